@@ -1,0 +1,56 @@
+#!/usr/bin/env bash
+# Set-up, build and test entry point of Serivox.
+#   ./dev.sh run    install what is missing, build everything (release), run the program
+#   ./dev.sh test   install what is missing, build with ASan+UBSan, run every test
+# This script is the one place that lists the Debian packages the project needs.
+set -euo pipefail
+cd "$(dirname "$0")"
+
+PACKAGES=(
+  build-essential cmake ninja-build ccache pkg-config
+  clang libclang-rt-14-dev
+  libgtest-dev libbenchmark-dev
+)
+
+install_packages() {
+  local missing=()
+  for p in "${PACKAGES[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  local sudo=()
+  [ "$(id -u)" -ne 0 ] && sudo=(sudo)
+  echo "Installing: ${missing[*]}"
+  "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -qq
+  "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+}
+
+njobs() { nproc 2>/dev/null || echo 2; }
+
+configure_and_build() {
+  local dir=$1; shift
+  cmake -S . -B "$dir" -G Ninja "$@" >/dev/null
+  cmake --build "$dir" -j "$(njobs)"
+}
+
+cmd=${1:-}
+case "$cmd" in
+  run)
+    install_packages
+    configure_and_build build/release -DCMAKE_BUILD_TYPE=Release
+    if [ -x build/release/serivox4 ]; then
+      exec build/release/serivox4 "${@:2}"
+    fi
+    echo "Built everything. The program serivox4 does not exist yet: so far Serivox is its libraries, tests and benchmarks."
+    ;;
+  test)
+    install_packages
+    CC=clang CXX=clang++ configure_and_build build/test -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+      -DSERIVOX_SANITIZE=ON -DSERIVOX_WERROR=ON
+    ctest --test-dir build/test --output-on-failure -j "$(njobs)" "${@:2}"
+    ;;
+  *)
+    echo "usage: $0 run|test" >&2
+    exit 2
+    ;;
+esac

@@ -1,0 +1,167 @@
+// Growable arrays of plain records.
+//
+// EXARRAY holds records that own nothing: it moves, copies and frees them as
+// bytes and never runs an element's constructor or destructor. A slot groups
+// `width` elements, so one array can hold a value per master. Reading slot i
+// through the subscript grows the array to i + 1 slots instead of failing.
+//
+// Records that own memory (lists, strings) must never be byte-copied; they live
+// in RECORD_ARRAY, which offers the same growing subscript but constructs,
+// copies and destroys each element.
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <type_traits>
+#include <vector>
+
+// The untyped half of EXARRAY: everything that only needs the slot size, so
+// that each element type adds no more code than a few forwarding calls.
+struct EXARRAY_BASE {
+  int32_t count = 0;     // slots in use
+  int32_t capacity = 0;  // slots allocated
+  int32_t width = 1;     // elements per slot
+  int32_t growBy = 1;    // growth step in slots
+  void* rawData = nullptr;
+  int32_t slotBytes = 0;
+
+  EXARRAY_BASE() = default;
+  EXARRAY_BASE(const EXARRAY_BASE&) = delete;
+  EXARRAY_BASE& operator=(const EXARRAY_BASE&) = delete;
+  ~EXARRAY_BASE();
+
+  // Growth step for a slot size: at most 64 bytes per growth, four large slots.
+  static int32_t StepForSlot(int32_t slotBytes) { return slotBytes <= 64 ? 64 / slotBytes : 4; }
+
+ protected:
+  void InitBase(int32_t elementBytes, bool blockGrowth);
+  void GrowSlots(int32_t n, const void* fill, int32_t elementBytes);
+  void* SlotAddress(int32_t i) const { return static_cast<char*>(rawData) + int64_t(i) * slotBytes; }
+  void AppendSlots(const void* source, int32_t n, const void* fill, int32_t elementBytes);
+  void InsertSlots(const void* source, int32_t index, int32_t n, const void* fill,
+                   int32_t elementBytes);
+  void SetSlots(const void* source, int32_t index, int32_t n);
+  void RemoveSlots(int32_t index, int32_t n, bool shrink);
+  void Shrink(bool rounding);
+  void FreeStorage();
+  void AssignSlots(const EXARRAY_BASE& other, const void* fill, int32_t elementBytes);
+  void TakeFrom(EXARRAY_BASE& other);
+
+ private:
+  void Resize(int32_t newCapacity);
+  void FillSlots(int32_t first, int32_t end, const void* fill, int32_t elementBytes);
+};
+
+template <typename T>
+class EXARRAY : public EXARRAY_BASE {
+  static_assert(std::is_trivially_destructible_v<T>,
+                "records that own memory belong in RECORD_ARRAY, not EXARRAY");
+
+ public:
+  T fill;  // what new slots receive; all bytes zero until the owner sets it
+
+  EXARRAY() : fill() { InitBase(sizeof(T), true); }
+  EXARRAY(EXARRAY&& other) noexcept : fill(other.fill) { TakeFrom(other); }
+  EXARRAY& operator=(EXARRAY&& other) noexcept {
+    if (this != &other) {
+      fill = other.fill;
+      TakeFrom(other);
+    }
+    return *this;
+  }
+
+  T* data() const { return static_cast<T*>(rawData); }
+
+  // Resets to an empty array of `width` elements per slot (set width first).
+  // Frees any storage held; block growth derives the step from the slot size.
+  void Init(bool blockGrowth) {
+    FreeStorage();
+    InitBase(sizeof(T), blockGrowth);
+    ZeroFill();
+  }
+
+  // Room for n slots after count, holding the fill value; count is the caller's.
+  void GrowBy(int32_t n) { GrowSlots(n, &fill, sizeof(T)); }
+
+  // Slot i, growing the array to i + 1 slots when needed; a negative index
+  // yields the fill element itself.
+  T* ElementAtGrow(int32_t i) {
+    if (i < 0) return &fill;
+    if (i >= count) {
+      GrowSlots(i - count + 1, &fill, sizeof(T));
+      count = i + 1;
+    }
+    return data() + int64_t(i) * width;
+  }
+  T& operator[](int32_t i) { return *ElementAtGrow(i); }
+
+  T* Append(const T* source, int32_t n) {
+    AppendSlots(source, n, &fill, sizeof(T));
+    return n > 0 ? data() + int64_t(count - n) * width : nullptr;
+  }
+  void InsertAt(const T* source, int32_t index, int32_t n) {
+    InsertSlots(source, index, n, &fill, sizeof(T));
+  }
+  void SetRange(const T* source, int32_t index, int32_t n) { SetSlots(source, index, n); }
+  void RemoveAt(int32_t index, int32_t n, bool shrink) { RemoveSlots(index, n, shrink); }
+  void FreeExtra(bool rounding) { Shrink(rounding); }
+  void RemoveAll() { FreeStorage(); count = 0; }
+  void Assign(const EXARRAY& other) { AssignSlots(other, &fill, sizeof(T)); }
+
+  // Sets every element of slots first..last to value (through T's assignment).
+  void FillRange(int32_t first, int32_t last, const T& value) {
+    if (first < 0) first = 0;
+    if (last >= capacity) last = capacity - 1;
+    for (int32_t s = first; s <= last; ++s) {
+      T* slot = data() + int64_t(s) * width;
+      for (int32_t k = 0; k < width; ++k) slot[k] = value;
+    }
+  }
+
+ private:
+  void ZeroFill() {
+    // Zero every byte, padding included, so that fills compare and copy as bytes.
+    auto* bytes = reinterpret_cast<unsigned char*>(&fill);
+    for (size_t k = 0; k < sizeof(T); ++k) bytes[k] = 0;
+  }
+};
+
+// Owning counterpart of EXARRAY for records that hold memory of their own.
+// Slots are single elements; the subscript grows like EXARRAY's.
+template <typename T>
+class RECORD_ARRAY {
+ public:
+  T fill{};
+
+  int32_t Count() const { return static_cast<int32_t>(items_.size()); }
+  T* data() { return items_.data(); }
+  const T* data() const { return items_.data(); }
+
+  T* ElementAtGrow(int32_t i) {
+    if (i < 0) return &fill;
+    if (i >= Count()) items_.resize(size_t(i) + 1, fill);
+    return &items_[size_t(i)];
+  }
+  T& operator[](int32_t i) { return *ElementAtGrow(i); }
+
+  T* Append(const T* source, int32_t n) {
+    if (n <= 0) return nullptr;
+    size_t first = items_.size();
+    items_.insert(items_.end(), source, source + n);
+    return &items_[first];
+  }
+  void InsertAt(const T* source, int32_t index, int32_t n) {
+    if (n <= 0) return;
+    size_t at = index < 0 ? 0 : std::min(size_t(index), items_.size());
+    items_.insert(items_.begin() + at, source, source + n);
+  }
+  void RemoveAt(int32_t index, int32_t n) {
+    if (index < 0 || n <= 0 || size_t(index) >= items_.size()) return;
+    size_t end = std::min(items_.size(), size_t(index) + size_t(n));
+    items_.erase(items_.begin() + index, items_.begin() + end);
+  }
+  void RemoveAll() { items_.clear(); items_.shrink_to_fit(); }
+
+ private:
+  std::vector<T> items_;
+};

@@ -1,0 +1,63 @@
+#include "model/strings.h"
+
+#include <cstring>
+
+namespace {
+
+std::unique_ptr<char[]> CopyBytes(const char* s, size_t n) {
+  auto copy = std::make_unique<char[]>(n + 1);
+  std::memcpy(copy.get(), s, n);
+  copy[n] = 0;
+  return copy;
+}
+
+bool IsNodeLetter(char c) { return static_cast<signed char>(c) >= 97; }
+
+}  // namespace
+
+OWNED_STRING::OWNED_STRING(const char* s) {
+  if (s && *s) text_ = CopyBytes(s, std::strlen(s));
+}
+
+OWNED_STRING::OWNED_STRING(const OWNED_STRING& other) {
+  if (other.text_) text_ = CopyBytes(other.text_.get(), std::strlen(other.text_.get()));
+}
+
+OWNED_STRING& OWNED_STRING::operator=(const OWNED_STRING& other) {
+  if (this != &other) *this = OWNED_STRING(other);
+  return *this;
+}
+
+OWNED_STRING StrDupTrimmed(const char* s) {
+  OWNED_STRING result;
+  if (!s) return result;
+  size_t n = std::strlen(s);
+  while (n > 0 && static_cast<unsigned char>(s[n - 1]) < 32) --n;
+  if (n > 0) result.text_ = CopyBytes(s, n);
+  return result;
+}
+
+const char* SetString(OWNED_STRING* field, const char* s) {
+  *field = StrDupTrimmed(s);
+  return field->Get();
+}
+
+void FreeString(OWNED_STRING* field) { field->Reset(); }
+
+int NodeIndexAtPos(const char* text, int pos) {
+  if (!text || pos < 0 || size_t(pos) >= std::strlen(text)) return -1;
+  int nodes = 0;
+  for (int i = 0; i < pos; ++i)
+    if (IsNodeLetter(text[i])) ++nodes;
+  return nodes;
+}
+
+int PosAfterNodes(const char* text, int nodes) {
+  if (!text || nodes < 0) return -1;
+  int seen = 0;
+  for (int j = 0;; ++j) {
+    if (seen == nodes) return j;
+    if (!text[j]) return -1;
+    if (IsNodeLetter(text[j])) ++seen;
+  }
+}

@@ -1,0 +1,447 @@
+#include "platform/settings_store.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <charconv>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <system_error>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A settings file is a few kilobytes; these bounds only keep a damaged or
+// hostile file from costing unbounded time and memory.
+constexpr std::size_t kMaxFileBytes = std::size_t{16} << 20;
+constexpr std::size_t kMaxEntries = 100000;  // sections and values together
+
+char FoldAscii(char c) {
+  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+std::string_view Trim(std::string_view s) {
+  constexpr std::string_view kBlanks = " \t\r";
+  const std::size_t first = s.find_first_not_of(kBlanks);
+  if (first == std::string_view::npos) return {};
+  const std::size_t last = s.find_last_not_of(kBlanks);
+  return s.substr(first, last - first + 1);
+}
+
+void AppendHexEscape(std::string& out, unsigned char c) {
+  constexpr char kDigits[] = "0123456789ABCDEF";
+  out += "\\x";
+  out += kDigits[c >> 4];
+  out += kDigits[c & 0xF];
+}
+
+// Escapes that keep a text on one line and every byte intact.
+void AppendEscaped(std::string& out, unsigned char c) {
+  switch (c) {
+    case '\\':
+      out += "\\\\";
+      break;
+    case '\r':
+      out += "\\r";
+      break;
+    case '\n':
+      out += "\\n";
+      break;
+    case '\t':
+      out += "\\t";
+      break;
+    default:
+      if (c < 0x20 || c == 0x7F) {
+        AppendHexEscape(out, c);
+      } else {
+        out += static_cast<char>(c);
+      }
+  }
+}
+
+std::string EncodeValue(std::string_view value) {
+  std::string body;
+  body.reserve(value.size());
+  for (const char c : value)
+    AppendEscaped(body, static_cast<unsigned char>(c));
+  // The reader trims blanks around a value and strips one pair of quotes,
+  // so such values are quoted to come back unchanged.
+  const bool quote =
+      !value.empty() && (value.front() == ' ' || value.back() == ' ' || value.front() == '"');
+  return quote ? '"' + body + '"' : body;
+}
+
+// Names additionally hide the characters that mark headers, comments and
+// the key/value split, and blanks at their ends.
+std::string EncodeName(std::string_view name) {
+  std::string out;
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    const auto c = static_cast<unsigned char>(name[i]);
+    const bool edgeBlank = c == ' ' && (i == 0 || i + 1 == name.size());
+    if (edgeBlank || c == '=' || c == '[' || c == ']' || c == ';' || c == '#' || c == '"') {
+      AppendHexEscape(out, c);
+    } else {
+      AppendEscaped(out, c);
+    }
+  }
+  return out;
+}
+
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  c = FoldAscii(c);
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
+
+// Unknown escapes are kept as written so hand-typed backslashes survive.
+std::string Unescape(std::string_view s) {
+  std::string out;
+  out.reserve(s.size());
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    if (s[i] != '\\' || i + 1 == s.size()) {
+      out += s[i];
+      continue;
+    }
+    const char next = s[i + 1];
+    switch (next) {
+      case '\\':
+        out += '\\';
+        ++i;
+        continue;
+      case 'r':
+        out += '\r';
+        ++i;
+        continue;
+      case 'n':
+        out += '\n';
+        ++i;
+        continue;
+      case 't':
+        out += '\t';
+        ++i;
+        continue;
+      case 'x':
+        if (i + 3 < s.size() && HexDigit(s[i + 2]) >= 0 && HexDigit(s[i + 3]) >= 0) {
+          out += static_cast<char>(HexDigit(s[i + 2]) * 16 + HexDigit(s[i + 3]));
+          i += 3;
+          continue;
+        }
+        break;
+      default:
+        break;
+    }
+    out += '\\';
+  }
+  return out;
+}
+
+std::string DecodeValue(std::string_view raw) {
+  if (raw.size() >= 2 && raw.front() == '"' && raw.back() == '"') {
+    raw = raw.substr(1, raw.size() - 2);
+  }
+  return Unescape(raw);
+}
+
+std::optional<int32_t> ParseInt(std::string_view s) {
+  bool negative = false;
+  if (!s.empty() && (s.front() == '-' || s.front() == '+')) {
+    negative = s.front() == '-';
+    s.remove_prefix(1);
+  }
+  int base = 10;
+  if (s.size() >= 2 && s[0] == '0' && (s[1] == 'x' || s[1] == 'X')) {
+    base = 16;
+    s.remove_prefix(2);
+  }
+  uint64_t magnitude = 0;
+  const char* end = s.data() + s.size();
+  const auto [stop, error] = std::from_chars(s.data(), end, magnitude, base);
+  if (s.empty() || error != std::errc{} || stop != end || magnitude > 0xFFFFFFFFu) {
+    return std::nullopt;
+  }
+  // Stored integers are 32-bit words: anything up to 0xFFFFFFFF wraps.
+  uint32_t word = static_cast<uint32_t>(magnitude);
+  if (negative) word = 0u - word;
+  return static_cast<int32_t>(word);
+}
+
+enum class ReadResult { Ok, Missing, Failed };
+
+ReadResult ReadFileText(const fs::path& path, std::string& text) {
+  text.clear();
+  std::error_code ec;
+  const fs::file_status status = fs::status(path, ec);
+  if (status.type() == fs::file_type::not_found) return ReadResult::Missing;
+  if (ec || status.type() != fs::file_type::regular) return ReadResult::Failed;
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return ReadResult::Failed;
+  char chunk[1 << 16];
+  bool cut = false;
+  for (;;) {
+    in.read(chunk, sizeof chunk);
+    const auto got = static_cast<std::size_t>(in.gcount());
+    if (got == 0) break;
+    const std::size_t room = kMaxFileBytes - text.size();
+    if (got > room) {
+      text.append(chunk, room);
+      cut = true;
+      break;
+    }
+    text.append(chunk, got);
+  }
+  if (in.bad()) return ReadResult::Failed;
+  if (cut) {
+    // Drop the line the limit cut through rather than read half a value.
+    const std::size_t lastBreak = text.rfind('\n');
+    text.resize(lastBreak == std::string::npos ? 0 : lastBreak + 1);
+  }
+  return ReadResult::Ok;
+}
+
+bool WriteReplacing(const fs::path& target, std::string_view text) {
+  std::error_code ec;
+  const fs::path dir = target.parent_path();
+  if (!dir.empty()) {
+    fs::create_directories(dir, ec);
+    if (ec) return false;
+  }
+  // A name of our own beside the target, so the rename stays within one
+  // file system and two instances saving at once never share a temporary.
+  static unsigned counter = 0;
+  const auto stamp =
+      static_cast<unsigned long long>(std::chrono::steady_clock::now().time_since_epoch().count());
+  std::FILE* file = nullptr;
+  fs::path temp;
+  for (int attempt = 0; attempt < 8 && file == nullptr; ++attempt) {
+    char suffix[48];
+    std::snprintf(suffix, sizeof suffix, ".tmp-%llx-%x", stamp, ++counter);
+    temp = target;
+    temp += suffix;
+    file = std::fopen(temp.c_str(), "wbx");
+    if (file == nullptr && errno != EEXIST) return false;
+  }
+  if (file == nullptr) return false;
+  bool ok = std::fwrite(text.data(), 1, text.size(), file) == text.size();
+  ok = std::fflush(file) == 0 && ok;
+  // On disk before the rename, so a crash never leaves an empty settings file.
+  ok = ok && ::fsync(::fileno(file)) == 0;
+  ok = std::fclose(file) == 0 && ok;
+  if (ok) {
+    fs::rename(temp, target, ec);
+    ok = !ec;
+  }
+  if (!ok) fs::remove(temp, ec);
+  return ok;
+}
+
+}  // namespace
+
+bool SettingsStore::NameLess::operator()(std::string_view a, std::string_view b) const {
+  return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+    return static_cast<unsigned char>(FoldAscii(x)) < static_cast<unsigned char>(FoldAscii(y));
+  });
+}
+
+namespace {
+
+template <typename Sections>
+void ParseInto(std::string_view text, Sections& sections) {
+  constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+  if (text.substr(0, kByteOrderMark.size()) == kByteOrderMark) {
+    text.remove_prefix(kByteOrderMark.size());
+  }
+  typename Sections::mapped_type* current = nullptr;
+  std::size_t entries = 0;
+  while (!text.empty()) {
+    const std::size_t lineEnd = std::min(text.find('\n'), text.size());
+    const std::string_view line = Trim(text.substr(0, lineEnd));
+    text.remove_prefix(std::min(lineEnd + 1, text.size()));
+
+    if (line.empty() || line.front() == ';' || line.front() == '#') continue;
+    if (line.front() == '[') {
+      // Until the next good header, values of a broken one go nowhere
+      // rather than into the section above it.
+      current = nullptr;
+      const std::size_t close = line.find(']');
+      if (close == std::string_view::npos) continue;
+      std::string name = Unescape(Trim(line.substr(1, close - 1)));
+      if (name.empty()) continue;
+      auto found = sections.find(name);
+      if (found == sections.end()) {
+        if (entries >= kMaxEntries) continue;
+        ++entries;
+        found = sections.try_emplace(std::move(name)).first;
+      }
+      current = &found->second;
+      continue;
+    }
+    const std::size_t equals = line.find('=');
+    if (current == nullptr || equals == std::string_view::npos) continue;
+    std::string key = Unescape(Trim(line.substr(0, equals)));
+    if (key.empty()) continue;
+    std::string value = DecodeValue(Trim(line.substr(equals + 1)));
+    if (auto found = current->find(key); found != current->end()) {
+      found->second = std::move(value);  // the last of duplicates wins
+    } else if (entries < kMaxEntries) {
+      ++entries;
+      current->emplace(std::move(key), std::move(value));
+    }
+  }
+}
+
+template <typename Sections>
+std::string Serialize(const Sections& sections) {
+  std::string out;
+  for (const auto& [name, values] : sections) {
+    if (values.empty()) continue;
+    if (!out.empty()) out += '\n';
+    out += '[';
+    out += EncodeName(name);
+    out += "]\n";
+    for (const auto& [key, value] : values) {
+      out += EncodeName(key);
+      out += '=';
+      out += EncodeValue(value);
+      out += '\n';
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+SettingsStore::SettingsStore(fs::path path) : path_(std::move(path)) {
+  std::string text;
+  if (!path_.empty() && ReadFileText(path_, text) == ReadResult::Ok) {
+    ParseInto(text, values_);
+  }
+}
+
+SettingsStore SettingsStore::FromText(std::string_view text) {
+  SettingsStore store;
+  ParseInto(text, store.values_);
+  return store;
+}
+
+fs::path SettingsStore::DefaultPath() {
+  const auto variable = [](const char* name) -> std::string_view {
+    const char* value = std::getenv(name);
+    return value != nullptr ? value : "";
+  };
+  if (const auto dir = variable("SERIVOX_CONFIG_DIR"); !dir.empty()) {
+    return fs::path(dir) / "serivox.ini";
+  }
+  // A relative XDG_CONFIG_HOME is invalid and ignored, as the convention asks.
+  if (const auto xdg = variable("XDG_CONFIG_HOME"); !xdg.empty() && fs::path(xdg).is_absolute()) {
+    return fs::path(xdg) / "serivox" / "serivox.ini";
+  }
+  if (const auto home = variable("HOME"); !home.empty()) {
+    return fs::path(home) / ".config" / "serivox" / "serivox.ini";
+  }
+  return {};
+}
+
+const std::string* SettingsStore::Find(std::string_view section, std::string_view key) const {
+  const auto s = values_.find(section);
+  if (s == values_.end()) return nullptr;
+  const auto v = s->second.find(key);
+  return v == s->second.end() ? nullptr : &v->second;
+}
+
+int32_t SettingsStore::GetInt(std::string_view section, std::string_view key,
+                              int32_t defaultValue) const {
+  const std::string* text = Find(section, key);
+  if (text == nullptr) return defaultValue;
+  return ParseInt(*text).value_or(defaultValue);
+}
+
+std::string SettingsStore::GetString(std::string_view section, std::string_view key,
+                                     std::string_view defaultValue) const {
+  const std::string* text = Find(section, key);
+  return text != nullptr ? *text : std::string(defaultValue);
+}
+
+bool SettingsStore::Has(std::string_view section, std::string_view key) const {
+  return Find(section, key) != nullptr;
+}
+
+std::vector<std::string> SettingsStore::Keys(std::string_view section) const {
+  std::vector<std::string> keys;
+  if (const auto s = values_.find(section); s != values_.end()) {
+    keys.reserve(s->second.size());
+    for (const auto& entry : s->second)
+      keys.push_back(entry.first);
+  }
+  return keys;
+}
+
+void SettingsStore::Set(std::string_view section, std::string_view key, std::string_view value) {
+  // try_emplace and insert_or_assign keep a name already present, so the
+  // case first written stays.
+  values_.try_emplace(std::string(section))
+      .first->second.insert_or_assign(std::string(key), std::string(value));
+  pending_.try_emplace(std::string(section))
+      .first->second.insert_or_assign(std::string(key), std::string(value));
+}
+
+bool SettingsStore::WriteInt(std::string_view section, std::string_view key, int32_t value) {
+  return WriteString(section, key, std::to_string(value));
+}
+
+bool SettingsStore::WriteString(std::string_view section, std::string_view key,
+                                std::string_view value) {
+  if (section.empty() || key.empty()) return false;
+  Set(section, key, value);
+  return true;
+}
+
+void SettingsStore::Remove(std::string_view section, std::string_view key) {
+  if (section.empty() || key.empty()) return;
+  if (const auto s = values_.find(section); s != values_.end()) {
+    if (const auto v = s->second.find(key); v != s->second.end()) s->second.erase(v);
+  }
+  pending_.try_emplace(std::string(section))
+      .first->second.insert_or_assign(std::string(key), std::nullopt);
+}
+
+bool SettingsStore::Flush() {
+  if (path_.empty()) return false;
+  if (pending_.empty()) return true;
+
+  // Start from the file as it is now: another instance may have saved
+  // values this store never touched, and those must survive.
+  Sections merged;
+  std::string text;
+  switch (ReadFileText(path_, text)) {
+    case ReadResult::Ok:
+      ParseInto(text, merged);
+      break;
+    case ReadResult::Missing:
+      break;
+    case ReadResult::Failed:
+      return false;  // never replace what we could not read
+  }
+  for (const auto& [sectionName, changes] : pending_) {
+    for (const auto& [key, change] : changes) {
+      if (change) {
+        merged.try_emplace(sectionName).first->second.insert_or_assign(key, *change);
+      } else if (const auto s = merged.find(sectionName); s != merged.end()) {
+        if (const auto v = s->second.find(key); v != s->second.end()) s->second.erase(v);
+      }
+    }
+  }
+  if (!WriteReplacing(path_, Serialize(merged))) return false;
+  values_ = std::move(merged);
+  pending_.clear();
+  return true;
+}
+
+SettingsStore& AppProfile() {
+  static SettingsStore profile(SettingsStore::DefaultPath());
+  return profile;
+}
