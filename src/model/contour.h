@@ -1,0 +1,156 @@
+// The outline store: every contour of a glyph (or of a mask, a clipboard piece,
+// a work result) as one packed block of variable-size nodes, each point stored
+// once per master of a Multiple Master design.
+#pragma once
+
+#include <cstdint>
+
+#include "model/exarray.h"
+#include "model/points.h"
+
+class BINSTREAM;
+class CONTOUR_ITERATOR;
+struct WEIGHTVECTOR;
+
+// Node kinds (low byte of the header); the low four bits are the point count.
+constexpr uint16_t nMOVE = 0x11;   // starts a contour
+constexpr uint16_t nLINE = 0x01;   // straight segment
+constexpr uint16_t nCURVE = 0x23;  // cubic segment: end point, then its two control points
+constexpr uint16_t nOFF = 0x41;    // off-curve point of a quadratic run
+// Header flag bits.
+constexpr uint16_t nSELECTED = 0x0400;
+constexpr uint16_t nSHARP = 0x0000;
+constexpr uint16_t nSMOOTH = 0x1000;
+constexpr uint16_t nFIXED = 0x3000;
+constexpr uint16_t nCONNECTION_MASK = 0x3000;
+
+constexpr int kMaxMasters = 16;
+
+// A 16-bit header followed by its points: point k of master m is the SPOINT
+// k * masters + m. Nodes follow each other in the node data without gaps.
+struct NODE {
+  uint16_t header;
+
+  int Kind() const { return header & 0xFF; }
+  int PointCount() const { return header & 0x0F; }
+  bool IsSelected() const { return (header & nSELECTED) != 0; }
+
+  SPOINT* Points() { return reinterpret_cast<SPOINT*>(reinterpret_cast<char*>(this) + 2); }
+  const SPOINT* Points() const {
+    return reinterpret_cast<const SPOINT*>(reinterpret_cast<const char*>(this) + 2);
+  }
+  SPOINT& Point(int k, int master, int masters) { return Points()[k * masters + master]; }
+  const SPOINT& Point(int k, int master, int masters) const { return Points()[k * masters + master]; }
+  void SetPoint(int pointIndex, SPOINT p, int master, int masters) { Point(pointIndex, master, masters) = p; }
+
+  // Bytes a node with this header occupies for the given number of masters.
+  static int32_t Size(uint16_t header, int masters) { return 2 + (header & 0x0F) * masters * 4; }
+  int32_t Size(int masters) const { return Size(header, masters); }
+};
+
+// Room for the largest node: three points of sixteen masters.
+struct NODE_BUFFER {
+  NODE node{};
+  SPOINT points[3 * kMaxMasters];
+
+  NODE* get() { return &node; }
+};
+
+// Sets point j of the node to p on every one of m masters.
+void SetNodePoint(NODE* node, int m, int j, SPOINT p);
+
+class CONTOUR {
+ public:
+  // Error codes. The code is sticky: only Init clears it, and while it is set
+  // the structural edits change nothing.
+  static constexpr int32_t kBadIndex = 2;
+  static constexpr int32_t kOutOfMemory = 3;
+  static constexpr int32_t kMasterMismatch = 4;
+
+  CONTOUR() { Init(1); }
+  explicit CONTOUR(int32_t masters) { Init(masters); }
+  // A one-master outline from the source: master m, or for m = -1 the blend of
+  // all masters by w.
+  CONTOUR(const CONTOUR& source, int32_t m, const WEIGHTVECTOR* w);
+  CONTOUR(const CONTOUR&) = delete;
+  CONTOUR& operator=(const CONTOUR&) = delete;
+  virtual ~CONTOUR();
+
+  virtual void AssignOutline(const CONTOUR* source);
+
+  int32_t Masters() const { return masters_; }
+  int32_t NodeCount() const { return nodeCount_; }
+  int32_t Error() const { return error_; }
+  const uint8_t* Data() const { return data_; }
+  int32_t UsedBytes() const { return used_; }
+  int32_t CapacityBytes() const { return capacity_; }
+  int32_t GrowStep() const { return growStep_; }
+  bool IndexValid() const { return indexValid_; }
+  bool OwnsData() const { return ownsData_; }
+
+  // Empty outline for n masters (1..16); returns the growth step.
+  int32_t Init(int32_t n);
+  void Clear();
+  void Copy(const CONTOUR& source);
+  void Adopt(CONTOUR& donor);
+  // Room for n more bytes: 1 when the block moved (node addresses are stale).
+  int Reserve(int32_t n);
+  int ReserveTotal(int32_t n) { return Reserve(n - used_); }
+  void FreeExtra(int flag);
+
+  NODE* GetNode(int32_t i);
+  const NODE* GetNode(int32_t i) const;
+  NODE* AppendNode(const NODE* buffer);
+  NODE* InsertNode(const NODE* buffer, int32_t i);
+  void DeleteNode(int32_t i);
+  void AppendNodes(const CONTOUR& source, int32_t j, int32_t n);
+  void InsertNodes(const CONTOUR& source, int32_t i, int32_t j, int32_t n);
+  void DeleteNodes(int32_t i, int32_t n);
+
+  void BuildIndex();
+  void DropIndex();
+
+  void Write(BINSTREAM& s) const;
+  // Replaces the nodes by the binary form read from s: 1 when read; 0 when the
+  // form is malformed or truncated, leaving an empty outline and error 2.
+  int Read(BINSTREAM& s);
+
+  void Iterate(CONTOUR_ITERATOR& visitor, int32_t m, int32_t s) const;
+
+  void SelectAll();
+  void UnselectAll();
+  void InvertSelection();
+  int HasUnselected() const;
+  int IsAnySelected() const;
+  int32_t SelectedCount() const;
+
+  SRECT* GetBoundingBox(SRECT* r, int32_t m) const;
+  int32_t ContourStart(int32_t i) const;
+  int32_t ContourEnd(int32_t i) const;
+  void ReverseAll();
+  void Shift(int32_t m, SPOINT offset, int32_t first, int32_t last);
+  void ExpandLayer(int32_t m);
+  int IsCompatible(const CONTOUR* other) const;
+
+ private:
+  NODE* NodeAt(int32_t offset) const { return reinterpret_cast<NODE*>(data_ + offset); }
+  int32_t OffsetOf(int32_t i) const;  // byte offset of node i, which must exist
+  void ReleaseData();
+  // Copies source nodes first..end-1 (which exist) to byte offset `at` of this
+  // outline's data, making room; returns false when memory failed.
+  bool CopyBlockIn(const CONTOUR& source, int32_t first, int32_t end, int32_t at);
+  void WalkAll(void (*visit)(NODE*, void*), void* context) const;
+
+  int32_t masters_ = 1;
+  int32_t nodeCount_ = 0;
+  int32_t error_ = 0;
+  uint8_t* data_ = nullptr;
+  bool indexValid_ = false;
+  bool ownsData_ = true;
+  int32_t capacity_ = 0;
+  int32_t used_ = 0;
+  int32_t growStep_ = 40;
+  // Entry i is the byte offset of node i divided by 2. Entries are 32-bit so
+  // that outlines of any size keep exact random access.
+  EXARRAY<int32_t> index_;
+};
