@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Set-up, build and test entry point of Serivox.
 #   ./dev.sh run    install what is missing, build everything (release), run the program
-#   ./dev.sh test   install what is missing, build with ASan+UBSan, run every test
+#   ./dev.sh test   install what is missing, build with ASan+UBSan, run every test and
+#                   a short bounded run of every fuzz target over its seed corpus
 # This script is the one place that lists the Debian packages the project needs.
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -37,7 +38,7 @@ cmd=${1:-}
 case "$cmd" in
   run)
     install_packages
-    configure_and_build build/release -DCMAKE_BUILD_TYPE=Release
+    configure_and_build build/release -DCMAKE_BUILD_TYPE=Release -DSERIVOX_BENCH=ON
     if [ -x build/release/serivox4 ]; then
       exec build/release/serivox4 "${@:2}"
     fi
@@ -46,7 +47,7 @@ case "$cmd" in
   test)
     install_packages
     CC=clang CXX=clang++ configure_and_build build/test -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-      -DSERIVOX_SANITIZE=ON -DSERIVOX_WERROR=ON
+      -DSERIVOX_SANITIZE=ON -DSERIVOX_FUZZ=ON -DSERIVOX_WERROR=ON
     ctest --test-dir build/test --output-on-failure -j "$(njobs)" "${@:2}"
     ;;
   *)
