@@ -237,6 +237,20 @@ void LoadInteger(PROGRAM_OPTIONS& options, const SettingsStore& store, const Opt
   WriteField(options, field, static_cast<T>(store.GetInt(kSection, field.name, current)));
 }
 
+// Calls action.operator()<T>() with the field type of an integer kind;
+// false for the other kinds.
+template <typename Action>
+bool WithIntegerType(OptionKind kind, Action&& action) {
+  switch (kind) {
+    case OptionKind::Int32: action.template operator()<int32_t>(); return true;
+    case OptionKind::UInt32: action.template operator()<uint32_t>(); return true;
+    case OptionKind::Int16: action.template operator()<int16_t>(); return true;
+    case OptionKind::UInt16: action.template operator()<uint16_t>(); return true;
+    case OptionKind::UInt8: action.template operator()<uint8_t>(); return true;
+    default: return false;
+  }
+}
+
 template <typename T>
 void SaveInteger(const PROGRAM_OPTIONS& options, SettingsStore& store, const OptionField& field) {
   store.WriteInt(kSection, field.name, static_cast<int32_t>(ReadField<T>(options, field)));
@@ -325,21 +339,10 @@ void PROGRAM_OPTIONS::SetDefaults() {
 
 void PROGRAM_OPTIONS::Load(const SettingsStore& store) {
   for (const OptionField& field : kFields) {
+    if (WithIntegerType(field.kind, [&]<typename T>() { LoadInteger<T>(*this, store, field); }))
+      continue;
     switch (field.kind) {
-      case OptionKind::Int32:
-        LoadInteger<int32_t>(*this, store, field);
-        break;
-      case OptionKind::UInt32:
-        LoadInteger<uint32_t>(*this, store, field);
-        break;
-      case OptionKind::Int16:
-        LoadInteger<int16_t>(*this, store, field);
-        break;
-      case OptionKind::UInt16:
-        LoadInteger<uint16_t>(*this, store, field);
-        break;
-      case OptionKind::UInt8:
-        LoadInteger<uint8_t>(*this, store, field);
+      default:  // the integer kinds, done above
         break;
       case OptionKind::Ratio:
         if (const auto ratio = ParseRatio(store.GetString(kSection, field.name, ""))) {
@@ -365,21 +368,10 @@ void PROGRAM_OPTIONS::Load(const SettingsStore& store) {
 
 void PROGRAM_OPTIONS::Save(SettingsStore& store) {
   for (const OptionField& field : kFields) {
+    if (WithIntegerType(field.kind, [&]<typename T>() { SaveInteger<T>(*this, store, field); }))
+      continue;
     switch (field.kind) {
-      case OptionKind::Int32:
-        SaveInteger<int32_t>(*this, store, field);
-        break;
-      case OptionKind::UInt32:
-        SaveInteger<uint32_t>(*this, store, field);
-        break;
-      case OptionKind::Int16:
-        SaveInteger<int16_t>(*this, store, field);
-        break;
-      case OptionKind::UInt16:
-        SaveInteger<uint16_t>(*this, store, field);
-        break;
-      case OptionKind::UInt8:
-        SaveInteger<uint8_t>(*this, store, field);
+      default:  // the integer kinds, done above
         break;
       case OptionKind::Ratio:
         store.WriteString(kSection, field.name, FormatRatio(ReadField<double>(*this, field)));

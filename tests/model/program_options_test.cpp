@@ -14,6 +14,8 @@
 #include <type_traits>
 #include <vector>
 
+#include "support/scratch_folder.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -39,22 +41,7 @@ void ExpectSameStoredFields(const PROGRAM_OPTIONS& actual, const PROGRAM_OPTIONS
   }
 }
 
-class ProgramOptionsFileTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-    dir_ = fs::temp_directory_path() / ("serivox-options-" + std::string(test->name()) + "-" +
-                                        std::to_string(std::random_device{}()));
-    fs::create_directories(dir_);
-  }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
-  }
-  fs::path File() const { return dir_ / "serivox.ini"; }
-
-  fs::path dir_;
-};
+using ProgramOptionsFileTest = fixtures::ScratchFolderTest;
 
 TEST(ProgramOptions, DefaultsMatchTheTables) {
   const auto check = [](const PROGRAM_OPTIONS& o) {

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "support/scratch_folder.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -29,30 +31,14 @@ void WriteAll(const fs::path& path, std::string_view text) {
   ASSERT_TRUE(out.good()) << path;
 }
 
-// Every test works in a directory of its own under the system's temporary
-// folder, never in the user's configuration.
-class SettingsStoreFileTest : public ::testing::Test {
+class SettingsStoreFileTest : public fixtures::ScratchFolderTest {
  protected:
-  void SetUp() override {
-    const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-    dir_ = fs::temp_directory_path() / ("serivox-settings-" + std::string(test->name()) + "-" +
-                                        std::to_string(std::random_device{}()));
-    fs::create_directories(dir_);
-  }
-  void TearDown() override {
-    std::error_code ec;
-    fs::permissions(dir_, fs::perms::owner_all, fs::perm_options::add, ec);
-    fs::remove_all(dir_, ec);
-  }
-  fs::path File() const { return dir_ / "serivox.ini"; }
   std::vector<std::string> DirectoryEntries(const fs::path& dir) const {
     std::vector<std::string> names;
     for (const auto& entry : fs::directory_iterator(dir))
       names.push_back(entry.path().filename());
     return names;
   }
-
-  fs::path dir_;
 };
 
 TEST(SettingsStoreText, ReadsIntegersAsThirtyTwoBitWords) {
