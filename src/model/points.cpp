@@ -15,6 +15,11 @@ bool IPOINT::IsNear(const IPOINT& other, int32_t t) const {
   return std::llabs(int64_t(x) - other.x) <= t && std::llabs(int64_t(y) - other.y) <= t;
 }
 
+int IPOINT::IsOutOfRange() const {
+  constexpr int64_t kLimit = 0x200000;
+  return std::llabs(x) >= kLimit || std::llabs(y) >= kLimit ? 1 : 0;
+}
+
 IRECT& IRECT::Set(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
   xmin = std::min(x1, x2);
   xmax = std::max(x1, x2);
@@ -137,3 +142,9 @@ IRECT RectFromPoints(const IPOINT& a, const IPOINT& b) {
 IRECT SetIntRect(int32_t xmin, int32_t ymin, int32_t xmax, int32_t ymax) {
   return IRECT{xmin, ymin, xmax, ymax};
 }
+
+DPOINT SubRealPoints(const DPOINT& a, const DPOINT& b) { return {a.x - b.x, a.y - b.y}; }
+
+DPOINT ScaleRealPointByInt(const DPOINT& p, int32_t n) { return {p.x * n, p.y * n}; }
+
+double RealPointLengthSquared(const DPOINT& p) { return p.x * p.x + p.y * p.y; }

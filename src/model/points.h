@@ -37,6 +37,9 @@ struct IPOINT {
 
   // Nonzero when both coordinates lie within t of the other point's.
   bool IsNear(const IPOINT& other, int32_t t) const;
+  // 1 when a coordinate lies outside the model's range (0x200000 or more in
+  // absolute value).
+  int IsOutOfRange() const;
   bool operator==(const IPOINT&) const = default;
 };
 
@@ -103,3 +106,6 @@ DPOINT NormalizeRealPoint(const DPOINT& v);
 IPOINT RoundRealPoint(const DPOINT& p);
 IRECT RectFromPoints(const IPOINT& a, const IPOINT& b);
 IRECT SetIntRect(int32_t xmin, int32_t ymin, int32_t xmax, int32_t ymax);
+DPOINT SubRealPoints(const DPOINT& a, const DPOINT& b);
+DPOINT ScaleRealPointByInt(const DPOINT& p, int32_t n);
+double RealPointLengthSquared(const DPOINT& p);
