@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "model/contour.h"
+#include "model/glyph.h"
 #include "model/guides.h"
 #include "model/hints.h"
 #include "model/viewtransform.h"
@@ -209,6 +210,27 @@ int GEOMCONTEXT::IncludeGuide(const GUIDESET* guides, int kind, int32_t index) {
     AddPoint(SPOINT::Wrap(b, window.ymax));
   }
   return 0;
+}
+
+int GEOMCONTEXT::IncludeLink(const GLYPH* glyph, int kind, int32_t index) {
+  if (kind != 1 && kind != 2) return kind - 2;
+  if (!glyph || !glyph->hints) return 0;
+  const EXARRAY<HLINK>* links = kind == 1 ? glyph->hints->hlinks.get() : glyph->hints->vlinks.get();
+  if (!links || index < 0 || index >= links->count) return 0;
+  SHINT perMaster[kMaxMasters];
+  if (!links->data()[index].ToHint(glyph, perMaster, kind)) return 0;
+  SHINT value;
+  PickValue(&value, perMaster, glyph->Masters());
+  return IncludeHintEdges(value.position, value.width, kind);
+}
+
+void GEOMCONTEXT::IncludeAnchor(const GLYPH* glyph, int32_t index) {
+  if (!glyph || !glyph->otData || index < 0 || index >= glyph->otData->anchors.Count()) return;
+  const OTANCHOR& anchor = glyph->otData->anchors.data()[index];
+  IPOINT at;
+  ToScreen(&at, anchor.x.value, anchor.y.value);
+  AddPoint(SPOINT::Wrap(at.x - 5, at.y - 5));
+  AddPoint(SPOINT::Wrap(at.x + 80, at.y + 15));
 }
 
 int GEOMCONTEXT::IsNearPoint(SPOINT font, SPOINT screen, int16_t d) const {

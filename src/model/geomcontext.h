@@ -10,6 +10,7 @@
 #include "model/points.h"
 
 class CONTOUR;
+class GLYPH;
 class HINTSET;
 class GUIDESET;
 struct NODE;
@@ -71,6 +72,12 @@ struct GEOMCONTEXT {
   int IncludeHintEdges(int32_t position, int32_t width, int kind);
   int IncludeHint(const HINTSET* hints, int kind, int32_t index);
   int IncludeGuide(const GUIDESET* guides, int kind, int32_t index);
+  // The edges of link `index` of the glyph (kind 1 horizontal, 2 vertical);
+  // nothing without the glyph, its hints or that link.
+  int IncludeLink(const GLYPH* glyph, int kind, int32_t index);
+  // The label box of anchor `index`: from 5 left of and below its screen
+  // position to 80 right of and 15 above it.
+  void IncludeAnchor(const GLYPH* glyph, int32_t index);
 
   int IsNearPoint(SPOINT font, SPOINT screen, int16_t d) const;
   int IsNearScreen(int32_t c, SPOINT screen, int kind, int16_t d) const;
