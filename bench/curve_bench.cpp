@@ -7,8 +7,8 @@
 #include <random>
 #include <vector>
 
-#include "geometry/curve_fitter.h"
-#include "geometry/to_bspline.h"
+#include "model/curve_fitter.h"
+#include "model/to_bspline.h"
 #include "model/segments.h"
 
 namespace {

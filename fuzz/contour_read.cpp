@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "geometry/simple_iterator.h"
+#include "model/simple_iterator.h"
 #include "model/binstream.h"
 #include "model/contour.h"
 

@@ -1,4 +1,4 @@
-#include "geometry/to_bspline.h"
+#include "model/to_bspline.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "geometry/quadratic_span.h"
+#include "model/quadratic_span.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
-#include "geometry/to_bspline.h"
+#include "model/to_bspline.h"
 
 #include <cmath>
 #include <cstdint>
 
-#include "geometry/quadratic_span.h"
+#include "model/quadratic_span.h"
 
 namespace {
 

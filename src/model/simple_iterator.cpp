@@ -1,4 +1,4 @@
-#include "geometry/simple_iterator.h"
+#include "model/simple_iterator.h"
 
 namespace {
 

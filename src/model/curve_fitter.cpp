@@ -1,11 +1,11 @@
-#include "geometry/curve_fitter.h"
+#include "model/curve_fitter.h"
 
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
 
-#include "geometry/quadratic_span.h"
+#include "model/quadratic_span.h"
 #include "model/curve_approx.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "geometry/simple_iterator.h"
+#include "model/simple_iterator.h"
 #include "support/outline_fixtures.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "geometry/curve_fitter.h"
+#include "model/curve_fitter.h"
 
 #include <gtest/gtest.h>
 
