@@ -10,6 +10,7 @@
 
 class BINSTREAM;
 class CONTOUR_ITERATOR;
+struct GEOMCONTEXT;
 struct WEIGHTVECTOR;
 
 // Node kinds (low byte of the header); the low four bits are the point count.
@@ -25,6 +26,8 @@ constexpr uint16_t nFIXED = 0x3000;
 constexpr uint16_t nCONNECTION_MASK = 0x3000;
 
 constexpr int kMaxMasters = 16;
+// A header's point count is four bits wide.
+constexpr int kMaxNodePoints = 15;
 
 // A 16-bit header followed by its points: point k of master m is the SPOINT
 // k * masters + m. Nodes follow each other in the node data without gaps.
@@ -47,6 +50,14 @@ struct NODE {
   static int32_t Size(uint16_t header, int masters) { return 2 + (header & 0x0F) * masters * 4; }
   int32_t Size(int masters) const { return Size(header, masters); }
 };
+
+// The node that follows `node` in an outline of `masters` masters.
+inline NODE* NextNode(NODE* node, int masters) {
+  return reinterpret_cast<NODE*>(reinterpret_cast<char*>(node) + node->Size(masters));
+}
+inline const NODE* NextNode(const NODE* node, int masters) {
+  return reinterpret_cast<const NODE*>(reinterpret_cast<const char*>(node) + node->Size(masters));
+}
 
 // Room for the largest node: three points of sixteen masters.
 struct NODE_BUFFER {
@@ -131,6 +142,58 @@ class CONTOUR {
   void Shift(int32_t m, SPOINT offset, int32_t first, int32_t last);
   void ExpandLayer(int32_t m);
   int IsCompatible(const CONTOUR* other) const;
+
+  // ---- selection and hit testing (contour_hittest.cpp) ----
+  // Test flags of HitSegment: node points, segments, only selected ones, and
+  // (kHitLastNode) the last node under the point instead of the first.
+  static constexpr int kHitNodes = 0x1;
+  static constexpr int kHitSegments = 0x2;
+  static constexpr int kHitSelectedOnly = 0x4;
+  static constexpr int kHitLastNode = 0x1000;
+
+  // The contour holding node i: every node selected; its selection toggled or
+  // cleared, the redraw box of the context emptied and grown by its nodes.
+  int IsContourSelected(int32_t i) const;
+  void ToggleContourSelection(GEOMCONTEXT& context, int32_t i);
+  void UnselectContour(GEOMCONTEXT& context, int32_t i);
+  int InDifferentContours(int32_t i, int32_t j) const;
+  // Node i when it is on the curve, else the nearest such node before it; 0
+  // when there is none.
+  int32_t PrevOnCurveNode(int32_t i) const;
+  // The last node of the off-curve run that starts at node i (i itself for an
+  // on-curve node).
+  int32_t OffRunEnd(int32_t i) const;
+  // The quadratic piece (start, control, end) around off-curve node i on
+  // master m, implied on-curve points at rounded midpoints; 0 when there is
+  // none (i = 0, node i on the curve, a cubic after it).
+  int GetQuadraticPiece(IPOINT out[3], int32_t i, int32_t m) const;
+  // A point of segment i in font units for the context's master or blend:
+  // at t on the segment ending at node i (j = 3: on the straight line from
+  // the node before), or point j of node i when t is 1. *normal (when given)
+  // gets the segment's unit normal there, (0, 0) where there is none.
+  IPOINT GetSegment(const GEOMCONTEXT& context, int32_t i, int32_t j, double t,
+                    DPOINT* normal = nullptr) const;
+  // The node under a screen point within d pixels, or -1. *part gets 0 for a
+  // node's point, 1 or 2 for a cubic's handle, 3 for a leg of a quadratic
+  // control polygon; *t the parameter of a segment hit (1.0 for a node).
+  // Node `skip` is never hit as a node.
+  int32_t HitSegment(const GEOMCONTEXT& context, int16_t d, SPOINT screen, int flags,
+                     int32_t* part, double* t, int32_t skip) const;
+  // ---- end selection and hit testing ----
+
+  // ---- node insertion and deletion (node_edit.cpp) ----
+  // Rebuilds the outline without its selected nodes. A removed move hands the
+  // contour's start to the next node; a removed curve between two curves is
+  // joined into the next one. Nothing outside the outline is renumbered. 1
+  // when any node was removed, else 0 (and nothing changes).
+  int RemoveSelectedNodes();
+  // ---- end node insertion and deletion ----
+
+  // ---- outline transformations (transform.cpp) ----
+  // ---- end outline transformations ----
+
+  // ---- segment conversions (segment_conversions.cpp) ----
+  // ---- end segment conversions ----
 
  private:
   NODE* NodeAt(int32_t offset) const { return reinterpret_cast<NODE*>(data_ + offset); }

@@ -12,8 +12,6 @@
 
 namespace {
 
-// Points beyond this many per node do not exist (three points of a curve).
-constexpr int kMaxNodePoints = 15;
 
 // The slot of hint or guide values at index i for reading only: an index
 // below 0, or one past the array, reads the array's fill value on every
@@ -248,4 +246,51 @@ int GEOMCONTEXT::HitHintEdge(SHINT value, SPOINT screen, int kind, int16_t d) co
   if (IsNearScreen(value.position, screen, kind, d)) return 0;
   if (IsNearScreen(value.position + value.width, screen, kind, d)) return 1;
   return -1;
+}
+
+void GEOMCONTEXT::IncludeCurrentElement(const GLYPH* glyph) {
+  if (!glyph) return;
+  const int kind = glyph->selectedKind;
+  const int32_t index = glyph->selectedElement;
+  switch (kind) {
+    case 1:
+    case 17: {
+      if (index < 0 || index >= glyph->NodeCount()) return;
+      const NODE* node = glyph->GetNode(index);
+      if (node->PointCount() == 0) return;
+      SPOINT points[kMaxNodePoints];
+      GetNodePoints(node, points, glyph->Masters(), 0);
+      const int part = glyph->selectedPart;
+      const SPOINT at = points[part >= 0 && part < node->PointCount() ? part : 0];
+      AddPoint(SPOINT::Wrap(at.x - 8, at.y - 8));
+      AddPoint(SPOINT::Wrap(at.x + 8, at.y + 8));
+      break;
+    }
+    case 2:
+    case 3:
+      IncludeGuide(glyph->guides.get(), kind - 1, index);
+      break;
+    case 4:
+    case 5:
+      IncludeHint(glyph->hints.get(), kind - 3, index);
+      break;
+    case 12:
+    case 13:
+      IncludeLink(glyph, kind - 11, index);
+      break;
+    case 18: {
+      if (index < 0 || index >= glyph->NodeCount()) return;
+      const IPOINT middle = glyph->GetSegment(*this, index, glyph->selectedPart, 0.5);
+      IPOINT at;
+      ToScreen(&at, middle.x, middle.y);
+      AddPoint(SPOINT::Wrap(WrapAdd(at.x, -6), WrapAdd(at.y, -6)));
+      AddPoint(SPOINT::Wrap(WrapAdd(at.x, 6), WrapAdd(at.y, 6)));
+      break;
+    }
+    case 19:
+      IncludeAnchor(glyph, index);
+      break;
+    default:
+      break;
+  }
 }

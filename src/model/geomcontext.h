@@ -19,9 +19,15 @@ struct WEIGHTVECTOR;
 
 struct GEOMCONTEXT {
   // Display bits of `flags` that the model reads; the others are the views' own.
+  static constexpr uint32_t kShowNodes = 0x1;
+  static constexpr uint32_t kShowControlPoints = 0x2;  // of every node, not only the current one
+  static constexpr uint32_t kMetricsNotSnapped = 0x800;
+  static constexpr uint32_t kShowTemplate = 0x2000;  // another outline may be snapped to
   static constexpr uint32_t kShowHints = 0x10000;
   static constexpr uint32_t kShowGuides = 0x40000;
   static constexpr uint32_t kShowGrid = 0x80000;
+  static constexpr uint32_t kShowMask = 0x100000;
+  static constexpr uint32_t kShowAnchors = 0x800000;  // anchors and carets
   // Snapping switches in the low byte of `snap`.
   static constexpr uint16_t kSnapHints = 1;
   static constexpr uint16_t kSnapGuides = 2;
@@ -78,6 +84,9 @@ struct GEOMCONTEXT {
   // The label box of anchor `index`: from 5 left of and below its screen
   // position to 80 right of and 15 above it.
   void IncludeAnchor(const GLYPH* glyph, int32_t index);
+  // The glyph's selected element: a node's point or a segment's middle with
+  // a margin round it, a guide, hint or link across the window, an anchor's label.
+  void IncludeCurrentElement(const GLYPH* glyph);
 
   int IsNearPoint(SPOINT font, SPOINT screen, int16_t d) const;
   int IsNearScreen(int32_t c, SPOINT screen, int kind, int16_t d) const;

@@ -239,9 +239,29 @@ void GLYPH::AssignParts(const GLYPH* g, uint32_t parts) {
     }
   }
   if (parts & 0x100) bitmaps.Assign(&g->bitmaps);
-  // 0x002 and 0x004 (matching the side bearings) need the glyph's bounds and
-  // shifting, which come with the outline's bounds and transformations.
+  if (parts & (0x002 | 0x004)) MatchSideBearings(*g, parts);
   if (parts & 0x008) metrics = g->metrics;
+}
+
+void GLYPH::MatchSideBearings(const GLYPH& g, uint32_t parts) {
+  auto clamp16 = [](int64_t v) { return int16_t(std::clamp<int64_t>(v, INT16_MIN, INT16_MAX)); };
+  for (int m = 0; m < Masters(); ++m) {
+    SRECT mine, theirs;
+    GetBoundingRect(m, &mine, nullptr, 0);
+    g.GetBoundingRect(m, &theirs, nullptr, 0);
+    // Without an outline on either side there is no side bearing to match.
+    if (mine.IsEmpty() || theirs.IsEmpty()) continue;
+    if (parts & 0x002) {
+      const int32_t d = int32_t(theirs.xMin) - mine.xMin;
+      if (d != 0) {
+        const SPOINT offset = SPOINT::Wrap(d, 0);
+        Shift(m, &offset, 0);
+        SetWidth(m, clamp16(int64_t(Width(m)) + d));
+        GetBoundingRect(m, &mine, nullptr, 0);
+      }
+    }
+    if (parts & 0x004) SetWidth(m, clamp16(int64_t(g.Width(m)) + mine.xMax - theirs.xMax));
+  }
 }
 
 void GLYPH::SetName(const char* name) {

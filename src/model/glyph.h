@@ -182,6 +182,175 @@ class GLYPH : public CONTOUR {
   // in some master of this glyph.
   int HintOverlapsAny(const SHINT* hint, const HINTROW* stored, int32_t n) const;
 
+  // ---- selection and hit testing (glyph_hittest.cpp) ----
+  // Snap flags of SnapPoint.
+  static constexpr uint32_t kSnapHints = 0x1;  // hint edges and links
+  static constexpr uint32_t kSnapGuides = 0x2;
+  static constexpr uint32_t kSnapMask = 0x4;
+  static constexpr uint32_t kSnapGrid = 0x8;
+  static constexpr uint32_t kSnapOutline = 0x10;  // the glyph's own outline
+  static constexpr uint32_t kSnapMetrics = 0x20;
+  static constexpr uint32_t kSnapTemplate = 0x40;  // another outline given
+  static constexpr uint32_t kSnapAnchors = 0x200;
+  // Points per node in CollectNodePoints (unused ones are zero).
+  static constexpr int32_t kNodePointSlot = 3;
+
+  // Makes node min(i, last node) current with point j (0 its point, 1 and 2
+  // its handles, 3 the segment ending at it); 0 when it is already, unless
+  // forced. The old and the new node and their neighbours grow the redraw box.
+  int SetCurrentNode(GEOMCONTEXT& context, int32_t i, int32_t j, int force);
+  // Selects element `index` of a kind (1, 17 and 18 are node kinds, which
+  // keep the part); the redraw box becomes the old and the new element.
+  int SelectElement(GEOMCONTEXT& context, int kind, int32_t index, int part, const IRECT& window);
+  int IsNodeSelection() const;
+  // The screen box of the selected nodes (a cubic's handles when its start is
+  // selected too); it is also left in the context's redraw box.
+  SRECT* GetSelectionRect(GEOMCONTEXT& context, SRECT* box) const;
+  // Font-unit box of master m with x slanted (x + round(y x slant)), counting
+  // what lies between ymin and ymax; components included when the font's
+  // glyphs are given. Empty for a master the glyph does not have.
+  SRECT* GetBoundsInBand(int32_t m, SRECT* box, const GLYPHTABLE* glyphs, double slant,
+                         int32_t ymin, int32_t ymax) const;
+  SRECT* GetBoundingRect(int32_t m, SRECT* box, const GLYPHTABLE* glyphs, double slant) const;
+  SRECT* GetSlantedBoundsInContext(const GEOMCONTEXT& context, SRECT* box, const GLYPHTABLE* glyphs,
+                                   double slant) const;
+  // The screen box of the outline and of every component placed on it (the
+  // context's redraw box). The two options are the views' own and pass through.
+  SRECT* GetBoundsWithComponents(GEOMCONTEXT& context, SRECT* box, const GLYPHTABLE* glyphs,
+                                 int optionA, int optionB) const;
+  // Inverts the selection of the nodes inside the screen rectangle (bounds
+  // included), after unselecting all unless toggling; 1 when any was inside.
+  int SelectNodesInRect(GEOMCONTEXT& context, const SRECT& screen, int toggle);
+
+  // Hit tests at a screen point within d pixels; -1 when nothing is hit.
+  int32_t HitCurrentNode(const GEOMCONTEXT& context, int16_t d, SPOINT screen, int32_t* part) const;
+  int32_t HitComponent(const GEOMCONTEXT& context, int16_t d, SPOINT screen,
+                       const GLYPHTABLE* glyphs) const;
+  int32_t HitAnchor(const GEOMCONTEXT& context, int16_t d, SPOINT screen) const;
+  int32_t HitCaret(const GEOMCONTEXT& context, int16_t d, SPOINT screen) const;
+  // Bits of the metrics lines under the point: 1 x = 0, 2 x = width,
+  // 4 y = 0, 8 y = height (without a height, the baseline gives 8 when b is set).
+  int HitMetricsLines(const GEOMCONTEXT& context, int16_t d, SPOINT screen, int b) const;
+  int32_t HitMaster(const GEOMCONTEXT& context, int16_t d, SPOINT screen) const;
+  // Moves *p (font units) onto what lies within d pixels of it: grid,
+  // metrics, another outline, the mask, hints and links, guides, the own
+  // outline, anchors; later targets win. Links are read from nodePoints (as
+  // CollectNodePoints fills it) when given. Returns 0.
+  int SnapPoint(const GEOMCONTEXT& context, int16_t d, uint32_t snapFlags, SPOINT* p,
+                const GUIDESET* fontGuides, const CONTOUR* outline,
+                const EXARRAY<SPOINT>* nodePoints) const;
+
+  // A one-master copy of the outline as the window shows it, nothing selected.
+  void MakeViewOutline(const GEOMCONTEXT& context);
+  void FreeViewOutline();
+  // Refills the array with one slot of kNodePointSlot font points per node,
+  // as the window shows them.
+  void CollectNodePoints(const GEOMCONTEXT& context, EXARRAY<SPOINT>* points) const;
+  // ---- end selection and hit testing ----
+
+  // ---- node insertion and deletion (node_edit.cpp) ----
+  // Structural edits of the editing tools. They keep what names nodes by index
+  // in step (links, the visual TrueType program, the current node), drop the
+  // stored TrueType data and the replacement table, and grow the context's
+  // redraw box. The context may be null.
+  using CONTOUR::DeleteNode;
+  // Inserts a node at parameter t on the segment that ends at node i; mode 3
+  // puts an off-curve node on a leg of a quadratic control polygon. Returns
+  // the index of the inserted node, i when a quadratic case inserts nothing,
+  // -1 when there is no node i (or no segment ends there).
+  int32_t InsertNodeAt(GEOMCONTEXT* context, int32_t i, double t, int mode);
+  // Renumbers the node references for n nodes inserted at f (before or after
+  // the insertion).
+  void ShiftNodeRefs(GEOMCONTEXT* context, int32_t f, int32_t n);
+  // Renumbers the node references for the removal of nodes f..f+n-1; call it
+  // before deleting them, as links on those nodes become hints from their
+  // points. A program command on a removed node discards the whole program.
+  void OnNodeRemoved(GEOMCONTEXT* context, int32_t f, int32_t n);
+  // Deletes node i keeping the outline well formed; with the flag a curve
+  // node becomes a line instead. Nothing for a missing node.
+  void DeleteNode(GEOMCONTEXT* context, int32_t i, int flag);
+  // Deletes every node, and flattens every shown curve, that the screen
+  // rectangle (edges included) catches. Nothing without a context.
+  void DeleteNodesInRect(GEOMCONTEXT* context, const SRECT& screen);
+  // Appends a component for glyph g centred on the point (screen, or font
+  // units without a context view). 0 when added; -1 when g is not a glyph of
+  // the table, is this glyph, or has components of its own.
+  int AddComponentAtPoint(int32_t g, const GLYPHTABLE* glyphs, GEOMCONTEXT* context, SPOINT p);
+  // ---- end node insertion and deletion ----
+
+  // ---- outline transformations (transform.cpp) ----
+  // Option bits of Transform (and Scale, Rotate, Slant): hints, metrics (advance,
+  // anchors, carets, kerning values; the origin stays fixed), guides; and, for
+  // Scale, Rotate and Slant only, keeping the TrueType data.
+  static constexpr int kTransformHints = 0x1;
+  static constexpr int kTransformMetrics = 0x2;
+  static constexpr int kTransformGuides = 0x4;
+  static constexpr int kKeepTrueTypeData = 0x20;
+  // Option bit of Shift: the mask layer stays where it is.
+  static constexpr int kShiftKeepMask = 0x1;
+
+  // A point mapping: the point, a pair of parameters, the centre. Results
+  // beyond 16 bits are clamped, except MovePoint's, which wrap.
+  using POINTMAPPING = SPOINT (*)(SPOINT p, double a, double b, SPOINT centre);
+  // centre + round((p - centre) * (sx, sy)).
+  static SPOINT ScalePoint(SPOINT p, double sx, double sy, SPOINT centre);
+  // Counter-clockwise in y-up space for a positive sine; the differences to
+  // the centre are taken in 16 bits.
+  static SPOINT RotatePoint(SPOINT p, double sine, double cosine, SPOINT centre);
+  // (x + (y - cy) * kx, y + (x - cx) * ky), each truncated toward zero.
+  static SPOINT SlantPoint(SPOINT p, double kx, double ky, SPOINT centre);
+  // p + offset, wrapping in 16 bits; the parameters are ignored.
+  static SPOINT MovePoint(SPOINT p, double, double, SPOINT offset);
+
+  // The outline's own shift (one master or all, a node range) stays reachable.
+  using CONTOUR::Shift;
+  // Moves the outline, hints, guides and components of one master (all for a
+  // negative master), the anchors, carets and image box, and the mask's first
+  // master (unless kShiftKeepMask). Nothing for a master the glyph lacks.
+  void Shift(int master, const SPOINT* offset, int flags);
+  // Maps every point of master m through f and carries the attached data along
+  // by the option bits. Nothing for a master the glyph lacks or null arguments.
+  void Transform(int master, POINTMAPPING f, const double* params, const SPOINT* centre, int flags);
+  // Drop the TrueType data (unless kKeepTrueTypeData), then Transform. params
+  // are (sx, sy), (sine, cosine) and (kx, ky).
+  void Scale(int master, const double* scale, const SPOINT* centre, int flags);
+  void Rotate(int master, const double* sineCosine, const SPOINT* centre, int flags);
+  void Slant(int master, const double* factors, const SPOINT* centre, int flags);
+  // Maps the selected nodes (every node with all) of the context's master
+  // (master 0 without a context) with the control points that touch them,
+  // collecting the redraw box; drops the stored TrueType glyph data first.
+  // Nothing when the context shows the blend.
+  void TransformPoints(GEOMCONTEXT* context, POINTMAPPING f, const double* params,
+                       const SPOINT* centre, int all);
+  void ScalePoints(GEOMCONTEXT* context, double sx, double sy, SPOINT centre, int all);
+  void RotatePoints(GEOMCONTEXT* context, double sine, double cosine, SPOINT centre, int all);
+  void SlantPoints(GEOMCONTEXT* context, double kx, double ky, SPOINT centre, int all);
+  void MovePoints(GEOMCONTEXT* context, double, double, SPOINT offset, int all);
+  // ---- end outline transformations ----
+
+  // ---- segment conversions (segment_conversions.cpp) ----
+  // Each grows the context's redraw box and refuses (0, no change) a context
+  // on the blend or on a master the glyph lacks. NodeToLine and LineToCurve
+  // change every master and also run without a context; BalanceCurve needs one.
+  // Node i (not a move) becomes a line node (header exactly nLINE) with its
+  // end points on every master; 1 when done.
+  int NodeToLine(GEOMCONTEXT* context, int32_t i);
+  // The straight segment ending at node i (for a move node, its contour's
+  // closing segment) becomes a cubic with handles at 0.3333 and 0.6666 of the
+  // way, on every master; for a move node the curve is added after the
+  // contour's last node. 0 for a curve, a segment from or to an off-curve
+  // point, or a segment of zero length on every master.
+  int LineToCurve(GEOMCONTEXT* context, int32_t i);
+  // The handles of curve node i on the context's master are moved to 0.55197
+  // of the way to the meeting point of its end tangents; 1 when replaced.
+  int BalanceCurve(GEOMCONTEXT* context, int32_t i);
+  // The run of off-curve nodes holding node i, on the context's master, is
+  // replaced by the lines and cubics a curve fitter makes of it (the same
+  // geometry on every master); 1 when done, 0 when node i is missing or not
+  // off-curve.
+  int OffRunToCurve(GEOMCONTEXT* context, int32_t i);
+  // ---- end segment conversions ----
+
   // ---- fields (read freely; the operations above keep them consistent) ----
   char inlineName[kInlineName + 1] = {};
   OWNED_STRING longName;  // names of 16 characters or more
@@ -226,6 +395,9 @@ class GLYPH : public CONTOUR {
   // Allocates the kerning values array for this glyph's masters.
   EXARRAY<int16_t>& KerningValues();
   void RemoveKerningPairAt(int32_t i);
+  // AssignParts 0x002 and 0x004: this glyph's left (shifting it) and right
+  // side bearings made equal to g's, master by master.
+  void MatchSideBearings(const GLYPH& g, uint32_t parts);
   template <typename Deleted, typename Renumber>
   int DropReferences(Deleted deleted, Renumber renumber, const GLYPHTABLE* glyphs, int flags);
 };

@@ -18,11 +18,6 @@ double Distance(SPOINT a, SPOINT b) {
   return std::hypot(double(a.x) - b.x, double(a.y) - b.y);
 }
 
-const NODE* NextNode(const NODE* node, int masters) {
-  return reinterpret_cast<const NODE*>(reinterpret_cast<const uint8_t*>(node) +
-                                       node->Size(masters));
-}
-
 // from + (to - from) x t, each coordinate rounded.
 SPOINT Toward(SPOINT from, SPOINT to, double t) {
   return SPOINT::Wrap(RoundHalfDown(from.x + (double(to.x) - from.x) * t),

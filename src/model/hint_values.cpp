@@ -46,11 +46,6 @@ int Distance(const NODE* node, const int32_t* targets, int direction, int master
   return int(std::min<int64_t>(best, 100000));
 }
 
-const NODE* NextNode(const NODE* node, int masters) {
-  const auto* bytes = reinterpret_cast<const uint8_t*>(node);
-  return reinterpret_cast<const NODE*>(bytes + node->Size(masters));
-}
-
 // How well `node` serves as the other end of a link whose one end is `anchor`:
 // its distance l to the edge weighs far more than its squared distance to the
 // anchor, so an exact node beats any near node off the edge.

@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <string>
+#include <tuple>
 
 #include "model/geomcontext.h"
 #include "support/outline_fixtures.h"
@@ -231,6 +232,28 @@ TEST(GlyphTest, AssignPartsAndMetrics) {
   EXPECT_EQ(target.hints, nullptr);       // not asked for
   target.AssignParts(&source, 0x008);
   EXPECT_EQ(target.Height(1), 0);
+}
+
+TEST(GlyphTest, AssignPartsMatchesSideBearings) {
+  GLYPH source, target;
+  for (auto [g, left, right] : {std::tuple{&source, 80, 300}, std::tuple{&target, 50, 200}}) {
+    AddNode(*g, nMOVE, {{left, 0}});
+    AddNode(*g, nLINE, {{right, 0}});
+    AddNode(*g, nLINE, {{right, 100}});
+  }
+  source.SetWidth(0, 400);
+  target.SetWidth(0, 260);
+  GLYPH left(target);
+  left.AssignParts(&source, 0x002);
+  EXPECT_EQ(Describe(left), "move 80,0 | line 230,0 | line 230,100");  // shifted right by 30
+  EXPECT_EQ(left.Width(0), 290);                                         // and 30 wider
+  GLYPH both(target);
+  both.AssignParts(&source, 0x002 | 0x004);
+  EXPECT_EQ(both.Width(0), 400 + 230 - 300);  // the right side bearing matches too
+  GLYPH empty;
+  empty.SetWidth(0, 7);
+  empty.AssignParts(&source, 0x002 | 0x004);  // nothing to measure
+  EXPECT_EQ(empty.Width(0), 7);
 }
 
 TEST(GlyphTest, OutlineChangesDropTrueTypeDataUnlessTheMaskIsIn) {
