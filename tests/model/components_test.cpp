@@ -14,12 +14,14 @@
 #include "model/tth_program.h"
 #include "support/glyph_fixtures.h"
 #include "support/outline_fixtures.h"
+#include "support/program_fixtures.h"
 #include "support/stream_bytes.h"
 
 namespace {
 
-using Command = std::vector<int32_t>;  // {code, parameters...}
-using Program = std::vector<Command>;
+using fixtures::Command;
+using fixtures::Commands;
+using fixtures::Program;
 
 std::vector<uint8_t> Stored(const Program& program) {
   TTH_BASIC_INTERPRETER p;
@@ -32,18 +34,6 @@ std::vector<uint8_t> Stored(const Program& program) {
   return p.WriteProgram();
 }
 
-Program ProgramOf(const GLYPH& g) {
-  TTH_BASIC_INTERPRETER p;
-  p.LoadProgram(&g);
-  Program out;
-  for (const auto& c : p.commands) {
-    Command d{c->code};
-    for (int32_t i = 0; i < c->parameterCount; ++i)
-      d.push_back(c->parameters[i]);
-    out.push_back(d);
-  }
-  return out;
-}
 
 // A one-master glyph of line nodes at the given points.
 std::unique_ptr<GLYPH> Shape(std::initializer_list<std::pair<int, int>> points) {
@@ -361,7 +351,7 @@ TEST(Components, DecomposeMergesProgramsOfUnscaledComponents) {
   EXPECT_FALSE(g.components);
   EXPECT_EQ(g.NodeCount(), 5);
   // The phantom points of the decomposed glyph are 5 and 6.
-  EXPECT_EQ(ProgramOf(g), (Program{
+  EXPECT_EQ(Commands(g), (Program{
                               {tth::ALIGNH, 5, 0},
                               {tth::DOUBLELINKH, 0, 6, 3},
                               {tth::INTERPOLATEH, 0, 1, 2, -1},
@@ -400,7 +390,7 @@ TEST(Components, DecomposeCountsTheNodesOfEveryComponent) {
       AddComponent(g, component);
     g.Decompose(&font.table);
     EXPECT_EQ(g.NodeCount(), c.nodes) << c.name;
-    EXPECT_EQ(ProgramOf(g), c.expected) << c.name;
+    EXPECT_EQ(Commands(g), c.expected) << c.name;
   }
 }
 
@@ -414,7 +404,7 @@ TEST(Components, DecomposeKeepsOnlyTheGlyphsOwnProgramWhenItHasNodes) {
   g.Decompose(&font.table);
   EXPECT_EQ(g.NodeCount(), 4);
   EXPECT_FALSE(g.ttData);
-  EXPECT_EQ(ProgramOf(g), (Program{{tth::ALIGNTOP, 0, 1}}));
+  EXPECT_EQ(Commands(g), (Program{{tth::ALIGNTOP, 0, 1}}));
 
   GLYPH untouched;
   untouched.hintingProgram = Stored({{tth::ALIGNTOP, 0, 1}});

@@ -12,8 +12,11 @@
 #include "model/tth_program.h"
 #include "model/viewtransform.h"
 #include "support/outline_fixtures.h"
+#include "support/program_fixtures.h"
 
 namespace {
+
+using fixtures::Commands;
 
 using fixtures::AddNode;
 using fixtures::Describe;
@@ -60,18 +63,6 @@ std::vector<uint8_t> Program(const std::vector<std::vector<int32_t>>& commands) 
 }
 
 // The parameters of every command of a stored program.
-std::vector<std::vector<int32_t>> Commands(const std::vector<uint8_t>& bytes) {
-  TTH_BASIC_INTERPRETER p;
-  p.ReadProgram(bytes, 0);
-  std::vector<std::vector<int32_t>> out;
-  for (const auto& c : p.commands) {
-    std::vector<int32_t> one{c->code};
-    for (int k = 0; k < c->parameterCount; ++k)
-      one.push_back(c->parameters[k]);
-    out.push_back(one);
-  }
-  return out;
-}
 
 // ---- insertion ----
 

@@ -8,24 +8,15 @@
 #include <vector>
 
 #include "model/glyph.h"
+#include "support/program_fixtures.h"
 
 namespace {
 
 using Bytes = std::vector<uint8_t>;
-// A command as {code, parameters...}.
-using Command = std::vector<int32_t>;
-using Program = std::vector<Command>;
+using fixtures::Command;
+using fixtures::Commands;
+using fixtures::Program;
 
-Program Describe(const TTH_BASIC_INTERPRETER& p) {
-  Program out;
-  for (const auto& c : p.commands) {
-    Command d{c->code};
-    for (int32_t i = 0; i < c->parameterCount; ++i)
-      d.push_back(c->parameters[i]);
-    out.push_back(d);
-  }
-  return out;
-}
 
 void Build(TTH_BASIC_INTERPRETER& p, const Program& program) {
   for (const Command& d : program) {
@@ -51,7 +42,7 @@ Program Read(const Bytes& bytes, int32_t offset = 0) {
   std::unique_ptr<uint8_t[]> exact(new uint8_t[bytes.size() ? bytes.size() : 1]);
   if (!bytes.empty()) std::memcpy(exact.get(), bytes.data(), bytes.size());
   p.ReadProgram(exact.get(), bytes.size(), offset);
-  return Describe(p);
+  return Commands(p);
 }
 
 TTH_EMPTY_COMMAND Empty(const Command& d) {
@@ -164,17 +155,17 @@ TEST(TthProgram, ReadingAppendsAndLoadingReplaces) {
   p.ReadProgram(bytes, 0);
   Program twice = program;
   twice.insert(twice.end(), program.begin(), program.end());
-  EXPECT_EQ(Describe(p), twice);
+  EXPECT_EQ(Commands(p), twice);
 
   GLYPH g;
   g.hintingProgram = Written({{tth::ALIGNTOP, 3, 1}});
   p.LoadProgram(&g);
-  EXPECT_EQ(Describe(p), (Program{{tth::ALIGNTOP, 3, 1}}));
+  EXPECT_EQ(Commands(p), (Program{{tth::ALIGNTOP, 3, 1}}));
   p.LoadProgram(nullptr);
-  EXPECT_EQ(Describe(p).size(), 1u);
+  EXPECT_EQ(Commands(p).size(), 1u);
 
   p.ReadProgram(nullptr, 7, 0);
-  EXPECT_EQ(Describe(p).size(), 1u);
+  EXPECT_EQ(Commands(p).size(), 1u);
   p.ResetProgram();
   EXPECT_TRUE(p.commands.empty());
   EXPECT_TRUE(p.WriteProgram().empty());
