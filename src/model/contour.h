@@ -192,6 +192,75 @@ class CONTOUR {
   // ---- outline transformations (transform.cpp) ----
   // ---- end outline transformations ----
 
+  // ---- node drag engine and selection moves (node_drag.cpp, selection_moves.cpp) ----
+  // A node of MorphNodes and its new end point on the master being morphed.
+  struct MORPHRECORD {
+    int32_t node = 0;
+    int16_t x = 0;
+    int16_t y = 0;
+  };
+
+  // The drag of a glyph's outline (nothing on an outline that is not a glyph).
+  // StartNodeDrag grabs point kind `pointKind` of node `node` (0 its point,
+  // 1 or 2 a curve's control point, 3 a move node's closing segment), or the
+  // point at t of the segment ending there when t is not 1, and fills the
+  // glyph's drag state; NODEDRAG names the option bits. A missing node, point
+  // kind or t that is not a number, or a context master the glyph lacks
+  // (the blend included) leaves the glyph without a drag state.
+  void StartNodeDrag(GEOMCONTEXT* context, int32_t node, int32_t pointKind, double t, int options);
+  // One mouse step of the drag that StartNodeDrag set up: drops the stored
+  // TrueType glyph data and moves the grabbed element to *target; *out gets
+  // the position it reached. Returns out, or null with nothing changed (and
+  // *out = *target) when there is no drag state, the context shows another
+  // master than the drag started on or one the glyph lacks, or the grabbed
+  // node is gone.
+  SPOINT* DragNodeTo(SPOINT* out, GEOMCONTEXT* context, const SPOINT* target);
+
+  // Moves the selected nodes of the context's master by the offset (clamped
+  // to 16 bits), with the control points that belong to them; with flag bit
+  // 0 the control points of a node that is neither smooth nor fixed stay.
+  // Nothing for a context on the blend or on a master the outline lacks.
+  void MoveSelection(GEOMCONTEXT* context, const SPOINT* offset, int flags);
+  // Moves the records' nodes of one master to their new positions and
+  // interpolates the other nodes of their contours from them; source is an
+  // unchanged copy of this outline. The records are sorted by node. Returns
+  // 1 when morphed; 0 with nothing changed (records untouched) for no
+  // records, a master outside the outline's, a record naming a missing node,
+  // or a source that is not a copy of this outline's structure.
+  int MorphNodes(MORPHRECORD* records, int32_t count, int32_t master, const CONTOUR* source);
+  // Nodes first..last of master m from the source's points, interpolated
+  // between the two records (MorphNodes' range step); missing nodes are skipped.
+  void InterpolateRange(int32_t first, int32_t last, const MORPHRECORD* r1, const MORPHRECORD* r2,
+                        int32_t master, const CONTOUR* source);
+  // Moves *p (its unmoved position on entry) as a moved to newA and b to
+  // newB: interpolated between them, or carried by the displacement of the
+  // one on its side outside them; each coordinate on its own, kept to 16 bits.
+  static void InterpolatePoint(SPOINT a, SPOINT b, SPOINT newA, SPOINT newB, SPOINT* p);
+  // The order of morph records: ascending node index.
+  static bool CompareNodeIndex(const MORPHRECORD& a, const MORPHRECORD& b) { return a.node < b.node; }
+  // Whether the segment that ends at node i counts as selected: at t = 1 the
+  // node itself (both ends of its segment with bothEnds), else both ends of
+  // the segment (a move node's closing segment runs from its contour's last node).
+  int IsSegmentSelected(int32_t node, int bothEnds, double t) const;
+  // ---- end node drag engine and selection moves ----
+
+  // ---- connection flags, bounds, flattening and view fitting (connections.cpp) ----
+  // Recomputes every node's connection flags (0x1000 smooth, 0x3000 smooth on
+  // an exactly horizontal or vertical tangent) from the tangents meeting at
+  // it on the context's master (master 0 without a context); clears header
+  // bits 0x1000..0x8000 first. Nothing, and 0, for the blend or a master the
+  // outline lacks; 1 otherwise.
+  int CheckConnections(const GEOMCONTEXT* context);
+  // Toggles node i's fixed bit (0x2000, with fixedBit) or smooth bit where a
+  // curve or a quadratic run meets the node; the redraw box becomes the node.
+  // Always 1 (nothing changes for a missing node or the blend).
+  int ToggleSmooth(GEOMCONTEXT* context, int32_t node, int fixedBit);
+  // Turns the control points at smooth node i onto one line through its point
+  // on the context's master. 0 when the node is not smooth or has no control
+  // point beside it (1 for a curve node ending its contour), else 1.
+  int SmoothNode(GEOMCONTEXT* context, int32_t node);
+  // ---- end connection flags, bounds, flattening and view fitting ----
+
   // ---- segment conversions (segment_conversions.cpp) ----
   // ---- end segment conversions ----
 

@@ -35,7 +35,8 @@ struct GEOMCONTEXT {
 
   int32_t master = 0;  // the master shown and edited; -1 the blend by weights
   const WEIGHTVECTOR* weights = nullptr;
-  const VIEWTRANSFORM* view = nullptr;  // null: screen coordinates are font coordinates
+  // The window's mapping (FitToView sets it); null: screen coordinates are font coordinates.
+  VIEWTRANSFORM* view = nullptr;
   uint32_t flags = 0;
   uint16_t snap = 0;
   int16_t viewSetting = 0;  // the owning view's own

@@ -145,6 +145,7 @@ void GLYPH::Init(int32_t n) {
   kerningValues.reset();
   customData.clear();
   sketchData.clear();
+  dragState.reset();
   unicode = 0;
   unicodes.reset();
   // One master keeps the pair the record holds inline; several start at zero.
@@ -213,6 +214,8 @@ void GLYPH::Assign(const GLYPH& g) {
   bitmaps.Assign(&g.bitmaps);
   flags = g.flags;
   CopyUnicodes(g);
+  // A drag in progress worked on the outline that was just replaced.
+  dragState.reset();
 }
 
 void GLYPH::AssignParts(const GLYPH* g, uint32_t parts) {

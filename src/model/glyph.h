@@ -17,6 +17,7 @@
 #include "model/guides.h"
 #include "model/hints.h"
 #include "model/image.h"
+#include "model/node_drag.h"
 #include "model/otglyphinfo.h"
 #include "model/points.h"
 #include "model/strings.h"
@@ -327,6 +328,56 @@ class GLYPH : public CONTOUR {
   void SlantPoints(GEOMCONTEXT* context, double kx, double ky, SPOINT centre, int all);
   void MovePoints(GEOMCONTEXT* context, double, double, SPOINT offset, int all);
   // ---- end outline transformations ----
+
+  // ---- node drag engine and selection moves (node_drag.cpp, selection_moves.cpp) ----
+  // 1 when some node of the context's master (or blend) lies on line L1 (a
+  // guide value; axis 1: horizontal, y at x; else vertical) within 1 unit
+  // where L1 and L2 lie within `tolerance` of each other; with move, each
+  // such node is dragged onto L2 with its control points. 0 when L2 is L1
+  // (also as the same hint given from its other edge), and with move on a
+  // context this glyph cannot edit (the blend, a master it lacks).
+  int AlignNodesToLine(GEOMCONTEXT* context, SHINT L1, SHINT L2, int axis, int tolerance, int move);
+  // Drags every node of the context's master within `tolerance` units of a
+  // grid point, hint edge or guide onto it (by the context's snap switches
+  // and shown layers), with its control points. Nothing on the blend.
+  void SnapNodes(GEOMCONTEXT* context, int tolerance);
+  // Ends a drag: the drag state goes.
+  void EndNodeDrag() { dragState.reset(); }
+
+  // The node drag in progress (CONTOUR::StartNodeDrag), or null.
+  std::unique_ptr<NODEDRAG> dragState;
+  // ---- end node drag engine and selection moves ----
+
+  // ---- connection flags, bounds, flattening and view fitting (connections.cpp) ----
+  // Most points Flatten reserves, and most contours it returns.
+  static constexpr int32_t kFlattenReserveLimit = 100000;
+  static constexpr int32_t kFlattenMaxContours = 2047;
+
+  // Font-unit box (components included) of the context's master and of every
+  // master set in its shownMasters, or of the blend when the context shows it.
+  // The glyph table and the two options pass to GetBoundsWithComponents.
+  // Without a context, master 0. Returns box.
+  SRECT* GetBounds(const GEOMCONTEXT* context, SRECT* box, const GLYPHTABLE* glyphs, int optionA,
+                   int optionB) const;
+  // Sets the mapping the context's view points at so that the glyph (its box,
+  // the origin, the advance on the baseline and the background image) shows
+  // in the window: zoom 0 fits it into the window less a 15-pixel margin (the
+  // window is shrunk in place); zoom > 0 is a percentage of the em band
+  // FitDescender..FitAscender filling the window height (with limitToWindow,
+  // a glyph that would not fit is fitted instead); zoom < 0 is pixels per
+  // 1000 font units, centred. Nothing without a context, a view or a window.
+  void FitToView(GEOMCONTEXT* context, int32_t zoom, IRECT* window, const GLYPHTABLE* glyphs,
+                 int limitToWindow, int32_t unitsPerEm) const;
+  // The outline as screen polygons for drawing and filling, one polygon per
+  // contour of at least two points (closed by repeating its start), curves
+  // outside the clip rectangle (null: none) replaced by their chords. points
+  // gets every point, counts the point count of each polygon when there are
+  // several (else it is left empty), *pointCount (when given) the total.
+  // Returns the number of polygons when several, else the one polygon's point
+  // count; -1, with both arrays empty, for nothing to draw or no memory.
+  int32_t Flatten(const GEOMCONTEXT* context, std::vector<IPOINT>* points, std::vector<int32_t>* counts,
+                  const IRECT* clip, int32_t* pointCount, double slant) const;
+  // ---- end connection flags, bounds, flattening and view fitting ----
 
   // ---- segment conversions (segment_conversions.cpp) ----
   // Each grows the context's redraw box and refuses (0, no change) a context

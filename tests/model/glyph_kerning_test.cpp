@@ -167,7 +167,7 @@ TEST(GlyphKerningTest, GetKerningValueForTheWindow) {
     const char* name;
     int32_t master;
     const WEIGHTVECTOR* weights;
-    const VIEWTRANSFORM* view;
+    VIEWTRANSFORM* view;
     int32_t key;
     int32_t expected;
   };

@@ -229,7 +229,7 @@ TEST(GuideSetTest, HitGuide) {
     uint32_t flags;
     int master;
     const WEIGHTVECTOR* weights;
-    const VIEWTRANSFORM* view;
+    VIEWTRANSFORM* view;
     int direction;
     int16_t tolerance;
     SPOINT screen;

@@ -715,7 +715,7 @@ TEST(GlyphSnapTest, GridAndMetricsWithinTheScreenDistance) {
     const char* name;
     uint32_t snap;
     uint32_t contextFlags;
-    const VIEWTRANSFORM* view;
+    VIEWTRANSFORM* view;
     int16_t d;
     SPOINT in, out;
   };
@@ -862,8 +862,8 @@ TEST(GlyphHitTest, ExtremeAndDegenerateOutlinesStayDefined) {
   view.yOffset = INT32_MIN;
   view.xScale = 1e6;
   view.yScale = -1e6;
-  for (const VIEWTRANSFORM* v :
-       {static_cast<const VIEWTRANSFORM*>(nullptr), static_cast<const VIEWTRANSFORM*>(&view)}) {
+  for (VIEWTRANSFORM* v :
+       {static_cast<VIEWTRANSFORM*>(nullptr), static_cast<VIEWTRANSFORM*>(&view)}) {
     GEOMCONTEXT ctx;
     ctx.view = v;
     ctx.flags = 0xFFFFFFFF;

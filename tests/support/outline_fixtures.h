@@ -1,6 +1,8 @@
 // Small helpers for building outlines and recording outline walks in tests.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <functional>
 #include <initializer_list>
 #include <sstream>
@@ -54,6 +56,37 @@ inline std::string Describe(const CONTOUR& c, int m = 0) {
           << n->Point(2, m, c.Masters()).x << ',' << n->Point(2, m, c.Masters()).y << ')';
   }
   return out.str();
+}
+
+// Builds an outline from text such as "M 0,0; Cs* 100,0 0,50 50,0; L 200,0":
+// M move, L line, C curve (end point, then C1 and C2), O off-curve; after
+// the letter, s marks a smooth node, f a fixed one and * a selected one. Every
+// master gets the same points.
+inline void BuildOutline(CONTOUR& c, const std::string& text) {
+  std::stringstream nodes(text);
+  std::string item;
+  while (std::getline(nodes, item, ';')) {
+    std::stringstream in(item);
+    std::string kind;
+    in >> kind;
+    uint16_t header = kind[0] == 'M' ? nMOVE : kind[0] == 'C' ? nCURVE : kind[0] == 'O' ? nOFF : nLINE;
+    for (char flag : kind.substr(1)) {
+      if (flag == 's') header |= nSMOOTH;
+      if (flag == 'f') header |= nFIXED;
+      if (flag == '*') header |= nSELECTED;
+    }
+    NODE_BUFFER b;
+    b.node.header = header;
+    std::string point;
+    int k = 0;
+    while (in >> point) {
+      const size_t comma = point.find(',');
+      SetNodePoint(&b.node, c.Masters(), k++,
+                   SPOINT::Wrap(std::stoi(point.substr(0, comma)), std::stoi(point.substr(comma + 1))));
+    }
+    ASSERT_EQ(k, header & 0x0F) << item;
+    c.AppendNode(&b.node);
+  }
 }
 
 // A visitor that writes every call it receives as one line of text.
