@@ -114,7 +114,7 @@ int SEACDATA::Read(int n, BINSTREAM& s) {
   for (int i = 0; ok && i < n; ++i) {
     int32_t x = s.ReadInt();
     int32_t y = s.ReadInt();
-    if (x < INT16_MIN || x > INT16_MAX || y < INT16_MIN || y > INT16_MAX) ok = false;
+    if (!FitsInt16(x) || !FitsInt16(y)) ok = false;
     read.delta[i] = SPOINT::Wrap(x, y);
     read.scale[i].x = ReadDouble(s);
     read.scale[i].y = ReadDouble(s);

@@ -64,9 +64,7 @@ DPOINT Norm(double x, double y) {
 // The point `from` + round(length * direction), held in 16 bits.
 SPOINT Along(IPOINT from, DPOINT direction, double length) {
   auto coordinate = [](int32_t base, double offset) {
-    const int64_t v = int64_t(base) + RoundHalfDown(offset);
-    return int16_t(std::clamp<int64_t>(v, std::numeric_limits<int16_t>::min(),
-                                       std::numeric_limits<int16_t>::max()));
+    return ClampToInt16(int64_t(base) + RoundHalfDown(offset));
   };
   return SPOINT(coordinate(from.x, length * direction.x), coordinate(from.y, length * direction.y));
 }

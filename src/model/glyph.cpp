@@ -247,7 +247,6 @@ void GLYPH::AssignParts(const GLYPH* g, uint32_t parts) {
 }
 
 void GLYPH::MatchSideBearings(const GLYPH& g, uint32_t parts) {
-  auto clamp16 = [](int64_t v) { return int16_t(std::clamp<int64_t>(v, INT16_MIN, INT16_MAX)); };
   for (int m = 0; m < Masters(); ++m) {
     SRECT mine, theirs;
     GetBoundingRect(m, &mine, nullptr, 0);
@@ -259,11 +258,11 @@ void GLYPH::MatchSideBearings(const GLYPH& g, uint32_t parts) {
       if (d != 0) {
         const SPOINT offset = SPOINT::Wrap(d, 0);
         Shift(m, &offset, 0);
-        SetWidth(m, clamp16(int64_t(Width(m)) + d));
+        SetWidth(m, ClampToInt16(int64_t(Width(m)) + d));
         GetBoundingRect(m, &mine, nullptr, 0);
       }
     }
-    if (parts & 0x004) SetWidth(m, clamp16(int64_t(g.Width(m)) + mine.xMax - theirs.xMax));
+    if (parts & 0x004) SetWidth(m, ClampToInt16(int64_t(g.Width(m)) + mine.xMax - theirs.xMax));
   }
 }
 

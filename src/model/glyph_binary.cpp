@@ -42,9 +42,6 @@ constexpr uint8_t kTTHdmx = 44;
 // Names longer than this are cut when read.
 constexpr int32_t kMaxNameBytes = 255;
 
-bool FitsInt16(int32_t v) {
-  return v >= INT16_MIN && v <= INT16_MAX;
-}
 bool FitsUint16(int32_t v) {
   return v >= 0 && v <= UINT16_MAX;
 }

@@ -21,10 +21,6 @@ constexpr int32_t kMaxSnapOutlineNodes = 200;
 // The band that stands for the whole plane.
 constexpr int32_t kPlane = 1000000;
 
-int16_t ClampShort(int64_t v) {
-  return int16_t(std::clamp<int64_t>(v, INT16_MIN, INT16_MAX));
-}
-
 SPOINT ScreenOf(const GEOMCONTEXT& context, SPOINT font) {
   SPOINT screen;
   context.ToScreenPacked(&screen, font);
@@ -110,8 +106,8 @@ SRECT* StoreBox(SRECT* out, const IRECT& box) {
   if (box.xmax < box.xmin || box.ymax < box.ymin) {
     out->MakeEmpty();
   } else {
-    *out = SRECT{ClampShort(box.xmin), ClampShort(box.ymin), ClampShort(box.xmax),
-                 ClampShort(box.ymax)};
+    *out = SRECT{ClampToInt16(box.xmin), ClampToInt16(box.ymin), ClampToInt16(box.xmax),
+                 ClampToInt16(box.ymax)};
   }
   return out;
 }
@@ -123,8 +119,8 @@ GLYPH::METRIC MetricsFor(const GLYPH& g, const GEOMCONTEXT& context) {
   if (context.master == -1 && context.weights) {
     WEIGHTVECTOR limited = *context.weights;
     limited.count = std::min(limited.count, g.Masters());
-    blended.width = ClampShort(limited.BlendShortX(&g.metrics[0].width, sizeof(GLYPH::METRIC)));
-    blended.height = ClampShort(limited.BlendShortY(&g.metrics[0].height, sizeof(GLYPH::METRIC)));
+    blended.width = ClampToInt16(limited.BlendShortX(&g.metrics[0].width, sizeof(GLYPH::METRIC)));
+    blended.height = ClampToInt16(limited.BlendShortY(&g.metrics[0].height, sizeof(GLYPH::METRIC)));
   }
   return blended;
 }
@@ -142,7 +138,7 @@ void SnapToOutline(const GEOMCONTEXT& context, int16_t d, const CONTOUR& outline
                                        CONTOUR::kHitNodes | CONTOUR::kHitSegments, &part, &t, -1);
   if (i < 0) return;
   const IPOINT on = outline.GetSegment(layer, i, part, t);
-  *p = SPOINT(ClampShort(on.x), ClampShort(on.y));
+  *p = SPOINT(ClampToInt16(on.x), ClampToInt16(on.y));
 }
 
 }  // namespace
@@ -339,7 +335,7 @@ int32_t GLYPH::HitComponent(const GEOMCONTEXT& context, int16_t d, SPOINT screen
 int32_t GLYPH::HitAnchor(const GEOMCONTEXT& context, int16_t d, SPOINT screen) const {
   if (!(context.flags & GEOMCONTEXT::kShowAnchors) || !otData) return -1;
   // Anchors are picked from a little further away than nodes.
-  const int16_t reach = ClampShort(int32_t(d) * 3 / 2);
+  const int16_t reach = ClampToInt16(int32_t(d) * 3 / 2);
   for (int32_t a = 0; a < otData->anchors.Count(); ++a) {
     const OTANCHOR& anchor = otData->anchors.data()[a];
     if (context.IsNearPoint(SPOINT(anchor.x.value, anchor.y.value), screen, reach)) return a;
@@ -387,12 +383,12 @@ int GLYPH::SnapPoint(const GEOMCONTEXT& context, int16_t d, uint32_t snapFlags, 
   if ((snapFlags & kSnapGrid) && (context.flags & GEOMCONTEXT::kShowGrid)) {
     if (context.gridX != 0) {
       const int16_t gx =
-          ClampShort(int64_t(RoundHalfDown(double(p->x) / context.gridX)) * context.gridX);
+          ClampToInt16(int64_t(RoundHalfDown(double(p->x) / context.gridX)) * context.gridX);
       if (within(context.ToScreenX(gx), context.ToScreenX(p->x))) p->x = gx;
     }
     if (context.gridY != 0) {
       const int16_t gy =
-          ClampShort(int64_t(RoundHalfDown(double(p->y) / context.gridY)) * context.gridY);
+          ClampToInt16(int64_t(RoundHalfDown(double(p->y) / context.gridY)) * context.gridY);
       if (within(context.ToScreenY(gy), context.ToScreenY(p->y))) p->y = gy;
     }
   }
@@ -432,8 +428,8 @@ int GLYPH::SnapPoint(const GEOMCONTEXT& context, int16_t d, uint32_t snapFlags, 
       return hints->HitLink(context, this, d, screen, direction, &edge, coordinate) >= 0;
     };
     int32_t coordinate = 0;
-    if (edgeAt(1, &coordinate)) p->y = ClampShort(coordinate);
-    if (edgeAt(2, &coordinate)) p->x = ClampShort(coordinate);
+    if (edgeAt(1, &coordinate)) p->y = ClampToInt16(coordinate);
+    if (edgeAt(2, &coordinate)) p->x = ClampToInt16(coordinate);
   }
 
   if ((snapFlags & kSnapGuides) && (context.flags & GEOMCONTEXT::kShowGuides)) {
@@ -442,8 +438,8 @@ int GLYPH::SnapPoint(const GEOMCONTEXT& context, int16_t d, uint32_t snapFlags, 
     for (const GUIDESET* set : {static_cast<const GUIDESET*>(guides.get()), fontGuides}) {
       if (!set) continue;
       int32_t coordinate = 0;
-      if (set->HitGuide(context, d, screen, 1, &coordinate) >= 0) p->y = ClampShort(coordinate);
-      if (set->HitGuide(context, d, screen, 2, &coordinate) >= 0) p->x = ClampShort(coordinate);
+      if (set->HitGuide(context, d, screen, 1, &coordinate) >= 0) p->y = ClampToInt16(coordinate);
+      if (set->HitGuide(context, d, screen, 2, &coordinate) >= 0) p->x = ClampToInt16(coordinate);
     }
   }
 
@@ -454,7 +450,7 @@ int GLYPH::SnapPoint(const GEOMCONTEXT& context, int16_t d, uint32_t snapFlags, 
         HitSegment(context, d, ScreenOf(context, *p), kHitNodes | kHitSegments, &part, &t, -1);
     if (i >= 0) {
       const IPOINT on = GetSegment(context, i, part, t);
-      *p = SPOINT(ClampShort(on.x), ClampShort(on.y));
+      *p = SPOINT(ClampToInt16(on.x), ClampToInt16(on.y));
     }
   }
 

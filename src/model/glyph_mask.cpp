@@ -10,10 +10,6 @@
 
 namespace {
 
-int16_t SaturateToShort(int32_t v) {
-  return int16_t(std::clamp<int32_t>(v, INT16_MIN, INT16_MAX));
-}
-
 double Distance(SPOINT a, SPOINT b) {
   return std::hypot(double(a.x) - b.x, double(a.y) - b.y);
 }
@@ -63,7 +59,7 @@ void GLYPH::MaskToMaster(int32_t a) {
       CONTOUR first(*mask, 0, nullptr);
       Adopt(first);
     }
-    SetWidth(0, SaturateToShort(maskWidth));
+    SetWidth(0, ClampToInt16(maskWidth));
     return;
   }
   if (a < 0 || a >= masters || !IsCompatible(mask.get())) return;
@@ -119,7 +115,7 @@ void GLYPH::MaskToMaster(int32_t a) {
   }
   if (result.Error()) return;  // out of memory: the outline stays as it was
   Adopt(result);
-  SetWidth(a, SaturateToShort(maskWidth));
+  SetWidth(a, ClampToInt16(maskWidth));
 }
 
 void GLYPH::CompareWithMask() {

@@ -236,11 +236,10 @@ bool ReadValueSlots(BINSTREAM& s, EXARRAY<SHINT>& slots, int32_t masters) {
   const int64_t values = int64_t(count) * masters;
   if (values * 2 > s.BytesLeft()) return false;
   if (count > 0) slots.ElementAtGrow(count - 1);
-  auto fits = [](int32_t v) { return v >= INT16_MIN && v <= INT16_MAX; };
   for (int64_t k = 0; k < values; ++k) {
     const int32_t position = s.ReadInt();
     const int32_t width = s.ReadInt();
-    if (!fits(position) || !fits(width)) return false;
+    if (!FitsInt16(position) || !FitsInt16(width)) return false;
     slots.data()[k] = SHINT(int16_t(position), int16_t(width));
   }
   return true;

@@ -31,13 +31,8 @@ constexpr double kCollinear = 0.001;
 // Below this |u1 x u2| a bend's two tangents count as parallel.
 constexpr double kParallel = 0.08;
 
-int16_t Clamp16(int64_t v) {
-  return int16_t(std::clamp<int64_t>(v, std::numeric_limits<int16_t>::min(),
-                                     std::numeric_limits<int16_t>::max()));
-}
-
 SPOINT ToShort(int64_t x, int64_t y) {
-  return SPOINT(Clamp16(x), Clamp16(y));
+  return SPOINT(ClampToInt16(x), ClampToInt16(y));
 }
 
 DPOINT Diff(SPOINT a, SPOINT b) {
@@ -869,7 +864,7 @@ void GLYPH::SnapNodes(GEOMCONTEXT* context, int tolerance) {
   auto gridSnap = [t](int64_t value, int16_t step) {
     if (step == 0) return value;
     const int64_t g = int64_t(RoundHalfDown(double(value) / step)) * step;
-    if (g < std::numeric_limits<int16_t>::min() || g > std::numeric_limits<int16_t>::max())
+    if (!FitsInt16(g))
       return value;
     return std::abs(g - value) <= t ? g : value;
   };

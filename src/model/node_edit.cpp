@@ -18,13 +18,8 @@ namespace {
 // either side; closer to an end the implied on-curve point is made explicit.
 constexpr double kQuadraticEndZone = 0.05;
 
-int16_t ClampToShort(int64_t v) {
-  return int16_t(std::clamp<int64_t>(v, std::numeric_limits<int16_t>::min(),
-                                     std::numeric_limits<int16_t>::max()));
-}
-
 SPOINT ToShortPoint(const IPOINT& p) {
-  return SPOINT(ClampToShort(p.x), ClampToShort(p.y));
+  return SPOINT(ClampToInt16(p.x), ClampToInt16(p.y));
 }
 
 IPOINT ToIntPoint(SPOINT p) {
@@ -33,8 +28,8 @@ IPOINT ToIntPoint(SPOINT p) {
 
 // a + round(t x (b - a)) per coordinate.
 SPOINT Interpolate(SPOINT a, SPOINT b, double t) {
-  return SPOINT(ClampToShort(int64_t(a.x) + RoundHalfDown(t * (int32_t(b.x) - a.x))),
-                ClampToShort(int64_t(a.y) + RoundHalfDown(t * (int32_t(b.y) - a.y))));
+  return SPOINT(ClampToInt16(int64_t(a.x) + RoundHalfDown(t * (int32_t(b.x) - a.x))),
+                ClampToInt16(int64_t(a.y) + RoundHalfDown(t * (int32_t(b.y) - a.y))));
 }
 
 SPOINT PointOf(const CONTOUR& c, int32_t i, int k, int m) {
@@ -438,8 +433,8 @@ int GLYPH::AddComponentAtPoint(int32_t g, const GLYPHTABLE* glyphs, GEOMCONTEXT*
   for (int m = 0; m < Masters(); ++m) {
     SRECT box;
     glyph->GetBoundingRect(m, &box, nullptr, 0);
-    component.delta[m] = SPOINT(ClampToShort(int32_t(p.x) - (int32_t(box.xMin) + box.xMax) / 2),
-                                ClampToShort(int32_t(p.y) - (int32_t(box.yMin) + box.yMax) / 2));
+    component.delta[m] = SPOINT(ClampToInt16(int32_t(p.x) - (int32_t(box.xMin) + box.xMax) / 2),
+                                ClampToInt16(int32_t(p.y) - (int32_t(box.yMin) + box.yMax) / 2));
   }
   if (!components) components = std::make_unique<EXARRAY<SEACDATA>>();
   components->Append(&component, 1);

@@ -8,6 +8,11 @@
 // beyond the 32-bit range saturate; NaN gives 0.
 int32_t RoundHalfDown(double v);
 
+// A value held in a 16-bit field where the model clamps rather than wraps.
+inline int16_t ClampToInt16(int64_t v) { return int16_t(v < INT16_MIN ? INT16_MIN : v > INT16_MAX ? INT16_MAX : v); }
+// Whether a value read from a file fits a signed 16-bit field.
+inline bool FitsInt16(int64_t v) { return v >= INT16_MIN && v <= INT16_MAX; }
+
 // Plain 32-bit arithmetic that wraps instead of overflowing.
 inline int32_t WrapAdd(int32_t a, int32_t b) { return int32_t(uint32_t(a) + uint32_t(b)); }
 inline int32_t WrapSub(int32_t a, int32_t b) { return int32_t(uint32_t(a) - uint32_t(b)); }

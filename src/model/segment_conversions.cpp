@@ -30,10 +30,6 @@ bool MayEditAllMasters(const GEOMCONTEXT* context, int32_t masters) {
   return context == nullptr || EditsOneMaster(context, masters);
 }
 
-int16_t ClampToShort(int32_t v) {
-  return int16_t(std::clamp<int32_t>(v, INT16_MIN, INT16_MAX));
-}
-
 // s + round((p - s) * f) on one axis. The result lies between s and p, so it
 // always fits 16 bits.
 int16_t Toward(int16_t s, int16_t p, double f) {
@@ -142,8 +138,8 @@ int GLYPH::BalanceCurve(GEOMCONTEXT* context, int32_t i) {
 
   // Handles aimed at a meeting point far outside the glyph are held at the
   // edge of the coordinate range.
-  const SPOINT c1(ClampToShort(c.p1.x), ClampToShort(c.p1.y));
-  const SPOINT c2(ClampToShort(c.p2.x), ClampToShort(c.p2.y));
+  const SPOINT c1(ClampToInt16(c.p1.x), ClampToInt16(c.p1.y));
+  const SPOINT c2(ClampToInt16(c.p2.x), ClampToInt16(c.p2.y));
   if (!(c1 == node->Point(1, m, masters) && c2 == node->Point(2, m, masters))) {
     FreeTTGlyphData();
     node->SetPoint(1, c1, m, masters);

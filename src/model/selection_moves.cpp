@@ -19,13 +19,8 @@ namespace {
 
 constexpr uint16_t kFlagBits = 0xF000;
 
-int16_t Clamp16(int64_t v) {
-  return int16_t(std::clamp<int64_t>(v, std::numeric_limits<int16_t>::min(),
-                                     std::numeric_limits<int16_t>::max()));
-}
-
 void MoveClamped(SPOINT& p, SPOINT offset) {
-  p = SPOINT(Clamp16(int64_t(p.x) + offset.x), Clamp16(int64_t(p.y) + offset.y));
+  p = SPOINT(ClampToInt16(int64_t(p.x) + offset.x), ClampToInt16(int64_t(p.y) + offset.y));
 }
 
 // One coordinate of InterpolatePoint: p between a and b (placed by the other
@@ -39,12 +34,12 @@ int16_t InterpolateCoordinate(int32_t a, int32_t b, int32_t newA, int32_t newB, 
       t = double(p - a) / double(b - a);
     else if (aOther != bOther)
       t = std::clamp(double(pOther - aOther) / double(bOther - aOther), 0.0, 1.0);
-    return Clamp16(RoundHalfDown(newA + t * (double(newB) - newA)));
+    return ClampToInt16(RoundHalfDown(newA + t * (double(newB) - newA)));
   }
   // Outside: a's side is the side beyond a; with a = b, greater values take
   // a's displacement and smaller ones b's.
   const bool beyondA = a < b ? p < a : p > a;
-  return Clamp16(int64_t(p) + (beyondA ? int64_t(newA) - a : int64_t(newB) - b));
+  return ClampToInt16(int64_t(p) + (beyondA ? int64_t(newA) - a : int64_t(newB) - b));
 }
 
 }  // namespace
@@ -160,7 +155,7 @@ int GLYPH::AlignNodesToLine(GEOMCONTEXT* context, SHINT L1, SHINT L2, int axis, 
     const int64_t b = L2.GuideOffsetAt(v);
     if (std::abs(a - b) > tolerance || std::abs(a - w) > 1) continue;
     if (!move) return 1;
-    const int16_t to = Clamp16(b);
+    const int16_t to = ClampToInt16(b);
     const SPOINT target = axis == 1 ? SPOINT(p.x, to) : SPOINT(to, p.y);
     StartNodeDrag(context, i, 0, 1.0, 0);
     SPOINT reached;

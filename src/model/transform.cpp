@@ -19,12 +19,8 @@ namespace {
 constexpr int64_t kMin16 = std::numeric_limits<int16_t>::min();
 constexpr int64_t kMax16 = std::numeric_limits<int16_t>::max();
 
-int16_t Clamp16(int64_t v) {
-  return int16_t(std::clamp(v, kMin16, kMax16));
-}
-
 int16_t AddClamped(int16_t a, int64_t d) {
-  return Clamp16(int64_t(a) + d);
+  return ClampToInt16(int64_t(a) + d);
 }
 
 // Toward zero, clamped; NaN gives 0.
@@ -197,13 +193,13 @@ void GLYPH::Transform(int master, POINTMAPPING f, const double* params, const SP
   if ((flags & kTransformHints) && hints) {
     ForSlots(hints->hhints, m, m, [&](SHINT& h) {
       const SPOINT a = map(SPOINT(c.x, h.position));
-      const SPOINT b = map(SPOINT(c.x, Clamp16(int64_t(h.position) + h.width)));
-      h = SHINT(a.y, Clamp16(int64_t(b.y) - a.y));
+      const SPOINT b = map(SPOINT(c.x, ClampToInt16(int64_t(h.position) + h.width)));
+      h = SHINT(a.y, ClampToInt16(int64_t(b.y) - a.y));
     });
     ForSlots(hints->vhints, m, m, [&](SHINT& h) {
       const SPOINT a = map(SPOINT(h.position, c.y));
-      const SPOINT b = map(SPOINT(Clamp16(int64_t(h.position) + h.width), c.y));
-      h = SHINT(a.x, Clamp16(int64_t(b.x) - a.x));
+      const SPOINT b = map(SPOINT(ClampToInt16(int64_t(h.position) + h.width), c.y));
+      h = SHINT(a.x, ClampToInt16(int64_t(b.x) - a.x));
     });
   }
 
@@ -220,8 +216,8 @@ void GLYPH::Transform(int master, POINTMAPPING f, const double* params, const SP
   const SPOINT thousand = map(SPOINT(1000, 1000));
   const double k = (double(thousand.x) - origin.x) * 0.001;
   const SPOINT advance = map(SPOINT(Width(m), Height(m)));
-  const int16_t width = Clamp16(int64_t(advance.x) - origin.x);
-  const int16_t height = Clamp16(int64_t(advance.y) - origin.y);
+  const int16_t width = ClampToInt16(int64_t(advance.x) - origin.x);
+  const int16_t height = ClampToInt16(int64_t(advance.y) - origin.y);
 
   if (otData) {
     for (int32_t i = 0; i < otData->anchors.Count(); ++i) {
@@ -244,7 +240,7 @@ void GLYPH::Transform(int master, POINTMAPPING f, const double* params, const SP
     EXARRAY<int16_t>& values = *kerningValues;
     for (int32_t i = 0; i < values.count; ++i) {
       int16_t& v = values.data()[int64_t(i) * values.width + m];
-      v = Clamp16(RoundHalfDown(v * k));
+      v = ClampToInt16(RoundHalfDown(v * k));
     }
   }
 }
