@@ -11,6 +11,9 @@ PACKAGES=(
   build-essential cmake ninja-build ccache pkg-config
   clang libclang-rt-14-dev
   libgtest-dev libbenchmark-dev
+  # tools/gen-data builds data/ from the published tables these packages carry;
+  # the tests check that the committed data still equals what it generates.
+  python3 python3-fonttools unicode-data ghostscript fonts-urw-base35
 )
 
 install_packages() {

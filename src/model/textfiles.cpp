@@ -1,0 +1,77 @@
+#include "model/textfiles.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <strings.h>
+
+std::string g_ProgramFolder;
+
+void SetProgramFolder(const char* folder) {
+  g_ProgramFolder = folder ? folder : "";
+  if (!g_ProgramFolder.empty() && g_ProgramFolder.back() != '/') g_ProgramFolder += '/';
+}
+
+std::string ExecutableFolder() {
+  std::string path(4096, '\0');
+  ssize_t n = readlink("/proc/self/exe", path.data(), path.size() - 1);
+  if (n <= 0) return {};
+  path.resize(static_cast<size_t>(n));
+  size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return {};
+  return path.substr(0, slash + 1);
+}
+
+std::string ProgramPath(const std::string& relative) { return g_ProgramFolder + relative; }
+
+std::vector<std::string> ListFilesWithSuffix(const std::string& folder, const char* suffix) {
+  std::vector<std::string> names;
+  DIR* dir = opendir(folder.empty() ? "." : folder.c_str());
+  if (!dir) return names;
+  size_t suffixLength = suffix ? strlen(suffix) : 0;
+  while (dirent* entry = readdir(dir)) {
+    std::string name = entry->d_name;
+    if (name.size() <= suffixLength) continue;
+    if (suffixLength && strcasecmp(name.c_str() + name.size() - suffixLength, suffix) != 0) continue;
+    struct stat info;
+    if (stat((folder + name).c_str(), &info) != 0 || !S_ISREG(info.st_mode)) continue;
+    names.push_back(name);
+  }
+  closedir(dir);
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+bool ReadTextLine(FILE* f, std::string& line, size_t limit) {
+  line.clear();
+  int c = getc(f);
+  if (c == EOF) return false;
+  while (c != EOF && c != '\n' && c != '\r') {
+    if (line.size() < limit) line.push_back(static_cast<char>(c));
+    c = getc(f);
+  }
+  if (c == '\r') {
+    int next = getc(f);
+    if (next != '\n' && next != EOF) ungetc(next, f);
+  }
+  return true;
+}
+
+bool ParseCInteger(const char* text, int64_t* value, const char** end) {
+  if (!text) return false;
+  char* stop = nullptr;
+  errno = 0;
+  long long v = strtoll(text, &stop, 0);  // saturates at the 64-bit limits
+  if (stop == text) {
+    if (end) *end = text;
+    return false;
+  }
+  if (value) *value = v;
+  if (end) *end = stop;
+  return true;
+}

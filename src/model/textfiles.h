@@ -1,0 +1,39 @@
+// Line-oriented reading of the program's own text data files (glyph names,
+// aliases, encodings, code pages, Unicode ranges) and the folder they live in.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+// The folder of the program file with a trailing '/'; every data path is built
+// from it. The program sets it at start-up from its own location; tests point it
+// at the repository's data folder. Empty until set.
+extern std::string g_ProgramFolder;
+
+// Sets g_ProgramFolder to folder, adding the trailing '/' when it lacks one.
+void SetProgramFolder(const char* folder);
+// The folder of the running executable (from /proc/self/exe) with a trailing
+// '/', or an empty string when it cannot be found.
+std::string ExecutableFolder();
+// g_ProgramFolder followed by the relative path.
+std::string ProgramPath(const std::string& relative);
+
+// Names of the regular files in folder whose names end with suffix (compared
+// without regard to case), sorted byte-wise so loading order never depends on
+// the file system. Empty when the folder cannot be read.
+std::vector<std::string> ListFilesWithSuffix(const std::string& folder, const char* suffix);
+
+// Reads one line of a text file without its line end ("\n", "\r\n" or "\r").
+// A line longer than limit bytes is cut at limit and the rest of it skipped, so
+// an overlong line never turns into several lines. Returns false at the end of
+// the file when nothing was read.
+bool ReadTextLine(FILE* f, std::string& line, size_t limit);
+
+// Reads an integer in C notation at text (leading blanks skipped; optional sign;
+// decimal, "0x" hexadecimal or leading-zero octal) as the "%i" conversion does.
+// Values beyond the 64-bit range saturate, so range checks by the caller stay
+// sound for any input. Returns false when no digit was read; *end (when given)
+// receives the first byte after the number.
+bool ParseCInteger(const char* text, int64_t* value, const char** end = nullptr);

@@ -1,0 +1,117 @@
+#include "model/textfiles.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "support/scratch_folder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+using TextFilesTest = fixtures::ScratchFolderTest;
+
+// Every line ReadTextLine gives for bytes, with the given limit.
+std::vector<std::string> Lines(const fs::path& dir, const std::string& bytes, size_t limit) {
+  const fs::path path = dir / "lines.txt";
+  {
+    std::ofstream out(path, std::ios::binary);
+    out << bytes;
+  }
+  std::vector<std::string> lines;
+  FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) return lines;
+  std::string line = "stale";
+  while (ReadTextLine(f, line, limit))
+    lines.push_back(line);
+  std::fclose(f);
+  return lines;
+}
+
+TEST_F(TextFilesTest, ReadTextLineEndsAndCuts) {
+  using L = std::vector<std::string>;
+  struct Case {
+    const char* what;
+    std::string bytes;
+    size_t limit;
+    L lines;
+  } const cases[] = {
+      {"\\n ends", "ab\ncd\n", 10, L{"ab", "cd"}},
+      {"\\r\\n is one line end", "ab\r\ncd\r\n", 10, L{"ab", "cd"}},
+      {"a lone \\r ends too", "ab\rcd", 10, L{"ab", "cd"}},
+      {"\\n\\r is two line ends", "ab\n\rcd", 10, L{"ab", "", "cd"}},
+      {"empty lines are lines", "\n\n", 10, L{"", ""}},
+      {"a last line without line end", "ab\ncd", 10, L{"ab", "cd"}},
+      {"an empty file has no line", "", 10, L{}},
+      {"an overlong line is cut, its rest skipped", "abcdefgh\nij\n", 3, L{"abc", "ij"}},
+      {"a line of exactly the limit", "abc\r\nij", 3, L{"abc", "ij"}},
+      {"a cut just before \\r\\n", "abcd\r\nij", 3, L{"abc", "ij"}},
+      {"NUL bytes are kept", std::string("a\0b\n", 4), 10, L{std::string("a\0b", 3)}},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(Lines(dir_, c.bytes, c.limit), c.lines) << c.what;
+}
+
+TEST(TextFiles, ParseCIntegerReadsCNotation) {
+  struct Case {
+    const char* text;
+    bool ok;
+    int64_t value;
+    int consumed;  // bytes up to the end pointer
+  } const cases[] = {
+      {"65", true, 65, 2},
+      {"  -12 x", true, -12, 5},
+      {"+7", true, 7, 2},
+      {"017", true, 15, 3},
+      {"08", true, 0, 1},  // the 8 is no octal digit
+      {"0x1F", true, 31, 4},
+      {"0X1f;", true, 31, 4},
+      {"0x", true, 0, 1},  // the 0 alone
+      {"0", true, 0, 1},
+      {"99999999999999999999999", true, INT64_MAX, 23},
+      {"-99999999999999999999999", true, INT64_MIN, 24},
+      {"0xFFFFFFFFFFFFFFFFFF", true, INT64_MAX, 20},
+      {"abc", false, 0, 0},
+      {"", false, 0, 0},
+      {"   ", false, 0, 0},
+      {"-", false, 0, 0},
+      {"- 5", false, 0, 0},
+  };
+  for (const Case& c : cases) {
+    int64_t value = -777;
+    const char* end = nullptr;
+    EXPECT_EQ(ParseCInteger(c.text, &value, &end), c.ok) << c.text;
+    if (c.ok) EXPECT_EQ(value, c.value) << c.text;
+    EXPECT_EQ(end - c.text, c.consumed) << c.text;
+  }
+  EXPECT_FALSE(ParseCInteger(nullptr, nullptr));
+  EXPECT_TRUE(ParseCInteger("5", nullptr)) << "the value may be left unread";
+}
+
+TEST_F(TextFilesTest, ListFilesWithSuffixFindsRegularFilesSorted) {
+  for (const char* name :
+       {"b.enc", "A.ENC", "a.enc", "c.Enc", "notes.txt", "enc", ".enc", "x.enc.bak"})
+    std::ofstream(dir_ / name) << "x";
+  fs::create_directories(dir_ / "folder.enc");
+  const std::vector<std::string> expected = {"A.ENC", "a.enc", "b.enc", "c.Enc"};
+  EXPECT_EQ(ListFilesWithSuffix(dir_.string() + "/", ".enc"), expected);
+  EXPECT_TRUE(ListFilesWithSuffix((dir_ / "missing").string() + "/", ".enc").empty());
+}
+
+TEST(TextFiles, ProgramPathsStartAtTheProgramFolder) {
+  const std::string saved = g_ProgramFolder;
+  SetProgramFolder("/opt/serivox");
+  EXPECT_EQ(g_ProgramFolder, "/opt/serivox/");
+  EXPECT_EQ(ProgramPath("mapping/alias.dat"), "/opt/serivox/mapping/alias.dat");
+  SetProgramFolder("/opt/serivox/");
+  EXPECT_EQ(g_ProgramFolder, "/opt/serivox/");
+  g_ProgramFolder = saved;
+}
+
+}  // namespace
