@@ -1,11 +1,7 @@
 #include "model/nametable.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cctype>
-#include <cerrno>
-#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -45,31 +41,6 @@ FILE* OpenWithHeader(const char* path, const char* header) {
 
 std::string MappingPath(const char* fileName) {
   return ProgramPath(std::string("mapping/") + (fileName ? fileName : ""));
-}
-
-// Writes text to a new file beside path and renames it over path, so a failed
-// save leaves the old file intact.
-bool WriteFileReplacing(const std::string& path, const std::string& text) {
-  static unsigned counter = 0;
-  const auto stamp =
-      static_cast<unsigned long long>(std::chrono::steady_clock::now().time_since_epoch().count());
-  FILE* f = nullptr;
-  std::string temp;
-  for (int attempt = 0; attempt < 8 && !f; ++attempt) {
-    char suffix[48];
-    std::snprintf(suffix, sizeof suffix, ".tmp-%llx-%x", stamp, ++counter);
-    temp = path + suffix;
-    f = std::fopen(temp.c_str(), "wbx");
-    if (!f && errno != EEXIST) return false;
-  }
-  if (!f) return false;
-  bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
-  ok = std::fflush(f) == 0 && ok;
-  ok = ok && ::fsync(::fileno(f)) == 0;
-  ok = std::fclose(f) == 0 && ok;
-  ok = ok && std::rename(temp.c_str(), path.c_str()) == 0;
-  if (!ok) std::remove(temp.c_str());
-  return ok;
 }
 
 bool NameLess(const char* a, const char* b) {

@@ -4,11 +4,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <strings.h>
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
-#include <strings.h>
 
 std::string g_ProgramFolder;
 
@@ -27,7 +28,9 @@ std::string ExecutableFolder() {
   return path.substr(0, slash + 1);
 }
 
-std::string ProgramPath(const std::string& relative) { return g_ProgramFolder + relative; }
+std::string ProgramPath(const std::string& relative) {
+  return g_ProgramFolder + relative;
+}
 
 std::vector<std::string> ListFilesWithSuffix(const std::string& folder, const char* suffix) {
   std::vector<std::string> names;
@@ -37,7 +40,8 @@ std::vector<std::string> ListFilesWithSuffix(const std::string& folder, const ch
   while (dirent* entry = readdir(dir)) {
     std::string name = entry->d_name;
     if (name.size() <= suffixLength) continue;
-    if (suffixLength && strcasecmp(name.c_str() + name.size() - suffixLength, suffix) != 0) continue;
+    if (suffixLength && strcasecmp(name.c_str() + name.size() - suffixLength, suffix) != 0)
+      continue;
     struct stat info;
     if (stat((folder + name).c_str(), &info) != 0 || !S_ISREG(info.st_mode)) continue;
     names.push_back(name);
@@ -45,6 +49,29 @@ std::vector<std::string> ListFilesWithSuffix(const std::string& folder, const ch
   closedir(dir);
   std::sort(names.begin(), names.end());
   return names;
+}
+
+bool WriteFileReplacing(const std::string& path, const std::string& text) {
+  static unsigned counter = 0;
+  const auto stamp =
+      static_cast<unsigned long long>(std::chrono::steady_clock::now().time_since_epoch().count());
+  FILE* f = nullptr;
+  std::string temp;
+  for (int attempt = 0; attempt < 8 && !f; ++attempt) {
+    char suffix[48];
+    std::snprintf(suffix, sizeof suffix, ".tmp-%llx-%x", stamp, ++counter);
+    temp = path + suffix;
+    f = std::fopen(temp.c_str(), "wbx");
+    if (!f && errno != EEXIST) return false;
+  }
+  if (!f) return false;
+  bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
+  ok = std::fflush(f) == 0 && ok;
+  ok = ok && ::fsync(::fileno(f)) == 0;
+  ok = std::fclose(f) == 0 && ok;
+  ok = ok && std::rename(temp.c_str(), path.c_str()) == 0;
+  if (!ok) std::remove(temp.c_str());
+  return ok;
 }
 
 bool ReadTextLine(FILE* f, std::string& line, size_t limit) {

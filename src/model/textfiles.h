@@ -25,6 +25,10 @@ std::string ProgramPath(const std::string& relative);
 // the file system. Empty when the folder cannot be read.
 std::vector<std::string> ListFilesWithSuffix(const std::string& folder, const char* suffix);
 
+// Writes text to a new file beside path, flushes it to disk and renames it over
+// path, so a failed save leaves the old file intact. Returns false on failure.
+bool WriteFileReplacing(const std::string& path, const std::string& text);
+
 // Reads one line of a text file without its line end ("\n", "\r\n" or "\r").
 // A line longer than limit bytes is cut at limit and the rest of it skipped, so
 // an overlong line never turns into several lines. Returns false at the end of
