@@ -1,0 +1,274 @@
+// One font: its glyph table and font-wide records, and the indexes through which
+// windows find glyphs by index, name, Unicode value and font-window code. A
+// glyph's index in `glyphs` is its identity everywhere; every operation that
+// removes, inserts, swaps or moves glyphs renumbers every holder of an index at
+// once (undo entries, collection, kerning keys, components, code map, Unicode
+// map) and drops the sorted name index.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "model/components.h"
+#include "model/exarray.h"
+#include "model/fontinfo.h"
+#include "model/strings.h"
+#include "model/ttinfo.h"
+#include "model/weightvector.h"
+
+class CONTOUR;
+class ENCODING;
+class GLYPH;
+class GUIDESET;
+class MMSPACE;
+class OT_DATA;
+class UNDOHISTORY;
+struct EXPORT_PARAMS;
+
+// The values of the TrueType PCLT table from its font number on.
+struct PCLT_VALUES {
+  uint32_t font_number = 0;
+  uint16_t pitch = 0;
+  uint16_t x_height = 0;
+  uint16_t style = 0;
+  uint16_t type_family = 0;
+  uint16_t cap_height = 0;
+  uint16_t symbol_set = 0;
+  char typeface[16] = {};
+  char character_complement[8] = {};
+  char file_name[6] = {};
+  uint8_t stroke_weight = 0;
+  uint8_t width_type = 0;
+  uint8_t serif_style = 0;
+  uint8_t reserved = 0;
+};
+
+// A custom sfnt table the font carries into generated TrueType fonts.
+struct TT_CUSTOM_TABLE {
+  int32_t tag = 0;
+  std::vector<uint8_t> data;
+};
+
+// The design position of a named Multiple Master instance, one value per axis.
+struct MM_INSTANCE {
+  double position[4] = {};
+};
+
+// A stored axis record; the model only keeps, copies and drops them with their axis.
+struct AXIS_RECORD {
+  uint8_t bytes[18] = {};  // bytes[0] is the axis index
+};
+
+// Number of live fonts.
+extern int g_FontCount;
+
+class FONT {
+ public:
+  // Notice codes sent through change_callback.
+  static constexpr int kGlyphRemoved = 1;
+  static constexpr int kGlyphMoved = 2;
+  static constexpr int kGlyphsRemapped = 3;
+
+  // Font-window modes (chart_mode).
+  static constexpr int kNamesMode = 1;
+  static constexpr int kUnicodeRangeMode = 2;
+  static constexpr int kCodepageMode = 3;
+  static constexpr int kIndexMode = 4;
+
+  // Flags of AddGlyph, InsertGlyphAtCode, SetGlyphNameAndUnicodes, MoveCode, Reencode.
+  static constexpr uint16_t kNameFromTarget = 0x01;  // MoveCode, names mode
+  static constexpr uint16_t kCloseGap = 0x02;        // MoveCode, names mode
+  static constexpr uint16_t kReplace = 0x08;
+  static constexpr uint16_t kAddAsNew = 0x10;
+  static constexpr uint16_t kKeepOld = 0x20;         // MoveCode copy; Reencode keeps old values
+  static constexpr uint16_t kWriteEncoding = 0x40;   // MoveCode, custom encoding
+
+  // First private-use value, and the value the private-use search never reaches.
+  static constexpr int32_t kPrivateUseFirst = 0xE000;
+  static constexpr int32_t kPrivateUseEnd = 0xF900;
+
+  // Receives the notices: (code, font, parameter). For kGlyphRemoved the
+  // parameter is the glyph index, for kGlyphMoved the address of an int32_t pair
+  // {old, new} valid during the call, for kGlyphsRemapped the address of the
+  // int32_t old-to-new table (negative: removed).
+  using ChangeCallback = std::function<int(int code, FONT* font, intptr_t parameter)>;
+
+  FONTINFO info;
+  TTINFO ttinfo;
+  PCLT_VALUES pclt;
+  int32_t export_pclt = 0;
+  std::unique_ptr<OT_DATA> ot_data;
+  std::vector<OWNED_STRING> classes;  // glyph-class texts
+  std::vector<TT_CUSTOM_TABLE> truetypetables;
+  EXARRAY<int32_t> collection;  // glyph indexes of the collection panel
+  MASTERTABLE masters;
+  std::unique_ptr<MMSPACE> mm_space;
+  GLYPHTABLE glyphs;  // owned glyphs by index; a slot may be null
+  std::unique_ptr<ENCODING> encoding;
+  std::unique_ptr<ENCODING> custom_encoding;
+  std::unique_ptr<EXPORT_PARAMS> export_params;
+  uint16_t export_flags = 0;  // 1: own TrueType parameters apply; 2: own Type 1 parameters
+  int32_t chart_mode = kNamesMode;
+  uint16_t cell_bitmap_size = 0;
+  // Glyph indexes sorted by name; valid only while name_index_valid.
+  std::vector<int32_t> name_index;
+  bool name_index_valid = false;
+  const uint16_t* codepage_table = nullptr;  // 256 values; not owned
+  std::unique_ptr<GUIDESET> guides;
+  int32_t measurement_line = 300;
+  int32_t encoding_id = 1;
+  int32_t cell_count = 256;
+  uint16_t range_first = 0;
+  uint16_t range_last = 0;
+  EXARRAY<MM_INSTANCE> instances;
+  OWNED_STRING default_glyph;
+  std::unique_ptr<CONTOUR> mask;
+  EXARRAY<AXIS_RECORD> axis_records;
+  int32_t last_code = -1;
+  int32_t code_map_built = 0;
+  // Per font-window code a glyph index (names and index modes) or a Unicode
+  // value (Unicode modes); -1 for an empty cell. Fill value -1.
+  EXARRAY<int32_t> code_map;
+  std::unique_ptr<UNDOHISTORY> undo;
+  OWNED_STRING file_name;
+  WEIGHTVECTOR preview_weights;
+  // While a name or Unicode operation runs: entry i is the current index of the
+  // glyph that had index i when it began, -1 once removed. Empty at rest.
+  std::vector<int32_t> glyph_remap;
+  char name_pattern[16] = "_%u";
+  ChangeCallback change_callback;
+  // Unicode value -> glyph index (-1 none), 65 536 entries; null until a
+  // Unicode mode is first built.
+  std::unique_ptr<int32_t[]> unicode_map;
+  std::vector<uint8_t> customdata;
+  int32_t chart_page = -1;
+  int32_t modified = 0;
+
+  // flag: create `encoding` and load encoding 1 into it.
+  explicit FONT(int flag = 1);
+  FONT(const FONT&) = delete;
+  FONT& operator=(const FONT&) = delete;
+  virtual ~FONT();
+
+  int32_t GlyphCount() const { return glyphs.count; }
+
+  // ---- font container (font.cpp) ----
+  virtual int NotifyGlyphRemoved(int32_t index);
+  virtual int NotifyGlyphsRemapped(int32_t* table);
+  virtual int NotifyGlyphMoved(int32_t oldIndex, int32_t newIndex);
+
+  GLYPH* GetGlyph(int32_t index) const;
+  GLYPH* GetGlyphByName(const char* name);
+  // Sorted: binary search of the name index (built when invalid); the out
+  // index is left alone when not found. Linear: the lowest index bearing the
+  // name, -1 when none.
+  int FindGlyphByName(const char* name, int32_t* index, int sorted);
+  void BuildNameIndex();
+  void InvalidateNameIndex();
+  int32_t FindGlyphByUnicode(uint16_t value) const;
+  int ScanGlyphByUnicode(uint16_t value, int32_t* index) const;
+  const char* GetDisplayName() const;
+  void ClearUnicodes();
+  void GenerateNames();
+  void GenerateUnicodes();
+  void NameGlyphFromUnicodes(GLYPH* glyph, int32_t number);
+  void AssignUnicodesFromNames(GLYPH* glyph);
+  int SetEncoding(int32_t id);
+  void SetEncodingByName(const char* name);
+  void CollectionRemoveRange(int32_t first, int32_t last);
+  void CollectionRemap(const int32_t* table);
+
+ private:
+  struct NameBatch;
+  NameBatch* name_batch_ = nullptr;  // set only while GenerateNames runs
+
+ public:
+  // ---- end font container ----
+
+  // ---- font-window code maps (code_maps.cpp) ----
+  void RebuildCodeMap();
+  void BuildNamesCodeMap();
+  void BuildUnicodeCodeMap(uint16_t first, uint16_t last, const uint16_t* table);
+  void BuildIndexCodeMap();
+  bool IsUnicodeChartMode() const { return chart_mode == kUnicodeRangeMode || chart_mode == kCodepageMode; }
+  int32_t GlyphIndexAtCode(int32_t code) const;
+  GLYPH* GetGlyphByCode(int32_t code) const;
+  int32_t ChartCodeToUnicode(int32_t code) const;  // -1 for none
+  int32_t FindCodeOfGlyph(int32_t index) const;
+  int32_t FindGlyphForEncodingCode(int32_t code, const ENCODING* names);
+  // The text stays valid until the next call.
+  const char* GetNameAtCode(int32_t code);
+  void UnmapGlyph(int32_t removed);
+  int ApplyNamesToChart(const ENCODING* names, int keepNames);
+  int32_t AddGlyph(GLYPH* glyph, uint16_t flags);
+  int32_t InsertGlyphAtCode(int32_t code, GLYPH* glyph, uint16_t flags, int32_t index);
+  // The first value from U+E000 without a Unicode-map entry, -1 when every
+  // value below U+F900 is taken (the glyph then stays unmapped).
+  int32_t FirstFreePrivateUse() const;
+  // ---- end font-window code maps ----
+
+  // ---- glyph table editing (glyph_table_edit.cpp) ----
+  // The range-checked operations return 1 when done, 0 when refused (bad
+  // range, not a permutation) without changing anything.
+  int RemoveGlyphs(int32_t first, int32_t last);
+  void DeleteCodes(int32_t firstCode, int32_t lastCode, const uint32_t* chosen);
+  int ReorderGlyphs(const int32_t* order);
+  int SwapGlyphs(int32_t a, int32_t b);
+  int MoveGlyphIndex(int32_t from, int32_t to, int flags);
+  void BeginGlyphRemap();
+  void EndGlyphRemap();
+  int32_t ResetGlyphRemap();
+  int32_t RemappedGlyphIndex(int32_t oldIndex) const;
+  void MarkGlyphRemoved(int32_t oldIndex);
+  // Sends kGlyphMoved (old, current) for every glyph of the remap table whose
+  // index changed, removed ones with -1.
+  void NotifyRemappedMoves();
+  // Puts glyph into slot e in place of the glyph there, which is destroyed, and
+  // tells the listeners it was removed. No other index changes: every reference
+  // to the old glyph goes (components made of it become outlines first, kerning
+  // pairs with it are dropped, in the new glyph too; its undo and collection
+  // entries are removed) and every other reference still names the same glyph.
+  void ReplaceGlyphInPlace(int32_t e, GLYPH* glyph);
+  int32_t AddNewGlyph(const char* name, const int16_t* widths);
+  int32_t AddNewGlyphHalfEm(const char* name);
+  void FreeGlyphBitmapCache();
+  // ---- end glyph table editing ----
+
+  // ---- glyph names and Unicode values (glyph_naming.cpp) ----
+  int SetGlyphNameAndUnicodes(int32_t index, const char* name, int count, const uint16_t* values,
+                              uint16_t flags);
+  void Reencode(const uint16_t* values, uint16_t flags);
+  int32_t RemoveUnicodeAt(int32_t code);
+  // Output buffers hold at least kGlyphNameSize bytes.
+  static constexpr int kGlyphNameSize = 64;
+  char* FormatGlyphName(int32_t number, char* out, int flag);
+  int32_t MakeUniqueGlyphName(int32_t number, char* out, int flag);
+  char* MakeUniqueCopyName(const char* source, char* out);
+
+ private:
+  // Writes number through a name pattern that may come from a file or a script:
+  // only literal text, "%%" and exactly one integer conversion (%d %i %u %x %X
+  // with flags "-+ #0", width and precision) are accepted; anything else, and
+  // a name that would not fit `size` (at most kGlyphNameSize) bytes, falls back
+  // to "_%u". True when the pattern itself was used.
+  static bool FormatNumberPattern(const char* pattern, int32_t number, char* out, size_t size);
+
+ public:
+  // ---- end glyph names and Unicode values ----
+
+  // ---- moving and inserting glyphs at font-window codes (code_moves.cpp) ----
+  int MoveCode(int32_t source, int32_t target, uint16_t flags);
+  int MoveCodeUnicodeMode(int32_t source, int32_t target, uint16_t flags);
+  int32_t InsertGlyphAtIndexCode(int32_t code, GLYPH* glyph, uint16_t flags, int32_t index);
+  int32_t InsertGlyphAtUnicodeCode(int32_t code, GLYPH* glyph, uint16_t flags, int32_t index);
+  int RemoveCodeUnicode(int32_t code);
+  void RemoveCode(int32_t code);
+  // ---- end moving and inserting glyphs at font-window codes ----
+};
+
+// Loads encoding id into target from the encoding list (id 1 with the default
+// fallback when that fails); id 0 copies custom into target when given.
+void ApplyEncoding(int32_t id, ENCODING* target, const ENCODING* custom);
