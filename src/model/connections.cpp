@@ -473,12 +473,20 @@ int32_t GLYPH::Flatten(const GEOMCONTEXT* context, std::vector<IPOINT>* points,
           }
           break;
         case nCURVE: {
+          if (pending) {
+            // A quadratic run ending in a cubic ends at the implied on-curve
+            // point halfway to the cubic's first control point, as the outline
+            // is drawn; dropping it would fill a different shape.
+            const IPOINT mid{RoundHalfDown((double(pieceControl.x) + p[1].x) / 2),
+                             RoundHalfDown((double(pieceControl.y) + p[1].y) / 2)};
+            quadraticTo(mid);
+            pending = false;
+          }
           const CURVE curve(last(), p[1], p[2], p[0]);
           // Off the clip rectangle its chord draws the same.
           if (!clip || Meets(curve.GetControlBounds(), *clip))
             appendAllButLast(curve.Flatten(piece, kFlattenSteps));
           out.push_back(p[0]);
-          pending = false;
           break;
         }
         case nOFF:

@@ -793,6 +793,18 @@ TEST(FlattenTest, CurvesAndQuadraticRuns) {
   EXPECT_EQ(points.back(), (IPOINT{0, 0}));
   EXPECT_GT(points[size_t(m) / 2].x, 100);  // bulging towards (200, 200)
   EXPECT_GT(points[size_t(m) / 2].y, 50);
+
+  // A quadratic run ending in a cubic reaches the implied on-curve point halfway
+  // between its control point and the cubic's first control point.
+  GLYPH mixed;
+  AddNode(mixed, nMOVE, {{0, 0}});
+  AddNode(mixed, nOFF, {{0, 200}});
+  AddNode(mixed, nCURVE, {{300, 0}, {200, 200}, {300, 100}});  // end, then its controls
+  EXPECT_GT(mixed.Flatten(nullptr, &points, nullptr, nullptr, nullptr, 0), 5);
+  const auto implied = std::find(points.begin(), points.end(), IPOINT{100, 200});
+  ASSERT_TRUE(implied != points.end());
+  for (auto p = points.begin(); p < implied; ++p)
+    EXPECT_TRUE(p->x >= 0 && p->x <= 100 && p->y >= 0 && p->y <= 200) << p->x << "," << p->y;
 }
 
 TEST(FlattenTest, OutlinesBeyondTheReservedPoints) {
