@@ -11,6 +11,8 @@ PACKAGES=(
   build-essential cmake ninja-build ccache pkg-config
   clang libclang-rt-14-dev
   libgtest-dev libbenchmark-dev
+  # The platform layer draws through Qt; previews rasterise with FreeType.
+  qt6-base-dev libfreetype-dev fonts-dejavu-core
   # tools/gen-data builds data/ from the published tables these packages carry;
   # the tests check that the committed data still equals what it generates.
   python3 python3-fonttools unicode-data ghostscript fonts-urw-base35

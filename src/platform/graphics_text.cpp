@@ -1,0 +1,245 @@
+// Text for DrawContext. Qt lays out and rasterises the glyphs, without
+// antialiasing, into a scratch image that serves as an ink mask; the context's
+// own rasteriser then writes the text colour (and the background cell in
+// opaque mode) through its mix mode and clip, like every other drawing.
+//
+// Strings are UTF-8. A font's requested face goes through the one mapping table
+// below; a face that is not in the table is used when it is installed and
+// replaced by the default sans face otherwise. A positive height is the cell
+// height: the largest pixel size whose ascent plus descent fits it. A negative
+// height is the character height and becomes the pixel size; 0 asks for the
+// default cell height of 16.
+#include <QtCore/QByteArray>
+#include <QtCore/QString>
+#include <QtCore/QStringList>
+#include <QtGui/QFont>
+#include <QtGui/QFontDatabase>
+#include <QtGui/QFontMetrics>
+#include <QtGui/QGuiApplication>
+#include <QtGui/QImage>
+#include <QtGui/QPainter>
+
+#include <algorithm>
+#include <cstring>
+#include <map>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "platform/graphics.h"
+
+namespace gfx {
+namespace {
+
+constexpr const char* kDefaultFamily = "DejaVu Sans";
+
+// Requested faces and the installed families that stand in for them.
+constexpr struct {
+  const char* face;
+  const char* family;
+} kFaceMap[] = {
+    {"Small Fonts", "DejaVu Sans"},
+    {"MS Sans Serif", "DejaVu Sans"},
+    {"MS Shell Dlg", "DejaVu Sans"},
+    {"System", "DejaVu Sans"},
+    {"Arial", "DejaVu Sans"},
+    {"Courier", "DejaVu Sans Mono"},
+    {"Courier New", "DejaVu Sans Mono"},
+    {"Times New Roman", "DejaVu Serif"},
+};
+
+constexpr int32_t kDefaultCellHeight = 16;
+constexpr int64_t kMaxPixelSize = 2048;
+
+QString FamilyFor(const std::string& face) {
+  const QString requested = QString::fromUtf8(face.data(), qsizetype(face.size()));
+  for (const auto& entry : kFaceMap) {
+    if (requested.compare(QLatin1String(entry.face), Qt::CaseInsensitive) == 0)
+      return QString::fromLatin1(entry.family);
+  }
+  for (const QString& family : QFontDatabase::families()) {
+    if (family.compare(requested, Qt::CaseInsensitive) == 0) return family;
+  }
+  return QString::fromLatin1(kDefaultFamily);
+}
+
+QFont MakeQFont(const QString& family, int pixelSize, int32_t weight, bool italic) {
+  QFont font(family);
+  font.setPixelSize(pixelSize);
+  // Weights are given on the 100..900 scale that Qt shares; 0 means normal.
+  font.setWeight(QFont::Weight(weight <= 0 ? 400 : std::clamp(weight, 100, 900)));
+  font.setItalic(italic);
+  font.setStyleStrategy(QFont::StyleStrategy(QFont::NoAntialias | QFont::PreferMatch));
+  font.setHintingPreference(QFont::PreferFullHinting);
+  font.setKerning(false);
+  return font;
+}
+
+struct TextFace {
+  QFont font;
+  int ascent = 0;
+  int descent = 0;
+  int cellHeight() const { return ascent + descent; }
+};
+
+TextFace MakeFace(const Font& request) {
+  const QString family = FamilyFor(request.face());
+  auto faceOfSize = [&](int pixelSize) {
+    TextFace face;
+    face.font = MakeQFont(family, pixelSize, request.weight(), request.italic());
+    const QFontMetrics metrics(face.font);
+    face.ascent = metrics.ascent();
+    face.descent = metrics.descent();
+    return face;
+  };
+  const int64_t height = request.height() == 0 ? kDefaultCellHeight : int64_t(request.height());
+  if (height < 0) return faceOfSize(int(std::min(-height, kMaxPixelSize)));
+
+  const int64_t cell = std::min(height, kMaxPixelSize);
+  TextFace face = faceOfSize(int(cell));
+  int size = int(cell);
+  if (face.cellHeight() > 0) size = std::max(1, int(cell * cell / face.cellHeight()));
+  face = faceOfSize(size);
+  while (face.cellHeight() > cell && size > 1)
+    face = faceOfSize(--size);
+  while (size < kMaxPixelSize) {
+    TextFace larger = faceOfSize(size + 1);
+    if (larger.cellHeight() > cell) break;
+    face = larger;
+    ++size;
+  }
+  return face;
+}
+
+// Resolved faces by request; held for the life of the process so that Qt's
+// font objects never outlive the application object at exit.
+const TextFace& FaceFor(const Font* font) {
+  using Key = std::tuple<std::string, int32_t, int32_t, bool>;
+  static auto* cache = new std::map<Key, TextFace>();
+  static const Font fallback("System", 0);
+  if (font == nullptr) font = &fallback;
+  const Key key{font->face(), font->height(), font->weight(), font->italic()};
+  auto found = cache->find(key);
+  if (found == cache->end()) found = cache->emplace(key, MakeFace(*font)).first;
+  return found->second;
+}
+
+QString ToQString(const std::string& text) {
+  return QString::fromUtf8(text.data(), qsizetype(text.size()));
+}
+
+// The ink of a line of text: a mask laid out around the text cell with room
+// for glyphs that reach beyond it.
+struct TextMask {
+  int32_t left = 0;  // from the cell's left
+  int32_t top = 0;   // from the cell's top
+  int32_t width = 0;
+  int32_t height = 0;
+  std::vector<uint8_t> ink;
+};
+
+TextMask RenderMask(const TextFace& face, const QString& text, int advance) {
+  TextMask mask;
+  const int pad = face.cellHeight() / 2 + 2;
+  mask.left = -pad;
+  mask.top = -pad;
+  mask.width = advance + 2 * pad;
+  mask.height = face.cellHeight() + 2 * pad;
+  QImage image(mask.width, mask.height, QImage::Format_RGB32);
+  image.fill(Qt::black);
+  {
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setRenderHint(QPainter::TextAntialiasing, false);
+    painter.setFont(face.font);
+    painter.setPen(Qt::white);
+    painter.drawText(QPoint(pad, pad + face.ascent), text);
+  }
+  mask.ink.resize(size_t(mask.width) * size_t(mask.height));
+  for (int y = 0; y < mask.height; ++y) {
+    const QRgb* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+    for (int x = 0; x < mask.width; ++x)
+      mask.ink[size_t(y) * size_t(mask.width) + size_t(x)] = qGreen(row[x]) >= 128 ? 1 : 0;
+  }
+  return mask;
+}
+
+}  // namespace
+
+void EnsureGraphics() {
+  if (QCoreApplication::instance() != nullptr) return;
+  // Without any display the program can still draw off-screen.
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
+      qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+  static int argc = 1;
+  static char name[] = "serivox";
+  static char* argv[] = {name, nullptr};
+  static QGuiApplication* application = new QGuiApplication(argc, argv);
+  (void)application;
+}
+
+Size DrawContext::GetTextExtent(const std::string& text) const {
+  EnsureGraphics();
+  const TextFace& face = FaceFor(font());
+  const QFontMetrics metrics(face.font);
+  return Size{metrics.horizontalAdvance(ToQString(text)), face.cellHeight()};
+}
+
+bool DrawContext::TextOut(int32_t x, int32_t y, const std::string& text) {
+  EnsureGraphics();
+  const TextFace& face = FaceFor(font());
+  const QString line = ToQString(text);
+  const int advance = QFontMetrics(face.font).horizontalAdvance(line);
+  const TextMask mask = RenderMask(face, line, advance);
+  PaintText(x, y, advance, face.cellHeight(), mask.ink.data(), mask.left, mask.top, mask.width,
+            mask.height, nullptr);
+  return true;
+}
+
+int32_t DrawContext::DrawText(const std::string& text, Rect r, uint32_t flags) {
+  if (text.empty()) return 0;
+  EnsureGraphics();
+  const TextFace& face = FaceFor(font());
+  const QFontMetrics metrics(face.font);
+  const int32_t lineHeight = face.cellHeight();
+
+  QStringList lines;
+  if (flags & text::kSingleLine) {
+    lines.push_back(ToQString(text));
+  } else {
+    lines = ToQString(text).split(QLatin1Char('\n'));
+    for (QString& line : lines) {
+      if (line.endsWith(QLatin1Char('\r'))) line.chop(1);
+    }
+  }
+
+  int64_t top = r.top;
+  if (flags & text::kSingleLine) {
+    if (flags & text::kBottom)
+      top = int64_t(r.bottom) - lineHeight;
+    else if (flags & text::kVCenter)
+      top = int64_t(r.top) + (int64_t(r.bottom) - r.top - lineHeight) / 2;
+  }
+  const Rect* clip = (flags & text::kNoClip) ? nullptr : &r;
+  int64_t y = top;
+  for (const QString& line : lines) {
+    const int advance = metrics.horizontalAdvance(line);
+    int64_t x = r.left;
+    if (flags & text::kRight)
+      x = int64_t(r.right) - advance;
+    else if (flags & text::kCenter)
+      x = int64_t(r.left) + (int64_t(r.right) - r.left - advance) / 2;
+    const TextMask mask = RenderMask(face, line, advance);
+    PaintText(x, y, advance, lineHeight, mask.ink.data(), mask.left, mask.top, mask.width,
+              mask.height, clip);
+    y += lineHeight;
+  }
+  // With vertical placement the answer is where the text ends below the
+  // rectangle's top; otherwise the height of the text.
+  if ((flags & text::kSingleLine) && (flags & (text::kBottom | text::kVCenter)))
+    return int32_t(top + lineHeight - r.top);
+  return int32_t(int64_t(lineHeight) * lines.size());
+}
+
+}  // namespace gfx
