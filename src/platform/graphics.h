@@ -275,6 +275,11 @@ class DrawContext {
   std::unique_ptr<Bitmap> defaultBitmap_;
 };
 
+// Writes a bitmap, or 32-bit top-down pixels (blue, green, red, unused), as a
+// PNG file; false when it cannot be written.
+bool SavePng(const Bitmap& bitmap, const std::string& path);
+bool SavePng(const uint8_t* pixels, int32_t width, int32_t height, const std::string& path);
+
 // Makes sure the process has what text drawing needs (a headless GUI
 // application object when none exists). Safe to call more than once.
 void EnsureGraphics();

@@ -242,4 +242,29 @@ int32_t DrawContext::DrawText(const std::string& text, Rect r, uint32_t flags) {
   return int32_t(int64_t(lineHeight) * lines.size());
 }
 
+
+bool SavePng(const uint8_t* pixels, int32_t width, int32_t height, const std::string& path) {
+  if (!pixels || width <= 0 || height <= 0) return false;
+  // The pixels' byte order is the 32-bit RGB image's on a little-endian machine.
+  const QImage image(pixels, width, height, qsizetype(width) * 4, QImage::Format_RGB32);
+  return image.save(QString::fromStdString(path), "PNG");
+}
+
+bool SavePng(const Bitmap& bitmap, const std::string& path) {
+  if (bitmap.bitsPerPixel() == 32)
+    return SavePng(bitmap.bits(), bitmap.width(), bitmap.height(), path);
+  std::vector<uint8_t> pixels(size_t(bitmap.width()) * size_t(bitmap.height()) * 4);
+  for (int32_t y = 0; y < bitmap.height(); ++y) {
+    for (int32_t x = 0; x < bitmap.width(); ++x) {
+      const Color c = bitmap.GetPixel(x, y);
+      uint8_t* p = &pixels[(size_t(y) * size_t(bitmap.width()) + size_t(x)) * 4];
+      p[0] = Blue(c);
+      p[1] = Green(c);
+      p[2] = Red(c);
+      p[3] = 0xFF;
+    }
+  }
+  return SavePng(pixels.data(), bitmap.width(), bitmap.height(), path);
+}
+
 }  // namespace gfx

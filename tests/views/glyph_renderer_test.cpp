@@ -831,29 +831,18 @@ std::unique_ptr<GLYPH> LoadFontGlyph(FT_Face face, char code, std::vector<FT_Vec
 }
 
 // Binary PPM of a 32-bit picture (blue, green, red, unused bytes).
+// Pictures of real glyphs for a person to look at, as PNG files in the test's
+// working folder.
 void WritePixmap(const std::string& path, const uint8_t* bits, int32_t width, int32_t height) {
-  FILE* f = std::fopen(path.c_str(), "wb");
-  ASSERT_NE(f, nullptr) << path;
-  std::fprintf(f, "P6\n%d %d\n255\n", width, height);
-  for (int32_t i = 0; i < width * height; ++i) {
-    const uint8_t rgb[3] = {bits[4 * i + 2], bits[4 * i + 1], bits[4 * i]};
-    std::fwrite(rgb, 1, 3, f);
-  }
-  std::fclose(f);
+  EXPECT_TRUE(gfx::SavePng(bits, width, height, path)) << path;
 }
 
-// Binary PBM (1 = black, rows of whole bytes) of a 1-bit block with ink 0.
+// A 1-bit block with ink 0 has the rows of a monochrome bitmap.
 void WriteBitmap(const std::string& path, const std::vector<uint8_t>& bits, int32_t width,
                  int32_t height) {
-  FILE* f = std::fopen(path.c_str(), "wb");
-  ASSERT_NE(f, nullptr) << path;
-  std::fprintf(f, "P4\n%d %d\n", width, height);
-  const int32_t rowBytes = RowBytes(width);
-  for (int32_t y = 0; y < height; ++y) {
-    for (int32_t x = 0; x < (width + 7) / 8; ++x)
-      std::fputc(uint8_t(~bits[size_t(y) * rowBytes + x]), f);
-  }
-  std::fclose(f);
+  std::unique_ptr<gfx::Bitmap> bitmap = gfx::Bitmap::FromMonochromeRows(width, height, bits.data());
+  ASSERT_NE(bitmap, nullptr);
+  EXPECT_TRUE(gfx::SavePng(*bitmap, path)) << path;
 }
 
 TEST_F(GlyphRendererTest, TypeOneGlyphsRenderAsFreeTypeRendersThem) {
@@ -894,7 +883,7 @@ TEST_F(GlyphRendererTest, TypeOneGlyphsRenderAsFreeTypeRendersThem) {
       EXPECT_GT(d.ink, size) << name << " at " << size;
       EXPECT_LE(d.differing * 100, d.ink * 3)
           << name << " at " << size << ": " << d.differing << " of " << d.ink;
-      if (size == 160) WriteBitmap("glyph_renderer_" + name + "_bitmap.pbm", ours, size, size);
+      if (size == 160) WriteBitmap("glyph_renderer_" + name + "_bitmap.png", ours, size, size);
     }
 
     // The anti-aliased fill, fitted into a buffered window.
@@ -907,7 +896,7 @@ TEST_F(GlyphRendererTest, TypeOneGlyphsRenderAsFreeTypeRendersThem) {
     glyph->FitToView(&context, 0, &window, nullptr, 0, unitsPerEm);
     Renderer(glyph.get()).DrawFilled(context, canvas, Rgb(20, 40, 120), nullptr, 0);
     ASSERT_NE(canvas.bufferBits(), nullptr);
-    WritePixmap("glyph_renderer_" + name + "_filled.ppm", canvas.bufferBits(), canvas.bufferWidth(),
+    WritePixmap("glyph_renderer_" + name + "_filled.png", canvas.bufferBits(), canvas.bufferWidth(),
                 canvas.bufferHeight());
     canvas.EndBuffer();
 
@@ -917,7 +906,7 @@ TEST_F(GlyphRendererTest, TypeOneGlyphsRenderAsFreeTypeRendersThem) {
     context.flags = viewflags::kNodes | viewflags::kControlVectors | viewflags::kConnections;
     Renderer(glyph.get()).DrawOutline(context, canvas, nullptr, nullptr, false, 0);
     ASSERT_TRUE(canvas.GetBufferBits());
-    WritePixmap("glyph_renderer_" + name + "_outline.ppm", canvas.bufferBits(),
+    WritePixmap("glyph_renderer_" + name + "_outline.png", canvas.bufferBits(),
                 canvas.bufferWidth(), canvas.bufferHeight());
     canvas.EndBuffer();
   }
