@@ -100,6 +100,8 @@ class FONT {
   TTINFO ttinfo;
   PCLT_VALUES pclt;
   int32_t export_pclt = 0;
+  int32_t pcl_option = 0;      // edited with the PCL settings of Font Info
+  OWNED_STRING further_name;   // a name string kept after the Macintosh name, not shown to scripts
   std::unique_ptr<OT_DATA> ot_data;
   std::vector<OWNED_STRING> classes;  // glyph-class texts
   std::vector<TT_CUSTOM_TABLE> truetypetables;
