@@ -141,9 +141,7 @@ bool TAGSTREAMI::good() const {
 
 uint64_t TAGSTREAMI::BytesLeft() const {
   if (!in_ || in_->fail()) return 0;
-  std::streamoff at = in_->tellg();
-  if (at < 0 || uint64_t(at) >= size_) return 0;
-  return size_ - uint64_t(at);
+  return position_ < size_ ? size_ - position_ : 0;
 }
 
 // A read or skip that wanted more than the file holds: the stream is at its
@@ -163,6 +161,7 @@ int TAGSTREAMI::Read(void* buffer, uint32_t length) {
   }
   in_->read(static_cast<char*>(buffer), std::streamsize(length));
   if (in_->gcount() != std::streamsize(length)) return RunShort();
+  position_ += length;
   return good() ? 1 : 0;
 }
 
@@ -171,12 +170,14 @@ int TAGSTREAMI::Skip(uint32_t length) {
   if (length == 0) return 1;
   if (length > BytesLeft()) return RunShort();
   in_->seekg(std::streamoff(length), std::ios::cur);
+  position_ += length;
   return good() ? 1 : 0;
 }
 
 int TAGSTREAMI::ReadHeader() {
   if (!good()) return 0;
   in_->seekg(0, std::ios::beg);
+  position_ = 0;
   uint8_t header[vfb::kHeaderSize];
   if (!Read(header, sizeof header)) return 0;
   if (std::memcmp(header, kMagic, sizeof kMagic) != 0 || header[4] != '1' || header[5] != '0' ||
@@ -189,6 +190,7 @@ int TAGSTREAMI::ReadHeader() {
 int TAGSTREAMI::ReadOldHeader() {
   if (!good()) return 0;
   in_->seekg(0, std::ios::beg);
+  position_ = 0;
   uint8_t header[vfb::kHeaderSize];
   if (!Read(header, sizeof header)) return 0;
   if (std::memcmp(header, kOldMagic, sizeof kOldMagic) != 0 || header[4] != 0x0A ||
@@ -206,6 +208,7 @@ int TAGSTREAMI::SeekToFirstRecord(uint32_t offset) {
     return 0;
   }
   in_->seekg(std::streamoff(offset), std::ios::beg);
+  position_ = offset;
   return good() ? 1 : 0;
 }
 

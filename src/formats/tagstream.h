@@ -67,6 +67,7 @@ class TAGSTREAMI {
 
   std::unique_ptr<std::istream> in_;
   uint64_t size_ = 0;
+  uint64_t position_ = 0;  // kept here so that no read has to ask the file
   bool ranShort_ = false;
   std::vector<uint8_t> payloadBytes_;  // what `payload` reads from, reused
 };
