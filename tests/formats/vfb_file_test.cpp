@@ -34,6 +34,7 @@
 #include "support/scratch_folder.h"
 #include "support/stream_bytes.h"
 #include "support/vfb_fixtures.h"
+#include "support/vfb_records.h"
 
 namespace {
 
@@ -78,24 +79,8 @@ struct Record {
 
 std::vector<Record> RecordsOf(const std::string& bytes) {
   std::vector<Record> records;
-  size_t at = vfb::kHeaderSize;
-  const auto* p = reinterpret_cast<const uint8_t*>(bytes.data());
-  while (at + 4 <= bytes.size()) {
-    Record r;
-    r.begin = at;
-    uint16_t tag = GetU16(p + at);
-    uint32_t length = GetU16(p + at + 2);
-    at += 4;
-    if (tag & 0x8000) {
-      tag &= 0x7FFF;
-      length |= uint32_t(GetU16(p + at)) << 16;
-      at += 2;
-    }
-    r.tag = tag;
-    r.end = at + length;
-    records.push_back(r);
-    at = r.end;
-  }
+  for (const fixtures::VfbRecord& r : fixtures::SplitVfbRecords(bytes, vfb::kHeaderSize))
+    records.push_back({r.tag, r.begin, r.end});
   return records;
 }
 

@@ -21,6 +21,7 @@
 #include "model/mmspace.h"
 #include "support/outline_fixtures.h"
 #include "support/stream_bytes.h"
+#include "support/vfb_records.h"
 
 namespace {
 
@@ -34,23 +35,10 @@ struct Record {
 // Splits written bytes into records (either header form).
 std::vector<Record> RecordsOf(const std::string& data) {
   std::vector<Record> records;
-  const auto* p = reinterpret_cast<const uint8_t*>(data.data());
-  size_t at = 0;
-  while (at + 4 <= data.size()) {
-    uint16_t tag = GetU16(p + at);
-    uint32_t length = GetU16(p + at + 2);
-    at += 4;
-    if (tag & 0x8000) {
-      tag &= 0x7FFF;
-      length |= uint32_t(GetU16(p + at)) << 16;
-      at += 2;
-    }
-    EXPECT_LE(at + length, data.size()) << "record " << tag << " runs past the end";
-    if (at + length > data.size()) break;
-    records.push_back({tag, Bytes(p + at, p + at + length)});
-    at += length;
-  }
-  EXPECT_EQ(at, data.size()) << "trailing bytes";
+  size_t end = 0;
+  for (const fixtures::VfbRecord& r : fixtures::SplitVfbRecords(data, 0, &end))
+    records.push_back({r.tag, r.payload});
+  EXPECT_EQ(end, data.size()) << "trailing bytes";
   return records;
 }
 

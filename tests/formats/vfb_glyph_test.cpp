@@ -15,6 +15,7 @@
 #include "model/glyph_snapshot.h"
 #include "support/outline_fixtures.h"
 #include "support/stream_bytes.h"
+#include "support/vfb_records.h"
 
 namespace {
 
@@ -55,21 +56,10 @@ Bytes U32(uint32_t v) {
 // The tags of a run of records, in order.
 std::vector<int> Tags(const std::string& bytes) {
   std::vector<int> tags;
-  const auto* p = reinterpret_cast<const uint8_t*>(bytes.data());
-  size_t at = 0;
-  while (at + 4 <= bytes.size()) {
-    uint16_t tag = GetU16(p + at);
-    uint32_t length = GetU16(p + at + 2);
-    at += 4;
-    if (tag & 0x8000) {
-      tag &= 0x7FFF;
-      length |= uint32_t(GetU16(p + at)) << 16;
-      at += 2;
-    }
-    tags.push_back(tag);
-    at += length;
-  }
-  EXPECT_EQ(at, bytes.size());
+  size_t end = 0;
+  for (const fixtures::VfbRecord& r : fixtures::SplitVfbRecords(bytes, 0, &end))
+    tags.push_back(r.tag);
+  EXPECT_EQ(end, bytes.size());
   return tags;
 }
 

@@ -15,6 +15,7 @@
 #include "model/mmspace.h"
 #include "model/ot_data.h"
 #include "model/ttinfo.h"
+#include "support/vfb_records.h"
 
 namespace {
 
@@ -69,21 +70,10 @@ std::string Block(const std::vector<Record>& records, bool closed = true) {
 
 std::vector<Record> Parse(const std::string& bytes) {
   std::vector<Record> records;
-  const auto* p = reinterpret_cast<const uint8_t*>(bytes.data());
-  size_t at = 0;
-  while (at + 4 <= bytes.size()) {
-    uint16_t tag = GetU16(p + at);
-    uint32_t length = GetU16(p + at + 2);
-    at += 4;
-    if (tag & 0x8000) {
-      tag &= 0x7FFF;
-      length |= uint32_t(GetU16(p + at)) << 16;
-      at += 2;
-    }
-    records.push_back({tag, Bytes(p + at, p + at + length)});
-    at += length;
-  }
-  EXPECT_EQ(at, bytes.size());
+  size_t end = 0;
+  for (const fixtures::VfbRecord& r : fixtures::SplitVfbRecords(bytes, 0, &end))
+    records.push_back({r.tag, r.payload});
+  EXPECT_EQ(end, bytes.size());
   return records;
 }
 
