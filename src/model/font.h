@@ -216,8 +216,16 @@ class FONT {
   // The range-checked operations return 1 when done, 0 when refused (bad
   // range, not a permutation) without changing anything.
   int RemoveGlyphs(int32_t first, int32_t last);
-  void DeleteCodes(int32_t firstCode, int32_t lastCode, const uint32_t* chosen);
-  int ReorderGlyphs(const int32_t* order);
+  // Deletes what the font window shows at firstCode..lastCode. chosen, when
+  // given, is a bit set over codes (bit c & 31 of word c / 32) of chosenWords
+  // words, which must reach lastCode; null chooses every code of the range.
+  // 0, with nothing changed, for a bit set that stops short of lastCode.
+  int DeleteCodes(int32_t firstCode, int32_t lastCode, const uint32_t* chosen,
+                  int32_t chosenWords);
+  // order holds count entries, one per glyph (count must equal the glyph
+  // count): new index i takes the glyph of old index order[i]. 0 for a null
+  // or wrongly sized order or one that is not a permutation.
+  int ReorderGlyphs(const int32_t* order, int32_t count);
   int SwapGlyphs(int32_t a, int32_t b);
   int MoveGlyphIndex(int32_t from, int32_t to, int flags);
   void BeginGlyphRemap();
@@ -242,7 +250,10 @@ class FONT {
   // ---- glyph names and Unicode values (glyph_naming.cpp) ----
   int SetGlyphNameAndUnicodes(int32_t index, const char* name, int count, const uint16_t* values,
                               uint16_t flags);
-  void Reencode(const uint16_t* values, uint16_t flags);
+  // values holds count entries and count must be 256: the new Unicode value
+  // of each code-page cell. 1 when done; 0, with nothing changed, for null or
+  // wrongly sized values or outside the Unicode modes.
+  int Reencode(const uint16_t* values, int32_t count, uint16_t flags);
   int32_t RemoveUnicodeAt(int32_t code);
   // Output buffers hold at least kGlyphNameSize bytes.
   static constexpr int kGlyphNameSize = 64;
