@@ -90,6 +90,10 @@ class FONT {
   static constexpr int32_t kPrivateUseFirst = 0xE000;
   static constexpr int32_t kPrivateUseEnd = 0xF900;
 
+  // Result of SetEncoding and ApplyEncoding: the id was taken, but the
+  // encoding list could not give its vector, so the fallback stands.
+  static constexpr int kEncodingNotLoaded = -1;
+
   // Receives the notices: (code, font, parameter). For kGlyphRemoved the
   // parameter is the glyph index, for kGlyphMoved the address of an int32_t pair
   // {old, new} valid during the call, for kGlyphsRemapped the address of the
@@ -122,6 +126,14 @@ class FONT {
   std::unique_ptr<GUIDESET> guides;
   int32_t measurement_line = 300;
   int32_t encoding_id = 1;
+  // 1 when `encoding` should hold a vector of the encoding list that could
+  // not be loaded (its id is not listed, or its file has gone or is damaged),
+  // so the fallback stands: encoding 1, or "_%04i" names when that fails too.
+  // Set or cleared by every load from the list: the constructor, SetEncoding,
+  // and BuildNamesCodeMap when it creates the vector. Whoever builds or reads
+  // a font checks it to tell the user; code that fills `encoding` by other
+  // means (a reader taking the names from its file) clears it.
+  int32_t encoding_not_loaded = 0;
   int32_t cell_count = 256;
   uint16_t range_first = 0;
   uint16_t range_last = 0;
@@ -149,7 +161,8 @@ class FONT {
   int32_t chart_page = -1;
   int32_t modified = 0;
 
-  // flag: create `encoding` and load encoding 1 into it.
+  // flag: create `encoding` and load encoding 1 into it (encoding_not_loaded
+  // tells whether that failed).
   explicit FONT(int flag = 1);
   FONT(const FONT&) = delete;
   FONT& operator=(const FONT&) = delete;
@@ -178,6 +191,9 @@ class FONT {
   void GenerateUnicodes();
   void NameGlyphFromUnicodes(GLYPH* glyph, int32_t number);
   void AssignUnicodesFromNames(GLYPH* glyph);
+  // Selects encoding id (0: the custom vector). 1 changed, 0 id already
+  // selected, kEncodingNotLoaded changed but the vector could not be loaded
+  // (see encoding_not_loaded).
   int SetEncoding(int32_t id);
   void SetEncodingByName(const char* name);
   void CollectionRemoveRange(int32_t first, int32_t last);
@@ -282,6 +298,9 @@ class FONT {
   // ---- end moving and inserting glyphs at font-window codes ----
 };
 
-// Loads encoding id into target from the encoding list (id 1 with the default
-// fallback when that fails); id 0 copies custom into target when given.
-void ApplyEncoding(int32_t id, ENCODING* target, const ENCODING* custom);
+// Loads encoding id into target from the encoding list; id 0 copies custom
+// into target when given. 1 when target holds what was asked for; 0 when
+// nothing was done (no target, or id 0 without custom);
+// FONT::kEncodingNotLoaded when encoding id could not be loaded and target
+// holds the fallback: encoding 1, or "_%04i" names when that fails too.
+int ApplyEncoding(int32_t id, ENCODING* target, const ENCODING* custom);
