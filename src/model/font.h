@@ -122,7 +122,9 @@ class FONT {
   // Glyph indexes sorted by name; valid only while name_index_valid.
   std::vector<int32_t> name_index;
   bool name_index_valid = false;
-  const uint16_t* codepage_table = nullptr;  // 256 values; not owned
+  // The 256 Unicode values of the code-page chart (CodeTableValues of a
+  // loaded or built-in code table); not owned.
+  const uint16_t* codepage_table = nullptr;
   std::unique_ptr<GUIDESET> guides;
   int32_t measurement_line = 300;
   int32_t encoding_id = 1;
@@ -209,6 +211,9 @@ class FONT {
   // ---- font-window code maps (code_maps.cpp) ----
   void RebuildCodeMap();
   void BuildNamesCodeMap();
+  // table: null for the range first..last, else the 256 Unicode values of a
+  // code page (CodeTableValues of its code table), which the font keeps
+  // pointing at.
   void BuildUnicodeCodeMap(uint16_t first, uint16_t last, const uint16_t* table);
   void BuildIndexCodeMap();
   bool IsUnicodeChartMode() const { return chart_mode == kUnicodeRangeMode || chart_mode == kCodepageMode; }
