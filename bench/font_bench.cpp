@@ -184,7 +184,7 @@ void BM_DeleteCodes(benchmark::State& state) {
     font->BuildNamesCodeMap();
     const int32_t first = font->cell_count + kRemovedFirst;
     state.ResumeTiming();
-    font->DeleteCodes(first, first + kRemoved - 1, nullptr);
+    font->DeleteCodes(first, first + kRemoved - 1, nullptr, 0);
     benchmark::DoNotOptimize(font->GlyphCount());
     state.PauseTiming();
     font.reset();

@@ -179,7 +179,7 @@ void FONT::BuildNamesCodeMap() {
   code_map_built = 1;
   if (!encoding) {
     encoding = std::make_unique<ENCODING>();
-    g_EncodingList.LoadEncoding(encoding.get(), 1, 1);
+    encoding_not_loaded = g_EncodingList.LoadEncoding(encoding.get(), 1, 1) ? 0 : 1;
   }
   // Counted after loading, so that every code the encoding gives lies among
   // the cells and never lands on an extra cell.

@@ -172,7 +172,7 @@ int FONT::MoveCode(int32_t source, int32_t target, uint16_t flags) {
   if (s < 0) {
     if (flags & kReplace) {
       const int32_t before = glyphs.count;
-      DeleteCodes(target, target, nullptr);
+      DeleteCodes(target, target, nullptr, 0);
       if (glyphs.count < before) DropFromCodeMap(*this, t);
     } else if (targetInside) {
       ++last_code;
@@ -253,7 +253,7 @@ int FONT::MoveCodeUnicodeMode(int32_t source, int32_t target, uint16_t flags) {
   if (s < 0) {
     if (flags & kReplace) {
       const int32_t before = glyphs.count;
-      DeleteCodes(target, target, nullptr);
+      DeleteCodes(target, target, nullptr, 0);
       if (glyphs.count < before)
         DropFromUnicodeMap(*this, t);
       else if (tg->FindUnicode(uint16_t(ut)) < 0 && unicode_map[ut] == t)

@@ -53,6 +53,13 @@ const uint16_t* GetCodepageTable(int index, int lead);
 int GetSymbolCodepageIndex();
 int GetMacCodepageIndex();
 
+// The Unicode values of bytes 0 to 255 of a code table, that is the table past
+// its header; null for null. A font's code-page chart takes these 256 values
+// (FONT::BuildUnicodeCodeMap), never the table itself.
+inline const uint16_t* CodeTableValues(const uint16_t* table) {
+  return table ? table + 1 : nullptr;
+}
+
 // The code tables built into the program, 0 to 27 (0 = Windows 1252, 9 = Mac
 // Roman, 27 = Symbol). Each is a CodeTable whose header is the page's bit in the
 // 'OS/2' code-page ranges (kUnmappedCode for none), followed by a 0. Null for an

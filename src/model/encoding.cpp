@@ -122,9 +122,12 @@ int ENCODING::LoadFile(const char* path) {
     present.insert(name);
     ++p;
   }
+  // A read that failed part way (a folder in the file's place, a device
+  // error) has left the file unread.
+  const bool readAll = !std::ferror(f);
   std::fclose(f);
   BuildUnicodes();
-  return 1;
+  return readAll ? 1 : 0;
 }
 
 int ENCODING::Save(const char* path, const char* displayName, int id) const {
@@ -268,10 +271,13 @@ int ENCODINGLIST::LoadEncoding(ENCODING* encoding, int id, int fallback) const {
   if (!encoding) return 0;
   for (const ENCODINGENTRY& entry : entries_) {
     if (entry.id != id) continue;
-    // Read aside, so that a listed file that has gone leaves the encoding as
-    // it was unless the fallback is asked for.
+    // The file may have changed since the scan: it must still be this
+    // encoding's file. Read aside, so that a file that has gone or been
+    // damaged leaves the encoding as it was unless the fallback is asked for.
+    ENCODINGENTRY current;
     ENCODING loaded;
-    if (loaded.LoadFile(entry.path.Get())) {
+    if (current.ReadHeader(entry.path.Get()) && current.id == id &&
+        loaded.LoadFile(entry.path.Get())) {
       *encoding = std::move(loaded);
       return 1;
     }

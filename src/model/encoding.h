@@ -37,7 +37,7 @@ class ENCODING {
   // Clear and FillEmptySlots, then the file's lines (its first line, the
   // header, is ignored), then BuildUnicodes. 1 when the file was opened and
   // read, 0 when it could not be opened (the encoding then holds only the
-  // "_%04i" names).
+  // "_%04i" names) or reading it failed part way (the names read so far stay).
   //
   // Each line names one code: the name, then optionally the code in C notation
   // (separated by blanks, tabs, "," or ";"). A line without a code takes the
@@ -102,9 +102,10 @@ class ENCODINGLIST {
   // Appends the entry of the file at path. 1 when its header reads, else 0.
   int AddFile(const char* path);
   // Loads the first listed encoding with id into encoding; 1 when it was
-  // read. 0 when the id is not listed or its file cannot be read: with
-  // fallback set the encoding is then made of "_%04i" names only (its Unicode
-  // values rebuilt), else it is left as it was.
+  // read. 0 when the id is not listed, or its file has gone, cannot be read
+  // or no longer begins with the header of that id: with fallback set the
+  // encoding is then made of "_%04i" names only (its Unicode values
+  // rebuilt), else it is left as it was.
   int LoadEncoding(ENCODING* encoding, int id, int fallback) const;
 
   int Count() const { return static_cast<int>(entries_.size()); }

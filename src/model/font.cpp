@@ -33,7 +33,7 @@ FONT::FONT(int flag) {
   undo = std::make_unique<UNDOHISTORY>();
   if (flag) {
     encoding = std::make_unique<ENCODING>();
-    g_EncodingList.LoadEncoding(encoding.get(), 1, 1);
+    encoding_not_loaded = g_EncodingList.LoadEncoding(encoding.get(), 1, 1) ? 0 : 1;
   }
   // Counted last: a constructor that throws leaves no live font behind.
   ++g_FontCount;
@@ -320,17 +320,18 @@ void FONT::AssignUnicodesFromNames(GLYPH* glyph) {
 
 // ---- encoding ----
 
-void ApplyEncoding(int32_t id, ENCODING* target, const ENCODING* custom) {
-  if (!target) return;
+int ApplyEncoding(int32_t id, ENCODING* target, const ENCODING* custom) {
+  if (!target) return 0;
   if (id != 0) {
-    if (!g_EncodingList.LoadEncoding(target, id, 0)) g_EncodingList.LoadEncoding(target, 1, 1);
-    return;
+    if (g_EncodingList.LoadEncoding(target, id, 0)) return 1;
+    g_EncodingList.LoadEncoding(target, 1, 1);
+    return FONT::kEncodingNotLoaded;
   }
-  if (custom) {
-    target->Assign(custom);
-    // Assign copies names only; the values must follow the names.
-    target->BuildUnicodes();
-  }
+  if (!custom) return 0;
+  target->Assign(custom);
+  // Assign copies names only; the values must follow the names.
+  target->BuildUnicodes();
+  return 1;
 }
 
 int FONT::SetEncoding(int32_t id) {
@@ -342,8 +343,9 @@ int FONT::SetEncoding(int32_t id) {
   }
   if (!encoding) encoding = std::make_unique<ENCODING>();
   encoding_id = id;
-  ApplyEncoding(id, encoding.get(), custom_encoding.get());
-  return 1;
+  const int applied = ApplyEncoding(id, encoding.get(), custom_encoding.get());
+  encoding_not_loaded = applied == kEncodingNotLoaded ? 1 : 0;
+  return applied == kEncodingNotLoaded ? kEncodingNotLoaded : 1;
 }
 
 void FONT::SetEncodingByName(const char* name) {

@@ -90,6 +90,10 @@ class FONT {
   static constexpr int32_t kPrivateUseFirst = 0xE000;
   static constexpr int32_t kPrivateUseEnd = 0xF900;
 
+  // Result of SetEncoding and ApplyEncoding: the id was taken, but the
+  // encoding list could not give its vector, so the fallback stands.
+  static constexpr int kEncodingNotLoaded = -1;
+
   // Receives the notices: (code, font, parameter). For kGlyphRemoved the
   // parameter is the glyph index, for kGlyphMoved the address of an int32_t pair
   // {old, new} valid during the call, for kGlyphsRemapped the address of the
@@ -118,10 +122,20 @@ class FONT {
   // Glyph indexes sorted by name; valid only while name_index_valid.
   std::vector<int32_t> name_index;
   bool name_index_valid = false;
-  const uint16_t* codepage_table = nullptr;  // 256 values; not owned
+  // The 256 Unicode values of the code-page chart (CodeTableValues of a
+  // loaded or built-in code table); not owned.
+  const uint16_t* codepage_table = nullptr;
   std::unique_ptr<GUIDESET> guides;
   int32_t measurement_line = 300;
   int32_t encoding_id = 1;
+  // 1 when `encoding` should hold a vector of the encoding list that could
+  // not be loaded (its id is not listed, or its file has gone or is damaged),
+  // so the fallback stands: encoding 1, or "_%04i" names when that fails too.
+  // Set or cleared by every load from the list: the constructor, SetEncoding,
+  // and BuildNamesCodeMap when it creates the vector. Whoever builds or reads
+  // a font checks it to tell the user; code that fills `encoding` by other
+  // means (a reader taking the names from its file) clears it.
+  int32_t encoding_not_loaded = 0;
   int32_t cell_count = 256;
   uint16_t range_first = 0;
   uint16_t range_last = 0;
@@ -149,7 +163,8 @@ class FONT {
   int32_t chart_page = -1;
   int32_t modified = 0;
 
-  // flag: create `encoding` and load encoding 1 into it.
+  // flag: create `encoding` and load encoding 1 into it (encoding_not_loaded
+  // tells whether that failed).
   explicit FONT(int flag = 1);
   FONT(const FONT&) = delete;
   FONT& operator=(const FONT&) = delete;
@@ -178,6 +193,9 @@ class FONT {
   void GenerateUnicodes();
   void NameGlyphFromUnicodes(GLYPH* glyph, int32_t number);
   void AssignUnicodesFromNames(GLYPH* glyph);
+  // Selects encoding id (0: the custom vector). 1 changed, 0 id already
+  // selected, kEncodingNotLoaded changed but the vector could not be loaded
+  // (see encoding_not_loaded).
   int SetEncoding(int32_t id);
   void SetEncodingByName(const char* name);
   void CollectionRemoveRange(int32_t first, int32_t last);
@@ -193,6 +211,9 @@ class FONT {
   // ---- font-window code maps (code_maps.cpp) ----
   void RebuildCodeMap();
   void BuildNamesCodeMap();
+  // table: null for the range first..last, else the 256 Unicode values of a
+  // code page (CodeTableValues of its code table), which the font keeps
+  // pointing at.
   void BuildUnicodeCodeMap(uint16_t first, uint16_t last, const uint16_t* table);
   void BuildIndexCodeMap();
   bool IsUnicodeChartMode() const { return chart_mode == kUnicodeRangeMode || chart_mode == kCodepageMode; }
@@ -216,8 +237,16 @@ class FONT {
   // The range-checked operations return 1 when done, 0 when refused (bad
   // range, not a permutation) without changing anything.
   int RemoveGlyphs(int32_t first, int32_t last);
-  void DeleteCodes(int32_t firstCode, int32_t lastCode, const uint32_t* chosen);
-  int ReorderGlyphs(const int32_t* order);
+  // Deletes what the font window shows at firstCode..lastCode. chosen, when
+  // given, is a bit set over codes (bit c & 31 of word c / 32) of chosenWords
+  // words, which must reach lastCode; null chooses every code of the range.
+  // 0, with nothing changed, for a bit set that stops short of lastCode.
+  int DeleteCodes(int32_t firstCode, int32_t lastCode, const uint32_t* chosen,
+                  int32_t chosenWords);
+  // order holds count entries, one per glyph (count must equal the glyph
+  // count): new index i takes the glyph of old index order[i]. 0 for a null
+  // or wrongly sized order or one that is not a permutation.
+  int ReorderGlyphs(const int32_t* order, int32_t count);
   int SwapGlyphs(int32_t a, int32_t b);
   int MoveGlyphIndex(int32_t from, int32_t to, int flags);
   void BeginGlyphRemap();
@@ -242,7 +271,10 @@ class FONT {
   // ---- glyph names and Unicode values (glyph_naming.cpp) ----
   int SetGlyphNameAndUnicodes(int32_t index, const char* name, int count, const uint16_t* values,
                               uint16_t flags);
-  void Reencode(const uint16_t* values, uint16_t flags);
+  // values holds count entries and count must be 256: the new Unicode value
+  // of each code-page cell. 1 when done; 0, with nothing changed, for null or
+  // wrongly sized values or outside the Unicode modes.
+  int Reencode(const uint16_t* values, int32_t count, uint16_t flags);
   int32_t RemoveUnicodeAt(int32_t code);
   // Output buffers hold at least kGlyphNameSize bytes.
   static constexpr int kGlyphNameSize = 64;
@@ -271,6 +303,9 @@ class FONT {
   // ---- end moving and inserting glyphs at font-window codes ----
 };
 
-// Loads encoding id into target from the encoding list (id 1 with the default
-// fallback when that fails); id 0 copies custom into target when given.
-void ApplyEncoding(int32_t id, ENCODING* target, const ENCODING* custom);
+// Loads encoding id into target from the encoding list; id 0 copies custom
+// into target when given. 1 when target holds what was asked for; 0 when
+// nothing was done (no target, or id 0 without custom);
+// FONT::kEncodingNotLoaded when encoding id could not be loaded and target
+// holds the fallback: encoding 1, or "_%04i" names when that fails too.
+int ApplyEncoding(int32_t id, ENCODING* target, const ENCODING* custom);

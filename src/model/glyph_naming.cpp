@@ -244,9 +244,9 @@ int FONT::SetGlyphNameAndUnicodes(int32_t index, const char* name, int count,
   return 1;
 }
 
-void FONT::Reencode(const uint16_t* values, uint16_t flags) {
-  if (!values || !unicode_map || !IsUnicodeChartMode()) return;
+int FONT::Reencode(const uint16_t* values, int32_t count, uint16_t flags) {
   constexpr int kCells = 256;
+  if (!values || count != kCells || !unicode_map || !IsUnicodeChartMode()) return 0;
   // Everything is read before the first change: the glyphs that give up a new
   // value are the owners of the Unicode-to-glyph table as the call began.
   struct CELL {
@@ -283,6 +283,7 @@ void FONT::Reencode(const uint16_t* values, uint16_t flags) {
       RemoveValue(p, newValue);
   }
   modified = 1;
+  return 1;
 }
 
 int32_t FONT::RemoveUnicodeAt(int32_t code) {

@@ -99,7 +99,11 @@ int FONT::RemoveGlyphs(int32_t first, int32_t last) {
   return 1;
 }
 
-void FONT::DeleteCodes(int32_t firstCode, int32_t lastCode, const uint32_t* chosen) {
+int FONT::DeleteCodes(int32_t firstCode, int32_t lastCode, const uint32_t* chosen,
+                      int32_t chosenWords) {
+  // The bit set must reach the last code asked for; a shorter one would be
+  // read past its end.
+  if (chosen && firstCode <= lastCode && lastCode >= 0 && lastCode / 32 >= chosenWords) return 0;
   InvalidateNameIndex();
   const int32_t n = glyphs.count;
   GLYPH** slots = glyphs.data();
@@ -156,11 +160,14 @@ void FONT::DeleteCodes(int32_t firstCode, int32_t lastCode, const uint32_t* chos
   for (int32_t i = 0; i < n; ++i)
     if (table[size_t(i)] != i) NotifyGlyphMoved(i, table[size_t(i)]);
   // The code map still describes the old table: the caller rebuilds it.
+  return 1;
 }
 
-int FONT::ReorderGlyphs(const int32_t* order) {
-  if (!order) return 0;
+int FONT::ReorderGlyphs(const int32_t* order, int32_t count) {
   const int32_t n = glyphs.count;
+  // One entry per glyph, no more and no fewer: an order made for another
+  // glyph count is not a permutation of this table.
+  if (!order || count != n) return 0;
 
   // inverse[old] = new. A negative order entry leaves its slot empty; the old
   // glyph that no entry names is then removed (inverse -1) like any deleted

@@ -355,6 +355,47 @@ TEST_F(CodeMapsTest, IndexModeShowsGlyphIAtCodeI) {
 
 // ---- lookups ----
 
+TEST_F(CodeMapsTest, GlyphIndexesBeyondSixteenBitsInEveryMap) {
+  // 65 536 bare glyphs put the three that matter at indexes above 65 535.
+  constexpr int32_t kA = 65536, kB = 65537, kEacute = 65538;
+  FONT font(0);
+  font.encoding = MakeEncoding({{65, "A"}, {66, "B"}});
+  std::vector<GLYPH*> table(size_t(kA), nullptr);
+  for (GLYPH*& g : table)
+    g = new GLYPH(1);
+  table.push_back(NewGlyph("A", {0x41}));
+  table.push_back(NewGlyph("B", {0x42}));
+  table.push_back(NewGlyph("eacute", {0xE9}));
+  font.glyphs.Append(table.data(), int32_t(table.size()));
+
+  font.chart_mode = FONT::kNamesMode;
+  font.BuildNamesCodeMap();
+  EXPECT_EQ(Shown(font, 65, 66), (std::vector<int32_t>{kA, kB}));
+  EXPECT_EQ(font.FindCodeOfGlyph(kB), 66);
+  // Every bare glyph and eacute take extra cells, eacute the last one.
+  EXPECT_EQ(font.last_code, 256 + kA);
+  EXPECT_EQ(font.GlyphIndexAtCode(font.last_code), kEacute);
+
+  font.chart_mode = FONT::kIndexMode;
+  font.BuildIndexCodeMap();
+  EXPECT_EQ(Shown(font, kA, kEacute), (std::vector<int32_t>{kA, kB, kEacute}));
+
+  g_Options->ChartSorting = 0;
+  font.BuildUnicodeCodeMap(0x41, 0x5A, nullptr);
+  EXPECT_EQ(Shown(font, 0, 1), (std::vector<int32_t>{kA, kB}));
+  EXPECT_EQ(font.FindGlyphByUnicode(0xE9), kEacute);
+  const int32_t eacuteCode = font.FindCodeOfGlyph(kEacute);
+  ASSERT_GE(eacuteCode, 26);
+  EXPECT_EQ(font.code_map.data()[eacuteCode], 0xE9);
+
+  // One glyph fewer puts A at index 65 535, the value a 16-bit map keeps
+  // for "no glyph".
+  ASSERT_EQ(font.RemoveGlyphs(0, 0), 1);
+  font.UnmapGlyph(0);
+  EXPECT_EQ(Shown(font, 0, 1), (std::vector<int32_t>{kA - 1, kB - 1}));
+  EXPECT_EQ(font.FindGlyphByUnicode(0x41), kA - 1);
+}
+
 TEST_F(CodeMapsTest, LookupsRejectCodesOutsideTheMap) {
   FONT font(0);
   Put(font, NewGlyph("A", {0x41}));

@@ -8,8 +8,11 @@
 #include <random>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
+#include "model/font.h"
+#include "model/glyph.h"
 #include "model/textfiles.h"
 #include "support/scratch_folder.h"
 
@@ -299,6 +302,44 @@ TEST_F(CodepageListTest, TablesAreReachedThroughTheList) {
     EXPECT_EQ(GetCodepageName(index), nullptr) << index;
     EXPECT_EQ(GetCodepageTable(index, 0), nullptr) << index;
   }
+}
+
+TEST_F(CodepageListTest, APageFromItsFileShowsInTheFontWindowCells) {
+  AddPage("greek.cpg", "Greek Test", "0x41 0x391\n0x42 0x392\n0x80 0x20AC\n0xFF 0x3C9\n");
+  ASSERT_EQ(LoadCodepages(), 1);
+  FONT font(0);
+  const std::pair<const char*, uint16_t> glyphs[] = {
+      {"Alpha", 0x391}, {"Beta", 0x392}, {"Euro", 0x20AC}, {"omega", 0x3C9}, {"a", 0x61}};
+  for (const auto& [name, value] : glyphs) {
+    auto* g = new GLYPH(1);
+    g->SetName(name);
+    g->AddUnicode(value);
+    font.glyphs.Append(&g, 1);
+  }
+
+  font.BuildUnicodeCodeMap(0, 255, CodeTableValues(GetCodepageTable(0, 0)));
+
+  ASSERT_EQ(font.chart_mode, FONT::kCodepageMode);
+  const struct {
+    int32_t code;
+    int32_t glyph;
+    int32_t unicode;
+  } cells[] = {
+      {0x40, -1, -1}, {0x41, 0, 0x391}, {0x42, 1, 0x392}, {0x43, -1, -1},
+      {0x80, 2, 0x20AC}, {0xFF, 3, 0x3C9}, {0x61, -1, -1},
+      {256, 4, -1},  // U+0061 is not on the page: an extra cell
+  };
+  for (const auto& c : cells) {
+    EXPECT_EQ(font.GlyphIndexAtCode(c.code), c.glyph) << c.code;
+    EXPECT_EQ(font.ChartCodeToUnicode(c.code), c.unicode) << c.code;
+  }
+  EXPECT_EQ(font.last_code, 256);
+
+  // The built-in tables share the layout.
+  EXPECT_EQ(CodeTableValues(GetBuiltinCodepageTable(27))[0x41], 0xF041);
+  EXPECT_EQ(CodeTableValues(GetBuiltinCodepageTable(0))[0xFF], 0xFF);
+  EXPECT_EQ(CodeTableValues(GetBuiltinCodepageTable(28)), nullptr);
+  EXPECT_EQ(CodeTableValues(GetCodepageTable(1, 0)), nullptr);
 }
 
 TEST_F(CodepageListTest, FolderWithoutUsablePages) {

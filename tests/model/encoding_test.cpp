@@ -141,6 +141,9 @@ TEST_F(EncodingFileTest, AFileThatCannotBeOpenedLeavesOnlyCodeNames) {
   EXPECT_EQ(e.Load((dir_ / "missing.enc").c_str()), 1) << "Load reports success regardless";
   EXPECT_EQ(e.LoadFile(nullptr), 0);
   EXPECT_EQ(NameAt(e, 255), "_0255");
+  // A folder opens, but reading it fails.
+  EXPECT_EQ(e.LoadFile(dir_.c_str()), 0);
+  EXPECT_EQ(NameAt(e, 0), "_0000");
 }
 
 TEST_F(EncodingFileTest, SaveThenLoadKeepsEveryNamedCode) {
@@ -262,6 +265,40 @@ TEST_F(EncodingFileTest, ScanListsTheFolderAndLoadsById) {
   fs::remove_all(folder);
   EXPECT_EQ(list.Scan(), 0);
   EXPECT_EQ(list.LoadEncoding(&e, 1, 1), 0);
+}
+
+TEST_F(EncodingFileTest, AListedFileThatWasDamagedSinceTheScanIsNotLoaded) {
+  const struct {
+    const char* what;
+    bool folder;       // the file is replaced by a folder
+    const char* text;  // else its new contents
+  } cases[] = {
+      {"a header of another kind", false, "%%SERIVOX CODEPAGE: 2; Beta\nB 66\n"},
+      {"a header of another id", false, "%%SERIVOX ENCODING: 3; Beta\nB 66\n"},
+      {"no header left", false, "B 66\n"},
+      {"an empty file", false, ""},
+      {"a folder in the file's place", true, nullptr},
+  };
+  const ProgramScope program(dir_);
+  const fs::path file = dir_ / "encoding" / "b.enc";
+  for (const auto& c : cases) {
+    fs::remove_all(file);
+    WriteFile(file, "%%SERIVOX ENCODING: 2; Beta\nB 66\n");
+    ENCODINGLIST list;
+    ASSERT_EQ(list.Scan(), 1) << c.what;
+    fs::remove(file);
+    if (c.folder)
+      fs::create_directories(file);
+    else
+      WriteFile(file, c.text);
+
+    ENCODING e;
+    e.SetName(66, "kept");
+    EXPECT_EQ(list.LoadEncoding(&e, 2, 0), 0) << c.what;
+    EXPECT_EQ(NameAt(e, 66), "kept") << c.what;
+    EXPECT_EQ(list.LoadEncoding(&e, 2, 1), 0) << c.what;
+    EXPECT_EQ(NameAt(e, 66), "_0066") << c.what;
+  }
 }
 
 TEST(Encoding, FreshAndFilledCodes) {

@@ -196,7 +196,7 @@ void AddDeleteCodesCases(Cases& cases) {
   auto remove = [](int32_t first, int32_t last, std::initializer_list<int32_t> gone) {
     const std::vector<int32_t> order = Without(gone);
     return [=](Scene& s) {
-      s.font().DeleteCodes(first, last, nullptr);
+      EXPECT_EQ(s.font().DeleteCodes(first, last, nullptr, 0), 1);
       return Outcome{order, {}, MapCheck::kRebuild};
     };
   };
@@ -207,30 +207,30 @@ void AddDeleteCodesCases(Cases& cases) {
   Add(cases, "DeleteCodes", "ChosenCodesAmongARange", names, [](Scene& s) {
     const int32_t ornament = s.fixture.CodeOfGlyph(kOrnament);
     const auto bits = Bits({0x42, 0xC1, ornament}, ornament);
-    s.font().DeleteCodes(0x41, ornament, bits.data());
+    EXPECT_EQ(s.font().DeleteCodes(0x41, ornament, bits.data(), int32_t(bits.size())), 1);
     return Outcome{Without({kB, kAacute, kOrnament}), {}, MapCheck::kRebuild};
   });
 
   for (int mode : {FONT::kUnicodeRangeMode, FONT::kCodepageMode}) {
     Add(cases, "DeleteCodes", "OneOfTwoCellsOfAGlyph", mode, [](Scene& s) {
       const int32_t code = s.fixture.CodeOfValue(0x63);
-      s.font().DeleteCodes(code, code, nullptr);
+      EXPECT_EQ(s.font().DeleteCodes(code, code, nullptr, 0), 1);
       return Kept({kC}, MapCheck::kRebuild);
     });
     Add(cases, "DeleteCodes", "BothCellsOfAGlyph", mode, [](Scene& s) {
       const int32_t last = s.font().last_code;
       const auto bits = Bits({s.fixture.CodeOfValue(0x43), s.fixture.CodeOfValue(0x63)}, last);
-      s.font().DeleteCodes(0, last, bits.data());
+      EXPECT_EQ(s.font().DeleteCodes(0, last, bits.data(), int32_t(bits.size())), 1);
       return Outcome{Without({kC}), {}, MapCheck::kRebuild};
     });
     Add(cases, "DeleteCodes", "CellOfComponentGlyph", mode, [](Scene& s) {
       const int32_t code = s.fixture.CodeOfValue(0xB8);
-      s.font().DeleteCodes(code, code, nullptr);
+      EXPECT_EQ(s.font().DeleteCodes(code, code, nullptr, 0), 1);
       return Outcome{Without({kCedilla}), {}, MapCheck::kRebuild};
     });
     Add(cases, "DeleteCodes", "PrivateUseCell", mode, [](Scene& s) {
       const int32_t code = s.fixture.CodeOfGlyph(kOrnament);
-      s.font().DeleteCodes(code, code, nullptr);
+      EXPECT_EQ(s.font().DeleteCodes(code, code, nullptr, 0), 1);
       return Outcome{Without({kOrnament}), {}, MapCheck::kRebuild};
     });
   }
@@ -240,7 +240,7 @@ void AddDeleteCodesCases(Cases& cases) {
   Add(cases, "DeleteCodes", "CodeRange", FONT::kIndexMode, remove(3, 5, {kD, kE, kOrnament}));
   Add(cases, "DeleteCodes", "ChosenCodes", FONT::kIndexMode, [](Scene& s) {
     const auto bits = Bits({0, 9}, 9);
-    s.font().DeleteCodes(0, 9, bits.data());
+    EXPECT_EQ(s.font().DeleteCodes(0, 9, bits.data(), int32_t(bits.size())), 1);
     return Outcome{Without({kA, kCedilla}), {}, MapCheck::kRebuild};
   });
 }
@@ -269,17 +269,17 @@ void AddReorderCases(Cases& cases) {
   for (const auto& m : kModes) {
     for (const auto& o : orders)
       Add(cases, "ReorderGlyphs", o.meaning, m.mode, [o](Scene& s) {
-        EXPECT_EQ(s.font().ReorderGlyphs(o.order.data()), 1);
+        EXPECT_EQ(s.font().ReorderGlyphs(o.order.data(), int32_t(o.order.size())), 1);
         return Outcome{o.expected, {}, MapCheck::kCurrent};
       });
     for (const auto& r : refused)
       Add(cases, "ReorderGlyphs", r.meaning, m.mode, [r](Scene& s) {
-        EXPECT_EQ(s.font().ReorderGlyphs(r.order.data()), 0);
+        EXPECT_EQ(s.font().ReorderGlyphs(r.order.data(), int32_t(r.order.size())), 0);
         return NothingChanges();
       });
   }
   Add(cases, "ReorderGlyphs", "RefusesMissingOrder", FONT::kNamesMode, [](Scene& s) {
-    EXPECT_EQ(s.font().ReorderGlyphs(nullptr), 0);
+    EXPECT_EQ(s.font().ReorderGlyphs(nullptr, kFixtureGlyphCount), 0);
     return NothingChanges();
   });
 }
@@ -544,7 +544,7 @@ void AddReencodeCases(Cases& cases) {
             }
             values[s.fixture.CodeOfValue(0x41)] = 0x61;
             values[s.fixture.CodeOfValue(0x44)] = 0xB8;
-            s.font().Reencode(values, flags);
+            EXPECT_EQ(s.font().Reencode(values, 256, flags), 1);
             return Kept({kA, kD, kCedilla}, MapCheck::kRebuild);
           });
     }
@@ -554,7 +554,7 @@ void AddReencodeCases(Cases& cases) {
         const int32_t v = c < s.font().code_map.count ? s.font().code_map.data()[c] : -1;
         values[c] = v < 0 ? 0xFFFF : uint16_t(v);
       }
-      s.font().Reencode(values, 0);
+      EXPECT_EQ(s.font().Reencode(values, 256, 0), 1);
       return NothingChanges();
     });
   }
@@ -563,7 +563,7 @@ void AddReencodeCases(Cases& cases) {
       uint16_t values[256];
       for (int32_t c = 0; c < 256; ++c)
         values[c] = uint16_t(0x100 + c);
-      s.font().Reencode(values, 0);
+      EXPECT_EQ(s.font().Reencode(values, 256, 0), 0);
       return NothingChanges();
     });
 }
@@ -810,7 +810,7 @@ std::vector<Step> SequenceSteps(int mode) {
                      const int32_t code = s.font().FindCodeOfGlyph(0);
                      const bool partial = s.font().IsUnicodeChartMode() &&
                                           s.font().glyphs.data()[0]->UnicodeCount() > 1;
-                     s.font().DeleteCodes(code, code, nullptr);
+                     EXPECT_EQ(s.font().DeleteCodes(code, code, nullptr, 0), 1);
                      std::set<int32_t> involved;
                      if (partial)
                        involved.insert(order.front());
@@ -822,7 +822,7 @@ std::vector<Step> SequenceSteps(int mode) {
                      std::vector<int32_t> reverse(order.size());
                      for (size_t i = 0; i < order.size(); ++i)
                        reverse[i] = int32_t(order.size() - 1 - i);
-                     EXPECT_EQ(s.font().ReorderGlyphs(reverse.data()), 1);
+                     EXPECT_EQ(s.font().ReorderGlyphs(reverse.data(), int32_t(reverse.size())), 1);
                      std::reverse(order.begin(), order.end());
                      return Expect(order, {}, MapCheck::kCurrent);
                    }});

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <random>
 #include <set>
@@ -18,6 +20,7 @@
 #include "model/ot_data.h"
 #include "model/undo.h"
 #include "support/font_notices.h"
+#include "support/scratch_folder.h"
 
 namespace {
 
@@ -511,7 +514,7 @@ TEST_F(FontTest, SetEncodingCreatesAMissingVector) {
   ASSERT_NE(font.encoding, nullptr);
   EXPECT_STREQ(font.encoding->GetName(97), "alpha");
   // An id no file has falls back to encoding 1.
-  ASSERT_EQ(font.SetEncoding(42), 1);
+  ASSERT_EQ(font.SetEncoding(42), FONT::kEncodingNotLoaded);
   EXPECT_EQ(font.encoding_id, 42);
   EXPECT_STREQ(font.encoding->GetName(97), "a");
   // Custom without a vector to keep: an empty vector, no custom one.
@@ -551,13 +554,110 @@ TEST_F(FontTest, ApplyEncodingCopiesTheCustomVector) {
   LoadRepositoryEncodings();
   ENCODING custom, target;
   custom.SetName(3, "three");
-  ApplyEncoding(0, &target, &custom);
+  EXPECT_EQ(ApplyEncoding(0, &target, &custom), 1);
   EXPECT_STREQ(target.GetName(3), "three");
-  ApplyEncoding(0, &target, nullptr);  // no custom vector: unchanged
+  EXPECT_EQ(ApplyEncoding(0, &target, nullptr), 0);  // no custom vector: unchanged
   EXPECT_STREQ(target.GetName(3), "three");
-  ApplyEncoding(7, &target, &custom);
+  EXPECT_EQ(ApplyEncoding(7, &target, &custom), 1);
   EXPECT_STREQ(target.GetName(97), "alpha");
-  ApplyEncoding(1, nullptr, &custom);
+  EXPECT_EQ(ApplyEncoding(42, &target, &custom), FONT::kEncodingNotLoaded);
+  EXPECT_STREQ(target.GetName(97), "a");
+  EXPECT_EQ(ApplyEncoding(1, nullptr, &custom), 0);
+}
+
+// Encoding files in a scratch folder, listed in the program's encoding list
+// for the duration of a test; the list is put back afterwards.
+class FontEncodingFileTest : public fixtures::ScratchFolderTest {
+ protected:
+  void SetUp() override {
+    ScratchFolderTest::SetUp();
+    saved_ = g_EncodingList;
+    g_EncodingList.Clear();
+    WriteEncoding(kStandard);
+    WriteEncoding(kGreek);
+    for (const char* file : {kStandard, kGreek})
+      ASSERT_EQ(g_EncodingList.AddFile(Path(file).c_str()), 1);
+  }
+  void TearDown() override {
+    g_EncodingList = saved_;
+    ScratchFolderTest::TearDown();
+  }
+
+  static constexpr const char* kStandard = "standard.enc";  // id 1
+  static constexpr const char* kGreek = "greek.enc";        // id 7
+
+  std::string Path(const char* file) const { return (dir_ / "encoding" / file).string(); }
+  void WriteEncoding(const char* file) { Write(file, Contents(file)); }
+  void Write(const char* file, const std::string& text) {
+    std::filesystem::create_directories(dir_ / "encoding");
+    std::ofstream(Path(file), std::ios::binary) << text;
+  }
+  static std::string Contents(const char* file) {
+    return std::strcmp(file, kStandard) == 0 ? "%%SERIVOX ENCODING: 1; Standard\nA 65\na 97\n"
+                             : "%%SERIVOX ENCODING: 7; Greek\nAlpha 65\nalpha 97\n";
+  }
+
+ private:
+  ENCODINGLIST saved_;
+};
+
+TEST_F(FontEncodingFileTest, SetEncodingReportsAnEncodingThatCouldNotBeLoaded) {
+  const struct {
+    const char* what;
+    int32_t id;
+    const char* damaged;  // the Greek file's new contents; null: it is removed
+  } cases[] = {
+      {"the file has gone", 7, nullptr},
+      {"the file lost its header", 7, "Alpha 65\n"},
+      {"the id is not listed", 42, nullptr},
+  };
+  for (const auto& c : cases) {
+    WriteEncoding(kGreek);
+    FONT font(1);
+    ASSERT_EQ(font.encoding_not_loaded, 0) << c.what;
+    if (c.damaged)
+      Write(kGreek, c.damaged);
+    else if (c.id == 7)
+      std::filesystem::remove(Path(kGreek));
+
+    EXPECT_EQ(font.SetEncoding(c.id), FONT::kEncodingNotLoaded) << c.what;
+    EXPECT_EQ(font.encoding_id, c.id) << c.what;
+    EXPECT_EQ(font.encoding_not_loaded, 1) << c.what;
+    // The fallback is the state: encoding 1.
+    EXPECT_STREQ(font.encoding->GetName(65), "A") << c.what;
+    EXPECT_EQ(font.SetEncoding(c.id), 0) << c.what << ": already selected";
+
+    EXPECT_EQ(font.SetEncoding(1), 1) << c.what;
+    EXPECT_EQ(font.encoding_not_loaded, 0) << c.what;
+  }
+}
+
+TEST_F(FontEncodingFileTest, AFontWhoseDefaultEncodingFileIsMissingSaysSo) {
+  std::filesystem::remove(Path(kStandard));
+
+  FONT built(1);
+  EXPECT_EQ(built.encoding_not_loaded, 1);
+  EXPECT_STREQ(built.encoding->GetName(65), "_0065");
+
+  FONT bare(0);
+  EXPECT_EQ(bare.encoding_not_loaded, 0);
+  bare.BuildNamesCodeMap();  // creates the vector it lacks
+  EXPECT_EQ(bare.encoding_not_loaded, 1);
+  EXPECT_STREQ(bare.encoding->GetName(65), "_0065");
+  EXPECT_EQ(bare.cell_count, 256);
+
+  // Another encoding loads; coming back to the missing one fails again.
+  EXPECT_EQ(built.SetEncoding(7), 1);
+  EXPECT_EQ(built.encoding_not_loaded, 0);
+  EXPECT_STREQ(built.encoding->GetName(65), "Alpha");
+  EXPECT_EQ(built.SetEncoding(1), FONT::kEncodingNotLoaded);
+  EXPECT_EQ(built.encoding_not_loaded, 1);
+  EXPECT_STREQ(built.encoding->GetName(65), "_0065");
+
+  WriteEncoding(kStandard);
+  FONT restored(1);
+  EXPECT_EQ(restored.encoding_not_loaded, 0);
+  EXPECT_STREQ(restored.encoding->GetName(65), "A");
 }
 
 // ---- collection ----

@@ -400,7 +400,7 @@ TEST(Reencode, GivesEachCellsGlyphItsNewValue) {
     values[3] = 0x41;
     font->modified = 0;
 
-    font->Reencode(values.data(), c.flags);
+    ASSERT_EQ(font->Reencode(values.data(), int32_t(values.size()), c.flags), 1);
 
     EXPECT_EQ(Values(*font, 0), c.g0);
     EXPECT_EQ(Values(*font, 1), c.g1);
@@ -416,7 +416,7 @@ TEST(Reencode, NoCharacterOnlyTakesTheOldValue) {
   std::vector<uint16_t> table = {0x41};
   BuildCodepageChart(*font, table);
   std::vector<uint16_t> values(256, 0xFFFF);
-  font->Reencode(values.data(), 0);
+  ASSERT_EQ(font->Reencode(values.data(), int32_t(values.size()), 0), 1);
   EXPECT_EQ(Values(*font, 0), (std::vector<uint16_t>{0x61}));
 }
 
@@ -428,19 +428,45 @@ TEST(Reencode, AGlyphKeepsANewValueItAlreadyShowsElsewhere) {
   std::vector<uint16_t> values(256, 0xFFFF);
   values[0] = 0x42;
   values[1] = 0x42;
-  font->Reencode(values.data(), 0);
+  ASSERT_EQ(font->Reencode(values.data(), int32_t(values.size()), 0), 1);
   EXPECT_EQ(Values(*font, 0), (std::vector<uint16_t>{0x42}));
 }
 
-TEST(Reencode, DoesNothingOutsideTheUnicodeModes) {
-  auto font = MakeNumberedFont(1);
-  Give(*font, 0, {0x41});
-  std::vector<uint16_t> table = {0x41};
-  BuildCodepageChart(*font, table);
-  font->chart_mode = FONT::kIndexMode;
-  std::vector<uint16_t> values(256, 0x42);
-  font->Reencode(values.data(), 0);
-  EXPECT_EQ(Values(*font, 0), (std::vector<uint16_t>{0x41}));
+TEST(Reencode, RefusesWithoutAUnicodeChartOrTheCellValues) {
+  // The values sit in a heap block of exactly the count given, and the last
+  // cell shows a glyph, so reading past the last value is caught.
+  const struct {
+    const char* name;
+    bool given;
+    int32_t count;
+    int mode;
+  } cases[] = {
+      {"the index mode", true, 256, FONT::kIndexMode},
+      {"no values", false, 256, FONT::kCodepageMode},
+      {"one value short", true, 255, FONT::kCodepageMode},
+      {"a code table with its header", true, 257, FONT::kCodepageMode},
+      {"a negative count", true, -1, FONT::kCodepageMode},
+  };
+  for (const auto& c : cases) {
+    auto font = MakeNumberedFont(2);
+    Give(*font, 0, {0x41});
+    Give(*font, 1, {0xFF});
+    std::vector<uint16_t> table = {0x41};
+    BuildCodepageChart(*font, table);
+    table[255] = 0xFF;
+    font->RebuildCodeMap();
+    font->chart_mode = c.mode;
+    font->modified = 0;
+    const size_t size = c.count > 0 ? size_t(c.count) : 0;
+    auto values = std::make_unique<uint16_t[]>(size);
+    std::fill(values.get(), values.get() + size, uint16_t(0x42));
+
+    EXPECT_EQ(font->Reencode(c.given ? values.get() : nullptr, c.count, 0), 0) << c.name;
+
+    EXPECT_EQ(Values(*font, 0), (std::vector<uint16_t>{0x41})) << c.name;
+    EXPECT_EQ(Values(*font, 1), (std::vector<uint16_t>{0xFF})) << c.name;
+    EXPECT_EQ(font->modified, 0) << c.name;
+  }
 }
 
 // ---- removing a cell's value ----

@@ -212,7 +212,7 @@ TEST(DeleteCodes, NamesModeRemovesChosenCellsGlyphsAndRenumbers) {
   Listener listener(*font);
   const uint32_t chosen[1] = {(1u << 1) | (1u << 3)};
 
-  font->DeleteCodes(1, 4, chosen);
+  ASSERT_EQ(font->DeleteCodes(1, 4, chosen, 1), 1);
 
   EXPECT_EQ(Names(*font), (std::vector<std::string>{"g0", "g2", "g4", "g5"}));
   EXPECT_EQ(Keys(*font->glyphs.data()[3]), (std::vector<int32_t>{2}));
@@ -261,7 +261,7 @@ TEST(DeleteCodes, UnicodeModesDeleteAGlyphOnlyWithAllOfItsCells) {
       font->last_code = 3;
       const uint32_t chosen[1] = {c.chosen};
 
-      font->DeleteCodes(c.first, c.last, c.chosen ? chosen : nullptr);
+      ASSERT_EQ(font->DeleteCodes(c.first, c.last, c.chosen ? chosen : nullptr, 1), 1);
 
       EXPECT_EQ(Names(*font), c.names) << c.name << " mode " << mode;
       std::vector<std::vector<uint16_t>> values;
@@ -287,7 +287,7 @@ TEST(DeleteCodes, CellValueTheGlyphLacksTakesItsFirstValue) {
   font->code_map[0] = 0x43;
   font->last_code = 0;
 
-  font->DeleteCodes(0, 0, nullptr);
+  ASSERT_EQ(font->DeleteCodes(0, 0, nullptr, 0), 1);
 
   ASSERT_EQ(font->GlyphCount(), 1);
   EXPECT_EQ(font->glyphs.data()[0]->UnicodeCount(), 1);
@@ -297,9 +297,49 @@ TEST(DeleteCodes, CellValueTheGlyphLacksTakesItsFirstValue) {
 TEST(DeleteCodes, DeletingEveryGlyphFreesTheTable) {
   auto font = MakeFont(3);
   IdentityNamesMap(*font);
-  font->DeleteCodes(-5, 1 << 30, nullptr);  // a range wider than the map is cut to it
+  // A range wider than the map is cut to it.
+  ASSERT_EQ(font->DeleteCodes(-5, 1 << 30, nullptr, 0), 1);
   EXPECT_EQ(font->GlyphCount(), 0);
   EXPECT_EQ(font->glyphs.data(), nullptr);
+}
+
+TEST(DeleteCodes, RefusesABitSetThatStopsShortOfTheLastCode) {
+  // The bit sets are heap blocks of exactly their words, so reading past the
+  // last one is caught.
+  const struct {
+    const char* name;
+    int32_t first, last;
+    int32_t words;  // the bit set's length, every bit set
+    int32_t given;  // the length the call is told
+  } cases[] = {
+      {"one word for codes up to 39", 0, 39, 1, 1},
+      {"a range inside the second word", 33, 39, 1, 1},
+      {"a length the set does not have", 0, 39, 1, -1},
+  };
+  for (const auto& c : cases) {
+    auto font = MakeFont(40);
+    IdentityNamesMap(*font);
+    SaveUndo(*font, {35});
+    Listener listener(*font);
+    auto chosen = std::make_unique<uint32_t[]>(size_t(c.words));
+    std::fill(chosen.get(), chosen.get() + c.words, ~uint32_t(0));
+
+    EXPECT_EQ(font->DeleteCodes(c.first, c.last, chosen.get(), c.given), 0) << c.name;
+
+    EXPECT_EQ(font->GlyphCount(), 40) << c.name;
+    EXPECT_EQ(UndoGlyphs(*font), (std::vector<int32_t>{35})) << c.name;
+    EXPECT_TRUE(listener.notices.empty()) << c.name;
+  }
+
+  // A set that reaches the last code is enough, whatever lies beyond the map.
+  auto font = MakeFont(40);
+  IdentityNamesMap(*font);
+  const auto chosen = std::make_unique<uint32_t[]>(2);
+  chosen[1] = uint32_t(1) << (38 - 32);
+  EXPECT_EQ(font->DeleteCodes(30, 63, chosen.get(), 2), 1);
+  EXPECT_EQ(font->GlyphCount(), 39);
+  EXPECT_EQ(font->DeleteCodes(5, 4, chosen.get(), 0), 1);  // an empty range reads no bits
+  EXPECT_EQ(font->GlyphCount(), 39);
 }
 
 // ---- ReorderGlyphs ----
@@ -312,7 +352,7 @@ TEST(ReorderGlyphs, IdentityChangesNothing) {
   std::vector<GLYPH*> before(font->glyphs.data(), font->glyphs.data() + 4);
   const int32_t order[] = {0, 1, 2, 3};
 
-  ASSERT_EQ(font->ReorderGlyphs(order), 1);
+  ASSERT_EQ(font->ReorderGlyphs(order, 4), 1);
 
   EXPECT_EQ(std::vector<GLYPH*>(font->glyphs.data(), font->glyphs.data() + 4), before);
   EXPECT_EQ(Keys(*font->glyphs.data()[0]), (std::vector<int32_t>{3, 1}));
@@ -336,7 +376,7 @@ TEST(ReorderGlyphs, RenumbersEveryHolderThroughTheInverse) {
     SetCollection(*font, {3, 0});
     Listener listener(*font);
 
-    ASSERT_EQ(font->ReorderGlyphs(order), 1) << mode;
+    ASSERT_EQ(font->ReorderGlyphs(order, 4), 1) << mode;
 
     EXPECT_EQ(Names(*font), (std::vector<std::string>{"g3", "g0", "g2", "g1"})) << mode;
     EXPECT_EQ(Keys(*font->glyphs.data()[1]), (std::vector<int32_t>{3, 0})) << mode;
@@ -368,7 +408,7 @@ TEST(ReorderGlyphs, SortedSearchByNameFindsTheMovedGlyph) {
   EXPECT_EQ(found, 2);
   const int32_t byName[] = {2, 1, 3, 0};
 
-  ASSERT_EQ(font->ReorderGlyphs(byName), 1);
+  ASSERT_EQ(font->ReorderGlyphs(byName, 4), 1);
 
   for (int32_t i = 0; i < 4; ++i) {
     const std::string name(1, char('a' + i));
@@ -387,7 +427,7 @@ TEST(ReorderGlyphs, NegativeEntryEmptiesItsSlotAndRemovesTheUnnamedGlyph) {
   Listener listener(*font);
   const int32_t order[] = {2, -1, 0};
 
-  ASSERT_EQ(font->ReorderGlyphs(order), 1);
+  ASSERT_EQ(font->ReorderGlyphs(order, 3), 1);
 
   EXPECT_EQ(Names(*font), (std::vector<std::string>{"g2", "-", "g0"}));
   EXPECT_EQ(Keys(*font->glyphs.data()[2]), (std::vector<int32_t>{0}));
@@ -400,6 +440,8 @@ TEST(ReorderGlyphs, NegativeEntryEmptiesItsSlotAndRemovesTheUnnamedGlyph) {
 }
 
 TEST(ReorderGlyphs, RefusesWhatIsNotAPermutation) {
+  // Each order is a heap block of exactly its entries, so reading past the
+  // last one is caught.
   const struct {
     const char* name;
     std::vector<int32_t> order;  // empty: no order at all
@@ -408,6 +450,8 @@ TEST(ReorderGlyphs, RefusesWhatIsNotAPermutation) {
       {"an index twice", {0, 0, 2}},
       {"an index twice beside a gap", {1, -1, 1}},
       {"an index past the table", {0, 1, 3}},
+      {"one entry short", {1, 0}},
+      {"one entry too many", {2, 1, 0, 3}},
   };
   for (const auto& c : cases) {
     auto font = MakeFont(3);
@@ -417,7 +461,8 @@ TEST(ReorderGlyphs, RefusesWhatIsNotAPermutation) {
     std::vector<GLYPH*> before(font->glyphs.data(), font->glyphs.data() + 3);
     Listener listener(*font);
 
-    EXPECT_EQ(font->ReorderGlyphs(c.order.empty() ? nullptr : c.order.data()), 0) << c.name;
+    const int32_t* order = c.order.empty() ? nullptr : c.order.data();
+    EXPECT_EQ(font->ReorderGlyphs(order, int32_t(c.order.size())), 0) << c.name;
 
     EXPECT_EQ(std::vector<GLYPH*>(font->glyphs.data(), font->glyphs.data() + 3), before) << c.name;
     EXPECT_EQ(Keys(*font->glyphs.data()[0]), (std::vector<int32_t>{2})) << c.name;
