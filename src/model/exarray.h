@@ -8,6 +8,12 @@
 // Records that own memory (lists, strings) must never be byte-copied; they live
 // in RECORD_ARRAY, which offers the same growing subscript but constructs,
 // copies and destroys each element.
+//
+// Both kinds are read through the same calls, so code reading either is
+// written alike: Count() (slots in use), IsEmpty(), data() (the first
+// element), begin()/end() (the elements in use, for range loops) and the
+// growing subscript, operator[] or ElementAtGrow. EXARRAY keeps its public
+// `count` field for the code that reads it directly; new code uses Count().
 #pragma once
 
 #include <algorithm>
@@ -70,7 +76,13 @@ class EXARRAY : public EXARRAY_BASE {
     return *this;
   }
 
+  // The shared reading interface (see the top of this file).
+  int32_t Count() const { return count; }
+  bool IsEmpty() const { return count == 0; }
   T* data() const { return static_cast<T*>(rawData); }
+  // Every element of the slots in use, slot after slot (count x width).
+  T* begin() const { return data(); }
+  T* end() const { return data() + int64_t(count) * width; }
 
   // Resets to an empty array of `width` elements per slot (set width first).
   // Frees any storage held; block growth derives the step from the slot size.
@@ -133,9 +145,15 @@ class RECORD_ARRAY {
  public:
   T fill{};
 
+  // The shared reading interface (see the top of this file).
   int32_t Count() const { return static_cast<int32_t>(items_.size()); }
+  bool IsEmpty() const { return items_.empty(); }
   T* data() { return items_.data(); }
   const T* data() const { return items_.data(); }
+  T* begin() { return items_.data(); }
+  T* end() { return items_.data() + items_.size(); }
+  const T* begin() const { return items_.data(); }
+  const T* end() const { return items_.data() + items_.size(); }
 
   T* ElementAtGrow(int32_t i) {
     if (i < 0) return &fill;

@@ -158,6 +158,43 @@ TEST(ExarrayTest, PerMasterSlotsAndAssign) {
   EXPECT_EQ(copy.data(), nullptr);
 }
 
+// Reads either kind of array through the calls they share.
+template <typename Array>
+std::string Describe(Array& array) {
+  std::string text = array.IsEmpty() ? "empty" : std::to_string(array.Count()) + ":";
+  for (const auto& element : array) text += " " + std::to_string(element);
+  if (!array.IsEmpty())
+    text += " first " + std::to_string(array[0]) + " data " + std::to_string(*array.data());
+  return text;
+}
+
+TEST(ArrayReadingTest, BothKindsReadAlike) {
+  EXARRAY<int32_t> plain;
+  RECORD_ARRAY<int64_t> owning;
+  EXPECT_EQ(Describe(plain), "empty");
+  EXPECT_EQ(Describe(owning), "empty");
+  for (int32_t v : {7, 8, 9}) {
+    plain.Append(&v, 1);
+    const int64_t w = v;
+    owning.Append(&w, 1);
+  }
+  EXPECT_EQ(Describe(plain), "3: 7 8 9 first 7 data 7");
+  EXPECT_EQ(Describe(owning), "3: 7 8 9 first 7 data 7");
+  const EXARRAY<int32_t>& constPlain = plain;
+  const RECORD_ARRAY<int64_t>& constOwning = owning;
+  EXPECT_EQ(constPlain.Count(), constOwning.Count());
+  EXPECT_EQ(constPlain.end() - constPlain.begin(), 3);
+  EXPECT_EQ(constOwning.end() - constOwning.begin(), 3);
+
+  // Per-master slots are walked value by value.
+  EXARRAY<int16_t> kerning;
+  kerning.width = 4;
+  kerning.Init(true);
+  kerning.ElementAtGrow(1);
+  EXPECT_EQ(kerning.Count(), 2);
+  EXPECT_EQ(kerning.end() - kerning.begin(), 8);
+}
+
 TEST(RecordArrayTest, OwningRecordsAreCopiedAndDestroyedProperly) {
   RECORD_ARRAY<std::string> names;
   names.fill = "none";
