@@ -25,6 +25,8 @@
 #include <cstdint>
 #include <functional>
 #include <iterator>
+#include <limits>
+#include <new>
 #include <type_traits>
 #include <vector>
 
@@ -163,6 +165,8 @@ class RECORD_ARRAY {
 
   T* ElementAtGrow(int32_t i) {
     if (i < 0) return &fill;
+    // Slot INT32_MAX would make a count beyond int32, as in EXARRAY.
+    if (i == std::numeric_limits<int32_t>::max()) throw std::bad_alloc();
     if (i >= Count()) items_.resize(size_t(i) + 1, fill);
     return &items_[size_t(i)];
   }

@@ -173,6 +173,11 @@ TEST(ExarrayTest, SubscriptBeyondTheLargestCountRefuses) {
     EXPECT_EQ(a.count, inUse);
     EXPECT_EQ(a.capacity, capacity);
     EXPECT_EQ(a.data(), before);
+
+    RECORD_ARRAY<std::string> names;
+    for (int32_t i = 0; i < inUse; ++i) names[i] = "kept";
+    EXPECT_THROW(names.ElementAtGrow(INT32_MAX), std::bad_alloc) << inUse;
+    EXPECT_EQ(names.Count(), inUse);
   }
 }
 
