@@ -1,6 +1,7 @@
 #include "model/exarray.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
@@ -59,8 +60,31 @@ void EXARRAY_BASE::GrowSlots(int32_t n, const void* fill, int32_t elementBytes) 
   FillSlots(count, capacity, fill, elementBytes);
 }
 
+void EXARRAY_BASE::GrowThrough(int32_t i, const void* fill, int32_t elementBytes) {
+  // Slot INT32_MAX would make a count beyond int32: refused like any growth
+  // the array cannot hold, before count + 1 can overflow.
+  if (i == std::numeric_limits<int32_t>::max()) throw std::bad_alloc();
+  GrowSlots(i - count + 1, fill, elementBytes);
+  count = i + 1;
+}
+
+const void* EXARRAY_BASE::OutsideStorage(const void* source, int32_t n,
+                                         std::vector<unsigned char>& copy) const {
+  const auto first = reinterpret_cast<uintptr_t>(source);
+  const auto begin = reinterpret_cast<uintptr_t>(rawData);
+  const uintptr_t end = begin + size_t(capacity) * size_t(slotBytes);
+  const size_t bytes = size_t(n) * size_t(slotBytes);
+  if (!rawData || first >= end || first + bytes <= begin) return source;
+  const auto* from = static_cast<const unsigned char*>(source);
+  copy.assign(from, from + bytes);
+  return copy.data();
+}
+
 void EXARRAY_BASE::AppendSlots(const void* source, int32_t n, const void* fill, int32_t elementBytes) {
   if (n <= 0) return;
+  // Slots of this array would move with the growth.
+  std::vector<unsigned char> aside;
+  source = OutsideStorage(source, n, aside);
   GrowSlots(n, fill, elementBytes);
   std::memmove(SlotAddress(count), source, size_t(n) * size_t(slotBytes));
   count += n;
@@ -70,6 +94,9 @@ void EXARRAY_BASE::InsertSlots(const void* source, int32_t index, int32_t n, con
                                int32_t elementBytes) {
   if (n <= 0) return;
   if (index < 0) index = 0;
+  // Slots of this array would move with the growth or the slots moved up.
+  std::vector<unsigned char> aside;
+  source = OutsideStorage(source, n, aside);
   GrowSlots(n, fill, elementBytes);
   if (index < count) {
     std::memmove(SlotAddress(index + n), SlotAddress(index), size_t(count - index) * size_t(slotBytes));

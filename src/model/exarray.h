@@ -8,10 +8,25 @@
 // Records that own memory (lists, strings) must never be byte-copied; they live
 // in RECORD_ARRAY, which offers the same growing subscript but constructs,
 // copies and destroys each element.
+//
+// Appending or inserting slots of the array itself is allowed: the source is
+// taken before the storage moves. A growth beyond INT32_MAX slots, or one the
+// heap cannot satisfy, throws std::bad_alloc (the arrays have no failure
+// result of their own).
+//
+// Both kinds are read through the same calls, so code reading either is
+// written alike: Count() (slots in use), IsEmpty(), data() (the first
+// element), begin()/end() (the elements in use, for range loops) and the
+// growing subscript, operator[] or ElementAtGrow. EXARRAY keeps its public
+// `count` field for the code that reads it directly; new code uses Count().
 #pragma once
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
+#include <iterator>
+#include <limits>
+#include <new>
 #include <type_traits>
 #include <vector>
 
@@ -36,6 +51,7 @@ struct EXARRAY_BASE {
  protected:
   void InitBase(int32_t elementBytes, bool blockGrowth);
   void GrowSlots(int32_t n, const void* fill, int32_t elementBytes);
+  void GrowThrough(int32_t i, const void* fill, int32_t elementBytes);
   void* SlotAddress(int32_t i) const { return static_cast<char*>(rawData) + int64_t(i) * slotBytes; }
   void AppendSlots(const void* source, int32_t n, const void* fill, int32_t elementBytes);
   void InsertSlots(const void* source, int32_t index, int32_t n, const void* fill,
@@ -50,6 +66,7 @@ struct EXARRAY_BASE {
  private:
   void Resize(int32_t newCapacity);
   void FillSlots(int32_t first, int32_t end, const void* fill, int32_t elementBytes);
+  const void* OutsideStorage(const void* source, int32_t n, std::vector<unsigned char>& copy) const;
 };
 
 template <typename T>
@@ -70,7 +87,13 @@ class EXARRAY : public EXARRAY_BASE {
     return *this;
   }
 
+  // The shared reading interface (see the top of this file).
+  int32_t Count() const { return count; }
+  bool IsEmpty() const { return count == 0; }
   T* data() const { return static_cast<T*>(rawData); }
+  // Every element of the slots in use, slot after slot (count x width).
+  T* begin() const { return data(); }
+  T* end() const { return data() + int64_t(count) * width; }
 
   // Resets to an empty array of `width` elements per slot (set width first).
   // Frees any storage held; block growth derives the step from the slot size.
@@ -87,10 +110,7 @@ class EXARRAY : public EXARRAY_BASE {
   // yields the fill element itself.
   T* ElementAtGrow(int32_t i) {
     if (i < 0) return &fill;
-    if (i >= count) {
-      GrowSlots(i - count + 1, &fill, sizeof(T));
-      count = i + 1;
-    }
+    if (i >= count) GrowThrough(i, &fill, sizeof(T));
     return data() + int64_t(i) * width;
   }
   T& operator[](int32_t i) { return *ElementAtGrow(i); }
@@ -133,12 +153,20 @@ class RECORD_ARRAY {
  public:
   T fill{};
 
+  // The shared reading interface (see the top of this file).
   int32_t Count() const { return static_cast<int32_t>(items_.size()); }
+  bool IsEmpty() const { return items_.empty(); }
   T* data() { return items_.data(); }
   const T* data() const { return items_.data(); }
+  T* begin() { return items_.data(); }
+  T* end() { return items_.data() + items_.size(); }
+  const T* begin() const { return items_.data(); }
+  const T* end() const { return items_.data() + items_.size(); }
 
   T* ElementAtGrow(int32_t i) {
     if (i < 0) return &fill;
+    // Slot INT32_MAX would make a count beyond int32, as in EXARRAY.
+    if (i == std::numeric_limits<int32_t>::max()) throw std::bad_alloc();
     if (i >= Count()) items_.resize(size_t(i) + 1, fill);
     return &items_[size_t(i)];
   }
@@ -147,13 +175,13 @@ class RECORD_ARRAY {
   T* Append(const T* source, int32_t n) {
     if (n <= 0) return nullptr;
     size_t first = items_.size();
-    items_.insert(items_.end(), source, source + n);
+    InsertCopies(first, source, n);
     return &items_[first];
   }
   void InsertAt(const T* source, int32_t index, int32_t n) {
     if (n <= 0) return;
     size_t at = index < 0 ? 0 : std::min(size_t(index), items_.size());
-    items_.insert(items_.begin() + at, source, source + n);
+    InsertCopies(at, source, n);
   }
   void RemoveAt(int32_t index, int32_t n) {
     if (index < 0 || n <= 0 || size_t(index) >= items_.size()) return;
@@ -163,5 +191,18 @@ class RECORD_ARRAY {
   void RemoveAll() { items_.clear(); items_.shrink_to_fit(); }
 
  private:
+  void InsertCopies(size_t at, const T* source, int32_t n) {
+    // Records of this array itself would be moved away or shifted by the
+    // insertion before they are copied: copy them aside first.
+    const std::less<const T*> before;
+    if (!before(source, items_.data()) && before(source, items_.data() + items_.size())) {
+      std::vector<T> aside(source, source + n);
+      items_.insert(items_.begin() + at, std::make_move_iterator(aside.begin()),
+                    std::make_move_iterator(aside.end()));
+    } else {
+      items_.insert(items_.begin() + at, source, source + n);
+    }
+  }
+
   std::vector<T> items_;
 };

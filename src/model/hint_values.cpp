@@ -230,6 +230,9 @@ void WriteValueSlots(BINSTREAM& s, const EXARRAY<SHINT>& slots, int32_t masters)
 }
 
 bool ReadValueSlots(BINSTREAM& s, EXARRAY<SHINT>& slots, int32_t masters) {
+  // The values are stored masters to a slot: slots of another width would be
+  // filled past their storage.
+  if (masters < 1 || slots.width != masters) return false;
   const int32_t count = s.ReadInt();
   if (count < 0) return false;
   // Every value takes at least one byte: two values per slot and master.

@@ -79,7 +79,9 @@ int NodeDistance(const NODE* node, const int16_t* values, int direction, int mas
 // The stream form shared by hints and guides: the number of slots, then per
 // slot and master the position and the width.
 void WriteValueSlots(BINSTREAM& s, const EXARRAY<SHINT>& slots, int32_t masters);
-// Reads that form into an empty array of width `masters`; false when the count
-// is negative, more than the bytes left could hold, or a value does not fit
-// 16 bits (the array may then hold part of the values: the caller empties it).
+// Reads that form into an empty array of width `masters`; false when the
+// array's width is not `masters` (nothing is read then), when the count is
+// negative or more than the bytes left could hold, or when a value does not
+// fit 16 bits (the array may then hold part of the values: the caller
+// empties it).
 bool ReadValueSlots(BINSTREAM& s, EXARRAY<SHINT>& slots, int32_t masters);

@@ -608,7 +608,10 @@ void HINTSET::Write(BINSTREAM& s) const {
 int HINTSET::Read(BINSTREAM& s) {
   ResetHintArrays();
   ClearReplaceTable();
-  bool ok = ReadValueSlots(s, hhints, masters) && ReadValueSlots(s, vhints, masters);
+  // A set outside 1..16 masters has no form to read: the per-hint buffers
+  // hold 16 values.
+  bool ok = masters >= 1 && masters <= kMaxHintMasters && ReadValueSlots(s, hhints, masters) &&
+            ReadValueSlots(s, vhints, masters);
   if (ok) {
     const int32_t count = s.ReadInt();
     // A record takes at least its type byte and a one-byte index.

@@ -163,8 +163,9 @@ class HINTSET {
   // it): per direction the hint count, then per hint and master its position
   // and width; then the record count and per record its type as a byte and
   // its index. Read takes the set's own master count and returns 1, or 0 on a
-  // malformed or truncated form, which leaves the hints and the replacement
-  // table empty (the links are left alone).
+  // malformed or truncated form or for a set whose master count lies outside
+  // 1..16, which leaves the hints and the replacement table empty (the links
+  // are left alone).
   void Write(BINSTREAM& s) const;
   int Read(BINSTREAM& s);
   // Stream form of the links: per direction the count (0 without an array),

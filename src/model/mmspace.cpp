@@ -1,5 +1,6 @@
 #include "model/mmspace.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -80,8 +81,10 @@ MMSPACE::~MMSPACE() {
 
 void MMSPACE::GetWeightVector(const double* position, WEIGHTVECTOR& out) const {
   if (!position) return;
-  int masterCount = master_count < 0 ? 0 : master_count > kMaxMasters ? kMaxMasters : master_count;
-  out.count = master_count;
+  // The vector holds 1 to 16 masters; its count must never name weights it
+  // was not given.
+  const int masterCount = std::clamp(master_count, 1, kMaxMasters);
+  out.count = masterCount;
   for (int i = 0; i < masterCount; ++i)
     out.x[i] = out.y[i] = 1.0;
   for (int a = 0; a < axis_count && a < kMaxAxes; ++a) {

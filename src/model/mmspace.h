@@ -74,7 +74,8 @@ class MMSPACE {
   // Master blend weights of a design position (one value per axis): x weights
   // through the design maps, y weights through the design maps and the axis
   // graphs. Values outside the axes' ranges extrapolate without clamping.
-  // A null position leaves out unchanged.
+  // The vector's count is the master count held to 1..16. A null position
+  // leaves out unchanged.
   void GetWeightVector(const double* position, WEIGHTVECTOR& out) const;
   // Design position of a blend by its x weights (a master beyond the vector's
   // count takes its first weight); writes 4 values and returns the axis count.

@@ -137,7 +137,10 @@ int FlattenCurve(const CURVE& c, int n, IPOINT* points, POLYLINE_POINT* polyline
     return 1;
   }
   if (n < 1) n = 1;
-  if (legs <= int64_t(16) * n * n / 9) n = legs < 12 ? 2 : RoundHalfDown(0.75 * std::sqrt(double(legs)));
+  // legs <= 16 n^2 / 9 (integer division), as ceil(9 legs / 16) <= n^2: n^2
+  // fits 64 bits for any int, 16 n^2 does not, and legs stays below 2^47.
+  if ((9 * legs + 15) / 16 <= int64_t(n) * n)
+    n = legs < 12 ? 2 : RoundHalfDown(0.75 * std::sqrt(double(legs)));
   n = std::clamp(n, 1, kMaxFlattenSteps);
 
   const int64_t m = int64_t(n) * n * n;

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <new>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -156,6 +159,129 @@ TEST(ExarrayTest, PerMasterSlotsAndAssign) {
   copy.Assign(empty);
   EXPECT_EQ(copy.count, 0);
   EXPECT_EQ(copy.data(), nullptr);
+}
+
+TEST(ExarrayTest, SubscriptBeyondTheLargestCountRefuses) {
+  // Slot INT32_MAX would make a count of INT32_MAX + 1; the array refuses it
+  // as it refuses any growth it cannot hold, and stays as it was.
+  for (int32_t inUse : {0, 3}) {
+    EXARRAY<int16_t> a;
+    for (int32_t i = 0; i < inUse; ++i) a[i] = int16_t(i + 1);
+    const int16_t* before = a.data();
+    const int32_t capacity = a.capacity;
+    EXPECT_THROW(a.ElementAtGrow(INT32_MAX), std::bad_alloc) << inUse;
+    EXPECT_EQ(a.count, inUse);
+    EXPECT_EQ(a.capacity, capacity);
+    EXPECT_EQ(a.data(), before);
+
+    RECORD_ARRAY<std::string> names;
+    for (int32_t i = 0; i < inUse; ++i) names[i] = "kept";
+    EXPECT_THROW(names.ElementAtGrow(INT32_MAX), std::bad_alloc) << inUse;
+    EXPECT_EQ(names.Count(), inUse);
+  }
+}
+
+std::vector<int32_t> Elements(const EXARRAY<int32_t>& a) {
+  return std::vector<int32_t>(a.data(), a.data() + int64_t(a.count) * a.width);
+}
+
+TEST(ExarrayTest, AppendingOrInsertingItsOwnSlots) {
+  // The source lies in the array's own storage, which the growth may move.
+  struct Case {
+    const char* name;
+    int32_t width, slots;  // the array holds slots 1, 2, 3, ... (per element)
+    bool insert;
+    int32_t from, n, at;
+    std::vector<int32_t> expected;
+  };
+  const Case cases[] = {
+      {"append all when full", 1, 16, false, 0, 16, 0,
+       {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16,
+        1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16}},
+      {"append a middle range with room", 1, 4, false, 1, 2, 0, {1, 2, 3, 4, 2, 3}},
+      {"append per-master slots when full", 2, 8, false, 6, 2, 0,
+       {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 13, 14, 15, 16}},
+      {"insert before its source", 1, 4, true, 2, 2, 0, {3, 4, 1, 2, 3, 4}},
+      {"insert across its source", 1, 4, true, 0, 3, 1, {1, 1, 2, 3, 2, 3, 4}},
+      {"insert after its source when full", 1, 16, true, 0, 2, 16,
+       {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 1, 2}},
+  };
+  for (const Case& c : cases) {
+    EXARRAY<int32_t> a;
+    a.width = c.width;
+    a.Init(true);
+    for (int32_t k = 0; k < c.slots * c.width; ++k) a.ElementAtGrow(k / c.width)[k % c.width] = k + 1;
+    const int32_t* source = a.data() + int64_t(c.from) * c.width;
+    if (c.insert)
+      a.InsertAt(source, c.at, c.n);
+    else
+      a.Append(source, c.n);
+    EXPECT_EQ(Elements(a), c.expected) << c.name;
+  }
+}
+
+TEST(RecordArrayTest, AppendingOrInsertingItsOwnRecords) {
+  struct Case {
+    const char* name;
+    bool insert;
+    int32_t from, n, at;
+    std::vector<std::string> expected;
+  };
+  const Case cases[] = {
+      {"append all", false, 0, 3, 0, {"a", "b", "c", "a", "b", "c"}},
+      {"append the last", false, 2, 1, 0, {"a", "b", "c", "c"}},
+      {"insert before its source", true, 1, 2, 0, {"b", "c", "a", "b", "c"}},
+      {"insert across its source", true, 0, 2, 1, {"a", "a", "b", "b", "c"}},
+  };
+  for (const Case& c : cases) {
+    RECORD_ARRAY<std::string> names;
+    names[0] = "a";
+    names[1] = "b";
+    names[2] = "c";
+    const std::string* source = names.data() + c.from;
+    if (c.insert)
+      names.InsertAt(source, c.at, c.n);
+    else
+      names.Append(source, c.n);
+    EXPECT_EQ(std::vector<std::string>(names.begin(), names.end()), c.expected) << c.name;
+  }
+}
+
+// Reads either kind of array through the calls they share.
+template <typename Array>
+std::string Describe(Array& array) {
+  std::string text = array.IsEmpty() ? "empty" : std::to_string(array.Count()) + ":";
+  for (const auto& element : array) text += " " + std::to_string(element);
+  if (!array.IsEmpty())
+    text += " first " + std::to_string(array[0]) + " data " + std::to_string(*array.data());
+  return text;
+}
+
+TEST(ArrayReadingTest, BothKindsReadAlike) {
+  EXARRAY<int32_t> plain;
+  RECORD_ARRAY<int64_t> owning;
+  EXPECT_EQ(Describe(plain), "empty");
+  EXPECT_EQ(Describe(owning), "empty");
+  for (int32_t v : {7, 8, 9}) {
+    plain.Append(&v, 1);
+    const int64_t w = v;
+    owning.Append(&w, 1);
+  }
+  EXPECT_EQ(Describe(plain), "3: 7 8 9 first 7 data 7");
+  EXPECT_EQ(Describe(owning), "3: 7 8 9 first 7 data 7");
+  const EXARRAY<int32_t>& constPlain = plain;
+  const RECORD_ARRAY<int64_t>& constOwning = owning;
+  EXPECT_EQ(constPlain.Count(), constOwning.Count());
+  EXPECT_EQ(constPlain.end() - constPlain.begin(), 3);
+  EXPECT_EQ(constOwning.end() - constOwning.begin(), 3);
+
+  // Per-master slots are walked value by value.
+  EXARRAY<int16_t> kerning;
+  kerning.width = 4;
+  kerning.Init(true);
+  kerning.ElementAtGrow(1);
+  EXPECT_EQ(kerning.Count(), 2);
+  EXPECT_EQ(kerning.end() - kerning.begin(), 8);
 }
 
 TEST(RecordArrayTest, OwningRecordsAreCopiedAndDestroyedProperly) {

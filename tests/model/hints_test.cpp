@@ -9,6 +9,7 @@
 #include "model/binstream.h"
 #include "model/contour.h"
 #include "model/geomcontext.h"
+#include "model/hint_values.h"
 #include "model/weightvector.h"
 #include "support/outline_fixtures.h"
 
@@ -891,6 +892,52 @@ TEST(HintSetTest, ReadRefusesMalformedForms) {
       EXPECT_EQ(s.replaceTable.count, 0) << k.name;
       EXPECT_EQ(s.hhints.width, k.masters) << k.name;
     }
+  }
+}
+
+TEST(HintSetTest, ReadRefusesASetOfImpossibleMasters) {
+  // The form of one hint with 17 values and no records; a set holds 1 to 16
+  // masters, so no reader may take it, nor any form for a set of none.
+  std::vector<int32_t> values = {1};
+  for (int m = 0; m < 17; ++m) values.insert(values.end(), {m, 30});
+  values.insert(values.end(), {0, 0});
+  BINSTREAM form;
+  form.growable = true;
+  for (int32_t v : values) form.WriteInt(v);
+  const std::vector<uint8_t> seventeen = Bytes(form);
+  const std::vector<uint8_t> oneEmpty = Ints({1, 0, 0});
+  struct Case {
+    const char* name;
+    int32_t masters;
+    const std::vector<uint8_t>& form;
+  };
+  for (const Case& c : {Case{"seventeen masters", 17, seventeen}, Case{"no masters", 0, oneEmpty},
+                        Case{"negative masters", -2, oneEmpty}}) {
+    HINTSET s(2);
+    s.masters = c.masters;
+    BINSTREAM in;
+    in.Attach(c.form.data(), int32_t(c.form.size()));
+    EXPECT_EQ(s.Read(in), 0) << c.name;
+    EXPECT_EQ(s.hhints.count + s.vhints.count + s.replaceTable.count, 0) << c.name;
+  }
+}
+
+TEST(HintValuesTest, ValueSlotsReadOnlyIntoTheirOwnWidth) {
+  // Five hints of four masters would run past slots of one value each.
+  std::vector<int32_t> values = {5};
+  for (int k = 0; k < 5 * 4; ++k) values.insert(values.end(), {k, 10});
+  BINSTREAM form;
+  form.growable = true;
+  for (int32_t v : values) form.WriteInt(v);
+  const std::vector<uint8_t> bytes = Bytes(form);
+  for (int32_t width : {1, 4, 8}) {
+    EXARRAY<SHINT> slots;
+    slots.width = width;
+    slots.Init(true);
+    BINSTREAM in;
+    in.Attach(bytes.data(), int32_t(bytes.size()));
+    EXPECT_EQ(ReadValueSlots(in, slots, 4), width == 4) << width;
+    if (width == 4) EXPECT_EQ(slots.data()[19], SHINT(19, 10));
   }
 }
 

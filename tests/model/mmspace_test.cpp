@@ -183,6 +183,28 @@ TEST(MMSpaceTest, WeightsOfDesignPositions) {
   }
 }
 
+TEST(MMSpaceTest, WeightVectorsHoldOneToSixteenMasters) {
+  // A master count beyond what a vector holds gives the weights it has room
+  // for, and one below 1 the weight of the first master.
+  MMSPACE space;
+  AddAxes(space, {"Weight", "Width", "Optical", "Serif"});
+  const double position[4] = {250, 0, 0, 0};
+  struct Case {
+    const char* name;
+    int masters, expectedCount;
+  };
+  for (const Case& c : {Case{"all sixteen", 16, 16}, Case{"seventeen", 17, 16}, Case{"huge", INT_MAX, 16},
+                        Case{"none", 0, 1}, Case{"negative", -3, 1}}) {
+    space.master_count = c.masters;
+    WEIGHTVECTOR w;
+    w.x[0] = w.y[0] = 9;
+    space.GetWeightVector(position, w);
+    EXPECT_EQ(w.count, c.expectedCount) << c.name;
+    EXPECT_DOUBLE_EQ(w.x[0], 0.75) << c.name;  // master 0 lies at 0 on every axis
+    EXPECT_DOUBLE_EQ(w.x[c.expectedCount - 1], c.expectedCount == 16 ? 0.0 : 0.75) << c.name;
+  }
+}
+
 TEST(MMSpaceTest, YWeightsFollowTheAxisGraph) {
   MMSPACE space;
   AddAxes(space, {"Weight", "Width"});

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 #include <random>
 #include <string>
@@ -203,6 +204,20 @@ TEST(FlattenTest, Fixtures) {
   EXPECT_EQ(poly[n - 1].x, 100);
   EXPECT_EQ(poly[n - 1].y, 0);
   EXPECT_EQ(poly[n - 1].step, 10);
+}
+
+TEST(FlattenTest, AnyRequestedStepCount) {
+  // However many steps are asked for, a curve short enough for its own
+  // count gets that count, as for a request of a thousand.
+  const CURVE arch = C(0, 0, 0, 1000, 1000, 1000, 1000, 0);
+  IPOINT expected[40];
+  const int n = arch.Flatten(expected, 1000);
+  ASSERT_GT(n, 2);
+  for (int requested : {1 << 29, 759250125, 1 << 30, INT_MAX}) {
+    IPOINT out[40];
+    ASSERT_EQ(arch.Flatten(out, requested), n) << requested;
+    for (int i = 0; i < n; ++i) EXPECT_EQ(out[i], expected[i]) << requested << " point " << i;
+  }
 }
 
 TEST(FlattenTest, RandomCurvesGiveExactStepPointsEndingAtTheEnd) {
