@@ -175,6 +175,12 @@ class GLYPH : public CONTOUR {
   void SwapMask();
   void MaskToMaster(int32_t a);
   void CompareWithMask();
+  // The glyph's own outline: while SwapMask has put the mask in its place, the
+  // outline is kept as the mask, with the masters the glyph's other parts have.
+  const CONTOUR& OwnOutline() const {
+    if (maskSwapped && mask) return *mask;
+    return *this;
+  }
 
   // The hint replacement program.
   int NeedsHintReplacement();
