@@ -173,6 +173,9 @@ void GLYPH::Assign(const GLYPH& g) {
   if (&g == this) return;
   if (g.Masters() != Masters()) Clear();
   CONTOUR::Copy(g);
+  // While g has its mask swapped in, the outline just copied is that mask and
+  // g's own outline is its mask: this glyph must be swapped alike.
+  maskSwapped = g.maskSwapped;
   mark = g.mark;
   if (currentNode >= NodeCount()) {
     currentNode = -1;
@@ -198,12 +201,14 @@ void GLYPH::Assign(const GLYPH& g) {
     g.image.CopyTo(image);
     imageBox = g.imageBox;
   }
-  FreeTrueTypeData();
+  // The TrueType data becomes g's even with the mask swapped in: the swap
+  // keeps it from edits of the mask, and a copy of a whole glyph is no such edit.
+  ttData.reset();
   if (g.ttData) {
     ttData = std::make_unique<TTGLYPHDATA>();
     ttData->Assign(*g.ttData);
   }
-  if (!g.hintingProgram.empty()) hintingProgram = g.hintingProgram;
+  hintingProgram = g.hintingProgram;
   if (!g.customData.empty()) customData = g.customData;
   sketchData = g.sketchData;
   mask = CopyOutline(g.mask.get());

@@ -5,14 +5,17 @@
 #include <cstring>
 #include <string>
 #include <tuple>
+#include <vector>
 
 #include "model/geomcontext.h"
+#include "support/glyph_fixtures.h"
 #include "support/outline_fixtures.h"
 
 namespace {
 
 using fixtures::AddNode;
 using fixtures::Describe;
+using fixtures::DescribeAll;
 
 TEST(GlyphTest, NamesLiveInlineOrAllocated) {
   GLYPH g;
@@ -178,6 +181,43 @@ TEST(GlyphTest, AssignMakesAnIndependentFullCopy) {
   EXPECT_EQ(into.customData, std::vector<uint8_t>{'x'});
   EXPECT_EQ(into.hints, nullptr);
   EXPECT_EQ(into.NodeCount(), 0);
+}
+
+TEST(GlyphTest, AssignCarriesTheSwappedMask) {
+  // The source has its TrueType data dropped; the target's must not survive
+  // the copy, whichever of the two has its mask swapped in.
+  struct Case {
+    const char* meaning;
+    bool targetSwapped;
+    bool sourceSwapped;
+  } cases[] = {
+      {"both swapped", true, true},
+      {"only the source swapped", false, true},
+      {"only the target swapped", true, false},
+      {"neither swapped", false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.meaning);
+    auto source = fixtures::GlyphWithSwappedMask(2, 1);
+    source->ttData.reset();
+    source->hintingProgram.clear();
+    fixtures::EditMaskInPlace(*source);
+    if (!c.sourceSwapped) source->SwapMask();
+    auto target = fixtures::GlyphWithSwappedMask(2, 1);
+    if (!c.targetSwapped) target->SwapMask();
+
+    GLYPH copy(*source);
+    target->Assign(*source);
+    for (const GLYPH* g : {&copy, target.get()}) {
+      EXPECT_EQ(g->maskSwapped, source->maskSwapped);
+      EXPECT_EQ(DescribeAll(*g), DescribeAll(*source));
+      ASSERT_NE(g->mask, nullptr);
+      EXPECT_EQ(DescribeAll(*g->mask), DescribeAll(*source->mask));
+      EXPECT_EQ(g->OwnOutline().Masters(), 2);
+      EXPECT_EQ(g->ttData, nullptr);
+      EXPECT_TRUE(g->hintingProgram.empty());
+    }
+  }
 }
 
 TEST(GlyphTest, OneMasterGlyphsFromAMasterOrTheBlend) {
