@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "model/binstream.h"
+#include "model/nametable.h"
 
 namespace {
 
@@ -368,6 +369,13 @@ void GLYPH::CopyUnicodes(const GLYPH& g) {
 void GLYPH::ClearUnicodes() {
   unicode = 0;
   unicodes.reset();
+}
+
+void GLYPH::UnicodesFromName() {
+  ClearUnicodes();
+  if (!g_NameTable) return;
+  for (uint16_t value : g_NameTable->UnicodesOfName(Name()))
+    AddUnicode(value);
 }
 
 void GLYPH::ResetSelection() {

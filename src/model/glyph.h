@@ -118,6 +118,9 @@ class GLYPH : public CONTOUR {
   int RemoveUnicodeAt(int i);
   void CopyUnicodes(const GLYPH& g);
   void ClearUnicodes();
+  // The glyph's values become those the glyph-name table lists for its name,
+  // in table order; none without a name or a table.
+  void UnicodesFromName();
   // Number of Unicode values the glyph has.
   int UnicodeCount() const;
 
