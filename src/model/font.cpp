@@ -304,17 +304,13 @@ void FONT::NameGlyphFromUnicodes(GLYPH* glyph, int32_t number) {
 void FONT::AssignUnicodesFromNames(GLYPH* glyph) {
   if (!glyph) return;
   glyph->ClearUnicodes();
-  const char* name = glyph->Name();
-  if (!name || !g_NameTable) return;
-  for (int e = 0; e < g_NameTable->Count(); ++e) {
-    const NAMETABLEENTRY& entry = g_NameTable->Entry(e);
-    const char* entryName = entry.name.Get();
-    if (!entryName || std::strcmp(entryName, name) != 0) continue;
+  if (!g_NameTable) return;
+  for (uint16_t value : g_NameTable->UnicodesOfName(glyph->Name())) {
     // The Unicode map of the font window may still give this glyph its old
     // values; only another glyph keeps a value from it.
-    const int32_t holder = FindGlyphByUnicode(entry.unicode);
+    const int32_t holder = FindGlyphByUnicode(value);
     if (holder >= 0 && GetGlyph(holder) != glyph) continue;
-    glyph->AddUnicode(entry.unicode);
+    glyph->AddUnicode(value);
   }
 }
 

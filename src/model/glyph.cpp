@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "model/binstream.h"
+#include "model/nametable.h"
 
 namespace {
 
@@ -173,6 +174,9 @@ void GLYPH::Assign(const GLYPH& g) {
   if (&g == this) return;
   if (g.Masters() != Masters()) Clear();
   CONTOUR::Copy(g);
+  // While g has its mask swapped in, the outline just copied is that mask and
+  // g's own outline is its mask: this glyph must be swapped alike.
+  maskSwapped = g.maskSwapped;
   mark = g.mark;
   if (currentNode >= NodeCount()) {
     currentNode = -1;
@@ -198,12 +202,14 @@ void GLYPH::Assign(const GLYPH& g) {
     g.image.CopyTo(image);
     imageBox = g.imageBox;
   }
-  FreeTrueTypeData();
+  // The TrueType data becomes g's even with the mask swapped in: the swap
+  // keeps it from edits of the mask, and a copy of a whole glyph is no such edit.
+  ttData.reset();
   if (g.ttData) {
     ttData = std::make_unique<TTGLYPHDATA>();
     ttData->Assign(*g.ttData);
   }
-  if (!g.hintingProgram.empty()) hintingProgram = g.hintingProgram;
+  hintingProgram = g.hintingProgram;
   if (!g.customData.empty()) customData = g.customData;
   sketchData = g.sketchData;
   mask = CopyOutline(g.mask.get());
@@ -363,6 +369,13 @@ void GLYPH::CopyUnicodes(const GLYPH& g) {
 void GLYPH::ClearUnicodes() {
   unicode = 0;
   unicodes.reset();
+}
+
+void GLYPH::UnicodesFromName() {
+  ClearUnicodes();
+  if (!g_NameTable) return;
+  for (uint16_t value : g_NameTable->UnicodesOfName(Name()))
+    AddUnicode(value);
 }
 
 void GLYPH::ResetSelection() {

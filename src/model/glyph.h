@@ -118,6 +118,9 @@ class GLYPH : public CONTOUR {
   int RemoveUnicodeAt(int i);
   void CopyUnicodes(const GLYPH& g);
   void ClearUnicodes();
+  // The glyph's values become those the glyph-name table lists for its name,
+  // in table order; none without a name or a table.
+  void UnicodesFromName();
   // Number of Unicode values the glyph has.
   int UnicodeCount() const;
 
@@ -175,6 +178,12 @@ class GLYPH : public CONTOUR {
   void SwapMask();
   void MaskToMaster(int32_t a);
   void CompareWithMask();
+  // The glyph's own outline: while SwapMask has put the mask in its place, the
+  // outline is kept as the mask, with the masters the glyph's other parts have.
+  const CONTOUR& OwnOutline() const {
+    if (maskSwapped && mask) return *mask;
+    return *this;
+  }
 
   // The hint replacement program.
   int NeedsHintReplacement();

@@ -243,7 +243,7 @@ int TTGLYPHDATA::Read(BINSTREAM& s) {
 // ---- GLYPH sections ----
 
 void GLYPH::WriteMetrics(BINSTREAM& s) const {
-  for (int32_t m = 0; m < Masters(); ++m) {
+  for (int32_t m = 0; m < OwnOutline().Masters(); ++m) {
     s.WriteInt(metrics[size_t(m)].width);
     s.WriteInt(metrics[size_t(m)].height);
   }
@@ -293,13 +293,19 @@ int GLYPH::ReadImage(BINSTREAM& s) {
 // ---- the glyph form ----
 
 int GLYPH::Write(BINSTREAM& s) const {
+  // With the mask swapped in, the form still carries the glyph's own outline:
+  // the metrics, hints, components and kerning are made for its masters, and
+  // a glyph read from the form is never swapped.
+  const CONTOUR& outline = OwnOutline();
+  const int32_t masters = outline.Masters();
+
   s.WriteBlock(kSignature, int32_t(sizeof kSignature));
 
   s.WriteByte(kNameSection);
   s.WriteString(Name());
 
   s.WriteByte(kOutlineSection);
-  CONTOUR::Write(s);
+  outline.Write(s);
 
   s.WriteByte(kMetricsSection);
   WriteMetrics(s);
@@ -316,7 +322,7 @@ int GLYPH::Write(BINSTREAM& s) const {
     s.WriteByte(kComponentsSection);
     s.WriteInt(components->count);
     for (int32_t i = 0; i < components->count; ++i)
-      components->data()[i].Write(Masters(), s);
+      components->data()[i].Write(masters, s);
   }
   if (kerningKeys.count > 0) {
     s.WriteByte(kKerningSection);
@@ -328,7 +334,7 @@ int GLYPH::Write(BINSTREAM& s) const {
       // masters) is written as zero for the missing masters.
       const int16_t* slot =
           values && i < values->count ? values->data() + int64_t(i) * values->width : nullptr;
-      for (int32_t m = 0; m < Masters(); ++m)
+      for (int32_t m = 0; m < masters; ++m)
         s.WriteInt(slot && m < values->width ? slot[m] : 0);
     }
   }

@@ -11,6 +11,9 @@ namespace {
 
 constexpr int32_t kMinInitialCapacity = 65535;
 
+// The closing byte of a glyph whose mask stood in the outline's place.
+constexpr uint8_t kMaskSwappedIn = 1;
+
 // Lengths of the owned blocks as the stream's int fields carry them.
 int32_t BlockLength(size_t size) {
   return size > size_t(std::numeric_limits<int32_t>::max()) ? std::numeric_limits<int32_t>::max()
@@ -93,8 +96,12 @@ void ReadExtraSections(BINSTREAM& s, GLYPH& glyph) {
 
   if (!ReadBytes(s, &glyph.customData)) return;
 
-  // Anchor marks and data come last, after every section older code knows.
-  if (glyph.otData && s.BytesLeft() > 0) glyph.otData->ReadAnchorMarks(s);
+  // Anchor marks and data come after every section older code knows.
+  if (glyph.otData && (s.BytesLeft() <= 0 || glyph.otData->ReadAnchorMarks(s) != 1)) return;
+
+  // The glyph was read with its own outline in place; putting the mask back
+  // in its place restores the state the snapshot was taken in.
+  if (s.BytesLeft() > 0 && s.ReadByte() == kMaskSwappedIn && glyph.mask) glyph.SwapMask();
 }
 
 }  // namespace
@@ -112,11 +119,14 @@ std::vector<uint8_t> WriteGlyphSnapshot(const GLYPH* glyph) {
   s.WriteByte(links ? 1 : 0);
   if (links) glyph->hints->WriteLinks(s);
 
-  const bool mask = glyph->mask != nullptr;
+  // The glyph form carries the glyph's own outline, so while the mask stands
+  // in its place this section carries the mask as it stands there.
+  const bool swapped = &glyph->OwnOutline() != glyph;
+  const CONTOUR* mask = swapped ? glyph : glyph->mask.get();
   s.WriteByte(mask ? 1 : 0);
   if (mask) {
     glyph->maskWeights.Write(s);
-    glyph->mask->Write(s);
+    mask->Write(s);
     s.WriteInt(glyph->maskWidth);
   }
 
@@ -148,6 +158,9 @@ std::vector<uint8_t> WriteGlyphSnapshot(const GLYPH* glyph) {
   // The OpenType section leaves out the anchors' marks and data; without them
   // an undo would reset every anchor's mark.
   if (glyph->otData) glyph->otData->WriteAnchorMarks(s);
+  // Last, and only for a swapped glyph, so that the bytes of every other
+  // glyph stay as they were.
+  if (swapped) s.WriteByte(kMaskSwappedIn);
 
   // A stream that could not grow leaves the position past its capacity; what
   // it holds is then cut, and reads back only as far as it goes.

@@ -1,8 +1,9 @@
 // Whole-glyph snapshots for the undo history: the binary glyph form followed
 // by the parts of a glyph that form leaves out (links, mask layer, background
 // image, flags, Unicode values, bitmaps, note, sketch data, OpenType data,
-// mark, custom data). A snapshot never leaves the running program; only
-// ReadGlyphSnapshot reads what WriteGlyphSnapshot wrote.
+// mark, custom data, and whether the mask stands in the outline's place). A
+// snapshot never leaves the running program; only ReadGlyphSnapshot reads what
+// WriteGlyphSnapshot wrote.
 #pragma once
 
 #include <cstdint>

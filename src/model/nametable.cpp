@@ -164,13 +164,27 @@ int NAMETABLE::SavePath(const char* path) const {
   return WriteFileReplacing(path, text) ? 1 : 0;
 }
 
-int NAMETABLE::FindName(const char* name) const {
-  if (!name) return -1;
-  auto it = std::lower_bound(
+std::vector<uint16_t>::const_iterator NAMETABLE::FirstOfName(const char* name) const {
+  return std::lower_bound(
       nameIndex_.begin(), nameIndex_.end(), name,
       [this](uint16_t i, const char* wanted) { return NameLess(entries_[i].name.Get(), wanted); });
+}
+
+int NAMETABLE::FindName(const char* name) const {
+  if (!name) return -1;
+  auto it = FirstOfName(name);
   if (it == nameIndex_.end() || std::strcmp(entries_[*it].name.Get(), name) != 0) return -1;
   return *it;
+}
+
+std::vector<uint16_t> NAMETABLE::UnicodesOfName(const char* name) const {
+  std::vector<uint16_t> values;
+  if (!name) return values;
+  // The entries of one name lie together in the name index, in table order.
+  for (auto it = FirstOfName(name);
+       it != nameIndex_.end() && std::strcmp(entries_[*it].name.Get(), name) == 0; ++it)
+    values.push_back(entries_[*it].unicode);
+  return values;
 }
 
 int NAMETABLE::NameToUnicode(const char* name) const {

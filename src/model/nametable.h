@@ -52,6 +52,9 @@ class NAMETABLE {
   // Index of the first entry (in table order) with this name, -1 when the name
   // is null or not in the table. Case-sensitive, byte-wise.
   int FindName(const char* name) const;
+  // The Unicode values of every entry with this name (a name may be listed
+  // with several), in table order; none for a null name.
+  std::vector<uint16_t> UnicodesOfName(const char* name) const;
   // The value listed for the name; else, for a name "uni" plus at least four
   // more characters that start with hexadecimal digits, the value of those
   // digits (at most four): uni0041 and uni0041.alt both give 0x41. -1 when
@@ -81,6 +84,9 @@ class NAMETABLE {
  private:
   void Append(const char* name, uint16_t unicode, uint16_t flags);
   void SortNameIndex();
+  // Where the entries of this name begin in the name index (or where they
+  // would be); name must not be null.
+  std::vector<uint16_t>::const_iterator FirstOfName(const char* name) const;
 
   std::vector<NAMETABLEENTRY> entries_;
   std::vector<uint16_t> unicodeIndex_;  // 65536 entry indexes, kNoEntry for none

@@ -9,6 +9,7 @@
 
 #include "model/binstream.h"
 #include "model/glyph.h"
+#include "support/glyph_fixtures.h"
 #include "support/outline_fixtures.h"
 #include "support/stream_bytes.h"
 
@@ -319,6 +320,27 @@ TEST(GlyphFormTest, EverySectionRoundTrips) {
     EXPECT_EQ(tt.instructions, g->ttData->instructions);
     EXPECT_EQ(tt.hdmx, g->ttData->hdmx);
     EXPECT_EQ(back.hintingProgram, g->hintingProgram);
+  }
+}
+
+TEST(GlyphFormTest, SwappedMaskWritesTheGlyphsOwnOutline) {
+  // The hints, metrics, components and kerning are made for the glyph's own
+  // masters, so the form of a glyph with its mask swapped in is that of the
+  // glyph swapped back: the mask, edits and all, is no part of it.
+  for (const fixtures::SwappedMaskCase& c : fixtures::kSwappedMaskCases) {
+    SCOPED_TRACE(c.meaning);
+    auto g = FullGlyph(c.masters);
+    const Bytes own = Written(*g);
+    fixtures::SwapInMask(*g, c.maskMasters);
+    fixtures::EditMaskInPlace(*g);
+    ASSERT_EQ(g->maskSwapped, 1);
+    EXPECT_EQ(Written(*g), own);
+
+    GLYPH back(3);
+    ASSERT_EQ(ReadForm(back, own), 1);
+    EXPECT_EQ(back.maskSwapped, 0);
+    EXPECT_EQ(fixtures::DescribeAll(back), fixtures::DescribeAll(*g->mask));
+    EXPECT_EQ(Written(back), own);
   }
 }
 

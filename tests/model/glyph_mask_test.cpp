@@ -10,16 +10,9 @@ namespace {
 
 using fixtures::AddNode;
 using fixtures::Describe;
+using fixtures::DescribeAll;
 
 constexpr uint32_t kBothBits = GLYPH::kMaskSameStructure | GLYPH::kMaskSameStarts;
-
-// Every master of an outline, one line each.
-std::string DescribeAll(const CONTOUR& c) {
-  std::string out = std::to_string(c.Masters()) + " masters";
-  for (int m = 0; m < c.Masters(); ++m)
-    out += "\n" + Describe(c, m);
-  return out;
-}
 
 TEST(GlyphMaskTest, SwapMaskTwiceIsTheIdentity) {
   GLYPH g(2);

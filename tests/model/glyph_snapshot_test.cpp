@@ -11,6 +11,7 @@
 
 #include "model/binstream.h"
 #include "model/glyph.h"
+#include "support/glyph_fixtures.h"
 #include "support/outline_fixtures.h"
 #include "support/stream_bytes.h"
 
@@ -19,6 +20,7 @@ namespace {
 using Bytes = std::vector<uint8_t>;
 using fixtures::AddNode;
 using fixtures::Describe;
+using fixtures::DescribeAll;
 
 // Builds expected bytes: raw bytes and stream integers.
 class Form {
@@ -58,9 +60,10 @@ std::unique_ptr<GLYPH> PlainGlyph() {
   return g;
 }
 
-// A two-master glyph with every part the snapshot carries beyond the glyph form.
-std::unique_ptr<GLYPH> FullGlyph() {
-  auto g = std::make_unique<GLYPH>(2);
+// A glyph (two masters unless told) with every part the snapshot carries
+// beyond the glyph form.
+std::unique_ptr<GLYPH> FullGlyph(int masters = 2) {
+  auto g = std::make_unique<GLYPH>(masters);
   g->SetName("Aring.full");
   auto at = [](int dx, int dy) {
     return [=](int k, int m) { return SPOINT::Wrap(dx + 10 * k + 5 * m, dy + m); };
@@ -254,6 +257,40 @@ TEST(GlyphSnapshotTest, EveryPartComesBack) {
 
   // Whatever the checks above miss: the copy snapshots to the same bytes.
   EXPECT_EQ(WriteGlyphSnapshot(back.get()), snapshot);
+}
+
+TEST(GlyphSnapshotTest, SwappedMaskComesBackSwappedWithItsEdits) {
+  for (const fixtures::SwappedMaskCase& c : fixtures::kSwappedMaskCases) {
+    SCOPED_TRACE(c.meaning);
+    auto g = FullGlyph(c.masters);
+    fixtures::SwapInMask(*g, c.maskMasters);
+    fixtures::EditMaskInPlace(*g);
+    const std::string inPlace = DescribeAll(*g);
+    const std::string own = DescribeAll(*g->mask);
+    const Bytes snapshot = WriteGlyphSnapshot(g.get());
+
+    auto back = Read(snapshot);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->maskSwapped, 1);
+    EXPECT_EQ(DescribeAll(*back), inPlace);
+    ASSERT_NE(back->mask, nullptr);
+    EXPECT_EQ(DescribeAll(*back->mask), own);
+    EXPECT_EQ(back->maskWidth, g->maskWidth);
+    for (int m = 0; m < c.masters; ++m)
+      EXPECT_EQ(back->Width(m), g->Width(m));
+    EXPECT_EQ(WriteGlyphSnapshot(back.get()), snapshot);
+
+    // Swapped back, the two are the same glyph; and a snapshot cut before its
+    // last byte gives that glyph, not one with outline and mask mixed up.
+    g->SwapMask();
+    back->SwapMask();
+    const Bytes unswapped = WriteGlyphSnapshot(g.get());
+    EXPECT_EQ(WriteGlyphSnapshot(back.get()), unswapped);
+    auto cut = ReadGlyphSnapshot(snapshot.data(), int32_t(snapshot.size()) - 1);
+    ASSERT_NE(cut, nullptr);
+    EXPECT_EQ(cut->maskSwapped, 0);
+    EXPECT_EQ(WriteGlyphSnapshot(cut.get()), unswapped);
+  }
 }
 
 TEST(GlyphSnapshotTest, NothingToReadGivesNull) {

@@ -5,14 +5,18 @@
 #include <cstring>
 #include <string>
 #include <tuple>
+#include <vector>
 
 #include "model/geomcontext.h"
+#include "model/nametable.h"
+#include "support/glyph_fixtures.h"
 #include "support/outline_fixtures.h"
 
 namespace {
 
 using fixtures::AddNode;
 using fixtures::Describe;
+using fixtures::DescribeAll;
 
 TEST(GlyphTest, NamesLiveInlineOrAllocated) {
   GLYPH g;
@@ -73,6 +77,46 @@ TEST(GlyphTest, UnicodeValuesMoveBetweenOneValueAndTheArray) {
   EXPECT_EQ(g.UnicodeCount(), 0);
   EXPECT_EQ(copy.UnicodeCount(), 63);
   EXPECT_EQ(g.RemoveUnicodeAt(0), 0);
+}
+
+TEST(GlyphTest, UnicodesFromNameTakesTheTableValuesOfTheName) {
+  NAMETABLE names;
+  names.AddEntry("Omega", 0x3A9);
+  names.AddEntry("Alpha", 0x391);
+  names.AddEntry("Omega", 0x2126);  // a second value, below the first
+  names.AddEntry("A", 0x41);
+  names.AddEntry("Omega", 0x3A9);  // listed again: the glyph holds it once
+  names.AddEntry("nbspace", 0xA0, NAMETABLEENTRY::kNotPreferred);
+  struct Case {
+    const char* meaning;
+    const char* name;
+    std::vector<uint16_t> values;
+  } cases[] = {
+      {"a name listed with two values gets both, in table order", "Omega", {0x3A9, 0x2126}},
+      {"one value", "A", {0x41}},
+      {"a name never offered for its value still gives it", "nbspace", {0xA0}},
+      {"names are case-sensitive", "omega", {}},
+      {"a name not in the table loses its values", "Aring", {}},
+      {"only listed names count, not the uni form", "uni0041", {}},
+      {"a glyph without a name", nullptr, {}},
+  };
+  NAMETABLE* const saved = g_NameTable;
+  for (NAMETABLE* table : {&names, static_cast<NAMETABLE*>(nullptr)}) {
+    g_NameTable = table;
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.meaning) + (table ? "" : ", no table loaded"));
+      GLYPH g;
+      g.SetName(c.name);
+      g.AddUnicode(0x99);
+      g.AddUnicode(0x98);
+      g.UnicodesFromName();
+      std::vector<uint16_t> values;
+      for (int i = 0; i < g.UnicodeCount(); ++i)
+        values.push_back(g.GetUnicode(i));
+      EXPECT_EQ(values, table ? c.values : std::vector<uint16_t>{});
+    }
+  }
+  g_NameTable = saved;
 }
 
 TEST(GlyphTest, InitAndClear) {
@@ -178,6 +222,43 @@ TEST(GlyphTest, AssignMakesAnIndependentFullCopy) {
   EXPECT_EQ(into.customData, std::vector<uint8_t>{'x'});
   EXPECT_EQ(into.hints, nullptr);
   EXPECT_EQ(into.NodeCount(), 0);
+}
+
+TEST(GlyphTest, AssignCarriesTheSwappedMask) {
+  // The source has its TrueType data dropped; the target's must not survive
+  // the copy, whichever of the two has its mask swapped in.
+  struct Case {
+    const char* meaning;
+    bool targetSwapped;
+    bool sourceSwapped;
+  } cases[] = {
+      {"both swapped", true, true},
+      {"only the source swapped", false, true},
+      {"only the target swapped", true, false},
+      {"neither swapped", false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.meaning);
+    auto source = fixtures::GlyphWithSwappedMask(2, 1);
+    source->ttData.reset();
+    source->hintingProgram.clear();
+    fixtures::EditMaskInPlace(*source);
+    if (!c.sourceSwapped) source->SwapMask();
+    auto target = fixtures::GlyphWithSwappedMask(2, 1);
+    if (!c.targetSwapped) target->SwapMask();
+
+    GLYPH copy(*source);
+    target->Assign(*source);
+    for (const GLYPH* g : {&copy, target.get()}) {
+      EXPECT_EQ(g->maskSwapped, source->maskSwapped);
+      EXPECT_EQ(DescribeAll(*g), DescribeAll(*source));
+      ASSERT_NE(g->mask, nullptr);
+      EXPECT_EQ(DescribeAll(*g->mask), DescribeAll(*source->mask));
+      EXPECT_EQ(g->OwnOutline().Masters(), 2);
+      EXPECT_EQ(g->ttData, nullptr);
+      EXPECT_TRUE(g->hintingProgram.empty());
+    }
+  }
 }
 
 TEST(GlyphTest, OneMasterGlyphsFromAMasterOrTheBlend) {

@@ -4,10 +4,14 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
+#include "model/font.h"
 #include "model/glyph.h"
+#include "model/glyph_snapshot.h"
+#include "support/glyph_fixtures.h"
 
 namespace {
 
@@ -255,6 +259,44 @@ TEST(UndoHistoryTest, UnreadableEntryIsDroppedWithoutMovingTheCursor) {
     h.SaveState(State(3).get(), 0, 0);
     EXPECT_EQ(h.Count(), 4);
     EXPECT_EQ(Width(h.Undo(State(9).get(), 0)), 3);
+  }
+}
+
+TEST(UndoHistoryTest, MaskEditOnASwappedGlyphUndoesAndRedoesExactly) {
+  for (const fixtures::SwappedMaskCase& c : fixtures::kSwappedMaskCases) {
+    SCOPED_TRACE(c.meaning);
+    FONT font(0);
+    GLYPH* glyph = fixtures::GlyphWithSwappedMask(c.masters, c.maskMasters).release();
+    font.glyphs.Append(&glyph, 1);
+    const std::string own = fixtures::DescribeAll(glyph->OwnOutline());
+    const std::string maskBefore = fixtures::DescribeAll(*glyph);
+    const std::vector<uint8_t> before = WriteGlyphSnapshot(glyph);
+
+    font.undo->SaveState(glyph, 0, 7);
+    fixtures::EditMaskInPlace(*glyph);
+    const std::string maskEdited = fixtures::DescribeAll(*glyph);
+    const std::vector<uint8_t> edited = WriteGlyphSnapshot(glyph);
+    ASSERT_NE(maskEdited, maskBefore);
+
+    // The glyph takes each state back as the glyph window does: by Assign.
+    auto undone = font.undo->Undo(glyph, 0);
+    ASSERT_NE(undone, nullptr);
+    EXPECT_EQ(undone->workB, 7);
+    glyph->Assign(*undone);
+    EXPECT_EQ(glyph->maskSwapped, 1);
+    EXPECT_EQ(fixtures::DescribeAll(*glyph), maskBefore);
+    EXPECT_EQ(fixtures::DescribeAll(glyph->OwnOutline()), own);
+    for (int m = 0; m < c.masters; ++m)
+      EXPECT_EQ(glyph->Width(m), 400 + 100 * m);
+    EXPECT_EQ(WriteGlyphSnapshot(glyph), before);
+
+    auto redone = font.undo->Redo(0);
+    ASSERT_NE(redone, nullptr);
+    glyph->Assign(*redone);
+    EXPECT_EQ(glyph->maskSwapped, 1);
+    EXPECT_EQ(fixtures::DescribeAll(*glyph), maskEdited);
+    EXPECT_EQ(fixtures::DescribeAll(glyph->OwnOutline()), own);
+    EXPECT_EQ(WriteGlyphSnapshot(glyph), edited);
   }
 }
 

@@ -58,6 +58,14 @@ inline std::string Describe(const CONTOUR& c, int m = 0) {
   return out.str();
 }
 
+// Every master of an outline, one line each, after the master count.
+inline std::string DescribeAll(const CONTOUR& c) {
+  std::string out = std::to_string(c.Masters()) + " masters";
+  for (int m = 0; m < c.Masters(); ++m)
+    out += "\n" + Describe(c, m);
+  return out;
+}
+
 // Builds an outline from text such as "M 0,0; Cs* 100,0 0,50 50,0; L 200,0":
 // M move, L line, C curve (end point, then C1 and C2), O off-curve; after
 // the letter, s marks a smooth node, f a fixed one and * a selected one. Every
