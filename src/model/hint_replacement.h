@@ -121,6 +121,9 @@ class REPLACE_BUILDER {
   int32_t rangeFirst_ = 0;
   int32_t rangeEnd_ = 0;
 
+  // Set while the group being collected handles a contour's closing: it has
+  // served that contour's nodes up to the one before the scan node.
+  bool closing_ = false;
   // Depth of ProcessNode; a nested call never closes another group.
   int32_t nesting_ = 0;
   // Node kinds and first points (masters_ per node) read from the outline.

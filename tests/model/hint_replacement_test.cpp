@@ -277,17 +277,50 @@ TEST(AutoReplaceTest, ReplacementAtContourClosingNamesTheContoursLastNode) {
   EXPECT_EQ(g->NeedsHintReplacement(), 0);
 }
 
-TEST(AutoReplaceTest, SwapsAHintForTheOneTheNextNodesNeed) {
+TEST(AutoReplaceTest, GroupTakingOverAtAClosingKeepsTheHintOfTheContoursFirstNode) {
+  // Contour A: node 0 at y 50 lies on H1 (50, 80) only, nodes 1-3 on H0
+  // (0, 80), so A's closing segment back to node 0 starts a group with H1.
+  // Contour B: node 4 at y 130 lies on H1, H2 (130, 70) and H3 (100, 30),
+  // which overlaps H1; node 5 at y 100 lies on H3 only, node 6 on H2 only.
+  // At node 4 the new group must keep H1: it serves A's closing segment, which
+  // ends on node 0. Node 5 then needs a group of its own.
+  auto g = NewGlyph();
+  AddContour(*g, {{0, 50}, {100, 0}, {100, 80}, {0, 80}});
+  AddContour(*g, {{1000, 130}, {1100, 100}, {1100, 200}});
+  AddHint(*g, 1, {SHINT(0, 80)});
+  AddHint(*g, 1, {SHINT(50, 80)});
+  AddHint(*g, 1, {SHINT(130, 70)});
+  AddHint(*g, 1, {SHINT(100, 30)});
+  g->AutoReplace();
+  EXPECT_EQ(Text(g->hints->replaceTable), "H1 H2 @1 H0 H2 H3 @-3 H1 H2 @5 H3 H2 H0");
+  EXPECT_EQ(g->NeedsHintReplacement(), 0);
+}
+
+TEST(AutoReplaceTest, AClosingKeepsTheHintsTheContoursLaterNodesWereGiven) {
   // Node 0 lies on both H0 (0, 80) and H1 (0, 50), which overlap. Node 1 needs
   // H1, so H1 is chosen at node 0; node 2 needs H0 and starts a new group.
-  // When the contour closes at node 0 again, H0 must stay: nodes 2 and 3 of
-  // the group still rely on it.
-  auto g = NewGlyph();
-  AddContour(*g, {{0, 0}, {100, 50}, {100, 80}, {0, 80}});
-  AddHint(*g, 1, {SHINT(0, 80)});
-  AddHint(*g, 1, {SHINT(0, 50)});
-  g->AutoReplace();
-  EXPECT_EQ(Text(g->hints->replaceTable), "H1 @2 H0");
+  // When the contour closes at node 0 again, H1 must not take H0's place: the
+  // group serves nodes 2 and 3, which lie on H0 only. (Judging the swap by the
+  // nodes before node 0 and after it would make it "H1 @2 H1", with H0 in
+  // force nowhere.)
+  struct Case {
+    const char* name;
+    bool secondContour;  // one on no hint, so that the closing comes mid-walk
+  };
+  const Case cases[] = {
+      {"closing at the end of the outline", false},
+      {"closing before the next contour", true},
+  };
+  for (const Case& t : cases) {
+    SCOPED_TRACE(t.name);
+    auto g = NewGlyph();
+    AddContour(*g, {{0, 0}, {100, 50}, {100, 80}, {0, 80}});
+    if (t.secondContour) AddContour(*g, {{1000, 500}, {1100, 500}, {1100, 600}});
+    AddHint(*g, 1, {SHINT(0, 80)});
+    AddHint(*g, 1, {SHINT(0, 50)});
+    g->AutoReplace();
+    EXPECT_EQ(Text(g->hints->replaceTable), "H1 @2 H0");
+  }
 }
 
 // ---- Editing steps of the hinting tool ----
