@@ -255,6 +255,27 @@ void REPLACE_BUILDER::AppendToGroup(int16_t type, int32_t k) {
   group_.Append(&r, 1);
 }
 
+int REPLACE_BUILDER::ServedNodeOnEdge(int16_t type, int32_t k) const {
+  // The nodes the group has served are those before the current one. At a
+  // contour's closing the current node is the contour's first, but the group
+  // has served the contour up to the node before the scan: looking only below
+  // the first node would swap out a hint that the contour's later nodes were
+  // given, leaving them without it in the written program.
+  const int32_t last = (closing_ ? std::min(scanNode_, nodeCount_) : currentNode_) - 1;
+  const int32_t first = std::max(rangeFirst_, 0);
+  for (int32_t n = last; n >= first; --n) {
+    if (NodeOnEdge(n, type, k)) return 1;
+    // The closing segment of a contour that ends among the served nodes ends
+    // on the contour's first node, which may lie before the range.
+    if (n + 1 < nodeCount_ && nodeKinds_[size_t(n + 1)] != nMOVE) continue;
+    int32_t start = n;
+    while (start > 0 && nodeKinds_[size_t(start)] != nMOVE)
+      --start;
+    if (start < first && NodeOnEdge(start, type, k)) return 1;
+  }
+  return 0;
+}
+
 int REPLACE_BUILDER::AddToGroup(int16_t type, int32_t k, int maySwap) {
   const int32_t j = FindOverlapInGroup(k, type);
   if (j == -1) {
@@ -265,15 +286,8 @@ int REPLACE_BUILDER::AddToGroup(int16_t type, int32_t k, int maySwap) {
   // one of its hints: then k may take j's place.
   if (!maySwap || !CurrentNodeOnGroupHint(type)) return 0;
   const int32_t held = group_.data()[j].index;
-  // The nodes the group has served are those before the current one. At a
-  // contour's closing the current node is the contour's first, but the group
-  // has served the contour up to the node before the scan: looking only below
-  // the first node would swap out a hint that the contour's later nodes were
-  // given, leaving them without it in the written program.
-  const int32_t lastServed = (closing_ ? std::min(scanNode_, nodeCount_) : currentNode_) - 1;
   // j serves a node the group has already passed: it stays.
-  for (int32_t n = lastServed; n >= std::max(rangeFirst_, 0); --n)
-    if (NodeOnEdge(n, type, held)) return 1;
+  if (ServedNodeOnEdge(type, held)) return 1;
   // Otherwise whichever of the two the following nodes meet first wins.
   const int32_t end = std::min(rangeEnd_, nodeCount_);
   for (int32_t n = std::max(currentNode_ + 1, 0); n < end; ++n) {

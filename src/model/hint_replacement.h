@@ -98,6 +98,8 @@ class REPLACE_BUILDER {
     return type == REPLACERECORD::kHorizontal ? hCount_ : vCount_;
   }
   int NodeOnEdge(int32_t n, int16_t type, int32_t k) const;
+  // A node the group being collected has already served lies on entry k.
+  int ServedNodeOnEdge(int16_t type, int32_t k) const;
   int IsUnattached(int16_t type, int32_t k);
   // Copies the first point of every node, so that the node tests need no walk
   // of the outline.

@@ -323,6 +323,25 @@ TEST(AutoReplaceTest, AClosingKeepsTheHintsTheContoursLaterNodesWereGiven) {
   }
 }
 
+TEST(AutoReplaceTest, AGroupKeepsTheHintItTookOnAtAClosingItServed) {
+  // Contour C (nodes 0-2): node 0 at y 100 lies on H0 (100, 30), node 1 on H1
+  // (0, 20), node 2 on H2 (10, 30), which overlaps H1: a group with H2 takes
+  // over at node 2 and takes on H0 at C's closing, which ends on node 0.
+  // Contour D: node 3 at y 130 lies on H0 and on H3 (120, 10), which overlaps
+  // H0; node 4 lies on H3 only. H0 must stay at node 3, as C's closing
+  // segment needs it, so H3 gets a group of its own at node 4. (Swapping H0
+  // for H3 would give "H0 H1 @2 H2 H3", with no hint on node 0's edge there.)
+  auto g = NewGlyph();
+  AddContour(*g, {{0, 100}, {100, 0}, {100, 10}});
+  AddContour(*g, {{1000, 130}, {1100, 120}});
+  AddHint(*g, 1, {SHINT(100, 30)});
+  AddHint(*g, 1, {SHINT(0, 20)});
+  AddHint(*g, 1, {SHINT(10, 30)});
+  AddHint(*g, 1, {SHINT(120, 10)});
+  g->AutoReplace();
+  EXPECT_EQ(Text(g->hints->replaceTable), "H0 H1 @2 H2 H0 @4 H3 H1");
+}
+
 // ---- Editing steps of the hinting tool ----
 
 TEST(ReplacePointEditTest, RemovingTheOnlyPointLeavesOneGroup) {
