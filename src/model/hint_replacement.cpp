@@ -362,7 +362,9 @@ void REPLACE_BUILDER::Build() {
   ReadOutline();
   replacementNeeded_ = 0;
   contourStart_ = 0;
-  rangeFirst_ = 1;
+  // The first group serves node 0 as well: a swap must not take away the hint
+  // of the outline's start point.
+  rangeFirst_ = 0;
   rangeEnd_ = nodeCount_;
   nesting_ = 0;
   Empty(group_);

@@ -342,6 +342,19 @@ TEST(AutoReplaceTest, AGroupKeepsTheHintItTookOnAtAClosingItServed) {
   EXPECT_EQ(Text(g->hints->replaceTable), "H0 H1 @2 H2 H0 @4 H3 H1");
 }
 
+TEST(AutoReplaceTest, TheFirstGroupKeepsTheHintOfTheOutlinesStartPoint) {
+  // Node 0 at y 80 lies on H1 (0, 80) only, node 1 on both H0 (0, 20) and H1,
+  // which overlap, node 2 on H0 only. At node 1, H1 must stay for node 0, and
+  // H0 takes over at node 2. (Judging the swap without node 0 gives
+  // "H0 @-2 H1": no hint on node 0's edge until the closing.)
+  auto g = NewGlyph();
+  AddContour(*g, {{0, 80}, {100, 0}, {100, 20}});
+  AddHint(*g, 1, {SHINT(0, 20)});
+  AddHint(*g, 1, {SHINT(0, 80)});
+  g->AutoReplace();
+  EXPECT_EQ(Text(g->hints->replaceTable), "H1 @2 H0 @-2 H1");
+}
+
 // ---- Editing steps of the hinting tool ----
 
 TEST(ReplacePointEditTest, RemovingTheOnlyPointLeavesOneGroup) {
