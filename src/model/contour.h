@@ -262,7 +262,46 @@ class CONTOUR {
   // ---- end connection flags, bounds, flattening and view fitting ----
 
   // ---- segment conversions (segment_conversions.cpp) ----
+  // Edits of the segment that ends at node i. Each grows the context's redraw
+  // box and refuses (0, no change) a context on the blend or on a master the
+  // outline lacks. On a glyph they also drop what they make stale and keep its
+  // node references in step (the hooks below).
+  // Node i (not a move) becomes a line node (header exactly nLINE) with its
+  // end points on every master; 1 when done. Also runs without a context.
+  int NodeToLine(GEOMCONTEXT* context, int32_t i);
+  // The straight segment ending at node i (for a move node, its contour's
+  // closing segment) becomes a cubic with handles at 0.3333 and 0.6666 of the
+  // way, on every master; for a move node the curve is added after the
+  // contour's last node. 0 for a curve, a segment from or to an off-curve
+  // point, or a segment of zero length on every master. Also runs without a
+  // context.
+  int LineToCurve(GEOMCONTEXT* context, int32_t i);
+  // The handles of curve node i on the context's master are moved to 0.55197
+  // of the way to the meeting point of its end tangents; 1 when they moved, 0
+  // when the curve came out unchanged.
+  int BalanceCurve(GEOMCONTEXT* context, int32_t i);
+  // The run of off-curve nodes holding node i, on the context's master, is
+  // replaced by the lines and cubics a curve fitter makes of it (the same
+  // geometry on every master); 1 when done, 0 when node i is missing or not
+  // off-curve.
+  int OffRunToCurve(GEOMCONTEXT* context, int32_t i);
   // ---- end segment conversions ----
+
+ protected:
+  // What the segment conversions ask of an outline that has things hanging on
+  // it; GLYPH overrides them. A plain outline has no TrueType data and no node
+  // references, so here they do nothing.
+  // Points moved: stored TrueType glyph data are stale.
+  virtual void FreeTTGlyphData() {}
+  // Node kinds changed: stored TrueType glyph data and hinting program are stale.
+  virtual void FreeTrueTypeData() {}
+  // n nodes are (or were) inserted at f.
+  virtual void ShiftNodeRefs(GEOMCONTEXT* /*context*/, int32_t /*f*/, int32_t /*n*/) {}
+  // Nodes f..f+n-1 are about to be removed.
+  virtual void OnNodeRemoved(GEOMCONTEXT* /*context*/, int32_t /*f*/, int32_t /*n*/) {}
+  // Nodes were inserted or removed: what names nodes by index without being
+  // renumbered is stale.
+  virtual void NodesRenumbered() {}
 
  private:
   NODE* NodeAt(int32_t offset) const { return reinterpret_cast<NODE*>(data_ + offset); }

@@ -136,8 +136,8 @@ class GLYPH : public CONTOUR {
   void ResetSelection();
   void UpdateHintFlags();
   void FreeTTHProgram();
-  void FreeTTGlyphData();
-  void FreeTrueTypeData();
+  void FreeTTGlyphData() override;
+  void FreeTrueTypeData() override;
 
   void SetSketchData(const std::vector<SKETCHRECORD>& records);
   void GetSketchData(std::vector<SKETCHRECORD>* records) const;
@@ -271,11 +271,11 @@ class GLYPH : public CONTOUR {
   int32_t InsertNodeAt(GEOMCONTEXT* context, int32_t i, double t, int mode);
   // Renumbers the node references for n nodes inserted at f (before or after
   // the insertion).
-  void ShiftNodeRefs(GEOMCONTEXT* context, int32_t f, int32_t n);
+  void ShiftNodeRefs(GEOMCONTEXT* context, int32_t f, int32_t n) override;
   // Renumbers the node references for the removal of nodes f..f+n-1; call it
   // before deleting them, as links on those nodes become hints from their
   // points. A program command on a removed node discards the whole program.
-  void OnNodeRemoved(GEOMCONTEXT* context, int32_t f, int32_t n);
+  void OnNodeRemoved(GEOMCONTEXT* context, int32_t f, int32_t n) override;
   // Deletes node i keeping the outline well formed; with the flag a curve
   // node becomes a line instead. Nothing for a missing node.
   void DeleteNode(GEOMCONTEXT* context, int32_t i, int flag);
@@ -389,26 +389,10 @@ class GLYPH : public CONTOUR {
   // ---- end connection flags, bounds, flattening and view fitting ----
 
   // ---- segment conversions (segment_conversions.cpp) ----
-  // Each grows the context's redraw box and refuses (0, no change) a context
-  // on the blend or on a master the glyph lacks. NodeToLine and LineToCurve
-  // change every master and also run without a context; BalanceCurve needs one.
-  // Node i (not a move) becomes a line node (header exactly nLINE) with its
-  // end points on every master; 1 when done.
-  int NodeToLine(GEOMCONTEXT* context, int32_t i);
-  // The straight segment ending at node i (for a move node, its contour's
-  // closing segment) becomes a cubic with handles at 0.3333 and 0.6666 of the
-  // way, on every master; for a move node the curve is added after the
-  // contour's last node. 0 for a curve, a segment from or to an off-curve
-  // point, or a segment of zero length on every master.
-  int LineToCurve(GEOMCONTEXT* context, int32_t i);
-  // The handles of curve node i on the context's master are moved to 0.55197
-  // of the way to the meeting point of its end tangents; 1 when replaced.
-  int BalanceCurve(GEOMCONTEXT* context, int32_t i);
-  // The run of off-curve nodes holding node i, on the context's master, is
-  // replaced by the lines and cubics a curve fitter makes of it (the same
-  // geometry on every master); 1 when done, 0 when node i is missing or not
-  // off-curve.
-  int OffRunToCurve(GEOMCONTEXT* context, int32_t i);
+  // The conversions themselves are the outline's (CONTOUR::NodeToLine, ...);
+  // the glyph answers their hooks. Inserted or removed nodes drop the hint
+  // replacement table (it has no renumbering) and refresh the hint flags.
+  void NodesRenumbered() override;
   // ---- end segment conversions ----
 
   // ---- fields (read freely; the operations above keep them consistent) ----

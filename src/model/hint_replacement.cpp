@@ -255,6 +255,27 @@ void REPLACE_BUILDER::AppendToGroup(int16_t type, int32_t k) {
   group_.Append(&r, 1);
 }
 
+int REPLACE_BUILDER::ServedNodeOnEdge(int16_t type, int32_t k) const {
+  // The nodes the group has served are those before the current one. At a
+  // contour's closing the current node is the contour's first, but the group
+  // has served the contour up to the node before the scan: looking only below
+  // the first node would swap out a hint that the contour's later nodes were
+  // given, leaving them without it in the written program.
+  const int32_t last = (closing_ ? std::min(scanNode_, nodeCount_) : currentNode_) - 1;
+  const int32_t first = std::max(rangeFirst_, 0);
+  for (int32_t n = last; n >= first; --n) {
+    if (NodeOnEdge(n, type, k)) return 1;
+    // The closing segment of a contour that ends among the served nodes ends
+    // on the contour's first node, which may lie before the range.
+    if (n + 1 < nodeCount_ && nodeKinds_[size_t(n + 1)] != nMOVE) continue;
+    int32_t start = n;
+    while (start > 0 && nodeKinds_[size_t(start)] != nMOVE)
+      --start;
+    if (start < first && NodeOnEdge(start, type, k)) return 1;
+  }
+  return 0;
+}
+
 int REPLACE_BUILDER::AddToGroup(int16_t type, int32_t k, int maySwap) {
   const int32_t j = FindOverlapInGroup(k, type);
   if (j == -1) {
@@ -265,18 +286,11 @@ int REPLACE_BUILDER::AddToGroup(int16_t type, int32_t k, int maySwap) {
   // one of its hints: then k may take j's place.
   if (!maySwap || !CurrentNodeOnGroupHint(type)) return 0;
   const int32_t held = group_.data()[j].index;
-  // The nodes the group has served are those before the current one; at a
-  // contour's closing the current node is the contour's first, but the group
-  // has served the whole contour, up to the node before the scan. Looking
-  // only below the first node there would swap out a hint the contour's later
-  // nodes rely on.
-  const int32_t lastServed = std::min(std::max(currentNode_, scanNode_), nodeCount_) - 1;
   // j serves a node the group has already passed: it stays.
-  for (int32_t n = lastServed; n >= std::max(rangeFirst_, 0); --n)
-    if (NodeOnEdge(n, type, held)) return 1;
-  // Otherwise whichever of the two the coming nodes meet first wins.
+  if (ServedNodeOnEdge(type, held)) return 1;
+  // Otherwise whichever of the two the following nodes meet first wins.
   const int32_t end = std::min(rangeEnd_, nodeCount_);
-  for (int32_t n = std::max({currentNode_ + 1, scanNode_, 0}); n < end; ++n) {
+  for (int32_t n = std::max(currentNode_ + 1, 0); n < end; ++n) {
     if (NodeOnEdge(n, type, held)) return 1;
     if (NodeOnEdge(n, type, k)) {
       group_.data()[j].index = k;
@@ -309,6 +323,9 @@ void REPLACE_BUILDER::EmitGroup(int atClosing) {
 
 void REPLACE_BUILDER::ProcessNode(int32_t n, int atClosing) {
   currentNode_ = n;
+  // A nested call starts a fresh group, which has served nothing of the
+  // closed contour; the rest of this call then goes on with that group.
+  closing_ = atClosing != 0;
   for (int16_t type : {kH, kV}) {
     for (int32_t k = 0; k < EntryCount(type); ++k) {
       const int on = type == kH ? NodeOnHEdge(n, k) : NodeOnVEdge(n, k);
@@ -320,9 +337,9 @@ void REPLACE_BUILDER::ProcessNode(int32_t n, int atClosing) {
       if (nesting_ > 0) continue;
       replacementNeeded_ = 1;
       EmitGroup(atClosing);
-      // After a closing the new group takes over at the closing segment: the
-      // contour's nodes were served by the group just written.
-      rangeFirst_ = atClosing ? scanNode_ : n;
+      // After a closing the new group takes over at the closing segment, which
+      // ends on node n: n is the first node it serves.
+      rangeFirst_ = n;
       ++nesting_;
       ProcessNode(n, 0);
       --nesting_;
@@ -345,7 +362,9 @@ void REPLACE_BUILDER::Build() {
   ReadOutline();
   replacementNeeded_ = 0;
   contourStart_ = 0;
-  rangeFirst_ = 1;
+  // The first group serves node 0 as well: a swap must not take away the hint
+  // of the outline's start point.
+  rangeFirst_ = 0;
   rangeEnd_ = nodeCount_;
   nesting_ = 0;
   Empty(group_);
@@ -397,9 +416,9 @@ void REPLACE_BUILDER::RebuildRange(int32_t first, int32_t end) {
   rangeFirst_ = first;
   rangeEnd_ = end;
   Empty(group_);
+  closing_ = false;
   for (int32_t n = first; n < end; ++n) {
     currentNode_ = n;
-    scanNode_ = n;
     for (int32_t k = 0; k < hCount_; ++k)
       if (NodeOnHEdge(n, k) && !EqualInGroup(k, kH)) AddHToGroup(k, 1);
     for (int32_t k = 0; k < vCount_; ++k)

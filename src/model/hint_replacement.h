@@ -98,6 +98,8 @@ class REPLACE_BUILDER {
     return type == REPLACERECORD::kHorizontal ? hCount_ : vCount_;
   }
   int NodeOnEdge(int32_t n, int16_t type, int32_t k) const;
+  // A node the group being collected has already served lies on entry k.
+  int ServedNodeOnEdge(int16_t type, int32_t k) const;
   int IsUnattached(int16_t type, int32_t k);
   // Copies the first point of every node, so that the node tests need no walk
   // of the outline.
@@ -121,6 +123,9 @@ class REPLACE_BUILDER {
   int32_t rangeFirst_ = 0;
   int32_t rangeEnd_ = 0;
 
+  // Set while the group being collected handles a contour's closing: it has
+  // served that contour's nodes up to the one before the scan node.
+  bool closing_ = false;
   // Depth of ProcessNode; a nested call never closes another group.
   int32_t nesting_ = 0;
   // Node kinds and first points (masters_ per node) read from the outline.

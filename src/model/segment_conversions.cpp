@@ -1,12 +1,16 @@
-// Edits of one segment of a glyph's outline that the edit tool offers on the
-// node under the mouse: a segment made straight, a straight segment made a
-// cubic, and a cubic whose handles are recomputed from its end tangents.
+// Edits of one segment of an outline that the edit tool offers on the node
+// under the mouse: a segment made straight, a straight segment made a cubic, a
+// quadratic run made cubics, and a cubic whose handles are recomputed from its
+// end tangents.
 //
-// What each edit drops of the glyph follows what it changes. Turning a node
-// into another kind changes the node structure, so the glyph's outline-change
-// rule runs first (GLYPH::OutlineChanged). Balancing handles only moves points,
-// so only the stored TrueType glyph data go; the visual hinting program refers
-// to nodes by index, which stay valid, and is kept.
+// They are outline operations, but on a glyph they also keep what hangs on
+// the outline in step, through hooks that a plain outline leaves empty. A node
+// that changes kind makes the stored TrueType glyph data and the visual
+// hinting program stale; balancing handles only moves points, so only the
+// stored glyph data go. Links and the current node follow inserted and removed
+// nodes. The hint replacement table names nodes by index and is never
+// renumbered: it stays while the nodes keep their numbers and goes when nodes
+// are inserted or removed. Nothing else of the glyph's editing state changes.
 #include <algorithm>
 #include <cstdint>
 
@@ -38,7 +42,7 @@ int16_t Toward(int16_t s, int16_t p, double f) {
 
 }  // namespace
 
-int GLYPH::NodeToLine(GEOMCONTEXT* context, int32_t i) {
+int CONTOUR::NodeToLine(GEOMCONTEXT* context, int32_t i) {
   const int masters = Masters();
   if (!MayEditAllMasters(context, masters) || i < 0 || i >= NodeCount() || Error()) return 0;
   const int kind = GetNode(i)->Kind();
@@ -63,13 +67,13 @@ int GLYPH::NodeToLine(GEOMCONTEXT* context, int32_t i) {
     GetNode(i)->header = nLINE;
     return 1;
   }
-  OutlineChanged();
+  FreeTrueTypeData();
   InsertNode(&line.node, i);
   DeleteNode(i + 1);
   return 1;
 }
 
-int GLYPH::LineToCurve(GEOMCONTEXT* context, int32_t i) {
+int CONTOUR::LineToCurve(GEOMCONTEXT* context, int32_t i) {
   const int masters = Masters();
   if (!MayEditAllMasters(context, masters) || i < 0 || i >= NodeCount() || Error()) return 0;
   const int kind = GetNode(i)->Kind();
@@ -106,12 +110,13 @@ int GLYPH::LineToCurve(GEOMCONTEXT* context, int32_t i) {
     context->IncludeNode(GetNode(from), masters, 0);
     context->IncludeNode(GetNode(i), masters, 0);
   }
-  OutlineChanged();
+  FreeTrueTypeData();
   if (kind == nMOVE) {
     // The closing segment becomes an explicit curve that ends at the move
     // point; the move node itself stays as it is.
     ShiftNodeRefs(context, from + 1, 1);
     InsertNode(&curve.node, from + 1);
+    NodesRenumbered();
   } else {
     InsertNode(&curve.node, i);
     DeleteNode(i + 1);
@@ -119,7 +124,7 @@ int GLYPH::LineToCurve(GEOMCONTEXT* context, int32_t i) {
   return 1;
 }
 
-int GLYPH::BalanceCurve(GEOMCONTEXT* context, int32_t i) {
+int CONTOUR::BalanceCurve(GEOMCONTEXT* context, int32_t i) {
   const int masters = Masters();
   if (!EditsOneMaster(context, masters) || i < 1 || i >= NodeCount()) return 0;
   NODE* node = GetNode(i);
@@ -140,16 +145,16 @@ int GLYPH::BalanceCurve(GEOMCONTEXT* context, int32_t i) {
   // edge of the coordinate range.
   const SPOINT c1(ClampToInt16(c.p1.x), ClampToInt16(c.p1.y));
   const SPOINT c2(ClampToInt16(c.p2.x), ClampToInt16(c.p2.y));
-  if (!(c1 == node->Point(1, m, masters) && c2 == node->Point(2, m, masters))) {
-    FreeTTGlyphData();
-    node->SetPoint(1, c1, m, masters);
-    node->SetPoint(2, c2, m, masters);
-  }
+  // Balanced already: the rounded handles land where they were.
+  if (c1 == node->Point(1, m, masters) && c2 == node->Point(2, m, masters)) return 0;
+  FreeTTGlyphData();
+  node->SetPoint(1, c1, m, masters);
+  node->SetPoint(2, c2, m, masters);
   context->IncludeNode(node, masters, 0);
   return 1;
 }
 
-int GLYPH::OffRunToCurve(GEOMCONTEXT* context, int32_t i) {
+int CONTOUR::OffRunToCurve(GEOMCONTEXT* context, int32_t i) {
   const int masters = Masters();
   if (!EditsOneMaster(context, masters) || i < 0 || i >= NodeCount() || Error()) return 0;
   if (GetNode(i)->Kind() != nOFF) return 0;
@@ -175,8 +180,7 @@ int GLYPH::OffRunToCurve(GEOMCONTEXT* context, int32_t i) {
   }
   if (scratch.Error()) return 0;
 
-  if (hints && !maskSwapped) hints->ClearReplaceTable();
-  FreeTTGlyphData();
+  FreeTrueTypeData();
   context->ResetBounds();
   context->IncludeNodes(*this, b, closes ? c : e);
 
@@ -188,6 +192,14 @@ int GLYPH::OffRunToCurve(GEOMCONTEXT* context, int32_t i) {
     ShiftNodeRefs(context, b + 1, added);
     InsertNodes(scratch, b + 1, 1, added);
   }
+  NodesRenumbered();
   context->IncludeNodes(*this, b, b + std::max(added, 0));
   return 1;
+}
+
+void GLYPH::NodesRenumbered() {
+  // While the mask is swapped in, the table belongs to the glyph's own outline.
+  if (!hints || maskSwapped) return;
+  hints->ClearReplaceTable();
+  UpdateHintFlags();
 }

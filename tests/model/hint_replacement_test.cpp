@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 #include <memory>
@@ -277,17 +278,78 @@ TEST(AutoReplaceTest, ReplacementAtContourClosingNamesTheContoursLastNode) {
   EXPECT_EQ(g->NeedsHintReplacement(), 0);
 }
 
-TEST(AutoReplaceTest, SwapsAHintForTheOneTheNextNodesNeed) {
-  // Node 0 lies on both H0 (0, 80) and H1 (0, 50), which overlap. Node 1 needs
-  // H1, so H1 is chosen at node 0; node 2 needs H0 and starts a new group.
-  // When the contour closes at node 0 again, H0 must stay: nodes 2 and 3 of
-  // the group still rely on it.
-  auto g = NewGlyph();
-  AddContour(*g, {{0, 0}, {100, 50}, {100, 80}, {0, 80}});
-  AddHint(*g, 1, {SHINT(0, 80)});
-  AddHint(*g, 1, {SHINT(0, 50)});
-  g->AutoReplace();
-  EXPECT_EQ(Text(g->hints->replaceTable), "H1 @2 H0");
+TEST(AutoReplaceTest, ASwapNeverTakesAHintFromANodeTheGroupHasServed) {
+  // Hints overlap where a node lies on two of them; a group then keeps one and
+  // may swap it for the other, but never takes a hint away from a node (or
+  // closing segment) it has already served. The outlines are given in y; each
+  // case runs again turned by 90 degrees with vertical hints.
+  struct Case {
+    const char* name;
+    std::vector<Points> contours;
+    std::vector<SHINT> hints;
+    const char* expected;  // with "H" for the hints' direction
+  };
+  const Case cases[] = {
+      // Node 0 lies on H0 and H1, which overlap; node 1 needs H1, so H1 is
+      // chosen at node 0; node 2 needs H0 and starts a new group. When the
+      // contour closes at node 0, H1 must not take H0's place: the group serves
+      // nodes 2 and 3, which lie on H0 only. (Judging by the nodes before node
+      // 0 and after it gives "H1 @2 H1", with H0 in force nowhere.)
+      {"at a closing at the end of the outline, the contour's later nodes",
+       {{{0, 0}, {100, 50}, {100, 80}, {0, 80}}},
+       {SHINT(0, 80), SHINT(0, 50)},
+       "H1 @2 H0"},
+      {"at a closing before the next contour, the contour's later nodes",
+       {{{0, 0}, {100, 50}, {100, 80}, {0, 80}}, {{1000, 500}, {1100, 500}, {1100, 600}}},
+       {SHINT(0, 80), SHINT(0, 50)},
+       "H1 @2 H0"},
+      // Node 0 at 50 lies on H1 only, nodes 1-3 on H0, so the first contour's
+      // closing starts a group with H1. Node 4 lies on H1, H2 and H3, which
+      // overlaps H1; node 5 lies on H3 only. At node 4, H1 must stay for the
+      // closing segment, which ends on node 0, and node 5 gets a group of its
+      // own. (Starting the group's range after the closing gives
+      // "... @-3 H3 H2 H0", with no hint on node 0's edge there.)
+      {"the first node of the contour whose closing started the group",
+       {{{0, 50}, {100, 0}, {100, 80}, {0, 80}}, {{1000, 130}, {1100, 100}, {1100, 200}}},
+       {SHINT(0, 80), SHINT(50, 80), SHINT(130, 70), SHINT(100, 30)},
+       "H1 H2 @1 H0 H2 H3 @-3 H1 H2 @5 H3 H2 H0"},
+      // A group with H2 takes over inside the first contour, at node 2, and
+      // takes on H0 at the contour's closing, which ends on node 0 (at 100).
+      // Node 3 lies on H0 and on H3, which overlaps H0; node 4 on H3 only. H0
+      // must stay at node 3, so H3 gets a group of its own at node 4.
+      // (Looking only at the group's range gives "H0 H1 @2 H2 H3".)
+      {"the first node of a contour whose closing the group took on",
+       {{{0, 100}, {100, 0}, {100, 10}}, {{1000, 130}, {1100, 120}}},
+       {SHINT(100, 30), SHINT(0, 20), SHINT(10, 30), SHINT(120, 10)},
+       "H0 H1 @2 H2 H0 @4 H3 H1"},
+      // Node 0 at 80 lies on H1 only, node 1 on H0 and H1, which overlap, node
+      // 2 on H0 only. At node 1, H1 must stay for node 0, and H0 takes over at
+      // node 2. (Leaving node 0 out of the first group's range gives
+      // "H0 @-2 H1": no hint on node 0's edge until the closing.)
+      {"the outline's start point",
+       {{{0, 80}, {100, 0}, {100, 20}}},
+       {SHINT(0, 20), SHINT(0, 80)},
+       "H1 @2 H0 @-2 H1"},
+  };
+  for (const Case& t : cases) {
+    for (int direction : {1, 2}) {
+      SCOPED_TRACE(std::string(t.name) + (direction == 1 ? "" : ", turned"));
+      auto g = NewGlyph();
+      for (Points contour : t.contours) {
+        if (direction == 2)
+          for (auto& [x, y] : contour)
+            std::swap(x, y);
+        AddContour(*g, contour);
+      }
+      for (const SHINT& h : t.hints)
+        AddHint(*g, direction, {h});
+      g->AutoReplace();
+      std::string expected = t.expected;
+      if (direction == 2) std::replace(expected.begin(), expected.end(), 'H', 'V');
+      EXPECT_EQ(Text(g->hints->replaceTable), expected);
+      EXPECT_EQ(g->NeedsHintReplacement(), 0);
+    }
+  }
 }
 
 // ---- Editing steps of the hinting tool ----

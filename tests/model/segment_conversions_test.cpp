@@ -12,6 +12,7 @@
 namespace {
 
 using fixtures::AddNode;
+using fixtures::BuildOutline;
 using fixtures::Describe;
 
 GEOMCONTEXT ContextFor(int master) {
@@ -209,35 +210,81 @@ TEST(NodeToLineTest, KeepsTheEndPointsAndDropsEverythingElse) {
   EXPECT_EQ(g.NodeCount(), 4);
 }
 
-TEST(SegmentConversionsTest, StructureChangesRunTheOutlineChangeRule) {
-  using Edit = int (GLYPH::*)(GEOMCONTEXT*, int32_t);
+// The selection of every node as text: '*' selected, '.' not.
+std::string Selection(const CONTOUR& c) {
+  std::string s;
+  for (int32_t i = 0; i < c.NodeCount(); ++i)
+    s += c.GetNode(i)->IsSelected() ? '*' : '.';
+  return s;
+}
+
+TEST(SegmentConversionsTest, DropTheTrueTypeDataAndKeepTheEditingState) {
+  using Edit = int (CONTOUR::*)(GEOMCONTEXT*, int32_t);
   struct Case {
     const char* name;
     Edit edit;
     int node;
+    int32_t currentNode;  // afterwards; 6 before
+    HLINK link;           // afterwards; (5, 7) before
+    bool tableKept;
+    const char* selection;
   };
+  // Nodes 0-4: move, line, curve, off, line; nodes 5-7: move, line, line.
   const Case cases[] = {
-      {"curve to line", &GLYPH::NodeToLine, 2},
-      {"line to curve", &GLYPH::LineToCurve, 1},
-      {"closing line to curve", &GLYPH::LineToCurve, 0},
+      // The node count stays: so do the current node, the links and the
+      // replacement table; only the straightened node loses its selection.
+      {"curve to line", &CONTOUR::NodeToLine, 2, 6, HLINK(5, 7), true, "**.*****"},
+      {"line to curve", &CONTOUR::LineToCurve, 1, 6, HLINK(5, 7), true, "********"},
+      // A curve inserted after node 4: later nodes, and the current node with
+      // them, move up by one; the replacement table would name wrong nodes.
+      {"closing segment to curve", &CONTOUR::LineToCurve, 0, 7, HLINK(6, 8), false, "*********"},
+      // The off-curve node and the line after it become one curve.
+      {"quadratic run to curve", &CONTOUR::OffRunToCurve, 3, 5, HLINK(4, 6), false, "***.***"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    GLYPH g;
-    AddNode(g, nMOVE, {{0, 0}});
-    AddNode(g, nLINE, {{300, 0}});
-    AddNode(g, nCURVE, {{300, 300}, {300, 100}, {300, 200}});
-    GiveTrueTypeState(g);
-    g.hints = std::make_unique<HINTSET>(1);
-    const REPLACERECORD record{REPLACERECORD::kPoint, 0};
-    g.hints->replaceTable.Append(&record, 1);
-    g.currentNode = 1;
-    GEOMCONTEXT context = ContextFor(0);
-    ASSERT_EQ((g.*c.edit)(&context, c.node), 1);
-    EXPECT_EQ(g.ttData, nullptr);
-    EXPECT_EQ(g.hints->replaceTable.count, 0);
-    EXPECT_EQ(g.currentNode, -1);
+    for (bool throughOutline : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (throughOutline ? ", called on the outline" : ""));
+      GLYPH g;
+      BuildOutline(g,
+                   "M* 0,0; L* 300,0; C* 300,300 300,100 300,200; O* 150,450; L* 0,300;"
+                   "M* 1000,0; L* 1300,0; L* 1300,300");
+      GiveTrueTypeState(g);
+      g.hints = std::make_unique<HINTSET>(1);
+      g.hints->hlinks = std::make_unique<EXARRAY<HLINK>>();
+      const HLINK link(5, 7);
+      g.hints->hlinks->Append(&link, 1);
+      const REPLACERECORD record{REPLACERECORD::kPoint, 5};
+      g.hints->replaceTable.Append(&record, 1);
+      g.flags |= GLYPH::kReplacementDone;
+      g.currentNode = 6;
+      GEOMCONTEXT context = ContextFor(0);
+      CONTOUR& outline = g;
+      ASSERT_EQ(
+          throughOutline ? (outline.*c.edit)(&context, c.node) : (g.*c.edit)(&context, c.node), 1);
+      EXPECT_EQ(g.ttData, nullptr);
+      EXPECT_TRUE(g.hintingProgram.empty());
+      EXPECT_EQ(g.currentNode, c.currentNode);
+      EXPECT_EQ(g.hints->hlinks->data()[0], c.link);
+      EXPECT_EQ(g.hints->replaceTable.count, c.tableKept ? 1 : 0);
+      // The hint flags follow the table.
+      EXPECT_EQ((g.flags & GLYPH::kReplacementDone) != 0, c.tableKept);
+      EXPECT_EQ(Selection(g), c.selection);
+    }
   }
+}
+
+TEST(SegmentConversionsTest, ConvertAPlainOutline) {
+  // A mask layer or a work outline has nothing hanging on it.
+  CONTOUR c;
+  BuildOutline(c, "M 0,0; L 300,0; C 300,300 300,100 300,200; O 150,450; L 0,300");
+  GEOMCONTEXT context = ContextFor(0);
+  EXPECT_EQ(c.NodeToLine(&context, 2), 1);
+  EXPECT_EQ(c.LineToCurve(&context, 0), 1);
+  EXPECT_EQ(c.OffRunToCurve(&context, 3), 1);
+  EXPECT_EQ(c.BalanceCurve(&context, 3), 1);
+  EXPECT_EQ(Describe(c),
+            "move 0,0 | line 300,0 | line 300,300 | curve 0,300 (217,383 83,383)"
+            " | curve 0,0 (0,200 0,100)");
 }
 
 TEST(NodeToLineTest, StraighteningALineOnlyClearsItsFlags) {
@@ -331,9 +378,10 @@ TEST(BalanceCurveTest, ChangesOnlyTheContextsMasterAndItsStoredTrueTypeData) {
   // The box was emptied first and holds only the curve.
   EXPECT_EQ(context.box, (SRECT{0, 0, 100, 100}));
 
-  // Balanced already: reported as done, but nothing moved and nothing is dropped.
+  // Balanced already: the curve comes out unchanged, and nothing is dropped.
   GiveTrueTypeState(g);
-  EXPECT_EQ(g.BalanceCurve(&context, 1), 1);
+  EXPECT_EQ(g.BalanceCurve(&context, 1), 0);
+  EXPECT_EQ(Describe(g, 1), "move 0,0 | curve 100,100 (0,55 45,100)");
   EXPECT_NE(g.ttData, nullptr);
 }
 
