@@ -476,10 +476,15 @@ int OPENSTREAM::ReadGlyphRecord(FONT& font, uint16_t tag, uint32_t length, GLYPH
     case kLinks:
       if (!glyph.hints) glyph.hints = std::make_unique<HINTSET>(glyph.Masters());
       return glyph.hints->ReadLinks(payload);
+    // A damaged background image or bitmap set costs only itself: its reader
+    // leaves it empty, and the record's length still says where the next
+    // record begins, so the font reads on.
     case kImage:
-      return glyph.ReadImage(payload);
+      glyph.ReadImage(payload);
+      return 1;
     case kBitmaps:
-      return glyph.bitmaps.Read(payload);
+      glyph.bitmaps.Read(payload);
+      return 1;
     case kMask:
       glyph.maskWeights.Read(payload);
       if (payload.ReadPastEnd()) return 0;

@@ -1048,6 +1048,72 @@ TEST(VfbFileTest, SecondFontTravelsWithoutItsEmptySlots) {
   delete only;
 }
 
+// ---- damaged background images ----
+
+// An image record: the box, then the image's stream form with the given
+// packed bytes.
+std::string ImageRecordPayload(const SRECT& box, int32_t w, int32_t h,
+                               const std::vector<uint8_t>& packed) {
+  const std::vector<uint8_t> form = fixtures::Written([&](BINSTREAM& s) {
+    for (int32_t v : {int32_t(box.xMin), int32_t(box.yMin), int32_t(box.xMax), int32_t(box.yMax),
+                      w, h, int32_t(packed.size())})
+      s.WriteInt(v);
+    s.WriteBlock(packed.data(), int32_t(packed.size()));
+  });
+  return std::string(form.begin(), form.end());
+}
+
+// The file with the payload of the first record of a tag replaced.
+std::string WithPayload(const std::string& bytes, uint16_t tag, const std::string& payload) {
+  for (const Record& r : RecordsOf(bytes))
+    if (r.tag == tag)
+      return bytes.substr(0, r.begin) + RecordBytes(tag, payload) + bytes.substr(r.end);
+  ADD_FAILURE() << "no record " << tag;
+  return bytes;
+}
+
+TEST(VfbFileTest, FontWithADamagedBackgroundImageOpens) {
+  const SRECT box{-5, -6, 300, 400};
+  // The first glyph's image is 40 x 30: 6 bytes a row, 180 bytes.
+  struct Case {
+    const char* name;
+    std::string payload;
+    size_t covered;  // leading bytes the packets fill with 0x5A; -1: no image
+  };
+  const size_t kDropped = size_t(-1);
+  const Case cases[] = {
+      {"packets end before the image", ImageRecordPayload(box, 40, 30, {0xFB, 0x5A, 0xFB, 0x5A}),
+       12},
+      {"packet past the packed bytes", ImageRecordPayload(box, 40, 30, {0xFB, 0x5A, 0x09, 1}), 6},
+      {"packet past the image", ImageRecordPayload(box, 40, 30, {0x80, 0x5A, 0xC5, 0x5A}), 129},
+      {"stray packet after the image",
+       ImageRecordPayload(box, 40, 30, {0x80, 0x5A, 0xCE, 0x5A, 0x00, 7}), 180},
+      {"more bytes than two packed bytes can describe",
+       ImageRecordPayload(box, 40, 30, {0x80, 0x5A}), kDropped},
+      {"record cut inside the box", std::string(2, '\x8B'), kDropped},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto font = fixtures::MakeVfbFullFont(0);
+    const std::string bytes = WithPayload(WriteToMemory(*font), 2007, c.payload);
+    ReadBack back = ReadFromMemory(bytes);
+    ASSERT_EQ(back.result, 1);
+
+    // The font is the one written but for the first glyph's image.
+    GLYPH& expected = *font->glyphs.data()[0];
+    if (c.covered == kDropped) {
+      expected.ClearImage();
+    } else {
+      expected.image.Create(40, 30);
+      expected.image.Fill(0);
+      std::memset(expected.image.bits, 0x5A, c.covered);
+      expected.imageBox = box;
+    }
+    ExpectSameFont(*font, *back.font);
+    if (c.covered == kDropped) EXPECT_TRUE(back.font->glyphs.data()[0]->imageBox.IsEmpty());
+  }
+}
+
 // A cut file reads as whole only once it holds the end of the font data; any
 // shorter cut fails without harm.
 void ExpectCutsFail(const std::string& bytes, const std::vector<size_t>& cuts) {
