@@ -777,5 +777,8 @@ int OPENSTREAM::ReadOldFont(FONT** font) {
   }
 
   f.ttinfo.head_units_per_em = 1000;
+  // Older glyphs have one master; a font information block that gave the
+  // font more widens them.
+  if (!MatchMasters(f)) return 0;
   return good() ? 1 : 0;
 }

@@ -426,7 +426,7 @@ int OPENSTREAM::ReadMultipleMaster(FONT& font) {
 }
 
 int OPENSTREAM::ReadKerning(FONT& font) {
-  const int masters = ClampedMasters(SpaceOf(font).master_count);
+  const int masters = FontMasters(font);
   const uint32_t pairSize = 8 + 2 * uint32_t(masters);
   for (;;) {
     uint16_t tag = 0;
@@ -447,8 +447,10 @@ int OPENSTREAM::ReadKerning(FONT& font) {
     if (left >= glyphCount || right >= glyphCount) continue;
     GLYPH* glyph = font.GetGlyph(int32_t(left));
     if (!glyph) continue;
-    const int shared = std::min(masters, int(glyph->Masters()));
-    for (int m = 0; m < shared; ++m) {
+    // Matched now rather than after the file, so that the pair keeps the
+    // values of the masters the glyph lacked.
+    if (!MatchMasters(*glyph, masters)) return 0;
+    for (int m = 0; m < masters; ++m) {
       const auto value = static_cast<int16_t>(GetU16(p + 8 + 2 * m));
       glyph->SetKerningPair(int32_t(right), value, m, 0, 0);
     }
@@ -460,14 +462,12 @@ int OPENSTREAM::ReadFontRecord(FONT& font, uint16_t tag, uint32_t length) {
   switch (tag) {
     case kFontGuides: {
       if (!ReadPayload(length)) return 0;
-      if (!font.guides)
-        font.guides = std::make_unique<GUIDESET>(ClampedMasters(SpaceOf(font).master_count));
+      if (!font.guides) font.guides = std::make_unique<GUIDESET>(FontMasters(font));
       return font.guides->Read(payload);
     }
     case kFontMask: {
       if (!ReadPayload(length)) return 0;
-      if (!font.mask)
-        font.mask = std::make_unique<CONTOUR>(ClampedMasters(SpaceOf(font).master_count));
+      if (!font.mask) font.mask = std::make_unique<CONTOUR>(FontMasters(font));
       return font.mask->Read(payload);
     }
     case kDefaultGlyph:

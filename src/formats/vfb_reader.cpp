@@ -15,6 +15,8 @@
 #include "model/points.h"
 #include "model/fontinfo.h"
 #include "model/glyph.h"
+#include "model/guides.h"
+#include "model/hints.h"
 #include "model/mmspace.h"
 #include "model/ttinfo.h"
 #include "model/weightvector.h"
@@ -142,6 +144,77 @@ void InsertMissingOnCurveNodes(GLYPH& glyph) {
     glyph.ShiftNodeRefs(nullptr, *it, 1);
 }
 
+// Widening keeps master m of the glyph for m below its count and gives every
+// master beyond it master 0's value.
+int32_t SourceMaster(int32_t m, int32_t had) {
+  return m < had ? m : 0;
+}
+
+bool WidenOutline(CONTOUR& outline, int32_t masters) {
+  const int32_t had = outline.Masters();
+  CONTOUR wide(masters);
+  const NODE* node = outline.NodeCount() > 0 ? outline.GetNode(0) : nullptr;
+  for (int32_t i = 0; i < outline.NodeCount() && !wide.Error(); ++i) {
+    NODE_BUFFER b;
+    b.node.header = node->header;
+    for (int k = 0; k < node->PointCount(); ++k)
+      for (int32_t m = 0; m < masters; ++m)
+        b.node.SetPoint(k, node->Point(k, SourceMaster(m, had), had), m, masters);
+    wide.AppendNode(&b.node);
+    if (i + 1 < outline.NodeCount()) node = NextNode(node, had);
+  }
+  if (wide.Error() || wide.NodeCount() != outline.NodeCount()) return false;
+  outline.Adopt(wide);
+  return true;
+}
+
+// Every value array of the glyph that is laid out per master takes the new
+// count, so that nothing walking the font's masters reads past a glyph's data.
+bool WidenGlyph(GLYPH& glyph, int32_t masters) {
+  const int32_t had = glyph.Masters();
+  std::vector<int32_t> pairs;
+  for (int32_t m = 0; m < masters; ++m)
+    pairs.insert(pairs.end(), 2, SourceMaster(m, had));
+
+  if (!WidenOutline(glyph, masters)) return false;
+  for (int32_t m = had; m < masters; ++m)
+    glyph.metrics[size_t(m)] = glyph.metrics[0];
+  if (glyph.hints) {
+    std::unique_ptr<HINTSET> wide = glyph.hints->Remaster(masters, pairs.data(), 0.0);
+    if (!wide) return false;
+    glyph.hints = std::move(wide);
+  }
+  if (glyph.guides) {
+    std::unique_ptr<GUIDESET> wide = glyph.guides->Remaster(masters, pairs.data(), 0.0);
+    if (!wide) return false;
+    glyph.guides = std::move(wide);
+  }
+  if (glyph.components) {
+    for (int32_t i = 0; i < glyph.components->count; ++i) {
+      SEACDATA& c = glyph.components->data()[i];
+      for (int32_t m = had; m < masters; ++m) {
+        c.delta[m] = c.delta[0];
+        c.scale[m] = c.scale[0];
+      }
+    }
+  }
+  if (glyph.kerningValues) {
+    const EXARRAY<int16_t>& old = *glyph.kerningValues;
+    auto wide = std::make_unique<EXARRAY<int16_t>>();
+    wide->width = masters;
+    wide->Init(true);
+    if (old.count > 0) wide->ElementAtGrow(old.count - 1);
+    for (int32_t i = 0; i < old.count; ++i) {
+      const int16_t* from = old.data() + int64_t(i) * old.width;
+      int16_t* to = wide->data() + int64_t(i) * masters;
+      for (int32_t m = 0; m < masters; ++m)
+        to[m] = from[SourceMaster(m, old.width)];
+    }
+    glyph.kerningValues = std::move(wide);
+  }
+  return true;
+}
+
 // Stems that stand for the PostScript stem snaps take their widths from
 // master 0 and are named after them when unnamed.
 void MatchStemsToSnaps(EXARRAY<TTINFO_STEMRECORD>& stems, const int32_t* snaps, int32_t snapCount,
@@ -189,6 +262,25 @@ void RepairFont(FONT& font, bool carriedHhea, const std::string& path) {
 }
 
 }  // namespace
+
+int32_t OPENSTREAM::FontMasters(const FONT& font) {
+  return font.mm_space ? std::clamp(font.mm_space->master_count, 1, kMaxMasters) : 1;
+}
+
+int OPENSTREAM::MatchMasters(GLYPH& glyph, int32_t masters) {
+  if (glyph.Masters() == masters) return 1;
+  if (glyph.Masters() > masters) return 0;
+  return WidenGlyph(glyph, masters) ? 1 : 0;
+}
+
+int OPENSTREAM::MatchMasters(FONT& font) {
+  const int32_t masters = FontMasters(font);
+  for (int32_t i = 0; i < font.glyphs.count; ++i) {
+    GLYPH* glyph = font.glyphs.data()[i];
+    if (glyph && !MatchMasters(*glyph, masters)) return 0;
+  }
+  return 1;
+}
 
 OPENSTREAM::OPENSTREAM(const char* path, int mode)
     : TAGSTREAMI(path, mode), subroutines(kOldSubroutines) {
@@ -291,6 +383,9 @@ int OPENSTREAM::ReadFont(FONT** fontSlot, FONT** second, uint32_t flags) {
     if (!ok) return 0;
   }
 
+  // The second font's master count is not in the file, so only the main
+  // font's glyphs can be held to theirs.
+  if (!MatchMasters(font)) return 0;
   RepairFont(font, carried_hhea, file_name);
   return good() ? 1 : 0;
 }

@@ -614,11 +614,14 @@ TEST(VfaReaderTest, RefusesMalformedGlyphRecords) {
 
 // A small font: information, older PostScript values, shared hints, a
 // subroutine, an encoding and three glyphs, one of them a composite.
-OldFile SampleFont() {
+// A font of three glyphs; `masters` other than 1 is given to the font by a
+// master count record in its font information.
+OldFile SampleFont(int masters = 1) {
   OldFile f;
   f.Header().Marker(1).Marker(4);
-  f.Marker(257)
-      .Str(1026, "OldSans")
+  f.Marker(257);
+  if (masters != 1) f.U16(1503, masters);
+  f.Str(1026, "OldSans")
       .Str(1038, "the copyright line")
       .Str(1037, "the notice line")
       .U16(1040, 750)
@@ -749,6 +752,35 @@ TEST(VfaReaderTest, ReadsAWholeFile) {
   ASSERT_TRUE(a->kerningValues);
   EXPECT_EQ(a->kerningValues->data()[0], -40);
   EXPECT_EQ(b->KerningCount(), 0);
+}
+
+TEST(VfaReaderTest, GlyphsTakeTheMasterCountTheFontInformationGives) {
+  auto one = ReadFile(SampleFont().bytes);
+  auto two = ReadFile(SampleFont(2).bytes);
+  ASSERT_TRUE(one && two);
+  ASSERT_EQ(two->GlyphCount(), one->GlyphCount());
+  for (int32_t i = 0; i < one->GlyphCount(); ++i) {
+    SCOPED_TRACE(i);
+    const GLYPH& a = *one->GetGlyph(i);
+    const GLYPH& b = *two->GetGlyph(i);
+    ASSERT_EQ(b.Masters(), 2);
+    // Each master of the widened glyph is the older glyph's only one.
+    for (int m = 0; m < 2; ++m) {
+      const GLYPH master(&b, m, nullptr);
+      EXPECT_EQ(Dump(master), Dump(a));
+      EXPECT_EQ(master.Width(0), a.Width(0));
+      if (a.hints) {
+        ASSERT_TRUE(master.hints);
+        EXPECT_EQ(master.hints->hhints.count, a.hints->hhints.count);
+        for (int32_t h = 0; h < a.hints->hhints.count; ++h)
+          EXPECT_EQ(master.hints->hhints.data()[h], a.hints->hhints.data()[h]);
+      }
+      if (a.kerningValues) EXPECT_EQ(master.kerningValues->data()[0], a.kerningValues->data()[0]);
+    }
+    if (b.hints) EXPECT_EQ(b.hints->masters, 2);
+    if (b.guides) EXPECT_EQ(b.guides->masters, 2);
+    if (b.kerningValues) EXPECT_EQ(b.kerningValues->width, 2);
+  }
 }
 
 TEST(VfaReaderTest, ReadsIntoAGivenFont) {

@@ -1048,6 +1048,192 @@ TEST(VfbFileTest, SecondFontTravelsWithoutItsEmptySlots) {
   delete only;
 }
 
+// ---- glyphs whose master count is not the font's ----
+
+// The span of glyph slot `slot`: its 2001, 2006 or group record (a group up to
+// its closing 1231), and the records after it that belong to the glyph.
+std::pair<size_t, size_t> GlyphSlotSpan(const std::string& bytes, int slot) {
+  const std::vector<Record> records = RecordsOf(bytes);
+  int seen = -1;
+  for (size_t k = 0; k < records.size(); ++k) {
+    const uint16_t tag = records[k].tag;
+    if (tag != 2001 && tag != 2006 && tag != 1236) continue;
+    if (++seen < slot) continue;
+    size_t last = k;
+    if (tag == 1236)
+      while (last + 1 < records.size() && records[last].tag != 1231)
+        ++last;
+    auto follows = [](uint16_t t) { return t == 1250 || (t > 2001 && t <= 2020 && t != 2006); };
+    while (last + 1 < records.size() && follows(records[last + 1].tag))
+      ++last;
+    return {records[k].begin, records[last].end};
+  }
+  ADD_FAILURE() << "no glyph slot " << slot;
+  return {bytes.size(), bytes.size()};
+}
+
+// The records one glyph writes, in the modern form or as an older group.
+std::string GlyphBytes(GLYPH& glyph, int modern) {
+  SAVESTREAM out(kWriteMode);
+  out.modern_glyphs = modern;
+  EXPECT_EQ(out.WriteGlyph(&glyph, false), 1);
+  return out.Bytes();
+}
+
+std::string WithGlyphSlot(const std::string& bytes, int slot, const std::string& records) {
+  const auto [begin, end] = GlyphSlotSpan(bytes, slot);
+  return bytes.substr(0, begin) + records + bytes.substr(end);
+}
+
+// The file with the u16 payload of the first record of a tag replaced.
+std::string WithU16(const std::string& bytes, uint16_t tag, uint16_t value) {
+  std::string out = bytes;
+  for (const Record& r : RecordsOf(bytes)) {
+    if (r.tag != tag) continue;
+    EXPECT_EQ(r.end - r.begin, 6u);
+    out[r.begin + 4] = char(value & 0xFF);
+    out[r.begin + 5] = char(value >> 8);
+    return out;
+  }
+  ADD_FAILURE() << "no record " << tag;
+  return out;
+}
+
+// A glyph without nodes that still has a value per master.
+GLYPH* NodelessGlyph(int masters) {
+  auto* g = new GLYPH(masters);
+  g->SetName("space");
+  g->hints = std::make_unique<HINTSET>(masters);
+  g->hints->hhints.Append(fixtures::VfbValueSlot(masters, 40, 20).data(), 1);
+  for (int m = 0; m < masters; ++m)
+    g->SetWidth(m, int16_t(250 + 10 * m));
+  return g;
+}
+
+GLYPH* CompositeGlyph(int masters) {
+  GLYPH* g = fixtures::MakeVfbGlyph(masters, "Aring");
+  g->components = std::make_unique<EXARRAY<SEACDATA>>();
+  SEACDATA ring;
+  ring.index = 2;
+  ring.delta[0] = SPOINT(15, 720);
+  ring.scale[0] = {0.75, 1.25};
+  g->components->Append(&ring, 1);
+  g->SetKerningPair(3, -25, 0, 1, 0);
+  return g;
+}
+
+// The file of a full font of 1, 2 or 4 masters whose glyph slot 0 holds
+// these glyph records.
+std::string FullFontWithGlyph(int masters, const std::string& glyph) {
+  auto font = fixtures::MakeVfbFullFont(masters == 1 ? 0 : masters == 2 ? 1 : 2);
+  return WithGlyphSlot(WriteToMemory(*font), 0, glyph);
+}
+
+// A glyph widened to the font's masters keeps its own masters and is, at
+// every master beyond them, what it is at master 0; every value array it has
+// is laid out for the font's masters. `alone` is the same glyph read from a
+// font of its own master count.
+void ExpectWidened(const GLYPH& alone, const GLYPH& widened, int masters) {
+  ASSERT_EQ(widened.Masters(), masters);
+  if (widened.hints) EXPECT_EQ(widened.hints->masters, masters);
+  if (widened.guides) EXPECT_EQ(widened.guides->masters, masters);
+  if (widened.kerningValues) EXPECT_EQ(widened.kerningValues->width, masters);
+  for (int m = 0; m < masters; ++m) {
+    SCOPED_TRACE("master " + std::to_string(m));
+    const int from = m < alone.Masters() ? m : 0;
+    ExpectSameGlyph(GLYPH(&alone, from, nullptr), GLYPH(&widened, m, nullptr));
+  }
+}
+
+TEST(VfbFileTest, GlyphWithFewerMastersThanTheFontIsWidenedAndOneWithMoreRefused) {
+  struct Case {
+    const char* name;
+    int masters;  // of the font: 1, 2 or 4
+    std::function<GLYPH*()> glyph;
+    int modern;
+    int result;
+  };
+  const Case cases[] = {
+      {"one master in a font of two", 2, [] { return fixtures::MakeVfbFullGlyph(1, "A"); }, 1,
+       1},
+      {"composite of two masters in a font of four", 4, [] { return CompositeGlyph(2); }, 1, 1},
+      {"no nodes, one master in a font of two", 2, [] { return NodelessGlyph(1); }, 1, 1},
+      {"older group of one master in a font of four", 4,
+       [] { return fixtures::MakeVfbFullGlyph(1, "A"); }, 0, 1},
+      {"two masters in a font of one", 1, [] { return fixtures::MakeVfbFullGlyph(2, "A"); }, 1,
+       0},
+      {"four masters in a font of two", 2, [] { return fixtures::MakeVfbFullGlyph(4, "A"); }, 1,
+       0},
+      {"no nodes, two masters in a font of one", 1, [] { return NodelessGlyph(2); }, 1, 0},
+      {"older group of two masters in a font of one", 1,
+       [] { return fixtures::MakeVfbFullGlyph(2, "A"); }, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::unique_ptr<GLYPH> glyph(c.glyph());
+    const std::string records = GlyphBytes(*glyph, c.modern);
+    ReadBack back = ReadFromMemory(FullFontWithGlyph(c.masters, records));
+    ASSERT_EQ(back.result, c.result);
+    if (c.result == 0) continue;
+    ReadBack alone = ReadFromMemory(FullFontWithGlyph(glyph->Masters(), records));
+    ASSERT_EQ(alone.result, 1);
+    ExpectWidened(*alone.font->glyphs.data()[0], *back.font->glyphs.data()[0], c.masters);
+    // The repaired font is a sound one: it writes and reads back.
+    EXPECT_EQ(ReadFromMemory(WriteToMemory(*back.font)).result, 1);
+  }
+}
+
+TEST(VfbFileTest, FontRecordOfMoreMastersWidensEveryGlyphAndOfFewerRefuses) {
+  // Empty slots have nothing to widen.
+  const std::string gapped = WriteToMemory(*fixtures::MakeVfbGappedFont());
+  ReadBack alone = ReadFromMemory(gapped);
+  ReadBack wider = ReadFromMemory(WithU16(gapped, 1503, 2));
+  ASSERT_EQ(wider.result, 1);
+  ASSERT_EQ(wider.font->glyphs.count, 5);
+  for (int32_t i = 0; i < 5; ++i) {
+    SCOPED_TRACE(i);
+    const GLYPH* one = alone.font->glyphs.data()[i];
+    const GLYPH* read = wider.font->glyphs.data()[i];
+    ASSERT_EQ(read != nullptr, one != nullptr);
+    if (one) ExpectWidened(*one, *read, 2);
+  }
+
+  // The file says one master where its glyphs have two; the design space's
+  // records of the second master go too, so that only the glyphs disagree.
+  auto font = fixtures::MakeVfbFullFont(1);
+  int seen[3] = {};
+  const std::string narrower = WithoutRecords(WithU16(WriteToMemory(*font), 1503, 1),
+                                              [&](const Record& r) {
+                                                const int k = r.tag == 1504   ? 0
+                                                              : r.tag == 1505 ? 1
+                                                              : r.tag == 1536 ? 2
+                                                                              : -1;
+                                                return k >= 0 && ++seen[k] == 2;
+                                              });
+  EXPECT_EQ(ReadFromMemory(narrower).result, 0);
+}
+
+TEST(VfbFileTest, OlderKerningPairKeepsEveryMasterOfAWidenedGlyph) {
+  std::unique_ptr<GLYPH> one(fixtures::MakeVfbFullGlyph(1, "A"));
+  std::vector<uint8_t> pair;
+  PutU32(pair, 0);
+  PutU32(pair, 3);
+  PutU16(pair, uint16_t(-11));
+  PutU16(pair, uint16_t(-22));
+  const std::string block = RecordBytes(272, "") +
+                            RecordBytes(1410, std::string(pair.begin(), pair.end())) +
+                            RecordBytes(528, "");
+  const std::string bytes = WithRecordBefore(FullFontWithGlyph(2, GlyphBytes(*one, 1)), 1742, block);
+  ReadBack back = ReadFromMemory(bytes);
+  ASSERT_EQ(back.result, 1);
+  const GLYPH& a = *back.font->glyphs.data()[0];
+  ASSERT_EQ(a.Masters(), 2);
+  const int32_t k = a.FindKerningPair(3);
+  ASSERT_GE(k, 0);
+  EXPECT_EQ(a.kerningValues->data()[2 * k], -11);
+  EXPECT_EQ(a.kerningValues->data()[2 * k + 1], -22);
+}
+
 // ---- damaged background images ----
 
 // An image record: the box, then the image's stream form with the given
