@@ -1154,16 +1154,13 @@ TEST(VfbFileTest, GlyphWithFewerMastersThanTheFontIsWidenedAndOneWithMoreRefused
     int result;
   };
   const Case cases[] = {
-      {"one master in a font of two", 2, [] { return fixtures::MakeVfbFullGlyph(1, "A"); }, 1,
-       1},
+      {"one master in a font of two", 2, [] { return fixtures::MakeVfbFullGlyph(1, "A"); }, 1, 1},
       {"composite of two masters in a font of four", 4, [] { return CompositeGlyph(2); }, 1, 1},
       {"no nodes, one master in a font of two", 2, [] { return NodelessGlyph(1); }, 1, 1},
       {"older group of one master in a font of four", 4,
        [] { return fixtures::MakeVfbFullGlyph(1, "A"); }, 0, 1},
-      {"two masters in a font of one", 1, [] { return fixtures::MakeVfbFullGlyph(2, "A"); }, 1,
-       0},
-      {"four masters in a font of two", 2, [] { return fixtures::MakeVfbFullGlyph(4, "A"); }, 1,
-       0},
+      {"two masters in a font of one", 1, [] { return fixtures::MakeVfbFullGlyph(2, "A"); }, 1, 0},
+      {"four masters in a font of two", 2, [] { return fixtures::MakeVfbFullGlyph(4, "A"); }, 1, 0},
       {"no nodes, two masters in a font of one", 1, [] { return NodelessGlyph(2); }, 1, 0},
       {"older group of two masters in a font of one", 1,
        [] { return fixtures::MakeVfbFullGlyph(2, "A"); }, 0, 0},
@@ -1202,14 +1199,11 @@ TEST(VfbFileTest, FontRecordOfMoreMastersWidensEveryGlyphAndOfFewerRefuses) {
   // records of the second master go too, so that only the glyphs disagree.
   auto font = fixtures::MakeVfbFullFont(1);
   int seen[3] = {};
-  const std::string narrower = WithoutRecords(WithU16(WriteToMemory(*font), 1503, 1),
-                                              [&](const Record& r) {
-                                                const int k = r.tag == 1504   ? 0
-                                                              : r.tag == 1505 ? 1
-                                                              : r.tag == 1536 ? 2
-                                                                              : -1;
-                                                return k >= 0 && ++seen[k] == 2;
-                                              });
+  const std::string narrower =
+      WithoutRecords(WithU16(WriteToMemory(*font), 1503, 1), [&](const Record& r) {
+        const int k = r.tag == 1504 ? 0 : r.tag == 1505 ? 1 : r.tag == 1536 ? 2 : -1;
+        return k >= 0 && ++seen[k] == 2;
+      });
   EXPECT_EQ(ReadFromMemory(narrower).result, 0);
 }
 
@@ -1223,7 +1217,8 @@ TEST(VfbFileTest, OlderKerningPairKeepsEveryMasterOfAWidenedGlyph) {
   const std::string block = RecordBytes(272, "") +
                             RecordBytes(1410, std::string(pair.begin(), pair.end())) +
                             RecordBytes(528, "");
-  const std::string bytes = WithRecordBefore(FullFontWithGlyph(2, GlyphBytes(*one, 1)), 1742, block);
+  const std::string bytes =
+      WithRecordBefore(FullFontWithGlyph(2, GlyphBytes(*one, 1)), 1742, block);
   ReadBack back = ReadFromMemory(bytes);
   ASSERT_EQ(back.result, 1);
   const GLYPH& a = *back.font->glyphs.data()[0];
@@ -1241,8 +1236,8 @@ TEST(VfbFileTest, OlderKerningPairKeepsEveryMasterOfAWidenedGlyph) {
 std::string ImageRecordPayload(const SRECT& box, int32_t w, int32_t h,
                                const std::vector<uint8_t>& packed) {
   const std::vector<uint8_t> form = fixtures::Written([&](BINSTREAM& s) {
-    for (int32_t v : {int32_t(box.xMin), int32_t(box.yMin), int32_t(box.xMax), int32_t(box.yMax),
-                      w, h, int32_t(packed.size())})
+    for (int32_t v : {int32_t(box.xMin), int32_t(box.yMin), int32_t(box.xMax), int32_t(box.yMax), w,
+                      h, int32_t(packed.size())})
       s.WriteInt(v);
     s.WriteBlock(packed.data(), int32_t(packed.size()));
   });

@@ -705,12 +705,11 @@ TEST(ImageStream, DamagedPacketsReadAsTheBytesTheyCoverAndZeroElsewhere) {
     std::vector<uint8_t> bits;
   };
   const Case cases[] = {
-      {"packets too short for the image", ImageForm({16, 2, 2}, {0xFF, 0x3C}),
-       {0x3C, 0x3C, 0, 0}},
-      {"repeat past the image", ImageForm({16, 2, 4}, {0x00, 0x11, 0xFB, 0x22}),
-       {0x11, 0, 0, 0}},
+      {"packets too short for the image", ImageForm({16, 2, 2}, {0xFF, 0x3C}), {0x3C, 0x3C, 0, 0}},
+      {"repeat past the image", ImageForm({16, 2, 4}, {0x00, 0x11, 0xFB, 0x22}), {0x11, 0, 0, 0}},
       {"literal cut off by the byte count", ImageForm({16, 1, 2}, {0x01, 7}), {0, 0}},
-      {"stray packet after a full image", ImageForm({16, 1, 4}, {0xFF, 0x5A, 0x00, 0x77}),
+      {"stray packet after a full image",
+       ImageForm({16, 1, 4}, {0xFF, 0x5A, 0x00, 0x77}),
        {0x5A, 0x5A}},
   };
   for (const Case& c : cases) {
