@@ -10,38 +10,19 @@
 #include <vector>
 
 #include "formats/vfb.h"
+#include "formats/vfb_tags.h"
 #include "model/contour.h"
 #include "model/font.h"
-#include "model/points.h"
 #include "model/fontinfo.h"
 #include "model/glyph.h"
 #include "model/guides.h"
 #include "model/hints.h"
 #include "model/mmspace.h"
+#include "model/points.h"
 #include "model/ttinfo.h"
 #include "model/weightvector.h"
 
 namespace {
-
-// Record tags the record loop dispatches.
-constexpr uint16_t kFontInfoBlock = 257;
-constexpr uint16_t kFontInfoEnd = 513;
-constexpr uint16_t kEncodingBlock = 262;
-constexpr uint16_t kSecondEncodingBlock = 268;
-constexpr uint16_t kMultipleMasterBlock = 271;
-constexpr uint16_t kKerningBlock = 272;
-constexpr uint16_t kDefaultGlyph = 1066;
-constexpr uint16_t kFontGuides = 1294;
-constexpr uint16_t kFontMask = 1295;
-constexpr uint16_t kWindowState = 1742;
-constexpr uint16_t kExportParams = 1743;
-constexpr uint16_t kExportFlags = 1744;
-constexpr uint16_t kGlyphGroup = 1236;
-constexpr uint16_t kSecondGlyphGroup = 1239;
-constexpr uint16_t kUnicodes = 1250;
-constexpr uint16_t kFirstGlyphRecord = 2001;  // the binary glyph
-constexpr uint16_t kLastGlyphRecord = 2020;
-constexpr uint16_t kFontName = 1026;
 
 // The glyph list holds this many slots before it first grows while reading,
 // and then grows by the step.
@@ -328,32 +309,32 @@ int OPENSTREAM::ReadFont(FONT** fontSlot, FONT** second, uint32_t flags) {
     auto opener = [&] { return length == 0 || Skip(length); };
     int ok = 1;
     switch (tag) {
-      case kFontInfoBlock:
+      case vfb::kFontInfoBlock:
         ok = opener() && ReadFontInfo(font);
         break;
-      case kEncodingBlock:
+      case vfb::kEncodingBlock:
         ok = opener() && ReadEncoding(font);
         break;
-      case kSecondEncodingBlock:
+      case vfb::kSecondEncodingBlock:
         ok = opener() && ReadEncoding(secondTarget());
         break;
-      case kMultipleMasterBlock:
+      case vfb::kMultipleMasterBlock:
         if (flags & kRefuseMultipleMaster) return 0;
         ok = opener() && ReadMultipleMaster(font);
         break;
-      case kKerningBlock:
+      case vfb::kKerningBlock:
         ok = opener() && ReadKerning(font);
         break;
-      case kDefaultGlyph:
-      case kFontGuides:
-      case kFontMask:
-      case kWindowState:
-      case kExportParams:
-      case kExportFlags:
+      case vfb::kDefaultGlyph:
+      case vfb::kFontGuides:
+      case vfb::kFontMask:
+      case vfb::kWindowState:
+      case vfb::kExportParams:
+      case vfb::kExportFlags:
         ok = ReadFontRecord(font, tag, length);
         break;
-      case kGlyphGroup:
-      case kSecondGlyphGroup: {
+      case vfb::kGroupOpen:
+      case vfb::kSecondGroupOpen: {
         if (!opener()) return 0;
         GLYPH* glyph = nullptr;
         if (!ReadGlyphGroup(&glyph) || !glyph) {
@@ -361,7 +342,7 @@ int OPENSTREAM::ReadFont(FONT** fontSlot, FONT** second, uint32_t flags) {
           return 0;
         }
         // Either group's glyph takes the records that follow it.
-        if (tag == kGlyphGroup)
+        if (tag == vfb::kGroupOpen)
           font.glyphs.Append(&glyph, 1);
         else
           secondTarget().glyphs.Append(&glyph, 1);
@@ -374,7 +355,8 @@ int OPENSTREAM::ReadFont(FONT** fontSlot, FONT** second, uint32_t flags) {
         ok = length == 0 || Skip(length);
         break;
       default:
-        if (tag == kUnicodes || (tag >= kFirstGlyphRecord && tag <= kLastGlyphRecord))
+        if (tag == vfb::kUnicodes ||
+            (tag >= vfb::kFirstGlyphRecord && tag <= vfb::kLastGlyphRecord))
           ok = ReadGlyphRecord(font, tag, length, &current);
         else
           ok = length == 0 || Skip(length);
@@ -399,8 +381,8 @@ int OPENSTREAM::ReadFontName(char* out, size_t size) {
     uint16_t tag = 0;
     uint32_t length = 0;
     if (!ReadRecordHeader(&tag, &length)) break;
-    if (tag == vfb::kEndOfFile || tag == vfb::kEndOfFont || tag == kFontInfoEnd) break;
-    if (tag == kFontName) {
+    if (tag == vfb::kEndOfFile || tag == vfb::kEndOfFont || tag == vfb::kFontInfoEnd) break;
+    if (tag == vfb::kFontName) {
       // Longer names are cut to the buffer; the rest of the record is passed over.
       const uint32_t kept = std::min<uint32_t>(length, kNameBuffer - 1);
       if (!Read(name, kept)) {

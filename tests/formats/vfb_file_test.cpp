@@ -18,6 +18,7 @@
 
 #include "formats/tagstream.h"
 #include "formats/vfb.h"
+#include "formats/vfb_tags.h"
 #include "model/components.h"
 #include "model/contour.h"
 #include "model/encoding.h"
@@ -84,6 +85,8 @@ std::vector<Record> RecordsOf(const std::string& bytes) {
   return records;
 }
 
+// The record orders the tests expect are spelled in the file's own numbers,
+// so that they check the tag table as well as the writer.
 std::vector<uint16_t> TagsOf(const std::string& bytes) {
   std::vector<uint16_t> tags;
   for (const Record& r : RecordsOf(bytes))
@@ -648,7 +651,7 @@ TEST(VfbFileTest, TrailingEmptySlotsAreDroppedAndInteriorOnesKept) {
   font->glyphs.Append(&none, 1);
   font->glyphs.Append(&none, 1);
   const std::string bytes = WriteToMemory(*font);
-  EXPECT_EQ(CountTag(bytes, 2006), 4);
+  EXPECT_EQ(CountTag(bytes, vfb::kEmptySlot), 4);
 
   ReadBack back = ReadFromMemory(bytes);
   ASSERT_EQ(back.result, 1);
@@ -673,9 +676,9 @@ TEST(VfbFileTest, MultipleMasterRefusalFailsOnlyFilesWithTheBlock) {
   EXPECT_EQ(ReadFromMemory(singleBytes, OPENSTREAM::kRefuseMultipleMaster).result, 0);
   bool inBlock = false;
   const std::string withoutBlock = WithoutRecords(singleBytes, [&](const Record& r) {
-    if (r.tag == 271) inBlock = true;
+    if (r.tag == vfb::kMultipleMasterBlock) inBlock = true;
     const bool drop = inBlock;
-    if (r.tag == 527) inBlock = false;
+    if (r.tag == vfb::kMultipleMasterEnd) inBlock = false;
     return drop;
   });
   EXPECT_EQ(ReadFromMemory(withoutBlock, OPENSTREAM::kRefuseMultipleMaster).result, 1);
@@ -964,13 +967,13 @@ TEST(VfbFileTest, RecordsTheLoopDoesNotKnowArePassedOver) {
   const std::string bytes = WriteToMemory(*font);
   const std::string unknown = RecordBytes(3000, std::string(10, '\x02')) + RecordBytes(6, "") +
                               RecordBytes(513, std::string(3, '\x05'));
-  ReadBack back = ReadFromMemory(WithRecordBefore(bytes, 2006, unknown));
+  ReadBack back = ReadFromMemory(WithRecordBefore(bytes, vfb::kEmptySlot, unknown));
   ASSERT_EQ(back.result, 1);
   ExpectSameFont(*font, *back.font);
 
   // Nothing is read after the end of the font data.
   const std::string afterEnd =
-      WithRecordBefore(bytes, 2, RecordBytes(2001, std::string(5, '\xFF')));
+      WithRecordBefore(bytes, vfb::kEndOfFile, RecordBytes(vfb::kGlyph, std::string(5, '\xFF')));
   EXPECT_EQ(ReadFromMemory(afterEnd).result, 1);
 }
 
@@ -1002,8 +1005,8 @@ TEST(VfbFileTest, FileMustOpenWithEmptyRecordsOneAndFour) {
 TEST(VfbFileTest, GlyphGroupsOfOlderWritersReadIntoTheFont) {
   auto font = fixtures::MakeVfbGappedFont();
   const std::string bytes = WriteToMemory(*font, [](SAVESTREAM& out) { out.modern_glyphs = 0; });
-  EXPECT_EQ(CountTag(bytes, 2001), 0);
-  EXPECT_EQ(CountTag(bytes, 1236), 3);
+  EXPECT_EQ(CountTag(bytes, vfb::kGlyph), 0);
+  EXPECT_EQ(CountTag(bytes, vfb::kGroupOpen), 3);
 
   ReadBack back = ReadFromMemory(bytes);
   ASSERT_EQ(back.result, 1);
@@ -1024,8 +1027,8 @@ TEST(VfbFileTest, SecondFontTravelsWithoutItsEmptySlots) {
   auto second = fixtures::MakeVfbGappedFont();
   second->encoding->SetName(0x41, "two");
   const std::string bytes = WriteToMemory(*font, nullptr, second.get());
-  EXPECT_EQ(CountTag(bytes, 268), 1);
-  EXPECT_EQ(CountTag(bytes, 1239), 3);
+  EXPECT_EQ(CountTag(bytes, vfb::kSecondEncodingBlock), 1);
+  EXPECT_EQ(CountTag(bytes, vfb::kSecondGroupOpen), 3);
 
   ReadBack back = ReadFromMemory(bytes);
   ASSERT_EQ(back.result, 1);
@@ -1057,13 +1060,16 @@ std::pair<size_t, size_t> GlyphSlotSpan(const std::string& bytes, int slot) {
   int seen = -1;
   for (size_t k = 0; k < records.size(); ++k) {
     const uint16_t tag = records[k].tag;
-    if (tag != 2001 && tag != 2006 && tag != 1236) continue;
+    if (tag != vfb::kGlyph && tag != vfb::kEmptySlot && tag != vfb::kGroupOpen) continue;
     if (++seen < slot) continue;
     size_t last = k;
-    if (tag == 1236)
-      while (last + 1 < records.size() && records[last].tag != 1231)
+    if (tag == vfb::kGroupOpen)
+      while (last + 1 < records.size() && records[last].tag != vfb::kGlyphEnd)
         ++last;
-    auto follows = [](uint16_t t) { return t == 1250 || (t > 2001 && t <= 2020 && t != 2006); };
+    auto follows = [](uint16_t t) {
+      return t == vfb::kUnicodes ||
+             (t > vfb::kGlyph && t <= vfb::kLastGlyphRecord && t != vfb::kEmptySlot);
+    };
     while (last + 1 < records.size() && follows(records[last + 1].tag))
       ++last;
     return {records[k].begin, records[last].end};
@@ -1184,7 +1190,7 @@ TEST(VfbFileTest, FontRecordOfMoreMastersWidensEveryGlyphAndOfFewerRefuses) {
   // Empty slots have nothing to widen.
   const std::string gapped = WriteToMemory(*fixtures::MakeVfbGappedFont());
   ReadBack alone = ReadFromMemory(gapped);
-  ReadBack wider = ReadFromMemory(WithU16(gapped, 1503, 2));
+  ReadBack wider = ReadFromMemory(WithU16(gapped, vfb::kMasterCount, 2));
   ASSERT_EQ(wider.result, 1);
   ASSERT_EQ(wider.font->glyphs.count, 5);
   for (int32_t i = 0; i < 5; ++i) {
@@ -1200,8 +1206,11 @@ TEST(VfbFileTest, FontRecordOfMoreMastersWidensEveryGlyphAndOfFewerRefuses) {
   auto font = fixtures::MakeVfbFullFont(1);
   int seen[3] = {};
   const std::string narrower =
-      WithoutRecords(WithU16(WriteToMemory(*font), 1503, 1), [&](const Record& r) {
-        const int k = r.tag == 1504 ? 0 : r.tag == 1505 ? 1 : r.tag == 1536 ? 2 : -1;
+      WithoutRecords(WithU16(WriteToMemory(*font), vfb::kMasterCount, 1), [&](const Record& r) {
+        const int k = r.tag == vfb::kMasterName     ? 0
+                      : r.tag == vfb::kMasterRecord ? 1
+                      : r.tag == vfb::kMasterInfo   ? 2
+                                                    : -1;
         return k >= 0 && ++seen[k] == 2;
       });
   EXPECT_EQ(ReadFromMemory(narrower).result, 0);
@@ -1214,11 +1223,11 @@ TEST(VfbFileTest, OlderKerningPairKeepsEveryMasterOfAWidenedGlyph) {
   PutU32(pair, 3);
   PutU16(pair, uint16_t(-11));
   PutU16(pair, uint16_t(-22));
-  const std::string block = RecordBytes(272, "") +
-                            RecordBytes(1410, std::string(pair.begin(), pair.end())) +
-                            RecordBytes(528, "");
+  const std::string block = RecordBytes(vfb::kKerningBlock, "") +
+                            RecordBytes(vfb::kKerningPair, std::string(pair.begin(), pair.end())) +
+                            RecordBytes(vfb::kKerningEnd, "");
   const std::string bytes =
-      WithRecordBefore(FullFontWithGlyph(2, GlyphBytes(*one, 1)), 1742, block);
+      WithRecordBefore(FullFontWithGlyph(2, GlyphBytes(*one, 1)), vfb::kWindowState, block);
   ReadBack back = ReadFromMemory(bytes);
   ASSERT_EQ(back.result, 1);
   const GLYPH& a = *back.font->glyphs.data()[0];
@@ -1276,7 +1285,7 @@ TEST(VfbFileTest, FontWithADamagedBackgroundImageOpens) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     auto font = fixtures::MakeVfbFullFont(0);
-    const std::string bytes = WithPayload(WriteToMemory(*font), 2007, c.payload);
+    const std::string bytes = WithPayload(WriteToMemory(*font), vfb::kGlyphImage, c.payload);
     ReadBack back = ReadFromMemory(bytes);
     ASSERT_EQ(back.result, 1);
 
@@ -1324,7 +1333,7 @@ TEST(VfbFileTest, CutFileFailsInsideAndBetweenAllRecordsOfEveryPart) {
   const std::string fullBytes = WriteToMemory(*full);
   std::vector<size_t> cuts;
   for (const Record& r : RecordsOf(fullBytes)) {
-    if (r.tag == 1500 || r.tag == 1501) continue;
+    if (r.tag == vfb::kEncodingName || r.tag == vfb::kSecondEncodingName) continue;
     for (size_t n : {r.begin + 1, (r.begin + r.end) / 2, r.end - 1, r.end})
       if (n <= fullBytes.size()) cuts.push_back(n);
   }
