@@ -386,8 +386,7 @@ int SAVESTREAM::WriteFontInfo(const FONT& font) {
   if (!WriteString(vfb::kFontName, info.font_name.Get())) return 0;
 
   if (full) {
-    int32_t masters =
-        font.mm_space ? std::clamp(font.mm_space->master_count, 1, MMSPACE::kMaxMasters) : 1;
+    const int32_t masters = FontMasters(font);
     std::vector<uint8_t> weights;
     for (int32_t m = 0; m < masters; ++m)
       PutDouble(weights, info.weight_vector.x[m]);

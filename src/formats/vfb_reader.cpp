@@ -244,7 +244,7 @@ void RepairFont(FONT& font, bool carriedHhea, const std::string& path) {
 
 }  // namespace
 
-int32_t OPENSTREAM::FontMasters(const FONT& font) {
+int32_t FontMasters(const FONT& font) {
   return font.mm_space ? std::clamp(font.mm_space->master_count, 1, kMaxMasters) : 1;
 }
 

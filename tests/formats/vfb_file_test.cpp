@@ -1091,18 +1091,13 @@ std::string WithGlyphSlot(const std::string& bytes, int slot, const std::string&
   return bytes.substr(0, begin) + records + bytes.substr(end);
 }
 
-// The file with the u16 payload of the first record of a tag replaced.
-std::string WithU16(const std::string& bytes, uint16_t tag, uint16_t value) {
-  std::string out = bytes;
-  for (const Record& r : RecordsOf(bytes)) {
-    if (r.tag != tag) continue;
-    EXPECT_EQ(r.end - r.begin, 6u);
-    out[r.begin + 4] = char(value & 0xFF);
-    out[r.begin + 5] = char(value >> 8);
-    return out;
-  }
+// The file with the payload of the first record of a tag replaced.
+std::string WithPayload(const std::string& bytes, uint16_t tag, const std::string& payload) {
+  for (const Record& r : RecordsOf(bytes))
+    if (r.tag == tag)
+      return bytes.substr(0, r.begin) + RecordBytes(tag, payload) + bytes.substr(r.end);
   ADD_FAILURE() << "no record " << tag;
-  return out;
+  return bytes;
 }
 
 // A glyph without nodes that still has a value per master.
@@ -1190,7 +1185,8 @@ TEST(VfbFileTest, FontRecordOfMoreMastersWidensEveryGlyphAndOfFewerRefuses) {
   // Empty slots have nothing to widen.
   const std::string gapped = WriteToMemory(*fixtures::MakeVfbGappedFont());
   ReadBack alone = ReadFromMemory(gapped);
-  ReadBack wider = ReadFromMemory(WithU16(gapped, vfb::kMasterCount, 2));
+  ReadBack wider =
+      ReadFromMemory(WithPayload(gapped, vfb::kMasterCount, std::string("\x02\x00", 2)));
   ASSERT_EQ(wider.result, 1);
   ASSERT_EQ(wider.font->glyphs.count, 5);
   for (int32_t i = 0; i < 5; ++i) {
@@ -1205,8 +1201,9 @@ TEST(VfbFileTest, FontRecordOfMoreMastersWidensEveryGlyphAndOfFewerRefuses) {
   // records of the second master go too, so that only the glyphs disagree.
   auto font = fixtures::MakeVfbFullFont(1);
   int seen[3] = {};
-  const std::string narrower =
-      WithoutRecords(WithU16(WriteToMemory(*font), vfb::kMasterCount, 1), [&](const Record& r) {
+  const std::string narrower = WithoutRecords(
+      WithPayload(WriteToMemory(*font), vfb::kMasterCount, std::string("\x01\x00", 2)),
+      [&](const Record& r) {
         const int k = r.tag == vfb::kMasterName     ? 0
                       : r.tag == vfb::kMasterRecord ? 1
                       : r.tag == vfb::kMasterInfo   ? 2
@@ -1251,15 +1248,6 @@ std::string ImageRecordPayload(const SRECT& box, int32_t w, int32_t h,
     s.WriteBlock(packed.data(), int32_t(packed.size()));
   });
   return std::string(form.begin(), form.end());
-}
-
-// The file with the payload of the first record of a tag replaced.
-std::string WithPayload(const std::string& bytes, uint16_t tag, const std::string& payload) {
-  for (const Record& r : RecordsOf(bytes))
-    if (r.tag == tag)
-      return bytes.substr(0, r.begin) + RecordBytes(tag, payload) + bytes.substr(r.end);
-  ADD_FAILURE() << "no record " << tag;
-  return bytes;
 }
 
 TEST(VfbFileTest, FontWithADamagedBackgroundImageOpens) {
