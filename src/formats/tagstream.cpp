@@ -9,11 +9,12 @@
 #include <sstream>
 #include <streambuf>
 
+#include "formats/vfb_tags.h"
+
 namespace {
 
 constexpr uint8_t kMagic[4] = {0x1A, 0x57, 0x58, 0x53};
 constexpr uint8_t kOldMagic[4] = {0xFF, 0x4E, 0x56, 0x53};
-constexpr uint16_t kLongHeaderBit = 0x8000;
 constexpr size_t kFirstRecordOffsetAt = 8;
 constexpr size_t kOldRevisionAt = 12;
 constexpr int32_t kPayloadStart = 30000;
@@ -48,9 +49,9 @@ class StringOutput : public std::ostream {
 // The 4- or 6-byte record header: the long form exactly when the length does
 // not fit 16 bits. Tags are 15-bit numbers; bit 15 belongs to the framing.
 void AppendRecordHeader(std::vector<uint8_t>& out, uint16_t tag, uint32_t length) {
-  tag &= 0x7FFF;
+  tag &= uint16_t(~vfb::kLongHeaderBit);
   if (length > vfb::kShortLengthLimit) {
-    PutU16(out, uint16_t(tag | kLongHeaderBit));
+    PutU16(out, uint16_t(tag | vfb::kLongHeaderBit));
     PutU32(out, length);
   } else {
     PutU16(out, tag);
@@ -224,8 +225,8 @@ int TAGSTREAMI::ReadRecordHeader(uint16_t* tag, uint32_t* length) {
   if (!Read(field, 4)) return 0;
   uint16_t t = GetU16(field);
   uint32_t n = GetU16(field + 2);
-  if (t & kLongHeaderBit) {
-    t &= uint16_t(~kLongHeaderBit);
+  if (t & vfb::kLongHeaderBit) {
+    t &= uint16_t(~vfb::kLongHeaderBit);
     uint8_t high[2];
     if (!Read(high, 2)) return 0;
     n |= uint32_t(GetU16(high)) << 16;

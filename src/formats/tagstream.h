@@ -10,17 +10,15 @@
 #include <string>
 #include <vector>
 
+#include "formats/vfb_tags.h"
 #include "model/binstream.h"
 #include "model/strings.h"
 
-// Record tags shared by the readers and writers of the native file.
 namespace vfb {
-constexpr uint16_t kOpen = 1;       // opens a file (marker)
-constexpr uint16_t kEndOfFile = 2;  // ends the file (marker)
-constexpr uint16_t kOpenFont = 4;   // opens the font data (marker)
-constexpr uint16_t kEndOfFont = 5;  // ends the font data (marker)
 constexpr int kHeaderSize = 44;
 constexpr uint32_t kShortLengthLimit = 65535;  // longer payloads take the 6-byte header
+// Set in the tag field of a 6-byte record header, whose length has 32 bits.
+constexpr uint16_t kLongHeaderBit = 0x8000;
 }  // namespace vfb
 
 class TAGSTREAMI {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "formats/vfb.h"
+#include "formats/vfb_tags.h"
 #include "model/contour.h"
 #include "model/encoding.h"
 #include "model/font.h"
@@ -20,62 +21,6 @@
 #include "model/image.h"
 
 namespace {
-
-// Blocks of the older file and their closing tags.
-constexpr uint16_t kFontInfoBlock = 257;
-constexpr uint16_t kOldInfoBlock = 258;
-constexpr uint16_t kOldInfoEnd = 514;
-constexpr uint16_t kGlyphBlock = 259;
-constexpr uint16_t kGlyphBlockEnd = 515;
-constexpr uint16_t kHintListBlock = 260;
-constexpr uint16_t kHintListBlockEnd = 516;
-constexpr uint16_t kSubroutineBlock = 261;
-constexpr uint16_t kSubroutineBlockEnd = 517;
-constexpr uint16_t kEncodingBlock = 262;
-constexpr uint16_t kKerningPair = 1400;
-
-// Older PostScript values.
-constexpr uint16_t kBlueValues = 1100;
-constexpr uint16_t kOtherBlues = 1101;
-constexpr uint16_t kFamilyBlues = 1102;
-constexpr uint16_t kFamilyOtherBlues = 1103;
-constexpr uint16_t kBlueScale = 1104;
-constexpr uint16_t kBlueShift = 1105;
-constexpr uint16_t kBlueFuzz = 1106;
-constexpr uint16_t kStdHW = 1107;
-constexpr uint16_t kStdVW = 1108;
-constexpr uint16_t kStemSnapH = 1109;
-constexpr uint16_t kStemSnapV = 1110;
-constexpr uint16_t kForceBold = 1111;
-
-// Glyph records.
-constexpr uint16_t kGlyphCode = 1200;
-constexpr uint16_t kPoints = 1201;
-constexpr uint16_t kMaskPoints = 1202;
-constexpr uint16_t kHGuides = 1203;
-constexpr uint16_t kVGuides = 1204;
-constexpr uint16_t kHHints = 1205;
-constexpr uint16_t kVHints = 1206;
-constexpr uint16_t kSharedHHints = 1208;
-constexpr uint16_t kSharedVHints = 1209;
-constexpr uint16_t kVHintOffset = 1211;
-constexpr uint16_t kHHintOffset = 1212;
-constexpr uint16_t kWidthOffset = 1216;
-constexpr uint16_t kWidth = 1217;
-constexpr uint16_t kImage = 1223;
-constexpr uint16_t kComponents = 1224;
-constexpr uint16_t kGlyphStart = 1230;
-constexpr uint16_t kGlyphEnd = 1231;
-constexpr uint16_t kGlyphName = 1232;
-constexpr uint16_t kUnicodes = 1250;
-constexpr uint16_t kReplacement = 1290;
-
-// Shared hint lists and subroutines.
-constexpr uint16_t kSharedHList = 1282;
-constexpr uint16_t kSharedVList = 1283;
-constexpr uint16_t kSubroutineIndex = 1300;
-constexpr uint16_t kSubroutineStart = 1305;
-constexpr uint16_t kSubroutineEnd = 1306;
 
 // Point records: x, y, flags; the flag's high nibble is the kind.
 constexpr int kPointRecord = 5;
@@ -291,18 +236,18 @@ int OPENSTREAM::ReadSubroutines() {
   uint32_t length = 0;
   while (good() && ReadRecordHeader(&tag, &length)) {
     switch (tag) {
-      case kSubroutineEnd:
+      case vfb::kSubroutineEnd:
         return Skip(length);
       case vfb::kEndOfFile:
       case vfb::kEndOfFont:
         return 0;  // the file ended inside the list
-      case kSubroutineIndex: {
+      case vfb::kSubroutineIndex: {
         uint16_t index = 0;
         if (!ReadU16(length, &index)) return 0;
         current = index;
         break;
       }
-      case kPoints: {
+      case vfb::kOldPoints: {
         if (current < 0 || length % kPointRecord != 0 || !ReadWhole(*this, length)) return 0;
         // current is a u16, so the table never grows beyond kMaxSubroutines.
         if (size_t(current) >= subroutines.size())
@@ -363,48 +308,48 @@ int OPENSTREAM::ReadOldFontInfo(FONT& font) {
     bool ok = true;
     int32_t count = 0;
     switch (tag) {
-      case kOldInfoEnd:
+      case vfb::kOldInfoEnd:
         return Skip(length);
       case vfb::kEndOfFile:
       case vfb::kEndOfFont:
         return 0;
-      case kBlueValues:
+      case vfb::kBlueValues:
         ok = readShorts(master.blue_values, 14, &font.info.blue_values_num);
         break;
-      case kOtherBlues:
+      case vfb::kOtherBlues:
         ok = readShorts(master.other_blues, 10, &font.info.other_blues_num);
         break;
-      case kFamilyBlues:
+      case vfb::kFamilyBlues:
         ok = readShorts(master.family_blues, 14, &font.info.family_blues_num);
         break;
-      case kFamilyOtherBlues:
+      case vfb::kFamilyOtherBlues:
         ok = readShorts(master.family_other_blues, 10, &font.info.family_other_blues_num);
         break;
-      case kBlueScale:
+      case vfb::kBlueScale:
         ok = length == 4 && ReadWhole(*this, length);
         if (ok) master.blue_scale = double(GetFloat(payload.Buffer()));
         break;
-      case kBlueShift:
+      case vfb::kBlueShift:
         ok = readShort(&master.blue_shift);
         break;
-      case kBlueFuzz:
+      case vfb::kBlueFuzz:
         ok = readShort(&master.blue_fuzz);
         break;
-      case kForceBold:
+      case vfb::kForceBold:
         ok = readShort(&master.force_bold);
         break;
-      case kStdHW:
+      case vfb::kStdHW:
         ok = length == 4 && readFloats(&master.std_hw, 1, &count);
         break;
-      case kStdVW:
+      case vfb::kStdVW:
         ok = length == 4 && readFloats(&master.stem_width, 1, &count);
         break;
-      case kStemSnapH:
+      case vfb::kStemSnapH:
         ok = readFloats(master.stem_snap_h, 12, &font.info.stem_snap_h_num);
         if (ok)
           syncStems(font.ttinfo.hstem_data, master.stem_snap_h, font.info.stem_snap_h_num, "Y: %d");
         break;
-      case kStemSnapV:
+      case vfb::kStemSnapV:
         ok = readFloats(master.stem_snap_v, 12, &font.info.stem_snap_v_num);
         if (ok)
           syncStems(font.ttinfo.vstem_data, master.stem_snap_v, font.info.stem_snap_v_num, "X: %d");
@@ -456,40 +401,40 @@ int OPENSTREAM::ReadOldGlyph(GLYPH** out) {
   while (!ended && good() && ReadRecordHeader(&tag, &length)) {
     bool ok = true;
     switch (tag) {
-      case kGlyphEnd:
+      case vfb::kGlyphEnd:
         ok = Skip(length) != 0;
         ended = true;
         break;
       case vfb::kEndOfFile:
       case vfb::kEndOfFont:
         return 0;  // the file ended inside the glyph
-      case kGlyphCode: {
+      case vfb::kOldGlyphCode: {
         uint16_t value = 0;
         ok = ReadU16(length, &value) && value < kOldCodes;
         code = value;
         break;
       }
-      case kPoints:
+      case vfb::kOldPoints:
         ok = decode(*glyph, length);
         break;
-      case kMaskPoints:
+      case vfb::kOldMaskPoints:
         if (!glyph->mask) glyph->mask = std::make_unique<CONTOUR>(1);
         ok = decode(*glyph->mask, length);
         break;
-      case kHGuides:
-      case kVGuides:
+      case vfb::kOldHGuides:
+      case vfb::kOldVGuides:
         ok = readUnits(length, 2);
         if (ok) {
           GUIDESET& guides = ensureGuides();
-          AppendGuides(tag == kHGuides ? guides.hguides : guides.vguides, payload.Buffer(),
+          AppendGuides(tag == vfb::kOldHGuides ? guides.hguides : guides.vguides, payload.Buffer(),
                        length / 2);
         }
         break;
-      case kHHints:
-      case kVHints:
+      case vfb::kOldHHints:
+      case vfb::kOldVHints:
         ok = readUnits(length, 4);
         if (ok) {
-          EXARRAY<SHINT>& hints = ensureHints().Hints(tag == kHHints ? 1 : 2);
+          EXARRAY<SHINT>& hints = ensureHints().Hints(tag == vfb::kOldHHints ? 1 : 2);
           const uint8_t* data = payload.Buffer();
           for (uint32_t i = 0; i < length / 4; ++i) {
             const SHINT hint(GetI16(data + 4 * i), GetI16(data + 4 * i + 2));
@@ -497,11 +442,11 @@ int OPENSTREAM::ReadOldGlyph(GLYPH** out) {
           }
         }
         break;
-      case kSharedHHints:
-      case kSharedVHints: {
+      case vfb::kSharedHHints:
+      case vfb::kSharedVHints: {
         ok = readUnits(length, 2);
         if (!ok) break;
-        const bool horizontal = tag == kSharedHHints;
+        const bool horizontal = tag == vfb::kSharedHHints;
         const std::vector<uint32_t>& list = horizontal ? hint_list_h : hint_list_v;
         EXARRAY<SHINT>& hints = ensureHints().Hints(horizontal ? 1 : 2);
         const uint8_t* data = payload.Buffer();
@@ -515,22 +460,22 @@ int OPENSTREAM::ReadOldGlyph(GLYPH** out) {
         }
         break;
       }
-      case kVHintOffset:
+      case vfb::kVHintOffset:
         ok = readShort(length, &vOffset);
         break;
-      case kHHintOffset:
+      case vfb::kHHintOffset:
         ok = readShort(length, &hOffset);
         break;
-      case kWidthOffset:
+      case vfb::kWidthOffset:
         ok = readShort(length, &widthOffset);
         break;
-      case kWidth: {
+      case vfb::kOldWidth: {
         int16_t width = 0;
         ok = readShort(length, &width);
         if (ok) glyph->SetWidth(0, ClampToInt16(int32_t(width) + widthOffset));
         break;
       }
-      case kImage: {
+      case vfb::kOldImage: {
         if (!ReadWhole(*this, length)) return 0;
         const uint8_t* data = payload.Buffer();
         // Only flag 0 carries an image; anything malformed is passed over.
@@ -551,7 +496,7 @@ int OPENSTREAM::ReadOldGlyph(GLYPH** out) {
             SRECT{GetI16(data + 6), GetI16(data + 8), GetI16(data + 10), GetI16(data + 12)};
         break;
       }
-      case kComponents:
+      case vfb::kOldComponents:
         ok = readUnits(length, kComponentRecord);
         if (ok) {
           if (!glyph->components) glyph->components = std::make_unique<EXARRAY<SEACDATA>>();
@@ -571,7 +516,7 @@ int OPENSTREAM::ReadOldGlyph(GLYPH** out) {
           }
         }
         break;
-      case kGlyphName: {
+      case vfb::kGlyphName: {
         ok = length <= kMaxNameBytes && ReadWhole(*this, length);
         if (!ok) break;
         char name[kMaxNameBytes + 1] = {};
@@ -579,11 +524,11 @@ int OPENSTREAM::ReadOldGlyph(GLYPH** out) {
         glyph->SetName(name);
         break;
       }
-      case kUnicodes:
+      case vfb::kUnicodes:
         ok = ReadWhole(*this, length);
         if (ok) AddUnicodesFromText(*glyph, payload.Buffer(), length);
         break;
-      case kReplacement:
+      case vfb::kOldReplacement:
         ok = readUnits(length, 4);
         if (ok) {
           EXARRAY<REPLACERECORD>& table = ensureHints().replaceTable;
@@ -650,26 +595,26 @@ int OPENSTREAM::ReadOldFont(FONT** font) {
         ended = true;
         ok = Skip(length) != 0;
         break;
-      case kFontInfoBlock:
+      case vfb::kFontInfoBlock:
         ok = Skip(length) && ReadFontInfo(f);
         // The older file kept these two the other way round.
         if (ok) std::swap(f.info.notice, f.info.copyright);
         break;
-      case kOldInfoBlock:
+      case vfb::kOldInfoBlock:
         ok = Skip(length) && ReadOldFontInfo(f);
         break;
-      case kGlyphBlock:
+      case vfb::kOldGlyphBlock:
         ok = Skip(length) != 0;
         while (ok) {
           uint16_t inner = 0;
           uint32_t innerLength = 0;
           if (!good() || !ReadRecordHeader(&inner, &innerLength)) return 0;
-          if (inner == kGlyphBlockEnd) {
+          if (inner == vfb::kOldGlyphBlockEnd) {
             ok = Skip(innerLength) != 0;
             break;
           }
           if (inner == vfb::kEndOfFile || inner == vfb::kEndOfFont) return 0;
-          if (inner != kGlyphStart) {
+          if (inner != vfb::kOldGlyphStart) {
             ok = Skip(innerLength) != 0;
             continue;
           }
@@ -680,45 +625,45 @@ int OPENSTREAM::ReadOldFont(FONT** font) {
           f.glyphs.Append(&glyph, 1);
         }
         break;
-      case kHintListBlock:
+      case vfb::kHintListBlock:
         ok = Skip(length) != 0;
         while (ok) {
           uint16_t inner = 0;
           uint32_t innerLength = 0;
           if (!good() || !ReadRecordHeader(&inner, &innerLength)) return 0;
-          if (inner == kHintListBlockEnd) {
+          if (inner == vfb::kHintListBlockEnd) {
             ok = Skip(innerLength) != 0;
             break;
           }
           if (inner == vfb::kEndOfFile || inner == vfb::kEndOfFont) return 0;
-          if (inner != kSharedHList && inner != kSharedVList) {
+          if (inner != vfb::kSharedHList && inner != vfb::kSharedVList) {
             ok = Skip(innerLength) != 0;
             continue;
           }
           if (innerLength % 4 != 0 || !ReadWhole(*this, innerLength)) return 0;
-          std::vector<uint32_t>& list = inner == kSharedHList ? hint_list_h : hint_list_v;
+          std::vector<uint32_t>& list = inner == vfb::kSharedHList ? hint_list_h : hint_list_v;
           for (uint32_t i = 0; i < innerLength / 4; ++i)
             list.push_back(GetU32(payload.Buffer() + 4 * i));
         }
         break;
-      case kSubroutineBlock:
+      case vfb::kSubroutineBlock:
         ok = Skip(length) != 0;
         while (ok) {
           uint16_t inner = 0;
           uint32_t innerLength = 0;
           if (!good() || !ReadRecordHeader(&inner, &innerLength)) return 0;
-          if (inner == kSubroutineBlockEnd) {
+          if (inner == vfb::kSubroutineBlockEnd) {
             ok = Skip(innerLength) != 0;
             break;
           }
           if (inner == vfb::kEndOfFile || inner == vfb::kEndOfFont) return 0;
-          ok = Skip(innerLength) && (inner != kSubroutineStart || ReadSubroutines());
+          ok = Skip(innerLength) && (inner != vfb::kSubroutineStart || ReadSubroutines());
         }
         break;
-      case kEncodingBlock:
+      case vfb::kEncodingBlock:
         ok = Skip(length) && ReadEncoding(f);
         break;
-      case kKerningPair: {
+      case vfb::kOldKerningPair: {
         ok = length == 6 && ReadWhole(*this, length);
         if (!ok) break;
         const uint8_t* data = payload.Buffer();
@@ -777,5 +722,8 @@ int OPENSTREAM::ReadOldFont(FONT** font) {
   }
 
   f.ttinfo.head_units_per_em = 1000;
+  // Older glyphs have one master; a font information block that gave the
+  // font more widens them.
+  if (!MatchMasters(f)) return 0;
   return good() ? 1 : 0;
 }

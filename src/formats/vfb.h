@@ -36,6 +36,9 @@ struct WINDOWSTATE {
   bool ShowsCodepages() const { return (flags & kShowsCodepages) != 0; }
 };
 
+// The master count of the font's design space (1 to 16).
+int32_t FontMasters(const FONT& font);
+
 class OPENSTREAM : public TAGSTREAMI {
  public:
   // ReadFont flag: refuse a file that holds a Multiple Master block.
@@ -52,6 +55,15 @@ class OPENSTREAM : public TAGSTREAMI {
   int ReadFont(FONT** font, FONT** second, uint32_t flags);
   // The font's PostScript name, terminated and cut to size; 0 when none.
   int ReadFontName(char* out, size_t size);
+  // A glyph whose master count differs from its font's is damage. A glyph
+  // with fewer masters is widened, every master it lacks a copy of its master
+  // 0 (invented, but nothing is lost); one with more masters cannot be
+  // narrowed without losing some, and the answer is then 0 (the file is
+  // refused). Empty slots have nothing to match; a glyph without nodes still
+  // has per-master metrics, hints and guides and is matched like any other.
+  static int MatchMasters(GLYPH& glyph, int32_t masters);
+  // Every glyph of the font to FontMasters(font); 0 when one cannot be.
+  static int MatchMasters(FONT& font);
   // ---- end whole-font reader ----
 
   // ---- font information records (vfb_info.cpp) ----

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "formats/vfb.h"
+#include "formats/vfb_tags.h"
 #include "model/codepage.h"
 #include "model/contour.h"
 #include "model/encoding.h"
@@ -21,37 +22,6 @@
 #include "model/mmspace.h"
 
 namespace {
-
-// Block markers and records of this file.
-constexpr uint16_t kEncodingBlock = 262;
-constexpr uint16_t kSecondEncodingBlock = 268;
-constexpr uint16_t kEncodingEnd = 518;
-constexpr uint16_t kEncodingName = 1500;
-constexpr uint16_t kSecondEncodingName = 1501;
-constexpr uint16_t kEncodingId = 1502;
-
-constexpr uint16_t kMultipleMasterBlock = 271;
-constexpr uint16_t kMultipleMasterEnd = 527;
-constexpr uint16_t kAxisCount = 1513;
-constexpr uint16_t kAxisName = 1514;
-constexpr uint16_t kAxisGraphs = 1523;
-constexpr uint16_t kDesignMapCounts = 1515;
-constexpr uint16_t kDesignMaps = 1516;
-constexpr uint16_t kMasterName = 1504;
-constexpr uint16_t kMasterRecord = 1505;
-constexpr uint16_t kInstances = 1247;
-constexpr uint16_t kAxisRecords = 1252;
-constexpr uint16_t kMasterInfo = 1536;
-
-constexpr uint16_t kKerningEnd = 528;
-constexpr uint16_t kKerningPair = 1410;
-
-constexpr uint16_t kDefaultGlyph = 1066;
-constexpr uint16_t kFontGuides = 1294;
-constexpr uint16_t kFontMask = 1295;
-constexpr uint16_t kWindowState = 1742;
-constexpr uint16_t kExportParams = 1743;
-constexpr uint16_t kExportFlags = 1744;
 
 constexpr uint32_t kAxisNameLimit = 255;
 constexpr int kMasterNameLimit = 39;
@@ -260,14 +230,14 @@ int OPENSTREAM::ReadEncoding(FONT& font) {
     uint16_t tag = 0;
     uint32_t length = 0;
     if (!ReadRecordHeader(&tag, &length)) return 0;
-    if (tag == kEncodingEnd) break;
+    if (tag == vfb::kEncodingEnd) break;
     if (tag == vfb::kEndOfFile) return 0;  // the file ended inside the block
-    if (tag == kEncodingName || tag == kSecondEncodingName) {
+    if (tag == vfb::kEncodingName || tag == vfb::kSecondEncodingName) {
       if (length < 2 || !ReadPayload(length)) return 0;
       const uint8_t* bytes = payload.Buffer();
       const int code = GetU16(bytes);
       const std::string name = PayloadText(payload, 2, length);
-      if (tag == kEncodingName && older_form) {
+      if (tag == vfb::kEncodingName && older_form) {
         // The older form kept names of codes above 255 apart from the encoding.
         if (code > 255) {
           if (code - 256 < kExtraNames) SetString(&extra_names[size_t(code - 256)], name.c_str());
@@ -275,14 +245,14 @@ int OPENSTREAM::ReadEncoding(FONT& font) {
         }
       }
       std::unique_ptr<ENCODING>& target =
-          tag == kEncodingName ? font.encoding : font.custom_encoding;
+          tag == vfb::kEncodingName ? font.encoding : font.custom_encoding;
       if (!target) target = std::make_unique<ENCODING>();
-      if (tag == kSecondEncodingName && !secondCleared) {
+      if (tag == vfb::kSecondEncodingName && !secondCleared) {
         target->Clear();
         secondCleared = true;
       }
       target->SetName(code, name.c_str());
-    } else if (tag == kEncodingId) {
+    } else if (tag == vfb::kEncodingId) {
       uint16_t id = 0;
       if (!ReadU16(length, &id)) return 0;
       font.encoding_id = id;
@@ -305,11 +275,11 @@ int OPENSTREAM::ReadMultipleMaster(FONT& font) {
     uint16_t tag = 0;
     uint32_t length = 0;
     if (!ReadRecordHeader(&tag, &length)) return 0;
-    if (tag == kMultipleMasterEnd) break;
+    if (tag == vfb::kMultipleMasterEnd) break;
     if (tag == vfb::kEndOfFile) return 0;
 
     switch (tag) {
-      case kAxisCount: {
+      case vfb::kAxisCount: {
         uint16_t count = 0;
         if (!ReadU16(length, &count) || count > MMSPACE::kMaxAxes) return 0;
         for (MMAXIS*& axis : space.axes) {
@@ -319,14 +289,14 @@ int OPENSTREAM::ReadMultipleMaster(FONT& font) {
         space.axis_count = 0;
         for (int a = 0; a < count; ++a) {
           if (!ReadRecordHeader(&tag, &length)) return 0;
-          if (tag != kAxisName || length > kAxisNameLimit || !ReadPayload(length)) return 0;
+          if (tag != vfb::kAxisName || length > kAxisNameLimit || !ReadPayload(length)) return 0;
           const std::string name = PayloadText(payload, 0, length);
           space.axes[a] = new MMAXIS(name.c_str());
           space.axis_count = a + 1;
         }
         break;
       }
-      case kAxisGraphs: {
+      case vfb::kAxisGraphs: {
         if (!ReadPayload(length)) return 0;
         const bool wasPastEnd = payload.ReadPastEnd();
         for (int a = 0; a < space.axis_count; ++a) {
@@ -347,7 +317,7 @@ int OPENSTREAM::ReadMultipleMaster(FONT& font) {
         }
         break;
       }
-      case kDesignMapCounts: {
+      case vfb::kDesignMapCounts: {
         if (length != kDesignMapCountsSize || !ReadPayload(length)) return 0;
         int32_t counts[MMSPACE::kMaxAxes];
         for (int a = 0; a < MMSPACE::kMaxAxes; ++a) {
@@ -358,7 +328,7 @@ int OPENSTREAM::ReadMultipleMaster(FONT& font) {
           space.design_map_count[a] = counts[a];
         break;
       }
-      case kDesignMaps: {
+      case vfb::kDesignMaps: {
         if (length != kDesignMapsSize || !ReadPayload(length)) return 0;
         const uint8_t* p = payload.Buffer();
         for (auto& map : space.design_map) {
@@ -370,7 +340,7 @@ int OPENSTREAM::ReadMultipleMaster(FONT& font) {
         }
         break;
       }
-      case kMasterName: {
+      case vfb::kMasterName: {
         if (masterRecord >= masters || !ReadPayload(length)) return 0;
         const uint32_t kept = std::min<uint32_t>(length, kMasterNameLimit);
         char* name = space.masters[masterRecord].name;
@@ -378,7 +348,7 @@ int OPENSTREAM::ReadMultipleMaster(FONT& font) {
         if (kept > 0) std::memcpy(name, payload.Buffer(), kept);
         break;
       }
-      case kMasterRecord: {
+      case vfb::kMasterRecord: {
         if (masterRecord >= masters || length != kMasterRecordSize || !ReadPayload(length))
           return 0;
         const uint8_t* p = payload.Buffer();
@@ -388,7 +358,7 @@ int OPENSTREAM::ReadMultipleMaster(FONT& font) {
           master.position[a] = GetDouble(p + 4 + 8 * a);
         break;
       }
-      case kInstances: {
+      case vfb::kInstances: {
         if (length % kInstanceSize != 0 || !ReadPayload(length)) return 0;
         font.instances.RemoveAll();
         for (uint32_t at = 0; at < length; at += kInstanceSize) {
@@ -399,7 +369,7 @@ int OPENSTREAM::ReadMultipleMaster(FONT& font) {
         }
         break;
       }
-      case kAxisRecords: {
+      case vfb::kAxisRecords: {
         if (length % kAxisRecordSize != 0 || !ReadPayload(length)) return 0;
         font.axis_records.RemoveAll();
         for (uint32_t at = 0; at < length; at += kAxisRecordSize) {
@@ -409,7 +379,7 @@ int OPENSTREAM::ReadMultipleMaster(FONT& font) {
         }
         break;
       }
-      case kMasterInfo: {
+      case vfb::kMasterInfo: {
         if (masterInfo >= masters || length != kMasterInfoSize || !ReadPayload(length)) return 0;
         GetMasterInfo(payload.Buffer(), font.masters.masters[masterInfo++]);
         break;
@@ -426,15 +396,15 @@ int OPENSTREAM::ReadMultipleMaster(FONT& font) {
 }
 
 int OPENSTREAM::ReadKerning(FONT& font) {
-  const int masters = ClampedMasters(SpaceOf(font).master_count);
+  const int masters = FontMasters(font);
   const uint32_t pairSize = 8 + 2 * uint32_t(masters);
   for (;;) {
     uint16_t tag = 0;
     uint32_t length = 0;
     if (!ReadRecordHeader(&tag, &length)) return 0;
-    if (tag == kKerningEnd) break;
+    if (tag == vfb::kKerningEnd) break;
     if (tag == vfb::kEndOfFile) return 0;
-    if (tag != kKerningPair) {
+    if (tag != vfb::kKerningPair) {
       if (!Skip(length)) return 0;
       continue;
     }
@@ -447,8 +417,10 @@ int OPENSTREAM::ReadKerning(FONT& font) {
     if (left >= glyphCount || right >= glyphCount) continue;
     GLYPH* glyph = font.GetGlyph(int32_t(left));
     if (!glyph) continue;
-    const int shared = std::min(masters, int(glyph->Masters()));
-    for (int m = 0; m < shared; ++m) {
+    // Matched now rather than after the file, so that the pair keeps the
+    // values of the masters the glyph lacked.
+    if (!MatchMasters(*glyph, masters)) return 0;
+    for (int m = 0; m < masters; ++m) {
       const auto value = static_cast<int16_t>(GetU16(p + 8 + 2 * m));
       glyph->SetKerningPair(int32_t(right), value, m, 0, 0);
     }
@@ -458,34 +430,32 @@ int OPENSTREAM::ReadKerning(FONT& font) {
 
 int OPENSTREAM::ReadFontRecord(FONT& font, uint16_t tag, uint32_t length) {
   switch (tag) {
-    case kFontGuides: {
+    case vfb::kFontGuides: {
       if (!ReadPayload(length)) return 0;
-      if (!font.guides)
-        font.guides = std::make_unique<GUIDESET>(ClampedMasters(SpaceOf(font).master_count));
+      if (!font.guides) font.guides = std::make_unique<GUIDESET>(FontMasters(font));
       return font.guides->Read(payload);
     }
-    case kFontMask: {
+    case vfb::kFontMask: {
       if (!ReadPayload(length)) return 0;
-      if (!font.mask)
-        font.mask = std::make_unique<CONTOUR>(ClampedMasters(SpaceOf(font).master_count));
+      if (!font.mask) font.mask = std::make_unique<CONTOUR>(FontMasters(font));
       return font.mask->Read(payload);
     }
-    case kDefaultGlyph:
+    case vfb::kDefaultGlyph:
       return ReadString(&font.default_glyph, length);
-    case kExportParams: {
+    case vfb::kExportParams: {
       if (!ReadPayload(length)) return 0;
       font.export_params = std::make_unique<EXPORT_PARAMS>();
       // A block that ends without its end tag keeps what it held.
       font.export_params->Read(payload);
       return 1;
     }
-    case kExportFlags: {
+    case vfb::kExportFlags: {
       uint16_t flags = 0;
       if (!ReadU16(length, &flags)) return 0;
       font.export_flags = flags;
       return 1;
     }
-    case kWindowState: {
+    case vfb::kWindowState: {
       if (!ReadPayload(length)) return 0;
       WINDOWSTATE state;
       state.Read(payload);
@@ -511,13 +481,13 @@ int OPENSTREAM::ReadFontRecord(FONT& font, uint16_t tag, uint32_t length) {
 // Writing
 
 int SAVESTREAM::WriteEncoding(const FONT& font, bool second) {
-  if (!WriteRecord(second ? kSecondEncodingBlock : kEncodingBlock, nullptr, 0)) return 0;
+  if (!WriteRecord(second ? vfb::kSecondEncodingBlock : vfb::kEncodingBlock, nullptr, 0)) return 0;
   if (!second && font.custom_encoding &&
-      !WriteEncodingNames(*this, kSecondEncodingName, *font.custom_encoding))
+      !WriteEncodingNames(*this, vfb::kSecondEncodingName, *font.custom_encoding))
     return 0;
-  if (font.encoding && !WriteEncodingNames(*this, kEncodingName, *font.encoding)) return 0;
-  if (!WriteU16Record(kEncodingId, font.encoding_id)) return 0;
-  return WriteRecord(kEncodingEnd, nullptr, 0);
+  if (font.encoding && !WriteEncodingNames(*this, vfb::kEncodingName, *font.encoding)) return 0;
+  if (!WriteU16Record(vfb::kEncodingId, font.encoding_id)) return 0;
+  return WriteRecord(vfb::kEncodingEnd, nullptr, 0);
 }
 
 int SAVESTREAM::WriteMultipleMaster(const FONT& font) {
@@ -526,13 +496,13 @@ int SAVESTREAM::WriteMultipleMaster(const FONT& font) {
   const int axes = std::clamp(space.axis_count, 0, MMSPACE::kMaxAxes);
   const int masters = ClampedMasters(space.master_count);
 
-  if (!WriteRecord(kMultipleMasterBlock, nullptr, 0)) return 0;
-  if (!WriteU16Record(kAxisCount, axes)) return 0;
+  if (!WriteRecord(vfb::kMultipleMasterBlock, nullptr, 0)) return 0;
+  if (!WriteU16Record(vfb::kAxisCount, axes)) return 0;
   for (int a = 0; a < axes; ++a) {
     const MMAXIS* axis = space.axes[a];
     const char* name = axis ? axis->name : "";
     const size_t n = strnlen(name, sizeof(MMAXIS::name));
-    if (!WriteRecord(kAxisName, name, uint32_t(n))) return 0;
+    if (!WriteRecord(vfb::kAxisName, name, uint32_t(n))) return 0;
   }
 
   payload.Rewind();
@@ -545,12 +515,12 @@ int SAVESTREAM::WriteMultipleMaster(const FONT& font) {
       payload.WriteInt(axis->graph.data()[k].y);
     }
   }
-  if (!WritePayloadRecord(kAxisGraphs)) return 0;
+  if (!WritePayloadRecord(vfb::kAxisGraphs)) return 0;
 
   std::vector<uint8_t> raw;
   for (int count : space.design_map_count)
     PutI32(raw, count);
-  if (!WriteRecord(kDesignMapCounts, raw.data(), uint32_t(raw.size()))) return 0;
+  if (!WriteRecord(vfb::kDesignMapCounts, raw.data(), uint32_t(raw.size()))) return 0;
 
   raw.clear();
   for (const auto& map : space.design_map) {
@@ -559,24 +529,24 @@ int SAVESTREAM::WriteMultipleMaster(const FONT& font) {
       PutDouble(raw, point.normalized);
     }
   }
-  if (!WriteRecord(kDesignMaps, raw.data(), uint32_t(raw.size()))) return 0;
+  if (!WriteRecord(vfb::kDesignMaps, raw.data(), uint32_t(raw.size()))) return 0;
 
   for (int i = 0; i < masters; ++i) {
     const MMMASTER& master = space.masters[i];
     const size_t n = strnlen(master.name, kMasterNameLimit);
-    if (!WriteRecord(kMasterName, master.name, uint32_t(n))) return 0;
+    if (!WriteRecord(vfb::kMasterName, master.name, uint32_t(n))) return 0;
     raw.clear();
     PutI32(raw, master.number);
     for (double position : master.position)
       PutDouble(raw, position);
-    if (!WriteRecord(kMasterRecord, raw.data(), uint32_t(raw.size()))) return 0;
+    if (!WriteRecord(vfb::kMasterRecord, raw.data(), uint32_t(raw.size()))) return 0;
   }
 
   raw.clear();
   for (int32_t i = 0; i < font.instances.count; ++i)
     for (double position : font.instances.data()[i].position)
       PutDouble(raw, position);
-  if (!WriteRecord(kInstances, raw.data(), uint32_t(raw.size()))) return 0;
+  if (!WriteRecord(vfb::kInstances, raw.data(), uint32_t(raw.size()))) return 0;
 
   if (font.axis_records.count > 0) {
     raw.clear();
@@ -584,29 +554,29 @@ int SAVESTREAM::WriteMultipleMaster(const FONT& font) {
       const AXIS_RECORD& record = font.axis_records.data()[i];
       raw.insert(raw.end(), record.bytes, record.bytes + kAxisRecordSize);
     }
-    if (!WriteRecord(kAxisRecords, raw.data(), uint32_t(raw.size()))) return 0;
+    if (!WriteRecord(vfb::kAxisRecords, raw.data(), uint32_t(raw.size()))) return 0;
   }
 
   for (int i = 0; i < masters; ++i) {
     raw.clear();
     PutMasterInfo(raw, font.masters.masters[i]);
-    if (!WriteRecord(kMasterInfo, raw.data(), uint32_t(raw.size()))) return 0;
+    if (!WriteRecord(vfb::kMasterInfo, raw.data(), uint32_t(raw.size()))) return 0;
   }
-  return WriteRecord(kMultipleMasterEnd, nullptr, 0);
+  return WriteRecord(vfb::kMultipleMasterEnd, nullptr, 0);
 }
 
 int SAVESTREAM::WriteFontRecords(const FONT& font) {
   if (font.guides) {
     payload.Rewind();
     font.guides->Write(payload);
-    if (!WritePayloadRecord(kFontGuides)) return 0;
+    if (!WritePayloadRecord(vfb::kFontGuides)) return 0;
   }
   if (font.mask) {
     payload.Rewind();
     font.mask->Write(payload);
-    if (!WritePayloadRecord(kFontMask)) return 0;
+    if (!WritePayloadRecord(vfb::kFontMask)) return 0;
   }
-  if (!font.default_glyph.IsNull() && !WriteString(kDefaultGlyph, font.default_glyph.Get()))
+  if (!font.default_glyph.IsNull() && !WriteString(vfb::kDefaultGlyph, font.default_glyph.Get()))
     return 0;
   return good() ? 1 : 0;
 }
@@ -618,8 +588,8 @@ int SAVESTREAM::WriteExportParams(const FONT& font) {
     error = 1;
     return 0;
   }
-  if (!WritePayloadRecord(kExportParams)) return 0;
-  return WriteU16Record(kExportFlags, font.export_flags);
+  if (!WritePayloadRecord(vfb::kExportParams)) return 0;
+  return WriteU16Record(vfb::kExportFlags, font.export_flags);
 }
 
 int SAVESTREAM::WriteWindowState(const FONT& font) {
@@ -627,5 +597,5 @@ int SAVESTREAM::WriteWindowState(const FONT& font) {
   state.Fill(font, encoding_slot);
   payload.Rewind();
   state.Write(payload);
-  return WritePayloadRecord(kWindowState);
+  return WritePayloadRecord(vfb::kWindowState);
 }

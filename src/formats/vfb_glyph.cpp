@@ -14,51 +14,13 @@
 #include <vector>
 
 #include "formats/vfb.h"
+#include "formats/vfb_tags.h"
 #include "model/binstream.h"
 #include "model/contour.h"
 #include "model/font.h"
 #include "model/glyph.h"
 
 namespace {
-
-// Records of a main-font glyph.
-constexpr uint16_t kGlyph = 2001;
-constexpr uint16_t kEmptySlot = 2006;
-constexpr uint16_t kImage = 2007;
-constexpr uint16_t kLinks = 2008;
-constexpr uint16_t kMask = 2009;
-constexpr uint16_t kFlags = 2010;
-constexpr uint16_t kMaskWidth = 2011;
-constexpr uint16_t kMark = 2012;
-constexpr uint16_t kBitmaps = 2013;
-constexpr uint16_t kCustomData = 2015;
-constexpr uint16_t kNote = 2017;
-constexpr uint16_t kOpenTypeData = 2018;
-constexpr uint16_t kSketchData = 2019;
-constexpr uint16_t kAnchorMarks = 2020;
-constexpr uint16_t kUnicodes = 1250;
-
-// Records of a glyph group.
-constexpr uint16_t kGroupOpen = 1236;
-constexpr uint16_t kSecondGroupOpen = 1239;
-constexpr uint16_t kGroupClose = 1231;
-constexpr uint16_t kOutline = 2002;
-constexpr uint16_t kHintSet = 2003;
-constexpr uint16_t kGuideSet = 2004;
-constexpr uint16_t kMetrics = 2005;
-constexpr uint16_t kName = 1232;
-constexpr uint16_t kComponents = 1251;
-// The older group form.
-constexpr uint16_t kMasterCount = 1235;
-constexpr uint16_t kNodeCount = 1249;
-constexpr uint16_t kAdvances = 1248;
-constexpr uint16_t kNodeBytes = 1238;
-constexpr uint16_t kHorizontalHints = 1242;
-constexpr uint16_t kVerticalHints = 1243;
-constexpr uint16_t kReplaceTable = 1520;
-constexpr uint16_t kHorizontalGuides = 1244;
-constexpr uint16_t kVerticalGuides = 1245;
-constexpr uint16_t kAdvanceWidths = 1237;
 
 constexpr uint32_t kMaxNameBytes = 40;
 constexpr uint32_t kComponentBytes = 16 * 20 + 4;
@@ -221,26 +183,26 @@ void FillSlots(EXARRAY<SHINT>& slots, const std::vector<uint8_t>& bytes, int32_t
 int WriteGlyphRecord(SAVESTREAM& out, const GLYPH& glyph) {
   out.payload.Rewind();
   if (!glyph.Write(out.payload)) return 0;
-  if (!out.WritePayloadRecord(kGlyph)) return 0;
+  if (!out.WritePayloadRecord(vfb::kGlyph)) return 0;
   return out.WriteGlyphExtras(glyph);
 }
 
 void StageModernGroup(SAVESTREAM& out, const GLYPH& glyph, bool second) {
   out.payload.Rewind();
   glyph.CONTOUR::Write(out.payload);
-  out.StagePayloadRecord(kOutline);
+  out.StagePayloadRecord(vfb::kOutline);
   out.payload.Rewind();
   glyph.WriteMetrics(out.payload);
-  out.StagePayloadRecord(kMetrics);
+  out.StagePayloadRecord(vfb::kMetrics);
   if (glyph.hints && !second) {
     out.payload.Rewind();
     glyph.hints->Write(out.payload);
-    out.StagePayloadRecord(kHintSet);
+    out.StagePayloadRecord(vfb::kHintSet);
   }
   if (glyph.guides && !second) {
     out.payload.Rewind();
     glyph.guides->Write(out.payload);
-    out.StagePayloadRecord(kGuideSet);
+    out.StagePayloadRecord(vfb::kGuideSet);
   }
 }
 
@@ -250,31 +212,31 @@ void StageRaw(SAVESTREAM& out, uint16_t tag, const std::vector<uint8_t>& bytes) 
 
 void StageOlderGroup(SAVESTREAM& out, const GLYPH& glyph, bool second) {
   const int32_t masters = glyph.Masters();
-  out.StageU16Record(kMasterCount, masters);
-  out.StageU16Record(kNodeCount, glyph.NodeCount() & 0xFFFF);
+  out.StageU16Record(vfb::kGlyphMasterCount, masters);
+  out.StageU16Record(vfb::kNodeCount, glyph.NodeCount() & 0xFFFF);
 
   std::vector<uint8_t> bytes;
   for (int32_t m = 0; m < masters; ++m) {
     PutU16(bytes, uint16_t(glyph.Width(m)));
     PutU16(bytes, uint16_t(glyph.Height(m)));
   }
-  StageRaw(out, kAdvances, bytes);
+  StageRaw(out, vfb::kAdvances, bytes);
 
   bytes.clear();
   PutNodes(bytes, glyph);
-  StageRaw(out, kNodeBytes, bytes);
+  StageRaw(out, vfb::kNodeBytes, bytes);
 
   if (second) return;
   if (const HINTSET* hints = glyph.hints.get()) {
     if (hints->hhints.count > 0) {
       bytes.clear();
       PutSlotValues(bytes, hints->hhints, masters, true);
-      StageRaw(out, kHorizontalHints, bytes);
+      StageRaw(out, vfb::kHorizontalHints, bytes);
     }
     if (hints->vhints.count > 0) {
       bytes.clear();
       PutSlotValues(bytes, hints->vhints, masters, true);
-      StageRaw(out, kVerticalHints, bytes);
+      StageRaw(out, vfb::kVerticalHints, bytes);
     }
     if (hints->replaceTable.count > 0) {
       bytes.clear();
@@ -283,38 +245,38 @@ void StageOlderGroup(SAVESTREAM& out, const GLYPH& glyph, bool second) {
         PutU16(bytes, uint16_t(r.type));
         PutU32(bytes, uint32_t(r.index));
       }
-      StageRaw(out, kReplaceTable, bytes);
+      StageRaw(out, vfb::kReplaceTable, bytes);
     }
   }
   if (const GUIDESET* guides = glyph.guides.get()) {
     if (guides->hguides.count > 0) {
       bytes.clear();
       PutSlotValues(bytes, guides->hguides, masters, false);
-      StageRaw(out, kHorizontalGuides, bytes);
+      StageRaw(out, vfb::kHorizontalGuides, bytes);
     }
     if (guides->vguides.count > 0) {
       bytes.clear();
       PutSlotValues(bytes, guides->vguides, masters, false);
-      StageRaw(out, kVerticalGuides, bytes);
+      StageRaw(out, vfb::kVerticalGuides, bytes);
     }
   }
 }
 
 int WriteGlyphGroup(SAVESTREAM& out, const GLYPH& glyph, bool second) {
   out.ResetStaging();
-  out.StageRecord(second ? kSecondGroupOpen : kGroupOpen, nullptr, 0);
+  out.StageRecord(second ? vfb::kSecondGroupOpen : vfb::kGroupOpen, nullptr, 0);
   if (out.modern_glyphs)
     StageModernGroup(out, glyph, second);
   else
     StageOlderGroup(out, glyph, second);
-  out.StageString(kName, glyph.Name());
+  out.StageString(vfb::kGlyphName, glyph.Name());
   if (glyph.components && glyph.components->count > 0) {
     std::vector<uint8_t> bytes;
     for (int32_t i = 0; i < glyph.components->count; ++i)
       PutComponent(bytes, glyph.components->data()[i]);
-    StageRaw(out, kComponents, bytes);
+    StageRaw(out, vfb::kComponents, bytes);
   }
-  out.StageRecord(kGroupClose, nullptr, 0);
+  out.StageRecord(vfb::kGlyphEnd, nullptr, 0);
   return out.FlushStaging();
 }
 
@@ -341,7 +303,7 @@ int SAVESTREAM::WriteGlyphExtras(const GLYPH& glyph) {
   };
   std::vector<uint8_t> bytes;
 
-  if (glyph.hints && !streamRecord(kLinks, [&](BINSTREAM& s) {
+  if (glyph.hints && !streamRecord(vfb::kLinks, [&](BINSTREAM& s) {
         glyph.hints->WriteLinks(s);
         return true;
       }))
@@ -349,19 +311,19 @@ int SAVESTREAM::WriteGlyphExtras(const GLYPH& glyph) {
   // WriteImage and BITMAPSET::Write fail when an image cannot be packed; the
   // record would not read back.
   if (glyph.HasContent(0x40) &&
-      !streamRecord(kImage, [&](BINSTREAM& s) { return glyph.WriteImage(s) != 0; }))
+      !streamRecord(vfb::kGlyphImage, [&](BINSTREAM& s) { return glyph.WriteImage(s) != 0; }))
     return 0;
   if (glyph.bitmaps.Count() > 0 &&
-      !streamRecord(kBitmaps, [&](BINSTREAM& s) { return glyph.bitmaps.Write(s) != 0; }))
+      !streamRecord(vfb::kBitmaps, [&](BINSTREAM& s) { return glyph.bitmaps.Write(s) != 0; }))
     return 0;
-  if (!glyph.sketchData.empty() && !rawRecord(kSketchData, glyph.sketchData)) return 0;
+  if (!glyph.sketchData.empty() && !rawRecord(vfb::kSketchData, glyph.sketchData)) return 0;
   if (glyph.flags != 0) {
     bytes.clear();
     PutU32(bytes, glyph.flags);
-    if (!rawRecord(kFlags, bytes)) return 0;
+    if (!rawRecord(vfb::kGlyphFlags, bytes)) return 0;
   }
   if (glyph.mask) {
-    if (!streamRecord(kMask, [&](BINSTREAM& s) {
+    if (!streamRecord(vfb::kMask, [&](BINSTREAM& s) {
           glyph.maskWeights.Write(s);
           glyph.mask->Write(s);
           return true;
@@ -369,28 +331,28 @@ int SAVESTREAM::WriteGlyphExtras(const GLYPH& glyph) {
       return 0;
     bytes.clear();
     PutU32(bytes, uint32_t(glyph.maskWidth));
-    if (!rawRecord(kMaskWidth, bytes)) return 0;
+    if (!rawRecord(vfb::kMaskWidth, bytes)) return 0;
   }
   if (const int count = glyph.UnicodeCount(); count > 0) {
     bytes.clear();
     for (int i = 0; i < count && i < GLYPH::kMaxUnicodes; ++i)
       PutU16(bytes, glyph.GetUnicode(i));
-    if (!rawRecord(kUnicodes, bytes)) return 0;
+    if (!rawRecord(vfb::kUnicodes, bytes)) return 0;
   }
   if (glyph.mark != 0) {
     bytes.clear();
     PutU16(bytes, glyph.mark);
-    if (!rawRecord(kMark, bytes)) return 0;
+    if (!rawRecord(vfb::kMark, bytes)) return 0;
   }
-  if (!glyph.customData.empty() && !rawRecord(kCustomData, glyph.customData)) return 0;
-  if (glyph.Note() && !WriteString(kNote, glyph.Note())) return 0;
+  if (!glyph.customData.empty() && !rawRecord(vfb::kGlyphCustomData, glyph.customData)) return 0;
+  if (glyph.Note() && !WriteString(vfb::kNote, glyph.Note())) return 0;
   if (glyph.otData) {
-    if (!streamRecord(kOpenTypeData, [&](BINSTREAM& s) {
+    if (!streamRecord(vfb::kOpenTypeData, [&](BINSTREAM& s) {
           glyph.otData->Write(s);
           return true;
         }))
       return 0;
-    if (!streamRecord(kAnchorMarks, [&](BINSTREAM& s) {
+    if (!streamRecord(vfb::kAnchorMarks, [&](BINSTREAM& s) {
           glyph.otData->WriteAnchorMarks(s);
           return true;
         }))
@@ -402,7 +364,7 @@ int SAVESTREAM::WriteGlyphExtras(const GLYPH& glyph) {
 // ---- reading the main-font records ----
 
 int OPENSTREAM::ReadGlyphRecord(FONT& font, uint16_t tag, uint32_t length, GLYPH** current) {
-  if (tag == kGlyph) {
+  if (tag == vfb::kGlyph) {
     if (!ReadPayload(length)) return 0;
     auto glyph = std::make_unique<GLYPH>(1);
     if (glyph->Read(payload) != 1) return 0;
@@ -414,17 +376,18 @@ int OPENSTREAM::ReadGlyphRecord(FONT& font, uint16_t tag, uint32_t length, GLYPH
     *current = added;
     return 1;
   }
-  if (tag == kEmptySlot) {
+  if (tag == vfb::kEmptySlot) {
     if (length != 0) return 0;
     GLYPH* none = nullptr;
     font.glyphs.Append(&none, 1);
     *current = nullptr;
     return 1;
   }
-  const bool known = tag == kUnicodes || tag == kImage || tag == kLinks || tag == kMask ||
-                     tag == kFlags || tag == kMaskWidth || tag == kMark || tag == kBitmaps ||
-                     tag == kCustomData || tag == kNote || tag == kOpenTypeData ||
-                     tag == kSketchData || tag == kAnchorMarks;
+  const bool known = tag == vfb::kUnicodes || tag == vfb::kGlyphImage || tag == vfb::kLinks ||
+                     tag == vfb::kMask || tag == vfb::kGlyphFlags || tag == vfb::kMaskWidth ||
+                     tag == vfb::kMark || tag == vfb::kBitmaps || tag == vfb::kGlyphCustomData ||
+                     tag == vfb::kNote || tag == vfb::kOpenTypeData || tag == vfb::kSketchData ||
+                     tag == vfb::kAnchorMarks;
   // Records of later versions (and group records out of place) are passed
   // over by their length.
   if (!known) return Skip(length);
@@ -432,7 +395,7 @@ int OPENSTREAM::ReadGlyphRecord(FONT& font, uint16_t tag, uint32_t length, GLYPH
   GLYPH& glyph = **current;
 
   switch (tag) {
-    case kUnicodes: {
+    case vfb::kUnicodes: {
       if (length % 2 != 0 || length / 2 > uint32_t(GLYPH::kMaxUnicodes)) return 0;
       uint8_t bytes[2 * GLYPH::kMaxUnicodes];
       if (!Read(bytes, length)) return 0;
@@ -440,27 +403,28 @@ int OPENSTREAM::ReadGlyphRecord(FONT& font, uint16_t tag, uint32_t length, GLYPH
         glyph.AddUnicode(GetU16(bytes + 2 * i));
       return 1;
     }
-    case kFlags:
-    case kMaskWidth: {
+    case vfb::kGlyphFlags:
+    case vfb::kMaskWidth: {
       uint8_t bytes[4];
       if (length != 4 || !Read(bytes, 4)) return 0;
-      if (tag == kFlags)
+      if (tag == vfb::kGlyphFlags)
         glyph.flags = GetU32(bytes);
       else
         glyph.maskWidth = int32_t(GetU32(bytes));
       return 1;
     }
-    case kMark:
+    case vfb::kMark:
       return ReadU16(length, &glyph.mark);
-    case kCustomData:
-    case kSketchData: {
-      std::vector<uint8_t>& data = tag == kCustomData ? glyph.customData : glyph.sketchData;
+    case vfb::kGlyphCustomData:
+    case vfb::kSketchData: {
+      std::vector<uint8_t>& data =
+          tag == vfb::kGlyphCustomData ? glyph.customData : glyph.sketchData;
       data = {};
       if (length > BytesLeft()) return 0;
       data.resize(length);
       return Read(data.data(), length);
     }
-    case kNote: {
+    case vfb::kNote: {
       OWNED_STRING text;
       if (!ReadString(&text, length)) return 0;
       glyph.SetNote(text.Get());
@@ -473,14 +437,19 @@ int OPENSTREAM::ReadGlyphRecord(FONT& font, uint16_t tag, uint32_t length, GLYPH
   // The rest carry number streams.
   if (!ReadPayload(length)) return 0;
   switch (tag) {
-    case kLinks:
+    case vfb::kLinks:
       if (!glyph.hints) glyph.hints = std::make_unique<HINTSET>(glyph.Masters());
       return glyph.hints->ReadLinks(payload);
-    case kImage:
-      return glyph.ReadImage(payload);
-    case kBitmaps:
-      return glyph.bitmaps.Read(payload);
-    case kMask:
+    // A damaged background image or bitmap set costs only itself: its reader
+    // leaves it empty, and the record's length still says where the next
+    // record begins, so the font reads on.
+    case vfb::kGlyphImage:
+      glyph.ReadImage(payload);
+      return 1;
+    case vfb::kBitmaps:
+      glyph.bitmaps.Read(payload);
+      return 1;
+    case vfb::kMask:
       glyph.maskWeights.Read(payload);
       if (payload.ReadPastEnd()) return 0;
       if (!glyph.mask) glyph.mask = std::make_unique<CONTOUR>(glyph.Masters());
@@ -488,10 +457,10 @@ int OPENSTREAM::ReadGlyphRecord(FONT& font, uint16_t tag, uint32_t length, GLYPH
       // Files that carry no 2011 record take the glyph's own advance.
       glyph.maskWidth = glyph.Width(0);
       return 1;
-    case kOpenTypeData:
+    case vfb::kOpenTypeData:
       if (!glyph.otData) glyph.otData = std::make_unique<OTGLYPHINFO>();
       return glyph.otData->Read(payload);
-    case kAnchorMarks:
+    case vfb::kAnchorMarks:
       if (!glyph.otData) return 0;
       return glyph.otData->ReadAnchorMarks(payload);
     default:
@@ -540,52 +509,52 @@ int OPENSTREAM::ReadGlyphGroup(GLYPH** result) {
 
     if (first) {
       // The first record decides how the glyph is made.
-      if (tag == kMasterCount) {
+      if (tag == vfb::kGlyphMasterCount) {
         uint16_t masters = 0;
         if (!ReadU16(length, &masters) || masters < 1 || masters > kMaxMasters) return 0;
         glyph = std::make_unique<GLYPH>(int32_t(masters));
         continue;
       }
-      if (tag != kNodeCount && tag != kOutline) return 0;
+      if (tag != vfb::kNodeCount && tag != vfb::kOutline) return 0;
       glyph = std::make_unique<GLYPH>(1);
     }
     const int32_t masters = glyph->Masters();
 
     switch (tag) {
-      case kGroupClose:
+      case vfb::kGlyphEnd:
         if (haveNodeBytes ? (!haveNodeCount || (storedNodes & 0xFFFF) != declaredNodes)
                           : (haveNodeCount && declaredNodes != 0))
           return 0;
         if (!Skip(length)) return 0;
         *result = glyph.release();
         return 1;
-      case kOutline:
+      case vfb::kOutline:
         if (!ReadPayload(length) || !readOutline()) return 0;
         break;
-      case kMetrics:
+      case vfb::kMetrics:
         if (!ReadPayload(length) || glyph->ReadMetrics(payload) != 1) return 0;
         perMasterRead = true;
         break;
-      case kHintSet:
+      case vfb::kHintSet:
         if (!ReadPayload(length)) return 0;
         if (!glyph->hints) glyph->hints = std::make_unique<HINTSET>(masters);
         if (glyph->hints->Read(payload) != 1) return 0;
         perMasterRead = true;
         break;
-      case kGuideSet:
+      case vfb::kGuideSet:
         if (!ReadPayload(length)) return 0;
         if (!glyph->guides) glyph->guides = std::make_unique<GUIDESET>(masters);
         if (glyph->guides->Read(payload) != 1) return 0;
         perMasterRead = true;
         break;
-      case kName: {
+      case vfb::kGlyphName: {
         if (length > kMaxNameBytes) return 0;
         char name[kMaxNameBytes + 1] = {};
         if (!Read(name, length)) return 0;
         glyph->SetName(name);
         break;
       }
-      case kComponents: {
+      case vfb::kComponents: {
         if (length % kComponentBytes != 0 || !readRaw(length)) return 0;
         const int32_t count = int32_t(length / kComponentBytes);
         if (count == 0) {
@@ -602,7 +571,7 @@ int OPENSTREAM::ReadGlyphGroup(GLYPH** result) {
           glyph->components->data()[i] = GetComponent(bytes.data() + size_t(i) * kComponentBytes);
         break;
       }
-      case kReplaceTable: {
+      case vfb::kReplaceTable: {
         if (length % kReplaceRecordBytes != 0 || !readRaw(length)) return 0;
         const int32_t count = int32_t(length / kReplaceRecordBytes);
         if (!glyph->hints) glyph->hints = std::make_unique<HINTSET>(masters);
@@ -617,14 +586,14 @@ int OPENSTREAM::ReadGlyphGroup(GLYPH** result) {
         }
         break;
       }
-      case kAdvanceWidths: {
+      case vfb::kAdvanceWidths: {
         if (length != uint32_t(masters) * 2 || !readRaw(length)) return 0;
         for (int32_t m = 0; m < masters; ++m)
           glyph->SetWidth(m, int16_t(GetU16(bytes.data() + 2 * m)));
         perMasterRead = true;
         break;
       }
-      case kAdvances: {
+      case vfb::kAdvances: {
         if (length != uint32_t(masters) * 4 || !readRaw(length)) return 0;
         for (int32_t m = 0; m < masters; ++m) {
           glyph->SetWidth(m, int16_t(GetU16(bytes.data() + 4 * m)));
@@ -633,23 +602,23 @@ int OPENSTREAM::ReadGlyphGroup(GLYPH** result) {
         perMasterRead = true;
         break;
       }
-      case kNodeCount: {
+      case vfb::kNodeCount: {
         uint16_t count = 0;
         if (!ReadU16(length, &count)) return 0;
         declaredNodes = count;
         haveNodeCount = true;
         break;
       }
-      case kNodeBytes:
+      case vfb::kNodeBytes:
         if (!readRaw(length) || !ReadNodes(bytes, masters, *glyph, &storedNodes)) return 0;
         haveNodeBytes = true;
         perMasterRead = true;
         break;
-      case kHorizontalHints:
-      case kVerticalHints:
-      case kHorizontalGuides:
-      case kVerticalGuides: {
-        const bool isHint = tag == kHorizontalHints || tag == kVerticalHints;
+      case vfb::kHorizontalHints:
+      case vfb::kVerticalHints:
+      case vfb::kHorizontalGuides:
+      case vfb::kVerticalGuides: {
+        const bool isHint = tag == vfb::kHorizontalHints || tag == vfb::kVerticalHints;
         const uint32_t slotBytes = uint32_t(masters) * (isHint ? 4 : 2);
         if (length % slotBytes != 0 || !readRaw(length)) return 0;
         const int32_t count = int32_t(length / slotBytes);
@@ -657,11 +626,11 @@ int OPENSTREAM::ReadGlyphGroup(GLYPH** result) {
         if (count < 1) break;
         if (isHint) {
           if (!glyph->hints) glyph->hints = std::make_unique<HINTSET>(masters);
-          FillSlots(tag == kHorizontalHints ? glyph->hints->hhints : glyph->hints->vhints, bytes,
-                    masters, count, true);
+          FillSlots(tag == vfb::kHorizontalHints ? glyph->hints->hhints : glyph->hints->vhints,
+                    bytes, masters, count, true);
         } else {
           if (!glyph->guides) glyph->guides = std::make_unique<GUIDESET>(masters);
-          FillSlots(tag == kHorizontalGuides ? glyph->guides->hguides : glyph->guides->vguides,
+          FillSlots(tag == vfb::kHorizontalGuides ? glyph->guides->hguides : glyph->guides->vguides,
                     bytes, masters, count, false);
         }
         break;

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "formats/vfb.h"
+#include "formats/vfb_tags.h"
 #include "model/font.h"
 #include "model/fontinfo.h"
 #include "model/mmspace.h"
@@ -27,55 +28,22 @@
 
 namespace {
 
-namespace tag {
-constexpr uint16_t kInfoOpen = 257;
-constexpr uint16_t kInfoClose = 513;
-constexpr uint16_t kFontName = 1026;
-constexpr uint16_t kMasterCount = 1503;
-constexpr uint16_t kBlendWeights = 1517;
-constexpr uint16_t kUniqueId = 1044;
-constexpr uint16_t kItalicAngle = 1029;
-constexpr uint16_t kSlantAngle = 1047;
-constexpr uint16_t kPanose = 1118;
-constexpr uint16_t kVendor = 1121;
-constexpr uint16_t kXuid = 1133;
-constexpr uint16_t kCollection = 1068;
-constexpr uint16_t kPclId = 1057;
-constexpr uint16_t kVpId = 1058;
-constexpr uint16_t kMsId = 1060;
-constexpr uint16_t kOldMsId = 1055;
-constexpr uint16_t kPclCharsSet = 1059;
-constexpr uint16_t kCvt = 1261;
-constexpr uint16_t kPrep = 1262;
-constexpr uint16_t kFpgm = 1263;
-constexpr uint16_t kGasp = 1265;
-constexpr uint16_t kHheaLineGap = 1270;
-constexpr uint16_t kHheaAscender = 1278;
-constexpr uint16_t kHheaDescender = 1279;
-constexpr uint16_t kUnicodeRanges = 2021;
-constexpr uint16_t kCompilerParam1 = 1272;
-constexpr uint16_t kCompilerParam2 = 1274;
-constexpr uint16_t kCompilerParam3 = 1275;
-constexpr uint16_t kPcl = 1136;
-constexpr uint16_t kPclOption = 2022;
-constexpr uint16_t kCustomData = 2016;
-constexpr uint16_t kCustomTable = 2014;
-constexpr uint16_t kFeatureText = 1276;
-constexpr uint16_t kGlyphClass = 1277;
-constexpr uint16_t kOldAscender = 1040;
-constexpr uint16_t kOldDescender = 1041;
-constexpr uint16_t kOldCapHeight = 1042;
-constexpr uint16_t kOldXHeight = 1043;
-}  // namespace tag
-
 // The string records of the full information, in the order they are written.
-constexpr uint16_t kNameStrings[] = {1046, 1038, 1025, 1027, 1024, 1056, 1028, 1065,
-                                     1069, 1070, 1037, 1061, 1062, 1063, 1064, 1039};
-constexpr uint16_t kStyleStrings[] = {1128, 1129, 1127, 1137, 1139, 1140};
+constexpr uint16_t kNameStrings[] = {
+    vfb::kVersion,        vfb::kNotice,      vfb::kFullName,  vfb::kFamilyName,
+    vfb::kPrefFamilyName, vfb::kMenuName,    vfb::kWeight,    vfb::kWidth,
+    vfb::kLicense,        vfb::kLicenseUrl,  vfb::kCopyright, vfb::kTrademark,
+    vfb::kDesigner,       vfb::kDesignerUrl, vfb::kVendorUrl, vfb::kSource};
+constexpr uint16_t kStyleStrings[] = {vfb::kTTVersion,     vfb::kTTUniqueId,    vfb::kStyleName,
+                                      vfb::kPrefStyleName, vfb::kMacCompatible, vfb::kFurtherName};
 // The 16-bit records of the full information after the XUID, in order.
-constexpr uint16_t kVersionValues[] = {1134, 1132, 1130, 1131, 1135};
+constexpr uint16_t kVersionValues[] = {vfb::kXuidCount, vfb::kYear, vfb::kVersionMajor,
+                                       vfb::kVersionMinor, vfb::kUpm};
 // The counts of the per-master zone and stem arrays, always written.
-constexpr uint16_t kHintingCounts[] = {1530, 1531, 1532, 1533, 1534, 1535, 1267};
+constexpr uint16_t kHintingCounts[] = {vfb::kBlueValuesCount,  vfb::kOtherBluesCount,
+                                       vfb::kFamilyBluesCount, vfb::kFamilyOtherBluesCount,
+                                       vfb::kStemSnapHCount,   vfb::kStemSnapVCount,
+                                       vfb::kFontStyle};
 
 constexpr int kUnicodeRangeWords = 4;
 constexpr int kXuidValues = 20;
@@ -88,53 +56,53 @@ template <typename Font>
 auto StringField(Font& font, uint16_t t) -> decltype(&font.info.version) {
   auto& info = font.info;
   switch (t) {
-    case tag::kFontName:
+    case vfb::kFontName:
       return &info.font_name;
-    case 1046:
+    case vfb::kVersion:
       return &info.version;
-    case 1038:
+    case vfb::kNotice:
       return &info.notice;
-    case 1025:
+    case vfb::kFullName:
       return &info.full_name;
-    case 1027:
+    case vfb::kFamilyName:
       return &info.family_name;
-    case 1024:
+    case vfb::kPrefFamilyName:
       return &info.pref_family_name;
-    case 1056:
+    case vfb::kMenuName:
       return &info.menu_name;
-    case 1028:
+    case vfb::kWeight:
       return &info.weight;
-    case 1065:
+    case vfb::kWidth:
       return &info.width;
-    case 1069:
+    case vfb::kLicense:
       return &info.license;
-    case 1070:
+    case vfb::kLicenseUrl:
       return &info.license_url;
-    case 1037:
+    case vfb::kCopyright:
       return &info.copyright;
-    case 1061:
+    case vfb::kTrademark:
       return &info.trademark;
-    case 1062:
+    case vfb::kDesigner:
       return &info.designer;
-    case 1063:
+    case vfb::kDesignerUrl:
       return &info.designer_url;
-    case 1064:
+    case vfb::kVendorUrl:
       return &info.vendor_url;
-    case 1039:
+    case vfb::kSource:
       return &info.source;
-    case 1128:
+    case vfb::kTTVersion:
       return &info.tt_version;
-    case 1129:
+    case vfb::kTTUniqueId:
       return &info.tt_u_id;
-    case 1127:
+    case vfb::kStyleName:
       return &info.style_name;
-    case 1137:
+    case vfb::kPrefStyleName:
       return &info.pref_style_name;
-    case 1139:
+    case vfb::kMacCompatible:
       return &info.mac_compatible;
-    case 1140:
+    case vfb::kFurtherName:
       return &font.further_name;
-    case tag::kPclCharsSet:
+    case vfb::kPclCharsSet:
       return &info.pcl_chars_set;
     default:
       return nullptr;
@@ -148,71 +116,71 @@ bool VisitU16Field(Font& font, uint16_t t, Visit&& visit) {
   auto& info = font.info;
   auto& tt = font.ttinfo;
   switch (t) {
-    case 1034:
+    case vfb::kIsFixedPitch:
       visit(info.is_fixed_pitch);
       return true;
-    case 1030:
+    case vfb::kUnderlinePosition:
       visit(info.underline_position);
       return true;
-    case 1031:
+    case vfb::kUnderlineThickness:
       visit(info.underline_thickness);
       return true;
-    case 1054:
+    case vfb::kMsCharset:
       visit(info.ms_charset);
       return true;
-    case 1134:
+    case vfb::kXuidCount:
       visit(info.xuid_num);
       return true;
-    case 1132:
+    case vfb::kYear:
       visit(info.year);
       return true;
-    case 1130:
+    case vfb::kVersionMajor:
       visit(info.version_major);
       return true;
-    case 1131:
+    case vfb::kVersionMinor:
       visit(info.version_minor);
       return true;
-    case 1135:
+    case vfb::kUpm:
       visit(info.upm);
       return true;
-    case 1530:
+    case vfb::kBlueValuesCount:
       visit(info.blue_values_num);
       return true;
-    case 1531:
+    case vfb::kOtherBluesCount:
       visit(info.other_blues_num);
       return true;
-    case 1532:
+    case vfb::kFamilyBluesCount:
       visit(info.family_blues_num);
       return true;
-    case 1533:
+    case vfb::kFamilyOtherBluesCount:
       visit(info.family_other_blues_num);
       return true;
-    case 1534:
+    case vfb::kStemSnapHCount:
       visit(info.stem_snap_h_num);
       return true;
-    case 1535:
+    case vfb::kStemSnapVCount:
       visit(info.stem_snap_v_num);
       return true;
-    case 1267:
+    case vfb::kFontStyle:
       visit(info.font_style);
       return true;
-    case tag::kPclId:
+    case vfb::kPclId:
       visit(info.pcl_id);
       return true;
-    case tag::kVpId:
+    case vfb::kVpId:
       visit(info.vp_id);
       return true;
-    case tag::kMsId:
-    case tag::kOldMsId:
+    case vfb::kMsId:
+    case vfb::kOldMsId:
       visit(info.ms_id);
       return true;
-    case tag::kHheaLineGap:
+    case vfb::kHheaLineGap:
       visit(tt.hhea_line_gap);
       return true;
-    case tag::kHheaAscender:
+    case vfb::kHheaAscender:
       visit(tt.hhea_ascender);
       return true;
-    case tag::kHheaDescender:
+    case vfb::kHheaDescender:
       visit(tt.hhea_descender);
       return true;
     default:
@@ -225,19 +193,19 @@ bool VisitU16Field(Font& font, uint16_t t, Visit&& visit) {
 // -1 for records without a bound.
 int32_t CountLimit(uint16_t t) {
   switch (t) {
-    case 1530:
+    case vfb::kBlueValuesCount:
       return 14;
-    case 1531:
+    case vfb::kOtherBluesCount:
       return 10;
-    case 1532:
+    case vfb::kFamilyBluesCount:
       return 14;
-    case 1533:
+    case vfb::kFamilyOtherBluesCount:
       return 10;
-    case 1534:
+    case vfb::kStemSnapHCount:
       return 12;
-    case 1535:
+    case vfb::kStemSnapVCount:
       return 12;
-    case 1134:
+    case vfb::kXuidCount:
       return kXuidValues;
     default:
       return -1;
@@ -248,13 +216,13 @@ int32_t CountLimit(uint16_t t) {
 int32_t* OldMasterMetric(FONT& font, uint16_t t) {
   MASTERINFO& m = font.masters.masters[0];
   switch (t) {
-    case tag::kOldAscender:
+    case vfb::kOldAscender:
       return &m.ascender;
-    case tag::kOldDescender:
+    case vfb::kOldDescender:
       return &m.descender;
-    case tag::kOldCapHeight:
+    case vfb::kOldCapHeight:
       return &m.cap_height;
-    case tag::kOldXHeight:
+    case vfb::kOldXHeight:
       return &m.x_height;
     default:
       return nullptr;
@@ -414,12 +382,11 @@ int SAVESTREAM::WriteFontInfo(const FONT& font) {
     return encode(payload) && WritePayloadRecord(t);
   };
 
-  if (!WriteRecord(tag::kInfoOpen, nullptr, 0)) return 0;
-  if (!WriteString(tag::kFontName, info.font_name.Get())) return 0;
+  if (!WriteRecord(vfb::kFontInfoBlock, nullptr, 0)) return 0;
+  if (!WriteString(vfb::kFontName, info.font_name.Get())) return 0;
 
   if (full) {
-    int32_t masters =
-        font.mm_space ? std::clamp(font.mm_space->master_count, 1, MMSPACE::kMaxMasters) : 1;
+    const int32_t masters = FontMasters(font);
     std::vector<uint8_t> weights;
     for (int32_t m = 0; m < masters; ++m)
       PutDouble(weights, info.weight_vector.x[m]);
@@ -430,28 +397,29 @@ int SAVESTREAM::WriteFontInfo(const FONT& font) {
     for (int32_t v : info.xuid)
       PutU32(xuid, uint32_t(v));
 
-    if (!WriteU16Record(tag::kMasterCount, masters) || !writeRaw(tag::kBlendWeights, weights) ||
-        !writeRaw(tag::kUniqueId, uniqueId) || !writeStrings(kNameStrings) ||
-        !writeU16(std::initializer_list<uint16_t>{1034}) || !writeRaw(tag::kItalicAngle, italic) ||
-        !writeRaw(tag::kSlantAngle, slant) ||
-        !writeU16(std::initializer_list<uint16_t>{1030, 1031, 1054}) ||
-        !WriteRecord(tag::kPanose, info.panose, sizeof info.panose) ||
+    if (!WriteU16Record(vfb::kMasterCount, masters) || !writeRaw(vfb::kBlendWeights, weights) ||
+        !writeRaw(vfb::kUniqueId, uniqueId) || !writeStrings(kNameStrings) ||
+        !writeU16(std::initializer_list<uint16_t>{vfb::kIsFixedPitch}) ||
+        !writeRaw(vfb::kItalicAngle, italic) || !writeRaw(vfb::kSlantAngle, slant) ||
+        !writeU16(std::initializer_list<uint16_t>{vfb::kUnderlinePosition, vfb::kUnderlineThickness,
+                                                  vfb::kMsCharset}) ||
+        !WriteRecord(vfb::kPanose, info.panose, sizeof info.panose) ||
         !writeStrings(kStyleStrings) ||
-        !WriteRecord(tag::kVendor, info.vendor, sizeof info.vendor) ||
-        !writeRaw(tag::kXuid, xuid) || !writeU16(kVersionValues))
+        !WriteRecord(vfb::kVendor, info.vendor, sizeof info.vendor) ||
+        !writeRaw(vfb::kXuid, xuid) || !writeU16(kVersionValues))
       return 0;
     auto collection = [&](BINSTREAM& s) {
       WriteCollection(s, font.collection);
       return s.GetSize() <= s.Capacity();
     };
-    if (!writeStream(tag::kCollection, collection)) return 0;
+    if (!writeStream(vfb::kCollection, collection)) return 0;
   }
 
   if (!writeU16(kHintingCounts)) return 0;
-  if (info.pcl_id != 0 && !WriteU16Record(tag::kPclId, info.pcl_id)) return 0;
-  if (info.vp_id != 0 && !WriteU16Record(tag::kVpId, info.vp_id)) return 0;
-  if (!WriteU16Record(tag::kMsId, info.ms_id)) return 0;
-  if (!info.pcl_chars_set.IsNull() && !WriteString(tag::kPclCharsSet, info.pcl_chars_set.Get()))
+  if (info.pcl_id != 0 && !WriteU16Record(vfb::kPclId, info.pcl_id)) return 0;
+  if (info.vp_id != 0 && !WriteU16Record(vfb::kVpId, info.vp_id)) return 0;
+  if (!WriteU16Record(vfb::kMsId, info.ms_id)) return 0;
+  if (!info.pcl_chars_set.IsNull() && !WriteString(vfb::kPclCharsSet, info.pcl_chars_set.Get()))
     return 0;
 
   std::vector<uint8_t> gasp, ranges;
@@ -461,40 +429,39 @@ int SAVESTREAM::WriteFontInfo(const FONT& font) {
   }
   for (uint32_t word : tt.unicode_ranges)
     PutU32(ranges, word);
-  if (!writeRaw(tag::kCvt, tt.cvt) || !writeRaw(tag::kPrep, tt.prep) ||
-      !writeRaw(tag::kFpgm, tt.fpgm) || !writeRaw(tag::kGasp, gasp) ||
-      !writeStream(TTINFO::kTablesTag, [&](BINSTREAM& s) { return tt.WriteTables(s); }) ||
-      !writeStream(TTINFO::kVdmxTag, [&](BINSTREAM& s) { return tt.WriteVdmx(s); }) ||
-      !writeU16(std::initializer_list<uint16_t>{tag::kHheaLineGap, tag::kHheaAscender,
-                                                tag::kHheaDescender}) ||
-      !writeStream(TTINFO::kStemThresholdsTag,
-                   [&](BINSTREAM& s) { return tt.WriteStemThresholds(s); }) ||
-      !writeStream(TTINFO::kStemWidthsTag, [&](BINSTREAM& s) { return tt.WriteStemWidths(s); }) ||
-      !writeRaw(tag::kUnicodeRanges, ranges) ||
-      !WriteU16Record(tag::kCompilerParam1, tt.hinting_compiler_params[0]) ||
-      !WriteU16Record(tag::kCompilerParam2, tt.hinting_compiler_params[1]) ||
-      !WriteU16Record(tag::kCompilerParam3, tt.hinting_compiler_params[2]) ||
-      !writeStream(TTINFO::kPPMRecordsTag, [&](BINSTREAM& s) { return tt.WritePPMRecords(s); }) ||
-      !writeStream(TTINFO::kNameRecordsTag, [&](BINSTREAM& s) { return tt.WriteNameRecords(s); }))
+  if (!writeRaw(vfb::kCvt, tt.cvt) || !writeRaw(vfb::kPrep, tt.prep) ||
+      !writeRaw(vfb::kFpgm, tt.fpgm) || !writeRaw(vfb::kGasp, gasp) ||
+      !writeStream(vfb::kTrueTypeTables, [&](BINSTREAM& s) { return tt.WriteTables(s); }) ||
+      !writeStream(vfb::kVdmx, [&](BINSTREAM& s) { return tt.WriteVdmx(s); }) ||
+      !writeU16(std::initializer_list<uint16_t>{vfb::kHheaLineGap, vfb::kHheaAscender,
+                                                vfb::kHheaDescender}) ||
+      !writeStream(vfb::kStemThresholds, [&](BINSTREAM& s) { return tt.WriteStemThresholds(s); }) ||
+      !writeStream(vfb::kStemWidths, [&](BINSTREAM& s) { return tt.WriteStemWidths(s); }) ||
+      !writeRaw(vfb::kUnicodeRanges, ranges) ||
+      !WriteU16Record(vfb::kCompilerParam1, tt.hinting_compiler_params[0]) ||
+      !WriteU16Record(vfb::kCompilerParam2, tt.hinting_compiler_params[1]) ||
+      !WriteU16Record(vfb::kCompilerParam3, tt.hinting_compiler_params[2]) ||
+      !writeStream(vfb::kPPMRecords, [&](BINSTREAM& s) { return tt.WritePPMRecords(s); }) ||
+      !writeStream(vfb::kNameRecords, [&](BINSTREAM& s) { return tt.WriteNameRecords(s); }))
     return 0;
   auto pcl = [&](BINSTREAM& s) {
     WritePcl(s, font.pclt);
     return s.GetSize() <= s.Capacity();
   };
-  if (!writeStream(tag::kPcl, pcl) || !WriteU16Record(tag::kPclOption, font.pcl_option) ||
-      !writeRaw(tag::kCustomData, font.customdata))
+  if (!writeStream(vfb::kPcl, pcl) || !WriteU16Record(vfb::kPclOption, font.pcl_option) ||
+      !writeRaw(vfb::kFontCustomData, font.customdata))
     return 0;
 
   for (const TT_CUSTOM_TABLE& table : font.truetypetables) {
     std::vector<uint8_t> bytes;
     PutU32(bytes, uint32_t(table.tag));
     bytes.insert(bytes.end(), table.data.begin(), table.data.end());
-    if (!writeRaw(tag::kCustomTable, bytes)) return 0;
+    if (!writeRaw(vfb::kCustomTable, bytes)) return 0;
   }
-  if (font.ot_data && !WriteString(tag::kFeatureText, font.ot_data->feature_text.Get())) return 0;
+  if (font.ot_data && !WriteString(vfb::kFeatureText, font.ot_data->feature_text.Get())) return 0;
   for (const OWNED_STRING& text : font.classes)
-    if (!WriteString(tag::kGlyphClass, text.Get())) return 0;
-  return WriteRecord(tag::kInfoClose, nullptr, 0);
+    if (!WriteString(vfb::kGlyphClass, text.Get())) return 0;
+  return WriteRecord(vfb::kFontInfoEnd, nullptr, 0);
 }
 
 int OPENSTREAM::ReadFontInfo(FONT& font) {
@@ -509,7 +476,7 @@ int OPENSTREAM::ReadFontInfo(FONT& font) {
     uint16_t t = 0;
     uint32_t length = 0;
     if (!ReadRecordHeader(&t, &length)) return 0;
-    if (t == tag::kInfoClose) break;
+    if (t == vfb::kFontInfoEnd) break;
     // The end of the file inside the block: the block was cut short.
     if (t == vfb::kEndOfFile) return 0;
     // No payload may promise more than the file holds; this also bounds
@@ -535,7 +502,7 @@ int OPENSTREAM::ReadFontInfo(FONT& font) {
           if (ok) field = value;
         })) {
       if (!ok) return 0;
-      if (t == tag::kHheaAscender || t == tag::kHheaDescender) carried_hhea = true;
+      if (t == vfb::kHheaAscender || t == vfb::kHheaDescender) carried_hhea = true;
       continue;
     }
     if (int32_t* metric = OldMasterMetric(font, t)) {
@@ -546,14 +513,14 @@ int OPENSTREAM::ReadFontInfo(FONT& font) {
     }
 
     switch (t) {
-      case tag::kMasterCount: {
+      case vfb::kMasterCount: {
         uint16_t v;
         if (!ReadU16(length, &v) || v < 1 || v > MMSPACE::kMaxMasters) return 0;
         font.mm_space->master_count = v;
         masters = v;
         break;
       }
-      case tag::kBlendWeights: {
+      case vfb::kBlendWeights: {
         info.weight_vector.count = masters;
         if (length != uint32_t(masters) * 8) {
           if (!Skip(length)) return 0;
@@ -565,38 +532,38 @@ int OPENSTREAM::ReadFontInfo(FONT& font) {
           info.weight_vector.x[m] = GetDouble(bytes + 8 * m);
         break;
       }
-      case tag::kUniqueId:
+      case vfb::kUniqueId:
         if (!ReadValueOver(*this, length, &info.unique_id)) return 0;
         break;
-      case tag::kItalicAngle:
+      case vfb::kItalicAngle:
         if (!ReadValueOver(*this, length, &info.italic_angle)) return 0;
         break;
-      case tag::kSlantAngle:
+      case vfb::kSlantAngle:
         if (!ReadValueOver(*this, length, &info.slant_angle)) return 0;
         break;
-      case tag::kPanose:
+      case vfb::kPanose:
         if (!ReadOver(*this, length, info.panose, sizeof info.panose)) return 0;
         break;
-      case tag::kVendor:
+      case vfb::kVendor:
         if (!ReadOver(*this, length, reinterpret_cast<uint8_t*>(info.vendor), sizeof info.vendor))
           return 0;
         break;
-      case tag::kXuid:
+      case vfb::kXuid:
         if (!ReadXuid(*this, length, info.xuid)) return 0;
         break;
-      case tag::kCollection:
+      case vfb::kCollection:
         if (!ReadPayload(length) || !ReadCollection(payload, font.collection)) return 0;
         break;
-      case tag::kCvt:
+      case vfb::kCvt:
         if (!ReadBytes(*this, length, &tt.cvt)) return 0;
         break;
-      case tag::kPrep:
+      case vfb::kPrep:
         if (!ReadBytes(*this, length, &tt.prep)) return 0;
         break;
-      case tag::kFpgm:
+      case vfb::kFpgm:
         if (!ReadBytes(*this, length, &tt.fpgm)) return 0;
         break;
-      case tag::kGasp: {
+      case vfb::kGasp: {
         // Whole records only; a stray tail of fewer than four bytes is skipped.
         uint32_t count = length / kGaspRecordBytes;
         std::vector<uint8_t> bytes;
@@ -611,56 +578,56 @@ int OPENSTREAM::ReadFontInfo(FONT& font) {
         tt.gasp = std::move(gasp);
         break;
       }
-      case TTINFO::kTablesTag:
+      case vfb::kTrueTypeTables:
         if (!ReadPayload(length) || !tt.ReadTables(payload)) return 0;
         break;
-      case TTINFO::kVdmxTag:
+      case vfb::kVdmx:
         if (!ReadPayload(length) || !tt.ReadVdmx(payload)) return 0;
         break;
-      case TTINFO::kStemThresholdsTag:
+      case vfb::kStemThresholds:
         if (!ReadPayload(length) || !tt.ReadStemThresholds(payload)) return 0;
         break;
-      case TTINFO::kStemWidthsTag:
+      case vfb::kStemWidths:
         if (!ReadPayload(length) || !tt.ReadStemWidths(payload)) return 0;
         break;
-      case TTINFO::kStemThresholds2Tag:
+      case vfb::kOldStems:
         if (!ReadPayload(length) || !tt.ReadStemThresholds2(payload)) return 0;
         break;
-      case TTINFO::kPPMRecordsTag:
+      case vfb::kPPMRecords:
         if (!ReadPayload(length) || !tt.ReadPPMRecords(payload)) return 0;
         break;
-      case TTINFO::kNameRecordsTag:
+      case vfb::kNameRecords:
         if (!ReadPayload(length) || !tt.ReadNameRecords(payload)) return 0;
         break;
-      case tag::kUnicodeRanges: {
+      case vfb::kUnicodeRanges: {
         uint8_t bytes[kUnicodeRangeWords * 4];
         if (length != sizeof bytes || !Read(bytes, length)) return 0;
         for (int k = 0; k < kUnicodeRangeWords; ++k)
           tt.unicode_ranges[k] = GetU32(bytes + 4 * k);
         break;
       }
-      case tag::kCompilerParam1:
-      case tag::kCompilerParam2:
-      case tag::kCompilerParam3: {
+      case vfb::kCompilerParam1:
+      case vfb::kCompilerParam2:
+      case vfb::kCompilerParam3: {
         uint16_t v;
         if (!ReadU16(length, &v)) return 0;
-        int k = t == tag::kCompilerParam1 ? 0 : t == tag::kCompilerParam2 ? 1 : 2;
+        int k = t == vfb::kCompilerParam1 ? 0 : t == vfb::kCompilerParam2 ? 1 : 2;
         tt.hinting_compiler_params[k] = v;
         break;
       }
-      case tag::kPcl:
+      case vfb::kPcl:
         if (!ReadPayload(length) || !ReadPcl(payload, font.pclt)) return 0;
         break;
-      case tag::kPclOption: {
+      case vfb::kPclOption: {
         uint16_t v;
         if (!ReadU16(length, &v)) return 0;
         font.pcl_option = int16_t(v);
         break;
       }
-      case tag::kCustomData:
+      case vfb::kFontCustomData:
         if (!ReadBytes(*this, length, &font.customdata)) return 0;
         break;
-      case tag::kCustomTable: {
+      case vfb::kCustomTable: {
         if (length < kTableTagBytes) return 0;
         uint8_t tableTag[kTableTagBytes];
         TT_CUSTOM_TABLE table;
@@ -671,11 +638,11 @@ int OPENSTREAM::ReadFontInfo(FONT& font) {
         font.truetypetables.push_back(std::move(table));
         break;
       }
-      case tag::kFeatureText:
+      case vfb::kFeatureText:
         font.ot_data = std::make_unique<OT_DATA>();
         if (!ReadString(&font.ot_data->feature_text, length)) return 0;
         break;
-      case tag::kGlyphClass: {
+      case vfb::kGlyphClass: {
         OWNED_STRING text;
         if (!ReadString(&text, length)) return 0;
         if (!text.IsNull()) font.classes.push_back(std::move(text));

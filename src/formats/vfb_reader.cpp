@@ -10,36 +10,19 @@
 #include <vector>
 
 #include "formats/vfb.h"
+#include "formats/vfb_tags.h"
 #include "model/contour.h"
 #include "model/font.h"
-#include "model/points.h"
 #include "model/fontinfo.h"
 #include "model/glyph.h"
+#include "model/guides.h"
+#include "model/hints.h"
 #include "model/mmspace.h"
+#include "model/points.h"
 #include "model/ttinfo.h"
 #include "model/weightvector.h"
 
 namespace {
-
-// Record tags the record loop dispatches.
-constexpr uint16_t kFontInfoBlock = 257;
-constexpr uint16_t kFontInfoEnd = 513;
-constexpr uint16_t kEncodingBlock = 262;
-constexpr uint16_t kSecondEncodingBlock = 268;
-constexpr uint16_t kMultipleMasterBlock = 271;
-constexpr uint16_t kKerningBlock = 272;
-constexpr uint16_t kDefaultGlyph = 1066;
-constexpr uint16_t kFontGuides = 1294;
-constexpr uint16_t kFontMask = 1295;
-constexpr uint16_t kWindowState = 1742;
-constexpr uint16_t kExportParams = 1743;
-constexpr uint16_t kExportFlags = 1744;
-constexpr uint16_t kGlyphGroup = 1236;
-constexpr uint16_t kSecondGlyphGroup = 1239;
-constexpr uint16_t kUnicodes = 1250;
-constexpr uint16_t kFirstGlyphRecord = 2001;  // the binary glyph
-constexpr uint16_t kLastGlyphRecord = 2020;
-constexpr uint16_t kFontName = 1026;
 
 // The glyph list holds this many slots before it first grows while reading,
 // and then grows by the step.
@@ -142,6 +125,77 @@ void InsertMissingOnCurveNodes(GLYPH& glyph) {
     glyph.ShiftNodeRefs(nullptr, *it, 1);
 }
 
+// Widening keeps master m of the glyph for m below its count and gives every
+// master beyond it master 0's value.
+int32_t SourceMaster(int32_t m, int32_t had) {
+  return m < had ? m : 0;
+}
+
+bool WidenOutline(CONTOUR& outline, int32_t masters) {
+  const int32_t had = outline.Masters();
+  CONTOUR wide(masters);
+  const NODE* node = outline.NodeCount() > 0 ? outline.GetNode(0) : nullptr;
+  for (int32_t i = 0; i < outline.NodeCount() && !wide.Error(); ++i) {
+    NODE_BUFFER b;
+    b.node.header = node->header;
+    for (int k = 0; k < node->PointCount(); ++k)
+      for (int32_t m = 0; m < masters; ++m)
+        b.node.SetPoint(k, node->Point(k, SourceMaster(m, had), had), m, masters);
+    wide.AppendNode(&b.node);
+    if (i + 1 < outline.NodeCount()) node = NextNode(node, had);
+  }
+  if (wide.Error() || wide.NodeCount() != outline.NodeCount()) return false;
+  outline.Adopt(wide);
+  return true;
+}
+
+// Every value array of the glyph that is laid out per master takes the new
+// count, so that nothing walking the font's masters reads past a glyph's data.
+bool WidenGlyph(GLYPH& glyph, int32_t masters) {
+  const int32_t had = glyph.Masters();
+  std::vector<int32_t> pairs;
+  for (int32_t m = 0; m < masters; ++m)
+    pairs.insert(pairs.end(), 2, SourceMaster(m, had));
+
+  if (!WidenOutline(glyph, masters)) return false;
+  for (int32_t m = had; m < masters; ++m)
+    glyph.metrics[size_t(m)] = glyph.metrics[0];
+  if (glyph.hints) {
+    std::unique_ptr<HINTSET> wide = glyph.hints->Remaster(masters, pairs.data(), 0.0);
+    if (!wide) return false;
+    glyph.hints = std::move(wide);
+  }
+  if (glyph.guides) {
+    std::unique_ptr<GUIDESET> wide = glyph.guides->Remaster(masters, pairs.data(), 0.0);
+    if (!wide) return false;
+    glyph.guides = std::move(wide);
+  }
+  if (glyph.components) {
+    for (int32_t i = 0; i < glyph.components->count; ++i) {
+      SEACDATA& c = glyph.components->data()[i];
+      for (int32_t m = had; m < masters; ++m) {
+        c.delta[m] = c.delta[0];
+        c.scale[m] = c.scale[0];
+      }
+    }
+  }
+  if (glyph.kerningValues) {
+    const EXARRAY<int16_t>& old = *glyph.kerningValues;
+    auto wide = std::make_unique<EXARRAY<int16_t>>();
+    wide->width = masters;
+    wide->Init(true);
+    if (old.count > 0) wide->ElementAtGrow(old.count - 1);
+    for (int32_t i = 0; i < old.count; ++i) {
+      const int16_t* from = old.data() + int64_t(i) * old.width;
+      int16_t* to = wide->data() + int64_t(i) * masters;
+      for (int32_t m = 0; m < masters; ++m)
+        to[m] = from[SourceMaster(m, old.width)];
+    }
+    glyph.kerningValues = std::move(wide);
+  }
+  return true;
+}
+
 // Stems that stand for the PostScript stem snaps take their widths from
 // master 0 and are named after them when unnamed.
 void MatchStemsToSnaps(EXARRAY<TTINFO_STEMRECORD>& stems, const int32_t* snaps, int32_t snapCount,
@@ -190,6 +244,25 @@ void RepairFont(FONT& font, bool carriedHhea, const std::string& path) {
 
 }  // namespace
 
+int32_t FontMasters(const FONT& font) {
+  return font.mm_space ? std::clamp(font.mm_space->master_count, 1, kMaxMasters) : 1;
+}
+
+int OPENSTREAM::MatchMasters(GLYPH& glyph, int32_t masters) {
+  if (glyph.Masters() == masters) return 1;
+  if (glyph.Masters() > masters) return 0;
+  return WidenGlyph(glyph, masters) ? 1 : 0;
+}
+
+int OPENSTREAM::MatchMasters(FONT& font) {
+  const int32_t masters = FontMasters(font);
+  for (int32_t i = 0; i < font.glyphs.count; ++i) {
+    GLYPH* glyph = font.glyphs.data()[i];
+    if (glyph && !MatchMasters(*glyph, masters)) return 0;
+  }
+  return 1;
+}
+
 OPENSTREAM::OPENSTREAM(const char* path, int mode)
     : TAGSTREAMI(path, mode), subroutines(kOldSubroutines) {
   code_to_glyph.fill(-1);
@@ -236,32 +309,32 @@ int OPENSTREAM::ReadFont(FONT** fontSlot, FONT** second, uint32_t flags) {
     auto opener = [&] { return length == 0 || Skip(length); };
     int ok = 1;
     switch (tag) {
-      case kFontInfoBlock:
+      case vfb::kFontInfoBlock:
         ok = opener() && ReadFontInfo(font);
         break;
-      case kEncodingBlock:
+      case vfb::kEncodingBlock:
         ok = opener() && ReadEncoding(font);
         break;
-      case kSecondEncodingBlock:
+      case vfb::kSecondEncodingBlock:
         ok = opener() && ReadEncoding(secondTarget());
         break;
-      case kMultipleMasterBlock:
+      case vfb::kMultipleMasterBlock:
         if (flags & kRefuseMultipleMaster) return 0;
         ok = opener() && ReadMultipleMaster(font);
         break;
-      case kKerningBlock:
+      case vfb::kKerningBlock:
         ok = opener() && ReadKerning(font);
         break;
-      case kDefaultGlyph:
-      case kFontGuides:
-      case kFontMask:
-      case kWindowState:
-      case kExportParams:
-      case kExportFlags:
+      case vfb::kDefaultGlyph:
+      case vfb::kFontGuides:
+      case vfb::kFontMask:
+      case vfb::kWindowState:
+      case vfb::kExportParams:
+      case vfb::kExportFlags:
         ok = ReadFontRecord(font, tag, length);
         break;
-      case kGlyphGroup:
-      case kSecondGlyphGroup: {
+      case vfb::kGroupOpen:
+      case vfb::kSecondGroupOpen: {
         if (!opener()) return 0;
         GLYPH* glyph = nullptr;
         if (!ReadGlyphGroup(&glyph) || !glyph) {
@@ -269,7 +342,7 @@ int OPENSTREAM::ReadFont(FONT** fontSlot, FONT** second, uint32_t flags) {
           return 0;
         }
         // Either group's glyph takes the records that follow it.
-        if (tag == kGlyphGroup)
+        if (tag == vfb::kGroupOpen)
           font.glyphs.Append(&glyph, 1);
         else
           secondTarget().glyphs.Append(&glyph, 1);
@@ -282,7 +355,8 @@ int OPENSTREAM::ReadFont(FONT** fontSlot, FONT** second, uint32_t flags) {
         ok = length == 0 || Skip(length);
         break;
       default:
-        if (tag == kUnicodes || (tag >= kFirstGlyphRecord && tag <= kLastGlyphRecord))
+        if (tag == vfb::kUnicodes ||
+            (tag >= vfb::kFirstGlyphRecord && tag <= vfb::kLastGlyphRecord))
           ok = ReadGlyphRecord(font, tag, length, &current);
         else
           ok = length == 0 || Skip(length);
@@ -291,6 +365,9 @@ int OPENSTREAM::ReadFont(FONT** fontSlot, FONT** second, uint32_t flags) {
     if (!ok) return 0;
   }
 
+  // The second font's master count is not in the file, so only the main
+  // font's glyphs can be held to theirs.
+  if (!MatchMasters(font)) return 0;
   RepairFont(font, carried_hhea, file_name);
   return good() ? 1 : 0;
 }
@@ -304,8 +381,8 @@ int OPENSTREAM::ReadFontName(char* out, size_t size) {
     uint16_t tag = 0;
     uint32_t length = 0;
     if (!ReadRecordHeader(&tag, &length)) break;
-    if (tag == vfb::kEndOfFile || tag == vfb::kEndOfFont || tag == kFontInfoEnd) break;
-    if (tag == kFontName) {
+    if (tag == vfb::kEndOfFile || tag == vfb::kEndOfFont || tag == vfb::kFontInfoEnd) break;
+    if (tag == vfb::kFontName) {
       // Longer names are cut to the buffer; the rest of the record is passed over.
       const uint32_t kept = std::min<uint32_t>(length, kNameBuffer - 1);
       if (!Read(name, kept)) {

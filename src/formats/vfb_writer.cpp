@@ -1,14 +1,9 @@
 // The whole-font writer of the native file: the order of the blocks and
 // records of one font (and of an optional second font).
 #include "formats/vfb.h"
+#include "formats/vfb_tags.h"
 #include "model/font.h"
 #include "model/glyph.h"
-
-namespace {
-
-constexpr uint16_t kEmptyGlyphSlot = 2006;
-
-}  // namespace
 
 SAVESTREAM::SAVESTREAM(const char* path, int mode) : TAGSTREAMO(path, mode) {}
 
@@ -29,7 +24,7 @@ int SAVESTREAM::WriteFont(FONT* font, FONT* second) {
 
     for (int32_t i = 0; i < font->glyphs.count; ++i) {
       GLYPH* glyph = font->glyphs.data()[i];
-      if (!(glyph ? WriteGlyph(glyph, false) : WriteRecord(kEmptyGlyphSlot, nullptr, 0)))
+      if (!(glyph ? WriteGlyph(glyph, false) : WriteRecord(vfb::kEmptySlot, nullptr, 0)))
         return false;
     }
 

@@ -424,7 +424,8 @@ int ReadImageFromStream(IMAGE& image, BINSTREAM& s) {
   if (s.ReadPastEnd()) return 0;
   if (w < 0 || h < 0 || w > IMAGE::kMaxSide || h > IMAGE::kMaxSide) return 0;
   if (n < 0 || n > s.BytesLeft()) return 0;
-  // Refuse a size the packed bytes could never fill before allocating it.
+  // A size the packed bytes could never fill is not a short form but a wrong
+  // one; refusing it also keeps a small record from allocating a large image.
   if (ImageBytes(w, h) > MostUnpackedBytes(n)) return 0;
   if (n == 0) {
     // Only an image without bytes packs to nothing; keep its size.

@@ -119,9 +119,11 @@ class BITMAPSET : public RECORD_ARRAY<GLYPHBITMAP> {
 // image without bits is written as the empty image. 0 when the bits could not
 // be packed (the form written then does not read back).
 int WriteImageToStream(const IMAGE& image, BINSTREAM& s);
-// Reads that form into the image. 1 when read; 0 when a side is negative or
-// above IMAGE::kMaxSide, the byte count is negative or runs past the stream's
-// data, or the packed bytes do not decode to exactly the image's bytes; the
-// image is then left empty. Nothing is allocated before the counts are known
-// to fit the bytes left.
+// Reads that form into the image. Packed bytes that stop short of the image,
+// or run past it, fill what they cover and leave the rest of the image zero
+// (PACKEDIMAGE::Unpack): 1. 0 when the form's sizes are impossible: a side
+// negative or above IMAGE::kMaxSide, a byte count that is negative or runs
+// past the stream's data, or more image bytes than that many packed bytes
+// could ever describe; the image is then left empty. Nothing is allocated
+// before the counts are known to fit the bytes left.
 int ReadImageFromStream(IMAGE& image, BINSTREAM& s);

@@ -101,23 +101,25 @@ int PACKEDIMAGE::Unpack(IMAGE& image) const {
   }
   if (!image.bits) return 0;
   const int32_t size = image.dataSize;
+  // Bytes no packet reaches must not keep what the allocator left there.
+  if (size > 0) std::memset(image.bits, 0, size_t(size));
   int32_t in = 0;
   int32_t out = 0;
   while (in < byteCount) {
     const int32_t header = int8_t(bytes[in]);
     if (header >= 0) {
       const int32_t k = header + 1;
-      if (k > byteCount - in - 1 || k > size - out) return 0;
+      if (k > byteCount - in - 1 || k > size - out) break;
       std::memcpy(image.bits + out, bytes + in + 1, size_t(k));
       in += 1 + k;
       out += k;
     } else {
       const int32_t k = 1 - header;
-      if (byteCount - in < 2 || k > size - out) return 0;
+      if (byteCount - in < 2 || k > size - out) break;
       std::memset(image.bits + out, bytes[in + 1], size_t(k));
       in += 2;
       out += k;
     }
   }
-  return out == size ? 1 : 0;
+  return 1;
 }

@@ -31,12 +31,13 @@ class PACKEDIMAGE {
   // Refers to packed bytes owned by someone else, who keeps them alive.
   virtual void Attach(int32_t w, int32_t h, int32_t n, const uint8_t* data);
 
-  // Without packed bytes nothing happens. Otherwise creates the image at the
-  // stored size and fills it packet by packet, stopping at a packet that would
-  // run past the packed bytes or the image's bytes (the rest of the image is
-  // left as created). Returns 1 when the packets decoded to exactly the image's
-  // bytes (nothing for a form without image bytes), else 0; 0 also when the
-  // image could not be created, which then stays empty.
+  // Without packed bytes nothing happens: 1 for a form without image bytes,
+  // else 0. Otherwise creates the image at the stored size, all zero, and
+  // fills it packet by packet, stopping at a packet that would run past the
+  // packed bytes or the image's bytes: a damaged or short form keeps the bytes
+  // it covers and leaves the rest zero, and packets after a full image are
+  // ignored. Returns 1 then; 0 when the image could not be created, which
+  // then stays empty.
   int Unpack(IMAGE& image) const;
 
  private:

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "formats/vfb.h"
+#include "formats/vfb_tags.h"
 #include "model/contour.h"
 #include "model/encoding.h"
 #include "model/font.h"
@@ -100,7 +101,7 @@ class OldFile {
   OldFile& Name(int code, const std::string& name) {
     Bytes payload = Shorts({code});
     payload.insert(payload.end(), name.begin(), name.end());
-    return Record(1500, payload);
+    return Record(vfb::kEncodingName, payload);
   }
   OldFile& Append(const OldFile& other) {
     bytes.insert(bytes.end(), other.bytes.begin(), other.bytes.end());
@@ -289,31 +290,43 @@ TEST(VfaReaderTest, CallsCannotExpandWithoutBound) {
 
 TEST(VfaReaderTest, ReadsSubroutineLists) {
   OldFile list;
-  list.U16(1300, 2).Record(1201, Points({{1, 2, 0x00}})).Marker(1290);  // unknown: skipped
-  list.U16(1300, 5000).Record(1201, Points({{3, 4, 0x10}, {5, 6, 0x00}})).Marker(1306);
+  list.U16(vfb::kSubroutineIndex, 2)
+      .Record(vfb::kOldPoints, Points({{1, 2, 0x00}}))
+      .Marker(1290);  // unknown: skipped
+  list.U16(vfb::kSubroutineIndex, 5000)
+      .Record(vfb::kOldPoints, Points({{3, 4, 0x10}, {5, 6, 0x00}}))
+      .Marker(vfb::kSubroutineEnd);
   auto stream = Open(list.bytes);
   ASSERT_EQ(stream->ReadSubroutines(), 1);
   EXPECT_EQ(stream->subroutines[2], Points({{1, 2, 0x00}}));
   ASSERT_EQ(stream->subroutines.size(), 5001u);  // grown for the index
   EXPECT_EQ(stream->subroutines[5000].size(), 10u);
 
-  auto largest =
-      Open(OldFile().U16(1300, 65535).Record(1201, Points({{0, 0, 0}})).Marker(1306).bytes);
+  auto largest = Open(OldFile()
+                          .U16(vfb::kSubroutineIndex, 65535)
+                          .Record(vfb::kOldPoints, Points({{0, 0, 0}}))
+                          .Marker(vfb::kSubroutineEnd)
+                          .bytes);
   ASSERT_EQ(largest->ReadSubroutines(), 1);
   EXPECT_EQ(largest->subroutines.size(), 65536u);
 }
 
 TEST(VfaReaderTest, RefusesMalformedSubroutineLists) {
   const std::pair<const char*, OldFile> cases[] = {
-      {"data without an index", OldFile().Record(1201, Points({{0, 0, 0}})).Marker(1306)},
+      {"data without an index",
+       OldFile().Record(vfb::kOldPoints, Points({{0, 0, 0}})).Marker(vfb::kSubroutineEnd)},
       {"index used twice", OldFile()
-                               .U16(1300, 1)
-                               .Record(1201, Points({{0, 0, 0}}))
-                               .Record(1201, Points({{0, 0, 0}}))
-                               .Marker(1306)},
-      {"data not whole records", OldFile().U16(1300, 1).Record(1201, Bytes(7, 0)).Marker(1306)},
-      {"index of the wrong length", OldFile().Record(1300, Bytes(4, 0)).Marker(1306)},
-      {"file ends inside the list", OldFile().U16(1300, 1)},
+                               .U16(vfb::kSubroutineIndex, 1)
+                               .Record(vfb::kOldPoints, Points({{0, 0, 0}}))
+                               .Record(vfb::kOldPoints, Points({{0, 0, 0}}))
+                               .Marker(vfb::kSubroutineEnd)},
+      {"data not whole records", OldFile()
+                                     .U16(vfb::kSubroutineIndex, 1)
+                                     .Record(vfb::kOldPoints, Bytes(7, 0))
+                                     .Marker(vfb::kSubroutineEnd)},
+      {"index of the wrong length",
+       OldFile().Record(vfb::kSubroutineIndex, Bytes(4, 0)).Marker(vfb::kSubroutineEnd)},
+      {"file ends inside the list", OldFile().U16(vfb::kSubroutineIndex, 1)},
   };
   for (const auto& [name, file] : cases) {
     SCOPED_TRACE(name);
@@ -326,20 +339,20 @@ TEST(VfaReaderTest, RefusesMalformedSubroutineLists) {
 
 TEST(VfaReaderTest, ReadsOlderPostScriptValues) {
   OldFile block;
-  block.Record(1100, Shorts({-15, 0, 700, 715}))
-      .Record(1101, Shorts({-250, -235}))
-      .Record(1102, Shorts({-10, 0}))
-      .Record(1103, Shorts({-260, -245}))
-      .Record(1104, Floats({0.0625f}))
-      .U16(1105, 9)
-      .U16(1106, -2)
-      .Record(1107, Floats({81.9f}))
-      .Record(1108, Floats({-92.7f}))
-      .Record(1109, Floats({80.6f, 90.0f}))
-      .Record(1110, Floats({100.0f}))
-      .U16(1111, 1)
+  block.Record(vfb::kBlueValues, Shorts({-15, 0, 700, 715}))
+      .Record(vfb::kOtherBlues, Shorts({-250, -235}))
+      .Record(vfb::kFamilyBlues, Shorts({-10, 0}))
+      .Record(vfb::kFamilyOtherBlues, Shorts({-260, -245}))
+      .Record(vfb::kBlueScale, Floats({0.0625f}))
+      .U16(vfb::kBlueShift, 9)
+      .U16(vfb::kBlueFuzz, -2)
+      .Record(vfb::kStdHW, Floats({81.9f}))
+      .Record(vfb::kStdVW, Floats({-92.7f}))
+      .Record(vfb::kStemSnapH, Floats({80.6f, 90.0f}))
+      .Record(vfb::kStemSnapV, Floats({100.0f}))
+      .U16(vfb::kForceBold, 1)
       .Marker(1300)  // not one of the block's: skipped
-      .Marker(514);
+      .Marker(vfb::kOldInfoEnd);
   FONT font(1);
   std::strcpy(font.ttinfo.hstem_data[1].name, "kept");
   font.ttinfo.hstem_data[1].ppm[0] = 7;
@@ -380,33 +393,36 @@ TEST(VfaReaderTest, ReadsOlderPostScriptValues) {
 
 TEST(VfaReaderTest, RefusesMalformedPostScriptValues) {
   const std::pair<const char*, OldFile> cases[] = {
-      {"15 blue values", OldFile().Record(1100, Bytes(30, 0))},
-      {"11 other blues", OldFile().Record(1101, Bytes(22, 0))},
-      {"15 family blues", OldFile().Record(1102, Bytes(30, 0))},
-      {"11 family other blues", OldFile().Record(1103, Bytes(22, 0))},
-      {"odd blue values length", OldFile().Record(1100, Bytes(3, 0))},
-      {"13 horizontal stems", OldFile().Record(1109, Bytes(52, 0))},
-      {"13 vertical stems", OldFile().Record(1110, Bytes(52, 0))},
-      {"stems not whole floats", OldFile().Record(1109, Bytes(6, 0))},
-      {"blue scale of 8 bytes", OldFile().Record(1104, Bytes(8, 0))},
-      {"blue shift of 4 bytes", OldFile().Record(1105, Bytes(4, 0))},
-      {"blue fuzz of 1 byte", OldFile().Record(1106, Bytes(1, 0))},
-      {"standard stem of 2 bytes", OldFile().Record(1107, Bytes(2, 0))},
-      {"standard stem of 8 bytes", OldFile().Record(1108, Bytes(8, 0))},
-      {"force bold of 4 bytes", OldFile().Record(1111, Bytes(4, 0))},
-      {"file ends inside the block", OldFile().U16(1105, 1)},
+      {"15 blue values", OldFile().Record(vfb::kBlueValues, Bytes(30, 0))},
+      {"11 other blues", OldFile().Record(vfb::kOtherBlues, Bytes(22, 0))},
+      {"15 family blues", OldFile().Record(vfb::kFamilyBlues, Bytes(30, 0))},
+      {"11 family other blues", OldFile().Record(vfb::kFamilyOtherBlues, Bytes(22, 0))},
+      {"odd blue values length", OldFile().Record(vfb::kBlueValues, Bytes(3, 0))},
+      {"13 horizontal stems", OldFile().Record(vfb::kStemSnapH, Bytes(52, 0))},
+      {"13 vertical stems", OldFile().Record(vfb::kStemSnapV, Bytes(52, 0))},
+      {"stems not whole floats", OldFile().Record(vfb::kStemSnapH, Bytes(6, 0))},
+      {"blue scale of 8 bytes", OldFile().Record(vfb::kBlueScale, Bytes(8, 0))},
+      {"blue shift of 4 bytes", OldFile().Record(vfb::kBlueShift, Bytes(4, 0))},
+      {"blue fuzz of 1 byte", OldFile().Record(vfb::kBlueFuzz, Bytes(1, 0))},
+      {"standard stem of 2 bytes", OldFile().Record(vfb::kStdHW, Bytes(2, 0))},
+      {"standard stem of 8 bytes", OldFile().Record(vfb::kStdVW, Bytes(8, 0))},
+      {"force bold of 4 bytes", OldFile().Record(vfb::kForceBold, Bytes(4, 0))},
+      {"file ends inside the block", OldFile().U16(vfb::kBlueShift, 1)},
   };
   for (const auto& [name, file] : cases) {
     SCOPED_TRACE(name);
     OldFile block = file;
-    if (std::string(name) != "file ends inside the block") block.Marker(514);
+    if (std::string(name) != "file ends inside the block") block.Marker(vfb::kOldInfoEnd);
     FONT font(1);
     EXPECT_EQ(Open(block.bytes)->ReadOldFontInfo(font), 0);
   }
   // The largest counts are accepted.
   FONT font(1);
   OldFile full;
-  full.Record(1100, Bytes(28, 0)).Record(1101, Bytes(20, 0)).Record(1109, Bytes(48, 0)).Marker(514);
+  full.Record(vfb::kBlueValues, Bytes(28, 0))
+      .Record(vfb::kOtherBlues, Bytes(20, 0))
+      .Record(vfb::kStemSnapH, Bytes(48, 0))
+      .Marker(vfb::kOldInfoEnd);
   EXPECT_EQ(Open(full.bytes)->ReadOldFontInfo(font), 1);
   EXPECT_EQ(font.info.blue_values_num, 14);
   EXPECT_EQ(font.info.stem_snap_h_num, 12);
@@ -424,28 +440,28 @@ std::unique_ptr<GLYPH> ReadGlyph(OPENSTREAM& stream, int* result) {
 
 TEST(VfaReaderTest, ReadsGlyphRecords) {
   OldFile records;
-  records.U16(1200, 639)
-      .Record(1201, Points({{0, 0, 0x10}, {100, 0, 0x00}, {100, 100, 0x00}}))
-      .Record(1201, Points({{5, 5, 0x10}}))  // a second run adds to the outline
-      .Record(1202, Points({{1, 1, 0x10}, {2, 2, 0x00}}))
-      .Record(1203, Shorts({500, -20}))
-      .Record(1204, Shorts({250}))
-      .Record(1205, Shorts({10, 20, 30, 40}))
-      .Record(1206, Shorts({-5, 60}))
-      .Record(1208, Shorts({2}))  // before any offset: taken as it is
-      .U16(1212, 7)
-      .U16(1211, -3)
-      .Record(1208, Shorts({1, 2}))
-      .Record(1209, Shorts({1}))
-      .U16(1217, 480)  // before the width offset
-      .U16(1216, 20)
-      .U16(1217, 480)
-      .Str(1232, "temporary")
-      .Str(1250, "65, 66")
-      .Str(1250, "0 70000 67\t68\n66")  // out of range and repeated values are dropped
-      .Record(1290, Shorts({4096, 1, 2, 0, 4352, 0}))
+  records.U16(vfb::kOldGlyphCode, 639)
+      .Record(vfb::kOldPoints, Points({{0, 0, 0x10}, {100, 0, 0x00}, {100, 100, 0x00}}))
+      .Record(vfb::kOldPoints, Points({{5, 5, 0x10}}))  // a second run adds to the outline
+      .Record(vfb::kOldMaskPoints, Points({{1, 1, 0x10}, {2, 2, 0x00}}))
+      .Record(vfb::kOldHGuides, Shorts({500, -20}))
+      .Record(vfb::kOldVGuides, Shorts({250}))
+      .Record(vfb::kOldHHints, Shorts({10, 20, 30, 40}))
+      .Record(vfb::kOldVHints, Shorts({-5, 60}))
+      .Record(vfb::kSharedHHints, Shorts({2}))  // before any offset: taken as it is
+      .U16(vfb::kHHintOffset, 7)
+      .U16(vfb::kVHintOffset, -3)
+      .Record(vfb::kSharedHHints, Shorts({1, 2}))
+      .Record(vfb::kSharedVHints, Shorts({1}))
+      .U16(vfb::kOldWidth, 480)  // before the width offset
+      .U16(vfb::kWidthOffset, 20)
+      .U16(vfb::kOldWidth, 480)
+      .Str(vfb::kGlyphName, "temporary")
+      .Str(vfb::kUnicodes, "65, 66")
+      .Str(vfb::kUnicodes, "0 70000 67\t68\n66")  // out of range and repeated values are dropped
+      .Record(vfb::kOldReplacement, Shorts({4096, 1, 2, 0, 4352, 0}))
       .Marker(1299)  // unknown: skipped
-      .Marker(1231);
+      .Marker(vfb::kGlyphEnd);
   auto stream = Open(records.bytes);
   stream->hint_list_h = {uint32_t(100) | uint32_t(21) << 16,
                          uint32_t(uint16_t(-50)) | uint32_t(uint16_t(-20)) << 16};
@@ -492,7 +508,7 @@ TEST(VfaReaderTest, ReadsGlyphRecords) {
   EXPECT_EQ(stream->glyph_codes, std::vector<int32_t>{639});
 
   // The next glyph read gets the next index.
-  auto second = Open(OldFile().U16(1200, 65).Marker(1231).bytes);
+  auto second = Open(OldFile().U16(vfb::kOldGlyphCode, 65).Marker(vfb::kGlyphEnd).bytes);
   second->glyph_codes = {639, 70};
   ASSERT_TRUE(ReadGlyph(*second, &ok));
   EXPECT_EQ(second->code_to_glyph[65], 2);
@@ -513,11 +529,11 @@ TEST(VfaReaderTest, ReplacementTablesThatDoNotFitTheGlyphAreDropped) {
   for (const auto& [name, entries] : cases) {
     SCOPED_TRACE(name);
     OldFile records;
-    records.Record(1201, Points({{0, 0, 0x10}, {1, 0, 0}, {1, 1, 0}}))
-        .Record(1205, Shorts({0, 10, 50, 10}))
-        .Record(1206, Shorts({0, 10}))
-        .Record(1290, entries)
-        .Marker(1231);
+    records.Record(vfb::kOldPoints, Points({{0, 0, 0x10}, {1, 0, 0}, {1, 1, 0}}))
+        .Record(vfb::kOldHHints, Shorts({0, 10, 50, 10}))
+        .Record(vfb::kOldVHints, Shorts({0, 10}))
+        .Record(vfb::kOldReplacement, entries)
+        .Marker(vfb::kGlyphEnd);
     int ok = 0;
     auto glyph = ReadGlyph(*Open(records.bytes), &ok);
     ASSERT_EQ(ok, 1);
@@ -531,7 +547,8 @@ TEST(VfaReaderTest, ReadsBackgroundImages) {
   const uint8_t rows[8] = {0x80, 0, 0, 0, 0, 0, 0x10, 0};
   image.insert(image.end(), rows, rows + 8);
   int ok = 0;
-  auto glyph = ReadGlyph(*Open(OldFile().Record(1223, image).Marker(1231).bytes), &ok);
+  auto glyph =
+      ReadGlyph(*Open(OldFile().Record(vfb::kOldImage, image).Marker(vfb::kGlyphEnd).bytes), &ok);
   ASSERT_EQ(ok, 1);
   ASSERT_EQ(glyph->image.width, 20);
   ASSERT_EQ(glyph->image.height, 2);
@@ -555,8 +572,12 @@ TEST(VfaReaderTest, ReadsBackgroundImages) {
   };
   for (const auto& [name, payload] : skipped) {
     SCOPED_TRACE(name);
-    auto plain =
-        ReadGlyph(*Open(OldFile().Record(1223, payload).U16(1200, 5).Marker(1231).bytes), &ok);
+    auto plain = ReadGlyph(*Open(OldFile()
+                                     .Record(vfb::kOldImage, payload)
+                                     .U16(vfb::kOldGlyphCode, 5)
+                                     .Marker(vfb::kGlyphEnd)
+                                     .bytes),
+                           &ok);
     ASSERT_EQ(ok, 1);
     EXPECT_EQ(plain->image.bits, nullptr);
     EXPECT_EQ(plain->image.width, 0);
@@ -565,26 +586,27 @@ TEST(VfaReaderTest, ReadsBackgroundImages) {
 
 TEST(VfaReaderTest, RefusesMalformedGlyphRecords) {
   const std::pair<const char*, OldFile> cases[] = {
-      {"code 640", OldFile().U16(1200, 640)},
-      {"code of 4 bytes", OldFile().Record(1200, Bytes(4, 0))},
-      {"points not whole records", OldFile().Record(1201, Bytes(7, 0x10))},
-      {"mask points not whole records", OldFile().Record(1202, Bytes(4, 0))},
+      {"code 640", OldFile().U16(vfb::kOldGlyphCode, 640)},
+      {"code of 4 bytes", OldFile().Record(vfb::kOldGlyphCode, Bytes(4, 0))},
+      {"points not whole records", OldFile().Record(vfb::kOldPoints, Bytes(7, 0x10))},
+      {"mask points not whole records", OldFile().Record(vfb::kOldMaskPoints, Bytes(4, 0))},
       {"curve flagged 1, 3, 2",
-       OldFile().Record(1201, Points({{1, 1, 0x41}, {3, 3, 0x43}, {2, 2, 0x42}}))},
-      {"call of a missing subroutine", OldFile().Record(1201, Points({{9, 0, 0x50}}))},
-      {"guides of odd length", OldFile().Record(1203, Bytes(3, 0))},
-      {"hints not whole pairs", OldFile().Record(1206, Bytes(6, 0))},
-      {"shared hint index 0", OldFile().Record(1208, Shorts({0}))},
-      {"shared hint index beyond the list", OldFile().Record(1208, Shorts({3}))},
-      {"vertical shared hint beyond the list", OldFile().Record(1209, Shorts({1}))},
-      {"shared hint indexes of odd length", OldFile().Record(1208, Bytes(3, 0))},
-      {"offset of 4 bytes", OldFile().Record(1212, Bytes(4, 0))},
-      {"width of 1 byte", OldFile().Record(1217, Bytes(1, 0))},
-      {"components not whole records", OldFile().Record(1224, Bytes(27, 0))},
-      {"replacement entries not whole", OldFile().Record(1290, Bytes(6, 0))},
-      {"name of 64 bytes", OldFile().Str(1232, std::string(64, 'n'))},
-      {"file ends inside the glyph", OldFile().U16(1200, 5)},
-      {"record longer than the file", OldFile().Record(1250, Text("65")).Marker(1231)},
+       OldFile().Record(vfb::kOldPoints, Points({{1, 1, 0x41}, {3, 3, 0x43}, {2, 2, 0x42}}))},
+      {"call of a missing subroutine", OldFile().Record(vfb::kOldPoints, Points({{9, 0, 0x50}}))},
+      {"guides of odd length", OldFile().Record(vfb::kOldHGuides, Bytes(3, 0))},
+      {"hints not whole pairs", OldFile().Record(vfb::kOldVHints, Bytes(6, 0))},
+      {"shared hint index 0", OldFile().Record(vfb::kSharedHHints, Shorts({0}))},
+      {"shared hint index beyond the list", OldFile().Record(vfb::kSharedHHints, Shorts({3}))},
+      {"vertical shared hint beyond the list", OldFile().Record(vfb::kSharedVHints, Shorts({1}))},
+      {"shared hint indexes of odd length", OldFile().Record(vfb::kSharedHHints, Bytes(3, 0))},
+      {"offset of 4 bytes", OldFile().Record(vfb::kHHintOffset, Bytes(4, 0))},
+      {"width of 1 byte", OldFile().Record(vfb::kOldWidth, Bytes(1, 0))},
+      {"components not whole records", OldFile().Record(vfb::kOldComponents, Bytes(27, 0))},
+      {"replacement entries not whole", OldFile().Record(vfb::kOldReplacement, Bytes(6, 0))},
+      {"name of 64 bytes", OldFile().Str(vfb::kGlyphName, std::string(64, 'n'))},
+      {"file ends inside the glyph", OldFile().U16(vfb::kOldGlyphCode, 5)},
+      {"record longer than the file",
+       OldFile().Record(vfb::kUnicodes, Text("65")).Marker(vfb::kGlyphEnd)},
   };
   for (const auto& [name, file] : cases) {
     SCOPED_TRACE(name);
@@ -593,7 +615,7 @@ TEST(VfaReaderTest, RefusesMalformedGlyphRecords) {
     if (n == "record longer than the file") {
       records.bytes[2] = 0x40;  // 1250 now claims 64 bytes
     } else if (n != "file ends inside the glyph") {
-      records.Marker(1231);
+      records.Marker(vfb::kGlyphEnd);
     }
     auto stream = Open(records.bytes);
     stream->hint_list_h = {1, 2};
@@ -605,7 +627,9 @@ TEST(VfaReaderTest, RefusesMalformedGlyphRecords) {
   }
   // Limits that are still accepted.
   int ok = 0;
-  auto named = ReadGlyph(*Open(OldFile().Str(1232, std::string(63, 'n')).Marker(1231).bytes), &ok);
+  auto named = ReadGlyph(
+      *Open(OldFile().Str(vfb::kGlyphName, std::string(63, 'n')).Marker(vfb::kGlyphEnd).bytes),
+      &ok);
   EXPECT_EQ(ok, 1);
 }
 
@@ -614,65 +638,79 @@ TEST(VfaReaderTest, RefusesMalformedGlyphRecords) {
 
 // A small font: information, older PostScript values, shared hints, a
 // subroutine, an encoding and three glyphs, one of them a composite.
-OldFile SampleFont() {
+// A font of three glyphs; `masters` other than 1 is given to the font by a
+// master count record in its font information.
+OldFile SampleFont(int masters = 1) {
   OldFile f;
-  f.Header().Marker(1).Marker(4);
-  f.Marker(257)
-      .Str(1026, "OldSans")
-      .Str(1038, "the copyright line")
-      .Str(1037, "the notice line")
-      .U16(1040, 750)
-      .U16(1041, -250)
-      .Marker(513);
-  f.Marker(258)
-      .Record(1100, Shorts({-15, 0, 700, 715}))
-      .Record(1109, Floats({80.0f}))
-      .U16(1111, 1)
-      .Marker(514);
-  f.Marker(260).Record(1282, Shorts({100, 20, 300, 25})).Record(1283, Shorts({50, 60})).Marker(516);
-  f.Marker(261)
-      .Marker(1305)
-      .U16(1300, 7)
-      .Record(1201, Points({{10, 0, 0x00}, {10, 10, 0x00}}))
-      .Marker(1306)
-      .Marker(517);
-  f.Marker(262).Name(65, "A").Name(66, "B").Name(300, "A.alt").Marker(518);
-  f.Record(1400, Shorts({65, 66, 40}));  // before the glyphs: nothing to pair yet
-  f.Marker(259);
-  f.Marker(1230)
-      .U16(1200, 65)
-      .Record(1201, Points({{100, 0, 0x10},
-                            {200, 0, 0x04},
-                            {250, 50, 0x41},
-                            {250, 150, 0x42},
-                            {200, 200, 0x47},
-                            {7, 0, 0x50}}))
-      .Record(1202, Points({{0, 0, 0x10}, {5, 5, 0x00}}))
-      .U16(1212, 5)
-      .Record(1208, Shorts({2, 1}))
-      .U16(1211, -10)
-      .Record(1209, Shorts({1}))
-      .Record(1205, Shorts({0, 10}))
-      .Record(1203, Shorts({500}))
-      .Record(1204, Shorts({250}))
-      .U16(1216, 10)
-      .U16(1217, 490)
-      .Str(1250, "65")
-      .Marker(1231);
+  f.Header().Marker(vfb::kOpen).Marker(vfb::kOpenFont);
+  f.Marker(vfb::kFontInfoBlock);
+  if (masters != 1) f.U16(vfb::kMasterCount, masters);
+  f.Str(vfb::kFontName, "OldSans")
+      .Str(vfb::kNotice, "the copyright line")
+      .Str(vfb::kCopyright, "the notice line")
+      .U16(vfb::kOldAscender, 750)
+      .U16(vfb::kOldDescender, -250)
+      .Marker(vfb::kFontInfoEnd);
+  f.Marker(vfb::kOldInfoBlock)
+      .Record(vfb::kBlueValues, Shorts({-15, 0, 700, 715}))
+      .Record(vfb::kStemSnapH, Floats({80.0f}))
+      .U16(vfb::kForceBold, 1)
+      .Marker(vfb::kOldInfoEnd);
+  f.Marker(vfb::kHintListBlock)
+      .Record(vfb::kSharedHList, Shorts({100, 20, 300, 25}))
+      .Record(vfb::kSharedVList, Shorts({50, 60}))
+      .Marker(vfb::kHintListBlockEnd);
+  f.Marker(vfb::kSubroutineBlock)
+      .Marker(vfb::kSubroutineStart)
+      .U16(vfb::kSubroutineIndex, 7)
+      .Record(vfb::kOldPoints, Points({{10, 0, 0x00}, {10, 10, 0x00}}))
+      .Marker(vfb::kSubroutineEnd)
+      .Marker(vfb::kSubroutineBlockEnd);
+  f.Marker(vfb::kEncodingBlock)
+      .Name(65, "A")
+      .Name(66, "B")
+      .Name(300, "A.alt")
+      .Marker(vfb::kEncodingEnd);
+  f.Record(vfb::kOldKerningPair, Shorts({65, 66, 40}));  // before the glyphs: nothing to pair yet
+  f.Marker(vfb::kOldGlyphBlock);
+  f.Marker(vfb::kOldGlyphStart)
+      .U16(vfb::kOldGlyphCode, 65)
+      .Record(vfb::kOldPoints, Points({{100, 0, 0x10},
+                                       {200, 0, 0x04},
+                                       {250, 50, 0x41},
+                                       {250, 150, 0x42},
+                                       {200, 200, 0x47},
+                                       {7, 0, 0x50}}))
+      .Record(vfb::kOldMaskPoints, Points({{0, 0, 0x10}, {5, 5, 0x00}}))
+      .U16(vfb::kHHintOffset, 5)
+      .Record(vfb::kSharedHHints, Shorts({2, 1}))
+      .U16(vfb::kVHintOffset, -10)
+      .Record(vfb::kSharedVHints, Shorts({1}))
+      .Record(vfb::kOldHHints, Shorts({0, 10}))
+      .Record(vfb::kOldHGuides, Shorts({500}))
+      .Record(vfb::kOldVGuides, Shorts({250}))
+      .U16(vfb::kWidthOffset, 10)
+      .U16(vfb::kOldWidth, 490)
+      .Str(vfb::kUnicodes, "65")
+      .Marker(vfb::kGlyphEnd);
   f.Marker(1999);  // not a glyph: skipped inside the block
-  f.Marker(1230)
-      .U16(1200, 66)
-      .Record(1201, Points({{0, 0, 0x10}, {100, 0, 0x00}}))
-      .U16(1217, 600)
-      .Marker(1231);
+  f.Marker(vfb::kOldGlyphStart)
+      .U16(vfb::kOldGlyphCode, 66)
+      .Record(vfb::kOldPoints, Points({{0, 0, 0x10}, {100, 0, 0x00}}))
+      .U16(vfb::kOldWidth, 600)
+      .Marker(vfb::kGlyphEnd);
   Bytes components = Component(1.0f, 0.5f, 30.7f, -12.9f, 65);
   const Bytes missing = Component(1.0f, 1.0f, 0.0f, 0.0f, 77);
   components.insert(components.end(), missing.begin(), missing.end());
-  f.Marker(1230).U16(1200, 300).Record(1224, components).Str(1232, "replaced").Marker(1231);
-  f.Marker(515);
-  f.Record(1400, Shorts({65, 66, 40}));
-  f.Record(1400, Shorts({65, 99, 40}));  // no glyph at code 99: dropped
-  f.Marker(5).Marker(2);
+  f.Marker(vfb::kOldGlyphStart)
+      .U16(vfb::kOldGlyphCode, 300)
+      .Record(vfb::kOldComponents, components)
+      .Str(vfb::kGlyphName, "replaced")
+      .Marker(vfb::kGlyphEnd);
+  f.Marker(vfb::kOldGlyphBlockEnd);
+  f.Record(vfb::kOldKerningPair, Shorts({65, 66, 40}));
+  f.Record(vfb::kOldKerningPair, Shorts({65, 99, 40}));  // no glyph at code 99: dropped
+  f.Marker(vfb::kEndOfFont).Marker(vfb::kEndOfFile);
   return f;
 }
 
@@ -751,6 +789,35 @@ TEST(VfaReaderTest, ReadsAWholeFile) {
   EXPECT_EQ(b->KerningCount(), 0);
 }
 
+TEST(VfaReaderTest, GlyphsTakeTheMasterCountTheFontInformationGives) {
+  auto one = ReadFile(SampleFont().bytes);
+  auto two = ReadFile(SampleFont(2).bytes);
+  ASSERT_TRUE(one && two);
+  ASSERT_EQ(two->GlyphCount(), one->GlyphCount());
+  for (int32_t i = 0; i < one->GlyphCount(); ++i) {
+    SCOPED_TRACE(i);
+    const GLYPH& a = *one->GetGlyph(i);
+    const GLYPH& b = *two->GetGlyph(i);
+    ASSERT_EQ(b.Masters(), 2);
+    // Each master of the widened glyph is the older glyph's only one.
+    for (int m = 0; m < 2; ++m) {
+      const GLYPH master(&b, m, nullptr);
+      EXPECT_EQ(Dump(master), Dump(a));
+      EXPECT_EQ(master.Width(0), a.Width(0));
+      if (a.hints) {
+        ASSERT_TRUE(master.hints);
+        EXPECT_EQ(master.hints->hhints.count, a.hints->hhints.count);
+        for (int32_t h = 0; h < a.hints->hhints.count; ++h)
+          EXPECT_EQ(master.hints->hhints.data()[h], a.hints->hhints.data()[h]);
+      }
+      if (a.kerningValues) EXPECT_EQ(master.kerningValues->data()[0], a.kerningValues->data()[0]);
+    }
+    if (b.hints) EXPECT_EQ(b.hints->masters, 2);
+    if (b.guides) EXPECT_EQ(b.guides->masters, 2);
+    if (b.kerningValues) EXPECT_EQ(b.kerningValues->width, 2);
+  }
+}
+
 TEST(VfaReaderTest, ReadsIntoAGivenFont) {
   FONT* font = new FONT(1);
   std::unique_ptr<FONT> owned(font);
@@ -776,16 +843,25 @@ TEST(VfaReaderTest, RefusesFilesThatDoNotOpenProperly) {
     return b;
   };
   OldFile noFontRecord;
-  noFontRecord.Header().Marker(1).Marker(5).Marker(2);
+  noFontRecord.Header().Marker(vfb::kOpen).Marker(vfb::kEndOfFont).Marker(vfb::kEndOfFile);
   OldFile openWithPayload;
-  openWithPayload.Header().Record(1, Shorts({0})).Marker(4).Marker(5).Marker(2);
+  openWithPayload.Header()
+      .Record(vfb::kOpen, Shorts({0}))
+      .Marker(vfb::kOpenFont)
+      .Marker(vfb::kEndOfFont)
+      .Marker(vfb::kEndOfFile);
   OldFile kerningOfEightBytes;
-  kerningOfEightBytes.Header().Marker(1).Marker(4).Record(1400, Bytes(8, 0)).Marker(5).Marker(2);
+  kerningOfEightBytes.Header()
+      .Marker(vfb::kOpen)
+      .Marker(vfb::kOpenFont)
+      .Record(vfb::kOldKerningPair, Bytes(8, 0))
+      .Marker(vfb::kEndOfFont)
+      .Marker(vfb::kEndOfFile);
   OldFile tooManyGlyphs;
-  tooManyGlyphs.Header().Marker(1).Marker(4).Marker(259);
+  tooManyGlyphs.Header().Marker(vfb::kOpen).Marker(vfb::kOpenFont).Marker(vfb::kOldGlyphBlock);
   for (int k = 0; k < 5001; ++k)
-    tooManyGlyphs.Marker(1230).Marker(1231);
-  tooManyGlyphs.Marker(515).Marker(5).Marker(2);
+    tooManyGlyphs.Marker(vfb::kOldGlyphStart).Marker(vfb::kGlyphEnd);
+  tooManyGlyphs.Marker(vfb::kOldGlyphBlockEnd).Marker(vfb::kEndOfFont).Marker(vfb::kEndOfFile);
 
   const std::pair<const char*, Bytes> cases[] = {
       {"wrong magic", modified(1, 0x4F)},

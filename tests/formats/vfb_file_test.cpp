@@ -18,6 +18,7 @@
 
 #include "formats/tagstream.h"
 #include "formats/vfb.h"
+#include "formats/vfb_tags.h"
 #include "model/components.h"
 #include "model/contour.h"
 #include "model/encoding.h"
@@ -84,6 +85,8 @@ std::vector<Record> RecordsOf(const std::string& bytes) {
   return records;
 }
 
+// The record orders the tests expect are spelled in the file's own numbers,
+// so that they check the tag table as well as the writer.
 std::vector<uint16_t> TagsOf(const std::string& bytes) {
   std::vector<uint16_t> tags;
   for (const Record& r : RecordsOf(bytes))
@@ -648,7 +651,7 @@ TEST(VfbFileTest, TrailingEmptySlotsAreDroppedAndInteriorOnesKept) {
   font->glyphs.Append(&none, 1);
   font->glyphs.Append(&none, 1);
   const std::string bytes = WriteToMemory(*font);
-  EXPECT_EQ(CountTag(bytes, 2006), 4);
+  EXPECT_EQ(CountTag(bytes, vfb::kEmptySlot), 4);
 
   ReadBack back = ReadFromMemory(bytes);
   ASSERT_EQ(back.result, 1);
@@ -673,9 +676,9 @@ TEST(VfbFileTest, MultipleMasterRefusalFailsOnlyFilesWithTheBlock) {
   EXPECT_EQ(ReadFromMemory(singleBytes, OPENSTREAM::kRefuseMultipleMaster).result, 0);
   bool inBlock = false;
   const std::string withoutBlock = WithoutRecords(singleBytes, [&](const Record& r) {
-    if (r.tag == 271) inBlock = true;
+    if (r.tag == vfb::kMultipleMasterBlock) inBlock = true;
     const bool drop = inBlock;
-    if (r.tag == 527) inBlock = false;
+    if (r.tag == vfb::kMultipleMasterEnd) inBlock = false;
     return drop;
   });
   EXPECT_EQ(ReadFromMemory(withoutBlock, OPENSTREAM::kRefuseMultipleMaster).result, 1);
@@ -964,13 +967,13 @@ TEST(VfbFileTest, RecordsTheLoopDoesNotKnowArePassedOver) {
   const std::string bytes = WriteToMemory(*font);
   const std::string unknown = RecordBytes(3000, std::string(10, '\x02')) + RecordBytes(6, "") +
                               RecordBytes(513, std::string(3, '\x05'));
-  ReadBack back = ReadFromMemory(WithRecordBefore(bytes, 2006, unknown));
+  ReadBack back = ReadFromMemory(WithRecordBefore(bytes, vfb::kEmptySlot, unknown));
   ASSERT_EQ(back.result, 1);
   ExpectSameFont(*font, *back.font);
 
   // Nothing is read after the end of the font data.
   const std::string afterEnd =
-      WithRecordBefore(bytes, 2, RecordBytes(2001, std::string(5, '\xFF')));
+      WithRecordBefore(bytes, vfb::kEndOfFile, RecordBytes(vfb::kGlyph, std::string(5, '\xFF')));
   EXPECT_EQ(ReadFromMemory(afterEnd).result, 1);
 }
 
@@ -1002,8 +1005,8 @@ TEST(VfbFileTest, FileMustOpenWithEmptyRecordsOneAndFour) {
 TEST(VfbFileTest, GlyphGroupsOfOlderWritersReadIntoTheFont) {
   auto font = fixtures::MakeVfbGappedFont();
   const std::string bytes = WriteToMemory(*font, [](SAVESTREAM& out) { out.modern_glyphs = 0; });
-  EXPECT_EQ(CountTag(bytes, 2001), 0);
-  EXPECT_EQ(CountTag(bytes, 1236), 3);
+  EXPECT_EQ(CountTag(bytes, vfb::kGlyph), 0);
+  EXPECT_EQ(CountTag(bytes, vfb::kGroupOpen), 3);
 
   ReadBack back = ReadFromMemory(bytes);
   ASSERT_EQ(back.result, 1);
@@ -1024,8 +1027,8 @@ TEST(VfbFileTest, SecondFontTravelsWithoutItsEmptySlots) {
   auto second = fixtures::MakeVfbGappedFont();
   second->encoding->SetName(0x41, "two");
   const std::string bytes = WriteToMemory(*font, nullptr, second.get());
-  EXPECT_EQ(CountTag(bytes, 268), 1);
-  EXPECT_EQ(CountTag(bytes, 1239), 3);
+  EXPECT_EQ(CountTag(bytes, vfb::kSecondEncodingBlock), 1);
+  EXPECT_EQ(CountTag(bytes, vfb::kSecondGroupOpen), 3);
 
   ReadBack back = ReadFromMemory(bytes);
   ASSERT_EQ(back.result, 1);
@@ -1046,6 +1049,247 @@ TEST(VfbFileTest, SecondFontTravelsWithoutItsEmptySlots) {
   FONT* only = nullptr;
   EXPECT_EQ(in.ReadFont(&only, nullptr, 0), 1);
   delete only;
+}
+
+// ---- glyphs whose master count is not the font's ----
+
+// The span of glyph slot `slot`: its 2001, 2006 or group record (a group up to
+// its closing 1231), and the records after it that belong to the glyph.
+std::pair<size_t, size_t> GlyphSlotSpan(const std::string& bytes, int slot) {
+  const std::vector<Record> records = RecordsOf(bytes);
+  int seen = -1;
+  for (size_t k = 0; k < records.size(); ++k) {
+    const uint16_t tag = records[k].tag;
+    if (tag != vfb::kGlyph && tag != vfb::kEmptySlot && tag != vfb::kGroupOpen) continue;
+    if (++seen < slot) continue;
+    size_t last = k;
+    if (tag == vfb::kGroupOpen)
+      while (last + 1 < records.size() && records[last].tag != vfb::kGlyphEnd)
+        ++last;
+    auto follows = [](uint16_t t) {
+      return t == vfb::kUnicodes ||
+             (t > vfb::kGlyph && t <= vfb::kLastGlyphRecord && t != vfb::kEmptySlot);
+    };
+    while (last + 1 < records.size() && follows(records[last + 1].tag))
+      ++last;
+    return {records[k].begin, records[last].end};
+  }
+  ADD_FAILURE() << "no glyph slot " << slot;
+  return {bytes.size(), bytes.size()};
+}
+
+// The records one glyph writes, in the modern form or as an older group.
+std::string GlyphBytes(GLYPH& glyph, int modern) {
+  SAVESTREAM out(kWriteMode);
+  out.modern_glyphs = modern;
+  EXPECT_EQ(out.WriteGlyph(&glyph, false), 1);
+  return out.Bytes();
+}
+
+std::string WithGlyphSlot(const std::string& bytes, int slot, const std::string& records) {
+  const auto [begin, end] = GlyphSlotSpan(bytes, slot);
+  return bytes.substr(0, begin) + records + bytes.substr(end);
+}
+
+// The file with the payload of the first record of a tag replaced.
+std::string WithPayload(const std::string& bytes, uint16_t tag, const std::string& payload) {
+  for (const Record& r : RecordsOf(bytes))
+    if (r.tag == tag)
+      return bytes.substr(0, r.begin) + RecordBytes(tag, payload) + bytes.substr(r.end);
+  ADD_FAILURE() << "no record " << tag;
+  return bytes;
+}
+
+// A glyph without nodes that still has a value per master.
+GLYPH* NodelessGlyph(int masters) {
+  auto* g = new GLYPH(masters);
+  g->SetName("space");
+  g->hints = std::make_unique<HINTSET>(masters);
+  g->hints->hhints.Append(fixtures::VfbValueSlot(masters, 40, 20).data(), 1);
+  for (int m = 0; m < masters; ++m)
+    g->SetWidth(m, int16_t(250 + 10 * m));
+  return g;
+}
+
+GLYPH* CompositeGlyph(int masters) {
+  GLYPH* g = fixtures::MakeVfbGlyph(masters, "Aring");
+  g->components = std::make_unique<EXARRAY<SEACDATA>>();
+  SEACDATA ring;
+  ring.index = 2;
+  ring.delta[0] = SPOINT(15, 720);
+  ring.scale[0] = {0.75, 1.25};
+  g->components->Append(&ring, 1);
+  g->SetKerningPair(3, -25, 0, 1, 0);
+  return g;
+}
+
+// The file of a full font of 1, 2 or 4 masters whose glyph slot 0 holds
+// these glyph records.
+std::string FullFontWithGlyph(int masters, const std::string& glyph) {
+  auto font = fixtures::MakeVfbFullFont(masters == 1 ? 0 : masters == 2 ? 1 : 2);
+  return WithGlyphSlot(WriteToMemory(*font), 0, glyph);
+}
+
+// A glyph widened to the font's masters keeps its own masters and is, at
+// every master beyond them, what it is at master 0; every value array it has
+// is laid out for the font's masters. `alone` is the same glyph read from a
+// font of its own master count.
+void ExpectWidened(const GLYPH& alone, const GLYPH& widened, int masters) {
+  ASSERT_EQ(widened.Masters(), masters);
+  if (widened.hints) EXPECT_EQ(widened.hints->masters, masters);
+  if (widened.guides) EXPECT_EQ(widened.guides->masters, masters);
+  if (widened.kerningValues) EXPECT_EQ(widened.kerningValues->width, masters);
+  for (int m = 0; m < masters; ++m) {
+    SCOPED_TRACE("master " + std::to_string(m));
+    const int from = m < alone.Masters() ? m : 0;
+    ExpectSameGlyph(GLYPH(&alone, from, nullptr), GLYPH(&widened, m, nullptr));
+  }
+}
+
+TEST(VfbFileTest, GlyphWithFewerMastersThanTheFontIsWidenedAndOneWithMoreRefused) {
+  struct Case {
+    const char* name;
+    int masters;  // of the font: 1, 2 or 4
+    std::function<GLYPH*()> glyph;
+    int modern;
+    int result;
+  };
+  const Case cases[] = {
+      {"one master in a font of two", 2, [] { return fixtures::MakeVfbFullGlyph(1, "A"); }, 1, 1},
+      {"composite of two masters in a font of four", 4, [] { return CompositeGlyph(2); }, 1, 1},
+      {"no nodes, one master in a font of two", 2, [] { return NodelessGlyph(1); }, 1, 1},
+      {"older group of one master in a font of four", 4,
+       [] { return fixtures::MakeVfbFullGlyph(1, "A"); }, 0, 1},
+      {"two masters in a font of one", 1, [] { return fixtures::MakeVfbFullGlyph(2, "A"); }, 1, 0},
+      {"four masters in a font of two", 2, [] { return fixtures::MakeVfbFullGlyph(4, "A"); }, 1, 0},
+      {"no nodes, two masters in a font of one", 1, [] { return NodelessGlyph(2); }, 1, 0},
+      {"older group of two masters in a font of one", 1,
+       [] { return fixtures::MakeVfbFullGlyph(2, "A"); }, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::unique_ptr<GLYPH> glyph(c.glyph());
+    const std::string records = GlyphBytes(*glyph, c.modern);
+    ReadBack back = ReadFromMemory(FullFontWithGlyph(c.masters, records));
+    ASSERT_EQ(back.result, c.result);
+    if (c.result == 0) continue;
+    ReadBack alone = ReadFromMemory(FullFontWithGlyph(glyph->Masters(), records));
+    ASSERT_EQ(alone.result, 1);
+    ExpectWidened(*alone.font->glyphs.data()[0], *back.font->glyphs.data()[0], c.masters);
+    // The repaired font is a sound one: it writes and reads back.
+    EXPECT_EQ(ReadFromMemory(WriteToMemory(*back.font)).result, 1);
+  }
+}
+
+TEST(VfbFileTest, FontRecordOfMoreMastersWidensEveryGlyphAndOfFewerRefuses) {
+  // Empty slots have nothing to widen.
+  const std::string gapped = WriteToMemory(*fixtures::MakeVfbGappedFont());
+  ReadBack alone = ReadFromMemory(gapped);
+  ReadBack wider =
+      ReadFromMemory(WithPayload(gapped, vfb::kMasterCount, std::string("\x02\x00", 2)));
+  ASSERT_EQ(wider.result, 1);
+  ASSERT_EQ(wider.font->glyphs.count, 5);
+  for (int32_t i = 0; i < 5; ++i) {
+    SCOPED_TRACE(i);
+    const GLYPH* one = alone.font->glyphs.data()[i];
+    const GLYPH* read = wider.font->glyphs.data()[i];
+    ASSERT_EQ(read != nullptr, one != nullptr);
+    if (one) ExpectWidened(*one, *read, 2);
+  }
+
+  // The file says one master where its glyphs have two; the design space's
+  // records of the second master go too, so that only the glyphs disagree.
+  auto font = fixtures::MakeVfbFullFont(1);
+  int seen[3] = {};
+  const std::string narrower = WithoutRecords(
+      WithPayload(WriteToMemory(*font), vfb::kMasterCount, std::string("\x01\x00", 2)),
+      [&](const Record& r) {
+        const int k = r.tag == vfb::kMasterName     ? 0
+                      : r.tag == vfb::kMasterRecord ? 1
+                      : r.tag == vfb::kMasterInfo   ? 2
+                                                    : -1;
+        return k >= 0 && ++seen[k] == 2;
+      });
+  EXPECT_EQ(ReadFromMemory(narrower).result, 0);
+}
+
+TEST(VfbFileTest, OlderKerningPairKeepsEveryMasterOfAWidenedGlyph) {
+  std::unique_ptr<GLYPH> one(fixtures::MakeVfbFullGlyph(1, "A"));
+  std::vector<uint8_t> pair;
+  PutU32(pair, 0);
+  PutU32(pair, 3);
+  PutU16(pair, uint16_t(-11));
+  PutU16(pair, uint16_t(-22));
+  const std::string block = RecordBytes(vfb::kKerningBlock, "") +
+                            RecordBytes(vfb::kKerningPair, std::string(pair.begin(), pair.end())) +
+                            RecordBytes(vfb::kKerningEnd, "");
+  const std::string bytes =
+      WithRecordBefore(FullFontWithGlyph(2, GlyphBytes(*one, 1)), vfb::kWindowState, block);
+  ReadBack back = ReadFromMemory(bytes);
+  ASSERT_EQ(back.result, 1);
+  const GLYPH& a = *back.font->glyphs.data()[0];
+  ASSERT_EQ(a.Masters(), 2);
+  const int32_t k = a.FindKerningPair(3);
+  ASSERT_GE(k, 0);
+  EXPECT_EQ(a.kerningValues->data()[2 * k], -11);
+  EXPECT_EQ(a.kerningValues->data()[2 * k + 1], -22);
+}
+
+// ---- damaged background images ----
+
+// An image record: the box, then the image's stream form with the given
+// packed bytes.
+std::string ImageRecordPayload(const SRECT& box, int32_t w, int32_t h,
+                               const std::vector<uint8_t>& packed) {
+  const std::vector<uint8_t> form = fixtures::Written([&](BINSTREAM& s) {
+    for (int32_t v : {int32_t(box.xMin), int32_t(box.yMin), int32_t(box.xMax), int32_t(box.yMax), w,
+                      h, int32_t(packed.size())})
+      s.WriteInt(v);
+    s.WriteBlock(packed.data(), int32_t(packed.size()));
+  });
+  return std::string(form.begin(), form.end());
+}
+
+TEST(VfbFileTest, FontWithADamagedBackgroundImageOpens) {
+  const SRECT box{-5, -6, 300, 400};
+  // The first glyph's image is 40 x 30: 6 bytes a row, 180 bytes.
+  struct Case {
+    const char* name;
+    std::string payload;
+    size_t covered;  // leading bytes the packets fill with 0x5A; -1: no image
+  };
+  const size_t kDropped = size_t(-1);
+  const Case cases[] = {
+      {"packets end before the image", ImageRecordPayload(box, 40, 30, {0xFB, 0x5A, 0xFB, 0x5A}),
+       12},
+      {"packet past the packed bytes", ImageRecordPayload(box, 40, 30, {0xFB, 0x5A, 0x09, 1}), 6},
+      {"packet past the image", ImageRecordPayload(box, 40, 30, {0x80, 0x5A, 0xC5, 0x5A}), 129},
+      {"stray packet after the image",
+       ImageRecordPayload(box, 40, 30, {0x80, 0x5A, 0xCE, 0x5A, 0x00, 7}), 180},
+      {"more bytes than two packed bytes can describe",
+       ImageRecordPayload(box, 40, 30, {0x80, 0x5A}), kDropped},
+      {"record cut inside the box", std::string(2, '\x8B'), kDropped},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto font = fixtures::MakeVfbFullFont(0);
+    const std::string bytes = WithPayload(WriteToMemory(*font), vfb::kGlyphImage, c.payload);
+    ReadBack back = ReadFromMemory(bytes);
+    ASSERT_EQ(back.result, 1);
+
+    // The font is the one written but for the first glyph's image.
+    GLYPH& expected = *font->glyphs.data()[0];
+    if (c.covered == kDropped) {
+      expected.ClearImage();
+    } else {
+      expected.image.Create(40, 30);
+      expected.image.Fill(0);
+      std::memset(expected.image.bits, 0x5A, c.covered);
+      expected.imageBox = box;
+    }
+    ExpectSameFont(*font, *back.font);
+    if (c.covered == kDropped) EXPECT_TRUE(back.font->glyphs.data()[0]->imageBox.IsEmpty());
+  }
 }
 
 // A cut file reads as whole only once it holds the end of the font data; any
@@ -1077,7 +1321,7 @@ TEST(VfbFileTest, CutFileFailsInsideAndBetweenAllRecordsOfEveryPart) {
   const std::string fullBytes = WriteToMemory(*full);
   std::vector<size_t> cuts;
   for (const Record& r : RecordsOf(fullBytes)) {
-    if (r.tag == 1500 || r.tag == 1501) continue;
+    if (r.tag == vfb::kEncodingName || r.tag == vfb::kSecondEncodingName) continue;
     for (size_t n : {r.begin + 1, (r.begin + r.end) / 2, r.end - 1, r.end})
       if (n <= fullBytes.size()) cuts.push_back(n);
   }

@@ -10,6 +10,7 @@
 
 #include "formats/tagstream.h"
 #include "formats/vfb.h"
+#include "formats/vfb_tags.h"
 #include "model/binstream.h"
 #include "model/codepage.h"
 #include "model/contour.h"
@@ -42,6 +43,8 @@ std::vector<Record> RecordsOf(const std::string& data) {
   return records;
 }
 
+// The record orders the tests expect are spelled in the file's own numbers,
+// so that they check the tag table as well as the writer.
 std::vector<uint16_t> TagsOf(const std::vector<Record>& records) {
   std::vector<uint16_t> tags;
   for (const Record& r : records)
@@ -225,7 +228,7 @@ TEST(VfbMultipleMasterTest, MasterInfoImageHasTheFixedLayout) {
     FONT font(0);
     const std::vector<Record> records =
         RecordsOf(WrittenBy([&](SAVESTREAM& out) { return out.WriteMultipleMaster(font); }));
-    const Record* image = Find(records, 1536);
+    const Record* image = Find(records, vfb::kMasterInfo);
     ASSERT_NE(image, nullptr);
     EXPECT_EQ(GetDouble(image->bytes.data()), 0.001);
     EXPECT_EQ(GetDouble(image->bytes.data() + 244), 0.039625);
@@ -240,7 +243,7 @@ TEST(VfbMultipleMasterTest, MasterInfoImageHasTheFixedLayout) {
   FillMasterInfo(font.masters.masters[0], 7);
   const std::vector<Record> records =
       RecordsOf(WrittenBy([&](SAVESTREAM& out) { return out.WriteMultipleMaster(font); }));
-  const Record* image = Find(records, 1536);
+  const Record* image = Find(records, vfb::kMasterInfo);
   ASSERT_NE(image, nullptr);
   const MASTERINFO& m = font.masters.masters[0];
   EXPECT_EQ(GetDouble(image->bytes.data() + 40), m.font_matrix[5]);
@@ -358,17 +361,17 @@ std::vector<Record> OneAxisBlock() {
   for (int a = 0; a < 4; ++a)
     PutDouble(master, 0);
   return {
-      {271, {}},
-      {1513, U16(1)},
-      {1514, Text("Weight")},
-      {1523, Numbers({2, 0, 0, 1000, 1000})},
-      {1515, I32s({2, 0, 0, 0})},
-      {1516, maps},
-      {1504, Text("Light")},
-      {1505, master},
-      {1247, {}},
-      {1536, Bytes(400, 0)},
-      {527, {}},
+      {vfb::kMultipleMasterBlock, {}},
+      {vfb::kAxisCount, U16(1)},
+      {vfb::kAxisName, Text("Weight")},
+      {vfb::kAxisGraphs, Numbers({2, 0, 0, 1000, 1000})},
+      {vfb::kDesignMapCounts, I32s({2, 0, 0, 0})},
+      {vfb::kDesignMaps, maps},
+      {vfb::kMasterName, Text("Light")},
+      {vfb::kMasterRecord, master},
+      {vfb::kInstances, {}},
+      {vfb::kMasterInfo, Bytes(400, 0)},
+      {vfb::kMultipleMasterEnd, {}},
   };
 }
 
@@ -411,39 +414,42 @@ TEST(VfbMultipleMasterTest, RefusesMalformedBlocks) {
     const char* name;
     Change change;
   } cases[] = {
-      {"five axes", set(1513, U16(5))},
-      {"axis count of the wrong size", set(1513, I32s({1}))},
-      {"axis name missing", remove(1514)},
-      {"axis name of 256 bytes", set(1514, Bytes(256, 'a'))},
-      {"graph x not increasing", set(1523, Numbers({2, 0, 0, 0, 1000}))},
-      {"graph of 1001 points", set(1523, Numbers(longGraph))},
-      {"graph count beyond the payload", set(1523, Numbers({50, 0, 0}))},
-      {"graph cut short", set(1523, Numbers({2, 0, 0, 1000}))},
-      {"negative graph count", set(1523, Numbers({-1}))},
-      {"eleven map points", set(1515, I32s({11, 0, 0, 0}))},
-      {"negative map count", set(1515, I32s({2, 0, -1, 0}))},
-      {"map counts short", set(1515, I32s({2, 0, 0}))},
-      {"map table short", set(1516, Bytes(639, 0))},
-      {"design map not increasing", set(1516, flatMap)},
-      {"axis without map points", set(1515, I32s({0, 0, 0, 0}))},
-      {"more master records than masters", repeat(1505)},
+      {"five axes", set(vfb::kAxisCount, U16(5))},
+      {"axis count of the wrong size", set(vfb::kAxisCount, I32s({1}))},
+      {"axis name missing", remove(vfb::kAxisName)},
+      {"axis name of 256 bytes", set(vfb::kAxisName, Bytes(256, 'a'))},
+      {"graph x not increasing", set(vfb::kAxisGraphs, Numbers({2, 0, 0, 0, 1000}))},
+      {"graph of 1001 points", set(vfb::kAxisGraphs, Numbers(longGraph))},
+      {"graph count beyond the payload", set(vfb::kAxisGraphs, Numbers({50, 0, 0}))},
+      {"graph cut short", set(vfb::kAxisGraphs, Numbers({2, 0, 0, 1000}))},
+      {"negative graph count", set(vfb::kAxisGraphs, Numbers({-1}))},
+      {"eleven map points", set(vfb::kDesignMapCounts, I32s({11, 0, 0, 0}))},
+      {"negative map count", set(vfb::kDesignMapCounts, I32s({2, 0, -1, 0}))},
+      {"map counts short", set(vfb::kDesignMapCounts, I32s({2, 0, 0}))},
+      {"map table short", set(vfb::kDesignMaps, Bytes(639, 0))},
+      {"design map not increasing", set(vfb::kDesignMaps, flatMap)},
+      {"axis without map points", set(vfb::kDesignMapCounts, I32s({0, 0, 0, 0}))},
+      {"more master records than masters", repeat(vfb::kMasterRecord)},
       {"master name beyond the masters",
        [](std::vector<Record>& r) {
-         r.insert(r.begin() + long(IndexOf(r, 1505)) + 1, Record{1504, Text("Extra")});
+         r.insert(r.begin() + long(IndexOf(r, vfb::kMasterRecord)) + 1,
+                  Record{vfb::kMasterName, Text("Extra")});
        }},
-      {"master record of 35 bytes", set(1505, Bytes(35, 0))},
-      {"more master values than masters", repeat(1536)},
-      {"master values of 399 bytes", set(1536, Bytes(399, 0))},
-      {"master values of 401 bytes", set(1536, Bytes(401, 0))},
-      {"instances not whole", set(1247, Bytes(33, 0))},
+      {"master record of 35 bytes", set(vfb::kMasterRecord, Bytes(35, 0))},
+      {"more master values than masters", repeat(vfb::kMasterInfo)},
+      {"master values of 399 bytes", set(vfb::kMasterInfo, Bytes(399, 0))},
+      {"master values of 401 bytes", set(vfb::kMasterInfo, Bytes(401, 0))},
+      {"instances not whole", set(vfb::kInstances, Bytes(33, 0))},
       {"axis records not whole",
        [](std::vector<Record>& r) {
-         r.insert(r.begin() + long(IndexOf(r, 1536)), Record{1252, Bytes(17, 0)});
+         r.insert(r.begin() + long(IndexOf(r, vfb::kMasterInfo)),
+                  Record{vfb::kAxisRecords, Bytes(17, 0)});
        }},
-      {"block not closed", remove(527)},
+      {"block not closed", remove(vfb::kMultipleMasterEnd)},
       {"end of file inside the block",
        [](std::vector<Record>& r) {
-         r.insert(r.begin() + long(IndexOf(r, 527)), Record{2, {}});
+         r.insert(r.begin() + long(IndexOf(r, vfb::kMultipleMasterEnd)),
+                  Record{vfb::kEndOfFile, {}});
        }},
   };
   for (const auto& c : cases) {
@@ -455,7 +461,7 @@ TEST(VfbMultipleMasterTest, RefusesMalformedBlocks) {
 
 TEST(VfbMultipleMasterTest, CutsLongMasterNamesAndSkipsUnknownRecords) {
   std::vector<Record> records = OneAxisBlock();
-  records[IndexOf(records, 1504)].bytes = Bytes(60, 'n');
+  records[IndexOf(records, vfb::kMasterName)].bytes = Bytes(60, 'n');
   AXIS_RECORD entries[2];
   Bytes raw;
   for (int k = 0; k < 36; ++k)
@@ -463,11 +469,13 @@ TEST(VfbMultipleMasterTest, CutsLongMasterNamesAndSkipsUnknownRecords) {
   std::memcpy(entries[0].bytes, raw.data(), 18);
   std::memcpy(entries[1].bytes, raw.data() + 18, 18);
   // Entries before the master values: reading goes on to them.
-  records.insert(records.begin() + long(IndexOf(records, 1536)), Record{1252, raw});
-  records.insert(records.begin() + long(IndexOf(records, 1536)), Record{1999, Text("odd")});
+  records.insert(records.begin() + long(IndexOf(records, vfb::kMasterInfo)),
+                 Record{vfb::kAxisRecords, raw});
+  records.insert(records.begin() + long(IndexOf(records, vfb::kMasterInfo)),
+                 Record{1999, Text("odd")});
   Bytes image(400, 0);
   image[260] = 77;
-  records[IndexOf(records, 1536)].bytes = image;
+  records[IndexOf(records, vfb::kMasterInfo)].bytes = image;
 
   FONT font(0);
   ASSERT_EQ(ReadMultipleMaster(Serialized(records), font), 1);
@@ -548,14 +556,14 @@ TEST(VfbEncodingTest, OlderFormKeepsNamesAboveCode255Apart) {
   auto name = [](uint16_t code, const char* text) {
     Bytes b = U16(code);
     b.insert(b.end(), text, text + std::strlen(text));
-    return Record{1500, b};
+    return Record{vfb::kEncodingName, b};
   };
   const std::string data = Serialized({{262, {}},
                                        name(65, "A"),
                                        name(300, "Ccaron"),
                                        name(640, "last"),
                                        name(641, "beyond"),
-                                       {518, {}}});
+                                       {vfb::kEncodingEnd, {}}});
   FONT font(0);
   ASSERT_EQ(ReadBlock(data, 262,
                       [&](OPENSTREAM& in) {
@@ -631,7 +639,7 @@ TEST(VfbKerningTest, OlderBlockAddsPairsOfExistingGlyphsOnly) {
   FONT font(0);
   FourSlotFont(font);
   std::string data = Serialized({
-      {272, {}},
+      {vfb::kKerningBlock, {}},
       Pair(0, 1, {-40, 25}),
       Pair(0, 2, {10, 20}),  // right slot empty but within the glyphs
       Pair(2, 0, {5, 5}),    // no left glyph
@@ -640,7 +648,7 @@ TEST(VfbKerningTest, OlderBlockAddsPairsOfExistingGlyphsOnly) {
       Pair(0xFFFFFFFF, 0, {5, 5}),
       {1411, Text("other")},    // skipped by its length
       Pair(3, 0, {-7, -8}, 6),  // a longer record: the rest is skipped
-      {528, {}},
+      {vfb::kKerningEnd, {}},
       {1999, Text("after")},
   });
   ASSERT_EQ(ReadBlock(data, 272,
@@ -700,8 +708,8 @@ TEST(VfbFontRecordsTest, GuidesMaskDefaultGlyphAndExportParametersRoundTrip) {
   });
   const std::vector<Record> records = RecordsOf(data);
   EXPECT_EQ(TagsOf(records), (std::vector<uint16_t>{1294, 1295, 1066, 1743, 1744}));
-  EXPECT_EQ(Find(records, 1066)->bytes, Text("bullet"));
-  EXPECT_EQ(Find(records, 1744)->bytes, U16(2));
+  EXPECT_EQ(Find(records, vfb::kDefaultGlyph)->bytes, Text("bullet"));
+  EXPECT_EQ(Find(records, vfb::kExportFlags)->bytes, U16(2));
 
   FONT back(0);
   ASSERT_EQ(ReadFontRecords(data, back), 1);

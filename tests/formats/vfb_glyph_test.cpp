@@ -10,6 +10,7 @@
 
 #include "formats/tagstream.h"
 #include "formats/vfb.h"
+#include "formats/vfb_tags.h"
 #include "model/font.h"
 #include "model/glyph.h"
 #include "model/glyph_snapshot.h"
@@ -53,7 +54,9 @@ Bytes U32(uint32_t v) {
   return out;
 }
 
-// The tags of a run of records, in order.
+// The tags of a run of records, in order. The orders the tests expect are
+// spelled in the file's own numbers, so that they check the tag table as well
+// as the writer.
 std::vector<int> Tags(const std::string& bytes) {
   std::vector<int> tags;
   size_t end = 0;
@@ -89,7 +92,7 @@ int ReadGlyphs(const uint8_t* data, size_t size, FONT& font) {
     uint16_t tag = 0;
     uint32_t length = 0;
     if (!in.ReadRecordHeader(&tag, &length)) return 0;
-    if (tag == 1236 || tag == 1239) {
+    if (tag == vfb::kGroupOpen || tag == vfb::kSecondGroupOpen) {
       if (!in.Skip(length)) return 0;
       GLYPH* g = nullptr;
       if (!in.ReadGlyphGroup(&g)) return 0;
@@ -327,7 +330,7 @@ TEST(VfbGlyphRecords, EmptySlotsReadAsNullSlots) {
   auto b = PlainGlyph();
   b->SetName("B");
   std::string bytes = WriteGlyphs({a.get()}).bytes;
-  const Bytes empty = Record(2006, {});
+  const Bytes empty = Record(vfb::kEmptySlot, {});
   for (int i = 0; i < 2; ++i)
     bytes.append(empty.begin(), empty.end());
   bytes += WriteGlyphs({b.get()}).bytes;
@@ -359,20 +362,22 @@ TEST(VfbGlyphRecords, RecordsAfterTheGlyph) {
     int result;
   };
   const Case cases[] = {
-      {"64 Unicode values", Record(1250, sixtyFour), 1},
-      {"65 Unicode values", Record(1250, sixtyFive), 0},
-      {"odd Unicode length", Record(1250, {0x41, 0, 0x42}), 0},
-      {"flags of length 4", Record(2010, U32(7)), 1},
-      {"flags of length 2", Record(2010, U16s({7})), 0},
-      {"mask width of length 5", Record(2011, {1, 2, 3, 4, 5}), 0},
-      {"mark of length 4", Record(2012, U32(6)), 0},
-      {"anchor marks without OpenType data", Record(2020, {139}), 0},
-      {"mask that does not decode", Record(2009, {140, 139, 139, 139, 150}), 0},
-      {"image that does not decode", Record(2007, {139, 139}), 0},
-      {"unknown records are skipped", Join({unknown, Record(2014, {}), Record(2012, U16s({9}))}),
-       1},
-      {"empty slot with a payload", Record(2006, {0}), 0},
-      {"record after an empty slot", Join({Record(2006, {}), Record(2012, U16s({9}))}), 0},
+      {"64 Unicode values", Record(vfb::kUnicodes, sixtyFour), 1},
+      {"65 Unicode values", Record(vfb::kUnicodes, sixtyFive), 0},
+      {"odd Unicode length", Record(vfb::kUnicodes, {0x41, 0, 0x42}), 0},
+      {"flags of length 4", Record(vfb::kGlyphFlags, U32(7)), 1},
+      {"flags of length 2", Record(vfb::kGlyphFlags, U16s({7})), 0},
+      {"mask width of length 5", Record(vfb::kMaskWidth, {1, 2, 3, 4, 5}), 0},
+      {"mark of length 4", Record(vfb::kMark, U32(6)), 0},
+      {"anchor marks without OpenType data", Record(vfb::kAnchorMarks, {139}), 0},
+      {"mask that does not decode", Record(vfb::kMask, {140, 139, 139, 139, 150}), 0},
+      {"image cut inside its box is dropped", Record(vfb::kGlyphImage, {139, 139}), 1},
+      {"bitmaps that do not decode are dropped", Record(vfb::kBitmaps, {140, 139, 139}), 1},
+      {"unknown records are skipped",
+       Join({unknown, Record(2014, {}), Record(vfb::kMark, U16s({9}))}), 1},
+      {"empty slot with a payload", Record(vfb::kEmptySlot, {0}), 0},
+      {"record after an empty slot",
+       Join({Record(vfb::kEmptySlot, {}), Record(vfb::kMark, U16s({9}))}), 0},
       {"payload beyond the file", Bytes{0xDF, 0x07, 0x10, 0x00, 1, 2}, 0},  // 2015
   };
   for (const Case& c : cases) {
@@ -382,19 +387,22 @@ TEST(VfbGlyphRecords, RecordsAfterTheGlyph) {
   }
 
   FONT font(0);
-  ASSERT_EQ(
-      ReadGlyphs(Join({glyph, unknown, Record(2012, U16s({9})), Record(1250, sixtyFour)}), font),
-      1);
+  ASSERT_EQ(ReadGlyphs(Join({glyph, unknown, Record(vfb::kMark, U16s({9})),
+                             Record(vfb::kUnicodes, sixtyFour)}),
+                       font),
+            1);
   EXPECT_EQ(font.glyphs[0]->mark, 9);
   EXPECT_EQ(font.glyphs[0]->UnicodeCount(), 64);
   EXPECT_EQ(font.glyphs[0]->GetUnicode(63), 0x140);
 }
 
 TEST(VfbGlyphRecords, RecordsNeedAGlyph) {
-  for (uint16_t tag : {1250, 2008, 2009, 2010, 2017}) {
+  for (uint16_t tag : {vfb::kUnicodes, vfb::kLinks, vfb::kMask, vfb::kGlyphFlags, vfb::kNote}) {
     SCOPED_TRACE(tag);
     FONT font(0);
-    const Bytes payload = tag == 2010 ? U32(1) : tag == 1250 ? U16s({0x41}) : Bytes{139, 139};
+    const Bytes payload = tag == vfb::kGlyphFlags ? U32(1)
+                          : tag == vfb::kUnicodes ? U16s({0x41})
+                                                  : Bytes{139, 139};
     EXPECT_EQ(ReadGlyphs(Record(tag, payload), font), 0);
   }
 }
@@ -490,7 +498,7 @@ TEST(VfbGlyphGroups, ModernGroupOfTheMainFontCarriesHintsAndGuides) {
     write(out.payload);
     out.StagePayloadRecord(tag);
   };
-  out.StageRecord(1236, nullptr, 0);
+  out.StageRecord(vfb::kGroupOpen, nullptr, 0);
   stage(2002, [&](BINSTREAM& s) { g->CONTOUR::Write(s); });
   stage(2005, [&](BINSTREAM& s) { g->WriteMetrics(s); });
   stage(2003, [&](BINSTREAM& s) { g->hints->Write(s); });
@@ -507,8 +515,8 @@ TEST(VfbGlyphGroups, ModernGroupOfTheMainFontCarriesHintsAndGuides) {
     }
     PutU32(component, uint32_t(c.index));
   }
-  out.StageRecord(1251, component.data(), uint32_t(component.size()));
-  out.StageRecord(1231, nullptr, 0);
+  out.StageRecord(vfb::kComponents, component.data(), uint32_t(component.size()));
+  out.StageRecord(vfb::kGlyphEnd, nullptr, 0);
   ASSERT_EQ(out.FlushStaging(), 1);
 
   FONT font(0);
@@ -518,7 +526,7 @@ TEST(VfbGlyphGroups, ModernGroupOfTheMainFontCarriesHintsAndGuides) {
 
 // A hand-made group of one master: the opener, then the given records.
 Bytes Group(std::initializer_list<Bytes> records) {
-  Bytes out = Record(1236, {});
+  Bytes out = Record(vfb::kGroupOpen, {});
   for (const Bytes& r : records)
     out.insert(out.end(), r.begin(), r.end());
   return out;
@@ -536,9 +544,9 @@ Bytes Node(uint16_t header, std::initializer_list<std::pair<int, int>> points) {
 }
 
 TEST(VfbGlyphGroups, HostileGroups) {
-  const Bytes close = Record(1231, {});
+  const Bytes close = Record(vfb::kGlyphEnd, {});
   const Bytes nodes = Join({Node(nMOVE, {{1, 2}}), Node(nLINE, {{3, 4}})});
-  const Bytes outline = Record(2002, fixtures::Written([](BINSTREAM& s) {
+  const Bytes outline = Record(vfb::kOutline, fixtures::Written([](BINSTREAM& s) {
                                  CONTOUR c(1);
                                  AddNode(c, nMOVE, {{5, 5}});
                                  c.Write(s);
@@ -549,38 +557,52 @@ TEST(VfbGlyphGroups, HostileGroups) {
     int result;
   };
   const Case cases[] = {
-      {"name first", Group({Record(1232, {'A'}), close}), 0},
-      {"no masters", Group({Record(1235, U16s({0})), close}), 0},
-      {"17 masters", Group({Record(1235, U16s({17})), close}), 0},
-      {"16 masters", Group({Record(1235, U16s({16})), close}), 1},
-      {"node count and bytes agree", Group({Record(1249, U16s({2})), Record(1238, nodes), close}),
-       1},
+      {"name first", Group({Record(vfb::kGlyphName, {'A'}), close}), 0},
+      {"no masters", Group({Record(vfb::kGlyphMasterCount, U16s({0})), close}), 0},
+      {"17 masters", Group({Record(vfb::kGlyphMasterCount, U16s({17})), close}), 0},
+      {"16 masters", Group({Record(vfb::kGlyphMasterCount, U16s({16})), close}), 1},
+      {"node count and bytes agree",
+       Group({Record(vfb::kNodeCount, U16s({2})), Record(vfb::kNodeBytes, nodes), close}), 1},
       {"node bytes before the count",
-       Group({Record(1235, U16s({1})), Record(1238, nodes), Record(1249, U16s({2})), close}), 1},
-      {"node count too high", Group({Record(1249, U16s({3})), Record(1238, nodes), close}), 0},
-      {"node count without node bytes", Group({Record(1249, U16s({1})), close}), 0},
-      {"node bytes without a count", Group({Record(1235, U16s({1})), Record(1238, nodes), close}),
+       Group({Record(vfb::kGlyphMasterCount, U16s({1})), Record(vfb::kNodeBytes, nodes),
+              Record(vfb::kNodeCount, U16s({2})), close}),
+       1},
+      {"node count too high",
+       Group({Record(vfb::kNodeCount, U16s({3})), Record(vfb::kNodeBytes, nodes), close}), 0},
+      {"node count without node bytes", Group({Record(vfb::kNodeCount, U16s({1})), close}), 0},
+      {"node bytes without a count",
+       Group({Record(vfb::kGlyphMasterCount, U16s({1})), Record(vfb::kNodeBytes, nodes), close}),
        0},
       {"node bytes cut inside a node",
-       Group({Record(1249, U16s({2})), Record(1238, Bytes(nodes.begin(), nodes.end() - 1)), close}),
+       Group({Record(vfb::kNodeCount, U16s({2})),
+              Record(vfb::kNodeBytes, Bytes(nodes.begin(), nodes.end() - 1)), close}),
        0},
       {"unknown node kind",
-       Group({Record(1249, U16s({1})), Record(1238, Node(0x07, {{1, 2}})), close}), 0},
-      {"components of 323 bytes", Group({outline, Record(1251, Bytes(323, 0)), close}), 0},
-      {"replacement table of 7 bytes", Group({outline, Record(1520, Bytes(7, 0)), close}), 0},
-      {"hints of 6 bytes", Group({outline, Record(1242, Bytes(6, 0)), close}), 0},
-      {"guides of 3 bytes", Group({outline, Record(1245, Bytes(3, 0)), close}), 0},
-      {"advances of 2 bytes", Group({outline, Record(1248, Bytes(2, 0)), close}), 0},
-      {"advance widths of 4 bytes", Group({outline, Record(1237, Bytes(4, 0)), close}), 0},
-      {"name of 40 bytes", Group({outline, Record(1232, Bytes(40, 'n')), close}), 1},
-      {"name of 41 bytes", Group({outline, Record(1232, Bytes(41, 'n')), close}), 0},
+       Group({Record(vfb::kNodeCount, U16s({1})), Record(vfb::kNodeBytes, Node(0x07, {{1, 2}})),
+              close}),
+       0},
+      {"components of 323 bytes", Group({outline, Record(vfb::kComponents, Bytes(323, 0)), close}),
+       0},
+      {"replacement table of 7 bytes",
+       Group({outline, Record(vfb::kReplaceTable, Bytes(7, 0)), close}), 0},
+      {"hints of 6 bytes", Group({outline, Record(vfb::kHorizontalHints, Bytes(6, 0)), close}), 0},
+      {"guides of 3 bytes", Group({outline, Record(vfb::kVerticalGuides, Bytes(3, 0)), close}), 0},
+      {"advances of 2 bytes", Group({outline, Record(vfb::kAdvances, Bytes(2, 0)), close}), 0},
+      {"advance widths of 4 bytes",
+       Group({outline, Record(vfb::kAdvanceWidths, Bytes(4, 0)), close}), 0},
+      {"name of 40 bytes", Group({outline, Record(vfb::kGlyphName, Bytes(40, 'n')), close}), 1},
+      {"name of 41 bytes", Group({outline, Record(vfb::kGlyphName, Bytes(41, 'n')), close}), 0},
       {"unknown records are skipped",
        Group({outline, Record(2007, {1, 2, 3}), Record(1300, {9}), close}), 1},
-      {"no closing record", Group({outline, Record(1232, {'A'})}), 0},
+      {"no closing record", Group({outline, Record(vfb::kGlyphName, {'A'})}), 0},
       {"outline changing the master count after metrics",
-       Group({Record(1235, U16s({2})), Record(1248, Bytes(8, 0)), outline, close}), 0},
+       Group({Record(vfb::kGlyphMasterCount, U16s({2})), Record(vfb::kAdvances, Bytes(8, 0)),
+              outline, close}),
+       0},
       {"outline setting the master count before anything else",
-       Group({Record(1235, U16s({2})), outline, Record(1248, Bytes(4, 0)), close}), 1},
+       Group({Record(vfb::kGlyphMasterCount, U16s({2})), outline,
+              Record(vfb::kAdvances, Bytes(4, 0)), close}),
+       1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -591,11 +613,13 @@ TEST(VfbGlyphGroups, HostileGroups) {
 
 TEST(VfbGlyphGroups, OlderRecordsFillTheGlyph) {
   const Bytes group =
-      Group({Record(1235, U16s({2})), Record(1249, U16s({1})),
-             Record(1238, Join({U16s({nMOVE | nSMOOTH | nSELECTED, 10, 20, -30, 40})})),
-             Record(1248, U16s({500, 0, 520, -1})), Record(1237, U16s({501, 521})),
-             Record(1243, U16s({100, 50, 110, 60, 300, -21, 310, -21})),
-             Record(1244, U16s({700, 720})), Record(1232, {'a', 'b'}), Record(1231, {})});
+      Group({Record(vfb::kGlyphMasterCount, U16s({2})), Record(vfb::kNodeCount, U16s({1})),
+             Record(vfb::kNodeBytes, Join({U16s({nMOVE | nSMOOTH | nSELECTED, 10, 20, -30, 40})})),
+             Record(vfb::kAdvances, U16s({500, 0, 520, -1})),
+             Record(vfb::kAdvanceWidths, U16s({501, 521})),
+             Record(vfb::kVerticalHints, U16s({100, 50, 110, 60, 300, -21, 310, -21})),
+             Record(vfb::kHorizontalGuides, U16s({700, 720})), Record(vfb::kGlyphName, {'a', 'b'}),
+             Record(vfb::kGlyphEnd, {})});
   FONT font(0);
   ASSERT_EQ(ReadGlyphs(group, font), 1);
   const GLYPH& g = *font.glyphs[0];
@@ -620,7 +644,7 @@ TEST(VfbGlyphGroups, OlderRecordsFillTheGlyph) {
 TEST(VfbGlyphGroups, GroupGlyphTakesTheRecordsThatFollow) {
   auto g = FullGlyph();
   std::string bytes = WriteGlyphs({g.get()}, 0).bytes;
-  const Bytes tail = Join({Record(1250, U16s({0x41})), Record(2012, U16s({4}))});
+  const Bytes tail = Join({Record(vfb::kUnicodes, U16s({0x41})), Record(vfb::kMark, U16s({4}))});
   bytes.append(tail.begin(), tail.end());
 
   FONT font(0);

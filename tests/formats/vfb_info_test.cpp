@@ -10,6 +10,7 @@
 
 #include "formats/tagstream.h"
 #include "formats/vfb.h"
+#include "formats/vfb_tags.h"
 #include "model/binstream.h"
 #include "model/font.h"
 #include "model/mmspace.h"
@@ -61,10 +62,10 @@ void AppendRecord(std::string& out, const Record& r) {
 // A block made by hand: 257, the records, then 513 unless told otherwise.
 std::string Block(const std::vector<Record>& records, bool closed = true) {
   std::string out;
-  AppendRecord(out, {257, {}});
+  AppendRecord(out, {vfb::kFontInfoBlock, {}});
   for (const Record& r : records)
     AppendRecord(out, r);
-  if (closed) AppendRecord(out, {513, {}});
+  if (closed) AppendRecord(out, {vfb::kFontInfoEnd, {}});
   return out;
 }
 
@@ -106,7 +107,7 @@ ReadOutcome ReadInfo(const std::string& bytes, FONT& font) {
   OPENSTREAM in(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), 1);
   uint16_t tag = 0;
   uint32_t length = 0;
-  if (!in.ReadRecordHeader(&tag, &length) || tag != 257 || length != 0) return {};
+  if (!in.ReadRecordHeader(&tag, &length) || tag != vfb::kFontInfoBlock || length != 0) return {};
   int result = in.ReadFontInfo(font);
   return {result, in.carried_hhea};
 }
@@ -343,6 +344,7 @@ TEST(FontInfoBlock, FullFontReadsBackFieldByField) {
 TEST(FontInfoBlock, RecordsComeInTheirOrder) {
   FONT font;
   Populate(font);
+  // In the file's own numbers, so that the tag table is checked too.
   const std::vector<uint16_t> expected = {
       257,  1026, 1503, 1517, 1044, 1046, 1038, 1025, 1027, 1024, 1056, 1028, 1065, 1069,
       1070, 1037, 1061, 1062, 1063, 1064, 1039, 1034, 1029, 1047, 1030, 1031, 1054, 1118,
@@ -374,30 +376,30 @@ TEST(FontInfoBlock, PayloadBytes) {
     uint16_t tag;
     Bytes payload;
   } cases[] = {
-      {1503, {4, 0}},
-      {1517, doubles({0.125, 0.25, 0.375, 0.25})},
-      {1044, {0x78, 0x56, 0x34, 0x12}},
-      {1029, doubles({-12.5})},
-      {1047, doubles({7.25})},
-      {1030, {0xBF, 0xFE}},
-      {1118, {2, 3, 4, 5, 6, 7, 8, 9, 10, 11}},
-      {1121, {'S', 'R', 'V', 'X'}},
-      {1133, xuid},
-      {1140, {'f', 'u', 'r', 't', 'h', 'e', 'r'}},
-      {1068, {143, 143, 139, 255, 0, 0, 0x04, 0xB0, 146}},
-      {1057, {0xD2, 0x04}},
-      {1261, {1, 2, 3, 4, 5}},
-      {1265, {8, 0, 2, 0, 0xFF, 0xFF, 0x0F, 0}},
-      {2021, {1, 0, 0, 0x80, 0, 0, 0, 0, 0, 0, 0, 0, 0x78, 0x56, 0x34, 0x12}},
-      {1272, {0xFF, 0xFF}},
-      {1275, {0x2C, 0x01}},
+      {vfb::kMasterCount, {4, 0}},
+      {vfb::kBlendWeights, doubles({0.125, 0.25, 0.375, 0.25})},
+      {vfb::kUniqueId, {0x78, 0x56, 0x34, 0x12}},
+      {vfb::kItalicAngle, doubles({-12.5})},
+      {vfb::kSlantAngle, doubles({7.25})},
+      {vfb::kUnderlinePosition, {0xBF, 0xFE}},
+      {vfb::kPanose, {2, 3, 4, 5, 6, 7, 8, 9, 10, 11}},
+      {vfb::kVendor, {'S', 'R', 'V', 'X'}},
+      {vfb::kXuid, xuid},
+      {vfb::kFurtherName, {'f', 'u', 'r', 't', 'h', 'e', 'r'}},
+      {vfb::kCollection, {143, 143, 139, 255, 0, 0, 0x04, 0xB0, 146}},
+      {vfb::kPclId, {0xD2, 0x04}},
+      {vfb::kCvt, {1, 2, 3, 4, 5}},
+      {vfb::kGasp, {8, 0, 2, 0, 0xFF, 0xFF, 0x0F, 0}},
+      {vfb::kUnicodeRanges, {1, 0, 0, 0x80, 0, 0, 0, 0, 0, 0, 0, 0, 0x78, 0x56, 0x34, 0x12}},
+      {vfb::kCompilerParam1, {0xFF, 0xFF}},
+      {vfb::kCompilerParam3, {0x2C, 0x01}},
       {1136,
        {255, 0,   0,   0x13, 0x88, 247, 192, 159, 139, 255, 0,   0,   0x10, 0x03, 249, 80,  140,
         'S', 'e', 'r', 'i',  'v',  'o', 'x', ' ', 'S', 'a', 'n', 's', 0,    0,    0,   0,   0xFF,
         1,   2,   3,   4,    5,    6,   7,   'S', 'R', 'V', 'X', '0', '1',  0xF9, 2,   0x40}},
-      {2022, {0xFE, 0xFF}},
-      {2016, {9, 8, 7}},
-      {2014, {0x74, 0x73, 0x65, 0x74, 1, 2, 3}},
+      {vfb::kPclOption, {0xFE, 0xFF}},
+      {vfb::kFontCustomData, {9, 8, 7}},
+      {vfb::kCustomTable, {0x74, 0x73, 0x65, 0x74, 1, 2, 3}},
   };
   for (const auto& c : cases) {
     const Record* r = Find(records, c.tag);
@@ -418,7 +420,7 @@ TEST(FontInfoBlock, ConditionalRecordsAreLeftOut) {
 
   // An empty custom data block is still written, as an empty record.
   std::vector<Record> records = Parse(WriteInfo(font));
-  const Record* custom = Find(records, 2016);
+  const Record* custom = Find(records, vfb::kFontCustomData);
   ASSERT_NE(custom, nullptr);
   EXPECT_TRUE(custom->payload.empty());
 }
@@ -445,7 +447,7 @@ TEST(FontInfoBlock, SixteenBitRecordsSignExtendIntoWiderFields) {
   source.info.vp_id = -1;
   std::string bytes = WriteInfo(source);
   std::vector<Record> records = Parse(bytes);
-  const Record* r = Find(records, 1034);
+  const Record* r = Find(records, vfb::kIsFixedPitch);
   ASSERT_NE(r, nullptr);
   EXPECT_EQ(r->payload, (Bytes{1, 0}));
 

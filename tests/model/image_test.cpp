@@ -480,7 +480,7 @@ TEST(PackedImage, RandomImagesRoundTripWithoutHeaderMinusOne) {
   }
 }
 
-TEST(PackedImage, UnpackStopsAtPacketsThatRunPastEitherEnd) {
+TEST(PackedImage, UnpackStopsAtPacketsThatRunPastEitherEndAndZeroesTheRest) {
   struct Case {
     const char* name;
     std::vector<uint8_t> packets;  // for an image 16 x 4 (8 bytes)
@@ -488,20 +488,27 @@ TEST(PackedImage, UnpackStopsAtPacketsThatRunPastEitherEnd) {
   };
   const Case cases[] = {
       {"short data fills only what it covers", {0xFD, 0xAA}, 4},
+      {"a lone literal byte", {0x00, 0xAA}, 1},
       {"repeat past the image", {0xFD, 0xAA, 0xF8, 0xAA}, 4},
       {"literal past the image", {0xFD, 0xAA, 0x05, 0xAA, 0xAA, 0xAA, 0xAA, 0xAA, 0xAA}, 4},
       {"literal past the packed bytes", {0xFD, 0xAA, 0x03, 0xAA, 0xAA}, 4},
       {"repeat header without its byte", {0xFD, 0xAA, 0xFE}, 4},
-      {"packets beyond a full image", {0xF9, 0xAA, 0x00, 0xAA}, 8},
+      {"literal header alone", {0x00}, 0},
+      {"stray packet after a full image", {0xF9, 0xAA, 0x00, 0xAA}, 8},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     PACKEDIMAGE form;
     form.Attach(16, 4, int32_t(c.packets.size()), c.packets.data());
+    // The target held other bits before; none of them may show through.
     IMAGE image;
-    EXPECT_EQ(form.Unpack(image), 0);
+    image.Create(16, 4);
+    image.Fill(1);
+    EXPECT_EQ(form.Unpack(image), 1);
     ASSERT_EQ(image.dataSize, 8);
-    EXPECT_EQ(std::vector<uint8_t>(image.bits, image.bits + c.covered), Repeat(c.covered, 0xAA));
+    std::vector<uint8_t> expected(8, 0x00);
+    std::fill_n(expected.begin(), c.covered, 0xAA);
+    EXPECT_EQ(Bytes(image), expected);
   }
 }
 
@@ -657,28 +664,24 @@ std::vector<uint8_t> ImageForm(std::initializer_list<int32_t> ints,
   });
 }
 
-TEST(ImageStream, MalformedFormsReadAsZeroAndLeaveTheImageEmpty) {
+TEST(ImageStream, FormsOfImpossibleSizesReadAsZeroWithoutAllocating) {
   struct Case {
     const char* name;
     std::vector<uint8_t> form;
-    bool allocates;  // the form is plausible until its packets are decoded
   };
   const Case cases[] = {
-      {"empty stream", {}, false},
-      {"truncated after the width", ImageForm({16}), false},
-      {"width above the limit", ImageForm({IMAGE::kMaxSide + 1, 1, 2}, {0xFF, 0}), false},
-      {"huge height", ImageForm({16, INT_MAX, 2}, {0xFF, 0}), false},
-      {"negative width", ImageForm({-16, 2, 2}, {0xFD, 0}), false},
-      {"negative height", ImageForm({16, -2, 2}, {0xFD, 0}), false},
-      {"negative byte count", ImageForm({16, 2, -2}, {0xFD, 0}), false},
-      {"byte count past the end", ImageForm({16, 2, 10}, {0xFD, 0, 0}), false},
-      {"huge byte count", ImageForm({16, 2, INT_MAX}, {0xFD, 0}), false},
+      {"empty stream", {}},
+      {"truncated after the width", ImageForm({16})},
+      {"width above the limit", ImageForm({IMAGE::kMaxSide + 1, 1, 2}, {0xFF, 0})},
+      {"huge height", ImageForm({16, INT_MAX, 2}, {0xFF, 0})},
+      {"negative width", ImageForm({-16, 2, 2}, {0xFD, 0})},
+      {"negative height", ImageForm({16, -2, 2}, {0xFD, 0})},
+      {"negative byte count", ImageForm({16, 2, -2}, {0xFD, 0})},
+      {"byte count past the end", ImageForm({16, 2, 10}, {0xFD, 0, 0})},
+      {"huge byte count", ImageForm({16, 2, INT_MAX}, {0xFD, 0})},
       {"the largest image from four bytes",
-       ImageForm({IMAGE::kMaxSide, IMAGE::kMaxSide, 4}, {0x80, 0, 0x80, 0}), false},
-      {"bytes but no packed bytes", ImageForm({16, 2, 0}), false},
-      {"packets too short for the image", ImageForm({16, 2, 2}, {0xFF, 0}), true},
-      {"packets past the image", ImageForm({16, 2, 2}, {0xFB, 0}), true},
-      {"literal cut off by the byte count", ImageForm({16, 1, 2}, {0x01, 7, 7}), true},
+       ImageForm({IMAGE::kMaxSide, IMAGE::kMaxSide, 4}, {0x80, 0, 0x80, 0})},
+      {"bytes but no packed bytes", ImageForm({16, 2, 0})},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -687,11 +690,37 @@ TEST(ImageStream, MalformedFormsReadAsZeroAndLeaveTheImageEmpty) {
     BINSTREAM s;
     s.Attach(c.form.data(), int32_t(c.form.size()));
     EXPECT_EQ(ReadImageFromStream(image, s), 0);
-    EXPECT_EQ(image.creates, c.allocates ? 1 : 0);
+    EXPECT_EQ(image.creates, 0);
     EXPECT_EQ(image.bits, nullptr);
     EXPECT_EQ(image.width, 0);
     EXPECT_EQ(image.height, 0);
     EXPECT_EQ(image.dataSize, 0);
+  }
+}
+
+TEST(ImageStream, DamagedPacketsReadAsTheBytesTheyCoverAndZeroElsewhere) {
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> form;
+    std::vector<uint8_t> bits;
+  };
+  const Case cases[] = {
+      {"packets too short for the image", ImageForm({16, 2, 2}, {0xFF, 0x3C}), {0x3C, 0x3C, 0, 0}},
+      {"repeat past the image", ImageForm({16, 2, 4}, {0x00, 0x11, 0xFB, 0x22}), {0x11, 0, 0, 0}},
+      {"literal cut off by the byte count", ImageForm({16, 1, 2}, {0x01, 7}), {0, 0}},
+      {"stray packet after a full image",
+       ImageForm({16, 1, 4}, {0xFF, 0x5A, 0x00, 0x77}),
+       {0x5A, 0x5A}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    BINSTREAM s;
+    s.Attach(c.form.data(), int32_t(c.form.size()));
+    IMAGE image;
+    ASSERT_EQ(ReadImageFromStream(image, s), 1);
+    EXPECT_EQ(Bytes(image), c.bits);
+    // The whole byte count is consumed, so what follows the form reads on.
+    EXPECT_EQ(s.BytesLeft(), 0);
   }
 }
 

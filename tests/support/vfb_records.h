@@ -31,9 +31,9 @@ inline std::vector<VfbRecord> SplitVfbRecords(const std::string& bytes, size_t a
     uint16_t tag = GetU16(p + at);
     uint64_t length = GetU16(p + at + 2);
     size_t next = at + 4;
-    if (tag & 0x8000) {
+    if (tag & vfb::kLongHeaderBit) {
       if (next + 2 > bytes.size()) break;
-      tag &= 0x7FFF;
+      tag &= uint16_t(~vfb::kLongHeaderBit);
       length |= uint64_t(GetU16(p + next)) << 16;
       next += 2;
     }
