@@ -261,6 +261,8 @@ int OPENSTREAM::ReadEncoding(FONT& font) {
     }
   }
   font.encoding->BuildUnicodes();
+  // The vector now holds the file's names, whatever the font was built with.
+  font.encoding_not_loaded = 0;
   return good() ? 1 : 0;
 }
 

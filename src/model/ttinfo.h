@@ -108,15 +108,6 @@ struct TTINFO_VDMXRECORD {
 
 class TTINFO {
  public:
-  // Tags of the native file's blocks that the readers and writers below fill.
-  static constexpr int32_t kNameRecordsTag = 1138;
-  static constexpr int32_t kTablesTag = 1264;
-  static constexpr int32_t kStemThresholds2Tag = 1266;  // oldest stems, read only
-  static constexpr int32_t kStemThresholdsTag = 1268;
-  static constexpr int32_t kStemWidthsTag = 1269;
-  static constexpr int32_t kVdmxTag = 1271;
-  static constexpr int32_t kPPMRecordsTag = 1273;
-
   static constexpr int32_t kMaxNameRecords = 0xFFFF;
   static constexpr int32_t kMaxSizeList = 255;  // the size lists keep an 8-bit count
 

@@ -520,7 +520,11 @@ TEST(VfbEncodingTest, WritesNamedCodesOfBothEncodingsAndReadsThemBack) {
   back.encoding->SetName(1, "stale");
   back.custom_encoding = std::make_unique<ENCODING>();
   back.custom_encoding->SetName(67, "stale");
+  // A font built while its default encoding file was missing holds the file's
+  // names once read, so nothing is left to warn about.
+  back.encoding_not_loaded = 1;
   ASSERT_EQ(ReadEncoding(data, 262, back), 1);
+  EXPECT_EQ(back.encoding_not_loaded, 0);
   ASSERT_NE(back.encoding, nullptr);
   EXPECT_STREQ(back.encoding->GetName(0), ".notdef");
   EXPECT_STREQ(back.encoding->GetName(65), "A");
