@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <unordered_set>
 #include <utility>
@@ -213,7 +214,12 @@ void FONT::BuildUnicodeCodeMap(uint16_t first, uint16_t last, const uint16_t* ta
   std::vector<int32_t> cellOfValue(kUnicodeValues, 0);
   if (table) {
     chart_mode = kCodepageMode;
-    codepage_table = table;
+    if (table != codepage_copy.get()) {
+      auto copy = std::make_unique<uint16_t[]>(256);
+      std::copy(table, table + 256, copy.get());
+      codepage_copy = std::move(copy);
+    }
+    codepage_table = table = codepage_copy.get();
     range_first = 0;
     range_last = 255;
     cell_count = 256;
@@ -222,6 +228,7 @@ void FONT::BuildUnicodeCodeMap(uint16_t first, uint16_t last, const uint16_t* ta
   } else {
     chart_mode = kUnicodeRangeMode;
     codepage_table = nullptr;
+    codepage_copy.reset();
     range_first = first;
     range_last = last;
     // A reversed range holds no cells.

@@ -335,6 +335,16 @@ TEST_F(CodepageListTest, APageFromItsFileShowsInTheFontWindowCells) {
   }
   EXPECT_EQ(font.last_code, 256);
 
+  // The list is freed and reloaded (a restart of the scripting interpreter)
+  // while the font stays open; its chart rebuilds from what it showed.
+  FreeCodepages();
+  font.RebuildCodeMap();
+  for (const auto& c : cells) {
+    EXPECT_EQ(font.GlyphIndexAtCode(c.code), c.glyph) << c.code;
+    EXPECT_EQ(font.ChartCodeToUnicode(c.code), c.unicode) << c.code;
+  }
+  ASSERT_EQ(LoadCodepages(), 1);
+
   // The built-in tables share the layout.
   EXPECT_EQ(CodeTableValues(GetBuiltinCodepageTable(27))[0x41], 0xF041);
   EXPECT_EQ(CodeTableValues(GetBuiltinCodepageTable(0))[0xFF], 0xFF);
