@@ -225,7 +225,13 @@ void GLYPH::Assign(const GLYPH& g) {
 }
 
 void GLYPH::AssignParts(const GLYPH* g, uint32_t parts) {
-  if (!g || g == this || g->Masters() != Masters()) return;
+  if (!g || g == this) return;
+  // While the mask stands in the outline's place, the mask member holds the
+  // glyph's own outline: replacing the mask then swaps back first, or that
+  // outline would be lost.
+  const bool swapBack = (parts & 0x400) && maskSwapped;
+  if (g->Masters() != (swapBack ? OwnOutline().Masters() : Masters())) return;
+  if (swapBack) SwapMask();
   if (parts & 0x001) {
     OutlineChanged();
     CONTOUR::Copy(*g);

@@ -315,6 +315,32 @@ TEST(GlyphTest, AssignPartsAndMetrics) {
   EXPECT_EQ(target.Height(1), 0);
 }
 
+TEST(GlyphTest, AssigningTheMaskToASwappedGlyphKeepsItsOwnOutline) {
+  const struct {
+    const char* meaning;
+    bool sourceHasMask;
+  } cases[] = {{"source without a mask", false}, {"source with a mask", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.meaning);
+    auto target = fixtures::GlyphWithSwappedMask(2, 1);
+    fixtures::EditMaskInPlace(*target);
+    const std::string own = DescribeAll(target->OwnOutline());
+    GLYPH source = Rich(2);
+    if (!c.sourceHasMask) source.mask.reset();
+
+    target->AssignParts(&source, 0x400);
+    EXPECT_EQ(target->maskSwapped, 0);
+    EXPECT_EQ(target->Masters(), 2);
+    EXPECT_EQ(DescribeAll(*target), own);
+    if (c.sourceHasMask) {
+      ASSERT_NE(target->mask, nullptr);
+      EXPECT_EQ(DescribeAll(*target->mask), DescribeAll(*source.mask));
+    } else {
+      EXPECT_EQ(target->mask, nullptr);
+    }
+  }
+}
+
 TEST(GlyphTest, AssignPartsMatchesSideBearings) {
   GLYPH source, target;
   for (auto [g, left, right] : {std::tuple{&source, 80, 300}, std::tuple{&target, 50, 200}}) {
