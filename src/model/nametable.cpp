@@ -57,9 +57,12 @@ NAMETABLE::NAMETABLE() : unicodeIndex_(65536, kNoEntry) {
 }
 
 void NAMETABLE::Clear() {
+  // Every value the index names is the value of the entry it names, so
+  // emptying those slots empties the index without a walk over all 65536.
+  for (const NAMETABLEENTRY& e : entries_)
+    unicodeIndex_[e.unicode] = kNoEntry;
   entries_.clear();
   nameIndex_.clear();
-  std::fill(unicodeIndex_.begin(), unicodeIndex_.end(), kNoEntry);
 }
 
 void NAMETABLE::Append(const char* name, uint16_t unicode, uint16_t flags) {

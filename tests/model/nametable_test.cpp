@@ -269,6 +269,13 @@ TEST_F(NameTableFileTest, AddedAndChangedEntriesKeepTheIndexesValid) {
   EXPECT_EQ(table.SetUnicode(99, 0x45), 0);
   EXPECT_EQ(table.SetUnicode(0, 0x10000), 0);
   EXPECT_EQ(table.Count(), 6);
+
+  // After all these changes, emptying the table leaves no value with a name.
+  table.Clear();
+  int named = 0;
+  for (int u = 0; u < 0xFFFF; ++u)
+    named += NameOf(table, u) != "-";
+  EXPECT_EQ(named, 0);
 }
 
 TEST_F(NameTableFileTest, HostileFilesLoadWhatIsValid) {
