@@ -24,11 +24,6 @@ constexpr int kBuiltinCount = 28;
 int g_SymbolCodepageIndex = -1;
 int g_MacCodepageIndex = -1;
 
-struct FileCloser {
-  void operator()(FILE* f) const { fclose(f); }
-};
-using FilePtr = std::unique_ptr<FILE, FileCloser>;
-
 bool StartsWith(const std::string& text, const char* prefix) {
   return text.compare(0, strlen(prefix), prefix) == 0;
 }
@@ -79,16 +74,26 @@ CODEPAGE::CODEPAGE() {
 }
 
 int CODEPAGE::Load(const char* path) {
+  Empty();
+  return ReadFileLines(path, [this](TextLineSource& lines) { return ReadLines(lines); });
+}
+
+int CODEPAGE::LoadFromMemory(const char* data, size_t size) {
+  Empty();
+  TextLineSource lines(data, size);
+  return ReadLines(lines);
+}
+
+// A page whose file turns out to be unusable is left as empty as a new one.
+void CODEPAGE::Empty() {
   name[0] = '\0';
   leadTables.clear();
-  // A page whose file turns out to be unusable is left as empty as a new one.
   mainTable.fill(kUnmappedCode);
-  if (!path) return 0;
-  FilePtr file(fopen(path, "rb"));
-  if (!file) return 0;
+}
 
+int CODEPAGE::ReadLines(TextLineSource& lines) {
   std::string line;
-  if (!ReadTextLine(file.get(), line, kLineLimit) || !StartsWith(line, kCodepageHeader)) return 0;
+  if (!lines.ReadLine(line, kLineLimit) || !StartsWith(line, kCodepageHeader)) return 0;
   size_t semicolon = line.find(';', strlen(kCodepageHeader));
   if (semicolon == std::string::npos) return 0;
   // The code page number before the ';' is not needed here.
@@ -97,7 +102,7 @@ int CODEPAGE::Load(const char* path) {
     ++start;
   CopyName(name, line.data() + start, line.size() - start);
 
-  while (ReadTextLine(file.get(), line, kLineLimit)) {
+  while (lines.ReadLine(line, kLineLimit)) {
     if (line.empty() || line[0] == '%' || line[0] == '#') continue;
     int64_t code = 0, unicode = 0;
     const char* rest = nullptr;
@@ -204,16 +209,13 @@ UNICODERANGE::UNICODERANGE(int32_t firstCode, int32_t lastCode, const char* rang
   if (rangeName) CopyName(name, rangeName, strlen(rangeName));
 }
 
-int LoadUnicodeRanges(const char* path) {
-  g_UnicodeRanges.RemoveAll();
-  if (!path) return 0;
-  FilePtr file(fopen(path, "rb"));
-  if (!file) return 0;
+namespace {
 
+int ReadRangeLines(TextLineSource& lines) {
   std::string line;
-  if (!ReadTextLine(file.get(), line, kLineLimit) || !StartsWith(line, kRangesHeader)) return 0;
+  if (!lines.ReadLine(line, kLineLimit) || !StartsWith(line, kRangesHeader)) return 0;
 
-  while (ReadTextLine(file.get(), line, kLineLimit)) {
+  while (lines.ReadLine(line, kLineLimit)) {
     if (!line.empty() && line[0] == '%') continue;
     // Every comma ends a field, so an empty field reads as 0 rather than
     // shifting the fields after it.
@@ -233,4 +235,17 @@ int LoadUnicodeRanges(const char* path) {
     g_UnicodeRanges.Append(&range, 1);
   }
   return 1;
+}
+
+}  // namespace
+
+int LoadUnicodeRanges(const char* path) {
+  g_UnicodeRanges.RemoveAll();
+  return ReadFileLines(path, ReadRangeLines);
+}
+
+int LoadUnicodeRangesFromMemory(const char* data, size_t size) {
+  g_UnicodeRanges.RemoveAll();
+  TextLineSource lines(data, size);
+  return ReadRangeLines(lines);
 }

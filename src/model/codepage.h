@@ -9,6 +9,8 @@
 
 #include "model/exarray.h"
 
+class TextLineSource;
+
 // A code table maps the bytes of a code page to Unicode: the header at [0], then
 // the Unicode value of byte b at [b + 1]. kUnmappedCode marks a byte without one.
 using CodeTable = std::array<uint16_t, 257>;
@@ -29,10 +31,17 @@ struct CODEPAGE {
   // Reads a ".cpg" file. 1 when its first line is a code page header, else 0
   // (the page is then left empty). Malformed mapping lines are skipped.
   int Load(const char* path);
+  // Load for the bytes of a whole file held in memory.
+  int LoadFromMemory(const char* data, size_t size);
   // Index of the lead-byte table for lead, -1 when there is none.
   int FindLeadTable(int lead) const;
   // The table of lead when lead is above 0 and the page has one, else the main table.
   const uint16_t* GetTable(int lead) const;
+
+ private:
+  void Empty();
+  // The file's lines after Empty: 1 when the header was valid.
+  int ReadLines(TextLineSource& lines);
 };
 
 // The loaded code pages, in the order of the code page lists: Windows pages
@@ -85,3 +94,5 @@ extern EXARRAY<UNICODERANGE> g_UnicodeRanges;
 // Replaces g_UnicodeRanges by the ranges of the file at path. 1 when its first
 // line is the ranges header, else 0 (the list is then empty).
 int LoadUnicodeRanges(const char* path);
+// LoadUnicodeRanges for the bytes of a whole file held in memory.
+int LoadUnicodeRangesFromMemory(const char* data, size_t size);

@@ -74,7 +74,26 @@ int ENCODING::LoadFile(const char* path) {
     BuildUnicodes();
     return 0;
   }
+  TextLineSource lines(f);
+  ReadLines(lines);
+  // A read that failed part way (a folder in the file's place, a device
+  // error) has left the file unread.
+  const bool readAll = !std::ferror(f);
+  std::fclose(f);
+  BuildUnicodes();
+  return readAll ? 1 : 0;
+}
 
+int ENCODING::LoadFromMemory(const char* data, size_t size) {
+  Clear();
+  FillEmptySlots();
+  TextLineSource lines(data, size);
+  ReadLines(lines);
+  BuildUnicodes();
+  return 1;
+}
+
+void ENCODING::ReadLines(TextLineSource& lines) {
   // Every name the encoding holds, so that the duplicate check of each line
   // costs no walk over all codes. Names stay unique while loading, so
   // replacing a name removes exactly that one.
@@ -83,9 +102,9 @@ int ENCODING::LoadFile(const char* path) {
     present.insert(name.Get());
 
   std::string line;
-  ReadTextLine(f, line, kFirstLineLimit);  // the header; the list has read it
+  lines.ReadLine(line, kFirstLineLimit);  // the header; the list has read it
   int64_t p = 0;
-  while (ReadTextLine(f, line, kLineLimit)) {
+  while (lines.ReadLine(line, kLineLimit)) {
     if (line.empty() || line[0] == '%') continue;
     const char* s = line.c_str();
     while (*s && static_cast<unsigned char>(*s) < '!')
@@ -122,12 +141,6 @@ int ENCODING::LoadFile(const char* path) {
     present.insert(name);
     ++p;
   }
-  // A read that failed part way (a folder in the file's place, a device
-  // error) has left the file unread.
-  const bool readAll = !std::ferror(f);
-  std::fclose(f);
-  BuildUnicodes();
-  return readAll ? 1 : 0;
 }
 
 int ENCODING::Save(const char* path, const char* displayName, int id) const {
@@ -214,9 +227,23 @@ int ENCODINGENTRY::ReadHeader(const char* filePath) {
   Free();
   FILE* f = std::fopen(filePath, "rb");
   if (!f) return 0;
-  std::string line;
-  bool read = ReadTextLine(f, line, kHeaderLineLimit);
+  TextLineSource lines(f);
+  const int read = ReadHeaderLine(lines);
   std::fclose(f);
+  if (!read) return 0;
+  path = OWNED_STRING(filePath);
+  return 1;
+}
+
+int ENCODINGENTRY::ReadHeaderFromMemory(const char* data, size_t size) {
+  Free();
+  TextLineSource lines(data, size);
+  return ReadHeaderLine(lines);
+}
+
+int ENCODINGENTRY::ReadHeaderLine(TextLineSource& lines) {
+  std::string line;
+  bool read = lines.ReadLine(line, kHeaderLineLimit);
   const size_t prefixLength = std::strlen(kEncodingHeader);
   if (!read || line.compare(0, prefixLength, kEncodingHeader) != 0) return 0;
   const char* rest = line.c_str() + prefixLength;
@@ -236,7 +263,6 @@ int ENCODINGENTRY::ReadHeader(const char* filePath) {
   while (*display && static_cast<unsigned char>(*display) <= ' ')
     ++display;
   SetString(&name, display);
-  path = OWNED_STRING(filePath);
   return 1;
 }
 

@@ -9,6 +9,8 @@
 
 #include "model/strings.h"
 
+class TextLineSource;
+
 // Writes "_" and code in at least four digits ("_0065") into out, which must
 // hold outSize bytes; 16 bytes hold any int. Returns out.
 char* FormatCodeName(char* out, size_t outSize, int code);
@@ -44,6 +46,8 @@ class ENCODING {
   // code after the previous name; a code never moves backwards, and a name
   // already present anywhere in the encoding is skipped.
   int LoadFile(const char* path);
+  // LoadFile for the bytes of a whole file held in memory; always 1.
+  int LoadFromMemory(const char* data, size_t size);
   // Writes the header line with id and displayName, then "name code" for each
   // named code, to a file beside path that then replaces it. 1 on success,
   // 0 when the file could not be written (an old file is then left intact).
@@ -72,6 +76,9 @@ class ENCODING {
   uint16_t GetUnicode(int code) const;
 
  private:
+  // The file's lines, the header first, after Clear and FillEmptySlots.
+  void ReadLines(TextLineSource& lines);
+
   std::vector<OWNED_STRING> names_;  // one per code; null for an empty code
   std::vector<uint16_t> unicodes_;   // one per code after BuildUnicodes
 };
@@ -91,6 +98,13 @@ struct ENCODINGENTRY {
   // reads, else 0 (a wrong header, or a file that cannot be opened). The
   // strings are freed first; a header whose id is not a number keeps the id.
   int ReadHeader(const char* path);
+  // ReadHeader for the bytes of a whole file held in memory; the path stays
+  // null.
+  int ReadHeaderFromMemory(const char* data, size_t size);
+
+ private:
+  // Display name and id from the first line; the strings are freed already.
+  int ReadHeaderLine(TextLineSource& lines);
 };
 
 class ENCODINGLIST {

@@ -26,17 +26,10 @@ bool IsBlank(char c) {
   return std::isspace(static_cast<unsigned char>(c)) != 0;
 }
 
-// Opens path and checks that its first line begins with header.
-FILE* OpenWithHeader(const char* path, const char* header) {
-  if (!path) return nullptr;
-  FILE* f = std::fopen(path, "rb");
-  if (!f) return nullptr;
+// Reads the first line and checks that it begins with header.
+bool ReadHeaderLine(TextLineSource& lines, const char* header) {
   std::string line;
-  if (!ReadTextLine(f, line, kHeaderLineLimit) || !StartsWith(line, header)) {
-    std::fclose(f);
-    return nullptr;
-  }
-  return f;
+  return lines.ReadLine(line, kHeaderLineLimit) && StartsWith(line, header);
 }
 
 std::string MappingPath(const char* fileName) {
@@ -64,9 +57,12 @@ NAMETABLE::NAMETABLE() : unicodeIndex_(65536, kNoEntry) {
 }
 
 void NAMETABLE::Clear() {
+  // Every value the index names is the value of the entry it names, so
+  // emptying those slots empties the index without a walk over all 65536.
+  for (const NAMETABLEENTRY& e : entries_)
+    unicodeIndex_[e.unicode] = kNoEntry;
   entries_.clear();
   nameIndex_.clear();
-  std::fill(unicodeIndex_.begin(), unicodeIndex_.end(), kNoEntry);
 }
 
 void NAMETABLE::Append(const char* name, uint16_t unicode, uint16_t flags) {
@@ -95,10 +91,19 @@ int NAMETABLE::Load(const char* fileName) {
 
 int NAMETABLE::LoadPath(const char* path) {
   Clear();
-  FILE* f = OpenWithHeader(path, kNameTableHeader);
-  if (!f) return 0;
+  return ReadFileLines(path, [this](TextLineSource& lines) { return ReadLines(lines); });
+}
+
+int NAMETABLE::LoadFromMemory(const char* data, size_t size) {
+  Clear();
+  TextLineSource lines(data, size);
+  return ReadLines(lines);
+}
+
+int NAMETABLE::ReadLines(TextLineSource& lines) {
+  if (!ReadHeaderLine(lines, kNameTableHeader)) return 0;
   std::string line;
-  while (ReadTextLine(f, line, kLineLimit) && Count() < kMaxEntries) {
+  while (lines.ReadLine(line, kLineLimit) && Count() < kMaxEntries) {
     if (line.empty() || line[0] == '%') continue;
     int64_t value = 0;
     const char* p = nullptr;
@@ -118,7 +123,6 @@ int NAMETABLE::LoadPath(const char* path) {
     }
     Append(token.c_str(), static_cast<uint16_t>(value), flags);
   }
-  std::fclose(f);
   SortNameIndex();
   return 1;
 }
@@ -266,10 +270,19 @@ int ALIASTABLE::Load(const char* fileName) {
 
 int ALIASTABLE::LoadPath(const char* path) {
   Clear();
-  FILE* f = OpenWithHeader(path, kAliasHeader);
-  if (!f) return 0;
+  return ReadFileLines(path, [this](TextLineSource& lines) { return ReadLines(lines); });
+}
+
+int ALIASTABLE::LoadFromMemory(const char* data, size_t size) {
+  Clear();
+  TextLineSource lines(data, size);
+  return ReadLines(lines);
+}
+
+int ALIASTABLE::ReadLines(TextLineSource& lines) {
+  if (!ReadHeaderLine(lines, kAliasHeader)) return 0;
   std::string line;
-  while (ReadTextLine(f, line, kLineLimit)) {
+  while (lines.ReadLine(line, kLineLimit)) {
     if (line.empty() || line[0] == '%') continue;
     const char* words[2] = {};
     size_t lengths[2] = {};
@@ -287,7 +300,6 @@ int ALIASTABLE::LoadPath(const char* path) {
     entry.replacement = OWNED_STRING(std::string(words[1], lengths[1]).c_str());
     entries_.push_back(std::move(entry));
   }
-  std::fclose(f);
   return 1;
 }
 

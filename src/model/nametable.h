@@ -9,6 +9,8 @@
 
 #include "model/strings.h"
 
+class TextLineSource;
+
 struct NAMETABLEENTRY {
   // Flag bit 0: the name is found by name but never offered as the name of its
   // Unicode value (written with a leading "!" in the file).
@@ -39,6 +41,8 @@ class NAMETABLE {
   int Load(const char* fileName);
   // The same for a file given by its full path.
   int LoadPath(const char* path);
+  // The same for the bytes of a whole file held in memory.
+  int LoadFromMemory(const char* data, size_t size);
 
   // Writes the table as "mapping/<fileName>" of the program folder (beside the
   // target, then renamed over it). 1 on success, 0 when it could not be
@@ -82,6 +86,8 @@ class NAMETABLE {
   void Clear();
 
  private:
+  // The file's lines after Clear: 1 when the header matched.
+  int ReadLines(TextLineSource& lines);
   void Append(const char* name, uint16_t unicode, uint16_t flags);
   void SortNameIndex();
   // Where the entries of this name begin in the name index (or where they
@@ -106,6 +112,7 @@ class ALIASTABLE {
   // words (blanks and tabs separate them); shorter lines add nothing.
   int Load(const char* fileName);
   int LoadPath(const char* path);
+  int LoadFromMemory(const char* data, size_t size);
 
   // Index of the first entry whose glyph name equals name (case-sensitive),
   // -1 when there is none or name is null.
@@ -116,6 +123,8 @@ class ALIASTABLE {
   void Clear() { entries_.clear(); }
 
  private:
+  int ReadLines(TextLineSource& lines);
+
   std::vector<ALIASENTRY> entries_;
 };
 

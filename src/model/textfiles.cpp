@@ -89,6 +89,28 @@ bool ReadTextLine(FILE* f, std::string& line, size_t limit) {
   return true;
 }
 
+bool TextLineSource::ReadLine(std::string& line, size_t limit) {
+  if (file_) return ReadTextLine(file_, line, limit);
+  line.clear();
+  if (position_ >= size_) return false;
+  // The same line ends as ReadTextLine's, found a line at a time rather than
+  // a byte at a time.
+  const char* start = data_ + position_;
+  const size_t left = size_ - position_;
+  const void* newline = std::memchr(start, '\n', left);
+  size_t length = newline ? size_t(static_cast<const char*>(newline) - start) : left;
+  if (const void* cr = std::memchr(start, '\r', length))
+    length = size_t(static_cast<const char*>(cr) - start);
+  line.assign(start, std::min(length, limit));
+  position_ += length;
+  if (position_ < size_) {
+    const bool crlf =
+        data_[position_] == '\r' && position_ + 1 < size_ && data_[position_ + 1] == '\n';
+    position_ += crlf ? 2 : 1;
+  }
+  return true;
+}
+
 bool ParseCInteger(const char* text, int64_t* value, const char** end) {
   if (!text) return false;
   char* stop = nullptr;

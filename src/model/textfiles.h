@@ -35,6 +35,38 @@ bool WriteFileReplacing(const std::string& path, const std::string& text);
 // the file when nothing was read.
 bool ReadTextLine(FILE* f, std::string& line, size_t limit);
 
+// The lines of an open file or of the bytes of a whole file held in memory,
+// split as ReadTextLine splits them, so that each data-file parser reads both
+// through one code path (the bytes serve the fuzz targets, which must not
+// touch the disk for every input). Neither the file nor the bytes are owned;
+// they must outlive the source.
+class TextLineSource {
+ public:
+  explicit TextLineSource(FILE* file) : file_(file) {}
+  TextLineSource(const char* data, size_t size) : data_(data), size_(data ? size : 0) {}
+
+  // As ReadTextLine.
+  bool ReadLine(std::string& line, size_t limit);
+
+ private:
+  FILE* file_ = nullptr;
+  const char* data_ = nullptr;
+  size_t size_ = 0;
+  size_t position_ = 0;
+};
+
+// Opens the file at path and returns read(source) for a TextLineSource over it;
+// 0 when path is null or the file cannot be opened (read is then not called).
+template <class Read>
+int ReadFileLines(const char* path, Read read) {
+  FILE* f = path ? std::fopen(path, "rb") : nullptr;
+  if (!f) return 0;
+  TextLineSource lines(f);
+  const int result = read(lines);
+  std::fclose(f);
+  return result;
+}
+
 // Reads an integer in C notation at text (leading blanks skipped; optional sign;
 // decimal, "0x" hexadecimal or leading-zero octal) as the "%i" conversion does.
 // Values beyond the 64-bit range saturate, so range checks by the caller stay

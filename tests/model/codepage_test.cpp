@@ -213,6 +213,31 @@ TEST_F(CodepageFileTest, HostileFilesAreSurvived) {
   EXPECT_EQ(page.Load(empty.c_str()), 0);
 }
 
+TEST_F(CodepageFileTest, BytesInMemoryLoadAsTheirFileDoes) {
+  const std::string files[] = {
+      Header(" \t Japanese Test") +
+          "% 0x44 0x1234\r\n# 0x45 1\r0x41 0x0041\n33088 0x3000\n0x8142 12",
+      Header(std::string(300, 'x')) + "0x41 0x61" + std::string(400, ' ') + "0x42 0x62\n0x43 0x63",
+      Header("Odd") + "0x41" + '\0' + " 0x61\n-1 5\n0x10000 1\n0x42 0x10000\n\xFF 1\n",
+      "%%SERIVOX CODEPAGE: 1252 no semicolon\n0x41 0x41\n",
+      "",
+  };
+  for (const std::string& bytes : files) {
+    SCOPED_TRACE(bytes.substr(0, 40));
+    const fs::path path = dir_ / "t.cpg";
+    WriteFile(path, bytes);
+    CODEPAGE fromFile, inMemory;
+    // A page read into again starts from nothing, as from a file.
+    ASSERT_EQ(inMemory.LoadFromMemory(files[0].data(), files[0].size()), 1);
+    EXPECT_EQ(inMemory.LoadFromMemory(bytes.data(), bytes.size()), fromFile.Load(path.c_str()));
+    EXPECT_STREQ(inMemory.name, fromFile.name);
+    EXPECT_EQ(Mappings(inMemory), Mappings(fromFile));
+    EXPECT_EQ(inMemory.leadTables.size(), fromFile.leadTables.size());
+  }
+  CODEPAGE page;
+  EXPECT_EQ(page.LoadFromMemory(nullptr, 0), 0);
+}
+
 // Points the program folder at a scratch folder with a "codepage" folder in it,
 // and leaves both the folder and the code page list as they were.
 class CodepageListTest : public fixtures::ScratchFolderTest {
@@ -478,6 +503,29 @@ TEST_F(UnicodeRangesTest, GarbageIsSurvived) {
     EXPECT_LE(last, 0xFFFF);
     EXPECT_LE(name.size(), 79u);
   }
+}
+
+TEST_F(UnicodeRangesTest, BytesInMemoryLoadAsTheirFileDoes) {
+  const std::string files[] = {
+      "%%SERIVOX UNICODE RANGES\r\n0x0400,0x04FF,Cyrillic\r0,,Zero\n%0,1,C\n1,2," +
+          std::string(300, 'L') + "\n0x20,0x10,Back\n65,0132,Capitals",
+      std::string("%%SERIVOX UNICODE RANGES\n1,2,A") + '\0' + "B\n\xFF,\x01,x\n",
+      "%%SERIVOX UNICODE RANGE\n0,1,Refused\n",
+      "",
+  };
+  for (const std::string& bytes : files) {
+    SCOPED_TRACE(bytes.substr(0, 40));
+    const fs::path path = dir_ / "ranges.dat";
+    WriteFile(path, bytes);
+    const int read = LoadUnicodeRanges(path.c_str());
+    const auto ranges = Ranges();
+    // A load replaces whatever the list held before.
+    ASSERT_EQ(LoadUnicodeRangesFromMemory(files[0].data(), files[0].size()), 1);
+    EXPECT_EQ(LoadUnicodeRangesFromMemory(bytes.data(), bytes.size()), read);
+    EXPECT_EQ(Ranges(), ranges);
+  }
+  EXPECT_EQ(LoadUnicodeRangesFromMemory(nullptr, 0), 0);
+  EXPECT_EQ(g_UnicodeRanges.count, 0);
 }
 
 TEST(BuiltinCodepages, HeadersAndTerminators) {

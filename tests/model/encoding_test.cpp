@@ -424,6 +424,51 @@ TEST_F(EncodingFileTest, HostileLinesAreSurvived) {
   EXPECT_EQ(e.NameCount(), 256);
 }
 
+// Every code's name and Unicode value, to compare two loads.
+std::string Contents(const ENCODING& e) {
+  std::string out;
+  for (int code = 0; code < e.NameCount(); ++code)
+    out += NameAt(e, code) + " " + std::to_string(e.GetUnicode(code)) + "\n";
+  return out + std::to_string(e.UnicodeCount());
+}
+
+TEST_F(EncodingFileTest, BytesInMemoryLoadAsTheirFileDoes) {
+  WriteFile(dir_ / "t.nam", "%%SERIVOX NAMETABLE\n0x0041 A\n0x20AC Euro\n");
+  NAMETABLE names;
+  ASSERT_EQ(names.LoadPath((dir_ / "t.nam").c_str()), 1);
+  const ProgramScope program(dir_, &names);
+  const std::string files[] = {
+      "%%SERIVOX ENCODING: 1001;   Western\r\nA\r\nEuro 128\rB 66\n\nC;0x10;\n% D\nE 300",
+      "%%SERIVOX ENCODING: 7; " + std::string(600, 'n') + "\n" + std::string(3000, 'x') + " 1\nY 5",
+      std::string("%%SERIVOX ENCODING: x; Z\n\xFF\xFE 20\nU") + '\0' + " 9\nA 0x\n",
+      "%%SERIVOX ENCODING: 5 Name\nA 65\n",
+      "",
+  };
+  for (const std::string& bytes : files) {
+    SCOPED_TRACE(bytes.substr(0, 40));
+    const fs::path path = dir_ / "t.enc";
+    WriteFile(path, bytes);
+    ENCODING fromFile, inMemory;
+    ASSERT_EQ(fromFile.LoadFile(path.c_str()), 1);
+    EXPECT_EQ(inMemory.LoadFromMemory(bytes.data(), bytes.size()), 1);
+    EXPECT_EQ(Contents(inMemory), Contents(fromFile));
+
+    ENCODINGENTRY entry, entryInMemory;
+    entry.id = entryInMemory.id = 42;
+    entryInMemory.path = OWNED_STRING("old");
+    EXPECT_EQ(entryInMemory.ReadHeaderFromMemory(bytes.data(), bytes.size()),
+              entry.ReadHeader(path.c_str()));
+    EXPECT_EQ(entryInMemory.id, entry.id);
+    EXPECT_STREQ(entryInMemory.name.Get(), entry.name.Get());
+    EXPECT_EQ(entryInMemory.path.Get(), nullptr) << "bytes in memory have no path";
+  }
+  // No bytes at all read as an empty file: only the code names.
+  ENCODING none, missing;
+  EXPECT_EQ(none.LoadFromMemory(nullptr, 0), 1);
+  EXPECT_EQ(missing.LoadFile((dir_ / "missing.enc").c_str()), 0);
+  EXPECT_EQ(Contents(none), Contents(missing));
+}
+
 TEST_F(EncodingFileTest, AFullFileLoadsInOnePass) {
   // Every name is checked against all names present; a walk over the codes
   // per line would take minutes here.

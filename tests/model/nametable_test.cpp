@@ -269,6 +269,13 @@ TEST_F(NameTableFileTest, AddedAndChangedEntriesKeepTheIndexesValid) {
   EXPECT_EQ(table.SetUnicode(99, 0x45), 0);
   EXPECT_EQ(table.SetUnicode(0, 0x10000), 0);
   EXPECT_EQ(table.Count(), 6);
+
+  // After all these changes, emptying the table leaves no value with a name.
+  table.Clear();
+  int named = 0;
+  for (int u = 0; u < 0xFFFF; ++u)
+    named += NameOf(table, u) != "-";
+  EXPECT_EQ(named, 0);
 }
 
 TEST_F(NameTableFileTest, HostileFilesLoadWhatIsValid) {
@@ -294,6 +301,56 @@ TEST_F(NameTableFileTest, HostileFilesLoadWhatIsValid) {
   EXPECT_EQ(table.NameToUnicode("x"), 0) << "\"0x\" reads as 0 followed by the name x";
   EXPECT_EQ(table.NameToUnicode(std::string(2046 - 7, 'L').c_str()), 0x41) << "cut at the limit";
   EXPECT_EQ(table.Count(), 6);
+}
+
+// Everything a load leaves in a name table, in table order.
+std::string Contents(const NAMETABLE& table) {
+  std::string out;
+  for (int i = 0; i < table.Count(); ++i) {
+    const NAMETABLEENTRY& e = table.Entry(i);
+    out += std::to_string(e.unicode) + " " + std::to_string(e.flags) + " " + e.name.Get() + " " +
+           std::to_string(table.FindName(e.name.Get())) + " " + NameOf(table, e.unicode) + "\n";
+  }
+  return out;
+}
+
+std::string Contents(const ALIASTABLE& table) {
+  std::string out;
+  for (int i = 0; i < table.Count(); ++i)
+    out += std::string(table.Entry(i).name.Get()) + " " + table.Entry(i).replacement.Get() + "\n";
+  return out;
+}
+
+TEST_F(NameTableFileTest, BytesInMemoryLoadAsTheirFileDoes) {
+  const std::string files[] = {
+      kSample,
+      "%%SERIVOX ALIASES\r\nAacute A+acute\rLonely\n\n% c d\n\tEacute\tE+acute more",
+      "%%SERIVOX NAMETABLE\n0x41 " + std::string(3000, 'L') + "\n0x42 B",
+      std::string("%%SERIVOX NAMETABLE\r\r\n0x43 C") + '\0' + "hidden\n\xFF\x01 x\n",
+      "%%SERIVOX NAMETABL\n0x41 A\n",
+      "",
+  };
+  for (const std::string& bytes : files) {
+    SCOPED_TRACE(bytes.substr(0, 40));
+    WriteFile(dir_ / "t.nam", bytes);
+    // The tables read into already held something, which a load replaces.
+    NAMETABLE names, namesInMemory;
+    ALIASTABLE aliases, aliasesInMemory;
+    ASSERT_EQ(names.LoadFromMemory(kSample, std::strlen(kSample)), 1);
+    ASSERT_EQ(namesInMemory.LoadFromMemory(kSample, std::strlen(kSample)), 1);
+    aliases.LoadFromMemory(files[1].data(), files[1].size());
+    aliasesInMemory.LoadFromMemory(files[1].data(), files[1].size());
+
+    EXPECT_EQ(namesInMemory.LoadFromMemory(bytes.data(), bytes.size()),
+              names.LoadPath((dir_ / "t.nam").c_str()));
+    EXPECT_EQ(Contents(namesInMemory), Contents(names));
+    EXPECT_EQ(aliasesInMemory.LoadFromMemory(bytes.data(), bytes.size()),
+              aliases.LoadPath((dir_ / "t.nam").c_str()));
+    EXPECT_EQ(Contents(aliasesInMemory), Contents(aliases));
+  }
+  NAMETABLE table;
+  EXPECT_EQ(table.LoadFromMemory(nullptr, 0), 0);
+  EXPECT_EQ(ALIASTABLE().LoadFromMemory(nullptr, 0), 0);
 }
 
 TEST_F(NameTableFileTest, AFullTableIgnoresFurtherLines) {

@@ -17,6 +17,16 @@ namespace fs = std::filesystem;
 
 using TextFilesTest = fixtures::ScratchFolderTest;
 
+// Every line a TextLineSource over bytes in memory gives, with the given limit.
+std::vector<std::string> MemoryLines(const std::string& bytes, size_t limit) {
+  std::vector<std::string> lines;
+  TextLineSource source(bytes.data(), bytes.size());
+  std::string line = "stale";
+  while (source.ReadLine(line, limit))
+    lines.push_back(line);
+  return lines;
+}
+
 // Every line ReadTextLine gives for bytes, with the given limit.
 std::vector<std::string> Lines(const fs::path& dir, const std::string& bytes, size_t limit) {
   const fs::path path = dir / "lines.txt";
@@ -54,8 +64,33 @@ TEST_F(TextFilesTest, ReadTextLineEndsAndCuts) {
       {"a cut just before \\r\\n", "abcd\r\nij", 3, L{"abc", "ij"}},
       {"NUL bytes are kept", std::string("a\0b\n", 4), 10, L{std::string("a\0b", 3)}},
   };
-  for (const Case& c : cases)
+  for (const Case& c : cases) {
     EXPECT_EQ(Lines(dir_, c.bytes, c.limit), c.lines) << c.what;
+    EXPECT_EQ(MemoryLines(c.bytes, c.limit), c.lines) << c.what << ", in memory";
+  }
+  EXPECT_TRUE(MemoryLines(std::string(), 10).empty());
+  TextLineSource none(nullptr, 5);
+  std::string line;
+  EXPECT_FALSE(none.ReadLine(line, 10)) << "no bytes, whatever the size says";
+}
+
+TEST_F(TextFilesTest, ReadFileLinesHandsOverTheOpenFile) {
+  const fs::path path = dir_ / "lines.txt";
+  std::ofstream(path, std::ios::binary) << "first\nsecond\n";
+  std::vector<std::string> seen;
+  auto collect = [&](TextLineSource& lines) {
+    std::string line;
+    while (lines.ReadLine(line, 100))
+      seen.push_back(line);
+    return 7;
+  };
+  EXPECT_EQ(ReadFileLines(path.c_str(), collect), 7);
+  EXPECT_EQ(seen, (std::vector<std::string>{"first", "second"}));
+
+  seen.clear();
+  EXPECT_EQ(ReadFileLines((dir_ / "missing.txt").c_str(), collect), 0);
+  EXPECT_EQ(ReadFileLines(nullptr, collect), 0);
+  EXPECT_TRUE(seen.empty()) << "read is not called without a file";
 }
 
 TEST(TextFiles, ParseCIntegerReadsCNotation) {
