@@ -171,13 +171,8 @@ bool WidenGlyph(GLYPH& glyph, int32_t masters) {
     glyph.guides = std::move(wide);
   }
   if (glyph.components) {
-    for (int32_t i = 0; i < glyph.components->count; ++i) {
-      SEACDATA& c = glyph.components->data()[i];
-      for (int32_t m = had; m < masters; ++m) {
-        c.delta[m] = c.delta[0];
-        c.scale[m] = c.scale[0];
-      }
-    }
+    for (int32_t i = 0; i < glyph.components->count; ++i)
+      glyph.components->data()[i].Remaster(masters, pairs.data(), 0.0);
   }
   if (glyph.kerningValues) {
     const EXARRAY<int16_t>& old = *glyph.kerningValues;

@@ -166,7 +166,7 @@ void FONT::RebuildCodeMap() {
       BuildUnicodeCodeMap(range_first, range_last, nullptr);
       break;
     case kCodepageMode:
-      BuildUnicodeCodeMap(range_first, range_last, codepage_table);
+      BuildUnicodeCodeMap(range_first, range_last, codepage_table.get());
       break;
     case kIndexMode:
       BuildIndexCodeMap();
@@ -214,12 +214,12 @@ void FONT::BuildUnicodeCodeMap(uint16_t first, uint16_t last, const uint16_t* ta
   std::vector<int32_t> cellOfValue(kUnicodeValues, 0);
   if (table) {
     chart_mode = kCodepageMode;
-    if (table != codepage_copy.get()) {
+    if (table != codepage_table.get()) {
       auto copy = std::make_unique<uint16_t[]>(256);
       std::copy(table, table + 256, copy.get());
-      codepage_copy = std::move(copy);
+      codepage_table = std::move(copy);
     }
-    codepage_table = table = codepage_copy.get();
+    table = codepage_table.get();
     range_first = 0;
     range_last = 255;
     cell_count = 256;
@@ -227,8 +227,7 @@ void FONT::BuildUnicodeCodeMap(uint16_t first, uint16_t last, const uint16_t* ta
       if (table[c] != 0xFFFF) cellOfValue[table[c]] = c + 1;
   } else {
     chart_mode = kUnicodeRangeMode;
-    codepage_table = nullptr;
-    codepage_copy.reset();
+    codepage_table.reset();
     range_first = first;
     range_last = last;
     // A reversed range holds no cells.

@@ -122,13 +122,12 @@ class FONT {
   // Glyph indexes sorted by name; valid only while name_index_valid.
   std::vector<int32_t> name_index;
   bool name_index_valid = false;
-  // The 256 Unicode values of the code-page chart, null outside that mode.
-  // It points at the font's own copy of the table it was built from
-  // (CodeTableValues of a loaded or built-in code table): the code-page list
-  // is freed and reloaded while fonts stay open, and a font must never read a
-  // freed table when it rebuilds its chart.
-  const uint16_t* codepage_table = nullptr;
-  std::unique_ptr<uint16_t[]> codepage_copy;
+  // The 256 Unicode values of the code-page chart, null outside that mode:
+  // the font's own copy of the table it was built from (CodeTableValues of a
+  // loaded or built-in code table), since the code-page list is freed and
+  // reloaded while fonts stay open and a font must never read a freed table
+  // when it rebuilds its chart.
+  std::unique_ptr<uint16_t[]> codepage_table;
   std::unique_ptr<GUIDESET> guides;
   int32_t measurement_line = 300;
   int32_t encoding_id = 1;
