@@ -1,0 +1,485 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <climits>
+#include <initializer_list>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "geometry/overlap.h"
+#include "support/overlap_fixtures.h"
+
+namespace {
+
+using fixtures::Collect;
+using fixtures::FromLowestNode;
+using fixtures::PathRecorder;
+using fixtures::ResultContours;
+
+constexpr int kNonZero = 0;
+constexpr int kEvenOdd = OVERLAP::kEvenOdd;
+constexpr int kNormalise = OVERLAP::kNormalise;
+
+std::string Join(const std::vector<std::string>& calls) {
+  std::string out;
+  for (const std::string& call : calls) out += (out.empty() ? "" : "; ") + call;
+  return out;
+}
+
+// The raw calls a result glyph sends, without the Begin and End around them.
+std::string Calls(const OLGLYPH& result) {
+  PathRecorder out;
+  result.Output(out);
+  out.calls.erase(out.calls.begin());
+  out.calls.pop_back();
+  return Join(out.calls);
+}
+
+// Collects closed polygons given in font units straight into the engine, for
+// coordinates beyond what an outline's 16-bit points hold.
+void CollectPolygons(OVERLAP& engine, std::initializer_list<std::initializer_list<IPOINT>> polygons) {
+  engine.Begin();
+  for (const auto& polygon : polygons) {
+    bool first = true;
+    for (const IPOINT& p : polygon) {
+      if (first) engine.MoveTo(p);
+      else engine.LineTo(p);
+      first = false;
+    }
+    engine.ClosePath();
+  }
+  engine.End();
+}
+
+std::string Piece(const OLEDGE& e) {
+  return std::to_string(e.x0) + "," + std::to_string(e.y0) + "-" + std::to_string(e.x1) + "," + std::to_string(e.y1);
+}
+
+// Every piece of the engine's edge list, doubled, sorted.
+std::vector<std::string> Pieces(const OVERLAP& engine) {
+  std::vector<std::string> pieces;
+  for (int32_t i = 1; i <= engine.edges.count; ++i) pieces.push_back(Piece(*engine.edges[i]));
+  std::sort(pieces.begin(), pieces.end());
+  return pieces;
+}
+
+TEST(OverlapTest, CollectsOnlyClosedContoursBetweenBeginAndEnd) {
+  OVERLAP engine;
+  engine.Begin();
+  engine.LineTo({5, 5});  // no contour open yet
+  engine.MoveTo({0, 0});
+  engine.LineTo({10, 0});
+  engine.LineTo({0, 10});
+  engine.ClosePath();
+  engine.LineTo({50, 50});  // after the close
+  engine.CurveTo(CURVE({50, 50}, {60, 60}, {70, 50}, {80, 80}));
+  engine.MoveTo({20, 0});
+  engine.LineTo({30, 0});
+  engine.LineTo({20, 10});  // left open: End closes it
+  engine.End();
+  engine.MoveTo({40, 0});  // input is complete
+  engine.LineTo({50, 0});
+  engine.ClosePath();
+  EXPECT_EQ(Calls(engine.input),
+            "MoveTo 0,0; LineSegment 0,0 10,0; LineSegment 10,0 0,10; ClosePath; "
+            "MoveTo 20,0; LineSegment 20,0 30,0; LineSegment 30,0 20,10; ClosePath");
+
+  // Begin starts over.
+  engine.Begin();
+  engine.MoveTo({1, 1});
+  engine.LineTo({2, 1});
+  engine.LineTo({1, 2});
+  engine.End();
+  EXPECT_EQ(Calls(engine.input), "MoveTo 1,1; LineSegment 1,1 2,1; LineSegment 2,1 1,2; ClosePath");
+}
+
+// The first sweep cuts the pieces wherever they cross or overlap, so that
+// afterwards they meet only at their end points.
+TEST(OverlapTest, FirstSweepCutsPiecesAtCrossingsAndOverlaps) {
+  {
+    SCOPED_TRACE("squares overlapping at a corner");
+    OVERLAP engine;
+    Collect(engine, "M 0,0; L 20,0; L 20,20; L 0,20; M 10,10; L 30,10; L 30,30; L 10,30");
+    engine.BuildEdges();
+    EXPECT_EQ(engine.edges.count, 8);
+    engine.FindIntersections();
+    // One side of each square is cut at each of the two crossings.
+    EXPECT_EQ(Pieces(engine), (std::vector<std::string>{
+                                  "0,0-0,40", "0,0-40,0", "0,40-20,40", "20,20-20,40", "20,20-40,20",
+                                  "20,40-20,60", "20,60-60,60", "40,0-40,20", "40,20-40,40",
+                                  "20,40-40,40", "40,20-60,20", "60,20-60,60"}));
+    EXPECT_EQ(engine.edges.count, 12);
+  }
+  {
+    SCOPED_TRACE("collinear sides overlapping in part, running opposite ways");
+    OVERLAP engine;
+    Collect(engine, "M 0,0; L 20,0; L 20,10; L 0,10; M 10,10; L 30,10; L 30,20; L 10,20");
+    engine.BuildEdges();
+    engine.FindIntersections();
+    // Each side is cut at the other's end; the shared part exists twice,
+    // once in each direction.
+    EXPECT_EQ(engine.edges.count, 10);
+    int shared = 0;
+    int reversed = 0;
+    for (int32_t i = 1; i <= engine.edges.count; ++i) {
+      const OLEDGE& e = *engine.edges[i];
+      if (Piece(e) != "20,20-40,20") continue;
+      ++shared;
+      if (e.flags & OLEDGE::kReversed) ++reversed;
+    }
+    EXPECT_EQ(shared, 2);
+    EXPECT_EQ(reversed, 1);
+  }
+}
+
+// The crossing test of two neighbouring pieces, on pieces placed by hand in
+// the active list (doubled units, upper piece first).
+TEST(OverlapTest, NeighbouringPiecesAreCutAtTheirRoundedCrossing) {
+  struct Case {
+    const char* name;
+    IPOINT upper0, upper1, lower0, lower1;
+    int returned;  // 1 when the pair was cut and changed order
+    std::vector<std::string> pieces;
+  };
+  const Case cases[] = {
+      {"a crossing at (10.5, 3.5) is used as (10, 3)",
+       {0, 14}, {14, 0}, {0, 0}, {42, 14},
+       1, {"0,0-10,3", "0,14-10,3", "10,3-14,0", "10,3-42,14"}},
+      {"a rounded crossing outside a piece's box is ignored",  // exact x 10.6 rounds to 11
+       {0, 53}, {12, -7}, {0, 0}, {10, 0},
+       0, {"0,0-10,0", "0,53-12,-7"}},
+      {"a crossing just past a piece's end rounds onto it and cuts only the other",  // exact x 10.4
+       {0, 52}, {12, -8}, {0, 0}, {10, 0},
+       1, {"0,0-10,0", "0,52-10,0", "10,0-12,-8"}},
+      {"a crossing on an end point of one piece cuts only the other",
+       {0, 10}, {20, -10}, {0, 0}, {10, 0},
+       1, {"0,0-10,0", "0,10-10,0", "10,0-20,-10"}},
+      {"pieces meeting at their end points stay whole",
+       {0, 10}, {10, 0}, {0, 0}, {10, 0},
+       0, {"0,0-10,0", "0,10-10,0"}},
+      {"collinear pieces overlapping in part are cut at each other's ends",
+       {10, 0}, {30, 0}, {0, 0}, {20, 0},
+       0, {"0,0-10,0", "10,0-20,0", "10,0-20,0", "20,0-30,0"}},
+      {"a collinear piece inside another cuts it twice",
+       {10, 0}, {20, 0}, {0, 0}, {30, 0},
+       0, {"0,0-10,0", "10,0-20,0", "10,0-20,0", "20,0-30,0"}},
+  };
+  for (const Case& c : cases) {
+    OVERLAP engine;
+    engine.pieceLimit = engine.eventLimit = engine.nestingTestLimit = 1000;
+    auto place = [&](IPOINT p0, IPOINT p1) {
+      OLEDGE* e = engine.NewEdge();
+      e->x0 = p0.x;
+      e->y0 = p0.y;
+      e->x1 = p1.x;
+      e->y1 = p1.y;
+      e->t0 = 0;
+      e->t1 = 1;
+      e->flags = OLEDGE::kEndQueued;  // started, waiting for its end
+      engine.edges.Append(e);
+      engine.active.Append(e);
+      return e;
+    };
+    place(c.upper0, c.upper1);
+    place(c.lower0, c.lower1);
+    // The sweep stands where the later of the two starts.
+    engine.sweepKey = std::max(EventKey(c.upper0.x, c.upper0.y), EventKey(c.lower0.x, c.lower0.y));
+    EXPECT_EQ(engine.IntersectPair(1), c.returned) << c.name;
+    EXPECT_EQ(Pieces(engine), c.pieces) << c.name;
+  }
+}
+
+// Whole removals: exact node lists where the start node is the contour's own;
+// `anyStart` marks results whose start the engine chooses among equals.
+TEST(OverlapTest, ResolveKeepsTheFilledAreaAsLoopsThatDoNotCross) {
+  struct Case {
+    const char* name;
+    const char* outline;
+    int flags;
+    std::vector<std::string> unionResult;
+    std::vector<std::string> intersectionResult;
+    bool anyStart = false;
+  };
+  const std::string square = "move 0,0 | line 20,0 | line 20,20 | line 0,20";
+  const Case cases[] = {
+      {"one contour with a cubic comes back unchanged, from the same node",
+       "M 100,0; C 50,100 130,60 90,100; L 0,100; L 0,0", kNormalise,
+       {"move 100,0 | curve 50,100 (130,60 90,100) | line 0,100 | line 0,0"},
+       {}},
+      {"quadratic runs come back unchanged, a run closing at the start included",
+       "M 100,100; L 0,100; L 0,0; L 100,0; O 150,20; O 150,80; L 120,100; O 110,110", kNormalise,
+       {"move 100,100 | line 0,100 | line 0,0 | line 100,0 | off 150,20 | off 150,80 | line 120,100 | off 110,110"},
+       {}},
+      {"squares overlapping at a corner, non-zero: one contour, the overlap is the intersection",
+       "M 0,0; L 20,0; L 20,20; L 0,20; M 10,10; L 30,10; L 30,30; L 10,30", kNormalise,
+       {"move 0,0 | line 20,0 | line 20,10 | line 30,10 | line 30,30 | line 10,30 | line 10,20 | line 0,20"},
+       {"move 10,10 | line 20,10 | line 20,20 | line 10,20"}},
+      {"squares overlapping at a corner, even-odd: the overlap is a clockwise hole",
+       "M 0,0; L 20,0; L 20,20; L 0,20; M 10,10; L 30,10; L 30,30; L 10,30", kEvenOdd | kNormalise,
+       {"move 0,0 | line 20,0 | line 20,10 | line 30,10 | line 30,30 | line 10,30 | line 10,20 | line 0,20",
+        "move 10,10 | line 10,20 | line 20,20 | line 20,10"},
+       {}},
+      {"squares overlapping at a corner, even-odd without normalising: the hole keeps its direction",
+       "M 0,0; L 20,0; L 20,20; L 0,20; M 10,10; L 30,10; L 30,30; L 10,30", kEvenOdd,
+       {"move 0,0 | line 20,0 | line 20,10 | line 30,10 | line 30,30 | line 10,30 | line 10,20 | line 0,20",
+        "move 10,10 | line 20,10 | line 20,20 | line 10,20"},
+       {}},
+      {"a figure-eight becomes two loops, both counter-clockwise when normalised",
+       "M 0,0; L 30,30; L 30,0; L 0,20", kNormalise,
+       {"move 12,12 | line 30,0 | line 30,30", "move 0,0 | line 12,12 | line 0,20"},
+       {},
+       true},
+      {"a figure-eight not normalised keeps its clockwise loop",
+       "M 0,0; L 30,30; L 30,0; L 0,20", kNonZero,
+       {"move 12,12 | line 30,30 | line 30,0", "move 0,0 | line 12,12 | line 0,20"},
+       {},
+       true},
+      {"a clockwise contour is reversed with its hole, non-zero",
+       "M 0,0; L 0,30; L 30,30; L 30,0; M 10,10; L 20,10; L 20,20; L 10,20", kNormalise,
+       {"move 0,0 | line 30,0 | line 30,30 | line 0,30", "move 10,10 | line 10,20 | line 20,20 | line 20,10"},
+       {}},
+      {"a clockwise contour is reversed with its hole, even-odd",
+       "M 0,0; L 0,30; L 30,30; L 30,0; M 10,10; L 20,10; L 20,20; L 10,20", kEvenOdd | kNormalise,
+       {"move 0,0 | line 30,0 | line 30,30 | line 0,30", "move 10,10 | line 10,20 | line 20,20 | line 20,10"},
+       {}},
+      {"a clockwise contour and its hole stay as they are without normalising",
+       "M 0,0; L 0,30; L 30,30; L 30,0; M 10,10; L 20,10; L 20,20; L 10,20", kNonZero,
+       {"move 0,0 | line 0,30 | line 30,30 | line 30,0", "move 10,10 | line 20,10 | line 20,20 | line 10,20"},
+       {}},
+      {"identical contours, non-zero: one copy in each result",
+       "M 0,0; L 20,0; L 20,20; L 0,20; M 0,0; L 20,0; L 20,20; L 0,20", kNormalise,
+       {square},
+       {square}},
+      {"identical contours, even-odd: both cancel into the intersection",
+       "M 0,0; L 20,0; L 20,20; L 0,20; M 0,0; L 20,0; L 20,20; L 0,20", kEvenOdd,
+       {},
+       {square, square}},
+      {"a contour folded onto one line vanishes", "M 0,0; L 20,0", kNormalise, {}, {}},
+      {"a contour folding back over three collinear nodes vanishes", "M 0,0; L 10,10; L 20,20", kNormalise, {},
+       {}},
+      {"a contour going out and back over two sides vanishes", "M 0,0; L 10,10; L 20,0; L 10,10", kNormalise,
+       {}, {}},
+      {"a node on the line between its straight neighbours is dropped",
+       "M 0,0; L 10,0; L 20,0; L 20,20; L 0,20", kNormalise,
+       {square},
+       {}},
+      {"a start node on the line between its neighbours is dropped too",
+       "M 10,0; L 20,0; L 20,20; L 0,20; L 0,0", kNormalise,
+       {square},
+       {}},
+      {"rectangles sharing a side become one, the side's ends dropped",
+       "M 0,0; L 10,0; L 10,10; L 0,10; M 10,0; L 20,0; L 20,10; L 10,10", kNormalise,
+       {"move 0,0 | line 20,0 | line 20,10 | line 0,10"},
+       {}},
+      {"sides overlapping in part, opposite ways: the shared part goes",
+       "M 0,0; L 20,0; L 20,10; L 0,10; M 10,10; L 30,10; L 30,20; L 10,20", kNormalise,
+       {"move 0,0 | line 20,0 | line 20,10 | line 30,10 | line 30,20 | line 10,20 | line 10,10 | line 0,10"},
+       {}},
+      {"sides overlapping in part, the same way: one copy bounds each result",
+       "M 0,0; L 20,0; L 20,10; L 0,10; M 10,5; L 30,5; L 30,10; L 10,10", kNormalise,
+       {"move 0,0 | line 20,0 | line 20,5 | line 30,5 | line 30,10 | line 0,10"},
+       {"move 10,5 | line 20,5 | line 20,10 | line 10,10"}},
+      {"results come largest first",
+       "M 0,0; L 10,0; L 10,10; L 0,10; M 20,0; L 50,0; L 50,30; L 20,30; M 60,0; L 80,0; L 80,20; L 60,20",
+       kNormalise,
+       {"move 20,0 | line 50,0 | line 50,30 | line 20,30", "move 60,0 | line 80,0 | line 80,20 | line 60,20",
+        "move 0,0 | line 10,0 | line 10,10 | line 0,10"},
+       {}},
+      {"crossings at half units are written truncated towards zero",  // at x -5.5 and -6.5
+       "M -10,-10; L 0,-10; L 0,0; L -10,0; M -6,-1; L -5,1; L -7,1", kNormalise,
+       {"move -10,-10 | line 0,-10 | line 0,0 | line -5,0 | line -5,1 | line -7,1 | line -6,0 | line -10,0"},
+       {"move -6,-1 | line -5,0 | line -6,0"}},
+  };
+  for (const Case& c : cases) {
+    OVERLAP engine;
+    Collect(engine, c.outline);
+    ASSERT_EQ(engine.Resolve(c.flags), 0) << c.name;
+    std::vector<std::string> unionResult = ResultContours(engine.unionResult);
+    std::vector<std::string> intersectionResult = ResultContours(engine.intersectionResult);
+    std::vector<std::string> expectedUnion = c.unionResult;
+    std::vector<std::string> expectedIntersection = c.intersectionResult;
+    if (c.anyStart) {
+      for (auto* list : {&unionResult, &intersectionResult, &expectedUnion, &expectedIntersection})
+        for (std::string& contour : *list) contour = FromLowestNode(contour);
+    }
+    if (c.intersectionResult.size() > 1 && c.intersectionResult[0] == c.intersectionResult[1]) {
+      // Loops of equal area come in either order.
+      std::sort(intersectionResult.begin(), intersectionResult.end());
+      std::sort(expectedIntersection.begin(), expectedIntersection.end());
+    }
+    EXPECT_EQ(unionResult, expectedUnion) << c.name;
+    EXPECT_EQ(intersectionResult, expectedIntersection) << c.name;
+  }
+}
+
+// 64-bit keys, products and areas: near the edge of the range the geometry is
+// as exact as near the origin.
+TEST(OverlapTest, CrossingsNearTheRangeLimitAreExact) {
+  constexpr int32_t L = 1048574;
+  OVERLAP engine;
+  CollectPolygons(engine, {{{0, -L}, {L, 0}, {0, L}, {-L, 0}},
+                           {{300000, 200000}, {L, 200000}, {L, L}, {300000, L}}});
+  ASSERT_EQ(engine.Resolve(kNormalise), 0);
+  EXPECT_EQ(Calls(engine.unionResult),
+            "MoveTo 0,-1048574; LineSegment 0,-1048574 1048574,0; LineSegment 1048574,0 848574,200000; "
+            "LineSegment 848574,200000 1048574,200000; LineSegment 1048574,200000 1048574,1048574; "
+            "LineSegment 1048574,1048574 300000,1048574; LineSegment 300000,1048574 300000,748574; "
+            "LineSegment 300000,748574 0,1048574; LineSegment 0,1048574 -1048574,0; ClosePath");
+  EXPECT_EQ(Calls(engine.intersectionResult),
+            "MoveTo 300000,200000; LineSegment 300000,200000 848574,200000; "
+            "LineSegment 848574,200000 300000,748574; ClosePath");
+}
+
+TEST(OverlapTest, CoordinatesFromTheRangeLimitOnAreRefused) {
+  const struct {
+    const char* name;
+    IPOINT far;
+    int code;
+  } cases[] = {
+      {"largest x let through", {1048575, 0}, 0},
+      {"largest negative y let through", {0, -1048575}, 0},
+      {"x at the limit", {1048576, 0}, kCoordinateOutOfRange},
+      {"negative x at the limit", {-1048576, 0}, kCoordinateOutOfRange},
+      {"y at the limit", {0, 1048576}, kCoordinateOutOfRange},
+      {"largest int32", {INT32_MAX, 5}, kCoordinateOutOfRange},
+      {"smallest int32", {5, INT32_MIN}, kCoordinateOutOfRange},
+  };
+  for (const auto& c : cases) {
+    OVERLAP engine;
+    CollectPolygons(engine, {{{0, 0}, c.far, {7, 9}}});
+    EXPECT_EQ(engine.Resolve(kNormalise), c.code) << c.name;
+    if (c.code) {
+      EXPECT_EQ(engine.unionResult.contours, nullptr) << c.name;
+      EXPECT_EQ(engine.intersectionResult.contours, nullptr) << c.name;
+    } else {
+      EXPECT_NE(engine.unionResult.contours, nullptr) << c.name;
+    }
+  }
+}
+
+// A piece arrives at a vertex or departs from it (in contour direction) by
+// (end queued) XOR (reversed); the pairing links each arriving piece to its
+// departing neighbour, or gives up on a vertex that does not balance.
+TEST(OverlapTest, PiecesPairAtAVertexOrTheVertexIsRefused) {
+  constexpr uint8_t kDeparts = OLEDGE::kEndQueued;
+  constexpr uint8_t kArrives = 0;
+  constexpr uint8_t kArrivesReversed = OLEDGE::kEndQueued | OLEDGE::kReversed;
+  constexpr uint8_t kDepartsReversed = OLEDGE::kReversed;
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> flags;  // the active list, clockwise from straight up
+    std::vector<int> next;       // successor of each entry (0 for none, else its position), or empty for 10008
+  };
+  const Case cases[] = {
+      {"one arriving, one departing", {kDeparts, kArrives}, {0, 1}},
+      {"the reversed flag turns both", {kArrivesReversed, kDepartsReversed}, {2, 0}},
+      {"two pairs, the inner one first", {kDeparts, kDeparts, kArrives, kArrives}, {0, 0, 2, 1}},
+      {"two pairs side by side", {kArrives, kDeparts, kArrives, kDeparts}, {2, 0, 4, 0}},
+      {"two departing", {kDeparts, kDeparts}, {}},
+      {"two arriving, one of them reversed", {kArrives, kArrivesReversed}, {}},
+      {"three pieces", {kDeparts, kArrives, kDeparts}, {}},
+      {"one pair and two departing", {kDeparts, kArrives, kDeparts, kDeparts}, {}},
+  };
+  for (const Case& c : cases) {
+    OVERLAP engine;
+    engine.pieceLimit = engine.eventLimit = engine.nestingTestLimit = 1000;
+    std::vector<OLEDGE*> pieces;
+    for (uint8_t flags : c.flags) {
+      OLEDGE* e = engine.NewEdge();
+      e->x1 = 10;
+      e->flags = flags;
+      engine.active.Append(e);
+      pieces.push_back(e);
+    }
+    int thrown = 0;
+    try {
+      engine.PairAtVertex();
+    } catch (int code) {
+      thrown = code;
+    }
+    if (c.next.empty()) {
+      EXPECT_EQ(thrown, kUnbalancedVertex) << c.name;
+      continue;
+    }
+    EXPECT_EQ(thrown, 0) << c.name;
+    for (size_t i = 0; i < pieces.size(); ++i)
+      EXPECT_EQ(pieces[i]->next, c.next[i] ? pieces[c.next[i] - 1] : nullptr) << c.name << ", entry " << i + 1;
+  }
+}
+
+TEST(OverlapTest, AnUnbalancedVertexStopsTheOperation) {
+  {
+    SCOPED_TRACE("second sweep over two pieces leaving one vertex");
+    OVERLAP engine;
+    engine.pieceLimit = engine.eventLimit = engine.nestingTestLimit = 1000;
+    for (IPOINT end : {IPOINT{20, 0}, IPOINT{0, 20}}) {
+      OLEDGE* e = engine.NewEdge();
+      e->x1 = end.x;
+      e->y1 = end.y;
+      e->t1 = 1;
+      e->flags = OLEDGE::kStartQueued;
+      engine.edges.Append(e);
+      engine.finishedQueue.Push(e->StartKey(), e);
+    }
+    int thrown = 0;
+    try {
+      engine.LinkEdges();
+    } catch (int code) {
+      thrown = code;
+    }
+    EXPECT_EQ(thrown, kUnbalancedVertex);
+  }
+  {
+    SCOPED_TRACE("a whole removal over a contour with one side turned round");
+    OVERLAP engine;
+    Collect(engine, "M 0,0; L 20,0; L 20,20; L 0,20");
+    ASSERT_EQ(engine.Resolve(kNormalise), 0);
+    const std::string before = Calls(engine.unionResult);
+    ASSERT_FALSE(before.empty());
+
+    // (0,0) -> (40,0) -> (0,40) and (0,0) -> (0,40): two pieces leave the
+    // origin and two arrive at (0,40).
+    auto line = [&](IPOINT p0, IPOINT p1, LINK* next) {
+      auto* link = new (engine.edgeArena.Alloc(sizeof(VECTORLINK))) VECTORLINK;
+      link->p0 = p0;
+      link->p1 = p1;
+      link->next = next;
+      return link;
+    };
+    LINK* third = line({0, 0}, {0, 40}, nullptr);
+    LINK* second = line({40, 0}, {0, 40}, third);
+    LINK* first = line({0, 0}, {40, 0}, second);
+    auto* contour = static_cast<OLGLYPH::CONTOUR_RECORD*>(engine.edgeArena.Alloc(sizeof(OLGLYPH::CONTOUR_RECORD)));
+    contour->next = nullptr;
+    contour->first = first;
+    engine.input.contours = contour;
+
+    EXPECT_EQ(engine.Resolve(kNormalise), kUnbalancedVertex);
+    EXPECT_EQ(Calls(engine.unionResult), before);
+    EXPECT_EQ(Calls(engine.intersectionResult), "");
+  }
+}
+
+TEST(OverlapTest, RemoveOverlapOfMasterReplacesTheOutlineOnlyWhenDone) {
+  // Master 1 holds the overlap; every master gets its result, as the walk
+  // writes one point into all masters.
+  CONTOUR outline(2);
+  fixtures::AddNode(outline, nMOVE, [](int, int) { return SPOINT(0, 0); });
+  const std::pair<int, int> master0[] = {{20, 0}, {20, 20}, {0, 20}, {100, 100}, {130, 100}, {130, 130}, {100, 130}};
+  const std::pair<int, int> master1[] = {{20, 0}, {20, 20}, {0, 20}, {10, 10}, {30, 10}, {30, 30}, {10, 30}};
+  for (int i = 0; i < 7; ++i) {
+    const uint16_t kind = i == 3 ? nMOVE : nLINE;
+    fixtures::AddNode(outline, kind, [&](int, int m) {
+      const auto& p = m ? master1[i] : master0[i];
+      return SPOINT(int16_t(p.first), int16_t(p.second));
+    });
+  }
+  ASSERT_EQ(RemoveOverlapOfMaster(outline, 1), 0);
+  const std::string octagon =
+      "move 0,0 | line 20,0 | line 20,10 | line 30,10 | line 30,30 | line 10,30 | line 10,20 | line 0,20";
+  EXPECT_EQ(outline.Masters(), 2);
+  EXPECT_EQ(fixtures::DescribeAll(outline), "2 masters\n" + octagon + "\n" + octagon);
+}
+
+}  // namespace

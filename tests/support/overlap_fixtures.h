@@ -1,0 +1,70 @@
+// Helpers for driving the overlap engine in tests: outlines given as text go
+// in, result glyphs come back as one node list per contour.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "geometry/overlap.h"
+#include "model/simple_iterator.h"
+#include "support/outline_fixtures.h"
+
+namespace fixtures {
+
+// Collects an outline written in BuildOutline's notation into an engine, the
+// way the callers do: by walking the outline through it.
+inline void Collect(OVERLAP& engine, const std::string& text) {
+  CONTOUR outline;
+  BuildOutline(outline, text);
+  outline.Iterate(engine, 0, 0);
+}
+
+// "move 0,0 | line 1,0 | move 5,5 | line 6,5" -> one string per contour.
+inline std::vector<std::string> SplitContours(const std::string& description) {
+  std::vector<std::string> contours;
+  if (description.empty()) return contours;
+  size_t from = 0;
+  for (;;) {
+    const size_t at = description.find(" | move ", from);
+    contours.push_back(description.substr(from, at == std::string::npos ? std::string::npos : at - from));
+    if (at == std::string::npos) return contours;
+    from = at + 3;
+  }
+}
+
+// A result glyph as the callers see it: written back into an outline.
+inline std::vector<std::string> ResultContours(const OLGLYPH& result) {
+  CONTOUR outline;
+  SIMPLE_ITERATOR sink(&outline);
+  result.Output(sink);
+  return SplitContours(Describe(outline));
+}
+
+// A contour of line nodes turned to start at its leftmost, then lowest, node,
+// keeping its direction: for contours whose start node the engine may choose.
+inline std::string FromLowestNode(const std::string& contour) {
+  std::vector<std::pair<int, int>> points;
+  std::stringstream in(contour);
+  std::string node;
+  while (std::getline(in, node, '|')) {
+    std::stringstream fields(node);
+    std::string kind;
+    char comma;
+    std::pair<int, int> p;
+    fields >> kind >> p.first >> comma >> p.second;
+    if (kind != "move" && kind != "line") return contour;  // only straight contours turn
+    points.push_back(p);
+  }
+  if (points.empty()) return contour;
+  std::rotate(points.begin(), std::min_element(points.begin(), points.end()), points.end());
+  std::string out;
+  for (size_t i = 0; i < points.size(); ++i)
+    out += (i ? " | line " : "move ") + std::to_string(points[i].first) + ',' + std::to_string(points[i].second);
+  return out;
+}
+
+}  // namespace fixtures
