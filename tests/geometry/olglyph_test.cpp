@@ -5,13 +5,16 @@
 #include <vector>
 
 #include "geometry/overlap.h"
-#include "support/outline_fixtures.h"
+#include "support/overlap_fixtures.h"
 
 namespace {
 
+using fixtures::JoinCalls;
 using fixtures::PathRecorder;
 
-std::string P(const IPOINT& p) { return PathRecorder::P(p); }
+std::string P(const IPOINT& p) {
+  return PathRecorder::P(p);
+}
 
 // The links of a glyph, one string per contour: "line 0,0 20,0 | curve ...".
 std::vector<std::string> Links(const OLGLYPH& glyph) {
@@ -25,7 +28,8 @@ std::vector<std::string> Links(const OLGLYPH& glyph) {
       } else if (auto* k = dynamic_cast<const CURVELINK*>(link)) {
         text += "curve " + P(k->p0) + " " + P(k->p1) + " " + P(k->p2) + " " + P(k->p3);
       } else if (auto* q = dynamic_cast<const SPLINELINK*>(link)) {
-        text += "quad " + P(q->p0) + " " + P(q->p1) + " " + P(q->p2) + " last=" + std::to_string(q->flag);
+        text += "quad " + P(q->p0) + " " + P(q->p1) + " " + P(q->p2) +
+                " last=" + std::to_string(q->flag);
       }
       // Links chain end to start, and the last one returns to the first.
       const LINK* following = link->next ? link->next : c->first;
@@ -34,12 +38,6 @@ std::vector<std::string> Links(const OLGLYPH& glyph) {
     contours.push_back(text);
   }
   return contours;
-}
-
-std::string Join(const std::vector<std::string>& calls) {
-  std::string out;
-  for (const std::string& call : calls) out += (out.empty() ? "" : "; ") + call;
-  return out;
 }
 
 TEST(OlglyphTest, CollectsContoursOfLinksAndSendsThemBack) {
@@ -161,7 +159,8 @@ TEST(OlglyphTest, CollectsContoursOfLinksAndSendsThemBack) {
          g.ClosePath();
        },
        {"line 0,0 2,0 | quad 2,0 3,1 6,0 last=1 | line 6,0 0,10 | line 0,10 0,0"},
-       "MoveTo 0,0; LineSegment 0,0 1,0; QuadTo 2,0 3,1 6,0 last=1; LineSegment 3,0 0,5; ClosePath"},
+       "MoveTo 0,0; LineSegment 0,0 1,0; QuadTo 2,0 3,1 6,0 last=1; LineSegment 3,0 0,5; "
+       "ClosePath"},
       {"an odd doubled start is halved towards zero",
        [](OLGLYPH& g) {
          g.MoveTo({0, 0});
@@ -185,7 +184,8 @@ TEST(OlglyphTest, CollectsContoursOfLinksAndSendsThemBack) {
          g.LineTo({-1, -5});
          g.ClosePath();
        },
-       {"line 0,0 20,0 | line 20,0 0,20 | line 0,20 0,0", "curve 40,0 60,0 60,20 40,20 | line 40,20 40,0",
+       {"line 0,0 20,0 | line 20,0 0,20 | line 0,20 0,0",
+        "curve 40,0 60,0 60,20 40,20 | line 40,20 40,0",
         "line -10,-10 -2,-10 | line -2,-10 -10,-10"},
        "MoveTo 0,0; LineSegment 0,0 10,0; LineSegment 10,0 0,10; ClosePath; "
        "MoveTo 20,0; CurveTo 20,0 30,0 30,10 20,10; ClosePath; "
@@ -200,8 +200,9 @@ TEST(OlglyphTest, CollectsContoursOfLinksAndSendsThemBack) {
     EXPECT_EQ(Links(glyph), c.links) << c.name;
     PathRecorder out;
     glyph.Output(out);
-    const std::string expected = std::string("Begin; ") + c.output + (*c.output ? "; " : "") + "End";
-    EXPECT_EQ(Join(out.calls), expected) << c.name;
+    const std::string expected =
+        std::string("Begin; ") + c.output + (*c.output ? "; " : "") + "End";
+    EXPECT_EQ(JoinCalls(out.calls), expected) << c.name;
     // A glyph can be sent again: output does not consume it.
     PathRecorder again;
     glyph.Output(again);
@@ -224,7 +225,7 @@ TEST(OlglyphTest, BeginForgetsEarlierContours) {
   EXPECT_EQ(glyph.contours, nullptr);
   PathRecorder out;
   glyph.Output(out);
-  EXPECT_EQ(Join(out.calls), "Begin; End");
+  EXPECT_EQ(JoinCalls(out.calls), "Begin; End");
 }
 
 // Links sent whole: lines and cubics go back to font units, halved towards
@@ -305,15 +306,19 @@ TEST(OlglyphTest, PiecesSendTheirPartOfTheLink) {
     OLEDGE piece;
     const char* call;
   } cases[] = {
-      {"line part, halved towards zero", piece(line, {-3, -3}, {7, 7}, 0, 1), "LineSegment -1,-1 3,3"},
+      {"line part, halved towards zero", piece(line, {-3, -3}, {7, 7}, 0, 1),
+       "LineSegment -1,-1 3,3"},
       {"whole cubic", piece(curve, {0, 0}, {-20, 0}, 0, 1), "CurveTo 0,0 0,10 -10,10 -10,0"},
       {"second half of the cubic from an odd crossing", piece(curve, {-11, 15}, {-20, 0}, 0.5, 1),
        "CurveTo -5,7 -8,7 -10,5 -10,0"},
-      {"the same half run backwards", piece(curve, {-20, 0}, {-11, 15}, 1, 0.5), "CurveTo -10,0 -10,5 -8,7 -5,7"},
-      {"first half of the quadratic, kept doubled, to an odd crossing", piece(quad, {0, 0}, {21, 19}, 0, 0.5),
-       "QuadTo 0,0 10,20 21,19 last=1"},
-      {"the same half run backwards", piece(quad, {21, 19}, {0, 0}, 0.5, 0), "QuadTo 21,19 10,20 0,0 last=1"},
-      {"middle of the quadratic", piece(quad, {10, 15}, {30, 15}, 0.25, 0.75), "QuadTo 10,15 20,25 30,15 last=1"},
+      {"the same half run backwards", piece(curve, {-20, 0}, {-11, 15}, 1, 0.5),
+       "CurveTo -10,0 -10,5 -8,7 -5,7"},
+      {"first half of the quadratic, kept doubled, to an odd crossing",
+       piece(quad, {0, 0}, {21, 19}, 0, 0.5), "QuadTo 0,0 10,20 21,19 last=1"},
+      {"the same half run backwards", piece(quad, {21, 19}, {0, 0}, 0.5, 0),
+       "QuadTo 21,19 10,20 0,0 last=1"},
+      {"middle of the quadratic", piece(quad, {10, 15}, {30, 15}, 0.25, 0.75),
+       "QuadTo 10,15 20,25 30,15 last=1"},
   };
   for (const auto& c : cases) {
     PathRecorder out;

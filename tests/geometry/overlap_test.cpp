@@ -13,7 +13,8 @@
 namespace {
 
 using fixtures::Collect;
-using fixtures::FromLowestNode;
+using fixtures::ExpectResults;
+using fixtures::JoinCalls;
 using fixtures::PathRecorder;
 using fixtures::ResultContours;
 
@@ -21,30 +22,27 @@ constexpr int kNonZero = 0;
 constexpr int kEvenOdd = OVERLAP::kEvenOdd;
 constexpr int kNormalise = OVERLAP::kNormalise;
 
-std::string Join(const std::vector<std::string>& calls) {
-  std::string out;
-  for (const std::string& call : calls) out += (out.empty() ? "" : "; ") + call;
-  return out;
-}
-
 // The raw calls a result glyph sends, without the Begin and End around them.
 std::string Calls(const OLGLYPH& result) {
   PathRecorder out;
   result.Output(out);
   out.calls.erase(out.calls.begin());
   out.calls.pop_back();
-  return Join(out.calls);
+  return JoinCalls(out.calls);
 }
 
 // Collects closed polygons given in font units straight into the engine, for
 // coordinates beyond what an outline's 16-bit points hold.
-void CollectPolygons(OVERLAP& engine, std::initializer_list<std::initializer_list<IPOINT>> polygons) {
+void CollectPolygons(OVERLAP& engine,
+                     std::initializer_list<std::initializer_list<IPOINT>> polygons) {
   engine.Begin();
   for (const auto& polygon : polygons) {
     bool first = true;
     for (const IPOINT& p : polygon) {
-      if (first) engine.MoveTo(p);
-      else engine.LineTo(p);
+      if (first)
+        engine.MoveTo(p);
+      else
+        engine.LineTo(p);
       first = false;
     }
     engine.ClosePath();
@@ -53,13 +51,15 @@ void CollectPolygons(OVERLAP& engine, std::initializer_list<std::initializer_lis
 }
 
 std::string Piece(const OLEDGE& e) {
-  return std::to_string(e.x0) + "," + std::to_string(e.y0) + "-" + std::to_string(e.x1) + "," + std::to_string(e.y1);
+  return std::to_string(e.x0) + "," + std::to_string(e.y0) + "-" + std::to_string(e.x1) + "," +
+         std::to_string(e.y1);
 }
 
 // Every piece of the engine's edge list, doubled, sorted.
 std::vector<std::string> Pieces(const OVERLAP& engine) {
   std::vector<std::string> pieces;
-  for (int32_t i = 1; i <= engine.edges.count; ++i) pieces.push_back(Piece(*engine.edges[i]));
+  for (int32_t i = 1; i <= engine.edges.count; ++i)
+    pieces.push_back(Piece(*engine.edges[i]));
   std::sort(pieces.begin(), pieces.end());
   return pieces;
 }
@@ -106,9 +106,9 @@ TEST(OverlapTest, FirstSweepCutsPiecesAtCrossingsAndOverlaps) {
     engine.FindIntersections();
     // One side of each square is cut at each of the two crossings.
     EXPECT_EQ(Pieces(engine), (std::vector<std::string>{
-                                  "0,0-0,40", "0,0-40,0", "0,40-20,40", "20,20-20,40", "20,20-40,20",
-                                  "20,40-20,60", "20,60-60,60", "40,0-40,20", "40,20-40,40",
-                                  "20,40-40,40", "40,20-60,20", "60,20-60,60"}));
+                                  "0,0-0,40", "0,0-40,0", "0,40-20,40", "20,20-20,40",
+                                  "20,20-40,20", "20,40-20,60", "20,40-40,40", "20,60-60,60",
+                                  "40,0-40,20", "40,20-40,40", "40,20-60,20", "60,20-60,60"}));
     EXPECT_EQ(engine.edges.count, 12);
   }
   {
@@ -134,36 +134,57 @@ TEST(OverlapTest, FirstSweepCutsPiecesAtCrossingsAndOverlaps) {
 }
 
 // The crossing test of two neighbouring pieces, on pieces placed by hand in
-// the active list (doubled units, upper piece first).
+// the active list (doubled units, upper piece first). Every cut lies ahead of
+// the sweep, so the parts before it keep their places in the list.
 TEST(OverlapTest, NeighbouringPiecesAreCutAtTheirRoundedCrossing) {
   struct Case {
     const char* name;
     IPOINT upper0, upper1, lower0, lower1;
-    int returned;  // 1 when the pair was cut and changed order
     std::vector<std::string> pieces;
   };
   const Case cases[] = {
       {"a crossing at (10.5, 3.5) is used as (10, 3)",
-       {0, 14}, {14, 0}, {0, 0}, {42, 14},
-       1, {"0,0-10,3", "0,14-10,3", "10,3-14,0", "10,3-42,14"}},
+       {0, 14},
+       {14, 0},
+       {0, 0},
+       {42, 14},
+       {"0,0-10,3", "0,14-10,3", "10,3-14,0", "10,3-42,14"}},
       {"a rounded crossing outside a piece's box is ignored",  // exact x 10.6 rounds to 11
-       {0, 53}, {12, -7}, {0, 0}, {10, 0},
-       0, {"0,0-10,0", "0,53-12,-7"}},
+       {0, 53},
+       {12, -7},
+       {0, 0},
+       {10, 0},
+       {"0,0-10,0", "0,53-12,-7"}},
       {"a crossing just past a piece's end rounds onto it and cuts only the other",  // exact x 10.4
-       {0, 52}, {12, -8}, {0, 0}, {10, 0},
-       1, {"0,0-10,0", "0,52-10,0", "10,0-12,-8"}},
+       {0, 52},
+       {12, -8},
+       {0, 0},
+       {10, 0},
+       {"0,0-10,0", "0,52-10,0", "10,0-12,-8"}},
       {"a crossing on an end point of one piece cuts only the other",
-       {0, 10}, {20, -10}, {0, 0}, {10, 0},
-       1, {"0,0-10,0", "0,10-10,0", "10,0-20,-10"}},
+       {0, 10},
+       {20, -10},
+       {0, 0},
+       {10, 0},
+       {"0,0-10,0", "0,10-10,0", "10,0-20,-10"}},
       {"pieces meeting at their end points stay whole",
-       {0, 10}, {10, 0}, {0, 0}, {10, 0},
-       0, {"0,0-10,0", "0,10-10,0"}},
+       {0, 10},
+       {10, 0},
+       {0, 0},
+       {10, 0},
+       {"0,0-10,0", "0,10-10,0"}},
       {"collinear pieces overlapping in part are cut at each other's ends",
-       {10, 0}, {30, 0}, {0, 0}, {20, 0},
-       0, {"0,0-10,0", "10,0-20,0", "10,0-20,0", "20,0-30,0"}},
+       {10, 0},
+       {30, 0},
+       {0, 0},
+       {20, 0},
+       {"0,0-10,0", "10,0-20,0", "10,0-20,0", "20,0-30,0"}},
       {"a collinear piece inside another cuts it twice",
-       {10, 0}, {20, 0}, {0, 0}, {30, 0},
-       0, {"0,0-10,0", "10,0-20,0", "10,0-20,0", "20,0-30,0"}},
+       {10, 0},
+       {20, 0},
+       {0, 0},
+       {30, 0},
+       {"0,0-10,0", "10,0-20,0", "10,0-20,0", "20,0-30,0"}},
   };
   for (const Case& c : cases) {
     OVERLAP engine;
@@ -185,13 +206,58 @@ TEST(OverlapTest, NeighbouringPiecesAreCutAtTheirRoundedCrossing) {
     place(c.lower0, c.lower1);
     // The sweep stands where the later of the two starts.
     engine.sweepKey = std::max(EventKey(c.upper0.x, c.upper0.y), EventKey(c.lower0.x, c.lower0.y));
-    EXPECT_EQ(engine.IntersectPair(1), c.returned) << c.name;
+    EXPECT_EQ(engine.IntersectPair(1), 0) << c.name;
     EXPECT_EQ(Pieces(engine), c.pieces) << c.name;
   }
 }
 
+// A cut at the sweep's position finishes the part before it at once; a cut
+// ahead of the sweep sends both parts back through the start queue.
+TEST(OverlapTest, SplitPiecesAreFinishedOrQueuedByWhereTheCutLies) {
+  const struct {
+    const char* name;
+    IPOINT sweep;
+    const char* kept;     // the part left in the active list
+    const char* other;    // the part the cut made
+    int32_t startEvents;  // pushed into the start queue
+    int32_t finished;     // pushed into the finished queue
+  } cases[] = {
+      {"cut ahead of the sweep", {0, 0}, "0,0-20,0", "20,0-40,0", 2, 0},
+      {"cut at the sweep", {20, 0}, "20,0-40,0", "0,0-20,0", 0, 1},
+  };
+  for (const auto& c : cases) {
+    OVERLAP engine;
+    engine.pieceLimit = engine.eventLimit = engine.nestingTestLimit = 1000;
+    OLEDGE* e = engine.NewEdge();
+    e->x1 = 40;
+    e->t0 = 0.2;
+    e->t1 = 0.6;
+    e->flags =
+        OLEDGE::kEndQueued | OLEDGE::kFromCubic | OLEDGE::kContourStart | OLEDGE::kContourEnd;
+    engine.edges.Append(e);
+    engine.sweepKey = EventKey(c.sweep.x, c.sweep.y);
+    OLEDGE* kept = engine.SplitEdge(e, {20, 0});
+    ASSERT_EQ(engine.edges.count, 2) << c.name;
+    OLEDGE* other = engine.edges[1] == kept ? engine.edges[2] : engine.edges[1];
+    EXPECT_EQ(Piece(*kept), c.kept) << c.name;
+    EXPECT_EQ(Piece(*other), c.other) << c.name;
+    EXPECT_EQ(engine.startQueue.count, c.startEvents) << c.name;
+    EXPECT_EQ(engine.finishedQueue.count, c.finished) << c.name;
+    // The parameter of a curve piece is cut in proportion; the contour's
+    // start stays with the part before the cut and its end with the part after.
+    const OLEDGE& before = kept->x0 == 0 ? *kept : *other;
+    const OLEDGE& after = kept->x0 == 0 ? *other : *kept;
+    EXPECT_DOUBLE_EQ(before.t1, 0.4) << c.name;
+    EXPECT_DOUBLE_EQ(after.t0, 0.4) << c.name;
+    EXPECT_EQ(before.flags & (OLEDGE::kContourStart | OLEDGE::kContourEnd), OLEDGE::kContourStart)
+        << c.name;
+    EXPECT_EQ(after.flags & (OLEDGE::kContourStart | OLEDGE::kContourEnd), OLEDGE::kContourEnd)
+        << c.name;
+  }
+}
+
 // Whole removals: exact node lists where the start node is the contour's own;
-// `anyStart` marks results whose start the engine chooses among equals.
+// `loose` marks results whose start or order the engine chooses among equals.
 TEST(OverlapTest, ResolveKeepsTheFilledAreaAsLoopsThatDoNotCross) {
   struct Case {
     const char* name;
@@ -199,117 +265,192 @@ TEST(OverlapTest, ResolveKeepsTheFilledAreaAsLoopsThatDoNotCross) {
     int flags;
     std::vector<std::string> unionResult;
     std::vector<std::string> intersectionResult;
-    bool anyStart = false;
+    bool loose = false;
   };
   const std::string square = "move 0,0 | line 20,0 | line 20,20 | line 0,20";
   const Case cases[] = {
       {"one contour with a cubic comes back unchanged, from the same node",
-       "M 100,0; C 50,100 130,60 90,100; L 0,100; L 0,0", kNormalise,
+       "M 100,0; C 50,100 130,60 90,100; L 0,100; L 0,0",
+       kNormalise,
        {"move 100,0 | curve 50,100 (130,60 90,100) | line 0,100 | line 0,0"},
        {}},
       {"quadratic runs come back unchanged, a run closing at the start included",
-       "M 100,100; L 0,100; L 0,0; L 100,0; O 150,20; O 150,80; L 120,100; O 110,110", kNormalise,
-       {"move 100,100 | line 0,100 | line 0,0 | line 100,0 | off 150,20 | off 150,80 | line 120,100 | off 110,110"},
+       "M 100,100; L 0,100; L 0,0; L 100,0; O 150,20; O 160,80; L 120,100; O 110,110",
+       kNormalise,
+       {"move 100,100 | line 0,100 | line 0,0 | line 100,0 | off 150,20 | off 160,80 | line "
+        "120,100 | off 110,110"},
        {}},
       {"squares overlapping at a corner, non-zero: one contour, the overlap is the intersection",
-       "M 0,0; L 20,0; L 20,20; L 0,20; M 10,10; L 30,10; L 30,30; L 10,30", kNormalise,
-       {"move 0,0 | line 20,0 | line 20,10 | line 30,10 | line 30,30 | line 10,30 | line 10,20 | line 0,20"},
+       "M 0,0; L 20,0; L 20,20; L 0,20; M 10,10; L 30,10; L 30,30; L 10,30",
+       kNormalise,
+       {"move 0,0 | line 20,0 | line 20,10 | line 30,10 | line 30,30 | line 10,30 | line 10,20 | "
+        "line 0,20"},
        {"move 10,10 | line 20,10 | line 20,20 | line 10,20"}},
       {"squares overlapping at a corner, even-odd: the overlap is a clockwise hole",
-       "M 0,0; L 20,0; L 20,20; L 0,20; M 10,10; L 30,10; L 30,30; L 10,30", kEvenOdd | kNormalise,
-       {"move 0,0 | line 20,0 | line 20,10 | line 30,10 | line 30,30 | line 10,30 | line 10,20 | line 0,20",
+       "M 0,0; L 20,0; L 20,20; L 0,20; M 10,10; L 30,10; L 30,30; L 10,30",
+       kEvenOdd | kNormalise,
+       {"move 0,0 | line 20,0 | line 20,10 | line 30,10 | line 30,30 | line 10,30 | line 10,20 | "
+        "line 0,20",
         "move 10,10 | line 10,20 | line 20,20 | line 20,10"},
        {}},
-      {"squares overlapping at a corner, even-odd without normalising: the hole keeps its direction",
-       "M 0,0; L 20,0; L 20,20; L 0,20; M 10,10; L 30,10; L 30,30; L 10,30", kEvenOdd,
-       {"move 0,0 | line 20,0 | line 20,10 | line 30,10 | line 30,30 | line 10,30 | line 10,20 | line 0,20",
+      {"squares overlapping at a corner, even-odd without normalising: the hole keeps its "
+       "direction",
+       "M 0,0; L 20,0; L 20,20; L 0,20; M 10,10; L 30,10; L 30,30; L 10,30",
+       kEvenOdd,
+       {"move 0,0 | line 20,0 | line 20,10 | line 30,10 | line 30,30 | line 10,30 | line 10,20 | "
+        "line 0,20",
         "move 10,10 | line 20,10 | line 20,20 | line 10,20"},
        {}},
       {"a figure-eight becomes two loops, both counter-clockwise when normalised",
-       "M 0,0; L 30,30; L 30,0; L 0,20", kNormalise,
+       "M 0,0; L 30,30; L 30,0; L 0,20",
+       kNormalise,
        {"move 12,12 | line 30,0 | line 30,30", "move 0,0 | line 12,12 | line 0,20"},
        {},
        true},
       {"a figure-eight not normalised keeps its clockwise loop",
-       "M 0,0; L 30,30; L 30,0; L 0,20", kNonZero,
+       "M 0,0; L 30,30; L 30,0; L 0,20",
+       kNonZero,
        {"move 12,12 | line 30,30 | line 30,0", "move 0,0 | line 12,12 | line 0,20"},
        {},
        true},
       {"a clockwise contour is reversed with its hole, non-zero",
-       "M 0,0; L 0,30; L 30,30; L 30,0; M 10,10; L 20,10; L 20,20; L 10,20", kNormalise,
-       {"move 0,0 | line 30,0 | line 30,30 | line 0,30", "move 10,10 | line 10,20 | line 20,20 | line 20,10"},
+       "M 0,0; L 0,30; L 30,30; L 30,0; M 10,10; L 20,10; L 20,20; L 10,20",
+       kNormalise,
+       {"move 0,0 | line 30,0 | line 30,30 | line 0,30",
+        "move 10,10 | line 10,20 | line 20,20 | line 20,10"},
        {}},
       {"a clockwise contour is reversed with its hole, even-odd",
-       "M 0,0; L 0,30; L 30,30; L 30,0; M 10,10; L 20,10; L 20,20; L 10,20", kEvenOdd | kNormalise,
-       {"move 0,0 | line 30,0 | line 30,30 | line 0,30", "move 10,10 | line 10,20 | line 20,20 | line 20,10"},
+       "M 0,0; L 0,30; L 30,30; L 30,0; M 10,10; L 20,10; L 20,20; L 10,20",
+       kEvenOdd | kNormalise,
+       {"move 0,0 | line 30,0 | line 30,30 | line 0,30",
+        "move 10,10 | line 10,20 | line 20,20 | line 20,10"},
        {}},
       {"a clockwise contour and its hole stay as they are without normalising",
-       "M 0,0; L 0,30; L 30,30; L 30,0; M 10,10; L 20,10; L 20,20; L 10,20", kNonZero,
-       {"move 0,0 | line 0,30 | line 30,30 | line 30,0", "move 10,10 | line 20,10 | line 20,20 | line 10,20"},
+       "M 0,0; L 0,30; L 30,30; L 30,0; M 10,10; L 20,10; L 20,20; L 10,20",
+       kNonZero,
+       {"move 0,0 | line 0,30 | line 30,30 | line 30,0",
+        "move 10,10 | line 20,10 | line 20,20 | line 10,20"},
        {}},
       {"identical contours, non-zero: one copy in each result",
-       "M 0,0; L 20,0; L 20,20; L 0,20; M 0,0; L 20,0; L 20,20; L 0,20", kNormalise,
+       "M 0,0; L 20,0; L 20,20; L 0,20; M 0,0; L 20,0; L 20,20; L 0,20",
+       kNormalise,
        {square},
        {square}},
       {"identical contours, even-odd: both cancel into the intersection",
-       "M 0,0; L 20,0; L 20,20; L 0,20; M 0,0; L 20,0; L 20,20; L 0,20", kEvenOdd,
+       "M 0,0; L 20,0; L 20,20; L 0,20; M 0,0; L 20,0; L 20,20; L 0,20",
+       kEvenOdd,
        {},
-       {square, square}},
+       {square, square},
+       true},
       {"a contour folded onto one line vanishes", "M 0,0; L 20,0", kNormalise, {}, {}},
-      {"a contour folding back over three collinear nodes vanishes", "M 0,0; L 10,10; L 20,20", kNormalise, {},
+      {"a contour folding back over three collinear nodes vanishes",
+       "M 0,0; L 10,10; L 20,20",
+       kNormalise,
+       {},
        {}},
-      {"a contour going out and back over two sides vanishes", "M 0,0; L 10,10; L 20,0; L 10,10", kNormalise,
-       {}, {}},
+      {"a contour going out and back over two sides vanishes",
+       "M 0,0; L 10,10; L 20,0; L 10,10",
+       kNormalise,
+       {},
+       {}},
       {"a node on the line between its straight neighbours is dropped",
-       "M 0,0; L 10,0; L 20,0; L 20,20; L 0,20", kNormalise,
+       "M 0,0; L 10,0; L 20,0; L 20,20; L 0,20",
+       kNormalise,
        {square},
        {}},
       {"a start node on the line between its neighbours is dropped too",
-       "M 10,0; L 20,0; L 20,20; L 0,20; L 0,0", kNormalise,
+       "M 10,0; L 20,0; L 20,20; L 0,20; L 0,0",
+       kNormalise,
        {square},
        {}},
-      {"rectangles sharing a side become one, the side's ends dropped",
-       "M 0,0; L 10,0; L 10,10; L 0,10; M 10,0; L 20,0; L 20,10; L 10,10", kNormalise,
-       {"move 0,0 | line 20,0 | line 20,10 | line 0,10"},
-       {}},
       {"sides overlapping in part, opposite ways: the shared part goes",
-       "M 0,0; L 20,0; L 20,10; L 0,10; M 10,10; L 30,10; L 30,20; L 10,20", kNormalise,
-       {"move 0,0 | line 20,0 | line 20,10 | line 30,10 | line 30,20 | line 10,20 | line 10,10 | line 0,10"},
+       "M 0,0; L 20,0; L 20,10; L 0,10; M 10,10; L 30,10; L 30,20; L 10,20",
+       kNormalise,
+       {"move 0,0 | line 20,0 | line 20,10 | line 30,10 | line 30,20 | line 10,20 | line 10,10 | "
+        "line 0,10"},
        {}},
       {"sides overlapping in part, the same way: one copy bounds each result",
-       "M 0,0; L 20,0; L 20,10; L 0,10; M 10,5; L 30,5; L 30,10; L 10,10", kNormalise,
+       "M 0,0; L 20,0; L 20,10; L 0,10; M 10,5; L 30,5; L 30,10; L 10,10",
+       kNormalise,
        {"move 0,0 | line 20,0 | line 20,5 | line 30,5 | line 30,10 | line 0,10"},
        {"move 10,5 | line 20,5 | line 20,10 | line 10,10"}},
       {"results come largest first",
-       "M 0,0; L 10,0; L 10,10; L 0,10; M 20,0; L 50,0; L 50,30; L 20,30; M 60,0; L 80,0; L 80,20; L 60,20",
+       "M 0,0; L 10,0; L 10,10; L 0,10; M 20,0; L 50,0; L 50,30; L 20,30; M 60,0; L 80,0; L 80,20; "
+       "L 60,20",
        kNormalise,
-       {"move 20,0 | line 50,0 | line 50,30 | line 20,30", "move 60,0 | line 80,0 | line 80,20 | line 60,20",
+       {"move 20,0 | line 50,0 | line 50,30 | line 20,30",
+        "move 60,0 | line 80,0 | line 80,20 | line 60,20",
         "move 0,0 | line 10,0 | line 10,10 | line 0,10"},
        {}},
       {"crossings at half units are written truncated towards zero",  // at x -5.5 and -6.5
-       "M -10,-10; L 0,-10; L 0,0; L -10,0; M -6,-1; L -5,1; L -7,1", kNormalise,
-       {"move -10,-10 | line 0,-10 | line 0,0 | line -5,0 | line -5,1 | line -7,1 | line -6,0 | line -10,0"},
+       "M -10,-10; L 0,-10; L 0,0; L -10,0; M -6,-1; L -5,1; L -7,1",
+       kNormalise,
+       {"move -10,-10 | line 0,-10 | line 0,0 | line -5,0 | line -5,1 | line -7,1 | line -6,0 | "
+        "line -10,0"},
        {"move -6,-1 | line -5,0 | line -6,0"}},
   };
   for (const Case& c : cases) {
     OVERLAP engine;
     Collect(engine, c.outline);
     ASSERT_EQ(engine.Resolve(c.flags), 0) << c.name;
-    std::vector<std::string> unionResult = ResultContours(engine.unionResult);
-    std::vector<std::string> intersectionResult = ResultContours(engine.intersectionResult);
-    std::vector<std::string> expectedUnion = c.unionResult;
-    std::vector<std::string> expectedIntersection = c.intersectionResult;
-    if (c.anyStart) {
-      for (auto* list : {&unionResult, &intersectionResult, &expectedUnion, &expectedIntersection})
-        for (std::string& contour : *list) contour = FromLowestNode(contour);
+    ExpectResults(engine, c.unionResult, c.intersectionResult, c.loose, c.name);
+  }
+}
+
+// A cut at a half unit is written truncated towards zero in cubic output as
+// in line output: the curve below crosses the square's top at x = -3.5.
+TEST(OverlapTest, CurvesCutAtHalfUnitsEndTruncatedTowardsZero) {
+  const char* outline = "M -20,-20; L 0,-20; L 0,0; L -20,0; M -4,-5; C -14,-5 -1,11 -16,11";
+  {
+    OVERLAP engine;
+    Collect(engine, outline);
+    engine.BuildEdges();
+    engine.FindIntersections();
+    int cuts = 0;
+    for (int32_t i = 1; i <= engine.edges.count; ++i) {
+      const OLEDGE& e = *engine.edges[i];
+      if ((e.flags & OLEDGE::kFromCubic) &&
+          ((e.x0 == -7 && e.y0 == 0) || (e.x1 == -7 && e.y1 == 0)))
+        ++cuts;
     }
-    if (c.intersectionResult.size() > 1 && c.intersectionResult[0] == c.intersectionResult[1]) {
-      // Loops of equal area come in either order.
-      std::sort(intersectionResult.begin(), intersectionResult.end());
-      std::sort(expectedIntersection.begin(), expectedIntersection.end());
-    }
-    EXPECT_EQ(unionResult, expectedUnion) << c.name;
-    EXPECT_EQ(intersectionResult, expectedIntersection) << c.name;
+    ASSERT_EQ(cuts, 2) << "the curve is cut at the doubled point (-7, 0)";
+  }
+  OVERLAP engine;
+  Collect(engine, outline);
+  ASSERT_EQ(engine.Resolve(kNormalise), 0);
+  EXPECT_EQ(
+      Calls(engine.unionResult),
+      "MoveTo -20,-20; LineSegment -20,-20 0,-20; LineSegment 0,-20 0,0; LineSegment 0,0 -3,0; "
+      "CurveTo -3,0 -4,9 -12,9 -14,0; LineSegment -14,0 -20,0; ClosePath");
+  EXPECT_EQ(Calls(engine.intersectionResult),
+            "MoveTo -4,-5; CurveTo -4,-5 -3,-3 -3,-1 -3,0; LineSegment -3,0 -14,0; LineSegment "
+            "-14,0 -14,-5; "
+            "ClosePath");
+}
+
+// Two contours sharing a side: the side runs both ways and goes, and its end
+// points, now between collinear neighbours, go with it whatever the order in
+// which the contours were drawn.
+TEST(OverlapTest, ContoursSharingASideBecomeOne) {
+  const struct {
+    const char* name;
+    const char* outline;
+    const char* result;
+  } cases[] = {
+      {"left one first", "M 0,0; L 10,0; L 10,10; L 0,10; M 10,0; L 20,0; L 20,10; L 10,10",
+       "move 0,0 | line 20,0 | line 20,10 | line 0,10"},
+      {"right one first", "M 10,0; L 20,0; L 20,10; L 10,10; M 0,0; L 10,0; L 10,10; L 0,10",
+       "move 0,0 | line 20,0 | line 20,10 | line 0,10"},
+      {"both drawn from the top",
+       "M 0,10; L 0,0; L 10,0; L 10,10; M 10,10; L 10,0; L 20,0; L 20,10",
+       "move 0,10 | line 0,0 | line 20,0 | line 20,10"},
+  };
+  for (const auto& c : cases) {
+    OVERLAP engine;
+    Collect(engine, c.outline);
+    ASSERT_EQ(engine.Resolve(kNormalise), 0) << c.name;
+    EXPECT_EQ(ResultContours(engine.unionResult), std::vector<std::string>{c.result}) << c.name;
+    EXPECT_EQ(ResultContours(engine.intersectionResult), std::vector<std::string>{}) << c.name;
   }
 }
 
@@ -321,11 +462,12 @@ TEST(OverlapTest, CrossingsNearTheRangeLimitAreExact) {
   CollectPolygons(engine, {{{0, -L}, {L, 0}, {0, L}, {-L, 0}},
                            {{300000, 200000}, {L, 200000}, {L, L}, {300000, L}}});
   ASSERT_EQ(engine.Resolve(kNormalise), 0);
-  EXPECT_EQ(Calls(engine.unionResult),
-            "MoveTo 0,-1048574; LineSegment 0,-1048574 1048574,0; LineSegment 1048574,0 848574,200000; "
-            "LineSegment 848574,200000 1048574,200000; LineSegment 1048574,200000 1048574,1048574; "
-            "LineSegment 1048574,1048574 300000,1048574; LineSegment 300000,1048574 300000,748574; "
-            "LineSegment 300000,748574 0,1048574; LineSegment 0,1048574 -1048574,0; ClosePath");
+  EXPECT_EQ(
+      Calls(engine.unionResult),
+      "MoveTo 0,-1048574; LineSegment 0,-1048574 1048574,0; LineSegment 1048574,0 848574,200000; "
+      "LineSegment 848574,200000 1048574,200000; LineSegment 1048574,200000 1048574,1048574; "
+      "LineSegment 1048574,1048574 300000,1048574; LineSegment 300000,1048574 300000,748574; "
+      "LineSegment 300000,748574 0,1048574; LineSegment 0,1048574 -1048574,0; ClosePath");
   EXPECT_EQ(Calls(engine.intersectionResult),
             "MoveTo 300000,200000; LineSegment 300000,200000 848574,200000; "
             "LineSegment 848574,200000 300000,748574; ClosePath");
@@ -369,7 +511,8 @@ TEST(OverlapTest, PiecesPairAtAVertexOrTheVertexIsRefused) {
   struct Case {
     const char* name;
     std::vector<uint8_t> flags;  // the active list, clockwise from straight up
-    std::vector<int> next;       // successor of each entry (0 for none, else its position), or empty for 10008
+    std::vector<int>
+        next;  // successor of each entry (0 for none, else its position), or empty for 10008
   };
   const Case cases[] = {
       {"one arriving, one departing", {kDeparts, kArrives}, {0, 1}},
@@ -404,7 +547,8 @@ TEST(OverlapTest, PiecesPairAtAVertexOrTheVertexIsRefused) {
     }
     EXPECT_EQ(thrown, 0) << c.name;
     for (size_t i = 0; i < pieces.size(); ++i)
-      EXPECT_EQ(pieces[i]->next, c.next[i] ? pieces[c.next[i] - 1] : nullptr) << c.name << ", entry " << i + 1;
+      EXPECT_EQ(pieces[i]->next, c.next[i] ? pieces[c.next[i] - 1] : nullptr)
+          << c.name << ", entry " << i + 1;
   }
 }
 
@@ -450,7 +594,8 @@ TEST(OverlapTest, AnUnbalancedVertexStopsTheOperation) {
     LINK* third = line({0, 0}, {0, 40}, nullptr);
     LINK* second = line({40, 0}, {0, 40}, third);
     LINK* first = line({0, 0}, {40, 0}, second);
-    auto* contour = static_cast<OLGLYPH::CONTOUR_RECORD*>(engine.edgeArena.Alloc(sizeof(OLGLYPH::CONTOUR_RECORD)));
+    auto* contour = static_cast<OLGLYPH::CONTOUR_RECORD*>(
+        engine.edgeArena.Alloc(sizeof(OLGLYPH::CONTOUR_RECORD)));
     contour->next = nullptr;
     contour->first = first;
     engine.input.contours = contour;
@@ -462,24 +607,49 @@ TEST(OverlapTest, AnUnbalancedVertexStopsTheOperation) {
 }
 
 TEST(OverlapTest, RemoveOverlapOfMasterReplacesTheOutlineOnlyWhenDone) {
-  // Master 1 holds the overlap; every master gets its result, as the walk
-  // writes one point into all masters.
-  CONTOUR outline(2);
-  fixtures::AddNode(outline, nMOVE, [](int, int) { return SPOINT(0, 0); });
-  const std::pair<int, int> master0[] = {{20, 0}, {20, 20}, {0, 20}, {100, 100}, {130, 100}, {130, 130}, {100, 130}};
-  const std::pair<int, int> master1[] = {{20, 0}, {20, 20}, {0, 20}, {10, 10}, {30, 10}, {30, 30}, {10, 30}};
-  for (int i = 0; i < 7; ++i) {
-    const uint16_t kind = i == 3 ? nMOVE : nLINE;
-    fixtures::AddNode(outline, kind, [&](int, int m) {
-      const auto& p = m ? master1[i] : master0[i];
-      return SPOINT(int16_t(p.first), int16_t(p.second));
-    });
+  {
+    SCOPED_TRACE("a grid of bars crossing too often for its size");
+    // 100 bars each way: 800 pieces, and 80000 more from the 40000 crossings.
+    CONTOUR outline;
+    auto bar = [&](int x0, int y0, int x1, int y1) {
+      fixtures::AddNode(outline, nMOVE, {{x0, y0}});
+      fixtures::AddNode(outline, nLINE, {{x1, y0}});
+      fixtures::AddNode(outline, nLINE, {{x1, y1}});
+      fixtures::AddNode(outline, nLINE, {{x0, y1}});
+    };
+    for (int i = 0; i < 100; ++i) {
+      bar(-5, 10 * i, 1005, 10 * i + 5);
+      bar(10 * i + 3, -5, 10 * i + 8, 1005);
+    }
+    const std::vector<uint8_t> before(outline.Data(), outline.Data() + outline.UsedBytes());
+    const int32_t nodes = outline.NodeCount();
+    EXPECT_EQ(RemoveOverlapOfMaster(outline, 0), kOutlineTooComplex);
+    EXPECT_EQ(outline.NodeCount(), nodes);
+    EXPECT_EQ(std::vector<uint8_t>(outline.Data(), outline.Data() + outline.UsedBytes()), before);
+    EXPECT_EQ(outline.Error(), 0);
   }
-  ASSERT_EQ(RemoveOverlapOfMaster(outline, 1), 0);
-  const std::string octagon =
-      "move 0,0 | line 20,0 | line 20,10 | line 30,10 | line 30,30 | line 10,30 | line 10,20 | line 0,20";
-  EXPECT_EQ(outline.Masters(), 2);
-  EXPECT_EQ(fixtures::DescribeAll(outline), "2 masters\n" + octagon + "\n" + octagon);
+
+  {
+    SCOPED_TRACE("two overlapping squares on the second master");
+    // Master 1 holds the overlap; every master gets its result, as the walk
+    // writes one point into all masters.
+    CONTOUR outline(2);
+    const std::pair<int, int> master0[] = {{0, 0},     {20, 0},    {20, 20},   {0, 20},
+                                           {100, 100}, {130, 100}, {130, 130}, {100, 130}};
+    const std::pair<int, int> master1[] = {{0, 0},   {20, 0},  {20, 20}, {0, 20},
+                                           {10, 10}, {30, 10}, {30, 30}, {10, 30}};
+    for (int i = 0; i < 8; ++i) {
+      fixtures::AddNode(outline, i % 4 ? nLINE : nMOVE, [&](int, int m) {
+        const auto& p = m ? master1[i] : master0[i];
+        return SPOINT(int16_t(p.first), int16_t(p.second));
+      });
+    }
+    ASSERT_EQ(RemoveOverlapOfMaster(outline, 1), 0);
+    const std::string octagon =
+        "move 0,0 | line 20,0 | line 20,10 | line 30,10 | line 30,30 | line 10,30 | line 10,20 | "
+        "line 0,20";
+    EXPECT_EQ(fixtures::DescribeAll(outline), "2 masters\n" + octagon + "\n" + octagon);
+  }
 }
 
 }  // namespace

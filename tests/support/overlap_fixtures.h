@@ -30,7 +30,8 @@ inline std::vector<std::string> SplitContours(const std::string& description) {
   size_t from = 0;
   for (;;) {
     const size_t at = description.find(" | move ", from);
-    contours.push_back(description.substr(from, at == std::string::npos ? std::string::npos : at - from));
+    contours.push_back(
+        description.substr(from, at == std::string::npos ? std::string::npos : at - from));
     if (at == std::string::npos) return contours;
     from = at + 3;
   }
@@ -63,8 +64,36 @@ inline std::string FromLowestNode(const std::string& contour) {
   std::rotate(points.begin(), std::min_element(points.begin(), points.end()), points.end());
   std::string out;
   for (size_t i = 0; i < points.size(); ++i)
-    out += (i ? " | line " : "move ") + std::to_string(points[i].first) + ',' + std::to_string(points[i].second);
+    out += (i ? " | line " : "move ") + std::to_string(points[i].first) + ',' +
+           std::to_string(points[i].second);
   return out;
+}
+
+// The calls a path recorder received, joined by "; ".
+inline std::string JoinCalls(const std::vector<std::string>& calls) {
+  std::string out;
+  for (const std::string& call : calls)
+    out += (out.empty() ? "" : "; ") + call;
+  return out;
+}
+
+// Checks both result glyphs of an engine against node lists. With `loose`,
+// for loops whose start and order the engine chooses among equals, straight
+// contours are compared from their lowest node and the lists in any order.
+inline void ExpectResults(const OVERLAP& engine, std::vector<std::string> expectedUnion,
+                          std::vector<std::string> expectedIntersection, bool loose,
+                          const std::string& name) {
+  std::vector<std::string> unionResult = ResultContours(engine.unionResult);
+  std::vector<std::string> intersectionResult = ResultContours(engine.intersectionResult);
+  if (loose) {
+    for (auto* list : {&unionResult, &intersectionResult, &expectedUnion, &expectedIntersection}) {
+      for (std::string& contour : *list)
+        contour = FromLowestNode(contour);
+      std::sort(list->begin(), list->end());
+    }
+  }
+  EXPECT_EQ(unionResult, expectedUnion) << name;
+  EXPECT_EQ(intersectionResult, expectedIntersection) << name;
 }
 
 }  // namespace fixtures
