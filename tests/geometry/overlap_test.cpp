@@ -81,6 +81,7 @@ TEST(OverlapTest, CollectsOnlyClosedContoursBetweenBeginAndEnd) {
   engine.MoveTo({40, 0});  // input is complete
   engine.LineTo({50, 0});
   engine.ClosePath();
+  engine.End();  // a second End leaves the contours in drawing order
   EXPECT_EQ(Calls(engine.input),
             "MoveTo 0,0; LineSegment 0,0 10,0; LineSegment 10,0 0,10; ClosePath; "
             "MoveTo 20,0; LineSegment 20,0 30,0; LineSegment 30,0 20,10; ClosePath");
