@@ -178,6 +178,34 @@ struct OLHEAP {
   void Free();
 };
 
+// Events known before a sweep begins, sorted once and then read in order: the
+// sweep takes most of its events from here and keeps only those that arise
+// while it runs in a heap, which stays as small as the active list.
+struct OLEVENTS {
+  OLHEAP::Entry* entries = nullptr;
+  int32_t count = 0;
+  int32_t capacity = 0;
+  int32_t head = 0;  // the next entry to read
+
+  OLEVENTS() = default;
+  ~OLEVENTS() { Free(); }
+  OLEVENTS(const OLEVENTS&) = delete;
+  OLEVENTS& operator=(const OLEVENTS&) = delete;
+
+  void Append(int64_t key, OLEDGE* edge);
+  // Orders the entries by key (equal keys in any order) and rewinds.
+  void Sort();
+  bool IsEmpty() const { return head >= count; }
+  int64_t TopKey() const { return entries[head].key; }
+  OLEDGE* Take() { return entries[head++].edge; }
+  void Clear() { count = head = 0; }
+  void Free();
+
+ private:
+  OLHEAP::Entry* scratch = nullptr;
+  int32_t scratchCapacity = 0;
+};
+
 // Storage of the engine's growable lists: realloc of bytes, null when the
 // heap refuses.
 void* ResizeListStorage(void* storage, size_t bytes);
@@ -315,8 +343,14 @@ class OVERLAP : public CONTOUR_ITERATOR {
   OLLOOP* loops = nullptr;  // from index 1
   int32_t loopCapacity = 0;
   OLLIST<OLLOOP> loopOrder;
+  // The start queue of the first sweep: the start events of the pieces built
+  // before it (sorted) and the events that arise while it runs (a heap).
+  OLEVENTS initialStarts;
   OLHEAP startQueue;
-  OLHEAP finishedQueue;
+  // Pieces the first sweep has finished, for the second sweep, which visits
+  // their ends in key order.
+  OLLIST<OLEDGE> finishedQueue;
+  OLEVENTS vertexEvents;
 
   // Bounds on the work of one operation, set from the size of the outline by
   // BuildEdges: pieces the sweep may hold, event positions it may visit, and

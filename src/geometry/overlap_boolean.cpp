@@ -4,16 +4,17 @@ namespace {
 
 // Puts a piece of a surviving loop back into the state of a fresh piece, in
 // sweep orientation, with its start event queued in the engine.
-void Requeue(OLEDGE* e, OLHEAP& queue) {
+void Requeue(OLEDGE* e, OLEVENTS& queue) {
   e->flags &= uint8_t(~(OLEDGE::kReversed | OLEDGE::kVisited));
   if (e->EndKey() < e->StartKey()) e->Reverse();
   e->flags = uint8_t((e->flags & ~OLEDGE::kEndQueued) | OLEDGE::kStartQueued);
-  queue.Push(e->StartKey(), e);
+  queue.Append(e->StartKey(), e);
 }
 
 }  // namespace
 
 void OVERLAP::MergeWith(OVERLAP& other) {
+  initialStarts.Clear();
   startQueue.Clear();
   for (int32_t k = 1; k <= loopOrder.count; ++k) {
     const OLLOOP* loop = loopOrder[k];
@@ -21,7 +22,7 @@ void OVERLAP::MergeWith(OVERLAP& other) {
     OLEDGE* e = loop->first;
     do {
       OLEDGE* following = e->next;
-      Requeue(e, startQueue);
+      Requeue(e, initialStarts);
       e = following;
     } while (e != loop->first);
   }
@@ -33,7 +34,7 @@ void OVERLAP::MergeWith(OVERLAP& other) {
     OLEDGE* e = loop->first;
     do {
       OLEDGE* following = e->next;
-      Requeue(e, startQueue);
+      Requeue(e, initialStarts);
       edges.Append(e);
       e = following;
     } while (e != loop->first);

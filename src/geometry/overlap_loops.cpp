@@ -56,20 +56,27 @@ void OVERLAP::LinkEdges() {
     finishedQueue.Clear();
     return;
   }
-  OLLIST<OLEDGE> arriving;
+  // Both ends of every finished piece, in key order: each run of one key is a vertex.
+  vertexEvents.Clear();
+  for (int32_t i = 1; i <= finishedQueue.count; ++i) {
+    OLEDGE* e = finishedQueue[i];
+    vertexEvents.Append(e->StartKey(), e);
+    vertexEvents.Append(e->EndKey(), e);
+  }
+  vertexEvents.Sort();
+  OLLIST<OLEDGE>& arriving = insertList;  // free while the sweep is not running
   active.Clear();
-  while (!finishedQueue.IsEmpty()) {
+  while (!vertexEvents.IsEmpty()) {
     arriving.Clear();
     active.Clear();
-    const int64_t vertex = finishedQueue.Top();
-    while (!finishedQueue.IsEmpty() && finishedQueue.Top() == vertex) {
-      OLEDGE* e = finishedQueue.Pop();
-      if (e->flags & OLEDGE::kStartQueued) {
+    const int64_t vertex = vertexEvents.TopKey();
+    while (!vertexEvents.IsEmpty() && vertexEvents.TopKey() == vertex) {
+      OLEDGE* e = vertexEvents.Take();
+      // A piece meets its start vertex before its end vertex, whose key is greater.
+      if (e->flags & OLEDGE::kStartQueued)
         e->flags = uint8_t((e->flags & ~OLEDGE::kStartQueued) | OLEDGE::kEndQueued);
-        finishedQueue.Push(e->EndKey(), e);
-      } else {
+      else
         e->flags &= uint8_t(~OLEDGE::kEndQueued);
-      }
       if (e->flags & OLEDGE::kEndQueued) {
         InsertSorted(active, e, [](const OLEDGE* n, const OLEDGE* p) { return Turn(n, p) < 0; });
       } else {
@@ -83,8 +90,10 @@ void OVERLAP::LinkEdges() {
     for (int32_t i = 1; i <= arriving.count; ++i) active.Append(arriving[i]);
     PairAtVertex();
   }
-  active.Free();
-  finishedQueue.Free();
+  arriving.Clear();
+  active.Clear();
+  vertexEvents.Clear();
+  finishedQueue.Clear();
 }
 
 void OVERLAP::PairAtVertex() {
