@@ -210,6 +210,20 @@ struct OLEVENTS {
 // heap refuses.
 void* ResizeListStorage(void* storage, size_t bytes);
 
+// Grows an array to hold at least `needed` entries (by half again, and by at
+// least 1024), never past `limit`: kTooManyEntries beyond it, kNoMemory when
+// the heap refuses. The array is unchanged when it throws.
+template <typename T>
+void GrowStorage(T*& storage, int32_t& capacity, int32_t limit, int64_t needed) {
+  if (needed <= capacity) return;
+  if (needed > limit) throw kTooManyEntries;
+  const int64_t grown = std::min<int64_t>(limit, std::max<int64_t>(needed, capacity + std::max<int64_t>(1024, capacity / 2)));
+  void* p = ResizeListStorage(storage, size_t(grown) * sizeof(T));
+  if (!p) throw kNoMemory;
+  storage = static_cast<T*>(p);
+  capacity = int32_t(grown);
+}
+
 // A growable array of pointers, used from index 1.
 template <typename T>
 class OLLIST {
@@ -226,7 +240,7 @@ class OLLIST {
   int32_t capacity = 0;
 
   void Append(T* p) {
-    if (count + 1 >= capacity) Grow();
+    if (count + 1 >= capacity) GrowStorage(entries, capacity, kLimit, int64_t(count) + 2);
     entries[++count] = p;
   }
   T*& operator[](int32_t i) { return entries[i]; }
@@ -238,15 +252,6 @@ class OLLIST {
     count = capacity = 0;
   }
 
- private:
-  void Grow() {
-    if (capacity >= kLimit) throw kTooManyEntries;
-    const int32_t grown = capacity + std::max<int32_t>(1024, std::min(capacity, kLimit - capacity));
-    void* p = ResizeListStorage(entries, size_t(grown) * sizeof(T*));
-    if (!p) throw kNoMemory;
-    entries = static_cast<T**>(p);
-    capacity = grown;
-  }
 };
 
 // A closed loop of pieces found by the second sweep.

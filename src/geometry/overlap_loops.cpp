@@ -131,14 +131,7 @@ void OVERLAP::PairAtVertex() {
 void OVERLAP::FreeLoops() { loopCount = 0; }
 
 void OVERLAP::AppendLoop(OLEDGE* first) {
-  if (loopCount + 1 >= loopCapacity) {
-    if (loopCapacity >= kLoopLimit) throw kTooManyEntries;
-    const int32_t grown = loopCapacity + std::max<int32_t>(1024, std::min(loopCapacity, kLoopLimit - loopCapacity));
-    void* p = ResizeListStorage(loops, size_t(grown) * sizeof(OLLOOP));
-    if (!p) throw kNoMemory;
-    loops = static_cast<OLLOOP*>(p);
-    loopCapacity = grown;
-  }
+  if (loopCount + 1 >= loopCapacity) GrowStorage(loops, loopCapacity, kLoopLimit, int64_t(loopCount) + 2);
   loops[++loopCount] = OLLOOP{first, nullptr, 0, 0, 0, 0, 0, 0, 0};
 }
 

@@ -80,14 +80,7 @@ void* ResizeListStorage(void* storage, size_t bytes) {
 }
 
 void OLHEAP::Push(int64_t key, OLEDGE* edge) {
-  if (count + 1 >= capacity) {
-    if (capacity >= kLimit) throw kTooManyEntries;
-    const int32_t grown = capacity + std::max<int32_t>(1024, std::min(capacity, kLimit - capacity));
-    void* p = ResizeListStorage(entries, size_t(grown) * sizeof(Entry));
-    if (!p) throw kNoMemory;
-    entries = static_cast<Entry*>(p);
-    capacity = grown;
-  }
+  if (count + 1 >= capacity) GrowStorage(entries, capacity, kLimit, int64_t(count) + 2);
   int32_t i = ++count;
   while (i > 1 && entries[i / 2].key > key) {
     entries[i] = entries[i / 2];
@@ -126,24 +119,13 @@ void OLHEAP::Free() {
 
 namespace {
 
-template <typename T>
-void Reserve(T*& storage, int32_t& capacity, int32_t needed) {
-  if (needed <= capacity) return;
-  if (needed > OLHEAP::kLimit) throw kTooManyEntries;
-  const int32_t grown = int32_t(std::min<int64_t>(OLHEAP::kLimit, std::max<int64_t>(needed, 2 * int64_t(capacity))));
-  void* p = ResizeListStorage(storage, size_t(grown) * sizeof(T));
-  if (!p) throw kNoMemory;
-  storage = static_cast<T*>(p);
-  capacity = grown;
-}
-
 int32_t KeyX(int64_t key) { return int32_t(key >> 32); }
 int32_t KeyY(int64_t key) { return int32_t(int64_t(uint32_t(key)) - 0x80000000LL); }
 
 }  // namespace
 
 void OLEVENTS::Append(int64_t key, OLEDGE* edge) {
-  if (count == capacity) Reserve(entries, capacity, std::max(1024, count + 1));
+  if (count == capacity) GrowStorage(entries, capacity, OLHEAP::kLimit, int64_t(count) + 1);
   entries[count++] = OLHEAP::Entry{key, edge};
 }
 
@@ -177,7 +159,7 @@ void OLEVENTS::Sort() {
   // Counted from the outline's corner, x above y, the keys of an outline of
   // ordinary size fit 32 bits in the same order: a radix sort of a few
   // byte-wide passes instead of a comparison sort.
-  Reserve(scratch, scratchCapacity, count);
+  GrowStorage(scratch, scratchCapacity, OLHEAP::kLimit, count);
   uint32_t histogram[4][256] = {};
   for (int32_t i = 0; i < count; ++i) {
     const uint32_t dx = uint32_t(int64_t(KeyX(entries[i].key)) - minX);
