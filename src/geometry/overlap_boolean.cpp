@@ -68,14 +68,19 @@ int RunBoolean(OVERLAP& self, OVERLAP& other, Body body) {
   return 0;
 }
 
+// Each outline cleaned of its own overlaps, with directions normalised.
+void CleanBoth(OVERLAP& self, OVERLAP& other, int flags) {
+  self.BuildEdges();
+  other.BuildEdges();
+  self.Classify(flags | OVERLAP::kNormalise);
+  other.Classify(flags | OVERLAP::kNormalise);
+}
+
 }  // namespace
 
 int OVERLAP::Combine(OVERLAP& other, int flags) {
   return RunBoolean(*this, other, [&] {
-    BuildEdges();
-    other.BuildEdges();
-    Classify(flags | kNormalise);
-    other.Classify(flags | kNormalise);
+    CleanBoth(*this, other, flags);
     MergeWith(other);
     Classify(0);
     OutputLoops();
@@ -84,10 +89,7 @@ int OVERLAP::Combine(OVERLAP& other, int flags) {
 
 int OVERLAP::Subtract(OVERLAP& other, int flags) {
   return RunBoolean(*this, other, [&] {
-    BuildEdges();
-    other.BuildEdges();
-    Classify(flags | kNormalise);
-    other.Classify(flags | kNormalise);
+    CleanBoth(*this, other, flags);
     // The other outline counts -1 where it is filled.
     for (int32_t k = 1; k <= other.loopOrder.count; ++k) other.loopOrder[k]->Reverse();
     MergeWith(other);
