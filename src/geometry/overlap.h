@@ -267,6 +267,7 @@ struct OLLOOP {
   int32_t minX, minY, maxX, maxY;
   int32_t winding;
   uint8_t flags;
+  int32_t pieces;  // counted by Measure: what a crossing count costs
 
   void Measure();
   DPOINT TestPoint() const;

@@ -132,7 +132,7 @@ void OVERLAP::FreeLoops() { loopCount = 0; }
 
 void OVERLAP::AppendLoop(OLEDGE* first) {
   if (loopCount + 1 >= loopCapacity) GrowStorage(loops, loopCapacity, kLoopLimit, int64_t(loopCount) + 2);
-  loops[++loopCount] = OLLOOP{first, nullptr, 0, 0, 0, 0, 0, 0, 0};
+  loops[++loopCount] = OLLOOP{first, nullptr, 0, 0, 0, 0, 0, 0, 0, 0};
 }
 
 void OVERLAP::TraceLoops() {
@@ -176,8 +176,10 @@ void OLLOOP::Measure() {
   minY = std::min(first->y0, first->y1);
   maxY = std::max(first->y0, first->y1);
   int64_t sum = 0;
+  pieces = 0;
   const OLEDGE* e = first;
   do {
+    ++pieces;
     minX = std::min(minX, e->x1);
     maxX = std::max(maxX, e->x1);
     minY = std::min(minY, e->y1);
@@ -243,8 +245,9 @@ int OLLOOP::CountCrossings(double px, double py) const {
 }
 
 void OVERLAP::FindParents() {
-  // The nesting search compares loops pairwise; bound it so that an outline of
-  // tens of thousands of loops ends with a code instead of stalling.
+  // The nesting search compares loops pairwise and walks the candidates; bound
+  // it so that an outline of tens of thousands of loops ends with a code
+  // instead of stalling.
   nestingTestLimit = int64_t(1) << 28;
   int64_t tests = 0;
   for (int32_t k = 2; k <= loopOrder.count; ++k) {
@@ -259,6 +262,7 @@ void OVERLAP::FindParents() {
         t = p->TestPoint();
         haveTestPoint = true;
       }
+      tests += q->pieces;
       if (q->CountCrossings(t.x, t.y) & 1) {
         p->parent = q;
         break;
