@@ -178,9 +178,51 @@ struct OLHEAP {
   void Free();
 };
 
+// Events known before a sweep begins, sorted once and then read in order: the
+// sweep takes most of its events from here and keeps only those that arise
+// while it runs in a heap, which stays as small as the active list.
+struct OLEVENTS {
+  OLHEAP::Entry* entries = nullptr;
+  int32_t count = 0;
+  int32_t capacity = 0;
+  int32_t head = 0;  // the next entry to read
+
+  OLEVENTS() = default;
+  ~OLEVENTS() { Free(); }
+  OLEVENTS(const OLEVENTS&) = delete;
+  OLEVENTS& operator=(const OLEVENTS&) = delete;
+
+  void Append(int64_t key, OLEDGE* edge);
+  // Orders the entries by key (equal keys in any order) and rewinds.
+  void Sort();
+  bool IsEmpty() const { return head >= count; }
+  int64_t TopKey() const { return entries[head].key; }
+  OLEDGE* Take() { return entries[head++].edge; }
+  void Clear() { count = head = 0; }
+  void Free();
+
+ private:
+  OLHEAP::Entry* scratch = nullptr;
+  int32_t scratchCapacity = 0;
+};
+
 // Storage of the engine's growable lists: realloc of bytes, null when the
 // heap refuses.
 void* ResizeListStorage(void* storage, size_t bytes);
+
+// Grows an array to hold at least `needed` entries (by half again, and by at
+// least 1024), never past `limit`: kTooManyEntries beyond it, kNoMemory when
+// the heap refuses. The array is unchanged when it throws.
+template <typename T>
+void GrowStorage(T*& storage, int32_t& capacity, int32_t limit, int64_t needed) {
+  if (needed <= capacity) return;
+  if (needed > limit) throw kTooManyEntries;
+  const int64_t grown = std::min<int64_t>(limit, std::max<int64_t>(needed, capacity + std::max<int64_t>(1024, capacity / 2)));
+  void* p = ResizeListStorage(storage, size_t(grown) * sizeof(T));
+  if (!p) throw kNoMemory;
+  storage = static_cast<T*>(p);
+  capacity = int32_t(grown);
+}
 
 // A growable array of pointers, used from index 1.
 template <typename T>
@@ -198,7 +240,7 @@ class OLLIST {
   int32_t capacity = 0;
 
   void Append(T* p) {
-    if (count + 1 >= capacity) Grow();
+    if (count + 1 >= capacity) GrowStorage(entries, capacity, kLimit, int64_t(count) + 2);
     entries[++count] = p;
   }
   T*& operator[](int32_t i) { return entries[i]; }
@@ -210,15 +252,6 @@ class OLLIST {
     count = capacity = 0;
   }
 
- private:
-  void Grow() {
-    if (capacity >= kLimit) throw kTooManyEntries;
-    const int32_t grown = capacity + std::max<int32_t>(1024, std::min(capacity, kLimit - capacity));
-    void* p = ResizeListStorage(entries, size_t(grown) * sizeof(T*));
-    if (!p) throw kNoMemory;
-    entries = static_cast<T**>(p);
-    capacity = grown;
-  }
 };
 
 // A closed loop of pieces found by the second sweep.
@@ -234,6 +267,7 @@ struct OLLOOP {
   int32_t minX, minY, maxX, maxY;
   int32_t winding;
   uint8_t flags;
+  int32_t pieces;  // counted by Measure: what a crossing count costs
 
   void Measure();
   DPOINT TestPoint() const;
@@ -315,8 +349,14 @@ class OVERLAP : public CONTOUR_ITERATOR {
   OLLOOP* loops = nullptr;  // from index 1
   int32_t loopCapacity = 0;
   OLLIST<OLLOOP> loopOrder;
+  // The start queue of the first sweep: the start events of the pieces built
+  // before it (sorted) and the events that arise while it runs (a heap).
+  OLEVENTS initialStarts;
   OLHEAP startQueue;
-  OLHEAP finishedQueue;
+  // Pieces the first sweep has finished, for the second sweep, which visits
+  // their ends in key order.
+  OLLIST<OLEDGE> finishedQueue;
+  OLEVENTS vertexEvents;
 
   // Bounds on the work of one operation, set from the size of the outline by
   // BuildEdges: pieces the sweep may hold, event positions it may visit, and

@@ -4,16 +4,17 @@ namespace {
 
 // Puts a piece of a surviving loop back into the state of a fresh piece, in
 // sweep orientation, with its start event queued in the engine.
-void Requeue(OLEDGE* e, OLHEAP& queue) {
+void Requeue(OLEDGE* e, OLEVENTS& queue) {
   e->flags &= uint8_t(~(OLEDGE::kReversed | OLEDGE::kVisited));
   if (e->EndKey() < e->StartKey()) e->Reverse();
   e->flags = uint8_t((e->flags & ~OLEDGE::kEndQueued) | OLEDGE::kStartQueued);
-  queue.Push(e->StartKey(), e);
+  queue.Append(e->StartKey(), e);
 }
 
 }  // namespace
 
 void OVERLAP::MergeWith(OVERLAP& other) {
+  initialStarts.Clear();
   startQueue.Clear();
   for (int32_t k = 1; k <= loopOrder.count; ++k) {
     const OLLOOP* loop = loopOrder[k];
@@ -21,7 +22,7 @@ void OVERLAP::MergeWith(OVERLAP& other) {
     OLEDGE* e = loop->first;
     do {
       OLEDGE* following = e->next;
-      Requeue(e, startQueue);
+      Requeue(e, initialStarts);
       e = following;
     } while (e != loop->first);
   }
@@ -33,7 +34,7 @@ void OVERLAP::MergeWith(OVERLAP& other) {
     OLEDGE* e = loop->first;
     do {
       OLEDGE* following = e->next;
-      Requeue(e, startQueue);
+      Requeue(e, initialStarts);
       edges.Append(e);
       e = following;
     } while (e != loop->first);
@@ -67,14 +68,19 @@ int RunBoolean(OVERLAP& self, OVERLAP& other, Body body) {
   return 0;
 }
 
+// Each outline cleaned of its own overlaps, with directions normalised.
+void CleanBoth(OVERLAP& self, OVERLAP& other, int flags) {
+  self.BuildEdges();
+  other.BuildEdges();
+  self.Classify(flags | OVERLAP::kNormalise);
+  other.Classify(flags | OVERLAP::kNormalise);
+}
+
 }  // namespace
 
 int OVERLAP::Combine(OVERLAP& other, int flags) {
   return RunBoolean(*this, other, [&] {
-    BuildEdges();
-    other.BuildEdges();
-    Classify(flags | kNormalise);
-    other.Classify(flags | kNormalise);
+    CleanBoth(*this, other, flags);
     MergeWith(other);
     Classify(0);
     OutputLoops();
@@ -83,10 +89,7 @@ int OVERLAP::Combine(OVERLAP& other, int flags) {
 
 int OVERLAP::Subtract(OVERLAP& other, int flags) {
   return RunBoolean(*this, other, [&] {
-    BuildEdges();
-    other.BuildEdges();
-    Classify(flags | kNormalise);
-    other.Classify(flags | kNormalise);
+    CleanBoth(*this, other, flags);
     // The other outline counts -1 where it is filled.
     for (int32_t k = 1; k <= other.loopOrder.count; ++k) other.loopOrder[k]->Reverse();
     MergeWith(other);

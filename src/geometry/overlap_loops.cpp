@@ -56,20 +56,27 @@ void OVERLAP::LinkEdges() {
     finishedQueue.Clear();
     return;
   }
-  OLLIST<OLEDGE> arriving;
+  // Both ends of every finished piece, in key order: each run of one key is a vertex.
+  vertexEvents.Clear();
+  for (int32_t i = 1; i <= finishedQueue.count; ++i) {
+    OLEDGE* e = finishedQueue[i];
+    vertexEvents.Append(e->StartKey(), e);
+    vertexEvents.Append(e->EndKey(), e);
+  }
+  vertexEvents.Sort();
+  OLLIST<OLEDGE>& arriving = insertList;  // free while the sweep is not running
   active.Clear();
-  while (!finishedQueue.IsEmpty()) {
+  while (!vertexEvents.IsEmpty()) {
     arriving.Clear();
     active.Clear();
-    const int64_t vertex = finishedQueue.Top();
-    while (!finishedQueue.IsEmpty() && finishedQueue.Top() == vertex) {
-      OLEDGE* e = finishedQueue.Pop();
-      if (e->flags & OLEDGE::kStartQueued) {
+    const int64_t vertex = vertexEvents.TopKey();
+    while (!vertexEvents.IsEmpty() && vertexEvents.TopKey() == vertex) {
+      OLEDGE* e = vertexEvents.Take();
+      // A piece meets its start vertex before its end vertex, whose key is greater.
+      if (e->flags & OLEDGE::kStartQueued)
         e->flags = uint8_t((e->flags & ~OLEDGE::kStartQueued) | OLEDGE::kEndQueued);
-        finishedQueue.Push(e->EndKey(), e);
-      } else {
+      else
         e->flags &= uint8_t(~OLEDGE::kEndQueued);
-      }
       if (e->flags & OLEDGE::kEndQueued) {
         InsertSorted(active, e, [](const OLEDGE* n, const OLEDGE* p) { return Turn(n, p) < 0; });
       } else {
@@ -83,8 +90,10 @@ void OVERLAP::LinkEdges() {
     for (int32_t i = 1; i <= arriving.count; ++i) active.Append(arriving[i]);
     PairAtVertex();
   }
-  active.Free();
-  finishedQueue.Free();
+  arriving.Clear();
+  active.Clear();
+  vertexEvents.Clear();
+  finishedQueue.Clear();
 }
 
 void OVERLAP::PairAtVertex() {
@@ -122,15 +131,8 @@ void OVERLAP::PairAtVertex() {
 void OVERLAP::FreeLoops() { loopCount = 0; }
 
 void OVERLAP::AppendLoop(OLEDGE* first) {
-  if (loopCount + 1 >= loopCapacity) {
-    if (loopCapacity >= kLoopLimit) throw kTooManyEntries;
-    const int32_t grown = loopCapacity + std::max<int32_t>(1024, std::min(loopCapacity, kLoopLimit - loopCapacity));
-    void* p = ResizeListStorage(loops, size_t(grown) * sizeof(OLLOOP));
-    if (!p) throw kNoMemory;
-    loops = static_cast<OLLOOP*>(p);
-    loopCapacity = grown;
-  }
-  loops[++loopCount] = OLLOOP{first, nullptr, 0, 0, 0, 0, 0, 0, 0};
+  if (loopCount + 1 >= loopCapacity) GrowStorage(loops, loopCapacity, kLoopLimit, int64_t(loopCount) + 2);
+  loops[++loopCount] = OLLOOP{first, nullptr, 0, 0, 0, 0, 0, 0, 0, 0};
 }
 
 void OVERLAP::TraceLoops() {
@@ -174,8 +176,10 @@ void OLLOOP::Measure() {
   minY = std::min(first->y0, first->y1);
   maxY = std::max(first->y0, first->y1);
   int64_t sum = 0;
+  pieces = 0;
   const OLEDGE* e = first;
   do {
+    ++pieces;
     minX = std::min(minX, e->x1);
     maxX = std::max(maxX, e->x1);
     minY = std::min(minY, e->y1);
@@ -241,8 +245,9 @@ int OLLOOP::CountCrossings(double px, double py) const {
 }
 
 void OVERLAP::FindParents() {
-  // The nesting search compares loops pairwise; bound it so that an outline of
-  // tens of thousands of loops ends with a code instead of stalling.
+  // The nesting search compares loops pairwise and walks the candidates; bound
+  // it so that an outline of tens of thousands of loops ends with a code
+  // instead of stalling.
   nestingTestLimit = int64_t(1) << 28;
   int64_t tests = 0;
   for (int32_t k = 2; k <= loopOrder.count; ++k) {
@@ -257,6 +262,7 @@ void OVERLAP::FindParents() {
         t = p->TestPoint();
         haveTestPoint = true;
       }
+      tests += q->pieces;
       if (q->CountCrossings(t.x, t.y) & 1) {
         p->parent = q;
         break;

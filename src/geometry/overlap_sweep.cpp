@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <new>
 
@@ -31,8 +32,19 @@ int64_t RoundQuotient(__int128 n, __int128 d) {
     n = -n;
     d = -d;
   }
-  // ceil((2n - d) / 2d) = -floor((d - 2n) / 2d)
-  const __int128 q = -FloorDiv(d - 2 * n, 2 * d);
+  // ceil((2n - d) / 2d) = -floor((d - 2n) / 2d); in 64 bits when it fits,
+  // which it does for every outline of ordinary size.
+  constexpr __int128 kFits = __int128(1) << 61;
+  const __int128 top = d - 2 * n, bottom = 2 * d;
+  __int128 q;
+  if (top > -kFits && top < kFits && bottom < kFits) {
+    const int64_t t = int64_t(top), b = int64_t(bottom);
+    int64_t f = t / b;
+    if (t % b != 0 && t < 0) --f;
+    q = -__int128(f);
+  } else {
+    q = -FloorDiv(top, bottom);
+  }
   constexpr __int128 kFar = __int128(1) << 40;
   return int64_t(std::clamp(q, -kFar, kFar));
 }
@@ -68,14 +80,7 @@ void* ResizeListStorage(void* storage, size_t bytes) {
 }
 
 void OLHEAP::Push(int64_t key, OLEDGE* edge) {
-  if (count + 1 >= capacity) {
-    if (capacity >= kLimit) throw kTooManyEntries;
-    const int32_t grown = capacity + std::max<int32_t>(1024, std::min(capacity, kLimit - capacity));
-    void* p = ResizeListStorage(entries, size_t(grown) * sizeof(Entry));
-    if (!p) throw kNoMemory;
-    entries = static_cast<Entry*>(p);
-    capacity = grown;
-  }
+  if (count + 1 >= capacity) GrowStorage(entries, capacity, kLimit, int64_t(count) + 2);
   int32_t i = ++count;
   while (i > 1 && entries[i / 2].key > key) {
     entries[i] = entries[i / 2];
@@ -112,6 +117,87 @@ void OLHEAP::Free() {
   count = capacity = 0;
 }
 
+namespace {
+
+int32_t KeyX(int64_t key) { return int32_t(key >> 32); }
+int32_t KeyY(int64_t key) { return int32_t(int64_t(uint32_t(key)) - 0x80000000LL); }
+
+}  // namespace
+
+void OLEVENTS::Append(int64_t key, OLEDGE* edge) {
+  if (count == capacity) GrowStorage(entries, capacity, OLHEAP::kLimit, int64_t(count) + 1);
+  entries[count++] = OLHEAP::Entry{key, edge};
+}
+
+void OLEVENTS::Sort() {
+  head = 0;
+  if (count < 2) return;
+  auto byKey = [](const OLHEAP::Entry& a, const OLHEAP::Entry& b) { return a.key < b.key; };
+  if (count < 64) {
+    std::sort(entries, entries + count, byKey);
+    return;
+  }
+  int32_t minX = INT32_MAX, maxX = INT32_MIN, minY = INT32_MAX, maxY = INT32_MIN;
+  for (int32_t i = 0; i < count; ++i) {
+    const int32_t x = KeyX(entries[i].key), y = KeyY(entries[i].key);
+    minX = std::min(minX, x);
+    maxX = std::max(maxX, x);
+    minY = std::min(minY, y);
+    maxY = std::max(maxY, y);
+  }
+  auto bitsFor = [](uint64_t span) {
+    int bits = 0;
+    while (bits < 64 && (span >> bits) != 0) ++bits;
+    return bits;
+  };
+  const int bitsX = bitsFor(uint64_t(int64_t(maxX) - minX));
+  const int bitsY = bitsFor(uint64_t(int64_t(maxY) - minY));
+  if (bitsX + bitsY > 32) {
+    std::sort(entries, entries + count, byKey);
+    return;
+  }
+  // Counted from the outline's corner, x above y, the keys of an outline of
+  // ordinary size fit 32 bits in the same order: a radix sort of a few
+  // byte-wide passes instead of a comparison sort.
+  GrowStorage(scratch, scratchCapacity, OLHEAP::kLimit, count);
+  uint32_t histogram[4][256] = {};
+  for (int32_t i = 0; i < count; ++i) {
+    const uint32_t dx = uint32_t(int64_t(KeyX(entries[i].key)) - minX);
+    const uint32_t c = (bitsY < 32 ? dx << bitsY : 0) | uint32_t(int64_t(KeyY(entries[i].key)) - minY);
+    entries[i].key = c;
+    for (int pass = 0; pass < 4; ++pass) ++histogram[pass][(c >> (8 * pass)) & 0xFF];
+  }
+  OLHEAP::Entry* from = entries;
+  OLHEAP::Entry* to = scratch;
+  for (int pass = 0; pass < 4; ++pass) {
+    uint32_t* h = histogram[pass];
+    const int shift = 8 * pass;
+    if (h[(uint32_t(from[0].key) >> shift) & 0xFF] == uint32_t(count)) continue;  // one value: nothing to order
+    uint32_t sum = 0;
+    for (int b = 0; b < 256; ++b) {
+      const uint32_t n = h[b];
+      h[b] = sum;
+      sum += n;
+    }
+    for (int32_t i = 0; i < count; ++i) to[h[(uint32_t(from[i].key) >> shift) & 0xFF]++] = from[i];
+    std::swap(from, to);
+  }
+  const uint32_t maskY = bitsY == 32 ? 0xFFFFFFFFu : (1u << bitsY) - 1;
+  for (int32_t i = 0; i < count; ++i) {
+    const uint32_t c = uint32_t(from[i].key);
+    const uint32_t dx = bitsY < 32 ? c >> bitsY : 0;
+    entries[i] = OLHEAP::Entry{EventKey(int32_t(minX + int64_t(dx)), int32_t(minY + int64_t(c & maskY))),
+                               from[i].edge};
+  }
+}
+
+void OLEVENTS::Free() {
+  ResizeListStorage(entries, 0);
+  ResizeListStorage(scratch, 0);
+  entries = scratch = nullptr;
+  count = capacity = head = scratchCapacity = 0;
+}
+
 // ---------------------------------------------------------------------------
 // The engine and its input
 
@@ -120,6 +206,8 @@ OVERLAP::OVERLAP() = default;
 OVERLAP::~OVERLAP() {
   finishedQueue.Free();
   startQueue.Free();
+  initialStarts.Free();
+  vertexEvents.Free();
   loopOrder.Free();
   FreeLoops();
   std::free(loops);
@@ -140,6 +228,7 @@ void OVERLAP::FreeWork() {
   edges.Clear();
   loopOrder.Clear();
   FreeLoops();
+  initialStarts.Clear();
   startQueue.Clear();
   finishedQueue.Clear();
 }
@@ -207,12 +296,13 @@ OLEDGE* OVERLAP::NewEdge() {
 void OVERLAP::AddEdge(OLEDGE* e) {
   if (e->EndKey() < e->StartKey()) e->Reverse();
   e->flags = uint8_t((e->flags & ~OLEDGE::kEndQueued) | OLEDGE::kStartQueued);
-  startQueue.Push(e->StartKey(), e);
+  initialStarts.Append(e->StartKey(), e);
   edges.Append(e);
 }
 
 void OVERLAP::BuildEdges() {
-  startQueue.Free();
+  initialStarts.Clear();
+  startQueue.Clear();
   edges.Clear();
   pieceLimit = 0;  // the limits are set from the pieces made here, by the sweep
   for (OLGLYPH::CONTOUR_RECORD* record = input.contours; record; record = record->next) {
@@ -286,14 +376,24 @@ void OVERLAP::FindIntersections() {
   sweepKey = INT64_MIN;
   active.Clear();
   finishedQueue.Clear();
+  initialStarts.Sort();
   int64_t events = 0;
-  while (!startQueue.IsEmpty()) {
+  auto nextKey = [&] {
+    if (initialStarts.IsEmpty()) return startQueue.Top();
+    if (startQueue.IsEmpty()) return initialStarts.TopKey();
+    return std::min(initialStarts.TopKey(), startQueue.Top());
+  };
+  auto take = [&] {
+    return !initialStarts.IsEmpty() && initialStarts.TopKey() == sweepKey ? initialStarts.Take() : startQueue.Pop();
+  };
+  while (!initialStarts.IsEmpty() || !startQueue.IsEmpty()) {
     insertList.Clear();
-    sweepKey = startQueue.Top();
+    sweepKey = nextKey();
     if (++events > eventLimit) throw kOutlineTooComplex;
     int endings = 0;
-    while (!startQueue.IsEmpty() && startQueue.Top() == sweepKey) {
-      OLEDGE* e = startQueue.Pop();
+    while ((!initialStarts.IsEmpty() && initialStarts.TopKey() == sweepKey) ||
+           (!startQueue.IsEmpty() && startQueue.Top() == sweepKey)) {
+      OLEDGE* e = take();
       if (e->flags & OLEDGE::kStartQueued) {
         e->flags &= uint8_t(~OLEDGE::kStartQueued);
         if (!(e->flags & OLEDGE::kEndQueued)) {
@@ -310,7 +410,7 @@ void OVERLAP::FindIntersections() {
         OLEDGE* e = active[i];
         if (e && e->EndKey() <= sweepKey) {
           e->flags |= OLEDGE::kStartQueued;
-          finishedQueue.Push(e->StartKey(), e);
+          finishedQueue.Append(e);
           active[i] = nullptr;
         }
       }
@@ -320,9 +420,7 @@ void OVERLAP::FindIntersections() {
   }
   // Whatever is still active was never ended: the queues disagree with the list.
   if (active.count) throw kEventQueueEmpty;
-  insertList.Free();
-  startQueue.Free();
-  active.Free();
+  initialStarts.Clear();
 }
 
 void OVERLAP::InsertActive(OLEDGE* e) {
@@ -377,6 +475,22 @@ int OVERLAP::IntersectPair(int32_t i) {
     active[i + 1] = b;
     return 0;
   }
+  // Pieces that share an end point cross exactly there, which cuts neither.
+  if ((a->x0 == b->x0 && a->y0 == b->y0) || (a->x1 == b->x1 && a->y1 == b->y1) ||
+      (a->x0 == b->x1 && a->y0 == b->y1) || (a->x1 == b->x0 && a->y1 == b->y0))
+    return 0;
+  // A crossing rounded into both boxes lies within 0.71 units of both
+  // segments. When either segment keeps more than 2 units clear of the other's
+  // line on one side, there is none, and the exact point need not be formed.
+  auto clearOfLine = [](const OLEDGE* line, int64_t lx, int64_t ly, const OLEDGE* e) {
+    const double o0 = double(lx * (int64_t(e->y0) - line->y0) - ly * (int64_t(e->x0) - line->x0));
+    const double o1 = double(lx * (int64_t(e->y1) - line->y0) - ly * (int64_t(e->x1) - line->x0));
+    // Distance over 2 on one side: o^2 > 4 |line|^2 for both ends, same sign.
+    // Doubles err far less than the margin's slack over the 0.71 needed.
+    const double margin2 = 4.0 * (double(lx) * double(lx) + double(ly) * double(ly));
+    return ((o0 > 0 && o1 > 0) || (o0 < 0 && o1 < 0)) && o0 * o0 > margin2 && o1 * o1 > margin2;
+  };
+  if (clearOfLine(a, ax, ay, b) || clearOfLine(b, bx, by, a)) return 0;
   // The crossing of the two lines, rounded from its exact value:
   // P = A0 + dA * u with u = ((B0 - A0) x dB) / d.
   const __int128 num = (__int128(b->x0) - a->x0) * by - (__int128(b->y0) - a->y0) * bx;
@@ -447,7 +561,7 @@ OLEDGE* OVERLAP::SplitEdge(OLEDGE* e, const IPOINT& p) {
   }
   // The cut lies at or behind the sweep: the part before it is finished.
   n->flags |= OLEDGE::kStartQueued;
-  finishedQueue.Push(n->StartKey(), n);
+  finishedQueue.Append(n);
   if (!(e->flags & OLEDGE::kEndQueued)) {
     e->flags |= OLEDGE::kEndQueued;
     startQueue.Push(e->EndKey(), e);
