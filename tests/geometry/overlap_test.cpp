@@ -364,12 +364,13 @@ TEST(OverlapTest, ResolveKeepsTheFilledAreaAsLoopsThatDoNotCross) {
        kNormalise,
        {square},
        {}},
-      {"sides overlapping in part, opposite ways: the shared part goes",
+      {"sides overlapping in part, opposite ways: the shared part goes",  // both starts survive
        "M 0,0; L 20,0; L 20,10; L 0,10; M 10,10; L 30,10; L 30,20; L 10,20",
        kNormalise,
        {"move 0,0 | line 20,0 | line 20,10 | line 30,10 | line 30,20 | line 10,20 | line 10,10 | "
         "line 0,10"},
-       {}},
+       {},
+       true},
       {"sides overlapping in part, the same way: one copy bounds each result",
        "M 0,0; L 20,0; L 20,10; L 0,10; M 10,5; L 30,5; L 30,10; L 10,10",
        kNormalise,
@@ -431,27 +432,22 @@ TEST(OverlapTest, CurvesCutAtHalfUnitsEndTruncatedTowardsZero) {
 
 // Two contours sharing a side: the side runs both ways and goes, and its end
 // points, now between collinear neighbours, go with it whatever the order in
-// which the contours were drawn.
+// which the contours were drawn. Either contour's start may begin the result.
 TEST(OverlapTest, ContoursSharingASideBecomeOne) {
   const struct {
     const char* name;
     const char* outline;
-    const char* result;
   } cases[] = {
-      {"left one first", "M 0,0; L 10,0; L 10,10; L 0,10; M 10,0; L 20,0; L 20,10; L 10,10",
-       "move 0,0 | line 20,0 | line 20,10 | line 0,10"},
-      {"right one first", "M 10,0; L 20,0; L 20,10; L 10,10; M 0,0; L 10,0; L 10,10; L 0,10",
-       "move 0,0 | line 20,0 | line 20,10 | line 0,10"},
+      {"left one first", "M 0,0; L 10,0; L 10,10; L 0,10; M 10,0; L 20,0; L 20,10; L 10,10"},
+      {"right one first", "M 10,0; L 20,0; L 20,10; L 10,10; M 0,0; L 10,0; L 10,10; L 0,10"},
       {"both drawn from the top",
-       "M 0,10; L 0,0; L 10,0; L 10,10; M 10,10; L 10,0; L 20,0; L 20,10",
-       "move 0,10 | line 0,0 | line 20,0 | line 20,10"},
+       "M 0,10; L 0,0; L 10,0; L 10,10; M 10,10; L 10,0; L 20,0; L 20,10"},
   };
   for (const auto& c : cases) {
     OVERLAP engine;
     Collect(engine, c.outline);
     ASSERT_EQ(engine.Resolve(kNormalise), 0) << c.name;
-    EXPECT_EQ(ResultContours(engine.unionResult), std::vector<std::string>{c.result}) << c.name;
-    EXPECT_EQ(ResultContours(engine.intersectionResult), std::vector<std::string>{}) << c.name;
+    ExpectResults(engine, {"move 0,0 | line 20,0 | line 20,10 | line 0,10"}, {}, true, c.name);
   }
 }
 
@@ -565,7 +561,7 @@ TEST(OverlapTest, AnUnbalancedVertexStopsTheOperation) {
       e->t1 = 1;
       e->flags = OLEDGE::kStartQueued;
       engine.edges.Append(e);
-      engine.finishedQueue.Push(e->StartKey(), e);
+      engine.finishedQueue.Append(e);
     }
     int thrown = 0;
     try {
