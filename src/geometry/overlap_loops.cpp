@@ -361,12 +361,26 @@ void OLLOOP::MergePieces() {
     into->flags |= n->flags;
     if (n == first) first = into->next;
   };
-  e = first;
+  // Absorbing a piece that doubles back can leave the piece before it in line
+  // with the one after it (two contours sharing a side, traced as a spur of
+  // the outline): go round again until nothing merges, so that no node is
+  // left on the straight line between its neighbours.
+  bool merged;
   do {
-    for (OLEDGE* n = e->next; n != e && Continues(e, n); n = e->next) absorb(e, n);
-    for (OLEDGE* n = e->next; n != e && Straight(e) && Straight(n) && Parallel(e, n); n = e->next) absorb(e, n);
-    e = e->next;
-  } while (e != first);
+    merged = false;
+    e = first;
+    do {
+      for (OLEDGE* n = e->next; n != e && Continues(e, n); n = e->next) {
+        absorb(e, n);
+        merged = true;
+      }
+      for (OLEDGE* n = e->next; n != e && Straight(e) && Straight(n) && Parallel(e, n); n = e->next) {
+        absorb(e, n);
+        merged = true;
+      }
+      e = e->next;
+    } while (e != first);
+  } while (merged && first->next != first);
 }
 
 void OLLOOP::ChooseStart() {

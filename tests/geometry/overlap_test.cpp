@@ -434,9 +434,6 @@ TEST(OverlapTest, CurvesCutAtHalfUnitsEndTruncatedTowardsZero) {
 // points, now between collinear neighbours, go with it whatever the order in
 // which the contours were drawn. Either contour's start may begin the result.
 TEST(OverlapTest, ContoursSharingASideBecomeOne) {
-  GTEST_SKIP() << "Known fault: when the shared side is traced into the outer loop as a spur "
-                  "down and back, merging absorbs the spur into the piece after it only, so the "
-                  "side's upper end stays as a node between collinear neighbours";
   const struct {
     const char* name;
     const char* outline;
