@@ -319,7 +319,7 @@ void OLLOOP::Reverse() {
 }
 
 void OVERLAP::Classify(int flags) {
-  FindIntersections();
+  SweepUntilConsistent();
   LinkEdges();
   FreeLoops();
   loopOrder.Clear();

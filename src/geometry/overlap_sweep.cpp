@@ -304,7 +304,7 @@ void OVERLAP::BuildEdges() {
   initialStarts.Clear();
   startQueue.Clear();
   edges.Clear();
-  pieceLimit = 0;  // the limits are set from the pieces made here, by the sweep
+  pieceLimit = eventLimit = 0;  // set from the pieces made here when the sweep starts
   for (OLGLYPH::CONTOUR_RECORD* record = input.contours; record; record = record->next) {
     for (LINK* link = record->first; link; link = link->next) {
       const int flags = (link == record->first ? 1 : 0) | (link->next ? 0 : 2);
@@ -364,7 +364,7 @@ void SPLINELINK::MakeEdges(int flags, OVERLAP& engine) {
 // ---------------------------------------------------------------------------
 // The first sweep: every crossing found and cut
 
-void OVERLAP::FindIntersections() {
+void OVERLAP::SetWorkLimits() {
   // The work allowed grows with the outline: room for many crossings per
   // piece, yet a bound, so a pathological outline ends with a code instead
   // of running on for hours. Every event position is an end of some piece,
@@ -372,7 +372,30 @@ void OVERLAP::FindIntersections() {
   const int64_t pieces = edges.count;
   pieceLimit = pieces + std::max<int64_t>(65536, 16 * pieces);
   eventLimit = 2 * pieceLimit + 2;
+}
 
+void OVERLAP::SweepUntilConsistent() {
+  SetWorkLimits();
+  int32_t made = edges.count;
+  FindIntersections();
+  // A cut at a rounded crossing turns both pieces a little. Now and then that
+  // makes one cross, or run through the end of, a piece the sweep has already
+  // passed, where no sweep can see it any more: the loops through such a
+  // place would cross. So the pieces are swept again until a sweep cuts
+  // nothing; every further sweep turns pieces by less.
+  for (int pass = 1; edges.count != made; ++pass) {
+    if (pass >= kSweepPasses) throw kOutlineTooComplex;
+    made = edges.count;
+    for (int32_t i = 1; i <= finishedQueue.count; ++i) {
+      OLEDGE* e = finishedQueue[i];
+      e->flags = uint8_t((e->flags & ~OLEDGE::kEndQueued) | OLEDGE::kStartQueued);
+      initialStarts.Append(e->StartKey(), e);
+    }
+    FindIntersections();
+  }
+}
+
+void OVERLAP::FindIntersections() {
   sweepKey = INT64_MIN;
   active.Clear();
   finishedQueue.Clear();
@@ -389,7 +412,7 @@ void OVERLAP::FindIntersections() {
   while (!initialStarts.IsEmpty() || !startQueue.IsEmpty()) {
     insertList.Clear();
     sweepKey = nextKey();
-    if (++events > eventLimit) throw kOutlineTooComplex;
+    if (++events > eventLimit && eventLimit > 0) throw kOutlineTooComplex;
     int endings = 0;
     while ((!initialStarts.IsEmpty() && initialStarts.TopKey() == sweepKey) ||
            (!startQueue.IsEmpty() && startQueue.Top() == sweepKey)) {
