@@ -5,7 +5,7 @@
 #include <string>
 #include <utility>
 
-#include "model/binstream.h"
+#include "contour_seed.h"
 #include "model/contour.h"
 
 namespace {
@@ -42,17 +42,6 @@ void Square(CONTOUR& c, int x, int y, int side, bool reversed = false, int dx = 
   }
 }
 
-void Save(const CONTOUR& c, const std::string& folder, const char* name) {
-  BINSTREAM s;
-  s.growable = true;
-  c.Write(s);
-  std::string path = folder + "/" + name;
-  FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f) return;
-  std::fwrite(s.Buffer(), 1, size_t(s.GetSize()), f);
-  std::fclose(f);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -65,21 +54,21 @@ int main(int argc, char** argv) {
   CONTOUR squares(1);
   Square(squares, 0, 0, 400);
   Square(squares, 200, 200, 400);
-  Save(squares, folder, "overlapping-squares");
+  SaveContourSeed(squares, folder, "overlapping-squares");
 
   CONTOUR eight(1);
   Add(eight, nMOVE, {{0, 0}});
   Add(eight, nLINE, {{300, 300}});
   Add(eight, nLINE, {{0, 300}});
   Add(eight, nLINE, {{300, 0}});
-  Save(eight, folder, "figure-eight");
+  SaveContourSeed(eight, folder, "figure-eight");
 
   // A clockwise hole with a counter-clockwise island inside it.
   CONTOUR ring(1);
   Square(ring, 0, 0, 600);
   Square(ring, 150, 150, 300, true);
   Square(ring, 250, 250, 100);
-  Save(ring, folder, "ring-with-hole");
+  SaveContourSeed(ring, folder, "ring-with-hole");
 
   CONTOUR curves(1);
   Add(curves, nMOVE, {{0, 0}});
@@ -89,7 +78,7 @@ int main(int argc, char** argv) {
   Add(curves, nCURVE, {{500, 200}, {150, -250}, {350, -250}});
   Add(curves, nLINE, {{500, 300}});
   Add(curves, nCURVE, {{0, 300}, {300, 450}, {200, 100}});
-  Save(curves, folder, "curves-crossing");
+  SaveContourSeed(curves, folder, "curves-crossing");
 
   // Runs of off-curve points with implied on-curve points between them, and a
   // run that closes the contour back to its start.
@@ -104,13 +93,13 @@ int main(int argc, char** argv) {
   Add(quadratic, nOFF, {{600, 200}});
   Add(quadratic, nOFF, {{600, 600}});
   Add(quadratic, nOFF, {{200, 600}});
-  Save(quadratic, folder, "quadratic-runs");
+  SaveContourSeed(quadratic, folder, "quadratic-runs");
 
   CONTOUR coincident(1);
   Square(coincident, 100, 100, 300);
   Square(coincident, 100, 100, 300);
   Square(coincident, 100, 100, 300, true);
-  Save(coincident, folder, "coincident-contours");
+  SaveContourSeed(coincident, folder, "coincident-contours");
 
   // Overlapping on the first master, apart on the second.
   CONTOUR twoMasters(2);
@@ -119,7 +108,7 @@ int main(int argc, char** argv) {
   Add(twoMasters, nMOVE, {{100, 500}});
   Add(twoMasters, nCURVE, {{700, 500}, {300, 800}, {500, 200}}, -50, 80);
   Add(twoMasters, nLINE, {{400, 700}});
-  Save(twoMasters, folder, "two-masters");
+  SaveContourSeed(twoMasters, folder, "two-masters");
 
   // One contour that returns to a vertex it passed before.
   CONTOUR touching(1);
@@ -131,7 +120,7 @@ int main(int argc, char** argv) {
   Add(touching, nLINE, {{200, 400}});
   Add(touching, nLINE, {{200, 200}});
   Add(touching, nLINE, {{0, 200}});
-  Save(touching, folder, "self-touching");
+  SaveContourSeed(touching, folder, "self-touching");
 
   // Sides that share part of their length, and a side that folds back on
   // itself into no area.
@@ -141,7 +130,7 @@ int main(int argc, char** argv) {
   Add(collinear, nMOVE, {{100, 450}});
   Add(collinear, nLINE, {{500, 450}});
   Add(collinear, nLINE, {{300, 450}});
-  Save(collinear, folder, "collinear-sides");
+  SaveContourSeed(collinear, folder, "collinear-sides");
 
   // Crossings that fall on half units and between them.
   CONTOUR star(1);
@@ -150,18 +139,18 @@ int main(int argc, char** argv) {
   Add(star, nLINE, {{203, 1}});
   Add(star, nLINE, {{-61, 190}});
   Add(star, nLINE, {{264, 189}});
-  Save(star, folder, "pentagram");
+  SaveContourSeed(star, folder, "pentagram");
 
   // At the edges of the coordinate range.
   CONTOUR extremes(1);
   Square(extremes, -32768, -32768, 65535);
   Add(extremes, nMOVE, {{32767, 32767}});
   Add(extremes, nCURVE, {{-32768, 32767}, {0, -32768}, {-32768, -32768}});
-  Save(extremes, folder, "extremes");
+  SaveContourSeed(extremes, folder, "extremes");
 
   CONTOUR many(16);
   for (int i = 0; i < 4; ++i)
     Square(many, 60 * i, 45 * i, 180, i % 2 == 1, 17 * i, -23);
-  Save(many, folder, "sixteen-masters");
+  SaveContourSeed(many, folder, "sixteen-masters");
   return 0;
 }
