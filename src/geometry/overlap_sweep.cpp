@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <new>
 
 #include "geometry/overlap.h"
@@ -370,7 +371,7 @@ void OVERLAP::SetWorkLimits() {
   // of running on for hours. Every event position is an end of some piece,
   // so the event bound follows from the piece bound.
   const int64_t pieces = edges.count;
-  pieceLimit = pieces + std::max<int64_t>(65536, 16 * pieces);
+  pieceLimit = pieces + std::max<int64_t>(65536, 4 * pieces);
   eventLimit = 2 * pieceLimit + 2;
 }
 
@@ -447,12 +448,19 @@ void OVERLAP::FindIntersections() {
 }
 
 void OVERLAP::InsertActive(OLEDGE* e) {
-  active.Append(nullptr);
-  int32_t p = active.count;
-  while (p > 1 && CompareEdges(*e, *active[p - 1]) > 0) {
-    active[p] = active[p - 1];
-    --p;
+  // The list runs from top to bottom: e goes below every piece it does not
+  // lie above. A binary search, since the list can hold thousands of pieces.
+  int32_t lo = 1, hi = active.count + 1;
+  while (lo < hi) {
+    const int32_t mid = lo + (hi - lo) / 2;
+    if (CompareEdges(*e, *active[mid]) > 0)
+      hi = mid;
+    else
+      lo = mid + 1;
   }
+  const int32_t p = lo;
+  active.Append(nullptr);
+  std::memmove(&active[p + 1], &active[p], size_t(active.count - p) * sizeof(OLEDGE*));
   active[p] = e;
   int r = 0;
   if (p > 1) r = IntersectPair(p - 1);
@@ -464,14 +472,21 @@ void OVERLAP::CompactActive() {
   int32_t w = 1;
   while (w <= active.count && active[w]) ++w;
   if (w > active.count) return;
+  // Only pieces that a gap separated are new neighbours; the others were
+  // tested when they became neighbours, and whatever a cut since then has
+  // left behind, the next sweep finds.
+  int32_t previous = w - 1;  // where the piece now before w stood, or -1 after a removal
   for (int32_t j = w + 1; j <= active.count; ++j) {
     if (!active[j]) continue;
     active[w] = active[j];
     active[j] = nullptr;
-    if (w > 1 && IntersectPair(w - 1))
+    if (w > 1 && previous != j - 1 && IntersectPair(w - 1)) {
       --w;
-    else
+      previous = -1;
+    } else {
       ++w;
+      previous = j;
+    }
   }
   active.count = w - 1;
 }
