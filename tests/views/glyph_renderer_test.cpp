@@ -176,6 +176,18 @@ std::string Ring(int cx, int cy, int outer, int inner) {
   return Circle(cx, cy, outer) + "; " + Circle(cx, cy, inner, true);
 }
 
+// A FreeType outline over the given points, tags and contour ends.
+FT_Outline OutlineOver(std::vector<FT_Vector>& points, std::vector<char>& tags,
+                       std::vector<short>& ends) {
+  FT_Outline outline{};
+  outline.n_points = short(points.size());
+  outline.n_contours = short(ends.size());
+  outline.points = points.data();
+  outline.tags = tags.data();
+  outline.contours = ends.data();
+  return outline;
+}
+
 // FreeType's own black-and-white rendering of an outline given in font units
 // through the mapping (scaled to 26.6 as RenderBitmap does), in the layout of
 // RenderBitmap (ink 0).
@@ -191,12 +203,7 @@ std::vector<uint8_t> ReferenceBitmap(const std::vector<FT_Vector>& fontPoints,
   for (const FT_Vector& v : fontPoints)
     points.push_back(FT_Vector{fine.ToScreenX(int32_t(v.x)),
                                FT_Pos(height) * 64 - fine.ToScreenY(int32_t(v.y))});
-  FT_Outline outline{};
-  outline.n_points = short(points.size());
-  outline.n_contours = short(ends.size());
-  outline.points = points.data();
-  outline.tags = tags.data();
-  outline.contours = ends.data();
+  FT_Outline outline = OutlineOver(points, tags, ends);
   outline.flags = FT_OUTLINE_HIGH_PRECISION | FT_OUTLINE_SMART_DROPOUTS;
 
   const int32_t rowBytes = RowBytes(width);
@@ -932,12 +939,7 @@ class DoubledWalk : public CONTOUR_ITERATOR {
 // FreeType's own walk of its outline, scaled by two before it places the
 // points implied between conic controls.
 Walk FreeTypeWalk(std::vector<FT_Vector> points, std::vector<char> tags, std::vector<short> ends) {
-  FT_Outline outline{};
-  outline.n_points = short(points.size());
-  outline.n_contours = short(ends.size());
-  outline.points = points.data();
-  outline.tags = tags.data();
-  outline.contours = ends.data();
+  FT_Outline outline = OutlineOver(points, tags, ends);
   struct State {
     Walk walk;
     FT_Vector current;
