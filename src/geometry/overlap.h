@@ -20,6 +20,8 @@
 // and returned by Resolve, Combine and Subtract.
 #pragma once
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 
 #include "geometry/overlap_codes.h"
@@ -176,33 +178,47 @@ struct OLHEAP {
   void Free();
 };
 
+// Storage of the engine's growable lists: realloc of bytes, null when the
+// heap refuses.
+void* ResizeListStorage(void* storage, size_t bytes);
+
 // A growable array of pointers, used from index 1.
-class OLLIST_BASE {
+template <typename T>
+class OLLIST {
  public:
   static constexpr int32_t kLimit = 1073741823;
 
-  OLLIST_BASE() = default;
-  ~OLLIST_BASE() { Free(); }
-  OLLIST_BASE(const OLLIST_BASE&) = delete;
-  OLLIST_BASE& operator=(const OLLIST_BASE&) = delete;
+  OLLIST() = default;
+  ~OLLIST() { Free(); }
+  OLLIST(const OLLIST&) = delete;
+  OLLIST& operator=(const OLLIST&) = delete;
 
   int32_t count = 0;
+  T** entries = nullptr;
   int32_t capacity = 0;
 
+  void Append(T* p) {
+    if (count + 1 >= capacity) Grow();
+    entries[++count] = p;
+  }
+  T*& operator[](int32_t i) { return entries[i]; }
+  T* operator[](int32_t i) const { return entries[i]; }
   void Clear() { count = 0; }
-  void Free();
+  void Free() {
+    ResizeListStorage(entries, 0);
+    entries = nullptr;
+    count = capacity = 0;
+  }
 
- protected:
-  void AppendPointer(void* p);
-  void** entries = nullptr;
-};
-
-template <typename T>
-class OLLIST : public OLLIST_BASE {
- public:
-  void Append(T* p) { AppendPointer(p); }
-  T*& operator[](int32_t i) { return reinterpret_cast<T*&>(entries[i]); }
-  T* operator[](int32_t i) const { return static_cast<T*>(entries[i]); }
+ private:
+  void Grow() {
+    if (capacity >= kLimit) throw kTooManyEntries;
+    const int32_t grown = capacity + std::max<int32_t>(1024, std::min(capacity, kLimit - capacity));
+    void* p = ResizeListStorage(entries, size_t(grown) * sizeof(T*));
+    if (!p) throw kNoMemory;
+    entries = static_cast<T**>(p);
+    capacity = grown;
+  }
 };
 
 // A closed loop of pieces found by the second sweep.
