@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <string>
 
-#include "model/binstream.h"
+#include "contour_seed.h"
 #include "model/contour.h"
 
 namespace {
@@ -15,17 +15,6 @@ void Add(CONTOUR& c, uint16_t header, int x, int y) {
     for (int m = 0; m < c.Masters(); ++m)
       b.node.SetPoint(k, SPOINT::Wrap(x + 13 * k + 7 * m, y - 11 * k + 5 * m), m, c.Masters());
   c.AppendNode(&b.node);
-}
-
-void Save(const CONTOUR& c, const std::string& folder, const char* name) {
-  BINSTREAM s;
-  s.growable = true;
-  c.Write(s);
-  std::string path = folder + "/" + name;
-  FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f) return;
-  std::fwrite(s.Buffer(), 1, size_t(s.GetSize()), f);
-  std::fclose(f);
 }
 
 }  // namespace
@@ -47,14 +36,14 @@ int main(int argc, char** argv) {
     Add(c, nOFF, 400, 300);
     Add(c, nLINE, 450, 100);
     Add(c, nOFF | nSMOOTH, 300, -50);
-    Save(c, folder, ("mixed-" + std::to_string(masters)).c_str());
+    SaveContourSeed(c, folder, ("mixed-" + std::to_string(masters)).c_str());
   }
   CONTOUR extremes(1);
   Add(extremes, nMOVE, -32768, 32767);
   Add(extremes, nCURVE, 32767, -32768);
   Add(extremes, nLINE, 0, 0);
-  Save(extremes, folder, "extremes");
+  SaveContourSeed(extremes, folder, "extremes");
   CONTOUR empty(4);
-  Save(empty, folder, "empty");
+  SaveContourSeed(empty, folder, "empty");
   return 0;
 }

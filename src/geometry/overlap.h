@@ -310,6 +310,9 @@ class OVERLAP : public CONTOUR_ITERATOR {
 
   // The steps of the operations.
   void BuildEdges();
+  // FindIntersections, repeated over the cut pieces until a sweep cuts nothing.
+  void SweepUntilConsistent();
+  void SetWorkLimits();
   void FindIntersections();
   void Classify(int flags);
   void LinkEdges();
@@ -365,6 +368,8 @@ class OVERLAP : public CONTOUR_ITERATOR {
   int64_t eventLimit = 0;
   int64_t nestingTestLimit = 0;
   static constexpr int32_t kLoopLimit = 126322567;
+  // Sweeps of one classification before the outline counts as too complex.
+  static constexpr int kSweepPasses = 16;
 };
 
 // Removes the overlaps of one master of an outline in place: 0 when done, or

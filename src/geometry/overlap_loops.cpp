@@ -249,22 +249,42 @@ void OVERLAP::FindParents() {
   // it so that an outline of tens of thousands of loops ends with a code
   // instead of stalling.
   nestingTestLimit = int64_t(1) << 28;
+  if (loopOrder.count < 2) return;
+  // The boxes side by side in loop order, so that the pairwise scan runs
+  // through memory instead of hopping between loop records.
+  struct Box {
+    int32_t minX, minY, maxX, maxY;
+  };
+  struct Boxes {
+    Box* at = nullptr;
+    int32_t capacity = 0;
+    ~Boxes() { ResizeListStorage(at, 0); }
+  } boxes;
+  GrowStorage(boxes.at, boxes.capacity, OLLIST<OLLOOP>::kLimit, loopOrder.count + 1);
+  for (int32_t k = 1; k <= loopOrder.count; ++k) {
+    const OLLOOP* l = loopOrder[k];
+    boxes.at[k] = Box{l->minX, l->minY, l->maxX, l->maxY};
+  }
   int64_t tests = 0;
   for (int32_t k = 2; k <= loopOrder.count; ++k) {
     OLLOOP* p = loopOrder[k];
+    const Box b = boxes.at[k];
     bool haveTestPoint = false;
     DPOINT t;
+    tests += k;
+    if (tests > nestingTestLimit) throw kOutlineTooComplex;
     for (int32_t j = k - 1; j >= 1; --j) {
-      OLLOOP* q = loopOrder[j];
-      if (++tests > nestingTestLimit) throw kOutlineTooComplex;
-      if (q->minX > p->minX || q->minY > p->minY || q->maxX < p->maxX || q->maxY < p->maxY) continue;
+      const Box& q = boxes.at[j];
+      if (q.minX > b.minX || q.minY > b.minY || q.maxX < b.maxX || q.maxY < b.maxY) continue;
       if (!haveTestPoint) {
         t = p->TestPoint();
         haveTestPoint = true;
       }
-      tests += q->pieces;
-      if (q->CountCrossings(t.x, t.y) & 1) {
-        p->parent = q;
+      OLLOOP* candidate = loopOrder[j];
+      tests += candidate->pieces;
+      if (tests > nestingTestLimit) throw kOutlineTooComplex;
+      if (candidate->CountCrossings(t.x, t.y) & 1) {
+        p->parent = candidate;
         break;
       }
     }
@@ -319,7 +339,7 @@ void OLLOOP::Reverse() {
 }
 
 void OVERLAP::Classify(int flags) {
-  FindIntersections();
+  SweepUntilConsistent();
   LinkEdges();
   FreeLoops();
   loopOrder.Clear();

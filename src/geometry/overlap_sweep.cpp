@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <new>
 
 #include "geometry/overlap.h"
@@ -304,7 +305,7 @@ void OVERLAP::BuildEdges() {
   initialStarts.Clear();
   startQueue.Clear();
   edges.Clear();
-  pieceLimit = 0;  // the limits are set from the pieces made here, by the sweep
+  pieceLimit = eventLimit = 0;  // set from the pieces made here when the sweep starts
   for (OLGLYPH::CONTOUR_RECORD* record = input.contours; record; record = record->next) {
     for (LINK* link = record->first; link; link = link->next) {
       const int flags = (link == record->first ? 1 : 0) | (link->next ? 0 : 2);
@@ -364,15 +365,38 @@ void SPLINELINK::MakeEdges(int flags, OVERLAP& engine) {
 // ---------------------------------------------------------------------------
 // The first sweep: every crossing found and cut
 
-void OVERLAP::FindIntersections() {
+void OVERLAP::SetWorkLimits() {
   // The work allowed grows with the outline: room for many crossings per
   // piece, yet a bound, so a pathological outline ends with a code instead
   // of running on for hours. Every event position is an end of some piece,
   // so the event bound follows from the piece bound.
   const int64_t pieces = edges.count;
-  pieceLimit = pieces + std::max<int64_t>(65536, 16 * pieces);
+  pieceLimit = pieces + std::max<int64_t>(65536, 4 * pieces);
   eventLimit = 2 * pieceLimit + 2;
+}
 
+void OVERLAP::SweepUntilConsistent() {
+  SetWorkLimits();
+  int32_t made = edges.count;
+  FindIntersections();
+  // A cut at a rounded crossing turns both pieces a little. Now and then that
+  // makes one cross, or run through the end of, a piece the sweep has already
+  // passed, where no sweep can see it any more: the loops through such a
+  // place would cross. So the pieces are swept again until a sweep cuts
+  // nothing; every further sweep turns pieces by less.
+  for (int pass = 1; edges.count != made; ++pass) {
+    if (pass >= kSweepPasses) throw kOutlineTooComplex;
+    made = edges.count;
+    for (int32_t i = 1; i <= finishedQueue.count; ++i) {
+      OLEDGE* e = finishedQueue[i];
+      e->flags = uint8_t((e->flags & ~OLEDGE::kEndQueued) | OLEDGE::kStartQueued);
+      initialStarts.Append(e->StartKey(), e);
+    }
+    FindIntersections();
+  }
+}
+
+void OVERLAP::FindIntersections() {
   sweepKey = INT64_MIN;
   active.Clear();
   finishedQueue.Clear();
@@ -389,7 +413,7 @@ void OVERLAP::FindIntersections() {
   while (!initialStarts.IsEmpty() || !startQueue.IsEmpty()) {
     insertList.Clear();
     sweepKey = nextKey();
-    if (++events > eventLimit) throw kOutlineTooComplex;
+    if (++events > eventLimit && eventLimit > 0) throw kOutlineTooComplex;
     int endings = 0;
     while ((!initialStarts.IsEmpty() && initialStarts.TopKey() == sweepKey) ||
            (!startQueue.IsEmpty() && startQueue.Top() == sweepKey)) {
@@ -424,12 +448,19 @@ void OVERLAP::FindIntersections() {
 }
 
 void OVERLAP::InsertActive(OLEDGE* e) {
-  active.Append(nullptr);
-  int32_t p = active.count;
-  while (p > 1 && CompareEdges(*e, *active[p - 1]) > 0) {
-    active[p] = active[p - 1];
-    --p;
+  // The list runs from top to bottom: e goes below every piece it does not
+  // lie above. A binary search, since the list can hold thousands of pieces.
+  int32_t lo = 1, hi = active.count + 1;
+  while (lo < hi) {
+    const int32_t mid = lo + (hi - lo) / 2;
+    if (CompareEdges(*e, *active[mid]) > 0)
+      hi = mid;
+    else
+      lo = mid + 1;
   }
+  const int32_t p = lo;
+  active.Append(nullptr);
+  std::memmove(&active[p + 1], &active[p], size_t(active.count - p) * sizeof(OLEDGE*));
   active[p] = e;
   int r = 0;
   if (p > 1) r = IntersectPair(p - 1);
@@ -441,14 +472,21 @@ void OVERLAP::CompactActive() {
   int32_t w = 1;
   while (w <= active.count && active[w]) ++w;
   if (w > active.count) return;
+  // Only pieces that a gap separated are new neighbours; the others were
+  // tested when they became neighbours, and whatever a cut since then has
+  // left behind, the next sweep finds.
+  int32_t previous = w - 1;  // where the piece now before w stood, or -1 after a removal
   for (int32_t j = w + 1; j <= active.count; ++j) {
     if (!active[j]) continue;
     active[w] = active[j];
     active[j] = nullptr;
-    if (w > 1 && IntersectPair(w - 1))
+    if (w > 1 && previous != j - 1 && IntersectPair(w - 1)) {
       --w;
-    else
+      previous = -1;
+    } else {
       ++w;
+      previous = j;
+    }
   }
   active.count = w - 1;
 }

@@ -430,6 +430,63 @@ TEST(OverlapTest, CurvesCutAtHalfUnitsEndTruncatedTowardsZero) {
             "ClosePath");
 }
 
+// Where two of the engine's pieces meet other than end to end: a proper
+// crossing, or an end lying inside the other piece.
+std::vector<std::string> PiecesThatMeetInside(const OVERLAP& engine) {
+  auto cross = [](int64_t ax, int64_t ay, int64_t bx, int64_t by) { return ax * by - ay * bx; };
+  auto side = [&](const OLEDGE& e, int64_t px, int64_t py) {
+    const int64_t c = cross(int64_t(e.x1) - e.x0, int64_t(e.y1) - e.y0, px - e.x0, py - e.y0);
+    return c > 0 ? 1 : c < 0 ? -1 : 0;
+  };
+  auto inside = [&](const OLEDGE& e, int64_t px, int64_t py) {
+    if (side(e, px, py) != 0) return false;
+    const int64_t along = (px - e.x0) * (int64_t(e.x1) - e.x0) + (py - e.y0) * (int64_t(e.y1) - e.y0);
+    const int64_t length = (int64_t(e.x1) - e.x0) * (int64_t(e.x1) - e.x0) + (int64_t(e.y1) - e.y0) * (int64_t(e.y1) - e.y0);
+    return along > 0 && along < length;
+  };
+  std::vector<std::string> found;
+  for (int32_t i = 1; i <= engine.finishedQueue.count; ++i) {
+    for (int32_t j = i + 1; j <= engine.finishedQueue.count; ++j) {
+      const OLEDGE& a = *engine.finishedQueue[i];
+      const OLEDGE& b = *engine.finishedQueue[j];
+      const bool crossing = side(a, b.x0, b.y0) * side(a, b.x1, b.y1) < 0 && side(b, a.x0, a.y0) * side(b, a.x1, a.y1) < 0;
+      if (crossing || inside(a, b.x0, b.y0) || inside(a, b.x1, b.y1) || inside(b, a.x0, a.y0) || inside(b, a.x1, a.y1))
+        found.push_back(Piece(a) + " and " + Piece(b));
+    }
+  }
+  return found;
+}
+
+// A cut at a rounded crossing turns both pieces a little, which can carry one
+// across a vertex the sweep has already passed, or leave two cut pieces on
+// one line without a common end. The sweep goes over the pieces again until
+// none meet except end to end; otherwise the loops through such a place cross
+// and whole counters are lost or filled.
+TEST(OverlapTest, AfterTheSweepPiecesMeetOnlyEndToEnd) {
+  const struct {
+    const char* name;
+    const char* outline;
+  } cases[] = {
+      {"two arcs whose cut parts end on one line",
+       "M 417,352; C 273,50 417,146 371,50; M 454,375; C 310,73 454,169 408,73"},
+      {"a cut turning a piece across a passed vertex",
+       "M 474,219; L 549,0; L 585,0; C 484,-111 514,-31 484,-63; C 653,0 557,-64 587,-31; L 397,729; "
+       "L 277,729; L 17,0; M 448,297; L 216,297; L 336,629; M 511,242; L 586,23; L 622,23; "
+       "C 521,-88 551,-8 521,-40; C 690,23 594,-41 624,-8; L 434,752; L 314,752; L 54,23; "
+       "M 485,320; L 253,320; L 373,652"},
+  };
+  for (const auto& c : cases) {
+    OVERLAP engine;
+    Collect(engine, c.outline);
+    engine.BuildEdges();
+    engine.SweepUntilConsistent();
+    EXPECT_EQ(PiecesThatMeetInside(engine), std::vector<std::string>{}) << c.name;
+    OVERLAP resolved;
+    Collect(resolved, c.outline);
+    EXPECT_EQ(resolved.Resolve(kNormalise), 0) << c.name;
+  }
+}
+
 // Two contours sharing a side: the side runs both ways and goes, and its end
 // points, now between collinear neighbours, go with it whatever the order in
 // which the contours were drawn. Either contour's start may begin the result.

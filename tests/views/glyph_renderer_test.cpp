@@ -6,10 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,6 +21,7 @@
 #include "model/glyph.h"
 #include "model/viewtransform.h"
 #include "model/weightvector.h"
+#include "support/font_outlines.h"
 #include "support/outline_fixtures.h"
 #include "views/canvas.h"
 #include "views/draw_resources.h"
@@ -173,6 +176,18 @@ std::string Ring(int cx, int cy, int outer, int inner) {
   return Circle(cx, cy, outer) + "; " + Circle(cx, cy, inner, true);
 }
 
+// A FreeType outline over the given points, tags and contour ends.
+FT_Outline OutlineOver(std::vector<FT_Vector>& points, std::vector<char>& tags,
+                       std::vector<short>& ends) {
+  FT_Outline outline{};
+  outline.n_points = short(points.size());
+  outline.n_contours = short(ends.size());
+  outline.points = points.data();
+  outline.tags = tags.data();
+  outline.contours = ends.data();
+  return outline;
+}
+
 // FreeType's own black-and-white rendering of an outline given in font units
 // through the mapping (scaled to 26.6 as RenderBitmap does), in the layout of
 // RenderBitmap (ink 0).
@@ -188,12 +203,7 @@ std::vector<uint8_t> ReferenceBitmap(const std::vector<FT_Vector>& fontPoints,
   for (const FT_Vector& v : fontPoints)
     points.push_back(FT_Vector{fine.ToScreenX(int32_t(v.x)),
                                FT_Pos(height) * 64 - fine.ToScreenY(int32_t(v.y))});
-  FT_Outline outline{};
-  outline.n_points = short(points.size());
-  outline.n_contours = short(ends.size());
-  outline.points = points.data();
-  outline.tags = tags.data();
-  outline.contours = ends.data();
+  FT_Outline outline = OutlineOver(points, tags, ends);
   outline.flags = FT_OUTLINE_HIGH_PRECISION | FT_OUTLINE_SMART_DROPOUTS;
 
   const int32_t rowBytes = RowBytes(width);
@@ -782,54 +792,6 @@ TEST_F(GlyphRendererTest, RenderingWorksAroundTheRasterizerLife) {
 
 constexpr const char* kTypeOneFont = "/usr/share/fonts/type1/urw-base35/NimbusRoman-Regular.t1";
 
-// The glyph of a character in font units, FreeType's outline turned into our
-// nodes (cubic controls into curve nodes, conic ones into off-curve nodes),
-// and that outline's own points, tags and contour ends.
-std::unique_ptr<GLYPH> LoadFontGlyph(FT_Face face, char code, std::vector<FT_Vector>* points,
-                                     std::vector<char>* tags, std::vector<short>* ends) {
-  if (FT_Load_Char(face, FT_ULong(code), FT_LOAD_NO_SCALE) != 0) return nullptr;
-  const FT_Outline& outline = face->glyph->outline;
-  points->assign(outline.points, outline.points + outline.n_points);
-  tags->assign(outline.tags, outline.tags + outline.n_points);
-  ends->assign(outline.contours, outline.contours + outline.n_contours);
-
-  auto glyph = std::make_unique<GLYPH>(1);
-  glyph->SetWidth(0, int16_t(face->glyph->metrics.horiAdvance));
-  auto add = [&](uint16_t header, std::initializer_list<FT_Vector> at) {
-    NODE_BUFFER b;
-    b.node.header = header;
-    int k = 0;
-    for (const FT_Vector& v : at)
-      SetNodePoint(&b.node, 1, k++, SPOINT::Wrap(int32_t(v.x), int32_t(v.y)));
-    glyph->AppendNode(&b.node);
-  };
-  int first = 0;
-  for (int c = 0; c < outline.n_contours; ++c) {
-    const int last = outline.contours[c];
-    const int n = last - first + 1;
-    // Start on an on-curve point; the walk wraps round to it again.
-    int start = 0;
-    while (start < n && FT_CURVE_TAG(outline.tags[first + start]) != FT_CURVE_TAG_ON)
-      ++start;
-    if (start == n) return nullptr;  // not in a Type 1 font
-    auto point = [&](int i) { return outline.points[first + (start + i) % n]; };
-    auto tag = [&](int i) { return FT_CURVE_TAG(outline.tags[first + (start + i) % n]); };
-    add(nMOVE, {point(0)});
-    for (int i = 1; i <= n; ++i) {
-      if (tag(i) == FT_CURVE_TAG_CUBIC) {
-        add(nCURVE, {point(i + 2), point(i), point(i + 1)});
-        i += 2;
-      } else if (tag(i) == FT_CURVE_TAG_CONIC) {
-        add(nOFF, {point(i)});
-      } else if (i < n) {  // the closing line is implied
-        add(nLINE, {point(i)});
-      }
-    }
-    first = last + 1;
-  }
-  return glyph;
-}
-
 // Binary PPM of a 32-bit picture (blue, green, red, unused bytes).
 // Pictures of real glyphs for a person to look at, as PNG files in the test's
 // working folder.
@@ -847,17 +809,16 @@ void WriteBitmap(const std::string& path, const std::vector<uint8_t>& bits, int3
 
 TEST_F(GlyphRendererTest, TypeOneGlyphsRenderAsFreeTypeRendersThem) {
   if (!std::filesystem::exists(kTypeOneFont)) GTEST_SKIP() << kTypeOneFont << " is not installed";
-  FT_Library library = nullptr;
-  ASSERT_EQ(FT_Init_FreeType(&library), 0);
-  FT_Face face = nullptr;
-  ASSERT_EQ(FT_New_Face(library, kTypeOneFont, 0, &face), 0);
+  const fixtures::FontFace font(kTypeOneFont);
+  FT_Face face = font.get();
+  ASSERT_NE(face, nullptr);
   const int32_t unitsPerEm = face->units_per_EM;
 
   for (char code : {'g', '&'}) {
     std::vector<FT_Vector> points;
     std::vector<char> tags;
     std::vector<short> ends;
-    std::unique_ptr<GLYPH> glyph = LoadFontGlyph(face, code, &points, &tags, &ends);
+    std::unique_ptr<GLYPH> glyph = fixtures::LoadFontGlyph(face, code, &points, &tags, &ends);
     ASSERT_TRUE(glyph) << code;
     ASSERT_GT(glyph->NodeCount(), 10) << code;
     const std::string name = code == '&' ? "ampersand" : std::string(1, code);
@@ -910,8 +871,198 @@ TEST_F(GlyphRendererTest, TypeOneGlyphsRenderAsFreeTypeRendersThem) {
                 canvas.bufferWidth(), canvas.bufferHeight());
     canvas.EndBuffer();
   }
-  FT_Done_Face(face);
-  FT_Done_FreeType(library);
+}
+
+// ---------------------------------------------------------------------------
+// The font-glyph loader the real-glyph tests and benchmarks share
+
+constexpr const char* kTrueTypeFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+constexpr const char* kSansTypeOneFont = "/usr/share/fonts/type1/urw-base35/NimbusSans-Regular.t1";
+
+// Contours as cycles of segments in doubled units, one text per segment with
+// its start point, so that quadratic pieces between implied points compare
+// exactly.
+using Walk = std::vector<std::vector<std::string>>;
+
+std::string Doubled(long x, long y) {
+  return std::to_string(x) + "," + std::to_string(y);
+}
+
+// Zero-length lines dropped (FreeType closes every contour with a line, our
+// walk only where the end is not the start) and every contour turned to start
+// at its least segment, since the two walks may start a contour at different
+// points.
+Walk Normalised(Walk walk) {
+  for (std::vector<std::string>& contour : walk) {
+    std::erase_if(contour, [](const std::string& segment) {
+      const size_t space = segment.find(' ', 2);
+      return segment[0] == 'L' && segment.compare(2, space - 2, segment, space + 1) == 0;
+    });
+    std::rotate(contour.begin(), std::min_element(contour.begin(), contour.end()), contour.end());
+  }
+  return walk;
+}
+
+// Our walk of an outline, every point doubled.
+class DoubledWalk : public CONTOUR_ITERATOR {
+ public:
+  Walk walk;
+
+  void Begin() override {}
+  void MoveTo(const IPOINT& p) override {
+    walk.emplace_back();
+    start_ = current_ = Twice(p);
+  }
+  void QuadTo(const SHORTSPLINE& s, int) override { Add("Q", {s.p0, s.p1, s.p2}); }
+  void CurveTo(const CURVE& c) override {
+    Add("C", {Twice(c.p0), Twice(c.p1), Twice(c.p2), Twice(c.p3)});
+  }
+  void LineSegment(const VECTOR& v) override { Add("L", {Twice(v.p0), Twice(v.p1)}); }
+  void LineTo(const IPOINT& p) override { Add("L", {current_, Twice(p)}); }
+  void ClosePath() override {
+    if (!(current_ == start_)) Add("L", {current_, start_});
+  }
+  void End() override {}
+
+ private:
+  static IPOINT Twice(const IPOINT& p) { return IPOINT{2 * p.x, 2 * p.y}; }
+  void Add(const char* kind, std::initializer_list<IPOINT> points) {
+    std::string text = kind;
+    for (const IPOINT& p : points)
+      text += " " + Doubled(p.x, p.y);
+    walk.back().push_back(text);
+    current_ = *(points.end() - 1);
+  }
+  IPOINT start_, current_;
+};
+
+// FreeType's own walk of its outline, scaled by two before it places the
+// points implied between conic controls.
+Walk FreeTypeWalk(std::vector<FT_Vector> points, std::vector<char> tags, std::vector<short> ends) {
+  FT_Outline outline = OutlineOver(points, tags, ends);
+  struct State {
+    Walk walk;
+    FT_Vector current;
+    void Add(const char* kind, std::initializer_list<const FT_Vector*> to) {
+      std::string text = std::string(kind) + " " + Doubled(current.x, current.y);
+      for (const FT_Vector* p : to)
+        text += " " + Doubled(p->x, p->y);
+      walk.back().push_back(text);
+      current = **(to.end() - 1);
+    }
+  } state;
+  FT_Outline_Funcs funcs{};
+  funcs.move_to = [](const FT_Vector* to, void* user) {
+    auto* s = static_cast<State*>(user);
+    s->walk.emplace_back();
+    s->current = *to;
+    return 0;
+  };
+  funcs.line_to = [](const FT_Vector* to, void* user) {
+    static_cast<State*>(user)->Add("L", {to});
+    return 0;
+  };
+  funcs.conic_to = [](const FT_Vector* control, const FT_Vector* to, void* user) {
+    static_cast<State*>(user)->Add("Q", {control, to});
+    return 0;
+  };
+  funcs.cubic_to = [](const FT_Vector* c1, const FT_Vector* c2, const FT_Vector* to, void* user) {
+    static_cast<State*>(user)->Add("C", {c1, c2, to});
+    return 0;
+  };
+  funcs.shift = 1;
+  EXPECT_EQ(FT_Outline_Decompose(&outline, &funcs, &state), 0);
+  return state.walk;
+}
+
+// A contour of conic controls alone whose implied on-curve points all fall
+// between whole units: our nodes cannot start it exactly.
+bool HasNoWholeStart(const std::vector<FT_Vector>& points, const std::vector<char>& tags,
+                     const std::vector<short>& ends) {
+  size_t first = 0;
+  for (short end : ends) {
+    const size_t last = size_t(end);
+    bool whole = false;
+    bool conicOnly = true;
+    for (size_t i = first; i <= last; ++i) {
+      const FT_Vector& a = points[i];
+      const FT_Vector& b = points[i == last ? first : i + 1];
+      whole |= ((a.x + b.x) % 2 == 0 && (a.y + b.y) % 2 == 0);
+      conicOnly &= FT_CURVE_TAG(tags[i]) == FT_CURVE_TAG_CONIC;
+    }
+    if (conicOnly && !whole) return true;
+    first = last + 1;
+  }
+  return false;
+}
+
+TEST(FontOutlinesTest, EveryGlyphByIndexWalksAsFreeTypeWalksIt) {
+  for (const char* path : {kSansTypeOneFont, kTrueTypeFont})
+    if (!std::filesystem::exists(path)) GTEST_SKIP() << path << " is not installed";
+  struct Case {
+    const char* name;
+    const char* path;
+    char kind;  // the segment kind the font is drawn with
+  };
+  const Case cases[] = {
+      {"Type 1 font of cubic curves", kSansTypeOneFont, 'C'},
+      {"TrueType font of conic curves", kTrueTypeFont, 'Q'},
+  };
+  for (const Case& c : cases) {
+    const fixtures::FontFace font(c.path);
+    ASSERT_NE(font.get(), nullptr) << c.name;
+    int32_t curved = 0;  // glyphs that use the font's kind of curve
+    for (FT_UInt index = 0; index < FT_UInt(font.get()->num_glyphs); ++index) {
+      std::vector<FT_Vector> points;
+      std::vector<char> tags;
+      std::vector<short> ends;
+      std::unique_ptr<GLYPH> glyph =
+          fixtures::LoadFontGlyphByIndex(font.get(), index, &points, &tags, &ends);
+      if (HasNoWholeStart(points, tags, ends)) {
+        EXPECT_FALSE(glyph) << c.name << ", glyph " << index;
+        continue;
+      }
+      ASSERT_TRUE(glyph) << c.name << ", glyph " << index;
+      DoubledWalk ours;
+      glyph->Iterate(ours, 0, 0);
+      const Walk walk = Normalised(ours.walk);
+      ASSERT_EQ(walk, Normalised(FreeTypeWalk(points, tags, ends))) << c.name << ", glyph " << index;
+      curved += std::any_of(walk.begin(), walk.end(), [&](const std::vector<std::string>& contour) {
+        return std::any_of(contour.begin(), contour.end(),
+                           [&](const std::string& segment) { return segment[0] == c.kind; });
+      });
+    }
+    EXPECT_GT(curved, font.get()->num_glyphs / 2) << c.name;
+  }
+}
+
+TEST(FontOutlinesTest, CharactersLoadWithTheirAdvanceAndASpaceLoadsEmpty) {
+  for (const char* path : {kSansTypeOneFont, kTrueTypeFont})
+    if (!std::filesystem::exists(path)) GTEST_SKIP() << path << " is not installed";
+  struct Case {
+    const char* name;
+    const char* path;
+    char code;
+    int32_t contours;
+  };
+  const Case cases[] = {
+      {"Type 1 space", kSansTypeOneFont, ' ', 0},
+      {"TrueType space", kTrueTypeFont, ' ', 0},
+      {"Type 1 letter with a counter", kSansTypeOneFont, 'o', 2},
+      {"TrueType letter with a counter", kTrueTypeFont, 'o', 2},
+  };
+  for (const Case& c : cases) {
+    const fixtures::FontFace font(c.path);
+    ASSERT_NE(font.get(), nullptr) << c.name;
+    std::unique_ptr<GLYPH> glyph = fixtures::LoadFontGlyph(font.get(), c.code);
+    ASSERT_TRUE(glyph) << c.name;
+    int32_t contours = 0;
+    for (int32_t i = 0; i < glyph->NodeCount(); ++i)
+      contours += glyph->GetNode(i)->Kind() == nMOVE;
+    EXPECT_EQ(contours, c.contours) << c.name;
+    EXPECT_GT(glyph->Width(0), 0) << c.name;
+  }
+  EXPECT_EQ(fixtures::FontFace("/nonexistent/font.t1").get(), nullptr);
 }
 
 }  // namespace
