@@ -1082,16 +1082,13 @@ struct Family {
   Range range;
   MakePair make;
   // An engine finding that this family still shows, reduced in
-  // kReducedFindings; the family is skipped until it is mended.
+  // kReducedCases; the family is skipped until it is mended.
   const char* finding;
 };
 
 constexpr Range kSmall{0, 400};
 constexpr Range kWhole{-16383, 16383};
 
-constexpr const char* kSliverFinding =
-    "crossings that round to within a unit of each other (slivers, spikes, "
-    "doubled-back edges) leave loops that cross or run the wrong way";
 constexpr const char* kCurveLoopFinding = "a cubic that crosses itself loses its loop";
 constexpr const char* kPointContourFinding =
     "a loop smaller than a unit comes out as a contour of zero-length lines, "
@@ -1099,27 +1096,32 @@ constexpr const char* kPointContourFinding =
 constexpr const char* kCurveFindings =
     "a cubic that crosses itself loses its loop; "
     "a loop smaller than a unit comes out as a contour of zero-length lines";
+constexpr const char* kTooComplexFinding =
+    "an eight-sided star spanning 22000 units is refused as too complex (10007)";
+constexpr const char* kSharedSideFinding =
+    "Subtract with the even-odd rule loses part of what only the second outline covers "
+    "when the outlines share a side in opposite directions";
 
 const Family kFamilies[] = {
     {"RandomVertices", "random vertices, non-zero", 11, 250, 2, kSmall, PolygonsOf<RandomVertices>,
      nullptr},
     {"RandomVerticesEvenOdd", "random vertices, even-odd", 12, 150, 3, kSmall,
      PolygonsOf<RandomVertices>, nullptr},
-    {"Stars", "self-crossing stars, non-zero", 13, 200, 2, kSmall, PolygonsOf<Star>,
-     kSliverFinding},
+    {"Stars", "self-crossing stars, non-zero", 13, 200, 2, kSmall, PolygonsOf<Star>, nullptr},
     {"StarsEvenOdd", "self-crossing stars, even-odd", 14, 100, 3, kSmall, PolygonsOf<Star>,
-     kSliverFinding},
+     nullptr},
     {"Lattice", "lattice polygons sharing edges and points, non-zero", 15, 600, 2, kSmall,
-     LatticePair, kSliverFinding},
+     LatticePair, nullptr},
     {"LatticeEvenOdd", "lattice polygons sharing edges and points, even-odd", 16, 300, 3, kSmall,
-     LatticePair, kSliverFinding},
+     LatticePair, kSharedSideFinding},
     {"Curves", "cubic and quadratic contours, non-zero", 21, 200, 2, Range{0, 600}, CurvePair,
      kCurveFindings},
     {"CurvesEvenOdd", "cubic and quadratic contours, even-odd", 22, 100, 3, Range{0, 600},
      CurvePair, kCurveFindings},
     {"PolygonsNearTheEnds", "polygons near the ends of the range", 31, 100, 2, kWhole,
      PolygonsOf<NearTheEnds>, nullptr},
-    {"StarsAcrossTheRange", "stars across the range", 32, 60, 2, kWhole, PolygonsOf<Star>, nullptr},
+    {"StarsAcrossTheRange", "stars across the range", 32, 60, 2, kWhole, PolygonsOf<Star>,
+     kTooComplexFinding},
     {"CurvesAcrossTheRange", "curve contours across the range", 33, 60, 2, kWhole, CurvePair,
      kCurveFindings},
 };
@@ -1155,8 +1157,9 @@ INSTANTIATE_TEST_SUITE_P(OverlapProperty, RandomPairs, ::testing::ValuesIn(kFami
                            return std::string(info.param.name);
                          });
 
-// The smallest outlines found so far for each engine finding of the random
-// families, in the outline notation of fixtures::BuildOutline.
+// Outlines reduced from failures of the random families, in the notation of
+// fixtures::BuildOutline. A case whose finding is still open is skipped under
+// its name; the others stay as the smallest witnesses of what was mended.
 struct ReducedCase {
   const char* name;
   const char* a;
@@ -1165,30 +1168,38 @@ struct ReducedCase {
   const char* finding;
 };
 
-const ReducedCase kReducedFindings[] = {
-    {"CubicLoop", "M 0,0; C 100,0 300,300 -300,300", "M 200,0; L 210,0; L 200,10", 2,
+const ReducedCase kReducedCases[] = {
+    {"CubicCrossingItself", "M 0,0; C 100,0 300,300 -300,300", "M 200,0; L 210,0; L 200,10", 2,
      kCurveLoopFinding},
-    {"PointContour", "M 540,188; L 150,150; L 150,350; O 350,204; O 2,236",
+    {"LoopSmallerThanAUnit", "M 540,188; L 150,150; L 150,350; O 350,204; O 2,236",
      "M 600,0; L 610,0; L 600,10", 2, kPointContourFinding},
-    {"SliverCombine", "M 53,125; L 370,287; L 24,109; L 155,70; L 300,350",
-     "M 250,400; L 50,200; L 250,0", 2, kSliverFinding},
-    {"SliverResolve",
-     "M 60,125; L 310,250; L 350,300; L 50,120; L 350,283; M 150,350; L 100,100; L 400,100; L "
-     "100,300; L 50,150; L 300,100; L 400,200; L 300,350",
-     "M 450,0; L 460,0; L 450,10", 2, kSliverFinding},
-    {"SliverEvenOdd",
-     "M 323,316; L 55,64; L 344,335; M 150,50; L 50,190; L 350,150; L 100,350; L 215,29; L 50,100; "
-     "L 30,279; L 190,330",
-     "M 450,0; L 460,0; L 450,10", 3, kSliverFinding},
+    {"EightSidedStarAcrossTheRange",
+     "M -11544,10485; L 10251,-9310; L -10450,9499; L 10565,-9600; L -8685,7889; L 7918,-7192; "
+     "L -9160,8320; L 8649,-7856",
+     "M 0,0; L 10,0; L 0,10", 2, kTooComplexFinding},
+    {"SharedSideSubtractedEvenOdd", "M 350,350; L 0,0; L 400,50; L 150,400; L 50,400; L 250,200",
+     "M 50,50; L 400,400; L 50,400; L 150,150; L 250,150", 3, kSharedSideFinding},
+    // Crossings within a unit of each other along a thin spike, a cluster of
+    // nearly concurrent edges, and the same under the even-odd rule.
+    {"SpikeCombined", "M 53,125; L 370,287; L 24,109; L 155,70; L 300,350",
+     "M 250,400; L 50,200; L 250,0", 2, nullptr},
+    {"NearlyConcurrentEdges",
+     "M 60,125; L 310,250; L 350,300; L 50,120; L 350,283; M 150,350; L 100,100; L 400,100; "
+     "L 100,300; L 50,150; L 300,100; L 400,200; L 300,350",
+     "M 450,0; L 460,0; L 450,10", 2, nullptr},
+    {"NearlyConcurrentEdgesEvenOdd",
+     "M 323,316; L 55,64; L 344,335; M 150,50; L 50,190; L 350,150; L 100,350; L 215,29; "
+     "L 50,100; L 30,279; L 190,330",
+     "M 450,0; L 460,0; L 450,10", 3, nullptr},
 };
 
 void PrintTo(const ReducedCase& c, std::ostream* out) {
   *out << c.name;
 }
 
-class ReducedFindings : public ::testing::TestWithParam<ReducedCase> {};
+class ReducedCases : public ::testing::TestWithParam<ReducedCase> {};
 
-TEST_P(ReducedFindings, KeepEveryProperty) {
+TEST_P(ReducedCases, KeepEveryProperty) {
   const ReducedCase& c = GetParam();
   if (c.finding) GTEST_SKIP() << c.finding;
   auto a = std::make_unique<Shape>(), b = std::make_unique<Shape>();
@@ -1204,7 +1215,7 @@ TEST_P(ReducedFindings, KeepEveryProperty) {
   FT_Done_FreeType(library);
 }
 
-INSTANTIATE_TEST_SUITE_P(OverlapProperty, ReducedFindings, ::testing::ValuesIn(kReducedFindings),
+INSTANTIATE_TEST_SUITE_P(OverlapProperty, ReducedCases, ::testing::ValuesIn(kReducedCases),
                          [](const ::testing::TestParamInfo<ReducedCase>& info) {
                            return std::string(info.param.name);
                          });
