@@ -115,6 +115,10 @@ void SIMPLE_ITERATOR::ClosePath() {
 
 void SIMPLE_ITERATOR::End() {
   if (!target) return;
+  // A last contour whose every segment collapsed onto its start leaves its
+  // move node alone; it would stand as a contour of one point.
+  if (lastKind == nMOVE && target->NodeCount() > 0 && target->GetNode(target->NodeCount() - 1)->Kind() == nMOVE)
+    target->DeleteNode(target->NodeCount() - 1);
   target->FreeExtra(1);
   lastNode = nullptr;
 }

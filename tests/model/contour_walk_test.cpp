@@ -139,6 +139,10 @@ TEST(SimpleIteratorTest, ClosePathRemovesOnlyTheClosingLine) {
   sink.ClosePath();  // once the closing line is gone, nothing more goes
   sink.MoveTo({50, 50});
   sink.LineTo({60, 50});
+  // A last contour whose segments all collapse onto its start leaves no node.
+  sink.MoveTo({70, 70});
+  sink.LineTo({70, 70});
+  sink.ClosePath();
   sink.End();
   EXPECT_EQ(Describe(target), "move 0,0 | line 10,0 | line 10,10 | move 50,50 | line 60,50");
 }
