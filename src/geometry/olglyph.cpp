@@ -114,9 +114,14 @@ void OLGLYPH::LineSegment(const VECTOR& segment) {
 void OLGLYPH::CurveTo(const CURVE& c) {
   if (!contours) return;
   LineTo(c.p0);  // a gap before the curve becomes a straight link
+  // Flat: the handles on the line through the ends. A curve that ends where
+  // it starts is flat only when its handles lie on one line with that point;
+  // otherwise it is a loop, which a chord of no length cannot stand for.
   const IPOINT chord = Minus(c.p3, c.p0);
-  if (Cross(Minus(c.p1, c.p0), chord) == 0 && Cross(Minus(c.p2, c.p0), chord) == 0) {
-    LineTo(c.p3);  // flat, including a curve that ends where it starts
+  const bool flat = c.p3 == c.p0 ? Cross(Minus(c.p1, c.p0), Minus(c.p2, c.p0)) == 0
+                                 : Cross(Minus(c.p1, c.p0), chord) == 0 && Cross(Minus(c.p2, c.p0), chord) == 0;
+  if (flat) {
+    LineTo(c.p3);
     return;
   }
   auto* link = Carve<CURVELINK>();

@@ -369,7 +369,9 @@ class OVERLAP : public CONTOUR_ITERATOR {
   int64_t nestingTestLimit = 0;
   static constexpr int32_t kLoopLimit = 126322567;
   // Sweeps of one classification before the outline counts as too complex.
-  static constexpr int kSweepPasses = 16;
+  // Nearly parallel edges can take a few dozen to settle; the piece bound
+  // stops anything that keeps cutting.
+  static constexpr int kSweepPasses = 256;
 };
 
 // Removes the overlaps of one master of an outline in place: 0 when done, or

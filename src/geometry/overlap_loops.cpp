@@ -11,11 +11,14 @@ bool Departs(const OLEDGE* e) {
   return bool(e->flags & OLEDGE::kEndQueued) != bool(e->flags & OLEDGE::kReversed);
 }
 
+
 bool Straight(const OLEDGE* e) { return !(e->flags & (OLEDGE::kFromCubic | OLEDGE::kFromQuadratic)); }
 
-// The piece continues its predecessor on the same link.
+// The piece continues its predecessor on the same curve. Straight pieces are
+// joined by direction alone: merging them mixes the parameters of different
+// links, so their parameters say nothing.
 bool Continues(const OLEDGE* previous, const OLEDGE* e) {
-  return e->link == previous->link && previous->t1 == e->t0;
+  return e->link == previous->link && previous->t1 == e->t0 && !Straight(e);
 }
 
 bool Parallel(const OLEDGE* a, const OLEDGE* b) {
@@ -45,6 +48,21 @@ int64_t Turn(const OLEDGE* e, const OLEDGE* p) {
 }
 
 IPOINT Half(int32_t x, int32_t y) { return IPOINT{x / 2, y / 2}; }
+
+// Every point of the contour halves to the same font-unit point.
+bool CollapsesToAPoint(const OLGLYPH::CONTOUR_RECORD& contour) {
+  if (!contour.first) return true;
+  const IPOINT* s = contour.first->StartPoint();
+  const IPOINT start = Half(s->x, s->y);
+  auto at = [&](const IPOINT& p) { return Half(p.x, p.y) == start; };
+  for (const LINK* link = contour.first; link; link = link->next) {
+    if (!at(*link->EndPoint())) return false;
+    // A curve that returns to its start can still enclose something.
+    if (const auto* c = dynamic_cast<const CURVELINK*>(link); c && !(at(c->p1) && at(c->p2))) return false;
+    if (const auto* q = dynamic_cast<const SPLINELINK*>(link); q && !at(q->p1)) return false;
+  }
+  return true;
+}
 
 }  // namespace
 
@@ -438,7 +456,12 @@ void OVERLAP::OutputLoops() {
     OLLOOP* loop = loopOrder[k];
     loop->MergePieces();
     loop->ChooseStart();
-    loop->Output((loop->flags & OLLOOP::kInterior) ? intersectionResult : unionResult);
+    OLGLYPH& result = (loop->flags & OLLOOP::kInterior) ? intersectionResult : unionResult;
+    OLGLYPH::CONTOUR_RECORD* const before = result.contours;
+    loop->Output(result);
+    // A loop smaller than a unit can shrink to one point in font units, where
+    // it would stand as a contour of segments without length.
+    if (result.contours != before && CollapsesToAPoint(*result.contours)) result.contours = before;
   }
   unionResult.End();
   intersectionResult.End();

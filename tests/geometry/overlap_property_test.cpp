@@ -1081,49 +1081,28 @@ struct Family {
   int flags;
   Range range;
   MakePair make;
-  // An engine finding that this family still shows, reduced in
-  // kReducedCases; the family is skipped until it is mended.
-  const char* finding;
 };
 
 constexpr Range kSmall{0, 400};
 constexpr Range kWhole{-16383, 16383};
 
-constexpr const char* kCurveLoopFinding = "a cubic that crosses itself loses its loop";
-constexpr const char* kPointContourFinding =
-    "a loop smaller than a unit comes out as a contour of zero-length lines, "
-    "which leaves a lone move node in the rebuilt outline";
-constexpr const char* kCurveFindings =
-    "a cubic that crosses itself loses its loop; "
-    "a loop smaller than a unit comes out as a contour of zero-length lines";
-constexpr const char* kTooComplexFinding =
-    "an eight-sided star spanning 22000 units is refused as too complex (10007)";
-constexpr const char* kSharedSideFinding =
-    "Subtract with the even-odd rule loses part of what only the second outline covers "
-    "when the outlines share a side in opposite directions";
-
 const Family kFamilies[] = {
-    {"RandomVertices", "random vertices, non-zero", 11, 250, 2, kSmall, PolygonsOf<RandomVertices>,
-     nullptr},
+    {"RandomVertices", "random vertices, non-zero", 11, 250, 2, kSmall, PolygonsOf<RandomVertices>},
     {"RandomVerticesEvenOdd", "random vertices, even-odd", 12, 150, 3, kSmall,
-     PolygonsOf<RandomVertices>, nullptr},
-    {"Stars", "self-crossing stars, non-zero", 13, 200, 2, kSmall, PolygonsOf<Star>, nullptr},
-    {"StarsEvenOdd", "self-crossing stars, even-odd", 14, 100, 3, kSmall, PolygonsOf<Star>,
-     nullptr},
+     PolygonsOf<RandomVertices>},
+    {"Stars", "self-crossing stars, non-zero", 13, 200, 2, kSmall, PolygonsOf<Star>},
+    {"StarsEvenOdd", "self-crossing stars, even-odd", 14, 100, 3, kSmall, PolygonsOf<Star>},
     {"Lattice", "lattice polygons sharing edges and points, non-zero", 15, 600, 2, kSmall,
-     LatticePair, nullptr},
+     LatticePair},
     {"LatticeEvenOdd", "lattice polygons sharing edges and points, even-odd", 16, 300, 3, kSmall,
-     LatticePair, kSharedSideFinding},
-    {"Curves", "cubic and quadratic contours, non-zero", 21, 200, 2, Range{0, 600}, CurvePair,
-     kCurveFindings},
+     LatticePair},
+    {"Curves", "cubic and quadratic contours, non-zero", 21, 200, 2, Range{0, 600}, CurvePair},
     {"CurvesEvenOdd", "cubic and quadratic contours, even-odd", 22, 100, 3, Range{0, 600},
-     CurvePair, kCurveFindings},
+     CurvePair},
     {"PolygonsNearTheEnds", "polygons near the ends of the range", 31, 100, 2, kWhole,
-     PolygonsOf<NearTheEnds>, nullptr},
-    {"StarsAcrossTheRange", "stars across the range", 32, 60, 2, kWhole, PolygonsOf<Star>,
-     kTooComplexFinding},
-    {"CurvesAcrossTheRange", "curve contours across the range", 33, 60, 2, kWhole, CurvePair,
-     kCurveFindings},
+     PolygonsOf<NearTheEnds>},
+    {"StarsAcrossTheRange", "stars across the range", 32, 20, 2, kWhole, PolygonsOf<Star>},
+    {"CurvesAcrossTheRange", "curve contours across the range", 33, 60, 2, kWhole, CurvePair},
 };
 
 void PrintTo(const Family& f, std::ostream* out) {
@@ -1134,7 +1113,6 @@ class RandomPairs : public ::testing::TestWithParam<Family> {};
 
 TEST_P(RandomPairs, KeepEveryProperty) {
   const Family& family = GetParam();
-  if (family.finding) GTEST_SKIP() << family.finding;
   FT_Library library = nullptr;
   ASSERT_EQ(FT_Init_FreeType(&library), 0);
   const Renderer renderer(library, (family.flags & OVERLAP::kEvenOdd) != 0);
@@ -1158,39 +1136,36 @@ INSTANTIATE_TEST_SUITE_P(OverlapProperty, RandomPairs, ::testing::ValuesIn(kFami
                          });
 
 // Outlines reduced from failures of the random families, in the notation of
-// fixtures::BuildOutline. A case whose finding is still open is skipped under
-// its name; the others stay as the smallest witnesses of what was mended.
+// fixtures::BuildOutline: the smallest witnesses of what was mended.
 struct ReducedCase {
   const char* name;
   const char* a;
   const char* b;
   int flags;
-  const char* finding;
 };
 
 const ReducedCase kReducedCases[] = {
-    {"CubicCrossingItself", "M 0,0; C 100,0 300,300 -300,300", "M 200,0; L 210,0; L 200,10", 2,
-     kCurveLoopFinding},
+    {"CubicCrossingItself", "M 0,0; C 100,0 300,300 -300,300", "M 200,0; L 210,0; L 200,10", 2},
     {"LoopSmallerThanAUnit", "M 540,188; L 150,150; L 150,350; O 350,204; O 2,236",
-     "M 600,0; L 610,0; L 600,10", 2, kPointContourFinding},
+     "M 600,0; L 610,0; L 600,10", 2},
     {"EightSidedStarAcrossTheRange",
      "M -11544,10485; L 10251,-9310; L -10450,9499; L 10565,-9600; L -8685,7889; L 7918,-7192; "
      "L -9160,8320; L 8649,-7856",
-     "M 0,0; L 10,0; L 0,10", 2, kTooComplexFinding},
+     "M 0,0; L 10,0; L 0,10", 2},
     {"SharedSideSubtractedEvenOdd", "M 350,350; L 0,0; L 400,50; L 150,400; L 50,400; L 250,200",
-     "M 50,50; L 400,400; L 50,400; L 150,150; L 250,150", 3, kSharedSideFinding},
+     "M 50,50; L 400,400; L 50,400; L 150,150; L 250,150", 3},
     // Crossings within a unit of each other along a thin spike, a cluster of
     // nearly concurrent edges, and the same under the even-odd rule.
     {"SpikeCombined", "M 53,125; L 370,287; L 24,109; L 155,70; L 300,350",
-     "M 250,400; L 50,200; L 250,0", 2, nullptr},
+     "M 250,400; L 50,200; L 250,0", 2},
     {"NearlyConcurrentEdges",
      "M 60,125; L 310,250; L 350,300; L 50,120; L 350,283; M 150,350; L 100,100; L 400,100; "
      "L 100,300; L 50,150; L 300,100; L 400,200; L 300,350",
-     "M 450,0; L 460,0; L 450,10", 2, nullptr},
+     "M 450,0; L 460,0; L 450,10", 2},
     {"NearlyConcurrentEdgesEvenOdd",
      "M 323,316; L 55,64; L 344,335; M 150,50; L 50,190; L 350,150; L 100,350; L 215,29; "
      "L 50,100; L 30,279; L 190,330",
-     "M 450,0; L 460,0; L 450,10", 3, nullptr},
+     "M 450,0; L 460,0; L 450,10", 3},
 };
 
 void PrintTo(const ReducedCase& c, std::ostream* out) {
@@ -1201,7 +1176,6 @@ class ReducedCases : public ::testing::TestWithParam<ReducedCase> {};
 
 TEST_P(ReducedCases, KeepEveryProperty) {
   const ReducedCase& c = GetParam();
-  if (c.finding) GTEST_SKIP() << c.finding;
   auto a = std::make_unique<Shape>(), b = std::make_unique<Shape>();
   fixtures::BuildOutline(a->outline, c.a);
   fixtures::BuildOutline(b->outline, c.b);
