@@ -30,6 +30,7 @@
 #include "model/contour.h"
 #include "model/segments.h"
 #include "model/simple_iterator.h"
+#include "support/font_outlines.h"
 #include "support/outline_fixtures.h"
 
 namespace {
@@ -1277,6 +1278,35 @@ TEST(OverlapProperty, GlyphWithMoreThan65536EventPositions) {
                   Allowance(resolved->path, index, {whole.get()}) + unionSlack);
   check.CheckRaster("union of the halves", *unionHalves, rendered, frame, whole->perimeter);
   FT_Done_FreeType(library);
+}
+
+// The job designers run on whole fonts: every glyph of a real font united with
+// a copy of itself moved by less than a stem, so that curves cross curves at
+// shallow angles all over the glyph.
+TEST(OverlapProperty, EveryGlyphOfAFontWithAShiftedCopyOfItself) {
+  fixtures::FontFace font("/usr/share/fonts/type1/urw-base35/NimbusSans-Regular.t1");
+  ASSERT_TRUE(font.get()) << "fonts-urw-base35 is installed by dev.sh";
+  FT_Library library = nullptr;
+  ASSERT_EQ(FT_Init_FreeType(&library), 0);
+  const Renderer renderer(library, false);
+  int checked = 0;
+  for (FT_UInt index = 0; index < FT_UInt(font.get()->num_glyphs); ++index) {
+    const std::unique_ptr<GLYPH> glyph = fixtures::LoadFontGlyphByIndex(font.get(), index);
+    ASSERT_TRUE(glyph) << index;
+    if (glyph->NodeCount() == 0) continue;
+    auto a = std::make_unique<Shape>(), b = std::make_unique<Shape>();
+    a->outline.Copy(*glyph);
+    b->outline.Copy(*glyph);
+    b->outline.Shift(0, SPOINT(37, 23), 0, -1);
+    a = Measure(std::move(a));
+    b = Measure(std::move(b));
+    Checker check(renderer, Text("glyph ", index, "\n  A: ", a->Text(), "\n  B: ", b->Text(), "\n "));
+    CheckPair(check, renderer, *a, *b, OVERLAP::kNormalise);
+    if (check.failed) break;
+    ++checked;
+  }
+  FT_Done_FreeType(library);
+  EXPECT_GT(checked, 800);
 }
 
 }  // namespace
