@@ -5,7 +5,8 @@
 // engine's own picture of it (contours of straight, cubic and quadratic links,
 // all coordinates doubled so that half units stay exact). Every link is cut
 // into straight pieces (curves into the chords of their flattening); a first
-// sweep finds every crossing and cuts the pieces there; a second sweep links
+// sweep finds every crossing and cuts the pieces there, and is repeated over
+// the cut pieces until it cuts nothing more; a second sweep links
 // the pieces at every vertex into closed loops that never cross; the loops are
 // measured, nested and classified, and written out as the original links
 // trimmed at the crossings. Results are read from the union result (loops
@@ -361,9 +362,10 @@ class OVERLAP : public CONTOUR_ITERATOR {
   OLLIST<OLEDGE> finishedQueue;
   OLEVENTS vertexEvents;
 
-  // Bounds on the work of one operation, set from the size of the outline by
-  // BuildEdges: pieces the sweep may hold, event positions it may visit, and
-  // box tests of the nesting search. Reaching one throws kOutlineTooComplex.
+  // Bounds on the work of one classification: pieces the sweeps may hold and
+  // event positions one sweep may visit (set by SetWorkLimits from the pieces
+  // built; 0 for none), and the work of the nesting search (set by
+  // FindParents). Reaching one throws kOutlineTooComplex.
   int64_t pieceLimit = 0;
   int64_t eventLimit = 0;
   int64_t nestingTestLimit = 0;
