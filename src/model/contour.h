@@ -287,6 +287,15 @@ class CONTOUR {
   int OffRunToCurve(GEOMCONTEXT* context, int32_t i);
   // ---- end segment conversions ----
 
+  // ---- curve-kind conversion (curve_kinds.cpp) ----
+  // ---- end curve-kind conversion ----
+
+  // ---- extremes, crossings and cuts (outline_scans.cpp) ----
+  // ---- end extremes, crossings and cuts ----
+
+  // ---- contour structure (contour_structure.cpp) ----
+  // ---- end contour structure ----
+
  protected:
   // What the segment conversions ask of an outline that has things hanging on
   // it; GLYPH overrides them. A plain outline has no TrueType data and no node
@@ -302,6 +311,13 @@ class CONTOUR {
   // Nodes were inserted or removed: what names nodes by index without being
   // renumbered is stale.
   virtual void NodesRenumbered() {}
+  // Around an operation that rebuilds or renumbers the node structure (a new
+  // start point, reversed or moved contours, conversions, cuts): a glyph drops
+  // what names the old nodes (OutlineChanged) and holds its links as hints
+  // tied to positions before, and turns them back into links on the nodes at
+  // those positions after. Calls pair up and may nest.
+  virtual void BeginStructureChange() {}
+  virtual void EndStructureChange() {}
 
  private:
   NODE* NodeAt(int32_t offset) const { return reinterpret_cast<NODE*>(data_ + offset); }

@@ -276,6 +276,18 @@ class GLYPH : public CONTOUR {
   // before deleting them, as links on those nodes become hints from their
   // points. A program command on a removed node discards the whole program.
   void OnNodeRemoved(GEOMCONTEXT* context, int32_t f, int32_t n) override;
+  void BeginStructureChange() override;
+  void EndStructureChange() override;
+
+  // ---- curve-kind conversion (curve_kinds.cpp) ----
+  // ---- end curve-kind conversion ----
+
+  // ---- extremes, crossings and cuts (outline_scans.cpp) ----
+  // ---- end extremes, crossings and cuts ----
+
+  // ---- contour structure (contour_structure.cpp) ----
+  // ---- end contour structure ----
+
   // Deletes node i keeping the outline well formed; with the flag a curve
   // node becomes a line instead. Nothing for a missing node.
   void DeleteNode(GEOMCONTEXT* context, int32_t i, int flag);

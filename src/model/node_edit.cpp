@@ -389,6 +389,15 @@ void GLYPH::DeleteNode(GEOMCONTEXT* context, int32_t i, int flag) {
   UpdateHintFlags();
 }
 
+void GLYPH::BeginStructureChange() {
+  OutlineChanged();
+  if (hints && OwnsNodeRefs(*this)) hints->ExpandLinks(this);
+}
+
+void GLYPH::EndStructureChange() {
+  if (hints && OwnsNodeRefs(*this)) hints->RestoreLinks(this);
+}
+
 void GLYPH::DeleteNodesInRect(GEOMCONTEXT* context, const SRECT& screen) {
   if (!context) return;
   context->ResetBounds();

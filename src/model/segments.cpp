@@ -619,6 +619,10 @@ int SHORTSPLINE::Flatten(IPOINT* out, int n) const { return AsCubic().Flatten(ou
 
 int SHORTSPLINE::FlattenToPolyline(POLYLINE_POINT* out, int n) const { return AsCubic().FlattenToPolyline(out, n); }
 
+int SHORTSPLINE::FlattenDoubled(const int32_t d[6], IPOINT* out, int n) {
+  return SHORTSPLINE(IPOINT{d[0] / 2, d[1] / 2}, IPOINT{d[2] / 2, d[3] / 2}, IPOINT{d[4] / 2, d[5] / 2}).Flatten(out, n);
+}
+
 int SHORTSPLINE::HitPolyline(HITTEST* hit, const POLYLINE_POINT* pts, int n) const {
   return HitPolylineOf(*this, hit, pts, n, false);
 }

@@ -157,6 +157,9 @@ struct SHORTSPLINE {
   CURVE AsCubic() const;
   int Flatten(IPOINT* out, int n) const;
   int FlattenToPolyline(POLYLINE_POINT* out, int n) const;
+  // The piece given in doubled coordinates (as six values x0, y0, x1, y1, x2,
+  // y2), halved with truncation towards zero and flattened like Flatten.
+  static int FlattenDoubled(const int32_t doubled[6], IPOINT* out, int n);
   int HitPolyline(HITTEST* hit, const POLYLINE_POINT* pts, int n) const;
   int HitTest(HITTEST* hit, int n) const;
   // As CURVE::IntersectSegment; the line is doubled to match the piece's units.
