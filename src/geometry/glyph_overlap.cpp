@@ -70,7 +70,8 @@ void ReplaceOutline(CONTOUR& outline, CONTOUR& result, int32_t spreadMaster) {
   if (glyph) {
     glyph->BeginStructureChange();
     // While the mask is swapped in, the hints belong to the glyph's own outline.
-    if (spreadMaster >= 0 && glyph->hints && !glyph->maskSwapped) glyph->hints->ExpandLayer(spreadMaster);
+    if (spreadMaster >= 0 && glyph->hints && !glyph->maskSwapped)
+      glyph->hints->ExpandLayer(spreadMaster);
   }
   outline.Adopt(result);
   outline.CheckConnections(nullptr);
