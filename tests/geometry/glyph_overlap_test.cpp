@@ -13,6 +13,7 @@
 #include "model/glyph.h"
 #include "model/hints.h"
 #include "support/font_outlines.h"
+#include "support/glyph_fixtures.h"
 #include "support/outline_fixtures.h"
 
 namespace {
@@ -205,6 +206,20 @@ int RunOperation(Operation op, GLYPH& g, int32_t m, const CONTOUR& other, int32_
       return SubtractContour(g, node, m);
     default:
       return RunGlyphOperation(op, g, m);
+  }
+}
+
+// While the mask is swapped in, the operations work on the mask; the hints
+// and the TrueType data belong to the glyph's own outline and stay.
+TEST(GlyphOverlapTest, OnASwappedInMaskTheGlyphsHintsStay) {
+  for (Operation op : {Operation::kMerge, Operation::kDeleteIntersection}) {
+    SCOPED_TRACE(Name(op));
+    std::unique_ptr<GLYPH> g = fixtures::GlyphWithSwappedMask(2, 2);
+    const std::vector<SHINT> hints = HintValues(*g->hints, 2);
+    ASSERT_EQ(RunGlyphOperation(op, *g, 1), 0);
+    EXPECT_EQ(Describe(*g, 0), Describe(*g, 1));
+    EXPECT_EQ(HintValues(*g->hints, 2), hints);
+    EXPECT_TRUE(g->ttData);
   }
 }
 
