@@ -1,6 +1,3 @@
-#include <ft2build.h>
-#include FT_FREETYPE_H
-#include FT_OUTLINE_H
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -13,6 +10,7 @@
 #include "model/glyph.h"
 #include "model/hints.h"
 #include "support/font_outlines.h"
+#include "support/freetype_raster.h"
 #include "support/glyph_fixtures.h"
 #include "support/outline_fixtures.h"
 
@@ -435,16 +433,6 @@ std::vector<uint8_t> Draw(FT_Library library, const std::vector<FtContour>& cont
     tags.insert(tags.end(), c.tags.begin(), c.tags.end());
     ends.push_back(short(points.size() - 1));
   }
-  std::vector<uint8_t> pixels(size_t(grid.width) * size_t(grid.height), 0);
-  if (points.empty()) return pixels;
-  FT_Outline ft{};
-  ft.n_points = short(points.size());
-  ft.n_contours = short(ends.size());
-  ft.points = points.data();
-  ft.tags = tags.data();
-  ft.contours = ends.data();
-  // Dropout control would add pixels that depend on how thin a part is.
-  ft.flags = FT_OUTLINE_IGNORE_DROPOUTS;
   const int pitch = (grid.width + 7) / 8;
   std::vector<uint8_t> bits(size_t(pitch) * size_t(grid.height), 0);
   FT_Bitmap target{};
@@ -454,7 +442,8 @@ std::vector<uint8_t> Draw(FT_Library library, const std::vector<FtContour>& cont
   target.buffer = bits.data();
   target.pixel_mode = FT_PIXEL_MODE_MONO;
   target.num_grays = 2;
-  EXPECT_EQ(FT_Outline_Get_Bitmap(library, &ft, &target), 0);
+  EXPECT_EQ(fixtures::DrawFreeTypeOutline(library, points, tags, ends, false, target), 0);
+  std::vector<uint8_t> pixels(size_t(grid.width) * size_t(grid.height), 0);
   for (int y = 0; y < grid.height; ++y)
     for (int x = 0; x < grid.width; ++x)
       pixels[size_t(y) * size_t(grid.width) + size_t(x)] =

@@ -31,6 +31,7 @@
 #include "model/segments.h"
 #include "model/simple_iterator.h"
 #include "support/font_outlines.h"
+#include "support/freetype_raster.h"
 #include "support/outline_fixtures.h"
 
 namespace {
@@ -679,15 +680,6 @@ class Renderer {
     r.pitch = (frame.width + 63) / 64 * 8;
     r.words.assign(size_t(r.pitch / 8) * frame.height, 0);
     if (points.empty()) return r;
-    FT_Outline ft{};
-    ft.n_points = short(points.size());
-    ft.n_contours = short(ends.size());
-    ft.points = points.data();
-    ft.tags = tags.data();
-    ft.contours = ends.data();
-    // Dropout control would add pixels that depend on how thin a part is, not
-    // on where its edges lie.
-    ft.flags = FT_OUTLINE_IGNORE_DROPOUTS | (evenOdd ? FT_OUTLINE_EVEN_ODD_FILL : 0);
     FT_Bitmap target{};
     target.rows = unsigned(frame.height);
     target.width = unsigned(frame.width);
@@ -696,7 +688,7 @@ class Renderer {
       target.buffer = r.Bytes();
       target.pixel_mode = FT_PIXEL_MODE_MONO;
       target.num_grays = 2;
-      EXPECT_EQ(FT_Outline_Get_Bitmap(library_, &ft, &target), 0);
+      EXPECT_EQ(fixtures::DrawFreeTypeOutline(library_, points, tags, ends, evenOdd, target), 0);
       return r;
     }
     std::vector<uint8_t> coverage(size_t(frame.width) * frame.height, 0);
@@ -704,7 +696,7 @@ class Renderer {
     target.buffer = coverage.data();
     target.pixel_mode = FT_PIXEL_MODE_GRAY;
     target.num_grays = 256;
-    EXPECT_EQ(FT_Outline_Get_Bitmap(library_, &ft, &target), 0);
+    EXPECT_EQ(fixtures::DrawFreeTypeOutline(library_, points, tags, ends, evenOdd, target), 0);
     // A pixel at least half covered is set: the top bit of its coverage.
     for (int y = 0; y < frame.height; ++y) {
       const uint8_t* row = &coverage[size_t(y) * frame.width];
