@@ -18,8 +18,12 @@ namespace {
 // Inflections this close to an end would cut off slivers of no use.
 constexpr double kEndMargin = 0.05;
 
-IPOINT Half(const IPOINT& doubled) { return IPOINT{doubled.x / 2, doubled.y / 2}; }
-IPOINT Twice(const IPOINT& p) { return IPOINT{p.x * 2, p.y * 2}; }
+IPOINT Half(const IPOINT& doubled) {
+  return IPOINT{doubled.x / 2, doubled.y / 2};
+}
+IPOINT Twice(const IPOINT& p) {
+  return IPOINT{p.x * 2, p.y * 2};
+}
 
 }  // namespace
 
@@ -47,7 +51,9 @@ void NO_PEREGIB_ITERATOR::CurveTo(const CURVE& c) {
   }
 }
 
-TO_CURVES_ITERATOR::~TO_CURVES_ITERATOR() { DropRun(); }
+TO_CURVES_ITERATOR::~TO_CURVES_ITERATOR() {
+  DropRun();
+}
 
 void TO_CURVES_ITERATOR::DropRun() {
   fitter.reset();
@@ -144,7 +150,9 @@ int CONTOUR::CurveToQuadratic(GEOMCONTEXT* context, int32_t a) {
 
   CONTOUR work(masters);
   {
-    auto point = [&](int32_t i, int k) { return ShortPointToPoint(GetNode(i)->Point(k, m, masters)); };
+    auto point = [&](int32_t i, int k) {
+      return ShortPointToPoint(GetNode(i)->Point(k, m, masters));
+    };
     const CURVE c(point(a - 1, 0), point(a, 1), point(a, 2), point(a, 0));
     CURVE_TO_BSPLINE approximation(&work);
     approximation.Start(c);

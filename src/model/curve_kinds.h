@@ -17,7 +17,8 @@
 // quadratic pieces pass unchanged.
 class NO_PEREGIB_ITERATOR : public RENDER_CONTOUR_ITERATOR {
  public:
-  explicit NO_PEREGIB_ITERATOR(CONTOUR_ITERATOR* nextVisitor) : RENDER_CONTOUR_ITERATOR(nextVisitor) {}
+  explicit NO_PEREGIB_ITERATOR(CONTOUR_ITERATOR* nextVisitor)
+      : RENDER_CONTOUR_ITERATOR(nextVisitor) {}
 
   void QuadTo(const SHORTSPLINE& piece, int last) override { next->QuadTo(piece, last); }
   void CurveTo(const CURVE& curve) override;

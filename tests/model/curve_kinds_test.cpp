@@ -43,8 +43,7 @@ TEST(CurveKindsTest, WholeGlyphConversions) {
        "move 0,0 | curve 60,0 (20,20 40,20)", "move 0,0 | off 30,30 | line 60,0"},
       // The trailing run closes back onto the move: the cubic ends there.
       {"a run that wraps to the start", "M 0,0; L 100,0; O 100,100",
-       "move 0,0 | line 100,0 | curve 0,0 (100,67 67,67)",
-       "move 0,0 | line 100,0 | off 100,100"},
+       "move 0,0 | line 100,0 | curve 0,0 (100,67 67,67)", "move 0,0 | line 100,0 | off 100,100"},
       {"a straight cubic becomes a line", "M 0,0; C 300,0 100,0 200,0; L 300,300",
        "move 0,0 | line 300,0 | line 300,300", "move 0,0 | line 300,0 | line 300,300"},
       {"an empty glyph stays empty", "", "", ""},
@@ -91,13 +90,14 @@ TEST(CurveKindsTest, MultipleMastersGetMasterZerosResult) {
   };
   const Case cases[] = {
       {"to cubic", &GLYPH::ConvertToCubic, "move 0,0 | curve 60,0 (20,20 40,20) | line 60,-50"},
-      {"to quadratic", &GLYPH::ConvertToQuadratic, "move 0,0 | off 30,30 | line 60,0 | line 60,-50"},
+      {"to quadratic", &GLYPH::ConvertToQuadratic,
+       "move 0,0 | off 30,30 | line 60,0 | line 60,-50"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     GLYPH g(2);
     BuildOutline(g, c.convert == &GLYPH::ConvertToCubic ? "M 0,0; O 30,30; L 60,0; L 60,-50"
-                                                         : "M 0,0; C 60,0 20,20 40,20; L 60,-50");
+                                                        : "M 0,0; C 60,0 20,20 40,20; L 60,-50");
     // Master 1 differs, as a bolder design would.
     g.Shift(1, SPOINT(7, 9), 0, g.NodeCount() - 1);
     (g.*c.convert)();
@@ -117,8 +117,8 @@ TEST(CurveKindsTest, ConversionsKeepLinksAndHintsAndDropWhatNamedOldNodes) {
   const Case cases[] = {
       {"to quadratic", &GLYPH::ConvertToQuadratic, "M 0,300; C 60,0 20,120 32,20; L 60,300",
        HLINK(1, 2), HLINK(3, 4)},
-      {"to cubic", &GLYPH::ConvertToCubic, "M 0,300; O 30,30; O 40,10; L 60,0; L 60,300", HLINK(3, 4),
-       HLINK(2, 3)},
+      {"to cubic", &GLYPH::ConvertToCubic, "M 0,300; O 30,30; O 40,10; L 60,0; L 60,300",
+       HLINK(3, 4), HLINK(2, 3)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -177,13 +177,17 @@ TEST(NoPeregibIteratorTest, SplitsCubicsAtInflectionsAwayFromTheEnds) {
     std::vector<std::string> calls;  // after MoveTo of p0
   };
   const Case cases[] = {
-      {"an S split at t = 0.5", CURVE({0, 0}, {100, 100}, {200, -100}, {300, 0}),
+      {"an S split at t = 0.5",
+       CURVE({0, 0}, {100, 100}, {200, -100}, {300, 0}),
        {"CurveTo 0,0 50,50 100,25 150,0", "CurveTo 150,0 200,-25 250,-50 300,0"}},
-      {"an inflection at t = 0.03 is kept", CURVE({0, 0}, {130, -64}, {200, -100}, {300, -100}),
+      {"an inflection at t = 0.03 is kept",
+       CURVE({0, 0}, {130, -64}, {200, -100}, {300, -100}),
        {"CurveTo 0,0 130,-64 200,-100 300,-100"}},
-      {"an arc has none", CURVE({0, 0}, {0, 55}, {45, 100}, {100, 100}),
+      {"an arc has none",
+       CURVE({0, 0}, {0, 55}, {45, 100}, {100, 100}),
        {"CurveTo 0,0 0,55 45,100 100,100"}},
-      {"a straight cubic passes", CURVE({0, 0}, {10, 0}, {20, 0}, {30, 0}),
+      {"a straight cubic passes",
+       CURVE({0, 0}, {10, 0}, {20, 0}, {30, 0}),
        {"CurveTo 0,0 10,0 20,0 30,0"}},
   };
   for (const Case& c : cases) {
@@ -210,14 +214,16 @@ TEST(NoPeregibIteratorTest, TwoInflectionsGiveThreeCurvesAndOtherCallsPassThroug
   filter.LineSegment(VECTOR{{400, 100}, {500, 0}});
   filter.ClosePath();
   filter.End();
-  const CURVE a = s.SubCurve(0, 0.5), b = s.SubCurve(0.5, 0.9433962264150944), c = s.SubCurve(0.9433962264150944, 1);
+  const CURVE a = s.SubCurve(0, 0.5), b = s.SubCurve(0.5, 0.9433962264150944),
+              c = s.SubCurve(0.9433962264150944, 1);
   auto text = [](const CURVE& k) {
-    return "CurveTo " + PathRecorder::P(k.p0) + " " + PathRecorder::P(k.p1) + " " + PathRecorder::P(k.p2) +
-           " " + PathRecorder::P(k.p3);
+    return "CurveTo " + PathRecorder::P(k.p0) + " " + PathRecorder::P(k.p1) + " " +
+           PathRecorder::P(k.p2) + " " + PathRecorder::P(k.p3);
   };
-  EXPECT_EQ(recorder.calls, (std::vector<std::string>{"Begin", "MoveTo 0,0", text(a), text(b), text(c),
-                                                      "QuadTo 600,200 700,300 800,200 last=1",
-                                                      "LineSegment 400,100 500,0", "ClosePath", "End"}));
+  EXPECT_EQ(recorder.calls,
+            (std::vector<std::string>{"Begin", "MoveTo 0,0", text(a), text(b), text(c),
+                                      "QuadTo 600,200 700,300 800,200 last=1",
+                                      "LineSegment 400,100 500,0", "ClosePath", "End"}));
   // The pieces join up and end at the curve's ends.
   EXPECT_EQ(a.p0, s.p0);
   EXPECT_EQ(a.p3, b.p0);
@@ -285,8 +291,8 @@ TEST(CurveToQuadraticTest, ReplacesOneCubicOnTheContextsMaster) {
     }
     EXPECT_EQ(DescribeAll(g), "2 masters\n" + std::string(c.expected));
     const SRECT& b = context.box;
-    EXPECT_EQ(std::to_string(b.xMin) + "," + std::to_string(b.yMin) + "," + std::to_string(b.xMax) + "," +
-                  std::to_string(b.yMax),
+    EXPECT_EQ(std::to_string(b.xMin) + "," + std::to_string(b.yMin) + "," + std::to_string(b.xMax) +
+                  "," + std::to_string(b.yMax),
               c.box);
   }
   GLYPH g;
