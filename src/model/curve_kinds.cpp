@@ -185,9 +185,12 @@ int CONTOUR::CurveToQuadratic(GEOMCONTEXT* context, int32_t a) {
 namespace {
 
 // Walks master 0 of the glyph through the converter into a work outline of
-// all its masters; false when memory ran out on the way.
+// all its masters, which the glyph then adopts with its links kept on the
+// nodes at their positions. False, with the glyph unchanged, when memory ran
+// out on the way.
 template <class CONVERTER>
-bool ConvertMasterZero(const GLYPH& glyph, CONTOUR& work) {
+bool ReplaceByConverted(GLYPH& glyph) {
+  CONTOUR work(glyph.Masters());
   try {
     SIMPLE_ITERATOR sink(&work);
     CONVERTER converter(&sink);
@@ -197,24 +200,19 @@ bool ConvertMasterZero(const GLYPH& glyph, CONTOUR& work) {
   } catch (const std::bad_alloc&) {
     return false;
   }
-  return work.Error() == 0;
+  if (work.Error()) return false;
+  glyph.BeginStructureChange();
+  glyph.Adopt(work);
+  glyph.EndStructureChange();
+  return true;
 }
 
 }  // namespace
 
 void GLYPH::ConvertToQuadratic() {
-  CONTOUR work(Masters());
-  if (!ConvertMasterZero<TO_SPLINES_ITERATOR>(*this, work)) return;
-  BeginStructureChange();
-  Adopt(work);
-  EndStructureChange();
+  ReplaceByConverted<TO_SPLINES_ITERATOR>(*this);
 }
 
 void GLYPH::ConvertToCubic() {
-  CONTOUR work(Masters());
-  if (!ConvertMasterZero<TO_CURVES_ITERATOR>(*this, work)) return;
-  BeginStructureChange();
-  Adopt(work);
-  EndStructureChange();
-  CheckConnections(nullptr);
+  if (ReplaceByConverted<TO_CURVES_ITERATOR>(*this)) CheckConnections(nullptr);
 }

@@ -32,6 +32,7 @@
 #include "model/simple_iterator.h"
 #include "support/font_outlines.h"
 #include "support/outline_fixtures.h"
+#include "support/outline_raster.h"
 
 namespace {
 
@@ -655,39 +656,19 @@ class Renderer {
   Renderer(FT_Library library, bool gray) : library_(library), gray_(gray) {}
 
   Raster Draw(const CONTOUR& outline, const Frame& frame, bool evenOdd) const {
-    std::vector<FT_Vector> points;
-    std::vector<char> tags;
-    std::vector<short> ends;
-    const NODE* node = outline.NodeCount() > 0 ? outline.GetNode(0) : nullptr;
-    for (int32_t i = 0; i < outline.NodeCount(); ++i, node = NextNode(node, outline.Masters())) {
-      if (node->Kind() == nMOVE && i > 0) ends.push_back(short(points.size() - 1));
-      auto add = [&](int k, char tag) {
-        const SPOINT p = node->Point(k, 0, outline.Masters());
-        points.push_back(FT_Vector{frame.X(p.x), frame.Y(p.y)});
-        tags.push_back(tag);
-      };
-      if (node->Kind() == nCURVE) {
-        add(1, FT_CURVE_TAG_CUBIC);
-        add(2, FT_CURVE_TAG_CUBIC);
-      }
-      add(0, node->Kind() == nOFF ? FT_CURVE_TAG_CONIC : FT_CURVE_TAG_ON);
-    }
-    if (!points.empty()) ends.push_back(short(points.size() - 1));
-    EXPECT_LE(points.size(), 32767u);
+    fixtures::FreeTypeForm form(outline, [&](SPOINT p) {
+      return FT_Vector{frame.X(p.x), frame.Y(p.y)};
+    });
+    EXPECT_LE(form.points.size(), 32767u);
 
     Raster r;
     r.pitch = (frame.width + 63) / 64 * 8;
     r.words.assign(size_t(r.pitch / 8) * frame.height, 0);
-    if (points.empty()) return r;
-    FT_Outline ft{};
-    ft.n_points = short(points.size());
-    ft.n_contours = short(ends.size());
-    ft.points = points.data();
-    ft.tags = tags.data();
-    ft.contours = ends.data();
+    if (form.points.empty()) return r;
     // Dropout control would add pixels that depend on how thin a part is, not
     // on where its edges lie.
-    ft.flags = FT_OUTLINE_IGNORE_DROPOUTS | (evenOdd ? FT_OUTLINE_EVEN_ODD_FILL : 0);
+    FT_Outline ft =
+        form.Outline(FT_OUTLINE_IGNORE_DROPOUTS | (evenOdd ? FT_OUTLINE_EVEN_ODD_FILL : 0));
     FT_Bitmap target{};
     target.rows = unsigned(frame.height);
     target.width = unsigned(frame.width);

@@ -18,12 +18,6 @@ using fixtures::Describe;
 using fixtures::DescribeAll;
 using fixtures::PathRecorder;
 
-GEOMCONTEXT ContextFor(int master) {
-  GEOMCONTEXT context;
-  context.master = master;
-  return context;
-}
-
 TEST(CurveKindsTest, WholeGlyphConversions) {
   struct Case {
     const char* name;
@@ -281,7 +275,7 @@ TEST(CurveToQuadraticTest, ReplacesOneCubicOnTheContextsMaster) {
     BuildOutline(g, "M 0,0; C 60,0 20,20 40,20; L 60,-50");
     g.Shift(1, SPOINT(1000, 0), 0, g.NodeCount() - 1);
     const std::string before = DescribeAll(g);
-    GEOMCONTEXT context = ContextFor(c.master);
+    GEOMCONTEXT context{.master = c.master};
     context.ResetBounds();
     EXPECT_EQ(g.CurveToQuadratic(&context, c.node), c.result);
     if (!c.result) {
@@ -313,7 +307,7 @@ TEST(CurveToQuadraticTest, NodeReferencesFollowTheRun) {
   const REPLACERECORD record{REPLACERECORD::kPoint, 2};
   g.hints->replaceTable.Append(&record, 1);
   g.currentNode = 3;
-  GEOMCONTEXT context = ContextFor(0);
+  GEOMCONTEXT context{.master = 0};
   ASSERT_EQ(g.CurveToQuadratic(&context, 1), 1);
   ASSERT_EQ(Describe(g),
             "move 0,300 | off 5,230 | off 15,134 | off 25,71 | off 35,34 | off 45,14 | off 55,5"

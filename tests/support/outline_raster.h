@@ -59,43 +59,58 @@ struct MonoRaster {
   }
 };
 
+// FreeType's form of master 0 of an outline: its points, each mapped by `map`
+// (an SPOINT in font units to an FT_Vector in 26.6 pixels), their tags and
+// the index of the last point of each contour.
+struct FreeTypeForm {
+  std::vector<FT_Vector> points;
+  std::vector<char> tags;
+  std::vector<short> ends;
+
+  template <class MAP>
+  FreeTypeForm(const CONTOUR& outline, MAP map) {
+    const int masters = outline.Masters();
+    const NODE* node = outline.NodeCount() > 0 ? outline.GetNode(0) : nullptr;
+    for (int32_t i = 0; i < outline.NodeCount(); ++i, node = NextNode(node, masters)) {
+      if (node->Kind() == nMOVE && i > 0) ends.push_back(short(points.size() - 1));
+      auto add = [&](int k, char tag) {
+        points.push_back(map(node->Point(k, 0, masters)));
+        tags.push_back(tag);
+      };
+      if (node->Kind() == nCURVE) {
+        add(1, FT_CURVE_TAG_CUBIC);
+        add(2, FT_CURVE_TAG_CUBIC);
+      }
+      add(0, node->Kind() == nOFF ? FT_CURVE_TAG_CONIC : FT_CURVE_TAG_ON);
+    }
+    if (!points.empty()) ends.push_back(short(points.size() - 1));
+  }
+
+  // The outline over these vectors (which must outlive it).
+  FT_Outline Outline(int flags) {
+    FT_Outline ft{};
+    ft.n_points = short(points.size());
+    ft.n_contours = short(ends.size());
+    ft.points = points.data();
+    ft.tags = tags.data();
+    ft.contours = ends.data();
+    ft.flags = flags;
+    return ft;
+  }
+};
+
 // Master 0 of the outline filled by the non-zero rule. Dropout control is
 // off: it would add pixels that depend on thinness, not on where edges lie.
 // Empty (all clear) when FreeType refuses the outline.
 inline MonoRaster RenderOutline(FT_Library library, const CONTOUR& outline,
                                 const RasterFrame& frame) {
-  std::vector<FT_Vector> points;
-  std::vector<char> tags;
-  std::vector<short> ends;
-  const int masters = outline.Masters();
-  for (int32_t i = 0; i < outline.NodeCount(); ++i) {
-    const NODE* node = outline.GetNode(i);
-    if (node->Kind() == nMOVE && i > 0) ends.push_back(short(points.size() - 1));
-    auto add = [&](int k, char tag) {
-      const SPOINT p = node->Point(k, 0, masters);
-      points.push_back(FT_Vector{frame.X(p.x), frame.Y(p.y)});
-      tags.push_back(tag);
-    };
-    if (node->Kind() == nCURVE) {
-      add(1, FT_CURVE_TAG_CUBIC);
-      add(2, FT_CURVE_TAG_CUBIC);
-    }
-    add(0, node->Kind() == nOFF ? FT_CURVE_TAG_CONIC : FT_CURVE_TAG_ON);
-  }
-  if (!points.empty()) ends.push_back(short(points.size() - 1));
-
+  FreeTypeForm form(outline, [&](SPOINT p) { return FT_Vector{frame.X(p.x), frame.Y(p.y)}; });
   MonoRaster r;
   r.width = frame.width;
   r.height = frame.height;
   r.pixels.assign(size_t(r.width) * r.height, 0);
-  if (points.empty() || points.size() > 32767) return r;
-  FT_Outline ft{};
-  ft.n_points = short(points.size());
-  ft.n_contours = short(ends.size());
-  ft.points = points.data();
-  ft.tags = tags.data();
-  ft.contours = ends.data();
-  ft.flags = FT_OUTLINE_IGNORE_DROPOUTS;
+  if (form.points.empty() || form.points.size() > 32767) return r;
+  FT_Outline ft = form.Outline(FT_OUTLINE_IGNORE_DROPOUTS);
   const int pitch = (frame.width + 7) / 8;
   std::vector<uint8_t> bits(size_t(pitch) * frame.height, 0);
   FT_Bitmap target{};
