@@ -288,6 +288,13 @@ class CONTOUR {
   // ---- end segment conversions ----
 
   // ---- curve-kind conversion (curve_kinds.cpp) ----
+  // The cubic that ends at node a becomes a quadratic run approximating it on
+  // the context's master (that geometry on every master); the redraw box
+  // grows by the old and the new nodes. 1 when done; 0, with nothing changed,
+  // when node a - 1 is missing, node a is not a curve, or the context is
+  // missing or shows the blend or a master the outline lacks. Node references
+  // on node a move to the run's end point.
+  int CurveToQuadratic(GEOMCONTEXT* context, int32_t a);
   // ---- end curve-kind conversion ----
 
   // ---- extremes, crossings and cuts (outline_scans.cpp) ----

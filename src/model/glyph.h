@@ -280,6 +280,13 @@ class GLYPH : public CONTOUR {
   void EndStructureChange() override;
 
   // ---- curve-kind conversion (curve_kinds.cpp) ----
+  // The whole outline with every quadratic run turned into cubic curves (and
+  // the connection flags recomputed), or every cubic into quadratic runs. Both
+  // convert master 0 and give its result to every master; links stay on the
+  // nodes at their positions. An outline that cannot be converted for memory
+  // stays as it was.
+  void ConvertToCubic();
+  void ConvertToQuadratic();
   // ---- end curve-kind conversion ----
 
   // ---- extremes, crossings and cuts (outline_scans.cpp) ----
