@@ -32,6 +32,7 @@
 #include "model/simple_iterator.h"
 #include "support/font_outlines.h"
 #include "support/freetype_raster.h"
+#include "support/outline_raster.h"
 #include "support/outline_fixtures.h"
 
 namespace {
@@ -656,24 +657,10 @@ class Renderer {
   Renderer(FT_Library library, bool gray) : library_(library), gray_(gray) {}
 
   Raster Draw(const CONTOUR& outline, const Frame& frame, bool evenOdd) const {
-    std::vector<FT_Vector> points;
-    std::vector<char> tags;
-    std::vector<short> ends;
-    const NODE* node = outline.NodeCount() > 0 ? outline.GetNode(0) : nullptr;
-    for (int32_t i = 0; i < outline.NodeCount(); ++i, node = NextNode(node, outline.Masters())) {
-      if (node->Kind() == nMOVE && i > 0) ends.push_back(short(points.size() - 1));
-      auto add = [&](int k, char tag) {
-        const SPOINT p = node->Point(k, 0, outline.Masters());
-        points.push_back(FT_Vector{frame.X(p.x), frame.Y(p.y)});
-        tags.push_back(tag);
-      };
-      if (node->Kind() == nCURVE) {
-        add(1, FT_CURVE_TAG_CUBIC);
-        add(2, FT_CURVE_TAG_CUBIC);
-      }
-      add(0, node->Kind() == nOFF ? FT_CURVE_TAG_CONIC : FT_CURVE_TAG_ON);
-    }
-    if (!points.empty()) ends.push_back(short(points.size() - 1));
+    fixtures::FreeTypeForm form(outline, [&](SPOINT p) { return FT_Vector{frame.X(p.x), frame.Y(p.y)}; });
+    std::vector<FT_Vector>& points = form.points;
+    std::vector<char>& tags = form.tags;
+    std::vector<short>& ends = form.ends;
     EXPECT_LE(points.size(), 32767u);
 
     Raster r;
