@@ -238,36 +238,25 @@ int CONTOUR::JoinContours(int32_t* p, int32_t* q, int test) {
   if (test) return 1;
 
   BeginStructureChange();
+  // p ends its contour: q's contour follows it, started at q. p starts its
+  // contour: it follows q's, ended at q. The contour that follows loses its
+  // move node, so the end of the other is the junction.
+  const bool pEnds = *p == b;
+  if (*q != (pEnds ? d : e)) {
+    const int32_t change = ReverseContour(*q);
+    if (a > d) a += change, b += change;
+    e += change;
+  }
+  const int32_t headEnd = pEnds ? b : e;
+  const int32_t tailStart = pEnds ? d : a;
+  const int32_t length = (pEnds ? e : b) - tailStart + 1;
   int32_t junction = *p;
   CONTOUR work(masters_);
-  if (*p == b) {
-    // q's contour, started at q, follows node p without its move node.
-    if (*q != d) {
-      const int32_t change = ReverseContour(*q);
-      if (a > d) a += change, b += change;
-      e += change;
-    }
-    const int32_t length = e - d + 1;
-    if (length > 1) work.AppendNodes(*this, d + 1, length - 1);
-    if (!work.Error()) {
-      InsertNodes(work, b + 1, 0, work.NodeCount());
-      DeleteNodes(d > b ? d + work.NodeCount() : d, length);
-      junction = d > b ? b : b - length;
-    }
-  } else {
-    // p's contour, without its move node, follows q's contour, ended at q.
-    if (*q != e) {
-      const int32_t change = ReverseContour(*q);
-      if (a > d) a += change, b += change;
-      e += change;
-    }
-    const int32_t length = b - a + 1;
-    if (length > 1) work.AppendNodes(*this, a + 1, length - 1);
-    if (!work.Error()) {
-      InsertNodes(work, e + 1, 0, work.NodeCount());
-      DeleteNodes(a > e ? a + work.NodeCount() : a, length);
-      junction = a > e ? e : e - length;
-    }
+  if (length > 1) work.AppendNodes(*this, tailStart + 1, length - 1);
+  if (!work.Error()) {
+    InsertNodes(work, headEnd + 1, 0, work.NodeCount());
+    DeleteNodes(tailStart > headEnd ? tailStart + work.NodeCount() : tailStart, length);
+    junction = tailStart > headEnd ? headEnd : headEnd - length;
   }
   if (work.Error()) error_ = work.Error();
   EndStructureChange();

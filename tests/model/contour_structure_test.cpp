@@ -42,6 +42,17 @@ std::string Result(int result, const char* what, int32_t value) {
   return std::to_string(result) + " " + what + "=" + std::to_string(value);
 }
 
+// Every table of cases below names its cases by their `name`.
+template <typename Case>
+requires requires(const Case& c) {
+  c.name;
+}
+void PrintTo(const Case& c, std::ostream* os) {
+  *os << c.name;
+}
+
+const auto CaseName = [](const auto& info) { return std::string(info.param.name); };
+
 // ---- structure edits of an outline ----
 
 struct EditCase {
@@ -51,10 +62,6 @@ struct EditCase {
   const char* result;
   const char* after;  // empty: the outline is unchanged
 };
-
-void PrintTo(const EditCase& c, std::ostream* os) {
-  *os << c.name;
-}
 
 class StructureEditTest : public testing::TestWithParam<EditCase> {};
 
@@ -155,7 +162,7 @@ INSTANTIATE_TEST_SUITE_P(
                                "0 change=0", ""),
                     StartPoint("StartNodeRefused", kSquare, 0, "0 change=0", ""),
                     StartPoint("MissingNodeRefused", kSquare, 4, "0 change=0", "")),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName);
 
 INSTANTIATE_TEST_SUITE_P(
     MoveContour, StructureEditTest,
@@ -171,7 +178,7 @@ INSTANTIATE_TEST_SUITE_P(
         Move("AlreadyThereRefused", kThreeContours, 3, 1, "0", ""),
         Move("AlreadyLastRefused", kThreeContours, 5, -1, "0", ""),
         Move("MissingTargetRefused", kThreeContours, 0, 3, "0", "")),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName);
 
 INSTANTIATE_TEST_SUITE_P(
     ReverseContour, StructureEditTest,
@@ -186,7 +193,7 @@ INSTANTIATE_TEST_SUITE_P(
                     Reverse("OnlyItsOwnContourTurns", "M 0,0; L 10,0; M 100,0; L 110,0; L 110,10",
                             3, "0", "move 0,0 | line 10,0 | move 110,10 | line 110,0 | line 100,0"),
                     Reverse("LoneMoveStays", "M 5,5", 0, "0", "")),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName);
 
 INSTANTIATE_TEST_SUITE_P(
     SplitContourAt, StructureEditTest,
@@ -196,7 +203,7 @@ INSTANTIATE_TEST_SUITE_P(
                     Split("FirstNodeRefused", kSquare, 0, 0, "0", ""),
                     Split("LastNodeRefused", kSquare, 3, 0, "0", ""),
                     Split("LastNodeOfAnInnerContourRefused", kThreeContours, 1, 0, "0", "")),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName);
 
 INSTANTIATE_TEST_SUITE_P(
     JoinContours, StructureEditTest,
@@ -218,7 +225,7 @@ INSTANTIATE_TEST_SUITE_P(
                     Join("OneContourRefused", kStrokes, 0, 2, 0, "0 p=0", ""),
                     Join("OffCurveEndRefused", "M 0,0; L 100,0; O 150,0; M 200,0; L 300,0", 2, 3, 0,
                          "0 p=2", "")),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName);
 
 INSTANTIATE_TEST_SUITE_P(
     DeleteAndDuplicate, StructureEditTest,
@@ -232,7 +239,7 @@ INSTANTIATE_TEST_SUITE_P(
         Duplicate("DuplicateLastNode", kSquare, 3,
                   "move 0,0 | line 100,0 | line 100,100 | line 0,100 | line 0,100"),
         Duplicate("DuplicateNegativeNode", kSquare, -1, "")),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName);
 
 TEST(ContourIndexTest, CountsMoveNodes) {
   CONTOUR c;
@@ -279,10 +286,6 @@ struct GlyphEditCase {
   const char* name;
   std::function<void(GLYPH&)> edit;
 };
-
-void PrintTo(const GlyphEditCase& c, std::ostream* os) {
-  *os << c.name;
-}
 
 class GlyphStructureEditTest : public testing::TestWithParam<GlyphEditCase> {};
 
@@ -336,7 +339,7 @@ INSTANTIATE_TEST_SUITE_P(
                         ASSERT_EQ(g.JoinContours(&p, &q, 0), 1);
                         EXPECT_EQ(p, 3);
                       }}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName);
 
 TEST(DeleteContourTest, LinksOnItBecomeHintsAndLaterOnesFollow) {
   GLYPH g;
@@ -387,10 +390,6 @@ struct SquareCase {
   const char* after;  // with apply; empty: unchanged
 };
 
-void PrintTo(const SquareCase& c, std::ostream* os) {
-  *os << c.name;
-}
-
 class SquareCornerTest : public testing::TestWithParam<SquareCase> {};
 
 TEST_P(SquareCornerTest, TurnsTheLeavingHandle) {
@@ -429,7 +428,7 @@ INSTANTIATE_TEST_SUITE_P(
                     SquareCase{"CurveArrivesAlongItsSecondHandle",
                                "M 0,0; C 100,0 0,50 100,-50; L 200,100", 1, 1,
                                "move 0,0 | curve 100,0 (0,50 100,-50) | line 241,0"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName);
 
 TEST(SquareCornerTest, BlendAndMissingNodeRefused) {
   GLYPH g;
