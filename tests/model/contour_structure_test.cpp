@@ -623,4 +623,32 @@ TEST(DirectionTest, ClockwiseContoursAndTheTopmostOne) {
   EXPECT_EQ(empty.IsContourClockwise(0, 0), 0);
 }
 
+// A read outline may hold a node without points (kind 0). As the last node of
+// a block allocated to fit, reading its point would run past the block.
+TEST(PointlessNodeTest, IsNeverReadAsAPoint) {
+  CONTOUR built;
+  BuildOutline(built, "M 0,0; L 100,0; L 100,100");
+  NODE_BUFFER empty;
+  empty.node.header = 0x00;
+  built.AppendNode(&empty.node);
+  const std::vector<std::function<void(CONTOUR&)>> edits = {
+      [](CONTOUR& c) { EXPECT_EQ(c.ReverseContour(0), 0); },
+      [](CONTOUR& c) { EXPECT_EQ(c.SetStartPoint(1), 1); },
+      [](CONTOUR& c) { c.DuplicateNode(nullptr, 3); },
+      [](CONTOUR& c) { EXPECT_EQ(c.IsContourClockwise(0, 0), 0); },
+      [](CONTOUR& c) {
+        GEOMCONTEXT context;
+        c.SquareCorner(&context, 3, 1);
+        c.SquareCorner(&context, 2, 1);
+      },
+  };
+  for (const auto& edit : edits) {
+    CONTOUR c;
+    c.Copy(built);
+    ASSERT_EQ(c.CapacityBytes(), c.UsedBytes());
+    edit(c);
+    EXPECT_EQ(c.Error(), 0);
+  }
+}
+
 }  // namespace
