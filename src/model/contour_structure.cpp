@@ -296,16 +296,18 @@ int CONTOUR::SquareCorner(GEOMCONTEXT* context, int32_t a, int apply) {
   const int32_t start = ContourStart(a);
   const int32_t end = ContourEnd(a);
   const NODE* node = GetNode(a);
-  const SPOINT p = Point0(node, m, masters_);
-  const SPOINT r = node->Kind() == nCURVE
-                       ? node->Point(2, m, masters_)
-                       : Point0(GetNode(node->Kind() == nMOVE ? end : a - 1), m, masters_);
+  const NODE* before = GetNode(node->Kind() == nMOVE ? end : a - 1);
   // The handle that leaves node a: the next curve's first control point, or
   // the next point (the closing segment goes back to the move).
   const int32_t n = a == end ? start : a + 1;
   const NODE* next = GetNode(n);
+  // A node without points (a read outline may hold one) has no corner.
+  if (node->PointCount() == 0 || before->PointCount() == 0 || next->PointCount() == 0) return 0;
+  const SPOINT p = node->Point(0, m, masters_);
+  const SPOINT r =
+      node->Kind() == nCURVE ? node->Point(2, m, masters_) : before->Point(0, m, masters_);
   const int handle = next->Kind() == nCURVE ? 1 : 0;
-  const SPOINT e = handle ? next->Point(1, m, masters_) : Point0(next, m, masters_);
+  const SPOINT e = next->Point(handle, m, masters_);
 
   auto unit = [](double x, double y) {
     const double length = std::hypot(x, y);
