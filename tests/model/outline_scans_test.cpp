@@ -278,6 +278,10 @@ TEST(CutWithLine, AddsNodesOnlyWithTheFlagClear) {
   BuildOutline(once, kSquare);
   EXPECT_EQ(once.CutWithLine(50, 50, 150, 50, 0, 1), 1);
   EXPECT_EQ(Describe(once), "move 0,0 | line 100,0 | line 100,50 | line 100,100 | line 0,100");
+
+  GLYPH empty;
+  EXPECT_EQ(empty.CutWithLine(-10, 0, 10, 0, 0, 1), 0);
+  EXPECT_EQ(empty.NodeCount(), 0);
 }
 
 TEST(CutWithLine, SplitsAContourCrossedTwice) {
