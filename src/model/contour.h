@@ -302,6 +302,52 @@ class CONTOUR {
   // ---- end extremes, crossings and cuts ----
 
   // ---- contour structure (contour_structure.cpp) ----
+  // Contour indexes count the move nodes from 0. The operations that
+  // renumber nodes bracket their change with the structure-change hooks, so
+  // a glyph's links stay on their nodes.
+  // The contour holding node i; -1 when there is no node i.
+  int32_t GetContourIndex(int32_t i) const;
+  // The move node that starts contour k; -1 when there is none.
+  int32_t GetContourFirstNode(int32_t k) const;
+  // Rotates the contour holding node i so that it starts at node i's point;
+  // a curve ending at node i stays the contour's last segment. *countChange
+  // (when given) gets the change of the node count. 0 for an off-curve node
+  // or a node that already starts its contour.
+  int SetStartPoint(int32_t i, int32_t* countChange = nullptr);
+  // Moves the contour holding node i so that it becomes contour j (the last
+  // one for j < 0). 0 when it already is, or when there is no contour j.
+  int MoveContour(int32_t i, int32_t j);
+  // Reverses the contour holding node i; returns the change of the node count.
+  int32_t ReverseContour(int32_t i);
+  // Splits the contour after node *i: node *i ends the first part and a new
+  // move at its point starts the second. 0 at the contour's first or last
+  // node; with test set only says whether it could.
+  int SplitContourAt(int32_t* i, int test);
+  // Joins the contours whose end nodes are *p and *q into one; *p then names
+  // the junction node. 0 when an index is not an on-curve end of its contour
+  // or both lie in one contour; with test set only says whether it could.
+  int JoinContours(int32_t* p, int32_t* q, int test);
+  // Deletes the contour holding node i.
+  void DeleteContour(int32_t i);
+  // Inserts after node a a line node at node a's point.
+  void DuplicateNode(GEOMCONTEXT* context, int32_t a);
+  // Turns the handle leaving node a, on the context's master, to a right
+  // angle with the direction arriving at it, keeping its length and side. 1
+  // when that changes the handle (moved only with apply), else 0.
+  int SquareCorner(GEOMCONTEXT* context, int32_t a, int apply);
+  // The contour whose outline, as the context shows it, passes nearest to
+  // the screen point; -1 when none comes near.
+  int32_t NearestContour(const GEOMCONTEXT& context, SPOINT screen);
+  // 1 when the other outline has the same node kinds and masters and the
+  // same shape up to a shift (one unit of play).
+  int IsSameShape(const CONTOUR& other) const;
+  int HasQuadraticNodes() const;
+  int HasCubicNodes() const;
+  // 1 when the contour holding the topmost point of master m runs clockwise.
+  int IsWrongDirection(int32_t m) const;
+  // 1 when the contour holding node i has a negative signed area (y up) in
+  // master m.
+  int IsContourClockwise(int32_t i, int32_t m) const;
   // ---- end contour structure ----
 
  protected:

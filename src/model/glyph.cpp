@@ -384,11 +384,13 @@ void GLYPH::UnicodesFromName() {
     AddUnicode(value);
 }
 
-void GLYPH::ResetSelection() {
+int GLYPH::ResetSelection() {
   currentNode = -1;
   currentPoint = 0;
   selectedElement = -1;
   selectedKind = 0;
+  selectedPart = 0;
+  return 0;
 }
 
 void GLYPH::OutlineChanged() {

@@ -133,7 +133,8 @@ class GLYPH : public CONTOUR {
   const METRIC* Metrics() const { return metrics.data(); }
 
   void OutlineChanged();
-  void ResetSelection();
+  // Empties the current node and the selected element; returns 0.
+  int ResetSelection();
   void UpdateHintFlags();
   void FreeTTHProgram();
   void FreeTTGlyphData() override;
@@ -292,6 +293,13 @@ class GLYPH : public CONTOUR {
   // ---- end extremes, crossings and cuts ----
 
   // ---- contour structure (contour_structure.cpp) ----
+  // The selected nodes as an outline of their own: each run of selected
+  // nodes starts a contour. Null when no node is selected.
+  std::unique_ptr<CONTOUR> CopySelectedNodes() const;
+  // Appends a copy of the selected nodes shifted by the DuplicateX and
+  // DuplicateY preferences and makes it the selection; 0 when nothing was
+  // selected.
+  int DuplicateSelection();
   // ---- end contour structure ----
 
   // Deletes node i keeping the outline well formed; with the flag a curve

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "model/glyph.h"
+#include "model/hints.h"
 #include "support/outline_fixtures.h"
 
 namespace fixtures {
@@ -77,7 +78,25 @@ inline std::unique_ptr<GLYPH> GlyphWithSwappedMask(int masters, int maskMasters)
 inline std::vector<int32_t> ComponentIndexes(const GLYPH& g) {
   std::vector<int32_t> out;
   if (g.components)
-    for (int32_t i = 0; i < g.components->count; ++i) out.push_back(g.components->data()[i].index);
+    for (int32_t i = 0; i < g.components->count; ++i)
+      out.push_back(g.components->data()[i].index);
+  return out;
+}
+
+// Adds a link (direction 1 horizontal, 2 vertical), making the hint set and
+// the link array when missing.
+inline void AddLink(GLYPH& g, int direction, HLINK link) {
+  if (!g.hints) g.hints = std::make_unique<HINTSET>(g.Masters());
+  auto& slot = direction == 1 ? g.hints->hlinks : g.hints->vlinks;
+  if (!slot) slot = std::make_unique<EXARRAY<HLINK>>();
+  slot->Append(&link, 1);
+}
+
+// The glyph's links of one direction, in order.
+inline std::vector<HLINK> LinksOf(const GLYPH& g, int direction) {
+  std::vector<HLINK> out;
+  if (const EXARRAY<HLINK>* links = g.hints ? g.hints->Links(direction) : nullptr)
+    out.assign(links->data(), links->data() + links->count);
   return out;
 }
 
