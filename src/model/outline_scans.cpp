@@ -30,6 +30,14 @@ void CloseExplicitly(CONTOUR& c, int32_t first) {
   if (!(PointOfNode(c, last, 0) == PointOfNode(c, first, 0))) InsertLineTo(c, last, first);
 }
 
+// Whether breaks b1 < b2 of one contour are the two ends of one straight
+// segment (the closing one included): that segment then lies on the cut, and
+// splitting there would only peel off a contour without area.
+bool AlongOneEdge(const CONTOUR& c, int32_t b1, int32_t b2) {
+  if (b2 == b1 + 1 && c.GetNode(b2)->Kind() == nLINE) return true;
+  return b1 == c.ContourStart(b1) && b2 == c.ContourEnd(b1) && c.GetNode(b2)->Kind() != nOFF;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -224,6 +232,7 @@ int GLYPH::CutWithLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t m
     }
   }
   if (work.Error()) return 0;  // keep the outline rather than part of it
+  if (b1 >= 0 && work.ContourStart(b1) == work.ContourStart(b2) && AlongOneEdge(work, b1, b2)) b1 = -1;
   const int changed = work.NodeCount() != NodeCount();
   BeginStructureChange();
   Adopt(work);

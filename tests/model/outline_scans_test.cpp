@@ -343,6 +343,22 @@ TEST(CutWithLine, SplitsCurvedContoursIntoTheirSides) {
   }
 }
 
+TEST(CutWithLine, LeavesACutAlongAnEdgeUnsplit) {
+  // Both breaks end one straight segment that lies on the line: a split would
+  // only peel off a two-node contour without area.
+  for (const VECTOR& line : {Line(-10, 0, 110, 0), Line(0, -10, 0, 110)}) {
+    GLYPH g;
+    BuildOutline(g, kSquare);
+    EXPECT_EQ(g.CutWithLine(line.p0.x, line.p0.y, line.p1.x, line.p1.y, 0, 1), 0);
+    EXPECT_EQ(Describe(g), "move 0,0 | line 100,0 | line 100,100 | line 0,100");
+  }
+  // Along a curve's chord, the curve and the chord still make a side.
+  GLYPH cap;
+  BuildOutline(cap, "M 0,0; C 100,0 0,55 100,55; L 100,-50; L 0,-50");
+  cap.CutWithLine(-10, 0, 110, 0, 0, 1);
+  EXPECT_EQ(ContourCount(cap), 2) << Describe(cap);
+}
+
 TEST(CutWithLine, JoinsARingIntoOneContour) {
   GLYPH g;
   BuildOutline(g, kRing);
