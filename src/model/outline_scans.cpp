@@ -147,10 +147,22 @@ void INTERSECT_ITERATOR::ClosePath() {
   next->ClosePath();
 }
 
+// A crossing within rounding of a part's start (the line passes through the
+// segment's start, or two crossings fall on one point) leaves a part that
+// rounds to a point; the sink would write it as a node of its own. Such a
+// part is not sent: a break is marked at the point already written, and a
+// last part after a crossing that reached the segment's end is dropped.
+bool INTERSECT_ITERATOR::SendCollapsedPart(const IPOINT& from, const IPOINT& to, double t0, double t1) {
+  if (!(from == to) || (t0 == 0.0 && t1 == 1.0)) return false;
+  if (t1 != 1.0) next->LineToEx(to, kBreakPoint);
+  return true;
+}
+
 void INTERSECT_ITERATOR::CurveTo(const CURVE& c) {
   c.IntersectSegment(
       [&](double t0, double t1) {
-        next->CurveToEx(t0 == 0.0 && t1 == 1.0 ? c : c.SubCurve(t0, t1), PartFlags(t1));
+        const CURVE part = t0 == 0.0 && t1 == 1.0 ? c : c.SubCurve(t0, t1);
+        if (!SendCollapsedPart(part.p0, part.p3, t0, t1)) next->CurveToEx(part, PartFlags(t1));
       },
       line, kCutSteps);
   current = c.p3;
@@ -160,6 +172,7 @@ void INTERSECT_ITERATOR::QuadTo(const SHORTSPLINE& s, int last) {
   s.IntersectSegment(
       [&](double t0, double t1) {
         const SHORTSPLINE part = t0 == 0.0 && t1 == 1.0 ? s : s.SubSpline(t0, t1);
+        if (SendCollapsedPart(Half(part.p0), Half(part.p2), t0, t1)) return;
         // An inner part ends at a new on-curve point.
         if (t1 != 1.0)
           next->QuadToEx(part, 1, kBreakPoint);

@@ -101,6 +101,9 @@ class INTERSECT_ITERATOR : public CONTOUR_ITERATOR {
  private:
   // Sends the crossing of the straight segment from current to p, if any.
   void CutStraight(const IPOINT& p);
+  // True when the part of a cut curve from t0 to t1 collapsed to a point and
+  // was handled without sending it.
+  bool SendCollapsedPart(const IPOINT& from, const IPOINT& to, double t0, double t1);
 };
 
 // The sink that writes the path into an outline and also records the nodes

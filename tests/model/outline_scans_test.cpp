@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,6 +19,10 @@ using fixtures::Describe;
 constexpr const char* kSquare = "M 0,0; L 100,0; L 100,100; L 0,100";
 // The square with a clockwise hole: a ring.
 constexpr const char* kRing = "M 0,0; L 100,0; L 100,100; L 0,100; M 25,25; L 25,75; L 75,75; L 75,25";
+
+// A rounded square of quadratic runs, the last one closing onto the start.
+constexpr const char* kRoundedSquare =
+    "M 0,-100; O 100,-100; L 100,0; O 100,100; L 0,100; O -100,100; L -100,0; O -100,-100";
 
 VECTOR Line(int32_t x1, int32_t y1, int32_t x2, int32_t y2) { return VECTOR{IPOINT{x1, y1}, IPOINT{x2, y2}}; }
 
@@ -257,6 +262,12 @@ TEST(IntersectIterator, RecordsEachCrossingOnceAtItsNode) {
       {"along an edge", kSquare, Line(-10, 0, 110, 0), "move 0,0 | line 100,0 | line 100,100 | line 0,100", {1, 0}},
       {"cubic twice", "M 0,0; C 100,0 0,55 100,55", Line(-10, 20, 110, 20),
        "move 0,0 | curve 5,20 (0,8 2,14) | curve 95,20 (22,48 78,48) | curve 100,0 (98,14 100,8)", {1, 2}},
+      // Crossings at the pieces' starts mark the nodes already there; a part
+      // of no length would stand as nodes on one point.
+      {"quadratic runs through their on-curve points", kRoundedSquare, Line(0, -150, 0, 150),
+       "move 0,-100 | off 100,-100 | line 100,0 | off 100,100 | line 0,100 | off -100,100 | line -100,0 | "
+       "off -100,-100",
+       {0, 4}},
       {"quadratic piece twice", "M 0,0; O 50,100; L 100,0", Line(-10, 25, 110, 25),
        "move 0,0 | off 7,14 | line 14,25 | off 50,75 | line 85,25 | off 92,14 | line 100,0", {2, 4}},
   };
@@ -395,6 +406,116 @@ TEST(CutWithLine, KeepsAGlyphsLinksAndDropsWhatNamesOldNodes) {
   ASSERT_EQ(g.hints->hlinks->Count(), 1);
   EXPECT_EQ(g.hints->hlinks->data()[0], HLINK(3, 4));
   EXPECT_FALSE(g.ttData);
+}
+
+// Twice the signed area of each contour, curves flattened.
+class ContourAreas : public CONTOUR_ITERATOR {
+ public:
+  std::vector<double> areas;
+
+  void Begin() override {}
+  void MoveTo(const IPOINT& p) override {
+    start = current = RealPointFromPoint(p);
+    areas.push_back(0);
+  }
+  // Curves are sampled finely, so that how a curve is cut hardly changes its measure.
+  void QuadTo(const SHORTSPLINE& s, int) override {
+    const SHORTSPLINE plain(Half(s.p0), Half(s.p1), Half(s.p2));
+    for (int k = 1; k <= kSamples; ++k) To(plain.PointAt(double(k) / kSamples));
+    current = RealPointFromPoint(Half(s.p2));
+  }
+  void CurveTo(const CURVE& c) override {
+    for (int k = 1; k <= kSamples; ++k) To(c.PointAt(double(k) / kSamples));
+    current = RealPointFromPoint(c.p3);
+  }
+  void LineSegment(const VECTOR& v) override { LineTo(v.p1); }
+  void LineTo(const IPOINT& p) override { To(RealPointFromPoint(p)); }
+  void ClosePath() override { To(start); }
+  void End() override {}
+
+  static std::vector<double> Of(const CONTOUR& c) {
+    ContourAreas sink;
+    c.Iterate(sink, 0, 0);
+    return sink.areas;
+  }
+
+ private:
+  static constexpr int kSamples = 64;
+  static IPOINT Half(const IPOINT& p) { return IPOINT{p.x / 2, p.y / 2}; }
+  void To(const DPOINT& p) {
+    if (!areas.empty()) areas.back() += current.x * p.y - p.x * current.y;
+    current = p;
+  }
+
+  DPOINT start;
+  DPOINT current;
+};
+
+double Total(const std::vector<double>& areas) {
+  double sum = 0;
+  for (double a : areas) sum += a;
+  return sum;
+}
+
+// A circle of radius r around the origin in four cubics; clockwise when asked.
+std::string Circle(int r, bool clockwise) {
+  const int k = r * 55 / 100;
+  auto p = [](int x, int y) { return std::to_string(x) + "," + std::to_string(y); };
+  if (!clockwise)
+    return "M " + p(0, -r) + "; C " + p(r, 0) + " " + p(k, -r) + " " + p(r, -k) + "; C " + p(0, r) + " " + p(r, k) +
+           " " + p(k, r) + "; C " + p(-r, 0) + " " + p(-k, r) + " " + p(-r, k) + "; C " + p(0, -r) + " " +
+           p(-r, -k) + " " + p(-k, -r);
+  return "M " + p(0, -r) + "; C " + p(-r, 0) + " " + p(-k, -r) + " " + p(-r, -k) + "; C " + p(0, r) + " " +
+         p(-r, k) + " " + p(-k, r) + "; C " + p(r, 0) + " " + p(k, r) + " " + p(r, k) + "; C " + p(0, -r) + " " +
+         p(r, -k) + " " + p(k, -r);
+}
+
+// Cuts across convex shapes at many angles and offsets: every cut that passes
+// through the inside splits the shape into two sides that keep its area, and
+// no side comes out without area.
+TEST(CutWithLine, SweepOfCutsKeepsTheArea) {
+  const std::string shapes[] = {
+      Circle(100, false),
+      kRoundedSquare,
+      "M -100,-100; L 100,-100; L 100,100; L -100,100",
+  };
+  for (const std::string& shape : shapes) {
+    for (int degrees = 0; degrees < 180; degrees += 7) {
+      for (int offset : {-90, -45, -3, 0, 17, 60}) {
+        const double a = degrees * 3.14159265358979 / 180;
+        const double dx = std::cos(a), dy = std::sin(a);
+        const double cx = -dy * offset, cy = dx * offset;
+        GLYPH g;
+        BuildOutline(g, shape);
+        const double before = Total(ContourAreas::Of(g));
+        g.CutWithLine(RoundHalfDown(cx - 400 * dx), RoundHalfDown(cy - 400 * dy), RoundHalfDown(cx + 400 * dx),
+                      RoundHalfDown(cy + 400 * dy), 0, 1);
+        const std::vector<double> areas = ContourAreas::Of(g);
+        const std::string where = shape.substr(0, 12) + " at " + std::to_string(degrees) + " degrees, offset " +
+                                  std::to_string(offset) + ": " + Describe(g);
+        ASSERT_EQ(areas.size(), 2u) << where;
+        // Crossings are rounded to whole units and sub-curves to integer controls.
+        EXPECT_NEAR(Total(areas), before, 0.004 * before) << where;
+        for (double side : areas) EXPECT_GT(side, 0) << where;
+      }
+    }
+  }
+}
+
+// Segments from the middle of a ring outwards cross the hole and the outer
+// contour once each: they join them into one contour of the ring's area.
+TEST(CutWithLine, SweepOfCutsJoinsARing) {
+  const std::string ring = Circle(100, false) + "; " + Circle(50, true);
+  for (int degrees = 0; degrees < 360; degrees += 11) {
+    const double a = degrees * 3.14159265358979 / 180;
+    GLYPH g;
+    BuildOutline(g, ring);
+    const double before = Total(ContourAreas::Of(g));
+    g.CutWithLine(0, 0, RoundHalfDown(300 * std::cos(a)), RoundHalfDown(300 * std::sin(a)), 0, 1);
+    const std::vector<double> areas = ContourAreas::Of(g);
+    ASSERT_EQ(areas.size(), 1u) << degrees << " degrees: " << Describe(g);
+    EXPECT_NEAR(areas[0], before, 0.004 * before) << degrees << " degrees: " << Describe(g);
+  }
 }
 
 }  // namespace
