@@ -26,22 +26,51 @@ constexpr const char* kRoundedSquare =
 
 VECTOR Line(int32_t x1, int32_t y1, int32_t x2, int32_t y2) { return VECTOR{IPOINT{x1, y1}, IPOINT{x2, y2}}; }
 
-// Twice the signed area of the on-curve polygon of every contour, summed (y up:
-// counter-clockwise is positive).
-int64_t DoubledArea(const CONTOUR& c) {
-  int64_t sum = 0;
-  for (int32_t i = 0; i < c.NodeCount();) {
-    const int32_t end = c.ContourEnd(i);
-    std::vector<SPOINT> points;
-    for (int32_t k = i; k <= end; ++k)
-      if (c.GetNode(k)->Kind() != nOFF) points.push_back(c.GetNode(k)->Point(0, 0, c.Masters()));
-    for (size_t k = 0; k < points.size(); ++k) {
-      const SPOINT& a = points[k];
-      const SPOINT& b = points[(k + 1) % points.size()];
-      sum += int64_t(a.x) * b.y - int64_t(b.x) * a.y;
-    }
-    i = end + 1;
+// Twice the signed area of each contour (y up: counter-clockwise is positive).
+class ContourAreas : public CONTOUR_ITERATOR {
+ public:
+  std::vector<double> areas;
+
+  void Begin() override {}
+  void MoveTo(const IPOINT& p) override {
+    start = current = RealPointFromPoint(p);
+    areas.push_back(0);
   }
+  // Curves are sampled finely, so that how a curve is cut hardly changes its measure.
+  void QuadTo(const SHORTSPLINE& s, int) override {
+    for (int k = 1; k <= kSamples; ++k) {
+      const DPOINT doubled = s.PointAt(double(k) / kSamples);
+      To(DPOINT{doubled.x / 2, doubled.y / 2});
+    }
+  }
+  void CurveTo(const CURVE& c) override {
+    for (int k = 1; k <= kSamples; ++k) To(c.PointAt(double(k) / kSamples));
+  }
+  void LineSegment(const VECTOR& v) override { LineTo(v.p1); }
+  void LineTo(const IPOINT& p) override { To(RealPointFromPoint(p)); }
+  void ClosePath() override { To(start); }
+  void End() override {}
+
+  static std::vector<double> Of(const CONTOUR& c) {
+    ContourAreas sink;
+    c.Iterate(sink, 0, 0);
+    return sink.areas;
+  }
+
+ private:
+  static constexpr int kSamples = 64;
+  void To(const DPOINT& p) {
+    if (!areas.empty()) areas.back() += current.x * p.y - p.x * current.y;
+    current = p;
+  }
+
+  DPOINT start;
+  DPOINT current;
+};
+
+double Total(const std::vector<double>& areas) {
+  double sum = 0;
+  for (double a : areas) sum += a;
   return sum;
 }
 
@@ -315,7 +344,7 @@ TEST(CutWithLine, SplitsAContourCrossedTwice) {
     BuildOutline(g, kSquare);
     g.CutWithLine(c.line.p0.x, c.line.p0.y, c.line.p1.x, c.line.p1.y, 0, 1);
     EXPECT_EQ(Describe(g), c.after) << c.name;
-    EXPECT_EQ(DoubledArea(g), 20000) << c.name;  // nothing lost, nothing doubled
+    EXPECT_EQ(Total(ContourAreas::Of(g)), 20000) << c.name;  // nothing lost, nothing doubled
   }
 }
 
@@ -373,13 +402,13 @@ TEST(CutWithLine, LeavesACutAlongAnEdgeUnsplit) {
 TEST(CutWithLine, JoinsARingIntoOneContour) {
   GLYPH g;
   BuildOutline(g, kRing);
-  const int64_t area = DoubledArea(g);
+  const double area = Total(ContourAreas::Of(g));
   EXPECT_EQ(g.CutWithLine(50, 50, 150, 50, 0, 1), 1);
   EXPECT_EQ(ContourCount(g), 1) << Describe(g);
   EXPECT_EQ(Describe(g),
             "move 75,50 | line 75,25 | line 25,25 | line 25,75 | line 75,75 | line 75,50 | line 100,50 | "
             "line 100,100 | line 0,100 | line 0,0 | line 100,0 | line 100,50");
-  EXPECT_EQ(DoubledArea(g), area);  // the slit adds no area
+  EXPECT_EQ(Total(ContourAreas::Of(g)), area);  // the slit adds no area
 }
 
 TEST(CutWithLine, CountsACutThroughANodeOnce) {
@@ -406,55 +435,6 @@ TEST(CutWithLine, KeepsAGlyphsLinksAndDropsWhatNamesOldNodes) {
   ASSERT_EQ(g.hints->hlinks->Count(), 1);
   EXPECT_EQ(g.hints->hlinks->data()[0], HLINK(3, 4));
   EXPECT_FALSE(g.ttData);
-}
-
-// Twice the signed area of each contour, curves flattened.
-class ContourAreas : public CONTOUR_ITERATOR {
- public:
-  std::vector<double> areas;
-
-  void Begin() override {}
-  void MoveTo(const IPOINT& p) override {
-    start = current = RealPointFromPoint(p);
-    areas.push_back(0);
-  }
-  // Curves are sampled finely, so that how a curve is cut hardly changes its measure.
-  void QuadTo(const SHORTSPLINE& s, int) override {
-    const SHORTSPLINE plain(Half(s.p0), Half(s.p1), Half(s.p2));
-    for (int k = 1; k <= kSamples; ++k) To(plain.PointAt(double(k) / kSamples));
-    current = RealPointFromPoint(Half(s.p2));
-  }
-  void CurveTo(const CURVE& c) override {
-    for (int k = 1; k <= kSamples; ++k) To(c.PointAt(double(k) / kSamples));
-    current = RealPointFromPoint(c.p3);
-  }
-  void LineSegment(const VECTOR& v) override { LineTo(v.p1); }
-  void LineTo(const IPOINT& p) override { To(RealPointFromPoint(p)); }
-  void ClosePath() override { To(start); }
-  void End() override {}
-
-  static std::vector<double> Of(const CONTOUR& c) {
-    ContourAreas sink;
-    c.Iterate(sink, 0, 0);
-    return sink.areas;
-  }
-
- private:
-  static constexpr int kSamples = 64;
-  static IPOINT Half(const IPOINT& p) { return IPOINT{p.x / 2, p.y / 2}; }
-  void To(const DPOINT& p) {
-    if (!areas.empty()) areas.back() += current.x * p.y - p.x * current.y;
-    current = p;
-  }
-
-  DPOINT start;
-  DPOINT current;
-};
-
-double Total(const std::vector<double>& areas) {
-  double sum = 0;
-  for (double a : areas) sum += a;
-  return sum;
 }
 
 // A circle of radius r around the origin in four cubics; clockwise when asked.
