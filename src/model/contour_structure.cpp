@@ -2,6 +2,7 @@
 // geometry: where a contour starts, the order and direction of contours,
 // splitting, joining, deleting and duplicating them, and a few tests of the
 // nodes that the tools and converters ask.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <memory>
@@ -25,11 +26,17 @@ bool SamePoint0(const NODE* a, const NODE* b, int masters) {
   return true;
 }
 
+// A node's point on master m; (0, 0) for a node without points, which a
+// read outline may hold.
+SPOINT Point0(const NODE* node, int m, int masters) {
+  return node->PointCount() > 0 ? node->Point(0, m, masters) : SPOINT();
+}
+
 // A node of one point: `header` at point 0 of `from` on every master.
 void MakeOnePointNode(NODE_BUFFER& buffer, uint16_t header, const NODE* from, int masters) {
   buffer.node.header = header;
   for (int m = 0; m < masters; ++m)
-    buffer.node.SetPoint(0, from->Point(0, m, masters), m, masters);
+    buffer.node.SetPoint(0, Point0(from, m, masters), m, masters);
 }
 
 // Nodes first..first+count-1 of c become the work outline's nodes. The new
@@ -181,7 +188,7 @@ int32_t CONTOUR::ReverseContour(int32_t i) {
     }
     buffer.node.header = uint16_t(kind | (before->header & kFlagBits));
     for (int m = 0; m < masters_; ++m) {
-      buffer.node.SetPoint(0, before->Point(0, m, masters_), m, masters_);
+      buffer.node.SetPoint(0, Point0(before, m, masters_), m, masters_);
       if (buffer.node.PointCount() == 3) {
         buffer.node.SetPoint(1, node->Point(2, m, masters_), m, masters_);
         buffer.node.SetPoint(2, node->Point(1, m, masters_), m, masters_);
@@ -231,39 +238,272 @@ int CONTOUR::JoinContours(int32_t* p, int32_t* q, int test) {
   if (test) return 1;
 
   BeginStructureChange();
+  // p ends its contour: q's contour follows it, started at q. p starts its
+  // contour: it follows q's, ended at q. The contour that follows loses its
+  // move node, so the end of the other is the junction.
+  const bool pEnds = *p == b;
+  if (*q != (pEnds ? d : e)) {
+    const int32_t change = ReverseContour(*q);
+    if (a > d) a += change, b += change;
+    e += change;
+  }
+  const int32_t headEnd = pEnds ? b : e;
+  const int32_t tailStart = pEnds ? d : a;
+  const int32_t length = (pEnds ? e : b) - tailStart + 1;
   int32_t junction = *p;
   CONTOUR work(masters_);
-  if (*p == b) {
-    // q's contour, started at q, follows node p without its move node.
-    if (*q != d) {
-      const int32_t change = ReverseContour(*q);
-      if (a > d) a += change, b += change;
-      e += change;
-    }
-    const int32_t length = e - d + 1;
-    if (length > 1) work.AppendNodes(*this, d + 1, length - 1);
-    if (!work.Error()) {
-      InsertNodes(work, b + 1, 0, work.NodeCount());
-      DeleteNodes(d > b ? d + work.NodeCount() : d, length);
-      junction = d > b ? b : b - length;
-    }
-  } else {
-    // p's contour, without its move node, follows q's contour, ended at q.
-    if (*q != e) {
-      const int32_t change = ReverseContour(*q);
-      if (a > d) a += change, b += change;
-      e += change;
-    }
-    const int32_t length = b - a + 1;
-    if (length > 1) work.AppendNodes(*this, a + 1, length - 1);
-    if (!work.Error()) {
-      InsertNodes(work, e + 1, 0, work.NodeCount());
-      DeleteNodes(a > e ? a + work.NodeCount() : a, length);
-      junction = a > e ? e : e - length;
-    }
+  if (length > 1) work.AppendNodes(*this, tailStart + 1, length - 1);
+  if (!work.Error()) {
+    InsertNodes(work, headEnd + 1, 0, work.NodeCount());
+    DeleteNodes(tailStart > headEnd ? tailStart + work.NodeCount() : tailStart, length);
+    junction = tailStart > headEnd ? headEnd : headEnd - length;
   }
   if (work.Error()) error_ = work.Error();
   EndStructureChange();
   *p = junction;
   return 1;
+}
+
+void CONTOUR::DeleteContour(int32_t i) {
+  if (error_ || i < 0 || i >= nodeCount_) return;
+  const int32_t b = ContourStart(i);
+  const int32_t count = ContourEnd(i) - b + 1;
+  OnNodeRemoved(nullptr, b, count);
+  DeleteNodes(b, count);
+  // The replacement table names nodes and has no renumbering.
+  NodesRenumbered();
+}
+
+void CONTOUR::DuplicateNode(GEOMCONTEXT* context, int32_t a) {
+  if (error_ || a < 0 || a >= nodeCount_) return;
+  if (context) {
+    context->ResetBounds();
+    context->IncludeNode(GetNode(a), masters_, 0);
+  }
+  // The stored TrueType points no longer match the outline's.
+  FreeTTGlyphData();
+  ShiftNodeRefs(context, a, 1);
+  NODE_BUFFER line;
+  MakeOnePointNode(line, nLINE, GetNode(a), masters_);
+  InsertNode(&line.node, a + 1);
+  NodesRenumbered();
+}
+
+int CONTOUR::SquareCorner(GEOMCONTEXT* context, int32_t a, int apply) {
+  if (error_ || !context || a < 0 || a >= nodeCount_) return 0;
+  const int32_t m = context->master;
+  if (m < 0 || m >= masters_) return 0;
+  const int32_t start = ContourStart(a);
+  const int32_t end = ContourEnd(a);
+  const NODE* node = GetNode(a);
+  const SPOINT p = Point0(node, m, masters_);
+  const SPOINT r = node->Kind() == nCURVE
+                       ? node->Point(2, m, masters_)
+                       : Point0(GetNode(node->Kind() == nMOVE ? end : a - 1), m, masters_);
+  // The handle that leaves node a: the next curve's first control point, or
+  // the next point (the closing segment goes back to the move).
+  const int32_t n = a == end ? start : a + 1;
+  const NODE* next = GetNode(n);
+  const int handle = next->Kind() == nCURVE ? 1 : 0;
+  const SPOINT e = handle ? next->Point(1, m, masters_) : Point0(next, m, masters_);
+
+  auto unit = [](double x, double y) {
+    const double length = std::hypot(x, y);
+    return length > 0 ? DPOINT{x / length, y / length} : DPOINT{0, 0};
+  };
+  const DPOINT u = unit(double(p.x) - r.x, double(p.y) - r.y);
+  const DPOINT v = unit(double(e.x) - p.x, double(e.y) - p.y);
+  const double s = u.x * v.y - u.y * v.x;
+  // Too close to straight on (or straight back) to tell which side it leaves to.
+  if (std::fabs(s) < 0.15) return 0;
+  const double length = std::hypot(double(e.x) - p.x, double(e.y) - p.y);
+  const double side = s >= 0 ? 1.0 : -1.0;
+  const SPOINT squared(ClampToInt16(int64_t(p.x) + RoundHalfDown(-side * u.y * length)),
+                       ClampToInt16(int64_t(p.y) + RoundHalfDown(side * u.x * length)));
+  if (squared == e) return 0;
+  if (!apply) return 1;
+
+  if (auto* glyph = dynamic_cast<GLYPH*>(this)) {
+    // Through the drag engine, so that the handles tied to it follow as in a drag.
+    StartNodeDrag(context, n, handle, 1.0, 0);
+    SPOINT reached;
+    DragNodeTo(&reached, context, &squared);
+    glyph->EndNodeDrag();
+  } else {
+    GetNode(n)->SetPoint(handle, squared, m, masters_);
+  }
+  return 1;
+}
+
+std::unique_ptr<CONTOUR> GLYPH::CopySelectedNodes() const {
+  if (NodeCount() == 0 || !IsAnySelected()) return nullptr;
+  auto copy = std::make_unique<CONTOUR>(Masters());
+  const int masters = Masters();
+  bool inRun = false;
+  const NODE* node = GetNode(0);
+  for (int32_t i = 0; i < NodeCount(); ++i, node = NextNode(node, masters)) {
+    if (!node->IsSelected()) {
+      inRun = false;
+      continue;
+    }
+    if (!inRun) {
+      // A run of selected nodes starts a contour of its own.
+      NODE_BUFFER move;
+      MakeOnePointNode(move, nMOVE, node, masters);
+      copy->AppendNode(&move.node);
+      inRun = true;
+      continue;
+    }
+    NODE_BUFFER kept;
+    std::copy_n(reinterpret_cast<const uint8_t*>(node), node->Size(masters),
+                reinterpret_cast<uint8_t*>(&kept.node));
+    kept.node.header &= uint16_t(~nSELECTED);
+    copy->AppendNode(&kept.node);
+  }
+  return copy;
+}
+
+int GLYPH::DuplicateSelection() {
+  std::unique_ptr<CONTOUR> copy = CopySelectedNodes();
+  if (!copy) return 0;
+  const SPOINT offset(g_Options->DuplicateX, g_Options->DuplicateY);
+  copy->Shift(-1, offset, 0, -1);
+  copy->SelectAll();
+  if (copy->Error()) return 0;
+  // The stored TrueType points and the replacement program do not cover the
+  // new nodes.
+  FreeTTGlyphData();
+  UnselectAll();
+  AppendNodes(*copy, 0, copy->NodeCount());
+  NodesRenumbered();
+  return 1;
+}
+
+int32_t CONTOUR::NearestContour(const GEOMCONTEXT& context, SPOINT screen) {
+  if (nodeCount_ == 0) return -1;
+  if (!indexValid_) BuildIndex();
+  // Each contour flattened on its own, so that polylines and contours stay in
+  // step even where a contour of one point draws nothing.
+  GLYPH single(masters_);
+  std::vector<IPOINT> points;
+  const int64_t px = screen.x, py = screen.y;
+  int64_t best = 32000;
+  int32_t nearest = -1;
+  for (int32_t k = 0, b = 0; b < nodeCount_; ++k) {
+    const int32_t e = ContourEnd(b);
+    single.CONTOUR::Init(masters_);
+    single.AppendNodes(*this, b, e - b + 1);
+    const int32_t count = single.Flatten(&context, &points, nullptr, nullptr, nullptr, 0);
+    for (int32_t s = 0; s + 1 < count; ++s) {
+      const IPOINT& a = points[size_t(s)];
+      const IPOINT& z = points[size_t(s + 1)];
+      const int64_t dx = int64_t(z.x) - a.x, dy = int64_t(z.y) - a.y;
+      const int64_t ax = px - a.x, ay = py - a.y;
+      const int64_t product = ax * dx + ay * dy;
+      const int64_t length2 = dx * dx + dy * dy;
+      int64_t distance;
+      if (product <= 0) {
+        distance = ax * ax + ay * ay;
+      } else if (product >= length2) {
+        const int64_t zx = px - z.x, zy = py - z.y;
+        distance = zx * zx + zy * zy;
+      } else {
+        const double t = double(product) / double(length2);
+        const double fx = double(px) - (a.x + t * double(dx));
+        const double fy = double(py) - (a.y + t * double(dy));
+        distance = int64_t(fx * fx + fy * fy);
+      }
+      if (distance < best) {
+        best = distance;
+        nearest = k;
+      }
+    }
+    b = e + 1;
+  }
+  return nearest;
+}
+
+int CONTOUR::IsSameShape(const CONTOUR& other) const {
+  if (nodeCount_ == 0 || nodeCount_ != other.nodeCount_ || masters_ != other.masters_) return 0;
+  const NODE* mine = GetNode(0);
+  const NODE* theirs = other.GetNode(0);
+  if (mine->PointCount() == 0 || theirs->PointCount() == 0) return 0;
+  SPOINT originS[kMaxMasters], originO[kMaxMasters];
+  for (int m = 0; m < masters_; ++m) {
+    originS[m] = mine->Point(0, m, masters_);
+    originO[m] = theirs->Point(0, m, masters_);
+  }
+  for (int32_t i = 0; i < nodeCount_;
+       ++i, mine = NextNode(mine, masters_), theirs = NextNode(theirs, masters_)) {
+    if ((mine->header & 0xFF) != (theirs->header & 0xFF)) return 0;
+    for (int k = 0; k < mine->PointCount(); ++k) {
+      for (int m = 0; m < masters_; ++m) {
+        const SPOINT s = mine->Point(k, m, masters_);
+        const SPOINT o = theirs->Point(k, m, masters_);
+        const int64_t dx = (int64_t(s.x) - originS[m].x) - (int64_t(o.x) - originO[m].x);
+        const int64_t dy = (int64_t(s.y) - originS[m].y) - (int64_t(o.y) - originO[m].y);
+        if (dx * dx + dy * dy > 1) return 0;
+      }
+    }
+  }
+  return 1;
+}
+
+int CONTOUR::HasQuadraticNodes() const {
+  const NODE* node = GetNode(0);
+  for (int32_t i = 0; i < nodeCount_; ++i, node = NextNode(node, masters_))
+    if (node->Kind() == nOFF) return 1;
+  return 0;
+}
+
+int CONTOUR::HasCubicNodes() const {
+  const NODE* node = GetNode(0);
+  for (int32_t i = 0; i < nodeCount_; ++i, node = NextNode(node, masters_))
+    if (node->Kind() == nCURVE) return 1;
+  return 0;
+}
+
+int CONTOUR::IsWrongDirection(int32_t m) const {
+  if (nodeCount_ == 0 || m < 0 || m >= masters_) return 0;
+  const NODE* node = GetNode(0);
+  if (node->PointCount() == 0) return 0;
+  int32_t top = 0;
+  int16_t topY = node->Point(0, m, masters_).y;
+  for (int32_t i = 0; i < nodeCount_; ++i, node = NextNode(node, masters_)) {
+    for (int k = 0; k < node->PointCount(); ++k) {
+      if (node->Point(k, m, masters_).y > topY) {
+        topY = node->Point(k, m, masters_).y;
+        top = i;
+      }
+    }
+  }
+  return IsContourClockwise(top, m);
+}
+
+int CONTOUR::IsContourClockwise(int32_t i, int32_t m) const {
+  if (i < 0 || i >= nodeCount_ || m < 0 || m >= masters_) return 0;
+  const int32_t b = ContourStart(i);
+  const int32_t e = ContourEnd(i);
+  if (e == b) return 0;
+  auto cross = [](SPOINT u, SPOINT v) { return double(u.x) * v.y - double(u.y) * v.x; };
+  const NODE* node = GetNode(b);
+  const SPOINT move = Point0(node, m, masters_);
+  SPOINT q = move;
+  double sum = 0;
+  for (int32_t k = b + 1; k <= e; ++k) {
+    node = NextNode(node, masters_);
+    if (node->PointCount() == 0) continue;
+    const SPOINT p = node->Point(0, m, masters_);
+    if (node->Kind() == nCURVE) {
+      // The control polygon stands in for the curve.
+      const SPOINT c1 = node->Point(1, m, masters_);
+      const SPOINT c2 = node->Point(2, m, masters_);
+      sum += cross(q, c1) + cross(c1, c2) + cross(c2, p);
+    } else {
+      sum += cross(q, p);
+    }
+    q = p;
+  }
+  sum += cross(q, move);
+  return sum < 0 ? 1 : 0;
 }

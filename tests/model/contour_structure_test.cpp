@@ -9,6 +9,7 @@
 #include "model/geomcontext.h"
 #include "model/glyph.h"
 #include "model/hints.h"
+#include "model/program_options.h"
 #include "support/glyph_fixtures.h"
 #include "support/outline_fixtures.h"
 
@@ -41,6 +42,17 @@ std::string Result(int result, const char* what, int32_t value) {
   return std::to_string(result) + " " + what + "=" + std::to_string(value);
 }
 
+// Every table of cases below names its cases by their `name`.
+template <typename Case>
+requires requires(const Case& c) {
+  c.name;
+}
+void PrintTo(const Case& c, std::ostream* os) {
+  *os << c.name;
+}
+
+const auto CaseName = [](const auto& info) { return std::string(info.param.name); };
+
 // ---- structure edits of an outline ----
 
 struct EditCase {
@@ -50,10 +62,6 @@ struct EditCase {
   const char* result;
   const char* after;  // empty: the outline is unchanged
 };
-
-void PrintTo(const EditCase& c, std::ostream* os) {
-  *os << c.name;
-}
 
 class StructureEditTest : public testing::TestWithParam<EditCase> {};
 
@@ -117,6 +125,24 @@ EditCase Join(const char* name, const char* outline, int32_t p, int32_t q, int t
           result, after};
 }
 
+EditCase Delete(const char* name, const char* outline, int32_t i, const char* after) {
+  return {name, outline,
+          [i](CONTOUR& c) {
+            c.DeleteContour(i);
+            return std::string("-");
+          },
+          "-", after};
+}
+
+EditCase Duplicate(const char* name, const char* outline, int32_t a, const char* after) {
+  return {name, outline,
+          [a](CONTOUR& c) {
+            c.DuplicateNode(nullptr, a);
+            return std::string("-");
+          },
+          "-", after};
+}
+
 INSTANTIATE_TEST_SUITE_P(
     SetStartPoint, StructureEditTest,
     testing::Values(StartPoint("RotatesAndMakesTheClosingLineExplicit", kSquare, 2, "1 change=0",
@@ -136,7 +162,7 @@ INSTANTIATE_TEST_SUITE_P(
                                "0 change=0", ""),
                     StartPoint("StartNodeRefused", kSquare, 0, "0 change=0", ""),
                     StartPoint("MissingNodeRefused", kSquare, 4, "0 change=0", "")),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName);
 
 INSTANTIATE_TEST_SUITE_P(
     MoveContour, StructureEditTest,
@@ -152,7 +178,7 @@ INSTANTIATE_TEST_SUITE_P(
         Move("AlreadyThereRefused", kThreeContours, 3, 1, "0", ""),
         Move("AlreadyLastRefused", kThreeContours, 5, -1, "0", ""),
         Move("MissingTargetRefused", kThreeContours, 0, 3, "0", "")),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName);
 
 INSTANTIATE_TEST_SUITE_P(
     ReverseContour, StructureEditTest,
@@ -167,7 +193,7 @@ INSTANTIATE_TEST_SUITE_P(
                     Reverse("OnlyItsOwnContourTurns", "M 0,0; L 10,0; M 100,0; L 110,0; L 110,10",
                             3, "0", "move 0,0 | line 10,0 | move 110,10 | line 110,0 | line 100,0"),
                     Reverse("LoneMoveStays", "M 5,5", 0, "0", "")),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName);
 
 INSTANTIATE_TEST_SUITE_P(
     SplitContourAt, StructureEditTest,
@@ -177,7 +203,7 @@ INSTANTIATE_TEST_SUITE_P(
                     Split("FirstNodeRefused", kSquare, 0, 0, "0", ""),
                     Split("LastNodeRefused", kSquare, 3, 0, "0", ""),
                     Split("LastNodeOfAnInnerContourRefused", kThreeContours, 1, 0, "0", "")),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName);
 
 INSTANTIATE_TEST_SUITE_P(
     JoinContours, StructureEditTest,
@@ -199,7 +225,21 @@ INSTANTIATE_TEST_SUITE_P(
                     Join("OneContourRefused", kStrokes, 0, 2, 0, "0 p=0", ""),
                     Join("OffCurveEndRefused", "M 0,0; L 100,0; O 150,0; M 200,0; L 300,0", 2, 3, 0,
                          "0 p=2", "")),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName);
+
+INSTANTIATE_TEST_SUITE_P(
+    DeleteAndDuplicate, StructureEditTest,
+    testing::Values(
+        Delete("DeleteMiddleContour", kThreeContours, 3, "move 0,0 | line 10,0 | move 200,0"),
+        Delete("DeleteLastContour", kThreeContours, 5,
+               "move 0,0 | line 10,0 | move 100,0 | line 110,0 | line 110,10"),
+        Delete("DeleteMissingNode", kThreeContours, 6, ""),
+        Duplicate("DuplicateCurveEndAsALine", "M 0,0; C 100,0 30,40 60,40; L 100,100", 1,
+                  "move 0,0 | curve 100,0 (30,40 60,40) | line 100,0 | line 100,100"),
+        Duplicate("DuplicateLastNode", kSquare, 3,
+                  "move 0,0 | line 100,0 | line 100,100 | line 0,100 | line 0,100"),
+        Duplicate("DuplicateNegativeNode", kSquare, -1, "")),
+    CaseName);
 
 TEST(ContourIndexTest, CountsMoveNodes) {
   CONTOUR c;
@@ -246,10 +286,6 @@ struct GlyphEditCase {
   const char* name;
   std::function<void(GLYPH&)> edit;
 };
-
-void PrintTo(const GlyphEditCase& c, std::ostream* os) {
-  *os << c.name;
-}
 
 class GlyphStructureEditTest : public testing::TestWithParam<GlyphEditCase> {};
 
@@ -303,6 +339,288 @@ INSTANTIATE_TEST_SUITE_P(
                         ASSERT_EQ(g.JoinContours(&p, &q, 0), 1);
                         EXPECT_EQ(p, 3);
                       }}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName);
+
+TEST(DeleteContourTest, LinksOnItBecomeHintsAndLaterOnesFollow) {
+  GLYPH g;
+  BuildOutline(g, kLinkedStrokes);
+  fixtures::AddLink(g, 1, HLINK(1, 2));  // on the deleted contour
+  fixtures::AddLink(g, 1, HLINK(5, 6));
+  g.ttData = std::make_unique<TTGLYPHDATA>();
+  REPLACERECORD record{REPLACERECORD::kPoint, 5};
+  g.hints->replaceTable.Append(&record, 1);
+  g.currentNode = 6;
+
+  g.DeleteContour(2);
+  EXPECT_EQ(Describe(g), "move 50,150 | line 300,210 | line 300,310");
+  EXPECT_EQ(fixtures::LinksOf(g, 1), (std::vector<HLINK>{HLINK(1, 2)}));
+  ASSERT_EQ(g.hints->hhints.count, 1);
+  EXPECT_EQ(g.hints->hhints.data()[0], SHINT(10, 100));
+  EXPECT_EQ(g.ttData, nullptr);
+  EXPECT_EQ(g.hints->replaceTable.count, 0);
+  EXPECT_EQ(g.currentNode, 2);
+}
+
+TEST(DuplicateNodeTest, ReferencesToTheNodeMoveToTheCopy) {
+  GLYPH g;
+  BuildOutline(g, kSquare);
+  fixtures::AddLink(g, 1, HLINK(1, 2));
+  fixtures::AddLink(g, 2, HLINK(0, 1));
+  g.ttData = std::make_unique<TTGLYPHDATA>();
+  g.currentNode = 1;
+  GEOMCONTEXT context;
+  context.box = SRECT{-500, -500, 500, 500};
+
+  g.DuplicateNode(&context, 1);
+  EXPECT_EQ(Describe(g), "move 0,0 | line 100,0 | line 100,0 | line 100,100 | line 0,100");
+  EXPECT_EQ(fixtures::LinksOf(g, 1), (std::vector<HLINK>{HLINK(2, 3)}));
+  EXPECT_EQ(fixtures::LinksOf(g, 2), (std::vector<HLINK>{HLINK(0, 2)}));
+  EXPECT_EQ(g.currentNode, 2);
+  EXPECT_EQ(g.ttData, nullptr);
+  EXPECT_EQ(context.box, (SRECT{100, 0, 100, 0}));
+}
+
+// ---- square corners ----
+
+struct SquareCase {
+  const char* name;
+  const char* outline;
+  int32_t node;
+  int result;
+  const char* after;  // with apply; empty: unchanged
+};
+
+class SquareCornerTest : public testing::TestWithParam<SquareCase> {};
+
+TEST_P(SquareCornerTest, TurnsTheLeavingHandle) {
+  const SquareCase& c = GetParam();
+  GLYPH g(2);
+  BuildTwoMasters(g, c.outline);
+  const std::string before = Describe(g, 1);
+  GEOMCONTEXT context;
+  context.master = 1;
+  // Asking changes nothing.
+  EXPECT_EQ(g.SquareCorner(&context, c.node, 0), c.result);
+  EXPECT_EQ(Describe(g, 1), before);
+  EXPECT_EQ(g.SquareCorner(&context, c.node, 1), c.result);
+  EXPECT_EQ(DescribeSecondMaster(g), *c.after ? std::string(c.after) : Describe(g, 0));
+  EXPECT_EQ(g.dragState, nullptr);
+  // Only the context's master moves.
+  CONTOUR untouched;
+  BuildOutline(untouched, c.outline);
+  EXPECT_EQ(Describe(g, 0), Describe(untouched));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SquareCornerTest,
+    testing::Values(SquareCase{"StraightThroughRefused", "M 0,0; L 100,0; L 200,0", 1, 0, ""},
+                    SquareCase{"NearlyStraightRefused", "M 0,0; L 100,0; L 200,10", 1, 0, ""},
+                    SquareCase{"StraightBackRefused", "M 0,0; L 100,0; L 50,0", 1, 0, ""},
+                    SquareCase{"AlreadySquare", "M 0,0; L 100,0; L 100,100", 1, 0, ""},
+                    SquareCase{"LineTurnsLeftKeepingItsLength", "M 0,0; L 100,0; L 200,100", 1, 1,
+                               "move 0,0 | line 100,0 | line 100,141"},
+                    SquareCase{"LineTurnsRightKeepingItsSide", "M 0,0; L 100,0; L 200,-100", 1, 1,
+                               "move 0,0 | line 100,0 | line 100,-141"},
+                    SquareCase{"CurveHandleTurns", "M 0,0; L 100,0; C 200,100 150,50 200,50", 1, 1,
+                               "move 0,0 | line 100,0 | curve 200,100 (100,71 200,50)"},
+                    SquareCase{"MoveArrivesFromTheLastNode", "M 100,0; L 200,100; L 0,0", 0, 1,
+                               "move 100,0 | line 100,141 | line 0,0"},
+                    SquareCase{"CurveArrivesAlongItsSecondHandle",
+                               "M 0,0; C 100,0 0,50 100,-50; L 200,100", 1, 1,
+                               "move 0,0 | curve 100,0 (0,50 100,-50) | line 241,0"}),
+    CaseName);
+
+TEST(SquareCornerTest, BlendAndMissingNodeRefused) {
+  GLYPH g;
+  BuildOutline(g, "M 0,0; L 100,0; L 200,100");
+  GEOMCONTEXT blend;
+  blend.master = -1;
+  EXPECT_EQ(g.SquareCorner(&blend, 1, 1), 0);
+  GEOMCONTEXT context;
+  EXPECT_EQ(g.SquareCorner(&context, 3, 1), 0);
+  EXPECT_EQ(g.SquareCorner(nullptr, 1, 1), 0);
+  EXPECT_EQ(Describe(g), "move 0,0 | line 100,0 | line 200,100");
+}
+
+// ---- selections ----
+
+TEST(CopySelectedNodesTest, EachRunStartsAContour) {
+  GLYPH g(2);
+  BuildTwoMasters(g, "M 0,0; L 10,0; L* 20,0; Cs* 30,0 22,5 28,5; L 40,0; L* 50,0; L 60,0");
+  std::unique_ptr<CONTOUR> copy = g.CopySelectedNodes();
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(copy->Masters(), 2);
+  EXPECT_EQ(Describe(*copy), "move 20,0 | curve 30,0 (22,5 28,5) | move 50,0");
+  EXPECT_EQ(DescribeSecondMaster(*copy), Describe(*copy));
+  EXPECT_EQ(copy->GetNode(0)->header, nMOVE);
+  EXPECT_EQ(copy->GetNode(1)->header, nCURVE | nSMOOTH);
+
+  GLYPH none;
+  BuildOutline(none, kSquare);
+  EXPECT_EQ(none.CopySelectedNodes(), nullptr);
+  EXPECT_EQ(GLYPH().CopySelectedNodes(), nullptr);
+}
+
+TEST(DuplicateSelectionTest, AppendsAShiftedSelectedCopy) {
+  PROGRAM_OPTIONS options;
+  options.DuplicateX = 7;
+  options.DuplicateY = -3;
+  PROGRAM_OPTIONS* saved = g_Options;
+  g_Options = &options;
+  GLYPH g;
+  BuildOutline(g, "M* 0,0; L* 100,0; L 100,100");
+  g.ttData = std::make_unique<TTGLYPHDATA>();
+  const int result = g.DuplicateSelection();
+  GLYPH nothing;
+  BuildOutline(nothing, kSquare);
+  const int nothingResult = nothing.DuplicateSelection();
+  g_Options = saved;
+
+  EXPECT_EQ(result, 1);
+  EXPECT_EQ(Describe(g), "move 0,0 | line 100,0 | line 100,100 | move 7,-3 | line 107,-3");
+  for (int32_t i = 0; i < g.NodeCount(); ++i)
+    EXPECT_EQ(g.GetNode(i)->IsSelected(), i >= 3) << i;
+  EXPECT_EQ(g.ttData, nullptr);
+  EXPECT_EQ(nothingResult, 0);
+  EXPECT_EQ(nothing.NodeCount(), 4);
+}
+
+TEST(ResetSelectionTest, EmptiesCurrentNodeAndSelectedElement) {
+  GLYPH g;
+  g.currentNode = 3;
+  g.currentPoint = 2;
+  g.selectedElement = 1;
+  g.selectedKind = 17;
+  g.selectedPart = 1;
+  EXPECT_EQ(g.ResetSelection(), 0);
+  EXPECT_EQ(g.currentNode, -1);
+  EXPECT_EQ(g.currentPoint, 0);
+  EXPECT_EQ(g.selectedElement, -1);
+  EXPECT_EQ(g.selectedKind, 0);
+  EXPECT_EQ(g.selectedPart, 0);
+}
+
+// ---- examining outlines ----
+
+TEST(NearestContourTest, PicksTheContourPassingNearest) {
+  struct Case {
+    const char* name;
+    const char* outline;
+    SPOINT point;
+    int32_t nearest;
+  };
+  const char* const twoSquares = "M 0,0; L 100,0; L 100,100; L 0,100; M 300,0; L 400,0; L 400,100";
+  const Case cases[] = {
+      {"InsideTheFirstNearItsEdge", twoSquares, SPOINT(90, 50), 0},
+      {"NearTheSecondsClosingSegment", twoSquares, SPOINT(350, 55), 1},
+      {"EqualDistanceGoesToTheEarlier", twoSquares, SPOINT(200, 0), 0},
+      {"JustInsideTheLimit", twoSquares, SPOINT(-178, 50), 0},    // 31684
+      {"JustOutsideTheLimit", twoSquares, SPOINT(-179, 50), -1},  // 32041
+      {"OneContourFarAway", "M 0,0; L 100,0; L 100,100", SPOINT(2000, 2000), -1},
+      {"OneContourNear", "M 0,0; L 100,0; L 100,100", SPOINT(50, 5), 0},
+      {"LonePointContourKeepsItsNumber", "M 500,500; M 0,0; L 100,0; L 100,100", SPOINT(50, 5), 1},
+      // The curve passes 5 below the point, its chord 70; the line lies 30 above.
+      {"CurveCountsByItsShape", "M 0,0; C 100,0 0,100 100,100; M 40,100; L 60,100", SPOINT(50, 70),
+       0},
+  };
+  for (const Case& c : cases) {
+    GLYPH g;
+    BuildOutline(g, c.outline);
+    GEOMCONTEXT context;
+    EXPECT_EQ(g.NearestContour(context, c.point), c.nearest) << c.name;
+  }
+  GLYPH empty;
+  EXPECT_EQ(empty.NearestContour(GEOMCONTEXT(), SPOINT(0, 0)), -1);
+}
+
+TEST(IsSameShapeTest, ComparesUpToAShift) {
+  struct Case {
+    const char* name;
+    const char* other;
+    int masters;
+    int same;
+  };
+  const char* const shape = "M 0,0; L 100,0; C 100,100 100,50 50,100; O 10,10";
+  const Case cases[] = {
+      {"Shifted", "M 500,-20; L 600,-20; C 600,80 600,30 550,80; O 510,-10", 1, 1},
+      {"OneCoordinateOffByOne", "M 500,-20; L 601,-20; C 600,80 600,30 550,80; O 510,-10", 1, 1},
+      {"BothCoordinatesOffByOne", "M 500,-20; L 601,-19; C 600,80 600,30 550,80; O 510,-10", 1, 0},
+      {"ControlPointDiffers", "M 0,0; L 100,0; C 100,100 100,52 50,100; O 10,10", 1, 0},
+      {"KindDiffers", "M 0,0; L 100,0; C 100,100 100,50 50,100; L 10,10", 1, 0},
+      {"FlagsDoNotCount", "M* 0,0; Ls 100,0; Cf 100,100 100,50 50,100; O 10,10", 1, 1},
+      {"FewerNodes", "M 0,0; L 100,0; C 100,100 100,50 50,100", 1, 0},
+      {"OtherMasters", shape, 2, 0},
+  };
+  CONTOUR mine;
+  BuildOutline(mine, shape);
+  for (const Case& c : cases) {
+    CONTOUR other(c.masters);
+    BuildOutline(other, c.other);
+    EXPECT_EQ(mine.IsSameShape(other), c.same) << c.name;
+  }
+  EXPECT_EQ(CONTOUR().IsSameShape(CONTOUR()), 0);
+
+  // Each master is measured from its own first point.
+  CONTOUR two(2), shifted(2);
+  BuildTwoMasters(two, shape);
+  BuildOutline(shifted, shape);
+  EXPECT_EQ(two.IsSameShape(shifted), 1);
+}
+
+TEST(NodeKindsTest, FindsQuadraticAndCubicNodes) {
+  struct Case {
+    const char* outline;
+    int quadratic;
+    int cubic;
+  };
+  const Case cases[] = {
+      {kSquare, 0, 0},
+      {"M 0,0; O 50,50; L 100,0", 1, 0},
+      {"M 0,0; C 100,0 30,40 60,40", 0, 1},
+      {"M 0,0; C 100,0 30,40 60,40; O 50,50", 1, 1},
+  };
+  for (const Case& c : cases) {
+    CONTOUR outline;
+    BuildOutline(outline, c.outline);
+    EXPECT_EQ(outline.HasQuadraticNodes(), c.quadratic) << c.outline;
+    EXPECT_EQ(outline.HasCubicNodes(), c.cubic) << c.outline;
+  }
+  EXPECT_EQ(CONTOUR().HasQuadraticNodes(), 0);
+  EXPECT_EQ(CONTOUR().HasCubicNodes(), 0);
+}
+
+TEST(DirectionTest, ClockwiseContoursAndTheTopmostOne) {
+  struct Case {
+    const char* name;
+    const char* outline;
+    int32_t node;
+    int clockwise;
+    int wrongDirection;
+  };
+  const Case cases[] = {
+      {"CounterClockwiseSquare", kSquare, 2, 0, 0},
+      {"ClockwiseSquare", "M 0,0; L 0,100; L 100,100; L 100,0", 2, 1, 1},
+      // The hole runs clockwise, but the outer contour holds the top point.
+      {"OuterWithHole",
+       "M 0,0; L 300,0; L 300,300; L 0,300; M 100,100; L 100,200; L 200,200; L 200,100", 5, 1, 0},
+      {"ClockwiseOuterIsWrong",
+       "M 100,100; L 200,100; L 200,200; L 100,200; M 0,0; L 0,300; L 300,300; L 300,0", 0, 0, 1},
+      // A control point above every node decides the topmost contour.
+      {"TopmostControlPoint",
+       "M 0,0; L 100,0; L 100,200; L 0,200; M 200,0; L 200,150; C 300,0 200,500 300,500", 0, 0, 1},
+      // The chord back to the start encloses nothing; the control polygon does.
+      {"CurveCountsByItsControlPolygon", "M 0,0; L 100,0; C 0,0 100,-100 0,-100", 0, 1, 1},
+      {"LoneMove", "M 5,5", 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    CONTOUR outline;
+    BuildOutline(outline, c.outline);
+    EXPECT_EQ(outline.IsContourClockwise(c.node, 0), c.clockwise) << c.name;
+    EXPECT_EQ(outline.IsWrongDirection(0), c.wrongDirection) << c.name;
+  }
+  CONTOUR empty;
+  EXPECT_EQ(empty.IsWrongDirection(0), 0);
+  EXPECT_EQ(empty.IsContourClockwise(0, 0), 0);
+}
 
 }  // namespace
