@@ -298,6 +298,14 @@ class CONTOUR {
   // ---- end curve-kind conversion ----
 
   // ---- extremes, crossings and cuts (outline_scans.cpp) ----
+  // 1 and the smallest and largest x at which master m's outline crosses the
+  // horizontal line y (curves flattened in 10 steps); 0, results untouched,
+  // when it does not cross.
+  int GetCrossingRange(int32_t m, int32_t y, int32_t* minX, int32_t* maxX) const;
+  // Inserts nodes at the horizontal and vertical extremes of every cubic of
+  // master m; the outline is rebuilt with master m's geometry in every master.
+  // 1 when the number of nodes changed, else 0.
+  int AddExtremes(int32_t m);
   // ---- end extremes, crossings and cuts ----
 
   // ---- contour structure (contour_structure.cpp) ----

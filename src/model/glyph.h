@@ -291,6 +291,12 @@ class GLYPH : public CONTOUR {
   // ---- end curve-kind conversion ----
 
   // ---- extremes, crossings and cuts (outline_scans.cpp) ----
+  // Cuts master m's outline where the segment (x1, y1)-(x2, y2) crosses it,
+  // rebuilding it with master m's geometry in every master. With the flag set
+  // and exactly two distinct cuts, the contour crossed twice is split into its
+  // two sides, or the two contours crossed once are joined along the line.
+  // 1 when the node count changed, else 0.
+  int CutWithLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t m, int flag);
   // ---- end extremes, crossings and cuts ----
 
   // ---- contour structure (contour_structure.cpp) ----
