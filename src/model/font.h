@@ -304,6 +304,18 @@ class FONT {
   int RemoveCodeUnicode(int32_t code);
   void RemoveCode(int32_t code);
   // ---- end moving and inserting glyphs at font-window codes ----
+
+  // ---- glyph classes and text to glyphs (font_classes.cpp) ----
+  // ---- end glyph classes and text to glyphs ----
+
+  // ---- font copy, instance, names and font-wide measures (font_copy.cpp) ----
+  // ---- end font copy, instance, names and font-wide measures ----
+
+  // ---- font measurements, kerning, masks and chart order (font_measures.cpp) ----
+  // ---- end font measurements, kerning, masks and chart order ----
+
+  // ---- Multiple Master axes and master doubling (font_axes.cpp) ----
+  // ---- end Multiple Master axes and master doubling ----
 };
 
 // Loads encoding id into target from the encoding list; id 0 copies custom

@@ -299,6 +299,18 @@ class GLYPH : public CONTOUR {
   int CutWithLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t m, int flag);
   // ---- end extremes, crossings and cuts ----
 
+  // ---- glyph classes and text to glyphs (font_classes.cpp) ----
+  // ---- end glyph classes and text to glyphs ----
+
+  // ---- font copy, instance, names and font-wide measures (font_copy.cpp) ----
+  // ---- end font copy, instance, names and font-wide measures ----
+
+  // ---- font measurements, kerning, masks and chart order (font_measures.cpp) ----
+  // ---- end font measurements, kerning, masks and chart order ----
+
+  // ---- Multiple Master axes and master doubling (font_axes.cpp) ----
+  // ---- end Multiple Master axes and master doubling ----
+
   // ---- contour structure (contour_structure.cpp) ----
   // The selected nodes as an outline of their own: each run of selected
   // nodes starts a contour. Null when no node is selected.
