@@ -315,6 +315,20 @@ class FONT {
   // ---- end font measurements, kerning, masks and chart order ----
 
   // ---- Multiple Master axes and master doubling (font_axes.cpp) ----
+  // Adds a design axis: every master gets a twin at 1 on it (master n + i of
+  // master i), and the font's guides, master records and glyphs follow; the
+  // current instance stays where it was, at 0 on the new axis, and the
+  // font-wide mask is deleted. 1 when added; 0, with nothing changed, when
+  // the font has more than 15 masters or 4 axes already.
+  int AddAxis(const char* name);
+  // Removes design axis `axis`: each master at 0 on it merges with its
+  // partner at 1 into the point `factor` of the way from the one to the other
+  // (0.0 keeps the master at 0), in the guides, the glyphs and the master
+  // records alike. The current instance and the stored instances keep their
+  // place on the other axes; the axis' records go. 1 when removed; 0, with
+  // nothing changed, for an axis the design space does not have or one on
+  // which a master lies neither at 0 nor at 1.
+  int RemoveAxis(int axis, double factor);
   // ---- end Multiple Master axes and master doubling ----
 };
 

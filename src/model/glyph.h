@@ -309,6 +309,33 @@ class GLYPH : public CONTOUR {
   // ---- end font measurements, kerning, masks and chart order ----
 
   // ---- Multiple Master axes and master doubling (font_axes.cpp) ----
+  // The glyph rebuilt for a design space with one more axis: every per-master
+  // value of masters 0..n-1 is repeated for masters n..2n-1. Null when the
+  // glyph has 16 masters.
+  std::unique_ptr<GLYPH> DoubleMasters();
+  // The glyph rebuilt for newMasters masters of a design space with one axis
+  // removed: new master i lies between old masters a = pairs[2i] and
+  // b = pairs[2i + 1] at v[a] + round(factor x (v[b] - v[a])). Null for a
+  // one-master glyph, and for a count outside 1..16, no pairs or a pair naming
+  // a master the glyph does not have.
+  std::unique_ptr<GLYPH> Remaster(int32_t newMasters, const int32_t* pairs, double factor);
+  // Both swap a mask that stands in the outline's place back first. The new
+  // glyph carries what does not depend on the masters (names, Unicode values,
+  // note, flags, mark, anchors, carets and class, kerning keys, image, mask,
+  // sketch and custom data); the per-size bitmaps move to it from this glyph.
+  // The TrueType data and the visual TrueType program are not carried: they
+  // describe the outline as it was.
+
+  // Deletes the mask layer (its weights and width stay).
+  void DeleteMask();
+  // The mask becomes source's outline blended at weights (master 0 without
+  // weights) and scaled by scale, with its advance width; no source deletes
+  // the mask. The mask flags are updated either way.
+  void SetMaskFromGlyph(const GLYPH* source, const WEIGHTVECTOR* weights, double scale);
+  // Adds the selected nodes (all nodes when none is selected) of the
+  // context's master or blend to the mask, which keeps what it had, and takes
+  // the advance width seen there. Without a context, master 0.
+  void MaskFromCurrent(GEOMCONTEXT* context);
   // ---- end Multiple Master axes and master doubling ----
 
   // ---- contour structure (contour_structure.cpp) ----
