@@ -136,7 +136,8 @@ void ReplaceByRebuilt(GLYPH& glyph, GLYPH& rebuilt) {
 // The design position without the coordinate of a removed axis: the later
 // axes move down, the freed last coordinate becomes 0.
 void DropCoordinate(double* position, int axis) {
-  for (int a = axis; a + 1 < MMSPACE::kMaxAxes; ++a) position[a] = position[a + 1];
+  for (int a = axis; a + 1 < MMSPACE::kMaxAxes; ++a)
+    position[a] = position[a + 1];
   position[MMSPACE::kMaxAxes - 1] = 0.0;
 }
 
@@ -147,7 +148,8 @@ std::unique_ptr<GLYPH> GLYPH::DoubleMasters() {
   const int32_t n = Masters();
   if (2 * n > kMaxMasters) return nullptr;
   int32_t pairs[2 * kMaxMasters];
-  for (int32_t i = 0; i < 2 * n; ++i) pairs[2 * i] = pairs[2 * i + 1] = i % n;
+  for (int32_t i = 0; i < 2 * n; ++i)
+    pairs[2 * i] = pairs[2 * i + 1] = i % n;
   const MasterMix mix{2 * n, pairs, 0.0};
 
   auto doubled = std::make_unique<GLYPH>(2 * n);
@@ -158,7 +160,8 @@ std::unique_ptr<GLYPH> GLYPH::DoubleMasters() {
   if (components) {
     doubled->components = std::make_unique<EXARRAY<SEACDATA>>();
     doubled->components->Assign(*components);
-    for (SEACDATA& c : *doubled->components) c.DoubleMasters(n);
+    for (SEACDATA& c : *doubled->components)
+      c.DoubleMasters(n);
   }
   CarryMasterIndependentParts(*this, *doubled);
   return doubled;
@@ -180,7 +183,8 @@ std::unique_ptr<GLYPH> GLYPH::Remaster(int32_t newMasters, const int32_t* pairs,
   if (components) {
     remastered->components = std::make_unique<EXARRAY<SEACDATA>>();
     remastered->components->Assign(*components);
-    for (SEACDATA& c : *remastered->components) c.Remaster(newMasters, pairs, factor);
+    for (SEACDATA& c : *remastered->components)
+      c.Remaster(newMasters, pairs, factor);
   }
   CarryMasterIndependentParts(*this, *remastered);
   return remastered;
@@ -207,8 +211,8 @@ void GLYPH::SetMaskFromGlyph(const GLYPH* source, const WEIGHTVECTOR* weights, d
   maskWeights.count = outline.Masters();
 
   CONTOUR blend(outline, -1, &maskWeights);
-  const int32_t advance = weights ? maskWeights.BlendShortX(&source->metrics[0].width, 4)
-                                  : source->Width(0);
+  const int32_t advance =
+      weights ? maskWeights.BlendShortX(&source->metrics[0].width, 4) : source->Width(0);
   if (!mask) mask = std::make_unique<CONTOUR>(1);
   mask->Adopt(blend);
   maskWidth = RoundHalfDown(advance * scale);
@@ -217,7 +221,8 @@ void GLYPH::SetMaskFromGlyph(const GLYPH* source, const WEIGHTVECTOR* weights, d
     NODE* node = mask->GetNode(i);
     for (int k = 0; k < node->PointCount(); ++k) {
       SPOINT& p = node->Point(k, 0, masters);
-      p = SPOINT(ClampToInt16(RoundHalfDown(p.x * scale)), ClampToInt16(RoundHalfDown(p.y * scale)));
+      p = SPOINT(ClampToInt16(RoundHalfDown(p.x * scale)),
+                 ClampToInt16(RoundHalfDown(p.y * scale)));
     }
   }
   CompareWithMask();
@@ -269,7 +274,8 @@ int FONT::AddAxis(const char* name) {
   if (guides) {
     if (auto doubled = guides->DoubleMasters()) guides = std::move(doubled);
   }
-  for (int32_t i = 0; i < n; ++i) masters.masters[n + i] = masters.masters[i];
+  for (int32_t i = 0; i < n; ++i)
+    masters.masters[n + i] = masters.masters[i];
 
   modified = 0;
   for (GLYPH* glyph : glyphs) {
@@ -332,7 +338,8 @@ int FONT::RemoveAxis(int axis, double factor) {
   double position[MMSPACE::kMaxAxes] = {};
   mm_space->GetDesignPosition(info.weight_vector, position);
   DropCoordinate(position, axis);
-  for (MM_INSTANCE& instance : instances) DropCoordinate(instance.position, axis);
+  for (MM_INSTANCE& instance : instances)
+    DropCoordinate(instance.position, axis);
   mm_space->RemoveAxisAt(axis);
   mm_space->DropAxisMasters(axis);
   mm_space->GetWeightVector(position, info.weight_vector);

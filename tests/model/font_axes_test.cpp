@@ -120,8 +120,7 @@ std::vector<std::string> ValuesOf(const GLYPH& g) {
   for (int m = 0; m < g.Masters(); ++m) {
     const int x = g.GetNode(0)->Point(0, m, g.Masters()).x;
     const bool same = g.GetNode(0)->Point(0, m, g.Masters()).y == x + 1 && g.Width(m) == x &&
-                      g.kerningValues->data()[m] == x &&
-                      g.hints->vhints.data()[m].position == x &&
+                      g.kerningValues->data()[m] == x && g.hints->vhints.data()[m].position == x &&
                       g.hints->vhints.data()[m].width == 20 &&
                       g.guides->vguides.data()[m].position == x &&
                       g.components->data()[0].delta[m].x == x;
@@ -243,11 +242,13 @@ TEST(GlyphRebuildTest, RebuildsSwapAMaskStandingInTheOutlinesPlaceBackFirst) {
 // record m has its own zones, stems and metrics.
 std::unique_ptr<FONT> FontWithAxes(const std::vector<const char*>& axes) {
   auto font = std::make_unique<FONT>(0);
-  for (const char* axis : axes) font->mm_space->AddAxis(axis);
+  for (const char* axis : axes)
+    font->mm_space->AddAxis(axis);
   const int n = font->mm_space->master_count;
   auto* g = new GLYPH(n);
   AddNode(*g, nMOVE, [](int, int m) { return SPOINT::Wrap(100 + 10 * m, 10 * m); });
-  for (int m = 0; m < n; ++m) g->SetWidth(m, int16_t(500 + 10 * m));
+  for (int m = 0; m < n; ++m)
+    g->SetWidth(m, int16_t(500 + 10 * m));
   font->glyphs.Append(&g, 1);
   for (int m = 0; m < n; ++m) {
     MASTERINFO& info = font->masters.masters[m];
@@ -259,22 +260,37 @@ std::unique_ptr<FONT> FontWithAxes(const std::vector<const char*>& axes) {
   return font;
 }
 
+// The weight and width names of a font after an axis of that name changed:
+// the font starts as weight 4 "Book", width "Normal".
+struct AxisNamesCase {
+  const char* name;
+  const char* weight;
+  int32_t weightCode;
+  const char* width;
+};
+
+void GiveNames(FONT& font) {
+  SetString(&font.info.weight, "Book");
+  font.info.weight_code = 4;
+  SetString(&font.info.width, "Normal");
+}
+
+void ExpectNamesAndModified(const FONT& font, const AxisNamesCase& c) {
+  EXPECT_STREQ(font.info.weight.Get(), c.weight) << c.name;
+  EXPECT_EQ(font.info.weight_code, c.weightCode) << c.name;
+  EXPECT_STREQ(font.info.width.Get(), c.width) << c.name;
+  EXPECT_EQ(font.modified, 1) << c.name;
+}
+
 TEST(FontAxesTest, AddAxisDoublesTheMastersOfEverything) {
-  const struct {
-    const char* name;
-    const char* weight;
-    int32_t weightCode;
-    const char* width;
-  } cases[] = {
+  const AxisNamesCase cases[] = {
       {"Weight", "all", 23, "Normal"},
       {"WIDTH", "Book", 4, "all"},
       {"Optical", "Book", 4, "Normal"},
   };
   for (const auto& c : cases) {
     std::unique_ptr<FONT> font = FontWithAxes({});
-    SetString(&font->info.weight, "Book");
-    font->info.weight_code = 4;
-    SetString(&font->info.width, "Normal");
+    GiveNames(*font);
     font->mask = std::make_unique<CONTOUR>(1);
     font->guides = std::make_unique<GUIDESET>(1);
     const SHINT guide(300, 0);
@@ -299,10 +315,7 @@ TEST(FontAxesTest, AddAxisDoublesTheMastersOfEverything) {
     ASSERT_NE(font->guides, nullptr) << c.name;
     EXPECT_EQ(font->guides->masters, 2) << c.name;
     EXPECT_EQ(font->guides->hguides.data()[1].position, 300) << c.name;
-    EXPECT_STREQ(font->info.weight.Get(), c.weight) << c.name;
-    EXPECT_EQ(font->info.weight_code, c.weightCode) << c.name;
-    EXPECT_STREQ(font->info.width.Get(), c.width) << c.name;
-    EXPECT_EQ(font->modified, 1) << c.name;
+    ExpectNamesAndModified(*font, c);
   }
 }
 
@@ -330,38 +343,29 @@ TEST(FontAxesTest, AddAxisIsRefusedWhenTheMastersCannotDouble) {
 }
 
 TEST(FontAxesTest, RemoveOnlyAxisMergesTheMastersHalfway) {
-  const struct {
-    const char* axis;
-    const char* weight;
-    int32_t weightCode;
-    const char* width;
-  } cases[] = {
+  const AxisNamesCase cases[] = {
       {"Width", "Book", 4, "medium"},
-      {"weight", "normal", 7, "Expanded"},
+      {"weight", "normal", 7, "Normal"},
+      {"Optical", "Book", 4, "Normal"},
   };
   for (const auto& c : cases) {
-    std::unique_ptr<FONT> font = FontWithAxes({c.axis});
-    SetString(&font->info.weight, "Book");
-    font->info.weight_code = 4;
-    SetString(&font->info.width, "Expanded");
+    std::unique_ptr<FONT> font = FontWithAxes({c.name});
+    GiveNames(*font);
     GLYPH* glyph = font->GetGlyph(0);
 
-    ASSERT_EQ(font->RemoveAxis(0, 0.5), 1) << c.axis;
-    EXPECT_EQ(font->mm_space->axis_count, 0) << c.axis;
-    EXPECT_EQ(font->mm_space->master_count, 1) << c.axis;
-    EXPECT_EQ(DescribeAll(*glyph), "1 masters\nmove 105,5") << c.axis;
-    EXPECT_EQ(glyph->Width(0), 505) << c.axis;
+    ASSERT_EQ(font->RemoveAxis(0, 0.5), 1) << c.name;
+    EXPECT_EQ(font->mm_space->axis_count, 0) << c.name;
+    EXPECT_EQ(font->mm_space->master_count, 1) << c.name;
+    EXPECT_EQ(DescribeAll(*glyph), "1 masters\nmove 105,5") << c.name;
+    EXPECT_EQ(glyph->Width(0), 505) << c.name;
     // The kept master's record is the blend of the pair, as the glyph is.
     const MASTERINFO& merged = font->masters.masters[0];
-    EXPECT_EQ(merged.std_hw, 150) << c.axis;          // 100 and 201
-    EXPECT_EQ(merged.stem_width, 55) << c.axis;       // 50 and 61
-    EXPECT_EQ(merged.blue_values[0], -16) << c.axis;  // -10 and -21
-    EXPECT_EQ(merged.x_height, 510) << c.axis;
-    EXPECT_EQ(font->info.weight_vector.count, 1) << c.axis;
-    EXPECT_STREQ(font->info.weight.Get(), c.weight) << c.axis;
-    EXPECT_EQ(font->info.weight_code, c.weightCode) << c.axis;
-    EXPECT_STREQ(font->info.width.Get(), c.width) << c.axis;
-    EXPECT_EQ(font->modified, 1) << c.axis;
+    EXPECT_EQ(merged.std_hw, 150) << c.name;          // 100 and 201
+    EXPECT_EQ(merged.stem_width, 55) << c.name;       // 50 and 61
+    EXPECT_EQ(merged.blue_values[0], -16) << c.name;  // -10 and -21
+    EXPECT_EQ(merged.x_height, 510) << c.name;
+    EXPECT_EQ(font->info.weight_vector.count, 1) << c.name;
+    ExpectNamesAndModified(*font, c);
   }
 }
 
@@ -487,8 +491,7 @@ TEST(MaskFromGlyphTest, MaskFromCurrentAddsTheOutlineAsSeen) {
   g.MaskFromCurrent(&master1);
   g.MaskFromCurrent(&master1);
   ASSERT_NE(g.mask, nullptr);
-  EXPECT_EQ(DescribeAll(*g.mask),
-            "1 masters\nmove 110,0 | line 120,30 | move 110,0 | line 120,30");
+  EXPECT_EQ(DescribeAll(*g.mask), "1 masters\nmove 110,0 | line 120,30 | move 110,0 | line 120,30");
   EXPECT_EQ(g.maskWidth, 700);
 
   // Only the selected node, at the blend the context shows.
@@ -503,6 +506,13 @@ TEST(MaskFromGlyphTest, MaskFromCurrentAddsTheOutlineAsSeen) {
   ASSERT_NE(g.mask, nullptr);
   EXPECT_EQ(Describe(*g.mask), "move 70,30");
   EXPECT_EQ(g.maskWidth, 600);
+
+  // A mask of several masters, as files hold them, takes the piece on each.
+  g.mask = std::make_unique<CONTOUR>(2);
+  AddNode(*g.mask, nMOVE, [](int, int m) { return SPOINT::Wrap(m, m); });
+  g.MaskFromCurrent(&blend);
+  EXPECT_EQ(g.mask->Error(), 0);
+  EXPECT_EQ(DescribeAll(*g.mask), "2 masters\nmove 0,0 | move 70,30\nmove 1,1 | move 70,30");
 }
 
 TEST(MaskFromGlyphTest, MaskOperationsKeepTheOutlineWhileTheMaskIsSwappedIn) {
