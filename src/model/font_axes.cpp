@@ -5,7 +5,6 @@
 #include <strings.h>
 
 #include <algorithm>
-#include <cstring>
 
 #include "model/font.h"
 #include "model/geomcontext.h"
