@@ -118,8 +118,8 @@ void AppendTrueTypeStems(TTINFO& tt, bool horizontal, const int32_t* widths, int
   }
 }
 
-// The pairs of a glyph that have a value slot (keys may run ahead of the
-// values), and the number of masters each slot holds.
+// The number of pairs of a glyph that have a value slot: keys may run ahead
+// of the values, and a key without its slot has no values yet.
 int32_t PairsWithValues(const GLYPH& g) {
   return g.kerningValues ? std::min(g.kerningKeys.count, g.kerningValues->count) : 0;
 }
