@@ -522,20 +522,28 @@ TEST(FontKerning, SmallValuesAndLargestPairs) {
   }
 }
 
-TEST(FontKerning, CountsAndPresence) {
+TEST(FontKerning, CountsAndLimitsAcrossGlyphs) {
   auto font = KerningFont({{1, 10, 0}, {2, 0, -5}, {3, 7, 7}});
-  EXPECT_EQ(font->CountKerningPairs(0), 2);
-  EXPECT_EQ(font->CountKerningPairs(1), 2);
+  GLYPH* first = font->glyphs.data()[0];
+  GLYPH* second = font->glyphs.data()[1];
+  second->SetKerningPair(0, -20, 0, 1, 0);  // -20 on both masters
+  EXPECT_EQ(font->CountKerningPairs(0), 3);
+  EXPECT_EQ(font->CountKerningPairs(1), 3);
   EXPECT_EQ(font->CountKerningPairs(2), 0);
   EXPECT_EQ(font->CountKerningPairs(-1), 0);
   EXPECT_EQ(font->HasKerning(), 1);
 
-  // Keys running ahead of their values read as pairs without values.
-  GLYPH* other = font->glyphs.data()[1];
+  // Keys running ahead of their values are pairs without values yet.
+  GLYPH* third = font->glyphs.data()[2];
   const int32_t keys[] = {4, 5};
-  other->kerningKeys.Append(keys, 2);
-  EXPECT_EQ(font->CountKerningPairs(0), 2);
+  third->kerningKeys.Append(keys, 2);
+  EXPECT_EQ(font->CountKerningPairs(0), 3);
+
+  // The largest value of the whole font stays, whichever glyph holds it.
   font->LimitKerningPairs(1, 0);
+  EXPECT_EQ(PairsOf(*first), (std::vector<KernPair>{{2, 0, -5}, {3, 0, 7}}));
+  EXPECT_EQ(PairsOf(*second), (std::vector<KernPair>{{0, -20, -20}}));
+
   font->RemoveSmallKerning(100, -1);
   EXPECT_EQ(font->HasKerning(), 0);
   EXPECT_EQ(font->CountKerningPairs(0), 0);
