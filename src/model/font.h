@@ -312,6 +312,61 @@ class FONT {
   // ---- end font copy, instance, names and font-wide measures ----
 
   // ---- font measurements, kerning, masks and chart order (font_measures.cpp) ----
+  // One alignment zone as the autohinter takes it: the overshoot edge and the
+  // signed height to the flat edge.
+  struct BLUEZONE {
+    int16_t position = 0;
+    int16_t height = 0;
+  };
+  // Flags of AutoDimensions.
+  static constexpr int kAscender = 1;
+  static constexpr int kDescender = 2;
+  static constexpr int kXHeight = 4;
+  static constexpr int kCapHeight = 8;
+  // Flag of AssignMask: glyphs the font lacks are added with the mask.
+  static constexpr int kAddMissingGlyphs = 1;
+  // Flag of PrevGlyphInChart and NextGlyphInChart: step over empty cells.
+  static constexpr int kSkipEmpty = 1;
+
+  // Most zones GetBlueZones writes: 7 from the 14 blue values, 5 from the 10
+  // other blues.
+  static constexpr int kMaxBlueZones = 12;
+  // The zones of master m: the baseline zone, the top zones, then the bottom
+  // zones; zones must hold kMaxBlueZones entries. A master outside the table
+  // gives none.
+  void GetBlueZones(BLUEZONE* zones, int32_t* count, int32_t m) const;
+  // Average advance on master m of the glyphs shown at codes 65..90; 0 when
+  // none is shown.
+  int GetAverageCapWidth(int32_t m) const;
+  // Chooses the stem snap lists from the hint widths of every glyph (at most
+  // mostH and mostV stems, measured on master a) and rebuilds the TrueType
+  // stem tables from master 0's lists. Nothing for a master the font lacks.
+  void AutoStems(int32_t a, int32_t mostH, int32_t mostV);
+  // The smallest |width - widths[i]|; 65536 for no widths.
+  static int NearestStemDistance(const int32_t* widths, int32_t count, int32_t width);
+  // Measures the selected dimensions of master m from reference glyphs.
+  void AutoDimensions(int32_t m, int flags);
+  // Fills the zones of every master from reference glyphs when the font has
+  // no blue values.
+  void AutoZones();
+
+  void ClearKerning();
+  void ResetKerning(int32_t m);
+  // Values below t in magnitude become 0 on master m (every master for m < 0);
+  // pairs 0 on every master go.
+  void RemoveSmallKerning(int32_t t, int32_t m);
+  // Keeps the n largest master-m values; pairs 0 on every master go.
+  void LimitKerningPairs(int32_t n, int32_t m);
+  int HasKerning() const;
+  int32_t CountKerningPairs(int32_t m) const;
+  // Every glyph's mask becomes the glyph of the same name in source, blended
+  // by weights (source's current weights when null) and scaled to this
+  // font's units per em. Nothing without a source.
+  void AssignMask(FONT* source, const WEIGHTVECTOR* weights, int flags);
+  // The glyph before or after glyph g in font-window order (by index when g
+  // is not shown); -1 when there is none. The code stepped to goes to *code.
+  int32_t PrevGlyphInChart(int32_t g, int flags, int32_t* code) const;
+  int32_t NextGlyphInChart(int32_t g, int flags, int32_t* code) const;
   // ---- end font measurements, kerning, masks and chart order ----
 
   // ---- Multiple Master axes and master doubling (font_axes.cpp) ----

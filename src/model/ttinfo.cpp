@@ -6,6 +6,7 @@
 #include <ctime>
 #include <iterator>
 #include <memory>
+#include <vector>
 
 #include "model/points.h"
 
@@ -352,6 +353,61 @@ void TTINFO::SetPPMRecord(int16_t firstKey, int16_t secondKey, int16_t value) {
   } else if (value != 0) {
     PPMRECORD r(firstKey, secondKey, value);
     ppm_records.Append(&r, 1);
+  }
+}
+
+namespace {
+
+int32_t FindStemOfWidth(const EXARRAY<TTINFO_STEMRECORD>& stems, int32_t width) {
+  for (int32_t i = 0; i < stems.Count(); ++i)
+    if (stems.data()[i].width == width) return i;
+  return -1;
+}
+
+}  // namespace
+
+int32_t TTINFO::FindHStem(int32_t width) const {
+  return FindStemOfWidth(hstem_data, width);
+}
+
+int32_t TTINFO::FindVStem(int32_t width) const {
+  return FindStemOfWidth(vstem_data, width);
+}
+
+void TTINFO::SortStemPPMs() {
+  struct Entry {
+    int32_t value;
+    TTINFO_STEMRECORD* stem;
+  };
+  std::vector<Entry> entries;
+  // ppm6 is left as it is: only ppm2..ppm5 are unified.
+  for (int k = 0; k < 4; ++k) {
+    entries.clear();
+    for (EXARRAY<TTINFO_STEMRECORD>* table : {&hstem_data, &vstem_data})
+      for (TTINFO_STEMRECORD& stem : *table)
+        entries.push_back({stem.ppm[k], &stem});
+    if (entries.empty()) return;
+    std::stable_sort(entries.begin(), entries.end(),
+                     [](const Entry& a, const Entry& b) { return a.value < b.value; });
+    // A group takes values within a share of its first value that shrinks as
+    // the pixel width grows: thresholds of larger pixel widths lie further apart.
+    size_t first = 0;
+    while (first < entries.size()) {
+      const int32_t g = entries[first].value;
+      size_t end = first + 1;
+      while (end < entries.size() && entries[end].value - g <= g / (k + 2))
+        ++end;
+      if (end - first > 1) {
+        int64_t squares = 0;
+        for (size_t i = first; i < end; ++i)
+          squares += int64_t(entries[i].value) * entries[i].value;
+        const int64_t n = int64_t(end - first);
+        const int16_t common = ClampToInt16(RoundHalfDown(std::sqrt(double(squares / n))));
+        for (size_t i = first; i < end; ++i)
+          entries[i].stem->ppm[k] = common;
+      }
+      first = end;
+    }
   }
 }
 

@@ -201,6 +201,13 @@ class TTINFO {
   // appends a new record (nothing for value 0).
   void SetPPMRecord(int16_t firstKey, int16_t secondKey, int16_t value);
 
+  // Index of the first horizontal (vertical) stem of that width, -1 when none.
+  int32_t FindHStem(int32_t width) const;
+  int32_t FindVStem(int32_t width) const;
+  // Gives close ppm2..ppm5 thresholds of both stem tables one common value,
+  // so that stems of nearly equal widths change pixel width at one size.
+  void SortStemPPMs();
+
   // Block writers return 1 when everything fit in the stream, else 0. Readers
   // return 1 when the stream did not run past its end, else 0; a count that is
   // negative, above its capacity or beyond the bytes left stops the reader at
