@@ -133,41 +133,6 @@ void DropZeroPairs(FONT& font) {
     if (g) g->RemoveZeroKerning();
 }
 
-void DeleteMaskOf(GLYPH& g) {
-  // With the mask swapped in, the mask member holds the glyph's own outline.
-  if (g.maskSwapped) g.SwapMask();
-  g.mask.reset();
-  g.CompareWithMask();
-}
-
-// The mask becomes the source's outline blended by the weights (master 0 when
-// none) and scaled by s, with the blended advance width.
-void SetMaskFromSource(GLYPH& g, const GLYPH& source, const WEIGHTVECTOR* weights, double s) {
-  if (g.maskSwapped) g.SwapMask();
-  WEIGHTVECTOR maskWeights(source.Masters());
-  if (weights) {
-    std::copy(std::begin(weights->x), std::end(weights->x), maskWeights.x);
-    std::copy(std::begin(weights->y), std::end(weights->y), maskWeights.y);
-  } else {
-    maskWeights.SetMaster(0);
-  }
-  g.maskWeights = maskWeights;
-  CONTOUR blended(source.OwnOutline(), -1, &maskWeights);
-  NODE* node = blended.NodeCount() ? blended.GetNode(0) : nullptr;
-  for (int32_t i = 0; i < blended.NodeCount(); ++i, node = NextNode(node, 1))
-    for (int k = 0; k < node->PointCount(); ++k) {
-      SPOINT& p = node->Point(k, 0, 1);
-      p = SPOINT(ClampToInt16(RoundHalfDown(p.x * s)), ClampToInt16(RoundHalfDown(p.y * s)));
-    }
-  if (!g.mask) g.mask = std::make_unique<CONTOUR>(1);
-  g.mask->Adopt(blended);
-  const int32_t advance =
-      weights ? maskWeights.BlendShortX(&source.Metrics()[0].width, sizeof(GLYPH::METRIC))
-              : source.Width(0);
-  g.maskWidth = RoundHalfDown(advance * s);
-  g.CompareWithMask();
-}
-
 }  // namespace
 
 void FONT::GetBlueZones(BLUEZONE* zones, int32_t* count, int32_t m) const {
@@ -462,16 +427,16 @@ void FONT::AssignMask(FONT* source, const WEIGHTVECTOR* weights, int flags) {
       const GLYPH* from = g->Name() && source->FindGlyphByName(g->Name(), &found, 1)
                               ? source->GetGlyph(found)
                               : nullptr;
-      if (from)
-        SetMaskFromSource(*g, *from, weights, scale);
-      else
-        DeleteMaskOf(*g);
+      g->SetMaskFromGlyph(from, weights, scale);  // no source: the mask goes
     }
     return;
   }
 
-  for (GLYPH* g : glyphs)
-    if (g) DeleteMaskOf(*g);
+  for (GLYPH* g : glyphs) {
+    if (!g) continue;
+    g->DeleteMask();
+    g->CompareWithMask();
+  }
   const int32_t n = FontMasters(*this);
   // Glyphs added below must not be visited when the source is this font.
   const int32_t sourceCount = source->glyphs.count;
@@ -480,7 +445,7 @@ void FONT::AssignMask(FONT* source, const WEIGHTVECTOR* weights, int flags) {
     if (!from || !from->Name()) continue;
     int32_t found = -1;
     if (FindGlyphByName(from->Name(), &found, 1)) {
-      if (GLYPH* g = GetGlyph(found)) SetMaskFromSource(*g, *from, weights, scale);
+      if (GLYPH* g = GetGlyph(found)) g->SetMaskFromGlyph(from, weights, scale);
       continue;
     }
     GLYPH copy(*from);
@@ -490,7 +455,7 @@ void FONT::AssignMask(FONT* source, const WEIGHTVECTOR* weights, int flags) {
     auto added = std::make_unique<GLYPH>(n);
     added->SetName(from->Name());
     InvalidateNameIndex();
-    SetMaskFromSource(*added, copy, weights, scale);
+    added->SetMaskFromGlyph(&copy, weights, scale);
     WEIGHTVECTOR limited = *weights;
     limited.count = std::min(limited.count, from->Masters());
     const int32_t advance = limited.BlendShortX(&from->Metrics()[0].width, sizeof(GLYPH::METRIC));
