@@ -306,6 +306,28 @@ class FONT {
   // ---- end moving and inserting glyphs at font-window codes ----
 
   // ---- glyph classes and text to glyphs (font_classes.cpp) ----
+  // A class text is its name, a colon, then member glyph names separated by
+  // runs of ", ;\t\n\r"; a member ending in an apostrophe is the key glyph.
+  // Classes whose name begins with "_" are kerning classes.
+
+  // Copies the text before the first colon into out, cut to length - 1
+  // characters; "" for a text without a colon. Nothing when out is null or
+  // length is not positive.
+  static void GetClassName(char* out, int length, const char* text);
+  // Fills out with the indexes of the member glyphs found in the font (sorted
+  // lookup). Returns the position of the key glyph in out; -1 for a null text,
+  // a text without a colon, a class without a key, or one in which a name from
+  // the key on is not a glyph of the font; 0 when nothing follows the colon.
+  int GetClassGlyphs(EXARRAY<int32_t>& out, const char* text);
+  // Fills out with the indexes (into classes) of the kerning classes whose key
+  // glyph is glyph, in class order.
+  void GetKerningClassesOf(EXARRAY<int32_t>& out, int32_t glyph);
+  // Appends every class that has a colon and members to out as a feature-file
+  // class definition "@name=[members];" and a line end. Apostrophes become
+  // spaces; "," and ";" become spaces; a class whose name is not a glyph name
+  // is left out, and so are members that are not, so that no class text can
+  // write syntax of its own. Returns the number of classes written.
+  int WriteFeatureClasses(std::string& out) const;
   // ---- end glyph classes and text to glyphs ----
 
   // ---- font copy, instance, names and font-wide measures (font_copy.cpp) ----
