@@ -310,6 +310,10 @@ class FONT {
   // ---- end glyph classes and text to glyphs ----
 
   // ---- font copy, instance, names and font-wide measures (font_copy.cpp) ----
+  // Announces every glyph removed, lowest index first, and destroys it; a
+  // slot is emptied before the next notice so a callback never meets a freed
+  // glyph. The table is left empty.
+  void DestroyAllGlyphs();
   // Flag of AppendGlyphs: names and Unicode values are kept as they are.
   static constexpr int kAppendKeepNames = 1;
   // Units per em ChangeUPM accepts.

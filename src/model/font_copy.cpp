@@ -178,6 +178,16 @@ void CopyUnicodeMap(FONT& target, const FONT& source) {
 
 // ---- copy and instance ----
 
+void FONT::DestroyAllGlyphs() {
+  for (int32_t i = 0; i < glyphs.count; ++i) {
+    NotifyGlyphRemoved(i);
+    GLYPH* glyph = glyphs.data()[i];
+    glyphs.data()[i] = nullptr;
+    delete glyph;
+  }
+  glyphs.RemoveAll();
+}
+
 void FONT::CopyFrom(const FONT* source, int withGlyphs) {
   if (!source || source == this) return;
   const FONT& s = *source;
@@ -228,15 +238,7 @@ void FONT::CopyFrom(const FONT* source, int withGlyphs) {
   code_map.Assign(s.code_map);
   CopyUnicodeMap(*this, s);
 
-  // Owners learn of every glyph before it goes; a slot is emptied before the
-  // next notice so a callback never meets a freed glyph.
-  for (int32_t i = 0; i < glyphs.count; ++i) {
-    NotifyGlyphRemoved(i);
-    GLYPH* glyph = glyphs.data()[i];
-    glyphs.data()[i] = nullptr;
-    delete glyph;
-  }
-  glyphs.RemoveAll();
+  DestroyAllGlyphs();
   const int32_t masterCount = mm_space ? mm_space->master_count : 1;
   for (int32_t i = 0; i < s.glyphs.count; ++i) {
     GLYPH* copy = nullptr;
