@@ -27,17 +27,17 @@ struct WEIGHT_ENTRY {
 };
 
 constexpr WEIGHT_ENTRY kWeights[kWeightNameCount] = {
-    {"thin", 100},      {"ultralight", 200}, {"extralight", 200}, {"light", 300},
-    {"book", 400},      {"regular", 400},    {"plain", 400},      {"normal", 400},
-    {"roman", 400},     {"medium", 500},     {"demi", 600},       {"demibold", 600},
-    {"semibold", 600},  {"bold", 700},       {"extrabold", 800},  {"heavy", 900},
-    {"heavyface", 900}, {"black", 900},      {"ultra", 900},      {"ultrablack", 900},
-    {"fat", 1000},      {"extrablack", 1000}, {"obese", 1000},    {"all", 400},
+    {"thin", 100},      {"ultralight", 200},  {"extralight", 200}, {"light", 300},
+    {"book", 400},      {"regular", 400},     {"plain", 400},      {"normal", 400},
+    {"roman", 400},     {"medium", 500},      {"demi", 600},       {"demibold", 600},
+    {"semibold", 600},  {"bold", 700},        {"extrabold", 800},  {"heavy", 900},
+    {"heavyface", 900}, {"black", 900},       {"ultra", 900},      {"ultrablack", 900},
+    {"fat", 1000},      {"extrablack", 1000}, {"obese", 1000},     {"all", 400},
 };
 
 constexpr const char* kWidths[kWidthNameCount] = {
-    "all",      "ultra-condensed", "extra-condensed", "condensed",      "semi-condensed",
-    "medium",   "semi-expanded",   "expanded",        "extra-expanded", "ultra-expanded",
+    "all",    "ultra-condensed", "extra-condensed", "condensed",      "semi-condensed",
+    "medium", "semi-expanded",   "expanded",        "extra-expanded", "ultra-expanded",
 };
 
 // Names that stand for every weight or width of a family.
@@ -86,7 +86,8 @@ int FindWidthCode(const char* name) {
   // Only the first 512 characters of a style text are searched.
   constexpr size_t kLongest = 512;
   std::string lower(name, strnlen(name, kLongest));
-  for (char& c : lower) c = char(std::tolower(static_cast<unsigned char>(c)));
+  for (char& c : lower)
+    c = char(std::tolower(static_cast<unsigned char>(c)));
   if (BeginsWithAllOrAny(lower.c_str())) return kWeightCodeAll;
   // Code order finds "condensed" before "semi-condensed" and "expanded" before
   // "extra-expanded".
@@ -122,7 +123,8 @@ void ScaleGlyphMasters(GLYPH& glyph, double s, int flags) {
       shared.push_back(a.x.value);
       shared.push_back(a.y.value);
     }
-    for (const OTCOORD& caret : glyph.otData->carets) shared.push_back(caret.value);
+    for (const OTCOORD& caret : glyph.otData->carets)
+      shared.push_back(caret.value);
   }
   if (shared.empty() || !glyph.otData) return;
   size_t k = 0;
@@ -130,7 +132,8 @@ void ScaleGlyphMasters(GLYPH& glyph, double s, int flags) {
     a.x.value = shared[k++];
     a.y.value = shared[k++];
   }
-  for (OTCOORD& caret : glyph.otData->carets) caret.value = shared[k++];
+  for (OTCOORD& caret : glyph.otData->carets)
+    caret.value = shared[k++];
 }
 
 // Target takes a copy of source, is dropped when source is null, or is made
@@ -160,7 +163,8 @@ void CopyClassesAndTables(FONT& target, const FONT& source) {
 
 void CopyExportParams(FONT& target, const FONT& source) {
   target.export_params.reset();
-  if (source.export_params) target.export_params = std::make_unique<EXPORT_PARAMS>(*source.export_params);
+  if (source.export_params)
+    target.export_params = std::make_unique<EXPORT_PARAMS>(*source.export_params);
   target.export_flags = source.export_flags;
 }
 
@@ -328,7 +332,8 @@ void FONT::AppendGlyphs(const FONT* source, int flags) {
     for (int32_t i = 0; i < base; ++i) {
       const GLYPH* g = glyphs.data()[i];
       if (!g) continue;
-      for (int k = 0; k < g->UnicodeCount(); ++k) taken[g->GetUnicode(k)] = true;
+      for (int k = 0; k < g->UnicodeCount(); ++k)
+        taken[g->GetUnicode(k)] = true;
     }
   }
   // A units per em of 0 (a damaged file) gives no scale: such glyphs are taken as they are.
@@ -383,7 +388,8 @@ int FONT::ChangeUPM(int32_t newUnits, uint16_t flags) {
 
   auto scaleUsed = [s](int32_t* values, int32_t used, int32_t capacity) {
     const int32_t n = std::clamp(used, 0, capacity);
-    for (int32_t k = 0; k < n; ++k) values[k] = ScaleInt(values[k], s);
+    for (int32_t k = 0; k < n; ++k)
+      values[k] = ScaleInt(values[k], s);
   };
   const int32_t masterCount =
       std::clamp(mm_space ? mm_space->master_count : 1, 1, MASTERTABLE::kMasters);
@@ -397,14 +403,15 @@ int FONT::ChangeUPM(int32_t newUnits, uint16_t flags) {
     scaleUsed(r.stem_snap_v, info.stem_snap_v_num, 12);
     // Every value measured in font units goes at once, so nothing is left
     // stale until someone recomputes it. The box is in thousandths of an em.
-    for (int32_t* v : {&r.ascender, &r.descender, &r.cap_height, &r.x_height, &r.std_hw,
-                       &r.stem_width, &r.avg_width, &r.max_width, &r.blue_shift, &r.blue_fuzz,
-                       &r.default_width})
+    for (int32_t* v :
+         {&r.ascender, &r.descender, &r.cap_height, &r.x_height, &r.std_hw, &r.stem_width,
+          &r.avg_width, &r.max_width, &r.blue_shift, &r.blue_fuzz, &r.default_width})
       *v = ScaleInt(*v, s);
   }
 
   for (EXARRAY<TTINFO_STEMRECORD>* stems : {&ttinfo.hstem_data, &ttinfo.vstem_data})
-    for (TTINFO_STEMRECORD& stem : *stems) stem.width = ScaleShort(stem.width, s);
+    for (TTINFO_STEMRECORD& stem : *stems)
+      stem.width = ScaleShort(stem.width, s);
   return 1;
 }
 
@@ -475,7 +482,8 @@ void FONT::ComputeFontBBox(int32_t master, int applyWindowsMetrics) {
   // The box is kept in thousandths of an em; a damaged units per em of 0 is
   // taken as the usual 1000.
   const double s = info.upm ? 1000.0 / info.upm : 1.0;
-  for (int32_t m = first; m <= last; ++m) masters.masters[m].font_bbox.MakeEmpty();
+  for (int32_t m = first; m <= last; ++m)
+    masters.masters[m].font_bbox.MakeEmpty();
 
   for (int32_t i = 0; i < glyphs.count; ++i) {
     const GLYPH* g = glyphs.data()[i];
@@ -512,10 +520,10 @@ struct LETTER_WEIGHT {
 };
 
 constexpr LETTER_WEIGHT kLetterWeights[] = {
-    {"a", 64}, {"b", 14}, {"c", 27},  {"d", 35}, {"e", 100}, {"f", 20},     {"g", 14},
-    {"h", 42}, {"i", 63}, {"j", 3},   {"k", 6},  {"l", 35},  {"m", 20},     {"n", 56},
-    {"o", 56}, {"p", 17}, {"q", 4},   {"r", 49}, {"s", 56},  {"t", 71},     {"u", 31},
-    {"v", 10}, {"w", 18}, {"x", 3},   {"y", 18}, {"z", 2},   {"space", 166},
+    {"a", 64}, {"b", 14}, {"c", 27}, {"d", 35}, {"e", 100}, {"f", 20},      {"g", 14},
+    {"h", 42}, {"i", 63}, {"j", 3},  {"k", 6},  {"l", 35},  {"m", 20},      {"n", 56},
+    {"o", 56}, {"p", 17}, {"q", 4},  {"r", 49}, {"s", 56},  {"t", 71},      {"u", 31},
+    {"v", 10}, {"w", 18}, {"x", 3},  {"y", 18}, {"z", 2},   {"space", 166},
 };
 constexpr int32_t kLetterWeightTotal = 1000;
 
@@ -533,7 +541,8 @@ void FONT::ComputeWidthStats(int32_t master) {
   int32_t last = -1;
   TableRange(*this, master, &first, &last);
   if (glyphs.count == 0) {
-    for (int32_t m = first; m <= last; ++m) masters.masters[m].avg_width = 0;
+    for (int32_t m = first; m <= last; ++m)
+      masters.masters[m].avg_width = 0;
     return;
   }
   constexpr int kSlots = MASTERTABLE::kMasters;
@@ -620,7 +629,8 @@ int32_t FONT::GetBlueValue(const GEOMCONTEXT* context, int index) const {
 
 int FONT::HitTestBlueZones(const GEOMCONTEXT* context, int distance, SPOINT screen) const {
   if (!ShowsMaster(context) || !(context->flags & kShowBlueZones)) return -1;
-  const int32_t used = std::clamp(info.blue_values_num, 0, 14) + std::clamp(info.other_blues_num, 0, 10);
+  const int32_t used =
+      std::clamp(info.blue_values_num, 0, 14) + std::clamp(info.other_blues_num, 0, 10);
   const int16_t d = ClampToInt16(distance);
   for (int index = 0; index < used; ++index)
     if (context->IsNearScreen(GetBlueValue(context, index), screen, kScreenY, d)) return index;

@@ -37,7 +37,8 @@ std::unique_ptr<GLYPH> Square(const char* name, uint16_t unicode, int size, int 
     AddNode(*g, nLINE, [size](int, int m) { return SPOINT::Wrap(size + 10 * m, size); });
     AddNode(*g, nLINE, [size](int, int) { return SPOINT::Wrap(0, size); });
   }
-  for (int m = 0; m < masters; ++m) g->SetWidth(m, int16_t(width + 10 * m));
+  for (int m = 0; m < masters; ++m)
+    g->SetWidth(m, int16_t(width + 10 * m));
   return g;
 }
 
@@ -67,10 +68,9 @@ TEST(FontNamesTest, WeightLookups) {
     const char* name;
     int code;
   } cases[] = {
-      {"Bold", 13},           {"bold", 13},       {"ULTRABLACK", 19},
-      {"Anything", 0},        {"All", 0},         {"allegro", 0},
-      {"Heavy Oblique", -1},  {"", -1},           {nullptr, -1},
-      {"thin", 0},            {"obese", 22},
+      {"Bold", 13},  {"bold", 13},   {"ULTRABLACK", 19},    {"Anything", 0},
+      {"All", 0},    {"allegro", 0}, {"Heavy Oblique", -1}, {"", -1},
+      {nullptr, -1}, {"thin", 0},    {"obese", 22},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name ? c.name : "(null)");
@@ -115,7 +115,7 @@ TEST(FontNamesTest, WeightClasses) {
   const struct {
     int weightClass;
     int code;
-  } toCode[] = {{100, 0}, {199, 0}, {200, 1}, {300, 3}, {400, 7}, {500, 9},
+  } toCode[] = {{100, 0},  {199, 0},  {200, 1},  {300, 3},  {400, 7},  {500, 9},
                 {650, 11}, {700, 13}, {800, 14}, {900, 15}, {1000, 15}};
   for (const auto& c : toCode) {
     SCOPED_TRACE(c.weightClass);
@@ -591,8 +591,8 @@ void AddAlphabet(FONT& f, const char* skip) {
 }
 
 TEST(FontMeasuresTest, WidthStats) {
-  const int weights[26] = {64, 14, 27, 35, 100, 20, 14, 42, 63, 3,  6,  35, 20,
-                           56, 56, 17, 4,  49, 56, 71,  31, 10, 18, 3, 18, 2};
+  const int weights[26] = {64, 14, 27, 35, 100, 20, 14, 42, 63, 3,  6, 35, 20,
+                           56, 56, 17, 4,  49,  56, 71, 31, 10, 18, 3, 18, 2};
   int64_t weighted = 166 * 300;
   int64_t plainWithoutQ = 300;
   for (int k = 0; k < 26; ++k) {
