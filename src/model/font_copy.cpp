@@ -82,18 +82,18 @@ int FindWeightCode(const char* name) {
 }
 
 int FindWidthCode(const char* name) {
-  if (!name) return kWidthCodeMedium;
+  if (!name) return kMediumWidthCode;
   // Only the first 512 characters of a style text are searched.
   constexpr size_t kLongest = 512;
   std::string lower(name, strnlen(name, kLongest));
   for (char& c : lower)
     c = char(std::tolower(static_cast<unsigned char>(c)));
-  if (BeginsWithAllOrAny(lower.c_str())) return kWeightCodeAll;
+  if (BeginsWithAllOrAny(lower.c_str())) return kAllWeightsCode;
   // Code order finds "condensed" before "semi-condensed" and "expanded" before
   // "extra-expanded".
   for (int code = 0; code < kWidthNameCount; ++code)
     if (lower.find(kWidths[code]) != std::string::npos) return code;
-  return kWidthCodeMedium;
+  return kMediumWidthCode;
 }
 
 // ---- scaling helpers ----
@@ -312,10 +312,10 @@ void FONT::GetInstanceWeightName(char* out, size_t size, const WEIGHTVECTOR* wei
   if (!out || size == 0) return;
   const char* name = info.weight.Get();
   if (!name || !*name) {
-    name = GetWeightName(kWeightCodeNormal);
-  } else if (strcasecmp(name, GetWeightName(kWeightCodeAll)) == 0) {
+    name = GetWeightName(kNormalWeightCode);
+  } else if (strcasecmp(name, GetWeightName(kAllWeightsCode)) == 0) {
     const WEIGHTVECTOR& w = weights ? *weights : info.weight_vector;
-    name = GetWeightName(masters.BlendForceBold(w) ? kWeightCodeBold : kWeightCodeNormal);
+    name = GetWeightName(masters.BlendForceBold(w) ? kBoldWeightCode : kNormalWeightCode);
   }
   const size_t length = std::min(std::strlen(name), size - 1);
   std::memcpy(out, name, length);

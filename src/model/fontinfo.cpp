@@ -22,7 +22,7 @@ constexpr OWNED_STRING FONTINFO::*kStrings[] = {
 
 FONTINFO::FONTINFO() {
   // Every new font starts at the medium width.
-  SetString(&width, GetWidthName(kWidthCodeMedium));
+  SetString(&width, GetWidthName(kMediumWidthCode));
   SetString(&pcl_chars_set, " 9U");
   const char* code = g_Options ? g_Options->VendorCode : "";
   for (size_t i = 0; i < sizeof vendor && code[i]; ++i) vendor[i] = code[i];

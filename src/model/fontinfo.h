@@ -13,10 +13,10 @@
 // are the codes FONTINFO stores, and their TrueType classes.
 constexpr int kWeightNameCount = 24;
 constexpr int kWidthNameCount = 10;
-constexpr int kWeightCodeAll = 23;
-constexpr int kWeightCodeNormal = 7;
-constexpr int kWeightCodeBold = 13;
-constexpr int kWidthCodeMedium = 5;
+constexpr int kAllWeightsCode = 23;
+constexpr int kNormalWeightCode = 7;
+constexpr int kBoldWeightCode = 13;
+constexpr int kMediumWidthCode = 5;
 // Null outside the table.
 const char* GetWeightName(int code);
 const char* GetWidthName(int code);
@@ -27,7 +27,7 @@ int WidthClassToCode(int widthClass);
 // -1 for null or an unknown name; 0 for a name beginning "all" or "any".
 int FindWeightCode(const char* name);
 // The first width name found inside a style or width text (5 for null or
-// none); kWeightCodeAll for a text beginning "all" or "any".
+// none); kAllWeightsCode for a text beginning "all" or "any".
 int FindWidthCode(const char* name);
 
 struct FONTINFO {

@@ -108,7 +108,7 @@ TEST(FontNamesTest, WidthLookups) {
   EXPECT_EQ(GetWidthName(10), nullptr);
   EXPECT_EQ(GetWidthName(-1), nullptr);
   FONTINFO fresh;
-  EXPECT_STREQ(fresh.width.Get(), GetWidthName(kWidthCodeMedium));
+  EXPECT_STREQ(fresh.width.Get(), GetWidthName(kMediumWidthCode));
 }
 
 TEST(FontNamesTest, WeightClasses) {
