@@ -692,6 +692,8 @@ int OPENSTREAM::ReadOldFont(FONT** font) {
   f.ttinfo.os2_s_typo_descender = master.descender;
   f.ttinfo.os2_s_typo_line_gap =
       RoundHalfDown((double(master.ascender) - double(master.descender)) * 0.075);
+  // The older form stores only the weight name; its code follows from it.
+  f.info.weight_code = FindWeightCode(f.info.weight.Get());
   f.info.UpdateFontStyle();
 
   const int32_t read = int32_t(glyph_codes.size());

@@ -43,15 +43,7 @@ FONT::~FONT() {
   --g_FontCount;
   customdata.clear();
   InvalidateNameIndex();
-  // Owners learn of every glyph before it goes, lowest index first; a slot is
-  // emptied before the next notice so a callback never meets a freed glyph.
-  for (int32_t i = 0; i < glyphs.count; ++i) {
-    NotifyGlyphRemoved(i);
-    GLYPH* glyph = glyphs.data()[i];
-    glyphs.data()[i] = nullptr;
-    delete glyph;
-  }
-  glyphs.RemoveAll();
+  DestroyAllGlyphs();
   // Everything else is owned by members that release themselves.
 }
 

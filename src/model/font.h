@@ -27,6 +27,7 @@ class MMSPACE;
 class OT_DATA;
 class UNDOHISTORY;
 struct EXPORT_PARAMS;
+struct GEOMCONTEXT;
 
 // The values of the TrueType PCLT table from its font number on.
 struct PCLT_VALUES {
@@ -331,6 +332,48 @@ class FONT {
   // ---- end glyph classes and text to glyphs ----
 
   // ---- font copy, instance, names and font-wide measures (font_copy.cpp) ----
+  // Announces every glyph removed, lowest index first, and destroys it; a
+  // slot is emptied before the next notice so a callback never meets a freed
+  // glyph. The table is left empty.
+  void DestroyAllGlyphs();
+  // Flag of AppendGlyphs: names and Unicode values are kept as they are.
+  static constexpr int kAppendKeepNames = 1;
+  // Units per em ChangeUPM accepts.
+  static constexpr int32_t kMinUnitsPerEm = 1;
+  static constexpr int32_t kMaxUnitsPerEm = 65535;
+
+  // Every font-wide record of source becomes a copy of it; with withGlyphs the
+  // glyph table and the code maps too. Leaves the font unmodified with an
+  // empty undo history. Nothing for a null source or the font itself.
+  void CopyFrom(const FONT* source, int withGlyphs);
+  // A new single-master font (the caller's) at the weights (the font's own
+  // when null) into *result, which must be null; 1 when made, else 0.
+  int MakeInstance(FONT** result, const WEIGHTVECTOR* weights, int withGlyphs) const;
+  // Appends copies of source's glyphs with their references moved past the
+  // font's glyphs, scaled into this font's units per em.
+  void AppendGlyphs(const FONT* source, int flags);
+  // Scales every glyph master and every font-unit value by newUnits / upm.
+  // 0, with nothing changed, for newUnits outside kMinUnitsPerEm..kMaxUnitsPerEm.
+  // A font whose units per em are 0 (a damaged file) has no scale to apply:
+  // it only takes the new value.
+  int ChangeUPM(int32_t newUnits, uint16_t flags);
+  // The weight name of an instance at the weights, at most size - 1 bytes.
+  void GetInstanceWeightName(char* out, size_t size, const WEIGHTVECTOR* weights) const;
+  int IsSameMetrics(const FONT* other) const;
+  // Master -1: every master of the design space; otherwise that one.
+  void GetMasterRange(int32_t master, int32_t* first, int32_t* last) const;
+  void ComputeFontBBox(int32_t master, int applyWindowsMetrics);
+  // Average and maximum advance widths from the glyphs.
+  void ComputeWidthStats(int32_t master);
+  // Kinds of the metric lines (GetVerticalMetric, HitTestMetricLines).
+  static constexpr int kAscenderLine = 2;
+  static constexpr int kDescenderLine = 3;
+  static constexpr int kXHeightLine = 4;
+  static constexpr int kCapHeightLine = 5;
+  int32_t GetVerticalMetric(const GEOMCONTEXT* context, int kind) const;
+  int HitTestMetricLines(const GEOMCONTEXT* context, int distance, SPOINT screen) const;
+  int32_t GetBlueValue(const GEOMCONTEXT* context, int index) const;
+  int HitTestBlueZones(const GEOMCONTEXT* context, int distance, SPOINT screen) const;
   // ---- end font copy, instance, names and font-wide measures ----
 
   // ---- font measurements, kerning, masks and chart order (font_measures.cpp) ----

@@ -15,15 +15,6 @@
 
 namespace {
 
-// Names an axis change gives the font (the weight and width name lists at
-// codes 23, 7, 0 and 5).
-constexpr int32_t kWeightCodeAll = 23;
-constexpr int32_t kWeightCodeNormal = 7;
-constexpr const char* kWeightNameAll = "all";
-constexpr const char* kWeightNameNormal = "normal";
-constexpr const char* kWidthNameAll = "all";
-constexpr const char* kWidthNameMedium = "medium";
-
 // How the masters of a rebuilt glyph come from the old ones: new master i lies
 // between old masters pairs[2i] and pairs[2i + 1] at `factor`. Doubling is
 // the case of pairs (i mod n, i mod n), which repeats the values exactly.
@@ -265,10 +256,10 @@ int FONT::AddAxis(const char* name) {
   mm_space->AddAxis(name);
   mm_space->GetWeightVector(position, info.weight_vector);
 
-  if (name && strcasecmp(name, "width") == 0) SetString(&info.width, kWidthNameAll);
+  if (name && strcasecmp(name, "width") == 0) SetString(&info.width, GetWidthName(0));
   if (name && strcasecmp(name, "weight") == 0) {
-    info.weight_code = kWeightCodeAll;
-    SetString(&info.weight, kWeightNameAll);
+    info.weight_code = kAllWeightsCode;
+    SetString(&info.weight, GetWeightName(kAllWeightsCode));
   }
   if (guides) {
     if (auto doubled = guides->DoubleMasters()) guides = std::move(doubled);
@@ -300,10 +291,10 @@ int FONT::RemoveAxis(int axis, double factor) {
   modified = 0;
 
   const char* axisName = mm_space->axes[axis] ? mm_space->axes[axis]->name : "";
-  if (strcasecmp(axisName, "width") == 0) SetString(&info.width, kWidthNameMedium);
+  if (strcasecmp(axisName, "width") == 0) SetString(&info.width, GetWidthName(kMediumWidthCode));
   if (strcasecmp(axisName, "weight") == 0) {
-    info.weight_code = kWeightCodeNormal;
-    SetString(&info.weight, kWeightNameNormal);
+    info.weight_code = kNormalWeightCode;
+    SetString(&info.weight, GetWeightName(kNormalWeightCode));
   }
   if (guides) {
     if (auto remastered = guides->Remaster(c, &pairs[0][0], factor)) guides = std::move(remastered);

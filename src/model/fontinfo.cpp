@@ -6,9 +6,6 @@
 
 namespace {
 
-// The width name of width code 5, the width every new font starts with.
-constexpr const char* kMediumWidthName = "medium";
-
 // Every owned string of the record, for copying field by field.
 constexpr OWNED_STRING FONTINFO::*kStrings[] = {
     &FONTINFO::version,          &FONTINFO::notice,         &FONTINFO::font_name,
@@ -24,7 +21,8 @@ constexpr OWNED_STRING FONTINFO::*kStrings[] = {
 }  // namespace
 
 FONTINFO::FONTINFO() {
-  SetString(&width, kMediumWidthName);
+  // Every new font starts at the medium width.
+  SetString(&width, GetWidthName(kMediumWidthCode));
   SetString(&pcl_chars_set, " 9U");
   const char* code = g_Options ? g_Options->VendorCode : "";
   for (size_t i = 0; i < sizeof vendor && code[i]; ++i) vendor[i] = code[i];

@@ -9,6 +9,27 @@
 #include "model/strings.h"
 #include "model/weightvector.h"
 
+// The weight names (codes 0..23) and width names (codes 0..9) whose positions
+// are the codes FONTINFO stores, and their TrueType classes.
+constexpr int kWeightNameCount = 24;
+constexpr int kWidthNameCount = 10;
+constexpr int kAllWeightsCode = 23;
+constexpr int kNormalWeightCode = 7;
+constexpr int kBoldWeightCode = 13;
+constexpr int kMediumWidthCode = 5;
+// Null outside the table.
+const char* GetWeightName(int code);
+const char* GetWidthName(int code);
+// 400 outside the table.
+int WeightCodeToClass(int code);
+int WeightClassToCode(int weightClass);
+int WidthClassToCode(int widthClass);
+// -1 for null or an unknown name; 0 for a name beginning "all" or "any".
+int FindWeightCode(const char* name);
+// The first width name found inside a style or width text (5 for null or
+// none); kAllWeightsCode for a text beginning "all" or "any".
+int FindWidthCode(const char* name);
+
 struct FONTINFO {
   // Style bits of font_style.
   static constexpr uint16_t kItalic = 1;

@@ -640,11 +640,12 @@ TEST(VfaReaderTest, RefusesMalformedGlyphRecords) {
 // subroutine, an encoding and three glyphs, one of them a composite.
 // A font of three glyphs; `masters` other than 1 is given to the font by a
 // master count record in its font information.
-OldFile SampleFont(int masters = 1) {
+OldFile SampleFont(int masters = 1, const char* weight = nullptr) {
   OldFile f;
   f.Header().Marker(vfb::kOpen).Marker(vfb::kOpenFont);
   f.Marker(vfb::kFontInfoBlock);
   if (masters != 1) f.U16(vfb::kMasterCount, masters);
+  if (weight) f.Str(vfb::kWeight, weight);
   f.Str(vfb::kFontName, "OldSans")
       .Str(vfb::kNotice, "the copyright line")
       .Str(vfb::kCopyright, "the notice line")
@@ -787,6 +788,29 @@ TEST(VfaReaderTest, ReadsAWholeFile) {
   ASSERT_TRUE(a->kerningValues);
   EXPECT_EQ(a->kerningValues->data()[0], -40);
   EXPECT_EQ(b->KerningCount(), 0);
+}
+
+// The file stores only the weight name: the code and the style follow from it.
+TEST(VfaReaderTest, WeightCodeComesFromTheWeightName) {
+  const struct {
+    const char* weight;
+    int32_t code;
+    uint16_t style;
+  } cases[] = {
+      {"Bold", 13, FONTINFO::kBold},
+      {"book", 4, FONTINFO::kRegular},
+      {"Light", 3, 0},
+      {"All", 0, 0},  // "all..." stands for every weight
+      {"Oblique", -1, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.weight);
+    auto font = ReadFile(SampleFont(1, c.weight).bytes);
+    ASSERT_TRUE(font);
+    EXPECT_STREQ(font->info.weight.Get(), c.weight);
+    EXPECT_EQ(font->info.weight_code, c.code);
+    EXPECT_EQ(font->info.font_style, c.style);
+  }
 }
 
 TEST(VfaReaderTest, GlyphsTakeTheMasterCountTheFontInformationGives) {
