@@ -308,6 +308,9 @@ class CONTOUR {
   int AddExtremes(int32_t m);
   // ---- end extremes, crossings and cuts ----
 
+  // ---- curve construction for the drawing tools (stroke_fitter.cpp) ----
+  // ---- end curve construction for the drawing tools ----
+
   // ---- contour structure (contour_structure.cpp) ----
   // Contour indexes count the move nodes from 0. The operations that
   // renumber nodes bracket their change with the structure-change hooks, so
