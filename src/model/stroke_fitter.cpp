@@ -118,12 +118,15 @@ int CONTOUR::ReplaceRangeWithCurve(int32_t i, int32_t j, int startTangent, int e
         startRef = first;
         startPoint = 2;
         break;
-      case nMOVE: startRef = GetNode(ContourEnd(i)); break;
+      case nMOVE:
+        startRef = GetNode(ContourEnd(i));
+        break;
       case nLINE:
       case nOFF:
         if (i > 0) startRef = GetNode(i - 1);
         break;
-      default: break;
+      default:
+        break;
     }
   }
   // The node whose point gives the direction leaving node j: the next one,
@@ -155,7 +158,8 @@ int CONTOUR::ReplaceRangeWithCurve(int32_t i, int32_t j, int startTangent, int e
       previous = end;
     }
     const IPOINT from = PointOf(first, 0, m, masters), to = PointOf(last, 0, m, masters);
-    const IPOINT t0 = startRef ? PointDiff(from, PointOf(startRef, startPoint, m, masters)) : IPOINT{};
+    const IPOINT t0 =
+        startRef ? PointDiff(from, PointOf(startRef, startPoint, m, masters)) : IPOINT{};
     const IPOINT t1 = endRef ? PointDiff(PointOf(endRef, endPoint, m, masters), to) : IPOINT{};
     CURVE c;
     fit.GetCurve(&c, t0, t1);

@@ -23,7 +23,8 @@ std::vector<IPOINT> Arc(int cx, int cy, double r, double a0, double a1, int step
   std::vector<IPOINT> out;
   for (int k = 0; k <= steps; ++k) {
     const double a = (a0 + (a1 - a0) * k / steps) * M_PI / 180;
-    out.push_back({cx + int32_t(std::lround(r * std::cos(a))), cy + int32_t(std::lround(r * std::sin(a)))});
+    out.push_back(
+        {cx + int32_t(std::lround(r * std::cos(a))), cy + int32_t(std::lround(r * std::sin(a)))});
   }
   return out;
 }
@@ -40,8 +41,9 @@ class CurveCollector : public PathRecorder {
 
 // Feeds the points to a fitter of the given tolerance; *firstCommit gets the
 // index of the point whose call sent the first curve.
-std::vector<CURVE> Fit(const std::vector<IPOINT>& points, double tolerance, int* firstCommit = nullptr,
-                       const SPOINT* start = nullptr, const SPOINT* end = nullptr) {
+std::vector<CURVE> Fit(const std::vector<IPOINT>& points, double tolerance,
+                       int* firstCommit = nullptr, const SPOINT* start = nullptr,
+                       const SPOINT* end = nullptr) {
   CurveCollector sink;
   STROKE_FITTER fitter(&sink);
   fitter.tolerance = tolerance;
@@ -66,7 +68,18 @@ double DistanceToChain(const std::vector<CURVE>& chain, const IPOINT& p) {
   return best;
 }
 
-std::string Show(const IPOINT& p) { return PathRecorder::P(p); }
+// A move and lines through the points; master m holds them multiplied by
+// 1 + step * m, so each master's result shows it came from its own points.
+void BuildScaled(CONTOUR& c, const std::vector<IPOINT>& points, int step) {
+  for (size_t k = 0; k < points.size(); ++k)
+    AddNode(c, k == 0 ? nMOVE : nLINE, [&](int, int m) {
+      return SPOINT::Wrap(points[k].x * (1 + step * m), points[k].y * (1 + step * m));
+    });
+}
+
+std::string Show(const IPOINT& p) {
+  return PathRecorder::P(p);
+}
 
 }  // namespace
 
@@ -99,16 +112,18 @@ TEST(ReplaceRangeWithCurveTest, RangesAndEndDirections) {
       // Node 3 ends the contour: the direction runs from it to the move.
       {"end at the contour's last node points to its move", square, 1, 3, 0, 1,
        "move 0,0 | line 100,0 | curve 0,100 (190,87 0,120)"},
-      {"end before a curve takes the curve's first handle", "M 0,0; L 100,0; L 100,100; C 0,100 100,160 20,140",
-       0, 2, 0, 1, "move 0,0 | curve 100,100 (103,-20 100,13) | curve 0,100 (100,160 20,140)"},
-      {"two halves of a cubic join back into it", halves, 0, 2, 0, 0, "move 0,0 | curve 640,0 (0,320 640,320)"},
+      {"end before a curve takes the curve's first handle",
+       "M 0,0; L 100,0; L 100,100; C 0,100 100,160 20,140", 0, 2, 0, 1,
+       "move 0,0 | curve 100,100 (103,-20 100,13) | curve 0,100 (100,160 20,140)"},
+      {"two halves of a cubic join back into it", halves, 0, 2, 0, 0,
+       "move 0,0 | curve 640,0 (0,320 640,320)"},
       // The second contour's move is never part of the range.
       {"a range running into the next contour stops at its end",
        "M 0,0; L 100,0; L 100,100; L 0,100; M 300,0; L 400,0", 1, 5, 0, 0,
        "move 0,0 | line 100,0 | curve 0,100 (120,87 87,120) | move 300,0 | line 400,0"},
       // Handles past the 16-bit range stay at its edge instead of wrapping.
-      {"handles beyond 16 bits are clamped", "M 32067,0; L 32767,0; L 32767,700; L 32067,700", 1, 3, 0, 0,
-       "move 32067,0 | line 32767,0 | curve 32067,700 (32767,608 32675,841)"},
+      {"handles beyond 16 bits are clamped", "M 32067,0; L 32767,0; L 32767,700; L 32067,700", 1, 3,
+       0, 0, "move 32067,0 | line 32767,0 | curve 32067,700 (32767,608 32675,841)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -125,10 +140,7 @@ TEST(ReplaceRangeWithCurveTest, FitsEveryMasterOnItsOwn) {
   // Master 1 is master 0 scaled by 3: its curve is master 0's scaled, to
   // within the rounding of each.
   CONTOUR outline(2);
-  const int pts[][2] = {{0, 0}, {100, 0}, {150, 60}, {100, 100}, {0, 100}};
-  AddNode(outline, nMOVE, [&](int, int m) { return SPOINT::Wrap(pts[0][0] * (1 + 2 * m), pts[0][1] * (1 + 2 * m)); });
-  for (int k = 1; k < 5; ++k)
-    AddNode(outline, nLINE, [&](int, int m) { return SPOINT::Wrap(pts[k][0] * (1 + 2 * m), pts[k][1] * (1 + 2 * m)); });
+  BuildScaled(outline, {{0, 0}, {100, 0}, {150, 60}, {100, 100}, {0, 100}}, 2);
   outline.ReplaceRangeWithCurve(1, 4, 1, 1);
   ASSERT_EQ(outline.NodeCount(), 3);
   const NODE* curve = outline.GetNode(2);
@@ -175,25 +187,45 @@ TEST(ApproxIteratorTest, WritesCurvesAndQuadraticPiecesShiftedPerMaster) {
     const char* master0;
     const char* master1;
   } cases[] = {
-      {"a curve's p0 is not written", {SPOINT(0, 0), SPOINT(10, 0)},
-       [](CONTOUR_ITERATOR& it) { it.CurveTo(CURVE(IPOINT{-7, -7}, IPOINT{10, 20}, IPOINT{30, 40}, IPOINT{50, 60})); },
-       "curve 50,60 (10,20 30,40)", "curve 60,60 (20,20 40,40)"},
-      {"without offsets every master gets the same points", {},
-       [](CONTOUR_ITERATOR& it) { it.CurveTo(CURVE(IPOINT{}, IPOINT{1, 2}, IPOINT{3, 4}, IPOINT{5, 6})); },
-       "curve 5,6 (1,2 3,4)", "curve 5,6 (1,2 3,4)"},
-      // Pieces arrive in doubled coordinates; odd ones halve toward zero.
-      {"a quadratic piece inside its run gives its control point", {SPOINT(0, 0), SPOINT(0, -5)},
-       [](CONTOUR_ITERATOR& it) { it.QuadTo(SHORTSPLINE(IPOINT{0, 0}, IPOINT{-101, 201}, IPOINT{300, 400}), 0); },
-       "off -50,100", "off -50,95"},
-      {"the piece that ends its run adds a line at its end", {SPOINT(0, 0), SPOINT(1, 1)},
-       [](CONTOUR_ITERATOR& it) { it.QuadTo(SHORTSPLINE(IPOINT{0, 0}, IPOINT{100, 200}, IPOINT{301, -401}), 1); },
-       "off 50,100 | line 150,-200", "off 51,101 | line 151,-199"},
-      {"coordinates past 16 bits stay at the edge", {SPOINT(0, 0), SPOINT(10, -10)},
+      {"a curve's p0 is not written",
+       {SPOINT(0, 0), SPOINT(10, 0)},
        [](CONTOUR_ITERATOR& it) {
-         it.CurveTo(CURVE(IPOINT{}, IPOINT{40000, -40000}, IPOINT{32760, -32760}, IPOINT{32767, -32768}));
+         it.CurveTo(CURVE(IPOINT{-7, -7}, IPOINT{10, 20}, IPOINT{30, 40}, IPOINT{50, 60}));
        },
-       "curve 32767,-32768 (32767,-32768 32760,-32760)", "curve 32767,-32768 (32767,-32768 32767,-32768)"},
-      {"moves, lines and contour ends are ignored", {SPOINT(0, 0), SPOINT(10, 0)},
+       "curve 50,60 (10,20 30,40)",
+       "curve 60,60 (20,20 40,40)"},
+      {"without offsets every master gets the same points",
+       {},
+       [](CONTOUR_ITERATOR& it) {
+         it.CurveTo(CURVE(IPOINT{}, IPOINT{1, 2}, IPOINT{3, 4}, IPOINT{5, 6}));
+       },
+       "curve 5,6 (1,2 3,4)",
+       "curve 5,6 (1,2 3,4)"},
+      // Pieces arrive in doubled coordinates; odd ones halve toward zero.
+      {"a quadratic piece inside its run gives its control point",
+       {SPOINT(0, 0), SPOINT(0, -5)},
+       [](CONTOUR_ITERATOR& it) {
+         it.QuadTo(SHORTSPLINE(IPOINT{0, 0}, IPOINT{-101, 201}, IPOINT{300, 400}), 0);
+       },
+       "off -50,100",
+       "off -50,95"},
+      {"the piece that ends its run adds a line at its end",
+       {SPOINT(0, 0), SPOINT(1, 1)},
+       [](CONTOUR_ITERATOR& it) {
+         it.QuadTo(SHORTSPLINE(IPOINT{0, 0}, IPOINT{100, 200}, IPOINT{301, -401}), 1);
+       },
+       "off 50,100 | line 150,-200",
+       "off 51,101 | line 151,-199"},
+      {"coordinates past 16 bits stay at the edge",
+       {SPOINT(0, 0), SPOINT(10, -10)},
+       [](CONTOUR_ITERATOR& it) {
+         it.CurveTo(
+             CURVE(IPOINT{}, IPOINT{40000, -40000}, IPOINT{32760, -32760}, IPOINT{32767, -32768}));
+       },
+       "curve 32767,-32768 (32767,-32768 32760,-32760)",
+       "curve 32767,-32768 (32767,-32768 32767,-32768)"},
+      {"moves, lines and contour ends are ignored",
+       {SPOINT(0, 0), SPOINT(10, 0)},
        [](CONTOUR_ITERATOR& it) {
          it.Begin();
          it.MoveTo(IPOINT{1, 1});
@@ -202,7 +234,8 @@ TEST(ApproxIteratorTest, WritesCurvesAndQuadraticPiecesShiftedPerMaster) {
          it.ClosePath();
          it.End();
        },
-       "", ""},
+       "",
+       ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -218,7 +251,8 @@ TEST(StrokeFitterTest, CommitsWhenTheErrorOutgrowsTheBound) {
   // Collinear, evenly spaced: nothing is sent before the last point, which
   // sends one straight curve from the first point to it.
   std::vector<IPOINT> line;
-  for (int k = 0; k <= 40; ++k) line.push_back({10 + 15 * k, -20 + 7 * k});
+  for (int k = 0; k <= 40; ++k)
+    line.push_back({10 + 15 * k, -20 + 7 * k});
   int first = -1;
   std::vector<CURVE> chain = Fit(line, 10.0, &first);
   EXPECT_EQ(first, 40);
@@ -239,10 +273,13 @@ TEST(StrokeFitterTest, CommitsWhenTheErrorOutgrowsTheBound) {
 
 TEST(StrokeFitterTest, TheChainFollowsThePointsAndEndsAtTheLast) {
   std::vector<IPOINT> wave;
-  for (int k = 0; k <= 300; ++k) wave.push_back({3 * k, int32_t(std::lround(120 * std::sin(k / 25.0)))});
+  for (int k = 0; k <= 300; ++k)
+    wave.push_back({3 * k, int32_t(std::lround(120 * std::sin(k / 25.0)))});
   std::vector<IPOINT> corner;
-  for (int k = 0; k <= 20; ++k) corner.push_back({10 * k, 0});
-  for (int k = 1; k <= 20; ++k) corner.push_back({200, 10 * k});
+  for (int k = 0; k <= 20; ++k)
+    corner.push_back({10 * k, 0});
+  for (int k = 1; k <= 20; ++k)
+    corner.push_back({200, 10 * k});
   struct Case {
     const char* name;
     std::vector<IPOINT> points;
@@ -266,9 +303,11 @@ TEST(StrokeFitterTest, TheChainFollowsThePointsAndEndsAtTheLast) {
     ASSERT_FALSE(chain.empty());
     EXPECT_EQ(Show(chain.front().p0), Show(c.points.front()));
     EXPECT_EQ(Show(chain.back().p3), Show(c.points.back()));
-    for (size_t k = 1; k < chain.size(); ++k) EXPECT_EQ(Show(chain[k].p0), Show(chain[k - 1].p3)) << k;
+    for (size_t k = 1; k < chain.size(); ++k)
+      EXPECT_EQ(Show(chain[k].p0), Show(chain[k - 1].p3)) << k;
     double worst = 0;
-    for (const IPOINT& p : c.points) worst = std::max(worst, DistanceToChain(chain, p));
+    for (const IPOINT& p : c.points)
+      worst = std::max(worst, DistanceToChain(chain, p));
     EXPECT_LE(worst, c.near);
   }
 }
@@ -289,11 +328,6 @@ TEST(StrokeFitterTest, DirectionsHoldTheChainsEndHandles) {
 
 TEST(ReplaceRangeWithFitTest, WritesOneMastersFitToEveryMaster) {
   // Two masters: master 1 holds master 0's points doubled.
-  auto build = [](CONTOUR& c, const std::vector<IPOINT>& points) {
-    AddNode(c, nMOVE, [&](int, int m) { return SPOINT::Wrap(points[0].x * (m + 1), points[0].y * (m + 1)); });
-    for (size_t k = 1; k < points.size(); ++k)
-      AddNode(c, nLINE, [&](int, int m) { return SPOINT::Wrap(points[k].x * (m + 1), points[k].y * (m + 1)); });
-  };
   const std::vector<IPOINT> arc = Arc(0, 0, 300, 0, 180, 40);
   const SPOINT shifts[] = {SPOINT(0, 0), SPOINT(10, 0)};
   struct Case {
@@ -309,7 +343,7 @@ TEST(ReplaceRangeWithFitTest, WritesOneMastersFitToEveryMaster) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     CONTOUR outline(2);
-    build(outline, arc);
+    BuildScaled(outline, arc, 1);
     EXPECT_EQ(outline.ReplaceRangeWithFit(c.m, c.offsets, 0, 1000, nullptr, nullptr), 1);
     ASSERT_GE(outline.NodeCount(), 3);
     // Node 0 is kept on both masters.
@@ -349,7 +383,8 @@ TEST(ReplaceRangeWithFitTest, RefusedAndClampedRanges) {
        "curve 0,100 (100,100 0,100) | move 300,0 | line 400,0"},
       // Shifted past the 16-bit range, points stay at its edge.
       {"offsets past 16 bits are clamped", two, 0, 1, 4, far,
-       "move 0,0 | line 100,0 | curve 32767,60 (32767,20 32767,40) | curve 32767,100 (32767,60 32767,100) | "
+       "move 0,0 | line 100,0 | curve 32767,60 (32767,20 32767,40) | curve 32767,100 (32767,60 "
+       "32767,100) | "
        "curve 32700,100 (32767,100 32700,100) | move 300,0 | line 400,0"},
   };
   for (const Case& c : cases) {
