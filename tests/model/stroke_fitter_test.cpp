@@ -383,9 +383,9 @@ TEST(ReplaceRangeWithFitTest, RefusedAndClampedRanges) {
        "curve 0,100 (100,100 0,100) | move 300,0 | line 400,0"},
       // Shifted past the 16-bit range, points stay at its edge.
       {"offsets past 16 bits are clamped", two, 0, 1, 4, far,
-       "move 0,0 | line 100,0 | curve 32767,60 (32767,20 32767,40) | curve 32767,100 (32767,60 "
-       "32767,100) | "
-       "curve 32700,100 (32767,100 32700,100) | move 300,0 | line 400,0"},
+       "move 0,0 | line 100,0 | curve 32767,60 (32767,20 32767,40) | "
+       "curve 32767,100 (32767,60 32767,100) | curve 32700,100 (32767,100 32700,100) | "
+       "move 300,0 | line 400,0"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
