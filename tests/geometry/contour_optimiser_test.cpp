@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "model/glyph.h"
 #include "support/outline_fixtures.h"
@@ -124,6 +126,10 @@ TEST(ContourOptimiserTest, StraighteningMovesNodesOfTheOutline) {
       {"an explicit closing node moves with the start",
        "M 0,10; L 200,0; L 200,200; L 0,200; L 0,10",
        "move 0,0 | line 200,0 | line 200,200 | line 0,200 | line 0,0"},
+      {"each contour closes on its own start",
+       "M 0,0; L 200,0; L 200,200; L 8,200; M 300,0; L 500,10; L 500,200; L 300,200",
+       "move 8,0 | line 200,0 | line 200,200 | line 8,200 | move 300,0 | line 500,0 | line 500,200 "
+       "| line 300,200"},
       {"a line beside a curve stays", "M 0,0; L 100,15; C 200,200 150,15 200,100; L 0,200",
        "move 0,0 | line 100,15 | curve 200,200 (150,15 200,100) | line 0,200"},
   };
@@ -342,6 +348,42 @@ TEST(ContourOptimiserTest, LevelsSetTheTolerances) {
     EXPECT_EQ(o.hitTolerance, c.hit);
     EXPECT_NEAR(o.slopeLimit, c.slope, 1e-12);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The glyph's hints and links as values, horizontal then vertical.
+std::string HintValues(const GLYPH& g) {
+  int32_t hn = 0, vn = 0;
+  g.hints->CountHints(&hn, &vn);
+  std::vector<HINTROW> h(size_t(std::max(hn, 1))), v(size_t(std::max(vn, 1)));
+  g.hints->GatherHints(&g, h.data(), v.data(), &hn, &vn, nullptr, 0);
+  std::string out;
+  for (int32_t i = 0; i < hn; ++i)
+    out += "h " + std::to_string(h[i][0].position) + "/" + std::to_string(h[i][0].width) + " ";
+  for (int32_t i = 0; i < vn; ++i)
+    out += "v " + std::to_string(v[i][0].position) + "/" + std::to_string(v[i][0].width) + " ";
+  return out;
+}
+
+TEST(ContourOptimiserTest, LinksFollowTheirNodesWhenNodesAreRemoved) {
+  GLYPH g;
+  BuildOutline(g, "M 0,0; L 100,2; L 200,0; L 200,200; L 0,200");
+  g.hints = std::make_unique<HINTSET>(1);
+  g.hints->hlinks = std::make_unique<EXARRAY<HLINK>>();
+  const HLINK link(0, 4);  // y 0 to y 200, the last node
+  g.hints->hlinks->Append(&link, 1);
+  const std::string before = HintValues(g);
+  CONTOUR_OPTIMIZER opt;
+  opt.options.flags = OPTIMIZER_OPTIONS::kRemoveNodes;
+  opt.SetGlyph(&g);
+  opt.Optimize(0);
+  ASSERT_EQ(g.NodeCount(), 4) << Describe(g);
+  EXPECT_EQ(HintValues(g), before);
+  ASSERT_TRUE(g.hints->hlinks);
+  EXPECT_EQ(g.hints->hlinks->Count(), 1);
 }
 
 }  // namespace
