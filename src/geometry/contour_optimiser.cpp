@@ -137,42 +137,35 @@ int CONTOUR_OPTIMIZER::IsOnVerticalHint(int32_t m, int32_t x) const {
   return IsOnHint(verticalHints_, m, x);
 }
 
-int CONTOUR_OPTIMIZER::AlignHorizontal(int32_t m, IPOINT* p, IPOINT* q) const {
-  const int64_t d = std::llabs(int64_t(p->y) - q->y);
+int CONTOUR_OPTIMIZER::AlignAcross(int32_t m, IPOINT* p, IPOINT* q, int32_t IPOINT::*along,
+                                   int32_t IPOINT::*across, const std::vector<HINTROW>& hints,
+                                   bool keepBaseline) const {
+  const int64_t d = std::llabs(int64_t(p->*across) - q->*across);
   if (d == 0) return 0;
-  const int64_t e = std::llabs(int64_t(p->x) - q->x);
+  const int64_t e = std::llabs(int64_t(p->*along) - q->*along);
   if (e == 0 || e < options.minimumLength || double(d) / double(e) > options.slopeLimit) return 0;
   if (options.flags & OPTIMIZER_OPTIONS::kKeepHintEdges) {
-    const int onP = IsOnHorizontalHint(m, p->y), onQ = IsOnHorizontalHint(m, q->y);
+    const int onP = IsOnHint(hints, m, p->*across), onQ = IsOnHint(hints, m, q->*across);
     if (onP && onQ) return 0;
     if (onP || onQ) {
-      (onP ? q : p)->y = (onP ? p : q)->y;
+      (onP ? q : p)->*across = (onP ? p : q)->*across;
       return 1;
     }
   }
-  // The end on the baseline stays there.
-  if (q->y != 0)
-    q->y = p->y;
+  // An end on the baseline stays there.
+  if (keepBaseline && q->*across == 0)
+    p->*across = 0;
   else
-    p->y = 0;
+    q->*across = p->*across;
   return 1;
 }
 
+int CONTOUR_OPTIMIZER::AlignHorizontal(int32_t m, IPOINT* p, IPOINT* q) const {
+  return AlignAcross(m, p, q, &IPOINT::x, &IPOINT::y, horizontalHints_, true);
+}
+
 int CONTOUR_OPTIMIZER::AlignVertical(int32_t m, IPOINT* p, IPOINT* q) const {
-  const int64_t d = std::llabs(int64_t(p->x) - q->x);
-  if (d == 0) return 0;
-  const int64_t e = std::llabs(int64_t(p->y) - q->y);
-  if (e == 0 || e < options.minimumLength || double(d) / double(e) > options.slopeLimit) return 0;
-  if (options.flags & OPTIMIZER_OPTIONS::kKeepHintEdges) {
-    const int onP = IsOnVerticalHint(m, p->x), onQ = IsOnVerticalHint(m, q->x);
-    if (onP && onQ) return 0;
-    if (onP || onQ) {
-      (onP ? q : p)->x = (onP ? p : q)->x;
-      return 1;
-    }
-  }
-  q->x = p->x;
-  return 1;
+  return AlignAcross(m, p, q, &IPOINT::y, &IPOINT::x, verticalHints_, false);
 }
 
 int CONTOUR_OPTIMIZER::IsCloseFit(const CURVE& fitted, const POLYLINE_POINT* polyline,

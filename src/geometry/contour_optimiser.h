@@ -67,6 +67,9 @@ class CONTOUR_OPTIMIZER {
 
  private:
   int IsOnHint(const std::vector<HINTROW>& rows, int32_t m, int32_t v) const;
+  // Makes the `across` coordinates of p and q equal for a line running along `along`.
+  int AlignAcross(int32_t m, IPOINT* p, IPOINT* q, int32_t IPOINT::*along, int32_t IPOINT::*across,
+                  const std::vector<HINTROW>& hints, bool keepBaseline) const;
   // Steps 3 and 4 of the fit check: the new curve against the polyline of
   // the curves it replaces.
   int IsCloseFit(const CURVE& fitted, const POLYLINE_POINT* polyline, int n) const;

@@ -20,6 +20,15 @@ std::string Cubic(const CURVE& c) {
   return p(c.p3) + " " + p(c.p1) + " " + p(c.p2);
 }
 
+// Builds the outline into g and optimises master 0 with only the given passes.
+int OptimiseOutline(GLYPH& g, const char* outline, uint32_t flags) {
+  BuildOutline(g, outline);
+  CONTOUR_OPTIMIZER opt;
+  opt.options.flags = flags;
+  opt.SetGlyph(&g);
+  return opt.Optimize(0);
+}
+
 struct AlignCase {
   const char* name;
   bool vertical;
@@ -136,11 +145,7 @@ TEST(ContourOptimiserTest, StraighteningMovesNodesOfTheOutline) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     GLYPH g;
-    BuildOutline(g, c.outline);
-    CONTOUR_OPTIMIZER opt;
-    opt.options.flags = OPTIMIZER_OPTIONS::kStraightenLines;
-    opt.SetGlyph(&g);
-    EXPECT_EQ(opt.Optimize(0), 0);
+    EXPECT_EQ(OptimiseOutline(g, c.outline, OPTIMIZER_OPTIONS::kStraightenLines), 0);
     EXPECT_EQ(Describe(g), c.want);
   }
 }
@@ -274,11 +279,7 @@ TEST(ContourOptimiserTest, SmoothsNearlySmoothJoins) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     GLYPH g;
-    BuildOutline(g, c.outline);
-    CONTOUR_OPTIMIZER opt;
-    opt.options.flags = OPTIMIZER_OPTIONS::kSmoothJoins;
-    opt.SetGlyph(&g);
-    opt.Optimize(0);
+    OptimiseOutline(g, c.outline, OPTIMIZER_OPTIONS::kSmoothJoins);
     const SPOINT h = g.GetNode(c.node)->Point(c.point, 0, 1);
     EXPECT_EQ(c.leaving ? h.y : h.x, c.want) << Describe(g);
   }
