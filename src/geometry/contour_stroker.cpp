@@ -17,10 +17,6 @@ int32_t HoldCoordinate(int64_t v) {
   return int32_t(v < -kMaxCoordinate ? -kMaxCoordinate : v > kMaxCoordinate ? kMaxCoordinate : v);
 }
 
-IPOINT Moved(const IPOINT& p, int64_t dx, int64_t dy) {
-  return IPOINT{HoldCoordinate(int64_t(p.x) + dx), HoldCoordinate(int64_t(p.y) + dy)};
-}
-
 double Distance(const IPOINT& a, const IPOINT& b) {
   const double dx = double(b.x) - a.x, dy = double(b.y) - a.y;
   return std::sqrt(dx * dx + dy * dy);
@@ -36,11 +32,15 @@ IPOINT Clamped16(const IPOINT& p) { return IPOINT{ClampToInt16(p.x), ClampToInt1
 
 }  // namespace
 
+IPOINT MovedPoint(const IPOINT& p, int64_t dx, int64_t dy) {
+  return IPOINT{HoldCoordinate(int64_t(p.x) + dx), HoldCoordinate(int64_t(p.y) + dy)};
+}
+
 int IntersectLines(const DPOINT& d1, const DPOINT& d2, const IPOINT& p1, const IPOINT& p2, IPOINT* out) {
   const double den = d1.x * d2.y - d1.y * d2.x;
   if (!(std::fabs(den) >= 0.08)) return 0;
   const double t = (d1.x * (double(p1.y) - p2.y) - d1.y * (double(p1.x) - p2.x)) / den;
-  *out = Moved(p2, RoundHalfDown(d2.x * t), RoundHalfDown(d2.y * t));
+  *out = MovedPoint(p2, RoundHalfDown(d2.x * t), RoundHalfDown(d2.y * t));
   return 1;
 }
 
@@ -81,7 +81,7 @@ IPOINT CONTOUR_STROKER::NodePoint(const NODE* node, int k) const {
 
 IPOINT CONTOUR_STROKER::OffsetPoint(const IPOINT& a, const IPOINT& b, const IPOINT& p, DPOINT* u) const {
   *u = NormalizeVector(Difference(b, a));
-  return Moved(p, RoundHalfDown(u->y * wx_), -int64_t(RoundHalfDown(u->x * wy_)));
+  return MovedPoint(p, RoundHalfDown(u->y * wx_), -int64_t(RoundHalfDown(u->x * wy_)));
 }
 
 void CONTOUR_STROKER::FinishPreparing(SEGMENT& g) const {
@@ -146,12 +146,12 @@ void CONTOUR_STROKER::EmitSegment() {
     // Each offset handle keeps the share of the way to the tangents' meeting
     // point that the original handle has.
     const IPOINT toS = Difference(x, g.S), toE = Difference(x, g.E);
-    p1 = Moved(g.S, RoundHalfDown(toS.x * g.r1), RoundHalfDown(toS.y * g.r1));
-    p2 = Moved(g.E, RoundHalfDown(toE.x * g.r2), RoundHalfDown(toE.y * g.r2));
+    p1 = MovedPoint(g.S, RoundHalfDown(toS.x * g.r1), RoundHalfDown(toS.y * g.r1));
+    p2 = MovedPoint(g.E, RoundHalfDown(toE.x * g.r2), RoundHalfDown(toE.y * g.r2));
   } else {
     const IPOINT h1 = Difference(g.c1, g.s), h2 = Difference(g.c2, g.e);
-    p1 = Moved(g.S, h1.x, h1.y);
-    p2 = Moved(g.E, h2.x, h2.y);
+    p1 = MovedPoint(g.S, h1.x, h1.y);
+    p2 = MovedPoint(g.E, h2.x, h2.y);
   }
   SendCurveTo(g.S, p1, p2, g.E);
 }
@@ -179,15 +179,15 @@ void CONTOUR_STROKER::Join() {
   } else if (style == kRound) {
     EmitSegment();
     const double k = (1 - dot) * 0.55197, kx = k * wx_, ky = k * wy_;
-    SendCurveTo(E, Moved(E, RoundHalfDown(kx * a.x), RoundHalfDown(ky * a.y)),
-                Moved(N, -int64_t(RoundHalfDown(kx * b.x)), -int64_t(RoundHalfDown(ky * b.y))), N);
+    SendCurveTo(E, MovedPoint(E, RoundHalfDown(kx * a.x), RoundHalfDown(ky * a.y)),
+                MovedPoint(N, -int64_t(RoundHalfDown(kx * b.x)), -int64_t(RoundHalfDown(ky * b.y))), N);
   } else if (dot > 0 || (style == kWideMitre && cross > 0.5)) {
     if (IntersectLines(a, b, E, N, &x)) E = N = x;
     EmitSegment();
   } else {
     const double sx = cross * wx_, sy = cross * wy_;
-    E = Moved(E, RoundHalfDown(sx * a.x), RoundHalfDown(sy * a.y));
-    N = Moved(N, -int64_t(RoundHalfDown(sx * b.x)), -int64_t(RoundHalfDown(sy * b.y)));
+    E = MovedPoint(E, RoundHalfDown(sx * a.x), RoundHalfDown(sy * a.y));
+    N = MovedPoint(N, -int64_t(RoundHalfDown(sx * b.x)), -int64_t(RoundHalfDown(sy * b.y)));
     EmitSegment();
     SendLineTo(N);
   }

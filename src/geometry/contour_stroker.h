@@ -17,6 +17,10 @@ class SIMPLE_ITERATOR;
 // the lines are nearly parallel.
 int IntersectLines(const DPOINT& d1, const DPOINT& d2, const IPOINT& p1, const IPOINT& p2, IPOINT* out);
 
+// p moved by (dx, dy), each coordinate held within 2^28 units: far beyond the
+// 16-bit outline, yet sums of a few such points stay within 32 bits.
+IPOINT MovedPoint(const IPOINT& p, int64_t dx, int64_t dy);
+
 class CONTOUR_STROKER {
  public:
   // Join styles of sharp outer corners.
