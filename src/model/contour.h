@@ -309,6 +309,31 @@ class CONTOUR {
   // ---- end extremes, crossings and cuts ----
 
   // ---- curve construction for the drawing tools (stroke_fitter.cpp) ----
+  // Both replace nodes i+1..j by fitted curves and keep node i; j is held to
+  // the last node of node i's contour, so another contour is never touched.
+  // Both return 1; an empty or inverted range, a missing node i or a sticky
+  // error leave the outline unchanged. Links on replaced nodes become hints.
+  // One cubic through the points of nodes i..j, fitted on every master on its
+  // own, ending at node j's point. With startTangent the curve leaves node i
+  // in the direction the outline arrives at it; with endTangent it arrives at
+  // node j in the direction the outline leaves it.
+  int ReplaceRangeWithCurve(int32_t i, int32_t j, int startTangent, int endTangent);
+  // A chain of cubics fitted to the end points of nodes i..j on master m and
+  // written to every master moved by that master's offset (offsets: one per
+  // master, null for none). The directions (null: free) hold the chain's first
+  // and last handles. A master the outline lacks changes nothing.
+  int ReplaceRangeWithFit(int32_t m, const SPOINT* offsets, int32_t i, int32_t j,
+                          const SPOINT* startTangent, const SPOINT* endTangent);
+
+ private:
+  // Clamps *j to the end of node i's contour; false when nothing is to be
+  // replaced.
+  bool ClampFitRange(int32_t i, int32_t* j) const;
+  // Replaces nodes i+1..j by every node of the replacement, keeping the
+  // glyph's node references in step.
+  void SpliceFitNodes(int32_t i, int32_t j, const CONTOUR& replacement);
+
+ public:
   // ---- end curve construction for the drawing tools ----
 
   // ---- contour structure (contour_structure.cpp) ----
