@@ -122,7 +122,8 @@ void FLAT_BRUSH::OutlineRun(int32_t first, int32_t last, int side, CONTOUR_ITERA
     else
       visitor.LineTo(Plus(at(i, 0), o));
   }
-  visitor.LineTo(Minus(p[last], o));
+  // The chain ends at the run's last point (as held to 16 bits).
+  visitor.LineTo(Minus(at(count - 1, 0), o));
   for (int32_t i = count - 1; i >= 1; --i) {
     if (run.GetNode(i)->Kind() == nCURVE)
       SendCurve(visitor, Minus(at(i, 0), o), Minus(at(i, 2), o), Minus(at(i, 1), o), Minus(at(i - 1, 0), o));

@@ -40,6 +40,15 @@ std::string Joined(const std::vector<std::string>& calls) {
   return out;
 }
 
+// Feeds the stroke and checks BuildOutline's result and its calls.
+template <class BRUSH>
+void ExpectOutline(BRUSH& brush, const std::vector<StrokePoint>& stroke, int result, const char* trace) {
+  Feed(brush, stroke);
+  PathRecorder out;
+  EXPECT_EQ(brush.BuildOutline(out), result);
+  EXPECT_EQ(Joined(out.calls), trace);
+}
+
 TEST(BrushTest, StartAndAddPointKeepRunningLengthsAndValues) {
   FLAT_BRUSH brush;
   Feed(brush, {{0, 0, 7}, {3, 4, 8}, {3, 4, 9}, {6, 8, 10}, {7, 9, 11}});
@@ -68,6 +77,10 @@ TEST(BrushTest, FlatBrushTraces) {
        "MoveTo -10,0\nLineTo -10,100\nLineTo 10,100\nLineTo 10,0\nClosePath"},
       {"each end takes its own value", {0.6, 0.8}, {{0, 0, 10}, {100, 0, 20}}, 1,
        "MoveTo -6,-8\nLineTo 88,-16\nLineTo 112,16\nLineTo 6,8\nClosePath"},
+      {"run points beyond 16 bits are held at the edge, not wrapped", {1, 0},
+       {{40000, 0, 10}, {40000, 50, 10}, {40000, 100, 10}}, 1,
+       "MoveTo 32777,0\nCurveTo 32777,0 32777,33 32777,67 32777,100\nLineTo 32757,100\n"
+       "CurveTo 32757,100 32757,67 32757,33 32757,0\nClosePath"},
       {"a single point draws nothing", {1, 0}, {{0, 0, 10}}, 0, ""},
       {"a nib that is not a number draws nothing", {nan, 0}, {{0, 0, 10}, {0, 100, 10}}, 0, ""},
   };
@@ -75,10 +88,7 @@ TEST(BrushTest, FlatBrushTraces) {
     SCOPED_TRACE(c.name);
     FLAT_BRUSH brush;
     brush.nib = c.nib;
-    Feed(brush, c.stroke);
-    PathRecorder out;
-    EXPECT_EQ(brush.BuildOutline(out), c.result);
-    EXPECT_EQ(Joined(out.calls), c.trace);
+    ExpectOutline(brush, c.stroke, c.result, c.trace);
   }
 }
 
@@ -154,10 +164,7 @@ TEST(BrushTest, RoundBrushTraces) {
     SCOPED_TRACE(c.name);
     ROUND_BRUSH brush;
     brush.caps = c.caps;
-    Feed(brush, c.stroke);
-    PathRecorder out;
-    EXPECT_EQ(brush.BuildOutline(out), c.result);
-    EXPECT_EQ(Joined(out.calls), c.trace);
+    ExpectOutline(brush, c.stroke, c.result, c.trace);
   }
 }
 
