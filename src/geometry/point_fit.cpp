@@ -8,11 +8,21 @@ namespace {
 // Newton passes over the parameters before a range is split instead.
 constexpr int kRefinePasses = 4;
 
-DPOINT Sub(const DPOINT& a, const DPOINT& b) { return {a.x - b.x, a.y - b.y}; }
-DPOINT Add(const DPOINT& a, const DPOINT& b) { return {a.x + b.x, a.y + b.y}; }
-DPOINT Mul(const DPOINT& a, double s) { return {a.x * s, a.y * s}; }
-double Dot(const DPOINT& a, const DPOINT& b) { return a.x * b.x + a.y * b.y; }
-double Distance(const DPOINT& a, const DPOINT& b) { return std::sqrt(Dot(Sub(a, b), Sub(a, b))); }
+DPOINT Sub(const DPOINT& a, const DPOINT& b) {
+  return {a.x - b.x, a.y - b.y};
+}
+DPOINT Add(const DPOINT& a, const DPOINT& b) {
+  return {a.x + b.x, a.y + b.y};
+}
+DPOINT Mul(const DPOINT& a, double s) {
+  return {a.x * s, a.y * s};
+}
+double Dot(const DPOINT& a, const DPOINT& b) {
+  return a.x * b.x + a.y * b.y;
+}
+double Distance(const DPOINT& a, const DPOINT& b) {
+  return std::sqrt(Dot(Sub(a, b), Sub(a, b)));
+}
 
 // A zero tangent stays zero whatever the length, so its handle sits on the end
 // point even when the length came out undefined.
@@ -21,10 +31,18 @@ DPOINT ScaleTangent(const DPOINT& t, double length) {
   return Mul(t, length);
 }
 
-double B0(double u) { return (1 - u) * (1 - u) * (1 - u); }
-double B1(double u) { return 3 * u * (1 - u) * (1 - u); }
-double B2(double u) { return 3 * u * u * (1 - u); }
-double B3(double u) { return u * u * u; }
+double B0(double u) {
+  return (1 - u) * (1 - u) * (1 - u);
+}
+double B1(double u) {
+  return 3 * u * (1 - u) * (1 - u);
+}
+double B2(double u) {
+  return 3 * u * u * (1 - u);
+}
+double B3(double u) {
+  return u * u * u;
+}
 
 struct BEZIER {
   DPOINT q[4];
@@ -36,12 +54,14 @@ struct BEZIER {
 
 class RUN_FITTER {
  public:
-  RUN_FITTER(const DPOINT* pts, double e, CONTOUR_ITERATOR* out) : points(pts), tolerance(e), sink(out) {}
+  RUN_FITTER(const DPOINT* pts, double e, CONTOUR_ITERATOR* out)
+      : points(pts), tolerance(e), sink(out) {}
 
   void Fit(int32_t first, int32_t last, const DPOINT& t1, const DPOINT& t2);
 
  private:
-  BEZIER Solve(int32_t first, int32_t last, const std::vector<double>& u, const DPOINT& t1, const DPOINT& t2) const;
+  BEZIER Solve(int32_t first, int32_t last, const std::vector<double>& u, const DPOINT& t1,
+               const DPOINT& t2) const;
   // The largest squared distance of an interior point from the segment, and where.
   double MeasureError(int32_t first, int32_t last, const std::vector<double>& u, const BEZIER& b,
                       int32_t* split) const;
@@ -55,11 +75,12 @@ class RUN_FITTER {
 };
 
 void RUN_FITTER::Emit(const BEZIER& b) const {
-  sink->CurveTo(CURVE(RoundRealPoint(b.q[0]), RoundRealPoint(b.q[1]), RoundRealPoint(b.q[2]), RoundRealPoint(b.q[3])));
+  sink->CurveTo(CURVE(RoundRealPoint(b.q[0]), RoundRealPoint(b.q[1]), RoundRealPoint(b.q[2]),
+                      RoundRealPoint(b.q[3])));
 }
 
-BEZIER RUN_FITTER::Solve(int32_t first, int32_t last, const std::vector<double>& u, const DPOINT& t1,
-                         const DPOINT& t2) const {
+BEZIER RUN_FITTER::Solve(int32_t first, int32_t last, const std::vector<double>& u,
+                         const DPOINT& t1, const DPOINT& t2) const {
   const DPOINT& p0 = points[first];
   const DPOINT& p3 = points[last];
   // The sums are accumulated as the points are visited: no work table, so a
@@ -83,12 +104,13 @@ BEZIER RUN_FITTER::Solve(int32_t first, int32_t last, const std::vector<double>&
   const double seg = Distance(p3, p0);
   const bool threePointsTooLong = last - first == 2 && (al > 0.7 * seg || ar > 0.7 * seg);
   // A singular solve gives no usable length either; the chord thirds serve.
-  if (threePointsTooLong || al < 1e-6 || ar < 1e-6 || !std::isfinite(al) || !std::isfinite(ar)) al = ar = seg / 3;
+  if (threePointsTooLong || al < 1e-6 || ar < 1e-6 || !std::isfinite(al) || !std::isfinite(ar))
+    al = ar = seg / 3;
   return BEZIER{{p0, Add(p0, ScaleTangent(t1, al)), Add(p3, ScaleTangent(t2, ar)), p3}};
 }
 
-double RUN_FITTER::MeasureError(int32_t first, int32_t last, const std::vector<double>& u, const BEZIER& b,
-                                int32_t* split) const {
+double RUN_FITTER::MeasureError(int32_t first, int32_t last, const std::vector<double>& u,
+                                const BEZIER& b, int32_t* split) const {
   double worst = 0;
   *split = (first + last) / 2;
   for (int32_t k = first + 1; k < last; ++k) {
@@ -102,8 +124,10 @@ double RUN_FITTER::MeasureError(int32_t first, int32_t last, const std::vector<d
   return worst;
 }
 
-bool RUN_FITTER::Refine(int32_t first, int32_t last, std::vector<double>& u, const BEZIER& b) const {
-  const DPOINT d[3] = {Mul(Sub(b.q[1], b.q[0]), 3), Mul(Sub(b.q[2], b.q[1]), 3), Mul(Sub(b.q[3], b.q[2]), 3)};
+bool RUN_FITTER::Refine(int32_t first, int32_t last, std::vector<double>& u,
+                        const BEZIER& b) const {
+  const DPOINT d[3] = {Mul(Sub(b.q[1], b.q[0]), 3), Mul(Sub(b.q[2], b.q[1]), 3),
+                       Mul(Sub(b.q[3], b.q[2]), 3)};
   const DPOINT dd[2] = {Mul(Sub(d[1], d[0]), 2), Mul(Sub(d[2], d[1]), 2)};
   for (int32_t k = first; k <= last; ++k) {
     double& v = u[size_t(k - first)];
@@ -152,8 +176,8 @@ void RUN_FITTER::Fit(int32_t first, int32_t last, const DPOINT& t1, const DPOINT
       }
     }
   }
-  const DPOINT centre = NormalizeRealPoint(Mul(Add(Sub(points[split - 1], points[split]),
-                                                   Sub(points[split], points[split + 1])), 0.5));
+  const DPOINT centre = NormalizeRealPoint(
+      Mul(Add(Sub(points[split - 1], points[split]), Sub(points[split], points[split + 1])), 0.5));
   Fit(first, split, t1, centre);
   Fit(split, last, Mul(centre, -1), t2);
 }

@@ -22,13 +22,17 @@ constexpr double kCornerSine = 0.3;
 // Loop removal looks back this many edges.
 constexpr int32_t kLoopWindow = 7;
 
-int32_t Saturate(int64_t v) { return int32_t(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
+int32_t Saturate(int64_t v) {
+  return int32_t(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
+}
 
 IPOINT Offset(const STROKEPOINT& centre, const IPOINT& v) {
   return {Saturate(int64_t(centre.x) + v.x), Saturate(int64_t(centre.y) + v.y)};
 }
 
-IPOINT At(const STROKEPOINT& p) { return {p.x, p.y}; }
+IPOINT At(const STROKEPOINT& p) {
+  return {p.x, p.y};
+}
 
 DPOINT UnitStep(const STROKEPOINT& from, const STROKEPOINT& to) {
   return NormalizeRealPoint({double(to.x) - from.x, double(to.y) - from.y});
@@ -41,7 +45,8 @@ class SPINE_COLLECTOR : public RENDER_ITERATOR {
   void CurveTo(const CURVE& c) override {
     IPOINT flat[kMaxFlattenSteps];
     const int n = c.Flatten(flat, kSpineFlattenSteps);
-    for (int i = 0; i + 1 < n; ++i) points->Append(&flat[i], 1);
+    for (int i = 0; i + 1 < n; ++i)
+      points->Append(&flat[i], 1);
     points->Append(&c.p3, 1);
   }
 };
@@ -52,7 +57,9 @@ class CLAMPING_SINK : public SIMPLE_ITERATOR {
   using SIMPLE_ITERATOR::SIMPLE_ITERATOR;
   void MoveTo(const IPOINT& p) override { SIMPLE_ITERATOR::MoveTo(Clamp(p)); }
   void LineTo(const IPOINT& p) override { SIMPLE_ITERATOR::LineTo(Clamp(p)); }
-  void CurveTo(const CURVE& c) override { SIMPLE_ITERATOR::CurveTo(CURVE(Clamp(c.p0), Clamp(c.p1), Clamp(c.p2), Clamp(c.p3))); }
+  void CurveTo(const CURVE& c) override {
+    SIMPLE_ITERATOR::CurveTo(CURVE(Clamp(c.p0), Clamp(c.p1), Clamp(c.p2), Clamp(c.p3)));
+  }
 
  private:
   static IPOINT Clamp(const IPOINT& p) { return {ClampToInt16(p.x), ClampToInt16(p.y)}; }
@@ -89,7 +96,8 @@ double NIB_POLYGON::Support(double s, const IPOINT& a, const IPOINT& b, int32_t 
   return (v.x * dy - v.y * dx) / std::sqrt(dx * dx + dy * dy);
 }
 
-int32_t NIB_POLYGON::FindExtreme(double s, const IPOINT& a, const IPOINT& b, int32_t start, double* best) const {
+int32_t NIB_POLYGON::FindExtreme(double s, const IPOINT& a, const IPOINT& b, int32_t start,
+                                 double* best) const {
   if (Count() == 0) return start;
   const double here = Support(s, a, b, start);
   int32_t found = start;
@@ -124,8 +132,8 @@ int32_t NIB_POLYGON::FindExtreme(double s, const IPOINT& a, const IPOINT& b, int
   return found;
 }
 
-void NIB_POLYGON::AppendArc(double s, const IPOINT& centre, int32_t from, int32_t to, STROKEPATH& out,
-                            int32_t flags) const {
+void NIB_POLYGON::AppendArc(double s, const IPOINT& centre, int32_t from, int32_t to,
+                            STROKEPATH& out, int32_t flags) const {
   const bool bevel = (flags & kStrokeBevel) != 0;
   const uint16_t corner = bevel && from != to ? 1 : 0;
   const STROKEPOINT c{centre.x, centre.y, 0};
@@ -145,15 +153,20 @@ void NIB_POLYGON::AppendArc(double s, const IPOINT& centre, int32_t from, int32_
 
 void STROKEPATH::LoadPoints(const EXARRAY<SPOINT>& track) {
   RemoveAll();
-  for (const SPOINT& p : track) Add(IPOINT{p.x, p.y}, kUnitWidth);
+  for (const SPOINT& p : track)
+    Add(IPOINT{p.x, p.y}, kUnitWidth);
+}
+
+double STROKEPATH::StepLength(int32_t k) const {
+  const double dx = double(data()[k].x) - data()[k - 1].x,
+               dy = double(data()[k].y) - data()[k - 1].y;
+  return std::sqrt(dx * dx + dy * dy);
 }
 
 double STROKEPATH::Length() const {
   double length = 0;
-  for (int32_t k = 1; k < Count(); ++k) {
-    const double dx = double(data()[k].x) - data()[k - 1].x, dy = double(data()[k].y) - data()[k - 1].y;
-    length += std::sqrt(dx * dx + dy * dy);
-  }
+  for (int32_t k = 1; k < Count(); ++k)
+    length += StepLength(k);
   return length;
 }
 
@@ -161,7 +174,8 @@ void STROKEPATH::Smooth() {
   if (IsEmpty()) return;
   std::vector<DPOINT> spine;
   spine.reserve(size_t(Count()));
-  for (const STROKEPOINT& p : *this) spine.push_back(DPOINT{double(p.x), double(p.y)});
+  for (const STROKEPOINT& p : *this)
+    spine.push_back(DPOINT{double(p.x), double(p.y)});
   EXARRAY<IPOINT> smoothed;
   const IPOINT first = At(data()[0]);
   smoothed.Append(&first, 1);
@@ -197,12 +211,13 @@ int STROKEPATH::ApplyWidthProfile(const double* profile, int32_t n) {
   const double length = Length();
   if (length == 0) return 1;
   // The factor is held x 1024 in 16 bits: larger ones are clamped.
-  auto widthOf = [](double factor) { return uint16_t(std::min(std::trunc(factor * 1024), 65535.0)); };
+  auto widthOf = [](double factor) {
+    return uint16_t(std::min(std::trunc(factor * 1024), 65535.0));
+  };
   data()[0].w = widthOf(profile[0]);
   double s = 0;
   for (int32_t k = 1; k < Count(); ++k) {
-    const double dx = double(data()[k].x) - data()[k - 1].x, dy = double(data()[k].y) - data()[k - 1].y;
-    s += std::sqrt(dx * dx + dy * dy);
+    s += StepLength(k);
     data()[k].w = widthOf(InterpolateProfile(profile, n, s / length));
   }
   return 1;
@@ -216,8 +231,8 @@ namespace {
 // The join at spine point c between the walk's previous point a and next
 // point b: an arc on the outside of the turn, the meeting of the offset edges
 // (or their two ends) on the inside.
-void AppendJoin(const STROKEPATH& spine, const NIB_POLYGON& nib, int32_t ia, int32_t ic, int32_t ib, int32_t F,
-                int32_t H, STROKEPATH& out, int32_t flags) {
+void AppendJoin(const STROKEPATH& spine, const NIB_POLYGON& nib, int32_t ia, int32_t ic, int32_t ib,
+                int32_t F, int32_t H, STROKEPATH& out, int32_t flags) {
   const STROKEPOINT& a = spine.data()[ia];
   const STROKEPOINT& c = spine.data()[ic];
   const STROKEPOINT& b = spine.data()[ib];
@@ -273,8 +288,11 @@ void STROKEPATH::TraceEnvelope(const NIB_POLYGON& nib, STROKEPATH& out, int32_t 
   const STROKEPOINT* S = data();
   if (n == 1) {
     const double s = ScaleAt(0);
-    if (s == 0 || (flags & (kStrokeFlatStart | kStrokeFlatEnd)) == (kStrokeFlatStart | kStrokeFlatEnd)) return;
-    for (int32_t j = 0; j < nib.Count(); ++j) out.Add(Offset(S[0], nib.ScaledVertex(j, s)), 0);
+    if (s == 0 ||
+        (flags & (kStrokeFlatStart | kStrokeFlatEnd)) == (kStrokeFlatStart | kStrokeFlatEnd))
+      return;
+    for (int32_t j = 0; j < nib.Count(); ++j)
+      out.Add(Offset(S[0], nib.ScaledVertex(j, s)), 0);
     out.Add(Offset(S[0], nib.ScaledVertex(0, s)), 0);
     return;
   }
@@ -393,7 +411,8 @@ void STROKEPATH::BuildOutline(CONTOUR& target, const NIB_POLYGON& nib, int32_t f
     sink.MoveTo(At(O[0]));
     std::vector<DPOINT> points;
     points.reserve(size_t(outline.Count()));
-    for (const STROKEPOINT& p : outline) points.push_back(DPOINT{double(p.x), double(p.y)});
+    for (const STROKEPOINT& p : outline)
+      points.push_back(DPOINT{double(p.x), double(p.y)});
     int32_t from = 0;
     for (int32_t k = 1; k < outline.Count(); ++k) {
       if (O[k].w == 1 || k == outline.Count() - 1) {

@@ -37,10 +37,12 @@ class NIB_POLYGON : public EXARRAY<IPOINT> {
   double Support(double s, const IPOINT& a, const IPOINT& b, int32_t i) const;
   // The vertex farthest on the right of a to b, by a hill climb from start;
   // best gets its support when the climb moved.
-  int32_t FindExtreme(double s, const IPOINT& a, const IPOINT& b, int32_t start, double* best) const;
+  int32_t FindExtreme(double s, const IPOINT& a, const IPOINT& b, int32_t start,
+                      double* best) const;
   // Appends the nib's vertices from `from` to `to` around the centre (only the
   // two ends with kStrokeBevel).
-  void AppendArc(double s, const IPOINT& centre, int32_t from, int32_t to, STROKEPATH& out, int32_t flags) const;
+  void AppendArc(double s, const IPOINT& centre, int32_t from, int32_t to, STROKEPATH& out,
+                 int32_t flags) const;
 };
 
 // A point of a spine (w: width factor x 1024) or of a traced outline (w: 1
@@ -88,6 +90,8 @@ class STROKEPATH : public EXARRAY<STROKEPOINT> {
   int32_t CutLoop(int32_t i, int32_t j, const IPOINT& crossing);
 
  private:
+  // The distance from point k - 1 to point k.
+  double StepLength(int32_t k) const;
   void Add(const IPOINT& p, uint16_t flag) {
     const STROKEPOINT point{p.x, p.y, flag};
     Append(&point, 1);

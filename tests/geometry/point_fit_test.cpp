@@ -37,7 +37,8 @@ std::vector<std::string> Trace(const std::vector<DPOINT>& points, double toleran
 double WorstDeviation(const std::vector<DPOINT>& points, const std::vector<CURVE>& chain) {
   std::vector<DPOINT> samples;
   for (const CURVE& c : chain)
-    for (int k = 0; k <= 64; ++k) samples.push_back(c.PointAt(k / 64.0));
+    for (int k = 0; k <= 64; ++k)
+      samples.push_back(c.PointAt(k / 64.0));
   double worst = 0;
   for (const DPOINT& p : points) {
     double nearest = INFINITY;
@@ -78,18 +79,18 @@ TEST(FitPointRun, ShortRunsGiveOneSegment) {
        {{7, 7}, {7, 7}, {7, 7}, {7, 7}},
        16.0,
        {"CurveTo 7,7 7,7 7,7 7,7"}},
-      {"halves round down",
-       {{0.5, -0.5}, {3.5, 2.5}},
-       16.0,
-       {"CurveTo 0,-1 1,0 2,1 3,2"}},
+      {"halves round down", {{0.5, -0.5}, {3.5, 2.5}}, 16.0, {"CurveTo 0,-1 1,0 2,1 3,2"}},
   };
-  for (const SHORT_RUN_CASE& c : cases) EXPECT_EQ(Trace(c.points, c.tolerance), c.calls) << c.name;
+  for (const SHORT_RUN_CASE& c : cases)
+    EXPECT_EQ(Trace(c.points, c.tolerance), c.calls) << c.name;
 }
 
 TEST(FitPointRun, CornerSplitSharesTheCornerPoint) {
   std::vector<DPOINT> points;
-  for (int k = 0; k <= 5; ++k) points.push_back({k * 20.0, 0});
-  for (int k = 1; k <= 5; ++k) points.push_back({100, k * 20.0});
+  for (int k = 0; k <= 5; ++k)
+    points.push_back({k * 20.0, 0});
+  for (int k = 1; k <= 5; ++k)
+    points.push_back({100, k * 20.0});
   CURVE_LIST out;
   FitPointRun(points.data(), int32_t(points.size()), 16.0, &out);
   ASSERT_EQ(out.curves.size(), 2u);
@@ -117,26 +118,34 @@ struct LONG_RUN_CASE {
 TEST(FitPointRun, LongRunsStayWithinTheTolerance) {
   const LONG_RUN_CASE cases[] = {
       {"2000 points of a wave", 2000,
-       [](int k, int) { return DPOINT{k * 0.5, 200 * std::sin(k * 0.01)}; }},
+       [](int k, int) {
+         return DPOINT{k * 0.5, 200 * std::sin(k * 0.01)};
+       }},
       {"2000 points of a circle", 2000,
        [](int k, int n) {
          const double t = 6.283185307179586 * k / n;
          return DPOINT{300 * std::cos(t), 300 * std::sin(t)};
        }},
       {"1500 points of a zigzag", 1500,
-       [](int k, int) { return DPOINT{k * 2.0, (k / 25) % 2 ? double(k % 25) * 4 : 100 - double(k % 25) * 4}; }},
+       [](int k, int) {
+         return DPOINT{k * 2.0, (k / 25) % 2 ? double(k % 25) * 4 : 100 - double(k % 25) * 4};
+       }},
       {"a track that stops and goes back", 1200,
-       [](int k, int) { return DPOINT{k < 600 ? k * 0.5 : (1200 - k) * 0.5, k < 600 ? 0.0 : 40.0}; }},
+       [](int k, int) {
+         return DPOINT{k < 600 ? k * 0.5 : (1200 - k) * 0.5, k < 600 ? 0.0 : 40.0};
+       }},
   };
   for (const LONG_RUN_CASE& c : cases) {
     std::vector<DPOINT> points;
-    for (int k = 0; k < c.n; ++k) points.push_back(c.at(k, c.n));
+    for (int k = 0; k < c.n; ++k)
+      points.push_back(c.at(k, c.n));
     CURVE_LIST out;
     FitPointRun(points.data(), int32_t(points.size()), 16.0, &out);
     ASSERT_FALSE(out.curves.empty()) << c.name;
     EXPECT_EQ(out.curves.front().p0, RoundRealPoint(points.front())) << c.name;
     EXPECT_EQ(out.curves.back().p3, RoundRealPoint(points.back())) << c.name;
-    for (size_t k = 1; k < out.curves.size(); ++k) EXPECT_EQ(out.curves[k].p0, out.curves[k - 1].p3) << c.name;
+    for (size_t k = 1; k < out.curves.size(); ++k)
+      EXPECT_EQ(out.curves[k].p0, out.curves[k - 1].p3) << c.name;
     // Distance 4 for the squared tolerance 16, and the rounding of the ends.
     EXPECT_LE(WorstDeviation(points, out.curves), 4.0 + 1.5) << c.name;
     EXPECT_EQ(out.otherCalls, 0) << c.name;

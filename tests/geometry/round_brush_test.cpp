@@ -35,7 +35,8 @@ void SetSpine(STROKEPATH& spine, const POINTS& points, uint16_t w = STROKEPATH::
   }
 }
 
-std::string Trace(const POINTS& points, int radius, int32_t flags, uint16_t w = STROKEPATH::kUnitWidth) {
+std::string Trace(const POINTS& points, int radius, int32_t flags,
+                  uint16_t w = STROKEPATH::kUnitWidth) {
   NIB_POLYGON nib;
   nib.Build(radius, 1, 0);
   STROKEPATH spine, out;
@@ -51,15 +52,27 @@ TEST(RoundBrush, NibIsTwentyRoundedVerticesTurnedByTheAngle) {
     std::vector<int> vertices;  // the vertex indices checked
     std::string expected;
   } cases[] = {
-      {"angle 0 puts vertex 0 on top, counter-clockwise", 10, 1, 0, {0, 1, 5, 10, 15}, "0,10 -3,10 -10,0 0,-10 10,0"},
-      {"angle 90 lays vertex 0 along x, the ratio squeezes y", 10, 0.5, 90, {0, 5, 10}, "10,0 0,5 -10,0"},
+      {"angle 0 puts vertex 0 on top, counter-clockwise",
+       10,
+       1,
+       0,
+       {0, 1, 5, 10, 15},
+       "0,10 -3,10 -10,0 0,-10 10,0"},
+      {"angle 90 lays vertex 0 along x, the ratio squeezes y",
+       10,
+       0.5,
+       90,
+       {0, 5, 10},
+       "10,0 0,5 -10,0"},
   };
   for (const auto& c : cases) {
     NIB_POLYGON nib;
     nib.Build(c.radius, c.ratio, c.angle);
     ASSERT_EQ(nib.Count(), NIB_POLYGON::kVertices) << c.name;
     std::string got;
-    for (int i : c.vertices) got += (got.empty() ? "" : " ") + std::to_string(nib.data()[i].x) + ',' + std::to_string(nib.data()[i].y);
+    for (int i : c.vertices)
+      got += (got.empty() ? "" : " ") + std::to_string(nib.data()[i].x) + ',' +
+             std::to_string(nib.data()[i].y);
     EXPECT_EQ(got, c.expected) << c.name;
   }
 }
@@ -88,24 +101,48 @@ TEST(RoundBrush, TracedOutlines) {
     uint16_t w;
     std::string expected;
   } cases[] = {
-      {"a single click is the nib, first point repeated", {{0, 0}}, 0, 1024,
-       "0,10 -3,10 -6,8 -8,6 -10,3 -10,0 -10,-3 -8,-6 -6,-8 -3,-10 0,-10 3,-10 6,-8 8,-6 10,-3 10,0 10,3 8,6 6,8 3,10 0,10"},
-      {"a single click with both caps flat is nothing", {{0, 0}}, kStrokeFlatStart | kStrokeFlatEnd, 1024, ""},
+      {"a single click is the nib, first point repeated",
+       {{0, 0}},
+       0,
+       1024,
+       "0,10 -3,10 -6,8 -8,6 -10,3 -10,0 -10,-3 -8,-6 -6,-8 -3,-10 0,-10 3,-10 6,-8 8,-6 10,-3 "
+       "10,0 10,3 8,6 6,8 3,10 0,10"},
+      {"a single click with both caps flat is nothing",
+       {{0, 0}},
+       kStrokeFlatStart | kStrokeFlatEnd,
+       1024,
+       ""},
       {"a single click of width 0 is nothing", {{0, 0}}, 0, 0, ""},
-      {"a straight stroke: extreme sides, half-nib arcs flagged at their ends", {{0, 0}, {100, 0}}, 0, 1024,
-       "-3,-10 97,-10* 100,-10 103,-10 106,-8 108,-6 110,-3 110,0 110,3 108,6 106,8 103,10 100,10 97,10* "
+      {"a straight stroke: extreme sides, half-nib arcs flagged at their ends",
+       {{0, 0}, {100, 0}},
+       0,
+       1024,
+       "-3,-10 97,-10* 100,-10 103,-10 106,-8 108,-6 110,-3 110,0 110,3 108,6 106,8 103,10 100,10 "
+       "97,10* "
        "-3,10* -6,8 -8,6 -10,3 -10,0 -10,-3 -8,-6 -6,-8 -3,-10*"},
-      {"flat caps: one point at the start, two at the end, all corners", {{0, 0}, {100, 0}},
-       kStrokeFlatStart | kStrokeFlatEnd, 1024, "-3,-10 97,-10* 97,10* -3,10*"},
-      {"a left turn with bevel joins: the two extremes, corners", {{0, 0}, {100, 0}, {150, 87}},
-       kStrokeBevel | kStrokeFlatStart | kStrokeFlatEnd, 1024, "-3,-10 97,-10* 110,-3* 160,84* 140,90* 94,10* -3,10*"},
-      {"a left turn with round joins: the nib between the extremes, smooth", {{0, 0}, {100, 0}, {150, 87}},
-       kStrokeFlatStart | kStrokeFlatEnd, 1024,
+      {"flat caps: one point at the start, two at the end, all corners",
+       {{0, 0}, {100, 0}},
+       kStrokeFlatStart | kStrokeFlatEnd,
+       1024,
+       "-3,-10 97,-10* 97,10* -3,10*"},
+      {"a left turn with bevel joins: the two extremes, corners",
+       {{0, 0}, {100, 0}, {150, 87}},
+       kStrokeBevel | kStrokeFlatStart | kStrokeFlatEnd,
+       1024,
+       "-3,-10 97,-10* 110,-3* 160,84* 140,90* 94,10* -3,10*"},
+      {"a left turn with round joins: the nib between the extremes, smooth",
+       {{0, 0}, {100, 0}, {150, 87}},
+       kStrokeFlatStart | kStrokeFlatEnd,
+       1024,
        "-3,-10 97,-10 100,-10 103,-10 106,-8 108,-6 110,-3 160,84* 140,90* 94,10* -3,10*"},
-      {"a width of 0 pinches the outline to the spine", {{0, 0}, {100, 0}}, kStrokeFlatStart | kStrokeFlatEnd, 0,
+      {"a width of 0 pinches the outline to the spine",
+       {{0, 0}, {100, 0}},
+       kStrokeFlatStart | kStrokeFlatEnd,
+       0,
        "0,0 100,0* 100,0* 0,0*"},
   };
-  for (const auto& c : cases) EXPECT_EQ(Trace(c.spine, 10, c.flags, c.w), c.expected) << c.name;
+  for (const auto& c : cases)
+    EXPECT_EQ(Trace(c.spine, 10, c.flags, c.w), c.expected) << c.name;
 }
 
 TEST(RoundBrush, InnerJoinIsACornerOnlyForAModerateTurn) {
@@ -127,13 +164,14 @@ TEST(RoundBrush, InnerJoinIsACornerOnlyForAModerateTurn) {
     SetSpine(spine, c.spine);
     const STROKEPOINT& middle = spine.data()[1];
     EXPECT_NE(nib.FindExtreme(1, {0, 0}, {c.spine[1].first, c.spine[1].second}, 0, nullptr),
-              nib.FindExtreme(1, {c.spine[1].first, c.spine[1].second}, {c.spine[2].first, c.spine[2].second}, 0,
-                              nullptr))
+              nib.FindExtreme(1, {c.spine[1].first, c.spine[1].second},
+                              {c.spine[2].first, c.spine[2].second}, 0, nullptr))
         << c.name;
     spine.TraceEnvelope(nib, out, kStrokeFlatStart | kStrokeFlatEnd);
     // Point 1 is the inner join: the offset edges meet there.
     const STROKEPOINT& join = out.data()[1];
-    EXPECT_LT(std::hypot(join.x - middle.x, join.y - middle.y), 250) << c.name << ": " << Points(out);
+    EXPECT_LT(std::hypot(join.x - middle.x, join.y - middle.y), 250)
+        << c.name << ": " << Points(out);
     EXPECT_EQ(join.w, c.corner) << c.name << ": " << Points(out);
   }
 }
@@ -155,10 +193,22 @@ TEST(RoundBrush, LoopsOfTightTurnsAreCutOnEitherSideWhereverTheStrokeLies) {
     POINTS spine;
     int dx, dy;
   } cases[] = {
-      {"a right hairpin: the loops lie on the first side", {{0, 0}, {100, 0}, {110, -10}, {110, -30}, {100, -40}, {0, -40}}, 0, 0},
-      {"a left hairpin: the loops lie on the second side", {{0, 0}, {100, 0}, {110, 10}, {110, 30}, {100, 40}, {0, 40}}, 0, 0},
-      {"the right hairpin moved far away", {{0, 0}, {100, 0}, {110, -10}, {110, -30}, {100, -40}, {0, -40}}, 20000, -9000},
-      {"the left hairpin moved far away", {{0, 0}, {100, 0}, {110, 10}, {110, 30}, {100, 40}, {0, 40}}, -15000, 12000},
+      {"a right hairpin: the loops lie on the first side",
+       {{0, 0}, {100, 0}, {110, -10}, {110, -30}, {100, -40}, {0, -40}},
+       0,
+       0},
+      {"a left hairpin: the loops lie on the second side",
+       {{0, 0}, {100, 0}, {110, 10}, {110, 30}, {100, 40}, {0, 40}},
+       0,
+       0},
+      {"the right hairpin moved far away",
+       {{0, 0}, {100, 0}, {110, -10}, {110, -30}, {100, -40}, {0, -40}},
+       20000,
+       -9000},
+      {"the left hairpin moved far away",
+       {{0, 0}, {100, 0}, {110, 10}, {110, 30}, {100, 40}, {0, 40}},
+       -15000,
+       12000},
   };
   NIB_POLYGON nib;
   nib.Build(100, 1, 0);
@@ -167,7 +217,8 @@ TEST(RoundBrush, LoopsOfTightTurnsAreCutOnEitherSideWhereverTheStrokeLies) {
     SetSpine(spine, c.spine);
     spine.TraceEnvelope(nib, out, 0);
     POINTS shifted;
-    for (auto [x, y] : c.spine) shifted.push_back({x + c.dx, y + c.dy});
+    for (auto [x, y] : c.spine)
+      shifted.push_back({x + c.dx, y + c.dy});
     SetSpine(moved, shifted);
     moved.TraceEnvelope(nib, movedOut, 0);
     ASSERT_EQ(movedOut.Count(), out.Count()) << c.name;
@@ -178,9 +229,11 @@ TEST(RoundBrush, LoopsOfTightTurnsAreCutOnEitherSideWhereverTheStrokeLies) {
     // The end cap starts at the first corner after point 0; the sides lie on
     // either side of the cap.
     int32_t cap = 1;
-    while (cap < out.Count() && out.data()[cap].w == 0) ++cap;
+    while (cap < out.Count() && out.data()[cap].w == 0)
+      ++cap;
     int32_t back = cap + 1;
-    while (back < out.Count() && out.data()[back].w == 0) ++back;
+    while (back < out.Count() && out.data()[back].w == 0)
+      ++back;
     EXPECT_EQ(LoopsLeft(out, 0, cap), 0) << c.name << ": " << Points(out);
     EXPECT_EQ(LoopsLeft(out, back, out.Count() - 2), 0) << c.name << ": " << Points(out);
   }
@@ -195,10 +248,17 @@ TEST(RoundBrush, WidthProfile) {
     int result;
     std::vector<uint16_t> widths;
   } cases[] = {
-      {"0.5, 1.0, 0.5 peaks at the middle of the length", {{0, 0}, {30, 0}, {50, 0}, {100, 0}}, {0.5, 1.0, 0.5}, 1,
+      {"0.5, 1.0, 0.5 peaks at the middle of the length",
+       {{0, 0}, {30, 0}, {50, 0}, {100, 0}},
+       {0.5, 1.0, 0.5},
+       1,
        {512, 819, 1024, 512}},
       {"one value is constant", {{0, 0}, {10, 0}, {20, 0}}, {0.25}, 1, {256, 256, 256}},
-      {"factors beyond the field are clamped, not wrapped", {{0, 0}, {10, 0}}, {100.0, 64.0}, 1, {65535, 65535}},
+      {"factors beyond the field are clamped, not wrapped",
+       {{0, 0}, {10, 0}},
+       {100.0, 64.0},
+       1,
+       {65535, 65535}},
       {"a spine without length keeps its widths", {{5, 5}, {5, 5}}, {0.5}, 1, {1024, 1024}},
       {"NaN is refused", {{0, 0}, {10, 0}}, {1.0, nan}, 0, {1024, 1024}},
       {"infinity is refused", {{0, 0}, {10, 0}}, {inf}, 0, {1024, 1024}},
@@ -207,9 +267,11 @@ TEST(RoundBrush, WidthProfile) {
   for (const auto& c : cases) {
     STROKEPATH spine;
     SetSpine(spine, c.spine);
-    EXPECT_EQ(spine.ApplyWidthProfile(c.profile.data(), int32_t(c.profile.size())), c.result) << c.name;
+    EXPECT_EQ(spine.ApplyWidthProfile(c.profile.data(), int32_t(c.profile.size())), c.result)
+        << c.name;
     std::vector<uint16_t> widths;
-    for (const STROKEPOINT& p : spine) widths.push_back(p.w);
+    for (const STROKEPOINT& p : spine)
+      widths.push_back(p.w);
     EXPECT_EQ(widths, c.widths) << c.name;
   }
   STROKEPATH spine;
@@ -245,7 +307,8 @@ TEST(RoundBrush, SmoothingThinsTheTrackAndKeepsItsEnds) {
       if (k == 0 || k == spine.Count() - 1) continue;
       const STROKEPOINT& a = spine.data()[k - 1];
       const STROKEPOINT& b = spine.data()[k];
-      EXPECT_GT((b.x - a.x) * (b.x - a.x) + (b.y - a.y) * (b.y - a.y), 25) << c.name << " point " << k;
+      EXPECT_GT((b.x - a.x) * (b.x - a.x) + (b.y - a.y) * (b.y - a.y), 25)
+          << c.name << " point " << k;
     }
   }
 }
@@ -260,7 +323,8 @@ TEST(RoundBrush, BuildOutlineWritesCurvesOrLinesIntoEveryMaster) {
   click.BuildOutline(lines, nib, 0);
   ASSERT_EQ(lines.NodeCount(), 21);
   EXPECT_EQ(lines.GetNode(0)->Kind(), nMOVE);
-  for (int32_t k = 1; k < 21; ++k) EXPECT_EQ(lines.GetNode(k)->Kind(), nLINE);
+  for (int32_t k = 1; k < 21; ++k)
+    EXPECT_EQ(lines.GetNode(k)->Kind(), nLINE);
   EXPECT_EQ(Describe(lines, 0), Describe(lines, 1));
   EXPECT_EQ(Describe(lines, 0).substr(0, 28), "move 0,10 | line -3,10 | lin");
 
@@ -269,7 +333,8 @@ TEST(RoundBrush, BuildOutlineWritesCurvesOrLinesIntoEveryMaster) {
   click.BuildOutline(curves, nib, kStrokeFitCurves);
   ASSERT_GE(curves.NodeCount(), 3);
   EXPECT_EQ(curves.GetNode(0)->Kind(), nMOVE);
-  for (int32_t k = 1; k < curves.NodeCount(); ++k) EXPECT_EQ(curves.GetNode(k)->Kind(), nCURVE) << Describe(curves);
+  for (int32_t k = 1; k < curves.NodeCount(); ++k)
+    EXPECT_EQ(curves.GetNode(k)->Kind(), nCURVE) << Describe(curves);
   EXPECT_EQ(curves.GetNode(curves.NodeCount() - 1)->Point(0, 0, 2), (SPOINT(0, 10)));
   EXPECT_EQ(Describe(curves, 0), Describe(curves, 1));
 
