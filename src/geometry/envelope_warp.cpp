@@ -24,6 +24,13 @@ constexpr double kAcceptedError = 5040.0 / 6.0;
 
 IPOINT Rounded(const DPOINT& p) { return {RoundHalfDown(p.x), RoundHalfDown(p.y)}; }
 
+// How far p moves under one of the envelope's blends: the point a fraction f
+// of the way between two envelope points, each rounded to integers.
+DPOINT BlendShift(const DPOINT& fromCurve, const DPOINT& toCurve, double f, const IPOINT& p) {
+  const IPOINT a = Rounded(fromCurve), b = Rounded(toCurve);
+  return {a.x + (double(b.x) - a.x) * f - p.x, a.y + (double(b.y) - a.y) * f - p.y};
+}
+
 // A third of a step, as the line-to-cubic rule rounds it (0.33333, not 1/3).
 int32_t ThirdOf(int64_t d) { return RoundHalfDown(0.33333 * double(d)); }
 
@@ -147,23 +154,19 @@ DPOINT WARP_ENVELOPE::MapPoint(const IPOINT& p) const {
   DPOINT result = same;
   if (hh != 0) {
     const bool below = p.y < cy;
-    const double v = below ? (p.y - y0) / hh : (p.y - cy) / hh;
+    const double v = below ? (double(p.y) - y0) / hh : (double(p.y) - cy) / hh;
     const CURVE& left = envelope[below ? 6 : 7];
     const CURVE& right = envelope[below ? 3 : 2];
-    const IPOINT l = Rounded(left.PointAt(v)), r = Rounded(right.PointAt(1 - v));
-    const double fx = w != 0 ? (p.x - x0) / w : 0;
-    result.x += l.x + (double(r.x) - l.x) * fx - p.x;
-    result.y += l.y + (double(r.y) - l.y) * fx - p.y;
+    const double fx = w != 0 ? (double(p.x) - x0) / w : 0;
+    result = AddRealPoints(result, BlendShift(left.PointAt(v), right.PointAt(1 - v), fx, p));
   }
   if (hw != 0) {
     const bool leftHalf = p.x < cx;
-    const double u = leftHalf ? (p.x - x0) / hw : (p.x - cx) / hw;
+    const double u = leftHalf ? (double(p.x) - x0) / hw : (double(p.x) - cx) / hw;
     const CURVE& top = envelope[leftHalf ? 0 : 1];
     const CURVE& bottom = envelope[leftHalf ? 5 : 4];
-    const IPOINT t = Rounded(top.PointAt(u)), b = Rounded(bottom.PointAt(1 - u));
-    const double fy = h != 0 ? (p.y - y0) / h : 0;
-    result.x += b.x + (double(t.x) - b.x) * fy - p.x;
-    result.y += b.y + (double(t.y) - b.y) * fy - p.y;
+    const double fy = h != 0 ? (double(p.y) - y0) / h : 0;
+    result = AddRealPoints(result, BlendShift(bottom.PointAt(1 - u), top.PointAt(u), fy, p));
   }
   if (hw == 0) result.x = same.x;
   if (hh == 0) result.y = same.y;
