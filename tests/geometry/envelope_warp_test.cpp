@@ -198,19 +198,34 @@ TEST(EnvelopeWarpTest, DegenerateRectanglesKeepTheirFlatAxis) {
   }
 }
 
-TEST(EnvelopeWarpTest, ShortSegmentsBecomeOneCurveEach) {
-  // Every sample of an 8-unit side lies within 10 units of its start, so each
-  // side is the run of its two ends, fitted with handles at the thirds.
-  CONTOUR square(1);
-  BuildOutline(square, "M 0,0; L 8,0; L 8,8; L 0,8");
+TEST(EnvelopeWarpTest, CallTraces) {
+  struct Case {
+    const char* name;
+    const char* outline;
+    std::vector<std::string> calls;
+  };
+  const Case cases[] = {
+      // Every sample of an 8-unit side lies within 10 units of its start, so
+      // each side is the run of its two ends, fitted with handles at the thirds.
+      {"short sides become one curve each", "M 0,0; L 8,0; L 8,8; L 0,8",
+       {"Begin", "MoveTo 0,0", "CurveTo 0,0 3,0 5,0 8,0", "CurveTo 8,0 8,3 8,5 8,8", "CurveTo 8,8 5,8 3,8 0,8",
+        "CurveTo 0,8 0,5 0,3 0,0", "ClosePath", "End"}},
+      {"an empty outline still closes and ends", "", {"Begin", "ClosePath", "End"}},
+      {"a contour without segments is dropped", "M 2,2; M 0,0; L 8,0; L 0,8",
+       {"Begin", "MoveTo 0,0", "CurveTo 0,0 3,0 5,0 8,0", "CurveTo 8,0 5,3 3,5 0,8", "CurveTo 0,8 0,5 0,3 0,0",
+        "ClosePath", "End"}},
+  };
   const IRECT rect{0, 0, 8, 8};
   Envelope e(rect);
-  PathRecorder sink;
-  WARP_ENVELOPE warp(&sink, rect, e.curves);
-  WarpOutline(square, 0, warp);
-  EXPECT_EQ(sink.calls, (std::vector<std::string>{
-                            "Begin", "MoveTo 0,0", "CurveTo 0,0 3,0 5,0 8,0", "CurveTo 8,0 8,3 8,5 8,8",
-                            "CurveTo 8,8 5,8 3,8 0,8", "CurveTo 0,8 0,5 0,3 0,0", "ClosePath", "End"}));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CONTOUR source(1);
+    BuildOutline(source, c.outline);
+    PathRecorder sink;
+    WARP_ENVELOPE warp(&sink, rect, e.curves);
+    WarpOutline(source, 0, warp);
+    EXPECT_EQ(sink.calls, c.calls);
+  }
 }
 
 TEST(EnvelopeWarpTest, DefaultEnvelopeKeepsOutlinesWithinTheFit) {
