@@ -450,6 +450,18 @@ class FONT {
   // which a master lies neither at 0 nor at 1.
   int RemoveAxis(int axis, double factor);
   // ---- end Multiple Master axes and master doubling ----
+
+  // ---- preparing for generation and generated glyphs (font_generation.cpp) ----
+  // ---- end preparing for generation and generated glyphs ----
+
+  // ---- PANOSE and copyright guesses (panose.cpp) ----
+  // ---- end PANOSE and copyright guesses ----
+
+  // ---- font metrics record and the width axis fit (font_metrics.cpp) ----
+  // ---- end font metrics record and the width axis fit ----
+
+  // ---- Type 1 autohinting (autohint.cpp) ----
+  // ---- end Type 1 autohinting ----
 };
 
 // Loads encoding id into target from the encoding list; id 0 copies custom

@@ -338,6 +338,12 @@ class GLYPH : public CONTOUR {
   void MaskFromCurrent(GEOMCONTEXT* context);
   // ---- end Multiple Master axes and master doubling ----
 
+  // ---- preparing for generation and generated glyphs (font_generation.cpp) ----
+  // ---- end preparing for generation and generated glyphs ----
+
+  // ---- Type 1 autohinting (autohint.cpp) ----
+  // ---- end Type 1 autohinting ----
+
   // ---- contour structure (contour_structure.cpp) ----
   // The selected nodes as an outline of their own: each run of selected
   // nodes starts a contour. Null when no node is selected.
