@@ -455,6 +455,13 @@ class FONT {
   // ---- end preparing for generation and generated glyphs ----
 
   // ---- PANOSE and copyright guesses (panose.cpp) ----
+  // 1 when every glyph has the same advance on master 0, glyphs before the
+  // first non-zero advance not counted (so also for a font without glyphs).
+  int IsFixedPitch() const;
+  // Fills info.panose from the weight name, the style bits, the widths of "M"
+  // and "N" and the blended master values; a monospaced font also gets
+  // info.is_fixed_pitch 1.
+  void GuessPanose();
   // ---- end PANOSE and copyright guesses ----
 
   // ---- font metrics record and the width axis fit (font_metrics.cpp) ----
