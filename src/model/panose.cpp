@@ -38,8 +38,8 @@ constexpr uint8_t kNormalLetterform = 2;
 constexpr uint8_t kObliqueLetterform = 9;
 
 // The PANOSE weight digit of each weight code; "all" has none.
-constexpr uint8_t kWeightDigits[kWeightNameCount] = {2, 3, 4,  4,  5,  5,  5,  5,  5,  6,  7,  7,
-                                                     8, 8, 9,  9, 10, 10, 11, 11, 11, 11, 11, 0};
+constexpr uint8_t kWeightDigits[kWeightNameCount] = {2, 3, 4, 4, 5,  5,  5,  5,  5,  6,  7,  7,
+                                                     8, 8, 9, 9, 10, 10, 11, 11, 11, 11, 11, 0};
 
 // Searched in this order; the first one found ends the company name.
 constexpr const char* kCompanySuffixes[] = {"intl.", "corp.", "plc.", "ltd.", "inc.", "int."};
@@ -181,7 +181,8 @@ void FONT::GuessPanose() {
   if (info.stem_snap_h_num > 0 && info.stem_snap_v_num > 0 && blended.stem_snap_v[0] != 0)
     digits[kDigitContrast] = ContrastDigit(double(blended.stem_snap_h[0]) / blended.stem_snap_v[0]);
 
-  digits[kDigitLetterform] = (info.font_style & FONTINFO::kItalic) ? kObliqueLetterform : kNormalLetterform;
+  digits[kDigitLetterform] =
+      (info.font_style & FONTINFO::kItalic) ? kObliqueLetterform : kNormalLetterform;
 
   if (blended.x_height != 0 && blended.cap_height != 0)
     digits[kDigitXHeight] = XHeightDigit(double(blended.x_height) / blended.cap_height);

@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <initializer_list>
+#include <iterator>
 #include <memory>
 #include <vector>
 
@@ -263,19 +265,20 @@ TEST(ParseCopyrightNotice, YearAndSourceOfTheNotice) {
     const char* source;  // null: none
   };
   const Case cases[] = {
-      {"years, company and reservation", "Copyright (c) 1997, 1998 Example Corp. All rights reserved.", 1998,
-       "Example Corp"},
+      {"years, company and reservation",
+       "Copyright (c) 1997, 1998 Example Corp. All rights reserved.", 1998, "Example Corp"},
       {"upper-case sign is not a sign", "(C) 2001 Foo Ltd", 2001, "C) Foo Ltd"},
       {"no digits", "Copyright Example Type Foundry", 0, "Example Type Foundry"},
       {"reservation in any case", "Copyright 2002 Foo ALL RIGHTS RESERVED by Bar", 2002, "Foo"},
       {"text after a second (c) goes", "(c) 1999 Alpha (c) 2000 Beta", 2000, "Alpha"},
       {"copyright sign byte", "\xA9 2003 Bar Type \xA9 other", 2003, "Bar Type"},
       {"copyright sign in UTF-8", "Copyright \xC2\xA9 2010 Zeta", 2010, "Zeta"},
-      {"leading bytes from 0x80 up skipped", "Copyright 2011 \xC3\x89" "cole", 2011, "cole"},
+      {"leading bytes from 0x80 up skipped", "Copyright 2011 \303\211cole", 2011, "cole"},
       {"company suffix ends the name", "Copyright 2004 Acme Inc. and partners", 2004, "Acme Inc"},
       {"suffixes searched in list order", "Copyright 2005 Big Ltd. of Small Intl. Group", 2005,
        "Big Ltd. of Small Intl"},
-      {"spaces collapse, trailing dots go", "Copyright   2006   Wide    Space   Co.  ..", 2006, "Wide Space Co"},
+      {"spaces collapse, trailing dots go", "Copyright   2006   Wide    Space   Co.  ..", 2006,
+       "Wide Space Co"},
       {"a comma-joined run is one number", "Copyright 1997,1998 Foo", 1997, "Foo"},
       {"leading zeros read as decimal", "Copyright 010 Foo", 10, "Foo"},
       {"year keeps its low 16 bits", "Copyright 70000 Foo", 70000 & 0xFFFF, "Foo"},
