@@ -256,8 +256,8 @@ TEST_F(AutohintTest, ConvertedOrReversedOutlineComesBackWithWhatNamesItsNodes) {
     std::function<void(GLYPH&)> build;
     Hints vertical;
   };
-  // Two boxes whose stems overlap across x, one above the other, so that
-  // the glyph needs a replacement program; a link on the last node.
+  // Two bars whose stems overlap across x, one above the other, so that the
+  // glyph needs a replacement program; a link on the last node.
   const Case cases[] = {
       {"quadratic right side",
        [](GLYPH& g) {
@@ -270,10 +270,10 @@ TEST_F(AutohintTest, ConvertedOrReversedOutlineComesBackWithWhatNamesItsNodes) {
          AddBox(g, 50, 800, 150, 900);
        },
        {{0, 100}, {50, 100}}},
-      {"clockwise",
+      {"clockwise, both bars in one contour",
        [](GLYPH& g) {
-         AddPolygon(g, {{0, 0}, {0, 700}, {100, 700}, {100, 0}});
-         AddPolygon(g, {{50, 800}, {50, 900}, {150, 900}, {150, 800}});
+         AddPolygon(g, {{100, 0}, {0, 0}, {0, 300}, {50, 400}, {50, 700}, {150, 700},
+                        {150, 400}, {100, 300}});
        },
        {{0, 100}, {50, 100}}},
   };
@@ -292,8 +292,7 @@ TEST_F(AutohintTest, ConvertedOrReversedOutlineComesBackWithWhatNamesItsNodes) {
     EXPECT_EQ(fixtures::Describe(g), before);
     EXPECT_EQ(HintsOf(g, 2), c.vertical);
     EXPECT_EQ(LinkNodes(g, 1), (std::vector<std::pair<int, int>>{{last, HLINK::kTopGhost}}));
-    ASSERT_NE(g.ttData, nullptr);
-    EXPECT_EQ(g.ttData->advance_width, 321);
+    EXPECT_EQ(g.ttData ? g.ttData->advance_width : 0, 321);
     EXPECT_EQ(g.hintingProgram, (std::vector<uint8_t>{0xB0, 0x01}));
 
     // The program is the one the glyph's own outline gives.
