@@ -21,6 +21,22 @@ constexpr int16_t kTopGhostWidth = -20;
 
 int Sign(int32_t v) { return v > 0 ? 1 : v < 0 ? -1 : 0; }
 
+// Where a segment puts an edge: its coordinate across the segment and the
+// stretch it covers along it. A tangent reaches 1.3 times its handle from
+// its on-curve end.
+struct EDGE_SPAN {
+  int32_t position;
+  int32_t start;
+  int32_t end;
+};
+
+EDGE_SPAN SpanOf(int kind, int32_t acrossA, int32_t acrossB, int32_t alongA, int32_t alongB,
+                 int16_t step) {
+  if (kind == 0) return {(acrossA + acrossB) / 2, alongA, alongB};
+  if (kind == 1) return {acrossA, alongA, alongA + RoundHalfDown(1.3 * step)};
+  return {acrossB, alongB - RoundHalfDown(1.3 * step), alongB};
+}
+
 }  // namespace
 
 T1_AUTOHINTER::T1_AUTOHINTER(GLYPH* glyph, int32_t master, const int16_t* zones, int32_t zoneCount)
@@ -166,45 +182,22 @@ void T1_AUTOHINTER::AddSegment(SPOINT a, SPOINT b, int32_t node, int kind) {
   if (length == 0) return;
   const double ux = dx / length;
   const double uy = dy / length;
-  int32_t position, start, end;
   if (std::fabs(ux) < 0.1 && uy != 0) {
-    if (kind == 0) {
-      position = (a.x + b.x) / 2;
-      start = a.y;
-      end = b.y;
-    } else if (kind == 1) {
-      position = a.x;
-      start = a.y;
-      end = a.y + RoundHalfDown(1.3 * dy);
-    } else {
-      position = b.x;
-      start = b.y - RoundHalfDown(1.3 * dy);
-      end = b.y;
-    }
+    const EDGE_SPAN span = SpanOf(kind, a.x, b.x, a.y, b.y, dy);
     currentScale_ = grid_.yScale;
     currentOffset_ = grid_.yOffset;
-    MergeEdge(vEdges_, FindEdge(vEdges_, position, Sign(end - start)), position, start, end, node);
+    MergeEdge(vEdges_, FindEdge(vEdges_, span.position, Sign(span.end - span.start)), span.position,
+              span.start, span.end, node);
   } else if (std::fabs(uy) < 0.1 && ux != 0) {
-    if (kind == 0) {
-      position = (a.y + b.y) / 2;
-      start = a.x;
-      end = b.x;
-    } else if (kind == 1) {
-      position = a.y;
-      start = a.x;
-      end = a.x + RoundHalfDown(1.3 * dx);
-    } else {
-      position = b.y;
-      start = b.x - RoundHalfDown(1.3 * dx);
-      end = b.x;
-    }
+    const EDGE_SPAN span = SpanOf(kind, a.y, b.y, a.x, b.x, dx);
     currentScale_ = grid_.xScale;
     currentOffset_ = grid_.xOffset;
     if (dy == 0) {
-      const int32_t zone = FindZone(position);
-      if (zone >= 0) flatSpots_.push_back({node, zone, position});
+      const int32_t zone = FindZone(span.position);
+      if (zone >= 0) flatSpots_.push_back({node, zone, span.position});
     }
-    MergeEdge(hEdges_, FindEdge(hEdges_, position, Sign(end - start)), position, start, end, node);
+    MergeEdge(hEdges_, FindEdge(hEdges_, span.position, Sign(span.end - span.start)), span.position,
+              span.start, span.end, node);
   }
 }
 
@@ -368,38 +361,34 @@ void T1_AUTOHINTER::AppendHint(int direction, const SHINT* values) {
   (direction == 1 ? knownH_ : knownV_).push_back(row);
 }
 
-void T1_AUTOHINTER::AddVStem(int32_t a, int32_t b) {
-  const STEM_EDGE& ea = vEdges_.data()[a];
-  const STEM_EDGE& eb = vEdges_.data()[b];
-  SHINT values[kMaxMasters];
+void T1_AUTOHINTER::StemValues(const EDGES& list, int32_t a, int32_t b, bool vertical,
+                               SHINT* values) const {
+  const STEM_EDGE& ea = list.data()[a];
+  const STEM_EDGE& eb = list.data()[b];
   for (int32_t k = 0; k < masters_; ++k) {
     int32_t first = ea.position, second = eb.position;
     if (masters_ > 1) {
-      first = FirstPoint(ea.node, k).x;
-      second = FirstPoint(eb.node, k).x;
+      const SPOINT pa = FirstPoint(ea.node, k), pb = FirstPoint(eb.node, k);
+      first = vertical ? pa.x : pa.y;
+      second = vertical ? pb.x : pb.y;
     }
-    int32_t width = second - first;
-    if (width < 0) {
-      first += width;
-      width = -width;
-    }
-    values[k] = SHINT(int16_t(first), int16_t(width));
+    values[k] = SHINT(int16_t(first), int16_t(second - first));
+  }
+}
+
+void T1_AUTOHINTER::AddVStem(int32_t a, int32_t b) {
+  SHINT values[kMaxMasters];
+  StemValues(vEdges_, a, b, true, values);
+  for (int32_t k = 0; k < masters_; ++k) {
+    SHINT& v = values[k];
+    if (v.width < 0) v = SHINT(int16_t(v.position + v.width), int16_t(-v.width));
   }
   AppendHint(2, values);
 }
 
 void T1_AUTOHINTER::AddHStem(int32_t a, int32_t b) {
-  const STEM_EDGE& ea = hEdges_.data()[a];
-  const STEM_EDGE& eb = hEdges_.data()[b];
   SHINT values[kMaxMasters];
-  for (int32_t k = 0; k < masters_; ++k) {
-    int32_t first = ea.position, second = eb.position;
-    if (masters_ > 1) {
-      first = FirstPoint(ea.node, k).y;
-      second = FirstPoint(eb.node, k).y;
-    }
-    values[k] = SHINT(int16_t(first), int16_t(second - first));
-  }
+  StemValues(hEdges_, a, b, false, values);
   AddHHint(values);
 }
 

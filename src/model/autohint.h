@@ -76,6 +76,10 @@ class T1_AUTOHINTER {
 
   // The common part of the two classifications, with the axis's thresholds.
   int ClassifyPair(int32_t a, int32_t b, int32_t minWidth, int32_t maxWidth, double ratio) const;
+  // The values, one per master, of the stem between edges a and b of the
+  // list: the edges' positions, or with several masters the x (vertical) or
+  // y of their nodes in each master; the width is second minus first.
+  void StemValues(const EDGES& list, int32_t a, int32_t b, bool vertical, SHINT* values) const;
   // Pairs the edges of the list being paired (pairing_) into stems.
   void PairEdges(bool vertical);
   // A stem hint, one value per master, appended to the glyph's hints of the
