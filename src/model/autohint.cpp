@@ -19,7 +19,9 @@ constexpr int32_t kGridCells = 256;
 constexpr int16_t kBottomGhostWidth = -21;
 constexpr int16_t kTopGhostWidth = -20;
 
-int Sign(int32_t v) { return v > 0 ? 1 : v < 0 ? -1 : 0; }
+int Sign(int32_t v) {
+  return v > 0 ? 1 : v < 0 ? -1 : 0;
+}
 
 // Where a segment puts an edge: its coordinate across the segment and the
 // stretch it covers along it. A tangent reaches 1.3 times its handle from
@@ -157,7 +159,8 @@ void T1_AUTOHINTER::Run() {
   for (const FLAT_SPOT& spot : flatSpots_) {
     const int32_t y = FirstPoint(spot.node, master_).y;
     if (IsKnownHEdge(y)) continue;
-    const int16_t width = zones_[size_t(2 * spot.zone + 1)] > 0 ? kBottomGhostWidth : kTopGhostWidth;
+    const int16_t width =
+        zones_[size_t(2 * spot.zone + 1)] > 0 ? kBottomGhostWidth : kTopGhostWidth;
     SHINT values[kMaxMasters];
     for (int32_t k = 0; k < masters_; ++k) {
       const int32_t yk = FirstPoint(spot.node, k).y;

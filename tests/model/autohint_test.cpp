@@ -35,7 +35,8 @@ Hints HintsOf(const GLYPH& g, int direction, int m = 0) {
 
 std::vector<std::pair<int, int>> LinkNodes(const GLYPH& g, int direction) {
   std::vector<std::pair<int, int>> out;
-  for (const HLINK& l : fixtures::LinksOf(g, direction)) out.emplace_back(l.node1, l.node2);
+  for (const HLINK& l : fixtures::LinksOf(g, direction))
+    out.emplace_back(l.node1, l.node2);
   return out;
 }
 
@@ -48,7 +49,8 @@ std::vector<REPLACERECORD> TableOf(const GLYPH& g) {
 // A closed polygon of line nodes, in the order given.
 void AddPolygon(CONTOUR& c, const std::vector<std::pair<int, int>>& points) {
   AddNode(c, nMOVE, {points[0]});
-  for (size_t i = 1; i < points.size(); ++i) AddNode(c, nLINE, {points[i]});
+  for (size_t i = 1; i < points.size(); ++i)
+    AddNode(c, nLINE, {points[i]});
 }
 
 // Counter-clockwise box, the direction the autohinter takes as it is.
@@ -132,6 +134,30 @@ TEST_F(AutohintTest, NearbySegmentsOfOneDirectionMergeIntoOneEdge) {
   }
 }
 
+TEST_F(AutohintTest, CurveHandlesCountAsTangentsOfTheirLength) {
+  // The right side is one straight cubic whose handles of length h stand for
+  // edges reaching 1.3 h from each end; together they must reach 70.
+  struct Case {
+    const char* name;
+    int handle;
+    Hints vertical;
+  };
+  const Case cases[] = {
+      {"two tangents of 34 are too short", 26, {}},
+      {"two tangents of 35 make an edge", 27, {{0, 100}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    GLYPH g;
+    AddNode(g, nMOVE, {{0, 0}});
+    AddNode(g, nLINE, {{100, 0}});
+    AddNode(g, nCURVE, {{100, 700}, {100, c.handle}, {100, 700 - c.handle}});
+    AddNode(g, nLINE, {{0, 700}});
+    Autohint(g);
+    EXPECT_EQ(HintsOf(g, 2), c.vertical);
+  }
+}
+
 TEST_F(AutohintTest, NodeLimit) {
   // A box whose left side is cut into many short segments of one edge.
   struct Case {
@@ -139,12 +165,14 @@ TEST_F(AutohintTest, NodeLimit) {
     int32_t nodes;
     bool hinted;
   };
-  const Case cases[] = {{"1000 nodes are hinted", 1000, true}, {"1001 are left alone", 1001, false}};
+  const Case cases[] = {{"1000 nodes are hinted", 1000, true},
+                        {"1001 are left alone", 1001, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     GLYPH g;
     AddBox(g, 0, 0, 100, 1500);
-    for (int32_t j = 1; j <= c.nodes - 4; ++j) AddNode(g, nLINE, {{0, 1500 - j}});
+    for (int32_t j = 1; j <= c.nodes - 4; ++j)
+      AddNode(g, nLINE, {{0, 1500 - j}});
     ASSERT_EQ(g.NodeCount(), c.nodes);
     const std::string before = fixtures::Describe(g);
     Autohint(g);
@@ -272,8 +300,14 @@ TEST_F(AutohintTest, ConvertedOrReversedOutlineComesBackWithWhatNamesItsNodes) {
        {{0, 100}, {50, 100}}},
       {"clockwise, both bars in one contour",
        [](GLYPH& g) {
-         AddPolygon(g, {{100, 0}, {0, 0}, {0, 300}, {50, 400}, {50, 700}, {150, 700},
-                        {150, 400}, {100, 300}});
+         AddPolygon(g, {{100, 0},
+                        {0, 0},
+                        {0, 300},
+                        {50, 400},
+                        {50, 700},
+                        {150, 700},
+                        {150, 400},
+                        {100, 300}});
        },
        {{0, 100}, {50, 100}}},
   };
