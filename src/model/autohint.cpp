@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "model/contour.h"
+#include "model/geomcontext.h"
 #include "model/glyph.h"
 #include "model/program_options.h"
 
@@ -52,7 +53,10 @@ T1_AUTOHINTER::T1_AUTOHINTER(GLYPH* glyph, int32_t master, const int16_t* zones,
   zoneCount_ = zones ? std::clamp(zoneCount, 0, kMaxCallerZones) : 0;
   std::copy(zones, zones + 2 * zoneCount_, zones_.begin());
 
-  glyph_->GetBoundingBox(&box_, master_);
+  GEOMCONTEXT context;
+  context.master = master_;
+  context.shownMasters = 0;
+  glyph_->GetBounds(&context, &box_, nullptr, 0, 0);
   const IRECT screen{0, 0, kGridCells, kGridCells};
   const IRECT font{box_.xMin, box_.yMin, box_.xMax, box_.yMax};
   grid_.Fit(screen, font, 0, 0, 0, 0, 1.0);
