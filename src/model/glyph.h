@@ -342,6 +342,13 @@ class GLYPH : public CONTOUR {
   // ---- end preparing for generation and generated glyphs ----
 
   // ---- Type 1 autohinting (autohint.cpp) ----
+  // Appends Type 1 stem and ghost hints found on master m's outline. zones
+  // holds zoneCount pairs (position, height), as FONT::GetBlueZones gives
+  // them; at most 28 are taken. A glyph of more than 1000 nodes is left
+  // alone. An outline that must be made cubic or turned round for the run
+  // gets its nodes, links, TrueType data and visual program back afterwards,
+  // and the replacement program is built on the outline it ends with.
+  void Autohint(int32_t m, const int16_t* zones, int32_t zoneCount, int32_t unitsPerEm);
   // ---- end Type 1 autohinting ----
 
   // ---- contour structure (contour_structure.cpp) ----
