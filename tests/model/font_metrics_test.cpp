@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "model/encoding.h"
 #include "model/export_params.h"
 #include "model/font.h"
 #include "model/glyph.h"
@@ -173,6 +174,28 @@ TEST(FontMetricsFill, BlendsMastersAtTheWeights) {
   auto m = FONTMETRICS::FromFont(font.get(), &w, 0);
   EXPECT_EQ(m->glyphs.data()[0]->width, 550);
   EXPECT_EQ(m->master.cap_height, 750);
+}
+
+TEST(FontMetricsFill, EncodingFollowsTheFontWindowMode) {
+  auto names = EmptyFont(1000);
+  AddGlyph(*names, "A", 500);
+  names->encoding = std::make_unique<ENCODING>();
+  names->encoding->SetName(65, "A");
+  names->encoding_id = 7;
+  auto m = FONTMETRICS::FromFont(names.get(), nullptr, 0);
+  EXPECT_STREQ(m->encoding.GetName(65), "A");
+  EXPECT_EQ(m->encoding_id, 7);
+
+  auto indexes = EmptyFont(1000);
+  AddGlyph(*indexes, "x", 500);
+  AddGlyph(*indexes, "y", 500);
+  indexes->chart_mode = FONT::kIndexMode;
+  indexes->RebuildCodeMap();
+  m = FONTMETRICS::FromFont(indexes.get(), nullptr, 0);
+  EXPECT_STREQ(m->encoding.GetName(0), "x");
+  EXPECT_STREQ(m->encoding.GetName(1), "y");
+  EXPECT_EQ(m->encoding.GetName(2), nullptr);
+  EXPECT_EQ(m->encoding_id, 0);
 }
 
 // ---- glyph records ----
