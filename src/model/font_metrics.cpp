@@ -10,7 +10,6 @@
 #include "model/geomcontext.h"
 #include "model/glyph.h"
 #include "model/mmspace.h"
-#include "model/program_options.h"
 #include "model/weightvector.h"
 
 namespace {
@@ -91,13 +90,6 @@ void ScaleEntries(int32_t* values, int32_t used, int32_t size, double s) {
   const int32_t n = std::clamp(used, 0, size);
   for (int32_t i = 0; i < n; ++i)
     values[i] = Scale(values[i], s);
-}
-
-// The Windows-metrics switch: the font's own Type 1 parameters when it has
-// them, else the preference.
-bool UseWindowsMetrics(const FONT& font) {
-  if (font.export_params && (font.export_flags & 2)) return font.export_params->T1UseOS2 != 0;
-  return g_Options && g_Options->T1UseOS2 != 0;
 }
 
 // The kerning value of the glyph's pair i blended by the x weights.
@@ -310,7 +302,8 @@ void FONTMETRICS::FillFromFont(FONT* font, const WEIGHTVECTOR* weights, int make
     }
   }
 
-  if (t != 0.0 && font->ttinfo.os2_us_win_ascent != 0 && UseWindowsMetrics(*font)) {
+  if (t != 0.0 && font->ttinfo.os2_us_win_ascent != 0 &&
+      UsesWindowsMetricsForType1(font->export_params.get(), font->export_flags)) {
     master.font_bbox.yMax = ScaleShort(font->ttinfo.os2_us_win_ascent, t);
     master.font_bbox.yMin = ScaleShort(-int32_t(font->ttinfo.os2_us_win_descent), t);
   }
