@@ -238,3 +238,8 @@ int EXPORT_PARAMS::Read(BINSTREAM& s) {
   }
   return result;
 }
+
+bool UsesWindowsMetricsForType1(const EXPORT_PARAMS* own, uint16_t exportFlags) {
+  if (own && (exportFlags & 2)) return own->T1UseOS2 != 0;
+  return g_Options && g_Options->T1UseOS2 != 0;
+}

@@ -71,3 +71,8 @@ struct EXPORT_PARAMS {
   // until the stream runs out (result 0). Absent items keep their values.
   int Read(BINSTREAM& s);
 };
+
+// Whether the Windows ascent and descent make the heights of a Type 1 font
+// box: the font's own parameters when its export flags (bit 2) say it has
+// Type 1 ones, else the preference.
+bool UsesWindowsMetricsForType1(const EXPORT_PARAMS* own, uint16_t exportFlags);

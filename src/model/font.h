@@ -21,6 +21,7 @@
 
 class CONTOUR;
 class ENCODING;
+class FONTMETRICS;
 class GLYPH;
 class GUIDESET;
 class MMSPACE;
@@ -465,6 +466,13 @@ class FONT {
   // ---- end PANOSE and copyright guesses ----
 
   // ---- font metrics record and the width axis fit (font_metrics.cpp) ----
+  // Moves the weights along the width axis so that the glyph's blended
+  // advance meets the width of glyph record n of metrics, held to the axis'
+  // ends. Index 0, an index the record lacks, or a glyph as wide at both ends
+  // puts the weights at normalised 0 on the axis. Nothing without a glyph or
+  // a "width" axis.
+  void FitWidthAxis(WEIGHTVECTOR& weights, const GLYPH* glyph, const FONTMETRICS* metrics,
+                    int32_t n);
   // ---- end font metrics record and the width axis fit ----
 
   // ---- Type 1 autohinting (autohint.cpp) ----

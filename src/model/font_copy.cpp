@@ -14,7 +14,6 @@
 #include "model/guides.h"
 #include "model/mmspace.h"
 #include "model/ot_data.h"
-#include "model/program_options.h"
 #include "model/undo.h"
 
 // ---- weight and width names ----
@@ -466,13 +465,6 @@ void TableRange(const FONT& font, int32_t master, int32_t* first, int32_t* last)
   *last = std::min(*last, MASTERTABLE::kMasters - 1);
 }
 
-// The Windows-metrics switch: the font's own Type 1 parameters when it has
-// them, else the preference.
-bool UseWindowsMetrics(const FONT& font) {
-  if (font.export_params && (font.export_flags & 2)) return font.export_params->T1UseOS2 != 0;
-  return g_Options && g_Options->T1UseOS2 != 0;
-}
-
 }  // namespace
 
 void FONT::ComputeFontBBox(int32_t master, int applyWindowsMetrics) {
@@ -500,7 +492,8 @@ void FONT::ComputeFontBBox(int32_t master, int applyWindowsMetrics) {
     }
   }
 
-  if (!applyWindowsMetrics || !UseWindowsMetrics(*this)) return;
+  if (!applyWindowsMetrics || !UsesWindowsMetricsForType1(export_params.get(), export_flags))
+    return;
   if (ttinfo.os2_us_win_ascent == 0 || ttinfo.head_units_per_em == 0) return;
   const double t = 1000.0 / ttinfo.head_units_per_em;
   const int16_t yMax = ScaleShort(ttinfo.os2_us_win_ascent, t);
