@@ -145,13 +145,17 @@ void FONT::PrepareForGeneration(int flags) {
   auto findSpace = [&]() { return byValue ? FindGlyphByUnicode(spaceCode) : FindLinear(*this, "space"); };
   if ((flags & kPrepareSpace) && findSpace() < 0) {
     // Built here rather than through AddNewGlyphHalfEm so that the glyph
-    // carries its value when the code maps place it.
+    // carries its value when a Unicode chart places it; placing by name drops
+    // values, so it gets it back afterwards.
     auto* glyph = new GLYPH(count);
     glyph->SetName("space");
     glyph->AddUnicode(spaceCode);
     for (int32_t m = 0; m < count; ++m) glyph->SetWidth(m, int16_t(info.upm >> 1));
     InvalidateNameIndex();
-    AddGlyph(glyph, 0);
+    if (GLYPH* added = GetGlyph(AddGlyph(glyph, 0)); added && added->FindUnicode(spaceCode) < 0) {
+      added->ClearUnicodes();
+      added->AddUnicode(spaceCode);
+    }
   }
   if (flags & kPrepareTrueTypeOrder) PlaceAt(*this, 3, findSpace());
 
