@@ -12,10 +12,12 @@
 #include "model/nametable.h"
 #include "model/otglyphinfo.h"
 #include "support/font_fixtures.h"
+#include "support/glyph_fixtures.h"
 #include "support/outline_fixtures.h"
 
 namespace {
 
+using fixtures::AddAnchor;
 using fixtures::AddComponent;
 using fixtures::AddSquare;
 
@@ -35,15 +37,6 @@ GLYPH& AddGlyph(FONT& font, const Part& p) {
   font.glyphs.Append(&g, 1);
   font.InvalidateNameIndex();
   return *g;
-}
-
-void AddAnchor(GLYPH& g, const char* name, int x, int y) {
-  if (!g.otData) g.otData = std::make_unique<OTGLYPHINFO>();
-  OTANCHOR a;
-  a.SetName(name);
-  a.x.value = int16_t(x);
-  a.y.value = int16_t(y);
-  g.otData->anchors.Append(&a, 1);
 }
 
 std::vector<std::string> Names(const FONT& font, int32_t n) {
