@@ -214,6 +214,7 @@ struct RecipeFont {
     AddGlyph(font, {"dotlessi", 260, 50, 100, 0});
     AddGlyph(font, {"f", 330, 60, 20, 0});
     AddGlyph(font, {"a", 520, 200, 10, 0}).SetHeight(0, 900);
+    AddGlyph(font, {"ring", 300});  // no outline
     GLYPH* f = font.GetGlyphByName("f");
     int32_t i = -1;
     font.FindGlyphByName("i", &i, 0);
@@ -232,18 +233,19 @@ TEST(GenerateGlyph, Recipes) {
     int flags;
     bool anchors;
     std::vector<std::string> components;
-    std::string outline;  // Describe() of the glyph's own nodes; "" for none
     int width;
   };
   const Case cases[] = {
-      {"anchors meet", "A+grave", 0, true, {"A@0,0", "grave@250,200"}, "", 600},
+      {"anchors meet", "A+grave", 0, true, {"A@0,0", "grave@250,200"}, 600},
       {"no anchors: centred over the base and raised to cap height", "A+grave", 0, false,
-       {"A@0,0", "grave@150,200"}, "", 600},
+       {"A@0,0", "grave@150,200"}, 600},
       {"i takes dotlessi, the accent is centred over i's width and stays low", "i+acute", 0, false,
-       {"dotlessi@0,0", "acute@-10,0"}, "", 260},
+       {"dotlessi@0,0", "acute@-10,0"}, 260},
+      {"an accent without an outline is centred on the baseline", "A+ring", 0, false,
+       {"A@0,0", "ring@300,0"}, 600},
       {"ligature parts as components, kerned", "f_i", FONT::kGenerateLigatureComponents, false,
-       {"f@0,0", "i@310,0"}, "", 330 + 280 - 20},
-      {"missing parts are skipped; an empty result is half an em wide", "q_z", 0, false, {}, "",
+       {"f@0,0", "i@310,0"}, 330 + 280 - 20},
+      {"missing parts are skipped; an empty result is half an em wide", "q_z", 0, false, {},
        500},
   };
   for (const Case& c : cases) {
