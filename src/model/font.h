@@ -453,6 +453,35 @@ class FONT {
   // ---- end Multiple Master axes and master doubling ----
 
   // ---- preparing for generation and generated glyphs (font_generation.cpp) ----
+  // Flags of PrepareForGeneration: the steps to take.
+  static constexpr int kPrepareZones = 0x1;         // AutoZones
+  static constexpr int kPrepareDimensions = 0x2;    // AutoDimensions of every master
+  static constexpr int kPrepareAutohint = 0x4;      // hints for unhinted glyphs
+  static constexpr int kPrepareSpace = 0x8;         // create a missing space glyph
+  static constexpr int kPrepareWidthStats = 0x10;   // ComputeWidthStats of every master
+  static constexpr int kPrepareFontBBox = 0x20;     // ComputeFontBBox of every master
+  static constexpr int kPrepareTrueTypeOrder = 0x40;  // .notdef, .null, CR, space at 0..3
+  // The font name is rebuilt in a buffer of this size; longer names are cut.
+  static constexpr int kPreparedNameSize = 4096;
+  // Tidies the font before a font file is written; .notdef always becomes
+  // glyph 0 and the font name loses every character of code 32 or less.
+  void PrepareForGeneration(int flags);
+  // The glyph named name (linear search), else the one for value, else null.
+  GLYPH* FindGlyphByNameOrUnicode(const char* name, uint16_t value);
+
+  // Flag of GenerateGlyph: ligature parts stay components instead of
+  // turning the glyph into outlines.
+  static constexpr int kGenerateLigatureComponents = 0x2;
+  // Longest recipe text, part name and alias replacement GenerateGlyph reads;
+  // longer ones are cut.
+  static constexpr int kRecipeChars = 255;
+  static constexpr int kRecipePartChars = 127;
+  // A new glyph (not added to the font) built from the recipe: base+accent,
+  // ligature parts joined by "_", a ".suffix" copy, or an alias of one of
+  // these; with listForm, "/name/name..." set right to left. Null without a
+  // recipe or when the font already has a glyph of the new name (newName, or
+  // the recipe when null).
+  std::unique_ptr<GLYPH> GenerateGlyph(const char* recipe, const char* newName, int listForm, int flags);
   // ---- end preparing for generation and generated glyphs ----
 
   // ---- PANOSE and copyright guesses (panose.cpp) ----

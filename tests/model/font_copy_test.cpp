@@ -20,6 +20,7 @@
 
 namespace {
 
+using fixtures::AddAnchor;
 using fixtures::AddComponent;
 using fixtures::AddNode;
 using fixtures::AddSquare;
@@ -50,15 +51,6 @@ void Add(FONT& font, std::unique_ptr<GLYPH> g) {
 void SetMasters(FONT& font, int n) {
   font.mm_space->master_count = n;
   font.info.weight_vector.count = n;
-}
-
-void AddAnchor(GLYPH& g, const char* name, int x, int y) {
-  if (!g.otData) g.otData = std::make_unique<OTGLYPHINFO>();
-  OTANCHOR a;
-  a.SetName(name);
-  a.x.value = int16_t(x);
-  a.y.value = int16_t(y);
-  g.otData->anchors.Append(&a, 1);
 }
 
 // ---- weight and width names ----

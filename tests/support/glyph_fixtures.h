@@ -7,6 +7,7 @@
 
 #include "model/glyph.h"
 #include "model/hints.h"
+#include "model/otglyphinfo.h"
 #include "support/outline_fixtures.h"
 
 namespace fixtures {
@@ -81,6 +82,16 @@ inline std::vector<int32_t> ComponentIndexes(const GLYPH& g) {
     for (int32_t i = 0; i < g.components->count; ++i)
       out.push_back(g.components->data()[i].index);
   return out;
+}
+
+// Appends an anchor, making the OpenType data when missing.
+inline void AddAnchor(GLYPH& g, const char* name, int x, int y) {
+  if (!g.otData) g.otData = std::make_unique<OTGLYPHINFO>();
+  OTANCHOR a;
+  a.SetName(name);
+  a.x.value = int16_t(x);
+  a.y.value = int16_t(y);
+  g.otData->anchors.Append(&a, 1);
 }
 
 // Adds a link (direction 1 horizontal, 2 vertical), making the hint set and
