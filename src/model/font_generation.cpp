@@ -97,6 +97,17 @@ GLYPH* FONT::FindGlyphByNameOrUnicode(const char* name, uint16_t value) {
   return byValue >= 0 ? GetGlyph(byValue) : nullptr;
 }
 
+namespace {
+
+bool HasAnyHint(const GLYPH& g) {
+  if (!g.hints) return false;
+  int32_t h = 0, v = 0;
+  g.hints->CountHints(&h, &v);
+  return h + v > 0;
+}
+
+}  // namespace
+
 void FONT::PrepareForGeneration(int flags) {
   // Spaces and control characters are not allowed in a PostScript name. The
   // test is on the unsigned byte so that UTF-8 sequences stay whole.
@@ -182,6 +193,15 @@ void FONT::PrepareForGeneration(int flags) {
   for (int32_t m = 0; m < count; ++m) {
     if (flags & kPrepareDimensions) AutoDimensions(m, 15);
     if (flags & kPrepareAutohint) {
+      BLUEZONE zones[kMaxBlueZones];
+      int32_t zoneCount = 0;
+      GetBlueZones(zones, &zoneCount, m);
+      // The autohinter takes the zones as (position, height) pairs.
+      int16_t pairs[2 * kMaxBlueZones];
+      for (int32_t z = 0; z < zoneCount; ++z) {
+        pairs[2 * z] = zones[z].position;
+        pairs[2 * z + 1] = zones[z].height;
+      }
       for (int32_t i = 0; i < GlyphCount(); ++i) {
         GLYPH* g = GetGlyph(i);
         if (!g) continue;
@@ -189,6 +209,7 @@ void FONT::PrepareForGeneration(int flags) {
           g->hints.reset();
           continue;
         }
+        if (!HasAnyHint(*g)) g->Autohint(m, pairs, zoneCount, 1000);
         g->UpdateHintFlags();
       }
     }

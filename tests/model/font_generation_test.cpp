@@ -182,7 +182,7 @@ TEST(PrepareForGeneration, FontNameLosesBlanksAndControls) {
   }
 }
 
-TEST(PrepareForGeneration, AutohintStepKeepsHintsAndDropsThoseOfEmptyGlyphs) {
+TEST(PrepareForGeneration, AutohintStepHintsUnhintedGlyphsKeepsHintsAndDropsThoseOfEmptyGlyphs) {
   FONT font;
   AddGlyph(font, {".notdef", 500});
   GLYPH& hinted = AddGlyph(font, {"A", 600, 100});
@@ -191,8 +191,16 @@ TEST(PrepareForGeneration, AutohintStepKeepsHintsAndDropsThoseOfEmptyGlyphs) {
   hinted.hints->hhints.Append(&h, 1);
   GLYPH& empty = AddGlyph(font, {"space", 250});
   empty.hints = std::make_unique<HINTSET>(1);
+  GLYPH& unhinted = AddGlyph(font, {"I", 300});
+  fixtures::BuildOutline(unhinted, "M 0,0; L 100,0; L 100,700; L 0,700");
 
   font.PrepareForGeneration(FONT::kPrepareAutohint);
+
+  // A stem 100 wide and 700 tall: the autohinter finds its vertical stem.
+  ASSERT_TRUE(unhinted.hints);
+  ASSERT_GE(unhinted.hints->vhints.count, 1);
+  EXPECT_EQ(unhinted.hints->vhints.data()[0].position, 0);
+  EXPECT_EQ(unhinted.hints->vhints.data()[0].width, 100);
 
   ASSERT_TRUE(hinted.hints);
   ASSERT_EQ(hinted.hints->hhints.count, 1);
