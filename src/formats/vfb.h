@@ -36,9 +36,6 @@ struct WINDOWSTATE {
   bool ShowsCodepages() const { return (flags & kShowsCodepages) != 0; }
 };
 
-// The master count of the font's design space (1 to 16).
-int32_t FontMasters(const FONT& font);
-
 class OPENSTREAM : public TAGSTREAMI {
  public:
   // ReadFont flag: refuse a file that holds a Multiple Master block.

@@ -239,10 +239,6 @@ void RepairFont(FONT& font, bool carriedHhea, const std::string& path) {
 
 }  // namespace
 
-int32_t FontMasters(const FONT& font) {
-  return font.mm_space ? std::clamp(font.mm_space->master_count, 1, kMaxMasters) : 1;
-}
-
 int OPENSTREAM::MatchMasters(GLYPH& glyph, int32_t masters) {
   if (glyph.Masters() == masters) return 1;
   if (glyph.Masters() > masters) return 0;

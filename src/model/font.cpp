@@ -378,3 +378,7 @@ void FONT::CollectionRemap(const int32_t* table) {
   }
   if (kept < collection.count) collection.RemoveAt(kept, collection.count - kept, false);
 }
+
+int32_t FontMasters(const FONT& font) {
+  return font.mm_space ? std::clamp(font.mm_space->master_count, 1, MMSPACE::kMaxMasters) : 1;
+}

@@ -67,6 +67,10 @@ struct AXIS_RECORD {
 // Number of live fonts.
 extern int g_FontCount;
 
+class FONT;
+// The number of masters of the font's design space (1 without one), held to 1..16.
+int32_t FontMasters(const FONT& font);
+
 class FONT {
  public:
   // Notice codes sent through change_callback.

@@ -17,10 +17,6 @@
 
 namespace {
 
-int32_t MasterCount(const FONT& font) {
-  return font.mm_space ? std::clamp(font.mm_space->master_count, 1, MMSPACE::kMaxMasters) : 1;
-}
-
 // Copies at most N - 1 characters of text[0, length) and terminates: input
 // too long for the buffer is cut, never written past its end.
 template <size_t N>
@@ -120,7 +116,7 @@ void FONT::PrepareForGeneration(int flags) {
     SetString(&info.font_name, rebuilt);
   }
 
-  const int32_t count = MasterCount(*this);
+  const int32_t count = FontMasters(*this);
   const uint16_t spaceCode = info.ms_charset == 2 ? 0xF020 : 0x0020;
   int16_t defaultWidths[MMSPACE::kMaxMasters];
   const GLYPH* space = FindGlyphByNameOrUnicode("space", spaceCode);
@@ -226,7 +222,7 @@ std::unique_ptr<GLYPH> FONT::GenerateGlyph(const char* recipe, const char* newNa
   const char* name = newName ? newName : recipe;
   if (FindLinear(*this, name) >= 0) return nullptr;
 
-  const int32_t n = MasterCount(*this);
+  const int32_t n = FontMasters(*this);
   auto glyph = std::make_unique<GLYPH>(n);
   glyph->SetName(name);
   InvalidateNameIndex();

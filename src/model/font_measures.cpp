@@ -20,10 +20,6 @@
 
 namespace {
 
-int32_t FontMasters(const FONT& font) {
-  return font.mm_space ? std::clamp(font.mm_space->master_count, 1, MMSPACE::kMaxMasters) : 1;
-}
-
 // The reference glyph of that name, or null when the font lacks it or it has
 // no nodes of its own.
 GLYPH* ReferenceGlyph(FONT& font, const char* name) {
