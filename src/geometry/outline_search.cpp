@@ -26,11 +26,20 @@ std::unique_ptr<char[]> MakeOutlineSignature(const CONTOUR* outline, int32_t ste
   for (int32_t i = 0; i < outline->NodeCount(); ++i) {
     const NODE* node = outline->GetNode(i);
     switch (node->Kind()) {
-      case nMOVE: text += 'm'; break;
-      case nLINE: text += 'l'; break;
-      case nCURVE: text += 'c'; break;
-      case nOFF: text += 'o'; break;
-      default: break;
+      case nMOVE:
+        text += 'm';
+        break;
+      case nLINE:
+        text += 'l';
+        break;
+      case nCURVE:
+        text += 'c';
+        break;
+      case nOFF:
+        text += 'o';
+        break;
+      default:
+        break;
     }
     // A curve's end point is drawn after its control points.
     static constexpr int kCurveOrder[3] = {1, 2, 0};
@@ -68,7 +77,8 @@ std::unique_ptr<CONTOUR> SelectionToContour(const GLYPH& glyph) {
       // Held back until a second node proves the run long enough.
       start.node.header = nMOVE;
       for (int m = 0; m < masters; ++m)
-        start.node.SetPoint(0, node->PointCount() ? node->Point(0, m, masters) : SPOINT{}, m, masters);
+        start.node.SetPoint(0, node->PointCount() ? node->Point(0, m, masters) : SPOINT{}, m,
+                            masters);
     } else {
       if (length == 1) run->AppendNode(start.get());
       run->AppendNodes(glyph, i, 1);

@@ -37,7 +37,8 @@ int IsCodepageCovered(int codepage, const FONT* font, int percent) {
   const uint16_t* values = CodeTableValues(GetBuiltinCodepageTable(codepage));
   if (!font || !values) return 0;
   std::vector<bool> inPage(65536, false);
-  for (int b = 0; b < 256; ++b) inPage[values[b]] = true;
+  for (int b = 0; b < 256; ++b)
+    inPage[values[b]] = true;
   // The control codes count as covered whether or not a glyph carries them.
   int32_t count = 32;
   for (int32_t i = 0; i < font->GlyphCount(); ++i) {

@@ -30,7 +30,8 @@ void AddShape(CONTOUR& c, int dx, int dy, int nudged = -1, int nudgeX = 0, int n
   ++point;
   AddNode(c, nLINE, at(200, 0));
   ++point;
-  AddNode(c, nCURVE, [&](int k, int m) { return at(k == 0 ? 0 : 150, k == 0 ? 300 : 100 * k)(k, m); });
+  AddNode(c, nCURVE,
+          [&](int k, int m) { return at(k == 0 ? 0 : 150, k == 0 ? 300 : 100 * k)(k, m); });
   ++point;
   AddNode(c, nLINE, at(0, 0));
 }
@@ -83,7 +84,8 @@ TEST(FindTranslatedGlyphTest, FindsShiftedCopies) {
       const std::string label = std::string(c.name) + ", masters " + std::to_string(masters);
       EXPECT_EQ(font->FindTranslatedGlyph(&outline, c.skipIndex, offsets), c.expected) << label;
       if (c.expected < 0) continue;
-      for (int m = 0; m < masters; ++m) EXPECT_EQ(offsets[m], SPOINT(100, 50)) << label << ", master " << m;
+      for (int m = 0; m < masters; ++m)
+        EXPECT_EQ(offsets[m], SPOINT(100, 50)) << label << ", master " << m;
       EXPECT_EQ(font->FindTranslatedGlyph(&outline, c.skipIndex, nullptr), c.expected) << label;
     }
   }
@@ -103,11 +105,13 @@ TEST(FindTranslatedGlyphTest, OutlinesThatCannotMatch) {
 }
 
 // A font whose glyph i carries the values of values(i), for `count` glyphs.
-std::unique_ptr<FONT> FontCarrying(int count, const std::function<std::vector<uint16_t>(int)>& values) {
+std::unique_ptr<FONT> FontCarrying(int count,
+                                   const std::function<std::vector<uint16_t>(int)>& values) {
   auto font = std::make_unique<FONT>(0);
   for (int i = 0; i < count; ++i) {
     GLYPH* g = new GLYPH(1);
-    for (uint16_t v : values(i)) g->AddUnicode(v);
+    for (uint16_t v : values(i))
+      g->AddUnicode(v);
     font->glyphs.Append(&g, 1);
   }
   return font;
@@ -136,7 +140,10 @@ TEST(CodepageCoverageTest, CountsDistinctValuesOfThePage) {
       {"values outside the page and below 32 count nothing", 2,
        [](int i) { return std::vector<uint16_t>{uint16_t(i ? 0x0410 : 0x0009)}; }, 13, 0},
       {"a glyph with several values counts each", 1,
-       [](int) { return std::vector<uint16_t>{0x41, 0x42, 0x43}; }, 13, 1},  // 35 of 256
+       [](int) {
+         return std::vector<uint16_t>{0x41, 0x42, 0x43};
+       },
+       13, 1},  // 35 of 256
   };
   for (const auto& c : cases) {
     auto font = FontCarrying(c.glyphs, c.values);
@@ -148,7 +155,8 @@ TEST(CodepageCoverageTest, NoFontOrNoSuchPageGivesZero) {
   FONT font(0);
   EXPECT_EQ(IsCodepageCovered(0, nullptr, 0), 0);
   EXPECT_EQ(IsCodepageCovered(27, &font, 10), 1);
-  for (const int page : {-1, 28, 1000}) EXPECT_EQ(IsCodepageCovered(page, &font, 0), 0) << page;
+  for (const int page : {-1, 28, 1000})
+    EXPECT_EQ(IsCodepageCovered(page, &font, 0), 0) << page;
 }
 
 }  // namespace
