@@ -510,6 +510,14 @@ class FONT {
 
   // ---- Type 1 autohinting (autohint.cpp) ----
   // ---- end Type 1 autohinting ----
+
+  // ---- shape queries (font_queries.cpp) ----
+  // The first glyph, by index and other than skipIndex, whose outline is the
+  // given outline shifted (GLYPH::IsTranslatedCopy, which fills offsets when
+  // given, one per master); -1 when none, or when the outline is missing,
+  // empty or of another master count than the font.
+  int FindTranslatedGlyph(const CONTOUR* outline, int skipIndex, SPOINT* offsets) const;
+  // ---- end shape queries ----
 };
 
 // Loads encoding id into target from the encoding list; id 0 copies custom

@@ -480,6 +480,14 @@ class GLYPH : public CONTOUR {
   void NodesRenumbered() override;
   // ---- end segment conversions ----
 
+  // ---- shifted copies (font_queries.cpp) ----
+  // 1 when the glyph's outline is outline moved as a whole, every point within
+  // one unit of the move of its first point (the rule of
+  // CONTOUR::IsSameShape); offsets, when given, receive per master the
+  // outline's first point minus the glyph's, as 16-bit values.
+  int IsTranslatedCopy(const CONTOUR& outline, SPOINT* offsets) const;
+  // ---- end shifted copies ----
+
   // ---- fields (read freely; the operations above keep them consistent) ----
   char inlineName[kInlineName + 1] = {};
   OWNED_STRING longName;  // names of 16 characters or more
