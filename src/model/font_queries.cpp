@@ -23,7 +23,7 @@ int GLYPH::IsTranslatedCopy(const CONTOUR& outline, SPOINT* offsets) const {
 }
 
 int FONT::FindTranslatedGlyph(const CONTOUR* outline, int skipIndex, SPOINT* offsets) const {
-  const int32_t fontMasters = mm_space ? mm_space->master_count : 1;
+  const int32_t fontMasters = FontMasters(*this);
   if (!outline || outline->NodeCount() == 0 || outline->Masters() != fontMasters) return -1;
   for (int32_t i = 0; i < GlyphCount(); ++i) {
     if (i == skipIndex) continue;
