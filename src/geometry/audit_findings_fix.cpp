@@ -103,6 +103,11 @@ bool FA_M_DUMMY::IsExpectedNode(const GLYPH& glyph, int32_t n) const {
   return KindOf(glyph, n) == nMOVE && KindOf(glyph, n + 1) == nMOVE;
 }
 
+void FA_M_DUMMY::ComputePosition(const GEOMCONTEXT& context, const GLYPH* glyph) {
+  if (!glyph || node < 1 || node >= glyph->NodeCount()) return;
+  position = glyph->GetSegment(context, node - 1, 0, 1.0);
+}
+
 int FA_M_DUMMY::Fix(GEOMCONTEXT* context, GLYPH* glyph) { return DeleteChecked(context, glyph, node - 1); }
 
 FA_L_DUMMY::FA_L_DUMMY() {

@@ -69,6 +69,9 @@ class FA_C_DUMMY : public FA_BASE {
 class FA_M_DUMMY : public FA_C_DUMMY {
  public:
   FA_M_DUMMY();
+  // The mark sits on the empty move's point: a move's own segment would be
+  // its contour's closing line.
+  void ComputePosition(const GEOMCONTEXT& context, const GLYPH* glyph) override;
   int Fix(GEOMCONTEXT* context, GLYPH* glyph) override;
 
  protected:
