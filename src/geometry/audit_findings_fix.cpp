@@ -20,7 +20,8 @@ int32_t EditedMaster(const GEOMCONTEXT* context, const GLYPH& glyph) {
 }
 
 void IncludeNodeOf(GEOMCONTEXT* context, const GLYPH& glyph, int32_t n) {
-  if (context && n >= 0 && n < glyph.NodeCount()) context->IncludeNode(glyph.GetNode(n), glyph.Masters(), 0);
+  if (context && n >= 0 && n < glyph.NodeCount())
+    context->IncludeNode(glyph.GetNode(n), glyph.Masters(), 0);
 }
 
 void ResetBoundsOf(GEOMCONTEXT* context) {
@@ -32,8 +33,12 @@ struct VEC {
   double y = 0;
 };
 
-VEC Minus(SPOINT a, SPOINT b) { return VEC{double(a.x) - b.x, double(a.y) - b.y}; }
-double Length(VEC v) { return std::hypot(v.x, v.y); }
+VEC Minus(SPOINT a, SPOINT b) {
+  return VEC{double(a.x) - b.x, double(a.y) - b.y};
+}
+double Length(VEC v) {
+  return std::hypot(v.x, v.y);
+}
 
 // from + unit(direction) * length, rounded; the zero direction adds nothing.
 SPOINT Along(SPOINT from, VEC direction, double length) {
@@ -76,12 +81,14 @@ int FA_STRAIGHTCURVE::Fix(GEOMCONTEXT* context, GLYPH* glyph) {
   return glyph->NodeToLine(context, node);
 }
 
-FA_C_DUMMY::FA_C_DUMMY() {
+FA_C_DUMMY::FA_C_DUMMY() : expectedKind(nCURVE) {
   name = audit_text::kEmptyCurve;
   description = audit_text::kEmptyCurveInfo;
 }
 
-bool FA_C_DUMMY::IsExpectedNode(const GLYPH& glyph, int32_t n) const { return KindOf(glyph, n) == nCURVE; }
+bool FA_C_DUMMY::IsExpectedNode(const GLYPH& glyph, int32_t n) const {
+  return KindOf(glyph, n) == expectedKind;
+}
 
 int FA_C_DUMMY::DeleteChecked(GEOMCONTEXT* context, GLYPH* glyph, int32_t n) {
   if (!glyph || !IsExpectedNode(*glyph, n)) return 0;
@@ -91,16 +98,19 @@ int FA_C_DUMMY::DeleteChecked(GEOMCONTEXT* context, GLYPH* glyph, int32_t n) {
   return glyph->NodeCount() < before ? 1 : 0;
 }
 
-int FA_C_DUMMY::Fix(GEOMCONTEXT* context, GLYPH* glyph) { return DeleteChecked(context, glyph, node); }
+int FA_C_DUMMY::Fix(GEOMCONTEXT* context, GLYPH* glyph) {
+  return DeleteChecked(context, glyph, node);
+}
 
 FA_M_DUMMY::FA_M_DUMMY() {
+  expectedKind = nMOVE;
   name = audit_text::kEmptyMove;
   description = audit_text::kEmptyMoveInfo;
 }
 
 // The empty move and the move that follows it (the finding's node).
 bool FA_M_DUMMY::IsExpectedNode(const GLYPH& glyph, int32_t n) const {
-  return KindOf(glyph, n) == nMOVE && KindOf(glyph, n + 1) == nMOVE;
+  return KindOf(glyph, n) == expectedKind && KindOf(glyph, n + 1) == nMOVE;
 }
 
 void FA_M_DUMMY::ComputePosition(const GEOMCONTEXT& context, const GLYPH* glyph) {
@@ -108,28 +118,27 @@ void FA_M_DUMMY::ComputePosition(const GEOMCONTEXT& context, const GLYPH* glyph)
   position = glyph->GetSegment(context, node - 1, 0, 1.0);
 }
 
-int FA_M_DUMMY::Fix(GEOMCONTEXT* context, GLYPH* glyph) { return DeleteChecked(context, glyph, node - 1); }
+int FA_M_DUMMY::Fix(GEOMCONTEXT* context, GLYPH* glyph) {
+  return DeleteChecked(context, glyph, node - 1);
+}
 
 FA_L_DUMMY::FA_L_DUMMY() {
+  expectedKind = nLINE;
   name = audit_text::kEmptyLine;
   description = audit_text::kEmptyLineInfo;
 }
 
-bool FA_L_DUMMY::IsExpectedNode(const GLYPH& glyph, int32_t n) const { return KindOf(glyph, n) == nLINE; }
-
 FA_CLOSEPATH::FA_CLOSEPATH() {
+  expectedKind = nLINE;
   name = audit_text::kClosePath;
   description = audit_text::kClosePathInfo;
 }
 
-bool FA_CLOSEPATH::IsExpectedNode(const GLYPH& glyph, int32_t n) const { return KindOf(glyph, n) == nLINE; }
-
 FA_TWO_VECTORS::FA_TWO_VECTORS() {
+  expectedKind = nLINE;
   name = audit_text::kCollinear;
   description = audit_text::kCollinearInfo;
 }
-
-bool FA_TWO_VECTORS::IsExpectedNode(const GLYPH& glyph, int32_t n) const { return KindOf(glyph, n) == nLINE; }
 
 FA_VECTOR_DIRECTION_V::FA_VECTOR_DIRECTION_V() {
   name = audit_text::kSemiVertical;
@@ -197,7 +206,8 @@ int FA_NOT_SMOOTH::Fix(GEOMCONTEXT* context, GLYPH* glyph) {
   const int nextKind = KindOf(*glyph, n + 1);
   // A line's incoming point is the node before it, which must be on the curve.
   const int beforeKind = KindOf(*glyph, n - 1);
-  const bool lineIn = kind == nLINE && (beforeKind == nMOVE || beforeKind == nLINE || beforeKind == nCURVE);
+  const bool lineIn =
+      kind == nLINE && (beforeKind == nMOVE || beforeKind == nLINE || beforeKind == nCURVE);
   if (!(lineIn || kind == nCURVE) || !(nextKind == nLINE || nextKind == nCURVE)) return 0;
   const int32_t m = EditedMaster(context, *glyph);
   if (m < 0) return 0;
@@ -206,7 +216,8 @@ int FA_NOT_SMOOTH::Fix(GEOMCONTEXT* context, GLYPH* glyph) {
   NODE* here = glyph->GetNode(n);
   NODE* next = glyph->GetNode(n + 1);
   const SPOINT P = here->Point(0, m, masters);
-  const SPOINT r = kind == nLINE ? glyph->GetNode(n - 1)->Point(0, m, masters) : here->Point(2, m, masters);
+  const SPOINT r =
+      kind == nLINE ? glyph->GetNode(n - 1)->Point(0, m, masters) : here->Point(2, m, masters);
   SPOINT& p = nextKind == nLINE ? next->Point(0, m, masters) : next->Point(1, m, masters);
 
   ResetBoundsOf(context);

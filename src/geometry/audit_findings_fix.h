@@ -62,6 +62,8 @@ class FA_C_DUMMY : public FA_BASE {
   int DeleteChecked(GEOMCONTEXT* context, GLYPH* glyph, int32_t n);
   // Whether node n still has the kind this finding was made for.
   virtual bool IsExpectedNode(const GLYPH& glyph, int32_t n) const;
+
+  int expectedKind;  // of the node the repair deletes
 };
 
 // A move with nothing after it. The finding lies at the move that follows
@@ -82,27 +84,18 @@ class FA_M_DUMMY : public FA_C_DUMMY {
 class FA_L_DUMMY : public FA_C_DUMMY {
  public:
   FA_L_DUMMY();
-
- protected:
-  bool IsExpectedNode(const GLYPH& glyph, int32_t n) const override;
 };
 
 // A last line that returns to the contour's start: the node is deleted.
 class FA_CLOSEPATH : public FA_C_DUMMY {
  public:
   FA_CLOSEPATH();
-
- protected:
-  bool IsExpectedNode(const GLYPH& glyph, int32_t n) const override;
 };
 
 // Two collinear lines: the node between them is deleted.
 class FA_TWO_VECTORS : public FA_C_DUMMY {
  public:
   FA_TWO_VECTORS();
-
- protected:
-  bool IsExpectedNode(const GLYPH& glyph, int32_t n) const override;
 };
 
 // An almost vertical line: its end takes the previous node's x.

@@ -8,7 +8,9 @@ void FA_BASE::ComputePosition(const GEOMCONTEXT& context, const GLYPH* glyph) {
   position = glyph->GetSegment(context, node, 0, t);
 }
 
-int FA_BASE::Fix(GEOMCONTEXT*, GLYPH*) { return 0; }
+int FA_BASE::Fix(GEOMCONTEXT*, GLYPH*) {
+  return 0;
+}
 
 OWNEDARRAY::~OWNEDARRAY() {
   DeleteAll();
@@ -21,11 +23,13 @@ int32_t OWNEDARRAY::Append(FA_BASE* item) {
 }
 
 void OWNEDARRAY::DeleteAll() {
-  for (FA_BASE* item : items_) delete item;
+  for (FA_BASE* item : items_)
+    delete item;
   items_.count = 0;
 }
 
-int32_t FindAuditMark(OWNEDARRAY& list, const GEOMCONTEXT& context, const GLYPH* glyph, SPOINT point) {
+int32_t FindAuditMark(OWNEDARRAY& list, const GEOMCONTEXT& context, const GLYPH* glyph,
+                      SPOINT point) {
   if (!(context.flags & GEOMCONTEXT::kShowAuditMarks)) return -1;
   // The mark is drawn up and to the left of the finding's position.
   point.x = int16_t(point.x - 7);

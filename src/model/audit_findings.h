@@ -67,4 +67,5 @@ class OWNEDARRAY {
 
 // The index of the finding whose mark lies under the screen point, or -1
 // (also when the context does not show audit marks).
-int32_t FindAuditMark(OWNEDARRAY& list, const GEOMCONTEXT& context, const GLYPH* glyph, SPOINT point);
+int32_t FindAuditMark(OWNEDARRAY& list, const GEOMCONTEXT& context, const GLYPH* glyph,
+                      SPOINT point);

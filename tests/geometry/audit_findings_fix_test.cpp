@@ -31,8 +31,8 @@ struct FixCase {
   MakeFinding make;
   int32_t node;
   double t;
-  const char* fixed;    // the repaired master (every master for structural repairs)
-  bool movesPoints;     // only the context's master changes
+  const char* fixed;  // the repaired master (every master for structural repairs)
+  bool movesPoints;   // only the context's master changes
 };
 
 const FixCase kFixCases[] = {
@@ -44,30 +44,33 @@ const FixCase kFixCases[] = {
      Make<FA_NOT_SMOOTH>(), 1, 1.0, "move 0,0 | line 100,0 | curve 200,100 (150,0 180,60)", true},
     {"NotSmoothLineThenLineTurnsNextLine", "M 0,0; L 100,0; L 200,3", Make<FA_NOT_SMOOTH>(), 1, 1.0,
      "move 0,0 | line 100,0 | line 200,0", true},
-    {"NotSmoothHorizontalArrivalLevelsLeavingHandle", "M 0,0; C 100,0 20,0 60,0; C 200,50 140,2 180,40",
-     Make<FA_NOT_SMOOTH>(), 1, 1.0, "move 0,0 | curve 100,0 (20,0 60,0) | curve 200,50 (140,0 180,40)", true},
-    {"NotSmoothVerticalArrivalAlignsLeavingHandle", "M 0,0; C 0,100 0,20 0,60; C 50,200 2,140 40,180",
-     Make<FA_NOT_SMOOTH>(), 1, 1.0, "move 0,0 | curve 0,100 (0,20 0,60) | curve 50,200 (0,140 40,180)", true},
-    {"NotSmoothHorizontalLeavingLevelsArrivingHandle", "M 0,0; C 100,0 20,3 60,3; C 200,50 140,0 180,40",
-     Make<FA_NOT_SMOOTH>(), 1, 1.0, "move 0,0 | curve 100,0 (20,3 60,0) | curve 200,50 (140,0 180,40)", true},
+    {"NotSmoothHorizontalArrivalLevelsLeavingHandle",
+     "M 0,0; C 100,0 20,0 60,0; C 200,50 140,2 180,40", Make<FA_NOT_SMOOTH>(), 1, 1.0,
+     "move 0,0 | curve 100,0 (20,0 60,0) | curve 200,50 (140,0 180,40)", true},
+    {"NotSmoothVerticalArrivalAlignsLeavingHandle",
+     "M 0,0; C 0,100 0,20 0,60; C 50,200 2,140 40,180", Make<FA_NOT_SMOOTH>(), 1, 1.0,
+     "move 0,0 | curve 0,100 (0,20 0,60) | curve 50,200 (0,140 40,180)", true},
+    {"NotSmoothHorizontalLeavingLevelsArrivingHandle",
+     "M 0,0; C 100,0 20,3 60,3; C 200,50 140,0 180,40", Make<FA_NOT_SMOOTH>(), 1, 1.0,
+     "move 0,0 | curve 100,0 (20,3 60,0) | curve 200,50 (140,0 180,40)", true},
     {"NotSmoothCurveThenLineTurnsArrivingHandle", "M 0,0; C 100,0 20,1 60,1; L 200,2",
      Make<FA_NOT_SMOOTH>(), 1, 1.0, "move 0,0 | curve 100,0 (20,1 60,-1) | line 200,2", true},
     // Neither handle on an axis: the node moves onto the line between them.
     {"NotSmoothSlantedHandlesMoveTheNode", "M 0,0; C 100,5 60,-20 60,-20; C 200,0 140,21 180,40",
-     Make<FA_NOT_SMOOTH>(), 1, 1.0, "move 0,0 | curve 102,2 (60,-20 60,-20) | curve 200,0 (140,21 180,40)",
-     true},
+     Make<FA_NOT_SMOOTH>(), 1, 1.0,
+     "move 0,0 | curve 102,2 (60,-20 60,-20) | curve 200,0 (140,21 180,40)", true},
     // The finding lies at the move after the empty one; the empty one goes.
-    {"EmptyMoveDeletesTheEmptyMove", "M 0,0; M 100,100; L 200,100; L 100,200", Make<FA_M_DUMMY>(), 1, 0,
-     "move 100,100 | line 200,100 | line 100,200", false},
+    {"EmptyMoveDeletesTheEmptyMove", "M 0,0; M 100,100; L 200,100; L 100,200", Make<FA_M_DUMMY>(),
+     1, 0, "move 100,100 | line 200,100 | line 100,200", false},
     {"EmptyLineIsDeleted", "M 0,0; L 100,0; L 100,0; L 100,100", Make<FA_L_DUMMY>(), 2, 0,
      "move 0,0 | line 100,0 | line 100,100", false},
     // Deleting a curve node keeps the next segment's shape as a curve.
-    {"EmptyCurveIsDeleted", "M 0,0; L 100,0; C 100,0 100,0 100,0; L 0,100", Make<FA_C_DUMMY>(), 2, 0,
-     "move 0,0 | line 100,0 | curve 0,100 (100,0 100,0)", false},
+    {"EmptyCurveIsDeleted", "M 0,0; L 100,0; C 100,0 100,0 100,0; L 0,100", Make<FA_C_DUMMY>(), 2,
+     0, "move 0,0 | line 100,0 | curve 0,100 (100,0 100,0)", false},
     {"ClosingLineIsDeleted", "M 0,0; L 100,0; L 100,100; L 0,0", Make<FA_CLOSEPATH>(), 3, 0.7,
      "move 0,0 | line 100,0 | line 100,100", false},
-    {"CollinearLinesLoseTheMiddleNode", "M 0,0; L 100,0; L 200,1; L 0,100", Make<FA_TWO_VECTORS>(), 1, 0.5,
-     "move 0,0 | line 200,1 | line 0,100", false},
+    {"CollinearLinesLoseTheMiddleNode", "M 0,0; L 100,0; L 200,1; L 0,100", Make<FA_TWO_VECTORS>(),
+     1, 0.5, "move 0,0 | line 200,1 | line 0,100", false},
     {"FlatCurveBecomesLine", "M 0,0; C 300,0 100,0 200,0", Make<FA_STRAIGHTCURVE>(), 1, 0.5,
      "move 0,0 | line 300,0", false},
     {"ExtremumGetsANode", "M 0,0; C 200,0 0,100 200,100", Make<FA_EXTREMA>(), 1, 0.5,
@@ -120,10 +123,12 @@ const StaleCase kStaleCases[] = {
     {"SemiHorizontalOnBlend", "M 0,0; L 400,7", Make<FA_VECTOR_DIRECTION_H>(), 1, -1},
     {"SemiVerticalOnMissingMaster", "M 0,0; L 7,300", Make<FA_VECTOR_DIRECTION_V>(), 1, 2},
     {"NotSmoothAtContourEnd", "M 0,0; L 100,0; L 200,3", Make<FA_NOT_SMOOTH>(), 2, 0},
-    {"NotSmoothBeforeAnotherContour", "M 0,0; L 100,0; M 200,3; L 300,3", Make<FA_NOT_SMOOTH>(), 1, 0},
+    {"NotSmoothBeforeAnotherContour", "M 0,0; L 100,0; M 200,3; L 300,3", Make<FA_NOT_SMOOTH>(), 1,
+     0},
     {"NotSmoothOnBlend", "M 0,0; L 100,0; L 200,3", Make<FA_NOT_SMOOTH>(), 1, -1},
     {"NotSmoothOnAMove", "M 0,0; L 100,0; L 200,3", Make<FA_NOT_SMOOTH>(), 0, 0},
-    {"EmptyMoveWhoseMoveIsGone", "M 0,0; L 100,100; M 100,100; L 200,100", Make<FA_M_DUMMY>(), 2, 0},
+    {"EmptyMoveWhoseMoveIsGone", "M 0,0; L 100,100; M 100,100; L 200,100", Make<FA_M_DUMMY>(), 2,
+     0},
     {"EmptyMoveOnFirstNode", "M 0,0; L 100,100", Make<FA_M_DUMMY>(), 0, 0},
     {"EmptyLineNowACurve", "M 0,0; C 100,0 30,0 60,0", Make<FA_L_DUMMY>(), 1, 0},
     {"EmptyCurvePastTheEnd", "M 0,0; L 100,0", Make<FA_C_DUMMY>(), 5, 0},
@@ -160,13 +165,20 @@ TEST(AuditFindingTest, TextsAndDefaultsOfEveryClass) {
     int32_t description;
   };
   const Texts cases[] = {
-      {Make<FA_STRAIGHTCURVE>(), 45000, 45001},  {Make<FA_C_DUMMY>(), 45002, 45003},
-      {Make<FA_M_DUMMY>(), 45004, 45005},        {Make<FA_L_DUMMY>(), 45006, 45007},
-      {Make<FA_CLOSEPATH>(), 45008, 45009},      {Make<FA_TWO_VECTORS>(), 45010, 45011},
-      {Make<FA_VECTOR_DIRECTION_V>(), 45012, 45013}, {Make<FA_VECTOR_DIRECTION_H>(), 45014, 45015},
-      {Make<FA_2INFLECTIONS>(), 45017, 45016},   {Make<FA_WEAK_INFLECTION>(), 45019, 45018},
-      {Make<FA_CUSP>(), 45021, 45020},           {Make<FA_LOOP>(), 45023, 45022},
-      {Make<FA_EXTREMA>(), 45024, 45025},        {Make<FA_WEAKEXTREMA>(), 45026, 45027},
+      {Make<FA_STRAIGHTCURVE>(), 45000, 45001},
+      {Make<FA_C_DUMMY>(), 45002, 45003},
+      {Make<FA_M_DUMMY>(), 45004, 45005},
+      {Make<FA_L_DUMMY>(), 45006, 45007},
+      {Make<FA_CLOSEPATH>(), 45008, 45009},
+      {Make<FA_TWO_VECTORS>(), 45010, 45011},
+      {Make<FA_VECTOR_DIRECTION_V>(), 45012, 45013},
+      {Make<FA_VECTOR_DIRECTION_H>(), 45014, 45015},
+      {Make<FA_2INFLECTIONS>(), 45017, 45016},
+      {Make<FA_WEAK_INFLECTION>(), 45019, 45018},
+      {Make<FA_CUSP>(), 45021, 45020},
+      {Make<FA_LOOP>(), 45023, 45022},
+      {Make<FA_EXTREMA>(), 45024, 45025},
+      {Make<FA_WEAKEXTREMA>(), 45026, 45027},
       {Make<FA_NOT_SMOOTH>(), 45031, 45030},
   };
   for (const Texts& c : cases) {

@@ -104,7 +104,8 @@ TEST(FindAuditMarkTest, HiddenMarksAreNeverPositioned) {
       {SPOINT(63, 7), -1},   // 6 pixels off
       {SPOINT(107, 57), 1},  // the second finding, at (100, 50)
   };
-  for (const Probe& p : probes) EXPECT_EQ(FindAuditMark(list, context, &g, p.at), p.expected) << p.at.x;
+  for (const Probe& p : probes)
+    EXPECT_EQ(FindAuditMark(list, context, &g, p.at), p.expected) << p.at.x;
   EXPECT_GT(positioned, 0);
 }
 
