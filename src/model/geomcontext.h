@@ -27,6 +27,7 @@ struct GEOMCONTEXT {
   static constexpr uint32_t kShowGuides = 0x40000;
   static constexpr uint32_t kShowGrid = 0x80000;
   static constexpr uint32_t kShowMask = 0x100000;
+  static constexpr uint32_t kShowAuditMarks = 0x400000;
   static constexpr uint32_t kShowAnchors = 0x800000;  // anchors and carets
   // Snapping switches in the low byte of `snap`.
   static constexpr uint16_t kSnapHints = 1;

@@ -147,6 +147,7 @@ void GLYPH::Init(int32_t n) {
   customData.clear();
   sketchData.clear();
   dragState.reset();
+  auditFindings.reset();
   unicode = 0;
   unicodes.reset();
   // One master keeps the pair the record holds inline; several start at zero.
@@ -174,6 +175,8 @@ void GLYPH::Assign(const GLYPH& g) {
   if (&g == this) return;
   if (g.Masters() != Masters()) Clear();
   CONTOUR::Copy(g);
+  // Findings name nodes of the outline just replaced.
+  auditFindings.reset();
   // While g has its mask swapped in, the outline just copied is that mask and
   // g's own outline is its mask: this glyph must be swapped alike.
   maskSwapped = g.maskSwapped;

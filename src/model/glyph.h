@@ -11,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+#include "model/audit_findings.h"
 #include "model/components.h"
 #include "model/contour.h"
 #include "model/exarray.h"
@@ -518,6 +519,13 @@ class GLYPH : public CONTOUR {
   std::vector<uint8_t> sketchData;
   int32_t workA = -1;
   int32_t workB = -1;
+
+  // ---- audit findings (audit_findings.cpp) ----
+  // The findings of the last audit of this glyph's outline, made on demand.
+  // They describe this outline only: Init and Clear drop them, and copies
+  // and assignments leave the receiving glyph without any.
+  std::unique_ptr<OWNEDARRAY> auditFindings;
+  // ---- end audit findings ----
 
  private:
   int ClampMaster(int m) const { return m < 0 ? 0 : m >= kMaxMasters ? kMaxMasters - 1 : m; }
