@@ -3,6 +3,11 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "geometry/audit_findings_fix.h"
+#include "model/audit_findings.h"
+#include "model/glyph.h"
+#include "model/program_options.h"
+
 namespace {
 
 // A turn of less than 3 degrees counts as meant to be smooth.
@@ -318,4 +323,54 @@ int AuditOutline(AUDIT_SINK* sink, int32_t master, const CONTOUR* glyph, uint32_
   it.SetMaster(master);
   AUDIT_WALK(&it, glyph).Run();
   return 1;
+}
+
+namespace {
+
+FA_BASE* MakeFinding(AuditKind kind) {
+  switch (kind) {
+    case AuditKind::kStraightCurve: return new FA_STRAIGHTCURVE;
+    case AuditKind::kEmptyCurve: return new FA_C_DUMMY;
+    case AuditKind::kEmptyMove: return new FA_M_DUMMY;
+    case AuditKind::kEmptyLine: return new FA_L_DUMMY;
+    case AuditKind::kClosePath: return new FA_CLOSEPATH;
+    case AuditKind::kTwoVectors: return new FA_TWO_VECTORS;
+    case AuditKind::kDirectionV: return new FA_VECTOR_DIRECTION_V;
+    case AuditKind::kDirectionH: return new FA_VECTOR_DIRECTION_H;
+    case AuditKind::kTwoInflections: return new FA_2INFLECTIONS;
+    case AuditKind::kWeakInflection: return new FA_WEAK_INFLECTION;
+    case AuditKind::kCusp: return new FA_CUSP;
+    case AuditKind::kLoop: return new FA_LOOP;
+    case AuditKind::kExtrema: return new FA_EXTREMA;
+    case AuditKind::kWeakExtrema: return new FA_WEAKEXTREMA;
+    case AuditKind::kNotSmooth: return new FA_NOT_SMOOTH;
+  }
+  return nullptr;
+}
+
+class FINDINGS_SINK : public AUDIT_SINK {
+ public:
+  explicit FINDINGS_SINK(OWNEDARRAY* list) : list_(list) {}
+  void Found(AuditKind kind, int32_t node, double t) override {
+    FA_BASE* f = MakeFinding(kind);
+    f->Set(node, t);
+    const int32_t before = list_->Count();
+    if (list_->Append(f) == before) delete f;  // no room: the list did not take it
+  }
+
+ private:
+  OWNEDARRAY* list_;
+};
+
+}  // namespace
+
+int AuditGlyph(OWNEDARRAY* findings, int32_t master, const GLYPH* glyph, uint32_t checks) {
+  if (!findings) return 0;
+  findings->DeleteAll();
+  FINDINGS_SINK sink(findings);
+  return AuditOutline(&sink, master, glyph, checks);
+}
+
+int AuditGlyph(OWNEDARRAY* findings, int32_t master, const GLYPH* glyph) {
+  return AuditGlyph(findings, master, glyph, g_Options ? uint32_t(g_Options->FontAudit) : 0xFFFFFFFFu);
 }

@@ -11,6 +11,9 @@
 #include "model/points.h"
 #include "model/segments.h"
 
+class GLYPH;
+class OWNEDARRAY;
+
 // Bits of the "FontAudit" word: which checks run.
 constexpr uint32_t kAuditClosePath = 0x001;
 constexpr uint32_t kAuditExtrema = 0x002;
@@ -88,3 +91,10 @@ class FONTAUDIT_ITERATOR {
 // Audits master m of the outline (-1, a blended view, measures master 0) with
 // the given checks. Returns 1, or 0 without a hit for a master outside the outline.
 int AuditOutline(AUDIT_SINK* sink, int32_t master, const CONTOUR* glyph, uint32_t checks);
+
+// Empties the findings and fills them with this audit of master m of the glyph
+// (-1 measures master 0), running the checks of the "FontAudit" preference.
+// Returns 1, or 0 with the list left empty for a master outside the glyph.
+int AuditGlyph(OWNEDARRAY* findings, int32_t master, const GLYPH* glyph);
+// The same with the checks given.
+int AuditGlyph(OWNEDARRAY* findings, int32_t master, const GLYPH* glyph, uint32_t checks);

@@ -5,6 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "geometry/audit_findings_fix.h"
+#include "model/audit_findings.h"
+#include "model/geomcontext.h"
+#include "model/glyph.h"
 #include "support/outline_fixtures.h"
 
 namespace {
@@ -250,6 +254,43 @@ TEST(FontAudit, QuadraticRunsKeepNodeIndices) {
   ASSERT_EQ(hits.size(), 1u);
   EXPECT_EQ(hits[0].kind, AuditKind::kDirectionV);
   EXPECT_EQ(hits[0].node, 5);
+}
+
+TEST(FontAuditGlyph, FillsTheListWithFindingsAndEmptiesItFirst) {
+  GLYPH g;
+  Faulty(g);
+  OWNEDARRAY list;
+  list.Append(new FA_CUSP);  // a stale finding from an earlier audit
+  ASSERT_EQ(AuditGlyph(&list, 0, &g, kAuditDirection | kAuditEmpty), 1);
+  ASSERT_EQ(list.Count(), 3);
+  EXPECT_EQ(list.At(0)->name, 45004);  // the empty move, on the move after it
+  EXPECT_EQ(list.At(0)->node, 1);
+  EXPECT_EQ(list.At(1)->name, 45014);  // semi-horizontal (400, 7)
+  EXPECT_EQ(list.At(1)->node, 2);
+  EXPECT_EQ(list.At(1)->t, 0.5);
+  EXPECT_EQ(list.At(2)->name, 45002);  // the empty curve
+  EXPECT_EQ(list.At(2)->node, 7);
+
+  // A master the glyph lacks empties the list.
+  EXPECT_EQ(AuditGlyph(&list, 1, &g, 0xFFFFFFFF), 0);
+  EXPECT_EQ(list.Count(), 0);
+}
+
+TEST(FontAuditGlyph, MarksAreFoundOnlyWhenShown) {
+  GLYPH g;
+  Polyline(g, {{0, 0}, {400, 7}, {400, 300}});
+  OWNEDARRAY list;
+  ASSERT_EQ(AuditGlyph(&list, 0, &g, kAuditDirection), 1);
+  ASSERT_EQ(list.Count(), 1);
+  // Without a view mapping screen points are font points; the mark is drawn
+  // 7 pixels right of and above its position (200, 3).
+  GEOMCONTEXT context;
+  const SPOINT overMark{207, 10};
+  EXPECT_EQ(FindAuditMark(list, context, &g, overMark), -1);
+  EXPECT_EQ(list.At(0)->GetPosition(), (IPOINT{0, 0}));  // hidden: nothing computed
+  context.flags |= GEOMCONTEXT::kShowAuditMarks;
+  EXPECT_EQ(FindAuditMark(list, context, &g, overMark), 0);
+  EXPECT_EQ(list.At(0)->GetPosition(), (IPOINT{200, 3}));
 }
 
 }  // namespace
