@@ -78,15 +78,8 @@ void FONTAUDIT_ITERATOR::CheckLine(const VECTOR* segments) {
     if (!(segments[m].p0 == segments[m].p1)) empty = false;
   if (empty) {
     if (checks_ & kAuditEmpty) Report(AuditKind::kEmptyLine, node_, 0);
-  } else if ((checks_ & kAuditCollinear) && kind_ == nLINE) {
-    bool collinear = true;
-    for (int m = 0; m < masters_ && collinear; ++m) {
-      const VECTOR& p = previousLines_[m];
-      const VECTOR& c = segments[m];
-      collinear = NearlyParallel(int64_t(p.p1.x) - p.p0.x, int64_t(p.p1.y) - p.p0.y, int64_t(c.p1.x) - c.p0.x,
-                                 int64_t(c.p1.y) - c.p0.y);
-    }
-    if (collinear) Report(AuditKind::kTwoVectors, node_ - 1, 0.5);
+  } else {
+    CheckCollinear(segments);
   }
   const int64_t dx = int64_t(segments[master_].p1.x) - segments[master_].p0.x;
   const int64_t dy = int64_t(segments[master_].p1.y) - segments[master_].p0.y;
@@ -100,6 +93,19 @@ void FONTAUDIT_ITERATOR::CheckLine(const VECTOR* segments) {
     current_[m] = segments[m].p1;
   }
   kind_ = nLINE;
+}
+
+// A line that goes on in the previous line's direction on every master.
+void FONTAUDIT_ITERATOR::CheckCollinear(const VECTOR* segments) {
+  if (!(checks_ & kAuditCollinear) || kind_ != nLINE) return;
+  for (int m = 0; m < masters_; ++m) {
+    const VECTOR& p = previousLines_[m];
+    const VECTOR& c = segments[m];
+    if (!NearlyParallel(int64_t(p.p1.x) - p.p0.x, int64_t(p.p1.y) - p.p0.y, int64_t(c.p1.x) - c.p0.x,
+                        int64_t(c.p1.y) - c.p0.y))
+      return;
+  }
+  Report(AuditKind::kTwoVectors, node_ - 1, 0.5);
 }
 
 void FONTAUDIT_ITERATOR::CheckSmooth(int64_t u, int64_t v) {
@@ -215,15 +221,9 @@ void FONTAUDIT_ITERATOR::ClosePath() {
     return;
   }
   CheckSmooth(int64_t(start_[master_].x) - current_[master_].x, int64_t(start_[master_].y) - current_[master_].y);
-  if ((checks_ & kAuditCollinear) && kind_ == nLINE) {
-    bool collinear = true;
-    for (int m = 0; m < masters_ && collinear; ++m) {
-      const VECTOR& p = previousLines_[m];
-      collinear = NearlyParallel(int64_t(p.p1.x) - p.p0.x, int64_t(p.p1.y) - p.p0.y,
-                                 int64_t(start_[m].x) - current_[m].x, int64_t(start_[m].y) - current_[m].y);
-    }
-    if (collinear) Report(AuditKind::kTwoVectors, node_ - 1, 0.5);
-  }
+  VECTOR closing[kMaxMasters];
+  for (int m = 0; m < masters_; ++m) closing[m] = VECTOR{current_[m], start_[m]};
+  CheckCollinear(closing);
 }
 
 namespace {

@@ -74,6 +74,7 @@ class FONTAUDIT_ITERATOR {
  private:
   void Report(AuditKind kind, int32_t node, double t);
   void CheckSmooth(int64_t u, int64_t v);
+  void CheckCollinear(const VECTOR* segments);
   void CheckExtremes(const CURVE& c);
 
   IPOINT current_[kMaxMasters];

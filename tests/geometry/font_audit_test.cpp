@@ -84,6 +84,14 @@ TEST(FontAudit, CollinearLinesByIntegerCrossRule) {
   CONTOUR bent;
   Polyline(bent, {{0, 0}, {100, 0}, {200, 2}, {200, 300}});
   EXPECT_TRUE(Audit(bent, kAuditCollinear).empty());
+
+  // The implied closing line continues the last line.
+  CONTOUR closing;
+  Polyline(closing, {{0, 0}, {100, 100}, {200, 0}, {100, 0}});
+  hits = Audit(closing, kAuditCollinear);
+  ASSERT_EQ(hits.size(), 1u);
+  EXPECT_EQ(hits[0].kind, AuditKind::kTwoVectors);
+  EXPECT_EQ(hits[0].node, 3);
 }
 
 TEST(FontAudit, AlmostSmoothConnectionBelowThreeDegrees) {
