@@ -1,4 +1,5 @@
 #include "geometry/audit_findings_fix.h"
+#include "model/string_table.h"
 
 #include <gtest/gtest.h>
 
@@ -185,10 +186,16 @@ TEST(AuditFindingTest, TextsAndDefaultsOfEveryClass) {
     auto f = c.make();
     EXPECT_EQ(f->name, c.name);
     EXPECT_EQ(f->description, c.description);
+    // Both name texts of the string table.
+    EXPECT_TRUE(StringFromTable(f->name)) << f->name;
+    EXPECT_TRUE(StringFromTable(f->description)) << f->description;
     EXPECT_EQ(f->node, -1);
     EXPECT_EQ(f->t, 0);
     EXPECT_EQ(f->CanBeFixed(), 1);
   }
+  EXPECT_STREQ(StringFromTable(45000), "Flat curve");
+  EXPECT_STREQ(StringFromTable(45019), "Unnecessary inflection. ");
+  EXPECT_EQ(StringFromTable(45028), nullptr);
   FA_BASE base;
   GLYPH g;
   EXPECT_EQ(base.CanBeFixed(), 1);
