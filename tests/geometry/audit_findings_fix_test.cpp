@@ -1,5 +1,4 @@
 #include "geometry/audit_findings_fix.h"
-#include "model/string_table.h"
 
 #include <gtest/gtest.h>
 
@@ -9,6 +8,7 @@
 
 #include "model/geomcontext.h"
 #include "model/glyph.h"
+#include "model/string_table.h"
 #include "support/outline_fixtures.h"
 
 namespace {
