@@ -16,6 +16,8 @@ PACKAGES=(
   # tools/gen-data builds data/ from the published tables these packages carry;
   # the tests check that the committed data still equals what it generates.
   python3 python3-fonttools unicode-data ghostscript fonts-urw-base35
+  # Generated Type 1 fonts are checked by decoding them with t1utils.
+  t1utils
 )
 
 install_packages() {
