@@ -51,6 +51,10 @@ enum T1FixedBlock : int {
 int T1FixedLineCount(int block);
 // Line i of the block, or null outside it.
 const char* T1FixedLine(int block, int i);
+// The Multiple Master blocks (kT1MMFindfont, kT1MMProcedures, kT1MMComments)
+// live with the Multiple Master writer; T1FixedLine asks these for them.
+int T1MMProcedureLineCount(int block);
+const char* T1MMProcedureLine(int block, int i);
 
 class T1ESTREAM {
  public:
