@@ -111,16 +111,13 @@ int32_t CompactStems(MASTERTABLE& table, int32_t (MASTERINFO::*list)[12], int32_
   return kept;
 }
 
-// The font box of the model is kept in thousandths of an em; the program's
-// box is in the glyphs' own units, so it is scaled back (outwards).
+// The model keeps the font box in thousandths of an em; the program's box is
+// in the glyphs' own units.
 void BoxToFontUnits(SRECT& box, int32_t upm) {
   if (box.IsEmpty() || upm == 1000) return;
   const double f = upm / 1000.0;
-  auto clamp = [](double v) { return ClampToInt16(int64_t(std::clamp(v, -65536.0, 65536.0))); };
-  box.xMin = clamp(std::floor(box.xMin * f));
-  box.yMin = clamp(std::floor(box.yMin * f));
-  box.xMax = clamp(std::ceil(box.xMax * f));
-  box.yMax = clamp(std::ceil(box.yMax * f));
+  auto scale = [f](int16_t v) { return ClampToInt16(RoundHalfDown(v * f)); };
+  box = {scale(box.xMin), scale(box.yMin), scale(box.xMax), scale(box.yMax)};
 }
 
 // The instance name of a Multiple Master font at the stream's weights.
