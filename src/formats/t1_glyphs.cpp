@@ -21,7 +21,9 @@ const GLYPH* ComponentGlyph(const FONT& font, const SEACDATA& component) {
   return font.glyphs.data()[component.index];
 }
 
-bool SameName(const char* a, const char* b) { return a && b && std::strcmp(a, b) == 0; }
+bool SameName(const char* a, const char* b) {
+  return a && b && std::strcmp(a, b) == 0;
+}
 
 // A glyph that may itself be written with seac: an interpreter refuses a seac
 // whose base or accent is one, so such a glyph cannot serve as either.
@@ -38,7 +40,9 @@ int32_t StandardCode(const ENCODING* encoding, const char* name) {
 
 // The left edge of a box; an empty box (no outline) puts the glyph's origin
 // at the start of its charstring.
-int32_t LeftEdge(const SRECT& box) { return box.IsEmpty() ? 0 : box.xMin; }
+int32_t LeftEdge(const SRECT& box) {
+  return box.IsEmpty() ? 0 : box.xMin;
+}
 
 // The left edge of the glyph's box in master m, components included.
 int32_t LeftEdgeIn(const FONT& font, const GLYPH& g, int32_t m) {
@@ -94,7 +98,8 @@ int32_t MakeCubic(GLYPH& g, int32_t list) {
 
 void AppendHintBlock(T1ECHARSTRING& cs, const T1ESTREAM& stream, int32_t block) {
   if (block < 0 || size_t(block) >= stream.hintBlocks.size()) return;
-  for (uint8_t b : stream.hintBlocks[size_t(block)]) cs.AddByte(b);
+  for (uint8_t b : stream.hintBlocks[size_t(block)])
+    cs.AddByte(b);
 }
 
 // Walks the outline: the replacement calls and closing paths every form
@@ -164,8 +169,9 @@ std::vector<uint8_t> T1ESTREAM::EncodeGlyph(FONT& font, const GLYPH& glyph) {
   cs.AddLenIV(lenIV);
 
   // Work on a copy: the font's glyph is never changed.
-  std::unique_ptr<GLYPH> work = glyph.Masters() == 1 ? std::make_unique<GLYPH>(glyph)
-                                                     : std::make_unique<GLYPH>(&glyph, -1, &weights);
+  std::unique_ptr<GLYPH> work = glyph.Masters() == 1
+                                    ? std::make_unique<GLYPH>(glyph)
+                                    : std::make_unique<GLYPH>(&glyph, -1, &weights);
   int32_t baseCode = -1;
   int32_t accentCode = -1;
   const int seac = IsAccentedComposite(font, *work, 0, 1, &baseCode, &accentCode);
@@ -277,7 +283,8 @@ std::vector<uint8_t> T1ESTREAM::EncodeGlyphMM(FONT& font, const GLYPH& glyph) {
 
   int32_t sideBearings[kMaxMasters] = {};
   int32_t widths[kMaxMasters] = {};
-  for (int32_t m = 0; m < masters; ++m) widths[m] = work.Width(m);
+  for (int32_t m = 0; m < masters; ++m)
+    widths[m] = work.Width(m);
 
   if (work.NodeCount() > 0) {
     const int32_t list = MakeCubic(work, hints.list);
@@ -295,7 +302,8 @@ std::vector<uint8_t> T1ESTREAM::EncodeGlyphMM(FONT& font, const GLYPH& glyph) {
     WalkOutline(cs, work, list, *this, [&](const NODE& node, int kind) {
       SPOINT points[3][kMaxMasters];
       for (int j = 0; j < (kind == nCURVE ? 3 : 1); ++j)
-        for (int32_t m = 0; m < masters; ++m) points[j][m] = node.Point(j, m, masters);
+        for (int32_t m = 0; m < masters; ++m)
+          points[j][m] = node.Point(j, m, masters);
       if (kind == nCURVE)
         cs.AddCurve(current, points[0], points[1], points[2]);
       else
