@@ -180,6 +180,32 @@ TEST_F(GlyphCharstrings, HintBlockFollowsHsbw) {
   EXPECT_EQ(Encode(*g), "0 500 hsbw 0 vmoveto 100 hlineto 100 vlineto closepath endchar");
 }
 
+// The subroutine builder and the glyph agree: hstem A and vstem B open the
+// glyph, and the group of hstem C and vstem B, the first subroutine after the
+// five fixed ones, is called just before node 7.
+TEST_F(GlyphCharstrings, BuiltHintsOpenTheGlyphAndReplaceBeforeTheirNode) {
+  GLYPH* g = Add("O", 1,
+                 "M 0,0; L 100,0; L 100,100; L 0,100; M 200,0; L 300,0; L 300,300; L 200,300; "
+                 "L 250,350",
+                 500);
+  g->hints = std::make_unique<HINTSET>(1);
+  const SHINT h[] = {{0, 50}, {200, 60}};
+  const SHINT v(10, 40);
+  g->hints->hhints.Append(h, 2);
+  g->hints->vhints.Append(&v, 1);
+  const REPLACERECORD table[] = {{1, 0}, {2, 0}, {255, 7}, {1, 1}, {2, 0}};
+  g->hints->replaceTable.Append(table, 5);
+  stream_.BuildFixedSubrs();
+  stream_.BuildHintSubrs(font_, 1);
+  ASSERT_EQ(stream_.subrs.size(), 6u);
+  EXPECT_EQ(t1test::Disassemble(t1test::Decrypt(stream_.subrs[5].bytes, T1ESTREAM::kCharstringKey)),
+            "200 60 hstem 10 40 vstem return");
+  EXPECT_EQ(Encode(*g),
+            "0 500 hsbw 0 50 hstem 10 40 vstem 0 vmoveto 100 hlineto 100 vlineto -100 hlineto "
+            "closepath 200 -100 rmoveto 100 hlineto 300 vlineto 5 4 callsubr -100 hlineto "
+            "50 50 rlineto closepath endchar");
+}
+
 // A quadratic outline is written as cubic curves; its replacement table named
 // nodes of the quadratic outline, so no hint subroutine is called.
 TEST_F(GlyphCharstrings, QuadraticOutlineBecomesCurves) {
