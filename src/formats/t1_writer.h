@@ -22,6 +22,7 @@
 class ENCODING;
 class FONT;
 class GLYPH;
+class MMSPACE;
 class T1ECHARSTRING;
 
 // The texts handed to the export terminal: the collected public and private
@@ -173,6 +174,12 @@ class T1ESTREAM {
   void WriteMMFontDict(FONT& font);
   void WriteMMPrivate(FONT& font);
   void WriteMMOtherSubrs();
+  void WriteNormalizeDesignVector(const MMSPACE& mm);
+  void WriteConvertDesignVector(const MMSPACE& mm);
+  // How many blend subroutines (and blend OtherSubrs from 14 on) a font of
+  // that many masters has: the arguments of one blend must fit the
+  // interpreter's operand stack. 0 for one master.
+  static int BlendSubrCount(int masters);
   // ---- end Multiple Master dictionaries and procedures ----
 
   // What BuildHintSubrs left for a glyph: its hint block in hintBlocks and its
