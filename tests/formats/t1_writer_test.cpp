@@ -381,7 +381,7 @@ TEST(T1PrivateTest, StemSnapCompaction) {
       {"one left is not written", {70, 70}, {}, nullptr, 1},
       // A position goes when any master holds 0 or repeats there.
       {"zero in one master", {60, 80, 100}, {60, 0, 120}, "/StemSnapH [ 70 110 ] ND", 2},
-      {"repeat in one master", {60, 80, 100}, {60, 60, 140}, "/StemSnapH [ 70 120 ] ND", 2},
+      {"repeat in one master", {60, 80, 100}, {60, 60, 140}, "/StemSnapH [ 60 120 ] ND", 2},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.meaning);
@@ -518,13 +518,15 @@ TEST(T1WriteFontTest, Refusals) {
     int allMasters;
     int result;
     uint16_t error;
+    size_t written;  // charstrings
   } cases[] = {
-      {"4999 glyphs", 4999, 1000, 0, 0, 1, 0},
-      {"5000 glyphs", 5000, 1000, 0, 0, 0, T1ESTREAM::kTooManyGlyphs},
-      {"5000 glyphs, all masters", 5000, 1000, 0, 1, 0, T1ESTREAM::kTooManyGlyphs},
-      {"5000 glyphs in a preview", 5000, 1000, T1ESTREAM::kPreview, 0, 1, 0},
-      {"units per em 0", 3, 0, 0, 0, 0, T1ESTREAM::kNoUnitsPerEm},
-      {"units per em 0, all masters", 3, 0, 0, 1, 0, T1ESTREAM::kNoUnitsPerEm},
+      {"4999 glyphs", 4999, 1000, 0, 0, 1, 0, 4999},
+      {"5000 glyphs", 5000, 1000, 0, 0, 0, T1ESTREAM::kTooManyGlyphs, 0},
+      {"5000 glyphs, all masters", 5000, 1000, 0, 1, 0, T1ESTREAM::kTooManyGlyphs, 0},
+      // Named by the codes 63 to 255 after .notdef; the rest have no name.
+      {"5000 glyphs in a preview", 5000, 1000, T1ESTREAM::kPreview, 0, 1, 0, 194},
+      {"units per em 0", 3, 0, 0, 0, 0, T1ESTREAM::kNoUnitsPerEm, 0},
+      {"units per em 0, all masters", 3, 0, 0, 1, 0, T1ESTREAM::kNoUnitsPerEm, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.meaning);
@@ -547,7 +549,7 @@ TEST(T1WriteFontTest, Refusals) {
       ASSERT_TRUE(p.ok);
       int32_t declared = -1;
       const size_t written = fixtures::T1CharStrings(p.priv, &declared).size();
-      EXPECT_EQ(written, size_t(std::min(c.glyphs, T1ESTREAM::kGlyphLimit)));
+      EXPECT_EQ(written, c.written);
       EXPECT_EQ(size_t(declared), written);
     } else {
       EXPECT_TRUE(bytes.empty());
@@ -591,7 +593,7 @@ TEST(T1WriteFontTest, ProgressAndCancel) {
     if (c.what == progress::kPosition) positions.push_back(c.data);
     if (c.what == progress::kBreathe) ++breaths;
   }
-  EXPECT_EQ(positions, (std::vector<intptr_t>{20, 30}));
+  EXPECT_EQ(positions, (std::vector<intptr_t>{20, 30, 40}));
   EXPECT_GE(breaths, 8);
 
   // A cancel anywhere stops the run with the cancel code and no trailer.

@@ -66,19 +66,19 @@ inline void AddT1Rectangle(GLYPH& g, int x0, int y0, int x1, int y1, int dx = 0)
   AddNode(g, nLINE, [=](int, int) { return SPOINT::Wrap(x0, y1); });
 }
 
+// Each hint is one slot of a value per master; master m's stem is 10 m wider.
 inline void AddT1Hints(GLYPH& g, std::vector<std::pair<int, int>> h,
                        std::vector<std::pair<int, int>> v) {
   g.hints = std::make_unique<HINTSET>(g.Masters());
-  for (auto [p, w] : h)
-    for (int m = 0; m < g.Masters(); ++m) {
-      SHINT s(int16_t(p), int16_t(w + 10 * m));
-      g.hints->hhints.Append(&s, 1);
+  auto add = [&g](EXARRAY<SHINT>& hints, const std::vector<std::pair<int, int>>& values) {
+    for (auto [p, w] : values) {
+      std::vector<SHINT> slot;
+      for (int m = 0; m < g.Masters(); ++m) slot.emplace_back(int16_t(p), int16_t(w + 10 * m));
+      hints.Append(slot.data(), 1);
     }
-  for (auto [p, w] : v)
-    for (int m = 0; m < g.Masters(); ++m) {
-      SHINT s(int16_t(p), int16_t(w + 10 * m));
-      g.hints->vhints.Append(&s, 1);
-    }
+  };
+  add(g.hints->hhints, h);
+  add(g.hints->vhints, v);
 }
 
 inline GLYPH* AddT1Glyph(FONT& font, const char* name, int width, int masters = 1,

@@ -1,0 +1,296 @@
+// Our Type 1 programs as independent readers see them: t1utils' disassembler
+// and converters, FreeType and Ghostscript, run on files in a scratch folder.
+#include <gtest/gtest.h>
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_BBOX_H
+#include FT_OUTLINE_H
+#include FT_TYPE1_TABLES_H
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "formats/t1_writer.h"
+#include "model/font.h"
+#include "model/glyph.h"
+#include "support/scratch_folder.h"
+#include "support/t1_decode.h"
+#include "support/t1_fixtures.h"
+
+namespace {
+
+using fixtures::MakeT1Font;
+
+bool HaveTool(const char* name) {
+  const char* path = std::getenv("PATH");
+  std::stringstream dirs(path ? path : "");
+  std::string dir;
+  while (std::getline(dirs, dir, ':')) {
+    std::error_code ec;
+    if (!dir.empty() && std::filesystem::exists(std::filesystem::path(dir) / name, ec)) return true;
+  }
+  return false;
+}
+
+std::string ReadFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void WriteFile(const std::filesystem::path& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary);
+  out << bytes;
+}
+
+class T1ClientsTest : public fixtures::ScratchFolderTest {
+ protected:
+  // Runs a command line with its output (both streams) in a file; the exit status.
+  int Run(const std::string& command, std::string* output = nullptr) {
+    const std::filesystem::path log = dir_ / "output.txt";
+    const int status = std::system((command + " >'" + log.string() + "' 2>&1").c_str());
+    if (output) *output = ReadFile(log);
+    return status;
+  }
+
+  // The program of the font in both forms, beside each other in the folder.
+  void WriteBoth(FONT& font, uint16_t flags = 0) {
+    int result = 0;
+    WriteFile(Pfa(), fixtures::WriteT1(font, 1, flags, 0, &result));
+    ASSERT_EQ(result, 1);
+    WriteFile(Pfb(), fixtures::WriteT1(font, 0, flags, 0, &result));
+    ASSERT_EQ(result, 1);
+  }
+
+  std::filesystem::path Pfa() const { return dir_ / "font.pfa"; }
+  std::filesystem::path Pfb() const { return dir_ / "font.pfb"; }
+
+  // PostScript that runs a font file of either form.
+  static std::string LoadFont(const std::filesystem::path& file) {
+    if (file.extension() == ".pfa") return "(" + file.string() + ") run\n";
+    return "(" + file.string() + ") (r) file true /PFBDecode filter cvx exec\n";
+  }
+
+  std::string Disassemble(const std::filesystem::path& file) {
+    std::string out;
+    const std::filesystem::path text = file.string() + ".txt";
+    EXPECT_EQ(Run("t1disasm '" + file.string() + "' '" + text.string() + "'", &out), 0) << out;
+    return ReadFile(text);
+  }
+
+  // Ghostscript on a PostScript text, with reading allowed in the folder.
+  int Ghostscript(const std::string& program, std::string* output, const char* device = "nullpage",
+                  const std::filesystem::path& page = {}) {
+    const std::filesystem::path script = dir_ / "run.ps";
+    WriteFile(script, program);
+    std::string command = "gs -q -dBATCH -dNOPAUSE -dSAFER --permit-file-read='" +
+                          dir_.string() + "/' -sDEVICE=" + device;
+    if (!page.empty()) command += " -r72 -g300x120 -sOutputFile='" + page.string() + "'";
+    return Run(command + " '" + script.string() + "'", output);
+  }
+};
+
+// The commands of one glyph in t1disasm's text: the lines between "/name {"
+// and its closing brace, joined by blanks.
+std::string GlyphCommands(const std::string& disassembly, const std::string& name) {
+  std::stringstream lines(disassembly);
+  std::string line;
+  std::string out;
+  bool inside = false;
+  while (std::getline(lines, line)) {
+    while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
+    const size_t start = line.find_first_not_of(" \t");
+    const std::string text = start == std::string::npos ? "" : line.substr(start);
+    if (!inside) {
+      inside = text == "/" + name + " {";
+      continue;
+    }
+    if (!text.empty() && text[0] == '}') break;
+    if (!out.empty()) out += ' ';
+    out += text;
+  }
+  return out;
+}
+
+TEST_F(T1ClientsTest, DisassemblerReadsBothForms) {
+  for (const char* tool : {"t1disasm", "t1ascii", "t1binary"})
+    if (!HaveTool(tool)) GTEST_SKIP() << tool << " is missing";
+  fixtures::T1ProgramFolderScope folder;
+  ASSERT_TRUE(folder.Loaded());
+  auto font = MakeT1Font();
+  WriteBoth(*font);
+
+  const std::string fromPfa = Disassemble(Pfa());
+  ASSERT_NE(fromPfa.find("/CharStrings"), std::string::npos) << fromPfa;
+  EXPECT_EQ(Disassemble(Pfb()), fromPfa);
+
+  // Their converters give other line lengths and ends; the program is the same.
+  const std::filesystem::path ascii = dir_ / "converted.pfa";
+  const std::filesystem::path binary = dir_ / "converted.pfb";
+  std::string out;
+  ASSERT_EQ(Run("t1ascii '" + Pfb().string() + "' '" + ascii.string() + "'", &out), 0) << out;
+  ASSERT_EQ(Run("t1binary '" + Pfa().string() + "' '" + binary.string() + "'", &out), 0) << out;
+  EXPECT_EQ(Disassemble(ascii), fromPfa);
+  EXPECT_EQ(Disassemble(binary), fromPfa);
+
+  const struct {
+    const char* glyph;
+    std::vector<std::string> commands;  // in this order
+  } cases[] = {
+      {"space", {"0 500 hsbw", "endchar"}},
+      {"A", {"50 600 hsbw", "500 hlineto", "rrcurveto", "closepath", "endchar"}},
+      // Three equal stems with equal gaps.
+      {"E", {"hsbw", "0 80 310 80 620 80 hstem3", "60 90 vstem", "endchar"}},
+      // A unshifted with acute at (150, 200): the standard codes of both.
+      // asb 100, adx 100 - 50 + 150, ady 200.
+      {"Aacute", {"50 600 hsbw", "100 200 200 65 194 seac"}},
+      // The hint subroutine is called before node 2.
+      {"I", {"100 300 hsbw", "0 50 hstem", "100 100 vstem", "4 callsubr", "endchar"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.glyph);
+    const std::string commands = GlyphCommands(fromPfa, c.glyph);
+    size_t at = 0;
+    for (const std::string& command : c.commands) {
+      const size_t found = commands.find(command, at);
+      EXPECT_NE(found, std::string::npos) << command << " in: " << commands;
+      if (found != std::string::npos) at = found + command.size();
+    }
+  }
+
+  // The empty glyph's bytes: 0, 500 (248 136), hsbw, endchar after the lead bytes.
+  const t1test::Program p = t1test::Split(ReadFile(Pfb()));
+  ASSERT_TRUE(p.ok);
+  bool seen = false;
+  for (const auto& [key, bytes] : fixtures::T1CharStrings(p.priv)) {
+    if (key != "space") continue;
+    seen = true;
+    EXPECT_EQ(bytes, (std::vector<uint8_t>{'1', '2', '3', '4', 139, 248, 136, 13, 14}));
+  }
+  EXPECT_TRUE(seen);
+}
+
+TEST_F(T1ClientsTest, FreeTypeOpensTheFont) {
+  auto font = MakeT1Font();
+  // As generation prepares a font: .notdef becomes glyph 0.
+  font->PrepareForGeneration(FONT::kPrepareWidthStats | FONT::kPrepareFontBBox);
+  ASSERT_STREQ(font->GetGlyph(0)->Name(), ".notdef");
+  WriteBoth(*font);
+
+  FT_Library library = nullptr;
+  ASSERT_EQ(FT_Init_FreeType(&library), 0);
+  for (const std::filesystem::path& file : {Pfa(), Pfb()}) {
+    SCOPED_TRACE(file.filename().string());
+    FT_Face face = nullptr;
+    ASSERT_EQ(FT_New_Face(library, file.c_str(), 0, &face), 0);
+    EXPECT_EQ(face->num_glyphs, font->GlyphCount());
+    EXPECT_STREQ(FT_Get_Postscript_Name(face), "SerivoxTest");
+    EXPECT_EQ(face->units_per_EM, 1000);
+    PS_FontInfoRec info;
+    ASSERT_EQ(FT_Get_PS_Font_Info(face, &info), 0);
+    // /Notice carries the copyright, /Copyright is not kept by FreeType.
+    EXPECT_STREQ(info.notice, font->info.copyright.Get());
+    EXPECT_STREQ(info.family_name, "Serivox");
+
+    for (int32_t i = 0; i < font->GlyphCount(); ++i) {
+      const GLYPH* g = font->GetGlyph(i);
+      SCOPED_TRACE(g->Name());
+      const FT_UInt index = FT_Get_Name_Index(face, g->Name());
+      ASSERT_TRUE(index != 0 || i == 0);
+      ASSERT_EQ(FT_Load_Glyph(face, index, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING), 0);
+      EXPECT_EQ(face->glyph->metrics.horiAdvance, g->Width(0));
+      SRECT box;
+      g->GetBoundingRect(0, &box, &font->glyphs, 0.0);
+      const FT_Outline& outline = face->glyph->outline;
+      if (box.IsEmpty()) {
+        EXPECT_EQ(outline.n_points, 0);
+        continue;
+      }
+      // FreeType's box of a curve is exact and cut to whole units; ours
+      // rounds, so a curve's extreme may differ by one unit.
+      FT_BBox ftBox;
+      ASSERT_EQ(FT_Outline_Get_BBox(const_cast<FT_Outline*>(&outline), &ftBox), 0);
+      EXPECT_NEAR(ftBox.xMin, box.xMin, 1);
+      EXPECT_NEAR(ftBox.yMin, box.yMin, 1);
+      EXPECT_NEAR(ftBox.xMax, box.xMax, 1);
+      EXPECT_NEAR(ftBox.yMax, box.yMax, 1);
+      EXPECT_EQ(face->glyph->metrics.horiBearingX, box.xMin);
+      int32_t contours = 0;
+      for (int32_t n = 0; n < g->NodeCount(); ++n)
+        if (g->GetNode(n)->Kind() == nMOVE) ++contours;
+      if (!g->components) EXPECT_EQ(outline.n_contours, contours);
+    }
+    FT_Done_Face(face);
+  }
+  FT_Done_FreeType(library);
+}
+
+TEST_F(T1ClientsTest, GhostscriptShowsEveryGlyph) {
+  if (!HaveTool("gs")) GTEST_SKIP() << "gs is missing";
+  fixtures::T1ProgramFolderScope folder;
+  auto font = MakeT1Font();
+  font->PrepareForGeneration(FONT::kPrepareWidthStats | FONT::kPrepareFontBBox);
+  WriteBoth(*font);
+
+  for (const std::filesystem::path& file : {Pfa(), Pfb()}) {
+    SCOPED_TRACE(file.filename().string());
+    const std::filesystem::path page = dir_ / "page.pbm";
+    std::filesystem::remove(page);
+    std::string program = LoadFont(file) +
+                          "FontDirectory /SerivoxTest known not { (missing) print quit } if\n"
+                          "/SerivoxTest findfont 50 scalefont setfont\n"
+                          "10 40 moveto\n";
+    for (int32_t i = 0; i < font->GlyphCount(); ++i)
+      program += std::string("/") + font->GetGlyph(i)->Name() + " glyphshow\n";
+    program += "showpage\n";
+    std::string output;
+    EXPECT_EQ(Ghostscript(program, &output, "pbmraw", page), 0) << output;
+    EXPECT_EQ(output.find("Error"), std::string::npos) << output;
+    EXPECT_EQ(output.find("missing"), std::string::npos) << output;
+    // Something was drawn: a byte of the bitmap after the header is not white.
+    const std::string pbm = ReadFile(page);
+    ASSERT_GT(pbm.size(), 20u);
+    const size_t header = pbm.find("120\n");
+    ASSERT_NE(header, std::string::npos);
+    EXPECT_NE(pbm.find_first_not_of(std::string(1, '\0'), header + 4), std::string::npos);
+  }
+}
+
+// Backslashes and unbalanced parentheses are escaped; balanced ones and bytes
+// from 128 on stand as they are. Ghostscript gives the text back unchanged.
+TEST_F(T1ClientsTest, NoticeComesBackFromGhostscript) {
+  if (!HaveTool("gs")) GTEST_SKIP() << "gs is missing";
+  const char* const notices[] = {
+      "Copyright (c) 2026 \\ Serivox",
+      "unbalanced ) close and ( open",
+      ")) ((( \\\\ end\\",
+      "Caf\xE9 (balanced (nested)) text",
+  };
+  for (const char* notice : notices) {
+    SCOPED_TRACE(notice);
+    auto font = MakeT1Font();
+    font->PrepareForGeneration(FONT::kPrepareWidthStats | FONT::kPrepareFontBBox);
+    SetString(&font->info.copyright, notice);
+    WriteBoth(*font);
+    for (const std::filesystem::path& file : {Pfa(), Pfb()}) {
+      SCOPED_TRACE(file.filename().string());
+      std::string output;
+      EXPECT_EQ(Ghostscript(LoadFont(file) +
+                                "/SerivoxTest findfont /FontInfo get /Notice get print\n",
+                            &output),
+                0)
+          << output;
+      EXPECT_EQ(output, notice);
+    }
+  }
+}
+
+}  // namespace
