@@ -654,4 +654,28 @@ TEST(T1WriteFontTest, OneMasterGoesToWriteFont) {
   EXPECT_EQ(a, b);
 }
 
+TEST(T1WriteFontTest, AllMastersInOrder) {
+  auto font = MakeT1MMFont();
+  int result = 0;
+  const t1test::Program p = t1test::Split(WriteT1(*font, 1, 0, 1, &result));
+  ASSERT_TRUE(p.ok);
+  EXPECT_EQ(result, 1);
+  const std::vector<std::string> clear = Lines(p.clear);
+  ASSERT_GE(clear.size(), 4u);
+  EXPECT_EQ(clear[3], "17 dict begin");
+  EXPECT_TRUE(HasLine(p.clear, "/FontName /SerivoxMM def")) << p.clear;
+  EXPECT_EQ(clear.back(), "currentfile eexec");
+  const std::vector<std::string> marks = {
+      "1234dup /Private 22 dict dup begin\r", "/ForceBoldThreshold",
+      "3 index /Blend get /Private get begin", "/OtherSubrs", "] noaccess def\r", "/Subrs ",
+      "2 index /CharStrings 6 dict dup begin\r", "/space ", "/A ", "/acute ", "/Aacute ",
+      "/E ", "/I ", "mark currentfile closefile\r"};
+  size_t at = 0;
+  for (const std::string& mark : marks) {
+    const size_t found = p.priv.find(mark, at);
+    ASSERT_NE(found, std::string::npos) << mark;
+    at = found + mark.size();
+  }
+}
+
 }  // namespace
