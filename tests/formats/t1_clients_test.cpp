@@ -179,56 +179,72 @@ TEST_F(T1ClientsTest, DisassemblerReadsBothForms) {
 }
 
 TEST_F(T1ClientsTest, FreeTypeOpensTheFont) {
-  auto font = MakeT1Font();
-  // As generation prepares a font: .notdef becomes glyph 0.
-  font->PrepareForGeneration(FONT::kPrepareWidthStats | FONT::kPrepareFontBBox);
-  ASSERT_STREQ(font->GetGlyph(0)->Name(), ".notdef");
-  WriteBoth(*font);
-
+  const struct {
+    const char* meaning;
+    bool twoMasters;
+    const char* psName;
+  } cases[] = {
+      {"one master", false, "SerivoxTest"},
+      // Halfway between the masters: every width 10 units more than master 0's.
+      {"an instance of two masters", true, "SerivoxMM_550_wt"},
+  };
   FT_Library library = nullptr;
   ASSERT_EQ(FT_Init_FreeType(&library), 0);
-  for (const std::filesystem::path& file : {Pfa(), Pfb()}) {
-    SCOPED_TRACE(file.filename().string());
-    FT_Face face = nullptr;
-    ASSERT_EQ(FT_New_Face(library, file.c_str(), 0, &face), 0);
-    EXPECT_EQ(face->num_glyphs, font->GlyphCount());
-    EXPECT_STREQ(FT_Get_Postscript_Name(face), "SerivoxTest");
-    EXPECT_EQ(face->units_per_EM, 1000);
-    PS_FontInfoRec info;
-    ASSERT_EQ(FT_Get_PS_Font_Info(face, &info), 0);
-    // /Notice carries the copyright, /Copyright is not kept by FreeType.
-    EXPECT_STREQ(info.notice, font->info.copyright.Get());
-    EXPECT_STREQ(info.family_name, "Serivox");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.meaning);
+    auto font = c.twoMasters ? fixtures::MakeT1MMFont() : MakeT1Font();
+    // As generation prepares a font: .notdef becomes glyph 0.
+    font->PrepareForGeneration(FONT::kPrepareWidthStats | FONT::kPrepareFontBBox);
+    ASSERT_STREQ(font->GetGlyph(0)->Name(), ".notdef");
+    WriteBoth(*font);
+    const WEIGHTVECTOR& weights = font->info.weight_vector;
 
-    for (int32_t i = 0; i < font->GlyphCount(); ++i) {
-      const GLYPH* g = font->GetGlyph(i);
-      SCOPED_TRACE(g->Name());
-      const FT_UInt index = FT_Get_Name_Index(face, g->Name());
-      ASSERT_TRUE(index != 0 || i == 0);
-      ASSERT_EQ(FT_Load_Glyph(face, index, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING), 0);
-      EXPECT_EQ(face->glyph->metrics.horiAdvance, g->Width(0));
-      SRECT box;
-      g->GetBoundingRect(0, &box, &font->glyphs, 0.0);
-      const FT_Outline& outline = face->glyph->outline;
-      if (box.IsEmpty()) {
-        EXPECT_EQ(outline.n_points, 0);
-        continue;
+    for (const std::filesystem::path& file : {Pfa(), Pfb()}) {
+      SCOPED_TRACE(file.filename().string());
+      FT_Face face = nullptr;
+      ASSERT_EQ(FT_New_Face(library, file.c_str(), 0, &face), 0);
+      EXPECT_EQ(face->num_glyphs, font->GlyphCount());
+      EXPECT_STREQ(FT_Get_Postscript_Name(face), c.psName);
+      EXPECT_EQ(face->units_per_EM, 1000);
+      EXPECT_FALSE(FT_HAS_MULTIPLE_MASTERS(face));
+      PS_FontInfoRec info;
+      ASSERT_EQ(FT_Get_PS_Font_Info(face, &info), 0);
+      // /Notice carries the copyright; FreeType does not keep /Copyright.
+      EXPECT_STREQ(info.notice, font->info.copyright.Get());
+      EXPECT_STREQ(info.family_name, "Serivox");
+
+      for (int32_t i = 0; i < font->GlyphCount(); ++i) {
+        const GLYPH* source = font->GetGlyph(i);
+        SCOPED_TRACE(source->Name());
+        const FT_UInt index = FT_Get_Name_Index(face, source->Name());
+        ASSERT_TRUE(index != 0 || i == 0);
+        ASSERT_EQ(FT_Load_Glyph(face, index, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING), 0);
+        const GLYPH g(source, c.twoMasters ? -1 : 0, &weights);
+        EXPECT_EQ(face->glyph->metrics.horiAdvance, g.Width(0));
+        const FT_Outline& outline = face->glyph->outline;
+        if (g.components && c.twoMasters) continue;  // measured on the font's masters
+        SRECT box;
+        g.GetBoundingRect(0, &box, &font->glyphs, 0.0);
+        if (box.IsEmpty()) {
+          EXPECT_EQ(outline.n_points, 0);
+          continue;
+        }
+        // FreeType's box of a curve is exact and cut to whole units; ours
+        // rounds, so a curve's extreme may differ by one unit.
+        FT_BBox ftBox;
+        ASSERT_EQ(FT_Outline_Get_BBox(const_cast<FT_Outline*>(&outline), &ftBox), 0);
+        EXPECT_NEAR(ftBox.xMin, box.xMin, 1);
+        EXPECT_NEAR(ftBox.yMin, box.yMin, 1);
+        EXPECT_NEAR(ftBox.xMax, box.xMax, 1);
+        EXPECT_NEAR(ftBox.yMax, box.yMax, 1);
+        EXPECT_EQ(face->glyph->metrics.horiBearingX, box.xMin);
+        int32_t contours = 0;
+        for (int32_t n = 0; n < g.NodeCount(); ++n)
+          if (g.GetNode(n)->Kind() == nMOVE) ++contours;
+        if (!g.components) EXPECT_EQ(outline.n_contours, contours);
       }
-      // FreeType's box of a curve is exact and cut to whole units; ours
-      // rounds, so a curve's extreme may differ by one unit.
-      FT_BBox ftBox;
-      ASSERT_EQ(FT_Outline_Get_BBox(const_cast<FT_Outline*>(&outline), &ftBox), 0);
-      EXPECT_NEAR(ftBox.xMin, box.xMin, 1);
-      EXPECT_NEAR(ftBox.yMin, box.yMin, 1);
-      EXPECT_NEAR(ftBox.xMax, box.xMax, 1);
-      EXPECT_NEAR(ftBox.yMax, box.yMax, 1);
-      EXPECT_EQ(face->glyph->metrics.horiBearingX, box.xMin);
-      int32_t contours = 0;
-      for (int32_t n = 0; n < g->NodeCount(); ++n)
-        if (g->GetNode(n)->Kind() == nMOVE) ++contours;
-      if (!g->components) EXPECT_EQ(outline.n_contours, contours);
+      FT_Done_Face(face);
     }
-    FT_Done_Face(face);
   }
   FT_Done_FreeType(library);
 }
