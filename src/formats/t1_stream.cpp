@@ -165,6 +165,7 @@ void T1ESTREAM::WriteBytes(const void* bytes, size_t count) {
     error = kStreamFailed;
     return;
   }
+  if (count == 0) return;
   const char* data = static_cast<const char*>(bytes);
   if (destination == kToPublic) {
     publicBuffer.append(data, count);
