@@ -412,4 +412,30 @@ TEST(T1Subrs, HintTablesGrowPastAThousandRows) {
   EXPECT_EQ(text.substr(text.size() - 13), "1149 20 vstem");
 }
 
+// ---- the Subrs array ----
+
+TEST(T1Subrs, WritesTheArrayWithEachEncryptedBody) {
+  T1ESTREAM s(1);
+  s.masterCount = 2;
+  s.BuildFixedSubrs();
+  s.BuildBlendSubrs();
+  s.WriteSubrs();
+  std::string expected = "/Subrs 10 array\r";
+  for (const T1ESTREAM::SUBR& subr : s.subrs)
+    expected += "dup " + std::to_string(subr.number) + " " + std::to_string(subr.bytes.size()) +
+                " RD " + std::string(subr.bytes.begin(), subr.bytes.end()) + " NP\r";
+  expected += "ND\r";
+  EXPECT_EQ(s.Bytes(), expected);
+  // Lead bytes, 3 0, callothersubr, pop pop, setcurrentpoint, return.
+  EXPECT_EQ(s.subrs[0].bytes.size(), 15u);
+  EXPECT_EQ(s.subrs[3].bytes.size(), 5u);
+  EXPECT_EQ(s.Bytes().substr(0, 28), "/Subrs 10 array\rdup 0 15 RD ");
+}
+
+TEST(T1Subrs, EmptyArray) {
+  T1ESTREAM s(1);
+  s.WriteSubrs();
+  EXPECT_EQ(s.Bytes(), "/Subrs 0 array\rND\r");
+}
+
 }  // namespace
