@@ -81,7 +81,8 @@ void T1ESTREAM::BuildBlendSubrs() {
     e.AddNumber(k * masterCount);
     e.AddNumber(14 + j);
     e.AddEscape(t1cs::kCallOtherSubr);
-    for (int i = 0; i < k; ++i) e.AddEscape(t1cs::kPop);
+    for (int i = 0; i < k; ++i)
+      e.AddEscape(t1cs::kPop);
     e.AddByte(t1cs::kReturn);
     AddSubr(e);
   }
@@ -203,8 +204,10 @@ T1ESTREAM::GLYPHHINTS T1ESTREAM::PrepareGlyphHints(FONT& font, const GLYPH& glyp
   if (count == 0) {
     std::vector<REPLACERECORD> all;
     all.reserve(size_t(hHintCount) + size_t(vHintCount));
-    for (int32_t i = 0; i < hHintCount; ++i) all.push_back({REPLACERECORD::kHorizontal, i});
-    for (int32_t i = 0; i < vHintCount; ++i) all.push_back({REPLACERECORD::kVertical, i});
+    for (int32_t i = 0; i < hHintCount; ++i)
+      all.push_back({REPLACERECORD::kHorizontal, i});
+    for (int32_t i = 0; i < vHintCount; ++i)
+      all.push_back({REPLACERECORD::kVertical, i});
     EncodeHintSet(e, all.data(), int32_t(all.size()), sideBearings, instance, copy.flags, 0);
     keepBlock();
     return result;

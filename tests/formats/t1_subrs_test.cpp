@@ -41,7 +41,8 @@ GLYPH* AddGlyph(FONT& font, int masters, int left) {
   AddNode(*g, nLINE, [left](int, int m) { return SPOINT::Wrap(left + 400 + 10 * m, 400); });
   AddNode(*g, nLINE, [left](int, int m) { return SPOINT::Wrap(left + 200 + 10 * m, 500); });
   AddNode(*g, nLINE, [left](int, int m) { return SPOINT::Wrap(left + 10 * m, 400); });
-  for (int m = 0; m < masters; ++m) g->SetWidth(m, 600);
+  for (int m = 0; m < masters; ++m)
+    g->SetWidth(m, 600);
   font.glyphs.Append(&g, 1);
   return g;
 }
@@ -49,12 +50,14 @@ GLYPH* AddGlyph(FONT& font, int masters, int left) {
 void AddHint(GLYPH& g, int direction, const Pairs& perMaster) {
   if (!g.hints) g.hints = std::make_unique<HINTSET>(g.Masters());
   std::vector<SHINT> values;
-  for (auto [p, w] : perMaster) values.emplace_back(int16_t(p), int16_t(w));
+  for (auto [p, w] : perMaster)
+    values.emplace_back(int16_t(p), int16_t(w));
   g.hints->Hints(direction).Append(values.data(), 1);
 }
 
 void SetTable(GLYPH& g, std::initializer_list<REPLACERECORD> table) {
-  for (const REPLACERECORD& r : table) g.hints->replaceTable.Append(&r, 1);
+  for (const REPLACERECORD& r : table)
+    g.hints->replaceTable.Append(&r, 1);
 }
 
 T1ESTREAM::GLYPHHINTS HintsFor(const T1ESTREAM& s, const GLYPH* g) {
@@ -106,15 +109,17 @@ TEST(T1Subrs, BlendSubroutinesByMasterCount) {
       {"three masters: four",
        3,
        {"3 14 callothersubr pop return", "6 15 callothersubr pop pop return",
-        "9 16 callothersubr pop pop pop return",
-        "12 17 callothersubr pop pop pop pop return"}},
+        "9 16 callothersubr pop pop pop return", "12 17 callothersubr pop pop pop pop return"}},
       {"four masters: four",
        4,
        {"4 14 callothersubr pop return", "8 15 callothersubr pop pop return",
-        "12 16 callothersubr pop pop pop return",
-        "16 17 callothersubr pop pop pop pop return"}},
-      {"five masters: two", 5, {"5 14 callothersubr pop return", "10 15 callothersubr pop pop return"}},
-      {"eight masters: two", 8, {"8 14 callothersubr pop return", "16 15 callothersubr pop pop return"}},
+        "12 16 callothersubr pop pop pop return", "16 17 callothersubr pop pop pop pop return"}},
+      {"five masters: two",
+       5,
+       {"5 14 callothersubr pop return", "10 15 callothersubr pop pop return"}},
+      {"eight masters: two",
+       8,
+       {"8 14 callothersubr pop return", "16 15 callothersubr pop pop return"}},
       {"nine masters: one", 9, {"9 14 callothersubr pop return"}},
       {"sixteen masters: one", 16, {"16 14 callothersubr pop return"}},
   };
@@ -139,7 +144,8 @@ TEST(T1Subrs, ReplacementGroupsBecomeSubroutinesCalledAtTheirPoints) {
   FONT font(0);
   AddGlyph(font, 1, 0);  // a glyph without hints before it
   GLYPH* g = AddGlyph(font, 1, 50);
-  for (int i = 0; i < 3; ++i) AddNode(*g, nLINE, {{60 + i, 100}});
+  for (int i = 0; i < 3; ++i)
+    AddNode(*g, nLINE, {{60 + i, 100}});
   AddHint(*g, 1, {{100, 50}});
   AddHint(*g, 1, {{300, 60}});
   AddHint(*g, 2, {{150, 40}});
@@ -184,10 +190,14 @@ TEST(T1Subrs, GroupShapes) {
        {"100 50 hstem 100 40 vstem return"}},
       {"a group without hints", {{1, 0}, {255, 3}, {0, 0}}, "100 50 hstem", {"return"}},
       // The first set stays the charstring's own when no point hands it over.
-      {"a table without a replace point is the first set", {{1, 1}, {2, 0}},
-       "300 60 hstem 100 40 vstem", {}},
-      {"records naming no gathered hint are passed over", {{1, 0}, {1, 9}, {255, 3}, {2, 4}},
-       "100 50 hstem", {"return"}},
+      {"a table without a replace point is the first set",
+       {{1, 1}, {2, 0}},
+       "300 60 hstem 100 40 vstem",
+       {}},
+      {"records naming no gathered hint are passed over",
+       {{1, 0}, {1, 9}, {255, 3}, {2, 4}},
+       "100 50 hstem",
+       {"return"}},
   };
   for (const Case& c : cases) {
     FONT font(0);
@@ -228,23 +238,37 @@ TEST(T1Subrs, TripletSelection) {
   const std::vector<Pairs> threeV = {{{250, 30}}, {{60, 30}}, {{150, 40}}};
   const uint32_t both = GLYPH::kHorizontalHintsUsed | GLYPH::kVerticalHintsUsed;
   const Case cases[] = {
-      {"horizontal triplet", threeH, {{{150, 40}}}, both,
+      {"horizontal triplet",
+       threeH,
+       {{{150, 40}}},
+       both,
        "300 50 395 60 500 50 hstem3 100 40 vstem"},
-      {"horizontal triplet not allowed", threeH, {{{150, 40}}}, GLYPH::kVerticalHintsUsed,
+      {"horizontal triplet not allowed",
+       threeH,
+       {{{150, 40}}},
+       GLYPH::kVerticalHintsUsed,
        "500 50 hstem 300 50 hstem 395 60 hstem 100 40 vstem"},
       {"both triplets", threeH, threeV, both,
        "300 50 395 60 500 50 hstem3 10 30 100 40 200 30 vstem3"},
-      {"vertical triplet first, horizontal stems after", {{{100, 50}}}, threeV, both,
+      {"vertical triplet first, horizontal stems after",
+       {{{100, 50}}},
+       threeV,
+       both,
        "10 30 100 40 200 30 vstem3 100 50 hstem"},
       {"two equal stems with unequal gaps stay stems",
-       {{{0, 50}}, {{100, 50}}, {{300, 50}}}, {}, both, "0 50 hstem 100 50 hstem 300 50 hstem"},
+       {{{0, 50}}, {{100, 50}}, {{300, 50}}},
+       {},
+       both,
+       "0 50 hstem 100 50 hstem 300 50 hstem"},
   };
   for (const Case& c : cases) {
     FONT font(0);
     GLYPH* g = AddGlyph(font, 1, 50);
     g->flags = (g->flags & ~both) | c.flags;
-    for (const Pairs& p : c.h) AddHint(*g, 1, p);
-    for (const Pairs& p : c.v) AddHint(*g, 2, p);
+    for (const Pairs& p : c.h)
+      AddHint(*g, 1, p);
+    for (const Pairs& p : c.v)
+      AddHint(*g, 2, p);
     T1ESTREAM s(1);
     s.BuildHintSubrs(font, 0);
     EXPECT_EQ(BlockText(s, HintsFor(s, g).block), c.block) << c.meaning;
@@ -392,7 +416,8 @@ TEST(T1Subrs, HintTablesGrowPastAThousandRows) {
   FONT font(0);
   GLYPH* g = AddGlyph(font, 1, 50);
   const int count = 1200;
-  for (int i = 0; i < count; ++i) AddHint(*g, i % 2 ? 2 : 1, {{i, 20}});
+  for (int i = 0; i < count; ++i)
+    AddHint(*g, i % 2 ? 2 : 1, {{i, 20}});
   T1ESTREAM s(1);
   // Tables of the old fixed size must not be written past.
   s.hHints.assign(1000, HINTROW());
