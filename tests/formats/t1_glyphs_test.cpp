@@ -290,6 +290,11 @@ TEST_F(AccentedComposite, IsWrittenWithSeac) {
   Build(2);
   EXPECT_EQ(Write(2),
             "20 500 10 100 6 callsubr hsbw 50 10 5 callsubr 180 20 5 callsubr 200 65 194 seac");
+
+  // The instance halfway: every value the mean of the two masters'.
+  stream_.weights = WEIGHTVECTOR(2);
+  stream_.weights.SetEqual();
+  EXPECT_EQ(Write(1), "25 550 hsbw 55 190 200 65 194 seac");
 }
 
 TEST_F(AccentedComposite, AnythingElseIsDecomposed) {
