@@ -32,11 +32,23 @@ bool MaySeac(const GLYPH& g) {
   return g.NodeCount() == 0 && g.components && g.components->count == 2;
 }
 
+// The codes StandardEncoding names, as the interpreter knows it. Our
+// standard encoding also gives the accented letters codes in its gaps; an
+// interpreter finds nothing there, so seac cannot name those.
+bool InterpreterStandardCode(int32_t code) {
+  static constexpr int32_t kRanges[][2] = {
+      {32, 126},  {161, 175}, {177, 180}, {182, 189}, {191, 191}, {193, 200}, {202, 203},
+      {205, 208}, {225, 225}, {227, 227}, {232, 235}, {241, 241}, {245, 245}, {248, 251}};
+  for (const auto& range : kRanges)
+    if (code >= range[0] && code <= range[1]) return true;
+  return false;
+}
+
 // The standard code of a glyph's name; -1 without one.
 int32_t StandardCode(const ENCODING* encoding, const char* name) {
   int code = -1;
   if (!encoding || !name || !encoding->FindCode(name, &code)) return -1;
-  return code;
+  return InterpreterStandardCode(code) ? code : -1;
 }
 
 // The left edge of a box; an empty box (no outline) puts the glyph's origin
@@ -107,6 +119,7 @@ void AppendHintBlock(T1ECHARSTRING& cs, const T1ESTREAM& stream, int32_t block) 
 // shares, the drawing of moves, lines and curves left to draw(node, kind).
 // Replace points name node i before it and, as 1 - i, the closing of the
 // contour whose last node is i - 1; the last contour's closing is 1 - count.
+// A node of any other kind writes nothing, so the pen stays where it was.
 template <typename Draw>
 void WalkOutline(T1ECHARSTRING& cs, const GLYPH& g, int32_t list, const T1ESTREAM& stream,
                  Draw draw) {
