@@ -38,11 +38,16 @@ int ClassifyDeltas(const int32_t* dx, const int32_t* dy, int32_t n) {
 // The blend subroutine that takes k values.
 int32_t BlendSubrFor(int k) {
   switch (k) {
-    case 1: return t1cs::kBlendSubr1;
-    case 2: return t1cs::kBlendSubr1 + 1;
-    case 3: return t1cs::kBlendSubr1 + 2;
-    case 4: return t1cs::kBlendSubr1 + 3;
-    default: return t1cs::kBlendSubr1 + 4;  // six values
+    case 1:
+      return t1cs::kBlendSubr1;
+    case 2:
+      return t1cs::kBlendSubr1 + 1;
+    case 3:
+      return t1cs::kBlendSubr1 + 2;
+    case 4:
+      return t1cs::kBlendSubr1 + 3;
+    default:
+      return t1cs::kBlendSubr1 + 4;  // six values
   }
 }
 
@@ -56,9 +61,13 @@ T1ECHARSTRING::T1ECHARSTRING(int32_t n)
   ClearTriplets();
 }
 
-void T1ECHARSTRING::Reset() { buffer_.clear(); }
+void T1ECHARSTRING::Reset() {
+  buffer_.clear();
+}
 
-void T1ECHARSTRING::AddByte(uint8_t byte) { buffer_.push_back(byte); }
+void T1ECHARSTRING::AddByte(uint8_t byte) {
+  buffer_.push_back(byte);
+}
 
 void T1ECHARSTRING::AddEscape(uint8_t second) {
   AddByte(t1cs::kEscape);
@@ -67,7 +76,8 @@ void T1ECHARSTRING::AddEscape(uint8_t second) {
 
 void T1ECHARSTRING::AddLenIV(int32_t n) {
   static const char kLead[] = "123456789";
-  for (int32_t i = 0; i < n && i < 9; ++i) AddByte(uint8_t(kLead[i]));
+  for (int32_t i = 0; i < n && i < 9; ++i)
+    AddByte(uint8_t(kLead[i]));
 }
 
 void T1ECHARSTRING::AddNumber(int32_t value) {
@@ -96,9 +106,11 @@ std::vector<uint8_t> T1ECHARSTRING::Detach() {
 }
 
 void T1ECHARSTRING::AddBlended(const int32_t* const* values, int k) {
-  for (int i = 0; i < k; ++i) AddNumber(values[i][0]);
   for (int i = 0; i < k; ++i)
-    for (int32_t m = 1; m < masterCount; ++m) AddNumber(values[i][m] - values[i][0]);
+    AddNumber(values[i][0]);
+  for (int i = 0; i < k; ++i)
+    for (int32_t m = 1; m < masterCount; ++m)
+      AddNumber(values[i][m] - values[i][0]);
   AddNumber(BlendSubrFor(k));
   AddByte(t1cs::kCallSubr);
 }
@@ -113,7 +125,8 @@ void T1ECHARSTRING::AddBlend1(const int32_t* values) {
 
 void T1ECHARSTRING::AddDelta1(const int32_t* previous, const int32_t* current) {
   Values d;
-  for (int32_t m = 0; m < masterCount; ++m) d[m] = current[m] - (previous ? previous[m] : 0);
+  for (int32_t m = 0; m < masterCount; ++m)
+    d[m] = current[m] - (previous ? previous[m] : 0);
   AddBlend1(d);
 }
 
@@ -223,14 +236,16 @@ void T1ECHARSTRING::AddCurve(const SPOINT* previous, const SPOINT* end, const SP
 
 void T1ECHARSTRING::AddSixValues(const int32_t* const* six, bool same) {
   if (same || masterCount == 1) {
-    for (int i = 0; i < 6; ++i) AddNumber(six[i][0]);
+    for (int i = 0; i < 6; ++i)
+      AddNumber(six[i][0]);
   } else if (masterCount == 2) {
     AddBlended(six, 6);
   } else if (masterCount <= 4) {
     AddBlended(six, 3);
     AddBlended(six + 3, 3);
   } else {
-    for (int i = 0; i < 6; i += 2) AddBlend2(nullptr, six[i], nullptr, six[i + 1]);
+    for (int i = 0; i < 6; i += 2)
+      AddBlend2(nullptr, six[i], nullptr, six[i + 1]);
   }
 }
 
@@ -245,7 +260,8 @@ void T1ECHARSTRING::AddHStem(int32_t hint, int32_t glyphHints, int instance,
     positions[m] = row[size_t(m)].position;
     widths[m] = row[size_t(m)].width;
   }
-  if (instance || (SameOnAllMasters(positions, masterCount) && SameOnAllMasters(widths, masterCount))) {
+  if (instance ||
+      (SameOnAllMasters(positions, masterCount) && SameOnAllMasters(widths, masterCount))) {
     AddNumber(positions[0]);
     AddNumber(widths[0]);
   } else {
@@ -264,7 +280,7 @@ void T1ECHARSTRING::AddVStem(int32_t hint, int32_t glyphHints, const int32_t* si
   Values positions;
   Values widths;
   for (int32_t m = 0; m < n; ++m) {
-    positions[m] = row[size_t(m)].position - sideBearings[m];
+    positions[m] = row[size_t(m)].position - (sideBearings ? sideBearings[m] : 0);
     widths[m] = row[size_t(m)].width;
   }
   if (instance || (SameOnAllMasters(positions, n) && SameOnAllMasters(widths, n))) {
@@ -293,7 +309,8 @@ bool IsTriplet(HINTROW* t, int32_t n, bool signedWidths) {
     const SHINT& a = t[0][size_t(m)];
     const SHINT& b = t[1][size_t(m)];
     const SHINT& c = t[2][size_t(m)];
-    if (signedWidths ? a.width != c.width : std::abs(int32_t(a.width)) != std::abs(int32_t(c.width)))
+    if (signedWidths ? a.width != c.width
+                     : std::abs(int32_t(a.width)) != std::abs(int32_t(c.width)))
       return false;
     const int32_t centreA = 2 * int32_t(a.position) + a.width;
     const int32_t centreB = 2 * int32_t(b.position) + b.width;
@@ -325,7 +342,8 @@ void T1ECHARSTRING::AddStem3(const HINTROW* t, const int32_t* sideBearings, int 
     }
   const int32_t* six[6] = {v[0], v[1], v[2], v[3], v[4], v[5]};
   bool same = true;
-  for (int i = 0; i < 6; ++i) same = same && SameOnAllMasters(six[i], n);
+  for (int i = 0; i < 6; ++i)
+    same = same && SameOnAllMasters(six[i], n);
   AddSixValues(six, instance || same);
 }
 

@@ -19,11 +19,14 @@ using Bytes = std::vector<uint8_t>;
 using Values = std::vector<int32_t>;
 using Points = std::vector<std::pair<int, int>>;
 
-std::string Text(T1ECHARSTRING& e) { return t1test::Disassemble(e.Detach(), 0); }
+std::string Text(T1ECHARSTRING& e) {
+  return t1test::Disassemble(e.Detach(), 0);
+}
 
 std::vector<SPOINT> ToPoints(const Points& p) {
   std::vector<SPOINT> out;
-  for (auto [x, y] : p) out.push_back(SPOINT::Wrap(x, y));
+  for (auto [x, y] : p)
+    out.push_back(SPOINT::Wrap(x, y));
   return out;
 }
 
@@ -73,7 +76,8 @@ TEST(T1CharstringBuffer, LeadBytesCommandsAndDetach) {
 TEST(T1CharstringBuffer, GrowsBeyondTheReservedRoomWithoutLosingBytes) {
   T1ECHARSTRING e(1);
   const size_t numbers = T1ECHARSTRING::kReserved;  // two bytes each: twice the room
-  for (size_t i = 0; i < numbers; ++i) e.AddNumber(int32_t(108 + i % 1000));
+  for (size_t i = 0; i < numbers; ++i)
+    e.AddNumber(int32_t(108 + i % 1000));
   e.AddByte(t1cs::kEndChar);
   const Bytes bytes = e.Detach();
   ASSERT_EQ(bytes.size(), 2 * numbers + 1);
@@ -99,13 +103,25 @@ TEST(T1CharstringBlend, OneAndTwoValueForms) {
       {"differing masters call subroutine 5", 3, 1, {10, 12, 7}, {}, "10 2 -3 5 callsubr"},
       {"difference from the previous values", 2, 2, {150, 150}, {100, 110}, "50 -10 5 callsubr"},
       {"no previous values: the values", 2, 2, {3, 3}, {}, "3"},
-      {"differences beyond 16 bits", 2, 2, {32000, 32000}, {-32000, -31000},
+      {"differences beyond 16 bits",
+       2,
+       2,
+       {32000, 32000},
+       {-32000, -31000},
        "64000 -1000 5 callsubr"},
       {"pair equal on all masters", 2, 3, {1, 1}, {2, 2}, "1 2"},
       {"pair whose second varies", 2, 3, {1, 1}, {2, 5}, "1 2 3 5 callsubr"},
       {"pair whose first varies", 2, 3, {1, 4}, {2, 2}, "1 3 5 callsubr 2"},
-      {"pair both varying: subroutine 6", 3, 3, {1, 2, 3}, {10, 20, 30}, "1 10 1 2 10 20 6 callsubr"},
-      {"nine masters blend each value alone", 9, 3, {0, 1, 0, 0, 0, 0, 0, 0, 0},
+      {"pair both varying: subroutine 6",
+       3,
+       3,
+       {1, 2, 3},
+       {10, 20, 30},
+       "1 10 1 2 10 20 6 callsubr"},
+      {"nine masters blend each value alone",
+       9,
+       3,
+       {0, 1, 0, 0, 0, 0, 0, 0, 0},
        {0, 0, 0, 0, 0, 0, 0, 0, 1},
        "0 1 0 0 0 0 0 0 0 5 callsubr 0 0 0 0 0 0 0 0 1 5 callsubr"},
   };
@@ -135,15 +151,35 @@ TEST(T1CharstringBlend, LinesAndMovesByDirection) {
       {"line that changes nothing", 1, {{10, 10}}, {{10, 10}}, 1, "0 hlineto"},
       {"vertical line", 1, {{10, 10}}, {{10, 50}}, 2, "40 vlineto"},
       {"diagonal move", 0, {{10, 10}}, {{0, 0}}, 0, "-10 -10 rmoveto"},
-      {"horizontal line across the whole coordinate range", 1, {{-32000, 0}}, {{32000, 0}}, 1,
+      {"horizontal line across the whole coordinate range",
+       1,
+       {{-32000, 0}},
+       {{32000, 0}},
+       1,
        "64000 hlineto"},
-      {"two masters, horizontal, lengths differ", 0, {{0, 0}, {0, 0}}, {{30, 0}, {40, 0}}, 1,
+      {"two masters, horizontal, lengths differ",
+       0,
+       {{0, 0}, {0, 0}},
+       {{30, 0}, {40, 0}},
+       1,
        "30 10 5 callsubr hmoveto"},
-      {"two masters, only one master moves up", 1, {{0, 0}, {0, 0}}, {{0, 0}, {0, 7}}, 2,
+      {"two masters, only one master moves up",
+       1,
+       {{0, 0}, {0, 0}},
+       {{0, 0}, {0, 7}},
+       2,
        "0 7 5 callsubr vlineto"},
-      {"two masters, diagonal, x differs", 1, {{0, 0}, {0, 0}}, {{30, 5}, {40, 5}}, 0,
+      {"two masters, diagonal, x differs",
+       1,
+       {{0, 0}, {0, 0}},
+       {{30, 5}, {40, 5}},
+       0,
        "30 10 5 callsubr 5 rlineto"},
-      {"two masters, one master diagonal", 1, {{0, 0}, {0, 0}}, {{30, 0}, {30, 5}}, 0,
+      {"two masters, one master diagonal",
+       1,
+       {{0, 0}, {0, 0}},
+       {{30, 0}, {30, 5}},
+       0,
        "30 0 5 5 callsubr rlineto"},
   };
   for (const Case& c : cases) {
@@ -169,35 +205,73 @@ TEST(T1CharstringCurve, FormsByShapeAndMasterCount) {
   };
   const auto same = [](int masters, std::pair<int, int> p) { return Points(size_t(masters), p); };
   const Case cases[] = {
-      {"one master, general curve", {{0, 0}}, {{10, 20}}, {{30, 50}}, {{60, 40}},
+      {"one master, general curve",
+       {{0, 0}},
+       {{10, 20}},
+       {{30, 50}},
+       {{60, 40}},
        "10 20 20 30 30 -10 rrcurveto"},
-      {"one master, starts horizontal and ends vertical", {{0, 0}}, {{10, 0}}, {{30, 50}},
-       {{30, 80}}, "10 20 50 30 hvcurveto"},
-      {"one master, starts vertical and ends horizontal", {{0, 0}}, {{0, 10}}, {{30, 50}},
-       {{60, 50}}, "10 30 40 30 vhcurveto"},
-      {"one master, first control on the start and a flat end", {{5, 5}}, {{5, 5}}, {{30, 50}},
-       {{60, 50}}, "0 0 25 45 30 0 rrcurveto"},
-      {"two masters, control points differ", same(2, {0, 0}), {{10, 20}, {12, 20}},
-       same(2, {30, 50}), same(2, {60, 40}),
+      {"one master, starts horizontal and ends vertical",
+       {{0, 0}},
+       {{10, 0}},
+       {{30, 50}},
+       {{30, 80}},
+       "10 20 50 30 hvcurveto"},
+      {"one master, starts vertical and ends horizontal",
+       {{0, 0}},
+       {{0, 10}},
+       {{30, 50}},
+       {{60, 50}},
+       "10 30 40 30 vhcurveto"},
+      {"one master, first control on the start and a flat end",
+       {{5, 5}},
+       {{5, 5}},
+       {{30, 50}},
+       {{60, 50}},
+       "0 0 25 45 30 0 rrcurveto"},
+      {"two masters, control points differ",
+       same(2, {0, 0}),
+       {{10, 20}, {12, 20}},
+       same(2, {30, 50}),
+       same(2, {60, 40}),
        "10 20 20 30 30 -10 2 0 -2 0 0 0 9 callsubr rrcurveto"},
       {"two masters, same on both", same(2, {100, 100}), same(2, {110, 120}), same(2, {130, 150}),
        same(2, {160, 140}), "10 20 20 30 30 -10 rrcurveto"},
-      {"two masters, horizontal start and vertical end on both", same(2, {0, 0}),
-       {{10, 0}, {20, 0}}, {{30, 50}, {40, 50}}, {{30, 80}, {40, 90}},
+      {"two masters, horizontal start and vertical end on both",
+       same(2, {0, 0}),
+       {{10, 0}, {20, 0}},
+       {{30, 50}, {40, 50}},
+       {{30, 80}, {40, 90}},
        "10 20 50 30 10 0 0 10 8 callsubr hvcurveto"},
-      {"two masters, vertical end on one master only", same(2, {0, 0}), {{10, 0}, {20, 0}},
-       {{30, 50}, {40, 50}}, {{30, 80}, {45, 90}},
+      {"two masters, vertical end on one master only",
+       same(2, {0, 0}),
+       {{10, 0}, {20, 0}},
+       {{30, 50}, {40, 50}},
+       {{30, 80}, {45, 90}},
        "10 0 20 50 0 30 10 0 0 0 5 10 9 callsubr rrcurveto"},
-      {"two masters, vertical start and horizontal end", same(2, {0, 0}), {{0, 10}, {0, 20}},
-       same(2, {30, 50}), same(2, {60, 50}), "10 30 40 30 10 0 -10 0 8 callsubr vhcurveto"},
-      {"three masters, two groups of three", same(3, {0, 0}), {{10, 20}, {11, 20}, {12, 20}},
-       same(3, {30, 50}), same(3, {60, 40}),
+      {"two masters, vertical start and horizontal end",
+       same(2, {0, 0}),
+       {{0, 10}, {0, 20}},
+       same(2, {30, 50}),
+       same(2, {60, 50}),
+       "10 30 40 30 10 0 -10 0 8 callsubr vhcurveto"},
+      {"three masters, two groups of three",
+       same(3, {0, 0}),
+       {{10, 20}, {11, 20}, {12, 20}},
+       same(3, {30, 50}),
+       same(3, {60, 40}),
        "10 20 20 1 2 0 0 -1 -2 7 callsubr 30 30 -10 0 0 0 0 0 0 7 callsubr rrcurveto"},
-      {"five masters, pairs", same(5, {0, 0}), {{10, 20}, {11, 20}, {10, 20}, {10, 20}, {10, 20}},
-       same(5, {30, 50}), same(5, {60, 40}),
+      {"five masters, pairs",
+       same(5, {0, 0}),
+       {{10, 20}, {11, 20}, {10, 20}, {10, 20}, {10, 20}},
+       same(5, {30, 50}),
+       same(5, {60, 40}),
        "10 1 0 0 0 5 callsubr 20 20 -1 0 0 0 5 callsubr 30 30 -10 rrcurveto"},
-      {"five masters, horizontal start and vertical end", same(5, {0, 0}),
-       {{10, 0}, {11, 0}, {10, 0}, {10, 0}, {10, 0}}, same(5, {30, 50}), same(5, {30, 80}),
+      {"five masters, horizontal start and vertical end",
+       same(5, {0, 0}),
+       {{10, 0}, {11, 0}, {10, 0}, {10, 0}, {10, 0}},
+       same(5, {30, 50}),
+       same(5, {30, 80}),
        "10 20 1 0 0 0 -1 0 0 0 6 callsubr 50 30 hvcurveto"},
   };
   for (const Case& c : cases) {
@@ -235,18 +309,37 @@ TEST(T1CharstringStem, SingleStems) {
   };
   const Case cases[] = {
       {"horizontal, one master", 1, {{{100, 50}}}, {0}, 0, "100 50 hstem"},
-      {"horizontal, width differs", 1, {{{100, 50}, {100, 70}}}, {0, 0}, 0,
+      {"horizontal, width differs",
+       1,
+       {{{100, 50}, {100, 70}}},
+       {0, 0},
+       0,
        "100 50 20 5 callsubr hstem"},
-      {"horizontal, instance writes master 0", 1, {{{100, 50}, {100, 70}}}, {0}, 1,
-       "100 50 hstem"},
-      {"horizontal, both differ", 1, {{{100, 50}, {110, 70}}}, {0, 0}, 0,
+      {"horizontal, instance writes master 0", 1, {{{100, 50}, {100, 70}}}, {0}, 1, "100 50 hstem"},
+      {"horizontal, both differ",
+       1,
+       {{{100, 50}, {110, 70}}},
+       {0, 0},
+       0,
        "100 50 10 20 6 callsubr hstem"},
       {"vertical, relative to the side bearing", 2, {{{120, 40}}}, {20}, 0, "100 40 vstem"},
-      {"vertical, relative positions differ", 2, {{{120, 40}, {140, 40}}}, {20, 30}, 0,
+      {"vertical, relative positions differ",
+       2,
+       {{{120, 40}, {140, 40}}},
+       {20, 30},
+       0,
        "100 10 5 callsubr 40 vstem"},
-      {"vertical, same relative to each side bearing", 2, {{{120, 40}, {140, 40}}}, {20, 40}, 0,
+      {"vertical, same relative to each side bearing",
+       2,
+       {{{120, 40}, {140, 40}}},
+       {20, 40},
+       0,
        "100 40 vstem"},
-      {"vertical, instance: master 0 and its side bearing", 2, {{{120, 40}, {500, 90}}}, {20}, 1,
+      {"vertical, instance: master 0 and its side bearing",
+       2,
+       {{{120, 40}, {500, 90}}},
+       {20},
+       1,
        "100 40 vstem"},
   };
   for (const Case& c : cases) {
@@ -298,20 +391,35 @@ TEST(T1CharstringStem, TripletTest) {
     int triplet;
   };
   const Case cases[] = {
-      {"equal outer stems, equally spaced centres, out of order", 1,
-       {{{0, 50}}, {{200, 50}}, {{95, 60}}}, 3, 1},
+      {"equal outer stems, equally spaced centres, out of order",
+       1,
+       {{{0, 50}}, {{200, 50}}, {{95, 60}}},
+       3,
+       1},
       {"equal stems with unequal gaps", 1, {{{0, 50}}, {{100, 50}}, {{300, 50}}}, 3, 0},
       {"outer widths differ", 1, {{{0, 50}}, {{95, 60}}, {{200, 52}}}, 3, 0},
-      {"horizontal outer widths equal in magnitude only", 1, {{{0, 50}}, {{95, 60}}, {{250, -50}}},
-       3, 1},
-      {"vertical outer widths equal in magnitude only", 2, {{{0, 50}}, {{95, 60}}, {{250, -50}}},
-       3, 0},
+      {"horizontal outer widths equal in magnitude only",
+       1,
+       {{{0, 50}}, {{95, 60}}, {{250, -50}}},
+       3,
+       1},
+      {"vertical outer widths equal in magnitude only",
+       2,
+       {{{0, 50}}, {{95, 60}}, {{250, -50}}},
+       3,
+       0},
       {"vertical triplet", 2, {{{0, 50}}, {{200, 50}}, {{95, 60}}}, 3, 1},
       {"the glyph has four hints", 1, {{{0, 50}}, {{200, 50}}, {{95, 60}}}, 4, 0},
-      {"two masters, spacing breaks on master 1", 1,
-       {{{0, 50}, {0, 50}}, {{95, 60}, {95, 60}}, {{200, 50}, {210, 50}}}, 3, 0},
-      {"two masters, a triplet on both", 1,
-       {{{0, 50}, {0, 40}}, {{95, 60}, {100, 60}}, {{200, 50}, {220, 40}}}, 3, 1},
+      {"two masters, spacing breaks on master 1",
+       1,
+       {{{0, 50}, {0, 50}}, {{95, 60}, {95, 60}}, {{200, 50}, {210, 50}}},
+       3,
+       0},
+      {"two masters, a triplet on both",
+       1,
+       {{{0, 50}, {0, 40}}, {{95, 60}, {100, 60}}, {{200, 50}, {220, 40}}},
+       3,
+       1},
   };
   for (const Case& c : cases) {
     T1ESTREAM s(1);
@@ -340,30 +448,57 @@ TEST(T1CharstringStem, TripletCommandsByMasterCount) {
     const char* text;
   };
   const Case cases[] = {
-      {"one master, sorted by position", 1, {{{200, 50}}, {{0, 50}}, {{95, 60}}}, {0}, 0,
+      {"one master, sorted by position",
+       1,
+       {{{200, 50}}, {{0, 50}}, {{95, 60}}},
+       {0},
+       0,
        "0 50 95 60 200 50 hstem3"},
-      {"two masters, same on both", 1,
-       {{{0, 50}, {0, 50}}, {{95, 60}, {95, 60}}, {{200, 50}, {200, 50}}}, {0, 0}, 0,
+      {"two masters, same on both",
+       1,
+       {{{0, 50}, {0, 50}}, {{95, 60}, {95, 60}}, {{200, 50}, {200, 50}}},
+       {0, 0},
+       0,
        "0 50 95 60 200 50 hstem3"},
-      {"two masters, six differences and subroutine 9", 1,
-       {{{0, 50}, {0, 40}}, {{95, 60}, {100, 60}}, {{200, 50}, {220, 40}}}, {0, 0}, 0,
+      {"two masters, six differences and subroutine 9",
+       1,
+       {{{0, 50}, {0, 40}}, {{95, 60}, {100, 60}}, {{200, 50}, {220, 40}}},
+       {0, 0},
+       0,
        "0 50 95 60 200 50 0 -10 5 0 20 -10 9 callsubr hstem3"},
-      {"two masters as an instance", 1,
-       {{{0, 50}, {0, 40}}, {{95, 60}, {100, 60}}, {{200, 50}, {220, 40}}}, {0, 0}, 1,
+      {"two masters as an instance",
+       1,
+       {{{0, 50}, {0, 40}}, {{95, 60}, {100, 60}}, {{200, 50}, {220, 40}}},
+       {0, 0},
+       1,
        "0 50 95 60 200 50 hstem3"},
-      {"three masters, two groups of three", 1,
-       {{{0, 50}, {0, 40}, {0, 50}}, {{95, 60}, {100, 60}, {95, 60}},
+      {"three masters, two groups of three",
+       1,
+       {{{0, 50}, {0, 40}, {0, 50}},
+        {{95, 60}, {100, 60}, {95, 60}},
         {{200, 50}, {220, 40}, {200, 50}}},
-       {0, 0, 0}, 0, "0 50 95 0 0 -10 0 5 0 7 callsubr 60 200 50 0 0 20 0 -10 0 7 callsubr hstem3"},
-      {"five masters, pairs", 1,
+       {0, 0, 0},
+       0,
+       "0 50 95 0 0 -10 0 5 0 7 callsubr 60 200 50 0 0 20 0 -10 0 7 callsubr hstem3"},
+      {"five masters, pairs",
+       1,
        {{{0, 50}, {0, 50}, {0, 50}, {0, 50}, {0, 50}},
         {{95, 60}, {95, 60}, {95, 60}, {95, 60}, {97, 56}},
         {{200, 50}, {200, 50}, {200, 50}, {200, 50}, {200, 50}}},
-       {0, 0, 0, 0, 0}, 0, "0 50 95 60 0 0 0 2 0 0 0 -4 6 callsubr 200 50 hstem3"},
-      {"vertical, relative to the side bearing", 2, {{{220, 50}}, {{20, 50}}, {{115, 60}}}, {20},
-       0, "0 50 95 60 200 50 vstem3"},
-      {"vertical, two masters, each master's own side bearing", 2,
-       {{{20, 50}, {30, 40}}, {{115, 60}, {125, 60}}, {{220, 50}, {240, 40}}}, {20, 30}, 0,
+       {0, 0, 0, 0, 0},
+       0,
+       "0 50 95 60 0 0 0 2 0 0 0 -4 6 callsubr 200 50 hstem3"},
+      {"vertical, relative to the side bearing",
+       2,
+       {{{220, 50}}, {{20, 50}}, {{115, 60}}},
+       {20},
+       0,
+       "0 50 95 60 200 50 vstem3"},
+      {"vertical, two masters, each master's own side bearing",
+       2,
+       {{{20, 50}, {30, 40}}, {{115, 60}, {125, 60}}, {{220, 50}, {240, 40}}},
+       {20, 30},
+       0,
        "0 50 95 60 200 50 0 -10 0 0 10 -10 9 callsubr vstem3"},
   };
   for (const Case& c : cases) {
@@ -385,7 +520,8 @@ TEST(T1CharstringStem, TripletCommandsByMasterCount) {
 std::unique_ptr<GLYPH> GlyphWithTable(std::initializer_list<REPLACERECORD> table) {
   auto g = std::make_unique<GLYPH>(1);
   g->hints = std::make_unique<HINTSET>(1);
-  for (const REPLACERECORD& r : table) g->hints->replaceTable.Append(&r, 1);
+  for (const REPLACERECORD& r : table)
+    g->hints->replaceTable.Append(&r, 1);
   return g;
 }
 
@@ -433,7 +569,8 @@ TEST(T1CharstringReplace, StopsCallingWhenTheListIsSpent) {
   // Exactly one number: reading a second would run past the list.
   s.hintSubrLists.emplace_back(1, 21);
   T1ECHARSTRING e(1);
-  for (int32_t key : {3, 6, 9}) e.ReplaceHints(*g, key, 0, s);
+  for (int32_t key : {3, 6, 9})
+    e.ReplaceHints(*g, key, 0, s);
   EXPECT_EQ(Text(e), "21 4 callsubr");
   EXPECT_EQ(e.replacementCount, 1);
 }
