@@ -3,6 +3,7 @@
 // Master font) or with all masters blended by the blend subroutines.
 #include <algorithm>
 #include <cstring>
+#include <initializer_list>
 #include <memory>
 
 #include "formats/t1_charstring.h"
@@ -31,11 +32,23 @@ bool MaySeac(const GLYPH& g) {
   return g.NodeCount() == 0 && g.components && g.components->count == 2;
 }
 
+// The codes StandardEncoding names, as the interpreter knows it. Our
+// standard encoding also gives the accented letters codes in its gaps; an
+// interpreter finds nothing there, so seac cannot name those.
+bool InterpreterStandardCode(int32_t code) {
+  static constexpr int32_t kRanges[][2] = {
+      {32, 126},  {161, 175}, {177, 180}, {182, 189}, {191, 191}, {193, 200}, {202, 203},
+      {205, 208}, {225, 225}, {227, 227}, {232, 235}, {241, 241}, {245, 245}, {248, 251}};
+  for (const auto& range : kRanges)
+    if (code >= range[0] && code <= range[1]) return true;
+  return false;
+}
+
 // The standard code of a glyph's name; -1 without one.
 int32_t StandardCode(const ENCODING* encoding, const char* name) {
   int code = -1;
   if (!encoding || !name || !encoding->FindCode(name, &code)) return -1;
-  return code;
+  return InterpreterStandardCode(code) ? code : -1;
 }
 
 // The left edge of a box; an empty box (no outline) puts the glyph's origin
@@ -106,6 +119,7 @@ void AppendHintBlock(T1ECHARSTRING& cs, const T1ESTREAM& stream, int32_t block) 
 // shares, the drawing of moves, lines and curves left to draw(node, kind).
 // Replace points name node i before it and, as 1 - i, the closing of the
 // contour whose last node is i - 1; the last contour's closing is 1 - count.
+// A node of any other kind writes nothing, so the pen stays where it was.
 template <typename Draw>
 void WalkOutline(T1ECHARSTRING& cs, const GLYPH& g, int32_t list, const T1ESTREAM& stream,
                  Draw draw) {
@@ -130,6 +144,28 @@ void WalkOutline(T1ECHARSTRING& cs, const GLYPH& g, int32_t list, const T1ESTREA
     cs.AddByte(t1cs::kClosePath);
   }
   cs.AddByte(t1cs::kEndChar);
+}
+
+// Numbers, then the one-byte command that takes them.
+void AddCommand(T1ECHARSTRING& cs, std::initializer_list<int32_t> numbers, uint8_t command) {
+  for (int32_t v : numbers)
+    cs.AddNumber(v);
+  cs.AddByte(command);
+}
+
+// The base and accent codes and seac, which ends the charstring.
+void AddSeac(T1ECHARSTRING& cs, int32_t baseCode, int32_t accentCode) {
+  cs.AddNumber(baseCode);
+  cs.AddNumber(accentCode);
+  cs.AddEscape(t1cs::kSeac);
+}
+
+// The finished charstring, encrypted; empty when nothing was made.
+std::vector<uint8_t> Encrypted(T1ESTREAM& stream, T1ECHARSTRING& cs) {
+  std::vector<uint8_t> bytes = cs.Detach();
+  if (bytes.empty()) return {};
+  stream.EncryptCharstring(bytes.data(), bytes.size());
+  return bytes;
 }
 
 }  // namespace
@@ -202,40 +238,29 @@ std::vector<uint8_t> T1ESTREAM::EncodeGlyph(FONT& font, const GLYPH& glyph) {
       if (kind == nCURVE) {
         const SPOINT c1 = node.Point(1, 0, masters);
         const SPOINT c2 = node.Point(2, 0, masters);
-        if (c1.x == current.x && c2.y == p.y) {
-          cs.AddNumber(int32_t(c1.y) - current.y);
-          cs.AddNumber(int32_t(c2.x) - c1.x);
-          cs.AddNumber(int32_t(c2.y) - c1.y);
-          cs.AddNumber(int32_t(p.x) - c2.x);
-          cs.AddByte(t1cs::kVHCurveTo);
-        } else if (c1.y == current.y && p.x == c2.x) {
-          cs.AddNumber(int32_t(c1.x) - current.x);
-          cs.AddNumber(int32_t(c2.x) - c1.x);
-          cs.AddNumber(int32_t(c2.y) - c1.y);
-          cs.AddNumber(int32_t(p.y) - c2.y);
-          cs.AddByte(t1cs::kHVCurveTo);
-        } else {
-          cs.AddNumber(int32_t(c1.x) - current.x);
-          cs.AddNumber(int32_t(c1.y) - current.y);
-          cs.AddNumber(int32_t(c2.x) - c1.x);
-          cs.AddNumber(int32_t(c2.y) - c1.y);
-          cs.AddNumber(int32_t(p.x) - c2.x);
-          cs.AddNumber(int32_t(p.y) - c2.y);
-          cs.AddByte(t1cs::kRRCurveTo);
-        }
+        const int32_t d1x = int32_t(c1.x) - current.x, d1y = int32_t(c1.y) - current.y;
+        const int32_t d2x = int32_t(c2.x) - c1.x, d2y = int32_t(c2.y) - c1.y;
+        const int32_t d3x = int32_t(p.x) - c2.x, d3y = int32_t(p.y) - c2.y;
+        if (d1x == 0 && d3y == 0)
+          AddCommand(cs, {d1y, d2x, d2y, d3x}, t1cs::kVHCurveTo);
+        else if (d1y == 0 && d3x == 0)
+          AddCommand(cs, {d1x, d2x, d2y, d3y}, t1cs::kHVCurveTo);
+        else
+          AddCommand(cs, {d1x, d1y, d2x, d2y, d3x, d3y}, t1cs::kRRCurveTo);
+      } else if (kind == nLINE) {
+        if (dx == 0)
+          AddCommand(cs, {dy}, t1cs::kVLineTo);
+        else if (dy == 0)
+          AddCommand(cs, {dx}, t1cs::kHLineTo);
+        else
+          AddCommand(cs, {dx, dy}, t1cs::kRLineTo);
       } else {
-        const bool line = kind == nLINE;
-        if (dx == 0) {
-          cs.AddNumber(dy);
-          cs.AddByte(line ? t1cs::kVLineTo : t1cs::kVMoveTo);
-        } else if (dy == 0) {
-          cs.AddNumber(dx);
-          cs.AddByte(line ? t1cs::kHLineTo : t1cs::kHMoveTo);
-        } else {
-          cs.AddNumber(dx);
-          cs.AddNumber(dy);
-          cs.AddByte(line ? t1cs::kRLineTo : t1cs::kRMoveTo);
-        }
+        if (dx == 0)
+          AddCommand(cs, {dy}, t1cs::kVMoveTo);
+        else if (dy == 0)
+          AddCommand(cs, {dx}, t1cs::kHMoveTo);
+        else
+          AddCommand(cs, {dx, dy}, t1cs::kRMoveTo);
       }
       current = p;
     });
@@ -251,9 +276,7 @@ std::vector<uint8_t> T1ESTREAM::EncodeGlyph(FONT& font, const GLYPH& glyph) {
     cs.AddNumber(accentLeft);
     cs.AddNumber(accentLeft - baseLeft + accentComponent.delta[0].x);
     cs.AddNumber(accentComponent.delta[0].y);
-    cs.AddNumber(baseCode);
-    cs.AddNumber(accentCode);
-    cs.AddEscape(t1cs::kSeac);
+    AddSeac(cs, baseCode, accentCode);
   } else {
     cs.AddNumber(0);
     cs.AddNumber(work->Width(0));
@@ -261,10 +284,7 @@ std::vector<uint8_t> T1ESTREAM::EncodeGlyph(FONT& font, const GLYPH& glyph) {
     cs.AddByte(t1cs::kEndChar);
   }
 
-  std::vector<uint8_t> bytes = cs.Detach();
-  if (bytes.empty()) return {};
-  EncryptCharstring(bytes.data(), bytes.size());
-  return bytes;
+  return Encrypted(*this, cs);
 }
 
 std::vector<uint8_t> T1ESTREAM::EncodeGlyphMM(FONT& font, const GLYPH& glyph) {
@@ -327,9 +347,7 @@ std::vector<uint8_t> T1ESTREAM::EncodeGlyphMM(FONT& font, const GLYPH& glyph) {
     cs.AddByte(t1cs::kHsbw);
     cs.AddBlend1(accentLeft);
     cs.AddBlend2(nullptr, adx, nullptr, ady);
-    cs.AddNumber(baseCode);
-    cs.AddNumber(accentCode);
-    cs.AddEscape(t1cs::kSeac);
+    AddSeac(cs, baseCode, accentCode);
   } else {
     cs.AddNumber(0);
     cs.AddDelta1(nullptr, widths);
@@ -337,8 +355,5 @@ std::vector<uint8_t> T1ESTREAM::EncodeGlyphMM(FONT& font, const GLYPH& glyph) {
     cs.AddByte(t1cs::kEndChar);
   }
 
-  std::vector<uint8_t> bytes = cs.Detach();
-  if (bytes.empty()) return {};
-  EncryptCharstring(bytes.data(), bytes.size());
-  return bytes;
+  return Encrypted(*this, cs);
 }

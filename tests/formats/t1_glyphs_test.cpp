@@ -43,7 +43,7 @@ class GlyphCharstrings : public ::testing::Test {
   void SetUp() override {
     stream_.standardEncoding = std::make_unique<ENCODING>();
     const std::pair<int, const char*> codes[] = {
-        {65, "A"}, {79, "O"}, {194, "acute"}, {200, "dieresis"}};
+        {65, "A"}, {79, "O"}, {128, "Agrave"}, {194, "acute"}, {200, "dieresis"}};
     for (const auto& [code, name] : codes)
       stream_.standardEncoding->SetName(code, name);
   }
@@ -290,6 +290,11 @@ TEST_F(AccentedComposite, IsWrittenWithSeac) {
   Build(2);
   EXPECT_EQ(Write(2),
             "20 500 10 100 6 callsubr hsbw 50 10 5 callsubr 180 20 5 callsubr 200 65 194 seac");
+
+  // The instance halfway: every value the mean of the two masters'.
+  stream_.weights = WEIGHTVECTOR(2);
+  stream_.weights.SetEqual();
+  EXPECT_EQ(Write(1), "25 550 hsbw 55 190 200 65 194 seac");
 }
 
 TEST_F(AccentedComposite, AnythingElseIsDecomposed) {
@@ -307,6 +312,8 @@ TEST_F(AccentedComposite, AnythingElseIsDecomposed) {
        3},
       {"width not the base's", 1, [&] { composite_->SetWidth(0, 501); }, 2},
       {"accent without a standard code", 1, [&] { accent_->SetName("acute.alt"); }, 2},
+      {"base at a code the interpreter's encoding leaves empty", 1,
+       [&] { base_->SetName("Agrave"); }, 2},
       {"base named like the glyph", 1, [&] { composite_->SetName("A"); }, 2},
       {"accent named like the glyph", 1, [&] { composite_->SetName("acute"); }, 2},
       {"three components", 1, [&] { AddComponent(*composite_, IndexOf(accent_), 0, 300); }, 3},
