@@ -2,7 +2,12 @@
 // and charstring cipher, and charstrings as text ("0 500 hsbw endchar").
 #pragma once
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -144,5 +149,64 @@ inline std::string Disassemble(const std::vector<uint8_t>& plain, size_t skip = 
   }
   return out;
 }
+
+// ---- stream: the outside tools that judge our output ----
+
+// 1 when an executable of that name lies on the PATH.
+inline bool HaveTool(const char* name) {
+  const char* path = std::getenv("PATH");
+  if (!path) return false;
+  std::string folders = path;
+  size_t start = 0;
+  while (start <= folders.size()) {
+    size_t end = folders.find(':', start);
+    if (end == std::string::npos) end = folders.size();
+    const std::string candidate = folders.substr(start, end - start) + "/" + name;
+    if (!folders.substr(start, end - start).empty() && access(candidate.c_str(), X_OK) == 0)
+      return true;
+    start = end + 1;
+  }
+  return false;
+}
+
+struct ToolRun {
+  int status = -1;  // the exit status, -1 when the command could not run
+  std::string output;
+};
+
+// Runs a shell command and collects what it writes to its standard output.
+inline ToolRun RunTool(const std::string& command) {
+  ToolRun run;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return run;
+  char chunk[4096];
+  size_t got = 0;
+  while ((got = std::fread(chunk, 1, sizeof chunk, pipe)) > 0)
+    run.output.append(chunk, got);
+  const int status = pclose(pipe);
+  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return run;
+}
+
+inline bool WriteFileBytes(const std::string& path, const std::string& bytes) {
+  FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f) return false;
+  const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+  return std::fclose(f) == 0 && ok;
+}
+
+inline std::string ReadFileBytes(const std::string& path) {
+  std::string bytes;
+  FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) return bytes;
+  char chunk[4096];
+  size_t got = 0;
+  while ((got = std::fread(chunk, 1, sizeof chunk, f)) > 0)
+    bytes.append(chunk, got);
+  std::fclose(f);
+  return bytes;
+}
+
+// ---- end stream ----
 
 }  // namespace t1test
