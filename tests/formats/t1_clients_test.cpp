@@ -98,9 +98,9 @@ class T1ClientsTest : public fixtures::ScratchFolderTest {
   }
 };
 
-// The commands of one glyph in t1disasm's text: the lines between "/name {"
-// and its closing brace, joined by blanks.
-std::string GlyphCommands(const std::string& disassembly, const std::string& name) {
+// The commands of one charstring in t1disasm's text: the lines between its
+// opening line ("/name {" or "dup 5 {") and its closing brace, joined by blanks.
+std::string Commands(const std::string& disassembly, const std::string& opening) {
   std::stringstream lines(disassembly);
   std::string line;
   std::string out;
@@ -110,7 +110,7 @@ std::string GlyphCommands(const std::string& disassembly, const std::string& nam
     const size_t start = line.find_first_not_of(" \t");
     const std::string text = start == std::string::npos ? "" : line.substr(start);
     if (!inside) {
-      inside = text == "/" + name + " {";
+      inside = text == opening;
       continue;
     }
     if (!text.empty() && text[0] == '}') break;
@@ -142,22 +142,27 @@ TEST_F(T1ClientsTest, DisassemblerReadsBothForms) {
   EXPECT_EQ(Disassemble(binary), fromPfa);
 
   const struct {
-    const char* glyph;
+    const char* opening;
     std::vector<std::string> commands;  // in this order
   } cases[] = {
-      {"space", {"0 500 hsbw", "endchar"}},
-      {"A", {"50 600 hsbw", "500 hlineto", "rrcurveto", "closepath", "endchar"}},
-      // Three equal stems with equal gaps.
-      {"E", {"hsbw", "0 80 310 80 620 80 hstem3", "60 90 vstem", "endchar"}},
-      // A unshifted with acute at (150, 200): the standard codes of both.
+      {"/space {", {"0 500 hsbw", "endchar"}},
+      {"/A {", {"50 600 hsbw", "500 hlineto", "rrcurveto", "closepath", "endchar"}},
+      // Three equal stems with equal gaps; vertical stems count from the side bearing.
+      {"/E {", {"60 500 hsbw", "0 80 310 80 620 80 hstem3", "0 90 vstem", "endchar"}},
+      // A unshifted with acute at (150, 200), by the standard codes of both:
       // asb 100, adx 100 - 50 + 150, ady 200.
-      {"Aacute", {"50 600 hsbw", "100 200 200 65 194 seac"}},
-      // The hint subroutine is called before node 2.
-      {"I", {"100 300 hsbw", "0 50 hstem", "100 100 vstem", "4 callsubr", "endchar"}},
+      {"/Aacute {", {"50 600 hsbw", "100 200 200 65 194 seac"}},
+      // The first hint set opens the glyph; the second is subroutine 5, called
+      // before node 2.
+      {"/I {", {"100 300 hsbw", "0 50 hstem", "0 100 vstem", "100 hlineto", "5 4 callsubr",
+                "700 vlineto", "endchar"}},
+      {"dup 5 {", {"650 50 hstem", "0 100 vstem", "return"}},
+      {"dup 4 {", {"1 3 callothersubr", "pop", "callsubr", "return"}},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.glyph);
-    const std::string commands = GlyphCommands(fromPfa, c.glyph);
+    SCOPED_TRACE(c.opening);
+    const std::string commands = Commands(fromPfa, c.opening);
+    EXPECT_FALSE(commands.empty());
     size_t at = 0;
     for (const std::string& command : c.commands) {
       const size_t found = commands.find(command, at);
