@@ -159,20 +159,28 @@ int BlendOtherSubrCount(int n) {
 
 int T1MMProcedureLineCount(int block) {
   switch (block) {
-    case kT1MMFindfont: return LineCount(kMMFindfont);
-    case kT1MMProcedures: return LineCount(kMMProcedures);
-    case kT1MMComments: return LineCount(kMMComments);
-    default: return 0;
+    case kT1MMFindfont:
+      return LineCount(kMMFindfont);
+    case kT1MMProcedures:
+      return LineCount(kMMProcedures);
+    case kT1MMComments:
+      return LineCount(kMMComments);
+    default:
+      return 0;
   }
 }
 
 const char* T1MMProcedureLine(int block, int i) {
   if (i < 0 || i >= T1MMProcedureLineCount(block)) return nullptr;
   switch (block) {
-    case kT1MMFindfont: return kMMFindfont[i];
-    case kT1MMProcedures: return kMMProcedures[i];
-    case kT1MMComments: return kMMComments[i];
-    default: return nullptr;
+    case kT1MMFindfont:
+      return kMMFindfont[i];
+    case kT1MMProcedures:
+      return kMMProcedures[i];
+    case kT1MMComments:
+      return kMMComments[i];
+    default:
+      return nullptr;
   }
 }
 
@@ -183,8 +191,7 @@ void T1ESTREAM::WriteMMFontDict(FONT& font) {
   }
   const MMSPACE& mm = *font.mm_space;
   const int n = FontMasters(font);
-  const int axes = mm.axis_count < 0 ? 0 : mm.axis_count > MMSPACE::kMaxAxes ? MMSPACE::kMaxAxes
-                                                                              : mm.axis_count;
+  const int axes = std::clamp(mm.axis_count, 0, MMSPACE::kMaxAxes);
   const WEIGHTVECTOR& current = font.info.weight_vector;
 
   WriteHeader(font, 0);
@@ -200,7 +207,8 @@ void T1ESTREAM::WriteMMFontDict(FONT& font) {
   WriteToken("[", 0);
   for (int m = 0; m < n; ++m) {
     WriteToken("[", 0);
-    for (int a = 0; a < axes; ++a) WriteReal(mm.masters[m].position[a], 3, 0);
+    for (int a = 0; a < axes; ++a)
+      WriteReal(mm.masters[m].position[a], 3, 0);
     WriteToken("]", 0);
   }
   WriteToken("]", 0);
@@ -239,7 +247,8 @@ void T1ESTREAM::WriteMMFontDict(FONT& font) {
 
   WriteKeyword(ps::kWeightVector, 0);
   WriteToken("[", 0);
-  for (int m = 0; m < n; ++m) WriteReal(MasterWeight(current, m), 4, 0);
+  for (int m = 0; m < n; ++m)
+    WriteReal(MasterWeight(current, m), 4, 0);
   WriteToken("]", 0);
   WriteKeyword(ps::kDef, 1);
 
@@ -271,9 +280,8 @@ void T1ESTREAM::WriteMMFontDict(FONT& font) {
     WriteToken("{", 0);
     for (int m = 0; m < n; ++m) {
       const SRECT& box = masters.masters[m].font_bbox;
-      const int16_t v = corner == 0 ? box.xMin : corner == 1 ? box.yMin : corner == 2 ? box.xMax
-                                                                                      : box.yMax;
-      WriteClampedInt(v, -4000, 4000, 0);
+      const int16_t corners[4] = {box.xMin, box.yMin, box.xMax, box.yMax};
+      WriteClampedInt(corners[corner], -4000, 4000, 0);
     }
     WriteToken("}", 0);
   }
@@ -342,7 +350,8 @@ void T1ESTREAM::WriteNormalizeDesignVector(const MMSPACE& mm) {
       WriteToken("} {", 1);
     }
     segment(k, k == 1);
-    for (int j = 1; j < k; ++j) WriteToken("} ifelse", j == k - 1);
+    for (int j = 1; j < k; ++j)
+      WriteToken("} ifelse", j == k - 1);
   }
   WriteToken("} bind def", 1);
 }
@@ -367,11 +376,13 @@ void T1ESTREAM::WriteConvertDesignVector(const MMSPACE& mm) {
           WriteToken("index sub", 0);
         }
       }
-      for (int a = 0; a < axes - 1; ++a) WriteToken("mul", 0);
+      for (int a = 0; a < axes - 1; ++a)
+        WriteToken("mul", 0);
       WriteInt(axes + 1, 0);
       WriteToken("1 roll", 1);
     }
-    for (int a = 0; a < axes; ++a) WriteToken("pop", a == axes - 1);
+    for (int a = 0; a < axes; ++a)
+      WriteToken("pop", a == axes - 1);
   }
   WriteToken("} bind def", 1);
 }
@@ -413,7 +424,8 @@ void T1ESTREAM::WriteMMPrivate(FONT& font) {
 
   WriteKeyword(ps::kBlueScale, 0);
   WriteToken("[", 0);
-  for (int m = 0; m < n; ++m) WriteReal(masters.masters[m].blue_scale, 5, 0);
+  for (int m = 0; m < n; ++m)
+    WriteReal(masters.masters[m].blue_scale, 5, 0);
   WriteToken("]", 0);
   WriteKeyword(ps::kDef, 1);
   WriteKeyword(ps::kBlueShift, 0);
@@ -424,7 +436,8 @@ void T1ESTREAM::WriteMMPrivate(FONT& font) {
   WriteToken(" def", 1);
   WriteKeyword(ps::kForceBold, 0);
   WriteToken("[", 0);
-  for (int m = 0; m < n; ++m) WriteBool(masters.masters[m].force_bold != 0, 0);
+  for (int m = 0; m < n; ++m)
+    WriteBool(masters.masters[m].force_bold != 0, 0);
   WriteToken("]", 0);
   WriteKeyword(ps::kDef, 1);
 
