@@ -28,7 +28,8 @@ const char* const kMMComments[] = {
 };
 
 // font weights makeblendedfont font: a copy of the font (without its FID)
-// whose WeightVector is the given array, whose FontBBox and Private values are
+// whose WeightVector is the given array, whose $Blend blends with those
+// weights (the blend OtherSubrs call it), whose FontBBox and Private values are
 // the blends of the per-master values of its Blend dictionary: numbers are
 // the sums of value times weight, arrays are blended entry by entry, and a
 // list of booleans (ForceBold) is true when the weights of the masters that
@@ -52,6 +53,10 @@ const char* const kMMProcedures[] = {
     "/nf fd length 2 add dict def",
     "fd { 1 index /FID ne { nf 3 1 roll put } { pop pop } ifelse } forall",
     "nf /WeightVector wv put",
+    "/n wv length def",
+    "n 1 gt { nf /$Blend [ wv 1 get /mul cvx n 2 eq { /add cvx } { /exch cvx",
+    "2 1 n 2 sub { wv exch get /mul cvx /add cvx /exch cvx } for",
+    "wv n 1 sub get /mul cvx /add cvx /add cvx } ifelse ] cvx bind put } if",
     "fd /Blend known {",
     "/bd fd /Blend get def",
     "bd /FontBBox known { nf /FontBBox [ bd /FontBBox get { blend } forall ] put } if",

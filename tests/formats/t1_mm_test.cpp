@@ -562,11 +562,14 @@ TEST_F(T1MMReadersTest, GhostscriptMakesInstancesByName) {
   const struct {
     const char* name;
     const char* fontName;
-    const char* expected;  // WeightVector, FontBBox, advance of A, BlueValues, BlueShift, ForceBold
+    // WeightVector, FontBBox, advance of A, BlueValues, BlueShift, ForceBold,
+    // and what $Blend makes of 100 and a difference of 20
+    const char* expected;
   } cases[] = {
-      {"our instance name", "SerivoxMM_900_wt", "[0.0 1.0] [50 0 650 750] 700 [-20 0] 9 true"},
-      {"coordinates alone", "SerivoxMM_200", "[1.0 0.0] [50 0 550 700] 600 [-10 0] 7 false"},
-      {"halfway", "SerivoxMM_550_wt", "[0.5 0.5] [50 0 600 725] 650 [-15 0] 8 true"},
+      {"our instance name", "SerivoxMM_900_wt",
+       "[0.0 1.0] [50 0 650 750] 700 [-20 0] 9 true 120.0"},
+      {"coordinates alone", "SerivoxMM_200", "[1.0 0.0] [50 0 550 700] 600 [-10 0] 7 false 100.0"},
+      {"halfway", "SerivoxMM_550_wt", "[0.5 0.5] [50 0 600 725] 650 [-15 0] 8 true 110.0"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -577,11 +580,35 @@ TEST_F(T1MMReadersTest, GhostscriptMakesInstancesByName) {
                   "dup /FontBBox get { round cvi } forall 4 array astore ==only ( ) print\n"
                   "dup 1000 scalefont setfont (A) stringwidth pop round cvi =only ( ) print\n"
                   "/Private get dup /BlueValues get { round cvi } forall 2 array astore ==only\n"
-                  "( ) print dup /BlueShift get =only ( ) print /ForceBold get =\n" +
-                  name + " findfont /FontName get =\n");
+                  "( ) print dup /BlueShift get =only ( ) print /ForceBold get =only\n"
+                  "( ) print 100 20 " +
+                  name + " findfont /$Blend get exec =\n" + name + " findfont /FontName get =\n");
     ASSERT_EQ(run.status, 0) << run.output;
     EXPECT_EQ(run.output, std::string(c.expected) + "\n" + c.fontName + "\n");
   }
+}
+
+TEST_F(T1MMReadersTest, GhostscriptInstanceOfTwoAxes) {
+  if (!t1test::HaveTool("gs")) GTEST_SKIP() << "gs missing";
+  // The font's own weights are those of the instance asked for, so the
+  // font's $Blend and the instance's must agree.
+  auto font = MakeMMFont({{"Weight", {}}, {"Width", {{50.0, 0.0}, {150.0, 1.0}}}}, 0,
+                         {0.375, 0.125, 0.375, 0.125});
+  char instance[64];
+  font->mm_space->MakeInstanceName(instance, sizeof instance, "SerivoxMM", font->info.weight_vector,
+                                   "_");
+  ASSERT_STREQ(instance, "SerivoxMM_375_wt_100_wd");
+  const std::string path = Save(*font, "mm.pfa");
+  const std::string name = std::string("/") + instance;
+  const t1test::ToolRun run =
+      Ghostscript(path, name +
+                            " findfont dup /WeightVector get ==\n"
+                            "100 3 2 1 4 index /$Blend get exec =\n"
+                            "100 3 2 1 /SerivoxMM findfont /$Blend get exec =\n"
+                            "1000 scalefont setfont (A) stringwidth pop =\n");
+  ASSERT_EQ(run.status, 0) << run.output;
+  // A is 600 + 100 per master wide.
+  EXPECT_EQ(run.output, "[0.375 0.125 0.375 0.125]\n101.25\n101.25\n725.0\n");
 }
 
 TEST_F(T1MMReadersTest, GhostscriptKeepsProceduresItHas) {
