@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <string>
 
 #include <strings.h>
@@ -160,6 +161,22 @@ int BlendOtherSubrCount(int n) {
   return 1;
 }
 
+// "[ ", what items writes, "] ".
+template <typename ITEMS>
+void WriteList(T1ESTREAM& s, const ITEMS& items) {
+  s.WriteToken("[", 0);
+  items();
+  s.WriteToken("]", 0);
+}
+
+// The keyword, a list and "def", ending the line.
+template <typename ITEMS>
+void WriteListDef(T1ESTREAM& s, int keyword, const ITEMS& items) {
+  s.WriteKeyword(keyword, 0);
+  WriteList(s, items);
+  s.WriteKeyword(ps::kDef, 1);
+}
+
 }  // namespace
 
 int T1MMProcedureLineCount(int block) {
@@ -208,54 +225,43 @@ void T1ESTREAM::WriteMMFontDict(FONT& font) {
   else
     WriteStringDef(weightName && *weightName ? weightName : "Roman");
 
-  WriteKeyword(ps::kBlendDesignPositions, 0);
-  WriteToken("[", 0);
-  for (int m = 0; m < n; ++m) {
-    WriteToken("[", 0);
+  WriteListDef(*this, ps::kBlendDesignPositions, [&] {
+    for (int m = 0; m < n; ++m)
+      WriteList(*this, [&] {
+        for (int a = 0; a < axes; ++a)
+          WriteReal(mm.masters[m].position[a], 3, 0);
+      });
+  });
+
+  WriteListDef(*this, ps::kBlendDesignMap, [&] {
     for (int a = 0; a < axes; ++a)
-      WriteReal(mm.masters[m].position[a], 3, 0);
-    WriteToken("]", 0);
-  }
-  WriteToken("]", 0);
-  WriteKeyword(ps::kDef, 1);
+      WriteList(*this, [&] {
+        const int points = std::min(mm.design_map_count[a], MMSPACE::kMaxDesignPoints);
+        for (int i = 0; i < points; ++i)
+          WriteList(*this, [&] {
+            WriteReal(mm.design_map[a][i].design, 1, 0);
+            WriteReal(mm.design_map[a][i].normalized, 1, 0);
+          });
+      });
+  });
 
-  WriteKeyword(ps::kBlendDesignMap, 0);
-  WriteToken("[", 0);
-  for (int a = 0; a < axes; ++a) {
-    WriteToken("[", 0);
-    const int points = std::min(mm.design_map_count[a], MMSPACE::kMaxDesignPoints);
-    for (int i = 0; i < points; ++i) {
-      WriteToken("[", 0);
-      WriteReal(mm.design_map[a][i].design, 1, 0);
-      WriteReal(mm.design_map[a][i].normalized, 1, 0);
-      WriteToken("]", 0);
+  WriteListDef(*this, ps::kBlendAxisTypes, [&] {
+    for (int a = 0; a < axes; ++a) {
+      const char* name = mm.axes[a] ? mm.axes[a]->name : "";
+      if (const char* known = KnownAxisType(name)) {
+        WriteToken(known, 0);
+      } else if (!WriteName(name, 0)) {
+        // A name of delimiters alone would leave the list an entry short.
+        WriteToken(("/Axis" + std::to_string(a + 1)).c_str(), 0);
+      }
     }
-    WriteToken("]", 0);
-  }
-  WriteToken("]", 0);
-  WriteKeyword(ps::kDef, 1);
-
-  WriteKeyword(ps::kBlendAxisTypes, 0);
-  WriteToken("[", 0);
-  for (int a = 0; a < axes; ++a) {
-    const char* name = mm.axes[a] ? mm.axes[a]->name : "";
-    if (const char* known = KnownAxisType(name)) {
-      WriteToken(known, 0);
-    } else if (!WriteName(name, 0)) {
-      // A name of delimiters alone would leave the list an entry short.
-      WriteToken(("/Axis" + std::to_string(a + 1)).c_str(), 0);
-    }
-  }
-  WriteToken("]", 0);
-  WriteKeyword(ps::kDef, 1);
+  });
   WriteToken("end readonly def", 1);
 
-  WriteKeyword(ps::kWeightVector, 0);
-  WriteToken("[", 0);
-  for (int m = 0; m < n; ++m)
-    WriteReal(MasterWeight(current, m), 4, 0);
-  WriteToken("]", 0);
-  WriteKeyword(ps::kDef, 1);
+  WriteListDef(*this, ps::kWeightVector, [&] {
+    for (int m = 0; m < n; ++m)
+      WriteReal(MasterWeight(current, m), 4, 0);
+  });
 
   WriteFontName(font, 0);
 
@@ -403,85 +409,63 @@ void T1ESTREAM::WriteMMPrivate(FONT& font) {
   WriteKeyword(ps::kDef, 1);
   WriteToken("3 index /Blend get /Private get begin", 1);
 
-  struct ZONES {
+  // Lists of entries, each entry written with its value in every master;
+  // nothing for a list of no entries.
+  struct PERMASTERLIST {
     int keyword;
-    int32_t count;
-    int32_t limit;
-    const int32_t* values;
+    int32_t entries;
+    const int32_t* values;  // entry 0 of master 0
+    int32_t minimum;
+    int32_t maximum;
   };
-  const ZONES zones[] = {
-      {ps::kBlueValues, font.info.blue_values_num, 14, first->blue_values},
-      {ps::kOtherBlues, font.info.other_blues_num, 10, first->other_blues},
-      {ps::kFamilyBlues, font.info.family_blues_num, 14, first->family_blues},
-      {ps::kFamilyOtherBlues, font.info.family_other_blues_num, 10, first->family_other_blues},
-  };
-  for (const ZONES& z : zones) {
-    if (z.count <= 0) continue;
-    WriteKeyword(z.keyword, 0);
-    WriteToken("[", 0);
-    for (int32_t i = 0; i < std::min(z.count, z.limit); ++i) {
-      WriteIntArray(z.values + i, n, kStride, -4000, 4000);
-      WriteToken("", 0);
+  auto writeLists = [&](const PERMASTERLIST* lists, size_t count) {
+    for (size_t l = 0; l < count; ++l) {
+      if (lists[l].entries <= 0) continue;
+      WriteListDef(*this, lists[l].keyword, [&] {
+        for (int32_t i = 0; i < lists[l].entries; ++i) {
+          WriteIntArray(lists[l].values + i, n, kStride, lists[l].minimum, lists[l].maximum);
+          WriteToken("", 0);
+        }
+      });
     }
-    WriteToken("]", 0);
-    WriteKeyword(ps::kDef, 1);
-  }
+  };
+  const FONTINFO& info = font.info;
+  const PERMASTERLIST zones[] = {
+      {ps::kBlueValues, std::min(info.blue_values_num, 14), first->blue_values, -4000, 4000},
+      {ps::kOtherBlues, std::min(info.other_blues_num, 10), first->other_blues, -4000, 4000},
+      {ps::kFamilyBlues, std::min(info.family_blues_num, 14), first->family_blues, -4000, 4000},
+      {ps::kFamilyOtherBlues, std::min(info.family_other_blues_num, 10), first->family_other_blues,
+       -4000, 4000},
+  };
+  writeLists(zones, std::size(zones));
 
-  WriteKeyword(ps::kBlueScale, 0);
-  WriteToken("[", 0);
-  for (int m = 0; m < n; ++m)
-    WriteReal(masters.masters[m].blue_scale, 5, 0);
-  WriteToken("]", 0);
-  WriteKeyword(ps::kDef, 1);
+  WriteListDef(*this, ps::kBlueScale, [&] {
+    for (int m = 0; m < n; ++m)
+      WriteReal(masters.masters[m].blue_scale, 5, 0);
+  });
   WriteKeyword(ps::kBlueShift, 0);
   WriteIntArray(&first->blue_shift, n, kStride, -4000, 4000);
   WriteToken(" def", 1);
   WriteKeyword(ps::kBlueFuzz, 0);
   WriteIntArray(&first->blue_fuzz, n, kStride, -4000, 4000);
   WriteToken(" def", 1);
-  WriteKeyword(ps::kForceBold, 0);
-  WriteToken("[", 0);
-  for (int m = 0; m < n; ++m)
-    WriteBool(masters.masters[m].force_bold != 0, 0);
-  WriteToken("]", 0);
-  WriteKeyword(ps::kDef, 1);
+  WriteListDef(*this, ps::kForceBold, [&] {
+    for (int m = 0; m < n; ++m)
+      WriteBool(masters.masters[m].force_bold != 0, 0);
+  });
 
   // The standard stems come from the font's own (unsorted) lists, as in the
-  // plain Private entries.
+  // plain Private entries; the snap lists are the sorted, compacted ones.
   const MASTERINFO* own = font.masters.masters;
-  if (stemSnapHCount > 0) {
-    WriteKeyword(ps::kStdHW, 0);
-    WriteToken("[", 0);
-    WriteIntArray(&own->stem_snap_h[0], n, kStride, 0, 1000);
-    WriteToken("", 0);
-    WriteToken("]", 0);
-    WriteKeyword(ps::kDef, 1);
-  }
-  if (stemSnapVCount > 0) {
-    WriteKeyword(ps::kStdVW, 0);
-    WriteToken("[", 0);
-    WriteIntArray(&own->stem_snap_v[0], n, kStride, 0, 1000);
-    WriteToken("", 0);
-    WriteToken("]", 0);
-    WriteKeyword(ps::kDef, 1);
-  }
-  const struct {
-    int keyword;
-    int32_t count;
-    const int32_t* values;
-  } snaps[] = {{ps::kStemSnapH, stemSnapHCount, first->stem_snap_h},
-               {ps::kStemSnapV, stemSnapVCount, first->stem_snap_v}};
-  for (const auto& s : snaps) {
-    if (s.count <= 1) continue;
-    WriteKeyword(s.keyword, 0);
-    WriteToken("[", 0);
-    for (int32_t i = 0; i < std::min(s.count, 12); ++i) {
-      WriteIntArray(s.values + i, n, kStride, 0, 2000);
-      WriteToken("", 0);
-    }
-    WriteToken("]", 0);
-    WriteKeyword(ps::kDef, 1);
-  }
+  const PERMASTERLIST stems[] = {
+      {ps::kStdHW, stemSnapHCount > 0 ? 1 : 0, own->stem_snap_h, 0, 1000},
+      {ps::kStdVW, stemSnapVCount > 0 ? 1 : 0, own->stem_snap_v, 0, 1000},
+      {ps::kStemSnapH, stemSnapHCount > 1 ? std::min(stemSnapHCount, 12) : 0, first->stem_snap_h, 0,
+       2000},
+      {ps::kStemSnapV, stemSnapVCount > 1 ? std::min(stemSnapVCount, 12) : 0, first->stem_snap_v, 0,
+       2000},
+  };
+  writeLists(stems, std::size(stems));
 }
 
 void T1ESTREAM::WriteMMOtherSubrs() {
