@@ -87,6 +87,15 @@ uint64_t FillSegmentLength(std::ostream& out, uint64_t lengthPos, uint16_t& erro
   return static_cast<uint64_t>(end);
 }
 
+// A PFB segment header at position at: the kind and a length that is filled
+// in when the segment ends.
+void BeginSegment(T1ESTREAM& s, uint16_t kind, uint64_t at) {
+  s.WriteWord(kind);
+  s.WriteWord(0);
+  s.WriteWord(0);
+  s.segmentLengthPos = at + 2;
+}
+
 }  // namespace
 
 T1ESTREAM::T1ESTREAM(const char* p, int pfaForm) : path(p ? p : ""), pfa(pfaForm) {
@@ -100,24 +109,14 @@ T1ESTREAM::T1ESTREAM(const char* p, int pfaForm) : path(p ? p : ""), pfa(pfaForm
     error = kStreamFailed;
     return;
   }
-  if (!pfa) {
-    WriteWord(kAsciiSegment);
-    WriteWord(0);
-    WriteWord(0);
-    segmentLengthPos = 2;
-  }
+  if (!pfa) BeginSegment(*this, kAsciiSegment, 0);
 }
 
 T1ESTREAM::T1ESTREAM(int pfaForm) : pfa(pfaForm), inMemory_(true) {
   out_ = std::make_unique<std::ostringstream>(std::ios::out | std::ios::binary);
   standardEncoding = std::make_unique<ENCODING>();
   g_EncodingList.LoadEncoding(standardEncoding.get(), 2, 1);
-  if (!pfa) {
-    WriteWord(kAsciiSegment);
-    WriteWord(0);
-    WriteWord(0);
-    segmentLengthPos = 2;
-  }
+  if (!pfa) BeginSegment(*this, kAsciiSegment, 0);
 }
 
 T1ESTREAM::~T1ESTREAM() = default;
@@ -165,6 +164,7 @@ void T1ESTREAM::WriteBytes(const void* bytes, size_t count) {
     error = kStreamFailed;
     return;
   }
+  if (count == 0) return;
   const char* data = static_cast<const char*>(bytes);
   if (destination == kToPublic) {
     publicBuffer.append(data, count);
@@ -320,11 +320,7 @@ void T1ESTREAM::WriteParts(const char* publicText, size_t publicLength, const ch
   destination = kToFile;
   if (publicText) WriteBytes(publicText, publicLength);
   if (!pfa) {
-    const uint64_t position = FillSegmentLength(*out_, segmentLengthPos, error);
-    WriteWord(kBinarySegment);
-    WriteWord(0);
-    WriteWord(0);
-    segmentLengthPos = position + 2;
+    BeginSegment(*this, kBinarySegment, FillSegmentLength(*out_, segmentLengthPos, error));
   }
   eexecOn = 1;
   hexColumn = 0;
@@ -338,11 +334,7 @@ void T1ESTREAM::WriteTrailer() {
   if (pfa) {
     WriteBytes("\r", 1);
   } else {
-    const uint64_t position = FillSegmentLength(*out_, segmentLengthPos, error);
-    WriteWord(kAsciiSegment);
-    WriteWord(0);
-    WriteWord(0);
-    segmentLengthPos = position + 2;
+    BeginSegment(*this, kAsciiSegment, FillSegmentLength(*out_, segmentLengthPos, error));
   }
   for (int i = 0; i < kTrailerZeroLines; ++i)
     WriteLines(kT1Zeros, 0, -1, 1);

@@ -16,6 +16,7 @@
 
 #include "formats/ps_keywords.h"
 #include "formats/t1_writer.h"
+#include "model/encoding.h"
 #include "support/scratch_folder.h"
 #include "support/t1_decode.h"
 
@@ -586,6 +587,33 @@ TEST_F(T1StreamFile, AFileThatCannotBeWrittenStopsTheStream) {
     full.WriteString(block.c_str());
   EXPECT_EQ(full.error, T1ESTREAM::kStreamFailed);
   EXPECT_EQ(full.Close(), 0);
+}
+
+TEST_F(T1StreamFile, StandardEncodingIsTheListedEncodingTwo) {
+  struct KeepEncodingList {
+    ENCODINGLIST saved = g_EncodingList;
+    ~KeepEncodingList() { g_EncodingList = saved; }
+  } keep;
+  g_EncodingList.Clear();
+  {
+    // Without it, names made of the codes.
+    T1ESTREAM s(1);
+    ASSERT_NE(s.standardEncoding, nullptr);
+    EXPECT_STREQ(s.standardEncoding->GetName(65), "_0065");
+  }
+  const std::string other = (dir_ / "other.enc").string();
+  const std::string composites = (dir_ / "composites.enc").string();
+  ASSERT_TRUE(t1test::WriteFileBytes(other, "%%SERIVOX ENCODING: 1; Other\nB 65\n"));
+  ASSERT_TRUE(t1test::WriteFileBytes(composites, "%%SERIVOX ENCODING: 2; Composites\nA 65\n"));
+  ASSERT_EQ(g_EncodingList.AddFile(other.c_str()), 1);
+  ASSERT_EQ(g_EncodingList.AddFile(composites.c_str()), 1);
+  {
+    T1ESTREAM s(0);
+    EXPECT_STREQ(s.standardEncoding->GetName(65), "A");
+    int code = -1;
+    EXPECT_EQ(s.standardEncoding->FindCode("A", &code), 1);
+    EXPECT_EQ(code, 65);
+  }
 }
 
 // ---------------------------------------------------------------------------
