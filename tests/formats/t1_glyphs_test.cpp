@@ -295,7 +295,13 @@ TEST_F(AccentedComposite, IsWrittenWithSeac) {
   EXPECT_EQ(Write(2),
             "20 500 10 100 6 callsubr hsbw 50 10 5 callsubr 180 20 5 callsubr 200 65 194 seac");
 
+  // A base without an outline has its origin at the start: side bearing 0.
+  Build(1);
+  base_->DeleteNodes(0, base_->NodeCount());
+  EXPECT_EQ(Write(1), "0 500 hsbw 50 200 200 65 194 seac");
+
   // The instance halfway: every value the mean of the two masters'.
+  Build(2);
   stream_.weights = WEIGHTVECTOR(2);
   stream_.weights.SetEqual();
   EXPECT_EQ(Write(1), "25 550 hsbw 55 190 200 65 194 seac");
