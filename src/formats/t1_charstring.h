@@ -89,5 +89,14 @@ class T1ECHARSTRING {
   int32_t vTripletCount = 0;
 
  private:
+  // k values (per master) through the blend subroutine for k: the master-0
+  // values, then each value's differences of masters 1 to n - 1.
+  void AddBlended(const int32_t* const* values, int k);
+  // Six values as rrcurveto and the stem triplets take them.
+  void AddSixValues(const int32_t* const* six, bool same);
+  // The six values of a triplet, positions relative to the side bearings
+  // (none for horizontal stems).
+  void AddStem3(const HINTROW* triplet, const int32_t* sideBearings, int instance);
+
   std::vector<uint8_t> buffer_;
 };

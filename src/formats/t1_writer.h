@@ -134,6 +134,15 @@ class T1ESTREAM {
   void BuildBlendSubrs();
   void BuildHintSubrs(FONT& font, int instance);
   void WriteSubrs();
+  // One hint set of a glyph: its stems in record order, then the triplet
+  // forms where the glyph allows them; a subroutine gets the lead bytes and
+  // return.
+  void EncodeHintSet(T1ECHARSTRING& encoder, const REPLACERECORD* records, int32_t count,
+                     const int32_t* sideBearings, int instance, uint32_t glyphFlags,
+                     int subroutine);
+  struct GLYPHHINTS;
+  // The hint block and hint subroutines of one glyph.
+  GLYPHHINTS PrepareGlyphHints(FONT& font, const GLYPH& glyph, int instance);
   // ---- end subroutines and hint replacement ----
 
   // ---- glyph charstrings (t1_glyphs.cpp) ----
