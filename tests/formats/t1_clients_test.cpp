@@ -91,8 +91,8 @@ class T1ClientsTest : public fixtures::ScratchFolderTest {
                   const std::filesystem::path& page = {}) {
     const std::filesystem::path script = dir_ / "run.ps";
     WriteFile(script, program);
-    std::string command = "gs -q -dBATCH -dNOPAUSE -dSAFER --permit-file-read='" +
-                          dir_.string() + "/' -sDEVICE=" + device;
+    std::string command = "gs -q -dBATCH -dNOPAUSE -dSAFER --permit-file-read='" + dir_.string() +
+                          "/' -sDEVICE=" + device;
     if (!page.empty()) command += " -r72 -g300x120 -sOutputFile='" + page.string() + "'";
     return Run(command + " '" + script.string() + "'", output);
   }
@@ -106,7 +106,8 @@ std::string Commands(const std::string& disassembly, const std::string& opening)
   std::string out;
   bool inside = false;
   while (std::getline(lines, line)) {
-    while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
+    while (!line.empty() && (line.back() == '\r' || line.back() == ' '))
+      line.pop_back();
     const size_t start = line.find_first_not_of(" \t");
     const std::string text = start == std::string::npos ? "" : line.substr(start);
     if (!inside) {
@@ -154,8 +155,9 @@ TEST_F(T1ClientsTest, DisassemblerReadsBothForms) {
       {"/Aacute {", {"50 600 hsbw", "100 200 200 65 194 seac"}},
       // The first hint set opens the glyph; the second is subroutine 5, called
       // before node 2.
-      {"/I {", {"100 300 hsbw", "0 50 hstem", "0 100 vstem", "100 hlineto", "5 4 callsubr",
-                "700 vlineto", "endchar"}},
+      {"/I {",
+       {"100 300 hsbw", "0 50 hstem", "0 100 vstem", "100 hlineto", "5 4 callsubr", "700 vlineto",
+        "endchar"}},
       {"dup 5 {", {"650 50 hstem", "0 100 vstem", "return"}},
       {"dup 4 {", {"1 3 callothersubr", "pop", "callsubr", "return"}},
   };
@@ -304,10 +306,10 @@ TEST_F(T1ClientsTest, NoticeComesBackFromGhostscript) {
     for (const std::filesystem::path& file : {Pfa(), Pfb()}) {
       SCOPED_TRACE(file.filename().string());
       std::string output;
-      EXPECT_EQ(Ghostscript(LoadFont(file) +
-                                "/SerivoxTest findfont /FontInfo get /Notice get print\n",
-                            &output),
-                0)
+      EXPECT_EQ(
+          Ghostscript(LoadFont(file) + "/SerivoxTest findfont /FontInfo get /Notice get print\n",
+                      &output),
+          0)
           << output;
       EXPECT_EQ(output, notice);
     }
