@@ -259,31 +259,51 @@ TEST_F(T1ClientsTest, FreeTypeOpensTheFont) {
 TEST_F(T1ClientsTest, GhostscriptShowsEveryGlyph) {
   if (!HaveTool("gs")) GTEST_SKIP() << "gs is missing";
   fixtures::T1ProgramFolderScope folder;
-  auto font = MakeT1Font();
-  font->PrepareForGeneration(FONT::kPrepareWidthStats | FONT::kPrepareFontBBox);
-  WriteBoth(*font);
+  const struct {
+    const char* meaning;
+    bool twoMasters;
+    const char* psName;
+  } cases[] = {
+      {"one master", false, "SerivoxTest"},
+      {"an instance of two masters", true, "SerivoxMM_550_wt"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.meaning);
+    auto font = c.twoMasters ? fixtures::MakeT1MMFont() : MakeT1Font();
+    font->PrepareForGeneration(FONT::kPrepareWidthStats | FONT::kPrepareFontBBox);
+    WriteBoth(*font);
 
-  for (const std::filesystem::path& file : {Pfa(), Pfb()}) {
-    SCOPED_TRACE(file.filename().string());
-    const std::filesystem::path page = dir_ / "page.pbm";
-    std::filesystem::remove(page);
-    std::string program = LoadFont(file) +
-                          "FontDirectory /SerivoxTest known not { (missing) print quit } if\n"
-                          "/SerivoxTest findfont 50 scalefont setfont\n"
-                          "10 40 moveto\n";
-    for (int32_t i = 0; i < font->GlyphCount(); ++i)
-      program += std::string("/") + font->GetGlyph(i)->Name() + " glyphshow\n";
-    program += "showpage\n";
-    std::string output;
-    EXPECT_EQ(Ghostscript(program, &output, "pbmraw", page), 0) << output;
-    EXPECT_EQ(output.find("Error"), std::string::npos) << output;
-    EXPECT_EQ(output.find("missing"), std::string::npos) << output;
-    // Something was drawn: a byte of the bitmap after the header is not white.
-    const std::string pbm = ReadFile(page);
-    ASSERT_GT(pbm.size(), 20u);
-    const size_t header = pbm.find("120\n");
-    ASSERT_NE(header, std::string::npos);
-    EXPECT_NE(pbm.find_first_not_of(std::string(1, '\0'), header + 4), std::string::npos);
+    const std::string name = c.psName;
+    std::string show;
+    std::string measure;
+    std::string advances;
+    for (int32_t i = 0; i < font->GlyphCount(); ++i) {
+      const GLYPH* g = font->GetGlyph(i);
+      show += std::string("/") + g->Name() + " glyphshow\n";
+      measure +=
+          std::string("0 0 moveto /") + g->Name() + " glyphshow currentpoint pop round cvi =\n";
+      advances +=
+          std::to_string(GLYPH(g, c.twoMasters ? -1 : 0, &font->info.weight_vector).Width(0)) +
+          "\n";
+    }
+    for (const std::filesystem::path& file : {Pfa(), Pfb()}) {
+      SCOPED_TRACE(file.filename().string());
+      const std::filesystem::path page = dir_ / "page.pbm";
+      std::filesystem::remove(page);
+      // A line of every glyph on the page, then each advance at 1000 units to the em.
+      const std::string program =
+          LoadFont(file) + "FontDirectory /" + name + " known not { (missing) print quit } if\n/" +
+          name + " findfont 50 scalefont setfont\n10 40 moveto\n" + show + "showpage\n/" + name +
+          " findfont 1000 scalefont setfont\n" + measure;
+      std::string output;
+      EXPECT_EQ(Ghostscript(program, &output, "pbmraw", page), 0) << output;
+      EXPECT_EQ(output, advances);
+      // Something was drawn: a byte of the bitmap after its header is not white.
+      const std::string pbm = ReadFile(page);
+      const size_t header = pbm.find("120\n");
+      ASSERT_NE(header, std::string::npos);
+      EXPECT_NE(pbm.find_first_not_of(std::string(1, '\0'), header + 4), std::string::npos);
+    }
   }
 }
 
