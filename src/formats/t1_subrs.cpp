@@ -8,34 +8,27 @@
 
 namespace {
 
+// "argCount otherSubr callothersubr" and `pops` times pop.
+void AddOtherSubrCall(T1ECHARSTRING& e, int32_t argCount, int32_t otherSubr, int pops) {
+  e.AddNumber(argCount);
+  e.AddNumber(otherSubr);
+  e.AddEscape(t1cs::kCallOtherSubr);
+  for (int i = 0; i < pops; ++i)
+    e.AddEscape(t1cs::kPop);
+}
+
 // Bodies of subroutines 0 to 4: flex (0 to 2), an empty one, and the hint
 // replacement subroutine, which hands its argument back to callsubr through
 // OtherSubrs 3.
 void AddFixedBody(T1ECHARSTRING& e, int number) {
-  switch (number) {
-    case 0:
-      e.AddNumber(3);
-      e.AddNumber(0);
-      e.AddEscape(t1cs::kCallOtherSubr);
-      e.AddEscape(t1cs::kPop);
-      e.AddEscape(t1cs::kPop);
-      e.AddEscape(t1cs::kSetCurrentPoint);
-      break;
-    case 1:
-    case 2:
-      e.AddNumber(0);
-      e.AddNumber(number);
-      e.AddEscape(t1cs::kCallOtherSubr);
-      break;
-    case 4:
-      e.AddNumber(1);
-      e.AddNumber(3);
-      e.AddEscape(t1cs::kCallOtherSubr);
-      e.AddEscape(t1cs::kPop);
-      e.AddByte(t1cs::kCallSubr);
-      break;
-    default:
-      break;
+  if (number == 0) {
+    AddOtherSubrCall(e, 3, 0, 2);
+    e.AddEscape(t1cs::kSetCurrentPoint);
+  } else if (number == 1 || number == 2) {
+    AddOtherSubrCall(e, 0, number, 0);
+  } else if (number == t1cs::kHintReplacementSubr) {
+    AddOtherSubrCall(e, 1, 3, 1);
+    e.AddByte(t1cs::kCallSubr);
   }
   e.AddByte(t1cs::kReturn);
 }
@@ -78,11 +71,7 @@ void T1ESTREAM::BuildBlendSubrs() {
   for (int j = 0; j < count; ++j) {
     const int k = kBlendValues[j];
     e.AddLenIV(lenIV);
-    e.AddNumber(k * masterCount);
-    e.AddNumber(14 + j);
-    e.AddEscape(t1cs::kCallOtherSubr);
-    for (int i = 0; i < k; ++i)
-      e.AddEscape(t1cs::kPop);
+    AddOtherSubrCall(e, k * masterCount, 14 + j, k);
     e.AddByte(t1cs::kReturn);
     AddSubr(e);
   }
@@ -91,12 +80,12 @@ void T1ESTREAM::BuildBlendSubrs() {
 void T1ESTREAM::EncodeHintSet(T1ECHARSTRING& e, const REPLACERECORD* records, int32_t count,
                               const int32_t* sideBearings, int instance, uint32_t glyphFlags,
                               int subroutine) {
-  auto addStems = [&](int16_t type) {
+  // The set's stems in record order, of the directions asked for.
+  auto addStems = [&](bool horizontal, bool vertical) {
     for (int32_t i = 0; i < count; ++i) {
-      if (records[i].type != type) continue;
-      if (type == REPLACERECORD::kHorizontal)
+      if (horizontal && records[i].type == REPLACERECORD::kHorizontal)
         e.AddHStem(records[i].index, hHintCount, instance, *this);
-      else
+      else if (vertical && records[i].type == REPLACERECORD::kVertical)
         e.AddVStem(records[i].index, vHintCount, sideBearings, instance, *this);
     }
   };
@@ -104,13 +93,8 @@ void T1ESTREAM::EncodeHintSet(T1ECHARSTRING& e, const REPLACERECORD* records, in
     e.Reset();
     if (subroutine) e.AddLenIV(lenIV);
   };
-  if (subroutine) e.AddLenIV(lenIV);
-  for (int32_t i = 0; i < count; ++i) {
-    if (records[i].type == REPLACERECORD::kHorizontal)
-      e.AddHStem(records[i].index, hHintCount, instance, *this);
-    else if (records[i].type == REPLACERECORD::kVertical)
-      e.AddVStem(records[i].index, vHintCount, sideBearings, instance, *this);
-  }
+  restart();
+  addStems(true, true);
   const bool allowH = (glyphFlags & GLYPH::kHorizontalHintsUsed) != 0;
   const bool allowV = (glyphFlags & GLYPH::kVerticalHintsUsed) != 0;
   if (allowH && e.IsHStem3()) {
@@ -119,11 +103,11 @@ void T1ESTREAM::EncodeHintSet(T1ECHARSTRING& e, const REPLACERECORD* records, in
     if (allowV && e.IsVStem3())
       e.AddVStem3(sideBearings, instance);
     else
-      addStems(REPLACERECORD::kVertical);
+      addStems(false, true);
   } else if (allowV && e.IsVStem3()) {
     restart();
     e.AddVStem3(sideBearings, instance);
-    addStems(REPLACERECORD::kHorizontal);
+    addStems(true, false);
   }
   e.ClearTriplets();
   if (subroutine) e.AddByte(t1cs::kReturn);

@@ -1,7 +1,11 @@
+#include <ft2build.h>
 #include <gtest/gtest.h>
+#include FT_FREETYPE_H
+#include FT_OUTLINE_H
 
 #include <functional>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -291,7 +295,13 @@ TEST_F(AccentedComposite, IsWrittenWithSeac) {
   EXPECT_EQ(Write(2),
             "20 500 10 100 6 callsubr hsbw 50 10 5 callsubr 180 20 5 callsubr 200 65 194 seac");
 
+  // A base without an outline has its origin at the start: side bearing 0.
+  Build(1);
+  base_->DeleteNodes(0, base_->NodeCount());
+  EXPECT_EQ(Write(1), "0 500 hsbw 50 200 200 65 194 seac");
+
   // The instance halfway: every value the mean of the two masters'.
+  Build(2);
   stream_.weights = WEIGHTVECTOR(2);
   stream_.weights.SetEqual();
   EXPECT_EQ(Write(1), "25 550 hsbw 55 190 200 65 194 seac");
@@ -411,6 +421,147 @@ TEST_F(GlyphCharstrings, LongCharstringIsNotCut) {
   const std::string text = Encode(*g);
   EXPECT_EQ(Count(text, "rlineto"), size_t(kLines));
   EXPECT_EQ(text.substr(text.size() - 17), "closepath endchar");
+}
+
+// ---- read back by FreeType ----
+
+// A minimal one-master font program around the charstrings (name, encrypted
+// bytes) with the fixed subroutines, for FreeType to read.
+std::string MinimalProgram(
+    T1ESTREAM& stream, const std::vector<std::pair<std::string, std::vector<uint8_t>>>& glyphs) {
+  auto bytes = [](const std::vector<uint8_t>& b) { return std::string(b.begin(), b.end()); };
+  stream.subrs.clear();
+  stream.BuildFixedSubrs();
+  std::string priv =
+      "dup /Private 8 dict dup begin\r/RD {string currentfile exch readstring pop} executeonly "
+      "def\r/ND {noaccess def} executeonly def\r/NP {noaccess put} executeonly def\r/lenIV 4 "
+      "def\r/password 5839 def\r/MinFeature {16 16} def\r/BlueValues [] def\r";
+  priv += "/Subrs " + std::to_string(stream.subrs.size()) + " array\r";
+  for (const T1ESTREAM::SUBR& subr : stream.subrs)
+    priv += "dup " + std::to_string(subr.number) + " " + std::to_string(subr.bytes.size()) +
+            " RD " + bytes(subr.bytes) + " NP\r";
+  priv += "ND\r2 index /CharStrings " + std::to_string(glyphs.size()) + " dict dup begin\r";
+  for (const auto& [name, charstring] : glyphs)
+    priv +=
+        "/" + name + " " + std::to_string(charstring.size()) + " RD " + bytes(charstring) + " ND\r";
+  priv +=
+      "end\rend\rreadonly put\rnoaccess put\rdup /FontName get exch definefont pop\r"
+      "mark currentfile closefile\r";
+  std::vector<uint8_t> plain = {0, 0, 0, 0};
+  plain.insert(plain.end(), priv.begin(), priv.end());
+  uint16_t key = 55665;
+  T1ESTREAM::Encrypt(plain.data(), plain.size(), key);
+
+  std::string out =
+      "%!PS-AdobeFont-1.0: Test 001\r11 dict begin\r/FontName /Test def\r/FontType 1 def\r"
+      "/PaintType 0 def\r/FontMatrix [0.001 0 0 0.001 0 0] readonly def\r"
+      "/FontBBox {0 -100 1000 1000} readonly def\r/Encoding StandardEncoding def\r"
+      "currentdict end\rcurrentfile eexec\r";
+  static const char kHex[] = "0123456789abcdef";
+  for (size_t i = 0; i < plain.size(); ++i) {
+    out += kHex[plain[i] >> 4];
+    out += kHex[plain[i] & 15];
+    if (i % 32 == 31) out += '\r';
+  }
+  out += '\r';
+  for (int i = 0; i < 8; ++i)
+    out += std::string(64, '0') + "\r";
+  return out + "cleartomark\r";
+}
+
+// The glyph as FreeType reads it in font units: its advance, then each
+// contour's points ("(x,y)" off the curve), contours separated by " | ".
+std::string ReadBack(const std::string& program, const char* name) {
+  FT_Library library = nullptr;
+  if (FT_Init_FreeType(&library)) return "<no library>";
+  std::ostringstream out;
+  FT_Face face = nullptr;
+  if (FT_New_Memory_Face(library, reinterpret_cast<const FT_Byte*>(program.data()),
+                         FT_Long(program.size()), 0, &face)) {
+    out << "<no face>";
+  } else {
+    const FT_UInt index = FT_Get_Name_Index(face, name);
+    if (index == 0 || FT_Load_Glyph(face, index, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING)) {
+      out << "<no glyph>";
+    } else {
+      const FT_Outline& o = face->glyph->outline;
+      out << face->glyph->advance.x << ":";
+      int first = 0;
+      for (int c = 0; c < o.n_contours; ++c) {
+        if (c) out << " |";
+        for (int i = first; i <= o.contours[c]; ++i) {
+          const bool on = FT_CURVE_TAG(o.tags[i]) == FT_CURVE_TAG_ON;
+          out << ' ' << (on ? "" : "(") << o.points[i].x << ',' << o.points[i].y << (on ? "" : ")");
+        }
+        first = o.contours[c] + 1;
+      }
+    }
+    FT_Done_Face(face);
+  }
+  FT_Done_FreeType(library);
+  return out.str();
+}
+
+// FreeType draws our charstrings where the model has the outline: short
+// curve forms, side bearings, and the accent of a seac at its shift.
+TEST_F(AccentedComposite, FreeTypeReadsTheOutlinesBack) {
+  Build(1);
+  GLYPH* curves = Add(
+      "O", 1, "M 0,0; L 300,0; C 400,100 350,0 400,50; C 300,200 400,150 350,200; L 0,200", 700);
+  GLYPH* slanted = Add("dieresis", 1, "M 50,20; C 250,220 80,100 200,240; L 50,220", 400);
+  std::vector<std::pair<std::string, std::vector<uint8_t>>> glyphs = {
+      {".notdef", stream_.EncodeGlyph(font_, *Add(".notdef", 1, "", 250))}};
+  for (const GLYPH* g : {base_, accent_, composite_, curves, slanted})
+    glyphs.emplace_back(g->Name(), stream_.EncodeGlyph(font_, *g));
+  ASSERT_EQ(Count(Text(glyphs[3].second), "seac"), 1u);
+  ASSERT_EQ(Count(Text(glyphs[4].second), "hvcurveto"), 1u);
+  ASSERT_EQ(Count(Text(glyphs[4].second), "vhcurveto"), 1u);
+  ASSERT_EQ(Count(Text(glyphs[5].second), "rrcurveto"), 1u);
+  const std::string program = MinimalProgram(stream_, glyphs);
+
+  const struct {
+    const char* name;
+    const char* expected;
+  } cases[] = {
+      {"Aacute", "500: 20,0 420,0 420,400 20,400 | 200,700 300,700 300,800 200,800"},
+      {"O", "700: 0,0 300,0 (350,0) (400,50) 400,100 (400,150) (350,200) 300,200 0,200"},
+      {"dieresis", "400: 50,20 (80,100) (200,240) 250,220 50,220"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(ReadBack(program, c.name), c.expected);
+  }
+}
+
+// An accented letter as the base: our standard encoding codes it, the
+// interpreter's does not, so the composite must come out as an outline.
+TEST_F(AccentedComposite, FreeTypeReadsACompositeOfAnAccentedLetter) {
+  Build(1);
+  base_->SetName("Agrave");
+  std::vector<std::pair<std::string, std::vector<uint8_t>>> glyphs = {
+      {".notdef", stream_.EncodeGlyph(font_, *Add(".notdef", 1, "", 250))}};
+  for (const GLYPH* g : {base_, accent_, composite_})
+    glyphs.emplace_back(g->Name(), stream_.EncodeGlyph(font_, *g));
+  EXPECT_EQ(ReadBack(MinimalProgram(stream_, glyphs), "Aacute"),
+            "500: 20,0 420,0 420,400 20,400 | 200,700 300,700 300,800 200,800");
+}
+
+// A part that may itself be a seac: the interpreter would refuse the nested
+// one, so the composite comes out as an outline. (Components of components
+// are not drawn: decomposition goes one level, as the editor never nests.)
+TEST_F(AccentedComposite, FreeTypeReadsACompositeOfAComposite) {
+  Build(1);
+  GLYPH* dieresis = Add("dieresis", 1, "", 300);
+  AddComponent(*dieresis, IndexOf(base_), 0, 0);
+  AddComponent(*dieresis, IndexOf(accent_), 0, 0);
+  dieresis->SetWidth(0, 500);
+  AccentComponent().index = IndexOf(dieresis);
+  std::vector<std::pair<std::string, std::vector<uint8_t>>> glyphs = {
+      {".notdef", stream_.EncodeGlyph(font_, *Add(".notdef", 1, "", 250))}};
+  for (const GLYPH* g : {base_, accent_, dieresis, composite_})
+    glyphs.emplace_back(g->Name(), stream_.EncodeGlyph(font_, *g));
+  const std::string text = ReadBack(MinimalProgram(stream_, glyphs), "Aacute");
+  EXPECT_TRUE(text.starts_with("500: 20,0 420,0 420,400 20,400")) << text;
 }
 
 // ---- all masters ----
