@@ -121,8 +121,8 @@ T1ESTREAM::GLYPHHINTS T1ESTREAM::PrepareGlyphHints(FONT& font, const GLYPH& glyp
   if (copy.components && !IsAccentedComposite(font, copy, 0, 0, &baseCode, &accentCode))
     copy.Decompose(&font.glyphs);
   if (copy.NodeCount() == 0 || !copy.hints) return result;
-  // Replacement is worked out on the cubic outline the charstring gets, so a
-  // quadratic one has no usable table.
+  // The charstring gets the outline converted to cubic curves, whose nodes no
+  // longer have the indexes the replacement table names.
   const bool quadratic = copy.HasQuadraticNodes() != 0;
   if (quadratic) copy.OutlineChanged();
 

@@ -55,6 +55,13 @@ void AddHint(GLYPH& g, int direction, const Pairs& perMaster) {
   g.hints->Hints(direction).Append(values.data(), 1);
 }
 
+// Horizontal hints A (100, 50) and C (300, 60), vertical hint B (150, 40).
+void AddHintsACB(GLYPH& g) {
+  AddHint(g, 1, {{100, 50}});
+  AddHint(g, 1, {{300, 60}});
+  AddHint(g, 2, {{150, 40}});
+}
+
 void SetTable(GLYPH& g, std::initializer_list<REPLACERECORD> table) {
   for (const REPLACERECORD& r : table)
     g.hints->replaceTable.Append(&r, 1);
@@ -139,16 +146,13 @@ TEST(T1Subrs, BlendSubroutinesByMasterCount) {
 // ---- hint blocks and hint subroutines ----
 
 TEST(T1Subrs, ReplacementGroupsBecomeSubroutinesCalledAtTheirPoints) {
-  // Horizontal hints A (0) and C (1), vertical hint B (0); the table: A, B,
-  // a replace point at node 7, C, B.
+  // The table: A, B, a replace point at node 7, C, B.
   FONT font(0);
   AddGlyph(font, 1, 0);  // a glyph without hints before it
   GLYPH* g = AddGlyph(font, 1, 50);
   for (int i = 0; i < 3; ++i)
     AddNode(*g, nLINE, {{60 + i, 100}});
-  AddHint(*g, 1, {{100, 50}});
-  AddHint(*g, 1, {{300, 60}});
-  AddHint(*g, 2, {{150, 40}});
+  AddHintsACB(*g);
   SetTable(*g, {{1, 0}, {2, 0}, {255, 7}, {1, 1}, {2, 0}});
   T1ESTREAM s(1);
   s.BuildFixedSubrs();
@@ -202,9 +206,7 @@ TEST(T1Subrs, GroupShapes) {
   for (const Case& c : cases) {
     FONT font(0);
     GLYPH* g = AddGlyph(font, 1, 50);
-    AddHint(*g, 1, {{100, 50}});
-    AddHint(*g, 1, {{300, 60}});
-    AddHint(*g, 2, {{150, 40}});
+    AddHintsACB(*g);
     SetTable(*g, c.table);
     T1ESTREAM s(1);
     s.BuildFixedSubrs();
@@ -276,32 +278,39 @@ TEST(T1Subrs, TripletSelection) {
 }
 
 TEST(T1Subrs, TripletInAHintSubroutine) {
-  FONT font(0);
-  GLYPH* g = AddGlyph(font, 1, 50);
-  AddHint(*g, 1, {{300, 50}});
-  AddHint(*g, 1, {{395, 60}});
-  AddHint(*g, 1, {{500, 50}});
-  AddHint(*g, 1, {{320, 10}});
-  SetTable(*g, {{1, 3}, {255, 2}, {1, 0}, {1, 1}, {1, 2}});
-  T1ESTREAM s(1);
-  s.BuildFixedSubrs();
-  s.BuildHintSubrs(font, 0);
-  // Four horizontal hints in the glyph: no triplet is collected.
-  ASSERT_EQ(s.subrs.size(), 6u);
-  EXPECT_EQ(SubrText(s.subrs[5]), "300 50 hstem 395 60 hstem 500 50 hstem return");
-
-  FONT three(0);
-  g = AddGlyph(three, 1, 50);
-  AddHint(*g, 1, {{300, 50}});
-  AddHint(*g, 1, {{395, 60}});
-  AddHint(*g, 1, {{500, 50}});
-  AddHint(*g, 2, {{150, 40}});
-  SetTable(*g, {{2, 0}, {255, 2}, {1, 0}, {1, 1}, {1, 2}, {2, 0}});
-  T1ESTREAM t(1);
-  t.BuildFixedSubrs();
-  t.BuildHintSubrs(three, 0);
-  ASSERT_EQ(t.subrs.size(), 6u);
-  EXPECT_EQ(SubrText(t.subrs[5]), "300 50 395 60 500 50 hstem3 100 40 vstem return");
+  struct Case {
+    const char* meaning;
+    std::vector<Pairs> h;
+    std::vector<Pairs> v;
+    std::initializer_list<REPLACERECORD> table;
+    const char* subroutine;
+  };
+  const Case cases[] = {
+      {"four horizontal hints in the glyph: no triplet is collected",
+       {{{300, 50}}, {{395, 60}}, {{500, 50}}, {{320, 10}}},
+       {},
+       {{1, 3}, {255, 2}, {1, 0}, {1, 1}, {1, 2}},
+       "300 50 hstem 395 60 hstem 500 50 hstem return"},
+      {"three: the triplet, then the set's vertical stems",
+       {{{300, 50}}, {{395, 60}}, {{500, 50}}},
+       {{{150, 40}}},
+       {{2, 0}, {255, 2}, {1, 0}, {1, 1}, {1, 2}, {2, 0}},
+       "300 50 395 60 500 50 hstem3 100 40 vstem return"},
+  };
+  for (const Case& c : cases) {
+    FONT font(0);
+    GLYPH* g = AddGlyph(font, 1, 50);
+    for (const Pairs& p : c.h)
+      AddHint(*g, 1, p);
+    for (const Pairs& p : c.v)
+      AddHint(*g, 2, p);
+    SetTable(*g, c.table);
+    T1ESTREAM s(1);
+    s.BuildFixedSubrs();
+    s.BuildHintSubrs(font, 0);
+    ASSERT_EQ(s.subrs.size(), 6u) << c.meaning;
+    EXPECT_EQ(SubrText(s.subrs[5]), c.subroutine) << c.meaning;
+  }
 }
 
 TEST(T1Subrs, MastersAndInstances) {
