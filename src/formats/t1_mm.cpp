@@ -144,6 +144,17 @@ const char* KnownAxisType(const char* name) {
   return nullptr;
 }
 
+// The blend OtherSubrs (from 14 on) of a font of n masters: one per blend
+// subroutine the font has, whose arguments fit the interpreter's operand
+// stack (5 for 2 masters, 4 for 3 or 4, 2 for 5 to 8, 1 beyond).
+int BlendOtherSubrCount(int n) {
+  if (n < 2) return 0;
+  if (n == 2) return 5;
+  if (n <= 4) return 4;
+  if (n <= 8) return 2;
+  return 1;
+}
+
 }  // namespace
 
 int T1MMProcedureLineCount(int block) {
@@ -163,14 +174,6 @@ const char* T1MMProcedureLine(int block, int i) {
     case kT1MMComments: return kMMComments[i];
     default: return nullptr;
   }
-}
-
-int T1ESTREAM::BlendSubrCount(int masters) {
-  if (masters < 2) return 0;
-  if (masters == 2) return 5;
-  if (masters <= 4) return 4;
-  if (masters <= 8) return 2;
-  return 1;
 }
 
 void T1ESTREAM::WriteMMFontDict(FONT& font) {
@@ -307,41 +310,39 @@ void T1ESTREAM::WriteNormalizeDesignVector(const MMSPACE& mm) {
     const int points = std::min(mm.design_map_count[a], MMSPACE::kMaxDesignPoints);
     if (points < 2) continue;  // no map: the coordinate stays as it is
     const MMDESIGNPOINT* map = mm.design_map[a];
-    auto segment = [&](int j) {  // from point j - 1 to point j
+    // The segment from point j - 1 to point j; its last token ends the line
+    // when newline is set.
+    auto segment = [&](int j, int newline) {
       const int32_t d0 = RoundHalfDown(map[j - 1].design);
       const int32_t d1 = RoundHalfDown(map[j].design);
       const double v0 = map[j - 1].normalized;
       const double v1 = map[j].normalized;
       if (v1 == v0 || d1 == d0) {
         WriteToken("pop", 0);
-        WriteReal(v1, 5, 0);
+        WriteReal(v1, 5, newline);
         return;
       }
       WriteInt(d0, 0);
       WriteToken("sub", 0);
       WriteReal(double(d1 - d0) / (v1 - v0), 5, 0);
-      WriteToken("div", 0);
-      if (v0 != 0.0) {
-        WriteReal(v0, 5, 0);
-        WriteToken("add", 0);
+      if (v0 == 0.0) {
+        WriteToken("div", newline);
+        return;
       }
+      WriteToken("div", 0);
+      WriteReal(v0, 5, 0);
+      WriteToken("add", newline);
     };
     const int k = points - 1;
     for (int j = 1; j <= k - 1; ++j) {
       WriteToken("dup", 0);
       WriteInt(RoundHalfDown(map[j].design), 0);
       WriteToken("le {", 0);
-      segment(j);
+      segment(j, 0);
       WriteToken("} {", 1);
     }
-    segment(k);
-    if (k == 1) {
-      WriteBytes("\r", 1);
-    } else {
-      WriteToken("} ifelse", 0);
-      for (int j = 0; j < k - 2; ++j) WriteToken("} ifelse", 0);
-      WriteBytes("\r", 1);
-    }
+    segment(k, k == 1);
+    for (int j = 1; j < k; ++j) WriteToken("} ifelse", j == k - 1);
   }
   WriteToken("} bind def", 1);
 }
@@ -370,8 +371,7 @@ void T1ESTREAM::WriteConvertDesignVector(const MMSPACE& mm) {
       WriteInt(axes + 1, 0);
       WriteToken("1 roll", 1);
     }
-    for (int a = 0; a < axes; ++a) WriteToken("pop", 0);
-    WriteBytes("\r", 1);
+    for (int a = 0; a < axes; ++a) WriteToken("pop", a == axes - 1);
   }
   WriteToken("} bind def", 1);
 }
@@ -476,7 +476,7 @@ void T1ESTREAM::WriteMMOtherSubrs() {
   // OtherSubrs 14 + j blend k values (k = 1, 2, 3, 4, 6) of n masters each;
   // defined exactly for the blend subroutines the font has, whose arguments
   // fit the interpreter's operand stack.
-  const int blends = BlendSubrCount(n);
+  const int blends = BlendOtherSubrCount(n);
   WriteString("{ ");
   WriteInt(n, 0);
   WriteString("1 roll $Blend");

@@ -185,10 +185,6 @@ class T1ESTREAM {
   void WriteMMOtherSubrs();
   void WriteNormalizeDesignVector(const MMSPACE& mm);
   void WriteConvertDesignVector(const MMSPACE& mm);
-  // How many blend subroutines (and blend OtherSubrs from 14 on) a font of
-  // that many masters has: the arguments of one blend must fit the
-  // interpreter's operand stack. 0 for one master.
-  static int BlendSubrCount(int masters);
   // ---- end Multiple Master dictionaries and procedures ----
 
   // What BuildHintSubrs left for a glyph: its hint block in hintBlocks and its
