@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <utility>
@@ -11,7 +14,9 @@
 #include "model/font.h"
 #include "model/glyph.h"
 #include "model/mmspace.h"
+#include "support/glyph_fixtures.h"
 #include "support/outline_fixtures.h"
+#include "support/scratch_folder.h"
 #include "support/t1_decode.h"
 #include "support/t1_fixtures.h"
 
@@ -536,6 +541,27 @@ TEST(T1CharStringsTest, KeysAndEncodingAgree) {
     if (key == "space") EXPECT_EQ(t1test::Disassemble(bytes), "0 500 hsbw endchar");
 }
 
+// A glyph showing its mask in place of its outline is written with its own
+// outline and left showing the mask.
+TEST(T1CharStringsTest, SwappedMaskIsSwappedBackForWriting) {
+  auto charStringOfA = [](FONT& font) {
+    const t1test::Program p = WholeProgram(font);
+    for (const auto& [key, bytes] : fixtures::T1CharStrings(p.priv))
+      if (key == "A") return t1test::Disassemble(bytes);
+    return std::string();
+  };
+  auto font = MakeT1Font();
+  const std::string own = charStringOfA(*font);
+  ASSERT_NE(own.find("rrcurveto"), std::string::npos) << own;
+
+  GLYPH* a = font->GetGlyph(fixtures::kT1A);
+  fixtures::SwapInMask(*a, 1);
+  const std::string shown = fixtures::Describe(*a);
+  EXPECT_EQ(charStringOfA(*font), own);
+  EXPECT_EQ(a->maskSwapped, 1);
+  EXPECT_EQ(fixtures::Describe(*a), shown);
+}
+
 TEST(T1CharStringsTest, PreviewNamesByCode) {
   fixtures::T1ProgramFolderScope folder;
   if (!folder.Loaded()) GTEST_SKIP() << "no encoding files at " << SERIVOX_DATA_DIR;
@@ -604,6 +630,33 @@ TEST(T1WriteFontTest, Refusals) {
       EXPECT_TRUE(bytes.empty());
       EXPECT_TRUE(s.publicBuffer.empty());
     }
+  }
+}
+
+class T1WriteFileTest : public fixtures::ScratchFolderTest {};
+
+// The file form holds what the memory form holds; a file that cannot be
+// written fails the run with its own code.
+TEST_F(T1WriteFileTest, FileAndFailure) {
+  auto font = MakeT1Font();
+  for (int pfa : {1, 0}) {
+    SCOPED_TRACE(pfa);
+    const std::filesystem::path path = dir_ / (pfa ? "font.pfa" : "font.pfb");
+    {
+      T1ESTREAM s(path.c_str(), pfa);
+      s.clock = [] { return std::time_t(1607599353); };
+      ASSERT_TRUE(s.good());
+      EXPECT_EQ(s.WriteFont(*font, 0, nullptr, {}), 1);
+      EXPECT_EQ(s.Close(), 1);
+    }
+    std::ifstream in(path, std::ios::binary);
+    const std::string written((std::istreambuf_iterator<char>(in)),
+                              std::istreambuf_iterator<char>());
+    EXPECT_EQ(written, WriteT1(*font, pfa));
+
+    T1ESTREAM failed((dir_ / "no folder" / "font.pfa").c_str(), pfa);
+    EXPECT_EQ(failed.WriteFont(*font, 0, nullptr, {}), 0);
+    EXPECT_EQ(failed.error, T1ESTREAM::kStreamFailed);
   }
 }
 
