@@ -185,19 +185,21 @@ TEST_F(T1ClientsTest, DisassemblerReadsBothForms) {
   EXPECT_TRUE(seen);
 }
 
+// The fonts written as programs of one master; the instance lies halfway
+// between the masters, every width 10 units more than master 0's.
+const struct {
+  const char* meaning;
+  bool twoMasters;
+  const char* psName;
+} kOneMasterPrograms[] = {
+    {"one master", false, "SerivoxTest"},
+    {"an instance of two masters", true, "SerivoxMM_550_wt"},
+};
+
 TEST_F(T1ClientsTest, FreeTypeOpensTheFont) {
-  const struct {
-    const char* meaning;
-    bool twoMasters;
-    const char* psName;
-  } cases[] = {
-      {"one master", false, "SerivoxTest"},
-      // Halfway between the masters: every width 10 units more than master 0's.
-      {"an instance of two masters", true, "SerivoxMM_550_wt"},
-  };
   FT_Library library = nullptr;
   ASSERT_EQ(FT_Init_FreeType(&library), 0);
-  for (const auto& c : cases) {
+  for (const auto& c : kOneMasterPrograms) {
     SCOPED_TRACE(c.meaning);
     auto font = c.twoMasters ? fixtures::MakeT1MMFont() : MakeT1Font();
     // As generation prepares a font: .notdef becomes glyph 0.
@@ -259,15 +261,7 @@ TEST_F(T1ClientsTest, FreeTypeOpensTheFont) {
 TEST_F(T1ClientsTest, GhostscriptShowsEveryGlyph) {
   if (!HaveTool("gs")) GTEST_SKIP() << "gs is missing";
   fixtures::T1ProgramFolderScope folder;
-  const struct {
-    const char* meaning;
-    bool twoMasters;
-    const char* psName;
-  } cases[] = {
-      {"one master", false, "SerivoxTest"},
-      {"an instance of two masters", true, "SerivoxMM_550_wt"},
-  };
-  for (const auto& c : cases) {
+  for (const auto& c : kOneMasterPrograms) {
     SCOPED_TRACE(c.meaning);
     auto font = c.twoMasters ? fixtures::MakeT1MMFont() : MakeT1Font();
     font->PrepareForGeneration(FONT::kPrepareWidthStats | FONT::kPrepareFontBBox);

@@ -725,32 +725,55 @@ TEST(T1WriteFontTest, TerminalCancelIsACancel) {
   EXPECT_TRUE(s.Bytes().empty());
 }
 
+// The parts of the private text in their order, one master and all masters.
 TEST(T1WriteFontTest, PrivatePartInOrder) {
-  auto font = MakeT1Font();
-  int result = 0;
-  const t1test::Program p = WholeProgram(*font, 0, &result);
-  ASSERT_TRUE(p.ok);
-  EXPECT_EQ(result, 1);
-  const std::vector<std::string> marks = {
-      "1234dup /Private 18 dict dup begin\r",
-      "/OtherSubrs",
-      "/Subrs ",
-      "2 index /CharStrings 6 dict dup begin\r",
-      "/space ",
-      "/A ",
-      "/acute ",
-      "/Aacute ",
-      "/E ",
-      "/I ",
-      "end\rend\rreadonly put\rput\rdup /FontName get exch definefont pop\r"
-      "mark currentfile closefile\r"};
-  size_t at = 0;
-  for (const std::string& mark : marks) {
-    const size_t found = p.priv.find(mark, at);
-    ASSERT_NE(found, std::string::npos) << mark;
-    at = found + mark.size();
+  const std::vector<std::string> charStrings = {"/space ",
+                                                "/A ",
+                                                "/acute ",
+                                                "/Aacute ",
+                                                "/E ",
+                                                "/I ",
+                                                "end\rend\rreadonly put\rput\r"
+                                                "dup /FontName get exch definefont pop\r"
+                                                "mark currentfile closefile\r"};
+  const struct {
+    const char* meaning;
+    bool allMasters;
+    std::vector<std::string> clear;  // lines
+    std::vector<std::string> marks;  // in order, then the CharStrings
+  } cases[] = {
+      {"one master",
+       false,
+       {"11 dict begin", "/FontName /SerivoxTest def"},
+       {"1234dup /Private 18 dict dup begin\r", "/OtherSubrs", "] noaccess def\r", "/Subrs ",
+        "2 index /CharStrings 6 dict dup begin\r"}},
+      {"all masters",
+       true,
+       {"17 dict begin", "/FontName /SerivoxMM def"},
+       {"1234dup /Private 22 dict dup begin\r", "/ForceBoldThreshold",
+        "3 index /Blend get /Private get begin", "/OtherSubrs", "] noaccess def\r", "/Subrs ",
+        "2 index /CharStrings 6 dict dup begin\r"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.meaning);
+    auto font = c.allMasters ? MakeT1MMFont() : MakeT1Font();
+    int result = 0;
+    const t1test::Program p = t1test::Split(WriteT1(*font, 1, 0, c.allMasters, &result));
+    ASSERT_TRUE(p.ok);
+    EXPECT_EQ(result, 1);
+    for (const std::string& line : c.clear)
+      EXPECT_TRUE(HasLine(p.clear, line)) << line;
+    EXPECT_EQ(Lines(p.clear).back(), "currentfile eexec");
+    std::vector<std::string> marks = c.marks;
+    marks.insert(marks.end(), charStrings.begin(), charStrings.end());
+    size_t at = 0;
+    for (const std::string& mark : marks) {
+      const size_t found = p.priv.find(mark, at);
+      ASSERT_NE(found, std::string::npos) << mark;
+      at = found + mark.size();
+    }
+    EXPECT_EQ(p.priv.rfind("1234dup /Private", 0), 0u);
   }
-  EXPECT_EQ(p.priv.rfind("1234", 0), 0u);
 }
 
 TEST(T1WriteFontTest, OneMasterGoesToWriteFont) {
@@ -762,39 +785,6 @@ TEST(T1WriteFontTest, OneMasterGoesToWriteFont) {
   EXPECT_EQ(single, 1);
   EXPECT_EQ(all, 1);
   EXPECT_EQ(a, b);
-}
-
-TEST(T1WriteFontTest, AllMastersInOrder) {
-  auto font = MakeT1MMFont();
-  int result = 0;
-  const t1test::Program p = t1test::Split(WriteT1(*font, 1, 0, 1, &result));
-  ASSERT_TRUE(p.ok);
-  EXPECT_EQ(result, 1);
-  const std::vector<std::string> clear = Lines(p.clear);
-  ASSERT_GE(clear.size(), 4u);
-  EXPECT_EQ(clear[3], "17 dict begin");
-  EXPECT_TRUE(HasLine(p.clear, "/FontName /SerivoxMM def")) << p.clear;
-  EXPECT_EQ(clear.back(), "currentfile eexec");
-  const std::vector<std::string> marks = {"1234dup /Private 22 dict dup begin\r",
-                                          "/ForceBoldThreshold",
-                                          "3 index /Blend get /Private get begin",
-                                          "/OtherSubrs",
-                                          "] noaccess def\r",
-                                          "/Subrs ",
-                                          "2 index /CharStrings 6 dict dup begin\r",
-                                          "/space ",
-                                          "/A ",
-                                          "/acute ",
-                                          "/Aacute ",
-                                          "/E ",
-                                          "/I ",
-                                          "mark currentfile closefile\r"};
-  size_t at = 0;
-  for (const std::string& mark : marks) {
-    const size_t found = p.priv.find(mark, at);
-    ASSERT_NE(found, std::string::npos) << mark;
-    at = found + mark.size();
-  }
 }
 
 }  // namespace
