@@ -122,9 +122,13 @@ T1ESTREAM::GLYPHHINTS T1ESTREAM::PrepareGlyphHints(FONT& font, const GLYPH& glyp
     copy.Decompose(&font.glyphs);
   if (copy.NodeCount() == 0 || !copy.hints) return result;
   // The charstring gets the outline converted to cubic curves, whose nodes no
-  // longer have the indexes the replacement table names.
+  // longer have the indexes the replacement table names; the side bearings
+  // are measured on that same cubic outline, as the charstring measures them.
   const bool quadratic = copy.HasQuadraticNodes() != 0;
-  if (quadratic) copy.OutlineChanged();
+  if (quadratic) {
+    copy.ConvertToCubic();
+    copy.OutlineChanged();
+  }
 
   int32_t sideBearings[WEIGHTVECTOR::kMaxMasters] = {};
   SRECT box;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <utility>
@@ -379,6 +380,34 @@ TEST(T1Subrs, QuadraticOutlineKeepsItsHintsWithoutReplacement) {
   EXPECT_EQ(s.subrs.size(), 5u);
   // The font's glyph keeps its table.
   EXPECT_EQ(g->hints->replaceTable.Count(), 3);
+}
+
+// The charstring measures a quadratic outline's side bearing on its cubic
+// form, whose box lies inside the quadratic control points: a vertical stem
+// taken relative to any other side bearing lands beside its edge.
+TEST(T1Subrs, QuadraticOutlineStemsAreRelativeToTheCharstringsSideBearing) {
+  FONT font(0);
+  auto* g = new GLYPH(1);
+  AddNode(*g, nMOVE, {{0, 0}});
+  AddNode(*g, nOFF, {{-60, 100}});
+  AddNode(*g, nLINE, {{0, 200}});
+  AddNode(*g, nLINE, {{100, 200}});
+  AddNode(*g, nLINE, {{100, 0}});
+  g->SetWidth(0, 500);
+  font.glyphs.Append(&g, 1);
+  AddHint(*g, 2, {{-30, 40}});
+  T1ESTREAM s(1);
+  s.BuildFixedSubrs();
+  s.BuildHintSubrs(font, 1);
+  const std::vector<uint8_t> bytes = s.EncodeGlyph(font, *g);
+  const std::string text = t1test::Disassemble(t1test::Decrypt(bytes, T1ESTREAM::kCharstringKey));
+  int sideBearing = 0, width = 0, stem = 0, stemWidth = 0;
+  ASSERT_EQ(std::sscanf(text.c_str(), "%d %d hsbw %d %d vstem", &sideBearing, &width, &stem,
+                        &stemWidth),
+            4)
+      << text;
+  EXPECT_EQ(sideBearing + stem, -30) << text;
+  EXPECT_EQ(stemWidth, 40);
 }
 
 TEST(T1Subrs, CompositeIsDecomposedOnACopy) {
