@@ -1,11 +1,13 @@
 #include "formats/t1_writer.h"
 
+#include <strings.h>
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <strings.h>
 #include <ctime>
+#include <functional>
+#include <initializer_list>
 #include <string>
 #include <utility>
 #include <vector>
@@ -21,7 +23,9 @@
 namespace {
 
 // An empty text counts as missing, like a null one.
-bool HasText(const OWNED_STRING& s) { return !s.IsNull() && s.Get()[0] != 0; }
+bool HasText(const OWNED_STRING& s) {
+  return !s.IsNull() && s.Get()[0] != 0;
+}
 
 const char* TextOr(const OWNED_STRING& s, const char* fallback) {
   return HasText(s) ? s.Get() : fallback;
@@ -128,6 +132,40 @@ std::string InstanceName(const FONT& font, const char* base, const WEIGHTVECTOR&
   return name;
 }
 
+// The run both drivers share: the refusals, the preparation, the steps that
+// collect the clear text and the start of the private part, their output,
+// then the steps written straight to the file and the trailer. The progress
+// function is polled after every step; a cancel anywhere ends the run.
+int WriteProgram(T1ESTREAM& s, FONT& font, uint16_t flags, const WEIGHTVECTOR& weights,
+                 const PROGRESSFUNCTION& progress,
+                 std::initializer_list<std::function<void()>> collected,
+                 std::initializer_list<std::function<void()>> written) {
+  if (Refused(s, font, flags)) return 0;
+  s.flags = flags;
+  s.Prepare(font);
+  Range(s, font, progress);
+  s.weights.CopyFrom(&weights);
+  s.masterCount = FontMasters(font);
+  if (Breathe(s, progress)) return 0;
+  for (const auto& step : collected) {
+    step();
+    if (Breathe(s, progress)) return 0;
+  }
+  if (s.FlushParts()) {
+    // The caller removes what a cancel in the terminal left behind, as after
+    // a cancel at a progress poll.
+    if (!s.error) s.error = T1ESTREAM::kCancelled;
+    return 0;
+  }
+  if (Breathe(s, progress)) return 0;
+  for (const auto& step : written) {
+    step();
+    if (Breathe(s, progress)) return 0;
+  }
+  s.WriteTrailer();
+  return Finish(s);
+}
+
 // One CharStrings entry, made before the dictionary is opened so that its
 // size is the number of entries that follow.
 struct CHARSTRINGENTRY {
@@ -139,82 +177,25 @@ struct CHARSTRINGENTRY {
 
 int T1ESTREAM::WriteFont(FONT& font, uint16_t generationFlags, const WEIGHTVECTOR* instanceWeights,
                          const PROGRESSFUNCTION& progress) {
-  if (Refused(*this, font, generationFlags)) return 0;
-  flags = generationFlags;
-  Prepare(font);
-  Range(*this, font, progress);
-
-  weights.CopyFrom(instanceWeights ? instanceWeights : &font.info.weight_vector);
-  masterCount = FontMasters(font);
-  if (Breathe(*this, progress)) return 0;
-
-  WriteFontDict(font);
-  if (Breathe(*this, progress)) return 0;
-  WritePrivate(font, 1);
-  if (Breathe(*this, progress)) return 0;
-  WriteLines(kT1OtherSubrsComments, 0, -1, 1);
-  WriteLines(kT1OtherSubrs, 0, -1, 1);
-  if (Breathe(*this, progress)) return 0;
-
-  if (FlushParts()) {
-    // The caller removes what a cancel left behind, as after a cancel at a
-    // progress poll.
-    if (!error) error = kCancelled;
-    return 0;
-  }
-  if (Breathe(*this, progress)) return 0;
-
-  BuildFixedSubrs();
-  if (Breathe(*this, progress)) return 0;
-  BuildHintSubrs(font, 1);
-  if (Breathe(*this, progress)) return 0;
-  WriteSubrs();
-  if (Breathe(*this, progress)) return 0;
-  WriteCharStrings(font, 1, progress);
-  if (Breathe(*this, progress)) return 0;
-  WriteTrailer();
-  return Finish(*this);
+  return WriteProgram(*this, font, generationFlags,
+                      instanceWeights ? *instanceWeights : font.info.weight_vector, progress,
+                      {[&] { WriteFontDict(font); }, [&] { WritePrivate(font, 1); },
+                       [&] {
+                         WriteLines(kT1OtherSubrsComments, 0, -1, 1);
+                         WriteLines(kT1OtherSubrs, 0, -1, 1);
+                       }},
+                      {[&] { BuildFixedSubrs(); }, [&] { BuildHintSubrs(font, 1); },
+                       [&] { WriteSubrs(); }, [&] { WriteCharStrings(font, 1, progress); }});
 }
 
 int T1ESTREAM::WriteMMFont(FONT& font, uint16_t generationFlags, const PROGRESSFUNCTION& progress) {
-  if (FontMasters(font) <= 1)
-    return WriteFont(font, generationFlags, nullptr, PROGRESSFUNCTION());
-  if (Refused(*this, font, generationFlags)) return 0;
-  flags = generationFlags;
-  Prepare(font);
-  Range(*this, font, progress);
-
-  weights.CopyFrom(&font.info.weight_vector);
-  masterCount = FontMasters(font);
-  if (Breathe(*this, progress)) return 0;
-
-  WriteMMFontDict(font);
-  if (Breathe(*this, progress)) return 0;
-  WritePrivate(font, 0);
-  if (Breathe(*this, progress)) return 0;
-  WriteMMPrivate(font);
-  if (Breathe(*this, progress)) return 0;
-  WriteMMOtherSubrs();
-  if (Breathe(*this, progress)) return 0;
-
-  if (FlushParts()) {
-    if (!error) error = kCancelled;
-    return 0;
-  }
-  if (Breathe(*this, progress)) return 0;
-
-  BuildFixedSubrs();
-  if (Breathe(*this, progress)) return 0;
-  BuildBlendSubrs();
-  if (Breathe(*this, progress)) return 0;
-  BuildHintSubrs(font, 0);
-  if (Breathe(*this, progress)) return 0;
-  WriteSubrs();
-  if (Breathe(*this, progress)) return 0;
-  WriteCharStrings(font, 0, progress);
-  if (Breathe(*this, progress)) return 0;
-  WriteTrailer();
-  return Finish(*this);
+  if (FontMasters(font) <= 1) return WriteFont(font, generationFlags, nullptr, PROGRESSFUNCTION());
+  return WriteProgram(
+      *this, font, generationFlags, font.info.weight_vector, progress,
+      {[&] { WriteMMFontDict(font); }, [&] { WritePrivate(font, 0); },
+       [&] { WriteMMPrivate(font); }, [&] { WriteMMOtherSubrs(); }},
+      {[&] { BuildFixedSubrs(); }, [&] { BuildBlendSubrs(); }, [&] { BuildHintSubrs(font, 0); },
+       [&] { WriteSubrs(); }, [&] { WriteCharStrings(font, 0, progress); }});
 }
 
 void T1ESTREAM::Prepare(FONT& font) {
@@ -262,8 +243,7 @@ void T1ESTREAM::WriteHeader(FONT& font, int instance) {
       WriteKeyword(ps::kNotice, 0);
       WriteStringDef(trademark ? info.trademark.Get() : info.copyright.Get());
     }
-    std::string fullName =
-        TextOr(info.full_name, TextOr(info.font_name, "Untitled"));
+    std::string fullName = TextOr(info.full_name, TextOr(info.font_name, "Untitled"));
     if (mmInstance) fullName = InstanceName(font, fullName.c_str(), weights, " ");
     WriteKeyword(ps::kFullName, 0);
     WriteStringDef(fullName.c_str());
@@ -339,7 +319,8 @@ void T1ESTREAM::WriteFontMatrix(FONT& font) {
   if (xuids > 0) {
     WriteKeyword(ps::kXUID, 0);
     WriteToken("[", 0);
-    for (int32_t i = 0; i < xuids; ++i) WriteInt(info.xuid[i], 0);
+    for (int32_t i = 0; i < xuids; ++i)
+      WriteInt(info.xuid[i], 0);
     WriteToken("]", 0);
     WriteKeyword(ps::kDef, 1);
   }
@@ -381,9 +362,9 @@ void T1ESTREAM::WritePrivate(FONT& font, int instance) {
     font.masters.Blend(&own, weights);
   }
 
-  WriteToken(instance || !blended ? "dup /Private 18 dict dup begin"
-                                  : "dup /Private 22 dict dup begin",
-             1);
+  WriteToken(
+      instance || !blended ? "dup /Private 18 dict dup begin" : "dup /Private 22 dict dup begin",
+      1);
   WriteToken("/RD { string currentfile exch readstring pop } executeonly def", 1);
   WriteToken("/ND { noaccess def } executeonly def", 1);
   WriteToken("/NP { noaccess put } executeonly def", 1);

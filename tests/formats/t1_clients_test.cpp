@@ -91,8 +91,8 @@ class T1ClientsTest : public fixtures::ScratchFolderTest {
                   const std::filesystem::path& page = {}) {
     const std::filesystem::path script = dir_ / "run.ps";
     WriteFile(script, program);
-    std::string command = "gs -q -dBATCH -dNOPAUSE -dSAFER --permit-file-read='" +
-                          dir_.string() + "/' -sDEVICE=" + device;
+    std::string command = "gs -q -dBATCH -dNOPAUSE -dSAFER --permit-file-read='" + dir_.string() +
+                          "/' -sDEVICE=" + device;
     if (!page.empty()) command += " -r72 -g300x120 -sOutputFile='" + page.string() + "'";
     return Run(command + " '" + script.string() + "'", output);
   }
@@ -106,7 +106,8 @@ std::string Commands(const std::string& disassembly, const std::string& opening)
   std::string out;
   bool inside = false;
   while (std::getline(lines, line)) {
-    while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
+    while (!line.empty() && (line.back() == '\r' || line.back() == ' '))
+      line.pop_back();
     const size_t start = line.find_first_not_of(" \t");
     const std::string text = start == std::string::npos ? "" : line.substr(start);
     if (!inside) {
@@ -154,8 +155,9 @@ TEST_F(T1ClientsTest, DisassemblerReadsBothForms) {
       {"/Aacute {", {"50 600 hsbw", "100 200 200 65 194 seac"}},
       // The first hint set opens the glyph; the second is subroutine 5, called
       // before node 2.
-      {"/I {", {"100 300 hsbw", "0 50 hstem", "0 100 vstem", "100 hlineto", "5 4 callsubr",
-                "700 vlineto", "endchar"}},
+      {"/I {",
+       {"100 300 hsbw", "0 50 hstem", "0 100 vstem", "100 hlineto", "5 4 callsubr", "700 vlineto",
+        "endchar"}},
       {"dup 5 {", {"650 50 hstem", "0 100 vstem", "return"}},
       {"dup 4 {", {"1 3 callothersubr", "pop", "callsubr", "return"}},
   };
@@ -183,19 +185,21 @@ TEST_F(T1ClientsTest, DisassemblerReadsBothForms) {
   EXPECT_TRUE(seen);
 }
 
+// The fonts written as programs of one master; the instance lies halfway
+// between the masters, every width 10 units more than master 0's.
+const struct {
+  const char* meaning;
+  bool twoMasters;
+  const char* psName;
+} kOneMasterPrograms[] = {
+    {"one master", false, "SerivoxTest"},
+    {"an instance of two masters", true, "SerivoxMM_550_wt"},
+};
+
 TEST_F(T1ClientsTest, FreeTypeOpensTheFont) {
-  const struct {
-    const char* meaning;
-    bool twoMasters;
-    const char* psName;
-  } cases[] = {
-      {"one master", false, "SerivoxTest"},
-      // Halfway between the masters: every width 10 units more than master 0's.
-      {"an instance of two masters", true, "SerivoxMM_550_wt"},
-  };
   FT_Library library = nullptr;
   ASSERT_EQ(FT_Init_FreeType(&library), 0);
-  for (const auto& c : cases) {
+  for (const auto& c : kOneMasterPrograms) {
     SCOPED_TRACE(c.meaning);
     auto font = c.twoMasters ? fixtures::MakeT1MMFont() : MakeT1Font();
     // As generation prepares a font: .notdef becomes glyph 0.
@@ -257,31 +261,43 @@ TEST_F(T1ClientsTest, FreeTypeOpensTheFont) {
 TEST_F(T1ClientsTest, GhostscriptShowsEveryGlyph) {
   if (!HaveTool("gs")) GTEST_SKIP() << "gs is missing";
   fixtures::T1ProgramFolderScope folder;
-  auto font = MakeT1Font();
-  font->PrepareForGeneration(FONT::kPrepareWidthStats | FONT::kPrepareFontBBox);
-  WriteBoth(*font);
+  for (const auto& c : kOneMasterPrograms) {
+    SCOPED_TRACE(c.meaning);
+    auto font = c.twoMasters ? fixtures::MakeT1MMFont() : MakeT1Font();
+    font->PrepareForGeneration(FONT::kPrepareWidthStats | FONT::kPrepareFontBBox);
+    WriteBoth(*font);
 
-  for (const std::filesystem::path& file : {Pfa(), Pfb()}) {
-    SCOPED_TRACE(file.filename().string());
-    const std::filesystem::path page = dir_ / "page.pbm";
-    std::filesystem::remove(page);
-    std::string program = LoadFont(file) +
-                          "FontDirectory /SerivoxTest known not { (missing) print quit } if\n"
-                          "/SerivoxTest findfont 50 scalefont setfont\n"
-                          "10 40 moveto\n";
-    for (int32_t i = 0; i < font->GlyphCount(); ++i)
-      program += std::string("/") + font->GetGlyph(i)->Name() + " glyphshow\n";
-    program += "showpage\n";
-    std::string output;
-    EXPECT_EQ(Ghostscript(program, &output, "pbmraw", page), 0) << output;
-    EXPECT_EQ(output.find("Error"), std::string::npos) << output;
-    EXPECT_EQ(output.find("missing"), std::string::npos) << output;
-    // Something was drawn: a byte of the bitmap after the header is not white.
-    const std::string pbm = ReadFile(page);
-    ASSERT_GT(pbm.size(), 20u);
-    const size_t header = pbm.find("120\n");
-    ASSERT_NE(header, std::string::npos);
-    EXPECT_NE(pbm.find_first_not_of(std::string(1, '\0'), header + 4), std::string::npos);
+    const std::string name = c.psName;
+    std::string show;
+    std::string measure;
+    std::string advances;
+    for (int32_t i = 0; i < font->GlyphCount(); ++i) {
+      const GLYPH* g = font->GetGlyph(i);
+      show += std::string("/") + g->Name() + " glyphshow\n";
+      measure +=
+          std::string("0 0 moveto /") + g->Name() + " glyphshow currentpoint pop round cvi =\n";
+      advances +=
+          std::to_string(GLYPH(g, c.twoMasters ? -1 : 0, &font->info.weight_vector).Width(0)) +
+          "\n";
+    }
+    for (const std::filesystem::path& file : {Pfa(), Pfb()}) {
+      SCOPED_TRACE(file.filename().string());
+      const std::filesystem::path page = dir_ / "page.pbm";
+      std::filesystem::remove(page);
+      // A line of every glyph on the page, then each advance at 1000 units to the em.
+      const std::string program =
+          LoadFont(file) + "FontDirectory /" + name + " known not { (missing) print quit } if\n/" +
+          name + " findfont 50 scalefont setfont\n10 40 moveto\n" + show + "showpage\n/" + name +
+          " findfont 1000 scalefont setfont\n" + measure;
+      std::string output;
+      EXPECT_EQ(Ghostscript(program, &output, "pbmraw", page), 0) << output;
+      EXPECT_EQ(output, advances);
+      // Something was drawn: a byte of the bitmap after its header is not white.
+      const std::string pbm = ReadFile(page);
+      const size_t header = pbm.find("120\n");
+      ASSERT_NE(header, std::string::npos);
+      EXPECT_NE(pbm.find_first_not_of(std::string(1, '\0'), header + 4), std::string::npos);
+    }
   }
 }
 
@@ -304,10 +320,10 @@ TEST_F(T1ClientsTest, NoticeComesBackFromGhostscript) {
     for (const std::filesystem::path& file : {Pfa(), Pfb()}) {
       SCOPED_TRACE(file.filename().string());
       std::string output;
-      EXPECT_EQ(Ghostscript(LoadFont(file) +
-                                "/SerivoxTest findfont /FontInfo get /Notice get print\n",
-                            &output),
-                0)
+      EXPECT_EQ(
+          Ghostscript(LoadFont(file) + "/SerivoxTest findfont /FontInfo get /Notice get print\n",
+                      &output),
+          0)
           << output;
       EXPECT_EQ(output, notice);
     }

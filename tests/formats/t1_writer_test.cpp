@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <utility>
@@ -11,7 +14,9 @@
 #include "model/font.h"
 #include "model/glyph.h"
 #include "model/mmspace.h"
+#include "support/glyph_fixtures.h"
 #include "support/outline_fixtures.h"
+#include "support/scratch_folder.h"
 #include "support/t1_decode.h"
 #include "support/t1_fixtures.h"
 
@@ -92,12 +97,27 @@ TEST(T1FontMatrixTest, IdentifiersAndBox) {
   } cases[] = {
       // The model keeps the box in thousandths of an em; the program needs
       // the glyphs' own units.
-      {"box in the glyphs' units", 2048, -1, 0, true,
-       {"/FontBBox {-512 -256 2048 1792} readonly def"}, {"/UniqueID"}},
-      {"unique id", 1000, 4000123, 0, true,
-       {"/UniqueID 4000123 def", "/XUID [ 1 4000123 ] def"}, {}},
-      {"no unique id in a preview", 1000, 4000123, T1ESTREAM::kPreview, true,
-       {"/XUID [ 1 4000123 ] def"}, {"/UniqueID"}},
+      {"box in the glyphs' units",
+       2048,
+       -1,
+       0,
+       true,
+       {"/FontBBox {-512 -256 2048 1792} readonly def"},
+       {"/UniqueID"}},
+      {"unique id",
+       1000,
+       4000123,
+       0,
+       true,
+       {"/UniqueID 4000123 def", "/XUID [ 1 4000123 ] def"},
+       {}},
+      {"no unique id in a preview",
+       1000,
+       4000123,
+       T1ESTREAM::kPreview,
+       true,
+       {"/XUID [ 1 4000123 ] def"},
+       {"/UniqueID"}},
       {"no outline, no box", 1000, -1, 0, false, {"/FontBBox {0 0 0 0} readonly def"}, {}},
   };
   for (const auto& c : cases) {
@@ -114,8 +134,10 @@ TEST(T1FontMatrixTest, IdentifiersAndBox) {
     if (c.glyphs) fixtures::AddT1Rectangle(*g, -512, -256, c.upm, 1792);
     const std::string text =
         StepText(font, c.flags, [](T1ESTREAM& s, FONT& f, int) { s.WriteFontMatrix(f); });
-    for (const std::string& line : c.lines) EXPECT_TRUE(HasLine(text, line)) << text;
-    for (const std::string& part : c.absent) EXPECT_EQ(text.find(part), std::string::npos) << text;
+    for (const std::string& line : c.lines)
+      EXPECT_TRUE(HasLine(text, line)) << text;
+    for (const std::string& part : c.absent)
+      EXPECT_EQ(text.find(part), std::string::npos) << text;
   }
 }
 
@@ -123,8 +145,8 @@ TEST(T1EncodingTest, ChoiceOfVector) {
   const std::string standard = "/Encoding StandardEncoding def";
   // The fixture's glyphs at their codes; codes whose names the font lacks
   // (its other codes are "_0070" and the like) stay .notdef.
-  const std::vector<std::string> kNamed = {"dup 32 /space put",    "dup 65 /A put",
-                                           "dup 69 /E put",        "dup 73 /I put",
+  const std::vector<std::string> kNamed = {"dup 32 /space put",   "dup 65 /A put",
+                                           "dup 69 /E put",       "dup 73 /I put",
                                            "dup 193 /Aacute put", "dup 194 /acute put"};
   const struct {
     const char* meaning;
@@ -141,7 +163,11 @@ TEST(T1EncodingTest, ChoiceOfVector) {
       {"choice 2, custom vector", 2, 0, FONT::kNamesMode, false, kNamed},
       {"choice 0, the font's names", 0, 1, FONT::kNamesMode, false, kNamed},
       {"choice 3, the chart's codes", 3, 1, FONT::kNamesMode, false, kNamed},
-      {"a Unicode chart", 1, 1, FONT::kUnicodeRangeMode, false,
+      {"a Unicode chart",
+       1,
+       1,
+       FONT::kUnicodeRangeMode,
+       false,
        {"dup 32 /space put", "dup 65 /A put", "dup 69 /E put", "dup 73 /I put",
         "dup 180 /acute put", "dup 193 /Aacute put"}},
       {"intermediate file", T1ESTREAM::kStandardEncoding | 3, 0, FONT::kNamesMode, true, {}},
@@ -235,19 +261,22 @@ TEST(T1FontDictTest, HeaderValues) {
     std::function<void(FONT&)> change;
     std::vector<std::string> lines;
   } cases[] = {
-      {"fallback names", [](FONT& f) {
+      {"fallback names",
+       [](FONT& f) {
          SetString(&f.info.version, nullptr);
          SetString(&f.info.full_name, nullptr);
          SetString(&f.info.family_name, "");
        },
        {"%!PS-AdobeFont-1.0: SerivoxTest 001.001", "/version (001.001) readonly def",
         "/FullName (SerivoxTest) readonly def", "/FamilyName (Untitled) readonly def"}},
-      {"no names at all", [](FONT& f) {
+      {"no names at all",
+       [](FONT& f) {
          SetString(&f.info.font_name, nullptr);
          SetString(&f.info.full_name, nullptr);
        },
        {"/FullName (Untitled) readonly def", "/FontName /Untitled def"}},
-      {"angles, pitch and clamped underline", [](FONT& f) {
+      {"angles, pitch and clamped underline",
+       [](FONT& f) {
          f.info.italic_angle = -12.5;
          f.info.is_fixed_pitch = 1;
          f.info.underline_position = -2500;
@@ -255,12 +284,12 @@ TEST(T1FontDictTest, HeaderValues) {
        },
        {"/ItalicAngle -12.50 def", "/isFixedPitch true def", "/UnderlinePosition -2000 def",
         "/UnderlineThickness 2000 def"}},
-      {"a name cut at its first delimiter", [](FONT& f) { SetString(&f.info.font_name, "/Serivox Bold"); },
+      {"a name cut at its first delimiter",
+       [](FONT& f) { SetString(&f.info.font_name, "/Serivox Bold"); },
        {"/FontName /Serivox def"}},
       // A line end in a comment would let the rest of the text run as program.
-      {"comment lines keep to one line", [](FONT& f) {
-         SetString(&f.info.version, "1.0\rcleartomark\nstop");
-       },
+      {"comment lines keep to one line",
+       [](FONT& f) { SetString(&f.info.version, "1.0\rcleartomark\nstop"); },
        {"%!PS-AdobeFont-1.0: SerivoxTest 1.0 cleartomark stop"}},
   };
   for (const auto& c : cases) {
@@ -269,7 +298,8 @@ TEST(T1FontDictTest, HeaderValues) {
     c.change(*font);
     const std::string text =
         StepText(*font, 0, [](T1ESTREAM& s, FONT& f, int) { s.WriteFontDict(f); });
-    for (const std::string& line : c.lines) EXPECT_TRUE(HasLine(text, line)) << line << "\n" << text;
+    for (const std::string& line : c.lines)
+      EXPECT_TRUE(HasLine(text, line)) << line << "\n" << text;
   }
 }
 
@@ -302,19 +332,42 @@ TEST(T1FontDictTest, NoticeAndCopyright) {
     uint16_t flags;
     std::vector<std::string> lines;  // in order
   } cases[] = {
-      {"both", "(c) Serivox", "Made for tests", nullptr, 0,
+      {"both",
+       "(c) Serivox",
+       "Made for tests",
+       nullptr,
+       0,
        {"/Copyright (Made for tests) readonly def", "/Notice ((c) Serivox) readonly def"}},
-      {"copyright only", "(c) Serivox", nullptr, nullptr, 0,
+      {"copyright only",
+       "(c) Serivox",
+       nullptr,
+       nullptr,
+       0,
        {"/Notice ((c) Serivox) readonly def"}},
-      {"notice only", nullptr, "Made for tests", nullptr, 0,
+      {"notice only",
+       nullptr,
+       "Made for tests",
+       nullptr,
+       0,
        {"/Copyright (Made for tests) readonly def"}},
-      {"trademark in place of the copyright", "(c) Serivox", "Made for tests", "Serivox is a mark",
+      {"trademark in place of the copyright",
+       "(c) Serivox",
+       "Made for tests",
+       "Serivox is a mark",
        T1ESTREAM::kUseTrademark,
        {"/Copyright (Made for tests) readonly def", "/Notice (Serivox is a mark) readonly def"}},
-      {"trademark asked for but missing", "(c) Serivox", nullptr, nullptr,
-       T1ESTREAM::kUseTrademark, {"/Notice ((c) Serivox) readonly def"}},
-      {"trademark without a copyright", nullptr, nullptr, "Serivox is a mark",
-       T1ESTREAM::kUseTrademark, {"/Notice (Serivox is a mark) readonly def"}},
+      {"trademark asked for but missing",
+       "(c) Serivox",
+       nullptr,
+       nullptr,
+       T1ESTREAM::kUseTrademark,
+       {"/Notice ((c) Serivox) readonly def"}},
+      {"trademark without a copyright",
+       nullptr,
+       nullptr,
+       "Serivox is a mark",
+       T1ESTREAM::kUseTrademark,
+       {"/Notice (Serivox is a mark) readonly def"}},
       {"trademark not asked for", nullptr, nullptr, "Serivox is a mark", 0, {}},
       {"preview", "(c) Serivox", "Made for tests", nullptr, T1ESTREAM::kPreview, {}},
   };
@@ -426,7 +479,8 @@ TEST(T1FontDictTest, InstanceNames) {
     uint16_t flags;
     std::vector<std::string> lines;
   } cases[] = {
-      {"instance", 0,
+      {"instance",
+       0,
        {"%!PS-AdobeFont-1.0: SerivoxMM 001.000", "11 dict begin",
         "/FullName (Serivox Test_550 wt) readonly def", "/FontName /SerivoxMM_550_wt def"}},
       {"preview keeps the plain name", T1ESTREAM::kPreview, {"/FontName /SerivoxMM def"}},
@@ -435,7 +489,8 @@ TEST(T1FontDictTest, InstanceNames) {
     SCOPED_TRACE(c.meaning);
     const std::string text =
         StepText(*font, c.flags, [](T1ESTREAM& s, FONT& f, int) { s.WriteFontDict(f); });
-    for (const std::string& line : c.lines) EXPECT_TRUE(HasLine(text, line)) << line << "\n" << text;
+    for (const std::string& line : c.lines)
+      EXPECT_TRUE(HasLine(text, line)) << line << "\n" << text;
   }
 }
 
@@ -445,12 +500,9 @@ TEST(T1CharStringsTest, KeysAndEncodingAgree) {
     const char* name;
     const char* key;  // null: left out
   } cases[] = {
-      {"a dot is kept", "a.sc", "a.sc"},
-      {"cut at a blank", "b c", "b"},
-      {"a leading slash goes", "/d", "d"},
-      {"cut at a parenthesis", "e(1)", "e"},
-      {"cut at a percent sign", "f%g", "f"},
-      {"delimiters only", "()", nullptr},
+      {"a dot is kept", "a.sc", "a.sc"},     {"cut at a blank", "b c", "b"},
+      {"a leading slash goes", "/d", "d"},   {"cut at a parenthesis", "e(1)", "e"},
+      {"cut at a percent sign", "f%g", "f"}, {"delimiters only", "()", nullptr},
   };
   auto font = MakeT1Font();
   int32_t code = 200;
@@ -480,12 +532,34 @@ TEST(T1CharStringsTest, KeysAndEncodingAgree) {
     SCOPED_TRACE(c.meaning);
     const std::string entry = "dup " + std::to_string(code++) + " /" + (c.key ? c.key : "");
     bool inCharStrings = false;
-    for (const auto& [key, bytes] : strings) inCharStrings |= c.key && key == c.key;
+    for (const auto& [key, bytes] : strings)
+      inCharStrings |= c.key && key == c.key;
     EXPECT_EQ(inCharStrings, c.key != nullptr);
     EXPECT_EQ(HasLine(p.clear, entry + " put"), c.key != nullptr) << p.clear;
   }
   for (const auto& [key, bytes] : strings)
     if (key == "space") EXPECT_EQ(t1test::Disassemble(bytes), "0 500 hsbw endchar");
+}
+
+// A glyph showing its mask in place of its outline is written with its own
+// outline and left showing the mask.
+TEST(T1CharStringsTest, SwappedMaskIsSwappedBackForWriting) {
+  auto charStringOfA = [](FONT& font) {
+    const t1test::Program p = WholeProgram(font);
+    for (const auto& [key, bytes] : fixtures::T1CharStrings(p.priv))
+      if (key == "A") return t1test::Disassemble(bytes);
+    return std::string();
+  };
+  auto font = MakeT1Font();
+  const std::string own = charStringOfA(*font);
+  ASSERT_NE(own.find("rrcurveto"), std::string::npos) << own;
+
+  GLYPH* a = font->GetGlyph(fixtures::kT1A);
+  fixtures::SwapInMask(*a, 1);
+  const std::string shown = fixtures::Describe(*a);
+  EXPECT_EQ(charStringOfA(*font), own);
+  EXPECT_EQ(a->maskSwapped, 1);
+  EXPECT_EQ(fixtures::Describe(*a), shown);
 }
 
 TEST(T1CharStringsTest, PreviewNamesByCode) {
@@ -505,7 +579,8 @@ TEST(T1CharStringsTest, PreviewNamesByCode) {
   ENCODING standard;
   ASSERT_EQ(g_EncodingList.LoadEncoding(&standard, 2, 0), 1);
   std::vector<std::string> expected = {".notdef"};
-  for (int b = 1; b < fixtures::kT1GlyphCount; ++b) expected.push_back(standard.GetName(b + 62));
+  for (int b = 1; b < fixtures::kT1GlyphCount; ++b)
+    expected.push_back(standard.GetName(b + 62));
   EXPECT_EQ(keys, expected);
 }
 
@@ -539,8 +614,8 @@ TEST(T1WriteFontTest, Refusals) {
       if (i % 100 == 0) fixtures::AddT1Rectangle(*g, 0, 0, 200, 200);
     }
     T1ESTREAM s(1);
-    const int result = c.allMasters ? s.WriteMMFont(*font, c.flags, {})
-                                    : s.WriteFont(*font, c.flags, nullptr, {});
+    const int result =
+        c.allMasters ? s.WriteMMFont(*font, c.flags, {}) : s.WriteFont(*font, c.flags, nullptr, {});
     EXPECT_EQ(result, c.result);
     EXPECT_EQ(s.error, c.error);
     const std::string bytes = s.Bytes();
@@ -558,9 +633,37 @@ TEST(T1WriteFontTest, Refusals) {
   }
 }
 
+class T1WriteFileTest : public fixtures::ScratchFolderTest {};
+
+// The file form holds what the memory form holds; a file that cannot be
+// written fails the run with its own code.
+TEST_F(T1WriteFileTest, FileAndFailure) {
+  auto font = MakeT1Font();
+  for (int pfa : {1, 0}) {
+    SCOPED_TRACE(pfa);
+    const std::filesystem::path path = dir_ / (pfa ? "font.pfa" : "font.pfb");
+    {
+      T1ESTREAM s(path.c_str(), pfa);
+      s.clock = [] { return std::time_t(1607599353); };
+      ASSERT_TRUE(s.good());
+      EXPECT_EQ(s.WriteFont(*font, 0, nullptr, {}), 1);
+      EXPECT_EQ(s.Close(), 1);
+    }
+    std::ifstream in(path, std::ios::binary);
+    const std::string written((std::istreambuf_iterator<char>(in)),
+                              std::istreambuf_iterator<char>());
+    EXPECT_EQ(written, WriteT1(*font, pfa));
+
+    T1ESTREAM failed((dir_ / "no folder" / "font.pfa").c_str(), pfa);
+    EXPECT_EQ(failed.WriteFont(*font, 0, nullptr, {}), 0);
+    EXPECT_EQ(failed.error, T1ESTREAM::kStreamFailed);
+  }
+}
+
 TEST(T1WriteFontTest, ProgressAndCancel) {
   auto font = MakeT1Font();
-  for (int i = 0; i < 15; ++i) fixtures::AddT1Glyph(*font, ("x" + std::to_string(i)).c_str(), 400);
+  for (int i = 0; i < 15; ++i)
+    fixtures::AddT1Glyph(*font, ("x" + std::to_string(i)).c_str(), 400);
   const int32_t count = font->GlyphCount();
 
   struct Call {
@@ -622,25 +725,55 @@ TEST(T1WriteFontTest, TerminalCancelIsACancel) {
   EXPECT_TRUE(s.Bytes().empty());
 }
 
+// The parts of the private text in their order, one master and all masters.
 TEST(T1WriteFontTest, PrivatePartInOrder) {
-  auto font = MakeT1Font();
-  int result = 0;
-  const t1test::Program p = WholeProgram(*font, 0, &result);
-  ASSERT_TRUE(p.ok);
-  EXPECT_EQ(result, 1);
-  const std::vector<std::string> marks = {
-      "1234dup /Private 18 dict dup begin\r", "/OtherSubrs", "/Subrs ",
-      "2 index /CharStrings 6 dict dup begin\r", "/space ", "/A ", "/acute ", "/Aacute ",
-      "/E ", "/I ",
-      "end\rend\rreadonly put\rput\rdup /FontName get exch definefont pop\r"
-      "mark currentfile closefile\r"};
-  size_t at = 0;
-  for (const std::string& mark : marks) {
-    const size_t found = p.priv.find(mark, at);
-    ASSERT_NE(found, std::string::npos) << mark;
-    at = found + mark.size();
+  const std::vector<std::string> charStrings = {"/space ",
+                                                "/A ",
+                                                "/acute ",
+                                                "/Aacute ",
+                                                "/E ",
+                                                "/I ",
+                                                "end\rend\rreadonly put\rput\r"
+                                                "dup /FontName get exch definefont pop\r"
+                                                "mark currentfile closefile\r"};
+  const struct {
+    const char* meaning;
+    bool allMasters;
+    std::vector<std::string> clear;  // lines
+    std::vector<std::string> marks;  // in order, then the CharStrings
+  } cases[] = {
+      {"one master",
+       false,
+       {"11 dict begin", "/FontName /SerivoxTest def"},
+       {"1234dup /Private 18 dict dup begin\r", "/OtherSubrs", "] noaccess def\r", "/Subrs ",
+        "2 index /CharStrings 6 dict dup begin\r"}},
+      {"all masters",
+       true,
+       {"17 dict begin", "/FontName /SerivoxMM def"},
+       {"1234dup /Private 22 dict dup begin\r", "/ForceBoldThreshold",
+        "3 index /Blend get /Private get begin", "/OtherSubrs", "] noaccess def\r", "/Subrs ",
+        "2 index /CharStrings 6 dict dup begin\r"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.meaning);
+    auto font = c.allMasters ? MakeT1MMFont() : MakeT1Font();
+    int result = 0;
+    const t1test::Program p = t1test::Split(WriteT1(*font, 1, 0, c.allMasters, &result));
+    ASSERT_TRUE(p.ok);
+    EXPECT_EQ(result, 1);
+    for (const std::string& line : c.clear)
+      EXPECT_TRUE(HasLine(p.clear, line)) << line;
+    EXPECT_EQ(Lines(p.clear).back(), "currentfile eexec");
+    std::vector<std::string> marks = c.marks;
+    marks.insert(marks.end(), charStrings.begin(), charStrings.end());
+    size_t at = 0;
+    for (const std::string& mark : marks) {
+      const size_t found = p.priv.find(mark, at);
+      ASSERT_NE(found, std::string::npos) << mark;
+      at = found + mark.size();
+    }
+    EXPECT_EQ(p.priv.rfind("1234dup /Private", 0), 0u);
   }
-  EXPECT_EQ(p.priv.rfind("1234", 0), 0u);
 }
 
 TEST(T1WriteFontTest, OneMasterGoesToWriteFont) {
@@ -652,30 +785,6 @@ TEST(T1WriteFontTest, OneMasterGoesToWriteFont) {
   EXPECT_EQ(single, 1);
   EXPECT_EQ(all, 1);
   EXPECT_EQ(a, b);
-}
-
-TEST(T1WriteFontTest, AllMastersInOrder) {
-  auto font = MakeT1MMFont();
-  int result = 0;
-  const t1test::Program p = t1test::Split(WriteT1(*font, 1, 0, 1, &result));
-  ASSERT_TRUE(p.ok);
-  EXPECT_EQ(result, 1);
-  const std::vector<std::string> clear = Lines(p.clear);
-  ASSERT_GE(clear.size(), 4u);
-  EXPECT_EQ(clear[3], "17 dict begin");
-  EXPECT_TRUE(HasLine(p.clear, "/FontName /SerivoxMM def")) << p.clear;
-  EXPECT_EQ(clear.back(), "currentfile eexec");
-  const std::vector<std::string> marks = {
-      "1234dup /Private 22 dict dup begin\r", "/ForceBoldThreshold",
-      "3 index /Blend get /Private get begin", "/OtherSubrs", "] noaccess def\r", "/Subrs ",
-      "2 index /CharStrings 6 dict dup begin\r", "/space ", "/A ", "/acute ", "/Aacute ",
-      "/E ", "/I ", "mark currentfile closefile\r"};
-  size_t at = 0;
-  for (const std::string& mark : marks) {
-    const size_t found = p.priv.find(mark, at);
-    ASSERT_NE(found, std::string::npos) << mark;
-    at = found + mark.size();
-  }
 }
 
 }  // namespace

@@ -37,23 +37,23 @@ namespace fixtures {
 
 // Glyph indexes of the one-master font.
 enum T1Glyph : int32_t {
-  kT1Space,    // empty, 500 wide
-  kT1A,        // a line and curve outline, 600 wide
-  kT1Acute,    // a triangle
-  kT1Aacute,   // A unshifted and acute at (150, 200), as wide as A: seac
-  kT1E,        // three equal, equally spaced horizontal stems: hstem3
-  kT1I,        // hint replacement before node 2: a hint subroutine
+  kT1Space,   // empty, 500 wide
+  kT1A,       // a line and curve outline, 600 wide
+  kT1Acute,   // a triangle
+  kT1Aacute,  // A unshifted and acute at (150, 200), as wide as A: seac
+  kT1E,       // three equal, equally spaced horizontal stems: hstem3
+  kT1I,       // hint replacement before node 2: a hint subroutine
   kT1GlyphCount
 };
 
-inline const char* const kT1GlyphNames[kT1GlyphCount] = {"space", "A", "acute", "Aacute", "E",
-                                                        "I"};
+inline const char* const kT1GlyphNames[kT1GlyphCount] = {"space", "A", "acute", "Aacute", "E", "I"};
 inline const int32_t kT1GlyphCodes[kT1GlyphCount] = {32, 65, 194, 193, 69, 73};
 
 inline void AddT1Component(GLYPH& g, int32_t index, int dx, int dy) {
   SEACDATA c;
   c.index = index;
-  for (int m = 0; m < g.Masters(); ++m) c.delta[m] = SPOINT::Wrap(dx, dy);
+  for (int m = 0; m < g.Masters(); ++m)
+    c.delta[m] = SPOINT::Wrap(dx, dy);
   if (!g.components) g.components = std::make_unique<EXARRAY<SEACDATA>>();
   g.components->Append(&c, 1);
 }
@@ -73,7 +73,8 @@ inline void AddT1Hints(GLYPH& g, std::vector<std::pair<int, int>> h,
   auto add = [&g](EXARRAY<SHINT>& hints, const std::vector<std::pair<int, int>>& values) {
     for (auto [p, w] : values) {
       std::vector<SHINT> slot;
-      for (int m = 0; m < g.Masters(); ++m) slot.emplace_back(int16_t(p), int16_t(w + 10 * m));
+      for (int m = 0; m < g.Masters(); ++m)
+        slot.emplace_back(int16_t(p), int16_t(w + 10 * m));
       hints.Append(slot.data(), 1);
     }
   };
@@ -86,7 +87,8 @@ inline GLYPH* AddT1Glyph(FONT& font, const char* name, int width, int masters = 
   auto* g = new GLYPH(masters);
   g->SetName(name);
   if (unicode) g->AddUnicode(unicode);
-  for (int m = 0; m < masters; ++m) g->SetWidth(m, int16_t(width + 20 * m));
+  for (int m = 0; m < masters; ++m)
+    g->SetWidth(m, int16_t(width + 20 * m));
   font.glyphs.Append(&g, 1);
   return g;
 }
@@ -152,7 +154,8 @@ inline void FillT1Info(FONT& font, const char* name) {
     m.stem_snap_v[0] = 90;
   }
   auto encoding = std::make_unique<ENCODING>();
-  for (int i = 0; i < kT1GlyphCount; ++i) encoding->SetName(kT1GlyphCodes[i], kT1GlyphNames[i]);
+  for (int i = 0; i < kT1GlyphCount; ++i)
+    encoding->SetName(kT1GlyphCodes[i], kT1GlyphNames[i]);
   encoding->FillEmptySlots();
   font.encoding = std::move(encoding);
   font.encoding_id = 1;
@@ -180,7 +183,8 @@ inline std::unique_ptr<FONT> MakeT1MMFont() {
   font->info.weight_vector = WEIGHTVECTOR(2);
   font->info.weight_vector.x[0] = font->info.weight_vector.y[0] = 0.5;
   font->info.weight_vector.x[1] = font->info.weight_vector.y[1] = 0.5;
-  for (int m = 0; m < 2; ++m) font->masters.masters[m].stem_snap_v[0] = 90 + 40 * m;
+  for (int m = 0; m < 2; ++m)
+    font->masters.masters[m].stem_snap_v[0] = 90 + 40 * m;
   BuildT1Glyphs(*font, 2);
   font->chart_mode = FONT::kNamesMode;
   font->BuildNamesCodeMap();
