@@ -3,8 +3,6 @@
 // per-master Private values, the blend OtherSubrs, and the PostScript
 // procedures that make instances of the font in an interpreter.
 #include <algorithm>
-#include <cstdio>
-#include <cstring>
 #include <iterator>
 #include <string>
 
@@ -15,7 +13,6 @@
 #include "model/font.h"
 #include "model/mmspace.h"
 #include "model/points.h"
-#include "model/strings.h"
 
 namespace {
 
