@@ -127,6 +127,9 @@ TEST(T1MMFontDictTest, NormalizeDesignVector) {
        {{"Weight", {{200.0, 0.0}, {200.4, 0.5}, {900.0, 1.0}}}},
        "/NormalizeDesignVector {\r1 0 roll\r"
        "dup 200 le { pop 0.50000 } {\r200 sub 1400 div 0.50000 add } ifelse\r} bind def\r"},
+      {"an axis without a map keeps its coordinate",
+       {{"Weight", {{200.0, 0.0}}}},
+       "/NormalizeDesignVector {\r1 0 roll\r} bind def\r"},
       {"two points that are not 0 and 1 keep their range",
        {{"Weight", {{200.0, 0.2}, {900.0, 0.8}}}},
        "/NormalizeDesignVector {\r1 0 roll\r200 sub 1166.66667 div 0.20000 add\r} bind def\r"},
