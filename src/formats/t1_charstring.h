@@ -25,6 +25,10 @@ constexpr uint8_t kVStem3 = 1, kHStem3 = 2, kSeac = 6, kCallOtherSubr = 16, kPop
 constexpr int32_t kBlendSubr1 = 5;
 // The hint replacement subroutine.
 constexpr int32_t kHintReplacementSubr = 4;
+// How many blend subroutines (from kBlendSubr1 on, each with its OtherSubr
+// from 14 on) a font of n masters has: the arguments of one blend must stay
+// within the interpreter's operand stack. 0 for one master.
+int BlendSubrCount(int32_t n);
 }  // namespace t1cs
 
 class T1ECHARSTRING {

@@ -9,6 +9,7 @@
 #include <strings.h>
 
 #include "formats/ps_keywords.h"
+#include "formats/t1_charstring.h"
 #include "formats/t1_writer.h"
 #include "model/font.h"
 #include "model/mmspace.h"
@@ -145,17 +146,6 @@ const char* KnownAxisType(const char* name) {
     if (strcasecmp(name, t[0]) == 0) return t[1];
   }
   return nullptr;
-}
-
-// The blend OtherSubrs (from 14 on) of a font of n masters: one per blend
-// subroutine the font has, whose arguments fit the interpreter's operand
-// stack (5 for 2 masters, 4 for 3 or 4, 2 for 5 to 8, 1 beyond).
-int BlendOtherSubrCount(int n) {
-  if (n < 2) return 0;
-  if (n == 2) return 5;
-  if (n <= 4) return 4;
-  if (n <= 8) return 2;
-  return 1;
 }
 
 // "[ ", what items writes, "] ".
@@ -475,7 +465,7 @@ void T1ESTREAM::WriteMMOtherSubrs() {
   // OtherSubrs 14 + j blend k values (k = 1, 2, 3, 4, 6) of n masters each;
   // defined exactly for the blend subroutines the font has, whose arguments
   // fit the interpreter's operand stack.
-  const int blends = BlendOtherSubrCount(n);
+  const int blends = t1cs::BlendSubrCount(n);
   WriteString("{ ");
   WriteInt(n, 0);
   WriteString("1 roll $Blend");

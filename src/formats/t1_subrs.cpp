@@ -35,17 +35,17 @@ void AddFixedBody(T1ECHARSTRING& e, int number) {
 
 // How many blend subroutines a font of n masters gets: the arguments of the
 // largest blend must stay within the interpreter's operand stack.
-int BlendSubrCount(int32_t n) {
+constexpr int kBlendValues[5] = {1, 2, 3, 4, 6};
+
+}  // namespace
+
+int t1cs::BlendSubrCount(int32_t n) {
   if (n < 2) return 0;
   if (n == 2) return 5;
   if (n <= 4) return 4;
   if (n <= 8) return 2;
   return 1;
 }
-
-constexpr int kBlendValues[5] = {1, 2, 3, 4, 6};
-
-}  // namespace
 
 int32_t T1ESTREAM::AddSubr(T1ECHARSTRING& encoder) {
   SUBR subr;
@@ -67,7 +67,7 @@ void T1ESTREAM::BuildFixedSubrs() {
 
 void T1ESTREAM::BuildBlendSubrs() {
   T1ECHARSTRING e(1);
-  const int count = BlendSubrCount(masterCount);
+  const int count = t1cs::BlendSubrCount(masterCount);
   for (int j = 0; j < count; ++j) {
     const int k = kBlendValues[j];
     e.AddLenIV(lenIV);
