@@ -9,11 +9,7 @@
 #include FT_TYPE1_TABLES_H
 
 #include <cstdint>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <map>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -30,43 +26,21 @@ namespace {
 
 using fixtures::MakeT1Font;
 
-bool HaveTool(const char* name) {
-  const char* path = std::getenv("PATH");
-  std::stringstream dirs(path ? path : "");
-  std::string dir;
-  while (std::getline(dirs, dir, ':')) {
-    std::error_code ec;
-    if (!dir.empty() && std::filesystem::exists(std::filesystem::path(dir) / name, ec)) return true;
-  }
-  return false;
-}
-
-std::string ReadFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void WriteFile(const std::filesystem::path& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary);
-  out << bytes;
-}
-
 class T1ClientsTest : public fixtures::ScratchFolderTest {
  protected:
-  // Runs a command line with its output (both streams) in a file; the exit status.
-  int Run(const std::string& command, std::string* output = nullptr) {
-    const std::filesystem::path log = dir_ / "output.txt";
-    const int status = std::system((command + " >'" + log.string() + "' 2>&1").c_str());
-    if (output) *output = ReadFile(log);
-    return status;
+  // Runs a command line; its exit status, with what it wrote to both streams.
+  static int Run(const std::string& command, std::string* output = nullptr) {
+    const t1test::ToolRun run = t1test::RunTool(command + " 2>&1");
+    if (output) *output = run.output;
+    return run.status;
   }
 
   // The program of the font in both forms, beside each other in the folder.
   void WriteBoth(FONT& font, uint16_t flags = 0) {
     int result = 0;
-    WriteFile(Pfa(), fixtures::WriteT1(font, 1, flags, 0, &result));
+    t1test::WriteFileBytes(Pfa().string(), fixtures::WriteT1(font, 1, flags, 0, &result));
     ASSERT_EQ(result, 1);
-    WriteFile(Pfb(), fixtures::WriteT1(font, 0, flags, 0, &result));
+    t1test::WriteFileBytes(Pfb().string(), fixtures::WriteT1(font, 0, flags, 0, &result));
     ASSERT_EQ(result, 1);
   }
 
@@ -83,16 +57,18 @@ class T1ClientsTest : public fixtures::ScratchFolderTest {
     std::string out;
     const std::filesystem::path text = file.string() + ".txt";
     EXPECT_EQ(Run("t1disasm '" + file.string() + "' '" + text.string() + "'", &out), 0) << out;
-    return ReadFile(text);
+    return t1test::ReadFileBytes(text.string());
   }
 
-  // Ghostscript on a PostScript text, with reading allowed in the folder.
+  // Ghostscript on a PostScript text, with reading allowed in the folder. Its
+  // own Type 1 interpreter runs the charstrings, not the FreeType bridge.
   int Ghostscript(const std::string& program, std::string* output, const char* device = "nullpage",
                   const std::filesystem::path& page = {}) {
     const std::filesystem::path script = dir_ / "run.ps";
-    WriteFile(script, program);
-    std::string command = "gs -q -dBATCH -dNOPAUSE -dSAFER --permit-file-read='" + dir_.string() +
-                          "/' -sDEVICE=" + device;
+    t1test::WriteFileBytes(script.string(), program);
+    std::string command =
+        "gs -q -dBATCH -dNOPAUSE -dSAFER -dDisableFAPI=true --permit-file-read='" + dir_.string() +
+        "/' -sDEVICE=" + device;
     if (!page.empty()) command += " -r72 -g300x120 -sOutputFile='" + page.string() + "'";
     return Run(command + " '" + script.string() + "'", output);
   }
@@ -123,7 +99,7 @@ std::string Commands(const std::string& disassembly, const std::string& opening)
 
 TEST_F(T1ClientsTest, DisassemblerReadsBothForms) {
   for (const char* tool : {"t1disasm", "t1ascii", "t1binary"})
-    if (!HaveTool(tool)) GTEST_SKIP() << tool << " is missing";
+    if (!t1test::HaveTool(tool)) GTEST_SKIP() << tool << " is missing";
   fixtures::T1ProgramFolderScope folder;
   ASSERT_TRUE(folder.Loaded());
   auto font = MakeT1Font();
@@ -174,7 +150,7 @@ TEST_F(T1ClientsTest, DisassemblerReadsBothForms) {
   }
 
   // The empty glyph's bytes: 0, 500 (248 136), hsbw, endchar after the lead bytes.
-  const t1test::Program p = t1test::Split(ReadFile(Pfb()));
+  const t1test::Program p = t1test::Split(t1test::ReadFileBytes(Pfb().string()));
   ASSERT_TRUE(p.ok);
   bool seen = false;
   for (const auto& [key, bytes] : fixtures::T1CharStrings(p.priv)) {
@@ -259,7 +235,7 @@ TEST_F(T1ClientsTest, FreeTypeOpensTheFont) {
 }
 
 TEST_F(T1ClientsTest, GhostscriptShowsEveryGlyph) {
-  if (!HaveTool("gs")) GTEST_SKIP() << "gs is missing";
+  if (!t1test::HaveTool("gs")) GTEST_SKIP() << "gs is missing";
   fixtures::T1ProgramFolderScope folder;
   for (const auto& c : kOneMasterPrograms) {
     SCOPED_TRACE(c.meaning);
@@ -293,7 +269,7 @@ TEST_F(T1ClientsTest, GhostscriptShowsEveryGlyph) {
       EXPECT_EQ(Ghostscript(program, &output, "pbmraw", page), 0) << output;
       EXPECT_EQ(output, advances);
       // Something was drawn: a byte of the bitmap after its header is not white.
-      const std::string pbm = ReadFile(page);
+      const std::string pbm = t1test::ReadFileBytes(page.string());
       const size_t header = pbm.find("120\n");
       ASSERT_NE(header, std::string::npos);
       EXPECT_NE(pbm.find_first_not_of(std::string(1, '\0'), header + 4), std::string::npos);
@@ -304,7 +280,7 @@ TEST_F(T1ClientsTest, GhostscriptShowsEveryGlyph) {
 // Backslashes and unbalanced parentheses are escaped; balanced ones and bytes
 // from 128 on stand as they are. Ghostscript gives the text back unchanged.
 TEST_F(T1ClientsTest, NoticeComesBackFromGhostscript) {
-  if (!HaveTool("gs")) GTEST_SKIP() << "gs is missing";
+  if (!t1test::HaveTool("gs")) GTEST_SKIP() << "gs is missing";
   const char* const notices[] = {
       "Copyright (c) 2026 \\ Serivox",
       "unbalanced ) close and ( open",

@@ -2,8 +2,6 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <utility>
@@ -649,10 +647,7 @@ TEST_F(T1WriteFileTest, FileAndFailure) {
       EXPECT_EQ(s.WriteFont(*font, 0, nullptr, {}), 1);
       EXPECT_EQ(s.Close(), 1);
     }
-    std::ifstream in(path, std::ios::binary);
-    const std::string written((std::istreambuf_iterator<char>(in)),
-                              std::istreambuf_iterator<char>());
-    EXPECT_EQ(written, WriteT1(*font, pfa));
+    EXPECT_EQ(t1test::ReadFileBytes(path.string()), WriteT1(*font, pfa));
 
     T1ESTREAM failed((dir_ / "no folder" / "font.pfa").c_str(), pfa);
     EXPECT_EQ(failed.WriteFont(*font, 0, nullptr, {}), 0);
