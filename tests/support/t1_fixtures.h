@@ -49,13 +49,14 @@ enum T1Glyph : int32_t {
 inline const char* const kT1GlyphNames[kT1GlyphCount] = {"space", "A", "acute", "Aacute", "E", "I"};
 inline const int32_t kT1GlyphCodes[kT1GlyphCount] = {32, 65, 194, 193, 69, 73};
 
-inline void AddT1Component(GLYPH& g, int32_t index, int dx, int dy) {
+// A component of glyph index at (dx, dy) on every master; the new record.
+inline SEACDATA& AddT1Component(GLYPH& g, int32_t index, int dx, int dy) {
   SEACDATA c;
   c.index = index;
   for (int m = 0; m < g.Masters(); ++m)
     c.delta[m] = SPOINT::Wrap(dx, dy);
   if (!g.components) g.components = std::make_unique<EXARRAY<SEACDATA>>();
-  g.components->Append(&c, 1);
+  return *g.components->Append(&c, 1);
 }
 
 // A rectangle whose corners move right by dx per master.
