@@ -330,7 +330,7 @@ void T1ESTREAM::WriteNormalizeDesignVector(const MMSPACE& mm) {
       }
       WriteInt(d0, 0);
       WriteToken("sub", 0);
-      WriteReal(double(d1 - d0) / (v1 - v0), 5, 0);
+      WriteReal((double(d1) - double(d0)) / (v1 - v0), 5, 0);
       if (v0 == 0.0) {
         WriteToken("div", newline);
         return;

@@ -127,6 +127,9 @@ TEST(T1MMFontDictTest, NormalizeDesignVector) {
        {{"Weight", {{200.0, 0.0}, {200.4, 0.5}, {900.0, 1.0}}}},
        "/NormalizeDesignVector {\r1 0 roll\r"
        "dup 200 le { pop 0.50000 } {\r200 sub 1400 div 0.50000 add } ifelse\r} bind def\r"},
+      {"a design value beyond the integers (a damaged file) overflows nothing",
+       {{"Weight", {{-3e9, 0.0}, {400.0, 1.0}}}},
+       "/NormalizeDesignVector {\r1 0 roll\r-2147483648 sub 2147484048 div\r} bind def\r"},
       {"an axis without a map keeps its coordinate",
        {{"Weight", {{200.0, 0.0}}}},
        "/NormalizeDesignVector {\r1 0 roll\r} bind def\r"},
