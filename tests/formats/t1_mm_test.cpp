@@ -26,7 +26,7 @@
 
 namespace {
 
-struct AXISSPEC {
+struct AXISDEF {
   const char* name;
   std::vector<MMDESIGNPOINT> map;  // empty: 200 to 900
 };
@@ -35,13 +35,13 @@ struct AXISSPEC {
 // masters at the origin, every master weighted alike unless weights are
 // given. Glyphs: .notdef, space, and "A", a rectangle whose right side moves
 // 100 units and whose top 50 units per master, 600 wide plus 100 per master.
-std::unique_ptr<FONT> MakeMMFont(const std::vector<AXISSPEC>& axes, int extra = 0,
+std::unique_ptr<FONT> MakeMMFont(const std::vector<AXISDEF>& axes, int extra = 0,
                                  const std::vector<double>& weights = {}) {
   auto font = std::make_unique<FONT>(0);
   fixtures::FillT1Info(*font, "SerivoxMM");
   font->mm_space = std::make_unique<MMSPACE>();
   MMSPACE& mm = *font->mm_space;
-  for (const AXISSPEC& axis : axes) {
+  for (const AXISDEF& axis : axes) {
     const int a = mm.axis_count;
     mm.AddAxis(axis.name);
     const std::vector<MMDESIGNPOINT> map =
@@ -99,7 +99,7 @@ std::string Between(const std::string& text, const std::string& from, const std:
 TEST(T1MMFontDictTest, NormalizeDesignVector) {
   const struct {
     const char* name;
-    std::vector<AXISSPEC> axes;
+    std::vector<AXISDEF> axes;
     const char* expected;
   } cases[] = {
       {"one axis of two points",
@@ -495,7 +495,7 @@ TEST_F(T1MMReadersTest, GhostscriptBlendsWithTheOtherSubrs) {
   // back first first.
   const struct {
     const char* name;
-    std::vector<AXISSPEC> axes;
+    std::vector<AXISDEF> axes;
     int extra;
     std::vector<double> weights;
   } cases[] = {
