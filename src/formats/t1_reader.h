@@ -200,6 +200,12 @@ class T1ISTREAM {
   int32_t lastVHint = 0;
 
  private:
+  // ---- Subrs, CharStrings, Encoding and composites: helpers ----
+  bool BlockFits(uint32_t n);
+  bool ReadCharstringBlock(std::vector<uint8_t>& bytes, uint32_t n);
+  void MakeWorkGlyph();
+  // ---- end Subrs, CharStrings, Encoding and composites: helpers ----
+
   std::vector<uint8_t> data_;
   uint64_t position_ = 0;
   bool failed_ = false;
