@@ -127,7 +127,7 @@ std::string Outline(const GLYPH& g) {
 
 // ---- Subrs ----
 
-TEST(T1Subrs, EntriesKeepTheirNumbersAndAreFoundByNumber) {
+TEST(T1ReadSubrs, EntriesKeepTheirNumbersAndAreFoundByNumber) {
   const std::string text = "3 array\n" + Subr(5, "0 100 rlineto return") +
                            Subr(3, "100 0 rlineto return") + Subr(4, "return") + "ND";
   auto s = Open(text + CharStrings(Glyph("A", "0 500 hsbw 3 callsubr 5 callsubr endchar"), 1));
@@ -151,7 +151,7 @@ TEST(T1Subrs, EntriesKeepTheirNumbersAndAreFoundByNumber) {
   EXPECT_EQ(Outline(*font.GetGlyph(0)), "M100,0 L100,100");
 }
 
-TEST(T1Subrs, ASecondArrayLeavesTheFirstInPlace) {
+TEST(T1ReadSubrs, ASecondArrayLeavesTheFirstInPlace) {
   const std::string text = "1 array\n" + Subr(0, "1 0 rlineto return") + "ND\n/Subrs 2 array\n" +
                            Subr(0, "2 0 rlineto return") + Subr(1, "return") + "ND\nafter";
   auto s = Open(text);
@@ -170,7 +170,7 @@ TEST(T1Subrs, ASecondArrayLeavesTheFirstInPlace) {
   EXPECT_TRUE(s->subrs.empty());
 }
 
-TEST(T1Subrs, CountsFromTheFile) {
+TEST(T1ReadSubrs, CountsFromTheFile) {
   struct Case {
     const char* name;
     std::string text;
@@ -194,7 +194,7 @@ TEST(T1Subrs, CountsFromTheFile) {
   }
 }
 
-TEST(T1Subrs, UnencryptedEntriesAreStoredAsWritten) {
+TEST(T1ReadSubrs, UnencryptedEntriesAreStoredAsWritten) {
   auto s = Open("1 array\n" + Subr(7, "0 100 rlineto return", -1) + "ND", -1);
   ASSERT_EQ(s->ReadSubrs(), 1);
   ASSERT_EQ(s->subrs.size(), 1u);
@@ -204,7 +204,7 @@ TEST(T1Subrs, UnencryptedEntriesAreStoredAsWritten) {
 
 // ---- CharStrings ----
 
-TEST(T1CharStrings, EntriesBecomeNamedGlyphs) {
+TEST(T1ReadCharStrings, EntriesBecomeNamedGlyphs) {
   FONT font;
   fixtures::AddT1Glyph(font, "old", 100);  // replaced by the dictionary
   const std::string entries = Glyph(".notdef", "0 250 hsbw endchar") +
@@ -224,7 +224,7 @@ TEST(T1CharStrings, EntriesBecomeNamedGlyphs) {
   EXPECT_EQ(NextTokenOf(*s), "end");
 }
 
-TEST(T1CharStrings, GlyphsThatGiveNothingKeepTheOrdinals) {
+TEST(T1ReadCharStrings, GlyphsThatGiveNothingKeepTheOrdinals) {
   struct Case {
     const char* name;
     std::string entry;
@@ -254,7 +254,7 @@ TEST(T1CharStrings, GlyphsThatGiveNothingKeepTheOrdinals) {
   }
 }
 
-TEST(T1CharStrings, EndAndMissingTokens) {
+TEST(T1ReadCharStrings, EndAndMissingTokens) {
   struct Case {
     const char* name;
     std::string text;
@@ -283,7 +283,7 @@ TEST(T1CharStrings, EndAndMissingTokens) {
   }
 }
 
-TEST(T1CharStrings, AnnouncedCountDoesNotSizeTheGlyphList) {
+TEST(T1ReadCharStrings, AnnouncedCountDoesNotSizeTheGlyphList) {
   auto s = Open(CharStrings(Glyph("A", "40 600 hsbw endchar"), 2147483647));
   FONT font;
   ASSERT_EQ(s->ReadCharStrings(font), 1);
@@ -291,7 +291,7 @@ TEST(T1CharStrings, AnnouncedCountDoesNotSizeTheGlyphList) {
   EXPECT_LE(font.glyphs.capacity, 64);
 }
 
-TEST(T1CharStrings, GlyphLimit) {
+TEST(T1ReadCharStrings, GlyphLimit) {
   std::string entries;
   const std::string program = Stored(Assemble("0 500 hsbw endchar"), 4);
   const int32_t count = T1ISTREAM::kGlyphLimit + 2;
@@ -306,7 +306,7 @@ TEST(T1CharStrings, GlyphLimit) {
   EXPECT_LE(font.glyphs.capacity, T1ISTREAM::kGlyphLimit + 64);
 }
 
-TEST(T1CharStrings, UnencryptedCharstrings) {
+TEST(T1ReadCharStrings, UnencryptedCharstrings) {
   const std::string entries = Glyph("A", "40 600 hsbw 0 0 rmoveto 500 0 rlineto endchar", -1) +
                               Glyph("tiny", "endchar", -1) +
                               Glyph("B", "20 300 hsbw 1 callsubr endchar", -1);
@@ -325,7 +325,7 @@ TEST(T1CharStrings, UnencryptedCharstrings) {
   EXPECT_EQ(Outline(*font.GetGlyph(1)), "M20,0 L20,90");
 }
 
-TEST(T1CharStrings, CancelDuringTheDictionaryIsNotSuccess) {
+TEST(T1ReadCharStrings, CancelDuringTheDictionaryIsNotSuccess) {
   std::string entries;
   for (int i = 0; i < 200; ++i)
     entries += Glyph("g" + std::to_string(i), "40 600 hsbw 0 0 rmoveto 500 0 rlineto endchar");
@@ -342,7 +342,7 @@ TEST(T1CharStrings, CancelDuringTheDictionaryIsNotSuccess) {
 // The array as the reader meets it after "/Encoding 256 array".
 const char kEncodingHead[] = "0 1 255 {1 index exch /.notdef put} for\n";
 
-TEST(T1Encoding, EntriesFillTheFontEncoding) {
+TEST(T1ReadEncoding, EntriesFillTheFontEncoding) {
   auto s = Open(std::string(kEncodingHead) +
                 "dup 32 /space put\ndup 65 /A put\ndup 160 /space put\ndup 40 /A put\n"
                 "dup 255 /ydieresis put\nreadonly def\nafter");
@@ -365,7 +365,7 @@ TEST(T1Encoding, EntriesFillTheFontEncoding) {
   EXPECT_EQ(NextTokenOf(*s), "after");
 }
 
-TEST(T1Encoding, CodesOutsideTheCellsAreRefused) {
+TEST(T1ReadEncoding, CodesOutsideTheCellsAreRefused) {
   struct Case {
     const char* name;
     const char* entry;
@@ -394,7 +394,7 @@ TEST(T1Encoding, CodesOutsideTheCellsAreRefused) {
   }
 }
 
-TEST(T1Encoding, AnArrayWithoutEntries) {
+TEST(T1ReadEncoding, AnArrayWithoutEntries) {
   auto s = Open(std::string(kEncodingHead) + "readonly def\nafter");
   FONT font(0);
   ASSERT_EQ(s->ReadEncoding(font), 1);
@@ -421,7 +421,7 @@ const SEACDATA* Component(const FONT& font, int32_t glyph, int32_t k) {
   return g->components->data() + k;
 }
 
-TEST(T1Composites, SeacBecomesTwoComponents) {
+TEST(T1ReadComposites, SeacBecomesTwoComponents) {
   fixtures::T1ProgramFolderScope folder;
   if (!folder.Loaded()) GTEST_SKIP() << "no encoding files";
   struct Case {
@@ -482,7 +482,7 @@ TEST(T1Composites, SeacBecomesTwoComponents) {
 
 // Records given directly: every master shifted on its own, and a base glyph
 // beyond the records counting as side bearing 0.
-TEST(T1Composites, RecordsPerMasterAndMissingRecords) {
+TEST(T1ReadComposites, RecordsPerMasterAndMissingRecords) {
   FONT font;
   for (const char* name : {"Aacute", "A", "acute"})
     fixtures::AddT1Glyph(font, name, 500, 2);
@@ -527,7 +527,7 @@ TEST(T1Composites, RecordsPerMasterAndMissingRecords) {
 
 // A font written by our writer, its CharStrings read back: the seac glyph
 // comes back as its two components.
-TEST(T1Composites, WriterSeacReadsBack) {
+TEST(T1ReadComposites, WriterSeacReadsBack) {
   fixtures::T1ProgramFolderScope folder;
   if (!folder.Loaded()) GTEST_SKIP() << "no encoding files";
   auto source = fixtures::MakeT1Font();
