@@ -285,7 +285,7 @@ int T1ISTREAM::ReadArray(std::vector<int32_t>* ints, std::vector<double>* reals,
   for (;;) {
     if (!NextToken(text)) return 0;
     if (text[0] == '[' || text[0] == '{') {
-      if (level < kArrayDimensions) ++dims[level];
+      if (level < kArrayDimensions && dims[level] < UINT16_MAX) ++dims[level];
       running = 0;
       ++level;
     } else if (text[0] == ']' || text[0] == '}') {

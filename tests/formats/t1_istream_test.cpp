@@ -225,6 +225,19 @@ TEST(T1IStream, HexadecimalDigitsOfEitherCaseAndOtherBytes) {
   }
 }
 
+TEST(T1IStream, ABlockOfBadHexadecimalTextFails) {
+  const Bytes file =
+      Of("01 02 \xFF"
+         "3 04");
+  T1ISTREAM s(file.data(), file.size());
+  s.decrypting = s.hexInput = 1;
+  uint8_t block[4] = {1, 1, 1, 1};
+  EXPECT_EQ(s.ReadBlock(block, 4), 0);
+  EXPECT_EQ(s.error, T1ISTREAM::kBadHexDigit);
+  EXPECT_EQ(block[2], 0);
+  EXPECT_EQ(block[3], 0);
+}
+
 TEST(T1IStream, ProgressIsPolledEvery1024BytesAndCancelKeepsTheByte) {
   Bytes file(2000);
   for (size_t i = 0; i < file.size(); ++i)
@@ -311,6 +324,9 @@ TEST_F(T1IStreamFile, FilesAreReadWholeOrFailFromTheStart) {
   ASSERT_TRUE(t1test::WriteFileBytes(large.string(), "%!"));
   std::filesystem::resize_file(large, T1ISTREAM::kMaxFileSize + 1);
   const std::string missing = (dir_ / "missing.pfa").string();
+  // A memory block over the limit fails before a byte of it is read.
+  const uint8_t byte = 0;
+  EXPECT_FALSE(T1ISTREAM(&byte, T1ISTREAM::kMaxFileSize + 1).good());
   for (const std::string& p : {missing, large.string(), dir_.string()}) {
     T1ISTREAM failed(p.c_str());
     EXPECT_FALSE(failed.good()) << p;
