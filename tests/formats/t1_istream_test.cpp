@@ -334,6 +334,51 @@ TEST_F(T1IStreamFile, FilesAreReadWholeOrFailFromTheStart) {
   }
 }
 
+// Debian's URW fonts as PFB files, and as PFA text made from them by
+// t1ascii: the stream gives the clear text and the private part that an
+// independent split of the PFB finds.
+TEST(T1IStream, UrwFontsReadAsPfbAndAsPfa) {
+  std::vector<std::string> fonts;
+  const t1test::ToolRun listing = t1test::RunTool("dpkg -L fonts-urw-base35 2>/dev/null");
+  size_t start = 0;
+  while (start < listing.output.size()) {
+    size_t end = listing.output.find('\n', start);
+    if (end == std::string::npos) end = listing.output.size();
+    const std::string line = listing.output.substr(start, end - start);
+    if (line.size() > 4 && line.compare(line.size() - 4, 4, ".pfb") == 0) fonts.push_back(line);
+    start = end + 1;
+  }
+  if (fonts.empty()) GTEST_SKIP() << "fonts-urw-base35 is not installed";
+  const bool haveAscii = t1test::HaveTool("t1ascii");
+  for (const std::string& path : fonts) {
+    const t1test::Program split = t1test::Split(t1test::ReadFileBytes(path));
+    ASSERT_TRUE(split.ok) << path;
+    T1ISTREAM pfb(path.c_str());
+    ASSERT_TRUE(pfb.good()) << path;
+    EXPECT_EQ(pfb.ReadByte(), 0x80) << path;
+    std::string clear;
+    while (clear.size() < split.clear.size() && pfb.good())
+      clear += char(pfb.ReadByte());
+    EXPECT_EQ(clear, split.clear) << path;
+    std::string priv(split.priv.size(), '\0');
+    EXPECT_EQ(pfb.ReadBlock(reinterpret_cast<uint8_t*>(priv.data()), uint32_t(priv.size())), 1);
+    EXPECT_EQ(priv, split.priv) << path;
+
+    if (!haveAscii) continue;
+    const t1test::ToolRun ascii = t1test::RunTool("t1ascii '" + path + "'");
+    ASSERT_EQ(ascii.status, 0) << path;
+    const auto* bytes = reinterpret_cast<const uint8_t*>(ascii.output.data());
+    T1ISTREAM pfa(bytes, ascii.output.size());
+    EXPECT_EQ(pfa.textForm, 1) << path;
+    ASSERT_EQ(pfa.SkipTo("eexec"), 1) << path;
+    pfa.decrypting = pfa.hexInput = 1;
+    std::string hexPriv(split.priv.size(), '\0');
+    EXPECT_EQ(pfa.ReadBlock(reinterpret_cast<uint8_t*>(hexPriv.data()), uint32_t(hexPriv.size())),
+              1);
+    EXPECT_EQ(hexPriv, split.priv) << path;
+  }
+}
+
 // Our writer's programs read back: a PFB through its segments, a PFA with
 // decryption switched on after "eexec" as the font reader does; both give
 // the clear text and then the private part that an independent split finds.
