@@ -129,7 +129,7 @@ std::string Outline(const GLYPH& g) {
 
 TEST(T1ReadSubrs, EntriesKeepTheirNumbersAndAreFoundByNumber) {
   const std::string text = "3 array\n" + Subr(5, "0 100 rlineto return") +
-                           Subr(3, "100 0 rlineto return") + Subr(4, "return") + "ND";
+                           Subr(3, "100 0 rlineto return") + Subr(4, "return") + "ND\n";
   auto s = Open(text + CharStrings(Glyph("A", "0 500 hsbw 3 callsubr 5 callsubr endchar"), 1));
   ASSERT_EQ(s->ReadSubrs(), 1);
   ASSERT_EQ(s->subrs.size(), 3u);
