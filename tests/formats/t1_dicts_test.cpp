@@ -13,6 +13,7 @@
 #include "model/encoding.h"
 #include "model/font.h"
 #include "model/glyph.h"
+#include "support/font_fixtures.h"
 #include "support/t1_fixtures.h"
 
 namespace {
@@ -224,6 +225,22 @@ TEST(T1ReadCharStrings, EntriesBecomeNamedGlyphs) {
   EXPECT_EQ(NextTokenOf(*s), "end");
 }
 
+TEST(T1ReadCharStrings, GlyphsHaveTheFontsMasters) {
+  // One blended operand: 100 on the first master, 100 + 50 on the second.
+  auto s = Open(CharStrings(Glyph("A", "0 500 hsbw 100 50 2 14 callothersubr 0 rmoveto "
+                                       "0 10 rlineto endchar"),
+                            1));
+  s->masterCount = 2;
+  FONT font;
+  ASSERT_EQ(s->ReadCharStrings(font), 1);
+  ASSERT_EQ(font.GlyphCount(), 1);
+  const GLYPH& g = *font.GetGlyph(0);
+  ASSERT_EQ(g.Masters(), 2);
+  ASSERT_EQ(g.NodeCount(), 2);
+  EXPECT_EQ(g.GetNode(1)->Point(0, 0, 2), SPOINT(100, 10));
+  EXPECT_EQ(g.GetNode(1)->Point(0, 1, 2), SPOINT(150, 10));
+}
+
 TEST(T1ReadCharStrings, GlyphsThatGiveNothingKeepTheOrdinals) {
   struct Case {
     const char* name;
@@ -363,6 +380,9 @@ TEST(T1ReadEncoding, EntriesFillTheFontEncoding) {
   auto s = Open(std::string(kEncodingHead) +
                 "dup 32 /space put\ndup 65 /A put\ndup 160 /space put\ndup 40 /A put\n"
                 "dup 255 /ydieresis put\nreadonly def\nafter");
+  NAMETABLE names;
+  fixtures::FillFixtureNameTable(names);
+  fixtures::NameTableScope scope(&names);
   FONT font;
   ASSERT_EQ(s->ReadEncoding(font), 1);
   EXPECT_EQ(s->error, 0);
@@ -379,6 +399,8 @@ TEST(T1ReadEncoding, EntriesFillTheFontEncoding) {
   ASSERT_TRUE(font.custom_encoding);
   EXPECT_STREQ(font.custom_encoding->GetName(65), "A");
   EXPECT_STREQ(font.custom_encoding->GetName(32), "space");
+  EXPECT_EQ(e.GetUnicode(65), 0x41);
+  EXPECT_EQ(e.GetUnicode(66), ENCODING::kNoUnicode);
   EXPECT_EQ(NextTokenOf(*s), "after");
 }
 
@@ -392,6 +414,9 @@ TEST(T1ReadEncoding, CodesOutsideTheCellsAreRefused) {
       {"code far beyond", "dup 70000 /B put\n"},
       {"negative code", "dup -1 /B put\n"},
   };
+  NAMETABLE names;
+  fixtures::FillFixtureNameTable(names);
+  fixtures::NameTableScope scope(&names);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     auto s = Open(std::string(kEncodingHead) + "dup 65 /A put\n" + c.entry +
@@ -406,6 +431,8 @@ TEST(T1ReadEncoding, CodesOutsideTheCellsAreRefused) {
     // The array is still read to its end, without the completion.
     EXPECT_STREQ(e.GetName(66), "C");
     EXPECT_EQ(e.GetName(0), nullptr);
+    // The Unicode values are still derived.
+    EXPECT_EQ(e.GetUnicode(66), 0x43);
     EXPECT_EQ(font.encoding_id, 1);
     EXPECT_EQ(NextTokenOf(*s), "after");
   }
