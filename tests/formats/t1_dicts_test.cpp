@@ -569,6 +569,48 @@ TEST(T1ReadComposites, RecordsPerMasterAndMissingRecords) {
   EXPECT_EQ(accent->delta[1], SPOINT(22 - 7 + 130, 30));
 }
 
+// A glyph must never contain itself, through its own seac or a ring of them.
+TEST(T1ReadComposites, CompositesThatWouldContainThemselves) {
+  struct Seac {
+    int32_t hasSeac;
+    uint16_t base;
+    uint16_t accent;
+  };
+  struct Case {
+    const char* name;
+    std::vector<Seac> records;  // glyph indexes, as with ParaTypeSeac
+    std::vector<int32_t> components;
+  };
+  const Case cases[] = {
+      {"own glyph as the accent", {{1, 1, 0}, {0, 0, 0}, {0, 0, 0}}, {0, 0, 0}},
+      {"two naming each other", {{1, 1, 2}, {1, 0, 2}, {0, 0, 0}}, {0, 0, 0}},
+      {"three in a ring", {{1, 1, 1}, {1, 2, 2}, {1, 0, 0}}, {0, 0, 0}},
+      {"a ring beside", {{1, 1, 2}, {1, 2, 2}, {1, 1, 1}}, {2, 0, 0}},
+      {"a chain without a ring", {{1, 1, 2}, {1, 2, 2}, {0, 0, 0}}, {2, 2, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FONT font;
+    for (const char* name : {"a", "b", "c"})
+      fixtures::AddT1Glyph(font, name, 500);
+    const uint8_t none[] = {0};
+    T1ISTREAM s(none, 0);
+    s.paraTypeSeac = 1;
+    for (const Seac& seac : c.records) {
+      COMPOSITERECORD r;
+      r.hasSeac = seac.hasSeac;
+      r.bchar = seac.base;
+      r.achar = seac.accent;
+      s.compositeRecords.push_back(r);
+    }
+    s.ResolveComposites(font);
+    for (int32_t i = 0; i < 3; ++i) {
+      const GLYPH* g = font.GetGlyph(i);
+      EXPECT_EQ(g->components ? g->components->Count() : 0, c.components[size_t(i)]) << i;
+    }
+  }
+}
+
 // A font written by our writer, its CharStrings read back: the seac glyph
 // comes back as its two components.
 TEST(T1ReadComposites, WriterSeacReadsBack) {
