@@ -1,9 +1,9 @@
 // The structured parts of a Type 1 program: the Subrs array, the CharStrings
 // dictionary (each entry decoded into a glyph), an explicit Encoding array,
 // and the last step of a read that turns seac glyphs into two components.
+#include <strings.h>
 #include <algorithm>
 #include <cstring>
-#include <strings.h>
 
 #include "formats/t1_reader.h"
 #include "model/components.h"
@@ -20,7 +20,9 @@ constexpr int32_t kWorkComponents = 16;
 constexpr int32_t kWorkHintProgram = 256;
 
 // Name tokens carry their slash.
-const char* WithoutSlash(const char* name) { return name[0] == '/' ? name + 1 : name; }
+const char* WithoutSlash(const char* name) {
+  return name[0] == '/' ? name + 1 : name;
+}
 
 }  // namespace
 
@@ -129,8 +131,8 @@ int T1ISTREAM::ReadCharStrings(FONT& font) {
     // Unencrypted charstrings (lenIV -1) have no lead bytes to look past.
     const uint32_t leadBytes = uint32_t(std::max<int32_t>(lenIV, 0));
     std::unique_ptr<GLYPH> glyph;
-    if (count > leadBytes + 1 &&
-        DecodeGlyph(bytes.data(), count, ordinal, masterCount, &glyph) && glyph) {
+    if (count > leadBytes + 1 && DecodeGlyph(bytes.data(), count, ordinal, masterCount, &glyph) &&
+        glyph) {
       glyph->SetName(WithoutSlash(name));
       glyph->CheckConnections(nullptr);
       glyph->UpdateHintFlags();
@@ -240,16 +242,15 @@ void T1ISTREAM::ResolveComposites(FONT& font) {
     if (base < 0 || leadsBack(i)) continue;
     const COMPOSITERECORD& record = compositeRecords[size_t(i)];
     GLYPH* glyph = font.GetGlyph(i);
-    const COMPOSITERECORD* baseRecord =
-        base < records ? &compositeRecords[size_t(base)] : nullptr;
+    const COMPOSITERECORD* baseRecord = base < records ? &compositeRecords[size_t(base)] : nullptr;
     const int32_t masters = std::min<int32_t>(glyph->Masters(), CSSTACK::kMasters);
     SEACDATA made[2];
     made[0].index = base;
     made[1].index = accent;
     for (int32_t m = 0; m < masters; ++m) {
       const int32_t baseSbx = baseRecord ? baseRecord->sbx[m] : 0;
-      made[1].delta[m] = SPOINT::Wrap(baseSbx - record.asb[m] + record.offsets[m].x,
-                                      record.offsets[m].y);
+      made[1].delta[m] =
+          SPOINT::Wrap(baseSbx - record.asb[m] + record.offsets[m].x, record.offsets[m].y);
     }
     if (!glyph->components) glyph->components = std::make_unique<EXARRAY<SEACDATA>>();
     glyph->components->RemoveAll();

@@ -26,15 +26,29 @@ std::vector<uint8_t> Assemble(const std::string& text) {
     int escape;
     int code;
   };
-  static const Command kCommands[] = {
-      {"hstem", 0, 1},           {"op2", 0, 2},      {"vstem", 0, 3},
-      {"vmoveto", 0, 4},         {"rlineto", 0, 5},  {"hlineto", 0, 6},
-      {"vlineto", 0, 7},         {"rrcurveto", 0, 8}, {"closepath", 0, 9},
-      {"callsubr", 0, 10},       {"return", 0, 11},  {"hsbw", 0, 13},
-      {"endchar", 0, 14},        {"rmoveto", 0, 21}, {"hmoveto", 0, 22},
-      {"vhcurveto", 0, 30},      {"hvcurveto", 0, 31}, {"seac", 1, 6},
-      {"sbw", 1, 7},             {"div", 1, 12},     {"callothersubr", 1, 16},
-      {"pop", 1, 17},            {"setcurrentpoint", 1, 33}};
+  static const Command kCommands[] = {{"hstem", 0, 1},
+                                      {"op2", 0, 2},
+                                      {"vstem", 0, 3},
+                                      {"vmoveto", 0, 4},
+                                      {"rlineto", 0, 5},
+                                      {"hlineto", 0, 6},
+                                      {"vlineto", 0, 7},
+                                      {"rrcurveto", 0, 8},
+                                      {"closepath", 0, 9},
+                                      {"callsubr", 0, 10},
+                                      {"return", 0, 11},
+                                      {"hsbw", 0, 13},
+                                      {"endchar", 0, 14},
+                                      {"rmoveto", 0, 21},
+                                      {"hmoveto", 0, 22},
+                                      {"vhcurveto", 0, 30},
+                                      {"hvcurveto", 0, 31},
+                                      {"seac", 1, 6},
+                                      {"sbw", 1, 7},
+                                      {"div", 1, 12},
+                                      {"callothersubr", 1, 16},
+                                      {"pop", 1, 17},
+                                      {"setcurrentpoint", 1, 33}};
   std::vector<uint8_t> out;
   std::istringstream words(text);
   std::string word;
@@ -87,8 +101,7 @@ std::string Glyph(const std::string& name, const std::string& program, int32_t l
 
 // One Subrs entry ("dup 5 12 RD ... NP").
 std::string Subr(int number, const std::string& program, int32_t lenIV = 4) {
-  return "dup " + std::to_string(number) + " " + Block(Stored(Assemble(program), lenIV)) +
-         " NP\n";
+  return "dup " + std::to_string(number) + " " + Block(Stored(Assemble(program), lenIV)) + " NP\n";
 }
 
 // The CharStrings dictionary as the reader meets it after its key.
@@ -209,8 +222,9 @@ TEST(T1ReadCharStrings, EntriesBecomeNamedGlyphs) {
   FONT font;
   fixtures::AddT1Glyph(font, "old", 100);  // replaced by the dictionary
   const std::string entries = Glyph(".notdef", "0 250 hsbw endchar") +
-                              Glyph("A", "40 600 hsbw 0 0 rmoveto 500 0 rlineto 0 700 rlineto "
-                                         "closepath endchar");
+                              Glyph("A",
+                                    "40 600 hsbw 0 0 rmoveto 500 0 rlineto 0 700 rlineto "
+                                    "closepath endchar");
   auto s = Open(CharStrings(entries, 2));
   ASSERT_EQ(s->ReadCharStrings(font), 1);
   EXPECT_EQ(s->error, T1ISTREAM::kCharStringsRead);
@@ -227,8 +241,9 @@ TEST(T1ReadCharStrings, EntriesBecomeNamedGlyphs) {
 
 TEST(T1ReadCharStrings, GlyphsHaveTheFontsMasters) {
   // One blended operand: 100 on the first master, 100 + 50 on the second.
-  auto s = Open(CharStrings(Glyph("A", "0 500 hsbw 100 50 2 14 callothersubr 0 rmoveto "
-                                       "0 10 rlineto endchar"),
+  auto s = Open(CharStrings(Glyph("A",
+                                  "0 500 hsbw 100 50 2 14 callothersubr 0 rmoveto "
+                                  "0 10 rlineto endchar"),
                             1));
   s->masterCount = 2;
   FONT font;
@@ -252,12 +267,13 @@ TEST(T1ReadCharStrings, GlyphsThatGiveNothingKeepTheOrdinals) {
       {"entry of lenIV + 1 bytes", shortEntry},
       {"empty entry", "/empty 0 RD  ND\n"},
       {"interpreter error", Glyph("bad", "0 100 hsbw op2 endchar")},
-      {"stack overflow", Glyph("deep", "1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 endchar")},
+      {"stack overflow",
+       Glyph("deep", "1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 endchar")},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const std::string entries = c.entry + Glyph("A", "40 600 hsbw endchar") +
-                                Glyph("B", "55 600 hsbw endchar");
+    const std::string entries =
+        c.entry + Glyph("A", "40 600 hsbw endchar") + Glyph("B", "55 600 hsbw endchar");
     auto s = Open(CharStrings(entries, 3));
     FONT font;
     ASSERT_EQ(s->ReadCharStrings(font), 1);
@@ -283,7 +299,8 @@ TEST(T1ReadCharStrings, EndAndMissingTokens) {
   const Case cases[] = {
       {"end before the announced count", "5 dict dup begin\n" + a + "END\n", 1,
        T1ISTREAM::kCharStringsRead, 1},
-      {"negative count reads no entry", "-5 dict dup begin\n" + a, 1, T1ISTREAM::kCharStringsRead, 0},
+      {"negative count reads no entry", "-5 dict dup begin\n" + a, 1, T1ISTREAM::kCharStringsRead,
+       0},
       {"no begin", "5 dict\n", 0, 0, 0},
       {"no ND after the block", "2 dict dup begin\n" + a + "/B 3 RD xyz", 0, 0, 1},
       {"block beyond the data", "2 dict dup begin\n" + a + "/B 60000 RD xyz ND", 0, 0, 1},
