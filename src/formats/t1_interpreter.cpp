@@ -234,7 +234,7 @@ int T1ISTREAM::DecodeGlyph(const uint8_t* bytes, uint32_t length, int32_t ordina
   if (replacementCount > 0)
     workHints->replaceTable.Assign(hintProgram);
   else
-    workHints->ClearReplaceTable();
+    workHints->replaceTable.RemoveAt(0, workHints->replaceTable.Count(), false);
   int result = 0;
   if (s.error == 0 && workGlyph->Error() == 0) {
     if (out) {
@@ -251,7 +251,7 @@ int T1ISTREAM::DecodeGlyph(const uint8_t* bytes, uint32_t length, int32_t ordina
     workGlyph->CONTOUR::Clear();
   workHints->hhints.RemoveAt(0, workHints->hhints.Count(), false);
   workHints->vhints.RemoveAt(0, workHints->vhints.Count(), false);
-  workHints->ClearReplaceTable();
+  workHints->replaceTable.RemoveAt(0, workHints->replaceTable.Count(), false);
   if (workGlyph->components)
     workGlyph->components->RemoveAt(0, workGlyph->components->Count(), false);
   return result;
