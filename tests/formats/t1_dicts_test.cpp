@@ -256,6 +256,17 @@ TEST(T1ReadCharStrings, GlyphsHaveTheFontsMasters) {
   EXPECT_EQ(g.GetNode(1)->Point(0, 1, 2), SPOINT(150, 10));
 }
 
+TEST(T1ReadCharStrings, MasterCountsTheModelCannotHold) {
+  for (uint16_t masters : {uint16_t(0), uint16_t(17), uint16_t(65535)}) {
+    SCOPED_TRACE(masters);
+    auto s = Open(CharStrings(Glyph("A", "0 500 hsbw 0 10 rlineto endchar"), 1));
+    s->masterCount = masters;
+    FONT font;
+    EXPECT_EQ(s->ReadCharStrings(font), 1);
+    EXPECT_EQ(font.GlyphCount(), 0);
+  }
+}
+
 TEST(T1ReadCharStrings, GlyphsThatGiveNothingKeepTheOrdinals) {
   struct Case {
     const char* name;
