@@ -200,6 +200,12 @@ class T1ISTREAM {
   int32_t lastVHint = 0;
 
  private:
+  // ---- input stream and tokenizer helpers (t1_istream.cpp, t1_tokens.cpp) ----
+  void ReadSegmentHeader();
+  int ReadHexDigit();
+  int ReadArray(std::vector<int32_t>* ints, std::vector<double>* reals, uint16_t* dims);
+  // ---- end input stream and tokenizer helpers ----
+
   std::vector<uint8_t> data_;
   uint64_t position_ = 0;
   bool failed_ = false;
