@@ -230,6 +230,12 @@ class T1ISTREAM {
   int ReadArray(std::vector<int32_t>* ints, std::vector<double>* reals, uint16_t* dims);
   // ---- end input stream and tokenizer helpers ----
 
+  // ---- Subrs, CharStrings, Encoding and composites: helpers ----
+  bool BlockFits(uint32_t n);
+  bool ReadCharstringBlock(std::vector<uint8_t>& bytes, uint32_t n);
+  void MakeWorkGlyph();
+  // ---- end Subrs, CharStrings, Encoding and composites: helpers ----
+
   std::vector<uint8_t> data_;
   uint64_t position_ = 0;
   bool failed_ = false;
