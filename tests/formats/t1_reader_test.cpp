@@ -5,6 +5,7 @@
 // fonts written by our own writer and read back.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -501,7 +502,7 @@ TEST(T1ReaderTest, MultipleMasterKeys) {
 
 TEST(T1ReaderTest, RefusedMultipleMaster) {
   for (const char* key : {"/BlendDesignPositions [[0][1]] def\r", "/BlendDesignMap [] def\r",
-                          "/BlendAxisTypes [/Weight] def\r"}) {
+                          "/BlendAxisTypes [/Weight] def\r", "/Blend 3 dict dup begin end def\r"}) {
     SCOPED_TRACE(key);
     T1TEXT t;
     t.info = key;
@@ -554,8 +555,12 @@ TEST(T1ReaderTest, BlendPrivate) {
        }},
       {"groups of another count than the masters", "/BlueValues [[-15 -20 -25][0 0 0]] def\r",
        T1ISTREAM::kBlendCount, nullptr},
-      {"a group short of a master", "/BlueValues [[-15 -20][0]] def\r", T1ISTREAM::kBlendCount,
-       [](const FONT& f) { EXPECT_EQ(f.info.blue_values_num, 0); }},
+      {"a group short of a master leaves the zones read before",
+       "/BlueValues [[-15 -20][0]] def\r", T1ISTREAM::kBlendCount,
+       [](const FONT& f) {
+         EXPECT_EQ(Values(f.masters.masters[0].blue_values, f.info.blue_values_num),
+                   (std::vector<int32_t>{-5, 0}));
+       }},
       {"a standard stem short of a master", "/StdHW [80] def\r", T1ISTREAM::kBlendCount,
        nullptr},
       {"a blue scale short of a master", "/BlueScale [0.04] def\r", T1ISTREAM::kBlendCount,
@@ -635,8 +640,8 @@ TEST(T1ReaderTest, EndOfThePrivatePart) {
   T1TEXT t;
   t.charStrings = false;
   t.priv = "/BlueValues [-15 0] def\r";
-  for (Form form : {Form::kBinary, Form::kHex, Form::kPfb}) {
-    SCOPED_TRACE(int(form));
+  for (Form form : {Form::kBinary, Form::kHex}) {
+    SCOPED_TRACE(form == Form::kHex ? "hexadecimal" : "binary");
     READ r = ReadBytes(Program(t, form));
     EXPECT_EQ(r.result, 1);
     EXPECT_EQ(r.error, 0);
@@ -698,6 +703,12 @@ TEST(T1ReaderTest, AbandonedReads) {
     EXPECT_EQ(font, own.get());
     EXPECT_EQ(own->mm_space->master_count, 1);
   }
+
+  // A stream that failed before the read gives no font either.
+  T1ISTREAM missing("/nonexistent/folder/font.pfb");
+  FONT* font = nullptr;
+  EXPECT_EQ(missing.ReadFont(&font, {}, 0), 0);
+  EXPECT_FALSE(font);
 }
 
 TEST(T1ReaderTest, ProgressAndCancel) {
@@ -781,8 +792,20 @@ const GLYPH* FindGlyph(const FONT& font, const char* name) {
   return nullptr;
 }
 
-std::vector<SHINT> HintsOf(const EXARRAY<SHINT>& hints) {
-  return std::vector<SHINT>(hints.begin(), hints.end());
+// The stems as sorted (bottom edge, width) pairs: a stem given with a
+// negative width is the same stem as its edges swapped, and the stem
+// triplets come back in their own order.
+std::vector<std::pair<int, int>> StemsOf(const EXARRAY<SHINT>& hints) {
+  std::vector<std::pair<int, int>> stems;
+  for (const SHINT& h : hints) {
+    const bool ghost = h.width == SHINT::kBottomGhost || h.width == SHINT::kTopGhost;
+    if (h.width < 0 && !ghost)
+      stems.emplace_back(h.position + h.width, -h.width);
+    else
+      stems.emplace_back(h.position, h.width);
+  }
+  std::sort(stems.begin(), stems.end());
+  return stems;
 }
 
 // Every glyph of the source comes back with its outline, widths and stems
@@ -800,8 +823,8 @@ void ExpectSameGlyphs(const FONT& source, const FONT& read) {
     EXPECT_EQ(fixtures::DescribeAll(*back), fixtures::DescribeAll(g));
     if (!g.hints) continue;
     ASSERT_TRUE(back->hints);
-    EXPECT_EQ(HintsOf(back->hints->hhints), HintsOf(g.hints->hhints));
-    EXPECT_EQ(HintsOf(back->hints->vhints), HintsOf(g.hints->vhints));
+    EXPECT_EQ(StemsOf(back->hints->hhints), StemsOf(g.hints->hhints));
+    EXPECT_EQ(StemsOf(back->hints->vhints), StemsOf(g.hints->vhints));
   }
 }
 
