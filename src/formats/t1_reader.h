@@ -43,6 +43,9 @@ struct CSSTACK {
   static constexpr uint16_t kDivideByZero = 8;
   static constexpr uint16_t kBadOperator = 9;
   static constexpr uint16_t kBadBlend = 16;
+  static constexpr uint16_t kTooDeep = 11;          // callsubr nested beyond kSubrDepth
+  static constexpr uint16_t kTruncatedNumber = 12;  // a number or escape cut by the end
+  static constexpr uint16_t kRunaway = 13;          // the glyph's work budget is spent
 
   int32_t count = 0;
   int32_t blendCount = 0;
@@ -135,6 +138,27 @@ class T1ISTREAM {
   void RunCharstring(const uint8_t* bytes, uint32_t length, int32_t ordinal, int depth);
   // Position of the Subrs entry with that number, 65535 when none.
   uint32_t FindSubr(int32_t number) const;
+
+ private:
+  // Work one glyph may take (charstring elements, stems compared, replacement
+  // records walked): subroutines that fan out stay bounded.
+  static constexpr int64_t kStepBudget = int64_t(1) << 20;
+  // A work glyph (with a hint set) for that many masters; false outside 1..16.
+  bool PrepareWorkGlyph(int32_t masters);
+  // n operands (at most 6) per master into values[j][m], the last at j = n - 1,
+  // and removed; false (error 6) when the stack holds fewer.
+  bool TakeOperands(int32_t n, int32_t (*values)[16]);
+  // A node from nodePoints; a first node is always a move to its end point.
+  void AppendOutlineNode(uint16_t kind);
+  void AddStem(int direction, const int32_t* position, const int32_t* width);
+  void RunEscape(uint8_t op, int32_t ordinal);
+  void RunOtherSubr();
+  void ClosePath();
+  // The record of a glyph the font can keep; null otherwise.
+  COMPOSITERECORD* CompositeRecordOf(int32_t ordinal);
+  int64_t stepsLeft_ = kStepBudget;
+
+ public:
   // ---- end charstring interpreter ----
 
   // ---- Subrs, CharStrings, Encoding and composites (t1_dicts.cpp) ----
@@ -200,6 +224,18 @@ class T1ISTREAM {
   int32_t lastVHint = 0;
 
  private:
+  // ---- input stream and tokenizer helpers (t1_istream.cpp, t1_tokens.cpp) ----
+  void ReadSegmentHeader();
+  int ReadHexDigit();
+  int ReadArray(std::vector<int32_t>* ints, std::vector<double>* reals, uint16_t* dims);
+  // ---- end input stream and tokenizer helpers ----
+
+  // ---- Subrs, CharStrings, Encoding and composites: helpers ----
+  bool BlockFits(uint32_t n);
+  bool ReadCharstringBlock(std::vector<uint8_t>& bytes, uint32_t n);
+  void MakeWorkGlyph();
+  // ---- end Subrs, CharStrings, Encoding and composites: helpers ----
+
   std::vector<uint8_t> data_;
   uint64_t position_ = 0;
   bool failed_ = false;
