@@ -281,6 +281,16 @@ TEST(T1ReaderTest, FontDictionaryValues) {
        }},
       {"the standard encoding by name", "", "",
        [](const FONT& f) { EXPECT_EQ(f.encoding_id, 1); }},
+      {"an encoding array", "",
+       "/Encoding 256 array\r0 1 255 {1 index exch /.notdef put} for\r"
+       "dup 65 /A put\rdup 97 /A put\rreadonly def\r",
+       [](const FONT& f) {
+         EXPECT_EQ(f.encoding_id, 0);
+         ASSERT_TRUE(f.custom_encoding);
+         // A name keeps its first code; the empty codes get names of their own.
+         EXPECT_STREQ(f.encoding->GetName(65), "A");
+         EXPECT_STREQ(f.encoding->GetName(97), "_0097");
+       }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
