@@ -92,6 +92,9 @@ std::string ClearPart(const T1TEXT& t) {
          t.top + "currentdict end\r";
 }
 
+constexpr const char* kAfterCharStrings =
+    "end\rreadonly put\rnoaccess put\rdup/FontName get exch definefont pop\r";
+
 std::string PrivatePart(const T1TEXT& t) {
   std::string p =
       "dup /Private 16 dict dup begin\r/RD{string currentfile exch readstring pop}executeonly def\r"
@@ -103,7 +106,7 @@ std::string PrivatePart(const T1TEXT& t) {
       const std::string bytes = Charstring(text);
       p += "/" + name + " " + std::to_string(bytes.size()) + " RD " + bytes + " ND\r";
     }
-    p += "end\rend\rreadonly put\rnoaccess put\rdup/FontName get exch definefont pop\r";
+    p += "end\r" + std::string(kAfterCharStrings);
   }
   return p + "mark currentfile closefile\r";
 }
@@ -687,7 +690,10 @@ TEST(T1ReaderTest, AbandonedReads) {
     std::string bytes;
     uint16_t error;
   } cases[] = {
-      {"cut inside the CharStrings", whole.substr(0, whole.size() - 700), 0},
+      {"cut inside the last CharStrings entry",
+       whole.substr(0, whole.size() - Trailer().size() - std::strlen(kAfterCharStrings) -
+                           std::strlen("mark currentfile closefile\r") - std::strlen("end\r") - 6),
+       0},
       {"cut inside the font information", whole.substr(0, 120), 0},
       {"no program at all", "", 0},
       {"a master between the corners", Program(fractional), T1ISTREAM::kFractionalPosition},
