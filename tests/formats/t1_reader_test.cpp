@@ -336,6 +336,24 @@ TEST(T1ReaderTest, PrivateValues) {
          EXPECT_EQ(f.info.blue_values_num, 14);
          EXPECT_EQ(Values(f.masters.masters[0].other_blues, 2), (std::vector<int32_t>{-250, -240}));
        }},
+      {"an array longer than the reader keeps",
+       "/OtherBlues [-250 -240] def\r/BlueValues [" + [] {
+         std::string values;
+         for (int i = 0; i < 500; ++i)
+           values += std::to_string(i) + " ";
+         return values;
+       }() + "] def\r",
+       [](const FONT& f) {
+         EXPECT_EQ(f.info.blue_values_num, 14);
+         EXPECT_EQ(f.masters.masters[0].blue_values[13], 13);
+         EXPECT_EQ(Values(f.masters.masters[0].other_blues, 2), (std::vector<int32_t>{-250, -240}));
+       }},
+      {"an array nested deeper than the dimension counters",
+       "/BlueValues " + std::string(20, '[') + "-15 0" + std::string(20, ']') + " def\r",
+       [](const FONT& f) {
+         EXPECT_EQ(f.info.blue_values_num, 1);
+         EXPECT_EQ(Values(f.masters.masters[0].blue_values, 2), (std::vector<int32_t>{-15, 0}));
+       }},
       {"more than 12 stem snaps stop at 12 and leave the other list",
        "/StdVW [90] def\r/StemSnapV [90] def\r/StdHW [10] def\r"
        "/StemSnapH [10 20 30 40 50 60 70 80 90 100 110 120 130 140] def\r",
