@@ -1,9 +1,9 @@
 // The structured parts of a Type 1 program: the Subrs array, the CharStrings
 // dictionary (each entry decoded into a glyph), an explicit Encoding array,
 // and the last step of a read that turns seac glyphs into two components.
+#include <strings.h>
 #include <algorithm>
 #include <cstring>
-#include <strings.h>
 
 #include "formats/t1_reader.h"
 #include "model/components.h"
@@ -20,7 +20,9 @@ constexpr int32_t kWorkComponents = 16;
 constexpr int32_t kWorkHintProgram = 256;
 
 // Name tokens carry their slash.
-const char* WithoutSlash(const char* name) { return name[0] == '/' ? name + 1 : name; }
+const char* WithoutSlash(const char* name) {
+  return name[0] == '/' ? name + 1 : name;
+}
 
 }  // namespace
 
@@ -129,8 +131,8 @@ int T1ISTREAM::ReadCharStrings(FONT& font) {
     // Unencrypted charstrings (lenIV -1) have no lead bytes to look past.
     const uint32_t leadBytes = uint32_t(std::max<int32_t>(lenIV, 0));
     std::unique_ptr<GLYPH> glyph;
-    if (count > leadBytes + 1 &&
-        DecodeGlyph(bytes.data(), count, ordinal, masterCount, &glyph) && glyph) {
+    if (count > leadBytes + 1 && DecodeGlyph(bytes.data(), count, ordinal, masterCount, &glyph) &&
+        glyph) {
       glyph->SetName(WithoutSlash(name));
       glyph->CheckConnections(nullptr);
       glyph->UpdateHintFlags();
@@ -204,30 +206,55 @@ void T1ISTREAM::ResolveComposites(FONT& font) {
     if (!paraTypeSeac) return font.FindGlyphForEncodingCode(code, &standard);
     return font.GetGlyph(code) ? int32_t(code) : -1;
   };
+  // The two glyphs each seac names; -1 when it names none or a missing one.
+  std::vector<int32_t> parts(size_t(glyphCount) * 2, -1);
   for (int32_t i = 0; i < glyphCount; ++i) {
     const COMPOSITERECORD& record = compositeRecords[size_t(i)];
-    GLYPH* glyph = font.GetGlyph(i);
-    if (!record.hasSeac || !glyph) continue;
+    if (!record.hasSeac || !font.GetGlyph(i)) continue;
     const int32_t base = findPart(record.bchar);
     const int32_t accent = findPart(record.achar);
     if (base < 0 || accent < 0) continue;
-    // A glyph made of itself would recurse forever wherever it is drawn.
-    if (base == i || accent == i) continue;
+    parts[size_t(i) * 2] = base;
+    parts[size_t(i) * 2 + 1] = accent;
+  }
+  // A glyph whose parts lead back to itself (directly or through other
+  // composites) would contain itself and recurse forever wherever it is
+  // drawn: its seac is dropped.
+  std::vector<int32_t> seen(size_t(glyphCount), -1);
+  std::vector<int32_t> pending;
+  auto leadsBack = [&](int32_t i) {
+    pending.assign({parts[size_t(i) * 2], parts[size_t(i) * 2 + 1]});
+    while (!pending.empty()) {
+      const int32_t j = pending.back();
+      pending.pop_back();
+      if (j == i) return true;
+      if (j < 0 || j >= glyphCount || seen[size_t(j)] == i) continue;
+      seen[size_t(j)] = i;
+      pending.push_back(parts[size_t(j) * 2]);
+      pending.push_back(parts[size_t(j) * 2 + 1]);
+    }
+    return false;
+  };
 
-    const COMPOSITERECORD* baseRecord =
-        base < records ? &compositeRecords[size_t(base)] : nullptr;
+  for (int32_t i = 0; i < glyphCount; ++i) {
+    const int32_t base = parts[size_t(i) * 2];
+    const int32_t accent = parts[size_t(i) * 2 + 1];
+    if (base < 0 || leadsBack(i)) continue;
+    const COMPOSITERECORD& record = compositeRecords[size_t(i)];
+    GLYPH* glyph = font.GetGlyph(i);
+    const COMPOSITERECORD* baseRecord = base < records ? &compositeRecords[size_t(base)] : nullptr;
     const int32_t masters = std::min<int32_t>(glyph->Masters(), CSSTACK::kMasters);
-    SEACDATA parts[2];
-    parts[0].index = base;
-    parts[1].index = accent;
+    SEACDATA made[2];
+    made[0].index = base;
+    made[1].index = accent;
     for (int32_t m = 0; m < masters; ++m) {
       const int32_t baseSbx = baseRecord ? baseRecord->sbx[m] : 0;
-      parts[1].delta[m] = SPOINT::Wrap(baseSbx - record.asb[m] + record.offsets[m].x,
-                                       record.offsets[m].y);
+      made[1].delta[m] =
+          SPOINT::Wrap(baseSbx - record.asb[m] + record.offsets[m].x, record.offsets[m].y);
     }
     if (!glyph->components) glyph->components = std::make_unique<EXARRAY<SEACDATA>>();
     glyph->components->RemoveAll();
-    glyph->components->Append(parts, 2);
+    glyph->components->Append(made, 2);
   }
   compositeRecords.clear();
 }

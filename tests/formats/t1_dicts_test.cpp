@@ -13,6 +13,7 @@
 #include "model/encoding.h"
 #include "model/font.h"
 #include "model/glyph.h"
+#include "support/font_fixtures.h"
 #include "support/t1_fixtures.h"
 
 namespace {
@@ -25,15 +26,29 @@ std::vector<uint8_t> Assemble(const std::string& text) {
     int escape;
     int code;
   };
-  static const Command kCommands[] = {
-      {"hstem", 0, 1},           {"op2", 0, 2},      {"vstem", 0, 3},
-      {"vmoveto", 0, 4},         {"rlineto", 0, 5},  {"hlineto", 0, 6},
-      {"vlineto", 0, 7},         {"rrcurveto", 0, 8}, {"closepath", 0, 9},
-      {"callsubr", 0, 10},       {"return", 0, 11},  {"hsbw", 0, 13},
-      {"endchar", 0, 14},        {"rmoveto", 0, 21}, {"hmoveto", 0, 22},
-      {"vhcurveto", 0, 30},      {"hvcurveto", 0, 31}, {"seac", 1, 6},
-      {"sbw", 1, 7},             {"div", 1, 12},     {"callothersubr", 1, 16},
-      {"pop", 1, 17},            {"setcurrentpoint", 1, 33}};
+  static const Command kCommands[] = {{"hstem", 0, 1},
+                                      {"op2", 0, 2},
+                                      {"vstem", 0, 3},
+                                      {"vmoveto", 0, 4},
+                                      {"rlineto", 0, 5},
+                                      {"hlineto", 0, 6},
+                                      {"vlineto", 0, 7},
+                                      {"rrcurveto", 0, 8},
+                                      {"closepath", 0, 9},
+                                      {"callsubr", 0, 10},
+                                      {"return", 0, 11},
+                                      {"hsbw", 0, 13},
+                                      {"endchar", 0, 14},
+                                      {"rmoveto", 0, 21},
+                                      {"hmoveto", 0, 22},
+                                      {"vhcurveto", 0, 30},
+                                      {"hvcurveto", 0, 31},
+                                      {"seac", 1, 6},
+                                      {"sbw", 1, 7},
+                                      {"div", 1, 12},
+                                      {"callothersubr", 1, 16},
+                                      {"pop", 1, 17},
+                                      {"setcurrentpoint", 1, 33}};
   std::vector<uint8_t> out;
   std::istringstream words(text);
   std::string word;
@@ -86,8 +101,7 @@ std::string Glyph(const std::string& name, const std::string& program, int32_t l
 
 // One Subrs entry ("dup 5 12 RD ... NP").
 std::string Subr(int number, const std::string& program, int32_t lenIV = 4) {
-  return "dup " + std::to_string(number) + " " + Block(Stored(Assemble(program), lenIV)) +
-         " NP\n";
+  return "dup " + std::to_string(number) + " " + Block(Stored(Assemble(program), lenIV)) + " NP\n";
 }
 
 // The CharStrings dictionary as the reader meets it after its key.
@@ -129,7 +143,7 @@ std::string Outline(const GLYPH& g) {
 
 TEST(T1ReadSubrs, EntriesKeepTheirNumbersAndAreFoundByNumber) {
   const std::string text = "3 array\n" + Subr(5, "0 100 rlineto return") +
-                           Subr(3, "100 0 rlineto return") + Subr(4, "return") + "ND";
+                           Subr(3, "100 0 rlineto return") + Subr(4, "return") + "ND\n";
   auto s = Open(text + CharStrings(Glyph("A", "0 500 hsbw 3 callsubr 5 callsubr endchar"), 1));
   ASSERT_EQ(s->ReadSubrs(), 1);
   ASSERT_EQ(s->subrs.size(), 3u);
@@ -208,8 +222,9 @@ TEST(T1ReadCharStrings, EntriesBecomeNamedGlyphs) {
   FONT font;
   fixtures::AddT1Glyph(font, "old", 100);  // replaced by the dictionary
   const std::string entries = Glyph(".notdef", "0 250 hsbw endchar") +
-                              Glyph("A", "40 600 hsbw 0 0 rmoveto 500 0 rlineto 0 700 rlineto "
-                                         "closepath endchar");
+                              Glyph("A",
+                                    "40 600 hsbw 0 0 rmoveto 500 0 rlineto 0 700 rlineto "
+                                    "closepath endchar");
   auto s = Open(CharStrings(entries, 2));
   ASSERT_EQ(s->ReadCharStrings(font), 1);
   EXPECT_EQ(s->error, T1ISTREAM::kCharStringsRead);
@@ -224,6 +239,23 @@ TEST(T1ReadCharStrings, EntriesBecomeNamedGlyphs) {
   EXPECT_EQ(NextTokenOf(*s), "end");
 }
 
+TEST(T1ReadCharStrings, GlyphsHaveTheFontsMasters) {
+  // One blended operand: 100 on the first master, 100 + 50 on the second.
+  auto s = Open(CharStrings(Glyph("A",
+                                  "0 500 hsbw 100 50 2 14 callothersubr 0 rmoveto "
+                                  "0 10 rlineto endchar"),
+                            1));
+  s->masterCount = 2;
+  FONT font;
+  ASSERT_EQ(s->ReadCharStrings(font), 1);
+  ASSERT_EQ(font.GlyphCount(), 1);
+  const GLYPH& g = *font.GetGlyph(0);
+  ASSERT_EQ(g.Masters(), 2);
+  ASSERT_EQ(g.NodeCount(), 2);
+  EXPECT_EQ(g.GetNode(1)->Point(0, 0, 2), SPOINT(100, 10));
+  EXPECT_EQ(g.GetNode(1)->Point(0, 1, 2), SPOINT(150, 10));
+}
+
 TEST(T1ReadCharStrings, GlyphsThatGiveNothingKeepTheOrdinals) {
   struct Case {
     const char* name;
@@ -235,12 +267,13 @@ TEST(T1ReadCharStrings, GlyphsThatGiveNothingKeepTheOrdinals) {
       {"entry of lenIV + 1 bytes", shortEntry},
       {"empty entry", "/empty 0 RD  ND\n"},
       {"interpreter error", Glyph("bad", "0 100 hsbw op2 endchar")},
-      {"stack overflow", Glyph("deep", "1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 endchar")},
+      {"stack overflow",
+       Glyph("deep", "1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 endchar")},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const std::string entries = c.entry + Glyph("A", "40 600 hsbw endchar") +
-                                Glyph("B", "55 600 hsbw endchar");
+    const std::string entries =
+        c.entry + Glyph("A", "40 600 hsbw endchar") + Glyph("B", "55 600 hsbw endchar");
     auto s = Open(CharStrings(entries, 3));
     FONT font;
     ASSERT_EQ(s->ReadCharStrings(font), 1);
@@ -266,7 +299,8 @@ TEST(T1ReadCharStrings, EndAndMissingTokens) {
   const Case cases[] = {
       {"end before the announced count", "5 dict dup begin\n" + a + "END\n", 1,
        T1ISTREAM::kCharStringsRead, 1},
-      {"negative count reads no entry", "-5 dict dup begin\n" + a, 1, T1ISTREAM::kCharStringsRead, 0},
+      {"negative count reads no entry", "-5 dict dup begin\n" + a, 1, T1ISTREAM::kCharStringsRead,
+       0},
       {"no begin", "5 dict\n", 0, 0, 0},
       {"no ND after the block", "2 dict dup begin\n" + a + "/B 3 RD xyz", 0, 0, 1},
       {"block beyond the data", "2 dict dup begin\n" + a + "/B 60000 RD xyz ND", 0, 0, 1},
@@ -327,14 +361,31 @@ TEST(T1ReadCharStrings, UnencryptedCharstrings) {
 
 TEST(T1ReadCharStrings, CancelDuringTheDictionaryIsNotSuccess) {
   std::string entries;
-  for (int i = 0; i < 200; ++i)
+  for (int i = 0; i < 40; ++i)
     entries += Glyph("g" + std::to_string(i), "40 600 hsbw 0 0 rmoveto 500 0 rlineto endchar");
-  auto s = Open(CharStrings(entries, 200));
-  s->progress = [](int what, intptr_t) { return what == progress::kPosition ? 1 : 0; };
-  FONT font;
-  s->ReadCharStrings(font);
-  EXPECT_EQ(s->error, T1ISTREAM::kCancelled);
-  EXPECT_LT(font.GlyphCount(), 200);
+  // The user cancels when asked at byte 1024, which is asked only when a
+  // token reads it; shifting the text puts that byte in every part of an
+  // entry (name, count, block, ND).
+  int cancels = 0;
+  for (int shift = 0; shift < 48; ++shift) {
+    SCOPED_TRACE(shift);
+    auto s = Open(std::string(size_t(shift), ' ') + CharStrings(entries, 40));
+    bool cancelled = false;
+    s->progress = [&cancelled](int what, intptr_t at) {
+      cancelled = cancelled || (what == progress::kPosition && at >= 1024);
+      return cancelled ? 1 : 0;
+    };
+    FONT font;
+    s->ReadCharStrings(font);
+    if (!cancelled) {
+      EXPECT_EQ(s->error, T1ISTREAM::kCharStringsRead);
+      continue;
+    }
+    ++cancels;
+    EXPECT_EQ(s->error, T1ISTREAM::kCancelled);
+    EXPECT_LT(font.GlyphCount(), 40);
+  }
+  EXPECT_GT(cancels, 0);
 }
 
 // ---- Encoding ----
@@ -346,6 +397,9 @@ TEST(T1ReadEncoding, EntriesFillTheFontEncoding) {
   auto s = Open(std::string(kEncodingHead) +
                 "dup 32 /space put\ndup 65 /A put\ndup 160 /space put\ndup 40 /A put\n"
                 "dup 255 /ydieresis put\nreadonly def\nafter");
+  NAMETABLE names;
+  fixtures::FillFixtureNameTable(names);
+  fixtures::NameTableScope scope(&names);
   FONT font;
   ASSERT_EQ(s->ReadEncoding(font), 1);
   EXPECT_EQ(s->error, 0);
@@ -362,6 +416,8 @@ TEST(T1ReadEncoding, EntriesFillTheFontEncoding) {
   ASSERT_TRUE(font.custom_encoding);
   EXPECT_STREQ(font.custom_encoding->GetName(65), "A");
   EXPECT_STREQ(font.custom_encoding->GetName(32), "space");
+  EXPECT_EQ(e.GetUnicode(65), 0x41);
+  EXPECT_EQ(e.GetUnicode(66), ENCODING::kNoUnicode);
   EXPECT_EQ(NextTokenOf(*s), "after");
 }
 
@@ -375,6 +431,9 @@ TEST(T1ReadEncoding, CodesOutsideTheCellsAreRefused) {
       {"code far beyond", "dup 70000 /B put\n"},
       {"negative code", "dup -1 /B put\n"},
   };
+  NAMETABLE names;
+  fixtures::FillFixtureNameTable(names);
+  fixtures::NameTableScope scope(&names);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     auto s = Open(std::string(kEncodingHead) + "dup 65 /A put\n" + c.entry +
@@ -389,6 +448,8 @@ TEST(T1ReadEncoding, CodesOutsideTheCellsAreRefused) {
     // The array is still read to its end, without the completion.
     EXPECT_STREQ(e.GetName(66), "C");
     EXPECT_EQ(e.GetName(0), nullptr);
+    // The Unicode values are still derived.
+    EXPECT_EQ(e.GetUnicode(66), 0x43);
     EXPECT_EQ(font.encoding_id, 1);
     EXPECT_EQ(NextTokenOf(*s), "after");
   }
@@ -523,6 +584,48 @@ TEST(T1ReadComposites, RecordsPerMasterAndMissingRecords) {
   EXPECT_EQ(font.GetGlyph(0)->components->Count(), 2);
   EXPECT_EQ(accent->delta[0], SPOINT(11 - 5 + 100, 10));
   EXPECT_EQ(accent->delta[1], SPOINT(22 - 7 + 130, 30));
+}
+
+// A glyph must never contain itself, through its own seac or a ring of them.
+TEST(T1ReadComposites, CompositesThatWouldContainThemselves) {
+  struct Seac {
+    int32_t hasSeac;
+    uint16_t base;
+    uint16_t accent;
+  };
+  struct Case {
+    const char* name;
+    std::vector<Seac> records;  // glyph indexes, as with ParaTypeSeac
+    std::vector<int32_t> components;
+  };
+  const Case cases[] = {
+      {"own glyph as the accent", {{1, 1, 0}, {0, 0, 0}, {0, 0, 0}}, {0, 0, 0}},
+      {"two naming each other", {{1, 1, 2}, {1, 0, 2}, {0, 0, 0}}, {0, 0, 0}},
+      {"three in a ring", {{1, 1, 1}, {1, 2, 2}, {1, 0, 0}}, {0, 0, 0}},
+      {"a ring beside", {{1, 1, 2}, {1, 2, 2}, {1, 1, 1}}, {2, 0, 0}},
+      {"a chain without a ring", {{1, 1, 2}, {1, 2, 2}, {0, 0, 0}}, {2, 2, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FONT font;
+    for (const char* name : {"a", "b", "c"})
+      fixtures::AddT1Glyph(font, name, 500);
+    const uint8_t none[] = {0};
+    T1ISTREAM s(none, 0);
+    s.paraTypeSeac = 1;
+    for (const Seac& seac : c.records) {
+      COMPOSITERECORD r;
+      r.hasSeac = seac.hasSeac;
+      r.bchar = seac.base;
+      r.achar = seac.accent;
+      s.compositeRecords.push_back(r);
+    }
+    s.ResolveComposites(font);
+    for (int32_t i = 0; i < 3; ++i) {
+      const GLYPH* g = font.GetGlyph(i);
+      EXPECT_EQ(g->components ? g->components->Count() : 0, c.components[size_t(i)]) << i;
+    }
+  }
 }
 
 // A font written by our writer, its CharStrings read back: the seac glyph
