@@ -1,8 +1,8 @@
 // Reads arbitrary bytes as a Type 1 font program: as they stand (a PFA, a
 // plain program with binary eexec, or a PFB when they start like one), and
 // framed as a PFB made up here, so that the segment handling sees every
-// program too. A read either gives a font or fails with its pointer cleared;
-// the font name comes back terminated within its buffer.
+// program too. A successful read gives a font within the glyph limit; the
+// font name comes back terminated within its buffer.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -39,18 +39,17 @@ void Read(const uint8_t* data, size_t size) {
   T1ISTREAM in(data, size);
   FONT* font = nullptr;
   const int result = in.ReadFont(&font, {}, 0);
-  if (result != 1) {
-    Require(font == nullptr);
-    return;
-  }
-  Require(font != nullptr);
-  Require(font->GlyphCount() <= T1ISTREAM::kGlyphLimit);
-  delete font;
+  std::unique_ptr<FONT> owned(font);
+  // A read that stops on an error keeps its partial font; only an abandoned
+  // one clears the pointer.
+  if (result == 1)
+    Require(font != nullptr && (in.error == 0 || in.error == T1ISTREAM::kCharStringsRead));
+  if (font) Require(font->GlyphCount() <= T1ISTREAM::kGlyphLimit);
 }
 
 void AppendSegment(std::vector<uint8_t>& out, int type, const uint8_t* bytes, size_t n) {
-  const uint8_t header[6] = {0x80, uint8_t(type), uint8_t(n), uint8_t(n >> 8), uint8_t(n >> 16),
-                             uint8_t(n >> 24)};
+  const uint8_t header[6] = {
+      0x80, uint8_t(type), uint8_t(n), uint8_t(n >> 8), uint8_t(n >> 16), uint8_t(n >> 24)};
   out.insert(out.end(), header, header + 6);
   out.insert(out.end(), bytes, bytes + n);
 }

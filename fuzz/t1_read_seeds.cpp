@@ -9,8 +9,8 @@
 #include <memory>
 #include <string>
 
-#include "support/t1_fixtures.h"
 #include "formats/t1_reader.h"
+#include "support/t1_fixtures.h"
 
 namespace {
 

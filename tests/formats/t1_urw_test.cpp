@@ -133,10 +133,10 @@ std::string CompareWithFreeType(const std::string& path) {
     auto near = [](long a, long b) { return a - b <= 1 && b - a <= 1; };
     if (box.IsEmpty() || !near(box.xMin, theirs.xMin) || !near(box.yMin, theirs.yMin) ||
         !near(box.xMax, theirs.xMax) || !near(box.yMax, theirs.yMax))
-      differ(std::string(name) + " box " +
-             (box.IsEmpty() ? std::string("empty")
-                            : BoxText(box.xMin, box.yMin, box.xMax, box.yMax)) +
-             " against " + BoxText(theirs.xMin, theirs.yMin, theirs.xMax, theirs.yMax));
+      differ(
+          std::string(name) + " box " +
+          (box.IsEmpty() ? std::string("empty") : BoxText(box.xMin, box.yMin, box.xMax, box.yMax)) +
+          " against " + BoxText(theirs.xMin, theirs.yMin, theirs.xMax, theirs.yMax));
   }
   if (differences > 8) out << (differences - 8) << " more\n";
   return out.str();
@@ -249,7 +249,8 @@ TEST_F(T1UrwFonts, SeacComesBackAsTwoComponentsDrawnAsFreeTypeDrawsThem) {
     ASSERT_TRUE(split.ok);
     bool seacWritten = false;
     for (const auto& [name, plain] : fixtures::T1CharStrings(split.priv))
-      if (name == "Aacute") seacWritten = t1test::Disassemble(plain).find("seac") != std::string::npos;
+      if (name == "Aacute")
+        seacWritten = t1test::Disassemble(plain).find("seac") != std::string::npos;
     ASSERT_TRUE(seacWritten);
 
     T1ISTREAM stream(reinterpret_cast<const uint8_t*>(program.data()), program.size());
