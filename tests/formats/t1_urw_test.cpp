@@ -357,4 +357,42 @@ TEST_F(T1UrwFonts, SeacComesBackAsTwoComponentsDrawnAsFreeTypeDrawsThem) {
   }
 }
 
+// With all masters written, seac's operands are blends: every master of the
+// composite gets the accent's own shift back.
+TEST_F(T1UrwFonts, SeacOfAMultipleMasterFontShiftsTheAccentOnEveryMaster) {
+  ASSERT_TRUE(folder_.Loaded());
+  std::unique_ptr<FONT> source = fixtures::MakeT1MMFont();
+  const std::string program = fixtures::WriteT1(*source, 1, 0, 1);
+  const t1test::Program split = t1test::Split(program);
+  ASSERT_TRUE(split.ok);
+  bool seacWritten = false;
+  for (const auto& [name, plain] : fixtures::T1CharStrings(split.priv))
+    if (name == "Aacute")
+      seacWritten = t1test::Disassemble(plain).find("seac") != std::string::npos;
+  ASSERT_TRUE(seacWritten);
+
+  T1ISTREAM stream(reinterpret_cast<const uint8_t*>(program.data()), program.size());
+  FONT* raw = nullptr;
+  ASSERT_EQ(stream.ReadFont(&raw, {}, 0), 1);
+  std::unique_ptr<FONT> font(raw);
+  const int32_t aacute = IndexOf(*font, "Aacute");
+  ASSERT_GE(aacute, 0);
+  const GLYPH& composite = *font->glyphs.data()[aacute];
+  ASSERT_EQ(composite.Masters(), 2);
+  ASSERT_TRUE(composite.components);
+  ASSERT_EQ(composite.components->count, 2);
+  const SEACDATA& base = composite.components->data()[0];
+  const SEACDATA& accent = composite.components->data()[1];
+  EXPECT_EQ(base.index, IndexOf(*font, "A"));
+  EXPECT_EQ(accent.index, IndexOf(*font, "acute"));
+  for (int m = 0; m < 2; ++m) {
+    SCOPED_TRACE(m);
+    EXPECT_EQ(base.delta[m].x, 0);
+    EXPECT_EQ(base.delta[m].y, 0);
+    EXPECT_EQ(accent.delta[m].x, 150);
+    EXPECT_EQ(accent.delta[m].y, 200);
+    EXPECT_EQ(composite.Width(m), source->glyphs.data()[fixtures::kT1Aacute]->Width(m));
+  }
+}
+
 }  // namespace
