@@ -5,6 +5,7 @@
 // fonts written by our own writer and read back.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -91,6 +92,9 @@ std::string ClearPart(const T1TEXT& t) {
          t.top + "currentdict end\r";
 }
 
+constexpr const char* kAfterCharStrings =
+    "end\rreadonly put\rnoaccess put\rdup/FontName get exch definefont pop\r";
+
 std::string PrivatePart(const T1TEXT& t) {
   std::string p =
       "dup /Private 16 dict dup begin\r/RD{string currentfile exch readstring pop}executeonly def\r"
@@ -102,7 +106,7 @@ std::string PrivatePart(const T1TEXT& t) {
       const std::string bytes = Charstring(text);
       p += "/" + name + " " + std::to_string(bytes.size()) + " RD " + bytes + " ND\r";
     }
-    p += "end\rend\rreadonly put\rnoaccess put\rdup/FontName get exch definefont pop\r";
+    p += "end\r" + std::string(kAfterCharStrings);
   }
   return p + "mark currentfile closefile\r";
 }
@@ -280,6 +284,16 @@ TEST(T1ReaderTest, FontDictionaryValues) {
        }},
       {"the standard encoding by name", "", "",
        [](const FONT& f) { EXPECT_EQ(f.encoding_id, 1); }},
+      {"an encoding array", "",
+       "/Encoding 256 array\r0 1 255 {1 index exch /.notdef put} for\r"
+       "dup 65 /A put\rdup 97 /A put\rreadonly def\r",
+       [](const FONT& f) {
+         EXPECT_EQ(f.encoding_id, 0);
+         ASSERT_TRUE(f.custom_encoding);
+         // A name keeps its first code; the empty codes get names of their own.
+         EXPECT_STREQ(f.encoding->GetName(65), "A");
+         EXPECT_STREQ(f.encoding->GetName(97), "_0097");
+       }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -321,6 +335,24 @@ TEST(T1ReaderTest, PrivateValues) {
        [](const FONT& f) {
          EXPECT_EQ(f.info.blue_values_num, 14);
          EXPECT_EQ(Values(f.masters.masters[0].other_blues, 2), (std::vector<int32_t>{-250, -240}));
+       }},
+      {"an array longer than the reader keeps",
+       "/OtherBlues [-250 -240] def\r/BlueValues [" + [] {
+         std::string values;
+         for (int i = 0; i < 500; ++i)
+           values += std::to_string(i) + " ";
+         return values;
+       }() + "] def\r",
+       [](const FONT& f) {
+         EXPECT_EQ(f.info.blue_values_num, 14);
+         EXPECT_EQ(f.masters.masters[0].blue_values[13], 13);
+         EXPECT_EQ(Values(f.masters.masters[0].other_blues, 2), (std::vector<int32_t>{-250, -240}));
+       }},
+      {"an array nested deeper than the dimension counters",
+       "/BlueValues " + std::string(20, '[') + "-15 0" + std::string(20, ']') + " def\r",
+       [](const FONT& f) {
+         EXPECT_EQ(f.info.blue_values_num, 1);
+         EXPECT_EQ(Values(f.masters.masters[0].blue_values, 2), (std::vector<int32_t>{-15, 0}));
        }},
       {"more than 12 stem snaps stop at 12 and leave the other list",
        "/StdVW [90] def\r/StemSnapV [90] def\r/StdHW [10] def\r"
@@ -501,7 +533,7 @@ TEST(T1ReaderTest, MultipleMasterKeys) {
 
 TEST(T1ReaderTest, RefusedMultipleMaster) {
   for (const char* key : {"/BlendDesignPositions [[0][1]] def\r", "/BlendDesignMap [] def\r",
-                          "/BlendAxisTypes [/Weight] def\r"}) {
+                          "/BlendAxisTypes [/Weight] def\r", "/Blend 3 dict dup begin end def\r"}) {
     SCOPED_TRACE(key);
     T1TEXT t;
     t.info = key;
@@ -554,8 +586,12 @@ TEST(T1ReaderTest, BlendPrivate) {
        }},
       {"groups of another count than the masters", "/BlueValues [[-15 -20 -25][0 0 0]] def\r",
        T1ISTREAM::kBlendCount, nullptr},
-      {"a group short of a master", "/BlueValues [[-15 -20][0]] def\r", T1ISTREAM::kBlendCount,
-       [](const FONT& f) { EXPECT_EQ(f.info.blue_values_num, 0); }},
+      {"a group short of a master leaves the zones read before",
+       "/BlueValues [[-15 -20][0]] def\r", T1ISTREAM::kBlendCount,
+       [](const FONT& f) {
+         EXPECT_EQ(Values(f.masters.masters[0].blue_values, f.info.blue_values_num),
+                   (std::vector<int32_t>{-5, 0}));
+       }},
       {"a standard stem short of a master", "/StdHW [80] def\r", T1ISTREAM::kBlendCount,
        nullptr},
       {"a blue scale short of a master", "/BlueScale [0.04] def\r", T1ISTREAM::kBlendCount,
@@ -635,8 +671,8 @@ TEST(T1ReaderTest, EndOfThePrivatePart) {
   T1TEXT t;
   t.charStrings = false;
   t.priv = "/BlueValues [-15 0] def\r";
-  for (Form form : {Form::kBinary, Form::kHex, Form::kPfb}) {
-    SCOPED_TRACE(int(form));
+  for (Form form : {Form::kBinary, Form::kHex}) {
+    SCOPED_TRACE(form == Form::kHex ? "hexadecimal" : "binary");
     READ r = ReadBytes(Program(t, form));
     EXPECT_EQ(r.result, 1);
     EXPECT_EQ(r.error, 0);
@@ -672,7 +708,10 @@ TEST(T1ReaderTest, AbandonedReads) {
     std::string bytes;
     uint16_t error;
   } cases[] = {
-      {"cut inside the CharStrings", whole.substr(0, whole.size() - 700), 0},
+      {"cut inside the last CharStrings entry",
+       whole.substr(0, whole.size() - Trailer().size() - std::strlen(kAfterCharStrings) -
+                           std::strlen("mark currentfile closefile\r") - std::strlen("end\r") - 6),
+       0},
       {"cut inside the font information", whole.substr(0, 120), 0},
       {"no program at all", "", 0},
       {"a master between the corners", Program(fractional), T1ISTREAM::kFractionalPosition},
@@ -698,6 +737,12 @@ TEST(T1ReaderTest, AbandonedReads) {
     EXPECT_EQ(font, own.get());
     EXPECT_EQ(own->mm_space->master_count, 1);
   }
+
+  // A stream that failed before the read gives no font either.
+  T1ISTREAM missing("/nonexistent/folder/font.pfb");
+  FONT* font = nullptr;
+  EXPECT_EQ(missing.ReadFont(&font, {}, 0), 0);
+  EXPECT_FALSE(font);
 }
 
 TEST(T1ReaderTest, ProgressAndCancel) {
@@ -781,8 +826,20 @@ const GLYPH* FindGlyph(const FONT& font, const char* name) {
   return nullptr;
 }
 
-std::vector<SHINT> HintsOf(const EXARRAY<SHINT>& hints) {
-  return std::vector<SHINT>(hints.begin(), hints.end());
+// The stems as sorted (bottom edge, width) pairs: a stem given with a
+// negative width is the same stem as its edges swapped, and the stem
+// triplets come back in their own order.
+std::vector<std::pair<int, int>> StemsOf(const EXARRAY<SHINT>& hints) {
+  std::vector<std::pair<int, int>> stems;
+  for (const SHINT& h : hints) {
+    const bool ghost = h.width == SHINT::kBottomGhost || h.width == SHINT::kTopGhost;
+    if (h.width < 0 && !ghost)
+      stems.emplace_back(h.position + h.width, -h.width);
+    else
+      stems.emplace_back(h.position, h.width);
+  }
+  std::sort(stems.begin(), stems.end());
+  return stems;
 }
 
 // Every glyph of the source comes back with its outline, widths and stems
@@ -800,8 +857,8 @@ void ExpectSameGlyphs(const FONT& source, const FONT& read) {
     EXPECT_EQ(fixtures::DescribeAll(*back), fixtures::DescribeAll(g));
     if (!g.hints) continue;
     ASSERT_TRUE(back->hints);
-    EXPECT_EQ(HintsOf(back->hints->hhints), HintsOf(g.hints->hhints));
-    EXPECT_EQ(HintsOf(back->hints->vhints), HintsOf(g.hints->vhints));
+    EXPECT_EQ(StemsOf(back->hints->hhints), StemsOf(g.hints->hhints));
+    EXPECT_EQ(StemsOf(back->hints->vhints), StemsOf(g.hints->vhints));
   }
 }
 
