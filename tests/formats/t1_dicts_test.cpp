@@ -129,7 +129,7 @@ std::string Outline(const GLYPH& g) {
 
 TEST(T1ReadSubrs, EntriesKeepTheirNumbersAndAreFoundByNumber) {
   const std::string text = "3 array\n" + Subr(5, "0 100 rlineto return") +
-                           Subr(3, "100 0 rlineto return") + Subr(4, "return") + "ND";
+                           Subr(3, "100 0 rlineto return") + Subr(4, "return") + "ND\n";
   auto s = Open(text + CharStrings(Glyph("A", "0 500 hsbw 3 callsubr 5 callsubr endchar"), 1));
   ASSERT_EQ(s->ReadSubrs(), 1);
   ASSERT_EQ(s->subrs.size(), 3u);
@@ -327,14 +327,31 @@ TEST(T1ReadCharStrings, UnencryptedCharstrings) {
 
 TEST(T1ReadCharStrings, CancelDuringTheDictionaryIsNotSuccess) {
   std::string entries;
-  for (int i = 0; i < 200; ++i)
+  for (int i = 0; i < 40; ++i)
     entries += Glyph("g" + std::to_string(i), "40 600 hsbw 0 0 rmoveto 500 0 rlineto endchar");
-  auto s = Open(CharStrings(entries, 200));
-  s->progress = [](int what, intptr_t) { return what == progress::kPosition ? 1 : 0; };
-  FONT font;
-  s->ReadCharStrings(font);
-  EXPECT_EQ(s->error, T1ISTREAM::kCancelled);
-  EXPECT_LT(font.GlyphCount(), 200);
+  // The user cancels when asked at byte 1024, which is asked only when a
+  // token reads it; shifting the text puts that byte in every part of an
+  // entry (name, count, block, ND).
+  int cancels = 0;
+  for (int shift = 0; shift < 48; ++shift) {
+    SCOPED_TRACE(shift);
+    auto s = Open(std::string(size_t(shift), ' ') + CharStrings(entries, 40));
+    bool cancelled = false;
+    s->progress = [&cancelled](int what, intptr_t at) {
+      cancelled = cancelled || (what == progress::kPosition && at >= 1024);
+      return cancelled ? 1 : 0;
+    };
+    FONT font;
+    s->ReadCharStrings(font);
+    if (!cancelled) {
+      EXPECT_EQ(s->error, T1ISTREAM::kCharStringsRead);
+      continue;
+    }
+    ++cancels;
+    EXPECT_EQ(s->error, T1ISTREAM::kCancelled);
+    EXPECT_LT(font.GlyphCount(), 40);
+  }
+  EXPECT_GT(cancels, 0);
 }
 
 // ---- Encoding ----
