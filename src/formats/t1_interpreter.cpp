@@ -24,6 +24,11 @@ void ForgetBlendsAbove(CSSTACK& s, int32_t first) {
     --s.blendCount;
 }
 
+// Operands move points with 16-bit wrap-around, whatever their size.
+SPOINT Offset(SPOINT p, int32_t dx, int32_t dy) {
+  return SPOINT::Wrap(WrapAdd(p.x, dx), WrapAdd(p.y, dy));
+}
+
 int32_t ReadBigEndian32(const uint8_t* p) {
   return int32_t(uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 |
                  uint32_t(p[3]));
@@ -195,8 +200,8 @@ COMPOSITERECORD* T1ISTREAM::CompositeRecordOf(int32_t ordinal) {
   return &compositeRecords[size_t(ordinal)];
 }
 
-int T1ISTREAM::DecodeGlyph(const uint8_t* bytes, uint32_t length, int32_t ordinal,
-                           int32_t masters, std::unique_ptr<GLYPH>* out) {
+int T1ISTREAM::DecodeGlyph(const uint8_t* bytes, uint32_t length, int32_t ordinal, int32_t masters,
+                           std::unique_ptr<GLYPH>* out) {
   if (out) out->reset();
   if (!PrepareWorkGlyph(masters)) return 0;
   CSSTACK& s = operandStack;
@@ -247,7 +252,8 @@ int T1ISTREAM::DecodeGlyph(const uint8_t* bytes, uint32_t length, int32_t ordina
   workHints->hhints.RemoveAt(0, workHints->hhints.Count(), false);
   workHints->vhints.RemoveAt(0, workHints->vhints.Count(), false);
   workHints->ClearReplaceTable();
-  if (workGlyph->components) workGlyph->components->RemoveAt(0, workGlyph->components->Count(), false);
+  if (workGlyph->components)
+    workGlyph->components->RemoveAt(0, workGlyph->components->Count(), false);
   return result;
 }
 
@@ -296,11 +302,11 @@ void T1ISTREAM::RunCharstring(const uint8_t* bytes, uint32_t length, int32_t ord
           v[0][m] = WrapAdd(v[0][m], b == 1 ? sideBearing[m].y : sideBearing[m].x);
         AddStem(b == 1 ? 1 : 2, v[0], v[1]);
         break;
-      case 4:   // vmoveto
-      case 21:  // rmoveto
-      case 22:  // hmoveto
-      case 5:   // rlineto
-      case 6:   // hlineto
+      case 4:    // vmoveto
+      case 21:   // rmoveto
+      case 22:   // hmoveto
+      case 5:    // rlineto
+      case 6:    // hlineto
       case 7: {  // vlineto
         const bool both = b == 5 || b == 21;
         if (!TakeOperands(both ? 2 : 1, v)) return;
@@ -308,7 +314,7 @@ void T1ISTREAM::RunCharstring(const uint8_t* bytes, uint32_t length, int32_t ord
         for (int32_t m = 0; m < masters; ++m) {
           const int32_t dx = both ? v[0][m] : horizontal ? v[0][m] : 0;
           const int32_t dy = both ? v[1][m] : horizontal ? 0 : v[0][m];
-          currentPoint[m] = SPOINT::Wrap(currentPoint[m].x + dx, currentPoint[m].y + dy);
+          currentPoint[m] = Offset(currentPoint[m], dx, dy);
           nodePoints[m] = currentPoint[m];
         }
         if (b == 5 || b == 6 || b == 7)
@@ -317,14 +323,15 @@ void T1ISTREAM::RunCharstring(const uint8_t* bytes, uint32_t length, int32_t ord
           AppendOutlineNode(nMOVE);
         break;
       }
-      case 8:    // rrcurveto dx1 dy1 dx2 dy2 dx3 dy3
-      case 30:   // vhcurveto dy1 dx2 dy2 dx3
+      case 8:     // rrcurveto dx1 dy1 dx2 dy2 dx3 dy3
+      case 30:    // vhcurveto dy1 dx2 dy2 dx3
       case 31: {  // hvcurveto dx1 dx2 dy2 dy3
         if (!TakeOperands(b == 8 ? 6 : 4, v)) return;
         for (int32_t m = 0; m < masters; ++m) {
           int32_t d[6];
           if (b == 8) {
-            for (int j = 0; j < 6; ++j) d[j] = v[j][m];
+            for (int j = 0; j < 6; ++j)
+              d[j] = v[j][m];
           } else if (b == 30) {
             const int32_t e[6] = {0, v[0][m], v[1][m], v[2][m], v[3][m], 0};
             std::copy(e, e + 6, d);
@@ -332,9 +339,9 @@ void T1ISTREAM::RunCharstring(const uint8_t* bytes, uint32_t length, int32_t ord
             const int32_t e[6] = {v[0][m], 0, v[1][m], v[2][m], 0, v[3][m]};
             std::copy(e, e + 6, d);
           }
-          const SPOINT c1 = SPOINT::Wrap(currentPoint[m].x + d[0], currentPoint[m].y + d[1]);
-          const SPOINT c2 = SPOINT::Wrap(c1.x + d[2], c1.y + d[3]);
-          currentPoint[m] = SPOINT::Wrap(c2.x + d[4], c2.y + d[5]);
+          const SPOINT c1 = Offset(currentPoint[m], d[0], d[1]);
+          const SPOINT c2 = Offset(c1, d[2], d[3]);
+          currentPoint[m] = Offset(c2, d[4], d[5]);
           nodePoints[m] = currentPoint[m];
           nodePoints[masters + m] = c1;
           nodePoints[2 * masters + m] = c2;
@@ -404,7 +411,8 @@ void T1ISTREAM::RunEscape(uint8_t op, int32_t ordinal) {
       for (int pair = 2; pair >= 0; --pair) {
         int32_t position[16];
         for (int32_t m = 0; m < masters; ++m)
-          position[m] = WrapAdd(v[2 * pair][m], direction == 1 ? sideBearing[m].y : sideBearing[m].x);
+          position[m] =
+              WrapAdd(v[2 * pair][m], direction == 1 ? sideBearing[m].y : sideBearing[m].x);
         AddStem(direction, position, v[2 * pair + 1]);
       }
       s.error = 0;
@@ -481,8 +489,7 @@ void T1ISTREAM::RunOtherSubr() {
     case 2:  // a flex point
       if (!inFlex) break;
       ++flexCount;
-      if (flexCount >= 2)
-        std::copy(currentPoint, currentPoint + masters, flexPoints[flexCount]);
+      if (flexCount >= 2) std::copy(currentPoint, currentPoint + masters, flexPoints[flexCount]);
       if (flexCount == 7) {
         // The flex always stays two curves: 2, 3 to 4, then 5, 6 to 7.
         inFlex = 0;

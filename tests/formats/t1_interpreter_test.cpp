@@ -30,14 +30,30 @@ using fixtures::DescribeAll;
 // A charstring from text: numbers, command names, and "#n" for a raw byte.
 std::vector<uint8_t> Assemble(const std::string& text) {
   static const std::map<std::string, std::vector<uint8_t>> kCommands = {
-      {"hstem", {1}},          {"vstem", {3}},         {"vmoveto", {4}},
-      {"rlineto", {5}},        {"hlineto", {6}},       {"vlineto", {7}},
-      {"rrcurveto", {8}},      {"closepath", {9}},     {"callsubr", {10}},
-      {"return", {11}},        {"hsbw", {13}},         {"endchar", {14}},
-      {"rmoveto", {21}},       {"hmoveto", {22}},      {"vhcurveto", {30}},
-      {"hvcurveto", {31}},     {"dotsection", {12, 0}}, {"vstem3", {12, 1}},
-      {"hstem3", {12, 2}},     {"seac", {12, 6}},      {"sbw", {12, 7}},
-      {"div", {12, 12}},       {"callothersubr", {12, 16}}, {"pop", {12, 17}},
+      {"hstem", {1}},
+      {"vstem", {3}},
+      {"vmoveto", {4}},
+      {"rlineto", {5}},
+      {"hlineto", {6}},
+      {"vlineto", {7}},
+      {"rrcurveto", {8}},
+      {"closepath", {9}},
+      {"callsubr", {10}},
+      {"return", {11}},
+      {"hsbw", {13}},
+      {"endchar", {14}},
+      {"rmoveto", {21}},
+      {"hmoveto", {22}},
+      {"vhcurveto", {30}},
+      {"hvcurveto", {31}},
+      {"dotsection", {12, 0}},
+      {"vstem3", {12, 1}},
+      {"hstem3", {12, 2}},
+      {"seac", {12, 6}},
+      {"sbw", {12, 7}},
+      {"div", {12, 12}},
+      {"callothersubr", {12, 16}},
+      {"pop", {12, 17}},
       {"setcurrentpoint", {12, 33}}};
   T1ECHARSTRING e(1);
   std::istringstream in(text);
@@ -46,7 +62,8 @@ std::vector<uint8_t> Assemble(const std::string& text) {
     if (word[0] == '#') {
       e.AddByte(uint8_t(std::stoi(word.substr(1))));
     } else if (auto it = kCommands.find(word); it != kCommands.end()) {
-      for (uint8_t b : it->second) e.AddByte(b);
+      for (uint8_t b : it->second)
+        e.AddByte(b);
     } else {
       e.AddNumber(int32_t(std::stol(word)));
     }
@@ -56,7 +73,8 @@ std::vector<uint8_t> Assemble(const std::string& text) {
 
 std::string Repeat(const std::string& text, int n) {
   std::string out;
-  for (int i = 0; i < n; ++i) out += text + " ";
+  for (int i = 0; i < n; ++i)
+    out += text + " ";
   return out;
 }
 
@@ -94,14 +112,14 @@ class Interpreter : public ::testing::Test {
     subr.bytes = Assemble(text);
     stream_.subrs.push_back(std::move(subr));
   }
-  std::unique_ptr<GLYPH> Decode(const std::string& text, int32_t masters = 1,
-                                int32_t ordinal = 0) {
+  std::unique_ptr<GLYPH> Decode(const std::string& text, int32_t masters = 1, int32_t ordinal = 0) {
     return DecodeBytes(Assemble(text), masters, ordinal);
   }
   std::unique_ptr<GLYPH> DecodeBytes(const std::vector<uint8_t>& bytes, int32_t masters = 1,
                                      int32_t ordinal = 0) {
     std::unique_ptr<GLYPH> g;
-    const int result = stream_.DecodeGlyph(bytes.data(), uint32_t(bytes.size()), ordinal, masters, &g);
+    const int result =
+        stream_.DecodeGlyph(bytes.data(), uint32_t(bytes.size()), ordinal, masters, &g);
     EXPECT_EQ(result, g ? 1 : 0);
     return g;
   }
@@ -115,7 +133,8 @@ class Interpreter : public ::testing::Test {
 
 TEST(CharstringStack, PushPopAndDepthErrors) {
   CSSTACK s;
-  for (int i = 0; i < CSSTACK::kDepth; ++i) s.Push(i);
+  for (int i = 0; i < CSSTACK::kDepth; ++i)
+    s.Push(i);
   EXPECT_EQ(s.error, 0);
   s.Push(99);
   EXPECT_EQ(s.error, CSSTACK::kOverflow);
@@ -145,7 +164,8 @@ TEST(CharstringStack, BlendKeepsEveryMastersValue) {
   CSSTACK s;
   s.masters = 3;
   // a = 10 (+1, +2), b = 20 (+3, +4), then a plain 7 above them.
-  for (int32_t v : {10, 20, 1, 2, 3, 4, 6}) s.Push(v);
+  for (int32_t v : {10, 20, 1, 2, 3, 4, 6})
+    s.Push(v);
   s.Blend(2);
   ASSERT_EQ(s.error, 0);
   ASSERT_EQ(s.count, 2);
@@ -180,7 +200,8 @@ TEST(CharstringStack, BlendErrors) {
     SCOPED_TRACE(c.meaning);
     CSSTACK s;
     s.masters = c.masters;
-    for (int32_t v : c.pushes) s.Push(v);
+    for (int32_t v : c.pushes)
+      s.Push(v);
     s.Blend(c.n);
     EXPECT_EQ(s.error, c.error);
     EXPECT_EQ(s.blendCount, 0);
@@ -193,7 +214,8 @@ TEST(CharstringStack, BlendFloodStaysWithinTheRecords) {
   CSSTACK s;
   s.masters = 2;
   for (int i = 0; i < 200; ++i) {
-    for (int32_t v : {5, 1, 6, 2, 4}) s.Push(v);
+    for (int32_t v : {5, 1, 6, 2, 4})
+      s.Push(v);
     s.Blend(2);
     ASSERT_EQ(s.error, 0);
     if (i % 2) {
@@ -286,16 +308,20 @@ TEST_F(Interpreter, OutlineCommands) {
       {"vmoveto and rmoveto", "0 500 hsbw 5 vmoveto 7 8 rmoveto endchar", "move 0,5 | move 7,13"},
       {"rrcurveto", "0 500 hsbw 0 vmoveto 10 20 30 40 50 60 rrcurveto endchar",
        "move 0,0 | curve 90,120 (10,20 40,60)"},
-      {"vhcurveto starts upright and ends level", "0 500 hsbw 0 vmoveto 10 20 30 40 vhcurveto endchar",
-       "move 0,0 | curve 60,40 (0,10 20,40)"},
-      {"hvcurveto starts level and ends upright", "0 500 hsbw 0 vmoveto 10 20 30 40 hvcurveto endchar",
-       "move 0,0 | curve 30,70 (10,0 30,30)"},
+      {"vhcurveto starts upright and ends level",
+       "0 500 hsbw 0 vmoveto 10 20 30 40 vhcurveto endchar", "move 0,0 | curve 60,40 (0,10 20,40)"},
+      {"hvcurveto starts level and ends upright",
+       "0 500 hsbw 0 vmoveto 10 20 30 40 hvcurveto endchar", "move 0,0 | curve 30,70 (10,0 30,30)"},
       {"a curve without a move starts with a move to its end",
        "0 500 hsbw 10 20 30 40 50 60 rrcurveto endchar", "move 90,120"},
       {"sbw places the start in both directions", "30 40 500 0 sbw 10 10 rlineto endchar",
        "move 40,50"},
       {"coordinates wrap at 16 bits", "0 500 hsbw 32000 0 rmoveto 1000 0 rlineto endchar",
        "move 32000,0 | line -32536,0"},
+      {"32-bit operands wrap too",
+       "0 500 hsbw 2147483647 -2147483648 rmoveto 10 10 rlineto 2147483647 1 1 1 1 1 rrcurveto "
+       "endchar",
+       "move -1,0 | line 9,10 | curve 10,13 (8,11 9,12)"},
       {"operators after endchar are not run", "0 500 hsbw 1 1 rmoveto endchar 5 5 rlineto",
        "move 1,1"},
       {"dotsection and pop take nothing", "0 500 hsbw 3 dotsection pop hmoveto endchar",
@@ -326,15 +352,17 @@ TEST_F(Interpreter, AdvanceWidths) {
 // stays two curves, with no move nodes.
 TEST_F(Interpreter, FlexGivesTwoCurves) {
   const std::string point = "2 callothersubr ";
-  const std::string flex = "0 1 callothersubr "
-                           "100 0 rmoveto 0 " + point +   // the reference point
-                           "10 0 rmoveto 0 " + point +    // control
-                           "20 10 rmoveto 0 " + point +   // control
-                           "20 0 rmoveto 0 " + point +    // end of the first curve
-                           "20 0 rmoveto 0 " + point +    // control
-                           "20 -10 rmoveto 0 " + point +  // control
-                           "10 0 rmoveto 0 " + point +    // end of the second curve
-                           "50 200 0 3 0 callothersubr pop pop setcurrentpoint ";
+  const std::string flex =
+      "0 1 callothersubr "
+      "100 0 rmoveto 0 " +
+      point +                        // the reference point
+      "10 0 rmoveto 0 " + point +    // control
+      "20 10 rmoveto 0 " + point +   // control
+      "20 0 rmoveto 0 " + point +    // end of the first curve
+      "20 0 rmoveto 0 " + point +    // control
+      "20 -10 rmoveto 0 " + point +  // control
+      "10 0 rmoveto 0 " + point +    // end of the second curve
+      "50 200 0 3 0 callothersubr pop pop setcurrentpoint ";
   std::unique_ptr<GLYPH> g =
       Decode("0 500 hsbw 0 0 rmoveto 100 0 rlineto " + flex + "0 100 rlineto closepath endchar");
   ASSERT_NE(g, nullptr) << Error();
@@ -348,9 +376,10 @@ TEST_F(Interpreter, FlexGivesTwoCurves) {
   AddSubr(0, "3 0 callothersubr pop pop setcurrentpoint return");
   AddSubr(1, "0 1 callothersubr return");
   AddSubr(2, "0 2 callothersubr return");
-  g = Decode("0 500 hsbw 1 callsubr 0 0 rmoveto 2 callsubr 10 0 rmoveto 2 callsubr "
-             "10 10 rmoveto 2 callsubr 10 0 rmoveto 2 callsubr 10 0 rmoveto 2 callsubr "
-             "10 -10 rmoveto 2 callsubr 10 0 rmoveto 2 callsubr 50 50 0 0 callsubr endchar");
+  g = Decode(
+      "0 500 hsbw 1 callsubr 0 0 rmoveto 2 callsubr 10 0 rmoveto 2 callsubr "
+      "10 10 rmoveto 2 callsubr 10 0 rmoveto 2 callsubr 10 0 rmoveto 2 callsubr "
+      "10 -10 rmoveto 2 callsubr 10 0 rmoveto 2 callsubr 50 50 0 0 callsubr endchar");
   ASSERT_NE(g, nullptr) << Error();
   EXPECT_EQ(Describe(*g), "move 30,10 | curve 60,0 (40,10 50,0)")
       << "an outline that starts with a flex starts with a move to the first curve's end";
@@ -368,10 +397,10 @@ TEST_F(Interpreter, Stems) {
   } cases[] = {
       {"the same vstem twice is stored once", "40 500 hsbw 10 30 vstem 10 30 vstem endchar", "",
        "50/30", "2:0 2:0"},
-      {"an equal stem with its edges swapped is the same", "0 500 hsbw 100 50 hstem 150 -50 hstem endchar",
-       "100/50", "", "1:0 1:0"},
-      {"vstem from the side bearing x, hstem from y", "30 40 500 0 sbw 0 20 hstem 0 20 vstem endchar",
-       "40/20", "30/20", "1:0 2:0"},
+      {"an equal stem with its edges swapped is the same",
+       "0 500 hsbw 100 50 hstem 150 -50 hstem endchar", "100/50", "", "1:0 1:0"},
+      {"vstem from the side bearing x, hstem from y",
+       "30 40 500 0 sbw 0 20 hstem 0 20 vstem endchar", "40/20", "30/20", "1:0 2:0"},
       {"hstem3 adds the last pair first", "0 500 hsbw 0 10 100 20 200 30 hstem3 endchar",
        "200/30 100/20 0/10", "", "1:0 1:1 1:2"},
       {"vstem3 adds the last pair first", "5 500 hsbw 0 10 100 20 200 30 vstem3 endchar", "",
@@ -401,8 +430,9 @@ TEST_F(Interpreter, HintReplacement) {
     const char* charstring;
     const char* table;
   } cases[] = {
-      {"inline", "0 500 hsbw 0 50 hstem 0 0 rmoveto 100 0 rlineto 6 1 3 callothersubr pop callsubr "
-                 "0 100 rlineto closepath endchar",
+      {"inline",
+       "0 500 hsbw 0 50 hstem 0 0 rmoveto 100 0 rlineto 6 1 3 callothersubr pop callsubr "
+       "0 100 rlineto closepath endchar",
        "1:0 255:2 1:1 2:0"},
       {"through the font's subroutine",
        "0 500 hsbw 5 4 callsubr 0 0 rmoveto 100 0 rlineto 6 4 callsubr 0 100 rlineto endchar",
@@ -435,8 +465,7 @@ TEST_F(Interpreter, Blends) {
   } cases[] = {
       {"one value, two masters", 2, "0 500 hsbw 100 30 2 14 callothersubr 0 rmoveto endchar",
        "2 masters\nmove 100,0\nmove 130,0"},
-      {"two values, two masters", 2,
-       "0 500 hsbw 100 200 30 -40 4 15 callothersubr rmoveto endchar",
+      {"two values, two masters", 2, "0 500 hsbw 100 200 30 -40 4 15 callothersubr rmoveto endchar",
        "2 masters\nmove 100,200\nmove 130,160"},
       {"one value, three masters", 3, "0 500 hsbw 7 100 1 2 3 14 callothersubr rmoveto endchar",
        "3 masters\nmove 7,100\nmove 7,101\nmove 7,102"},
@@ -455,7 +484,8 @@ TEST_F(Interpreter, Blends) {
        "2 masters\nmove 50,0\nmove 50,0"},
       // Each blend takes master 0's value as it stands on the stack.
       {"a blended value blended again, many times", 2,
-       "0 500 hsbw 5 1 2 14 callothersubr " + Repeat("1 2 14 callothersubr", 60) + "0 rmoveto endchar",
+       "0 500 hsbw 5 1 2 14 callothersubr " + Repeat("1 2 14 callothersubr", 60) +
+           "0 rmoveto endchar",
        "2 masters\nmove 5,0\nmove 6,0"},
   };
   AddSubr(5, "2 14 callothersubr pop return");
@@ -482,8 +512,11 @@ TEST_F(Interpreter, BlendFloodDecodes) {
       {"dropped by OtherSubrs 0", Repeat("1 2 3 4 4 15 callothersubr 0 callothersubr", 60)},
       {"divided",
        Repeat("8 1 2 14 callothersubr 2 div 1 2 2 14 callothersubr div 9 0 callothersubr", 60)},
-      {"removed by setcurrentpoint", Repeat("1 2 2 14 callothersubr 3 4 2 14 callothersubr setcurrentpoint", 60)},
-      {"seac", Repeat("1 2 2 14 callothersubr 3 4 2 14 callothersubr 5 6 2 14 callothersubr 65 194 seac", 60)},
+      {"removed by setcurrentpoint",
+       Repeat("1 2 2 14 callothersubr 3 4 2 14 callothersubr setcurrentpoint", 60)},
+      {"seac",
+       Repeat("1 2 2 14 callothersubr 3 4 2 14 callothersubr 5 6 2 14 callothersubr 65 194 seac",
+              60)},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.meaning);
@@ -506,8 +539,10 @@ TEST_F(Interpreter, ErrorsDropTheGlyph) {
   } cases[] = {
       {"25 pushes", "0 500 hsbw " + Repeat("1", 25) + " endchar", 1, CSSTACK::kOverflow},
       {"too few operands", "0 500 hsbw 10 rlineto endchar", 1, CSSTACK::kUnderflow},
-      {"too few operands for a curve", "0 500 hsbw 1 2 3 4 5 rrcurveto endchar", 1, CSSTACK::kUnderflow},
-      {"too few operands, several masters", "0 500 hsbw 10 rlineto endchar", 2, CSSTACK::kUnderflow},
+      {"too few operands for a curve", "0 500 hsbw 1 2 3 4 5 rrcurveto endchar", 1,
+       CSSTACK::kUnderflow},
+      {"too few operands, several masters", "0 500 hsbw 10 rlineto endchar", 2,
+       CSSTACK::kUnderflow},
       {"too few for vstem3", "0 500 hsbw 1 2 3 4 5 vstem3 endchar", 1, CSSTACK::kUnderflow},
       {"too few for seac", "0 500 hsbw 1 2 65 194 seac", 1, CSSTACK::kUnderflow},
       {"no such subroutine", "0 500 hsbw 9 callsubr endchar", 1, CSSTACK::kNoSubr},
@@ -608,7 +643,8 @@ TEST_F(Interpreter, SubroutinesAreFoundByNumber) {
   EXPECT_EQ(stream_.FindSubr(1), 2u);
   EXPECT_EQ(stream_.FindSubr(2), 65535u);
   EXPECT_EQ(stream_.FindSubr(-1), 65535u);
-  std::unique_ptr<GLYPH> g = Decode("0 500 hsbw 0 0 rmoveto 3 callsubr 5 callsubr 1 callsubr endchar");
+  std::unique_ptr<GLYPH> g =
+      Decode("0 500 hsbw 0 0 rmoveto 3 callsubr 5 callsubr 1 callsubr endchar");
   ASSERT_NE(g, nullptr) << Error();
   EXPECT_EQ(Describe(*g), "move 0,0 | line 0,3 | line 0,8 | line 0,9");
 }
@@ -627,12 +663,15 @@ TEST_F(Interpreter, SubroutineNesting) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.meaning);
     stream_.subrs.clear();
-    for (int k = 0; k < c.levels - 1; ++k) AddSubr(k, std::to_string(k + 1) + " callsubr return");
+    for (int k = 0; k < c.levels - 1; ++k)
+      AddSubr(k, std::to_string(k + 1) + " callsubr return");
     AddSubr(c.levels - 1, "0 7 rlineto return");
     std::unique_ptr<GLYPH> g = Decode("0 500 hsbw 0 0 rmoveto 0 callsubr endchar");
     EXPECT_EQ(g != nullptr, c.kept);
-    if (g) EXPECT_EQ(Describe(*g), "move 0,0 | line 0,7");
-    else EXPECT_EQ(Error(), CSSTACK::kTooDeep);
+    if (g)
+      EXPECT_EQ(Describe(*g), "move 0,0 | line 0,7");
+    else
+      EXPECT_EQ(Error(), CSSTACK::kTooDeep);
   }
 }
 
@@ -642,7 +681,8 @@ TEST_F(Interpreter, RunawaySubroutinesEnd) {
   AddSubr(0, "0 callsubr return");
   AddSubr(1, "2 callsubr return");
   AddSubr(2, "1 callsubr return");
-  for (int k = 4; k < 12; ++k) AddSubr(k, Repeat(std::to_string(k + 1) + " callsubr", 60) + "return");
+  for (int k = 4; k < 12; ++k)
+    AddSubr(k, Repeat(std::to_string(k + 1) + " callsubr", 60) + "return");
   AddSubr(12, "0 1 rlineto return");
   const struct {
     const char* meaning;
@@ -651,7 +691,8 @@ TEST_F(Interpreter, RunawaySubroutinesEnd) {
   } cases[] = {
       {"calls itself", "0 500 hsbw 0 callsubr endchar", CSSTACK::kTooDeep},
       {"two call each other", "0 500 hsbw 1 callsubr endchar", CSSTACK::kTooDeep},
-      {"a fan-out within ten levels", "0 500 hsbw 0 0 rmoveto 4 callsubr endchar", CSSTACK::kRunaway},
+      {"a fan-out within ten levels", "0 500 hsbw 0 0 rmoveto 4 callsubr endchar",
+       CSSTACK::kRunaway},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.meaning);
@@ -726,10 +767,12 @@ class InterpreterRoundTrip : public ::testing::Test {
     std::string text = Stems(g, direction);
     std::vector<std::string> parts;
     std::istringstream in(text);
-    for (std::string s; in >> s;) parts.push_back(s);
+    for (std::string s; in >> s;)
+      parts.push_back(s);
     std::sort(parts.begin(), parts.end());
     std::string out;
-    for (const std::string& p : parts) out += p + " ";
+    for (const std::string& p : parts)
+      out += p + " ";
     return out;
   }
 
@@ -758,7 +801,8 @@ class InterpreterRoundTrip : public ::testing::Test {
       std::unique_ptr<GLYPH> g;
       ASSERT_EQ(reader.DecodeGlyph(plain.data(), uint32_t(plain.size()), i, masters, &g), 1)
           << reader.operandStack.error;
-      for (int32_t m = 0; m < masters; ++m) EXPECT_EQ(g->Width(m), original.Width(m));
+      for (int32_t m = 0; m < masters; ++m)
+        EXPECT_EQ(g->Width(m), original.Width(m));
       if (original.components) {
         // Written as seac: A at its place, acute shifted by (150, 200).
         EXPECT_EQ(g->NodeCount(), 0);
@@ -777,8 +821,10 @@ class InterpreterRoundTrip : public ::testing::Test {
       EXPECT_EQ(SortedStems(*g, 1), original.hints ? SortedStems(original, 1) : "");
       EXPECT_EQ(SortedStems(*g, 2), original.hints ? SortedStems(original, 2) : "");
       const int32_t records = original.hints ? original.hints->replaceTable.Count() : 0;
-      if (records) EXPECT_EQ(Program(g->hints->replaceTable), Program(original.hints->replaceTable));
-      else EXPECT_EQ(g->hints->replaceTable.Count(), 0);
+      if (records)
+        EXPECT_EQ(Program(g->hints->replaceTable), Program(original.hints->replaceTable));
+      else
+        EXPECT_EQ(g->hints->replaceTable.Count(), 0);
     }
   }
 };
