@@ -1,8 +1,9 @@
 // Reads arbitrary bytes as a Type 1 font program: as they stand (a PFA, a
 // plain program with binary eexec, or a PFB when they start like one), and
 // framed as a PFB made up here, so that the segment handling sees every
-// program too. A read either gives a font or fails with its pointer cleared;
-// the font name comes back terminated within its buffer.
+// program too, read into a font made beforehand with Multiple Master fonts
+// refused. A successful read gives a font within the glyph limit; the font
+// name comes back terminated within its buffer.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -26,7 +27,9 @@ void Require(bool condition) {
   if (!condition) std::abort();
 }
 
-void Read(const uint8_t* data, size_t size) {
+// intoGiven: the read goes into a font the caller made, refusing Multiple
+// Master fonts; else the reader makes the font.
+void Read(const uint8_t* data, size_t size, bool intoGiven) {
   {
     T1ISTREAM in(data, size);
     // A guard byte past the capacity given shows a write beyond it.
@@ -37,20 +40,22 @@ void Read(const uint8_t* data, size_t size) {
     Require(uint8_t(name[sizeof name - 1]) == 0x55);
   }
   T1ISTREAM in(data, size);
-  FONT* font = nullptr;
-  const int result = in.ReadFont(&font, {}, 0);
-  if (result != 1) {
-    Require(font == nullptr);
-    return;
-  }
-  Require(font != nullptr);
-  Require(font->GlyphCount() <= T1ISTREAM::kGlyphLimit);
-  delete font;
+  std::unique_ptr<FONT> given = intoGiven ? std::make_unique<FONT>(0) : nullptr;
+  FONT* font = given.get();
+  const int result = in.ReadFont(&font, {}, intoGiven ? T1ISTREAM::kRefuseMultipleMaster : 0);
+  // The caller's font stays the caller's whatever happens.
+  if (intoGiven) Require(font == given.get() || font == nullptr);
+  std::unique_ptr<FONT> owned(intoGiven ? nullptr : font);
+  // A read that stops on an error keeps its partial font; only an abandoned
+  // one clears the pointer.
+  if (result == 1)
+    Require(font != nullptr && (in.error == 0 || in.error == T1ISTREAM::kCharStringsRead));
+  if (font) Require(font->GlyphCount() <= T1ISTREAM::kGlyphLimit);
 }
 
 void AppendSegment(std::vector<uint8_t>& out, int type, const uint8_t* bytes, size_t n) {
-  const uint8_t header[6] = {0x80, uint8_t(type), uint8_t(n), uint8_t(n >> 8), uint8_t(n >> 16),
-                             uint8_t(n >> 24)};
+  const uint8_t header[6] = {
+      0x80, uint8_t(type), uint8_t(n), uint8_t(n >> 8), uint8_t(n >> 16), uint8_t(n >> 24)};
   out.insert(out.end(), header, header + 6);
   out.insert(out.end(), bytes, bytes + n);
 }
@@ -91,11 +96,11 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > (1u << 20)) return 0;
-  Read(data, size);
+  Read(data, size, false);
   // A PFB already has its segments; framing it again adds nothing.
   if (size == 0 || data[0] != 0x80) {
     const std::vector<uint8_t> pfb = FrameAsPfb(data, size);
-    Read(pfb.data(), pfb.size());
+    Read(pfb.data(), pfb.size(), true);
   }
   return 0;
 }

@@ -11,6 +11,8 @@
 #include FT_TYPE1_TABLES_H
 
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -64,6 +66,62 @@ std::string BoxText(long xmin, long ymin, long xmax, long ymax) {
   return out.str();
 }
 
+// Where the font's dictionaries as we read them differ from FreeType's
+// reading: names, metrics of the FontInfo dictionary, and the Private
+// dictionary's zones and standard stems (zones compared as sorted lists, as we
+// keep them sorted). Empty when they agree.
+std::string CompareInfo(FT_Face face, const FONT& font) {
+  PS_FontInfoRec fontInfo;
+  PS_PrivateRec priv;
+  if (FT_Get_PS_Font_Info(face, &fontInfo) != 0 || FT_Get_PS_Font_Private(face, &priv) != 0)
+    return "FreeType has no Type 1 dictionaries";
+  const FONTINFO& info = font.info;
+  const MASTERINFO& master = font.masters.masters[0];
+  std::ostringstream out;
+  auto text = [](const char* a) { return std::string(a ? a : ""); };
+  auto compare = [&out](const char* what, const std::string& ours, const std::string& theirs) {
+    if (ours != theirs) out << what << " " << ours << " against " << theirs << "; ";
+  };
+  auto list = [](const int32_t* values, int n) {
+    std::vector<long> v(values, values + n);
+    std::sort(v.begin(), v.end());
+    std::ostringstream o;
+    for (long x : v)
+      o << x << " ";
+    return o.str();
+  };
+  auto theirList = [](const FT_Short* values, int n) {
+    std::vector<long> v(values, values + n);
+    std::sort(v.begin(), v.end());
+    std::ostringstream o;
+    for (long x : v)
+      o << x << " ";
+    return o.str();
+  };
+  compare("FullName", text(info.full_name.Get()), text(fontInfo.full_name));
+  compare("FamilyName", text(info.family_name.Get()), text(fontInfo.family_name));
+  compare("Weight", text(info.weight.Get()), text(fontInfo.weight));
+  compare("isFixedPitch", std::to_string(info.is_fixed_pitch != 0),
+          std::to_string(fontInfo.is_fixed_pitch != 0));
+  compare("UnderlinePosition", std::to_string(info.underline_position),
+          std::to_string(fontInfo.underline_position));
+  compare("UnderlineThickness", std::to_string(info.underline_thickness),
+          std::to_string(fontInfo.underline_thickness));
+  // FreeType keeps the angle in whole degrees.
+  if (std::abs(info.italic_angle - double(fontInfo.italic_angle)) >= 1.0)
+    compare("ItalicAngle", std::to_string(info.italic_angle),
+            std::to_string(fontInfo.italic_angle));
+  compare("BlueValues", list(master.blue_values, info.blue_values_num),
+          theirList(priv.blue_values, priv.num_blue_values));
+  compare("OtherBlues", list(master.other_blues, info.other_blues_num),
+          theirList(priv.other_blues, priv.num_other_blues));
+  compare("BlueShift", std::to_string(master.blue_shift), std::to_string(priv.blue_shift));
+  compare("BlueFuzz", std::to_string(master.blue_fuzz), std::to_string(priv.blue_fuzz));
+  compare("StdHW", std::to_string(master.std_hw), std::to_string(priv.standard_width[0]));
+  compare("StdVW", std::to_string(master.stem_width), std::to_string(priv.standard_height[0]));
+  return out.str();
+}
+
 // Where our reading of the file differs from FreeType's: one line per
 // difference, the first few only; empty when they agree. Glyphs are matched
 // by name; an outline's box is its exact curve box on both sides, and may
@@ -86,6 +144,9 @@ std::string CompareWithFreeType(const std::string& path) {
   if (nameStream.ReadFontName(ourName, sizeof ourName) != 1 || !theirName ||
       std::string(ourName) != theirName)
     differ(std::string("font name ") + ourName + " against " + (theirName ? theirName : "none"));
+
+  const std::string infoDifference = CompareInfo(face.get(), *font);
+  if (!infoDifference.empty()) differ(infoDifference);
 
   std::map<std::string, const GLYPH*> byName;
   int32_t ourCount = 0;
@@ -133,10 +194,10 @@ std::string CompareWithFreeType(const std::string& path) {
     auto near = [](long a, long b) { return a - b <= 1 && b - a <= 1; };
     if (box.IsEmpty() || !near(box.xMin, theirs.xMin) || !near(box.yMin, theirs.yMin) ||
         !near(box.xMax, theirs.xMax) || !near(box.yMax, theirs.yMax))
-      differ(std::string(name) + " box " +
-             (box.IsEmpty() ? std::string("empty")
-                            : BoxText(box.xMin, box.yMin, box.xMax, box.yMax)) +
-             " against " + BoxText(theirs.xMin, theirs.yMin, theirs.xMax, theirs.yMax));
+      differ(
+          std::string(name) + " box " +
+          (box.IsEmpty() ? std::string("empty") : BoxText(box.xMin, box.yMin, box.xMax, box.yMax)) +
+          " against " + BoxText(theirs.xMin, theirs.yMin, theirs.xMax, theirs.yMax));
   }
   if (differences > 8) out << (differences - 8) << " more\n";
   return out.str();
@@ -249,7 +310,8 @@ TEST_F(T1UrwFonts, SeacComesBackAsTwoComponentsDrawnAsFreeTypeDrawsThem) {
     ASSERT_TRUE(split.ok);
     bool seacWritten = false;
     for (const auto& [name, plain] : fixtures::T1CharStrings(split.priv))
-      if (name == "Aacute") seacWritten = t1test::Disassemble(plain).find("seac") != std::string::npos;
+      if (name == "Aacute")
+        seacWritten = t1test::Disassemble(plain).find("seac") != std::string::npos;
     ASSERT_TRUE(seacWritten);
 
     T1ISTREAM stream(reinterpret_cast<const uint8_t*>(program.data()), program.size());
@@ -292,6 +354,44 @@ TEST_F(T1UrwFonts, SeacComesBackAsTwoComponentsDrawnAsFreeTypeDrawsThem) {
     const fixtures::MonoRaster theirPixels = fixtures::RenderOutline(library, *theirs, frame);
     EXPECT_GT(theirPixels.Count(), 0);
     EXPECT_EQ(ourPixels.pixels, theirPixels.pixels);
+  }
+}
+
+// With all masters written, seac's operands are blends: every master of the
+// composite gets the accent's own shift back.
+TEST_F(T1UrwFonts, SeacOfAMultipleMasterFontShiftsTheAccentOnEveryMaster) {
+  ASSERT_TRUE(folder_.Loaded());
+  std::unique_ptr<FONT> source = fixtures::MakeT1MMFont();
+  const std::string program = fixtures::WriteT1(*source, 1, 0, 1);
+  const t1test::Program split = t1test::Split(program);
+  ASSERT_TRUE(split.ok);
+  bool seacWritten = false;
+  for (const auto& [name, plain] : fixtures::T1CharStrings(split.priv))
+    if (name == "Aacute")
+      seacWritten = t1test::Disassemble(plain).find("seac") != std::string::npos;
+  ASSERT_TRUE(seacWritten);
+
+  T1ISTREAM stream(reinterpret_cast<const uint8_t*>(program.data()), program.size());
+  FONT* raw = nullptr;
+  ASSERT_EQ(stream.ReadFont(&raw, {}, 0), 1);
+  std::unique_ptr<FONT> font(raw);
+  const int32_t aacute = IndexOf(*font, "Aacute");
+  ASSERT_GE(aacute, 0);
+  const GLYPH& composite = *font->glyphs.data()[aacute];
+  ASSERT_EQ(composite.Masters(), 2);
+  ASSERT_TRUE(composite.components);
+  ASSERT_EQ(composite.components->count, 2);
+  const SEACDATA& base = composite.components->data()[0];
+  const SEACDATA& accent = composite.components->data()[1];
+  EXPECT_EQ(base.index, IndexOf(*font, "A"));
+  EXPECT_EQ(accent.index, IndexOf(*font, "acute"));
+  for (int m = 0; m < 2; ++m) {
+    SCOPED_TRACE(m);
+    EXPECT_EQ(base.delta[m].x, 0);
+    EXPECT_EQ(base.delta[m].y, 0);
+    EXPECT_EQ(accent.delta[m].x, 150);
+    EXPECT_EQ(accent.delta[m].y, 200);
+    EXPECT_EQ(composite.Width(m), source->glyphs.data()[fixtures::kT1Aacute]->Width(m));
   }
 }
 
