@@ -9,15 +9,13 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
-#include <map>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "formats/t1_charstring.h"
 #include "formats/t1_reader.h"
+#include "formats/t1_writer.h"
 #include "model/encoding.h"
 #include "model/font.h"
 #include "model/glyph.h"
@@ -31,43 +29,17 @@
 namespace {
 
 constexpr uint16_t kEexecKey = 55665;
-constexpr uint16_t kCharstringKey = 4330;
 
 std::string Encrypt(const std::string& plain, uint16_t key) {
-  std::string out(plain.size(), '\0');
-  for (size_t i = 0; i < plain.size(); ++i) {
-    const uint8_t c = uint8_t(uint8_t(plain[i]) ^ (key >> 8));
-    out[i] = char(c);
-    key = uint16_t((c + key) * 52845u + 22719u);
-  }
+  std::string out = plain;
+  T1ESTREAM::Encrypt(reinterpret_cast<uint8_t*>(out.data()), out.size(), key);
   return out;
 }
 
 // A charstring from text ("0 500 hsbw endchar"), encrypted with its four lead bytes.
 std::string Charstring(const std::string& text) {
-  static const std::map<std::string, std::vector<uint8_t>> kCommands = {
-      {"hstem", {t1cs::kHStem}},         {"vstem", {t1cs::kVStem}},
-      {"vmoveto", {t1cs::kVMoveTo}},     {"rlineto", {t1cs::kRLineTo}},
-      {"hlineto", {t1cs::kHLineTo}},     {"vlineto", {t1cs::kVLineTo}},
-      {"rrcurveto", {t1cs::kRRCurveTo}}, {"closepath", {t1cs::kClosePath}},
-      {"hsbw", {t1cs::kHsbw}},           {"endchar", {t1cs::kEndChar}},
-      {"rmoveto", {t1cs::kRMoveTo}},     {"hmoveto", {t1cs::kHMoveTo}},
-      {"seac", {t1cs::kEscape, t1cs::kSeac}}};
-  T1ECHARSTRING cs(1);
-  cs.AddLenIV(4);
-  std::istringstream words(text);
-  std::string word;
-  while (words >> word) {
-    auto command = kCommands.find(word);
-    if (command == kCommands.end()) {
-      cs.AddNumber(std::stoi(word));
-      continue;
-    }
-    for (uint8_t b : command->second)
-      cs.AddByte(b);
-  }
-  const std::vector<uint8_t> plain = cs.Detach();
-  return Encrypt(std::string(plain.begin(), plain.end()), kCharstringKey);
+  const std::vector<uint8_t> plain = t1test::Assemble(text);
+  return Encrypt("1234" + std::string(plain.begin(), plain.end()), T1ISTREAM::charstringKey);
 }
 
 constexpr const char* kRectangle =
