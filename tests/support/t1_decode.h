@@ -150,6 +150,62 @@ inline std::string Disassemble(const std::vector<uint8_t>& plain, size_t skip = 
   return out;
 }
 
+// The inverse of Disassemble: a charstring from text ("0 500 hsbw endchar"),
+// numbers in decimal (in the shortest charstring form), commands by name,
+// "#n" for a raw byte n. No lead bytes, no encryption.
+inline std::vector<uint8_t> Assemble(const std::string& text) {
+  static const struct {
+    const char* name;
+    uint8_t first;
+    int second;  // -1 for a one-byte command
+  } kCommands[] = {
+      {"hstem", 1, -1},      {"vstem", 3, -1},      {"vmoveto", 4, -1},
+      {"rlineto", 5, -1},    {"hlineto", 6, -1},    {"vlineto", 7, -1},
+      {"rrcurveto", 8, -1},  {"closepath", 9, -1},  {"callsubr", 10, -1},
+      {"return", 11, -1},    {"hsbw", 13, -1},      {"endchar", 14, -1},
+      {"rmoveto", 21, -1},   {"hmoveto", 22, -1},   {"vhcurveto", 30, -1},
+      {"hvcurveto", 31, -1}, {"dotsection", 12, 0}, {"vstem3", 12, 1},
+      {"hstem3", 12, 2},     {"seac", 12, 6},       {"sbw", 12, 7},
+      {"div", 12, 12},       {"callothersubr", 12, 16}, {"pop", 12, 17},
+      {"setcurrentpoint", 12, 33}};
+  std::vector<uint8_t> out;
+  size_t at = 0;
+  while (at < text.size()) {
+    const size_t start = text.find_first_not_of(" \t\r\n", at);
+    if (start == std::string::npos) break;
+    at = text.find_first_of(" \t\r\n", start);
+    if (at == std::string::npos) at = text.size();
+    const std::string word = text.substr(start, at - start);
+    bool command = false;
+    for (const auto& c : kCommands) {
+      if (word != c.name) continue;
+      out.push_back(c.first);
+      if (c.second >= 0) out.push_back(uint8_t(c.second));
+      command = true;
+    }
+    if (command) continue;
+    if (word[0] == '#') {
+      out.push_back(uint8_t(std::atoi(word.c_str() + 1)));
+      continue;
+    }
+    const int32_t v = int32_t(std::strtol(word.c_str(), nullptr, 10));
+    if (v >= -107 && v <= 107) {
+      out.push_back(uint8_t(v + 139));
+    } else if (v >= 108 && v <= 1131) {
+      out.push_back(uint8_t(247 + (v - 108) / 256));
+      out.push_back(uint8_t((v - 108) % 256));
+    } else if (v <= -108 && v >= -1131) {
+      out.push_back(uint8_t(251 + (-v - 108) / 256));
+      out.push_back(uint8_t((-v - 108) % 256));
+    } else {
+      out.push_back(255);
+      for (int shift = 24; shift >= 0; shift -= 8)
+        out.push_back(uint8_t(uint32_t(v) >> shift));
+    }
+  }
+  return out;
+}
+
 // ---- stream: the outside tools that judge our output ----
 
 // 1 when an executable of that name lies on the PATH.
