@@ -228,7 +228,7 @@ int T1ISTREAM::DecodeGlyph(const uint8_t* bytes, uint32_t length, int32_t ordina
   replacementCount = 0;
   stepsLeft_ = kStepBudget;
   // A charstring without hsbw must not inherit the previous glyph's advance,
-  // nor an ordinal that a dropped glyph used its composite record.
+  // nor the composite record that a dropped glyph left at its ordinal.
   for (int32_t m = 0; m < masters; ++m) {
     workGlyph->SetWidth(m, 0);
     workGlyph->SetHeight(m, 0);
