@@ -635,6 +635,14 @@ TEST_F(Interpreter, LeadBytes) {
   EXPECT_EQ(g->Width(0), 0);
 }
 
+// A charstring longer than 16 bits can count is read to its end.
+TEST_F(Interpreter, LongCharstringsAreReadToTheirEnd) {
+  std::unique_ptr<GLYPH> g =
+      Decode("0 500 hsbw " + Repeat("dotsection", 40000) + "5 7 rmoveto endchar");
+  ASSERT_NE(g, nullptr) << Error();
+  EXPECT_EQ(Describe(*g), "move 5,7");
+}
+
 // ---- subroutines ----
 
 TEST_F(Interpreter, SubroutinesAreFoundByNumber) {
