@@ -142,6 +142,13 @@ bool T1ISTREAM::PrepareWorkGlyph(int32_t masters) {
 bool T1ISTREAM::TakeOperands(int32_t n, int32_t (*values)[16]) {
   CSSTACK& s = operandStack;
   if (s.CheckDepth(n)) return false;
+  if (s.blendCount == 0) {
+    // No blends: every master reads the stack.
+    for (int32_t j = 0; j < n; ++j)
+      std::fill(values[j], values[j] + s.masters, s.stack[s.count - n + j]);
+    s.count -= n;
+    return true;
+  }
   for (int32_t j = 0; j < n; ++j)
     for (int32_t m = 0; m < s.masters; ++m)
       values[j][m] = s.GetMasterOperand(m, n - 1 - j);
@@ -159,7 +166,7 @@ void T1ISTREAM::AppendOutlineNode(uint16_t kind) {
   std::copy(nodePoints, nodePoints + points * masters, buffer.points);
   // The outline grows by its own size rather than by small steps.
   const int32_t size = NODE::Size(kind, masters);
-  if (g.CapacityBytes() - g.UsedBytes() < size) g.Reserve(std::max(size, g.UsedBytes()));
+  if (g.CapacityBytes() - g.UsedBytes() < size) g.Reserve(std::max({size, g.UsedBytes(), 512}));
   g.AppendNode(&buffer.node);
 }
 
@@ -221,7 +228,7 @@ int T1ISTREAM::DecodeGlyph(const uint8_t* bytes, uint32_t length, int32_t ordina
   replacementCount = 0;
   stepsLeft_ = kStepBudget;
   // A charstring without hsbw must not inherit the previous glyph's advance,
-  // nor an ordinal that a dropped glyph used its composite record.
+  // nor the composite record that a dropped glyph left at its ordinal.
   for (int32_t m = 0; m < masters; ++m) {
     workGlyph->SetWidth(m, 0);
     workGlyph->SetHeight(m, 0);
@@ -238,8 +245,13 @@ int T1ISTREAM::DecodeGlyph(const uint8_t* bytes, uint32_t length, int32_t ordina
   int result = 0;
   if (s.error == 0 && workGlyph->Error() == 0) {
     if (out) {
+      // The outline's block moves to the new glyph instead of being copied.
+      CONTOUR outline(masters);
+      outline.Adopt(*workGlyph);
+      outline.FreeExtra(0);
       *out = std::make_unique<GLYPH>(masters);
       (*out)->Assign(*workGlyph);
+      (*out)->CONTOUR::Adopt(outline);
     }
     result = 1;
   }

@@ -324,6 +324,8 @@ TEST_F(Interpreter, OutlineCommands) {
        "move -1,0 | line 9,10 | curve 10,13 (8,11 9,12)"},
       {"operators after endchar are not run", "0 500 hsbw 1 1 rmoveto endchar 5 5 rlineto",
        "move 1,1"},
+      {"another OtherSubrs removes its arguments",
+       "0 500 hsbw 7 1 2 2 19 callothersubr hmoveto endchar", "move 7,0"},
       {"dotsection and pop take nothing", "0 500 hsbw 3 dotsection pop hmoveto endchar",
        "move 3,0"},
   };
@@ -631,6 +633,14 @@ TEST_F(Interpreter, LeadBytes) {
   ASSERT_NE(g, nullptr);
   EXPECT_EQ(g->NodeCount(), 0);
   EXPECT_EQ(g->Width(0), 0);
+}
+
+// A charstring longer than 16 bits can count is read to its end.
+TEST_F(Interpreter, LongCharstringsAreReadToTheirEnd) {
+  std::unique_ptr<GLYPH> g =
+      Decode("0 500 hsbw " + Repeat("dotsection", 40000) + "5 7 rmoveto endchar");
+  ASSERT_NE(g, nullptr) << Error();
+  EXPECT_EQ(Describe(*g), "move 5,7");
 }
 
 // ---- subroutines ----
