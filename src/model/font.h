@@ -508,6 +508,50 @@ class FONT {
                     int32_t n);
   // ---- end font metrics record and the width axis fit ----
 
+  // ---- metrics files: .mmm (mmm_file.cpp), Multiple Master AFM (amfm_file.cpp),
+  // saving, opening and applying (metrics_files.cpp) ----
+  // Flags of ReadMMM.
+  static constexpr int kMmmKerning = 1;
+  static constexpr int kMmmWidths = 2;
+  static constexpr int kMmmDesignSpace = 4;
+  static constexpr int kMmmNames = 8;
+  // Flags of SaveMetrics (the low two bits and FONTMETRICS::kPfmPreview go to
+  // the writers).
+  static constexpr int kSavePfm = 0x10000;
+  static constexpr int kSaveAfm = 0x20000;  // and an INF file after it
+  static constexpr int kSaveNoMmm = 0x40000;
+  // Flags of ApplyMetrics.
+  static constexpr int kApplyWidths = 0x1;
+  static constexpr int kApplySmallerWidths = 0x2;
+  static constexpr int kApplyLargerWidths = 0x4;
+  static constexpr int kApplyWidthsWithin = 0x8;  // relative change at most the threshold
+  static constexpr int kApplyKerningReplace = 0x10;
+  static constexpr int kApplyKerningAdd = 0x20;
+  static constexpr int kApplyKerningMark = 0x40;  // pairs set to 32767
+  static constexpr int kApplyVerticalMetrics = 0x100;
+  static constexpr int kApplyNames = 0x200;
+
+  // 0 written; -2 for a font without an encoding; non-zero when the file
+  // cannot be written.
+  int WriteMMM(const char* path, int flags);
+  // 0 read; -1 for an empty or unreadable file or one whose master count is
+  // not the font's.
+  int ReadMMM(const char* path, int flags);
+  int ReadMMMFromMemory(const uint8_t* data, size_t size, int flags);
+  // The Multiple Master AFM file and one AFM file per master beside it; 0
+  // when all were written, else the first failure.
+  int WriteAMFM(const char* path, int flags);
+  // The result of the last writer; -1 when the flags ask for no file or no
+  // path is known. master -1: the current blend.
+  int SaveMetrics(const char* path, int flags, int32_t master);
+  // 0 read and applied; the reader's result when reading failed; -1 when no
+  // metrics file was found or no path is known.
+  int OpenMetrics(const char* path, int32_t master);
+  // 1 when applied; 0, with nothing changed, for a null record, no flags in
+  // the low 16 bits, or units per em of 0 on either side.
+  int ApplyMetrics(const FONTMETRICS* metrics, int flags, double threshold, int32_t master);
+  // ---- end metrics files ----
+
   // ---- Type 1 autohinting (autohint.cpp) ----
   // ---- end Type 1 autohinting ----
 

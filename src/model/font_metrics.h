@@ -15,6 +15,21 @@
 class FONT;
 struct WEIGHTVECTOR;
 
+// How well a metrics record fits a font (FONTMETRICS::CompareWithFont).
+struct METRICSCOMPARISON {
+  int32_t entries = 0;             // glyph records in the metrics
+  int32_t matched = 0;             // glyphs of the font that have a record
+  double similarity = 0.0;         // 0 to 1
+  int32_t average_difference = 0;  // record width minus glyph width, averaged
+  int32_t wider = 0;               // glyphs whose record width is larger
+  int32_t narrower = 0;            // glyphs whose record width is smaller
+  int32_t equal = 0;
+  int32_t pairs_found = 0;  // record pairs whose glyphs the font has
+  int32_t pairs_new = 0;    // of those, pairs the font lacks
+
+  void Clear() { *this = METRICSCOMPARISON(); }
+};
+
 // A kerning pair of a glyph record: key is the index, in the record's glyph
 // records, of the right-hand glyph.
 struct METRICPAIR {
@@ -81,6 +96,40 @@ class FONTMETRICS {
   int FindChar(const char* name, int32_t* index) const;
   // The glyph record at index, null outside the records.
   const METRICSGLYPH* GlyphAt(int32_t index) const;
+
+  // Every reader returns 0 when the file was read and a non-zero value when it
+  // could not be opened or read; the FromMemory forms read the bytes of a whole
+  // file. Every writer writes beside the target and renames, so a failure
+  // leaves an existing file as it was; 0 when written.
+
+  // ---- AFM files (afm_file.cpp) ----
+  // The low two flag bits choose the encoding scheme (1 standard, 2 as the
+  // record says, 0 and 3 font-specific).
+  int ReadAFM(const char* path);
+  int ReadAFMFromMemory(const char* data, size_t size);
+  int WriteAFM(const char* path, int flags) const;
+  // ---- end AFM files ----
+
+  // ---- PFM files (pfm_file.cpp) ----
+  // -2: no code holds a glyph record (nothing written). Flag 0x1000 writes a
+  // preview file. The reader names the characters through `encoding`, which
+  // the caller fills first; -2 for an inverted character range.
+  static constexpr int kPfmPreview = 0x1000;
+  int ReadPFM(const char* path);
+  int ReadPFMFromMemory(const uint8_t* data, size_t size);
+  int WritePFM(const char* path, int flags) const;
+  // ---- end PFM files ----
+
+  // ---- INF files (inf_file.cpp) ----
+  int ReadINF(const char* path);
+  int ReadINFFromMemory(const char* data, size_t size);
+  int WriteINF(const char* path, int flags) const;
+  // ---- end INF files ----
+
+  // ---- comparing with a font (metrics_files.cpp) ----
+  // Fills out (cleared first) with how the record fits master m of the font.
+  void CompareWithFont(FONT* font, int32_t master, METRICSCOMPARISON* out) const;
+  // ---- end comparing with a font ----
 
  private:
   struct NoEncoding {};
