@@ -11,12 +11,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
-#include <sstream>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "formats/t1_reader.h"
+#include "formats/t1_writer.h"
+#include "support/t1_decode.h"
 #include "support/t1_fixtures.h"
 
 namespace {
@@ -35,68 +35,6 @@ std::string JoinSegments(const std::string& pfb) {
     if (length > pfb.size() - at) return {};
     out += pfb.substr(at, length);
     at += length;
-  }
-  return out;
-}
-
-// A charstring from text: integers and command names.
-std::string Charstring(const std::string& text) {
-  static const std::pair<const char*, int> kCommands[] = {{"hstem", 1},
-                                                          {"vstem", 3},
-                                                          {"vmoveto", 4},
-                                                          {"rlineto", 5},
-                                                          {"hlineto", 6},
-                                                          {"vlineto", 7},
-                                                          {"rrcurveto", 8},
-                                                          {"closepath", 9},
-                                                          {"callsubr", 10},
-                                                          {"return", 11},
-                                                          {"hsbw", 13},
-                                                          {"endchar", 14},
-                                                          {"rmoveto", 21},
-                                                          {"hmoveto", 22},
-                                                          {"vstem3", 0x0C01},
-                                                          {"hstem3", 0x0C02},
-                                                          {"seac", 0x0C06},
-                                                          {"div", 0x0C0C},
-                                                          {"callothersubr", 0x0C10},
-                                                          {"pop", 0x0C11},
-                                                          {"setcurrentpoint", 0x0C21}};
-  std::string out;
-  std::istringstream words(text);
-  for (std::string word; words >> word;) {
-    bool command = false;
-    for (const auto& [name, code] : kCommands) {
-      if (word != name) continue;
-      if (code > 0xFF) out += char(12);
-      out += char(code & 0xFF);
-      command = true;
-    }
-    if (command) continue;
-    const long v = std::strtol(word.c_str(), nullptr, 10);
-    if (v >= -107 && v <= 107) {
-      out += char(v + 139);
-    } else if (v >= 108 && v <= 1131) {
-      out += char((v - 108) / 256 + 247);
-      out += char((v - 108) % 256);
-    } else if (v <= -108 && v >= -1131) {
-      out += char((-v - 108) / 256 + 251);
-      out += char((-v - 108) % 256);
-    } else {
-      out += char(255);
-      for (int shift = 24; shift >= 0; shift -= 8)
-        out += char((uint32_t(v) >> shift) & 0xFF);
-    }
-  }
-  return out;
-}
-
-std::string Encrypt(const std::string& plain, uint16_t key) {
-  std::string out;
-  for (const char p : plain) {
-    const uint8_t c = uint8_t(uint8_t(p) ^ (key >> 8));
-    key = uint16_t((c + key) * 52845u + 22719u);
-    out += char(c);
   }
   return out;
 }
@@ -127,8 +65,9 @@ std::string PlainCharstringFont(bool paraType) {
       "/FontBBox {0 0 600 700} readonly def\n"
       "currentfile eexec\n";
   auto entry = [](const std::string& head, const std::string& text, const char* end) {
-    const std::string bytes = Charstring(text);
-    return head + " " + std::to_string(bytes.size()) + " RD " + bytes + " " + end + "\n";
+    const std::vector<uint8_t> bytes = t1test::Assemble(text);
+    return head + " " + std::to_string(bytes.size()) + " RD " +
+           std::string(bytes.begin(), bytes.end()) + " " + end + "\n";
   };
   std::string priv =
       "dup /Private 10 dict dup begin\n"
@@ -168,7 +107,9 @@ std::string PlainCharstringFont(bool paraType) {
   priv +=
       "end\nend\nreadonly put\nnoaccess put\n"
       "dup /FontName get exch definefont pop\nmark currentfile closefile\n";
-  const std::string encrypted = Encrypt("seed" + priv, 55665);
+  std::string encrypted = "seed" + priv;
+  uint16_t key = 55665;
+  T1ESTREAM::Encrypt(reinterpret_cast<uint8_t*>(encrypted.data()), encrypted.size(), key);
   std::string hex;
   static const char kDigits[] = "0123456789abcdef";
   for (size_t i = 0; i < encrypted.size(); ++i) {
