@@ -399,12 +399,14 @@ class AfmReader {
 
   void ReadCharMetrics() {
     SkipLine();  // the count is not trusted
+    // Appended in one go at the end: the record's array grows by a few slots
+    // at a time.
+    std::vector<std::unique_ptr<METRICSGLYPH>> read;
     std::string line;
     std::vector<const char*> tokens;
     while (ReadSectionLine(in_, &line, &tokens)) {
-      if (tokens.empty() || FindAFMKeyword(tokens[0]) == kKeyEndCharMetrics) return;
-      auto owned = std::make_unique<METRICSGLYPH>();
-      METRICSGLYPH* g = owned.get();
+      if (tokens.empty() || FindAFMKeyword(tokens[0]) == kKeyEndCharMetrics) break;
+      auto g = std::make_unique<METRICSGLYPH>();
       int32_t code = -1;
       for (size_t i = 0; i < tokens.size(); ++i) {
         int32_t v = 0;
@@ -429,38 +431,104 @@ class AfmReader {
             break;
         }
       }
-      m_->glyphs.Append(&g, 1);
-      owned.release();
       // The encoding holds code_limit codes: code_limit itself is outside.
       if (code >= 0 && code < m_->code_limit) m_->encoding.SetName(code, g->name.Get());
+      read.push_back(std::move(g));
     }
+    if (read.empty()) return;
+    std::vector<METRICSGLYPH*> added;
+    added.reserve(read.size());
+    for (const auto& g : read)
+      added.push_back(g.get());
+    m_->glyphs.Append(added.data(), int32_t(std::min<size_t>(added.size(), INT32_MAX)));
+    for (auto& g : read)
+      g.release();
   }
 
   void ReadKernPairs() {
     SkipLine();  // the count is not trusted
-    // The first record of each name, as FindChar finds it; the records do not
-    // change while the pairs are read.
-    std::unordered_map<std::string, int32_t> index;
-    for (int32_t i = m_->glyphs.Count() - 1; i >= 0; --i) {
-      const METRICSGLYPH* g = m_->glyphs.data()[i];
-      if (!g->name.IsNull()) index[g->name.Get()] = i;
+    // The first record of each name, as FindChar finds it. Records are only
+    // ever appended, so the index is extended rather than rebuilt for every
+    // kerning section.
+    std::unordered_map<std::string, int32_t>& index = name_index_;
+    for (; indexed_ < m_->glyphs.Count(); ++indexed_) {
+      const METRICSGLYPH* g = m_->glyphs.data()[indexed_];
+      if (!g->name.IsNull()) index.emplace(g->name.Get(), indexed_);
     }
+    PairSetter pairs(m_);
     std::string line;
     std::vector<const char*> tokens;
     while (ReadSectionLine(in_, &line, &tokens)) {
-      if (tokens.empty() || FindAFMKeyword(tokens[0]) != kKeyKPX) return;
+      if (tokens.empty() || FindAFMKeyword(tokens[0]) != kKeyKPX) break;
       if (tokens.size() < 4) continue;
       const auto left = index.find(tokens[1]);
       const auto right = index.find(tokens[2]);
       int32_t value = 0;
       if (left == index.end() || right == index.end() || !ParseTokenInteger(tokens[3], &value))
         continue;
-      m_->glyphs.data()[left->second]->SetKernPair(right->second, value);
+      pairs.Set(left->second, right->second, value);
     }
+    pairs.Finish();
   }
+
+  // Sets pairs as METRICSGLYPH::SetKernPair does, with the same resulting
+  // order, but on a working copy of each left glyph's pairs with an index of
+  // them, stored back once at the end: pair arrays grow by a few slots at a
+  // time, and a file of many pairs per glyph would otherwise cost a scan and a
+  // copy of the pairs per line. Removed pairs are marked and dropped when
+  // stored back.
+  class PairSetter {
+   public:
+    explicit PairSetter(FONTMETRICS* m) : m_(m) {}
+
+    void Set(int32_t left, int32_t right, int32_t value) {
+      auto [it, fresh] = touched_.try_emplace(left);
+      Touched& t = it->second;
+      if (fresh) {
+        const EXARRAY<METRICPAIR>& pairs = m_->glyphs.data()[left]->pairs;
+        t.pairs.assign(pairs.begin(), pairs.end());
+        for (size_t i = t.pairs.size(); i-- > 0;)
+          t.position[t.pairs[i].key] = i;
+      }
+      const auto found = t.position.find(right);
+      if (found != t.position.end()) {
+        METRICPAIR& pair = t.pairs[found->second];
+        if (value != 0) {
+          pair.value = value;
+        } else {
+          pair.key = kRemoved;
+          t.position.erase(found);
+        }
+      } else if (value != 0) {
+        t.pairs.push_back({right, value});
+        t.position[right] = t.pairs.size() - 1;
+      }
+    }
+
+    void Finish() {
+      for (auto& [left, t] : touched_) {
+        std::erase_if(t.pairs, [](const METRICPAIR& pair) { return pair.key == kRemoved; });
+        EXARRAY<METRICPAIR>& pairs = m_->glyphs.data()[left]->pairs;
+        pairs.RemoveAt(0, pairs.Count(), true);
+        if (!t.pairs.empty()) pairs.Append(t.pairs.data(), int32_t(t.pairs.size()));
+      }
+      touched_.clear();
+    }
+
+   private:
+    static constexpr int32_t kRemoved = -1;
+    struct Touched {
+      std::vector<METRICPAIR> pairs;
+      std::unordered_map<int32_t, size_t> position;  // right glyph to pair
+    };
+    FONTMETRICS* m_;
+    std::unordered_map<int32_t, Touched> touched_;
+  };
 
   FONTMETRICS* m_;
   iafmstream in_;
+  std::unordered_map<std::string, int32_t> name_index_;
+  int32_t indexed_ = 0;
 };
 
 }  // namespace

@@ -214,6 +214,33 @@ TEST_F(AfmFileTest, ReadsKerningPairs) {
   EXPECT_EQ(Kerning(m), expected);
 }
 
+TEST_F(AfmFileTest, KerningSectionsSetPairsInOrder) {
+  // A second section updates, removes and re-adds pairs of the first; the
+  // pairs end in the order that setting them one by one gives.
+  const std::string text =
+      "StartCharMetrics 5\n"
+      "C 65 ; N A ;\nC 86 ; N V ;\nC 87 ; N W ;\nC 88 ; N X ;\nC 89 ; N Y ;\n"
+      "EndCharMetrics\n"
+      "StartKernPairs 3\nKPX A V -10\nKPX A W -20\nKPX A X -30\nEndKernPairs\n"
+      "StartKernPairs 5\nKPX A V 0\nKPX A Y -40\nKPX A V -15\nKPX A W 0\nKPX A X -35\n"
+      "KPX V A 5\nKPX V A 0\nEndKernPairs\n";
+  FONTMETRICS m;
+  ASSERT_EQ(Read(m, text), 0);
+  METRICSGLYPH expected;
+  for (const auto& [right, value] : std::vector<std::pair<int32_t, int32_t>>{
+           {1, -10}, {2, -20}, {3, -30}, {1, 0}, {4, -40}, {1, -15}, {2, 0}, {3, -35}})
+    expected.SetKernPair(right, value);
+  const METRICSGLYPH* a = m.GlyphAt(0);
+  ASSERT_EQ(a->pairs.Count(), expected.pairs.Count());
+  for (int32_t i = 0; i < a->pairs.Count(); ++i) {
+    EXPECT_EQ(a->pairs.data()[i].key, expected.pairs.data()[i].key) << i;
+    EXPECT_EQ(a->pairs.data()[i].value, expected.pairs.data()[i].value) << i;
+  }
+  // The last pair of a glyph removed leaves no storage.
+  EXPECT_EQ(m.GlyphAt(1)->pairs.Count(), 0);
+  EXPECT_EQ(m.GlyphAt(1)->pairs.data(), nullptr);
+}
+
 TEST_F(AfmFileTest, FailuresLeaveTheRecordAlone) {
   FONTMETRICS m;
   EXPECT_NE(m.ReadAFM(Path("missing.afm").c_str()), 0);
