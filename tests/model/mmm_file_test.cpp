@@ -13,6 +13,7 @@
 #include "model/font.h"
 #include "model/glyph.h"
 #include "model/mmspace.h"
+#include "model/short_names.h"
 #include "support/scratch_folder.h"
 
 namespace {
@@ -302,6 +303,74 @@ TEST_F(MmmFileTest, WrittenBytesFollowTheLayout) {
 }
 
 // ---- writer edge cases ----
+
+TEST_F(MmmFileTest, HeaderFlagsFollowTheFont) {
+  struct Case {
+    const char* meaning;
+    void (*change)(FONT& font);
+    uint32_t flags;  // offset 2
+    int style;       // offset 164
+    int axes;        // offset 165
+    int family;      // offset 166
+  };
+  const Case cases[] = {
+      {"plain", [](FONT&) {}, 3, 0, 2, 0x50},
+      {"fixed pitch", [](FONT& f) { f.info.is_fixed_pitch = 1; }, 11, 0, 2, 0x50},
+      {"second PANOSE digit 4", [](FONT& f) { f.info.panose[1] = 4; }, 7, 0, 2, 0x50},
+      {"second PANOSE digit 6", [](FONT& f) { f.info.panose[1] = 6; }, 3, 0, 2, 0x50},
+      {"italic style bit", [](FONT& f) { f.info.font_style = FONTINFO::kItalic; }, 3, 1, 2, 0x50},
+      {"third PANOSE digit 10", [](FONT& f) { f.info.panose[2] = 10; }, 3, 4, 2, 0x50},
+      {"third PANOSE digit 11", [](FONT& f) { f.info.panose[2] = 11; }, 3, 0, 2, 0x50},
+      {"serif and italic axes",
+       [](FONT& f) {
+         f.mm_space->AddAxis("SERIF");
+         f.mm_space->AddAxis("Italic");
+       },
+       3, 0, 7, 0x50},
+      {"family outside 0..5", [](FONT& f) { f.info.ms_id = 6; }, 3, 0, 2, 0},
+  };
+  for (const Case& c : cases) {
+    auto font = TwoMasterFont();
+    AddGlyph(*font, "A", {600, 700});
+    c.change(*font);
+    const Bytes b = Written(*font);
+    EXPECT_EQ(U16(b, 2), c.flags) << c.meaning;
+    EXPECT_EQ(b[164], c.style) << c.meaning;
+    EXPECT_EQ(b[165], c.axes) << c.meaning;
+    EXPECT_EQ(b[166], c.family) << c.meaning;
+  }
+}
+
+TEST_F(MmmFileTest, NamesAreCutToTheirFields) {
+  auto font = TwoMasterFont();
+  AddGlyph(*font, "A", {600, 700});
+  const std::string longCopyright =
+      "Copyright 2026 The Quill Type Foundry, a very long notice that runs well past the field. "
+      "All rights reserved.";
+  SetString(&font->info.copyright, longCopyright.c_str());
+  SetString(&font->info.family_name, "Arbor Sans Condensed");  // no menu name: the family
+  font->info.version_major = 12345;
+  const Bytes b = Written(*font, "ab.mmm");
+  const std::string copyright = Text(b, 4, 72);
+  EXPECT_LE(copyright.size(), 72u);
+  EXPECT_EQ(longCopyright.compare(0, copyright.size(), copyright), 0);
+  EXPECT_EQ(longCopyright[copyright.size()], ' ') << "cut at a word boundary";
+  EXPECT_EQ(Text(b, 76, 8).size(), 7u) << "the version field keeps its zero";
+  EXPECT_EQ(Text(b, 84, 80), "Arbor Sans Condensed");
+  EXPECT_EQ(Text(b, 202, 6), "ab");
+  EXPECT_EQ(Text(b, 208, 32), "ArborSC") << "7 characters for a font of several masters";
+
+  FONT single(1);
+  AddGlyph(single, "A", {600});
+  SetString(&single.info.family_name, "Arbor Sans Semibold Condensed Italic");
+  const Bytes one = Written(single);
+  char expected[31] = {};
+  AbbreviateName(expected, "Arbor Sans Semibold Condensed Italic", 30);
+  EXPECT_EQ(Text(one, 208, 32), expected) << "up to 30 characters for a single master";
+  EXPECT_GT(std::strlen(expected), 7u);
+  EXPECT_EQ(U16(one, 196), 0u);
+  EXPECT_EQ(U16(one, 198), 1u);
+}
 
 TEST_F(MmmFileTest, AllGlyphsEncodedWriteNoNamesBlock) {
   auto font = TwoMasterFont();
