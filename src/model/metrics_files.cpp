@@ -7,6 +7,8 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <initializer_list>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -66,6 +68,60 @@ void CopyInfoTexts(FONTINFO& to, const FONTINFO& from) {
     SetString(&(to.*text), (from.*text).Get());
   // The metrics formats know one family name; it is the preferred one too.
   SetString(&to.pref_family_name, from.family_name.Get());
+}
+
+// ---- where metrics files lie ----
+
+// A path split into its folder and its name without the extension; every
+// metrics file of a font lies in the folder under that name.
+struct FontPath {
+  std::filesystem::path folder;
+  std::string stem;
+
+  explicit FontPath(const char* path) {
+    const std::filesystem::path p(path);
+    folder = p.parent_path();
+    stem = p.stem().string();
+  }
+  std::string With(const char* extension) const { return (folder / (stem + extension)).string(); }
+};
+
+// The entry of the folder whose name is `name` without regard to case, as a
+// search on a case-blind file system finds it: the exact spelling first, else
+// the byte-wise first of those that match, so the choice never depends on the
+// order of the directory. Empty when there is none.
+std::filesystem::path FindInFolder(const std::filesystem::path& folder, const std::string& name,
+                                   bool wantFolder) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  fs::directory_iterator it(folder.empty() ? fs::path(".") : folder, ec);
+  if (ec) return {};
+  std::string best;
+  for (; it != fs::directory_iterator(); it.increment(ec)) {
+    if (ec) break;
+    const std::string entry = it->path().filename().string();
+    if (strcasecmp(entry.c_str(), name.c_str()) != 0) continue;
+    std::error_code kindError;
+    const bool isFolder = it->is_directory(kindError);
+    const bool isFile = it->is_regular_file(kindError);
+    if (wantFolder ? !isFolder : !isFile) continue;
+    if (entry == name) {
+      best = entry;
+      break;
+    }
+    if (best.empty() || entry < best) best = entry;
+  }
+  if (best.empty()) return {};
+  return folder / best;
+}
+
+std::filesystem::path FindFile(const std::filesystem::path& folder, const std::string& name) {
+  return FindInFolder(folder, name, false);
+}
+
+// The "pfm" folder inside the font's folder, where metrics files are kept too.
+std::filesystem::path FindPfmFolder(const std::filesystem::path& folder) {
+  return FindInFolder(folder, "pfm", true);
 }
 
 }  // namespace
@@ -220,4 +276,115 @@ void FONTMETRICS::CompareWithFont(FONT* font, int32_t master, METRICSCOMPARISON*
     out->similarity = std::min(similarity, 1.0);
     out->average_difference = int32_t(sumDifferences / out->matched);
   }
+}
+
+// ---- saving and opening the metrics files beside a font ----
+
+int FONT::SaveMetrics(const char* path, int flags, int32_t master) {
+  if (flags < kSavePfm) return -1;
+  if (!path) path = file_name.Get();
+  if (!path || !*path) return -1;
+  const FontPath where(path);
+  const int writerFlags = flags & (3 | FONTMETRICS::kPfmPreview);
+  const int32_t masterCount = FontMasters(*this);
+  if (!(flags & kSaveNoMmm) && masterCount >= 2)
+    return WriteMMM(where.With(".mmm").c_str(), writerFlags);
+  if (!(flags & (kSavePfm | kSaveAfm))) return -1;
+  // A master the font does not have has no metrics to write.
+  if (master >= masterCount) return -1;
+
+  const auto firstSet = [](std::initializer_list<const OWNED_STRING*> texts) {
+    for (const OWNED_STRING* text : texts)
+      if (!text->IsNull()) return std::string(text->Get());
+    return std::string("Untitled");
+  };
+  std::string menuText =
+      firstSet({&info.menu_name, &info.family_name, &info.pref_family_name, &info.font_name});
+  std::string nameText = firstSet({&info.font_name, &info.family_name, &info.pref_family_name});
+
+  WEIGHTVECTOR weights;
+  if (master < 0) {
+    weights = info.weight_vector;
+    if (masterCount > 1 && mm_space) {
+      char name[1024];
+      mm_space->MakeInstanceName(name, sizeof name, menuText.c_str(), weights, "_");
+      menuText = name;
+      mm_space->MakeInstanceName(name, sizeof name, nameText.c_str(), weights, "_");
+      nameText = name;
+    }
+  } else {
+    weights.count = masterCount;
+    weights.SetMaster(master);
+  }
+
+  const std::unique_ptr<FONTMETRICS> metrics = FONTMETRICS::FromFont(this, &weights, 0);
+  SetString(&metrics->info.menu_name, menuText.c_str());
+  SetString(&metrics->info.font_name, nameText.c_str());
+  int result = -1;
+  if (flags & kSaveAfm) {
+    result = metrics->WriteAFM(where.With(".afm").c_str(), writerFlags);
+    if (result == 0) result = metrics->WriteINF(where.With(".inf").c_str(), writerFlags);
+  }
+  if (flags & kSavePfm) result = metrics->WritePFM(where.With(".pfm").c_str(), writerFlags);
+  return result;
+}
+
+int FONT::OpenMetrics(const char* path, int32_t master) {
+  // A record that was read but that the font cannot take (units per em of 0
+  // on either side, a master the font lacks).
+  constexpr int kNotApplied = -4;
+  constexpr double kOpenThreshold = 0.1;
+  constexpr int kOpenFlags = kApplyKerningReplace | kApplyVerticalMetrics;
+
+  if (!path) path = file_name.Get();
+  if (!path || !*path) return -1;
+  const FontPath where(path);
+  const std::filesystem::path pfmFolder = FindPfmFolder(where.folder);
+
+  if (FontMasters(*this) < 2) {
+    if (master < 0) master = 0;
+  } else if (master < 0) {
+    std::filesystem::path mmm = FindFile(where.folder, where.stem + ".mmm");
+    if (mmm.empty() && !pfmFolder.empty()) mmm = FindFile(pfmFolder, where.stem + ".mmm");
+    if (!mmm.empty()) return ReadMMM(mmm.string().c_str(), kMmmKerning | kMmmNames);
+    master = 0;
+  }
+
+  // Beside the font first, then in its "pfm" folder; AFM before PFM in each.
+  const struct {
+    const std::filesystem::path* folder;
+    const char* extension;
+    bool afm;
+  } places[] = {{&where.folder, ".afm", true},
+                {&where.folder, ".pfm", false},
+                {&pfmFolder, ".afm", true},
+                {&pfmFolder, ".pfm", false}};
+  std::filesystem::path found;
+  bool isAfm = false;
+  for (const auto& place : places) {
+    if (place.folder == &pfmFolder && pfmFolder.empty()) continue;
+    found = FindFile(*place.folder, where.stem + place.extension);
+    if (!found.empty()) {
+      isAfm = place.afm;
+      break;
+    }
+  }
+  if (found.empty()) return -1;
+
+  FONTMETRICS metrics;
+  if (!isAfm) {
+    // The PFM names its characters by code, through the font's encoding.
+    if (encoding) metrics.encoding.Assign(encoding.get());
+    const int read = metrics.ReadPFM(found.string().c_str());
+    if (read != 0) return read;
+  } else {
+    int read = metrics.ReadAFM(found.string().c_str());
+    if (read != 0) return read;
+    const std::filesystem::path inf = FindFile(found.parent_path(), where.stem + ".inf");
+    if (!inf.empty()) {
+      read = metrics.ReadINF(inf.string().c_str());
+      if (read != 0) return read;
+    }
+  }
+  return ApplyMetrics(&metrics, kOpenFlags, kOpenThreshold, master) ? 0 : kNotApplied;
 }

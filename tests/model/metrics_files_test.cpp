@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -10,10 +14,13 @@
 #include "model/geomcontext.h"
 #include "model/glyph.h"
 #include "model/mmspace.h"
+#include "model/textfiles.h"
 #include "support/outline_fixtures.h"
+#include "support/scratch_folder.h"
 
 namespace {
 
+namespace fs = std::filesystem;
 using fixtures::AddNode;
 
 std::unique_ptr<FONT> EmptyFont(uint16_t upm) {
@@ -434,6 +441,326 @@ TEST(CompareWithFont, NoScaleOrMasterLeavesTheComparisonCleared) {
     EXPECT_EQ(out.similarity, 0.0);
     EXPECT_EQ(out.narrower, 0);
   }
+}
+
+// ---- saving and opening the metrics files beside a font ----
+
+// The program folder at the repository's data with its encoding list, so
+// that records and fonts get the standard encoding, for the test's lifetime.
+class MetricsFilesTest : public fixtures::ScratchFolderTest {
+ protected:
+  void SetUp() override {
+    ScratchFolderTest::SetUp();
+    savedFolder_ = g_ProgramFolder;
+    savedList_ = g_EncodingList;
+    SetProgramFolder(SERIVOX_DATA_DIR);
+    g_EncodingList.Clear();
+    g_EncodingList.Scan();
+    ASSERT_GT(g_EncodingList.Count(), 0);
+  }
+  void TearDown() override {
+    g_ProgramFolder = savedFolder_;
+    g_EncodingList = savedList_;
+    ScratchFolderTest::TearDown();
+  }
+
+  // A one-master font "Quill" beside which metrics are looked for.
+  std::unique_ptr<FONT> SingleMasterFont() {
+    auto font = std::make_unique<FONT>(1);
+    SetString(&font->file_name, (dir_ / "Quill.pfb").c_str());
+    SetString(&font->info.font_name, "Quill-Regular");
+    AddGlyph(*font, "A", 500);
+    AddGlyph(*font, "V", 520);
+    return font;
+  }
+
+  // An AFM file whose one pair A V has the value, ascender 777 and widths
+  // unlike the font's.
+  void WriteAfm(const fs::path& path, int value) {
+    fs::create_directories(path.parent_path());
+    const std::string text =
+        "StartFontMetrics 2.0\r\nFontName Other-Name\r\nAscender 777\r\n"
+        "StartCharMetrics 2\r\n"
+        "C 65 ; WX 900 ; N A ; B 0 0 800 700 ;\r\n"
+        "C 86 ; WX 900 ; N V ; B 0 0 800 700 ;\r\n"
+        "EndCharMetrics\r\nStartKernData\r\nStartKernPairs 1\r\nKPX A V " +
+        std::to_string(value) + "\r\nEndKernPairs\r\nEndKernData\r\nEndFontMetrics\r\n";
+    ASSERT_TRUE(WriteFileReplacing(path.string(), text));
+  }
+
+  // A PFM file of the same two glyphs with the pair's value.
+  void WritePfm(const fs::path& path, int value) {
+    fs::create_directories(path.parent_path());
+    FONTMETRICS m;
+    SetString(&m.info.font_name, "Other-Name");
+    // A PFM file keeps the top of the font box as its ascender.
+    m.master.font_bbox = {0, 0, 800, 777};
+    AddRecord(m, "A", 900, {0, 0, 800, 700})->SetKernPair(1, value);
+    AddRecord(m, "V", 900, {0, 0, 800, 700});
+    ASSERT_EQ(m.WritePFM(path.c_str(), 1), 0);
+  }
+
+  static int AVKerning(FONT& font, int32_t master = 0) {
+    int32_t a = -1;
+    int32_t v = -1;
+    font.FindGlyphByName("A", &a, 0);
+    font.FindGlyphByName("V", &v, 0);
+    return KernValue(font, a, v, master);
+  }
+
+ private:
+  std::string savedFolder_;
+  ENCODINGLIST savedList_;
+};
+
+TEST_F(MetricsFilesTest, MetricsBesideAFontAreFoundInOrder) {
+  struct Case {
+    const char* meaning;
+    std::map<std::string, int> files;  // path in the folder -> pair value
+    int expected;                      // 0: none found
+  };
+  const Case cases[] = {
+      {"the folder's AFM first",
+       {{"Quill.afm", -10}, {"Quill.pfm", -20}, {"pfm/Quill.afm", -30}, {"pfm/Quill.pfm", -40}},
+       -10},
+      {"then the folder's PFM",
+       {{"Quill.pfm", -20}, {"pfm/Quill.afm", -30}, {"pfm/Quill.pfm", -40}},
+       -20},
+      {"then the AFM in the pfm folder", {{"pfm/Quill.afm", -30}, {"pfm/Quill.pfm", -40}}, -30},
+      {"then the PFM in the pfm folder", {{"pfm/Quill.pfm", -40}}, -40},
+      {"names match without regard to case", {{"QUILL.AFM", -11}}, -11},
+      {"so do the pfm folder's", {{"PFM/quill.Pfm", -41}}, -41},
+      {"the exact spelling wins", {{"Quill.afm", -12}, {"QUILL.afm", -13}}, -12},
+      {"else the byte-wise first", {{"quill.afm", -14}, {"QUILL.afm", -15}}, -15},
+      {"other names are not metrics of the font", {{"Quill2.afm", -16}, {"pfm/Q.pfm", -17}}, 0},
+      {"a folder named like the file is passed over",
+       {{"Quill.afm/x", -18}, {"Quill.pfm", -19}},
+       -19},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.meaning);
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    for (const auto& [file, value] : c.files) {
+      const fs::path path = dir_ / file;
+      if (path.extension() == ".afm" || path.extension() == ".AFM")
+        WriteAfm(path, value);
+      else if (path.extension() == ".x")
+        fs::create_directories(path.parent_path());
+      else
+        WritePfm(path, value);
+    }
+    auto font = SingleMasterFont();
+    if (c.expected == 0) {
+      EXPECT_EQ(font->OpenMetrics(nullptr, -1), -1);
+      EXPECT_EQ(font->GetGlyph(0)->KerningCount(), 0);
+    } else {
+      EXPECT_EQ(font->OpenMetrics(nullptr, -1), 0);
+      EXPECT_EQ(AVKerning(*font), c.expected);
+    }
+  }
+}
+
+TEST_F(MetricsFilesTest, OpeningTakesKerningAndVerticalMetricsOnly) {
+  for (const char* file : {"Quill.afm", "Quill.pfm"}) {
+    SCOPED_TRACE(file);
+    fs::remove_all(dir_);
+    if (std::string(file).ends_with(".afm"))
+      WriteAfm(dir_ / file, -50);
+    else
+      WritePfm(dir_ / file, -50);
+    auto font = SingleMasterFont();
+    // The font's own pairs go.
+    font->GetGlyph(1)->SetKerningPair(0, -5, 0, 1, 1);
+    ASSERT_EQ(font->OpenMetrics((dir_ / "Quill.pfb").c_str(), -1), 0);
+    EXPECT_EQ(AVKerning(*font), -50);
+    EXPECT_EQ(font->GetGlyph(1)->KerningCount(), 0);
+    EXPECT_EQ(font->masters.masters[0].ascender, 777);
+    EXPECT_EQ(font->GetGlyph(0)->Width(0), 500);
+    EXPECT_EQ(font->GetGlyph(1)->Width(0), 520);
+    EXPECT_STREQ(font->info.font_name.Get(), "Quill-Regular");
+  }
+}
+
+TEST_F(MetricsFilesTest, AnInfFileBesideTheAfmIsReadToo) {
+  WriteAfm(dir_ / "pfm" / "Quill.afm", -50);
+  ASSERT_TRUE(WriteFileReplacing((dir_ / "pfm" / "QUILL.INF").string(),
+                                 "FontName (Other-Name)\r\nWindowsCharSet 204\r\n"));
+  // An INF file beside the font but not beside the AFM file is not its own.
+  ASSERT_TRUE(WriteFileReplacing((dir_ / "Quill.inf").string(), "WindowsCharSet 238\r\n"));
+  auto font = SingleMasterFont();
+  ASSERT_EQ(font->OpenMetrics(nullptr, -1), 0);
+  EXPECT_EQ(font->info.ms_charset, 204);
+  EXPECT_EQ(AVKerning(*font), -50);
+}
+
+TEST_F(MetricsFilesTest, NoPathOrUnreadableMetrics) {
+  auto font = SingleMasterFont();
+  SetString(&font->file_name, nullptr);
+  EXPECT_EQ(font->OpenMetrics(nullptr, -1), -1);
+  EXPECT_EQ(font->SaveMetrics(nullptr, FONT::kSaveAfm, -1), -1);
+
+  // A damaged PFM is the reader's failure, and the font keeps its values.
+  ASSERT_TRUE(WriteFileReplacing((dir_ / "Quill.pfm").string(), "not a PFM file"));
+  font = SingleMasterFont();
+  const int read = font->OpenMetrics(nullptr, -1);
+  EXPECT_NE(read, 0);
+  EXPECT_NE(read, -1);
+  EXPECT_EQ(font->masters.masters[0].ascender, 700);
+
+  // A font whose units per em are 0 cannot take the metrics.
+  WriteAfm(dir_ / "Quill.afm", -50);
+  font = SingleMasterFont();
+  font->info.upm = 0;
+  EXPECT_EQ(font->OpenMetrics(nullptr, -1), -4);
+  EXPECT_EQ(font->GetGlyph(0)->KerningCount(), 0);
+}
+
+TEST_F(MetricsFilesTest, AMultipleMasterFontReadsItsMmmFileFirst) {
+  auto makeFont = [&]() {
+    auto font = std::make_unique<FONT>(1);
+    font->AddAxis("Weight");
+    SetString(&font->file_name, (dir_ / "Quill.pfb").c_str());
+    AddGlyph(*font, "A", 500);
+    AddGlyph(*font, "V", 520);
+    return font;
+  };
+  auto source = makeFont();
+  SetString(&source->info.font_name, "QuillMM");
+  source->GetGlyph(0)->SetKerningPair(1, -70, 0, 0, 1);
+  source->GetGlyph(0)->SetKerningPair(1, -90, 1, 0, 1);
+  fs::create_directories(dir_ / "pfm");
+  ASSERT_EQ(source->WriteMMM((dir_ / "pfm" / "Quill.mmm").c_str(), 0), 0);
+  WriteAfm(dir_ / "Quill.afm", -10);
+
+  // Only in the pfm folder, it still comes before the AFM beside the font.
+  auto font = makeFont();
+  ASSERT_EQ(font->OpenMetrics(nullptr, -1), 0);
+  EXPECT_EQ(AVKerning(*font, 0), -70);
+  EXPECT_EQ(AVKerning(*font, 1), -90);
+
+  // Without it, the AFM goes to the first master.
+  fs::remove(dir_ / "pfm" / "Quill.mmm");
+  font = makeFont();
+  ASSERT_EQ(font->OpenMetrics(nullptr, -1), 0);
+  EXPECT_EQ(AVKerning(*font, 0), -10);
+  EXPECT_EQ(AVKerning(*font, 1), 0);
+
+  // A master given skips the .mmm file.
+  ASSERT_EQ(source->WriteMMM((dir_ / "Quill.mmm").c_str(), 0), 0);
+  font = makeFont();
+  ASSERT_EQ(font->OpenMetrics(nullptr, 1), 0);
+  EXPECT_EQ(AVKerning(*font, 0), 0);
+  EXPECT_EQ(AVKerning(*font, 1), -10);
+}
+
+TEST_F(MetricsFilesTest, SavingWritesTheFilesTheFlagsAskFor) {
+  struct Case {
+    const char* meaning;
+    int flags;
+    std::vector<std::string> files;
+  };
+  const Case cases[] = {
+      {"PFM only", FONT::kSavePfm, {"Quill.pfm"}},
+      {"AFM with its INF", FONT::kSaveAfm, {"Quill.afm", "Quill.inf"}},
+      {"all three", FONT::kSavePfm | FONT::kSaveAfm, {"Quill.afm", "Quill.inf", "Quill.pfm"}},
+      {"no file asked for", FONT::kSaveNoMmm, {}},
+      {"writer flags only", 0x1003, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.meaning);
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    auto font = SingleMasterFont();
+    EXPECT_EQ(font->SaveMetrics(nullptr, c.flags, -1), c.files.empty() ? -1 : 0);
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir_))
+      names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, c.files);
+  }
+}
+
+TEST_F(MetricsFilesTest, SavedFilesOpenAgain) {
+  auto font = SingleMasterFont();
+  SetString(&font->info.family_name, "Quill");
+  font->GetGlyph(0)->SetKerningPair(1, -60, 0, 1, 1);
+  // The AFM file keeps the ascender, the PFM file the top of the font box.
+  font->masters.masters[0].ascender = 760;
+  AddNode(*font->GetGlyph(0), nMOVE, {{0, 0}});
+  AddNode(*font->GetGlyph(0), nLINE, {{400, 760}});
+  const fs::path path = dir_ / "Other.pfb";
+  ASSERT_EQ(font->SaveMetrics(path.c_str(), FONT::kSaveAfm | FONT::kSavePfm, -1), 0);
+
+  FONTMETRICS afm;
+  ASSERT_EQ(afm.ReadAFM((dir_ / "Other.afm").c_str()), 0);
+  EXPECT_STREQ(afm.info.font_name.Get(), "Quill-Regular");
+  FONTMETRICS inf;
+  ASSERT_EQ(inf.ReadINF((dir_ / "Other.inf").c_str()), 0);
+  EXPECT_STREQ(inf.info.menu_name.Get(), "Quill");
+
+  for (const char* kept : {"Other.afm", "Other.pfm"}) {
+    SCOPED_TRACE(kept);
+    fs::path other = dir_ / (std::string(kept) == "Other.afm" ? "Other.pfm" : "Other.afm");
+    fs::rename(other, dir_ / "aside");
+    auto target = SingleMasterFont();
+    ASSERT_EQ(target->OpenMetrics(path.c_str(), -1), 0);
+    EXPECT_EQ(AVKerning(*target), -60);
+    EXPECT_EQ(target->masters.masters[0].ascender, 760);
+    fs::rename(dir_ / "aside", other);
+  }
+}
+
+TEST_F(MetricsFilesTest, SavingReturnsTheLastWritersResult) {
+  auto font = SingleMasterFont();
+  // A folder where the PFM file should go: the AFM and INF are written, and
+  // the PFM failure is the result.
+  fs::create_directories(dir_ / "Quill.pfm");
+  EXPECT_NE(font->SaveMetrics(nullptr, FONT::kSavePfm | FONT::kSaveAfm, -1), 0);
+  EXPECT_TRUE(fs::is_regular_file(dir_ / "Quill.afm"));
+  EXPECT_TRUE(fs::is_regular_file(dir_ / "Quill.inf"));
+
+  // An AFM failure prevents the INF file; the PFM result still stands last.
+  fs::remove_all(dir_);
+  fs::create_directories(dir_ / "Quill.afm");
+  EXPECT_EQ(font->SaveMetrics(nullptr, FONT::kSavePfm | FONT::kSaveAfm, -1), 0);
+  EXPECT_FALSE(fs::exists(dir_ / "Quill.inf"));
+  EXPECT_TRUE(fs::is_regular_file(dir_ / "Quill.pfm"));
+  EXPECT_NE(font->SaveMetrics(nullptr, FONT::kSaveAfm, -1), 0);
+  EXPECT_FALSE(fs::exists(dir_ / "Quill.inf"));
+}
+
+TEST_F(MetricsFilesTest, MultipleMasterFontsSaveAnMmmFileOrAnInstance) {
+  auto font = std::make_unique<FONT>(1);
+  font->AddAxis("Weight");
+  SetString(&font->file_name, (dir_ / "QuillMM.pfb").c_str());
+  SetString(&font->info.font_name, "QuillMM");
+  const int32_t a = AddGlyph(*font, "A", 400);
+  font->GetGlyph(a)->SetWidth(1, 600);
+  font->info.weight_vector = WEIGHTVECTOR(2);
+  font->info.weight_vector.x[0] = font->info.weight_vector.y[0] = 0.5;
+  font->info.weight_vector.x[1] = font->info.weight_vector.y[1] = 0.5;
+
+  EXPECT_EQ(font->SaveMetrics(nullptr, FONT::kSaveAfm | FONT::kSavePfm, -1), 0);
+  EXPECT_TRUE(fs::is_regular_file(dir_ / "QuillMM.mmm"));
+  EXPECT_FALSE(fs::exists(dir_ / "QuillMM.afm"));
+
+  // The current blend, named after its position.
+  ASSERT_EQ(font->SaveMetrics(nullptr, FONT::kSaveAfm | FONT::kSaveNoMmm, -1), 0);
+  FONTMETRICS blend;
+  ASSERT_EQ(blend.ReadAFM((dir_ / "QuillMM.afm").c_str()), 0);
+  EXPECT_STREQ(blend.info.font_name.Get(), "QuillMM_500_wt");
+  ASSERT_EQ(blend.glyphs.Count(), 1);
+  EXPECT_EQ(blend.glyphs.data()[0]->width, 500);
+
+  // One master alone keeps the plain name.
+  ASSERT_EQ(font->SaveMetrics(nullptr, FONT::kSaveAfm | FONT::kSaveNoMmm, 1), 0);
+  FONTMETRICS second;
+  ASSERT_EQ(second.ReadAFM((dir_ / "QuillMM.afm").c_str()), 0);
+  EXPECT_STREQ(second.info.font_name.Get(), "QuillMM");
+  EXPECT_EQ(second.glyphs.data()[0]->width, 600);
+
+  EXPECT_EQ(font->SaveMetrics(nullptr, FONT::kSaveAfm | FONT::kSaveNoMmm, 2), -1);
 }
 
 }  // namespace
