@@ -639,6 +639,16 @@ TEST_F(MetricsFilesTest, AMultipleMasterFontReadsItsMmmFileFirst) {
   EXPECT_EQ(AVKerning(*font, 0), -70);
   EXPECT_EQ(AVKerning(*font, 1), -90);
 
+  // One beside the font comes before the one in the pfm folder.
+  auto other = makeFont();
+  other->GetGlyph(0)->SetKerningPair(1, -33, 0, 1, 1);
+  ASSERT_EQ(other->WriteMMM((dir_ / "QUILL.MMM").c_str(), 0), 0);
+  font = makeFont();
+  ASSERT_EQ(font->OpenMetrics(nullptr, -1), 0);
+  EXPECT_EQ(AVKerning(*font, 0), -33);
+  EXPECT_EQ(AVKerning(*font, 1), -33);
+  fs::remove(dir_ / "QUILL.MMM");
+
   // Without it, the AFM goes to the first master.
   fs::remove(dir_ / "pfm" / "Quill.mmm");
   font = makeFont();
