@@ -137,7 +137,9 @@ int FONT::ApplyMetrics(const FONTMETRICS* metrics, int flags, double threshold, 
   const FONTINFO& from = metrics->info;
 
   if (flags & kApplyNames) {
-    info.weight_vector = from.weight_vector;
+    // Only a record made from a font of as many masters carries a blend of
+    // this font; one read from a file has the single-master default.
+    if (from.weight_vector.count == FontMasters(*this)) info.weight_vector = from.weight_vector;
     info.unique_id = from.unique_id;
     info.font_style = from.font_style;
     CopyInfoTexts(info, from);

@@ -310,6 +310,25 @@ TEST(ApplyMetrics, NamesAndVerticalMetricsComeWithTheirFlagsOnly) {
   EXPECT_STREQ(font->default_glyph.Get(), "bullet");
 }
 
+TEST(ApplyMetrics, TheBlendIsTakenOnlyFromARecordOfAsManyMasters) {
+  auto font = EmptyFont(1000);
+  font->AddAxis("weight");
+  font->info.weight_vector = WEIGHTVECTOR(2);
+  font->info.weight_vector.x[0] = font->info.weight_vector.x[1] = 0.5;
+  FONTMETRICS read;  // as a reader leaves it: one master
+  ASSERT_EQ(font->ApplyMetrics(&read, FONT::kApplyNames, 0.0, 0), 1);
+  EXPECT_EQ(font->info.weight_vector.count, 2);
+  EXPECT_EQ(font->info.weight_vector.x[1], 0.5);
+
+  FONTMETRICS made;
+  made.info.weight_vector = WEIGHTVECTOR(2);
+  made.info.weight_vector.x[0] = 0.25;
+  made.info.weight_vector.x[1] = 0.75;
+  ASSERT_EQ(font->ApplyMetrics(&made, FONT::kApplyNames, 0.0, 0), 1);
+  EXPECT_EQ(font->info.weight_vector.x[0], 0.25);
+  EXPECT_EQ(font->info.weight_vector.x[1], 0.75);
+}
+
 TEST(ApplyMetrics, RefusedCallsChangeNothing) {
   struct Case {
     const char* meaning;
