@@ -21,7 +21,8 @@ constexpr int kWriteFailed = 1;
 
 class MetricsText {
  public:
-  // Appends printf-formatted text; numbers only, so the buffer always holds it.
+  // Appends printf-formatted numbers; a number too long for the buffer (a
+  // damaged design value) is cut rather than overrun.
   template <class... Args>
   MetricsText& Format(const char* format, Args... args) {
     char buffer[512];
