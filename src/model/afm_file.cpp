@@ -2,6 +2,8 @@
 // from a metrics record. The reader knows a fixed subset of the keys and skips
 // the rest a line at a time; the writer always writes the same keys in the
 // same order.
+#include <strings.h>
+
 #include <algorithm>
 #include <cctype>
 #include <cmath>
@@ -13,6 +15,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "model/afm_stream.h"
@@ -213,6 +216,16 @@ int16_t ClampToInt16(int32_t v) {
   return static_cast<int16_t>(std::clamp<int32_t>(v, INT16_MIN, INT16_MAX));
 }
 
+// The keys of a character line, looked up without going through the whole
+// keyword table for every token of every line.
+int CharLineKey(const char* token) {
+  static constexpr std::pair<const char*, int> kKeys[] = {
+      {"C", kKeyC}, {"WX", kKeyWX}, {"N", kKeyN}, {"B", kKeyB}};
+  for (const auto& [text, key] : kKeys)
+    if (strcasecmp(token, text) == 0) return key;
+  return -1;
+}
+
 // Splits a section line in place into its tokens (separated by spaces, line
 // feeds and semicolons).
 std::vector<const char*> SplitTokens(std::string* line) {
@@ -395,7 +408,7 @@ class AfmReader {
       int32_t code = -1;
       for (size_t i = 0; i < tokens.size(); ++i) {
         int32_t v = 0;
-        switch (FindAFMKeyword(tokens[i])) {
+        switch (CharLineKey(tokens[i])) {
           case kKeyC:
             if (i + 1 < tokens.size() && ParseTokenInteger(tokens[++i], &v)) code = v;
             break;

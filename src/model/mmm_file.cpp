@@ -39,9 +39,11 @@ constexpr size_t kMaxFileSize = size_t(64) << 20;
 // The 16-bit fields of the header bound what one file can describe.
 constexpr size_t kMaxField16 = 0xFFFF;
 
-// Result of WriteMMM for a font that does not fit the format's 16-bit fields.
+// Result of WriteMMM, with nothing written, for a font whose unencoded names,
+// pairs or instances exceed the format's 16-bit counts and sizes.
 constexpr int kTooLarge = -3;
-// Result of WriteMMM when the file cannot be written.
+// Result of WriteMMM when the file cannot be written; an existing file then
+// stays as it was.
 constexpr int kWriteFailed = 1;
 
 // ---- writing ----

@@ -50,7 +50,6 @@ constexpr int kPreviewEncodingId = 2;
 
 // Header fields, by offset.
 enum : uint32_t {
-  kAtSize = 2,
   kAtCopyright = 6,
   kAtType = 66,
   kAtAscent = 74,

@@ -404,7 +404,7 @@ TEST_F(PfmFileTest, WeightAndItalicByteGiveTheStyle) {
       {400, 1, "Italic", 7, FONTINFO::kItalic, -12.0},
       {700, 0, "bold", 13, FONTINFO::kBold, 0.0},
       {700, 1, "Italicbold", 13, FONTINFO::kBold | FONTINFO::kItalic, -12.0},
-      // The class of semibold reads back as demibold, the first name of 600.
+      // Class 600 names code 11, demibold: no class reads back as semibold.
       {600, 1, "Italicdemibold", 11, FONTINFO::kBold | FONTINFO::kItalic, -12.0},
       {300, 0, "light", 3, FONTINFO::kRegular, 0.0},
   };
