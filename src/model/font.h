@@ -541,14 +541,17 @@ class FONT {
   // The Multiple Master AFM file and one AFM file per master beside it; 0
   // when all were written, else the first failure.
   int WriteAMFM(const char* path, int flags);
-  // The result of the last writer; -1 when the flags ask for no file or no
-  // path is known. master -1: the current blend.
+  // The result of the last writer; -1 when the flags ask for no file, no
+  // path is known or the font lacks the master. master -1: the current blend.
   int SaveMetrics(const char* path, int flags, int32_t master);
   // 0 read and applied; the reader's result when reading failed; -1 when no
-  // metrics file was found or no path is known.
+  // metrics file was found or no path is known; -4 when the metrics were read
+  // but the font cannot take them (see ApplyMetrics). File names are matched
+  // without regard to case, beside the font and in its "pfm" folder.
   int OpenMetrics(const char* path, int32_t master);
   // 1 when applied; 0, with nothing changed, for a null record, no flags in
-  // the low 16 bits, or units per em of 0 on either side.
+  // the low 16 bits, units per em of 0 on either side, or a master the font
+  // lacks.
   int ApplyMetrics(const FONTMETRICS* metrics, int flags, double threshold, int32_t master);
   // ---- end metrics files ----
 

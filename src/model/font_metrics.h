@@ -128,6 +128,8 @@ class FONTMETRICS {
 
   // ---- comparing with a font (metrics_files.cpp) ----
   // Fills out (cleared first) with how the record fits master m of the font.
+  // Without a font, a master the font lacks, or units per em of 0 on either
+  // side (no scale between the two), only the number of entries is filled.
   void CompareWithFont(FONT* font, int32_t master, METRICSCOMPARISON* out) const;
   // ---- end comparing with a font ----
 
