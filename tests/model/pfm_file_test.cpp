@@ -501,6 +501,20 @@ TEST_F(PfmFileTest, OlderTypeTakesAQuarterOfTheExtendedPairCount) {
   EXPECT_EQ(damaged.glyphs.Count(), 0);
 }
 
+TEST_F(PfmFileTest, DefaultCharacterCountsFromTheFirstCharacter) {
+  const struct {
+    uint8_t byte;
+    const char* glyph;
+  } cases[] = {{0, "A"}, {2, "C"}, {3, "(null)"}, {255, "(null)"}};
+  for (const auto& c : cases) {
+    Bytes b = OldTypeFile(8);
+    b[97] = c.byte;
+    FONTMETRICS m;
+    ASSERT_EQ(m.ReadPFMFromMemory(b.data(), b.size()), 0);
+    EXPECT_EQ(Name(m.default_glyph), c.glyph) << int(c.byte);
+  }
+}
+
 TEST_F(PfmFileTest, PairsOutsideTheCharacterRangeAreDropped) {
   Bytes b = OldTypeFile(12);
   const uint32_t pairs = U32(b, 117 + 6 + 2 + 14);
