@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -14,70 +13,13 @@
 #include "model/font.h"
 #include "model/glyph.h"
 #include "support/font_fixtures.h"
+#include "support/t1_decode.h"
 #include "support/t1_fixtures.h"
 
 namespace {
 
-// A charstring written as text ("40 600 hsbw 100 0 rlineto endchar"): numbers
-// in decimal, commands by name, "op2" for the unimplemented operator 2.
-std::vector<uint8_t> Assemble(const std::string& text) {
-  struct Command {
-    const char* name;
-    int escape;
-    int code;
-  };
-  static const Command kCommands[] = {{"hstem", 0, 1},
-                                      {"op2", 0, 2},
-                                      {"vstem", 0, 3},
-                                      {"vmoveto", 0, 4},
-                                      {"rlineto", 0, 5},
-                                      {"hlineto", 0, 6},
-                                      {"vlineto", 0, 7},
-                                      {"rrcurveto", 0, 8},
-                                      {"closepath", 0, 9},
-                                      {"callsubr", 0, 10},
-                                      {"return", 0, 11},
-                                      {"hsbw", 0, 13},
-                                      {"endchar", 0, 14},
-                                      {"rmoveto", 0, 21},
-                                      {"hmoveto", 0, 22},
-                                      {"vhcurveto", 0, 30},
-                                      {"hvcurveto", 0, 31},
-                                      {"seac", 1, 6},
-                                      {"sbw", 1, 7},
-                                      {"div", 1, 12},
-                                      {"callothersubr", 1, 16},
-                                      {"pop", 1, 17},
-                                      {"setcurrentpoint", 1, 33}};
-  std::vector<uint8_t> out;
-  std::istringstream words(text);
-  std::string word;
-  while (words >> word) {
-    bool command = false;
-    for (const Command& c : kCommands) {
-      if (word != c.name) continue;
-      if (c.escape) out.push_back(12);
-      out.push_back(uint8_t(c.code));
-      command = true;
-    }
-    if (command) continue;
-    const int32_t v = int32_t(std::strtol(word.c_str(), nullptr, 10));
-    if (v >= -107 && v <= 107) {
-      out.push_back(uint8_t(v + 139));
-    } else if (v >= 108 && v <= 1131) {
-      out.push_back(uint8_t(247 + (v - 108) / 256));
-      out.push_back(uint8_t((v - 108) % 256));
-    } else if (v <= -108 && v >= -1131) {
-      out.push_back(uint8_t(251 + (-v - 108) / 256));
-      out.push_back(uint8_t((-v - 108) % 256));
-    } else {
-      out.push_back(255);
-      for (int shift = 24; shift >= 0; shift -= 8)
-        out.push_back(uint8_t(uint32_t(v) >> shift));
-    }
-  }
-  return out;
-}
+// Charstrings are written as text ("40 600 hsbw 100 0 rlineto endchar").
+using t1test::Assemble;
 
 // The bytes a file holds for a charstring: lenIV lead bytes and the cipher,
 // or the plain program when lenIV is negative.
@@ -277,7 +219,7 @@ TEST(T1ReadCharStrings, GlyphsThatGiveNothingKeepTheOrdinals) {
   const Case cases[] = {
       {"entry of lenIV + 1 bytes", shortEntry},
       {"empty entry", "/empty 0 RD  ND\n"},
-      {"interpreter error", Glyph("bad", "0 100 hsbw op2 endchar")},
+      {"interpreter error", Glyph("bad", "0 100 hsbw #2 endchar")},
       {"stack overflow",
        Glyph("deep", "1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 endchar")},
   };

@@ -3,14 +3,12 @@
 #include <algorithm>
 #include <climits>
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "formats/t1_charstring.h"
 #include "formats/t1_reader.h"
 #include "formats/t1_writer.h"
 #include "model/contour.h"
@@ -27,49 +25,8 @@ namespace {
 using fixtures::Describe;
 using fixtures::DescribeAll;
 
-// A charstring from text: numbers, command names, and "#n" for a raw byte.
-std::vector<uint8_t> Assemble(const std::string& text) {
-  static const std::map<std::string, std::vector<uint8_t>> kCommands = {
-      {"hstem", {1}},
-      {"vstem", {3}},
-      {"vmoveto", {4}},
-      {"rlineto", {5}},
-      {"hlineto", {6}},
-      {"vlineto", {7}},
-      {"rrcurveto", {8}},
-      {"closepath", {9}},
-      {"callsubr", {10}},
-      {"return", {11}},
-      {"hsbw", {13}},
-      {"endchar", {14}},
-      {"rmoveto", {21}},
-      {"hmoveto", {22}},
-      {"vhcurveto", {30}},
-      {"hvcurveto", {31}},
-      {"dotsection", {12, 0}},
-      {"vstem3", {12, 1}},
-      {"hstem3", {12, 2}},
-      {"seac", {12, 6}},
-      {"sbw", {12, 7}},
-      {"div", {12, 12}},
-      {"callothersubr", {12, 16}},
-      {"pop", {12, 17}},
-      {"setcurrentpoint", {12, 33}}};
-  T1ECHARSTRING e(1);
-  std::istringstream in(text);
-  std::string word;
-  while (in >> word) {
-    if (word[0] == '#') {
-      e.AddByte(uint8_t(std::stoi(word.substr(1))));
-    } else if (auto it = kCommands.find(word); it != kCommands.end()) {
-      for (uint8_t b : it->second)
-        e.AddByte(b);
-    } else {
-      e.AddNumber(int32_t(std::stol(word)));
-    }
-  }
-  return e.Detach();
-}
+// Charstrings are written as text, with "#n" for a raw byte.
+using t1test::Assemble;
 
 std::string Repeat(const std::string& text, int n) {
   std::string out;
