@@ -531,11 +531,13 @@ class FONT {
   static constexpr int kApplyVerticalMetrics = 0x100;
   static constexpr int kApplyNames = 0x200;
 
-  // 0 written; -2 for a font without an encoding; non-zero when the file
-  // cannot be written.
+  // 0 written; -2 for a font without an encoding; -3, with nothing written,
+  // when the unencoded names, the pairs or the instances overflow the file's
+  // 16-bit fields; 1 when the file cannot be written (an existing one is left
+  // as it was).
   int WriteMMM(const char* path, int flags);
-  // 0 read; -1 for an empty or unreadable file or one whose master count is
-  // not the font's.
+  // 0 read; -1 for an empty, unreadable or damaged file or one whose master
+  // count is not the font's (the font is then unchanged).
   int ReadMMM(const char* path, int flags);
   int ReadMMMFromMemory(const uint8_t* data, size_t size, int flags);
   // The Multiple Master AFM file and one AFM file per master beside it; 0
