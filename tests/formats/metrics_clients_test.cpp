@@ -24,6 +24,8 @@
 namespace {
 
 const std::filesystem::path kUrwFolder = "/usr/share/fonts/type1/urw-base35";
+// The same fonts as PFB files, where the package links them for X.
+const std::filesystem::path kUrwPfbFolder = "/usr/share/fonts/X11/Type1";
 
 // What the AFM text says, read here without our reader: the encoded glyphs
 // with their codes and widths, and the kerning pairs by name (a later line
@@ -84,7 +86,9 @@ void CheckFont(FT_Library library, const std::filesystem::path& afm,
                const std::filesystem::path& scratch) {
   const std::string font = afm.stem().string();
   SCOPED_TRACE(font);
-  const std::filesystem::path program = kUrwFolder / (font + ".t1");
+  // The PFB is the program a PFM goes with; the plain program where it is missing.
+  std::filesystem::path program = kUrwPfbFolder / (font + ".pfb");
+  if (!std::filesystem::exists(program)) program = kUrwFolder / (font + ".t1");
   ASSERT_TRUE(std::filesystem::exists(program));
   const AfmFacts facts = ReadFacts(afm);
 
