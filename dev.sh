@@ -18,6 +18,8 @@ PACKAGES=(
   python3 python3-fonttools unicode-data ghostscript fonts-urw-base35
   # Generated Type 1 fonts are checked by decoding them with t1utils.
   t1utils
+  # The CMap reader is tested on published CMap resources.
+  poppler-data
 )
 
 install_packages() {
