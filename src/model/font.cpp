@@ -3,6 +3,7 @@
 #include <strings.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -20,6 +21,17 @@
 
 int g_FontCount = 0;
 
+namespace {
+
+// Serials start at 1 and stay positive; after 2^31 - 1 fonts in one run they
+// would repeat, which no session reaches.
+int32_t NextFontSerial() {
+  static std::atomic<uint32_t> counter{0};
+  return int32_t(counter.fetch_add(1, std::memory_order_relaxed) % 0x7FFFFFFFu) + 1;
+}
+
+}  // namespace
+
 // The names the glyphs of the font bear while GenerateNames renames them one
 // by one. The sorted lookup answers from it so that unique-name generation
 // sees every name given so far without rebuilding the index after each glyph.
@@ -27,7 +39,7 @@ struct FONT::NameBatch {
   std::unordered_map<std::string, int32_t> names;
 };
 
-FONT::FONT(int flag) {
+FONT::FONT(int flag) : serial(NextFontSerial()) {
   code_map.fill = -1;
   mm_space = std::make_unique<MMSPACE>();
   undo = std::make_unique<UNDOHISTORY>();

@@ -171,6 +171,12 @@ class FONT {
   std::vector<uint8_t> customdata;
   int32_t chart_page = -1;
   int32_t modified = 0;
+  // Tells this font apart from every other font made in this run of the
+  // program (data on the clipboard names its source font by it). Given by
+  // the constructor from a run-wide counter; CopyFrom leaves it alone. Only
+  // code that rebuilds the same open font in a new record (reading back a
+  // swapped-out font) should carry it over.
+  int32_t serial;
 
   // flag: create `encoding` and load encoding 1 into it (encoding_not_loaded
   // tells whether that failed).
