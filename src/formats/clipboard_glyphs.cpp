@@ -22,6 +22,8 @@ namespace {
 // The first stream size is not grown beyond this by the estimate alone.
 constexpr int64_t kMaxFirstBufferSize = int64_t(1) << 24;
 
+// The process id tells apart copies running side by side; the random token
+// tells a copy from an earlier one that had the same id.
 int32_t MakeInstance() {
   uint32_t token = 0;
   try {
