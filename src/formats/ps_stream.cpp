@@ -255,6 +255,7 @@ int ipsstream::NextToken(char* buffer, int size) {
   int c = Get();
   while (c >= 0 && c < 33)
     c = Get();
+  reached_end_ = c < 0;
   switch (c) {
     case -1:
       break;

@@ -51,6 +51,10 @@ class ipsstream {
   // True when the file could not be opened or read (the end of the bytes is
   // no failure: NextToken shows it as kEnd).
   bool fail() const { return failed_; }
+  // True when the last NextToken met the end of the bytes before a token
+  // began, or the stream failed: tells the end from a token that did not
+  // convert or was cut off, all kEnd.
+  bool ReachedEnd() const { return failed_ || reached_end_; }
 
   double number = 0.0;  // value of the last number token
   int32_t integer = 0;  // the same, truncated towards zero and saturated
@@ -66,4 +70,5 @@ class ipsstream {
   size_t size_ = 0;
   size_t position_ = 0;
   bool failed_ = false;
+  bool reached_end_ = false;
 };

@@ -170,6 +170,25 @@ TEST(PSStreamTokens, OverlongNumbersSaturate) {
   }
 }
 
+TEST(PSStreamTokens, EndIsToldFromOtherFailures) {
+  struct Case {
+    const char* input;
+    bool reached_end;
+  };
+  const Case cases[] = {
+      {"", true},      {"  \n ", true}, {"word ", true}, {"- ", false},
+      {"(cut", false}, {"/", false},    {")", false},
+  };
+  for (const Case& c : cases) {
+    const std::string input = c.input;
+    ipsstream s(Bytes(input), input.size());
+    char buffer[ipsstream::kTokenSize];
+    while (s.NextToken(buffer, 100) != kEnd) {
+    }
+    EXPECT_EQ(s.ReachedEnd(), c.reached_end) << c.input;
+  }
+}
+
 TEST(PSStreamTokens, NumbersOutliveOtherTokens) {
   const std::string input = "42 begincidchar /x (s)";
   ipsstream s(Bytes(input), input.size());
