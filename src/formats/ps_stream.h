@@ -42,11 +42,14 @@ class ipsstream {
   // for a null text), 0 when the stream ended or failed first.
   int SkipTo(const char* text);
   // Reads tokens until one of the kinds (bits) has the text, compared
-  // without regard to case; 1 when found, 0 at the end or a failure.
+  // without regard to case; 1 when found, 0 at the end or a failure. Plain
+  // words have kind 0, which no bit can select: kinds kWord (0) asks for them.
   int SkipToToken(int kinds, const char* text);
   // Position of a word in the stream's keyword table; -1 (no table here).
   virtual int KeywordIndex(const char* text) const;
 
+  // True when the file could not be opened or read (the end of the bytes is
+  // no failure: NextToken shows it as kEnd).
   bool fail() const { return failed_; }
 
   double number = 0.0;  // value of the last number token
