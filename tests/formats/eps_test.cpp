@@ -401,6 +401,33 @@ TEST_F(EpsFiles, ImportAddsTheScaledSelectedOutline) {
     EXPECT_EQ(glyph->GetNode(i)->IsSelected(), i >= 3) << i;
 }
 
+TEST_F(EpsFiles, AHandWrittenDrawingImports) {
+  ScaleSetting off(0);
+  // As a drawing program writes it: carriage returns and line feeds, a setup
+  // block, paint operators between the paths, a compound path of two
+  // contours, a stroked open path and a discarded one.
+  const std::string text =
+      "%!PS-Adobe-3.0 EPSF-3.0\r\n%%Creator: hand\r\n%%BoundingBox: 0 0 200 200\r\n"
+      "%%EndComments\r\n%%BeginProlog\r\n/m {moveto} def\r\n%%EndProlog\r\n"
+      "%%BeginSetup\r\nsetup begin 1 2 m\r\n%%EndSetup\r\n"
+      "0 A\r\n*u\r\n0 O\r\n0 g\r\n0 i 0 J 0 j 1 w 4 M []0 d\r\n"
+      "10 10 m\r\n100 10 L\r\n120 10 130 20 130 40 c\r\n130 80 100 100 v\r\n"
+      "50 100 10 60 y\r\n10 10 l\r\nf\r\n"
+      "1 D\r\n40 40 m 60 40 l 60 60 l 40 60 l f\r\n*U\r\n"
+      "150 150 m 180 180 l S\r\n0 0 m 1 1 l *\r\n"
+      "%%PageTrailer\r\nshowpage\r\n%%Trailer\r\n%%EOF\r\n";
+  const std::string path = Path("hand.ai");
+  ASSERT_TRUE(t1test::WriteFileBytes(path, text));
+  GLYPH glyph;
+  ASSERT_EQ(ImportEPSIntoGlyph(nullptr, 0, &glyph, path.c_str()), 1);
+  EXPECT_EQ(Nodes(glyph),
+            "move 10,10 | line 100,10 | curve~ 130,40 (120,10 130,20) | "
+            "curve~ 100,100 (130,40 130,80) | curve~ 10,60 (50,100 10,60) | line~ 10,10 | "
+            "move 40,40 | line~ 60,40 | line~ 60,60 | line~ 40,60 | "
+            "move 150,150 | line~ 180,180");
+  EXPECT_EQ(glyph.SelectedCount(), glyph.NodeCount());
+}
+
 TEST_F(EpsFiles, ImportFillsEveryMasterOfTheGivenGlyph) {
   ScaleSetting on(1);
   const std::string path = Path("in.eps");
