@@ -20,31 +20,16 @@ using Bytes = std::vector<uint8_t>;
 using fixtures::AddNode;
 using fixtures::Describe;
 
-// Builds bytes of the form: raw bytes and stream integers.
-class Form {
- public:
-  Form& Byte(uint8_t b) {
-    bytes_.push_back(b);
-    return *this;
-  }
-  Form& Int(int32_t v) {
-    return Block(fixtures::Written([&](BINSTREAM& s) { s.WriteInt(v); }));
-  }
-  Form& Block(const Bytes& b) {
-    bytes_.insert(bytes_.end(), b.begin(), b.end());
-    return *this;
-  }
-  Form& Header(int32_t count, int32_t masters) {
-    return Int(count).Int(masters).Int(77).Int(5).Int(1000);
-  }
-  Form& Glyph(const GLYPH& g) {
-    return Block(fixtures::Written([&](BINSTREAM& s) { g.Write(s); }));
-  }
-  Bytes Get() const { return bytes_; }
+using Form = fixtures::ByteForm;
 
- private:
-  Bytes bytes_;
-};
+// A header with made-up instance (77), font serial (5) and units per em.
+Bytes HeaderBytes(int32_t count, int32_t masters) {
+  return Form().Int(count).Int(masters).Int(77).Int(5).Int(1000).Get();
+}
+
+Bytes GlyphBytes(const GLYPH& g) {
+  return fixtures::Written([&](BINSTREAM& s) { g.Write(s); });
+}
 
 std::unique_ptr<GLYPH> PlainGlyph(const char* name, int masters = 1) {
   auto g = std::make_unique<GLYPH>(masters);
@@ -300,7 +285,7 @@ TEST(ClipboardGlyphsTest, DamagedRecordEndsTheDecoding) {
   auto one = PlainGlyph("one");
   auto two = PlainGlyph("two", 2);
   // A record of a plain one-master glyph up to its mark, without index.
-  auto upToMark = [&](Form& f) { f.Glyph(*one).Byte(0).Byte(0).Byte(0).Int(0); };
+  auto upToMark = [&](Form& f) { f.Block(GlyphBytes(*one)).Byte(0).Byte(0).Byte(0).Int(0); };
   auto good = [&](Form& f) {
     f.Int(0);
     upToMark(f);
@@ -336,16 +321,16 @@ TEST(ClipboardGlyphsTest, DamagedRecordEndsTheDecoding) {
          f.Int(0).Int(0x7FFFFFFF).Block(Bytes(20, 'n'));
        }},
       {"more Unicode values than bytes",
-       [&](Form& f) { f.Int(1).Glyph(*one).Byte(0).Byte(0).Byte(250).Int(0x41); }},
-      {"another master count", [&](Form& f) { f.Int(1).Glyph(*two).Byte(0).Byte(0).Byte(0); }},
+       [&](Form& f) { f.Int(1).Block(GlyphBytes(*one)).Byte(0).Byte(0).Byte(250).Int(0x41); }},
+      {"another master count", [&](Form& f) { f.Int(1).Block(GlyphBytes(*two)).Byte(0).Byte(0).Byte(0); }},
       {"not a glyph form", [&](Form& f) { f.Int(1).Block(Bytes(40, 0x20)); }},
       {"bad mask outline",
-       [&](Form& f) { f.Int(1).Glyph(*one).Byte(0).Byte(1).Int(0).Block(Bytes(8, 0xFF)); }},
+       [&](Form& f) { f.Int(1).Block(GlyphBytes(*one)).Byte(0).Byte(1).Int(0).Block(Bytes(8, 0xFF)); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Form f;
-    f.Header(3, 1);
+    f.Block(HeaderBytes(3, 1));
     good(f);
     c.second(f);
     good(f);
@@ -357,7 +342,7 @@ TEST(ClipboardGlyphsTest, DamagedRecordEndsTheDecoding) {
   }
   // The fixture's good record reads.
   Form f;
-  f.Header(2, 1);
+  f.Block(HeaderBytes(2, 1));
   good(f);
   good(f);
   CLIPBOARDGLYPHS in;
@@ -372,9 +357,9 @@ TEST(ClipboardGlyphsTest, BadHeadersAreRefused) {
   };
   const Case cases[] = {
       {"empty", {}},
-      {"negative count", Form().Header(-1, 1).Get()},
-      {"no masters", Form().Header(0, 0).Get()},
-      {"seventeen masters", Form().Header(0, 17).Get()},
+      {"negative count", Form().Block(HeaderBytes(-1, 1)).Get()},
+      {"no masters", Form().Block(HeaderBytes(0, 0)).Get()},
+      {"seventeen masters", Form().Block(HeaderBytes(0, 17)).Get()},
       {"cut before units per em", Form().Int(0).Int(1).Int(2).Int(3).Get()},
   };
   for (const Case& c : cases) {

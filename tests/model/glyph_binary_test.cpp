@@ -18,30 +18,9 @@ namespace {
 using Bytes = std::vector<uint8_t>;
 using fixtures::AddNode;
 
-// Builds a form byte by byte: raw bytes and stream integers.
-class Form {
- public:
-  Form& Byte(uint8_t b) {
-    bytes_.push_back(b);
-    return *this;
-  }
-  Form& Int(int32_t v) {
-    return Block(fixtures::Written([&](BINSTREAM& s) { s.WriteInt(v); }));
-  }
-  Form& Ints(std::initializer_list<int32_t> values) {
-    for (int32_t v : values) Int(v);
-    return *this;
-  }
-  Form& Block(const Bytes& b) {
-    bytes_.insert(bytes_.end(), b.begin(), b.end());
-    return *this;
-  }
-  Form& Signature() { return Block({1, 9, 7, 1}); }
-  Bytes Get() const { return bytes_; }
-
- private:
-  Bytes bytes_;
-};
+using Form = fixtures::ByteForm;
+// The signature that opens a stored glyph.
+const Bytes kSignature = {1, 9, 7, 1};
 
 Bytes Written(const GLYPH& g) {
   return fixtures::Written([&](BINSTREAM& s) { EXPECT_EQ(g.Write(s), 1); });
@@ -211,7 +190,7 @@ TEST(GlyphFormTest, WrongSignatureLeavesTheGlyphUntouched) {
 
 TEST(GlyphFormTest, FormEndingBetweenSectionsKeepsWhatWasRead) {
   const Bytes form = Form()
-                         .Signature()
+                         .Block(kSignature)
                          .Byte(1).Int(2).Block({'x', 'y'})
                          .Byte(8).Block(EmptyOutline(2))
                          .Byte(2).Ints({300, 10, 320, 20})
@@ -232,7 +211,7 @@ TEST(GlyphFormTest, LongNameIsCutTo255AndReadingGoesOn) {
   std::string name;
   for (int i = 0; i < 300; ++i) name += char('a' + i % 26);
   const Bytes form = Form()
-                         .Signature()
+                         .Block(kSignature)
                          .Byte(1).Int(300).Block(Bytes(name.begin(), name.end()))
                          .Byte(2).Ints({-77, 12})
                          .Byte(15)
@@ -348,7 +327,7 @@ TEST(GlyphFormTest, UnknownTagEndsReadingAndLeavesTheRestUnread) {
   for (uint8_t tag : {0, 7, 11, 15, 200}) {
     SCOPED_TRACE(int(tag));
     const Bytes form =
-        Form().Signature().Byte(2).Ints({5, 6}).Byte(tag).Byte(1).Int(1).Block({'q'}).Get();
+        Form().Block(kSignature).Byte(2).Ints({5, 6}).Byte(tag).Byte(1).Int(1).Block({'q'}).Get();
     GLYPH g(1);
     int64_t position = 0;
     ASSERT_EQ(ReadForm(g, form, &position), 1);
@@ -360,7 +339,7 @@ TEST(GlyphFormTest, UnknownTagEndsReadingAndLeavesTheRestUnread) {
 
 TEST(GlyphFormTest, NegativeProgramLengthEndsTheForm) {
   const Bytes form =
-      Form().Signature().Byte(2).Ints({5, 6}).Byte(10).Int(-1).Byte(1).Int(1).Block({'q'}).Get();
+      Form().Block(kSignature).Byte(2).Ints({5, 6}).Byte(10).Int(-1).Byte(1).Int(1).Block({'q'}).Get();
   GLYPH g(1);
   ASSERT_EQ(ReadForm(g, form), 1);
   EXPECT_EQ(g.Width(0), 5);
@@ -370,7 +349,7 @@ TEST(GlyphFormTest, NegativeProgramLengthEndsTheForm) {
 
 TEST(GlyphFormTest, RepeatedSectionsReplaceTheEarlierOnes) {
   const Bytes program = Form()
-                            .Signature()
+                            .Block(kSignature)
                             .Byte(10).Int(3).Block({1, 2, 3})
                             .Byte(10).Int(8).Block({9, 9, 9, 9, 9, 9, 9, 9})
                             .Byte(10).Int(2).Block({4, 5})
@@ -381,7 +360,7 @@ TEST(GlyphFormTest, RepeatedSectionsReplaceTheEarlierOnes) {
   EXPECT_EQ(g.hintingProgram, (std::vector<uint8_t>{4, 5}));
 
   const Bytes parts = Form()
-                          .Signature()
+                          .Block(kSignature)
                           .Byte(8).Block(EmptyOutline(2))
                           .Byte(6).Ints({2, 10, 1, 2, 11, 3, 4})
                           .Byte(3).Ints({1, 100, 20, 110, 20, 0, 0})
@@ -409,7 +388,7 @@ TEST(GlyphFormTest, RepeatedSectionsReplaceTheEarlierOnes) {
 
 TEST(GlyphFormTest, MalformedFormsLeaveAnEmptyGlyph) {
   const Bytes kOne = {0, 0, 0, 0, 0, 0, 0xF0, 0x3F};  // the double 1.0
-  auto prefix = [] { return Form().Signature().Byte(1).Int(1).Block({'n'}); };
+  auto prefix = [] { return Form().Block(kSignature).Byte(1).Int(1).Block({'n'}); };
   auto twoMasters = [&] { return prefix().Byte(8).Block(EmptyOutline(2)); };
   auto header = [&](std::initializer_list<int32_t> v) {
     return prefix().Byte(9).Byte(41).Ints(v).Get();
@@ -480,7 +459,7 @@ TEST(GlyphFormTest, MalformedFormsLeaveAnEmptyGlyph) {
 
 TEST(GlyphFormTest, OutlineMayChangeMastersBeforePerMasterSections) {
   const Bytes form = Form()
-                         .Signature()
+                         .Block(kSignature)
                          .Byte(1).Int(1).Block({'n'})
                          .Byte(10).Ints({1, 0})
                          .Byte(8).Block(EmptyOutline(3))

@@ -22,25 +22,7 @@ using fixtures::AddNode;
 using fixtures::Describe;
 using fixtures::DescribeAll;
 
-// Builds expected bytes: raw bytes and stream integers.
-class Form {
- public:
-  Form& Byte(uint8_t b) {
-    bytes_.push_back(b);
-    return *this;
-  }
-  Form& Int(int32_t v) {
-    return Block(fixtures::Written([&](BINSTREAM& s) { s.WriteInt(v); }));
-  }
-  Form& Block(const Bytes& b) {
-    bytes_.insert(bytes_.end(), b.begin(), b.end());
-    return *this;
-  }
-  Bytes Get() const { return bytes_; }
-
- private:
-  Bytes bytes_;
-};
+using Form = fixtures::ByteForm;
 
 Bytes GlyphForm(const GLYPH& g) {
   return fixtures::Written([&](BINSTREAM& s) { g.Write(s); });
