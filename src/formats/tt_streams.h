@@ -59,7 +59,8 @@ class TTF_FILE {
 };
 
 // A stream over a file handle. Seeks are clamped to 0..INT32_MAX; a seek past
-// the end is allowed, as the file handle allows it.
+// the end is allowed, as the file handle allows it. On a handle that cannot
+// seek (a pipe) Seek and Tell return -1.
 class TTF_FILE_PC : public TTF_FILE {
  public:
   // Opens path with the given flags (kTtfOpenRead, kTtfOpenReadWriteCreate)

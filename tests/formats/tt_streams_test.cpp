@@ -2,9 +2,12 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <climits>
 #include <cstring>
 #include <filesystem>
@@ -13,6 +16,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "support/scratch_folder.h"
@@ -347,6 +351,43 @@ TEST(TtfFileShortWriteTest, APipeThatTakesPartOfAWriteGetsCountedExactly) {
   ::close(fds[0]);
   ASSERT_EQ(got.size(), static_cast<size_t>(written));
   EXPECT_TRUE(std::equal(got.begin(), got.end(), data.begin()));
+}
+
+TEST(TtfFileShortWriteTest, SignalsDuringABlockedWriteDoNotCutIt) {
+  // A handler installed without restarting makes a blocked write() return
+  // early: with part of the bytes, or with EINTR when none went through yet.
+  struct sigaction action = {}, previous = {};
+  action.sa_handler = [](int) {};
+  sigemptyset(&action.sa_mask);
+  ASSERT_EQ(::sigaction(SIGUSR1, &action, &previous), 0);
+  int fds[2];
+  ASSERT_EQ(::pipe(fds), 0);
+  const std::string write_end = "/proc/self/fd/" + std::to_string(fds[1]);
+  Bytes got;
+  {
+    TTF_FILE_PC s(write_end.c_str(), O_WRONLY);
+    ASSERT_EQ(s.failure, 0);
+    const Bytes data = Pattern(1 << 20);
+    const pthread_t writer = ::pthread_self();
+    std::thread reader([&] {
+      for (int i = 0; i < 6; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        ::pthread_kill(writer, SIGUSR1);
+      }
+      uint8_t chunk[65536];
+      ssize_t r;
+      while ((r = ::read(fds[0], chunk, sizeof chunk)) > 0)
+        got.insert(got.end(), chunk, chunk + r);
+    });
+    EXPECT_EQ(s.Write(data.data(), static_cast<int32_t>(data.size())),
+              static_cast<int32_t>(data.size()));
+    s.Close();
+    ::close(fds[1]);
+    reader.join();
+    EXPECT_EQ(got, data);
+  }
+  ::close(fds[0]);
+  ::sigaction(SIGUSR1, &previous, nullptr);
 }
 
 // ---------------------------------------------------------------------------
