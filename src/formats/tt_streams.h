@@ -51,7 +51,8 @@ class TTF_FILE {
   virtual int32_t Tell() = 0;
   virtual int32_t Length() = 0;
   // Returns 0, or -1 when pending bytes could not be written or the handle
-  // could not be closed. Every later operation returns 0.
+  // could not be closed. On the file forms every later operation returns 0;
+  // the memory stream keeps its bytes and goes on working.
   virtual int Close() = 0;
 
   // Negative: the stream is unusable (the sfnt model will not use it).
