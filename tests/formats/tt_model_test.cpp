@@ -1,0 +1,845 @@
+#include "formats/tt_model.h"
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "support/scratch_folder.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+uint32_t Tag(const std::string& text) {
+  uint32_t tag = 0;
+  std::memcpy(&tag, text.data(), 4);
+  return tag;
+}
+
+std::string TagText(uint32_t tag) {
+  std::string text(4, ' ');
+  std::memcpy(text.data(), &tag, 4);
+  return text;
+}
+
+void Put16(Bytes& b, uint32_t v) {
+  b.push_back(uint8_t(v >> 8));
+  b.push_back(uint8_t(v));
+}
+
+void Put32(Bytes& b, uint32_t v) {
+  Put16(b, v >> 16);
+  Put16(b, v & 0xFFFF);
+}
+
+uint32_t Get32(const Bytes& b, size_t at) {
+  return (uint32_t(b[at]) << 24) | (uint32_t(b[at + 1]) << 16) | (uint32_t(b[at + 2]) << 8) |
+         uint32_t(b[at + 3]);
+}
+
+uint32_t Get16(const Bytes& b, size_t at) {
+  return (uint32_t(b[at]) << 8) | b[at + 1];
+}
+
+uint32_t WordSum(const Bytes& b, size_t from, size_t length) {
+  uint32_t sum = 0;
+  for (size_t i = 0; i < length; i += 4) {
+    uint8_t word[4] = {0, 0, 0, 0};
+    for (size_t k = 0; k < 4 && i + k < length; ++k)
+      word[k] = b[from + i + k];
+    sum +=
+        (uint32_t(word[0]) << 24) | (uint32_t(word[1]) << 16) | (uint32_t(word[2]) << 8) | word[3];
+  }
+  return sum;
+}
+
+Bytes Filled(size_t n, uint8_t seed) {
+  Bytes b(n);
+  for (size_t i = 0; i < n; ++i)
+    b[i] = uint8_t(seed + i * 7);
+  return b;
+}
+
+// A head table: 54 bytes with a non-zero checkSumAdjustment, as a font read
+// from disk carries one.
+Bytes HeadBytes() {
+  Bytes b = Filled(54, 0x10);
+  b[8] = 0xDE, b[9] = 0xAD, b[10] = 0xBE, b[11] = 0xEF;
+  return b;
+}
+
+struct Entry {
+  std::string tag;
+  Bytes data;
+  int64_t offset = -1;  // the real offset unless set
+  int64_t length = -1;  // the data size unless set
+};
+
+// An sfnt file holding the entries' data in order, directory in the given
+// order (not sorted), each table padded to four bytes.
+Bytes BuildSfnt(const std::vector<Entry>& entries, int num_tables = -1) {
+  Bytes out;
+  uint16_t n = uint16_t(num_tables < 0 ? entries.size() : num_tables);
+  Put32(out, 0x00010000);
+  Put16(out, n);
+  Put16(out, 0), Put16(out, 0), Put16(out, 0);
+  size_t data_at = 12 + 16 * entries.size();
+  Bytes data;
+  for (const Entry& e : entries) {
+    uint32_t offset = uint32_t(e.offset >= 0 ? e.offset : int64_t(data_at + data.size()));
+    uint32_t length = uint32_t(e.length >= 0 ? e.length : int64_t(e.data.size()));
+    out.insert(out.end(), e.tag.begin(), e.tag.end());
+    Put32(out, WordSum(e.data, 0, e.data.size()));
+    Put32(out, offset);
+    Put32(out, length);
+    data.insert(data.end(), e.data.begin(), e.data.end());
+    while (data.size() % 4)
+      data.push_back(0);
+  }
+  out.insert(out.end(), data.begin(), data.end());
+  return out;
+}
+
+std::unique_ptr<TTF_FILE_RAM> RamOf(const Bytes& bytes) {
+  auto ram = std::make_unique<TTF_FILE_RAM>(int32_t(std::max<size_t>(bytes.size(), 1)));
+  if (!bytes.empty()) ram->Write(bytes.data(), int32_t(bytes.size()));
+  ram->Seek(0, kTtfSeekSet);
+  return ram;
+}
+
+Bytes Contents(TTF_FILE_RAM& ram) {
+  return Bytes(ram.Buffer(), ram.Buffer() + ram.Length());
+}
+
+struct DirEntry {
+  std::string tag;
+  uint32_t checksum, offset, length;
+};
+
+std::vector<DirEntry> Directory(const Bytes& file) {
+  std::vector<DirEntry> dir;
+  uint32_t n = Get16(file, 4);
+  for (uint32_t i = 0; i < n; ++i) {
+    size_t at = 12 + 16 * i;
+    dir.push_back({std::string(file.begin() + at, file.begin() + at + 4), Get32(file, at + 4),
+                   Get32(file, at + 8), Get32(file, at + 12)});
+  }
+  return dir;
+}
+
+const DirEntry* FindEntry(const std::vector<DirEntry>& dir, const std::string& tag) {
+  for (const DirEntry& e : dir) {
+    if (e.tag == tag) return &e;
+  }
+  return nullptr;
+}
+
+Bytes TableData(const Bytes& file, const DirEntry& e) {
+  return Bytes(file.begin() + e.offset, file.begin() + e.offset + e.length);
+}
+
+// Appends a finished table the way the export does.
+TTF_TABLE* AddRaw(TTF& font, const std::string& tag, const Bytes& data) {
+  auto* table = new TTF_TABLE(Tag(tag), &font, 0, 0, 0);
+  table->SetRawBytes(data.data(), uint32_t(data.size()));
+  table->loaded = 1;
+  table->state = TTObject::kBuilt;
+  int32_t position = font.AddChild(table);
+  int index = FindTagIndex(Tag(tag), GetTagInfo);
+  if (index >= 0) {
+    font.tableIndex[index] = position;
+  } else {
+    font.privateTables.push_back(position - 1);
+  }
+  return table;
+}
+
+Bytes WriteFont(TTF& font) {
+  TTF_FILE_RAM out(16);
+  font.WriteTo(&out);
+  return Contents(out);
+}
+
+std::vector<Entry> MinimalTables() {
+  return {{"head", HeadBytes()}, {"maxp", Filled(6, 0x30)}};
+}
+
+// ---- probe and directory ----
+
+struct ProbeCase {
+  const char* name;
+  int tables;        // directory entries written
+  int declared;      // numTables in the offset table
+  int maxp_at;       // entry that is maxp, -1 for none
+  bool maxp_inside;  // maxp's data inside the file
+  int32_t error;
+};
+
+Bytes ProbeFile(const ProbeCase& c) {
+  Bytes file;
+  Put32(file, 0x00010000);
+  Put16(file, uint32_t(c.declared));
+  Put16(file, 0), Put16(file, 0), Put16(file, 0);
+  uint32_t data_at = uint32_t(12 + 16 * c.tables);
+  for (int i = 0; i < c.tables; ++i) {
+    char tag[5];
+    std::snprintf(tag, sizeof tag, "x%03d", i % 1000);
+    std::string text = i == c.maxp_at ? "maxp" : tag;
+    file.insert(file.end(), text.begin(), text.end());
+    Put32(file, 0);
+    Put32(file, i == c.maxp_at && !c.maxp_inside ? data_at + 4 : data_at);
+    Put32(file, 4);
+  }
+  Put32(file, 0x00005000);
+  return file;
+}
+
+TEST(TtModelProbe, TableCountsAndMaxp) {
+  const ProbeCase cases[] = {
+      {"one table, maxp", 1, 1, 0, true, kTtErrorNone},
+      {"1024 tables, maxp last", 1024, 1024, 1023, true, kTtErrorNone},
+      {"no tables", 0, 0, -1, true, kTtErrorFormat},
+      {"1025 tables", 1025, 1025, 1024, true, kTtErrorFormat},
+      {"no maxp", 5, 5, -1, true, kTtErrorFormat},
+      {"maxp past the end", 2, 2, 1, false, kTtErrorFormat},
+      {"directory cut short", 3, 9, -1, true, kTtErrorFormat},
+  };
+  for (const ProbeCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto ram = RamOf(ProbeFile(c));
+    TTF font;
+    font.read_stream = ram.get();
+    font.Probe();
+    EXPECT_EQ(font.error, c.error);
+    // The directory read agrees: a rejected file leaves the font as it was.
+    TTF other;
+    other.ReadDirectory(ram.get());
+    EXPECT_EQ(other.state, c.error == kTtErrorNone ? TTObject::kRead : TTObject::kDefaults);
+  }
+}
+
+TEST(TtModelProbe, UnusableOrTinyStream) {
+  TTF font;
+  font.Probe();
+  EXPECT_EQ(font.error, kTtErrorNoStream);
+  for (size_t size : {0, 3, 11}) {
+    auto ram = RamOf(Bytes(size, 0));
+    TTF f;
+    f.ReadDirectory(ram.get());
+    EXPECT_EQ(f.error, kTtErrorFormat) << size;
+    EXPECT_EQ(f.ChildCount(), 0);
+  }
+}
+
+TEST(TtModelDirectory, EntryPastTheEndIsDroppedOthersLoad) {
+  struct Case {
+    const char* name;
+    int64_t offset, length;
+  };
+  const Case cases[] = {
+      {"length past the end", -1, 4096},
+      {"offset past the end", 1 << 20, -1},
+      {"offset plus length wraps 32 bits", 0xFFFFFFF0, 0x20},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto entries = MinimalTables();
+    entries.push_back({"cmap", Filled(20, 1), c.offset, c.length});
+    entries.push_back({"post", Filled(32, 2)});
+    auto ram = RamOf(BuildSfnt(entries));
+    TTF font;
+    font.ReadFrom(ram.get());
+    EXPECT_EQ(font.error, kTtErrorFormat);
+    EXPECT_EQ(font.GetTable(kTableCmap), nullptr);
+    ASSERT_NE(font.GetTable(kTablePost), nullptr);
+    EXPECT_EQ(font.GetTable(kTablePost)->raw, Filled(32, 2));
+    EXPECT_EQ(font.GetTable(kTableHead)->raw, HeadBytes());
+    EXPECT_EQ(font.ChildCount(), 3);
+  }
+}
+
+TEST(TtModelDirectory, RepeatedTagKeepsOneObjectTheLater) {
+  struct Case {
+    const char* name;
+    std::vector<Entry> extra;
+    const char* kept_tag;
+    Bytes kept;
+  };
+  const Case cases[] = {
+      {"cvt twice", {{"cvt ", Filled(8, 1)}, {"cvt ", Filled(12, 2)}}, "cvt ", Filled(12, 2)},
+      {"EBDT then bdat", {{"EBDT", Filled(8, 3)}, {"bdat", Filled(4, 4)}}, "EBDT", Filled(4, 4)},
+      {"bloc then EBLC", {{"bloc", Filled(8, 5)}, {"EBLC", Filled(16, 6)}}, "EBLC", Filled(16, 6)},
+      {"private tag twice", {{"TSI1", Filled(8, 7)}, {"TSI1", Filled(5, 8)}}, "TSI1", Filled(5, 8)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto entries = c.extra;
+    entries.push_back({"TSI0", Filled(4, 9)});
+    for (const Entry& e : MinimalTables())
+      entries.push_back(e);
+    auto ram = RamOf(BuildSfnt(entries));
+    TTF font;
+    font.ReadFrom(ram.get());
+    EXPECT_EQ(font.error, kTtErrorNone);
+    EXPECT_EQ(font.ChildCount(), 4);
+    // Every index still names the right child after the earlier one went.
+    for (int index = 0; index < kSfntTagCount; ++index) {
+      if (TTF_TABLE* t = font.GetTable(index)) {
+        EXPECT_EQ(t->tag, GetTagInfo(index)->tag) << index;
+      }
+    }
+    for (int32_t position : font.privateTables) {
+      auto* t = dynamic_cast<TTF_TABLE*>(font.Child(position));
+      ASSERT_NE(t, nullptr);
+      EXPECT_TRUE(IsPrivateTableTag(t->tag));
+    }
+    Bytes written = WriteFont(font);
+    auto dir = Directory(written);
+    EXPECT_EQ(std::count_if(dir.begin(), dir.end(),
+                            [&](const DirEntry& e) { return e.tag == c.kept_tag; }),
+              1);
+    ASSERT_NE(FindEntry(dir, c.kept_tag), nullptr);
+    EXPECT_EQ(TableData(written, *FindEntry(dir, c.kept_tag)), c.kept);
+    EXPECT_EQ(TableData(written, *FindEntry(dir, "TSI0")), Filled(4, 9));
+  }
+}
+
+TEST(TtModelDirectory, PrivateTablesBeforeVmtxAndRemoval) {
+  auto ram = RamOf(BuildSfnt({{"TSI0", Filled(4, 1)},
+                              {"head", HeadBytes()},
+                              {"TSI1", Filled(8, 2)},
+                              {"maxp", Filled(6, 3)},
+                              {"vmtx", Filled(12, 4)}}));
+  TTF font;
+  font.ReadFrom(ram.get());
+  ASSERT_EQ(font.error, kTtErrorNone);
+  EXPECT_EQ(font.privateTables, (std::vector<int32_t>{0, 2}));
+  ASSERT_NE(font.GetTable(kTableVmtx), nullptr);
+  EXPECT_EQ(font.GetTable(kTableVmtx)->raw, Filled(12, 4));
+
+  font.RemoveTable(kTableHead);
+  EXPECT_EQ(font.GetTable(kTableHead), nullptr);
+  EXPECT_EQ(font.privateTables, (std::vector<int32_t>{0, 1}));
+  EXPECT_EQ(font.GetTable(kTableMaxp)->raw, Filled(6, 3));
+  EXPECT_EQ(font.GetTable(kTableVmtx)->raw, Filled(12, 4));
+  auto* tsi1 = dynamic_cast<TTF_TABLE*>(font.Child(font.privateTables[1]));
+  ASSERT_NE(tsi1, nullptr);
+  EXPECT_EQ(tsi1->tag, Tag("TSI1"));
+  font.RemoveTable(kTableHead);  // absent: nothing happens
+  EXPECT_EQ(font.ChildCount(), 4);
+}
+
+TEST(TtModelDirectory, DropsLayoutAndUnknownKeepsPrivateByteForByte) {
+  auto entries = MinimalTables();
+  const char* dropped[] = {"GSUB", "GPOS", "GDEF", "DSIG", "mort", "zzzz"};
+  const char* kept[] = {"TSI0", "TSI1", "TSI5", "TSIV", "SXVF"};
+  for (const char* tag : dropped)
+    entries.push_back({tag, Filled(10, 0x40)});
+  uint8_t seed = 0x50;
+  for (const char* tag : kept) {
+    entries.push_back({tag, Filled(13 + seed % 7, seed)});
+    ++seed;
+  }
+  auto ram = RamOf(BuildSfnt(entries));
+  TTF font;
+  font.ReadFrom(ram.get());
+  ASSERT_EQ(font.error, kTtErrorNone);
+  Bytes written = WriteFont(font);
+  ASSERT_EQ(font.error, kTtErrorNone);
+  auto dir = Directory(written);
+  EXPECT_EQ(dir.size(), 2 + std::size(kept));
+  for (const char* tag : dropped)
+    EXPECT_EQ(FindEntry(dir, tag), nullptr) << tag;
+  seed = 0x50;
+  for (const char* tag : kept) {
+    const DirEntry* e = FindEntry(dir, tag);
+    ASSERT_NE(e, nullptr) << tag;
+    EXPECT_EQ(TableData(written, *e), Filled(13 + seed % 7, seed)) << tag;
+    ++seed;
+  }
+}
+
+TEST(TtModelDirectory, BdatAndBlocWrittenAsEbdtAndEblc) {
+  auto entries = MinimalTables();
+  entries.push_back({"bdat", Filled(9, 1)});
+  entries.push_back({"bloc", Filled(20, 2)});
+  auto ram = RamOf(BuildSfnt(entries));
+  TTF font;
+  font.ReadFrom(ram.get());
+  EXPECT_NE(font.GetTable(kTableEBDT), nullptr);
+  EXPECT_EQ(font.GetTable(kTableBdat), nullptr);
+  Bytes written = WriteFont(font);
+  auto dir = Directory(written);
+  EXPECT_EQ(FindEntry(dir, "bdat"), nullptr);
+  EXPECT_EQ(FindEntry(dir, "bloc"), nullptr);
+  ASSERT_NE(FindEntry(dir, "EBDT"), nullptr);
+  ASSERT_NE(FindEntry(dir, "EBLC"), nullptr);
+  EXPECT_EQ(TableData(written, *FindEntry(dir, "EBDT")), Filled(9, 1));
+  EXPECT_EQ(TableData(written, *FindEntry(dir, "EBLC")), Filled(20, 2));
+}
+
+TEST(TtModelDirectory, OpenQuickLoadsOnlyItsTables) {
+  auto entries = MinimalTables();
+  entries.push_back({"name", Filled(8, 1)});
+  entries.push_back({"OS/2", Filled(8, 2)});
+  entries.push_back({"glyf", Filled(8, 3)});
+  entries.push_back({"cmap", Filled(8, 4)});
+  auto ram = RamOf(BuildSfnt(entries));
+  TTF font(4);
+  font.OpenQuick(ram.get());
+  for (int index : {kTableHead, kTableMaxp, kTableName, kTableOS2}) {
+    EXPECT_TRUE(font.GetTable(index)->loaded) << index;
+  }
+  EXPECT_FALSE(font.GetTable(kTableGlyf)->loaded);
+  EXPECT_EQ(font.GetTable(kTableGlyf)->state, TTObject::kNotLoaded);
+  font.LoadTable(kTableGlyf);
+  EXPECT_EQ(font.GetTable(kTableGlyf)->raw, Filled(8, 3));
+  TTF bitmaps;
+  bitmaps.OpenBitmaps(ram.get());
+  EXPECT_TRUE(bitmaps.GetTable(kTableCmap)->loaded);
+  EXPECT_FALSE(bitmaps.GetTable(kTableName)->loaded);
+}
+
+// ---- writing ----
+
+TEST(TtModelWrite, SearchValues) {
+  struct Case {
+    uint16_t tables, range, selector;
+  };
+  const Case cases[] = {{1, 16, 0},  {2, 32, 1},  {3, 32, 1},   {4, 64, 2},
+                        {8, 128, 3}, {9, 128, 3}, {16, 256, 4}, {30, 256, 4}};
+  for (const Case& c : cases) {
+    SfntSearchValues v = ComputeSearchValues(c.tables);
+    EXPECT_EQ(v.search_range, c.range) << c.tables;
+    EXPECT_EQ(v.entry_selector, c.selector) << c.tables;
+    EXPECT_EQ(v.range_shift, c.tables * 16 - c.range) << c.tables;
+  }
+  // And the written offset table carries them.
+  TTF font;
+  for (const char* tag : {"head", "maxp", "cmap", "name", "post", "OS/2", "hhea", "hmtx", "TSI0"}) {
+    AddRaw(font, tag, Filled(8, 1));
+  }
+  Bytes file = WriteFont(font);
+  EXPECT_EQ(Get16(file, 4), 9u);
+  EXPECT_EQ(Get16(file, 6), 128u);
+  EXPECT_EQ(Get16(file, 8), 3u);
+  EXPECT_EQ(Get16(file, 10), 9u * 16 - 128);
+}
+
+TEST(TtModelWrite, FiveByteTablePaddedWithItsChecksum) {
+  TTF font;
+  AddRaw(font, "head", HeadBytes());
+  AddRaw(font, "maxp", Filled(6, 2));
+  AddRaw(font, "cvt ", {1, 2, 3, 4, 5});
+  Bytes file = WriteFont(font);
+  ASSERT_EQ(font.error, kTtErrorNone);
+  const auto dir = Directory(file);
+  const DirEntry* cvt = FindEntry(dir, "cvt ");
+  ASSERT_NE(cvt, nullptr);
+  EXPECT_EQ(cvt->length, 5u);
+  EXPECT_EQ(cvt->checksum, 0x01020304u + 0x05000000u);
+  ASSERT_GE(file.size(), cvt->offset + 8u);
+  EXPECT_EQ(Bytes(file.begin() + cvt->offset + 5, file.begin() + cvt->offset + 8),
+            Bytes({0, 0, 0}));
+  EXPECT_EQ(file.size() % 4, 0u);
+}
+
+TEST(TtModelWrite, DirectoryInTagOrderDataInWriteOrder) {
+  TTF font;
+  // Added in neither order.
+  for (const char* tag : {"TSI1", "kern", "PCLT", "fpgm", "cvt ", "VDMX", "cmap", "OS/2", "LTSH",
+                          "maxp", "glyf", "loca"}) {
+    AddRaw(font, tag, Filled(6, 3));
+  }
+  AddRaw(font, "head", HeadBytes());
+  Bytes file = WriteFont(font);
+  ASSERT_EQ(font.error, kTtErrorNone);
+  auto dir = Directory(file);
+  for (size_t i = 1; i < dir.size(); ++i) {
+    EXPECT_LT(std::memcmp(dir[i - 1].tag.data(), dir[i].tag.data(), 4), 0)
+        << dir[i - 1].tag << " " << dir[i].tag;
+  }
+  auto pos = [&](const char* tag) {
+    auto it = std::find_if(dir.begin(), dir.end(), [&](const DirEntry& e) { return e.tag == tag; });
+    return it - dir.begin();
+  };
+  EXPECT_LT(pos("OS/2"), pos("cmap"));
+  EXPECT_LT(pos("cvt "), pos("fpgm"));
+  const char* data_order[] = {"head", "maxp", "OS/2", "cmap", "LTSH", "VDMX", "fpgm",
+                              "cvt ", "glyf", "loca", "kern", "PCLT", "TSI1"};
+  for (size_t i = 1; i < std::size(data_order); ++i) {
+    EXPECT_LT(FindEntry(dir, data_order[i - 1])->offset, FindEntry(dir, data_order[i])->offset)
+        << data_order[i - 1] << " before " << data_order[i];
+  }
+  EXPECT_EQ(FindEntry(dir, "head")->offset, 12u + 16 * dir.size());
+}
+
+TEST(TtModelWrite, RoundTripChecksumsAndFileSum) {
+  auto entries = MinimalTables();
+  entries.push_back({"cmap", Filled(31, 1)});
+  entries.push_back({"name", Filled(6, 2)});
+  entries.push_back({"TSIV", Filled(17, 3)});
+  auto source = RamOf(BuildSfnt(entries));
+  TTF font;
+  font.ReadFrom(source.get());
+  ASSERT_EQ(font.error, kTtErrorNone);
+  TTF_FILE_RAM out(64);
+  font.WriteTo(&out);
+  ASSERT_EQ(font.error, kTtErrorNone);
+  Bytes file = Contents(out);
+  EXPECT_EQ(WordSum(file, 0, file.size()), 0xB1B0AFBAu);
+
+  // Read ours back: every directory checksum is its table's.
+  TTF again;
+  again.ReadFrom(&out);
+  ASSERT_EQ(again.error, kTtErrorNone);
+  EXPECT_EQ(again.ChildCount(), 5);
+  for (int32_t position = 0; position < again.ChildCount(); ++position) {
+    auto* t = dynamic_cast<TTF_TABLE*>(again.Child(position));
+    ASSERT_NE(t, nullptr);
+    uint32_t listed = t->source_checksum;
+    if (t->tag == Tag("head")) continue;  // taken before the adjustment went in; below
+    EXPECT_EQ(t->ComputeChecksum(&out), listed) << TagText(t->tag);
+  }
+  // head's checksum was taken with the adjustment field at 0; the field then
+  // received the adjustment; every other head byte is unchanged.
+  const auto dir = Directory(file);
+  const DirEntry* head = FindEntry(dir, "head");
+  Bytes head_bytes = TableData(file, *head);
+  Bytes zeroed = head_bytes;
+  std::fill_n(zeroed.begin() + 8, 4, 0);
+  EXPECT_EQ(head->checksum, WordSum(zeroed, 0, zeroed.size()));
+  Bytes original = HeadBytes();
+  std::fill_n(original.begin() + 8, 4, 0);
+  EXPECT_EQ(zeroed, original);
+  Bytes without = file;
+  std::fill_n(without.begin() + head->offset + 8, 4, 0);
+  EXPECT_EQ(Get32(head_bytes, 8), 0xB1B0AFBAu - WordSum(without, 0, without.size()));
+}
+
+TEST(TtModelWrite, FontWithoutHeadOrMaxpWritesNothing) {
+  // A file read without head reaches the writer.
+  auto ram = RamOf(BuildSfnt({{"maxp", Filled(6, 1)}, {"cmap", Filled(8, 2)}}));
+  TTF read;
+  read.ReadFrom(ram.get());
+  ASSERT_EQ(read.error, kTtErrorNone);
+  TTF built;
+  AddRaw(built, "head", HeadBytes());
+  AddRaw(built, "cmap", Filled(8, 2));
+  for (TTF* font : {&read, &built}) {
+    TTF_FILE_RAM out(16);
+    font->WriteTo(&out);
+    EXPECT_EQ(font->error, kTtErrorFormat);
+    EXPECT_EQ(out.Length(), 0);
+  }
+  // A new font has no tables to write until the header classes exist.
+  TTF fresh;
+  EXPECT_EQ(fresh.state, TTObject::kDefaults);
+  TTF_FILE_RAM out(16);
+  fresh.WriteTo(&out);
+  EXPECT_EQ(fresh.error, kTtErrorFormat);
+  EXPECT_EQ(out.Length(), 0);
+}
+
+// A memory stream that accepts only a budget of bytes, then refuses, and
+// counts the writes attempted after its first refusal.
+class ShortStream : public TTF_FILE_RAM {
+ public:
+  explicit ShortStream(int32_t budget) : TTF_FILE_RAM(64), budget_(budget) {}
+  int32_t Write(const void* bytes, int32_t n) override {
+    if (refused_) ++writes_after_refusal;
+    int32_t take = std::min(n, budget_);
+    budget_ -= take;
+    int32_t put = take > 0 ? TTF_FILE_RAM::Write(bytes, take) : 0;
+    if (put < n) refused_ = true;
+    return put;
+  }
+  int writes_after_refusal = 0;
+
+ private:
+  int32_t budget_;
+  bool refused_ = false;
+};
+
+TEST(TtModelWrite, ShortWriteStopsTheWrite) {
+  auto build = [](TTF& font) {
+    AddRaw(font, "head", HeadBytes());
+    AddRaw(font, "maxp", Filled(6, 2));
+    AddRaw(font, "cmap", Filled(300, 3));
+    AddRaw(font, "TSI0", Filled(7, 4));
+  };
+  TTF whole;
+  build(whole);
+  const int32_t total = int32_t(WriteFont(whole).size());
+  // Bytes handed over in all: the file, then head and maxp, the directory and
+  // head's adjustment written again.
+  const int32_t directory = 4 * 16;
+  const int32_t all = total + 54 + 6 + directory + 4;
+  struct Case {
+    const char* name;
+    int32_t budget;
+  };
+  const Case cases[] = {
+      {"nothing accepted", 0},
+      {"inside the offset table", 5},
+      {"inside the directory", 12 + 20},
+      {"inside a table", 12 + directory + 56 + 8 + 100},
+      {"inside the padding", 12 + directory + 54 + 1},
+      {"rewriting head", total + 10},
+      {"inside the directory rewrite", total + 60 + 20},
+      {"the adjustment", all - 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TTF font;
+    build(font);
+    ShortStream out(c.budget);
+    font.WriteTo(&out);
+    EXPECT_EQ(font.error, kTtErrorFormat);
+    EXPECT_EQ(out.writes_after_refusal, 0);
+  }
+  TTF font;
+  build(font);
+  ShortStream enough(all);
+  font.WriteTo(&enough);
+  EXPECT_EQ(font.error, kTtErrorNone);
+}
+
+TEST(TtModelWrite, ProgressCallbackCancels) {
+  static std::vector<std::pair<int32_t, int32_t>> calls;
+  calls.clear();
+  TTF font;
+  AddRaw(font, "head", HeadBytes());
+  AddRaw(font, "maxp", Filled(6, 2));
+  AddRaw(font, "cmap", Filled(8, 3));
+  font.progress = [](int32_t code, intptr_t argument) -> int32_t {
+    if (code == 2) {
+      const auto* range = reinterpret_cast<const int32_t*>(argument);
+      calls.push_back({range[0], range[1]});
+      return 0;
+    }
+    calls.push_back({code, int32_t(argument)});
+    return argument == 1 ? 1 : 0;
+  };
+  TTF_FILE_RAM out(16);
+  font.WriteTo(&out);
+  EXPECT_EQ(font.error, kTtErrorCancelled);
+  EXPECT_EQ(calls, (std::vector<std::pair<int32_t, int32_t>>{{0, 30}, {1, 0}, {1, 1}}));
+}
+
+// ---- values ----
+
+TEST(TtModelValues, BigEndianBothWays) {
+  TTF_FILE_RAM ram(16);
+  TTStreamed node;
+  node.write_stream = &ram;
+  const uint16_t shorts[2] = {0x0102, 0xA0B0};
+  const uint32_t longs[1] = {0x11223344};
+  const uint8_t three[3] = {0x33, 0x22, 0x11};  // one 3-byte value in host order
+  EXPECT_EQ(node.WriteValues(shorts, 2, 2), 4);
+  EXPECT_EQ(node.WriteValues(longs, 4, 1), 4);
+  EXPECT_EQ(node.WriteValues(three, 3, 1), 3);
+  EXPECT_EQ(Contents(ram), Bytes({1, 2, 0xA0, 0xB0, 0x11, 0x22, 0x33, 0x44, 0x11, 0x22, 0x33}));
+  node.read_stream = &ram;
+  ram.Seek(0, kTtfSeekSet);
+  uint16_t s[2];
+  uint32_t l;
+  uint8_t t[3];
+  EXPECT_EQ(node.ReadValues(s, 2, 2), 2);
+  EXPECT_EQ(node.ReadValues(&l, 4, 1), 1);
+  EXPECT_EQ(node.ReadValues(t, 3, 1), 1);
+  EXPECT_EQ(s[0], 0x0102);
+  EXPECT_EQ(s[1], 0xA0B0);
+  EXPECT_EQ(l, 0x11223344u);
+  EXPECT_EQ(Bytes(t, t + 3), Bytes(three, three + 3));
+  EXPECT_EQ(node.error, kTtErrorNone);
+  EXPECT_EQ(node.ReadValues(&l, 4, 1), 0);
+  EXPECT_EQ(node.error, kTtErrorFormat);
+
+  TTStreamed lost;
+  EXPECT_EQ(lost.WriteValues(longs, 4, 1), 0);
+  EXPECT_EQ(lost.error, kTtErrorNoStream);
+}
+
+TEST(TtModelValues, LargeBlocksCrossChunks) {
+  std::vector<uint16_t> values(40000);
+  for (size_t i = 0; i < values.size(); ++i)
+    values[i] = uint16_t(i * 3);
+  TTF_FILE_RAM ram(16);
+  TTStreamed node;
+  node.write_stream = &ram;
+  node.read_stream = &ram;
+  EXPECT_EQ(node.WriteValues(values.data(), 2, int32_t(values.size())), 80000);
+  ram.Seek(0, kTtfSeekSet);
+  std::vector<uint16_t> back(values.size());
+  EXPECT_EQ(node.ReadValues(back.data(), 2, int32_t(back.size())), int32_t(back.size()));
+  EXPECT_EQ(back, values);
+  Bytes file = Contents(ram);
+  EXPECT_EQ(Get16(file, 2 * 30000), uint16_t(30000 * 3));
+}
+
+// ---- nodes ----
+
+TEST(TtModelNodes, CloneIsDeepAndLeavesTheOriginal) {
+  TTF font;
+  AddRaw(font, "head", HeadBytes());
+  AddRaw(font, "TSI0", Filled(4, 1));
+  font.AddChild(nullptr);
+  std::unique_ptr<TTObject> copy(font.Clone());
+  auto* clone = dynamic_cast<TTF*>(copy.get());
+  ASSERT_NE(clone, nullptr);
+  EXPECT_STREQ(clone->GetTypeName(), "type_TTF");
+  EXPECT_EQ(clone->ChildCount(), 3);
+  EXPECT_EQ(clone->Child(2), nullptr);
+  EXPECT_EQ(clone->privateTables, font.privateTables);
+  TTF_TABLE* head = clone->GetTable(kTableHead);
+  ASSERT_NE(head, nullptr);
+  EXPECT_NE(head, font.GetTable(kTableHead));
+  EXPECT_EQ(head->parent, clone);
+  EXPECT_STREQ(head->GetTypeName(), "type_TTF_TABLE");
+  head->raw[0] ^= 0xFF;
+  EXPECT_EQ(font.GetTable(kTableHead)->raw, HeadBytes());
+  EXPECT_EQ(font.GetTable(kTableHead)->parent, &font);
+}
+
+// ---- native font extraction ----
+
+// Records the size of every read after it is armed.
+class RecordingStream : public TTF_FILE_RAM {
+ public:
+  using TTF_FILE_RAM::TTF_FILE_RAM;
+  int32_t Read(void* destination, int32_t n) override {
+    if (armed) reads.push_back(n);
+    if (fail_after >= 0 && armed && int32_t(reads.size()) > fail_after) return 0;
+    return TTF_FILE_RAM::Read(destination, n);
+  }
+  bool armed = false;
+  int fail_after = -1;
+  std::vector<int32_t> reads;
+};
+
+Bytes ReadFileBytes(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return Bytes(std::istreambuf_iterator<char>(in), {});
+}
+
+using TtModelExtract = fixtures::ScratchFolderTest;
+
+TEST_F(TtModelExtract, CopiesInChunksAndTruncates) {
+  struct Case {
+    size_t size;
+    std::vector<int32_t> chunks;
+  };
+  const Case cases[] = {{10000, {4096, 4096, 1808}}, {100, {100}}, {4096, {4096}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.size);
+    auto entries = MinimalTables();
+    entries.push_back({"SXVF", Filled(c.size, 0x61)});
+    Bytes file = BuildSfnt(entries);
+    RecordingStream in(int32_t(file.size()));
+    in.Write(file.data(), int32_t(file.size()));
+    TTF font;
+    font.ReadDirectory(&in);
+    in.armed = true;
+    const auto out = dir_ / "native.~fv";
+    {
+      std::ofstream longer(out, std::ios::binary);
+      longer << std::string(20000, 'x');
+    }
+    EXPECT_EQ(font.ExtractNativeFont(&in, out.c_str()), 1);
+    EXPECT_EQ(in.reads, c.chunks);
+    EXPECT_EQ(ReadFileBytes(out), Filled(c.size, 0x61));
+  }
+}
+
+TEST_F(TtModelExtract, NothingToCopyOrShortRead) {
+  const auto out = dir_ / "native.~fv";
+  auto no_sxvf = RamOf(BuildSfnt(MinimalTables()));
+  TTF a;
+  EXPECT_EQ(a.ExtractNativeFont(no_sxvf.get(), out.c_str()), 0);
+  EXPECT_FALSE(std::filesystem::exists(out));
+
+  auto entries = MinimalTables();
+  entries.push_back({"SXVF", Filled(9000, 1)});
+  Bytes file = BuildSfnt(entries);
+  TTF b;
+  auto ok = RamOf(file);
+  EXPECT_EQ(b.ExtractNativeFont(ok.get(), (dir_ / "no" / "such.~fv").c_str()), 0);
+
+  RecordingStream in(int32_t(file.size()));
+  in.Write(file.data(), int32_t(file.size()));
+  TTF c;
+  c.ReadDirectory(&in);
+  in.armed = true;
+  in.fail_after = 1;  // the second chunk comes back empty
+  EXPECT_EQ(c.ExtractNativeFont(&in, out.c_str()), 0);
+  EXPECT_FALSE(std::filesystem::exists(out));
+
+  auto not_sfnt = RamOf(Bytes(40, 0));
+  TTF d;
+  EXPECT_EQ(d.ExtractNativeFont(not_sfnt.get(), out.c_str()), 0);
+}
+
+// ---- a real font ----
+
+constexpr const char* kDejaVuSans = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+
+TEST(TtModelRealFont, DejaVuSansRoundTrip) {
+  if (!std::filesystem::exists(kDejaVuSans)) GTEST_SKIP() << "DejaVu Sans is not installed";
+  Bytes source = ReadFileBytes(kDejaVuSans);
+  auto in = RamOf(source);
+  TTF font;
+  font.ReadFrom(in.get());
+  ASSERT_EQ(font.error, kTtErrorNone);
+  TTF_FILE_RAM out(1 << 16);
+  font.WriteTo(&out);
+  ASSERT_EQ(font.error, kTtErrorNone);
+  Bytes ours = Contents(out);
+  EXPECT_EQ(WordSum(ours, 0, ours.size()), 0xB1B0AFBAu);
+
+  auto source_dir = Directory(source);
+  auto our_dir = Directory(ours);
+  for (const DirEntry& e : source_dir) {
+    int index = FindTagIndex(Tag(e.tag), GetTagInfo);
+    bool kept = (index >= 0 && index != kTableGDEF && index != kTableGPOS && index != kTableGSUB &&
+                 index != kTableMort) ||
+                IsPrivateTableTag(Tag(e.tag));
+    const DirEntry* mine = FindEntry(our_dir, e.tag);
+    ASSERT_EQ(mine != nullptr, kept) << e.tag;
+    if (!mine) continue;
+    Bytes theirs = TableData(source, e), copy = TableData(ours, *mine);
+    if (e.tag == "head") {
+      std::fill_n(theirs.begin() + 8, 4, 0);
+      std::fill_n(copy.begin() + 8, 4, 0);
+    } else {
+      EXPECT_EQ(mine->checksum, e.checksum) << e.tag;
+    }
+    EXPECT_EQ(copy, theirs) << e.tag;
+  }
+
+  FT_Library library;
+  ASSERT_EQ(FT_Init_FreeType(&library), 0);
+  FT_Face face;
+  ASSERT_EQ(FT_New_Memory_Face(library, ours.data(), FT_Long(ours.size()), 0, &face), 0);
+  EXPECT_GT(face->num_glyphs, 5000);
+  int failures = 0;
+  for (FT_Long glyph = 0; glyph < face->num_glyphs; ++glyph) {
+    if (FT_Load_Glyph(face, FT_UInt(glyph), FT_LOAD_NO_SCALE) != 0) ++failures;
+  }
+  EXPECT_EQ(failures, 0);
+  FT_Done_Face(face);
+  FT_Done_FreeType(library);
+}
+
+}  // namespace
