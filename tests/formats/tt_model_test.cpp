@@ -427,10 +427,12 @@ TEST(TtModelWrite, SearchValues) {
   }
   // And the written offset table carries them.
   TTF font;
-  for (const char* tag : {"head", "maxp", "cmap", "name", "post", "OS/2", "hhea", "hmtx", "TSI0"}) {
+  AddRaw(font, "head", HeadBytes());
+  for (const char* tag : {"maxp", "cmap", "name", "post", "OS/2", "hhea", "hmtx", "TSI0"}) {
     AddRaw(font, tag, Filled(8, 1));
   }
   Bytes file = WriteFont(font);
+  EXPECT_EQ(font.error, kTtErrorNone);
   EXPECT_EQ(Get16(file, 4), 9u);
   EXPECT_EQ(Get16(file, 6), 128u);
   EXPECT_EQ(Get16(file, 8), 3u);
@@ -543,6 +545,15 @@ TEST(TtModelWrite, FontWithoutHeadOrMaxpWritesNothing) {
     EXPECT_EQ(font->error, kTtErrorFormat);
     EXPECT_EQ(out.Length(), 0);
   }
+  // A head too short for its adjustment field: the field would land in maxp.
+  TTF short_head;
+  AddRaw(short_head, "head", Filled(10, 1));
+  AddRaw(short_head, "maxp", Filled(6, 2));
+  Bytes file = WriteFont(short_head);
+  EXPECT_EQ(short_head.error, kTtErrorFormat);
+  const auto dir = Directory(file);
+  EXPECT_EQ(TableData(file, *FindEntry(dir, "maxp")), Filled(6, 2));
+
   // A new font has no tables to write until the header classes exist.
   TTF fresh;
   EXPECT_EQ(fresh.state, TTObject::kDefaults);
