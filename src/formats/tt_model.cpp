@@ -908,6 +908,8 @@ int32_t TTF::ExtractNativeFont(TTF_FILE* stream, const char* output_path) {
     TTF_TABLE* table = TableAt(position);
     // An empty SXVF table holds no font.
     if (!table || table->tag != kSxvfTag || table->source_length == 0) continue;
+    // The directory may have been read from another stream than this one.
+    if (int64_t{table->source_offset} + table->source_length > in->Length()) return 0;
     TTF_FILE_PC out(output_path, kTtfOpenReadWriteCreate);
     if (out.failure < 0) continue;
     const uint32_t length = table->source_length;

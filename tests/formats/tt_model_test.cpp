@@ -797,6 +797,14 @@ TEST_F(TtModelExtract, NothingToCopyOrShortRead) {
   EXPECT_EQ(c.ExtractNativeFont(&in, out.c_str()), 0);
   EXPECT_FALSE(std::filesystem::exists(out));
 
+  // A directory read from the whole file, then a shorter stream: the table's
+  // bytes are not there, and nothing else is copied in their place.
+  TTF e;
+  e.ReadDirectory(ok.get());
+  auto cut = RamOf(Bytes(file.begin(), file.begin() + 200));
+  EXPECT_EQ(e.ExtractNativeFont(cut.get(), out.c_str()), 0);
+  EXPECT_FALSE(std::filesystem::exists(out));
+
   auto not_sfnt = RamOf(Bytes(40, 0));
   TTF d;
   EXPECT_EQ(d.ExtractNativeFont(not_sfnt.get(), out.c_str()), 0);
