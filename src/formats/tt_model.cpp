@@ -9,8 +9,8 @@
 
 namespace {
 
-// Block sizes of the value transfers: reads stay below 32 KB so that one
-// block fits a 16-bit signed count, as the stored files were written.
+// The most bytes one stream call moves for ReadValues and WriteValues; reads
+// take whole 1-, 2- and 4-byte elements so that each block converts alone.
 constexpr int32_t kReadChunk = 32752;
 constexpr int32_t kWriteChunk = 32767;
 
