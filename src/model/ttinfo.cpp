@@ -412,14 +412,13 @@ void TTINFO::SortStemPPMs() {
 }
 
 int64_t MacTimeOffset() {
-  constexpr int64_t kSeconds1904To1970 = 2082844800;
-  std::time_t now = std::time(nullptr);
-  std::tm utc{};
-  std::tm local{};
-  gmtime_r(&now, &utc);
-  localtime_r(&now, &local);
-  // The UTC clock reading taken as a local one, against the local reading.
-  return kSeconds1904To1970 + (int64_t(std::mktime(&utc)) - int64_t(std::mktime(&local)));
+  // 'head' dates count seconds from 1904-01-01 00:00 UTC: the offset to the
+  // program's time is fixed, whatever the local zone.
+  return 2082844800;
+}
+
+void MacTimeNow(uint32_t macTime[2]) {
+  TimeToMacTime(macTime, int64_t(std::time(nullptr)));
 }
 
 int64_t MacTimeToTime(const uint32_t macTime[2]) {

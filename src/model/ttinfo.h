@@ -231,10 +231,11 @@ class TTINFO {
   int ReadPPMRecords(BINSTREAM& s);
 };
 
-// Seconds from 1904-01-01 to 1970-01-01, plus the local zone's correction at
-// the current time.
+// Seconds from 1904-01-01 to 1970-01-01 (both UTC), the same in every zone.
 int64_t MacTimeOffset();
 // Calendar time of a 'head' date (low half first); 0 when the low half is 0.
 int64_t MacTimeToTime(const uint32_t macTime[2]);
 // The 'head' date of calendar time t: the high half 0.
 void TimeToMacTime(uint32_t macTime[2], int64_t t);
+// The 'head' date of the current time.
+void MacTimeNow(uint32_t macTime[2]);

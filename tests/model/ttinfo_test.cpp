@@ -744,20 +744,29 @@ class ScopedTimeZone {
   std::string old_;
 };
 
-TEST(MacTimeTest, OffsetIncludesTheZoneCorrection) {
-  {
-    ScopedTimeZone zone("UTC0");
-    EXPECT_EQ(MacTimeOffset(), 2082844800);
+TEST(MacTimeTest, DatesDoNotDependOnTheTimeZone) {
+  // A date written in one zone must read back the same in another: the
+  // offset is the fixed distance from 1904 to 1970 in UTC.
+  for (const char* zone : {"UTC0", "XST-2", "YST+5"}) {
+    ScopedTimeZone scope(zone);
+    EXPECT_EQ(MacTimeOffset(), 2082844800) << zone;
     uint32_t date[2] = {7, 7};
     TimeToMacTime(date, 0);
-    EXPECT_EQ(date[0], 2082844800u);
-    EXPECT_EQ(date[1], 0u);
+    EXPECT_EQ(date[0], 2082844800u) << zone;
+    EXPECT_EQ(date[1], 0u) << zone;
+    const uint32_t written[2] = {3786912000u, 0};  // 2024-01-01 00:00 UTC
+    EXPECT_EQ(MacTimeToTime(written), 1704067200) << zone;
   }
-  {
-    // Two hours east of Greenwich, no summer time.
-    ScopedTimeZone zone("XST-2");
-    EXPECT_EQ(MacTimeOffset(), 2082844800 - 7200);
-  }
+}
+
+TEST(MacTimeTest, NowIsTheCurrentTime) {
+  const int64_t before = int64_t(std::time(nullptr));
+  uint32_t date[2] = {7, 7};
+  MacTimeNow(date);
+  const int64_t after = int64_t(std::time(nullptr));
+  EXPECT_EQ(date[1], 0u);
+  EXPECT_GE(MacTimeToTime(date), before);
+  EXPECT_LE(MacTimeToTime(date), after);
 }
 
 TEST(MacTimeTest, ConversionsRoundTrip) {
