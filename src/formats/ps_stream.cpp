@@ -180,29 +180,8 @@ bool ConvertRadix(const char* w, int n, double* value) {
 ipsstream::ipsstream(const uint8_t* data, size_t size) : data_(data), size_(data ? size : 0) {}
 
 ipsstream::ipsstream(const char* path) {
-  FILE* file = path ? std::fopen(path, "rb") : nullptr;
-  if (!file) {
+  if (!ReadWholeFile(path, kMaxFileSize, &owned_)) {
     failed_ = true;
-    return;
-  }
-  uint8_t chunk[65536];
-  for (;;) {
-    const size_t got = std::fread(chunk, 1, sizeof chunk, file);
-    if (got > 0) {
-      if (owned_.size() + got > kMaxFileSize) {
-        failed_ = true;
-        break;
-      }
-      owned_.insert(owned_.end(), chunk, chunk + got);
-    }
-    if (got < sizeof chunk) {
-      if (std::ferror(file)) failed_ = true;
-      break;
-    }
-  }
-  std::fclose(file);
-  if (failed_) {
-    owned_.clear();
     return;
   }
   data_ = owned_.data();

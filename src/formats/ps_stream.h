@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "model/textfiles.h"
+
 class ipsstream {
  public:
   // Token kinds, the results of NextToken.
@@ -24,7 +26,7 @@ class ipsstream {
   // The work buffer one token's text is read into.
   static constexpr int kTokenSize = 512;
   // Larger files are refused (the stream fails at once).
-  static constexpr size_t kMaxFileSize = size_t(64) << 20;
+  static constexpr size_t kMaxFileSize = kMaxReadFileBytes;
 
   // Reads the caller's bytes, which must outlive the stream.
   ipsstream(const uint8_t* data, size_t size);

@@ -4,11 +4,11 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <system_error>
 
 #include "formats/t1_reader.h"
 #include "model/glyph.h"
+#include "model/textfiles.h"
 
 namespace {
 
@@ -35,13 +35,7 @@ T1ISTREAM::T1ISTREAM(const char* p) : path(p ? p : "") {
   if (!std::filesystem::is_regular_file(p, ec)) return;
   const uintmax_t size = std::filesystem::file_size(p, ec);
   if (ec || size > kMaxFileSize) return;
-  std::ifstream file(p, std::ios::binary);
-  if (!file) return;
-  data_.resize(size_t(size));
-  if (size != 0 && !file.read(reinterpret_cast<char*>(data_.data()), std::streamsize(size))) {
-    data_.clear();
-    return;
-  }
+  if (!ReadWholeFile(p, size_t(kMaxFileSize), &data_)) return;
   failed_ = false;
   textForm = StartsAsSegmented(data_) ? 0 : 1;
 }

@@ -18,6 +18,24 @@ int32_t ClampPosition(int64_t value, int64_t high) {
   return static_cast<int32_t>(std::clamp<int64_t>(value, 0, high));
 }
 
+// Where a seek goes, before clamping: from the start, from the position, or
+// offset bytes back from the end. False for an unknown origin.
+bool SeekTarget(int32_t offset, int32_t origin, int64_t position, int64_t length, int64_t* target) {
+  switch (origin) {
+    case kTtfSeekSet:
+      *target = offset;
+      return true;
+    case kTtfSeekCur:
+      *target = position + offset;
+      return true;
+    case kTtfSeekEnd:
+      *target = length - offset;
+      return true;
+    default:
+      return false;
+  }
+}
+
 // write() may take fewer bytes than asked or be interrupted by a signal; both
 // are continued. Returns the bytes written before an error or a zero result.
 int32_t WriteAll(int fd, const uint8_t* bytes, int32_t n) {
@@ -102,19 +120,9 @@ int32_t TTF_FILE_PC::Read(void* destination, int32_t n) {
 int32_t TTF_FILE_PC::Seek(int32_t offset, int32_t origin) {
   if (handle_ < 0) return 0;
   int64_t target;
-  switch (origin) {
-    case kTtfSeekSet:
-      target = offset;
-      break;
-    case kTtfSeekCur:
-      target = int64_t{Tell()} + offset;
-      break;
-    case kTtfSeekEnd:
-      target = int64_t{Length()} - offset;
-      break;
-    default:
-      return Tell();
-  }
+  const int32_t position = Tell();
+  if (!SeekTarget(offset, origin, position, origin == kTtfSeekEnd ? Length() : 0, &target))
+    return position;
   const off_t result = ::lseek(handle_, ClampPosition(target, kMaxPosition), SEEK_SET);
   return result < 0 ? -1 : static_cast<int32_t>(result);
 }
@@ -199,19 +207,7 @@ int32_t TTF_FILE_RAM::Read(void* destination, int32_t n) {
 int32_t TTF_FILE_RAM::Seek(int32_t offset, int32_t origin) {
   if (buffer_ == nullptr) return 0;
   int64_t target;
-  switch (origin) {
-    case kTtfSeekSet:
-      target = offset;
-      break;
-    case kTtfSeekCur:
-      target = int64_t{position_} + offset;
-      break;
-    case kTtfSeekEnd:
-      target = int64_t{length_} - offset;
-      break;
-    default:
-      return position_;
-  }
+  if (!SeekTarget(offset, origin, position_, length_, &target)) return position_;
   position_ = ClampPosition(target, length_);
   return position_;
 }
@@ -349,19 +345,7 @@ int32_t TTF_FILE_BUFFERED::Read(void* destination, int32_t n) {
 int32_t TTF_FILE_BUFFERED::Seek(int32_t offset, int32_t origin) {
   if (handle_ < 0) return 0;
   int64_t target;
-  switch (origin) {
-    case kTtfSeekSet:
-      target = offset;
-      break;
-    case kTtfSeekCur:
-      target = int64_t{position_} + offset;
-      break;
-    case kTtfSeekEnd:
-      target = int64_t{length_} - offset;
-      break;
-    default:
-      return position_;
-  }
+  if (!SeekTarget(offset, origin, position_, length_, &target)) return position_;
   Fill(ClampPosition(target, length_), false);
   return position_;
 }

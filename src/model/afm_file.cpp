@@ -35,8 +35,6 @@ bool IsDigit(char c) {
   return c >= '0' && c <= '9';
 }
 
-constexpr uint64_t kMaxMetricsFileBytes = uint64_t(64) << 20;
-
 }  // namespace
 
 void iafmstream::SkipSpace() {
@@ -136,28 +134,6 @@ bool iafmstream::ReadParenthesised(std::string* value, size_t n) {
     if (value->size() < n) value->push_back(c);
   }
   return true;
-}
-
-bool ReadMetricsFileBytes(const char* path, std::string* bytes) {
-  bytes->clear();
-  if (!path) return false;
-  FILE* f = std::fopen(path, "rb");
-  if (!f) return false;
-  bool ok = true;
-  char buffer[65536];
-  for (;;) {
-    const size_t got = std::fread(buffer, 1, sizeof buffer, f);
-    if (got == 0) break;
-    if (bytes->size() + got > kMaxMetricsFileBytes) {
-      ok = false;
-      break;
-    }
-    bytes->append(buffer, got);
-  }
-  if (std::ferror(f)) ok = false;
-  std::fclose(f);
-  if (!ok) bytes->clear();
-  return ok;
 }
 
 bool ParseTokenInteger(const char* token, int32_t* value) {
@@ -534,9 +510,9 @@ class AfmReader {
 }  // namespace
 
 int FONTMETRICS::ReadAFM(const char* path) {
-  std::string bytes;
-  if (!ReadMetricsFileBytes(path, &bytes)) return 1;
-  return ReadAFMFromMemory(bytes.data(), bytes.size());
+  std::vector<uint8_t> bytes;
+  if (!ReadWholeFile(path, kMaxReadFileBytes, &bytes)) return 1;
+  return ReadAFMFromMemory(reinterpret_cast<const char*>(bytes.data()), bytes.size());
 }
 
 int FONTMETRICS::ReadAFMFromMemory(const char* data, size_t size) {

@@ -51,9 +51,5 @@ class iafmstream {
   bool failed_ = false;
 };
 
-// The bytes of the file at path, when it opens, reads whole and holds at most
-// 64 MiB (a larger file counts as unreadable).
-bool ReadMetricsFileBytes(const char* path, std::string* bytes);
-
 // A "%i" number token held to the 32-bit range; false when it has no digits.
 bool ParseTokenInteger(const char* token, int32_t* value);

@@ -136,9 +136,9 @@ int FONTMETRICS::WriteINF(const char* path, int flags) const {
 
 int FONTMETRICS::ReadINF(const char* path) {
   info.panose[kPanoseFamily] = 2;
-  std::string bytes;
-  if (!ReadMetricsFileBytes(path, &bytes)) return 1;
-  return ReadINFFromMemory(bytes.data(), bytes.size());
+  std::vector<uint8_t> bytes;
+  if (!ReadWholeFile(path, kMaxReadFileBytes, &bytes)) return 1;
+  return ReadINFFromMemory(reinterpret_cast<const char*>(bytes.data()), bytes.size());
 }
 
 int FONTMETRICS::ReadINFFromMemory(const char* data, size_t size) {

@@ -35,7 +35,7 @@ constexpr uint32_t kHeaderMagic = 644;
 // Codes are named through this encoding on both sides.
 constexpr int32_t kMetricsEncodingId = 8;
 // Larger files are refused as unreadable.
-constexpr size_t kMaxFileSize = size_t(64) << 20;
+constexpr size_t kMaxFileSize = kMaxReadFileBytes;
 // The 16-bit fields of the header bound what one file can describe.
 constexpr size_t kMaxField16 = 0xFFFF;
 
@@ -728,26 +728,8 @@ int FONT::WriteMMM(const char* path, int /*flags*/) {
 }
 
 int FONT::ReadMMM(const char* path, int flags) {
-  if (!path) return -1;
-  FILE* file = std::fopen(path, "rb");
-  if (!file) return -1;
   std::vector<uint8_t> bytes;
-  uint8_t chunk[65536];
-  bool ok = true;
-  for (;;) {
-    const size_t n = std::fread(chunk, 1, sizeof chunk, file);
-    if (n == 0) {
-      ok = !std::ferror(file);
-      break;
-    }
-    if (bytes.size() + n > kMaxFileSize) {
-      ok = false;
-      break;
-    }
-    bytes.insert(bytes.end(), chunk, chunk + n);
-  }
-  std::fclose(file);
-  if (!ok) return -1;
+  if (!ReadWholeFile(path, kMaxFileSize, &bytes)) return -1;
   return ReadMMMFromMemory(bytes.data(), bytes.size(), flags);
 }
 

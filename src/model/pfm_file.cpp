@@ -27,7 +27,6 @@ constexpr int kMalformed = -3;
 constexpr int kNoCharacters = -2;
 
 // A file larger than this is not a metrics file; it is refused unread.
-constexpr long kLargestFile = 64L * 1024 * 1024;
 
 constexpr uint16_t kVersion = 0x0100;
 constexpr uint16_t kTypeOld = 0x80;  // widths right after the header
@@ -466,18 +465,8 @@ int FONTMETRICS::WritePFM(const char* path, int flags) const {
 }
 
 int FONTMETRICS::ReadPFM(const char* path) {
-  FILE* f = path ? std::fopen(path, "rb") : nullptr;
-  if (!f) return kCannotReadOrWrite;
   std::vector<uint8_t> bytes;
-  bool ok = std::fseek(f, 0, SEEK_END) == 0;
-  const long size = ok ? std::ftell(f) : -1;
-  ok = ok && size >= 0 && size <= kLargestFile && std::fseek(f, 0, SEEK_SET) == 0;
-  if (ok) {
-    bytes.resize(size_t(size));
-    ok = std::fread(bytes.data(), 1, bytes.size(), f) == bytes.size();
-  }
-  std::fclose(f);
-  if (!ok) return kCannotReadOrWrite;
+  if (!ReadWholeFile(path, kMaxReadFileBytes, &bytes)) return kCannotReadOrWrite;
   return ReadPFMFromMemory(bytes.data(), bytes.size());
 }
 

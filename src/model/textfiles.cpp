@@ -51,6 +51,27 @@ std::vector<std::string> ListFilesWithSuffix(const std::string& folder, const ch
   return names;
 }
 
+bool ReadWholeFile(const char* path, size_t limit, std::vector<uint8_t>* bytes) {
+  bytes->clear();
+  FILE* f = path ? std::fopen(path, "rb") : nullptr;
+  if (!f) return false;
+  bool ok = true;
+  uint8_t chunk[65536];
+  for (;;) {
+    const size_t got = std::fread(chunk, 1, sizeof chunk, f);
+    if (got == 0) break;
+    if (bytes->size() + got > limit) {
+      ok = false;
+      break;
+    }
+    bytes->insert(bytes->end(), chunk, chunk + got);
+  }
+  if (std::ferror(f)) ok = false;
+  std::fclose(f);
+  if (!ok) bytes->clear();
+  return ok;
+}
+
 bool WriteFileReplacing(const std::string& path, const std::string& text) {
   static unsigned counter = 0;
   const auto stamp =

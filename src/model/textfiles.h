@@ -25,6 +25,15 @@ std::string ProgramPath(const std::string& relative);
 // the file system. Empty when the folder cannot be read.
 std::vector<std::string> ListFilesWithSuffix(const std::string& folder, const char* suffix);
 
+// The readers of outside files read a whole file into memory and parse the
+// bytes; larger files than this are refused as unreadable.
+constexpr size_t kMaxReadFileBytes = size_t(64) << 20;
+
+// Reads the whole file at path into bytes. False, with bytes empty, when
+// path is null, the file cannot be opened or read, or it holds more than
+// limit bytes (read in chunks, so no size from the file system is trusted).
+bool ReadWholeFile(const char* path, size_t limit, std::vector<uint8_t>* bytes);
+
 // Writes text to a new file beside path, flushes it to disk and renames it over
 // path, so a failed save leaves the old file intact. Returns false on failure.
 bool WriteFileReplacing(const std::string& path, const std::string& text);
