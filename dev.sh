@@ -20,6 +20,9 @@ PACKAGES=(
   t1utils
   # The CMap reader is tested on published CMap resources.
   poppler-data
+  # Written sfnt fonts are compared with ttx dumps of the originals, sanitised
+  # with ots-sanitize, and the fuzz seeds are cut with pyftsubset.
+  fonttools opentype-sanitizer
 )
 
 install_packages() {
