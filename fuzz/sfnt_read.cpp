@@ -1,11 +1,15 @@
 // Reads arbitrary bytes as an sfnt font with every table loaded, and writes it
 // back. A read may fail or keep only some tables, but it never crashes; a write
-// that reports success gives a file whose words sum to the checksum constant
-// and that reads back with the same tables.
+// that reports success gives a file whose words sum to the checksum constant,
+// that reads back with the same tables and that writes again to the same
+// tables (but for head's modification stamp).
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
+#include <map>
+#include <vector>
 
 #include "formats/tt_model.h"
 
@@ -23,6 +27,35 @@ uint32_t FileSum(TTF_FILE_RAM& file) {
         (uint32_t(b[i]) << 24) | (uint32_t(b[i + 1]) << 16) | (uint32_t(b[i + 2]) << 8) | b[i + 3];
   }
   return sum;
+}
+
+uint32_t Load32(const std::vector<uint8_t>& b, size_t at) {
+  return (uint32_t(b[at]) << 24) | (uint32_t(b[at + 1]) << 16) | (uint32_t(b[at + 2]) << 8) |
+         b[at + 3];
+}
+
+// The tables of a file by tag, with what legitimately changes from one write
+// to the next set to zero: head's checksum adjustment and modification stamp.
+// Tables that no class orders keep the order of the font's children, so two
+// writes may place them differently; their contents must agree.
+std::map<uint32_t, std::vector<uint8_t>> TablesWithoutStamps(TTF_FILE_RAM& file) {
+  std::map<uint32_t, std::vector<uint8_t>> tables;
+  std::vector<uint8_t> b(file.Buffer(), file.Buffer() + file.Length());
+  if (b.size() < 12) return tables;
+  const size_t count = (size_t(b[4]) << 8) | b[5];
+  for (size_t i = 0; i < count && 12 + 16 * (i + 1) <= b.size(); ++i) {
+    const size_t entry = 12 + 16 * i;
+    const size_t offset = Load32(b, entry + 8), length = Load32(b, entry + 12);
+    Require(offset + length <= b.size());
+    std::vector<uint8_t> data(b.begin() + std::ptrdiff_t(offset),
+                              b.begin() + std::ptrdiff_t(offset + length));
+    if (std::memcmp(&b[entry], "head", 4) == 0 && data.size() >= 36) {
+      std::fill_n(data.begin() + 8, 4, uint8_t{0});
+      std::fill_n(data.begin() + 28, 8, uint8_t{0});
+    }
+    tables[Load32(b, entry)] = std::move(data);
+  }
+  return tables;
 }
 
 }  // namespace
@@ -52,5 +85,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // head differs only in its checksum adjustment.
     if (ours && index != kTableHead) Require(ours->raw == back->raw);
   }
+
+  TTF_FILE_RAM twice(4096);
+  again.WriteTo(&twice);
+  Require(again.error == kTtErrorNone);
+  Require(TablesWithoutStamps(twice) == TablesWithoutStamps(out));
   return 0;
 }
