@@ -1,0 +1,85 @@
+// The cmap table: the character-to-glyph mapping as subtables, each reached
+// through one or more encoding records. Formats 0, 2, 4 and 6 are held as a
+// flat glyph array indexed by character code, format 12 as groups. One
+// subtable exists per (platform, encoding) pair that the registry knows; a
+// record of an unknown pair is skipped.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "formats/tt_model.h"
+
+// One encoding record: a row of the platform/encoding table.
+class TTcmapTable : public TTObject {
+ public:
+  explicit TTcmapTable(int32_t row_value = -1) : row(row_value) {}
+  TTcmapTable(const TTcmapTable&) = default;
+  const char* GetTypeName() const override { return "type_TTcmapTable"; }
+  TTObject* Clone() const override;
+  void CopyFrom(const TTObject& other) override;
+
+  int32_t row = -1;  // FindPlatformEncoding row
+};
+
+struct TTcmapGroup {
+  uint32_t start_code = 0;
+  uint32_t end_code = 0;
+  uint32_t start_glyph = 0;
+};
+
+// One subtable; its children are the TTcmapTable records that use it.
+class TTcmapSubtable : public TTObject {
+ public:
+  TTcmapSubtable() = default;
+  TTcmapSubtable(const TTcmapSubtable&) = default;
+  const char* GetTypeName() const override { return "type_TTcmapSubtable"; }
+  TTObject* Clone() const override;
+  void CopyFrom(const TTObject& other) override;
+
+  // Stores the format and sets up zeroed storage: 256 entries for format 0,
+  // 65536 for formats 2, 4 and 6 (format 2 also clears the lead-byte flags),
+  // none otherwise. Error 1 when memory runs out.
+  void SetFormat(uint16_t format_value);
+  // The code's entry in the glyph array, through which callers also set
+  // mappings. A code at or past the entry count, and every code of a
+  // format-12 subtable, gives a scratch value reset to 0 on each call.
+  uint16_t* GetGlyph(uint16_t code);
+
+  uint16_t format = 0;
+  uint16_t length = 0;  // as read, or as last written
+  uint16_t language = 0;
+  uint32_t offset = 0;  // from the start of the cmap table
+  uint32_t entry_count = 0;
+  std::vector<TTcmapGroup> groups;   // format 12
+  std::vector<uint16_t> glyphs;      // formats 0, 2, 4, 6
+  std::vector<uint32_t> lead_bytes;  // format 2: 256 flags
+
+ private:
+  uint16_t scratch_ = 0;
+};
+
+class cmapTABLE : public TTF_TABLE {
+ public:
+  cmapTABLE(TTF* font, uint32_t length, uint32_t checksum, uint32_t offset);
+  cmapTABLE(const cmapTABLE&) = default;
+  const char* GetTypeName() const override { return "type_cmapTABLE"; }
+  TTObject* Clone() const override;
+  void CopyFrom(const TTObject& other) override;
+  void Read() override;
+  void Write() override;
+  // State 1, error 0, version 0; the subtables stay.
+  void Reset() override;
+
+  // The subtable with an encoding record for the pair's row, else null.
+  TTcmapSubtable* FindSubtable(int platform, int encoding) const;
+  // FindSubtable's result, else for a pair with a row a new subtable of the
+  // row's format with one record (table and subtable in state 3); null for a
+  // pair without a row.
+  TTcmapSubtable* GetOrCreateSubtable(int platform, int encoding);
+  // As above with the format asked for: an existing subtable of another
+  // format gives null.
+  TTcmapSubtable* GetOrCreateSubtable(int platform, int encoding, int format);
+
+  uint16_t version = 0;
+};
