@@ -7,6 +7,9 @@
 #include <cstring>
 #include <new>
 
+#include "formats/tt_kern.h"
+#include "formats/tt_name.h"
+
 namespace {
 
 // The most bytes one stream call moves for ReadValues and WriteValues; reads
@@ -506,6 +509,10 @@ TTF_TABLE* CreateTableObject(int index, TTF* font, uint32_t length, uint32_t che
     case kTableGSUB:
     case kTableMort:
       return nullptr;  // read by the layout import from the file itself
+    case kTableKern:
+      return new (std::nothrow) kernTABLE(font, length, checksum, offset);
+    case kTableName:
+      return new (std::nothrow) nameTABLE(font, length, checksum, offset);
     default:
       break;
   }
@@ -518,9 +525,13 @@ TTF_TABLE* CreateTableObject(int index, TTF* font, uint32_t length, uint32_t che
   }
 }
 
-TTF_TABLE* CreateDefaultTable(int /*index*/, TTF* /*font*/) {
-  // No table class with defaults of its own exists yet.
-  return nullptr;
+TTF_TABLE* CreateDefaultTable(int index, TTF* font) {
+  switch (index) {
+    case kTableName:
+      return new (std::nothrow) nameTABLE(font, 0, 0, 0);
+    default:
+      return nullptr;
+  }
 }
 
 // ---- TTF ----

@@ -150,7 +150,9 @@ Bytes TableData(const Bytes& file, const DirEntry& e) {
 }
 
 // Appends a finished table the way the export does.
+// Replaces the table of the tag, a default one included.
 TTF_TABLE* AddRaw(TTF& font, const std::string& tag, const Bytes& data) {
+  if (int index = FindTagIndex(Tag(tag), GetTagInfo); index >= 0) font.RemoveTable(index);
   auto* table = new TTF_TABLE(Tag(tag), &font, 0, 0, 0);
   table->SetRawBytes(data.data(), uint32_t(data.size()));
   table->loaded = 1;
@@ -163,6 +165,12 @@ TTF_TABLE* AddRaw(TTF& font, const std::string& tag, const Bytes& data) {
     font.privateTables.push_back(position - 1);
   }
   return table;
+}
+
+// A new font without the default tables, for tests that count tables or bytes.
+void DropDefaultTables(TTF& font) {
+  for (int index = 0; index < kSfntTagCount; ++index)
+    font.RemoveTable(index);
 }
 
 Bytes WriteFont(TTF& font) {
@@ -238,7 +246,7 @@ TEST(TtModelProbe, UnusableOrTinyStream) {
     TTF f;
     f.ReadDirectory(ram.get());
     EXPECT_EQ(f.error, kTtErrorFormat) << size;
-    EXPECT_EQ(f.ChildCount(), 0);
+    EXPECT_EQ(f.ChildCount(), TTF().ChildCount());
   }
 }
 
@@ -391,7 +399,7 @@ TEST(TtModelDirectory, BdatAndBlocWrittenAsEbdtAndEblc) {
 
 TEST(TtModelDirectory, OpenQuickLoadsOnlyItsTables) {
   auto entries = MinimalTables();
-  entries.push_back({"name", Filled(8, 1)});
+  entries.push_back({"name", {0, 0, 0, 0, 0, 6, 0, 0}});  // no records
   entries.push_back({"OS/2", Filled(8, 2)});
   entries.push_back({"glyf", Filled(8, 3)});
   entries.push_back({"cmap", Filled(8, 4)});
@@ -490,7 +498,7 @@ TEST(TtModelWrite, DirectoryInTagOrderDataInWriteOrder) {
 TEST(TtModelWrite, RoundTripChecksumsAndFileSum) {
   auto entries = MinimalTables();
   entries.push_back({"cmap", Filled(31, 1)});
-  entries.push_back({"name", Filled(6, 2)});
+  entries.push_back({"name", {0, 0, 0, 0, 0, 6}});  // no records
   entries.push_back({"TSIV", Filled(17, 3)});
   auto source = RamOf(BuildSfnt(entries));
   TTF font;
@@ -585,6 +593,7 @@ class ShortStream : public TTF_FILE_RAM {
 
 TEST(TtModelWrite, ShortWriteStopsTheWrite) {
   auto build = [](TTF& font) {
+    DropDefaultTables(font);
     AddRaw(font, "head", HeadBytes());
     AddRaw(font, "maxp", Filled(6, 2));
     AddRaw(font, "cmap", Filled(300, 3));
@@ -704,6 +713,7 @@ TEST(TtModelValues, LargeBlocksCrossChunks) {
 
 TEST(TtModelNodes, CloneIsDeepAndLeavesTheOriginal) {
   TTF font;
+  DropDefaultTables(font);
   AddRaw(font, "head", HeadBytes());
   AddRaw(font, "TSI0", Filled(4, 1));
   font.AddChild(nullptr);
@@ -837,6 +847,9 @@ TEST(TtModelRealFont, DejaVuSansRoundTrip) {
     const DirEntry* mine = FindEntry(our_dir, e.tag);
     ASSERT_EQ(mine != nullptr, kept) << e.tag;
     if (!mine) continue;
+    // Rebuilt by its class, in another string order; tt_name_test compares
+    // its records.
+    if (e.tag == "name") continue;
     Bytes theirs = TableData(source, e), copy = TableData(ours, *mine);
     if (e.tag == "head") {
       std::fill_n(theirs.begin() + 8, 4, 0);
