@@ -12,6 +12,8 @@ constexpr size_t kFormat0HeaderSize = 8;
 constexpr size_t kPairSize = 6;
 constexpr size_t kMaxSubtableLength = 0xFFFF;
 constexpr uint16_t kHorizontalFormat0 = 1;
+// The high half of the 32-bit version 1.0 of the other table layout.
+constexpr uint16_t kLongHeaderVersion = 1;
 
 uint16_t Get16(const uint8_t* p) {
   return uint16_t((p[0] << 8) | p[1]);
@@ -145,6 +147,13 @@ void kernTABLE::Read() {
   version = Get16(bytes.data());
   const uint16_t count = Get16(bytes.data() + 2);
   Clear();
+  raw.clear();
+  if (version == kLongHeaderVersion && count == 0) {
+    // A 32-bit version 1.0 and a 32-bit subtable count: the other layout of
+    // the table, whose subtables this class does not model. Kept as it is.
+    raw.swap(bytes);
+    return;
+  }
 
   size_t position = kTableHeaderSize;
   for (uint16_t i = 0; i < count; ++i) {
@@ -227,6 +236,10 @@ void kernTABLE::Read() {
 void kernTABLE::Write() {
   if (!BeginWrite()) return;
   split_subtables = 0;
+  if (ChildCount() == 0 && !raw.empty()) {
+    WriteValues(raw.data(), 1, int32_t(raw.size()));
+    return;
+  }
 
   // Count what goes out before writing anything.
   uint32_t written_count = 0;
@@ -299,6 +312,11 @@ void kernTABLE::Write() {
 
 void kernTABLE::SetPair(int32_t subtable_index, uint16_t left, uint16_t right, int16_t value) {
   state = kBuilt;
+  if (!raw.empty()) {
+    // Pairs go into the layout this class writes.
+    raw.clear();
+    version = 0;
+  }
   if (TTkernSubtable* subtable = Subtable(subtable_index)) {
     if (TTkernPair* pair = subtable->FindPair(left, right)) {
       pair->value = value;

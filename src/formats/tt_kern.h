@@ -3,6 +3,10 @@
 // with a value) carry their pairs in the model; a subtable of any other
 // format keeps the bytes after its header as read and is written back whole.
 //
+// A table in the layout with a 32-bit version 1.0 and 32-bit subtable
+// headers is kept as its bytes (in raw, with no subtables) and written back
+// whole, until a pair is set.
+//
 // A format 0 subtable's length and search fields are 16-bit, so one holds at
 // most kMaxKernPairsPerSubtable pairs. The writer puts the pairs of a larger
 // one into as many consecutive format 0 subtables with the same version and

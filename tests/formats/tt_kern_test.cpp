@@ -237,6 +237,24 @@ TEST(KernTable, MorePairsThanOneSubtableHoldsAreSplit) {
   EXPECT_EQ(back->split_subtables, 0);
 }
 
+TEST(KernTable, LongHeaderLayoutKeptWhole) {
+  // Version 1.0 and the subtable count as 32-bit values, then one subtable
+  // with a 32-bit length: not the layout of the subtables this class models.
+  Bytes source = {0, 1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 22, 0, 0,    0,
+                  0, 0, 1, 0, 6, 0, 0, 0, 0, 0, 1, 0,  2, 0xFF, 0xF0};
+  auto table = ReadKern(source);
+  ASSERT_EQ(table->error, kTtErrorNone);
+  EXPECT_EQ(table->ChildCount(), 0);
+  EXPECT_EQ(WriteKern(*table), source);
+
+  // Setting a pair starts a table of the modelled layout.
+  table->SetPair(0, 1, 2, -16);
+  Bytes written = WriteKern(*table);
+  ASSERT_EQ(written.size(), 4u + 20);
+  EXPECT_EQ(Get16(written, 0), 0u);
+  EXPECT_EQ(Get16(written, 2), 1u);
+}
+
 // ---- hostile input ----
 
 TEST(KernTable, BadCountsAndLengthsAreDropped) {
