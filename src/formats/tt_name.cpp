@@ -17,8 +17,8 @@ constexpr int kMacPlatform = 1;
 constexpr int16_t kLastPlatform = 16;
 constexpr uint16_t kHeaderSize = 6;
 constexpr uint16_t kRecordSize = 12;
-// The most records whose string offset still fits 16 bits.
-constexpr int32_t kMaxRecords = (0xFFFF - kHeaderSize) / kRecordSize;
+constexpr uint16_t kTagRecordSize = 4;
+constexpr uint16_t kFormatWithLanguageTags = 1;
 constexpr size_t kMaxStorage = 0xFFFF;
 constexpr char kDefaultChar = '?';
 
@@ -289,6 +289,12 @@ void nameTABLE::CopyFrom(const TTObject& other) {
   if (!table) return;
   format = table->format;
   stringOffset = table->stringOffset;
+  try {
+    language_tags = table->language_tags;
+  } catch (const std::bad_alloc&) {
+    language_tags.clear();
+    error = kTtErrorNoMemory;
+  }
 }
 
 void nameTABLE::Reset() {
@@ -359,6 +365,46 @@ void nameTABLE::Read() {
       return;
     }
   }
+
+  // Format 1: the language-tag records follow the name records.
+  language_tags.clear();
+  if (format != kFormatWithLanguageTags) return;
+  const size_t tags_at = kHeaderSize + size_t{count} * kRecordSize;
+  if (bytes.size() - tags_at < 2) {
+    error = kTtErrorFormat;
+    return;
+  }
+  uint32_t tag_count = Get16(bytes.data() + tags_at);
+  const auto tag_room = uint32_t((bytes.size() - tags_at - 2) / kTagRecordSize);
+  if (tag_count > tag_room) {
+    tag_count = tag_room;
+    error = kTtErrorFormat;
+  }
+  try {
+    language_tags.resize(tag_count);
+  } catch (const std::bad_alloc&) {
+    error = kTtErrorNoMemory;
+    return;
+  }
+  for (uint32_t i = 0; i < tag_count; ++i) {
+    const uint8_t* p = bytes.data() + tags_at + 2 + i * kTagRecordSize;
+    const uint16_t string_length = Get16(p);
+    const uint16_t string_offset = Get16(p + 2);
+    if (size_t{string_offset} + string_length > storage_size) {
+      // Left empty rather than dropped: records refer to tags by position.
+      error = kTtErrorFormat;
+      continue;
+    }
+    std::u16string& tag = language_tags[i];
+    try {
+      tag.resize(string_length / 2);
+    } catch (const std::bad_alloc&) {
+      error = kTtErrorNoMemory;
+      return;
+    }
+    for (size_t k = 0; k < tag.size(); ++k)
+      tag[k] = char16_t(Get16(storage + string_offset + 2 * k));
+  }
 }
 
 void nameTABLE::Write() {
@@ -371,7 +417,12 @@ void nameTABLE::Write() {
     for (int32_t position = 0; position < ChildCount(); ++position) {
       if (TTNameRecord* record = Record(position)) records.push_back(record);
     }
-    if (records.size() > size_t{kMaxRecords}) {
+    const size_t tag_count = format == kFormatWithLanguageTags ? language_tags.size() : 0;
+    const size_t header_size =
+        kHeaderSize + records.size() * kRecordSize +
+        (format == kFormatWithLanguageTags ? 2 + tag_count * kTagRecordSize : 0);
+    if (header_size > kMaxStorage) {
+      // The string offset would not fit its 16 bits.
       error = kTtErrorFormat;
       return;
     }
@@ -407,7 +458,22 @@ void nameTABLE::Write() {
       }
       total += stored.back().size();
     }
-    offsets.resize(records.size());
+    if (format == kFormatWithLanguageTags) {
+      for (const std::u16string& tag : language_tags) {
+        std::string bytes;
+        for (char16_t unit : tag) {
+          bytes.push_back(char(unit >> 8));
+          bytes.push_back(char(unit & 0xFF));
+        }
+        if (bytes.size() > kMaxStorage) {
+          error = kTtErrorFormat;
+          return;
+        }
+        total += bytes.size();
+        stored.push_back(std::move(bytes));
+      }
+    }
+    offsets.resize(stored.size());
     if (total <= kMaxStorage) {
       size_t next = 0;
       for (size_t i = 0; i < stored.size(); ++i) {
@@ -441,7 +507,10 @@ void nameTABLE::Write() {
   }
 
   const auto count = uint16_t(records.size());
-  stringOffset = uint16_t(kHeaderSize + count * kRecordSize);
+  const bool tagged = format == kFormatWithLanguageTags;
+  const size_t tag_count = tagged ? language_tags.size() : 0;
+  stringOffset =
+      uint16_t(kHeaderSize + count * kRecordSize + (tagged ? 2 + tag_count * kTagRecordSize : 0));
   const uint16_t header[3] = {format, count, stringOffset};
   if (WriteValues(header, 2, 3) != 6) return;
   for (size_t i = 0; i < records.size(); ++i) {
@@ -449,6 +518,15 @@ void nameTABLE::Write() {
     const uint16_t values[6] = {record.platformID, record.encodingID,          record.languageID,
                                 record.nameID,     uint16_t(stored[i].size()), offsets[i]};
     if (WriteValues(values, 2, 6) != 12) return;
+  }
+  if (tagged) {
+    const auto tags = uint16_t(tag_count);
+    if (WriteValues(&tags, 2, 1) != 2) return;
+    for (size_t i = 0; i < tag_count; ++i) {
+      const size_t k = records.size() + i;
+      const uint16_t values[2] = {uint16_t(stored[k].size()), offsets[k]};
+      if (WriteValues(values, 2, 2) != 4) return;
+    }
   }
   for (std::string_view bytes : storage) {
     if (bytes.empty()) continue;

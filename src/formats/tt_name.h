@@ -14,6 +14,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "formats/tt_model.h"
 
@@ -107,4 +108,8 @@ class nameTABLE : public TTF_TABLE {
 
   uint16_t format = 0;
   uint16_t stringOffset = 0;  // as read; recomputed when written
+  // Format 1: the language tags that language IDs from 0x8000 on name, in
+  // order (UTF-16). Written only with format 1; a tag whose string lies
+  // outside the storage is read as empty, with error 4.
+  std::vector<std::u16string> language_tags;
 };

@@ -182,6 +182,41 @@ TEST(NameTable, OddLengthUnicodeRecordLosesItsLastByte) {
   EXPECT_EQ(RecordAt(written, 0).length, 4u);
 }
 
+TEST(NameTable, LanguageTagsOfFormat1Survive) {
+  // Format 1: one name record in language 0x8000, then one language tag.
+  Bytes bytes;
+  for (uint32_t v : {1u, 1u, 6u + 12 + 2 + 4, 3u, 1u, 0x8000u, 1u, 6u, 0u, 1u, 10u, 6u})
+    Put16(bytes, v);
+  const Bytes family = Utf16Be(u"Fam"), tag = Utf16Be(u"en-US");
+  bytes.insert(bytes.end(), family.begin(), family.end());
+  bytes.insert(bytes.end(), tag.begin(), tag.end());
+  auto table = ReadName(bytes);
+  ASSERT_EQ(table->error, kTtErrorNone);
+  ASSERT_EQ(table->ChildCount(), 1);
+  EXPECT_EQ(table->Record(0)->unicode, u"Fam");
+  ASSERT_EQ(table->language_tags.size(), 1u);
+  EXPECT_EQ(table->language_tags[0], u"en-US");
+  EXPECT_EQ(WriteName(*table), bytes);
+
+  // A tag count the table cannot hold, and a tag past the storage.
+  Bytes lying = bytes;
+  lying[6 + 12 + 1] = 100;
+  auto cut = ReadName(lying);
+  EXPECT_EQ(cut->error, kTtErrorFormat);
+  EXPECT_LE(cut->language_tags.size(), (bytes.size() - 20) / 4);
+  Bytes far = bytes;
+  far[6 + 12 + 2 + 3] = 200;
+  auto outside = ReadName(far);
+  EXPECT_EQ(outside->error, kTtErrorFormat);
+  ASSERT_EQ(outside->language_tags.size(), 1u);
+  EXPECT_EQ(outside->language_tags[0], u"");
+
+  // Format 0 writes no tags.
+  table->format = 0;
+  Bytes plain = WriteName(*table);
+  EXPECT_EQ(plain.size(), 6u + 12 + 6);
+}
+
 // ---- writing ----
 
 TEST(NameTable, WriteSortsTheRecordsInPlace) {
