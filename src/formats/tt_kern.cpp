@@ -125,6 +125,12 @@ void kernTABLE::CopyFrom(const TTObject& other) {
   if (!table) return;
   version = table->version;
   split_subtables = table->split_subtables;
+  try {
+    long_layout = table->long_layout;
+  } catch (const std::bad_alloc&) {
+    long_layout.clear();
+    error = kTtErrorNoMemory;
+  }
 }
 
 void kernTABLE::Reset() {
@@ -147,11 +153,11 @@ void kernTABLE::Read() {
   version = Get16(bytes.data());
   const uint16_t count = Get16(bytes.data() + 2);
   Clear();
-  raw.clear();
+  long_layout.clear();
   if (version == kLongHeaderVersion && count == 0) {
     // A 32-bit version 1.0 and a 32-bit subtable count: the other layout of
     // the table, whose subtables this class does not model. Kept as it is.
-    raw.swap(bytes);
+    long_layout.swap(bytes);
     return;
   }
 
@@ -236,8 +242,8 @@ void kernTABLE::Read() {
 void kernTABLE::Write() {
   if (!BeginWrite()) return;
   split_subtables = 0;
-  if (ChildCount() == 0 && !raw.empty()) {
-    WriteValues(raw.data(), 1, int32_t(raw.size()));
+  if (ChildCount() == 0 && !long_layout.empty()) {
+    WriteValues(long_layout.data(), 1, int32_t(long_layout.size()));
     return;
   }
 
@@ -312,9 +318,9 @@ void kernTABLE::Write() {
 
 void kernTABLE::SetPair(int32_t subtable_index, uint16_t left, uint16_t right, int16_t value) {
   state = kBuilt;
-  if (!raw.empty()) {
+  if (!long_layout.empty()) {
     // Pairs go into the layout this class writes.
-    raw.clear();
+    long_layout.clear();
     version = 0;
   }
   if (TTkernSubtable* subtable = Subtable(subtable_index)) {

@@ -4,7 +4,7 @@
 // format keeps the bytes after its header as read and is written back whole.
 //
 // A table in the layout with a 32-bit version 1.0 and 32-bit subtable
-// headers is kept as its bytes (in raw, with no subtables) and written back
+// headers is kept as its bytes (long_layout, with no subtables) and written back
 // whole, until a pair is set.
 //
 // A format 0 subtable's length and search fields are 16-bit, so one holds at
@@ -82,6 +82,8 @@ class kernTABLE : public TTF_TABLE {
   void SetPair(int32_t subtable, uint16_t left, uint16_t right, int16_t value);
 
   uint16_t version = 0;
+  // The whole table in the layout with 32-bit headers, else empty.
+  std::vector<uint8_t> long_layout;
   // Subtables the last Write added because one held too many pairs; the
   // export reports them as a warning.
   int32_t split_subtables = 0;
