@@ -37,16 +37,22 @@ struct Pair {
   int16_t value;
 };
 
-// A format 0 subtable; length and pair count as they should be unless given.
+struct Search {
+  uint16_t range = 0, selector = 0, shift = 0;
+};
+
+// A format 0 subtable; length and pair count as they should be unless given,
+// the search fields as given (the reader ignores them).
 Bytes Format0(const std::vector<Pair>& pairs, uint16_t coverage = 1, int32_t length = -1,
-              int32_t count = -1) {
+              int32_t count = -1, Search search = {}) {
   Bytes out;
   Put16(out, 0);
   Put16(out, length < 0 ? uint32_t(14 + 6 * pairs.size()) : uint32_t(length));
   Put16(out, coverage);
   Put16(out, count < 0 ? uint32_t(pairs.size()) : uint32_t(count));
-  for (int i = 0; i < 3; ++i)
-    Put16(out, 0);  // search fields, recomputed when written
+  Put16(out, search.range);
+  Put16(out, search.selector);
+  Put16(out, search.shift);
   for (const Pair& p : pairs) {
     Put16(out, p.left);
     Put16(out, p.right);
@@ -165,8 +171,8 @@ TEST(KernTable, SetPairAndSortedWrite) {
 }
 
 TEST(KernTable, OtherFormatKeptWholeBeforeAFormat0Subtable) {
-  const Bytes source =
-      KernBytes({OtherFormat(2, Format2Body()), Format0({{1, 2, -30}, {3, 4, 15}})});
+  const Bytes source = KernBytes(
+      {OtherFormat(2, Format2Body()), Format0({{1, 2, -30}, {3, 4, 15}}, 1, -1, -1, {12, 1, 0})});
   auto table = ReadKern(source);
   ASSERT_EQ(table->error, kTtErrorNone);
   ASSERT_EQ(table->ChildCount(), 2);
@@ -179,12 +185,7 @@ TEST(KernTable, OtherFormatKeptWholeBeforeAFormat0Subtable) {
   EXPECT_EQ(pairs.pairs[1].right, 4);
   EXPECT_EQ(pairs.pairs[1].value, 15);
 
-  // Byte for byte, apart from the search fields the source left at 0.
-  Bytes expected = source;
-  const size_t fields = 4 + 6 + Format2Body().size() + 6 + 2;
-  const uint8_t search[6] = {0, 12, 0, 1, 0, 0};  // 2 pairs
-  std::copy(std::begin(search), std::end(search), expected.begin() + fields);
-  EXPECT_EQ(WriteKern(*table), expected);
+  EXPECT_EQ(WriteKern(*table), source);  // byte for byte
 
   // A pair set on the format 2 subtable goes to a format 0 one; the kept
   // body is never relabelled as pairs.
