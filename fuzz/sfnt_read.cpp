@@ -49,9 +49,10 @@ std::map<uint32_t, std::vector<uint8_t>> TablesWithoutStamps(TTF_FILE_RAM& file)
     Require(offset + length <= b.size());
     std::vector<uint8_t> data(b.begin() + std::ptrdiff_t(offset),
                               b.begin() + std::ptrdiff_t(offset + length));
-    if (std::memcmp(&b[entry], "head", 4) == 0 && data.size() >= 36) {
-      std::fill_n(data.begin() + 8, 4, uint8_t{0});
-      std::fill_n(data.begin() + 28, 8, uint8_t{0});
+    if (std::memcmp(&b[entry], "head", 4) == 0) {
+      // A short raw head still carries the adjustment when it reaches it.
+      if (data.size() >= 12) std::fill_n(data.begin() + 8, 4, uint8_t{0});
+      if (data.size() >= 36) std::fill_n(data.begin() + 28, 8, uint8_t{0});
     }
     tables[Load32(b, entry)] = std::move(data);
   }
