@@ -7,6 +7,8 @@
 #include <cstring>
 #include <new>
 
+#include "formats/tt_bitmaps.h"
+
 namespace {
 
 // The most bytes one stream call moves for ReadValues and WriteValues; reads
@@ -506,6 +508,14 @@ TTF_TABLE* CreateTableObject(int index, TTF* font, uint32_t length, uint32_t che
     case kTableGSUB:
     case kTableMort:
       return nullptr;  // read by the layout import from the file itself
+    case kTableEBDT:
+    case kTableBdat:
+      return new (std::nothrow) ebdtTABLE(font, length, checksum, offset);
+    case kTableEBLC:
+    case kTableBloc:
+      return new (std::nothrow) eblcTABLE(font, length, checksum, offset);
+    case kTableEBSC:
+      return new (std::nothrow) ebscTABLE(font, length, checksum, offset);
     default:
       break;
   }
