@@ -373,20 +373,24 @@ TTBitglyphTable* TTBitmapTable::FindGlyph(uint16_t glyph_index) const {
 
 bool TTBitmapTable::InsertGlyph(TTBitglyphTable* record) {
   if (!record) return false;
-  // Records mostly come in glyph order: look from the end.
-  int32_t position = ChildCount();
-  while (position > 0) {
-    TTBitglyphTable* before = Glyph(position - 1);
-    if (before && before->glyph_index < record->glyph_index) break;
-    if (before && before->glyph_index == record->glyph_index) {
-      before->CopyFrom(*record);
-      delete record;
-      return before->error == kTtErrorNone;
+  // The first position whose glyph index is not below the record's.
+  int32_t low = 0, high = ChildCount();
+  while (low < high) {
+    const int32_t middle = low + (high - low) / 2;
+    const TTBitglyphTable* at = Glyph(middle);
+    if (at && at->glyph_index < record->glyph_index) {
+      low = middle + 1;
+    } else {
+      high = middle;
     }
-    --position;
+  }
+  if (TTBitglyphTable* same = Glyph(low); same && same->glyph_index == record->glyph_index) {
+    same->CopyFrom(*record);
+    delete record;
+    return same->error == kTtErrorNone;
   }
   const int32_t count = ChildCount();
-  if (InsertChild(record, position) == count) {
+  if (InsertChild(record, low) == count) {
     delete record;
     return false;
   }
@@ -515,6 +519,11 @@ void eblcTABLE::Read() {
     error = kTtErrorFormat;
     num_sizes = static_cast<uint32_t>(cursor.Left() / kSizeTableBytes);
   }
+  // Sizes and subtables may point at the same bytes; in a sound table they
+  // do not. Counting what they use keeps a small table from asking for
+  // far more entries and offsets than it holds.
+  uint64_t entries_left = bytes.size() / kArrayEntryBytes;
+  uint64_t body_bytes_left = 2 * uint64_t{bytes.size()} + 65536;
   std::vector<TTbitmapSizeTable*> sizes;
   auto free_sizes = [&sizes]() {
     for (TTbitmapSizeTable* size : sizes)
@@ -550,13 +559,16 @@ void eblcTABLE::Read() {
 
     const uint64_t array_start = size->indexSubTableArrayOffset;
     if (array_start > bytes.size() ||
-        size->numberOfIndexSubTables > (bytes.size() - array_start) / kArrayEntryBytes) {
-      // The array cannot be where the size says: the size is dropped.
+        size->numberOfIndexSubTables > (bytes.size() - array_start) / kArrayEntryBytes ||
+        size->numberOfIndexSubTables > entries_left) {
+      // The array cannot be where the size says, or it repeats entries that
+      // other sizes have used up: the size is dropped.
       error = kTtErrorFormat;
       sizes.pop_back();
       delete size;
       continue;
     }
+    entries_left -= size->numberOfIndexSubTables;
     for (uint32_t j = 0; j < size->numberOfIndexSubTables; ++j) {
       auto* subtable = NewObject<IndexSubTableArray>();
       if (!subtable) {
@@ -574,11 +586,13 @@ void eblcTABLE::Read() {
       } catch (const std::bad_alloc&) {
         error = kTtErrorNoMemory;
       }
+      if (fits && subtable->SubtableSize() > body_bytes_left) fits = false;
       if (!fits) {
         if (error == kTtErrorNone) error = kTtErrorFormat;
         delete subtable;
         continue;
       }
+      body_bytes_left -= subtable->SubtableSize();
       if (!Adopt(size, subtable)) error = kTtErrorNoMemory;
     }
     size->numberOfIndexSubTables = static_cast<uint32_t>(size->ChildCount());
@@ -829,7 +843,15 @@ void ebdtTABLE::Read() {
     error = kTtErrorFormat;
     return;
   }
-  for (int32_t i = 0; i < eblc->ChildCount(); ++i) {
+  // A sound table gives every glyph bytes of its own: at least one byte of
+  // image data or an index entry of two bytes or more, and its image grows
+  // at most sixteenfold in memory (one-pixel rows padded to 16 bits). Index
+  // data that send many glyphs to the same bytes stop at these bounds.
+  const uint64_t index_length = eblc->state == kRead ? eblc->source_length : 0;
+  uint64_t locations_left = bytes.size() + index_length / 2 + 65536;
+  uint64_t image_bytes_left = 16 * uint64_t{bytes.size()} + (1u << 20);
+  bool exhausted = false;
+  for (int32_t i = 0; i < eblc->ChildCount() && !exhausted; ++i) {
     const TTbitmapSizeTable* size = eblc->Size(i);
     if (!size) continue;
     auto* strike = NewObject<TTBitmapTable>();
@@ -843,7 +865,8 @@ void ebdtTABLE::Read() {
     strike->ascender = static_cast<int8_t>(size->hori[0]);
     strike->descender = static_cast<int8_t>(size->hori[1]);
     const uint8_t shift = ShiftOfBitDepth(size->bitDepth);
-    for (int32_t j = 0; j < size->ChildCount(); ++j) {
+    std::vector<std::unique_ptr<TTBitglyphTable>> records;
+    for (int32_t j = 0; j < size->ChildCount() && !exhausted; ++j) {
       const IndexSubTableArray* subtable = size->Subtable(j);
       if (!subtable) continue;
       std::vector<GlyphLocation> located;
@@ -854,15 +877,14 @@ void ebdtTABLE::Read() {
         continue;
       }
       for (const GlyphLocation& location : located) {
+        if (locations_left == 0) {
+          exhausted = true;
+          break;
+        }
+        --locations_left;
         // An index entry without bytes marks a glyph the strike lacks.
         if (location.empty) continue;
-        // A glyph listed twice keeps its first image: a strike holds one
-        // record per glyph, or it could not be written again.
-        if (strike->FindGlyph(location.glyph_index)) {
-          error = kTtErrorFormat;
-          continue;
-        }
-        auto* record = NewObject<TTBitglyphTable>();
+        auto record = std::unique_ptr<TTBitglyphTable>(NewObject<TTBitglyphTable>());
         if (!record) {
           error = kTtErrorNoMemory;
           break;
@@ -871,18 +893,34 @@ void ebdtTABLE::Read() {
         record->shift = shift;
         bool fits = false;
         try {
-          fits = ReadGlyph(cursor, *subtable, location, record);
+          fits = ReadGlyph(cursor, *subtable, location, record.get());
+          if (fits && record->image.size() > image_bytes_left) {
+            exhausted = true;
+            break;
+          }
+          image_bytes_left -= record->image.size();
+          if (fits) records.push_back(std::move(record));
         } catch (const std::bad_alloc&) {
           error = kTtErrorNoMemory;
+          break;
         }
-        if (!fits) {
-          // The image lies outside the table: the record is dropped.
-          if (error == kTtErrorNone) error = kTtErrorFormat;
-          delete record;
-          continue;
-        }
-        if (!strike->InsertGlyph(record)) error = kTtErrorNoMemory;
+        // An image outside the table drops its record.
+        if (!fits && error == kTtErrorNone) error = kTtErrorFormat;
       }
+    }
+    if (exhausted) error = kTtErrorFormat;
+    // A glyph listed twice keeps its first image: a strike holds one record
+    // per glyph, or it could not be written again.
+    std::stable_sort(records.begin(), records.end(),
+                     [](const auto& a, const auto& b) { return a->glyph_index < b->glyph_index; });
+    int32_t previous = -1;
+    for (auto& record : records) {
+      if (record->glyph_index == previous) {
+        error = kTtErrorFormat;
+        continue;
+      }
+      previous = record->glyph_index;
+      if (!Adopt(strike, record.release())) error = kTtErrorNoMemory;
     }
     if (!InsertStrike(strike)) error = kTtErrorNoMemory;
   }

@@ -577,6 +577,82 @@ TEST(TtBitmapsRead, HostileTablesDropWhatDoesNotFit) {
   }
 }
 
+// An EBLC of `sizes` sizes (ppem 8, 9 ...) that all use one array of
+// `entries` entries, each pointing at the same subtable body.
+Bytes SharedEblc(int sizes, int entries, uint8_t depth, uint16_t first, uint16_t last,
+                 const Bytes& body) {
+  Bytes b;
+  Put32(b, 0x00020000);
+  Put32(b, uint32_t(sizes));
+  const uint32_t array_start = 8 + 48 * uint32_t(sizes);
+  for (int i = 0; i < sizes; ++i) {
+    Put32(b, array_start);
+    Put32(b, 8 * uint32_t(entries) + uint32_t(body.size()));
+    Put32(b, uint32_t(entries));
+    Put32(b, 0);
+    b.insert(b.end(), 24, 0);
+    Put16(b, first);
+    Put16(b, last);
+    b.insert(b.end(), {uint8_t(8 + i), uint8_t(8 + i), depth, 1});
+  }
+  for (int j = 0; j < entries; ++j) {
+    Put16(b, first);
+    Put16(b, last);
+    Put32(b, 8 * uint32_t(entries));
+  }
+  b.insert(b.end(), body.begin(), body.end());
+  return b;
+}
+
+TEST(TtBitmapsRead, SharedIndexDataCannotMultiplyWhatIsRead) {
+  // Each case points many sizes or entries at the same bytes; a sound table
+  // never does, and reading stops at bounds proportional to the tables. (The
+  // first case's entries also repeat glyph 1 within each size.)
+  SubtableBytes wide_format1{0, 2000, SubtableHeader(1, 1, 4)};
+  wide_format1.body.resize(8 + 4 * 2002, 0);
+  SubtableBytes wide_format2{0, 65535, SubtableHeader(2, 5, 4)};
+  Put32(wide_format2.body, 1);  // imageSize
+  wide_format2.body.insert(wide_format2.body.end(), {1, 8, 0, 1, 9, 0, 0, 0});
+  // One 8-bit 255 x 255 image, 65 KB in the file and in memory.
+  const Bytes big_glyph = SmallGlyph(255, 255, 0, 0, 255, Bytes(255 * 255, 0x5A));
+  struct Case {
+    const char* name;
+    Bytes eblc;
+    Bytes ebdt;
+    int eblc_error;
+    int ebdt_error;
+    int max_sizes;
+    int max_subtables;  // over all sizes
+    int max_records;    // over all strikes
+  };
+  const Case cases[] = {
+      {"sizes sharing one array of entries", SharedEblc(20, 100, 1, 1, 1, Format3(1, {7}).body),
+       Ebdt({SmallGlyph(1, 8, 0, 1, 9, {1, 2})}), 4, 4, 2, 200, 2},
+      {"entries sharing one large subtable", SharedEblc(1, 100, 1, 0, 2000, wide_format1.body),
+       Ebdt({}), 4, 0, 1, 10, 0},
+      {"sizes sharing one large image",
+       SharedEblc(40, 1, 8, 1, 1, Format3(1, {uint16_t(big_glyph.size())}).body), Ebdt({big_glyph}),
+       0, 4, 40, 40, 32},
+      {"glyph ranges sharing a few bytes", SharedEblc(10, 1, 1, 0, 65535, wide_format2.body),
+       Ebdt({Bytes(16, 0xC3)}), 0, 4, 10, 10, 32},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto f = MakeFont(4, c.eblc, c.ebdt);
+    EXPECT_EQ(f->eblc->error, c.eblc_error);
+    EXPECT_EQ(f->ebdt->error, c.ebdt_error);
+    EXPECT_LE(f->eblc->ChildCount(), c.max_sizes);
+    int subtables = 0, records = 0;
+    for (int32_t i = 0; i < f->eblc->ChildCount(); ++i)
+      subtables += f->eblc->Size(i)->ChildCount();
+    for (int32_t i = 0; i < f->ebdt->ChildCount(); ++i)
+      records += f->ebdt->Strike(i)->ChildCount();
+    EXPECT_LE(subtables, c.max_subtables);
+    EXPECT_GT(subtables, 0);
+    EXPECT_LE(records, c.max_records);
+  }
+}
+
 TEST(TtBitmapsRead, UnknownImageFormatKeepsARecordWithoutImage) {
   const Bytes glyph = SmallGlyph(2, 8, 0, 2, 9, {0xFF, 0x81});
   auto f =
