@@ -13,7 +13,9 @@
 // Reading meets hostile input: every count and offset is checked against the
 // table's bytes before anything is allocated. A size, index subtable or glyph
 // image that does not fit is dropped and the table gets error 4; what fits
-// is kept.
+// is kept. Index data may point many sizes, entries or glyphs at the same
+// bytes, which a sound table never does: what is read from them is bounded
+// in proportion to the tables' lengths, and reading stops there (error 4).
 #pragma once
 
 #include <cstdint>
@@ -157,7 +159,9 @@ class ebdtTABLE : public TTF_TABLE {
   TTObject* Clone() const override;
   void CopyFrom(const TTObject& other) override;
   // Replaces the strikes by those of the font's EBLC (loaded first when it
-  // was not); nothing without EBLC.
+  // was not); nothing without EBLC. An index entry without bytes (formats 1,
+  // 3 and 4) gives no record; a glyph located twice in one size keeps its
+  // first image (error 4), so that the strike can be written again.
   void Read() override;
   // Rebuilds EBLC from the strikes and writes the image data: nothing at all
   // when no strike holds a record. Error 3 when a record's glyph index is not
