@@ -884,6 +884,10 @@ void ebdtTABLE::Read() {
         --locations_left;
         // An index entry without bytes marks a glyph the strike lacks.
         if (location.empty) continue;
+        if (location.start >= bytes.size()) {
+          error = kTtErrorFormat;  // no image can start there
+          continue;
+        }
         auto record = std::unique_ptr<TTBitglyphTable>(NewObject<TTBitglyphTable>());
         if (!record) {
           error = kTtErrorNoMemory;
