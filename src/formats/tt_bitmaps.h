@@ -65,9 +65,10 @@ class TTBitmapTable : public TTObject {
   // Binary search over the sorted records; null when absent.
   TTBitglyphTable* FindGlyph(uint16_t glyph_index) const;
   TTBitglyphTable* Glyph(int32_t position) const;
-  // Inserts record (owned from now on) in glyph-index order; a record of the
-  // same glyph index takes over its values and image and record is deleted.
-  // False with error 1 when memory runs out (record deleted).
+  // Inserts record (owned from now on) in glyph-index order. When the strike
+  // already holds the glyph, that record takes over record's values and
+  // image and record is deleted. False with error 1 when memory runs out
+  // (record deleted).
   bool InsertGlyph(TTBitglyphTable* record);
 
   uint8_t pixel_size = 0;
@@ -166,7 +167,9 @@ class ebdtTABLE : public TTF_TABLE {
   // Rebuilds EBLC from the strikes and writes the image data: nothing at all
   // when no strike holds a record. Error 3 when a record's glyph index is not
   // below the glyf table's glyph count, or when a record cannot be stored (a
-  // width or height over 255, an image shorter than its rows).
+  // width or height over 255, an image shorter than its rows). Bearings
+  // past a signed byte and advances past 255 are written as the nearest
+  // value small metrics hold.
   void Write() override;
   void Reset() override;
 

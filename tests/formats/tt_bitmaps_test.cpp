@@ -441,6 +441,17 @@ TEST(TtBitmapsWrite, LayoutOfTheRebuiltTables) {
   EXPECT_EQ(Get16(l, 128 + 18), g3.size());
 }
 
+TEST(TtBitmapsWrite, MetricsPastSmallMetricsAreWrittenAtTheirLimits) {
+  auto f = MakeFont(2, {}, {});
+  f->ebdt->AddGlyphBitmap(NewRecord(1, Picture(1, 2, 3, 1), -300, 200, 400), 8, 1);
+  f->ebdt->AddGlyphBitmap(NewRecord(0, Picture(0, 2, 3, 1), 300, -200, 0), 8, 1);
+  const Written w = WriteBitmaps(*f);
+  ASSERT_EQ(f->ebdt->error, kTtErrorNone);
+  ASSERT_EQ(w.ebdt.size(), 4u + 2 * (5 + 2));
+  EXPECT_EQ((Bytes(w.ebdt.begin() + 4, w.ebdt.begin() + 9)), (Bytes{2, 3, 127, 128, 0}));
+  EXPECT_EQ((Bytes(w.ebdt.begin() + 11, w.ebdt.begin() + 16)), (Bytes{2, 3, 128, 127, 255}));
+}
+
 TEST(TtBitmapsWrite, RecordsThatCannotBeWrittenStopTheTable) {
   struct Case {
     const char* name;
