@@ -7,6 +7,7 @@
 #include <cstring>
 #include <new>
 
+#include "formats/tt_bitmaps.h"
 #include "formats/tt_kern.h"
 #include "formats/tt_name.h"
 
@@ -513,6 +514,14 @@ TTF_TABLE* CreateTableObject(int index, TTF* font, uint32_t length, uint32_t che
       return new (std::nothrow) kernTABLE(font, length, checksum, offset);
     case kTableName:
       return new (std::nothrow) nameTABLE(font, length, checksum, offset);
+    case kTableEBDT:
+    case kTableBdat:
+      return new (std::nothrow) ebdtTABLE(font, length, checksum, offset);
+    case kTableEBLC:
+    case kTableBloc:
+      return new (std::nothrow) eblcTABLE(font, length, checksum, offset);
+    case kTableEBSC:
+      return new (std::nothrow) ebscTABLE(font, length, checksum, offset);
     default:
       break;
   }

@@ -283,11 +283,27 @@ TEST(TtModelDirectory, RepeatedTagKeepsOneObjectTheLater) {
     std::vector<Entry> extra;
     const char* kept_tag;
     Bytes kept;
+    // The table is laid out afresh when written: only its source shows which
+    // entry was kept.
+    bool rebuilt = false;
   };
+  // An EBLC without sizes, followed by unused bytes.
+  Bytes empty_index;
+  Put32(empty_index, 0x00020000);
+  Put32(empty_index, 0);
+  empty_index.resize(16, 0);
   const Case cases[] = {
       {"cvt twice", {{"cvt ", Filled(8, 1)}, {"cvt ", Filled(12, 2)}}, "cvt ", Filled(12, 2)},
-      {"EBDT then bdat", {{"EBDT", Filled(8, 3)}, {"bdat", Filled(4, 4)}}, "EBDT", Filled(4, 4)},
-      {"bloc then EBLC", {{"bloc", Filled(8, 5)}, {"EBLC", Filled(16, 6)}}, "EBLC", Filled(16, 6)},
+      {"EBDT then bdat",
+       {{"EBDT", Filled(8, 3)}, {"bdat", Filled(4, 4)}},
+       "EBDT",
+       Filled(4, 4),
+       true},
+      {"bloc then EBLC",
+       {{"bloc", Filled(8, 5)}, {"EBLC", empty_index}},
+       "EBLC",
+       empty_index,
+       true},
       {"private tag twice", {{"TSI1", Filled(8, 7)}, {"TSI1", Filled(5, 8)}}, "TSI1", Filled(5, 8)},
   };
   for (const Case& c : cases) {
@@ -318,7 +334,12 @@ TEST(TtModelDirectory, RepeatedTagKeepsOneObjectTheLater) {
                             [&](const DirEntry& e) { return e.tag == c.kept_tag; }),
               1);
     ASSERT_NE(FindEntry(dir, c.kept_tag), nullptr);
-    EXPECT_EQ(TableData(written, *FindEntry(dir, c.kept_tag)), c.kept);
+    if (c.rebuilt) {
+      const int slot = std::string(c.kept_tag) == "EBDT" ? kTableEBDT : kTableEBLC;
+      EXPECT_EQ(font.GetTable(slot)->source_length, c.kept.size());
+    } else {
+      EXPECT_EQ(TableData(written, *FindEntry(dir, c.kept_tag)), c.kept);
+    }
     EXPECT_EQ(TableData(written, *FindEntry(dir, "TSI0")), Filled(4, 9));
   }
 }
@@ -380,8 +401,13 @@ TEST(TtModelDirectory, DropsLayoutAndUnknownKeepsPrivateByteForByte) {
 
 TEST(TtModelDirectory, BdatAndBlocWrittenAsEbdtAndEblc) {
   auto entries = MinimalTables();
-  entries.push_back({"bdat", Filled(9, 1)});
-  entries.push_back({"bloc", Filled(20, 2)});
+  // Bitmap tables without strikes: the version alone, and no sizes.
+  Bytes bdat, bloc;
+  Put32(bdat, 0x00020000);
+  Put32(bloc, 0x00020000);
+  Put32(bloc, 0);
+  entries.push_back({"bdat", bdat});
+  entries.push_back({"bloc", bloc});
   auto ram = RamOf(BuildSfnt(entries));
   TTF font;
   font.ReadFrom(ram.get());
@@ -393,8 +419,9 @@ TEST(TtModelDirectory, BdatAndBlocWrittenAsEbdtAndEblc) {
   EXPECT_EQ(FindEntry(dir, "bloc"), nullptr);
   ASSERT_NE(FindEntry(dir, "EBDT"), nullptr);
   ASSERT_NE(FindEntry(dir, "EBLC"), nullptr);
-  EXPECT_EQ(TableData(written, *FindEntry(dir, "EBDT")), Filled(9, 1));
-  EXPECT_EQ(TableData(written, *FindEntry(dir, "EBLC")), Filled(20, 2));
+  // Without strikes EBDT holds nothing; EBLC is rebuilt to the same bytes.
+  EXPECT_EQ(TableData(written, *FindEntry(dir, "EBDT")), Bytes{});
+  EXPECT_EQ(TableData(written, *FindEntry(dir, "EBLC")), bloc);
 }
 
 TEST(TtModelDirectory, OpenQuickLoadsOnlyItsTables) {
