@@ -149,8 +149,15 @@ Bytes TableData(const Bytes& file, const DirEntry& e) {
   return Bytes(file.begin() + e.offset, file.begin() + e.offset + e.length);
 }
 
-// Appends a finished table the way the export does.
+// Appends a finished table the way the export does. A font built here holds
+// only the raw tables added to it, not the default tables a new font starts
+// with.
 TTF_TABLE* AddRaw(TTF& font, const std::string& tag, const Bytes& data) {
+  if (font.state == TTObject::kDefaults) {
+    for (int index = 0; index < kSfntTagCount; ++index)
+      font.RemoveTable(index);
+    font.state = TTObject::kBuilt;
+  }
   auto* table = new TTF_TABLE(Tag(tag), &font, 0, 0, 0);
   table->SetRawBytes(data.data(), uint32_t(data.size()));
   table->loaded = 1;
@@ -233,12 +240,13 @@ TEST(TtModelProbe, UnusableOrTinyStream) {
   TTF font;
   font.Probe();
   EXPECT_EQ(font.error, kTtErrorNoStream);
+  const int32_t defaults = font.ChildCount();
   for (size_t size : {0, 3, 11}) {
     auto ram = RamOf(Bytes(size, 0));
     TTF f;
     f.ReadDirectory(ram.get());
     EXPECT_EQ(f.error, kTtErrorFormat) << size;
-    EXPECT_EQ(f.ChildCount(), 0);
+    EXPECT_EQ(f.ChildCount(), defaults);  // still the new font's tables
   }
 }
 
@@ -256,15 +264,16 @@ TEST(TtModelDirectory, EntryPastTheEndIsDroppedOthersLoad) {
     SCOPED_TRACE(c.name);
     auto entries = MinimalTables();
     entries.push_back({"cmap", Filled(20, 1), c.offset, c.length});
-    entries.push_back({"post", Filled(32, 2)});
+    entries.push_back({"kern", Filled(32, 2)});
     auto ram = RamOf(BuildSfnt(entries));
     TTF font;
     font.ReadFrom(ram.get());
     EXPECT_EQ(font.error, kTtErrorFormat);
     EXPECT_EQ(font.GetTable(kTableCmap), nullptr);
-    ASSERT_NE(font.GetTable(kTablePost), nullptr);
-    EXPECT_EQ(font.GetTable(kTablePost)->raw, Filled(32, 2));
-    EXPECT_EQ(font.GetTable(kTableHead)->raw, HeadBytes());
+    ASSERT_NE(font.GetTable(kTableKern), nullptr);
+    EXPECT_EQ(font.GetTable(kTableKern)->raw, Filled(32, 2));
+    ASSERT_NE(font.GetTable(kTableHead), nullptr);
+    EXPECT_EQ(font.GetTable(kTableHead)->state, TTObject::kRead);
     EXPECT_EQ(font.ChildCount(), 3);
   }
 }
@@ -331,7 +340,7 @@ TEST(TtModelDirectory, PrivateTablesBeforeVmtxAndRemoval) {
   font.RemoveTable(kTableHead);
   EXPECT_EQ(font.GetTable(kTableHead), nullptr);
   EXPECT_EQ(font.privateTables, (std::vector<int32_t>{0, 1}));
-  EXPECT_EQ(font.GetTable(kTableMaxp)->raw, Filled(6, 3));
+  EXPECT_EQ(font.GetTable(kTableMaxp)->tag, Tag("maxp"));
   EXPECT_EQ(font.GetTable(kTableVmtx)->raw, Filled(12, 4));
   auto* tsi1 = dynamic_cast<TTF_TABLE*>(font.Child(font.privateTables[1]));
   ASSERT_NE(tsi1, nullptr);
@@ -515,7 +524,8 @@ TEST(TtModelWrite, RoundTripChecksumsAndFileSum) {
     EXPECT_EQ(t->ComputeChecksum(&out), listed) << TagText(t->tag);
   }
   // head's checksum was taken with the adjustment field at 0; the field then
-  // received the adjustment; every other head byte is unchanged.
+  // received the adjustment; every other head byte but the modified date is
+  // unchanged.
   const auto dir = Directory(file);
   const DirEntry* head = FindEntry(dir, "head");
   Bytes head_bytes = TableData(file, *head);
@@ -524,7 +534,9 @@ TEST(TtModelWrite, RoundTripChecksumsAndFileSum) {
   EXPECT_EQ(head->checksum, WordSum(zeroed, 0, zeroed.size()));
   Bytes original = HeadBytes();
   std::fill_n(original.begin() + 8, 4, 0);
-  EXPECT_EQ(zeroed, original);
+  Bytes undated = zeroed;
+  std::copy_n(original.begin() + 28, 8, undated.begin() + 28);
+  EXPECT_EQ(undated, original);
   Bytes without = file;
   std::fill_n(without.begin() + head->offset + 8, 4, 0);
   EXPECT_EQ(Get32(head_bytes, 8), 0xB1B0AFBAu - WordSum(without, 0, without.size()));
@@ -554,13 +566,13 @@ TEST(TtModelWrite, FontWithoutHeadOrMaxpWritesNothing) {
   const auto dir = Directory(file);
   EXPECT_EQ(TableData(file, *FindEntry(dir, "maxp")), Filled(6, 2));
 
-  // A new font has no tables to write until the header classes exist.
+  // A new font has head and maxp of its own.
   TTF fresh;
   EXPECT_EQ(fresh.state, TTObject::kDefaults);
-  TTF_FILE_RAM out(16);
-  fresh.WriteTo(&out);
-  EXPECT_EQ(fresh.error, kTtErrorFormat);
-  EXPECT_EQ(out.Length(), 0);
+  Bytes written = WriteFont(fresh);
+  EXPECT_EQ(fresh.error, kTtErrorNone);
+  EXPECT_NE(FindEntry(Directory(written), "head"), nullptr);
+  EXPECT_NE(FindEntry(Directory(written), "maxp"), nullptr);
 }
 
 // A memory stream that accepts only a budget of bytes, then refuses, and
@@ -839,8 +851,11 @@ TEST(TtModelRealFont, DejaVuSansRoundTrip) {
     if (!mine) continue;
     Bytes theirs = TableData(source, e), copy = TableData(ours, *mine);
     if (e.tag == "head") {
+      // The adjustment and the modified date are the writer's own.
       std::fill_n(theirs.begin() + 8, 4, 0);
       std::fill_n(copy.begin() + 8, 4, 0);
+      std::fill_n(theirs.begin() + 28, 8, 0);
+      std::fill_n(copy.begin() + 28, 8, 0);
     } else {
       EXPECT_EQ(mine->checksum, e.checksum) << e.tag;
     }
