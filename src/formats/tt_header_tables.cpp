@@ -652,6 +652,8 @@ void maxpTABLE::Write() {
     if (WriteValues(&version, 4, 1) == 4) WriteValues(&numGlyphs, 2, 1);
     return;
   }
+  // A rasteriser needs at least the glyph zone.
+  if (maxZones == 0) maxZones = 1;
   const uint16_t values[14] = {numGlyphs,
                                maxPoints,
                                maxContours,
@@ -1036,10 +1038,10 @@ void postTABLE::Read() {
   for (int32_t i = 0; i < std::min<int32_t>(n, count); ++i) {
     TTGLYPH* glyph = glyf->Glyph(i);
     if (!glyph) continue;
+    // 0xFFFF, which some writers use for "no name", is a string index like
+    // any other: without that many strings the glyph keeps no name.
     const uint16_t index = indexes[i];
-    if (index == 0xFFFF) {
-      glyph->SetStandardName(0);
-    } else if (index >= kMacStandardGlyphCount) {
+    if (index >= kMacStandardGlyphCount) {
       const size_t k = index - kMacStandardGlyphCount;
       if (k < starts.size()) {
         const uint8_t* text = strings.data() + starts[k];
