@@ -16,7 +16,6 @@ constexpr uint32_t kShortLocaLimit = 0x1FFFF;
 constexpr int32_t kLargestNameIndex = 0xFFFF;
 constexpr int32_t kLongestPostName = 255;
 constexpr uint32_t kMaxpShortVersion = 0x00005000;
-constexpr uint32_t kPostHeaderSize = 32;
 
 TTF* FontOf(const TTF_TABLE& table) {
   return dynamic_cast<TTF*>(table.parent);
@@ -976,8 +975,16 @@ void postTABLE::Read() {
 
   glyfTABLE* glyf = GlyfOf(*this);
   if (!glyf) {
-    // No glyph records to hold the names: they are kept as bytes.
-    TTF_TABLE::Read();
+    // No glyph records to hold the names: what follows the header is kept as
+    // bytes.
+    try {
+      raw.assign(left, 0);
+    } catch (const std::bad_alloc&) {
+      raw.clear();
+      error = kTtErrorNoMemory;
+      return;
+    }
+    if (!ReadInTable(*this, left, raw.data(), 1, static_cast<int32_t>(raw.size()))) raw.clear();
     return;
   }
   const int32_t count = glyf->GlyphCount();
@@ -1157,8 +1164,9 @@ void postTABLE::Write() {
 }
 
 void postTABLE::WriteKeptNames() {
-  const bool names = raw.size() > kPostHeaderSize;
-  if (!names) version = 0x00030000;
+  // Without the bytes that follow them, only 1.0 and 3.0 are whole tables.
+  const bool names = !raw.empty();
+  if (!names && version != 0x00010000) version = 0x00030000;
   const uint32_t header[2] = {version, italicAngle};
   const int16_t underline[2] = {underlinePosition, underlineThickness};
   const uint32_t tail[5] = {isFixedPitch, minMemType42, maxMemType42, minMemType1, maxMemType1};
@@ -1166,7 +1174,7 @@ void postTABLE::WriteKeptNames() {
       WriteValues(tail, 4, 5) != 20 || !names) {
     return;
   }
-  WriteValues(raw.data() + kPostHeaderSize, 1, static_cast<int32_t>(raw.size() - kPostHeaderSize));
+  WriteValues(raw.data(), 1, static_cast<int32_t>(raw.size()));
 }
 
 void postTABLE::Reset() {

@@ -205,7 +205,8 @@ class postTABLE : public TTF_TABLE {
   // bytes; sets nameless when no glyph has a name other than ".null".
   int32_t PrepareNames();
   // Without glyph records (outlines in another table): the header fields,
-  // then the names as read (3.0 when none were).
+  // then the bytes that followed them when read, kept in raw (3.0 when there
+  // were none, unless 1.0).
   void WriteKeptNames();
 
   uint32_t version = 0x00010000;

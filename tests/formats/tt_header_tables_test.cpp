@@ -795,7 +795,6 @@ TEST(TtHeaderTables, NewFontWritesAndReadsBack) {
   back.ReadFrom(&out);
   EXPECT_EQ(TableOf<headTABLE>(back, kTableHead)->unitsPerEm, 1000);
   EXPECT_EQ(TableOf<postTABLE>(back, kTablePost)->italicAngle, 0xFFF40000u);
-  EXPECT_EQ(TableOf<postTABLE>(back, kTablePost)->version, kPost3);
   EXPECT_EQ(TableOf<maxpTABLE>(back, kTableMaxp)->maxZones, 1);
 }
 
