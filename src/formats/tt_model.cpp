@@ -7,6 +7,8 @@
 #include <cstring>
 #include <new>
 
+#include "formats/tt_glyf.h"
+
 namespace {
 
 // The most bytes one stream call moves for ReadValues and WriteValues; reads
@@ -506,6 +508,8 @@ TTF_TABLE* CreateTableObject(int index, TTF* font, uint32_t length, uint32_t che
     case kTableGSUB:
     case kTableMort:
       return nullptr;  // read by the layout import from the file itself
+    case kTableGlyf:
+      return new (std::nothrow) glyfTABLE(font, length, checksum, offset);
     default:
       break;
   }
@@ -518,9 +522,17 @@ TTF_TABLE* CreateTableObject(int index, TTF* font, uint32_t length, uint32_t che
   }
 }
 
-TTF_TABLE* CreateDefaultTable(int /*index*/, TTF* /*font*/) {
-  // No table class with defaults of its own exists yet.
-  return nullptr;
+TTF_TABLE* CreateDefaultTable(int index, TTF* font) {
+  TTF_TABLE* table = nullptr;
+  switch (index) {
+    case kTableGlyf:
+      table = new (std::nothrow) glyfTABLE(font, 0, 0, 0);  // no glyphs yet
+      break;
+    default:
+      return nullptr;
+  }
+  if (table) table->Reset();
+  return table;
 }
 
 // ---- TTF ----

@@ -149,6 +149,13 @@ Bytes TableData(const Bytes& file, const DirEntry& e) {
   return Bytes(file.begin() + e.offset, file.begin() + e.offset + e.length);
 }
 
+// Deletes the tables a new font starts with, for tests that lay out every
+// table themselves.
+void RemoveDefaultTables(TTF& font) {
+  for (int index = 0; index < kSfntTagCount; ++index)
+    font.RemoveTable(index);
+}
+
 // Appends a finished table the way the export does.
 TTF_TABLE* AddRaw(TTF& font, const std::string& tag, const Bytes& data) {
   auto* table = new TTF_TABLE(Tag(tag), &font, 0, 0, 0);
@@ -238,7 +245,7 @@ TEST(TtModelProbe, UnusableOrTinyStream) {
     TTF f;
     f.ReadDirectory(ram.get());
     EXPECT_EQ(f.error, kTtErrorFormat) << size;
-    EXPECT_EQ(f.ChildCount(), 0);
+    EXPECT_EQ(f.ChildCount(), TTF().ChildCount());  // the defaults stay
   }
 }
 
@@ -427,6 +434,7 @@ TEST(TtModelWrite, SearchValues) {
   }
   // And the written offset table carries them.
   TTF font;
+  RemoveDefaultTables(font);
   AddRaw(font, "head", HeadBytes());
   for (const char* tag : {"maxp", "cmap", "name", "post", "OS/2", "hhea", "hmtx", "TSI0"}) {
     AddRaw(font, tag, Filled(8, 1));
@@ -459,6 +467,7 @@ TEST(TtModelWrite, FiveByteTablePaddedWithItsChecksum) {
 
 TEST(TtModelWrite, DirectoryInTagOrderDataInWriteOrder) {
   TTF font;
+  RemoveDefaultTables(font);
   // Added in neither order.
   for (const char* tag : {"TSI1", "kern", "PCLT", "fpgm", "cvt ", "VDMX", "cmap", "OS/2", "LTSH",
                           "maxp", "glyf", "loca"}) {
@@ -585,6 +594,7 @@ class ShortStream : public TTF_FILE_RAM {
 
 TEST(TtModelWrite, ShortWriteStopsTheWrite) {
   auto build = [](TTF& font) {
+    RemoveDefaultTables(font);
     AddRaw(font, "head", HeadBytes());
     AddRaw(font, "maxp", Filled(6, 2));
     AddRaw(font, "cmap", Filled(300, 3));
@@ -704,6 +714,7 @@ TEST(TtModelValues, LargeBlocksCrossChunks) {
 
 TEST(TtModelNodes, CloneIsDeepAndLeavesTheOriginal) {
   TTF font;
+  RemoveDefaultTables(font);
   AddRaw(font, "head", HeadBytes());
   AddRaw(font, "TSI0", Filled(4, 1));
   font.AddChild(nullptr);
