@@ -7,6 +7,7 @@
 #include <cstring>
 #include <new>
 
+#include "formats/tt_glyf.h"
 #include "formats/tt_header_tables.h"
 
 namespace {
@@ -508,6 +509,8 @@ TTF_TABLE* CreateTableObject(int index, TTF* font, uint32_t length, uint32_t che
     case kTableGSUB:
     case kTableMort:
       return nullptr;  // read by the layout import from the file itself
+    case kTableGlyf:
+      return new (std::nothrow) glyfTABLE(font, length, checksum, offset);
     default:
       break;
   }
@@ -541,26 +544,38 @@ TTF_TABLE* CreateTableObject(int index, TTF* font, uint32_t length, uint32_t che
 }
 
 TTF_TABLE* CreateDefaultTable(int index, TTF* font) {
+  TTF_TABLE* table = nullptr;
   try {
     switch (index) {
+      case kTableGlyf:
+        table = new glyfTABLE(font, 0, 0, 0);  // no glyphs yet
+        break;
       case kTableHead:
-        return new headTABLE(font, 0, 0, 0);
+        table = new headTABLE(font, 0, 0, 0);
+        break;
       case kTableHhea:
-        return new hheaTABLE(font, 0, 0, 0);
+        table = new hheaTABLE(font, 0, 0, 0);
+        break;
       case kTableHmtx:
-        return new hmtxTABLE(font, 0, 0, 0);
+        table = new hmtxTABLE(font, 0, 0, 0);
+        break;
       case kTableLoca:
-        return new locaTABLE(font, 0, 0, 0);
+        table = new locaTABLE(font, 0, 0, 0);
+        break;
       case kTableMaxp:
-        return new maxpTABLE(font, 0, 0, 0);
+        table = new maxpTABLE(font, 0, 0, 0);
+        break;
       case kTablePost:
-        return new postTABLE(font, 0, 0, 0);
+        table = new postTABLE(font, 0, 0, 0);
+        break;
       default:
         return nullptr;  // raw tables have no defaults to write
     }
   } catch (const std::bad_alloc&) {
     return nullptr;
   }
+  table->Reset();
+  return table;
 }
 
 // ---- TTF ----
