@@ -1,5 +1,7 @@
 #include "formats/tt_header_tables.h"
 
+#include <ft2build.h>
+#include FT_FREETYPE_H
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -747,6 +749,48 @@ TEST(TtMaxp, ReadMakesTheGlyphRecords) {
   }
 }
 
+TTCOMPONENT Ref(uint16_t index, int16_t dx = 0, int16_t dy = 0) {
+  TTCOMPONENT c;
+  TTGLYPH::MakeComponent(&c, index, dx, dy, true, false, false, kTtScaleOne, kTtScaleOne, 0, 0);
+  return c;
+}
+
+void MakeComposite(TTGLYPH& glyph, const std::vector<TTCOMPONENT>& components) {
+  glyph.kind = TTGLYPH::kComposite;
+  glyph.numberOfContours = -1;
+  glyph.components = components;
+  glyph.component_count = uint16_t(components.size());
+}
+
+TEST(TtMaxp, CompositeTotalsPast16BitsStopTheWrite) {
+  // Glyph 0 holds 32767 points; glyph 1 places it twice (65534, fits),
+  // glyph 2 three times.
+  for (int copies : {2, 3}) {
+    SCOPED_TRACE(copies);
+    TTF font;
+    glyfTABLE* glyf = SetGlyphs(font, 2);
+    std::vector<TTPOINT> many(32767);
+    for (TTPOINT& p : many)
+      p = {kTtPointOnCurve, 1, 1};
+    glyf->Glyph(0)->AddContour(many.data(), 32767);
+    MakeComposite(*glyf->Glyph(1), std::vector<TTCOMPONENT>(size_t(copies), Ref(0)));
+    auto* maxp = TableOf<maxpTABLE>(font, kTableMaxp);
+    Bytes b = WriteTable(*maxp);
+    if (copies == 2) {
+      EXPECT_EQ(maxp->error, kTtErrorNone);
+      EXPECT_EQ(maxp->maxCompositePoints, 65534);
+      EXPECT_EQ(maxp->maxComponentElements, 2);
+      EXPECT_EQ(maxp->maxComponentDepth, 1);
+      continue;
+    }
+    EXPECT_EQ(maxp->error, kTtErrorBadGlyph);
+    EXPECT_TRUE(b.empty());
+    TTF_FILE_RAM out(64);
+    font.WriteTo(&out);
+    EXPECT_EQ(font.error, kTtErrorBadGlyph);
+  }
+}
+
 // ---- the whole file ----
 
 TEST(TtHeaderTables, FactoriesMakeTheClasses) {
@@ -796,6 +840,108 @@ TEST(TtHeaderTables, NewFontWritesAndReadsBack) {
   EXPECT_EQ(TableOf<headTABLE>(back, kTableHead)->unitsPerEm, 1000);
   EXPECT_EQ(TableOf<postTABLE>(back, kTablePost)->italicAngle, 0xFFF40000u);
   EXPECT_EQ(TableOf<maxpTABLE>(back, kTableMaxp)->maxZones, 1);
+}
+
+TEST(TtHeaderTables, SmallFontThroughTheFileAndBack) {
+  TTF font;
+  glyfTABLE* glyf = SetGlyphs(font, 4);
+  // .notdef and space are empty, space the widest; A is a square drawn above
+  // the baseline; A.alt places A 100 units higher.
+  glyf->Glyph(0)->SetName(".notdef");
+  glyf->Glyph(0)->advance_width = 500;
+  glyf->Glyph(1)->SetName("space");
+  glyf->Glyph(1)->advance_width = 1000;
+  TTGLYPH& a = *glyf->Glyph(2);
+  a.SetName("A");
+  const TTPOINT square[4] = {{kTtPointOnCurve, 100, 200},
+                             {kTtPointOnCurve, 100, 700},
+                             {kTtPointOnCurve, 500, 700},
+                             {kTtPointOnCurve, 500, 200}};
+  a.AddContour(square, 4);
+  a.kind = TTGLYPH::kSimple;
+  a.ComputeBBox();
+  a.advance_width = 600;
+  a.left_side_bearing = a.xMin;
+  TTGLYPH& alt = *glyf->Glyph(3);
+  alt.SetName("A.alt");
+  MakeComposite(alt, {Ref(2, 0, 100)});
+  alt.ComputeBBox();
+  alt.advance_width = 600;
+  alt.left_side_bearing = alt.xMin;
+  TableOf<maxpTABLE>(font, kTableMaxp)->maxZones = 2;
+
+  TTF_FILE_RAM out(64);
+  font.WriteTo(&out);
+  ASSERT_EQ(font.error, kTtErrorNone);
+  Bytes file = Contents(out);
+
+  TTF back;
+  back.ReadFrom(&out);
+  ASSERT_EQ(back.error, kTtErrorNone);
+  auto* read_glyf = TableOf<glyfTABLE>(back, kTableGlyf);
+  ASSERT_NE(read_glyf, nullptr);
+  ASSERT_EQ(read_glyf->GlyphCount(), 4);
+  const struct {
+    const char* name;
+    int32_t kind;
+    uint16_t advance;
+    int16_t bearing;
+    int16_t box[4];
+  } expected[] = {{".notdef", TTGLYPH::kEmpty, 500, 0, {0, 0, 0, 0}},
+                  {"space", TTGLYPH::kEmpty, 1000, 0, {0, 0, 0, 0}},
+                  {"A", TTGLYPH::kSimple, 600, 100, {100, 200, 500, 700}},
+                  {"A.alt", TTGLYPH::kComposite, 600, 100, {100, 300, 500, 800}}};
+  for (int32_t i = 0; i < 4; ++i) {
+    SCOPED_TRACE(i);
+    const TTGLYPH& g = *read_glyf->Glyph(i);
+    EXPECT_STREQ(g.NameText(), expected[i].name);
+    EXPECT_EQ(g.kind, expected[i].kind);
+    EXPECT_EQ(g.advance_width, expected[i].advance);
+    EXPECT_EQ(g.left_side_bearing, expected[i].bearing);
+    EXPECT_EQ((std::vector<int16_t>{g.xMin, g.yMin, g.xMax, g.yMax}),
+              (std::vector<int16_t>(expected[i].box, expected[i].box + 4)));
+  }
+  auto* head = TableOf<headTABLE>(back, kTableHead);
+  EXPECT_EQ((std::vector<int16_t>{head->xMin, head->yMin, head->xMax, head->yMax}),
+            (std::vector<int16_t>{100, 200, 500, 800}));
+  EXPECT_EQ(head->indexToLocFormat, 0);
+  EXPECT_NE(head->created[0], 0u);
+  auto* hhea = TableOf<hheaTABLE>(back, kTableHhea);
+  EXPECT_EQ(hhea->advanceWidthMax, 1000);
+  EXPECT_EQ(hhea->minLeftSideBearing, 100);
+  EXPECT_EQ(hhea->minRightSideBearing, 100);
+  EXPECT_EQ(hhea->xMaxExtent, 500);
+  EXPECT_EQ(hhea->numberOfHMetrics, 4);
+  auto* maxp = TableOf<maxpTABLE>(back, kTableMaxp);
+  EXPECT_EQ(maxp->numGlyphs, 4);
+  EXPECT_EQ(maxp->maxPoints, 4);
+  EXPECT_EQ(maxp->maxContours, 1);
+  EXPECT_EQ(maxp->maxCompositePoints, 4);
+  EXPECT_EQ(maxp->maxCompositeContours, 1);
+  EXPECT_EQ(maxp->maxComponentElements, 1);
+  EXPECT_EQ(maxp->maxComponentDepth, 1);
+  EXPECT_EQ(maxp->maxZones, 2);
+  EXPECT_EQ(TableOf<postTABLE>(back, kTablePost)->version, kPost2);
+
+  // An independent reader agrees.
+  FT_Library library;
+  ASSERT_EQ(FT_Init_FreeType(&library), 0);
+  FT_Face face;
+  ASSERT_EQ(FT_New_Memory_Face(library, file.data(), FT_Long(file.size()), 0, &face), 0);
+  EXPECT_EQ(face->num_glyphs, 4);
+  EXPECT_EQ(face->bbox.yMin, 200);
+  EXPECT_EQ(face->bbox.yMax, 800);
+  for (FT_UInt i = 0; i < 4; ++i) {
+    EXPECT_EQ(FT_Load_Glyph(face, i, FT_LOAD_NO_SCALE), 0) << i;
+    EXPECT_EQ(face->glyph->metrics.horiAdvance, expected[i].advance) << i;
+    char name[32] = {};
+    if (FT_HAS_GLYPH_NAMES(face)) {
+      FT_Get_Glyph_Name(face, i, name, sizeof name);
+      EXPECT_STREQ(name, expected[i].name);
+    }
+  }
+  FT_Done_Face(face);
+  FT_Done_FreeType(library);
 }
 
 }  // namespace
