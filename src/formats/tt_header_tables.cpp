@@ -813,8 +813,9 @@ TTObject* locaTABLE::Clone() const {
 void locaTABLE::Read() {
   glyfTABLE* glyf = GlyfOf(*this);
   if (!glyf) return TTF_TABLE::Read();  // no glyph records: kept as bytes
-  // glyf reads its glyphs against the offsets given here.
-  if (glyf) glyf->loaded = 0;
+  // glyf reads its glyphs against the offsets given here; an empty glyf has
+  // nothing to read again.
+  if (glyf && glyf->source_length > 0) glyf->loaded = 0;
   if (!BeginRead()) return;
   TTF* font = FontOf(*this);
   TTF_TABLE* head_table = font ? font->GetTable(kTableHead) : nullptr;
