@@ -9,6 +9,14 @@
 // records, loca gives their offsets, hmtx, vmtx and post fill them. The font
 // writes head and maxp a second time after glyf and loca, so the values they
 // take from those reach the file.
+//
+// A font without a glyf table (outlines in another table) has no glyph
+// records: hmtx, vmtx and loca then keep their bytes as read, post keeps the
+// bytes after its header, hhea and vhea write their values as they stand and
+// maxp keeps the glyph count it read (and its 6-byte form).
+//
+// Every reader stays inside the table's directory length: a table too short
+// for what its counts promise stops with error 4, keeping what was read.
 #pragma once
 
 #include <cstdint>
@@ -96,6 +104,9 @@ class vheaTABLE : public TTF_TABLE {
   void Read() override;
   void Write() override;
   void Reset() override;
+  // As hhea's: advanceHeightMax over every glyph, the bearing minima and
+  // yMaxExtent over non-empty glyphs; numOfLongVerMetrics folds the trailing
+  // run of the last glyph's height (0 without glyphs).
   void Update();
 
   uint32_t version = 0x00010000;
@@ -176,7 +187,9 @@ class vmtxTABLE : public TTF_TABLE {
 };
 
 // Glyph offsets into glyf: read into the glyph records, written from the
-// offsets and lengths the glyf writer recorded (short form up to 0x1FFFF).
+// offsets and lengths the glyf writer recorded (short form up to 0x1FFFF and
+// for even offsets). A read stops with error 4 at an entry past the end of
+// the table or at glyph data past glyf; from there the glyphs are empty.
 class locaTABLE : public TTF_TABLE {
  public:
   locaTABLE(TTF* font, uint32_t length, uint32_t checksum, uint32_t offset);
