@@ -204,6 +204,9 @@ class postTABLE : public TTF_TABLE {
   // out the custom names as length-prefixed strings and returns their size in
   // bytes; sets nameless when no glyph has a name other than ".null".
   int32_t PrepareNames();
+  // Without glyph records (outlines in another table): the header fields,
+  // then the names as read (3.0 when none were).
+  void WriteKeptNames();
 
   uint32_t version = 0x00010000;
   uint32_t italicAngle = 0;  // 16.16
@@ -216,6 +219,11 @@ class postTABLE : public TTF_TABLE {
   uint32_t maxMemType1 = 0;
   // Set by PrepareNames.
   bool nameless = true;
+  // Warnings of the last PrepareNames, for the export to report: custom names
+  // past the last 16-bit index (written as index 0, ".notdef") and names
+  // longer than 255 bytes (written cut to 255).
+  int32_t names_dropped = 0;
+  int32_t names_cut = 0;
   std::vector<uint16_t> name_indexes;  // one per glyph
   std::vector<uint8_t> string_data;
 };

@@ -8,6 +8,7 @@
 #include <new>
 
 #include "formats/tt_glyf.h"
+#include "formats/tt_header_tables.h"
 
 namespace {
 
@@ -508,14 +509,34 @@ TTF_TABLE* CreateTableObject(int index, TTF* font, uint32_t length, uint32_t che
     case kTableGSUB:
     case kTableMort:
       return nullptr;  // read by the layout import from the file itself
-    case kTableGlyf:
-      return new (std::nothrow) glyfTABLE(font, length, checksum, offset);
     default:
       break;
   }
   const SFNT_TAG_INFO* info = GetTagInfo(TableSlotOfIndex(index));
   if (!info) return nullptr;
   try {
+    switch (index) {
+      case kTableHead:
+        return new headTABLE(font, length, checksum, offset);
+      case kTableHhea:
+        return new hheaTABLE(font, length, checksum, offset);
+      case kTableHmtx:
+        return new hmtxTABLE(font, length, checksum, offset);
+      case kTableLoca:
+        return new locaTABLE(font, length, checksum, offset);
+      case kTableMaxp:
+        return new maxpTABLE(font, length, checksum, offset);
+      case kTablePost:
+        return new postTABLE(font, length, checksum, offset);
+      case kTableVhea:
+        return new vheaTABLE(font, length, checksum, offset);
+      case kTableVmtx:
+        return new vmtxTABLE(font, length, checksum, offset);
+      case kTableGlyf:
+        return new glyfTABLE(font, length, checksum, offset);
+      default:
+        break;
+    }
     return new TTF_TABLE(info->tag, font, length, checksum, offset);
   } catch (const std::bad_alloc&) {
     return nullptr;
@@ -523,16 +544,31 @@ TTF_TABLE* CreateTableObject(int index, TTF* font, uint32_t length, uint32_t che
 }
 
 TTF_TABLE* CreateDefaultTable(int index, TTF* font) {
-  TTF_TABLE* table = nullptr;
-  switch (index) {
-    case kTableGlyf:
-      table = new (std::nothrow) glyfTABLE(font, 0, 0, 0);  // no glyphs yet
-      break;
-    default:
-      return nullptr;
+  try {
+    switch (index) {
+      case kTableHead:
+        return new headTABLE(font, 0, 0, 0);
+      case kTableHhea:
+        return new hheaTABLE(font, 0, 0, 0);
+      case kTableHmtx:
+        return new hmtxTABLE(font, 0, 0, 0);
+      case kTableLoca:
+        return new locaTABLE(font, 0, 0, 0);
+      case kTableMaxp:
+        return new maxpTABLE(font, 0, 0, 0);
+      case kTablePost:
+        return new postTABLE(font, 0, 0, 0);
+      case kTableGlyf: {
+        auto* glyf = new glyfTABLE(font, 0, 0, 0);  // no glyphs yet
+        glyf->Reset();
+        return glyf;
+      }
+      default:
+        return nullptr;  // raw tables have no defaults to write
+    }
+  } catch (const std::bad_alloc&) {
+    return nullptr;
   }
-  if (table) table->Reset();
-  return table;
 }
 
 // ---- TTF ----
@@ -908,7 +944,11 @@ void TTF::Write() {
     }
     ++entry_number;
   }
-  WriteChecksumAdjustment(*head, out);
+  if (auto* head_table = dynamic_cast<headTABLE*>(head)) {
+    if (!head_table->WriteChecksumAdjustment(out)) error = head_table->error;
+  } else {
+    WriteChecksumAdjustment(*head, out);
+  }
 }
 
 int32_t TTF::ExtractNativeFont(TTF_FILE* stream, const char* output_path) {
