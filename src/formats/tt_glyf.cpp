@@ -23,6 +23,8 @@ TTGLYPH::TTGLYPH(const TTGLYPH& other)
       kind(other.kind),
       offset(other.offset),
       length(other.length),
+      source_offset(other.source_offset),
+      source_length(other.source_length),
       glyph_index(other.glyph_index),
       name(other.name ? std::make_unique<TTGLYPHNAME>(*other.name) : nullptr),
       units_per_em(other.units_per_em),
@@ -63,6 +65,8 @@ void TTGLYPH::CopyFrom(const TTObject& other) {
     kind = glyph->kind;
     offset = glyph->offset;
     length = glyph->length;
+    source_offset = glyph->source_offset;
+    source_length = glyph->source_length;
     glyph_index = glyph->glyph_index;
     name = glyph->name ? std::make_unique<TTGLYPHNAME>(*glyph->name) : nullptr;
     units_per_em = glyph->units_per_em;
@@ -95,6 +99,8 @@ void TTGLYPH::Reset() {
   outline_loaded = 0;
   offset = 0;
   length = 0;
+  source_offset = 0;
+  source_length = 0;
   glyph_index = 0;
   end_points.clear();
   points.clear();
@@ -420,7 +426,8 @@ void TTGLYPH::Read() {
   // the stream; no count read below may claim more.
   const int64_t start = in->Tell();
   int64_t end = in->Length();
-  if (length > 0) end = std::min<int64_t>(end, start + length);
+  const uint32_t size = source_length > 0 ? source_length : length;
+  if (size > 0) end = std::min<int64_t>(end, start + size);
   if (end - start < 10) {
     error = kTtErrorFormat;
     return;
@@ -673,7 +680,10 @@ void TTGLYPH::MakeComponent(TTCOMPONENT* component, uint16_t glyph_index_value, 
 int32_t TTGLYPH::LoadOutline(bool skip_empty) {
   if (outline_loaded) return kTtErrorNone;
   if (skip_empty && kind == kEmpty) return kTtErrorNone;
-  if (length == 0) {
+  const bool from_source = source_length > 0;
+  const uint32_t data_offset = from_source ? source_offset : offset;
+  const uint32_t data_length = from_source ? source_length : length;
+  if (data_length == 0) {
     // Nothing in the file: reading would take the next glyph's bytes.
     kind = kEmpty;
     numberOfContours = 0;
@@ -689,8 +699,8 @@ int32_t TTGLYPH::LoadOutline(bool skip_empty) {
     error = kTtErrorNoStream;
     return error;
   }
-  const uint64_t at = uint64_t{table->source_offset} + offset;
-  if (uint64_t{offset} + length > table->source_length || at > INT32_MAX ||
+  const uint64_t at = uint64_t{table->source_offset} + data_offset;
+  if (uint64_t{data_offset} + data_length > table->source_length || at > INT32_MAX ||
       in->Seek(static_cast<int32_t>(at), kTtfSeekSet) != static_cast<int32_t>(at)) {
     error = kTtErrorFormat;
     return error;
@@ -1031,6 +1041,8 @@ void glyfTABLE::Read() {
     if (!glyph) continue;
     glyph->glyph_index = static_cast<uint16_t>(i);
     glyph->read_stream = in;
+    glyph->source_offset = glyph->offset;
+    glyph->source_length = glyph->length;
     // A fresh read replaces whatever an earlier one left.
     glyph->FreeOutline();
     glyph->components.clear();

@@ -509,8 +509,6 @@ TTF_TABLE* CreateTableObject(int index, TTF* font, uint32_t length, uint32_t che
     case kTableGSUB:
     case kTableMort:
       return nullptr;  // read by the layout import from the file itself
-    case kTableGlyf:
-      return new (std::nothrow) glyfTABLE(font, length, checksum, offset);
     default:
       break;
   }
@@ -534,6 +532,8 @@ TTF_TABLE* CreateTableObject(int index, TTF* font, uint32_t length, uint32_t che
         return new vheaTABLE(font, length, checksum, offset);
       case kTableVmtx:
         return new vmtxTABLE(font, length, checksum, offset);
+      case kTableGlyf:
+        return new glyfTABLE(font, length, checksum, offset);
       default:
         break;
     }

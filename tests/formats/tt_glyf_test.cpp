@@ -698,6 +698,14 @@ TEST(TtGlyfRead, HeaderOnlyLoadsOnDemand) {
   EXPECT_EQ(w.bytes, original);
   EXPECT_EQ(square.outline_loaded, 0);
   EXPECT_TRUE(f.Glyph(2).components.size() == 2);
+
+  // The write moved the glyphs (the pad byte); they still load from where
+  // they lie in the file read, for the measures and for a second write.
+  EXPECT_EQ(f.Glyph(2).offset, 24u);
+  EXPECT_EQ(f.table->CompositePoints(2), 8);
+  EXPECT_EQ(f.table->ComponentDepth(2), 1);
+  EXPECT_EQ(WriteTable(*f.table).bytes, original);
+  EXPECT_EQ(f.table->error, kTtErrorNone);
 }
 
 TEST(TtGlyfRead, LoadOutlineOfAnEmptyGlyphReadsNothing) {

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -147,13 +148,6 @@ const DirEntry* FindEntry(const std::vector<DirEntry>& dir, const std::string& t
 
 Bytes TableData(const Bytes& file, const DirEntry& e) {
   return Bytes(file.begin() + e.offset, file.begin() + e.offset + e.length);
-}
-
-// Deletes the tables a new font starts with, for tests that lay out every
-// table themselves.
-void RemoveDefaultTables(TTF& font) {
-  for (int index = 0; index < kSfntTagCount; ++index)
-    font.RemoveTable(index);
 }
 
 // Appends a finished table the way the export does. A font built here holds
@@ -408,7 +402,7 @@ TEST(TtModelDirectory, OpenQuickLoadsOnlyItsTables) {
   auto entries = MinimalTables();
   entries.push_back({"name", Filled(8, 1)});
   entries.push_back({"OS/2", Filled(8, 2)});
-  entries.push_back({"glyf", Filled(8, 3)});
+  entries.push_back({"kern", Filled(8, 3)});
   entries.push_back({"cmap", Filled(8, 4)});
   auto ram = RamOf(BuildSfnt(entries));
   TTF font(4);
@@ -416,10 +410,10 @@ TEST(TtModelDirectory, OpenQuickLoadsOnlyItsTables) {
   for (int index : {kTableHead, kTableMaxp, kTableName, kTableOS2}) {
     EXPECT_TRUE(font.GetTable(index)->loaded) << index;
   }
-  EXPECT_FALSE(font.GetTable(kTableGlyf)->loaded);
-  EXPECT_EQ(font.GetTable(kTableGlyf)->state, TTObject::kNotLoaded);
-  font.LoadTable(kTableGlyf);
-  EXPECT_NE(font.GetTable(kTableGlyf)->state, TTObject::kNotLoaded);
+  EXPECT_FALSE(font.GetTable(kTableKern)->loaded);
+  EXPECT_EQ(font.GetTable(kTableKern)->state, TTObject::kNotLoaded);
+  font.LoadTable(kTableKern);
+  EXPECT_EQ(font.GetTable(kTableKern)->raw, Filled(8, 3));
   TTF bitmaps;
   bitmaps.OpenBitmaps(ram.get());
   EXPECT_TRUE(bitmaps.GetTable(kTableCmap)->loaded);
@@ -442,7 +436,6 @@ TEST(TtModelWrite, SearchValues) {
   }
   // And the written offset table carries them.
   TTF font;
-  RemoveDefaultTables(font);
   AddRaw(font, "head", HeadBytes());
   for (const char* tag : {"maxp", "cmap", "name", "post", "OS/2", "hhea", "hmtx", "TSI0"}) {
     AddRaw(font, tag, Filled(8, 1));
@@ -475,7 +468,6 @@ TEST(TtModelWrite, FiveByteTablePaddedWithItsChecksum) {
 
 TEST(TtModelWrite, DirectoryInTagOrderDataInWriteOrder) {
   TTF font;
-  RemoveDefaultTables(font);
   // Added in neither order.
   for (const char* tag : {"TSI1", "kern", "PCLT", "fpgm", "cvt ", "VDMX", "cmap", "OS/2", "LTSH",
                           "maxp", "glyf", "loca"}) {
@@ -605,7 +597,6 @@ class ShortStream : public TTF_FILE_RAM {
 
 TEST(TtModelWrite, ShortWriteStopsTheWrite) {
   auto build = [](TTF& font) {
-    RemoveDefaultTables(font);
     AddRaw(font, "head", HeadBytes());
     AddRaw(font, "maxp", Filled(6, 2));
     AddRaw(font, "cmap", Filled(300, 3));
@@ -725,7 +716,6 @@ TEST(TtModelValues, LargeBlocksCrossChunks) {
 
 TEST(TtModelNodes, CloneIsDeepAndLeavesTheOriginal) {
   TTF font;
-  RemoveDefaultTables(font);
   AddRaw(font, "head", HeadBytes());
   AddRaw(font, "TSI0", Filled(4, 1));
   font.AddChild(nullptr);
@@ -859,12 +849,13 @@ TEST(TtModelRealFont, DejaVuSansRoundTrip) {
     const DirEntry* mine = FindEntry(our_dir, e.tag);
     ASSERT_EQ(mine != nullptr, kept) << e.tag;
     if (!mine) continue;
-    Bytes theirs = TableData(source, e), copy = TableData(ours, *mine);
-    // Rebuilt from the glyph records; checked below.
-    if (e.tag == "glyf" || e.tag == "loca" || e.tag == "hmtx" || e.tag == "hhea" ||
+    // These are written from the glyph records: compared through FreeType
+    // and loca's own rules below.
+    if (e.tag == "glyf" || e.tag == "loca" || e.tag == "hhea" || e.tag == "hmtx" ||
         e.tag == "maxp") {
       continue;
     }
+    Bytes theirs = TableData(source, e), copy = TableData(ours, *mine);
     if (e.tag == "head") {
       // The adjustment and the modified date are the writer's own.
       std::fill_n(theirs.begin() + 8, 4, 0);
@@ -924,16 +915,50 @@ TEST(TtModelRealFont, DejaVuSansRoundTrip) {
   EXPECT_EQ(previous, FindEntry(our_dir, "glyf")->length);
   EXPECT_EQ(long_form, previous > 0x1FFFF);
 
+  // Every glyph loads, with the outline and the advance it had.
   FT_Library library;
   ASSERT_EQ(FT_Init_FreeType(&library), 0);
-  FT_Face face;
+  FT_Face face, original;
   ASSERT_EQ(FT_New_Memory_Face(library, ours.data(), FT_Long(ours.size()), 0, &face), 0);
+  ASSERT_EQ(FT_New_Memory_Face(library, source.data(), FT_Long(source.size()), 0, &original), 0);
   EXPECT_GT(face->num_glyphs, 5000);
-  int failures = 0;
+  EXPECT_EQ(face->num_glyphs, original->num_glyphs);
+  int failures = 0, differences = 0;
+  // Composites whose box comes out one unit apart: we scale components with
+  // a truncating shift, the font's maker rounded. The outline then sits
+  // shifted by the box difference, and nothing else differs.
+  std::vector<FT_Long> box_shifted;
   for (FT_Long glyph = 0; glyph < face->num_glyphs; ++glyph) {
-    if (FT_Load_Glyph(face, FT_UInt(glyph), FT_LOAD_NO_SCALE) != 0) ++failures;
+    const FT_Int32 load = FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING;
+    if (FT_Load_Glyph(face, FT_UInt(glyph), load) != 0 ||
+        FT_Load_Glyph(original, FT_UInt(glyph), load) != 0) {
+      ++failures;
+      continue;
+    }
+    const FT_Outline& a = face->glyph->outline;
+    const FT_Outline& b = original->glyph->outline;
+    const FT_Pos shift = face->glyph->metrics.horiBearingX - original->glyph->metrics.horiBearingX;
+    bool same = a.n_points == b.n_points && a.n_contours == b.n_contours &&
+                face->glyph->metrics.horiAdvance == original->glyph->metrics.horiAdvance &&
+                (shift == 0 || (face->glyph->format == FT_GLYPH_FORMAT_OUTLINE && a.n_points > 0 &&
+                                std::abs(shift) == 1));
+    for (int i = 0; same && i < a.n_points; ++i) {
+      same = a.points[i].x - b.points[i].x == shift && a.points[i].y == b.points[i].y &&
+             FT_CURVE_TAG(a.tags[i]) == FT_CURVE_TAG(b.tags[i]);
+    }
+    for (int i = 0; same && i < a.n_contours; ++i)
+      same = a.contours[i] == b.contours[i];
+    if (!same && ++differences <= 5) ADD_FAILURE() << "glyph " << glyph << " differs";
+    if (same && shift != 0) box_shifted.push_back(glyph);
   }
+  std::string shifted;
+  for (FT_Long glyph : box_shifted)
+    shifted += " " + std::to_string(glyph);
+  EXPECT_LE(box_shifted.size(), 16u) << shifted;
+  std::printf("composites one unit apart in their box:%s\n", shifted.c_str());
   EXPECT_EQ(failures, 0);
+  EXPECT_EQ(differences, 0);
+  FT_Done_Face(original);
   FT_Done_Face(face);
   FT_Done_FreeType(library);
 }
