@@ -142,6 +142,12 @@ class TTGLYPH : public TTStreamed {
   int32_t kind = kEmpty;
   uint32_t offset = 0;  // from the start of the glyf table
   uint32_t length = 0;  // 0: empty
+  // Where the glyph's bytes lie in the table that was read, kept apart from
+  // offset and length, which each write replaces: a header-only glyph is
+  // loaded from here again after the font was written. Set by glyfTABLE::Read;
+  // 0, 0 until then (offset and length serve).
+  uint32_t source_offset = 0;
+  uint32_t source_length = 0;
   uint16_t glyph_index = 0;
   std::unique_ptr<TTGLYPHNAME> name;
   uint16_t units_per_em = 2048;

@@ -9,6 +9,14 @@
 // records, loca gives their offsets, hmtx, vmtx and post fill them. The font
 // writes head and maxp a second time after glyf and loca, so the values they
 // take from those reach the file.
+//
+// A font without a glyf table (outlines in another table) has no glyph
+// records: hmtx, vmtx and loca then keep their bytes as read, post keeps the
+// bytes after its header, hhea and vhea write their values as they stand and
+// maxp keeps the glyph count it read (and its 6-byte form).
+//
+// Every reader stays inside the table's directory length: a table too short
+// for what its counts promise stops with error 4, keeping what was read.
 #pragma once
 
 #include <cstdint>
@@ -96,6 +104,9 @@ class vheaTABLE : public TTF_TABLE {
   void Read() override;
   void Write() override;
   void Reset() override;
+  // As hhea's: advanceHeightMax over every glyph, the bearing minima and
+  // yMaxExtent over non-empty glyphs; numOfLongVerMetrics folds the trailing
+  // run of the last glyph's height (0 without glyphs).
   void Update();
 
   uint32_t version = 0x00010000;
@@ -176,7 +187,9 @@ class vmtxTABLE : public TTF_TABLE {
 };
 
 // Glyph offsets into glyf: read into the glyph records, written from the
-// offsets and lengths the glyf writer recorded (short form up to 0x1FFFF).
+// offsets and lengths the glyf writer recorded (short form up to 0x1FFFF and
+// for even offsets). A read stops with error 4 at an entry past the end of
+// the table or at glyph data past glyf; from there the glyphs are empty.
 class locaTABLE : public TTF_TABLE {
  public:
   locaTABLE(TTF* font, uint32_t length, uint32_t checksum, uint32_t offset);
@@ -204,6 +217,10 @@ class postTABLE : public TTF_TABLE {
   // out the custom names as length-prefixed strings and returns their size in
   // bytes; sets nameless when no glyph has a name other than ".null".
   int32_t PrepareNames();
+  // Without glyph records (outlines in another table): the header fields,
+  // then the bytes that followed them when read, kept in raw (3.0 when there
+  // were none, unless 1.0).
+  void WriteKeptNames();
 
   uint32_t version = 0x00010000;
   uint32_t italicAngle = 0;  // 16.16
@@ -216,6 +233,11 @@ class postTABLE : public TTF_TABLE {
   uint32_t maxMemType1 = 0;
   // Set by PrepareNames.
   bool nameless = true;
+  // Warnings of the last PrepareNames, for the export to report: custom names
+  // past the last 16-bit index (written as index 0, ".notdef") and names
+  // longer than 255 bytes (written cut to 255).
+  int32_t names_dropped = 0;
+  int32_t names_cut = 0;
   std::vector<uint16_t> name_indexes;  // one per glyph
   std::vector<uint8_t> string_data;
 };

@@ -8,6 +8,8 @@
 #include <new>
 
 #include "formats/tt_bitmaps.h"
+#include "formats/tt_glyf.h"
+#include "formats/tt_header_tables.h"
 #include "formats/tt_kern.h"
 #include "formats/tt_name.h"
 
@@ -528,6 +530,28 @@ TTF_TABLE* CreateTableObject(int index, TTF* font, uint32_t length, uint32_t che
   const SFNT_TAG_INFO* info = GetTagInfo(TableSlotOfIndex(index));
   if (!info) return nullptr;
   try {
+    switch (index) {
+      case kTableHead:
+        return new headTABLE(font, length, checksum, offset);
+      case kTableHhea:
+        return new hheaTABLE(font, length, checksum, offset);
+      case kTableHmtx:
+        return new hmtxTABLE(font, length, checksum, offset);
+      case kTableLoca:
+        return new locaTABLE(font, length, checksum, offset);
+      case kTableMaxp:
+        return new maxpTABLE(font, length, checksum, offset);
+      case kTablePost:
+        return new postTABLE(font, length, checksum, offset);
+      case kTableVhea:
+        return new vheaTABLE(font, length, checksum, offset);
+      case kTableVmtx:
+        return new vmtxTABLE(font, length, checksum, offset);
+      case kTableGlyf:
+        return new glyfTABLE(font, length, checksum, offset);
+      default:
+        break;
+    }
     return new TTF_TABLE(info->tag, font, length, checksum, offset);
   } catch (const std::bad_alloc&) {
     return nullptr;
@@ -535,12 +559,41 @@ TTF_TABLE* CreateTableObject(int index, TTF* font, uint32_t length, uint32_t che
 }
 
 TTF_TABLE* CreateDefaultTable(int index, TTF* font) {
-  switch (index) {
-    case kTableName:
-      return new (std::nothrow) nameTABLE(font, 0, 0, 0);
-    default:
-      return nullptr;
+  TTF_TABLE* table = nullptr;
+  try {
+    switch (index) {
+      case kTableGlyf:
+        table = new glyfTABLE(font, 0, 0, 0);  // no glyphs yet
+        break;
+      case kTableHead:
+        table = new headTABLE(font, 0, 0, 0);
+        break;
+      case kTableHhea:
+        table = new hheaTABLE(font, 0, 0, 0);
+        break;
+      case kTableHmtx:
+        table = new hmtxTABLE(font, 0, 0, 0);
+        break;
+      case kTableLoca:
+        table = new locaTABLE(font, 0, 0, 0);
+        break;
+      case kTableMaxp:
+        table = new maxpTABLE(font, 0, 0, 0);
+        break;
+      case kTableName:
+        table = new nameTABLE(font, 0, 0, 0);
+        break;
+      case kTablePost:
+        table = new postTABLE(font, 0, 0, 0);
+        break;
+      default:
+        return nullptr;  // raw tables have no defaults to write
+    }
+  } catch (const std::bad_alloc&) {
+    return nullptr;
   }
+  table->Reset();
+  return table;
 }
 
 // ---- TTF ----
@@ -916,7 +969,11 @@ void TTF::Write() {
     }
     ++entry_number;
   }
-  WriteChecksumAdjustment(*head, out);
+  if (auto* head_table = dynamic_cast<headTABLE*>(head)) {
+    if (!head_table->WriteChecksumAdjustment(out)) error = head_table->error;
+  } else {
+    WriteChecksumAdjustment(*head, out);
+  }
 }
 
 int32_t TTF::ExtractNativeFont(TTF_FILE* stream, const char* output_path) {
