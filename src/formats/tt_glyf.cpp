@@ -1029,7 +1029,8 @@ void glyfTABLE::Read() {
   if (ChildCount() == 0) {
     // No glyph records to fill (no maxp made them): the bytes are kept as
     // they are rather than dropped.
-    TTF_TABLE::Read();
+    raw.clear();
+    if (source_length > 0) TTF_TABLE::Read();
     return;
   }
   raw.clear();
