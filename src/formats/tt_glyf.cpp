@@ -288,6 +288,11 @@ void ReadSimpleBody(TTGLYPH& glyph, TTF_FILE* in, int64_t end) {
     glyph.error = kTtErrorFormat;
     return;
   }
+  // A flag byte and its repeat count cover at most 256 points.
+  if (count > block_size * 128) {
+    glyph.error = kTtErrorFormat;
+    return;
+  }
   const int32_t block_start = in->Tell();
   std::vector<uint8_t> block(static_cast<size_t>(block_size));
   if (glyph.ReadValues(block.data(), 1, static_cast<int32_t>(block_size)) == 0) return;

@@ -617,7 +617,7 @@ TEST(TtGlyfRead, DamagedGlyphsFailAndStopTheRead) {
   Bytes truncated_composite = CompositeGlyph({0});
   truncated_composite[10] |= uint8_t(kTtMoreComponents >> 8);
   truncated_composite[11] |= uint8_t(kTtMoreComponents);
-  Bytes wide = Header(16001, 0, 0, 1, 1);
+  Bytes wide = Header(15000, 0, 0, 1, 1);  // and no bytes for its ends
   struct Case {
     const char* name;
     Bytes glyph;
@@ -637,7 +637,9 @@ TEST(TtGlyfRead, DamagedGlyphsFailAndStopTheRead) {
       {"flags cut short", SimpleGlyph({9}, {}, {0x31, 0x31}, {}), -1, kTtErrorFormat},
       {"coordinates cut short", SimpleGlyph({1}, {}, {0x01, 0x01}, {0, 1, 0}), -1, kTtErrorFormat},
       {"composite cut short", truncated_composite, -1, kTtErrorFormat},
-      {"contours claimed past the glyph", wide, -1, kTtErrorBadGlyph},
+      {"contours claimed past the glyph", wide, -1, kTtErrorFormat},
+      {"points claimed past the glyph", SimpleGlyph({30000}, {}, {0x39, 255}, {}), -1,
+       kTtErrorFormat},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
