@@ -288,6 +288,11 @@ void ReadSimpleBody(TTGLYPH& glyph, TTF_FILE* in, int64_t end) {
     glyph.error = kTtErrorFormat;
     return;
   }
+  // A flag byte and its repeat count cover at most 256 points.
+  if (count > block_size * 128) {
+    glyph.error = kTtErrorFormat;
+    return;
+  }
   const int32_t block_start = in->Tell();
   std::vector<uint8_t> block(static_cast<size_t>(block_size));
   if (glyph.ReadValues(block.data(), 1, static_cast<int32_t>(block_size)) == 0) return;
@@ -1029,7 +1034,8 @@ void glyfTABLE::Read() {
   if (ChildCount() == 0) {
     // No glyph records to fill (no maxp made them): the bytes are kept as
     // they are rather than dropped.
-    TTF_TABLE::Read();
+    raw.clear();
+    if (source_length > 0) TTF_TABLE::Read();
     return;
   }
   raw.clear();

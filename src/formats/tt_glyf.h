@@ -85,7 +85,12 @@ class TTGLYPH : public TTStreamed {
   void Read() override;
   // Writes the glyph at the write stream's position (loading it first when
   // its outline is not kept), padded to an even length. Error 2 without a
-  // usable write stream.
+  // usable write stream; error 3, nothing written, for arrays that do not
+  // make a glyph (ends that decrease or do not end at the last point, more
+  // than 32767 points or 16000 contours). A composite without components is
+  // written as an empty glyph. Stored component flags are made to fit what
+  // is written: word arguments when a value does not fit a byte, one scale
+  // form only.
   void Write() override;
   // State 1, error 0, units per em 2048, outline kept, nothing loaded, every
   // array empty, every count, offset and side bearing 0, linear-threshold
@@ -102,8 +107,10 @@ class TTGLYPH : public TTStreamed {
   const char* NameText() const;
 
   // Appends n points, appends point_count - 1 (after the append) to the
-  // endpoints and raises numberOfContours. Error 3 when the glyph would pass
-  // 32767 points.
+  // endpoints and raises numberOfContours; an empty glyph becomes simple and
+  // the outline counts as loaded. Nothing for n = 0; error 3 for n < 0, for a
+  // glyph that would pass 32767 points or 16000 contours (what the reader
+  // takes back).
   void AddContour(const TTPOINT* points, int32_t n);
   // Fills component and derives its flags from the arguments and the matrix.
   static void MakeComponent(TTCOMPONENT* component, uint16_t glyph_index, int16_t argument1,
@@ -112,9 +119,11 @@ class TTGLYPH : public TTStreamed {
                             int16_t scale10);
 
   // 0 at once when the outline is loaded, or when skip_empty is set and the
-  // glyph is empty; else reads the glyph from the font's read stream at the
-  // glyf table's source offset + offset and returns the glyph's error (4 when
-  // the seek does not land there).
+  // glyph is empty; a glyph of no bytes becomes an empty, loaded glyph.
+  // Else reads the glyph from the font's read stream at the glyf table's
+  // source offset + the glyph's source offset and returns the glyph's error:
+  // 4 when its bytes pass the table or the seek does not land there, 2
+  // without a table or a stream.
   int32_t LoadOutline(bool skip_empty);
   // Frees points, endpoints and instructions when loaded; the counts stay.
   void FreeOutline();
@@ -122,9 +131,11 @@ class TTGLYPH : public TTStreamed {
   // without points.
   void ComputeBBox();
   // The outline with every component resolved, into the caller's arrays
-  // (replaced). Sets the glyph and the glyf table to state 3. Returns the
-  // glyph's error: 3 when the totals pass 65535 points or contours (the walk
-  // stops there).
+  // (replaced; either may be null). Components are skipped as the measures
+  // skip them; resolved points keep only their on-curve bit. Sets the glyph
+  // and the glyf table to state 3. Returns the glyph's error, which the call
+  // sets: 3 when the totals pass 65535 points, contours or components met
+  // (the walk stops there), or the error of a glyph that could not be loaded.
   int32_t GetOutline(std::vector<TTPOINT>* points, std::vector<uint16_t>* end_points);
   // For a loaded simple glyph with units per em and at most capacity points:
   // each point's flag byte and its coordinates scaled to target_units_per_em,
@@ -179,7 +190,9 @@ class glyfTABLE : public TTF_TABLE {
 
   // Reads every glyph (headers only under the font's read flag 4) at the
   // offsets loca gave; a glyph whose data pass the table gets error 4. The
-  // first glyph error becomes the table's and ends the read.
+  // first glyph error becomes the table's and ends the read. Without glyph
+  // records (no maxp made them) the table's bytes are kept as read and
+  // written back as they are.
   void Read() override;
   // Writes the glyphs contiguously from the table start, each even in
   // length, recording offset and length for loca; calls the font's progress
@@ -196,7 +209,9 @@ class glyfTABLE : public TTF_TABLE {
   // 1 + the deepest component; the point, contour and instruction totals.
   // Components beyond the table, leading back into a glyph being measured or
   // nested deeper than kTtMaxComponentDepth are skipped. A total past 65535
-  // gives error 3 on the glyph and is returned as 65536.
+  // gives error 3 on the glyph and is returned as 65536; so does a walk that
+  // meets more than 65535 components (the depth then is the one found so
+  // far). Header-only glyphs are loaded for the walk and freed after it.
   int32_t ComponentDepth(int32_t glyph_index);
   int32_t CompositePoints(int32_t glyph_index);
   int32_t CompositeContours(int32_t glyph_index);

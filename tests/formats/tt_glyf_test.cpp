@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -615,7 +617,7 @@ TEST(TtGlyfRead, DamagedGlyphsFailAndStopTheRead) {
   Bytes truncated_composite = CompositeGlyph({0});
   truncated_composite[10] |= uint8_t(kTtMoreComponents >> 8);
   truncated_composite[11] |= uint8_t(kTtMoreComponents);
-  Bytes wide = Header(16001, 0, 0, 1, 1);
+  Bytes wide = Header(15000, 0, 0, 1, 1);  // and no bytes for its ends
   struct Case {
     const char* name;
     Bytes glyph;
@@ -635,7 +637,9 @@ TEST(TtGlyfRead, DamagedGlyphsFailAndStopTheRead) {
       {"flags cut short", SimpleGlyph({9}, {}, {0x31, 0x31}, {}), -1, kTtErrorFormat},
       {"coordinates cut short", SimpleGlyph({1}, {}, {0x01, 0x01}, {0, 1, 0}), -1, kTtErrorFormat},
       {"composite cut short", truncated_composite, -1, kTtErrorFormat},
-      {"contours claimed past the glyph", wide, -1, kTtErrorBadGlyph},
+      {"contours claimed past the glyph", wide, -1, kTtErrorFormat},
+      {"points claimed past the glyph", SimpleGlyph({30000}, {}, {0x39, 255}, {}), -1,
+       kTtErrorFormat},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -790,6 +794,118 @@ TEST(TtGlyfTable, WithoutGlyphRecordsTheBytesAreKept) {
   ASSERT_EQ(f.table->error, kTtErrorNone);
   Written w = WriteTable(*f.table);
   EXPECT_EQ(w.bytes, SquareGlyph());
+}
+
+TEST(TtGlyfTable, ANewFontReadsBack) {
+  // No glyphs: a glyf table of no bytes, which reads back as nothing.
+  TTF font;
+  TTF_FILE_RAM out(16);
+  font.WriteTo(&out);
+  ASSERT_EQ(font.error, kTtErrorNone);
+  out.Seek(0, kTtfSeekSet);
+  TTF again;
+  again.ReadFrom(&out);
+  EXPECT_EQ(again.error, kTtErrorNone);
+  auto* glyf = dynamic_cast<glyfTABLE*>(again.GetTable(kTableGlyf));
+  ASSERT_NE(glyf, nullptr);
+  EXPECT_EQ(glyf->GlyphCount(), 0);
+  EXPECT_EQ(glyf->error, kTtErrorNone);
+}
+
+// ---- a real font ----
+
+// DejaVu Sans read whole and read header-only, each written. Header-only
+// glyphs keep their flags and boxes, so their bytes come back as they were in
+// the font; kept glyphs have their flags made afresh and their boxes made
+// from the outline. Both decode to the same glyphs, and give the same maxp.
+TEST(TtGlyfRealFont, HeaderOnlyAndWholeReadsWriteTheSameGlyphs) {
+  const char* path = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+  if (!std::filesystem::exists(path)) GTEST_SKIP() << "DejaVu Sans is not installed";
+  struct Result {
+    Written glyf;
+    std::vector<Bytes> source;  // each glyph's bytes in the font read
+    std::vector<uint16_t> maxp;
+  };
+  auto run = [&](int32_t flags) {
+    TTF_FILE_PC in(path, kTtfOpenRead);
+    TTF font(flags);
+    font.ReadFrom(&in);
+    EXPECT_EQ(font.error, kTtErrorNone);
+    TTF_FILE_RAM out(1 << 16);
+    font.WriteTo(&out);
+    EXPECT_EQ(font.error, kTtErrorNone);
+    Result r;
+    auto* glyf = dynamic_cast<glyfTABLE*>(font.GetTable(kTableGlyf));
+    auto* maxp = dynamic_cast<maxpTABLE*>(font.GetTable(kTableMaxp));
+    if (!glyf || !maxp) return r;
+    r.glyf.bytes.assign(out.Buffer() + glyf->offset, out.Buffer() + glyf->offset + glyf->length);
+    for (int i = 0; i < glyf->GlyphCount(); ++i) {
+      const TTGLYPH& g = *glyf->Glyph(i);
+      r.glyf.places.push_back({g.offset, g.length});
+      Bytes source(g.source_length);
+      in.Seek(int32_t(glyf->source_offset + g.source_offset), kTtfSeekSet);
+      if (!source.empty()) in.Read(source.data(), int32_t(source.size()));
+      if (source.size() % 2) source.push_back(0);
+      r.source.push_back(source);
+    }
+    r.maxp = {maxp->maxPoints,
+              maxp->maxContours,
+              maxp->maxCompositePoints,
+              maxp->maxCompositeContours,
+              maxp->maxSizeOfInstructions,
+              maxp->maxComponentElements,
+              maxp->maxComponentDepth};
+    return r;
+  };
+  const Result whole = run(0), headers = run(4);
+  ASSERT_GT(whole.glyf.places.size(), 5000u);
+  EXPECT_EQ(whole.maxp, headers.maxp);
+  EXPECT_EQ(whole.maxp[6], 4);  // components nest four deep in this font
+  // The font pads its glyphs to four bytes, we to two.
+  const std::vector<Bytes> header_glyphs = Split(headers.glyf);
+  ASSERT_EQ(header_glyphs.size(), headers.source.size());
+  int changed = 0;
+  for (size_t i = 0; i < header_glyphs.size(); ++i) {
+    const Bytes& ours = header_glyphs[i];
+    Bytes theirs = headers.source[i];
+    const bool padding_only = theirs.size() >= ours.size() && theirs.size() - ours.size() < 4 &&
+                              std::all_of(theirs.begin() + long(ours.size()), theirs.end(),
+                                          [](uint8_t b) { return b == 0; });
+    theirs.resize(std::min(theirs.size(), ours.size()));
+    if ((ours != theirs || !padding_only) && ++changed <= 3) ADD_FAILURE() << "glyph " << i;
+  }
+  EXPECT_EQ(changed, 0);
+
+  GlyfFont a(Split(whole.glyf)), b(Split(headers.glyf));
+  a.Read();
+  b.Read();
+  ASSERT_EQ(a.table->error, kTtErrorNone);
+  ASSERT_EQ(b.table->error, kTtErrorNone);
+  // A few boxes in the font are not the box of the glyph's points (the
+  // maker measured some curves, and scaled components, its own way).
+  int differences = 0, remade_boxes = 0;
+  for (int i = 0; i < a.table->GlyphCount(); ++i) {
+    const TTGLYPH &x = a.Glyph(i), &y = b.Glyph(i);
+    bool same = x.kind == y.kind && Xy(x.points) == Xy(y.points) && x.end_points == y.end_points &&
+                x.instructions == y.instructions && x.components.size() == y.components.size();
+    for (size_t k = 0; same && k < x.points.size(); ++k)
+      same = (x.points[k].flags & kTtPointOnCurve) == (y.points[k].flags & kTtPointOnCurve);
+    for (size_t k = 0; same && k < x.components.size(); ++k) {
+      same = x.components[k].flags == y.components[k].flags &&
+             x.components[k].glyph_index == y.components[k].glyph_index &&
+             x.components[k].argument1 == y.components[k].argument1 &&
+             x.components[k].argument2 == y.components[k].argument2;
+    }
+    const bool same_box =
+        x.xMin == y.xMin && x.yMin == y.yMin && x.xMax == y.xMax && x.yMax == y.yMax;
+    if (same && !same_box) {
+      ++remade_boxes;
+    } else if (!same && ++differences <= 3) {
+      ADD_FAILURE() << "glyph " << i << " differs";
+    }
+  }
+  EXPECT_EQ(differences, 0);
+  EXPECT_LE(remade_boxes, 32);  // 28 in the font of this writing
 }
 
 // ---- scaled points ----

@@ -964,9 +964,10 @@ TEST(TtModelRealFont, DejaVuSansRoundTrip) {
   EXPECT_GT(face->num_glyphs, 5000);
   EXPECT_EQ(face->num_glyphs, original->num_glyphs);
   int failures = 0, differences = 0;
-  // Composites whose box comes out one unit apart: we scale components with
-  // a truncating shift, the font's maker rounded. The outline then sits
-  // shifted by the box difference, and nothing else differs.
+  // Glyphs whose box in the font is not the box of their points (the maker
+  // measured some curves, and scaled components, its own way): ours is made
+  // from the points, so the outline sits shifted by the difference, and
+  // nothing else differs.
   std::vector<FT_Long> box_shifted;
   for (FT_Long glyph = 0; glyph < face->num_glyphs; ++glyph) {
     const FT_Int32 load = FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING;
@@ -995,7 +996,7 @@ TEST(TtModelRealFont, DejaVuSansRoundTrip) {
   for (FT_Long glyph : box_shifted)
     shifted += " " + std::to_string(glyph);
   EXPECT_LE(box_shifted.size(), 16u) << shifted;
-  std::printf("composites one unit apart in their box:%s\n", shifted.c_str());
+  std::printf("glyphs one unit apart in their box:%s\n", shifted.c_str());
   EXPECT_EQ(failures, 0);
   EXPECT_EQ(differences, 0);
   FT_Done_Face(original);
