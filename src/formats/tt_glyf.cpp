@@ -1130,6 +1130,13 @@ void glyfTABLE::Write() {
       return;
     }
   }
+  // A font whose glyphs are all empty (a bitmap-only font, say) would get a
+  // glyf table of no bytes, which sanitisers and some systems refuse; one
+  // zero byte that no glyph points into keeps it a table.
+  if (out->Tell() == table_start) {
+    static constexpr uint8_t kZero = 0;
+    WriteValues(&kZero, 1, 1);
+  }
 }
 
 // The measures walk the components; see ComponentWalk.

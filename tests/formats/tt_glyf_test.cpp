@@ -755,6 +755,19 @@ TEST(TtGlyfTable, WriteAndReadBack) {
   EXPECT_EQ(back.Glyph(3).yMax, 100);
 }
 
+TEST(TtGlyfTable, AllGlyphsEmptyStillGiveATable) {
+  TTF font;
+  auto* table = dynamic_cast<glyfTABLE*>(font.GetTable(kTableGlyf));
+  ASSERT_NE(table, nullptr);
+  table->SetGlyphCount(3);
+  Written w = WriteTable(*table);
+  ASSERT_EQ(table->error, kTtErrorNone);
+  // One byte no glyph points into; every glyph stays empty at offset 0.
+  EXPECT_EQ(w.bytes, Bytes{0});
+  const std::vector<std::pair<uint32_t, uint32_t>> places = {{0, 0}, {0, 0}, {0, 0}};
+  EXPECT_EQ(w.places, places);
+}
+
 TEST(TtGlyfTable, ProgressEveryFiftyGlyphsAndCancel) {
   static std::vector<int32_t> calls;
   static int32_t cancel_at;
