@@ -83,8 +83,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const TTF_TABLE* ours = font.GetTable(index);
     const TTF_TABLE* back = again.GetTable(index);
     Require((ours == nullptr) == (back == nullptr));
-    // head differs only in its checksum adjustment.
-    if (ours && index != kTableHead) Require(ours->raw == back->raw);
+    // Tables kept as raw bytes come back as they went; a raw head differs
+    // in its checksum adjustment. Table classes are compared below through
+    // a second write.
+    const bool raw = ours && std::strcmp(ours->GetTypeName(), "type_TTF_TABLE") == 0;
+    if (raw && index != kTableHead) Require(ours->raw == back->raw);
   }
 
   TTF_FILE_RAM twice(4096);

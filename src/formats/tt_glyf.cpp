@@ -1099,13 +1099,14 @@ void glyfTABLE::Read() {
 
 void glyfTABLE::Write() {
   if (!BeginWrite()) return;
+  TTF_FILE* out = write_stream;
+  const int32_t table_start = out->Tell();
   if (ChildCount() == 0) {
     TTF_TABLE::Write();  // the bytes kept by Read, if any
+    WriteOneByteWhenEmpty(table_start);
     return;
   }
-  TTF_FILE* out = write_stream;
   TTF* font = Font();
-  const int32_t table_start = out->Tell();
   const int32_t count = ChildCount();
   for (int32_t i = 0; i < count; ++i) {
     TTGLYPH* glyph = Glyph(i);
@@ -1130,10 +1131,15 @@ void glyfTABLE::Write() {
       return;
     }
   }
+  WriteOneByteWhenEmpty(table_start);
+}
+
+void glyfTABLE::WriteOneByteWhenEmpty(int32_t table_start) {
   // A font whose glyphs are all empty (a bitmap-only font, say) would get a
-  // glyf table of no bytes, which sanitisers and some systems refuse; one
-  // zero byte that no glyph points into keeps it a table.
-  if (out->Tell() == table_start) {
+  // glyf table of no bytes, which sanitisers and some systems refuse, and
+  // which reads back as a table never loaded; one zero byte that no glyph
+  // points into keeps it a table.
+  if (error == kTtErrorNone && write_stream->Tell() == table_start) {
     static constexpr uint8_t kZero = 0;
     WriteValues(&kZero, 1, 1);
   }

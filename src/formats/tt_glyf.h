@@ -219,4 +219,7 @@ class glyfTABLE : public TTF_TABLE {
 
   // The font, or null.
   TTF* Font() const;
+
+ private:
+  void WriteOneByteWhenEmpty(int32_t table_start);
 };

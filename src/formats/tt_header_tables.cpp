@@ -26,10 +26,14 @@ glyfTABLE* GlyfOf(const TTF_TABLE& table) {
   return font ? dynamic_cast<glyfTABLE*>(font->GetTable(kTableGlyf)) : nullptr;
 }
 
-// glyf counts as loaded once it holds anything: read, defaults or built.
+// glyf counts as loaded once it holds anything: read, defaults or built. A
+// glyf of no bytes in the file has nothing to read and counts as loaded too,
+// or the metrics tables of such a font would be dropped when it is written.
 glyfTABLE* LoadedGlyf(const TTF_TABLE& table) {
   glyfTABLE* glyf = GlyfOf(table);
-  return glyf && glyf->state != TTObject::kNotLoaded ? glyf : nullptr;
+  if (!glyf) return nullptr;
+  const bool nothing_to_read = glyf->loaded && glyf->source_length == 0;
+  return glyf->state != TTObject::kNotLoaded || nothing_to_read ? glyf : nullptr;
 }
 
 int32_t GlyphCountOf(const TTF_TABLE& table) {

@@ -840,6 +840,15 @@ TEST(TtHeaderTables, NewFontWritesAndReadsBack) {
   EXPECT_EQ(TableOf<headTABLE>(back, kTableHead)->unitsPerEm, 1000);
   EXPECT_EQ(TableOf<postTABLE>(back, kTablePost)->italicAngle, 0xFFF40000u);
   EXPECT_EQ(TableOf<maxpTABLE>(back, kTableMaxp)->maxZones, 1);
+
+  // Written again, the font without glyphs keeps every table it had: glyf is
+  // never a table of no bytes, so hhea and hmtx still see it loaded.
+  TTF_FILE_RAM again(64);
+  back.WriteTo(&again);
+  ASSERT_EQ(back.error, kTtErrorNone);
+  EXPECT_EQ(again.Length(), out.Length());
+  EXPECT_EQ(TableOf<hheaTABLE>(back, kTableHhea)->length, 36u);
+  EXPECT_GT(TableOf<glyfTABLE>(back, kTableGlyf)->length, 0u);
 }
 
 TEST(TtHeaderTables, SmallFontThroughTheFileAndBack) {
