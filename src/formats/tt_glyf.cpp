@@ -1029,6 +1029,23 @@ void glyfTABLE::SetGlyphCount(int32_t n) {
   }
 }
 
+namespace {
+
+// An empty glyph: no outline, no counts, an empty box.
+void MakeEmpty(TTGLYPH& glyph) {
+  glyph.FreeOutline();
+  glyph.components.clear();
+  glyph.outline_loaded = 0;
+  glyph.kind = TTGLYPH::kEmpty;
+  glyph.numberOfContours = 0;
+  glyph.point_count = 0;
+  glyph.instruction_length = 0;
+  glyph.component_count = 0;
+  glyph.xMin = glyph.yMin = glyph.xMax = glyph.yMax = 0;
+}
+
+}  // namespace
+
 void glyfTABLE::Read() {
   if (!BeginRead()) return;
   if (ChildCount() == 0) {
@@ -1054,11 +1071,7 @@ void glyfTABLE::Read() {
     glyph->components.clear();
     glyph->outline_loaded = 0;
     if (glyph->length == 0) {
-      glyph->kind = TTGLYPH::kEmpty;
-      glyph->numberOfContours = 0;
-      glyph->point_count = 0;
-      glyph->instruction_length = 0;
-      glyph->component_count = 0;
+      MakeEmpty(*glyph);
       continue;
     }
     const uint64_t at = uint64_t{source_offset} + glyph->offset;
@@ -1092,6 +1105,11 @@ void glyfTABLE::Read() {
     }
     if (glyph->error != kTtErrorNone) {
       error = glyph->error;
+      // What was read of a damaged glyph is no outline. It becomes empty, as
+      // the glyphs after it that are never read are, so that the tables
+      // computed from the records (hhea, maxp, OS/2) agree with what glyf
+      // will write.
+      MakeEmpty(*glyph);
       return;
     }
   }
@@ -1132,6 +1150,14 @@ void glyfTABLE::Write() {
     }
   }
   WriteOneByteWhenEmpty(table_start);
+}
+
+void glyfTABLE::UpdateBoxes() {
+  if (state == kNotLoaded) return;
+  for (int32_t i = 0; i < ChildCount(); ++i) {
+    TTGLYPH* glyph = Glyph(i);
+    if (glyph && glyph->outline_kept) glyph->ComputeBBox();
+  }
 }
 
 void glyfTABLE::WriteOneByteWhenEmpty(int32_t table_start) {

@@ -199,6 +199,11 @@ class glyfTABLE : public TTF_TABLE {
   // callback with code 1 after every 50th glyph (error 5 when it cancels).
   void Write() override;
 
+  // Recomputes the box of every glyph whose outline is kept, as the writer
+  // does; the font calls it before writing any table, so the tables written
+  // before glyf (hhea, vhea, OS/2) see the boxes glyf will write.
+  void UpdateBoxes();
+
   // State 3; replaces the children by n new default glyphs.
   void SetGlyphCount(int32_t n);
   int32_t GlyphCount() const { return ChildCount(); }

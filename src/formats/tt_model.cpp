@@ -906,6 +906,10 @@ void TTF::Write() {
     std::fill_n(head->raw.begin() + kHeadAdjustmentOffset, 4, uint8_t{0});
   }
 
+  // hhea, vhea and OS/2 are written before glyf and derive values from the
+  // glyph boxes that glyf's writer recomputes; give them those boxes now.
+  if (auto* glyf = dynamic_cast<glyfTABLE*>(GetTable(kTableGlyf))) glyf->UpdateBoxes();
+
   uint16_t header[4] = {num_tables, search_range, entry_selector, range_shift};
   if (WriteValues(&sfnt_version, 4, 1) != 4 || WriteValues(header, 2, 4) != 8) return;
   const int32_t directory_position = out->Tell();

@@ -655,6 +655,11 @@ TEST(TtGlyfRead, DamagedGlyphsFailAndStopTheRead) {
       } else {
         error = f.table->error;
         EXPECT_EQ(f.Glyph(2).kind, TTGLYPH::kEmpty) << "the read went on";
+        // The damaged glyph is empty, as glyf will write it, so the tables
+        // computed from the records agree with the file.
+        EXPECT_EQ(f.Glyph(1).kind, TTGLYPH::kEmpty);
+        EXPECT_EQ(f.Glyph(1).xMax, 0);
+        EXPECT_EQ(f.Glyph(1).numberOfContours, 0);
       }
       EXPECT_EQ(error, c.error);
       EXPECT_EQ(f.Glyph(1).error, c.error);

@@ -476,6 +476,28 @@ TEST(TtHorizontalMetrics, UpdateTakesAdvancesFromEveryGlyphBearingsFromOutlines)
   }
 }
 
+TEST(TtHorizontalMetrics, WrittenFromTheBoxesGlyfWrites) {
+  // hhea is written before glyf; a stale box in memory must not reach it.
+  TTF font;
+  glyfTABLE* glyf = SetGlyphs(font, 1);
+  TTGLYPH& glyph = *glyf->Glyph(0);
+  const TTPOINT points[] = {
+      {kTtPointOnCurve, 100, 0}, {kTtPointOnCurve, 500, 0}, {kTtPointOnCurve, 500, 700}};
+  glyph.AddContour(points, 3);
+  glyph.advance_width = 600;
+  glyph.left_side_bearing = 100;
+  glyph.xMin = 0, glyph.xMax = 50;
+  TTF_FILE_RAM out(64);
+  font.WriteTo(&out);
+  ASSERT_EQ(font.error, kTtErrorNone);
+  TTF back;
+  back.ReadFrom(&out);
+  ASSERT_EQ(back.error, kTtErrorNone);
+  auto* hhea = TableOf<hheaTABLE>(back, kTableHhea);
+  EXPECT_EQ(hhea->xMaxExtent, 500);
+  EXPECT_EQ(hhea->minRightSideBearing, 100);
+}
+
 TEST(TtHorizontalMetrics, HmtxWritesAFullPairPerGlyphAndReadsShortForms) {
   TTF font;
   glyfTABLE* glyf = SetGlyphs(font, 3);
