@@ -7,6 +7,8 @@
 #include <cstring>
 #include <new>
 
+#include "formats/tt_hinting_tables.h"
+
 namespace {
 
 // The most bytes one stream call moves for ReadValues and WriteValues; reads
@@ -506,6 +508,20 @@ TTF_TABLE* CreateTableObject(int index, TTF* font, uint32_t length, uint32_t che
     case kTableGSUB:
     case kTableMort:
       return nullptr;  // read by the layout import from the file itself
+    case kTableCvt:
+      return new (std::nothrow) cvtTABLE(font, length, checksum, offset);
+    case kTableFpgm:
+      return new (std::nothrow) fpgmTABLE(font, length, checksum, offset);
+    case kTablePrep:
+      return new (std::nothrow) prepTABLE(font, length, checksum, offset);
+    case kTableGasp:
+      return new (std::nothrow) gaspTABLE(font, length, checksum, offset);
+    case kTableHdmx:
+      return new (std::nothrow) hdmxTABLE(font, length, checksum, offset);
+    case kTableLTSH:
+      return new (std::nothrow) ltshTABLE(font, length, checksum, offset);
+    case kTableVDMX:
+      return new (std::nothrow) vdmxTABLE(font, length, checksum, offset);
     default:
       break;
   }
