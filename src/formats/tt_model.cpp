@@ -7,6 +7,8 @@
 #include <cstring>
 #include <new>
 
+#include "formats/tt_cmap.h"
+
 namespace {
 
 // The most bytes one stream call moves for ReadValues and WriteValues; reads
@@ -506,6 +508,8 @@ TTF_TABLE* CreateTableObject(int index, TTF* font, uint32_t length, uint32_t che
     case kTableGSUB:
     case kTableMort:
       return nullptr;  // read by the layout import from the file itself
+    case kTableCmap:
+      return new (std::nothrow) cmapTABLE(font, length, checksum, offset);
     default:
       break;
   }
@@ -518,9 +522,13 @@ TTF_TABLE* CreateTableObject(int index, TTF* font, uint32_t length, uint32_t che
   }
 }
 
-TTF_TABLE* CreateDefaultTable(int /*index*/, TTF* /*font*/) {
-  // No table class with defaults of its own exists yet.
-  return nullptr;
+TTF_TABLE* CreateDefaultTable(int index, TTF* font) {
+  switch (index) {
+    case kTableCmap:
+      return new (std::nothrow) cmapTABLE(font, 0, 0, 0);
+    default:
+      return nullptr;
+  }
 }
 
 // ---- TTF ----
