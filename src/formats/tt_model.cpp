@@ -7,6 +7,7 @@
 #include <cstring>
 #include <new>
 
+#include "formats/tt_cmap.h"
 #include "formats/tt_hinting_tables.h"
 
 namespace {
@@ -522,6 +523,8 @@ TTF_TABLE* CreateTableObject(int index, TTF* font, uint32_t length, uint32_t che
       return new (std::nothrow) ltshTABLE(font, length, checksum, offset);
     case kTableVDMX:
       return new (std::nothrow) vdmxTABLE(font, length, checksum, offset);
+    case kTableCmap:
+      return new (std::nothrow) cmapTABLE(font, length, checksum, offset);
     default:
       break;
   }
@@ -534,9 +537,13 @@ TTF_TABLE* CreateTableObject(int index, TTF* font, uint32_t length, uint32_t che
   }
 }
 
-TTF_TABLE* CreateDefaultTable(int /*index*/, TTF* /*font*/) {
-  // No table class with defaults of its own exists yet.
-  return nullptr;
+TTF_TABLE* CreateDefaultTable(int index, TTF* font) {
+  switch (index) {
+    case kTableCmap:
+      return new (std::nothrow) cmapTABLE(font, 0, 0, 0);
+    default:
+      return nullptr;
+  }
 }
 
 // ---- TTF ----
