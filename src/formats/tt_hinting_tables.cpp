@@ -7,9 +7,13 @@
 
 namespace {
 
+// A value that cannot be read whole leaves the field as it was.
 template <typename T>
 bool Get(TTStreamed& table, T& value) {
-  return table.ReadValues(&value, sizeof value, 1) == 1;
+  T read{};
+  if (table.ReadValues(&read, sizeof read, 1) != 1) return false;
+  value = read;
+  return true;
 }
 
 template <typename T>

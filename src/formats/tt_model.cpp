@@ -9,6 +9,7 @@
 
 #include "formats/tt_cmap.h"
 #include "formats/tt_hinting_tables.h"
+#include "formats/tt_os2.h"
 
 namespace {
 
@@ -523,6 +524,10 @@ TTF_TABLE* CreateTableObject(int index, TTF* font, uint32_t length, uint32_t che
       return new (std::nothrow) ltshTABLE(font, length, checksum, offset);
     case kTableVDMX:
       return new (std::nothrow) vdmxTABLE(font, length, checksum, offset);
+    case kTableOS2:
+      return new (std::nothrow) OS2TABLE(font, length, checksum, offset);
+    case kTablePCLT:
+      return new (std::nothrow) pcltTABLE(font, length, checksum, offset);
     case kTableCmap:
       return new (std::nothrow) cmapTABLE(font, length, checksum, offset);
     default:
@@ -541,6 +546,8 @@ TTF_TABLE* CreateDefaultTable(int index, TTF* font) {
   switch (index) {
     case kTableCmap:
       return new (std::nothrow) cmapTABLE(font, 0, 0, 0);
+    case kTableOS2:
+      return new (std::nothrow) OS2TABLE(font, 0, 0, 0);
     default:
       return nullptr;
   }

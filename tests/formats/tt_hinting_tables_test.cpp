@@ -50,7 +50,8 @@ std::unique_ptr<TTF_FILE_RAM> RamOf(const Bytes& bytes) {
 // A font with n default glyph records in a glyf table.
 struct GlyphFont {
   explicit GlyphFont(int32_t n) {
-    font.Clear();
+    for (int index = 0; index < kSfntTagCount; ++index)
+      font.RemoveTable(index);
     glyf = new glyfTABLE(&font, 0, 0, 0);
     font.tableIndex[kTableGlyf] = font.AddChild(glyf);
     glyf->SetGlyphCount(n);

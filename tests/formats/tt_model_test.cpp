@@ -394,7 +394,7 @@ TEST(TtModelDirectory, BdatAndBlocWrittenAsEbdtAndEblc) {
 TEST(TtModelDirectory, OpenQuickLoadsOnlyItsTables) {
   auto entries = MinimalTables();
   entries.push_back({"name", Filled(8, 1)});
-  entries.push_back({"OS/2", Filled(8, 2)});
+  entries.push_back({"OS/2", Filled(86, 2)});  // a whole table: OS/2 is read by its class
   entries.push_back({"glyf", Filled(8, 3)});
   entries.push_back({"cmap", Filled(8, 4)});
   auto ram = RamOf(BuildSfnt(entries));
@@ -587,6 +587,9 @@ class ShortStream : public TTF_FILE_RAM {
 
 TEST(TtModelWrite, ShortWriteStopsTheWrite) {
   auto build = [](TTF& font) {
+    // Only these four tables: no default tables of a new font.
+    for (int index = 0; index < kSfntTagCount; ++index)
+      font.RemoveTable(index);
     AddRaw(font, "head", HeadBytes());
     AddRaw(font, "maxp", Filled(6, 2));
     AddRaw(font, "cmap", Filled(300, 3));
