@@ -41,8 +41,9 @@ int32_t GlyphCountOf(const TTF_TABLE& table) {
   return glyf ? glyf->GlyphCount() : 0;
 }
 
-// The instruction programs: the table's bytes as they are. Nothing is kept
-// when they cannot all be read.
+// The table's bytes as they are: the instruction programs, and the glyph
+// tables in a font without glyph records, whose glyph count is unknown.
+// Nothing is kept when they cannot all be read.
 void ReadProgram(TTF_TABLE& table) {
   table.raw.clear();
   if (!table.BeginRead()) return;
@@ -260,6 +261,11 @@ void hdmxTABLE::CopyFrom(const TTObject& other) {
 
 void hdmxTABLE::Read() {
   records.clear();
+  if (!GlyphTableOf(*this)) {
+    ReadProgram(*this);
+    return;
+  }
+  raw.clear();
   if (!BeginRead()) return;
   const int32_t glyphs = GlyphCountOf(*this);
   int16_t count = 0;
@@ -297,6 +303,10 @@ void hdmxTABLE::Read() {
 }
 
 void hdmxTABLE::Write() {
+  if (!GlyphTableOf(*this)) {
+    TTF_TABLE::Write();
+    return;
+  }
   if (!BeginWrite()) return;
   const int32_t glyphs = GlyphCountOf(*this);
   const int64_t size = HdmxRecordSize(glyphs);
@@ -326,6 +336,7 @@ void hdmxTABLE::Reset() {
   version = 0;
   sizeDeviceRecord = 0;
   records.clear();
+  raw.clear();
 }
 
 // ---- LTSH ----
@@ -345,6 +356,11 @@ void ltshTABLE::CopyFrom(const TTObject& other) {
 }
 
 void ltshTABLE::Read() {
+  if (!GlyphTableOf(*this)) {
+    ReadProgram(*this);
+    return;
+  }
+  raw.clear();
   if (!BeginRead()) return;
   uint16_t count = 0;
   if (!Get(*this, version) || !Get(*this, count)) return;
@@ -370,9 +386,12 @@ void ltshTABLE::Read() {
 }
 
 void ltshTABLE::Write() {
-  if (!BeginWrite()) return;
   glyfTABLE* glyf = GlyphTableOf(*this);
-  if (!glyf || glyf->state == kNotLoaded) return;
+  if (!glyf) {
+    TTF_TABLE::Write();
+    return;
+  }
+  if (!BeginWrite() || glyf->state == kNotLoaded) return;
   const int32_t glyphs = glyf->GlyphCount();
   if (glyphs > 0xFFFF) {
     error = kTtErrorFormat;
@@ -396,6 +415,7 @@ void ltshTABLE::Write() {
 void ltshTABLE::Reset() {
   TTStreamed::Reset();
   version = 0;
+  raw.clear();
 }
 
 // ---- VDMX ----

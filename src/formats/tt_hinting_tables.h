@@ -7,7 +7,9 @@
 // program length, which maxp reports); the control values as host-order
 // 16-bit values. hdmx and LTSH depend on the glyph count of the glyf table at
 // the time they are read and written, and LTSH keeps its values in the glyph
-// records (TTGLYPH::linear_threshold).
+// records (TTGLYPH::linear_threshold). In a font without a glyf table of
+// glyph records their record layout cannot be known: they are then kept in
+// raw and written back byte for byte.
 //
 // Counts and offsets read from a file are checked against the table's bytes
 // before anything is allocated; a count that lies gives error 4 and keeps

@@ -311,6 +311,23 @@ TEST(TtHintingLtsh, WritesOneValuePerGlyphOnlyWithGlyphs) {
   EXPECT_EQ(WriteOut(alone), Bytes{});
 }
 
+TEST(TtHintingLtsh, WithoutGlyphRecordsHdmxAndLtshKeepTheirBytes) {
+  // No glyf table of records: the glyph count is unknown, so neither table
+  // can be taken apart or rebuilt.
+  const Bytes hdmx_bytes = HdmxBytes(0, 1, 8, {{9, 5, 1, 2, 3, 4, 5, 0}});
+  const Bytes ltsh_bytes = {0, 0, 0, 5, 9, 8, 7, 6, 5};
+  GlyphFont f(0);
+  f.font.RemoveTable(kTableGlyf);
+  auto* hdmx = f.Read<hdmxTABLE>(kTableHdmx, hdmx_bytes, kTrailer);
+  EXPECT_EQ(hdmx->error, kTtErrorNone);
+  EXPECT_EQ(WriteOut(*hdmx), hdmx_bytes);
+  GlyphFont g(0);
+  g.font.RemoveTable(kTableGlyf);
+  auto* ltsh = g.Read<ltshTABLE>(kTableLTSH, ltsh_bytes, kTrailer);
+  EXPECT_EQ(ltsh->error, kTtErrorNone);
+  EXPECT_EQ(WriteOut(*ltsh), ltsh_bytes);
+}
+
 // ---- VDMX ----
 
 Bytes VdmxGroup(uint8_t startsz, uint8_t endsz, int entries) {
