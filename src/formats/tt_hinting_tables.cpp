@@ -298,7 +298,10 @@ void hdmxTABLE::Read() {
     const int32_t position = stream->Tell();
     if (!Get(*this, record.pixelSize) || !Get(*this, record.maxWidth)) return;
     if (glyphs > 0 && ReadValues(record.widths.data(), 1, glyphs) == 0) return;
-    stream->Seek(position + sizeDeviceRecord, kTtfSeekSet);
+    // The last record's padding may be missing; only a next record needs
+    // the seek, and it lies inside the table.
+    const int64_t next = int64_t{position} + sizeDeviceRecord;
+    if (&record != &records.back()) stream->Seek(static_cast<int32_t>(next), kTtfSeekSet);
   }
 }
 
