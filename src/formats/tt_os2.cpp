@@ -92,6 +92,17 @@ uint16_t GlyphOf(TTcmapSubtable& subtable, uint32_t code) {
 
 constexpr int kSymbolCodeBase = 0xF000;
 
+// A code above 0xFFFF that maps to a glyph other than 0.
+bool MapsAboveBmp(const TTcmapSubtable* subtable) {
+  if (!subtable) return false;
+  for (const TTcmapGroup& group : subtable->groups) {
+    if (group.end_code <= 0xFFFF || group.end_code < group.start_code) continue;
+    // Only the group's first code can map to glyph 0.
+    if (group.start_glyph != 0 || group.end_code > group.start_code) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 // ---- OS/2 ----
@@ -370,6 +381,9 @@ void OS2TABLE::Update() {
       usFirstCharIndex = static_cast<uint16_t>(first);
       usLastCharIndex = static_cast<uint16_t>(last);
     }
+    // The field is 16 bits: a font that maps characters above the BMP in
+    // its UCS-4 subtable says so with 0xFFFF, not with its last BMP code.
+    if (MapsAboveBmp(cmap->FindSubtable(3, 10))) usLastCharIndex = 0xFFFF;
   }
 }
 

@@ -43,7 +43,8 @@ class OS2TABLE : public TTF_TABLE {
   void ComputeUnicodeRanges(int32_t threshold);
   // With a loaded cmap and glyf table: xAvgCharWidth, usWinAscent and
   // usWinDescent (only when both are 0), usFirstCharIndex and
-  // usLastCharIndex; state 3. Nothing otherwise.
+  // usLastCharIndex (0xFFFF when the (3,10) subtable maps a code above the
+  // BMP); state 3. Nothing otherwise.
   void Update();
 
   // The version the table is written with.

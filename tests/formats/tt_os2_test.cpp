@@ -409,6 +409,7 @@ TEST(TtOs2Update, WindowsMetricsAndCharacterRange) {
   };
   const Case cases[] = {
       {"unicode", 1, 0, 0, 0, 700, 220, 'A', 0x100},
+      {"unicode and above the BMP", 10, 0, 0, 0, 700, 220, 'A', 0xFFFF},
       {"symbol font", 0, 0, 0, 0, 1200, 400, 0xF041, 0xF0C0},
       {"margin", 1, 0, 0, 25, 725, 245, 'A', 0x100},
       {"set ascent kept", 1, 900, 0, 25, 900, 0, 'A', 0x100},
@@ -417,7 +418,16 @@ TEST(TtOs2Update, WindowsMetricsAndCharacterRange) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     MetricsFont f;
-    build(f, c.encoding);
+    build(f, c.encoding == 10 ? 1 : c.encoding);
+    if (c.encoding == 10) {
+      // Beside the BMP subtable, a UCS-4 one that maps U+1F600.
+      TTcmapSubtable* ucs4 = f.cmap->GetOrCreateSubtable(3, 10);
+      ASSERT_NE(ucs4, nullptr);
+      ucs4->groups.push_back({0x10000, 0x10000, 0});  // glyph 0 alone does not count
+      f.os2->Update();
+      EXPECT_EQ(f.os2->usLastCharIndex, 0x100);
+      ucs4->groups.push_back({0x1F600, 0x1F600, 2});
+    }
     f.font.win_metrics_margin = c.margin;
     f.os2->usWinAscent = c.ascent_in;
     f.os2->usWinDescent = c.descent_in;
