@@ -337,11 +337,12 @@ void OS2TABLE::Update() {
     weight_total += weight;
     weighted_sum += int64_t{weight} * glyph->advance_width;
   }
-  if (unicode && !symbol && weight_total == kWeightTotal) {
-    xAvgCharWidth = static_cast<int16_t>(weighted_sum / kWeightTotal);
-  } else {
-    xAvgCharWidth = static_cast<int16_t>(glyph_count > 0 ? width_sum / glyph_count : 0);
-  }
+  const int64_t average = unicode && !symbol && weight_total == kWeightTotal
+                              ? weighted_sum / kWeightTotal
+                              : (glyph_count > 0 ? width_sum / glyph_count : 0);
+  // Advances are unsigned: an average past the signed field is held at its
+  // largest value rather than turned negative.
+  xAvgCharWidth = static_cast<int16_t>(std::min<int64_t>(average, INT16_MAX));
 
   if (usWinAscent == 0 && usWinDescent == 0) {
     int32_t ascent = 0, descent = 0;

@@ -373,6 +373,14 @@ TEST(TtOs2Update, AverageWidth) {
     EXPECT_EQ(f.os2->state, TTObject::kBuilt);
   }
 
+  // Wide advances: the average stays positive.
+  MetricsFont wide;
+  wide.AddGlyphs({"W"}, 65000);
+  wide.glyf->Glyph(0)->advance_width = 65000;
+  wide.cmap->GetOrCreateSubtable(3, 1);
+  wide.os2->Update();
+  EXPECT_EQ(wide.os2->xAvgCharWidth, 32767);
+
   // Without a loaded cmap nothing is computed.
   MetricsFont bare;
   bare.AddGlyphs({"a"}, 500);
