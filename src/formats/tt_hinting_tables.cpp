@@ -394,7 +394,9 @@ void ltshTABLE::Write() {
     TTF_TABLE::Write();
     return;
   }
-  if (!BeginWrite() || glyf->state == kNotLoaded) return;
+  // An empty glyf table is never read and stays in state 0; its records
+  // (made by maxp) are still the font's glyphs.
+  if (!BeginWrite() || (glyf->state == kNotLoaded && !glyf->loaded)) return;
   const int32_t glyphs = glyf->GlyphCount();
   if (glyphs > 0xFFFF) {
     error = kTtErrorFormat;

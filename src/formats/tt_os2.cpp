@@ -58,8 +58,10 @@ uint16_t UnitsPerEmOf(const TTF_TABLE& table) {
   return head ? head->unitsPerEm : 2048;
 }
 
+// Read, built or given defaults. A table of length 0 counts as read from the
+// start: the font never reads it, so its state can stay 0.
 bool IsLoaded(const TTF_TABLE* table) {
-  return table && table->state != TTObject::kNotLoaded;
+  return table && (table->state != TTObject::kNotLoaded || table->loaded);
 }
 
 // The weights of the average width: the lowercase letters and the space,

@@ -305,6 +305,10 @@ TEST(TtHintingLtsh, WritesOneValuePerGlyphOnlyWithGlyphs) {
   ltsh->Reset();
   f.glyf->Glyph(1)->linear_threshold = 40;
   EXPECT_EQ(WriteOut(*ltsh), (Bytes{0, 0, 0, 3, 1, 40, 1}));
+  // An empty glyf table is never read and keeps state 0; its records, made
+  // by maxp, are still the glyphs.
+  f.glyf->state = TTObject::kNotLoaded;
+  EXPECT_EQ(WriteOut(*ltsh), (Bytes{0, 0, 0, 3, 1, 40, 1}));
 
   ltshTABLE alone(nullptr, 0, 0, 0);
   alone.Reset();

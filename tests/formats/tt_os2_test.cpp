@@ -381,6 +381,14 @@ TEST(TtOs2Update, AverageWidth) {
   wide.os2->Update();
   EXPECT_EQ(wide.os2->xAvgCharWidth, 32767);
 
+  // An empty glyf table, never read, still holds the glyphs.
+  MetricsFont unread;
+  unread.AddGlyphs({"W"}, 800);
+  unread.glyf->state = TTObject::kNotLoaded;
+  unread.cmap->GetOrCreateSubtable(3, 1);
+  unread.os2->Update();
+  EXPECT_EQ(unread.os2->xAvgCharWidth, 400);
+
   // Without a loaded cmap nothing is computed.
   MetricsFont bare;
   bare.AddGlyphs({"a"}, 500);
