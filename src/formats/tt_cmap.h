@@ -66,7 +66,15 @@ class cmapTABLE : public TTF_TABLE {
   const char* GetTypeName() const override { return "type_cmapTABLE"; }
   TTObject* Clone() const override;
   void CopyFrom(const TTObject& other) override;
+  // Reads formats 0, 2, 4, 6 and 12 from the table's bytes, every count and
+  // offset checked against them. A subtable that does not fit or whose data
+  // point outside the table is dropped with error 4; one of another format is
+  // dropped without error, since it could not be written back.
   void Read() override;
+  // Records sorted by row, each pair once; subtables in child order, each
+  // aligned to the font's alignment. Error 4 and nothing written when a
+  // subtable of format 0 to 6 would pass the 65 535 bytes its length field
+  // holds, or has a format this table cannot write.
   void Write() override;
   // State 1, error 0, version 0; the subtables stay.
   void Reset() override;
@@ -82,4 +90,9 @@ class cmapTABLE : public TTF_TABLE {
   TTcmapSubtable* GetOrCreateSubtable(int platform, int encoding, int format);
 
   uint16_t version = 0;
+
+ private:
+  // Reads the subtable at its offset from the table's bytes; false when it
+  // cannot be kept (error 4 on the table when it is malformed).
+  bool ReadSubtable(TTcmapSubtable& subtable, const std::vector<uint8_t>& bytes);
 };

@@ -8,10 +8,13 @@
 #include <new>
 
 #include "formats/tt_bitmaps.h"
+#include "formats/tt_cmap.h"
 #include "formats/tt_glyf.h"
 #include "formats/tt_header_tables.h"
+#include "formats/tt_hinting_tables.h"
 #include "formats/tt_kern.h"
 #include "formats/tt_name.h"
+#include "formats/tt_os2.h"
 
 namespace {
 
@@ -506,16 +509,14 @@ int TableSlotOfIndex(int index) {
 
 TTF_TABLE* CreateTableObject(int index, TTF* font, uint32_t length, uint32_t checksum,
                              uint32_t offset) {
+  const SFNT_TAG_INFO* info = GetTagInfo(TableSlotOfIndex(index));
+  if (!info) return nullptr;
   switch (index) {
     case kTableGDEF:
     case kTableGPOS:
     case kTableGSUB:
     case kTableMort:
       return nullptr;  // read by the layout import from the file itself
-    case kTableKern:
-      return new (std::nothrow) kernTABLE(font, length, checksum, offset);
-    case kTableName:
-      return new (std::nothrow) nameTABLE(font, length, checksum, offset);
     case kTableEBDT:
     case kTableBdat:
       return new (std::nothrow) ebdtTABLE(font, length, checksum, offset);
@@ -524,75 +525,90 @@ TTF_TABLE* CreateTableObject(int index, TTF* font, uint32_t length, uint32_t che
       return new (std::nothrow) eblcTABLE(font, length, checksum, offset);
     case kTableEBSC:
       return new (std::nothrow) ebscTABLE(font, length, checksum, offset);
+    case kTableLTSH:
+      return new (std::nothrow) ltshTABLE(font, length, checksum, offset);
+    case kTableOS2:
+      return new (std::nothrow) OS2TABLE(font, length, checksum, offset);
+    case kTablePCLT:
+      return new (std::nothrow) pcltTABLE(font, length, checksum, offset);
+    case kTableVDMX:
+      return new (std::nothrow) vdmxTABLE(font, length, checksum, offset);
+    case kTableCmap:
+      return new (std::nothrow) cmapTABLE(font, length, checksum, offset);
+    case kTableCvt:
+      return new (std::nothrow) cvtTABLE(font, length, checksum, offset);
+    case kTableFpgm:
+      return new (std::nothrow) fpgmTABLE(font, length, checksum, offset);
+    case kTableGasp:
+      return new (std::nothrow) gaspTABLE(font, length, checksum, offset);
+    case kTableGlyf:
+      return new (std::nothrow) glyfTABLE(font, length, checksum, offset);
+    case kTableHdmx:
+      return new (std::nothrow) hdmxTABLE(font, length, checksum, offset);
+    case kTableHead:
+      return new (std::nothrow) headTABLE(font, length, checksum, offset);
+    case kTableHhea:
+      return new (std::nothrow) hheaTABLE(font, length, checksum, offset);
+    case kTableHmtx:
+      return new (std::nothrow) hmtxTABLE(font, length, checksum, offset);
+    case kTableKern:
+      return new (std::nothrow) kernTABLE(font, length, checksum, offset);
+    case kTableLoca:
+      return new (std::nothrow) locaTABLE(font, length, checksum, offset);
+    case kTableMaxp:
+      return new (std::nothrow) maxpTABLE(font, length, checksum, offset);
+    case kTableName:
+      return new (std::nothrow) nameTABLE(font, length, checksum, offset);
+    case kTablePost:
+      return new (std::nothrow) postTABLE(font, length, checksum, offset);
+    case kTablePrep:
+      return new (std::nothrow) prepTABLE(font, length, checksum, offset);
+    case kTableVhea:
+      return new (std::nothrow) vheaTABLE(font, length, checksum, offset);
+    case kTableVmtx:
+      return new (std::nothrow) vmtxTABLE(font, length, checksum, offset);
     default:
-      break;
-  }
-  const SFNT_TAG_INFO* info = GetTagInfo(TableSlotOfIndex(index));
-  if (!info) return nullptr;
-  try {
-    switch (index) {
-      case kTableHead:
-        return new headTABLE(font, length, checksum, offset);
-      case kTableHhea:
-        return new hheaTABLE(font, length, checksum, offset);
-      case kTableHmtx:
-        return new hmtxTABLE(font, length, checksum, offset);
-      case kTableLoca:
-        return new locaTABLE(font, length, checksum, offset);
-      case kTableMaxp:
-        return new maxpTABLE(font, length, checksum, offset);
-      case kTablePost:
-        return new postTABLE(font, length, checksum, offset);
-      case kTableVhea:
-        return new vheaTABLE(font, length, checksum, offset);
-      case kTableVmtx:
-        return new vmtxTABLE(font, length, checksum, offset);
-      case kTableGlyf:
-        return new glyfTABLE(font, length, checksum, offset);
-      default:
-        break;
-    }
-    return new TTF_TABLE(info->tag, font, length, checksum, offset);
-  } catch (const std::bad_alloc&) {
-    return nullptr;
+      return new (std::nothrow) TTF_TABLE(info->tag, font, length, checksum, offset);
   }
 }
 
 TTF_TABLE* CreateDefaultTable(int index, TTF* font) {
   TTF_TABLE* table = nullptr;
-  try {
-    switch (index) {
-      case kTableGlyf:
-        table = new glyfTABLE(font, 0, 0, 0);  // no glyphs yet
-        break;
-      case kTableHead:
-        table = new headTABLE(font, 0, 0, 0);
-        break;
-      case kTableHhea:
-        table = new hheaTABLE(font, 0, 0, 0);
-        break;
-      case kTableHmtx:
-        table = new hmtxTABLE(font, 0, 0, 0);
-        break;
-      case kTableLoca:
-        table = new locaTABLE(font, 0, 0, 0);
-        break;
-      case kTableMaxp:
-        table = new maxpTABLE(font, 0, 0, 0);
-        break;
-      case kTableName:
-        table = new nameTABLE(font, 0, 0, 0);
-        break;
-      case kTablePost:
-        table = new postTABLE(font, 0, 0, 0);
-        break;
-      default:
-        return nullptr;  // raw tables have no defaults to write
-    }
-  } catch (const std::bad_alloc&) {
-    return nullptr;
+  switch (index) {
+    case kTableCmap:
+      table = new (std::nothrow) cmapTABLE(font, 0, 0, 0);
+      break;
+    case kTableGlyf:
+      table = new (std::nothrow) glyfTABLE(font, 0, 0, 0);  // no glyphs yet
+      break;
+    case kTableHead:
+      table = new (std::nothrow) headTABLE(font, 0, 0, 0);
+      break;
+    case kTableHhea:
+      table = new (std::nothrow) hheaTABLE(font, 0, 0, 0);
+      break;
+    case kTableHmtx:
+      table = new (std::nothrow) hmtxTABLE(font, 0, 0, 0);
+      break;
+    case kTableLoca:
+      table = new (std::nothrow) locaTABLE(font, 0, 0, 0);
+      break;
+    case kTableMaxp:
+      table = new (std::nothrow) maxpTABLE(font, 0, 0, 0);
+      break;
+    case kTableName:
+      table = new (std::nothrow) nameTABLE(font, 0, 0, 0);
+      break;
+    case kTableOS2:
+      table = new (std::nothrow) OS2TABLE(font, 0, 0, 0);
+      break;
+    case kTablePost:
+      table = new (std::nothrow) postTABLE(font, 0, 0, 0);
+      break;
+    default:
+      return nullptr;  // no class of its own: nothing to write by default
   }
-  table->Reset();
+  if (table) table->Reset();
   return table;
 }
 

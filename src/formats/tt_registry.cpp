@@ -230,7 +230,7 @@ constexpr std::array<UNICODE_RANGE, kUnicodeRangeCount> kUnicodeRanges = {{
     {51, 0x31A0, 0x31BF, "Bopomofo Extended"},
     {54, 0x3200, 0x32FF, "Enclosed CJK Letters and Months"},
     {55, 0x3300, 0x33FF, "CJK Compatibility"},
-    {56, 0x3400, 0x4DFF, "Hangul"},
+    {56, 0xAC00, 0xD7A3, "Hangul Syllables"},
     {57, 0xFFFF, 0xFFFF, "Surrogates"},
     {59, 0x4E00, 0x9FFF, "CJK Unified Ideographs"},
     {60, 0xE000, 0xF8FF, "Private Use"},

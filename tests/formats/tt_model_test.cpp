@@ -436,7 +436,7 @@ TEST(TtModelDirectory, BdatAndBlocWrittenAsEbdtAndEblc) {
 TEST(TtModelDirectory, OpenQuickLoadsOnlyItsTables) {
   auto entries = MinimalTables();
   entries.push_back({"name", {0, 0, 0, 0, 0, 6, 0, 0}});  // no records
-  entries.push_back({"OS/2", Filled(8, 2)});
+  entries.push_back({"OS/2", Filled(86, 2)});  // a whole table: OS/2 is read by its class
   entries.push_back({"kern", Filled(8, 3)});
   entries.push_back({"cmap", Filled(8, 4)});
   auto ram = RamOf(BuildSfnt(entries));
@@ -895,6 +895,8 @@ TEST(TtModelRealFont, DejaVuSansRoundTrip) {
         e.tag == "maxp") {
       continue;
     }
+    // The cmap is rebuilt from its mappings; its own tests compare them.
+    if (e.tag == "cmap") continue;
     Bytes theirs = TableData(source, e), copy = TableData(ours, *mine);
     if (e.tag == "head") {
       // The adjustment and the modified date are the writer's own.

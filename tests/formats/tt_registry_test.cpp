@@ -225,6 +225,7 @@ TEST(TtRegistryTest, UnicodeRangeRows) {
       {8, 9, 0x0400, 0x04FF, "Cyrillic"},
       {47, 51, 0x3100, 0x312F, "Bopomofo"},
       {49, 51, 0x31A0, 0x31BF, "Bopomofo Extended"},  // shares its bit with row 47
+      {52, 56, 0xAC00, 0xD7A3, "Hangul Syllables"},   // not the CJK Extension A block
       {53, 57, 0xFFFF, 0xFFFF, "Surrogates"},         // covers no code point
       {62, 67, 0xFE70, 0xFEFE, "Arabic Presentation Forms-B"},
       {69, 74, 0x1000, 0x109F, "Myanmar "},  // with its trailing blank

@@ -1,0 +1,851 @@
+#include "formats/tt_cmap.h"
+
+#include <algorithm>
+#include <new>
+
+namespace {
+
+constexpr uint32_t kByteCodeCount = 256;
+constexpr uint32_t kWordCodeCount = 65536;
+constexpr uint16_t kMaxEncodingRecords = 256;
+// Formats 0 to 6 carry their length in 16 bits.
+constexpr uint32_t kMaxShortSubtableLength = 0xFFFF;
+// The highest Unicode scalar value; a group reaching past it is not a mapping.
+constexpr uint32_t kMaxCodePoint = 0x10FFFF;
+
+// A bounds-checked big-endian reader over the table's bytes. A read past the
+// end fails and leaves the cursor failed; nothing is read from outside.
+class Cursor {
+ public:
+  Cursor(const std::vector<uint8_t>& bytes, size_t position) : bytes_(bytes), at_(position) {}
+
+  bool U8(uint8_t& value) {
+    if (!Has(1)) return false;
+    value = bytes_[at_++];
+    return true;
+  }
+  bool U16(uint16_t& value) {
+    if (!Has(2)) return false;
+    value = uint16_t((bytes_[at_] << 8) | bytes_[at_ + 1]);
+    at_ += 2;
+    return true;
+  }
+  bool U32(uint32_t& value) {
+    if (!Has(4)) return false;
+    value = (uint32_t(bytes_[at_]) << 24) | (uint32_t(bytes_[at_ + 1]) << 16) |
+            (uint32_t(bytes_[at_ + 2]) << 8) | uint32_t(bytes_[at_ + 3]);
+    at_ += 4;
+    return true;
+  }
+  bool Skip(size_t n) {
+    if (!Has(n)) return false;
+    at_ += n;
+    return true;
+  }
+  // True when n more bytes lie inside the table.
+  bool Has(uint64_t n) const { return at_ <= bytes_.size() && n <= bytes_.size() - at_; }
+  size_t position() const { return at_; }
+
+ private:
+  const std::vector<uint8_t>& bytes_;
+  size_t at_;
+};
+
+// The 16-bit value at position, which the caller has checked.
+uint16_t Peek16(const std::vector<uint8_t>& bytes, size_t position) {
+  return uint16_t((bytes[position] << 8) | bytes[position + 1]);
+}
+
+void Put16(std::vector<uint8_t>& out, uint32_t value) {
+  out.push_back(uint8_t(value >> 8));
+  out.push_back(uint8_t(value));
+}
+
+void Put32(std::vector<uint8_t>& out, uint32_t value) {
+  Put16(out, value >> 16);
+  Put16(out, value & 0xFFFF);
+}
+
+void Poke16(std::vector<uint8_t>& out, size_t position, uint32_t value) {
+  out[position] = uint8_t(value >> 8);
+  out[position + 1] = uint8_t(value);
+}
+
+void Poke32(std::vector<uint8_t>& out, size_t position, uint32_t value) {
+  Poke16(out, position, value >> 16);
+  Poke16(out, position + 2, value & 0xFFFF);
+}
+
+// The subtable's glyph for code, 0 where its array does not reach.
+uint16_t GlyphOf(const TTcmapSubtable& subtable, uint32_t code) {
+  return code < subtable.glyphs.size() ? subtable.glyphs[code] : 0;
+}
+
+bool IsLeadByte(const TTcmapSubtable& subtable, uint32_t byte) {
+  return byte < subtable.lead_bytes.size() && subtable.lead_bytes[byte] != 0;
+}
+
+// ---- reading the subtable bodies ----
+// Each reader starts behind format, length and language (formats 0 to 6) or
+// behind the format (format 12); start is the subtable's first byte. False
+// means the subtable cannot be used.
+
+bool ReadFormat0(Cursor& in, TTcmapSubtable& subtable) {
+  for (uint32_t code = 0; code < kByteCodeCount; ++code) {
+    uint8_t glyph = 0;
+    if (!in.U8(glyph)) return false;
+    subtable.glyphs[code] = glyph;
+  }
+  return true;
+}
+
+// The high-byte layout: 256 subHeaderKeys (subHeader index times 8), the
+// subHeaders (firstCode, entryCount, idDelta, idRangeOffset, the last counted
+// from its own field) and the glyph index array. A byte whose key is 0 is a
+// one-byte code looked up in subHeader 0; any other byte leads a two-byte code
+// whose low byte is looked up in its own subHeader.
+bool ReadFormat2(Cursor& in, const std::vector<uint8_t>& bytes, TTcmapSubtable& subtable) {
+  uint16_t keys[kByteCodeCount];
+  uint16_t highest = 0;
+  for (uint16_t& key : keys) {
+    if (!in.U16(key)) return false;
+    highest = std::max<uint16_t>(highest, key / 8);
+  }
+  struct SubHeader {
+    uint16_t first, count, delta;
+    size_t array;
+  };
+  const uint32_t header_count = uint32_t(highest) + 1;
+  if (!in.Has(uint64_t{header_count} * 8)) return false;
+  std::vector<SubHeader> headers(header_count);
+  for (SubHeader& header : headers) {
+    uint16_t range_offset = 0;
+    in.U16(header.first);
+    in.U16(header.count);
+    in.U16(header.delta);
+    const size_t field = in.position();
+    in.U16(range_offset);
+    if (uint32_t{header.first} + header.count > kByteCodeCount) return false;
+    header.array = field + range_offset;
+    if (header.count > 0 &&
+        (header.array > bytes.size() || uint64_t{header.count} * 2 > bytes.size() - header.array)) {
+      return false;
+    }
+  }
+  auto glyph_at = [&](const SubHeader& header, uint32_t low) -> uint16_t {
+    if (low < header.first || low >= uint32_t{header.first} + header.count) return 0;
+    const uint16_t glyph = Peek16(bytes, header.array + 2 * (low - header.first));
+    return glyph == 0 ? 0 : uint16_t(glyph + header.delta);
+  };
+  // One-byte codes first: a lead byte 0 would share their entries, and its
+  // two-byte codes then win, as a reader of the file sees them.
+  for (uint32_t byte = 0; byte < kByteCodeCount; ++byte) {
+    if (keys[byte] / 8 == 0) subtable.glyphs[byte] = glyph_at(headers[0], byte);
+  }
+  for (uint32_t byte = 0; byte < kByteCodeCount; ++byte) {
+    const uint32_t index = keys[byte] / 8;
+    if (index == 0) continue;
+    subtable.lead_bytes[byte] = 1;
+    for (uint32_t low = 0; low < kByteCodeCount; ++low)
+      subtable.glyphs[byte * 256 + low] = glyph_at(headers[index], low);
+  }
+  return true;
+}
+
+bool ReadFormat4(Cursor& in, const std::vector<uint8_t>& bytes, TTcmapSubtable& subtable) {
+  uint16_t seg_count_x2 = 0;
+  if (!in.U16(seg_count_x2) || !in.Skip(6)) return false;
+  const size_t seg_count = seg_count_x2 / 2;
+  const size_t ends = in.position();
+  const size_t starts = ends + 2 * seg_count + 2;
+  const size_t deltas = starts + 2 * seg_count;
+  const size_t range_offsets = deltas + 2 * seg_count;
+  if (!in.Has(8 * uint64_t{seg_count} + 2)) return false;
+  // Codes already mapped by an earlier segment are not visited again: this
+  // bounds the work on overlapping or unsorted segments to one pass over the
+  // code space, and the earlier segment wins as it does for a linear reader.
+  int32_t highest_end = -1;
+  for (size_t i = 0; i < seg_count; ++i) {
+    const uint16_t end = Peek16(bytes, ends + 2 * i);
+    if (end == 0xFFFF) break;
+    const uint16_t start = Peek16(bytes, starts + 2 * i);
+    const uint16_t delta = Peek16(bytes, deltas + 2 * i);
+    const size_t field = range_offsets + 2 * i;
+    const uint16_t range_offset = Peek16(bytes, field);
+    const int32_t first = std::max<int32_t>(start, highest_end + 1);
+    highest_end = std::max<int32_t>(highest_end, end);
+    if (range_offset == 0xFFFF) continue;
+    for (int32_t code = first; code <= end; ++code) {
+      if (range_offset == 0) {
+        subtable.glyphs[code] = uint16_t(code + delta);
+        continue;
+      }
+      const size_t target = field + range_offset + 2 * size_t(code - start);
+      if (target > bytes.size() || bytes.size() - target < 2) return false;
+      const uint16_t glyph = Peek16(bytes, target);
+      subtable.glyphs[code] = glyph == 0 ? 0 : uint16_t(glyph + delta);
+    }
+  }
+  return true;
+}
+
+bool ReadFormat6(Cursor& in, TTcmapSubtable& subtable) {
+  uint16_t first = 0, count = 0;
+  if (!in.U16(first) || !in.U16(count) || !in.Has(2 * uint64_t{count})) return false;
+  for (uint32_t k = 0; k < count; ++k) {
+    uint16_t glyph = 0;
+    in.U16(glyph);
+    const uint32_t code = first + k;
+    if (code < kWordCodeCount) subtable.glyphs[code] = glyph;
+  }
+  return true;
+}
+
+bool ReadFormat12(Cursor& in, TTcmapSubtable& subtable) {
+  uint16_t reserved = 0;
+  uint32_t length = 0, language = 0, count = 0;
+  if (!in.U16(reserved) || !in.U32(length) || !in.U32(language) || !in.U32(count)) return false;
+  subtable.length = uint16_t(length);
+  subtable.language = uint16_t(language);
+  if (!in.Has(uint64_t{count} * 12)) return false;
+  try {
+    subtable.groups.resize(count);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  for (TTcmapGroup& group : subtable.groups) {
+    in.U32(group.start_code);
+    in.U32(group.end_code);
+    in.U32(group.start_glyph);
+    // A reversed or out-of-range group has no meaning, and a caller walking
+    // the groups must never meet billions of codes.
+    if (group.end_code < group.start_code || group.end_code > kMaxCodePoint) return false;
+  }
+  subtable.entry_count = count;
+  return true;
+}
+
+// ---- writing the subtable bodies ----
+
+struct Segment {
+  uint32_t start = 0;
+  uint32_t length = 0;
+  bool delta = false;
+  uint32_t lead = 0;  // leading run of 2 or 3 consecutive glyphs
+};
+
+// Codes from `from` on, below `end`, whose glyphs each follow the one before.
+uint32_t RunFrom(const TTcmapSubtable& subtable, uint32_t from, uint32_t end) {
+  uint32_t run = 1;
+  while (from + run < end && uint32_t{GlyphOf(subtable, from + run)} ==
+                                 uint32_t{GlyphOf(subtable, from + run - 1)} + 1) {
+    ++run;
+  }
+  return run;
+}
+
+// Splits the mapped codes into segments: a delta segment maps a run of
+// consecutive glyphs in 8 bytes, an array segment costs 2 bytes a code more,
+// so runs are cut out where they pay for the extra segment.
+std::vector<Segment> SegmentFormat4(const TTcmapSubtable& subtable) {
+  std::vector<Segment> segments;
+  // 0xFFFF belongs to the closing segment; a reader never maps it.
+  for (uint32_t code = 0; code < 0xFFFF;) {
+    if (GlyphOf(subtable, code) == 0) {
+      ++code;
+      continue;
+    }
+    Segment segment;
+    segment.start = code;
+    while (code < 0xFFFF && GlyphOf(subtable, code) != 0)
+      ++code;
+    segment.length = code - segment.start;
+    segments.push_back(segment);
+  }
+
+  // Leading runs.
+  for (size_t i = 0; i < segments.size(); ++i) {
+    Segment& segment = segments[i];
+    if (segment.length == 1) {
+      segment.delta = true;
+      continue;
+    }
+    const uint32_t k = RunFrom(subtable, segment.start, segment.start + segment.length);
+    if (k == segment.length) {
+      segment.delta = true;
+    } else if (k >= 4) {
+      Segment rest{segment.start + k, segment.length - k, false, 0};
+      segment.length = k;
+      segment.delta = true;
+      segments.insert(segments.begin() + i + 1, rest);
+    } else if (k >= 2) {
+      segment.lead = k;
+    }
+  }
+
+  // Trailing runs, kept clear of a remembered leading run.
+  for (size_t i = segments.size(); i-- > 0;) {
+    Segment& segment = segments[i];
+    if (segment.delta || segment.length <= 1) continue;
+    const uint32_t end = segment.start + segment.length;
+    uint32_t j = 1;
+    while (j < segment.length - segment.lead &&
+           uint32_t{GlyphOf(subtable, end - j)} == uint32_t{GlyphOf(subtable, end - j - 1)} + 1) {
+      ++j;
+    }
+    if (j == segment.length) {
+      segment.delta = true;
+    } else if (segment.lead + j == segment.length && segment.length >= 4) {
+      Segment tail{segment.start + segment.lead, j, true, 0};
+      segment.length = segment.lead;
+      segment.delta = true;
+      segments.insert(segments.begin() + i + 1, tail);
+    } else if (j >= 4) {
+      Segment tail{end - j, j, true, 0};
+      segment.length -= j;
+      segments.insert(segments.begin() + i + 1, tail);
+    }
+  }
+
+  // Inner runs of 8 or more.
+  std::vector<Segment> result;
+  for (const Segment& segment : segments) {
+    if (segment.delta) {
+      result.push_back(segment);
+      continue;
+    }
+    const uint32_t end = segment.start + segment.length;
+    uint32_t piece = segment.start;
+    uint32_t at = segment.start;
+    while (at + 8 < end) {
+      const uint32_t run = RunFrom(subtable, at, end);
+      if (run < 8) {
+        at += run;
+        continue;
+      }
+      if (at > piece) result.push_back({piece, at - piece, false, 0});
+      result.push_back({at, run, true, 0});
+      piece = at = at + run;
+    }
+    if (end > piece) result.push_back({piece, end - piece, false, 0});
+  }
+
+  // Trim unmapped codes at both ends; empty segments go.
+  std::vector<Segment> trimmed;
+  for (Segment segment : result) {
+    while (segment.length > 0 && GlyphOf(subtable, segment.start) == 0) {
+      ++segment.start;
+      --segment.length;
+    }
+    while (segment.length > 0 && GlyphOf(subtable, segment.start + segment.length - 1) == 0)
+      --segment.length;
+    if (segment.length > 0) trimmed.push_back(segment);
+  }
+  return trimmed;
+}
+
+uint16_t FloorLog2(uint32_t value) {
+  uint16_t log = 0;
+  while (value > 1) {
+    value >>= 1;
+    ++log;
+  }
+  return log;
+}
+
+// Appends the body behind format, length and language. False when the
+// subtable's length would not fit its 16-bit field.
+bool WriteFormat4Body(const TTcmapSubtable& subtable, std::vector<uint8_t>& out) {
+  const std::vector<Segment> segments = SegmentFormat4(subtable);
+  const uint64_t seg_count = segments.size() + 1;
+  uint64_t array_entries = 0;
+  for (const Segment& segment : segments) {
+    if (!segment.delta) array_entries += segment.length;
+  }
+  if (16 + 8 * seg_count + 2 * array_entries > kMaxShortSubtableLength) return false;
+  const uint16_t selector = FloorLog2(uint32_t(seg_count));
+  const uint32_t search_range = 2u << selector;
+  Put16(out, uint32_t(2 * seg_count));
+  Put16(out, search_range);
+  Put16(out, selector);
+  Put16(out, uint32_t(2 * seg_count) - search_range);
+  for (const Segment& segment : segments)
+    Put16(out, segment.start + segment.length - 1);
+  Put16(out, 0xFFFF);
+  Put16(out, 0);  // reservedPad
+  for (const Segment& segment : segments)
+    Put16(out, segment.start);
+  Put16(out, 0xFFFF);
+  for (const Segment& segment : segments) {
+    Put16(out, segment.delta ? uint32_t(GlyphOf(subtable, segment.start) - segment.start) : 0);
+  }
+  Put16(out, 1);  // maps 0xFFFF to glyph 0
+  uint32_t written = 0;
+  for (size_t i = 0; i < segments.size(); ++i) {
+    if (segments[i].delta) {
+      Put16(out, 0);
+    } else {
+      Put16(out, uint32_t(2 * (seg_count - i) + 2 * written));
+      written += segments[i].length;
+    }
+  }
+  Put16(out, 0);
+  for (const Segment& segment : segments) {
+    if (segment.delta) continue;
+    for (uint32_t k = 0; k < segment.length; ++k)
+      Put16(out, GlyphOf(subtable, segment.start + k));
+  }
+  return true;
+}
+
+bool WriteFormat2Body(const TTcmapSubtable& subtable, std::vector<uint8_t>& out) {
+  // subHeader 0 holds the one-byte codes, then one subHeader per lead byte,
+  // each covering the range of its mapped low bytes.
+  struct Range {
+    uint32_t base;  // code of low byte 0
+    uint32_t first = 0;
+    uint32_t count = 0;
+  };
+  std::vector<Range> ranges;
+  auto range_of = [&](uint32_t base, bool one_byte) {
+    Range range{base};
+    uint32_t low_end = 0;
+    bool any = false;
+    for (uint32_t low = 0; low < kByteCodeCount; ++low) {
+      if (one_byte && IsLeadByte(subtable, low)) continue;
+      if (GlyphOf(subtable, base + low) == 0) continue;
+      if (!any) range.first = low;
+      any = true;
+      low_end = low + 1;
+    }
+    if (any) range.count = low_end - range.first;
+    return range;
+  };
+  ranges.push_back(range_of(0, true));
+  uint16_t keys[kByteCodeCount] = {};
+  for (uint32_t byte = 0; byte < kByteCodeCount; ++byte) {
+    if (!IsLeadByte(subtable, byte)) continue;
+    keys[byte] = uint16_t(ranges.size() * 8);
+    ranges.push_back(range_of(byte * 256, false));
+  }
+  uint64_t entries = 0;
+  for (const Range& range : ranges)
+    entries += range.count;
+  const uint64_t headers_at = 6 + 2 * kByteCodeCount;
+  const uint64_t array_at = headers_at + 8 * ranges.size();
+  if (array_at + 2 * entries > kMaxShortSubtableLength) return false;
+  for (uint16_t key : keys)
+    Put16(out, key);
+  uint64_t before = 0;
+  for (size_t s = 0; s < ranges.size(); ++s) {
+    Put16(out, ranges[s].first);
+    Put16(out, ranges[s].count);
+    Put16(out, 0);  // idDelta: the array holds the glyphs themselves
+    const uint64_t field = headers_at + 8 * s + 6;
+    Put16(out, uint32_t(array_at + 2 * before - field));
+    before += ranges[s].count;
+  }
+  for (size_t s = 0; s < ranges.size(); ++s) {
+    for (uint32_t k = 0; k < ranges[s].count; ++k) {
+      const uint32_t low = ranges[s].first + k;
+      // A lead byte inside the one-byte range is no one-byte code.
+      const bool hidden = s == 0 && IsLeadByte(subtable, low);
+      Put16(out, hidden ? 0 : GlyphOf(subtable, ranges[s].base + low));
+    }
+  }
+  return true;
+}
+
+bool WriteFormat6Body(const TTcmapSubtable& subtable, std::vector<uint8_t>& out) {
+  uint32_t first = 0xFFFF, last = 0;
+  bool any = false;
+  for (uint32_t code = 0; code < kWordCodeCount; ++code) {
+    if (GlyphOf(subtable, code) == 0) continue;
+    if (!any) first = code;
+    any = true;
+    last = code;
+  }
+  const uint32_t count = any ? last - first + 1 : 0;
+  if (10 + 2 * uint64_t{count} > kMaxShortSubtableLength) return false;
+  Put16(out, first);
+  Put16(out, count);
+  for (uint32_t k = 0; k < count; ++k)
+    Put16(out, GlyphOf(subtable, first + k));
+  return true;
+}
+
+// Appends the whole subtable and keeps its offset and length. False for a
+// format this table cannot write or a length its field cannot hold.
+bool WriteSubtable(TTcmapSubtable& subtable, std::vector<uint8_t>& out) {
+  const size_t start = out.size();
+  Put16(out, subtable.format);
+  if (subtable.format == 12) {
+    const uint64_t length = 16 + 12 * uint64_t{subtable.groups.size()};
+    if (length > 0xFFFFFFFFu) return false;
+    Put16(out, 0);
+    Put32(out, uint32_t(length));
+    Put32(out, subtable.language);
+    Put32(out, uint32_t(subtable.groups.size()));
+    for (const TTcmapGroup& group : subtable.groups) {
+      Put32(out, group.start_code);
+      Put32(out, group.end_code);
+      Put32(out, group.start_glyph);
+    }
+    subtable.entry_count = uint32_t(subtable.groups.size());
+  } else {
+    Put16(out, 0);  // length, filled in below
+    Put16(out, subtable.language);
+    bool fits = true;
+    switch (subtable.format) {
+      case 0:
+        // A glyph index beyond one byte cannot be stored; its low byte would
+        // name an unrelated glyph, so the code is left unmapped instead.
+        for (uint32_t code = 0; code < kByteCodeCount; ++code) {
+          const uint16_t glyph = GlyphOf(subtable, code);
+          out.push_back(glyph <= 0xFF ? uint8_t(glyph) : 0);
+        }
+        break;
+      case 2:
+        fits = WriteFormat2Body(subtable, out);
+        break;
+      case 4:
+        fits = WriteFormat4Body(subtable, out);
+        break;
+      case 6:
+        fits = WriteFormat6Body(subtable, out);
+        break;
+      default:
+        return false;
+    }
+    if (!fits) return false;
+    Poke16(out, start + 2, uint32_t(out.size() - start));
+  }
+  subtable.length = uint16_t(out.size() - start);
+  return true;
+}
+
+bool IsWritableFormat(uint16_t format) {
+  return format == 0 || format == 2 || format == 4 || format == 6 || format == 12;
+}
+
+}  // namespace
+
+// ---- TTcmapTable ----
+
+TTObject* TTcmapTable::Clone() const {
+  try {
+    return new TTcmapTable(*this);
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
+}
+
+void TTcmapTable::CopyFrom(const TTObject& other) {
+  if (&other == this) return;
+  TTObject::CopyFrom(other);
+  if (const auto* record = dynamic_cast<const TTcmapTable*>(&other)) row = record->row;
+}
+
+// ---- TTcmapSubtable ----
+
+TTObject* TTcmapSubtable::Clone() const {
+  try {
+    return new TTcmapSubtable(*this);
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
+}
+
+void TTcmapSubtable::CopyFrom(const TTObject& other) {
+  if (&other == this) return;
+  TTObject::CopyFrom(other);
+  const auto* subtable = dynamic_cast<const TTcmapSubtable*>(&other);
+  if (!subtable) return;
+  format = subtable->format;
+  length = subtable->length;
+  language = subtable->language;
+  offset = subtable->offset;
+  entry_count = subtable->entry_count;
+  try {
+    groups = subtable->groups;
+    glyphs = subtable->glyphs;
+    lead_bytes = subtable->lead_bytes;
+  } catch (const std::bad_alloc&) {
+    groups.clear();
+    glyphs.clear();
+    lead_bytes.clear();
+    entry_count = 0;
+    error = kTtErrorNoMemory;
+  }
+}
+
+void TTcmapSubtable::SetFormat(uint16_t format_value) {
+  format = format_value;
+  std::vector<uint16_t>().swap(glyphs);
+  std::vector<uint32_t>().swap(lead_bytes);
+  groups.clear();
+  entry_count = 0;
+  try {
+    if (format == 0) {
+      glyphs.assign(kByteCodeCount, 0);
+    } else if (format == 2 || format == 4 || format == 6) {
+      glyphs.assign(kWordCodeCount, 0);
+      if (format == 2) lead_bytes.assign(kByteCodeCount, 0);
+    }
+  } catch (const std::bad_alloc&) {
+    glyphs.clear();
+    lead_bytes.clear();
+    error = kTtErrorNoMemory;
+  }
+  entry_count = format == 12 ? 0 : uint32_t(glyphs.size());
+}
+
+uint16_t* TTcmapSubtable::GetGlyph(uint16_t code) {
+  if (format == 12 || code >= entry_count || code >= glyphs.size()) {
+    scratch_ = 0;
+    return &scratch_;
+  }
+  return &glyphs[code];
+}
+
+// ---- cmapTABLE ----
+
+cmapTABLE::cmapTABLE(TTF* font, uint32_t length_value, uint32_t checksum_value,
+                     uint32_t offset_value)
+    : TTF_TABLE(GetTagInfo(kTableCmap)->tag, font, length_value, checksum_value, offset_value) {}
+
+TTObject* cmapTABLE::Clone() const {
+  try {
+    return new cmapTABLE(*this);
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
+}
+
+void cmapTABLE::CopyFrom(const TTObject& other) {
+  if (&other == this) return;
+  TTF_TABLE::CopyFrom(other);
+  if (const auto* table = dynamic_cast<const cmapTABLE*>(&other)) version = table->version;
+}
+
+void cmapTABLE::Reset() {
+  TTStreamed::Reset();
+  version = 0;
+}
+
+TTcmapSubtable* cmapTABLE::FindSubtable(int platform, int encoding) const {
+  const int row = FindPlatformEncoding(platform, encoding);
+  if (row < 0) return nullptr;
+  for (int32_t i = 0; i < ChildCount(); ++i) {
+    auto* subtable = dynamic_cast<TTcmapSubtable*>(Child(i));
+    if (!subtable) continue;
+    for (int32_t r = 0; r < subtable->ChildCount(); ++r) {
+      const auto* record = dynamic_cast<const TTcmapTable*>(subtable->Child(r));
+      if (record && record->row == row) return subtable;
+    }
+  }
+  return nullptr;
+}
+
+TTcmapSubtable* cmapTABLE::GetOrCreateSubtable(int platform, int encoding) {
+  if (TTcmapSubtable* found = FindSubtable(platform, encoding)) return found;
+  const PLATFORM_ENCODING* pair = GetPlatformEncoding(FindPlatformEncoding(platform, encoding));
+  if (!pair) return nullptr;
+  return GetOrCreateSubtable(platform, encoding, pair->format);
+}
+
+TTcmapSubtable* cmapTABLE::GetOrCreateSubtable(int platform, int encoding, int format_value) {
+  if (TTcmapSubtable* found = FindSubtable(platform, encoding))
+    return found->format == format_value ? found : nullptr;
+  const int row = FindPlatformEncoding(platform, encoding);
+  if (row < 0 || format_value < 0 || format_value > 0xFFFF) return nullptr;
+  auto* subtable = new (std::nothrow) TTcmapSubtable;
+  auto* record = new (std::nothrow) TTcmapTable(row);
+  if (!subtable || !record) {
+    delete subtable;
+    delete record;
+    error = kTtErrorNoMemory;
+    return nullptr;
+  }
+  subtable->SetFormat(uint16_t(format_value));
+  if (subtable->error != kTtErrorNone || subtable->AddChild(record) == 0) {
+    delete subtable;
+    delete record;
+    error = kTtErrorNoMemory;
+    return nullptr;
+  }
+  const int32_t before = ChildCount();
+  if (AddChild(subtable) == before) {
+    delete subtable;
+    return nullptr;
+  }
+  subtable->state = kBuilt;
+  state = kBuilt;
+  return subtable;
+}
+
+void cmapTABLE::Read() {
+  if (!BeginRead()) return;
+  // A read gives exactly the file's subtables.
+  Clear();
+  std::vector<uint8_t> bytes;
+  try {
+    bytes.resize(source_length);
+  } catch (const std::bad_alloc&) {
+    error = kTtErrorNoMemory;
+    return;
+  }
+  // The directory reader has checked the length against the stream.
+  if (source_length > INT32_MAX ||
+      (source_length > 0 && ReadValues(bytes.data(), 1, int32_t(source_length)) == 0)) {
+    error = kTtErrorFormat;
+    return;
+  }
+  Cursor in(bytes, 0);
+  uint16_t count = 0;
+  if (!in.U16(version) || !in.U16(count)) {
+    error = kTtErrorFormat;
+    return;
+  }
+  if (count == 0 || count > kMaxEncodingRecords) return;
+  for (uint16_t i = 0; i < count; ++i) {
+    uint16_t platform = 0, encoding = 0;
+    uint32_t subtable_offset = 0;
+    if (!in.U16(platform) || !in.U16(encoding) || !in.U32(subtable_offset)) {
+      error = kTtErrorFormat;
+      break;
+    }
+    TTcmapSubtable* subtable = GetOrCreateSubtable(platform, encoding);
+    if (!subtable) {
+      if (error == kTtErrorNoMemory) break;
+      continue;  // a pair this table does not keep
+    }
+    subtable->offset = subtable_offset;
+    if (!ReadSubtable(*subtable, bytes)) {
+      // Drop it whole: a half-read map would be written back as if it were
+      // the font's.
+      for (int32_t position = 0; position < ChildCount(); ++position) {
+        if (Child(position) == subtable) {
+          DeleteChildAt(position);
+          break;
+        }
+      }
+    }
+  }
+  state = kRead;
+}
+
+bool cmapTABLE::ReadSubtable(TTcmapSubtable& subtable, const std::vector<uint8_t>& bytes) {
+  Cursor in(bytes, subtable.offset);
+  uint16_t format_value = 0;
+  if (subtable.offset > bytes.size() || !in.U16(format_value)) {
+    error = kTtErrorFormat;
+    return false;
+  }
+  if (format_value < 8) {
+    uint16_t length_value = 0, language_value = 0;
+    if (!in.U16(length_value) || !in.U16(language_value)) {
+      error = kTtErrorFormat;
+      return false;
+    }
+    subtable.length = length_value;
+    subtable.language = language_value;
+  }
+  if (!IsWritableFormat(format_value)) {
+    // Not malformed, only a layout this table cannot hold or write back.
+    return false;
+  }
+  subtable.SetFormat(format_value);
+  if (subtable.error == kTtErrorNoMemory) {
+    error = kTtErrorNoMemory;
+    return false;
+  }
+  bool ok = false;
+  switch (format_value) {
+    case 0:
+      ok = ReadFormat0(in, subtable);
+      break;
+    case 2:
+      ok = ReadFormat2(in, bytes, subtable);
+      break;
+    case 4:
+      ok = ReadFormat4(in, bytes, subtable);
+      break;
+    case 6:
+      ok = ReadFormat6(in, subtable);
+      break;
+    case 12:
+      ok = ReadFormat12(in, subtable);
+      break;
+  }
+  if (!ok) {
+    error = kTtErrorFormat;
+    return false;
+  }
+  subtable.state = kRead;
+  return true;
+}
+
+void cmapTABLE::Write() {
+  if (!BeginWrite()) return;
+  struct Record {
+    int32_t row;
+    TTcmapSubtable* subtable;
+  };
+  std::vector<Record> records;
+  std::vector<uint8_t> out;
+  try {
+    for (int32_t i = 0; i < ChildCount(); ++i) {
+      auto* subtable = dynamic_cast<TTcmapSubtable*>(Child(i));
+      if (!subtable) continue;
+      for (int32_t r = 0; r < subtable->ChildCount(); ++r) {
+        const auto* record = dynamic_cast<const TTcmapTable*>(subtable->Child(r));
+        if (record && GetPlatformEncoding(record->row)) records.push_back({record->row, subtable});
+      }
+    }
+    std::stable_sort(records.begin(), records.end(),
+                     [](const Record& a, const Record& b) { return a.row < b.row; });
+    // A pair twice would leave readers to pick one; the first keeps it, as
+    // FindSubtable does.
+    records.erase(std::unique(records.begin(), records.end(),
+                              [](const Record& a, const Record& b) { return a.row == b.row; }),
+                  records.end());
+    if (records.size() > kMaxEncodingRecords) {
+      error = kTtErrorFormat;
+      return;
+    }
+    Put16(out, version);
+    Put16(out, uint32_t(records.size()));
+    for (const Record& record : records) {
+      const PLATFORM_ENCODING* pair = GetPlatformEncoding(record.row);
+      Put16(out, pair->platform_id);
+      Put16(out, pair->encoding_id);
+      Put32(out, 0);  // the subtable's offset, once it is known
+    }
+    auto* font = dynamic_cast<TTF*>(parent);
+    const size_t alignment = font && font->alignment > 1 ? size_t(font->alignment) : 1;
+    for (int32_t i = 0; i < ChildCount(); ++i) {
+      auto* subtable = dynamic_cast<TTcmapSubtable*>(Child(i));
+      if (!subtable) continue;
+      const size_t start = out.size();
+      if (start > 0xFFFFFFFFu || !WriteSubtable(*subtable, out)) {
+        error = kTtErrorFormat;
+        return;
+      }
+      subtable->offset = uint32_t(start);
+      // The padding keeps the next subtable aligned and is no part of this one.
+      while (out.size() % alignment != 0)
+        out.push_back(0);
+    }
+    for (size_t r = 0; r < records.size(); ++r)
+      Poke32(out, 4 + 8 * r + 4, records[r].subtable->offset);
+  } catch (const std::bad_alloc&) {
+    error = kTtErrorNoMemory;
+    return;
+  }
+  if (out.size() > INT32_MAX) {
+    error = kTtErrorFormat;
+    return;
+  }
+  WriteValues(out.data(), 1, int32_t(out.size()));
+}
