@@ -4,6 +4,7 @@
 #include <cstring>
 #include <new>
 
+#include "formats/tt_os2.h"
 #include "model/points.h"
 #include "model/ttinfo.h"
 
@@ -1187,8 +1188,12 @@ void postTABLE::Reset() {
   version = 0x00010000;
   italicAngle = 0;
   underlinePosition = 0;
-  // Taken from OS/2's strikeout size once that table has a class of its own.
+  // A new font's underline is as thick as its strikeout.
   underlineThickness = 0;
+  if (TTF* font = FontOf(*this)) {
+    if (auto* os2 = dynamic_cast<OS2TABLE*>(font->GetTable(kTableOS2)))
+      underlineThickness = os2->yStrikeoutSize;
+  }
   isFixedPitch = 0;
   minMemType42 = maxMemType42 = minMemType1 = maxMemType1 = 0;
   nameless = true;

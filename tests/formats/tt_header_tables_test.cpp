@@ -13,6 +13,7 @@
 
 #include "formats/tt_glyf.h"
 #include "formats/tt_model.h"
+#include "formats/tt_os2.h"
 
 namespace {
 
@@ -840,6 +841,17 @@ TEST(TtHeaderTables, FactoriesMakeTheClasses) {
     std::unique_ptr<TTObject> copy(table->Clone());
     EXPECT_STREQ(copy->GetTypeName(), t.type);
   }
+}
+
+TEST(TtHeaderTables, NewPostUnderlineIsTheStrikeoutSize) {
+  TTF font;  // OS/2 is made before post, from head's 2048 units
+  auto* os2 = TableOf<OS2TABLE>(font, kTableOS2);
+  auto* post = TableOf<postTABLE>(font, kTablePost);
+  EXPECT_NE(os2->yStrikeoutSize, 0);
+  EXPECT_EQ(post->underlineThickness, os2->yStrikeoutSize);
+  font.RemoveTable(kTableOS2);
+  post->Reset();
+  EXPECT_EQ(post->underlineThickness, 0);
 }
 
 TEST(TtHeaderTables, NewFontWritesAndReadsBack) {
