@@ -12,6 +12,8 @@ constexpr uint16_t kMaxEncodingRecords = 256;
 constexpr uint32_t kMaxShortSubtableLength = 0xFFFF;
 // The highest Unicode scalar value; a group reaching past it is not a mapping.
 constexpr uint32_t kMaxCodePoint = 0x10FFFF;
+// A font's alignment of tables and subtables unless it sets another.
+constexpr int32_t kDefaultAlignment = 4;
 
 // A bounds-checked big-endian reader over the table's bytes. A read past the
 // end fails and leaves the cursor failed; nothing is read from outside.
@@ -823,7 +825,9 @@ void cmapTABLE::Write() {
       Put32(out, 0);  // the subtable's offset, once it is known
     }
     auto* font = dynamic_cast<TTF*>(parent);
-    const size_t alignment = font && font->alignment > 1 ? size_t(font->alignment) : 1;
+    // A table outside a font aligns as a new font would.
+    const int32_t font_alignment = font ? font->alignment : kDefaultAlignment;
+    const size_t alignment = font_alignment > 1 ? size_t(font_alignment) : 1;
     for (int32_t i = 0; i < ChildCount(); ++i) {
       auto* subtable = dynamic_cast<TTcmapSubtable*>(Child(i));
       if (!subtable) continue;
