@@ -828,9 +828,15 @@ void cmapTABLE::Write() {
     // A table outside a font aligns as a new font would.
     const int32_t font_alignment = font ? font->alignment : kDefaultAlignment;
     const size_t alignment = font_alignment > 1 ? size_t(font_alignment) : 1;
-    for (int32_t i = 0; i < ChildCount(); ++i) {
-      auto* subtable = dynamic_cast<TTcmapSubtable*>(Child(i));
-      if (!subtable) continue;
+    // Subtables in the order of their records, so that the table read back
+    // (one subtable per record, in record order) writes the same bytes again.
+    // A subtable without a record could not be reached and is left out.
+    std::vector<TTcmapSubtable*> order;
+    for (const Record& record : records) {
+      if (std::find(order.begin(), order.end(), record.subtable) == order.end())
+        order.push_back(record.subtable);
+    }
+    for (TTcmapSubtable* subtable : order) {
       const size_t start = out.size();
       if (start > 0xFFFFFFFFu || !WriteSubtable(*subtable, out)) {
         error = kTtErrorFormat;

@@ -71,8 +71,9 @@ class cmapTABLE : public TTF_TABLE {
   // point outside the table is dropped with error 4; one of another format is
   // dropped without error, since it could not be written back.
   void Read() override;
-  // Records sorted by row, each pair once; subtables in child order, each
-  // aligned to the font's alignment. Error 4 and nothing written when a
+  // Records sorted by row, each pair once; the subtables in the order of
+  // their first records (one without a record is left out), each aligned to
+  // the font's alignment. Error 4 and nothing written when a
   // subtable of format 0 to 6 would pass the 65 535 bytes its length field
   // holds, or has a format this table cannot write.
   void Write() override;

@@ -429,6 +429,13 @@ TEST(TtCmapRecords, SharedSubtableSplitAndWrittenInRowOrder) {
   EXPECT_EQ(b[offsets[1] + 6 + 0x41], 36);
   EXPECT_EQ(b[offsets[2] + 6 + 0x42], 37);
   EXPECT_EQ(Get16(b, offsets[0]), 6u);
+  // Subtables follow their records, so the table read back writes the same
+  // bytes again.
+  EXPECT_LT(offsets[0], offsets[1]);
+  EXPECT_LT(offsets[1], offsets[2]);
+  Loaded back = ReadCmap(b);
+  ASSERT_EQ(back.table->error, kTtErrorNone);
+  EXPECT_EQ(WriteCmap(*back.table), b);
 }
 
 TEST(TtCmapRecords, TableLevelOddities) {
