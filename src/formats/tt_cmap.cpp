@@ -168,16 +168,20 @@ bool ReadFormat4(Cursor& in, const std::vector<uint8_t>& bytes, TTcmapSubtable& 
   // code space, and the earlier segment wins as it does for a linear reader.
   int32_t highest_end = -1;
   for (size_t i = 0; i < seg_count; ++i) {
-    const uint16_t end = Peek16(bytes, ends + 2 * i);
-    if (end == 0xFFFF) break;
+    // The segment ending at 0xFFFF closes the table. Codes below 0xFFFF that
+    // it covers are real mappings (other readers honour them), so they are
+    // kept; 0xFFFF itself stays unmapped, the writer's closing segment owns it.
+    const bool closing = Peek16(bytes, ends + 2 * i) == 0xFFFF;
+    const uint16_t end = closing ? 0xFFFE : Peek16(bytes, ends + 2 * i);
     const uint16_t start = Peek16(bytes, starts + 2 * i);
     const uint16_t delta = Peek16(bytes, deltas + 2 * i);
     const size_t field = range_offsets + 2 * i;
     const uint16_t range_offset = Peek16(bytes, field);
     const int32_t first = std::max<int32_t>(start, highest_end + 1);
     highest_end = std::max<int32_t>(highest_end, end);
-    if (range_offset == 0xFFFF) continue;
-    for (int32_t code = first; code <= end; ++code) {
+    // idRangeOffset 0xFFFF marks a segment that maps nothing.
+    const int32_t last = range_offset == 0xFFFF ? first - 1 : end;
+    for (int32_t code = first; code <= last; ++code) {
       if (range_offset == 0) {
         subtable.glyphs[code] = uint16_t(code + delta);
         continue;
@@ -187,6 +191,7 @@ bool ReadFormat4(Cursor& in, const std::vector<uint8_t>& bytes, TTcmapSubtable& 
       const uint16_t glyph = Peek16(bytes, target);
       subtable.glyphs[code] = glyph == 0 ? 0 : uint16_t(glyph + delta);
     }
+    if (closing) break;
   }
   return true;
 }

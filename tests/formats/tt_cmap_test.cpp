@@ -310,23 +310,34 @@ TEST(TtCmapFormat4, HeaderOfOneDeltaSegment) {
 }
 
 TEST(TtCmapFormat4, ReadingSegments) {
-  // Delta, array with idDelta, skipped, then a last segment ending at 0xFFFF
-  // that maps nothing. The array segment's idRangeOffset is counted from its
-  // own field: two fields to the end of the idRangeOffset array, plus the
-  // skipped segment's and the last one's.
+  // Delta, array with idDelta, skipped, then the segment ending at 0xFFFF,
+  // which closes the table: a segment behind it is not read. The array
+  // segment's idRangeOffset is counted from its own field: four fields to the
+  // end of the idRangeOffset array.
   const std::vector<RawSegment> segments = {
-      {0x20, 0x22, 1, 0},
-      {0x30, 0x32, 2, 2 * 3},
-      {0x40, 0x41, 0, 0xFFFF},
-      {0xFFF0, 0xFFFF, 1, 0},
+      {0x20, 0x22, 1, 0},      {0x30, 0x32, 2, 2 * 4},
+      {0x40, 0x41, 0, 0xFFFF}, {0xFFF0, 0xFFFF, uint16_t(10 - 0xFFF0), 0},
+      {0x50, 0x50, 1, 0},
   };
   Loaded l = ReadCmap(BuildCmap({{3, 1, 0}}, {Format4(segments, {5, 0, 7})}));
   ASSERT_EQ(l.table->error, kTtErrorNone);
   TTcmapSubtable* sub = l.table->FindSubtable(3, 1);
   ASSERT_NE(sub, nullptr);
   const std::pair<uint16_t, uint16_t> expected[] = {
-      {0x1F, 0}, {0x20, 0x21}, {0x22, 0x23}, {0x30, 7},   {0x31, 0},
-      {0x32, 9}, {0x40, 0},    {0x41, 0},    {0xFFF0, 0}, {0xFFFF, 0},
+      {0x1F, 0},
+      {0x20, 0x21},
+      {0x22, 0x23},
+      {0x30, 7},
+      {0x31, 0},
+      {0x32, 9},
+      {0x40, 0},
+      {0x41, 0},
+      {0x50, 0},
+      // The closing segment's codes below 0xFFFF are mappings like any other
+      // (FreeType gives them); 0xFFFF is never mapped.
+      {0xFFF0, 10},
+      {0xFFFE, 24},
+      {0xFFFF, 0},
   };
   for (auto [code, glyph] : expected)
     EXPECT_EQ(*sub->GetGlyph(code), glyph) << std::hex << code;
