@@ -270,30 +270,35 @@ std::vector<Segment> SegmentFormat4(const TTcmapSubtable& subtable) {
     segments.push_back(segment);
   }
 
-  // Leading runs.
-  for (size_t i = 0; i < segments.size(); ++i) {
-    Segment& segment = segments[i];
-    if (segment.length == 1) {
-      segment.delta = true;
-      continue;
-    }
-    const uint32_t k = RunFrom(subtable, segment.start, segment.start + segment.length);
-    if (k == segment.length) {
-      segment.delta = true;
-    } else if (k >= 4) {
-      Segment rest{segment.start + k, segment.length - k, false, 0};
-      segment.length = k;
-      segment.delta = true;
-      segments.insert(segments.begin() + i + 1, rest);
-    } else if (k >= 2) {
-      segment.lead = k;
+  // Leading runs. Each step builds a new list, so that a table of many
+  // segments costs no quadratic moving about.
+  std::vector<Segment> led;
+  for (Segment segment : segments) {
+    for (;;) {
+      const uint32_t k = RunFrom(subtable, segment.start, segment.start + segment.length);
+      if (k == segment.length) {
+        segment.delta = true;
+      } else if (k >= 4) {
+        led.push_back({segment.start, k, true, 0});
+        segment = {segment.start + k, segment.length - k, false, 0};
+        continue;  // the rest is examined in turn
+      } else if (k >= 2) {
+        segment.lead = k;
+      }
+      led.push_back(segment);
+      break;
     }
   }
 
-  // Trailing runs, kept clear of a remembered leading run.
-  for (size_t i = segments.size(); i-- > 0;) {
-    Segment& segment = segments[i];
-    if (segment.delta || segment.length <= 1) continue;
+  // Trailing runs, from the last segment to the first, kept clear of a
+  // remembered leading run; collected backwards.
+  std::vector<Segment> trailed;
+  for (size_t i = led.size(); i-- > 0;) {
+    Segment segment = led[i];
+    if (segment.delta || segment.length <= 1) {
+      trailed.push_back(segment);
+      continue;
+    }
     const uint32_t end = segment.start + segment.length;
     uint32_t j = 1;
     while (j < segment.length - segment.lead &&
@@ -303,20 +308,20 @@ std::vector<Segment> SegmentFormat4(const TTcmapSubtable& subtable) {
     if (j == segment.length) {
       segment.delta = true;
     } else if (segment.lead + j == segment.length && segment.length >= 4) {
-      Segment tail{segment.start + segment.lead, j, true, 0};
+      trailed.push_back({segment.start + segment.lead, j, true, 0});
       segment.length = segment.lead;
       segment.delta = true;
-      segments.insert(segments.begin() + i + 1, tail);
     } else if (j >= 4) {
-      Segment tail{end - j, j, true, 0};
+      trailed.push_back({end - j, j, true, 0});
       segment.length -= j;
-      segments.insert(segments.begin() + i + 1, tail);
     }
+    trailed.push_back(segment);
   }
+  std::reverse(trailed.begin(), trailed.end());
 
   // Inner runs of 8 or more.
   std::vector<Segment> result;
-  for (const Segment& segment : segments) {
+  for (const Segment& segment : trailed) {
     if (segment.delta) {
       result.push_back(segment);
       continue;
