@@ -12,6 +12,8 @@ constexpr uint16_t kMaxEncodingRecords = 256;
 constexpr uint32_t kMaxShortSubtableLength = 0xFFFF;
 // The highest Unicode scalar value; a group reaching past it is not a mapping.
 constexpr uint32_t kMaxCodePoint = 0x10FFFF;
+// A font's alignment of tables and subtables unless it sets another.
+constexpr int32_t kDefaultAlignment = 4;
 
 // A bounds-checked big-endian reader over the table's bytes. A read past the
 // end fails and leaves the cursor failed; nothing is read from outside.
@@ -166,16 +168,20 @@ bool ReadFormat4(Cursor& in, const std::vector<uint8_t>& bytes, TTcmapSubtable& 
   // code space, and the earlier segment wins as it does for a linear reader.
   int32_t highest_end = -1;
   for (size_t i = 0; i < seg_count; ++i) {
-    const uint16_t end = Peek16(bytes, ends + 2 * i);
-    if (end == 0xFFFF) break;
+    // The segment ending at 0xFFFF closes the table. Codes below 0xFFFF that
+    // it covers are real mappings (other readers honour them), so they are
+    // kept; 0xFFFF itself stays unmapped, the writer's closing segment owns it.
+    const bool closing = Peek16(bytes, ends + 2 * i) == 0xFFFF;
+    const uint16_t end = closing ? 0xFFFE : Peek16(bytes, ends + 2 * i);
     const uint16_t start = Peek16(bytes, starts + 2 * i);
     const uint16_t delta = Peek16(bytes, deltas + 2 * i);
     const size_t field = range_offsets + 2 * i;
     const uint16_t range_offset = Peek16(bytes, field);
     const int32_t first = std::max<int32_t>(start, highest_end + 1);
     highest_end = std::max<int32_t>(highest_end, end);
-    if (range_offset == 0xFFFF) continue;
-    for (int32_t code = first; code <= end; ++code) {
+    // idRangeOffset 0xFFFF marks a segment that maps nothing.
+    const int32_t last = range_offset == 0xFFFF ? first - 1 : end;
+    for (int32_t code = first; code <= last; ++code) {
       if (range_offset == 0) {
         subtable.glyphs[code] = uint16_t(code + delta);
         continue;
@@ -185,6 +191,7 @@ bool ReadFormat4(Cursor& in, const std::vector<uint8_t>& bytes, TTcmapSubtable& 
       const uint16_t glyph = Peek16(bytes, target);
       subtable.glyphs[code] = glyph == 0 ? 0 : uint16_t(glyph + delta);
     }
+    if (closing) break;
   }
   return true;
 }
@@ -263,30 +270,35 @@ std::vector<Segment> SegmentFormat4(const TTcmapSubtable& subtable) {
     segments.push_back(segment);
   }
 
-  // Leading runs.
-  for (size_t i = 0; i < segments.size(); ++i) {
-    Segment& segment = segments[i];
-    if (segment.length == 1) {
-      segment.delta = true;
-      continue;
-    }
-    const uint32_t k = RunFrom(subtable, segment.start, segment.start + segment.length);
-    if (k == segment.length) {
-      segment.delta = true;
-    } else if (k >= 4) {
-      Segment rest{segment.start + k, segment.length - k, false, 0};
-      segment.length = k;
-      segment.delta = true;
-      segments.insert(segments.begin() + i + 1, rest);
-    } else if (k >= 2) {
-      segment.lead = k;
+  // Leading runs. Each step builds a new list, so that a table of many
+  // segments costs no quadratic moving about.
+  std::vector<Segment> led;
+  for (Segment segment : segments) {
+    for (;;) {
+      const uint32_t k = RunFrom(subtable, segment.start, segment.start + segment.length);
+      if (k == segment.length) {
+        segment.delta = true;
+      } else if (k >= 4) {
+        led.push_back({segment.start, k, true, 0});
+        segment = {segment.start + k, segment.length - k, false, 0};
+        continue;  // the rest is examined in turn
+      } else if (k >= 2) {
+        segment.lead = k;
+      }
+      led.push_back(segment);
+      break;
     }
   }
 
-  // Trailing runs, kept clear of a remembered leading run.
-  for (size_t i = segments.size(); i-- > 0;) {
-    Segment& segment = segments[i];
-    if (segment.delta || segment.length <= 1) continue;
+  // Trailing runs, from the last segment to the first, kept clear of a
+  // remembered leading run; collected backwards.
+  std::vector<Segment> trailed;
+  for (size_t i = led.size(); i-- > 0;) {
+    Segment segment = led[i];
+    if (segment.delta || segment.length <= 1) {
+      trailed.push_back(segment);
+      continue;
+    }
     const uint32_t end = segment.start + segment.length;
     uint32_t j = 1;
     while (j < segment.length - segment.lead &&
@@ -296,20 +308,20 @@ std::vector<Segment> SegmentFormat4(const TTcmapSubtable& subtable) {
     if (j == segment.length) {
       segment.delta = true;
     } else if (segment.lead + j == segment.length && segment.length >= 4) {
-      Segment tail{segment.start + segment.lead, j, true, 0};
+      trailed.push_back({segment.start + segment.lead, j, true, 0});
       segment.length = segment.lead;
       segment.delta = true;
-      segments.insert(segments.begin() + i + 1, tail);
     } else if (j >= 4) {
-      Segment tail{end - j, j, true, 0};
+      trailed.push_back({end - j, j, true, 0});
       segment.length -= j;
-      segments.insert(segments.begin() + i + 1, tail);
     }
+    trailed.push_back(segment);
   }
+  std::reverse(trailed.begin(), trailed.end());
 
   // Inner runs of 8 or more.
   std::vector<Segment> result;
-  for (const Segment& segment : segments) {
+  for (const Segment& segment : trailed) {
     if (segment.delta) {
       result.push_back(segment);
       continue;
@@ -823,10 +835,18 @@ void cmapTABLE::Write() {
       Put32(out, 0);  // the subtable's offset, once it is known
     }
     auto* font = dynamic_cast<TTF*>(parent);
-    const size_t alignment = font && font->alignment > 1 ? size_t(font->alignment) : 1;
-    for (int32_t i = 0; i < ChildCount(); ++i) {
-      auto* subtable = dynamic_cast<TTcmapSubtable*>(Child(i));
-      if (!subtable) continue;
+    // A table outside a font aligns as a new font would.
+    const int32_t font_alignment = font ? font->alignment : kDefaultAlignment;
+    const size_t alignment = font_alignment > 1 ? size_t(font_alignment) : 1;
+    // Subtables in the order of their records, so that the table read back
+    // (one subtable per record, in record order) writes the same bytes again.
+    // A subtable without a record could not be reached and is left out.
+    std::vector<TTcmapSubtable*> order;
+    for (const Record& record : records) {
+      if (std::find(order.begin(), order.end(), record.subtable) == order.end())
+        order.push_back(record.subtable);
+    }
+    for (TTcmapSubtable* subtable : order) {
       const size_t start = out.size();
       if (start > 0xFFFFFFFFu || !WriteSubtable(*subtable, out)) {
         error = kTtErrorFormat;

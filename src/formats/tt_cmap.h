@@ -71,10 +71,12 @@ class cmapTABLE : public TTF_TABLE {
   // point outside the table is dropped with error 4; one of another format is
   // dropped without error, since it could not be written back.
   void Read() override;
-  // Records sorted by row, each pair once; subtables in child order, each
-  // aligned to the font's alignment. Error 4 and nothing written when a
-  // subtable of format 0 to 6 would pass the 65 535 bytes its length field
-  // holds, or has a format this table cannot write.
+  // Records sorted by row, each pair once; the subtables in the order of
+  // their first records (one without a record is left out), each aligned to
+  // the font's alignment. A format-0 glyph index above 255 is written as 0,
+  // and format 4 never maps 0xFFFF (its closing segment). Error 4 and nothing
+  // written when a subtable of format 0 to 6 would pass the 65 535 bytes its
+  // length field holds, or has a format this table cannot write.
   void Write() override;
   // State 1, error 0, version 0; the subtables stay.
   void Reset() override;
