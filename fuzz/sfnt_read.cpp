@@ -11,9 +11,12 @@
 #include <map>
 #include <vector>
 
+#include "formats/tt_glyf.h"
 #include "formats/tt_model.h"
 
 namespace {
+
+constexpr int32_t kMaxGlyphsWritten = 4096;
 
 void Require(bool condition) {
   if (!condition) std::abort();
@@ -69,6 +72,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   TTF font;
   font.ReadFrom(&in);
+  // A few bytes can claim tens of thousands of glyphs, each written with its
+  // metrics, offset and name: the writes then cost a second an input and
+  // starve the search. The reading of such inputs is still covered.
+  const auto* glyf = dynamic_cast<const glyfTABLE*>(font.GetTable(kTableGlyf));
+  if (glyf && glyf->GlyphCount() > kMaxGlyphsWritten) return 0;
   TTF_FILE_RAM out(4096);
   font.WriteTo(&out);
   if (font.error != kTtErrorNone) return 0;

@@ -142,6 +142,9 @@ TEST(TtPostWrite, VersionIndexesAndStrings) {
       {"no names at all", {nullptr, nullptr}, kPost3, {}, {}},
       {"only .null", {".null", nullptr, ".null"}, kPost3, {}, {}},
       {"empty texts", {"", ".null"}, kPost3, {}, {}},
+      // "null" is what a glyph record is called until something names it.
+      {"default names only", {"null", "null", ".null"}, kPost3, {}, {}},
+      {"default name beside a custom one", {"null", "CR"}, kPost2, {0, 258}, {"CR"}},
       // Version 3.0 holds no names: standard names must stay as indexes.
       {"all standard names", {".notdef", "space", "A"}, kPost2, {0, 3, 36}, {}},
       {"one custom name", {"space", "CR", ".null"}, kPost2, {3, 258, 1}, {"CR"}},
