@@ -242,6 +242,55 @@ TEST_F(TtClients, DejaVuSansSurvivesReadAndWrite) {
     FT_Done_FreeType(library);
   }
 
+  // Every code of every character map gives the same glyph as before; the
+  // (0,4) map has no registry row and is dropped by design.
+  {
+    FT_Library library;
+    ASSERT_EQ(FT_Init_FreeType(&library), 0);
+    FT_Face source_face, our_face;
+    ASSERT_EQ(FT_New_Face(library, kDejaVuSans, 0, &source_face), 0);
+    ASSERT_EQ(FT_New_Memory_Face(library, reinterpret_cast<const FT_Byte*>(ours.data()),
+                                 FT_Long(ours.size()), 0, &our_face),
+              0);
+    EXPECT_EQ(our_face->charmap->platform_id, source_face->charmap->platform_id);
+    EXPECT_EQ(our_face->charmap->encoding_id, source_face->charmap->encoding_id);
+    int maps_compared = 0;
+    for (FT_Int m = 0; m < source_face->num_charmaps; ++m) {
+      FT_CharMap theirs = source_face->charmaps[m];
+      if (theirs->platform_id == 0 && theirs->encoding_id == 4) continue;
+      FT_CharMap mine = nullptr;
+      for (FT_Int k = 0; k < our_face->num_charmaps; ++k) {
+        FT_CharMap candidate = our_face->charmaps[k];
+        if (candidate->platform_id == theirs->platform_id &&
+            candidate->encoding_id == theirs->encoding_id) {
+          mine = candidate;
+        }
+      }
+      ASSERT_NE(mine, nullptr) << theirs->platform_id << "," << theirs->encoding_id;
+      ASSERT_EQ(FT_Set_Charmap(source_face, theirs), 0);
+      ASSERT_EQ(FT_Set_Charmap(our_face, mine), 0);
+      int codes = 0, mismatches = 0;
+      FT_UInt glyph = 0;
+      for (FT_ULong code = FT_Get_First_Char(source_face, &glyph); glyph != 0;
+           code = FT_Get_Next_Char(source_face, code, &glyph)) {
+        ++codes;
+        if (FT_Get_Char_Index(our_face, code) != glyph) ++mismatches;
+      }
+      // Nothing mapped in ours that the source does not map.
+      for (FT_ULong code = FT_Get_First_Char(our_face, &glyph); glyph != 0;
+           code = FT_Get_Next_Char(our_face, code, &glyph)) {
+        if (FT_Get_Char_Index(source_face, code) != glyph) ++mismatches;
+      }
+      EXPECT_GT(codes, 0);
+      EXPECT_EQ(mismatches, 0) << theirs->platform_id << "," << theirs->encoding_id;
+      ++maps_compared;
+    }
+    EXPECT_GE(maps_compared, 3);
+    FT_Done_Face(our_face);
+    FT_Done_Face(source_face);
+    FT_Done_FreeType(library);
+  }
+
   // The sanitiser accepts it.
   if (t1test::HaveTool("ots-sanitize")) {
     const auto run =
