@@ -5,6 +5,7 @@
 #include <new>
 #include <utility>
 
+#include "formats/tt_bytes.h"
 #include "formats/tt_glyf.h"
 
 namespace {
@@ -15,85 +16,6 @@ constexpr int32_t kScaleTableBytes = 28;
 constexpr int32_t kArrayEntryBytes = 8;
 constexpr int32_t kLayoutCapacity = 65536;
 constexpr uint8_t kHorizontalMetricsFlag = 1;
-
-// A big-endian reader over a table's bytes; every read fails cleanly at the
-// end instead of reading past it.
-class Cursor {
- public:
-  explicit Cursor(const std::vector<uint8_t>& bytes) : bytes_(bytes) {}
-
-  size_t Size() const { return bytes_.size(); }
-  size_t Left() const { return bytes_.size() - position_; }
-  bool Seek(uint64_t at) {
-    if (at > bytes_.size()) return false;
-    position_ = static_cast<size_t>(at);
-    return true;
-  }
-  bool U8(uint8_t* v) {
-    if (Left() < 1) return false;
-    *v = bytes_[position_++];
-    return true;
-  }
-  bool U16(uint16_t* v) {
-    if (Left() < 2) return false;
-    *v = static_cast<uint16_t>((bytes_[position_] << 8) | bytes_[position_ + 1]);
-    position_ += 2;
-    return true;
-  }
-  bool U32(uint32_t* v) {
-    if (Left() < 4) return false;
-    *v = (uint32_t(bytes_[position_]) << 24) | (uint32_t(bytes_[position_ + 1]) << 16) |
-         (uint32_t(bytes_[position_ + 2]) << 8) | uint32_t(bytes_[position_ + 3]);
-    position_ += 4;
-    return true;
-  }
-  bool Bytes(uint8_t* destination, size_t n) {
-    if (Left() < n) return false;
-    std::memcpy(destination, bytes_.data() + position_, n);
-    position_ += n;
-    return true;
-  }
-
- private:
-  const std::vector<uint8_t>& bytes_;
-  size_t position_ = 0;
-};
-
-// Big-endian appends for the writers, which build a table in memory and
-// hand it to one checked write.
-void Put8(std::vector<uint8_t>& out, uint32_t v) {
-  out.push_back(static_cast<uint8_t>(v));
-}
-void Put16(std::vector<uint8_t>& out, uint32_t v) {
-  out.push_back(static_cast<uint8_t>(v >> 8));
-  out.push_back(static_cast<uint8_t>(v));
-}
-void Put32(std::vector<uint8_t>& out, uint32_t v) {
-  Put16(out, v >> 16);
-  Put16(out, v & 0xFFFF);
-}
-
-// Reads the whole table (its directory length) after BeginRead. The directory
-// reader has checked that length against the file, so the buffer is never
-// larger than the file. False with the table's error set when it fails.
-bool ReadTableBytes(TTF_TABLE* table, std::vector<uint8_t>* bytes) {
-  if (table->source_length > INT32_MAX) {
-    table->error = kTtErrorFormat;
-    return false;
-  }
-  try {
-    bytes->assign(table->source_length, 0);
-  } catch (const std::bad_alloc&) {
-    table->error = kTtErrorNoMemory;
-    return false;
-  }
-  if (bytes->empty()) return true;
-  if (table->ReadValues(bytes->data(), 1, static_cast<int32_t>(bytes->size())) == 0) {
-    if (table->error == kTtErrorNone) table->error = kTtErrorFormat;
-    return false;
-  }
-  return true;
-}
 
 template <typename T>
 T* NewObject() {
@@ -131,11 +53,11 @@ bool StrikeBefore(uint8_t size_a, uint8_t depth_a, uint8_t size_b, uint8_t depth
 
 // Reads one index subtable of a size whose array starts at array_start. The
 // entry's fields are already in subtable. False when it does not fit.
-bool ReadIndexSubtable(Cursor& cursor, uint64_t array_start, IndexSubTableArray* subtable) {
+bool ReadIndexSubtable(TTByteCursor& cursor, uint64_t array_start, IndexSubTableArray* subtable) {
   if (subtable->lastGlyphIndex < subtable->firstGlyphIndex) return false;
   if (!cursor.Seek(array_start + subtable->additionalOffsetToIndexSubtable)) return false;
-  if (!cursor.U16(&subtable->indexFormat) || !cursor.U16(&subtable->imageFormat) ||
-      !cursor.U32(&subtable->imageDataOffset)) {
+  if (!cursor.U16(subtable->indexFormat) || !cursor.U16(subtable->imageFormat) ||
+      !cursor.U32(subtable->imageDataOffset)) {
     return false;
   }
   const uint32_t n = uint32_t{subtable->lastGlyphIndex} - subtable->firstGlyphIndex + 1;
@@ -147,34 +69,34 @@ bool ReadIndexSubtable(Cursor& cursor, uint64_t array_start, IndexSubTableArray*
       subtable->offsets.resize(n + 1);
       for (uint32_t& value : subtable->offsets) {
         if (width == 4) {
-          cursor.U32(&value);
+          cursor.U32(value);
         } else {
           uint16_t short_value = 0;
-          cursor.U16(&short_value);
+          cursor.U16(short_value);
           value = short_value;
         }
       }
       return true;
     }
     case 2:
-      return cursor.U32(&subtable->imageSize) && cursor.Bytes(subtable->bigMetrics, 8);
+      return cursor.U32(subtable->imageSize) && cursor.Bytes(subtable->bigMetrics, 8);
     case 4: {
-      if (!cursor.U32(&subtable->numGlyphs)) return false;
+      if (!cursor.U32(subtable->numGlyphs)) return false;
       if (cursor.Left() / 4 < uint64_t{subtable->numGlyphs} + 1) return false;
       subtable->glyph_offset_pairs.resize((size_t{subtable->numGlyphs} + 1) * 2);
       for (uint16_t& value : subtable->glyph_offset_pairs)
-        cursor.U16(&value);
+        cursor.U16(value);
       return true;
     }
     case 5: {
-      if (!cursor.U32(&subtable->imageSize) || !cursor.Bytes(subtable->bigMetrics, 8) ||
-          !cursor.U32(&subtable->numGlyphs)) {
+      if (!cursor.U32(subtable->imageSize) || !cursor.Bytes(subtable->bigMetrics, 8) ||
+          !cursor.U32(subtable->numGlyphs)) {
         return false;
       }
       if (cursor.Left() / 2 < subtable->numGlyphs) return false;
       subtable->glyph_ids.resize(subtable->numGlyphs);
       for (uint16_t& value : subtable->glyph_ids)
-        cursor.U16(&value);
+        cursor.U16(value);
       return true;
     }
     default:
@@ -233,7 +155,7 @@ std::vector<GlyphLocation> LocateGlyphs(const IndexSubTableArray& subtable) {
 // Reads the image of record at the cursor: byte-aligned rows or one
 // bit-aligned run, repacked into rows padded to 16 bits. False when the image
 // passes the table's end.
-bool ReadImage(Cursor& cursor, bool bit_aligned, TTBitglyphTable* record) {
+bool ReadImage(TTByteCursor& cursor, bool bit_aligned, TTBitglyphTable* record) {
   record->row_bytes = TTBitglyphTable::RowBytesFor(record->width, record->shift);
   record->image.clear();
   if (record->height == 0 || record->width == 0) return true;
@@ -272,8 +194,8 @@ void TakeMetrics(const uint8_t* m, TTBitglyphTable* record) {
 
 // Reads one glyph record located at location. False when its data do not
 // fit in the table (the record is then to be dropped).
-bool ReadGlyph(Cursor& cursor, const IndexSubTableArray& subtable, const GlyphLocation& location,
-               TTBitglyphTable* record) {
+bool ReadGlyph(TTByteCursor& cursor, const IndexSubTableArray& subtable,
+               const GlyphLocation& location, TTBitglyphTable* record) {
   record->glyph_index = location.glyph_index;
   if (!cursor.Seek(location.start)) return false;
   uint8_t metrics[8] = {};
@@ -507,10 +429,10 @@ void eblcTABLE::Read() {
   Clear();
   version = kBitmapVersion;
   std::vector<uint8_t> bytes;
-  if (!ReadTableBytes(this, &bytes)) return;
-  Cursor cursor(bytes);
+  if (!ReadWholeTableBytes(*this, bytes)) return;
+  TTByteCursor cursor(bytes);
   uint32_t num_sizes = 0;
-  if (!cursor.U32(&version) || !cursor.U32(&num_sizes)) {
+  if (!cursor.U32(version) || !cursor.U32(num_sizes)) {
     error = kTtErrorFormat;
     return;
   }
@@ -544,18 +466,18 @@ void eblcTABLE::Read() {
       break;
     }
     size->state = kRead;
-    cursor.U32(&size->indexSubTableArrayOffset);
-    cursor.U32(&size->indexTablesSize);
-    cursor.U32(&size->numberOfIndexSubTables);
-    cursor.U32(&size->colorRef);
+    cursor.U32(size->indexSubTableArrayOffset);
+    cursor.U32(size->indexTablesSize);
+    cursor.U32(size->numberOfIndexSubTables);
+    cursor.U32(size->colorRef);
     cursor.Bytes(size->hori, 12);
     cursor.Bytes(size->vert, 12);
-    cursor.U16(&size->startGlyphIndex);
-    cursor.U16(&size->endGlyphIndex);
-    cursor.U8(&size->ppemX);
-    cursor.U8(&size->ppemY);
-    cursor.U8(&size->bitDepth);
-    cursor.U8(&size->flags);
+    cursor.U16(size->startGlyphIndex);
+    cursor.U16(size->endGlyphIndex);
+    cursor.U8(size->ppemX);
+    cursor.U8(size->ppemY);
+    cursor.U8(size->bitDepth);
+    cursor.U8(size->flags);
 
     const uint64_t array_start = size->indexSubTableArrayOffset;
     if (array_start > bytes.size() ||
@@ -577,9 +499,9 @@ void eblcTABLE::Read() {
       }
       subtable->state = kRead;
       cursor.Seek(array_start + uint64_t{j} * kArrayEntryBytes);
-      cursor.U16(&subtable->firstGlyphIndex);
-      cursor.U16(&subtable->lastGlyphIndex);
-      cursor.U32(&subtable->additionalOffsetToIndexSubtable);
+      cursor.U16(subtable->firstGlyphIndex);
+      cursor.U16(subtable->lastGlyphIndex);
+      cursor.U32(subtable->additionalOffsetToIndexSubtable);
       bool fits = false;
       try {
         fits = ReadIndexSubtable(cursor, array_start, subtable);
@@ -614,8 +536,8 @@ void eblcTABLE::Write() {
   try {
     const int32_t num_sizes = ChildCount();
     uint64_t running = 8 + uint64_t(kSizeTableBytes) * num_sizes;
-    Put32(out, version);
-    Put32(out, static_cast<uint32_t>(num_sizes));
+    AppendBE32(out, version);
+    AppendBE32(out, static_cast<uint32_t>(num_sizes));
     for (int32_t i = 0; i < num_sizes; ++i) {
       TTbitmapSizeTable* size = Size(i);
       if (!size) {
@@ -635,18 +557,18 @@ void eblcTABLE::Write() {
       size->indexTablesSize = static_cast<uint32_t>(tables_size);
       size->numberOfIndexSubTables = static_cast<uint32_t>(size->ChildCount());
       running += tables_size;
-      Put32(out, size->indexSubTableArrayOffset);
-      Put32(out, size->indexTablesSize);
-      Put32(out, size->numberOfIndexSubTables);
-      Put32(out, size->colorRef);
+      AppendBE32(out, size->indexSubTableArrayOffset);
+      AppendBE32(out, size->indexTablesSize);
+      AppendBE32(out, size->numberOfIndexSubTables);
+      AppendBE32(out, size->colorRef);
       out.insert(out.end(), size->hori, size->hori + 12);
       out.insert(out.end(), size->vert, size->vert + 12);
-      Put16(out, size->startGlyphIndex);
-      Put16(out, size->endGlyphIndex);
-      Put8(out, size->ppemX);
-      Put8(out, size->ppemY);
-      Put8(out, size->bitDepth);
-      Put8(out, size->flags);
+      AppendBE16(out, size->startGlyphIndex);
+      AppendBE16(out, size->endGlyphIndex);
+      AppendBE8(out, size->ppemX);
+      AppendBE8(out, size->ppemY);
+      AppendBE8(out, size->bitDepth);
+      AppendBE8(out, size->flags);
     }
     for (int32_t i = 0; i < num_sizes; ++i) {
       TTbitmapSizeTable* size = Size(i);
@@ -659,17 +581,17 @@ void eblcTABLE::Write() {
           return;
         }
         subtable->additionalOffsetToIndexSubtable = additional;
-        Put16(out, subtable->firstGlyphIndex);
-        Put16(out, subtable->lastGlyphIndex);
-        Put32(out, additional);
+        AppendBE16(out, subtable->firstGlyphIndex);
+        AppendBE16(out, subtable->lastGlyphIndex);
+        AppendBE32(out, additional);
         additional += subtable->SubtableSize();
       }
       for (int32_t j = 0; j < count; ++j) {
         const IndexSubTableArray& subtable = *size->Subtable(j);
         const size_t start = out.size();
-        Put16(out, subtable.indexFormat);
-        Put16(out, subtable.imageFormat);
-        Put32(out, subtable.imageDataOffset);
+        AppendBE16(out, subtable.indexFormat);
+        AppendBE16(out, subtable.imageFormat);
+        AppendBE32(out, subtable.imageDataOffset);
         const uint32_t n = subtable.lastGlyphIndex >= subtable.firstGlyphIndex
                                ? uint32_t{subtable.lastGlyphIndex} - subtable.firstGlyphIndex + 1
                                : 0;
@@ -679,29 +601,29 @@ void eblcTABLE::Write() {
         switch (subtable.indexFormat) {
           case 1:
             for (uint32_t k = 0; k <= n; ++k)
-              Put32(out, offset_at(k));
+              AppendBE32(out, offset_at(k));
             break;
           case 3:
             for (uint32_t k = 0; k <= n; ++k)
-              Put16(out, offset_at(k));
+              AppendBE16(out, offset_at(k));
             break;
           case 2:
-            Put32(out, subtable.imageSize);
+            AppendBE32(out, subtable.imageSize);
             out.insert(out.end(), subtable.bigMetrics, subtable.bigMetrics + 8);
             break;
           case 4:
-            Put32(out, subtable.numGlyphs);
+            AppendBE32(out, subtable.numGlyphs);
             for (size_t k = 0; k < (size_t{subtable.numGlyphs} + 1) * 2; ++k) {
-              Put16(out,
-                    k < subtable.glyph_offset_pairs.size() ? subtable.glyph_offset_pairs[k] : 0);
+              AppendBE16(
+                  out, k < subtable.glyph_offset_pairs.size() ? subtable.glyph_offset_pairs[k] : 0);
             }
             break;
           case 5:
-            Put32(out, subtable.imageSize);
+            AppendBE32(out, subtable.imageSize);
             out.insert(out.end(), subtable.bigMetrics, subtable.bigMetrics + 8);
-            Put32(out, subtable.numGlyphs);
+            AppendBE32(out, subtable.numGlyphs);
             for (size_t k = 0; k < subtable.numGlyphs; ++k)
-              Put16(out, k < subtable.glyph_ids.size() ? subtable.glyph_ids[k] : 0);
+              AppendBE16(out, k < subtable.glyph_ids.size() ? subtable.glyph_ids[k] : 0);
             break;
           default:
             break;
@@ -837,9 +759,9 @@ void ebdtTABLE::Read() {
   version = kBitmapVersion;
   if (!eblc) return;
   std::vector<uint8_t> bytes;
-  if (!ReadTableBytes(this, &bytes)) return;
-  Cursor cursor(bytes);
-  if (!cursor.U32(&version)) {
+  if (!ReadWholeTableBytes(*this, bytes)) return;
+  TTByteCursor cursor(bytes);
+  if (!cursor.U32(version)) {
     error = kTtErrorFormat;
     return;
   }
@@ -1101,10 +1023,10 @@ void ebscTABLE::Read() {
   Clear();
   version = kBitmapVersion;
   std::vector<uint8_t> bytes;
-  if (!ReadTableBytes(this, &bytes)) return;
-  Cursor cursor(bytes);
+  if (!ReadWholeTableBytes(*this, bytes)) return;
+  TTByteCursor cursor(bytes);
   uint32_t num_sizes = 0;
-  if (!cursor.U32(&version) || !cursor.U32(&num_sizes)) {
+  if (!cursor.U32(version) || !cursor.U32(num_sizes)) {
     error = kTtErrorFormat;
     return;
   }
@@ -1121,10 +1043,10 @@ void ebscTABLE::Read() {
     scale->state = kRead;
     cursor.Bytes(scale->hori, 12);
     cursor.Bytes(scale->vert, 12);
-    cursor.U8(&scale->ppemX);
-    cursor.U8(&scale->ppemY);
-    cursor.U8(&scale->substitutePpemX);
-    cursor.U8(&scale->substitutePpemY);
+    cursor.U8(scale->ppemX);
+    cursor.U8(scale->ppemY);
+    cursor.U8(scale->substitutePpemX);
+    cursor.U8(scale->substitutePpemY);
     if (!Adopt(this, scale)) {
       error = kTtErrorNoMemory;
       return;
@@ -1136,8 +1058,8 @@ void ebscTABLE::Write() {
   if (!BeginWrite()) return;
   std::vector<uint8_t> out;
   try {
-    Put32(out, version);
-    Put32(out, static_cast<uint32_t>(ChildCount()));
+    AppendBE32(out, version);
+    AppendBE32(out, static_cast<uint32_t>(ChildCount()));
     for (int32_t i = 0; i < ChildCount(); ++i) {
       const TTbitmapScaleTable* scale = Scale(i);
       if (!scale) {
@@ -1146,10 +1068,10 @@ void ebscTABLE::Write() {
       }
       out.insert(out.end(), scale->hori, scale->hori + 12);
       out.insert(out.end(), scale->vert, scale->vert + 12);
-      Put8(out, scale->ppemX);
-      Put8(out, scale->ppemY);
-      Put8(out, scale->substitutePpemX);
-      Put8(out, scale->substitutePpemY);
+      AppendBE8(out, scale->ppemX);
+      AppendBE8(out, scale->ppemY);
+      AppendBE8(out, scale->substitutePpemX);
+      AppendBE8(out, scale->substitutePpemY);
     }
   } catch (const std::bad_alloc&) {
     error = kTtErrorNoMemory;

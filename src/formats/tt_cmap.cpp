@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <new>
 
+#include "formats/tt_bytes.h"
+
 namespace {
 
 constexpr uint32_t kByteCodeCount = 256;
@@ -14,69 +16,6 @@ constexpr uint32_t kMaxShortSubtableLength = 0xFFFF;
 constexpr uint32_t kMaxCodePoint = 0x10FFFF;
 // A font's alignment of tables and subtables unless it sets another.
 constexpr int32_t kDefaultAlignment = 4;
-
-// A bounds-checked big-endian reader over the table's bytes. A read past the
-// end fails and leaves the cursor failed; nothing is read from outside.
-class Cursor {
- public:
-  Cursor(const std::vector<uint8_t>& bytes, size_t position) : bytes_(bytes), at_(position) {}
-
-  bool U8(uint8_t& value) {
-    if (!Has(1)) return false;
-    value = bytes_[at_++];
-    return true;
-  }
-  bool U16(uint16_t& value) {
-    if (!Has(2)) return false;
-    value = uint16_t((bytes_[at_] << 8) | bytes_[at_ + 1]);
-    at_ += 2;
-    return true;
-  }
-  bool U32(uint32_t& value) {
-    if (!Has(4)) return false;
-    value = (uint32_t(bytes_[at_]) << 24) | (uint32_t(bytes_[at_ + 1]) << 16) |
-            (uint32_t(bytes_[at_ + 2]) << 8) | uint32_t(bytes_[at_ + 3]);
-    at_ += 4;
-    return true;
-  }
-  bool Skip(size_t n) {
-    if (!Has(n)) return false;
-    at_ += n;
-    return true;
-  }
-  // True when n more bytes lie inside the table.
-  bool Has(uint64_t n) const { return at_ <= bytes_.size() && n <= bytes_.size() - at_; }
-  size_t position() const { return at_; }
-
- private:
-  const std::vector<uint8_t>& bytes_;
-  size_t at_;
-};
-
-// The 16-bit value at position, which the caller has checked.
-uint16_t Peek16(const std::vector<uint8_t>& bytes, size_t position) {
-  return uint16_t((bytes[position] << 8) | bytes[position + 1]);
-}
-
-void Put16(std::vector<uint8_t>& out, uint32_t value) {
-  out.push_back(uint8_t(value >> 8));
-  out.push_back(uint8_t(value));
-}
-
-void Put32(std::vector<uint8_t>& out, uint32_t value) {
-  Put16(out, value >> 16);
-  Put16(out, value & 0xFFFF);
-}
-
-void Poke16(std::vector<uint8_t>& out, size_t position, uint32_t value) {
-  out[position] = uint8_t(value >> 8);
-  out[position + 1] = uint8_t(value);
-}
-
-void Poke32(std::vector<uint8_t>& out, size_t position, uint32_t value) {
-  Poke16(out, position, value >> 16);
-  Poke16(out, position + 2, value & 0xFFFF);
-}
 
 // The subtable's glyph for code, 0 where its array does not reach.
 uint16_t GlyphOf(const TTcmapSubtable& subtable, uint32_t code) {
@@ -92,7 +31,7 @@ bool IsLeadByte(const TTcmapSubtable& subtable, uint32_t byte) {
 // behind the format (format 12); start is the subtable's first byte. False
 // means the subtable cannot be used.
 
-bool ReadFormat0(Cursor& in, TTcmapSubtable& subtable) {
+bool ReadFormat0(TTByteCursor& in, TTcmapSubtable& subtable) {
   for (uint32_t code = 0; code < kByteCodeCount; ++code) {
     uint8_t glyph = 0;
     if (!in.U8(glyph)) return false;
@@ -106,7 +45,7 @@ bool ReadFormat0(Cursor& in, TTcmapSubtable& subtable) {
 // from its own field) and the glyph index array. A byte whose key is 0 is a
 // one-byte code looked up in subHeader 0; any other byte leads a two-byte code
 // whose low byte is looked up in its own subHeader.
-bool ReadFormat2(Cursor& in, const std::vector<uint8_t>& bytes, TTcmapSubtable& subtable) {
+bool ReadFormat2(TTByteCursor& in, const std::vector<uint8_t>& bytes, TTcmapSubtable& subtable) {
   uint16_t keys[kByteCodeCount];
   uint16_t highest = 0;
   for (uint16_t& key : keys) {
@@ -125,7 +64,7 @@ bool ReadFormat2(Cursor& in, const std::vector<uint8_t>& bytes, TTcmapSubtable& 
     in.U16(header.first);
     in.U16(header.count);
     in.U16(header.delta);
-    const size_t field = in.position();
+    const size_t field = in.Position();
     in.U16(range_offset);
     if (uint32_t{header.first} + header.count > kByteCodeCount) return false;
     header.array = field + range_offset;
@@ -136,7 +75,7 @@ bool ReadFormat2(Cursor& in, const std::vector<uint8_t>& bytes, TTcmapSubtable& 
   }
   auto glyph_at = [&](const SubHeader& header, uint32_t low) -> uint16_t {
     if (low < header.first || low >= uint32_t{header.first} + header.count) return 0;
-    const uint16_t glyph = Peek16(bytes, header.array + 2 * (low - header.first));
+    const uint16_t glyph = LoadBE16(bytes.data() + (header.array + 2 * (low - header.first)));
     return glyph == 0 ? 0 : uint16_t(glyph + header.delta);
   };
   // One-byte codes first: a lead byte 0 would share their entries, and its
@@ -154,11 +93,11 @@ bool ReadFormat2(Cursor& in, const std::vector<uint8_t>& bytes, TTcmapSubtable& 
   return true;
 }
 
-bool ReadFormat4(Cursor& in, const std::vector<uint8_t>& bytes, TTcmapSubtable& subtable) {
+bool ReadFormat4(TTByteCursor& in, const std::vector<uint8_t>& bytes, TTcmapSubtable& subtable) {
   uint16_t seg_count_x2 = 0;
   if (!in.U16(seg_count_x2) || !in.Skip(6)) return false;
   const size_t seg_count = seg_count_x2 / 2;
-  const size_t ends = in.position();
+  const size_t ends = in.Position();
   const size_t starts = ends + 2 * seg_count + 2;
   const size_t deltas = starts + 2 * seg_count;
   const size_t range_offsets = deltas + 2 * seg_count;
@@ -171,12 +110,12 @@ bool ReadFormat4(Cursor& in, const std::vector<uint8_t>& bytes, TTcmapSubtable& 
     // The segment ending at 0xFFFF closes the table. Codes below 0xFFFF that
     // it covers are real mappings (other readers honour them), so they are
     // kept; 0xFFFF itself stays unmapped, the writer's closing segment owns it.
-    const bool closing = Peek16(bytes, ends + 2 * i) == 0xFFFF;
-    const uint16_t end = closing ? 0xFFFE : Peek16(bytes, ends + 2 * i);
-    const uint16_t start = Peek16(bytes, starts + 2 * i);
-    const uint16_t delta = Peek16(bytes, deltas + 2 * i);
+    const bool closing = LoadBE16(bytes.data() + (ends + 2 * i)) == 0xFFFF;
+    const uint16_t end = closing ? 0xFFFE : LoadBE16(bytes.data() + (ends + 2 * i));
+    const uint16_t start = LoadBE16(bytes.data() + (starts + 2 * i));
+    const uint16_t delta = LoadBE16(bytes.data() + (deltas + 2 * i));
     const size_t field = range_offsets + 2 * i;
-    const uint16_t range_offset = Peek16(bytes, field);
+    const uint16_t range_offset = LoadBE16(bytes.data() + field);
     const int32_t first = std::max<int32_t>(start, highest_end + 1);
     highest_end = std::max<int32_t>(highest_end, end);
     // idRangeOffset 0xFFFF marks a segment that maps nothing.
@@ -188,7 +127,7 @@ bool ReadFormat4(Cursor& in, const std::vector<uint8_t>& bytes, TTcmapSubtable& 
       }
       const size_t target = field + range_offset + 2 * size_t(code - start);
       if (target > bytes.size() || bytes.size() - target < 2) return false;
-      const uint16_t glyph = Peek16(bytes, target);
+      const uint16_t glyph = LoadBE16(bytes.data() + target);
       subtable.glyphs[code] = glyph == 0 ? 0 : uint16_t(glyph + delta);
     }
     if (closing) break;
@@ -196,7 +135,7 @@ bool ReadFormat4(Cursor& in, const std::vector<uint8_t>& bytes, TTcmapSubtable& 
   return true;
 }
 
-bool ReadFormat6(Cursor& in, TTcmapSubtable& subtable) {
+bool ReadFormat6(TTByteCursor& in, TTcmapSubtable& subtable) {
   uint16_t first = 0, count = 0;
   if (!in.U16(first) || !in.U16(count) || !in.Has(2 * uint64_t{count})) return false;
   for (uint32_t k = 0; k < count; ++k) {
@@ -208,7 +147,7 @@ bool ReadFormat6(Cursor& in, TTcmapSubtable& subtable) {
   return true;
 }
 
-bool ReadFormat12(Cursor& in, TTcmapSubtable& subtable) {
+bool ReadFormat12(TTByteCursor& in, TTcmapSubtable& subtable) {
   uint16_t reserved = 0;
   uint32_t length = 0, language = 0, count = 0;
   if (!in.U16(reserved) || !in.U32(length) || !in.U32(language) || !in.U32(count)) return false;
@@ -377,35 +316,35 @@ bool WriteFormat4Body(const TTcmapSubtable& subtable, std::vector<uint8_t>& out)
   if (16 + 8 * seg_count + 2 * array_entries > kMaxShortSubtableLength) return false;
   const uint16_t selector = FloorLog2(uint32_t(seg_count));
   const uint32_t search_range = 2u << selector;
-  Put16(out, uint32_t(2 * seg_count));
-  Put16(out, search_range);
-  Put16(out, selector);
-  Put16(out, uint32_t(2 * seg_count) - search_range);
+  AppendBE16(out, uint32_t(2 * seg_count));
+  AppendBE16(out, search_range);
+  AppendBE16(out, selector);
+  AppendBE16(out, uint32_t(2 * seg_count) - search_range);
   for (const Segment& segment : segments)
-    Put16(out, segment.start + segment.length - 1);
-  Put16(out, 0xFFFF);
-  Put16(out, 0);  // reservedPad
+    AppendBE16(out, segment.start + segment.length - 1);
+  AppendBE16(out, 0xFFFF);
+  AppendBE16(out, 0);  // reservedPad
   for (const Segment& segment : segments)
-    Put16(out, segment.start);
-  Put16(out, 0xFFFF);
+    AppendBE16(out, segment.start);
+  AppendBE16(out, 0xFFFF);
   for (const Segment& segment : segments) {
-    Put16(out, segment.delta ? uint32_t(GlyphOf(subtable, segment.start) - segment.start) : 0);
+    AppendBE16(out, segment.delta ? uint32_t(GlyphOf(subtable, segment.start) - segment.start) : 0);
   }
-  Put16(out, 1);  // maps 0xFFFF to glyph 0
+  AppendBE16(out, 1);  // maps 0xFFFF to glyph 0
   uint32_t written = 0;
   for (size_t i = 0; i < segments.size(); ++i) {
     if (segments[i].delta) {
-      Put16(out, 0);
+      AppendBE16(out, 0);
     } else {
-      Put16(out, uint32_t(2 * (seg_count - i) + 2 * written));
+      AppendBE16(out, uint32_t(2 * (seg_count - i) + 2 * written));
       written += segments[i].length;
     }
   }
-  Put16(out, 0);
+  AppendBE16(out, 0);
   for (const Segment& segment : segments) {
     if (segment.delta) continue;
     for (uint32_t k = 0; k < segment.length; ++k)
-      Put16(out, GlyphOf(subtable, segment.start + k));
+      AppendBE16(out, GlyphOf(subtable, segment.start + k));
   }
   return true;
 }
@@ -447,14 +386,14 @@ bool WriteFormat2Body(const TTcmapSubtable& subtable, std::vector<uint8_t>& out)
   const uint64_t array_at = headers_at + 8 * ranges.size();
   if (array_at + 2 * entries > kMaxShortSubtableLength) return false;
   for (uint16_t key : keys)
-    Put16(out, key);
+    AppendBE16(out, key);
   uint64_t before = 0;
   for (size_t s = 0; s < ranges.size(); ++s) {
-    Put16(out, ranges[s].first);
-    Put16(out, ranges[s].count);
-    Put16(out, 0);  // idDelta: the array holds the glyphs themselves
+    AppendBE16(out, ranges[s].first);
+    AppendBE16(out, ranges[s].count);
+    AppendBE16(out, 0);  // idDelta: the array holds the glyphs themselves
     const uint64_t field = headers_at + 8 * s + 6;
-    Put16(out, uint32_t(array_at + 2 * before - field));
+    AppendBE16(out, uint32_t(array_at + 2 * before - field));
     before += ranges[s].count;
   }
   for (size_t s = 0; s < ranges.size(); ++s) {
@@ -462,7 +401,7 @@ bool WriteFormat2Body(const TTcmapSubtable& subtable, std::vector<uint8_t>& out)
       const uint32_t low = ranges[s].first + k;
       // A lead byte inside the one-byte range is no one-byte code.
       const bool hidden = s == 0 && IsLeadByte(subtable, low);
-      Put16(out, hidden ? 0 : GlyphOf(subtable, ranges[s].base + low));
+      AppendBE16(out, hidden ? 0 : GlyphOf(subtable, ranges[s].base + low));
     }
   }
   return true;
@@ -479,10 +418,10 @@ bool WriteFormat6Body(const TTcmapSubtable& subtable, std::vector<uint8_t>& out)
   }
   const uint32_t count = any ? last - first + 1 : 0;
   if (10 + 2 * uint64_t{count} > kMaxShortSubtableLength) return false;
-  Put16(out, first);
-  Put16(out, count);
+  AppendBE16(out, first);
+  AppendBE16(out, count);
   for (uint32_t k = 0; k < count; ++k)
-    Put16(out, GlyphOf(subtable, first + k));
+    AppendBE16(out, GlyphOf(subtable, first + k));
   return true;
 }
 
@@ -490,23 +429,23 @@ bool WriteFormat6Body(const TTcmapSubtable& subtable, std::vector<uint8_t>& out)
 // format this table cannot write or a length its field cannot hold.
 bool WriteSubtable(TTcmapSubtable& subtable, std::vector<uint8_t>& out) {
   const size_t start = out.size();
-  Put16(out, subtable.format);
+  AppendBE16(out, subtable.format);
   if (subtable.format == 12) {
     const uint64_t length = 16 + 12 * uint64_t{subtable.groups.size()};
     if (length > 0xFFFFFFFFu) return false;
-    Put16(out, 0);
-    Put32(out, uint32_t(length));
-    Put32(out, subtable.language);
-    Put32(out, uint32_t(subtable.groups.size()));
+    AppendBE16(out, 0);
+    AppendBE32(out, uint32_t(length));
+    AppendBE32(out, subtable.language);
+    AppendBE32(out, uint32_t(subtable.groups.size()));
     for (const TTcmapGroup& group : subtable.groups) {
-      Put32(out, group.start_code);
-      Put32(out, group.end_code);
-      Put32(out, group.start_glyph);
+      AppendBE32(out, group.start_code);
+      AppendBE32(out, group.end_code);
+      AppendBE32(out, group.start_glyph);
     }
     subtable.entry_count = uint32_t(subtable.groups.size());
   } else {
-    Put16(out, 0);  // length, filled in below
-    Put16(out, subtable.language);
+    AppendBE16(out, 0);  // length, filled in below
+    AppendBE16(out, subtable.language);
     bool fits = true;
     switch (subtable.format) {
       case 0:
@@ -530,7 +469,7 @@ bool WriteSubtable(TTcmapSubtable& subtable, std::vector<uint8_t>& out) {
         return false;
     }
     if (!fits) return false;
-    Poke16(out, start + 2, uint32_t(out.size() - start));
+    StoreBE16(out, start + 2, uint32_t(out.size() - start));
   }
   subtable.length = uint16_t(out.size() - start);
   return true;
@@ -713,7 +652,7 @@ void cmapTABLE::Read() {
     error = kTtErrorFormat;
     return;
   }
-  Cursor in(bytes, 0);
+  TTByteCursor in(bytes, 0);
   uint16_t count = 0;
   if (!in.U16(version) || !in.U16(count)) {
     error = kTtErrorFormat;
@@ -748,7 +687,7 @@ void cmapTABLE::Read() {
 }
 
 bool cmapTABLE::ReadSubtable(TTcmapSubtable& subtable, const std::vector<uint8_t>& bytes) {
-  Cursor in(bytes, subtable.offset);
+  TTByteCursor in(bytes, subtable.offset);
   uint16_t format_value = 0;
   if (subtable.offset > bytes.size() || !in.U16(format_value)) {
     error = kTtErrorFormat;
@@ -826,13 +765,13 @@ void cmapTABLE::Write() {
       error = kTtErrorFormat;
       return;
     }
-    Put16(out, version);
-    Put16(out, uint32_t(records.size()));
+    AppendBE16(out, version);
+    AppendBE16(out, uint32_t(records.size()));
     for (const Record& record : records) {
       const PLATFORM_ENCODING* pair = GetPlatformEncoding(record.row);
-      Put16(out, pair->platform_id);
-      Put16(out, pair->encoding_id);
-      Put32(out, 0);  // the subtable's offset, once it is known
+      AppendBE16(out, pair->platform_id);
+      AppendBE16(out, pair->encoding_id);
+      AppendBE32(out, 0);  // the subtable's offset, once it is known
     }
     auto* font = dynamic_cast<TTF*>(parent);
     // A table outside a font aligns as a new font would.
@@ -858,7 +797,7 @@ void cmapTABLE::Write() {
         out.push_back(0);
     }
     for (size_t r = 0; r < records.size(); ++r)
-      Poke32(out, 4 + 8 * r + 4, records[r].subtable->offset);
+      StoreBE32(out, 4 + 8 * r + 4, records[r].subtable->offset);
   } catch (const std::bad_alloc&) {
     error = kTtErrorNoMemory;
     return;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <new>
 
+#include "formats/tt_bytes.h"
 #include "formats/tt_header_tables.h"
 #include "model/points.h"
 
@@ -167,35 +168,6 @@ constexpr int64_t kMaxTotal = 65535;
 // A simple glyph's flags and coordinates take at most five bytes a point.
 constexpr int64_t kMostBytesPerPoint = 5;
 
-// Reads over bytes in memory; every read fails at the end instead of
-// running past it.
-class ByteCursor {
- public:
-  ByteCursor(const uint8_t* bytes, size_t size) : bytes_(bytes), size_(size) {}
-  bool Byte(uint8_t* value) {
-    if (position_ >= size_) return false;
-    *value = bytes_[position_++];
-    return true;
-  }
-  bool Short(int16_t* value) {
-    if (size_ - position_ < 2) return false;
-    *value = static_cast<int16_t>((bytes_[position_] << 8) | bytes_[position_ + 1]);
-    position_ += 2;
-    return true;
-  }
-  size_t Position() const { return position_; }
-
- private:
-  const uint8_t* bytes_;
-  size_t size_;
-  size_t position_ = 0;
-};
-
-void Put16(std::vector<uint8_t>& out, uint32_t value) {
-  out.push_back(static_cast<uint8_t>(value >> 8));
-  out.push_back(static_cast<uint8_t>(value));
-}
-
 void ClearOutline(TTGLYPH& glyph) {
   glyph.end_points.clear();
   glyph.points.clear();
@@ -232,7 +204,7 @@ bool ReadInstructions(TTGLYPH& glyph, TTF_FILE* in, int64_t end) {
 
 // Reads one axis of coordinates as running sums of the deltas the flags
 // describe. The sums wrap at 16 bits, as the writer's deltas do.
-bool ReadAxis(std::vector<TTPOINT>& points, ByteCursor& cursor, bool x_axis) {
+bool ReadAxis(std::vector<TTPOINT>& points, TTByteCursor& cursor, bool x_axis) {
   const uint32_t short_bit = x_axis ? kTtPointXShort : kTtPointYShort;
   const uint32_t same_bit = x_axis ? kTtPointXSame : kTtPointYSame;
   int16_t value = 0;
@@ -240,11 +212,11 @@ bool ReadAxis(std::vector<TTPOINT>& points, ByteCursor& cursor, bool x_axis) {
     int32_t delta = 0;
     if (point.flags & short_bit) {
       uint8_t byte = 0;
-      if (!cursor.Byte(&byte)) return false;
+      if (!cursor.U8(byte)) return false;
       delta = (point.flags & same_bit) ? byte : -int32_t{byte};
     } else if (!(point.flags & same_bit)) {
       int16_t word = 0;
-      if (!cursor.Short(&word)) return false;
+      if (!cursor.I16(word)) return false;
       delta = word;
     }
     value = static_cast<int16_t>(value + delta);
@@ -296,19 +268,19 @@ void ReadSimpleBody(TTGLYPH& glyph, TTF_FILE* in, int64_t end) {
   const int32_t block_start = in->Tell();
   std::vector<uint8_t> block(static_cast<size_t>(block_size));
   if (glyph.ReadValues(block.data(), 1, static_cast<int32_t>(block_size)) == 0) return;
-  ByteCursor cursor(block.data(), block.size());
+  TTByteCursor cursor(block.data(), block.size());
 
   glyph.points.resize(count);
   for (int32_t i = 0; i < count;) {
     uint8_t flag = 0;
-    if (!cursor.Byte(&flag)) {
+    if (!cursor.U8(flag)) {
       glyph.error = kTtErrorFormat;
       return;
     }
     glyph.points[i++].flags = flag;
     if (!(flag & kTtPointRepeat)) continue;
     uint8_t repeats = 0;
-    if (!cursor.Byte(&repeats)) {
+    if (!cursor.U8(repeats)) {
       glyph.error = kTtErrorFormat;
       return;
     }
@@ -410,7 +382,7 @@ void PutAxis(std::vector<uint8_t>& out, const std::vector<TTPOINT>& points, bool
       out.push_back(static_cast<uint8_t>((point.flags & same_bit) ? delta : -delta));
     } else if (!(point.flags & same_bit)) {
       // A delta beyond 16 bits wraps, and so does the reader's sum.
-      Put16(out, static_cast<uint16_t>(delta));
+      AppendBE16(out, static_cast<uint16_t>(delta));
     }
   }
 }
@@ -486,12 +458,12 @@ bool EncodeSimple(TTGLYPH& glyph, std::vector<uint8_t>& out) {
   glyph.point_count = static_cast<int16_t>(count);
   glyph.instruction_length = static_cast<uint16_t>(glyph.instructions.size());
 
-  Put16(out, static_cast<uint16_t>(glyph.numberOfContours));
+  AppendBE16(out, static_cast<uint16_t>(glyph.numberOfContours));
   for (int16_t value : {glyph.xMin, glyph.yMin, glyph.xMax, glyph.yMax})
-    Put16(out, static_cast<uint16_t>(value));
+    AppendBE16(out, static_cast<uint16_t>(value));
   for (uint16_t end_point : glyph.end_points)
-    Put16(out, end_point);
-  Put16(out, glyph.instruction_length);
+    AppendBE16(out, end_point);
+  AppendBE16(out, glyph.instruction_length);
   out.insert(out.end(), glyph.instructions.begin(), glyph.instructions.end());
   if (count == 0) return true;
 
@@ -549,9 +521,9 @@ void EncodeComposite(TTGLYPH& glyph, std::vector<uint8_t>& out) {
   glyph.numberOfContours = -1;
   glyph.component_count = static_cast<uint16_t>(glyph.components.size());
   glyph.instruction_length = static_cast<uint16_t>(glyph.instructions.size());
-  Put16(out, 0xFFFF);
+  AppendBE16(out, 0xFFFF);
   for (int16_t value : {glyph.xMin, glyph.yMin, glyph.xMax, glyph.yMax})
-    Put16(out, static_cast<uint16_t>(value));
+    AppendBE16(out, static_cast<uint16_t>(value));
   const size_t last = glyph.components.size() - 1;
   for (size_t i = 0; i <= last; ++i) {
     const TTCOMPONENT& component = glyph.components[i];
@@ -571,28 +543,28 @@ void EncodeComposite(TTGLYPH& glyph, std::vector<uint8_t>& out) {
     } else if (flags & kTtHaveXYScale) {
       flags &= ~kTtHaveTwoByTwo;
     }
-    Put16(out, flags);
-    Put16(out, component.glyph_index);
+    AppendBE16(out, flags);
+    AppendBE16(out, component.glyph_index);
     if (flags & kTtArgsAreWords) {
-      Put16(out, static_cast<uint16_t>(component.argument1));
-      Put16(out, static_cast<uint16_t>(component.argument2));
+      AppendBE16(out, static_cast<uint16_t>(component.argument1));
+      AppendBE16(out, static_cast<uint16_t>(component.argument2));
     } else {
       out.push_back(static_cast<uint8_t>(component.argument1));
       out.push_back(static_cast<uint8_t>(component.argument2));
     }
     if (flags & kTtHaveScale) {
-      Put16(out, static_cast<uint16_t>(component.scale));
+      AppendBE16(out, static_cast<uint16_t>(component.scale));
     } else if (flags & kTtHaveXYScale) {
-      Put16(out, static_cast<uint16_t>(component.xscale));
-      Put16(out, static_cast<uint16_t>(component.yscale));
+      AppendBE16(out, static_cast<uint16_t>(component.xscale));
+      AppendBE16(out, static_cast<uint16_t>(component.yscale));
     } else if (flags & kTtHaveTwoByTwo) {
       for (int16_t value :
            {component.xscale, component.scale01, component.scale10, component.yscale})
-        Put16(out, static_cast<uint16_t>(value));
+        AppendBE16(out, static_cast<uint16_t>(value));
     }
   }
   if (!glyph.instructions.empty()) {
-    Put16(out, glyph.instruction_length);
+    AppendBE16(out, glyph.instruction_length);
     out.insert(out.end(), glyph.instructions.begin(), glyph.instructions.end());
   }
 }

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <new>
 
+#include "formats/tt_bytes.h"
+
 namespace {
 
 constexpr size_t kTableHeaderSize = 4;
@@ -14,35 +16,6 @@ constexpr size_t kMaxSubtableLength = 0xFFFF;
 constexpr uint16_t kHorizontalFormat0 = 1;
 // The high half of the 32-bit version 1.0 of the other table layout.
 constexpr uint16_t kLongHeaderVersion = 1;
-
-uint16_t Get16(const uint8_t* p) {
-  return uint16_t((p[0] << 8) | p[1]);
-}
-
-// The table's bytes from its start, at most what the stream still holds.
-// Error 4 when the stream holds fewer bytes than the directory promised,
-// error 1 when the buffer cannot be had.
-bool ReadTableBytes(TTF_TABLE& table, std::vector<uint8_t>& bytes) {
-  TTF_FILE* stream = table.FindReadStream();
-  if (!stream) {
-    table.error = kTtErrorNoStream;
-    return false;
-  }
-  const int64_t left = std::max<int64_t>(0, int64_t{stream->Length()} - stream->Tell());
-  const uint32_t size = uint32_t(std::min<int64_t>(left, table.source_length));
-  try {
-    bytes.assign(size, 0);
-  } catch (const std::bad_alloc&) {
-    table.error = kTtErrorNoMemory;
-    return false;
-  }
-  if (size > 0 && table.ReadValues(bytes.data(), 1, int32_t(size)) == 0) {
-    bytes.clear();
-    return false;
-  }
-  if (size < table.source_length) table.error = kTtErrorFormat;
-  return true;
-}
 
 bool PairLess(const TTkernPair& a, const TTkernPair& b) {
   if (a.left != b.left) return a.left < b.left;
@@ -150,8 +123,8 @@ void kernTABLE::Read() {
     error = kTtErrorFormat;
     return;
   }
-  version = Get16(bytes.data());
-  const uint16_t count = Get16(bytes.data() + 2);
+  version = LoadBE16(bytes.data());
+  const uint16_t count = LoadBE16(bytes.data() + 2);
   Clear();
   long_layout.clear();
   if (version == kLongHeaderVersion && count == 0) {
@@ -169,8 +142,8 @@ void kernTABLE::Read() {
       return;
     }
     const uint8_t* header = bytes.data() + position;
-    const uint16_t subtable_length = Get16(header + 2);
-    const uint16_t coverage = Get16(header + 4);
+    const uint16_t subtable_length = LoadBE16(header + 2);
+    const uint16_t coverage = LoadBE16(header + 4);
     const size_t body_start = position + kSubtableHeaderSize;
     size_t next = 0;
 
@@ -179,7 +152,7 @@ void kernTABLE::Read() {
       error = kTtErrorNoMemory;
       return;
     }
-    subtable->version = Get16(header);
+    subtable->version = LoadBE16(header);
     subtable->length = subtable_length;
     subtable->coverage = coverage;
     subtable->state = kRead;
@@ -199,22 +172,22 @@ void kernTABLE::Read() {
           return;
         }
         const uint8_t* fields = bytes.data() + body_start;
-        const uint16_t pair_count = Get16(fields);
+        const uint16_t pair_count = LoadBE16(fields);
         const size_t data_size = kSubtableHeaderSize + kFormat0HeaderSize + pair_count * kPairSize;
         if (data_size > left) {
           delete subtable;
           error = kTtErrorFormat;
           return;
         }
-        subtable->searchRange = Get16(fields + 2);
-        subtable->entrySelector = Get16(fields + 4);
-        subtable->rangeShift = Get16(fields + 6);
+        subtable->searchRange = LoadBE16(fields + 2);
+        subtable->entrySelector = LoadBE16(fields + 4);
+        subtable->rangeShift = LoadBE16(fields + 6);
         subtable->pairs.resize(pair_count);
         const uint8_t* p = fields + kFormat0HeaderSize;
         for (TTkernPair& pair : subtable->pairs) {
-          pair.left = Get16(p);
-          pair.right = Get16(p + 2);
-          pair.value = int16_t(Get16(p + 4));
+          pair.left = LoadBE16(p);
+          pair.right = LoadBE16(p + 2);
+          pair.value = int16_t(LoadBE16(p + 4));
           p += kPairSize;
         }
         // The length field of a large subtable is often cut to 16 bits: the

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "formats/tt_bytes.h"
 #include "model/codepage.h"
 
 namespace {
@@ -58,35 +59,6 @@ bool IsHighSurrogate(char16_t unit) {
 }
 bool IsLowSurrogate(char16_t unit) {
   return unit >= 0xDC00 && unit <= 0xDFFF;
-}
-
-uint16_t Get16(const uint8_t* p) {
-  return uint16_t((p[0] << 8) | p[1]);
-}
-
-// The table's bytes from its start, at most what the stream still holds.
-// Error 4 when the stream holds fewer bytes than the directory promised,
-// error 1 when the buffer cannot be had.
-bool ReadTableBytes(TTF_TABLE& table, std::vector<uint8_t>& bytes) {
-  TTF_FILE* stream = table.FindReadStream();
-  if (!stream) {
-    table.error = kTtErrorNoStream;
-    return false;
-  }
-  const int64_t left = std::max<int64_t>(0, int64_t{stream->Length()} - stream->Tell());
-  const uint32_t size = uint32_t(std::min<int64_t>(left, table.source_length));
-  try {
-    bytes.assign(size, 0);
-  } catch (const std::bad_alloc&) {
-    table.error = kTtErrorNoMemory;
-    return false;
-  }
-  if (size > 0 && table.ReadValues(bytes.data(), 1, int32_t(size)) == 0) {
-    bytes.clear();
-    return false;
-  }
-  if (size < table.source_length) table.error = kTtErrorFormat;
-  return true;
 }
 
 // The record's string as the file stores it.
@@ -251,7 +223,7 @@ void TTNameRecord::SetRaw(const uint8_t* bytes, size_t size) {
       return;
     }
     for (size_t i = 0; i < units; ++i)
-      unicode[i] = char16_t(Get16(bytes + 2 * i));
+      unicode[i] = char16_t(LoadBE16(bytes + 2 * i));
     ToText();
   } else {
     if (!SetText(reinterpret_cast<const char*>(bytes), size)) return;
@@ -314,9 +286,9 @@ void nameTABLE::Read() {
     error = kTtErrorFormat;
     return;
   }
-  format = Get16(bytes.data());
-  uint32_t count = Get16(bytes.data() + 2);
-  stringOffset = Get16(bytes.data() + 4);
+  format = LoadBE16(bytes.data());
+  uint32_t count = LoadBE16(bytes.data() + 2);
+  stringOffset = LoadBE16(bytes.data() + 4);
   Clear();
 
   // Records past the end of the table are not there to read.
@@ -332,10 +304,10 @@ void nameTABLE::Read() {
 
   for (uint32_t i = 0; i < count; ++i) {
     const uint8_t* p = bytes.data() + kHeaderSize + i * kRecordSize;
-    const uint16_t platform = Get16(p);
+    const uint16_t platform = LoadBE16(p);
     if (int16_t(platform) > kLastPlatform) continue;
-    const uint16_t string_length = Get16(p + 8);
-    const uint16_t string_offset = Get16(p + 10);
+    const uint16_t string_length = LoadBE16(p + 8);
+    const uint16_t string_offset = LoadBE16(p + 10);
     if (string_length > 0 && size_t{string_offset} + string_length > storage_size) {
       // The string lies outside the storage: drop the record. An empty
       // string reads nothing, wherever it points.
@@ -348,9 +320,9 @@ void nameTABLE::Read() {
       return;
     }
     record->platformID = platform;
-    record->encodingID = Get16(p + 2);
-    record->languageID = Get16(p + 4);
-    record->nameID = Get16(p + 6);
+    record->encodingID = LoadBE16(p + 2);
+    record->languageID = LoadBE16(p + 4);
+    record->nameID = LoadBE16(p + 6);
     record->length = string_length;
     record->offset = string_offset;
     const int32_t before = ChildCount();
@@ -374,7 +346,7 @@ void nameTABLE::Read() {
     error = kTtErrorFormat;
     return;
   }
-  uint32_t tag_count = Get16(bytes.data() + tags_at);
+  uint32_t tag_count = LoadBE16(bytes.data() + tags_at);
   const auto tag_room = uint32_t((bytes.size() - tags_at - 2) / kTagRecordSize);
   if (tag_count > tag_room) {
     tag_count = tag_room;
@@ -388,8 +360,8 @@ void nameTABLE::Read() {
   }
   for (uint32_t i = 0; i < tag_count; ++i) {
     const uint8_t* p = bytes.data() + tags_at + 2 + i * kTagRecordSize;
-    const uint16_t string_length = Get16(p);
-    const uint16_t string_offset = Get16(p + 2);
+    const uint16_t string_length = LoadBE16(p);
+    const uint16_t string_offset = LoadBE16(p + 2);
     if (size_t{string_offset} + string_length > storage_size) {
       // Left empty rather than dropped: records refer to tags by position.
       error = kTtErrorFormat;
@@ -403,7 +375,7 @@ void nameTABLE::Read() {
       return;
     }
     for (size_t k = 0; k < tag.size(); ++k)
-      tag[k] = char16_t(Get16(storage + string_offset + 2 * k));
+      tag[k] = char16_t(LoadBE16(storage + string_offset + 2 * k));
   }
 }
 
