@@ -3,23 +3,10 @@
 #include <algorithm>
 #include <new>
 
+#include "formats/tt_bytes.h"
 #include "formats/tt_glyf.h"
 
 namespace {
-
-// A value that cannot be read whole leaves the field as it was.
-template <typename T>
-bool Get(TTStreamed& table, T& value) {
-  T read{};
-  if (table.ReadValues(&read, sizeof read, 1) != 1) return false;
-  value = read;
-  return true;
-}
-
-template <typename T>
-bool Put(TTStreamed& table, const T& value) {
-  return table.WriteValues(&value, sizeof value, 1) == static_cast<int32_t>(sizeof value);
-}
 
 // The table's bytes from the read position to its end (0 when the position
 // is outside the table or there is no stream).
@@ -191,7 +178,7 @@ void gaspTABLE::Read() {
   ranges.clear();
   if (!BeginRead()) return;
   uint16_t count = 0;
-  if (!Get(*this, version) || !Get(*this, count)) return;
+  if (!ReadValue(*this, version) || !ReadValue(*this, count)) return;
   const int64_t fit = BytesLeft(*this) / 4;
   const int32_t kept = static_cast<int32_t>(std::min<int64_t>(count, fit));
   try {
@@ -201,7 +188,7 @@ void gaspTABLE::Read() {
     return;
   }
   for (GASPRANGE& range : ranges) {
-    if (!Get(*this, range.rangeMaxPPEM) || !Get(*this, range.rangeGaspBehavior)) return;
+    if (!ReadValue(*this, range.rangeMaxPPEM) || !ReadValue(*this, range.rangeGaspBehavior)) return;
   }
   if (kept < count) error = kTtErrorFormat;
 }
@@ -213,9 +200,10 @@ void gaspTABLE::Write() {
     return;
   }
   const auto count = static_cast<uint16_t>(ranges.size());
-  if (!Put(*this, version) || !Put(*this, count)) return;
+  if (!WriteValue(*this, version) || !WriteValue(*this, count)) return;
   for (const GASPRANGE& range : ranges) {
-    if (!Put(*this, range.rangeMaxPPEM) || !Put(*this, range.rangeGaspBehavior)) return;
+    if (!WriteValue(*this, range.rangeMaxPPEM) || !WriteValue(*this, range.rangeGaspBehavior))
+      return;
   }
 }
 
@@ -269,12 +257,12 @@ void hdmxTABLE::Read() {
   if (!BeginRead()) return;
   const int32_t glyphs = GlyphCountOf(*this);
   int16_t count = 0;
-  if (!Get(*this, version)) return;
+  if (!ReadValue(*this, version)) return;
   // Implausible headers are taken as a table without data, not as an error.
   if (version > kHdmxMaxVersion) return;
-  if (!Get(*this, count)) return;
+  if (!ReadValue(*this, count)) return;
   if (count < 0 || count > kHdmxMaxRecords) return;
-  if (!Get(*this, sizeDeviceRecord)) return;
+  if (!ReadValue(*this, sizeDeviceRecord)) return;
   if (sizeDeviceRecord > kHdmxSmallRecord && sizeDeviceRecord > 2 * int64_t{glyphs}) return;
   if (count == 0) return;
   // Each record must hold its two size bytes and a width per glyph, and all
@@ -296,7 +284,7 @@ void hdmxTABLE::Read() {
   }
   for (HDMXRECORD& record : records) {
     const int32_t position = stream->Tell();
-    if (!Get(*this, record.pixelSize) || !Get(*this, record.maxWidth)) return;
+    if (!ReadValue(*this, record.pixelSize) || !ReadValue(*this, record.maxWidth)) return;
     if (glyphs > 0 && ReadValues(record.widths.data(), 1, glyphs) == 0) return;
     // The last record's padding may be missing; only a next record needs
     // the seek, and it lies inside the table.
@@ -323,12 +311,14 @@ void hdmxTABLE::Write() {
   }
   sizeDeviceRecord = static_cast<int32_t>(size);
   const auto count16 = static_cast<int16_t>(count);
-  if (!Put(*this, version) || !Put(*this, count16) || !Put(*this, sizeDeviceRecord)) return;
+  if (!WriteValue(*this, version) || !WriteValue(*this, count16) ||
+      !WriteValue(*this, sizeDeviceRecord))
+    return;
   static constexpr uint8_t kZeros[3] = {0, 0, 0};
   const int32_t padding = static_cast<int32_t>(size - glyphs - 2);
   for (const HDMXRECORD& record : records) {
     if (!complete(record)) continue;
-    if (!Put(*this, record.pixelSize) || !Put(*this, record.maxWidth)) return;
+    if (!WriteValue(*this, record.pixelSize) || !WriteValue(*this, record.maxWidth)) return;
     if (glyphs > 0 && WriteValues(record.widths.data(), 1, glyphs) != glyphs) return;
     if (padding > 0 && WriteValues(kZeros, 1, padding) != padding) return;
   }
@@ -366,7 +356,7 @@ void ltshTABLE::Read() {
   raw.clear();
   if (!BeginRead()) return;
   uint16_t count = 0;
-  if (!Get(*this, version) || !Get(*this, count)) return;
+  if (!ReadValue(*this, version) || !ReadValue(*this, count)) return;
   glyfTABLE* glyf = GlyphTableOf(*this);
   const int32_t glyphs = glyf ? glyf->GlyphCount() : 0;
   const int32_t wanted = std::min<int32_t>(glyphs, count);
@@ -403,7 +393,7 @@ void ltshTABLE::Write() {
     return;
   }
   const auto count = static_cast<uint16_t>(glyphs);
-  if (!Put(*this, version) || !Put(*this, count)) return;
+  if (!WriteValue(*this, version) || !WriteValue(*this, count)) return;
   std::vector<uint8_t> sizes;
   try {
     sizes.assign(glyphs, 1);
@@ -465,7 +455,9 @@ void vdmxTABLE::Read() {
   TTF_FILE* stream = FindReadStream();
   const int32_t start = stream->Tell();
   uint16_t group_count = 0, ratio_count = 0;
-  if (!Get(*this, version) || !Get(*this, group_count) || !Get(*this, ratio_count)) return;
+  if (!ReadValue(*this, version) || !ReadValue(*this, group_count) ||
+      !ReadValue(*this, ratio_count))
+    return;
   if (ratio_count * kVdmxRatioSize > BytesLeft(*this)) {
     // Without the offsets no ratio can be matched to its group.
     error = kTtErrorFormat;
@@ -478,13 +470,13 @@ void vdmxTABLE::Read() {
     return;
   }
   for (VDMXRATIO& ratio : ratios) {
-    if (!Get(*this, ratio.bCharSet) || !Get(*this, ratio.xRatio) ||
-        !Get(*this, ratio.yStartRatio) || !Get(*this, ratio.yEndRatio)) {
+    if (!ReadValue(*this, ratio.bCharSet) || !ReadValue(*this, ratio.xRatio) ||
+        !ReadValue(*this, ratio.yStartRatio) || !ReadValue(*this, ratio.yEndRatio)) {
       return;
     }
   }
   for (VDMXRATIO& ratio : ratios) {
-    if (!Get(*this, ratio.offset)) return;
+    if (!ReadValue(*this, ratio.offset)) return;
   }
 
   for (int32_t index = 0; index < group_count; ++index) {
@@ -495,7 +487,9 @@ void vdmxTABLE::Read() {
     const int32_t position = stream->Tell() - start;
     uint16_t entry_count = 0;
     VDMXGROUP group;
-    if (!Get(*this, entry_count) || !Get(*this, group.startsz) || !Get(*this, group.endsz)) break;
+    if (!ReadValue(*this, entry_count) || !ReadValue(*this, group.startsz) ||
+        !ReadValue(*this, group.endsz))
+      break;
     if (entry_count * kVdmxEntrySize > BytesLeft(*this)) {
       error = kTtErrorFormat;
       break;
@@ -508,7 +502,8 @@ void vdmxTABLE::Read() {
     }
     bool whole = true;
     for (VDMXENTRY& entry : group.entries) {
-      whole = Get(*this, entry.yPelHeight) && Get(*this, entry.yMax) && Get(*this, entry.yMin);
+      whole = ReadValue(*this, entry.yPelHeight) && ReadValue(*this, entry.yMax) &&
+              ReadValue(*this, entry.yMin);
       if (!whole) break;
     }
     if (!whole) break;
@@ -564,20 +559,25 @@ void vdmxTABLE::Write() {
 
   const auto group_count = static_cast<uint16_t>(groups.size());
   const auto ratio_count = static_cast<uint16_t>(kept);
-  if (!Put(*this, version) || !Put(*this, group_count) || !Put(*this, ratio_count)) return;
+  if (!WriteValue(*this, version) || !WriteValue(*this, group_count) ||
+      !WriteValue(*this, ratio_count))
+    return;
   for (const VDMXRATIO& ratio : ratios) {
     if (!HasGroup(ratio, groups.size())) continue;
     const uint8_t bytes[4] = {ratio.bCharSet, ratio.xRatio, ratio.yStartRatio, ratio.yEndRatio};
     if (WriteValues(bytes, 1, 4) != 4) return;
   }
   for (const VDMXRATIO& ratio : ratios) {
-    if (HasGroup(ratio, groups.size()) && !Put(*this, ratio.offset)) return;
+    if (HasGroup(ratio, groups.size()) && !WriteValue(*this, ratio.offset)) return;
   }
   for (const VDMXGROUP& group : groups) {
     const auto entry_count = static_cast<uint16_t>(group.entries.size());
-    if (!Put(*this, entry_count) || !Put(*this, group.startsz) || !Put(*this, group.endsz)) return;
+    if (!WriteValue(*this, entry_count) || !WriteValue(*this, group.startsz) ||
+        !WriteValue(*this, group.endsz))
+      return;
     for (const VDMXENTRY& entry : group.entries) {
-      if (!Put(*this, entry.yPelHeight) || !Put(*this, entry.yMax) || !Put(*this, entry.yMin)) {
+      if (!WriteValue(*this, entry.yPelHeight) || !WriteValue(*this, entry.yMax) ||
+          !WriteValue(*this, entry.yMin)) {
         return;
       }
     }

@@ -4,25 +4,12 @@
 #include <cstring>
 #include <new>
 
+#include "formats/tt_bytes.h"
 #include "formats/tt_cmap.h"
 #include "formats/tt_glyf.h"
 #include "formats/tt_header_tables.h"
 
 namespace {
-
-// A value that cannot be read whole leaves the field as it was.
-template <typename T>
-bool Get(TTStreamed& table, T& value) {
-  T read{};
-  if (table.ReadValues(&read, sizeof read, 1) != 1) return false;
-  value = read;
-  return true;
-}
-
-template <typename T>
-bool Put(TTStreamed& table, const T& value) {
-  return table.WriteValues(&value, sizeof value, 1) == static_cast<int32_t>(sizeof value);
-}
 
 template <size_t N>
 bool GetBytes(TTStreamed& table, uint8_t (&bytes)[N]) {
@@ -169,29 +156,32 @@ void OS2TABLE::Read() {
   tail.clear();
   if (!BeginRead()) return;
   uint16_t type_bits = 0, selection_bits = 0;
-  const bool head = Get(*this, version) && Get(*this, xAvgCharWidth) && Get(*this, usWeightClass) &&
-                    Get(*this, usWidthClass) && Get(*this, type_bits);
+  const bool head = ReadValue(*this, version) && ReadValue(*this, xAvgCharWidth) &&
+                    ReadValue(*this, usWeightClass) && ReadValue(*this, usWidthClass) &&
+                    ReadValue(*this, type_bits);
   if (!head) return;
   fsType = type_bits;
-  const bool body =
-      Get(*this, ySubscriptXSize) && Get(*this, ySubscriptYSize) && Get(*this, ySubscriptXOffset) &&
-      Get(*this, ySubscriptYOffset) && Get(*this, ySuperscriptXSize) &&
-      Get(*this, ySuperscriptYSize) && Get(*this, ySuperscriptXOffset) &&
-      Get(*this, ySuperscriptYOffset) && Get(*this, yStrikeoutSize) &&
-      Get(*this, yStrikeoutPosition) && Get(*this, sFamilyClass) && GetBytes(*this, panose) &&
-      Get(*this, ulUnicodeRange1) && Get(*this, ulUnicodeRange2) && Get(*this, ulUnicodeRange3) &&
-      Get(*this, ulUnicodeRange4) && GetBytes(*this, achVendID) && Get(*this, selection_bits);
+  const bool body = ReadValue(*this, ySubscriptXSize) && ReadValue(*this, ySubscriptYSize) &&
+                    ReadValue(*this, ySubscriptXOffset) && ReadValue(*this, ySubscriptYOffset) &&
+                    ReadValue(*this, ySuperscriptXSize) && ReadValue(*this, ySuperscriptYSize) &&
+                    ReadValue(*this, ySuperscriptXOffset) &&
+                    ReadValue(*this, ySuperscriptYOffset) && ReadValue(*this, yStrikeoutSize) &&
+                    ReadValue(*this, yStrikeoutPosition) && ReadValue(*this, sFamilyClass) &&
+                    GetBytes(*this, panose) && ReadValue(*this, ulUnicodeRange1) &&
+                    ReadValue(*this, ulUnicodeRange2) && ReadValue(*this, ulUnicodeRange3) &&
+                    ReadValue(*this, ulUnicodeRange4) && GetBytes(*this, achVendID) &&
+                    ReadValue(*this, selection_bits);
   if (!body) return;
   fsSelection = selection_bits;
-  const bool metrics = Get(*this, usFirstCharIndex) && Get(*this, usLastCharIndex) &&
-                       Get(*this, sTypoAscender) && Get(*this, sTypoDescender) &&
-                       Get(*this, sTypoLineGap) && Get(*this, usWinAscent) &&
-                       Get(*this, usWinDescent);
+  const bool metrics = ReadValue(*this, usFirstCharIndex) && ReadValue(*this, usLastCharIndex) &&
+                       ReadValue(*this, sTypoAscender) && ReadValue(*this, sTypoDescender) &&
+                       ReadValue(*this, sTypoLineGap) && ReadValue(*this, usWinAscent) &&
+                       ReadValue(*this, usWinDescent);
   if (!metrics) return;
   ulCodePageRange1 = 0;
   ulCodePageRange2 = 0;
   if (version == 0) return;
-  if (!Get(*this, ulCodePageRange1) || !Get(*this, ulCodePageRange2)) return;
+  if (!ReadValue(*this, ulCodePageRange1) || !ReadValue(*this, ulCodePageRange2)) return;
   if (version < 2 || source_length <= kOs2Version1Size) return;
   const uint32_t rest = source_length - kOs2Version1Size;
   try {
@@ -220,20 +210,23 @@ void OS2TABLE::Write() {
   const auto type_bits = static_cast<uint16_t>(fsType);
   const auto selection_bits = static_cast<uint16_t>(fsSelection);
   const bool fields =
-      Put(*this, written) && Put(*this, xAvgCharWidth) && Put(*this, usWeightClass) &&
-      Put(*this, usWidthClass) && Put(*this, type_bits) && Put(*this, ySubscriptXSize) &&
-      Put(*this, ySubscriptYSize) && Put(*this, ySubscriptXOffset) &&
-      Put(*this, ySubscriptYOffset) && Put(*this, ySuperscriptXSize) &&
-      Put(*this, ySuperscriptYSize) && Put(*this, ySuperscriptXOffset) &&
-      Put(*this, ySuperscriptYOffset) && Put(*this, yStrikeoutSize) &&
-      Put(*this, yStrikeoutPosition) && Put(*this, sFamilyClass) && PutBytes(*this, panose) &&
-      Put(*this, ulUnicodeRange1) && Put(*this, ulUnicodeRange2) && Put(*this, ulUnicodeRange3) &&
-      Put(*this, ulUnicodeRange4) && PutBytes(*this, achVendID) && Put(*this, selection_bits) &&
-      Put(*this, usFirstCharIndex) && Put(*this, usLastCharIndex) && Put(*this, sTypoAscender) &&
-      Put(*this, sTypoDescender) && Put(*this, sTypoLineGap) && Put(*this, usWinAscent) &&
-      Put(*this, usWinDescent);
+      WriteValue(*this, written) && WriteValue(*this, xAvgCharWidth) &&
+      WriteValue(*this, usWeightClass) && WriteValue(*this, usWidthClass) &&
+      WriteValue(*this, type_bits) && WriteValue(*this, ySubscriptXSize) &&
+      WriteValue(*this, ySubscriptYSize) && WriteValue(*this, ySubscriptXOffset) &&
+      WriteValue(*this, ySubscriptYOffset) && WriteValue(*this, ySuperscriptXSize) &&
+      WriteValue(*this, ySuperscriptYSize) && WriteValue(*this, ySuperscriptXOffset) &&
+      WriteValue(*this, ySuperscriptYOffset) && WriteValue(*this, yStrikeoutSize) &&
+      WriteValue(*this, yStrikeoutPosition) && WriteValue(*this, sFamilyClass) &&
+      PutBytes(*this, panose) && WriteValue(*this, ulUnicodeRange1) &&
+      WriteValue(*this, ulUnicodeRange2) && WriteValue(*this, ulUnicodeRange3) &&
+      WriteValue(*this, ulUnicodeRange4) && PutBytes(*this, achVendID) &&
+      WriteValue(*this, selection_bits) && WriteValue(*this, usFirstCharIndex) &&
+      WriteValue(*this, usLastCharIndex) && WriteValue(*this, sTypoAscender) &&
+      WriteValue(*this, sTypoDescender) && WriteValue(*this, sTypoLineGap) &&
+      WriteValue(*this, usWinAscent) && WriteValue(*this, usWinDescent);
   if (!fields || written == 0) return;
-  if (!Put(*this, ulCodePageRange1) || !Put(*this, ulCodePageRange2)) return;
+  if (!WriteValue(*this, ulCodePageRange1) || !WriteValue(*this, ulCodePageRange2)) return;
   if (written >= 2 && tail.size() <= INT32_MAX) {
     WriteValues(tail.data(), 1, static_cast<int32_t>(tail.size()));
   }
@@ -430,22 +423,23 @@ void pcltTABLE::CopyFrom(const TTObject& other) {
 void pcltTABLE::Read() {
   if (!BeginRead()) return;
   // A short read leaves error 4 and the fields read so far.
-  (void)(Get(*this, version) && Get(*this, fontNumber) && Get(*this, pitch) &&
-         Get(*this, xHeight) && Get(*this, style) && Get(*this, typeFamily) &&
-         Get(*this, capHeight) && Get(*this, symbolSet) && GetBytes(*this, typeface) &&
+  (void)(ReadValue(*this, version) && ReadValue(*this, fontNumber) && ReadValue(*this, pitch) &&
+         ReadValue(*this, xHeight) && ReadValue(*this, style) && ReadValue(*this, typeFamily) &&
+         ReadValue(*this, capHeight) && ReadValue(*this, symbolSet) && GetBytes(*this, typeface) &&
          GetBytes(*this, characterComplement) && GetBytes(*this, fileName) &&
-         Get(*this, strokeWeight) && Get(*this, widthType) && Get(*this, serifStyle) &&
-         Get(*this, reserved));
+         ReadValue(*this, strokeWeight) && ReadValue(*this, widthType) &&
+         ReadValue(*this, serifStyle) && ReadValue(*this, reserved));
 }
 
 void pcltTABLE::Write() {
   if (!BeginWrite()) return;
-  (void)(Put(*this, version) && Put(*this, fontNumber) && Put(*this, pitch) &&
-         Put(*this, xHeight) && Put(*this, style) && Put(*this, typeFamily) &&
-         Put(*this, capHeight) && Put(*this, symbolSet) && PutBytes(*this, typeface) &&
-         PutBytes(*this, characterComplement) && PutBytes(*this, fileName) &&
-         Put(*this, strokeWeight) && Put(*this, widthType) && Put(*this, serifStyle) &&
-         Put(*this, reserved));
+  (void)(WriteValue(*this, version) && WriteValue(*this, fontNumber) && WriteValue(*this, pitch) &&
+         WriteValue(*this, xHeight) && WriteValue(*this, style) && WriteValue(*this, typeFamily) &&
+         WriteValue(*this, capHeight) && WriteValue(*this, symbolSet) &&
+         PutBytes(*this, typeface) && PutBytes(*this, characterComplement) &&
+         PutBytes(*this, fileName) && WriteValue(*this, strokeWeight) &&
+         WriteValue(*this, widthType) && WriteValue(*this, serifStyle) &&
+         WriteValue(*this, reserved));
 }
 
 void pcltTABLE::Reset() {
