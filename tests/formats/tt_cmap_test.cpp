@@ -16,29 +16,17 @@
 #include <vector>
 
 #include "support/scratch_folder.h"
+#include "support/sfnt_bytes.h"
 #include "support/t1_decode.h"
 
 namespace {
 
+using sfnttest::Get16;
+using sfnttest::Get32;
+using sfnttest::Put16;
+using sfnttest::Put32;
+
 using Bytes = std::vector<uint8_t>;
-
-void Put16(Bytes& b, uint32_t v) {
-  b.push_back(uint8_t(v >> 8));
-  b.push_back(uint8_t(v));
-}
-
-void Put32(Bytes& b, uint32_t v) {
-  Put16(b, v >> 16);
-  Put16(b, v & 0xFFFF);
-}
-
-uint32_t Get16(const Bytes& b, size_t at) {
-  return (uint32_t(b[at]) << 8) | b[at + 1];
-}
-
-uint32_t Get32(const Bytes& b, size_t at) {
-  return (Get16(b, at) << 16) | Get16(b, at + 2);
-}
 
 // ---- building cmap tables in the published layout ----
 

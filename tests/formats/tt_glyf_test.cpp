@@ -11,15 +11,13 @@
 
 #include "formats/tt_header_tables.h"
 #include "formats/tt_model.h"
+#include "support/sfnt_bytes.h"
 
 namespace {
 
-using Bytes = std::vector<uint8_t>;
+using sfnttest::Put16;
 
-void Put16(Bytes& b, uint32_t v) {
-  b.push_back(uint8_t(v >> 8));
-  b.push_back(uint8_t(v));
-}
+using Bytes = std::vector<uint8_t>;
 
 // A glyph header: numberOfContours and the box.
 Bytes Header(int16_t contours, int16_t x_min, int16_t y_min, int16_t x_max, int16_t y_max) {

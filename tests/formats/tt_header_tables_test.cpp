@@ -14,32 +14,17 @@
 #include "formats/tt_glyf.h"
 #include "formats/tt_model.h"
 #include "formats/tt_os2.h"
+#include "support/sfnt_bytes.h"
 
 namespace {
 
+using sfnttest::Contents;
+using sfnttest::Get16;
+using sfnttest::Get32;
+using sfnttest::Put16;
+using sfnttest::Put32;
+
 using Bytes = std::vector<uint8_t>;
-
-void Put16(Bytes& b, uint32_t v) {
-  b.push_back(uint8_t(v >> 8));
-  b.push_back(uint8_t(v));
-}
-
-void Put32(Bytes& b, uint32_t v) {
-  Put16(b, v >> 16);
-  Put16(b, v & 0xFFFF);
-}
-
-uint32_t Get16(const Bytes& b, size_t at) {
-  return (uint32_t(b[at]) << 8) | b[at + 1];
-}
-
-uint32_t Get32(const Bytes& b, size_t at) {
-  return (Get16(b, at) << 16) | Get16(b, at + 2);
-}
-
-Bytes Contents(TTF_FILE_RAM& ram) {
-  return Bytes(ram.Buffer(), ram.Buffer() + ram.Length());
-}
 
 // The font's glyf table with n default glyph records (created when the font
 // has none).

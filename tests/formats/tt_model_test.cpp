@@ -17,8 +17,16 @@
 #include <vector>
 
 #include "support/scratch_folder.h"
+#include "support/sfnt_bytes.h"
 
 namespace {
+
+using sfnttest::Contents;
+using sfnttest::Get16;
+using sfnttest::Get32;
+using sfnttest::Put16;
+using sfnttest::Put32;
+using sfnttest::RamOf;
 
 using Bytes = std::vector<uint8_t>;
 
@@ -32,25 +40,6 @@ std::string TagText(uint32_t tag) {
   std::string text(4, ' ');
   std::memcpy(text.data(), &tag, 4);
   return text;
-}
-
-void Put16(Bytes& b, uint32_t v) {
-  b.push_back(uint8_t(v >> 8));
-  b.push_back(uint8_t(v));
-}
-
-void Put32(Bytes& b, uint32_t v) {
-  Put16(b, v >> 16);
-  Put16(b, v & 0xFFFF);
-}
-
-uint32_t Get32(const Bytes& b, size_t at) {
-  return (uint32_t(b[at]) << 24) | (uint32_t(b[at + 1]) << 16) | (uint32_t(b[at + 2]) << 8) |
-         uint32_t(b[at + 3]);
-}
-
-uint32_t Get16(const Bytes& b, size_t at) {
-  return (uint32_t(b[at]) << 8) | b[at + 1];
 }
 
 uint32_t WordSum(const Bytes& b, size_t from, size_t length) {
@@ -110,17 +99,6 @@ Bytes BuildSfnt(const std::vector<Entry>& entries, int num_tables = -1) {
   }
   out.insert(out.end(), data.begin(), data.end());
   return out;
-}
-
-std::unique_ptr<TTF_FILE_RAM> RamOf(const Bytes& bytes) {
-  auto ram = std::make_unique<TTF_FILE_RAM>(int32_t(std::max<size_t>(bytes.size(), 1)));
-  if (!bytes.empty()) ram->Write(bytes.data(), int32_t(bytes.size()));
-  ram->Seek(0, kTtfSeekSet);
-  return ram;
-}
-
-Bytes Contents(TTF_FILE_RAM& ram) {
-  return Bytes(ram.Buffer(), ram.Buffer() + ram.Length());
 }
 
 struct DirEntry {

@@ -12,24 +12,19 @@
 #include <vector>
 
 #include "support/scratch_folder.h"
+#include "support/sfnt_bytes.h"
 #include "support/t1_decode.h"
 
 namespace {
+
+using sfnttest::Get16;
+using sfnttest::Put16;
 
 using t1test::HaveTool;
 using t1test::RunTool;
 using t1test::ToolRun;
 using t1test::WriteFileBytes;
 using Bytes = std::vector<uint8_t>;
-
-void Put16(Bytes& b, uint32_t v) {
-  b.push_back(uint8_t(v >> 8));
-  b.push_back(uint8_t(v));
-}
-
-uint32_t Get16(const Bytes& b, size_t at) {
-  return (uint32_t(b[at]) << 8) | b[at + 1];
-}
 
 // A name record as the file holds it; offset and length are taken from the
 // storage unless set.

@@ -13,32 +13,17 @@
 #include "formats/tt_cmap.h"
 #include "formats/tt_glyf.h"
 #include "formats/tt_header_tables.h"
+#include "support/sfnt_bytes.h"
 #include "support/t1_decode.h"
 
 namespace {
 
+using sfnttest::Get16;
+using sfnttest::Put16;
+using sfnttest::Put32;
+using sfnttest::RamOf;
+
 using Bytes = std::vector<uint8_t>;
-
-void Put16(Bytes& b, uint32_t v) {
-  b.push_back(uint8_t(v >> 8));
-  b.push_back(uint8_t(v));
-}
-
-void Put32(Bytes& b, uint32_t v) {
-  Put16(b, v >> 16);
-  Put16(b, v & 0xFFFF);
-}
-
-uint32_t Get16(const Bytes& b, size_t at) {
-  return (uint32_t(b[at]) << 8) | b[at + 1];
-}
-
-std::unique_ptr<TTF_FILE_RAM> RamOf(const Bytes& bytes) {
-  auto ram = std::make_unique<TTF_FILE_RAM>(int32_t(std::max<size_t>(bytes.size(), 1)));
-  if (!bytes.empty()) ram->Write(bytes.data(), int32_t(bytes.size()));
-  ram->Seek(0, kTtfSeekSet);
-  return ram;
-}
 
 Bytes WriteOut(TTF_TABLE& table) {
   TTF_FILE_RAM out(16);

@@ -1,0 +1,46 @@
+// Big-endian byte building and reading for tests of the sfnt tables, and an
+// in-memory stream holding given bytes.
+#pragma once
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "formats/tt_streams.h"
+
+namespace sfnttest {
+
+inline void Put16(std::vector<uint8_t>& b, uint32_t v) {
+  b.push_back(uint8_t(v >> 8));
+  b.push_back(uint8_t(v));
+}
+
+inline void Put32(std::vector<uint8_t>& b, uint32_t v) {
+  Put16(b, v >> 16);
+  Put16(b, v & 0xFFFF);
+}
+
+inline uint32_t Get16(const std::vector<uint8_t>& b, size_t at) {
+  return (uint32_t(b[at]) << 8) | b[at + 1];
+}
+
+inline uint32_t Get32(const std::vector<uint8_t>& b, size_t at) {
+  return (Get16(b, at) << 16) | Get16(b, at + 2);
+}
+
+// A stream holding the bytes, positioned at their start.
+inline std::unique_ptr<TTF_FILE_RAM> RamOf(const std::vector<uint8_t>& bytes) {
+  auto ram = std::make_unique<TTF_FILE_RAM>(int32_t(std::max<size_t>(bytes.size(), 1)));
+  if (!bytes.empty()) ram->Write(bytes.data(), int32_t(bytes.size()));
+  ram->Seek(0, kTtfSeekSet);
+  return ram;
+}
+
+// Everything written to the stream.
+inline std::vector<uint8_t> Contents(TTF_FILE_RAM& ram) {
+  return std::vector<uint8_t>(ram.Buffer(), ram.Buffer() + ram.Length());
+}
+
+}  // namespace sfnttest
