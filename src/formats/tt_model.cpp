@@ -8,6 +8,7 @@
 #include <new>
 
 #include "formats/tt_bitmaps.h"
+#include "formats/tt_bytes.h"
 #include "formats/tt_cmap.h"
 #include "formats/tt_glyf.h"
 #include "formats/tt_header_tables.h"
@@ -31,10 +32,6 @@ constexpr int32_t kExtractChunk = 4096;
 
 bool StreamUsable(const TTF_FILE* stream) {
   return stream != nullptr && stream->failure >= 0;
-}
-
-uint32_t LoadBigEndian32(const uint8_t* p) {
-  return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | uint32_t(p[3]);
 }
 
 // The tag's four characters in file order.
@@ -454,7 +451,7 @@ uint32_t TTF_TABLE::ComputeChecksum(TTF_FILE* stream) {
       if (got != want) error = kTtErrorFormat;
       int32_t words = (want + 3) / 4;
       for (int32_t w = 0; w < words; ++w)
-        sum += LoadBigEndian32(block + 4 * w);
+        sum += LoadBE32(block + 4 * w);
       left -= want;
       if (got != want) {
         // Nothing more can be read; the rest counts as zeros.
@@ -880,7 +877,7 @@ bool TTF::WriteChecksumAdjustment(const TTF_TABLE& head, TTF_FILE* stream) {
       return false;
     }
     for (int32_t w = 0; w < n; ++w)
-      sum += LoadBigEndian32(block + 4 * w);
+      sum += LoadBE32(block + 4 * w);
     done += n;
   }
   uint32_t adjustment = kChecksumMagic - sum;
