@@ -25,6 +25,7 @@ using sfnttest::Get16;
 using sfnttest::Get32;
 using sfnttest::Put16;
 using sfnttest::Put32;
+using sfnttest::ReadFile;
 
 using Bytes = std::vector<uint8_t>;
 
@@ -645,11 +646,6 @@ TEST(TtCmapModel, SubtablesGlyphSlotsAndCopies) {
 // ---- clients: FreeType and OTS on written fonts ----
 
 constexpr const char* kDejaVuSans = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-
-Bytes ReadFile(const char* path) {
-  std::string text = t1test::ReadFileBytes(path);
-  return Bytes(text.begin(), text.end());
-}
 
 Bytes WriteFont(TTF& font) {
   TTF_FILE_RAM out(1 << 16);

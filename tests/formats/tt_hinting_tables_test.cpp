@@ -22,6 +22,8 @@ using sfnttest::Get16;
 using sfnttest::Put16;
 using sfnttest::Put32;
 using sfnttest::RamOf;
+using sfnttest::ReadFile;
+using sfnttest::TableBytes;
 
 using Bytes = std::vector<uint8_t>;
 
@@ -477,24 +479,6 @@ TEST(TtHintingTables, TheDirectoryMakesTheClasses) {
 // ---- a real font ----
 
 constexpr const char* kDejaVuSans = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-
-Bytes ReadFile(const char* path) {
-  std::ifstream in(path, std::ios::binary);
-  return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-// The bytes of the table tagged tag in an sfnt file, empty when absent.
-Bytes TableBytes(const Bytes& file, const char* tag) {
-  const uint32_t count = Get16(file, 4);
-  for (uint32_t i = 0; i < count; ++i) {
-    const size_t entry = 12 + 16 * i;
-    if (std::string(file.begin() + entry, file.begin() + entry + 4) != tag) continue;
-    const uint32_t offset = (Get16(file, entry + 8) << 16) | Get16(file, entry + 10);
-    const uint32_t length = (Get16(file, entry + 12) << 16) | Get16(file, entry + 14);
-    return Bytes(file.begin() + offset, file.begin() + offset + length);
-  }
-  return {};
-}
 
 TEST(TtHintingRealFont, DejaVuSansProgramsSurviveAndClientsAccept) {
   if (!std::filesystem::exists(kDejaVuSans)) GTEST_SKIP() << "DejaVu Sans is not installed";

@@ -1,11 +1,14 @@
-// Big-endian byte building and reading for tests of the sfnt tables, and an
-// in-memory stream holding given bytes.
+// Big-endian byte building and reading for tests of the sfnt tables, an
+// in-memory stream holding given bytes, and the tables of a font file.
 #pragma once
 
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <fstream>
+#include <iterator>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "formats/tt_streams.h"
@@ -41,6 +44,24 @@ inline std::unique_ptr<TTF_FILE_RAM> RamOf(const std::vector<uint8_t>& bytes) {
 // Everything written to the stream.
 inline std::vector<uint8_t> Contents(TTF_FILE_RAM& ram) {
   return std::vector<uint8_t>(ram.Buffer(), ram.Buffer() + ram.Length());
+}
+
+inline std::vector<uint8_t> ReadFile(const char* path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The bytes of the table tagged tag in an sfnt file, empty when absent.
+inline std::vector<uint8_t> TableBytes(const std::vector<uint8_t>& file, const char* tag) {
+  const uint32_t count = Get16(file, 4);
+  for (uint32_t i = 0; i < count; ++i) {
+    const size_t entry = 12 + 16 * i;
+    if (std::string(file.begin() + entry, file.begin() + entry + 4) != tag) continue;
+    const uint32_t offset = Get32(file, entry + 8);
+    const uint32_t length = Get32(file, entry + 12);
+    return std::vector<uint8_t>(file.begin() + offset, file.begin() + offset + length);
+  }
+  return {};
 }
 
 }  // namespace sfnttest
