@@ -340,7 +340,7 @@ void hheaTABLE::Write() {
   // Without glyph records (outlines in another table) the values stay as
   // read; with records that are not loaded there is nothing to write.
   glyfTABLE* glyf = GlyfOf(*this);
-  if ((glyf && glyf->state == kNotLoaded) || !BeginWrite()) return;
+  if ((glyf && !LoadedGlyf(*this)) || !BeginWrite()) return;
   if (glyf) Update();
   const int16_t values[16] = {ascender,
                               descender,
@@ -482,7 +482,7 @@ void vheaTABLE::Update() {
 
 void vheaTABLE::Write() {
   glyfTABLE* glyf = GlyfOf(*this);
-  if ((glyf && glyf->state == kNotLoaded) || !BeginWrite()) return;
+  if ((glyf && !LoadedGlyf(*this)) || !BeginWrite()) return;
   if (glyf) Update();
   const int16_t values[16] = {vertTypoAscender,  vertTypoDescender,
                               vertTypoLineGap,   static_cast<int16_t>(advanceHeightMax),

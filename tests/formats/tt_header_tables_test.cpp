@@ -23,6 +23,7 @@ using sfnttest::Get16;
 using sfnttest::Get32;
 using sfnttest::Put16;
 using sfnttest::Put32;
+using sfnttest::RamOf;
 
 using Bytes = std::vector<uint8_t>;
 
@@ -871,6 +872,30 @@ TEST(TtHeaderTables, NewFontWritesAndReadsBack) {
   EXPECT_EQ(again.Length(), out.Length());
   EXPECT_EQ(TableOf<hheaTABLE>(back, kTableHhea)->length, 36u);
   EXPECT_GT(TableOf<glyfTABLE>(back, kTableGlyf)->length, 0u);
+}
+
+TEST(TtHeaderTables, GlyfOfNoBytesInAFileKeepsTheMetricsTables) {
+  // Other tools write a glyf of no bytes when every glyph is empty; it has
+  // nothing to read, and hhea must still be written from it.
+  TTF font;
+  SetGlyphs(font, 2);
+  TTF_FILE_RAM out(64);
+  font.WriteTo(&out);
+  ASSERT_EQ(font.error, kTtErrorNone);
+  Bytes file = Contents(out);
+  for (uint32_t i = 0; i < Get16(file, 4); ++i) {
+    const size_t entry = 12 + 16 * i;
+    if (std::string(file.begin() + entry, file.begin() + entry + 4) == "glyf")
+      std::fill_n(file.begin() + std::ptrdiff_t(entry + 12), 4, uint8_t{0});
+  }
+  auto in = RamOf(file);
+  TTF back;
+  back.ReadFrom(in.get());
+  TTF_FILE_RAM again(64);
+  back.WriteTo(&again);
+  ASSERT_EQ(back.error, kTtErrorNone);
+  EXPECT_EQ(TableOf<hheaTABLE>(back, kTableHhea)->length, 36u);
+  EXPECT_EQ(TableOf<hmtxTABLE>(back, kTableHmtx)->length, 8u);
 }
 
 TEST(TtHeaderTables, SmallFontThroughTheFileAndBack) {
