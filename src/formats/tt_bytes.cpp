@@ -40,6 +40,7 @@ bool ReadWholeTableBytes(TTF_TABLE& table, std::vector<uint8_t>& bytes) {
   if (bytes.empty()) return true;
   if (table.ReadValues(bytes.data(), 1, static_cast<int32_t>(bytes.size())) == 0) {
     if (table.error == kTtErrorNone) table.error = kTtErrorFormat;
+    bytes.clear();  // half-read bytes are not the table
     return false;
   }
   return true;

@@ -20,7 +20,7 @@ bool ReadTableBytes(TTF_TABLE& table, std::vector<uint8_t>& bytes);
 // The table's whole directory length from the read position (the directory
 // reader has checked that length against the file). False with the table's
 // error set when the length is out of range (4), the buffer cannot be had (1)
-// or the read fails (the stream's error, else 4).
+// or the read fails (the stream's error, else 4); bytes are then empty.
 bool ReadWholeTableBytes(TTF_TABLE& table, std::vector<uint8_t>& bytes);
 
 // The big-endian value at p; the caller has checked the bytes are there.

@@ -639,19 +639,9 @@ void cmapTABLE::Read() {
   if (!BeginRead()) return;
   // A read gives exactly the file's subtables.
   Clear();
-  std::vector<uint8_t> bytes;
-  try {
-    bytes.resize(source_length);
-  } catch (const std::bad_alloc&) {
-    error = kTtErrorNoMemory;
-    return;
-  }
   // The directory reader has checked the length against the stream.
-  if (source_length > INT32_MAX ||
-      (source_length > 0 && ReadValues(bytes.data(), 1, int32_t(source_length)) == 0)) {
-    error = kTtErrorFormat;
-    return;
-  }
+  std::vector<uint8_t> bytes;
+  if (!ReadWholeTableBytes(*this, bytes)) return;
   TTByteCursor in(bytes, 0);
   uint16_t count = 0;
   if (!in.U16(version) || !in.U16(count)) {

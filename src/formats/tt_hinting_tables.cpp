@@ -34,18 +34,7 @@ int32_t GlyphCountOf(const TTF_TABLE& table) {
 void ReadProgram(TTF_TABLE& table) {
   table.raw.clear();
   if (!table.BeginRead()) return;
-  try {
-    table.raw.assign(table.source_length, 0);
-  } catch (const std::bad_alloc&) {
-    table.error = kTtErrorNoMemory;
-    return;
-  }
-  if (table.source_length == 0) return;
-  if (table.source_length > INT32_MAX ||
-      table.ReadValues(table.raw.data(), 1, static_cast<int32_t>(table.source_length)) == 0) {
-    table.raw.clear();
-    table.error = kTtErrorFormat;
-  }
+  ReadWholeTableBytes(table, table.raw);
 }
 
 template <typename Table>

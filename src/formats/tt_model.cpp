@@ -570,43 +570,13 @@ TTF_TABLE* CreateTableObject(int index, TTF* font, uint32_t length, uint32_t che
 }
 
 TTF_TABLE* CreateDefaultTable(int index, TTF* font) {
-  TTF_TABLE* table = nullptr;
-  switch (index) {
-    case kTableCmap:
-      table = new (std::nothrow) cmapTABLE(font, 0, 0, 0);
-      break;
-    case kTableGlyf:
-      table = new (std::nothrow) glyfTABLE(font, 0, 0, 0);  // no glyphs yet
-      break;
-    case kTableHead:
-      table = new (std::nothrow) headTABLE(font, 0, 0, 0);
-      break;
-    case kTableHhea:
-      table = new (std::nothrow) hheaTABLE(font, 0, 0, 0);
-      break;
-    case kTableHmtx:
-      table = new (std::nothrow) hmtxTABLE(font, 0, 0, 0);
-      break;
-    case kTableLoca:
-      table = new (std::nothrow) locaTABLE(font, 0, 0, 0);
-      break;
-    case kTableMaxp:
-      table = new (std::nothrow) maxpTABLE(font, 0, 0, 0);
-      break;
-    case kTableName:
-      table = new (std::nothrow) nameTABLE(font, 0, 0, 0);
-      break;
-    case kTableOS2:
-      table = new (std::nothrow) OS2TABLE(font, 0, 0, 0);
-      break;
-    case kTablePost:
-      table = new (std::nothrow) postTABLE(font, 0, 0, 0);
-      break;
-    default:
-      return nullptr;  // no class of its own: nothing to write by default
+  // Only the tables a new font starts with; each has a class of its own, so
+  // the directory factory makes it (empty, as for a table of length 0).
+  if (std::find(std::begin(kDefaultTables), std::end(kDefaultTables), index) ==
+      std::end(kDefaultTables)) {
+    return nullptr;
   }
-  if (table) table->Reset();
-  return table;
+  return CreateTableObject(index, font, 0, 0, 0);
 }
 
 // ---- TTF ----

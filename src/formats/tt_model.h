@@ -200,8 +200,9 @@ SfntSearchValues ComputeSearchValues(uint16_t num_tables);
 // hook in here as they come.
 TTF_TABLE* CreateTableObject(int index, TTF* font, uint32_t length, uint32_t checksum,
                              uint32_t offset);
-// A new, empty table for TTF::SetDefaults, or null for an index without a
-// class of its own (a raw table has no defaults to write).
+// A new, empty table for TTF::SetDefaults, which resets it once it holds its
+// slot (its defaults may come from tables made before it); null for an index
+// that is not one of the tables a new font starts with.
 TTF_TABLE* CreateDefaultTable(int index, TTF* font);
 // The registry index whose slot holds a table of the index: bdat and bloc go
 // to EBDT and EBLC, every other index to itself.
