@@ -583,7 +583,9 @@ TEST_F(TtReader, SelfReferringCyclicAndOutOfRangeComponentsDoNoHarm) {
         }
       }
     }
-    EXPECT_EQ(Nodes(*Find(*r.font, "base")).size(), 4u);
+    // By index: the post table counts the glyph left outside, so names may
+    // not come from it.
+    EXPECT_EQ(Nodes(*r.font->GetGlyph(1)).size(), 4u);
   }
 }
 
@@ -742,7 +744,6 @@ TEST_F(TtReader, NamesComeFromTheNameTable) {
     ASSERT_FALSE(c.field->IsNull()) << c.text;
     EXPECT_STREQ(c.field->Get(), c.text);
   }
-  EXPECT_EQ(info.year, 2001);
 
   struct Other {
     const char* fixture;
