@@ -173,7 +173,6 @@ TT_READER::TT_READER(const char* file) {
     std::memcpy(path, file, n);
     path[n] = 0;
   }
-  points_.resize(kMaxPoints);
   auto handle = std::make_unique<TTF_FILE_PC>(file ? file : "", kTtfOpenRead);
   if (handle->failure < 0) {
     state = kUnusable;
@@ -194,18 +193,13 @@ TT_READER::TT_READER(const char* file) {
     }
     owns_stream = 1;
   }
-  spare_points_.resize(kMaxPoints);
-  end_points_.resize(kMaxPoints);
 }
 
 TT_READER::TT_READER(TTF_FILE* source) : stream(source) {
-  points_.resize(kMaxPoints);
   if (!stream || stream->failure < 0)
     state = kUnusable;
   else
     stream->Seek(0, kTtfSeekSet);
-  spare_points_.resize(kMaxPoints);
-  end_points_.resize(kMaxPoints);
 }
 
 TT_READER::~TT_READER() {
@@ -780,12 +774,20 @@ std::unique_ptr<GLYPH> TT_READER::ConvertGlyph(FONT* font, TTGLYPH* record, int3
     return glyph;
   }
 
-  int32_t count = record->GetScaledPoints(points_.data(), kMaxPoints, target_units_per_em_);
+  // The work space grows to the largest glyph met and is kept for the next
+  // ones; a reader asked only for the font's name or bitmaps never makes it.
+  const size_t needed = std::min<size_t>(record->points.size(), kMaxPoints);
+  if (points_.size() < needed) points_.resize(needed);
+  int32_t count = record->points.size() > size_t(kMaxPoints)
+                      ? 0
+                      : record->GetScaledPoints(points_.data(), int32_t(points_.size()),
+                                                target_units_per_em_);
   if (count == 0) {
     release();
     return glyph;
   }
   const int32_t contours = int32_t(std::min<size_t>(record->end_points.size(), kMaxPoints));
+  if (end_points_.size() < size_t(contours)) end_points_.resize(size_t(contours));
   std::copy_n(record->end_points.begin(), contours, end_points_.begin());
 
   // Every contour starts on an on-curve point: rotated to its first one, or,
@@ -808,6 +810,7 @@ std::unique_ptr<GLYPH> TT_READER::ConvertGlyph(FONT* font, TTGLYPH* record, int3
     release();
     return glyph;
   }
+  if (spare_points_.size() < size_t(count + inserted)) spare_points_.resize(size_t(count + inserted));
   int32_t out = 0;
   for (int32_t i = 0, first = 0; i < kept; ++i) {
     const int32_t last = end_points_[size_t(i)];
