@@ -32,8 +32,8 @@ const std::vector<Fixture>& AllFixtures() {
       {"scaled2048", R"(
 sq = simple([[(0, 0, 1), (2048, 0, 1), (2048, 1024, 1), (0, 1024, 1)]])
 b = simple([[(0, 0, 1), (1229, 0, 1), (1230, 1230, 1)]])
-save(build(['.notdef', 'a', 'b'], {'a': sq, 'b': b}, {'a': 1229, 'b': 1230}, upm=2048,
-           cmap={0x61: 'a', 0x62: 'b'}))
+save(build(['.notdef', 'a', 'b', 'c'], {'a': sq, 'b': b}, {'a': 1229, 'b': 1230, 'c': 128},
+           upm=2048, cmap={0x61: 'a', 0x62: 'b'}))
 )"},
       {"contours", R"(
 o = simple([[(0, 0, 0), (100, 0, 0), (100, 100, 0), (0, 100, 0)],
@@ -257,7 +257,7 @@ l = newTable('LTSH'); l.version = 0; l.yPels = {'.notdef': 1, 'a': 7, 'b': 1, 's
 fb.font['LTSH'] = l
 k = newTable('kern'); k.version = 0
 s1 = KernTable_format_0(); s1.version = 0; s1.coverage = 1; s1.format = 0
-s1.kernTable = {('a', 'b'): -100}
+s1.kernTable = {('a', 'b'): -100, ('a', 'space'): 128, ('space', 'a'): -128}
 s2 = KernTable_format_0(); s2.version = 0; s2.coverage = 5; s2.format = 0
 s2.kernTable = {('b', 'a'): 41}
 k.kernTables = [s1, s2]
@@ -479,8 +479,9 @@ TEST_F(TtReader, ScalingTo1000RoundsHalvesDownAndScalesPoints) {
   GLYPH* a = Find(*r.font, "a");
   GLYPH* b = Find(*r.font, "b");
   ASSERT_TRUE(a && b);
-  EXPECT_EQ(a->Width(0), 600);  // 1229 x 0.48828125 = 600.1
-  EXPECT_EQ(b->Width(0), 601);  // 600.6
+  EXPECT_EQ(a->Width(0), 600);                  // 1229 x 0.48828125 = 600.1
+  EXPECT_EQ(b->Width(0), 601);                  // 600.6
+  EXPECT_EQ(Find(*r.font, "c")->Width(0), 62);  // 62.5, a half: down
   EXPECT_EQ(Nodes(*a), (std::vector<Node>{
                            {nMOVE, 0, 0}, {nLINE, 1000, 0}, {nLINE, 1000, 500}, {nLINE, 0, 500}}));
   EXPECT_EQ(Nodes(*b), (std::vector<Node>{{nMOVE, 0, 0}, {nLINE, 600, 0}, {nLINE, 601, 601}}));
@@ -623,7 +624,7 @@ TEST_F(TtReader, GlyphOfTooManyPointsWithMidpointsHasNoOutline) {
   ASSERT_NE(big, nullptr) << "the glyph is kept";
   EXPECT_EQ(big->NodeCount(), 0);
   EXPECT_EQ(big->Width(0), 700);
-  EXPECT_FALSE(r.reader->warnings.empty());
+  EXPECT_EQ(r.reader->warnings.size(), 1u) << "one line for the one glyph";
   // Room enough: every off-curve-only contour gains its start point.
   GLYPH* mid = Find(*r.font, "mid");
   ASSERT_NE(mid, nullptr);
@@ -704,7 +705,7 @@ TEST_F(TtReader, PostNamesAreSanitisedAndMadeUnique) {
   }
   EXPECT_NE(NameOf(r.font->GetGlyph(5)), "a_b");
   EXPECT_NE(NameOf(r.font->GetGlyph(7)), "qa");
-  EXPECT_GE(r.reader->warnings.size(), 2u);
+  EXPECT_EQ(r.reader->warnings.size(), 2u) << "one per renamed glyph";
   // A glyph other than 0 named .notdef by the standard index gets a name of
   // its own, not ".notdef".
   const std::string stray = NameOf(r.font->GetGlyph(8));
@@ -951,6 +952,7 @@ TEST_F(TtReader, HintingDataIsCopiedWithKeepHints) {
   EXPECT_NE(tt.head_flags & 0x10000, 0u) << "the font keeps its own Windows metrics";
   EXPECT_NE(tt.head_flags & 0x100000, 0u) << "the font has vertical metrics";
   EXPECT_EQ(tt.hdmx, (std::vector<uint8_t>{12, 16}));
+  EXPECT_TRUE(r.reader->warnings.empty()) << "nothing to repair";
 
   // Per glyph, in file units although the font was scaled.
   GLYPH* a = Find(*r.font, "a");
@@ -998,8 +1000,11 @@ TEST_F(TtReader, KerningPairsAreScaledOntoTheLeftGlyph) {
   GLYPH* a = Find(*r.font, "a");
   GLYPH* b = Find(*r.font, "b");
   ASSERT_TRUE(a && b);
-  EXPECT_EQ(a->KerningCount(), 1);
+  EXPECT_EQ(a->KerningCount(), 2);
   EXPECT_EQ(KernValue(*a, IndexOf(*r.font, "b")), -49);  // -48.8
+  // Halves go downward: 62.5 and -62.5.
+  EXPECT_EQ(KernValue(*a, IndexOf(*r.font, "space")), 62);
+  EXPECT_EQ(KernValue(*Find(*r.font, "space"), IndexOf(*r.font, "a")), -63);
   // A subtable of other coverage bits counts too.
   EXPECT_EQ(KernValue(*b, IndexOf(*r.font, "a")), 20);  // 20.02
   EXPECT_EQ(b->Width(0), 600);
@@ -1015,7 +1020,7 @@ TEST_F(TtReader, HdmxOfMoreThan255RecordsKeepsTheFirst255) {
     widths_a.push_back(uint8_t((i * 3) % 256));
   }
   EXPECT_EQ(r.font->ttinfo.hdmx, sizes);
-  EXPECT_FALSE(r.reader->warnings.empty());
+  EXPECT_EQ(r.reader->warnings.size(), 1u);
   GLYPH* a = Find(*r.font, "a");
   ASSERT_TRUE(a && a->ttData);
   EXPECT_EQ(a->ttData->hdmx, widths_a);
@@ -1033,7 +1038,7 @@ TEST_F(TtReader, GlyphOfMoreInstructionsThanTheFontKeepsHasNoTrueTypeData) {
   EXPECT_EQ(a->NodeCount(), 3) << "the outline still comes in";
   ASSERT_NE(b->ttData, nullptr);
   EXPECT_EQ(b->ttData->instructions, (std::vector<uint8_t>{0xB0, 0x01}));
-  EXPECT_FALSE(r.reader->warnings.empty());
+  EXPECT_EQ(r.reader->warnings.size(), 1u);
 }
 
 TEST_F(TtReader, PrivateTablesAreStoredOnRequest) {
