@@ -4,11 +4,13 @@
 // bitmaps, and the ways an import can fail.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
-#include <cstring>
 #include <memory>
+#include <ostream>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "formats/tt_reader.h"
