@@ -1,0 +1,390 @@
+// Real TrueType fonts imported into the font model, checked against what an
+// independent reader (fontTools) finds in the same files: the glyph count,
+// every glyph's name, advance and Unicode values, kerning, the 256-code
+// encoding and a few font-wide values. The fonts of fonts-dejavu-core are
+// the fixtures; a test whose font is not installed is skipped.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <vector>
+
+#include "formats/tt_reader.h"
+#include "model/codepage.h"
+#include "model/encoding.h"
+#include "model/font.h"
+#include "model/geomcontext.h"
+#include "model/glyph.h"
+#include "model/nametable.h"
+#include "support/font_fixtures.h"
+#include "support/scratch_folder.h"
+#include "support/t1_decode.h"
+
+namespace {
+
+constexpr const char* kFontFolder = "/usr/share/fonts/truetype/dejavu/";
+constexpr const char* kPython = "/usr/bin/python3";
+
+// Prints, tab-separated, what the tests compare: font-wide values, then one
+// line per glyph in glyph order (advance, name), the (3,1) character map as
+// code and glyph index, and the kern pairs of every subtable by glyph index
+// (a later subtable overrides an earlier pair, as setting a pair twice does).
+constexpr const char* kDumpScript = R"(import sys
+from fontTools.ttLib import TTFont
+f = TTFont(sys.argv[1])
+w = sys.stdout.write
+order = f.getGlyphOrder()
+ids = f.getReverseGlyphMap()
+w('upm\t%d\n' % f['head'].unitsPerEm)
+w('revision\t%d\n' % round(f['head'].fontRevision * 65536))
+def text(i):
+    r = f['name'].getName(i, 3, 1, 0x409)
+    return r.toUnicode() if r else ''
+w('family\t%s\n' % text(1))
+w('style\t%s\n' % text(2))
+post = f['post']
+w('italic\t%r\n' % float(post.italicAngle))
+w('underline\t%d\t%d\n' % (post.underlinePosition, post.underlineThickness))
+if 'OS/2' in f:
+    os2 = f['OS/2']
+    w('typo\t%d\t%d\n' % (os2.sTypoAscender, os2.sTypoDescender))
+    w('panose\t%d\t%d\n' % (os2.panose.bFamilyType, os2.panose.bProportion))
+metrics = f['hmtx'].metrics
+for name in order:
+    w('glyph\t%d\t%s\n' % (metrics[name][0], name))
+cmap = f['cmap'].getcmap(3, 1)
+if cmap:
+    for code, name in sorted(cmap.cmap.items()):
+        w('cmap\t%d\t%d\n' % (code, ids[name]))
+if 'kern' in f:
+    pairs = {}
+    for table in f['kern'].kernTables:
+        for (left, right), value in getattr(table, 'kernTable', {}).items():
+            pairs[(ids[left], ids[right])] = value
+    for (left, right), value in sorted(pairs.items()):
+        w('kern\t%d\t%d\t%d\n' % (left, right, value))
+)";
+
+struct Dump {
+  int upm = 0;
+  uint32_t revision = 0;
+  std::string family, style;
+  double italic = 0.0;
+  int underline_position = 0, underline_thickness = 0;
+  bool has_os2 = false;
+  int typo_ascender = 0, typo_descender = 0;
+  int panose_family = 0, panose_proportion = 0;
+  std::vector<std::string> names;
+  std::vector<int> advances;
+  std::vector<std::pair<uint32_t, uint32_t>> cmap;  // (3,1): code, glyph index
+  std::vector<std::tuple<int, int, int>> kern;      // left, right, value
+};
+
+std::vector<std::string> Fields(const std::string& line) {
+  std::vector<std::string> fields;
+  size_t start = 0;
+  for (;;) {
+    const size_t tab = line.find('\t', start);
+    fields.push_back(line.substr(start, tab - start));
+    if (tab == std::string::npos) return fields;
+    start = tab + 1;
+  }
+}
+
+bool ParseDump(const std::string& text, Dump* dump) {
+  std::istringstream lines(text);
+  std::string line;
+  while (std::getline(lines, line)) {
+    const auto f = Fields(line);
+    const std::string& key = f[0];
+    if (key == "upm" && f.size() == 2) {
+      dump->upm = std::stoi(f[1]);
+    } else if (key == "revision" && f.size() == 2) {
+      dump->revision = uint32_t(std::stoul(f[1]));
+    } else if (key == "family" && f.size() == 2) {
+      dump->family = f[1];
+    } else if (key == "style" && f.size() == 2) {
+      dump->style = f[1];
+    } else if (key == "italic" && f.size() == 2) {
+      dump->italic = std::stod(f[1]);
+    } else if (key == "underline" && f.size() == 3) {
+      dump->underline_position = std::stoi(f[1]);
+      dump->underline_thickness = std::stoi(f[2]);
+    } else if (key == "typo" && f.size() == 3) {
+      dump->has_os2 = true;
+      dump->typo_ascender = std::stoi(f[1]);
+      dump->typo_descender = std::stoi(f[2]);
+    } else if (key == "panose" && f.size() == 3) {
+      dump->panose_family = std::stoi(f[1]);
+      dump->panose_proportion = std::stoi(f[2]);
+    } else if (key == "glyph" && f.size() == 3) {
+      dump->advances.push_back(std::stoi(f[1]));
+      dump->names.push_back(f[2]);
+    } else if (key == "cmap" && f.size() == 3) {
+      dump->cmap.emplace_back(uint32_t(std::stoul(f[1])), uint32_t(std::stoul(f[2])));
+    } else if (key == "kern" && f.size() == 4) {
+      dump->kern.emplace_back(std::stoi(f[1]), std::stoi(f[2]), std::stoi(f[3]));
+    } else {
+      return false;
+    }
+  }
+  return dump->upm != 0 && !dump->names.empty();
+}
+
+// The name a post name becomes in the font: glyph 0 keeps ".notdef", another
+// ".notdef" is left for the numbering (no name table is loaded here); the
+// characters that cannot stand in a glyph name become "_", and a leading
+// digit gets one in front.
+std::string ExpectedName(FONT* font, int index, const std::string& post_name) {
+  if (index != 0 && post_name == ".notdef") {
+    char numbered[FONT::kGlyphNameSize];
+    return font->FormatGlyphName(index, numbered, 0);
+  }
+  std::string name = post_name;
+  for (char& c : name) {
+    if (std::string_view("-= \\/()[],:;`\"'%$!<>|").find(c) != std::string_view::npos) c = '_';
+  }
+  if (!name.empty() && name[0] >= '0' && name[0] <= '9') name.insert(0, "_");
+  return name;
+}
+
+std::string List(const std::vector<uint32_t>& values) {
+  std::string text;
+  for (uint32_t v : values) {
+    char hex[16];
+    std::snprintf(hex, sizeof hex, " %04X", unsigned(v));
+    text += hex;
+  }
+  return text.empty() ? " none" : text;
+}
+
+struct Case {
+  const char* file;
+  int file_glyphs;  // as the package ships it
+  bool truncated;
+};
+
+std::ostream& operator<<(std::ostream& out, const Case& c) {
+  return out << c.file;
+}
+
+class TtReaderClients : public fixtures::ScratchFolderTest,
+                        public ::testing::WithParamInterface<Case> {
+ protected:
+  // One fontTools run per font, kept in the scratch folder for the run.
+  bool LoadDump(const std::string& font_path, Dump* dump) {
+    const std::string script = (dir_ / "dump.py").string();
+    const std::string out =
+        (dir_ / (std::filesystem::path(font_path).stem().string() + ".dump")).string();
+    if (!std::filesystem::exists(out)) {
+      if (!t1test::WriteFileBytes(script, kDumpScript)) return false;
+      const auto run = t1test::RunTool(std::string(kPython) + " " + script + " " + font_path +
+                                       " > " + out + " 2>/dev/null");
+      if (run.status != 0) return false;
+    }
+    return ParseDump(t1test::ReadFileBytes(out), dump);
+  }
+};
+
+TEST_P(TtReaderClients, ImportAgreesWithAnIndependentReader) {
+  const Case& c = GetParam();
+  const std::string path = std::string(kFontFolder) + c.file;
+  if (!std::filesystem::exists(path)) GTEST_SKIP() << path << " is not installed";
+  if (access(kPython, X_OK) != 0) GTEST_SKIP() << "no python3 to read the font";
+  Dump dump;
+  if (!LoadDump(path, &dump)) GTEST_SKIP() << "fontTools could not dump " << path;
+  ASSERT_EQ(int(dump.names.size()), c.file_glyphs) << "the installed font is another version";
+  const int imported = std::min(c.file_glyphs, TT_READER::kMaxGlyphs);
+
+  // With no name table nothing is named from a Unicode value, so every name
+  // comes from the post table alone; DejaVu names every glyph there, so a
+  // table would change nothing and the test needs no mapping files.
+  fixtures::NameTableScope no_names(nullptr);
+  FONT* imported_font = nullptr;
+  TT_READER reader(path.c_str());
+  ASSERT_EQ(reader.state, TT_READER::kReady);
+  ASSERT_EQ(reader.ImportFont(&imported_font, {}, 0), TT_READER::kImported);
+  ASSERT_NE(imported_font, nullptr);
+  std::unique_ptr<FONT> font(imported_font);
+  EXPECT_EQ(reader.truncated != 0, c.truncated);
+  ASSERT_EQ(font->GlyphCount(), imported);
+  // Nothing in these fonts needs repair.
+  for (const std::string& warning : reader.warnings)
+    ADD_FAILURE() << "warning: " << warning;
+
+  // Names and advances (flags 0: in file units).
+  {
+    std::vector<std::string> expected;
+    for (int i = 0; i < imported; ++i)
+      expected.push_back(ExpectedName(font.get(), i, dump.names[size_t(i)]));
+    // Two post names that come out alike would get made-up names instead.
+    auto sorted = expected;
+    std::sort(sorted.begin(), sorted.end());
+    ASSERT_EQ(std::adjacent_find(sorted.begin(), sorted.end()), sorted.end())
+        << "the font has names that clash; the expectation does not cover that";
+    int wrong_names = 0, wrong_advances = 0, missing = 0;
+    for (int i = 0; i < imported; ++i) {
+      const GLYPH* glyph = font->GetGlyph(i);
+      if (!glyph) {
+        if (++missing <= 5) ADD_FAILURE() << "glyph " << i << " is missing";
+        continue;
+      }
+      const std::string name = glyph->Name() ? glyph->Name() : "";
+      if (name != expected[size_t(i)] && ++wrong_names <= 5)
+        ADD_FAILURE() << "glyph " << i << " named \"" << name << "\", expected \""
+                      << expected[size_t(i)] << "\"";
+      if (glyph->Width(0) != dump.advances[size_t(i)] && ++wrong_advances <= 5)
+        ADD_FAILURE() << "glyph " << i << " (" << name << ") advance " << glyph->Width(0)
+                      << ", expected " << dump.advances[size_t(i)];
+    }
+    EXPECT_EQ(missing, 0);
+    EXPECT_EQ(wrong_names, 0);
+    EXPECT_EQ(wrong_advances, 0);
+  }
+
+  // Unicode values: the (3,1) codes of each glyph and no others (the
+  // supplementary-plane codes of (3,10) have no place in a 16-bit value).
+  // Glyph 0 and glyphs past the import take none; code 0 is never a value.
+  {
+    std::vector<std::vector<uint32_t>> expected(static_cast<size_t>(imported));
+    for (const auto& [code, glyph] : dump.cmap) {
+      if (glyph != 0 && glyph < uint32_t(imported) && code != 0) expected[glyph].push_back(code);
+    }
+    int wrong = 0, with_values = 0;
+    for (int i = 0; i < imported; ++i) {
+      const GLYPH* glyph = font->GetGlyph(i);
+      if (!glyph) continue;
+      std::vector<uint32_t> actual;
+      for (int k = 0; k < glyph->UnicodeCount(); ++k)
+        actual.push_back(glyph->GetUnicode(k));
+      std::sort(actual.begin(), actual.end());
+      if (!actual.empty()) ++with_values;
+      if (actual != expected[size_t(i)] && ++wrong <= 5) {
+        ADD_FAILURE() << "glyph " << i << " (" << (glyph->Name() ? glyph->Name() : "")
+                      << ") Unicode values" << List(actual) << ", expected"
+                      << List(expected[size_t(i)]);
+      }
+    }
+    EXPECT_EQ(wrong, 0);
+    EXPECT_GT(with_values, imported / 2);
+  }
+
+  // The 256-code encoding: a code of Windows 1252 whose Unicode value the
+  // (3,1) map gives a glyph holds that glyph's name, every other code its
+  // default "_0000" name. A value that two codes of the page share is not
+  // checked (which code it lands on is not the point here).
+  {
+    ASSERT_NE(font->encoding, nullptr);
+    EXPECT_EQ(font->encoding_id, 0);
+    const uint16_t* page = CodeTableValues(GetBuiltinCodepageTable(0));
+    ASSERT_NE(page, nullptr);
+    std::map<uint32_t, std::vector<int>> codes_of_value;
+    for (int code = 0; code < 256; ++code) {
+      if (page[code] != kUnmappedCode) codes_of_value[page[code]].push_back(code);
+    }
+    std::vector<std::string> expected(256);
+    std::vector<bool> checked(256, true);
+    for (int code = 0; code < 256; ++code) {
+      char name[16];
+      expected[size_t(code)] = FormatCodeName(name, sizeof name, code);
+    }
+    for (const auto& [value, glyph] : dump.cmap) {
+      const auto found = codes_of_value.find(value);
+      if (glyph == 0 || glyph >= uint32_t(imported) || found == codes_of_value.end()) continue;
+      for (int code : found->second) {
+        if (found->second.size() > 1) checked[size_t(code)] = false;
+        const GLYPH* named = font->GetGlyph(int32_t(glyph));
+        expected[size_t(code)] = named && named->Name() ? named->Name() : "";
+      }
+    }
+    int wrong = 0;
+    for (int code = 0; code < 256; ++code) {
+      if (!checked[size_t(code)]) continue;
+      const char* name = font->encoding->GetName(code);
+      if ((name ? name : "") != expected[size_t(code)] && ++wrong <= 5)
+        ADD_FAILURE() << "code " << code << " holds \"" << (name ? name : "") << "\", expected \""
+                      << expected[size_t(code)] << "\"";
+    }
+    EXPECT_EQ(wrong, 0);
+    EXPECT_EQ(font->encoding->GetName('A') ? std::string(font->encoding->GetName('A')) : "", "A");
+  }
+
+  // Kerning in file units: every pair of the kern table whose left glyph was
+  // imported, with its value; a zero pair is no pair.
+  {
+    GEOMCONTEXT master0;
+    int expected_pairs = 0, wrong = 0;
+    for (const auto& [left, right, value] : dump.kern) {
+      if (left >= imported || value == 0) continue;
+      ++expected_pairs;
+      const GLYPH* glyph = font->GetGlyph(left);
+      const int32_t actual = glyph && glyph->FindKerningPair(right) >= 0
+                                 ? glyph->GetKerningValue(master0, right)
+                                 : -99999;
+      if (actual != value && ++wrong <= 5)
+        ADD_FAILURE() << "pair " << left << ", " << right << ": " << actual << ", expected "
+                      << value;
+    }
+    int pairs = 0;
+    for (int i = 0; i < imported; ++i) {
+      if (const GLYPH* glyph = font->GetGlyph(i)) pairs += glyph->KerningCount();
+    }
+    EXPECT_EQ(wrong, 0);
+    EXPECT_EQ(pairs, expected_pairs);
+  }
+
+  // Font-wide values, unscaled.
+  EXPECT_EQ(font->info.upm, dump.upm);
+  EXPECT_EQ(font->info.family_name.Get() ? std::string(font->info.family_name.Get()) : "",
+            dump.family);
+  EXPECT_EQ(font->info.style_name.Get() ? std::string(font->info.style_name.Get()) : "",
+            dump.style);
+  EXPECT_EQ(font->info.menu_name.Get() ? std::string(font->info.menu_name.Get()) : "", dump.family);
+  EXPECT_DOUBLE_EQ(font->info.italic_angle, dump.italic);
+  EXPECT_EQ(font->info.underline_position, dump.underline_position);
+  EXPECT_EQ(font->info.underline_thickness, dump.underline_thickness);
+  EXPECT_EQ(font->info.version_major, dump.revision >> 16);
+  {
+    // The 16-bit fraction in thousandths, trailing zeros dropped: 2.37 is
+    // stored as 2 + 24248/65536 and reads as 2 and 37.
+    int q = int(std::ceil((dump.revision & 0xFFFF) * 1000.0 / 65535.0 - 0.5));
+    for (int i = 0; i < 3 && q != 0 && q % 10 == 0; ++i)
+      q /= 10;
+    EXPECT_EQ(font->info.version_minor, q);
+  }
+  if (dump.has_os2) {
+    EXPECT_EQ(font->masters.masters[0].ascender, dump.typo_ascender);
+    EXPECT_EQ(font->masters.masters[0].descender, dump.typo_descender);
+    if (dump.panose_family == 2 || dump.panose_family == 4)
+      EXPECT_EQ(font->info.is_fixed_pitch, dump.panose_proportion == 9 ? 1 : 0);
+  }
+  EXPECT_NE(font->info.ms_charset, 2);
+}
+
+// The two fonts the import is held to, the one past the glyph limit, and an
+// italic for the angle.
+INSTANTIATE_TEST_SUITE_P(DejaVu, TtReaderClients,
+                         ::testing::Values(Case{"DejaVuSerif.ttf", 3528, false},
+                                           Case{"DejaVuSansMono.ttf", 3377, false},
+                                           Case{"DejaVuSans.ttf", 6253, true},
+                                           Case{"DejaVuSerif-Italic.ttf", 3507, false}),
+                         [](const ::testing::TestParamInfo<Case>& info) {
+                           std::string name =
+                               std::filesystem::path(info.param.file).stem().string();
+                           name.erase(std::remove(name.begin(), name.end(), '-'), name.end());
+                           return name;
+                         });
+
+}  // namespace
