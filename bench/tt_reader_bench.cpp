@@ -1,9 +1,9 @@
 // Opening TrueType fonts into the font model: the six TrueType fonts of
 // fonts-dejavu-core imported per iteration, each by a reader over its path
-// into a new font. Fonts per second and bytes per
-// second (the files' sizes) are reported. Flags 0 keep the quadratic
-// outlines and drop the TrueType data; the second run keeps the hinting data
-// and fits cubic curves with the contours reversed, the other common choice.
+// into a new font. Fonts per second and bytes per second (the files' sizes)
+// are reported. Flags 0 keep the quadratic outlines and drop the TrueType
+// data; the second run keeps the hinting data and fits cubic curves with the
+// contours reversed, the other common choice.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
