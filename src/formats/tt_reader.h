@@ -114,7 +114,7 @@ class TT_READER {
  private:
   // The units per em the glyph records scale their points to.
   int32_t target_units_per_em_ = 1000;
-  // Work space of ConvertGlyph, allocated once per reader.
+  // Work space of ConvertGlyph, grown to the largest glyph and kept.
   std::vector<TTPOINT> points_;
   std::vector<TTPOINT> spare_points_;
   std::vector<uint16_t> end_points_;
