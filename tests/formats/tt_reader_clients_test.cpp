@@ -435,12 +435,17 @@ TEST_P(TtReaderClients, ImportAgreesWithAnIndependentReader) {
 
   // Outlines. A simple glyph's nodes, control points included, span its
   // points' box (an added midpoint lies between two points), moved by left
-  // side bearing - xMin as the import places the glyph. A composite stays components (at
-  // their offsets, unscaled) when the font model can hold them: offsets
-  // rather than matched points on the first, no skew, no composite among
-  // them and every one a glyph of the font (not one dropped past the glyph
-  // limit); else it is decomposed and spans its resolved outline's box.
+  // side bearing - xMin as the import places the glyph. A composite stays
+  // components (at their offsets, unscaled) when the font model can hold
+  // them: offsets rather than matched points on the first, no skew, no
+  // composite among them and every one a glyph of the font (not one dropped
+  // past the glyph limit); else it is decomposed and spans its resolved
+  // outline's box. Glyphs are converted in order, and a composite decomposed
+  // is an outline glyph from then on: a later composite may refer to it.
   {
+    std::vector<bool> composite(dump.glyphs.size());
+    for (size_t i = 0; i < dump.glyphs.size(); ++i)
+      composite[i] = dump.glyphs[i].contours < 0;
     int wrong = 0, kept = 0, decomposed = 0, dangling = 0;
     auto fail = [&](int i, const std::string& what) {
       if (++wrong <= 8)
@@ -461,10 +466,11 @@ TEST_P(TtReaderClients, ImportAgreesWithAnIndependentReader) {
         keep = !parts.empty() && !parts[0].point_matched;
         for (const ComponentLine& part : parts) {
           if (part.matrix[1] != 0.0 || part.matrix[2] != 0.0 || part.glyph >= imported ||
-              dump.glyphs[size_t(part.glyph)].contours < 0) {
+              composite[size_t(part.glyph)]) {
             keep = false;
           }
         }
+        if (!keep) composite[size_t(i)] = false;
         if (keep) {
           ++kept;
           if (components != int(parts.size()) || glyph->NodeCount() != 0) {
