@@ -260,8 +260,21 @@ std::string ExpectedName(FONT* font, int index, const std::string& post_name) {
   return name;
 }
 
-// Every imported glyph has the name and (unscaled) advance of the file.
-void ExpectNamesAndAdvances(FONT* font, const Dump& dump, int imported) {
+// File units to font units: 1:1, or to 1000 units per em for an import
+// that scales. Metrics, kerning and component offsets are rounded to the
+// nearest with halves downward; outline points, which the glyph records
+// scale, with halves away from zero.
+struct Units {
+  int from = 1000, to = 1000;
+  int Metric(int v) const { return int(std::ceil(double(v) * to / from - 0.5)); }
+  int Point(int v) const {
+    const int64_t magnitude = (std::abs(int64_t(v)) * to * 2 + from) / (2 * int64_t(from));
+    return int(v < 0 ? -magnitude : magnitude);
+  }
+};
+
+// Every imported glyph has the name and advance of the file.
+void ExpectNamesAndAdvances(FONT* font, const Dump& dump, int imported, const Units& units) {
   std::vector<std::string> expected;
   for (int i = 0; i < imported; ++i)
     expected.push_back(ExpectedName(font, i, dump.glyphs[size_t(i)].name));
@@ -281,9 +294,10 @@ void ExpectNamesAndAdvances(FONT* font, const Dump& dump, int imported) {
     if (name != expected[size_t(i)] && ++wrong_names <= 5)
       ADD_FAILURE() << "glyph " << i << " named \"" << name << "\", expected \""
                     << expected[size_t(i)] << "\"";
-    if (glyph->Width(0) != dump.glyphs[size_t(i)].advance && ++wrong_advances <= 5)
+    const int advance = units.Metric(dump.glyphs[size_t(i)].advance);
+    if (glyph->Width(0) != advance && ++wrong_advances <= 5)
       ADD_FAILURE() << "glyph " << i << " (" << name << ") advance " << glyph->Width(0)
-                    << ", expected " << dump.glyphs[size_t(i)].advance;
+                    << ", expected " << advance;
   }
   EXPECT_EQ(missing, 0);
   EXPECT_EQ(wrong_names, 0);
@@ -327,10 +341,11 @@ struct Case {
   const char* file;
   int file_glyphs;  // as the package ships it
   bool truncated;
+  bool scaled = false;  // imported at 1000 units per em
 };
 
 std::ostream& operator<<(std::ostream& out, const Case& c) {
-  return out << c.file;
+  return out << c.file << (c.scaled ? " scaled" : "");
 }
 
 class TtReaderClients : public DumpTest, public ::testing::WithParamInterface<Case> {};
@@ -352,9 +367,11 @@ TEST_P(TtReaderClients, ImportAgreesWithAnIndependentReader) {
   FONT* imported_font = nullptr;
   TT_READER reader(path.c_str());
   ASSERT_EQ(reader.state, TT_READER::kReady);
-  ASSERT_EQ(reader.ImportFont(&imported_font, {}, 0), TT_READER::kImported);
+  ASSERT_EQ(reader.ImportFont(&imported_font, {}, c.scaled ? TT_READER::kScaleTo1000 : 0),
+            TT_READER::kImported);
   ASSERT_NE(imported_font, nullptr);
   std::unique_ptr<FONT> font(imported_font);
+  const Units units{dump.upm, c.scaled ? 1000 : dump.upm};
   EXPECT_EQ(reader.truncated != 0, c.truncated);
   ASSERT_EQ(font->GlyphCount(), imported);
   // Nothing in these fonts needs repair; dropping the glyphs past the limit
@@ -364,7 +381,7 @@ TEST_P(TtReaderClients, ImportAgreesWithAnIndependentReader) {
       ADD_FAILURE() << "warning: " << warning;
   }
 
-  ExpectNamesAndAdvances(font.get(), dump, imported);
+  ExpectNamesAndAdvances(font.get(), dump, imported, units);
 
   // Unicode values: the (3,1) codes of each glyph and no others (the
   // supplementary-plane codes of (3,10) have no place in a 16-bit value).
@@ -482,14 +499,15 @@ TEST_P(TtReaderClients, ImportAgreesWithAnIndependentReader) {
           for (int k = 0; k < components; ++k) {
             const SEACDATA& seac = glyph->components->data()[k];
             const ComponentLine& part = parts[size_t(k)];
-            if (seac.index != part.glyph || seac.delta[0].x != part.x ||
-                seac.delta[0].y != part.y || seac.scale[0].x != part.matrix[0] ||
+            if (seac.index != part.glyph || seac.delta[0].x != units.Metric(part.x) ||
+                seac.delta[0].y != units.Metric(part.y) || seac.scale[0].x != part.matrix[0] ||
                 seac.scale[0].y != part.matrix[3]) {
               fail(i, "component " + std::to_string(k) + " is glyph " + std::to_string(seac.index) +
                           " at " + std::to_string(seac.delta[0].x) + "," +
                           std::to_string(seac.delta[0].y) + ", expected glyph " +
-                          std::to_string(part.glyph) + " at " + std::to_string(part.x) + "," +
-                          std::to_string(part.y));
+                          std::to_string(part.glyph) + " at " +
+                          std::to_string(units.Metric(part.x)) + "," +
+                          std::to_string(units.Metric(part.y)));
             }
           }
           continue;
@@ -506,7 +524,8 @@ TEST_P(TtReaderClients, ImportAgreesWithAnIndependentReader) {
       SRECT box;
       glyph->GetBoundingBox(&box, 0);
       const int shift = line.lsb - line.x_min;
-      const int want[4] = {line.box[0] + shift, line.box[1], line.box[2] + shift, line.box[3]};
+      const int want[4] = {units.Point(line.box[0] + shift), units.Point(line.box[1]),
+                           units.Point(line.box[2] + shift), units.Point(line.box[3])};
       const int got[4] = {box.xMin, box.yMin, box.xMax, box.yMax};
       if (glyph->NodeCount() == 0 || !std::equal(want, want + 4, got))
         fail(i, std::to_string(glyph->NodeCount()) + " nodes spanning " + BoxText(got) +
@@ -517,12 +536,13 @@ TEST_P(TtReaderClients, ImportAgreesWithAnIndependentReader) {
     std::printf("%s: %d composites kept, %d decomposed\n", c.file, kept, decomposed);
   }
 
-  // Kerning in file units: every pair of the kern table whose left glyph was
-  // imported, with its value; a zero pair is no pair.
+  // Kerning: every pair of the kern table whose left glyph was imported, with
+  // its value; a pair of value zero (after scaling) is no pair.
   {
     GEOMCONTEXT master0;
     int expected_pairs = 0, wrong = 0;
-    for (const auto& [left, right, value] : dump.kern) {
+    for (const auto& [left, right, file_value] : dump.kern) {
+      const int value = units.Metric(file_value);
       if (left >= imported || value == 0) continue;
       ++expected_pairs;
       const GLYPH* glyph = font->GetGlyph(left);
@@ -541,8 +561,8 @@ TEST_P(TtReaderClients, ImportAgreesWithAnIndependentReader) {
     EXPECT_EQ(pairs, expected_pairs);
   }
 
-  // Font-wide values, unscaled.
-  EXPECT_EQ(font->info.upm, dump.upm);
+  // Font-wide values; the head's units per em stays the file's.
+  EXPECT_EQ(font->info.upm, units.to);
   EXPECT_EQ(font->ttinfo.head_units_per_em, dump.upm);
   EXPECT_EQ(font->info.family_name.Get() ? std::string(font->info.family_name.Get()) : "",
             dump.family);
@@ -551,8 +571,8 @@ TEST_P(TtReaderClients, ImportAgreesWithAnIndependentReader) {
   EXPECT_EQ(font->info.full_name.Get() ? std::string(font->info.full_name.Get()) : "", dump.full);
   EXPECT_EQ(font->info.menu_name.Get() ? std::string(font->info.menu_name.Get()) : "", dump.family);
   EXPECT_DOUBLE_EQ(font->info.italic_angle, dump.italic);
-  EXPECT_EQ(font->info.underline_position, dump.underline_position);
-  EXPECT_EQ(font->info.underline_thickness, dump.underline_thickness);
+  EXPECT_EQ(font->info.underline_position, units.Metric(dump.underline_position));
+  EXPECT_EQ(font->info.underline_thickness, units.Metric(dump.underline_thickness));
   EXPECT_EQ(font->info.version_major, dump.revision >> 16);
   {
     // The 16-bit fraction in thousandths, trailing zeros dropped: 2.37 is
@@ -563,8 +583,8 @@ TEST_P(TtReaderClients, ImportAgreesWithAnIndependentReader) {
     EXPECT_EQ(font->info.version_minor, q);
   }
   if (dump.has_os2) {
-    EXPECT_EQ(font->masters.masters[0].ascender, dump.typo_ascender);
-    EXPECT_EQ(font->masters.masters[0].descender, dump.typo_descender);
+    EXPECT_EQ(font->masters.masters[0].ascender, units.Metric(dump.typo_ascender));
+    EXPECT_EQ(font->masters.masters[0].descender, units.Metric(dump.typo_descender));
     if (dump.panose_family == 2 || dump.panose_family == 4)
       EXPECT_EQ(font->info.is_fixed_pitch, dump.panose_proportion == 9 ? 1 : 0);
   }
@@ -586,18 +606,19 @@ TEST_P(TtReaderClients, ImportAgreesWithAnIndependentReader) {
   }
 }
 
-// The two fonts the import is held to, the one past the glyph limit, and an
-// italic for the angle.
+// The two fonts the import is held to, the one past the glyph limit, an
+// italic for the angle, and one scaled to 1000 units per em.
 INSTANTIATE_TEST_SUITE_P(DejaVu, TtReaderClients,
                          ::testing::Values(Case{"DejaVuSerif.ttf", 3528, false},
                                            Case{"DejaVuSansMono.ttf", 3377, false},
                                            Case{"DejaVuSans.ttf", 6253, true},
-                                           Case{"DejaVuSerif-Italic.ttf", 3507, false}),
+                                           Case{"DejaVuSerif-Italic.ttf", 3507, false},
+                                           Case{"DejaVuSerif.ttf", 3528, false, true}),
                          [](const ::testing::TestParamInfo<Case>& info) {
                            std::string name =
                                std::filesystem::path(info.param.file).stem().string();
                            name.erase(std::remove(name.begin(), name.end(), '-'), name.end());
-                           return name;
+                           return name + (info.param.scaled ? "Scaled" : "");
                          });
 
 // Keeping the TrueType data, with cubic curves fitted and the contours
@@ -629,7 +650,7 @@ TEST_F(TtReaderKeepHints, BringsTheTrueTypeDataOfARealFont) {
   ASSERT_EQ(font->GlyphCount(), imported);
   for (const std::string& warning : reader.warnings)
     ADD_FAILURE() << "warning: " << warning;
-  ExpectNamesAndAdvances(font.get(), dump, imported);
+  ExpectNamesAndAdvances(font.get(), dump, imported, Units{dump.upm, dump.upm});
 
   const TTINFO& tt = font->ttinfo;
   ASSERT_TRUE(dump.tables.count("fpgm") && dump.tables.count("prep") && dump.tables.count("cvt"));
