@@ -1,8 +1,10 @@
 // Real TrueType fonts imported into the font model, checked against what an
 // independent reader (fontTools) finds in the same files: the glyph count,
-// every glyph's name, advance and Unicode values, kerning, the 256-code
-// encoding and a few font-wide values. The fonts of fonts-dejavu-core are
-// the fixtures; a test whose font is not installed is skipped.
+// every glyph's name, advance, Unicode values, outline extent or components,
+// kerning, the 256-code encoding and a few font-wide values, plain and
+// scaled to 1000 units per em; and, keeping the TrueType data, the programs,
+// control values and each glyph's points and instructions. The DejaVu fonts
+// are the fixtures; a test whose font is not installed is skipped.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -304,6 +306,7 @@ void ExpectNamesAndAdvances(FONT* font, const Dump& dump, int imported, const Un
   EXPECT_EQ(wrong_advances, 0);
 }
 
+// " 0041 00C0", or " none".
 std::string List(const std::vector<uint32_t>& values) {
   std::string text;
   for (uint32_t v : values) {
