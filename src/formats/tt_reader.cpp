@@ -188,8 +188,15 @@ TT_READER::TT_READER(const char* file) {
       }
     }
     if (!stream) {
-      handle->Seek(0, kTtfSeekSet);
-      stream = handle.release();
+      // A larger file is read through a buffer: the table readers take a few
+      // bytes at a time, and one system call each made the import crawl.
+      handle.reset();
+      auto buffered = std::make_unique<TTF_FILE_BUFFERED>(file, kTtfOpenRead);
+      if (buffered->failure != 0) {
+        state = kUnusable;
+        return;
+      }
+      stream = buffered.release();
     }
     owns_stream = 1;
   }

@@ -59,7 +59,8 @@ class TT_READER {
   static constexpr int32_t kPathCapacity = 256;
 
   // Opens path read-only (state kUnusable when it cannot be opened); a file
-  // shorter than kMemoryLimit is read whole into memory.
+  // shorter than kMemoryLimit is read whole into memory, a larger one through
+  // a buffered stream.
   explicit TT_READER(const char* path);
   // Reads the caller's stream, positioned at 0 (state kUnusable when the
   // stream is null or failed).
