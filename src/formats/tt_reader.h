@@ -28,7 +28,7 @@ class TTF;
 class TT_READER {
  public:
   // Import flags (the open-font path builds them from the preferences).
-  static constexpr int32_t kKeepHints = 0x0001;      // TrueType data into the font
+  static constexpr int32_t kKeepHints = 0x0001;       // TrueType data into the font
   static constexpr int32_t kConvertToCubic = 0x0002;  // fit cubic curves
   static constexpr int32_t kReverseContours = 0x0004;
   static constexpr int32_t kScaleTo1000 = 0x0008;
