@@ -143,8 +143,8 @@ void AppendBitmap(GLYPH* glyph, GLYPHBITMAP&& bitmap, bool replace) {
 
 // The first subtable of the list of (platform, encoding) pairs.
 const TTcmapSubtable* FirstSubtable(const cmapTABLE* cmap,
-                                    std::initializer_list<std::pair<int, int>> pairs,
-                                    int* platform, int* encoding) {
+                                    std::initializer_list<std::pair<int, int>> pairs, int* platform,
+                                    int* encoding) {
   if (!cmap) return nullptr;
   for (const auto& [p, e] : pairs) {
     if (const TTcmapSubtable* found = cmap->FindSubtable(p, e)) {
@@ -188,8 +188,15 @@ TT_READER::TT_READER(const char* file) {
       }
     }
     if (!stream) {
-      handle->Seek(0, kTtfSeekSet);
-      stream = handle.release();
+      // A larger file is read through a buffer: the table readers take a few
+      // bytes at a time, and one system call each made the import crawl.
+      handle.reset();
+      auto buffered = std::make_unique<TTF_FILE_BUFFERED>(file, kTtfOpenRead);
+      if (buffered->failure != 0) {
+        state = kUnusable;
+        return;
+      }
+      stream = buffered.release();
     }
     owns_stream = 1;
   }
@@ -221,7 +228,8 @@ class GLYPHNAMER {
  public:
   GLYPHNAMER(FONT& font, std::vector<std::string>& warnings) : font_(font), warnings_(warnings) {
     for (int32_t i = 0; i < font.GlyphCount(); ++i)
-      if (const GLYPH* g = font.GetGlyph(i); g && !IsPlaceholderName(g->Name())) used_.insert(g->Name());
+      if (const GLYPH* g = font.GetGlyph(i); g && !IsPlaceholderName(g->Name()))
+        used_.insert(g->Name());
   }
 
   // Gives glyph (of index, for the message) the name, or a unique one when
@@ -275,8 +283,8 @@ int32_t TT_READER::ImportFont(FONT** font, const PROGRESSFUNCTION& progress, int
       font_model->OpenQuick(stream);
       const auto* maxp = TableOf<maxpTABLE>(font_model.get(), kTableMaxp);
       const auto* glyf = TableOf<glyfTABLE>(font_model.get(), kTableGlyf);
-      const int32_t count = glyf && glyf->GlyphCount() > 0 ? glyf->GlyphCount()
-                                                            : (maxp ? maxp->numGlyphs : 0);
+      const int32_t count =
+          glyf && glyf->GlyphCount() > 0 ? glyf->GlyphCount() : (maxp ? maxp->numGlyphs : 0);
       if (count > kQuickGlyphLimit) return fail(kTooLarge);
     }
   }
@@ -429,14 +437,14 @@ int32_t TT_READER::ImportFont(FONT** font, const PROGRESSFUNCTION& progress, int
   if (const int64_t t = MacTimeToTime(head->created); t != 0) {
     const std::time_t seconds = static_cast<std::time_t>(t);
     std::tm broken{};
-    if (gmtime_r(&seconds, &broken) && broken.tm_year + 1900 > 0 &&
-        broken.tm_year + 1900 <= 0xFFFF)
+    if (gmtime_r(&seconds, &broken) && broken.tm_year + 1900 > 0 && broken.tm_year + 1900 <= 0xFFFF)
       info.year = uint16_t(broken.tm_year + 1900);
   }
   info.version_major = uint16_t(head->fontRevision >> 16);
   {
     int32_t q = RoundHalfDown((head->fontRevision & 0xFFFF) * 0.015259021896696423);
-    for (int i = 0; i < 3 && q != 0 && q % 10 == 0; ++i) q /= 10;
+    for (int i = 0; i < 3 && q != 0 && q % 10 == 0; ++i)
+      q /= 10;
     info.version_minor = uint16_t(q);
   }
 
@@ -538,7 +546,8 @@ int32_t TT_READER::ImportFont(FONT** font, const PROGRESSFUNCTION& progress, int
       const TTGLYPHNAME* postName = record ? record->name.get() : nullptr;
       const char* text = postName ? postName->GetText() : nullptr;
       if (text && text[0]) {
-        const bool notdefElsewhere = k != 0 && !postName->HasText() && postName->standard_index == 0;
+        const bool notdefElsewhere =
+            k != 0 && !postName->HasText() && postName->standard_index == 0;
         namer.Name(g.get(), k, notdefElsewhere ? std::string("null") : SanitisedName(text));
       } else {
         char formatted[FONT::kGlyphNameSize];
@@ -778,10 +787,10 @@ std::unique_ptr<GLYPH> TT_READER::ConvertGlyph(FONT* font, TTGLYPH* record, int3
   // ones; a reader asked only for the font's name or bitmaps never makes it.
   const size_t needed = std::min<size_t>(record->points.size(), kMaxPoints);
   if (points_.size() < needed) points_.resize(needed);
-  int32_t count = record->points.size() > size_t(kMaxPoints)
-                      ? 0
-                      : record->GetScaledPoints(points_.data(), int32_t(points_.size()),
-                                                target_units_per_em_);
+  int32_t count =
+      record->points.size() > size_t(kMaxPoints)
+          ? 0
+          : record->GetScaledPoints(points_.data(), int32_t(points_.size()), target_units_per_em_);
   if (count == 0) {
     release();
     return glyph;
@@ -798,7 +807,8 @@ std::unique_ptr<GLYPH> TT_READER::ConvertGlyph(FONT* font, TTGLYPH* record, int3
     const int32_t last = end_points_[size_t(i)];
     if (last >= count || last < first) break;
     bool onCurve = false;
-    for (int32_t p = first; p <= last && !onCurve; ++p) onCurve = points_[size_t(p)].flags & kTtPointOnCurve;
+    for (int32_t p = first; p <= last && !onCurve; ++p)
+      onCurve = points_[size_t(p)].flags & kTtPointOnCurve;
     if (!onCurve && last > first) ++inserted;
     kept = i + 1;
     first = last + 1;
@@ -810,12 +820,14 @@ std::unique_ptr<GLYPH> TT_READER::ConvertGlyph(FONT* font, TTGLYPH* record, int3
     release();
     return glyph;
   }
-  if (spare_points_.size() < size_t(count + inserted)) spare_points_.resize(size_t(count + inserted));
+  if (spare_points_.size() < size_t(count + inserted))
+    spare_points_.resize(size_t(count + inserted));
   int32_t out = 0;
   for (int32_t i = 0, first = 0; i < kept; ++i) {
     const int32_t last = end_points_[size_t(i)];
     int32_t start = first;
-    while (start <= last && !(points_[size_t(start)].flags & kTtPointOnCurve)) ++start;
+    while (start <= last && !(points_[size_t(start)].flags & kTtPointOnCurve))
+      ++start;
     if (start > last) {
       start = first;
       if (last > first) {
@@ -828,8 +840,10 @@ std::unique_ptr<GLYPH> TT_READER::ConvertGlyph(FONT* font, TTGLYPH* record, int3
         spare_points_[size_t(out++)] = middle;
       }
     }
-    for (int32_t p = start; p <= last; ++p) spare_points_[size_t(out++)] = points_[size_t(p)];
-    for (int32_t p = first; p < start; ++p) spare_points_[size_t(out++)] = points_[size_t(p)];
+    for (int32_t p = start; p <= last; ++p)
+      spare_points_[size_t(out++)] = points_[size_t(p)];
+    for (int32_t p = first; p < start; ++p)
+      spare_points_[size_t(out++)] = points_[size_t(p)];
     end_points_[size_t(i)] = uint16_t(out - 1);
     first = last + 1;
   }
@@ -846,9 +860,7 @@ std::unique_ptr<GLYPH> TT_READER::ConvertGlyph(FONT* font, TTGLYPH* record, int3
     for (int32_t i = 0, first = 0; i < kept; ++i) {
       const int32_t last = end_points_[size_t(i)];
       if (last > first) {
-        auto at = [&](int32_t p) {
-          return IPOINT{points_[size_t(p)].x, points_[size_t(p)].y};
-        };
+        auto at = [&](int32_t p) { return IPOINT{points_[size_t(p)].x, points_[size_t(p)].y}; };
         auto on = [&](int32_t p) { return int(points_[size_t(p)].flags & kTtPointOnCurve); };
         if (cubic)
           fitter->Start(at(first));
@@ -890,7 +902,8 @@ void TT_READER::StoreTTGlyphData(FONT* /*font*/, GLYPH* glyph, const TTGLYPH* re
   if (!glyph || !record || record->kind == TTGLYPH::kEmpty) return;
   // The font keeps at most 32767 points and instruction bytes per glyph; a
   // program cut there would end mid-instruction, so none is kept.
-  if (record->instructions.size() > size_t(kMaxPoints) || record->points.size() > size_t(kMaxPoints)) {
+  if (record->instructions.size() > size_t(kMaxPoints) ||
+      record->points.size() > size_t(kMaxPoints)) {
     glyph->FreeTrueTypeData();
     warnings.push_back("glyph " + std::to_string(record->glyph_index) +
                        ": its TrueType program or points exceed what the font keeps; "
@@ -910,7 +923,8 @@ void TT_READER::StoreTTGlyphData(FONT* /*font*/, GLYPH* glyph, const TTGLYPH* re
   data->number_of_contours = record->numberOfContours;
   if (record->numberOfContours > 0) data->end_points = record->end_points;
   data->points.reserve(record->points.size());
-  for (const TTPOINT& p : record->points) data->points.push_back({int32_t(p.flags), p.x, p.y});
+  for (const TTPOINT& p : record->points)
+    data->points.push_back({int32_t(p.flags), p.x, p.y});
   data->instructions = record->instructions;
   glyph->FreeTrueTypeData();
   glyph->ttData = std::move(data);
@@ -948,7 +962,8 @@ void TT_READER::CopyHintingData(FONT* font) {
   tt.gasp.clear();
   if (const auto* gasp = TableOf<gaspTABLE>(model, kTableGasp);
       gasp && gasp->ranges.size() <= size_t(kMaxGaspRanges)) {
-    for (const GASPRANGE& r : gasp->ranges) tt.gasp.push_back({r.rangeMaxPPEM, r.rangeGaspBehavior});
+    for (const GASPRANGE& r : gasp->ranges)
+      tt.gasp.push_back({r.rangeMaxPPEM, r.rangeGaspBehavior});
   }
 
   tt.vdmx.clear();
@@ -981,7 +996,8 @@ void TT_READER::CopyHintingData(FONT* font) {
                          " sizes; the first " + std::to_string(sizes) + " are kept");
     }
     tt.hdmx.clear();
-    for (size_t i = 0; i < sizes; ++i) tt.hdmx.push_back(hdmx->records[i].pixelSize);
+    for (size_t i = 0; i < sizes; ++i)
+      tt.hdmx.push_back(hdmx->records[i].pixelSize);
     tt.hdmx_sizes2 = tt.hdmx;
   } else if (head) {
     tt.head_flags &= ~kInstructionsAlterWidths;
@@ -1072,7 +1088,8 @@ int32_t TT_READER::ImportBitmaps(FONT* font, int32_t replace) {
   for (int32_t i = 0; i < font->GlyphCount(); ++i) {
     const GLYPH* g = font->GetGlyph(i);
     if (!g) continue;
-    for (int u = 0; u < g->UnicodeCount(); ++u) glyphOfCode[SymbolLowByte(g->GetUnicode(u))] = i;
+    for (int u = 0; u < g->UnicodeCount(); ++u)
+      glyphOfCode[SymbolLowByte(g->GetUnicode(u))] = i;
   }
 
   for (int32_t s = 0; s < ebdt->ChildCount(); ++s) {

@@ -28,7 +28,7 @@ class TTF;
 class TT_READER {
  public:
   // Import flags (the open-font path builds them from the preferences).
-  static constexpr int32_t kKeepHints = 0x0001;      // TrueType data into the font
+  static constexpr int32_t kKeepHints = 0x0001;       // TrueType data into the font
   static constexpr int32_t kConvertToCubic = 0x0002;  // fit cubic curves
   static constexpr int32_t kReverseContours = 0x0004;
   static constexpr int32_t kScaleTo1000 = 0x0008;
@@ -59,7 +59,8 @@ class TT_READER {
   static constexpr int32_t kPathCapacity = 256;
 
   // Opens path read-only (state kUnusable when it cannot be opened); a file
-  // shorter than kMemoryLimit is read whole into memory.
+  // shorter than kMemoryLimit is read whole into memory, a larger one through
+  // a buffered stream.
   explicit TT_READER(const char* path);
   // Reads the caller's stream, positioned at 0 (state kUnusable when the
   // stream is null or failed).
