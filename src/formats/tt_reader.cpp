@@ -291,8 +291,10 @@ int32_t TT_READER::ImportFont(FONT** font, const PROGRESSFUNCTION& progress, int
   font_model->ReadFrom(stream);
   TTF* model = font_model.get();
 
+  // The model is made with default tables, head among them: only a
+  // directory read from the file says that the file has a head.
   auto* head = TableOf<headTABLE>(model, kTableHead);
-  if (!head) return fail(kFailed);
+  if (model->state != TTObject::kRead || !head) return fail(kFailed);
 
   // Head and units.
   FONTINFO& info = f.info;
@@ -1046,18 +1048,24 @@ int32_t TT_READER::ReadFontName(char* buffer, int32_t size) {
   stream->Seek(0, kTtfSeekSet);
   quick.OpenQuick(stream);
   const auto* name = TableOf<nameTABLE>(&quick, kTableName);
-  if (!name) return 0;
-  for (uint16_t platform : {kPlatformWindows, kPlatformMacintosh}) {
-    for (uint16_t language : kNameLanguages) {
-      const char* text = name->GetString(language, 4, platform);
-      if (!text[0]) continue;
-      if (size > 0) {
-        const size_t n = std::min(std::strlen(text), size_t(size) - 1);
-        std::memcpy(buffer, text, n);
-        std::memset(buffer + n, 0, size_t(size) - n);
-      }
-      return 1;
+  if (quick.state != TTObject::kRead || !name) return 0;
+  auto copy = [&](const char* text) {
+    if (size > 0) {
+      const size_t n = std::min(std::strlen(text), size_t(size) - 1);
+      std::memcpy(buffer, text, n);
+      std::memset(buffer + n, 0, size_t(size) - n);
     }
+    return 1;
+  };
+  for (uint16_t platform : {kPlatformWindows, kPlatformMacintosh}) {
+    for (uint16_t language : kNameLanguages)
+      if (const char* text = name->GetString(language, 4, platform); text[0]) return copy(text);
+  }
+  // Macintosh records name their language 0 for English, which the list
+  // above never meets; a font named only there still has a name, as the
+  // import finds it.
+  for (uint16_t platform : {kPlatformWindows, kPlatformMacintosh}) {
+    if (const char* text = name->GetString(-1, 4, platform); text[0]) return copy(text);
   }
   return 0;
 }
@@ -1069,7 +1077,7 @@ int32_t TT_READER::ImportBitmaps(FONT* font, int32_t replace) {
   bitmaps.OpenBitmaps(stream);
   const auto* ebdt = TableOf<ebdtTABLE>(&bitmaps, kTableEBDT);
   const auto* cmap = TableOf<cmapTABLE>(&bitmaps, kTableCmap);
-  if (!ebdt || !cmap) return 0;
+  if (bitmaps.state != TTObject::kRead || !ebdt || !cmap) return 0;
 
   const auto* maxp = TableOf<maxpTABLE>(&bitmaps, kTableMaxp);
   const int32_t fileGlyphs = maxp ? maxp->numGlyphs : 0;

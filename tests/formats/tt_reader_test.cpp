@@ -316,6 +316,11 @@ fb.font['name'] = name_of([(1, 3, 1, 1033, 'Fam'), (4, 3, 1, 1031, 'Deutsch'),
                            (4, 3, 1, 2057, 'British')])
 save(fb)
 )"},
+      {"fullname_mac", R"(
+fb = build(['.notdef'], names=False)
+fb.font['name'] = name_of([(1, 1, 0, 0, 'Fam'), (4, 1, 0, 0, 'Macintosh')])
+save(fb)
+)"},
       {"cancel", R"(
 from fontTools.ttLib.tables._k_e_r_n import KernTable_format_0
 order = ['g%d' % i for i in range(20)]
@@ -1138,6 +1143,8 @@ TEST_F(TtReader, ReadFontNameAlwaysTerminatesWithinTheBuffer) {
       {"fullname", 8, 1, std::string("ABCDEFG") + '\0'},  // fills the buffer: cut
       {"fullname", 1, 1, std::string(1, '\0')},
       {"fullname_uk", 16, 1, std::string("British") + std::string(9, '\0')},
+      // Macintosh records give English as language 0, not a Windows id.
+      {"fullname_mac", 16, 1, std::string("Macintosh") + std::string(7, '\0')},
       {"names_nofamily", 16, 0, untouched},  // no full name
   };
   for (const Case& c : cases) {
@@ -1211,10 +1218,9 @@ TEST_F(TtReader, FileWithoutHeadFails) {
   EXPECT_EQ(own->GlyphCount(), 0);
 }
 
-// Disabled: bytes whose directory cannot be read leave the sfnt model with
-// the default tables it was made with, default head included, so they import
-// as an empty font with success.
-TEST_F(TtReader, DISABLED_BytesThatAreNoFontFail) {
+// Bytes whose directory cannot be read leave the sfnt model with the default
+// tables it is made with, a head among them; they must still fail.
+TEST_F(TtReader, BytesThatAreNoFontFail) {
   const std::vector<std::vector<uint8_t>> files = {
       {}, std::vector<uint8_t>(64, 0xFF), NameTableAlone()};
   for (const auto& bytes : files) {
