@@ -1,0 +1,195 @@
+// The working context of a glyph's visual TrueType hinting program: the glyph
+// and font it is bound to, the glyph's outline points in 26.6 fixed point
+// (1/64 unit: font units before scaling, pixels after), the font's alignment
+// zones and stems, all scaled to one pixel size, and the problems found in the
+// program. The commands (tth_commands.h) move the points of `outline`; every
+// distance they measure is measured on `base_outline`.
+//
+// Stored programs come from files, the clipboard and scripts, so their point
+// and zone indexes are not trusted: CheckCommand tells whether a command's
+// indexes lie inside the bound outline and zones, and ExecuteCommand runs only
+// commands that pass, recording a problem for the others. The lists never grow
+// because a command named an index past them.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "model/points.h"
+#include "model/tth_program.h"
+
+class FONT;
+class GLYPH;
+
+// Saturating conversions for coordinates and products that can leave the
+// 32-bit range (large sizes, large shifts from stored programs).
+int32_t SaturateToInt32(int64_t v);
+// NaN gives 0; values beyond the range give its ends.
+int32_t SaturateToInt32(double v);
+
+// The five rounding states on a 26.6 value; each rounds the magnitude and
+// gives the result the sign of v. Results saturate to 32 bits.
+int32_t RoundGrid26(int32_t v);        // nearest pixel, halves away from zero
+int32_t RoundHalfGrid26(int32_t v);    // middle of the pixel
+int32_t RoundDoubleGrid26(int32_t v);  // nearest half pixel
+int32_t RoundDown26(int32_t v);        // towards zero
+int32_t RoundUp26(int32_t v);          // away from zero
+
+// A point of the hinting outline.
+struct TTH_POINT {
+  static constexpr int16_t kOnCurve = 1;
+  static constexpr int16_t kOffCurve = 2;
+  static constexpr int16_t kContourStart = 0x10;  // with kOnCurve: 17
+  static constexpr int16_t kTouchedX = 1;
+  static constexpr int16_t kTouchedY = 2;
+
+  int32_t x = 0;  // 26.6
+  int32_t y = 0;
+  int16_t mode = kOnCurve;
+  int16_t state = 0;
+
+  // x and y from whole units times 64; state set, mode kept.
+  void SetFromUnits(const IPOINT& p, int16_t newState);
+  // x and y copied (already 26.6); state set, mode kept.
+  void Set(const IPOINT& p, int16_t newState);
+  // Each coordinate to the nearest whole unit, halves down.
+  IPOINT ToPixels() const;
+  DPOINT ToDouble() const;
+  IPOINT GetXY() const { return IPOINT{x, y}; }
+  // Each coordinate c becomes ceil(c * ppm / upm - 0.5), saturated; nothing
+  // for upm 0.
+  void Scale(int32_t upm, int32_t ppm);
+  // x (y) becomes the other point's plus delta, saturated.
+  void SetXFrom(const TTH_POINT& other, int32_t delta);
+  void SetYFrom(const TTH_POINT& other, int32_t delta);
+
+  void RoundGridX() { x = RoundGrid26(x); }
+  void RoundGridY() { y = RoundGrid26(y); }
+  void RoundHalfGridX() { x = RoundHalfGrid26(x); }
+  void RoundHalfGridY() { y = RoundHalfGrid26(y); }
+  void RoundDoubleGridX() { x = RoundDoubleGrid26(x); }
+  void RoundDoubleGridY() { y = RoundDoubleGrid26(y); }
+  void RoundDownX() { x = RoundDown26(x); }
+  void RoundDownY() { y = RoundDown26(y); }
+  void RoundUpX() { x = RoundUp26(x); }
+  void RoundUpY() { y = RoundUp26(y); }
+
+  // Interpolation of this point (its own coordinate holds its base position
+  // on entry) between the references A and B, whose base coordinates are a
+  // and b. InterpolateX extrapolates beyond them; InterpolateInsideX moves a
+  // point outside them with the reference on its side. Results saturate.
+  void InterpolateX(const TTH_POINT& A, const TTH_POINT& B, int32_t a, int32_t b);
+  void InterpolateY(const TTH_POINT& A, const TTH_POINT& B, int32_t a, int32_t b);
+  void InterpolateInsideX(const TTH_POINT& A, const TTH_POINT& B, int32_t a, int32_t b);
+  void InterpolateInsideY(const TTH_POINT& A, const TTH_POINT& B, int32_t a, int32_t b);
+};
+
+// An alignment zone: for a top zone the position is its lower (flat) edge and
+// it reaches width above; for a bottom zone the position is its upper (flat)
+// edge and it reaches width below. In font units in the base lists; scaled,
+// the position is 26.6 on the pixel grid and the width whole pixels. 32-bit,
+// since a scaled position at a large size does not fit 16 bits.
+struct TTH_ZONE {
+  int32_t position = 0;
+  int32_t width = 0;
+  bool operator==(const TTH_ZONE&) const = default;
+};
+
+// A problem of a program: the message id, the command's index and 1 when it
+// belongs to the commands along x.
+struct TTH_PROBLEM {
+  int32_t id = 0;
+  int32_t command = 0;
+  int32_t horizontal = 0;
+  bool operator==(const TTH_PROBLEM&) const = default;
+};
+
+class TTH_INTERPRETER : public TTH_BASIC_INTERPRETER {
+ public:
+  // Problem: the command names a point, a zone or a stem the glyph or the
+  // font does not have; it is neither run nor compiled.
+  static constexpr int32_t kProblemBadIndex = 57650;
+  // The size before the first SetPPM.
+  static constexpr int32_t kDefaultPPM = 48;
+
+  std::vector<TTH_POINT> outline;       // moved by the commands
+  std::vector<TTH_POINT> base_outline;  // before any command ran
+  std::vector<TTH_ZONE> top_zones;
+  std::vector<TTH_ZONE> bottom_zones;
+  std::vector<TTH_ZONE> base_top_zones;  // font units
+  std::vector<TTH_ZONE> base_bottom_zones;
+  std::vector<int32_t> hstems;  // whole pixels; horizontal stems, measured along y
+  std::vector<int32_t> vstems;  // vertical stems, measured along x
+  std::vector<int32_t> base_hstems;  // font units
+  std::vector<int32_t> base_vstems;
+  GLYPH* glyph = nullptr;  // not owned
+  FONT* font = nullptr;    // not owned
+  std::vector<TTH_PROBLEM> problems;
+  int32_t upm = 1000;
+  int32_t ppm = kDefaultPPM;
+
+  TTH_INTERPRETER();
+  TTH_INTERPRETER(GLYPH* g, FONT* f);
+  ~TTH_INTERPRETER() override;
+
+  // The command class of the code with its code and parameter count set;
+  // null for a code without a class.
+  std::unique_ptr<TTH_COMMAND> CreateCommand(int32_t code) override;
+
+  // ---- binding and scaling (tth_interpreter.cpp) ----
+  void Init(GLYPH* g, FONT* f);
+  // Binds the font: upm, zones and stems from it (upm 1000 and the lists
+  // kept for null).
+  void SetFont(FONT* f);
+  void SetGlyph(GLYPH* g);
+  // base_outline and outline from the glyph in 26.6 font units: one point
+  // per node, then the origin and the advance-width points. A glyph with
+  // components is decomposed on a copy through the font's glyphs; with no
+  // font bound only its own nodes are loaded.
+  void InitOutline();
+  // 0 takes 1; a negative size keeps the current one. Reloads outline, zones
+  // and stems and scales them (nothing more for upm 0).
+  void SetPPM(int32_t size);
+  // Set stem to -1 when a stem of 0 or more does not fit the distance (in
+  // 26.6 font units): more than twice its width, less than half, or zero. A
+  // stem past the base lists is left alone.
+  void CheckVStemDistance(int32_t& stem, int32_t distance) const;
+  void CheckHStemDistance(int32_t& stem, int32_t distance) const;
+
+  // ---- point access that never grows a list ----
+  bool HasPoint(int32_t i) const { return i >= 0 && size_t(i) < outline.size(); }
+  // The point of outline (base_outline); an index outside gives a scratch
+  // point at (0, 0), mode 0, state 0, reset on every call, whose changes go
+  // nowhere.
+  TTH_POINT& Point(int32_t i);
+  const TTH_POINT& BasePoint(int32_t i);
+  // A zone of the scaled lists; position 0, width 0 outside them.
+  TTH_ZONE TopZone(int32_t i) const;
+  TTH_ZONE BottomZone(int32_t i) const;
+
+  // ---- interpolation (tth_interpolate.cpp) ----
+  void GetContourRange(int32_t point, int32_t* first, int32_t* last) const;
+  void InterpolateRangeX(int32_t first, int32_t last, int32_t reference1, int32_t reference2);
+  void InterpolateRangeY(int32_t first, int32_t last, int32_t reference1, int32_t reference2);
+  // Moves every point no command touched along the axis, contour by contour,
+  // between the touched points around it.
+  void InterpolateUntouchedX();
+  void InterpolateUntouchedY();
+  // Bounds of every point but the last two (the origin and advance points);
+  // the empty start values for two points or fewer.
+  static IRECT GetOutlineBounds(const std::vector<TTH_POINT>& points);
+
+  // ---- index checks and execution (tth_commands.cpp) ----
+  // 1 when every point, zone and stem index of the command can be used with
+  // the bound outline and zones (a stem past the stem lists is usable: it
+  // acts as a missing stem), else 0.
+  int CheckCommand(const TTH_COMMAND& command) const;
+  // Runs command `index` of the program when it passes CheckCommand; else
+  // appends a kProblemBadIndex problem and runs nothing. 1 when it ran.
+  int ExecuteCommand(int32_t index);
+
+ private:
+  TTH_POINT scratch_;
+  TTH_POINT base_scratch_;
+};
