@@ -48,9 +48,11 @@ void TTH_INTERPRETER::GetContourRange(int32_t point, int32_t* first, int32_t* la
   if (n > 0) {
     const int32_t p = std::clamp(point, 0, n - 1);
     f = p;
-    while (f > 0 && !(outline[size_t(f)].mode & TTH_POINT::kContourStart)) --f;
+    while (f > 0 && !(outline[size_t(f)].mode & TTH_POINT::kContourStart))
+      --f;
     l = p;
-    while (l < n - 1 && !(outline[size_t(l) + 1].mode & TTH_POINT::kContourStart)) ++l;
+    while (l < n - 1 && !(outline[size_t(l) + 1].mode & TTH_POINT::kContourStart))
+      ++l;
   }
   if (first) *first = f;
   if (last) *last = l;
@@ -60,18 +62,23 @@ namespace {
 
 // The references are copied first: one of them may lie inside the range.
 template <typename Move>
-void InterpolateRange(TTH_INTERPRETER& in, int32_t first, int32_t last, int32_t reference1, int32_t reference2,
-                      Move move) {
+void InterpolateRange(TTH_INTERPRETER& in, int32_t first, int32_t last, int32_t reference1,
+                      int32_t reference2, Move move) {
   const TTH_POINT A = in.Point(reference1);
   const TTH_POINT B = in.Point(reference2);
   const TTH_POINT a = in.BasePoint(reference1);
   const TTH_POINT b = in.BasePoint(reference2);
   first = std::max(first, 0);
-  for (int32_t i = first; i <= last && in.HasPoint(i); ++i) move(in.outline[size_t(i)], A, B, a, b);
+  for (int32_t i = first; i <= last && in.HasPoint(i); ++i)
+    move(in.outline[size_t(i)], A, B, a, b);
 }
 
-bool TouchedX(const TTH_POINT& p) { return (p.state & TTH_POINT::kTouchedX) != 0; }
-bool TouchedY(const TTH_POINT& p) { return (p.state & TTH_POINT::kTouchedY) != 0; }
+bool TouchedX(const TTH_POINT& p) {
+  return (p.state & TTH_POINT::kTouchedX) != 0;
+}
+bool TouchedY(const TTH_POINT& p) {
+  return (p.state & TTH_POINT::kTouchedY) != 0;
+}
 
 // The pass over every contour, for one axis. The last two points (the origin
 // and the advance width) are left out whatever their modes: the pass never
@@ -89,10 +96,12 @@ void InterpolateUntouched(TTH_INTERPRETER& in, Touched touched, Range range) {
     last = std::min(last, limit - 1);
     auto isTouched = [&](int32_t j) { return touched(in.outline[size_t(j)]); };
     int32_t i = first;
-    while (i <= last && !isTouched(i)) ++i;
+    while (i <= last && !isTouched(i))
+      ++i;
     if (i <= last) {
       int32_t c = last;
-      while (!isTouched(c)) --c;
+      while (!isTouched(c))
+        --c;
       // Around the contour's closing segment: before the first touched point
       // and after the last one, between those two.
       if (first < i) range(first, i - 1, c, i);
@@ -110,13 +119,15 @@ void InterpolateUntouched(TTH_INTERPRETER& in, Touched touched, Range range) {
 
 }  // namespace
 
-void TTH_INTERPRETER::InterpolateRangeX(int32_t first, int32_t last, int32_t reference1, int32_t reference2) {
+void TTH_INTERPRETER::InterpolateRangeX(int32_t first, int32_t last, int32_t reference1,
+                                        int32_t reference2) {
   InterpolateRange(*this, first, last, reference1, reference2,
                    [](TTH_POINT& p, const TTH_POINT& A, const TTH_POINT& B, const TTH_POINT& a,
                       const TTH_POINT& b) { p.InterpolateInsideX(A, B, a.x, b.x); });
 }
 
-void TTH_INTERPRETER::InterpolateRangeY(int32_t first, int32_t last, int32_t reference1, int32_t reference2) {
+void TTH_INTERPRETER::InterpolateRangeY(int32_t first, int32_t last, int32_t reference1,
+                                        int32_t reference2) {
   InterpolateRange(*this, first, last, reference1, reference2,
                    [](TTH_POINT& p, const TTH_POINT& A, const TTH_POINT& B, const TTH_POINT& a,
                       const TTH_POINT& b) { p.InterpolateInsideY(A, B, a.y, b.y); });

@@ -33,14 +33,31 @@ int32_t RoundMagnitude(int32_t v, int64_t bias, int64_t step) {
   return SaturateToInt32(v < 0 ? -r : r);
 }
 
-int64_t Abs64(int64_t v) { return v < 0 ? -v : v; }
+int64_t Abs64(int64_t v) {
+  return v < 0 ? -v : v;
+}
+
+// a x b for b >= 0, held within a quarter of the 64-bit range so that the
+// sums and the final scaling by 64 after it cannot overflow either: a size
+// near the top of the 32-bit range times a coordinate times 64 needs more
+// than 64 bits. Whatever is held here saturates to 32 bits afterwards.
+constexpr int64_t kProductLimit = INT64_MAX / 4;
+int64_t SaturatingProduct(int64_t a, int64_t b) {
+  const int64_t magnitude = Abs64(a);
+  const int64_t r = magnitude != 0 && b > kProductLimit / magnitude ? kProductLimit : magnitude * b;
+  return a < 0 ? -r : r;
+}
 
 // ceil(v - 0.5) of a double, saturated: the nearest integer, halves down.
-int32_t RoundHalfDownSaturated(double v) { return SaturateToInt32(std::ceil(v - 0.5)); }
+int32_t RoundHalfDownSaturated(double v) {
+  return SaturateToInt32(std::ceil(v - 0.5));
+}
 
 }  // namespace
 
-int32_t RoundGrid26(int32_t v) { return RoundMagnitude(v, 32, 64); }
+int32_t RoundGrid26(int32_t v) {
+  return RoundMagnitude(v, 32, 64);
+}
 
 int32_t RoundHalfGrid26(int32_t v) {
   const int64_t magnitude = v < 0 ? -int64_t(v) : int64_t(v);
@@ -48,9 +65,15 @@ int32_t RoundHalfGrid26(int32_t v) {
   return SaturateToInt32(v < 0 ? -r : r);
 }
 
-int32_t RoundDoubleGrid26(int32_t v) { return RoundMagnitude(v, 16, 32); }
-int32_t RoundDown26(int32_t v) { return RoundMagnitude(v, 0, 64); }
-int32_t RoundUp26(int32_t v) { return RoundMagnitude(v, 63, 64); }
+int32_t RoundDoubleGrid26(int32_t v) {
+  return RoundMagnitude(v, 16, 32);
+}
+int32_t RoundDown26(int32_t v) {
+  return RoundMagnitude(v, 0, 64);
+}
+int32_t RoundUp26(int32_t v) {
+  return RoundMagnitude(v, 63, 64);
+}
 
 // ---- TTH_POINT ----
 
@@ -66,9 +89,13 @@ void TTH_POINT::Set(const IPOINT& p, int16_t newState) {
   state = newState;
 }
 
-IPOINT TTH_POINT::ToPixels() const { return IPOINT{RoundHalfDown(x / 64.0), RoundHalfDown(y / 64.0)}; }
+IPOINT TTH_POINT::ToPixels() const {
+  return IPOINT{RoundHalfDown(x / 64.0), RoundHalfDown(y / 64.0)};
+}
 
-DPOINT TTH_POINT::ToDouble() const { return DPOINT{x / 64.0, y / 64.0}; }
+DPOINT TTH_POINT::ToDouble() const {
+  return DPOINT{x / 64.0, y / 64.0};
+}
 
 void TTH_POINT::Scale(int32_t unitsPerEm, int32_t pixels) {
   if (unitsPerEm == 0) return;
@@ -77,15 +104,23 @@ void TTH_POINT::Scale(int32_t unitsPerEm, int32_t pixels) {
   y = RoundHalfDownSaturated(double(y) * factor);
 }
 
-void TTH_POINT::SetXFrom(const TTH_POINT& other, int32_t delta) { x = SaturateToInt32(int64_t(other.x) + delta); }
+void TTH_POINT::SetXFrom(const TTH_POINT& other, int32_t delta) {
+  x = SaturateToInt32(int64_t(other.x) + delta);
+}
 
-void TTH_POINT::SetYFrom(const TTH_POINT& other, int32_t delta) { y = SaturateToInt32(int64_t(other.y) + delta); }
+void TTH_POINT::SetYFrom(const TTH_POINT& other, int32_t delta) {
+  y = SaturateToInt32(int64_t(other.y) + delta);
+}
 
 // ---- binding ----
 
-TTH_INTERPRETER::TTH_INTERPRETER() { Init(nullptr, nullptr); }
+TTH_INTERPRETER::TTH_INTERPRETER() {
+  Init(nullptr, nullptr);
+}
 
-TTH_INTERPRETER::TTH_INTERPRETER(GLYPH* g, FONT* f) { Init(g, f); }
+TTH_INTERPRETER::TTH_INTERPRETER(GLYPH* g, FONT* f) {
+  Init(g, f);
+}
 
 // The lists go with the members; the program is freed by the base.
 TTH_INTERPRETER::~TTH_INTERPRETER() = default;
@@ -146,7 +181,9 @@ void TTH_INTERPRETER::SetGlyph(GLYPH* g) {
 
 namespace {
 
-bool HasComponents(const GLYPH& g) { return g.components && g.components->Count() > 0; }
+bool HasComponents(const GLYPH& g) {
+  return g.components && g.components->Count() > 0;
+}
 
 bool HasCubicNodes(const GLYPH& g) {
   for (int32_t i = 0; i < g.NodeCount(); ++i)
@@ -225,7 +262,8 @@ void TTH_INTERPRETER::SetPPM(int32_t size) {
   SetFont(font);
   if (upm == 0) return;
 
-  for (TTH_POINT& p : outline) p.Scale(upm, ppm);
+  for (TTH_POINT& p : outline)
+    p.Scale(upm, ppm);
   base_outline = outline;
 
   const int64_t units = upm;
@@ -240,21 +278,23 @@ void TTH_INTERPRETER::SetPPM(int32_t size) {
       if (record >= 0) shift = font->ttinfo.ppm_records.data()[record].value;
     }
     const int64_t position = Abs64(int64_t(zone.position));
-    const int64_t scaled = (position * 64 * pixels + units / 2) / units;
+    const int64_t scaled = (SaturatingProduct(position * 64, pixels) + units / 2) / units;
     int64_t whole = (scaled + 32) / 64;
     if (zone.position < 0) whole = -whole;
     zone.position = RoundGrid26(SaturateToInt32(whole * 64 + shift * 8));
-    zone.width = SaturateToInt32(Abs64(int64_t(zone.width)) * pixels / units);
+    zone.width = SaturateToInt32(SaturatingProduct(Abs64(int64_t(zone.width)), pixels) / units);
     ++k;
   };
-  for (TTH_ZONE& zone : bottom_zones) scaleZone(zone);
-  for (TTH_ZONE& zone : top_zones) scaleZone(zone);
+  for (TTH_ZONE& zone : bottom_zones)
+    scaleZone(zone);
+  for (TTH_ZONE& zone : top_zones)
+    scaleZone(zone);
 
   auto scaleStems = [&](const std::vector<int32_t>& base, std::vector<int32_t>& scaled,
                         const EXARRAY<TTINFO_STEMRECORD>* records) {
     scaled = base;
     for (size_t i = 0; i < scaled.size(); ++i) {
-      const int64_t proportional = (units + 2 * int64_t(base[i]) * pixels) / (2 * units);
+      const int64_t proportional = (units + 2 * SaturatingProduct(base[i], pixels)) / (2 * units);
       const TTINFO_STEMRECORD* record =
           records && int64_t(i) < records->Count() ? &records->data()[i] : nullptr;
       if (!record || (record->ppm[0] == 0 && record->ppm[1] == 0)) {
