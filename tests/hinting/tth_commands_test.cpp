@@ -2,11 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "model/contour.h"
+#include "model/font.h"
+#include "model/glyph.h"
 
 namespace {
 
@@ -644,6 +650,79 @@ TEST(TthCommandIndexes, AStoredProgramWithBadIndexesKeepsItsBytes) {
   EXPECT_EQ(in.problems.size(), 5u);
   EXPECT_EQ(in.WriteProgram(), bytes);
   EXPECT_EQ(in.outline.size(), 2u);
+}
+
+// ---- end to end, through a font and a glyph ----
+
+void AddNode(GLYPH& g, uint16_t header, int x, int y) {
+  NODE_BUFFER b;
+  b.node.header = header;
+  SetNodePoint(&b.node, g.Masters(), 0, SPOINT::Wrap(x, y));
+  g.AppendNode(&b.node);
+}
+
+// A stem of 90 units between points 0 and 1, topped at 510 by a zone
+// 500..515 and standing on the baseline zone -15..0.
+struct StemFont {
+  FONT font;
+  GLYPH* glyph = nullptr;
+  StemFont() {
+    font.info.upm = 1000;
+    MASTERINFO& m = font.masters.masters[0];
+    const int32_t blues[] = {-15, 0, 500, 515};
+    std::copy(std::begin(blues), std::end(blues), m.blue_values);
+    font.info.blue_values_num = 4;
+    TTINFO_STEMRECORD v(90, 1000);
+    font.ttinfo.vstem_data.Append(&v, 1);
+    auto* g = new GLYPH(1);
+    g->SetName("i");
+    g->SetWidth(0, 300);
+    AddNode(*g, nMOVE, 50, 0);
+    AddNode(*g, nLINE, 140, 0);
+    AddNode(*g, nLINE, 140, 510);
+    AddNode(*g, nLINE, 50, 510);
+    font.glyphs.Append(&g, 1);
+    glyph = g;
+  }
+};
+
+TEST(TthCommandRun, AProgramRunsOnAGlyphScaledThroughItsFont) {
+  StemFont f;
+  TTH_INTERPRETER in(f.glyph, &f.font);
+  in.commands.push_back(Make(in, tth::ALIGNTOP, {2, 0}));
+  in.commands.push_back(Make(in, tth::ALIGNBOTTOM, {1, 0}));
+  in.commands.push_back(std::make_unique<TTH_COMMAND_ALIGNH>(0, 0));
+  in.commands.push_back(std::make_unique<TTH_COMMAND_SINGLELINKH>(0, 1, 0, -1));
+  in.commands.push_back(std::make_unique<TTH_COMMAND_MIDDLEDELTAH>(3, 8, 12, 12));
+
+  struct Case {
+    int32_t ppm;
+    std::vector<Expected> expected;
+  };
+  // At 12 ppm a unit is 0.768/64 pixel: x 50 -> 38, 140 -> 108, y 510 -> 392;
+  // the top zone lies at 6 pixels and is under a pixel wide; the stem is one
+  // pixel. Size 0 is taken as 1.
+  const Case cases[] = {
+      {12, {{0, 64, 0, 1}, {1, 128, 0, 3}, {2, 108, 384, 2}, {3, 102, 392, 1}}},
+      {0, {{0, 0, 0, 1}, {1, 64, 0, 3}, {2, 9, 64, 2}, {3, 3, 33, 0}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.ppm);
+    in.SetPPM(c.ppm);
+    ASSERT_EQ(in.outline.size(), 6u);
+    for (size_t i = 0; i < in.commands.size(); ++i)
+      in.commands[i]->CheckStem(&in);
+    EXPECT_EQ(in.commands[3]->parameters[2], 0);  // the stem fits the link
+    for (size_t i = 0; i < in.commands.size(); ++i)
+      EXPECT_EQ(in.ExecuteCommand(int32_t(i)), 1);
+    EXPECT_TRUE(in.problems.empty());
+    for (const Expected& e : c.expected) {
+      SCOPED_TRACE(e.point);
+      EXPECT_EQ(in.outline[size_t(e.point)].x, e.x);
+      EXPECT_EQ(in.outline[size_t(e.point)].y, e.y);
+      EXPECT_EQ(in.outline[size_t(e.point)].state, e.state);
+    }
+  }
 }
 
 }  // namespace
