@@ -107,9 +107,13 @@ struct TTH_PROBLEM {
 
 class TTH_INTERPRETER : public TTH_BASIC_INTERPRETER {
  public:
-  // Problem: the command names a point, a zone or a stem the glyph or the
-  // font does not have; it is neither run nor compiled.
+  // Problem: the command names a point or a zone the glyph or the font does
+  // not have; it is neither run nor compiled. (A stem the font lacks is not
+  // a problem: the link rounds to whole pixels.)
   static constexpr int32_t kProblemBadIndex = 57650;
+  static constexpr const char* kProblemBadIndexText =
+      "This command refers to a point or an alignment zone that this glyph or font does not "
+      "have, so it is not applied";
   // The size before the first SetPPM.
   static constexpr int32_t kDefaultPPM = 48;
 
