@@ -21,6 +21,7 @@
 
 class FONT;
 class GLYPH;
+class IMAGE;
 
 // Saturating conversions for coordinates and products that can leave the
 // 32-bit range (large sizes, large shifts from stored programs).
@@ -192,6 +193,65 @@ class TTH_INTERPRETER : public TTH_BASIC_INTERPRETER {
   // Runs command `index` of the program when it passes CheckCommand; else
   // appends a kProblemBadIndex problem and runs nothing. 1 when it ran.
   int ExecuteCommand(int32_t index);
+
+  // ---- the program as a whole (tth_program_ops.cpp) ----
+  // Problems of the program test (message ids).
+  static constexpr int32_t kProblemAlignedElsewhere = 57645;
+  static constexpr int32_t kProblemBaseNotPositioned = 57646;
+  static constexpr int32_t kProblemDoubleLinkPositioned = 57647;
+  static constexpr int32_t kProblemLoop = 57648;
+  static constexpr int32_t kProblemLinkedPositioned = 57649;
+  // The text of a problem id, null for an unknown one.
+  static const char* ProblemText(int32_t id);
+
+  // Empties problems, sorts when asked, scales to size (the current one when
+  // negative), runs the commands before the final deltas, interpolates the
+  // untouched points along x then y, and runs the final deltas. Commands
+  // that fail the index check are recorded as problems and skipped.
+  void RunProgram(int32_t size, int32_t sort);
+  // Running order: the rank sort, then the dependency passes along x and y;
+  // loops become problems. Commands whose points lie outside the outline
+  // keep their place from the rank sort.
+  void SortProgram();
+  // Appends the contradiction problems; nonzero when problems is not empty.
+  int TestProgram();
+  void RemoveCommands(int32_t horizontal);
+  void ResetFinalDeltas(int32_t horizontal);
+  void ResetAllDeltas(int32_t horizontal);
+  int32_t FindMover(int32_t horizontal, int32_t skip, int32_t point) const;
+  int32_t FindAlign(int32_t horizontal, int32_t point) const;
+  int32_t ZoneAt(int32_t y) const;
+  int32_t NearestStem(int32_t vertical, double dx, double dy) const;
+  int32_t StemForPoints(int32_t vertical, int32_t a, int32_t b) const;
+  int MovesExtraPoints() const;
+  int HasVerticalCommands() const;
+
+  // ---- deltas, saving, rendering (tth_deltas.cpp, tth_render.cpp) ----
+  int32_t FindDelta(int32_t code, int32_t point, int32_t firstPPM, int32_t lastPPM) const;
+  int32_t FindDeltaCovering(int32_t code, int32_t point, int32_t shift, int32_t first,
+                            int32_t last, int32_t slack) const;
+  // Deltas in their shortest form: ranges held to 1..kMaxDeltaPPM and split
+  // per size, shifts of one size merged, neighbours of one shift joined, a
+  // zero shift or a backwards range dropped. Other commands keep their slots.
+  void NormalizeDeltas();
+  static constexpr int32_t kMaxDeltaPPM = 255;
+  // Normalises, sorts and stores the program in the glyph; an unchanged
+  // program leaves the glyph (and its compiled TrueType data) alone.
+  void SaveProgram(GLYPH* target);
+  // The hinted outline as a 1-bit image (a set bit is ink), its pixel-aligned
+  // bounds in 26.6, and the origin's x and the advance in pixels. An image
+  // too large to make stays empty.
+  void RenderBitmap(IMAGE* image, IRECT* box, int16_t advance[2]) const;
+
+  // ---- the hinting text file (tth_text_file.cpp) ----
+  // 0, or -1 when the file cannot be written (an old file is then intact).
+  int SaveToTextFile(const char* path) const;
+  // 0; -1 the file cannot be opened; -2 an unknown mnemonic; -3 a mnemonic
+  // without a command class; -4 a number that does not parse, a file that
+  // ends early, a count past its limit or a word over 255 characters.
+  int LoadFromTextFile(const char* path);
+  static constexpr int32_t kMaxTextItems = 65535;  // points, commands
+  static constexpr int32_t kMaxTextZonesOrStems = 4096;
 
  private:
   TTH_POINT scratch_;
