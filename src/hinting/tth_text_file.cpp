@@ -39,10 +39,12 @@ constexpr const char* kMnemonics[tth::kCodeCount] = {
 constexpr size_t kMaxWord = 255;
 
 // The largest file the reader takes. A file at every count limit with the
-// widest numbers stays under 8 MB (65 537 points of about 30 bytes, 65 535
-// commands of about 80, four lists of 4 096 short items); 16 MB leaves room for
-// padding and still bounds the memory a hostile file costs. A larger file
-// cannot be a hinting text file, so it is malformed (-4), not unreadable.
+// widest numbers stays under 6 MB (65 535 points of at most 31 bytes, 65 535
+// commands of at most 53, four lists of 4 096 items of at most 15); 16 MB
+// leaves room for hand-edited spacing and still bounds what a hostile file
+// costs in memory. A larger file cannot be a hinting text file, so it is
+// malformed (-4), not unreadable (-1, kept for files that cannot be opened or
+// read).
 constexpr size_t kMaxTextFileBytes = size_t(16) << 20;
 
 constexpr int kBadFile = -4;
