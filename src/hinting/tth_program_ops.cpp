@@ -85,7 +85,9 @@ class CTTHInstructionSorter : public CTTInstructionSorter {
   std::vector<CInstructionList> shadow_;
 };
 
-bool PointIn(int32_t p, int32_t n) { return p >= 0 && p < n; }
+bool PointIn(int32_t p, int32_t n) {
+  return p >= 0 && p < n;
+}
 
 }  // namespace
 
@@ -284,8 +286,7 @@ int32_t TTH_INTERPRETER::ZoneAt(int32_t y) const {
   for (size_t i = 0; i < base_top_zones.size(); ++i) {
     const int64_t bottom = base_top_zones[i].position;
     const int64_t top = bottom + int64_t(base_top_zones[i].width);
-    if (v >= bottom - kSlack && v <= top + kSlack)
-      return int32_t(base_bottom_zones.size() + i);
+    if (v >= bottom - kSlack && v <= top + kSlack) return int32_t(base_bottom_zones.size() + i);
   }
   return -1;
 }

@@ -91,9 +91,9 @@ void CTTInstructionSorter::Add(const INSTRUCTION& item, int32_t point) {
 void CTTInstructionSorter::EmitPoint(int32_t point) {
   struct Frame {
     int32_t point;
-    size_t entry;       // the list entry whose dependencies are being taken
-    int dependency;     // the next of its two dependencies
-    bool waiting;       // entry's item is in state 1 while a deeper point runs
+    size_t entry;    // the list entry whose dependencies are being taken
+    int dependency;  // the next of its two dependencies
+    bool waiting;    // entry's item is in state 1 while a deeper point runs
   };
   std::vector<Frame> stack;
 
