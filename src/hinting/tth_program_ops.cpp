@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <limits>
 #include <memory>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -113,13 +114,15 @@ const char* TTH_INTERPRETER::ProblemText(int32_t id) {
   }
 }
 
-// Every run starts from the unhinted outline: SetPPM reloads it. Commands
+// Every run starts from the unhinted outline: SetPPM reloads it. It is
+// loaded before the sort, so that the sort's dependency passes see the points
+// this run has (the sort itself reads nothing else SetPPM changes). Commands
 // whose indexes the bound outline or zones lack are recorded and skipped by
 // ExecuteCommand.
 void TTH_INTERPRETER::RunProgram(int32_t size, int32_t sort) {
   problems.clear();
-  if (sort) SortProgram();
   SetPPM(size);
+  if (sort) SortProgram();
   for (size_t i = 0; i < commands.size(); ++i)
     if (commands[i] && commands[i]->code < tth::FINALDELTAH) ExecuteCommand(int32_t(i));
   InterpolateUntouchedX();
@@ -197,13 +200,40 @@ void TTH_INTERPRETER::SortProgram() {
   }
 }
 
+// A point is positioned by another command when some command of the same
+// direction other than this one moves it. The movers of every (direction,
+// point) are counted once up front, so a long stored program is checked in
+// linear time rather than by a search per command.
 int TTH_INTERPRETER::TestProgram() {
+  auto key = [](int32_t h, int32_t point) { return (int64_t(h) << 32) | uint32_t(point); };
+  // The points a command moves: those of its point parameters it answers yes
+  // for, each once.
+  auto forEachMoved = [](const TTH_COMMAND& c, auto&& fn) {
+    const TTH_CODE_INFO* info = TthCodeInfo(c.code);
+    const int32_t count =
+        std::min<int32_t>(info ? info->pointParameters : 0, TTH_COMMAND::kMaxParameters);
+    for (int32_t k = 0; k < count; ++k) {
+      const int32_t p = c.parameters[k];
+      bool seen = false;
+      for (int32_t j = 0; j < k; ++j)
+        seen = seen || c.parameters[j] == p;
+      if (!seen && c.MovesPoint(p)) fn(p);
+    }
+  };
+  std::unordered_map<int64_t, int32_t> movers;
+  for (const auto& c : commands)
+    if (c) forEachMoved(*c, [&](int32_t p) { ++movers[key(c->IsHorizontal(), p)]; });
+
   for (size_t i = 0; i < commands.size(); ++i) {
     const TTH_COMMAND* c = commands[i].get();
     if (!c) continue;
     const int32_t index = int32_t(i);
     const int32_t h = c->IsHorizontal();
-    auto positioned = [&](int32_t point) { return FindMover(h, index, point) >= 0; };
+    auto positioned = [&](int32_t point) {
+      const auto found = movers.find(key(h, point));
+      const int32_t all = found == movers.end() ? 0 : found->second;
+      return all - (c->MovesPoint(point) ? 1 : 0) > 0;
+    };
     switch (c->code) {
       case tth::SINGLELINKH:
       case tth::SINGLELINKV:

@@ -332,6 +332,60 @@ TEST(TthTestProgram, Contradictions) {
   EXPECT_EQ(in.problems.size(), 1u);
 }
 
+// Checked against the definition through FindMover: a point counts as
+// positioned when another command of the same direction moves it.
+TEST(TthTestProgram, AgreesWithFindMoverOnMixedPrograms) {
+  const int32_t codes[] = {ALIGNTOP,     ALIGNBOTTOM,  SINGLELINKH, SINGLELINKV,  DOUBLELINKH,
+                           DOUBLELINKV,  ALIGNH,       ALIGNV,      INTERPOLATEH, INTERPOLATEV,
+                           MIDDLEDELTAH, MIDDLEDELTAV, FINALDELTAH, FINALDELTAV};
+  uint32_t seed = 12345;
+  auto next = [&](uint32_t range) {
+    seed = seed * 1103515245u + 12345u;
+    return int32_t((seed >> 16) % range);
+  };
+  for (int round = 0; round < 50; ++round) {
+    std::vector<Cmd> program;
+    const int count = 1 + next(25);
+    for (int i = 0; i < count; ++i)
+      program.push_back({codes[next(14)], {next(6) - 1, next(6) - 1, next(6) - 1, next(3) - 1}});
+    TTH_INTERPRETER in;
+    Program(in, program);
+    std::vector<TTH_PROBLEM> expected;
+    for (size_t i = 0; i < in.commands.size(); ++i) {
+      const TTH_COMMAND& c = *in.commands[i];
+      const int32_t h = c.IsHorizontal();
+      auto by = [&](int32_t p) { return in.FindMover(h, int32_t(i), p) >= 0; };
+      const int32_t* p = c.parameters;
+      const int32_t idx = int32_t(i);
+      if (c.code == SINGLELINKH || c.code == SINGLELINKV) {
+        if (!by(p[0])) expected.push_back({TTH_INTERPRETER::kProblemBaseNotPositioned, idx, h});
+        if (by(p[1])) expected.push_back({TTH_INTERPRETER::kProblemLinkedPositioned, idx, h});
+      } else if (c.code == DOUBLELINKH || c.code == DOUBLELINKV) {
+        if (by(p[0]) || by(p[1]))
+          expected.push_back({TTH_INTERPRETER::kProblemDoubleLinkPositioned, idx, h});
+      } else if (c.code == ALIGNTOP || c.code == ALIGNBOTTOM || c.code == ALIGNH ||
+                 c.code == ALIGNV) {
+        if (by(p[0])) expected.push_back({TTH_INTERPRETER::kProblemAlignedElsewhere, idx, h});
+      }
+    }
+    in.TestProgram();
+    ASSERT_EQ(in.problems, expected) << Describe(in);
+  }
+}
+
+// A program of tens of thousands of commands from a file is checked at once.
+TEST(TthTestProgram, LongProgramIsCheckedInOnePass) {
+  TTH_INTERPRETER in;
+  for (int32_t i = 0; i < 60000; ++i)
+    in.commands.push_back(in.CreateCommand(ALIGNV));
+  for (int32_t i = 0; i < 60000; ++i)
+    in.commands[size_t(i)]->parameters[0] = i < 59999 ? i : 0;
+  EXPECT_EQ(in.TestProgram(), 1);
+  EXPECT_EQ(in.problems,
+            (std::vector<TTH_PROBLEM>{{TTH_INTERPRETER::kProblemAlignedElsewhere, 0, 0},
+                                      {TTH_INTERPRETER::kProblemAlignedElsewhere, 59999, 0}}));
+}
+
 // ---- running ----
 
 std::unique_ptr<GLYPH> Square() {
@@ -443,6 +497,21 @@ TEST(TthRunProgram, CommandsNamingPointsPastTheOutlineAreRecordedAndSkipped) {
     EXPECT_EQ(p.horizontal, b.in.commands[size_t(p.command)]->IsHorizontal());
   }
   EXPECT_EQ(seen, std::vector<int>(7, 1));
+}
+
+// The sort sees the outline of the size being run, even when the points
+// held before the run were stale.
+TEST(TthRunProgram, SortsAgainstTheOutlineOfTheRun) {
+  Bound b;
+  b.in.base_outline.clear();
+  b.in.outline.clear();
+  Program(b.in, {{SINGLELINKV, {2, 3, -1, 0}}, {SINGLELINKV, {1, 2, -1, 0}}, {ALIGNV, {1, 0}}});
+  b.in.RunProgram(-1, 1);
+  EXPECT_EQ(
+      Describe(b.in),
+      DescribeCmds({{ALIGNV, {1, 0}}, {SINGLELINKV, {1, 2, -1, 0}}, {SINGLELINKV, {2, 3, -1, 0}}}));
+  EXPECT_EQ(b.in.outline.size(), 6u);
+  EXPECT_TRUE(b.in.problems.empty());
 }
 
 // ---- removing ----
