@@ -4,6 +4,9 @@
 // composite that is decomposed on loading. Every command passes through the
 // index check; nothing may crash, overflow, or grow the outline or the zone
 // lists. Writing what was read and reading it again must give the same bytes.
+// Then the whole-program operations: normalised deltas are in their short
+// form and normalising again changes nothing; the program is sorted, tested,
+// run, rendered, and saved twice into a copy of the glyph with the same bytes.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -16,6 +19,7 @@
 #include "model/contour.h"
 #include "model/font.h"
 #include "model/glyph.h"
+#include "model/image.h"
 
 namespace {
 
@@ -124,5 +128,35 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Require(interpreter.hstems.size() == hstems && interpreter.vstems.size() == vstems);
     Require(interpreter.ppm >= 1);
   }
+
+  // The program as a whole: tidied deltas, running order, the contradiction
+  // test, runs, the stored form and the preview image.
+  interpreter.NormalizeDeltas();
+  for (const auto& command : interpreter.commands) {
+    if (command->code < tth::MIDDLEDELTAH || command->code > tth::FINALDELTAV) continue;
+    Require(command->parameters[1] != 0);
+    Require(1 <= command->parameters[2] && command->parameters[2] <= command->parameters[3] &&
+            command->parameters[3] <= TTH_INTERPRETER::kMaxDeltaPPM);
+  }
+  const std::vector<uint8_t> normalised = interpreter.WriteProgram();
+  interpreter.NormalizeDeltas();
+  Require(interpreter.WriteProgram() == normalised);
+  interpreter.SortProgram();
+  interpreter.TestProgram();
+  for (int32_t size_ppm : {-1, 12, chosen}) {
+    interpreter.RunProgram(size_ppm, size_ppm == 12 ? 1 : 0);
+    Require(interpreter.outline.size() == interpreter.base_outline.size());
+    if (interpreter.ppm <= 512) {
+      IMAGE image;
+      IRECT box;
+      int16_t advance[2] = {};
+      interpreter.RenderBitmap(&image, &box, advance);
+    }
+  }
+  GLYPH copy(*glyph);
+  interpreter.SaveProgram(&copy);
+  const std::vector<uint8_t> stored = copy.hintingProgram;
+  interpreter.SaveProgram(&copy);
+  Require(copy.hintingProgram == stored);
   return 0;
 }
