@@ -334,6 +334,27 @@ TEST(TthSaveProgram, AChangedProgramReplacesTheStoredOneAndDropsTheCompiledData)
   EXPECT_EQ(f.glyph.hintingProgram, f.BytesOf(kSorted));
 }
 
+TEST(TthSaveProgram, StoresTheProgramInRunningOrder) {
+  SaveFixture f;
+  Load(f.in, {"FINALDELTAV 2 1 10 12", "SINGLELINKV 0 2 -1 0", "ALIGNV 0 0", "SINGLELINKH 0 1 -1 0",
+              "ALIGNH 0 0"});
+  f.in.SaveProgram(&f.glyph);
+  EXPECT_EQ(f.glyph.hintingProgram, f.BytesOf(kSorted));
+
+  // A middle delta on a point runs after the link that positions it, and
+  // saving that order again changes nothing.
+  Load(f.in, {"ALIGNV 0 0", "MIDDLEDELTAV 2 1 10 10", "SINGLELINKV 0 2 -1 0"});
+  f.in.SaveProgram(&f.glyph);
+  const std::vector<uint8_t> stored =
+      f.BytesOf({"ALIGNV 0 0", "SINGLELINKV 0 2 -1 0", "MIDDLEDELTAV 2 1 10 10"});
+  EXPECT_EQ(f.glyph.hintingProgram, stored);
+  f.glyph.ttData = std::make_unique<TTGLYPHDATA>();
+  f.in.LoadProgram(&f.glyph);
+  f.in.SaveProgram(&f.glyph);
+  EXPECT_NE(f.glyph.ttData, nullptr);
+  EXPECT_EQ(f.glyph.hintingProgram, stored);
+}
+
 TEST(TthSaveProgram, StoresTheDeltasInShortForm) {
   SaveFixture f;
   Load(f.in, {"ALIGNV 0 0", "MIDDLEDELTAV 2 1 10 10", "MIDDLEDELTAV 2 1 11 300",
