@@ -9,35 +9,21 @@
 // order among them follows from the order of insertion (P, Q, R end as
 // R, Q, P); the emission order of a point's links depends on it.
 void CInstructionList::Add(int32_t item) {
-  if (entries.empty()) {
-    entries.push_back(item);
-    return;
-  }
+  // After every item of an equal key: the items of one point keep the order
+  // in which they were added, so a program already in running order sorts to
+  // itself. Putting an equal item in front of the one a bisection meets
+  // would reverse two links of one point on every sort, and every save of an
+  // unchanged program would swap them.
   int32_t lo = 0;
-  int32_t hi = int32_t(entries.size()) - 1;
-  int32_t position = 0;
-  for (;;) {
-    const int32_t mid = (lo + hi) / 2;
-    const int32_t r = Compare(item, entries[size_t(mid)]);
-    if (r == 0) {
-      position = mid;
-      break;
-    }
-    if (r < 0) {
-      if (mid == lo) {
-        position = mid;
-        break;
-      }
-      hi = mid - 1;
-    } else {
-      if (mid == hi) {
-        position = mid + 1;
-        break;
-      }
+  int32_t hi = int32_t(entries.size());
+  while (lo < hi) {
+    const int32_t mid = lo + (hi - lo) / 2;
+    if (Compare(item, entries[size_t(mid)]) < 0)
+      hi = mid;
+    else
       lo = mid + 1;
-    }
   }
-  entries.insert(entries.begin() + position, item);
+  entries.insert(entries.begin() + lo, item);
 }
 
 int32_t CInstructionList::Compare(int32_t a, int32_t b) const {

@@ -20,8 +20,7 @@ class CInstructionList {
  public:
   explicit CInstructionList(const std::vector<INSTRUCTION>* items) : items_(items) {}
   virtual ~CInstructionList() = default;
-  // Inserts by bisection on the keys: an item of a key already present goes
-  // in front of the equal item the search meets.
+  // Inserts by bisection on the keys, after every item of an equal key.
   virtual void Add(int32_t item);
   // The key of item a minus the key of item b.
   virtual int32_t Compare(int32_t a, int32_t b) const;

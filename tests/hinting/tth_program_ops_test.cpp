@@ -146,9 +146,8 @@ TEST(TthSortProgram, RankOrderThenDependencyOrder) {
        6,
        {{INTERPOLATEH, {1, 3, 5, -1}}, {SINGLELINKH, {0, 5, -1, 0}}, {SINGLELINKH, {0, 3, -1, 0}}},
        {{SINGLELINKH, {0, 3, -1, 0}}, {SINGLELINKH, {0, 5, -1, 0}}, {INTERPOLATEH, {1, 3, 5, -1}}}},
-      // Middle deltas of one code go by point, then shift; deltas of one
-      // point are then handed back by the dependency pass in its own order
-      // among equal keys (the later first).
+      // Middle deltas of one code go by point, then shift, and the dependency
+      // pass keeps that order among the deltas of one point.
       {"middle deltas by point, then shift",
        4,
        {{MIDDLEDELTAH, {3, 2, 9, 9}},
@@ -156,8 +155,8 @@ TEST(TthSortProgram, RankOrderThenDependencyOrder) {
         {MIDDLEDELTAH, {1, -1, 9, 9}},
         {MIDDLEDELTAH, {7, 5, 9, 9}},
         {MIDDLEDELTAH, {7, -1, 9, 9}}},
-       {{MIDDLEDELTAH, {1, 5, 9, 9}},
-        {MIDDLEDELTAH, {1, -1, 9, 9}},
+       {{MIDDLEDELTAH, {1, -1, 9, 9}},
+        {MIDDLEDELTAH, {1, 5, 9, 9}},
         {MIDDLEDELTAH, {3, 2, 9, 9}},
         {MIDDLEDELTAH, {7, -1, 9, 9}},
         {MIDDLEDELTAH, {7, 5, 9, 9}}}},
@@ -175,6 +174,26 @@ TEST(TthSortProgram, RankOrderThenDependencyOrder) {
 
 // A comparison that leaves equal ranks to the sort's whim reorders a long
 // program; the order must come from the program alone.
+// A program in running order sorts to itself, also when two links move one
+// point: otherwise every save of an unchanged program would swap them, and
+// the later link is the one that wins.
+TEST(TthSortProgram, SortingTwiceChangesNothing) {
+  const std::vector<std::vector<Cmd>> programs = {
+      {{SINGLELINKV, {8, 0, 0, 0}}, {SINGLELINKV, {13, 0, 0, 0}}},
+      {{SINGLELINKH, {2, 5, -1, 0}}, {SINGLELINKH, {3, 5, -1, 0}}, {SINGLELINKH, {4, 5, -1, 0}},
+       {MIDDLEDELTAH, {5, 2, 9, 9}}, {MIDDLEDELTAH, {5, -1, 10, 10}}, {ALIGNH, {2, 0}}},
+  };
+  for (const auto& program : programs) {
+    TTH_INTERPRETER in;
+    Points(in, 20);
+    Program(in, program);
+    in.SortProgram();
+    const std::string once = Describe(in);
+    in.SortProgram();
+    EXPECT_EQ(Describe(in), once);
+  }
+}
+
 TEST(TthSortProgram, LongProgramOfEqualRanksKeepsItsOrder) {
   TTH_INTERPRETER in;
   Points(in, 100);

@@ -33,19 +33,19 @@ void ExpectAllEmitted(const Recorder& s) {
     EXPECT_EQ(item.state, 2) << "command " << item.command;
 }
 
-TEST(TthSorter, EqualKeysGoInFrontOfTheEqualItemTheBisectionMeets) {
-  // P, Q, R end as R, Q, P; a fourth, S, lands between R and Q.
+TEST(TthSorter, EqualKeysKeepTheirOrderOfAdding) {
+  // A sort of a program in running order must give it back unchanged.
   Recorder three(1);
   for (int32_t c : {1, 2, 3})
     three.AddWithDependency(c, 0, -1);
   three.Emit();
-  EXPECT_EQ(three.emitted, (std::vector<int32_t>{3, 2, 1}));
+  EXPECT_EQ(three.emitted, (std::vector<int32_t>{1, 2, 3}));
 
   Recorder four(1);
   for (int32_t c : {1, 2, 3, 4})
     four.AddWithDependency(c, 0, -1);
   four.Emit();
-  EXPECT_EQ(four.emitted, (std::vector<int32_t>{3, 4, 2, 1}));
+  EXPECT_EQ(four.emitted, (std::vector<int32_t>{1, 2, 3, 4}));
 }
 
 TEST(TthSorter, KeyZeroItemsOfAPointComeBeforeItsAttachedItems) {
@@ -55,10 +55,10 @@ TEST(TthSorter, KeyZeroItemsOfAPointComeBeforeItsAttachedItems) {
     std::vector<int32_t> expected;
   };
   const Case cases[] = {
-      {"attached first", {1, 0, 0}, {3, 2, 1}},
-      {"attached between", {0, 1, 0}, {3, 1, 2}},
-      {"attached last", {0, 0, 1}, {2, 1, 3}},
-      {"two attached", {1, 0, 1, 0}, {4, 2, 3, 1}},
+      {"attached first", {1, 0, 0}, {2, 3, 1}},
+      {"attached between", {0, 1, 0}, {1, 3, 2}},
+      {"attached last", {0, 0, 1}, {1, 2, 3}},
+      {"two attached", {1, 0, 1, 0}, {2, 4, 1, 3}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -108,7 +108,7 @@ TEST(TthSorter, ItemsFollowTheItemsOfThePointsTheyRead) {
       {"a dependency on its own point is none",
        1,
        {{2, 1, 0, 0, 0}, {2, 2, 0, 0, 0}},
-       Events({"2", "1"})},
+       Events({"1", "2"})},
       {"a three-point loop",
        3,
        {{2, 1, 0, 2, 0}, {2, 2, 1, 0, 0}, {2, 3, 2, 1, 0}},
