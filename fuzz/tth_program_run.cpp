@@ -9,6 +9,7 @@
 // run, rendered, and saved twice into a copy of the glyph with the same bytes.
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <vector>
@@ -23,9 +24,13 @@
 
 namespace {
 
-void Require(bool condition) {
-  if (!condition) std::abort();
+// Names the broken property before stopping, so a find says what it broke.
+void RequireAt(bool condition, int line) {
+  if (condition) return;
+  std::fprintf(stderr, "tth_program_run: property of line %d broken\n", line);
+  std::abort();
 }
+#define Require(condition) RequireAt((condition), __LINE__)
 
 void AddNode(GLYPH& g, uint16_t header, std::initializer_list<std::pair<int, int>> points) {
   NODE_BUFFER b;

@@ -211,7 +211,8 @@ class TTH_INTERPRETER : public TTH_BASIC_INTERPRETER {
   void RunProgram(int32_t size, int32_t sort);
   // Running order: the rank sort, then the dependency passes along x and y;
   // loops become problems. Commands whose points lie outside the outline
-  // keep their place from the rank sort.
+  // follow the sorted ones of their block, in rank order. A program in
+  // running order sorts to itself.
   void SortProgram();
   // Appends the contradiction problems; nonzero when problems is not empty.
   int TestProgram();

@@ -151,41 +151,55 @@ void TTH_INTERPRETER::SortProgram() {
   };
   for (const Pass& pass : passes) {
     // The links, interpolations and middle deltas of the direction, in the
-    // program's order. One naming a point the outline lacks cannot be placed
-    // among the points; it is left out and keeps its slot.
+    // program's order: after the rank sort one block of slots. One naming a
+    // point the outline lacks cannot be placed among the points; it is left
+    // out of the pass and follows the emitted commands in the block, in its
+    // rank order. Were it to keep its slot, the slot would move with every
+    // sort (the rank sort undoes what the pass reordered), and saving an
+    // unchanged program would change it.
     CTTHInstructionSorter sorter(n);
     std::vector<size_t> slots;
+    std::vector<size_t> leftOut;
     for (size_t i = 0; i < commands.size(); ++i) {
       const TTH_COMMAND* c = commands[i].get();
       if (!c) continue;
       const int32_t* p = c->parameters;
       const int32_t index = int32_t(i);
+      if (c->code != pass.link && c->code != pass.interpolate && c->code != pass.delta) continue;
+      slots.push_back(i);
       if (c->code == pass.link) {
-        if (!PointIn(p[0], n) || !PointIn(p[1], n)) continue;
+        if (!PointIn(p[0], n) || !PointIn(p[1], n)) {
+          leftOut.push_back(i);
+          continue;
+        }
         sorter.WithDependency(index, p[1], p[0]);
       } else if (c->code == pass.interpolate) {
-        if (!PointIn(p[0], n) || !PointIn(p[1], n) || !PointIn(p[2], n)) continue;
+        if (!PointIn(p[0], n) || !PointIn(p[1], n) || !PointIn(p[2], n)) {
+          leftOut.push_back(i);
+          continue;
+        }
         sorter.WithDependencies(index, p[0], p[1], p[2]);
-      } else if (c->code == pass.delta) {
-        if (!PointIn(p[0], n)) continue;
-        sorter.Attached(index, p[0]);
       } else {
-        continue;
+        if (!PointIn(p[0], n)) {
+          leftOut.push_back(i);
+          continue;
+        }
+        sorter.Attached(index, p[0]);
       }
-      slots.push_back(i);
     }
     if (slots.empty()) continue;
     sorter.Emit();
 
-    // The emitted commands take the slots of the commands that went in, in
-    // emission order; in a program whose points all exist those slots are
-    // the one block of ranks 12 to 14 (19 to 21 along y).
+    // The emitted commands, then those left out, take the block's slots.
     std::vector<size_t> order(commands.size());
     for (size_t i = 0; i < order.size(); ++i)
       order[i] = i;
-    const size_t emitted = std::min(slots.size(), sorter.output.size());
-    for (size_t k = 0; k < emitted; ++k)
-      order[slots[k]] = size_t(sorter.output[k]);
+    std::vector<size_t> placed;
+    placed.reserve(slots.size());
+    for (int32_t command : sorter.output) placed.push_back(size_t(command));
+    placed.insert(placed.end(), leftOut.begin(), leftOut.end());
+    for (size_t k = 0; k < slots.size() && k < placed.size(); ++k)
+      order[slots[k]] = placed[k];
 
     std::vector<std::unique_ptr<TTH_COMMAND>> rebuilt(commands.size());
     std::vector<int32_t> newPosition(commands.size());

@@ -258,7 +258,7 @@ TEST(TthSortProgram, LoopsBecomeProblemsAtTheReportedCommandsNewPosition) {
   EXPECT_EQ(in.commands.size(), 6u);
 }
 
-TEST(TthSortProgram, CommandsNamingPointsPastTheOutlineKeepTheirRankPlace) {
+TEST(TthSortProgram, CommandsNamingPointsPastTheOutlineFollowTheSortedOnes) {
   TTH_INTERPRETER in;
   Points(in, 4);
   Program(in, {{SINGLELINKH, {2, 3, -1, 0}},
@@ -271,17 +271,21 @@ TEST(TthSortProgram, CommandsNamingPointsPastTheOutlineKeepTheirRankPlace) {
                {SINGLELINKV, {2, 3, -1, 0}},
                {SINGLELINKV, {1, 2, -1, 0}}});
   in.SortProgram();
-  // The links 1 -> 2 and 2 -> 3 trade the slots they held; the others stay
-  // where the rank sort put them.
-  EXPECT_EQ(Describe(in), DescribeCmds({{MIDDLEDELTAH, {INT_MAX, 1, 9, 9}},
-                                        {SINGLELINKH, {1, 2, -1, 0}},
-                                        {SINGLELINKH, {0, 99, -1, 0}},
-                                        {SINGLELINKH, {2, 3, -1, 0}},
-                                        {INTERPOLATEH, {3, 0, -1, 0}},
-                                        {SINGLELINKV, {INT_MIN, 1, -1, 0}},
-                                        {SINGLELINKV, {0, 4, -1, 0}},
-                                        {SINGLELINKV, {1, 2, -1, 0}},
-                                        {SINGLELINKV, {2, 3, -1, 0}}}));
+  // The links 1 -> 2 and 2 -> 3 come out in dependency order; the commands
+  // naming points the outline lacks follow them in the block, in rank order.
+  const std::string sorted = DescribeCmds({{SINGLELINKH, {1, 2, -1, 0}},
+                                           {SINGLELINKH, {2, 3, -1, 0}},
+                                           {MIDDLEDELTAH, {INT_MAX, 1, 9, 9}},
+                                           {SINGLELINKH, {0, 99, -1, 0}},
+                                           {INTERPOLATEH, {3, 0, -1, 0}},
+                                           {SINGLELINKV, {1, 2, -1, 0}},
+                                           {SINGLELINKV, {2, 3, -1, 0}},
+                                           {SINGLELINKV, {INT_MIN, 1, -1, 0}},
+                                           {SINGLELINKV, {0, 4, -1, 0}}});
+  EXPECT_EQ(Describe(in), sorted);
+  // And sorting again keeps them there.
+  in.SortProgram();
+  EXPECT_EQ(Describe(in), sorted);
   EXPECT_TRUE(in.problems.empty());
 
   // No outline at all: the rank sort alone.
