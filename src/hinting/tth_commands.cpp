@@ -52,6 +52,34 @@ bool IsMissingStem(const std::vector<int32_t>& stems, int32_t stem) {
   return stem == -2 || (stem >= 0 && size_t(stem) >= stems.size());
 }
 
+// What the commands along x and along y differ in: the coordinate they move
+// and its touched bit, the stems that measure their links, the stem check and
+// the interpolation of that axis. One body per command serves both.
+struct AXIS {
+  int32_t TTH_POINT::*coordinate;
+  int16_t touched;
+  std::vector<int32_t> TTH_INTERPRETER::*stems;
+  void (TTH_INTERPRETER::*checkStemDistance)(int32_t&, int32_t) const;
+  void (TTH_POINT::*interpolate)(const TTH_POINT&, const TTH_POINT&, int32_t, int32_t);
+};
+constexpr AXIS kAxisX{&TTH_POINT::x, TTH_POINT::kTouchedX, &TTH_INTERPRETER::vstems,
+                      &TTH_INTERPRETER::CheckVStemDistance, &TTH_POINT::InterpolateX};
+constexpr AXIS kAxisY{&TTH_POINT::y, TTH_POINT::kTouchedY, &TTH_INTERPRETER::hstems,
+                      &TTH_INTERPRETER::CheckHStemDistance, &TTH_POINT::InterpolateY};
+
+// The link's length from parameter 1 to parameter 2 on base_outline.
+int32_t LinkLength(TTH_INTERPRETER* interpreter, const AXIS& axis, const int32_t* parameters) {
+  return Difference(interpreter->BasePoint(parameters[1]).*axis.coordinate,
+                    interpreter->BasePoint(parameters[0]).*axis.coordinate);
+}
+
+void CheckStemAlong(TTH_INTERPRETER* interpreter, const AXIS& axis, int32_t* parameters) {
+  if (!interpreter->HasPoint(parameters[0]) || !interpreter->HasPoint(parameters[1])) return;
+  const int32_t d = LinkLength(interpreter, axis, parameters);
+  (interpreter->*axis.checkStemDistance)(parameters[kStemParameter],
+                                         ToFontUnits64(d, interpreter->upm, interpreter->ppm));
+}
+
 }  // namespace
 
 // ---- the interpreter's factory, index check and execution ----
@@ -143,21 +171,11 @@ int TTH_INTERPRETER::ExecuteCommand(int32_t index) {
 void TTH_BASIC_COMMAND::CheckStem(TTH_INTERPRETER*) {}
 
 void TTH_BASIC_COMMAND::CheckVStem(TTH_INTERPRETER* interpreter) {
-  // Measuring from a point the outline does not have would drop a stem of a
-  // program that merely names a wrong point.
-  if (!interpreter->HasPoint(parameters[0]) || !interpreter->HasPoint(parameters[1])) return;
-  const int32_t d =
-      Difference(interpreter->BasePoint(parameters[1]).x, interpreter->BasePoint(parameters[0]).x);
-  interpreter->CheckVStemDistance(parameters[kStemParameter],
-                                  ToFontUnits64(d, interpreter->upm, interpreter->ppm));
+  CheckStemAlong(interpreter, kAxisX, parameters);
 }
 
 void TTH_BASIC_COMMAND::CheckHStem(TTH_INTERPRETER* interpreter) {
-  if (!interpreter->HasPoint(parameters[0]) || !interpreter->HasPoint(parameters[1])) return;
-  const int32_t d =
-      Difference(interpreter->BasePoint(parameters[1]).y, interpreter->BasePoint(parameters[0]).y);
-  interpreter->CheckHStemDistance(parameters[kStemParameter],
-                                  ToFontUnits64(d, interpreter->upm, interpreter->ppm));
+  CheckStemAlong(interpreter, kAxisY, parameters);
 }
 
 int32_t TTH_BASIC_COMMAND::LinkDistanceX(TTH_INTERPRETER* interpreter, int32_t d) const {
@@ -187,18 +205,47 @@ int32_t RoundByMode(int32_t v, int32_t mode) {
 
 }  // namespace
 
-void TTH_BASIC_COMMAND::ApplyRoundingX(TTH_INTERPRETER* interpreter, int32_t point, int32_t mode) {
+namespace {
+
+void ApplyRoundingAlong(TTH_INTERPRETER* interpreter, const AXIS& axis, int32_t point,
+                        int32_t mode) {
   if (mode < 0) return;
   TTH_POINT& p = interpreter->Point(point);
-  p.x = RoundByMode(p.x, mode);
-  p.state |= TTH_POINT::kTouchedX;
+  p.*axis.coordinate = RoundByMode(p.*axis.coordinate, mode);
+  p.state |= axis.touched;
+}
+
+// The linked point (parameter 2) at the link's distance from the reference
+// point (parameter 1), then rounded by the mode (parameter 4).
+void ExecuteSingleLink(TTH_INTERPRETER* interpreter, const AXIS& axis, const int32_t* parameters) {
+  const int32_t d = LinkLength(interpreter, axis, parameters);
+  const int32_t dist =
+      WithSignOf(LinkDistance(interpreter->*axis.stems, parameters[kStemParameter], d), d);
+  const int32_t from = interpreter->Point(parameters[0]).*axis.coordinate;
+  interpreter->Point(parameters[1]).*axis.coordinate = SaturateToInt32(int64_t(from) + dist);
+  ApplyRoundingAlong(interpreter, axis, parameters[1], parameters[3]);
+  interpreter->Point(parameters[1]).state |= axis.touched;
+}
+
+// The stem check, then coinciding points keep together: a missing stem
+// would push them a whole pixel apart.
+void CheckSingleLinkStem(TTH_INTERPRETER* interpreter, const AXIS& axis, int32_t* parameters) {
+  CheckStemAlong(interpreter, axis, parameters);
+  if (!interpreter->HasPoint(parameters[0]) || !interpreter->HasPoint(parameters[1])) return;
+  const int32_t d = LinkLength(interpreter, axis, parameters);
+  if (std::abs(int64_t(d)) < 3 &&
+      IsMissingStem(interpreter->*axis.stems, parameters[kStemParameter]))
+    parameters[kStemParameter] = -1;
+}
+
+}  // namespace
+
+void TTH_BASIC_COMMAND::ApplyRoundingX(TTH_INTERPRETER* interpreter, int32_t point, int32_t mode) {
+  ApplyRoundingAlong(interpreter, kAxisX, point, mode);
 }
 
 void TTH_BASIC_COMMAND::ApplyRoundingY(TTH_INTERPRETER* interpreter, int32_t point, int32_t mode) {
-  if (mode < 0) return;
-  TTH_POINT& p = interpreter->Point(point);
-  p.y = RoundByMode(p.y, mode);
-  p.state |= TTH_POINT::kTouchedY;
+  ApplyRoundingAlong(interpreter, kAxisY, point, mode);
 }
 
 // ---- aligns to zones ----
@@ -270,24 +317,11 @@ TTH_COMMAND_SINGLELINKH::TTH_COMMAND_SINGLELINKH(int32_t reference, int32_t link
 }
 
 void TTH_COMMAND_SINGLELINKH::Execute(TTH_INTERPRETER* interpreter) {
-  const int32_t d =
-      Difference(interpreter->BasePoint(parameters[1]).x, interpreter->BasePoint(parameters[0]).x);
-  const int32_t dist = WithSignOf(LinkDistanceX(interpreter, d), d);
-  const int32_t from = interpreter->Point(parameters[0]).x;
-  TTH_POINT& linked = interpreter->Point(parameters[1]);
-  linked.x = SaturateToInt32(int64_t(from) + dist);
-  ApplyRoundingX(interpreter, parameters[1], parameters[3]);
-  interpreter->Point(parameters[1]).state |= TTH_POINT::kTouchedX;
+  ExecuteSingleLink(interpreter, kAxisX, parameters);
 }
 
 void TTH_COMMAND_SINGLELINKH::CheckStem(TTH_INTERPRETER* interpreter) {
-  CheckVStem(interpreter);
-  if (!interpreter->HasPoint(parameters[0]) || !interpreter->HasPoint(parameters[1])) return;
-  const int32_t d =
-      Difference(interpreter->BasePoint(parameters[1]).x, interpreter->BasePoint(parameters[0]).x);
-  // Coinciding points would otherwise be pushed a whole pixel apart.
-  if (std::abs(int64_t(d)) < 3 && IsMissingStem(interpreter->vstems, parameters[kStemParameter]))
-    parameters[kStemParameter] = -1;
+  CheckSingleLinkStem(interpreter, kAxisX, parameters);
 }
 
 int TTH_COMMAND_SINGLELINKH::UsesAsReference(int32_t point) const {
@@ -304,23 +338,11 @@ void TTH_COMMAND_SINGLELINKH::ShiftPoints(int32_t delta) {
 }
 
 void TTH_COMMAND_SINGLELINKV::Execute(TTH_INTERPRETER* interpreter) {
-  const int32_t d =
-      Difference(interpreter->BasePoint(parameters[1]).y, interpreter->BasePoint(parameters[0]).y);
-  const int32_t dist = WithSignOf(LinkDistanceY(interpreter, d), d);
-  const int32_t from = interpreter->Point(parameters[0]).y;
-  TTH_POINT& linked = interpreter->Point(parameters[1]);
-  linked.y = SaturateToInt32(int64_t(from) + dist);
-  ApplyRoundingY(interpreter, parameters[1], parameters[3]);
-  interpreter->Point(parameters[1]).state |= TTH_POINT::kTouchedY;
+  ExecuteSingleLink(interpreter, kAxisY, parameters);
 }
 
 void TTH_COMMAND_SINGLELINKV::CheckStem(TTH_INTERPRETER* interpreter) {
-  CheckHStem(interpreter);
-  if (!interpreter->HasPoint(parameters[0]) || !interpreter->HasPoint(parameters[1])) return;
-  const int32_t d =
-      Difference(interpreter->BasePoint(parameters[1]).y, interpreter->BasePoint(parameters[0]).y);
-  if (std::abs(int64_t(d)) < 3 && IsMissingStem(interpreter->hstems, parameters[kStemParameter]))
-    parameters[kStemParameter] = -1;
+  CheckSingleLinkStem(interpreter, kAxisY, parameters);
 }
 
 // ---- double links ----
@@ -346,6 +368,36 @@ int32_t DoubleLinkDistance(int32_t dist, int32_t stem, int32_t d) {
   return WithSignOf(dist, d);
 }
 
+void ExecuteDoubleLink(TTH_INTERPRETER* interpreter, const AXIS& axis, const int32_t* parameters) {
+  const int32_t d = LinkLength(interpreter, axis, parameters);
+  const int32_t dist =
+      DoubleLinkDistance(LinkDistance(interpreter->*axis.stems, parameters[kStemParameter], d),
+                         parameters[kStemParameter], d);
+  const int32_t a = interpreter->Point(parameters[0]).*axis.coordinate;
+  const int32_t b = interpreter->Point(parameters[1]).*axis.coordinate;
+  const auto [na, nb] = PlaceDoubleLink(a, b, dist);
+  TTH_POINT& first = interpreter->Point(parameters[0]);
+  first.*axis.coordinate = na;
+  first.state |= axis.touched;
+  TTH_POINT& second = interpreter->Point(parameters[1]);
+  second.*axis.coordinate = nb;
+  second.state |= axis.touched;
+}
+
+// The point between its two references as it lay between them unhinted,
+// then rounded by the mode.
+void ExecuteInterpolation(TTH_INTERPRETER* interpreter, const AXIS& axis,
+                          const int32_t* parameters) {
+  // Copies: a reference may be the point itself.
+  const TTH_POINT a = interpreter->Point(parameters[1]);
+  const TTH_POINT b = interpreter->Point(parameters[2]);
+  const int32_t oa = interpreter->BasePoint(parameters[1]).*axis.coordinate;
+  const int32_t ob = interpreter->BasePoint(parameters[2]).*axis.coordinate;
+  (interpreter->Point(parameters[0]).*axis.interpolate)(a, b, oa, ob);
+  ApplyRoundingAlong(interpreter, axis, parameters[0], parameters[3]);
+  interpreter->Point(parameters[0]).state |= axis.touched;
+}
+
 }  // namespace
 
 TTH_COMMAND_DOUBLELINKH::TTH_COMMAND_DOUBLELINKH(int32_t first, int32_t second, int32_t stem) {
@@ -356,19 +408,7 @@ TTH_COMMAND_DOUBLELINKH::TTH_COMMAND_DOUBLELINKH(int32_t first, int32_t second, 
 }
 
 void TTH_COMMAND_DOUBLELINKH::Execute(TTH_INTERPRETER* interpreter) {
-  const int32_t d =
-      Difference(interpreter->BasePoint(parameters[1]).x, interpreter->BasePoint(parameters[0]).x);
-  const int32_t dist =
-      DoubleLinkDistance(LinkDistanceX(interpreter, d), parameters[kStemParameter], d);
-  const int32_t a = interpreter->Point(parameters[0]).x;
-  const int32_t b = interpreter->Point(parameters[1]).x;
-  const auto [na, nb] = PlaceDoubleLink(a, b, dist);
-  TTH_POINT& first = interpreter->Point(parameters[0]);
-  first.x = na;
-  first.state |= TTH_POINT::kTouchedX;
-  TTH_POINT& second = interpreter->Point(parameters[1]);
-  second.x = nb;
-  second.state |= TTH_POINT::kTouchedX;
+  ExecuteDoubleLink(interpreter, kAxisX, parameters);
 }
 
 void TTH_COMMAND_DOUBLELINKH::CheckStem(TTH_INTERPRETER* interpreter) {
@@ -385,19 +425,7 @@ void TTH_COMMAND_DOUBLELINKH::ShiftPoints(int32_t delta) {
 }
 
 void TTH_COMMAND_DOUBLELINKV::Execute(TTH_INTERPRETER* interpreter) {
-  const int32_t d =
-      Difference(interpreter->BasePoint(parameters[1]).y, interpreter->BasePoint(parameters[0]).y);
-  const int32_t dist =
-      DoubleLinkDistance(LinkDistanceY(interpreter, d), parameters[kStemParameter], d);
-  const int32_t a = interpreter->Point(parameters[0]).y;
-  const int32_t b = interpreter->Point(parameters[1]).y;
-  const auto [na, nb] = PlaceDoubleLink(a, b, dist);
-  TTH_POINT& first = interpreter->Point(parameters[0]);
-  first.y = na;
-  first.state |= TTH_POINT::kTouchedY;
-  TTH_POINT& second = interpreter->Point(parameters[1]);
-  second.y = nb;
-  second.state |= TTH_POINT::kTouchedY;
+  ExecuteDoubleLink(interpreter, kAxisY, parameters);
 }
 
 void TTH_COMMAND_DOUBLELINKV::CheckStem(TTH_INTERPRETER* interpreter) {
@@ -416,14 +444,7 @@ TTH_COMMAND_INTERPOLATEH::TTH_COMMAND_INTERPOLATEH(int32_t point, int32_t refere
 }
 
 void TTH_COMMAND_INTERPOLATEH::Execute(TTH_INTERPRETER* interpreter) {
-  // Copies: a reference may be the point itself.
-  const TTH_POINT a = interpreter->Point(parameters[1]);
-  const TTH_POINT b = interpreter->Point(parameters[2]);
-  const int32_t oa = interpreter->BasePoint(parameters[1]).x;
-  const int32_t ob = interpreter->BasePoint(parameters[2]).x;
-  interpreter->Point(parameters[0]).InterpolateX(a, b, oa, ob);
-  ApplyRoundingX(interpreter, parameters[0], parameters[3]);
-  interpreter->Point(parameters[0]).state |= TTH_POINT::kTouchedX;
+  ExecuteInterpolation(interpreter, kAxisX, parameters);
 }
 
 int TTH_COMMAND_INTERPOLATEH::UsesAsReference(int32_t point) const {
@@ -450,13 +471,7 @@ TTH_COMMAND_INTERPOLATEV::TTH_COMMAND_INTERPOLATEV(int32_t point, int32_t refere
 }
 
 void TTH_COMMAND_INTERPOLATEV::Execute(TTH_INTERPRETER* interpreter) {
-  const TTH_POINT a = interpreter->Point(parameters[1]);
-  const TTH_POINT b = interpreter->Point(parameters[2]);
-  const int32_t oa = interpreter->BasePoint(parameters[1]).y;
-  const int32_t ob = interpreter->BasePoint(parameters[2]).y;
-  interpreter->Point(parameters[0]).InterpolateY(a, b, oa, ob);
-  ApplyRoundingY(interpreter, parameters[0], parameters[3]);
-  interpreter->Point(parameters[0]).state |= TTH_POINT::kTouchedY;
+  ExecuteInterpolation(interpreter, kAxisY, parameters);
 }
 
 // ---- deltas ----
@@ -473,6 +488,14 @@ int32_t Shifted(int32_t v, int32_t shift) {
   return SaturateToInt32(int64_t(v) + int64_t(shift) * 8);
 }
 
+void ExecuteDelta(TTH_INTERPRETER* interpreter, const AXIS& axis, const int32_t* parameters,
+                  bool touch) {
+  if (!DeltaApplies(interpreter, parameters)) return;
+  TTH_POINT& p = interpreter->Point(parameters[0]);
+  p.*axis.coordinate = Shifted(p.*axis.coordinate, parameters[1]);
+  if (touch) p.state |= axis.touched;
+}
+
 }  // namespace
 
 TTH_COMMAND_MIDDLEDELTAH::TTH_COMMAND_MIDDLEDELTAH(int32_t point, int32_t shift, int32_t firstPPM,
@@ -485,10 +508,7 @@ TTH_COMMAND_MIDDLEDELTAH::TTH_COMMAND_MIDDLEDELTAH(int32_t point, int32_t shift,
 }
 
 void TTH_COMMAND_MIDDLEDELTAH::Execute(TTH_INTERPRETER* interpreter) {
-  if (!DeltaApplies(interpreter, parameters)) return;
-  TTH_POINT& p = interpreter->Point(parameters[0]);
-  p.x = Shifted(p.x, parameters[1]);
-  p.state |= TTH_POINT::kTouchedX;
+  ExecuteDelta(interpreter, kAxisX, parameters, true);
 }
 
 void TTH_COMMAND_MIDDLEDELTAH::ShiftPoints(int32_t delta) {
@@ -496,22 +516,15 @@ void TTH_COMMAND_MIDDLEDELTAH::ShiftPoints(int32_t delta) {
 }
 
 void TTH_COMMAND_MIDDLEDELTAV::Execute(TTH_INTERPRETER* interpreter) {
-  if (!DeltaApplies(interpreter, parameters)) return;
-  TTH_POINT& p = interpreter->Point(parameters[0]);
-  p.y = Shifted(p.y, parameters[1]);
-  p.state |= TTH_POINT::kTouchedY;
+  ExecuteDelta(interpreter, kAxisY, parameters, true);
 }
 
 // Final deltas run after the untouched points were interpolated; marking the
 // point would mean nothing any more.
 void TTH_COMMAND_FINALDELTAH::Execute(TTH_INTERPRETER* interpreter) {
-  if (!DeltaApplies(interpreter, parameters)) return;
-  TTH_POINT& p = interpreter->Point(parameters[0]);
-  p.x = Shifted(p.x, parameters[1]);
+  ExecuteDelta(interpreter, kAxisX, parameters, false);
 }
 
 void TTH_COMMAND_FINALDELTAV::Execute(TTH_INTERPRETER* interpreter) {
-  if (!DeltaApplies(interpreter, parameters)) return;
-  TTH_POINT& p = interpreter->Point(parameters[0]);
-  p.y = Shifted(p.y, parameters[1]);
+  ExecuteDelta(interpreter, kAxisY, parameters, false);
 }
