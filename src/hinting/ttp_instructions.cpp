@@ -1,0 +1,1 @@
+#include "hinting/ttp_instructions.h"

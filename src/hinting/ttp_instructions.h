@@ -1,0 +1,3 @@
+// The TrueType instruction set as a model: decoding, encoding and the
+// assembly text of instructions.
+#pragma once
