@@ -62,6 +62,7 @@ enum : int32_t { F0, F1, F2, F3, F4, F5, F6, F7, F8, F9 };
 constexpr int32_t kDeltaBandSizes = 16;
 constexpr int32_t kDeltaSizes = 3 * kDeltaBandSizes;
 constexpr int32_t kMaxDeltaShift = 8;  // 1/8 pixel steps
+constexpr int32_t kMaxWordPush = 32767;
 
 void Ops(TTH_CODEBUFFER& b, std::initializer_list<uint8_t> ops) {
   for (uint8_t op : ops)
@@ -238,10 +239,12 @@ void TTH_COMPILER::BuildPreProgram() {
   }
 
   // Above the limit grid-fitting is off; at or below it it is on, which
-  // also lifts F0's switch-off below the delta base.
+  // also lifts F0's switch-off below the delta base. A word push is signed:
+  // a limit past its range would come out negative and switch grid-fitting
+  // off at every size, so it is held to the largest size a word can name.
   if (pp.instruction_limit_ppm != 0) {
     pp.Byte(kMPPEM);
-    pp.PushW(pp.instruction_limit_ppm);
+    pp.PushW(std::min<int32_t>(pp.instruction_limit_ppm, kMaxWordPush));
     Ops(pp, {kGT, kIF});
     pp.PushB(1);
     pp.Byte(kELSE);

@@ -687,3 +687,23 @@ TEST_F(TthCompilerTest, InstructionLimitEndsTheGeneratedPart) {
   kept.BuildPreProgram();
   EXPECT_EQ(Hex(kept.pre_program->Bytes()), Hex(Concat({kCallF0, limit, {0x21}})));
 }
+
+TEST_F(TthCompilerTest, InstructionLimitPastAWordPushIsHeldToItsLargestValue) {
+  struct Case {
+    const char* name;
+    uint16_t limit;
+    Bytes push;
+  };
+  const Case cases[] = {
+      {"largest word", 32767, {0xB8, 0x7F, 0xFF}},
+      {"past it", 32768, {0xB8, 0x7F, 0xFF}},
+      {"largest setting", 65535, {0xB8, 0x7F, 0xFF}},
+  };
+  for (const Case& k : cases) {
+    TTH_COMPILER c;
+    Build(c, nullptr, 0, k.limit);
+    const Bytes& b = c.pre_program->Bytes();
+    ASSERT_EQ(b.size(), kCallF0.size() + 15) << k.name;
+    EXPECT_EQ(Hex(Bytes(b.begin() + 5, b.begin() + 8)), Hex(k.push)) << k.name;
+  }
+}
