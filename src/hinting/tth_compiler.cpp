@@ -90,7 +90,12 @@ void TTH_COMPILER::Setup(const uint8_t* fontProgram, uint32_t fontProgramLength,
   cvt = std::make_unique<TTH_CVTLIST>();
   uint16_t base = 0;
   if (keep) {
-    base = functionBase;
+    // Function numbers are pushed as signed words. A stored count that
+    // leaves no ten numbers below 32768 would wrap ours onto negative
+    // numbers or onto the kept functions: they take the last ten numbers
+    // a word names instead, and the stored count stays in 'maxp' so that
+    // the kept functions remain defined.
+    base = std::min<uint16_t>(functionBase, kMaxWordPush + 1 - TTH_FONTPROGRAM::kFunctions);
     if (controlValues) {
       const uint32_t count = controlValuesLength / 2;
       cvt->values.reserve(count);
@@ -105,7 +110,8 @@ void TTH_COMPILER::Setup(const uint8_t* fontProgram, uint32_t fontProgramLength,
   font_program = std::make_unique<TTH_FONTPROGRAM>(base, cutIn);
   if (keep) font_program->SetBytes(fontProgram, fontProgramLength);
   font_program->EmitFunctions();
-  max_function_defs = uint16_t(font_program->FunctionCount());
+  max_function_defs =
+      std::max<uint16_t>(uint16_t(font_program->FunctionCount()), keep ? functionBase : 0);
 
   pre_program = std::make_unique<TTH_PREPROGRAM>(font_program.get());
   if (keep) pre_program->SetBytes(preProgram, preProgramLength);

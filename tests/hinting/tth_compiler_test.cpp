@@ -565,6 +565,16 @@ TEST_F(TthCompilerTest, KeptTablesComeFirstInTheFontProgramAndLastInThePreProgra
                         {0x00, 0xBA, 0x00, 0x03, 0x00, 0x01, 0x00, 0x0E, 0x2B},  // F2 is 14
                         {0xB0, 0x00, 0x21}})));
 
+  // Kept but absent tables: lengths without bytes read nothing.
+  TTH_COMPILER absent;
+  absent.Setup(nullptr, 100, nullptr, 100, nullptr, 100, 1, 3, 68, 0, 0);
+  absent.SetInterpreter(nullptr);
+  absent.BuildPreProgram();
+  EXPECT_EQ(absent.max_function_defs, 13);
+  EXPECT_EQ(absent.font_program->GetLength(), 354u);
+  EXPECT_EQ(Hex(absent.pre_program->Bytes()), "B8 00 03 2B");
+  EXPECT_TRUE(absent.cvt->values.empty());
+
   // The stored tables are ignored unless kept.
   TTH_COMPILER fresh;
   fresh.Setup(fpgm, sizeof fpgm, prep, sizeof prep, cvt, sizeof cvt, 0, 12, 68, 0, 0);
@@ -705,5 +715,29 @@ TEST_F(TthCompilerTest, InstructionLimitPastAWordPushIsHeldToItsLargestValue) {
     const Bytes& b = c.pre_program->Bytes();
     ASSERT_EQ(b.size(), kCallF0.size() + 15) << k.name;
     EXPECT_EQ(Hex(Bytes(b.begin() + 5, b.begin() + 8)), Hex(k.push)) << k.name;
+  }
+}
+
+TEST_F(TthCompilerTest, StoredFunctionCountsLeavingNoRoomBelowAWordPush) {
+  struct Case {
+    const char* name;
+    uint16_t stored;
+    int32_t firstNumber;
+    uint16_t maxFunctionDefs;
+  };
+  const Case cases[] = {
+      {"last base that fits", 32758, 32758, 32768},
+      {"one past it", 32759, 32758, 32768},
+      {"largest stored count", 65535, 32758, 65535},
+  };
+  for (const Case& k : cases) {
+    TTH_COMPILER c;
+    c.Setup(nullptr, 0, nullptr, 0, nullptr, 0, 1, k.stored, 68, 0, 0);
+    EXPECT_EQ(c.font_program->FunctionNumber(0), k.firstNumber) << k.name;
+    EXPECT_EQ(c.font_program->FunctionNumber(9), k.firstNumber + 9) << k.name;
+    EXPECT_EQ(c.max_function_defs, k.maxFunctionDefs) << k.name;
+    // F9 opens with its own number, pushed as a positive word.
+    const Bytes& b = c.font_program->Bytes();
+    EXPECT_EQ(Hex(Bytes(b.begin() + 340, b.begin() + 344)), "B8 7F FF 2C") << k.name;
   }
 }
