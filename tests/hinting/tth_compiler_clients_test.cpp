@@ -253,6 +253,14 @@ std::unique_ptr<FONT> MakeFont(const std::vector<TEST_GLYPH>& glyphs) {
   return font;
 }
 
+void AddCommands(TTH_INTERPRETER& in, const std::vector<Command>& program) {
+  for (const Command& c : program) {
+    std::unique_ptr<TTH_COMMAND> command = in.CreateCommand(c.code);
+    std::copy(c.parameters.begin(), c.parameters.end(), command->parameters);
+    in.commands.push_back(std::move(command));
+  }
+}
+
 // The stored tables a font keeps: its font program, pre-program and
 // control values (stored two bytes per value, least significant first) and
 // its 'maxp' values.
@@ -272,9 +280,7 @@ struct SETTINGS {
 // What the export does: set up, bind the font, build the pre-program, then
 // per glyph load its program at 48 ppm and compile it. The font spec takes
 // the compiler's tables and 'maxp' values the way the export writes them.
-FONT_SPEC CompileFont(const SETTINGS& settings) {
-  const std::vector<TEST_GLYPH> glyphs = TestGlyphs();
-  std::unique_ptr<FONT> font = MakeFont(glyphs);
+FONT_SPEC CompileFont(const SETTINGS& settings, const std::vector<TEST_GLYPH>& glyphs, FONT* font) {
   const KEPT_TABLES* kept = settings.kept;
 
   TTH_COMPILER compiler;
@@ -286,21 +292,17 @@ FONT_SPEC CompileFont(const SETTINGS& settings) {
   else
     compiler.Setup(nullptr, 0, nullptr, 0, nullptr, 0, 0, 0, 68, settings.zone_switch_value,
                    settings.instruction_limit);
-  TTH_INTERPRETER bound(nullptr, font.get());
+  TTH_INTERPRETER bound(nullptr, font);
   compiler.SetInterpreter(&bound);
   compiler.BuildPreProgram();
 
   FONT_SPEC spec;
-  spec.upm = 1000;
+  spec.upm = uint16_t(font->info.upm);
   for (size_t i = 0; i < glyphs.size(); ++i) {
     SCOPED_TRACE("glyph " + std::to_string(i));
-    TTH_INTERPRETER in(font->glyphs.data()[i], font.get());
+    TTH_INTERPRETER in(font->glyphs.data()[i], font);
     in.SetPPM(48);
-    for (const Command& c : glyphs[i].program) {
-      std::unique_ptr<TTH_COMMAND> command = in.CreateCommand(c.code);
-      std::copy(c.parameters.begin(), c.parameters.end(), command->parameters);
-      in.commands.push_back(std::move(command));
-    }
+    AddCommands(in, glyphs[i].program);
     compiler.SetInterpreter(&in);
     EXPECT_EQ(compiler.CompileGlyph(), 0);
     std::vector<int32_t> refused;
@@ -360,8 +362,9 @@ TEST_F(TthCompilerPipeline, GeneratedInstructionsLoadDisassembleAndSanitize) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const FONT_SPEC spec = CompileFont(c.settings);
-    ExpectReadersAccept(spec);
+    const std::vector<TEST_GLYPH> glyphs = TestGlyphs();
+    std::unique_ptr<FONT> font = MakeFont(glyphs);
+    ExpectReadersAccept(CompileFont(c.settings, glyphs, font.get()));
   }
 }
 
@@ -386,7 +389,9 @@ TEST_F(TthCompilerPipeline, KeptTablesOfAnInstalledFont) {
   ASSERT_GT(kept.maxp.max_function_defs, 0);
 
   SETTINGS settings{1000 / 48, 0, &kept};
-  const FONT_SPEC spec = CompileFont(settings);
+  const std::vector<TEST_GLYPH> glyphs = TestGlyphs();
+  std::unique_ptr<FONT> font = MakeFont(glyphs);
+  const FONT_SPEC spec = CompileFont(settings, glyphs, font.get());
   // Theirs first in the font program and the control values, last in the
   // pre-program; our functions numbered after theirs.
   ASSERT_GT(spec.fpgm.size(), kept.fpgm.size());
@@ -398,6 +403,72 @@ TEST_F(TthCompilerPipeline, KeptTablesOfAnInstalledFont) {
     EXPECT_EQ(spec.cvt[i], int16_t(cvt[2 * i] << 8 | cvt[2 * i + 1])) << i;
   EXPECT_EQ(spec.maxp.max_function_defs, kept.maxp.max_function_defs + 10);
   ExpectReadersAccept(spec);
+}
+
+TEST_F(TthCompilerPipeline, CompiledProgramPlacesThePointsWhereThePreviewDoes) {
+  // Two stems and a bar at 2048 units. No length the program measures is a
+  // multiple of 16 units, so none scales to exactly half a pixel below 128
+  // ppm, where the preview and FreeType would break the tie differently.
+  // FreeType scales from font units and the preview rounds each scaled point,
+  // hence 1/64 pixel of slack. The program is in stored (sorted) order: the
+  // final deltas last.
+  const std::vector<TEST_GLYPH> glyphs = {{{{{121, 1}, {121, 1401}, {295, 1401}, {295, 1}},
+                                            {{729, 1}, {729, 1401}, {903, 1401}, {903, 1}},
+                                            {{295, 651}, {295, 793}, {729, 793}, {729, 651}}},
+                                           1023,
+                                           {{tth::ALIGNBOTTOM, {0, 0}},
+                                            {tth::ALIGNTOP, {1, 1}},
+                                            {tth::DOUBLELINKH, {0, 3, 0}},
+                                            {tth::DOUBLELINKH, {4, 7, -1}},
+                                            {tth::SINGLELINKH, {3, 8, -1, -1}},
+                                            {tth::SINGLELINKV, {1, 9, 0, -1}},
+                                            {tth::INTERPOLATEV, {11, 0, 1, -1}},
+                                            {tth::INTERPOLATEV, {10, 0, 1, 0}},
+                                            {tth::ALIGNH, {13, 0}},
+                                            {tth::MIDDLEDELTAH, {8, 4, 12, 40}},
+                                            {tth::ALIGNV, {5, 2}},
+                                            {tth::ALIGNV, {6, 1}},
+                                            {tth::FINALDELTAV, {2, -3, 20, 50}}},
+                                           {}}};
+  auto font = std::make_unique<FONT>(0);
+  font->info.upm = 2048;
+  const int32_t blues[] = {-31, 1, 1023, 1055, 1401, 1433};
+  std::copy(std::begin(blues), std::end(blues), font->masters.masters[0].blue_values);
+  font->info.blue_values_num = 6;
+  TTINFO_STEMRECORD h, v;
+  h.width = 141;
+  v.width = 175;
+  font->ttinfo.hstem_data.Append(&h, 1);
+  font->ttinfo.vstem_data.Append(&v, 1);
+  auto glyph = std::make_unique<GLYPH>(1);
+  for (const auto& contour : glyphs[0].contours)
+    for (size_t i = 0; i < contour.size(); ++i)
+      fixtures::AddNode(*glyph, i == 0 ? nMOVE : nLINE, {{contour[i].x, contour[i].y}});
+  glyph->SetWidth(0, int16_t(glyphs[0].advance));
+  GLYPH* g = glyph.release();
+  font->glyphs.Append(&g, 1);
+
+  const FONT_SPEC spec = CompileFont(SETTINGS{}, glyphs, font.get());
+  const std::vector<uint8_t> bytes = hintedfont::BuildFont(spec);
+  ASSERT_FALSE(bytes.empty());
+  hintedfont::FontFile file(bytes);
+  // Version 35: the later one leaves out some moves along x by design.
+  hintedfont::FreeTypeFace face(file.Path(), 35);
+  ASSERT_EQ(face.Error(), 0);
+  TTH_INTERPRETER preview(g, font.get());
+  AddCommands(preview, glyphs[0].program);
+  for (int ppm = 9; ppm <= 72; ++ppm) {
+    SCOPED_TRACE("ppm " + std::to_string(ppm));
+    ASSERT_EQ(face.SetSize(ppm), 0);
+    ASSERT_EQ(face.Load(1), 0);
+    const std::vector<FT_Vector> hinted = face.Points();
+    preview.RunProgram(ppm, 0);
+    ASSERT_EQ(hinted.size() + 2, preview.outline.size());
+    for (size_t i = 0; i < hinted.size(); ++i) {
+      EXPECT_NEAR(hinted[i].x, preview.outline[i].x, 1) << "point " << i;
+      EXPECT_NEAR(hinted[i].y, preview.outline[i].y, 1) << "point " << i;
+    }
+  }
 }
 
 }  // namespace

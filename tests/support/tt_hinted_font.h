@@ -194,11 +194,49 @@ class FontFile {
   bool written_ = false;
 };
 
+// A font loaded by FreeType with its bytecode interpreter of one version.
+class FreeTypeFace {
+ public:
+  FreeTypeFace(const std::string& path, unsigned version) {
+    if ((error_ = FT_Init_FreeType(&library_))) return;
+    FT_UInt v = version;
+    if ((error_ = FT_Property_Set(library_, "truetype", "interpreter-version", &v))) return;
+    error_ = FT_New_Face(library_, path.c_str(), 0, &face_);
+  }
+  ~FreeTypeFace() {
+    if (face_) FT_Done_Face(face_);
+    if (library_) FT_Done_FreeType(library_);
+  }
+  FreeTypeFace(const FreeTypeFace&) = delete;
+  FreeTypeFace& operator=(const FreeTypeFace&) = delete;
+
+  // The error of making the face, 0 when it loaded.
+  FT_Error Error() const { return error_; }
+  long GlyphCount() const { return face_ ? face_->num_glyphs : 0; }
+  FT_Error SetSize(int ppm) { return face_ ? FT_Set_Pixel_Sizes(face_, 0, FT_UInt(ppm)) : error_; }
+  // Loads the glyph at the size set, pedantically, so that a bytecode error
+  // in the font program, the pre-program or the glyph's program is an error.
+  FT_Error Load(long glyph) {
+    return face_ ? FT_Load_Glyph(face_, FT_UInt(glyph), FT_LOAD_PEDANTIC | FT_LOAD_NO_BITMAP)
+                 : error_;
+  }
+  // The points of the glyph last loaded, in 26.6 pixels after its
+  // instructions ran.
+  std::vector<FT_Vector> Points() const {
+    if (!face_) return {};
+    const FT_Outline& o = face_->glyph->outline;
+    return std::vector<FT_Vector>(o.points, o.points + o.n_points);
+  }
+
+ private:
+  FT_Library library_ = nullptr;
+  FT_Face face_ = nullptr;
+  FT_Error error_ = 0;
+};
+
 // Every glyph at every size from first to last ppm under both bytecode
-// interpreter versions, loaded pedantically so that a bytecode error in the
-// font program, the pre-program or a glyph program is an error. Each failure
-// is "glyph g ppm p version v error e" (glyph -1 for a failure of the face or
-// the size).
+// interpreter versions. Each failure is "glyph g ppm p version v error e"
+// (glyph -1 for a failure of the face or the size).
 inline std::vector<std::string> FreeTypeFailures(const std::string& path, int first = 8,
                                                  int last = 72) {
   std::vector<std::string> failures;
@@ -207,34 +245,19 @@ inline std::vector<std::string> FreeTypeFailures(const std::string& path, int fi
                        " version " + std::to_string(version) + " error " + std::to_string(error));
   };
   for (unsigned version : {35u, 40u}) {
-    FT_Library library = nullptr;
-    if (FT_Error e = FT_Init_FreeType(&library)) {
-      fail(-1, 0, version, e);
-      continue;
-    }
-    FT_UInt v = version;
-    if (FT_Error e = FT_Property_Set(library, "truetype", "interpreter-version", &v)) {
-      fail(-1, 0, version, e);
-      FT_Done_FreeType(library);
-      continue;
-    }
-    FT_Face face = nullptr;
-    if (FT_Error e = FT_New_Face(library, path.c_str(), 0, &face)) {
-      fail(-1, 0, version, e);
-      FT_Done_FreeType(library);
+    FreeTypeFace face(path, version);
+    if (face.Error()) {
+      fail(-1, 0, version, face.Error());
       continue;
     }
     for (int ppm = first; ppm <= last; ++ppm) {
-      if (FT_Error e = FT_Set_Pixel_Sizes(face, 0, FT_UInt(ppm))) {
+      if (FT_Error e = face.SetSize(ppm)) {
         fail(-1, ppm, version, e);
         continue;
       }
-      for (long g = 0; g < face->num_glyphs; ++g)
-        if (FT_Error e = FT_Load_Glyph(face, FT_UInt(g), FT_LOAD_PEDANTIC | FT_LOAD_NO_BITMAP))
-          fail(g, ppm, version, e);
+      for (long g = 0; g < face.GlyphCount(); ++g)
+        if (FT_Error e = face.Load(g)) fail(g, ppm, version, e);
     }
-    FT_Done_Face(face);
-    FT_Done_FreeType(library);
   }
   return failures;
 }
