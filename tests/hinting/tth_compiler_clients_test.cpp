@@ -23,7 +23,7 @@ namespace {
 using hintedfont::FONT_SPEC;
 using hintedfont::GLYPH_SPEC;
 
-// A square and a triangle with a hole-free outline: points 0..3 and 4..6.
+// A square with a triangle inside: points 0..3 and 4..6.
 GLYPH_SPEC Shape(std::vector<uint8_t> program) {
   GLYPH_SPEC g;
   g.contours = {{{100, 0}, {400, 0}, {400, 700}, {100, 700}}, {{150, 100}, {350, 100}, {250, 600}}};
