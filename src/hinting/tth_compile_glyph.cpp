@@ -12,6 +12,7 @@
 namespace {
 
 // Opcodes written here besides those of the emitters.
+constexpr uint8_t kSCVTCI = 0x1D;
 constexpr uint8_t kELSE = 0x1B;
 constexpr uint8_t kCALL = 0x2B;
 constexpr uint8_t kSRP1 = 0x11;
@@ -22,11 +23,13 @@ constexpr uint8_t kRCVT = 0x45;
 constexpr uint8_t kIF = 0x58;
 constexpr uint8_t kEIF = 0x59;
 constexpr uint8_t kDELTAP1 = 0x5D;
+constexpr uint8_t kSDB = 0x5E;
+constexpr uint8_t kSDS = 0x5F;
+constexpr uint8_t kSCANCTRL = 0x85;
 constexpr uint8_t kDELTAP2 = 0x71;
 constexpr uint8_t kDELTAP3 = 0x72;
 
 // Function numbers of the font program.
-constexpr int32_t kF0 = 0;
 constexpr int32_t kF3 = 3;
 constexpr int32_t kF4 = 4;
 
@@ -102,10 +105,20 @@ int TTH_COMPILER::CompileGlyph() {
   if (!interpreter || interpreter->commands.empty()) return 0;
 
   auto code = std::make_unique<TTH_CODEBUFFER>();
-  // The font's own pre-program runs after ours and may change what F0 set.
+  // The font's own pre-program runs after ours and may change what F0 set,
+  // so each glyph sets it again. Not by calling F0: its INSTCTRL belongs to
+  // the pre-program, and rasterisers refuse it in a glyph program at the
+  // sizes where an instruction limit has grid-fitting on below the delta base.
   if (keep_tables && font_program) {
-    code->PushW(font_program->FunctionNumber(kF0));
-    code->Byte(kCALL);
+    const int32_t cutIn =
+        font_program->cut_in == 0 ? TTH_FONTPROGRAM::kDefaultCutIn : font_program->cut_in;
+    code->PushW(511);
+    code->Byte(kSCANCTRL);
+    code->PushW(cutIn);
+    code->Byte(kSCVTCI);
+    code->PushW2(code->delta_base, 3);
+    code->Byte(kSDS);
+    code->Byte(kSDB);
   }
   const int32_t switchEntry = cvt ? cvt->switch_entry : -1;
   auto function = [&](int32_t k) { return font_program ? font_program->FunctionNumber(k) : k; };

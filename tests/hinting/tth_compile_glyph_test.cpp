@@ -400,13 +400,21 @@ TEST_F(CompileGlyphTest, ABandStartingAtSizeZeroKeepsItsRealSizes) {
   EXPECT_EQ(Compile(*c, {{tth::MIDDLEDELTAH, {3, 1, 20, 20}}}), "41 03 00 08 00 03 00 01 5D 30 31");
 }
 
-TEST_F(CompileGlyphTest, KeptTablesCallF0First) {
+TEST_F(CompileGlyphTest, KeptTablesSetTheGlyphStateAgainFirst) {
   auto c = MakeCompiler(false, 12);
   c->keep_tables = 1;
-  EXPECT_EQ(Compile(*c, {{tth::ALIGNH, {5, 0}}}), "B8 00 0C 2B B8 00 05 2F 30 31");
+  // Dropout control, the cut-in and the delta shift and base as F0 sets them,
+  // without F0's INSTCTRL, which only the pre-program may run.
+  const std::string again = "B8 01 FF 85 B8 00 44 1D B9 00 09 00 03 5F 5E ";
+  EXPECT_EQ(Compile(*c, {{tth::ALIGNH, {5, 0}}}), again + "B8 00 05 2F 30 31");
   // The functions follow the stored ones.
   EXPECT_EQ(Compile(*c, {{tth::DOUBLELINKH, {2, 4, -1}}}),
-            "B8 00 0C 2B BA 00 04 00 02 00 0F 2B B8 00 04 10 30 31");
+            again + "BA 00 04 00 02 00 0F 2B B8 00 04 10 30 31");
+  // The stream's own delta base and the font program's cut-in (0 is 68).
+  c->font_program->cut_in = 72;
+  SetTTHDeltaBase(14);
+  EXPECT_EQ(Compile(*c, {{tth::ALIGNH, {5, 0}}}),
+            "B8 01 FF 85 B8 00 48 1D B9 00 0E 00 03 5F 5E B8 00 05 2F 30 31");
 }
 
 TEST_F(CompileGlyphTest, CommandsWithIndexesTheGlyphOrFontLacksCompileToNothing) {

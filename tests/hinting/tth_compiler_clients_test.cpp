@@ -388,21 +388,26 @@ TEST_F(TthCompilerPipeline, KeptTablesOfAnInstalledFont) {
   ASSERT_FALSE(kept.prep.empty());
   ASSERT_GT(kept.maxp.max_function_defs, 0);
 
-  SETTINGS settings{1000 / 48, 0, &kept};
-  const std::vector<TEST_GLYPH> glyphs = TestGlyphs();
-  std::unique_ptr<FONT> font = MakeFont(glyphs);
-  const FONT_SPEC spec = CompileFont(settings, glyphs, font.get());
-  // Theirs first in the font program and the control values, last in the
-  // pre-program; our functions numbered after theirs.
-  ASSERT_GT(spec.fpgm.size(), kept.fpgm.size());
-  EXPECT_TRUE(std::equal(kept.fpgm.begin(), kept.fpgm.end(), spec.fpgm.begin()));
-  ASSERT_GT(spec.prep.size(), kept.prep.size());
-  EXPECT_TRUE(std::equal(kept.prep.rbegin(), kept.prep.rend(), spec.prep.rbegin()));
-  ASSERT_GE(spec.cvt.size(), cvt.size() / 2);
-  for (size_t i = 0; i < cvt.size() / 2; ++i)
-    EXPECT_EQ(spec.cvt[i], int16_t(cvt[2 * i] << 8 | cvt[2 * i + 1])) << i;
-  EXPECT_EQ(spec.maxp.max_function_defs, kept.maxp.max_function_defs + 10);
-  ExpectReadersAccept(spec);
+  // With an instruction limit the glyph programs also run below the delta
+  // base, where a glyph program that ran the pre-program's INSTCTRL fails.
+  for (uint16_t limit : {uint16_t(0), uint16_t(30)}) {
+    SCOPED_TRACE("instruction limit " + std::to_string(limit));
+    SETTINGS settings{1000 / 48, limit, &kept};
+    const std::vector<TEST_GLYPH> glyphs = TestGlyphs();
+    std::unique_ptr<FONT> font = MakeFont(glyphs);
+    const FONT_SPEC spec = CompileFont(settings, glyphs, font.get());
+    // Theirs first in the font program and the control values, last in the
+    // pre-program; our functions numbered after theirs.
+    ASSERT_GT(spec.fpgm.size(), kept.fpgm.size());
+    EXPECT_TRUE(std::equal(kept.fpgm.begin(), kept.fpgm.end(), spec.fpgm.begin()));
+    ASSERT_GT(spec.prep.size(), kept.prep.size());
+    EXPECT_TRUE(std::equal(kept.prep.rbegin(), kept.prep.rend(), spec.prep.rbegin()));
+    ASSERT_GE(spec.cvt.size(), cvt.size() / 2);
+    for (size_t i = 0; i < cvt.size() / 2; ++i)
+      EXPECT_EQ(spec.cvt[i], int16_t(cvt[2 * i] << 8 | cvt[2 * i + 1])) << i;
+    EXPECT_EQ(spec.maxp.max_function_defs, kept.maxp.max_function_defs + 10);
+    ExpectReadersAccept(spec);
+  }
 }
 
 TEST_F(TthCompilerPipeline, CompiledProgramPlacesThePointsWhereThePreviewDoes) {
