@@ -15,7 +15,7 @@
 // definition with an IDtlERROR detail holding kind and code) and reports kind
 // and code to the reader.
 //
-// Text form, one instruction per line:
+// Text form, one instruction per line, each line ended by " \r\n":
 //   MIRP[Set,KeepDist,Round,Black]
 //   NPUSHB 3 : 10 ,20 ,30
 //   PUSHB[3] 1 ,2 ,3        ; with comments on, a tab, "; " and the description
@@ -30,19 +30,22 @@
 #include <string_view>
 #include <vector>
 
-// Result codes.
-inline constexpr int kTTPBadFlag = 1;       // flag name not of its field, or flag bits out of range
-inline constexpr int kTTPUndefined = 2;     // undefined instruction (opcode or mnemonic)
-inline constexpr int kTTPMissingByte = 3;   // a count or value byte missing in the bytes
-inline constexpr int kTTPMissingWord = 4;   // a value word missing in the bytes
-inline constexpr int kTTPWriteRefused = 6;  // the text sink refused a character or string
-inline constexpr int kTTPMissingFlag = 9;   // flag name, or "[", "," or "]" around it, missing
-inline constexpr int kTTPBadByteText = 10;  // byte number missing in the text or outside 0..255
+// Result codes, with the kind each is reported with.
+// Kind 2: a flag name that is not a value of its field; an opcode whose flag
+// bits are out of range.
+inline constexpr int kTTPBadFlag = 1;
+// Kind 3 (format) for all the others.
+inline constexpr int kTTPUndefined = 2;      // undefined instruction (opcode or mnemonic)
+inline constexpr int kTTPMissingByte = 3;    // a count or value byte missing in the bytes
+inline constexpr int kTTPMissingWord = 4;    // a value word missing in the bytes
+inline constexpr int kTTPMissingFlag = 9;    // flag name, or "[", "," or "]" around it, missing
+inline constexpr int kTTPBadByteText = 10;   // byte number missing in the text or not 0..255
 inline constexpr int kTTPMissingColon = 11;  // nothing after an NPUSH count
 inline constexpr int kTTPNotColon = 12;      // the character after an NPUSH count is not ":"
-inline constexpr int kTTPBadWordText =
-    13;  // word number missing in the text or outside -32768..32767
-inline constexpr int kTTPEncodeRefused = 14;  // the byte sink refused a byte
+inline constexpr int kTTPBadWordText = 13;   // word number missing or not -32768..32767
+// Writers: the text sink or the byte sink refused.
+inline constexpr int kTTPWriteRefused = 6;
+inline constexpr int kTTPEncodeRefused = 14;
 
 // Error kinds reported with the codes: a flag value error, and a format error.
 inline constexpr int kTTPKindValue = 2;
@@ -349,6 +352,10 @@ class IDefERROR : public TTP_InstrDef {
 
 // The push family. The count and value operations come from two mixins: one
 // for where the count is (in the opcode or in a byte), one for the value size.
+// A push record whose number of values disagrees with the count its opcode
+// holds (or exceeds the 255 an NPUSH count byte holds) would give bytes or
+// text that read back as something else: writing and encoding refuse it with
+// kTTPBadFlag. The readers never make such a record.
 class IDefPUSH : public TTP_InstrDef {
  public:
   using TTP_InstrDef::TTP_InstrDef;

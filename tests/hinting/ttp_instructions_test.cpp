@@ -212,6 +212,16 @@ TEST(TTPErrors, EveryCode) {
   }
 }
 
+// Names far longer than any real one stop the read without growing the token
+// without bound.
+TEST(TTPErrors, OverlongNames) {
+  const std::string name(100000, 'A');
+  std::vector<TTP_Instr> program;
+  EXPECT_EQ(TTPReadProgramText(name, program).code, kTTPUndefined);
+  EXPECT_EQ(TTPReadProgramText("DUP SVTCA[" + name + "]", program).code, kTTPBadFlag);
+  EXPECT_EQ(program.size(), 1u);
+}
+
 TEST(TTPErrors, FailedInstructionBecomesAnErrorInstruction) {
   const uint8_t bytes[] = {0xE3};
   TTP_ByteReader reader(bytes, sizeof bytes);
