@@ -18,6 +18,7 @@
 #include "hinting/tth_commands.h"
 #include "hinting/tth_compiler.h"
 #include "hinting/tth_interpreter.h"
+#include "hinting/ttp_instructions.h"
 #include "model/components.h"
 #include "model/contour.h"
 #include "model/font.h"
@@ -340,6 +341,14 @@ class Machine {
   const Limits& limits_;
 };
 
+// The stream decodes through the instruction model and encodes back to
+// itself.
+void RequireModelRoundTrip(const std::vector<uint8_t>& bytes) {
+  std::vector<TTP_Instr> decoded;
+  Require(TTPDecodeProgram(bytes, decoded).code == 0);
+  Require(TTPEncodeProgram(decoded) == bytes);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -382,6 +391,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   limits.functions = compiler.font_program.get();
   const std::vector<uint8_t>& prep = compiler.pre_program->Bytes();
   const size_t generated = prep.size() - (keep ? 1 : 0);
+  RequireModelRoundTrip(compiler.font_program->Bytes());
+  RequireModelRoundTrip(std::vector<uint8_t>(prep.begin(), prep.begin() + long(generated)));
   Machine prepMachine(prep, 0, generated, limits);
   Require(prepMachine.Run() == 0xFFFF);
   Require(prepMachine.iups == 0);
@@ -402,6 +413,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Require(result == 0 && compiler.glyph_code);
   const std::vector<uint8_t>& code = compiler.glyph_code->Bytes();
   Require(code.size() <= TTH_COMPILER::kMaxGlyphProgram);
+  RequireModelRoundTrip(code);
   limits.points = int32_t(interpreter.outline.size());
   Machine glyphMachine(code, 0, code.size(), limits);
   Require(glyphMachine.Run() == 0xFFFF);

@@ -13,6 +13,7 @@
 
 #include "hinting/tth_compiler.h"
 #include "hinting/tth_interpreter.h"
+#include "hinting/ttp_instructions.h"
 #include "model/font.h"
 #include "model/glyph.h"
 #include "support/outline_fixtures.h"
@@ -46,6 +47,25 @@ void ExpectReadersAccept(const FONT_SPEC& spec) {
   EXPECT_TRUE(failures.empty()) << failures.size() << " failures\n" << hintedfont::Joined(failures);
   EXPECT_EQ(hintedfont::DisassemblyProblems(file, !spec.fpgm.empty(), !spec.prep.empty()), "");
   EXPECT_EQ(hintedfont::SanitizerProblems(file), "");
+}
+
+// Every stream decodes through the instruction model without an error and
+// encodes back to the same bytes, and so does its assembly text.
+void ExpectInstructionModelRoundTrip(const FONT_SPEC& spec) {
+  std::vector<std::pair<std::string, const std::vector<uint8_t>*>> streams = {{"fpgm", &spec.fpgm},
+                                                                              {"prep", &spec.prep}};
+  for (size_t i = 0; i < spec.glyphs.size(); ++i)
+    streams.emplace_back("glyph " + std::to_string(i), &spec.glyphs[i].program);
+  for (const auto& [name, bytes] : streams) {
+    SCOPED_TRACE(name);
+    std::vector<TTP_Instr> decoded;
+    const TTP_StreamResult result = TTPDecodeProgram(*bytes, decoded);
+    EXPECT_EQ(result.code, 0) << "at byte " << result.offset;
+    EXPECT_EQ(TTPEncodeProgram(decoded), *bytes);
+    std::vector<TTP_Instr> read;
+    EXPECT_EQ(TTPReadProgramText(TTPProgramText(decoded, true), read).code, 0);
+    EXPECT_EQ(TTPEncodeProgram(read), *bytes);
+  }
 }
 
 // ---- the harness itself ----
@@ -364,7 +384,9 @@ TEST_F(TthCompilerPipeline, GeneratedInstructionsLoadDisassembleAndSanitize) {
     SCOPED_TRACE(c.name);
     const std::vector<TEST_GLYPH> glyphs = TestGlyphs();
     std::unique_ptr<FONT> font = MakeFont(glyphs);
-    ExpectReadersAccept(CompileFont(c.settings, glyphs, font.get()));
+    const FONT_SPEC spec = CompileFont(c.settings, glyphs, font.get());
+    ExpectInstructionModelRoundTrip(spec);
+    ExpectReadersAccept(spec);
   }
 }
 
@@ -406,6 +428,7 @@ TEST_F(TthCompilerPipeline, KeptTablesOfAnInstalledFont) {
     for (size_t i = 0; i < cvt.size() / 2; ++i)
       EXPECT_EQ(spec.cvt[i], int16_t(cvt[2 * i] << 8 | cvt[2 * i + 1])) << i;
     EXPECT_EQ(spec.maxp.max_function_defs, kept.maxp.max_function_defs + 10);
+    ExpectInstructionModelRoundTrip(spec);
     ExpectReadersAccept(spec);
   }
 }
