@@ -12,8 +12,13 @@
 #include "hinting/tth_compiler.h"
 #include "hinting/tth_interpreter.h"
 #include "model/font.h"
+#include "support/hinting_fixtures.h"
 
 namespace {
+
+using hintfix::MakeFont;
+using hintfix::SetBlues;
+using hintfix::Stem;
 
 using Bytes = std::vector<uint8_t>;
 
@@ -41,30 +46,6 @@ class TthCompilerTest : public ::testing::Test {
   void SetUp() override { SetTTHDeltaBase(9); }
   void TearDown() override { SetTTHDeltaBase(9); }
 };
-
-std::unique_ptr<FONT> MakeFont(uint16_t upm = 1000) {
-  auto f = std::make_unique<FONT>(0);
-  f->info.upm = upm;
-  return f;
-}
-
-void SetBlues(FONT& f, std::vector<int32_t> blues, std::vector<int32_t> others = {}) {
-  for (size_t i = 0; i < blues.size() && i < 14; ++i)
-    f.masters.masters[0].blue_values[i] = blues[i];
-  for (size_t i = 0; i < others.size() && i < 10; ++i)
-    f.masters.masters[0].other_blues[i] = others[i];
-  f.info.blue_values_num = int32_t(blues.size());
-  f.info.other_blues_num = int32_t(others.size());
-}
-
-TTINFO_STEMRECORD Stem(int16_t width, std::initializer_list<int16_t> ppms = {}) {
-  TTINFO_STEMRECORD r;
-  r.width = width;
-  int i = 0;
-  for (int16_t p : ppms)
-    r.ppm[i++] = p;
-  return r;
-}
 
 void AddStems(EXARRAY<TTINFO_STEMRECORD>& table, std::initializer_list<TTINFO_STEMRECORD> stems) {
   for (const TTINFO_STEMRECORD& s : stems)

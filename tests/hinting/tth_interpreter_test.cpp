@@ -14,8 +14,13 @@
 #include "model/components.h"
 #include "model/font.h"
 #include "model/glyph.h"
+#include "support/hinting_fixtures.h"
 
 namespace {
+
+using hintfix::MakeFont;
+using hintfix::SetBlues;
+using hintfix::Stem;
 
 // A glyph of one master from (kind, x, y) nodes.
 std::unique_ptr<GLYPH> MakeGlyph(std::initializer_list<std::tuple<uint16_t, int, int>> nodes,
@@ -31,35 +36,10 @@ std::unique_ptr<GLYPH> MakeGlyph(std::initializer_list<std::tuple<uint16_t, int,
   return g;
 }
 
-// A font owning its glyphs; no encoding loaded.
-std::unique_ptr<FONT> MakeFont(uint16_t upm = 1000) {
-  auto f = std::make_unique<FONT>(0);
-  f->info.upm = upm;
-  return f;
-}
-
 GLYPH* AddGlyph(FONT& f, std::unique_ptr<GLYPH> g) {
   GLYPH* p = g.release();
   f.glyphs.Append(&p, 1);
   return p;
-}
-
-void SetBlues(FONT& f, std::vector<int32_t> blues, std::vector<int32_t> others = {}) {
-  for (size_t i = 0; i < blues.size() && i < 14; ++i)
-    f.masters.masters[0].blue_values[i] = blues[i];
-  for (size_t i = 0; i < others.size() && i < 10; ++i)
-    f.masters.masters[0].other_blues[i] = others[i];
-  f.info.blue_values_num = int32_t(blues.size());
-  f.info.other_blues_num = int32_t(others.size());
-}
-
-TTINFO_STEMRECORD Stem(int16_t width, std::initializer_list<int16_t> ppms = {}) {
-  TTINFO_STEMRECORD r;
-  r.width = width;
-  int i = 0;
-  for (int16_t p : ppms)
-    r.ppm[i++] = p;
-  return r;
 }
 
 TTH_POINT At(int32_t x, int32_t y, int16_t mode = TTH_POINT::kOnCurve, int16_t state = 0) {
