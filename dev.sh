@@ -23,6 +23,8 @@ PACKAGES=(
   # Written sfnt fonts are compared with ttx dumps of the originals, sanitised
   # with ots-sanitize, and the fuzz seeds are cut with pyftsubset.
   fonttools opentype-sanitizer
+  # Written TrueType fonts are shaped with hb-shape.
+  libharfbuzz-bin
 )
 
 install_packages() {

@@ -227,6 +227,11 @@ class TTH_INTERPRETER : public TTH_BASIC_INTERPRETER {
   int MovesExtraPoints() const;
   int HasVerticalCommands() const;
 
+  // ---- the autohinter (tth_autohint.cpp) ----
+  // A visual hinting program built from the glyph's Type 1 hints and links.
+  // Not built yet: the program is left as it was.
+  void BuildFromLinks(GLYPH* g, uint32_t options);
+
   // ---- deltas, saving, rendering (tth_deltas.cpp, tth_render.cpp) ----
   int32_t FindDelta(int32_t code, int32_t point, int32_t firstPPM, int32_t lastPPM) const;
   int32_t FindDeltaCovering(int32_t code, int32_t point, int32_t shift, int32_t first,
