@@ -19,8 +19,15 @@ TT_WRITER::TT_WRITER(TTF_FILE* stream) : stream_(stream) {
   if (!stream_ || stream_->failure < 0) error = kUnusable;
 }
 
-TT_WRITER::TT_WRITER(const char*) {
-  error = kUnusable;
+TT_WRITER::TT_WRITER(const char* path) {
+  // A fresh file each time: a shorter font must not keep the tail of an
+  // older, longer one.
+  if (path) {
+    owned_stream_ =
+        std::make_unique<TTF_FILE_PC>(path, kTtfOpenReadWriteCreate, kTtfCreatePermission);
+    stream_ = owned_stream_.get();
+  }
+  if (!stream_ || stream_->failure < 0) error = kUnusable;
 }
 
 TT_WRITER::~TT_WRITER() = default;
@@ -83,11 +90,12 @@ int32_t TT_WRITER::WriteFont(FONT* font, const PROGRESSFUNCTION& progress, uint3
       font->chart_mode == FONT::kCodepageMode) {
     for (int32_t c = 0; c < 256; ++c) {
       const uint16_t u = font->codepage_table[size_t(c)];
-      if (u >= 1) e.unicode_to_mac[u] = c;
+      if (u >= 1 && u != kUnmappedCode) e.unicode_to_mac[u] = c;
     }
   } else if (e.mac_table) {
+    // An unmapped code must not make U+FFFF look encoded.
     for (int32_t c = 0; c < 256; ++c)
-      e.unicode_to_mac[e.mac_table[c]] = c;
+      if (e.mac_table[c] != kUnmappedCode) e.unicode_to_mac[e.mac_table[c]] = c;
   }
 
   BuildGlyphOrder(e, glyphList);
@@ -161,9 +169,73 @@ const GLYPH* TT_WRITER::SourceGlyph(const EXPORT& e, int32_t l) const {
 }
 
 void TT_WRITER::WriteKern(FONT*, TTF*) {}
-void TT_WRITER::BuildGlyphOrder(EXPORT&, const int32_t*) {}
 void TT_WRITER::WriteNames(EXPORT&) {}
 void TT_WRITER::WriteHeaderTables(EXPORT&) {}
 void TT_WRITER::WriteCustomTables(EXPORT&) {}
 void TT_WRITER::WriteRangesAndCaret(EXPORT&) {}
 void TT_WRITER::CollectTableErrors(EXPORT&, int) {}
+
+void TT_WRITER::BuildGlyphOrder(EXPORT& e, const int32_t* glyphList) {
+  FONT* font = e.font;
+  const int32_t fontCount = font->GlyphCount();
+  const int32_t reserved = e.reserved;
+  inverse.assign(size_t(std::max(fontCount, reserved)), -1);
+  order.clear();
+
+  if (glyphList || (e.flags & kPreview)) {
+    // The caller chose the glyphs (the preview's few, or an explicit list).
+    order.resize(size_t(glyph_count));
+    for (int32_t i = 0; i < glyph_count; ++i)
+      order[size_t(i)] = glyphList ? glyphList[i + 1] : i;
+  } else if (e.flags & kNoReorder) {
+    // Layout lookups refer to glyph indexes: the font's order stands.
+    order.resize(size_t(glyph_count));
+    for (int32_t i = 0; i < glyph_count; ++i)
+      order[size_t(i)] = i;
+  } else {
+    // The reserved glyphs keep their indexes; the encoded glyphs follow in
+    // code order so that the cmap's runs stay short, then the rest.
+    std::vector<uint8_t> placed(inverse.size(), 0);
+    auto place = [&](int32_t g) {
+      if (g < 0 || size_t(g) >= placed.size() || placed[size_t(g)]) return;
+      placed[size_t(g)] = 1;
+      order.push_back(g);
+    };
+    for (int32_t i = 0; i < reserved; ++i)
+      place(i);
+    if ((e.flags & kUnicode) && (e.flags & kMacFromCodeTable)) {
+      // A symbol font keeps its U+F0xx values unless the option maps symbol
+      // fonts to the 1252 code page.
+      const bool reduceSymbol =
+          font->info.ms_charset == 2 && g_Options && g_Options->TTSymbolTo1252;
+      for (int32_t g = reserved; g < fontCount; ++g) {
+        const GLYPH* glyph = font->glyphs.data()[g];
+        if (!glyph) continue;
+        const int n = glyph->UnicodeCount();
+        for (int k = 0; k < n; ++k) {
+          int32_t u = glyph->GetUnicode(k);
+          if (reduceSymbol && u >= 0xF000) u -= 0xF000;
+          if (e.unicode_to_mac[size_t(u)] >= 0) {
+            place(g);
+            break;
+          }
+        }
+      }
+    } else if (font->code_map_built) {
+      const int32_t last = std::min(font->last_code, int32_t(255));
+      for (int32_t c = 0; c <= last; ++c) {
+        const int32_t g = font->GlyphIndexAtCode(c);
+        if (g > 1 && g < fontCount && font->glyphs.data()[g]) place(g);
+      }
+    }
+    // An empty slot holds no glyph and gets no output index.
+    for (int32_t g = 0; g < fontCount; ++g)
+      if (font->glyphs.data()[g]) place(g);
+    glyph_count = int32_t(order.size());
+  }
+
+  for (int32_t i = 0; i < glyph_count; ++i) {
+    const int32_t g = order[size_t(i)];
+    if (g >= 0 && size_t(g) < inverse.size()) inverse[size_t(g)] = i;
+  }
+}
