@@ -622,22 +622,21 @@ void TT_WRITER::WriteCustomTables(EXPORT& e) {
   for (const TT_CUSTOM_TABLE& custom : e.font->truetypetables) {
     const uint32_t tag = uint32_t(custom.tag);
     const int index = FindTagIndex(tag, GetTagInfo);
-    if (index >= 0) {
+    const int slot = index >= 0 ? TableSlotOfIndex(index) : -1;
+    TTF_TABLE* same = nullptr;
+    for (int32_t position = 0; position < ttf.ChildCount() && !same; ++position) {
+      auto* table = dynamic_cast<TTF_TABLE*>(ttf.Child(position));
+      if (table && table->tag == tag) same = table;
+    }
+    if (same && slot >= 0 && ttf.GetTable(slot) == same) {
       // The font's own bytes replace the table the export built.
-      ttf.RemoveTable(TableSlotOfIndex(index));
-    } else {
+      ttf.RemoveTable(slot);
+    } else if (same) {
       // A second record of one tag: the later bytes win, one table stays.
-      TTF_TABLE* same = nullptr;
-      for (int32_t position = 0; position < ttf.ChildCount() && !same; ++position) {
-        auto* table = dynamic_cast<TTF_TABLE*>(ttf.Child(position));
-        if (table && table->tag == tag) same = table;
-      }
-      if (same) {
-        same->SetRawBytes(custom.data.data(), uint32_t(custom.data.size()));
-        same->length = uint32_t(custom.data.size());
-        same->state = TTObject::kBuilt;
-        continue;
-      }
+      same->SetRawBytes(custom.data.data(), uint32_t(custom.data.size()));
+      same->length = uint32_t(custom.data.size());
+      same->state = TTObject::kBuilt;
+      continue;
     }
     auto* table = new (std::nothrow) TTF_TABLE(tag, &ttf, 0, 0, 0);
     if (!table) {
@@ -654,8 +653,9 @@ void TT_WRITER::WriteCustomTables(EXPORT& e) {
       delete table;
       continue;
     }
-    if (index >= 0)
-      ttf.tableIndex[TableSlotOfIndex(index)] = position;
+    // A bdat beside an EBDT the export made keeps out of EBDT's slot.
+    if (slot >= 0 && ttf.tableIndex[slot] == 0)
+      ttf.tableIndex[slot] = position;
     else if (IsPrivateTableTag(tag))
       ttf.privateTables.push_back(position - 1);
   }
@@ -665,9 +665,8 @@ void TT_WRITER::CollectTableErrors(EXPORT& e, int closeResult) {
   message = DescribeModelError(*e.ttf);
   if (message.empty() && (closeResult == -1 || (stream_ && stream_->failure != 0)))
     message =
-        "The font file could not be written: the stream failed (a write came back short or the "
-        "file "
-        "could not be closed).";
+        "The font file could not be written: the stream failed (a write came back short, "
+        "or the file could not be closed).";
   if (!message.empty()) {
     error = kTableError;
     return;
