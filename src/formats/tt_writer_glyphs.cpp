@@ -70,9 +70,16 @@ int16_t ClampShort(double v) {
   return int16_t(std::clamp(v, -32768.0, 32767.0));
 }
 
+// Component offsets and 2.14 scales round halves up. Truncating after adding
+// a half, toward zero, would move every negative whole value one step right:
+// an offset of -20 would become -19, a mirroring scale of -1.0 -16383.
+int16_t ComponentOffset(double v) {
+  return ClampShort(std::floor(v + 0.5));
+}
+
 // A 2.14 matrix entry, held to what the field can store.
 int16_t ToF2Dot14(double v) {
-  return ClampShort(std::trunc(v * 16384.0 + 0.5));
+  return ClampShort(std::floor(v * 16384.0 + 0.5));
 }
 
 // Why the glyph's stored TrueType outline cannot stand for it, or null when
@@ -145,10 +152,9 @@ TTGLYPH* TT_WRITER::ConvertGlyph(TTF*, GLYPH* copy, FONT* font, TTGLYPH* existin
       const bool useMyMetrics = i == 0 && base && base->Width(0) == copy->Width(0) &&
                                 part.scale[0].x == 1.0 && part.scale[0].y == 1.0;
       TTCOMPONENT component;
-      TTGLYPH::MakeComponent(
-          &component, uint16_t(index), ClampShort(std::trunc(part.delta[0].x * scale + 0.5)),
-          ClampShort(std::trunc(part.delta[0].y * scale + 0.5)), true, false, useMyMetrics,
-          ToF2Dot14(part.scale[0].x), ToF2Dot14(part.scale[0].y), 0, 0);
+      TTGLYPH::MakeComponent(&component, uint16_t(index), ComponentOffset(part.delta[0].x * scale),
+                             ComponentOffset(part.delta[0].y * scale), true, false, useMyMetrics,
+                             ToF2Dot14(part.scale[0].x), ToF2Dot14(part.scale[0].y), 0, 0);
       // The glyph's own component bits (rounding to the grid by default)
       // join in; the bits that describe the record's layout stay the ones
       // derived from its values, or the record would claim fields it lacks.
