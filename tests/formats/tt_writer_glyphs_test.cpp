@@ -13,6 +13,7 @@
 #include "formats/tt_bitmaps.h"
 #include "formats/tt_cmap.h"
 #include "formats/tt_glyf.h"
+#include "formats/tt_hinting_tables.h"
 #include "formats/tt_model.h"
 #include "formats/tt_registry.h"
 #include "formats/tt_streams.h"
@@ -23,6 +24,8 @@
 #include "support/font_fixtures.h"
 #include "support/glyph_fixtures.h"
 #include "support/outline_fixtures.h"
+#include "support/scratch_folder.h"
+#include "support/t1_decode.h"
 
 namespace {
 
@@ -523,6 +526,44 @@ TEST(TtWriterGlyphPass, BitmapsAreWrittenTopRowFirst) {
   }
 }
 
+// A composite of the base's advance takes the base's device widths, which
+// the hinting may have made other than the linear ones.
+TEST(TtWriterGlyphPass, CompositesCopyTheirBaseDeviceWidths) {
+  for (bool copy : {false, true}) {
+    SCOPED_TRACE(copy);
+    auto font = NewFont();
+    font->ttinfo.hdmx = {10, 20};
+    GLYPH* base = NewGlyph(*font, "base", 600);
+    AddSquare(*base, 0, 0, 100);
+    SetStoredSquare(*base, 1, {2});
+    base->ttData->advance_width = 600;
+    base->ttData->hdmx = {7, 13};
+    base->ttData->y_pels = 20;
+    GLYPH* composite = NewGlyph(*font, "composite", 600);
+    fixtures::AddComponent(*composite, 1, 0, 0);
+    GLYPH* other = NewGlyph(*font, "other", 601);
+    fixtures::AddComponent(*other, 1, 0, 0);
+    const uint32_t flags = TT_WRITER::kNoReorder | TT_WRITER::kHinted | TT_WRITER::kKeep |
+                           (copy ? TT_WRITER::kCopyHdmx : 0);
+    Written w = Export(*font, flags);
+    ASSERT_EQ(w.result, TT_WRITER::kWritten) << w.writer->message;
+    auto* hdmx = dynamic_cast<hdmxTABLE*>(w.ttf->GetTable(kTableHdmx));
+    ASSERT_TRUE(hdmx);
+    ASSERT_EQ(hdmx->records.size(), 2u);
+    const HDMXRECORD& at10 = hdmx->records[0];
+    const HDMXRECORD& at20 = hdmx->records[1];
+    ASSERT_EQ(at10.pixelSize, 10);
+    ASSERT_GE(at10.widths.size(), 4u);
+    EXPECT_EQ(at10.widths[1], 7);
+    EXPECT_EQ(at20.widths[1], 13);
+    EXPECT_EQ(at10.widths[2], copy ? 7 : 6);
+    EXPECT_EQ(at20.widths[2], copy ? 13 : 12);
+    // Another advance keeps its linear widths.
+    EXPECT_EQ(at10.widths[3], 6);
+    EXPECT_EQ(at20.widths[3], 12);
+  }
+}
+
 // ---- character maps ----
 
 constexpr int kMac = 1;
@@ -658,6 +699,38 @@ TEST(TtWriterCmap, PreviewMapsGlyphsFrom63) {
   EXPECT_EQ(w.Map(kWin, 1, 0x42), 1);
   EXPECT_EQ(w.Map(kWin, 1, 0x41), 2);
   EXPECT_EQ(NameOf(*w.Glyph(0)), ".notdef");
+}
+
+// fontTools reads the file on its own: the maps and the composite as it
+// sees them.
+class TtWriterGlyphsOracle : public fixtures::ScratchFolderTest {};
+
+TEST_F(TtWriterGlyphsOracle, TtxReadsMapsAndComposites) {
+  if (!t1test::HaveTool("ttx")) GTEST_SKIP() << "ttx is not installed";
+  auto font = AccentFont();
+  GLYPH* e = NewGlyph(*font, "eacute", 500);
+  AddNode(*e, nMOVE, {{0, 0}});
+  AddNode(*e, nCURVE, {{300, 0}, {0, 300}, {300, 300}});
+  e->AddUnicode(0xE9);
+  const std::string path = (dir_ / "out.ttf").string();
+  int32_t result = -1;
+  {
+    TT_WRITER writer(path.c_str());
+    result = writer.WriteFont(font.get(), {}, TT_WRITER::kUnicode | TT_WRITER::kNoReorder, nullptr,
+                              nullptr);
+    ASSERT_EQ(result, TT_WRITER::kWritten) << writer.message;
+  }
+  const t1test::ToolRun run = t1test::RunTool("ttx -q -t cmap -t glyf -o - '" + path + "' 2>&1");
+  ASSERT_EQ(run.status, 0) << run.output;
+  const std::string& x = run.output;
+  for (const char* expected :
+       {R"(<cmap_format_4 platformID="3" platEncID="1")", R"(<cmap_format_0 platformID="1")",
+        R"(<map code="0x41" name="A"/>)", R"(<map code="0xc1" name="Aacute"/>)",
+        R"(<map code="0xe9" name="eacute"/>)",  // Windows
+        R"(<map code="0x8e" name="eacute"/>)",  // Mac OS Roman
+        R"(<component glyphName="acute" x="50" y="20")", R"(on="0")"}) {
+    EXPECT_NE(x.find(expected), std::string::npos) << expected << "\n" << x;
+  }
 }
 
 }  // namespace
