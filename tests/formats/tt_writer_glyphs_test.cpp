@@ -526,6 +526,26 @@ TEST(TtWriterGlyphPass, BitmapsAreWrittenTopRowFirst) {
   }
 }
 
+// Autohinting works on the copy: the font's glyph keeps having no hints, and
+// the record its outline.
+TEST(TtWriterGlyphPass, AutohintLeavesTheFontAlone) {
+  auto font = NewFont();
+  font->info.upm = 1000;
+  GLYPH* h = NewGlyph(*font, "H", 600);
+  AddSquare(*h, 50, 0, 80);
+  AddSquare(*h, 400, 0, 80);
+  GLYPH* o = NewGlyph(*font, "o", 500);
+  AddNode(*o, nMOVE, {{0, 0}});
+  AddNode(*o, nCURVE, {{300, 0}, {0, 300}, {300, 300}});
+  Written w = Export(*font, TT_WRITER::kNoReorder | TT_WRITER::kHinted | TT_WRITER::kAutohint);
+  ASSERT_EQ(w.result, TT_WRITER::kWritten) << w.writer->message;
+  EXPECT_FALSE(h->hints && h->HasContent(0x6));
+  EXPECT_FALSE(o->hints && o->HasContent(0x6));
+  EXPECT_EQ(o->NodeCount(), 2);
+  EXPECT_EQ(w.Glyph(1)->numberOfContours, 2);
+  EXPECT_EQ(w.Glyph(1)->point_count, 8);
+}
+
 // A composite of the base's advance takes the base's device widths, which
 // the hinting may have made other than the linear ones.
 TEST(TtWriterGlyphPass, CompositesCopyTheirBaseDeviceWidths) {
