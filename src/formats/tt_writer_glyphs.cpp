@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <numbers>
 #include <string>
 #include <vector>
@@ -183,19 +184,28 @@ TTGLYPH* TT_WRITER::ConvertGlyph(TTF*, GLYPH* copy, FONT* font, TTGLYPH* existin
   }
 
   if (const TTGLYPHDATA* data = copy->ttData.get()) {
-    if (record->kind == TTGLYPH::kSimple) {
-      record->points.assign(data->points.size(), TTPOINT{});
-      for (size_t i = 0; i < data->points.size(); ++i) {
-        record->points[i].flags = uint32_t(data->points[i].flags);
-        record->points[i].x = data->points[i].x;
-        record->points[i].y = data->points[i].y;
+    try {
+      if (record->kind == TTGLYPH::kSimple) {
+        record->points.assign(data->points.size(), TTPOINT{});
+        for (size_t i = 0; i < data->points.size(); ++i) {
+          record->points[i].flags = uint32_t(data->points[i].flags);
+          record->points[i].x = data->points[i].x;
+          record->points[i].y = data->points[i].y;
+        }
+        record->end_points = data->end_points;
+        record->point_count = int16_t(record->points.size());
+        record->numberOfContours = data->number_of_contours;
       }
-      record->end_points = data->end_points;
-      record->point_count = int16_t(record->points.size());
-      record->numberOfContours = data->number_of_contours;
+      record->instructions = data->instructions;
+    } catch (const std::bad_alloc&) {
+      record->points.clear();
+      record->end_points.clear();
+      record->instructions.clear();
+      record->point_count = 0;
+      record->numberOfContours = 0;
+      record->error = kTtErrorNoMemory;
     }
-    record->instructions = data->instructions;
-    record->instruction_length = uint16_t(data->instructions.size());
+    record->instruction_length = uint16_t(record->instructions.size());
     record->advance_width = data->advance_width;
     record->left_side_bearing = data->left_side_bearing;
     record->advance_height = data->advance_height;
@@ -350,6 +360,16 @@ void TT_WRITER::FinishGlyphs(EXPORT& e) {
         const IMAGE* image = bitmap.image.get();
         // A strike is one byte of pixels per em.
         if (!image || !image->bits || bitmap.ppm <= 0 || bitmap.ppm > 255) continue;
+        // The table's metrics hold a byte a side: such an image would fail
+        // the whole export, so it stays behind, and the user is told.
+        if (image->width > 255 || image->height > 255) {
+          const char* name = source->Name();
+          warnings.push_back(std::string("Glyph \"") + (name ? name : "") + "\": its bitmap at " +
+                             std::to_string(bitmap.ppm) + " pixels per em is " +
+                             std::to_string(image->width) + " by " + std::to_string(image->height) +
+                             " pixels, more than an embedded bitmap holds; it is left out");
+          continue;
+        }
         auto glyph = std::make_unique<TTBitglyphTable>();
         glyph->glyph_index = uint16_t(l);
         glyph->row_bytes = uint16_t(image->rowBytes);

@@ -499,6 +499,13 @@ TEST(TtWriterGlyphPass, BitmapsAreWrittenTopRowFirst) {
   for (int r = 0; r < 3; ++r)
     bitmap.image->bits[r * bitmap.image->rowBytes] = uint8_t(0x11 * (r + 1));
   *g->bitmaps.ElementAtGrow(0) = std::move(bitmap);
+  // Too wide for the table's byte-sized metrics: left out with a warning
+  // instead of failing the export.
+  GLYPHBITMAP wide;
+  wide.ppm = 40;
+  wide.image = std::make_unique<IMAGE>();
+  wide.image->Create(300, 2);
+  *g->bitmaps.ElementAtGrow(1) = std::move(wide);
 
   for (uint32_t extra : {0u, uint32_t(TT_WRITER::kPreview)}) {
     SCOPED_TRACE(extra);
@@ -510,6 +517,9 @@ TEST(TtWriterGlyphPass, BitmapsAreWrittenTopRowFirst) {
       continue;
     }
     ASSERT_TRUE(ebdt);
+    EXPECT_FALSE(ebdt->FindStrike(40, 1));
+    ASSERT_EQ(w.writer->warnings.size(), 1u);
+    EXPECT_NE(w.writer->warnings[0].find("\"dot\""), std::string::npos);
     const TTBitmapTable* strike = ebdt->FindStrike(12, 1);
     ASSERT_TRUE(strike);
     const TTBitglyphTable* record = strike->FindGlyph(1);
