@@ -303,15 +303,9 @@ void TT_WRITER::FinishDeviceMetrics(EXPORT& e) {
     for (HDMXRECORD& r : hdmx->records)
       r.maxWidth = r.widths.empty() ? 0 : *std::max_element(r.widths.begin(), r.widths.end());
   }
-  // Device widths say something only where some hinted advance is not the
-  // linear one; LTSH goes with them.
-  if (sizes.empty() || !e.some_advance_not_linear) {
-    ttf->RemoveTable(kTableHdmx);
-    ttf->RemoveTable(kTableLTSH);
-  } else if (hdmx && hdmx->records.empty()) {
-    // Every size was too wide for a byte.
-    ttf->RemoveTable(kTableHdmx);
-  }
+  // Every size too wide for a byte: nothing is left to say. (Whether device
+  // widths are written at all is the header step's choice, by head flags.)
+  if (hdmx && hdmx->records.empty() && !sizes.empty()) ttf->RemoveTable(kTableHdmx);
 }
 
 void TT_WRITER::WriteVDMX(EXPORT& e) {
@@ -439,7 +433,9 @@ void TT_WRITER::WriteVDMX(EXPORT& e) {
       if (scale != 1.0) {
         const double factors[2] = {scale, scale};
         const SPOINT centre{};
-        measured.Scale(0, factors, &centre, 0);
+        measured.Scale(
+            0, factors, &centre,
+            GLYPH::kTransformHints | GLYPH::kTransformMetrics | GLYPH::kKeepTrueTypeData);
       }
       in->Init(&measured, font);
       in->LoadProgram(&measured);
