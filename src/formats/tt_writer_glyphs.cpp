@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <numbers>
 #include <string>
 #include <vector>
@@ -70,9 +71,16 @@ int16_t ClampShort(double v) {
   return int16_t(std::clamp(v, -32768.0, 32767.0));
 }
 
+// Component offsets and 2.14 scales round halves up. Truncating after adding
+// a half, toward zero, would move every negative whole value one step right:
+// an offset of -20 would become -19, a mirroring scale of -1.0 -16383.
+int16_t ComponentOffset(double v) {
+  return ClampShort(std::floor(v + 0.5));
+}
+
 // A 2.14 matrix entry, held to what the field can store.
 int16_t ToF2Dot14(double v) {
-  return ClampShort(std::trunc(v * 16384.0 + 0.5));
+  return ClampShort(std::floor(v * 16384.0 + 0.5));
 }
 
 // Why the glyph's stored TrueType outline cannot stand for it, or null when
@@ -145,10 +153,9 @@ TTGLYPH* TT_WRITER::ConvertGlyph(TTF*, GLYPH* copy, FONT* font, TTGLYPH* existin
       const bool useMyMetrics = i == 0 && base && base->Width(0) == copy->Width(0) &&
                                 part.scale[0].x == 1.0 && part.scale[0].y == 1.0;
       TTCOMPONENT component;
-      TTGLYPH::MakeComponent(
-          &component, uint16_t(index), ClampShort(std::trunc(part.delta[0].x * scale + 0.5)),
-          ClampShort(std::trunc(part.delta[0].y * scale + 0.5)), true, false, useMyMetrics,
-          ToF2Dot14(part.scale[0].x), ToF2Dot14(part.scale[0].y), 0, 0);
+      TTGLYPH::MakeComponent(&component, uint16_t(index), ComponentOffset(part.delta[0].x * scale),
+                             ComponentOffset(part.delta[0].y * scale), true, false, useMyMetrics,
+                             ToF2Dot14(part.scale[0].x), ToF2Dot14(part.scale[0].y), 0, 0);
       // The glyph's own component bits (rounding to the grid by default)
       // join in; the bits that describe the record's layout stay the ones
       // derived from its values, or the record would claim fields it lacks.
@@ -177,19 +184,28 @@ TTGLYPH* TT_WRITER::ConvertGlyph(TTF*, GLYPH* copy, FONT* font, TTGLYPH* existin
   }
 
   if (const TTGLYPHDATA* data = copy->ttData.get()) {
-    if (record->kind == TTGLYPH::kSimple) {
-      record->points.assign(data->points.size(), TTPOINT{});
-      for (size_t i = 0; i < data->points.size(); ++i) {
-        record->points[i].flags = uint32_t(data->points[i].flags);
-        record->points[i].x = data->points[i].x;
-        record->points[i].y = data->points[i].y;
+    try {
+      if (record->kind == TTGLYPH::kSimple) {
+        record->points.assign(data->points.size(), TTPOINT{});
+        for (size_t i = 0; i < data->points.size(); ++i) {
+          record->points[i].flags = uint32_t(data->points[i].flags);
+          record->points[i].x = data->points[i].x;
+          record->points[i].y = data->points[i].y;
+        }
+        record->end_points = data->end_points;
+        record->point_count = int16_t(record->points.size());
+        record->numberOfContours = data->number_of_contours;
       }
-      record->end_points = data->end_points;
-      record->point_count = int16_t(record->points.size());
-      record->numberOfContours = data->number_of_contours;
+      record->instructions = data->instructions;
+    } catch (const std::bad_alloc&) {
+      record->points.clear();
+      record->end_points.clear();
+      record->instructions.clear();
+      record->point_count = 0;
+      record->numberOfContours = 0;
+      record->error = kTtErrorNoMemory;
     }
-    record->instructions = data->instructions;
-    record->instruction_length = uint16_t(data->instructions.size());
+    record->instruction_length = uint16_t(record->instructions.size());
     record->advance_width = data->advance_width;
     record->left_side_bearing = data->left_side_bearing;
     record->advance_height = data->advance_height;
@@ -344,6 +360,16 @@ void TT_WRITER::FinishGlyphs(EXPORT& e) {
         const IMAGE* image = bitmap.image.get();
         // A strike is one byte of pixels per em.
         if (!image || !image->bits || bitmap.ppm <= 0 || bitmap.ppm > 255) continue;
+        // The table's metrics hold a byte a side: such an image would fail
+        // the whole export, so it stays behind, and the user is told.
+        if (image->width > 255 || image->height > 255) {
+          const char* name = source->Name();
+          warnings.push_back(std::string("Glyph \"") + (name ? name : "") + "\": its bitmap at " +
+                             std::to_string(bitmap.ppm) + " pixels per em is " +
+                             std::to_string(image->width) + " by " + std::to_string(image->height) +
+                             " pixels, more than an embedded bitmap holds; it is left out");
+          continue;
+        }
         auto glyph = std::make_unique<TTBitglyphTable>();
         glyph->glyph_index = uint16_t(l);
         glyph->row_bytes = uint16_t(image->rowBytes);
