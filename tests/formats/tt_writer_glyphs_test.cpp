@@ -761,6 +761,11 @@ TEST_F(TtWriterGlyphsOracle, TtxReadsMapsAndComposites) {
         R"(<component glyphName="acute" x="50" y="20")", R"(on="0")"}) {
     EXPECT_NE(x.find(expected), std::string::npos) << expected << "\n" << x;
   }
+  if (t1test::HaveTool("ots-sanitize")) {
+    const std::string clean = (dir_ / "clean.ttf").string();
+    const t1test::ToolRun ots = t1test::RunTool("ots-sanitize '" + path + "' '" + clean + "' 2>&1");
+    EXPECT_EQ(ots.status, 0) << ots.output;
+  }
 }
 
 }  // namespace
