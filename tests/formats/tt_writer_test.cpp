@@ -286,6 +286,23 @@ TEST(TTWriterResults, StreamFailuresBecomeTableErrors) {
   EXPECT_EQ(writer.message.rfind("The 'head' table failed", 0), 0u) << writer.message;
 }
 
+// A glyph the format cannot hold fails the export before anything is
+// written, naming the table and the glyph.
+TEST(TTWriterResults, GlyphPastThePointLimitIsATableError) {
+  auto font = MakeFont({{".notdef", {}}, {"a", {0x61}}, {"huge", {0x62}, false}});
+  GLYPH* huge = font->glyphs.data()[2];
+  fixtures::AddNode(*huge, nMOVE, {{0, 0}});
+  for (int i = 1; i < 33000; ++i)
+    fixtures::AddNode(*huge, nLINE, {{i % 500, (i / 500) * 3 + (i % 2)}});
+  LimitedStream stream(INT32_MAX);
+  TT_WRITER writer(&stream);
+  EXPECT_EQ(writer.WriteFont(font.get(), {}, TT_WRITER::kNoReorder, nullptr, nullptr),
+            TT_WRITER::kTableError);
+  EXPECT_EQ(writer.message, "The 'glyf' table failed: bad glyph data (glyph 2).");
+  EXPECT_EQ(stream.Length(), 0);
+  EXPECT_EQ(stream.closes, 1);
+}
+
 TEST(TTWriterResults, CustomTableTooLongForTheStreamNamesIt) {
   auto font = MakeFont({{".notdef", {}}, {"a", {0x61}}});
   font->truetypetables.push_back({int32_t(MakeSfntTag("TSI1")), std::vector<uint8_t>(100000, 7)});
