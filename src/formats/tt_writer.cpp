@@ -203,7 +203,9 @@ int32_t TT_WRITER::WriteFont(FONT* font, const PROGRESSFUNCTION& progress, uint3
   e.autohint = e.autohint && anyToAutohint;
 
   auto* head = dynamic_cast<headTABLE*>(ttf.GetTable(kTableHead));
-  if (head && !e.keep) head->unitsPerEm = uint16_t(font->info.upm);
+  // Kept data without its units per em (a damaged record) cannot say what
+  // to scale to: an em of 0 would collapse every glyph.
+  if (head && (!e.keep || head->unitsPerEm == 0)) head->unitsPerEm = uint16_t(font->info.upm);
   const double outputUnits = head ? head->unitsPerEm : double(font->info.upm);
   scale = font->info.upm ? outputUnits / double(font->info.upm) : 1.0;
   ratio = tt.head_units_per_em ? outputUnits / double(tt.head_units_per_em) : 1.0;

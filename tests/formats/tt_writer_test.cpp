@@ -511,6 +511,12 @@ TEST(TTWriterHeader, KeepScalesFontMetricsToTheStoredUnits) {
     a->ttData->points = {{1, 0, 0}, {1, 1000, 0}, {1, 0, 1000}};
     a->ttData->instructions = {0xB0, 0x01};  // PUSHB[0] 1
     a->ttData->advance_width = 1024;
+    if (keep) {
+      // Kept data that do not know their units: the font's own stay.
+      font->ttinfo.head_units_per_em = 0;
+      EXPECT_EQ(Export(*font, TT_WRITER::kHinted | TT_WRITER::kKeep).scale, 1.0);
+      font->ttinfo.head_units_per_em = 2048;
+    }
     const Exported out =
         Export(*font, TT_WRITER::kUnicode | (keep ? TT_WRITER::kHinted | TT_WRITER::kKeep : 0));
     ASSERT_EQ(out.result, TT_WRITER::kWritten) << out.message;
