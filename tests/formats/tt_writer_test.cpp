@@ -440,6 +440,7 @@ TEST(TTWriterHeader, ItalicAngleAndCaret) {
       {0.0, 0, 1, 0},                  // upright: the default caret
       {10.25, 0x000A4000, 1000, -181},
       {-0.00001, 0xFFFFFFFF, 1000, 0},
+      {90.0, 0x005A0000, 1000, -32768},  // the tangent is near infinite
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.angle);
