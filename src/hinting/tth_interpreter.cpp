@@ -136,7 +136,11 @@ void TTH_INTERPRETER::SetFont(FONT* f) {
     upm = 1000;
     return;
   }
-  upm = int32_t(uint16_t(f->info.upm));
+  // Scaled values round as the export rounds its outlines (halves down), so
+  // that zones and stems land where the scaled points do.
+  const bool scaled = unit_scale != 1.0;
+  auto units = [&](int32_t v) { return scaled ? RoundHalfDownSaturated(v * unit_scale) : v; };
+  upm = units(int32_t(uint16_t(f->info.upm)));
 
   top_zones.clear();
   bottom_zones.clear();
@@ -167,6 +171,15 @@ void TTH_INTERPRETER::SetFont(FONT* f) {
     hstems.push_back(int32_t(uint16_t(f->ttinfo.hstem_data.data()[i].width)));
   for (int32_t i = 0; i < f->ttinfo.vstem_data.Count(); ++i)
     vstems.push_back(int32_t(uint16_t(f->ttinfo.vstem_data.data()[i].width)));
+
+  for (std::vector<TTH_ZONE>* zones : {&top_zones, &bottom_zones})
+    for (TTH_ZONE& zone : *zones) {
+      zone.position = units(zone.position);
+      zone.width = units(zone.width);
+    }
+  for (std::vector<int32_t>* stems : {&hstems, &vstems})
+    for (int32_t& stem : *stems)
+      stem = units(stem);
 
   base_top_zones = top_zones;
   base_bottom_zones = bottom_zones;

@@ -124,8 +124,8 @@ class TTH_INTERPRETER : public TTH_BASIC_INTERPRETER {
   std::vector<TTH_ZONE> bottom_zones;
   std::vector<TTH_ZONE> base_top_zones;  // font units
   std::vector<TTH_ZONE> base_bottom_zones;
-  std::vector<int32_t> hstems;  // whole pixels; horizontal stems, measured along y
-  std::vector<int32_t> vstems;  // vertical stems, measured along x
+  std::vector<int32_t> hstems;       // whole pixels; horizontal stems, measured along y
+  std::vector<int32_t> vstems;       // vertical stems, measured along x
   std::vector<int32_t> base_hstems;  // font units
   std::vector<int32_t> base_vstems;
   GLYPH* glyph = nullptr;  // not owned
@@ -133,6 +133,11 @@ class TTH_INTERPRETER : public TTH_BASIC_INTERPRETER {
   std::vector<TTH_PROBLEM> problems;
   int32_t upm = 1000;
   int32_t ppm = kDefaultPPM;
+  // Factor from the font's units to the units the bound glyphs are in, for
+  // glyphs scaled to another em (the TrueType export with the font's own
+  // TrueType units per em). SetFont applies it to upm, the zones and the
+  // stems, so every SetPPM sees them in the glyph's units. 1 by default.
+  double unit_scale = 1.0;
 
   TTH_INTERPRETER();
   TTH_INTERPRETER(GLYPH* g, FONT* f);
@@ -144,8 +149,8 @@ class TTH_INTERPRETER : public TTH_BASIC_INTERPRETER {
 
   // ---- binding and scaling (tth_interpreter.cpp) ----
   void Init(GLYPH* g, FONT* f);
-  // Binds the font: upm, zones and stems from it (upm 1000 and the lists
-  // kept for null).
+  // Binds the font: upm, zones and stems from it, times unit_scale (upm
+  // 1000 and the lists kept for null).
   void SetFont(FONT* f);
   void SetGlyph(GLYPH* g);
   // base_outline and outline from the glyph in 26.6 font units: one point
@@ -234,8 +239,8 @@ class TTH_INTERPRETER : public TTH_BASIC_INTERPRETER {
 
   // ---- deltas, saving, rendering (tth_deltas.cpp, tth_render.cpp) ----
   int32_t FindDelta(int32_t code, int32_t point, int32_t firstPPM, int32_t lastPPM) const;
-  int32_t FindDeltaCovering(int32_t code, int32_t point, int32_t shift, int32_t first,
-                            int32_t last, int32_t slack) const;
+  int32_t FindDeltaCovering(int32_t code, int32_t point, int32_t shift, int32_t first, int32_t last,
+                            int32_t slack) const;
   // Deltas in their shortest form: ranges held to 1..kMaxDeltaPPM and split
   // per size, shifts of one size merged, neighbours of one shift joined, a
   // zero shift or a backwards range dropped. Other commands keep their slots.

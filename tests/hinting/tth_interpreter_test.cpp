@@ -639,3 +639,42 @@ TEST(TthInterpolate, OutlineBoundsLeaveOutTheExtraPoints) {
                 {At(1, 2), At(-5, 9), At(4, -1), At(-1000, 1000), At(3000, -3000)}),
             (IRECT{-5, -1, 4, 9}));
 }
+
+// A glyph scaled to another em, measured with the font's zones and stems
+// scaled alike, lands on the same pixels as the original glyph measured with
+// the font's own values; the scaled values are re-read at every size.
+TEST(TthInterpreter, UnitScaleCarriesTheFontToTheGlyphsEm) {
+  auto font = MakeFont(1000);
+  SetBlues(*font, {-15, 0, 500, 515});
+  TTINFO_STEMRECORD h = Stem(80);
+  TTINFO_STEMRECORD v = Stem(90);
+  font->ttinfo.hstem_data.Append(&h, 1);
+  font->ttinfo.vstem_data.Append(&v, 1);
+
+  auto original = MakeGlyph({{nMOVE, 100, 0}, {nLINE, 100, 500}, {nLINE, 300, 500}}, 600);
+  auto scaled = MakeGlyph({{nMOVE, 205, 0}, {nLINE, 205, 1024}, {nLINE, 614, 1024}}, 1229);
+
+  TTH_INTERPRETER plain(original.get(), font.get());
+  TTH_INTERPRETER wide;
+  wide.unit_scale = 2.048;
+  wide.Init(scaled.get(), font.get());
+  EXPECT_EQ(wide.upm, 2048);
+  EXPECT_EQ(Zones(wide.base_top_zones), "(1024,31)");
+  EXPECT_EQ(Zones(wide.base_bottom_zones), "(0,31)");
+  EXPECT_EQ(wide.base_hstems, (std::vector<int32_t>{164}));
+  EXPECT_EQ(wide.base_vstems, (std::vector<int32_t>{184}));
+  EXPECT_EQ(plain.upm, 1000);
+  EXPECT_EQ(plain.base_hstems, (std::vector<int32_t>{80}));
+
+  for (int32_t ppm : {12, 20, 37, 72}) {
+    plain.SetPPM(ppm);
+    wide.SetPPM(ppm);
+    EXPECT_EQ(wide.upm, 2048) << ppm;
+    EXPECT_EQ(Zones(wide.top_zones), Zones(plain.top_zones)) << ppm;
+    EXPECT_EQ(Zones(wide.bottom_zones), Zones(plain.bottom_zones)) << ppm;
+    EXPECT_EQ(wide.hstems, plain.hstems) << ppm;
+    EXPECT_EQ(wide.vstems, plain.vstems) << ppm;
+    EXPECT_EQ(wide.outline[1].y, plain.outline[1].y) << ppm;
+    EXPECT_EQ(wide.base_top_zones[0].position, 1024) << ppm;
+  }
+}
