@@ -281,7 +281,9 @@ void TT_WRITER::ExportGlyph(EXPORT& e, int32_t l) {
   ConvertGlyph(e.ttf, copy.get(), e.font, record);
 
   if (e.hinted && e.keep) {
-    status[size_t(l)] = kKeptInstructions;
+    // Only a glyph that carries kept instructions is one: the VDMX pass
+    // measures the others' boxes, which nothing hinted can move.
+    if (!record->instructions.empty()) status[size_t(l)] = kKeptInstructions;
   } else {
     record->instructions.clear();
     record->instruction_length = 0;

@@ -470,6 +470,7 @@ TEST(TtWriterGlyphPass, KeptDataScalesTheRestTo2048) {
   EXPECT_EQ(OutlineOf(*w.Glyph(2)), scaled);
   EXPECT_EQ(w.Glyph(2)->advance_width, 1024);
   EXPECT_EQ(w.writer->status[1], TT_WRITER::kKeptInstructions);
+  EXPECT_EQ(w.writer->status[2], TT_WRITER::kNoInstructions);
 }
 
 TEST(TtWriterGlyphPass, StoredContourCountZeroDoesNotFailTheExport) {
