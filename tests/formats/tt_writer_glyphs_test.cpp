@@ -486,6 +486,22 @@ TEST(TtWriterGlyphPass, StoredContourCountZeroDoesNotFailTheExport) {
   EXPECT_EQ(w.Glyph(1)->point_count, 4);
 }
 
+// The stored instructions kept the outline from being made quadratic; once
+// the stored data are dropped its curves must still come out as curves.
+TEST(TtWriterGlyphPass, DroppedStoredDataStillConvertsCurves) {
+  auto font = NewFont();
+  GLYPH* broken = NewGlyph(*font, "broken", 600);
+  AddNode(*broken, nMOVE, {{0, 0}});
+  AddNode(*broken, nCURVE, {{300, 0}, {0, 300}, {300, 300}});
+  SetStoredSquare(*broken, 0, {});
+  Written w = Export(*font, TT_WRITER::kNoReorder | TT_WRITER::kHinted | TT_WRITER::kKeep);
+  ASSERT_EQ(w.result, TT_WRITER::kWritten) << w.writer->message;
+  int offCurve = 0;
+  for (const TTPOINT& p : w.Glyph(1)->points)
+    offCurve += (p.flags & kTtPointOnCurve) ? 0 : 1;
+  EXPECT_GT(offCurve, 0);
+}
+
 TEST(TtWriterGlyphPass, BitmapsAreWrittenTopRowFirst) {
   auto font = NewFont();
   GLYPH* g = NewGlyph(*font, "dot", 500);
