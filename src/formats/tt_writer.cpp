@@ -203,7 +203,9 @@ int32_t TT_WRITER::WriteFont(FONT* font, const PROGRESSFUNCTION& progress, uint3
   e.autohint = e.autohint && anyToAutohint;
 
   auto* head = dynamic_cast<headTABLE*>(ttf.GetTable(kTableHead));
-  if (head && !e.keep) head->unitsPerEm = uint16_t(font->info.upm);
+  // Kept data without its units per em (a damaged record) cannot say what
+  // to scale to: an em of 0 would collapse every glyph.
+  if (head && (!e.keep || head->unitsPerEm == 0)) head->unitsPerEm = uint16_t(font->info.upm);
   const double outputUnits = head ? head->unitsPerEm : double(font->info.upm);
   scale = font->info.upm ? outputUnits / double(font->info.upm) : 1.0;
   ratio = tt.head_units_per_em ? outputUnits / double(tt.head_units_per_em) : 1.0;
@@ -622,22 +624,21 @@ void TT_WRITER::WriteCustomTables(EXPORT& e) {
   for (const TT_CUSTOM_TABLE& custom : e.font->truetypetables) {
     const uint32_t tag = uint32_t(custom.tag);
     const int index = FindTagIndex(tag, GetTagInfo);
-    if (index >= 0) {
+    const int slot = index >= 0 ? TableSlotOfIndex(index) : -1;
+    TTF_TABLE* same = nullptr;
+    for (int32_t position = 0; position < ttf.ChildCount() && !same; ++position) {
+      auto* table = dynamic_cast<TTF_TABLE*>(ttf.Child(position));
+      if (table && table->tag == tag) same = table;
+    }
+    if (same && slot >= 0 && ttf.GetTable(slot) == same) {
       // The font's own bytes replace the table the export built.
-      ttf.RemoveTable(TableSlotOfIndex(index));
-    } else {
+      ttf.RemoveTable(slot);
+    } else if (same) {
       // A second record of one tag: the later bytes win, one table stays.
-      TTF_TABLE* same = nullptr;
-      for (int32_t position = 0; position < ttf.ChildCount() && !same; ++position) {
-        auto* table = dynamic_cast<TTF_TABLE*>(ttf.Child(position));
-        if (table && table->tag == tag) same = table;
-      }
-      if (same) {
-        same->SetRawBytes(custom.data.data(), uint32_t(custom.data.size()));
-        same->length = uint32_t(custom.data.size());
-        same->state = TTObject::kBuilt;
-        continue;
-      }
+      same->SetRawBytes(custom.data.data(), uint32_t(custom.data.size()));
+      same->length = uint32_t(custom.data.size());
+      same->state = TTObject::kBuilt;
+      continue;
     }
     auto* table = new (std::nothrow) TTF_TABLE(tag, &ttf, 0, 0, 0);
     if (!table) {
@@ -654,8 +655,9 @@ void TT_WRITER::WriteCustomTables(EXPORT& e) {
       delete table;
       continue;
     }
-    if (index >= 0)
-      ttf.tableIndex[TableSlotOfIndex(index)] = position;
+    // A bdat beside an EBDT the export made keeps out of EBDT's slot.
+    if (slot >= 0 && ttf.tableIndex[slot] == 0)
+      ttf.tableIndex[slot] = position;
     else if (IsPrivateTableTag(tag))
       ttf.privateTables.push_back(position - 1);
   }
@@ -665,9 +667,8 @@ void TT_WRITER::CollectTableErrors(EXPORT& e, int closeResult) {
   message = DescribeModelError(*e.ttf);
   if (message.empty() && (closeResult == -1 || (stream_ && stream_->failure != 0)))
     message =
-        "The font file could not be written: the stream failed (a write came back short or the "
-        "file "
-        "could not be closed).";
+        "The font file could not be written: the stream failed (a write came back short, "
+        "or the file could not be closed).";
   if (!message.empty()) {
     error = kTableError;
     return;

@@ -294,6 +294,8 @@ void TT_WRITER::GlyphDeviceMetrics(EXPORT& e, int32_t l, GLYPH* copy, TTGLYPH* r
   // nothing; the hinting tool shows them, the export goes on without them.
   in.problems.clear();
   in.ResetProgram();
+  // The copy goes when the glyph is done; nothing may reach it afterwards.
+  in.glyph = nullptr;
 }
 
 void TT_WRITER::FinishDeviceMetrics(EXPORT& e) {

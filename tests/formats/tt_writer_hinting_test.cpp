@@ -451,7 +451,58 @@ TEST(TtWriterHinting, VdmxComputedOrKept) {
   }
 }
 
+TEST(TtWriterHinting, VdmxFollowsAHintedGlyphNearTheDescent) {
+  // The glyph's bottom at -195 is pulled to a zone at -300: three pixels at
+  // 10 ppm, where the descent of 200 alone gives two.
+  for (bool hinted : {false, true}) {
+    SCOPED_TRACE(hinted ? "hinted" : "not hinted");
+    auto font = MakeFont();
+    TTINFO& tt = font->ttinfo;
+    tt.head_flags |= 0x20000 | 0x10000;
+    tt.os2_us_win_ascent = 800;
+    tt.os2_us_win_descent = 200;
+    const int32_t others[] = {-315, -300};
+    std::copy(std::begin(others), std::end(others), font->masters.masters[0].other_blues);
+    font->info.other_blues_num = 2;
+    GLYPH* g = AddBox(*font, "exclam", 60, -195, 440, 500, 500);
+    SetProgram(g, font.get(), {{tth::ALIGNBOTTOM, {0, 1}}});
+
+    const EXPORTED e = Export(*font, hinted ? kHintedVisual : 0);
+    EXPECT_EQ(e.output, "Writing a new VDMX\n");
+    const std::vector<VDMX_RECORD> vdmx = VdmxOf(e.bytes);
+    ASSERT_EQ(vdmx.size(), 248u);
+    EXPECT_EQ(vdmx[2], (VDMX_RECORD{10, 8, hinted ? -3 : -2}));
+  }
+}
+
 // ---- the hinted font as independent readers see it ----
+
+// FreeType's advances of every glyph at the sizes, under the interpreter
+// that applies moves along x (35), computed by running the instructions.
+std::vector<std::vector<int>> FreeTypeAdvances(const std::string& path,
+                                               const std::vector<uint8_t>& sizes) {
+  std::vector<std::vector<int>> advances;
+  FT_Library library = nullptr;
+  if (FT_Init_FreeType(&library)) return advances;
+  FT_UInt version = 35;
+  FT_Face face = nullptr;
+  if (!FT_Property_Set(library, "truetype", "interpreter-version", &version) &&
+      !FT_New_Face(library, path.c_str(), 0, &face)) {
+    for (long g = 0; g < face->num_glyphs; ++g) {
+      std::vector<int> row;
+      for (uint8_t s : sizes) {
+        if (FT_Set_Pixel_Sizes(face, 0, s) || FT_Load_Glyph(face, FT_UInt(g), FT_LOAD_PEDANTIC))
+          row.push_back(-1);
+        else
+          row.push_back(int(face->glyph->advance.x >> 6));
+      }
+      advances.push_back(row);
+    }
+    FT_Done_Face(face);
+  }
+  FT_Done_FreeType(library);
+  return advances;
+}
 
 TEST(TtWriterHintingClients, HintedExportLoadsInFreeTypeAndPassesTheSanitizer) {
   if (!hintedfont::HaveTools()) GTEST_SKIP() << "fontTools, ttx or ots-sanitize is missing";
@@ -562,5 +613,20 @@ TEST(TtWriterHintingClients, HintedExportLoadsInFreeTypeAndPassesTheSanitizer) {
                                   << hintedfont::Joined(failures);
     EXPECT_EQ(hintedfont::DisassemblyProblems(file, true, true), "");
     EXPECT_EQ(hintedfont::SanitizerProblems(file), "");
+
+    // The widths measured by our interpreter are those the instructions
+    // give: FreeType computes them itself from a font without hdmx.
+    const std::vector<uint8_t> sizes = tt.hdmx_sizes2;
+    const std::vector<DEVICE_RECORD> hdmx = HdmxOf(e.bytes, 5);
+    ASSERT_EQ(hdmx.size(), sizes.size());
+    tt.hdmx_sizes2.clear();
+    const EXPORTED bare = Export(*font, c.flags);
+    EXPECT_TRUE(TableBytes(bare.bytes, "hdmx").empty());
+    hintedfont::FontFile bareFile(bare.bytes);
+    const std::vector<std::vector<int>> advances = FreeTypeAdvances(bareFile.Path(), sizes);
+    ASSERT_EQ(advances.size(), 5u);
+    for (size_t g = 0; g < 5; ++g)
+      for (size_t i = 0; i < sizes.size(); ++i)
+        EXPECT_EQ(hdmx[i].widths[g], advances[g][i]) << "glyph " << g << " at " << int(sizes[i]);
   }
 }
