@@ -137,6 +137,8 @@ TTGLYPH* TT_WRITER::ConvertGlyph(TTF*, GLYPH* copy, FONT* font, TTGLYPH* existin
   record->points.clear();
   record->end_points.clear();
   record->components.clear();
+  record->instructions.clear();
+  record->instruction_length = 0;
   record->numberOfContours = 0;
   record->point_count = 0;
   record->component_count = 0;
@@ -177,7 +179,7 @@ TTGLYPH* TT_WRITER::ConvertGlyph(TTF*, GLYPH* copy, FONT* font, TTGLYPH* existin
       warnings.push_back(std::string("Glyph \"") + (name ? name : "") +
                          "\": its stored TrueType outline " + fault +
                          "; it is written from its outline without the stored data");
-      copy->FreeTTGlyphData();
+      copy->ttData.reset();
       if (copy->HasCubicNodes()) copy->ConvertToQuadratic();
       record->error = kTtErrorNone;
     }
@@ -281,7 +283,9 @@ void TT_WRITER::ExportGlyph(EXPORT& e, int32_t l) {
   ConvertGlyph(e.ttf, copy.get(), e.font, record);
 
   if (e.hinted && e.keep) {
-    status[size_t(l)] = kKeptInstructions;
+    // Only a glyph that carries kept instructions is one: the VDMX pass
+    // measures the others' boxes, which nothing hinted can move.
+    if (!record->instructions.empty()) status[size_t(l)] = kKeptInstructions;
   } else {
     record->instructions.clear();
     record->instruction_length = 0;

@@ -470,6 +470,7 @@ TEST(TtWriterGlyphPass, KeptDataScalesTheRestTo2048) {
   EXPECT_EQ(OutlineOf(*w.Glyph(2)), scaled);
   EXPECT_EQ(w.Glyph(2)->advance_width, 1024);
   EXPECT_EQ(w.writer->status[1], TT_WRITER::kKeptInstructions);
+  EXPECT_EQ(w.writer->status[2], TT_WRITER::kNoInstructions);
 }
 
 TEST(TtWriterGlyphPass, StoredContourCountZeroDoesNotFailTheExport) {
@@ -483,6 +484,22 @@ TEST(TtWriterGlyphPass, StoredContourCountZeroDoesNotFailTheExport) {
   EXPECT_NE(w.writer->warnings[0].find("broken"), std::string::npos);
   EXPECT_EQ(w.Glyph(1)->numberOfContours, 1);
   EXPECT_EQ(w.Glyph(1)->point_count, 4);
+}
+
+// The stored instructions kept the outline from being made quadratic; once
+// the stored data are dropped its curves must still come out as curves.
+TEST(TtWriterGlyphPass, DroppedStoredDataStillConvertsCurves) {
+  auto font = NewFont();
+  GLYPH* broken = NewGlyph(*font, "broken", 600);
+  AddNode(*broken, nMOVE, {{0, 0}});
+  AddNode(*broken, nCURVE, {{300, 0}, {0, 300}, {300, 300}});
+  SetStoredSquare(*broken, 0, {});
+  Written w = Export(*font, TT_WRITER::kNoReorder | TT_WRITER::kHinted | TT_WRITER::kKeep);
+  ASSERT_EQ(w.result, TT_WRITER::kWritten) << w.writer->message;
+  int offCurve = 0;
+  for (const TTPOINT& p : w.Glyph(1)->points)
+    offCurve += (p.flags & kTtPointOnCurve) ? 0 : 1;
+  EXPECT_GT(offCurve, 0);
 }
 
 TEST(TtWriterGlyphPass, BitmapsAreWrittenTopRowFirst) {
@@ -742,15 +759,25 @@ TEST_F(TtWriterGlyphsOracle, TtxReadsMapsAndComposites) {
   AddNode(*e, nMOVE, {{0, 0}});
   AddNode(*e, nCURVE, {{300, 0}, {0, 300}, {300, 300}});
   e->AddUnicode(0xE9);
+  GLYPHBITMAP bitmap;
+  bitmap.ppm = 16;
+  bitmap.aux1 = 9;
+  bitmap.image = std::make_unique<IMAGE>();
+  bitmap.image->Create(9, 2);
+  std::memset(bitmap.image->bits, 0, size_t(bitmap.image->dataSize));
+  bitmap.image->bits[0] = 0xF0;  // the bottom row
+  *font->glyphs.data()[1]->bitmaps.ElementAtGrow(0) = std::move(bitmap);
   const std::string path = (dir_ / "out.ttf").string();
   int32_t result = -1;
   {
     TT_WRITER writer(path.c_str());
-    result = writer.WriteFont(font.get(), {}, TT_WRITER::kUnicode | TT_WRITER::kNoReorder, nullptr,
-                              nullptr);
+    result = writer.WriteFont(font.get(), {},
+                              TT_WRITER::kUnicode | TT_WRITER::kNoReorder | TT_WRITER::kBitmaps,
+                              nullptr, nullptr);
     ASSERT_EQ(result, TT_WRITER::kWritten) << writer.message;
   }
-  const t1test::ToolRun run = t1test::RunTool("ttx -q -t cmap -t glyf -o - '" + path + "' 2>&1");
+  const t1test::ToolRun run =
+      t1test::RunTool("ttx -q -z row -t cmap -t glyf -t EBDT -o - '" + path + "' 2>&1");
   ASSERT_EQ(run.status, 0) << run.output;
   const std::string& x = run.output;
   for (const char* expected :
@@ -758,9 +785,16 @@ TEST_F(TtWriterGlyphsOracle, TtxReadsMapsAndComposites) {
         R"(<map code="0x41" name="A"/>)", R"(<map code="0xc1" name="Aacute"/>)",
         R"(<map code="0xe9" name="eacute"/>)",  // Windows
         R"(<map code="0x8e" name="eacute"/>)",  // Mac OS Roman
-        R"(<component glyphName="acute" x="50" y="20")", R"(on="0")"}) {
+        R"(<component glyphName="acute" x="50" y="20")", R"(on="0")",
+        R"(<ebdt_bitmap_format_1 name="A">)"}) {
     EXPECT_NE(x.find(expected), std::string::npos) << expected << "\n" << x;
   }
+  // The top row first: the bottom row's pixels come last.
+  const size_t top = x.find(R"(<row value="0000"/>)");
+  const size_t bottom = x.find(R"(<row value="f000"/>)");
+  ASSERT_NE(top, std::string::npos) << x;
+  ASSERT_NE(bottom, std::string::npos) << x;
+  EXPECT_LT(top, bottom);
   if (t1test::HaveTool("ots-sanitize")) {
     const std::string clean = (dir_ / "clean.ttf").string();
     const t1test::ToolRun ots = t1test::RunTool("ots-sanitize '" + path + "' '" + clean + "' 2>&1");
