@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "formats/t1_reader.h"
+#include "formats/tt_reader.h"
 #include "formats/tt_streams.h"
 #include "formats/tt_writer.h"
 #include "model/font.h"
@@ -123,6 +124,68 @@ TEST(TtWriterClients, NimbusSansWithItsKerning) {
   const int apart = TotalAdvance(file.Path(), "A") + TotalAdvance(file.Path(), "V");
   EXPECT_EQ(apart, 2 * 667);
   EXPECT_EQ(apart - TotalAdvance(file.Path(), "AV"), 71);
+}
+
+}  // namespace
+
+namespace {
+
+// A hinted TrueType font imported with its TrueType data and generated again
+// keeping it: the programs, control values and every glyph's instructions
+// come out as they went in, and FreeType runs them without a bytecode error.
+TEST(TtWriterClients, DejaVuSerifKeepsItsInstructions) {
+  static constexpr const char* kFont = "/usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf";
+  if (!std::filesystem::exists(kFont)) GTEST_SKIP() << "fonts-dejavu-core is not installed";
+  if (!hintedfont::HaveTools()) GTEST_SKIP() << "fontTools, ttx or ots-sanitize is missing";
+  auto import = [](TTF_FILE* stream) {
+    TT_READER reader(stream);
+    FONT* font = nullptr;
+    EXPECT_EQ(reader.ImportFont(&font, {}, TT_READER::kKeepHints), TT_READER::kImported);
+    return std::unique_ptr<FONT>(font);
+  };
+  TTF_FILE_PC file(kFont, kTtfOpenRead);
+  std::unique_ptr<FONT> font = import(&file);
+  ASSERT_TRUE(font);
+
+  TTF_FILE_RAM ram(1 << 20);
+  TT_WRITER writer(&ram);
+  ASSERT_EQ(
+      writer.WriteFont(font.get(), {}, TT_WRITER::kUnicode | TT_WRITER::kHinted | TT_WRITER::kKeep,
+                       nullptr, nullptr),
+      TT_WRITER::kWritten)
+      << writer.message;
+  const std::vector<uint8_t> bytes(ram.Buffer(), ram.Buffer() + ram.Length());
+
+  TTF_FILE_RAM again(int32_t(bytes.size()));
+  again.Write(bytes.data(), int32_t(bytes.size()));
+  again.Seek(0, kTtfSeekSet);
+  std::unique_ptr<FONT> back = import(&again);
+  ASSERT_TRUE(back);
+  EXPECT_EQ(back->ttinfo.fpgm, font->ttinfo.fpgm);
+  EXPECT_EQ(back->ttinfo.prep, font->ttinfo.prep);
+  EXPECT_EQ(back->ttinfo.cvt, font->ttinfo.cvt);
+  ASSERT_EQ(back->GlyphCount(), font->GlyphCount());
+  int compared = 0;
+  // The export orders the glyphs by their codes: compare them by name.
+  for (int32_t i = 0; i < font->GlyphCount(); ++i) {
+    const GLYPH* a = font->GetGlyph(i);
+    ASSERT_TRUE(a);
+    int32_t at = -1;
+    ASSERT_TRUE(back->FindGlyphByName(a->Name(), &at, 0)) << a->Name();
+    const GLYPH* b = back->GetGlyph(at);
+    ASSERT_TRUE(b);
+    if (!a->ttData) continue;
+    ASSERT_TRUE(b->ttData) << a->Name();
+    EXPECT_EQ(b->ttData->instructions, a->ttData->instructions) << a->Name();
+    compared += !a->ttData->instructions.empty();
+  }
+  EXPECT_EQ(compared, 328);  // as fontTools counts them in the file
+
+  hintedfont::FontFile out(bytes);
+  ASSERT_TRUE(out.Written());
+  const std::vector<std::string> failures = hintedfont::FreeTypeFailures(out.Path(), 11, 13);
+  EXPECT_TRUE(failures.empty()) << failures.size() << " failures\n" << hintedfont::Joined(failures);
+  EXPECT_EQ(hintedfont::SanitizerProblems(out), "");
 }
 
 }  // namespace
