@@ -668,6 +668,22 @@ void TTF::RemoveChildAt(int32_t position) {
   }
 }
 
+TTF_TABLE* TTF::TakeOrMakeTable(int32_t index) {
+  if (TTF_TABLE* existing = GetTable(index)) return existing;
+  if (index < 0 || index >= kSfntTagCount) return nullptr;
+  TTF_TABLE* table = CreateTableObject(index, this, 0, 0, 0);
+  if (!table) return nullptr;
+  const int32_t before = ChildCount();
+  const int32_t position = AddChild(table);
+  if (position == before) {
+    delete table;
+    return nullptr;
+  }
+  tableIndex[index] = position;
+  table->Reset();
+  return table;
+}
+
 void TTF::RemoveTable(int32_t index) {
   if (index < 0 || index >= kSfntTagCount || tableIndex[index] == 0) return;
   RemoveChildAt(tableIndex[index] - 1);

@@ -257,6 +257,9 @@ class TTF : public TTStreamed {
   // Deletes the table of registry index and renumbers tableIndex and
   // privateTables; nothing for an absent table.
   void RemoveTable(int32_t index);
+  // The table of registry index; when the font has none, a new one made for
+  // the index is appended in its slot and reset. Null when it cannot be made.
+  TTF_TABLE* TakeOrMakeTable(int32_t index);
   // Copies the first SXVF table to output_path (created or truncated). Returns
   // 1 when it was copied whole, else 0 (a partial file is removed).
   int32_t ExtractNativeFont(TTF_FILE* stream, const char* output_path);

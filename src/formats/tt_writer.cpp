@@ -38,22 +38,7 @@ int16_t Clamp16(int32_t v) {
 // null when the slot holds a table of another class or memory runs out.
 template <class T>
 T* TakeOrMake(TTF& ttf, int index) {
-  if (TTF_TABLE* existing = ttf.GetTable(index)) return dynamic_cast<T*>(existing);
-  TTF_TABLE* made = CreateTableObject(index, &ttf, 0, 0, 0);
-  T* table = dynamic_cast<T*>(made);
-  if (!table) {
-    delete made;
-    return nullptr;
-  }
-  const int32_t before = ttf.ChildCount();
-  const int32_t position = ttf.AddChild(table);
-  if (position == before) {
-    delete table;
-    return nullptr;
-  }
-  ttf.tableIndex[index] = position;
-  table->Reset();
-  return table;
+  return dynamic_cast<T*>(ttf.TakeOrMakeTable(index));
 }
 
 bool HasText(const OWNED_STRING& s) {

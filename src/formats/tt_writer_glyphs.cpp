@@ -103,18 +103,7 @@ const char* StoredOutlineFault(const TTGLYPHDATA& data) {
 // one it has.
 template <typename T>
 T* TakeOrMakeTable(TTF* ttf, int index) {
-  if (TTF_TABLE* table = ttf->GetTable(index)) return dynamic_cast<T*>(table);
-  TTF_TABLE* table = CreateTableObject(index, ttf, 0, 0, 0);
-  if (!table) return nullptr;
-  const int32_t before = ttf->ChildCount();
-  const int32_t position = ttf->AddChild(table);
-  if (position == before) {
-    delete table;
-    return nullptr;
-  }
-  ttf->tableIndex[index] = position;
-  table->Reset();
-  return dynamic_cast<T*>(table);
+  return dynamic_cast<T*>(ttf->TakeOrMakeTable(index));
 }
 
 }  // namespace

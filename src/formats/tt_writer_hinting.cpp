@@ -26,23 +26,10 @@ namespace {
 // made (the font then carries the allocation error).
 template <typename TABLE>
 TABLE* FreshTable(TTF* ttf, int32_t index) {
-  TABLE* table = dynamic_cast<TABLE*>(ttf->GetTable(index));
-  if (!table) {
-    if (ttf->GetTable(index)) ttf->RemoveTable(index);
-    TTF_TABLE* made = CreateTableObject(index, ttf, 0, 0, 0);
-    table = dynamic_cast<TABLE*>(made);
-    if (!table) {
-      delete made;
-      return nullptr;
-    }
-    const int32_t before = ttf->ChildCount();
-    const int32_t position = ttf->AddChild(table);
-    if (position == before) {
-      delete table;
-      return nullptr;
-    }
-    ttf->tableIndex[index] = position;
-  }
+  // A slot holding a table of another class is emptied first.
+  if (ttf->GetTable(index) && !dynamic_cast<TABLE*>(ttf->GetTable(index))) ttf->RemoveTable(index);
+  TABLE* table = dynamic_cast<TABLE*>(ttf->TakeOrMakeTable(index));
+  if (!table) return nullptr;
   table->Reset();
   table->state = 3;
   return table;

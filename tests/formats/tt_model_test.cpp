@@ -677,6 +677,24 @@ TEST(TtModelWrite, ProgressCallbackCancels) {
 
 // ---- values ----
 
+TEST(TtModelNodes, TakeOrMakeTableAppendsOnceInTheSlot) {
+  TTF font;
+  font.SetDefaults();
+  ASSERT_EQ(font.GetTable(kTableKern), nullptr);
+  const int32_t children = font.ChildCount();
+  TTF_TABLE* kern = font.TakeOrMakeTable(kTableKern);
+  ASSERT_NE(kern, nullptr);
+  EXPECT_EQ(font.ChildCount(), children + 1);
+  EXPECT_EQ(font.GetTable(kTableKern), kern);
+  EXPECT_EQ(kern->state, TTObject::kDefaults);
+  // Asked again, the same table; one the font already has is returned as it is.
+  EXPECT_EQ(font.TakeOrMakeTable(kTableKern), kern);
+  EXPECT_EQ(font.TakeOrMakeTable(kTableHead), font.GetTable(kTableHead));
+  EXPECT_EQ(font.ChildCount(), children + 1);
+  EXPECT_EQ(font.TakeOrMakeTable(-1), nullptr);
+  EXPECT_EQ(font.TakeOrMakeTable(kSfntTagCount), nullptr);
+}
+
 TEST(TtModelValues, BigEndianBothWays) {
   TTF_FILE_RAM ram(16);
   TTStreamed node;
