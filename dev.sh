@@ -25,6 +25,9 @@ PACKAGES=(
   fonttools opentype-sanitizer
   # Written TrueType fonts are shaped with hb-shape.
   libharfbuzz-bin
+  # The CFF reader is compared with FreeType on these OpenType fonts, and reads
+  # real numbers under a German locale built from the locales package.
+  fonts-freefont-otf locales
 )
 
 install_packages() {
