@@ -81,10 +81,11 @@ enum : int32_t {
   kFlex1 = 1037,
 };
 
-// Bytes one glyph may run inside subroutines, all levels together. Ten levels
-// of subroutines that each call the next thousands of times would otherwise
-// run for years on a table of a few kilobytes; real glyphs stay far below.
-constexpr int64_t kSubroutineBudget = int64_t(1) << 18;
+// Bytes one glyph may run inside subroutines, all levels together: twice the
+// longest charstring, which is what subroutines were cut from. Ten levels of
+// subroutines that each call the next thousands of times would otherwise run
+// for years on a table of a few kilobytes.
+constexpr int64_t kSubroutineBudget = 2 * (int64_t(CFF_READER::kMaxCharstring) + 1);
 
 // A double as an integer slot: truncated toward zero, saturating, NaN 0.
 int32_t TruncateSaturating(double v) {
@@ -101,14 +102,6 @@ double CleanReal(double v) {
 
 int32_t ClampMasters(int32_t m) {
   return std::clamp(m, 1, CFF_READER::kMaxMasters);
-}
-
-// A value in (0, 1]. One sequence per thread, started from the same seed, so
-// that a font reads the same way every time.
-double RandomUnit() {
-  thread_local std::minstd_rand engine;
-  const double span = double(std::minstd_rand::max() - std::minstd_rand::min()) + 1.0;
-  return (double(engine() - std::minstd_rand::min()) + 1.0) / span;
 }
 
 // One run of charstring code (a glyph, its subroutines, or DICT code) with
@@ -158,6 +151,9 @@ class INTERPRETER {
   GLYPH* glyph_;
   int32_t masters_ = 1;
   int64_t budget_ = kSubroutineBudget;
+  // random: the same sequence for every run, so that a glyph reads the same
+  // way every time.
+  std::minstd_rand random_;
 };
 
 void INTERPRETER::StartContour() {
@@ -741,8 +737,12 @@ int32_t INTERPRETER::Escape(int32_t op) {
         return kCffTooFewOperands;
       return std::min(v1 > v2 ? r_.Push(s2, s2r) : r_.Push(s1, s1r), 0);
     }
-    case kRandom:
-      return std::min(r_.PushReal(RandomUnit()), 0);
+    case kRandom: {
+      // A value in (0, 1]: never 0, so that code may divide by it.
+      const double span = double(std::minstd_rand::max() - std::minstd_rand::min()) + 1.0;
+      const double v = (double(random_() - std::minstd_rand::min()) + 1.0) / span;
+      return std::min(r_.PushReal(v), 0);
+    }
     case kSqrt:
       if (r_.PopReal(&x) < 0) return kCffTooFewOperands;
       if (x < 0) return kCffSqrtNegative;

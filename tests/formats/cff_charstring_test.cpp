@@ -572,14 +572,26 @@ TEST(CffCharstringTest, RealSlotsKeepTheExactValue) {
 }
 
 TEST(CffCharstringTest, RandomLiesInZeroToOne) {
-  Context ctx;
-  for (int i = 0; i < 2000; ++i) {
-    ASSERT_EQ(ctx.RunCode(CS().op(random).op(endchar)), 1);
-    const double v = ctx.reader.stack[0].real;
-    ASSERT_GT(v, 0.0);
-    ASSERT_LE(v, 1.0);
-    ASSERT_TRUE(ctx.reader.stack[0].value == 0 || ctx.reader.stack[0].value == 1);
+  // The largest and the smallest of 4000 values, kept on the stack by ifelse.
+  CS largest = CS().op(random);
+  CS smallest = CS().op(random);
+  for (int i = 0; i < 4000; ++i) {
+    largest.op(random).op(exch).n(1).op(index).n(1).op(index).op(exch).op(ifelse);
+    smallest.op(random).n(1).op(index).n(1).op(index).op(ifelse);
   }
+  Context ctx;
+  ASSERT_EQ(ctx.RunCode(largest.op(endchar)), 1);
+  const double high = ctx.reader.stack[0].real;
+  ASSERT_EQ(ctx.RunCode(smallest.op(endchar)), 1);
+  const double low = ctx.reader.stack[0].real;
+  EXPECT_LE(high, 1.0);
+  EXPECT_GT(high, 0.99);
+  EXPECT_GT(low, 0.0);
+  EXPECT_LT(low, 0.01);
+  // A single value rounds to 0 or 1 in the integer slot.
+  ASSERT_EQ(ctx.RunCode(CS().op(random).op(endchar)), 1);
+  EXPECT_TRUE(ctx.reader.stack[0].value == 0 || ctx.reader.stack[0].value == 1);
+  EXPECT_EQ(ctx.reader.stack[0].value, ctx.reader.stack[0].real > 0.5 ? 1 : 0);
 }
 
 TEST(CffCharstringTest, BlendGivesEachMasterItsValue) {
@@ -812,6 +824,22 @@ TEST(CffCharstringTest, SubroutineCallsCannotMultiplyWithoutEnd) {
   ctx.reader.local_biases.push_back(107);
   GLYPH g(1);
   EXPECT_EQ(ctx.Run(&g, CS().n(-107).op(callsubr).op(endchar)), kCffNestingTooDeep);
+}
+
+TEST(CffCharstringTest, LongSubroutineExpansionsStillRead) {
+  // 900 calls of a 61-byte subroutine: about as long as a charstring may be.
+  Context ctx;
+  CS subr;
+  for (int k = 0; k < 20; ++k)
+    subr.ns({1, 1}).op(rlineto);
+  ctx.reader.global_subrs = *MakeIndex({subr.op(ret)});
+  ctx.reader.global_bias = 107;
+  CS code = CS().n(0).op(hmoveto);
+  for (int k = 0; k < 900; ++k)
+    code.n(-107).op(callgsubr);
+  GLYPH g(1);
+  ASSERT_GE(ctx.Run(&g, code.op(endchar)), 0);
+  EXPECT_EQ(g.NodeCount(), 1 + 900 * 20);
 }
 
 TEST(CffCharstringTest, DictCodeLeavesItsOperands) {
