@@ -618,6 +618,17 @@ TEST(CffCharstringTest, BlendGivesEachMasterItsValue) {
     EXPECT_EQ(ctx.reader.stack[1].value, 32);
   }
   {
+    // A blend beyond 32 bits saturates the integer slot; the real keeps it.
+    Context ctx(2);
+    ctx.font.info.weight_vector.count = 2;
+    ctx.font.info.weight_vector.x[0] = 1e6;
+    ctx.font.info.weight_vector.x[1] = 0;
+    ASSERT_EQ(ctx.RunCode(CS().ns({30000, -30000, 0, 0, 2}).op(blend).op(endchar)), 2);
+    EXPECT_EQ(ctx.reader.stack[0].value, INT32_MAX);
+    EXPECT_EQ(ctx.reader.stack[1].value, INT32_MIN);
+    EXPECT_EQ(ctx.reader.stack[0].real, 3e10);
+  }
+  {
     // A blended entry gives each master its own outline.
     Context ctx(2);
     ctx.reader.font = nullptr;
