@@ -316,6 +316,16 @@ int32_t CFF_READER::ReadFvar(TTF_FILE* s, int32_t offset, FONT* f) {
       !ReadU16(s, &instanceSize))
     return 0;
   const int axes = int(std::min<uint32_t>(axisCount, MMSPACE::kMaxAxes));
+  // Every axis has its record, unnamed until BlendAxisTypes names it.
+  for (int a = 0; a < MMSPACE::kMaxAxes; ++a) {
+    if (a < axes) {
+      if (!space.axes[a]) space.axes[a] = new MMAXIS(nullptr);
+    } else if (space.axes[a]) {
+      delete space.axes[a];
+      space.axes[a] = nullptr;
+      space.design_map_count[a] = 0;
+    }
+  }
   space.axis_count = axes;
   // Minima, maxima and coordinates are signed 16.16 values; their integer
   // part keeps the sign.
@@ -325,6 +335,12 @@ int32_t CFF_READER::ReadFvar(TTF_FILE* s, int32_t offset, FONT* f) {
     uint32_t tag = 0, minimum = 0, defaultValue = 0, maximum = 0;
     if (!ReadU32(s, &tag) || !ReadU32(s, &minimum) || !ReadU32(s, &defaultValue) ||
         !ReadU32(s, &maximum)) {
+      // A cut-off table keeps the axes read whole.
+      for (int b = a; b < axes; ++b) {
+        delete space.axes[b];
+        space.axes[b] = nullptr;
+        space.design_map_count[b] = 0;
+      }
       space.axis_count = a;
       break;
     }
@@ -563,10 +579,9 @@ int32_t TopOperator(CFF_READER& r, int32_t op, DICTVALUES& d) {
         d.axis_types.emplace_back(name ? name : "");
         if (k >= MMSPACE::kMaxAxes) continue;
         // The axes of fvar have no names of their own, and those that a
-        // MultipleMaster before this operator made are unnamed.
-        if (!space.axes[k])
-          space.axes[k] = new MMAXIS(name);
-        else if (!space.axes[k]->name[0])
+        // MultipleMaster before this operator made are unnamed; axes not
+        // made yet take their names when MultipleMaster makes them.
+        if (k < space.axis_count && space.axes[k] && !space.axes[k]->name[0])
           NameAxis(*space.axes[k], name);
       }
       return 0;

@@ -531,9 +531,9 @@ TEST(CffReaderTest, PrivateDictValues) {
   EXPECT_EQ(m.force_bold, 1);
   EXPECT_EQ(f.masters.force_bold_threshold, 0.25);
   ASSERT_EQ(f.ttinfo.hstem_data.Count(), 3);
-  EXPECT_EQ(f.ttinfo.hstem_data[1], TTINFO_STEMRECORD(80, 1000));
+  EXPECT_EQ(f.ttinfo.hstem_data.data()[1], TTINFO_STEMRECORD(80, 1000));
   ASSERT_EQ(f.ttinfo.vstem_data.Count(), 3);
-  EXPECT_EQ(f.ttinfo.vstem_data[0], TTINFO_STEMRECORD(88, 1000));
+  EXPECT_EQ(f.ttinfo.vstem_data.data()[0], TTINFO_STEMRECORD(88, 1000));
 }
 
 TEST(CffReaderTest, StandardStemMerge) {
@@ -645,8 +645,10 @@ TEST(CffReaderTest, CharsetForms) {
   };
   const CASE cases[] = {
       {"ISOAdobe", std::nullopt, {".notdef", "space", "exclam", "quotedbl"}},
-      {"format 0", Bytes{0, 1, 0x87, 0, 34, 0, 3}, {".notdef", "B1", "A", "exclam"}},
-      {"format 1 past the glyphs", Bytes{1, 0, 34, 1, 0, 3, 200}, {".notdef", "A", "B", "exclam"}},
+      {"format 0", Bytes{0, 1, 0x87, 0, 34, 0, 3}, {".notdef", "B1", "A", "quotedbl"}},
+      {"format 1 past the glyphs",
+       Bytes{1, 0, 34, 1, 0, 3, 200},
+       {".notdef", "A", "B", "quotedbl"}},
       {"format 2", Bytes{2, 0, 34, 0, 5}, {".notdef", "A", "B", "C"}},
       // An unknown format leaves every SID 0; the repeated name is not
       // given twice.
@@ -963,7 +965,7 @@ TEST(CffReaderTest, FailureCodes) {
          CFFSPEC s;
          s.top = {30};
          s.top.insert(s.top.end(), 70, 0x11);
-         s.top.insert(s.top.end(), {0xFF, 1002});
+         s.top.insert(s.top.end(), {0xFF, 12, 2});
          return BuildCFF(s);
        },
        kCffRealTooLong},
@@ -999,6 +1001,7 @@ TEST(CffReaderTest, FailureCodes) {
       {"no CharStrings",
        [] {
          CFFSPEC s;
+         s.top = Ints({1}, 1001);
          s.charStrings = false;
          return BuildCFF(s);
        },
@@ -1032,10 +1035,10 @@ TEST(CffReaderTest, FailureCodes) {
          return BuildCFF(s);
        },
        kCffBadSubrs},
-      {"Subrs at the table's start",
+      {"Subrs before the table",
        [] {
          CFFSPEC s;
-         s.priv = PRIVATESPEC{Ints({-1}, 19), {}};
+         s.priv = PRIVATESPEC{Ints({-100000}, 19), {}};
          return BuildCFF(s);
        },
        kCffBadSubrs},
