@@ -7,6 +7,7 @@
 #include <clocale>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -1119,6 +1120,113 @@ TEST(CffReaderTest, DamagedTablesAreRefusedSafely) {
     if (trial % 5 == 0) damaged.resize(random() % damaged.size());
     READ read = ReadTable(damaged);
     EXPECT_LE(read.font->GlyphCount(), 2);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// DICT charstring code (byte 31): what it leaves after endchar becomes the
+// operands of the next operator, blended per master in a Multiple Master
+// font.
+TEST(CffDictTokenTest, CharstringCodeGivesOperands) {
+  CFF_READER r;
+  const TOKENS t = FirstToken(r, {31, 144, 142, 12, 10, 14, 6});
+  EXPECT_EQ(t.op, 6);
+  EXPECT_EQ(t.values, std::vector<int32_t>{8});
+  EXPECT_EQ(FirstToken(r, {31, 144, 142}).op, kCffEndOfData);
+
+  CFFSPEC spec;
+  spec.top = Entry({Small(2), Int(500), Small(0), Small(0), Small(0)}, 1024);
+  // -20 and its delta 5 blended, then 100 plain.
+  spec.priv = PRIVATESPEC{{31, 119, 144, 140, 16, 239, 14, 6}, {}};
+  READ read = ReadTable(BuildCFF(spec));
+  ASSERT_EQ(read.result, 0);
+  const FONT& f = *read.font;
+  ASSERT_EQ(f.info.blue_values_num, 2);
+  EXPECT_EQ(Values(f.masters.masters[0].blue_values, 2), (std::vector<int32_t>{-20, 80}));
+  EXPECT_EQ(Values(f.masters.masters[1].blue_values, 2), (std::vector<int32_t>{-15, 85}));
+  EXPECT_EQ(f.mm_space->master_count, 2);
+  EXPECT_EQ(f.GetGlyph(0)->Masters(), 2);
+}
+
+}  // namespace
+
+namespace {
+
+// The installed OpenType fonts with CFF outlines read whole: every glyph of
+// every font of the two families, FreeSerif cut to 5 000 glyphs.
+TEST(CffReaderTest, InstalledFontsRead) {
+  fixtures::T1ProgramFolderScope folder;
+  std::vector<std::filesystem::path> files;
+  for (const char* dir :
+       {"/usr/share/fonts/opentype/urw-base35", "/usr/share/fonts/opentype/freefont"}) {
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(dir, ec))
+      if (entry.path().extension() == ".otf") files.push_back(entry.path());
+  }
+  if (files.empty()) GTEST_SKIP() << "no OpenType fonts installed";
+  for (const auto& path : files) {
+    SCOPED_TRACE(path.string());
+    TTF_FILE_PC file(path.c_str(), kTtfOpenRead);
+    ASSERT_EQ(file.failure, 0);
+    uint8_t head[12] = {};
+    ASSERT_EQ(file.Read(head, 12), 12);
+    const int tables = head[4] << 8 | head[5];
+    int32_t at = -1, length = 0;
+    for (int i = 0; i < tables; ++i) {
+      uint8_t record[16] = {};
+      ASSERT_EQ(file.Read(record, 16), 16);
+      auto u32 = [&](int k) {
+        return int32_t(uint32_t(record[k]) << 24 | uint32_t(record[k + 1]) << 16 |
+                       uint32_t(record[k + 2]) << 8 | record[k + 3]);
+      };
+      if (std::memcmp(record, "CFF ", 4) == 0) {
+        at = u32(8);
+        length = u32(12);
+      }
+    }
+    ASSERT_GE(at, 0);
+    FONT f;
+    CFF_READER reader;
+    reader.table_length = uint32_t(length);
+    ASSERT_EQ(reader.ReadCFF(&file, at, &f, nullptr, 0), 0);
+    EXPECT_GT(f.GlyphCount(), 100);
+    EXPECT_FALSE(f.info.font_name.IsNull());
+    EXPECT_EQ(GlyphName(f, 0), ".notdef");
+    if (path.filename() == "FreeSerifBold.otf") {
+      EXPECT_EQ(f.GlyphCount(), 4777);
+      EXPECT_EQ(reader.truncated, 0);
+    }
+    if (path.filename() == "NimbusSans-Regular.otf") {
+      // As fontTools reads it; the zones come sorted.
+      const MASTERINFO& m = f.masters.masters[0];
+      EXPECT_EQ(f.GlyphCount(), 855);
+      EXPECT_EQ(GlyphName(f, 1), "space");
+      EXPECT_EQ(GlyphName(f, 34), "A");
+      EXPECT_EQ(GlyphName(f, 100), "yen");
+      EXPECT_EQ(f.GetGlyph(34)->Width(0), 667);
+      EXPECT_EQ(f.GetGlyph(100)->Width(0), 556);
+      EXPECT_EQ(m.font_matrix[0], 0.001);
+      EXPECT_EQ(m.blue_scale, 0.039625);
+      EXPECT_EQ(m.font_bbox.xMin, -210);
+      EXPECT_EQ(m.font_bbox.yMax, 1075);
+      EXPECT_EQ(f.info.underline_position, -151);
+      EXPECT_EQ(Values(m.blue_values, f.info.blue_values_num),
+                (std::vector<int32_t>{-23, 0, 524, 539, 709, 724, 729, 741}));
+      EXPECT_EQ(m.std_hw, 81);
+      EXPECT_EQ(m.stem_width, 93);
+      EXPECT_EQ(f.info.stem_snap_h_num, 12);
+      EXPECT_EQ(f.info.stem_snap_v_num, 12);
+      EXPECT_EQ(f.ttinfo.hstem_data.Count(), 12);
+    }
+    if (path.filename() == "FreeSerif.otf") {
+      EXPECT_EQ(f.GlyphCount(), 5000);
+      EXPECT_EQ(reader.truncated, 1);
+    }
+    EXPECT_GT(f.info.blue_values_num, 0);
+    EXPECT_TRUE(reader.warnings.empty()) << reader.warnings[0];
   }
 }
 
