@@ -1029,11 +1029,13 @@ int32_t CFF_READER::ReadCFF(TTF_FILE* s, int32_t offset, FONT* f, const PROGRESS
       std::snprintf(name, sizeof name, "%s", sidName);
     }
     if (!name[0] || taken.count(name)) {
-      f->FormatGlyphName(f->GlyphCount(), name, 0);
-      if (taken.count(name)) {
-        f->InvalidateNameIndex();
-        f->MakeUniqueGlyphName(f->GlyphCount(), name, 0);
-      }
+      // The names the font's generator would try, from the glyph count on,
+      // checked against the names given so far (the font's own name index
+      // would be rebuilt for every glyph appended).
+      int64_t number = f->GlyphCount();
+      do {
+        f->FormatGlyphName(int32_t(number++ & 0x7FFFFFFF), name, 0);
+      } while (taken.count(name));
     }
     glyph->SetName(name);
     if (!glyph->hints) glyph->hints = std::make_unique<HINTSET>(masters);
