@@ -1022,22 +1022,25 @@ int32_t CFF_READER::ReadCFF(TTF_FILE* s, int32_t offset, FONT* f, const PROGRESS
     stack_count = 0;
 
     auto glyph = std::make_unique<GLYPH>(masters);
-    char name[FONT::kGlyphNameSize] = {};
+    // Names of any length are kept whole.
+    std::string given;
     if (cid_keyed) {
-      std::snprintf(name, sizeof name, "_%d", int(i));
+      given = "_" + std::to_string(i);
     } else if (const char* sidName = GetString(charset[size_t(i)])) {
-      std::snprintf(name, sizeof name, "%s", sidName);
+      given = sidName;
     }
-    if (!name[0] || taken.count(name)) {
+    glyph->SetName(given.c_str());
+    if (!glyph->Name() || taken.count(glyph->Name())) {
       // The names the font's generator would try, from the glyph count on,
       // checked against the names given so far (the font's own name index
       // would be rebuilt for every glyph appended).
+      char name[FONT::kGlyphNameSize] = {};
       int64_t number = f->GlyphCount();
       do {
         f->FormatGlyphName(int32_t(number++ & 0x7FFFFFFF), name, 0);
       } while (taken.count(name));
+      glyph->SetName(name);
     }
-    glyph->SetName(name);
     if (!glyph->hints) glyph->hints = std::make_unique<HINTSET>(masters);
 
     current_font_dict = fd_select[size_t(i)];

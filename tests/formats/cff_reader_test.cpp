@@ -1231,3 +1231,22 @@ TEST(CffReaderTest, InstalledFontsRead) {
 }
 
 }  // namespace
+
+namespace {
+
+// A name from the String INDEX is kept whole, however long; one that repeats
+// an earlier glyph's name is not given twice.
+TEST(CffReaderTest, LongAndRepeatedNames) {
+  CFFSPEC spec;
+  const std::string longName(90, 'x');
+  spec.strings = {longName, "A"};
+  spec.charset = Bytes{0, 0x01, 0x87, 0x01, 0x88, 0x01, 0x88};
+  spec.charstrings.assign(4, kEndchar);
+  READ read = ReadTable(BuildCFF(spec));
+  ASSERT_EQ(read.result, 0);
+  EXPECT_EQ(GlyphName(*read.font, 1), longName);
+  EXPECT_EQ(GlyphName(*read.font, 2), "A");
+  EXPECT_EQ(GlyphName(*read.font, 3), "_3");
+}
+
+}  // namespace
