@@ -742,6 +742,8 @@ int32_t CFF_READER::ReadCFF(TTF_FILE* s, int32_t offset, FONT* f, const PROGRESS
     if (at < 0 || offset + at > limit) return false;
     return s->Seek(int32_t(offset + at), kTtfSeekSet) == offset + at;
   };
+  // True when the next n bytes lie inside the table.
+  auto inTable = [&](int64_t n) { return int64_t(s->Tell()) + n <= limit; };
 
   // Header, Name INDEX, Top DICT INDEX, String INDEX, global subroutines.
   uint8_t header[4] = {};
@@ -890,7 +892,7 @@ int32_t CFF_READER::ReadCFF(TTF_FILE* s, int32_t offset, FONT* f, const PROGRESS
   fd_select.assign(size_t(glyphCount), 0);
   if (d.fd_select != 0) {
     uint32_t format = 0;
-    if (!seekTable(d.fd_select) || !ReadU8(s, &format)) return kCffBadFDSelect;
+    if (!seekTable(d.fd_select) || !inTable(1) || !ReadU8(s, &format)) return kCffBadFDSelect;
     if (format == 0) {
       if (s->Tell() + int64_t(glyphCount) > limit || !ReadBytes(s, fd_select.data(), glyphCount))
         return kCffEndOfData;
@@ -898,7 +900,7 @@ int32_t CFF_READER::ReadCFF(TTF_FILE* s, int32_t offset, FONT* f, const PROGRESS
         if (fd >= fdCount) return kCffBadFDSelect;
     } else if (format == 3) {
       uint32_t ranges = 0;
-      if (!ReadU16(s, &ranges)) return kCffEndOfData;
+      if (!inTable(2) || !ReadU16(s, &ranges)) return kCffEndOfData;
       if (s->Tell() + int64_t(ranges) * 3 + 2 > limit) return kCffEndOfData;
       std::vector<uint8_t> raw(size_t(ranges) * 3 + 2);
       if (!ReadBytes(s, raw.data(), int32_t(raw.size()))) return kCffEndOfData;
@@ -931,17 +933,18 @@ int32_t CFF_READER::ReadCFF(TTF_FILE* s, int32_t offset, FONT* f, const PROGRESS
     std::copy(predefined, predefined + std::min(size, glyphCount), charset.begin());
   } else {
     uint32_t format = 0;
-    if (!seekTable(d.charset) || !ReadU8(s, &format)) return kCffEndOfData;
+    if (!seekTable(d.charset) || !inTable(1) || !ReadU8(s, &format)) return kCffEndOfData;
     if (format == 0) {
       for (int32_t g = 1; g < glyphCount; ++g) {
         uint32_t sid = 0;
-        if (!ReadU16(s, &sid)) return kCffEndOfData;
+        if (!inTable(2) || !ReadU16(s, &sid)) return kCffEndOfData;
         charset[size_t(g)] = uint16_t(sid);
       }
     } else if (format == 1 || format == 2) {
       for (int32_t g = 1; g < glyphCount;) {
         uint32_t first = 0, left = 0;
-        if (!ReadU16(s, &first) || !(format == 1 ? ReadU8(s, &left) : ReadU16(s, &left)))
+        if (!inTable(format == 1 ? 3 : 4) || !ReadU16(s, &first) ||
+            !(format == 1 ? ReadU8(s, &left) : ReadU16(s, &left)))
           return kCffEndOfData;
         for (uint32_t j = 0; j <= left && g < glyphCount; ++j)
           charset[size_t(g++)] = uint16_t(first + j);
@@ -955,7 +958,8 @@ int32_t CFF_READER::ReadCFF(TTF_FILE* s, int32_t offset, FONT* f, const PROGRESS
     f->SetEncoding(1);
   } else {
     uint32_t format = 0, n = 0;
-    if (!seekTable(d.encoding) || !ReadU8(s, &format) || !ReadU8(s, &n)) return kCffEndOfData;
+    if (!seekTable(d.encoding) || !inTable(2) || !ReadU8(s, &format) || !ReadU8(s, &n))
+      return kCffEndOfData;
     if (!f->encoding) f->encoding = std::make_unique<ENCODING>();
     ENCODING& encoding = *f->encoding;
     encoding.Clear();
@@ -970,24 +974,24 @@ int32_t CFF_READER::ReadCFF(TTF_FILE* s, int32_t offset, FONT* f, const PROGRESS
     if ((format & 0x7F) == 0) {
       for (uint32_t i = 0; i < n; ++i) {
         uint32_t code = 0;
-        if (!ReadU8(s, &code)) return kCffEndOfData;
+        if (!inTable(1) || !ReadU8(s, &code)) return kCffEndOfData;
         give(int32_t(i) + 1, code);
       }
     } else if ((format & 0x7F) == 1) {
       int32_t g = 1;
       for (uint32_t i = 0; i < n; ++i) {
         uint32_t first = 0, left = 0;
-        if (!ReadU8(s, &first) || !ReadU8(s, &left)) return kCffEndOfData;
+        if (!inTable(2) || !ReadU8(s, &first) || !ReadU8(s, &left)) return kCffEndOfData;
         for (uint32_t j = 0; j <= left; ++j)
           give(g++, first + j);
       }
     }
     if (format & 0x80) {
       uint32_t sups = 0;
-      if (!ReadU8(s, &sups)) return kCffEndOfData;
+      if (!inTable(1) || !ReadU8(s, &sups)) return kCffEndOfData;
       for (uint32_t i = 0; i < sups; ++i) {
         uint32_t code = 0, sid = 0;
-        if (!ReadU8(s, &code) || !ReadU16(s, &sid)) return kCffEndOfData;
+        if (!inTable(3) || !ReadU8(s, &code) || !ReadU16(s, &sid)) return kCffEndOfData;
         const char* name = GetString(int32_t(sid));
         if (name) encoding.SetName(int(code), name);
       }

@@ -1250,3 +1250,27 @@ TEST(CffReaderTest, LongAndRepeatedNames) {
 }
 
 }  // namespace
+
+namespace {
+
+// The table ends at its length, not at the stream's end: a charset that
+// would run on into the next table is cut off.
+TEST(CffReaderTest, TheTableEndsAtItsLength) {
+  auto table = [](size_t glyphs) {
+    CFFSPEC spec;
+    Bytes dict = Ints({5}, 1016);
+    dict.push_back(0);  // the last byte of the table: charset format 0
+    spec.priv = PRIVATESPEC{dict, {}};
+    spec.charstrings.assign(glyphs, kEndchar);
+    spec.top = Ints({0}, 15);
+    const int32_t size = int32_t(BuildCFF(spec).size());
+    spec.top = Ints({size - 1}, 15);
+    return BuildCFF(spec);
+  };
+  const Bytes fvar = Fvar({{0, 1000}}, {});
+  EXPECT_EQ(ReadTable(table(2), &fvar).result, kCffEndOfData);
+  // With one glyph the charset has no SID to read.
+  EXPECT_EQ(ReadTable(table(1), &fvar).result, 0);
+}
+
+}  // namespace
