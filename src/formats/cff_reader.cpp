@@ -349,6 +349,9 @@ int32_t CFF_READER::ReadFvar(TTF_FILE* s, int32_t offset, FONT* f) {
     space.design_map[a][1] = {double(int32_t(maximum) >> 16), 1.0};
   }
   f->instances.RemoveAt(0, f->instances.Count(), false);
+  // Room for every instance at once: the list grows by a slot or two at a
+  // time, and 65 535 single appends would copy it over and over.
+  f->instances.GrowBy(int32_t(instanceCount));
   for (uint32_t i = 0; i < instanceCount; ++i) {
     const int64_t at = base + int64_t(axisCount) * 20 + int64_t(i) * instanceSize + 4;
     if (at > s->Length()) break;
