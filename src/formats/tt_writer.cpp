@@ -24,6 +24,7 @@
 #include "model/font.h"
 #include "model/fontinfo.h"
 #include "model/glyph.h"
+#include "model/points.h"
 #include "model/program_options.h"
 
 namespace {
@@ -95,11 +96,8 @@ TT_WRITER::TT_WRITER(const char* path) {
 TT_WRITER::~TT_WRITER() = default;
 
 int32_t TT_WRITER::R(double x) {
-  // Held inside 32 bits (an upright caret's tangent is near infinite); a
-  // value past them cannot be converted at all.
-  const double r = std::ceil(x - 0.5);
-  if (std::isnan(r)) return 0;
-  return int32_t(std::clamp(r, double(INT32_MIN), double(INT32_MAX)));
+  // Held inside 32 bits (an upright caret's tangent is near infinite), NaN 0.
+  return RoundHalfDown(x);
 }
 
 int32_t TT_WRITER::WriteFont(FONT* font, const PROGRESSFUNCTION& progress, uint32_t flags,

@@ -159,22 +159,6 @@ int32_t CharstringWidth(const std::string& path, const std::string& glyph) {
   return std::atoi(run.output.c_str());
 }
 
-struct TABLE {
-  uint32_t offset = 0;
-  uint32_t length = 0;
-};
-
-TABLE FindTable(const std::vector<uint8_t>& file, const char* tag) {
-  if (file.size() < 12) return {};
-  const uint32_t count = sfnttest::Get16(file, 4);
-  for (uint32_t i = 0; i < count && 12 + 16 * (i + 1) <= file.size(); ++i) {
-    const size_t at = 12 + 16 * i;
-    if (std::equal(tag, tag + 4, file.begin() + long(at)))
-      return {sfnttest::Get32(file, at + 8), sfnttest::Get32(file, at + 12)};
-  }
-  return {};
-}
-
 struct RESULT {
   int glyphs = 0;
   int exact = 0;
@@ -185,9 +169,9 @@ struct RESULT {
 RESULT CompareFont(FT_Library library, const std::string& path) {
   RESULT r;
   const std::vector<uint8_t> file = sfnttest::ReadFile(path.c_str());
-  const TABLE cff = FindTable(file, "CFF ");
-  EXPECT_NE(cff.offset, 0u) << path;
-  if (!cff.offset) return r;
+  const sfnttest::TableEntry cff = sfnttest::FindTable(file, "CFF ");
+  EXPECT_TRUE(cff.found) << path;
+  if (!cff.found) return r;
 
   auto stream = sfnttest::RamOf(file);
   auto font = std::make_unique<FONT>();

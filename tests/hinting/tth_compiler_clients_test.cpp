@@ -17,6 +17,7 @@
 #include "model/font.h"
 #include "model/glyph.h"
 #include "support/outline_fixtures.h"
+#include "support/sfnt_bytes.h"
 #include "support/tt_hinted_font.h"
 
 namespace {
@@ -298,7 +299,7 @@ struct SETTINGS {
 };
 
 // What the export does: set up, bind the font, build the pre-program, then
-// per glyph load its program at 48 ppm and compile it. The font spec takes
+// per glyph load its program at 48 ppm and compile it. The FONT_SPEC takes
 // the compiler's tables and 'maxp' values the way the export writes them.
 FONT_SPEC CompileFont(const SETTINGS& settings, const std::vector<TEST_GLYPH>& glyphs, FONT* font) {
   const KEPT_TABLES* kept = settings.kept;
@@ -396,11 +397,11 @@ TEST_F(TthCompilerPipeline, KeptTablesOfAnInstalledFont) {
   const std::string file = t1test::ReadFileBytes(kFont);
   const std::vector<uint8_t> bytes(file.begin(), file.end());
   KEPT_TABLES kept;
-  kept.fpgm = hintedfont::TableOf(bytes, "fpgm");
-  kept.prep = hintedfont::TableOf(bytes, "prep");
+  kept.fpgm = sfnttest::TableBytes(bytes, "fpgm");
+  kept.prep = sfnttest::TableBytes(bytes, "prep");
   // The font stores its control values high byte first; the font record
   // keeps them low byte first.
-  const std::vector<uint8_t> cvt = hintedfont::TableOf(bytes, "cvt ");
+  const std::vector<uint8_t> cvt = sfnttest::TableBytes(bytes, "cvt ");
   for (size_t i = 0; i + 1 < cvt.size(); i += 2) {
     kept.cvt.push_back(cvt[i + 1]);
     kept.cvt.push_back(cvt[i]);

@@ -51,17 +51,35 @@ inline std::vector<uint8_t> ReadFile(const char* path) {
   return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-// The bytes of the table tagged tag in an sfnt file, empty when absent.
-inline std::vector<uint8_t> TableBytes(const std::vector<uint8_t>& file, const char* tag) {
+// Where the table tagged tag lies in an sfnt file; not found when absent or
+// when its directory entry or its bytes reach past the file.
+struct TableEntry {
+  bool found = false;
+  uint32_t offset = 0;
+  uint32_t length = 0;
+};
+
+inline TableEntry FindTable(const std::vector<uint8_t>& file, const char* tag) {
+  if (file.size() < 12) return {};
   const uint32_t count = Get16(file, 4);
   for (uint32_t i = 0; i < count; ++i) {
-    const size_t entry = 12 + 16 * i;
-    if (std::string(file.begin() + entry, file.begin() + entry + 4) != tag) continue;
+    const size_t entry = 12 + 16 * size_t(i);
+    if (entry + 16 > file.size()) break;
+    if (std::string(file.begin() + long(entry), file.begin() + long(entry) + 4) != tag) continue;
     const uint32_t offset = Get32(file, entry + 8);
     const uint32_t length = Get32(file, entry + 12);
-    return std::vector<uint8_t>(file.begin() + offset, file.begin() + offset + length);
+    if (offset > file.size() || length > file.size() - offset) return {};
+    return {true, offset, length};
   }
   return {};
+}
+
+// The bytes of the table tagged tag in an sfnt file, empty when absent.
+inline std::vector<uint8_t> TableBytes(const std::vector<uint8_t>& file, const char* tag) {
+  const TableEntry t = FindTable(file, tag);
+  if (!t.found) return {};
+  return std::vector<uint8_t>(file.begin() + long(t.offset),
+                              file.begin() + long(t.offset) + long(t.length));
 }
 
 }  // namespace sfnttest

@@ -21,6 +21,7 @@
 #include <system_error>
 #include <vector>
 
+#include "support/sfnt_bytes.h"
 #include "support/t1_decode.h"
 #include "support/tt_font_builder.h"
 
@@ -120,36 +121,18 @@ inline std::string FixtureScript(const FONT_SPEC& spec) {
   return py;
 }
 
-inline uint16_t Get16(const std::vector<uint8_t>& b, size_t at) {
-  return at + 2 <= b.size() ? uint16_t((b[at] << 8) | b[at + 1]) : 0;
-}
-
-// The bytes of a table of an sfnt file, empty when absent or out of the file.
-inline std::vector<uint8_t> TableOf(const std::vector<uint8_t>& file, const char* tag) {
-  const size_t count = Get16(file, 4);
-  for (size_t i = 0; i < count; ++i) {
-    const size_t entry = 12 + 16 * i;
-    if (entry + 16 > file.size()) break;
-    if (std::string(file.begin() + long(entry), file.begin() + long(entry) + 4) != tag) continue;
-    const size_t offset = (size_t(Get16(file, entry + 8)) << 16) | Get16(file, entry + 10);
-    const size_t length = (size_t(Get16(file, entry + 12)) << 16) | Get16(file, entry + 14);
-    if (offset > file.size() || length > file.size() - offset) return {};
-    return std::vector<uint8_t>(file.begin() + long(offset), file.begin() + long(offset + length));
-  }
-  return {};
-}
-
-// The 'maxp' values of a font file as the spec names them, for checking that
-// the assembler kept what it was given.
+// The hinting values of a font file's 'maxp' table, for checking that the
+// assembler kept what it was given; all 0 for a table too short to hold them.
 inline MAXP_SPEC MaxpOf(const std::vector<uint8_t>& file) {
-  const std::vector<uint8_t> m = TableOf(file, "maxp");
+  const std::vector<uint8_t> m = sfnttest::TableBytes(file, "maxp");
   MAXP_SPEC spec;
-  spec.max_zones = Get16(m, 14);
-  spec.max_twilight_points = Get16(m, 16);
-  spec.max_storage = Get16(m, 18);
-  spec.max_function_defs = Get16(m, 20);
-  spec.max_instruction_defs = Get16(m, 22);
-  spec.max_stack_elements = Get16(m, 24);
+  if (m.size() < 26) return spec;
+  spec.max_zones = uint16_t(sfnttest::Get16(m, 14));
+  spec.max_twilight_points = uint16_t(sfnttest::Get16(m, 16));
+  spec.max_storage = uint16_t(sfnttest::Get16(m, 18));
+  spec.max_function_defs = uint16_t(sfnttest::Get16(m, 20));
+  spec.max_instruction_defs = uint16_t(sfnttest::Get16(m, 22));
+  spec.max_stack_elements = uint16_t(sfnttest::Get16(m, 24));
   return spec;
 }
 
