@@ -1,0 +1,216 @@
+// Knotwork: the compiler that turns the Type 1 font program written by the
+// editor into CFF data. It is plain functions on one context; the host feeds
+// the program through its input callback, and every error ends in the host's
+// fatal callback, which does not return (hosts throw an integer code from it).
+// All memory is owned by the context or its font set, so an abandoned compile
+// leaks nothing and the next compile starts clean.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "granary/otc_array.h"
+
+struct T1_PARSER;
+
+// The host's callback block, 19 slots in this order.
+struct KW_CALLBACKS {
+  void* user = nullptr;                                          // 0: first argument of every call
+  void (*fatal)(void* user) = nullptr;                           // 1: abandons the compile; never returns
+  void (*message)(void* user, int level, const char* text) = nullptr;  // 2: optional; 1 warning, 3 fatal
+  void* (*allocate)(void* user, size_t size) = nullptr;          // 3: never returns without memory
+  void* (*resize)(void* user, void* block, size_t size) = nullptr;  // 4: never returns without memory
+  void (*release)(void* user, void* block) = nullptr;            // 5
+  const char* (*source_name)(void* user) = nullptr;              // 6: the font's file name; optional
+  // 7: the next piece of the font program, its length in *length (0 at the end).
+  const uint8_t* (*input)(void* user, size_t* length) = nullptr;
+  void* unused8 = nullptr;                                       // 8
+  const char* (*output_name)(void* user) = nullptr;              // 9
+  void (*put_byte)(void* user, int value) = nullptr;             // 10
+  void (*write)(void* user, size_t length, const uint8_t* bytes) = nullptr;  // 11
+  void (*begin_output)(void* user, int64_t total_size, int flag) = nullptr;  // 12: optional
+  void* temporary_file[5] = {};                                  // 13-17: never called
+  void* unused18 = nullptr;                                      // 18
+};
+
+// The option word of a compile.
+inline constexpr uint32_t kKwSubroutinize = 0x001;
+inline constexpr uint32_t kKwAddEuro = 0x100;
+inline constexpr uint32_t kKwExpandSeac = 0x200;  // components by Standard code, composites expanded
+
+// State flags, set afresh for each font.
+inline constexpr uint32_t kKwSourceShown = 0x1;  // the "--- source" line went before a message
+inline constexpr uint32_t kKwEuroAdded = 0x2;    // passed to the begin-output callback
+
+// Escaped DICT operators are written 12 followed by the low byte.
+constexpr int KwEscape(int op) { return 0x0C00 | op; }
+
+// The string index: custom strings sorted for binary search (by length, then
+// bytes), their SIDs given in order of first use from 391, and the marks of
+// SIDs used as glyph names.
+struct KW_SINDEX_ENTRY {
+  int32_t offset;  // into `text`
+  int32_t length;
+  uint16_t sid;
+};
+struct KW_SINDEX {
+  OTC_ARRAY entries;       // KW_SINDEX_ENTRY, sorted by string
+  OTC_ARRAY text;          // char: the custom strings one after another, unterminated
+  OTC_ARRAY glyph_marks;   // uint8_t per SID: used by a glyph name
+  // StringGetText's cut copies: the last kKwTextSlots texts returned stay valid.
+  static constexpr int kKwTextSlots = 4;
+  char returned[kKwTextSlots][101];
+  int next_slot;
+};
+
+// One font dict of a CID-keyed font.
+struct KW_SUBR {
+  int64_t offset;  // of its (still encrypted) bytes in the parser's buffer
+  int32_t length;  // 0: no subroutine at this index
+};
+struct KW_FD {
+  OTC_ARRAY top_dict;      // uint8_t: the FD DICT
+  OTC_ARRAY private_dict;  // uint8_t
+  int64_t subr_map_offset;
+  int32_t subr_count;
+  int32_t sd_bytes;
+  int32_t len_iv;          // -1: charstrings not encrypted
+  bool used;
+  int32_t new_index;       // after the unused dicts are dropped
+  OTC_ARRAY subrs;         // KW_SUBR, its local subroutines
+  int32_t private_size;    // settled by the writer
+  int64_t private_offset;
+};
+
+inline constexpr uint32_t kKwFontSynthetic = 0x1;
+inline constexpr uint32_t kKwFontCID = 0x2;
+inline constexpr uint32_t kKwFontChameleon = 0x4;
+
+// One font of the compile. The parser fills it; the glyph and subroutine
+// records of a name-keyed font stay in the parser (T1_PARSER), which keeps
+// their storage for the next compile.
+struct KW_FONT {
+  uint32_t flags;
+  char* source_name;       // owned; "?" when the host gives none
+  char* font_name;         // owned; null until the font names itself
+  OTC_ARRAY top_dict;      // uint8_t
+  OTC_ARRAY private_dict;  // uint8_t
+  int32_t fd_count;        // CID-keyed: font dicts declared by the FDArray (1..255)
+  OTC_ARRAY fds;           // KW_FD
+  int32_t charset_index;   // in the shared tables (later); -1 until set
+  int32_t encoding_index;
+  int32_t fdselect_index;  // CID-keyed: its entry in the FDSelect table
+  char* synthetic_base;    // owned; the base font a synthetic font names
+  OTC_ARRAY synthetic_dict;  // uint8_t; collected, never written
+};
+
+struct KW_FONTSET {
+  OTC_ARRAY fonts;  // KW_FONT, initial 4, step 120
+  int64_t total_size;
+};
+
+// The FDSelect table: distinct FDSelect byte strings, each with its glyph
+// count, one font-dict byte per glyph, and its settled format and offset.
+struct KW_FDSELECT_ENTRY {
+  int32_t glyph_count;
+  OTC_ARRAY indexes;  // uint8_t, glyph_count of them
+  int32_t format;     // 0 or 3, settled by FdSelectAreaSize
+  int32_t range_count;
+  int64_t offset;     // within the FDSelect area
+};
+struct KW_FDSELECT {
+  OTC_ARRAY entries;  // KW_FDSELECT_ENTRY, initial 4, step 10
+};
+
+struct KW_CONTEXT {
+  KW_CALLBACKS cb;
+  uint32_t options;
+  uint32_t state_flags;
+  int32_t master_count;
+  const void* charstring_kind;  // shared with the subroutiniser; empty until recoding
+  // The module records, created in this order (the encodings, charsets,
+  // store, recoder, subroutiniser and back-reference records join them in
+  // their places as they are built).
+  KW_SINDEX* strings;
+  T1_PARSER* parser;
+  KW_FDSELECT* fdselect;
+  KW_FONTSET* set;
+};
+
+// --- Context and compile flow (kw_context.cpp) ---
+KW_CONTEXT* kwNew(const KW_CALLBACKS* callbacks);
+void kwFree(KW_CONTEXT* kw);
+// Appends a font record, takes the options and the source designation and
+// parses the host's input into the record.
+void kwAddFont(KW_CONTEXT* kw, uint32_t options);
+// One font per compile: drops whatever an earlier (finished or abandoned)
+// compile left in the set, the string index and the FDSelect table, then
+// kwAddFont. The writing steps join it when they are built.
+void kwCompile(KW_CONTEXT* kw, uint32_t options);
+// Frees every font of the set (the set stays, empty) and resets the string
+// index and the FDSelect table.
+void kwResetSet(KW_CONTEXT* kw);
+// The font being compiled: the last of the set (null when empty).
+KW_FONT* kwCurrentFont(KW_CONTEXT* kw);
+
+// Memory of the context, through the host's callbacks; a null result is
+// taken as "out of memory".
+void* kwAllocate(KW_CONTEXT* kw, size_t size);
+void* kwResize(KW_CONTEXT* kw, void* block, size_t size);
+void kwRelease(KW_CONTEXT* kw, void* block);
+
+// Messages, printf-formatted into 512 bytes (a longer text is cut).
+// kwWarning: level 1, after a once-per-font "--- %s" line with the source.
+// kwError: level 3 with the same line, then fatal. kwFatalAt: level 3 with
+// " [%s]" and the source appended, then fatal. kwWarnAt: level 1 with " [%s]".
+// Without a message callback nothing is sent; the fatal ones still end.
+void kwWarning(KW_CONTEXT* kw, const char* format, ...) __attribute__((format(printf, 2, 3)));
+[[noreturn]] void kwError(KW_CONTEXT* kw, const char* format, ...)
+    __attribute__((format(printf, 2, 3)));
+[[noreturn]] void kwFatalAt(KW_CONTEXT* kw, const char* format, ...)
+    __attribute__((format(printf, 2, 3)));
+void kwWarnAt(KW_CONTEXT* kw, const char* format, ...) __attribute__((format(printf, 2, 3)));
+// The source designation of the current font ("?" when none).
+const char* kwSourceName(KW_CONTEXT* kw);
+
+// Output: one byte, a block, a 16-bit value high byte first, an offset of
+// 1..4 bytes (any other size writes nothing).
+void kwPutByte(KW_CONTEXT* kw, int value);
+void kwWrite(KW_CONTEXT* kw, size_t length, const uint8_t* bytes);
+void kwPut2(KW_CONTEXT* kw, uint32_t value);
+void kwPutOffset(KW_CONTEXT* kw, int size, uint32_t value);
+
+// Strings: compare a counted string with a terminated one (0 equal; the
+// difference of the first differing bytes; 1 when the terminated one is
+// shorter, -1 when longer); owned copies through the context's memory.
+int kwCompareCounted(const char* counted, size_t length, const char* text);
+char* kwCopyString(KW_CONTEXT* kw, const char* text);
+char* kwCopyCounted(KW_CONTEXT* kw, const char* text, size_t length);
+
+// --- FDSelect table (kw_context.cpp) ---
+int32_t FdSelectAdd(KW_CONTEXT* kw, int32_t glyph_count, const uint8_t* bytes);
+int64_t FdSelectAreaSize(KW_CONTEXT* kw);
+int64_t FdSelectOffset(KW_CONTEXT* kw, int32_t index, int64_t area_start);
+void FdSelectAreaWrite(KW_CONTEXT* kw);  // writes and frees the entries
+
+// --- DICT and charstring numbers, string index (kw_cff_dict.cpp) ---
+// The Type 2 and DICT integer forms; `out` has room for 5 bytes.
+int EncodeInteger(int32_t value, uint8_t* out);
+// A 16.16 value: integral as EncodeInteger, else 255 and the four bytes.
+int EncodeFixed(int32_t value, uint8_t* out);
+void DictPutInteger(OTC_ARRAY* dict, int32_t value);
+// Non-integral values as the BCD real of their "%g" text in the C locale
+// (whatever the process locale), one leading "0" dropped.
+void DictPutReal(OTC_ARRAY* dict, double value);
+void DictPutOp(OTC_ARRAY* dict, int op);  // KwEscape(x) for escaped operators
+
+uint16_t StringGetSID(KW_CONTEXT* kw, const char* text, size_t length);
+uint16_t StringFindSID(KW_CONTEXT* kw, const char* text, size_t length);  // 0xFFFF: none
+// The text of a SID, terminated; custom strings cut to 100 characters. Fatal
+// "can't get string for id [%d]" for an unknown SID.
+const char* StringGetText(KW_CONTEXT* kw, uint16_t sid);
+uint16_t GlyphNameAdd(KW_CONTEXT* kw, const char* text, size_t length);  // 0xFFFF: duplicate
+bool GlyphNameExists(KW_CONTEXT* kw, uint16_t sid);
+void GlyphNamesReset(KW_CONTEXT* kw);
+// Empties the custom strings and the marks (storage kept).
+void StringIndexReset(KW_CONTEXT* kw);

@@ -1,0 +1,3 @@
+#include <gtest/gtest.h>
+
+#include "granary/kw_fixtures.h"

@@ -1,0 +1,205 @@
+// A host for Knotwork in tests and fuzz targets: serves a font program in
+// pieces, collects messages, throws the fatal code, and counts what is
+// allocated so a test can see that an abandoned compile leaks nothing. Also
+// assembles Type 1 fixtures from text with t1asm (t1utils).
+#pragma once
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "granary/knotwork.h"
+#include "granary/kw_t1_parser.h"
+
+namespace kwtest {
+
+// What the fatal callback throws.
+inline constexpr int kFatalCode = 77;
+
+struct Host {
+  std::vector<uint8_t> input;
+  size_t block_size = 512;     // pieces handed out by the input callback
+  size_t served = 0;
+  std::vector<std::string> messages;  // "level: text"
+  std::vector<std::string> errors;    // texts of level 3
+  std::vector<std::string> warnings;  // texts of level 1
+  std::string source = "fixture.t1";
+  bool give_source = true;
+  size_t allocation_limit = size_t(1) << 30;  // larger requests are "out of memory"
+  long live_blocks = 0;
+  size_t largest_request = 0;
+  bool send_messages = true;
+  KW_CONTEXT* kw = nullptr;
+
+  static Host& Of(void* user) { return *static_cast<Host*>(user); }
+
+  static void Fatal(void*) { throw kFatalCode; }
+  static void Message(void* user, int level, const char* text) {
+    Host& h = Of(user);
+    h.messages.push_back(std::to_string(level) + ": " + text);
+    if (level >= 3) h.errors.push_back(text);
+    if (level == 1) h.warnings.push_back(text);
+  }
+  // Reports "out of memory" as a host would, then ends the compile.
+  [[noreturn]] static void OutOfMemory(Host& h) {
+    Message(&h, 3, "out of memory");
+    throw kFatalCode;
+  }
+  static void* Allocate(void* user, size_t size) {
+    Host& h = Of(user);
+    if (size > h.largest_request) h.largest_request = size;
+    if (size > h.allocation_limit) OutOfMemory(h);
+    void* block = std::malloc(size ? size : 1);
+    if (!block) OutOfMemory(h);
+    ++h.live_blocks;
+    return block;
+  }
+  static void* Resize(void* user, void* block, size_t size) {
+    Host& h = Of(user);
+    if (size > h.largest_request) h.largest_request = size;
+    if (size > h.allocation_limit) OutOfMemory(h);
+    void* moved = std::realloc(block, size ? size : 1);
+    if (!moved) OutOfMemory(h);
+    if (!block) ++h.live_blocks;
+    return moved;
+  }
+  static void Release(void* user, void* block) {
+    if (!block) return;
+    --Of(user).live_blocks;
+    std::free(block);
+  }
+  static const char* Source(void* user) {
+    Host& h = Of(user);
+    return h.give_source ? h.source.c_str() : nullptr;
+  }
+  static const uint8_t* Input(void* user, size_t* length) {
+    Host& h = Of(user);
+    const size_t n = std::min(h.block_size, h.input.size() - h.served);
+    *length = n;
+    const uint8_t* at = h.input.data() + h.served;
+    h.served += n;
+    return n ? at : nullptr;
+  }
+
+  KW_CALLBACKS Callbacks() {
+    KW_CALLBACKS cb;
+    cb.user = this;
+    cb.fatal = Fatal;
+    cb.message = send_messages ? Message : nullptr;
+    cb.allocate = Allocate;
+    cb.resize = Resize;
+    cb.release = Release;
+    cb.source_name = Source;
+    cb.input = Input;
+    return cb;
+  }
+
+  Host() = default;
+  Host(const Host&) = delete;
+  Host& operator=(const Host&) = delete;
+  ~Host() { Close(); }
+
+  KW_CONTEXT* Open() {
+    if (!kw) {
+      const KW_CALLBACKS cb = Callbacks();
+      kw = kwNew(&cb);
+    }
+    return kw;
+  }
+  void Close() {
+    if (kw) kwFree(kw);
+    kw = nullptr;
+  }
+
+  // Feeds `program` and runs kwAddFont; returns 0 or the thrown code.
+  int Parse(const std::string& program, uint32_t options = 0) {
+    input.assign(program.begin(), program.end());
+    served = 0;
+    messages.clear();
+    errors.clear();
+    warnings.clear();
+    Open();
+    try {
+      kwCompile(kw, options);
+    } catch (int code) {
+      return code;
+    }
+    return 0;
+  }
+  KW_FONT* Font() { return kw ? kwCurrentFont(kw) : nullptr; }
+  // The last error text, or "" when none.
+  std::string Error() const { return errors.empty() ? std::string() : errors.back(); }
+};
+
+inline std::vector<uint8_t> Bytes(const OTC_ARRAY& array) {
+  const auto* p = static_cast<const uint8_t*>(array.data);
+  return array.count ? std::vector<uint8_t>(p, p + array.count) : std::vector<uint8_t>();
+}
+
+// Runs a command with `input` on its standard input; returns its standard
+// output, or "" with ok false when it fails.
+inline std::string RunFilter(const std::string& command, const std::string& input, bool* ok) {
+  char in_path[] = "/tmp/kwtest-inXXXXXX";
+  const int fd = mkstemp(in_path);
+  *ok = false;
+  if (fd < 0) return {};
+  if (write(fd, input.data(), input.size()) != ssize_t(input.size())) {
+    close(fd);
+    unlink(in_path);
+    return {};
+  }
+  close(fd);
+  const std::string full = command + " < " + in_path + " 2>/dev/null";
+  FILE* pipe = popen(full.c_str(), "r");
+  std::string out;
+  if (pipe) {
+    char buffer[65536];
+    size_t n;
+    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
+    const int status = pclose(pipe);
+    *ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  }
+  unlink(in_path);
+  return out;
+}
+
+// The raw program inside a PFB file: the segments' bodies one after another
+// (the form of the .t1 files: clear text, then binary eexec).
+inline std::string UnframePfb(const std::string& pfb) {
+  std::string out;
+  size_t at = 0;
+  while (at + 2 <= pfb.size() && uint8_t(pfb[at]) == 0x80) {
+    const int type = uint8_t(pfb[at + 1]);
+    if (type == 3 || at + 6 > pfb.size()) break;
+    uint32_t length = 0;
+    for (int i = 0; i < 4; ++i) length |= uint32_t(uint8_t(pfb[at + 2 + i])) << (8 * i);
+    at += 6;
+    if (at + length > pfb.size()) break;
+    out.append(pfb, at, length);
+    at += length;
+  }
+  return out;
+}
+
+enum class Eexec { kBinary, kHex };
+
+// Assembles t1disasm-style text with t1asm into a raw program (binary eexec,
+// no segment headers) or its hexadecimal form; "" when t1asm fails.
+inline std::string Assemble(const std::string& text, Eexec form = Eexec::kBinary) {
+  bool ok = false;
+  if (form == Eexec::kHex) {
+    std::string pfa = RunFilter("t1asm -a", text, &ok);
+    return ok ? pfa : std::string();
+  }
+  const std::string pfb = RunFilter("t1asm -b", text, &ok);
+  return ok ? UnframePfb(pfb) : std::string();
+}
+
+}  // namespace kwtest
