@@ -1,5 +1,6 @@
 // The constant tables of the Compact Font Format: the 391 standard strings
-// (SIDs 0 to 390) and the three predefined charsets as SIDs, glyph 0 first.
+// (SIDs 0 to 390), the three predefined charsets as SIDs, glyph 0 first, and
+// the Standard encoding.
 // Generated into cff_strings.cpp by tools/gen-data.
 #pragma once
 
@@ -11,3 +12,6 @@ extern const char* const kCffStandardStrings[kCffStandardStringCount];
 extern const uint16_t kCffISOAdobeCharset[229];
 extern const uint16_t kCffExpertCharset[166];
 extern const uint16_t kCffExpertSubsetCharset[87];
+
+// The Standard encoding: the SID of the glyph at each code, 0 where none.
+extern const uint16_t kCffStandardEncoding[256];
