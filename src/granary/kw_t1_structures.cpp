@@ -311,12 +311,11 @@ void ParseFDArray(KW_CONTEXT* kw, KW_FONT* font) {
   p->cid_count = cid_count;
 
   // n is at most 255, so the records are sized from it at once.
-  if (font->fds.capacity == 0) otcArrayInit(&font->fds, n, 1);
   otcArrayGrow(&font->fds, sizeof(KW_FD), n - 1);
   KW_FD* fds = otcArrayItems<KW_FD>(&font->fds);
   for (int32_t i = 0; i < n; ++i) {
     KW_FD& fd = fds[i];
-    std::memset(&fd, 0, sizeof fd);
+    fd = KW_FD{};
     otcArrayInit(&fd.top_dict, 64, 64);
     otcArrayInit(&fd.private_dict, 128, 128);
     otcArrayInit(&fd.subrs, 50, 200);
