@@ -203,3 +203,23 @@ inline std::string Assemble(const std::string& text, Eexec form = Eexec::kBinary
 }
 
 }  // namespace kwtest
+
+namespace kwtest {
+
+// A host that also collects the output: put-byte and write append to `output`.
+struct OutputHost : Host {
+  std::vector<uint8_t> output;
+  static OutputHost& Out(void* user) { return static_cast<OutputHost&>(Of(user)); }
+  static void PutByte(void* user, int value) { Out(user).output.push_back(uint8_t(value)); }
+  static void Write(void* user, size_t length, const uint8_t* bytes) {
+    Out(user).output.insert(Out(user).output.end(), bytes, bytes + length);
+  }
+  KW_CONTEXT* OpenWithOutput() {
+    Open();
+    kw->cb.put_byte = PutByte;
+    kw->cb.write = Write;
+    return kw;
+  }
+};
+
+}  // namespace kwtest
