@@ -299,6 +299,12 @@ TEST(KwT1Structures, NameKeyedRefusals) {
       {"charstring bytes past the end",
        [](ClearFont& f) { f.charstrings = "/.notdef 2 RD nd ND\n/A 60000 RD AAAA ND\n"; },
        "premature end of input"},
+      // The buffer moves while the bytes are read; the name is still right.
+      {"long charstring not closed",
+       [](ClearFont& f) {
+         f.charstrings = "/.notdef 2 RD nd ND\n/A 40000 RD " + std::string(40000, 'x') + " /B\n";
+       },
+       "bad CharString <A>"},
       {"missing .notdef", [](ClearFont& f) { f.charstrings = "/A 4 RD AAAA ND\n"; },
        "missing .notdef charstring"},
       {"Chameleon", [](ClearFont& f) { f.encoding += "/Chameleon 10 RD 0123456789 ND\n"; },
@@ -323,6 +329,7 @@ struct CidFd {
   std::vector<std::string> subrs;  // plaintext
   int len_iv = 4;
   bool std_vw = true;
+  std::string extra;  // more keys of its Private dict
 };
 struct CidGlyph {
   int fd;
@@ -427,6 +434,7 @@ struct CidFont {
               "/PaintType 0 def\n/Private 18 dict dup begin\n/BlueValues [-15 0 500 515] def\n";
       if (fds[i].std_vw) text += "/StdVW [" + std::to_string(80 + i) + "] def\n";
       if (fds[i].len_iv != 4) text += "/lenIV " + std::to_string(fds[i].len_iv) + " def\n";
+      text += fds[i].extra;
       text += "/SubrMapOffset " + std::to_string(subr_map_offsets[i] + subr_map_offset_shift) +
               " def\n/SDBytes " + std::to_string(sd_bytes) + " def\n/SubrCount " +
               std::to_string(fds[i].subrs.size()) +
@@ -463,10 +471,7 @@ std::vector<uint8_t> FdSelectBytes(Host& h) {
   return std::vector<uint8_t>(bytes, bytes + entry.glyph_count);
 }
 
-TEST(KwT1Structures, CidFontKeepsOnlyTheFontDictsItsGlyphsUse) {
-  CidFont f = ThreeDictFont();
-  Host h;
-  ASSERT_EQ(h.Parse(f.Program()), 0) << h.Error();
+void CheckThreeDictFont(Host& h, const CidFont& f) {
   KW_FONT* font = h.Font();
   T1_PARSER* p = Parser(h);
   EXPECT_TRUE(font->flags & kKwFontCID);
@@ -509,6 +514,17 @@ TEST(KwT1Structures, CidFontKeepsOnlyTheFontDictsItsGlyphsUse) {
   EXPECT_EQ(fd1.subrs.count, 1);
   EXPECT_EQ(fd2.subrs.count, 0);
   EXPECT_TRUE(StdVWWarnings(h).empty());
+}
+
+TEST(KwT1Structures, CidFontKeepsOnlyTheFontDictsItsGlyphsUse) {
+  // The binary data arrives whole, in small pieces or in one.
+  for (size_t block_size : {size_t(1), size_t(7), size_t(1) << 20}) {
+    CidFont f = ThreeDictFont();
+    Host h;
+    h.block_size = block_size;
+    ASSERT_EQ(h.Parse(f.Program()), 0) << h.Error();
+    CheckThreeDictFont(h, f);
+  }
 }
 
 TEST(KwT1Structures, CidFontWithoutFontDictBytesUsesDictZero) {
@@ -564,7 +580,12 @@ TEST(KwT1Structures, CidRefusals) {
          };
        },
        "bad subr length fd[0].subr[1]"},
-      {"a font dict beyond the FDArray count", [](CidFont& f) { f.fd_array_count = 2; },
+      // Refused as the third dict opens, before its keys are read.
+      {"a font dict beyond the FDArray count",
+       [](CidFont& f) {
+         f.fd_array_count = 2;
+         f.fds[2].extra = "/CIDFontType 5 def\n";
+       },
        "bad FDCount"},
       {"fewer font dicts than the FDArray count", [](CidFont& f) { f.fd_array_count = 4; },
        "bad FDCount"},
