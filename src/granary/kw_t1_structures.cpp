@@ -194,6 +194,9 @@ void ParseCharStrings(KW_CONTEXT* kw, KW_FONT* font) {
     notdef = {0, 0, 0, -1, -1, 0, false};
   }
 
+  // A CID-keyed font keeps its glyphs in its binary data; a CharStrings
+  // dictionary as well would leave two glyph sets for one font.
+  if (p->cid) kwError(kw, "bad CharString format");
   // "n dict dup begin" comes before the entries.
   SkipToToken(kw, kTokExecutable, "begin");
   for (;;) {
@@ -288,6 +291,9 @@ void BeginCID(KW_CONTEXT* kw, KW_FONT* font) {
 
 void ParseFDArray(KW_CONTEXT* kw, KW_FONT* font) {
   T1_PARSER* p = kw->parser;
+  // Font dicts make a font CID-keyed even where the program never named
+  // the CIDInit resource.
+  if (!p->cid) BeginCID(kw, font);
   // One FDArray per font: a second would reopen dicts already closed.
   if (p->fd_declared != 0 || font->fds.count != 0) kwError(kw, "bad FDCount");
   const PS_TOKEN count_token = NextToken(kw);

@@ -346,6 +346,8 @@ struct CidFont {
   std::string start_data_type = "Binary";
   int64_t start_data_extra = 0;  // added to the length StartData is given
   bool omit_cid_map_offset = false;
+  bool cid_init = true;
+  std::string extra_top;  // more keys of the font dictionary
   int64_t cid_map_offset_shift = 0;
   int64_t subr_map_offset_shift = 0;
   std::function<void(std::string&)> patch_data;  // the binary block, once built
@@ -413,14 +415,16 @@ struct CidFont {
     const int declared = fd_array_count >= 0 ? fd_array_count : int(fds.size());
     std::string text =
         "%!PS-Adobe-3.0 Resource-CIDFont\n"
-        "%%DocumentNeededResources: ProcSet (CIDInit)\n"
-        "/CIDInit /ProcSet findresource begin\n"
+        "%%DocumentNeededResources: ProcSet (CIDInit)\n";
+    if (cid_init) text += "/CIDInit /ProcSet findresource begin\n";
+    text +=
         "20 dict begin\n"
         "/CIDFontName /Test-CID def\n"
         "/CIDFontType 0 def\n"
         "/CIDSystemInfo 3 dict dup begin\n"
         "/Registry (Adobe) def\n/Ordering (Identity) def\n/Supplement 0 def\nend def\n"
-        "/FontBBox [0 -100 1000 900] def\n";
+        "/FontBBox [0 -100 1000 900] def\n" +
+        extra_top;
     if (!omit_cid_map_offset) {
       text += "/CIDMapOffset " + std::to_string(cid_map_offset + cid_map_offset_shift) + " def\n";
     }
@@ -527,6 +531,15 @@ TEST(KwT1Structures, CidFontKeepsOnlyTheFontDictsItsGlyphsUse) {
   }
 }
 
+TEST(KwT1Structures, FontDictsMakeAFontCidKeyedWithoutCIDInit) {
+  CidFont f = ThreeDictFont();
+  f.cid_init = false;
+  Host h;
+  ASSERT_EQ(h.Parse(f.Program()), 0) << h.Error();
+  EXPECT_TRUE(h.Font()->flags & kKwFontCID);
+  CheckThreeDictFont(h, f);
+}
+
 TEST(KwT1Structures, CidFontWithoutFontDictBytesUsesDictZero) {
   CidFont f;
   f.fd_bytes = 0;
@@ -589,6 +602,9 @@ TEST(KwT1Structures, CidRefusals) {
        "bad FDCount"},
       {"fewer font dicts than the FDArray count", [](CidFont& f) { f.fd_array_count = 4; },
        "bad FDCount"},
+      {"CharStrings in a CID-keyed font",
+       [](CidFont& f) { f.extra_top = "/CharStrings 1 dict dup begin\n/.notdef 1 RD x ND\nend\n"; },
+       "bad CharString format"},
       {"FDArray 0", [](CidFont& f) { f.fd_array_count = 0; }, "FDArray out-of-range"},
       {"FDArray 256", [](CidFont& f) { f.fd_array_count = 256; }, "FDArray out-of-range"},
       {"missing CIDMapOffset", [](CidFont& f) { f.omit_cid_map_offset = true; },
