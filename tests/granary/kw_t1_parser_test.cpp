@@ -176,7 +176,7 @@ TEST(T1KeysTest, KeyTableFindsEveryNameAndOnlyThem) {
 // the blue zones as deltas.
 TEST(T1KeysTest, FixtureDictsHoldOnlyWhatDiffersFromTheDefaults) {
   Host host;
-  ParseOk(host, FixtureText{});
+  ASSERT_NO_FATAL_FAILURE(ParseOk(host, FixtureText{}));
   EXPECT_STREQ(host.Font()->font_name, "Fixture-Regular");
   const auto top = TopDict(host);
   // version, Notice, FullName, FamilyName, Weight, FontBBox: ItalicAngle 0,
@@ -293,7 +293,7 @@ TEST(T1KeysTest, LaterValueOfAKeyReplacesTheEarlier) {
   FixtureText fixture;
   fixture.private_keys += "/StdHW [60] def\n";
   Host host;
-  ParseOk(host, fixture);
+  ASSERT_NO_FATAL_FAILURE(ParseOk(host, fixture));
   EXPECT_EQ(Find(PrivateDict(host), 10), (std::vector<std::vector<double>>{{60}}));
 }
 
@@ -303,7 +303,7 @@ TEST(T1KeysTest, NonDefaultFontMatrixIsSixReals) {
       "/FontName /Fixture-Regular def\n/PaintType 0 def\n/FontType 1 def\n"
       "/FontMatrix [0.0005 0 0.000166 0.0005 0 0] readonly def\n";
   Host host;
-  ParseOk(host, fixture);
+  ASSERT_NO_FATAL_FAILURE(ParseOk(host, fixture));
   const auto matrix = Find(TopDict(host), Esc(7));
   ASSERT_EQ(matrix.size(), 1u);
   EXPECT_EQ(matrix[0], (std::vector<double>{0.0005, 0, 0.000166, 0.0005, 0, 0}));
@@ -316,7 +316,7 @@ TEST(T1KeysTest, MissingFontBBoxIsInsertedWithAWarning) {
   FixtureText fixture;
   fixture.bbox = "";
   Host host;
-  ParseOk(host, fixture);
+  ASSERT_NO_FATAL_FAILURE(ParseOk(host, fixture));
   EXPECT_EQ(Find(TopDict(host), 5), (std::vector<std::vector<double>>{{0, 0, 0, 0}}));
   EXPECT_TRUE(HasWarning(host, "missing /FontBBox (default inserted)"));
 }
@@ -353,7 +353,7 @@ TEST(T1KeysTest, StringEscapesAreUndone) {
       "/version (001.000) readonly def\n"
       "/Notice (Copyright \\(c\\) 2026 \\\\ \\101\\102) readonly def\n";
   Host host;
-  ParseOk(host, fixture);
+  ASSERT_NO_FATAL_FAILURE(ParseOk(host, fixture));
   const auto top = TopDict(host);
   ASSERT_EQ(Find(top, 1).size(), 1u);
   EXPECT_EQ(SidText(host, Find(top, 1)[0][0]), "Copyright (c) 2026 \\ AB");
@@ -364,7 +364,7 @@ TEST(T1KeysTest, UnknownKeyIsIgnoredBeforePrivateOnly) {
     FixtureText fixture;
     fixture.font_info += "/MyOwnKey 5 def\n";
     Host host;
-    ParseOk(host, fixture);
+    ASSERT_NO_FATAL_FAILURE(ParseOk(host, fixture));
   }
   FixtureText fixture;
   fixture.private_keys += "/MyOwnKey 5 def\n";
@@ -409,6 +409,9 @@ TEST(T1KeysTest, RefusalsNameTheirFault) {
        "/FontBBox bad value"},
       {"lenIV below -1", [](FixtureText& f) { f.private_keys += "/lenIV -2 def\n"; },
        "/lenIV bad value"},
+      {"FontDirectory without a base name",
+       [](FixtureText& f) { f.private_keys += "FontDirectory 5 known\n"; },
+       "expecting synthetic base name\n"},
       {"string key given a number", [](FixtureText& f) { f.font_info += "/Weight 400 def\n"; },
        "/Weight bad value"},
   };
@@ -422,6 +425,21 @@ TEST(T1KeysTest, RefusalsNameTheirFault) {
     EXPECT_EQ(host.Parse(program), kwtest::kFatalCode);
     EXPECT_EQ(host.Error(), c.error);
   }
+}
+
+// A font that names a base font after /Private takes only its structures
+// from there on: other keys, known or not, are passed over.
+TEST(T1KeysTest, SyntheticFontActsOnlyOnItsStructures) {
+  FixtureText fixture;
+  fixture.private_keys +=
+      "FontDirectory /Fixture-Base known pop\n/BlueFuzz 3 def\n/NotAKey 1 def\n";
+  Host host;
+  ASSERT_NO_FATAL_FAILURE(ParseOk(host, fixture));
+  EXPECT_TRUE(host.Font()->flags & kKwFontSynthetic);
+  ASSERT_NE(host.Font()->synthetic_base, nullptr);
+  EXPECT_STREQ(host.Font()->synthetic_base, "Fixture-Base");
+  EXPECT_TRUE(Find(PrivateDict(host), Esc(11)).empty());
+  EXPECT_EQ(Find(PrivateDict(host), 6), (std::vector<std::vector<double>>{{-15, 15, 500, 15}}));
 }
 
 TEST(T1KeysTest, PrematureEndOfProgram) {
@@ -440,7 +458,7 @@ TEST(T1KeysTest, WarningsLeaveTheFontStanding) {
     FixtureText fixture;
     fixture.private_keys += "/FamilyBlues [-20 0] def\n/FamilyBlues [-30 0 600 610] def\n";
     Host host;
-    ParseOk(host, fixture);
+    ASSERT_NO_FATAL_FAILURE(ParseOk(host, fixture));
     EXPECT_TRUE(HasWarning(host, "duplicate /FamilyBlues (ignored)"));
     EXPECT_EQ(Find(PrivateDict(host), 8), (std::vector<std::vector<double>>{{-20, 20}}));
   }
@@ -450,7 +468,7 @@ TEST(T1KeysTest, WarningsLeaveTheFontStanding) {
     fixture.private_keys =
         "/BlueValues [-20 0 100 110 200 210 300 310 400 410 500 510 600 610 700] def\n";
     Host host;
-    ParseOk(host, fixture);
+    ASSERT_NO_FATAL_FAILURE(ParseOk(host, fixture));
     EXPECT_TRUE(HasWarning(host, "/BlueValues array too big (truncated)"));
     const auto blues = Find(PrivateDict(host), 6);
     ASSERT_EQ(blues.size(), 1u);
@@ -465,7 +483,7 @@ TEST(T1KeysTest, WarningsLeaveTheFontStanding) {
     FixtureText fixture;
     fixture.font_info += xuid + "] def\n";
     Host host;
-    ParseOk(host, fixture);
+    ASSERT_NO_FATAL_FAILURE(ParseOk(host, fixture));
     EXPECT_TRUE(HasWarning(host, "/XUID array too big (truncated)"));
     const auto found = Find(TopDict(host), 14);
     ASSERT_EQ(found.size(), 1u);
@@ -477,7 +495,7 @@ TEST(T1KeysTest, WarningsLeaveTheFontStanding) {
     FixtureText fixture;
     fixture.font_info += "/XUID [] def\n";
     Host host;
-    ParseOk(host, fixture);
+    ASSERT_NO_FATAL_FAILURE(ParseOk(host, fixture));
     EXPECT_TRUE(HasWarning(host, "empty /XUID array (ignored)"));
     EXPECT_TRUE(Find(TopDict(host), 14).empty());
   }
@@ -487,9 +505,9 @@ TEST(T1KeysTest, BothEexecFormsGiveTheSameDicts) {
   FixtureText fixture;
   fixture.private_keys += "/BlueScale 0.0526 def\n/StemSnapV [80 92] def\n";
   Host binary;
-  ParseOk(binary, fixture, Eexec::kBinary);
+  ASSERT_NO_FATAL_FAILURE(ParseOk(binary, fixture, Eexec::kBinary));
   Host hex;
-  ParseOk(hex, fixture, Eexec::kHex);
+  ASSERT_NO_FATAL_FAILURE(ParseOk(hex, fixture, Eexec::kHex));
   EXPECT_EQ(kwtest::Bytes(binary.Font()->top_dict), kwtest::Bytes(hex.Font()->top_dict));
   EXPECT_EQ(kwtest::Bytes(binary.Font()->private_dict), kwtest::Bytes(hex.Font()->private_dict));
   EXPECT_EQ(Find(PrivateDict(hex), Esc(9)), (std::vector<std::vector<double>>{{0.0526}}));
