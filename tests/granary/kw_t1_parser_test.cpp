@@ -222,7 +222,7 @@ TEST(T1KeysTest, ValuesBecomeTheirEntries) {
        {{-75}}},
       {"UniqueID has no default", "/UniqueID 4000000 def\n", "", false, 13, {{4000000}}},
       {"XUID array", "/XUID [1 11 9 2] def\n", "", false, 14, {{1, 11, 9, 2}}},
-      {"PaintType 2", "/PaintType 2 def\n", "", false, Esc(5), {{2}}},
+      {"PaintType 2, a Top key met after /Private", "", "/PaintType 2 def\n", false, Esc(5), {{2}}},
       {"StrokeWidth real", "/StrokeWidth 1.5 def\n", "", false, Esc(8), {{1.5}}},
       {"ForceBold true", "", "/ForceBold true def\n", true, Esc(14), {{1}}},
       {"ForceBold false is the default", "", "/ForceBold false def\n", true, Esc(14), {}},
