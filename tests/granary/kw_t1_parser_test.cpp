@@ -442,6 +442,87 @@ TEST(T1KeysTest, SyntheticFontActsOnlyOnItsStructures) {
   EXPECT_EQ(Find(PrivateDict(host), 6), (std::vector<std::vector<double>>{{-15, 15, 500, 15}}));
 }
 
+// A CID-keyed font whose second font dict opens when FontName comes again.
+std::string CidProgram(int declared_fds, const std::string& extra_fd = "") {
+  std::string text =
+      "%!PS-Adobe-3.0 Resource-CIDFont\n"
+      "/CIDInit /ProcSet findresource begin\n"
+      "20 dict begin\n"
+      "/CIDFontName /Fixture-CID def\n"
+      "/CIDFontType 0 def\n"
+      "/CIDSystemInfo 3 dict dup begin\n"
+      "/Registry (Adobe) def\n/Ordering (Identity) def\n/Supplement 0 def\n"
+      "end def\n"
+      "/FontBBox [0 -100 1000 900] def\n"
+      "/CIDMapOffset 0 def\n/FDBytes 1 def\n/GDBytes 2 def\n/CIDCount 3 def\n"
+      "/FDArray " +
+      std::to_string(declared_fds) +
+      " array\n"
+      "dup 0\n%ADOBeginFontDict\n5 dict begin\n"
+      "/FontName /Fixture-CID-Alpha def\n/FontType 1 def\n"
+      "/FontMatrix [0.001 0 0 0.001 0 0] def\n"
+      "/Private 10 dict dup begin\n"
+      "/BlueValues [-10 0 500 510] def\n/StdVW [70] def\n/SubrCount 0 def\n"
+      "end def\ncurrentdict end\n%ADOEndFontDict\nput\n"
+      "dup 1\n%ADOBeginFontDict\n5 dict begin\n"
+      "/FontName /Fixture-CID-Beta def\n/FontType 1 def\n"
+      "/FontMatrix [0.001 0 0 0.001 0 0] def\n"
+      "/Private 10 dict dup begin\n/StdVW [90] def\n/SubrCount 0 def\n"
+      "end def\ncurrentdict end\n%ADOEndFontDict\nput\n" +
+      extra_fd + "def\n";
+  // The CID map (font dict byte, two offset bytes; CIDCount + 1 entries),
+  // then two five-byte charstrings; CID 1 is empty.
+  const uint8_t data[] = {0, 0, 12, 0, 0, 17, 1, 0, 17, 0, 0, 22, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
+  text += "(Binary) " + std::to_string(sizeof data) + " StartData ";
+  text.append(reinterpret_cast<const char*>(data), sizeof data);
+  return text;
+}
+
+TEST(T1KeysTest, CidFontDictOpensOnARepeatedKey) {
+  Host host;
+  ASSERT_EQ(host.Parse(CidProgram(2)), 0) << host.Error();
+  KW_FONT* font = host.Font();
+  EXPECT_TRUE(font->flags & kKwFontCID);
+  EXPECT_STREQ(font->font_name, "Fixture-CID");
+  const auto top = TopDict(host);
+  const auto ros = Find(top, Esc(30));
+  ASSERT_EQ(ros.size(), 1u);
+  EXPECT_EQ(SidText(host, ros[0][0]), "Adobe");
+  EXPECT_EQ(SidText(host, ros[0][1]), "Identity");
+  EXPECT_EQ(ros[0][2], 0);
+  EXPECT_EQ(Find(top, Esc(34)), (std::vector<std::vector<double>>{{3}}));
+  EXPECT_EQ(Find(top, 5), (std::vector<std::vector<double>>{{0, -100, 1000, 900}}));
+  EXPECT_TRUE(Find(top, Esc(38)).empty()) << "the CIDFontName is the font's name only";
+
+  ASSERT_EQ(font->fds.count, 2);
+  const char* names[] = {"Fixture-CID-Alpha", "Fixture-CID-Beta"};
+  const double std_vw[] = {70, 90};
+  for (int i = 0; i < 2; ++i) {
+    SCOPED_TRACE(i);
+    const KW_FD& fd = otcArrayAt<KW_FD>(&font->fds, i);
+    const auto fd_top = DecodeDict(kwtest::Bytes(fd.top_dict));
+    ASSERT_EQ(Find(fd_top, Esc(38)).size(), 1u);
+    EXPECT_EQ(SidText(host, Find(fd_top, Esc(38))[0][0]), names[i]);
+    EXPECT_TRUE(Find(fd_top, 5).empty()) << "a font dict gets no box of its own";
+    const auto fd_private = DecodeDict(kwtest::Bytes(fd.private_dict));
+    EXPECT_EQ(Find(fd_private, 11), (std::vector<std::vector<double>>{{std_vw[i]}}));
+  }
+  EXPECT_EQ(Find(DecodeDict(kwtest::Bytes(otcArrayAt<KW_FD>(&font->fds, 0).private_dict)), 6),
+            (std::vector<std::vector<double>>{{-10, 10, 500, 10}}));
+  EXPECT_FALSE(HasWarning(host, "missing /FontBBox (default inserted)"));
+}
+
+TEST(T1KeysTest, CidFontDictPastTheDeclaredCountIsRefused) {
+  Host host;
+  EXPECT_EQ(host.Parse(CidProgram(1)), kwtest::kFatalCode);
+  EXPECT_EQ(host.Error(), "bad FDCount");
+  const std::string third =
+      "dup 2\n5 dict begin\n/FontName /Fixture-CID-Gamma def\n/Private 10 dict dup begin\n"
+      "end def\ncurrentdict end\nput\n";
+  EXPECT_EQ(host.Parse(CidProgram(2, third)), kwtest::kFatalCode);
+  EXPECT_EQ(host.Error(), "bad FDCount");
+}
+
 TEST(T1KeysTest, PrematureEndOfProgram) {
   const std::string program = FixtureText{}.Program();
   ASSERT_FALSE(program.empty());
