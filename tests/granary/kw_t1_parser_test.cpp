@@ -347,6 +347,24 @@ TEST(T1KeysTest, StdVWFromErode) {
   }
 }
 
+TEST(T1KeysTest, NamesAndStringsBecomeSIDs) {
+  FixtureText fixture;
+  fixture.font_info +=
+      "/BlendAxisTypes [/Weight /Fixture-Axis] def\n"
+      "/BaseFontName /Fixture-Base def\n/BaseFontBlend [1 2] def\n";
+  Host host;
+  ASSERT_NO_FATAL_FAILURE(ParseOk(host, fixture));
+  const auto top = TopDict(host);
+  const auto axes = Find(top, Esc(26));
+  ASSERT_EQ(axes.size(), 1u);
+  ASSERT_EQ(axes[0].size(), 2u);
+  EXPECT_EQ(SidText(host, axes[0][0]), "Weight");
+  EXPECT_EQ(SidText(host, axes[0][1]), "Fixture-Axis");
+  ASSERT_EQ(Find(top, Esc(22)).size(), 1u);
+  EXPECT_EQ(SidText(host, Find(top, Esc(22))[0][0]), "Fixture-Base");
+  EXPECT_TRUE(Find(top, Esc(23)).empty()) << "BaseFontBlend is never written";
+}
+
 TEST(T1KeysTest, StringEscapesAreUndone) {
   FixtureText fixture;
   fixture.font_info =
