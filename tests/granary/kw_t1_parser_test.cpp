@@ -176,7 +176,7 @@ TEST(T1KeysTest, KeyTableFindsEveryNameAndOnlyThem) {
 // the blue zones as deltas.
 TEST(T1KeysTest, FixtureDictsHoldOnlyWhatDiffersFromTheDefaults) {
   Host host;
-  ParseOk(host, FixtureText{});
+  ASSERT_NO_FATAL_FAILURE(ParseOk(host, FixtureText{}));
   EXPECT_STREQ(host.Font()->font_name, "Fixture-Regular");
   const auto top = TopDict(host);
   // version, Notice, FullName, FamilyName, Weight, FontBBox: ItalicAngle 0,
@@ -222,7 +222,7 @@ TEST(T1KeysTest, ValuesBecomeTheirEntries) {
        {{-75}}},
       {"UniqueID has no default", "/UniqueID 4000000 def\n", "", false, 13, {{4000000}}},
       {"XUID array", "/XUID [1 11 9 2] def\n", "", false, 14, {{1, 11, 9, 2}}},
-      {"PaintType 2", "/PaintType 2 def\n", "", false, Esc(5), {{2}}},
+      {"PaintType 2, a Top key met after /Private", "", "/PaintType 2 def\n", false, Esc(5), {{2}}},
       {"StrokeWidth real", "/StrokeWidth 1.5 def\n", "", false, Esc(8), {{1.5}}},
       {"ForceBold true", "", "/ForceBold true def\n", true, Esc(14), {{1}}},
       {"ForceBold false is the default", "", "/ForceBold false def\n", true, Esc(14), {}},
@@ -293,7 +293,7 @@ TEST(T1KeysTest, LaterValueOfAKeyReplacesTheEarlier) {
   FixtureText fixture;
   fixture.private_keys += "/StdHW [60] def\n";
   Host host;
-  ParseOk(host, fixture);
+  ASSERT_NO_FATAL_FAILURE(ParseOk(host, fixture));
   EXPECT_EQ(Find(PrivateDict(host), 10), (std::vector<std::vector<double>>{{60}}));
 }
 
@@ -303,7 +303,7 @@ TEST(T1KeysTest, NonDefaultFontMatrixIsSixReals) {
       "/FontName /Fixture-Regular def\n/PaintType 0 def\n/FontType 1 def\n"
       "/FontMatrix [0.0005 0 0.000166 0.0005 0 0] readonly def\n";
   Host host;
-  ParseOk(host, fixture);
+  ASSERT_NO_FATAL_FAILURE(ParseOk(host, fixture));
   const auto matrix = Find(TopDict(host), Esc(7));
   ASSERT_EQ(matrix.size(), 1u);
   EXPECT_EQ(matrix[0], (std::vector<double>{0.0005, 0, 0.000166, 0.0005, 0, 0}));
@@ -316,7 +316,7 @@ TEST(T1KeysTest, MissingFontBBoxIsInsertedWithAWarning) {
   FixtureText fixture;
   fixture.bbox = "";
   Host host;
-  ParseOk(host, fixture);
+  ASSERT_NO_FATAL_FAILURE(ParseOk(host, fixture));
   EXPECT_EQ(Find(TopDict(host), 5), (std::vector<std::vector<double>>{{0, 0, 0, 0}}));
   EXPECT_TRUE(HasWarning(host, "missing /FontBBox (default inserted)"));
 }
@@ -347,13 +347,31 @@ TEST(T1KeysTest, StdVWFromErode) {
   }
 }
 
+TEST(T1KeysTest, NamesAndStringsBecomeSIDs) {
+  FixtureText fixture;
+  fixture.font_info +=
+      "/BlendAxisTypes [/Weight /Fixture-Axis] def\n"
+      "/BaseFontName /Fixture-Base def\n/BaseFontBlend [1 2] def\n";
+  Host host;
+  ASSERT_NO_FATAL_FAILURE(ParseOk(host, fixture));
+  const auto top = TopDict(host);
+  const auto axes = Find(top, Esc(26));
+  ASSERT_EQ(axes.size(), 1u);
+  ASSERT_EQ(axes[0].size(), 2u);
+  EXPECT_EQ(SidText(host, axes[0][0]), "Weight");
+  EXPECT_EQ(SidText(host, axes[0][1]), "Fixture-Axis");
+  ASSERT_EQ(Find(top, Esc(22)).size(), 1u);
+  EXPECT_EQ(SidText(host, Find(top, Esc(22))[0][0]), "Fixture-Base");
+  EXPECT_TRUE(Find(top, Esc(23)).empty()) << "BaseFontBlend is never written";
+}
+
 TEST(T1KeysTest, StringEscapesAreUndone) {
   FixtureText fixture;
   fixture.font_info =
       "/version (001.000) readonly def\n"
       "/Notice (Copyright \\(c\\) 2026 \\\\ \\101\\102) readonly def\n";
   Host host;
-  ParseOk(host, fixture);
+  ASSERT_NO_FATAL_FAILURE(ParseOk(host, fixture));
   const auto top = TopDict(host);
   ASSERT_EQ(Find(top, 1).size(), 1u);
   EXPECT_EQ(SidText(host, Find(top, 1)[0][0]), "Copyright (c) 2026 \\ AB");
@@ -364,7 +382,7 @@ TEST(T1KeysTest, UnknownKeyIsIgnoredBeforePrivateOnly) {
     FixtureText fixture;
     fixture.font_info += "/MyOwnKey 5 def\n";
     Host host;
-    ParseOk(host, fixture);
+    ASSERT_NO_FATAL_FAILURE(ParseOk(host, fixture));
   }
   FixtureText fixture;
   fixture.private_keys += "/MyOwnKey 5 def\n";
@@ -409,6 +427,9 @@ TEST(T1KeysTest, RefusalsNameTheirFault) {
        "/FontBBox bad value"},
       {"lenIV below -1", [](FixtureText& f) { f.private_keys += "/lenIV -2 def\n"; },
        "/lenIV bad value"},
+      {"FontDirectory without a base name",
+       [](FixtureText& f) { f.private_keys += "FontDirectory 5 known\n"; },
+       "expecting synthetic base name\n"},
       {"string key given a number", [](FixtureText& f) { f.font_info += "/Weight 400 def\n"; },
        "/Weight bad value"},
   };
@@ -422,6 +443,102 @@ TEST(T1KeysTest, RefusalsNameTheirFault) {
     EXPECT_EQ(host.Parse(program), kwtest::kFatalCode);
     EXPECT_EQ(host.Error(), c.error);
   }
+}
+
+// A font that names a base font after /Private takes only its structures
+// from there on: other keys, known or not, are passed over.
+TEST(T1KeysTest, SyntheticFontActsOnlyOnItsStructures) {
+  FixtureText fixture;
+  fixture.private_keys +=
+      "FontDirectory /Fixture-Base known pop\n/BlueFuzz 3 def\n/NotAKey 1 def\n";
+  Host host;
+  ASSERT_NO_FATAL_FAILURE(ParseOk(host, fixture));
+  EXPECT_TRUE(host.Font()->flags & kKwFontSynthetic);
+  ASSERT_NE(host.Font()->synthetic_base, nullptr);
+  EXPECT_STREQ(host.Font()->synthetic_base, "Fixture-Base");
+  EXPECT_TRUE(Find(PrivateDict(host), Esc(11)).empty());
+  EXPECT_EQ(Find(PrivateDict(host), 6), (std::vector<std::vector<double>>{{-15, 15, 500, 15}}));
+}
+
+// A CID-keyed font whose second font dict opens when FontName comes again.
+std::string CidProgram(int declared_fds, const std::string& extra_fd = "") {
+  std::string text =
+      "%!PS-Adobe-3.0 Resource-CIDFont\n"
+      "/CIDInit /ProcSet findresource begin\n"
+      "20 dict begin\n"
+      "/CIDFontName /Fixture-CID def\n"
+      "/CIDFontType 0 def\n"
+      "/CIDSystemInfo 3 dict dup begin\n"
+      "/Registry (Adobe) def\n/Ordering (Identity) def\n/Supplement 0 def\n"
+      "end def\n"
+      "/FontBBox [0 -100 1000 900] def\n"
+      "/CIDMapOffset 0 def\n/FDBytes 1 def\n/GDBytes 2 def\n/CIDCount 3 def\n"
+      "/FDArray " +
+      std::to_string(declared_fds) +
+      " array\n"
+      "dup 0\n%ADOBeginFontDict\n5 dict begin\n"
+      "/FontName /Fixture-CID-Alpha def\n/FontType 1 def\n"
+      "/FontMatrix [0.001 0 0 0.001 0 0] def\n"
+      "/Private 10 dict dup begin\n"
+      "/BlueValues [-10 0 500 510] def\n/StdVW [70] def\n/SubrCount 0 def\n"
+      "end def\ncurrentdict end\n%ADOEndFontDict\nput\n"
+      "dup 1\n%ADOBeginFontDict\n5 dict begin\n"
+      "/FontName /Fixture-CID-Beta def\n/FontType 1 def\n"
+      "/FontMatrix [0.001 0 0 0.001 0 0] def\n"
+      "/Private 10 dict dup begin\n/StdVW [90] def\n/SubrCount 0 def\n"
+      "end def\ncurrentdict end\n%ADOEndFontDict\nput\n" +
+      extra_fd + "def\n";
+  // The CID map (font dict byte, two offset bytes; CIDCount + 1 entries),
+  // then two five-byte charstrings; CID 1 is empty.
+  const uint8_t data[] = {0, 0, 12, 0, 0, 17, 1, 0, 17, 0, 0, 22, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
+  text += "(Binary) " + std::to_string(sizeof data) + " StartData ";
+  text.append(reinterpret_cast<const char*>(data), sizeof data);
+  return text;
+}
+
+TEST(T1KeysTest, CidFontDictOpensOnARepeatedKey) {
+  Host host;
+  ASSERT_EQ(host.Parse(CidProgram(2)), 0) << host.Error();
+  KW_FONT* font = host.Font();
+  EXPECT_TRUE(font->flags & kKwFontCID);
+  EXPECT_STREQ(font->font_name, "Fixture-CID");
+  const auto top = TopDict(host);
+  const auto ros = Find(top, Esc(30));
+  ASSERT_EQ(ros.size(), 1u);
+  EXPECT_EQ(SidText(host, ros[0][0]), "Adobe");
+  EXPECT_EQ(SidText(host, ros[0][1]), "Identity");
+  EXPECT_EQ(ros[0][2], 0);
+  EXPECT_EQ(Find(top, Esc(34)), (std::vector<std::vector<double>>{{3}}));
+  EXPECT_EQ(Find(top, 5), (std::vector<std::vector<double>>{{0, -100, 1000, 900}}));
+  EXPECT_TRUE(Find(top, Esc(38)).empty()) << "the CIDFontName is the font's name only";
+
+  ASSERT_EQ(font->fds.count, 2);
+  const char* names[] = {"Fixture-CID-Alpha", "Fixture-CID-Beta"};
+  const double std_vw[] = {70, 90};
+  for (int i = 0; i < 2; ++i) {
+    SCOPED_TRACE(i);
+    const KW_FD& fd = otcArrayAt<KW_FD>(&font->fds, i);
+    const auto fd_top = DecodeDict(kwtest::Bytes(fd.top_dict));
+    ASSERT_EQ(Find(fd_top, Esc(38)).size(), 1u);
+    EXPECT_EQ(SidText(host, Find(fd_top, Esc(38))[0][0]), names[i]);
+    EXPECT_TRUE(Find(fd_top, 5).empty()) << "a font dict gets no box of its own";
+    const auto fd_private = DecodeDict(kwtest::Bytes(fd.private_dict));
+    EXPECT_EQ(Find(fd_private, 11), (std::vector<std::vector<double>>{{std_vw[i]}}));
+  }
+  EXPECT_EQ(Find(DecodeDict(kwtest::Bytes(otcArrayAt<KW_FD>(&font->fds, 0).private_dict)), 6),
+            (std::vector<std::vector<double>>{{-10, 10, 500, 10}}));
+  EXPECT_FALSE(HasWarning(host, "missing /FontBBox (default inserted)"));
+}
+
+TEST(T1KeysTest, CidFontDictPastTheDeclaredCountIsRefused) {
+  Host host;
+  EXPECT_EQ(host.Parse(CidProgram(1)), kwtest::kFatalCode);
+  EXPECT_EQ(host.Error(), "bad FDCount");
+  const std::string third =
+      "dup 2\n5 dict begin\n/FontName /Fixture-CID-Gamma def\n/Private 10 dict dup begin\n"
+      "end def\ncurrentdict end\nput\n";
+  EXPECT_EQ(host.Parse(CidProgram(2, third)), kwtest::kFatalCode);
+  EXPECT_EQ(host.Error(), "bad FDCount");
 }
 
 TEST(T1KeysTest, PrematureEndOfProgram) {
@@ -440,7 +557,7 @@ TEST(T1KeysTest, WarningsLeaveTheFontStanding) {
     FixtureText fixture;
     fixture.private_keys += "/FamilyBlues [-20 0] def\n/FamilyBlues [-30 0 600 610] def\n";
     Host host;
-    ParseOk(host, fixture);
+    ASSERT_NO_FATAL_FAILURE(ParseOk(host, fixture));
     EXPECT_TRUE(HasWarning(host, "duplicate /FamilyBlues (ignored)"));
     EXPECT_EQ(Find(PrivateDict(host), 8), (std::vector<std::vector<double>>{{-20, 20}}));
   }
@@ -450,7 +567,7 @@ TEST(T1KeysTest, WarningsLeaveTheFontStanding) {
     fixture.private_keys =
         "/BlueValues [-20 0 100 110 200 210 300 310 400 410 500 510 600 610 700] def\n";
     Host host;
-    ParseOk(host, fixture);
+    ASSERT_NO_FATAL_FAILURE(ParseOk(host, fixture));
     EXPECT_TRUE(HasWarning(host, "/BlueValues array too big (truncated)"));
     const auto blues = Find(PrivateDict(host), 6);
     ASSERT_EQ(blues.size(), 1u);
@@ -465,7 +582,7 @@ TEST(T1KeysTest, WarningsLeaveTheFontStanding) {
     FixtureText fixture;
     fixture.font_info += xuid + "] def\n";
     Host host;
-    ParseOk(host, fixture);
+    ASSERT_NO_FATAL_FAILURE(ParseOk(host, fixture));
     EXPECT_TRUE(HasWarning(host, "/XUID array too big (truncated)"));
     const auto found = Find(TopDict(host), 14);
     ASSERT_EQ(found.size(), 1u);
@@ -477,7 +594,7 @@ TEST(T1KeysTest, WarningsLeaveTheFontStanding) {
     FixtureText fixture;
     fixture.font_info += "/XUID [] def\n";
     Host host;
-    ParseOk(host, fixture);
+    ASSERT_NO_FATAL_FAILURE(ParseOk(host, fixture));
     EXPECT_TRUE(HasWarning(host, "empty /XUID array (ignored)"));
     EXPECT_TRUE(Find(TopDict(host), 14).empty());
   }
@@ -487,9 +604,9 @@ TEST(T1KeysTest, BothEexecFormsGiveTheSameDicts) {
   FixtureText fixture;
   fixture.private_keys += "/BlueScale 0.0526 def\n/StemSnapV [80 92] def\n";
   Host binary;
-  ParseOk(binary, fixture, Eexec::kBinary);
+  ASSERT_NO_FATAL_FAILURE(ParseOk(binary, fixture, Eexec::kBinary));
   Host hex;
-  ParseOk(hex, fixture, Eexec::kHex);
+  ASSERT_NO_FATAL_FAILURE(ParseOk(hex, fixture, Eexec::kHex));
   EXPECT_EQ(kwtest::Bytes(binary.Font()->top_dict), kwtest::Bytes(hex.Font()->top_dict));
   EXPECT_EQ(kwtest::Bytes(binary.Font()->private_dict), kwtest::Bytes(hex.Font()->private_dict));
   EXPECT_EQ(Find(PrivateDict(hex), Esc(9)), (std::vector<std::vector<double>>{{0.0526}}));
