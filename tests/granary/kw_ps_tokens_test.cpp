@@ -629,12 +629,32 @@ TEST(KwTokensTest, RawBytesThatDoNotArrive) {
         << count;
     EXPECT_LT(s.host.largest_request, size_t(1) << 20) << count;
   }
-  // Nothing to read: no byte is taken, and the next token follows.
-  Stream s("RD \n/x");
-  NextToken(s.kw);
-  const int64_t at = ReadRaw(s.kw, 0);
-  EXPECT_EQ(at, 3);
-  EXPECT_EQ(s.Next(), (Tok{kTokLiteral, "/x"}));
+  // Nothing to read (a negative count is refused by the caller; here it
+  // reads nothing): no byte is taken, and the next token follows.
+  for (const int64_t count : {int64_t(0), int64_t(-5)}) {
+    Stream s("RD \n/x");
+    NextToken(s.kw);
+    EXPECT_EQ(ReadRaw(s.kw, count), 3) << count;
+    EXPECT_EQ(s.Next(), (Tok{kTokLiteral, "/x"})) << count;
+  }
+}
+
+TEST(KwTokensTest, EarlierTokensStayReadableAsTheBufferGrows) {
+  // Tokens are positions in the buffer, so a value read early can be read
+  // again after the buffer has grown and moved many times.
+  std::string program = "/First (kept) ";
+  for (int i = 0; i < 20000; ++i)
+    program += "/k" + std::to_string(i) + " " + std::to_string(i) + " ";
+  Stream s(program, 7);
+  const PS_TOKEN first = NextToken(s.kw);
+  const PS_TOKEN kept = NextToken(s.kw);
+  PS_TOKEN last{};
+  for (PS_TOKEN t = NextToken(s.kw); t.type != kTokEnd; t = NextToken(s.kw))
+    last = t;
+  EXPECT_GT(s.kw->parser->buffer.count, 200000);
+  EXPECT_EQ(s.Text(first), (Tok{kTokLiteral, "/First"}));
+  EXPECT_EQ(s.Text(kept), (Tok{kTokString, "(kept)"}));
+  EXPECT_EQ(TokenInteger(s.kw, last), 19999);
 }
 
 TEST(KwTokensTest, CharstringDecryptionMatchesTheCipher) {
