@@ -12,8 +12,9 @@
 
 namespace {
 
-// SIDs run to 0xFFFE: 0xFFFF is the "no string" answer of the look-ups.
-constexpr int32_t kLastSid = 0xFFFE;
+// The last SID the format allows; beyond it a SID would wrap or meet 0xFFFF,
+// the "no string" answer of the look-ups.
+constexpr int32_t kLastSid = 64999;
 constexpr size_t kTextCut = 100;
 
 // Custom strings sort by length first, then bytes.

@@ -309,6 +309,26 @@ TEST_F(KwStringIndexTest, UnknownSidIsFatal) {
   }
 }
 
+// SIDs end at 64999; one string more is refused rather than wrapped onto
+// SID 0xFFFF (the "no string" answer) or onto the standard strings.
+TEST_F(KwStringIndexTest, SidsEndAtTheFormatsLimit) {
+  char name[16];
+  for (int sid = 391; sid <= 64999; ++sid) {
+    const int n = std::snprintf(name, sizeof name, "s%05d", sid);
+    ASSERT_EQ(StringGetSID(kw_, name, size_t(n)), sid);
+  }
+  EXPECT_EQ(Find("s64999"), 64999);
+  int code = 0;
+  try {
+    Sid("one more");
+  } catch (int thrown) {
+    code = thrown;
+  }
+  EXPECT_EQ(code, kwtest::kFatalCode);
+  EXPECT_EQ(host_.Error(), "too many strings");
+  EXPECT_EQ(Find("one more"), 0xFFFF);
+}
+
 TEST_F(KwStringIndexTest, GlyphNamesAreMarkedOnce) {
   EXPECT_EQ(Glyph("A"), 34);
   EXPECT_EQ(Glyph("uni0410"), 391);

@@ -97,6 +97,25 @@ TEST(KwContextTest, CompileStartsFromAnEmptySet) {
   EXPECT_EQ(host.live_blocks, 0);
 }
 
+// Compiles cut short at any point are abandoned through the fatal path; the
+// next compile and kwFree release everything they left.
+TEST(KwContextTest, AbandonedCompilesLeakNothing) {
+  for (const kwtest::Eexec form : {kwtest::Eexec::kBinary, kwtest::Eexec::kHex}) {
+    const std::string program = kwtest::FixtureText().Program(form);
+    ASSERT_FALSE(program.empty()) << "t1asm failed";
+    Host host;
+    host.block_size = 97;
+    for (const size_t cut : {size_t(0), size_t(20), program.size() / 2, program.size() - 40}) {
+      SCOPED_TRACE(cut);
+      host.Parse(program.substr(0, cut));
+      ASSERT_NE(host.Font(), nullptr);
+    }
+    host.Parse(program);
+    host.Close();
+    EXPECT_EQ(host.live_blocks, 0);
+  }
+}
+
 TEST(KwContextTest, ResetSetFreesEveryFontRecord) {
   Host host;
   KW_CONTEXT* kw = host.Open();
