@@ -330,3 +330,39 @@ TEST(KwFdSelectTest, PrefixOfAStoredStringSharesItsEntry) {
 }
 
 }  // namespace
+
+namespace {
+
+// The test host's PFB framing: t1utils read this raw URW program only in part
+// (460 of its 855 charstrings), the framed form whole, in both eexec forms.
+TEST(KwTestHostTest, FramedProgramsAreReadWholeByT1utils) {
+  const char* path = "/usr/share/fonts/type1/urw-base35/P052-Italic.t1";
+  std::FILE* file = std::fopen(path, "rb");
+  if (file == nullptr) GTEST_SKIP() << path << " is not installed";
+  std::string raw;
+  char buffer[65536];
+  size_t n;
+  while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0)
+    raw.append(buffer, n);
+  std::fclose(file);
+
+  const std::string framed = kwtest::FrameAsPfb(raw);
+  EXPECT_EQ(kwtest::UnframePfb(framed), raw);
+  auto charstrings = [](const std::string& listing) {
+    size_t count = 0;
+    for (size_t at = listing.find("\n/"); at != std::string::npos;
+         at = listing.find("\n/", at + 1)) {
+      const size_t end = listing.find('\n', at + 1);
+      const std::string line = listing.substr(at + 1, end - at - 1);
+      if (line.size() > 2 && line.compare(line.size() - 2, 2, " {") == 0) ++count;
+    }
+    return count;
+  };
+  bool ok = false;
+  const std::string listing = kwtest::RunFilter("t1disasm", framed, &ok);
+  ASSERT_TRUE(ok);
+  EXPECT_EQ(charstrings(listing), 855u);
+  EXPECT_EQ(kwtest::RunFilter("t1disasm", kwtest::HexForm(raw), &ok), listing);
+}
+
+}  // namespace

@@ -223,3 +223,36 @@ struct OutputHost : Host {
 };
 
 }  // namespace kwtest
+
+namespace kwtest {
+
+// A raw program (the .t1 form: clear text, binary eexec, the zeros and
+// cleartomark) framed as PFB segments. t1utils read some raw programs only in
+// part (two of the URW .t1 files lose their last few hundred charstrings),
+// while the framed form they read whole.
+inline std::string FrameAsPfb(const std::string& raw) {
+  auto segment = [](int type, const std::string& body) {
+    std::string out = {char(0x80), char(type)};
+    for (int i = 0; i < 4; ++i) out += char((body.size() >> (8 * i)) & 0xFF);
+    return out + body;
+  };
+  size_t binary = raw.find("eexec");
+  if (binary == std::string::npos) return segment(1, raw) + "\x80\x03";
+  binary += 5;
+  while (binary < raw.size() && std::strchr(" \t\r\n", raw[binary]) != nullptr) ++binary;
+  size_t trailer = raw.rfind("cleartomark");
+  if (trailer == std::string::npos || trailer < binary) trailer = raw.size();
+  while (trailer > binary && std::strchr("0\r\n", raw[trailer - 1]) != nullptr) --trailer;
+  return segment(1, raw.substr(0, binary)) + segment(2, raw.substr(binary, trailer - binary)) +
+         segment(1, raw.substr(trailer)) + "\x80\x03";
+}
+
+// The hexadecimal form of a raw program, by t1ascii over its framed form;
+// "" when t1ascii fails.
+inline std::string HexForm(const std::string& raw) {
+  bool ok = false;
+  std::string pfa = RunFilter("t1ascii", FrameAsPfb(raw), &ok);
+  return ok ? pfa : std::string();
+}
+
+}  // namespace kwtest
