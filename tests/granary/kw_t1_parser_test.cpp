@@ -200,7 +200,7 @@ TEST(T1KeysTest, FixtureDictsHoldOnlyWhatDiffersFromTheDefaults) {
   EXPECT_TRUE(host.warnings.empty());
 }
 
-// Each case changes one piece of the fixture and looks for one entry.
+// Each case adds a key to the fixture and looks for the entries of one operator.
 TEST(T1KeysTest, ValuesBecomeTheirEntries) {
   struct Case {
     const char* what;
