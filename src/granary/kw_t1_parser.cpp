@@ -522,6 +522,10 @@ void TakeFontName(KW_CONTEXT* kw, KW_FONT* font, int id) {
     body = TokenNameBody(kw, value, &length);
   } else if (value.type == kTokString) {
     body = TokenStringBody(kw, value, &length);
+  } else if (id == kKeyCIDFontName && parser->font_name_seen && IsCID(kw, font)) {
+    // "/CIDFontName currentdict /CIDFont defineresource pop" closes a CIDFont
+    // program: the name is an operand there, not a definition.
+    return;
   } else {
     BadValue(kw, id);
   }
@@ -564,7 +568,9 @@ KeyResult TakeKey(KW_CONTEXT* kw, KW_FONT* font, const PS_TOKEN& token) {
   const char* name = TokenNameBody(kw, token, &length);
   const int id = FindT1Key(name, length);
   if (id < 0) {
-    if (parser->private_seen && !parser->synthetic)
+    // In a CID-keyed font the PostScript around the font dicts (the resource
+    // that defines the font) carries names that are not keys.
+    if (parser->private_seen && !parser->synthetic && !IsCID(kw, font))
       kwError(kw, "unknown Private dict key /%.*s", ClampLength(length), name);
     return KeyResult::kGoOn;
   }
@@ -807,6 +813,12 @@ void ParseFont(KW_CONTEXT* kw, KW_FONT* font) {
   parser->subrs.count = 0;
   parser->subr_count = -1;
   parser->glyphs.count = 0;
+  // A CID-keyed compile raised the growth steps; each font starts from the
+  // name-keyed ones.
+  parser->buffer.initial = 35000;
+  parser->buffer.increment = 50000;
+  parser->glyphs.initial = 250;
+  parser->glyphs.increment = 50;
   KW_GLYPH& notdef = otcArrayAppend<KW_GLYPH>(&parser->glyphs);
   notdef = KW_GLYPH{0, 0, 0, -1, -1, 0, false};  // filled when /.notdef is met
   std::copy(kDefaultMatrix, kDefaultMatrix + 6, parser->font_matrix);

@@ -444,7 +444,9 @@ struct CidFont {
               std::to_string(fds[i].subrs.size()) +
               " def\nend def\ncurrentdict end\n%ADOEndFontDict\nput\n";
     }
-    text += "def\n%%BeginData: " + std::to_string(data.size()) + " Binary Bytes\n(" +
+    // The resource definition that closes a CIDFont program.
+    text += "def\n/CIDFontName currentdict /CIDFont defineresource pop\nend\nend\n";
+    text += "%%BeginData: " + std::to_string(data.size()) + " Binary Bytes\n(" +
             start_data_type + ") " + std::to_string(int64_t(data.size()) + start_data_extra) +
             " StartData " + data;
     return text;
@@ -529,6 +531,17 @@ TEST(KwT1Structures, CidFontKeepsOnlyTheFontDictsItsGlyphsUse) {
     ASSERT_EQ(h.Parse(f.Program()), 0) << h.Error();
     CheckThreeDictFont(h, f);
   }
+}
+
+TEST(KwT1Structures, NameKeyedFontAfterACidFontGrowsByItsOwnSteps) {
+  CidFont f = ThreeDictFont();
+  Host h;
+  ASSERT_EQ(h.Parse(f.Program()), 0) << h.Error();
+  EXPECT_EQ(Parser(h)->buffer.increment, 1000000);
+  ASSERT_EQ(h.Parse(kwtest::FixtureText().Program()), 0) << h.Error();
+  EXPECT_EQ(Parser(h)->buffer.increment, 50000);
+  EXPECT_EQ(Parser(h)->glyphs.increment, 50);
+  EXPECT_FALSE(h.Font()->flags & kKwFontCID);
 }
 
 TEST(KwT1Structures, FontDictsMakeAFontCidKeyedWithoutCIDInit) {
