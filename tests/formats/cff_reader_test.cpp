@@ -4,9 +4,7 @@
 // a hostile table may hold. The tables are built here byte by byte.
 #include <gtest/gtest.h>
 
-#include <clocale>
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -24,6 +22,7 @@
 #include "model/hints.h"
 #include "model/mmspace.h"
 #include "model/ttinfo.h"
+#include "support/numeric_locale.h"
 #include "support/t1_fixtures.h"
 
 namespace {
@@ -416,32 +415,13 @@ TEST(CffDictTokenTest, RealsKeepTheExactValue) {
 
 // The decimal comma of a German locale must not change what a real reads as.
 TEST(CffDictTokenTest, RealsIgnoreTheNumericLocale) {
-  const std::filesystem::path dir =
-      std::filesystem::temp_directory_path() /
-      ("serivox-cff-locale-" + std::to_string(std::random_device{}()));
-  std::filesystem::create_directories(dir);
-  const std::string command =
-      "localedef -i de_DE -f UTF-8 '" + (dir / "de_DE.UTF-8").string() + "' >/dev/null 2>&1";
-  if (std::system(command.c_str()) != 0 &&
-      !std::filesystem::exists(dir / "de_DE.UTF-8" / "LC_NUMERIC")) {
-    std::filesystem::remove_all(dir);
-    GTEST_SKIP() << "localedef could not build de_DE.UTF-8";
-  }
-  const char* saved = std::getenv("LOCPATH");
-  const std::string savedPath = saved ? saved : "";
-  setenv("LOCPATH", dir.c_str(), 1);
-  const bool german = std::setlocale(LC_NUMERIC, "de_DE.UTF-8") != nullptr;
+  testsupport::DecimalCommaLocale locale;
+  if (!locale.active()) GTEST_SKIP() << "no decimal-comma locale could be set";
   CFFSPEC spec;
   spec.top = Entry({Real("0.001"), Small(0), Small(0), Real("0.001"), Small(0), Small(0)}, 1007);
   spec.priv = PRIVATESPEC{Entry({Real("0.039625")}, 1009), {}};
   READ read = ReadTable(BuildCFF(spec));
-  std::setlocale(LC_NUMERIC, "C");
-  if (saved)
-    setenv("LOCPATH", savedPath.c_str(), 1);
-  else
-    unsetenv("LOCPATH");
-  std::filesystem::remove_all(dir);
-  if (!german) GTEST_SKIP() << "the de_DE.UTF-8 locale could not be set";
+  locale.Restore();
   ASSERT_EQ(read.result, 0);
   EXPECT_EQ(read.font->masters.masters[0].font_matrix[0], 0.001);
   EXPECT_EQ(read.font->masters.masters[0].font_matrix[3], 0.001);

@@ -1,11 +1,8 @@
 #include <gtest/gtest.h>
 
-#include <clocale>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
-#include <filesystem>
 #include <limits>
 #include <random>
 #include <string>
@@ -14,6 +11,7 @@
 #include "formats/cff_strings.h"
 #include "granary/knotwork.h"
 #include "support/knotwork_host.h"
+#include "support/numeric_locale.h"
 
 namespace {
 
@@ -135,34 +133,12 @@ TEST_F(KwDictTest, DictPutRealWritesTheCLocaleText) {
 // The same bytes under a decimal comma: the text never follows the process
 // locale.
 TEST_F(KwDictTest, DictPutRealIgnoresTheProcessLocale) {
-  const std::filesystem::path dir = std::filesystem::temp_directory_path() /
-                                    ("serivox-kw-locale-" + std::to_string(std::random_device{}()));
-  std::filesystem::create_directories(dir);
-  const std::string command =
-      "localedef -i de_DE -f UTF-8 '" + (dir / "de_DE.UTF-8").string() + "' >/dev/null 2>&1";
-  if (std::system(command.c_str()) != 0 &&
-      !std::filesystem::exists(dir / "de_DE.UTF-8" / "LC_NUMERIC")) {
-    std::filesystem::remove_all(dir);
-    GTEST_SKIP() << "localedef could not build de_DE.UTF-8";
-  }
-  const char* saved = std::getenv("LOCPATH");
-  const std::string saved_path = saved ? saved : "";
-  setenv("LOCPATH", dir.c_str(), 1);
-  const bool german = std::setlocale(LC_NUMERIC, "de_DE.UTF-8") != nullptr;
-  char check[32] = "";
-  std::snprintf(check, sizeof check, "%g", 0.5);
+  testsupport::DecimalCommaLocale locale;
+  if (!locale.active()) GTEST_SKIP() << "no decimal-comma locale could be set";
   std::vector<Bytes> got;
   for (const RealCase& c : kRealCases)
     got.push_back(Real(c.value));
-  std::setlocale(LC_NUMERIC, "C");
-  if (saved) {
-    setenv("LOCPATH", saved_path.c_str(), 1);
-  } else {
-    unsetenv("LOCPATH");
-  }
-  std::filesystem::remove_all(dir);
-  if (!german) GTEST_SKIP() << "the de_DE.UTF-8 locale could not be set";
-  ASSERT_STREQ(check, "0,5");  // the locale really writes a decimal comma
+  locale.Restore();
   for (size_t i = 0; i < got.size(); ++i) {
     SCOPED_TRACE(kRealCases[i].name);
     EXPECT_EQ(got[i], kRealCases[i].want);

@@ -4,9 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cfloat>
-#include <clocale>
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -19,6 +17,7 @@
 #include "granary/kw_fixtures.h"
 #include "granary/kw_t1_parser.h"
 #include "support/knotwork_host.h"
+#include "support/numeric_locale.h"
 #include "support/t1_decode.h"
 
 namespace {
@@ -290,22 +289,6 @@ TEST(KwTokensTest, IntegerValuesSaturate) {
   }
 }
 
-// Builds the de_DE.UTF-8 locale in a scratch folder and sets LC_NUMERIC to
-// it; false when the system cannot.
-bool SetDecimalCommaLocale() {
-  const std::filesystem::path dir = std::filesystem::temp_directory_path() / "kw-tokens-locale";
-  std::filesystem::create_directories(dir);
-  if (!std::filesystem::exists(dir / "de_DE.UTF-8" / "LC_NUMERIC")) {
-    const std::string command =
-        "localedef -i de_DE -f UTF-8 '" + (dir / "de_DE.UTF-8").string() + "' >/dev/null 2>&1";
-    if (std::system(command.c_str()) != 0 &&
-        !std::filesystem::exists(dir / "de_DE.UTF-8" / "LC_NUMERIC"))
-      return false;
-  }
-  setenv("LOCPATH", dir.c_str(), 1);
-  return std::setlocale(LC_NUMERIC, "de_DE.UTF-8") != nullptr;
-}
-
 void ExpectRealValues(const char* label) {
   struct Case {
     const char* text;
@@ -346,10 +329,9 @@ TEST(KwTokensTest, RealValues) {
 }
 
 TEST(KwTokensTest, RealValuesUnderADecimalCommaLocale) {
-  const bool german = SetDecimalCommaLocale();
-  if (german) ExpectRealValues("under de_DE.UTF-8");
-  std::setlocale(LC_NUMERIC, "C");
-  if (!german) GTEST_SKIP() << "the de_DE.UTF-8 locale could not be set";
+  testsupport::DecimalCommaLocale locale;
+  if (!locale.active()) GTEST_SKIP() << "no decimal-comma locale could be set";
+  ExpectRealValues("under de_DE.UTF-8");
 }
 
 TEST(KwTokensTest, StringErrorsEndTheCompile) {

@@ -8,9 +8,9 @@
 #include FT_TYPE1_TABLES_H
 #include <gtest/gtest.h>
 
+#include <dirent.h>
 #include <algorithm>
 #include <cmath>
-#include <dirent.h>
 #include <fstream>
 #include <map>
 #include <regex>
@@ -66,11 +66,12 @@ Listing ReadListing(const std::string& text) {
   std::smatch m;
   while (std::getline(in, line)) {
     if (line.find("/Encoding StandardEncoding") != std::string::npos) l.standard_encoding = true;
-    if (!in_charstrings && std::regex_search(line, m, dup))
-      l.encoding[std::stoi(m[1])] = m[2];
+    if (!in_charstrings && std::regex_search(line, m, dup)) l.encoding[std::stoi(m[1])] = m[2];
     if (std::regex_search(line, m, subrs)) l.subr_count = std::stoi(m[1]);
-    if (line.find("/CharStrings") != std::string::npos) in_charstrings = true;
-    else if (in_charstrings && std::regex_search(line, m, glyph)) l.glyphs.push_back(m[1]);
+    if (line.find("/CharStrings") != std::string::npos)
+      in_charstrings = true;
+    else if (in_charstrings && std::regex_search(line, m, glyph))
+      l.glyphs.push_back(m[1]);
   }
   std::sort(l.glyphs.begin(), l.glyphs.end());
   return l;
@@ -126,7 +127,8 @@ PrivateValues Decode(const std::vector<uint8_t>& bytes) {
     std::vector<double> out;
     double sum = 0;
     if (auto it = dict.entries.find(op); it != dict.entries.end())
-      for (double d : it->second) out.push_back(sum += d);
+      for (double d : it->second)
+        out.push_back(sum += d);
     return out;
   };
   auto single = [&](int op, double fallback) {
@@ -205,7 +207,8 @@ Listing FreeTypeListing(FT_Face face) {
   };
   int count = 0;
   FT_Get_PS_Font_Value(face, PS_DICT_NUM_CHAR_STRINGS, 0, &count, sizeof count);
-  for (int i = 0; i < count; ++i) l.glyphs.push_back(text(PS_DICT_CHAR_STRING_KEY, FT_UInt(i)));
+  for (int i = 0; i < count; ++i)
+    l.glyphs.push_back(text(PS_DICT_CHAR_STRING_KEY, FT_UInt(i)));
   std::sort(l.glyphs.begin(), l.glyphs.end());
   T1_EncodingType type = T1_ENCODING_TYPE_NONE;
   FT_Get_PS_Font_Value(face, PS_DICT_ENCODING_TYPE, 0, &type, sizeof type);

@@ -2,17 +2,14 @@
 // assembled by t1asm, parsed, and their Top and Private DICT bytes decoded.
 #include <gtest/gtest.h>
 
-#include <charconv>
-#include <clocale>
-#include <cstdlib>
-#include <filesystem>
-#include <random>
 #include <string>
 #include <vector>
 
 #include "granary/kw_fixtures.h"
 #include "granary/kw_t1_parser.h"
+#include "support/cff_dict_decode.h"
 #include "support/knotwork_host.h"
+#include "support/numeric_locale.h"
 
 namespace {
 
@@ -21,81 +18,21 @@ using kwtest::FixtureText;
 using kwtest::Host;
 
 constexpr int Esc(int op) {
-  return 1200 + op;
-}  // escaped operators as 12xx
+  return cfftest::Escaped(op);
+}
 
 struct DictEntry {
-  int op;  // 0..21, or 1200 + x for 12 x
+  int op;  // 0..21, or Esc(x) for 12 x
   std::vector<double> operands;
 };
 
 // Decodes DICT bytes into operator entries; a malformed DICT fails the test.
 std::vector<DictEntry> DecodeDict(const std::vector<uint8_t>& bytes) {
+  const cfftest::Dict dict = cfftest::DecodeDict(bytes);
+  EXPECT_TRUE(dict.ok) << "malformed DICT";
   std::vector<DictEntry> entries;
-  std::vector<double> operands;
-  size_t i = 0;
-  auto need = [&](size_t n) {
-    EXPECT_LE(i + n, bytes.size()) << "DICT ends inside a number";
-    return i + n <= bytes.size();
-  };
-  while (i < bytes.size()) {
-    const int b0 = bytes[i++];
-    if (b0 >= 32 && b0 <= 246) {
-      operands.push_back(b0 - 139);
-    } else if (b0 >= 247 && b0 <= 250) {
-      if (!need(1)) break;
-      operands.push_back((b0 - 247) * 256 + bytes[i++] + 108);
-    } else if (b0 >= 251 && b0 <= 254) {
-      if (!need(1)) break;
-      operands.push_back(-(b0 - 251) * 256 - bytes[i++] - 108);
-    } else if (b0 == 28) {
-      if (!need(2)) break;
-      operands.push_back(int16_t(bytes[i] << 8 | bytes[i + 1]));
-      i += 2;
-    } else if (b0 == 29) {
-      if (!need(4)) break;
-      operands.push_back(int32_t(uint32_t(bytes[i]) << 24 | uint32_t(bytes[i + 1]) << 16 |
-                                 uint32_t(bytes[i + 2]) << 8 | bytes[i + 3]));
-      i += 4;
-    } else if (b0 == 30) {
-      std::string text;
-      bool done = false;
-      while (!done && need(1)) {
-        const int byte = bytes[i++];
-        for (const int nibble : {byte >> 4, byte & 15}) {
-          if (nibble <= 9)
-            text += char('0' + nibble);
-          else if (nibble == 0xA)
-            text += '.';
-          else if (nibble == 0xB)
-            text += 'E';
-          else if (nibble == 0xC)
-            text += "E-";
-          else if (nibble == 0xE)
-            text += '-';
-          else if (nibble == 0xF) {
-            done = true;
-            break;
-          } else
-            ADD_FAILURE() << "reserved nibble";
-        }
-      }
-      double value = 0;
-      const auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-      EXPECT_TRUE(ec == std::errc() && ptr == text.data() + text.size()) << "real " << text;
-      operands.push_back(value);
-    } else if (b0 == 12) {
-      if (!need(1)) break;
-      entries.push_back({Esc(bytes[i++]), operands});
-      operands.clear();
-    } else if (b0 <= 21) {
-      entries.push_back({b0, operands});
-      operands.clear();
-    } else {
-      ADD_FAILURE() << "reserved DICT byte " << b0;
-    }
-  }
-  EXPECT_TRUE(operands.empty()) << "operands without an operator";
+  for (const auto& [op, operands] : dict.in_order)
+    entries.push_back({op, operands});
   return entries;
 }
 
@@ -643,33 +580,15 @@ TEST(T1KeysTest, AbandonedCompileLeavesNothingBehind) {
 
 // A decimal comma in the process locale must not change a real.
 TEST(T1KeysTest, RealsIgnoreTheNumericLocale) {
-  const std::filesystem::path dir = std::filesystem::temp_directory_path() /
-                                    ("serivox-kw-locale-" + std::to_string(std::random_device{}()));
-  std::filesystem::create_directories(dir);
-  const std::string command =
-      "localedef -i de_DE -f UTF-8 '" + (dir / "de_DE.UTF-8").string() + "' >/dev/null 2>&1";
-  if (std::system(command.c_str()) != 0 &&
-      !std::filesystem::exists(dir / "de_DE.UTF-8" / "LC_NUMERIC")) {
-    std::filesystem::remove_all(dir);
-    GTEST_SKIP() << "localedef could not build de_DE.UTF-8";
-  }
   FixtureText fixture;
   fixture.private_keys += "/BlueScale 0.0526 def\n/ExpansionFactor 0.06 def\n";
   fixture.font_info += "/ItalicAngle -12.5 def\n";
   const std::string program = fixture.Program();
-  const char* saved = std::getenv("LOCPATH");
-  const std::string saved_path = saved ? saved : "";
-  setenv("LOCPATH", dir.c_str(), 1);
-  const bool german = std::setlocale(LC_NUMERIC, "de_DE.UTF-8") != nullptr;
+  testsupport::DecimalCommaLocale locale;
+  if (!locale.active()) GTEST_SKIP() << "no decimal-comma locale could be set";
   Host host;
   const int result = host.Parse(program);
-  std::setlocale(LC_NUMERIC, "C");
-  if (saved)
-    setenv("LOCPATH", saved_path.c_str(), 1);
-  else
-    unsetenv("LOCPATH");
-  std::filesystem::remove_all(dir);
-  if (!german) GTEST_SKIP() << "the de_DE.UTF-8 locale could not be set";
+  locale.Restore();
   ASSERT_EQ(result, 0) << host.Error();
   EXPECT_EQ(Find(PrivateDict(host), Esc(9)), (std::vector<std::vector<double>>{{0.0526}}));
   EXPECT_TRUE(Find(PrivateDict(host), Esc(18)).empty());

@@ -10,11 +10,13 @@
 
 namespace cfftest {
 
-constexpr int Escaped(int op) { return 0x0C00 | op; }
+constexpr int Escaped(int op) {
+  return 0x0C00 | op;
+}
 
 struct Dict {
   bool ok = true;
-  std::map<int, std::vector<double>> entries;   // by operator
+  std::map<int, std::vector<double>> entries;  // by operator
   std::vector<std::pair<int, std::vector<double>>> in_order;
 };
 
@@ -55,13 +57,25 @@ inline Dict DecodeDict(const std::vector<uint8_t>& b) {
         for (int nibble : {b[i] >> 4, b[i] & 15}) {
           if (end) break;
           switch (nibble) {
-            case 0xA: text += '.'; break;
-            case 0xB: text += 'E'; break;
-            case 0xC: text += "E-"; break;
-            case 0xE: text += '-'; break;
-            case 0xF: end = true; break;
-            case 0xD: return fail();
-            default: text += char('0' + nibble);
+            case 0xA:
+              text += '.';
+              break;
+            case 0xB:
+              text += 'E';
+              break;
+            case 0xC:
+              text += "E-";
+              break;
+            case 0xE:
+              text += '-';
+              break;
+            case 0xF:
+              end = true;
+              break;
+            case 0xD:
+              return fail();
+            default:
+              text += char('0' + nibble);
           }
         }
         ++i;

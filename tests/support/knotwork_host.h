@@ -25,7 +25,7 @@ inline constexpr int kFatalCode = 77;
 
 struct Host {
   std::vector<uint8_t> input;
-  size_t block_size = 512;     // pieces handed out by the input callback
+  size_t block_size = 512;  // pieces handed out by the input callback
   size_t served = 0;
   std::vector<std::string> messages;  // "level: text"
   std::vector<std::string> errors;    // texts of level 3
@@ -162,7 +162,8 @@ inline std::string RunFilter(const std::string& command, const std::string& inpu
   if (pipe) {
     char buffer[65536];
     size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
+    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0)
+      out.append(buffer, n);
     const int status = pclose(pipe);
     *ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
   }
@@ -179,7 +180,8 @@ inline std::string UnframePfb(const std::string& pfb) {
     const int type = uint8_t(pfb[at + 1]);
     if (type == 3 || at + 6 > pfb.size()) break;
     uint32_t length = 0;
-    for (int i = 0; i < 4; ++i) length |= uint32_t(uint8_t(pfb[at + 2 + i])) << (8 * i);
+    for (int i = 0; i < 4; ++i)
+      length |= uint32_t(uint8_t(pfb[at + 2 + i])) << (8 * i);
     at += 6;
     if (at + length > pfb.size()) break;
     out.append(pfb, at, length);
@@ -233,16 +235,19 @@ namespace kwtest {
 inline std::string FrameAsPfb(const std::string& raw) {
   auto segment = [](int type, const std::string& body) {
     std::string out = {char(0x80), char(type)};
-    for (int i = 0; i < 4; ++i) out += char((body.size() >> (8 * i)) & 0xFF);
+    for (int i = 0; i < 4; ++i)
+      out += char((body.size() >> (8 * i)) & 0xFF);
     return out + body;
   };
   size_t binary = raw.find("eexec");
   if (binary == std::string::npos) return segment(1, raw) + "\x80\x03";
   binary += 5;
-  while (binary < raw.size() && std::strchr(" \t\r\n", raw[binary]) != nullptr) ++binary;
+  while (binary < raw.size() && std::strchr(" \t\r\n", raw[binary]) != nullptr)
+    ++binary;
   size_t trailer = raw.rfind("cleartomark");
   if (trailer == std::string::npos || trailer < binary) trailer = raw.size();
-  while (trailer > binary && std::strchr("0\r\n", raw[trailer - 1]) != nullptr) --trailer;
+  while (trailer > binary && std::strchr("0\r\n", raw[trailer - 1]) != nullptr)
+    --trailer;
   return segment(1, raw.substr(0, binary)) + segment(2, raw.substr(binary, trailer - binary)) +
          segment(1, raw.substr(trailer)) + "\x80\x03";
 }
