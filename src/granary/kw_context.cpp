@@ -186,6 +186,8 @@ void kwFree(KW_CONTEXT* kw) {
     kw->set = nullptr;
   }
   const KW_CALLBACKS cb = kw->cb;
+  // Arrays of the compiler that outlive this context go straight to the host.
+  otcSetAllocators(cb.user, cb.allocate, cb.resize, cb.release);
   cb.release(cb.user, kw);
 }
 

@@ -44,6 +44,15 @@ TEST(KwContextTest, NewThenFreeLeavesNothingAllocated) {
   EXPECT_GT(host.live_blocks, 0);
   host.Close();
   EXPECT_EQ(host.live_blocks, 0);
+
+  // An array that outlives the context allocates from the host, not through
+  // the freed context.
+  OTC_ARRAY after;
+  otcArrayInit(&after, 4, 4);
+  otcArrayAppend<int32_t>(&after) = 7;
+  EXPECT_EQ(host.live_blocks, 1);
+  otcArrayFree(&after);
+  EXPECT_EQ(host.live_blocks, 0);
 }
 
 TEST(KwContextTest, AddFontTakesOptionsAndSource) {
