@@ -1,0 +1,3 @@
+#include "granary/feat_reader.h"
+
+void featGrammar(OTC_CONTEXT*) {}

@@ -1,0 +1,168 @@
+// A host for the OpenType compiler's front end in tests and fuzz targets:
+// feature files served from memory in pieces, messages collected, the fatal
+// callback throwing, allocations counted, and a glyph list made from names.
+// The builder calls the front end makes are recorded by the double in
+// otc_recorder.cpp (otctest::Calls()).
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "granary/feat_reader.h"
+#include "granary/otc_context.h"
+
+namespace otctest {
+
+inline constexpr int kFatalCode = 1;
+
+// The builder calls recorded since the last Clear(), one line each.
+std::vector<std::string>& Calls();
+void ClearCalls();
+// What gposSubtableBreak answers (0 by default) and otcAddName returns.
+void SetSubtableBreakResult(int result);
+void SetAddNameResult(int result);
+
+struct Host {
+  std::map<std::string, std::string> files;  // "" is the main feature file
+  size_t piece = 512;
+  std::string open_name;  // the file being read
+  size_t served = 0;
+  std::vector<std::string> opened;    // names asked of the open callback, in order
+  std::vector<std::string> messages;  // "level: text"
+  std::vector<std::string> errors;    // level 2 and 3 texts
+  std::vector<std::pair<std::string, uint32_t>> anon_blocks;
+  std::map<std::string, uint16_t> resolver;  // answers of the resolve slot when installed
+  bool install_resolver = false;
+  bool send_messages = true;
+  size_t allocation_limit = size_t(1) << 30;
+  long live_blocks = 0;
+  OTC_CONTEXT* context = nullptr;
+
+  static Host& Of(void* user) { return *static_cast<Host*>(user); }
+  static void Fatal(void*) { throw kFatalCode; }
+  static void Message(void* user, int level, const char* text) {
+    Host& h = Of(user);
+    h.messages.push_back(std::to_string(level) + ": " + text);
+    if (level >= 2) h.errors.push_back(text);
+  }
+  [[noreturn]] static void OutOfMemory(Host& h) {
+    Message(&h, 3, "out of memory");
+    throw kFatalCode;
+  }
+  static void* Allocate(void* user, size_t size) {
+    Host& h = Of(user);
+    if (size > h.allocation_limit) OutOfMemory(h);
+    void* block = std::malloc(size ? size : 1);
+    if (!block) OutOfMemory(h);
+    ++h.live_blocks;
+    return block;
+  }
+  static void* Reallocate(void* user, void* block, size_t size) {
+    Host& h = Of(user);
+    if (size > h.allocation_limit) OutOfMemory(h);
+    void* moved = std::realloc(block, size ? size : 1);
+    if (!moved) OutOfMemory(h);
+    if (!block) ++h.live_blocks;
+    return moved;
+  }
+  static void Release(void* user, void* block) {
+    if (!block) return;
+    --Of(user).live_blocks;
+    std::free(block);
+  }
+  static const char* Open(void* user, const char* name, int64_t offset) {
+    Host& h = Of(user);
+    const std::string key = name ? name : "";
+    h.opened.push_back(name ? key : std::string("<main>"));
+    auto it = h.files.find(key);
+    if (it == h.files.end()) return nullptr;
+    h.open_name = key;
+    h.served = size_t(std::max<int64_t>(0, std::min<int64_t>(offset, int64_t(it->second.size()))));
+    return name ? it->first.c_str() : "main.fea";
+  }
+  static const uint8_t* Read(void* user, size_t* count) {
+    Host& h = Of(user);
+    const std::string& text = h.files[h.open_name];
+    const size_t n = std::min(h.piece, text.size() - h.served);
+    *count = n;
+    const auto* at = reinterpret_cast<const uint8_t*>(text.data()) + h.served;
+    h.served += n;
+    return n ? at : nullptr;
+  }
+  static void Close(void*) {}
+  static void Anon(void* user, const char* text, size_t length, uint32_t tag) {
+    Of(user).anon_blocks.emplace_back(std::string(text, length), tag);
+  }
+  static uint16_t Resolve(void* user, const char* name) {
+    Host& h = Of(user);
+    auto it = h.resolver.find(name);
+    return it == h.resolver.end() ? 0xFFFF : it->second;
+  }
+
+  OTC_CALLBACKS Callbacks() {
+    OTC_CALLBACKS cb;
+    cb.user = this;
+    cb.fatal = Fatal;
+    cb.message = send_messages ? Message : nullptr;
+    cb.allocate = Allocate;
+    cb.reallocate = Reallocate;
+    cb.release = Release;
+    cb.open_feature = Open;
+    cb.read_feature = Read;
+    cb.close_feature = Close;
+    cb.anon_block = Anon;
+    cb.resolve_glyph = install_resolver ? Resolve : nullptr;
+    return cb;
+  }
+
+  Host() = default;
+  Host(const Host&) = delete;
+  Host& operator=(const Host&) = delete;
+  ~Host() { Free(); }
+
+  // Creates the context (once), appends `glyphs` to its glyph list as the
+  // layout host does, and indexes the list.
+  OTC_CONTEXT* Open(const std::vector<std::string>& glyphs = {}) {
+    if (!context) {
+      const OTC_CALLBACKS cb = Callbacks();
+      context = otcNew(&cb);
+    }
+    for (const std::string& name : glyphs)
+      otcAddGlyph(context, name.c_str());
+    otcIndexGlyphs(context);
+    return context;
+  }
+  void Free() {
+    if (context) otcFree(context);
+    context = nullptr;
+  }
+
+  // Compiles `text` as the main feature file; 0 or the thrown code.
+  int Compile(const std::string& text) {
+    files[""] = text;
+    messages.clear();
+    errors.clear();
+    anon_blocks.clear();
+    opened.clear();
+    ClearCalls();
+    Open();
+    try {
+      otcParseFeatures(context);
+    } catch (int code) {
+      return code;
+    }
+    return 0;
+  }
+  std::string LastError() const { return errors.empty() ? std::string() : errors.back(); }
+  bool HasMessage(const std::string& text) const {
+    return std::any_of(messages.begin(), messages.end(),
+                       [&](const std::string& m) { return m.find(text) != std::string::npos; });
+  }
+};
+
+}  // namespace otctest
