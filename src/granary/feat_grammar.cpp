@@ -27,10 +27,12 @@ constexpr int kMaxSizeParameters = 256;
 struct TokenSet {
   OTC_TOKENSET bits{};
   TokenSet(std::initializer_list<int> tokens) {
-    for (int t : tokens) bits[t / 8] = uint8_t(bits[t / 8] | (1u << (t % 8)));
+    for (int t : tokens)
+      bits[t / 8] = uint8_t(bits[t / 8] | (1u << (t % 8)));
   }
   TokenSet(const TokenSet& base, std::initializer_list<int> more) : TokenSet(more) {
-    for (int i = 0; i < 16; ++i) bits[i] = uint8_t(bits[i] | base.bits[i]);
+    for (int i = 0; i < 16; ++i)
+      bits[i] = uint8_t(bits[i] | base.bits[i]);
   }
   bool Has(int token) const { return otcTokenSetHas(token, bits); }
 };
@@ -50,9 +52,15 @@ struct ScratchList {
   T* Items() { return otcArrayItems<T>(&array); }
 };
 
-OTC_FEATSTATE* State(OTC_CONTEXT* c) { return c->features; }
-int Token(OTC_CONTEXT* c) { return c->features->lexer.token; }
-bool At(OTC_CONTEXT* c, int token) { return Token(c) == token; }
+OTC_FEATSTATE* State(OTC_CONTEXT* c) {
+  return c->features;
+}
+int Token(OTC_CONTEXT* c) {
+  return c->features->lexer.token;
+}
+bool At(OTC_CONTEXT* c, int token) {
+  return Token(c) == token;
+}
 
 [[noreturn]] void Unexpected(OTC_CONTEXT* c, const TokenSet& expected) {
   otcSyntaxError(c, expected.bits);
@@ -74,7 +82,9 @@ OTC_ATTR Peek(OTC_CONTEXT* c) {
   return value;
 }
 
-void Skip(OTC_CONTEXT* c, int token) { (void)Take(c, token); }
+void Skip(OTC_CONTEXT* c, int token) {
+  (void)Take(c, token);
+}
 
 bool Optional(OTC_CONTEXT* c, int token) {
   if (!At(c, token)) return false;
@@ -99,11 +109,15 @@ int16_t Metric(OTC_CONTEXT* c) {
 uint16_t Uint16(OTC_CONTEXT* c) {
   return uint16_t(Number(c, 0, 65535, "not in range 0 .. 65535", false));
 }
-uint8_t Byte(OTC_CONTEXT* c) { return uint8_t(Number(c, 0, 255, "not in range 0 .. 255", false)); }
+uint8_t Byte(OTC_CONTEXT* c) {
+  return uint8_t(Number(c, 0, 255, "not in range 0 .. 255", false));
+}
 uint16_t Id(OTC_CONTEXT* c) {
   return uint16_t(Number(c, 0, 65535, "not in range 0 .. 65535", true));
 }
-bool AtNumber(OTC_CONTEXT* c) { return At(c, T_NUM) || At(c, T_NUMEXT); }
+bool AtNumber(OTC_CONTEXT* c) {
+  return At(c, T_NUM) || At(c, T_NUMEXT);
+}
 
 // ---------------------------------------------------------------------------
 // Platform, encoding and language of a name record ("nameid", "sizemenuname"),
@@ -150,9 +164,9 @@ void AddName(OTC_CONTEXT* c, const NameKeys& keys, uint16_t name_id, const char*
 // ---------------------------------------------------------------------------
 // Feature and lookup statements
 
-const TokenSet kRuleStatements{K_feature, K_script,     K_language,   K_lookupflag, K_ignore,
-                               T_GCLASS,  K_except,     K_substitute, K_enumerate,  K_position,
-                               K_parameters, K_sizemenuname, K_subtable, Semicolon};
+const TokenSet kRuleStatements{K_feature,    K_script,       K_language,   K_lookupflag, K_ignore,
+                               T_GCLASS,     K_except,       K_substitute, K_enumerate,  K_position,
+                               K_parameters, K_sizemenuname, K_subtable,   Semicolon};
 const TokenSet kFeatureStatements{kRuleStatements, {K_lookup}};
 const TokenSet kFlagNames{K_RightToLeft, K_IgnoreBaseGlyphs, K_IgnoreLigatures, K_IgnoreMarks};
 
@@ -207,8 +221,7 @@ void LookupFlag(OTC_CONTEXT* c) {
       if (!kFlagNames.Has(token)) Unexpected(c, kFlagNames);
       const int bit = 1 << (token - K_RightToLeft);
       if (flag & bit)
-        reportAtPosition(c, 1, "\"%s\" repeated in this statement; ignoring",
-                         State(c)->lexer.text);
+        reportAtPosition(c, 1, "\"%s\" repeated in this statement; ignoring", State(c)->lexer.text);
       flag |= bit;
       Skip(c, token);
       if (!Optional(c, Comma)) break;
@@ -392,7 +405,8 @@ void Lookup(OTC_CONTEXT* c) {
   Skip(c, LBrace);
   // Lookups do not nest: "lookup" is not among the statements here.
   if (!kRuleStatements.Has(Token(c))) Unexpected(c, kRuleStatements);
-  while (kRuleStatements.Has(Token(c))) RuleStatement(c);
+  while (kRuleStatements.Has(Token(c)))
+    RuleStatement(c);
   if (!At(c, RBrace)) Unexpected(c, TokenSet{kRuleStatements, {RBrace}});
   otcLexSetMode(c, kModeLabel);  // the closing label follows the brace
   Skip(c, RBrace);
@@ -443,7 +457,8 @@ void FontRevision(OTC_CONTEXT* c) {
   const char* dot = std::strchr(entry.text, '.');
   double major = 0;
   const char* p = entry.text;
-  for (; *p >= '0' && *p <= '9'; ++p) major = major * 10 + (*p - '0');
+  for (; *p >= '0' && *p <= '9'; ++p)
+    major = major * 10 + (*p - '0');
   double fraction = 0;
   int places = 0;
   if (dot) {
@@ -451,7 +466,8 @@ void FontRevision(OTC_CONTEXT* c) {
     for (p = dot + 1; *p >= '0' && *p <= '9'; ++p, ++places, scale /= 10)
       fraction += (*p - '0') * scale;
   }
-  if (major < 1 || major > 255) reportAtPosition(c, 1, "Major version number not in range 1 .. 255");
+  if (major < 1 || major > 255)
+    reportAtPosition(c, 1, "Major version number not in range 1 .. 255");
   const double scaled = (major + fraction) * 65536.0;
   const int32_t stored = scaled >= 2147483647.0 ? INT32_MAX : int32_t(scaled);
   if (!dot)
@@ -483,7 +499,7 @@ void HheaTable(OTC_CONTEXT* c) {
   Skip(c, Semicolon);
 }
 
-const TokenSet kOs2Statements{K_FSType,    K_Panose,    K_TypoAscender, K_TypoDescender,
+const TokenSet kOs2Statements{K_FSType,      K_Panose,  K_TypoAscender, K_TypoDescender,
                               K_TypoLineGap, K_XHeight, K_CapHeight,    K_WeightClass,
                               K_WidthClass,  Semicolon};
 
@@ -496,7 +512,8 @@ void Os2Statement(OTC_CONTEXT* c) {
       break;
     case K_Panose: {
       uint8_t panose[10];
-      for (uint8_t& value : panose) value = Byte(c);
+      for (uint8_t& value : panose)
+        value = Byte(c);
       os2SetPanose(c, panose);
       break;
     }
@@ -567,7 +584,8 @@ void NameStatement(OTC_CONTEXT* c) {
   // features; a record for them is read and then dropped.
   const int32_t requested = Peek(c).number;
   const bool registered = requested == 0 || (requested >= 7 && requested <= 255);
-  if (!registered && requested >= 0 && requested <= 65535) reportAtPosition(c, 1, "name id not in registered range; ignoring record");
+  if (!registered && requested >= 0 && requested <= 65535)
+    reportAtPosition(c, 1, "name id not in registered range; ignoring record");
   const uint16_t name_id = Id(c);
   const NameKeys keys = NameRecordKeys(c);
   if (!At(c, T_STRING)) Unexpected(c, TokenSet{T_NUMEXT, T_NUM, T_STRING});
@@ -624,7 +642,8 @@ void GdefStatement(OTC_CONTEXT* c) {
       reportAtPosition(c, 2, "Only one glyph|glyphClass may be present per statement");
     featRecycleNode(c, pattern);
     if (!At(c, Less)) Unexpected(c, TokenSet{Less});
-    while (At(c, Less)) CaretValue(c);
+    while (At(c, Less))
+      CaretValue(c);
   }
   Skip(c, Semicolon);
 }
@@ -657,7 +676,8 @@ void BaseAxis(OTC_CONTEXT* c) {
     const uint32_t baseline = Take(c, T_TAG).tag;
     coordinates.array.count = 0;
     if (!At(c, T_NUM)) Unexpected(c, TokenSet{T_NUM});
-    while (At(c, T_NUM)) coordinates.Add(Metric(c));
+    while (At(c, T_NUM))
+      coordinates.Add(Metric(c));
     if (coordinates.Count() != tags.Count())
       reportTokenError(c, "number of coordinates not equal to number of baseline tags");
     baseAddScript(c, axis, script, baseline, coordinates.Count(), coordinates.Items());
@@ -675,10 +695,10 @@ const TokenSet kTableKeywords{K_BASE, K_GDEF, K_head, K_hhea, K_name, K_OS_2, K_
 // Runs `statement` while the current token is in `starts`; `at_least_one`
 // makes an empty body a syntax error.
 template <class Statement>
-void StatementList(OTC_CONTEXT* c, const TokenSet& starts, bool at_least_one,
-                   Statement statement) {
+void StatementList(OTC_CONTEXT* c, const TokenSet& starts, bool at_least_one, Statement statement) {
   if (at_least_one && !starts.Has(Token(c))) Unexpected(c, starts);
-  while (starts.Has(Token(c))) statement(c);
+  while (starts.Has(Token(c)))
+    statement(c);
 }
 
 void TableBlock(OTC_CONTEXT* c) {

@@ -70,8 +70,8 @@ INSTANTIATE_TEST_SUITE_P(
         TableCase{"Os2AllStatements",
                   "table OS/2 {\n FSType 8; Panose 2 0 5 3 0 0 0 0 0 255;\n"
                   " WeightClass 700; WidthClass 5; ; TypoAscender 700;\n} OS/2;\n",
-                  {"os2SetFsType 8", "os2SetPanose 2 0 5 3 0 0 0 0 0 255",
-                   "os2SetWeightClass 700", "os2SetWidthClass 5"},
+                  {"os2SetFsType 8", "os2SetPanose 2 0 5 3 0 0 0 0 0 255", "os2SetWeightClass 700",
+                   "os2SetWidthClass 5"},
                   {}},
         // Registered ids are 0 and 7..255, in any base; 1..6 and 256 up are
         // read and dropped with a warning naming the id's line.
@@ -82,14 +82,15 @@ INSTANTIATE_TEST_SUITE_P(
                    "otcAddName 3 1 1033 255 \"top\"", "otcAddName 3 1 1033 16 \"hex\"",
                    "otcAddName 3 1 1033 8 \"octal\""},
                   {}},
-        TableCase{"NameIdsOutsideRangeDropped",
-                  "table name {\n nameid 1 \"one\";\n nameid 6 \"six\";\n"
-                  " nameid 256 \"user\";\n nameid 0x100 \"hexuser\";\n nameid 9 \"kept\";\n} name;\n",
-                  {"otcAddName 3 1 1033 9 \"kept\""},
-                  {"name id not in registered range; ignoring record [main.fea 2]",
-                   "name id not in registered range; ignoring record [main.fea 3]",
-                   "name id not in registered range; ignoring record [main.fea 4]",
-                   "name id not in registered range; ignoring record [main.fea 5]"}},
+        TableCase{
+            "NameIdsOutsideRangeDropped",
+            "table name {\n nameid 1 \"one\";\n nameid 6 \"six\";\n"
+            " nameid 256 \"user\";\n nameid 0x100 \"hexuser\";\n nameid 9 \"kept\";\n} name;\n",
+            {"otcAddName 3 1 1033 9 \"kept\""},
+            {"name id not in registered range; ignoring record [main.fea 2]",
+             "name id not in registered range; ignoring record [main.fea 3]",
+             "name id not in registered range; ignoring record [main.fea 4]",
+             "name id not in registered range; ignoring record [main.fea 5]"}},
         TableCase{"NamePlatformDefaultsAndExplicitKeys",
                   "table name {\n nameid 9 1 \"mac\";\n nameid 9 3 \"win\";\n"
                   " nameid 9 3 1 0x411 \"japanese\";\n nameid 9 1 0 5 \"mac french\";\n} name;\n",
@@ -175,12 +176,13 @@ INSTANTIATE_TEST_SUITE_P(
                      {"head FontRevision entry <1.0001> should have 3 fractional decimal places. "
                       "Stored as <1.000> [main.fea 2]"}},
         RevisionCase{"0.500", 0x8000, {"Major version number not in range 1 .. 255 [main.fea 2]"}},
-        RevisionCase{"256.000", 0x1000000,
-                     {"Major version number not in range 1 .. 255 [main.fea 2]"}},
+        RevisionCase{
+            "256.000", 0x1000000, {"Major version number not in range 1 .. 255 [main.fea 2]"}},
         // Past the signed 32-bit range the value is held at its top, not wrapped.
-        RevisionCase{"40000.000", 0x7FFFFFFF,
-                     {"Major version number not in range 1 .. 255 [main.fea 2]"}},
-        RevisionCase{"99999999999999999999.000", 0x7FFFFFFF,
+        RevisionCase{
+            "40000.000", 0x7FFFFFFF, {"Major version number not in range 1 .. 255 [main.fea 2]"}},
+        RevisionCase{"99999999999999999999.000",
+                     0x7FFFFFFF,
                      {"Major version number not in range 1 .. 255 [main.fea 2]"}}));
 
 // ---------------------------------------------------------------------------
@@ -257,7 +259,8 @@ TEST_P(FeatGrammarFatal, ReportsAndStops) {
 
 std::string ManyParameters(int count) {
   std::string text = "feature size {\n parameters";
-  for (int i = 0; i < count; ++i) text += " 1";
+  for (int i = 0; i < count; ++i)
+    text += " 1";
   return text + ";\n} size;\n";
 }
 
@@ -385,12 +388,11 @@ TEST_P(FeatGrammarFeatureMessages, Reports) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, FeatGrammarFeatureMessages,
     testing::Values(
-        FeatureMessageCase{
-            "RepeatedFlagName",
-            "feature liga {\n lookupflag IgnoreMarks, RightToLeft, IgnoreMarks;\n"
-            " sub f i by f_i;\n} liga;\n",
-            1,
-            {"\"IgnoreMarks\" repeated in this statement; ignoring [main.fea 2]"}},
+        FeatureMessageCase{"RepeatedFlagName",
+                           "feature liga {\n lookupflag IgnoreMarks, RightToLeft, IgnoreMarks;\n"
+                           " sub f i by f_i;\n} liga;\n",
+                           1,
+                           {"\"IgnoreMarks\" repeated in this statement; ignoring [main.fea 2]"}},
         FeatureMessageCase{"UseExtensionOutsideAalt",
                            "feature liga useExtension {\n sub f i by f_i;\n} liga;\n",
                            2,
@@ -449,7 +451,7 @@ TEST(FeatGrammarTopLevel, LanguageSystemsClassesAndAnonBlocks) {
   Compiler compiler;
   ASSERT_EQ(compiler.Compile("languagesystem DFLT dflt;\nlanguagesystem latn TRK;\n;\n"
                              "@AB = [a b];\n"
-                             "anon sbit {\n first line dropped\nkept line\n} sbit ;\n"
+                             "anon sbit { # rest of the opening line\nkept line\n} sbit ;\n"
                              "feature smcp {\n sub @AB by c;\n} smcp;\n"),
             0)
       << compiler.stderr_text << compiler.host.LastError();
@@ -489,10 +491,9 @@ TEST(FeatGrammarPositioning, DeprecatedNotesForOneAndSeveralUses) {
     const Lines notes = compiler.Messages(0);
     ASSERT_EQ(notes.size(), 2u);
     EXPECT_EQ(notes[0].compare(0, several.size(), several), 0) << notes[0];
-    EXPECT_EQ(notes[1].compare(0, 61,
-                               "There are 2 instances of the deprecated \"except\" syntax in the"),
-              0)
-        << notes[1];
+    const std::string except_note =
+        "There are 2 instances of the deprecated \"except\" syntax in the feature file.";
+    EXPECT_EQ(notes[1].compare(0, except_note.size(), except_note), 0) << notes[1];
   }
 }
 
