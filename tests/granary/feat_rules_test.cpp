@@ -2,8 +2,12 @@
 // them: the recorded builder calls are what the placement decided.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <functional>
+#include <iterator>
+#include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -238,14 +242,17 @@ const PlacementCase kPlacementCases[] = {
     {"AReferenceToAnEmptyNamedBlockRegistersNothing",
      [](Rules& r) {
        r.Feature("liga");
+       r.Sub("a", "b");
        featNamedLookupStart(r.c, "EMPTY");
        featNamedLookupEnd(r.c, "EMPTY");
+       // Not the lookup of the rule before the block.
        featNamedLookupReference(r.c, "EMPTY");
-       r.Sub("a", "b");
+       r.Sub("c", "d");
        r.End("liga");
      },
      {"gsubSetFeature 'latn' '    ' 'liga'", "gsubLookupBegin 1 0 8192 0", "gsubAddRule {a} {b}",
-      "gsubLookupEnd"}},
+      "gsubLookupEnd", "gsubSetFeature 'latn' '    ' 'liga'", "gsubLookupBegin 1 0 8193 0",
+      "gsubAddRule {c} {d}", "gsubLookupEnd"}},
     {"AFeatureWithoutRulesClosesNoLookup",
      [](Rules& r) {
        r.Feature("liga");
@@ -797,6 +804,120 @@ TEST(FeatRulesTest, AnonymousLabelsRunOutWithAFatalMessage) {
   EXPECT_EQ(r.Recorded()[r.Recorded().size() - 2], "gposLookupBegin 2 0 32766 0");
 }
 
+// Feature files put together at random from statements of every kind: the
+// builders must always see well-formed sequences (a feature set and a lookup
+// begun only with no lookup open, rules and ends only inside the lookup of
+// their table, nothing open after a parse that ran to its end, references
+// only to labels built before), and every compile releases what it took.
+TEST(FeatRulesTest, RandomFilesGiveTheBuildersWellFormedCalls) {
+  const char* const statements[] = {"script grek;",
+                                    "script latn;",
+                                    "language DEU;",
+                                    "language TRK excludeDFLT;",
+                                    "language DFLT;",
+                                    "language FRA includeDFLT;",
+                                    "lookupflag 8;",
+                                    "lookupflag 0;",
+                                    "lookupflag RightToLeft, IgnoreMarks;",
+                                    "subtable;",
+                                    ";",
+                                    "sub a by b;",
+                                    "sub [a b] by [c d];",
+                                    "sub a b by f_i;",
+                                    "sub a by b c;",
+                                    "sub a from [b c];",
+                                    "sub a' b by c;",
+                                    "sub x a' by [b c];",
+                                    "ignore sub a' b, b a';",
+                                    "except a sub b by c;",
+                                    "except a sub b from [c d];",
+                                    "pos a b -10;",
+                                    "sub [a b] by c;",
+                                    "pos a <1 2 3 4>;",
+                                    "pos a 1 2 3 4;",
+                                    "enum pos [a b] [c d] 5;",
+                                    "parameters 1 2 3;",
+                                    "feature smcp;",
+                                    "feature liga;",
+                                    "feature kern;",
+                                    "sub a by NULL;",
+                                    "pos a' b 3;",
+                                    "ignore pos a b;",
+                                    "sub [a b c] by [d e];",
+                                    "@C = [a b];",
+                                    "sub @C by c;",
+                                    "sub x [a b]' c' by f_i;",
+                                    "sub b' by [c d];",
+                                    "pos [a a b] <1 1 1 1>;",
+                                    "pos [b a a] [c c] 7;"};
+  const char* const tags[] = {"aalt", "smcp", "liga", "size", "kern", "calt", "salt"};
+  std::mt19937 random(20261213);
+  auto pick = [&](int n) { return int(random() % unsigned(n)); };
+  auto statement = [&] { return std::string(statements[pick(std::size(statements))]) + "\n"; };
+  for (int round = 0; round < 3000; ++round) {
+    std::string text;
+    for (int i = pick(4); i > 0; --i)
+      text += pick(2) ? "languagesystem latn DFLT;\n" : "languagesystem grek DEU;\n";
+    int labels = 0;
+    for (int f = 1 + pick(5); f > 0; --f) {
+      const std::string tag = tags[pick(std::size(tags))];
+      text += "feature " + tag + (pick(8) ? " {\n" : " useExtension {\n");
+      for (int i = 1 + pick(10); i > 0; --i) {
+        const int kind = pick(50);
+        if (kind < 4) {
+          const std::string name = "L" + std::to_string(labels++);
+          text += "lookup " + name + (kind == 0 ? " useExtension {\n" : " {\n");
+          for (int j = 1 + pick(3); j > 0; --j)
+            text += statement();
+          text += "} " + name + ";\n";
+        } else if (kind < 7 && labels > 0) {
+          text += "lookup L" + std::to_string(pick(labels)) + ";\n";
+        } else {
+          text += statement();
+        }
+      }
+      text += "} " + tag + ";\n";
+    }
+
+    otctest::Host host;
+    host.Open({".notdef", "a", "b", "c", "d", "e", "f_i", "x"});
+    testing::internal::CaptureStderr();
+    const int code = host.Compile(text);
+    testing::internal::GetCapturedStderr();
+    std::string open;  // the table of the open lookup
+    std::set<std::string> built;
+    for (const std::string& call : otctest::Calls()) {
+      const std::string table = call.substr(0, 4);
+      const bool begin = call.find("LookupBegin") != std::string::npos;
+      if (begin || call.find("SetFeature") != std::string::npos) {
+        ASSERT_EQ(open, "") << call << "\n" << text;
+        if (!begin) continue;
+        open = table;
+        int type = 0, flag = 0, label = 0, extension = 0;
+        std::sscanf(call.c_str() + 16, "%d %d %d %d", &type, &flag, &label, &extension);
+        const std::string key = table + std::to_string(label & 0x7FFF);
+        if (label & 0x8000) {
+          ASSERT_TRUE(built.count(key)) << call << "\n" << text;
+        } else {
+          built.insert(key);
+        }
+      } else if (call.find("LookupEnd") != std::string::npos ||
+                 call.find("Add") != std::string::npos ||
+                 call.find("SizeParams") != std::string::npos) {
+        ASSERT_EQ(open, table) << call << "\n" << text;
+        if (call.find("LookupEnd") != std::string::npos) open.clear();
+      }
+    }
+    if (code == 0 || host.LastError().find("aborting because of errors") != std::string::npos)
+      ASSERT_EQ(open, "") << text;
+    // Again on the same context, then nothing may be left allocated.
+    testing::internal::CaptureStderr();
+    host.Compile(text);
+    testing::internal::GetCapturedStderr();
+    host.Free();
+    ASSERT_EQ(host.live_blocks, 0) << text;
+  }
+}
 }  // namespace
 
 // --- Whole feature files ------------------------------------------------------
