@@ -253,6 +253,24 @@ const PlacementCase kPlacementCases[] = {
      {"gsubSetFeature 'latn' '    ' 'liga'", "gsubLookupBegin 1 0 8192 0", "gsubAddRule {a} {b}",
       "gsubLookupEnd", "gsubSetFeature 'latn' '    ' 'liga'", "gsubLookupBegin 1 0 8193 0",
       "gsubAddRule {c} {d}", "gsubLookupEnd"}},
+    {"ALanguageInsideANamedBlockGoesOnWithTheBlock",
+     [](Rules& r) {
+       r.Feature("liga");
+       r.Sub("a", "b");
+       featNamedLookupStart(r.c, "L");
+       r.Language("DEU");
+       r.Sub("c", "d");
+       featNamedLookupEnd(r.c, "L");
+       r.End("liga");
+       r.Feature("dlig");
+       featNamedLookupReference(r.c, "L");
+       r.End("dlig");
+     },
+     {"gsubSetFeature 'latn' '    ' 'liga'", "gsubLookupBegin 1 0 8192 0", "gsubAddRule {a} {b}",
+      "gsubLookupEnd", "gsubSetFeature 'latn' 'DEU ' 'liga'", "gsubLookupBegin 1 0 40960 0",
+      "gsubLookupEnd", "gsubSetFeature 'latn' 'DEU ' 'liga'", "gsubLookupBegin 1 0 0 0",
+      "gsubAddRule {c} {d}", "gsubLookupEnd", "gsubSetFeature 'latn' '    ' 'dlig'",
+      "gsubLookupBegin 1 0 32768 0", "gsubLookupEnd"}},
     {"AFeatureWithoutRulesClosesNoLookup",
      [](Rules& r) {
        r.Feature("liga");
@@ -374,6 +392,15 @@ const FatalCase kFatalCases[] = {
        r.Feature("liga");
        featNamedLookupStart(r.c, "MIXED");
        r.Sub("a", "b");
+       r.Sub("f i", "f_i");
+     },
+     "Lookup type different from previous rules in this lookup block"},
+    {"TwoKindsInANamedBlockAroundALanguage",
+     [](Rules& r) {
+       r.Feature("liga");
+       featNamedLookupStart(r.c, "MIXED");
+       r.Sub("a", "b");
+       r.Language("DEU");
        r.Sub("f i", "f_i");
      },
      "Lookup type different from previous rules in this lookup block"},
