@@ -637,7 +637,7 @@ void GdefStatement(OTC_CONTEXT* c) {
     }
   } else {
     Skip(c, K_LigatureCaret);
-    GLYPHNODE* pattern = featPattern(c, false);
+    GLYPHNODE* pattern = featPattern(c, true);
     if (countElements(c, pattern) > 1)
       reportAtPosition(c, 2, "Only one glyph|glyphClass may be present per statement");
     featRecycleNode(c, pattern);
@@ -772,10 +772,8 @@ void LanguageSystem(OTC_CONTEXT* c) {
 
 void AnonBlock(OTC_CONTEXT* c) {
   Skip(c, K_anon);
-  if (!At(c, T_TAG)) Unexpected(c, TokenSet{T_TAG});
-  // The scanner gathers the block while it reads the token after the tag,
-  // and needs the tag to recognise the closing line.
-  State(c)->anon_tag = Peek(c).tag;
+  // The scanner gathers the block (up to the line that closes it with this
+  // tag) while it reads the token after the tag.
   Skip(c, T_TAG);
   otcLexSetTagReturn(c, kModeStart);
   otcFlushAnonBlock(c);

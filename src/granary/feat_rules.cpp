@@ -43,6 +43,24 @@ OTC_FEATSTATE& State(OTC_CONTEXT* context) {
   return *context->features;
 }
 
+// Messages carry the position of the statement while a file is being read;
+// those of the end of the parse (and of callers driving these functions
+// without a file) go out without one.
+void Report(OTC_CONTEXT* context, int level, const char* format, ...)
+    __attribute__((format(printf, 3, 4)));
+void Report(OTC_CONTEXT* context, int level, const char* format, ...) {
+  char text[2048];
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(text, sizeof text, format, args);
+  va_end(args);
+  if (context->features->includes.count > 0) {
+    reportAtPosition(context, level, "%s", text);
+  } else {
+    otcMessage(context, level, "%s", text);
+  }
+}
+
 // Every fatal path ends in the host's fatal slot; the last call only keeps
 // the compiler's promise that these helpers never return.
 [[noreturn]] void Fatal(OTC_CONTEXT* context, const char* format, ...)
@@ -53,12 +71,12 @@ OTC_FEATSTATE& State(OTC_CONTEXT* context) {
   va_start(args, format);
   std::vsnprintf(text, sizeof text, format, args);
   va_end(args);
-  reportAtPosition(context, kOtcFatal, "%s", text);
+  Report(context, kOtcFatal, "%s", text);
   otcFatal(context, "%s", text);
 }
 
 void Error(OTC_CONTEXT* context, const char* text) {
-  reportAtPosition(context, kOtcError, "%s", text);
+  Report(context, kOtcError, "%s", text);
 }
 
 bool InFeature(const OTC_FEATSTATE& s, uint32_t tag) {
@@ -389,12 +407,12 @@ bool ScriptOrLanguageAllowed(OTC_CONTEXT* context) {
   }
   if (s.feature_flags & kFeatureAllSystems) {
     const uint32_t f = s.current.feature;
-    reportAtPosition(context, kOtcError,
-                     "If you don't want feature '%c%c%c%c' registered under all the language "
-                     "systems you specified earlier on in the feature file by the "
-                     "\"languagesystem\" keyword, you must start this feature with an explicit "
-                     "\"script\" statement",
-                     char(f >> 24), char(f >> 16), char(f >> 8), char(f));
+    Report(context, kOtcError,
+           "If you don't want feature '%c%c%c%c' registered under all the language "
+           "systems you specified earlier on in the feature file by the "
+           "\"languagesystem\" keyword, you must start this feature with an explicit "
+           "\"script\" statement",
+           char(f >> 24), char(f >> 16), char(f >> 8), char(f));
     return false;
   }
   s.feature_flags |= kFeatureExplicit;
@@ -411,16 +429,16 @@ bool ValidSingle(OTC_CONTEXT* context, const GLYPHNODE* target, const GLYPHNODE*
     const int target_members = Members(target);
     if (replacement != nullptr && IsClass(replacement) && replacement_members >= 2 &&
         replacement_members != target_members) {
-      reportAtPosition(context, kOtcError,
-                       "Target glyph class in %srule doesn't have the same number of elements as "
-                       "the replacement class; the target has %d, the replacement, %d",
-                       prefix, target_members, replacement_members);
+      Report(context, kOtcError,
+             "Target glyph class in %srule doesn't have the same number of elements as "
+             "the replacement class; the target has %d, the replacement, %d",
+             prefix, target_members, replacement_members);
       return false;
     }
     return true;
   }
   if (replacement == nullptr || replacement->next != nullptr || Members(replacement) != 1) {
-    reportAtPosition(context, kOtcError, "Replacement in %srule must be a single glyph", prefix);
+    Report(context, kOtcError, "Replacement in %srule must be a single glyph", prefix);
     return false;
   }
   return true;
@@ -437,14 +455,13 @@ bool ValidMultiple(OTC_CONTEXT* context, const GLYPHNODE* target, const GLYPHNOD
 bool ValidAlternate(OTC_CONTEXT* context, const GLYPHNODE* target, const GLYPHNODE* replacement,
                     const char* prefix) {
   if (!IsOneGlyph(target) || IsMarked(target)) {
-    reportAtPosition(context, kOtcError,
-                     "Target of alternate substitution %srule must be a single unmarked glyph",
-                     prefix);
+    Report(context, kOtcError,
+           "Target of alternate substitution %srule must be a single unmarked glyph", prefix);
     return false;
   }
   if (replacement == nullptr || replacement->next != nullptr || !IsClass(replacement)) {
-    reportAtPosition(context, kOtcError,
-                     "Replacement of alternate substitution %srule must be a glyph class", prefix);
+    Report(context, kOtcError, "Replacement of alternate substitution %srule must be a glyph class",
+           prefix);
     return false;
   }
   return true;
@@ -452,7 +469,7 @@ bool ValidAlternate(OTC_CONTEXT* context, const GLYPHNODE* target, const GLYPHNO
 
 bool ValidLigature(OTC_CONTEXT* context, const GLYPHNODE* replacement, const char* prefix) {
   if (!IsOneGlyph(replacement)) {
-    reportAtPosition(context, kOtcError, "Invalid ligature %srule replacement", prefix);
+    Report(context, kOtcError, "Invalid ligature %srule replacement", prefix);
     return false;
   }
   return true;
@@ -527,16 +544,15 @@ bool ValidContextual(OTC_CONTEXT* context, GLYPHNODE* target, const GLYPHNODE* r
   return true;
 }
 
-void PlaceSubstitution(OTC_CONTEXT* context, int type, GLYPHNODE* target,
-                       GLYPHNODE* replacement) {
+void PlaceSubstitution(OTC_CONTEXT* context, int type, GLYPHNODE* target, GLYPHNODE* replacement) {
   OTC_FEATSTATE& s = State(context);
   if (InFeature(s, kTagAalt)) {
     if (type == kGsubSingle || type == kGsubAlternate) {
       AaltContribute(context, target, replacement, -1);
     } else {
-      reportAtPosition(context, kOtcWarning,
-                       "Only single and alternate substitutions are allowed within an 'aalt' "
-                       "feature");
+      Report(context, kOtcWarning,
+             "Only single and alternate substitutions are allowed within an 'aalt' "
+             "feature");
     }
     Recycle(context, target);
     Recycle(context, replacement);
@@ -628,7 +644,8 @@ void featScript(OTC_CONTEXT* context, uint32_t tag) {
   if (!ScriptOrLanguageAllowed(context)) return;
   if (tag == s.current.script && s.current.language == kDflt) return;
   if (tag != s.current.script) {
-    if (!TagListAdd(&s.scripts, tag)) reportTokenError(context, "script behavior already specified");
+    if (!TagListAdd(&s.scripts, tag))
+      reportTokenError(context, "script behavior already specified");
     s.current.script = tag;
     s.languages.count = 0;
   }
@@ -685,7 +702,7 @@ void featLanguageSystem(OTC_CONTEXT* context, uint32_t script, uint32_t language
   for (int32_t i = 0; i < s.langsys.count; ++i) {
     const OTC_LANGSYS& pair = otcArrayAt<OTC_LANGSYS>(&s.langsys, i);
     if (pair.script == script && pair.language == language) {
-      reportAtPosition(context, kOtcWarning, "Duplicate specification of language system");
+      Report(context, kOtcWarning, "Duplicate specification of language system");
       return;
     }
   }
@@ -760,7 +777,7 @@ void featNamedLookupReference(OTC_CONTEXT* context, const char* name) {
   }
   const OTC_NAMED_LOOKUP* record = FindNamed(s, name);
   if (record == nullptr) {
-    reportAtPosition(context, kOtcError, "lookup name \"%s\" not defined", name);
+    Report(context, kOtcError, "lookup name \"%s\" not defined", name);
     return;
   }
   const OTC_LOOKUPSTATE recorded = record->state;
@@ -900,9 +917,9 @@ void featPositioning(OTC_CONTEXT* context, GLYPHNODE* target, bool enumerate, bo
     if (IsClass(first)) sortClass(context, &first, true);
     if (IsClass(second)) sortClass(context, &second, true);
     if (InFeature(s, kTagAalt)) {
-      reportAtPosition(context, kOtcWarning,
-                       "Only single and alternate substitutions are allowed within an 'aalt' "
-                       "feature");
+      Report(context, kOtcWarning,
+             "Only single and alternate substitutions are allowed within an 'aalt' "
+             "feature");
       Recycle(context, first);
       Recycle(context, second);
       return;
@@ -917,9 +934,9 @@ void featPositioning(OTC_CONTEXT* context, GLYPHNODE* target, bool enumerate, bo
   GLYPHNODE* single = target;
   if (IsClass(single)) sortClass(context, &single, true);
   if (InFeature(s, kTagAalt)) {
-    reportAtPosition(context, kOtcWarning,
-                     "Only single and alternate substitutions are allowed within an 'aalt' "
-                     "feature");
+    Report(context, kOtcWarning,
+           "Only single and alternate substitutions are allowed within an 'aalt' "
+           "feature");
     Recycle(context, single);
     return;
   }
@@ -932,8 +949,8 @@ void featSizeParams(OTC_CONTEXT* context, const uint16_t* values, int count) {
   OTC_FEATSTATE& s = State(context);
   if (!InFeature(s, kTagSize)) {
     const uint32_t f = s.current.feature;
-    reportAtPosition(context, kOtcError, "Feature parameter not supported for feature '%c%c%c%c'",
-                     char(f >> 24), char(f >> 16), char(f >> 8), char(f));
+    Report(context, kOtcError, "Feature parameter not supported for feature '%c%c%c%c'",
+           char(f >> 24), char(f >> 16), char(f >> 8), char(f));
     return;
   }
   PlaceRule(context, kOtcTableGPOS, kGposSize, false, nullptr, nullptr);
@@ -955,26 +972,24 @@ void featDeprecatedNotes(OTC_CONTEXT* context) {
   OTC_FEATSTATE& s = State(context);
   if (const unsigned n = s.deprecated_single_pos; n > 0) {
     const bool one = n == 1;
-    reportAtPosition(
-        context, kOtcNote,
-        "There %s %u instance%s of %sSingle Positioning statement%s in the feature file that "
-        "use%s deprecated syntax: angle brackets are not used around the metrics. Though such "
-        "statements are processed correctly by this parser for backward compatibility, please "
-        "update them to the newer angle bracket syntax. For example, change \"pos a 80 0 -160 "
-        "0;\" to \"pos a <80 0 -160 0>;\".",
-        one ? "is" : "are", n, one ? "" : "s", one ? "a " : "", one ? "" : "s", one ? "s" : "");
+    Report(context, kOtcNote,
+           "There %s %u instance%s of %sSingle Positioning statement%s in the feature file that "
+           "use%s deprecated syntax: angle brackets are not used around the metrics. Though such "
+           "statements are processed correctly by this parser for backward compatibility, please "
+           "update them to the newer angle bracket syntax. For example, change \"pos a 80 0 -160 "
+           "0;\" to \"pos a <80 0 -160 0>;\".",
+           one ? "is" : "are", n, one ? "" : "s", one ? "a " : "", one ? "" : "s", one ? "s" : "");
   }
   if (const unsigned n = s.deprecated_except; n > 0) {
     const bool one = n == 1;
-    reportAtPosition(
-        context, kOtcNote,
-        "There %s %u instance%s of the deprecated \"except\" syntax in the feature file. Though "
-        "such statements are processed correctly by this parser for backward compatibility, "
-        "please update them to the newer \"ignore substitute\" syntax. For example, change "
-        "\"except a @LET sub a by a.end;\" to \"ignore sub a @LET; sub a' by a.end;\". (Note "
-        "that the second rule is now required to be marked to identify it as a Chain "
-        "Contextual and not a Single Substitution rule.)",
-        one ? "is" : "are", n, one ? "" : "s");
+    Report(context, kOtcNote,
+           "There %s %u instance%s of the deprecated \"except\" syntax in the feature file. Though "
+           "such statements are processed correctly by this parser for backward compatibility, "
+           "please update them to the newer \"ignore substitute\" syntax. For example, change "
+           "\"except a @LET sub a by a.end;\" to \"ignore sub a @LET; sub a' by a.end;\". (Note "
+           "that the second rule is now required to be marked to identify it as a Chain "
+           "Contextual and not a Single Substitution rule.)",
+           one ? "is" : "are", n, one ? "" : "s");
   }
 }
 

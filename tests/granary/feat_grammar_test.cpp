@@ -145,6 +145,19 @@ TEST(FeatGrammarContextValues, MetricsTablesStoreTheLastValue) {
   EXPECT_EQ(c->caret_offset, -30);
 }
 
+TEST(FeatGrammarContextValues, VertOriginYPerGlyph) {
+  Compiler compiler;
+  ASSERT_EQ(compiler.Compile("table vmtx {\n VertOriginY a 800;\n VertOriginY b -70;\n"
+                             " VertOriginY a 800;\n} vmtx;\n"),
+            0)
+      << compiler.stderr_text << compiler.host.LastError();
+  const OTC_ARRAY* glyphs = &compiler.host.context->glyphs;
+  EXPECT_EQ(otcArrayAt<OTC_GLYPH>(glyphs, 1).vorigin, 800);
+  EXPECT_EQ(otcArrayAt<OTC_GLYPH>(glyphs, 2).vorigin, -70);
+  EXPECT_EQ(compiler.Messages(0),
+            Lines{"Ignoring duplicate VertOriginY entry for glyph a [main.fea 4]"});
+}
+
 struct RevisionCase {
   const char* text;
   int32_t stored;
@@ -307,6 +320,13 @@ INSTANTIATE_TEST_SUITE_P(
         FatalCase{"SizeMenuNamePlatformZero",
                   "feature size {\n parameters 10 0;\n sizemenuname 0 \"x\";\n} size;\n",
                   "platform id must be 3 or 1 [main.fea 3]"},
+        FatalCase{"VertOriginYRedefined",
+                  "table vmtx {\n VertOriginY a 800;\n VertOriginY a 700;\n} vmtx;\n",
+                  "VertOriginY redefined for glyph a [main.fea 3]"},
+        FatalCase{"FeatureDefinedTwice",
+                  "feature liga {\n sub f i by f_i;\n} liga;\nfeature liga {\n sub a by b;\n"
+                  "} liga;\n",
+                  "feature already defined (text was \"liga\") [main.fea 4]"},
         FatalCase{"StrayBraceAfterStatements", "languagesystem DFLT dflt;\n}\n",
                   "expecting EOF (text was \"}\") [main.fea 2]"},
         FatalCase{"ParametersPastTheBound", kTooManyParameters.c_str(),
@@ -505,6 +525,21 @@ TEST(FeatGrammarPositioning, EnumPairAndIgnorePositionRefused) {
   EXPECT_EQ(compiler.CallsOf("gposAddPair").size(), 1u);
   EXPECT_EQ(compiler.Messages(2),
             Lines{"\"ignore position\" syntax not yet supported [main.fea 3]"});
+}
+
+// A fatal message in the middle of a list the statement gathers (metrics,
+// except patterns, baseline tags) unwinds the parse; the list's storage goes
+// back to the host with it.
+TEST(FeatGrammarState, AbandonedListsLeaveNothingAllocated) {
+  for (const char* text : {"feature kern { pos a <1 2 3 40000>; } kern;",
+                           "feature liga { except a, b, [c d] sub a by b'; } liga;",
+                           "table BASE { HorizAxis.BaseTagList ideo romn;\n"
+                           " HorizAxis.BaseScriptList latn romn 0 40000; } BASE;"}) {
+    Compiler compiler;
+    EXPECT_EQ(compiler.Compile(text), otctest::kFatalCode) << text;
+    compiler.host.Free();
+    EXPECT_EQ(compiler.host.live_blocks, 0) << text;
+  }
 }
 
 TEST(FeatGrammarState, CompileAfterAFatalOneStartsClean) {

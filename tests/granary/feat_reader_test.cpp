@@ -58,7 +58,7 @@ TEST(FeatReader, SyntaxErrorsPrintTheTokenAndWhatWasExpected) {
       {"several, in token order, with their display names",
        "foo",
        {RBrace, K_OS_2, T_TAG, K_feature, Quote, LBracket, Hyphen},
-       "syntax error at \"foo\" missing { feature OS/2 TAG \"[\" \"-\" \"'\" \"}\" } [in.fea 1]\n"},
+       "syntax error at \"foo\" missing { TAG feature OS/2 \"[\" \"-\" \"'\" \"}\" } [in.fea 1]\n"},
       {"at the end of input", "\n", {T_GNAME}, "syntax error at EOF missing GNAME [in.fea 2]\n"},
   };
   for (const Case& c : cases) {
