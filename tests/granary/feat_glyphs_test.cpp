@@ -315,9 +315,9 @@ TEST_F(Glyphs, CrossProductBeyondTheBoundIsRefusedBeforeAnythingIsBuilt) {
     int classes;  // of two members each
     bool refused;
   };
-  // 2^23 sequences exceed four million; 2^20 sequences of 20 glyphs exceed
-  // sixteen million nodes; 2^16 sequences of 16 glyphs are built.
-  for (const Case& c : {Case{23, true}, Case{20, true}, Case{16, false}}) {
+  // 2^23 sequences exceed four million; 2^19 sequences of 19 glyphs exceed
+  // eight million nodes; 2^16 sequences of 16 glyphs are built.
+  for (const Case& c : {Case{23, true}, Case{19, true}, Case{16, false}}) {
     SCOPED_TRACE(c.classes);
     std::vector<GLYPHNODE*> elements;
     for (int i = 0; i < c.classes; ++i)
@@ -617,6 +617,17 @@ TEST_F(Glyphs, TheResetFreesEveryNamedClass) {
     EXPECT_EQ(host.LastError(),
               std::string("glyph class not defined (text was \"") + name + "\") [glyphs.fea 1]");
   }
+}
+
+TEST_F(Glyphs, ClassesThatDoubleWithEachDefinitionStopAtTheNodeBound) {
+  std::string text = "@c0 = [a a];";
+  for (int i = 1; i < 30; ++i)
+    text += "@c" + std::to_string(i) + " = [@c" + std::to_string(i - 1) + " @c" +
+            std::to_string(i - 1) + "];";
+  EXPECT_EQ(Try([&] { Define(text); }), kFatalCode);
+  EXPECT_EQ(host.LastError(), "too many glyphs held in glyph classes and rules [glyphs.fea 1]");
+  EXPECT_NE(Entry("c20"), nullptr);
+  EXPECT_EQ(Entry("c24"), nullptr);
 }
 
 // --- Through whole compiles ----------------------------------------------------------
