@@ -395,14 +395,19 @@ GLYPHNODE* newGlyphNode(OTC_CONTEXT* context, uint16_t gid) {
       if (held + kLaterBlockNodes > kMaxPoolNodes) {
         FatalHere(context, "too many glyphs held in glyph classes and rules");
       }
+      const int32_t size = state->blocks == nullptr ? kFirstBlockNodes : kLaterBlockNodes;
       auto* block = static_cast<OTC_NODEBLOCK*>(otcAllocate(context, sizeof(OTC_NODEBLOCK)));
-      block->size = state->blocks == nullptr ? kFirstBlockNodes : kLaterBlockNodes;
-      block->nodes =
-          static_cast<GLYPHNODE*>(otcAllocate(context, sizeof(GLYPHNODE) * size_t(block->size)));
       // The newest block leads the list: it is the one nodes are taken from.
+      // It is linked before its nodes are asked for, so that a compile ended
+      // by the host's allocator leaves nothing the pool does not free.
+      block->nodes = nullptr;
+      block->size = 0;
       block->next = state->blocks;
       state->blocks = block;
       state->block_used = 0;
+      block->nodes =
+          static_cast<GLYPHNODE*>(otcAllocate(context, sizeof(GLYPHNODE) * size_t(size)));
+      block->size = size;
     }
     node = &state->blocks->nodes[state->block_used++];
   }

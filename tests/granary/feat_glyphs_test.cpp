@@ -187,6 +187,20 @@ TEST_F(Glyphs, PoolBlocksHoldThreeThousandThenSixThousandNodes) {
   EXPECT_EQ(State()->blocks->size, 6000);
 }
 
+TEST_F(Glyphs, ABlockRefusedByTheHostLeavesNothingBehind) {
+  // The first block (3 000 nodes) fits under the limit, the second does not.
+  host.allocation_limit = 3000 * sizeof(GLYPHNODE) + 1;
+  EXPECT_EQ(Try([&] {
+              for (int i = 0; i <= 3000; ++i)
+                newGlyphNode(context, 0);
+            }),
+            kFatalCode);
+  EXPECT_EQ(host.LastError(), "out of memory");
+  host.allocation_limit = size_t(1) << 30;
+  host.Free();
+  EXPECT_EQ(host.live_blocks, 0);
+}
+
 TEST_F(Glyphs, CopyPatternCopiesClassChainsAndFlagsIntoNewNodes) {
   GLYPHNODE* pattern = Pattern({Element({"a"}, kGlyphNodeMarkedPattern),
                                 Element({"b", "c"}, kGlyphNodeMarked), Element({"d"})});
