@@ -702,6 +702,40 @@ TEST(GlyphsCompile, RulesReceiveTheClassesAsWritten) {
   }
 }
 
+TEST(GlyphsCompile, PairClassesLoseTheirDuplicatesWithANoteUntilAnErrorIsReported) {
+  struct Case {
+    const char* name;
+    const char* text;
+    std::vector<std::string> notes;
+    const char* call;
+  };
+  const Case cases[] = {
+      {"duplicates removed",
+       "feature kern { pos [b a a b] c 30; } kern;",
+       {"0: Removing duplicate glyph <a> [main.fea 1]",
+        "0: Removing duplicate glyph <b> [main.fea 1]"},
+       "gposAddPair {[a b]} {c} 30 0 main.fea 1"},
+      // "useExtension" outside 'aalt' is an error and parsing goes on.
+      {"kept after an error",
+       "feature kern useExtension { pos [b a a] c 30; } kern;",
+       {},
+       "gposAddPair {[a a b]} {c} 30 0 main.fea 1"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Host host;
+    host.Open({"a", "b", "c"});
+    host.Compile(c.text);
+    std::vector<std::string> notes;
+    for (const std::string& m : host.messages)
+      if (m.rfind("0: Removing", 0) == 0) notes.push_back(m);
+    EXPECT_EQ(notes, c.notes);
+    const auto& calls = otctest::Calls();
+    EXPECT_NE(std::find(calls.begin(), calls.end(), c.call), calls.end())
+        << testing::PrintToString(calls);
+  }
+}
+
 TEST(GlyphsCompile, ANameUnknownToTheListAndTheResolverIsRefused) {
   struct Case {
     bool resolver;
