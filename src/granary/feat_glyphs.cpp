@@ -522,37 +522,42 @@ GLYPHNODE** crossProduct(OTC_CONTEXT* context, const GLYPHNODE* pattern, int* co
     }
   }
   // Grow once to the final size: growing step by step would copy the list
-  // over and over.
-  otcArrayGrow(list, sizeof(GLYPHNODE*), total > 0 ? total - 1 : 0);
+  // over and over. The upper half holds the last node of each sequence, so
+  // appending never walks a sequence (a long pattern of single glyphs would
+  // make that quadratic).
+  otcArrayGrow(list, sizeof(GLYPHNODE*), 2 * total - 1);
   GLYPHNODE** sequences = otcArrayItems<GLYPHNODE*>(list);
-  // Each sequence is walked to its end to append: sequences are as short as
-  // the pattern, and no second list of tails is needed.
+  GLYPHNODE** tails = sequences + total;
   sequences[0] = nullptr;
+  tails[0] = nullptr;
   int64_t n = 1;
   for (const GLYPHNODE* e = pattern; e != nullptr; e = e->next) {
     const uint16_t flags = uint16_t(e->flags & ~kGlyphNodeClass);
     int64_t k = 0;
     for (const GLYPHNODE* m = e; m != nullptr; m = m->nextClass, ++k) {
       for (int64_t i = 0; i < n; ++i) {
-        GLYPHNODE** slot;
-        if (k == 0) {
-          slot = &sequences[i];
-          while (*slot != nullptr)
-            slot = &(*slot)->next;
-        } else {
-          sequences[i + k * n] = nullptr;
-          slot = &sequences[i + k * n];
+        const int64_t j = i + k * n;
+        if (k > 0) {
           // Sequence i already holds the first member: copy what came before it.
-          for (const GLYPHNODE* g = sequences[i]; g != nullptr && g->next != nullptr; g = g->next) {
+          sequences[j] = nullptr;
+          tails[j] = nullptr;
+          GLYPHNODE** slot = &sequences[j];
+          for (const GLYPHNODE* g = sequences[i]; g != tails[i]; g = g->next) {
             GLYPHNODE* copy = newGlyphNode(context, g->gid);
             copy->flags = g->flags;
             *slot = copy;
             slot = &copy->next;
+            tails[j] = copy;
           }
         }
         GLYPHNODE* node = newGlyphNode(context, m->gid);
         node->flags = flags;
-        *slot = node;
+        if (tails[j] == nullptr) {
+          sequences[j] = node;
+        } else {
+          tails[j]->next = node;
+        }
+        tails[j] = node;
       }
     }
     n *= k;

@@ -322,6 +322,14 @@ TEST_F(Glyphs, CrossProductListsSequencesFirstElementFastest) {
   ASSERT_EQ(count, 2);
   EXPECT_EQ(Name(sequences[1]->gid), "z");
   EXPECT_EQ(sequences[1]->next, nullptr);
+
+  // A long pattern of single glyphs is one sequence, built in linear time.
+  std::vector<GLYPHNODE*> singles;
+  for (int i = 0; i < 200000; ++i)
+    singles.push_back(newGlyphNode(context, uint16_t(i % 5)));
+  sequences = crossProduct(context, Pattern(singles), &count);
+  ASSERT_EQ(count, 1);
+  EXPECT_EQ(countElements(context, sequences[0]), 200000);
 }
 
 TEST_F(Glyphs, CrossProductBeyondTheBoundIsRefusedBeforeAnythingIsBuilt) {
