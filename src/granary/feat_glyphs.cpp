@@ -20,7 +20,11 @@ constexpr int32_t kLaterBlockNodes = 6000;
 // A cross product grows as the product of its class sizes, so a short text
 // could ask for more memory than any machine has. Fonts stay far below these.
 constexpr int64_t kMaxCrossSequences = 4000000;
-constexpr int64_t kMaxCrossNodes = 16000000;
+constexpr int64_t kMaxCrossNodes = 8000000;
+
+// Class definitions can double a class with each short statement, so the
+// nodes held at once are bounded too; fonts use a small part of this.
+constexpr int64_t kMaxPoolNodes = 12000000;
 
 // A range field of more digits than this is refused (at most 1 000 names).
 constexpr int kMaxRangeDigits = 3;
@@ -377,6 +381,12 @@ GLYPHNODE* newGlyphNode(OTC_CONTEXT* context, uint16_t gid) {
     state->free_nodes = node->next;
   } else {
     if (state->blocks == nullptr || state->block_used >= state->blocks->size) {
+      int64_t held = 0;
+      for (const OTC_NODEBLOCK* b = state->blocks; b != nullptr; b = b->next)
+        held += b->size;
+      if (held + kLaterBlockNodes > kMaxPoolNodes) {
+        FatalHere(context, "too many glyphs held in glyph classes and rules");
+      }
       auto* block = static_cast<OTC_NODEBLOCK*>(otcAllocate(context, sizeof(OTC_NODEBLOCK)));
       block->size = state->blocks == nullptr ? kFirstBlockNodes : kLaterBlockNodes;
       block->nodes =

@@ -253,6 +253,7 @@ struct Scanner {
   OTC_CONTEXT* context;
   OTC_FEATSTATE* state;
   OTC_LEXER* lexer;
+  int previous;  // the token handed to the parser before this one
   size_t length = 0;
 
   int Get() {
@@ -620,6 +621,10 @@ bool Act(Scanner& s, Scanned scanned) {
           }
           return true;
         case kModeTag:
+          // The tag right after "anon" opens its block even when the parser,
+          // done with an earlier block, has meanwhile set the return mode
+          // back: it does so only after this "anon" has been read ahead.
+          if (s.previous == K_anon) state->tag_return = kModeAnonHead;
           // The block's tag is needed while its lines are scanned, before
           // the parser has taken the tag's value.
           if (state->tag_return == kModeAnonHead) state->anon_tag = otcMakeTag(lexer->text);
@@ -687,8 +692,9 @@ void otcLexSetInput(OTC_CONTEXT* context, int (*input)(OTC_CONTEXT* context)) {
 void otcLexNextToken(OTC_CONTEXT* context) {
   OTC_FEATSTATE* state = context->features;
   OTC_LEXER* lexer = &state->lexer;
+  const int previous = lexer->token;
   for (;;) {
-    Scanner s{context, state, lexer};
+    Scanner s{context, state, lexer, previous};
     lexer->text[0] = 0;
     lexer->skip = false;
     const int c = s.Get();

@@ -141,6 +141,9 @@ TEST(FeatLexer, EdgeCasesOfTokensModesIncludesAndAnonymousBlocks) {
        "GNAME:" + a31 +
            " GNAME!token too long; max length is 31 GNAME!token too long; max "
            "length is 31 GCLASS!token too long; max length is 31"},
+      {"a token past the buffer's room is one token all the same",
+       std::string(2500, 'n') + " b #" + std::string(3000, 'c') + "\nd",
+       "GNAME!token too long; max length is 31 GNAME:b GNAME:d", "", 2},
       {"the punctuation tokens", "[ ] ' , < > = ; { } @cls", "[ ] ' , < > = ; { } GCLASS:@cls"},
       {"OS/2 is a keyword; OS alone a name", "OS/2 OS", "OS_2 GNAME:OS"},
       {"OS/ not followed by 2 is no token", "OS/x", "", "invalid token"},

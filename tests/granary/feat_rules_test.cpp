@@ -798,3 +798,150 @@ TEST(FeatRulesTest, AnonymousLabelsRunOutWithAFatalMessage) {
 }
 
 }  // namespace
+
+// --- Whole feature files ------------------------------------------------------
+
+// The same decisions reached through the grammar, with the position the
+// messages carry.
+struct FileCase {
+  const char* name;
+  const char* text;
+  int code;                        // 0, or the thrown fatal code
+  Calls calls;                     // every recorded call, in order
+  std::vector<std::string> texts;  // messages that must be among the reported ones
+};
+void PrintTo(const FileCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+const FileCase kFileCases[] = {
+    {"LatnAndDefaultWithoutLanguageSystems",
+     "feature smcp {\n  sub [a b] by [c d];\n} smcp;\n",
+     0,
+     {"gsubSetFeature 'latn' '    ' 'smcp'", "gsubLookupBegin 1 0 8192 0",
+      "gsubAddRule {[a b]} {[c d]}", "gsubLookupEnd"},
+     {}},
+    {"ScriptAfterTheFirstRuleUnderTwoSystems",
+     "languagesystem DFLT DFLT;\nlanguagesystem latn DEU;\n"
+     "feature smcp {\n  sub a by b;\n  script latn;\n} smcp;\n",
+     otctest::kFatalCode,
+     {"gsubSetFeature '    ' '    ' 'smcp'", "gsubLookupBegin 1 0 8192 0", "gsubAddRule {a} {b}",
+      "gsubLookupEnd", "gsubSetFeature 'latn' 'DEU ' 'smcp'", "gsubLookupBegin 1 0 40960 0",
+      "gsubLookupEnd"},
+     {"2: ", "you must start this feature with an explicit \"script\" statement [main.fea 5]",
+      "aborting because of errors"}},
+    {"CyrlThenLatn",
+     "feature liga {\n  script cyrl;\n  script latn;\n} liga;\n",
+     otctest::kFatalCode,
+     {},
+     {"script behavior already specified (text was \"latn\") [main.fea 3]"}},
+    {"DefaultAfterDeu",
+     "feature liga {\n  language DEU;\n  language DFLT;\n} liga;\n",
+     otctest::kFatalCode,
+     {},
+     {"DFLT must precede language-specific behavior"}},
+    {"IncludeAfterExclude",
+     "feature liga {\n  sub f i by f_i;\n  language DEU excludeDFLT;\n"
+     "  language DEU includeDFLT;\n} liga;\n",
+     otctest::kFatalCode,
+     {"gsubSetFeature 'latn' '    ' 'liga'", "gsubLookupBegin 4 0 8192 0",
+      "gsubAddRule {f i} {f_i}"},
+     {"can't change whether a language should include DFLT rules once this has already been "
+      "indicated"}},
+    {"TwoTypesInANamedBlock",
+     "feature liga {\n  lookup L {\n    sub a by b;\n    sub f i by f_i;\n  } L;\n} liga;\n",
+     otctest::kFatalCode,
+     {"gsubSetFeature 'latn' '    ' 'liga'", "gsubLookupBegin 1 0 0 0", "gsubAddRule {a} {b}"},
+     {"Lookup type different from previous rules in this lookup block [main.fea 4]"}},
+    {"FlagChangeOutsideABlock",
+     "feature liga {\n  sub a by b;\n  lookupflag IgnoreMarks;\n  sub c by d;\n} liga;\n",
+     0,
+     {"gsubSetFeature 'latn' '    ' 'liga'", "gsubLookupBegin 1 0 8192 0", "gsubAddRule {a} {b}",
+      "gsubLookupEnd", "gsubSetFeature 'latn' '    ' 'liga'", "gsubLookupBegin 1 8 8193 0",
+      "gsubAddRule {c} {d}", "gsubLookupEnd"},
+     {}},
+    {"MultipleAndNull",
+     "feature liga {\n  sub a by b c;\n  sub a by NULL;\n} liga;\n",
+     otctest::kFatalCode,
+     {},
+     {"2: ", "Multiple substitution not yet supported [main.fea 2]",
+      "Invalid multiple substitution rule [main.fea 3]"}},
+    {"PositioningForms",
+     "feature kern {\n  pos a b 30;\n  pos a <10 0 20 0>;\n  pos b 10 0 20 0;\n} kern;\n",
+     0,
+     {"gposSetFeature 'latn' '    ' 'kern'", "gposLookupBegin 2 0 8192 0",
+      "gposAddPair {a} {b} 30 0 main.fea 2", "gposLookupEnd", "gposSetFeature 'latn' '    ' 'kern'",
+      "gposLookupBegin 1 0 8193 0", "gposAddSingle {a} 10 0 20 0", "gposAddSingle {b} 10 0 20 0",
+      "gposLookupEnd"},
+     {"There is 1 instance of a Single Positioning statement"}},
+    {"EnumSingleRefused",
+     "feature kern {\n  enum pos a <10 0 20 0>;\n} kern;\n",
+     otctest::kFatalCode,
+     {},
+     {"\"enumerate\" only allowed with pair positionings [main.fea 2]"}},
+    {"AaltBeforeSmcp",
+     "feature aalt {\n  feature smcp;\n} aalt;\nfeature smcp {\n  sub a by b;\n} smcp;\n",
+     0,
+     {"gsubSetFeature 'latn' '    ' 'smcp'", "gsubLookupBegin 1 0 8192 0", "gsubAddRule {a} {b}",
+      "gsubLookupEnd", "gsubSetFeature 'latn' '    ' 'aalt'", "gsubLookupBegin 1 0 8193 0",
+      "gsubAddRule {a} {b}", "gsubLookupEnd"},
+     {}},
+    {"AaltAfterSmcp",
+     "feature smcp {\n  sub a by b;\n} smcp;\nfeature aalt {\n  feature smcp;\n} aalt;\n",
+     0,
+     {"gsubSetFeature 'latn' '    ' 'smcp'", "gsubLookupBegin 1 0 8192 0", "gsubAddRule {a} {b}",
+      "gsubLookupEnd"},
+     {}},
+    {"PositioningInAalt",
+     "feature aalt {\n  pos a b -20;\n  sub a by c;\n} aalt;\n",
+     0,
+     {"gsubSetFeature 'latn' '    ' 'aalt'", "gsubLookupBegin 1 0 8192 0", "gsubAddRule {a} {c}",
+      "gsubLookupEnd"},
+     {"1: ",
+      "Only single and alternate substitutions are allowed within an 'aalt' feature [main.fea 2]"}},
+    {"ContextualAfterAnError",
+     "feature calt {\n  sub a by b c;\n  sub a' b by c;\n  ignore sub a' a;\n  sub b by c;\n"
+     "} calt;\n",
+     otctest::kFatalCode,
+     {"gsubSetFeature 'latn' '    ' 'calt'", "gsubLookupBegin 1 0 8192 0", "gsubAddRule {b} {c}",
+      "gsubLookupEnd"},
+     {"Multiple substitution not yet supported"}},
+};
+
+class FileTest : public testing::TestWithParam<FileCase> {};
+
+TEST_P(FileTest, CompilesToTheseCalls) {
+  const FileCase& c = GetParam();
+  otctest::Host host;
+  host.Open({".notdef", "a", "b", "c", "d", "f", "i", "f_i"});
+  testing::internal::CaptureStderr();
+  const int code = host.Compile(c.text);
+  testing::internal::GetCapturedStderr();
+  EXPECT_EQ(code, c.code) << host.LastError();
+  EXPECT_EQ(otctest::Calls(), c.calls);
+  for (const std::string& text : c.texts)
+    EXPECT_TRUE(host.HasMessage(text)) << text << "\nlast: " << host.LastError();
+}
+
+INSTANTIATE_TEST_SUITE_P(FeatRules, FileTest, testing::ValuesIn(kFileCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(FeatRulesTest, ACompileAfterAnAbandonedOneStartsClean) {
+  otctest::Host host;
+  host.Open({".notdef", "a", "b", "f", "i", "f_i"});
+  const std::string mixed =
+      "languagesystem latn DFLT;\nfeature liga {\n  lookup L {\n    sub a by b;\n"
+      "    sub f i by f_i;\n  } L;\n} liga;\n";
+  ASSERT_EQ(host.Compile(mixed), otctest::kFatalCode);
+  const std::string clean =
+      "feature liga {\n  lookup L {\n    sub a by b;\n  } L;\n  pos a 1 2 3 4;\n} liga;\n";
+  ASSERT_EQ(host.Compile(clean), 0) << host.LastError();
+  EXPECT_EQ(otctest::Calls(),
+            (Calls{"gsubSetFeature 'latn' '    ' 'liga'", "gsubLookupBegin 1 0 0 0",
+                   "gsubAddRule {a} {b}", "gsubLookupEnd", "gposSetFeature 'latn' '    ' 'liga'",
+                   "gposLookupBegin 1 0 8192 0", "gposAddSingle {a} 1 2 3 4", "gposLookupEnd"}));
+  // Once counted, the next compile's note counts from nothing again.
+  EXPECT_TRUE(host.HasMessage("There is 1 instance of a Single Positioning statement"));
+  host.Free();
+  EXPECT_EQ(host.live_blocks, 0);
+}
