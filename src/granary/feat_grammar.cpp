@@ -796,9 +796,11 @@ void LanguageSystem(OTC_CONTEXT* c) {
 void AnonBlock(OTC_CONTEXT* c) {
   Skip(c, K_anon);
   // The scanner gathers the block (up to the line that closes it with this
-  // tag) while it reads the token after the tag.
+  // tag) while it reads the token after the tag, and returns to tags of
+  // statements itself at the closing line: by the time the parser is here,
+  // the look-ahead may already be the "anon" of a next block, whose return
+  // mode must stay.
   Skip(c, T_TAG);
-  otcLexSetTagReturn(c, kModeStart);
   otcFlushAnonBlock(c);
 }
 

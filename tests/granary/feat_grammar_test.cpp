@@ -500,9 +500,21 @@ TEST(FeatGrammarTopLevel, LanguageSystemsClassesAndAnonBlocks) {
   ASSERT_EQ(compiler.host.anon_blocks.size(), 1u);
   EXPECT_EQ(compiler.host.anon_blocks[0].first, "kept line\n");
   EXPECT_EQ(compiler.host.anon_blocks[0].second, 0x73626974u);  // 'sbit'
+  EXPECT_EQ(compiler.CallsOf("gsubAddRule"), Lines{"gsubAddRule {[a b]} {c}"});
   // Registered under both language systems: the second by reference.
   EXPECT_EQ(compiler.CallsOf("gsubSetFeature"),
             (Lines{"gsubSetFeature '    ' 'dflt' 'smcp'", "gsubSetFeature 'latn' 'TRK ' 'smcp'"}));
+}
+
+// The "anon" of a second block is read ahead while the first is handed on.
+TEST(FeatGrammarTopLevel, AnonBlocksBackToBack) {
+  Compiler compiler;
+  ASSERT_EQ(compiler.Compile("anon one {\nfirst\n} one;\nanon two {\nsecond\n} two;\n;\n"), 0)
+      << compiler.stderr_text << compiler.host.LastError();
+  ASSERT_EQ(compiler.host.anon_blocks.size(), 2u);
+  EXPECT_EQ(compiler.host.anon_blocks[0].first, "first\n");
+  EXPECT_EQ(compiler.host.anon_blocks[1].first, "second\n");
+  EXPECT_EQ(compiler.host.anon_blocks[1].second, 0x74776F20u);  // 'two '
 }
 
 TEST(FeatGrammarPositioning, DeprecatedNotesForOneAndSeveralUses) {
