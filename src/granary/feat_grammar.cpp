@@ -394,8 +394,11 @@ void RuleStatement(OTC_CONTEXT* c) {
 void Lookup(OTC_CONTEXT* c) {
   Skip(c, K_lookup);
   const OTC_ATTR label = Take(c, T_LABEL);
-  if (Optional(c, Semicolon)) {
+  if (At(c, Semicolon)) {
+    // Before the ";" is consumed: its messages name this line, not the next
+    // statement's.
     featNamedLookupReference(c, label.text);
+    Skip(c, Semicolon);
     return;
   }
   if (!At(c, K_useExtension) && !At(c, LBrace))
