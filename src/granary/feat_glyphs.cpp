@@ -2,7 +2,6 @@
 // resolution of glyph names and CIDs, named classes with their hash table,
 // glyph ranges, patterns, and the node services the rule assembly and the
 // table builders use.
-#include <cctype>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -121,7 +120,7 @@ OTC_CLASSENTRY** Bucket(OTC_CONTEXT* context, const char* name) {
 
 OTC_CLASSENTRY* FindClass(OTC_CONTEXT* context, const char* name) {
   for (OTC_CLASSENTRY* e = *Bucket(context, name); e != nullptr; e = e->next)
-    if (std::strcmp(e->name, name) == 0) return e;
+    if (e->name != nullptr && std::strcmp(e->name, name) == 0) return e;
   return nullptr;
 }
 
@@ -165,6 +164,17 @@ GLYPHNODE* ClassReference(OTC_CONTEXT* context, GLYPHNODE*** tail_out) {
 
 // --- Ranges -------------------------------------------------------------------
 
+// Glyph names are ASCII; these do not depend on the process's locale.
+bool IsDigit(int c) {
+  return c >= '0' && c <= '9';
+}
+bool IsUpper(int c) {
+  return c >= 'A' && c <= 'Z';
+}
+bool IsLower(int c) {
+  return c >= 'a' && c <= 'z';
+}
+
 void AppendMember(OTC_CONTEXT* context, GLYPHNODE*** tail, uint16_t gid) {
   GLYPHNODE* node = newGlyphNode(context, gid);
   **tail = node;
@@ -207,8 +217,7 @@ void NameRange(OTC_CONTEXT* context, GLYPHNODE*** tail, const char* first, uint1
   const unsigned char b = static_cast<unsigned char>(last[start]);
   // Letters of one case only: between "Z" and "a" lie characters that are no
   // letters at all, which would make names nobody wrote.
-  const bool letters =
-      std::isupper(a) ? std::isupper(b) != 0 : (std::islower(a) && std::islower(b));
+  const bool letters = (IsUpper(a) && IsUpper(b)) || (IsLower(a) && IsLower(b));
   if (end - start == 1 && letters && b > a && b - a < 26) {
     char name[32];
     std::memcpy(name, first, length + 1);
@@ -222,14 +231,13 @@ void NameRange(OTC_CONTEXT* context, GLYPHNODE*** tail, const char* first, uint1
   }
 
   for (size_t i = start; i < end; ++i) {
-    if (!std::isdigit(static_cast<unsigned char>(first[i])) ||
-        !std::isdigit(static_cast<unsigned char>(last[i]))) {
+    if (!IsDigit(first[i]) || !IsDigit(last[i])) {
       InvalidRange(context, first, last);
     }
   }
-  while (start > 0 && std::isdigit(static_cast<unsigned char>(first[start - 1])))
+  while (start > 0 && IsDigit(first[start - 1]))
     --start;
-  while (end < length && std::isdigit(static_cast<unsigned char>(first[end])))
+  while (end < length && IsDigit(first[end]))
     ++end;
   const int width = int(end - start);
   if (width > kMaxRangeDigits) InvalidRange(context, first, last);
@@ -387,14 +395,19 @@ GLYPHNODE* newGlyphNode(OTC_CONTEXT* context, uint16_t gid) {
       if (held + kLaterBlockNodes > kMaxPoolNodes) {
         FatalHere(context, "too many glyphs held in glyph classes and rules");
       }
+      const int32_t size = state->blocks == nullptr ? kFirstBlockNodes : kLaterBlockNodes;
       auto* block = static_cast<OTC_NODEBLOCK*>(otcAllocate(context, sizeof(OTC_NODEBLOCK)));
-      block->size = state->blocks == nullptr ? kFirstBlockNodes : kLaterBlockNodes;
-      block->nodes =
-          static_cast<GLYPHNODE*>(otcAllocate(context, sizeof(GLYPHNODE) * size_t(block->size)));
       // The newest block leads the list: it is the one nodes are taken from.
+      // It is linked before its nodes are asked for, so that a compile ended
+      // by the host's allocator leaves nothing the pool does not free.
+      block->nodes = nullptr;
+      block->size = 0;
       block->next = state->blocks;
       state->blocks = block;
       state->block_used = 0;
+      block->nodes =
+          static_cast<GLYPHNODE*>(otcAllocate(context, sizeof(GLYPHNODE) * size_t(size)));
+      block->size = size;
     }
     node = &state->blocks->nodes[state->block_used++];
   }
@@ -661,11 +674,15 @@ void featClassDefinition(OTC_CONTEXT* context, const char* name) {
   if (CurrentToken(context) != feat::Equals) SyntaxError(context, {feat::Equals});
   otcLexNextToken(context);
 
+  // Every block is owned by the table before the next is asked for, so a
+  // compile ended by the host's allocator leaves nothing that the reset
+  // does not free.
   OTC_CLASSENTRY* entry = FindClass(context, name);
   if (entry != nullptr) {
     reportAtPosition(context, kOtcWarning, "Glyph class @%s redefined", name);
+    char* copy = CopyText(context, name);
     otcRelease(context, entry->name);
-    entry->name = nullptr;
+    entry->name = copy;
     GLYPHNODE* old = entry->nodes;
     entry->nodes = nullptr;
     featRecycleNode(context, old);
@@ -676,8 +693,8 @@ void featClassDefinition(OTC_CONTEXT* context, const char* name) {
     entry->nodes = nullptr;
     entry->next = *bucket;
     *bucket = entry;
+    entry->name = CopyText(context, name);
   }
-  entry->name = CopyText(context, name);
 
   state->defining = entry;
   state->defining_tail = &entry->nodes;

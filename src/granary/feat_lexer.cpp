@@ -582,6 +582,16 @@ bool Act(Scanner& s, Scanned scanned) {
   switch (scanned) {
     case Scanned::kEnd:
       lexer->token = Eof;
+      // A file may end right after the closing line of a block, without a
+      // line break of its own: that line still closes the block.
+      if (mode == kModeAnonBody) {
+        if (otcLexAnonAdd(context, '\n', 1)) {
+          lexer->mode = kModeStart;
+          state->tag_return = kModeStart;
+          return !otcLexIncludeEnd(context, 0);
+        }
+        --state->anon.count;  // the line break it was tried with
+      }
       if (mode >= kModeAnonHead) otcLexUnexpectedEnd(context);
       // In the main mode the end of an include file goes back to the file
       // that included it; anywhere else the parser sees the end.

@@ -187,6 +187,20 @@ TEST_F(Glyphs, PoolBlocksHoldThreeThousandThenSixThousandNodes) {
   EXPECT_EQ(State()->blocks->size, 6000);
 }
 
+TEST_F(Glyphs, ABlockRefusedByTheHostLeavesNothingBehind) {
+  // The first block (3 000 nodes) fits under the limit, the second does not.
+  host.allocation_limit = 3000 * sizeof(GLYPHNODE) + 1;
+  EXPECT_EQ(Try([&] {
+              for (int i = 0; i <= 3000; ++i)
+                newGlyphNode(context, 0);
+            }),
+            kFatalCode);
+  EXPECT_EQ(host.LastError(), "out of memory");
+  host.allocation_limit = size_t(1) << 30;
+  host.Free();
+  EXPECT_EQ(host.live_blocks, 0);
+}
+
 TEST_F(Glyphs, CopyPatternCopiesClassChainsAndFlagsIntoNewNodes) {
   GLYPHNODE* pattern = Pattern({Element({"a"}, kGlyphNodeMarkedPattern),
                                 Element({"b", "c"}, kGlyphNodeMarked), Element({"d"})});
@@ -682,6 +696,40 @@ TEST(GlyphsCompile, RulesReceiveTheClassesAsWritten) {
     Host host;
     host.Open(kGlyphs);
     ASSERT_EQ(host.Compile(c.text), 0) << host.LastError();
+    const auto& calls = otctest::Calls();
+    EXPECT_NE(std::find(calls.begin(), calls.end(), c.call), calls.end())
+        << testing::PrintToString(calls);
+  }
+}
+
+TEST(GlyphsCompile, PairClassesLoseTheirDuplicatesWithANoteUntilAnErrorIsReported) {
+  struct Case {
+    const char* name;
+    const char* text;
+    std::vector<std::string> notes;
+    const char* call;
+  };
+  const Case cases[] = {
+      {"duplicates removed",
+       "feature kern { pos [b a a b] c 30; } kern;",
+       {"0: Removing duplicate glyph <a> [main.fea 1]",
+        "0: Removing duplicate glyph <b> [main.fea 1]"},
+       "gposAddPair {[a b]} {c} 30 0 main.fea 1"},
+      // "useExtension" outside 'aalt' is an error and parsing goes on.
+      {"kept after an error",
+       "feature kern useExtension { pos [b a a] c 30; } kern;",
+       {},
+       "gposAddPair {[a a b]} {c} 30 0 main.fea 1"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Host host;
+    host.Open({"a", "b", "c"});
+    host.Compile(c.text);
+    std::vector<std::string> notes;
+    for (const std::string& m : host.messages)
+      if (m.rfind("0: Removing", 0) == 0) notes.push_back(m);
+    EXPECT_EQ(notes, c.notes);
     const auto& calls = otctest::Calls();
     EXPECT_NE(std::find(calls.begin(), calls.end(), c.call), calls.end())
         << testing::PrintToString(calls);

@@ -475,7 +475,7 @@ TEST(OtcContextTest, KnotworkErrorsReachTheHostAsErrors) {
     EXPECT_TRUE(host.messages.empty());
     EXPECT_EQ(context->error, 0);
 
-    g_source = {"%!PS-AdobeFont-1.0: Broken\n/FontType 3 def\n", false};
+    g_source = {"%!FontType1-1.0: Broken\n/FontType 3 def\n", false};
     EXPECT_EQ(Catch([&] { kwCompile(context->knotwork, 0); }), kFatalCode);
     EXPECT_EQ(context->error, 1);
     if (with_message) {
