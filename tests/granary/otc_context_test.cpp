@@ -108,6 +108,9 @@ void* FailingAllocate(void* user, size_t size) {
 void* NullAllocate(void*, size_t) {
   return nullptr;
 }
+void* NullForHugeAllocate(void* user, size_t size) {
+  return size > (size_t(1) << 40) ? nullptr : Host::Allocate(user, size);
+}
 
 TEST(OtcContextTest, AllocationFailureDuringCreationLeavesNothing) {
   // Knotwork's own creation does not undo itself part-way; its blocks are
@@ -153,6 +156,18 @@ TEST(OtcContextTest, ContextAllocationThatReturnsNullIsFatal) {
       EXPECT_TRUE(host.messages.empty());
     }
   }
+}
+
+// A host allocator that breaks its promise ends the compile; the report of
+// it needs no memory of its own.
+TEST(OtcContextTest, NullBlockFromTheHostIsFatal) {
+  Host host;
+  OTC_CALLBACKS cb = host.Callbacks();
+  cb.allocate = NullForHugeAllocate;
+  host.context = otcNew(&cb);
+  otcSetFontName(host.context, "Serif");
+  EXPECT_EQ(Catch([&] { otcAllocate(host.context, size_t(1) << 41); }), kFatalCode);
+  EXPECT_EQ(host.messages, std::vector<std::string>{"3: <Serif> out of memory"});
 }
 
 // The head dates count UTC seconds from the creation time, so it must not
@@ -460,7 +475,7 @@ TEST(OtcContextTest, KnotworkErrorsReachTheHostAsErrors) {
     EXPECT_TRUE(host.messages.empty());
     EXPECT_EQ(context->error, 0);
 
-    g_source = {"%!PS-AdobeFont-1.0: Broken\n/FontType 3 def\n", false};
+    g_source = {"%!FontType1-1.0: Broken\n/FontType 3 def\n", false};
     EXPECT_EQ(Catch([&] { kwCompile(context->knotwork, 0); }), kFatalCode);
     EXPECT_EQ(context->error, 1);
     if (with_message) {
