@@ -146,6 +146,24 @@ void InitArrays(OTC_FEATSTATE* state) {
   otcArrayInit(&state->aalt_entries, 50, 200);
 }
 
+// Every node of an earlier compile goes with its blocks: nothing built then
+// (classes, 'aalt' entries, rules handed to the builders and filled since)
+// is read again, and a context that compiles many files does not keep the
+// nodes a compile never recycled.
+void FreeNodePool(OTC_CONTEXT* context) {
+  OTC_FEATSTATE* state = context->features;
+  for (OTC_NODEBLOCK* block = state->blocks; block != nullptr;) {
+    OTC_NODEBLOCK* next = block->next;
+    otcRelease(context, block->nodes);
+    otcRelease(context, block);
+    block = next;
+  }
+  state->blocks = nullptr;
+  state->free_nodes = nullptr;
+  state->block_used = 0;
+  state->sequences.count = 0;
+}
+
 void ReleaseIncludeNames(OTC_CONTEXT* context) {
   OTC_FEATSTATE* state = context->features;
   for (int32_t i = 0; i < state->includes.count; ++i) {
@@ -205,6 +223,7 @@ void otcFeatReset(OTC_CONTEXT* context) {
   lexer.input = nullptr;
   featClassesFree(context);
   featRulesBegin(context);
+  FreeNodePool(context);
 }
 
 void otcFeatFree(OTC_CONTEXT* context) {
@@ -214,14 +233,7 @@ void otcFeatFree(OTC_CONTEXT* context) {
   featClassesFree(context);
   featRulesBegin(context);
   ReleaseIncludeNames(context);
-  for (OTC_NODEBLOCK* block = state->blocks; block != nullptr;) {
-    OTC_NODEBLOCK* next = block->next;
-    otcRelease(context, block->nodes);
-    otcRelease(context, block);
-    block = next;
-  }
-  state->blocks = nullptr;
-  state->free_nodes = nullptr;
+  FreeNodePool(context);
   OTC_ARRAY* arrays[] = {&state->includes,      &state->string,       &state->anon,
                          &state->sequences,     &state->langsys,      &state->features,
                          &state->scripts,       &state->languages,    &state->tables,

@@ -1,6 +1,7 @@
 // The compiler context: its creation over the host's callback block, its
 // release and reuse, the message function every module reports through, the
 // big-endian output helpers of the table writers and the font description.
+#include <algorithm>
 #include <cstdarg>
 #include <cstddef>
 #include <cstdio>
@@ -144,14 +145,21 @@ KW_CALLBACKS KnotworkCallbacks(OTC_CONTEXT* context) {
 }
 
 // The glyph-name buffer as a terminated text of at most its count characters.
+// A message never allocates for it: an "out of memory" report must not need
+// memory itself.
 char* NoteText(OTC_CONTEXT* context, int32_t* length) {
+  static char empty[1] = "";
   OTC_ARRAY* note = &context->note;
-  int32_t n = 0;
-  if (note->data != nullptr) {
-    n = int32_t(strnlen(static_cast<const char*>(note->data), size_t(note->count)));
+  *length = 0;
+  if (note->data == nullptr || note->capacity <= 0) {
+    empty[0] = '\0';
+    return empty;
   }
-  otcArrayGrow(note, 1, n);
   char* text = static_cast<char*>(note->data);
+  // The builders keep the buffer terminated; without room for the
+  // terminator the last character gives way.
+  int32_t n = int32_t(strnlen(text, size_t(std::min(note->count, note->capacity))));
+  if (n >= note->capacity) n = note->capacity - 1;
   text[n] = '\0';
   *length = n;
   return text;

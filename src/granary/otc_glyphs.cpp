@@ -289,8 +289,13 @@ uint16_t otcCodeToUnicode(OTC_CONTEXT* context, int code) {
   const bool control = code < 0x20 || code == 0x7F;
   const bool undefined =
       code == 0x81 || code == 0x8D || code == 0x8F || code == 0x90 || code == 0x9D;
-  const uint16_t* ansi = GetBuiltinCodepageTable(0);
-  if (!control && !undefined && ansi != nullptr && ansi[code + 1] != kNone) return ansi[code + 1];
+  if (control || undefined) return uint16_t(code);
+  // The model's table keeps the editor's historical values for Zcaron and
+  // zcaron (the codes themselves); the OS/2 characters take the standard ones.
+  if (code == 0x8E) return 0x017D;
+  if (code == 0x9E) return 0x017E;
+  const uint16_t* ansi = CodeTableValues(GetBuiltinCodepageTable(0));
+  if (ansi != nullptr && ansi[code] != kNone) return ansi[code];
   return uint16_t(code);
 }
 

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "support/numeric_locale.h"
 #include "support/otc_host.h"
 
 namespace {
@@ -145,6 +146,19 @@ TEST(FeatGrammarContextValues, MetricsTablesStoreTheLastValue) {
   EXPECT_EQ(c->caret_offset, -30);
 }
 
+TEST(FeatGrammarContextValues, VertOriginYPerGlyph) {
+  Compiler compiler;
+  ASSERT_EQ(compiler.Compile("table vmtx {\n VertOriginY a 800;\n VertOriginY b -70;\n"
+                             " VertOriginY a 800;\n} vmtx;\n"),
+            0)
+      << compiler.stderr_text << compiler.host.LastError();
+  const OTC_ARRAY* glyphs = &compiler.host.context->glyphs;
+  EXPECT_EQ(otcArrayAt<OTC_GLYPH>(glyphs, 1).vorigin, 800);
+  EXPECT_EQ(otcArrayAt<OTC_GLYPH>(glyphs, 2).vorigin, -70);
+  EXPECT_EQ(compiler.Messages(0),
+            Lines{"Ignoring duplicate VertOriginY entry for glyph a [main.fea 4]"});
+}
+
 struct RevisionCase {
   const char* text;
   int32_t stored;
@@ -175,6 +189,16 @@ INSTANTIATE_TEST_SUITE_P(
                      0x10006,
                      {"head FontRevision entry <1.0001> should have 3 fractional decimal places. "
                       "Stored as <1.000> [main.fea 2]"}},
+        // Decimal fractions that binary arithmetic would round below their step.
+        RevisionCase{"1.125", 0x12000, {}},
+        RevisionCase{"1.0000152587890625",
+                     0x10001,
+                     {"head FontRevision entry <1.0000152587890625> should have 3 fractional "
+                      "decimal places. Stored as <1.000> [main.fea 2]"}},
+        RevisionCase{"3.00001525878906249",
+                     0x30000,
+                     {"head FontRevision entry <3.00001525878906249> should have 3 fractional "
+                      "decimal places. Stored as <3.000> [main.fea 2]"}},
         RevisionCase{"0.500", 0x8000, {"Major version number not in range 1 .. 255 [main.fea 2]"}},
         RevisionCase{
             "256.000", 0x1000000, {"Major version number not in range 1 .. 255 [main.fea 2]"}},
@@ -184,6 +208,17 @@ INSTANTIATE_TEST_SUITE_P(
         RevisionCase{"99999999999999999999.000",
                      0x7FFFFFFF,
                      {"Major version number not in range 1 .. 255 [main.fea 2]"}}));
+
+TEST(FeatGrammarFontRevisionLocale, StoredValueKeepsItsDecimalPoint) {
+  testsupport::DecimalCommaLocale locale;
+  if (!locale.active()) GTEST_SKIP() << "no decimal-comma locale on this machine";
+  Compiler compiler;
+  ASSERT_EQ(compiler.Compile("table head { FontRevision 2.5; } head;"), 0)
+      << compiler.stderr_text << compiler.host.LastError();
+  EXPECT_EQ(compiler.Messages(1),
+            Lines{"head FontRevision entry <2.5> should have 3 fractional decimal places. "
+                  "Stored as <2.500> [main.fea 1]"});
+}
 
 // ---------------------------------------------------------------------------
 // Syntax errors: the message on standard error names the tokens acceptable.
@@ -307,6 +342,13 @@ INSTANTIATE_TEST_SUITE_P(
         FatalCase{"SizeMenuNamePlatformZero",
                   "feature size {\n parameters 10 0;\n sizemenuname 0 \"x\";\n} size;\n",
                   "platform id must be 3 or 1 [main.fea 3]"},
+        FatalCase{"VertOriginYRedefined",
+                  "table vmtx {\n VertOriginY a 800;\n VertOriginY a 700;\n} vmtx;\n",
+                  "VertOriginY redefined for glyph a [main.fea 3]"},
+        FatalCase{"FeatureDefinedTwice",
+                  "feature liga {\n sub f i by f_i;\n} liga;\nfeature liga {\n sub a by b;\n"
+                  "} liga;\n",
+                  "feature already defined (text was \"liga\") [main.fea 4]"},
         FatalCase{"StrayBraceAfterStatements", "languagesystem DFLT dflt;\n}\n",
                   "expecting EOF (text was \"}\") [main.fea 2]"},
         FatalCase{"ParametersPastTheBound", kTooManyParameters.c_str(),
@@ -393,6 +435,10 @@ INSTANTIATE_TEST_SUITE_P(
                            " sub f i by f_i;\n} liga;\n",
                            1,
                            {"\"IgnoreMarks\" repeated in this statement; ignoring [main.fea 2]"}},
+        FeatureMessageCase{"ReferenceToUndefinedLookup",
+                           "feature liga {\n lookup NONE;\n\n sub f i by f_i;\n} liga;\n",
+                           2,
+                           {"lookup name \"NONE\" not defined [main.fea 2]"}},
         FeatureMessageCase{"UseExtensionOutsideAalt",
                            "feature liga useExtension {\n sub f i by f_i;\n} liga;\n",
                            2,
@@ -458,9 +504,21 @@ TEST(FeatGrammarTopLevel, LanguageSystemsClassesAndAnonBlocks) {
   ASSERT_EQ(compiler.host.anon_blocks.size(), 1u);
   EXPECT_EQ(compiler.host.anon_blocks[0].first, "kept line\n");
   EXPECT_EQ(compiler.host.anon_blocks[0].second, 0x73626974u);  // 'sbit'
+  EXPECT_EQ(compiler.CallsOf("gsubAddRule"), Lines{"gsubAddRule {[a b]} {c}"});
   // Registered under both language systems: the second by reference.
   EXPECT_EQ(compiler.CallsOf("gsubSetFeature"),
             (Lines{"gsubSetFeature '    ' 'dflt' 'smcp'", "gsubSetFeature 'latn' 'TRK ' 'smcp'"}));
+}
+
+// The "anon" of a second block is read ahead while the first is handed on.
+TEST(FeatGrammarTopLevel, AnonBlocksBackToBack) {
+  Compiler compiler;
+  ASSERT_EQ(compiler.Compile("anon one {\nfirst\n} one;\nanon two {\nsecond\n} two;\n;\n"), 0)
+      << compiler.stderr_text << compiler.host.LastError();
+  ASSERT_EQ(compiler.host.anon_blocks.size(), 2u);
+  EXPECT_EQ(compiler.host.anon_blocks[0].first, "first\n");
+  EXPECT_EQ(compiler.host.anon_blocks[1].first, "second\n");
+  EXPECT_EQ(compiler.host.anon_blocks[1].second, 0x74776F20u);  // 'two '
 }
 
 TEST(FeatGrammarPositioning, DeprecatedNotesForOneAndSeveralUses) {
@@ -505,6 +563,21 @@ TEST(FeatGrammarPositioning, EnumPairAndIgnorePositionRefused) {
   EXPECT_EQ(compiler.CallsOf("gposAddPair").size(), 1u);
   EXPECT_EQ(compiler.Messages(2),
             Lines{"\"ignore position\" syntax not yet supported [main.fea 3]"});
+}
+
+// A fatal message in the middle of a list the statement gathers (metrics,
+// except patterns, baseline tags) unwinds the parse; the list's storage goes
+// back to the host with it.
+TEST(FeatGrammarState, AbandonedListsLeaveNothingAllocated) {
+  for (const char* text : {"feature kern { pos a <1 2 3 40000>; } kern;",
+                           "feature liga { except a, b, [c d] sub a by b'; } liga;",
+                           "table BASE { HorizAxis.BaseTagList ideo romn;\n"
+                           " HorizAxis.BaseScriptList latn romn 0 40000; } BASE;"}) {
+    Compiler compiler;
+    EXPECT_EQ(compiler.Compile(text), otctest::kFatalCode) << text;
+    compiler.host.Free();
+    EXPECT_EQ(compiler.host.live_blocks, 0) << text;
+  }
 }
 
 TEST(FeatGrammarState, CompileAfterAFatalOneStartsClean) {
