@@ -263,9 +263,10 @@ bool DefiningBlock(const OTC_FEATSTATE& s) {
   return s.label_defining >= 0;
 }
 
-// Steps 1 to 7 of placing a rule (or a reference, or the size parameters)
-// of `table` and `type`; the caller hands the rule to its builder and then
-// calls FinishRule.
+// Places a rule (or a reference, or the size parameters) of `table` and
+// `type`: decides its label, keeps the default-language list, feeds 'aalt'
+// and begins a new lookup when anything that tells lookups apart changed.
+// The caller then hands the rule to its builder and calls FinishRule.
 void PlaceRule(OTC_CONTEXT* context, int32_t table, int type, bool reference,
                const GLYPHNODE* target, const GLYPHNODE* replacement) {
   OTC_FEATSTATE& s = State(context);
@@ -403,7 +404,8 @@ void RegisterUnderFurtherSystems(OTC_CONTEXT* context) {
   }
 }
 
-// Steps 1 and 2 shared by "script" and "language": false when ignored.
+// The refusals "script" and "language" share; false when the statement is
+// ignored.
 bool ScriptOrLanguageAllowed(OTC_CONTEXT* context) {
   OTC_FEATSTATE& s = State(context);
   if (InAaltOrSize(s)) {
