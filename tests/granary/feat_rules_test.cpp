@@ -551,6 +551,7 @@ TEST(FeatRulesTest, ClassByOneGlyphMapsEveryMember) {
     EXPECT_TRUE(r.host.errors.empty()) << r.host.LastError();
     ASSERT_EQ(r.Recorded().size(), 3u);
     EXPECT_EQ(r.Recorded()[1], "gsubLookupBegin 1 0 8192 0");
+    EXPECT_EQ(r.Recorded()[2], "gsubAddRule {[a b]} {" + std::string(replacement) + "}");
   }
 }
 
