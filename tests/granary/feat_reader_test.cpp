@@ -189,4 +189,28 @@ TEST(FeatReader, CompilesReadIncludesAndAnonymousBlocks) {
   }
 }
 
+// The parentheses and the white space inside them are stripped; the host
+// resolves what is left.
+TEST(FeatReader, IncludePathsAreStrippedOrRefused) {
+  const struct {
+    const char* directive;
+    const char* path;  // null: refused
+  } kCases[] = {{"(f.fea)", "f.fea"}, {"( a b )", "a b"}, {"(\r\n f.fea\t)", "f.fea"},
+                {"((x))", "(x)"},     {"(x", nullptr},    {"x)", nullptr},
+                {"( \n )", nullptr},  {"", nullptr}};
+  otctest::Host host;
+  OTC_CONTEXT* context = host.Open();
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.directive);
+    try {
+      char* path = otcLexIncludePath(context, c.directive);
+      EXPECT_STREQ(path, c.path);
+      otcRelease(context, path);
+    } catch (int) {
+      EXPECT_EQ(c.path, nullptr);
+      EXPECT_EQ(host.LastError(), std::string("bad include file: <") + c.directive + ">");
+    }
+  }
+}
+
 }  // namespace
