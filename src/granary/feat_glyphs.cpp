@@ -2,7 +2,6 @@
 // resolution of glyph names and CIDs, named classes with their hash table,
 // glyph ranges, patterns, and the node services the rule assembly and the
 // table builders use.
-#include <cctype>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -20,7 +19,11 @@ constexpr int32_t kLaterBlockNodes = 6000;
 // A cross product grows as the product of its class sizes, so a short text
 // could ask for more memory than any machine has. Fonts stay far below these.
 constexpr int64_t kMaxCrossSequences = 4000000;
-constexpr int64_t kMaxCrossNodes = 16000000;
+constexpr int64_t kMaxCrossNodes = 8000000;
+
+// Class definitions can double a class with each short statement, so the
+// nodes held at once are bounded too; fonts use a small part of this.
+constexpr int64_t kMaxPoolNodes = 12000000;
 
 // A range field of more digits than this is refused (at most 1 000 names).
 constexpr int kMaxRangeDigits = 3;
@@ -117,7 +120,7 @@ OTC_CLASSENTRY** Bucket(OTC_CONTEXT* context, const char* name) {
 
 OTC_CLASSENTRY* FindClass(OTC_CONTEXT* context, const char* name) {
   for (OTC_CLASSENTRY* e = *Bucket(context, name); e != nullptr; e = e->next)
-    if (std::strcmp(e->name, name) == 0) return e;
+    if (e->name != nullptr && std::strcmp(e->name, name) == 0) return e;
   return nullptr;
 }
 
@@ -161,6 +164,17 @@ GLYPHNODE* ClassReference(OTC_CONTEXT* context, GLYPHNODE*** tail_out) {
 
 // --- Ranges -------------------------------------------------------------------
 
+// Glyph names are ASCII; these do not depend on the process's locale.
+bool IsDigit(int c) {
+  return c >= '0' && c <= '9';
+}
+bool IsUpper(int c) {
+  return c >= 'A' && c <= 'Z';
+}
+bool IsLower(int c) {
+  return c >= 'a' && c <= 'z';
+}
+
 void AppendMember(OTC_CONTEXT* context, GLYPHNODE*** tail, uint16_t gid) {
   GLYPHNODE* node = newGlyphNode(context, gid);
   **tail = node;
@@ -203,8 +217,7 @@ void NameRange(OTC_CONTEXT* context, GLYPHNODE*** tail, const char* first, uint1
   const unsigned char b = static_cast<unsigned char>(last[start]);
   // Letters of one case only: between "Z" and "a" lie characters that are no
   // letters at all, which would make names nobody wrote.
-  const bool letters =
-      std::isupper(a) ? std::isupper(b) != 0 : (std::islower(a) && std::islower(b));
+  const bool letters = (IsUpper(a) && IsUpper(b)) || (IsLower(a) && IsLower(b));
   if (end - start == 1 && letters && b > a && b - a < 26) {
     char name[32];
     std::memcpy(name, first, length + 1);
@@ -218,14 +231,13 @@ void NameRange(OTC_CONTEXT* context, GLYPHNODE*** tail, const char* first, uint1
   }
 
   for (size_t i = start; i < end; ++i) {
-    if (!std::isdigit(static_cast<unsigned char>(first[i])) ||
-        !std::isdigit(static_cast<unsigned char>(last[i]))) {
+    if (!IsDigit(first[i]) || !IsDigit(last[i])) {
       InvalidRange(context, first, last);
     }
   }
-  while (start > 0 && std::isdigit(static_cast<unsigned char>(first[start - 1])))
+  while (start > 0 && IsDigit(first[start - 1]))
     --start;
-  while (end < length && std::isdigit(static_cast<unsigned char>(first[end])))
+  while (end < length && IsDigit(first[end]))
     ++end;
   const int width = int(end - start);
   if (width > kMaxRangeDigits) InvalidRange(context, first, last);
@@ -377,14 +389,25 @@ GLYPHNODE* newGlyphNode(OTC_CONTEXT* context, uint16_t gid) {
     state->free_nodes = node->next;
   } else {
     if (state->blocks == nullptr || state->block_used >= state->blocks->size) {
+      int64_t held = 0;
+      for (const OTC_NODEBLOCK* b = state->blocks; b != nullptr; b = b->next)
+        held += b->size;
+      if (held + kLaterBlockNodes > kMaxPoolNodes) {
+        FatalHere(context, "too many glyphs held in glyph classes and rules");
+      }
+      const int32_t size = state->blocks == nullptr ? kFirstBlockNodes : kLaterBlockNodes;
       auto* block = static_cast<OTC_NODEBLOCK*>(otcAllocate(context, sizeof(OTC_NODEBLOCK)));
-      block->size = state->blocks == nullptr ? kFirstBlockNodes : kLaterBlockNodes;
-      block->nodes =
-          static_cast<GLYPHNODE*>(otcAllocate(context, sizeof(GLYPHNODE) * size_t(block->size)));
       // The newest block leads the list: it is the one nodes are taken from.
+      // It is linked before its nodes are asked for, so that a compile ended
+      // by the host's allocator leaves nothing the pool does not free.
+      block->nodes = nullptr;
+      block->size = 0;
       block->next = state->blocks;
       state->blocks = block;
       state->block_used = 0;
+      block->nodes =
+          static_cast<GLYPHNODE*>(otcAllocate(context, sizeof(GLYPHNODE) * size_t(size)));
+      block->size = size;
     }
     node = &state->blocks->nodes[state->block_used++];
   }
@@ -499,37 +522,42 @@ GLYPHNODE** crossProduct(OTC_CONTEXT* context, const GLYPHNODE* pattern, int* co
     }
   }
   // Grow once to the final size: growing step by step would copy the list
-  // over and over.
-  otcArrayGrow(list, sizeof(GLYPHNODE*), total > 0 ? total - 1 : 0);
+  // over and over. The upper half holds the last node of each sequence, so
+  // appending never walks a sequence (a long pattern of single glyphs would
+  // make that quadratic).
+  otcArrayGrow(list, sizeof(GLYPHNODE*), 2 * total - 1);
   GLYPHNODE** sequences = otcArrayItems<GLYPHNODE*>(list);
-  // Each sequence is walked to its end to append: sequences are as short as
-  // the pattern, and no second list of tails is needed.
+  GLYPHNODE** tails = sequences + total;
   sequences[0] = nullptr;
+  tails[0] = nullptr;
   int64_t n = 1;
   for (const GLYPHNODE* e = pattern; e != nullptr; e = e->next) {
     const uint16_t flags = uint16_t(e->flags & ~kGlyphNodeClass);
     int64_t k = 0;
     for (const GLYPHNODE* m = e; m != nullptr; m = m->nextClass, ++k) {
       for (int64_t i = 0; i < n; ++i) {
-        GLYPHNODE** slot;
-        if (k == 0) {
-          slot = &sequences[i];
-          while (*slot != nullptr)
-            slot = &(*slot)->next;
-        } else {
-          sequences[i + k * n] = nullptr;
-          slot = &sequences[i + k * n];
+        const int64_t j = i + k * n;
+        if (k > 0) {
           // Sequence i already holds the first member: copy what came before it.
-          for (const GLYPHNODE* g = sequences[i]; g != nullptr && g->next != nullptr; g = g->next) {
+          sequences[j] = nullptr;
+          tails[j] = nullptr;
+          GLYPHNODE** slot = &sequences[j];
+          for (const GLYPHNODE* g = sequences[i]; g != tails[i]; g = g->next) {
             GLYPHNODE* copy = newGlyphNode(context, g->gid);
             copy->flags = g->flags;
             *slot = copy;
             slot = &copy->next;
+            tails[j] = copy;
           }
         }
         GLYPHNODE* node = newGlyphNode(context, m->gid);
         node->flags = flags;
-        *slot = node;
+        if (tails[j] == nullptr) {
+          sequences[j] = node;
+        } else {
+          tails[j]->next = node;
+        }
+        tails[j] = node;
       }
     }
     n *= k;
@@ -651,11 +679,15 @@ void featClassDefinition(OTC_CONTEXT* context, const char* name) {
   if (CurrentToken(context) != feat::Equals) SyntaxError(context, {feat::Equals});
   otcLexNextToken(context);
 
+  // Every block is owned by the table before the next is asked for, so a
+  // compile ended by the host's allocator leaves nothing that the reset
+  // does not free.
   OTC_CLASSENTRY* entry = FindClass(context, name);
   if (entry != nullptr) {
     reportAtPosition(context, kOtcWarning, "Glyph class @%s redefined", name);
+    char* copy = CopyText(context, name);
     otcRelease(context, entry->name);
-    entry->name = nullptr;
+    entry->name = copy;
     GLYPHNODE* old = entry->nodes;
     entry->nodes = nullptr;
     featRecycleNode(context, old);
@@ -666,8 +698,8 @@ void featClassDefinition(OTC_CONTEXT* context, const char* name) {
     entry->nodes = nullptr;
     entry->next = *bucket;
     *bucket = entry;
+    entry->name = CopyText(context, name);
   }
-  entry->name = CopyText(context, name);
 
   state->defining = entry;
   state->defining_tail = &entry->nodes;

@@ -7,8 +7,9 @@
 // The grammar has no recursion: blocks do not nest beyond feature > lookup,
 // and every list is read by a loop, so hostile input cannot deepen the stack.
 
+#include <cmath>
 #include <cstdint>
-#include <cstring>
+#include <cstdio>
 #include <initializer_list>
 
 #include "granary/feat_reader.h"
@@ -120,9 +121,8 @@ bool AtNumber(OTC_CONTEXT* c) {
 }
 
 // ---------------------------------------------------------------------------
-// Platform, encoding and language of a name record ("nameid", "sizemenuname"),
-// then its string. Returns false when no string could be had (never: a
-// missing string is a syntax error); the text is left in the string buffer.
+// Name records ("nameid", "sizemenuname"): optional platform, encoding and
+// language, then the string the scanner gathers into the string buffer.
 
 struct NameKeys {
   uint16_t platform = 3;
@@ -394,8 +394,11 @@ void RuleStatement(OTC_CONTEXT* c) {
 void Lookup(OTC_CONTEXT* c) {
   Skip(c, K_lookup);
   const OTC_ATTR label = Take(c, T_LABEL);
-  if (Optional(c, Semicolon)) {
+  if (At(c, Semicolon)) {
+    // Before the ";" is consumed: its messages name this line, not the next
+    // statement's.
     featNamedLookupReference(c, label.text);
+    Skip(c, Semicolon);
     return;
   }
   if (!At(c, K_useExtension) && !At(c, LBrace))
@@ -448,38 +451,61 @@ void FeatureBlock(OTC_CONTEXT* c) {
 // ---------------------------------------------------------------------------
 // Table blocks
 
-// The 16.16 font revision of a T_FONTREV text ("digits.digits"), clamped to
-// the signed 32-bit range: a major version past 32767 would not fit, and a
-// plain conversion of such a value is undefined.
+// A non-negative 16.16 value with three decimals, rounded as printf's "%.3f"
+// rounds (to nearest, ties to even) but always with a decimal point: the
+// process may run under a locale that writes a decimal comma.
+struct DecimalText {
+  char text[32];
+};
+DecimalText ThreeDecimals(int32_t fixed) {
+  // fixed * 1000 needs at most 41 bits and the division is by a power of
+  // two, so the quotient is exact and only the final rounding remains.
+  const auto thousandths = static_cast<long long>(std::nearbyint(double(fixed) * 1000.0 / 65536.0));
+  DecimalText out;
+  std::snprintf(out.text, sizeof out.text, "%lld.%03lld", thousandths / 1000, thousandths % 1000);
+  return out;
+}
+
+// The 16.16 font revision of a T_FONTREV text ("digits.digits"): (major +
+// fraction) x 65536 truncated toward zero, worked out in integers so that a
+// fraction like .125 is not lost to binary rounding. Every 16.16 step is a
+// decimal of at most 16 places (2^-16 = 5^16 / 10^16), so the fraction's
+// first 16 digits decide the result, and over 10^16 the 16.16 fraction is
+// those digits divided by 5^16. A major version past 32767 does not fit: the
+// value is held at the top of the signed 32-bit range.
 void FontRevision(OTC_CONTEXT* c) {
   Skip(c, K_FontRevision);
   const OTC_ATTR entry = Take(c, T_FONTREV);
-  const char* dot = std::strchr(entry.text, '.');
-  double major = 0;
+  constexpr uint64_t kMajorLimit = 32768;
+  uint64_t major = 0;
   const char* p = entry.text;
-  for (; *p >= '0' && *p <= '9'; ++p)
-    major = major * 10 + (*p - '0');
-  double fraction = 0;
+  for (; *p >= '0' && *p <= '9'; ++p) {
+    major = major * 10 + uint64_t(*p - '0');
+    if (major > kMajorLimit) major = kMajorLimit;  // the outcome is the same from here on
+  }
+  const bool has_fraction = *p == '.';
+  uint64_t digits = 0;  // the first 16 fraction digits, padded to 16
   int places = 0;
-  if (dot) {
-    double scale = 0.1;
-    for (p = dot + 1; *p >= '0' && *p <= '9'; ++p, ++places, scale /= 10)
-      fraction += (*p - '0') * scale;
+  if (has_fraction) {
+    for (++p; *p >= '0' && *p <= '9'; ++p, ++places)
+      if (places < 16) digits = digits * 10 + uint64_t(*p - '0');
+    for (int padded = places; padded < 16; ++padded)
+      digits *= 10;
   }
   if (major < 1 || major > 255)
     reportAtPosition(c, 1, "Major version number not in range 1 .. 255");
-  const double scaled = (major + fraction) * 65536.0;
-  const int32_t stored = scaled >= 2147483647.0 ? INT32_MAX : int32_t(scaled);
-  if (!dot)
+  const int32_t stored =
+      major >= kMajorLimit ? INT32_MAX : int32_t(major * 65536 + digits / 152587890625ULL);  // 5^16
+  if (!has_fraction)
     reportAtPosition(c, 1,
                      "head FontRevision entry <%d> should have 3 fractional decimal places; it "
                      "now has none.",
-                     int(stored >> 16));
+                     int(major));
   else if (places != 3)
     reportAtPosition(c, 1,
                      "head FontRevision entry <%s> should have 3 fractional decimal places. "
-                     "Stored as <%.3f>",
-                     entry.text, stored / 65536.0);
+                     "Stored as <%s>",
+                     entry.text, ThreeDecimals(stored).text);
   c->font_revision = stored;
   Skip(c, Semicolon);
 }
@@ -773,9 +799,11 @@ void LanguageSystem(OTC_CONTEXT* c) {
 void AnonBlock(OTC_CONTEXT* c) {
   Skip(c, K_anon);
   // The scanner gathers the block (up to the line that closes it with this
-  // tag) while it reads the token after the tag.
+  // tag) while it reads the token after the tag, and returns to tags of
+  // statements itself at the closing line: by the time the parser is here,
+  // the look-ahead may already be the "anon" of a next block, whose return
+  // mode must stay.
   Skip(c, T_TAG);
-  otcLexSetTagReturn(c, kModeStart);
   otcFlushAnonBlock(c);
 }
 

@@ -253,6 +253,7 @@ struct Scanner {
   OTC_CONTEXT* context;
   OTC_FEATSTATE* state;
   OTC_LEXER* lexer;
+  int previous;  // the token handed to the parser before this one
   size_t length = 0;
 
   int Get() {
@@ -581,6 +582,16 @@ bool Act(Scanner& s, Scanned scanned) {
   switch (scanned) {
     case Scanned::kEnd:
       lexer->token = Eof;
+      // A file may end right after the closing line of a block, without a
+      // line break of its own: that line still closes the block.
+      if (mode == kModeAnonBody) {
+        if (otcLexAnonAdd(context, '\n', 1)) {
+          lexer->mode = kModeStart;
+          state->tag_return = kModeStart;
+          return !otcLexIncludeEnd(context, 0);
+        }
+        --state->anon.count;  // the line break it was tried with
+      }
       if (mode >= kModeAnonHead) otcLexUnexpectedEnd(context);
       // In the main mode the end of an include file goes back to the file
       // that included it; anywhere else the parser sees the end.
@@ -620,6 +631,10 @@ bool Act(Scanner& s, Scanned scanned) {
           }
           return true;
         case kModeTag:
+          // The tag right after "anon" opens its block even when the parser,
+          // done with an earlier block, has meanwhile set the return mode
+          // back: it does so only after this "anon" has been read ahead.
+          if (s.previous == K_anon) state->tag_return = kModeAnonHead;
           // The block's tag is needed while its lines are scanned, before
           // the parser has taken the tag's value.
           if (state->tag_return == kModeAnonHead) state->anon_tag = otcMakeTag(lexer->text);
@@ -687,8 +702,9 @@ void otcLexSetInput(OTC_CONTEXT* context, int (*input)(OTC_CONTEXT* context)) {
 void otcLexNextToken(OTC_CONTEXT* context) {
   OTC_FEATSTATE* state = context->features;
   OTC_LEXER* lexer = &state->lexer;
+  const int previous = lexer->token;
   for (;;) {
-    Scanner s{context, state, lexer};
+    Scanner s{context, state, lexer, previous};
     lexer->text[0] = 0;
     lexer->skip = false;
     const int c = s.Get();

@@ -283,6 +283,7 @@ int otcLexInclude(OTC_CONTEXT* context, const char* path) {
   otcArrayAppend<OTC_INCLUDE>(&state->includes);
   if (context->cb.open_feature == nullptr) {
     release_path();
+    ResetInput(state, 0);  // nothing of the closed file is read again
     return 0;
   }
 

@@ -263,9 +263,10 @@ bool DefiningBlock(const OTC_FEATSTATE& s) {
   return s.label_defining >= 0;
 }
 
-// Steps 1 to 7 of placing a rule (or a reference, or the size parameters)
-// of `table` and `type`; the caller hands the rule to its builder and then
-// calls FinishRule.
+// Places a rule (or a reference, or the size parameters) of `table` and
+// `type`: decides its label, keeps the default-language list, feeds 'aalt'
+// and begins a new lookup when anything that tells lookups apart changed.
+// The caller then hands the rule to its builder and calls FinishRule.
 void PlaceRule(OTC_CONTEXT* context, int32_t table, int type, bool reference,
                const GLYPHNODE* target, const GLYPHNODE* replacement) {
   OTC_FEATSTATE& s = State(context);
@@ -288,6 +289,7 @@ void PlaceRule(OTC_CONTEXT* context, int32_t table, int type, bool reference,
 
   const uint16_t label_before = cur.label;
   bool new_lookup = false;
+  OTC_NAMED_LOOKUP* block = nullptr;  // the named block this rule belongs to
   if (!DefiningBlock(s)) {
     if (!SameLookupContext(cur, prev) || s.force_new_lookup) {
       if (s.anon_label > kLastAnonLabel) {
@@ -301,12 +303,15 @@ void PlaceRule(OTC_CONTEXT* context, int32_t table, int type, bool reference,
     }
   } else {
     cur.label = uint16_t(s.label_defining);
-    const bool is_reference = (cur.label & kOtcLabelReference) != 0;
-    if (cur.label == prev.label && !is_reference) {
-      if (cur.table != prev.table || cur.type != prev.type) {
+    if ((cur.label & kOtcLabelReference) == 0) block = NamedByLabel(s, cur.label);
+    // The block's earlier rules are compared through its record, which holds
+    // the last of them even when a language statement inside the block
+    // referenced other lookups in between.
+    if (block != nullptr && block->state.table != -1) {
+      if (cur.table != block->state.table || cur.type != block->state.type) {
         Fatal(context, "Lookup type different from previous rules in this lookup block");
       }
-      if (cur.flag != prev.flag) {
+      if (cur.flag != block->state.flag) {
         Fatal(context, "Lookup flags different from previous rules in this block");
       }
     }
@@ -327,6 +332,7 @@ void PlaceRule(OTC_CONTEXT* context, int32_t table, int type, bool reference,
 
   if (!reference && table == kOtcTableGSUB) AaltCollect(context, type, target, replacement);
 
+  if (block != nullptr) block->state = cur;
   if (SameLookupContext(cur, prev) && cur.label == prev.label) return;
   CloseLookup(context, prev);
   int extension = 0;
@@ -363,11 +369,14 @@ void ReferenceLookup(OTC_CONTEXT* context, const OTC_LOOKUPSTATE& recorded) {
     s.force_new_lookup = true;
     return;
   }
+  // A language statement inside a named block references the default
+  // lookups and then goes on with the block.
+  const int32_t block = s.label_defining;
   s.label_defining = int32_t(recorded.label | kOtcLabelReference);
   s.current.flag = recorded.flag;
   PlaceRule(context, recorded.table, recorded.type, true, nullptr, nullptr);
   s.previous = s.current;
-  s.label_defining = -1;
+  s.label_defining = block;
   s.force_new_lookup = true;
 }
 
@@ -395,7 +404,8 @@ void RegisterUnderFurtherSystems(OTC_CONTEXT* context) {
   }
 }
 
-// Steps 1 and 2 shared by "script" and "language": false when ignored.
+// The refusals "script" and "language" share; false when the statement is
+// ignored.
 bool ScriptOrLanguageAllowed(OTC_CONTEXT* context) {
   OTC_FEATSTATE& s = State(context);
   if (InAaltOrSize(s)) {
@@ -748,16 +758,9 @@ void featNamedLookupEnd(OTC_CONTEXT* context, const char* name) {
   if (record == nullptr || std::strcmp(record->name, name) != 0) {
     reportTokenError(context, "doesn't match starting label of block");
   }
-  if (s.current.label == uint16_t(s.label_defining)) {
-    record->state = s.current;
-  } else {
-    // No rule of the block was placed, so no lookup was built: a later
-    // reference must not register a label the builders never saw.
-    record->state = s.current;
-    record->state.table = -1;
-    record->state.type = 0;
-    record->state.label = uint16_t(s.label_defining);
-  }
+  // The record holds the state of the block's last rule, or no table when
+  // no rule was placed: no lookup was built, and a later reference must not
+  // register one.
   s.label_defining = -1;
   s.force_new_lookup = true;
 }

@@ -2,6 +2,7 @@
 // resolution of glyph names and CIDs, named classes, ranges and patterns.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -186,6 +187,20 @@ TEST_F(Glyphs, PoolBlocksHoldThreeThousandThenSixThousandNodes) {
   EXPECT_EQ(State()->blocks->size, 6000);
 }
 
+TEST_F(Glyphs, ABlockRefusedByTheHostLeavesNothingBehind) {
+  // The first block (3 000 nodes) fits under the limit, the second does not.
+  host.allocation_limit = 3000 * sizeof(GLYPHNODE) + 1;
+  EXPECT_EQ(Try([&] {
+              for (int i = 0; i <= 3000; ++i)
+                newGlyphNode(context, 0);
+            }),
+            kFatalCode);
+  EXPECT_EQ(host.LastError(), "out of memory");
+  host.allocation_limit = size_t(1) << 30;
+  host.Free();
+  EXPECT_EQ(host.live_blocks, 0);
+}
+
 TEST_F(Glyphs, CopyPatternCopiesClassChainsAndFlagsIntoNewNodes) {
   GLYPHNODE* pattern = Pattern({Element({"a"}, kGlyphNodeMarkedPattern),
                                 Element({"b", "c"}, kGlyphNodeMarked), Element({"d"})});
@@ -307,6 +322,14 @@ TEST_F(Glyphs, CrossProductListsSequencesFirstElementFastest) {
   ASSERT_EQ(count, 2);
   EXPECT_EQ(Name(sequences[1]->gid), "z");
   EXPECT_EQ(sequences[1]->next, nullptr);
+
+  // A long pattern of single glyphs is one sequence, built in linear time.
+  std::vector<GLYPHNODE*> singles;
+  for (int i = 0; i < 200000; ++i)
+    singles.push_back(newGlyphNode(context, uint16_t(i % 5)));
+  sequences = crossProduct(context, Pattern(singles), &count);
+  ASSERT_EQ(count, 1);
+  EXPECT_EQ(countElements(context, sequences[0]), 200000);
 }
 
 TEST_F(Glyphs, CrossProductBeyondTheBoundIsRefusedBeforeAnythingIsBuilt) {
@@ -314,9 +337,9 @@ TEST_F(Glyphs, CrossProductBeyondTheBoundIsRefusedBeforeAnythingIsBuilt) {
     int classes;  // of two members each
     bool refused;
   };
-  // 2^23 sequences exceed four million; 2^20 sequences of 20 glyphs exceed
-  // sixteen million nodes; 2^16 sequences of 16 glyphs are built.
-  for (const Case& c : {Case{23, true}, Case{20, true}, Case{16, false}}) {
+  // 2^23 sequences exceed four million; 2^19 sequences of 19 glyphs exceed
+  // eight million nodes; 2^16 sequences of 16 glyphs are built.
+  for (const Case& c : {Case{23, true}, Case{19, true}, Case{16, false}}) {
     SCOPED_TRACE(c.classes);
     std::vector<GLYPHNODE*> elements;
     for (int i = 0; i < c.classes; ++i)
@@ -615,6 +638,136 @@ TEST_F(Glyphs, TheResetFreesEveryNamedClass) {
               kFatalCode);
     EXPECT_EQ(host.LastError(),
               std::string("glyph class not defined (text was \"") + name + "\") [glyphs.fea 1]");
+  }
+}
+
+TEST_F(Glyphs, ClassesThatDoubleWithEachDefinitionStopAtTheNodeBound) {
+  std::string text = "@c0 = [a a];";
+  for (int i = 1; i < 30; ++i)
+    text += "@c" + std::to_string(i) + " = [@c" + std::to_string(i - 1) + " @c" +
+            std::to_string(i - 1) + "];";
+  EXPECT_EQ(Try([&] { Define(text); }), kFatalCode);
+  EXPECT_EQ(host.LastError(), "too many glyphs held in glyph classes and rules [glyphs.fea 1]");
+  EXPECT_NE(Entry("c20"), nullptr);
+  EXPECT_EQ(Entry("c24"), nullptr);
+}
+
+// --- Through whole compiles ----------------------------------------------------------
+
+TEST(GlyphsCompile, ACompileAfterOneThatDefinedMoreThanAHundredThousandClassesSeesNone) {
+  Host host;
+  host.Open({"a", "b"});
+  std::string text;
+  for (int i = 0; i < 100002; ++i)
+    text += "@c" + std::to_string(i) + " = [a b];\n";
+  ASSERT_EQ(host.Compile(text), 0) << host.LastError();
+  const long live = host.live_blocks;
+  int entries = 0;
+  for (OTC_CLASSENTRY* bucket : host.context->features->buckets)
+    for (OTC_CLASSENTRY* e = bucket; e != nullptr; e = e->next)
+      ++entries;
+  EXPECT_EQ(entries, 100002);
+
+  struct Case {
+    const char* text;
+    const char* error;
+  };
+  const Case cases[] = {
+      {"@d = [@c0];", "glyph class not defined (text was \"@c0\") [main.fea 1]"},
+      {"feature test { sub @c100001 by a; } test;",
+       "glyph class not defined (text was \"@c100001\") [main.fea 1]"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(host.Compile(c.text), kFatalCode);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(host.LastError(), c.error);
+  }
+  // The names and entries of the classes went back to the host (the second
+  // compiles allocate a few blocks of their own).
+  EXPECT_LE(host.live_blocks + 2 * 100002, live + 16);
+}
+
+TEST(GlyphsCompile, RulesReceiveTheClassesAsWritten) {
+  struct Case {
+    const char* text;
+    const char* call;
+  };
+  const Case cases[] = {
+      {"@X = [b a a]; feature test { sub @X' c by d; } test;", "gsubAddRule {[b a a]' c} {d}"},
+      {"feature test { sub [a-c] by [A.sc-C.sc] ; } test;",
+       "gsubAddRule {[a b c]} {[A.sc B.sc C.sc]}"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    Host host;
+    host.Open(kGlyphs);
+    ASSERT_EQ(host.Compile(c.text), 0) << host.LastError();
+    const auto& calls = otctest::Calls();
+    EXPECT_NE(std::find(calls.begin(), calls.end(), c.call), calls.end())
+        << testing::PrintToString(calls);
+  }
+}
+
+TEST(GlyphsCompile, PairClassesLoseTheirDuplicatesWithANoteUntilAnErrorIsReported) {
+  struct Case {
+    const char* name;
+    const char* text;
+    std::vector<std::string> notes;
+    const char* call;
+  };
+  const Case cases[] = {
+      {"duplicates removed",
+       "feature kern { pos [b a a b] c 30; } kern;",
+       {"0: Removing duplicate glyph <a> [main.fea 1]",
+        "0: Removing duplicate glyph <b> [main.fea 1]"},
+       "gposAddPair {[a b]} {c} 30 0 main.fea 1"},
+      // "useExtension" outside 'aalt' is an error and parsing goes on.
+      {"kept after an error",
+       "feature kern useExtension { pos [b a a] c 30; } kern;",
+       {},
+       "gposAddPair {[a a b]} {c} 30 0 main.fea 1"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Host host;
+    host.Open({"a", "b", "c"});
+    host.Compile(c.text);
+    std::vector<std::string> notes;
+    for (const std::string& m : host.messages)
+      if (m.rfind("0: Removing", 0) == 0) notes.push_back(m);
+    EXPECT_EQ(notes, c.notes);
+    const auto& calls = otctest::Calls();
+    EXPECT_NE(std::find(calls.begin(), calls.end(), c.call), calls.end())
+        << testing::PrintToString(calls);
+  }
+}
+
+TEST(GlyphsCompile, ANameUnknownToTheListAndTheResolverIsRefused) {
+  struct Case {
+    bool resolver;
+    const char* text;
+    const char* error;  // null: compiles
+  };
+  const Case cases[] = {
+      {false, "@X = [a nothere];", "glyph not found in font (text was \"nothere\") [main.fea 1]"},
+      {true, "@X = [a nothere];", "glyph not found in font (text was \"nothere\") [main.fea 1]"},
+      {true, "@X = [a known];", nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.text) + (c.resolver ? " with resolver" : ""));
+    Host host;
+    host.install_resolver = c.resolver;
+    host.resolver = {{"known", 1}};
+    host.Open({"a", "b"});
+    const int code = host.Compile(c.text);
+    if (c.error == nullptr) {
+      EXPECT_EQ(code, 0) << host.LastError();
+    } else {
+      EXPECT_EQ(code, kFatalCode);
+      EXPECT_EQ(host.LastError(), c.error);
+    }
   }
 }
 

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "support/numeric_locale.h"
 #include "support/otc_host.h"
 
 namespace {
@@ -188,6 +189,16 @@ INSTANTIATE_TEST_SUITE_P(
                      0x10006,
                      {"head FontRevision entry <1.0001> should have 3 fractional decimal places. "
                       "Stored as <1.000> [main.fea 2]"}},
+        // Decimal fractions that binary arithmetic would round below their step.
+        RevisionCase{"1.125", 0x12000, {}},
+        RevisionCase{"1.0000152587890625",
+                     0x10001,
+                     {"head FontRevision entry <1.0000152587890625> should have 3 fractional "
+                      "decimal places. Stored as <1.000> [main.fea 2]"}},
+        RevisionCase{"3.00001525878906249",
+                     0x30000,
+                     {"head FontRevision entry <3.00001525878906249> should have 3 fractional "
+                      "decimal places. Stored as <3.000> [main.fea 2]"}},
         RevisionCase{"0.500", 0x8000, {"Major version number not in range 1 .. 255 [main.fea 2]"}},
         RevisionCase{
             "256.000", 0x1000000, {"Major version number not in range 1 .. 255 [main.fea 2]"}},
@@ -197,6 +208,17 @@ INSTANTIATE_TEST_SUITE_P(
         RevisionCase{"99999999999999999999.000",
                      0x7FFFFFFF,
                      {"Major version number not in range 1 .. 255 [main.fea 2]"}}));
+
+TEST(FeatGrammarFontRevisionLocale, StoredValueKeepsItsDecimalPoint) {
+  testsupport::DecimalCommaLocale locale;
+  if (!locale.active()) GTEST_SKIP() << "no decimal-comma locale on this machine";
+  Compiler compiler;
+  ASSERT_EQ(compiler.Compile("table head { FontRevision 2.5; } head;"), 0)
+      << compiler.stderr_text << compiler.host.LastError();
+  EXPECT_EQ(compiler.Messages(1),
+            Lines{"head FontRevision entry <2.5> should have 3 fractional decimal places. "
+                  "Stored as <2.500> [main.fea 1]"});
+}
 
 // ---------------------------------------------------------------------------
 // Syntax errors: the message on standard error names the tokens acceptable.
@@ -413,6 +435,10 @@ INSTANTIATE_TEST_SUITE_P(
                            " sub f i by f_i;\n} liga;\n",
                            1,
                            {"\"IgnoreMarks\" repeated in this statement; ignoring [main.fea 2]"}},
+        FeatureMessageCase{"ReferenceToUndefinedLookup",
+                           "feature liga {\n lookup NONE;\n\n sub f i by f_i;\n} liga;\n",
+                           2,
+                           {"lookup name \"NONE\" not defined [main.fea 2]"}},
         FeatureMessageCase{"UseExtensionOutsideAalt",
                            "feature liga useExtension {\n sub f i by f_i;\n} liga;\n",
                            2,
@@ -478,9 +504,21 @@ TEST(FeatGrammarTopLevel, LanguageSystemsClassesAndAnonBlocks) {
   ASSERT_EQ(compiler.host.anon_blocks.size(), 1u);
   EXPECT_EQ(compiler.host.anon_blocks[0].first, "kept line\n");
   EXPECT_EQ(compiler.host.anon_blocks[0].second, 0x73626974u);  // 'sbit'
+  EXPECT_EQ(compiler.CallsOf("gsubAddRule"), Lines{"gsubAddRule {[a b]} {c}"});
   // Registered under both language systems: the second by reference.
   EXPECT_EQ(compiler.CallsOf("gsubSetFeature"),
             (Lines{"gsubSetFeature '    ' 'dflt' 'smcp'", "gsubSetFeature 'latn' 'TRK ' 'smcp'"}));
+}
+
+// The "anon" of a second block is read ahead while the first is handed on.
+TEST(FeatGrammarTopLevel, AnonBlocksBackToBack) {
+  Compiler compiler;
+  ASSERT_EQ(compiler.Compile("anon one {\nfirst\n} one;\nanon two {\nsecond\n} two;\n;\n"), 0)
+      << compiler.stderr_text << compiler.host.LastError();
+  ASSERT_EQ(compiler.host.anon_blocks.size(), 2u);
+  EXPECT_EQ(compiler.host.anon_blocks[0].first, "first\n");
+  EXPECT_EQ(compiler.host.anon_blocks[1].first, "second\n");
+  EXPECT_EQ(compiler.host.anon_blocks[1].second, 0x74776F20u);  // 'two '
 }
 
 TEST(FeatGrammarPositioning, DeprecatedNotesForOneAndSeveralUses) {

@@ -16,6 +16,7 @@ using namespace feat;
 void AddIncludeFiles(otctest::Host& host) {
   host.files["one"] = "x\ny\n";
   host.files["tag"] = "liga";
+  host.files["anon"] = "anon sbit {\r\nx\r\n}sbit;";
   host.files["d1"] = "include(d2) d1";
   host.files["d2"] = "include(d3) d2";
   host.files["d3"] = "include(d4) d3";
@@ -141,6 +142,9 @@ TEST(FeatLexer, EdgeCasesOfTokensModesIncludesAndAnonymousBlocks) {
        "GNAME:" + a31 +
            " GNAME!token too long; max length is 31 GNAME!token too long; max "
            "length is 31 GCLASS!token too long; max length is 31"},
+      {"a token past the buffer's room is one token all the same",
+       std::string(2500, 'n') + " b #" + std::string(3000, 'c') + "\nd",
+       "GNAME!token too long; max length is 31 GNAME:b GNAME:d", "", 2},
       {"the punctuation tokens", "[ ] ' , < > = ; { } @cls", "[ ] ' , < > = ; { } GCLASS:@cls"},
       {"OS/2 is a keyword; OS alone a name", "OS/2 OS", "OS_2 GNAME:OS"},
       {"OS/ not followed by 2 is no token", "OS/x", "", "invalid token"},
@@ -186,6 +190,12 @@ TEST(FeatLexer, EdgeCasesOfTokensModesIncludesAndAnonymousBlocks) {
        "x\n"},
       {"end of input inside an anonymous block", "anon sbit {\nabc", "anon TAG:'sbit'",
        "Unexpected end of file [t.fea 2]", 0, "abc"},
+      {"a closing line may end the file without a line break", "anon sbit {\nx\n} sbit; # done",
+       "anon TAG:'sbit'", "", 3, "x\n"},
+      {"so may the closing line of a block in an include file", "include(anon) y",
+       "anon TAG:'sbit' GNAME:y", "", 1, "x\r\n"},
+      {"end of input after a line of text", "anon sbit {\nx\n}", "anon TAG:'sbit'",
+       "Unexpected end of file [t.fea 3]", 0, "x\n}"},
       {"end of input before the block opens", "anon sbit ", "anon TAG:'sbit'",
        "Unexpected end of file [t.fea 1]"},
       {"the first line of a block holds nothing but a comment", "anon sbit { junk\n}sbit;\n",

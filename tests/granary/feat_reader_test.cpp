@@ -156,4 +156,61 @@ TEST(FeatReader, ACompileAfterAnAbandonedOneStartsClean) {
   EXPECT_EQ(host.live_blocks, 0);
 }
 
+// Whole compiles: the grammar reads anonymous blocks and include files
+// through the scanner, and a report after an include carries the line of
+// the including file, restored.
+TEST(FeatReader, CompilesReadIncludesAndAnonymousBlocks) {
+  otctest::Host host;
+  const int compiled = host.Compile("anon sbit {\n  a b\n} sbit;\nanonymous xy {\r\nz\r\n}xy;\n;");
+  ASSERT_EQ(compiled, 0) << host.LastError();
+  EXPECT_EQ(host.anon_blocks, (std::vector<std::pair<std::string, uint32_t>>{
+                                  {"  a b\n", 0x73626974}, {"z\r\n", 0x78792020}}));
+
+  // A stray "}" at the top level, reported with where it stands.
+  struct Case {
+    const char* name;
+    const char* main;
+    const char* position;
+  };
+  host.files["ok"] = "; ;\n\n\n";
+  host.files["bad"] = "\n}";
+  const Case cases[] = {
+      {"after an include, on the including file's line", "include(ok)\n\n}", "[main.fea 3]"},
+      {"inside an include", ";\ninclude(bad);", "[bad 2]"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(host.Compile(c.main), otctest::kFatalCode);
+    testing::internal::GetCapturedStderr();
+    const std::string error = host.LastError();
+    EXPECT_NE(error.find("(text was \"}\") " + std::string(c.position)), std::string::npos)
+        << error;
+  }
+}
+
+// The parentheses and the white space inside them are stripped; the host
+// resolves what is left.
+TEST(FeatReader, IncludePathsAreStrippedOrRefused) {
+  const struct {
+    const char* directive;
+    const char* path;  // null: refused
+  } kCases[] = {{"(f.fea)", "f.fea"}, {"( a b )", "a b"}, {"(\r\n f.fea\t)", "f.fea"},
+                {"((x))", "(x)"},     {"(x", nullptr},    {"x)", nullptr},
+                {"( \n )", nullptr},  {"", nullptr}};
+  otctest::Host host;
+  OTC_CONTEXT* context = host.Open();
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.directive);
+    try {
+      char* path = otcLexIncludePath(context, c.directive);
+      EXPECT_STREQ(path, c.path);
+      otcRelease(context, path);
+    } catch (int) {
+      EXPECT_EQ(c.path, nullptr);
+      EXPECT_EQ(host.LastError(), std::string("bad include file: <") + c.directive + ">");
+    }
+  }
+}
+
 }  // namespace

@@ -2,8 +2,12 @@
 // them: the recorded builder calls are what the placement decided.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <functional>
+#include <iterator>
+#include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -238,14 +242,35 @@ const PlacementCase kPlacementCases[] = {
     {"AReferenceToAnEmptyNamedBlockRegistersNothing",
      [](Rules& r) {
        r.Feature("liga");
+       r.Sub("a", "b");
        featNamedLookupStart(r.c, "EMPTY");
        featNamedLookupEnd(r.c, "EMPTY");
+       // Not the lookup of the rule before the block.
        featNamedLookupReference(r.c, "EMPTY");
-       r.Sub("a", "b");
+       r.Sub("c", "d");
        r.End("liga");
      },
      {"gsubSetFeature 'latn' '    ' 'liga'", "gsubLookupBegin 1 0 8192 0", "gsubAddRule {a} {b}",
-      "gsubLookupEnd"}},
+      "gsubLookupEnd", "gsubSetFeature 'latn' '    ' 'liga'", "gsubLookupBegin 1 0 8193 0",
+      "gsubAddRule {c} {d}", "gsubLookupEnd"}},
+    {"ALanguageInsideANamedBlockGoesOnWithTheBlock",
+     [](Rules& r) {
+       r.Feature("liga");
+       r.Sub("a", "b");
+       featNamedLookupStart(r.c, "L");
+       r.Language("DEU");
+       r.Sub("c", "d");
+       featNamedLookupEnd(r.c, "L");
+       r.End("liga");
+       r.Feature("dlig");
+       featNamedLookupReference(r.c, "L");
+       r.End("dlig");
+     },
+     {"gsubSetFeature 'latn' '    ' 'liga'", "gsubLookupBegin 1 0 8192 0", "gsubAddRule {a} {b}",
+      "gsubLookupEnd", "gsubSetFeature 'latn' 'DEU ' 'liga'", "gsubLookupBegin 1 0 40960 0",
+      "gsubLookupEnd", "gsubSetFeature 'latn' 'DEU ' 'liga'", "gsubLookupBegin 1 0 0 0",
+      "gsubAddRule {c} {d}", "gsubLookupEnd", "gsubSetFeature 'latn' '    ' 'dlig'",
+      "gsubLookupBegin 1 0 32768 0", "gsubLookupEnd"}},
     {"AFeatureWithoutRulesClosesNoLookup",
      [](Rules& r) {
        r.Feature("liga");
@@ -367,6 +392,15 @@ const FatalCase kFatalCases[] = {
        r.Feature("liga");
        featNamedLookupStart(r.c, "MIXED");
        r.Sub("a", "b");
+       r.Sub("f i", "f_i");
+     },
+     "Lookup type different from previous rules in this lookup block"},
+    {"TwoKindsInANamedBlockAroundALanguage",
+     [](Rules& r) {
+       r.Feature("liga");
+       featNamedLookupStart(r.c, "MIXED");
+       r.Sub("a", "b");
+       r.Language("DEU");
        r.Sub("f i", "f_i");
      },
      "Lookup type different from previous rules in this lookup block"},
@@ -517,6 +551,7 @@ TEST(FeatRulesTest, ClassByOneGlyphMapsEveryMember) {
     EXPECT_TRUE(r.host.errors.empty()) << r.host.LastError();
     ASSERT_EQ(r.Recorded().size(), 3u);
     EXPECT_EQ(r.Recorded()[1], "gsubLookupBegin 1 0 8192 0");
+    EXPECT_EQ(r.Recorded()[2], "gsubAddRule {[a b]} {" + std::string(replacement) + "}");
   }
 }
 
@@ -797,4 +832,265 @@ TEST(FeatRulesTest, AnonymousLabelsRunOutWithAFatalMessage) {
   EXPECT_EQ(r.Recorded()[r.Recorded().size() - 2], "gposLookupBegin 2 0 32766 0");
 }
 
+// Feature files put together at random from statements of every kind: the
+// builders must always see well-formed sequences (a feature set and a lookup
+// begun only with no lookup open, rules and ends only inside the lookup of
+// their table, nothing open after a parse that ran to its end, references
+// only to labels built before), and every compile releases what it took.
+TEST(FeatRulesTest, RandomFilesGiveTheBuildersWellFormedCalls) {
+  const char* const statements[] = {"script grek;",
+                                    "script latn;",
+                                    "language DEU;",
+                                    "language TRK excludeDFLT;",
+                                    "language DFLT;",
+                                    "language FRA includeDFLT;",
+                                    "lookupflag 8;",
+                                    "lookupflag 0;",
+                                    "lookupflag RightToLeft, IgnoreMarks;",
+                                    "subtable;",
+                                    ";",
+                                    "sub a by b;",
+                                    "sub [a b] by [c d];",
+                                    "sub a b by f_i;",
+                                    "sub a by b c;",
+                                    "sub a from [b c];",
+                                    "sub a' b by c;",
+                                    "sub x a' by [b c];",
+                                    "ignore sub a' b, b a';",
+                                    "except a sub b by c;",
+                                    "except a sub b from [c d];",
+                                    "pos a b -10;",
+                                    "sub [a b] by c;",
+                                    "pos a <1 2 3 4>;",
+                                    "pos a 1 2 3 4;",
+                                    "enum pos [a b] [c d] 5;",
+                                    "parameters 1 2 3;",
+                                    "feature smcp;",
+                                    "feature liga;",
+                                    "feature kern;",
+                                    "sub a by NULL;",
+                                    "pos a' b 3;",
+                                    "ignore pos a b;",
+                                    "sub [a b c] by [d e];",
+                                    "@C = [a b];",
+                                    "sub @C by c;",
+                                    "sub x [a b]' c' by f_i;",
+                                    "sub b' by [c d];",
+                                    "pos [a a b] <1 1 1 1>;",
+                                    "pos [b a a] [c c] 7;"};
+  const char* const tags[] = {"aalt", "smcp", "liga", "size", "kern", "calt", "salt"};
+  std::mt19937 random(20261213);
+  auto pick = [&](int n) { return int(random() % unsigned(n)); };
+  auto statement = [&] { return std::string(statements[pick(std::size(statements))]) + "\n"; };
+  for (int round = 0; round < 3000; ++round) {
+    std::string text;
+    for (int i = pick(4); i > 0; --i)
+      text += pick(2) ? "languagesystem latn DFLT;\n" : "languagesystem grek DEU;\n";
+    int labels = 0;
+    for (int f = 1 + pick(5); f > 0; --f) {
+      const std::string tag = tags[pick(std::size(tags))];
+      text += "feature " + tag + (pick(8) ? " {\n" : " useExtension {\n");
+      for (int i = 1 + pick(10); i > 0; --i) {
+        const int kind = pick(50);
+        if (kind < 4) {
+          const std::string name = "L" + std::to_string(labels++);
+          text += "lookup " + name + (kind == 0 ? " useExtension {\n" : " {\n");
+          for (int j = 1 + pick(3); j > 0; --j)
+            text += statement();
+          text += "} " + name + ";\n";
+        } else if (kind < 7 && labels > 0) {
+          text += "lookup L" + std::to_string(pick(labels)) + ";\n";
+        } else {
+          text += statement();
+        }
+      }
+      text += "} " + tag + ";\n";
+    }
+
+    otctest::Host host;
+    host.Open({".notdef", "a", "b", "c", "d", "e", "f_i", "x"});
+    testing::internal::CaptureStderr();
+    const int code = host.Compile(text);
+    testing::internal::GetCapturedStderr();
+    std::string open;  // the table of the open lookup
+    std::set<std::string> built;
+    for (const std::string& call : otctest::Calls()) {
+      const std::string table = call.substr(0, 4);
+      const bool begin = call.find("LookupBegin") != std::string::npos;
+      if (begin || call.find("SetFeature") != std::string::npos) {
+        ASSERT_EQ(open, "") << call << "\n" << text;
+        if (!begin) continue;
+        open = table;
+        int type = 0, flag = 0, label = 0, extension = 0;
+        std::sscanf(call.c_str() + 16, "%d %d %d %d", &type, &flag, &label, &extension);
+        const std::string key = table + std::to_string(label & 0x7FFF);
+        if (label & 0x8000) {
+          ASSERT_TRUE(built.count(key)) << call << "\n" << text;
+        } else {
+          built.insert(key);
+        }
+      } else if (call.find("LookupEnd") != std::string::npos ||
+                 call.find("Add") != std::string::npos ||
+                 call.find("SizeParams") != std::string::npos) {
+        ASSERT_EQ(open, table) << call << "\n" << text;
+        if (call.find("LookupEnd") != std::string::npos) open.clear();
+      }
+    }
+    if (code == 0 || host.LastError().find("aborting because of errors") != std::string::npos)
+      ASSERT_EQ(open, "") << text;
+    // Again on the same context, then nothing may be left allocated.
+    testing::internal::CaptureStderr();
+    host.Compile(text);
+    testing::internal::GetCapturedStderr();
+    host.Free();
+    ASSERT_EQ(host.live_blocks, 0) << text;
+  }
+}
 }  // namespace
+
+// --- Whole feature files ------------------------------------------------------
+
+// The same decisions reached through the grammar, with the position the
+// messages carry.
+struct FileCase {
+  const char* name;
+  const char* text;
+  int code;                        // 0, or the thrown fatal code
+  Calls calls;                     // every recorded call, in order
+  std::vector<std::string> texts;  // messages that must be among the reported ones
+};
+void PrintTo(const FileCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+const FileCase kFileCases[] = {
+    {"LatnAndDefaultWithoutLanguageSystems",
+     "feature smcp {\n  sub [a b] by [c d];\n} smcp;\n",
+     0,
+     {"gsubSetFeature 'latn' '    ' 'smcp'", "gsubLookupBegin 1 0 8192 0",
+      "gsubAddRule {[a b]} {[c d]}", "gsubLookupEnd"},
+     {}},
+    {"ScriptAfterTheFirstRuleUnderTwoSystems",
+     "languagesystem DFLT DFLT;\nlanguagesystem latn DEU;\n"
+     "feature smcp {\n  sub a by b;\n  script latn;\n} smcp;\n",
+     otctest::kFatalCode,
+     {"gsubSetFeature '    ' '    ' 'smcp'", "gsubLookupBegin 1 0 8192 0", "gsubAddRule {a} {b}",
+      "gsubLookupEnd", "gsubSetFeature 'latn' 'DEU ' 'smcp'", "gsubLookupBegin 1 0 40960 0",
+      "gsubLookupEnd"},
+     {"2: ", "you must start this feature with an explicit \"script\" statement [main.fea 5]",
+      "aborting because of errors"}},
+    {"CyrlThenLatn",
+     "feature liga {\n  script cyrl;\n  script latn;\n} liga;\n",
+     otctest::kFatalCode,
+     {},
+     {"script behavior already specified (text was \"latn\") [main.fea 3]"}},
+    {"DefaultAfterDeu",
+     "feature liga {\n  language DEU;\n  language DFLT;\n} liga;\n",
+     otctest::kFatalCode,
+     {},
+     {"DFLT must precede language-specific behavior"}},
+    {"IncludeAfterExclude",
+     "feature liga {\n  sub f i by f_i;\n  language DEU excludeDFLT;\n"
+     "  language DEU includeDFLT;\n} liga;\n",
+     otctest::kFatalCode,
+     {"gsubSetFeature 'latn' '    ' 'liga'", "gsubLookupBegin 4 0 8192 0",
+      "gsubAddRule {f i} {f_i}"},
+     {"can't change whether a language should include DFLT rules once this has already been "
+      "indicated"}},
+    {"TwoTypesInANamedBlock",
+     "feature liga {\n  lookup L {\n    sub a by b;\n    sub f i by f_i;\n  } L;\n} liga;\n",
+     otctest::kFatalCode,
+     {"gsubSetFeature 'latn' '    ' 'liga'", "gsubLookupBegin 1 0 0 0", "gsubAddRule {a} {b}"},
+     {"Lookup type different from previous rules in this lookup block [main.fea 4]"}},
+    {"FlagChangeOutsideABlock",
+     "feature liga {\n  sub a by b;\n  lookupflag IgnoreMarks;\n  sub c by d;\n} liga;\n",
+     0,
+     {"gsubSetFeature 'latn' '    ' 'liga'", "gsubLookupBegin 1 0 8192 0", "gsubAddRule {a} {b}",
+      "gsubLookupEnd", "gsubSetFeature 'latn' '    ' 'liga'", "gsubLookupBegin 1 8 8193 0",
+      "gsubAddRule {c} {d}", "gsubLookupEnd"},
+     {}},
+    {"MultipleAndNull",
+     "feature liga {\n  sub a by b c;\n  sub a by NULL;\n} liga;\n",
+     otctest::kFatalCode,
+     {},
+     {"2: ", "Multiple substitution not yet supported [main.fea 2]",
+      "Invalid multiple substitution rule [main.fea 3]"}},
+    {"PositioningForms",
+     "feature kern {\n  pos a b 30;\n  pos a <10 0 20 0>;\n  pos b 10 0 20 0;\n} kern;\n",
+     0,
+     {"gposSetFeature 'latn' '    ' 'kern'", "gposLookupBegin 2 0 8192 0",
+      "gposAddPair {a} {b} 30 0 main.fea 2", "gposLookupEnd", "gposSetFeature 'latn' '    ' 'kern'",
+      "gposLookupBegin 1 0 8193 0", "gposAddSingle {a} 10 0 20 0", "gposAddSingle {b} 10 0 20 0",
+      "gposLookupEnd"},
+     {"There is 1 instance of a Single Positioning statement"}},
+    {"EnumSingleRefused",
+     "feature kern {\n  enum pos a <10 0 20 0>;\n} kern;\n",
+     otctest::kFatalCode,
+     {},
+     {"\"enumerate\" only allowed with pair positionings [main.fea 2]"}},
+    {"AaltBeforeSmcp",
+     "feature aalt {\n  feature smcp;\n} aalt;\nfeature smcp {\n  sub a by b;\n} smcp;\n",
+     0,
+     {"gsubSetFeature 'latn' '    ' 'smcp'", "gsubLookupBegin 1 0 8192 0", "gsubAddRule {a} {b}",
+      "gsubLookupEnd", "gsubSetFeature 'latn' '    ' 'aalt'", "gsubLookupBegin 1 0 8193 0",
+      "gsubAddRule {a} {b}", "gsubLookupEnd"},
+     {}},
+    {"AaltAfterSmcp",
+     "feature smcp {\n  sub a by b;\n} smcp;\nfeature aalt {\n  feature smcp;\n} aalt;\n",
+     0,
+     {"gsubSetFeature 'latn' '    ' 'smcp'", "gsubLookupBegin 1 0 8192 0", "gsubAddRule {a} {b}",
+      "gsubLookupEnd"},
+     {}},
+    {"PositioningInAalt",
+     "feature aalt {\n  pos a b -20;\n  sub a by c;\n} aalt;\n",
+     0,
+     {"gsubSetFeature 'latn' '    ' 'aalt'", "gsubLookupBegin 1 0 8192 0", "gsubAddRule {a} {c}",
+      "gsubLookupEnd"},
+     {"1: ",
+      "Only single and alternate substitutions are allowed within an 'aalt' feature [main.fea 2]"}},
+    {"ContextualAfterAnError",
+     "feature calt {\n  sub a by b c;\n  sub a' b by c;\n  ignore sub a' a;\n  sub b by c;\n"
+     "} calt;\n",
+     otctest::kFatalCode,
+     {"gsubSetFeature 'latn' '    ' 'calt'", "gsubLookupBegin 1 0 8192 0", "gsubAddRule {b} {c}",
+      "gsubLookupEnd"},
+     {"Multiple substitution not yet supported"}},
+};
+
+class FileTest : public testing::TestWithParam<FileCase> {};
+
+TEST_P(FileTest, CompilesToTheseCalls) {
+  const FileCase& c = GetParam();
+  otctest::Host host;
+  host.Open({".notdef", "a", "b", "c", "d", "f", "i", "f_i"});
+  testing::internal::CaptureStderr();
+  const int code = host.Compile(c.text);
+  testing::internal::GetCapturedStderr();
+  EXPECT_EQ(code, c.code) << host.LastError();
+  EXPECT_EQ(otctest::Calls(), c.calls);
+  for (const std::string& text : c.texts)
+    EXPECT_TRUE(host.HasMessage(text)) << text << "\nlast: " << host.LastError();
+}
+
+INSTANTIATE_TEST_SUITE_P(FeatRules, FileTest, testing::ValuesIn(kFileCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(FeatRulesTest, ACompileAfterAnAbandonedOneStartsClean) {
+  otctest::Host host;
+  host.Open({".notdef", "a", "b", "f", "i", "f_i"});
+  const std::string mixed =
+      "languagesystem latn DFLT;\nfeature liga {\n  lookup L {\n    sub a by b;\n"
+      "    sub f i by f_i;\n  } L;\n} liga;\n";
+  ASSERT_EQ(host.Compile(mixed), otctest::kFatalCode);
+  const std::string clean =
+      "feature liga {\n  lookup L {\n    sub a by b;\n  } L;\n  pos a 1 2 3 4;\n} liga;\n";
+  ASSERT_EQ(host.Compile(clean), 0) << host.LastError();
+  EXPECT_EQ(otctest::Calls(),
+            (Calls{"gsubSetFeature 'latn' '    ' 'liga'", "gsubLookupBegin 1 0 0 0",
+                   "gsubAddRule {a} {b}", "gsubLookupEnd", "gposSetFeature 'latn' '    ' 'liga'",
+                   "gposLookupBegin 1 0 8192 0", "gposAddSingle {a} 1 2 3 4", "gposLookupEnd"}));
+  // Once counted, the next compile's note counts from nothing again.
+  EXPECT_TRUE(host.HasMessage("There is 1 instance of a Single Positioning statement"));
+  host.Free();
+  EXPECT_EQ(host.live_blocks, 0);
+}
