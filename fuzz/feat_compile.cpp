@@ -1,0 +1,89 @@
+// Compiles arbitrary text as a feature file against a fixed glyph list, with
+// include files served from the same input: the bytes up to the first NUL are
+// the main file, the pieces after further NULs the files "a", "b" and "c".
+// The builders are the recording double. Every compile either finishes or
+// ends through the throwing fatal callback; the same text compiled again on
+// the same context, reused as a host does between fonts, gives the same calls
+// and messages (nothing of the first is left over, finished or abandoned);
+// once the context is freed every allocated block has been released.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "granary/otc_context.h"
+#include "support/otc_host.h"
+
+namespace {
+
+void RequireAt(bool condition, int line) {
+  if (condition) return;
+  std::fprintf(stderr, "feat_compile: property of line %d broken\n", line);
+  std::abort();
+}
+#define Require(condition) RequireAt((condition), __LINE__)
+
+const std::vector<std::string>& GlyphNames() {
+  static const std::vector<std::string> names = [] {
+    std::vector<std::string> n = {".notdef", "space", "a.sc",  "b.sc", "c.sc",    "f_i",
+                                  "f_l",     "a01",   "a02",   "a03",  "uni0041", "one",
+                                  "two",     "three", "A.alt", "sub",  "pos",     "feature"};
+    for (char c = 'a'; c <= 'z'; ++c)
+      n.push_back(std::string(1, c));
+    for (char c = 'A'; c <= 'Z'; ++c)
+      n.push_back(std::string(1, c));
+    return n;
+  }();
+  return names;
+}
+
+struct Outcome {
+  int code = 0;
+  std::vector<std::string> calls;
+  std::vector<std::string> messages;
+};
+
+Outcome Compile(otctest::Host& host, const std::string& main_text) {
+  Outcome o;
+  o.code = host.Compile(main_text);
+  o.calls = otctest::Calls();
+  o.messages = host.messages;
+  return o;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const std::string input(reinterpret_cast<const char*>(data), size);
+  std::vector<std::string> parts;
+  size_t start = 0;
+  while (parts.size() < 3) {
+    const size_t end = input.find('\0', start);
+    if (end == std::string::npos) break;
+    parts.push_back(input.substr(start, end - start));
+    start = end + 1;
+  }
+  parts.push_back(input.substr(start));
+
+  otctest::Host host;
+  host.allocation_limit = size_t(256) << 20;
+  host.piece = 1 + size % 600;
+  static const char* const kIncludeNames[] = {"a", "b", "c"};
+  for (size_t i = 1; i < parts.size(); ++i)
+    host.files[kIncludeNames[i - 1]] = parts[i];
+  host.Open(GlyphNames());
+  const Outcome first = Compile(host, parts[0]);
+  // The next font on the same context, as a host compiles it: reused, the
+  // glyph list filled again.
+  otcReuse(host.context);
+  host.Open(GlyphNames());
+  const Outcome second = Compile(host, parts[0]);
+  Require(first.code == second.code);
+  Require(first.calls == second.calls);
+  Require(first.messages == second.messages);
+  host.Free();
+  Require(host.live_blocks == 0);
+  return 0;
+}
