@@ -6,6 +6,7 @@
 
 #include "granary/knotwork.h"
 #include "granary/kw_fixtures.h"
+#include "support/catch_fatal.h"
 #include "support/knotwork_host.h"
 
 namespace {
@@ -22,15 +23,7 @@ KW_FONT* AddBareFont(KW_CONTEXT* kw, const char* source) {
   return &font;
 }
 
-template <class F>
-int Catch(F&& body) {
-  try {
-    body();
-  } catch (int code) {
-    return code;
-  }
-  return 0;
-}
+using testsupport::Catch;
 
 TEST(KwContextTest, NewThenFreeLeavesNothingAllocated) {
   Host host;

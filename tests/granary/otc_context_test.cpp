@@ -10,6 +10,7 @@
 #include "granary/feat_reader.h"
 #include "granary/knotwork.h"
 #include "granary/otc_context.h"
+#include "support/catch_fatal.h"
 #include "support/knotwork_host.h"
 #include "support/otc_host.h"
 
@@ -18,15 +19,7 @@ namespace {
 using otctest::Host;
 using otctest::kFatalCode;
 
-template <class F>
-int Catch(F&& body) {
-  try {
-    body();
-  } catch (int code) {
-    return code;
-  }
-  return 0;
-}
+using testsupport::Catch;
 
 // Puts glyph names into the message buffer as the builders' text helpers do.
 void SetNote(OTC_CONTEXT* context, const std::string& text) {

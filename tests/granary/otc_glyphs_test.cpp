@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "granary/otc_context.h"
+#include "support/catch_fatal.h"
 #include "support/otc_host.h"
 
 namespace {
@@ -12,15 +13,7 @@ namespace {
 using otctest::Host;
 using otctest::kFatalCode;
 
-template <class F>
-int Catch(F&& body) {
-  try {
-    body();
-  } catch (int code) {
-    return code;
-  }
-  return 0;
-}
+using testsupport::Catch;
 
 OTC_GLYPH& Glyph(OTC_CONTEXT* context, uint16_t gid) {
   return otcArrayAt<OTC_GLYPH>(&context->glyphs, gid);
