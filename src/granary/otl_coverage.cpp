@@ -29,6 +29,12 @@ void ClaimAllocator(OTC_CONTEXT* context) {
 
 void Begin(OTC_CONTEXT* context, OTL_SETS* sets) {
   ClaimAllocator(context);
+  if (sets->building) {
+    // A set begun and never ended would be written without a format; the
+    // new one starts over in its place.
+    otcArrayAt<OTL_SET>(&sets->sets, sets->sets.count - 1).items.count = 0;
+    return;
+  }
   OTL_SET& set = otcArrayAppend<OTL_SET>(&sets->sets);
   otcArrayInit(&set.items, kItemsInitial, kItemsStep);
   sets->building = true;

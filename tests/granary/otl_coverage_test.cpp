@@ -125,6 +125,12 @@ TEST_F(OtlSetsTest, EqualSetsShareTheEarlierOffset) {
   EXPECT_EQ(Classes({{10, 1}, {11, 2}}), 10);          // same glyphs, other classes
   EXPECT_EQ(otlClassSectionSize(context, table), 20);
 
+  // A coverage begun again before its end starts over.
+  otlCoverageBegin(context, table);
+  otlCoverageAddGlyph(context, table, 40);
+  EXPECT_EQ(Coverage({5, 6, 7, 8}), 8);
+  EXPECT_EQ(otlCoverageSectionSize(context, table), 28);
+
   // Reuse starts both sections afresh.
   otlTableReuse(context, table);
   EXPECT_EQ(otlCoverageSectionSize(context, table), 0);

@@ -154,6 +154,16 @@ TEST_F(OtlTableTest, OneLigatureLookupUnderTwoLanguagesByteForByte) {
       // LookupList (12 bytes): one lookup of type 4, its subtable 8 bytes on
       1, 4, 4, 0, 1, 8};
   EXPECT_EQ(t.w, expected);
+
+  // Filling again gives the same table.
+  otlFill(context, table);
+  host.output.clear();
+  otlWrite(context, table);
+  EXPECT_EQ(Parsed{ToWords(host.output)}.w, expected);
+
+  // With nothing registered the three lists are empty.
+  otlTableReuse(context, table);
+  EXPECT_EQ(Build({}).w, (Words{1, 0, 10, 12, 14, 0, 0, 0}));
 }
 
 TEST_F(OtlTableTest, ListsFollowTheRegistrations) {
