@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -194,6 +195,36 @@ TEST_F(OtlSetsTest, SectionPastSixtyFourKilobytesIsFatalWithItsSize) {
   EXPECT_EQ(otlClassSectionSize(context, table), 0xFFFE);
   EXPECT_EQ(testsupport::Catch([&] { Classes({{1, 1}}); }), otctest::kFatalCode);
   EXPECT_EQ(host.LastError(), "class section too large (10006)");
+}
+
+TEST_F(OtlSetsTest, GlyphsOutsideABegunSetAreFatal) {
+  struct Case {
+    const char* name;
+    std::function<void()> call;
+    std::string error;
+  };
+  const Case cases[] = {
+      {"coverage glyph before begin", [&] { otlCoverageAddGlyph(context, table, 1); },
+       "[internal] coverage not begun"},
+      {"coverage end twice",
+       [&] {
+         Coverage({1});
+         otlCoverageEnd(context, table);
+       },
+       "[internal] coverage not begun"},
+      {"class glyph after end",
+       [&] {
+         Classes({{1, 1}});
+         otlClassAddGlyph(context, table, 2, 1);
+       },
+       "[internal] class definition not begun"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    otlTableReuse(context, table);
+    EXPECT_EQ(testsupport::Catch(c.call), otctest::kFatalCode);
+    EXPECT_EQ(host.LastError(), c.error);
+  }
 }
 
 }  // namespace

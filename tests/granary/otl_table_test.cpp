@@ -314,6 +314,12 @@ TEST_F(OtlTableTest, InconsistentRegistrationsAreFatal) {
   }
 }
 
+TEST_F(OtlTableTest, WritingBeforeFillingIsFatal) {
+  Add({{kLatn, kDflt, kLiga, 4, 0, 1}});
+  EXPECT_EQ(testsupport::Catch([&] { otlWrite(context, table); }), otctest::kFatalCode);
+  EXPECT_TRUE(host.output.empty());
+}
+
 TEST_F(OtlTableTest, OffsetPastSixtyFourKilobytesIsFatalNamingTheTable) {
   struct Case {
     const char* name;
