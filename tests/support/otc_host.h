@@ -163,6 +163,20 @@ struct Host {
     return std::any_of(messages.begin(), messages.end(),
                        [&](const std::string& m) { return m.find(text) != std::string::npos; });
   }
+
+  // The compiler's table output (slots 15 and 16), captured once
+  // CaptureOutput() has set the slots on the open context.
+  std::vector<uint8_t> output;
+  static void PutByte(void* user, int value) { Of(user).output.push_back(uint8_t(value)); }
+  static void WriteBytes(void* user, size_t count, const uint8_t* bytes) {
+    Of(user).output.insert(Of(user).output.end(), bytes, bytes + count);
+  }
+  void CaptureOutput() {
+    if (!context) Open();
+    context->cb.put_byte = PutByte;
+    context->cb.write = WriteBytes;
+    output.clear();
+  }
 };
 
 }  // namespace otctest
