@@ -6,33 +6,18 @@
 #include <utility>
 #include <vector>
 
+#include "granary/otl_fixture.h"
 #include "granary/otl_table.h"
 #include "support/catch_fatal.h"
 #include "support/otc_host.h"
 
 namespace {
 
-using Words = std::vector<uint16_t>;
+using otltest::ToWords;
+using otltest::Words;
 
-Words ToWords(const std::vector<uint8_t>& bytes) {
-  Words words;
-  for (size_t i = 0; i + 1 < bytes.size(); i += 2)
-    words.push_back(uint16_t(bytes[i] << 8 | bytes[i + 1]));
-  return words;
-}
-
-class OtlSetsTest : public ::testing::Test {
+class OtlSetsTest : public otltest::TableFixture {
  protected:
-  void SetUp() override {
-    host.CaptureOutput();
-    context = host.context;
-    blocks_before = host.live_blocks;
-    table = otlTableNew(context);
-  }
-  void TearDown() override {
-    otlTableFree(context, table);
-    EXPECT_EQ(host.live_blocks, blocks_before);
-  }
   int32_t Coverage(const Words& glyphs) {
     otlCoverageBegin(context, table);
     for (uint16_t glyph : glyphs)
@@ -57,11 +42,6 @@ class OtlSetsTest : public ::testing::Test {
     EXPECT_EQ(host.output.size(), size_t(otlClassSectionSize(context, table)));
     return ToWords(host.output);
   }
-
-  otctest::Host host;
-  OTC_CONTEXT* context = nullptr;
-  OTL_TABLE* table = nullptr;
-  long blocks_before = 0;
 };
 
 TEST_F(OtlSetsTest, CoverageTakesTheStrictlySmallerFormat) {

@@ -6,13 +6,15 @@
 #include <tuple>
 #include <vector>
 
+#include "granary/otl_fixture.h"
 #include "granary/otl_table.h"
 #include "support/catch_fatal.h"
 #include "support/otc_host.h"
 
 namespace {
 
-using Words = std::vector<uint16_t>;
+using otltest::ToWords;
+using otltest::Words;
 
 constexpr uint32_t Tag(const char (&text)[5]) {
   return uint32_t(uint8_t(text[0])) << 24 | uint32_t(uint8_t(text[1])) << 16 |
@@ -33,13 +35,6 @@ struct Reg {
   bool params = false;
   int flag = 0;
 };
-
-Words ToWords(const std::vector<uint8_t>& bytes) {
-  Words words;
-  for (size_t i = 0; i + 1 < bytes.size(); i += 2)
-    words.push_back(uint16_t(bytes[i] << 8 | bytes[i + 1]));
-  return words;
-}
 
 // Read-back helpers over the written table, following its own offsets.
 struct Parsed {
@@ -96,18 +91,8 @@ struct Parsed {
   }
 };
 
-class OtlTableTest : public ::testing::Test {
+class OtlTableTest : public otltest::TableFixture {
  protected:
-  void SetUp() override {
-    host.CaptureOutput();
-    context = host.context;
-    blocks_before = host.live_blocks;
-    table = otlTableNew(context);
-  }
-  void TearDown() override {
-    otlTableFree(context, table);
-    EXPECT_EQ(host.live_blocks, blocks_before);
-  }
   void Add(const std::vector<Reg>& regs) {
     for (const Reg& r : regs)
       otlSubtableAdd(context, table, r.script, r.language, r.feature, r.type, r.flag, 0, r.offset,
@@ -127,11 +112,6 @@ class OtlTableTest : public ::testing::Test {
     Add(regs);
     return testsupport::Catch([&] { otlFill(context, table); });
   }
-
-  otctest::Host host;
-  OTC_CONTEXT* context = nullptr;
-  OTL_TABLE* table = nullptr;
-  long blocks_before = 0;
 };
 
 TEST_F(OtlTableTest, OneLigatureLookupUnderTwoLanguagesByteForByte) {
