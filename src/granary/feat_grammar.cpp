@@ -128,6 +128,7 @@ struct NameKeys {
   uint16_t platform = 3;
   uint16_t encoding = 1;
   uint16_t language = 0x409;
+  bool complete = false;  // all three given: only the string can follow
 };
 
 NameKeys NameRecordKeys(OTC_CONTEXT* c) {
@@ -144,6 +145,7 @@ NameKeys NameRecordKeys(OTC_CONTEXT* c) {
   if (AtNumber(c)) {
     keys.encoding = Id(c);
     keys.language = Id(c);
+    keys.complete = true;
   }
   return keys;
 }
@@ -331,7 +333,8 @@ void SizeMenuName(OTC_CONTEXT* c) {
   State(c)->string.count = 0;
   Skip(c, K_sizemenuname);
   const NameKeys keys = NameRecordKeys(c);
-  if (!At(c, T_STRING)) Unexpected(c, TokenSet{T_NUMEXT, T_NUM, T_STRING});
+  if (!At(c, T_STRING))
+    Unexpected(c, keys.complete ? TokenSet{T_STRING} : TokenSet{T_NUMEXT, T_NUM, T_STRING});
   const char* text = NameString(c);
   OTC_FEATSTATE* state = State(c);
   if (state->size_menu_name_id == 0) {
@@ -520,8 +523,11 @@ void HeadTable(OTC_CONTEXT* c) {
 }
 
 void HheaTable(OTC_CONTEXT* c) {
-  if (Optional(c, K_CaretOffset)) hheaSetCaretOffset(c, Metric(c));
-  if (!At(c, Semicolon)) Unexpected(c, TokenSet{K_CaretOffset, Semicolon});
+  const bool caret = Optional(c, K_CaretOffset);
+  if (caret) hheaSetCaretOffset(c, Metric(c));
+  // One statement only: after the value nothing but its ";" may follow.
+  if (!At(c, Semicolon))
+    Unexpected(c, caret ? TokenSet{Semicolon} : TokenSet{K_CaretOffset, Semicolon});
   Skip(c, Semicolon);
 }
 
@@ -614,7 +620,8 @@ void NameStatement(OTC_CONTEXT* c) {
     reportAtPosition(c, 1, "name id not in registered range; ignoring record");
   const uint16_t name_id = Id(c);
   const NameKeys keys = NameRecordKeys(c);
-  if (!At(c, T_STRING)) Unexpected(c, TokenSet{T_NUMEXT, T_NUM, T_STRING});
+  if (!At(c, T_STRING))
+    Unexpected(c, keys.complete ? TokenSet{T_STRING} : TokenSet{T_NUMEXT, T_NUM, T_STRING});
   const char* text = NameString(c);
   if (registered) AddName(c, keys, name_id, text);
   State(c)->string.count = 0;

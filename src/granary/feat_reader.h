@@ -286,6 +286,7 @@ struct OTC_FEATSTATE {
   OTC_ARRAY aalt_features;     // uint32_t (10, 20)
   OTC_ARRAY aalt_entries;      // OTC_AALT_ENTRY, sorted by target gid (50, 200)
   uint16_t size_menu_name_id;  // 0 until the first "sizemenuname"
+  int64_t references;          // lookups registered again by reference in this compile
 };
 
 // ---------------------------------------------------------------------------

@@ -20,6 +20,7 @@ constexpr uint32_t kTagSize = 0x73697A65;
 constexpr uint32_t kDflt = kOtcDefaultTag;
 
 constexpr int32_t kFirstAnonLabel = 8192;
+constexpr int64_t kMaxReferences = 1000000;
 constexpr int32_t kLastAnonLabel = 32766;
 constexpr int32_t kMaxNamedLookups = 8192;
 // A block opened with "lookup" in 'aalt' or 'size', where no record is made:
@@ -122,6 +123,18 @@ OTC_NAMED_LOOKUP* FindNamed(OTC_FEATSTATE& s, const char* name) {
 
 // The named record behind a label (bit 15 ignored), or null for an
 // anonymous label.
+// A lookup already among the default-language lookups: registering it again
+// under each language would only repeat it in the feature's lookup list.
+bool InDefaultLookups(const OTC_FEATSTATE& s, const OTC_LOOKUPSTATE& lookup) {
+  const auto* items = otcArrayItems<OTC_LOOKUPSTATE>(&s.dflt_lookups);
+  for (int32_t i = 0; i < s.dflt_lookups.count; ++i) {
+    if (items[i].table == lookup.table &&
+        (items[i].label & ~kOtcLabelReference) == (lookup.label & ~kOtcLabelReference))
+      return true;
+  }
+  return false;
+}
+
 OTC_NAMED_LOOKUP* NamedByLabel(OTC_FEATSTATE& s, int32_t label) {
   const int32_t index = label & 0x7FFF;
   if (index >= kMaxNamedLookups || index >= s.named.count) return nullptr;
@@ -328,7 +341,8 @@ void PlaceRule(OTC_CONTEXT* context, int32_t table, int type, bool reference,
       (cur.language == kDflt && prev.language != kDflt)) {
     s.dflt_lookups.count = 0;
   }
-  if (cur.language == kDflt && new_lookup) otcArrayAppend<OTC_LOOKUPSTATE>(&s.dflt_lookups) = cur;
+  if (cur.language == kDflt && new_lookup && !InDefaultLookups(s, cur))
+    otcArrayAppend<OTC_LOOKUPSTATE>(&s.dflt_lookups) = cur;
 
   if (!reference && table == kOtcTableGSUB) AaltCollect(context, type, target, replacement);
 
@@ -364,6 +378,10 @@ void FinishRule(OTC_CONTEXT* context) {
 // language: a placement with no rule under the recorded label, bit 15 set.
 void ReferenceLookup(OTC_CONTEXT* context, const OTC_LOOKUPSTATE& recorded) {
   OTC_FEATSTATE& s = State(context);
+  // Each language statement registers the default lookups again, so a short
+  // text of many references and many languages would otherwise multiply them
+  // without end; real fonts stay far below this.
+  if (++s.references > kMaxReferences) Fatal(context, "too many lookup references");
   if (recorded.table != kOtcTableGSUB && recorded.table != kOtcTableGPOS) {
     // An empty named block built no lookup: there is nothing to register.
     s.force_new_lookup = true;
@@ -588,6 +606,7 @@ uint16_t CountUp(uint16_t count) {
 
 void featRulesBegin(OTC_CONTEXT* context) {
   OTC_FEATSTATE& s = State(context);
+  s.references = 0;
   const OTC_LOOKUPSTATE none{kNone, kNone, kNone, -1, 0, 0, 0xFFFF};
   s.current = none;
   s.previous = none;
@@ -626,6 +645,7 @@ void featFeatureStart(OTC_CONTEXT* context, uint32_t tag) {
   s.feature_flags = 0;
   s.file_flags |= kFileFeatureSeen;
   s.registered.count = 0;
+  s.dflt_lookups.count = 0;
   s.scripts.count = 0;
   s.languages.count = 0;
   s.current.feature = tag;

@@ -123,6 +123,9 @@ int32_t otlCoverageSectionSize(OTC_CONTEXT*, OTL_TABLE* table) {
 }
 
 void otlCoverageWriteAll(OTC_CONTEXT* context, OTL_TABLE* table) {
+  // A set still being collected has no format yet and no place in the
+  // section the caller laid out.
+  if (table->coverages.building) otcFatal(context, "[internal] coverage not ended");
   for (int32_t s = 0; s < table->coverages.sets.count; ++s) {
     const OTL_SET& set = otcArrayAt<OTL_SET>(&table->coverages.sets, s);
     const uint16_t* glyphs = otcArrayItems<uint16_t>(&set.items);
@@ -187,6 +190,7 @@ int32_t otlClassSectionSize(OTC_CONTEXT*, OTL_TABLE* table) {
 }
 
 void otlClassWriteAll(OTC_CONTEXT* context, OTL_TABLE* table) {
+  if (table->classes.building) otcFatal(context, "[internal] class definition not ended");
   for (int32_t s = 0; s < table->classes.sets.count; ++s) {
     const OTL_SET& set = otcArrayAt<OTL_SET>(&table->classes.sets, s);
     const uint32_t* pairs = otcArrayItems<uint32_t>(&set.items);

@@ -246,6 +246,13 @@ INSTANTIATE_TEST_SUITE_P(
                    "syntax error at EOF missing { feature table languagesystem anon GCLASS "
                    "\";\" }"},
         SyntaxCase{"OnlyAComment", "# nothing here\n", "syntax error at EOF"},
+        // After a complete statement only what can follow it is named.
+        SyntaxCase{"HheaValueWithoutItsSemicolon", "table hhea { CaretOffset 5 } hhea;",
+                   "syntax error at \"}\" missing \";\" ["},
+        SyntaxCase{"NameKeysThenNoString", "table name { nameid 9 3 1 0x409 ; } name;",
+                   "syntax error at \";\" missing STRING ["},
+        SyntaxCase{"NamePlatformThenNoString", "table name { nameid 9 3 ; } name;",
+                   "missing { NUMEXT NUM STRING }"},
         SyntaxCase{"EmptyNameBlock", "table name { } name;",
                    "syntax error at \"}\" missing { nameid \";\" }"},
         SyntaxCase{"EmptyOs2Block", "table OS/2 {\n} OS/2;", "syntax error at \"}\""},

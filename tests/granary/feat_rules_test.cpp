@@ -1094,3 +1094,55 @@ TEST(FeatRulesTest, ACompileAfterAnAbandonedOneStartsClean) {
   host.Free();
   EXPECT_EQ(host.live_blocks, 0);
 }
+
+// A feature starts with no default-language lookups of its own: a language
+// statement before its first rule must not register the previous feature's.
+TEST(FeatRulesFiles, LanguageBeforeTheFirstRuleRegistersNothingOfTheFeatureBefore) {
+  otctest::Host host;
+  host.Open({"a", "b", "f", "i", "f_i"});
+  ASSERT_EQ(host.Compile("feature liga { sub f i by f_i; } liga;\n"
+                         "feature smcp { language DEU; sub a by b; } smcp;\n"),
+            0)
+      << host.LastError();
+  for (const std::string& call : otctest::Calls())
+    EXPECT_EQ(call.find("gsubLookupBegin 4 0 40960"), std::string::npos) << call;
+}
+
+// A lookup referenced again and again under the default language is
+// registered once under each further language.
+TEST(FeatRulesFiles, RepeatedReferencesRegisterOnceUnderALanguage) {
+  otctest::Host host;
+  host.Open({"a", "b", "c", "d"});
+  ASSERT_EQ(host.Compile("feature f {\n lookup L { sub a by b; } L;\n lookup M { sub c by d; } M;\n"
+                         " lookup L; lookup M; lookup L; lookup M;\n language DEU;\n} f;\n"),
+            0)
+      << host.LastError();
+  const auto& calls = otctest::Calls();
+  size_t deu = 0;
+  while (deu < calls.size() && calls[deu].find("'DEU '") == std::string::npos)
+    ++deu;
+  ASSERT_LT(deu, calls.size());
+  int begins = 0;
+  for (size_t k = deu; k < calls.size(); ++k)
+    begins += calls[k].rfind("gsubLookupBegin", 0) == 0;
+  EXPECT_EQ(begins, 2);
+}
+
+// Many default lookups under many languages would multiply without end; past
+// a bound far above real fonts the compile stops.
+TEST(FeatRulesFiles, ReferencesAreBounded) {
+  std::string text = "feature f {\n";
+  for (int k = 0; k < 1100; ++k)
+    text += "lookupflag 8; sub a by b; lookupflag 0; sub a by b;\n";
+  for (int k = 0; k < 500; ++k) {
+    const char tag[] = {'L', char('A' + k / 26 / 26 % 26), char('A' + k / 26 % 26),
+                        char('A' + k % 26), 0};
+    text += std::string("language ") + tag + ";\n";
+  }
+  text += "} f;\n";
+  otctest::Host host;
+  host.Open({"a", "b"});
+  EXPECT_EQ(host.Compile(text), otctest::kFatalCode);
+  EXPECT_NE(host.LastError().find("too many lookup references"), std::string::npos)
+      << host.LastError();
+}

@@ -198,6 +198,21 @@ TEST_F(OtlSetsTest, GlyphsOutsideABegunSetAreFatal) {
          otlClassAddGlyph(context, table, 2, 1);
        },
        "[internal] class definition not begun"},
+      // A set still open has no format and no room in its section.
+      {"coverage written before its end",
+       [&] {
+         otlCoverageBegin(context, table);
+         otlCoverageAddGlyph(context, table, 4);
+         otlCoverageWriteAll(context, table);
+       },
+       "[internal] coverage not ended"},
+      {"classes written before their end",
+       [&] {
+         otlClassBegin(context, table);
+         otlClassAddGlyph(context, table, 7, 1);
+         otlClassWriteAll(context, table);
+       },
+       "[internal] class definition not ended"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
