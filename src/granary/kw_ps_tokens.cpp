@@ -247,8 +247,7 @@ void SkipString(KW_CONTEXT* kw) {
   }
 }
 
-// After "<" inside a dictionary: a hexadecimal (or ASCII85) string skipped
-// up to its ">".
+// After "<" inside a dictionary: a hexadecimal string skipped up to its ">".
 void SkipAngleString(KW_CONTEXT* kw) {
   for (;;) {
     const int c = GetByte(kw);
@@ -296,6 +295,8 @@ void ReadDictionary(KW_CONTEXT* kw) {
       const int next = GetByte(kw);
       if (next == '<') {
         ++depth;
+      } else if (next == '~') {
+        ReadAscii85(kw);  // ">" is one of its characters: it ends at "~>"
       } else {
         PutBack(kw, next);
         SkipAngleString(kw);
@@ -696,9 +697,10 @@ void BeginEexec(KW_CONTEXT* kw) {
   }
   if (have == 0) {
     int c;
+    // Only the four eexec blanks: NUL and form feed are cipher bytes here.
     do {
       c = RawByte(kw);
-    } while (IsWhite(c));
+    } while (IsEexecWhite(c));
     if (c == kEnd) PrematureEnd(kw);
     lead[have++] = c;
   }

@@ -16,16 +16,16 @@
 inline constexpr int kTokEnd = 0;
 inline constexpr int kTokInteger = 1;
 inline constexpr int kTokReal = 2;
-inline constexpr int kTokLiteral = 3;     // /name
-inline constexpr int kTokImmediate = 4;   // //name
-inline constexpr int kTokString = 5;      // (...)
-inline constexpr int kTokHex = 6;         // <...>
-inline constexpr int kTokAscii85 = 7;     // <~...~>
-inline constexpr int kTokDict = 8;        // << ... >>
-inline constexpr int kTokArray = 9;       // [ ... ]
-inline constexpr int kTokProcedure = 10;  // { ... }
-inline constexpr int kTokHeader = 11;     // the "%!" comment that begins the input
-inline constexpr int kTokExecutable = 12; // any other name or operator
+inline constexpr int kTokLiteral = 3;      // /name
+inline constexpr int kTokImmediate = 4;    // //name
+inline constexpr int kTokString = 5;       // (...)
+inline constexpr int kTokHex = 6;          // <...>
+inline constexpr int kTokAscii85 = 7;      // <~...~>
+inline constexpr int kTokDict = 8;         // << ... >>
+inline constexpr int kTokArray = 9;        // [ ... ]
+inline constexpr int kTokProcedure = 10;   // { ... }
+inline constexpr int kTokHeader = 11;      // the "%!" comment that begins the input
+inline constexpr int kTokExecutable = 12;  // any other name or operator
 
 struct PS_TOKEN {
   int type;
@@ -41,10 +41,10 @@ struct PS_TOKENS {
   const uint8_t* block;  // the host's current piece and what is left of it
   size_t left;
   bool input_ended;
-  int reader;            // kReadPlain, kReadEexecBinary or kReadEexecHex
-  uint16_t key;          // eexec key
+  int reader;    // kReadPlain, kReadEexecBinary or kReadEexecHex
+  uint16_t key;  // eexec key
   PS_TOKEN last;
-  int lookahead;         // a byte already read (and kept in the buffer), pending
+  int lookahead;  // a byte already read (and kept in the buffer), pending
   bool lookahead_pending;
   bool first_comment_pending;  // the input has not yet shown its first byte
   bool reading_raw;
@@ -54,11 +54,11 @@ struct PS_TOKENS {
 struct KW_GLYPH {
   int64_t offset;
   int32_t length;
-  uint16_t id;      // SID (name-keyed) or CID
-  int32_t code;     // -1 until the glyph order gives one
-  int32_t index;    // final glyph index, -1 until set
-  int32_t fd;       // font dict (CID-keyed), else 0
-  bool encrypted;   // still under the charstring cipher
+  uint16_t id;     // SID (name-keyed) or CID
+  int32_t code;    // -1 until the glyph order gives one
+  int32_t index;   // final glyph index, -1 until set
+  int32_t fd;      // font dict (CID-keyed), else 0
+  bool encrypted;  // still under the charstring cipher
 };
 
 inline constexpr int kT1KeyCount = 69;
@@ -79,9 +79,9 @@ struct T1_PARSER {
   PS_TOKENS tokens;
   OTC_ARRAY buffer;  // uint8_t: the font program as read (35 000, step 50 000)
   T1_KEY_STATE keys[kT1KeyCount];
-  int32_t len_iv;    // 4 by default; -1: charstrings not encrypted
-  OTC_ARRAY glyphs;  // KW_GLYPH; glyph 0 is .notdef (250, step 50)
-  OTC_ARRAY subrs;   // KW_SUBR of a name-keyed font, by index (500, step 200)
+  int32_t len_iv;      // 4 by default; -1: charstrings not encrypted
+  OTC_ARRAY glyphs;    // KW_GLYPH; glyph 0 is .notdef (250, step 50)
+  OTC_ARRAY subrs;     // KW_SUBR of a name-keyed font, by index (500, step 200)
   int32_t subr_count;  // the count the Subrs array declared, -1 until seen
   double font_matrix[6];
   KW_TEXT_RANGE encoding[256];  // names in encoding_names
@@ -94,20 +94,20 @@ struct T1_PARSER {
   bool family_blues_seen;
   bool rnd_stem_up_seen;
   bool font_name_seen;
-  PS_TOKEN last_integer;    // the last integer and string met, for StartData
+  PS_TOKEN last_integer;  // the last integer and string met, for StartData
   PS_TOKEN last_string;
   // CID-keyed fonts.
   bool cid;
-  int32_t current_fd;       // -1 outside the FDArray
-  int32_t fd_declared;      // n of the FDArray
-  int32_t fd_closed;        // font dicts closed so far
+  int32_t current_fd;   // -1 outside the FDArray
+  int32_t fd_declared;  // n of the FDArray
+  int32_t fd_closed;    // font dicts closed so far
   int64_t cid_map_offset;
   int32_t fd_bytes;
   int32_t gd_bytes;
   int32_t cid_count;
-  int64_t data_start;       // the binary data block in the buffer
+  int64_t data_start;  // the binary data block in the buffer
   int64_t data_length;
-  OTC_ARRAY fdselect;       // uint8_t: font dict per kept glyph, before renumbering
+  OTC_ARRAY fdselect;  // uint8_t: font dict per kept glyph, before renumbering
 };
 
 // --- Token stream (kw_ps_tokens.cpp) ---
@@ -132,8 +132,9 @@ const char* TokenNameBody(KW_CONTEXT* kw, const PS_TOKEN& token, size_t* length)
 // they start. Grows as the bytes arrive; "premature end of input" when they
 // do not.
 int64_t ReadRaw(KW_CONTEXT* kw, int64_t count);
-// After "currentfile eexec": drops the blank that ended the token and any white
-// space after it (a cipher text never begins with white space), then reads
+// After "currentfile eexec": drops the blank that ended the token and any
+// blanks, tabs, CRs and LFs after it (a cipher text never begins with one of
+// them; a NUL or form feed there is a cipher byte), then reads
 // four bytes to tell binary from hexadecimal. The plaintext of the four lead
 // cipher bytes is dropped in both forms.
 void BeginEexec(KW_CONTEXT* kw);

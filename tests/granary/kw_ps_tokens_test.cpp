@@ -539,6 +539,33 @@ TEST(KwTokensTest, EexecLeadBytesAreNotKept) {
   }
 }
 
+TEST(KwTokensTest, BinaryEexecMayBeginWithANulOrFormFeed) {
+  // Only blank, tab, CR and LF are kept out of the first cipher byte; a NUL
+  // or a form feed there is the cipher's first byte (0xD9 and 0xD5 encrypt
+  // to them with the eexec key).
+  for (const char first : {'\xD9', '\xD5'}) {
+    EexecProgram p;
+    p.lead[0] = first;
+    const std::string program = p.Binary();
+    ASSERT_TRUE(program[p.clear.size()] == '\0' || program[p.clear.size()] == '\f');
+    Stream s(program);
+    ScanProgram(s);
+    const OTC_ARRAY& buffer = s.kw->parser->buffer;
+    const std::string kept(static_cast<const char*>(buffer.data), size_t(buffer.count));
+    EXPECT_NE(kept.find("currentfile eexec\r" + p.Private()), std::string::npos)
+        << int(uint8_t(first));
+  }
+}
+
+TEST(KwTokensTest, Ascii85InsideADictionaryEndsAtItsTilde) {
+  // ">" is an ASCII85 character: the string inside the dictionary runs to "~>".
+  Stream s("<< /A <~a>(~> >> /B");
+  EXPECT_EQ(NextToken(s.kw).type, kTokDict);
+  const PS_TOKEN next = NextToken(s.kw);
+  EXPECT_EQ(next.type, kTokLiteral);
+  EXPECT_EQ(std::string(TokenText(s.kw, next), size_t(next.length)), "/B");
+}
+
 TEST(KwTokensTest, BinaryEexecWithHexLookingLeadIsReadAsHex) {
   // Four cipher bytes that are hexadecimal digits or white space decide for
   // hexadecimal, whatever follows: the lead is completed from the next
