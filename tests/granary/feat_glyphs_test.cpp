@@ -9,6 +9,7 @@
 
 #include "granary/feat_reader.h"
 #include "granary/otc_context.h"
+#include "support/catch_fatal.h"
 #include "support/otc_host.h"
 
 namespace {
@@ -81,12 +82,7 @@ struct Glyphs : ::testing::Test {
   // Runs `step` and returns the thrown code (0 when none).
   template <class F>
   int Try(F step) {
-    try {
-      step();
-    } catch (int code) {
-      return code;
-    }
-    return 0;
+    return testsupport::Catch(step);
   }
 
   // Reads a class and returns its members.

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "granary/feat_reader.h"
+#include "support/catch_fatal.h"
 #include "support/otc_host.h"
 
 namespace {
@@ -26,15 +27,7 @@ uint32_t Tag(const char* text) {
   return tag;
 }
 
-template <class F>
-int Thrown(F&& body) {
-  try {
-    body();
-  } catch (int code) {
-    return code;
-  }
-  return 0;
-}
+using testsupport::Catch;
 
 // A compile in progress, without a file: the statements are the calls.
 struct Rules {
@@ -319,7 +312,7 @@ class PlacementTest : public testing::TestWithParam<PlacementCase> {};
 TEST_P(PlacementTest, RecordsTheBuilderCalls) {
   Rules r;
   r.host.messages.clear();
-  ASSERT_EQ(Thrown([&] { GetParam().statements(r); }), 0) << r.host.LastError();
+  ASSERT_EQ(Catch([&] { GetParam().statements(r); }), 0) << r.host.LastError();
   EXPECT_EQ(r.Recorded(), GetParam().expected);
   EXPECT_TRUE(r.host.errors.empty()) << r.host.LastError();
 }
@@ -442,7 +435,7 @@ class FatalTest : public testing::TestWithParam<FatalCase> {};
 
 TEST_P(FatalTest, EndsTheCompile) {
   Rules r;
-  EXPECT_EQ(Thrown([&] { GetParam().statements(r); }), otctest::kFatalCode);
+  EXPECT_EQ(Catch([&] { GetParam().statements(r); }), otctest::kFatalCode);
   EXPECT_TRUE(r.Has(GetParam().message)) << r.host.LastError();
 }
 
@@ -532,7 +525,7 @@ class RefusalTest : public testing::TestWithParam<RefusalCase> {};
 TEST_P(RefusalTest, ReportsAndDropsTheRule) {
   Rules r;
   r.Feature("liga");
-  ASSERT_EQ(Thrown([&] { GetParam().rule(r); }), 0) << r.host.LastError();
+  ASSERT_EQ(Catch([&] { GetParam().rule(r); }), 0) << r.host.LastError();
   ASSERT_EQ(r.host.errors.size(), 1u);
   EXPECT_NE(r.host.errors[0].find(GetParam().message), std::string::npos) << r.host.errors[0];
   EXPECT_EQ(r.Recorded(), Calls{});
@@ -821,7 +814,7 @@ TEST(FeatRulesTest, BeginForgetsTheEarlierCompile) {
 TEST(FeatRulesTest, AnonymousLabelsRunOutWithAFatalMessage) {
   Rules r;
   r.Feature("kern");
-  EXPECT_EQ(Thrown([&] {
+  EXPECT_EQ(Catch([&] {
               for (int i = 0; i <= 32766 - 8192 + 1; ++i) {
                 featLookupFlag(r.c, i & 1);
                 r.Pos("a b", {1});

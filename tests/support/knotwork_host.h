@@ -17,13 +17,14 @@
 
 #include "granary/knotwork.h"
 #include "granary/kw_t1_parser.h"
+#include "support/counted_memory.h"
 
 namespace kwtest {
 
 // What the fatal callback throws.
 inline constexpr int kFatalCode = 77;
 
-struct Host {
+struct Host : testsupport::CountedMemory {
   std::vector<uint8_t> input;
   size_t block_size = 512;  // pieces handed out by the input callback
   size_t served = 0;
@@ -32,9 +33,6 @@ struct Host {
   std::vector<std::string> warnings;  // texts of level 1
   std::string source = "fixture.t1";
   bool give_source = true;
-  size_t allocation_limit = size_t(1) << 30;  // larger requests are "out of memory"
-  long live_blocks = 0;
-  size_t largest_request = 0;
   bool send_messages = true;
   KW_CONTEXT* kw = nullptr;
 
@@ -54,27 +52,17 @@ struct Host {
   }
   static void* Allocate(void* user, size_t size) {
     Host& h = Of(user);
-    if (size > h.largest_request) h.largest_request = size;
-    if (size > h.allocation_limit) OutOfMemory(h);
-    void* block = std::malloc(size ? size : 1);
+    void* block = h.Take(nullptr, size);
     if (!block) OutOfMemory(h);
-    ++h.live_blocks;
     return block;
   }
   static void* Resize(void* user, void* block, size_t size) {
     Host& h = Of(user);
-    if (size > h.largest_request) h.largest_request = size;
-    if (size > h.allocation_limit) OutOfMemory(h);
-    void* moved = std::realloc(block, size ? size : 1);
+    void* moved = h.Take(block, size);
     if (!moved) OutOfMemory(h);
-    if (!block) ++h.live_blocks;
     return moved;
   }
-  static void Release(void* user, void* block) {
-    if (!block) return;
-    --Of(user).live_blocks;
-    std::free(block);
-  }
+  static void Release(void* user, void* block) { Of(user).Give(block); }
   static const char* Source(void* user) {
     Host& h = Of(user);
     return h.give_source ? h.source.c_str() : nullptr;

@@ -15,6 +15,7 @@
 
 #include "granary/feat_reader.h"
 #include "granary/otc_context.h"
+#include "support/counted_memory.h"
 
 namespace otctest {
 
@@ -27,7 +28,7 @@ void ClearCalls();
 void SetSubtableBreakResult(int result);
 void SetAddNameResult(int result);
 
-struct Host {
+struct Host : testsupport::CountedMemory {
   std::map<std::string, std::string> files;  // "" is the main feature file
   size_t piece = 512;
   std::string open_name;  // the file being read
@@ -39,8 +40,6 @@ struct Host {
   std::map<std::string, uint16_t> resolver;  // answers of the resolve slot when installed
   bool install_resolver = false;
   bool send_messages = true;
-  size_t allocation_limit = size_t(1) << 30;
-  long live_blocks = 0;
   OTC_CONTEXT* context = nullptr;
 
   static Host& Of(void* user) { return *static_cast<Host*>(user); }
@@ -56,25 +55,17 @@ struct Host {
   }
   static void* Allocate(void* user, size_t size) {
     Host& h = Of(user);
-    if (size > h.allocation_limit) OutOfMemory(h);
-    void* block = std::malloc(size ? size : 1);
+    void* block = h.Take(nullptr, size);
     if (!block) OutOfMemory(h);
-    ++h.live_blocks;
     return block;
   }
   static void* Reallocate(void* user, void* block, size_t size) {
     Host& h = Of(user);
-    if (size > h.allocation_limit) OutOfMemory(h);
-    void* moved = std::realloc(block, size ? size : 1);
+    void* moved = h.Take(block, size);
     if (!moved) OutOfMemory(h);
-    if (!block) ++h.live_blocks;
     return moved;
   }
-  static void Release(void* user, void* block) {
-    if (!block) return;
-    --Of(user).live_blocks;
-    std::free(block);
-  }
+  static void Release(void* user, void* block) { Of(user).Give(block); }
   static const char* Open(void* user, const char* name, int64_t offset) {
     Host& h = Of(user);
     const std::string key = name ? name : "";
