@@ -458,7 +458,7 @@ int SAVESTREAM::WriteFontInfo(const FONT& font) {
     bytes.insert(bytes.end(), table.data.begin(), table.data.end());
     if (!writeRaw(vfb::kCustomTable, bytes)) return 0;
   }
-  if (font.ot_data && !WriteString(vfb::kFeatureText, font.ot_data->feature_text.Get())) return 0;
+  if (font.ot_data && !WriteString(vfb::kFeatureText, font.ot_data->sourceText.Get())) return 0;
   for (const OWNED_STRING& text : font.classes)
     if (!WriteString(vfb::kGlyphClass, text.Get())) return 0;
   return WriteRecord(vfb::kFontInfoEnd, nullptr, 0);
@@ -640,7 +640,7 @@ int OPENSTREAM::ReadFontInfo(FONT& font) {
       }
       case vfb::kFeatureText:
         font.ot_data = std::make_unique<OT_DATA>();
-        if (!ReadString(&font.ot_data->feature_text, length)) return 0;
+        if (!ReadString(&font.ot_data->sourceText, length)) return 0;
         break;
       case vfb::kGlyphClass: {
         OWNED_STRING text;

@@ -1,28 +1,136 @@
-// The OpenType layout data a font carries: for now its feature entries and the
-// feature text; the layout objects themselves join when the layout model does.
+// The OpenType layout data of one font: the scripts, language systems,
+// features and lookups read from its GPOS and GSUB tables, the glyph classes
+// the lookups share, and the feature source (one description per feature tag
+// with its feature code, and the source text that stands before the first
+// feature block).
 #pragma once
 
-#include <vector>
+#include <cstdint>
+#include <string>
 
+#include "model/exarray.h"
+#include "model/ot_lookup.h"
+#include "model/ot_object.h"
 #include "model/strings.h"
 
-// One feature of the font: its four-letter tag and the code text that defines it.
-struct OT_FEATURE_INFO {
-  char tag[5] = {};  // four letters and a terminator
-  OWNED_STRING code;
+class OT_COVERAGE;
+class OT_LOOKUP;
+class OT_LOOKUP_SUBTABLE;
+
+// The reading side of the layout data: the cursor over the table being read
+// (not owning its bytes) and the hook through which list readers report.
+class OT_BUFFER {
+ public:
+  BECURSOR cursor;
+
+  OT_BUFFER() = default;
+  OT_BUFFER(const OT_BUFFER&) = delete;
+  OT_BUFFER& operator=(const OT_BUFFER&) = delete;
+  virtual ~OT_BUFFER();
+
+  // The result a list reader returns for the exception that ended it: the
+  // exception's code.
+  virtual int32_t ReportError(const OT_EXCEPTION& exception);
 };
 
-class OT_DATA {
+// One glyph class of the class list, named for the feature text.
+struct OT_CLASSENTRY {
+  static constexpr int kNameChars = 63;
+
+  OT_COVERAGE* coverage;  // owned by the subtable that registered it
+  int32_t uses;           // written as a named class only when above 0
+  char name[kNameChars + 1];  // "class%d" or, for a kerning class, "_kern%d"
+
+  // "name: glyph glyph ...", with "'" right after the first glyph of a
+  // kerning class (a name beginning with "_"); none without a glyph list.
+  OWNED_STRING FormatText() const;
+};
+
+// A script (by its tag) with its language systems (owned).
+class OT_SCRIPT : public OT_TAGOBJECT {
  public:
-  std::vector<OT_FEATURE_INFO> features;
-  OWNED_STRING feature_text;
+  EXARRAY<OT_LANGUAGE*> languages;       // the language systems that have a tag
+  OT_LANGUAGE* defaultLanguage = nullptr;  // tag "DFLT", or none
+
+  OT_SCRIPT() = default;
+  OT_SCRIPT(const OT_SCRIPT&) = delete;
+  OT_SCRIPT& operator=(const OT_SCRIPT&) = delete;
+  ~OT_SCRIPT() override;
+};
+
+// A language system (by its tag, "DFLT" for a default one).
+class OT_LANGUAGE : public OT_TAGOBJECT {
+ public:
+  EXARRAY<int32_t> features;    // indexes into OT_DATA::features, ascending
+  int32_t requiredFeature = -1;  // index into OT_DATA::features, -1 for none
+  int32_t script = 0;            // index of the owning script in OT_DATA::scripts
+
+  ~OT_LANGUAGE() override;
+};
+
+// A feature (by its tag, "REQD" for one whose tag is four blanks).
+class OT_FEATURE : public OT_TAGOBJECT {
+ public:
+  EXARRAY<int32_t> lookups;          // indexes into OT_DATA::lookups, in table order
+  EXARRAY<OT_LANGUAGE*> languages;  // every language system listing it (not owned)
+
+  ~OT_FEATURE() override;
+};
+
+class OT_DATA : public OT_BUFFER {
+ public:
+  uint16_t tableKind = 0;  // of the table being read: 1 GPOS, 2 GSUB
+  EXARRAY<OT_SCRIPT*> scripts;    // owned, in the order first met
+  EXARRAY<OT_FEATURE*> features;  // owned, of both tables
+  EXARRAY<int32_t> featureMap;    // table feature index + featureBase -> index in features
+  int32_t featureBase = 0;
+  int32_t spaceGlyph = -1;  // glyph index of "space", -1; set by the preview before it shapes
+  EXARRAY<OT_LOOKUP*> lookups;  // owned, of both tables, those of the first table first
+  int32_t lookupBase = 0;
+  EXARRAY<OT_FEATURE_INFO*> featureInfos;  // owned, one per feature tag
+  EXARRAY<OT_CLASSENTRY> classes;
+  OWNED_STRING sourceText;
+  int32_t lastLookupFlag = 0;  // the lookup flag the feature text writer wrote last
+
+  // How many nested lookups the walks and writers are inside now; see
+  // kOtMaxNesting.
+  int32_t nesting = 0;
 
   OT_DATA() = default;
-  OT_DATA(const OT_DATA&) = delete;
-  OT_DATA& operator=(const OT_DATA&) = delete;
-  virtual ~OT_DATA();
+  // Deletes every script, feature, lookup and feature description.
+  ~OT_DATA() override;
 
-  // Empties this data, then copies other's feature entries and feature text.
-  // A null other changes nothing and answers 0; else 1.
-  int Assign(const OT_DATA* other);
+  // Makes the subtable object for a lookup type of GPOS (tableKind 1: types 1
+  // to 4) or GSUB (any other kind: types 1 to 6); null for every other type.
+  static OT_LOOKUP_SUBTABLE* CreateSubtable(int32_t tableKind, int32_t lookupType);
+
+  // Registers a glyph list of two glyphs or more as a class for the feature
+  // text ("_kern%d" with kerning, else "class%d").
+  void AddClass(OT_COVERAGE* coverage, bool kerning);
+  // Sorts the class list by glyph count, merges identical classes and gives
+  // the classes written by name their class index.
+  void MergeClasses();
+  // Rebuilds featureInfos from the binary half; with generateText also their
+  // feature code and the stored source text.
+  void BuildFeatureInfos(bool generateText);
+  // Moves the binary half of other (scripts, features, lookups and the class
+  // list) into this object, and with withSource the source half too.
+  void TakeTables(OT_DATA* other, bool withSource);
+  // Makes this object an independent copy of other's source half, without a
+  // binary half. 0 for a null other (nothing changed), else 1; other == this
+  // keeps the data.
+  int CopySource(const OT_DATA* other);
+  // The same operation under the name the font copy calls.
+  int Assign(const OT_DATA* other) { return CopySource(other); }
+
+  // Index of the first feature (description) whose tag matches by CompareTag, -1.
+  int32_t FindFeature(const char* tag) const;
+  int32_t FindFeatureInfo(const char* tag) const;
+
+  // The source part: sourceText verbatim when set, else every class whose
+  // uses is above 0 as "@name = glyphs;".
+  void WriteClassDefinitions(std::string& out);
+  // The feature block of description index: its text verbatim. Generating a
+  // block from the description's uses comes with the feature text writer.
+  void WriteFeatureBlock(std::string& out, int32_t index);
 };

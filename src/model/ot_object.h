@@ -4,7 +4,10 @@
 
 #include <cstdint>
 
+#include "model/exarray.h"
 #include "model/strings.h"
+
+class OT_LANGUAGE;
 
 // Every layout object owns an optional text. Most leave it null; a feature
 // description keeps its feature code there.
@@ -39,6 +42,19 @@ class OT_TAGOBJECT : public OT_OBJECT {
   ~OT_TAGOBJECT() override;
 };
 
+// Tag helpers. A tag is four bytes, padded with zero bytes when shorter.
+
+// 1 when tag and string agree over at most four characters by the rules of a
+// bounded C string compare (both stop at their first zero byte), else 0. So
+// the empty string matches only a tag whose first byte is zero.
+int CompareTag(const char* tag, const char* string);
+// Zeroes the four bytes of tag, then copies at most four characters of string
+// (none when null); a shorter string leaves zero bytes behind it.
+void CopyTag(char* tag, const char* string);
+// The four bytes of tag as a C string in one static buffer that every call
+// overwrites: use the result before the next call.
+const char* TagToString(const char* tag);
+
 // Codes the layout readers throw.
 constexpr int32_t kOtPastTableEnd = -100;       // a seek or read beyond a table's bytes
 constexpr int32_t kOtUnknownFormat = -101;      // a subtable format the reader does not know
@@ -50,4 +66,67 @@ constexpr int32_t kOtFeatureIndexOutside = -5;  // a feature index beyond the fe
 struct OT_EXCEPTION {
   int32_t code;
   explicit OT_EXCEPTION(int32_t code) : code(code) {}
+};
+
+// Position argument of the cursor's reads that means "where the cursor is".
+constexpr uint32_t OT_NO_SEEK = 0x0FFFFFFF;
+
+// What one subtable's reading may make, counted in glyph references (a new
+// glyph list counts as kOtListUnits, an anchor as kOtAnchorUnits). Tables may
+// reach one large record through many offsets, so a few hundred kilobytes
+// could otherwise expand into billions of references. Real fonts stay far
+// below: a subtable's offsets are 16-bit.
+constexpr int64_t kOtReadBudget = 4'000'000;
+constexpr int64_t kOtListUnits = 4;
+constexpr int64_t kOtAnchorUnits = 2;
+
+// Big-endian read cursor over one table held in memory (not owned). Every
+// read that would leave the buffer throws OT_EXCEPTION(kOtPastTableEnd)
+// instead. The readers address records by absolute positions in the table.
+struct BECURSOR {
+  const uint8_t* data = nullptr;
+  uint32_t size = 0;
+  uint32_t offset = 0;  // of the next read
+  int64_t budget = kOtReadBudget;  // units left for the subtable being read
+
+  // Points the cursor at a table; offset 0 and a full budget.
+  void Init(const uint8_t* data, uint32_t size);
+  // A position at or past size throws (so does a seek to exactly size).
+  void Seek(uint32_t position);
+  // Seeks first unless position is OT_NO_SEEK, then reads and advances.
+  uint16_t ReadWord(uint32_t position = OT_NO_SEEK);
+  uint8_t ReadByte(uint32_t position = OT_NO_SEEK);
+  void ReadBytes(void* destination, uint32_t n);
+
+  // Every subtable's Read starts its budget afresh.
+  void ResetBudget() { budget = kOtReadBudget; }
+  // Takes units from the budget; throws OT_EXCEPTION(kOtUnknownFormat) once it
+  // is spent, since no valid table asks that much.
+  void Charge(int64_t units);
+};
+
+// Seeks to *position, reads four bytes into tag and stores the cursor's new
+// offset back into *position.
+void ReadTag(char* tag, BECURSOR& cursor, uint32_t* position);
+
+// One lookup that a feature uses in one language system.
+struct OT_LANGSYS_LOOKUP {
+  OT_LANGUAGE* language;  // of the layout data, not owned
+  int32_t lookup;         // index into the layout data's lookups
+};
+
+// The description of one feature of a font by its tag: its feature code as
+// feature-file text (the whole block) in `text`, or none, and every lookup the
+// feature uses in every language system that lists it.
+class OT_FEATURE_INFO : public OT_TAGOBJECT {
+ public:
+  EXARRAY<OT_LANGSYS_LOOKUP> uses;
+
+  OT_FEATURE_INFO();
+  // The same tag and a separate copy of the text; the uses are not copied.
+  OT_FEATURE_INFO(const OT_FEATURE_INFO& other);
+  // The first four bytes of tag and a copy of text (none when null).
+  OT_FEATURE_INFO(const char* tag, const char* text);
+  OT_FEATURE_INFO& operator=(const OT_FEATURE_INFO&) = delete;
+  ~OT_FEATURE_INFO() override;
 };

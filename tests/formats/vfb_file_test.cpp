@@ -530,7 +530,7 @@ void ExpectSameFont(const FONT& expected, const FONT& actual) {
   }
   ASSERT_EQ(expected.ot_data != nullptr, actual.ot_data != nullptr);
   if (expected.ot_data)
-    EXPECT_EQ(Text(expected.ot_data->feature_text), Text(actual.ot_data->feature_text));
+    EXPECT_EQ(Text(expected.ot_data->sourceText), Text(actual.ot_data->sourceText));
   ASSERT_EQ(expected.classes.size(), actual.classes.size());
   for (size_t i = 0; i < expected.classes.size(); ++i)
     EXPECT_EQ(Text(expected.classes[i]), Text(actual.classes[i]));

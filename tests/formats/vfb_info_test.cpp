@@ -216,7 +216,7 @@ void Populate(FONT& f) {
   f.truetypetables.push_back({0x74657374, {1, 2, 3}});
   f.truetypetables.push_back({0x42415345, {}});
   f.ot_data = std::make_unique<OT_DATA>();
-  f.ot_data->feature_text = OWNED_STRING("feature liga { sub f i by fi; } liga;");
+  f.ot_data->sourceText = OWNED_STRING("feature liga { sub f i by fi; } liga;");
   f.classes.emplace_back("@caps = [A B C];");
   f.classes.emplace_back("@digits = [zero one];");
 }
@@ -317,7 +317,7 @@ void ExpectSameInfo(const FONT& a, const FONT& b) {
     EXPECT_EQ(a.truetypetables[k].data, b.truetypetables[k].data);
   }
   ASSERT_EQ(a.ot_data != nullptr, b.ot_data != nullptr);
-  if (a.ot_data) EXPECT_EQ(Str(a.ot_data->feature_text), Str(b.ot_data->feature_text));
+  if (a.ot_data) EXPECT_EQ(Str(a.ot_data->sourceText), Str(b.ot_data->sourceText));
   ASSERT_EQ(a.classes.size(), b.classes.size());
   for (size_t k = 0; k < a.classes.size(); ++k)
     EXPECT_EQ(Str(a.classes[k]), Str(b.classes[k]));
@@ -429,11 +429,11 @@ TEST(FontInfoBlock, ReadingWithoutFeatureTextKeepsLayoutData) {
   std::string block = Block({Text(1026, "Name")});
   FONT with;
   with.ot_data = std::make_unique<OT_DATA>();
-  with.ot_data->feature_text = OWNED_STRING("feature kern {} kern;");
+  with.ot_data->sourceText = OWNED_STRING("feature kern {} kern;");
   OT_DATA* before = with.ot_data.get();
   ASSERT_EQ(ReadInfo(block, with).result, 1);
   EXPECT_EQ(with.ot_data.get(), before);
-  EXPECT_EQ(Str(with.ot_data->feature_text), "feature kern {} kern;");
+  EXPECT_EQ(Str(with.ot_data->sourceText), "feature kern {} kern;");
 
   FONT without;
   ASSERT_EQ(ReadInfo(block, without).result, 1);
@@ -652,13 +652,14 @@ TEST(FontInfoBlock, ReadingRecords) {
            {Text(1276, "")},
            [](FONT& f) {
              f.ot_data = std::make_unique<OT_DATA>();
-             f.ot_data->features.emplace_back();
-             f.ot_data->feature_text = OWNED_STRING("old");
+             OT_FEATURE_INFO* info = new OT_FEATURE_INFO("liga", "feature liga {} liga;");
+             f.ot_data->featureInfos.Append(&info, 1);
+             f.ot_data->sourceText = OWNED_STRING("old");
            },
            [](const FONT& f, const ReadOutcome&) {
              ASSERT_NE(f.ot_data, nullptr);
-             EXPECT_TRUE(f.ot_data->features.empty());
-             EXPECT_TRUE(f.ot_data->feature_text.IsNull());
+             EXPECT_TRUE(f.ot_data->featureInfos.IsEmpty());
+             EXPECT_TRUE(f.ot_data->sourceText.IsNull());
            }},
           {"oldest stem tables",
            {Ints(1266, {1, 11, 12, 0})},

@@ -695,34 +695,37 @@ TEST(FontCollection, RemapKeepsTheOrderOfTheSurvivors) {
 
 // ---- OpenType layout data ----
 
-TEST(OtData, AssignReplacesFeaturesAndText) {
+TEST(OtData, AssignReplacesFeatureDescriptionsAndSourceText) {
   OT_DATA source;
-  source.features.push_back({{'l', 'i', 'g', 'a', 0}, OWNED_STRING("sub f i by fi;")});
-  source.features.push_back({{'k', 'e', 'r', 'n', 0}, OWNED_STRING()});
-  source.feature_text = OWNED_STRING("feature liga {} liga;");
+  OT_FEATURE_INFO* liga = new OT_FEATURE_INFO("liga", "sub f i by fi;");
+  OT_FEATURE_INFO* kern = new OT_FEATURE_INFO("kern", nullptr);
+  source.featureInfos.Append(&liga, 1);
+  source.featureInfos.Append(&kern, 1);
+  source.sourceText = OWNED_STRING("feature liga {} liga;");
   OT_DATA target;
-  target.features.push_back({{'s', 's', '0', '1', 0}, OWNED_STRING("x")});
-  target.feature_text = OWNED_STRING("old");
+  OT_FEATURE_INFO* old = new OT_FEATURE_INFO("ss01", "x");
+  target.featureInfos.Append(&old, 1);
+  target.sourceText = OWNED_STRING("old");
 
   EXPECT_EQ(target.Assign(nullptr), 0);
-  EXPECT_EQ(target.features.size(), 1u);
-  EXPECT_STREQ(target.feature_text.Get(), "old");
+  EXPECT_EQ(target.featureInfos.Count(), 1);
+  EXPECT_STREQ(target.sourceText.Get(), "old");
 
   EXPECT_EQ(target.Assign(&source), 1);
-  ASSERT_EQ(target.features.size(), 2u);
-  EXPECT_STREQ(target.features[0].tag, "liga");
-  EXPECT_STREQ(target.features[0].code.Get(), "sub f i by fi;");
-  EXPECT_NE(target.features[0].code.Get(), source.features[0].code.Get());  // a copy
-  EXPECT_EQ(target.features[1].code.Get(), nullptr);
-  EXPECT_STREQ(target.feature_text.Get(), "feature liga {} liga;");
+  ASSERT_EQ(target.featureInfos.Count(), 2);
+  EXPECT_EQ(CompareTag(target.featureInfos.data()[0]->tag, "liga"), 1);
+  EXPECT_STREQ(target.featureInfos.data()[0]->text.Get(), "sub f i by fi;");
+  EXPECT_NE(target.featureInfos.data()[0]->text.Get(), liga->text.Get());  // a copy
+  EXPECT_EQ(target.featureInfos.data()[1]->text.Get(), nullptr);
+  EXPECT_STREQ(target.sourceText.Get(), "feature liga {} liga;");
 
   EXPECT_EQ(target.Assign(&target), 1);
-  EXPECT_EQ(target.features.size(), 2u);
+  EXPECT_EQ(target.featureInfos.Count(), 2);
 
   OT_DATA empty;
   target.Assign(&empty);
-  EXPECT_TRUE(target.features.empty());
-  EXPECT_EQ(target.feature_text.Get(), nullptr);
+  EXPECT_TRUE(target.featureInfos.IsEmpty());
+  EXPECT_EQ(target.sourceText.Get(), nullptr);
 }
 
 }  // namespace

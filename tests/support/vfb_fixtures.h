@@ -414,7 +414,7 @@ inline std::unique_ptr<FONT> MakeVfbFullFont(int axes) {
   emptyTable.tag = 0x7A65726F;
   f.truetypetables.push_back(emptyTable);
   f.ot_data = std::make_unique<OT_DATA>();
-  SetString(&f.ot_data->feature_text, "feature liga {\n  sub f i by fi;\n} liga;\n");
+  SetString(&f.ot_data->sourceText, "feature liga {\n  sub f i by fi;\n} liga;\n");
   f.classes.emplace_back("@upper = [A Aring];");
   f.classes.emplace_back("@marks = [ring];");
   const int32_t collection[] = {2, 0, 3};
