@@ -32,6 +32,20 @@ void AppendNumber(std::string& out, long value) {
   out += std::to_string(value);
 }
 
+// Makes room for extra more slots, at least doubling: lists grow one glyph at
+// a time, and the arrays' own small steps would copy a 65 536-glyph list
+// thousands of times.
+template <typename T>
+void MakeRoom(EXARRAY<T>& list, int64_t extra) {
+  if (extra <= 0 || list.Count() + extra <= list.capacity) return;
+  list.GrowBy(int32_t(std::max<int64_t>(extra, list.Count())));
+}
+
+// Words left after the cursor, for sizing a list before its entries are read.
+int64_t WordsLeft(const BECURSOR& cursor) {
+  return cursor.offset < cursor.size ? (cursor.size - cursor.offset) / 2 : 0;
+}
+
 }  // namespace
 
 // ---- glyph references ----
@@ -89,7 +103,14 @@ void OT_GLYPHREF::Write(std::string& out) const {
 struct OT_COVERAGE::NameIndex {
   const OT_GLYPHREF* storage = nullptr;
   int32_t count = -1;
+  // The end names when built: a removal followed by an append keeps storage
+  // and length but rarely both ends.
+  std::string head, tail;
   std::unordered_map<std::string, int32_t> first;  // name -> first position
+
+  bool Describes(const OT_GLYPHREF* list, int32_t n) const {
+    return storage == list && count == n && head == list[0].name && tail == list[n - 1].name;
+  }
 };
 
 OT_COVERAGE::OT_COVERAGE() = default;
@@ -113,6 +134,7 @@ void OT_COVERAGE::Read(BECURSOR& cursor, uint32_t offset, FONT* font) {
   const uint16_t format = cursor.ReadWord(offset);
   if (format == 1) {
     const uint16_t count = cursor.ReadWord();
+    MakeRoom(glyphs, std::min<int64_t>(count, WordsLeft(cursor)));
     for (uint32_t i = 0; i < count; ++i) {
       const uint16_t glyph = cursor.ReadWord();
       AppendGlyph(cursor, font, glyph);
@@ -132,6 +154,7 @@ void OT_COVERAGE::Read(BECURSOR& cursor, uint32_t offset, FONT* font) {
     // without first expanding into millions of references.
     total += end - start + 1;
     if (total > kMaxListedGlyphs) throw OT_EXCEPTION(kOtUnknownFormat);
+    MakeRoom(glyphs, end - start + 1);
     for (int64_t g = start; g <= end; ++g)
       AppendGlyph(cursor, font, uint32_t(g));
   }
@@ -148,10 +171,12 @@ int32_t OT_COVERAGE::Find(const OT_GLYPHREF& ref) const {
   // The feature text writer and the class merge search lists for every glyph
   // of other lists; on long hostile tables a linear scan would go quadratic.
   // A name index always derives from the name, so equality is a name match.
-  if (!index_ || index_->storage != list || index_->count != n) {
+  if (!index_ || !index_->Describes(list, n)) {
     auto index = std::make_unique<NameIndex>();
     index->storage = list;
     index->count = n;
+    index->head = list[0].name;
+    index->tail = list[n - 1].name;
     index->first.reserve(size_t(n));
     for (int32_t i = 0; i < n; ++i)
       index->first.emplace(list[i].name, i);
@@ -255,6 +280,9 @@ void OT_CLASSDEFINITION::Read(BECURSOR& cursor, uint32_t offset, FONT* font) {
   if (format == 1) {
     const int64_t start = cursor.ReadWord();
     const uint16_t count = cursor.ReadWord();
+    const int64_t room = std::min<int64_t>(count, WordsLeft(cursor));
+    MakeRoom(glyphs, room);
+    MakeRoom(classes, room);
     for (uint32_t i = 0; i < count; ++i) {
       const uint16_t value = cursor.ReadWord();
       // Class 0 is every glyph not listed; glyphs beyond the font are dropped.
@@ -272,6 +300,8 @@ void OT_CLASSDEFINITION::Read(BECURSOR& cursor, uint32_t offset, FONT* font) {
     if (value == 0 || end < start) continue;
     total += end - start + 1;
     if (total > kMaxListedGlyphs) throw OT_EXCEPTION(kOtUnknownFormat);
+    MakeRoom(glyphs, end - start + 1);
+    MakeRoom(classes, end - start + 1);
     for (int64_t g = start; g <= end; ++g)
       add(g, value);
   }
@@ -279,6 +309,7 @@ void OT_CLASSDEFINITION::Read(BECURSOR& cursor, uint32_t offset, FONT* font) {
 
 int32_t OT_CLASSDEFINITION::GlyphsOfClass(OT_COVERAGE& target, uint16_t classValue) const {
   const int32_t n = std::min(glyphs.Count(), classes.Count());
+  MakeRoom(target.glyphs, std::count(classes.data(), classes.data() + n, classValue));
   int32_t added = 0;
   for (int32_t i = 0; i < n; ++i) {
     if (classes.data()[i] != classValue) continue;
@@ -413,8 +444,7 @@ void OT_LOOKUP::ApplySubstitution(const OT_COVERAGE& in, OT_COVERAGE& out, OT_DA
         // A subtable that applied has consumed at least the glyph at the
         // position; holding it to that keeps the walk finite.
         next = std::clamp(next, remembered + 1, work.Count());
-        for (int32_t i = next; i < work.Count(); ++i)
-          result.Append(work.At(i));
+        result.glyphs.Append(work.glyphs.data() + next, work.Count() - next);
         work.glyphs = std::move(result.glyphs);
         result.glyphs.RemoveAll();
         // The glyphs just produced are not offered to this lookup again.
