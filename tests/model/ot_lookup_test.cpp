@@ -133,6 +133,13 @@ TEST(OtGlyphRef, SetFromFontTakesNameTypeAndIndex) {
   EXPECT_STREQ(font->GetGlyph(2)->Name(), "_2");
   EXPECT_STREQ(font->GetGlyph(3)->Name(), "_3");
 
+  // Two glyphs of one name are one glyph to every lookup.
+  auto twins = FontOf({"a", "a"});
+  OT_GLYPHREF first, second;
+  first.SetFromFont(twins.get(), 0);
+  second.SetFromFont(twins.get(), 1);
+  EXPECT_TRUE(first.Equals(second));
+
   OT_GLYPHREF noFont = Named("x");
   noFont.SetFromFont(nullptr, 5);
   EXPECT_STREQ(noFont.name, "");
