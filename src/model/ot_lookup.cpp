@@ -440,7 +440,12 @@ void OT_LOOKUP::ApplySubstitution(const OT_COVERAGE& in, OT_COVERAGE& out, OT_DA
         const int32_t remembered = position;
         int32_t next = position;
         const int32_t n = subtable->ApplySubstitution(work, result, data, &next);
-        if (n <= 0) continue;
+        if (n <= 0) {
+          // A subtable that did not apply leaves no glyphs behind.
+          if (result.Count() > remembered)
+            result.glyphs.RemoveAt(remembered, result.Count() - remembered, false);
+          continue;
+        }
         // A subtable that applied has consumed at least the glyph at the
         // position; holding it to that keeps the walk finite.
         next = std::clamp(next, remembered + 1, work.Count());

@@ -618,7 +618,7 @@ class ReplaceSubtable : public OT_LOOKUP_SUBTABLE {
     for (const std::string& n : to_)
       out.Append(Named(n.c_str()));
     *position += advance;
-    return int32_t(to_.size());
+    return reports ? int32_t(to_.size()) : 0;
   }
   void ApplyPositioning(const OT_COVERAGE& run, OT_POSITION* positions, int32_t count, OT_DATA*,
                         int32_t*) const override {
@@ -628,6 +628,7 @@ class ReplaceSubtable : public OT_LOOKUP_SUBTABLE {
 
   mutable std::vector<int32_t> asked;
   int32_t advance = 1;
+  bool reports = true;  // false: leaves glyphs behind but says it did not apply
 
  private:
   std::string from_;
@@ -698,6 +699,7 @@ TEST(OtLookupWalk, ProducedGlyphsAreNotOfferedAgain) {
 TEST(OtLookupWalk, FirstApplyingSubtableEndsTheSearch) {
   auto font = FontOf({"a", "b"});
   OT_LOOKUP lookup;
+  AddSubtable(lookup, "a", {"junk"})->reports = false;
   ReplaceSubtable* first = AddSubtable(lookup, "b", {});  // applies but produces nothing
   ReplaceSubtable* second = AddSubtable(lookup, "a", {"y"});
   ReplaceSubtable* third = AddSubtable(lookup, "a", {"z"});
