@@ -578,6 +578,94 @@ TEST(OtLigatureSubst, SharedSetsRunOutOfBudget) {
 
 // ---------------------------------------------------------------------------
 
+// Every glyph list goes to the layout data in a fixed order; the data keeps
+// only those of two glyphs or more.
+TEST(OtSingleSubst, RegisterClassesOfEveryClass) {
+  auto font = FontOf({"a", "b", "c", "d"});
+  OT_LSS_SINGLE single;
+  ASSERT_EQ(ReadInto(single, Single2({0, 1}, {2, 3}), font.get()), 0);
+  OT_LSS_MULTIPLE multiple;
+  ASSERT_EQ(ReadInto(multiple, Sequences(1, {0, 1, 2}, {{1, 2}, {3}, {0, 1, 3}}), font.get()), 0);
+  OT_LSS_ALTERNATE alternate;
+  ASSERT_EQ(ReadInto(alternate, Sequences(1, {0}, {{1, 2, 3}}), font.get()), 0);
+  OT_LSS_LIGATURE ligature;
+  ASSERT_EQ(
+      ReadInto(ligature, Ligatures({0, 1}, {{{3, {1}}, {2, {0}}}, {{3, {1, 1}}}}), font.get()), 0);
+  auto seq = [](const OT_LSS_MULTIPLE& m, int i) { return m.sequences.data()[i]; };
+  auto comp = [&](int i) { return ligature.components.data()[i]; };
+  struct Case {
+    const char* meaning;
+    OT_LOOKUP_SUBTABLE* subtable;
+    std::vector<const OT_COVERAGE*> expected;
+  } cases[] = {
+      {"single: input, substitutes", &single, {&single.input, &single.substitutes}},
+      {"multiple: input, each sequence",
+       &multiple,
+       {&multiple.input, seq(multiple, 0), seq(multiple, 2)}},
+      {"alternate: input, each list", &alternate, {seq(alternate, 0)}},
+      {"ligature: ligature glyphs, each component sequence",
+       &ligature,
+       {&ligature.ligatures, comp(0), comp(1), comp(2)}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.meaning);
+    OT_DATA data;
+    c.subtable->RegisterClasses(&data);
+    ASSERT_EQ(data.classes.Count(), int32_t(c.expected.size()));
+    for (size_t i = 0; i < c.expected.size(); ++i) {
+      EXPECT_EQ(data.classes.data()[i].coverage, c.expected[i]) << i;
+      EXPECT_EQ(std::strncmp(data.classes.data()[i].name, "class", 5), 0);
+    }
+  }
+}
+
+// Lists of more than twenty glyphs are named classes once the data merges
+// its classes: a single substitution then writes one rule over the classes,
+// while a long ligature still spells out its components.
+TEST(OtSingleSubst, LongListsAreWrittenAsNamedClasses) {
+  std::vector<std::string> names;
+  for (int i = 0; i < 44; ++i)
+    names.push_back("g" + std::to_string(i));
+  auto font = std::make_unique<FONT>(0);
+  for (const std::string& name : names) {
+    auto* g = new GLYPH(1);
+    g->SetName(name.c_str());
+    font->glyphs.Append(&g, 1);
+  }
+  font->InvalidateNameIndex();
+
+  Bytes t;
+  t.U16(1);
+  const uint32_t coverage = t.Hole();
+  t.U16(22);  // g0..g21 become g22..g43
+  t.PatchHere(coverage, 0);
+  t.Words({2, 1, 0, 21, 0});
+  OT_LSS_SINGLE single;
+  ASSERT_EQ(ReadInto(single, t, font.get()), 0);
+
+  std::vector<Ligature> set = {{43, {}}};
+  for (uint32_t g = 1; g <= 21; ++g)
+    set[0].components.push_back(g);
+  OT_LSS_LIGATURE ligature;
+  ASSERT_EQ(ReadInto(ligature, Ligatures({0}, {set}), font.get()), 0);
+
+  OT_DATA data;
+  single.RegisterClasses(&data);
+  ligature.RegisterClasses(&data);
+  data.MergeClasses();
+  ASSERT_GE(single.input.classIndex, 0);
+  ASSERT_GE(single.substitutes.classIndex, 0);
+  ASSERT_GE(ligature.components.data()[0]->classIndex, 0);
+
+  const std::string text = FeatureText(single, &data);
+  EXPECT_EQ(text, std::string("    sub @") + data.classes.data()[single.input.classIndex].name +
+                      " by @" + data.classes.data()[single.substitutes.classIndex].name + ";\n");
+  std::string spelled = "    sub g0";
+  for (int g = 1; g <= 21; ++g)
+    spelled += " g" + std::to_string(g);
+  EXPECT_EQ(FeatureText(ligature, &data), spelled + " by g43;\n");
+}
+
 // VOLT text ends every line in a carriage return alone.
 TEST(OtSingleSubst, VoltLinesOfEveryClassEndInCarriageReturn) {
   auto font = FontOf({"a", "b", "c", "a_b"});
