@@ -169,8 +169,7 @@ int32_t OT_LSS_SINGLE::ApplySubstitution(const OT_COVERAGE& in, OT_COVERAGE& out
 }
 
 void OT_LSS_SINGLE::CollectInputGlyphs(OT_COVERAGE& target) const {
-  for (const OT_GLYPHREF& glyph : input.glyphs)
-    target.Append(glyph);
+  target.glyphs.Append(input.glyphs.data(), input.Count());
 }
 
 void OT_LSS_SINGLE::RegisterClasses(OT_DATA* data) {
@@ -239,15 +238,13 @@ int32_t OT_LSS_MULTIPLE::ApplySubstitution(const OT_COVERAGE& in, OT_COVERAGE& o
   // a glyph without a sequence is.
   const OT_COVERAGE& sequence = *sequences.data()[i];
   if (sequence.Count() == 0) return 0;
-  for (const OT_GLYPHREF& glyph : sequence.glyphs)
-    out.Append(glyph);
+  out.glyphs.Append(sequence.glyphs.data(), sequence.Count());
   ++*position;
   return sequence.Count();
 }
 
 void OT_LSS_MULTIPLE::CollectInputGlyphs(OT_COVERAGE& target) const {
-  for (const OT_GLYPHREF& glyph : input.glyphs)
-    target.Append(glyph);
+  target.glyphs.Append(input.glyphs.data(), input.Count());
 }
 
 void OT_LSS_MULTIPLE::GetSequenceCounts(int32_t* consumed, int32_t* produced) const {
@@ -404,7 +401,9 @@ int32_t OT_LSS_LIGATURE::ApplySubstitution(const OT_COVERAGE& in, OT_COVERAGE& o
 void OT_LSS_LIGATURE::CollectInputGlyphs(OT_COVERAGE& target) const {
   for (const OT_COVERAGE* sequence : components) {
     for (const OT_GLYPHREF& glyph : sequence->glyphs) {
-      if (!IsStandIn(glyph)) target.Append(glyph);
+      if (IsStandIn(glyph)) continue;
+      MakeRoomForOne(target.glyphs);
+      target.Append(glyph);
     }
   }
 }
