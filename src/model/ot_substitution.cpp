@@ -100,6 +100,12 @@ bool StartsWithStandIn(const OT_COVERAGE& components) {
   return components.Count() > 0 && IsStandIn(components.At(0));
 }
 
+// Room in the class list for every list a subtable may register, made at
+// once: a ligature subtable may hold hundreds of thousands of sequences.
+void ReserveClasses(OT_DATA& data, int32_t lists) {
+  if (data.classes.capacity - data.classes.count < lists) data.classes.GrowBy(lists);
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -257,6 +263,7 @@ void OT_LSS_MULTIPLE::GetSequenceCounts(int32_t* consumed, int32_t* produced) co
 }
 
 void OT_LSS_MULTIPLE::RegisterClasses(OT_DATA* data) {
+  ReserveClasses(*data, 1 + sequences.Count());
   data->AddClass(&input, false);
   for (OT_COVERAGE* sequence : sequences)
     data->AddClass(sequence, false);
@@ -417,6 +424,7 @@ void OT_LSS_LIGATURE::GetSequenceCounts(int32_t* consumed, int32_t* produced) co
 }
 
 void OT_LSS_LIGATURE::RegisterClasses(OT_DATA* data) {
+  ReserveClasses(*data, 1 + components.Count());
   data->AddClass(&ligatures, false);
   for (OT_COVERAGE* sequence : components)
     data->AddClass(sequence, false);
