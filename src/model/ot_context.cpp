@@ -4,12 +4,19 @@
 #include <cstdio>
 #include <initializer_list>
 #include <memory>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "model/font.h"
 #include "model/ot_data.h"
 
 namespace {
+
+// Work the feature text of one rule may spend on its nested lookups while it
+// builds the inline replacement. A lookup walk may copy the rest of its run at
+// every glyph, so a run of n glyphs counts n * n; real rules stay far below.
+constexpr int64_t kTextRunLimit = int64_t(1) << 24;
 
 // Counts one level of nested lookups for as long as it lives, so that a rule
 // naming its own lookup, or a cycle of lookups, stops at kOtMaxNesting.
@@ -63,12 +70,20 @@ void ClassSet(BECURSOR& cursor, const OT_CLASSDEFINITION& classes, uint16_t clas
 
 // count lookup records starting at position.
 void ReadRecords(BECURSOR& cursor, uint32_t position, uint32_t count, OT_CONTEXT& rule) {
+  cursor.Charge(count);  // each record as one glyph reference
   for (uint32_t i = 0; i < count; ++i) {
     OT_LOOKUPRECORD record;
     record.sequenceIndex = cursor.ReadWord(position + 4 * i);
     record.lookupIndex = cursor.ReadWord(position + 4 * i + 2);
     rule.records.Append(&record, 1);
   }
+}
+
+// A new rule, charged as a list: rules too may be reached through shared
+// offsets.
+std::unique_ptr<OT_CONTEXT> NewRule(BECURSOR& cursor) {
+  cursor.Charge(kOtListUnits);
+  return std::make_unique<OT_CONTEXT>();
 }
 
 void AppendRule(EXARRAY<OT_CONTEXT*>& rules, std::unique_ptr<OT_CONTEXT>& rule) {
@@ -88,6 +103,64 @@ void WriteVoltItem(std::string& out, const OT_COVERAGE& set) {
   char buffer[32];
   std::snprintf(buffer, sizeof buffer, " GROUP \"Group %.3d\"", set.groupNumber);
   out += buffer;
+}
+
+// The nested lookup of every input position (-1 for none) in one walk.
+// Sequence indexes count the glyphs as earlier nested lookups left them, so
+// they are walked back onto input positions: a record's lookup covers the
+// glyphs its first subtable consumes and moves the sequence on by what it
+// produces. The input position always advances, so the walk ends whatever
+// the nested lookups answer; records are found through a sorted copy, so a
+// rule of many positions and records costs little more than its length.
+std::vector<int32_t> NestedLookupsOf(const OT_CONTEXT& rule, OT_DATA* data) {
+  const int32_t m = rule.input.Count();
+  std::vector<int32_t> lookups(static_cast<size_t>(m), -1);
+  if (!data || data->nesting >= kOtMaxNesting || rule.records.Count() == 0) return lookups;
+  // (sequence index, record index): the first record of an index sorts first.
+  std::vector<std::pair<int32_t, int32_t>> bySequence;
+  bySequence.reserve(size_t(rule.records.Count()));
+  for (int32_t r = 0; r < rule.records.Count(); ++r) {
+    bySequence.push_back({rule.records.data()[r].sequenceIndex, r});
+  }
+  std::sort(bySequence.begin(), bySequence.end());
+  auto findRecord = [&](int64_t s) -> int32_t {
+    if (s > 0xFFFF) return -1;
+    const std::pair<int32_t, int32_t> key{int32_t(s), -1};
+    auto it = std::lower_bound(bySequence.begin(), bySequence.end(), key);
+    return it != bySequence.end() && it->first == s ? it->second : -1;
+  };
+  int64_t s = 0;
+  for (int32_t i = 0; i < m;) {
+    const int32_t r = findRecord(s);
+    const int64_t index =
+        r < 0 ? -1 : int64_t(rule.records.data()[r].lookupIndex) + data->lookupBase;
+    OT_LOOKUP* lookup = r < 0 ? nullptr : UsableLookup(data, index);
+    if (!lookup) {
+      ++s;
+      ++i;
+      continue;
+    }
+    int32_t consumed = 1;
+    int32_t produced = 1;
+    lookup->subtables.data()[0]->GetSequenceCounts(&consumed, &produced);
+    if (consumed < 1) consumed = 1;
+    if (produced < 0) produced = 0;
+    const int32_t end = int32_t(std::min<int64_t>(int64_t(i) + consumed, m));
+    for (; i < end; ++i)
+      lookups[size_t(i)] = int32_t(index);
+    s += produced;
+  }
+  return lookups;
+}
+
+// For each position, how many later positions share its nested lookup.
+std::vector<int32_t> LaterSharing(const std::vector<int32_t>& lookups) {
+  std::vector<int32_t> later(lookups.size(), 0);
+  std::unordered_map<int32_t, int32_t> seen;
+  for (size_t k = lookups.size(); k-- > 0;) {
+    if (lookups[k] >= 0) later[k] = seen[lookups[k]]++;
+  }
+  return later;
 }
 
 }  // namespace
@@ -129,32 +202,8 @@ int32_t OT_CONTEXT::FindRecord(int32_t sequenceIndex) const {
 }
 
 int32_t OT_CONTEXT::LookupAt(int32_t q, OT_DATA* data) const {
-  if (!data || data->nesting >= kOtMaxNesting) return -1;
-  const int32_t m = input.Count();
-  if (q < 0 || q >= m) return -1;
-  // Sequence indexes count the glyphs as earlier nested lookups left them;
-  // walk them back onto input positions. The input position always advances,
-  // so the walk ends whatever the nested lookups answer.
-  int64_t s = 0;
-  for (int32_t i = 0; i < m;) {
-    const int32_t r = s <= 0xFFFF ? FindRecord(int32_t(s)) : -1;
-    const int64_t index = r < 0 ? -1 : int64_t(records.data()[r].lookupIndex) + data->lookupBase;
-    OT_LOOKUP* lookup = r < 0 ? nullptr : UsableLookup(data, index);
-    if (!lookup) {
-      ++s;
-      ++i;
-      continue;
-    }
-    int32_t consumed = 1;
-    int32_t produced = 1;
-    lookup->subtables.data()[0]->GetSequenceCounts(&consumed, &produced);
-    if (consumed < 1) consumed = 1;
-    if (produced < 0) produced = 0;
-    if (q >= i && int64_t(q) < int64_t(i) + consumed) return int32_t(index);
-    s += produced;
-    i = int32_t(std::min<int64_t>(int64_t(i) + consumed, m));
-  }
-  return -1;
+  if (q < 0 || q >= input.Count()) return -1;
+  return NestedLookupsOf(*this, data)[size_t(q)];
 }
 
 int32_t OT_CONTEXT::Apply(const OT_COVERAGE& in, OT_COVERAGE& out, OT_DATA* data,
@@ -162,9 +211,8 @@ int32_t OT_CONTEXT::Apply(const OT_COVERAGE& in, OT_COVERAGE& out, OT_DATA* data
   const int32_t p = *position;
   const int32_t m = input.Count();
   if (p < 0 || int64_t(p) + m > in.Count()) return 0;
-  std::vector<int32_t> lookupOf(size_t(m), -1);
-  for (int32_t k = 0; k < m; ++k)
-    lookupOf[size_t(k)] = LookupAt(k, data);
+  const std::vector<int32_t> lookupOf = NestedLookupsOf(*this, data);
+  const std::vector<int32_t> later = LaterSharing(lookupOf);
 
   int32_t written = 0;
   for (int32_t k = 0; k < m; ++k) {
@@ -174,9 +222,7 @@ int32_t OT_CONTEXT::Apply(const OT_COVERAGE& in, OT_COVERAGE& out, OT_DATA* data
       ++written;
       continue;
     }
-    int32_t n = 1;
-    for (int32_t j = k + 1; j < m; ++j)
-      n += lookupOf[size_t(j)] == L;
+    const int32_t n = 1 + later[size_t(k)];
     OT_COVERAGE run;
     for (int32_t j = 0; j < n; ++j)
       run.Append(in.At(p + k + j));
@@ -196,9 +242,8 @@ int32_t OT_CONTEXT::Apply(const OT_COVERAGE& in, OT_COVERAGE& out, OT_DATA* data
 
 void OT_CONTEXT::WriteFeatureText(std::string& out, OT_DATA* data) const {
   const int32_t m = input.Count();
-  std::vector<int32_t> lookupOf(size_t(m), -1);
-  for (int32_t k = 0; k < m; ++k)
-    lookupOf[size_t(k)] = LookupAt(k, data);
+  const std::vector<int32_t> lookupOf = NestedLookupsOf(*this, data);
+  const std::vector<int32_t> later = LaterSharing(lookupOf);
 
   // An empty input set at a nested lookup is shown with the glyphs that
   // lookup takes. The fill goes into a set of its own: the rule's set stays
@@ -209,11 +254,9 @@ void OT_CONTEXT::WriteFeatureText(std::string& out, OT_DATA* data) const {
   };
   int32_t nestedCount = 0;
   bool lastIsLigature = false;
-  bool anyLookup = false;
   for (int32_t k = 0; k < m; ++k) {
     const int32_t L = lookupOf[size_t(k)];
     if (L < 0) continue;
-    anyLookup = true;
     ++nestedCount;
     const OT_LOOKUP* lookup = data->lookups.data()[L];
     if (input.data()[k]->Count() == 0) {
@@ -232,7 +275,7 @@ void OT_CONTEXT::WriteFeatureText(std::string& out, OT_DATA* data) const {
   // A rule whose records name no usable lookup would give "by" nothing to
   // replace with, and a set that holds no glyph cannot be written; such
   // lines would stop the compiler, so they become comments too.
-  if (hasRecords && !anyLookup) comment = true;
+  if (hasRecords && nestedCount == 0) comment = true;
 
   std::string line(hasRecords ? "    sub" : "    ignore sub");
   auto writeSet = [&](const OT_COVERAGE& set) {
@@ -252,16 +295,23 @@ void OT_CONTEXT::WriteFeatureText(std::string& out, OT_DATA* data) const {
   if (hasRecords) {
     line += " by";
     // Each nested lookup is replaced inline by what it makes of the glyphs of
-    // its positions, glyph k of every set taken together.
-    for (int32_t e = 0; e < m; ++e) {
+    // its positions, glyph k of every set taken together. A hostile rule can
+    // ask for sets of thousands of glyphs times thousands of positions; past
+    // kTextRunLimit the line is cut short and left as a comment.
+    int64_t offered = 0;
+    bool cut = false;
+    for (int32_t e = 0; e < m && !cut; ++e) {
       const int32_t L = lookupOf[size_t(e)];
       if (L < 0) continue;
-      int32_t n = 1;
-      for (int32_t j = e + 1; j < m; ++j)
-        n += lookupOf[size_t(j)] == L;
+      const int32_t n = 1 + later[size_t(e)];
       OT_COVERAGE replacement;
       const OT_COVERAGE& first = setAt(e);
       for (int32_t k = 0; k < first.Count(); ++k) {
+        offered += int64_t(n) * n;
+        if (offered > kTextRunLimit) {
+          comment = cut = true;
+          break;
+        }
         OT_COVERAGE run;
         for (int32_t j = 0; j < n; ++j) {
           const OT_COVERAGE& set = setAt(e + j);
@@ -336,7 +386,7 @@ OT_LSS_CHAINED_CONTEXT::~OT_LSS_CHAINED_CONTEXT() {
 void OT_LSS_CHAINED_CONTEXT::Read(BECURSOR& cursor, uint32_t a, FONT* font) {
   cursor.ResetBudget();
   if (cursor.ReadWord(a) != 3) return;
-  auto rule = std::make_unique<OT_CONTEXT>();
+  auto rule = NewRule(cursor);
   uint32_t position = a + 2;
   for (EXARRAY<OT_COVERAGE*>* sets : {&rule->backtrack, &rule->input, &rule->lookahead}) {
     const uint32_t count = cursor.ReadWord(position);
@@ -391,7 +441,7 @@ void OT_LSS_CONTEXT::Read(BECURSOR& cursor, uint32_t a, FONT* font) {
   cursor.ResetBudget();
   const uint16_t format = cursor.ReadWord(a);
   if (format == 3) {
-    auto rule = std::make_unique<OT_CONTEXT>();
+    auto rule = NewRule(cursor);
     const uint32_t inputCount = cursor.ReadWord(a + 2);
     const uint32_t recordCount = cursor.ReadWord(a + 4);
     for (uint32_t i = 0; i < inputCount; ++i) {
@@ -415,7 +465,7 @@ void OT_LSS_CONTEXT::Read(BECURSOR& cursor, uint32_t a, FONT* font) {
         const uint32_t at = set + cursor.ReadWord(set + 2 + 2 * j);
         const uint32_t glyphCount = cursor.ReadWord(at);
         const uint32_t recordCount = cursor.ReadWord(at + 2);
-        auto rule = std::make_unique<OT_CONTEXT>();
+        auto rule = NewRule(cursor);
         // A rule of no glyphs gets no input set and so never matches.
         if (glyphCount > 0) ClassSet(cursor, classes, uint16_t(i), rule->input);
         for (uint32_t k = 1; k < glyphCount; ++k) {
@@ -444,7 +494,7 @@ void OT_LSS_CONTEXT::Read(BECURSOR& cursor, uint32_t a, FONT* font) {
         const uint32_t at = set + cursor.ReadWord(set + 2 + 2 * j);
         const uint32_t glyphCount = cursor.ReadWord(at);
         const uint32_t recordCount = cursor.ReadWord(at + 2);
-        auto rule = std::make_unique<OT_CONTEXT>();
+        auto rule = NewRule(cursor);
         if (glyphCount > 0) {
           cursor.Charge(kOtListUnits + 1);
           auto first = std::make_unique<OT_COVERAGE>();
