@@ -114,7 +114,9 @@ class OT_DATA : public OT_BUFFER {
   // feature code and the stored source text.
   void BuildFeatureInfos(bool generateText);
   // Moves the binary half of other (scripts, features, lookups and the class
-  // list) into this object, and with withSource the source half too.
+  // list) into this object, and with withSource the source half too. Without
+  // it, the descriptions on both sides lose their uses, which name language
+  // systems of tables that went away or changed hands.
   void TakeTables(OT_DATA* other, bool withSource);
   // Makes this object an independent copy of other's source half, without a
   // binary half. 0 for a null other (nothing changed), else 1; other == this

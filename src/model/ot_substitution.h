@@ -49,7 +49,7 @@ class OT_LSS_ALTERNATE : public OT_LSS_MULTIPLE {
   void WriteVoltText(std::string& out, OT_DATA* data, FONT* font) const override;
   int32_t ApplySubstitution(const OT_COVERAGE& in, OT_COVERAGE& out, OT_DATA* data,
                             int32_t* position) const override;
-  // 1 consumed; produced: the number of alternates of input glyph 0.
+  // 1 consumed, 1 produced: the first alternate replaces the glyph.
   void GetSequenceCounts(int32_t* consumed, int32_t* produced) const override;
 };
 
