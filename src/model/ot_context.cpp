@@ -300,6 +300,9 @@ void OT_CONTEXT::WriteFeatureText(std::string& out, OT_DATA* data) const {
     // kTextRunLimit the line is cut short and left as a comment.
     int64_t offered = 0;
     bool cut = false;
+    int32_t lists = 0;       // replacement lists written
+    int64_t replaced = 0;    // glyphs in them
+    int32_t markedSize = 0;  // glyphs of the first marked set
     for (int32_t e = 0; e < m && !cut; ++e) {
       const int32_t L = lookupOf[size_t(e)];
       if (L < 0) continue;
@@ -326,11 +329,19 @@ void OT_CONTEXT::WriteFeatureText(std::string& out, OT_DATA* data) const {
         for (int32_t j = 0; j < result.Count(); ++j)
           replacement.Append(result.At(j));
       }
-      if (replacement.Count() == 0) comment = true;
+      if (lists++ == 0) markedSize = first.Count();
+      replaced += replacement.Count();
       line += ' ';
       replacement.Write(line, data, 0, -1, 1);
       e += n - 1;
     }
+    // The compiler takes a contextual replacement only as one glyph, or, for
+    // a single marked position, one glyph per glyph of its set. Anything else
+    // (a sequence, nothing, a list of the wrong size) would stop the compile
+    // of the whole feature file, so the line stays as a comment.
+    const bool compiles =
+        lists == 1 && (replaced == 1 || (nestedCount == 1 && replaced == markedSize));
+    if (!compiles) comment = true;
   }
   if (comment) out += '#';
   out += line;

@@ -51,6 +51,22 @@ Bytes SingleSubst(const std::vector<std::pair<uint32_t, uint32_t>>& pairs) {
   return t;
 }
 
+// Multiple substitution, format 1: one glyph becomes a sequence.
+Bytes MultipleSubst(uint32_t glyph, const std::vector<uint32_t>& sequence) {
+  Bytes t;
+  t.U16(1);
+  const uint32_t coverage = t.Hole();
+  t.U16(1);
+  const uint32_t at = t.Hole();
+  t.PatchHere(at, 0);
+  t.U16(uint32_t(sequence.size()));
+  for (uint32_t g : sequence)
+    t.U16(g);
+  t.PatchHere(coverage, 0);
+  CoverageOf(t, {glyph});
+  return t;
+}
+
 struct Ligature {
   uint32_t glyph;
   std::vector<uint32_t> components;  // the first is the covered glyph of its set
@@ -526,7 +542,9 @@ TEST_F(OtContextTest, FeatureTextOfNestedLookups) {
   const int32_t other = Add(1, SingleSubst({{kB, kCapB}}));
   const int32_t ligature =
       Add(4, LigatureSubst({{{kCapA, {kA, kI}}}, {{kCapB, {kB, kI}}}, {{kFI, {kF, kI}}}}));
+  const int32_t multiple = Add(2, MultipleSubst(kA, {kX, kY}));
   const uint32_t s = uint32_t(single), o = uint32_t(other), g = uint32_t(ligature);
+  const uint32_t mu = uint32_t(multiple);
   struct Case {
     const char* name;
     Bytes table;
@@ -541,9 +559,17 @@ TEST_F(OtContextTest, FeatureTextOfNestedLookups) {
       {"one single lookup at two positions", Context3({{kA}, {kB}}, {{0, s}, {1, s}}),
        "#    sub a' b' by [A B];\n"},
       {"a ligature last", Context3({{kF}, {kI}}, {{0, g}}), "    sub f' i' by f_i;\n"},
+      {"one ligature after a single", Context3({{kB}, {kF}, {kI}}, {{0, o}, {1, g}}),
+       "#    sub b' f' i' by B f_i;\n"},
       // Glyph k of the first set goes with glyph k of the next, or its last.
+      // Several marked positions take one glyph only: a comment.
       {"ligature over sets of unequal size", Context3({{kA, kB}, {kI}}, {{0, g}}),
-       "    sub [a b]' i' by [A B];\n"},
+       "#    sub [a b]' i' by [A B];\n"},
+      {"ligature over a set and one glyph", Context3({{kF}, {kI, kA}}, {{0, g}}),
+       "    sub f' [i a]' by f_i;\n"},
+      // A sequence cannot replace a marked glyph.
+      {"a nested multiple substitution", Context3({{kA}, {kC}}, {{0, mu}}),
+       "#    sub a' c by [x y];\n"},
       {"no records", Context3({{kA}, {kB}}, {}), "    ignore sub a' b;\n"},
       // A record without a usable lookup leaves "by" nothing to write.
       {"records without usable lookup", Context3({{kA}}, {{0, 77}}), "#    sub a by;\n"},
