@@ -425,6 +425,16 @@ TEST_F(OtContextTest, TruncatedTablesRaisePastEndAndKeepCompletedRules) {
   }
 }
 
+TEST_F(OtChainedContextTest, RegistersBacktrackThenInputThenLookaheadOfEachRule) {
+  const int32_t L = Add(6, Chained3({{kX, kY}}, {{kA, kB}, {kC}}, {{kB, kC}}, {}));
+  Subtable(L).RegisterClasses(&data);
+  // Lists of one glyph are no class.
+  ASSERT_EQ(data.classes.Count(), 3);
+  EXPECT_EQ(data.classes.data()[0].coverage, Rule(L).backtrack.data()[0]);
+  EXPECT_EQ(data.classes.data()[1].coverage, Rule(L).input.data()[0]);
+  EXPECT_EQ(data.classes.data()[2].coverage, Rule(L).lookahead.data()[0]);
+}
+
 // ---- matching ----
 
 TEST_F(OtChainedContextTest, MatchesBacktrackNearestFirstAndStaysInsideTheRun) {
