@@ -18,6 +18,19 @@ namespace {
 // every glyph, so a run of n glyphs counts n * n; real rules stay far below.
 constexpr int64_t kTextRunLimit = int64_t(1) << 24;
 
+// What the VOLT text of one context subtable, with everything its nested
+// lookups write inside it, may add to the stream. Each rule writes the whole
+// of its nested lookup, so rules naming a lookup of many rules, or lookups
+// naming each other, multiply: a cycle of a hundred rules would write each
+// rule a hundred million times within the nesting depth. Real fonts stay far
+// below; past it the remaining rules are left out.
+constexpr size_t kVoltTextLimit = size_t(16) << 20;
+
+// Where the stream stood when the outermost context subtable began its VOLT
+// text; nested subtables measure against it. Writing runs on one thread at a
+// time, but each thread keeps its own.
+thread_local size_t voltTextStart = 0;
+
 // Counts one level of nested lookups for as long as it lives, so that a rule
 // naming its own lookup, or a cycle of lookups, stops at kOtMaxNesting.
 struct NestingGuard {
@@ -417,8 +430,11 @@ void OT_LSS_CHAINED_CONTEXT::WriteFeatureText(std::string& out, OT_DATA* data) c
 }
 
 void OT_LSS_CHAINED_CONTEXT::WriteVoltText(std::string& out, OT_DATA* data, FONT* font) const {
-  for (const OT_CONTEXT* rule : rules)
+  if (!data || data->nesting == 0) voltTextStart = out.size();
+  for (const OT_CONTEXT* rule : rules) {
+    if (out.size() < voltTextStart || out.size() - voltTextStart > kVoltTextLimit) break;
     rule->WriteVoltText(out, data, font);
+  }
 }
 
 int32_t OT_LSS_CHAINED_CONTEXT::ApplySubstitution(const OT_COVERAGE& in, OT_COVERAGE& out,

@@ -701,6 +701,31 @@ TEST_F(OtContextTest, TwoLookupCycleStopsAtTheNestingDepth) {
   }
 }
 
+// A lookup of a hundred subtables whose rules each name the lookup again: the
+// VOLT text would repeat each rule a million times within the nesting depth.
+// It stops at a bound far above what real fonts write.
+TEST_F(OtContextTest, VoltTextOfManyRulesNamingEachOtherIsBounded) {
+  const int32_t L = Add(5, Context3({{kA}}, {{0, 0}}));
+  const Bytes table = Context3({{kA}}, {{0, 0}});
+  for (int i = 1; i < 100; ++i) {
+    OT_LOOKUP_SUBTABLE* subtable = OT_DATA::CreateSubtable(OT_LOOKUP::kGsub, 5);
+    BECURSOR cursor;
+    cursor.Init(table.data(), table.size());
+    subtable->Read(cursor, 0, font.get());
+    Lookup(L).subtables.Append(&subtable, 1);
+  }
+  const int32_t single = Add(1, SingleSubst({{kA, kCapA}}));
+  const int32_t other = Add(5, Context3({{kA}}, {{0, uint32_t(single)}}));
+  const std::string alone = VoltText(other);
+  std::string volt = VoltText(L);
+  EXPECT_GT(volt.size(), size_t(1) << 20);
+  EXPECT_LT(volt.size(), size_t(20) << 20);
+  EXPECT_EQ(data.nesting, 0);
+  // The next subtable's text starts afresh, on the same stream.
+  Lookup(other).subtables.data()[0]->WriteVoltText(volt, &data, font.get());
+  EXPECT_TRUE(volt.ends_with(alone));
+}
+
 TEST_F(OtContextTest, NestingWithinTheDepthReachesTheInnermostLookup) {
   Add(6, Chained3({}, {{kA}}, {}, {{0, 1}}));
   Add(5, Context3({{kA}}, {{0, 2}}));
