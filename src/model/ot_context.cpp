@@ -31,6 +31,32 @@ constexpr size_t kVoltTextLimit = size_t(16) << 20;
 // time, but each thread keeps its own.
 thread_local size_t voltTextStart = 0;
 
+// Rules that context subtables applied as nested lookups may try while the
+// feature text of one context subtable is written. Its inline replacements
+// apply nested lookups, and a nested context lookup tries its rules at every
+// glyph: a small table of shared offsets can hold a million rules that name
+// their own lookup, and every one of them would try the million again.
+constexpr int64_t kTextTryLimit = int64_t(1) << 24;
+
+// Tries left while feature text is being written (-1 otherwise), and whether
+// one was refused since the rule being written began.
+thread_local int64_t textTriesLeft = -1;
+thread_local bool textTryRefused = false;
+
+// Gives the feature text being written its tries, unless an outer writer
+// already did.
+struct TextTries {
+  bool outer;
+  TextTries() : outer(textTriesLeft < 0) {
+    if (outer) textTriesLeft = kTextTryLimit;
+  }
+  ~TextTries() {
+    if (outer) textTriesLeft = -1;
+  }
+  TextTries(const TextTries&) = delete;
+  TextTries& operator=(const TextTries&) = delete;
+};
+
 // Counts one level of nested lookups for as long as it lives, so that a rule
 // naming its own lookup, or a cycle of lookups, stops at kOtMaxNesting.
 struct NestingGuard {
@@ -254,6 +280,8 @@ int32_t OT_CONTEXT::Apply(const OT_COVERAGE& in, OT_COVERAGE& out, OT_DATA* data
 }
 
 void OT_CONTEXT::WriteFeatureText(std::string& out, OT_DATA* data) const {
+  TextTries tries;
+  textTryRefused = false;
   const int32_t m = input.Count();
   const std::vector<int32_t> lookupOf = NestedLookupsOf(*this, data);
   const std::vector<int32_t> later = LaterSharing(lookupOf);
@@ -354,7 +382,8 @@ void OT_CONTEXT::WriteFeatureText(std::string& out, OT_DATA* data) const {
     // of the whole feature file, so the line stays as a comment.
     const bool compiles =
         lists == 1 && (replaced == 1 || (nestedCount == 1 && replaced == markedSize));
-    if (!compiles) comment = true;
+    // Nested lookups cut short give no true replacement.
+    if (!compiles || textTryRefused) comment = true;
   }
   if (comment) out += '#';
   out += line;
@@ -425,6 +454,7 @@ void OT_LSS_CHAINED_CONTEXT::Read(BECURSOR& cursor, uint32_t a, FONT* font) {
 }
 
 void OT_LSS_CHAINED_CONTEXT::WriteFeatureText(std::string& out, OT_DATA* data) const {
+  TextTries tries;
   for (const OT_CONTEXT* rule : rules)
     rule->WriteFeatureText(out, data);
 }
@@ -440,6 +470,13 @@ void OT_LSS_CHAINED_CONTEXT::WriteVoltText(std::string& out, OT_DATA* data, FONT
 int32_t OT_LSS_CHAINED_CONTEXT::ApplySubstitution(const OT_COVERAGE& in, OT_COVERAGE& out,
                                                   OT_DATA* data, int32_t* position) const {
   for (const OT_CONTEXT* rule : rules) {
+    if (textTriesLeft >= 0) {
+      if (textTriesLeft == 0) {
+        textTryRefused = true;
+        return 0;
+      }
+      --textTriesLeft;
+    }
     if (!rule->Matches(in, data, *position)) continue;
     const int32_t start = *position;
     const int32_t written = rule->Apply(in, out, data, position);

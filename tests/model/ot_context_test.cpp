@@ -674,6 +674,46 @@ TEST_F(OtContextTest, RuleOfManyPositionsAndRecordsIsWrittenQuickly) {
   EXPECT_EQ(Shape(L, {"a", "b"}), "a b");
 }
 
+// Two thousand rules (a b) that name their own lookup, then one rule (a) that
+// does too: each line's inline replacement walks the lookup, trying every
+// rule at every nesting level, for every rule. The tries of one subtable's
+// text are bounded; the lines written past the bound are comments.
+TEST_F(OtContextTest, FeatureTextOfManyRulesNamingTheirLookupIsBounded) {
+  constexpr uint32_t kShared = 2100;
+  Bytes t;
+  t.U16(2).U16(0);
+  const uint32_t classDef = t.Hole();
+  t.U16(2).U16(0);
+  const uint32_t setHole = t.Hole();
+  t.PatchHere(setHole, 0);
+  const uint32_t set = t.Here();
+  t.U16(kShared + 1);
+  const uint32_t rules = t.Here();
+  for (uint32_t i = 0; i <= kShared; ++i)
+    t.Hole();
+  const uint32_t shared = t.Here() - set;
+  t.Words({2, 1, 2, 0, 0});
+  const uint32_t single = t.Here() - set;
+  t.Words({1, 1, 0, 0});
+  for (uint32_t i = 0; i < kShared; ++i)
+    t.Patch(rules + 2 * i, shared);
+  t.Patch(rules + 2 * kShared, single);
+  t.PatchHere(classDef, 0);
+  t.Words({2, 2, kA, kA, 1, kB, kB, 2});
+  const int32_t L = Add(5, t);
+  ASSERT_EQ(L, 0);
+  ASSERT_EQ(Subtable(L).rules.Count(), int32_t(kShared + 1));
+
+  const std::string text = FeatureText(L);
+  EXPECT_TRUE(text.starts_with("    sub a' b by a;\n    sub a' b by a;\n")) << text.substr(0, 80);
+  EXPECT_TRUE(text.ends_with("#    sub a' b by a;\n#    sub a' by a;\n"))
+      << text.substr(text.size() - 80);
+  EXPECT_EQ(Occurrences(text, "\n"), size_t(kShared + 1));
+  // The preview is not bounded by the text's tries.
+  EXPECT_EQ(Shape(L, {"a", "b"}), "a b");
+  EXPECT_EQ(Shape(L, {"b", "a"}), "b a");
+}
+
 // ---- nesting without end ----
 
 TEST_F(OtContextTest, SelfNestingLookupStopsAtTheNestingDepth) {
