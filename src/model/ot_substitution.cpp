@@ -100,6 +100,12 @@ bool StartsWithStandIn(const OT_COVERAGE& components) {
   return components.Count() > 0 && IsStandIn(components.At(0));
 }
 
+// Room in the class list for every list a subtable may register, made at
+// once: a ligature subtable may hold hundreds of thousands of sequences.
+void ReserveClasses(OT_DATA& data, int32_t lists) {
+  if (data.classes.capacity - data.classes.count < lists) data.classes.GrowBy(lists);
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -169,8 +175,7 @@ int32_t OT_LSS_SINGLE::ApplySubstitution(const OT_COVERAGE& in, OT_COVERAGE& out
 }
 
 void OT_LSS_SINGLE::CollectInputGlyphs(OT_COVERAGE& target) const {
-  for (const OT_GLYPHREF& glyph : input.glyphs)
-    target.Append(glyph);
+  target.glyphs.Append(input.glyphs.data(), input.Count());
 }
 
 void OT_LSS_SINGLE::RegisterClasses(OT_DATA* data) {
@@ -239,15 +244,13 @@ int32_t OT_LSS_MULTIPLE::ApplySubstitution(const OT_COVERAGE& in, OT_COVERAGE& o
   // a glyph without a sequence is.
   const OT_COVERAGE& sequence = *sequences.data()[i];
   if (sequence.Count() == 0) return 0;
-  for (const OT_GLYPHREF& glyph : sequence.glyphs)
-    out.Append(glyph);
+  out.glyphs.Append(sequence.glyphs.data(), sequence.Count());
   ++*position;
   return sequence.Count();
 }
 
 void OT_LSS_MULTIPLE::CollectInputGlyphs(OT_COVERAGE& target) const {
-  for (const OT_GLYPHREF& glyph : input.glyphs)
-    target.Append(glyph);
+  target.glyphs.Append(input.glyphs.data(), input.Count());
 }
 
 void OT_LSS_MULTIPLE::GetSequenceCounts(int32_t* consumed, int32_t* produced) const {
@@ -260,6 +263,7 @@ void OT_LSS_MULTIPLE::GetSequenceCounts(int32_t* consumed, int32_t* produced) co
 }
 
 void OT_LSS_MULTIPLE::RegisterClasses(OT_DATA* data) {
+  ReserveClasses(*data, 1 + sequences.Count());
   data->AddClass(&input, false);
   for (OT_COVERAGE* sequence : sequences)
     data->AddClass(sequence, false);
@@ -404,7 +408,9 @@ int32_t OT_LSS_LIGATURE::ApplySubstitution(const OT_COVERAGE& in, OT_COVERAGE& o
 void OT_LSS_LIGATURE::CollectInputGlyphs(OT_COVERAGE& target) const {
   for (const OT_COVERAGE* sequence : components) {
     for (const OT_GLYPHREF& glyph : sequence->glyphs) {
-      if (!IsStandIn(glyph)) target.Append(glyph);
+      if (IsStandIn(glyph)) continue;
+      MakeRoomForOne(target.glyphs);
+      target.Append(glyph);
     }
   }
 }
@@ -418,6 +424,7 @@ void OT_LSS_LIGATURE::GetSequenceCounts(int32_t* consumed, int32_t* produced) co
 }
 
 void OT_LSS_LIGATURE::RegisterClasses(OT_DATA* data) {
+  ReserveClasses(*data, 1 + components.Count());
   data->AddClass(&ligatures, false);
   for (OT_COVERAGE* sequence : components)
     data->AddClass(sequence, false);
