@@ -1,50 +1,446 @@
 #include "model/ot_lookup.h"
 
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <unordered_map>
+
 #include "model/font.h"
+#include "model/glyph.h"
+#include "model/nametable.h"
 #include "model/ot_data.h"
 #include "model/otglyphinfo.h"
 
-struct OT_COVERAGE::NameIndex {};
+namespace {
 
-void OT_GLYPHREF::Clear() {}
-void OT_GLYPHREF::SetName(const char*) {}
-void OT_GLYPHREF::SetFromFont(FONT*, int32_t) {}
-bool OT_GLYPHREF::Equals(const OT_GLYPHREF&) const { return false; }
-void OT_GLYPHREF::Write(std::string&) const {}
+// One coverage or class definition never lists more glyphs than a font can
+// hold; a table asking for more is hostile (a valid one lists a glyph once).
+constexpr int64_t kMaxListedGlyphs = 65536;
+
+// Lists shorter than this are searched linearly; the index only pays off on
+// long lists searched many times.
+constexpr int32_t kIndexedFindLength = 32;
+
+// Glyph indexes a range may expand over: those the font holds, or every
+// 16-bit index without a font.
+int64_t GlyphLimit(const FONT* font) {
+  return font ? font->GlyphCount() : 65536;
+}
+
+void AppendNumber(std::string& out, long value) {
+  out += std::to_string(value);
+}
+
+}  // namespace
+
+// ---- glyph references ----
+
+void OT_GLYPHREF::Clear() {
+  nameIndex = -1;
+  glyphIndex = 0xFFFF;
+  std::memset(name, 0, sizeof(name));
+}
+
+void OT_GLYPHREF::SetName(const char* text) {
+  if (!text) return;
+  std::memset(name, 0, sizeof(name));
+  std::strncpy(name, text, kNameChars);
+  // The index is looked up from the kept name, so equal names always give
+  // equal indexes and comparing by index never disagrees with comparing names.
+  nameIndex = g_NameTable ? g_NameTable->FindName(name) : -1;
+}
+
+void OT_GLYPHREF::SetFromFont(FONT* font, int32_t index) {
+  Clear();
+  glyphIndex = uint16_t(index);
+  if (!font) return;
+  GLYPH* glyph = font->GetGlyph(index);
+  type = glyph && glyph->otData ? glyph->otData->type : 0;
+  char fallback[24];
+  std::snprintf(fallback, sizeof(fallback), "_%d", int(index));
+  if (!glyph) {
+    SetName(fallback);
+    return;
+  }
+  const char* own = glyph->Name();
+  if (own && *own && std::strncmp(own, "null", 4) != 0) {
+    SetName(own);
+    return;
+  }
+  // A glyph without a usable name gets one now: lookups identify glyphs by
+  // name, so two unnamed glyphs must not compare equal.
+  font->NameGlyphFromUnicodes(glyph, index);
+  const char* given = glyph->Name();
+  SetName(given && *given ? given : fallback);
+}
+
+bool OT_GLYPHREF::Equals(const OT_GLYPHREF& other) const {
+  if (nameIndex >= 0 && other.nameIndex >= 0) return nameIndex == other.nameIndex;
+  return std::strcmp(name, other.name) == 0;
+}
+
+void OT_GLYPHREF::Write(std::string& out) const {
+  out += name;
+}
+
+// ---- glyph lists ----
+
+struct OT_COVERAGE::NameIndex {
+  const OT_GLYPHREF* storage = nullptr;
+  int32_t count = -1;
+  std::unordered_map<std::string, int32_t> first;  // name -> first position
+};
 
 OT_COVERAGE::OT_COVERAGE() = default;
 OT_COVERAGE::~OT_COVERAGE() = default;
-void OT_COVERAGE::AppendGlyph(BECURSOR&, FONT*, uint32_t) {}
-void OT_COVERAGE::Assign(const OT_COVERAGE&) {}
-void OT_COVERAGE::Read(BECURSOR&, uint32_t, FONT*) {}
-int32_t OT_COVERAGE::Find(const OT_GLYPHREF&) const { return -1; }
-int32_t OT_COVERAGE::FindGlyphIndex(int32_t) const { return -1; }
-bool OT_COVERAGE::Equals(const OT_COVERAGE&) const { return false; }
-bool OT_COVERAGE::MatchesAt(const OT_COVERAGE&, int32_t, int32_t) const { return false; }
-void OT_COVERAGE::Write(std::string&, const OT_DATA*, int32_t, int32_t, int) const {}
-int OT_COVERAGE::JoiningForm(int32_t, int32_t) const { return 0; }
+
+void OT_COVERAGE::AppendGlyph(BECURSOR& cursor, FONT* font, uint32_t glyphIndex) {
+  cursor.Charge(1);
+  OT_GLYPHREF ref;
+  ref.SetFromFont(font, int32_t(glyphIndex));
+  Append(ref);
+}
+
+void OT_COVERAGE::Assign(const OT_COVERAGE& other) {
+  if (this == &other) return;
+  glyphs.Assign(other.glyphs);
+  classIndex = other.classIndex;
+  groupNumber = other.groupNumber;
+}
+
+void OT_COVERAGE::Read(BECURSOR& cursor, uint32_t offset, FONT* font) {
+  const uint16_t format = cursor.ReadWord(offset);
+  if (format == 1) {
+    const uint16_t count = cursor.ReadWord();
+    for (uint32_t i = 0; i < count; ++i) {
+      const uint16_t glyph = cursor.ReadWord();
+      AppendGlyph(cursor, font, glyph);
+    }
+    return;
+  }
+  if (format != 2) throw OT_EXCEPTION(kOtUnknownFormat);
+  const int64_t limit = GlyphLimit(font);
+  const uint16_t ranges = cursor.ReadWord();
+  int64_t total = 0;
+  for (uint32_t r = 0; r < ranges; ++r) {
+    const int64_t start = cursor.ReadWord();
+    const int64_t end = std::min<int64_t>(cursor.ReadWord(), limit - 1);
+    cursor.ReadWord();  // the start coverage index: the order of the glyphs says the same
+    if (end < start) continue;
+    // Checked before anything is appended, so overlapping full ranges fail
+    // without first expanding into millions of references.
+    total += end - start + 1;
+    if (total > kMaxListedGlyphs) throw OT_EXCEPTION(kOtUnknownFormat);
+    for (int64_t g = start; g <= end; ++g)
+      AppendGlyph(cursor, font, uint32_t(g));
+  }
+}
+
+int32_t OT_COVERAGE::Find(const OT_GLYPHREF& ref) const {
+  const int32_t n = Count();
+  const OT_GLYPHREF* list = glyphs.data();
+  if (n < kIndexedFindLength) {
+    for (int32_t i = 0; i < n; ++i)
+      if (list[i].Equals(ref)) return i;
+    return -1;
+  }
+  // The feature text writer and the class merge search lists for every glyph
+  // of other lists; on long hostile tables a linear scan would go quadratic.
+  // A name index always derives from the name, so equality is a name match.
+  if (!index_ || index_->storage != list || index_->count != n) {
+    auto index = std::make_unique<NameIndex>();
+    index->storage = list;
+    index->count = n;
+    index->first.reserve(size_t(n));
+    for (int32_t i = 0; i < n; ++i)
+      index->first.emplace(list[i].name, i);
+    index_ = std::move(index);
+  }
+  const auto found = index_->first.find(ref.name);
+  if (found == index_->first.end()) return -1;
+  if (list[found->second].Equals(ref)) return found->second;
+  // The list was changed in place since the index was built: scan.
+  index_.reset();
+  for (int32_t i = 0; i < n; ++i)
+    if (list[i].Equals(ref)) return i;
+  return -1;
+}
+
+int32_t OT_COVERAGE::FindGlyphIndex(int32_t glyphIndex) const {
+  for (int32_t i = 0; i < Count(); ++i)
+    if (int32_t(At(i).glyphIndex) == glyphIndex) return i;
+  return -1;
+}
+
+bool OT_COVERAGE::Equals(const OT_COVERAGE& other) const {
+  if (Count() != other.Count()) return false;
+  for (int32_t i = 0; i < Count(); ++i)
+    if (!At(i).Equals(other.At(i))) return false;
+  return true;
+}
+
+bool OT_COVERAGE::MatchesAt(const OT_COVERAGE& run, int32_t start, int32_t length) const {
+  if (length > Count()) return false;
+  if (length <= 0) return true;
+  if (start < 0 || int64_t(start) + length > run.Count()) return false;
+  for (int32_t i = 0; i < length; ++i)
+    if (!At(i).Equals(run.At(start + i))) return false;
+  return true;
+}
+
+void OT_COVERAGE::Write(std::string& out, const OT_DATA* data, int32_t start, int32_t count,
+                        int mode) const {
+  // A named class is written whole, by name, in the first chunk. Without the
+  // class list to name it, the glyphs are written instead.
+  if (classIndex >= 0 && data && classIndex < data->classes.Count()) {
+    if (start == 0) {
+      out += '@';
+      out += data->classes.data()[classIndex].name;
+    }
+    return;
+  }
+  const int64_t end = count < 0 ? Count() : std::min<int64_t>(Count(), int64_t(start) + count);
+  if ((count < 0 && start > 0) || start < 0 || start >= end) return;
+  if (end - start == 1 && mode != 2) {
+    At(start).Write(out);
+    return;
+  }
+  if (mode != 0) out += '[';
+  for (int64_t i = start; i < end; ++i) {
+    if (i > start) out += ' ';
+    At(int32_t(i)).Write(out);
+  }
+  if (mode != 0) out += ']';
+}
+
+int OT_COVERAGE::JoiningForm(int32_t position, int32_t boundary) const {
+  const int32_t n = Count();
+  if (n == 0 || position < 0 || position >= n) return 0;
+  if (int32_t(At(position).glyphIndex) == boundary) return 0;
+  if (n == 1) return 8;
+  // A neighbour that joins is a glyph without a layout class or a base glyph;
+  // marks, ligatures and components between are passed over, and the word
+  // boundary stops the search.
+  auto joins = [&](int32_t from, int32_t step) {
+    for (int32_t j = from; j >= 0 && j < n; j += step) {
+      const OT_GLYPHREF& g = At(j);
+      if (int32_t(g.glyphIndex) == boundary) return false;
+      if (g.type == 0 || g.type == 1) return true;
+    }
+    return false;
+  };
+  const bool before = joins(position - 1, -1);
+  const bool after = joins(position + 1, 1);
+  if (!before && !after) return 8;
+  if (!before) return 1;
+  if (!after) return 2;
+  return 4;
+}
+
+// ---- class definitions ----
 
 OT_CLASSDEFINITION::~OT_CLASSDEFINITION() = default;
-void OT_CLASSDEFINITION::Read(BECURSOR&, uint32_t, FONT*) {}
-int32_t OT_CLASSDEFINITION::GlyphsOfClass(OT_COVERAGE&, uint16_t) const { return 0; }
+
+void OT_CLASSDEFINITION::Read(BECURSOR& cursor, uint32_t offset, FONT* font) {
+  const int64_t limit = GlyphLimit(font);
+  auto add = [&](int64_t glyph, uint16_t value) {
+    cursor.Charge(1);
+    OT_GLYPHREF ref;
+    ref.SetFromFont(font, int32_t(glyph));
+    glyphs.Append(&ref, 1);
+    classes.Append(&value, 1);
+  };
+  const uint16_t format = cursor.ReadWord(offset);
+  if (format == 1) {
+    const int64_t start = cursor.ReadWord();
+    const uint16_t count = cursor.ReadWord();
+    for (uint32_t i = 0; i < count; ++i) {
+      const uint16_t value = cursor.ReadWord();
+      // Class 0 is every glyph not listed; glyphs beyond the font are dropped.
+      if (value != 0 && start + i < limit) add(start + i, value);
+    }
+    return;
+  }
+  if (format != 2) throw OT_EXCEPTION(kOtUnknownFormat);
+  const uint16_t ranges = cursor.ReadWord();
+  int64_t total = 0;
+  for (uint32_t r = 0; r < ranges; ++r) {
+    const int64_t start = cursor.ReadWord();
+    const int64_t end = std::min<int64_t>(cursor.ReadWord(), limit - 1);
+    const uint16_t value = cursor.ReadWord();
+    if (value == 0 || end < start) continue;
+    total += end - start + 1;
+    if (total > kMaxListedGlyphs) throw OT_EXCEPTION(kOtUnknownFormat);
+    for (int64_t g = start; g <= end; ++g)
+      add(g, value);
+  }
+}
+
+int32_t OT_CLASSDEFINITION::GlyphsOfClass(OT_COVERAGE& target, uint16_t classValue) const {
+  const int32_t n = std::min(glyphs.Count(), classes.Count());
+  int32_t added = 0;
+  for (int32_t i = 0; i < n; ++i) {
+    if (classes.data()[i] != classValue) continue;
+    target.Append(glyphs.data()[i]);
+    ++added;
+  }
+  return added;
+}
+
+// ---- values ----
 
 OT_VALUE::~OT_VALUE() = default;
-void OT_VALUE::Clear() {}
-bool OT_VALUE::IsEmpty() const { return true; }
-void OT_VALUE::Assign(const OT_VALUE&) {}
-void OT_VALUE::Read(BECURSOR&, uint32_t, uint16_t) {}
-uint32_t OT_VALUE::SizeOf(uint16_t) { return 0; }
-void OT_VALUE::WriteFull(std::string&) const {}
-void OT_VALUE::WriteAdvance(std::string&) const {}
-void OT_VALUE::Write(std::string&) const {}
 
-void ReadAnchor(BECURSOR&, uint32_t, OTANCHOR&) {}
-void WriteAnchorText(const OTANCHOR&, std::string&) {}
+void OT_VALUE::Clear() {
+  std::fill(std::begin(fields), std::end(fields), int16_t(0));
+}
 
-OT_LOOKUP::~OT_LOOKUP() = default;
-void OT_LOOKUP::ApplySubstitution(const OT_COVERAGE&, OT_COVERAGE&, OT_DATA*, int32_t) const {}
-void OT_LOOKUP::ApplyPositioning(const OT_COVERAGE&, OT_POSITION*, int32_t, OT_DATA*,
-                                 int32_t) const {}
+bool OT_VALUE::IsEmpty() const {
+  return fields[kXPlacement] == 0 && fields[kYPlacement] == 0 && fields[kXAdvance] == 0 &&
+         fields[kYAdvance] == 0;
+}
+
+void OT_VALUE::Assign(const OT_VALUE& other) {
+  if (this == &other) return;
+  std::memcpy(tag, other.tag, sizeof(tag));
+  std::copy(std::begin(other.fields), std::end(other.fields), fields);
+}
+
+void OT_VALUE::Read(BECURSOR& cursor, uint32_t position, uint16_t format) {
+  Clear();
+  if (position != OT_NO_SEEK) {
+    // A record that reads nothing may sit right at the end of the table (a
+    // pair record whose two value formats are 0); only a read must fit.
+    if (SizeOf(format) == 0 && position <= cursor.size)
+      cursor.offset = position;
+    else
+      cursor.Seek(position);
+  }
+  for (int bit = 0; bit < kFields; ++bit)
+    if (format & (1u << bit)) fields[bit] = int16_t(cursor.ReadWord());
+}
+
+uint32_t OT_VALUE::SizeOf(uint16_t format) {
+  uint32_t size = 0;
+  for (int bit = 0; bit < kFields; ++bit)
+    if (format & (1u << bit)) size += 2;
+  return size;
+}
+
+void OT_VALUE::WriteFull(std::string& out) const {
+  out += '<';
+  AppendNumber(out, XPlacement());
+  out += ' ';
+  AppendNumber(out, YPlacement());
+  out += ' ';
+  AppendNumber(out, XAdvance());
+  out += ' ';
+  AppendNumber(out, YAdvance());
+  out += '>';
+}
+
+void OT_VALUE::WriteAdvance(std::string& out) const {
+  AppendNumber(out, XAdvance());
+}
+
+void OT_VALUE::Write(std::string& out) const {
+  if (XPlacement() == 0 && YPlacement() == 0 && YAdvance() == 0)
+    WriteAdvance(out);
+  else
+    WriteFull(out);
+}
+
+// ---- anchors ----
+
+void ReadAnchor(BECURSOR& cursor, uint32_t offset, OTANCHOR& anchor) {
+  anchor.SetName(nullptr);
+  anchor.x.Destroy();
+  anchor.y.Destroy();
+  const uint16_t format = cursor.ReadWord(offset);
+  if (format < 1 || format > 3) return;
+  anchor.x.value = int16_t(cursor.ReadWord());
+  anchor.y.value = int16_t(cursor.ReadWord());
+  // The x coordinate's contour point carries the anchor point; the device
+  // tables of format 3 are not kept.
+  if (format == 2) anchor.x.point = int16_t(cursor.ReadWord());
+}
+
+void WriteAnchorText(const OTANCHOR& anchor, std::string& out) {
+  if (anchor.x.point == -2) {
+    out += '0';
+    return;
+  }
+  AppendNumber(out, anchor.x.value);
+  out += ' ';
+  AppendNumber(out, anchor.y.value);
+  if (anchor.x.point >= 0) {
+    out += ' ';
+    AppendNumber(out, anchor.x.point);
+  }
+}
+
+// ---- lookups ----
+
+OT_LOOKUP::~OT_LOOKUP() {
+  for (OT_LOOKUP_SUBTABLE* subtable : subtables)
+    delete subtable;
+  subtables.RemoveAll();
+}
+
+void OT_LOOKUP::ApplySubstitution(const OT_COVERAGE& in, OT_COVERAGE& out, OT_DATA* data,
+                                  int32_t mask) const {
+  OT_COVERAGE work;
+  work.glyphs.Assign(in.glyphs);
+  // Holds exactly the glyphs before the position.
+  OT_COVERAGE result;
+  const int32_t boundary = data ? data->spaceGlyph : -1;
+  int32_t position = 0;
+  while (position < work.Count()) {
+    const int form = work.JoiningForm(position, boundary);
+    const int16_t type = work.At(position).type;
+    const bool passedOver = (type == 1 && (lookupFlag & kIgnoreBaseGlyphs)) ||
+                            (type == 2 && (lookupFlag & kIgnoreLigatures)) ||
+                            (type == 3 && (lookupFlag & kIgnoreMarks));
+    bool applied = false;
+    if (!passedOver && ((mask & 0xFFFF) == 0 || (form & mask) != 0)) {
+      for (const OT_LOOKUP_SUBTABLE* subtable : subtables) {
+        if (!subtable) continue;
+        const int32_t remembered = position;
+        int32_t next = position;
+        const int32_t n = subtable->ApplySubstitution(work, result, data, &next);
+        if (n <= 0) continue;
+        // A subtable that applied has consumed at least the glyph at the
+        // position; holding it to that keeps the walk finite.
+        next = std::clamp(next, remembered + 1, work.Count());
+        for (int32_t i = next; i < work.Count(); ++i)
+          result.Append(work.At(i));
+        work.glyphs = std::move(result.glyphs);
+        result.glyphs.RemoveAll();
+        // The glyphs just produced are not offered to this lookup again.
+        position = std::min(remembered + n, work.Count());
+        result.glyphs.Append(work.glyphs.data(), position);
+        applied = true;
+        break;
+      }
+    }
+    if (!applied) {
+      result.Append(work.At(position));
+      ++position;
+    }
+  }
+  out.glyphs = std::move(result.glyphs);
+  out.classIndex = -1;
+}
+
+void OT_LOOKUP::ApplyPositioning(const OT_COVERAGE& run, OT_POSITION* positions, int32_t count,
+                                 OT_DATA* data, int32_t /*mask*/) const {
+  int32_t scratch = 0;
+  for (const OT_LOOKUP_SUBTABLE* subtable : subtables)
+    if (subtable) subtable->ApplyPositioning(run, positions, count, data, &scratch);
+}
+
+// ---- the subtable contract's defaults ----
 
 OT_LOOKUP_SUBTABLE::~OT_LOOKUP_SUBTABLE() = default;
 void OT_LOOKUP_SUBTABLE::WriteVoltText(std::string&, OT_DATA*, FONT*) const {}
@@ -56,7 +452,7 @@ void OT_LOOKUP_SUBTABLE::ApplyPositioning(const OT_COVERAGE&, OT_POSITION*, int3
                                           int32_t*) const {}
 void OT_LOOKUP_SUBTABLE::CollectInputGlyphs(OT_COVERAGE&) const {}
 void OT_LOOKUP_SUBTABLE::GetSequenceCounts(int32_t* consumed, int32_t* produced) const {
-  *consumed = 1;
-  *produced = 1;
+  if (consumed) *consumed = 1;
+  if (produced) *produced = 1;
 }
 void OT_LOOKUP_SUBTABLE::RegisterClasses(OT_DATA*) {}
