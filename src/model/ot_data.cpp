@@ -1,5 +1,13 @@
 #include "model/ot_data.h"
 
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
 #include "model/ot_context.h"
 #include "model/ot_lookup.h"
 #include "model/ot_positioning.h"
@@ -11,10 +19,23 @@ int32_t OT_BUFFER::ReportError(const OT_EXCEPTION& exception) {
   return exception.code;
 }
 
-OWNED_STRING OT_CLASSENTRY::FormatText() const { return OWNED_STRING(); }
+OWNED_STRING OT_CLASSENTRY::FormatText() const {
+  if (!coverage) return OWNED_STRING();
+  std::string text = name;
+  text += ": ";
+  // A kerning class marks its key glyph, the first one, with an apostrophe.
+  const bool kerning = name[0] == '_';
+  for (int32_t i = 0; i < coverage->Count(); ++i) {
+    if (i) text += ' ';
+    text += coverage->At(i).name;
+    if (i == 0 && kerning) text += '\'';
+  }
+  return OWNED_STRING(text.c_str());
+}
 
 OT_SCRIPT::~OT_SCRIPT() {
-  for (OT_LANGUAGE* language : languages) delete language;
+  for (OT_LANGUAGE* language : languages)
+    delete language;
   delete defaultLanguage;
 }
 
@@ -25,7 +46,8 @@ namespace {
 
 template <typename T>
 void DeleteAll(EXARRAY<T*>& list) {
-  for (T* item : list) delete item;
+  for (T* item : list)
+    delete item;
   list.RemoveAll();
 }
 
@@ -41,28 +63,235 @@ OT_DATA::~OT_DATA() {
 OT_LOOKUP_SUBTABLE* OT_DATA::CreateSubtable(int32_t kind, int32_t lookupType) {
   if (kind == OT_LOOKUP::kGpos) {
     switch (lookupType) {
-      case 1: return new OT_LSP_SINGLE;
-      case 2: return new OT_LSP_PAIR;
-      case 3: return new OT_LSP_CURSIVE;
-      case 4: return new OT_LSP_MARKTOBASE;
-      default: return nullptr;
+      case 1:
+        return new OT_LSP_SINGLE;
+      case 2:
+        return new OT_LSP_PAIR;
+      case 3:
+        return new OT_LSP_CURSIVE;
+      case 4:
+        return new OT_LSP_MARKTOBASE;
+      default:
+        return nullptr;
     }
   }
   switch (lookupType) {
-    case 1: return new OT_LSS_SINGLE;
-    case 2: return new OT_LSS_MULTIPLE;
-    case 3: return new OT_LSS_ALTERNATE;
-    case 4: return new OT_LSS_LIGATURE;
-    case 5: return new OT_LSS_CONTEXT;
-    case 6: return new OT_LSS_CHAINED_CONTEXT;
-    default: return nullptr;
+    case 1:
+      return new OT_LSS_SINGLE;
+    case 2:
+      return new OT_LSS_MULTIPLE;
+    case 3:
+      return new OT_LSS_ALTERNATE;
+    case 4:
+      return new OT_LSS_LIGATURE;
+    case 5:
+      return new OT_LSS_CONTEXT;
+    case 6:
+      return new OT_LSS_CHAINED_CONTEXT;
+    default:
+      return nullptr;
   }
 }
 
-void OT_DATA::AddClass(OT_COVERAGE*, bool) {}
-void OT_DATA::MergeClasses() {}
-void OT_DATA::BuildFeatureInfos(bool) {}
-void OT_DATA::TakeTables(OT_DATA*, bool) {}
+void OT_DATA::AddClass(OT_COVERAGE* coverage, bool kerning) {
+  if (!coverage || coverage->Count() < 2) return;
+  OT_CLASSENTRY entry{};
+  entry.coverage = coverage;
+  // A long class is worth a name even when no other subtable shares it.
+  entry.uses = coverage->Count() > 20 ? 1 : 0;
+  std::snprintf(entry.name, sizeof entry.name, kerning ? "_kern%d" : "class%d", classes.Count());
+  classes.Append(&entry, 1);
+}
+
+namespace {
+
+int32_t GlyphCount(const OT_CLASSENTRY& entry) {
+  return entry.coverage ? entry.coverage->Count() : 0;
+}
+
+// Whether an entry may stand for identical classes registered after it:
+// kerning classes of two glyphs or more (the pair rules read better with a
+// named class on either side) and any class of more than five glyphs.
+bool CanTakeOthers(const OT_CLASSENTRY& entry) {
+  const int32_t count = GlyphCount(entry);
+  return (entry.name[0] == '_' && count > 1) || count > 5;
+}
+
+// Hash of a class's glyph names in order. Identical classes have equal names
+// at every position: a name index is looked up from its name, so equal
+// indexes come with equal names.
+uint64_t HashOfNames(const OT_COVERAGE& coverage) {
+  uint64_t hash = 14695981039346656037ull;
+  for (int32_t i = 0; i < coverage.Count(); ++i) {
+    for (const char* c = coverage.At(i).name; *c; ++c) {
+      hash ^= uint8_t(*c);
+      hash *= 1099511628211ull;
+    }
+    // A separator, so that "ab c" and "a bc" differ.
+    hash ^= 0xFF;
+    hash *= 1099511628211ull;
+  }
+  return hash;
+}
+
+}  // namespace
+
+void OT_DATA::MergeClasses() {
+  OT_CLASSENTRY* entries = classes.data();
+  const int32_t count = classes.Count();
+  // Stable, so that one class list always merges the same way.
+  std::stable_sort(entries, entries + count, [](const OT_CLASSENTRY& a, const OT_CLASSENTRY& b) {
+    return GlyphCount(a) < GlyphCount(b);
+  });
+
+  // Only classes of one glyph count can be identical, and the list is sorted
+  // by count: the candidates of an entry are the kept entries of its count
+  // with the same hash of names, in list order.
+  std::unordered_map<uint64_t, std::vector<int32_t>> candidates;
+  int32_t kept = 0;
+  int32_t groupCount = -1;
+  for (int32_t i = 0; i < count; ++i) {
+    OT_CLASSENTRY entry = entries[i];
+    const int32_t glyphs = GlyphCount(entry);
+    if (glyphs != groupCount) {
+      candidates.clear();
+      groupCount = glyphs;
+    }
+    const uint64_t hash = entry.coverage ? HashOfNames(*entry.coverage) : 0;
+    int32_t into = -1;
+    if (entry.coverage && kept > 0) {
+      auto found = candidates.find(hash);
+      if (found != candidates.end()) {
+        for (int32_t j : found->second) {
+          if (entries[j].coverage->Equals(*entry.coverage)) {
+            into = j;
+            break;
+          }
+        }
+      }
+    }
+    if (into >= 0) {
+      entry.coverage->classIndex = into;
+      ++entries[into].uses;
+      continue;
+    }
+    entries[kept] = entry;
+    if (entry.coverage && CanTakeOthers(entry)) candidates[hash].push_back(kept);
+    ++kept;
+  }
+  if (kept < count) classes.RemoveAt(kept, count - kept, false);
+
+  for (int32_t i = 0; i < classes.Count(); ++i) {
+    OT_CLASSENTRY& entry = classes.data()[i];
+    if (entry.uses > 0 && entry.coverage && entry.coverage->classIndex < 0)
+      entry.coverage->classIndex = i;
+  }
+}
+
+namespace {
+
+// The order of script and language tags in a description's uses: the tag
+// given first, then the others by the little-endian number of their bytes.
+uint64_t TagRank(const char* tag, const char* first) {
+  if (std::memcmp(tag, first, 4) == 0) return 0;
+  const auto* b = reinterpret_cast<const uint8_t*>(tag);
+  const uint32_t number =
+      uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24;
+  return uint64_t(number) + 1;
+}
+
+}  // namespace
+
+void OT_DATA::BuildFeatureInfos(bool generateText) {
+  DeleteAll(featureInfos);
+  MergeClasses();
+
+  for (const OT_FEATURE* feature : features) {
+    if (!feature) continue;
+    OT_FEATURE_INFO* info = nullptr;
+    for (OT_FEATURE_INFO* candidate : featureInfos) {
+      if (std::memcmp(candidate->tag, feature->tag, 4) == 0) {
+        info = candidate;
+        break;
+      }
+    }
+    if (!info) {
+      auto made = std::make_unique<OT_FEATURE_INFO>();
+      std::memcpy(made->tag, feature->tag, 4);
+      info = made.get();
+      featureInfos.Append(&info, 1);
+      made.release();
+    }
+    for (OT_LANGUAGE* language : feature->languages) {
+      for (int32_t lookup : feature->lookups) {
+        const OT_LANGSYS_LOOKUP use{language, lookup};
+        info->uses.Append(&use, 1);
+      }
+    }
+  }
+
+  // A language without a script the data holds (none is read that way) sorts
+  // as the zero tag rather than reading outside the script list.
+  static constexpr char kNoTag[4] = {};
+  auto scriptTag = [this](const OT_LANGUAGE* language) -> const char* {
+    if (!language || language->script < 0 || language->script >= scripts.Count()) return kNoTag;
+    const OT_SCRIPT* script = scripts.data()[language->script];
+    return script ? script->tag : kNoTag;
+  };
+  for (OT_FEATURE_INFO* info : featureInfos) {
+    std::stable_sort(info->uses.begin(), info->uses.end(),
+                     [&](const OT_LANGSYS_LOOKUP& a, const OT_LANGSYS_LOOKUP& b) {
+                       const uint64_t sa = TagRank(scriptTag(a.language), "latn");
+                       const uint64_t sb = TagRank(scriptTag(b.language), "latn");
+                       if (sa != sb) return sa < sb;
+                       const uint64_t la = TagRank(a.language ? a.language->tag : kNoTag, "DFLT");
+                       const uint64_t lb = TagRank(b.language ? b.language->tag : kNoTag, "DFLT");
+                       if (la != lb) return la < lb;
+                       return a.lookup < b.lookup;
+                     });
+  }
+
+  if (!generateText) return;
+  for (int32_t i = 0; i < featureInfos.Count(); ++i) {
+    std::string block;
+    block.reserve(4096);
+    WriteFeatureBlock(block, i);
+    featureInfos.data()[i]->SetString(block.empty() ? nullptr : block.c_str());
+  }
+  std::string source;
+  WriteClassDefinitions(source);
+  sourceText = source.empty() ? OWNED_STRING() : OWNED_STRING(source.c_str());
+}
+
+void OT_DATA::TakeTables(OT_DATA* other, bool withSource) {
+  if (!other || other == this) return;
+  DeleteAll(scripts);
+  DeleteAll(features);
+  DeleteAll(lookups);
+  scripts = std::move(other->scripts);
+  features = std::move(other->features);
+  lookups = std::move(other->lookups);
+  featureBase = other->featureBase;
+  lookupBase = other->lookupBase;
+  // The class entries point at coverages of the lookups, and the coverages'
+  // class indexes at positions in the list: both travel with the lookups.
+  classes = std::move(other->classes);
+
+  if (withSource) {
+    DeleteAll(featureInfos);
+    featureInfos = std::move(other->featureInfos);
+    sourceText = std::move(other->sourceText);
+    other->sourceText.Reset();
+  } else {
+    // The descriptions on both sides stay, but their uses name language
+    // systems of the tables that just went away or changed hands.
+    for (OT_FEATURE_INFO* info : featureInfos)
+      info->uses.RemoveAll();
+    for (OT_FEATURE_INFO* info : other->featureInfos)
+      info->uses.RemoveAll();
+  }
+}
+
 int OT_DATA::CopySource(const OT_DATA* other) {
   if (!other) return 0;
   if (other == this) return 1;
@@ -74,13 +303,74 @@ int OT_DATA::CopySource(const OT_DATA* other) {
   DeleteAll(featureInfos);
   sourceText.Reset();
   for (const OT_FEATURE_INFO* info : other->featureInfos) {
-    OT_FEATURE_INFO* copy = new OT_FEATURE_INFO(*info);
-    featureInfos.Append(&copy, 1);
+    auto copy = std::make_unique<OT_FEATURE_INFO>(*info);
+    OT_FEATURE_INFO* held = copy.get();
+    featureInfos.Append(&held, 1);
+    copy.release();
   }
-  sourceText = other->sourceText;
+  const char* source = other->sourceText.Get();
+  if (source && *source) sourceText = OWNED_STRING(source);
   return 1;
 }
-int32_t OT_DATA::FindFeature(const char*) const { return -1; }
-int32_t OT_DATA::FindFeatureInfo(const char*) const { return -1; }
-void OT_DATA::WriteClassDefinitions(std::string&) {}
-void OT_DATA::WriteFeatureBlock(std::string&, int32_t) {}
+
+int32_t OT_DATA::FindFeature(const char* tag) const {
+  for (int32_t i = 0; i < features.Count(); ++i) {
+    const OT_FEATURE* feature = features.data()[i];
+    if (feature && CompareTag(feature->tag, tag)) return i;
+  }
+  return -1;
+}
+
+int32_t OT_DATA::FindFeatureInfo(const char* tag) const {
+  for (int32_t i = 0; i < featureInfos.Count(); ++i) {
+    const OT_FEATURE_INFO* info = featureInfos.data()[i];
+    if (info && CompareTag(info->tag, tag)) return i;
+  }
+  return -1;
+}
+
+namespace {
+
+// Sets a coverage's class index aside while it is written as a plain glyph
+// list, and puts it back however the writing ends.
+class ClassIndexAside {
+ public:
+  explicit ClassIndexAside(OT_COVERAGE& coverage)
+      : coverage_(coverage), saved_(coverage.classIndex) {
+    coverage_.classIndex = -1;
+  }
+  ~ClassIndexAside() { coverage_.classIndex = saved_; }
+  ClassIndexAside(const ClassIndexAside&) = delete;
+  ClassIndexAside& operator=(const ClassIndexAside&) = delete;
+
+ private:
+  OT_COVERAGE& coverage_;
+  int32_t saved_;
+};
+
+}  // namespace
+
+void OT_DATA::WriteClassDefinitions(std::string& out) {
+  if (!sourceText.IsNull()) {
+    out += sourceText.Get();
+    return;
+  }
+  for (const OT_CLASSENTRY& entry : classes) {
+    if (entry.uses <= 0 || !entry.coverage) continue;
+    out += '@';
+    out += entry.name;
+    out += " = ";
+    {
+      // The definition lists the glyphs, not the class's own name.
+      ClassIndexAside aside(*entry.coverage);
+      entry.coverage->Write(out, this, 0, -1, 2);
+    }
+    out += ";\n";
+  }
+}
+
+void OT_DATA::WriteFeatureBlock(std::string& out, int32_t index) {
+  if (index < 0 || index >= featureInfos.Count()) return;
+  const OT_FEATURE_INFO* info = featureInfos.data()[index];
+  if (info && !info->text.IsNull()) out += info->text.Get();
+}
