@@ -280,10 +280,14 @@ void OT_LSP_SINGLE::WriteFeatureText(std::string& out, OT_DATA* data) const {
   // single adjustment only with all four numbers.
   if (values.Count() == 1) {
     const OT_VALUE& value = values.data()[0];
-    const int32_t chunks = coverage.classIndex >= 0 ? 1 : (coverage.Count() + 3) / 4;
+    // A named class is one rule; the list writer names it only when the
+    // class list holds it.
+    const bool named =
+        coverage.classIndex >= 0 && data && coverage.classIndex < data->classes.Count();
+    const int32_t chunks = named ? 1 : (coverage.Count() + 3) / 4;
     for (int32_t c = 0; c < chunks; ++c) {
       out += "    pos ";
-      if (coverage.classIndex >= 0)
+      if (named)
         coverage.Write(out, data, 0, -1, 1);
       else
         coverage.Write(out, data, c * 4, 4, 1);
