@@ -114,6 +114,7 @@ class ClassLists {
   int32_t Count(uint32_t c) const { return start_[c + 1] - start_[c]; }
 
   void CopyTo(const OT_CLASSDEFINITION& definition, uint32_t c, OT_COVERAGE& target) const {
+    target.glyphs.GrowBy(Count(c));  // one allocation for the whole class
     for (int32_t k = start_[c]; k < start_[c + 1]; ++k)
       target.Append(definition.glyphs.data()[order_[size_t(k)]]);
   }
@@ -221,6 +222,7 @@ void ReadClassPairs(OT_LSP_PAIR& pair, BECURSOR& cursor, uint64_t a, FONT* font,
         std::unordered_set<std::string_view> classed;
         for (const OT_GLYPHREF& g : definition1.glyphs)
           classed.insert(g.name);
+        unclassed.glyphs.GrowBy(covered.Count());
         for (const OT_GLYPHREF& g : covered.glyphs)
           if (!classed.count(g.name)) unclassed.Append(g);
         unclassedBuilt = true;
@@ -230,8 +232,7 @@ void ReadClassPairs(OT_LSP_PAIR& pair, BECURSOR& cursor, uint64_t a, FONT* font,
       cursor.Charge(2 * kOtListUnits + int64_t(firsts) + seconds);
       auto rule = std::make_unique<OT_PAIRRULE>();
       if (c1 == 0) {
-        for (const OT_GLYPHREF& g : unclassed.glyphs)
-          rule->first.Append(g);
+        rule->first.glyphs.Append(unclassed.glyphs.data(), unclassed.Count());
       } else {
         lists1.CopyTo(definition1, c1, rule->first);
       }
@@ -492,17 +493,18 @@ void OT_LSP_MARKTOBASE::Read(BECURSOR& cursor, uint32_t offset, FONT* font) {
   }
 
   // Every base record keeps classCount anchors, absent ones included, so that
-  // anchor j x classCount + c stays the one of base j and class c.
+  // anchor j x classCount + c stays the one of base j and class c. The offsets
+  // of a glyph the font lacks are read too, though not followed: the table
+  // must hold every record it counts, or a few bytes of counts could ask for
+  // millions of absent anchors.
   const uint32_t baseCount = WordAt(cursor, baseArray, 0);
   const uint32_t classes = uint32_t(classCount);
   for (uint32_t i = 0; i < baseCount; ++i) {
     GLYPH* glyph = GlyphOf(font, bases, i);
     for (uint32_t h = 0; h < classes; ++h) {
+      const uint16_t at = WordAt(cursor, baseArray, 2 + 2 * (uint64_t(i) * classes + h));
       OTANCHOR anchor = AbsentAnchor();
-      if (glyph) {
-        const uint16_t at = WordAt(cursor, baseArray, 2 + 2 * (uint64_t(i) * classes + h));
-        anchor = ReadNamedAnchor(cursor, baseArray, at, "mark%u", h);
-      }
+      if (glyph) anchor = ReadNamedAnchor(cursor, baseArray, at, "mark%u", h);
       cursor.Charge(kOtAnchorUnits);
       baseAnchors.Append(&anchor, 1);
       if (glyph && !IsAbsent(anchor)) CopyToGlyph(cursor, glyph, anchor);

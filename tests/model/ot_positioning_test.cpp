@@ -558,8 +558,8 @@ struct MarkOf {
   std::vector<int> anchor;  // the anchor table's words, empty for offset 0
 };
 
-// Base anchors: classCount per base record, empty for offset 0; a record
-// given as null has offsets that lead outside the table.
+// Base anchors: classCount per base record, empty for offset 0; an empty
+// record has offsets that would lead outside the table if they were followed.
 Bytes MarkToBase(std::initializer_list<uint32_t> marks, std::initializer_list<uint32_t> bases,
                  uint32_t classCount, const std::vector<MarkOf>& markRecords,
                  const std::vector<std::vector<std::vector<int>>>& baseRecords) {
@@ -645,7 +645,7 @@ TEST(OtMarkToBase, TwoClassesGiveEveryBaseGlyphMark0AndMark1) {
 TEST(OtMarkToBase, AbsentBaseAnchorsKeepTheIndexesOfTheOthers) {
   auto font = TestFont();
   // A has no anchor for class 1; glyph 99 is missing from the font, and its
-  // offsets would lead outside the table if they were read.
+  // offsets would lead outside the table if they were followed.
   const Bytes t = MarkToBase({acute, grave, dot}, {A, 99, B}, 2,
                              {{0, {1, 100, 500}}, {0, {1, 90, 510}}, {1, {1, 120, -10}}},
                              {{{1, 300, 700}, {}}, {}, {{1, 310, 710}, {1, 311, 0}}});
@@ -685,6 +685,17 @@ TEST(OtMarkToBase, OddRecords) {
     EXPECT_EQ(2, marks.markRecords.Count());
     EXPECT_EQ((std::vector<std::string>{"_mark1 5 5 -1"}), AnchorsOf(*font, grave));
     EXPECT_EQ("", TextOf(marks));
+  }
+  {
+    SCOPED_TRACE("a base count beyond the records the table holds");
+    // Glyph 99 is missing: its anchors are absent, but its records must
+    // still stand in the table.
+    Bytes t = MarkToBase({acute}, {99}, 2, {{0, {1, 1, 1}}}, {{}});
+    const uint32_t baseArray = (uint32_t(t.b[10]) << 8) | t.b[11];
+    t.Patch(baseArray, 65535);
+    OT_LSP_MARKTOBASE marks;
+    EXPECT_EQ(kOtPastTableEnd, ReadFrom(marks, t, font.get()));
+    EXPECT_EQ(2, marks.baseAnchors.Count());
   }
   {
     SCOPED_TRACE("base records cut off by the table's end");
