@@ -1,29 +1,567 @@
 #include "model/ot_positioning.h"
 
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <string_view>
+#include <unordered_set>
+#include <vector>
+
 #include "model/font.h"
+#include "model/glyph.h"
 #include "model/ot_data.h"
 
-OT_LSP_SINGLE::~OT_LSP_SINGLE() = default;
-void OT_LSP_SINGLE::Read(BECURSOR&, uint32_t, FONT*) {}
-void OT_LSP_SINGLE::WriteFeatureText(std::string&, OT_DATA*) const {}
-void OT_LSP_SINGLE::ApplyPositioning(const OT_COVERAGE&, OT_POSITION*, int32_t, OT_DATA*,
-                                     int32_t*) const {}
-void OT_LSP_SINGLE::RegisterClasses(OT_DATA*) {}
+namespace {
 
-OT_LSP_PAIR::~OT_LSP_PAIR() = default;
-void OT_LSP_PAIR::Read(BECURSOR&, uint32_t, FONT*) {}
-void OT_LSP_PAIR::WriteFeatureText(std::string&, OT_DATA*) const {}
-void OT_LSP_PAIR::ApplyPositioning(const OT_COVERAGE&, OT_POSITION*, int32_t, OT_DATA*,
-                                   int32_t*) const {}
-void OT_LSP_PAIR::RegisterClasses(OT_DATA*) {}
-int32_t OT_LSP_PAIR::FindPair(int32_t, int32_t) const { return -1; }
+// Position base + k in the table being read. The sum is taken in 64 bits so
+// that a hostile count or offset cannot wrap around into the table (or onto
+// the cursor's "no seek" position); anything at or past the end throws as the
+// cursor would.
+uint32_t At(const BECURSOR& cursor, uint64_t base, uint64_t k) {
+  const uint64_t position = base + k;
+  if (position >= cursor.size) throw OT_EXCEPTION(kOtPastTableEnd);
+  return uint32_t(position);
+}
+
+uint16_t WordAt(BECURSOR& cursor, uint64_t base, uint64_t k) {
+  return cursor.ReadWord(At(cursor, base, k));
+}
+
+// A value of a format that occupies no bytes is not read at all: a table's
+// last record may end exactly at the table's end, where a seek would throw.
+void ReadValue(BECURSOR& cursor, uint64_t position, uint16_t format, OT_VALUE& value) {
+  if (OT_VALUE::SizeOf(format) == 0) {
+    value.Clear();
+    return;
+  }
+  value.Read(cursor, At(cursor, position, 0), format);
+}
+
+void AddValue(const OT_VALUE& value, OT_POSITION& position) {
+  position.xPlacement += value.XPlacement();
+  position.yPlacement += value.YPlacement();
+  position.xAdvance += value.XAdvance();
+  position.yAdvance += value.YAdvance();
+}
+
+// The value changes nothing but the horizontal advance (or nothing at all).
+bool OnlyAdvance(const OT_VALUE& value) {
+  return value.XPlacement() == 0 && value.YPlacement() == 0 && value.YAdvance() == 0;
+}
+
+// The subtables mark an anchor that the table does not give with contour
+// point -2; it is written as "0" and never copied into a glyph.
+OTANCHOR AbsentAnchor() {
+  OTANCHOR anchor;
+  anchor.x.point = -2;
+  return anchor;
+}
+
+bool IsAbsent(const OTANCHOR& anchor) {
+  return anchor.x.point == -2;
+}
+
+// Reads the anchor at offset from base (0 gives an absent anchor) and names
+// it by the pattern and number.
+OTANCHOR ReadNamedAnchor(BECURSOR& cursor, uint64_t base, uint16_t offset, const char* pattern,
+                         uint32_t number) {
+  OTANCHOR anchor = AbsentAnchor();
+  if (offset == 0) return anchor;
+  anchor.x.point = -1;
+  ReadAnchor(cursor, At(cursor, base, offset), anchor);
+  char name[32];
+  std::snprintf(name, sizeof name, pattern, unsigned(number));
+  anchor.SetName(name);
+  return anchor;
+}
+
+// The font's glyph behind entry i of a list read from the table; null when
+// there is no font, no such entry or the font lacks the glyph.
+GLYPH* GlyphOf(FONT* font, const OT_COVERAGE& list, int64_t i) {
+  if (!font || i < 0 || i >= list.Count()) return nullptr;
+  return font->GetGlyph(list.At(int32_t(i)).glyphIndex);
+}
+
+void CopyToGlyph(BECURSOR& cursor, GLYPH* glyph, const OTANCHOR& anchor) {
+  cursor.Charge(kOtAnchorUnits);
+  if (!glyph->otData) glyph->otData = std::make_unique<OTGLYPHINFO>();
+  glyph->otData->anchors.Append(&anchor, 1);
+}
+
+// The glyphs of every class below a class count, as positions into a class
+// definition in list order, gathered in one pass. Asking the definition class
+// by class for every class pair would scan it once per pair, which a hostile
+// table of many classes turns into billions of steps.
+class ClassLists {
+ public:
+  ClassLists(const OT_CLASSDEFINITION& definition, uint32_t classCount) {
+    const int32_t n = std::min(definition.glyphs.Count(), definition.classes.Count());
+    start_.assign(size_t(classCount) + 1, 0);
+    for (int32_t k = 0; k < n; ++k) {
+      const uint16_t value = definition.classes.data()[k];
+      if (value < classCount) ++start_[size_t(value) + 1];
+    }
+    for (size_t c = 1; c < start_.size(); ++c)
+      start_[c] += start_[c - 1];
+    order_.resize(size_t(start_.back()));
+    std::vector<int32_t> next(start_.begin(), start_.end() - 1);
+    for (int32_t k = 0; k < n; ++k) {
+      const uint16_t value = definition.classes.data()[k];
+      if (value < classCount) order_[size_t(next[value]++)] = k;
+    }
+  }
+
+  int32_t Count(uint32_t c) const { return start_[c + 1] - start_[c]; }
+
+  void CopyTo(const OT_CLASSDEFINITION& definition, uint32_t c, OT_COVERAGE& target) const {
+    target.glyphs.GrowBy(Count(c));  // one allocation for the whole class
+    for (int32_t k = start_[c]; k < start_[c + 1]; ++k)
+      target.Append(definition.glyphs.data()[order_[size_t(k)]]);
+  }
+
+ private:
+  std::vector<int32_t> start_;  // classCount + 1 bounds into order_
+  std::vector<int32_t> order_;
+};
+
+void AppendRule(EXARRAY<OT_PAIRRULE*>& rules, std::unique_ptr<OT_PAIRRULE> rule) {
+  OT_PAIRRULE* raw = rule.get();
+  rules.Append(&raw, 1);
+  rule.release();
+}
+
+int32_t FirstGlyphIndex(const OT_COVERAGE& list) {
+  return list.Count() > 0 ? int32_t(list.At(0).glyphIndex) : -1;
+}
+
+// Glyph pairs (one glyph on each side) first, then by the first glyph of each
+// side; rules of equal keys keep their table order.
+void SortRules(EXARRAY<OT_PAIRRULE*>& rules) {
+  std::stable_sort(rules.begin(), rules.end(), [](const OT_PAIRRULE* x, const OT_PAIRRULE* y) {
+    const bool xPair = x->first.Count() == 1 && x->second.Count() == 1;
+    const bool yPair = y->first.Count() == 1 && y->second.Count() == 1;
+    if (xPair != yPair) return xPair;
+    const int32_t x1 = FirstGlyphIndex(x->first), y1 = FirstGlyphIndex(y->first);
+    if (x1 != y1) return x1 < y1;
+    return FirstGlyphIndex(x->second) < FirstGlyphIndex(y->second);
+  });
+}
+
+void ReadGlyphPairs(OT_LSP_PAIR& pair, BECURSOR& cursor, uint64_t a, FONT* font,
+                    const OT_COVERAGE& covered) {
+  const uint16_t format1 = uint16_t(pair.valueFormat1);
+  const uint16_t format2 = uint16_t(pair.valueFormat2);
+  const uint64_t size1 = OT_VALUE::SizeOf(format1);
+  const uint64_t recordSize = 2 + size1 + OT_VALUE::SizeOf(format2);
+  const int32_t sets = std::min<int32_t>(WordAt(cursor, a, 8), covered.Count());
+  OT_VALUE value1;
+  OT_VALUE value2;
+  for (int32_t i = 0; i < sets; ++i) {
+    const uint64_t set = a + WordAt(cursor, a, 10 + 2 * uint64_t(i));
+    const uint32_t records = WordAt(cursor, set, 0);
+    for (uint32_t r = 0; r < records; ++r) {
+      const uint64_t record = set + 2 + r * recordSize;
+      const uint16_t second = WordAt(cursor, record, 0);
+      ReadValue(cursor, record + 2, format1, value1);
+      ReadValue(cursor, record + 2 + size1, format2, value2);
+      if (value1.IsEmpty() && value2.IsEmpty()) {
+        // Every pair set may be one shared set of empty records: count the
+        // records read too, or the loops could run billions of times.
+        cursor.Charge(1);
+        continue;
+      }
+      cursor.Charge(2 * kOtListUnits + 1);
+      auto rule = std::make_unique<OT_PAIRRULE>();
+      rule->first.Append(covered.At(i));
+      rule->second.AppendGlyph(cursor, font, second);
+      rule->value1.Assign(value1);
+      rule->value2.Assign(value2);
+      AppendRule(pair.rules, std::move(rule));
+    }
+  }
+}
+
+void ReadClassPairs(OT_LSP_PAIR& pair, BECURSOR& cursor, uint64_t a, FONT* font,
+                    const OT_COVERAGE& covered) {
+  const uint16_t format1 = uint16_t(pair.valueFormat1);
+  const uint16_t format2 = uint16_t(pair.valueFormat2);
+  const uint16_t offset1 = WordAt(cursor, a, 8);
+  const uint16_t offset2 = WordAt(cursor, a, 10);
+  const uint32_t count1 = WordAt(cursor, a, 12);
+  const uint32_t count2 = WordAt(cursor, a, 14);
+  OT_CLASSDEFINITION definition1;
+  OT_CLASSDEFINITION definition2;
+  definition1.Read(cursor, At(cursor, a, offset1), font);
+  definition2.Read(cursor, At(cursor, a, offset2), font);
+
+  const uint64_t size1 = OT_VALUE::SizeOf(format1);
+  const uint64_t pairSize = size1 + OT_VALUE::SizeOf(format2);
+  // Value records of no bytes can make no rule; without this the loop below
+  // would walk up to 65 535 x 65 535 empty pairs.
+  if (pairSize == 0) return;
+
+  const ClassLists lists1(definition1, count1);
+  const ClassLists lists2(definition2, count2);
+  // Class 0 of the first side is what the coverage holds beyond the classes
+  // of definition 1, not the whole coverage: the whole coverage would also
+  // kern the glyphs of every other class by class 0's values.
+  OT_COVERAGE unclassed;
+  bool unclassedBuilt = false;
+
+  OT_VALUE value1;
+  OT_VALUE value2;
+  for (uint32_t c1 = 0; c1 < count1; ++c1) {
+    for (uint32_t c2 = 0; c2 < count2; ++c2) {
+      const uint64_t at = a + 16 + (uint64_t(c1) * count2 + c2) * pairSize;
+      ReadValue(cursor, at, format1, value1);
+      ReadValue(cursor, at + size1, format2, value2);
+      if (c2 == 0 || (value1.IsEmpty() && value2.IsEmpty())) continue;
+      const int32_t seconds = lists2.Count(c2);
+      if (seconds == 0) continue;
+      if (c1 == 0 && !unclassedBuilt) {
+        std::unordered_set<std::string_view> classed;
+        for (const OT_GLYPHREF& g : definition1.glyphs)
+          classed.insert(g.name);
+        unclassed.glyphs.GrowBy(covered.Count());
+        for (const OT_GLYPHREF& g : covered.glyphs)
+          if (!classed.count(g.name)) unclassed.Append(g);
+        unclassedBuilt = true;
+      }
+      const int32_t firsts = c1 == 0 ? unclassed.Count() : lists1.Count(c1);
+      if (firsts == 0) continue;
+      cursor.Charge(2 * kOtListUnits + int64_t(firsts) + seconds);
+      auto rule = std::make_unique<OT_PAIRRULE>();
+      if (c1 == 0) {
+        rule->first.glyphs.Append(unclassed.glyphs.data(), unclassed.Count());
+      } else {
+        lists1.CopyTo(definition1, c1, rule->first);
+      }
+      lists2.CopyTo(definition2, c2, rule->second);
+      rule->value1.Assign(value1);
+      rule->value2.Assign(value2);
+      AppendRule(pair.rules, std::move(rule));
+    }
+  }
+}
+
+// Comment lines of attachments repeat a class's whole mark set on the line of
+// every base glyph, so a hostile table of a few hundred kilobytes could ask
+// for gigabytes of them. No font comes near this much text per subtable.
+constexpr size_t kMaxAttachmentText = size_t(32) << 20;
+
+}  // namespace
+
+// ---- Single adjustment
+
+OT_LSP_SINGLE::~OT_LSP_SINGLE() = default;
+
+void OT_LSP_SINGLE::Read(BECURSOR& cursor, uint32_t offset, FONT* font) {
+  cursor.ResetBudget();
+  const uint64_t a = offset;
+  const uint16_t format = WordAt(cursor, a, 0);
+  coverage.Read(cursor, At(cursor, a, WordAt(cursor, a, 2)), font);
+  valueFormat = int16_t(WordAt(cursor, a, 4));
+  const uint16_t vf = uint16_t(valueFormat);
+  OT_VALUE value;
+  if (format == 1) {
+    ReadValue(cursor, a + 6, vf, value);
+    values.Append(&value, 1);
+  } else if (format == 2) {
+    const int32_t n = std::min<int32_t>(WordAt(cursor, a, 6), coverage.Count());
+    const uint64_t size = OT_VALUE::SizeOf(vf);
+    for (int32_t k = 0; k < n; ++k) {
+      ReadValue(cursor, a + 8 + uint64_t(k) * size, vf, value);
+      values.Append(&value, 1);
+    }
+  }
+}
+
+void OT_LSP_SINGLE::WriteFeatureText(std::string& out, OT_DATA* data) const {
+  // Values are always written in their bracketed form: the compiler takes a
+  // single adjustment only with all four numbers.
+  if (values.Count() == 1) {
+    const OT_VALUE& value = values.data()[0];
+    // A named class is one rule; the list writer names it only when the
+    // class list holds it.
+    const bool named =
+        coverage.classIndex >= 0 && data && coverage.classIndex < data->classes.Count();
+    const int32_t chunks = named ? 1 : (coverage.Count() + 3) / 4;
+    for (int32_t c = 0; c < chunks; ++c) {
+      out += "    pos ";
+      if (named)
+        coverage.Write(out, data, 0, -1, 1);
+      else
+        coverage.Write(out, data, c * 4, 4, 1);
+      out += ' ';
+      value.WriteFull(out);
+      out += ";\n";
+    }
+    return;
+  }
+  const int32_t n = std::min(coverage.Count(), values.Count());
+  for (int32_t k = 0; k < n; ++k) {
+    out += "    pos ";
+    coverage.At(k).Write(out);
+    out += ' ';
+    values.data()[k].WriteFull(out);
+    out += ";\n";
+  }
+}
+
+void OT_LSP_SINGLE::ApplyPositioning(const OT_COVERAGE& run, OT_POSITION* positions, int32_t count,
+                                     OT_DATA*, int32_t*) const {
+  if (!positions || values.Count() == 0) return;
+  const int32_t n = std::min(count, run.Count());
+  for (int32_t i = 0; i < n; ++i) {
+    const int32_t k = coverage.Find(run.At(i));
+    if (k < 0) continue;
+    if (values.Count() == 1)
+      AddValue(values.data()[0], positions[i]);
+    else if (k < values.Count())
+      AddValue(values.data()[k], positions[i]);
+  }
+}
+
+void OT_LSP_SINGLE::RegisterClasses(OT_DATA* data) {
+  if (data) data->AddClass(&coverage, false);
+}
+
+// ---- Pair adjustment
+
+OT_LSP_PAIR::~OT_LSP_PAIR() {
+  for (OT_PAIRRULE* rule : rules)
+    delete rule;
+}
+
+void OT_LSP_PAIR::Read(BECURSOR& cursor, uint32_t offset, FONT* font) {
+  cursor.ResetBudget();
+  const uint64_t a = offset;
+  try {
+    const uint16_t format = WordAt(cursor, a, 0);
+    cursor.Charge(kOtListUnits);
+    OT_COVERAGE covered;
+    covered.Read(cursor, At(cursor, a, WordAt(cursor, a, 2)), font);
+    valueFormat1 = int16_t(WordAt(cursor, a, 4));
+    valueFormat2 = int16_t(WordAt(cursor, a, 6));
+    if (format == 1)
+      ReadGlyphPairs(*this, cursor, a, font, covered);
+    else if (format == 2)
+      ReadClassPairs(*this, cursor, a, font, covered);
+  } catch (...) {
+    // The rules read before the failure stay, in the same order as ever.
+    SortRules(rules);
+    throw;
+  }
+  SortRules(rules);
+}
+
+void OT_LSP_PAIR::WriteFeatureText(std::string& out, OT_DATA* data) const {
+  int32_t counter = 0;
+  for (const OT_PAIRRULE* rule : rules) {
+    const int mode = rule->first.Count() > 1 || rule->second.Count() > 1 ? 2 : 0;
+    // The compiler takes a pair adjustment only as one number. Any other
+    // rule (a placement, a vertical advance, two value records) is kept as a
+    // comment line, as the attachments are.
+    const bool number = (valueFormat1 != 0 && valueFormat2 == 0 && OnlyAdvance(rule->value1)) ||
+                        (valueFormat1 == 0 && valueFormat2 != 0 && OnlyAdvance(rule->value2));
+    if (!number) out += '#';
+    out += "    pos ";
+    rule->first.Write(out, data, 0, -1, mode);
+    out += ' ';
+    rule->second.Write(out, data, 0, -1, mode);
+    if (valueFormat1 != 0) {
+      out += ' ';
+      rule->value1.Write(out);
+    }
+    if (valueFormat2 != 0) {
+      out += ' ';
+      if (valueFormat1 != 0)
+        rule->value2.Write(out);
+      else
+        rule->value2.WriteAdvance(out);
+    }
+    out += ";\n";
+    // Comment lines count as rules, so the breaks fall where they always do.
+    if (counter == 100) {
+      out += "subtable;\n";
+      counter = 0;
+    } else {
+      ++counter;
+    }
+  }
+}
+
+void OT_LSP_PAIR::ApplyPositioning(const OT_COVERAGE&, OT_POSITION* positions, int32_t count,
+                                   OT_DATA*, int32_t*) const {
+  if (!positions) return;
+  for (int32_t i = 0; i + 1 < count; ++i) {
+    const int32_t k = FindPair(positions[i].glyph, positions[i + 1].glyph);
+    if (k < 0) continue;
+    const OT_PAIRRULE* rule = rules.data()[k];
+    if (valueFormat1 != 0) AddValue(rule->value1, positions[i]);
+    if (valueFormat2 != 0) AddValue(rule->value2, positions[i + 1]);
+  }
+}
+
+void OT_LSP_PAIR::RegisterClasses(OT_DATA* data) {
+  if (!data) return;
+  for (OT_PAIRRULE* rule : rules) {
+    if (rule->first.Count() > 1) data->AddClass(&rule->first, true);
+    if (rule->second.Count() > 1) data->AddClass(&rule->second, true);
+  }
+}
+
+int32_t OT_LSP_PAIR::FindPair(int32_t first, int32_t second) const {
+  for (int32_t k = 0; k < rules.Count(); ++k) {
+    const OT_PAIRRULE* rule = rules.data()[k];
+    if (rule->first.FindGlyphIndex(first) >= 0 && rule->second.FindGlyphIndex(second) >= 0)
+      return k;
+  }
+  return -1;
+}
+
+// ---- Cursive attachment
 
 OT_LSP_CURSIVE::~OT_LSP_CURSIVE() = default;
-void OT_LSP_CURSIVE::Read(BECURSOR&, uint32_t, FONT*) {}
-void OT_LSP_CURSIVE::WriteFeatureText(std::string&, OT_DATA*) const {}
-void OT_LSP_CURSIVE::RegisterClasses(OT_DATA*) {}
+
+void OT_LSP_CURSIVE::Read(BECURSOR& cursor, uint32_t offset, FONT* font) {
+  cursor.ResetBudget();
+  const uint64_t a = offset;
+  WordAt(cursor, a, 0);  // the format: every value is read alike
+  coverage.Read(cursor, At(cursor, a, WordAt(cursor, a, 2)), font);
+  const int32_t n = std::min<int32_t>(WordAt(cursor, a, 4), coverage.Count());
+  for (int32_t i = 0; i < n; ++i) {
+    GLYPH* glyph = GlyphOf(font, coverage, i);
+    if (!glyph) continue;
+    OT_ENTRYEXIT record;
+    record.coverageIndex = i;
+    record.entry = ReadNamedAnchor(cursor, a, WordAt(cursor, a, 6 + 4 * uint64_t(i)), "cursive%u",
+                                   uint32_t(i));
+    record.exit = ReadNamedAnchor(cursor, a, WordAt(cursor, a, 8 + 4 * uint64_t(i)), "_cursive%u",
+                                  uint32_t(i));
+    if (!IsAbsent(record.entry)) CopyToGlyph(cursor, glyph, record.entry);
+    if (!IsAbsent(record.exit)) CopyToGlyph(cursor, glyph, record.exit);
+    cursor.Charge(2 * kOtAnchorUnits);
+    records.Append(&record, 1);
+  }
+}
+
+void OT_LSP_CURSIVE::WriteFeatureText(std::string& out, OT_DATA*) const {
+  for (const OT_ENTRYEXIT& record : records) {
+    if (record.coverageIndex < 0 || record.coverageIndex >= coverage.Count()) continue;
+    out += "#    pos cursive ";
+    coverage.At(record.coverageIndex).Write(out);
+    out += ' ';
+    WriteAnchorText(record.entry, out);
+    out += ", ";
+    WriteAnchorText(record.exit, out);
+    out += ";\n";
+  }
+}
+
+void OT_LSP_CURSIVE::RegisterClasses(OT_DATA* data) {
+  if (data) data->AddClass(&coverage, false);
+}
+
+// ---- Mark-to-base attachment
 
 OT_LSP_MARKTOBASE::~OT_LSP_MARKTOBASE() = default;
-void OT_LSP_MARKTOBASE::Read(BECURSOR&, uint32_t, FONT*) {}
-void OT_LSP_MARKTOBASE::WriteFeatureText(std::string&, OT_DATA*) const {}
-void OT_LSP_MARKTOBASE::RegisterClasses(OT_DATA*) {}
+
+void OT_LSP_MARKTOBASE::Read(BECURSOR& cursor, uint32_t offset, FONT* font) {
+  cursor.ResetBudget();
+  const uint64_t a = offset;
+  WordAt(cursor, a, 0);  // the format: every value is read alike
+  const uint16_t markCoverage = WordAt(cursor, a, 2);
+  const uint16_t baseCoverage = WordAt(cursor, a, 4);
+  classCount = WordAt(cursor, a, 6);
+  const uint64_t markArray = a + WordAt(cursor, a, 8);
+  const uint64_t baseArray = a + WordAt(cursor, a, 10);
+  marks.Read(cursor, At(cursor, a, markCoverage), font);
+  bases.Read(cursor, At(cursor, a, baseCoverage), font);
+
+  const uint32_t markCount = WordAt(cursor, markArray, 0);
+  for (uint32_t d = 0; d < markCount; ++d) {
+    OT_MARKRECORD record;
+    const uint16_t markClass = WordAt(cursor, markArray, 2 + 4 * uint64_t(d));
+    record.markClass = int16_t(markClass);
+    record.anchor = ReadNamedAnchor(
+        cursor, markArray, WordAt(cursor, markArray, 4 + 4 * uint64_t(d)), "_mark%u", markClass);
+    cursor.Charge(kOtAnchorUnits);
+    markRecords.Append(&record, 1);
+    GLYPH* glyph = GlyphOf(font, marks, d);
+    if (glyph && !IsAbsent(record.anchor)) CopyToGlyph(cursor, glyph, record.anchor);
+  }
+
+  // Every base record keeps classCount anchors, absent ones included, so that
+  // anchor j x classCount + c stays the one of base j and class c. The offsets
+  // of a glyph the font lacks are read too, though not followed: the table
+  // must hold every record it counts, or a few bytes of counts could ask for
+  // millions of absent anchors.
+  const uint32_t baseCount = WordAt(cursor, baseArray, 0);
+  const uint32_t classes = uint32_t(classCount);
+  for (uint32_t i = 0; i < baseCount; ++i) {
+    GLYPH* glyph = GlyphOf(font, bases, i);
+    for (uint32_t h = 0; h < classes; ++h) {
+      const uint16_t at = WordAt(cursor, baseArray, 2 + 2 * (uint64_t(i) * classes + h));
+      OTANCHOR anchor = AbsentAnchor();
+      if (glyph) anchor = ReadNamedAnchor(cursor, baseArray, at, "mark%u", h);
+      cursor.Charge(kOtAnchorUnits);
+      baseAnchors.Append(&anchor, 1);
+      if (glyph && !IsAbsent(anchor)) CopyToGlyph(cursor, glyph, anchor);
+    }
+  }
+}
+
+void OT_LSP_MARKTOBASE::WriteFeatureText(std::string& out, OT_DATA* data) const {
+  if (classCount <= 0) return;
+  const size_t limit = out.size() + kMaxAttachmentText;
+  const uint32_t classes = uint32_t(classCount);
+  // The mark records of each class, in mark order, gathered once.
+  std::vector<int32_t> start(size_t(classes) + 1, 0);
+  std::vector<int32_t> order;
+  for (const OT_MARKRECORD& record : markRecords)
+    if (uint16_t(record.markClass) < classes) ++start[size_t(uint16_t(record.markClass)) + 1];
+  for (size_t c = 1; c < start.size(); ++c)
+    start[c] += start[c - 1];
+  order.resize(size_t(start.back()));
+  {
+    std::vector<int32_t> next(start.begin(), start.end() - 1);
+    for (int32_t j = 0; j < markRecords.Count(); ++j) {
+      const uint16_t c = uint16_t(markRecords.data()[j].markClass);
+      if (c < classes) order[size_t(next[c]++)] = j;
+    }
+  }
+
+  for (uint32_t c = 0; c < classes; ++c) {
+    OT_COVERAGE set;
+    for (int32_t k = start[c]; k < start[c + 1]; ++k)
+      if (order[size_t(k)] < marks.Count()) set.Append(marks.At(order[size_t(k)]));
+    for (int32_t k = start[c]; k < start[c + 1]; ++k) {
+      const int32_t j = order[size_t(k)];
+      if (j >= marks.Count()) continue;
+      out += "#    mark ";
+      marks.At(j).Write(out);
+      out += ' ';
+      WriteAnchorText(markRecords.data()[j].anchor, out);
+      out += ";\n";
+    }
+    for (int32_t j = 0; j < bases.Count(); ++j) {
+      const uint64_t anchor = uint64_t(j) * classes + c;
+      if (anchor >= uint64_t(baseAnchors.Count())) break;
+      if (out.size() > limit) return;
+      out += "#    pos ";
+      bases.At(j).Write(out);
+      out += " mark ";
+      set.Write(out, data, 0, -1, 1);
+      out += ' ';
+      WriteAnchorText(baseAnchors.data()[anchor], out);
+      out += ";\n";
+    }
+  }
+}
+
+void OT_LSP_MARKTOBASE::RegisterClasses(OT_DATA* data) {
+  if (!data) return;
+  data->AddClass(&marks, false);
+  data->AddClass(&bases, false);
+}

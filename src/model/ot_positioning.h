@@ -4,8 +4,8 @@
 // feature text is written as comment lines.
 #pragma once
 
-#include "model/otglyphinfo.h"
 #include "model/ot_lookup.h"
+#include "model/otglyphinfo.h"
 
 class OT_LSP_SINGLE : public OT_LOOKUP_SUBTABLE {
  public:
@@ -56,6 +56,9 @@ class OT_LSP_PAIR : public OT_LOOKUP_SUBTABLE {
 struct OT_ENTRYEXIT {
   OTANCHOR entry;
   OTANCHOR exit;
+  // Position of the record's glyph in the coverage: a covered glyph the font
+  // lacks has no record, so records and covered glyphs need not line up.
+  int32_t coverageIndex = -1;
 };
 
 class OT_LSP_CURSIVE : public OT_LOOKUP_SUBTABLE {
