@@ -281,8 +281,10 @@ void OT_LSS_ALTERNATE::WriteFeatureText(std::string& out, OT_DATA* data) const {
     if (alternates.Count() == 0) continue;  // nothing to choose from
     out += "    sub ";
     input.At(i).Write(out);
-    out += alternates.Count() == 1 ? " by " : " from ";
-    alternates.Write(out, data, 0, -1, 1);
+    // Always a choice: "by" would make a single substitution of a lone
+    // alternate, which the compiler refuses in a lookup of alternates.
+    out += " from ";
+    alternates.Write(out, data, 0, -1, 2);
     out += ";\n";
   }
 }

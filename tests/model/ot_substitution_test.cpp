@@ -376,9 +376,9 @@ TEST(OtAlternateSubst, AppliesTheFirstAlternate) {
   EXPECT_EQ(a.out, "d");
   EXPECT_EQ(ApplyAt(alternate, *font, {"b"}, 0).result, 0);
 
-  // One alternate is a plain substitution, several a choice.
+  // A lone alternate is still a choice, so the lookup stays one of alternates.
   EXPECT_EQ(FeatureText(alternate),
-            "    sub a by b;\n"
+            "    sub a from [b];\n"
             "    sub c from [d e];\n");
   EXPECT_EQ(VoltText(alternate),
             "SUB GLYPH \"a\"\rWITH GLYPH \"b\"\rEND_SUB\r"
