@@ -75,8 +75,10 @@ constexpr uint32_t OT_NO_SEEK = 0x0FFFFFFF;
 // glyph list counts as kOtListUnits, an anchor as kOtAnchorUnits). Tables may
 // reach one large record through many offsets, so a few hundred kilobytes
 // could otherwise expand into billions of references. Real fonts stay far
-// below: a subtable's offsets are 16-bit.
-constexpr int64_t kOtReadBudget = 4'000'000;
+// below: a subtable's offsets are 16-bit, so even a dense class-kerning
+// subtable expands into less than a million. At about 72 bytes a unit, the
+// budget holds a hostile subtable to some 150 MB.
+constexpr int64_t kOtReadBudget = 2'000'000;
 constexpr int64_t kOtListUnits = 4;
 constexpr int64_t kOtAnchorUnits = 2;
 
