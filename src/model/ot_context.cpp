@@ -13,9 +13,11 @@
 
 namespace {
 
-// Work the feature text of one rule may spend on its nested lookups while it
-// builds the inline replacement. A lookup walk may copy the rest of its run at
-// every glyph, so a run of n glyphs counts n * n; real rules stay far below.
+// Work the feature text of one context subtable may spend on its nested
+// lookups while it builds the inline replacements of all its rules. A lookup
+// walk may copy the rest of its run at every glyph, so a run of n glyphs
+// counts n * n; real subtables stay far below. It is counted over the whole
+// subtable, since a hostile one repeats one costly rule through shared offsets.
 constexpr int64_t kTextRunLimit = int64_t(1) << 24;
 
 // What the VOLT text of one context subtable, with everything its nested
@@ -42,13 +44,18 @@ constexpr int64_t kTextTryLimit = int64_t(1) << 24;
 // one was refused since the rule being written began.
 thread_local int64_t textTriesLeft = -1;
 thread_local bool textTryRefused = false;
+// Run work left for the inline replacements while feature text is written.
+thread_local int64_t textRunLeft = 0;
 
 // Gives the feature text being written its tries, unless an outer writer
 // already did.
 struct TextTries {
   bool outer;
   TextTries() : outer(textTriesLeft < 0) {
-    if (outer) textTriesLeft = kTextTryLimit;
+    if (outer) {
+      textTriesLeft = kTextTryLimit;
+      textRunLeft = kTextRunLimit;
+    }
   }
   ~TextTries() {
     if (outer) textTriesLeft = -1;
@@ -98,14 +105,34 @@ void ReadCoverageSet(BECURSOR& cursor, uint32_t position, FONT* font, EXARRAY<OT
   AppendSet(sets, set);
 }
 
-// A new glyph set holding every glyph of one class.
-void ClassSet(BECURSOR& cursor, const OT_CLASSDEFINITION& classes, uint16_t classValue,
-              EXARRAY<OT_COVERAGE*>& sets) {
-  cursor.Charge(kOtListUnits);
-  auto set = std::make_unique<OT_COVERAGE>();
-  cursor.Charge(classes.GlyphsOfClass(*set, classValue));
-  AppendSet(sets, set);
-}
+// The glyphs of every class of a definition, gathered in one pass: a rule
+// set may name classes of a large definition at thousands of positions, and
+// scanning the whole definition for each would cost far more than the budget
+// charges for an empty class.
+class ClassGlyphs {
+ public:
+  explicit ClassGlyphs(const OT_CLASSDEFINITION& classes) : classes_(classes) {
+    const uint16_t* values = classes.classes.data();
+    for (int32_t i = 0; i < classes.classes.Count(); ++i) members_[values[i]].push_back(i);
+  }
+
+  // A new glyph set holding every glyph of one class, in definition order.
+  void AddSet(BECURSOR& cursor, uint16_t classValue, EXARRAY<OT_COVERAGE*>& sets) const {
+    cursor.Charge(kOtListUnits);
+    auto set = std::make_unique<OT_COVERAGE>();
+    const auto found = members_.find(classValue);
+    if (found != members_.end()) {
+      cursor.Charge(int64_t(found->second.size()));
+      set->glyphs.GrowBy(int32_t(found->second.size()));
+      for (int32_t i : found->second) set->Append(classes_.glyphs.data()[i]);
+    }
+    AppendSet(sets, set);
+  }
+
+ private:
+  const OT_CLASSDEFINITION& classes_;
+  std::unordered_map<uint16_t, std::vector<int32_t>> members_;
+};
 
 // count lookup records starting at position.
 void ReadRecords(BECURSOR& cursor, uint32_t position, uint32_t count, OT_CONTEXT& rule) {
@@ -302,8 +329,14 @@ void OT_CONTEXT::WriteFeatureText(std::string& out, OT_DATA* data) const {
     const OT_LOOKUP* lookup = data->lookups.data()[L];
     if (input.data()[k]->Count() == 0) {
       auto set = std::make_unique<OT_COVERAGE>();
-      for (const OT_LOOKUP_SUBTABLE* subtable : lookup->subtables) {
-        if (subtable) subtable->CollectInputGlyphs(*set);
+      // Many rules may each fill a set from one large nested lookup: the
+      // glyphs collected come out of the subtable's allowance too. Once it is
+      // spent the set stays empty, and so the line becomes a comment.
+      if (textRunLeft > 0) {
+        for (const OT_LOOKUP_SUBTABLE* subtable : lookup->subtables) {
+          if (subtable) subtable->CollectInputGlyphs(*set);
+        }
+        textRunLeft -= set->Count();
       }
       filled[size_t(k)] = std::move(set);
     }
@@ -337,9 +370,9 @@ void OT_CONTEXT::WriteFeatureText(std::string& out, OT_DATA* data) const {
     line += " by";
     // Each nested lookup is replaced inline by what it makes of the glyphs of
     // its positions, glyph k of every set taken together. A hostile rule can
-    // ask for sets of thousands of glyphs times thousands of positions; past
-    // kTextRunLimit the line is cut short and left as a comment.
-    int64_t offered = 0;
+    // ask for sets of thousands of glyphs times thousands of positions; once
+    // the subtable's kTextRunLimit is spent the line is cut short and left as
+    // a comment.
     bool cut = false;
     int32_t lists = 0;       // replacement lists written
     int64_t replaced = 0;    // glyphs in them
@@ -351,8 +384,8 @@ void OT_CONTEXT::WriteFeatureText(std::string& out, OT_DATA* data) const {
       OT_COVERAGE replacement;
       const OT_COVERAGE& first = setAt(e);
       for (int32_t k = 0; k < first.Count(); ++k) {
-        offered += int64_t(n) * n;
-        if (offered > kTextRunLimit) {
+        textRunLeft -= int64_t(n) * n;
+        if (textRunLeft < 0) {
           comment = cut = true;
           break;
         }
@@ -519,6 +552,7 @@ void OT_LSS_CONTEXT::Read(BECURSOR& cursor, uint32_t a, FONT* font) {
     // The subtable's coverage only speeds up a search; the classes say it all.
     OT_CLASSDEFINITION classes;
     classes.Read(cursor, a + cursor.ReadWord(a + 4), font);
+    const ClassGlyphs classGlyphs(classes);
     const uint32_t setCount = cursor.ReadWord(a + 6);
     for (uint32_t i = 0; i < setCount; ++i) {
       const uint16_t setOffset = cursor.ReadWord(a + 8 + 2 * i);
@@ -531,9 +565,9 @@ void OT_LSS_CONTEXT::Read(BECURSOR& cursor, uint32_t a, FONT* font) {
         const uint32_t recordCount = cursor.ReadWord(at + 2);
         auto rule = NewRule(cursor);
         // A rule of no glyphs gets no input set and so never matches.
-        if (glyphCount > 0) ClassSet(cursor, classes, uint16_t(i), rule->input);
+        if (glyphCount > 0) classGlyphs.AddSet(cursor, uint16_t(i), rule->input);
         for (uint32_t k = 1; k < glyphCount; ++k) {
-          ClassSet(cursor, classes, cursor.ReadWord(at + 4 + 2 * (k - 1)), rule->input);
+          classGlyphs.AddSet(cursor, cursor.ReadWord(at + 4 + 2 * (k - 1)), rule->input);
         }
         const uint32_t values = glyphCount > 0 ? glyphCount - 1 : 0;
         ReadRecords(cursor, at + 4 + 2 * values, recordCount, *rule);

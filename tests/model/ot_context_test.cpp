@@ -775,4 +775,89 @@ TEST_F(OtContextTest, NestingWithinTheDepthReachesTheInnermostLookup) {
   EXPECT_EQ(Occurrences(VoltText(0), "IN_CONTEXT\r"), 2u);
 }
 
+// Rules that a hostile subtable repeats through shared offsets share one
+// allowance of inline-replacement work: a rule of 2 900 positions sent to one
+// ligature costs 2 900 squared, so the second copy of it is cut to a comment.
+TEST(OtContextLimits, InlineReplacementWorkIsCountedOverTheSubtable) {
+  constexpr uint32_t kPositions = 2900;
+  auto font = ottest::FontOf({"a", "f_f"});
+  OT_DATA data;
+  {  // lookup 0: a ligature of kPositions glyphs a
+    Bytes t;
+    t.U16(1);
+    const uint32_t cov = t.Hole();
+    t.U16(1);
+    const uint32_t set = t.Hole();
+    t.PatchHere(cov, 0);
+    ottest::Coverage1(t, {0});
+    t.PatchHere(set, 0);
+    t.Words({1, 4, 1, kPositions});
+    for (uint32_t k = 1; k < kPositions; ++k) t.U16(0);
+    auto* lookup = new OT_LOOKUP;
+    lookup->tableKind = OT_LOOKUP::kGsub;
+    lookup->lookupType = 4;
+    OT_LOOKUP_SUBTABLE* sub = OT_DATA::CreateSubtable(2, 4);
+    lookup->subtables.Append(&sub, 1);
+    data.lookups.Append(&lookup, 1);
+    data.cursor.Init(t.data(), t.size());
+    sub->Read(data.cursor, 0, font.get());
+  }
+  // Two rule offsets of one rule set name the same rule a a ... a.
+  Bytes t;
+  t.U16(1);
+  const uint32_t cov = t.Hole();
+  t.U16(1);
+  const uint32_t set = t.Hole();
+  t.PatchHere(cov, 0);
+  ottest::Coverage1(t, {0});
+  t.PatchHere(set, 0);
+  t.Words({2, 6, 6, kPositions, 1});
+  for (uint32_t k = 1; k < kPositions; ++k) t.U16(0);
+  t.Words({0, 0});
+  OT_LSS_CONTEXT context;
+  data.cursor.Init(t.data(), t.size());
+  context.Read(data.cursor, 0, font.get());
+  ASSERT_EQ(context.rules.Count(), 2);
+
+  std::string text;
+  context.WriteFeatureText(text, &data);
+  const size_t newline = text.find('\n');
+  ASSERT_NE(newline, std::string::npos);
+  EXPECT_EQ(text.compare(0, 7, "    sub"), 0);
+  EXPECT_NE(text.find(" by f_f;", 0), std::string::npos);
+  EXPECT_EQ(text[newline + 1], '#');
+  EXPECT_EQ(data.nesting, 0);
+}
+
+// A rule set may name the classes of a large definition at thousands of
+// positions; the glyphs of each class are gathered once, not looked for in
+// the whole definition at every position.
+TEST(OtContextLimits, ClassSetsOfALargeDefinitionAreGatheredOnce) {
+  constexpr uint32_t kSets = 200;
+  constexpr uint32_t kPositions = 1000;
+  Bytes t;
+  t.U16(2);
+  t.U16(0);  // the coverage is not read
+  const uint32_t classDef = t.Hole();
+  t.U16(kSets);
+  std::vector<uint32_t> setHoles;
+  for (uint32_t i = 0; i < kSets; ++i) setHoles.push_back(t.Hole());
+  t.PatchHere(classDef, 0);
+  t.Words({2, 1, 0, 0xFFFF, 1});  // every glyph in class 1
+  const uint32_t setAt = t.Here();
+  for (uint32_t h : setHoles) t.Patch(h, setAt);
+  t.Words({1, 4, kPositions, 0});
+  for (uint32_t k = 1; k < kPositions; ++k) t.U16(2);  // class 2 holds nothing
+
+  OT_LSS_CONTEXT context;
+  BECURSOR cursor;
+  cursor.Init(t.data(), t.size());
+  context.Read(cursor, 0, nullptr);
+  ASSERT_EQ(context.rules.Count(), int32_t(kSets));
+  // Set i's first position is class i: only class 1 has glyphs.
+  EXPECT_EQ(context.rules.data()[0]->input.data()[0]->Count(), 0);
+  EXPECT_EQ(context.rules.data()[1]->input.data()[0]->Count(), 65536);
+  EXPECT_EQ(context.rules.data()[1]->input.data()[1]->Count(), 0);
+}
+
 }  // namespace
