@@ -126,6 +126,8 @@ void OT_COVERAGE::AppendGlyph(BECURSOR& cursor, FONT* font, uint32_t glyphIndex)
 void OT_COVERAGE::Assign(const OT_COVERAGE& other) {
   if (this == &other) return;
   glyphs.Assign(other.glyphs);
+  // The copy may land in the same storage with the same length and ends.
+  index_.reset();
   classIndex = other.classIndex;
   groupNumber = other.groupNumber;
 }

@@ -295,6 +295,18 @@ TEST(OtCoverage, FindFollowsChangesOfALongList) {
   EXPECT_EQ(list.Find(Named("g1")), 0);
   EXPECT_EQ(list.Find(Named("g0")), -1);
   EXPECT_EQ(list.Find(Named("newer")), 40);
+
+  // Assign may copy into the same storage with the same length and ends.
+  OT_COVERAGE other;
+  other.Append(list.At(0));
+  for (int i = 1; i < 40; ++i)
+    other.Append(Named(("h" + std::to_string(i)).c_str()));
+  other.Append(list.At(40));
+  const OT_GLYPHREF* storage = list.glyphs.data();
+  list.Assign(other);
+  ASSERT_EQ(list.glyphs.data(), storage);
+  EXPECT_EQ(list.Find(Named("h5")), 5);
+  EXPECT_EQ(list.Find(Named("g6")), -1);
 }
 
 TEST(OtCoverage, FindGlyphIndexComparesTheWholeInt) {
