@@ -10,7 +10,9 @@ OT_OBJECT::~OT_OBJECT() = default;
 
 void OT_OBJECT::SetString(const char* new_text) {
   text.Reset();
-  if (new_text) text = OWNED_STRING(new_text);
+  // An empty text is a text: a feature whose code was emptied is not one
+  // without code.
+  text = OWNED_STRING::CopyKeepingEmpty(new_text);
 }
 
 OT_TAGOBJECT::OT_TAGOBJECT(const char* new_tag) {

@@ -19,6 +19,12 @@ OWNED_STRING::OWNED_STRING(const char* s) {
   if (s && *s) text_ = CopyBytes(s, std::strlen(s));
 }
 
+OWNED_STRING OWNED_STRING::CopyKeepingEmpty(const char* s) {
+  OWNED_STRING result;
+  if (s) result.text_ = CopyBytes(s, std::strlen(s));
+  return result;
+}
+
 OWNED_STRING::OWNED_STRING(const OWNED_STRING& other) {
   if (other.text_) text_ = CopyBytes(other.text_.get(), std::strlen(other.text_.get()));
 }

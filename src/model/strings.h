@@ -10,6 +10,8 @@ class OWNED_STRING {
  public:
   OWNED_STRING() = default;
   explicit OWNED_STRING(const char* s);  // plain copy, null or empty gives none
+  // A copy that keeps an empty string as an empty text; null gives none.
+  static OWNED_STRING CopyKeepingEmpty(const char* s);
   OWNED_STRING(const OWNED_STRING& other);
   OWNED_STRING& operator=(const OWNED_STRING& other);
   OWNED_STRING(OWNED_STRING&&) noexcept = default;

@@ -207,6 +207,14 @@ TEST(OtObject, SetStringKeepsACopyAndNullDropsIt) {
   EXPECT_STREQ(object.text.Get(), "other");
   object.SetString(nullptr);
   EXPECT_TRUE(object.text.IsNull());
+  // An emptied text is still a text, and copies keep it.
+  object.SetString("");
+  ASSERT_FALSE(object.text.IsNull());
+  EXPECT_STREQ(object.text.Get(), "");
+  const OT_FEATURE_INFO emptied("liga", "");
+  const OT_FEATURE_INFO copy(emptied);
+  ASSERT_FALSE(copy.text.IsNull());
+  EXPECT_STREQ(copy.text.Get(), "");
 
   OT_OBJECT none(nullptr);
   EXPECT_TRUE(none.text.IsNull());
