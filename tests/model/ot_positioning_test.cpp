@@ -46,17 +46,7 @@ uint32_t S(int v) {
   return uint32_t(uint16_t(int16_t(v)));
 }
 
-// Reads the subtable at the start of the bytes; 0, or the code thrown.
-int32_t ReadFrom(OT_LOOKUP_SUBTABLE& subtable, const Bytes& t, FONT* font) {
-  BECURSOR cursor;
-  cursor.Init(t.data(), t.size());
-  try {
-    subtable.Read(cursor, 0, font);
-  } catch (const OT_EXCEPTION& e) {
-    return e.code;
-  }
-  return 0;
-}
+using ottest::ReadSubtable;
 
 std::string TextOf(const OT_LOOKUP_SUBTABLE& subtable, OT_DATA* data = nullptr) {
   std::string out;
@@ -127,7 +117,7 @@ TEST(OtSinglePos, OneValueIsWrittenInFullByChunksOfFourAndAppliedToEveryCoveredG
   auto font = TestFont();
   OT_LSP_SINGLE single;
   ASSERT_EQ(
-      0, ReadFrom(single, SinglePos(1, {A, V, W, B, C, D, E, F, G}, 0x0004, {{50}}), font.get()));
+      0, ReadSubtable(single, SinglePos(1, {A, V, W, B, C, D, E, F, G}, 0x0004, {{50}}), font.get()));
   // An advance alone is bracketed too: the compiler takes single adjustments
   // only with four numbers.
   EXPECT_EQ(
@@ -142,7 +132,7 @@ TEST(OtSinglePos, SeveralValuesPairWithTheFirstCoveredGlyphsOnly) {
   auto font = TestFont();
   OT_LSP_SINGLE single;
   ASSERT_EQ(
-      0, ReadFrom(single, SinglePos(2, {A, V, W, B, C}, 0x0004, {{10}, {20}, {30}}), font.get()));
+      0, ReadSubtable(single, SinglePos(2, {A, V, W, B, C}, 0x0004, {{10}, {20}, {30}}), font.get()));
   ASSERT_EQ(3, single.values.Count());
   EXPECT_EQ(
       "    pos A <0 0 10 0>;\n"
@@ -157,7 +147,7 @@ TEST(OtSinglePos, AllFourFieldsAreAddedAndDeviceWordsAreSkipped) {
   auto font = TestFont();
   OT_LSP_SINGLE single;
   // XPlacement, YPlacement, XAdvance, YAdvance and an XPlaDevice offset.
-  ASSERT_EQ(0, ReadFrom(single, SinglePos(1, {A}, 0x001F, {{1, -2, 3, -4, 0x1234}}), font.get()));
+  ASSERT_EQ(0, ReadSubtable(single, SinglePos(1, {A}, 0x001F, {{1, -2, 3, -4, 0x1234}}), font.get()));
   EXPECT_EQ("    pos A <1 -2 3 -4>;\n", TextOf(single));
   const auto p = Apply(single, *font, {"V", "A"});
   EXPECT_EQ(0, p[0].xPlacement);
@@ -173,13 +163,13 @@ TEST(OtSinglePos, OddFormatsAndValueFormats) {
   {
     SCOPED_TRACE("value format 0: one empty value, still a rule");
     OT_LSP_SINGLE single;
-    ASSERT_EQ(0, ReadFrom(single, SinglePos(1, {A}, 0, {}), font.get()));
+    ASSERT_EQ(0, ReadSubtable(single, SinglePos(1, {A}, 0, {}), font.get()));
     EXPECT_EQ("    pos A <0 0 0 0>;\n", TextOf(single));
   }
   {
     SCOPED_TRACE("an unknown format reads no value and raises nothing");
     OT_LSP_SINGLE single;
-    ASSERT_EQ(0, ReadFrom(single, SinglePos(3, {A}, 4, {{50}}), font.get()));
+    ASSERT_EQ(0, ReadSubtable(single, SinglePos(3, {A}, 4, {{50}}), font.get()));
     EXPECT_EQ(0, single.values.Count());
     EXPECT_EQ("", TextOf(single));
     EXPECT_EQ((std::vector<int32_t>{0}), XAdvances(Apply(single, *font, {"A"})));
@@ -187,7 +177,7 @@ TEST(OtSinglePos, OddFormatsAndValueFormats) {
   {
     SCOPED_TRACE("more values than covered glyphs: only as many are read");
     OT_LSP_SINGLE single;
-    ASSERT_EQ(0, ReadFrom(single, SinglePos(2, {A, V}, 4, {{1}, {2}, {3}}), font.get()));
+    ASSERT_EQ(0, ReadSubtable(single, SinglePos(2, {A, V}, 4, {{1}, {2}, {3}}), font.get()));
     EXPECT_EQ(2, single.values.Count());
   }
   {
@@ -197,7 +187,7 @@ TEST(OtSinglePos, OddFormatsAndValueFormats) {
     Bytes t;
     t.Words({2, 8, 0x0005, 3, 1, 3, A, V, W});
     OT_LSP_SINGLE single;
-    EXPECT_EQ(kOtPastTableEnd, ReadFrom(single, t, font.get()));
+    EXPECT_EQ(kOtPastTableEnd, ReadSubtable(single, t, font.get()));
     EXPECT_EQ(3, single.coverage.Count());
     EXPECT_EQ(2, single.values.Count());
     EXPECT_EQ("    pos A <1 0 3 0>;\n    pos V <0 0 1 0>;\n", TextOf(single));
@@ -207,7 +197,7 @@ TEST(OtSinglePos, OddFormatsAndValueFormats) {
 TEST(OtSinglePos, ACoverageNamedAsAClassIsOneRule) {
   auto font = NumberedFont(24);
   OT_LSP_SINGLE single;
-  ASSERT_EQ(0, ReadFrom(single,
+  ASSERT_EQ(0, ReadSubtable(single,
                         SinglePos(1, {0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10,
                                       11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21},
                                   4, {{-5}}),
@@ -285,7 +275,7 @@ Bytes PairPos2(std::initializer_list<uint32_t> covered, uint16_t format1, uint16
 TEST(OtPairPos, AKerningPairIsOneNumberAndReducesTheFirstAdvance) {
   auto font = TestFont();
   OT_LSP_PAIR pair;
-  ASSERT_EQ(0, ReadFrom(pair, PairPos1({A}, 4, 0, {{{V, {-80}}}}), font.get()));
+  ASSERT_EQ(0, ReadSubtable(pair, PairPos1({A}, 4, 0, {{{V, {-80}}}}), font.get()));
   EXPECT_EQ("    pos A V -80;\n", TextOf(pair));
   EXPECT_EQ(0, pair.FindPair(A, V));
   EXPECT_EQ(-1, pair.FindPair(V, A));
@@ -295,7 +285,7 @@ TEST(OtPairPos, AKerningPairIsOneNumberAndReducesTheFirstAdvance) {
 TEST(OtPairPos, EveryAdjacentPairIsLookedUp) {
   auto font = TestFont();
   OT_LSP_PAIR pair;
-  ASSERT_EQ(0, ReadFrom(pair, PairPos1({A, V}, 4, 0, {{{V, {-80}}}, {{A, {-60}}}}), font.get()));
+  ASSERT_EQ(0, ReadSubtable(pair, PairPos1({A, V}, 4, 0, {{{V, {-80}}}, {{A, {-60}}}}), font.get()));
   EXPECT_EQ((std::vector<int32_t>{-80, -60, 0}), XAdvances(Apply(pair, *font, {"A", "V", "A"})));
   EXPECT_EQ((std::vector<int32_t>{0, 0}), XAdvances(Apply(pair, *font, {"A", "A"})));
   int32_t scratch = 0;
@@ -324,7 +314,7 @@ TEST(OtPairPos, OnlyRulesThatBecomeOneNumberAreWrittenAsRules) {
     SCOPED_TRACE(c.meaning);
     OT_LSP_PAIR pair;
     ASSERT_EQ(0,
-              ReadFrom(pair, PairPos1({A}, c.format1, c.format2, {{{V, c.values}}}), font.get()));
+              ReadSubtable(pair, PairPos1({A}, c.format1, c.format2, {{{V, c.values}}}), font.get()));
     EXPECT_EQ(c.text, TextOf(pair));
     const auto p = Apply(pair, *font, {"A", "V"});
     EXPECT_EQ(c.firstAdvance, p[0].xAdvance);
@@ -337,7 +327,7 @@ TEST(OtPairPos, RecordsWithOnlyZeroValuesMakeNoRules) {
   auto font = TestFont();
   OT_LSP_PAIR pair;
   ASSERT_EQ(0,
-            ReadFrom(pair, PairPos1({A, V}, 4, 0x10, {{{V, {0, 7}}, {W, {0, 0}}}, {{A, {0, 0}}}}),
+            ReadSubtable(pair, PairPos1({A, V}, 4, 0x10, {{{V, {0, 7}}, {W, {0, 0}}}, {{A, {0, 0}}}}),
                      font.get()));
   EXPECT_EQ(0, pair.rules.Count());
   EXPECT_EQ("", TextOf(pair));
@@ -353,7 +343,7 @@ TEST(OtPairPos, ClassPairsFollowGlyphPairsInGlyphOrder) {
                {0, -10, 0,     //
                 99, -20, -30,  // class 2 number 0 makes no rule
                 0, -40, 0});
-  ASSERT_EQ(0, ReadFrom(pair, t, font.get()));
+  ASSERT_EQ(0, ReadSubtable(pair, t, font.get()));
   EXPECT_EQ(
       "    pos A V -20;\n"
       "    pos D V -10;\n"
@@ -372,7 +362,7 @@ TEST(OtPairPos, ClassZeroOfTheFirstSideIsTheCoveredGlyphsInNoOtherClass) {
   // 1 but not covered.
   const Bytes t =
       PairPos2({A, B, C, D}, 4, 0, {{A, 1}, {D, 1}, {W, 1}}, {{V, 1}}, 2, 2, {0, -50, 0, -20});
-  ASSERT_EQ(0, ReadFrom(pair, t, font.get()));
+  ASSERT_EQ(0, ReadSubtable(pair, t, font.get()));
   EXPECT_EQ(
       "    pos [A D W] [V] -20;\n"
       "    pos [B C] [V] -50;\n",
@@ -388,7 +378,7 @@ TEST(OtPairPos, ClassPairsOfEmptyValueRecordsAreNotWalked) {
   OT_LSP_PAIR pair;
   // 65 535 x 65 535 class pairs of value records that hold no bytes.
   const Bytes t = PairPos2({A}, 0, 0, {{A, 1}}, {{V, 1}}, 65535, 65535, {});
-  EXPECT_EQ(0, ReadFrom(pair, t, nullptr));
+  EXPECT_EQ(0, ReadSubtable(pair, t, nullptr));
   EXPECT_EQ(0, pair.rules.Count());
 }
 
@@ -403,7 +393,7 @@ TEST(OtPairPos, ASubtableLineFollowsEveryHundredAndFirstRuleCommentsIncluded) {
       records.push_back(
           {g, format == 4 ? std::vector<int>{-int(g)} : std::vector<int>{1, -int(g)}});
     OT_LSP_PAIR pair;
-    ASSERT_EQ(0, ReadFrom(pair, PairPos1({0}, format, 0, {records}), font.get()));
+    ASSERT_EQ(0, ReadSubtable(pair, PairPos1({0}, format, 0, {records}), font.get()));
     const auto lines = LinesOf(TextOf(pair));
     ASSERT_EQ(205u, lines.size());
     EXPECT_EQ(format == 4 ? "    pos g0 g1 -1;" : "#    pos g0 g1 <1 0 -1 0>;", lines[0]);
@@ -421,7 +411,7 @@ TEST(OtPairPos, KerningClassesRegisteredAndNamedInTheText) {
   OT_LSP_PAIR pair;
   const Bytes t =
       PairPos2({B, C}, 4, 0, {{B, 1}, {C, 1}}, {{V, 1}, {W, 2}}, 2, 3, {0, 0, 0, 0, -40, -50});
-  ASSERT_EQ(0, ReadFrom(pair, t, font.get()));
+  ASSERT_EQ(0, ReadSubtable(pair, t, font.get()));
   OT_DATA data;
   pair.RegisterClasses(&data);
   ASSERT_EQ(2, data.classes.Count());  // the two [B C] sides, not the single glyphs
@@ -450,7 +440,7 @@ TEST(OtPairPos, ReadingLimits) {
     for (uint32_t h : holes)
       t.Patch(h, set);
     OT_LSP_PAIR pair;
-    EXPECT_EQ(kOtUnknownFormat, ReadFrom(pair, t, nullptr));
+    EXPECT_EQ(kOtUnknownFormat, ReadSubtable(pair, t, nullptr));
   }
   {
     SCOPED_TRACE("a pair set cut short keeps the rules read before, sorted");
@@ -461,7 +451,7 @@ TEST(OtPairPos, ReadingLimits) {
     t.Words({1, V, S(-10)});
     t.Words({2, V, S(-20), W});  // the last value is missing
     OT_LSP_PAIR pair;
-    EXPECT_EQ(kOtPastTableEnd, ReadFrom(pair, t, font.get()));
+    EXPECT_EQ(kOtPastTableEnd, ReadSubtable(pair, t, font.get()));
     EXPECT_EQ("    pos A V -20;\n    pos W V -10;\n", TextOf(pair));
   }
 }
@@ -488,7 +478,7 @@ TEST(OtCursive, AnchorsAreNamedByRecordAndCopiedIntoTheGlyphs) {
   Coverage1(t, {A, B});
 
   OT_LSP_CURSIVE cursive;
-  ASSERT_EQ(0, ReadFrom(cursive, t, font.get()));
+  ASSERT_EQ(0, ReadSubtable(cursive, t, font.get()));
   EXPECT_EQ((std::vector<std::string>{"_cursive0 10 20 -1"}), AnchorsOf(*font, A));
   EXPECT_EQ((std::vector<std::string>{"cursive1 5 -6 3", "_cursive1 7 8 -1"}), AnchorsOf(*font, B));
   EXPECT_EQ(
@@ -519,7 +509,7 @@ TEST(OtCursive, ACoveredGlyphTheFontLacksAddsNothing) {
   Coverage1(t, {A, 99, B});
 
   OT_LSP_CURSIVE cursive;
-  ASSERT_EQ(0, ReadFrom(cursive, t, font.get()));
+  ASSERT_EQ(0, ReadSubtable(cursive, t, font.get()));
   ASSERT_EQ(2, cursive.records.Count());
   EXPECT_EQ((std::vector<std::string>{"cursive0 1 2 -1"}), AnchorsOf(*font, A));
   EXPECT_EQ((std::vector<std::string>{"cursive2 3 4 -1", "_cursive2 0 0 -1"}), AnchorsOf(*font, B));
@@ -537,7 +527,7 @@ TEST(OtCursive, MoreRecordsThanCoveredGlyphsAndTruncation) {
     t.Words({1, 10, 5, 0, 0});
     Coverage1(t, {A});
     OT_LSP_CURSIVE cursive;
-    EXPECT_EQ(0, ReadFrom(cursive, t, font.get()));
+    EXPECT_EQ(0, ReadSubtable(cursive, t, font.get()));
     EXPECT_EQ(1, cursive.records.Count());
   }
   {
@@ -546,7 +536,7 @@ TEST(OtCursive, MoreRecordsThanCoveredGlyphsAndTruncation) {
     t.Words({1, 10, 1, 0, 200});
     Coverage1(t, {A});
     OT_LSP_CURSIVE cursive;
-    EXPECT_EQ(kOtPastTableEnd, ReadFrom(cursive, t, font.get()));
+    EXPECT_EQ(kOtPastTableEnd, ReadSubtable(cursive, t, font.get()));
     EXPECT_EQ(0, cursive.records.Count());
   }
 }
@@ -622,7 +612,7 @@ TEST(OtMarkToBase, TwoClassesGiveEveryBaseGlyphMark0AndMark1) {
   const Bytes t = MarkToBase({acute, dot}, {A, B}, 2, {{0, {1, 100, 500}}, {1, {2, 120, -10, 4}}},
                              {{{1, 300, 700}, {1, 300, 0}}, {{1, 310, 710}, {3, 311, 0, 0, 0}}});
   OT_LSP_MARKTOBASE marks;
-  ASSERT_EQ(0, ReadFrom(marks, t, font.get()));
+  ASSERT_EQ(0, ReadSubtable(marks, t, font.get()));
   EXPECT_EQ((std::vector<std::string>{"_mark0 100 500 -1"}), AnchorsOf(*font, acute));
   EXPECT_EQ((std::vector<std::string>{"_mark1 120 -10 4"}), AnchorsOf(*font, dot));
   EXPECT_EQ((std::vector<std::string>{"mark0 300 700 -1", "mark1 300 0 -1"}), AnchorsOf(*font, A));
@@ -650,7 +640,7 @@ TEST(OtMarkToBase, AbsentBaseAnchorsKeepTheIndexesOfTheOthers) {
                              {{0, {1, 100, 500}}, {0, {1, 90, 510}}, {1, {1, 120, -10}}},
                              {{{1, 300, 700}, {}}, {}, {{1, 310, 710}, {1, 311, 0}}});
   OT_LSP_MARKTOBASE marks;
-  ASSERT_EQ(0, ReadFrom(marks, t, font.get()));
+  ASSERT_EQ(0, ReadSubtable(marks, t, font.get()));
   ASSERT_EQ(6, marks.baseAnchors.Count());
   EXPECT_EQ((std::vector<std::string>{"mark0 300 700 -1"}), AnchorsOf(*font, A));
   EXPECT_EQ((std::vector<std::string>{"mark0 310 710 -1", "mark1 311 0 -1"}), AnchorsOf(*font, B));
@@ -673,7 +663,7 @@ TEST(OtMarkToBase, OddRecords) {
     SCOPED_TRACE("a mark anchor offset of 0 is an absent anchor, copied nowhere");
     const Bytes t = MarkToBase({acute}, {A}, 1, {{0, {}}}, {{{1, 1, 2}}});
     OT_LSP_MARKTOBASE marks;
-    ASSERT_EQ(0, ReadFrom(marks, t, font.get()));
+    ASSERT_EQ(0, ReadSubtable(marks, t, font.get()));
     EXPECT_TRUE(AnchorsOf(*font, acute).empty());
     EXPECT_EQ("#    mark acute 0;\n#    pos A mark acute 1 2;\n", TextOf(marks));
   }
@@ -681,7 +671,7 @@ TEST(OtMarkToBase, OddRecords) {
     SCOPED_TRACE("mark classes at or beyond the class count and records beyond the coverage");
     const Bytes t = MarkToBase({grave}, {}, 1, {{1, {1, 5, 5}}, {0, {1, 6, 6}}}, {});
     OT_LSP_MARKTOBASE marks;
-    ASSERT_EQ(0, ReadFrom(marks, t, font.get()));
+    ASSERT_EQ(0, ReadSubtable(marks, t, font.get()));
     EXPECT_EQ(2, marks.markRecords.Count());
     EXPECT_EQ((std::vector<std::string>{"_mark1 5 5 -1"}), AnchorsOf(*font, grave));
     EXPECT_EQ("", TextOf(marks));
@@ -694,7 +684,7 @@ TEST(OtMarkToBase, OddRecords) {
     const uint32_t baseArray = (uint32_t(t.b[10]) << 8) | t.b[11];
     t.Patch(baseArray, 65535);
     OT_LSP_MARKTOBASE marks;
-    EXPECT_EQ(kOtPastTableEnd, ReadFrom(marks, t, font.get()));
+    EXPECT_EQ(kOtPastTableEnd, ReadSubtable(marks, t, font.get()));
     EXPECT_EQ(2, marks.baseAnchors.Count());
   }
   {
@@ -702,7 +692,7 @@ TEST(OtMarkToBase, OddRecords) {
     Bytes t = MarkToBase({dot}, {C}, 2, {{0, {1, 1, 1}}}, {{{1, 7, 7}, {1, 8, 8}}});
     t.b.resize(t.b.size() - 6);
     OT_LSP_MARKTOBASE marks;
-    EXPECT_EQ(kOtPastTableEnd, ReadFrom(marks, t, font.get()));
+    EXPECT_EQ(kOtPastTableEnd, ReadSubtable(marks, t, font.get()));
     EXPECT_EQ((std::vector<std::string>{"mark0 7 7 -1"}), AnchorsOf(*font, C));
     EXPECT_EQ(1, marks.baseAnchors.Count());
   }

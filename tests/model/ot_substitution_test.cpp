@@ -22,17 +22,7 @@ using ottest::FontOf;
 using ottest::NamesOf;
 using ottest::RunOf;
 
-// Reads the subtable at the start of the bytes; the thrown code, or 0.
-int32_t ReadInto(OT_LOOKUP_SUBTABLE& subtable, const Bytes& t, FONT* font) {
-  BECURSOR cursor;
-  cursor.Init(t.data(), t.size());
-  try {
-    subtable.Read(cursor, 0, font);
-  } catch (const OT_EXCEPTION& e) {
-    return e.code;
-  }
-  return 0;
-}
+using ottest::ReadSubtable;
 
 struct Applied {
   int32_t result;
@@ -155,7 +145,7 @@ TEST(OtSingleSubst, Format1AddsTheSignedDeltaModulo65536) {
     t.PatchHere(coverage, 0);
     Coverage1(t, {c.glyph});
     OT_LSS_SINGLE single;
-    ASSERT_EQ(ReadInto(single, t, nullptr), 0);
+    ASSERT_EQ(ReadSubtable(single, t, nullptr), 0);
     ASSERT_EQ(single.substitutes.Count(), 1);
     EXPECT_EQ(single.substitutes.At(0).glyphIndex, c.expected);
   }
@@ -164,7 +154,7 @@ TEST(OtSingleSubst, Format1AddsTheSignedDeltaModulo65536) {
 TEST(OtSingleSubst, ReplacesCoveredGlyphsOnly) {
   auto font = FontOf({"a", "b", "c", "A", "B"});
   OT_LSS_SINGLE single;
-  ASSERT_EQ(ReadInto(single, Single2({0, 1}, {3, 4}), font.get()), 0);
+  ASSERT_EQ(ReadSubtable(single, Single2({0, 1}, {3, 4}), font.get()), 0);
   EXPECT_EQ(NamesOf(single.input), "a b");
   EXPECT_EQ(NamesOf(single.substitutes), "A B");
 
@@ -188,7 +178,7 @@ TEST(OtSingleSubst, ReplacesCoveredGlyphsOnly) {
 TEST(OtSingleSubst, CoveredGlyphWithoutSubstituteIsLeftAlone) {
   auto font = FontOf({"a", "b", "c", "A"});
   OT_LSS_SINGLE single;
-  ASSERT_EQ(ReadInto(single, Single2({0, 1, 2}, {3}), font.get()), 0);
+  ASSERT_EQ(ReadSubtable(single, Single2({0, 1, 2}, {3}), font.get()), 0);
   EXPECT_EQ(single.input.Count(), 3);
   EXPECT_EQ(NamesOf(single.substitutes), "A");
 
@@ -203,7 +193,7 @@ TEST(OtSingleSubst, CoveredGlyphWithoutSubstituteIsLeftAlone) {
 
   // A declared count above the coverage reads only as many as are covered.
   OT_LSS_SINGLE longer;
-  ASSERT_EQ(ReadInto(longer, Single2({0}, {3, 2, 1}), font.get()), 0);
+  ASSERT_EQ(ReadSubtable(longer, Single2({0}, {3, 2, 1}), font.get()), 0);
   EXPECT_EQ(NamesOf(longer.substitutes), "A");
 }
 
@@ -212,7 +202,7 @@ TEST(OtSingleSubst, UnknownFormatThrowsAfterTheCoverage) {
   Bytes t = Single2({0, 1}, {1, 0});
   t.Patch(0, 3);
   OT_LSS_SINGLE single;
-  EXPECT_EQ(ReadInto(single, t, font.get()), kOtUnknownFormat);
+  EXPECT_EQ(ReadSubtable(single, t, font.get()), kOtUnknownFormat);
   EXPECT_EQ(NamesOf(single.input), "a b");
   EXPECT_EQ(single.substitutes.Count(), 0);
 }
@@ -222,7 +212,7 @@ TEST(OtSingleSubst, FeatureTextGoesInChunksOfFour) {
                       "A", "B", "C", "D", "E", "F", "G", "H", "I"});
   OT_LSS_SINGLE single;
   ASSERT_EQ(
-      ReadInto(single, Single2({0, 1, 2, 3, 4, 5, 6, 7, 8}, {9, 10, 11, 12, 13, 14, 15, 16, 17}),
+      ReadSubtable(single, Single2({0, 1, 2, 3, 4, 5, 6, 7, 8}, {9, 10, 11, 12, 13, 14, 15, 16, 17}),
                font.get()),
       0);
   EXPECT_EQ(FeatureText(single),
@@ -243,12 +233,12 @@ TEST(OtSingleSubst, NamedClassWritesOneRule) {
   data.classes.Append(&entry, 1);
 
   OT_LSS_SINGLE single;
-  ASSERT_EQ(ReadInto(single, Single2({0, 1, 2}, {3, 4, 5}), font.get()), 0);
+  ASSERT_EQ(ReadSubtable(single, Single2({0, 1, 2}, {3, 4, 5}), font.get()), 0);
   single.input.classIndex = 0;
   EXPECT_EQ(FeatureText(single, &data), "    sub @class0 by [A B C];\n");
 
   OT_LSS_SINGLE shorter;
-  ASSERT_EQ(ReadInto(shorter, Single2({0, 1, 2}, {3, 4}), font.get()), 0);
+  ASSERT_EQ(ReadSubtable(shorter, Single2({0, 1, 2}, {3, 4}), font.get()), 0);
   shorter.input.classIndex = 0;
   EXPECT_EQ(FeatureText(shorter, &data), "    sub [a b] by [A B];\n");
 }
@@ -258,7 +248,7 @@ TEST(OtSingleSubst, NamedClassWritesOneRule) {
 TEST(OtMultipleSubst, SequenceReplacesTheGlyph) {
   auto font = FontOf({"a", "b", "c", "x"});
   OT_LSS_MULTIPLE multiple;
-  ASSERT_EQ(ReadInto(multiple, Sequences(1, {0, 3}, {{0, 1, 2}, {1}}), font.get()), 0);
+  ASSERT_EQ(ReadSubtable(multiple, Sequences(1, {0, 3}, {{0, 1, 2}, {1}}), font.get()), 0);
   ASSERT_EQ(multiple.sequences.Count(), 2);
   EXPECT_EQ(NamesOf(*multiple.sequences.data()[0]), "a b c");
 
@@ -286,7 +276,7 @@ TEST(OtMultipleSubst, SequenceReplacesTheGlyph) {
 TEST(OtMultipleSubst, WalkResumesAfterTheSequence) {
   auto font = FontOf({"x", "y", "a", "z", "w"});
   auto* multiple = new OT_LSS_MULTIPLE;
-  ASSERT_EQ(ReadInto(*multiple, Sequences(1, {2, 3}, {{2, 2, 2}, {4}}), font.get()), 0);
+  ASSERT_EQ(ReadSubtable(*multiple, Sequences(1, {2, 3}, {{2, 2, 2}, {4}}), font.get()), 0);
   OT_LOOKUP lookup;
   OT_LOOKUP_SUBTABLE* owned = multiple;
   lookup.subtables.Append(&owned, 1);
@@ -302,7 +292,7 @@ TEST(OtMultipleSubst, WalkResumesAfterTheSequence) {
 TEST(OtMultipleSubst, GlyphWithoutSequenceIsLeftAlone) {
   auto font = FontOf({"a", "b", "c"});
   OT_LSS_MULTIPLE multiple;
-  ASSERT_EQ(ReadInto(multiple, Sequences(1, {0, 1, 2}, {{}, {0, 2}}), font.get()), 0);
+  ASSERT_EQ(ReadSubtable(multiple, Sequences(1, {0, 1, 2}, {{}, {0, 2}}), font.get()), 0);
   ASSERT_EQ(multiple.sequences.Count(), 2);
 
   for (const char* glyph : {"a", "c"}) {
@@ -343,11 +333,11 @@ TEST(OtMultipleSubst, ReadErrors) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.meaning);
     OT_LSS_MULTIPLE multiple;
-    EXPECT_EQ(ReadInto(multiple, c.table, font.get()), c.code);
+    EXPECT_EQ(ReadSubtable(multiple, c.table, font.get()), c.code);
     EXPECT_EQ(multiple.input.Count(), c.covered);
     EXPECT_EQ(multiple.sequences.Count(), 0);
     OT_LSS_ALTERNATE alternate;
-    EXPECT_EQ(ReadInto(alternate, c.table, font.get()), c.code);
+    EXPECT_EQ(ReadSubtable(alternate, c.table, font.get()), c.code);
     EXPECT_EQ(alternate.input.Count(), c.covered);
   }
 
@@ -358,7 +348,7 @@ TEST(OtMultipleSubst, ReadErrors) {
   table.Words({1, 1});              // sequence 0 at 18: b
   table.Words({2, 0});              // sequence 1 at 22: its second glyph is missing
   OT_LSS_MULTIPLE multiple;
-  EXPECT_EQ(ReadInto(multiple, table, font.get()), kOtPastTableEnd);
+  EXPECT_EQ(ReadSubtable(multiple, table, font.get()), kOtPastTableEnd);
   ASSERT_EQ(multiple.sequences.Count(), 1);
   EXPECT_EQ(NamesOf(*multiple.sequences.data()[0]), "b");
 }
@@ -368,7 +358,7 @@ TEST(OtMultipleSubst, ReadErrors) {
 TEST(OtAlternateSubst, AppliesTheFirstAlternate) {
   auto font = FontOf({"a", "b", "c", "d", "e"});
   OT_LSS_ALTERNATE alternate;
-  ASSERT_EQ(ReadInto(alternate, Sequences(1, {0, 2}, {{1}, {3, 4}}), font.get()), 0);
+  ASSERT_EQ(ReadSubtable(alternate, Sequences(1, {0, 2}, {{1}, {3, 4}}), font.get()), 0);
 
   Applied a = ApplyAt(alternate, *font, {"c"}, 0);
   EXPECT_EQ(a.result, 1);
@@ -395,7 +385,7 @@ TEST(OtAlternateSubst, AppliesTheFirstAlternate) {
 TEST(OtAlternateSubst, OneGlyphForOne) {
   auto font = FontOf({"a", "b", "c", "d"});
   OT_LSS_ALTERNATE alternate;
-  ASSERT_EQ(ReadInto(alternate, Sequences(1, {0, 1}, {{1, 2, 3}, {}}), font.get()), 0);
+  ASSERT_EQ(ReadSubtable(alternate, Sequences(1, {0, 1}, {{1, 2, 3}, {}}), font.get()), 0);
   int32_t consumed = 0, produced = 0;
   alternate.GetSequenceCounts(&consumed, &produced);
   EXPECT_EQ(consumed, 1);
@@ -424,7 +414,7 @@ TEST(OtLigatureSubst, TableOrderDecides) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.meaning);
     OT_LSS_LIGATURE ligature;
-    ASSERT_EQ(ReadInto(ligature, Ligatures({0}, {c.set}), font.get()), 0);
+    ASSERT_EQ(ReadSubtable(ligature, Ligatures({0}, {c.set}), font.get()), 0);
     Applied a = ApplyAt(ligature, *font, {"f", "f", "i"}, 0);
     EXPECT_EQ(a.result, 1);
     EXPECT_EQ(a.position, c.position);
@@ -433,7 +423,7 @@ TEST(OtLigatureSubst, TableOrderDecides) {
 
   // Through the lookup: the remaining i follows f_f.
   auto* ligature = new OT_LSS_LIGATURE;
-  ASSERT_EQ(ReadInto(*ligature, Ligatures({0}, {cases[1].set}), font.get()), 0);
+  ASSERT_EQ(ReadSubtable(*ligature, Ligatures({0}, {cases[1].set}), font.get()), 0);
   OT_LOOKUP lookup;
   OT_LOOKUP_SUBTABLE* owned = ligature;
   lookup.subtables.Append(&owned, 1);
@@ -447,7 +437,7 @@ TEST(OtLigatureSubst, ReadsSetAfterSetAndWritesEachLigature) {
   auto font = FontOf({"f", "i", "l", "f_f_i", "f_l", "i_i"});
   OT_LSS_LIGATURE ligature;
   ASSERT_EQ(
-      ReadInto(ligature, Ligatures({0, 1}, {{{3, {0, 1}}, {4, {2}}}, {{5, {1}}}}), font.get()), 0);
+      ReadSubtable(ligature, Ligatures({0, 1}, {{{3, {0, 1}}, {4, {2}}}, {{5, {1}}}}), font.get()), 0);
   EXPECT_EQ(NamesOf(ligature.ligatures), "f_f_i f_l i_i");
   ASSERT_EQ(ligature.components.Count(), 3);
   EXPECT_EQ(NamesOf(*ligature.components.data()[2]), "i i");
@@ -491,7 +481,7 @@ TEST(OtLigatureSubst, ComponentsAreWrittenByName) {
   std::strcpy(entry.name, "class0");
   data.classes.Append(&entry, 1);
   OT_LSS_LIGATURE ligature;
-  ASSERT_EQ(ReadInto(ligature, Ligatures({0}, {{{2, {1}}}}), font.get()), 0);
+  ASSERT_EQ(ReadSubtable(ligature, Ligatures({0}, {{{2, {1}}}}), font.get()), 0);
   ligature.components.data()[0]->classIndex = 0;
   EXPECT_EQ(FeatureText(ligature, &data), "    sub f i by f_i;\n");
 }
@@ -505,7 +495,7 @@ TEST(OtLigatureSubst, SetBeyondTheCoverageMatchesNothing) {
   for (uint32_t i = 0; i < 8; ++i)
     sets.push_back({{8, {7}}});
   OT_LSS_LIGATURE ligature;
-  ASSERT_EQ(ReadInto(ligature, Ligatures({0, 1, 2, 3, 4, 5, 6}, sets), font.get()), 0);
+  ASSERT_EQ(ReadSubtable(ligature, Ligatures({0, 1, 2, 3, 4, 5, 6}, sets), font.get()), 0);
   ASSERT_EQ(ligature.components.Count(), 8);
   const OT_GLYPHREF& first = ligature.components.data()[7]->At(0);
   EXPECT_STREQ(first.name, "");
@@ -538,7 +528,7 @@ TEST(OtLigatureSubst, ReadErrorsKeepTheListsParallel) {
   Bytes bad = Ligatures({0}, {{{2, {1}}}});
   bad.Patch(0, 2);
   OT_LSS_LIGATURE unknown;
-  EXPECT_EQ(ReadInto(unknown, bad, font.get()), kOtUnknownFormat);
+  EXPECT_EQ(ReadSubtable(unknown, bad, font.get()), kOtUnknownFormat);
   EXPECT_EQ(unknown.ligatures.Count(), 0);
 
   // The second ligature's components run past the end: the first stays, the
@@ -550,7 +540,7 @@ TEST(OtLigatureSubst, ReadErrorsKeepTheListsParallel) {
   t.Words({2, 2, 1});      // f_i: f i
   t.Words({3, 9});         // f_f with eight components that are not there
   OT_LSS_LIGATURE cut;
-  EXPECT_EQ(ReadInto(cut, t, font.get()), kOtPastTableEnd);
+  EXPECT_EQ(ReadSubtable(cut, t, font.get()), kOtPastTableEnd);
   EXPECT_EQ(NamesOf(cut.ligatures), "f_i");
   ASSERT_EQ(cut.components.Count(), 1);
   EXPECT_EQ(FeatureText(cut), "    sub f i by f_i;\n");
@@ -569,7 +559,7 @@ TEST(OtLigatureSubst, SharedSetsRunOutOfBudget) {
   const auto start = std::chrono::steady_clock::now();
   {
     OT_LSS_LIGATURE ligature;
-    EXPECT_EQ(ReadInto(ligature, t, nullptr), kOtUnknownFormat);
+    EXPECT_EQ(ReadSubtable(ligature, t, nullptr), kOtUnknownFormat);
     EXPECT_EQ(ligature.ligatures.Count(), ligature.components.Count());
     EXPECT_GT(ligature.ligatures.Count(), 0);
   }
@@ -583,14 +573,14 @@ TEST(OtLigatureSubst, SharedSetsRunOutOfBudget) {
 TEST(OtSingleSubst, RegisterClassesOfEveryClass) {
   auto font = FontOf({"a", "b", "c", "d"});
   OT_LSS_SINGLE single;
-  ASSERT_EQ(ReadInto(single, Single2({0, 1}, {2, 3}), font.get()), 0);
+  ASSERT_EQ(ReadSubtable(single, Single2({0, 1}, {2, 3}), font.get()), 0);
   OT_LSS_MULTIPLE multiple;
-  ASSERT_EQ(ReadInto(multiple, Sequences(1, {0, 1, 2}, {{1, 2}, {3}, {0, 1, 3}}), font.get()), 0);
+  ASSERT_EQ(ReadSubtable(multiple, Sequences(1, {0, 1, 2}, {{1, 2}, {3}, {0, 1, 3}}), font.get()), 0);
   OT_LSS_ALTERNATE alternate;
-  ASSERT_EQ(ReadInto(alternate, Sequences(1, {0}, {{1, 2, 3}}), font.get()), 0);
+  ASSERT_EQ(ReadSubtable(alternate, Sequences(1, {0}, {{1, 2, 3}}), font.get()), 0);
   OT_LSS_LIGATURE ligature;
   ASSERT_EQ(
-      ReadInto(ligature, Ligatures({0, 1}, {{{3, {1}}, {2, {0}}}, {{3, {1, 1}}}}), font.get()), 0);
+      ReadSubtable(ligature, Ligatures({0, 1}, {{{3, {1}}, {2, {0}}}, {{3, {1, 1}}}}), font.get()), 0);
   auto seq = [](const OT_LSS_MULTIPLE& m, int i) { return m.sequences.data()[i]; };
   auto comp = [&](int i) { return ligature.components.data()[i]; };
   struct Case {
@@ -641,13 +631,13 @@ TEST(OtSingleSubst, LongListsAreWrittenAsNamedClasses) {
   t.PatchHere(coverage, 0);
   t.Words({2, 1, 0, 21, 0});
   OT_LSS_SINGLE single;
-  ASSERT_EQ(ReadInto(single, t, font.get()), 0);
+  ASSERT_EQ(ReadSubtable(single, t, font.get()), 0);
 
   std::vector<Ligature> set = {{43, {}}};
   for (uint32_t g = 1; g <= 21; ++g)
     set[0].components.push_back(g);
   OT_LSS_LIGATURE ligature;
-  ASSERT_EQ(ReadInto(ligature, Ligatures({0}, {set}), font.get()), 0);
+  ASSERT_EQ(ReadSubtable(ligature, Ligatures({0}, {set}), font.get()), 0);
 
   OT_DATA data;
   single.RegisterClasses(&data);
@@ -670,13 +660,13 @@ TEST(OtSingleSubst, LongListsAreWrittenAsNamedClasses) {
 TEST(OtSingleSubst, VoltLinesOfEveryClassEndInCarriageReturn) {
   auto font = FontOf({"a", "b", "c", "a_b"});
   OT_LSS_SINGLE single;
-  ASSERT_EQ(ReadInto(single, Single2({0, 1}, {2, 2}), font.get()), 0);
+  ASSERT_EQ(ReadSubtable(single, Single2({0, 1}, {2, 2}), font.get()), 0);
   OT_LSS_MULTIPLE multiple;
-  ASSERT_EQ(ReadInto(multiple, Sequences(1, {0}, {{1, 2}}), font.get()), 0);
+  ASSERT_EQ(ReadSubtable(multiple, Sequences(1, {0}, {{1, 2}}), font.get()), 0);
   OT_LSS_ALTERNATE alternate;
-  ASSERT_EQ(ReadInto(alternate, Sequences(1, {0}, {{1, 2}}), font.get()), 0);
+  ASSERT_EQ(ReadSubtable(alternate, Sequences(1, {0}, {{1, 2}}), font.get()), 0);
   OT_LSS_LIGATURE ligature;
-  ASSERT_EQ(ReadInto(ligature, Ligatures({0}, {{{3, {1}}}}), font.get()), 0);
+  ASSERT_EQ(ReadSubtable(ligature, Ligatures({0}, {{{3, {1}}}}), font.get()), 0);
   const OT_LOOKUP_SUBTABLE* subtables[] = {&single, &multiple, &alternate, &ligature};
   for (const OT_LOOKUP_SUBTABLE* s : subtables) {
     const std::string text = VoltText(*s);

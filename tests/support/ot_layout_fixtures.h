@@ -60,6 +60,18 @@ inline void Coverage1(Bytes& t, std::initializer_list<uint32_t> glyphs) {
   for (uint32_t g : glyphs) t.U16(g);
 }
 
+// Reads the subtable at the start of the bytes: 0, or the code it threw.
+inline int32_t ReadSubtable(OT_LOOKUP_SUBTABLE& subtable, const Bytes& t, FONT* font) {
+  BECURSOR cursor;
+  cursor.Init(t.data(), t.size());
+  try {
+    subtable.Read(cursor, 0, font);
+  } catch (const OT_EXCEPTION& e) {
+    return e.code;
+  }
+  return 0;
+}
+
 // A font of one-master glyphs with the given names, in order. An empty name
 // leaves the glyph unnamed; a null slot is made with nullptr.
 inline std::unique_ptr<FONT> FontOf(std::initializer_list<const char*> names) {
