@@ -34,8 +34,8 @@ struct Kind {
   int16_t table;
   int16_t type;
 };
-constexpr Kind kKinds[] = {{2, 1}, {2, 2}, {2, 3}, {2, 4}, {2, 5}, {2, 6},
-                           {1, 1}, {1, 2}, {1, 3}, {1, 4}};
+constexpr Kind kKinds[] = {{2, 1}, {2, 2}, {2, 3}, {2, 4}, {2, 5},
+                           {2, 6}, {1, 1}, {1, 2}, {1, 3}, {1, 4}};
 
 void AddLookup(OT_DATA& data, int16_t table, int16_t type, OT_LOOKUP_SUBTABLE* sub) {
   auto* lookup = new OT_LOOKUP;
@@ -99,7 +99,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Require(layout.nesting == 0);
   Require(out.classIndex == -1);
   std::vector<OT_POSITION> positions(size_t(run.Count()));
-  for (int32_t i = 0; i < run.Count(); ++i) positions[size_t(i)].glyph = run.At(i).glyphIndex;
+  for (int32_t i = 0; i < run.Count(); ++i)
+    positions[size_t(i)].glyph = run.At(i).glyphIndex;
   lookup->ApplyPositioning(run, positions.data(), run.Count(), &layout, 0);
 
   std::string text;

@@ -113,7 +113,8 @@ class ClassGlyphs {
  public:
   explicit ClassGlyphs(const OT_CLASSDEFINITION& classes) : classes_(classes) {
     const uint16_t* values = classes.classes.data();
-    for (int32_t i = 0; i < classes.classes.Count(); ++i) members_[values[i]].push_back(i);
+    for (int32_t i = 0; i < classes.classes.Count(); ++i)
+      members_[values[i]].push_back(i);
   }
 
   // A new glyph set holding every glyph of one class, in definition order.
@@ -124,7 +125,8 @@ class ClassGlyphs {
     if (found != members_.end()) {
       cursor.Charge(int64_t(found->second.size()));
       set->glyphs.GrowBy(int32_t(found->second.size()));
-      for (int32_t i : found->second) set->Append(classes_.glyphs.data()[i]);
+      for (int32_t i : found->second)
+        set->Append(classes_.glyphs.data()[i]);
     }
     AppendSet(sets, set);
   }

@@ -37,8 +37,8 @@ class OT_BUFFER {
 struct OT_CLASSENTRY {
   static constexpr int kNameChars = 63;
 
-  OT_COVERAGE* coverage;  // owned by the subtable that registered it
-  int32_t uses;           // written as a named class only when above 0
+  OT_COVERAGE* coverage;      // owned by the subtable that registered it
+  int32_t uses;               // written as a named class only when above 0
   char name[kNameChars + 1];  // "class%d" or, for a kerning class, "_kern%d"
 
   // "name: glyph glyph ...", with "'" right after the first glyph of a
@@ -49,7 +49,7 @@ struct OT_CLASSENTRY {
 // A script (by its tag) with its language systems (owned).
 class OT_SCRIPT : public OT_TAGOBJECT {
  public:
-  EXARRAY<OT_LANGUAGE*> languages;       // the language systems that have a tag
+  EXARRAY<OT_LANGUAGE*> languages;         // the language systems that have a tag
   OT_LANGUAGE* defaultLanguage = nullptr;  // tag "DFLT", or none
 
   OT_SCRIPT() = default;
@@ -61,7 +61,7 @@ class OT_SCRIPT : public OT_TAGOBJECT {
 // A language system (by its tag, "DFLT" for a default one).
 class OT_LANGUAGE : public OT_TAGOBJECT {
  public:
-  EXARRAY<int32_t> features;    // indexes into OT_DATA::features, ascending
+  EXARRAY<int32_t> features;     // indexes into OT_DATA::features, ascending
   int32_t requiredFeature = -1;  // index into OT_DATA::features, -1 for none
   int32_t script = 0;            // index of the owning script in OT_DATA::scripts
 
@@ -71,7 +71,7 @@ class OT_LANGUAGE : public OT_TAGOBJECT {
 // A feature (by its tag, "REQD" for one whose tag is four blanks).
 class OT_FEATURE : public OT_TAGOBJECT {
  public:
-  EXARRAY<int32_t> lookups;          // indexes into OT_DATA::lookups, in table order
+  EXARRAY<int32_t> lookups;         // indexes into OT_DATA::lookups, in table order
   EXARRAY<OT_LANGUAGE*> languages;  // every language system listing it (not owned)
 
   ~OT_FEATURE() override;
@@ -79,12 +79,12 @@ class OT_FEATURE : public OT_TAGOBJECT {
 
 class OT_DATA : public OT_BUFFER {
  public:
-  uint16_t tableKind = 0;  // of the table being read: 1 GPOS, 2 GSUB
+  uint16_t tableKind = 0;         // of the table being read: 1 GPOS, 2 GSUB
   EXARRAY<OT_SCRIPT*> scripts;    // owned, in the order first met
   EXARRAY<OT_FEATURE*> features;  // owned, of both tables
   EXARRAY<int32_t> featureMap;    // table feature index + featureBase -> index in features
   int32_t featureBase = 0;
-  int32_t spaceGlyph = -1;  // glyph index of "space", -1; set by the preview before it shapes
+  int32_t spaceGlyph = -1;      // glyph index of "space", -1; set by the preview before it shapes
   EXARRAY<OT_LOOKUP*> lookups;  // owned, of both tables, those of the first table first
   int32_t lookupBase = 0;
   EXARRAY<OT_FEATURE_INFO*> featureInfos;  // owned, one per feature tag

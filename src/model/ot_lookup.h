@@ -25,7 +25,8 @@ struct OT_GLYPHREF {
   int32_t nameIndex = -1;        // in the global glyph-name table; -1 when not in it
   uint16_t glyphIndex = 0xFFFF;  // in the font; takes no part in equality
   char name[kNameChars + 1] = {};
-  int16_t type = 0;  // layout class of the glyph: 0 none, else 1 base, 2 ligature, 3 mark, 4 component
+  int16_t type =
+      0;  // layout class of the glyph: 0 none, else 1 base, 2 ligature, 3 mark, 4 component
 
   // Name index -1, glyph index 0xFFFF, empty name; the type stays.
   void Clear();

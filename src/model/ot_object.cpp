@@ -30,7 +30,8 @@ int CompareTag(const char* tag, const char* string) {
 void CopyTag(char* tag, const char* string) {
   std::memset(tag, 0, 4);
   if (!string) return;
-  for (int i = 0; i < 4 && string[i]; ++i) tag[i] = string[i];
+  for (int i = 0; i < 4 && string[i]; ++i)
+    tag[i] = string[i];
 }
 
 const char* TagToString(const char* tag) {

@@ -8,8 +8,8 @@
 
 #include "model/ot_data.h"
 #include "model/ot_lookup.h"
-#include "support/otc_host.h"
 #include "support/ot_subtable_fixtures.h"
+#include "support/otc_host.h"
 
 namespace {
 
@@ -68,10 +68,9 @@ TEST(LayoutFeatureText, EveryFixtureParsesWithTheCompiler) {
     // comment-only rules stand outside the feature.
     const std::string name = "fixture" + std::to_string(i);
     const std::string head = "languagesystem DFLT dflt;\n" + classes;
-    const std::string text =
-        HasStatement(rules) ? head + "feature test {\nlookup " + name + " {\n" + rules + "} " +
-                                  name + ";\n} test;\n"
-                            : head + rules;
+    const std::string text = HasStatement(rules) ? head + "feature test {\nlookup " + name +
+                                                       " {\n" + rules + "} " + name + ";\n} test;\n"
+                                                 : head + rules;
     otctest::Host host;
     host.Open(ottest::SubtableFixtureGlyphNames());
     EXPECT_EQ(host.Compile(text), 0) << text;

@@ -792,7 +792,8 @@ TEST(OtContextLimits, InlineReplacementWorkIsCountedOverTheSubtable) {
     ottest::Coverage1(t, {0});
     t.PatchHere(set, 0);
     t.Words({1, 4, 1, kPositions});
-    for (uint32_t k = 1; k < kPositions; ++k) t.U16(0);
+    for (uint32_t k = 1; k < kPositions; ++k)
+      t.U16(0);
     auto* lookup = new OT_LOOKUP;
     lookup->tableKind = OT_LOOKUP::kGsub;
     lookup->lookupType = 4;
@@ -812,7 +813,8 @@ TEST(OtContextLimits, InlineReplacementWorkIsCountedOverTheSubtable) {
   ottest::Coverage1(t, {0});
   t.PatchHere(set, 0);
   t.Words({2, 6, 6, kPositions, 1});
-  for (uint32_t k = 1; k < kPositions; ++k) t.U16(0);
+  for (uint32_t k = 1; k < kPositions; ++k)
+    t.U16(0);
   t.Words({0, 0});
   OT_LSS_CONTEXT context;
   data.cursor.Init(t.data(), t.size());
@@ -841,13 +843,16 @@ TEST(OtContextLimits, ClassSetsOfALargeDefinitionAreGatheredOnce) {
   const uint32_t classDef = t.Hole();
   t.U16(kSets);
   std::vector<uint32_t> setHoles;
-  for (uint32_t i = 0; i < kSets; ++i) setHoles.push_back(t.Hole());
+  for (uint32_t i = 0; i < kSets; ++i)
+    setHoles.push_back(t.Hole());
   t.PatchHere(classDef, 0);
   t.Words({2, 1, 0, 0xFFFF, 1});  // every glyph in class 1
   const uint32_t setAt = t.Here();
-  for (uint32_t h : setHoles) t.Patch(h, setAt);
+  for (uint32_t h : setHoles)
+    t.Patch(h, setAt);
   t.Words({1, 4, kPositions, 0});
-  for (uint32_t k = 1; k < kPositions; ++k) t.U16(2);  // class 2 holds nothing
+  for (uint32_t k = 1; k < kPositions; ++k)
+    t.U16(2);  // class 2 holds nothing
 
   OT_LSS_CONTEXT context;
   BECURSOR cursor;

@@ -116,8 +116,8 @@ Bytes SinglePos(uint16_t format, std::initializer_list<uint32_t> covered, uint16
 TEST(OtSinglePos, OneValueIsWrittenInFullByChunksOfFourAndAppliedToEveryCoveredGlyph) {
   auto font = TestFont();
   OT_LSP_SINGLE single;
-  ASSERT_EQ(
-      0, ReadSubtable(single, SinglePos(1, {A, V, W, B, C, D, E, F, G}, 0x0004, {{50}}), font.get()));
+  ASSERT_EQ(0, ReadSubtable(single, SinglePos(1, {A, V, W, B, C, D, E, F, G}, 0x0004, {{50}}),
+                            font.get()));
   // An advance alone is bracketed too: the compiler takes single adjustments
   // only with four numbers.
   EXPECT_EQ(
@@ -131,8 +131,8 @@ TEST(OtSinglePos, OneValueIsWrittenInFullByChunksOfFourAndAppliedToEveryCoveredG
 TEST(OtSinglePos, SeveralValuesPairWithTheFirstCoveredGlyphsOnly) {
   auto font = TestFont();
   OT_LSP_SINGLE single;
-  ASSERT_EQ(
-      0, ReadSubtable(single, SinglePos(2, {A, V, W, B, C}, 0x0004, {{10}, {20}, {30}}), font.get()));
+  ASSERT_EQ(0, ReadSubtable(single, SinglePos(2, {A, V, W, B, C}, 0x0004, {{10}, {20}, {30}}),
+                            font.get()));
   ASSERT_EQ(3, single.values.Count());
   EXPECT_EQ(
       "    pos A <0 0 10 0>;\n"
@@ -147,7 +147,8 @@ TEST(OtSinglePos, AllFourFieldsAreAddedAndDeviceWordsAreSkipped) {
   auto font = TestFont();
   OT_LSP_SINGLE single;
   // XPlacement, YPlacement, XAdvance, YAdvance and an XPlaDevice offset.
-  ASSERT_EQ(0, ReadSubtable(single, SinglePos(1, {A}, 0x001F, {{1, -2, 3, -4, 0x1234}}), font.get()));
+  ASSERT_EQ(0,
+            ReadSubtable(single, SinglePos(1, {A}, 0x001F, {{1, -2, 3, -4, 0x1234}}), font.get()));
   EXPECT_EQ("    pos A <1 -2 3 -4>;\n", TextOf(single));
   const auto p = Apply(single, *font, {"V", "A"});
   EXPECT_EQ(0, p[0].xPlacement);
@@ -198,10 +199,10 @@ TEST(OtSinglePos, ACoverageNamedAsAClassIsOneRule) {
   auto font = NumberedFont(24);
   OT_LSP_SINGLE single;
   ASSERT_EQ(0, ReadSubtable(single,
-                        SinglePos(1, {0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10,
-                                      11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21},
-                                  4, {{-5}}),
-                        font.get()));
+                            SinglePos(1, {0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10,
+                                          11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21},
+                                      4, {{-5}}),
+                            font.get()));
   OT_DATA data;
   single.RegisterClasses(&data);
   data.MergeClasses();
@@ -285,7 +286,8 @@ TEST(OtPairPos, AKerningPairIsOneNumberAndReducesTheFirstAdvance) {
 TEST(OtPairPos, EveryAdjacentPairIsLookedUp) {
   auto font = TestFont();
   OT_LSP_PAIR pair;
-  ASSERT_EQ(0, ReadSubtable(pair, PairPos1({A, V}, 4, 0, {{{V, {-80}}}, {{A, {-60}}}}), font.get()));
+  ASSERT_EQ(0,
+            ReadSubtable(pair, PairPos1({A, V}, 4, 0, {{{V, {-80}}}, {{A, {-60}}}}), font.get()));
   EXPECT_EQ((std::vector<int32_t>{-80, -60, 0}), XAdvances(Apply(pair, *font, {"A", "V", "A"})));
   EXPECT_EQ((std::vector<int32_t>{0, 0}), XAdvances(Apply(pair, *font, {"A", "A"})));
   int32_t scratch = 0;
@@ -313,8 +315,8 @@ TEST(OtPairPos, OnlyRulesThatBecomeOneNumberAreWrittenAsRules) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.meaning);
     OT_LSP_PAIR pair;
-    ASSERT_EQ(0,
-              ReadSubtable(pair, PairPos1({A}, c.format1, c.format2, {{{V, c.values}}}), font.get()));
+    ASSERT_EQ(
+        0, ReadSubtable(pair, PairPos1({A}, c.format1, c.format2, {{{V, c.values}}}), font.get()));
     EXPECT_EQ(c.text, TextOf(pair));
     const auto p = Apply(pair, *font, {"A", "V"});
     EXPECT_EQ(c.firstAdvance, p[0].xAdvance);
@@ -326,9 +328,9 @@ TEST(OtPairPos, OnlyRulesThatBecomeOneNumberAreWrittenAsRules) {
 TEST(OtPairPos, RecordsWithOnlyZeroValuesMakeNoRules) {
   auto font = TestFont();
   OT_LSP_PAIR pair;
-  ASSERT_EQ(0,
-            ReadSubtable(pair, PairPos1({A, V}, 4, 0x10, {{{V, {0, 7}}, {W, {0, 0}}}, {{A, {0, 0}}}}),
-                     font.get()));
+  ASSERT_EQ(
+      0, ReadSubtable(pair, PairPos1({A, V}, 4, 0x10, {{{V, {0, 7}}, {W, {0, 0}}}, {{A, {0, 0}}}}),
+                      font.get()));
   EXPECT_EQ(0, pair.rules.Count());
   EXPECT_EQ("", TextOf(pair));
 }

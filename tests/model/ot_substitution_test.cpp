@@ -211,10 +211,10 @@ TEST(OtSingleSubst, FeatureTextGoesInChunksOfFour) {
   auto font = FontOf({"a", "b", "c", "d", "e", "f", "g", "h", "i",  //
                       "A", "B", "C", "D", "E", "F", "G", "H", "I"});
   OT_LSS_SINGLE single;
-  ASSERT_EQ(
-      ReadSubtable(single, Single2({0, 1, 2, 3, 4, 5, 6, 7, 8}, {9, 10, 11, 12, 13, 14, 15, 16, 17}),
-               font.get()),
-      0);
+  ASSERT_EQ(ReadSubtable(single,
+                         Single2({0, 1, 2, 3, 4, 5, 6, 7, 8}, {9, 10, 11, 12, 13, 14, 15, 16, 17}),
+                         font.get()),
+            0);
   EXPECT_EQ(FeatureText(single),
             "    sub [a b c d] by [A B C D];\n"
             "    sub [e f g h] by [E F G H];\n"
@@ -437,7 +437,8 @@ TEST(OtLigatureSubst, ReadsSetAfterSetAndWritesEachLigature) {
   auto font = FontOf({"f", "i", "l", "f_f_i", "f_l", "i_i"});
   OT_LSS_LIGATURE ligature;
   ASSERT_EQ(
-      ReadSubtable(ligature, Ligatures({0, 1}, {{{3, {0, 1}}, {4, {2}}}, {{5, {1}}}}), font.get()), 0);
+      ReadSubtable(ligature, Ligatures({0, 1}, {{{3, {0, 1}}, {4, {2}}}, {{5, {1}}}}), font.get()),
+      0);
   EXPECT_EQ(NamesOf(ligature.ligatures), "f_f_i f_l i_i");
   ASSERT_EQ(ligature.components.Count(), 3);
   EXPECT_EQ(NamesOf(*ligature.components.data()[2]), "i i");
@@ -575,12 +576,14 @@ TEST(OtSingleSubst, RegisterClassesOfEveryClass) {
   OT_LSS_SINGLE single;
   ASSERT_EQ(ReadSubtable(single, Single2({0, 1}, {2, 3}), font.get()), 0);
   OT_LSS_MULTIPLE multiple;
-  ASSERT_EQ(ReadSubtable(multiple, Sequences(1, {0, 1, 2}, {{1, 2}, {3}, {0, 1, 3}}), font.get()), 0);
+  ASSERT_EQ(ReadSubtable(multiple, Sequences(1, {0, 1, 2}, {{1, 2}, {3}, {0, 1, 3}}), font.get()),
+            0);
   OT_LSS_ALTERNATE alternate;
   ASSERT_EQ(ReadSubtable(alternate, Sequences(1, {0}, {{1, 2, 3}}), font.get()), 0);
   OT_LSS_LIGATURE ligature;
   ASSERT_EQ(
-      ReadSubtable(ligature, Ligatures({0, 1}, {{{3, {1}}, {2, {0}}}, {{3, {1, 1}}}}), font.get()), 0);
+      ReadSubtable(ligature, Ligatures({0, 1}, {{{3, {1}}, {2, {0}}}, {{3, {1, 1}}}}), font.get()),
+      0);
   auto seq = [](const OT_LSS_MULTIPLE& m, int i) { return m.sequences.data()[i]; };
   auto comp = [&](int i) { return ligature.components.data()[i]; };
   struct Case {

@@ -25,12 +25,14 @@ class Bytes {
     return *this;
   }
   Bytes& Words(std::initializer_list<uint32_t> words) {
-    for (uint32_t w : words) U16(w);
+    for (uint32_t w : words)
+      U16(w);
     return *this;
   }
   Bytes& U32(uint32_t v) { return U16(v >> 16).U16(v & 0xFFFF); }
   Bytes& Tag(const char* tag) {
-    for (int i = 0; i < 4; ++i) b.push_back(uint8_t(tag[i]));
+    for (int i = 0; i < 4; ++i)
+      b.push_back(uint8_t(tag[i]));
     return *this;
   }
   // Position of the next byte.
@@ -57,7 +59,8 @@ class Bytes {
 // A coverage table of format 1 listing the glyph indexes.
 inline void Coverage1(Bytes& t, std::initializer_list<uint32_t> glyphs) {
   t.U16(1).U16(uint32_t(glyphs.size()));
-  for (uint32_t g : glyphs) t.U16(g);
+  for (uint32_t g : glyphs)
+    t.U16(g);
 }
 
 // Reads the subtable at the start of the bytes: 0, or the code it threw.

@@ -14,19 +14,41 @@ namespace ottest {
 
 // Glyph indexes of the fixture font.
 enum : uint32_t {
-  kNotdef, kSpace, kA, kB, kC, kCapA, kCapB, kCapC, kF, kI, kL, kFF, kFI, kFFI, kFL,
-  kCapV, kCapT, kO, kAcute, kGrave, kAalt1, kAalt2, kE, kGlyphCount
+  kNotdef,
+  kSpace,
+  kA,
+  kB,
+  kC,
+  kCapA,
+  kCapB,
+  kCapC,
+  kF,
+  kI,
+  kL,
+  kFF,
+  kFI,
+  kFFI,
+  kFL,
+  kCapV,
+  kCapT,
+  kO,
+  kAcute,
+  kGrave,
+  kAalt1,
+  kAalt2,
+  kE,
+  kGlyphCount
 };
 
 inline std::unique_ptr<FONT> SubtableFixtureFont() {
-  return FontOf({".notdef", "space", "a", "b", "c", "A", "B", "C", "f", "i", "l", "f_f", "f_i",
-                 "f_f_i", "f_l", "V", "T", "o", "acutecomb", "gravecomb", "a.alt1", "a.alt2",
-                 "e"});
+  return FontOf({".notdef", "space", "a",         "b",         "c",      "A",      "B",   "C",
+                 "f",       "i",     "l",         "f_f",       "f_i",    "f_f_i",  "f_l", "V",
+                 "T",       "o",     "acutecomb", "gravecomb", "a.alt1", "a.alt2", "e"});
 }
 
 inline std::vector<std::string> SubtableFixtureGlyphNames() {
-  return {".notdef", "space", "a",   "b",   "c",         "A",         "B",      "C",
-          "f",       "i",     "l",   "f_f", "f_i",       "f_f_i",     "f_l",    "V",
+  return {".notdef", "space", "a",         "b",         "c",      "A",      "B",   "C",
+          "f",       "i",     "l",         "f_f",       "f_i",    "f_f_i",  "f_l", "V",
           "T",       "o",     "acutecomb", "gravecomb", "a.alt1", "a.alt2", "e"};
 }
 
@@ -101,7 +123,8 @@ inline std::vector<SubtableFixture> SubtableFixtures() {
     const uint32_t setBase = t.Here();
     t.U16(4);
     uint32_t lig[4];
-    for (uint32_t& h : lig) h = t.Hole();
+    for (uint32_t& h : lig)
+      h = t.Hole();
     t.PatchHere(lig[0], setBase);
     t.Words({kFFI, 3, kF, kI});
     t.PatchHere(lig[1], setBase);
@@ -219,7 +242,8 @@ inline std::vector<SubtableFixture> SubtableFixtures() {
     const uint32_t def1 = t.Hole();
     const uint32_t def2 = t.Hole();
     t.Words({3, 3});
-    for (int32_t v : {0, 0, 0, 0, -40, -20, 0, -30, -50}) t.U16(uint32_t(v) & 0xFFFF);
+    for (int32_t v : {0, 0, 0, 0, -40, -20, 0, -30, -50})
+      t.U16(uint32_t(v) & 0xFFFF);
     t.PatchHere(cov, 0);
     Coverage1(t, {kCapA, kCapT, kCapV});
     t.PatchHere(def1, 0);
@@ -282,7 +306,8 @@ inline std::vector<SubtableFixture> SubtableFixtures() {
     const uint32_t baseBase = t.Here();
     t.U16(2);
     uint32_t anchors[4];
-    for (uint32_t& h : anchors) h = t.Hole();
+    for (uint32_t& h : anchors)
+      h = t.Hole();
     for (int k = 0; k < 4; ++k) {
       t.PatchHere(anchors[k], baseBase);
       t.Words({1, uint32_t(200 + 10 * k), 520});
