@@ -100,6 +100,7 @@ void OT_DATA::AddClass(OT_COVERAGE* coverage, bool kerning) {
   // A long class is worth a name even when no other subtable shares it.
   entry.uses = coverage->Count() > 20 ? 1 : 0;
   std::snprintf(entry.name, sizeof entry.name, kerning ? "_kern%d" : "class%d", classes.Count());
+  OtMakeRoom(classes, 1);
   classes.Append(&entry, 1);
 }
 

@@ -32,15 +32,6 @@ void AppendNumber(std::string& out, long value) {
   out += std::to_string(value);
 }
 
-// Makes room for extra more slots, at least doubling: lists grow one glyph at
-// a time, and the arrays' own small steps would copy a 65 536-glyph list
-// thousands of times.
-template <typename T>
-void MakeRoom(EXARRAY<T>& list, int64_t extra) {
-  if (extra <= 0 || list.Count() + extra <= list.capacity) return;
-  list.GrowBy(int32_t(std::max<int64_t>(extra, list.Count())));
-}
-
 // Words left after the cursor, for sizing a list before its entries are read.
 int64_t WordsLeft(const BECURSOR& cursor) {
   return cursor.offset < cursor.size ? (cursor.size - cursor.offset) / 2 : 0;
@@ -136,7 +127,7 @@ void OT_COVERAGE::Read(BECURSOR& cursor, uint32_t offset, FONT* font) {
   const uint16_t format = cursor.ReadWord(offset);
   if (format == 1) {
     const uint16_t count = cursor.ReadWord();
-    MakeRoom(glyphs, std::min<int64_t>(count, WordsLeft(cursor)));
+    OtMakeRoom(glyphs, std::min<int64_t>(count, WordsLeft(cursor)));
     for (uint32_t i = 0; i < count; ++i) {
       const uint16_t glyph = cursor.ReadWord();
       AppendGlyph(cursor, font, glyph);
@@ -156,7 +147,7 @@ void OT_COVERAGE::Read(BECURSOR& cursor, uint32_t offset, FONT* font) {
     // without first expanding into millions of references.
     total += end - start + 1;
     if (total > kMaxListedGlyphs) throw OT_EXCEPTION(kOtUnknownFormat);
-    MakeRoom(glyphs, end - start + 1);
+    OtMakeRoom(glyphs, end - start + 1);
     for (int64_t g = start; g <= end; ++g)
       AppendGlyph(cursor, font, uint32_t(g));
   }
@@ -283,8 +274,8 @@ void OT_CLASSDEFINITION::Read(BECURSOR& cursor, uint32_t offset, FONT* font) {
     const int64_t start = cursor.ReadWord();
     const uint16_t count = cursor.ReadWord();
     const int64_t room = std::min<int64_t>(count, WordsLeft(cursor));
-    MakeRoom(glyphs, room);
-    MakeRoom(classes, room);
+    OtMakeRoom(glyphs, room);
+    OtMakeRoom(classes, room);
     for (uint32_t i = 0; i < count; ++i) {
       const uint16_t value = cursor.ReadWord();
       // Class 0 is every glyph not listed; glyphs beyond the font are dropped.
@@ -302,8 +293,8 @@ void OT_CLASSDEFINITION::Read(BECURSOR& cursor, uint32_t offset, FONT* font) {
     if (value == 0 || end < start) continue;
     total += end - start + 1;
     if (total > kMaxListedGlyphs) throw OT_EXCEPTION(kOtUnknownFormat);
-    MakeRoom(glyphs, end - start + 1);
-    MakeRoom(classes, end - start + 1);
+    OtMakeRoom(glyphs, end - start + 1);
+    OtMakeRoom(classes, end - start + 1);
     for (int64_t g = start; g <= end; ++g)
       add(g, value);
   }
@@ -311,7 +302,7 @@ void OT_CLASSDEFINITION::Read(BECURSOR& cursor, uint32_t offset, FONT* font) {
 
 int32_t OT_CLASSDEFINITION::GlyphsOfClass(OT_COVERAGE& target, uint16_t classValue) const {
   const int32_t n = std::min(glyphs.Count(), classes.Count());
-  MakeRoom(target.glyphs, std::count(classes.data(), classes.data() + n, classValue));
+  OtMakeRoom(target.glyphs, std::count(classes.data(), classes.data() + n, classValue));
   int32_t added = 0;
   for (int32_t i = 0; i < n; ++i) {
     if (classes.data()[i] != classValue) continue;

@@ -7,6 +7,7 @@
 // Text is written by appending to a std::string.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -17,6 +18,15 @@
 class FONT;
 class OT_DATA;
 struct OTANCHOR;
+
+// Makes room for extra more slots, at least doubling the storage. The lists
+// of the layout model grow an entry at a time to hundreds of thousands of
+// entries, and the arrays' own small steps would copy them over and over.
+template <typename T>
+void OtMakeRoom(EXARRAY<T>& list, int64_t extra) {
+  if (extra <= 0 || list.Count() + extra <= list.capacity) return;
+  list.GrowBy(int32_t(std::max<int64_t>(extra, list.Count())));
+}
 
 // A glyph reference, held by value in every glyph list.
 struct OT_GLYPHREF {
@@ -59,7 +69,10 @@ class OT_COVERAGE : public OT_OBJECT {
 
   int32_t Count() const { return glyphs.Count(); }
   const OT_GLYPHREF& At(int32_t i) const { return glyphs.data()[i]; }
-  void Append(const OT_GLYPHREF& ref) { glyphs.Append(&ref, 1); }
+  void Append(const OT_GLYPHREF& ref) {
+    OtMakeRoom(glyphs, 1);
+    glyphs.Append(&ref, 1);
+  }
   // Appends the reference SetFromFont makes of glyph index, charging one unit
   // of the cursor's budget first.
   void AppendGlyph(BECURSOR& cursor, FONT* font, uint32_t glyphIndex);

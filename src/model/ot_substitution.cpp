@@ -8,15 +8,6 @@
 
 namespace {
 
-// Room for one more slot, doubling the storage: the lists a subtable builds
-// can reach hundreds of thousands of entries, and growing them a few slots at
-// a time would copy them over and over.
-template <typename T>
-void MakeRoomForOne(EXARRAY<T>& list) {
-  if (list.count < list.capacity) return;
-  list.GrowBy(std::max<int32_t>(list.count, 8));
-}
-
 // Appends the references of `count` glyph indexes read from `position` on.
 // Each costs one unit of the budget, unless the caller paid for them before.
 // The room for what the table holds (and the budget could pay) is made at
@@ -32,7 +23,7 @@ void ReadGlyphs(OT_COVERAGE& list, BECURSOR& cursor, uint32_t position, uint32_t
   for (uint32_t k = 0; k < count; ++k) {
     if (!paid) cursor.Charge(1);
     const uint16_t glyph = cursor.ReadWord(position + 2 * k);
-    MakeRoomForOne(glyphs);
+    OtMakeRoom(glyphs, 1);
     glyphs.data()[glyphs.count].SetFromFont(font, glyph);
     ++glyphs.count;
   }
@@ -98,12 +89,6 @@ bool IsStandIn(const OT_GLYPHREF& glyph) {
 
 bool StartsWithStandIn(const OT_COVERAGE& components) {
   return components.Count() > 0 && IsStandIn(components.At(0));
-}
-
-// Room in the class list for every list a subtable may register, made at
-// once: a ligature subtable may hold hundreds of thousands of sequences.
-void ReserveClasses(OT_DATA& data, int32_t lists) {
-  if (data.classes.capacity - data.classes.count < lists) data.classes.GrowBy(lists);
 }
 
 }  // namespace
@@ -201,7 +186,6 @@ void OT_LSS_MULTIPLE::Read(BECURSOR& cursor, uint32_t offset, FONT* font) {
   for (uint32_t i = 0; i < count; ++i) {
     const uint32_t at = offset + cursor.ReadWord(offset + 6 + 2 * i);
     std::unique_ptr<OT_COVERAGE> sequence = ReadGlyphList(cursor, at, font);
-    MakeRoomForOne(sequences);
     OT_COVERAGE* owned = sequence.release();
     sequences.Append(&owned, 1);
   }
@@ -263,7 +247,6 @@ void OT_LSS_MULTIPLE::GetSequenceCounts(int32_t* consumed, int32_t* produced) co
 }
 
 void OT_LSS_MULTIPLE::RegisterClasses(OT_DATA* data) {
-  ReserveClasses(*data, 1 + sequences.Count());
   data->AddClass(&input, false);
   for (OT_COVERAGE* sequence : sequences)
     data->AddClass(sequence, false);
@@ -349,15 +332,13 @@ void OT_LSS_LIGATURE::Read(BECURSOR& cursor, uint32_t offset, FONT* font) {
       const uint32_t others = componentCount > 0 ? componentCount - 1u : 0u;
       cursor.Charge(kOtListUnits + 2 + int64_t(others));
       auto sequence = std::make_unique<OT_COVERAGE>();
-      sequence->glyphs.GrowBy(1);
       sequence->Append(first);
       ReadGlyphs(*sequence, cursor, at + 4, others, font, true);
       // The ligature and its components are appended together only once both
       // are complete, so the two lists stay parallel whatever stops the read.
       OT_GLYPHREF glyph;
       glyph.SetFromFont(font, ligatureGlyph);
-      MakeRoomForOne(ligatures.glyphs);
-      MakeRoomForOne(components);
+      OtMakeRoom(components, 1);
       ligatures.Append(glyph);
       OT_COVERAGE* owned = sequence.release();
       components.Append(&owned, 1);
@@ -411,7 +392,6 @@ void OT_LSS_LIGATURE::CollectInputGlyphs(OT_COVERAGE& target) const {
   for (const OT_COVERAGE* sequence : components) {
     for (const OT_GLYPHREF& glyph : sequence->glyphs) {
       if (IsStandIn(glyph)) continue;
-      MakeRoomForOne(target.glyphs);
       target.Append(glyph);
     }
   }
@@ -426,7 +406,6 @@ void OT_LSS_LIGATURE::GetSequenceCounts(int32_t* consumed, int32_t* produced) co
 }
 
 void OT_LSS_LIGATURE::RegisterClasses(OT_DATA* data) {
-  ReserveClasses(*data, 1 + components.Count());
   data->AddClass(&ligatures, false);
   for (OT_COVERAGE* sequence : components)
     data->AddClass(sequence, false);

@@ -302,6 +302,7 @@ TEST(OtCoverage, FindFollowsChangesOfALongList) {
   for (int i = 1; i < 40; ++i)
     other.Append(Named(("h" + std::to_string(i)).c_str()));
   other.Append(list.At(40));
+  list.glyphs.FreeExtra(true);  // as tight as Assign leaves it: the storage stays
   const OT_GLYPHREF* storage = list.glyphs.data();
   list.Assign(other);
   ASSERT_EQ(list.glyphs.data(), storage);
