@@ -84,12 +84,6 @@ OT_LOOKUP* UsableLookup(const OT_DATA* data, int64_t index) {
   return lookup;
 }
 
-void DeleteSets(EXARRAY<OT_COVERAGE*>& sets) {
-  for (OT_COVERAGE* set : sets)
-    delete set;
-  sets.RemoveAll();
-}
-
 // Hands a freshly built set to its list; the list owns it only once appended.
 void AppendSet(EXARRAY<OT_COVERAGE*>& sets, std::unique_ptr<OT_COVERAGE>& set) {
   OT_COVERAGE* raw = set.get();
@@ -234,9 +228,9 @@ std::vector<int32_t> LaterSharing(const std::vector<int32_t>& lookups) {
 }  // namespace
 
 OT_CONTEXT::~OT_CONTEXT() {
-  DeleteSets(backtrack);
-  DeleteSets(input);
-  DeleteSets(lookahead);
+  OtDeleteAll(backtrack);
+  OtDeleteAll(input);
+  OtDeleteAll(lookahead);
 }
 
 bool OT_CONTEXT::MatchSets(const OT_COVERAGE& run, int32_t start,
@@ -466,9 +460,7 @@ void OT_CONTEXT::WriteVoltText(std::string& out, OT_DATA* data, FONT* font) cons
 }
 
 OT_LSS_CHAINED_CONTEXT::~OT_LSS_CHAINED_CONTEXT() {
-  for (OT_CONTEXT* rule : rules)
-    delete rule;
-  rules.RemoveAll();
+  OtDeleteAll(rules);
 }
 
 void OT_LSS_CHAINED_CONTEXT::Read(BECURSOR& cursor, uint32_t a, FONT* font) {

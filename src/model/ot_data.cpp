@@ -34,30 +34,18 @@ OWNED_STRING OT_CLASSENTRY::FormatText() const {
 }
 
 OT_SCRIPT::~OT_SCRIPT() {
-  for (OT_LANGUAGE* language : languages)
-    delete language;
+  OtDeleteAll(languages);
   delete defaultLanguage;
 }
 
 OT_LANGUAGE::~OT_LANGUAGE() = default;
 OT_FEATURE::~OT_FEATURE() = default;
 
-namespace {
-
-template <typename T>
-void DeleteAll(EXARRAY<T*>& list) {
-  for (T* item : list)
-    delete item;
-  list.RemoveAll();
-}
-
-}  // namespace
-
 OT_DATA::~OT_DATA() {
-  DeleteAll(scripts);
-  DeleteAll(features);
-  DeleteAll(lookups);
-  DeleteAll(featureInfos);
+  OtDeleteAll(scripts);
+  OtDeleteAll(features);
+  OtDeleteAll(lookups);
+  OtDeleteAll(featureInfos);
 }
 
 OT_LOOKUP_SUBTABLE* OT_DATA::CreateSubtable(int32_t kind, int32_t lookupType) {
@@ -204,18 +192,17 @@ uint64_t TagRank(const char* tag, const char* first) {
 }  // namespace
 
 void OT_DATA::BuildFeatureInfos(bool generateText) {
-  DeleteAll(featureInfos);
+  OtDeleteAll(featureInfos);
   MergeClasses();
 
+  // The description of each tag, by the tag's four bytes: tables may hold
+  // many features, and a scan per feature would go quadratic.
+  std::unordered_map<uint32_t, OT_FEATURE_INFO*> byTag;
   for (const OT_FEATURE* feature : features) {
     if (!feature) continue;
-    OT_FEATURE_INFO* info = nullptr;
-    for (OT_FEATURE_INFO* candidate : featureInfos) {
-      if (std::memcmp(candidate->tag, feature->tag, 4) == 0) {
-        info = candidate;
-        break;
-      }
-    }
+    uint32_t key;
+    std::memcpy(&key, feature->tag, 4);
+    OT_FEATURE_INFO*& info = byTag[key];
     if (!info) {
       auto made = std::make_unique<OT_FEATURE_INFO>();
       std::memcpy(made->tag, feature->tag, 4);
@@ -266,9 +253,9 @@ void OT_DATA::BuildFeatureInfos(bool generateText) {
 
 void OT_DATA::TakeTables(OT_DATA* other, bool withSource) {
   if (!other || other == this) return;
-  DeleteAll(scripts);
-  DeleteAll(features);
-  DeleteAll(lookups);
+  OtDeleteAll(scripts);
+  OtDeleteAll(features);
+  OtDeleteAll(lookups);
   scripts = std::move(other->scripts);
   features = std::move(other->features);
   lookups = std::move(other->lookups);
@@ -279,7 +266,7 @@ void OT_DATA::TakeTables(OT_DATA* other, bool withSource) {
   classes = std::move(other->classes);
 
   if (withSource) {
-    DeleteAll(featureInfos);
+    OtDeleteAll(featureInfos);
     featureInfos = std::move(other->featureInfos);
     sourceText = std::move(other->sourceText);
     other->sourceText.Reset();
@@ -296,12 +283,12 @@ void OT_DATA::TakeTables(OT_DATA* other, bool withSource) {
 int OT_DATA::CopySource(const OT_DATA* other) {
   if (!other) return 0;
   if (other == this) return 1;
-  DeleteAll(scripts);
-  DeleteAll(features);
-  DeleteAll(lookups);
+  OtDeleteAll(scripts);
+  OtDeleteAll(features);
+  OtDeleteAll(lookups);
   // The class entries point into the lookups just deleted.
   classes.RemoveAll();
-  DeleteAll(featureInfos);
+  OtDeleteAll(featureInfos);
   sourceText.Reset();
   for (const OT_FEATURE_INFO* info : other->featureInfos) {
     auto copy = std::make_unique<OT_FEATURE_INFO>(*info);

@@ -62,10 +62,14 @@ void OT_GLYPHREF::SetFromFont(FONT* font, int32_t index) {
   if (!font) return;
   GLYPH* glyph = font->GetGlyph(index);
   type = glyph && glyph->otData ? glyph->otData->type : 0;
-  char fallback[24];
-  std::snprintf(fallback, sizeof(fallback), "_%d", int(index));
-  if (!glyph) {
+  // Most glyphs have a name of their own: the fallback is made only when used.
+  const auto setFallback = [this, index] {
+    char fallback[24];
+    std::snprintf(fallback, sizeof(fallback), "_%d", int(index));
     SetName(fallback);
+  };
+  if (!glyph) {
+    setFallback();
     return;
   }
   const char* own = glyph->Name();
@@ -77,7 +81,10 @@ void OT_GLYPHREF::SetFromFont(FONT* font, int32_t index) {
   // name, so two unnamed glyphs must not compare equal.
   font->NameGlyphFromUnicodes(glyph, index);
   const char* given = glyph->Name();
-  SetName(given && *given ? given : fallback);
+  if (given && *given)
+    SetName(given);
+  else
+    setFallback();
 }
 
 bool OT_GLYPHREF::Equals(const OT_GLYPHREF& other) const {
@@ -368,8 +375,12 @@ void OT_VALUE::WriteAdvance(std::string& out) const {
   AppendNumber(out, XAdvance());
 }
 
+bool OT_VALUE::OnlyAdvance() const {
+  return XPlacement() == 0 && YPlacement() == 0 && YAdvance() == 0;
+}
+
 void OT_VALUE::Write(std::string& out) const {
-  if (XPlacement() == 0 && YPlacement() == 0 && YAdvance() == 0)
+  if (OnlyAdvance())
     WriteAdvance(out);
   else
     WriteFull(out);
@@ -407,9 +418,7 @@ void WriteAnchorText(const OTANCHOR& anchor, std::string& out) {
 // ---- lookups ----
 
 OT_LOOKUP::~OT_LOOKUP() {
-  for (OT_LOOKUP_SUBTABLE* subtable : subtables)
-    delete subtable;
-  subtables.RemoveAll();
+  OtDeleteAll(subtables);
 }
 
 void OT_LOOKUP::ApplySubstitution(const OT_COVERAGE& in, OT_COVERAGE& out, OT_DATA* data,
@@ -421,13 +430,14 @@ void OT_LOOKUP::ApplySubstitution(const OT_COVERAGE& in, OT_COVERAGE& out, OT_DA
   const int32_t boundary = data ? data->spaceGlyph : -1;
   int32_t position = 0;
   while (position < work.Count()) {
-    const int form = work.JoiningForm(position, boundary);
     const int16_t type = work.At(position).type;
     const bool passedOver = (type == 1 && (lookupFlag & kIgnoreBaseGlyphs)) ||
                             (type == 2 && (lookupFlag & kIgnoreLigatures)) ||
                             (type == 3 && (lookupFlag & kIgnoreMarks));
     bool applied = false;
-    if (!passedOver && ((mask & 0xFFFF) == 0 || (form & mask) != 0)) {
+    // The joining form scans the neighbours: only a mask asks for it.
+    if (!passedOver &&
+        ((mask & 0xFFFF) == 0 || (work.JoiningForm(position, boundary) & mask) != 0)) {
       for (const OT_LOOKUP_SUBTABLE* subtable : subtables) {
         if (!subtable) continue;
         const int32_t remembered = position;

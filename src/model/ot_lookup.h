@@ -28,6 +28,14 @@ void OtMakeRoom(EXARRAY<T>& list, int64_t extra) {
   list.GrowBy(int32_t(std::max<int64_t>(extra, list.Count())));
 }
 
+// Deletes every object of a list that owns them and empties the list.
+template <typename T>
+void OtDeleteAll(EXARRAY<T*>& list) {
+  for (T* item : list)
+    delete item;
+  list.RemoveAll();
+}
+
 // A glyph reference, held by value in every glyph list.
 struct OT_GLYPHREF {
   static constexpr int kNameChars = 63;  // characters of a name that are kept
@@ -97,7 +105,8 @@ class OT_COVERAGE : public OT_OBJECT {
 
   // Feature-file text of glyphs start .. start + count - 1 (count < 0: to the
   // end, and then only from start 0). A named class writes "@" and its name,
-  // whole, in the first chunk only. One glyph in mode 0 or 1 is its bare
+  // whole, in the first chunk only; without the layout data (null) its
+  // glyphs are written instead. One glyph in mode 0 or 1 is its bare
   // name; otherwise the names separated by blanks, bracketed unless mode 0.
   void Write(std::string& out, const OT_DATA* data, int32_t start, int32_t count, int mode) const;
 
@@ -162,6 +171,8 @@ class OT_VALUE : public OT_TAGOBJECT {
   void WriteFull(std::string& out) const;
   // The XAdvance alone.
   void WriteAdvance(std::string& out) const;
+  // Nothing but the horizontal advance changes (or nothing at all).
+  bool OnlyAdvance() const;
   // The XAdvance alone when it is the only change, else the full form.
   void Write(std::string& out) const;
 };

@@ -9,7 +9,6 @@ OT_OBJECT::OT_OBJECT(const char* text) {
 OT_OBJECT::~OT_OBJECT() = default;
 
 void OT_OBJECT::SetString(const char* new_text) {
-  text.Reset();
   // An empty text is a text: a feature whose code was emptied is not one
   // without code.
   text = OWNED_STRING::CopyKeepingEmpty(new_text);
@@ -90,9 +89,7 @@ void ReadTag(char* tag, BECURSOR& cursor, uint32_t* position) {
 
 OT_FEATURE_INFO::OT_FEATURE_INFO() = default;
 
-OT_FEATURE_INFO::OT_FEATURE_INFO(const OT_FEATURE_INFO& other) : OT_TAGOBJECT(other.tag) {
-  SetString(other.text.Get());
-}
+OT_FEATURE_INFO::OT_FEATURE_INFO(const OT_FEATURE_INFO& other) : OT_TAGOBJECT(other) {}
 
 OT_FEATURE_INFO::OT_FEATURE_INFO(const char* new_tag, const char* new_text) {
   // Callers pass short literals as well as four-byte holders: stop at a zero.
@@ -100,7 +97,5 @@ OT_FEATURE_INFO::OT_FEATURE_INFO(const char* new_tag, const char* new_text) {
   SetString(new_text);
 }
 
-OT_FEATURE_INFO::~OT_FEATURE_INFO() {
-  // The uses go first, then the text, as the record is laid out.
-  uses.RemoveAll();
-}
+// The uses, the class's own member, go before the text of its base.
+OT_FEATURE_INFO::~OT_FEATURE_INFO() = default;

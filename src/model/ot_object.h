@@ -22,8 +22,9 @@ class OT_OBJECT {
   OT_OBJECT& operator=(const OT_OBJECT&) = default;
   virtual ~OT_OBJECT();
 
-  // Drops the current text, then keeps a copy of text (none when null). The
-  // object's own text must not be passed: it is gone before the copy.
+  // Replaces the text by a copy of text (an empty one kept; none when null).
+  // The copy is made before the old text goes, so the object's own text may
+  // be passed.
   void SetString(const char* text);
 };
 

@@ -44,11 +44,6 @@ void AddValue(const OT_VALUE& value, OT_POSITION& position) {
   position.yAdvance += value.YAdvance();
 }
 
-// The value changes nothing but the horizontal advance (or nothing at all).
-bool OnlyAdvance(const OT_VALUE& value) {
-  return value.XPlacement() == 0 && value.YPlacement() == 0 && value.YAdvance() == 0;
-}
-
 // The subtables mark an anchor that the table does not give with contour
 // point -2; it is written as "0" and never copied into a glyph.
 OTANCHOR AbsentAnchor() {
@@ -67,7 +62,6 @@ OTANCHOR ReadNamedAnchor(BECURSOR& cursor, uint64_t base, uint16_t offset, const
                          uint32_t number) {
   OTANCHOR anchor = AbsentAnchor();
   if (offset == 0) return anchor;
-  anchor.x.point = -1;
   ReadAnchor(cursor, At(cursor, base, offset), anchor);
   char name[32];
   std::snprintf(name, sizeof name, pattern, unsigned(number));
@@ -329,8 +323,7 @@ void OT_LSP_SINGLE::RegisterClasses(OT_DATA* data) {
 // ---- Pair adjustment
 
 OT_LSP_PAIR::~OT_LSP_PAIR() {
-  for (OT_PAIRRULE* rule : rules)
-    delete rule;
+  OtDeleteAll(rules);
 }
 
 void OT_LSP_PAIR::Read(BECURSOR& cursor, uint32_t offset, FONT* font) {
@@ -362,8 +355,8 @@ void OT_LSP_PAIR::WriteFeatureText(std::string& out, OT_DATA* data) const {
     // The compiler takes a pair adjustment only as one number. Any other
     // rule (a placement, a vertical advance, two value records) is kept as a
     // comment line, as the attachments are.
-    const bool number = (valueFormat1 != 0 && valueFormat2 == 0 && OnlyAdvance(rule->value1)) ||
-                        (valueFormat1 == 0 && valueFormat2 != 0 && OnlyAdvance(rule->value2));
+    const bool number = (valueFormat1 != 0 && valueFormat2 == 0 && rule->value1.OnlyAdvance()) ||
+                        (valueFormat1 == 0 && valueFormat2 != 0 && rule->value2.OnlyAdvance());
     if (!number) out += '#';
     out += "    pos ";
     rule->first.Write(out, data, 0, -1, mode);

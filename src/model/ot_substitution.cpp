@@ -39,29 +39,11 @@ std::unique_ptr<OT_COVERAGE> ReadGlyphList(BECURSOR& cursor, uint32_t position, 
   return list;
 }
 
-// The glyph names of list[start, start + count), separated by blanks, with
-// the bracketing of OT_COVERAGE::Write in the same mode, but never the name of
-// the class the list may have been given: a sequence (a ligature's
-// components, a multiple substitution's output) is an ordered run of glyphs,
-// not a choice among them, and a chunk of a class is not the class.
-void WriteNames(std::string& out, const OT_COVERAGE& list, int32_t start, int32_t count, int mode) {
-  const int32_t end = std::min(list.Count(), start + count);
-  if (start >= end) return;
-  if (end - start == 1 && mode != 2) {
-    list.At(start).Write(out);
-    return;
-  }
-  if (mode != 0) out += '[';
-  for (int32_t i = start; i < end; ++i) {
-    if (i > start) out += ' ';
-    list.At(i).Write(out);
-  }
-  if (mode != 0) out += ']';
-}
-
-void WriteSequence(std::string& out, const OT_COVERAGE& list) {
-  WriteNames(out, list, 0, list.Count(), 0);
-}
+// Sequences (a ligature's components, a multiple substitution's output) are
+// ordered runs of glyphs, not choices among them, and a chunk of a class is
+// not the class: they are written without the layout data, so by their glyph
+// names whatever class they were given.
+constexpr const OT_DATA* kByNames = nullptr;
 
 // One VOLT line: "KEYWORD GLYPH "name"", ending in a carriage return alone.
 void WriteVoltGlyph(std::string& out, const OT_GLYPHREF& glyph) {
@@ -136,9 +118,9 @@ void OT_LSS_SINGLE::WriteFeatureText(std::string& out, OT_DATA* data) const {
   for (int32_t start = 0; start < count; start += 4) {
     const int32_t n = std::min(4, count - start);
     out += "    sub ";
-    WriteNames(out, input, start, n, 1);
+    input.Write(out, kByNames, start, n, 1);
     out += " by ";
-    WriteNames(out, substitutes, start, n, 1);
+    substitutes.Write(out, kByNames, start, n, 1);
     out += ";\n";
   }
 }
@@ -172,8 +154,7 @@ void OT_LSS_SINGLE::RegisterClasses(OT_DATA* data) {
 // Multiple substitution (and the reading that alternate substitution shares)
 
 OT_LSS_MULTIPLE::~OT_LSS_MULTIPLE() {
-  for (OT_COVERAGE* sequence : sequences)
-    delete sequence;
+  OtDeleteAll(sequences);
 }
 
 void OT_LSS_MULTIPLE::Read(BECURSOR& cursor, uint32_t offset, FONT* font) {
@@ -200,7 +181,7 @@ void OT_LSS_MULTIPLE::WriteFeatureText(std::string& out, OT_DATA*) const {
     out += "#    sub ";
     input.At(i).Write(out);
     out += " by ";
-    WriteSequence(out, sequence);
+    sequence.Write(out, kByNames, 0, -1, 0);
     out += ";\n";
   }
 }
@@ -304,8 +285,7 @@ void OT_LSS_ALTERNATE::GetSequenceCounts(int32_t* consumed, int32_t* produced) c
 // Ligature substitution
 
 OT_LSS_LIGATURE::~OT_LSS_LIGATURE() {
-  for (OT_COVERAGE* sequence : components)
-    delete sequence;
+  OtDeleteAll(components);
 }
 
 void OT_LSS_LIGATURE::Read(BECURSOR& cursor, uint32_t offset, FONT* font) {
@@ -352,7 +332,7 @@ void OT_LSS_LIGATURE::WriteFeatureText(std::string& out, OT_DATA*) const {
     const OT_COVERAGE& sequence = *components.data()[k];
     if (sequence.Count() == 0 || StartsWithStandIn(sequence)) continue;
     out += "    sub ";
-    WriteSequence(out, sequence);
+    sequence.Write(out, kByNames, 0, -1, 0);
     out += " by ";
     ligatures.At(k).Write(out);
     out += ";\n";

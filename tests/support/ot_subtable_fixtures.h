@@ -40,16 +40,22 @@ enum : uint32_t {
   kGlyphCount
 };
 
-inline std::unique_ptr<FONT> SubtableFixtureFont() {
-  return FontOf({".notdef", "space", "a",         "b",         "c",      "A",      "B",   "C",
-                 "f",       "i",     "l",         "f_f",       "f_i",    "f_f_i",  "f_l", "V",
-                 "T",       "o",     "acutecomb", "gravecomb", "a.alt1", "a.alt2", "e"});
-}
-
 inline std::vector<std::string> SubtableFixtureGlyphNames() {
   return {".notdef", "space", "a",         "b",         "c",      "A",      "B",   "C",
           "f",       "i",     "l",         "f_f",       "f_i",    "f_f_i",  "f_l", "V",
           "T",       "o",     "acutecomb", "gravecomb", "a.alt1", "a.alt2", "e"};
+}
+
+// The glyphs above, in order, at the indexes of the enum.
+inline std::unique_ptr<FONT> SubtableFixtureFont() {
+  auto font = FontOf({});
+  for (const std::string& name : SubtableFixtureGlyphNames()) {
+    auto* g = new GLYPH(1);
+    g->SetName(name.c_str());
+    font->glyphs.Append(&g, 1);
+  }
+  font->InvalidateNameIndex();
+  return font;
 }
 
 struct SubtableFixture {
