@@ -28,11 +28,6 @@ constexpr int64_t kTextRunLimit = int64_t(1) << 24;
 // below; past it the remaining rules are left out.
 constexpr size_t kVoltTextLimit = size_t(16) << 20;
 
-// Where the stream stood when the outermost context subtable began its VOLT
-// text; nested subtables measure against it. Writing runs on one thread at a
-// time, but each thread keeps its own.
-thread_local size_t voltTextStart = 0;
-
 // Rules that context subtables applied as nested lookups may try while the
 // feature text of one context subtable is written. Its inline replacements
 // apply nested lookups, and a nested context lookup tries its rules at every
@@ -40,25 +35,20 @@ thread_local size_t voltTextStart = 0;
 // their own lookup, and every one of them would try the million again.
 constexpr int64_t kTextTryLimit = int64_t(1) << 24;
 
-// Tries left while feature text is being written (-1 otherwise), and whether
-// one was refused since the rule being written began.
-thread_local int64_t textTriesLeft = -1;
-thread_local bool textTryRefused = false;
-// Run work left for the inline replacements while feature text is written.
-thread_local int64_t textRunLeft = 0;
-
-// Gives the feature text being written its tries, unless an outer writer
-// already did.
+// Gives the feature text being written its tries and its replacement work
+// (OT_DATA::textWork), unless an outer writer already did. Without layout
+// data no nested lookup can run, so there is nothing to bound.
 struct TextTries {
+  OT_DATA* data;
   bool outer;
-  TextTries() : outer(textTriesLeft < 0) {
+  explicit TextTries(OT_DATA* d) : data(d), outer(d && d->textWork.triesLeft < 0) {
     if (outer) {
-      textTriesLeft = kTextTryLimit;
-      textRunLeft = kTextRunLimit;
+      data->textWork.triesLeft = kTextTryLimit;
+      data->textWork.runLeft = kTextRunLimit;
     }
   }
   ~TextTries() {
-    if (outer) textTriesLeft = -1;
+    if (outer) data->textWork.triesLeft = -1;
   }
   TextTries(const TextTries&) = delete;
   TextTries& operator=(const TextTries&) = delete;
@@ -303,8 +293,8 @@ int32_t OT_CONTEXT::Apply(const OT_COVERAGE& in, OT_COVERAGE& out, OT_DATA* data
 }
 
 void OT_CONTEXT::WriteFeatureText(std::string& out, OT_DATA* data) const {
-  TextTries tries;
-  textTryRefused = false;
+  TextTries tries(data);
+  if (data) data->textWork.tryRefused = false;
   const int32_t m = input.Count();
   const std::vector<int32_t> lookupOf = NestedLookupsOf(*this, data);
   const std::vector<int32_t> later = LaterSharing(lookupOf);
@@ -328,11 +318,11 @@ void OT_CONTEXT::WriteFeatureText(std::string& out, OT_DATA* data) const {
       // Many rules may each fill a set from one large nested lookup: the
       // glyphs collected come out of the subtable's allowance too. Once it is
       // spent the set stays empty, and so the line becomes a comment.
-      if (textRunLeft > 0) {
+      if (data->textWork.runLeft > 0) {
         for (const OT_LOOKUP_SUBTABLE* subtable : lookup->subtables) {
           if (subtable) subtable->CollectInputGlyphs(*set);
         }
-        textRunLeft -= set->Count();
+        data->textWork.runLeft -= set->Count();
       }
       filled[size_t(k)] = std::move(set);
     }
@@ -380,8 +370,8 @@ void OT_CONTEXT::WriteFeatureText(std::string& out, OT_DATA* data) const {
       OT_COVERAGE replacement;
       const OT_COVERAGE& first = setAt(e);
       for (int32_t k = 0; k < first.Count(); ++k) {
-        textRunLeft -= int64_t(n) * n;
-        if (textRunLeft < 0) {
+        data->textWork.runLeft -= int64_t(n) * n;
+        if (data->textWork.runLeft < 0) {
           comment = cut = true;
           break;
         }
@@ -412,7 +402,7 @@ void OT_CONTEXT::WriteFeatureText(std::string& out, OT_DATA* data) const {
     const bool compiles =
         lists == 1 && (replaced == 1 || (nestedCount == 1 && replaced == markedSize));
     // Nested lookups cut short give no true replacement.
-    if (!compiles || textTryRefused) comment = true;
+    if (!compiles || (data && data->textWork.tryRefused)) comment = true;
   }
   if (comment) out += '#';
   out += line;
@@ -481,15 +471,18 @@ void OT_LSS_CHAINED_CONTEXT::Read(BECURSOR& cursor, uint32_t a, FONT* font) {
 }
 
 void OT_LSS_CHAINED_CONTEXT::WriteFeatureText(std::string& out, OT_DATA* data) const {
-  TextTries tries;
+  TextTries tries(data);
   for (const OT_CONTEXT* rule : rules)
     rule->WriteFeatureText(out, data);
 }
 
 void OT_LSS_CHAINED_CONTEXT::WriteVoltText(std::string& out, OT_DATA* data, FONT* font) const {
-  if (!data || data->nesting == 0) voltTextStart = out.size();
+  // Nested subtables measure against where the outermost one began.
+  size_t ownStart = out.size();
+  size_t& start = data ? data->textWork.voltStart : ownStart;
+  if (data && data->nesting == 0) start = out.size();
   for (const OT_CONTEXT* rule : rules) {
-    if (out.size() < voltTextStart || out.size() - voltTextStart > kVoltTextLimit) break;
+    if (out.size() < start || out.size() - start > kVoltTextLimit) break;
     rule->WriteVoltText(out, data, font);
   }
 }
@@ -497,12 +490,12 @@ void OT_LSS_CHAINED_CONTEXT::WriteVoltText(std::string& out, OT_DATA* data, FONT
 int32_t OT_LSS_CHAINED_CONTEXT::ApplySubstitution(const OT_COVERAGE& in, OT_COVERAGE& out,
                                                   OT_DATA* data, int32_t* position) const {
   for (const OT_CONTEXT* rule : rules) {
-    if (textTriesLeft >= 0) {
-      if (textTriesLeft == 0) {
-        textTryRefused = true;
+    if (data && data->textWork.triesLeft >= 0) {
+      if (data->textWork.triesLeft == 0) {
+        data->textWork.tryRefused = true;
         return 0;
       }
-      --textTriesLeft;
+      --data->textWork.triesLeft;
     }
     if (!rule->Matches(in, data, *position)) continue;
     const int32_t start = *position;

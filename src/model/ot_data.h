@@ -96,6 +96,19 @@ class OT_DATA : public OT_BUFFER {
   // kOtMaxNesting.
   int32_t nesting = 0;
 
+  // The bounds of one feature or VOLT text being written, which the nested
+  // lookups it applies or writes share: rule tries left (-1 while no feature
+  // text is being written), whether a try was refused since the rule being
+  // written began, inline-replacement work left, and where the stream stood
+  // when the outermost VOLT text of a context subtable began.
+  struct TextWork {
+    int64_t triesLeft = -1;
+    bool tryRefused = false;
+    int64_t runLeft = 0;
+    size_t voltStart = 0;
+  };
+  TextWork textWork;
+
   OT_DATA() = default;
   // Deletes every script, feature, lookup and feature description.
   ~OT_DATA() override;
