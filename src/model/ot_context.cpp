@@ -74,19 +74,12 @@ OT_LOOKUP* UsableLookup(const OT_DATA* data, int64_t index) {
   return lookup;
 }
 
-// Hands a freshly built set to its list; the list owns it only once appended.
-void AppendSet(EXARRAY<OT_COVERAGE*>& sets, std::unique_ptr<OT_COVERAGE>& set) {
-  OT_COVERAGE* raw = set.get();
-  sets.Append(&raw, 1);
-  set.release();
-}
-
 // A new glyph set from the coverage table at position.
 void ReadCoverageSet(BECURSOR& cursor, uint32_t position, FONT* font, EXARRAY<OT_COVERAGE*>& sets) {
   cursor.Charge(kOtListUnits);
   auto set = std::make_unique<OT_COVERAGE>();
   set->Read(cursor, position, font);
-  AppendSet(sets, set);
+  OtAppendOwned(sets, std::move(set));
 }
 
 // The glyphs of every class of a definition, gathered in one pass: a rule
@@ -112,7 +105,7 @@ class ClassGlyphs {
       for (int32_t i : found->second)
         set->Append(classes_.glyphs.data()[i]);
     }
-    AppendSet(sets, set);
+    OtAppendOwned(sets, std::move(set));
   }
 
  private:
@@ -136,12 +129,6 @@ void ReadRecords(BECURSOR& cursor, uint32_t position, uint32_t count, OT_CONTEXT
 std::unique_ptr<OT_CONTEXT> NewRule(BECURSOR& cursor) {
   cursor.Charge(kOtListUnits);
   return std::make_unique<OT_CONTEXT>();
-}
-
-void AppendRule(EXARRAY<OT_CONTEXT*>& rules, std::unique_ptr<OT_CONTEXT>& rule) {
-  OT_CONTEXT* raw = rule.get();
-  rules.Append(&raw, 1);
-  rule.release();
 }
 
 // A set item of the VOLT context: one glyph by name, else the set's group.
@@ -467,7 +454,7 @@ void OT_LSS_CHAINED_CONTEXT::Read(BECURSOR& cursor, uint32_t a, FONT* font) {
   }
   const uint32_t recordCount = cursor.ReadWord(position);
   ReadRecords(cursor, position + 2, recordCount, *rule);
-  AppendRule(rules, rule);
+  OtAppendOwned(rules, std::move(rule));
 }
 
 void OT_LSS_CHAINED_CONTEXT::WriteFeatureText(std::string& out, OT_DATA* data) const {
@@ -532,7 +519,7 @@ void OT_LSS_CONTEXT::Read(BECURSOR& cursor, uint32_t a, FONT* font) {
       ReadCoverageSet(cursor, a + cursor.ReadWord(a + 6 + 2 * i), font, rule->input);
     }
     ReadRecords(cursor, a + 6 + 2 * inputCount, recordCount, *rule);
-    AppendRule(rules, rule);
+    OtAppendOwned(rules, std::move(rule));
     return;
   }
   if (format == 2) {
@@ -558,7 +545,7 @@ void OT_LSS_CONTEXT::Read(BECURSOR& cursor, uint32_t a, FONT* font) {
         }
         const uint32_t values = glyphCount > 0 ? glyphCount - 1 : 0;
         ReadRecords(cursor, at + 4 + 2 * values, recordCount, *rule);
-        AppendRule(rules, rule);
+        OtAppendOwned(rules, std::move(rule));
       }
     }
     return;
@@ -584,17 +571,17 @@ void OT_LSS_CONTEXT::Read(BECURSOR& cursor, uint32_t a, FONT* font) {
           cursor.Charge(kOtListUnits + 1);
           auto first = std::make_unique<OT_COVERAGE>();
           first->Append(coverage.At(int32_t(i)));
-          AppendSet(rule->input, first);
+          OtAppendOwned(rule->input, std::move(first));
         }
         for (uint32_t k = 1; k < glyphCount; ++k) {
           cursor.Charge(kOtListUnits);
           auto next = std::make_unique<OT_COVERAGE>();
           next->AppendGlyph(cursor, font, cursor.ReadWord(at + 4 + 2 * (k - 1)));
-          AppendSet(rule->input, next);
+          OtAppendOwned(rule->input, std::move(next));
         }
         const uint32_t values = glyphCount > 0 ? glyphCount - 1 : 0;
         ReadRecords(cursor, at + 4 + 2 * values, recordCount, *rule);
-        AppendRule(rules, rule);
+        OtAppendOwned(rules, std::move(rule));
       }
     }
   }

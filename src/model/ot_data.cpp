@@ -206,9 +206,7 @@ void OT_DATA::BuildFeatureInfos(bool generateText) {
     if (!info) {
       auto made = std::make_unique<OT_FEATURE_INFO>();
       std::memcpy(made->tag, feature->tag, 4);
-      info = made.get();
-      featureInfos.Append(&info, 1);
-      made.release();
+      info = OtAppendOwned(featureInfos, std::move(made));
     }
     for (OT_LANGUAGE* language : feature->languages) {
       for (int32_t lookup : feature->lookups) {
@@ -291,10 +289,7 @@ int OT_DATA::CopySource(const OT_DATA* other) {
   OtDeleteAll(featureInfos);
   sourceText.Reset();
   for (const OT_FEATURE_INFO* info : other->featureInfos) {
-    auto copy = std::make_unique<OT_FEATURE_INFO>(*info);
-    OT_FEATURE_INFO* held = copy.get();
-    featureInfos.Append(&held, 1);
-    copy.release();
+    OtAppendOwned(featureInfos, std::make_unique<OT_FEATURE_INFO>(*info));
   }
   const char* source = other->sourceText.Get();
   if (source && *source) sourceText = OWNED_STRING(source);

@@ -28,6 +28,15 @@ void OtMakeRoom(EXARRAY<T>& list, int64_t extra) {
   list.GrowBy(int32_t(std::max<int64_t>(extra, list.Count())));
 }
 
+// Hands a new object to the list that owns it: the list takes it only once
+// it holds it, so a failing append leaks nothing.
+template <typename T>
+T* OtAppendOwned(EXARRAY<T*>& list, std::unique_ptr<T> item) {
+  T* raw = item.get();
+  list.Append(&raw, 1);
+  return item.release();
+}
+
 // Deletes every object of a list that owns them and empties the list.
 template <typename T>
 void OtDeleteAll(EXARRAY<T*>& list) {

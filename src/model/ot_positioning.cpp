@@ -118,12 +118,6 @@ class ClassLists {
   std::vector<int32_t> order_;
 };
 
-void AppendRule(EXARRAY<OT_PAIRRULE*>& rules, std::unique_ptr<OT_PAIRRULE> rule) {
-  OT_PAIRRULE* raw = rule.get();
-  rules.Append(&raw, 1);
-  rule.release();
-}
-
 int32_t FirstGlyphIndex(const OT_COVERAGE& list) {
   return list.Count() > 0 ? int32_t(list.At(0).glyphIndex) : -1;
 }
@@ -170,7 +164,7 @@ void ReadGlyphPairs(OT_LSP_PAIR& pair, BECURSOR& cursor, uint64_t a, FONT* font,
       rule->second.AppendGlyph(cursor, font, second);
       rule->value1.Assign(value1);
       rule->value2.Assign(value2);
-      AppendRule(pair.rules, std::move(rule));
+      OtAppendOwned(pair.rules, std::move(rule));
     }
   }
 }
@@ -233,7 +227,7 @@ void ReadClassPairs(OT_LSP_PAIR& pair, BECURSOR& cursor, uint64_t a, FONT* font,
       lists2.CopyTo(definition2, c2, rule->second);
       rule->value1.Assign(value1);
       rule->value2.Assign(value2);
-      AppendRule(pair.rules, std::move(rule));
+      OtAppendOwned(pair.rules, std::move(rule));
     }
   }
 }

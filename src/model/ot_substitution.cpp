@@ -45,18 +45,23 @@ std::unique_ptr<OT_COVERAGE> ReadGlyphList(BECURSOR& cursor, uint32_t position, 
 // names whatever class they were given.
 constexpr const OT_DATA* kByNames = nullptr;
 
-// One VOLT line: "KEYWORD GLYPH "name"", ending in a carriage return alone.
+// One VOLT item: " GLYPH" and the name between double quotes.
 void WriteVoltGlyph(std::string& out, const OT_GLYPHREF& glyph) {
   out += " GLYPH \"";
   glyph.Write(out);
   out += '"';
 }
 
-void WriteVoltSingle(std::string& out, const OT_GLYPHREF& input, const OT_GLYPHREF& output) {
+// One substitution: the lines "SUB" with the n glyphs from, "WITH" with the m
+// glyphs to, and "END_SUB".
+void WriteVoltSub(std::string& out, const OT_GLYPHREF* from, int32_t n, const OT_GLYPHREF* to,
+                  int32_t m) {
   out += "SUB";
-  WriteVoltGlyph(out, input);
+  for (int32_t k = 0; k < n; ++k)
+    WriteVoltGlyph(out, from[k]);
   out += "\rWITH";
-  WriteVoltGlyph(out, output);
+  for (int32_t k = 0; k < m; ++k)
+    WriteVoltGlyph(out, to[k]);
   out += "\rEND_SUB\r";
 }
 
@@ -128,7 +133,7 @@ void OT_LSS_SINGLE::WriteFeatureText(std::string& out, OT_DATA* data) const {
 void OT_LSS_SINGLE::WriteVoltText(std::string& out, OT_DATA*, FONT*) const {
   const int32_t count = std::min(input.Count(), substitutes.Count());
   for (int32_t i = 0; i < count; ++i)
-    WriteVoltSingle(out, input.At(i), substitutes.At(i));
+    WriteVoltSub(out, &input.At(i), 1, &substitutes.At(i), 1);
 }
 
 int32_t OT_LSS_SINGLE::ApplySubstitution(const OT_COVERAGE& in, OT_COVERAGE& out, OT_DATA*,
@@ -166,9 +171,7 @@ void OT_LSS_MULTIPLE::Read(BECURSOR& cursor, uint32_t offset, FONT* font) {
   sequences.GrowBy(count);
   for (uint32_t i = 0; i < count; ++i) {
     const uint32_t at = offset + cursor.ReadWord(offset + 6 + 2 * i);
-    std::unique_ptr<OT_COVERAGE> sequence = ReadGlyphList(cursor, at, font);
-    OT_COVERAGE* owned = sequence.release();
-    sequences.Append(&owned, 1);
+    OtAppendOwned(sequences, ReadGlyphList(cursor, at, font));
   }
 }
 
@@ -191,12 +194,7 @@ void OT_LSS_MULTIPLE::WriteVoltText(std::string& out, OT_DATA*, FONT*) const {
   for (int32_t i = 0; i < count; ++i) {
     const OT_COVERAGE& sequence = *sequences.data()[i];
     if (sequence.Count() == 0) continue;
-    out += "SUB";
-    WriteVoltGlyph(out, input.At(i));
-    out += "\rWITH";
-    for (const OT_GLYPHREF& glyph : sequence.glyphs)
-      WriteVoltGlyph(out, glyph);
-    out += "\rEND_SUB\r";
+    WriteVoltSub(out, &input.At(i), 1, sequence.glyphs.data(), sequence.Count());
   }
 }
 
@@ -257,7 +255,7 @@ void OT_LSS_ALTERNATE::WriteVoltText(std::string& out, OT_DATA*, FONT*) const {
   const int32_t count = std::min(input.Count(), sequences.Count());
   for (int32_t i = 0; i < count; ++i) {
     for (const OT_GLYPHREF& alternate : sequences.data()[i]->glyphs) {
-      WriteVoltSingle(out, input.At(i), alternate);
+      WriteVoltSub(out, &input.At(i), 1, &alternate, 1);
     }
   }
 }
@@ -320,8 +318,7 @@ void OT_LSS_LIGATURE::Read(BECURSOR& cursor, uint32_t offset, FONT* font) {
       glyph.SetFromFont(font, ligatureGlyph);
       OtMakeRoom(components, 1);
       ligatures.Append(glyph);
-      OT_COVERAGE* owned = sequence.release();
-      components.Append(&owned, 1);
+      OtAppendOwned(components, std::move(sequence));
     }
   }
 }
@@ -344,12 +341,7 @@ void OT_LSS_LIGATURE::WriteVoltText(std::string& out, OT_DATA*, FONT*) const {
   for (int32_t k = 0; k < count; ++k) {
     const OT_COVERAGE& sequence = *components.data()[k];
     if (sequence.Count() == 0 || StartsWithStandIn(sequence)) continue;
-    out += "SUB";
-    for (const OT_GLYPHREF& glyph : sequence.glyphs)
-      WriteVoltGlyph(out, glyph);
-    out += "\rWITH";
-    WriteVoltGlyph(out, ligatures.At(k));
-    out += "\rEND_SUB\r";
+    WriteVoltSub(out, sequence.glyphs.data(), sequence.Count(), &ligatures.At(k), 1);
   }
 }
 
