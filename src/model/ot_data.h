@@ -7,12 +7,15 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "model/exarray.h"
 #include "model/ot_lookup.h"
 #include "model/ot_object.h"
 #include "model/strings.h"
 
+class BINSTREAM;
+class FONT;
 class OT_COVERAGE;
 class OT_LOOKUP;
 class OT_LOOKUP_SUBTABLE;
@@ -142,10 +145,71 @@ class OT_DATA : public OT_BUFFER {
   int32_t FindFeature(const char* tag) const;
   int32_t FindFeatureInfo(const char* tag) const;
 
+  // ---- the table readers (ot_readers.cpp) ----
+  // The letter a lookup's name starts with, by table kind and lookup type
+  // ('U' for a type the kind does not define as a subtable of the model).
+  static char LookupLetter(int32_t tableKind, int32_t lookupType);
+  // Reads one whole GPOS (kind 1) or GSUB (kind 2) table held in memory: the
+  // cursor over bytes, the three list offsets, featureBase and lookupBase set
+  // to what is held, then the lookup, feature and script lists. Errors end
+  // the list being read and keep what was read before. The bytes are needed
+  // only during the call.
+  void ReadTable(const uint8_t* bytes, uint32_t length, int32_t kind, FONT* font);
+  // The list readers over the table under the cursor, at absolute offsets.
+  // 0, or the code of the exception that ended them (through ReportError).
+  int32_t ReadLookupList(uint32_t offset, FONT* font);
+  int32_t ReadFeatureList(uint32_t offset);
+  int32_t ReadScriptList(uint32_t offset);
+  // Throws OT_EXCEPTION.
+  void ReadLangSys(OT_LANGUAGE* language, uint32_t offset);
+
+  // ---- the feature text (ot_feature_writer.cpp) ----
+  // The source part, then the block of every description whose tag does not
+  // match tag by CompareTag. Returns the number of descriptions.
+  int32_t WriteFeatureText(std::string& out, const char* tag);
   // The source part: sourceText verbatim when set, else every class whose
   // uses is above 0 as "@name = glyphs;".
   void WriteClassDefinitions(std::string& out);
-  // The feature block of description index: its text verbatim. Generating a
-  // block from the description's uses comes with the feature text writer.
+  // The feature block of description index: its text verbatim, or, without
+  // a text, the block generated from its uses.
   void WriteFeatureBlock(std::string& out, int32_t index);
+  // Maps line (counted from 1) of the feature text to the description that
+  // holds it (-1 for the source part) and the line within that part. 1 when
+  // found, else 0.
+  int FindSourceLine(int32_t line, int32_t* feature, int32_t* lineInFeature);
+
+  // ---- the VOLT project text (ot_volt_writer.cpp) ----
+  // Lines end in a carriage return alone.
+  void WriteVoltText(std::string& out, FONT* font);
+
+  // ---- the feature source (ot_source.cpp) ----
+  // Reads length bytes of feature text from stream and appends the source
+  // text and one description per feature block; for fresh layout data.
+  void SplitSource(BINSTREAM& stream, int32_t length);
+  // Renames word, where it stands as a whole word, in the source text and in
+  // the text of every description.
+  void RenameInSource(const char* word, const char* replacement);
+
+  // ---- the mort table (ot_gdef_mort.cpp) ----
+  // The mort table of the feature "MORT"; empty when there is none or it
+  // makes no substitution.
+  std::vector<uint8_t> BuildMort();
+  // Reads the mort table under the cursor into the pseudo-feature "MORT";
+  // nothing for a table of another form. Throws OT_EXCEPTION for a table
+  // cut short.
+  void ReadMort(FONT* font);
 };
+
+// What BuildGDEF is asked for.
+constexpr int32_t kGdefGlyphClasses = 1;
+constexpr int32_t kGdefLigatureCarets = 4;
+
+// A GDEF table (version 1.0) of the font's glyph classes and ligature carets
+// (parts: kGdefGlyphClasses, kGdefLigatureCarets); empty when nothing is to
+// be written.
+std::vector<uint8_t> BuildGDEF(const FONT* font, int32_t parts);
+
+// Turns the pair rules of the first lookup of the feature "kern" into kerning
+// pairs of the font's glyphs, scaled from the font's source units per em to
+// its units per em. Returns the number of pairs set or removed.
+int32_t ConvertKernFeature(const OT_DATA& data, FONT* font);

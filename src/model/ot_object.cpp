@@ -47,6 +47,7 @@ void BECURSOR::Init(const uint8_t* bytes, uint32_t n) {
   size = bytes ? n : 0;
   offset = 0;
   ResetBudget();
+  tableBudget = kOtTableReadBudget;
 }
 
 void BECURSOR::Seek(uint32_t position) {
@@ -76,7 +77,8 @@ void BECURSOR::ReadBytes(void* destination, uint32_t n) {
 
 void BECURSOR::Charge(int64_t units) {
   budget -= units;
-  if (budget < 0) throw OT_EXCEPTION(kOtUnknownFormat);
+  tableBudget -= units;
+  if (budget < 0 || tableBudget < 0) throw OT_EXCEPTION(kOtUnknownFormat);
 }
 
 void ReadTag(char* tag, BECURSOR& cursor, uint32_t* position) {

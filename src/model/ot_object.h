@@ -80,6 +80,10 @@ constexpr uint32_t OT_NO_SEEK = 0x0FFFFFFF;
 // subtable expands into less than a million. At about 72 bytes a unit, the
 // budget holds a hostile subtable to some 150 MB.
 constexpr int64_t kOtReadBudget = 2'000'000;
+// What all the subtables of one table may make together. Lookups may name one
+// costly subtable through many offsets, each read starting its own budget;
+// this one is set only when the cursor is pointed at a table.
+constexpr int64_t kOtTableReadBudget = 8'000'000;
 constexpr int64_t kOtListUnits = 4;
 constexpr int64_t kOtAnchorUnits = 2;
 
@@ -90,9 +94,10 @@ struct BECURSOR {
   const uint8_t* data = nullptr;
   uint32_t size = 0;
   uint32_t offset = 0;             // of the next read
-  int64_t budget = kOtReadBudget;  // units left for the subtable being read
+  int64_t budget = kOtReadBudget;            // units left for the subtable being read
+  int64_t tableBudget = kOtTableReadBudget;  // units left for the whole table
 
-  // Points the cursor at a table; offset 0 and a full budget.
+  // Points the cursor at a table; offset 0 and both budgets full.
   void Init(const uint8_t* data, uint32_t size);
   // A position at or past size throws (so does a seek to exactly size).
   void Seek(uint32_t position);
@@ -103,8 +108,8 @@ struct BECURSOR {
 
   // Every subtable's Read starts its budget afresh.
   void ResetBudget() { budget = kOtReadBudget; }
-  // Takes units from the budget; throws OT_EXCEPTION(kOtUnknownFormat) once it
-  // is spent, since no valid table asks that much.
+  // Takes units from both budgets; throws OT_EXCEPTION(kOtUnknownFormat) once
+  // either is spent, since no valid table asks that much.
   void Charge(int64_t units);
 };
 

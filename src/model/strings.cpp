@@ -67,3 +67,5 @@ int PosAfterNodes(const char* text, int nodes) {
     if (IsNodeLetter(text[j])) ++seen;
   }
 }
+
+OWNED_STRING NormalizeLineEnds(const char*, const char*) { return OWNED_STRING(); }

@@ -33,6 +33,11 @@ OWNED_STRING StrDupTrimmed(const char* s);
 const char* SetString(OWNED_STRING* field, const char* s);
 void FreeString(OWNED_STRING* field);
 
+// The text with every line end of the kind it uses replaced by separator. The
+// kind is that of the first line end: "\r\n", a lone "\n" or a lone "\r".
+// None when text holds no line end or an argument is null.
+OWNED_STRING NormalizeLineEnds(const char* text, const char* separator);
+
 // Outline signature texts give each node one lower-case kind letter followed by
 // characters that are not lower-case letters. Bytes 97..127 count as node
 // letters; bytes 128..255 never do.
