@@ -28,17 +28,15 @@ uint32_t TagKey(const char* tag) {
   return key;
 }
 
-// Entries of a list at index >= from that repeat an earlier entry of the
-// whole list are removed; the first of each stays where it was.
-template <typename T, typename Key>
-void DropRepeats(EXARRAY<T>& list, Key key) {
-  std::unordered_set<decltype(key(T()))> seen;
+// Removes the repeats of languages listed before in the list; the first of
+// each stays where it was.
+void DropRepeatedLanguages(EXARRAY<OT_LANGUAGE*>& list) {
+  std::unordered_set<const OT_LANGUAGE*> seen;
   seen.reserve(size_t(list.Count()));
   int32_t kept = 0;
-  T* items = list.data();
+  OT_LANGUAGE** items = list.data();
   for (int32_t i = 0; i < list.Count(); ++i) {
-    if (!seen.insert(key(items[i])).second) continue;
-    items[kept++] = items[i];
+    if (seen.insert(items[i]).second) items[kept++] = items[i];
   }
   if (kept < list.Count()) list.RemoveAt(kept, list.Count() - kept, false);
 }
@@ -65,7 +63,7 @@ void FinishLangSysPass(OT_DATA& data, LangSysPass& pass) {
   for (int32_t index : pass.features) {
     if (index < 0 || index >= data.features.Count()) continue;
     OT_FEATURE* feature = data.features.data()[index];
-    if (feature) DropRepeats(feature->languages, [](OT_LANGUAGE* l) { return l; });
+    if (feature) DropRepeatedLanguages(feature->languages);
   }
   pass.languages.clear();
   pass.features.clear();
