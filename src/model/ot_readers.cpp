@@ -128,10 +128,11 @@ void ReadLangSysEntries(OT_DATA& data, OT_LANGUAGE* language, uint32_t offset, L
 char OT_DATA::LookupLetter(int32_t kind, int32_t lookupType) {
   static constexpr char kGposLetters[] = "spcblmtx";  // types 1 to 8
   static constexpr char kGsubLetters[] = "smaltx";    // types 1 to 6
+  // Every kind but GPOS reads as GSUB, as in the subtable factory.
   if (kind == OT_LOOKUP::kGpos) {
     if (lookupType >= 1 && lookupType <= 8) return kGposLetters[lookupType - 1];
-  } else if (kind == OT_LOOKUP::kGsub) {
-    if (lookupType >= 1 && lookupType <= 6) return kGsubLetters[lookupType - 1];
+  } else if (lookupType >= 1 && lookupType <= 6) {
+    return kGsubLetters[lookupType - 1];
   }
   // Extension and reverse chaining lookups, and types no valid table holds.
   return 'U';
