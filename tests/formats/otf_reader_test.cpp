@@ -2,15 +2,22 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "formats/tt_reader.h"
+#include "model/components.h"
 #include "model/font.h"
+#include "model/geomcontext.h"
 #include "model/glyph.h"
 #include "model/ot_data.h"
+#include "model/ot_positioning.h"
+#include "model/ot_substitution.h"
 #include "model/program_options.h"
+#include "support/ot_layout_fixtures.h"
+#include "support/outline_fixtures.h"
 #include "support/sfnt_bytes.h"
 
 namespace {
@@ -91,6 +98,306 @@ TEST(OtfReaderTest, LargeFontIsTruncated) {
   EXPECT_EQ(r.result, 0);
   EXPECT_EQ(r.truncated, 1);
   EXPECT_EQ(r.font->GlyphCount(), TT_READER::kMaxGlyphs);
+}
+
+// ---- GDEF ----
+
+// A font of four glyphs: "A" with three nodes, "B" made only of a component
+// of A shifted by 7, "f_i" a ligature with two nodes, "acute" a mark.
+std::unique_ptr<FONT> GdefFont() {
+  auto font = ottest::FontOf({"A", "B", "f_i", "acute"});
+  fixtures::BuildOutline(*font->GetGlyph(0), "M 10,20;L 100,20;L 50,200");
+  font->GetGlyph(0)->SetWidth(0, 500);
+  GLYPH* b = font->GetGlyph(1);
+  b->SetWidth(0, 600);
+  b->components = std::make_unique<EXARRAY<SEACDATA>>();
+  SEACDATA part;
+  part.index = 0;
+  part.delta[0] = SPOINT(7, 0);
+  b->components->Append(&part, 1);
+  fixtures::BuildOutline(*font->GetGlyph(2), "M 0,0;L 250,0");
+  return font;
+}
+
+struct ANCHORSEEN {
+  std::string name;
+  int x, y;
+  bool operator==(const ANCHORSEEN&) const = default;
+};
+
+std::vector<ANCHORSEEN> AnchorsOf(const FONT& font, int32_t g) {
+  std::vector<ANCHORSEEN> seen;
+  const GLYPH* glyph = font.GetGlyph(g);
+  if (!glyph->otData) return seen;
+  for (int32_t i = 0; i < glyph->otData->anchors.Count(); ++i) {
+    const OTANCHOR& a = glyph->otData->anchors.data()[i];
+    seen.push_back({a.name, a.x.value, a.y.value});
+  }
+  return seen;
+}
+
+// Header of a GDEF 1.0 table with holes for its three offsets read back.
+struct GDEF_BYTES {
+  ottest::Bytes t;
+  uint32_t classDef, attachList, ligCaretList;
+  GDEF_BYTES() {
+    t.U32(0x00010000);
+    classDef = t.Hole();
+    attachList = t.Hole();
+    ligCaretList = t.Hole();
+    t.U16(0);  // MarkAttachClassDef
+  }
+};
+
+TEST(OtfReaderGdefTest, ClassesAttachPointsAndCarets) {
+  auto font = GdefFont();
+  GDEF_BYTES g;
+  ottest::Bytes& t = g.t;
+  g.t.PatchHere(g.classDef, 0);
+  // A base, B class 0 (nothing made), f_i ligature, acute and every index
+  // beyond the font a mark.
+  t.Words({2, 4, 0, 0, 1, 1, 1, 0, 2, 2, 2, 3, 0xFFFF, 3});
+
+  t.PatchHere(g.attachList, 0);
+  const uint32_t list = t.Here();
+  const uint32_t coverage = t.Hole();
+  t.Words({2});
+  const uint32_t pointsA = t.Hole(), pointsB = t.Hole();
+  t.PatchHere(coverage, list);
+  ottest::Coverage1(t, {0, 1});
+  t.PatchHere(pointsA, list);
+  t.Words({4, 0, 3, 4, 2});  // first node, node count, node count + 1, last node
+  t.PatchHere(pointsB, list);
+  t.Words({3, 0, 2, 9});  // B has no nodes of its own: 2 is taken from its component
+
+  t.PatchHere(g.ligCaretList, 0);
+  const uint32_t carets = t.Here();
+  const uint32_t caretCoverage = t.Hole();
+  t.Words({1});
+  const uint32_t ligGlyph = t.Hole();
+  t.PatchHere(caretCoverage, carets);
+  ottest::Coverage1(t, {2});
+  t.PatchHere(ligGlyph, carets);
+  const uint32_t lig = t.Here();
+  t.Words({4});
+  const uint32_t c1 = t.Hole(), c2 = t.Hole(), c3 = t.Hole(), c4 = t.Hole();
+  t.PatchHere(c1, lig);
+  t.Words({1, 300});
+  t.PatchHere(c2, lig);
+  t.Words({2, 1});
+  t.PatchHere(c3, lig);
+  t.Words({3, 400, 0});
+  t.PatchHere(c4, lig);
+  t.Words({9});
+
+  OTF_READER::ReadGDEF(t.data(), t.size(), font.get());
+
+  ASSERT_TRUE(font->GetGlyph(0)->otData);
+  EXPECT_EQ(font->GetGlyph(0)->otData->type, OTGLYPHINFO::kSimple);
+  EXPECT_EQ(font->GetGlyph(2)->otData->type, OTGLYPHINFO::kLigature);
+  EXPECT_EQ(font->GetGlyph(3)->otData->type, OTGLYPHINFO::kMark);
+  EXPECT_EQ(
+      AnchorsOf(*font, 0),
+      (std::vector<ANCHORSEEN>{{"x0", 10, 20}, {"x3", 0, 0}, {"x4", 500, 0}, {"x2", 50, 200}}));
+  // Class 0 made no data for B; its anchors did.
+  ASSERT_TRUE(font->GetGlyph(1)->otData);
+  EXPECT_EQ(font->GetGlyph(1)->otData->type, OTGLYPHINFO::kNone);
+  EXPECT_EQ(AnchorsOf(*font, 1),
+            (std::vector<ANCHORSEEN>{{"x0", 0, 0}, {"x2", 57, 200}, {"x9", 0, 0}}));
+  EXPECT_EQ(font->GetGlyph(1)->components->Count(), 1);  // the glyph itself stays composite
+
+  const RECORD_ARRAY<OTCOORD>& seen = font->GetGlyph(2)->otData->carets;
+  ASSERT_EQ(seen.Count(), 4);
+  const int expected[4][2] = {{300, -1}, {250, 1}, {400, -1}, {0, -1}};
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_EQ(seen.data()[i].value, expected[i][0]) << i;
+    EXPECT_EQ(seen.data()[i].point, expected[i][1]) << i;
+  }
+}
+
+TEST(OtfReaderGdefTest, ClassZeroOnAPlainGlyphMakesNoData) {
+  auto font = GdefFont();
+  GDEF_BYTES g;
+  g.t.PatchHere(g.classDef, 0);
+  g.t.Words({1, 0, 4, 0, 0, 0, 3});  // format 1 from glyph 0
+  OTF_READER::ReadGDEF(g.t.data(), g.t.size(), font.get());
+  for (int32_t i = 0; i < 3; ++i)
+    EXPECT_FALSE(font->GetGlyph(i)->otData) << i;
+  ASSERT_TRUE(font->GetGlyph(3)->otData);
+  EXPECT_EQ(font->GetGlyph(3)->otData->type, OTGLYPHINFO::kMark);
+}
+
+// The list's offset plus a record's offset passes 65 535 in a large table: the
+// AttachPoint table lies at the full sum, not at the sum cut to 16 bits.
+TEST(OtfReaderGdefTest, AttachPointsBeyondSixtyFourKilobytes) {
+  auto font = GdefFont();
+  GDEF_BYTES g;
+  ottest::Bytes& t = g.t;
+  // At the 16-bit sum lies a table of one point that must not be taken.
+  while (t.Here() < 0x100)
+    t.U16(0);
+  t.Words({1, 1});
+  while (t.Here() < 0xFF00)
+    t.U16(0);
+  t.Patch(g.attachList, 0xFF00);
+  t.Words({8, 1, 0x200, 0});
+  ottest::Coverage1(t, {0});
+  while (t.Here() < 0x10100)
+    t.U16(0);
+  t.Words({1, 4});
+  OTF_READER::ReadGDEF(t.data(), t.size(), font.get());
+  EXPECT_EQ(AnchorsOf(*font, 0), (std::vector<ANCHORSEEN>{{"x4", 500, 0}}));
+}
+
+// A damaged part keeps what it read and the parts after it still run; a
+// hostile table cannot walk a class range per glyph index it names, nor make
+// more anchors than the read budget allows however often a point table is
+// shared.
+TEST(OtfReaderGdefTest, DamagedAndHostileTablesEndBounded) {
+  {
+    auto font = GdefFont();
+    GDEF_BYTES g;
+    ottest::Bytes& t = g.t;
+    t.PatchHere(g.ligCaretList, 0);
+    const uint32_t carets = t.Here();
+    t.Words({6, 1});
+    const uint32_t ligGlyph = t.Hole();
+    ottest::Coverage1(t, {2});
+    t.PatchHere(ligGlyph, carets);
+    t.Words({1, 4, 1, 77});
+    t.Patch(g.attachList, 0xFFF0);  // past the end
+    t.PatchHere(g.classDef, 0);
+    t.Words({2, 3, 0, 0, 1, 1, 1, 0, 2, 2});  // cut inside the third range
+    OTF_READER::ReadGDEF(t.data(), t.size(), font.get());
+    ASSERT_TRUE(font->GetGlyph(0)->otData);
+    EXPECT_EQ(font->GetGlyph(0)->otData->type, OTGLYPHINFO::kSimple);
+    ASSERT_TRUE(font->GetGlyph(2)->otData);
+    EXPECT_EQ(font->GetGlyph(2)->otData->type, OTGLYPHINFO::kNone);
+    ASSERT_EQ(font->GetGlyph(2)->otData->carets.Count(), 1);
+    EXPECT_EQ(font->GetGlyph(2)->otData->carets.data()[0].value, 77);
+  }
+  {
+    auto font = GdefFont();
+    GDEF_BYTES g;
+    ottest::Bytes& t = g.t;
+    t.PatchHere(g.classDef, 0);
+    t.Words({2, 10000});
+    for (int i = 0; i < 10000; ++i)
+      t.Words({0, 0xFFFF, 1});
+    t.PatchHere(g.attachList, 0);
+    const uint32_t list = t.Here();
+    // 800 coverage entries (the four glyphs again and again), all naming one
+    // table of 30 000 points: 24 million anchors unless the budget stops it.
+    constexpr int kEntries = 800;
+    t.Words({0, kEntries});
+    const uint32_t offsets = t.Here();
+    for (int i = 0; i < kEntries; ++i)
+      t.Hole();
+    t.PatchHere(list, list);
+    t.Words({1, kEntries});
+    for (int i = 0; i < kEntries; ++i)
+      t.U16(i % 4);
+    const uint32_t shared = t.Here() - list;
+    for (int i = 0; i < kEntries; ++i)
+      t.Patch(offsets + 2 * i, shared);
+    t.U16(30000);
+    for (int i = 0; i < 30000; ++i)
+      t.U16(3);
+    OTF_READER::ReadGDEF(t.data(), t.size(), font.get());
+    int64_t anchors = 0;
+    for (int32_t i = 0; i < 4; ++i) {
+      ASSERT_TRUE(font->GetGlyph(i)->otData) << i;
+      EXPECT_EQ(font->GetGlyph(i)->otData->type, OTGLYPHINFO::kSimple) << i;
+      anchors += font->GetGlyph(i)->otData->anchors.Count();
+    }
+    EXPECT_GT(anchors, 0);
+    EXPECT_LE(anchors, kOtReadBudget / kOtAnchorUnits);
+  }
+}
+
+// ---- the kern feature ----
+
+// Layout data whose feature "kern" uses one lookup of the type given, with one
+// pair subtable of the rules (left, right, left XAdvance, right XPlacement).
+struct KERNRULE {
+  const char* left;
+  const char* right;
+  int16_t advance;
+  int16_t placement;
+};
+
+std::unique_ptr<OT_DATA> KernLayout(FONT& font, int16_t lookupType, std::vector<KERNRULE> rules) {
+  auto data = std::make_unique<OT_DATA>();
+  auto lookup = std::make_unique<OT_LOOKUP>();
+  lookup->tableKind = OT_LOOKUP::kGpos;
+  lookup->lookupType = lookupType;
+  auto pair = std::make_unique<OT_LSP_PAIR>();
+  for (const KERNRULE& r : rules) {
+    auto rule = std::make_unique<OT_PAIRRULE>();
+    ottest::RunOf(rule->first, font, {r.left});
+    ottest::RunOf(rule->second, font, {r.right});
+    rule->value1.fields[OT_VALUE::kXAdvance] = r.advance;
+    rule->value2.fields[OT_VALUE::kXPlacement] = r.placement;
+    OT_PAIRRULE* held = rule.release();
+    pair->rules.Append(&held, 1);
+  }
+  OT_LOOKUP_SUBTABLE* sub = pair.release();
+  lookup->subtables.Append(&sub, 1);
+  OT_LOOKUP* heldLookup = lookup.release();
+  data->lookups.Append(&heldLookup, 1);
+  auto feature = std::make_unique<OT_FEATURE>();
+  std::memcpy(feature->tag, "kern", 4);
+  const int32_t first = 0;
+  feature->lookups.Append(&first, 1);
+  OT_FEATURE* heldFeature = feature.release();
+  data->features.Append(&heldFeature, 1);
+  return data;
+}
+
+TEST(OtfReaderKernTest, PairRulesBecomeKerningPairs) {
+  const struct {
+    const char* name;
+    int16_t lookupType;
+    uint16_t units, sourceUnits;
+    std::vector<KERNRULE> rules;
+    int expectedAV;  // the pair A V afterwards, 0 for none
+  } cases[] = {
+      {"a left advance", 2, 1000, 1000, {{"A", "V", -80, 0}}, -80},
+      {"a right placement alone kerns too", 2, 1000, 1000, {{"A", "V", 0, -40}}, -40},
+      {"advance and placement add up", 2, 1000, 1000, {{"A", "V", -30, -10}}, -40},
+      {"a rule adding up to nothing keeps the earlier pair",
+       2,
+       1000,
+       1000,
+       {{"A", "V", -80, 0}, {"A", "V", -40, 40}},
+       -80},
+      {"a later rule replaces the value",
+       2,
+       1000,
+       1000,
+       {{"A", "V", -80, 0}, {"A", "V", 0, -20}},
+       -20},
+      {"scaled, halves downward", 2, 1000, 2000, {{"A", "V", -41, 0}}, -21},
+      {"scaled, positive halves downward", 2, 1000, 2000, {{"A", "V", 41, 0}}, 20},
+      {"scaled to nothing removes the pair",
+       2,
+       1000,
+       2000,
+       {{"A", "V", -80, 0}, {"A", "V", 1, 0}},
+       0},
+      {"a first lookup of another type makes nothing", 1, 1000, 1000, {{"A", "V", -80, 0}}, 0},
+  };
+  for (const auto& c : cases) {
+    auto font = ottest::FontOf({"A", "V"});
+    font->info.upm = c.units;
+    font->ttinfo.head_units_per_em = c.sourceUnits;
+    auto data = KernLayout(*font, c.lookupType, c.rules);
+    ConvertKernFeature(*data, font.get());
+    GEOMCONTEXT context;
+    EXPECT_EQ(font->GetGlyph(0)->GetKerningValue(context, 1), c.expectedAV) << c.name;
+    EXPECT_EQ(font->GetGlyph(0)->KerningCount(), c.expectedAV ? 1 : 0) << c.name;
+    EXPECT_EQ(font->GetGlyph(1)->KerningCount(), 0) << c.name;
+  }
 }
 
 }  // namespace
