@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <fstream>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -19,6 +22,7 @@
 #include "support/ot_layout_fixtures.h"
 #include "support/outline_fixtures.h"
 #include "support/sfnt_bytes.h"
+#include "support/t1_decode.h"
 
 namespace {
 
@@ -90,14 +94,227 @@ TEST(OtfReaderTest, RealFontsGiveTheirGlyphCountOnBothRoads) {
 }
 
 // DejaVu Sans holds more glyphs than a font may keep: the font is cut, the
-// caller is told.
-TEST(OtfReaderTest, LargeFontIsTruncated) {
+// caller is told, and the layout of the cut font still reads.
+TEST(OtfReaderTest, LargeFontIsTruncatedAndItsLayoutStillReads) {
   if (!HaveFile(kDejaVuSans)) GTEST_SKIP() << "no DejaVu Sans";
   LayoutOptions options(1, 1);
   const IMPORTED r = ImportBytes(sfnttest::ReadFile(kDejaVuSans), 0);
   EXPECT_EQ(r.result, 0);
   EXPECT_EQ(r.truncated, 1);
   EXPECT_EQ(r.font->GlyphCount(), TT_READER::kMaxGlyphs);
+  EXPECT_GT(r.layout->lookups.Count(), 0);
+  EXPECT_GT(r.layout->featureInfos.Count(), 0);
+}
+
+// Per table the tags of the features that use lookups, then every glyph with
+// a nonzero GDEF class, one line each, as the independent dump gives them.
+constexpr const char* kDumpScript =
+    "import sys, re\n"
+    "t = sys.stdin.read()\n"
+    "for tab in ('GPOS', 'GSUB'):\n"
+    "  m = re.search('<' + tab + '>(.*?)</' + tab + '>', t, re.S)\n"
+    "  tags = set()\n"
+    "  if m:\n"
+    "    for r in re.findall('<FeatureRecord.*?</FeatureRecord>', m.group(1), re.S):\n"
+    "      if re.search('<LookupListIndex', r): tags.add(re.search('FeatureTag value=\"(....)\"', "
+    "r).group(1))\n"
+    "  print(tab, ' '.join(sorted(tags)))\n"
+    "m = re.search('<GlyphClassDef>(.*?)</GlyphClassDef>', t, re.S)\n"
+    "if m:\n"
+    "  for g, c in sorted(re.findall('<ClassDef glyph=\"([^\"]*)\" class=\"(\\d+)\"', "
+    "m.group(1))):\n"
+    "    if c != '0': print('class', g, c)\n";
+
+std::string OursInDumpForm(const IMPORTED& r) {
+  std::string out;
+  for (const int16_t kind : {OT_LOOKUP::kGpos, OT_LOOKUP::kGsub}) {
+    std::set<std::string> tags;
+    for (const OT_FEATURE* f : r.layout->features) {
+      if (!f || f->lookups.Count() == 0) continue;
+      const int32_t l = f->lookups.data()[0];
+      if (l >= 0 && l < r.layout->lookups.Count() && r.layout->lookups.data()[l]->tableKind == kind)
+        tags.insert(std::string(f->tag, 4));
+    }
+    out += kind == OT_LOOKUP::kGpos ? "GPOS" : "GSUB";
+    bool first = true;
+    for (const std::string& t : tags) {
+      out += first ? " " : " ";
+      out += t;
+      first = false;
+    }
+    if (tags.empty()) out += " ";
+    out += "\n";
+  }
+  std::vector<std::string> classes;
+  for (int32_t g = 0; g < r.font->GlyphCount(); ++g) {
+    const GLYPH* glyph = r.font->GetGlyph(g);
+    if (glyph && glyph->otData && glyph->otData->type != 0)
+      classes.push_back("class " + std::string(glyph->Name()) + " " +
+                        std::to_string(glyph->otData->type) + "\n");
+  }
+  std::sort(classes.begin(), classes.end());
+  for (const std::string& c : classes)
+    out += c;
+  return out;
+}
+
+TEST(OtfReaderTest, RealFontsAgreeWithTheirDumpOnFeaturesAndGlyphClasses) {
+  if (!t1test::HaveTool("ttx")) GTEST_SKIP() << "no ttx";
+  LayoutOptions options(1, 0);
+  const std::string script = testing::TempDir() + "otf_reader_dump.py";
+  {
+    std::ofstream out(script);
+    out << kDumpScript;
+  }
+  for (const char* path : {kDejaVuSerif, kNimbusSans, kFreeSerifBold}) {
+    if (!HaveFile(path)) continue;
+    const IMPORTED r = ImportBytes(sfnttest::ReadFile(path), 0);
+    ASSERT_EQ(r.result, 0) << path;
+    const t1test::ToolRun dump =
+        t1test::RunTool(std::string("ttx -q -t GDEF -t GSUB -t GPOS -o - '") + path +
+                        "' | /usr/bin/python3 '" + script + "'");
+    ASSERT_EQ(dump.status, 0) << path;
+    EXPECT_EQ(OursInDumpForm(r), dump.output) << path;
+    EXPECT_NE(dump.output.find("GSUB "), std::string::npos);
+  }
+}
+
+// With both options and without: the layout, the GDEF data and the kern
+// feature's pairs come only when asked for. Nimbus Sans has no kern table,
+// so its pairs come from the GPOS kern feature alone; it has no GDEF.
+TEST(OtfReaderTest, LayoutOptionsDecideWhatIsRead) {
+  if (!HaveFile(kNimbusSans) || !HaveFile(kDejaVuSerif)) GTEST_SKIP() << "fonts missing";
+  const struct {
+    int32_t readOT, readKern;
+    bool layout, kerning;
+  } cases[] = {{0, 1, false, false}, {1, 0, true, false}, {1, 1, true, true}};
+  for (const auto& c : cases) {
+    LayoutOptions options(c.readOT, c.readKern);
+    const IMPORTED r = ImportBytes(sfnttest::ReadFile(kNimbusSans), 0);
+    ASSERT_EQ(r.result, 0);
+    EXPECT_EQ(r.layout->lookups.Count() > 0, c.layout) << c.readOT << c.readKern;
+    EXPECT_EQ(r.layout->featureInfos.Count() > 0, c.layout) << c.readOT << c.readKern;
+    int64_t pairs = 0, withData = 0;
+    for (int32_t g = 0; g < r.font->GlyphCount(); ++g) {
+      pairs += r.font->GetGlyph(g)->KerningCount();
+      withData += r.font->GetGlyph(g)->otData != nullptr;
+    }
+    EXPECT_EQ(pairs > 0, c.kerning) << c.readOT << c.readKern;
+    EXPECT_EQ(withData, 0) << c.readOT << c.readKern;
+
+    const IMPORTED serif = ImportBytes(sfnttest::ReadFile(kDejaVuSerif), 0);
+    int64_t serifData = 0;
+    for (int32_t g = 0; g < serif.font->GlyphCount(); ++g)
+      serifData += serif.font->GetGlyph(g)->otData != nullptr;
+    EXPECT_EQ(serifData > 0, c.layout) << c.readOT << c.readKern;
+  }
+  // Without layout data handed over nothing of the layout is read either.
+  LayoutOptions options(1, 1);
+  const IMPORTED r = ImportBytes(sfnttest::ReadFile(kDejaVuSerif), 0, false);
+  EXPECT_EQ(r.result, 0);
+  int64_t withData = 0;
+  for (int32_t g = 0; g < r.font->GlyphCount(); ++g)
+    withData += r.font->GetGlyph(g)->otData != nullptr;
+  EXPECT_EQ(withData, 0);
+}
+
+// A CFF font takes its glyphs from CFF and its names and metrics from the
+// TrueType tables around it.
+TEST(OtfReaderTest, CffFontTakesItsFontWideDataFromTheSfntTables) {
+  if (!HaveFile(kNimbusSans)) GTEST_SKIP() << "no Nimbus Sans";
+  LayoutOptions options(1, 1);
+  const IMPORTED r = ImportBytes(sfnttest::ReadFile(kNimbusSans), 0);
+  ASSERT_EQ(r.result, 0);
+  EXPECT_EQ(r.font->info.upm, 1000);
+  EXPECT_EQ(r.font->ttinfo.head_units_per_em, 1000);
+  ASSERT_TRUE(r.font->info.family_name.Get());
+  EXPECT_STREQ(r.font->info.family_name.Get(), "Nimbus Sans");
+  EXPECT_GE(r.font->FindGlyphByUnicode('A'), 0);
+  EXPECT_GT(r.font->GetGlyph(r.font->FindGlyphByUnicode('A'))->NodeCount(), 0);
+}
+
+TEST(OtfReaderTest, DamagedDirectoryAndMissingStreamFail) {
+  LayoutOptions options(1, 1);
+  if (HaveFile(kNimbusSans)) {
+    std::vector<uint8_t> bytes = sfnttest::ReadFile(kNimbusSans);
+    // The first table's offset past the end of the file.
+    bytes[12 + 8] = 0x7F;
+    const IMPORTED r = ImportBytes(bytes, 0);
+    EXPECT_EQ(r.result, 1);
+    EXPECT_EQ(r.font->GlyphCount(), 0);
+  }
+  FONT font;
+  OTF_READER reader;
+  EXPECT_EQ(reader.ImportFont(nullptr, &font, {}, 0, 0), 2);
+  // Too short for a directory, and garbage: failures, never a crash.
+  for (const std::vector<uint8_t>& bytes :
+       {std::vector<uint8_t>{0, 1, 0}, std::vector<uint8_t>(64, 0xFF)}) {
+    const IMPORTED r = ImportBytes(bytes, 0);
+    EXPECT_NE(r.result, 0);
+  }
+}
+
+// ---- shaping ----
+
+// The run of the text shaped through the imported liga and kern lookups of
+// latn's default language, written as the shaping tool writes it without
+// clusters: name, "@x,y" for a placement, "+advance", joined by "|".
+std::string ShapeWithImportedLookups(IMPORTED& r, const char* text) {
+  OT_COVERAGE run;
+  for (const char* c = text; *c; ++c) {
+    OT_GLYPHREF ref;
+    ref.SetFromFont(r.font.get(), r.font->FindGlyphByUnicode(uint8_t(*c)));
+    run.Append(ref);
+  }
+  const OT_LANGUAGE* language = nullptr;
+  for (const OT_SCRIPT* script : r.layout->scripts)
+    if (script && std::memcmp(script->tag, "latn", 4) == 0) language = script->defaultLanguage;
+  if (!language) return "no latn";
+  // The lookups of one feature in lookup-list order, as the shaper applies them.
+  auto lookupsOf = [&](const char* tag, int16_t kind) {
+    std::set<int32_t> found;
+    for (const int32_t f : language->features) {
+      const OT_FEATURE* feature = r.layout->features.data()[f];
+      if (std::memcmp(feature->tag, tag, 4) != 0) continue;
+      for (const int32_t l : feature->lookups)
+        if (r.layout->lookups.data()[l]->tableKind == kind) found.insert(l);
+    }
+    return found;
+  };
+  for (const int32_t l : lookupsOf("liga", OT_LOOKUP::kGsub))
+    r.layout->lookups.data()[l]->ApplySubstitution(run, run, r.layout.get(), 0);
+  std::vector<OT_POSITION> positions(size_t(run.Count()));
+  for (int32_t i = 0; i < run.Count(); ++i)
+    positions[size_t(i)].glyph = run.At(i).glyphIndex;
+  for (const int32_t l : lookupsOf("kern", OT_LOOKUP::kGpos))
+    r.layout->lookups.data()[l]->ApplyPositioning(run, positions.data(), run.Count(),
+                                                  r.layout.get(), 0);
+  std::string out = "[";
+  for (int32_t i = 0; i < run.Count(); ++i) {
+    const OT_POSITION& p = positions[size_t(i)];
+    if (i) out += "|";
+    out += run.At(i).name;
+    if (p.xPlacement || p.yPlacement)
+      out += "@" + std::to_string(p.xPlacement) + "," + std::to_string(p.yPlacement);
+    out += "+" + std::to_string(r.font->GetGlyph(run.At(i).glyphIndex)->Width(0) + p.xAdvance);
+  }
+  return out + "]\n";
+}
+
+TEST(OtfReaderTest, ImportedLigaturesAndKerningShapeAsTheShaperDoes) {
+  if (!t1test::HaveTool("hb-shape")) GTEST_SKIP() << "no hb-shape";
+  LayoutOptions options(1, 0);
+  for (const char* path : {kDejaVuSerif, kNimbusSans, kFreeSerifBold}) {
+    if (!HaveFile(path)) continue;
+    // No scaling to 1000 units: advances stay in the font's own units.
+    IMPORTED r = ImportBytes(sfnttest::ReadFile(path), TT_READER::kConvertToCubic);
+    ASSERT_EQ(r.result, 0) << path;
+    const t1test::ToolRun shaped =
+        t1test::RunTool(std::string("hb-shape --script=latn --language=en --no-clusters '") + path +
+                        "' 'fi AV To'");
+    ASSERT_EQ(shaped.status, 0) << path;
+    EXPECT_EQ(ShapeWithImportedLookups(r, "fi AV To"), shaped.output) << path;
+  }
 }
 
 // ---- GDEF ----
