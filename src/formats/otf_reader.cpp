@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "formats/cff_reader.h"
@@ -70,10 +71,14 @@ void ReadGlyphClasses(BECURSOR& cursor, uint32_t offset, FONT* font) {
   }
 }
 
+// Decomposed copies of composite glyphs, made at most once per glyph however
+// many points and coverage entries ask for them.
+using DECOMPOSED = std::unordered_map<const GLYPH*, std::unique_ptr<GLYPH>>;
+
 // Where attachment point p of the glyph lies. A point beyond the glyph's own
-// nodes is looked up in its decomposed copy, made at most once per glyph.
-void PointPosition(FONT* font, GLYPH* glyph, int32_t p, std::unique_ptr<GLYPH>& decomposed,
-                   int16_t* x, int16_t* y) {
+// nodes is looked up in its decomposed copy.
+void PointPosition(FONT* font, GLYPH* glyph, int32_t p, DECOMPOSED& copies, int16_t* x,
+                   int16_t* y) {
   *x = 0;
   *y = 0;
   const int32_t nodes = glyph->NodeCount();
@@ -86,11 +91,12 @@ void PointPosition(FONT* font, GLYPH* glyph, int32_t p, std::unique_ptr<GLYPH>& 
   if (p < nodes) {
     source = glyph;
   } else if (glyph->HasContent(0x20)) {
-    if (!decomposed) {
-      decomposed = std::make_unique<GLYPH>(*glyph);
-      decomposed->Decompose(&font->glyphs);
+    std::unique_ptr<GLYPH>& copy = copies[glyph];
+    if (!copy) {
+      copy = std::make_unique<GLYPH>(*glyph);
+      copy->Decompose(&font->glyphs);
     }
-    source = decomposed.get();
+    source = copy.get();
   }
   if (!source) return;
   const NODE* node = source->GetNode(p);
@@ -105,12 +111,12 @@ void ReadAttachList(BECURSOR& cursor, uint32_t list, FONT* font) {
   coverage.Read(cursor, list + cursor.ReadWord(list), font);
   const uint16_t count = cursor.ReadWord(list + 2);
   const int32_t n = std::min<int32_t>(count, coverage.Count());
+  DECOMPOSED copies;
   for (int32_t i = 0; i < n; ++i) {
     // 32-bit sums: a list above 64 KB must not wrap onto other records.
     const uint32_t table = list + cursor.ReadWord(list + 4 + 2 * uint32_t(i));
     GLYPH* glyph = font->GetGlyph(coverage.At(i).glyphIndex);
     if (!glyph) continue;
-    std::unique_ptr<GLYPH> decomposed;
     const uint16_t points = cursor.ReadWord(table);
     for (uint32_t k = 0; k < points; ++k) {
       // Many glyphs may share one AttachPoint table: charged, so a small
@@ -118,7 +124,7 @@ void ReadAttachList(BECURSOR& cursor, uint32_t list, FONT* font) {
       cursor.Charge(kOtAnchorUnits);
       const uint16_t p = cursor.ReadWord(table + 2 + 2 * k);
       OTANCHOR anchor;
-      PointPosition(font, glyph, p, decomposed, &anchor.x.value, &anchor.y.value);
+      PointPosition(font, glyph, p, copies, &anchor.x.value, &anchor.y.value);
       char name[16];
       std::snprintf(name, sizeof(name), "x%d", int(p));
       anchor.SetName(name);
@@ -255,6 +261,7 @@ int32_t OTF_READER::ImportFont(TTF_FILE* stream, FONT* font, const PROGRESSFUNCT
     const std::vector<uint8_t> bytes = ReadWholeTable(stream, gpos);
     if (!bytes.empty()) {
       layout->ReadTable(bytes.data(), uint32_t(bytes.size()), OT_LOOKUP::kGpos, font);
+      layout->cursor.Init(nullptr, 0);  // the bytes go away with this block
       if (convertKern) ConvertKernFeature(*layout, font);
     }
   }
@@ -272,7 +279,6 @@ int32_t OTF_READER::ImportFont(TTF_FILE* stream, FONT* font, const PROGRESSFUNCT
       } catch (const OT_EXCEPTION&) {
         // What the table gave before the damage stays.
       }
-      // The bytes go away with this block.
       layout->cursor.Init(nullptr, 0);
     }
   }
