@@ -254,6 +254,48 @@ TEST(OtfReaderTest, DamagedDirectoryAndMissingStreamFail) {
   }
 }
 
+// Damaged layout tables never fail the import: each keeps what it gave
+// before the damage and the tables after it are still read. The damaged
+// tables are put into a copy of Nimbus Sans (which has no GDEF and no mort)
+// by the independent tool.
+TEST(OtfReaderTest, DamagedLayoutTablesKeepWhatTheyGave) {
+  if (!HaveFile(kNimbusSans)) GTEST_SKIP() << "no Nimbus Sans";
+  const std::string out = testing::TempDir() + "otf_reader_damaged.otf";
+  const t1test::ToolRun made = t1test::RunTool(
+      "/usr/bin/python3 -c \"\n"
+      "from fontTools.ttLib import TTFont\n"
+      "from fontTools.ttLib.tables.DefaultTable import DefaultTable\n"
+      "f = TTFont('" +
+      std::string(kNimbusSans) +
+      "')\n"
+      "def raw(tag, data):\n"
+      "  t = DefaultTable(tag)\n"
+      "  t.data = data\n"
+      "  f[tag] = t\n"
+      "gpos = f.getTableData('GPOS')\n"
+      // A GDEF whose class ranges are cut after the first: glyph 36 a base.
+      "raw('GDEF', bytes([0,1,0,0, 0,12, 0,0, 0,0, 0,0, 0,2, 0,5, 0,36,0,36,0,1, 0,37]))\n"
+      // A mort of one chain whose header is cut.
+      "raw('mort', bytes([0,1,0,0, 0,0,0,1, 0,0]))\n"
+      // GPOS cut in its lookup list.
+      "raw('GPOS', gpos[:len(gpos) // 3])\n"
+      "f.save('" +
+      out + "')\n\" 2>&1");
+  if (made.status != 0) GTEST_SKIP() << made.output;
+  LayoutOptions options(1, 1);
+  const IMPORTED r = ImportBytes(sfnttest::ReadFile(out.c_str()), 0);
+  ASSERT_EQ(r.result, 0);
+  EXPECT_EQ(r.font->GlyphCount(), 855);
+  ASSERT_TRUE(r.font->GetGlyph(36)->otData);
+  EXPECT_EQ(r.font->GetGlyph(36)->otData->type, OTGLYPHINFO::kSimple);
+  EXPECT_FALSE(r.font->GetGlyph(37)->otData);
+  bool gsubRead = false;
+  for (const OT_LOOKUP* l : r.layout->lookups)
+    gsubRead |= l->tableKind == OT_LOOKUP::kGsub;
+  EXPECT_TRUE(gsubRead);
+  EXPECT_GE(r.layout->FindFeatureInfo("liga"), 0);
+}
+
 // ---- shaping ----
 
 // The run of the text shaped through the imported liga and kern lookups of
