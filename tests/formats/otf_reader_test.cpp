@@ -175,6 +175,11 @@ TEST(OtfReaderTest, RealFontsAgreeWithTheirDumpOnFeaturesAndGlyphClasses) {
                         "' | /usr/bin/python3 '" + script + "'");
     ASSERT_EQ(dump.status, 0) << path;
     EXPECT_EQ(OursInDumpForm(r), dump.output) << path;
+    // The shared classes went to the font as texts; the layout keeps none.
+    EXPECT_EQ(r.layout->classes.Count(), 0) << path;
+    for (const OWNED_STRING& text : r.font->classes)
+      EXPECT_NE(std::string(text.Get()).find(": "), std::string::npos) << text.Get();
+    if (path == kDejaVuSerif) EXPECT_FALSE(r.font->classes.empty());
     EXPECT_NE(dump.output.find("GSUB "), std::string::npos);
   }
 }

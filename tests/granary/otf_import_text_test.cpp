@@ -86,6 +86,16 @@ std::string FaultsOf(const std::string& text) {
   return faults;
 }
 
+// The checker itself finds what it looks for.
+TEST(OtfImportText, CheckerFindsEmptyBlocksAndRefusedAaltStatements) {
+  EXPECT_EQ(FaultsOf("feature liga {\n  sub f i by fi;\n} liga;\n"), "");
+  EXPECT_EQ(FaultsOf("feature kern {\n  ;\n} kern;\n"), "");
+  EXPECT_NE(FaultsOf("feature kern {\n  # only a comment\n} kern;\n"), "");
+  EXPECT_NE(FaultsOf("feature liga {\nlookup l1 {\n} l1;\n} liga;\n"), "");
+  EXPECT_NE(FaultsOf("feature aalt {\n  script latn;\n  feature salt;\n} aalt;\n"), "");
+  EXPECT_NE(FaultsOf("feature aalt {\n  lookupflag 0;\n  feature salt;\n} aalt;\n"), "");
+}
+
 TEST(OtfImportText, GeneratedFeatureTextOfRealFontsParses) {
   for (const char* path : {"/usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf",
                            "/usr/share/fonts/opentype/urw-base35/NimbusSans-Regular.otf",
