@@ -198,6 +198,12 @@ void OT_DATA::BuildFeatureInfos(bool generateText) {
   // The description of each tag, by the tag's four bytes: tables may hold
   // many features, and a scan per feature would go quadratic.
   std::unordered_map<uint32_t, OT_FEATURE_INFO*> byTag;
+  // The uses are language systems times lookups of every feature, which a
+  // hostile table can make quadratic in its size; real fonts stay far below
+  // the bound. Past it no use is recorded: the features met later keep their
+  // descriptions, without (or with only some of) their uses.
+  constexpr int64_t kMaxFeatureUses = 1'000'000;
+  int64_t usesLeft = kMaxFeatureUses;
   for (const OT_FEATURE* feature : features) {
     if (!feature) continue;
     uint32_t key;
@@ -210,7 +216,10 @@ void OT_DATA::BuildFeatureInfos(bool generateText) {
     }
     for (OT_LANGUAGE* language : feature->languages) {
       for (int32_t lookup : feature->lookups) {
+        if (usesLeft <= 0) break;
+        --usesLeft;
         const OT_LANGSYS_LOOKUP use{language, lookup};
+        OtMakeRoom(info->uses, 1);
         info->uses.Append(&use, 1);
       }
     }
