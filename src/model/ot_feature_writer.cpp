@@ -123,6 +123,13 @@ class BlockGenerator {
       : data_(data), info_(info), out_(out), start_(out.size()) {
     std::memcpy(tag_, info.tag, 4);
     tagText_ = TagToString(tag_);
+    // Lookup names are labels, which take letters, digits, "." and "_"
+    // only: a tag padded with blanks ("cv1 ") gives them without its blank.
+    for (const char c : tagText_) {
+      if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '.' ||
+          c == '_')
+        labelStem_ += c;
+    }
     // The compiler registers aalt under every language system itself and
     // refuses script, language, lookupflag, lookup and subtable statements
     // there; size refuses them too.
@@ -293,6 +300,13 @@ class BlockGenerator {
     out_ += ";\n";
   }
 
+  // aalt gathers single and alternate substitutions only; the compiler
+  // warns of anything else there and leaves it out.
+  static bool TakenInAalt(const OT_LOOKUP& lookup) {
+    return lookup.tableKind == OT_LOOKUP::kGsub &&
+           (lookup.lookupType == 1 || lookup.lookupType == 3);
+  }
+
   // The rules of lookup L into scratch_; false when they did not fit in the
   // room left.
   bool WriteRules(const OT_LOOKUP& lookup) {
@@ -316,7 +330,7 @@ class BlockGenerator {
         StopHere();
         break;
       }
-      const std::string name = tagText_ + std::to_string(L);
+      const std::string name = labelStem_ + std::to_string(L);
       if (named_.count(L)) {
         out_ += "lookup ";
         out_ += name;
@@ -332,14 +346,14 @@ class BlockGenerator {
       const OT_LOOKUP* lookup =
           L >= 0 && L < data_.lookups.Count() ? data_.lookups.data()[L] : nullptr;
       bool compiles = false;
-      if (lookup && (!restricted_ || lookup->tableKind != OT_LOOKUP::kGpos)) {
+      if (lookup && (!restricted_ || TakenInAalt(*lookup))) {
         auto known = compiles_.find(L);
         if (known == compiles_.end() || known->second) {
           if (!WriteRules(*lookup)) {
             StopHere();
             break;
           }
-          compiles = HasRuleLine(scratch_);
+          compiles = known != compiles_.end() || HasRuleLine(scratch_);
           compiles_[L] = compiles;
         }
       }
@@ -376,6 +390,7 @@ class BlockGenerator {
   size_t limit_;
   char tag_[4];
   std::string tagText_;
+  std::string labelStem_;
   bool restricted_ = false;
   bool statement_ = false;
   bool stopped_ = false;

@@ -161,12 +161,18 @@ TEST(LayoutGeneratedText, SmallBlocksCompile) {
   auto aalt = [](WriterLayout& l) {
     l.AddLookups(2);
     l.AddLookup("    sub g2 from [h2 h3];\n", 8, OT_LOOKUP::kGsub, 3);
-    l.Feature("aalt", {0, 2}, {{"latn", "DFLT"}, {"cyrl", "DFLT"}});
+    l.AddLookup("    sub g3 g4 by h4;\n", 0, OT_LOOKUP::kGsub, 4);
+    l.Feature("aalt", {0, 2, 3}, {{"latn", "DFLT"}, {"cyrl", "DFLT"}});
     l.Feature("aalt", {1, 2}, {{"latn", "DEU"}});
   };
-  for (const auto& build : {std::function<void(WriterLayout&)>(example),
-                            std::function<void(WriterLayout&)>(notCompiled),
-                            std::function<void(WriterLayout&)>(aalt)}) {
+  auto blankInTag = [](WriterLayout& l) {
+    l.AddLookups(2);
+    l.Feature("cv1 ", {0, 1}, {{"latn", "DFLT"}});
+  };
+  for (const auto& build :
+       {std::function<void(WriterLayout&)>(example),
+        std::function<void(WriterLayout&)>(notCompiled), std::function<void(WriterLayout&)>(aalt),
+        std::function<void(WriterLayout&)>(blankInTag)}) {
     WriterLayout layout;
     build(layout);
     layout.data.BuildFeatureInfos(true);
@@ -174,6 +180,7 @@ TEST(LayoutGeneratedText, SmallBlocksCompile) {
     layout.data.WriteFeatureText(text, "");
     otctest::Host host;
     EXPECT_EQ(CompileProblems(host, text, ottest::WriterGlyphNames()), "") << text;
+    EXPECT_FALSE(host.HasMessage("1: ")) << "a warning\n" << text;
   }
 }
 
