@@ -247,6 +247,8 @@ void OT_DATA::BuildFeatureInfos(bool generateText) {
   }
 
   if (!generateText) return;
+  // The generated blocks share one allowance of text and of work.
+  FeatureTextScope scope(*this);
   for (int32_t i = 0; i < featureInfos.Count(); ++i) {
     std::string block;
     block.reserve(4096);

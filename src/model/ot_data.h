@@ -80,6 +80,12 @@ class OT_FEATURE : public OT_TAGOBJECT {
   ~OT_FEATURE() override;
 };
 
+// What the generated feature blocks of one writing (the whole feature text,
+// or the descriptions made from one table set) may add together: a small
+// hostile table may give thousands of features that all name one large
+// lookup. Real fonts stay far below.
+constexpr int64_t kOtFeatureTextLimit = int64_t(256) << 20;
+
 class OT_DATA : public OT_BUFFER {
  public:
   uint16_t tableKind = 0;         // of the table being read: 1 GPOS, 2 GSUB
@@ -103,14 +109,35 @@ class OT_DATA : public OT_BUFFER {
   // lookups it applies or writes share: rule tries left (-1 while no feature
   // text is being written), whether a try was refused since the rule being
   // written began, inline-replacement work left, and where the stream stood
-  // when the outermost VOLT text of a context subtable began.
+  // when the outermost VOLT text of a context subtable began; and what the
+  // generated feature blocks of one writing may still add together (-1 while
+  // none is being written; see kOtFeatureTextLimit).
   struct TextWork {
     int64_t triesLeft = -1;
     bool tryRefused = false;
     int64_t runLeft = 0;
     size_t voltStart = 0;
+    int64_t featureTextLeft = -1;
   };
   TextWork textWork;
+
+  // Gives the generated feature blocks written while it lives one shared
+  // allowance of text (textWork.featureTextLeft) and of context work (the
+  // rule tries and replacement work of textWork), unless an outer writing
+  // already did: the whole feature text, or every description that
+  // BuildFeatureInfos makes, is one writing.
+  class FeatureTextScope {
+   public:
+    explicit FeatureTextScope(OT_DATA& data);
+    ~FeatureTextScope();
+    FeatureTextScope(const FeatureTextScope&) = delete;
+    FeatureTextScope& operator=(const FeatureTextScope&) = delete;
+
+   private:
+    OT_DATA& data_;
+    bool outer_;
+    bool sharesWork_ = false;
+  };
 
   OT_DATA() = default;
   // Deletes every script, feature, lookup and feature description.

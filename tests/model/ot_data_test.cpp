@@ -440,8 +440,11 @@ TEST(OtDataFeatureInfos, GeneratingTextWritesTheClassDefinitionsAsSource) {
 
   data.BuildFeatureInfos(true);
   ASSERT_EQ(data.featureInfos.Count(), 2);
-  // The blocks are the descriptions' texts; fresh descriptions have none.
-  EXPECT_TRUE(data.featureInfos.data()[0]->text.IsNull());
+  // The blocks are generated into the descriptions' texts (this lookup
+  // writes no rule the compiler takes); a description without uses has none.
+  EXPECT_EQ(Text(data.featureInfos.data()[0]->text),
+            "feature liga {\n\n# lookup liga0 is not compiled\n;\n} liga;\n");
+  EXPECT_TRUE(data.featureInfos.data()[1]->text.IsNull());
   EXPECT_EQ(Text(data.sourceText), "@class0 = " + Bracketed("g", 21) + ";\n");
   EXPECT_EQ(lists[0]->classIndex, 0);
 

@@ -1,0 +1,667 @@
+#include "formats/otf_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <fstream>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "formats/tt_reader.h"
+#include "model/components.h"
+#include "model/font.h"
+#include "model/geomcontext.h"
+#include "model/glyph.h"
+#include "model/ot_data.h"
+#include "model/ot_positioning.h"
+#include "model/ot_substitution.h"
+#include "model/program_options.h"
+#include "support/ot_layout_fixtures.h"
+#include "support/outline_fixtures.h"
+#include "support/sfnt_bytes.h"
+#include "support/t1_decode.h"
+
+namespace {
+
+constexpr const char* kDejaVuSerif = "/usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf";
+constexpr const char* kDejaVuSans = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+constexpr const char* kNimbusSans = "/usr/share/fonts/opentype/urw-base35/NimbusSans-Regular.otf";
+constexpr const char* kFreeSerifBold = "/usr/share/fonts/opentype/freefont/FreeSerifBold.otf";
+
+// Sets the two layout options for one test and puts them back afterwards.
+class LayoutOptions {
+ public:
+  LayoutOptions(int32_t readOT, int32_t readKern)
+      : savedOT_(g_Options->TTIReadOT), savedKern_(g_Options->TTIReadKernFeature) {
+    g_Options->TTIReadOT = readOT;
+    g_Options->TTIReadKernFeature = readKern;
+  }
+  ~LayoutOptions() {
+    g_Options->TTIReadOT = savedOT_;
+    g_Options->TTIReadKernFeature = savedKern_;
+  }
+  LayoutOptions(const LayoutOptions&) = delete;
+  LayoutOptions& operator=(const LayoutOptions&) = delete;
+
+ private:
+  int32_t savedOT_;
+  int32_t savedKern_;
+};
+
+struct IMPORTED {
+  int32_t result = -1;
+  int32_t truncated = 0;
+  std::unique_ptr<FONT> font = std::make_unique<FONT>();
+  std::unique_ptr<OT_DATA> layout = std::make_unique<OT_DATA>();
+};
+
+IMPORTED ImportBytes(const std::vector<uint8_t>& bytes, int32_t flags, bool withLayout = true) {
+  IMPORTED r;
+  auto stream = sfnttest::RamOf(bytes);
+  OTF_READER reader;
+  reader.layout = withLayout ? r.layout.get() : nullptr;
+  r.result = reader.ImportFont(stream.get(), r.font.get(), {}, 0, flags);
+  r.truncated = reader.truncated;
+  return r;
+}
+
+bool HaveFile(const char* path) {
+  return !sfnttest::ReadFile(path).empty();
+}
+
+TEST(OtfReaderTest, RealFontsGiveTheirGlyphCountOnBothRoads) {
+  LayoutOptions options(1, 0);
+  const struct {
+    const char* path;
+    int32_t glyphs;
+    uint16_t sourceUnits;
+  } cases[] = {
+      {kDejaVuSerif, 3528, 2048},
+      {kNimbusSans, 855, 1000},
+      {kFreeSerifBold, 4777, 1000},
+  };
+  for (const auto& c : cases) {
+    if (!HaveFile(c.path)) continue;
+    const IMPORTED r = ImportBytes(sfnttest::ReadFile(c.path), 0);
+    EXPECT_EQ(r.result, 0) << c.path;
+    EXPECT_EQ(r.truncated, 0) << c.path;
+    EXPECT_EQ(r.font->GlyphCount(), c.glyphs) << c.path;
+    EXPECT_EQ(r.font->ttinfo.head_units_per_em, c.sourceUnits) << c.path;
+  }
+}
+
+// DejaVu Sans holds more glyphs than a font may keep: the font is cut, the
+// caller is told, and the layout of the cut font still reads.
+TEST(OtfReaderTest, LargeFontIsTruncatedAndItsLayoutStillReads) {
+  if (!HaveFile(kDejaVuSans)) GTEST_SKIP() << "no DejaVu Sans";
+  LayoutOptions options(1, 1);
+  const IMPORTED r = ImportBytes(sfnttest::ReadFile(kDejaVuSans), 0);
+  EXPECT_EQ(r.result, 0);
+  EXPECT_EQ(r.truncated, 1);
+  EXPECT_EQ(r.font->GlyphCount(), TT_READER::kMaxGlyphs);
+  EXPECT_GT(r.layout->lookups.Count(), 0);
+  EXPECT_GT(r.layout->featureInfos.Count(), 0);
+}
+
+// Per table the tags of the features that use lookups, then every glyph with
+// a nonzero GDEF class, one line each, as the independent dump gives them.
+constexpr const char* kDumpScript =
+    "import sys, re\n"
+    "t = sys.stdin.read()\n"
+    "for tab in ('GPOS', 'GSUB'):\n"
+    "  m = re.search('<' + tab + '>(.*?)</' + tab + '>', t, re.S)\n"
+    "  tags = set()\n"
+    "  if m:\n"
+    "    for r in re.findall('<FeatureRecord.*?</FeatureRecord>', m.group(1), re.S):\n"
+    "      if re.search('<LookupListIndex', r): tags.add(re.search('FeatureTag value=\"(....)\"', "
+    "r).group(1))\n"
+    "  print(tab, ' '.join(sorted(tags)))\n"
+    "m = re.search('<GlyphClassDef>(.*?)</GlyphClassDef>', t, re.S)\n"
+    "if m:\n"
+    "  for g, c in sorted(re.findall('<ClassDef glyph=\"([^\"]*)\" class=\"(\\d+)\"', "
+    "m.group(1))):\n"
+    "    if c != '0': print('class', g, c)\n";
+
+std::string OursInDumpForm(const IMPORTED& r) {
+  std::string out;
+  for (const int16_t kind : {OT_LOOKUP::kGpos, OT_LOOKUP::kGsub}) {
+    std::set<std::string> tags;
+    for (const OT_FEATURE* f : r.layout->features) {
+      if (!f || f->lookups.Count() == 0) continue;
+      const int32_t l = f->lookups.data()[0];
+      if (l >= 0 && l < r.layout->lookups.Count() && r.layout->lookups.data()[l]->tableKind == kind)
+        tags.insert(std::string(f->tag, 4));
+    }
+    out += kind == OT_LOOKUP::kGpos ? "GPOS" : "GSUB";
+    bool first = true;
+    for (const std::string& t : tags) {
+      out += first ? " " : " ";
+      out += t;
+      first = false;
+    }
+    if (tags.empty()) out += " ";
+    out += "\n";
+  }
+  std::vector<std::string> classes;
+  for (int32_t g = 0; g < r.font->GlyphCount(); ++g) {
+    const GLYPH* glyph = r.font->GetGlyph(g);
+    if (glyph && glyph->otData && glyph->otData->type != 0)
+      classes.push_back("class " + std::string(glyph->Name()) + " " +
+                        std::to_string(glyph->otData->type) + "\n");
+  }
+  std::sort(classes.begin(), classes.end());
+  for (const std::string& c : classes)
+    out += c;
+  return out;
+}
+
+TEST(OtfReaderTest, RealFontsAgreeWithTheirDumpOnFeaturesAndGlyphClasses) {
+  if (!t1test::HaveTool("ttx")) GTEST_SKIP() << "no ttx";
+  LayoutOptions options(1, 0);
+  const std::string script = testing::TempDir() + "otf_reader_dump.py";
+  {
+    std::ofstream out(script);
+    out << kDumpScript;
+  }
+  for (const char* path : {kDejaVuSerif, kNimbusSans, kFreeSerifBold}) {
+    if (!HaveFile(path)) continue;
+    const IMPORTED r = ImportBytes(sfnttest::ReadFile(path), 0);
+    ASSERT_EQ(r.result, 0) << path;
+    const t1test::ToolRun dump =
+        t1test::RunTool(std::string("ttx -q -t GDEF -t GSUB -t GPOS -o - '") + path +
+                        "' | /usr/bin/python3 '" + script + "'");
+    ASSERT_EQ(dump.status, 0) << path;
+    EXPECT_EQ(OursInDumpForm(r), dump.output) << path;
+    // The shared classes went to the font as texts; the layout keeps none.
+    EXPECT_EQ(r.layout->classes.Count(), 0) << path;
+    for (const OWNED_STRING& text : r.font->classes)
+      EXPECT_NE(std::string(text.Get()).find(": "), std::string::npos) << text.Get();
+    if (path == kDejaVuSerif) EXPECT_FALSE(r.font->classes.empty());
+    EXPECT_NE(dump.output.find("GSUB "), std::string::npos);
+  }
+}
+
+// With both options and without: the layout, the GDEF data and the kern
+// feature's pairs come only when asked for. Nimbus Sans has no kern table,
+// so its pairs come from the GPOS kern feature alone; it has no GDEF.
+TEST(OtfReaderTest, LayoutOptionsDecideWhatIsRead) {
+  if (!HaveFile(kNimbusSans) || !HaveFile(kDejaVuSerif)) GTEST_SKIP() << "fonts missing";
+  const struct {
+    int32_t readOT, readKern;
+    bool layout, kerning;
+  } cases[] = {{0, 1, false, false}, {1, 0, true, false}, {1, 1, true, true}};
+  for (const auto& c : cases) {
+    LayoutOptions options(c.readOT, c.readKern);
+    const IMPORTED r = ImportBytes(sfnttest::ReadFile(kNimbusSans), 0);
+    ASSERT_EQ(r.result, 0);
+    EXPECT_EQ(r.layout->lookups.Count() > 0, c.layout) << c.readOT << c.readKern;
+    EXPECT_EQ(r.layout->featureInfos.Count() > 0, c.layout) << c.readOT << c.readKern;
+    int64_t pairs = 0, withData = 0;
+    for (int32_t g = 0; g < r.font->GlyphCount(); ++g) {
+      pairs += r.font->GetGlyph(g)->KerningCount();
+      withData += r.font->GetGlyph(g)->otData != nullptr;
+    }
+    EXPECT_EQ(pairs > 0, c.kerning) << c.readOT << c.readKern;
+    EXPECT_EQ(withData, 0) << c.readOT << c.readKern;
+
+    const IMPORTED serif = ImportBytes(sfnttest::ReadFile(kDejaVuSerif), 0);
+    int64_t serifData = 0;
+    for (int32_t g = 0; g < serif.font->GlyphCount(); ++g)
+      serifData += serif.font->GetGlyph(g)->otData != nullptr;
+    EXPECT_EQ(serifData > 0, c.layout) << c.readOT << c.readKern;
+  }
+  // Without layout data handed over nothing of the layout is read either.
+  LayoutOptions options(1, 1);
+  const IMPORTED r = ImportBytes(sfnttest::ReadFile(kDejaVuSerif), 0, false);
+  EXPECT_EQ(r.result, 0);
+  int64_t withData = 0;
+  for (int32_t g = 0; g < r.font->GlyphCount(); ++g)
+    withData += r.font->GetGlyph(g)->otData != nullptr;
+  EXPECT_EQ(withData, 0);
+}
+
+// A CFF font takes its glyphs from CFF and its names and metrics from the
+// TrueType tables around it.
+TEST(OtfReaderTest, CffFontTakesItsFontWideDataFromTheSfntTables) {
+  if (!HaveFile(kNimbusSans)) GTEST_SKIP() << "no Nimbus Sans";
+  LayoutOptions options(1, 1);
+  const IMPORTED r = ImportBytes(sfnttest::ReadFile(kNimbusSans), 0);
+  ASSERT_EQ(r.result, 0);
+  EXPECT_EQ(r.font->info.upm, 1000);
+  EXPECT_EQ(r.font->ttinfo.head_units_per_em, 1000);
+  ASSERT_TRUE(r.font->info.family_name.Get());
+  EXPECT_STREQ(r.font->info.family_name.Get(), "Nimbus Sans");
+  EXPECT_GE(r.font->FindGlyphByUnicode('A'), 0);
+  EXPECT_GT(r.font->GetGlyph(r.font->FindGlyphByUnicode('A'))->NodeCount(), 0);
+}
+
+TEST(OtfReaderTest, DamagedDirectoryAndMissingStreamFail) {
+  LayoutOptions options(1, 1);
+  if (HaveFile(kNimbusSans)) {
+    std::vector<uint8_t> bytes = sfnttest::ReadFile(kNimbusSans);
+    // The first table's offset past the end of the file.
+    bytes[12 + 8] = 0x7F;
+    const IMPORTED r = ImportBytes(bytes, 0);
+    EXPECT_EQ(r.result, 1);
+    EXPECT_EQ(r.font->GlyphCount(), 0);
+  }
+  FONT font;
+  OTF_READER reader;
+  EXPECT_EQ(reader.ImportFont(nullptr, &font, {}, 0, 0), 2);
+  // Too short for a directory, and garbage: failures, never a crash.
+  for (const std::vector<uint8_t>& bytes :
+       {std::vector<uint8_t>{0, 1, 0}, std::vector<uint8_t>(64, 0xFF)}) {
+    const IMPORTED r = ImportBytes(bytes, 0);
+    EXPECT_NE(r.result, 0);
+  }
+}
+
+// Damaged layout tables never fail the import: each keeps what it gave
+// before the damage and the tables after it are still read. The damaged
+// tables are put into a copy of Nimbus Sans (which has no GDEF and no mort)
+// by the independent tool.
+TEST(OtfReaderTest, DamagedLayoutTablesKeepWhatTheyGave) {
+  if (!HaveFile(kNimbusSans)) GTEST_SKIP() << "no Nimbus Sans";
+  const std::string out = testing::TempDir() + "otf_reader_damaged.otf";
+  const t1test::ToolRun made = t1test::RunTool(
+      "/usr/bin/python3 -c \"\n"
+      "from fontTools.ttLib import TTFont\n"
+      "from fontTools.ttLib.tables.DefaultTable import DefaultTable\n"
+      "f = TTFont('" +
+      std::string(kNimbusSans) +
+      "')\n"
+      "def raw(tag, data):\n"
+      "  t = DefaultTable(tag)\n"
+      "  t.data = data\n"
+      "  f[tag] = t\n"
+      "gpos = f.getTableData('GPOS')\n"
+      // A GDEF whose class ranges are cut after the first: glyph 36 a base.
+      "raw('GDEF', bytes([0,1,0,0, 0,12, 0,0, 0,0, 0,0, 0,2, 0,5, 0,36,0,36,0,1, 0,37]))\n"
+      // A mort of one chain whose header is cut.
+      "raw('mort', bytes([0,1,0,0, 0,0,0,1, 0,0]))\n"
+      // GPOS cut in its lookup list.
+      "raw('GPOS', gpos[:len(gpos) // 3])\n"
+      "f.save('" +
+      out + "')\n\" 2>&1");
+  if (made.status != 0) GTEST_SKIP() << made.output;
+  LayoutOptions options(1, 1);
+  const IMPORTED r = ImportBytes(sfnttest::ReadFile(out.c_str()), 0);
+  ASSERT_EQ(r.result, 0);
+  EXPECT_EQ(r.font->GlyphCount(), 855);
+  ASSERT_TRUE(r.font->GetGlyph(36)->otData);
+  EXPECT_EQ(r.font->GetGlyph(36)->otData->type, OTGLYPHINFO::kSimple);
+  EXPECT_FALSE(r.font->GetGlyph(37)->otData);
+  bool gsubRead = false;
+  for (const OT_LOOKUP* l : r.layout->lookups)
+    gsubRead |= l->tableKind == OT_LOOKUP::kGsub;
+  EXPECT_TRUE(gsubRead);
+  EXPECT_GE(r.layout->FindFeatureInfo("liga"), 0);
+}
+
+// ---- shaping ----
+
+// The run of the text shaped through the imported liga and kern lookups of
+// latn's default language, written as the shaping tool writes it without
+// clusters: name, "@x,y" for a placement, "+advance", joined by "|".
+std::string ShapeWithImportedLookups(IMPORTED& r, const char* text) {
+  OT_COVERAGE run;
+  for (const char* c = text; *c; ++c) {
+    OT_GLYPHREF ref;
+    ref.SetFromFont(r.font.get(), r.font->FindGlyphByUnicode(uint8_t(*c)));
+    run.Append(ref);
+  }
+  const OT_LANGUAGE* language = nullptr;
+  for (const OT_SCRIPT* script : r.layout->scripts)
+    if (script && std::memcmp(script->tag, "latn", 4) == 0) language = script->defaultLanguage;
+  if (!language) return "no latn";
+  // The lookups of one feature in lookup-list order, as the shaper applies them.
+  auto lookupsOf = [&](const char* tag, int16_t kind) {
+    std::set<int32_t> found;
+    for (const int32_t f : language->features) {
+      const OT_FEATURE* feature = r.layout->features.data()[f];
+      if (std::memcmp(feature->tag, tag, 4) != 0) continue;
+      for (const int32_t l : feature->lookups)
+        if (r.layout->lookups.data()[l]->tableKind == kind) found.insert(l);
+    }
+    return found;
+  };
+  for (const int32_t l : lookupsOf("liga", OT_LOOKUP::kGsub))
+    r.layout->lookups.data()[l]->ApplySubstitution(run, run, r.layout.get(), 0);
+  std::vector<OT_POSITION> positions(size_t(run.Count()));
+  for (int32_t i = 0; i < run.Count(); ++i)
+    positions[size_t(i)].glyph = run.At(i).glyphIndex;
+  for (const int32_t l : lookupsOf("kern", OT_LOOKUP::kGpos))
+    r.layout->lookups.data()[l]->ApplyPositioning(run, positions.data(), run.Count(),
+                                                  r.layout.get(), 0);
+  std::string out = "[";
+  for (int32_t i = 0; i < run.Count(); ++i) {
+    const OT_POSITION& p = positions[size_t(i)];
+    if (i) out += "|";
+    out += run.At(i).name;
+    if (p.xPlacement || p.yPlacement)
+      out += "@" + std::to_string(p.xPlacement) + "," + std::to_string(p.yPlacement);
+    out += "+" + std::to_string(r.font->GetGlyph(run.At(i).glyphIndex)->Width(0) + p.xAdvance);
+  }
+  return out + "]\n";
+}
+
+TEST(OtfReaderTest, ImportedLigaturesAndKerningShapeAsTheShaperDoes) {
+  if (!t1test::HaveTool("hb-shape")) GTEST_SKIP() << "no hb-shape";
+  LayoutOptions options(1, 0);
+  for (const char* path : {kDejaVuSerif, kNimbusSans, kFreeSerifBold}) {
+    if (!HaveFile(path)) continue;
+    // No scaling to 1000 units: advances stay in the font's own units.
+    IMPORTED r = ImportBytes(sfnttest::ReadFile(path), TT_READER::kConvertToCubic);
+    ASSERT_EQ(r.result, 0) << path;
+    const t1test::ToolRun shaped =
+        t1test::RunTool(std::string("hb-shape --script=latn --language=en --no-clusters '") + path +
+                        "' 'fi AV To'");
+    ASSERT_EQ(shaped.status, 0) << path;
+    EXPECT_EQ(ShapeWithImportedLookups(r, "fi AV To"), shaped.output) << path;
+  }
+}
+
+// ---- GDEF ----
+
+// A font of four glyphs: "A" with three nodes, "B" made only of a component
+// of A shifted by 7, "f_i" a ligature with two nodes, "acute" a mark.
+std::unique_ptr<FONT> GdefFont() {
+  auto font = ottest::FontOf({"A", "B", "f_i", "acute"});
+  fixtures::BuildOutline(*font->GetGlyph(0), "M 10,20;L 100,20;L 50,200");
+  font->GetGlyph(0)->SetWidth(0, 500);
+  GLYPH* b = font->GetGlyph(1);
+  b->SetWidth(0, 600);
+  b->components = std::make_unique<EXARRAY<SEACDATA>>();
+  SEACDATA part;
+  part.index = 0;
+  part.delta[0] = SPOINT(7, 0);
+  b->components->Append(&part, 1);
+  fixtures::BuildOutline(*font->GetGlyph(2), "M 0,0;L 250,0");
+  return font;
+}
+
+struct ANCHORSEEN {
+  std::string name;
+  int x, y;
+  bool operator==(const ANCHORSEEN&) const = default;
+};
+
+std::vector<ANCHORSEEN> AnchorsOf(const FONT& font, int32_t g) {
+  std::vector<ANCHORSEEN> seen;
+  const GLYPH* glyph = font.GetGlyph(g);
+  if (!glyph->otData) return seen;
+  for (int32_t i = 0; i < glyph->otData->anchors.Count(); ++i) {
+    const OTANCHOR& a = glyph->otData->anchors.data()[i];
+    seen.push_back({a.name, a.x.value, a.y.value});
+  }
+  return seen;
+}
+
+// Header of a GDEF 1.0 table with holes for its three offsets read back.
+struct GDEF_BYTES {
+  ottest::Bytes t;
+  uint32_t classDef, attachList, ligCaretList;
+  GDEF_BYTES() {
+    t.U32(0x00010000);
+    classDef = t.Hole();
+    attachList = t.Hole();
+    ligCaretList = t.Hole();
+    t.U16(0);  // MarkAttachClassDef
+  }
+};
+
+TEST(OtfReaderGdefTest, ClassesAttachPointsAndCarets) {
+  auto font = GdefFont();
+  GDEF_BYTES g;
+  ottest::Bytes& t = g.t;
+  g.t.PatchHere(g.classDef, 0);
+  // A base, B class 0 (nothing made), f_i ligature, acute and every index
+  // beyond the font a mark.
+  t.Words({2, 4, 0, 0, 1, 1, 1, 0, 2, 2, 2, 3, 0xFFFF, 3});
+
+  t.PatchHere(g.attachList, 0);
+  const uint32_t list = t.Here();
+  const uint32_t coverage = t.Hole();
+  t.Words({2});
+  const uint32_t pointsA = t.Hole(), pointsB = t.Hole();
+  t.PatchHere(coverage, list);
+  ottest::Coverage1(t, {0, 1});
+  t.PatchHere(pointsA, list);
+  t.Words({4, 0, 3, 4, 2});  // first node, node count, node count + 1, last node
+  t.PatchHere(pointsB, list);
+  t.Words({3, 0, 2, 9});  // B has no nodes of its own: 2 is taken from its component
+
+  t.PatchHere(g.ligCaretList, 0);
+  const uint32_t carets = t.Here();
+  const uint32_t caretCoverage = t.Hole();
+  t.Words({1});
+  const uint32_t ligGlyph = t.Hole();
+  t.PatchHere(caretCoverage, carets);
+  ottest::Coverage1(t, {2});
+  t.PatchHere(ligGlyph, carets);
+  const uint32_t lig = t.Here();
+  t.Words({4});
+  const uint32_t c1 = t.Hole(), c2 = t.Hole(), c3 = t.Hole(), c4 = t.Hole();
+  t.PatchHere(c1, lig);
+  t.Words({1, 300});
+  t.PatchHere(c2, lig);
+  t.Words({2, 1});
+  t.PatchHere(c3, lig);
+  t.Words({3, 400, 0});
+  t.PatchHere(c4, lig);
+  t.Words({9});
+
+  OTF_READER::ReadGDEF(t.data(), t.size(), font.get());
+
+  ASSERT_TRUE(font->GetGlyph(0)->otData);
+  EXPECT_EQ(font->GetGlyph(0)->otData->type, OTGLYPHINFO::kSimple);
+  EXPECT_EQ(font->GetGlyph(2)->otData->type, OTGLYPHINFO::kLigature);
+  EXPECT_EQ(font->GetGlyph(3)->otData->type, OTGLYPHINFO::kMark);
+  EXPECT_EQ(
+      AnchorsOf(*font, 0),
+      (std::vector<ANCHORSEEN>{{"x0", 10, 20}, {"x3", 0, 0}, {"x4", 500, 0}, {"x2", 50, 200}}));
+  // Class 0 made no data for B; its anchors did.
+  ASSERT_TRUE(font->GetGlyph(1)->otData);
+  EXPECT_EQ(font->GetGlyph(1)->otData->type, OTGLYPHINFO::kNone);
+  EXPECT_EQ(AnchorsOf(*font, 1),
+            (std::vector<ANCHORSEEN>{{"x0", 0, 0}, {"x2", 57, 200}, {"x9", 0, 0}}));
+  EXPECT_EQ(font->GetGlyph(1)->components->Count(), 1);  // the glyph itself stays composite
+
+  const RECORD_ARRAY<OTCOORD>& seen = font->GetGlyph(2)->otData->carets;
+  ASSERT_EQ(seen.Count(), 4);
+  const int expected[4][2] = {{300, -1}, {250, 1}, {400, -1}, {0, -1}};
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_EQ(seen.data()[i].value, expected[i][0]) << i;
+    EXPECT_EQ(seen.data()[i].point, expected[i][1]) << i;
+  }
+}
+
+TEST(OtfReaderGdefTest, ClassZeroOnAPlainGlyphMakesNoData) {
+  auto font = GdefFont();
+  GDEF_BYTES g;
+  g.t.PatchHere(g.classDef, 0);
+  g.t.Words({1, 0, 4, 0, 0, 0, 3});  // format 1 from glyph 0
+  OTF_READER::ReadGDEF(g.t.data(), g.t.size(), font.get());
+  for (int32_t i = 0; i < 3; ++i)
+    EXPECT_FALSE(font->GetGlyph(i)->otData) << i;
+  ASSERT_TRUE(font->GetGlyph(3)->otData);
+  EXPECT_EQ(font->GetGlyph(3)->otData->type, OTGLYPHINFO::kMark);
+}
+
+// The list's offset plus a record's offset passes 65 535 in a large table: the
+// AttachPoint table lies at the full sum, not at the sum cut to 16 bits.
+TEST(OtfReaderGdefTest, AttachPointsBeyondSixtyFourKilobytes) {
+  auto font = GdefFont();
+  GDEF_BYTES g;
+  ottest::Bytes& t = g.t;
+  // At the 16-bit sum lies a table of one point that must not be taken.
+  while (t.Here() < 0x100)
+    t.U16(0);
+  t.Words({1, 1});
+  while (t.Here() < 0xFF00)
+    t.U16(0);
+  t.Patch(g.attachList, 0xFF00);
+  t.Words({8, 1, 0x200, 0});
+  ottest::Coverage1(t, {0});
+  while (t.Here() < 0x10100)
+    t.U16(0);
+  t.Words({1, 4});
+  OTF_READER::ReadGDEF(t.data(), t.size(), font.get());
+  EXPECT_EQ(AnchorsOf(*font, 0), (std::vector<ANCHORSEEN>{{"x4", 500, 0}}));
+}
+
+// A damaged part keeps what it read and the parts after it still run; a
+// hostile table cannot walk a class range per glyph index it names, nor make
+// more anchors than the read budget allows however often a point table is
+// shared.
+TEST(OtfReaderGdefTest, DamagedAndHostileTablesEndBounded) {
+  {
+    auto font = GdefFont();
+    GDEF_BYTES g;
+    ottest::Bytes& t = g.t;
+    t.PatchHere(g.ligCaretList, 0);
+    const uint32_t carets = t.Here();
+    t.Words({6, 1});
+    const uint32_t ligGlyph = t.Hole();
+    ottest::Coverage1(t, {2});
+    t.PatchHere(ligGlyph, carets);
+    t.Words({1, 4, 1, 77});
+    t.Patch(g.attachList, 0xFFF0);  // past the end
+    t.PatchHere(g.classDef, 0);
+    t.Words({2, 3, 0, 0, 1, 1, 1, 0, 2, 2});  // cut inside the third range
+    OTF_READER::ReadGDEF(t.data(), t.size(), font.get());
+    ASSERT_TRUE(font->GetGlyph(0)->otData);
+    EXPECT_EQ(font->GetGlyph(0)->otData->type, OTGLYPHINFO::kSimple);
+    ASSERT_TRUE(font->GetGlyph(2)->otData);
+    EXPECT_EQ(font->GetGlyph(2)->otData->type, OTGLYPHINFO::kNone);
+    ASSERT_EQ(font->GetGlyph(2)->otData->carets.Count(), 1);
+    EXPECT_EQ(font->GetGlyph(2)->otData->carets.data()[0].value, 77);
+  }
+  {
+    auto font = GdefFont();
+    GDEF_BYTES g;
+    ottest::Bytes& t = g.t;
+    t.PatchHere(g.classDef, 0);
+    t.Words({2, 10000});
+    for (int i = 0; i < 10000; ++i)
+      t.Words({0, 0xFFFF, 1});
+    t.PatchHere(g.attachList, 0);
+    const uint32_t list = t.Here();
+    // 800 coverage entries (the four glyphs again and again), all naming one
+    // table of 30 000 points: 24 million anchors unless the budget stops it.
+    constexpr int kEntries = 800;
+    t.Words({0, kEntries});
+    const uint32_t offsets = t.Here();
+    for (int i = 0; i < kEntries; ++i)
+      t.Hole();
+    t.PatchHere(list, list);
+    t.Words({1, kEntries});
+    for (int i = 0; i < kEntries; ++i)
+      t.U16(i % 4);
+    const uint32_t shared = t.Here() - list;
+    for (int i = 0; i < kEntries; ++i)
+      t.Patch(offsets + 2 * i, shared);
+    t.U16(30000);
+    for (int i = 0; i < 30000; ++i)
+      t.U16(3);
+    OTF_READER::ReadGDEF(t.data(), t.size(), font.get());
+    int64_t anchors = 0;
+    for (int32_t i = 0; i < 4; ++i) {
+      ASSERT_TRUE(font->GetGlyph(i)->otData) << i;
+      EXPECT_EQ(font->GetGlyph(i)->otData->type, OTGLYPHINFO::kSimple) << i;
+      anchors += font->GetGlyph(i)->otData->anchors.Count();
+    }
+    EXPECT_GT(anchors, 0);
+    EXPECT_LE(anchors, kOtReadBudget / kOtAnchorUnits);
+  }
+}
+
+// ---- the kern feature ----
+
+// Layout data whose feature "kern" uses one lookup of the type given, with one
+// pair subtable of the rules (left, right, left XAdvance, right XPlacement).
+struct KERNRULE {
+  const char* left;
+  const char* right;
+  int16_t advance;
+  int16_t placement;
+};
+
+std::unique_ptr<OT_DATA> KernLayout(FONT& font, int16_t lookupType, std::vector<KERNRULE> rules) {
+  auto data = std::make_unique<OT_DATA>();
+  auto lookup = std::make_unique<OT_LOOKUP>();
+  lookup->tableKind = OT_LOOKUP::kGpos;
+  lookup->lookupType = lookupType;
+  auto pair = std::make_unique<OT_LSP_PAIR>();
+  for (const KERNRULE& r : rules) {
+    auto rule = std::make_unique<OT_PAIRRULE>();
+    ottest::RunOf(rule->first, font, {r.left});
+    ottest::RunOf(rule->second, font, {r.right});
+    rule->value1.fields[OT_VALUE::kXAdvance] = r.advance;
+    rule->value2.fields[OT_VALUE::kXPlacement] = r.placement;
+    OT_PAIRRULE* held = rule.release();
+    pair->rules.Append(&held, 1);
+  }
+  OT_LOOKUP_SUBTABLE* sub = pair.release();
+  lookup->subtables.Append(&sub, 1);
+  OT_LOOKUP* heldLookup = lookup.release();
+  data->lookups.Append(&heldLookup, 1);
+  auto feature = std::make_unique<OT_FEATURE>();
+  std::memcpy(feature->tag, "kern", 4);
+  const int32_t first = 0;
+  feature->lookups.Append(&first, 1);
+  OT_FEATURE* heldFeature = feature.release();
+  data->features.Append(&heldFeature, 1);
+  return data;
+}
+
+TEST(OtfReaderKernTest, PairRulesBecomeKerningPairs) {
+  const struct {
+    const char* name;
+    int16_t lookupType;
+    uint16_t units, sourceUnits;
+    std::vector<KERNRULE> rules;
+    int expectedAV;  // the pair A V afterwards, 0 for none
+  } cases[] = {
+      {"a left advance", 2, 1000, 1000, {{"A", "V", -80, 0}}, -80},
+      {"a right placement alone kerns too", 2, 1000, 1000, {{"A", "V", 0, -40}}, -40},
+      {"advance and placement add up", 2, 1000, 1000, {{"A", "V", -30, -10}}, -40},
+      {"a rule adding up to nothing keeps the earlier pair",
+       2,
+       1000,
+       1000,
+       {{"A", "V", -80, 0}, {"A", "V", -40, 40}},
+       -80},
+      {"a later rule replaces the value",
+       2,
+       1000,
+       1000,
+       {{"A", "V", -80, 0}, {"A", "V", 0, -20}},
+       -20},
+      {"scaled, halves downward", 2, 1000, 2000, {{"A", "V", -41, 0}}, -21},
+      {"scaled, positive halves downward", 2, 1000, 2000, {{"A", "V", 41, 0}}, 20},
+      {"scaled to nothing removes the pair",
+       2,
+       1000,
+       2000,
+       {{"A", "V", -80, 0}, {"A", "V", 1, 0}},
+       0},
+      {"a first lookup of another type makes nothing", 1, 1000, 1000, {{"A", "V", -80, 0}}, 0},
+  };
+  for (const auto& c : cases) {
+    auto font = ottest::FontOf({"A", "V"});
+    font->info.upm = c.units;
+    font->ttinfo.head_units_per_em = c.sourceUnits;
+    auto data = KernLayout(*font, c.lookupType, c.rules);
+    ConvertKernFeature(*data, font.get());
+    GEOMCONTEXT context;
+    EXPECT_EQ(font->GetGlyph(0)->GetKerningValue(context, 1), c.expectedAV) << c.name;
+    EXPECT_EQ(font->GetGlyph(0)->KerningCount(), c.expectedAV ? 1 : 0) << c.name;
+    EXPECT_EQ(font->GetGlyph(1)->KerningCount(), 0) << c.name;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,121 @@
+// The feature text generated for an imported font is what the TrueType
+// export and the OpenType panel hand to our own compiler, so for real fonts
+// it must parse there without an error, with no empty block and nothing in
+// aalt that the grammar refuses there.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "formats/otf_reader.h"
+#include "model/font.h"
+#include "model/glyph.h"
+#include "model/ot_data.h"
+#include "model/program_options.h"
+#include "support/otc_host.h"
+#include "support/sfnt_bytes.h"
+
+namespace {
+
+struct IMPORTED {
+  std::unique_ptr<FONT> font = std::make_unique<FONT>();
+  std::unique_ptr<OT_DATA> layout = std::make_unique<OT_DATA>();
+};
+
+bool Import(const char* path, IMPORTED& r) {
+  const std::vector<uint8_t> bytes = sfnttest::ReadFile(path);
+  if (bytes.empty()) return false;
+  const int32_t savedOT = g_Options->TTIReadOT;
+  g_Options->TTIReadOT = 1;
+  auto stream = sfnttest::RamOf(bytes);
+  OTF_READER reader;
+  reader.layout = r.layout.get();
+  const int32_t result = reader.ImportFont(stream.get(), r.font.get(), {}, 0, 0);
+  g_Options->TTIReadOT = savedOT;
+  EXPECT_EQ(result, 0) << path;
+  return result == 0;
+}
+
+// The words of a line, comment removed.
+std::vector<std::string> WordsOf(const std::string& line) {
+  std::istringstream in(line.substr(0, line.find('#')));
+  std::vector<std::string> words;
+  for (std::string w; in >> w;)
+    words.push_back(w);
+  return words;
+}
+
+// Every block ("feature x {", "lookup x {") that closes without a statement,
+// and every script, language or lookupflag statement inside aalt, one line
+// each.
+std::string FaultsOf(const std::string& text) {
+  struct OPEN {
+    std::string kind, name;
+    bool hasStatement = false;
+  };
+  std::vector<OPEN> open;
+  std::string faults;
+  std::istringstream in(text);
+  int number = 0;
+  for (std::string line; std::getline(in, line);) {
+    ++number;
+    const std::vector<std::string> w = WordsOf(line);
+    if (w.empty()) continue;
+    if (w.size() >= 3 && (w[0] == "feature" || w[0] == "lookup") && w.back() == "{") {
+      if (!open.empty()) open.back().hasStatement = true;
+      open.push_back({w[0], w[1]});
+      continue;
+    }
+    if (w[0][0] == '}' && !open.empty()) {
+      if (!open.back().hasStatement)
+        faults += "line " + std::to_string(number) + " closes an empty " + open.back().kind + " " +
+                  open.back().name + "\n";
+      open.pop_back();
+      continue;
+    }
+    if (!open.empty()) open.back().hasStatement = true;
+    const bool inAalt = std::any_of(open.begin(), open.end(), [](const OPEN& o) {
+      return o.kind == "feature" && o.name == "aalt";
+    });
+    if (inAalt && (w[0] == "script" || w[0] == "language" || w[0] == "lookupflag"))
+      faults += "line " + std::to_string(number) + " in aalt: " + line + "\n";
+  }
+  return faults;
+}
+
+// The checker itself finds what it looks for.
+TEST(OtfImportText, CheckerFindsEmptyBlocksAndRefusedAaltStatements) {
+  EXPECT_EQ(FaultsOf("feature liga {\n  sub f i by fi;\n} liga;\n"), "");
+  EXPECT_EQ(FaultsOf("feature kern {\n  ;\n} kern;\n"), "");
+  EXPECT_NE(FaultsOf("feature kern {\n  # only a comment\n} kern;\n"), "");
+  EXPECT_NE(FaultsOf("feature liga {\nlookup l1 {\n} l1;\n} liga;\n"), "");
+  EXPECT_NE(FaultsOf("feature aalt {\n  script latn;\n  feature salt;\n} aalt;\n"), "");
+  EXPECT_NE(FaultsOf("feature aalt {\n  lookupflag 0;\n  feature salt;\n} aalt;\n"), "");
+}
+
+TEST(OtfImportText, GeneratedFeatureTextOfRealFontsParses) {
+  for (const char* path : {"/usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf",
+                           "/usr/share/fonts/opentype/urw-base35/NimbusSans-Regular.otf",
+                           "/usr/share/fonts/opentype/freefont/FreeSerifBold.otf"}) {
+    SCOPED_TRACE(path);
+    IMPORTED r;
+    if (!Import(path, r)) continue;
+    std::string text;
+    r.layout->WriteFeatureText(text, "");
+    ASSERT_NE(text.find("feature liga {"), std::string::npos);
+    EXPECT_EQ(FaultsOf(text), "");
+
+    std::vector<std::string> glyphs;
+    for (int32_t g = 0; g < r.font->GlyphCount(); ++g)
+      glyphs.push_back(r.font->GetGlyph(g)->Name() ? r.font->GetGlyph(g)->Name() : "");
+    otctest::Host host;
+    host.Open(glyphs);
+    EXPECT_EQ(host.Compile(text), 0);
+    EXPECT_TRUE(host.errors.empty()) << host.LastError();
+  }
+}
+
+}  // namespace
