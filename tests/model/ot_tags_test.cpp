@@ -1,0 +1,3 @@
+#include "model/ot_tags.h"
+
+#include <gtest/gtest.h>
