@@ -87,6 +87,9 @@ OWNED_STRING ReplaceWord(const char* text, const char* word, const char* replace
   if (!text || !word || !replacement || !*text || !*word) return OWNED_STRING();
   const DELIMITER_SET delimiters(kFeatureDelimiters);
   const size_t wordLength = std::strlen(word);
+  // A word longer than the text cannot occur; so the table below never costs
+  // more than the text, however many texts are renamed with one long word.
+  if (wordLength > std::strlen(text)) return OWNED_STRING();
   const std::vector<size_t> table = PrefixTable(word, wordLength);
   // The result grows as it is written: a text from a font file may be large
   // and a product of lengths would be the only bound.

@@ -133,6 +133,7 @@ TEST(ReplaceWord, ReplacesWholeWordsOnly) {
       {"after a quote and a backslash", "'a \\a", "a", "b", "'b \\b"},
       {"search goes on after a non-word occurrence", "aaa aa", "aa", "Q", "aaa Q"},
       {"overlapping candidates", "aaaa aa", "aaa", "Q", "aaaa aa"},
+      {"word longer than the text: none", "ab", "abc", "x", nullptr},
       {"empty text", "", "a", "b", nullptr},
       {"empty word", "a", "", "b", nullptr},
   };
