@@ -15,6 +15,7 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <string>
 #include <type_traits>
 #include <vector>
 
@@ -458,7 +459,12 @@ int SAVESTREAM::WriteFontInfo(const FONT& font) {
     bytes.insert(bytes.end(), table.data.begin(), table.data.end());
     if (!writeRaw(vfb::kCustomTable, bytes)) return 0;
   }
-  if (font.ot_data && !WriteString(vfb::kFeatureText, font.ot_data->sourceText.Get())) return 0;
+  if (font.ot_data) {
+    // The whole feature text: the source part and every block, all features.
+    std::string featureText;
+    font.ot_data->WriteFeatureText(featureText, "");
+    if (!WriteString(vfb::kFeatureText, featureText.c_str())) return 0;
+  }
   for (const OWNED_STRING& text : font.classes)
     if (!WriteString(vfb::kGlyphClass, text.Get())) return 0;
   return WriteRecord(vfb::kFontInfoEnd, nullptr, 0);
@@ -639,8 +645,11 @@ int OPENSTREAM::ReadFontInfo(FONT& font) {
         break;
       }
       case vfb::kFeatureText:
+        // The record's bytes, checked against the file, are split into the
+        // source part and the feature blocks of new layout data.
         font.ot_data = std::make_unique<OT_DATA>();
-        if (!ReadString(&font.ot_data->sourceText, length)) return 0;
+        if (!ReadPayload(length)) return 0;
+        font.ot_data->SplitSource(payload, int32_t(length));
         break;
       case vfb::kGlyphClass: {
         OWNED_STRING text;

@@ -1,6 +1,7 @@
 #include "model/strings.h"
 
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -68,4 +69,26 @@ int PosAfterNodes(const char* text, int nodes) {
   }
 }
 
-OWNED_STRING NormalizeLineEnds(const char*, const char*) { return OWNED_STRING(); }
+OWNED_STRING NormalizeLineEnds(const char* text, const char* separator) {
+  if (!text || !separator) return OWNED_STRING();
+  // The first line end decides the kind; a text mixing kinds keeps the others
+  // as they are, so a lone "\n" is never taken from a "\r\n" pair.
+  const char* first = std::strpbrk(text, "\r\n");
+  if (!first) return OWNED_STRING();
+  const bool pair = first[0] == '\r' && first[1] == '\n';
+  const char mark = first[0];
+  std::string out;
+  out.reserve(std::strlen(text) + 16);
+  for (const char* p = text; *p; ++p) {
+    const bool isPair = p[0] == '\r' && p[1] == '\n';
+    if (pair && isPair) {
+      out += separator;
+      ++p;
+    } else if (!pair && *p == mark && !isPair && !(mark == '\n' && p > text && p[-1] == '\r')) {
+      out += separator;
+    } else {
+      out += *p;
+    }
+  }
+  return OWNED_STRING::CopyKeepingEmpty(out.c_str());
+}

@@ -529,8 +529,16 @@ void ExpectSameFont(const FONT& expected, const FONT& actual) {
     EXPECT_EQ(expected.truetypetables[i].data, actual.truetypetables[i].data);
   }
   ASSERT_EQ(expected.ot_data != nullptr, actual.ot_data != nullptr);
-  if (expected.ot_data)
+  if (expected.ot_data) {
     EXPECT_EQ(Text(expected.ot_data->sourceText), Text(actual.ot_data->sourceText));
+    const EXARRAY<OT_FEATURE_INFO*>& e = expected.ot_data->featureInfos;
+    const EXARRAY<OT_FEATURE_INFO*>& a = actual.ot_data->featureInfos;
+    ASSERT_EQ(e.Count(), a.Count());
+    for (int32_t i = 0; i < e.Count(); ++i) {
+      EXPECT_EQ(std::memcmp(e.data()[i]->tag, a.data()[i]->tag, 4), 0) << i;
+      EXPECT_EQ(Text(e.data()[i]->text), Text(a.data()[i]->text)) << i;
+    }
+  }
   ASSERT_EQ(expected.classes.size(), actual.classes.size());
   for (size_t i = 0; i < expected.classes.size(); ++i)
     EXPECT_EQ(Text(expected.classes[i]), Text(actual.classes[i]));

@@ -116,6 +116,15 @@ std::string Str(const OWNED_STRING& s) {
   return s.IsNull() ? "<none>" : s.Get();
 }
 
+// What record 1276 holds: the layout data's whole feature text. A text read
+// back is split into its source part and blocks, so the pieces may differ
+// while the text stays.
+std::string FeatureText(OT_DATA& data) {
+  std::string text;
+  data.WriteFeatureText(text, "");
+  return text;
+}
+
 // A font with every field of the block away from its default.
 void Populate(FONT& f) {
   FONTINFO& i = f.info;
@@ -317,7 +326,7 @@ void ExpectSameInfo(const FONT& a, const FONT& b) {
     EXPECT_EQ(a.truetypetables[k].data, b.truetypetables[k].data);
   }
   ASSERT_EQ(a.ot_data != nullptr, b.ot_data != nullptr);
-  if (a.ot_data) EXPECT_EQ(Str(a.ot_data->sourceText), Str(b.ot_data->sourceText));
+  if (a.ot_data) EXPECT_EQ(FeatureText(*a.ot_data), FeatureText(*b.ot_data));
   ASSERT_EQ(a.classes.size(), b.classes.size());
   for (size_t k = 0; k < a.classes.size(); ++k)
     EXPECT_EQ(Str(a.classes[k]), Str(b.classes[k]));
@@ -438,6 +447,50 @@ TEST(FontInfoBlock, ReadingWithoutFeatureTextKeepsLayoutData) {
   FONT without;
   ASSERT_EQ(ReadInfo(block, without).result, 1);
   EXPECT_EQ(without.ot_data, nullptr);
+}
+
+TEST(FontInfoBlock, FeatureTextIsSplitIntoTheSourceAndOneDescriptionPerBlock) {
+  const std::string stored =
+      "languagesystem DFLT dflt;\n@lc = [f i];\n"
+      "feature liga {\n  sub f i by fi;\n} liga;\n"
+      "feature kern {\n  pos A V -40;\n} kern;\n";
+  FONT font;
+  ASSERT_EQ(ReadInfo(Block({Text(vfb::kFeatureText, stored)}), font).result, 1);
+  ASSERT_NE(font.ot_data, nullptr);
+  EXPECT_EQ(Str(font.ot_data->sourceText), "languagesystem DFLT dflt;\r\n@lc = [f i];\r\n");
+  ASSERT_EQ(font.ot_data->featureInfos.Count(), 2);
+  const OT_FEATURE_INFO* liga = font.ot_data->featureInfos.data()[0];
+  const OT_FEATURE_INFO* kern = font.ot_data->featureInfos.data()[1];
+  EXPECT_EQ(std::string(liga->tag, 4), "liga");
+  EXPECT_EQ(Str(liga->text), "feature liga {\r\n  sub f i by fi;\r\n} liga;\r\n");
+  EXPECT_EQ(std::string(kern->tag, 4), "kern");
+  EXPECT_EQ(Str(kern->text), "feature kern {\r\n  pos A V -40;\r\n} kern;\r\n");
+
+  // Written back, the record holds the joined pieces; that block reads and
+  // writes again to the same bytes.
+  const std::string written = WriteInfo(font);
+  const std::vector<Record> records = Parse(written);
+  const Record* record = Find(records, vfb::kFeatureText);
+  ASSERT_NE(record, nullptr);
+  EXPECT_EQ(std::string(record->payload.begin(), record->payload.end()),
+            "languagesystem DFLT dflt;\r\n@lc = [f i];\r\nfeature liga {\r\n  sub f i by "
+            "fi;\r\n} liga;\r\nfeature kern {\r\n  pos A V -40;\r\n} kern;\r\n");
+  FONT again;
+  ASSERT_EQ(ReadInfo(written, again).result, 1);
+  EXPECT_EQ(WriteInfo(again), written);
+}
+
+TEST(FontInfoBlock, FeatureTextCutByTheFileEndFails) {
+  // A 1276 whose length runs past the file reads nothing of it.
+  std::string block = Block({}, false);
+  std::vector<uint8_t> header;
+  PutU16(header, vfb::kFeatureText);
+  PutU16(header, 400);
+  block.append(header.begin(), header.end());
+  block += "feature liga {";
+  FONT font;
+  EXPECT_EQ(ReadInfo(block, font).result, 0);
+  if (font.ot_data) EXPECT_EQ(font.ot_data->featureInfos.Count(), 0);
 }
 
 TEST(FontInfoBlock, SixteenBitRecordsSignExtendIntoWiderFields) {

@@ -414,7 +414,14 @@ inline std::unique_ptr<FONT> MakeVfbFullFont(int axes) {
   emptyTable.tag = 0x7A65726F;
   f.truetypetables.push_back(emptyTable);
   f.ot_data = std::make_unique<OT_DATA>();
-  SetString(&f.ot_data->sourceText, "feature liga {\n  sub f i by fi;\n} liga;\n");
+  // As the editors and the reader keep them: the source part and each block
+  // on their own, with "\r\n" line ends.
+  SetString(&f.ot_data->sourceText, "@lc = [f i];\r\n");
+  {
+    OT_FEATURE_INFO* liga =
+        new OT_FEATURE_INFO("liga", "feature liga {\r\n  sub f i by fi;\r\n} liga;\r\n");
+    f.ot_data->featureInfos.Append(&liga, 1);
+  }
   f.classes.emplace_back("@upper = [A Aring];");
   f.classes.emplace_back("@marks = [ring];");
   const int32_t collection[] = {2, 0, 3};
