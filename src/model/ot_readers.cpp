@@ -105,6 +105,7 @@ void ReadLangSysEntries(OT_DATA& data, OT_LANGUAGE* language, uint32_t offset, L
       cursor.Charge(1);
       language->requiredFeature = mapped;
       OT_FEATURE* feature = data.features.data()[mapped];
+      OtMakeRoom(feature->languages, 1);
       feature->languages.Append(&language, 1);
       pass.features.insert(mapped);
     }
@@ -188,6 +189,7 @@ int32_t OT_DATA::ReadLookupList(uint32_t offset, FONT* font) {
           cursor.Charge(kOtListUnits);
           const uint32_t subtableAt = at + cursor.ReadWord(at + 6 + 2 * s);
           subtable->Read(cursor, subtableAt, font);
+          OtMakeRoom(lookup->subtables, 1);
           OT_LOOKUP_SUBTABLE* held = OtAppendOwned(lookup->subtables, std::move(subtable));
           held->RegisterClasses(this);
         }
@@ -289,6 +291,7 @@ int32_t OT_DATA::ReadFeatureList(uint32_t offset) {
   // left beyond from an earlier, longer table would map this table's indexes
   // to that table's features.
   if (featureMap.Count() > held) featureMap.RemoveAt(held, featureMap.Count() - held, false);
+  OtMakeRoom(featureMap, held - featureMap.Count());
   for (int32_t f = 0; f < held; ++f)
     featureMap[f] = position[size_t(f)];
 
