@@ -247,19 +247,8 @@ void OT_DATA::BuildFeatureInfos(bool generateText) {
   }
 
   if (!generateText) return;
-  // The generated blocks share one allowance of text.
-  struct Allowance {
-    TextWork& work;
-    bool outer;
-    explicit Allowance(TextWork& w) : work(w), outer(w.featureTextLeft < 0) {
-      if (outer) work.featureTextLeft = kOtFeatureTextLimit;
-    }
-    ~Allowance() {
-      if (outer) work.featureTextLeft = -1;
-    }
-    Allowance(const Allowance&) = delete;
-    Allowance& operator=(const Allowance&) = delete;
-  } allowance(textWork);
+  // The generated blocks share one allowance of text and of work.
+  FeatureTextScope scope(*this);
   for (int32_t i = 0; i < featureInfos.Count(); ++i) {
     std::string block;
     block.reserve(4096);

@@ -121,6 +121,24 @@ class OT_DATA : public OT_BUFFER {
   };
   TextWork textWork;
 
+  // Gives the generated feature blocks written while it lives one shared
+  // allowance of text (textWork.featureTextLeft) and of context work (the
+  // rule tries and replacement work of textWork), unless an outer writing
+  // already did: the whole feature text, or every description that
+  // BuildFeatureInfos makes, is one writing.
+  class FeatureTextScope {
+   public:
+    explicit FeatureTextScope(OT_DATA& data);
+    ~FeatureTextScope();
+    FeatureTextScope(const FeatureTextScope&) = delete;
+    FeatureTextScope& operator=(const FeatureTextScope&) = delete;
+
+   private:
+    OT_DATA& data_;
+    bool outer_;
+    bool sharesWork_ = false;
+  };
+
   OT_DATA() = default;
   // Deletes every script, feature, lookup and feature description.
   ~OT_DATA() override;

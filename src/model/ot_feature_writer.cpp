@@ -41,24 +41,14 @@ class ClassIndexAside {
   int32_t saved_;
 };
 
-// Gives the blocks written while it lives one shared allowance
-// (OT_DATA::textWork.featureTextLeft), unless an outer writer already did.
-class FeatureTextAllowance {
- public:
-  explicit FeatureTextAllowance(OT_DATA& data)
-      : data_(data), outer_(data.textWork.featureTextLeft < 0) {
-    if (outer_) data_.textWork.featureTextLeft = kOtFeatureTextLimit;
-  }
-  ~FeatureTextAllowance() {
-    if (outer_) data_.textWork.featureTextLeft = -1;
-  }
-  FeatureTextAllowance(const FeatureTextAllowance&) = delete;
-  FeatureTextAllowance& operator=(const FeatureTextAllowance&) = delete;
-
- private:
-  OT_DATA& data_;
-  bool outer_;
-};
+// The rule tries and the replacement work that the context subtables of one
+// whole writing share (OT_DATA::textWork). Each context subtable would
+// otherwise start its own, and a block writes a lookup again for every
+// language that names it, a text every block: a small hostile table could
+// ask for the costliest subtable thousands of times. Real fonts spend a tiny
+// part of it.
+constexpr int64_t kFeatureTextTries = int64_t(1) << 26;
+constexpr int64_t kFeatureTextRun = int64_t(1) << 26;
 
 bool SameTag(const char* a, const char* b) {
   return std::memcmp(a, b, 4) == 0;
@@ -123,6 +113,13 @@ class BlockGenerator {
       : data_(data), info_(info), out_(out), start_(out.size()) {
     std::memcpy(tag_, info.tag, 4);
     tagText_ = TagToString(tag_);
+    // Lookup names are labels, which take letters, digits, "." and "_"
+    // only: a tag padded with blanks ("cv1 ") gives them without its blank.
+    for (const char c : tagText_) {
+      if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '.' ||
+          c == '_')
+        labelStem_ += c;
+    }
     // The compiler registers aalt under every language system itself and
     // refuses script, language, lookupflag, lookup and subtable statements
     // there; size refuses them too.
@@ -293,6 +290,13 @@ class BlockGenerator {
     out_ += ";\n";
   }
 
+  // aalt gathers single and alternate substitutions only; the compiler
+  // warns of anything else there and leaves it out.
+  static bool TakenInAalt(const OT_LOOKUP& lookup) {
+    return lookup.tableKind == OT_LOOKUP::kGsub &&
+           (lookup.lookupType == 1 || lookup.lookupType == 3);
+  }
+
   // The rules of lookup L into scratch_; false when they did not fit in the
   // room left.
   bool WriteRules(const OT_LOOKUP& lookup) {
@@ -316,7 +320,7 @@ class BlockGenerator {
         StopHere();
         break;
       }
-      const std::string name = tagText_ + std::to_string(L);
+      const std::string name = labelStem_ + std::to_string(L);
       if (named_.count(L)) {
         out_ += "lookup ";
         out_ += name;
@@ -332,14 +336,14 @@ class BlockGenerator {
       const OT_LOOKUP* lookup =
           L >= 0 && L < data_.lookups.Count() ? data_.lookups.data()[L] : nullptr;
       bool compiles = false;
-      if (lookup && (!restricted_ || lookup->tableKind != OT_LOOKUP::kGpos)) {
+      if (lookup && (!restricted_ || TakenInAalt(*lookup))) {
         auto known = compiles_.find(L);
         if (known == compiles_.end() || known->second) {
           if (!WriteRules(*lookup)) {
             StopHere();
             break;
           }
-          compiles = HasRuleLine(scratch_);
+          compiles = known != compiles_.end() || HasRuleLine(scratch_);
           compiles_[L] = compiles;
         }
       }
@@ -376,6 +380,7 @@ class BlockGenerator {
   size_t limit_;
   char tag_[4];
   std::string tagText_;
+  std::string labelStem_;
   bool restricted_ = false;
   bool statement_ = false;
   bool stopped_ = false;
@@ -387,6 +392,25 @@ class BlockGenerator {
 };
 
 }  // namespace
+
+OT_DATA::FeatureTextScope::FeatureTextScope(OT_DATA& data)
+    : data_(data), outer_(data.textWork.featureTextLeft < 0) {
+  if (!outer_) return;
+  data_.textWork.featureTextLeft = kOtFeatureTextLimit;
+  // Context subtables written inside a rule's replacement already share
+  // their outer subtable's work; only a writing from the top sets it.
+  sharesWork_ = data_.textWork.triesLeft < 0;
+  if (sharesWork_) {
+    data_.textWork.triesLeft = kFeatureTextTries;
+    data_.textWork.runLeft = kFeatureTextRun;
+  }
+}
+
+OT_DATA::FeatureTextScope::~FeatureTextScope() {
+  if (!outer_) return;
+  data_.textWork.featureTextLeft = -1;
+  if (sharesWork_) data_.textWork.triesLeft = -1;
+}
 
 void OT_DATA::WriteClassDefinitions(std::string& out) {
   if (!sourceText.IsNull()) {
@@ -408,7 +432,7 @@ void OT_DATA::WriteClassDefinitions(std::string& out) {
 }
 
 int32_t OT_DATA::WriteFeatureText(std::string& out, const char* tag) {
-  FeatureTextAllowance allowance(*this);
+  FeatureTextScope scope(*this);
   WriteClassDefinitions(out);
   for (int32_t i = 0; i < featureInfos.Count(); ++i) {
     const OT_FEATURE_INFO* info = featureInfos.data()[i];
@@ -425,7 +449,7 @@ void OT_DATA::WriteFeatureBlock(std::string& out, int32_t index) {
     out += info->text.Get();
     return;
   }
-  FeatureTextAllowance allowance(*this);
+  FeatureTextScope scope(*this);
   const size_t before = out.size();
   BlockGenerator(*this, *info, out).Write();
   textWork.featureTextLeft -= int64_t(out.size() - before);
@@ -441,7 +465,7 @@ int OT_DATA::FindSourceLine(int32_t line, int32_t* feature, int32_t* lineInFeatu
   // are one line end each, also when the pair is split between two parts.
   // The line within a part is counted in that part's own text, as an editor
   // showing the part alone counts it.
-  FeatureTextAllowance allowance(*this);
+  FeatureTextScope scope(*this);
   int64_t current = 1;     // the compiler's line at the scan position
   bool afterCR = false;    // the character before was a CR
   bool lineStarts = true;  // the next character is the first of line `current`

@@ -218,7 +218,10 @@ class VoltWriter {
   }
 
   void WriteSubtables(const OT_LOOKUP& lookup) {
+    // Each context subtable may write up to its own bound, and a lookup may
+    // hold thousands of them.
     for (const OT_LOOKUP_SUBTABLE* subtable : lookup.subtables) {
+      if (Full()) return;
       if (subtable) subtable->WriteVoltText(out_, &data_, font_);
     }
   }

@@ -152,13 +152,24 @@ const std::vector<BlockCase>& BlockCases() {
          l.Feature("aalt", {2}, {{"latn", "FRA"}});
        },
        "feature aalt {\n\n" + R0 + R1 + "\n" + R2 + "\n} aalt;\n"},
-      {"aalt: positioning lookups and subtable breaks stay out", "aalt",
+      {"aalt: only single and alternate substitutions, without subtable breaks", "aalt",
        [](WriterLayout& l) {
          l.AddLookup(R0 + "subtable;\n" + R1);
          l.AddLookup("    pos g2 -10;\n", 0, OT_LOOKUP::kGpos, 2);
-         l.Feature("aalt", {0, 1}, {{"latn", "DFLT"}});
+         l.AddLookup("    sub g3 g4 by h3;\n", 0, OT_LOOKUP::kGsub, 4);
+         l.AddLookup("    sub g5 from [h5 h6];\n", 0, OT_LOOKUP::kGsub, 3);
+         l.Feature("aalt", {0, 1, 2, 3}, {{"latn", "DFLT"}});
        },
-       "feature aalt {\n\n" + R0 + R1 + "# lookup aalt1 is not compiled\n} aalt;\n"},
+       "feature aalt {\n\n" + R0 + R1 +
+           "# lookup aalt1 is not compiled\n# lookup aalt2 is not compiled\n    sub g5 from [h5 "
+           "h6];\n} aalt;\n"},
+      {"lookup names leave the blank of a tag out", "cv1 ",
+       [](WriterLayout& l) {
+         l.AddLookups(2);
+         l.Feature("cv1 ", {0, 1}, {{"latn", "DFLT"}});
+       },
+       "feature cv1  {\n\nlookup cv10 {\n" + R0 + "} cv10;\nlookup cv11 {\n" + R1 +
+           "} cv11;\n} cv1 ;\n"},
       {"a lookup of comment rules is named as not compiled, not wrapped", "liga",
        [](WriterLayout& l) {
          l.AddLookup(R0);
