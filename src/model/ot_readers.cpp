@@ -28,17 +28,15 @@ uint32_t TagKey(const char* tag) {
   return key;
 }
 
-// Entries of a list at index >= from that repeat an earlier entry of the
-// whole list are removed; the first of each stays where it was.
-template <typename T, typename Key>
-void DropRepeats(EXARRAY<T>& list, Key key) {
-  std::unordered_set<decltype(key(T()))> seen;
+// Removes the repeats of languages listed before in the list; the first of
+// each stays where it was.
+void DropRepeatedLanguages(EXARRAY<OT_LANGUAGE*>& list) {
+  std::unordered_set<const OT_LANGUAGE*> seen;
   seen.reserve(size_t(list.Count()));
   int32_t kept = 0;
-  T* items = list.data();
+  OT_LANGUAGE** items = list.data();
   for (int32_t i = 0; i < list.Count(); ++i) {
-    if (!seen.insert(key(items[i])).second) continue;
-    items[kept++] = items[i];
+    if (seen.insert(items[i]).second) items[kept++] = items[i];
   }
   if (kept < list.Count()) list.RemoveAt(kept, list.Count() - kept, false);
 }
@@ -65,7 +63,7 @@ void FinishLangSysPass(OT_DATA& data, LangSysPass& pass) {
   for (int32_t index : pass.features) {
     if (index < 0 || index >= data.features.Count()) continue;
     OT_FEATURE* feature = data.features.data()[index];
-    if (feature) DropRepeats(feature->languages, [](OT_LANGUAGE* l) { return l; });
+    if (feature) DropRepeatedLanguages(feature->languages);
   }
   pass.languages.clear();
   pass.features.clear();
@@ -130,10 +128,11 @@ void ReadLangSysEntries(OT_DATA& data, OT_LANGUAGE* language, uint32_t offset, L
 char OT_DATA::LookupLetter(int32_t kind, int32_t lookupType) {
   static constexpr char kGposLetters[] = "spcblmtx";  // types 1 to 8
   static constexpr char kGsubLetters[] = "smaltx";    // types 1 to 6
+  // Every kind but GPOS reads as GSUB, as in the subtable factory.
   if (kind == OT_LOOKUP::kGpos) {
     if (lookupType >= 1 && lookupType <= 8) return kGposLetters[lookupType - 1];
-  } else if (kind == OT_LOOKUP::kGsub) {
-    if (lookupType >= 1 && lookupType <= 6) return kGsubLetters[lookupType - 1];
+  } else if (lookupType >= 1 && lookupType <= 6) {
+    return kGsubLetters[lookupType - 1];
   }
   // Extension and reverse chaining lookups, and types no valid table holds.
   return 'U';
