@@ -306,6 +306,10 @@ TEST(OtFeatureWriterText, AllBlocksButTheTagGiven) {
   EXPECT_EQ(layout.data.WriteFeatureText(all, ""), 3);
   EXPECT_EQ(all, "@x = [g0 g1];\nfeature kern {\n\n" + R0 + "} kern;\nfeature liga {\n\n" + R1 +
                      "} liga;\nfeature smcp {\n\n" + R2 + "} smcp;\n");
+  // The shared allowances end with the writing: the preview's walks, which
+  // run later, are not bounded by them.
+  EXPECT_EQ(layout.data.textWork.featureTextLeft, -1);
+  EXPECT_EQ(layout.data.textWork.triesLeft, -1);
   std::string noKern;
   EXPECT_EQ(layout.data.WriteFeatureText(noKern, "kern"), 3);
   EXPECT_EQ(noKern, "@x = [g0 g1];\nfeature liga {\n\n" + R1 + "} liga;\nfeature smcp {\n\n" + R2 +
