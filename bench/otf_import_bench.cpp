@@ -83,10 +83,14 @@ void ImportAll(benchmark::State& state, bool withLayout) {
       static_cast<double>(features) / static_cast<double>(std::max<int64_t>(1, state.iterations()));
 }
 
-void BM_OpenTypeImportWithLayout(benchmark::State& state) { ImportAll(state, true); }
+void BM_OpenTypeImportWithLayout(benchmark::State& state) {
+  ImportAll(state, true);
+}
 BENCHMARK(BM_OpenTypeImportWithLayout)->Unit(benchmark::kMillisecond);
 
-void BM_OpenTypeImportOutlinesOnly(benchmark::State& state) { ImportAll(state, false); }
+void BM_OpenTypeImportOutlinesOnly(benchmark::State& state) {
+  ImportAll(state, false);
+}
 BENCHMARK(BM_OpenTypeImportOutlinesOnly)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -93,7 +93,7 @@ constexpr int64_t kOtAnchorUnits = 2;
 struct BECURSOR {
   const uint8_t* data = nullptr;
   uint32_t size = 0;
-  uint32_t offset = 0;             // of the next read
+  uint32_t offset = 0;                       // of the next read
   int64_t budget = kOtReadBudget;            // units left for the subtable being read
   int64_t tableBudget = kOtTableReadBudget;  // units left for the whole table
 
