@@ -416,7 +416,7 @@ inline std::unique_ptr<FONT> MakeVfbFullFont(int axes) {
   f.ot_data = std::make_unique<OT_DATA>();
   // As the editors and the reader keep them: the source part and each block
   // on their own, with "\r\n" line ends.
-  SetString(&f.ot_data->sourceText, "@lc = [f i];\r\n");
+  f.ot_data->sourceText = OWNED_STRING("@lc = [f i];\r\n");
   {
     OT_FEATURE_INFO* liga =
         new OT_FEATURE_INFO("liga", "feature liga {\r\n  sub f i by fi;\r\n} liga;\r\n");
