@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
 #include "formats/cff_reader.h"
@@ -65,20 +64,46 @@ void ReadGlyphClasses(BECURSOR& cursor, uint32_t offset, FONT* font) {
       // otherwise walk 65 536 glyphs per six bytes.
       const int64_t end = std::min<int64_t>(cursor.ReadWord(), glyphCount - 1);
       const uint16_t value = cursor.ReadWord();
+      // Ranges may overlap, so each is charged for the glyphs it walks: a
+      // table of many full ranges would otherwise cost ranges x glyphs.
+      if (end >= start) cursor.Charge(end - start + 1);
       for (int64_t g = start; g <= end; ++g)
         StoreGlyphClass(font, int32_t(g), value);
     }
   }
 }
 
-// Decomposed copies of composite glyphs, made at most once per glyph however
-// many points and coverage entries ask for them.
-using DECOMPOSED = std::unordered_map<const GLYPH*, std::unique_ptr<GLYPH>>;
+// No attachment point can name a node past this, so a composite whose
+// components hold more is not decomposed.
+constexpr int64_t kMaxDecomposedNodes = 0x10000;
+// The nodes one attachment list may decompose in all. Real fonts attach
+// points to a few composites; a small hostile table could otherwise name
+// thousands of large ones. Past it, points beyond a glyph's own nodes stay
+// at the origin.
+constexpr int64_t kMaxDecomposedTotal = 4 * kMaxDecomposedNodes;
+
+// The decomposed copy of the composite glyph whose points are being read,
+// made at most once for all its points. Only one copy is held at a time.
+struct DECOMPOSED {
+  const GLYPH* glyph = nullptr;
+  std::unique_ptr<GLYPH> copy;
+  int64_t nodesLeft = kMaxDecomposedTotal;
+};
+
+int64_t ComponentNodes(const FONT* font, const GLYPH* glyph) {
+  int64_t nodes = glyph->NodeCount();
+  if (!glyph->components) return nodes;
+  for (const SEACDATA& component : *glyph->components) {
+    const GLYPH* source = font->GetGlyph(component.index);
+    if (source) nodes += source->NodeCount();
+  }
+  return nodes;
+}
 
 // Where attachment point p of the glyph lies. A point beyond the glyph's own
 // nodes is looked up in its decomposed copy.
-void PointPosition(FONT* font, GLYPH* glyph, int32_t p, DECOMPOSED& copies, int16_t* x,
-                   int16_t* y) {
+void PointPosition(FONT* font, GLYPH* glyph, int32_t p, DECOMPOSED& decomposed,
+                   int16_t* x, int16_t* y) {
   *x = 0;
   *y = 0;
   const int32_t nodes = glyph->NodeCount();
@@ -91,12 +116,17 @@ void PointPosition(FONT* font, GLYPH* glyph, int32_t p, DECOMPOSED& copies, int1
   if (p < nodes) {
     source = glyph;
   } else if (glyph->HasContent(0x20)) {
-    std::unique_ptr<GLYPH>& copy = copies[glyph];
-    if (!copy) {
-      copy = std::make_unique<GLYPH>(*glyph);
-      copy->Decompose(&font->glyphs);
+    if (decomposed.glyph != glyph) {
+      decomposed.copy.reset();
+      decomposed.glyph = glyph;
+      const int64_t expected = ComponentNodes(font, glyph);
+      if (expected <= kMaxDecomposedNodes && expected <= decomposed.nodesLeft) {
+        decomposed.nodesLeft -= expected;
+        decomposed.copy = std::make_unique<GLYPH>(*glyph);
+        decomposed.copy->Decompose(&font->glyphs);
+      }
     }
-    source = copy.get();
+    source = decomposed.copy.get();
   }
   if (!source) return;
   const NODE* node = source->GetNode(p);
@@ -111,7 +141,7 @@ void ReadAttachList(BECURSOR& cursor, uint32_t list, FONT* font) {
   coverage.Read(cursor, list + cursor.ReadWord(list), font);
   const uint16_t count = cursor.ReadWord(list + 2);
   const int32_t n = std::min<int32_t>(count, coverage.Count());
-  DECOMPOSED copies;
+  DECOMPOSED decomposed;
   for (int32_t i = 0; i < n; ++i) {
     // 32-bit sums: a list above 64 KB must not wrap onto other records.
     const uint32_t table = list + cursor.ReadWord(list + 4 + 2 * uint32_t(i));
@@ -124,7 +154,7 @@ void ReadAttachList(BECURSOR& cursor, uint32_t list, FONT* font) {
       cursor.Charge(kOtAnchorUnits);
       const uint16_t p = cursor.ReadWord(table + 2 + 2 * k);
       OTANCHOR anchor;
-      PointPosition(font, glyph, p, copies, &anchor.x.value, &anchor.y.value);
+      PointPosition(font, glyph, p, decomposed, &anchor.x.value, &anchor.y.value);
       char name[16];
       std::snprintf(name, sizeof(name), "x%d", int(p));
       anchor.SetName(name);

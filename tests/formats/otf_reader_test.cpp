@@ -579,6 +579,96 @@ TEST(OtfReaderGdefTest, DamagedAndHostileTablesEndBounded) {
   }
 }
 
+// Work a small table makes through overlapping ranges or through composites
+// named again and again is charged to the read budget.
+TEST(OtfReaderGdefTest, OverlappingRangesAndCompositesAreCharged) {
+  {
+    // 5 000 glyphs and 65 535 ranges over all of them: the last range, of
+    // class 3, lies far beyond the budget and is never reached.
+    auto font = std::make_unique<FONT>(0);
+    for (int i = 0; i < 5000; ++i) {
+      auto* g = new GLYPH(1);
+      font->glyphs.Append(&g, 1);
+    }
+    GDEF_BYTES g;
+    ottest::Bytes& t = g.t;
+    t.PatchHere(g.classDef, 0);
+    t.Words({2, 0xFFFF});
+    for (int i = 0; i < 0xFFFE; ++i)
+      t.Words({0, 0xFFFF, 1});
+    t.Words({0, 0xFFFF, 3});
+    OTF_READER::ReadGDEF(t.data(), t.size(), font.get());
+    ASSERT_TRUE(font->GetGlyph(4999)->otData);
+    EXPECT_EQ(font->GetGlyph(4999)->otData->type, OTGLYPHINFO::kSimple);
+  }
+  {
+    // Glyph 0 of 200 nodes, then 200 composites of ten copies of it, each
+    // asked for a point in its components: 400 000 nodes to decompose, more
+    // than one list may, so the later composites keep the point at the
+    // origin.
+    auto font = std::make_unique<FONT>(0);
+    auto* base = new GLYPH(1);
+    std::string outline = "M 0,0";
+    for (int i = 1; i < 200; ++i)
+      outline += ";L " + std::to_string(i) + ",0";
+    fixtures::BuildOutline(*base, outline.c_str());
+    font->glyphs.Append(&base, 1);
+    constexpr int kComposites = 200;
+    for (int i = 0; i < kComposites; ++i) {
+      auto* g = new GLYPH(1);
+      g->components = std::make_unique<EXARRAY<SEACDATA>>();
+      SEACDATA part;
+      part.index = 0;
+      for (int c = 0; c < 10; ++c)
+        g->components->Append(&part, 1);
+      font->glyphs.Append(&g, 1);
+    }
+    GDEF_BYTES g;
+    ottest::Bytes& t = g.t;
+    t.PatchHere(g.attachList, 0);
+    const uint32_t list = t.Here();
+    const uint32_t coverage = t.Hole();
+    t.U16(kComposites);
+    const uint32_t offsets = t.Here();
+    for (int i = 0; i < kComposites; ++i)
+      t.Hole();
+    t.PatchHere(coverage, list);
+    t.Words({1, kComposites});
+    for (int i = 0; i < kComposites; ++i)
+      t.U16(1 + i);
+    const uint32_t shared = t.Here() - list;
+    for (int i = 0; i < kComposites; ++i)
+      t.Patch(offsets + 2 * i, shared);
+    t.Words({1, 405});
+    OTF_READER::ReadGDEF(t.data(), t.size(), font.get());
+    EXPECT_EQ(AnchorsOf(*font, 1), (std::vector<ANCHORSEEN>{{"x405", 5, 0}}));
+    EXPECT_EQ(AnchorsOf(*font, 131), (std::vector<ANCHORSEEN>{{"x405", 5, 0}}));
+    EXPECT_EQ(AnchorsOf(*font, 132), (std::vector<ANCHORSEEN>{{"x405", 0, 0}}));
+    EXPECT_EQ(AnchorsOf(*font, kComposites), (std::vector<ANCHORSEEN>{{"x405", 0, 0}}));
+  }
+  {
+    // A composite whose components hold more nodes than any point can name
+    // is not decomposed: its point stays at the origin.
+    auto font = GdefFont();
+    GLYPH* b = font->GetGlyph(1);
+    const std::vector<SEACDATA> parts(0x10000 / 3 + 1, b->components->data()[0]);
+    b->components->Append(parts.data(), int32_t(parts.size()));
+    GDEF_BYTES g;
+    ottest::Bytes& t = g.t;
+    t.PatchHere(g.attachList, 0);
+    const uint32_t list = t.Here();
+    const uint32_t coverage = t.Hole();
+    t.U16(1);
+    const uint32_t table = t.Hole();
+    t.PatchHere(coverage, list);
+    ottest::Coverage1(t, {1});
+    t.PatchHere(table, list);
+    t.Words({1, 4});
+    OTF_READER::ReadGDEF(t.data(), t.size(), font.get());
+    EXPECT_EQ(AnchorsOf(*font, 1), (std::vector<ANCHORSEEN>{{"x4", 0, 0}}));
+  }
+}
+
 // ---- the kern feature ----
 
 // Layout data whose feature "kern" uses one lookup of the type given, with one
