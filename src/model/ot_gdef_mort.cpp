@@ -83,6 +83,9 @@ std::vector<uint8_t> BuildGDEF(const FONT* font, int32_t parts) {
       ligatures.push_back({g, &glyph->otData->carets});
   }
 
+  // The range count is 16-bit: glyphs of classes past the last range it can
+  // count lose their class rather than the table losing every range.
+  if (ranges.size() > 0xFFFF) ranges.resize(0xFFFF);
   const uint32_t classSize = ranges.empty() ? 0 : 4 + 6 * uint32_t(ranges.size());
   const uint32_t caretListAt = kGdefHeaderSize + classSize;
   // The caret list must be reachable by a 16-bit offset, and each LigGlyph

@@ -84,6 +84,24 @@ TEST(OtGdef, ClassRanges) {
   }
 }
 
+// 65 536 glyphs of alternating classes make one range each, one more than
+// the 16-bit count holds: the count stays 65 535 instead of wrapping to 0.
+TEST(OtGdef, RangeCountStaysWithinSixteenBits) {
+  auto font = std::make_unique<FONT>(0);
+  std::vector<GLYPH*> glyphs;
+  for (int32_t i = 0; i < 0x10000; ++i) {
+    auto* g = new GLYPH(1);
+    g->otData = std::make_unique<OTGLYPHINFO>();
+    g->otData->type = int16_t(1 + (i & 1));
+    glyphs.push_back(g);
+  }
+  font->glyphs.Append(glyphs.data(), int32_t(glyphs.size()));
+  const auto t = BuildGDEF(font.get(), kGdefGlyphClasses);
+  ASSERT_EQ(t.size(), 12 + 4 + 6 * size_t(0xFFFF));
+  EXPECT_EQ(WordsAt(t, 12, 2), (std::vector<uint32_t>{2, 0xFFFF}));
+  EXPECT_EQ(WordsAt(t, t.size() - 6, 3), (std::vector<uint32_t>{0xFFFE, 0xFFFE, 1}));
+}
+
 TEST(OtGdef, CaretListAfterTheClasses) {
   auto font = EightGlyphs();
   ottest::SetGlyphType(*font, 4, 2);
