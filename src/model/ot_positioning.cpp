@@ -316,6 +316,11 @@ void OT_LSP_SINGLE::RegisterClasses(OT_DATA* data) {
 
 // ---- Pair adjustment
 
+namespace {
+// Pair rules per subtable of the generated text.
+constexpr int32_t kRulesPerSubtable = 101;
+}  // namespace
+
 OT_LSP_PAIR::~OT_LSP_PAIR() {
   OtDeleteAll(rules);
 }
@@ -343,6 +348,9 @@ void OT_LSP_PAIR::Read(BECURSOR& cursor, uint32_t offset, FONT* font) {
 }
 
 void OT_LSP_PAIR::WriteFeatureText(std::string& out, OT_DATA* data) const {
+  // Rules the compiler takes since the last break. Only they count, and the
+  // break is written before the next such rule: a break before the first
+  // rule of a lookup, with comment lines only ahead of it, is refused.
   int32_t counter = 0;
   for (const OT_PAIRRULE* rule : rules) {
     const int mode = rule->first.Count() > 1 || rule->second.Count() > 1 ? 2 : 0;
@@ -351,6 +359,11 @@ void OT_LSP_PAIR::WriteFeatureText(std::string& out, OT_DATA* data) const {
     // comment line, as the attachments are.
     const bool number = (valueFormat1 != 0 && valueFormat2 == 0 && rule->value1.OnlyAdvance()) ||
                         (valueFormat1 == 0 && valueFormat2 != 0 && rule->value2.OnlyAdvance());
+    if (number && counter == kRulesPerSubtable) {
+      out += "subtable;\n";
+      counter = 0;
+    }
+    if (number) ++counter;
     if (!number) out += '#';
     out += "    pos ";
     rule->first.Write(out, data, 0, -1, mode);
@@ -368,13 +381,6 @@ void OT_LSP_PAIR::WriteFeatureText(std::string& out, OT_DATA* data) const {
         rule->value2.WriteAdvance(out);
     }
     out += ";\n";
-    // Comment lines count as rules, so the breaks fall where they always do.
-    if (counter == 100) {
-      out += "subtable;\n";
-      counter = 0;
-    } else {
-      ++counter;
-    }
   }
 }
 

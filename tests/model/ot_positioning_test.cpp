@@ -384,27 +384,40 @@ TEST(OtPairPos, ClassPairsOfEmptyValueRecordsAreNotWalked) {
   EXPECT_EQ(0, pair.rules.Count());
 }
 
-TEST(OtPairPos, ASubtableLineFollowsEveryHundredAndFirstRuleCommentsIncluded) {
-  // Value format 4 gives rules, 5 (with a placement) comment lines; both
-  // count alike.
-  for (uint16_t format : {uint16_t(4), uint16_t(5)}) {
-    SCOPED_TRACE(format);
+TEST(OtPairPos, ASubtableLineFollowsEveryHundredAndFirstRuleTheCompilerTakes) {
+  // Value format 4 gives rules, 5 with a placement comment lines and 5
+  // without one rules again. Only rules count, and a break is written before
+  // the next rule, never ahead of comment lines alone.
+  struct Case {
+    const char* name;
+    uint16_t format;
+    int commentRules;  // the first ones, with a placement
+    size_t lines;
+    std::vector<size_t> breaks;
+  } cases[] = {
+      {"rules only", 4, 0, 205, {101, 203}},
+      {"comment lines only", 5, 203, 203, {}},
+      {"101 comment lines, then rules", 5, 101, 204, {202}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
     auto font = NumberedFont(204);
     std::vector<PairRecord> records;
-    for (uint32_t g = 1; g <= 203; ++g)
-      records.push_back(
-          {g, format == 4 ? std::vector<int>{-int(g)} : std::vector<int>{1, -int(g)}});
+    for (uint32_t g = 1; g <= 203; ++g) {
+      if (c.format == 4)
+        records.push_back({g, {-int(g)}});
+      else
+        records.push_back({g, {int(g) <= c.commentRules ? 1 : 0, -int(g)}});
+    }
     OT_LSP_PAIR pair;
-    ASSERT_EQ(0, ReadSubtable(pair, PairPos1({0}, format, 0, {records}), font.get()));
+    ASSERT_EQ(0, ReadSubtable(pair, PairPos1({0}, c.format, 0, {records}), font.get()));
     const auto lines = LinesOf(TextOf(pair));
-    ASSERT_EQ(205u, lines.size());
-    EXPECT_EQ(format == 4 ? "    pos g0 g1 -1;" : "#    pos g0 g1 <1 0 -1 0>;", lines[0]);
-    EXPECT_EQ("subtable;", lines[101]);
-    EXPECT_EQ("subtable;", lines[203]);
-    int subtables = 0;
-    for (const std::string& line : lines)
-      subtables += line == "subtable;";
-    EXPECT_EQ(2, subtables);
+    ASSERT_EQ(c.lines, lines.size());
+    EXPECT_EQ(c.commentRules > 0 ? "#    pos g0 g1 <1 0 -1 0>;" : "    pos g0 g1 -1;", lines[0]);
+    std::vector<size_t> breaks;
+    for (size_t i = 0; i < lines.size(); ++i)
+      if (lines[i] == "subtable;") breaks.push_back(i);
+    EXPECT_EQ(c.breaks, breaks);
   }
 }
 
