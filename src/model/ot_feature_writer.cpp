@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -114,11 +115,14 @@ class BlockGenerator {
     std::memcpy(tag_, info.tag, 4);
     tagText_ = TagToString(tag_);
     // Lookup names are labels, which take letters, digits, "." and "_"
-    // only: a tag padded with blanks ("cv1 ") gives them without its blank.
-    for (const char c : tagText_) {
-      if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '.' ||
-          c == '_')
-        labelStem_ += c;
+    // only: any other byte of the tag (the blank of "cv1 ") becomes "_".
+    // The stem keeps all four places, so the lookup number after it cannot
+    // run into the tag ("cv1 " with lookup 23 and "cv12" with lookup 3 would
+    // otherwise both give cv123).
+    for (const char c : std::string_view(tag_, 4)) {
+      const bool label = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
+                         (c >= '0' && c <= '9') || c == '.' || c == '_';
+      labelStem_ += label ? c : '_';
     }
     // The compiler registers aalt under every language system itself and
     // refuses script, language, lookupflag, lookup and subtable statements

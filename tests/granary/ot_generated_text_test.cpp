@@ -165,9 +165,13 @@ TEST(LayoutGeneratedText, SmallBlocksCompile) {
     l.Feature("aalt", {0, 2, 3}, {{"latn", "DFLT"}, {"cyrl", "DFLT"}});
     l.Feature("aalt", {1, 2}, {{"latn", "DEU"}});
   };
+  // "cv1 " with lookup 23 and "cv12" with lookup 3 must not both name a
+  // lookup cv123.
   auto blankInTag = [](WriterLayout& l) {
-    l.AddLookups(2);
-    l.Feature("cv1 ", {0, 1}, {{"latn", "DFLT"}});
+    for (int32_t k = 0; k < 24; ++k)
+      l.AddLookup(ottest::RuleOf(k % 10));
+    l.Feature("cv1 ", {0, 23}, {{"latn", "DFLT"}});
+    l.Feature("cv12", {1, 3}, {{"latn", "DFLT"}});
   };
   for (const auto& build :
        {std::function<void(WriterLayout&)>(example),

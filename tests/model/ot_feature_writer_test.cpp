@@ -163,13 +163,13 @@ const std::vector<BlockCase>& BlockCases() {
        "feature aalt {\n\n" + R0 + R1 +
            "# lookup aalt1 is not compiled\n# lookup aalt2 is not compiled\n    sub g5 from [h5 "
            "h6];\n} aalt;\n"},
-      {"lookup names leave the blank of a tag out", "cv1 ",
+      {"lookup names turn the blank of a tag into an underscore", "cv1 ",
        [](WriterLayout& l) {
          l.AddLookups(2);
          l.Feature("cv1 ", {0, 1}, {{"latn", "DFLT"}});
        },
-       "feature cv1  {\n\nlookup cv10 {\n" + R0 + "} cv10;\nlookup cv11 {\n" + R1 +
-           "} cv11;\n} cv1 ;\n"},
+       "feature cv1  {\n\nlookup cv1_0 {\n" + R0 + "} cv1_0;\nlookup cv1_1 {\n" + R1 +
+           "} cv1_1;\n} cv1 ;\n"},
       {"a lookup of comment rules is named as not compiled, not wrapped", "liga",
        [](WriterLayout& l) {
          l.AddLookup(R0);
