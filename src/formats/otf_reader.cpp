@@ -102,8 +102,8 @@ int64_t ComponentNodes(const FONT* font, const GLYPH* glyph) {
 
 // Where attachment point p of the glyph lies. A point beyond the glyph's own
 // nodes is looked up in its decomposed copy.
-void PointPosition(FONT* font, GLYPH* glyph, int32_t p, DECOMPOSED& decomposed,
-                   int16_t* x, int16_t* y) {
+void PointPosition(FONT* font, GLYPH* glyph, int32_t p, DECOMPOSED& decomposed, int16_t* x,
+                   int16_t* y) {
   *x = 0;
   *y = 0;
   const int32_t nodes = glyph->NodeCount();
@@ -136,17 +136,25 @@ void PointPosition(FONT* font, GLYPH* glyph, int32_t p, DECOMPOSED& decomposed,
   *y = int16_t(point.y);
 }
 
-void ReadAttachList(BECURSOR& cursor, uint32_t list, FONT* font) {
+// Calls read(glyph, table) for each covered glyph of an AttachList or a
+// LigCaretList that the font has, with the absolute position of its table.
+template <typename Read>
+void ForEachCoveredTable(BECURSOR& cursor, uint32_t list, FONT* font, Read read) {
   OT_COVERAGE coverage;
   coverage.Read(cursor, list + cursor.ReadWord(list), font);
   const uint16_t count = cursor.ReadWord(list + 2);
   const int32_t n = std::min<int32_t>(count, coverage.Count());
-  DECOMPOSED decomposed;
   for (int32_t i = 0; i < n; ++i) {
     // 32-bit sums: a list above 64 KB must not wrap onto other records.
     const uint32_t table = list + cursor.ReadWord(list + 4 + 2 * uint32_t(i));
     GLYPH* glyph = font->GetGlyph(coverage.At(i).glyphIndex);
-    if (!glyph) continue;
+    if (glyph) read(glyph, table);
+  }
+}
+
+void ReadAttachList(BECURSOR& cursor, uint32_t list, FONT* font) {
+  DECOMPOSED decomposed;
+  ForEachCoveredTable(cursor, list, font, [&](GLYPH* glyph, uint32_t table) {
     const uint16_t points = cursor.ReadWord(table);
     for (uint32_t k = 0; k < points; ++k) {
       // Many glyphs may share one AttachPoint table: charged, so a small
@@ -160,18 +168,11 @@ void ReadAttachList(BECURSOR& cursor, uint32_t list, FONT* font) {
       anchor.SetName(name);
       InfoOf(glyph).anchors.Append(&anchor, 1);
     }
-  }
+  });
 }
 
 void ReadLigCaretList(BECURSOR& cursor, uint32_t list, FONT* font) {
-  OT_COVERAGE coverage;
-  coverage.Read(cursor, list + cursor.ReadWord(list), font);
-  const uint16_t count = cursor.ReadWord(list + 2);
-  const int32_t n = std::min<int32_t>(count, coverage.Count());
-  for (int32_t i = 0; i < n; ++i) {
-    const uint32_t ligature = list + cursor.ReadWord(list + 4 + 2 * uint32_t(i));
-    GLYPH* glyph = font->GetGlyph(coverage.At(i).glyphIndex);
-    if (!glyph) continue;
+  ForEachCoveredTable(cursor, list, font, [&](GLYPH* glyph, uint32_t ligature) {
     const uint16_t carets = cursor.ReadWord(ligature);
     for (uint32_t k = 0; k < carets; ++k) {
       cursor.Charge(kOtAnchorUnits);
@@ -188,7 +189,7 @@ void ReadLigCaretList(BECURSOR& cursor, uint32_t list, FONT* font) {
       }
       InfoOf(glyph).carets.Append(&caret, 1);
     }
-  }
+  });
 }
 
 }  // namespace

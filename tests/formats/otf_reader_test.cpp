@@ -517,6 +517,28 @@ TEST(OtfReaderGdefTest, AttachPointsBeyondSixtyFourKilobytes) {
 // hostile table cannot walk a class range per glyph index it names, nor make
 // more anchors than the read budget allows however often a point table is
 // shared.
+// An AttachList, written where the table ends, whose coverage lists glyphs
+// and whose entries all name one AttachPoint table of points.
+void SharedAttachList(ottest::Bytes& t, const std::vector<uint16_t>& glyphs,
+                      const std::vector<uint16_t>& points) {
+  const uint32_t list = t.Here();
+  const uint32_t coverage = t.Hole();
+  t.U16(uint16_t(glyphs.size()));
+  const uint32_t offsets = t.Here();
+  for (size_t i = 0; i < glyphs.size(); ++i)
+    t.Hole();
+  t.PatchHere(coverage, list);
+  t.Words({1, uint16_t(glyphs.size())});
+  for (uint16_t glyph : glyphs)
+    t.U16(glyph);
+  const uint32_t shared = t.Here() - list;
+  for (size_t i = 0; i < glyphs.size(); ++i)
+    t.Patch(offsets + 2 * uint32_t(i), shared);
+  t.U16(uint16_t(points.size()));
+  for (uint16_t p : points)
+    t.U16(p);
+}
+
 TEST(OtfReaderGdefTest, DamagedAndHostileTablesEndBounded) {
   {
     auto font = GdefFont();
@@ -549,24 +571,12 @@ TEST(OtfReaderGdefTest, DamagedAndHostileTablesEndBounded) {
     for (int i = 0; i < 10000; ++i)
       t.Words({0, 0xFFFF, 1});
     t.PatchHere(g.attachList, 0);
-    const uint32_t list = t.Here();
     // 800 coverage entries (the four glyphs again and again), all naming one
     // table of 30 000 points: 24 million anchors unless the budget stops it.
-    constexpr int kEntries = 800;
-    t.Words({0, kEntries});
-    const uint32_t offsets = t.Here();
-    for (int i = 0; i < kEntries; ++i)
-      t.Hole();
-    t.PatchHere(list, list);
-    t.Words({1, kEntries});
-    for (int i = 0; i < kEntries; ++i)
-      t.U16(i % 4);
-    const uint32_t shared = t.Here() - list;
-    for (int i = 0; i < kEntries; ++i)
-      t.Patch(offsets + 2 * i, shared);
-    t.U16(30000);
-    for (int i = 0; i < 30000; ++i)
-      t.U16(3);
+    std::vector<uint16_t> glyphs;
+    for (int i = 0; i < 800; ++i)
+      glyphs.push_back(uint16_t(i % 4));
+    SharedAttachList(t, glyphs, std::vector<uint16_t>(30000, 3));
     OTF_READER::ReadGDEF(t.data(), t.size(), font.get());
     int64_t anchors = 0;
     for (int32_t i = 0; i < 4; ++i) {
@@ -626,20 +636,10 @@ TEST(OtfReaderGdefTest, OverlappingRangesAndCompositesAreCharged) {
     GDEF_BYTES g;
     ottest::Bytes& t = g.t;
     t.PatchHere(g.attachList, 0);
-    const uint32_t list = t.Here();
-    const uint32_t coverage = t.Hole();
-    t.U16(kComposites);
-    const uint32_t offsets = t.Here();
+    std::vector<uint16_t> glyphs;
     for (int i = 0; i < kComposites; ++i)
-      t.Hole();
-    t.PatchHere(coverage, list);
-    t.Words({1, kComposites});
-    for (int i = 0; i < kComposites; ++i)
-      t.U16(1 + i);
-    const uint32_t shared = t.Here() - list;
-    for (int i = 0; i < kComposites; ++i)
-      t.Patch(offsets + 2 * i, shared);
-    t.Words({1, 405});
+      glyphs.push_back(uint16_t(1 + i));
+    SharedAttachList(t, glyphs, {405});
     OTF_READER::ReadGDEF(t.data(), t.size(), font.get());
     EXPECT_EQ(AnchorsOf(*font, 1), (std::vector<ANCHORSEEN>{{"x405", 5, 0}}));
     EXPECT_EQ(AnchorsOf(*font, 131), (std::vector<ANCHORSEEN>{{"x405", 5, 0}}));
