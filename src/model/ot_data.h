@@ -91,7 +91,9 @@ class OT_DATA : public OT_BUFFER {
   uint16_t tableKind = 0;         // of the table being read: 1 GPOS, 2 GSUB
   EXARRAY<OT_SCRIPT*> scripts;    // owned, in the order first met
   EXARRAY<OT_FEATURE*> features;  // owned, of both tables
-  EXARRAY<int32_t> featureMap;    // table feature index + featureBase -> index in features
+  // Table feature index + featureBase -> index in features; -1 for a feature
+  // dropped because it uses no lookup.
+  EXARRAY<int32_t> featureMap;
   int32_t featureBase = 0;
   int32_t spaceGlyph = -1;      // glyph index of "space", -1; set by the preview before it shapes
   EXARRAY<OT_LOOKUP*> lookups;  // owned, of both tables, those of the first table first
