@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,9 +27,9 @@ bool IsDelimiter(char c) {
 }
 
 // Every occurrence of word, the search going on after each, replaced where it
-// stands as a whole word; "<none>" when word does not occur.
-std::string ReplaceSlowly(const std::string& text, const std::string& word,
-                          const std::string& replacement) {
+// stands as a whole word; none when word does not occur.
+std::optional<std::string> ReplaceSlowly(const std::string& text, const std::string& word,
+                                         const std::string& replacement) {
   std::string out;
   bool found = false;
   size_t i = 0;
@@ -43,7 +44,8 @@ std::string ReplaceSlowly(const std::string& text, const std::string& word,
       out += text[i++];
     }
   }
-  return found ? out : "<none>";
+  if (!found) return std::nullopt;
+  return out;
 }
 
 std::string Joined(const OT_DATA& data) {
@@ -105,13 +107,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // Each piece is renamed on its own: a piece's end is a word's end.
     std::string renamed;
     for (const std::string& piece : pieces) {
-      const std::string slow = ReplaceSlowly(piece, word, replacement);
-      renamed += slow == "<none>" ? piece : slow;
+      const std::optional<std::string> slow = ReplaceSlowly(piece, word, replacement);
+      renamed += slow ? *slow : piece;
     }
     Require(Joined(layout) == renamed);
     const OWNED_STRING fast = ReplaceWord(joined.c_str(), word.c_str(), replacement.c_str());
-    const std::string slow = ReplaceSlowly(joined, word, replacement);
-    Require(fast.IsNull() ? slow == "<none>" : slow == fast.Get());
+    const std::optional<std::string> slow = ReplaceSlowly(joined, word, replacement);
+    Require(fast.IsNull() ? !slow : slow && *slow == fast.Get());
   }
 
   std::string written;
