@@ -38,33 +38,7 @@ constexpr int32_t kA = 68, kB = 69, kC = 70, kE = 72;
 // tables), with the table of `tag` in registry slot `slot` added as the
 // given bytes, and written back.
 Bytes Splice(const char* tag, int slot, const Bytes& tableBytes) {
-  const Bytes original = sfnttest::ReadFile(kDejaVuSerif);
-  auto in = sfnttest::RamOf(original);
-  TTF font;
-  font.ReadFrom(in.get());
-  if (font.error != kTtErrorNone) return {};
-  // The model keeps tags in the file's byte order.
-  uint32_t modelTag = 0;
-  std::memcpy(&modelTag, tag, 4);
-  auto* table = new TTF_TABLE(modelTag, &font, 0, 0, 0);
-  if (!table->SetRawBytes(tableBytes.data(), uint32_t(tableBytes.size()))) {
-    delete table;
-    return {};
-  }
-  table->length = uint32_t(tableBytes.size());
-  table->loaded = 1;
-  table->state = TTObject::kBuilt;
-  const int32_t before = font.ChildCount();
-  const int32_t position = font.AddChild(table);
-  if (position == before) {
-    delete table;
-    return {};
-  }
-  font.tableIndex[slot] = position;
-  TTF_FILE_RAM out(16);
-  font.WriteTo(&out);
-  if (font.error != kTtErrorNone) return {};
-  return sfnttest::Contents(out);
+  return sfnttest::WithRawTable(kDejaVuSerif, tag, slot, tableBytes);
 }
 
 int CountOf(const std::string& text, const std::string& word) {

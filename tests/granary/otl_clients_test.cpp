@@ -55,39 +55,8 @@ std::vector<int> GlyphIds(const std::vector<std::string>& names) {
 // DejaVu Sans read through our sfnt model (its own layout tables are not
 // kept), with `tag` added as the given bytes (none when empty), written back.
 Bytes Splice(const char* tag, const Bytes& table_bytes) {
-  const Bytes original = sfnttest::ReadFile(kDejaVu);
-  auto in = sfnttest::RamOf(original);
-  TTF font;
-  font.ReadFrom(in.get());
-  if (font.error != kTtErrorNone) return {};
-  if (table_bytes.empty()) {
-    TTF_FILE_RAM out(16);
-    font.WriteTo(&out);
-    return font.error == kTtErrorNone ? sfnttest::Contents(out) : Bytes();
-  }
-  // The model keeps no class for layout tables: the bytes go in as they are,
-  // in the table's slot.
-  uint32_t model_tag = 0;  // the model keeps tags in the file's byte order
-  std::memcpy(&model_tag, tag, 4);
-  auto* table = new TTF_TABLE(model_tag, &font, 0, 0, 0);
-  if (!table->SetRawBytes(table_bytes.data(), uint32_t(table_bytes.size()))) {
-    delete table;
-    return {};
-  }
-  table->length = uint32_t(table_bytes.size());
-  table->loaded = 1;
-  table->state = TTObject::kBuilt;
-  const int32_t before = font.ChildCount();
-  const int32_t position = font.AddChild(table);
-  if (position == before) {
-    delete table;
-    return {};
-  }
-  font.tableIndex[std::string(tag) == "GSUB" ? kTableGSUB : kTableGPOS] = position;
-  TTF_FILE_RAM out(16);
-  font.WriteTo(&out);
-  if (font.error != kTtErrorNone) return {};
-  return sfnttest::Contents(out);
+  return sfnttest::WithRawTable(kDejaVu, tag, std::string(tag) == "GSUB" ? kTableGSUB : kTableGPOS,
+                                table_bytes);
 }
 
 bool HaveTools() {

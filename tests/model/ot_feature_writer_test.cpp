@@ -256,9 +256,6 @@ TEST(OtFeatureWriterBlock, TagNamesAsComments) {
                              {TAGINFO::kScript, "cyrl", "Cyrillic"},
                              {TAGINFO::kLanguage, "DEU", "German"},
                              {TAGINFO::kFeature, "liga", "Standard Ligatures"}});
-  char probe[64];
-  if (LookupTagName("latn", TAGINFO::kScript, probe, 63) != 1)
-    GTEST_SKIP() << "the tag list gives no names in this build";
   WriterLayout layout;
   layout.AddLookups(2);
   layout.Feature("liga", {0}, {{"latn", "DFLT"}});

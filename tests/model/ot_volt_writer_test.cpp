@@ -151,9 +151,6 @@ TEST(OtVoltWriter, NamesFromTheTagList) {
   ottest::TagListScope tags({{TAGINFO::kScript, "latn", "Latin"},
                              {TAGINFO::kLanguage, "DEU", "German"},
                              {TAGINFO::kFeature, "liga", "Standard Ligatures"}});
-  char probe[64];
-  if (LookupTagName("latn", TAGINFO::kScript, probe, 63) != 1)
-    GTEST_SKIP() << "the tag list gives no names in this build";
   WriterLayout layout;
   layout.AddLookups(1);
   layout.Feature("liga", {0}, {{"latn", "DEU"}});

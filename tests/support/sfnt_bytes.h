@@ -5,12 +5,14 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "formats/tt_model.h"
 #include "formats/tt_streams.h"
 
 namespace sfnttest {
@@ -49,6 +51,43 @@ inline std::vector<uint8_t> Contents(TTF_FILE_RAM& ram) {
 inline std::vector<uint8_t> ReadFile(const char* path) {
   std::ifstream in(path, std::ios::binary);
   return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The font file at path read through our sfnt model and written back, with
+// the table tagged tag added as the given bytes in registry slot `slot`
+// (nothing added when the bytes are empty). The model keeps no class for the
+// layout tables, so their bytes go in as they are. Empty when the font
+// cannot be read or written.
+inline std::vector<uint8_t> WithRawTable(const char* path, const char* tag, int slot,
+                                         const std::vector<uint8_t>& table_bytes) {
+  const std::vector<uint8_t> original = ReadFile(path);
+  auto in = RamOf(original);
+  TTF font;
+  font.ReadFrom(in.get());
+  if (font.error != kTtErrorNone) return {};
+  if (!table_bytes.empty()) {
+    uint32_t model_tag = 0;  // the model keeps tags in the file's byte order
+    std::memcpy(&model_tag, tag, 4);
+    auto* table = new TTF_TABLE(model_tag, &font, 0, 0, 0);
+    if (!table->SetRawBytes(table_bytes.data(), uint32_t(table_bytes.size()))) {
+      delete table;
+      return {};
+    }
+    table->length = uint32_t(table_bytes.size());
+    table->loaded = 1;
+    table->state = TTObject::kBuilt;
+    const int32_t before = font.ChildCount();
+    const int32_t position = font.AddChild(table);
+    if (position == before) {
+      delete table;
+      return {};
+    }
+    font.tableIndex[slot] = position;
+  }
+  TTF_FILE_RAM out(16);
+  font.WriteTo(&out);
+  if (font.error != kTtErrorNone) return {};
+  return Contents(out);
 }
 
 // Where the table tagged tag lies in an sfnt file; not found when absent or
