@@ -292,7 +292,6 @@ int32_t OTF_READER::ImportFont(TTF_FILE* stream, FONT* font, const PROGRESSFUNCT
     const std::vector<uint8_t> bytes = ReadWholeTable(stream, gpos);
     if (!bytes.empty()) {
       layout->ReadTable(bytes.data(), uint32_t(bytes.size()), OT_LOOKUP::kGpos, font);
-      layout->cursor.Init(nullptr, 0);  // the bytes go away with this block
       if (convertKern) ConvertKernFeature(*layout, font);
     }
   }
@@ -323,6 +322,6 @@ int32_t OTF_READER::ImportFont(TTF_FILE* stream, FONT* font, const PROGRESSFUNCT
     OWNED_STRING text = entry.FormatText();
     if (text.Get()) font->classes.push_back(std::move(text));
   }
-  layout->classes.count = 0;
+  layout->classes.RemoveAll();
   return 0;
 }

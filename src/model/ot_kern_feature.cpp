@@ -17,11 +17,8 @@ int32_t ConvertKernFeature(const OT_DATA& data, FONT* font) {
   const int32_t lookupIndex = kern->lookups.data()[0];
   if (lookupIndex < 0 || lookupIndex >= data.lookups.Count()) return 0;
   const OT_LOOKUP* lookup = data.lookups.data()[lookupIndex];
-  // Pair adjustment only; an extension lookup holds the pair subtables
-  // themselves, which the cast below finds.
-  if (!lookup || lookup->tableKind != OT_LOOKUP::kGpos ||
-      (lookup->lookupType != 2 && lookup->lookupType != 9))
-    return 0;
+  // Pair adjustment only.
+  if (!lookup || lookup->tableKind != OT_LOOKUP::kGpos || lookup->lookupType != 2) return 0;
 
   const double scale = font->ttinfo.head_units_per_em
                            ? double(font->info.upm) / font->ttinfo.head_units_per_em
