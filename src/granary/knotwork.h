@@ -12,6 +12,10 @@
 #include "granary/otc_array.h"
 
 struct T1_PARSER;
+struct KW_CHARSETS;
+struct KW_ENCODINGS;
+struct CS_STORE;
+struct RECODER;
 
 // The host's callback block, 19 slots in this order.
 struct KW_CALLBACKS {
@@ -86,6 +90,23 @@ inline constexpr uint32_t kKwFontSynthetic = 0x1;
 inline constexpr uint32_t kKwFontCID = 0x2;
 inline constexpr uint32_t kKwFontChameleon = 0x4;
 
+// The sizes and offsets of one font's structures, settled by the writer's
+// fill step (offsets from the start of the CFF data).
+struct KW_FONT_LAYOUT {
+  int32_t font_name_length;
+  int64_t top_dict_length;  // with the offset operators appended
+  int64_t charstrings_size;
+  int64_t fdarray_size;     // CID-keyed
+  int64_t private_size;     // name-keyed: its Private DICT
+  int64_t subrs_size;       // its local Subrs INDEX, 0 when none
+  int64_t encoding_offset;
+  int64_t charset_offset;
+  int64_t fdselect_offset;
+  int64_t charstrings_offset;
+  int64_t fdarray_offset;
+  int64_t private_offset;
+};
+
 // One font of the compile. The parser fills it; the glyph and subroutine
 // records of a name-keyed font stay in the parser (T1_PARSER), which keeps
 // their storage for the next compile.
@@ -102,11 +123,33 @@ struct KW_FONT {
   int32_t fdselect_index;  // CID-keyed: its entry in the FDSelect table
   char* synthetic_base;    // owned; the base font a synthetic font names
   OTC_ARRAY synthetic_dict;  // uint8_t; collected, never written
+  // The CharStrings in the final glyph order (the store fills them).
+  int32_t charstring_count;
+  OTC_ARRAY charstring_ends;  // int32_t: end offset of each charstring in the data
+  OTC_ARRAY charstring_data;  // uint8_t
+  KW_FONT_LAYOUT layout;      // sizes and offsets settled by the writer
+};
+
+// The header and INDEX values of the compile, settled by the fill step.
+struct KW_SET_LAYOUT {
+  int abs_off_size;  // the header's offSize, from the end offset
+  int64_t name_index_size;
+  int64_t top_dict_index_size;
+  int64_t string_index_size;
+  int64_t gsubrs_index_size;
+  int64_t encodings_size;
+  int64_t charsets_size;
+  int64_t fdselects_size;
+  int64_t encodings_offset;
+  int64_t charsets_offset;
+  int64_t fdselects_offset;
+  int64_t end_offset;
 };
 
 struct KW_FONTSET {
   OTC_ARRAY fonts;  // KW_FONT, initial 4, step 120
   int64_t total_size;
+  KW_SET_LAYOUT layout;
 };
 
 // The FDSelect table: distinct FDSelect byte strings, each with its glyph
@@ -132,7 +175,11 @@ struct KW_CONTEXT {
   // store, recoder, subroutiniser and back-reference records join them in
   // their places as they are built).
   KW_SINDEX* strings;
+  KW_ENCODINGS* encodings;
+  KW_CHARSETS* charsets;
   T1_PARSER* parser;
+  CS_STORE* store;
+  RECODER* recoder;
   KW_FDSELECT* fdselect;
   KW_FONTSET* set;
 };
@@ -144,9 +191,15 @@ void kwFree(KW_CONTEXT* kw);
 // parses the host's input into the record.
 void kwAddFont(KW_CONTEXT* kw, uint32_t options);
 // One font per compile: drops whatever an earlier (finished or abandoned)
-// compile left in the set, the string index and the FDSelect table, then
-// kwAddFont. The writing steps join it when they are built.
+// compile left in the set, the string index, the FDSelect, charset and
+// encoding tables, then kwAddFont and kwWriteSet. The subroutinize and Euro
+// options are not taken yet: without the subroutinizer that rewrites them,
+// the bytes they add to charstrings must not reach a CFF.
 void kwCompile(KW_CONTEXT* kw, uint32_t options);
+// The fill step (sizes of the shared areas, the settled layout, the total
+// size) and the write step (begin-output, then the CFF bytes in order), then
+// the fonts of the set are freed (kw_cff_writer.cpp).
+void kwWriteSet(KW_CONTEXT* kw);
 // Frees every font of the set (the set stays, empty) and resets the string
 // index and the FDSelect table.
 void kwResetSet(KW_CONTEXT* kw);
@@ -214,3 +267,72 @@ bool GlyphNameExists(KW_CONTEXT* kw, uint16_t sid);
 void GlyphNamesReset(KW_CONTEXT* kw);
 // Empties the custom strings and the marks (storage kept).
 void StringIndexReset(KW_CONTEXT* kw);
+// The String INDEX: the custom strings in SID order (kw_cff_writer.cpp).
+int64_t StringIndexSize(KW_CONTEXT* kw);
+void StringIndexWrite(KW_CONTEXT* kw);
+
+// --- INDEX encoding (kw_cff_writer.cpp) ---
+// 2 for an empty INDEX; else 3 + (count + 1) * offSize + data bytes, offSize
+// the smallest of 1..4 bytes that holds data bytes + 1.
+int64_t IndexSize(int64_t count, int64_t data_bytes);
+int IndexOffSize(int64_t data_bytes);
+// count (2 bytes), offSize, then count + 1 offsets from 1; `ends` holds the
+// end offset of each element relative to the data's start (so the offsets
+// written are 1 + 0, 1 + ends[0], ...). An empty INDEX is the bytes 0, 0.
+void IndexWriteHeader(KW_CONTEXT* kw, int32_t count, const int32_t* ends);
+
+// --- Charsets, encodings and glyph order (kw_charsets.cpp) ---
+void CharsetsNew(KW_CONTEXT* kw);   // part of kwNew
+void CharsetsFree(KW_CONTEXT* kw);  // part of kwFree
+void EncodingsNew(KW_CONTEXT* kw);
+void EncodingsFree(KW_CONTEXT* kw);
+// Empties both tables (storage kept); a new compile starts with them empty.
+void CharsetsReset(KW_CONTEXT* kw);
+void EncodingsReset(KW_CONTEXT* kw);
+inline constexpr int32_t kKwCharsetISOAdobe = 0;
+inline constexpr int32_t kKwCharsetExpert = 1;
+inline constexpr int32_t kKwCharsetExpertSubset = 2;
+inline constexpr int32_t kKwEncodingStandard = 0;
+inline constexpr int32_t kKwEncodingExpert = 1;
+// The charset of glyphs 1.. (glyph 0 is .notdef): the first stored charset,
+// predefined ones included, whose first `count` SIDs equal these; else a copy.
+int32_t CharsetAdd(KW_CONTEXT* kw, int32_t count, const uint16_t* sids);
+int64_t CharsetOffset(KW_CONTEXT* kw, int32_t index, int64_t area_start);
+int64_t CharsetAreaSize(KW_CONTEXT* kw);
+void CharsetAreaWrite(KW_CONTEXT* kw);
+struct KW_SUPPLEMENT {
+  uint8_t code;
+  uint16_t sid;
+};
+// A custom encoding: the code of each encoded glyph in glyph order (glyph 1
+// on) and the supplements. Returns 2 + its place in the table.
+int32_t EncodingAdd(KW_CONTEXT* kw, const uint8_t* codes, int32_t code_count,
+                    const KW_SUPPLEMENT* supplements, int32_t supplement_count);
+int64_t EncodingOffset(KW_CONTEXT* kw, int32_t index, int64_t area_start);
+int64_t EncodingAreaSize(KW_CONTEXT* kw);
+void EncodingAreaWrite(KW_CONTEXT* kw);  // writes, then empties both tables
+// 0 when every code with a glyph (SID not 0) carries the Standard encoding's
+// SID, else 1 for the Expert encoding, else -1.
+int PredefinedEncodingMatch(const uint16_t* sid_by_code);
+// A name-keyed font at the end of parsing: glyph order, codes, charset and
+// encoding, then the charstrings handed to the store in that order.
+void FontGlyphOrderFinish(KW_CONTEXT* kw, KW_FONT* font);
+
+// --- Charstring store (kw_store.cpp) ---
+void StoreNew(KW_CONTEXT* kw);   // part of kwNew
+void StoreFree(KW_CONTEXT* kw);  // part of kwFree
+void StoreBeginFont(KW_CONTEXT* kw, KW_FONT* font);
+// A subroutine set per font dict (0 for a name-keyed font); lenIV -1: the
+// charstrings are not encrypted and no byte is skipped.
+void StoreAddSubrSet(KW_CONTEXT* kw, int32_t fd, int32_t len_iv, bool decrypt);
+// Subroutines in index order; length 0 (or bytes null): no subroutine at this
+// index. Decrypted in place unless lenIV is -1 or `decrypt` is false.
+void StoreAddSubr(KW_CONTEXT* kw, int32_t length, uint8_t* bytes, int32_t fd);
+// Decrypts the same way (in place), then has the charstring recoded.
+void StoreAddCharstring(KW_CONTEXT* kw, int32_t length, uint8_t* bytes, uint16_t id,
+                        int32_t fd, bool decrypt);
+// The font's CharStrings in this order of ids (each id added before), widths
+// settled; "too many glyphs" beyond 65 535.
+void StoreSetOrder(KW_CONTEXT* kw, int32_t count, const uint16_t* ids);
+int64_t CharStringsIndexSize(const KW_FONT* font);
+void CharStringsIndexWrite(KW_CONTEXT* kw, const KW_FONT* font);

@@ -8,6 +8,7 @@
 #include <new>
 
 #include "granary/knotwork.h"
+#include "granary/kw_recoder.h"
 #include "granary/kw_t1_parser.h"
 
 namespace {
@@ -22,6 +23,10 @@ constexpr int32_t kSyntheticDictInitial = 50;
 constexpr int32_t kSyntheticDictStep = 100;
 constexpr int32_t kFdInitial = 4;
 constexpr int32_t kFdStep = 8;
+constexpr int32_t kCharstringEndsInitial = 250;
+constexpr int32_t kCharstringEndsStep = 250;
+constexpr int32_t kCharstringDataInitial = 25000;
+constexpr int32_t kCharstringDataStep = 25000;
 constexpr int32_t kFdSelectInitial = 4;
 constexpr int32_t kFdSelectStep = 10;
 constexpr int32_t kSidEntriesInitial = 500;
@@ -92,6 +97,8 @@ void FreeFont(KW_CONTEXT* kw, KW_FONT* font) {
   otcArrayFree(&font->top_dict);
   otcArrayFree(&font->private_dict);
   otcArrayFree(&font->synthetic_dict);
+  otcArrayFree(&font->charstring_ends);
+  otcArrayFree(&font->charstring_data);
   // Every record the storage holds, not only the counted ones: a compile
   // abandoned while a font dict was being filled leaves it past the count.
   auto* fds = otcArrayItems<KW_FD>(&font->fds);
@@ -153,7 +160,11 @@ KW_CONTEXT* kwNew(const KW_CALLBACKS* callbacks) {
   otcArrayInit(&kw->strings->text, kSidTextInitial, kSidTextStep);
   otcArrayInit(&kw->strings->glyph_marks, kGlyphMarksInitial, kGlyphMarksStep);
 
+  EncodingsNew(kw);
+  CharsetsNew(kw);
   T1ParserNew(kw);
+  StoreNew(kw);
+  RecoderNew(kw);
 
   kw->fdselect = new (kwAllocate(kw, sizeof(KW_FDSELECT))) KW_FDSELECT{};
   otcArrayInit(&kw->fdselect->entries, kFdSelectInitial, kFdSelectStep);
@@ -170,7 +181,11 @@ void kwFree(KW_CONTEXT* kw) {
     kwRelease(kw, kw->strings);
     kw->strings = nullptr;
   }
+  EncodingsFree(kw);
+  CharsetsFree(kw);
   T1ParserFree(kw);
+  StoreFree(kw);
+  RecoderFree(kw);
   if (kw->fdselect != nullptr) {
     FreeFdSelectEntries(kw);
     otcArrayFree(&kw->fdselect->entries);
@@ -198,6 +213,8 @@ void kwAddFont(KW_CONTEXT* kw, uint32_t options) {
   otcArrayInit(&font.private_dict, kDictInitial, kDictStep);
   otcArrayInit(&font.synthetic_dict, kSyntheticDictInitial, kSyntheticDictStep);
   otcArrayInit(&font.fds, kFdInitial, kFdStep);
+  otcArrayInit(&font.charstring_ends, kCharstringEndsInitial, kCharstringEndsStep);
+  otcArrayInit(&font.charstring_data, kCharstringDataInitial, kCharstringDataStep);
   font.fds.initElement = ZeroFontDict;
   font.charset_index = -1;
   font.encoding_index = -1;
@@ -213,7 +230,8 @@ void kwAddFont(KW_CONTEXT* kw, uint32_t options) {
 
 void kwCompile(KW_CONTEXT* kw, uint32_t options) {
   kwResetSet(kw);
-  kwAddFont(kw, options);
+  kwAddFont(kw, options & ~(kKwSubroutinize | kKwAddEuro));
+  kwWriteSet(kw);
 }
 
 void kwResetSet(KW_CONTEXT* kw) {
@@ -225,6 +243,8 @@ void kwResetSet(KW_CONTEXT* kw) {
   kw->set->total_size = 0;
   StringIndexReset(kw);
   FreeFdSelectEntries(kw);
+  CharsetsReset(kw);
+  EncodingsReset(kw);
 }
 
 KW_FONT* kwCurrentFont(KW_CONTEXT* kw) {

@@ -106,13 +106,24 @@ struct Host : testsupport::CountedMemory {
     kw = nullptr;
   }
 
-  // Feeds `program` and runs kwAddFont; returns 0 or the thrown code.
+  // Feeds `program` and parses it into a font record (kwAddFont on an
+  // emptied set: the recoding and glyph order run, nothing is written, and
+  // the font stays for the test to read); returns 0 or the thrown code.
   int Parse(const std::string& program, uint32_t options = 0) {
-    input.assign(program.begin(), program.end());
-    served = 0;
-    messages.clear();
-    errors.clear();
-    warnings.clear();
+    Feed(program);
+    Open();
+    try {
+      kwResetSet(kw);
+      kwAddFont(kw, options);
+    } catch (int code) {
+      return code;
+    }
+    return 0;
+  }
+  // Feeds `program` and runs the whole compile (kwCompile); the CFF goes
+  // through the put-byte and write callbacks. Returns 0 or the thrown code.
+  int Compile(const std::string& program, uint32_t options = 0) {
+    Feed(program);
     Open();
     try {
       kwCompile(kw, options);
@@ -120,6 +131,13 @@ struct Host : testsupport::CountedMemory {
       return code;
     }
     return 0;
+  }
+  void Feed(const std::string& program) {
+    input.assign(program.begin(), program.end());
+    served = 0;
+    messages.clear();
+    errors.clear();
+    warnings.clear();
   }
   KW_FONT* Font() { return kw ? kwCurrentFont(kw) : nullptr; }
   // The last error text, or "" when none.

@@ -1,0 +1,1 @@
+// Tests of cff_clients (to be written).

@@ -1,0 +1,1 @@
+// Tests of cff_writer (to be written).

@@ -1,0 +1,1 @@
+// Tests of charsets (to be written).

@@ -1,0 +1,1 @@
+// Tests of recoder (to be written).

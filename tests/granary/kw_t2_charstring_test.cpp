@@ -1,0 +1,1 @@
+// Tests of t2_charstring (to be written).
