@@ -3,6 +3,7 @@
 // emitted bytes are read back as Type 2 text.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -726,5 +727,109 @@ TEST(T2CharstringEvents, Widths) {
     r.rc->designation_kind = kKwGlyphSubr;
     EXPECT_EQ(r.Text("0 0 rmoveto 10 hlineto"), "0 vmoveto 10 hlineto");
   }
+}
+
+// --- An independent reader ---
+
+// fontTools decompiles and draws each charstring; one line of pen calls per
+// charstring, or "" when it could not run.
+std::vector<std::string> DrawWithFontTools(const std::vector<std::vector<uint8_t>>& charstrings) {
+  static const char* const kScript =
+      "import sys\n"
+      "from fontTools.misc.psCharStrings import T2CharString\n"
+      "from fontTools.pens.recordingPen import RecordingPen\n"
+      "class P: nominalWidthX = 0; defaultWidthX = 0\n"
+      "for h in sys.argv[1:]:\n"
+      "    cs = T2CharString(bytes.fromhex(h), private=P())\n"
+      "    pen = RecordingPen()\n"
+      "    cs.draw(pen)\n"
+      "    print('; '.join(op + ''.join(' %g,%g' % p for p in pts) for op, pts in pen.value))\n";
+  const std::string script_path = ::testing::TempDir() + "t2_draw.py";
+  if (FILE* f = std::fopen(script_path.c_str(), "w")) {
+    std::fputs(kScript, f);
+    std::fclose(f);
+  } else {
+    return {};
+  }
+  std::string command = "/usr/bin/python3 " + script_path;
+  for (const auto& bytes : charstrings) {
+    command += ' ';
+    for (uint8_t b : bytes) {
+      char hex[3];
+      std::snprintf(hex, sizeof hex, "%02x", b);
+      command += hex;
+    }
+  }
+  command += " 2>&1";
+  std::vector<std::string> lines;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return {};
+  std::string line;
+  int c;
+  while ((c = std::fgetc(pipe)) != EOF) {
+    if (c == '\n') {
+      lines.push_back(line);
+      line.clear();
+    } else {
+      line += char(c);
+    }
+  }
+  if (pclose(pipe) != 0) {
+    ADD_FAILURE() << "fontTools failed: " << (lines.empty() ? line : lines.back());
+    return {};
+  }
+  return lines;
+}
+
+TEST(T2CharstringClients, FontToolsDrawsTheRecordedPoints) {
+  if (access("/usr/bin/python3", X_OK) != 0) GTEST_SKIP() << "no /usr/bin/python3";
+  struct DrawCase {
+    const char* name;
+    std::string program;
+    const char* drawn;
+  } cases[] = {
+      {"hint substitution",
+       "20 500 hsbw 300 20 hstem 100 20 hstem 50 30 vstem 0 0 rmoveto 10 hlineto "
+       "subst 200 20 hstem 50 30 vstem 10 vlineto closepath endchar",
+       "moveTo 20,0; lineTo 30,0; lineTo 30,10; closePath"},
+      {"counter masks",
+       "0 500 hsbw 0 20 hstem 100 20 hstem 200 20 hstem 50 10 vstem "
+       "-10 50 1 -20 200 -20 0 2 counter13 0 0 rmoveto 10 hlineto endchar",
+       "moveTo 0,0; lineTo 10,0; closePath"},
+      {"curve forms",
+       "0 500 hsbw 0 0 rmoveto 0 1 2 3 4 0 rrcurveto 0 1 2 3 0 4 rrcurveto "
+       "0 1 2 3 4 5 rrcurveto 1 0 2 3 0 4 rrcurveto 1 0 2 3 4 0 rrcurveto "
+       "1 0 2 3 4 5 rrcurveto 1 2 3 4 0 5 rrcurveto 1 2 3 4 5 0 rrcurveto endchar",
+       "moveTo 0,0; curveTo 0,1 2,4 6,4; curveTo 6,5 8,8 8,12; curveTo 8,13 10,16 14,21; curveTo "
+       "15,21 17,24 17,28; curveTo 18,28 20,31 24,31; curveTo 25,31 27,34 31,39; curveTo 32,41 "
+       "35,45 35,50; curveTo 36,52 39,56 44,56; closePath"},
+      {"line and curve runs",
+       "0 500 hsbw 0 0 rmoveto 10 20 rlineto 30 40 rlineto 1 2 3 4 5 6 rrcurveto "
+       "1 2 3 4 5 6 rrcurveto 0 8 rlineto endchar",
+       "moveTo 0,0; lineTo 10,20; lineTo 40,60; curveTo 41,62 44,66 49,72; curveTo 50,74 53,78 "
+       "58,84; lineTo 58,92; closePath"},
+      {"hflex", FlexProgram("10 0 10 5 10 0 10 0 10 -5 10 0", 50, "60 0"),
+       "moveTo 0,0; curveTo 10,0 20,5 30,5; curveTo 40,5 50,0 60,0; lineTo 65,0; closePath"},
+      {"hflex1", FlexProgram("10 2 10 3 10 0 10 0 10 -7 10 2", 50, "60 0"),
+       "moveTo 0,0; curveTo 10,2 20,5 30,5; curveTo 40,5 50,-2 60,0; lineTo 65,0; closePath"},
+      {"flex1", FlexProgram("0 10 5 10 1 10 -1 10 -5 10 0 10", 50, "0 60"),
+       "moveTo 0,0; curveTo 0,10 5,20 6,30; curveTo 5,40 0,50 0,60; lineTo 5,60; closePath"},
+      {"flex", FlexProgram("10 1 10 1 10 1 10 1 10 1 10 1", 50, "60 6"),
+       "moveTo 0,0; curveTo 10,1 20,2 30,3; curveTo 40,4 50,5 60,6; lineTo 65,6; closePath"},
+      {"accent",
+       "0 500 hsbw 100 20 hstem 10 10 vstem 0 0 rmoveto 100 hlineto closepath "
+       "200 50 accent 0 20 hstem 5 10 vstem 0 0 rmoveto 20 vlineto closepath endchar",
+       "moveTo 0,0; lineTo 100,0; closePath; moveTo 200,50; lineTo 200,70; closePath"},
+  };
+  std::vector<std::vector<uint8_t>> charstrings;
+  for (const DrawCase& c : cases) {
+    Recorder r;
+    r.Run(c.program);
+    charstrings.push_back(r.Emit());
+  }
+  const std::vector<std::string> drawn = DrawWithFontTools(charstrings);
+  ASSERT_EQ(drawn.size(), std::size(cases));
+  for (size_t i = 0; i < drawn.size(); ++i)
+    EXPECT_EQ(drawn[i], cases[i].drawn) << cases[i].name;
 }
 }  // namespace
