@@ -718,6 +718,16 @@ TEST(T2CharstringEvents, AccentOfAnExpandedComposite) {
             "hintmask[10010000] 100 50 rmoveto 20 vlineto endchar");
 }
 
+TEST(T2CharstringEvents, FlexInAnAccentEndsAtItsCurves) {
+  // The final point is given in the accent's own frame, which the expanded
+  // composite does not share: the curves' end stands, without a warning.
+  Recorder r;
+  EXPECT_EQ(r.Text("40 500 hsbw 200 50 accent 0 0 rmoveto 0 0 10 0 10 5 10 0 10 0 10 -5 10 0 "
+                   "50 100 0 flex 5 hlineto endchar"),
+            "500 240 50 rmoveto 10 10 5 10 10 10 10 hflex 5 hlineto endchar");
+  EXPECT_EQ(r.Warnings(kWarnInconsistentFlex), 0);
+}
+
 TEST(T2CharstringEvents, Widths) {
   {
     Recorder r;
