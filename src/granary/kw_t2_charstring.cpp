@@ -376,8 +376,8 @@ void RecordStems(KW_CONTEXT* kw, bool vertical, bool stem3) {
   const bool accent = rc->seac_state == kKwSeacAccent;
   if (accent && !g.accent_group_opened) {
     // The accent's stems replace the base's where the accent's path begins.
+    // A substitution the base left pending has nothing of the base to hint.
     g.accent_group_opened = true;
-    FlushPending(kw);
     OpenGroup(g, T2_MASK{});
   } else if (g.initial_open && g.segment_count > 1) {
     // Stems declared late, without a substitution: they add to those in force.
