@@ -294,10 +294,15 @@ TEST(T2CharstringStack, DividesRoundingHalfAwayFromZero) {
   struct Division {
     int32_t a, b, quotient;  // raw 16.16
   } cases[] = {
-      {Fx(7), Fx(2), Fx(3.5)}, {Fx(-7), Fx(2), Fx(-3.5)}, {Fx(2), Fx(3), 43691},  // 43690.67
-      {Fx(-2), Fx(3), -43691}, {Fx(1), Fx(3), 21845},                             // 21845.33
-      {1, Fx(2), 1},  // exactly half a unit of 1/65536
-      {-1, Fx(2), -1},         {1, Fx(-2), -1},           {Fx(-32768), Fx(1), Fx(-32768)},
+      {Fx(7), Fx(2), Fx(3.5)},          // exact
+      {Fx(-7), Fx(2), Fx(-3.5)},        // exact, negative
+      {Fx(2), Fx(3), 43691},            // 43690.67 up
+      {Fx(-2), Fx(3), -43691},          // -43690.67 down
+      {Fx(1), Fx(3), 21845},            // 21845.33 down
+      {1, Fx(2), 1},                    // half of 1/65536 away from zero
+      {-1, Fx(2), -1},                  // the same, negative
+      {1, Fx(-2), -1},                  // the same, negative divisor
+      {Fx(-32768), Fx(1), Fx(-32768)},  // the lowest value
   };
   for (const Division& d : cases) {
     Recorder r;
