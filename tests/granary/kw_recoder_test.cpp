@@ -661,4 +661,83 @@ TEST(RecoderWalkTest, LongCurveRunSplitsAtTheStackLimit) {
   }
 }
 
+// --- Faults: each is a bad charstring, never a read or call out of bounds ---
+
+TEST(RecoderFaultsTest, BoundedCallsAndArithmetic) {
+  // Subroutine 0 calls itself; k of 2 to 11 calls k - 1, so that calling k
+  // nests k deep; 12 ends without return; 13 is missing; 14 holds a seac.
+  std::vector<std::string> subrs = {"0 callsubr return", "0 0 rmoveto return"};
+  for (int k = 2; k <= 11; ++k)
+    subrs.push_back(std::to_string(k - 1) + " callsubr return");
+  subrs.push_back("0 0 rmoveto");
+  subrs.push_back("");
+  subrs.push_back("0 0 0 65 194 seac");
+  struct Case {
+    const char* name;
+    std::string body;  // after "0 500 hsbw"
+    bool bad;
+  };
+  const Case cases[] = {
+      {"ten nested subroutine calls", "10 callsubr 10 hlineto endchar", false},
+      {"eleven nested subroutine calls", "11 callsubr 10 hlineto endchar", true},
+      {"a subroutine that calls itself", "0 callsubr endchar", true},
+      {"a negative subroutine number", "-1 callsubr endchar", true},
+      {"a subroutine number at the count", "15 callsubr endchar", true},
+      {"a missing subroutine", "13 callsubr endchar", true},
+      {"a subroutine that ends without return", "12 callsubr endchar", true},
+      {"a glyph that returns", "0 0 rmoveto 10 hlineto return", true},
+      {"callsubr with an empty stack", "callsubr endchar", true},
+      {"a negative othersubr", "0 -1 callothersubr endchar", true},
+      {"othersubr 31", "0 31 callothersubr endchar", true},
+      {"othersubr 4, which has no meaning", "0 4 callothersubr endchar", true},
+      {"callothersubr with one operand", "0 callothersubr endchar", true},
+      {"div by zero", "0 0 rmoveto 10 0 div hlineto endchar", true},
+      {"escaped div by zero", "0 0 rmoveto 10 0 esc:25 hlineto endchar", true},
+      {"othersubr 23 by zero", "0 0 rmoveto 10 0 2 23 callothersubr hlineto endchar", true},
+      {"escaped div with one operand", "0 0 rmoveto 10 esc:25 endchar", true},
+      // After a five-byte number the divisor's integer counts as a raw 16.16
+      // value: 40000 / (1 / 65536) units is out of range, and a five-byte
+      // divisor below 65536 is 0.
+      {"large-number div overflowing", "0 0 rmoveto 40000 1 div hlineto endchar", true},
+      {"large-number divisor that is zero", "0 0 rmoveto 10 40000 div hlineto endchar", true},
+      {"roll with a negative count", "0 0 rmoveto 1 2 -1 1 esc:30 endchar", true},
+      {"a kept composite whose seac is in a subroutine", "14 callsubr", false},
+      {"hsbw with one operand", "hsbw endchar", true},
+      {"sbw with three operands", "1 2 3 sbw endchar", true},
+      {"a line with no operand", "0 0 rmoveto rlineto endchar", true},
+      {"setcurrentpoint outside flex with one operand", "0 0 rmoveto 5 setcurrentpoint endchar",
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Recoding r;
+    r.Subrs(subrs);
+    const int code = r.Add("0 500 hsbw " + c.body);
+    if (c.bad) {
+      EXPECT_EQ(code, kwtest::kFatalCode);
+      EXPECT_EQ(r.Error(), "bad charstring <A>");
+    } else {
+      EXPECT_EQ(code, 0) << r.Error();
+    }
+  }
+}
+
+TEST(RecoderFaultsTest, CompositeInsideAnExpandedComposite) {
+  // "A" is itself a composite here: expanding Aacute would expand A in turn.
+  kwtest::FixtureText f;
+  f.encoding = "/Encoding StandardEncoding def\n";
+  f.charstrings =
+      "/.notdef {\n\t0 500 hsbw\n\tendchar\n\t} ND\n"
+      "/A {\n\t0 600 hsbw\n\t0 0 0 65 194 seac\n\t} ND\n"
+      "/acute {\n\t40 300 hsbw\n\t0 700 rmoveto\n\t100 100 rlineto\n\tendchar\n\t} ND\n";
+  f.charstring_count = 3;
+  const std::string program = f.Program();
+  ASSERT_FALSE(program.empty()) << "t1asm";
+  Host host;
+  EXPECT_EQ(host.Parse(program, kKwExpandSeac), kwtest::kFatalCode);
+  EXPECT_EQ(host.Error(), "bad charstring <A>");
+  host.Close();
+  EXPECT_EQ(host.live_blocks, 0);
+}
+
 }  // namespace
