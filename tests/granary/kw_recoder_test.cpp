@@ -740,4 +740,105 @@ TEST(RecoderFaultsTest, CompositeInsideAnExpandedComposite) {
   EXPECT_EQ(host.live_blocks, 0);
 }
 
+// --- Widths settled in the glyphs ---
+
+// The first word of each settled glyph ("" when it starts with its move),
+// and a check that the predicted size is what the glyphs take.
+std::vector<std::string> SettledWidths(Recoding& r) {
+  const int64_t size = r.Size();
+  int64_t fetched = 0;
+  std::vector<std::string> firsts;
+  for (int32_t i = 0; i < RecoderGlyphCount(r.kw); ++i) {
+    fetched += int64_t(r.Fetch(i).size());
+    const std::string text = r.Glyph(i);
+    const std::string first = text.substr(0, text.find(' '));
+    // Every glyph here starts with the stem "0 10 hstem", after its width.
+    firsts.push_back(text.rfind("0 10 hstem", 0) == 0 ? "" : first);
+  }
+  EXPECT_EQ(size, fetched);
+  return firsts;
+}
+
+std::string WidthGlyph(const std::string& width) {
+  return "0 " + width + " hsbw 0 10 hstem 0 0 rmoveto 10 hlineto endchar";
+}
+
+TEST(RecoderWidthsTest, WidthsSettledInTheGlyphs) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> widths;  // as Type 1 text
+    std::vector<std::string> written;
+    std::vector<uint8_t> dict;
+    std::vector<std::string> warnings;
+  };
+  const std::vector<std::string> nine(9, "500");
+  std::vector<std::string> fractional_tenth = nine;
+  fractional_tenth.push_back("501 2 div");
+  fractional_tenth.push_back("500");
+  std::vector<std::string> fractional_written(9, "500");
+  fractional_written.push_back("250.5");
+  fractional_written.push_back("500");
+  std::vector<std::string> two_widths;
+  std::vector<std::string> two_written;
+  for (int k = 0; k < 10; ++k) {
+    two_widths.insert(two_widths.end(), {"500", "600"});
+    two_written.insert(two_written.end(), {"", "-7"});
+  }
+  const Case cases[] = {
+      {"one width everywhere is the default",
+       {"500", "500", "500"},
+       {"", "", ""},
+       {0xF8, 0x88, 20},
+       {}},
+      {"two widths ten times each", two_widths, two_written, {0xF8, 0x88, 20, 0xF8, 0xF3, 21}, {}},
+      {"a fractional tenth width",
+       fractional_tenth,
+       fractional_written,
+       {},
+       {"font has fractional width(s)"}},
+      {"widths too far apart for one nominal",
+       {"-20000", "-20000", "0", "0", "0", "20000"},
+       {"-20000", "-20000", "0", "0", "0", "20000"},
+       {},
+       {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Recoding r;
+    for (const std::string& width : c.widths)
+      ASSERT_EQ(r.Add(WidthGlyph(width)), 0) << r.Error();
+    EXPECT_EQ(SettledWidths(r), c.written);
+    EXPECT_EQ(kwtest::Bytes(r.font->private_dict), c.dict);
+    std::vector<std::string> warnings;
+    for (const std::string& w : r.host.warnings)
+      if (w.rfind("--- ", 0) != 0) warnings.push_back(w);
+    EXPECT_EQ(warnings, c.warnings);
+  }
+}
+
+TEST(RecoderWidthsTest, EachFontDictSettlesItsOwnWidths) {
+  Recoding r(0, kKwFontCID);
+  for (int32_t k = 0; k < 2; ++k) {
+    KW_FD& fd = otcArrayAppend<KW_FD>(&r.font->fds);
+    fd.used = true;
+    fd.new_index = k;
+  }
+  // Font dict 0: 1000 only; font dict 1: 500 and 600 ten times each.
+  ASSERT_EQ(r.Add(WidthGlyph("1000"), 0, 0), 0) << r.Error();
+  for (int k = 0; k < 10; ++k) {
+    ASSERT_EQ(r.Add(WidthGlyph("500"), uint16_t(1 + 2 * k), 1), 0) << r.Error();
+    ASSERT_EQ(r.Add(WidthGlyph("600"), uint16_t(2 + 2 * k), 1), 0) << r.Error();
+  }
+  ASSERT_EQ(r.Add(WidthGlyph("1000"), 21, 0), 0) << r.Error();
+  const std::vector<std::string> written = SettledWidths(r);
+  EXPECT_EQ(written[0], "");
+  EXPECT_EQ(written[1], "");
+  EXPECT_EQ(written[2], "-7");
+  EXPECT_EQ(written[21], "");
+  const auto* fds = otcArrayItems<KW_FD>(&r.font->fds);
+  EXPECT_EQ(kwtest::Bytes(fds[0].private_dict), (std::vector<uint8_t>{0xFA, 0x7C, 20}));
+  EXPECT_EQ(kwtest::Bytes(fds[1].private_dict),
+            (std::vector<uint8_t>{0xF8, 0x88, 20, 0xF8, 0xF3, 21}));
+}
+
 }  // namespace
