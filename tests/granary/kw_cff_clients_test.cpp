@@ -551,10 +551,32 @@ TEST(KwCffClients, UrwFontsReadByCffLib) {
   }
 }
 
+// The glyphs and first-dict subroutines of the CID-keyed fixture in a
+// name-keyed font assembled by t1asm: CID n is the glyph "cid<n>", CID 0
+// .notdef.
+std::string SameGlyphsNameKeyed() {
+  kwtest::FixtureText t;
+  const std::vector<std::string> subrs = kwtest::ThreeDictFirstSubrTexts();
+  t.subrs = "/Subrs " + std::to_string(subrs.size()) + " array\n";
+  for (size_t i = 0; i < subrs.size(); ++i)
+    t.subrs += "dup " + std::to_string(i) + " {\n\t" + subrs[i] + "\n\t} NP\n";
+  t.subrs += "ND\n";
+  t.charstrings.clear();
+  t.charstring_count = 0;
+  const std::vector<kwtest::CidGlyphText> glyphs = kwtest::ThreeDictGlyphTexts();
+  for (size_t cid = 0; cid < glyphs.size(); ++cid) {
+    if (!*glyphs[cid].text) continue;
+    const std::string name = cid ? "cid" + std::to_string(cid) : ".notdef";
+    t.charstrings += "/" + name + " {\n\t" + glyphs[cid].text + "\n\t} ND\n";
+    ++t.charstring_count;
+  }
+  return t.Program();
+}
+
 // The CID-keyed fixture compiled whole: its ROS, the two used font dicts as
 // an FDArray of FD DICTs with a Private DICT each (its own widths and stems),
 // the FDSelect, every charstring drawn with its dict's widths; FreeType reads
-// the same outlines as from the CIDFont program itself.
+// the outlines and advances of the same charstrings in a Type 1 font.
 TEST(KwCffClients, CidFontReadByCffLibAndFreeType) {
   kwtest::CidFont f = kwtest::ThreeDictFont();
   const std::string program = f.Program();
@@ -579,25 +601,29 @@ TEST(KwCffClients, CidFontReadByCffLibAndFreeType) {
   FT_Bool is_cid = 0;
   EXPECT_EQ(FT_Get_CID_Is_Internally_CID_Keyed(ours.face, &is_cid), 0);
   EXPECT_TRUE(is_cid);
-  const bool source_read =
-      FT_New_Memory_Face(ft.library, reinterpret_cast<const FT_Byte*>(program.data()),
-                         FT_Long(program.size()), 0, &source.face) == 0;
+  // FreeType reads no CIDFont program here, so the same glyphs and
+  // subroutines are assembled into a name-keyed font ("cid<n>") as the source.
+  const std::string source_program = SameGlyphsNameKeyed();
+  ASSERT_FALSE(source_program.empty()) << "t1asm failed";
+  ASSERT_EQ(FT_New_Memory_Face(ft.library, reinterpret_cast<const FT_Byte*>(source_program.data()),
+                               FT_Long(source_program.size()), 0, &source.face),
+            0);
+  std::map<std::string, FT_UInt> source_by_name;
+  for (FT_Long g = 0; g < source.face->num_glyphs; ++g)
+    source_by_name[GlyphName(source.face, FT_UInt(g))] = FT_UInt(g);
   for (size_t g = 0; g < cids.size(); ++g) {
     FT_UInt cid = 0;
     EXPECT_EQ(FT_Get_CID_From_Glyph_Index(ours.face, FT_UInt(g), &cid), 0);
     EXPECT_EQ(cid, FT_UInt(cids[g])) << g;
-    Shape got;
-    ASSERT_EQ(LoadShape(ours.face, FT_UInt(g), &got), 0) << "CID " << cids[g];
-    EXPECT_EQ(got.linear_advance, FT_Fixed(widths[g] * 65536)) << "CID " << cids[g];
-    if (g > 0) EXPECT_FALSE(got.segments.empty()) << "CID " << cids[g];
-    // FreeType reads the CIDFont program by CID.
-    if (source_read) {
-      Shape want;
-      ASSERT_EQ(LoadShape(source.face, FT_UInt(cids[g]), &want), 0) << "CID " << cids[g];
-      EXPECT_EQ(Difference(want, got), "") << "CID " << cids[g];
-    }
+    const std::string name = cids[g] ? "cid" + std::to_string(cids[g]) : ".notdef";
+    ASSERT_TRUE(source_by_name.count(name)) << name;
+    Shape want, got;
+    ASSERT_EQ(LoadShape(source.face, source_by_name[name], &want), 0) << name;
+    ASSERT_EQ(LoadShape(ours.face, FT_UInt(g), &got), 0) << name;
+    EXPECT_EQ(want.linear_advance, FT_Fixed(widths[g] * 65536)) << name;
+    if (g > 0) EXPECT_FALSE(want.segments.empty()) << name;
+    EXPECT_EQ(Difference(want, got), "") << name;
   }
-  EXPECT_TRUE(source_read) << "FreeType reads no CIDFont program: outlines compared by cffLib only";
 
   if (!HaveCffLib()) GTEST_SKIP() << "no fontTools for " << kPython;
   TempFolder folder;

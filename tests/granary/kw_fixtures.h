@@ -283,25 +283,40 @@ struct CidFont {
   }
 };
 
+// The glyphs of ThreeDictFont as t1disasm text, by CID ("": no glyph), with
+// their font dicts, and the subroutines of its first dict: the text lets a
+// test assemble the same outlines into a name-keyed font as well.
+struct CidGlyphText {
+  int fd;
+  const char* text;
+};
+inline std::vector<CidGlyphText> ThreeDictGlyphTexts() {
+  return {
+      {0, "0 500 hsbw endchar"},
+      {2, "20 600 hsbw 0 0 rmoveto 560 0 rlineto 0 600 rlineto -560 0 rlineto closepath endchar"},
+      {0, ""},
+      {0, "40 500 hsbw 0 0 rmoveto 0 callsubr 400 0 rlineto closepath endchar"},
+      {2,
+       "50 600 hsbw 0 0 rmoveto 100 200 200 200 300 0 rrcurveto -150 -400 rlineto closepath "
+       "endchar"},
+  };
+}
+inline std::vector<std::string> ThreeDictFirstSubrTexts() {
+  return {"0 700 rlineto return", "return"};
+}
+
 // Three font dicts; the middle one is used by no glyph, CID 2 has no glyph.
 // The glyphs draw real outlines, one through a subroutine, and each used dict
 // has widths of its own (500 in the first, 600 in the third), so that a
 // compile shows the widths chosen per font dict.
 inline CidFont ThreeDictFont() {
   CidFont f;
-  const auto cs = Type1Charstring;
-  f.fds = {{{cs("0 700 rlineto return"), cs("return")}, 4, true},
-           {{cs("return")}, 4, true},
-           {{}, -1, true}};
-  f.cids = {
-      {0, cs("0 500 hsbw endchar")},
-      {2, cs("20 600 hsbw 0 0 rmoveto 560 0 rlineto 0 600 rlineto -560 0 rlineto closepath "
-             "endchar")},
-      {0, ""},
-      {0, cs("40 500 hsbw 0 0 rmoveto 0 callsubr 400 0 rlineto closepath endchar")},
-      {2, cs("50 600 hsbw 0 0 rmoveto 100 200 200 200 300 0 rrcurveto -150 -400 rlineto "
-             "closepath endchar")},
-  };
+  std::vector<std::string> first_subrs;
+  for (const std::string& text : ThreeDictFirstSubrTexts())
+    first_subrs.push_back(Type1Charstring(text));
+  f.fds = {{first_subrs, 4, true}, {{Type1Charstring("return")}, 4, true}, {{}, -1, true}};
+  for (const CidGlyphText& g : ThreeDictGlyphTexts())
+    f.cids.push_back({g.fd, Type1Charstring(g.text)});
   return f;
 }
 
