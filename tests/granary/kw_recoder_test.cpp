@@ -367,6 +367,66 @@ TEST(RecoderWidthsTest, ChoiceOfDefaultAndNominal) {
   }
 }
 
+// The choice by the plain rule, every (i, j) pair in order, for tables
+// whose many equal costs make the first-pair rule decide.
+TEST(RecoderWidthsTest, ChoiceMatchesThePairByPairRule) {
+  const auto size = [](int64_t v) {
+    return v >= -107 && v <= 107 ? 1 : v >= -1131 && v <= 1131 ? 2 : 3;
+  };
+  uint32_t seed = 12345;
+  const auto next = [&seed](uint32_t range) {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 16) % range;
+  };
+  for (int round = 0; round < 200; ++round) {
+    SCOPED_TRACE(round);
+    const uint32_t spread = round % 3 == 0 ? 300 : round % 3 == 1 ? 2500 : 40000;
+    std::map<int32_t, int> counts;
+    const int distinct = 2 + int(next(30));
+    for (int k = 0; k < distinct; ++k)
+      counts[int32_t(next(spread)) - int32_t(spread / 2)] += 1 + int(next(round % 2 ? 3 : 12));
+    std::vector<std::pair<int32_t, int>> widths(counts.begin(), counts.end());
+    if (widths.size() < 2) continue;
+
+    int64_t plain = 0;
+    for (const auto& [w, n] : widths)
+      plain += size(w) * n;
+    int64_t best = -1;
+    size_t best_i = 0, best_j = 0;
+    for (size_t i = 0; i < widths.size(); ++i) {
+      for (size_t j = 0; j < widths.size(); ++j) {
+        int64_t cost = 0;
+        for (size_t k = 0; k < widths.size(); ++k)
+          if (k != j) cost += size(widths[k].first - (widths[i].first + 107)) * widths[k].second;
+        if (best < 0 || cost < best) {
+          best = cost;
+          best_i = i;
+          best_j = j;
+        }
+      }
+    }
+    const int32_t nominal = widths[best_i].first + 107;
+    const int32_t default_width = widths[best_j].first;
+    const int64_t dict =
+        (default_width ? size(default_width) + 1 : 0) + (nominal ? size(nominal) + 1 : 0);
+    bool fits = true;
+    for (size_t k = 0; k < widths.size(); ++k)
+      if (k != best_j) {
+        const int64_t d = int64_t(widths[k].first) - nominal;
+        if (d < -32768 || d > 32767) fits = false;
+      }
+    const bool chosen = best + dict < plain && fits;
+
+    Recoding r;
+    CountWidths(r.kw, 0, widths);
+    EXPECT_EQ(ChooseWidths(r.kw, r.font, 0), chosen ? best : plain);
+    const RC_WIDTH_TABLE& table = otcArrayAt<RC_WIDTH_TABLE>(&r.kw->recoder->width_tables, 0);
+    EXPECT_EQ(table.has_default, chosen);
+    EXPECT_EQ(table.nominal_width, chosen ? nominal : 0);
+    if (chosen) EXPECT_EQ(table.default_width, default_width);
+  }
+}
+
 TEST(RecoderWidthsTest, WidthTableIsSortedWithCounts) {
   Recoding r;
   CountWidths(r.kw, 0, {{600, 2}, {-5, 1}, {500, 3}, {600, 1}, {0, 1}});
