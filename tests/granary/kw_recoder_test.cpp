@@ -1,1 +1,403 @@
-// Tests of recoder (to be written).
+// The Type 1 walk of the recoder and the width choice. Charstrings are
+// written as t1disasm-style text and encoded here (decrypted, no lenIV); the
+// recoded Type 2 bytes are read back as text by a small decoder.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "granary/knotwork.h"
+#include "granary/kw_recoder.h"
+#include "support/catch_fatal.h"
+#include "support/knotwork_host.h"
+
+namespace {
+
+using kwtest::Host;
+using testsupport::Catch;
+
+constexpr int32_t kOne = 65536;
+
+void PutNumber(std::vector<uint8_t>& out, long v) {
+  if (v >= -107 && v <= 107) {
+    out.push_back(uint8_t(v + 139));
+  } else if (v >= 108 && v <= 1131) {
+    out.push_back(uint8_t(((v - 108) >> 8) + 247));
+    out.push_back(uint8_t((v - 108) & 0xFF));
+  } else if (v >= -1131 && v <= -108) {
+    out.push_back(uint8_t(((-v - 108) >> 8) + 251));
+    out.push_back(uint8_t((-v - 108) & 0xFF));
+  } else {
+    const auto bits = uint32_t(int32_t(v));
+    out.push_back(255);
+    for (int shift = 24; shift >= 0; shift -= 8)
+      out.push_back(uint8_t(bits >> shift));
+  }
+}
+
+// Type 1 charstring bytes from text: numbers, operator names, "esc:N" for
+// the escaped operator N, "op:N" for the byte N and "raw:N" for any byte.
+std::vector<uint8_t> T1(const std::string& text) {
+  static const std::map<std::string, std::vector<uint8_t>> kOperators = {
+      {"hstem", {1}},
+      {"vstem", {3}},
+      {"vmoveto", {4}},
+      {"rlineto", {5}},
+      {"hlineto", {6}},
+      {"vlineto", {7}},
+      {"rrcurveto", {8}},
+      {"closepath", {9}},
+      {"callsubr", {10}},
+      {"return", {11}},
+      {"hsbw", {13}},
+      {"endchar", {14}},
+      {"rmoveto", {21}},
+      {"hmoveto", {22}},
+      {"vhcurveto", {30}},
+      {"hvcurveto", {31}},
+      {"dotsection", {12, 0}},
+      {"vstem3", {12, 1}},
+      {"hstem3", {12, 2}},
+      {"seac", {12, 6}},
+      {"sbw", {12, 7}},
+      {"div", {12, 12}},
+      {"callothersubr", {12, 16}},
+      {"pop", {12, 17}},
+      {"setcurrentpoint", {12, 33}},
+  };
+  std::vector<uint8_t> out;
+  std::istringstream in(text);
+  std::string token;
+  while (in >> token) {
+    const auto found = kOperators.find(token);
+    if (found != kOperators.end()) {
+      out.insert(out.end(), found->second.begin(), found->second.end());
+    } else if (token.rfind("esc:", 0) == 0) {
+      out.push_back(12);
+      out.push_back(uint8_t(std::stoi(token.substr(4))));
+    } else if (token.rfind("op:", 0) == 0 || token.rfind("raw:", 0) == 0) {
+      out.push_back(uint8_t(std::stoi(token.substr(token.find(':') + 1))));
+    } else {
+      PutNumber(out, std::stol(token));
+    }
+  }
+  return out;
+}
+
+// Type 2 bytes as text. Numbers in units ("%g" for 16.16 values); masks as
+// "hintmask:HEX"; `mask_length_byte`: the subroutinizer's count byte follows
+// each mask operator; "sep" for its four-byte separator.
+std::string T2Text(const std::vector<uint8_t>& b, bool mask_length_byte = false) {
+  static const std::map<int, std::string> kNames = {
+      {1, "hstem"},      {3, "vstem"},           {4, "vmoveto"},     {5, "rlineto"},
+      {6, "hlineto"},    {7, "vlineto"},         {8, "rrcurveto"},   {10, "callsubr"},
+      {11, "return"},    {14, "endchar"},        {18, "hstemhm"},    {21, "rmoveto"},
+      {22, "hmoveto"},   {23, "vstemhm"},        {24, "rcurveline"}, {25, "rlinecurve"},
+      {26, "vvcurveto"}, {27, "hhcurveto"},      {29, "callgsubr"},  {30, "vhcurveto"},
+      {31, "hvcurveto"}, {0x0C00, "dotsection"}, {0x0C0C, "div"},    {0x0C22, "hflex"},
+      {0x0C23, "flex"},  {0x0C24, "hflex1"},     {0x0C25, "flex1"},
+  };
+  std::string out;
+  int args = 0;
+  int stems = 0;
+  bool stems_closed = false;
+  auto put = [&](const std::string& word) {
+    if (!out.empty()) out += ' ';
+    out += word;
+  };
+  size_t i = 0;
+  while (i < b.size()) {
+    const int v = b[i++];
+    if (v >= 32 || v == 28) {
+      double value = 0;
+      if (v == 28 && i + 2 <= b.size()) {
+        value = int16_t(uint16_t(b[i] << 8 | b[i + 1]));
+        i += 2;
+      } else if (v <= 246) {
+        value = v - 139;
+      } else if (v <= 250 && i < b.size()) {
+        value = (v - 247) * 256 + b[i++] + 108;
+      } else if (v <= 254 && i < b.size()) {
+        value = -(v - 251) * 256 - b[i++] - 108;
+      } else if (v == 255 && i + 4 <= b.size()) {
+        value = int32_t(uint32_t(b[i]) << 24 | uint32_t(b[i + 1]) << 16 | uint32_t(b[i + 2]) << 8 |
+                        b[i + 3]) /
+                65536.0;
+        i += 4;
+      }
+      char text[32];
+      std::snprintf(text, sizeof text, "%g", value);
+      put(text);
+      ++args;
+      continue;
+    }
+    int op = v;
+    if (v == 12 && i < b.size()) op = 0x0C00 | b[i++];
+    if (v == 9) {
+      put("sep");
+      i += 3;
+      continue;
+    }
+    if (op == 1 || op == 3 || op == 18 || op == 23) stems += args / 2;
+    if (op == 19 || op == 20) {
+      if (!stems_closed) stems += args / 2;
+      stems_closed = true;
+      if (mask_length_byte) ++i;
+      std::string mask = op == 19 ? "hintmask:" : "cntrmask:";
+      char hex[4];
+      for (int k = 0; k < (stems + 7) / 8 && i < b.size(); ++k) {
+        std::snprintf(hex, sizeof hex, "%02X", b[i++]);
+        mask += hex;
+      }
+      put(mask);
+      args = 0;
+      continue;
+    }
+    const auto found = kNames.find(op);
+    put(found != kNames.end() ? found->second : "op" + std::to_string(op));
+    args = 0;
+  }
+  return out;
+}
+
+// One font's recoding driven directly: a font record without a parse, the
+// recoder begun for it, glyphs added from text.
+struct Recoding {
+  Host host;
+  KW_CONTEXT* kw = nullptr;
+  KW_FONT* font = nullptr;
+  std::vector<std::vector<uint8_t>> subr_storage;
+  std::vector<KW_SUBR_BYTES> subr_items;
+  CS_SUBR_SET set{};
+  std::vector<std::vector<uint8_t>> glyph_storage;
+
+  explicit Recoding(uint32_t options = 0, uint32_t font_flags = 0) {
+    kw = host.Open();
+    font = &otcArrayAppend<KW_FONT>(&kw->set->fonts);
+    font->source_name = kwCopyString(kw, "fixture.t1");
+    font->flags = font_flags;
+    kw->options = options;
+    kw->state_flags = 0;
+    RecoderBeginFont(kw, font);
+  }
+  // Subroutines by index; an empty text is a missing subroutine.
+  void Subrs(const std::vector<std::string>& texts) {
+    subr_storage.clear();
+    for (const std::string& text : texts)
+      subr_storage.push_back(T1(text));
+    subr_items.clear();
+    for (size_t k = 0; k < texts.size(); ++k) {
+      const bool missing = texts[k].empty();
+      subr_items.push_back(
+          {missing ? nullptr : subr_storage[k].data(), int32_t(subr_storage[k].size())});
+    }
+    // The list points into the vectors: it is never grown or freed.
+    set.len_iv = -1;
+    set.subrs.data = subr_items.data();
+    set.subrs.count = set.subrs.capacity = int32_t(subr_items.size());
+    RecoderSetSubrs(kw, &set, 1);
+  }
+  // 0 when recoded, else the fatal code.
+  int Add(const std::string& text, uint16_t id = 34, int32_t fd = 0) {
+    glyph_storage.push_back(T1(text));
+    const std::vector<uint8_t>& bytes = glyph_storage.back();
+    return Catch([&] { RecoderAddGlyph(kw, bytes.data(), int32_t(bytes.size()), id, fd); });
+  }
+  int AddBytes(const std::vector<uint8_t>& bytes, uint16_t id = 34) {
+    glyph_storage.push_back(bytes);
+    const std::vector<uint8_t>& kept = glyph_storage.back();
+    return Catch([&] { RecoderAddGlyph(kw, kept.data(), int32_t(kept.size()), id, 0); });
+  }
+  int64_t Size() { return RecoderCharstringsSize(kw, font); }
+  // The settled bytes of a glyph (the widths chosen first).
+  std::vector<uint8_t> Fetch(int32_t position) {
+    OTC_ARRAY out;
+    otcArrayInit(&out, 64, 64);
+    RecoderFetch(kw, position, &out);
+    std::vector<uint8_t> bytes = kwtest::Bytes(out);
+    otcArrayFree(&out);
+    return bytes;
+  }
+  std::string Glyph(int32_t position) {
+    return T2Text(Fetch(position), (kw->options & kKwSubroutinize) != 0);
+  }
+  std::string Error() const { return host.Error(); }
+};
+
+// --- Reading the bytes ---
+
+TEST(RecoderReadingTest, CutOrRunawayCharstringsAreBad) {
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> bytes;
+  };
+  const std::vector<uint8_t> start = T1("0 500 hsbw");
+  auto with = [&](std::vector<uint8_t> tail) {
+    std::vector<uint8_t> all = start;
+    all.insert(all.end(), tail.begin(), tail.end());
+    return all;
+  };
+  const Case cases[] = {
+      {"two-byte number cut", with({247})},
+      {"negative two-byte number cut", with({254})},
+      {"five-byte number cut after three bytes", with({255, 0, 0, 1})},
+      {"escape cut", with({12})},
+      {"bytes end before endchar", with({139, 139, 21})},
+      {"empty charstring", {}},
+      {"unknown operator 0", with({0})},
+      {"unknown operator 16", with({16})},
+      {"unknown escaped operator 12 31", with({12, 31})},
+      {"unknown escaped operator 12 255", with({12, 255})},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Recoding r;
+    EXPECT_EQ(r.AddBytes(c.bytes), kwtest::kFatalCode);
+    EXPECT_EQ(r.Error(), "bad charstring <A>");
+  }
+}
+
+TEST(RecoderReadingTest, ShorterThanLenIVIsBad) {
+  Recoding r;
+  EXPECT_EQ(Catch([&] { RecoderAddGlyph(r.kw, nullptr, -3, 34, 0); }), kwtest::kFatalCode);
+  EXPECT_EQ(r.Error(), "bad charstring <A>");
+}
+
+TEST(RecoderReadingTest, DesignationFollowsTheFontKind) {
+  Recoding named;
+  EXPECT_EQ(named.AddBytes({0}, 1), kwtest::kFatalCode);  // SID 1 is "space"
+  EXPECT_EQ(named.Error(), "bad charstring <space>");
+
+  Recoding cid(0, kKwFontCID);
+  EXPECT_EQ(cid.AddBytes({0}, 1234), kwtest::kFatalCode);
+  EXPECT_EQ(cid.Error(), "bad charstring cid#1234");
+
+  Recoding subr;
+  subr.kw->recoder->designation_kind = kKwGlyphSubr;
+  subr.kw->recoder->designation = 17;
+  EXPECT_EQ(Catch([&] { ReportBadCharstring(subr.kw); }), kwtest::kFatalCode);
+  EXPECT_EQ(subr.Error(), "bad charstring subr#17");
+}
+
+TEST(RecoderReadingTest, UnsupportedOperatorsAreNamed) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"op:2", "unsupported operator [compose]"},
+      {"op:17", "unsupported operator [curveto]"},
+      {"esc:19", "unsupported operator [setwv]"},
+  };
+  for (const auto& [text, message] : cases) {
+    SCOPED_TRACE(text);
+    Recoding r;
+    EXPECT_EQ(r.Add(text), kwtest::kFatalCode);
+    EXPECT_EQ(r.Error(), message);
+  }
+}
+
+// --- Widths ---
+
+// Counts widths as glyphs of font dict `fd` would, without recoding them.
+void CountWidths(KW_CONTEXT* kw, int32_t fd, const std::vector<std::pair<int32_t, int>>& widths) {
+  kw->recoder->fd = fd;
+  for (const auto& [width, count] : widths)
+    for (int k = 0; k < count; ++k)
+      RecordWidth(kw, width * kOne);
+}
+
+TEST(RecoderWidthsTest, ChoiceOfDefaultAndNominal) {
+  struct Case {
+    const char* name;
+    std::vector<std::pair<int32_t, int>> widths;
+    int64_t cost;
+    bool optimise;
+    bool has_default;
+    int32_t default_width;
+    int32_t nominal;
+    std::vector<uint8_t> dict;
+  };
+  const Case cases[] = {
+      {"no widths", {}, 0, true, false, 0, 0, {}},
+      {"one width is the default", {{500, 7}}, 0, true, true, 500, 0, {0xF8, 0x88, 20}},
+      {"one width of 0 writes nothing", {{0, 3}}, 0, true, true, 0, 0, {}},
+      // Every pair (i, j) costs 10 at best; the first, i = 0 and j = 0, wins.
+      {"two widths ten times each",
+       {{500, 10}, {600, 10}},
+       10,
+       true,
+       true,
+       500,
+       607,
+       {0xF8, 0x88, 20, 0xF8, 0xF3, 21}},
+      // The one-byte widths already cost what a choice would with its DICT.
+      {"small widths keep the plain form", {{0, 1}, {100, 1}}, 2, true, false, 0, 0, {}},
+      // Nominal -19893 with default 0 is the cheapest choice, but 20000 would
+      // then be 39893 from the nominal: the widths stay in the glyphs.
+      {"widths beyond a charstring number from the nominal",
+       {{-20000, 2}, {0, 3}, {20000, 1}},
+       12,
+       false,
+       false,
+       0,
+       0,
+       {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Recoding r;
+    CountWidths(r.kw, 0, c.widths);
+    const int64_t cost = ChooseWidths(r.kw, r.font, 0);
+    if (c.widths.empty()) {
+      EXPECT_EQ(cost, 0);
+      continue;
+    }
+    EXPECT_EQ(cost, c.cost);
+    const RC_WIDTH_TABLE& table = otcArrayAt<RC_WIDTH_TABLE>(&r.kw->recoder->width_tables, 0);
+    EXPECT_EQ(table.optimise, c.optimise);
+    EXPECT_EQ(table.has_default, c.has_default);
+    if (c.has_default) EXPECT_EQ(table.default_width, c.default_width);
+    EXPECT_EQ(table.nominal_width, c.nominal);
+    EXPECT_EQ(kwtest::Bytes(r.font->private_dict), c.dict);
+    // A second run reports the same cost and writes nothing more.
+    EXPECT_EQ(ChooseWidths(r.kw, r.font, 0), c.cost);
+    EXPECT_EQ(kwtest::Bytes(r.font->private_dict), c.dict);
+  }
+}
+
+TEST(RecoderWidthsTest, WidthTableIsSortedWithCounts) {
+  Recoding r;
+  CountWidths(r.kw, 0, {{600, 2}, {-5, 1}, {500, 3}, {600, 1}, {0, 1}});
+  const RC_WIDTH_TABLE& table = otcArrayAt<RC_WIDTH_TABLE>(&r.kw->recoder->width_tables, 0);
+  std::vector<std::pair<int32_t, int32_t>> got;
+  for (int32_t k = 0; k < table.widths.count; ++k) {
+    const RC_WIDTH& w = otcArrayAt<RC_WIDTH>(&table.widths, k);
+    got.emplace_back(w.width, w.count);
+  }
+  const std::vector<std::pair<int32_t, int32_t>> want = {{-5, 1}, {0, 1}, {500, 3}, {600, 3}};
+  EXPECT_EQ(got, want);
+}
+
+TEST(RecoderWidthsTest, CIDFontDictsTakeTheirOwnEntries) {
+  Recoding r(0, kKwFontCID);
+  // Font dicts 0 and 2 of the source survive as 0 and 1.
+  for (int32_t k = 0; k < 3; ++k) {
+    KW_FD& fd = otcArrayAppend<KW_FD>(&r.font->fds);
+    fd.used = k != 1;
+    fd.new_index = k == 2 ? 1 : (k == 0 ? 0 : -1);
+  }
+  CountWidths(r.kw, 0, {{1000, 4}});
+  CountWidths(r.kw, 1, {{500, 10}, {600, 10}});
+  ChooseWidths(r.kw, r.font, 0);
+  ChooseWidths(r.kw, r.font, 1);
+  const auto* fds = otcArrayItems<KW_FD>(&r.font->fds);
+  EXPECT_EQ(kwtest::Bytes(fds[0].private_dict), (std::vector<uint8_t>{0xFA, 0x7C, 20}));
+  EXPECT_TRUE(kwtest::Bytes(fds[1].private_dict).empty());
+  EXPECT_EQ(kwtest::Bytes(fds[2].private_dict),
+            (std::vector<uint8_t>{0xF8, 0x88, 20, 0xF8, 0xF3, 21}));
+  EXPECT_TRUE(kwtest::Bytes(r.font->private_dict).empty());
+}
+
+}  // namespace
