@@ -91,6 +91,69 @@ std::vector<int> ReadFdSelect(const Bytes& b, size_t at, int glyphs) {
   return fds;
 }
 
+// An encoding of format 0 or 1 with its supplements: the codes in glyph
+// order and the (code, SID) pairs; `end` the first byte after it.
+struct Encoding {
+  Bytes codes;
+  std::vector<std::pair<int, int>> supplements;
+  size_t end = 0;
+};
+
+Encoding ReadEncoding(const Bytes& b, size_t at) {
+  Encoding e;
+  if (at + 2 > b.size()) return e;
+  const int format = b[at];
+  size_t p = at + 2;
+  if ((format & 0x7F) == 0) {
+    for (int i = 0; i < b[at + 1] && p < b.size(); ++i)
+      e.codes.push_back(b[p++]);
+  } else {
+    for (int r = 0; r < b[at + 1] && p + 2 <= b.size(); ++r, p += 2)
+      for (int c = b[p]; c <= b[p] + b[p + 1]; ++c)
+        e.codes.push_back(uint8_t(c));
+  }
+  if ((format & 0x80) != 0 && p < b.size()) {
+    const int count = b[p++];
+    for (int i = 0; i < count && p + 3 <= b.size(); ++i, p += 3)
+      e.supplements.emplace_back(b[p], b[p + 1] << 8 | b[p + 2]);
+  }
+  e.end = p;
+  return e;
+}
+
+// A charset of format 0, 1 or 2 for `count` glyphs after .notdef.
+std::vector<uint16_t> ReadCharset(const Bytes& b, size_t at, size_t count, size_t* end) {
+  std::vector<uint16_t> sids;
+  if (at >= b.size()) return sids;
+  const int format = b[at];
+  size_t p = at + 1;
+  while (sids.size() < count && p + 2 <= b.size()) {
+    const int first = b[p] << 8 | b[p + 1];
+    p += 2;
+    if (format == 0) {
+      sids.push_back(uint16_t(first));
+      continue;
+    }
+    int left = 0;
+    if (format == 1 && p < b.size()) left = b[p++];
+    if (format == 2 && p + 2 <= b.size()) {
+      left = b[p] << 8 | b[p + 1];
+      p += 2;
+    }
+    for (int i = 0; i <= left; ++i)
+      sids.push_back(uint16_t(first + i));
+  }
+  *end = p;
+  return sids;
+}
+
+size_t FdSelectSize(const Bytes& b, size_t at, size_t glyphs) {
+  if (at >= b.size()) return 0;
+  if (b[at] == 0) return glyphs + 1;
+  if (at + 3 > b.size()) return 0;
+  return 3 * size_t(b[at + 1] << 8 | b[at + 2]) + 5;
+}
+
 // --- Font records built by hand ---
 
 struct FontDictSpec {
@@ -107,6 +170,11 @@ struct FontSpec {
   std::vector<Bytes> glyphs = {{14}, {139, 139, 21, 14}};
   int32_t charset_index = kKwCharsetISOAdobe;
   int32_t encoding_index = kKwEncodingStandard;
+  // A custom charset (glyph 1 on) and encoding, stored through the tables
+  // when not empty; they then replace the indexes above.
+  std::vector<uint16_t> charset_sids;
+  Bytes codes;
+  std::vector<KW_SUPPLEMENT> supplements;
   bool cid = false;
   std::vector<FontDictSpec> fds;
   Bytes fdselect;  // font dict of each glyph
@@ -165,6 +233,13 @@ struct WriterHost : kwtest::OutputHost {
     font.fds.initElement = ZeroFontDict;
     font.charset_index = spec.charset_index;
     font.encoding_index = spec.encoding_index;
+    if (!spec.charset_sids.empty())
+      font.charset_index =
+          CharsetAdd(kw, int32_t(spec.charset_sids.size()), spec.charset_sids.data());
+    if (!spec.codes.empty()) {
+      font.encoding_index = EncodingAdd(kw, spec.codes.data(), int32_t(spec.codes.size()),
+                                        spec.supplements.data(), int32_t(spec.supplements.size()));
+    }
     font.fdselect_index = -1;
     otcArrayInit(&font.charstring_ends, 16, 256);
     otcArrayInit(&font.charstring_data, 16, 4096);
@@ -208,27 +283,6 @@ struct WriterHost : kwtest::OutputHost {
     return Write();
   }
 };
-
-// The CharStrings INDEX the store writes for a font record; the writer's
-// tests need its real size, which the store gives once it is there.
-bool StoreWritesCharStrings() {
-  KW_FONT probe{};
-  probe.charstring_count = 0;
-  return CharStringsIndexSize(&probe) == 2 && [] {
-    KW_FONT one{};
-    one.charstring_count = 1;
-    int32_t end = 1;
-    uint8_t byte = 14;
-    one.charstring_ends.data = &end;
-    one.charstring_ends.count = one.charstring_ends.capacity = 1;
-    one.charstring_data.data = &byte;
-    one.charstring_data.count = one.charstring_data.capacity = 1;
-    return CharStringsIndexSize(&one) == IndexSize(1, 1);
-  }();
-}
-
-#define REQUIRE_STORE() \
-  if (!StoreWritesCharStrings()) GTEST_SKIP() << "the charstring store is a stub here"
 
 // Reads a written single-font CFF and checks every structure against the
 // spec: each offset of the Top DICT and the FD DICTs must lead to exactly the
@@ -274,8 +328,9 @@ void ExpectFontAt(const Bytes& cff, const FontSpec& spec,
   for (const auto& [op, operands] : tail.in_order)
     ops.push_back(op);
   std::vector<int> want_ops;
-  if (spec.encoding_index != kKwEncodingStandard) want_ops.push_back(16);
-  if (spec.charset_index != kKwCharsetISOAdobe) want_ops.push_back(15);
+  if (spec.encoding_index != kKwEncodingStandard || !spec.codes.empty()) want_ops.push_back(16);
+  if (spec.charset_index != kKwCharsetISOAdobe || !spec.charset_sids.empty())
+    want_ops.push_back(15);
   want_ops.push_back(17);
   if (spec.cid) {
     want_ops.push_back(cfftest::Escaped(37));
@@ -285,19 +340,36 @@ void ExpectFontAt(const Bytes& cff, const FontSpec& spec,
   }
   ASSERT_EQ(ops, want_ops);
   // Predefined tables are named by their index, not placed in the data.
-  if (spec.encoding_index == kKwEncodingExpert)
+  if (spec.encoding_index == kKwEncodingExpert && spec.codes.empty())
     EXPECT_EQ(tail.entries.at(16), std::vector<double>{1});
-  if (spec.charset_index > 0 && spec.charset_index < 3)
+  if (spec.charset_index > 0 && spec.charset_index < 3 && spec.charset_sids.empty())
     EXPECT_EQ(tail.entries.at(15), std::vector<double>{double(spec.charset_index)});
 
+  // The custom encoding, then the custom charset, then the FDSelect.
+  if (!spec.codes.empty()) {
+    EXPECT_EQ(tail.entries.at(16).at(0), double(next));
+    const Encoding encoding = ReadEncoding(cff, next);
+    EXPECT_EQ(encoding.codes, spec.codes);
+    std::vector<std::pair<int, int>> supplements;
+    for (const KW_SUPPLEMENT& s : spec.supplements)
+      supplements.emplace_back(s.code, s.sid);
+    EXPECT_EQ(encoding.supplements, supplements);
+    next = encoding.end;
+  }
+  if (!spec.charset_sids.empty()) {
+    EXPECT_EQ(tail.entries.at(15).at(0), double(next));
+    size_t end = 0;
+    EXPECT_EQ(ReadCharset(cff, next, spec.charset_sids.size(), &end), spec.charset_sids);
+    next = end;
+  }
   if (spec.cid) {
-    const double fdselect = tail.entries.at(cfftest::Escaped(37)).at(0);
-    EXPECT_EQ(fdselect, double(next));
-    EXPECT_EQ(ReadFdSelect(cff, size_t(fdselect), int(spec.glyphs.size())),
+    EXPECT_EQ(tail.entries.at(cfftest::Escaped(37)).at(0), double(next));
+    EXPECT_EQ(ReadFdSelect(cff, next, int(spec.glyphs.size())),
               std::vector<int>(spec.fdselect.begin(), spec.fdselect.end()));
+    next += FdSelectSize(cff, next, spec.glyphs.size());
   }
   const double charstrings = tail.entries.at(17).at(0);
-  if (!spec.cid) EXPECT_EQ(charstrings, double(next));
+  EXPECT_EQ(charstrings, double(next));
   const Index glyphs = ReadIndex(cff, size_t(charstrings));
   ASSERT_TRUE(glyphs.ok);
   EXPECT_EQ(glyphs.items, spec.glyphs);
@@ -474,7 +546,6 @@ TEST(KwCffWriterStrings, LastSidIsWrittenAndTheNextIsRefused) {
 // --- The whole CFF ---
 
 TEST(KwCffWriterLayout, NameKeyedFontAndTheBeginOutputSize) {
-  REQUIRE_STORE();
   WriterHost h;
   FontSpec spec;
   ASSERT_EQ(h.WriteOne(spec), 0) << h.Error();
@@ -487,30 +558,38 @@ TEST(KwCffWriterLayout, NameKeyedFontAndTheBeginOutputSize) {
 }
 
 TEST(KwCffWriterLayout, PredefinedAndCustomTablesInTheTopDict) {
-  REQUIRE_STORE();
   struct Case {
     const char* name;
     int32_t charset, encoding;
+    std::vector<uint16_t> charset_sids;
+    Bytes codes;
+    std::vector<KW_SUPPLEMENT> supplements;
   };
   const Case cases[] = {
-      {"StandardAndISOAdobeWriteNeither", kKwCharsetISOAdobe, kKwEncodingStandard},
-      {"ExpertEncodingIsNamedByIndex", kKwCharsetISOAdobe, kKwEncodingExpert},
-      {"ExpertCharsetIsNamedByIndex", kKwCharsetExpert, kKwEncodingStandard},
-      {"ExpertSubsetCharset", kKwCharsetExpertSubset, kKwEncodingExpert},
+      {"StandardAndISOAdobeWriteNeither", kKwCharsetISOAdobe, kKwEncodingStandard, {}, {}, {}},
+      {"ExpertEncodingIsNamedByIndex", kKwCharsetISOAdobe, kKwEncodingExpert, {}, {}, {}},
+      {"ExpertCharsetIsNamedByIndex", kKwCharsetExpert, kKwEncodingStandard, {}, {}, {}},
+      {"ExpertSubsetCharset", kKwCharsetExpertSubset, kKwEncodingExpert, {}, {}, {}},
+      {"CustomCharsetOnly", 0, 0, {34, 40}, {}, {}},
+      {"CustomEncodingOnly", 0, 0, {}, {66}, {}},
+      {"CustomEncodingWithSupplementAndCharset", 0, 0, {34, 35}, {66, 67}, {{97, 34}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     WriterHost h;
     FontSpec spec;
+    spec.glyphs = {{14}, {14}, {14}};
     spec.charset_index = c.charset;
     spec.encoding_index = c.encoding;
+    spec.charset_sids = c.charset_sids;
+    spec.codes = c.codes;
+    spec.supplements = c.supplements;
     ASSERT_EQ(h.WriteOne(spec), 0) << h.Error();
     ExpectFontAt(h.output, spec);
   }
 }
 
 TEST(KwCffWriterLayout, CustomStringsPrecedeTheAreas) {
-  REQUIRE_STORE();
   WriterHost h;
   KW_CONTEXT* kw = h.Start();
   FontSpec spec;
@@ -528,7 +607,6 @@ TEST(KwCffWriterLayout, CustomStringsPrecedeTheAreas) {
 // them across each boundary puts the CharStrings and Private offsets on both
 // sides of it, and at the exact places where a single pass would be wrong.
 TEST(KwCffWriterLayout, OffsetsSettleAcrossEveryEncodingBoundary) {
-  REQUIRE_STORE();
   WriterHost h;
   struct Sweep {
     int from, to;
@@ -566,8 +644,8 @@ FontSpec CidSpec() {
   FontSpec spec;
   spec.name = "Hand-CID";
   spec.cid = true;
-  // ROS with two custom strings and Supplement 0, then CIDCount 4.
-  spec.top = {28, 1, 135, 28, 1, 136, 139, 12, 30, 143, 12, 34};
+  // ROS with two custom strings and Supplement 0, then CIDCount 11.
+  spec.top = {28, 1, 135, 28, 1, 136, 139, 12, 30, 150, 12, 34};
   spec.fds = {
       {{28, 1, 137, 12, 38}, {247, 0, 20, 139, 21}, true, 0},    // defaultWidthX 108
       {{139, 12, 38}, {139, 20}, false, 0},                      // unused
@@ -575,11 +653,11 @@ FontSpec CidSpec() {
   };
   spec.glyphs = {Outline(0), Outline(3), Outline(1), Outline(2)};
   spec.fdselect = {0, 1, 1, 0};
+  spec.charset_sids = {5, 9, 10};  // the CIDs after CID 0
   return spec;
 }
 
 TEST(KwCffWriterLayout, CidKeyedFontWithTwoUsedFontDicts) {
-  REQUIRE_STORE();
   WriterHost h;
   KW_CONTEXT* kw = h.Start();
   const std::vector<std::string> strings = {"Adobe", "Identity", "Hand-CID-One", "Hand-CID-Three"};
@@ -607,7 +685,6 @@ TEST(KwCffWriterLayout, GlyphCountPastSixteenBitsIsRefused) {
 }
 
 TEST(KwCffWriterLayout, FontWithoutNameWritesAnEmptyName) {
-  REQUIRE_STORE();
   WriterHost h;
   FontSpec spec;
   spec.name = "";
@@ -647,6 +724,7 @@ if 'ROS' not in top.rawDict:
     top.rawDict.setdefault('charset', 0)
 print('name', name)
 print('bbox', list(top.FontBBox))
+print('order', ' '.join(top.charset))
 cs = top.CharStrings
 order = top.getGlyphOrder()
 print('glyphs', len(order))
@@ -666,16 +744,16 @@ else:
 )PY";
 
 TEST(KwCffWriterClients, FontToolsReadsNameKeyedAndCidKeyedFonts) {
-  REQUIRE_STORE();
   {
     WriterHost h;
     FontSpec spec;
     spec.name = std::string(1200, 'L');                      // offsets past 1131
     spec.glyphs = {Outline(0), Outline(11000), Outline(5)};  // Private past 32767
     ASSERT_EQ(h.WriteOne(spec), 0) << h.Error();
-    EXPECT_EQ(RunPython(kReadCff, h.output), "name " + spec.name +
-                                                 "\nbbox [0, 0, 0, 0]\nglyphs 3\n"
-                                                 "lines 0 11000 5\nprivate 108 0\n");
+    EXPECT_EQ(RunPython(kReadCff, h.output),
+              "name " + spec.name +
+                  "\nbbox [0, 0, 0, 0]\norder .notdef space exclam\nglyphs 3\n"
+                  "lines 0 11000 5\nprivate 108 0\n");
   }
   {
     WriterHost h;
@@ -685,7 +763,8 @@ TEST(KwCffWriterClients, FontToolsReadsNameKeyedAndCidKeyedFonts) {
     h.AddFont(CidSpec());
     ASSERT_EQ(h.Write(), 0) << h.Error();
     EXPECT_EQ(RunPython(kReadCff, h.output),
-              "name Hand-CID\nbbox [0, 0, 0, 0]\nglyphs 4\nlines 0 3 1 2\n"
+              "name Hand-CID\nbbox [0, 0, 0, 0]\n"
+              "order .notdef cid00005 cid00009 cid00010\nglyphs 4\nlines 0 3 1 2\n"
               "ros Adobe Identity 0\nfdselect 0 1 1 0\n"
               "fd Hand-CID-One 108 0\nfd Hand-CID-Three 0 500\n");
   }
