@@ -13,6 +13,7 @@
 #include <cstring>
 #include <limits>
 #include <new>
+#include <utility>
 #include <vector>
 
 #include "granary/kw_t1_parser.h"
@@ -162,6 +163,95 @@ void WriteRecordedWidths(KW_CONTEXT* kw) {
   }
   rc->output.count = 0;
   if (!rewritten.empty()) otcArrayAppendBytes(&rc->output, rewritten.data(), rewritten.size());
+}
+
+// The cheapest (nominal w_i + 107, default w_j) pair, the first in (i, j)
+// order among equals. Relative to w_i a width costs 1 byte within 0..214,
+// 2 within -1024..1238 and 3 beyond; the default saves its own term. The
+// bands are ranges of the sorted table, so each i takes its total from
+// prefix sums and its largest term from range-maximum look-ups: a table of
+// many distinct widths is not searched pair by pair.
+struct WidthChoice {
+  int64_t cost;
+  int32_t i, j;
+};
+
+WidthChoice CheapestChoice(const RC_WIDTH* w, int32_t n) {
+  std::vector<int64_t> prefix(size_t(n) + 1, 0);
+  for (int32_t k = 0; k < n; ++k)
+    prefix[size_t(k) + 1] = prefix[size_t(k)] + w[k].count;
+  // levels[l][k]: the first index of the largest count in [k, k + 2^l).
+  std::vector<std::vector<int32_t>> levels(1, std::vector<int32_t>(size_t(n)));
+  for (int32_t k = 0; k < n; ++k)
+    levels[0][size_t(k)] = k;
+  for (int32_t span = 1; span * 2 <= n; span *= 2) {
+    const std::vector<int32_t>& below = levels.back();
+    std::vector<int32_t> level(size_t(n - span * 2 + 1));
+    for (size_t k = 0; k < level.size(); ++k) {
+      const int32_t a = below[k];
+      const int32_t b = below[k + size_t(span)];
+      level[k] = w[b].count > w[a].count ? b : a;
+    }
+    levels.push_back(std::move(level));
+  }
+  // The first index of the largest count in [from, to), -1 when empty.
+  const auto largest = [&](int32_t from, int32_t to) -> int32_t {
+    if (from >= to) return -1;
+    int l = 0;
+    while ((int32_t(2) << l) <= to - from)
+      ++l;
+    const int32_t a = levels[size_t(l)][size_t(from)];
+    const int32_t b = levels[size_t(l)][size_t(to - (int32_t(1) << l))];
+    if (w[a].count != w[b].count) return w[a].count > w[b].count ? a : b;
+    return a < b ? a : b;
+  };
+  // The first index whose width is at least `value`.
+  const auto first_at_least = [&](int64_t value) {
+    int32_t low = 0, high = n;
+    while (low < high) {
+      const int32_t middle = low + (high - low) / 2;
+      if (w[middle].width < value) {
+        low = middle + 1;
+      } else {
+        high = middle;
+      }
+    }
+    return low;
+  };
+
+  WidthChoice best = {-1, 0, 0};
+  for (int32_t i = 0; i < n; ++i) {
+    const int64_t base = w[i].width;
+    const int32_t one_end = first_at_least(base + 215);
+    const int32_t two_start = first_at_least(base - 1024);
+    const int32_t two_end = first_at_least(base + 1239);
+    const int64_t total = 3 * prefix[size_t(n)] -
+                          (prefix[size_t(two_end)] - prefix[size_t(two_start)]) -
+                          (prefix[size_t(one_end)] - prefix[size_t(i)]);
+    // The largest term, by band: its value, first index on equal values.
+    int64_t saved = -1;
+    int32_t saved_j = 0;
+    const struct {
+      int32_t from, to;
+      int weight;
+    } bands[5] = {{0, two_start, 3},
+                  {two_start, i, 2},
+                  {i, one_end, 1},
+                  {one_end, two_end, 2},
+                  {two_end, n, 3}};
+    for (const auto& band : bands) {
+      const int32_t j = largest(band.from, band.to);
+      if (j < 0) continue;
+      const int64_t term = int64_t(band.weight) * w[j].count;
+      if (term > saved || (term == saved && j < saved_j)) {
+        saved = term;
+        saved_j = j;
+      }
+    }
+    const int64_t cost = total - saved;
+    if (best.cost < 0 || cost < best.cost) best = {cost, i, saved_j};
+  }
+  return best;
 }
 
 // The Private DICT that takes a font dict's width entries.
@@ -824,29 +914,10 @@ int64_t ChooseWidths(KW_CONTEXT* kw, KW_FONT* font, int32_t fd) {
   for (int32_t k = 0; k < n; ++k)
     plain += int64_t(WidthSize(w[k].width)) * w[k].count;
 
-  int64_t best = -1;
-  int32_t best_i = 0;
-  int32_t best_j = 0;
-  for (int32_t i = 0; i < n; ++i) {
-    const int64_t nominal = int64_t(w[i].width) + 107;
-    int64_t total = 0;
-    int64_t saved = -1;  // the largest term one default takes away, first j
-    int32_t saved_j = 0;
-    for (int32_t k = 0; k < n; ++k) {
-      const int64_t term = int64_t(WidthSize(w[k].width - nominal)) * w[k].count;
-      total += term;
-      if (term > saved) {
-        saved = term;
-        saved_j = k;
-      }
-    }
-    const int64_t cost = total - saved;
-    if (best < 0 || cost < best) {
-      best = cost;
-      best_i = i;
-      best_j = saved_j;
-    }
-  }
+  const WidthChoice choice = CheapestChoice(w, n);
+  const int64_t best = choice.cost;
+  const int32_t best_i = choice.i;
+  const int32_t best_j = choice.j;
 
   const int32_t nominal = w[best_i].width + 107;
   const int32_t default_width = w[best_j].width;
