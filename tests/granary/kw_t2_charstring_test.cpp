@@ -533,6 +533,12 @@ TEST(T2CharstringMasks, HintSubstitution) {
       {"a substitution before the path replaces the first stems",
        "0 500 hsbw 100 20 hstem subst 200 20 hstem 0 0 rmoveto 10 hlineto endchar",
        "500 100 20 80 20 hstemhm hintmask[01000000] 0 vmoveto 10 hlineto endchar", -1},
+      {"a full first set writes hstemhm and vstemhm, no first mask",
+       "0 500 hsbw 100 20 hstem 50 10 vstem 0 0 rmoveto 10 hlineto subst 100 20 hstem "
+       "10 vlineto endchar",
+       "500 100 20 hstemhm 50 10 vstemhm 0 vmoveto 10 hlineto hintmask[10000000] 10 vlineto "
+       "endchar",
+       -1},
       {"stems declared at the start need no mask",
        "0 500 hsbw 100 20 hstem 0 0 rmoveto 50 10 vstem 10 hlineto endchar",
        "500 100 20 hstem 50 10 vstem 0 vmoveto 10 hlineto endchar", -1},
