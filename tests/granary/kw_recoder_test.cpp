@@ -3,6 +3,7 @@
 // recoded Type 2 bytes are read back as text by a small decoder.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "granary/knotwork.h"
+#include "granary/kw_fixtures.h"
 #include "granary/kw_recoder.h"
 #include "support/catch_fatal.h"
 #include "support/knotwork_host.h"
@@ -458,6 +460,284 @@ TEST(RecoderWidthsTest, CIDFontDictsTakeTheirOwnEntries) {
   EXPECT_EQ(kwtest::Bytes(fds[2].private_dict),
             (std::vector<uint8_t>{0xF8, 0x88, 20, 0xF8, 0xF3, 21}));
   EXPECT_TRUE(kwtest::Bytes(r.font->private_dict).empty());
+}
+
+// --- The walk ---
+
+// The standard flex and hint-replacement subroutines.
+const std::vector<std::string> kStandardSubrs = {
+    "3 0 callothersubr pop pop setcurrentpoint return",
+    "0 1 callothersubr return",
+    "0 2 callothersubr return",
+    "1 3 callothersubr pop callsubr return",
+    "0 60 hstem return",
+    "0 0 rmoveto return",
+};
+// A flex of depth 50 between (100, 0) and (200, 0), level ends.
+const char* const kFlex =
+    "1 callsubr 50 0 rmoveto 2 callsubr -40 0 rmoveto 2 callsubr 20 10 rmoveto 2 callsubr "
+    "20 0 rmoveto 2 callsubr 20 0 rmoveto 2 callsubr 20 -10 rmoveto 2 callsubr 10 0 rmoveto "
+    "2 callsubr 50 200 0 0 callsubr";
+
+struct WalkCase {
+  const char* name;
+  std::string type1;
+  std::string type2;
+  std::vector<std::string> warnings;
+};
+
+void RunWalkCases(const std::vector<WalkCase>& cases, uint32_t options = 0) {
+  for (const WalkCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    Recoding r(options);
+    r.Subrs(kStandardSubrs);
+    ASSERT_EQ(r.Add(c.type1), 0) << r.Error();
+    r.Size();
+    EXPECT_EQ(r.Glyph(0), c.type2);
+    std::vector<std::string> warnings;
+    for (const std::string& w : r.host.warnings)
+      if (w.rfind("--- ", 0) != 0) warnings.push_back(w);
+    EXPECT_EQ(warnings, c.warnings);
+  }
+}
+
+TEST(RecoderWalkTest, OperatorsReachTheRecorder) {
+  // One glyph per font: its width is the default and is not written.
+  const std::string unhinted = "unhinted <A>";
+  RunWalkCases({
+      {"side bearing moves the first point",
+       "30 500 hsbw 0 0 rmoveto 100 100 rlineto endchar",
+       "30 hmoveto 100 100 rlineto endchar",
+       {unhinted}},
+      {"sbw sets both side bearings",
+       "10 20 500 0 sbw 0 0 rmoveto 100 0 rlineto endchar",
+       "10 20 rmoveto 100 hlineto endchar",
+       {unhinted}},
+      {"sbw with a vertical width",
+       "10 20 500 5 sbw 0 0 rmoveto 100 0 rlineto endchar",
+       "10 20 rmoveto 100 hlineto endchar",
+       {unhinted, "sbw with vertical width (ignored) <A>"}},
+      {"one-operand moves and lines",
+       "0 500 hsbw 5 hmoveto 7 vlineto 8 hlineto 3 vmoveto 9 hlineto endchar",
+       "5 hmoveto 7 8 vlineto 3 vmoveto 9 hlineto endchar",
+       {unhinted}},
+      {"the old moveto",
+       "0 500 hsbw 4 5 op:15 9 hlineto endchar",
+       "4 5 rmoveto 9 hlineto endchar",
+       {unhinted}},
+      {"curves in their three Type 1 forms",
+       "0 500 hsbw 0 0 rmoveto 1 2 3 4 5 6 rrcurveto 10 20 30 40 vhcurveto "
+       "10 20 30 40 hvcurveto endchar",
+       "0 vmoveto 1 2 3 4 5 6 rrcurveto 10 20 30 40 10 20 30 40 vhcurveto endchar",
+       {unhinted}},
+      {"subroutine bodies are walked in place",
+       "0 500 hsbw 5 callsubr 100 hlineto endchar",
+       "0 vmoveto 100 hlineto endchar",
+       {unhinted}},
+      {"stems relative to the side bearing",
+       "20 500 hsbw 0 100 hstem 10 30 vstem 0 0 rmoveto 100 hlineto 100 vlineto endchar",
+       "0 100 hstem 30 30 vstem 20 hmoveto 100 100 hlineto endchar",
+       {}},
+      {"div to a fraction",
+       "0 500 hsbw 0 0 rmoveto 100 3 div hlineto endchar",
+       "0 vmoveto 33.3333 hlineto endchar",
+       {unhinted}},
+      // The five-byte number is taken as 16.16 and so is the divisor.
+      {"div of a five-byte number by a small one",
+       "0 500 hsbw 0 0 rmoveto 50000 5 div hlineto endchar",
+       "0 vmoveto 10000 hlineto endchar",
+       {unhinted}},
+      {"div with one operand becomes the Type 2 div",
+       "0 500 hsbw 0 0 rmoveto 10 hlineto 7 div endchar",
+       "0 vmoveto 10 hlineto 7 div endchar",
+       {unhinted}},
+      {"arithmetic othersubrs become Type 2 operators",
+       "0 500 hsbw 0 0 rmoveto 10 hlineto 1 2 2 21 callothersubr endchar",
+       "0 vmoveto 10 hlineto 1 2 op3083 endchar",
+       {unhinted}},
+      {"seac kept: adx corrected by the side bearings",
+       "10 500 hsbw 20 300 200 65 194 seac",
+       "290 200 65 194 endchar",
+       {}},
+      {"flex sequence",
+       std::string("0 500 hsbw 0 0 rmoveto 100 0 rlineto ") + kFlex + " 0 100 rlineto endchar",
+       "0 vmoveto 100 hlineto 10 20 10 20 20 20 10 hflex 100 vlineto endchar",
+       {unhinted}},
+      {"setcurrentpoint outside flex, twice",
+       "0 500 hsbw 0 0 rmoveto 10 hlineto 50 60 setcurrentpoint 10 hlineto "
+       "70 80 setcurrentpoint 10 hlineto endchar",
+       "0 vmoveto 10 hlineto 40 60 rmoveto 10 hlineto 10 20 rmoveto 10 hlineto endchar",
+       {unhinted, "illegal setcurrentpt (converted to move) <A> (X2)"}},
+      {"two substitutions with no path between",
+       "0 500 hsbw 0 50 hstem 0 0 rmoveto 100 hlineto 4 1 3 callothersubr pop callsubr "
+       "4 1 3 callothersubr pop callsubr 100 vlineto endchar",
+       "0 50 -50 60 hstemhm hintmask:80 0 vmoveto 100 hlineto hintmask:40 100 vlineto endchar",
+       {"consecutive hint substitutions (collapsed) <A>"}},
+      {"three lines after closepath without a move",
+       "0 500 hsbw 0 0 rmoveto 10 hlineto closepath 10 hlineto closepath 10 hlineto closepath "
+       "10 hlineto endchar",
+       "0 vmoveto 10 hlineto 0 vmoveto 10 hlineto 0 vmoveto 10 hlineto 0 vmoveto 10 hlineto "
+       "endchar",
+       {unhinted, "no move after closepath (inserted) <A> (X3)"}},
+  });
+}
+
+TEST(RecoderWalkTest, ExpandedCompositeDrawsBaseAndAccent) {
+  // Glyphs by Standard code for the expansion: A (65) and acute (194).
+  kwtest::FixtureText f;
+  f.encoding = "/Encoding StandardEncoding def\n";
+  f.charstrings =
+      "/.notdef {\n\t0 500 hsbw\n\tendchar\n\t} ND\n"
+      "/A {\n\t0 600 hsbw\n\t0 50 hstem\n\t0 0 rmoveto\n\t300 700 rlineto\n"
+      "\t300 -700 rlineto\n\tclosepath\n\tendchar\n\t} ND\n"
+      "/acute {\n\t40 300 hsbw\n\t700 40 hstem\n\t0 700 rmoveto\n\t100 100 rlineto\n"
+      "\tclosepath\n\tendchar\n\t} ND\n";
+  f.charstring_count = 3;
+  const std::string program = f.Program();
+  ASSERT_FALSE(program.empty()) << "t1asm";
+  Host host;
+  ASSERT_EQ(host.Parse(program, kKwExpandSeac), 0) << host.Error();
+  KW_CONTEXT* kw = host.kw;
+
+  struct Case {
+    const char* name;
+    std::string type1;
+    std::string type2;  // "" for a bad charstring
+  };
+  const Case cases[] = {
+      {"base and accent, accent moved by (adx, ady)", "0 600 hsbw 40 200 150 65 194 seac",
+       "0 50 800 40 hstemhm hintmask:80 0 vmoveto 300 700 300 -700 rlineto hintmask:40 "
+       "-400 850 rmoveto 100 100 rlineto endchar"},
+      {"a component code without a glyph", "0 600 hsbw 40 200 150 66 194 seac", ""},
+      {"a component code that is no integer", "0 600 hsbw 40 200 150 131 2 div 194 seac", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    host.Feed("");
+    ASSERT_EQ(Catch([&] { RecoderBeginFont(kw, host.Font()); }), 0);
+    const std::vector<uint8_t> bytes = T1(c.type1);
+    const int code =
+        Catch([&] { RecoderAddGlyph(kw, bytes.data(), int32_t(bytes.size()), 34, 0); });
+    if (c.type2.empty()) {
+      EXPECT_EQ(code, kwtest::kFatalCode);
+      EXPECT_EQ(host.Error(), "bad charstring <A>");
+      continue;
+    }
+    ASSERT_EQ(code, 0) << host.Error();
+    RecoderCharstringsSize(kw, host.Font());
+    OTC_ARRAY out;
+    otcArrayInit(&out, 64, 64);
+    RecoderFetch(kw, 0, &out);
+    EXPECT_EQ(T2Text(kwtest::Bytes(out)), c.type2);
+    otcArrayFree(&out);
+  }
+}
+
+TEST(RecoderWalkTest, LongCurveRunSplitsAtTheStackLimit) {
+  std::string curves;
+  for (int k = 0; k < 9; ++k)
+    curves += "1 2 3 4 5 6 rrcurveto ";
+  for (uint32_t options : {0u, kKwSubroutinize}) {
+    SCOPED_TRACE(options);
+    Recoding r(options);
+    EXPECT_EQ(r.kw->recoder->stack_limit, options ? 47 : 48);
+    ASSERT_EQ(r.Add("0 500 hsbw 0 0 rmoveto " + curves + "endchar"), 0) << r.Error();
+    r.Size();
+    // Operands per rrcurveto: 8 curves fill 48, 7 fit in 47.
+    std::istringstream words(r.Glyph(0));
+    std::vector<int> run_sizes;
+    int operands = 0;
+    std::string word;
+    while (words >> word) {
+      if (word == "rrcurveto") run_sizes.push_back(operands);
+      const bool number = std::isdigit(uint8_t(word.back())) != 0;
+      operands = number ? operands + 1 : 0;
+    }
+    EXPECT_EQ(run_sizes, options ? (std::vector<int>{42, 12}) : (std::vector<int>{48, 6}));
+    // The subroutinizer's separator follows the charstring.
+    const std::string text = r.Glyph(0);
+    const std::string tail = options ? "endchar sep" : "rrcurveto endchar";
+    EXPECT_EQ(text.substr(text.size() - tail.size()), tail);
+  }
+}
+
+// --- Faults: each is a bad charstring, never a read or call out of bounds ---
+
+TEST(RecoderFaultsTest, BoundedCallsAndArithmetic) {
+  // Subroutine 0 calls itself; k of 2 to 11 calls k - 1, so that calling k
+  // nests k deep; 12 ends without return; 13 is missing; 14 holds a seac.
+  std::vector<std::string> subrs = {"0 callsubr return", "0 0 rmoveto return"};
+  for (int k = 2; k <= 11; ++k)
+    subrs.push_back(std::to_string(k - 1) + " callsubr return");
+  subrs.push_back("0 0 rmoveto");
+  subrs.push_back("");
+  subrs.push_back("0 0 0 65 194 seac");
+  struct Case {
+    const char* name;
+    std::string body;  // after "0 500 hsbw"
+    bool bad;
+  };
+  const Case cases[] = {
+      {"ten nested subroutine calls", "10 callsubr 10 hlineto endchar", false},
+      {"eleven nested subroutine calls", "11 callsubr 10 hlineto endchar", true},
+      {"a subroutine that calls itself", "0 callsubr endchar", true},
+      {"a negative subroutine number", "-1 callsubr endchar", true},
+      {"a subroutine number at the count", "15 callsubr endchar", true},
+      {"a missing subroutine", "13 callsubr endchar", true},
+      {"a subroutine that ends without return", "12 callsubr endchar", true},
+      {"a glyph that returns", "0 0 rmoveto 10 hlineto return", true},
+      {"callsubr with an empty stack", "callsubr endchar", true},
+      {"a negative othersubr", "0 -1 callothersubr endchar", true},
+      {"othersubr 31", "0 31 callothersubr endchar", true},
+      {"othersubr 4, which has no meaning", "0 4 callothersubr endchar", true},
+      {"callothersubr with one operand", "0 callothersubr endchar", true},
+      {"div by zero", "0 0 rmoveto 10 0 div hlineto endchar", true},
+      {"escaped div by zero", "0 0 rmoveto 10 0 esc:25 hlineto endchar", true},
+      {"othersubr 23 by zero", "0 0 rmoveto 10 0 2 23 callothersubr hlineto endchar", true},
+      {"escaped div with one operand", "0 0 rmoveto 10 esc:25 endchar", true},
+      // After a five-byte number the divisor's integer counts as a raw 16.16
+      // value: 40000 / (1 / 65536) units is out of range, and a five-byte
+      // divisor below 65536 is 0.
+      {"large-number div overflowing", "0 0 rmoveto 40000 1 div hlineto endchar", true},
+      {"large-number divisor that is zero", "0 0 rmoveto 10 40000 div hlineto endchar", true},
+      {"roll with a negative count", "0 0 rmoveto 1 2 -1 1 esc:30 endchar", true},
+      {"a kept composite whose seac is in a subroutine", "14 callsubr", false},
+      {"hsbw with one operand", "hsbw endchar", true},
+      {"sbw with three operands", "1 2 3 sbw endchar", true},
+      {"a line with no operand", "0 0 rmoveto rlineto endchar", true},
+      {"setcurrentpoint outside flex with one operand", "0 0 rmoveto 5 setcurrentpoint endchar",
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Recoding r;
+    r.Subrs(subrs);
+    const int code = r.Add("0 500 hsbw " + c.body);
+    if (c.bad) {
+      EXPECT_EQ(code, kwtest::kFatalCode);
+      EXPECT_EQ(r.Error(), "bad charstring <A>");
+    } else {
+      EXPECT_EQ(code, 0) << r.Error();
+    }
+  }
+}
+
+TEST(RecoderFaultsTest, CompositeInsideAnExpandedComposite) {
+  // "A" is itself a composite here: expanding Aacute would expand A in turn.
+  kwtest::FixtureText f;
+  f.encoding = "/Encoding StandardEncoding def\n";
+  f.charstrings =
+      "/.notdef {\n\t0 500 hsbw\n\tendchar\n\t} ND\n"
+      "/A {\n\t0 600 hsbw\n\t0 0 0 65 194 seac\n\t} ND\n"
+      "/acute {\n\t40 300 hsbw\n\t0 700 rmoveto\n\t100 100 rlineto\n\tendchar\n\t} ND\n";
+  f.charstring_count = 3;
+  const std::string program = f.Program();
+  ASSERT_FALSE(program.empty()) << "t1asm";
+  Host host;
+  EXPECT_EQ(host.Parse(program, kKwExpandSeac), kwtest::kFatalCode);
+  EXPECT_EQ(host.Error(), "bad charstring <A>");
+  host.Close();
+  EXPECT_EQ(host.live_blocks, 0);
 }
 
 }  // namespace
