@@ -3,6 +3,7 @@
 // emitted bytes are read back as Type 2 text.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -112,6 +113,9 @@ std::string Decode(const std::vector<uint8_t>& b, int mask_bytes, bool length_by
     } else if (v == 12 && i + 1 < b.size()) {
       text << name(0x0C00 | b[i + 1]);
       i += 2;
+    } else if (v == 9 && i + 3 < b.size()) {
+      text << "separator(" << int(b[i + 1]) << ',' << int(b[i + 2]) << ',' << int(b[i + 3]) << ')';
+      i += 4;
     } else if (v == 19 || v == 20) {
       text << name(v);
       i += 1;
@@ -497,4 +501,341 @@ TEST(T2CharstringFaults, RefusesWhatTypeTwoCannotHold) {
   });
 }
 
+// --- Hint masks and counter masks ---
+
+TEST(T2CharstringMasks, HintSubstitution) {
+  struct MaskCase {
+    const char* name;
+    const char* program;
+    const char* expected;
+    int warning;
+  } cases[] = {
+      {"masks in sorted stem order, the vertical operator left to the mask",
+       "0 500 hsbw 300 20 hstem 100 20 hstem 50 30 vstem 0 0 rmoveto 10 hlineto "
+       "subst 200 20 hstem 50 30 vstem 10 vlineto endchar",
+       "500 100 20 80 20 80 20 hstemhm 50 30 hintmask[10110000] 0 vmoveto 10 hlineto "
+       "hintmask[01010000] 10 vlineto endchar",
+       -1},
+      {"a substitution repeating the set in force is dropped",
+       "0 500 hsbw 100 20 hstem 0 0 rmoveto subst 100 20 hstem 10 hlineto endchar",
+       "500 100 20 hstemhm 0 vmoveto 10 hlineto endchar", kWarnRepeatSubstitution},
+      {"two substitutions without a segment between: the second counts",
+       "0 500 hsbw 0 0 rmoveto 10 hlineto subst 100 20 hstem subst 200 20 hstem 10 vlineto "
+       "endchar",
+       "500 100 20 80 20 hstemhm hintmask[00000000] 0 vmoveto 10 hlineto hintmask[01000000] "
+       "10 vlineto endchar",
+       kWarnConsecutiveSubstitutions},
+      {"stems after two segments add to those in force",
+       "0 500 hsbw 100 20 hstem 0 0 rmoveto 10 hlineto 20 vlineto 300 20 hstem 5 hlineto endchar",
+       "500 100 20 180 20 hstemhm hintmask[10000000] 0 vmoveto 10 20 hlineto "
+       "hintmask[11000000] 5 hlineto endchar",
+       -1},
+      {"a substitution before the path replaces the first stems",
+       "0 500 hsbw 100 20 hstem subst 200 20 hstem 0 0 rmoveto 10 hlineto endchar",
+       "500 100 20 80 20 hstemhm hintmask[01000000] 0 vmoveto 10 hlineto endchar", -1},
+      {"a full first set writes hstemhm and vstemhm, no first mask",
+       "0 500 hsbw 100 20 hstem 50 10 vstem 0 0 rmoveto 10 hlineto subst 100 20 hstem "
+       "10 vlineto endchar",
+       "500 100 20 hstemhm 50 10 vstemhm 0 vmoveto 10 hlineto hintmask[10000000] 10 vlineto "
+       "endchar",
+       -1},
+      {"stems declared at the start need no mask",
+       "0 500 hsbw 100 20 hstem 0 0 rmoveto 50 10 vstem 10 hlineto endchar",
+       "500 100 20 hstem 50 10 vstem 0 vmoveto 10 hlineto endchar", -1},
+  };
+  for (const MaskCase& c : cases) {
+    Recorder r;
+    EXPECT_EQ(r.Text(c.program, 1), c.expected) << c.name;
+    if (c.warning >= 0) EXPECT_EQ(r.Warnings(c.warning), 1) << c.name;
+  }
+}
+
+TEST(T2CharstringMasks, CounterMasks) {
+  const std::string stems = "0 500 hsbw 0 20 hstem 100 20 hstem 200 20 hstem 50 10 vstem ";
+  const std::string path = " 0 0 rmoveto 10 hlineto endchar";
+  const std::string head = "500 0 20 80 20 80 20 hstem 50 10 ";
+  struct CounterCase {
+    const char* name;
+    std::string program;
+    std::string expected;
+    int warnings;  // of 13
+  } cases[] = {
+      {"stem3 stems make one counter mask",
+       "0 500 hsbw 0 20 100 20 200 20 hstem3 50 10 vstem" + path,
+       head + "cntrmask[11100000] 0 vmoveto 10 hlineto endchar", 0},
+      // Pushed in reverse: 1 group (0 20)(80 -20), then 1 group (50 -10).
+      {"a horizontal and a vertical group share a mask",
+       stems + "-10 50 1 -20 80 20 0 1 counter13" + path,
+       head + "cntrmask[11010000] 0 vmoveto 10 hlineto endchar", 0},
+      {"a pair without its stem takes the nearest",
+       stems + "-10 52 1 -20 75 20 0 1 counter13" + path,
+       head + "cntrmask[11010000] 0 vmoveto 10 hlineto endchar", 0},
+      {"two horizontal groups, one vertical", stems + "-10 50 1 -20 200 -20 0 2 counter13" + path,
+       head + "cntrmask[10010000] cntrmask[00100000] 0 vmoveto 10 hlineto endchar", 0},
+      {"othersubr 12 and 13 arguments join",
+       stems + "20 0 1 counter12 -10 50 1 -20 80 counter13" + path,
+       head + "cntrmask[11010000] 0 vmoveto 10 hlineto endchar", 1},
+      {"a group without its end gives no counter mask", stems + "20 0 1 counter13" + path,
+       "500 0 20 80 20 80 20 hstem 50 10 vstem 0 vmoveto 10 hlineto endchar", 1},
+      {"fewer groups than declared give no counter mask",
+       stems + "-10 50 1 -20 0 3 counter13" + path,
+       "500 0 20 80 20 80 20 hstem 50 10 vstem 0 vmoveto 10 hlineto endchar", 1},
+      {"no vertical count", stems + "-20 0 1 counter13" + path,
+       "500 0 20 80 20 80 20 hstem 50 10 vstem 0 vmoveto 10 hlineto endchar", 1},
+  };
+  for (const CounterCase& c : cases) {
+    Recorder r;
+    EXPECT_EQ(r.Text(c.program, 1), c.expected) << c.name;
+    EXPECT_EQ(r.Warnings(kWarnCounterArgCount), c.warnings) << c.name;
+  }
+}
+
+TEST(T2CharstringMasks, CounterArgumentsCountMatchesTheStack) {
+  Recorder r;
+  PushOperand(r.kw, Fx(1));
+  EXPECT_THROW(RecordCounterArgs(r.kw, 13, 1), int);  // fewer than 2
+  PushOperand(r.kw, Fx(2));
+  EXPECT_THROW(RecordCounterArgs(r.kw, 13, 3), int);  // not the stack depth
+}
+
+TEST(T2CharstringMasks, OverlapsAndUnhinted) {
+  {
+    Recorder r;
+    r.Text(
+        "0 500 hsbw 100 20 hstem 120 20 hstem 0 -21 hstem 0 -20 hstem 0 0 rmoveto "
+        "10 hlineto endchar");
+    EXPECT_EQ(r.Warnings(kWarnHintOverlap), 2);  // 100..120 meets 120; two edges at 0
+  }
+  {
+    Recorder r;
+    r.Text("0 500 hsbw 100 20 hstem 121 20 hstem 0 0 rmoveto 10 hlineto endchar");
+    EXPECT_EQ(r.Warnings(kWarnHintOverlap), 0);
+    EXPECT_EQ(r.Warnings(kWarnUnhinted), 0);
+  }
+  {
+    Recorder r;
+    r.Text("0 500 hsbw 0 0 rmoveto 10 hlineto endchar");
+    EXPECT_EQ(r.Warnings(kWarnUnhinted), 1);
+  }
+}
+
+TEST(T2CharstringMasks, SubroutinizingAddsLengthBytesAndSeparators) {
+  Recorder r;
+  r.kw->options |= kKwSubroutinize;
+  EXPECT_EQ(r.Text("0 500 hsbw 100 20 hstem 0 0 rmoveto 10 hlineto subst 200 20 hstem "
+                   "10 vlineto endchar",
+                   1),
+            "500 100 20 80 20 hstemhm hintmask(3)[10000000] 0 vmoveto 10 hlineto "
+            "hintmask(3)[01000000] 10 vlineto endchar separator(0,0,0)");
+  T2BeginGlyph(r.kw);
+  EXPECT_EQ(r.Text("0 500 hsbw endchar"), "500 endchar separator(0,0,1)");
+}
+
+// --- Flex ---
+
+// Start (0, 0); the 17 entries: the reference point, six deltas, the depth
+// and the final point.
+std::string FlexProgram(const std::string& deltas, int depth, const std::string& final_point) {
+  return "0 500 hsbw 0 0 rmoveto 0 0 " + deltas + " " + std::to_string(depth) + " " + final_point +
+         " flex 5 hlineto endchar";
+}
+
+TEST(T2CharstringFlex, ChoosesTheShortestForm) {
+  struct FlexCase {
+    const char* name;
+    std::string program;
+    const char* expected;
+    int warning;
+  } cases[] = {
+      {"level, flat control points: hflex",
+       FlexProgram("10 0 10 5 10 0 10 0 10 -5 10 0", 50, "60 0"),
+       "500 0 vmoveto 10 10 5 10 10 10 10 hflex 5 hlineto endchar", -1},
+      {"level, flat middle: hflex1", FlexProgram("10 2 10 3 10 0 10 0 10 -7 10 2", 50, "60 0"),
+       "500 0 vmoveto 10 2 10 3 10 10 10 -7 10 hflex1 5 hlineto endchar", -1},
+      {"level, sloped middle: flex1 with dx6",
+       FlexProgram("10 0 10 5 10 1 10 -1 10 -5 10 0", 50, "60 0"),
+       "500 0 vmoveto 10 0 10 5 10 1 10 -1 10 -5 10 flex1 5 hlineto endchar", -1},
+      {"aligned: flex1 with dy6", FlexProgram("0 10 5 10 1 10 -1 10 -5 10 0 10", 50, "0 60"),
+       "500 0 vmoveto 0 10 5 10 1 10 -1 10 -5 10 10 flex1 5 hlineto endchar", -1},
+      {"aligned ends with flat dy3 and dy4 are no hflex1",
+       FlexProgram("1 10 -1 10 0 0 0 0 1 10 -1 10", 50, "0 40"),
+       "500 0 vmoveto 1 10 -1 10 0 0 0 0 1 10 10 flex1 5 hlineto endchar", -1},
+      {"level ends, larger vertical movement: flex",
+       FlexProgram("1 10 1 10 1 5 1 -5 1 0 1 -20", 50, "6 0"),
+       "500 0 vmoveto 1 10 1 10 1 5 1 -5 1 0 1 -20 50 flex 5 hlineto endchar", kWarnSuspectFlex},
+      {"ends neither level nor aligned: flex",
+       FlexProgram("10 1 10 1 10 1 10 1 10 1 10 1", 50, "60 6"),
+       "500 0 vmoveto 10 1 10 1 10 1 10 1 10 1 10 1 50 flex 5 hlineto endchar",
+       kWarnNonPerpendicularFlex},
+      {"another depth: flex", FlexProgram("10 0 10 5 10 0 10 0 10 -5 10 0", 30, "60 0"),
+       "500 0 vmoveto 10 0 10 5 10 0 10 0 10 -5 10 0 30 flex 5 hlineto endchar", -1},
+      {"a final point off the curve moves the point",
+       FlexProgram("10 0 10 5 10 0 10 0 10 -5 10 0", 50, "61 0"),
+       "500 0 vmoveto 10 10 5 10 10 10 10 hflex 6 hlineto endchar", kWarnInconsistentFlex},
+  };
+  for (const FlexCase& c : cases) {
+    Recorder r;
+    EXPECT_EQ(r.Text(c.program), c.expected) << c.name;
+    if (c.warning >= 0) EXPECT_EQ(r.Warnings(c.warning), 1) << c.name;
+  }
+}
+
+TEST(T2CharstringFlex, ReferencePointAndTopOfStack) {
+  // The reference point shifts the first control point only.
+  Recorder r;
+  EXPECT_EQ(r.Text("0 500 hsbw 0 0 rmoveto 30 5 -20 -5 10 5 10 0 10 0 10 -5 10 0 50 60 0 flex "
+                   "endchar"),
+            "500 0 vmoveto 10 10 5 10 10 10 10 hflex endchar");
+}
+
+// --- Other events ---
+
+TEST(T2CharstringEvents, ClosingDotSectionAndOperators) {
+  RunCases({
+      {"endchar of an accented composite keeps four arguments", "0 500 hsbw -10 20 65 194 seac",
+       "500 -10 20 65 194 endchar"},
+      {"dotsection before the closing operator is dropped",
+       "0 500 hsbw 0 0 rmoveto 10 hlineto dotsection 10 vlineto dotsection endchar",
+       "500 0 vmoveto 10 hlineto dotsection 10 vlineto endchar"},
+      {"other operators keep their arguments",
+       "0 500 hsbw 0 0 rmoveto 10 hlineto 3 4 op3082 10 vlineto endchar",
+       "500 0 vmoveto 10 hlineto 3 4 op3082 10 vlineto endchar"},
+      {"fractional values take the 16.16 form", "0 500.5 hsbw 0.25 0 rmoveto 10 hlineto endchar",
+       "500.5 0.25 hmoveto 10 hlineto endchar"},
+  });
+  Recorder r;
+  r.kw->options |= kKwExpandSeac;
+  EXPECT_EQ(r.Text("0 500 hsbw 0 0 rmoveto 10 hlineto dotsection 10 vlineto endchar"),
+            "500 0 vmoveto 10 10 hlineto endchar");
+}
+
+TEST(T2CharstringEvents, AccentOfAnExpandedComposite) {
+  Recorder r;
+  EXPECT_EQ(r.Text("0 500 hsbw 100 20 hstem 10 10 vstem 0 0 rmoveto 100 hlineto closepath "
+                   "200 50 accent 0 20 hstem 5 10 vstem 0 0 rmoveto 20 vlineto closepath endchar",
+                   1),
+            "500 50 20 30 20 hstemhm 10 10 185 10 hintmask[01100000] 0 vmoveto 100 hlineto "
+            "hintmask[10010000] 100 50 rmoveto 20 vlineto endchar");
+}
+
+TEST(T2CharstringEvents, Widths) {
+  {
+    Recorder r;
+    r.rc->optimise_widths = true;
+    r.Run("0 612 hsbw 0 0 rmoveto 10 hlineto endchar");
+    const std::vector<uint8_t> bytes = r.Emit();
+    ASSERT_GE(bytes.size(), 3u);
+    EXPECT_EQ(std::vector<uint8_t>(bytes.begin(), bytes.begin() + 3),
+              (std::vector<uint8_t>{28, 0x7F, 0xFF}));
+  }
+  {
+    Recorder r;
+    r.rc->designation_kind = kKwGlyphSubr;
+    EXPECT_EQ(r.Text("0 0 rmoveto 10 hlineto"), "0 vmoveto 10 hlineto");
+  }
+}
+
+// --- An independent reader ---
+
+// fontTools decompiles and draws each charstring; one line of pen calls per
+// charstring, or "" when it could not run.
+std::vector<std::string> DrawWithFontTools(const std::vector<std::vector<uint8_t>>& charstrings) {
+  static const char* const kScript =
+      "import sys\n"
+      "from fontTools.misc.psCharStrings import T2CharString\n"
+      "from fontTools.pens.recordingPen import RecordingPen\n"
+      "class P: nominalWidthX = 0; defaultWidthX = 0\n"
+      "for h in sys.argv[1:]:\n"
+      "    cs = T2CharString(bytes.fromhex(h), private=P())\n"
+      "    pen = RecordingPen()\n"
+      "    cs.draw(pen)\n"
+      "    print('; '.join(op + ''.join(' %g,%g' % p for p in pts) for op, pts in pen.value))\n";
+  const std::string script_path = ::testing::TempDir() + "t2_draw.py";
+  if (FILE* f = std::fopen(script_path.c_str(), "w")) {
+    std::fputs(kScript, f);
+    std::fclose(f);
+  } else {
+    return {};
+  }
+  std::string command = "/usr/bin/python3 " + script_path;
+  for (const auto& bytes : charstrings) {
+    command += ' ';
+    for (uint8_t b : bytes) {
+      char hex[3];
+      std::snprintf(hex, sizeof hex, "%02x", b);
+      command += hex;
+    }
+  }
+  command += " 2>&1";
+  std::vector<std::string> lines;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return {};
+  std::string line;
+  int c;
+  while ((c = std::fgetc(pipe)) != EOF) {
+    if (c == '\n') {
+      lines.push_back(line);
+      line.clear();
+    } else {
+      line += char(c);
+    }
+  }
+  if (pclose(pipe) != 0) {
+    ADD_FAILURE() << "fontTools failed: " << (lines.empty() ? line : lines.back());
+    return {};
+  }
+  return lines;
+}
+
+TEST(T2CharstringClients, FontToolsDrawsTheRecordedPoints) {
+  if (access("/usr/bin/python3", X_OK) != 0) GTEST_SKIP() << "no /usr/bin/python3";
+  struct DrawCase {
+    const char* name;
+    std::string program;
+    const char* drawn;
+  } cases[] = {
+      {"hint substitution",
+       "20 500 hsbw 300 20 hstem 100 20 hstem 50 30 vstem 0 0 rmoveto 10 hlineto "
+       "subst 200 20 hstem 50 30 vstem 10 vlineto closepath endchar",
+       "moveTo 20,0; lineTo 30,0; lineTo 30,10; closePath"},
+      {"counter masks",
+       "0 500 hsbw 0 20 hstem 100 20 hstem 200 20 hstem 50 10 vstem "
+       "-10 50 1 -20 200 -20 0 2 counter13 0 0 rmoveto 10 hlineto endchar",
+       "moveTo 0,0; lineTo 10,0; closePath"},
+      {"curve forms",
+       "0 500 hsbw 0 0 rmoveto 0 1 2 3 4 0 rrcurveto 0 1 2 3 0 4 rrcurveto "
+       "0 1 2 3 4 5 rrcurveto 1 0 2 3 0 4 rrcurveto 1 0 2 3 4 0 rrcurveto "
+       "1 0 2 3 4 5 rrcurveto 1 2 3 4 0 5 rrcurveto 1 2 3 4 5 0 rrcurveto endchar",
+       "moveTo 0,0; curveTo 0,1 2,4 6,4; curveTo 6,5 8,8 8,12; curveTo 8,13 10,16 14,21; curveTo "
+       "15,21 17,24 17,28; curveTo 18,28 20,31 24,31; curveTo 25,31 27,34 31,39; curveTo 32,41 "
+       "35,45 35,50; curveTo 36,52 39,56 44,56; closePath"},
+      {"line and curve runs",
+       "0 500 hsbw 0 0 rmoveto 10 20 rlineto 30 40 rlineto 1 2 3 4 5 6 rrcurveto "
+       "1 2 3 4 5 6 rrcurveto 0 8 rlineto endchar",
+       "moveTo 0,0; lineTo 10,20; lineTo 40,60; curveTo 41,62 44,66 49,72; curveTo 50,74 53,78 "
+       "58,84; lineTo 58,92; closePath"},
+      {"hflex", FlexProgram("10 0 10 5 10 0 10 0 10 -5 10 0", 50, "60 0"),
+       "moveTo 0,0; curveTo 10,0 20,5 30,5; curveTo 40,5 50,0 60,0; lineTo 65,0; closePath"},
+      {"hflex1", FlexProgram("10 2 10 3 10 0 10 0 10 -7 10 2", 50, "60 0"),
+       "moveTo 0,0; curveTo 10,2 20,5 30,5; curveTo 40,5 50,-2 60,0; lineTo 65,0; closePath"},
+      {"flex1", FlexProgram("0 10 5 10 1 10 -1 10 -5 10 0 10", 50, "0 60"),
+       "moveTo 0,0; curveTo 0,10 5,20 6,30; curveTo 5,40 0,50 0,60; lineTo 5,60; closePath"},
+      {"flex", FlexProgram("10 1 10 1 10 1 10 1 10 1 10 1", 50, "60 6"),
+       "moveTo 0,0; curveTo 10,1 20,2 30,3; curveTo 40,4 50,5 60,6; lineTo 65,6; closePath"},
+      {"accent",
+       "0 500 hsbw 100 20 hstem 10 10 vstem 0 0 rmoveto 100 hlineto closepath "
+       "200 50 accent 0 20 hstem 5 10 vstem 0 0 rmoveto 20 vlineto closepath endchar",
+       "moveTo 0,0; lineTo 100,0; closePath; moveTo 200,50; lineTo 200,70; closePath"},
+  };
+  std::vector<std::vector<uint8_t>> charstrings;
+  for (const DrawCase& c : cases) {
+    Recorder r;
+    r.Run(c.program);
+    charstrings.push_back(r.Emit());
+  }
+  const std::vector<std::string> drawn = DrawWithFontTools(charstrings);
+  ASSERT_EQ(drawn.size(), std::size(cases));
+  for (size_t i = 0; i < drawn.size(); ++i)
+    EXPECT_EQ(drawn[i], cases[i].drawn) << cases[i].name;
+}
 }  // namespace
