@@ -841,4 +841,78 @@ TEST(RecoderWidthsTest, EachFontDictSettlesItsOwnWidths) {
             (std::vector<uint8_t>{0xF8, 0x88, 20, 0xF8, 0xF3, 21}));
 }
 
+// --- Per font ---
+
+TEST(RecoderFontTest, BeginFontSetsTheModeOfTheFont) {
+  struct Case {
+    const char* name;
+    uint32_t options;
+    uint32_t flags;
+    int32_t masters;
+    int stack_limit;
+    bool optimise;
+    int32_t output_step;
+    int32_t ends_step;
+  };
+  const Case cases[] = {
+      {"name-keyed", 0, 0, 1, 48, true, 10000, 50},
+      {"subroutinized", kKwSubroutinize, 0, 1, 47, true, 10000, 50},
+      {"CID-keyed buffers", 0, kKwFontCID, 1, 48, true, 1000000, 1000},
+      {"two masters carry their widths", 0, 0, 2, 48, false, 10000, 50},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Host host;
+    KW_CONTEXT* kw = host.Open();
+    KW_FONT& font = otcArrayAppend<KW_FONT>(&kw->set->fonts);
+    font.flags = c.flags;
+    kw->options = c.options;
+    kw->master_count = c.masters;
+    ASSERT_EQ(Catch([&] { RecoderBeginFont(kw, &font); }), 0) << host.Error();
+    const RECODER* rc = kw->recoder;
+    EXPECT_EQ(rc->stack_limit, c.stack_limit);
+    EXPECT_EQ(rc->optimise_widths, c.optimise);
+    EXPECT_EQ(rc->master_count, c.masters);
+    EXPECT_EQ(rc->output.increment, c.output_step);
+    EXPECT_EQ(rc->ends.increment, c.ends_step);
+    EXPECT_NE(kw->charstring_kind, nullptr);
+  }
+}
+
+TEST(RecoderFontTest, SubroutinizingRefusesAnotherCharstringKind) {
+  static const int kOtherKind = 1;
+  Recoding r;
+  // The kind this recoder set stays acceptable for the next font.
+  r.kw->options = kKwSubroutinize;
+  EXPECT_EQ(Catch([&] { RecoderBeginFont(r.kw, r.font); }), 0) << r.Error();
+  r.kw->charstring_kind = &kOtherKind;
+  r.kw->options = 0;
+  EXPECT_EQ(Catch([&] { RecoderBeginFont(r.kw, r.font); }), 0) << r.Error();
+  r.kw->charstring_kind = &kOtherKind;
+  r.kw->options = kKwSubroutinize;
+  EXPECT_EQ(Catch([&] { RecoderBeginFont(r.kw, r.font); }), kwtest::kFatalCode);
+  EXPECT_EQ(r.Error(), "can't mix charstring types when subroutinizing");
+}
+
+TEST(RecoderFontTest, AbandonedGlyphLeavesNothingBehind) {
+  Recoding r;
+  std::vector<std::string> subrs = {"0 0 rmoveto return", "0 callsubr return"};
+  for (int k = 2; k <= 10; ++k)
+    subrs.push_back(std::to_string(k - 1) + " callsubr return");
+  r.Subrs(subrs);
+  ASSERT_EQ(r.Add(WidthGlyph("500")), 0) << r.Error();
+  // Subroutine k nests k + 1 deep: 10 is abandoned ten calls deep.
+  EXPECT_EQ(r.Add("0 500 hsbw 10 callsubr endchar"), kwtest::kFatalCode);
+  // The next font starts clean: ten nested calls are allowed again and the
+  // glyph count starts from nothing.
+  RecoderBeginFont(r.kw, r.font);
+  r.Subrs(subrs);
+  ASSERT_EQ(r.Add("0 500 hsbw 0 10 hstem 9 callsubr 10 hlineto endchar"), 0) << r.Error();
+  EXPECT_EQ(RecoderGlyphCount(r.kw), 1);
+  r.Size();
+  EXPECT_EQ(r.Glyph(0), "0 10 hstem 0 vmoveto 10 hlineto endchar");
+  r.host.Close();
+  EXPECT_EQ(r.host.live_blocks, 0);
+}
+
 }  // namespace
