@@ -695,6 +695,9 @@ TEST(RecoderFaultsTest, BoundedCallsAndArithmetic) {
       {"escaped div by zero", "0 0 rmoveto 10 0 esc:25 hlineto endchar", true},
       {"othersubr 23 by zero", "0 0 rmoveto 10 0 2 23 callothersubr hlineto endchar", true},
       {"escaped div with one operand", "0 0 rmoveto 10 esc:25 endchar", true},
+      {"a quotient outside 16.16", "0 0 rmoveto 30000 1 100 div div hlineto endchar", true},
+      {"othersubr 23 quotient outside 16.16",
+       "0 0 rmoveto 30000 1 100 div 2 23 callothersubr hlineto endchar", true},
       // After a five-byte number the divisor's integer counts as a raw 16.16
       // value: 40000 / (1 / 65536) units is out of range, and a five-byte
       // divisor below 65536 is 0.
