@@ -8,6 +8,7 @@
 // from a count whose bytes have not been read.
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 #include "formats/cff_strings.h"
 #include "granary/kw_t1_parser.h"
@@ -30,6 +31,8 @@ constexpr int32_t kMaxCharstringLength = 65535;
 
 // The largest CID a CFF font can hold is 65535.
 constexpr int32_t kMaxCIDCount = 65536;
+// Glyph indexes and INDEX counts are 16-bit.
+constexpr int32_t kMaxGlyphs = 65535;
 
 constexpr int kMaxFontDicts = 255;
 
@@ -244,8 +247,27 @@ void ParseCharStrings(KW_CONTEXT* kw, KW_FONT* font) {
 }
 
 void FinishNameKeyedFont(KW_CONTEXT* kw, KW_FONT* font) {
-  (void)font;
-  if (!kw->parser->notdef_seen) kwError(kw, "missing .notdef charstring");
+  T1_PARSER* p = kw->parser;
+  if (!p->notdef_seen) kwError(kw, "missing .notdef charstring");
+
+  StoreBeginFont(kw, font);
+  StoreAddSubrSet(kw, 0, p->len_iv, p->len_iv >= 0);
+  // The records say where the bytes lie; the buffer is complete by now, so
+  // the pointers stay valid while the glyphs are recoded.
+  for (int32_t i = 0; i < p->subrs.count; ++i) {
+    const KW_SUBR subr = otcArrayAt<KW_SUBR>(&p->subrs, i);
+    StoreAddSubr(kw, subr.length, subr.length > 0 ? BufferBytes(p) + subr.offset : nullptr, 0);
+  }
+  for (int32_t g = 0; g < p->glyphs.count; ++g) {
+    KW_GLYPH& glyph = otcArrayAt<KW_GLYPH>(&p->glyphs, g);
+    // Cleared before the store decrypts in place: an accented composite
+    // recoded meanwhile takes this glyph as a component without decrypting
+    // it a second time.
+    const bool encrypted = glyph.encrypted;
+    glyph.encrypted = false;
+    StoreAddCharstring(kw, glyph.length, BufferBytes(p) + glyph.offset, glyph.id, 0, encrypted);
+  }
+  FontGlyphOrderFinish(kw, font);
 }
 
 bool SeacComponent(KW_CONTEXT* kw, int code, const uint8_t** bytes, int32_t* length) {
@@ -465,5 +487,36 @@ void FinishCIDFont(KW_CONTEXT* kw, KW_FONT* font) {
     glyphs[g].fd = fds[glyphs[g].fd].new_index;
     select[g] = uint8_t(glyphs[g].fd);
   }
+  if (p->glyphs.count > kMaxGlyphs) kwError(kw, "too many glyphs");
   if (p->glyphs.count > 0) font->fdselect_index = FdSelectAdd(kw, p->glyphs.count, select);
+
+  // The used font dicts' subroutines by their new numbers, then the glyphs in
+  // CID order, each with its font dict's set.
+  StoreBeginFont(kw, font);
+  for (int32_t i = 0; i < fd_count; ++i) {
+    KW_FD& fd = fds[i];
+    if (!fd.used) continue;
+    StoreAddSubrSet(kw, fd.new_index, fd.len_iv, fd.len_iv >= 0);
+    for (int32_t s = 0; s < fd.subrs.count; ++s) {
+      const KW_SUBR subr = otcArrayAt<KW_SUBR>(&fd.subrs, s);
+      StoreAddSubr(kw, subr.length, subr.length > 0 ? BufferBytes(p) + subr.offset : nullptr,
+                   fd.new_index);
+    }
+  }
+  std::vector<uint16_t> cids(size_t(p->glyphs.count));
+  for (int32_t g = 0; g < p->glyphs.count; ++g) {
+    KW_GLYPH& glyph = glyphs[g];
+    const bool encrypted = glyph.encrypted;
+    glyph.encrypted = false;
+    glyph.index = g;
+    cids[size_t(g)] = glyph.id;
+    StoreAddCharstring(kw, glyph.length, BufferBytes(p) + glyph.offset, glyph.id, glyph.fd,
+                       encrypted);
+  }
+  StoreSetOrder(kw, p->glyphs.count, cids.data());
+  // Glyph 0 is the first CID present (CID 0 when there is one); the charset
+  // names the rest.
+  font->charset_index = CharsetAdd(kw, cids.empty() ? 0 : int32_t(cids.size()) - 1,
+                                   cids.empty() ? nullptr : cids.data() + 1);
+  font->encoding_index = -1;
 }
