@@ -556,6 +556,14 @@ TEST(KwCffWriterLayout, NameKeyedFontAndTheBeginOutputSize) {
   EXPECT_EQ(h.told_flag, 0);
   // The fonts go with the compile.
   EXPECT_EQ(kwCurrentFont(h.kw), nullptr);
+
+  // The Euro bit of the state flags reaches the host with the size.
+  h.Start();
+  h.AddFont(spec);
+  h.kw->state_flags |= kKwEuroAdded | kKwSourceShown;
+  ASSERT_EQ(h.Write(), 0) << h.Error();
+  EXPECT_EQ(h.told_flag, int(kKwEuroAdded));
+  EXPECT_EQ(h.told_size, int64_t(h.output.size()));
 }
 
 TEST(KwCffWriterLayout, PredefinedAndCustomTablesInTheTopDict) {
