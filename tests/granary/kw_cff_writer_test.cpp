@@ -679,18 +679,32 @@ TEST(KwCffWriterLayout, CidKeyedFontWithTwoUsedFontDicts) {
   EXPECT_EQ(h.told_size, int64_t(h.output.size()));
 }
 
-TEST(KwCffWriterLayout, GlyphCountPastSixteenBitsIsRefused) {
-  WriterHost h;
-  h.Start();
-  KW_FONT& font = h.AddFont(FontSpec{});
-  // The count alone: the writer must refuse before it reads the charstrings.
-  font.charstring_count = 65536;
-  EXPECT_EQ(h.Write(), kwtest::kFatalCode);
-  EXPECT_EQ(h.Error(), "too many glyphs");
-  EXPECT_TRUE(h.output.empty());
-  EXPECT_EQ(h.begin_calls, 0);
-  h.Close();
-  EXPECT_EQ(h.live_blocks, 0);
+// What cannot be written is refused before the first byte: a glyph count
+// past the INDEX's 16 bits, or data whose offsets pass a 32-bit DICT operand.
+// Only the counts are set; the writer must refuse before it reads the bytes.
+TEST(KwCffWriterLayout, UnwritableFontsAreRefusedBeforeOutput) {
+  struct Case {
+    const char* error;
+    int32_t glyphs, data;
+  };
+  const Case cases[] = {
+      {"too many glyphs", 65536, 2},
+      {"CFF data too large", 1, INT32_MAX},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.error);
+    WriterHost h;
+    h.Start();
+    KW_FONT& font = h.AddFont(FontSpec{});
+    font.charstring_count = c.glyphs;
+    font.charstring_data.count = c.data;
+    EXPECT_EQ(h.Write(), kwtest::kFatalCode);
+    EXPECT_EQ(h.Error(), c.error);
+    EXPECT_TRUE(h.output.empty());
+    EXPECT_EQ(h.begin_calls, 0);
+    h.Close();
+    EXPECT_EQ(h.live_blocks, 0);
+  }
 }
 
 TEST(KwCffWriterLayout, FontWithoutNameWritesAnEmptyName) {
