@@ -1,1 +1,655 @@
-// Tests of cff_clients (to be written).
+// Knotwork's CFF output judged by outside readers. Every Type 1 font of
+// fonts-urw-base35 is compiled whole; FreeType must read each bare CFF with
+// the outlines and advances it reads from the source .t1, and fontTools'
+// cffLib must draw every charstring and find every glyph under its source
+// name and code. A CID-keyed font with three font dicts (two used) is checked
+// the same way, down to its per-dict Private DICTs and FDSelect.
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_OUTLINE_H
+#include FT_TYPE1_TABLES_H
+#include FT_CID_H
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "granary/knotwork.h"
+#include "granary/kw_fixtures.h"
+#include "support/knotwork_host.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const char kUrwFolder[] = "/usr/share/fonts/type1/urw-base35/";
+const char kPython[] = "/usr/bin/python3";
+
+std::vector<std::string> UrwFonts() {
+  std::vector<std::string> names;
+  if (DIR* dir = opendir(kUrwFolder)) {
+    while (dirent* entry = readdir(dir)) {
+      const std::string name = entry->d_name;
+      if (name.size() > 3 && name.compare(name.size() - 3, 3, ".t1") == 0) names.push_back(name);
+    }
+    closedir(dir);
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream out;
+  out << in.rdbuf();
+  return out.str();
+}
+
+bool HaveCffLib() {
+  const std::string command =
+      std::string(kPython) + " -c 'import fontTools.cffLib, fontTools.pens.boundsPen' 2>/dev/null";
+  return std::system(command.c_str()) == 0;
+}
+
+// A folder of its own under the temporary folder, removed with the object.
+struct TempFolder {
+  fs::path path;
+  TempFolder() {
+    char pattern[] = "/tmp/kw-cff-clients-XXXXXX";
+    if (mkdtemp(pattern)) path = pattern;
+  }
+  ~TempFolder() {
+    std::error_code ec;
+    if (!path.empty()) fs::remove_all(path, ec);
+  }
+  std::string Write(const std::string& name, const void* bytes, size_t length) const {
+    const fs::path file = path / name;
+    std::ofstream out(file, std::ios::binary);
+    out.write(static_cast<const char*>(bytes), std::streamsize(length));
+    return file.string();
+  }
+};
+
+// One compile through the host the other Knotwork tests use; the CFF bytes
+// come from the put-byte and write callbacks.
+struct Compiled {
+  int code = -1;
+  std::string error;
+  std::vector<uint8_t> cff;
+};
+
+Compiled CompileProgram(const std::string& program, const std::string& source) {
+  kwtest::OutputHost h;
+  h.source = source;
+  h.OpenWithOutput();
+  Compiled c;
+  c.code = h.Compile(program);
+  c.error = h.Error();
+  c.cff = std::move(h.output);
+  h.Close();
+  if (c.code == 0 && h.live_blocks != 0) {
+    c.code = -2;
+    c.error = "blocks left after kwFree";
+  }
+  return c;
+}
+
+// Every URW font compiled once for all the tests of this file.
+struct UrwFont {
+  std::string file;  // name in kUrwFolder
+  Compiled compiled;
+};
+const std::vector<UrwFont>& CompiledUrwFonts() {
+  static const std::vector<UrwFont> fonts = [] {
+    std::vector<UrwFont> all;
+    for (const std::string& file : UrwFonts())
+      all.push_back({file, CompileProgram(ReadFile(kUrwFolder + file), file)});
+    return all;
+  }();
+  return fonts;
+}
+
+// ---------------------------------------------------------------------------
+// FreeType
+
+struct FtLibrary {
+  FT_Library library = nullptr;
+  FtLibrary() {
+    if (FT_Init_FreeType(&library)) library = nullptr;
+  }
+  ~FtLibrary() {
+    if (library) FT_Done_FreeType(library);
+  }
+};
+struct FtFace {
+  FT_Face face = nullptr;
+  ~FtFace() {
+    if (face) FT_Done_Face(face);
+  }
+};
+
+// One piece of a decomposed outline: 'M'ove, 'L'ine, 'Q' conic, 'C'ubic,
+// with its points in font units.
+struct Segment {
+  char op;
+  std::vector<std::pair<long, long>> points;
+  bool operator==(const Segment&) const = default;
+};
+std::string SegmentText(const Segment& s) {
+  std::string text(1, s.op);
+  for (const auto& [x, y] : s.points)
+    text += " " + std::to_string(x) + "," + std::to_string(y);
+  return text;
+}
+
+struct Shape {
+  std::vector<Segment> segments;
+  long advance = 0;             // font units
+  FT_Fixed linear_advance = 0;  // 16.16 font units
+};
+
+int Add(Shape* shape, char op, std::initializer_list<const FT_Vector*> points) {
+  Segment s{op, {}};
+  for (const FT_Vector* p : points)
+    s.points.emplace_back(p->x, p->y);
+  shape->segments.push_back(std::move(s));
+  return 0;
+}
+
+// A contour closed by a line back to its start leaves a zero-length line
+// before the closing one that the decomposition adds, or not, depending on
+// whether the reader dropped the repeated point; such lines at the end of a
+// contour are set aside on both sides.
+void DropClosingRepeats(std::vector<Segment>* segments) {
+  std::vector<Segment> kept;
+  auto trim = [&kept] {
+    while (kept.size() >= 2 && kept.back().op == 'L' && kept[kept.size() - 2].op != 'M' &&
+           kept.back().points[0] == kept[kept.size() - 2].points.back())
+      kept.pop_back();
+  };
+  for (const Segment& s : *segments) {
+    if (s.op == 'M') trim();
+    kept.push_back(s);
+  }
+  trim();
+  *segments = std::move(kept);
+}
+
+FT_Error LoadShape(FT_Face face, FT_UInt index, Shape* shape) {
+  *shape = Shape();
+  if (FT_Error error = FT_Load_Glyph(face, index, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING))
+    return error;
+  FT_GlyphSlot slot = face->glyph;
+  shape->advance = slot->advance.x;
+  shape->linear_advance = slot->linearHoriAdvance;
+  if (slot->format != FT_GLYPH_FORMAT_OUTLINE) return FT_Err_Invalid_Glyph_Format;
+  FT_Outline_Funcs funcs = {};
+  funcs.move_to = [](const FT_Vector* to, void* user) {
+    return Add(static_cast<Shape*>(user), 'M', {to});
+  };
+  funcs.line_to = [](const FT_Vector* to, void* user) {
+    return Add(static_cast<Shape*>(user), 'L', {to});
+  };
+  funcs.conic_to = [](const FT_Vector* control, const FT_Vector* to, void* user) {
+    return Add(static_cast<Shape*>(user), 'Q', {control, to});
+  };
+  funcs.cubic_to = [](const FT_Vector* c1, const FT_Vector* c2, const FT_Vector* to, void* user) {
+    return Add(static_cast<Shape*>(user), 'C', {c1, c2, to});
+  };
+  if (FT_Error error = FT_Outline_Decompose(&slot->outline, &funcs, shape)) return error;
+  DropClosingRepeats(&shape->segments);
+  return 0;
+}
+
+std::string GlyphName(FT_Face face, FT_UInt index) {
+  char name[256] = {};
+  if (FT_Get_Glyph_Name(face, index, name, sizeof name)) return {};
+  return name;
+}
+
+// How two shapes differ, or "" when they do not.
+std::string Difference(const Shape& want, const Shape& got) {
+  if (want.advance != got.advance || want.linear_advance != got.linear_advance) {
+    return "advance " + std::to_string(got.linear_advance / 65536.0) + ", source " +
+           std::to_string(want.linear_advance / 65536.0);
+  }
+  const size_t n = std::min(want.segments.size(), got.segments.size());
+  for (size_t i = 0; i < n; ++i) {
+    if (!(want.segments[i] == got.segments[i])) {
+      return "segment " + std::to_string(i) + ": " + SegmentText(got.segments[i]) + ", source " +
+             SegmentText(want.segments[i]);
+    }
+  }
+  if (want.segments.size() != got.segments.size()) {
+    return std::to_string(got.segments.size()) + " segments, source " +
+           std::to_string(want.segments.size());
+  }
+  return {};
+}
+
+// The source's encoding as FreeType reads it: code -> glyph name, the codes
+// whose name is a glyph of the font only. Empty with `standard` set for a
+// font that uses StandardEncoding.
+std::map<int, std::string> SourceEncoding(FT_Face face, const std::set<std::string>& glyphs,
+                                          bool* standard) {
+  std::map<int, std::string> codes;
+  T1_EncodingType type = T1_ENCODING_TYPE_NONE;
+  FT_Get_PS_Font_Value(face, PS_DICT_ENCODING_TYPE, 0, &type, sizeof type);
+  *standard = type == T1_ENCODING_TYPE_STANDARD;
+  if (type != T1_ENCODING_TYPE_ARRAY) return codes;
+  for (int code = 0; code < 256; ++code) {
+    char name[256] = {};
+    if (FT_Get_PS_Font_Value(face, PS_DICT_ENCODING_ENTRY, FT_UInt(code), name, sizeof name) <= 0)
+      continue;
+    if (std::string(name) != ".notdef" && glyphs.count(name)) codes[code] = name;
+  }
+  return codes;
+}
+
+// ---------------------------------------------------------------------------
+// fontTools' cffLib, one process over many CFF files. For each file it prints
+// what it read; a failure is a line "ERROR ..." and the next file goes on.
+
+const char kCffLibScript[] = R"PY(
+import io, sys, traceback
+from fontTools.cffLib import CFFFontSet
+from fontTools.pens.boundsPen import BoundsPen
+from fontTools.encodings.StandardEncoding import StandardEncoding
+
+def card(data, at, n):
+    return int.from_bytes(data[at:at + n], "big")
+
+# cffLib reads no encoding supplements: such an encoding is read here.
+def read_encoding(data, offset, charset, strings):
+    fmt = data[offset]
+    at = offset + 1
+    codes = {}
+    if fmt & 0x7F == 0:
+        n = data[at]; at += 1
+        for glyph in range(1, n + 1):
+            codes[data[at]] = charset[glyph]; at += 1
+    elif fmt & 0x7F == 1:
+        ranges = data[at]; at += 1
+        glyph = 1
+        for _ in range(ranges):
+            first, left = data[at], data[at + 1]; at += 2
+            for code in range(first, first + left + 1):
+                codes[code] = charset[glyph]; glyph += 1
+    else:
+        raise ValueError("encoding format %d" % fmt)
+    if fmt & 0x80:
+        n = data[at]; at += 1
+        for _ in range(n):
+            code, sid = data[at], card(data, at + 1, 2); at += 3
+            codes[code] = strings[sid]
+    return codes
+
+for code, name in enumerate(StandardEncoding):
+    if name != ".notdef":
+        print("STANDARD", code, name)
+
+for path in sys.argv[1:]:
+    print("FONT", path)
+    try:
+        data = open(path, "rb").read()
+        cff = CFFFontSet()
+        cff.decompile(io.BytesIO(data), None)
+        top = cff[cff.fontNames[0]]
+        print("NAME", cff.fontNames[0])
+        charset = top.charset
+        if hasattr(top, "ROS"):
+            print("ROS", *top.ROS)
+        if hasattr(top, "FDArray"):
+            for i, fd in enumerate(top.FDArray):
+                p = fd.Private
+                print("FD", i, p.rawDict.get("defaultWidthX", "-"),
+                      p.rawDict.get("nominalWidthX", "-"), *p.rawDict.get("StdVW", ["-"]))
+            print("FDSELECT", *top.FDSelect.gidArray)
+        else:
+            p = top.Private
+            print("PRIVATE", p.rawDict.get("defaultWidthX", "-"), p.rawDict.get("nominalWidthX", "-"))
+            offset = top.rawDict.get("Encoding", 0)
+            if offset == 0:
+                print("ENCODING StandardEncoding")
+                codes = {c: n for c, n in enumerate(StandardEncoding) if n in top.CharStrings}
+            elif offset == 1:
+                print("ENCODING ExpertEncoding")
+                codes = {}
+            else:
+                print("ENCODING custom")
+                codes = read_encoding(data, offset, charset, top.strings)
+            for code in sorted(codes):
+                if codes[code] != ".notdef":
+                    print("CODE", code, codes[code])
+        strings = top.CharStrings
+        for name in charset:
+            try:
+                cs = strings[name]
+                cs.draw(BoundsPen(None))
+                print("GLYPH", name, repr(cs.width))
+            except Exception as e:
+                print("ERROR glyph", name, type(e).__name__, str(e).replace("\n", " "))
+    except Exception as e:
+        print("ERROR font", type(e).__name__, str(e).replace("\n", " "))
+)PY";
+
+// What cffLib read from one file.
+struct CffLibFont {
+  std::string name;
+  std::vector<std::string> errors;
+  std::vector<std::string> ros;
+  std::vector<std::vector<std::string>> fds;  // defaultWidthX, nominalWidthX, StdVW ("-": absent)
+  std::vector<int> fdselect;
+  std::vector<std::string> private_widths;  // name-keyed
+  std::string encoding;                     // StandardEncoding, ExpertEncoding or custom
+  std::map<int, std::string> codes;
+  std::vector<std::pair<std::string, double>> glyphs;  // charset order, with widths
+};
+struct CffLibReading {
+  bool ran = false;
+  std::string output;                       // for a failure message
+  std::vector<std::string> standard;        // 256 names of the Standard encoding
+  std::map<std::string, CffLibFont> fonts;  // by path
+};
+
+std::vector<std::string> Words(const std::string& line) {
+  std::istringstream in(line);
+  std::vector<std::string> words;
+  for (std::string w; in >> w;)
+    words.push_back(w);
+  return words;
+}
+
+CffLibReading RunCffLib(const TempFolder& folder, const std::vector<std::string>& paths) {
+  CffLibReading r;
+  r.standard.assign(256, ".notdef");
+  const std::string script = folder.Write("read_cff.py", kCffLibScript, sizeof kCffLibScript - 1);
+  std::string command = std::string(kPython) + " " + script;
+  for (const std::string& p : paths)
+    command += " " + p;
+  command += " 2>&1";
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return r;
+  char buffer[65536];
+  for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+    r.output.append(buffer, n);
+  const int status = pclose(pipe);
+  r.ran = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  std::istringstream in(r.output);
+  CffLibFont* font = nullptr;
+  for (std::string line; std::getline(in, line);) {
+    const std::vector<std::string> w = Words(line);
+    if (w.empty()) continue;
+    const std::string& key = w[0];
+    if (key == "STANDARD" && w.size() == 3) {
+      r.standard[size_t(std::stoi(w[1]) & 0xFF)] = w[2];
+    } else if (key == "FONT" && w.size() == 2) {
+      font = &r.fonts[w[1]];
+    } else if (!font) {
+      continue;
+    } else if (key == "ERROR") {
+      font->errors.push_back(line);
+    } else if (key == "NAME" && w.size() == 2) {
+      font->name = w[1];
+    } else if (key == "ROS") {
+      font->ros.assign(w.begin() + 1, w.end());
+    } else if (key == "FD") {
+      font->fds.emplace_back(w.begin() + 2, w.end());
+    } else if (key == "FDSELECT") {
+      for (size_t i = 1; i < w.size(); ++i)
+        font->fdselect.push_back(std::stoi(w[i]));
+    } else if (key == "PRIVATE") {
+      font->private_widths.assign(w.begin() + 1, w.end());
+    } else if (key == "ENCODING" && w.size() == 2) {
+      font->encoding = w[1];
+    } else if (key == "CODE" && w.size() == 3) {
+      font->codes[std::stoi(w[1])] = w[2];
+    } else if (key == "GLYPH" && w.size() == 3) {
+      font->glyphs.emplace_back(w[1], std::stod(w[2]));
+    }
+  }
+  return r;
+}
+
+// ---------------------------------------------------------------------------
+
+#define SKIP_WITHOUT_URW_FONTS()                                               \
+  if (UrwFonts().empty()) GTEST_SKIP() << "fonts-urw-base35 is not installed"; \
+  static_assert(true)
+
+TEST(KwCffClients, UrwFontsCompile) {
+  SKIP_WITHOUT_URW_FONTS();
+  for (const UrwFont& font : CompiledUrwFonts()) {
+    EXPECT_EQ(font.compiled.code, 0) << font.file << ": " << font.compiled.error;
+    EXPECT_FALSE(font.compiled.cff.empty()) << font.file;
+  }
+}
+
+// FreeType reads every glyph of our CFF as it reads the glyph of the source:
+// the same name, the same outline point for point, the same advance.
+TEST(KwCffClients, UrwFontsReadByFreeTypeAsTheirSources) {
+  SKIP_WITHOUT_URW_FONTS();
+  FtLibrary ft;
+  ASSERT_NE(ft.library, nullptr);
+  for (const UrwFont& font : CompiledUrwFonts()) {
+    SCOPED_TRACE(font.file);
+    if (font.compiled.code != 0 || font.compiled.cff.empty()) continue;  // UrwFontsCompile says
+    FtFace source, ours;
+    ASSERT_EQ(FT_New_Face(ft.library, (kUrwFolder + font.file).c_str(), 0, &source.face), 0);
+    const std::vector<uint8_t>& cff = font.compiled.cff;
+    ASSERT_EQ(FT_New_Memory_Face(ft.library, cff.data(), FT_Long(cff.size()), 0, &ours.face), 0)
+        << "FreeType does not open the CFF";
+    EXPECT_EQ(ours.face->num_glyphs, source.face->num_glyphs);
+    std::map<std::string, FT_UInt> ours_by_name;
+    for (FT_Long g = 0; g < ours.face->num_glyphs; ++g)
+      ours_by_name[GlyphName(ours.face, FT_UInt(g))] = FT_UInt(g);
+
+    int mismatches = 0;
+    for (FT_Long g = 0; g < source.face->num_glyphs; ++g) {
+      const std::string name = GlyphName(source.face, FT_UInt(g));
+      const auto found = ours_by_name.find(name);
+      if (found == ours_by_name.end()) {
+        ADD_FAILURE() << "glyph " << name << " is missing";
+        continue;
+      }
+      Shape want, got;
+      ASSERT_EQ(LoadShape(source.face, FT_UInt(g), &want), 0) << name;
+      const FT_Error error = LoadShape(ours.face, found->second, &got);
+      const std::string difference =
+          error ? "FreeType error " + std::to_string(error) : Difference(want, got);
+      // A font whose glyphs all differ the same way says it in a few lines.
+      if (!difference.empty() && ++mismatches <= 5)
+        ADD_FAILURE() << "glyph " << name << ": " << difference;
+    }
+    EXPECT_EQ(mismatches, 0) << "glyphs that differ";
+  }
+}
+
+// cffLib decompiles and draws every charstring, and the charset and encoding
+// give every glyph its source name and code; its widths are the source's.
+TEST(KwCffClients, UrwFontsReadByCffLib) {
+  SKIP_WITHOUT_URW_FONTS();
+  if (!HaveCffLib()) GTEST_SKIP() << "no fontTools for " << kPython;
+  TempFolder folder;
+  ASSERT_FALSE(folder.path.empty());
+  std::vector<std::string> paths;
+  std::map<std::string, const UrwFont*> by_path;
+  for (const UrwFont& font : CompiledUrwFonts()) {
+    if (font.compiled.code != 0 || font.compiled.cff.empty()) continue;
+    const std::string path =
+        folder.Write(font.file + ".cff", font.compiled.cff.data(), font.compiled.cff.size());
+    paths.push_back(path);
+    by_path[path] = &font;
+  }
+  const CffLibReading reading = RunCffLib(folder, paths);
+  ASSERT_TRUE(reading.ran) << reading.output.substr(0, 2000);
+
+  FtLibrary ft;
+  ASSERT_NE(ft.library, nullptr);
+  for (const auto& [path, font] : by_path) {
+    SCOPED_TRACE(font->file);
+    const auto read = reading.fonts.find(path);
+    ASSERT_NE(read, reading.fonts.end());
+    const CffLibFont& got = read->second;
+    for (size_t i = 0; i < got.errors.size() && i < 5; ++i)
+      ADD_FAILURE() << got.errors[i];
+    EXPECT_TRUE(got.errors.empty()) << got.errors.size() << " errors";
+
+    FtFace source;
+    ASSERT_EQ(FT_New_Face(ft.library, (kUrwFolder + font->file).c_str(), 0, &source.face), 0);
+    EXPECT_EQ(got.name, FT_Get_Postscript_Name(source.face));
+    std::map<std::string, double> source_widths;
+    for (FT_Long g = 0; g < source.face->num_glyphs; ++g) {
+      Shape shape;
+      ASSERT_EQ(LoadShape(source.face, FT_UInt(g), &shape), 0);
+      source_widths[GlyphName(source.face, FT_UInt(g))] = shape.linear_advance / 65536.0;
+    }
+
+    // Names and widths: the charset holds every source glyph once, .notdef first.
+    ASSERT_FALSE(got.glyphs.empty());
+    EXPECT_EQ(got.glyphs[0].first, ".notdef");
+    std::map<std::string, double> got_widths(got.glyphs.begin(), got.glyphs.end());
+    EXPECT_EQ(got_widths.size(), got.glyphs.size()) << "a name twice in the charset";
+    std::vector<std::string> want_names, got_names;
+    for (const auto& [name, width] : source_widths)
+      want_names.push_back(name);
+    for (const auto& [name, width] : got_widths)
+      got_names.push_back(name);
+    EXPECT_EQ(got_names, want_names);
+    int width_mismatches = 0;
+    for (const auto& [name, width] : got_widths) {
+      const auto want = source_widths.find(name);
+      if (want != source_widths.end() && want->second != width && ++width_mismatches <= 5)
+        ADD_FAILURE() << "glyph " << name << " width " << width << ", source " << want->second;
+    }
+    EXPECT_EQ(width_mismatches, 0);
+
+    // Codes: those of the source /Encoding (of StandardEncoding: the Standard
+    // code of each glyph that has one).
+    std::set<std::string> names(want_names.begin(), want_names.end());
+    bool standard = false;
+    std::map<int, std::string> want_codes = SourceEncoding(source.face, names, &standard);
+    if (standard) {
+      for (int code = 0; code < 256; ++code)
+        if (names.count(reading.standard[size_t(code)]))
+          want_codes[code] = reading.standard[size_t(code)];
+      EXPECT_EQ(got.encoding, "StandardEncoding") << "a Standard-encoded font writes no Encoding";
+    }
+    EXPECT_EQ(got.codes, want_codes);
+  }
+}
+
+// The glyphs and first-dict subroutines of the CID-keyed fixture in a
+// name-keyed font assembled by t1asm: CID n is the glyph "cid<n>", CID 0
+// .notdef.
+std::string SameGlyphsNameKeyed() {
+  kwtest::FixtureText t;
+  const std::vector<std::string> subrs = kwtest::ThreeDictFirstSubrTexts();
+  t.subrs = "/Subrs " + std::to_string(subrs.size()) + " array\n";
+  for (size_t i = 0; i < subrs.size(); ++i)
+    t.subrs += "dup " + std::to_string(i) + " {\n\t" + subrs[i] + "\n\t} NP\n";
+  t.subrs += "ND\n";
+  t.charstrings.clear();
+  t.charstring_count = 0;
+  const std::vector<kwtest::CidGlyphText> glyphs = kwtest::ThreeDictGlyphTexts();
+  for (size_t cid = 0; cid < glyphs.size(); ++cid) {
+    if (!*glyphs[cid].text) continue;
+    const std::string name = cid ? "cid" + std::to_string(cid) : ".notdef";
+    t.charstrings += "/" + name + " {\n\t" + glyphs[cid].text + "\n\t} ND\n";
+    ++t.charstring_count;
+  }
+  return t.Program();
+}
+
+// The CID-keyed fixture compiled whole: its ROS, the two used font dicts as
+// an FDArray of FD DICTs with a Private DICT each (its own widths and stems),
+// the FDSelect, every charstring drawn with its dict's widths; FreeType reads
+// the outlines and advances of the same charstrings in a Type 1 font.
+TEST(KwCffClients, CidFontReadByCffLibAndFreeType) {
+  kwtest::CidFont f = kwtest::ThreeDictFont();
+  const std::string program = f.Program();
+  const Compiled compiled = CompileProgram(program, "cid.ps");
+  ASSERT_EQ(compiled.code, 0) << compiled.error;
+  ASSERT_FALSE(compiled.cff.empty());
+
+  // The CIDs with a glyph, in CID order, their source widths and font dicts
+  // after the unused second dict is dropped.
+  const std::vector<int> cids = {0, 1, 3, 4};
+  const std::vector<double> widths = {500, 600, 500, 600};
+  const std::vector<int> fd_of_glyph = {0, 1, 0, 1};
+
+  FtLibrary ft;
+  ASSERT_NE(ft.library, nullptr);
+  FtFace ours, source;
+  ASSERT_EQ(FT_New_Memory_Face(ft.library, compiled.cff.data(), FT_Long(compiled.cff.size()), 0,
+                               &ours.face),
+            0)
+      << "FreeType does not open the CFF";
+  ASSERT_EQ(ours.face->num_glyphs, FT_Long(cids.size()));
+  FT_Bool is_cid = 0;
+  EXPECT_EQ(FT_Get_CID_Is_Internally_CID_Keyed(ours.face, &is_cid), 0);
+  EXPECT_TRUE(is_cid);
+  // FreeType reads no CIDFont program here, so the same glyphs and
+  // subroutines are assembled into a name-keyed font ("cid<n>") as the source.
+  const std::string source_program = SameGlyphsNameKeyed();
+  ASSERT_FALSE(source_program.empty()) << "t1asm failed";
+  ASSERT_EQ(FT_New_Memory_Face(ft.library, reinterpret_cast<const FT_Byte*>(source_program.data()),
+                               FT_Long(source_program.size()), 0, &source.face),
+            0);
+  std::map<std::string, FT_UInt> source_by_name;
+  for (FT_Long g = 0; g < source.face->num_glyphs; ++g)
+    source_by_name[GlyphName(source.face, FT_UInt(g))] = FT_UInt(g);
+  for (size_t g = 0; g < cids.size(); ++g) {
+    FT_UInt cid = 0;
+    EXPECT_EQ(FT_Get_CID_From_Glyph_Index(ours.face, FT_UInt(g), &cid), 0);
+    EXPECT_EQ(cid, FT_UInt(cids[g])) << g;
+    const std::string name = cids[g] ? "cid" + std::to_string(cids[g]) : ".notdef";
+    ASSERT_TRUE(source_by_name.count(name)) << name;
+    Shape want, got;
+    ASSERT_EQ(LoadShape(source.face, source_by_name[name], &want), 0) << name;
+    ASSERT_EQ(LoadShape(ours.face, FT_UInt(g), &got), 0) << name;
+    EXPECT_EQ(want.linear_advance, FT_Fixed(widths[g] * 65536)) << name;
+    if (g > 0) EXPECT_FALSE(want.segments.empty()) << name;
+    EXPECT_EQ(Difference(want, got), "") << name;
+  }
+
+  if (!HaveCffLib()) GTEST_SKIP() << "no fontTools for " << kPython;
+  TempFolder folder;
+  ASSERT_FALSE(folder.path.empty());
+  const std::string path = folder.Write("cid.cff", compiled.cff.data(), compiled.cff.size());
+  const CffLibReading reading = RunCffLib(folder, {path});
+  ASSERT_TRUE(reading.ran) << reading.output;
+  const CffLibFont& got = reading.fonts.at(path);
+  EXPECT_TRUE(got.errors.empty()) << reading.output;
+  EXPECT_EQ(got.name, "Test-CID");
+  EXPECT_EQ(got.ros, (std::vector<std::string>{"Adobe", "Identity", "0"}));
+  // Each used dict with its own Private DICT: the default width its glyphs
+  // share, and its own StdVW (80 + its index in the source).
+  ASSERT_EQ(got.fds.size(), 2u) << reading.output;
+  EXPECT_EQ(got.fds[0][0], "500");
+  EXPECT_EQ(got.fds[1][0], "600");
+  EXPECT_EQ(got.fds[0].back(), "80");
+  EXPECT_EQ(got.fds[1].back(), "82");
+  EXPECT_EQ(got.fdselect, fd_of_glyph);
+  ASSERT_EQ(got.glyphs.size(), cids.size()) << reading.output;
+  for (size_t g = 0; g < cids.size(); ++g) {
+    char name[16];
+    std::snprintf(name, sizeof name, "cid%05d", cids[g]);
+    EXPECT_EQ(got.glyphs[g].first, name);
+    EXPECT_EQ(got.glyphs[g].second, widths[g]) << name;
+  }
+}
+
+}  // namespace

@@ -15,23 +15,10 @@
 
 namespace {
 
+using kwtest::CidFont;
 using kwtest::FixtureText;
 using kwtest::Host;
-
-// The Type 1 charstring cipher, forward: what a font program holds.
-std::string EncryptCharstring(const std::string& plain, int len_iv) {
-  if (len_iv < 0) return plain;
-  std::string in(size_t(len_iv), '\0');
-  in += plain;
-  uint16_t r = 4330;
-  std::string out;
-  for (unsigned char p : in) {
-    const uint8_t c = uint8_t(p ^ (r >> 8));
-    r = uint16_t((c + r) * 52845u + 22719u);
-    out.push_back(char(c));
-  }
-  return out;
-}
+using kwtest::ThreeDictFont;
 
 T1_PARSER* Parser(Host& h) {
   return h.kw->parser;
@@ -323,143 +310,7 @@ TEST(KwT1Structures, NameKeyedRefusals) {
 }
 
 // ---------------------------------------------------------------------------
-// CID-keyed fonts, written out byte by byte.
-
-struct CidFd {
-  std::vector<std::string> subrs;  // plaintext
-  int len_iv = 4;
-  bool std_vw = true;
-  std::string extra;  // more keys of its Private dict
-};
-struct CidGlyph {
-  int fd;
-  std::string plain;  // empty: no glyph at this CID
-};
-
-struct CidFont {
-  int fd_bytes = 1;
-  int gd_bytes = 2;
-  int sd_bytes = 2;
-  std::vector<CidFd> fds;
-  std::vector<CidGlyph> cids;
-  int fd_array_count = -1;  // -1: as many as fds
-  std::string start_data_type = "Binary";
-  int64_t start_data_extra = 0;  // added to the length StartData is given
-  bool omit_cid_map_offset = false;
-  bool cid_init = true;
-  std::string extra_top;  // more keys of the font dictionary
-  int64_t cid_map_offset_shift = 0;
-  int64_t subr_map_offset_shift = 0;
-  std::function<void(std::string&)> patch_data;  // the binary block, once built
-
-  // Where the parts of the binary block start.
-  int64_t cid_map_offset = 0;
-  std::vector<int64_t> subr_map_offsets;
-  std::vector<std::vector<std::string>> subr_bytes;  // as stored, encrypted
-  std::vector<std::string> glyph_bytes;
-
-  std::string Data() {
-    const int entry = fd_bytes + gd_bytes;
-    const int64_t cid_map_size = int64_t(cids.size() + 1) * entry;
-    int64_t at = cid_map_size;
-    subr_map_offsets.clear();
-    for (const CidFd& fd : fds) {
-      subr_map_offsets.push_back(at);
-      at += int64_t(fd.subrs.size() + 1) * sd_bytes;
-    }
-    std::string maps_end_to_data;
-    std::vector<std::string> subr_maps;
-    subr_bytes.clear();
-    for (size_t i = 0; i < fds.size(); ++i) {
-      std::string map;
-      subr_bytes.emplace_back();
-      for (size_t k = 0; k <= fds[i].subrs.size(); ++k) {
-        PutBigEndian(map, at, sd_bytes);
-        if (k == fds[i].subrs.size()) break;
-        const std::string bytes = EncryptCharstring(fds[i].subrs[k], fds[i].len_iv);
-        subr_bytes.back().push_back(bytes);
-        maps_end_to_data += bytes;
-        at += int64_t(bytes.size());
-      }
-      subr_maps.push_back(map);
-    }
-    std::string cid_map;
-    glyph_bytes.clear();
-    for (size_t c = 0; c <= cids.size(); ++c) {
-      const int fd = c < cids.size() ? cids[c].fd : 0;
-      if (fd_bytes) PutBigEndian(cid_map, fd, fd_bytes);
-      PutBigEndian(cid_map, at, gd_bytes);
-      if (c == cids.size()) break;
-      const int len_iv = size_t(fd) < fds.size() ? fds[size_t(fd)].len_iv : 4;
-      const std::string bytes =
-          cids[c].plain.empty() ? std::string() : EncryptCharstring(cids[c].plain, len_iv);
-      glyph_bytes.push_back(bytes);
-      maps_end_to_data += bytes;
-      at += int64_t(bytes.size());
-    }
-    std::string data = cid_map;
-    for (const std::string& map : subr_maps)
-      data += map;
-    data += maps_end_to_data;
-    if (patch_data) patch_data(data);
-    return data;
-  }
-
-  static void PutBigEndian(std::string& out, int64_t value, int n) {
-    for (int i = n - 1; i >= 0; --i)
-      out.push_back(char((value >> (8 * i)) & 0xFF));
-  }
-
-  std::string Program() {
-    const std::string data = Data();
-    const int declared = fd_array_count >= 0 ? fd_array_count : int(fds.size());
-    std::string text =
-        "%!PS-Adobe-3.0 Resource-CIDFont\n"
-        "%%DocumentNeededResources: ProcSet (CIDInit)\n";
-    if (cid_init) text += "/CIDInit /ProcSet findresource begin\n";
-    text +=
-        "20 dict begin\n"
-        "/CIDFontName /Test-CID def\n"
-        "/CIDFontType 0 def\n"
-        "/CIDSystemInfo 3 dict dup begin\n"
-        "/Registry (Adobe) def\n/Ordering (Identity) def\n/Supplement 0 def\nend def\n"
-        "/FontBBox [0 -100 1000 900] def\n" +
-        extra_top;
-    if (!omit_cid_map_offset) {
-      text += "/CIDMapOffset " + std::to_string(cid_map_offset + cid_map_offset_shift) + " def\n";
-    }
-    text += "/FDBytes " + std::to_string(fd_bytes) + " def\n/GDBytes " + std::to_string(gd_bytes) +
-            " def\n/CIDCount " + std::to_string(cids.size()) + " def\n/FDArray " +
-            std::to_string(declared) + " array\n";
-    for (size_t i = 0; i < fds.size(); ++i) {
-      text += "dup " + std::to_string(i) +
-              "\n%ADOBeginFontDict\n14 dict begin\n/FontName /Test-CID-F" + std::to_string(i) +
-              " def\n/FontType 1 def\n/FontMatrix [0.001 0 0 0.001 0 0] def\n"
-              "/PaintType 0 def\n/Private 18 dict dup begin\n/BlueValues [-15 0 500 515] def\n";
-      if (fds[i].std_vw) text += "/StdVW [" + std::to_string(80 + i) + "] def\n";
-      if (fds[i].len_iv != 4) text += "/lenIV " + std::to_string(fds[i].len_iv) + " def\n";
-      text += fds[i].extra;
-      text += "/SubrMapOffset " + std::to_string(subr_map_offsets[i] + subr_map_offset_shift) +
-              " def\n/SDBytes " + std::to_string(sd_bytes) + " def\n/SubrCount " +
-              std::to_string(fds[i].subrs.size()) +
-              " def\nend def\ncurrentdict end\n%ADOEndFontDict\nput\n";
-    }
-    // The resource definition that closes a CIDFont program.
-    text += "def\n/CIDFontName currentdict /CIDFont defineresource pop\nend\nend\n";
-    text += "%%BeginData: " + std::to_string(data.size()) + " Binary Bytes\n(" +
-            start_data_type + ") " + std::to_string(int64_t(data.size()) + start_data_extra) +
-            " StartData " + data;
-    return text;
-  }
-};
-
-// Three font dicts; the middle one is used by no glyph.
-CidFont ThreeDictFont() {
-  CidFont f;
-  f.fds = {{{"sub0a", "sub0b"}, 4, true}, {{"unused"}, 4, true}, {{}, -1, true}};
-  f.cids = {{0, "notdef"}, {2, "cid-one"}, {0, ""}, {0, "cid-three"}, {2, "cid-four"}};
-  return f;
-}
+// CID-keyed fonts (the builder is shared with the CFF client checks).
 
 std::vector<std::string> StdVWWarnings(const Host& h) {
   std::vector<std::string> found;
@@ -558,8 +409,11 @@ TEST(KwT1Structures, CidFontWithoutFontDictBytesUsesDictZero) {
   f.fd_bytes = 0;
   f.gd_bytes = 3;
   f.sd_bytes = 1;
-  f.fds = {{{"s"}, 4, true}, {{}, 4, false}};
-  f.cids = {{0, "notdef"}, {0, "one"}, {0, "two"}};
+  const auto cs = kwtest::Type1Charstring;
+  f.fds = {{{cs("return")}, 4, true}, {{}, 4, false}};
+  f.cids = {{0, cs("0 500 hsbw endchar")},
+            {0, cs("0 500 hsbw 0 0 rmoveto 100 0 rlineto closepath endchar")},
+            {0, cs("0 400 hsbw 0 0 rmoveto 0 100 rlineto closepath endchar")}};
   Host h;
   ASSERT_EQ(h.Parse(f.Program()), 0) << h.Error();
   T1_PARSER* p = Parser(h);
