@@ -487,8 +487,11 @@ void FinishCIDFont(KW_CONTEXT* kw, KW_FONT* font) {
     glyphs[g].fd = fds[glyphs[g].fd].new_index;
     select[g] = uint8_t(glyphs[g].fd);
   }
+  // Glyph 0 is the first CID present; without any the CFF would have no
+  // glyph at all.
+  if (p->glyphs.count == 0) kwError(kw, "missing .notdef charstring");
   if (p->glyphs.count > kMaxGlyphs) kwError(kw, "too many glyphs");
-  if (p->glyphs.count > 0) font->fdselect_index = FdSelectAdd(kw, p->glyphs.count, select);
+  font->fdselect_index = FdSelectAdd(kw, p->glyphs.count, select);
 
   // The used font dicts' subroutines by their new numbers, then the glyphs in
   // CID order, each with its font dict's set.
@@ -496,7 +499,15 @@ void FinishCIDFont(KW_CONTEXT* kw, KW_FONT* font) {
   for (int32_t i = 0; i < fd_count; ++i) {
     KW_FD& fd = fds[i];
     if (!fd.used) continue;
-    StoreAddSubrSet(kw, fd.new_index, fd.len_iv, fd.len_iv >= 0);
+    // Font dicts may share one subroutine map: its bytes are decrypted in
+    // place once, by the first of them.
+    bool shared = false;
+    for (int32_t j = 0; j < i && !shared; ++j) {
+      shared = fds[j].used && fds[j].subr_map_offset == fd.subr_map_offset &&
+               fds[j].subr_count == fd.subr_count && fds[j].sd_bytes == fd.sd_bytes &&
+               fds[j].len_iv == fd.len_iv && fd.subr_count > 0;
+    }
+    StoreAddSubrSet(kw, fd.new_index, fd.len_iv, fd.len_iv >= 0 && !shared);
     for (int32_t s = 0; s < fd.subrs.count; ++s) {
       const KW_SUBR subr = otcArrayAt<KW_SUBR>(&fd.subrs, s);
       StoreAddSubr(kw, subr.length, subr.length > 0 ? BufferBytes(p) + subr.offset : nullptr,
@@ -516,7 +527,6 @@ void FinishCIDFont(KW_CONTEXT* kw, KW_FONT* font) {
   StoreSetOrder(kw, p->glyphs.count, cids.data());
   // Glyph 0 is the first CID present (CID 0 when there is one); the charset
   // names the rest.
-  font->charset_index = CharsetAdd(kw, cids.empty() ? 0 : int32_t(cids.size()) - 1,
-                                   cids.empty() ? nullptr : cids.data() + 1);
+  font->charset_index = CharsetAdd(kw, int32_t(cids.size()) - 1, cids.data() + 1);
   font->encoding_index = -1;
 }
