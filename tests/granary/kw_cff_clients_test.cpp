@@ -156,8 +156,8 @@ std::string SegmentText(const Segment& s) {
 
 struct Shape {
   std::vector<Segment> segments;
-  long advance = 0;             // font units
-  FT_Fixed linear_advance = 0;  // 16.16 font units
+  long advance = 0;         // font units
+  long linear_advance = 0;  // font units, unrounded as far as the reader keeps them
 };
 
 int Add(Shape* shape, char op, std::initializer_list<const FT_Vector*> points) {
@@ -189,7 +189,8 @@ void DropClosingRepeats(std::vector<Segment>* segments) {
 
 FT_Error LoadShape(FT_Face face, FT_UInt index, Shape* shape) {
   *shape = Shape();
-  if (FT_Error error = FT_Load_Glyph(face, index, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING))
+  if (FT_Error error =
+          FT_Load_Glyph(face, index, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING | FT_LOAD_LINEAR_DESIGN))
     return error;
   FT_GlyphSlot slot = face->glyph;
   shape->advance = slot->advance.x;
@@ -222,8 +223,9 @@ std::string GlyphName(FT_Face face, FT_UInt index) {
 // How two shapes differ, or "" when they do not.
 std::string Difference(const Shape& want, const Shape& got) {
   if (want.advance != got.advance || want.linear_advance != got.linear_advance) {
-    return "advance " + std::to_string(got.linear_advance / 65536.0) + ", source " +
-           std::to_string(want.linear_advance / 65536.0);
+    return "advance " + std::to_string(got.advance) + " (" + std::to_string(got.linear_advance) +
+           "), source " + std::to_string(want.advance) + " (" +
+           std::to_string(want.linear_advance) + ")";
   }
   const size_t n = std::min(want.segments.size(), got.segments.size());
   for (size_t i = 0; i < n; ++i) {
@@ -315,7 +317,7 @@ for path in sys.argv[1:]:
             for i, fd in enumerate(top.FDArray):
                 p = fd.Private
                 print("FD", i, p.rawDict.get("defaultWidthX", "-"),
-                      p.rawDict.get("nominalWidthX", "-"), *p.rawDict.get("StdVW", ["-"]))
+                      p.rawDict.get("nominalWidthX", "-"), p.rawDict.get("StdVW", "-"))
             print("FDSELECT", *top.FDSelect.gidArray)
         else:
             p = top.Private
@@ -347,6 +349,7 @@ for path in sys.argv[1:]:
 
 // What cffLib read from one file.
 struct CffLibFont {
+  std::string text;  // the lines read, for failure messages
   std::string name;
   std::vector<std::string> errors;
   std::vector<std::string> ros;
@@ -399,7 +402,9 @@ CffLibReading RunCffLib(const TempFolder& folder, const std::vector<std::string>
       font = &r.fonts[w[1]];
     } else if (!font) {
       continue;
-    } else if (key == "ERROR") {
+    }
+    if (font) font->text += line + "\n";
+    if (key == "ERROR") {
       font->errors.push_back(line);
     } else if (key == "NAME" && w.size() == 2) {
       font->name = w[1];
@@ -457,6 +462,7 @@ TEST(KwCffClients, UrwFontsReadByFreeTypeAsTheirSources) {
       ours_by_name[GlyphName(ours.face, FT_UInt(g))] = FT_UInt(g);
 
     int mismatches = 0;
+    int drawn = 0;
     for (FT_Long g = 0; g < source.face->num_glyphs; ++g) {
       const std::string name = GlyphName(source.face, FT_UInt(g));
       const auto found = ours_by_name.find(name);
@@ -472,8 +478,11 @@ TEST(KwCffClients, UrwFontsReadByFreeTypeAsTheirSources) {
       // A font whose glyphs all differ the same way says it in a few lines.
       if (!difference.empty() && ++mismatches <= 5)
         ADD_FAILURE() << "glyph " << name << ": " << difference;
+      if (!want.segments.empty()) ++drawn;
     }
     EXPECT_EQ(mismatches, 0) << "glyphs that differ";
+    // Not a comparison of empty outlines: most glyphs draw something.
+    EXPECT_GT(drawn, source.face->num_glyphs / 2);
   }
 }
 
@@ -514,7 +523,7 @@ TEST(KwCffClients, UrwFontsReadByCffLib) {
     for (FT_Long g = 0; g < source.face->num_glyphs; ++g) {
       Shape shape;
       ASSERT_EQ(LoadShape(source.face, FT_UInt(g), &shape), 0);
-      source_widths[GlyphName(source.face, FT_UInt(g))] = shape.linear_advance / 65536.0;
+      source_widths[GlyphName(source.face, FT_UInt(g))] = double(shape.linear_advance);
     }
 
     // Names and widths: the charset holds every source glyph once, .notdef first.
@@ -543,7 +552,8 @@ TEST(KwCffClients, UrwFontsReadByCffLib) {
     std::map<int, std::string> want_codes = SourceEncoding(source.face, names, &standard);
     if (standard) {
       for (int code = 0; code < 256; ++code)
-        if (names.count(reading.standard[size_t(code)]))
+        if (reading.standard[size_t(code)] != ".notdef" &&
+            names.count(reading.standard[size_t(code)]))
           want_codes[code] = reading.standard[size_t(code)];
       EXPECT_EQ(got.encoding, "StandardEncoding") << "a Standard-encoded font writes no Encoding";
     }
@@ -597,7 +607,9 @@ TEST(KwCffClients, CidFontReadByCffLibAndFreeType) {
                                &ours.face),
             0)
       << "FreeType does not open the CFF";
-  ASSERT_EQ(ours.face->num_glyphs, FT_Long(cids.size()));
+  // FreeType takes a CID-keyed CFF's glyph indexes as CIDs: the CIDs up to
+  // the last one, with no glyph at CID 2.
+  ASSERT_EQ(ours.face->num_glyphs, FT_Long(cids.back() + 1));
   FT_Bool is_cid = 0;
   EXPECT_EQ(FT_Get_CID_Is_Internally_CID_Keyed(ours.face, &is_cid), 0);
   EXPECT_TRUE(is_cid);
@@ -612,15 +624,12 @@ TEST(KwCffClients, CidFontReadByCffLibAndFreeType) {
   for (FT_Long g = 0; g < source.face->num_glyphs; ++g)
     source_by_name[GlyphName(source.face, FT_UInt(g))] = FT_UInt(g);
   for (size_t g = 0; g < cids.size(); ++g) {
-    FT_UInt cid = 0;
-    EXPECT_EQ(FT_Get_CID_From_Glyph_Index(ours.face, FT_UInt(g), &cid), 0);
-    EXPECT_EQ(cid, FT_UInt(cids[g])) << g;
     const std::string name = cids[g] ? "cid" + std::to_string(cids[g]) : ".notdef";
     ASSERT_TRUE(source_by_name.count(name)) << name;
     Shape want, got;
     ASSERT_EQ(LoadShape(source.face, source_by_name[name], &want), 0) << name;
-    ASSERT_EQ(LoadShape(ours.face, FT_UInt(g), &got), 0) << name;
-    EXPECT_EQ(want.linear_advance, FT_Fixed(widths[g] * 65536)) << name;
+    ASSERT_EQ(LoadShape(ours.face, FT_UInt(cids[g]), &got), 0) << name;
+    EXPECT_EQ(want.linear_advance, long(widths[g])) << name;
     if (g > 0) EXPECT_FALSE(want.segments.empty()) << name;
     EXPECT_EQ(Difference(want, got), "") << name;
   }
@@ -632,21 +641,22 @@ TEST(KwCffClients, CidFontReadByCffLibAndFreeType) {
   const CffLibReading reading = RunCffLib(folder, {path});
   ASSERT_TRUE(reading.ran) << reading.output;
   const CffLibFont& got = reading.fonts.at(path);
-  EXPECT_TRUE(got.errors.empty()) << reading.output;
+  EXPECT_TRUE(got.errors.empty()) << got.text;
   EXPECT_EQ(got.name, "Test-CID");
   EXPECT_EQ(got.ros, (std::vector<std::string>{"Adobe", "Identity", "0"}));
   // Each used dict with its own Private DICT: the default width its glyphs
   // share, and its own StdVW (80 + its index in the source).
-  ASSERT_EQ(got.fds.size(), 2u) << reading.output;
+  ASSERT_EQ(got.fds.size(), 2u) << got.text;
   EXPECT_EQ(got.fds[0][0], "500");
   EXPECT_EQ(got.fds[1][0], "600");
   EXPECT_EQ(got.fds[0].back(), "80");
   EXPECT_EQ(got.fds[1].back(), "82");
   EXPECT_EQ(got.fdselect, fd_of_glyph);
-  ASSERT_EQ(got.glyphs.size(), cids.size()) << reading.output;
+  ASSERT_EQ(got.glyphs.size(), cids.size()) << got.text;
   for (size_t g = 0; g < cids.size(); ++g) {
-    char name[16];
-    std::snprintf(name, sizeof name, "cid%05d", cids[g]);
+    // cffLib names glyph 0 .notdef and the others by their CIDs.
+    char name[16] = ".notdef";
+    if (cids[g]) std::snprintf(name, sizeof name, "cid%05d", cids[g]);
     EXPECT_EQ(got.glyphs[g].first, name);
     EXPECT_EQ(got.glyphs[g].second, widths[g]) << name;
   }

@@ -69,8 +69,10 @@ TEST(KwContextTest, AddFontTakesOptionsAndSource) {
     ASSERT_NE(font, nullptr);
     EXPECT_STREQ(font->source_name, c.want);
     EXPECT_STREQ(kwSourceName(host.kw), c.want);
-    EXPECT_EQ(font->charset_index, -1);
-    EXPECT_EQ(font->encoding_index, -1);
+    // The glyph order at the end of the parse: a charset of its own (space,
+    // A) and the codes of the Standard encoding.
+    EXPECT_EQ(font->charset_index, 3);
+    EXPECT_EQ(font->encoding_index, kKwEncodingStandard);
     EXPECT_EQ(font->fdselect_index, -1);
     EXPECT_EQ(host.kw->options, kKwSubroutinize | kKwExpandSeac);
     EXPECT_EQ(host.kw->master_count, 1);

@@ -134,7 +134,8 @@ TEST(T1KeysTest, FixtureDictsHoldOnlyWhatDiffersFromTheDefaults) {
   EXPECT_EQ(Find(priv, 6)[0], (std::vector<double>{-15, 15, 500, 15}));
   EXPECT_EQ(Find(priv, 10)[0], (std::vector<double>{50}));
   EXPECT_EQ(Find(priv, 11)[0], (std::vector<double>{80}));
-  EXPECT_TRUE(host.warnings.empty());
+  // Nothing from the reader; the recoder notes the fixture's unhinted A.
+  EXPECT_EQ(host.warnings, (std::vector<std::string>{"--- fixture.t1", "unhinted <A>"}));
 }
 
 // Each case adds a key to the fixture and looks for the entries of one operator.
@@ -426,10 +427,15 @@ std::string CidProgram(int declared_fds, const std::string& extra_fd = "") {
       "end def\ncurrentdict end\n%ADOEndFontDict\nput\n" +
       extra_fd + "def\n";
   // The CID map (font dict byte, two offset bytes; CIDCount + 1 entries),
-  // then two five-byte charstrings; CID 1 is empty.
-  const uint8_t data[] = {0, 0, 12, 0, 0, 17, 1, 0, 17, 0, 0, 22, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
-  text += "(Binary) " + std::to_string(sizeof data) + " StartData ";
-  text.append(reinterpret_cast<const char*>(data), sizeof data);
+  // then two charstrings of the first dict; CID 1 is empty.
+  const std::string glyph =
+      kwtest::EncryptCharstring(kwtest::Type1Charstring("0 500 hsbw endchar"), 4);
+  const int n = int(glyph.size());
+  const uint8_t map[] = {
+      0, 0, 12, 1, 0, uint8_t(12 + n), 0, 0, uint8_t(12 + n), 0, 0, uint8_t(12 + 2 * n)};
+  std::string data(reinterpret_cast<const char*>(map), sizeof map);
+  data += glyph + glyph;
+  text += "(Binary) " + std::to_string(data.size()) + " StartData " + data;
   return text;
 }
 

@@ -54,12 +54,25 @@ std::vector<std::string> GlyphNames(Host& h) {
   return names;
 }
 
+// Plain charstrings (the clear-text fonts have lenIV -1), and one entry of a
+// CharStrings dictionary holding one.
+const std::string kNotdef = kwtest::Type1Charstring("0 500 hsbw endchar");
+const std::string kA = kwtest::Type1Charstring(
+    "0 500 hsbw 0 80 vstem 0 0 rmoveto 250 700 rlineto 250 -700 rlineto closepath endchar");
+const std::string kB = kwtest::Type1Charstring(
+    "0 400 hsbw 0 80 vstem 0 0 rmoveto 0 700 rlineto 300 -700 rlineto closepath endchar");
+std::string Glyph(const std::string& name, const std::string& bytes,
+                  const std::string& def = "ND") {
+  return "/" + name + " " + std::to_string(bytes.size()) + " RD " + bytes + " " + def + "\n";
+}
+
 // A whole program in clear text (no eexec, lenIV -1), so lengths before RD
 // and the entries around them can be anything a test needs.
 struct ClearFont {
   std::string encoding = "/Encoding StandardEncoding def\n";
   std::string subrs = "/Subrs 2 array\ndup 0 3 RD s0! NP\ndup 1 1 RD r NP\nND\n";
-  std::string charstrings = "/.notdef 2 RD nd ND\n/A 4 RD AAAA ND\n/B 2 RD BB ND\n";
+  // The charstrings are recoded as the font is read, so they must be real.
+  std::string charstrings = Glyph(".notdef", kNotdef) + Glyph("A", kA) + Glyph("B", kB);
   std::string Text() const {
     return "%!PS-AdobeFont-1.0: Clear-Regular 001.000\n"
            "10 dict begin\n/FontName /Clear-Regular def\n/FontType 1 def\n"
@@ -96,8 +109,10 @@ TEST(KwT1Structures, ReadsEncodingSubrsAndCharStringsOfAnAssembledFont) {
     ASSERT_EQ(p->subrs.count, 2);
     EXPECT_GT(otcArrayAt<KW_SUBR>(&p->subrs, 0).length, 4);
     EXPECT_EQ(GlyphNames(h), (std::vector<std::string>{".notdef", "space", "A"}));
-    EXPECT_TRUE(otcArrayAt<KW_GLYPH>(&p->glyphs, 1).encrypted);
-    EXPECT_TRUE(h.warnings.empty()) << h.warnings.front();
+    // Handed to the store, which decrypts in place, so no longer encrypted.
+    EXPECT_FALSE(otcArrayAt<KW_GLYPH>(&p->glyphs, 1).encrypted);
+    // Nothing from the reader; the recoder notes the fixture's unhinted A.
+    EXPECT_EQ(Warnings(h), (std::vector<std::string>{"unhinted <A>"}));
   }
 }
 
@@ -121,7 +136,8 @@ TEST(KwT1Structures, DuplicateCharStringKeepsTheFirstWithAWarning) {
   Host h;
   ASSERT_EQ(h.Parse(f.Program()), 0) << h.Error();
   EXPECT_EQ(GlyphNames(h), (std::vector<std::string>{".notdef", "space", "A"}));
-  EXPECT_EQ(Warnings(h), (std::vector<std::string>{"duplicate charstring <A> (discarded)"}));
+  EXPECT_EQ(Warnings(h),
+            (std::vector<std::string>{"duplicate charstring <A> (discarded)", "unhinted <A>"}));
   // The first A (4 operators shorter) is the one kept.
   Host first;
   ASSERT_EQ(first.Parse(FixtureText().Program()), 0);
@@ -181,7 +197,8 @@ TEST(KwT1Structures, ClearTextEntriesLandAtTheirBytes) {
       "dup 66 /B put\ndup 65 /A put\ndup 66 /A put\nreadonly def\n";
   // Subroutines in any order, "noaccess put" spelled out, and a gap.
   f.subrs = "/Subrs 4 array\ndup 3 2 -| zz |\ndup 0 3 RD s0! noaccess put\nND\n";
-  f.charstrings = "/.notdef 2 RD nd ND\n/A 4 RD AAAA noaccess def\n/ 3 RD nul ND\n/B 0 RD  ND\n";
+  f.charstrings = Glyph(".notdef", kNotdef) + Glyph("A", kA, "noaccess def") + "/ 3 RD nul ND\n" +
+                  Glyph("B", kB);
   Host h;
   ASSERT_EQ(h.Parse(f.Text()), 0) << h.Error();
   T1_PARSER* p = Parser(h);
@@ -200,9 +217,9 @@ TEST(KwT1Structures, ClearTextEntriesLandAtTheirBytes) {
 
   EXPECT_EQ(GlyphNames(h), (std::vector<std::string>{".notdef", "A", "B"}));
   const KW_GLYPH& a = otcArrayAt<KW_GLYPH>(&p->glyphs, 1);
-  EXPECT_EQ(BufferText(h, a.offset, a.length), "AAAA");
+  EXPECT_EQ(BufferText(h, a.offset, a.length), kA);
   EXPECT_FALSE(a.encrypted);  // lenIV -1
-  EXPECT_EQ(otcArrayAt<KW_GLYPH>(&p->glyphs, 2).length, 0);
+  EXPECT_EQ(otcArrayAt<KW_GLYPH>(&p->glyphs, 2).length, int32_t(kB.size()));
   EXPECT_EQ(Warnings(h), (std::vector<std::string>{"null charstring name (discarded)"}));
 }
 
@@ -296,6 +313,10 @@ TEST(KwT1Structures, NameKeyedRefusals) {
        "missing .notdef charstring"},
       {"Chameleon", [](ClearFont& f) { f.encoding += "/Chameleon 10 RD 0123456789 ND\n"; },
        "Chameleon fonts not supported"},
+      // Read, but an empty charstring has no endchar to end it.
+      {"empty charstring",
+       [](ClearFont& f) { f.charstrings = Glyph(".notdef", kNotdef) + "/B 0 RD  ND\n"; },
+       "bad charstring <B>"},
   };
   for (const auto& c : cases) {
     ClearFont f;
@@ -343,9 +364,14 @@ void CheckThreeDictFont(Host& h, const CidFont& f) {
     const KW_GLYPH& glyph = otcArrayAt<KW_GLYPH>(&p->glyphs, g);
     EXPECT_EQ(glyph.id, ids[g]) << g;
     EXPECT_EQ(glyph.fd, fds[g]) << g;
-    EXPECT_EQ(BufferText(h, glyph.offset, glyph.length), f.glyph_bytes[size_t(glyph_source[g])])
+    // The store has decrypted the first dict's charstrings in place (lenIV
+    // bytes and all); the third dict's (lenIV -1) were never encrypted.
+    const int len_iv = fds[g] == 0 ? 4 : 0;
+    EXPECT_EQ(BufferText(h, glyph.offset, glyph.length),
+              std::string(size_t(len_iv), '\0') + f.cids[size_t(glyph_source[g])].plain)
         << g;
-    EXPECT_EQ(glyph.encrypted, fds[g] == 0) << g;  // the third dict has lenIV -1
+    EXPECT_EQ(glyph.length, int32_t(f.glyph_bytes[size_t(glyph_source[g])].size())) << g;
+    EXPECT_FALSE(glyph.encrypted) << g;
   }
   EXPECT_EQ(FdSelectBytes(h), (std::vector<uint8_t>{0, 1, 0, 1}));
 
@@ -366,7 +392,8 @@ void CheckThreeDictFont(Host& h, const CidFont& f) {
   ASSERT_EQ(fd0.subrs.count, 2);
   for (int i = 0; i < 2; ++i) {
     const KW_SUBR& s = otcArrayAt<KW_SUBR>(&fd0.subrs, i);
-    EXPECT_EQ(BufferText(h, s.offset, s.length), f.subr_bytes[0][size_t(i)]) << i;
+    EXPECT_EQ(BufferText(h, s.offset, s.length), std::string(4, '\0') + f.fds[0].subrs[size_t(i)])
+        << i;
   }
   EXPECT_EQ(fd1.subrs.count, 1);
   EXPECT_EQ(fd2.subrs.count, 0);
