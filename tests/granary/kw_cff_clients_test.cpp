@@ -442,6 +442,34 @@ TEST(KwCffClients, UrwFontsCompile) {
   }
 }
 
+// The compiler's context compiles font after font: nothing one compile leaves
+// (strings, charsets, encodings, width tables, FDSelects) may reach the next.
+// One context compiling a CID-keyed font, then every URW font, writes what a
+// fresh context writes for each.
+TEST(KwCffClients, OneContextCompilesFontAfterFontAsAFreshOne) {
+  SKIP_WITHOUT_URW_FONTS();
+  kwtest::CidFont cid = kwtest::ThreeDictFont();
+  const std::string cid_program = cid.Program();
+  const Compiled cid_alone = CompileProgram(cid_program, "cid.ps");
+  ASSERT_EQ(cid_alone.code, 0) << cid_alone.error;
+
+  kwtest::OutputHost h;
+  h.OpenWithOutput();
+  ASSERT_EQ(h.Compile(cid_program), 0) << h.Error();
+  EXPECT_TRUE(h.output == cid_alone.cff) << "the CID-keyed font";
+  for (const UrwFont& font : CompiledUrwFonts()) {
+    h.output.clear();
+    h.source = font.file;
+    ASSERT_EQ(h.Compile(ReadFile(kUrwFolder + font.file)), 0) << font.file << ": " << h.Error();
+    EXPECT_TRUE(h.output == font.compiled.cff) << font.file;
+  }
+  h.output.clear();
+  ASSERT_EQ(h.Compile(cid_program), 0) << h.Error();
+  EXPECT_TRUE(h.output == cid_alone.cff) << "the CID-keyed font after the others";
+  h.Close();
+  EXPECT_EQ(h.live_blocks, 0);
+}
+
 // FreeType reads every glyph of our CFF as it reads the glyph of the source:
 // the same name, the same outline point for point, the same advance.
 TEST(KwCffClients, UrwFontsReadByFreeTypeAsTheirSources) {
@@ -564,7 +592,7 @@ TEST(KwCffClients, UrwFontsReadByCffLib) {
 // The glyphs and first-dict subroutines of the CID-keyed fixture in a
 // name-keyed font assembled by t1asm: CID n is the glyph "cid<n>", CID 0
 // .notdef.
-std::string SameGlyphsNameKeyed() {
+std::string SameGlyphsNameKeyed(const std::vector<kwtest::CidGlyphText>& glyphs) {
   kwtest::FixtureText t;
   const std::vector<std::string> subrs = kwtest::ThreeDictFirstSubrTexts();
   t.subrs = "/Subrs " + std::to_string(subrs.size()) + " array\n";
@@ -573,9 +601,8 @@ std::string SameGlyphsNameKeyed() {
   t.subrs += "ND\n";
   t.charstrings.clear();
   t.charstring_count = 0;
-  const std::vector<kwtest::CidGlyphText> glyphs = kwtest::ThreeDictGlyphTexts();
   for (size_t cid = 0; cid < glyphs.size(); ++cid) {
-    if (!*glyphs[cid].text) continue;
+    if (glyphs[cid].text.empty()) continue;
     const std::string name = cid ? "cid" + std::to_string(cid) : ".notdef";
     t.charstrings += "/" + name + " {\n\t" + glyphs[cid].text + "\n\t} ND\n";
     ++t.charstring_count;
@@ -588,17 +615,38 @@ std::string SameGlyphsNameKeyed() {
 // the FDSelect, every charstring drawn with its dict's widths; FreeType reads
 // the outlines and advances of the same charstrings in a Type 1 font.
 TEST(KwCffClients, CidFontReadByCffLibAndFreeType) {
-  kwtest::CidFont f = kwtest::ThreeDictFont();
+  // The fixture with more glyphs in each used dict, of other widths, so that
+  // each dict's widths are worth a default and a nominal width of its own.
+  std::vector<kwtest::CidGlyphText> glyphs = kwtest::ThreeDictGlyphTexts();
+  for (const char* width : {"300", "250", "300", "300"}) {
+    glyphs.push_back({0, std::string("10 ") + width +
+                             " hsbw 0 0 rmoveto 200 0 rlineto 0 300 rlineto closepath endchar"});
+  }
+  for (const char* width : {"700", "650", "700", "700"}) {
+    glyphs.push_back(
+        {2, std::string("0 ") + width +
+                " hsbw 0 10 rmoveto 0 300 rlineto 500 -300 rlineto closepath endchar"});
+  }
+  kwtest::CidFont f = kwtest::ThreeDictFont(glyphs);
   const std::string program = f.Program();
   const Compiled compiled = CompileProgram(program, "cid.ps");
   ASSERT_EQ(compiled.code, 0) << compiled.error;
   ASSERT_FALSE(compiled.cff.empty());
 
-  // The CIDs with a glyph, in CID order, their source widths and font dicts
-  // after the unused second dict is dropped.
-  const std::vector<int> cids = {0, 1, 3, 4};
-  const std::vector<double> widths = {500, 600, 500, 600};
-  const std::vector<int> fd_of_glyph = {0, 1, 0, 1};
+  // The CIDs with a glyph, in CID order, their source widths (the second
+  // number of each text) and their font dicts once the unused second one is
+  // dropped.
+  std::vector<int> cids, fd_of_glyph;
+  std::vector<double> widths;
+  for (size_t cid = 0; cid < glyphs.size(); ++cid) {
+    if (glyphs[cid].text.empty()) continue;
+    cids.push_back(int(cid));
+    fd_of_glyph.push_back(glyphs[cid].fd == 0 ? 0 : 1);
+    std::istringstream text(glyphs[cid].text);
+    double sbx = 0, width = 0;
+    text >> sbx >> width;
+    widths.push_back(width);
+  }
 
   FtLibrary ft;
   ASSERT_NE(ft.library, nullptr);
@@ -615,7 +663,7 @@ TEST(KwCffClients, CidFontReadByCffLibAndFreeType) {
   EXPECT_TRUE(is_cid);
   // FreeType reads no CIDFont program here, so the same glyphs and
   // subroutines are assembled into a name-keyed font ("cid<n>") as the source.
-  const std::string source_program = SameGlyphsNameKeyed();
+  const std::string source_program = SameGlyphsNameKeyed(glyphs);
   ASSERT_FALSE(source_program.empty()) << "t1asm failed";
   ASSERT_EQ(FT_New_Memory_Face(ft.library, reinterpret_cast<const FT_Byte*>(source_program.data()),
                                FT_Long(source_program.size()), 0, &source.face),
@@ -644,11 +692,15 @@ TEST(KwCffClients, CidFontReadByCffLibAndFreeType) {
   EXPECT_TRUE(got.errors.empty()) << got.text;
   EXPECT_EQ(got.name, "Test-CID");
   EXPECT_EQ(got.ros, (std::vector<std::string>{"Adobe", "Identity", "0"}));
-  // Each used dict with its own Private DICT: the default width its glyphs
-  // share, and its own StdVW (80 + its index in the source).
+  // Each used dict with its own Private DICT: a default and a nominal width
+  // of its own (the glyph widths below show they are the right ones), and
+  // its own StdVW (80 + its index in the source).
   ASSERT_EQ(got.fds.size(), 2u) << got.text;
-  EXPECT_EQ(got.fds[0][0], "500");
-  EXPECT_EQ(got.fds[1][0], "600");
+  for (const std::vector<std::string>& fd : got.fds) {
+    EXPECT_NE(fd[0], "-") << "no defaultWidthX\n" << got.text;
+    EXPECT_NE(fd[1], "-") << "no nominalWidthX\n" << got.text;
+  }
+  EXPECT_NE(got.fds[0][0], got.fds[1][0]);
   EXPECT_EQ(got.fds[0].back(), "80");
   EXPECT_EQ(got.fds[1].back(), "82");
   EXPECT_EQ(got.fdselect, fd_of_glyph);
