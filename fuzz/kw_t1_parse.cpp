@@ -1,20 +1,29 @@
 // Reads arbitrary bytes as the Type 1 program of a CFF compile. The last byte
 // chooses how the program is served: its eexec part turned into hexadecimal,
 // the size of the pieces the host hands out, the composite option, and
-// whether a message callback is given. Every compile either finishes or ends
+// whether a message callback is given. Every parse either finishes or ends
 // through the throwing fatal callback; a finished font's glyph and subroutine
-// records lie inside the buffer; a second compile on the same context gives
-// the same result (nothing left over from the first, finished or abandoned);
-// and once the context is freed every allocated block has been released.
+// records lie inside the buffer; a second parse on the same context gives
+// the same result (nothing left over from the first, finished or abandoned).
+// The whole compile then runs on the same context: it ends as the parse did,
+// and a finished one writes a CFF of exactly the announced size that our CFF
+// reader takes without a structural fault. Once the context is freed every
+// allocated block has been released.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "formats/cff_reader.h"
+#include "formats/tt_streams.h"
 #include "granary/knotwork.h"
 #include "granary/kw_t1_parser.h"
+#include "model/encoding.h"
+#include "model/font.h"
+#include "model/textfiles.h"
 #include "support/knotwork_host.h"
 
 namespace {
@@ -104,17 +113,48 @@ Outcome Compile(kwtest::Host& host, const std::string& program, uint32_t options
   return o;
 }
 
+int64_t g_announced = -1;
+void RememberSize(void*, int64_t total, int) { g_announced = total; }
+
+// Codes of our CFF reader that mean the structure itself is wrong; a
+// charstring's own faults (operators the reader does not run) may come.
+bool StructuralFault(int32_t result) {
+  return result == kCffEmptyNameIndex || result == kCffEmptyTopDict || result == kCffNoFont ||
+         result == kCffBadFDSelect || result == kCffNoCharStrings || result == kCffBadPrivate ||
+         result == kCffBadSubrs || result == kCffBadIndex;
+}
+
+void CheckWrittenCff(const std::vector<uint8_t>& cff) {
+  Require(!cff.empty());
+  Require(g_announced == int64_t(cff.size()));
+  if (cff.size() > (size_t(64) << 20)) return;
+  TTF_FILE_RAM ram{int32_t(cff.size())};
+  ram.Write(cff.data(), int32_t(cff.size()));
+  auto font = std::make_unique<FONT>();
+  CFF_READER reader;
+  reader.table_length = uint32_t(cff.size());
+  PROGRESSFUNCTION progress;
+  Require(!StructuralFault(reader.ReadCFF(&ram, 0, font.get(), progress, 0)));
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
+  static const bool scanned = [] {
+    // The CFF reader names accented glyphs through the encoding list.
+    g_ProgramFolder = SERIVOX_DATA_DIR;
+    g_EncodingList.Scan();
+    return true;
+  }();
+  (void)scanned;
   const uint8_t settings = data[size - 1];
   std::string program(reinterpret_cast<const char*>(data), size);
   if (settings & 0x01) program = HexEexec(program);
   static const size_t kPieces[] = {1, 7, 512, size_t(1) << 30};
   const uint32_t options = (settings & 0x08) ? kKwExpandSeac : 0;
 
-  kwtest::Host host;
+  kwtest::OutputHost host;
   host.block_size = kPieces[(settings >> 1) & 3];
   host.allocation_limit = size_t(256) << 20;
   host.send_messages = (settings & 0x10) == 0;
@@ -124,6 +164,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Require(first.top == second.top && first.priv == second.priv);
   Require(first.glyphs == second.glyphs && first.subrs == second.subrs && first.fds == second.fds);
   Require(first.ids == second.ids);
+
+  host.output.clear();
+  g_announced = -1;
+  host.OpenWithOutput();
+  host.kw->cb.begin_output = RememberSize;
+  const int compiled = host.Compile(program, options);
+  Require(compiled == first.code);
+  if (compiled == 0) CheckWrittenCff(host.output);
   host.Close();
   Require(host.live_blocks == 0);
   return 0;

@@ -21,8 +21,8 @@ constexpr int kOpPrivate = 18;
 constexpr int kOpFdArray = KwEscape(36);
 constexpr int kOpFdSelect = KwEscape(37);
 
-// The few entries the writer appends to a DICT: at most three operands and an
-// escaped operator each, six entries in all.
+// The entries the writer appends to a DICT: at most five, of at most two
+// 5-byte operands and a 2-byte operator each.
 struct DictTail {
   uint8_t bytes[64];
   int length = 0;
@@ -222,7 +222,7 @@ void FillSet(KW_CONTEXT* kw) {
   kw->set->total_size = end;
 }
 
-// An INDEX of byte strings given as (length, bytes) pairs.
+// The header of an INDEX whose elements have these lengths.
 void WriteIndexOf(KW_CONTEXT* kw, const std::vector<int64_t>& lengths) {
   std::vector<int32_t> ends(lengths.size());
   int64_t end = 0;

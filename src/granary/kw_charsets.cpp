@@ -231,7 +231,12 @@ void EncodingsReset(KW_CONTEXT* kw) {
 
 int32_t CharsetAdd(KW_CONTEXT* kw, int32_t count, const uint16_t* sids) {
   if (count < 0) count = 0;
-  for (int32_t index = 0; index < kPredefinedCharsets; ++index) {
+  // The predefined charsets name glyphs by SID. A CID-keyed font's charset
+  // holds CIDs: its font has no glyph names for a reader to take from them,
+  // so it always writes a charset of its own.
+  const KW_FONT* font = kwCurrentFont(kw);
+  const bool cid = font != nullptr && (font->flags & kKwFontCID) != 0;
+  for (int32_t index = 0; index < kPredefinedCharsets && !cid; ++index) {
     const PredefinedCharset predefined = Predefined(index);
     if (predefined.count >= count && SameSids(predefined.sids, sids, count)) return index;
   }

@@ -630,6 +630,9 @@ void RecoderAddGlyph(KW_CONTEXT* kw, const uint8_t* bytes, int32_t length, uint1
   rc->flex = false;
   rc->large_number = false;
   rc->call_depth = 0;
+  // An abandoned glyph may have left counts behind.
+  std::memset(rc->warnings, 0, sizeof rc->warnings);
+  rc->warnings_pending = 0;
 
   // Shorter than lenIV: nothing of the charstring is left.
   if (length < 0 || (length > 0 && bytes == nullptr)) ReportBadCharstring(kw);

@@ -487,8 +487,11 @@ void FinishCIDFont(KW_CONTEXT* kw, KW_FONT* font) {
     glyphs[g].fd = fds[glyphs[g].fd].new_index;
     select[g] = uint8_t(glyphs[g].fd);
   }
+  // Glyph 0 is the first CID present; without any the CFF would have no
+  // glyph at all.
+  if (p->glyphs.count == 0) kwError(kw, "missing .notdef charstring");
   if (p->glyphs.count > kMaxGlyphs) kwError(kw, "too many glyphs");
-  if (p->glyphs.count > 0) font->fdselect_index = FdSelectAdd(kw, p->glyphs.count, select);
+  font->fdselect_index = FdSelectAdd(kw, p->glyphs.count, select);
 
   // The used font dicts' subroutines by their new numbers, then the glyphs in
   // CID order, each with its font dict's set.
@@ -516,7 +519,6 @@ void FinishCIDFont(KW_CONTEXT* kw, KW_FONT* font) {
   StoreSetOrder(kw, p->glyphs.count, cids.data());
   // Glyph 0 is the first CID present (CID 0 when there is one); the charset
   // names the rest.
-  font->charset_index = CharsetAdd(kw, cids.empty() ? 0 : int32_t(cids.size()) - 1,
-                                   cids.empty() ? nullptr : cids.data() + 1);
+  font->charset_index = CharsetAdd(kw, int32_t(cids.size()) - 1, cids.data() + 1);
   font->encoding_index = -1;
 }

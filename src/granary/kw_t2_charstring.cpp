@@ -376,8 +376,8 @@ void RecordStems(KW_CONTEXT* kw, bool vertical, bool stem3) {
   const bool accent = rc->seac_state == kKwSeacAccent;
   if (accent && !g.accent_group_opened) {
     // The accent's stems replace the base's where the accent's path begins.
+    // A substitution the base left pending has nothing of the base to hint.
     g.accent_group_opened = true;
-    FlushPending(kw);
     OpenGroup(g, T2_MASK{});
   } else if (g.initial_open && g.segment_count > 1) {
     // Stems declared late, without a substitution: they add to those in force.
@@ -522,15 +522,13 @@ void RecordFlex(KW_CONTEXT* kw) {
   for (int i = 0; i < 6; ++i)
     Advance(kw, s[2 + 2 * i], s[3 + 2 * i], &item.x[i], &item.y[i]);
   item.args[0] = s[14];
-  int64_t fx = s[15], fy = s[16];
-  if (rc->seac_state == kKwSeacAccent) {
-    fx += rc->adx;
-    fy += rc->ady;
-  }
-  if (fx != g.x || fy != g.y) {
+  // The final point is absolute in the frame of the charstring being walked.
+  // A component of an expanded composite is drawn in the composite's frame
+  // (its own side bearing is not taken), so there the curves' end stands.
+  if (rc->seac_state == kKwSeacNone && (s[15] != g.x || s[16] != g.y)) {
     Warn(kw, kWarnInconsistentFlex);
-    g.x = CheckedFixed(kw, fx);
-    g.y = CheckedFixed(kw, fy);
+    g.x = s[15];
+    g.y = s[16];
   }
   g.depth = 0;
 }

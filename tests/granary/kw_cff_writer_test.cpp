@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "granary/knotwork.h"
+#include "granary/kw_fixtures.h"
 #include "support/cff_dict_decode.h"
 #include "support/knotwork_host.h"
 
@@ -555,6 +556,14 @@ TEST(KwCffWriterLayout, NameKeyedFontAndTheBeginOutputSize) {
   EXPECT_EQ(h.told_flag, 0);
   // The fonts go with the compile.
   EXPECT_EQ(kwCurrentFont(h.kw), nullptr);
+
+  // The Euro bit of the state flags reaches the host with the size.
+  h.Start();
+  h.AddFont(spec);
+  h.kw->state_flags |= kKwEuroAdded | kKwSourceShown;
+  ASSERT_EQ(h.Write(), 0) << h.Error();
+  EXPECT_EQ(h.told_flag, int(kKwEuroAdded));
+  EXPECT_EQ(h.told_size, int64_t(h.output.size()));
 }
 
 TEST(KwCffWriterLayout, PredefinedAndCustomTablesInTheTopDict) {
@@ -670,18 +679,32 @@ TEST(KwCffWriterLayout, CidKeyedFontWithTwoUsedFontDicts) {
   EXPECT_EQ(h.told_size, int64_t(h.output.size()));
 }
 
-TEST(KwCffWriterLayout, GlyphCountPastSixteenBitsIsRefused) {
-  WriterHost h;
-  h.Start();
-  KW_FONT& font = h.AddFont(FontSpec{});
-  // The count alone: the writer must refuse before it reads the charstrings.
-  font.charstring_count = 65536;
-  EXPECT_EQ(h.Write(), kwtest::kFatalCode);
-  EXPECT_EQ(h.Error(), "too many glyphs");
-  EXPECT_TRUE(h.output.empty());
-  EXPECT_EQ(h.begin_calls, 0);
-  h.Close();
-  EXPECT_EQ(h.live_blocks, 0);
+// What cannot be written is refused before the first byte: a glyph count
+// past the INDEX's 16 bits, or data whose offsets pass a 32-bit DICT operand.
+// Only the counts are set; the writer must refuse before it reads the bytes.
+TEST(KwCffWriterLayout, UnwritableFontsAreRefusedBeforeOutput) {
+  struct Case {
+    const char* error;
+    int32_t glyphs, data;
+  };
+  const Case cases[] = {
+      {"too many glyphs", 65536, 2},
+      {"CFF data too large", 1, INT32_MAX},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.error);
+    WriterHost h;
+    h.Start();
+    KW_FONT& font = h.AddFont(FontSpec{});
+    font.charstring_count = c.glyphs;
+    font.charstring_data.count = c.data;
+    EXPECT_EQ(h.Write(), kwtest::kFatalCode);
+    EXPECT_EQ(h.Error(), c.error);
+    EXPECT_TRUE(h.output.empty());
+    EXPECT_EQ(h.begin_calls, 0);
+    h.Close();
+    EXPECT_EQ(h.live_blocks, 0);
+  }
 }
 
 TEST(KwCffWriterLayout, FontWithoutNameWritesAnEmptyName) {
@@ -768,6 +791,72 @@ TEST(KwCffWriterClients, FontToolsReadsNameKeyedAndCidKeyedFonts) {
               "ros Adobe Identity 0\nfdselect 0 1 1 0\n"
               "fd Hand-CID-One 108 0\nfd Hand-CID-Three 0 500\n");
   }
+}
+
+// A whole compile: the fixture font parsed, recoded and written, read back
+// at every offset and by fontTools, widths included.
+const char kReadWidths[] = R"PY(
+import sys
+from fontTools.cffLib import CFFFontSet
+from fontTools.pens.recordingPen import RecordingPen
+cff = CFFFontSet()
+data = open(sys.argv[1], 'rb')
+cff.decompile(data, None)
+top = cff[cff.fontNames[0]]
+if 'charset' not in top.rawDict:
+    top.rawDict['charset'] = 0
+for g in top.getGlyphOrder():
+    cs = top.CharStrings[g]
+    pen = RecordingPen()
+    cs.draw(pen)
+    print(g, cs.width, sum(1 for op, _ in pen.value if op == 'lineTo'))
+)PY";
+
+TEST(KwCffWriterCompile, FixtureFontIsWrittenWhole) {
+  const std::string program = kwtest::FixtureText().Program();
+  ASSERT_FALSE(program.empty()) << "t1asm failed";
+  WriterHost h;
+  h.Start();
+  h.Feed(program);
+  try {
+    kwCompile(h.kw, 0);
+  } catch (int code) {
+    FAIL() << h.Error();
+  }
+  EXPECT_EQ(h.begin_calls, 1);
+  EXPECT_EQ(h.told_size, int64_t(h.output.size()));
+  EXPECT_EQ(kwCurrentFont(h.kw), nullptr);
+
+  const Bytes& cff = h.output;
+  const Index names = ReadIndex(cff, 4);
+  ASSERT_TRUE(names.ok);
+  ASSERT_EQ(names.count, 1);
+  EXPECT_EQ(std::string(names.items[0].begin(), names.items[0].end()), "Fixture-Regular");
+  const Index tops = ReadIndex(cff, names.end);
+  ASSERT_TRUE(tops.ok);
+  const cfftest::Dict top = cfftest::DecodeDict(tops.items.at(0));
+  ASSERT_TRUE(top.ok);
+  // Standard encoding and the ISOAdobe charset (.notdef, space, A is not its
+  // start, so a custom charset follows the empty Global Subrs).
+  EXPECT_EQ(top.entries.count(16), 0u);
+  const Index strings = ReadIndex(cff, tops.end);
+  ASSERT_TRUE(strings.ok);
+  const Index gsubrs = ReadIndex(cff, strings.end);
+  ASSERT_TRUE(gsubrs.ok);
+  ASSERT_EQ(top.entries.count(15), 1u);
+  EXPECT_EQ(top.entries.at(15).at(0), double(gsubrs.end));
+  size_t charset_end = 0;
+  EXPECT_EQ(ReadCharset(cff, gsubrs.end, 2, &charset_end), (std::vector<uint16_t>{1, 34}));
+  EXPECT_EQ(top.entries.at(17).at(0), double(charset_end));
+  const Index glyphs = ReadIndex(cff, charset_end);
+  ASSERT_TRUE(glyphs.ok);
+  EXPECT_EQ(glyphs.count, 3);
+  const std::vector<double> priv = top.entries.at(18);
+  ASSERT_EQ(priv.size(), 2u);
+  EXPECT_EQ(priv[1], double(glyphs.end));
+  EXPECT_EQ(size_t(priv[0] + priv[1]), cff.size());
+
+  EXPECT_EQ(RunPython(kReadWidths, cff), ".notdef 500 0\nspace 250 0\nA 500 2\n");
 }
 
 }  // namespace

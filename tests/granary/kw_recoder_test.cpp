@@ -695,6 +695,9 @@ TEST(RecoderFaultsTest, BoundedCallsAndArithmetic) {
       {"escaped div by zero", "0 0 rmoveto 10 0 esc:25 hlineto endchar", true},
       {"othersubr 23 by zero", "0 0 rmoveto 10 0 2 23 callothersubr hlineto endchar", true},
       {"escaped div with one operand", "0 0 rmoveto 10 esc:25 endchar", true},
+      {"a quotient outside 16.16", "0 0 rmoveto 30000 1 100 div div hlineto endchar", true},
+      {"othersubr 23 quotient outside 16.16",
+       "0 0 rmoveto 30000 1 100 div 2 23 callothersubr hlineto endchar", true},
       // After a five-byte number the divisor's integer counts as a raw 16.16
       // value: 40000 / (1 / 65536) units is out of range, and a five-byte
       // divisor below 65536 is 0.
@@ -738,6 +741,181 @@ TEST(RecoderFaultsTest, CompositeInsideAnExpandedComposite) {
   EXPECT_EQ(host.Error(), "bad charstring <A>");
   host.Close();
   EXPECT_EQ(host.live_blocks, 0);
+}
+
+// --- Widths settled in the glyphs ---
+
+// The first word of each settled glyph ("" when it starts with its move),
+// and a check that the predicted size is what the glyphs take.
+std::vector<std::string> SettledWidths(Recoding& r) {
+  const int64_t size = r.Size();
+  int64_t fetched = 0;
+  std::vector<std::string> firsts;
+  for (int32_t i = 0; i < RecoderGlyphCount(r.kw); ++i) {
+    fetched += int64_t(r.Fetch(i).size());
+    const std::string text = r.Glyph(i);
+    const std::string first = text.substr(0, text.find(' '));
+    // Every glyph here starts with the stem "0 10 hstem", after its width.
+    firsts.push_back(text.rfind("0 10 hstem", 0) == 0 ? "" : first);
+  }
+  EXPECT_EQ(size, fetched);
+  return firsts;
+}
+
+std::string WidthGlyph(const std::string& width) {
+  return "0 " + width + " hsbw 0 10 hstem 0 0 rmoveto 10 hlineto endchar";
+}
+
+TEST(RecoderWidthsTest, WidthsSettledInTheGlyphs) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> widths;  // as Type 1 text
+    std::vector<std::string> written;
+    std::vector<uint8_t> dict;
+    std::vector<std::string> warnings;
+  };
+  const std::vector<std::string> nine(9, "500");
+  std::vector<std::string> fractional_tenth = nine;
+  fractional_tenth.push_back("501 2 div");
+  fractional_tenth.push_back("500");
+  std::vector<std::string> fractional_written(9, "500");
+  fractional_written.push_back("250.5");
+  fractional_written.push_back("500");
+  std::vector<std::string> two_widths;
+  std::vector<std::string> two_written;
+  for (int k = 0; k < 10; ++k) {
+    two_widths.insert(two_widths.end(), {"500", "600"});
+    two_written.insert(two_written.end(), {"", "-7"});
+  }
+  const Case cases[] = {
+      {"one width everywhere is the default",
+       {"500", "500", "500"},
+       {"", "", ""},
+       {0xF8, 0x88, 20},
+       {}},
+      {"two widths ten times each", two_widths, two_written, {0xF8, 0x88, 20, 0xF8, 0xF3, 21}, {}},
+      {"a fractional tenth width",
+       fractional_tenth,
+       fractional_written,
+       {},
+       {"font has fractional width(s)"}},
+      {"widths too far apart for one nominal",
+       {"-20000", "-20000", "0", "0", "0", "20000"},
+       {"-20000", "-20000", "0", "0", "0", "20000"},
+       {},
+       {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Recoding r;
+    for (const std::string& width : c.widths)
+      ASSERT_EQ(r.Add(WidthGlyph(width)), 0) << r.Error();
+    EXPECT_EQ(SettledWidths(r), c.written);
+    EXPECT_EQ(kwtest::Bytes(r.font->private_dict), c.dict);
+    std::vector<std::string> warnings;
+    for (const std::string& w : r.host.warnings)
+      if (w.rfind("--- ", 0) != 0) warnings.push_back(w);
+    EXPECT_EQ(warnings, c.warnings);
+  }
+}
+
+TEST(RecoderWidthsTest, EachFontDictSettlesItsOwnWidths) {
+  Recoding r(0, kKwFontCID);
+  for (int32_t k = 0; k < 2; ++k) {
+    KW_FD& fd = otcArrayAppend<KW_FD>(&r.font->fds);
+    fd.used = true;
+    fd.new_index = k;
+  }
+  // Font dict 0: 1000 only; font dict 1: 500 and 600 ten times each.
+  ASSERT_EQ(r.Add(WidthGlyph("1000"), 0, 0), 0) << r.Error();
+  for (int k = 0; k < 10; ++k) {
+    ASSERT_EQ(r.Add(WidthGlyph("500"), uint16_t(1 + 2 * k), 1), 0) << r.Error();
+    ASSERT_EQ(r.Add(WidthGlyph("600"), uint16_t(2 + 2 * k), 1), 0) << r.Error();
+  }
+  ASSERT_EQ(r.Add(WidthGlyph("1000"), 21, 0), 0) << r.Error();
+  const std::vector<std::string> written = SettledWidths(r);
+  EXPECT_EQ(written[0], "");
+  EXPECT_EQ(written[1], "");
+  EXPECT_EQ(written[2], "-7");
+  EXPECT_EQ(written[21], "");
+  const auto* fds = otcArrayItems<KW_FD>(&r.font->fds);
+  EXPECT_EQ(kwtest::Bytes(fds[0].private_dict), (std::vector<uint8_t>{0xFA, 0x7C, 20}));
+  EXPECT_EQ(kwtest::Bytes(fds[1].private_dict),
+            (std::vector<uint8_t>{0xF8, 0x88, 20, 0xF8, 0xF3, 21}));
+}
+
+// --- Per font ---
+
+TEST(RecoderFontTest, BeginFontSetsTheModeOfTheFont) {
+  struct Case {
+    const char* name;
+    uint32_t options;
+    uint32_t flags;
+    int32_t masters;
+    int stack_limit;
+    bool optimise;
+    int32_t output_step;
+    int32_t ends_step;
+  };
+  const Case cases[] = {
+      {"name-keyed", 0, 0, 1, 48, true, 10000, 50},
+      {"subroutinized", kKwSubroutinize, 0, 1, 47, true, 10000, 50},
+      {"CID-keyed buffers", 0, kKwFontCID, 1, 48, true, 1000000, 1000},
+      {"two masters carry their widths", 0, 0, 2, 48, false, 10000, 50},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Host host;
+    KW_CONTEXT* kw = host.Open();
+    KW_FONT& font = otcArrayAppend<KW_FONT>(&kw->set->fonts);
+    font.flags = c.flags;
+    kw->options = c.options;
+    kw->master_count = c.masters;
+    ASSERT_EQ(Catch([&] { RecoderBeginFont(kw, &font); }), 0) << host.Error();
+    const RECODER* rc = kw->recoder;
+    EXPECT_EQ(rc->stack_limit, c.stack_limit);
+    EXPECT_EQ(rc->optimise_widths, c.optimise);
+    EXPECT_EQ(rc->master_count, c.masters);
+    EXPECT_EQ(rc->output.increment, c.output_step);
+    EXPECT_EQ(rc->ends.increment, c.ends_step);
+    EXPECT_NE(kw->charstring_kind, nullptr);
+  }
+}
+
+TEST(RecoderFontTest, SubroutinizingRefusesAnotherCharstringKind) {
+  static const int kOtherKind = 1;
+  Recoding r;
+  // The kind this recoder set stays acceptable for the next font.
+  r.kw->options = kKwSubroutinize;
+  EXPECT_EQ(Catch([&] { RecoderBeginFont(r.kw, r.font); }), 0) << r.Error();
+  r.kw->charstring_kind = &kOtherKind;
+  r.kw->options = 0;
+  EXPECT_EQ(Catch([&] { RecoderBeginFont(r.kw, r.font); }), 0) << r.Error();
+  r.kw->charstring_kind = &kOtherKind;
+  r.kw->options = kKwSubroutinize;
+  EXPECT_EQ(Catch([&] { RecoderBeginFont(r.kw, r.font); }), kwtest::kFatalCode);
+  EXPECT_EQ(r.Error(), "can't mix charstring types when subroutinizing");
+}
+
+TEST(RecoderFontTest, AbandonedGlyphLeavesNothingBehind) {
+  Recoding r;
+  std::vector<std::string> subrs = {"0 0 rmoveto return", "0 callsubr return"};
+  for (int k = 2; k <= 10; ++k)
+    subrs.push_back(std::to_string(k - 1) + " callsubr return");
+  r.Subrs(subrs);
+  ASSERT_EQ(r.Add(WidthGlyph("500")), 0) << r.Error();
+  // Subroutine k nests k + 1 deep: 10 is abandoned ten calls deep.
+  EXPECT_EQ(r.Add("0 500 hsbw 10 callsubr endchar"), kwtest::kFatalCode);
+  // The next font starts clean: ten nested calls are allowed again and the
+  // glyph count starts from nothing.
+  RecoderBeginFont(r.kw, r.font);
+  r.Subrs(subrs);
+  ASSERT_EQ(r.Add("0 500 hsbw 0 10 hstem 9 callsubr 10 hlineto endchar"), 0) << r.Error();
+  EXPECT_EQ(RecoderGlyphCount(r.kw), 1);
+  r.Size();
+  EXPECT_EQ(r.Glyph(0), "0 10 hstem 0 vmoveto 10 hlineto endchar");
+  r.host.Close();
+  EXPECT_EQ(r.host.live_blocks, 0);
 }
 
 }  // namespace

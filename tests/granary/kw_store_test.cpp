@@ -105,9 +105,7 @@ struct StoreRig {
   }
   // The compiler's arrays allocate through one process-wide allocator, which
   // the latest context claimed; the rig's own arrays go to its host.
-  void UseHost() {
-    otcSetAllocators(kw->cb.user, kw->cb.allocate, kw->cb.resize, kw->cb.release);
-  }
+  void UseHost() { otcSetAllocators(kw->cb.user, kw->cb.allocate, kw->cb.resize, kw->cb.release); }
   ~StoreRig() {
     UseHost();
     otcArrayFree(&font.private_dict);
@@ -497,19 +495,54 @@ TEST(KwStoreCid, GlyphsInCidOrderWithTheirFontDictsSubroutinesAndWidths) {
   EXPECT_NE(glyph(0), glyph(1));
 }
 
-TEST(KwStoreCid, FirstCidPresentIsGlyphZero) {
+TEST(KwStoreCid, CharsetHoldsTheCidsAfterTheFirstAlwaysOfItsOwn) {
+  // Glyph 0 is the first CID present. CIDs are no SIDs: even CIDs that read
+  // like the start of a predefined charset get a charset of their own.
   const std::string glyph = Charstring("0 500 hsbw endchar");
+  struct Case {
+    const char* name;
+    std::vector<bool> present;  // by CID
+    int32_t glyphs;
+    Bytes charset;
+  };
+  const Case cases[] = {
+      {"CIDs 0 to 3", {true, true, true, true}, 4, {1, 0, 1, 2}},
+      {"CIDs 2 and 5", {false, false, true, false, false, true}, 2, {0, 0, 5}},
+      {"CIDs 1 and 229",
+       [] {
+         std::vector<bool> p(230, false);
+         p[1] = p[229] = true;
+         return p;
+       }(),
+       2,
+       {0, 0, 229}},
+      // One glyph: no charset entries, and every format costs one byte.
+      {"CID 0 alone", {true}, 1, {2}},
+  };
+  for (const Case& c : cases) {
+    CidSource s;
+    s.dicts = {{{}, -1}};
+    for (bool present : c.present)
+      s.cids.push_back({0, present ? glyph : std::string()});
+    OutputHost h;
+    h.OpenWithOutput();
+    ASSERT_EQ(h.Parse(s.Program()), 0) << c.name << ": " << Messages(h);
+    EXPECT_EQ(h.Font()->charstring_count, c.glyphs) << c.name;
+    EXPECT_EQ(h.Font()->charset_index, 3) << c.name;
+    EXPECT_EQ(h.Font()->encoding_index, -1) << c.name;
+    h.output.clear();
+    CharsetAreaWrite(h.kw);
+    EXPECT_EQ(h.output, c.charset) << c.name;
+  }
+}
+
+TEST(KwStoreCid, FontWithoutAnyGlyphIsRefused) {
   CidSource s;
   s.dicts = {{{}, -1}};
-  s.cids = {{0, ""}, {0, ""}, {0, glyph}, {0, ""}, {0, ""}, {0, glyph}};
+  s.cids = {{0, ""}, {0, ""}};
   Host h;
-  ASSERT_EQ(h.Parse(s.Program()), 0) << Messages(h);
-  EXPECT_EQ(h.Font()->charstring_count, 2);
-  // The charset holds CID 5 alone; glyph 0 is CID 2.
-  const uint16_t rest[] = {5};
-  EXPECT_EQ(CharsetAdd(h.kw, 1, rest), h.Font()->charset_index);
-  EXPECT_EQ(h.Font()->charset_index, 3);
-  EXPECT_EQ(h.Font()->encoding_index, -1);
+  EXPECT_EQ(h.Parse(s.Program()), kwtest::kFatalCode);
+  EXPECT_EQ(h.Error(), "missing .notdef charstring");
 }
 
 TEST(KwStoreCid, SixtyFiveThousandFiveHundredThirtySixCidsAreTooMany) {

@@ -294,10 +294,15 @@ TEST(T2CharstringStack, DividesRoundingHalfAwayFromZero) {
   struct Division {
     int32_t a, b, quotient;  // raw 16.16
   } cases[] = {
-      {Fx(7), Fx(2), Fx(3.5)}, {Fx(-7), Fx(2), Fx(-3.5)}, {Fx(2), Fx(3), 43691},  // 43690.67
-      {Fx(-2), Fx(3), -43691}, {Fx(1), Fx(3), 21845},                             // 21845.33
-      {1, Fx(2), 1},  // exactly half a unit of 1/65536
-      {-1, Fx(2), -1},         {1, Fx(-2), -1},           {Fx(-32768), Fx(1), Fx(-32768)},
+      {Fx(7), Fx(2), Fx(3.5)},          // exact
+      {Fx(-7), Fx(2), Fx(-3.5)},        // exact, negative
+      {Fx(2), Fx(3), 43691},            // 43690.67 up
+      {Fx(-2), Fx(3), -43691},          // -43690.67 down
+      {Fx(1), Fx(3), 21845},            // 21845.33 down
+      {1, Fx(2), 1},                    // half of 1/65536 away from zero
+      {-1, Fx(2), -1},                  // the same, negative
+      {1, Fx(-2), -1},                  // the same, negative divisor
+      {Fx(-32768), Fx(1), Fx(-32768)},  // the lowest value
   };
   for (const Division& d : cases) {
     Recorder r;
@@ -716,6 +721,16 @@ TEST(T2CharstringEvents, AccentOfAnExpandedComposite) {
                    1),
             "500 50 20 30 20 hstemhm 10 10 185 10 hintmask[01100000] 0 vmoveto 100 hlineto "
             "hintmask[10010000] 100 50 rmoveto 20 vlineto endchar");
+}
+
+TEST(T2CharstringEvents, FlexInAnAccentEndsAtItsCurves) {
+  // The final point is given in the accent's own frame, which the expanded
+  // composite does not share: the curves' end stands, without a warning.
+  Recorder r;
+  EXPECT_EQ(r.Text("40 500 hsbw 200 50 accent 0 0 rmoveto 0 0 10 0 10 5 10 0 10 0 10 -5 10 0 "
+                   "50 100 0 flex 5 hlineto endchar"),
+            "500 240 50 rmoveto 10 10 5 10 10 10 10 hflex 5 hlineto endchar");
+  EXPECT_EQ(r.Warnings(kWarnInconsistentFlex), 0);
 }
 
 TEST(T2CharstringEvents, Widths) {

@@ -1,0 +1,178 @@
+// Feeds arbitrary charstrings and subroutines to the recoder: the input is cut
+// into pieces that become the Subrs and CharStrings of a small Type 1 program
+// (encrypted with the charstring cipher, so the store decrypts them back to
+// the fuzzer's bytes), and the whole compile runs on it. Every compile either
+// ends through the throwing fatal callback or writes a CFF of exactly the
+// announced size that our CFF reader takes without a structural fault; a
+// second compile on the same context writes the same bytes; once the context
+// is freed nothing is left allocated.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "formats/cff_reader.h"
+#include "formats/tt_streams.h"
+#include "granary/knotwork.h"
+#include "granary/kw_t1_parser.h"
+#include "model/encoding.h"
+#include "model/font.h"
+#include "model/textfiles.h"
+#include "support/knotwork_host.h"
+
+namespace {
+
+void RequireAt(bool condition, int line) {
+  if (condition) return;
+  std::fprintf(stderr, "kw_recode: property of line %d broken\n", line);
+  std::abort();
+}
+#define Require(condition) RequireAt((condition), __LINE__)
+
+// Glyph names with Standard codes, so that accented composites find their
+// components by code: letters, then accents.
+const char* const kNames[] = {".notdef", "A",     "B",     "C",        "a",     "b",
+                              "c",       "space", "grave", "acute",    "tilde", "dieresis",
+                              "ring",    "cedilla", "Aring", "ccedilla"};
+constexpr int kNameCount = int(sizeof kNames / sizeof kNames[0]);
+
+std::string Encrypt(const std::string& plain) {
+  uint16_t r = 4330;
+  std::string out;
+  out.reserve(plain.size());
+  for (unsigned char c : plain) {
+    const auto cipher = uint8_t(c ^ (r >> 8));
+    r = uint16_t((cipher + r) * 52845u + 22719u);
+    out += char(cipher);
+  }
+  return out;
+}
+
+struct Pieces {
+  uint8_t settings = 0;
+  std::vector<std::string> subrs;
+  std::vector<std::string> glyphs;
+};
+
+// byte 0: settings; byte 1: subroutine count (low 4 bits); then pieces, each
+// a length byte and that many bytes (cut at the end of the input).
+Pieces Split(const uint8_t* data, size_t size) {
+  Pieces p;
+  p.settings = data[0];
+  const int subr_count = size > 1 ? data[1] & 15 : 0;
+  size_t at = 2;
+  std::vector<std::string> all;
+  while (at < size && all.size() < size_t(subr_count + kNameCount)) {
+    const size_t length = std::min<size_t>(data[at], size - at - 1);
+    all.emplace_back(reinterpret_cast<const char*>(data + at + 1), length);
+    at += 1 + length;
+  }
+  for (size_t i = 0; i < all.size(); ++i) {
+    if (int(i) < subr_count)
+      p.subrs.push_back(all[i]);
+    else
+      p.glyphs.push_back(all[i]);
+  }
+  return p;
+}
+
+std::string Program(const Pieces& p, int len_iv) {
+  std::string text =
+      "%!PS-AdobeFont-1.0: Fuzz-Regular 001.000\n"
+      "10 dict begin\n"
+      "/FontName /Fuzz-Regular def\n/PaintType 0 def\n/FontType 1 def\n"
+      "/FontMatrix [0.001 0 0 0.001 0 0] readonly def\n"
+      "/Encoding StandardEncoding def\n"
+      "/FontBBox {0 -10 500 700} readonly def\n"
+      "currentdict end\n"
+      "dup /Private 8 dict dup begin\n"
+      "/RD{string currentfile exch readstring pop}executeonly def\n"
+      "/ND{noaccess def}executeonly def\n"
+      "/NP{noaccess put}executeonly def\n"
+      "/BlueValues [-15 0 500 515] def\n";
+  text += "/lenIV " + std::to_string(len_iv) + " def\n";
+  text += "/Subrs " + std::to_string(p.subrs.size()) + " array\n";
+  auto bytes = [&](const std::string& piece) {
+    return len_iv >= 0 ? Encrypt(piece) : piece;
+  };
+  for (size_t i = 0; i < p.subrs.size(); ++i) {
+    const std::string b = bytes(p.subrs[i]);
+    text += "dup " + std::to_string(i) + " " + std::to_string(b.size()) + " RD " + b + " NP\n";
+  }
+  text += "ND\n2 index /CharStrings " + std::to_string(p.glyphs.size() + 1) + " dict dup begin\n";
+  for (size_t i = 0; i < p.glyphs.size(); ++i) {
+    const std::string b = bytes(p.glyphs[i]);
+    text += std::string("/") + kNames[i] + " " + std::to_string(b.size()) + " RD " + b + " ND\n";
+  }
+  text += "end\nend\nreadonly put\nnoaccess put\ndup /FontName get exch definefont pop\n";
+  return text;
+}
+
+int64_t g_announced = -1;
+void RememberSize(void*, int64_t total, int) { g_announced = total; }
+
+int Compile(kwtest::OutputHost& host, const std::string& program, uint32_t options,
+            std::vector<uint8_t>* out) {
+  host.output.clear();
+  g_announced = -1;
+  host.OpenWithOutput();
+  host.kw->cb.begin_output = RememberSize;
+  const int code = host.Compile(program, options);
+  *out = host.output;
+  return code;
+}
+
+// Codes of our CFF reader that mean the structure itself is wrong; a
+// charstring's own faults (operators the reader does not run) may come.
+bool StructuralFault(int32_t result) {
+  return result == kCffEmptyNameIndex || result == kCffEmptyTopDict || result == kCffNoFont ||
+         result == kCffBadFDSelect || result == kCffNoCharStrings || result == kCffBadPrivate ||
+         result == kCffBadSubrs || result == kCffBadIndex;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size == 0 || size > 8192) return 0;
+  static const bool scanned = [] {
+    // The CFF reader names accented glyphs through the encoding list.
+    g_ProgramFolder = SERIVOX_DATA_DIR;
+    g_EncodingList.Scan();
+    return true;
+  }();
+  (void)scanned;
+  const Pieces pieces = Split(data, size);
+  if (pieces.glyphs.empty()) return 0;
+  const int len_iv = (pieces.settings & 0x07) == 7 ? -1 : (pieces.settings & 0x07);
+  const uint32_t options = (pieces.settings & 0x08) ? kKwExpandSeac : 0;
+  const std::string program = Program(pieces, len_iv);
+
+  kwtest::OutputHost host;
+  host.block_size = (pieces.settings & 0x10) ? 7 : size_t(1) << 30;
+  host.allocation_limit = size_t(256) << 20;
+  host.send_messages = (pieces.settings & 0x20) == 0;
+  std::vector<uint8_t> first, second;
+  const int code = Compile(host, program, options, &first);
+  const int64_t announced = g_announced;
+  const int again = Compile(host, program, options, &second);
+  Require(code == again);
+  Require(first == second);
+  if (code == 0) {
+    Require(!first.empty());
+    Require(announced == int64_t(first.size()));
+    TTF_FILE_RAM ram{int32_t(first.size())};
+    ram.Write(first.data(), int32_t(first.size()));
+    auto font = std::make_unique<FONT>();
+    CFF_READER reader;
+    reader.table_length = uint32_t(first.size());
+    PROGRESSFUNCTION progress;
+    const int32_t result = reader.ReadCFF(&ram, 0, font.get(), progress, 0);
+    Require(!StructuralFault(result));
+  }
+  host.Close();
+  Require(host.live_blocks == 0);
+  return 0;
+}
