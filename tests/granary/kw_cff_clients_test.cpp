@@ -90,12 +90,13 @@ struct Compiled {
   std::vector<uint8_t> cff;
 };
 
-Compiled CompileProgram(const std::string& program, const std::string& source) {
+Compiled CompileProgram(const std::string& program, const std::string& source,
+                        uint32_t options = 0) {
   kwtest::OutputHost h;
   h.source = source;
   h.OpenWithOutput();
   Compiled c;
-  c.code = h.Compile(program);
+  c.code = h.Compile(program, options);
   c.error = h.Error();
   c.cff = std::move(h.output);
   h.Close();
@@ -241,6 +242,63 @@ std::string Difference(const Shape& want, const Shape& got) {
   return {};
 }
 
+// FreeType draws the accent of a CFF composite (endchar with four operands)
+// before its base, and of a Type 1 one after: the contours compared in an
+// order of their own.
+void SortContours(Shape* shape) {
+  std::vector<std::vector<Segment>> contours;
+  for (const Segment& s : shape->segments) {
+    if (s.op == 'M' || contours.empty()) contours.emplace_back();
+    contours.back().push_back(s);
+  }
+  auto text = [](const std::vector<Segment>& contour) {
+    std::string t;
+    for (const Segment& s : contour)
+      t += SegmentText(s) + ";";
+    return t;
+  };
+  std::sort(contours.begin(), contours.end(),
+            [&](const auto& a, const auto& b) { return text(a) < text(b); });
+  shape->segments.clear();
+  for (const auto& contour : contours)
+    shape->segments.insert(shape->segments.end(), contour.begin(), contour.end());
+}
+
+// Every glyph of `source` against the glyph of the same name in `ours`, each
+// difference a failure (five at most per font); returns the count of glyphs
+// that differ and counts in `drawn` those with an outline.
+int CompareByName(FT_Face source, FT_Face ours, int* drawn, bool any_contour_order = false) {
+  EXPECT_EQ(ours->num_glyphs, source->num_glyphs);
+  std::map<std::string, FT_UInt> ours_by_name;
+  for (FT_Long g = 0; g < ours->num_glyphs; ++g)
+    ours_by_name[GlyphName(ours, FT_UInt(g))] = FT_UInt(g);
+  int mismatches = 0;
+  for (FT_Long g = 0; g < source->num_glyphs; ++g) {
+    const std::string name = GlyphName(source, FT_UInt(g));
+    const auto found = ours_by_name.find(name);
+    Shape want, got;
+    std::string difference;
+    if (found == ours_by_name.end()) {
+      difference = "missing";
+    } else if (const FT_Error error = LoadShape(source, FT_UInt(g), &want)) {
+      difference = "FreeType error " + std::to_string(error) + " in the source";
+    } else if (const FT_Error error = LoadShape(ours, found->second, &got)) {
+      difference = "FreeType error " + std::to_string(error);
+    } else {
+      if (any_contour_order) {
+        SortContours(&want);
+        SortContours(&got);
+      }
+      difference = Difference(want, got);
+    }
+    // A font whose glyphs all differ the same way says it in a few lines.
+    if (!difference.empty() && ++mismatches <= 5)
+      ADD_FAILURE() << "glyph " << name << ": " << difference;
+    if (!want.segments.empty()) ++*drawn;
+  }
+  return mismatches;
+}
+
 // The source's encoding as FreeType reads it: code -> glyph name, the codes
 // whose name is a glyph of the font only. Empty with `standard` set for a
 // font that uses StandardEncoding.
@@ -339,7 +397,8 @@ for path in sys.argv[1:]:
         for name in charset:
             try:
                 cs = strings[name]
-                cs.draw(BoundsPen(None))
+                # The glyph set draws the components of an endchar composite.
+                cs.draw(BoundsPen(strings))
                 print("GLYPH", name, repr(cs.width))
             except Exception as e:
                 print("ERROR glyph", name, type(e).__name__, str(e).replace("\n", " "))
@@ -484,31 +543,8 @@ TEST(KwCffClients, UrwFontsReadByFreeTypeAsTheirSources) {
     const std::vector<uint8_t>& cff = font.compiled.cff;
     ASSERT_EQ(FT_New_Memory_Face(ft.library, cff.data(), FT_Long(cff.size()), 0, &ours.face), 0)
         << "FreeType does not open the CFF";
-    EXPECT_EQ(ours.face->num_glyphs, source.face->num_glyphs);
-    std::map<std::string, FT_UInt> ours_by_name;
-    for (FT_Long g = 0; g < ours.face->num_glyphs; ++g)
-      ours_by_name[GlyphName(ours.face, FT_UInt(g))] = FT_UInt(g);
-
-    int mismatches = 0;
     int drawn = 0;
-    for (FT_Long g = 0; g < source.face->num_glyphs; ++g) {
-      const std::string name = GlyphName(source.face, FT_UInt(g));
-      const auto found = ours_by_name.find(name);
-      if (found == ours_by_name.end()) {
-        ADD_FAILURE() << "glyph " << name << " is missing";
-        continue;
-      }
-      Shape want, got;
-      ASSERT_EQ(LoadShape(source.face, FT_UInt(g), &want), 0) << name;
-      const FT_Error error = LoadShape(ours.face, found->second, &got);
-      const std::string difference =
-          error ? "FreeType error " + std::to_string(error) : Difference(want, got);
-      // A font whose glyphs all differ the same way says it in a few lines.
-      if (!difference.empty() && ++mismatches <= 5)
-        ADD_FAILURE() << "glyph " << name << ": " << difference;
-      if (!want.segments.empty()) ++drawn;
-    }
-    EXPECT_EQ(mismatches, 0) << "glyphs that differ";
+    EXPECT_EQ(CompareByName(source.face, ours.face, &drawn), 0) << "glyphs that differ";
     // Not a comparison of empty outlines: most glyphs draw something.
     EXPECT_GT(drawn, source.face->num_glyphs / 2);
   }
@@ -608,6 +644,89 @@ std::string SameGlyphsNameKeyed(const std::vector<kwtest::CidGlyphText>& glyphs)
     ++t.charstring_count;
   }
   return t.Program();
+}
+
+// A font of the Type 1 forms the URW fonts do not use: an accented composite,
+// div with a fractional width and point, and beside them flex and hint
+// substitution through the usual subroutines.
+std::string FormsFixture() {
+  kwtest::FixtureText t;
+  t.encoding = "/Encoding StandardEncoding def\n";
+  t.subrs =
+      "/Subrs 5 array\n"
+      "dup 0 {\n\t3 0 callothersubr\n\tpop\n\tpop\n\tsetcurrentpoint\n\treturn\n\t} NP\n"
+      "dup 1 {\n\t0 1 callothersubr\n\treturn\n\t} NP\n"
+      "dup 2 {\n\t0 2 callothersubr\n\treturn\n\t} NP\n"
+      "dup 3 {\n\treturn\n\t} NP\n"
+      "dup 4 {\n\t0 40 hstem\n\t460 40 hstem\n\treturn\n\t} NP\n"
+      "ND\n";
+  const char* glyphs[][2] = {
+      {".notdef", "0 500 hsbw endchar"},
+      {"A", "0 600 hsbw 0 80 vstem 0 0 rmoveto 300 700 rlineto 300 -700 rlineto closepath endchar"},
+      {"acute",
+       "100 300 hsbw 0 0 rmoveto 100 0 rlineto 100 150 rlineto -100 0 rlineto "
+       "closepath endchar"},
+      {"Aacute", "0 600 hsbw 100 150 700 65 194 seac"},
+      {"B", "0 1001 2 div hsbw 0 0 rmoveto 1000 3 div 0 rlineto 0 700 rlineto closepath endchar"},
+      {"F",
+       "0 600 hsbw 0 0 rmoveto 100 0 rlineto 1 callsubr 200 0 rmoveto 2 callsubr "
+       "-150 10 rmoveto 2 callsubr 100 10 rmoveto 2 callsubr 50 0 rmoveto 2 callsubr "
+       "50 0 rmoveto 2 callsubr 100 -10 rmoveto 2 callsubr 50 -10 rmoveto 2 callsubr "
+       "50 500 0 0 callsubr 0 500 rlineto -500 0 rlineto closepath endchar"},
+      {"H",
+       "0 600 hsbw 0 40 hstem 0 0 rmoveto 500 0 rlineto 4 1 3 callothersubr pop callsubr "
+       "0 500 rlineto -500 0 rlineto closepath endchar"},
+  };
+  t.charstrings.clear();
+  t.charstring_count = 0;
+  for (const auto& [name, text] : glyphs) {
+    t.charstrings += std::string("/") + name + " {\n\t" + text + "\n\t} ND\n";
+    ++t.charstring_count;
+  }
+  return t.Program();
+}
+
+// The fixture compiled with its composites kept (endchar with four operands)
+// and expanded: FreeType reads from both CFFs the outlines and advances it
+// reads from the source, and cffLib draws every charstring, composites with
+// their components, and reads the fractional width.
+TEST(KwCffClients, CompositesDivAndFlexReadAsTheirSource) {
+  const std::string program = FormsFixture();
+  ASSERT_FALSE(program.empty()) << "t1asm failed";
+  FtLibrary ft;
+  ASSERT_NE(ft.library, nullptr);
+  FtFace source;
+  ASSERT_EQ(FT_New_Memory_Face(ft.library, reinterpret_cast<const FT_Byte*>(program.data()),
+                               FT_Long(program.size()), 0, &source.face),
+            0);
+  TempFolder folder;
+  ASSERT_FALSE(folder.path.empty());
+  std::vector<std::string> paths;
+  for (const uint32_t options : {0u, kKwExpandSeac}) {
+    SCOPED_TRACE(options ? "composites expanded" : "composites kept");
+    const Compiled compiled = CompileProgram(program, "forms.t1", options);
+    ASSERT_EQ(compiled.code, 0) << compiled.error;
+    FtFace ours;
+    ASSERT_EQ(FT_New_Memory_Face(ft.library, compiled.cff.data(), FT_Long(compiled.cff.size()), 0,
+                                 &ours.face),
+              0);
+    int drawn = 0;
+    EXPECT_EQ(CompareByName(source.face, ours.face, &drawn, true), 0);
+    EXPECT_EQ(drawn, source.face->num_glyphs - 1);  // all but .notdef
+    paths.push_back(folder.Write(options ? "expanded.cff" : "kept.cff", compiled.cff.data(),
+                                 compiled.cff.size()));
+  }
+  if (!HaveCffLib()) GTEST_SKIP() << "no fontTools for " << kPython;
+  const CffLibReading reading = RunCffLib(folder, paths);
+  ASSERT_TRUE(reading.ran);
+  for (const std::string& path : paths) {
+    const CffLibFont& got = reading.fonts.at(path);
+    EXPECT_TRUE(got.errors.empty()) << got.text;
+    const std::map<std::string, double> widths(got.glyphs.begin(), got.glyphs.end());
+    EXPECT_EQ(widths.size(), 7u) << got.text;
+    EXPECT_EQ(widths.count("B") ? widths.at("B") : 0, 500.5) << got.text;
+    EXPECT_EQ(widths.count("Aacute") ? widths.at("Aacute") : 0, 600) << got.text;
+  }
 }
 
 // The CID-keyed fixture compiled whole: its ROS, the two used font dicts as
