@@ -499,7 +499,15 @@ void FinishCIDFont(KW_CONTEXT* kw, KW_FONT* font) {
   for (int32_t i = 0; i < fd_count; ++i) {
     KW_FD& fd = fds[i];
     if (!fd.used) continue;
-    StoreAddSubrSet(kw, fd.new_index, fd.len_iv, fd.len_iv >= 0);
+    // Font dicts may share one subroutine map: its bytes are decrypted in
+    // place once, by the first of them.
+    bool shared = false;
+    for (int32_t j = 0; j < i && !shared; ++j) {
+      shared = fds[j].used && fds[j].subr_map_offset == fd.subr_map_offset &&
+               fds[j].subr_count == fd.subr_count && fds[j].sd_bytes == fd.sd_bytes &&
+               fds[j].len_iv == fd.len_iv && fd.subr_count > 0;
+    }
+    StoreAddSubrSet(kw, fd.new_index, fd.len_iv, fd.len_iv >= 0 && !shared);
     for (int32_t s = 0; s < fd.subrs.count; ++s) {
       const KW_SUBR subr = otcArrayAt<KW_SUBR>(&fd.subrs, s);
       StoreAddSubr(kw, subr.length, subr.length > 0 ? BufferBytes(p) + subr.offset : nullptr,

@@ -392,6 +392,7 @@ TEST(KwStoreHandOver, EncryptedGlyphsAreDecryptedOnce) {
 struct CidDict {
   std::vector<std::string> subrs;  // plaintext charstring bytes
   int len_iv = 4;
+  int shares_map_of = -1;  // an earlier dict whose subroutine map it names
 };
 
 struct CidSource {
@@ -410,12 +411,17 @@ struct CidSource {
     int64_t at = int64_t(cids.size() + 1) * entry;
     std::vector<int64_t> subr_maps;
     for (const CidDict& d : dicts) {
+      if (d.shares_map_of >= 0) {
+        subr_maps.push_back(subr_maps[size_t(d.shares_map_of)]);
+        continue;
+      }
       subr_maps.push_back(at);
       at += int64_t(d.subrs.size() + 1) * sd_bytes;
     }
     std::string maps;
     std::string bodies;
     for (const CidDict& d : dicts) {
+      if (d.shares_map_of >= 0) continue;
       for (size_t k = 0; k <= d.subrs.size(); ++k) {
         Put(maps, at, sd_bytes);
         if (k == d.subrs.size()) break;
@@ -493,6 +499,19 @@ TEST(KwStoreCid, GlyphsInCidOrderWithTheirFontDictsSubroutinesAndWidths) {
   EXPECT_EQ(glyph(0), glyph(2));
   EXPECT_EQ(glyph(1), glyph(3));
   EXPECT_NE(glyph(0), glyph(1));
+}
+
+TEST(KwStoreCid, FontDictsSharingASubroutineMapDecryptItOnce) {
+  // Two dicts with different widths name one map; the glyphs of both call
+  // its subroutine.
+  const std::string square = Charstring("0 0 rmoveto 100 0 rlineto 0 100 rlineto closepath return");
+  CidSource s;
+  s.dicts = {{{square}, 4}, {{square}, 4, 0}};
+  s.cids = {{0, Charstring("0 500 hsbw 0 callsubr endchar")},
+            {1, Charstring("0 600 hsbw 0 callsubr endchar")}};
+  Host h;
+  ASSERT_EQ(h.Parse(s.Program()), 0) << Messages(h);
+  EXPECT_EQ(h.Font()->charstring_count, 2);
 }
 
 TEST(KwStoreCid, CharsetHoldsTheCidsAfterTheFirstAlwaysOfItsOwn) {
