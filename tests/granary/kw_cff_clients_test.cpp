@@ -651,7 +651,12 @@ std::string SameGlyphsNameKeyed(const std::vector<kwtest::CidGlyphText>& glyphs)
 // substitution through the usual subroutines.
 std::string FormsFixture() {
   kwtest::FixtureText t;
-  t.encoding = "/Encoding StandardEncoding def\n";
+  // A custom encoding, A at two codes (the second written as a supplement),
+  // the composite's components at codes other than their Standard ones.
+  t.encoding =
+      "/Encoding 256 array\n0 1 255 {1 index exch /.notdef put} for\n"
+      "dup 65 /A put\ndup 97 /A put\ndup 66 /B put\ndup 70 /F put\ndup 72 /H put\n"
+      "dup 200 /Aacute put\ndup 201 /acute put\nreadonly def\n";
   t.subrs =
       "/Subrs 5 array\n"
       "dup 0 {\n\t3 0 callothersubr\n\tpop\n\tpop\n\tsetcurrentpoint\n\treturn\n\t} NP\n"
@@ -688,8 +693,9 @@ std::string FormsFixture() {
 
 // The fixture compiled with its composites kept (endchar with four operands)
 // and expanded: FreeType reads from both CFFs the outlines and advances it
-// reads from the source, and cffLib draws every charstring, composites with
-// their components, and reads the fractional width.
+// reads from the source, and the codes of its custom encoding; cffLib draws
+// every charstring, composites with their components, reads the fractional
+// width and the codes, the supplement's among them.
 TEST(KwCffClients, CompositesDivAndFlexReadAsTheirSource) {
   const std::string program = FormsFixture();
   ASSERT_FALSE(program.empty()) << "t1asm failed";
@@ -713,6 +719,13 @@ TEST(KwCffClients, CompositesDivAndFlexReadAsTheirSource) {
     int drawn = 0;
     EXPECT_EQ(CompareByName(source.face, ours.face, &drawn, true), 0);
     EXPECT_EQ(drawn, source.face->num_glyphs - 1);  // all but .notdef
+    // FreeType maps each code of the encoding, the supplement's too.
+    ASSERT_EQ(FT_Select_Charmap(ours.face, FT_ENCODING_ADOBE_CUSTOM), 0);
+    for (const auto& [code, name] : std::map<int, std::string>{
+             {65, "A"}, {97, "A"}, {66, "B"}, {200, "Aacute"}, {201, "acute"}, {32, ""}})
+      EXPECT_EQ(GlyphName(ours.face, FT_Get_Char_Index(ours.face, FT_ULong(code))),
+                name.empty() ? ".notdef" : name)
+          << code;
     paths.push_back(folder.Write(options ? "expanded.cff" : "kept.cff", compiled.cff.data(),
                                  compiled.cff.size()));
   }
@@ -726,6 +739,13 @@ TEST(KwCffClients, CompositesDivAndFlexReadAsTheirSource) {
     EXPECT_EQ(widths.size(), 7u) << got.text;
     EXPECT_EQ(widths.count("B") ? widths.at("B") : 0, 500.5) << got.text;
     EXPECT_EQ(widths.count("Aacute") ? widths.at("Aacute") : 0, 600) << got.text;
+    EXPECT_EQ(got.encoding, "custom");
+    std::set<std::string> names;
+    for (const auto& [name, width] : widths)
+      names.insert(name);
+    bool standard = true;
+    EXPECT_EQ(got.codes, SourceEncoding(source.face, names, &standard)) << got.text;
+    EXPECT_FALSE(standard);
   }
 }
 
