@@ -749,6 +749,26 @@ TEST(KwCffClients, CompositesDivAndFlexReadAsTheirSource) {
   }
 }
 
+// kwCompile takes neither the subroutinize nor the Euro option yet: with
+// them it writes the same CFF as without, no byte a subroutinizer would
+// rewrite left in a charstring.
+TEST(KwCffClients, SubroutinizeAndEuroOptionsChangeNothingYet) {
+  kwtest::CidFont cid = kwtest::ThreeDictFont();
+  std::vector<std::pair<std::string, std::string>> programs = {{"forms", FormsFixture()},
+                                                               {"CID-keyed", cid.Program()}};
+  const std::vector<std::string> urw = UrwFonts();
+  if (!urw.empty()) programs.emplace_back(urw.front(), ReadFile(kUrwFolder + urw.front()));
+  for (const auto& [name, program] : programs) {
+    const Compiled plain = CompileProgram(program, name);
+    ASSERT_EQ(plain.code, 0) << name << ": " << plain.error;
+    for (const uint32_t options : {kKwSubroutinize, kKwAddEuro, kKwSubroutinize | kKwAddEuro}) {
+      const Compiled with = CompileProgram(program, name, options);
+      EXPECT_EQ(with.code, 0) << name << " " << options;
+      EXPECT_TRUE(with.cff == plain.cff) << name << " " << options;
+    }
+  }
+}
+
 // The CID-keyed fixture compiled whole: its ROS, the two used font dicts as
 // an FDArray of FD DICTs with a Private DICT each (its own widths and stems),
 // the FDSelect, every charstring drawn with its dict's widths; FreeType reads
