@@ -3,7 +3,8 @@
 // the outlines and advances it reads from the source .t1, and fontTools'
 // cffLib must draw every charstring and find every glyph under its source
 // name and code. A CID-keyed font with three font dicts (two used) is checked
-// the same way, down to its per-dict Private DICTs and FDSelect.
+// the same way, down to its per-dict Private DICTs and FDSelect, and so is a
+// small font of the forms the URW fonts lack (accented composites, div).
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_OUTLINE_H
@@ -141,7 +142,7 @@ struct FtFace {
   }
 };
 
-// One piece of a decomposed outline: 'M'ove, 'L'ine, 'Q' conic, 'C'ubic,
+// One segment of a decomposed outline: 'M'ove, 'L'ine, 'Q' conic, 'C'ubic,
 // with its points in font units.
 struct Segment {
   char op;
