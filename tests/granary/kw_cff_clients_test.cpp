@@ -530,8 +530,28 @@ TEST(KwCffClients, OneContextCompilesFontAfterFontAsAFreshOne) {
   EXPECT_EQ(h.live_blocks, 0);
 }
 
+// The font-level values FreeType reads from a face, as text: the names and
+// metrics of the Top DICT. (FreeType gives a CFF's italic angle in 16.16, a
+// Type 1 font's cut to whole degrees: compared cut.)
+std::string FaceValues(FT_Face face, bool cff) {
+  std::ostringstream out;
+  out << "upem " << face->units_per_EM << " bbox " << face->bbox.xMin << " " << face->bbox.yMin
+      << " " << face->bbox.xMax << " " << face->bbox.yMax << " underline "
+      << face->underline_position << " " << face->underline_thickness << "\n";
+  PS_FontInfoRec info;
+  if (FT_Get_PS_Font_Info(face, &info) == 0) {
+    auto text = [](const FT_String* s) { return s ? std::string(s) : std::string("-"); };
+    out << "info " << text(info.version) << "|" << text(info.notice) << "|" << text(info.full_name)
+        << "|" << text(info.family_name) << "|" << text(info.weight) << "|"
+        << (cff ? long(double(info.italic_angle) / 65536) : long(info.italic_angle)) << "|"
+        << int(info.is_fixed_pitch) << "\n";
+  }
+  return out.str();
+}
+
 // FreeType reads every glyph of our CFF as it reads the glyph of the source:
-// the same name, the same outline point for point, the same advance.
+// the same name, the same outline point for point, the same advance; and the
+// font's names and metrics as from the source.
 TEST(KwCffClients, UrwFontsReadByFreeTypeAsTheirSources) {
   SKIP_WITHOUT_URW_FONTS();
   FtLibrary ft;
@@ -544,6 +564,7 @@ TEST(KwCffClients, UrwFontsReadByFreeTypeAsTheirSources) {
     const std::vector<uint8_t>& cff = font.compiled.cff;
     ASSERT_EQ(FT_New_Memory_Face(ft.library, cff.data(), FT_Long(cff.size()), 0, &ours.face), 0)
         << "FreeType does not open the CFF";
+    EXPECT_EQ(FaceValues(ours.face, true), FaceValues(source.face, false));
     int drawn = 0;
     EXPECT_EQ(CompareByName(source.face, ours.face, &drawn), 0) << "glyphs that differ";
     // Not a comparison of empty outlines: most glyphs draw something.
