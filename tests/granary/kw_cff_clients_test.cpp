@@ -3,7 +3,8 @@
 // the outlines and advances it reads from the source .t1, and fontTools'
 // cffLib must draw every charstring and find every glyph under its source
 // name and code. A CID-keyed font with three font dicts (two used) is checked
-// the same way, down to its per-dict Private DICTs and FDSelect.
+// the same way, down to its per-dict Private DICTs and FDSelect, and so is a
+// small font of the forms the URW fonts lack (accented composites, div).
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_OUTLINE_H
@@ -90,12 +91,13 @@ struct Compiled {
   std::vector<uint8_t> cff;
 };
 
-Compiled CompileProgram(const std::string& program, const std::string& source) {
+Compiled CompileProgram(const std::string& program, const std::string& source,
+                        uint32_t options = 0) {
   kwtest::OutputHost h;
   h.source = source;
   h.OpenWithOutput();
   Compiled c;
-  c.code = h.Compile(program);
+  c.code = h.Compile(program, options);
   c.error = h.Error();
   c.cff = std::move(h.output);
   h.Close();
@@ -140,7 +142,7 @@ struct FtFace {
   }
 };
 
-// One piece of a decomposed outline: 'M'ove, 'L'ine, 'Q' conic, 'C'ubic,
+// One segment of a decomposed outline: 'M'ove, 'L'ine, 'Q' conic, 'C'ubic,
 // with its points in font units.
 struct Segment {
   char op;
@@ -241,6 +243,63 @@ std::string Difference(const Shape& want, const Shape& got) {
   return {};
 }
 
+// FreeType draws the accent of a CFF composite (endchar with four operands)
+// before its base, and of a Type 1 one after: the contours compared in an
+// order of their own.
+void SortContours(Shape* shape) {
+  std::vector<std::vector<Segment>> contours;
+  for (const Segment& s : shape->segments) {
+    if (s.op == 'M' || contours.empty()) contours.emplace_back();
+    contours.back().push_back(s);
+  }
+  auto text = [](const std::vector<Segment>& contour) {
+    std::string t;
+    for (const Segment& s : contour)
+      t += SegmentText(s) + ";";
+    return t;
+  };
+  std::sort(contours.begin(), contours.end(),
+            [&](const auto& a, const auto& b) { return text(a) < text(b); });
+  shape->segments.clear();
+  for (const auto& contour : contours)
+    shape->segments.insert(shape->segments.end(), contour.begin(), contour.end());
+}
+
+// Every glyph of `source` against the glyph of the same name in `ours`, each
+// difference a failure (five at most per font); returns the count of glyphs
+// that differ and counts in `drawn` those with an outline.
+int CompareByName(FT_Face source, FT_Face ours, int* drawn, bool any_contour_order = false) {
+  EXPECT_EQ(ours->num_glyphs, source->num_glyphs);
+  std::map<std::string, FT_UInt> ours_by_name;
+  for (FT_Long g = 0; g < ours->num_glyphs; ++g)
+    ours_by_name[GlyphName(ours, FT_UInt(g))] = FT_UInt(g);
+  int mismatches = 0;
+  for (FT_Long g = 0; g < source->num_glyphs; ++g) {
+    const std::string name = GlyphName(source, FT_UInt(g));
+    const auto found = ours_by_name.find(name);
+    Shape want, got;
+    std::string difference;
+    if (found == ours_by_name.end()) {
+      difference = "missing";
+    } else if (const FT_Error error = LoadShape(source, FT_UInt(g), &want)) {
+      difference = "FreeType error " + std::to_string(error) + " in the source";
+    } else if (const FT_Error error = LoadShape(ours, found->second, &got)) {
+      difference = "FreeType error " + std::to_string(error);
+    } else {
+      if (any_contour_order) {
+        SortContours(&want);
+        SortContours(&got);
+      }
+      difference = Difference(want, got);
+    }
+    // A font whose glyphs all differ the same way says it in a few lines.
+    if (!difference.empty() && ++mismatches <= 5)
+      ADD_FAILURE() << "glyph " << name << ": " << difference;
+    if (!want.segments.empty()) ++*drawn;
+  }
+  return mismatches;
+}
+
 // The source's encoding as FreeType reads it: code -> glyph name, the codes
 // whose name is a glyph of the font only. Empty with `standard` set for a
 // font that uses StandardEncoding.
@@ -339,7 +398,8 @@ for path in sys.argv[1:]:
         for name in charset:
             try:
                 cs = strings[name]
-                cs.draw(BoundsPen(None))
+                # The glyph set draws the components of an endchar composite.
+                cs.draw(BoundsPen(strings))
                 print("GLYPH", name, repr(cs.width))
             except Exception as e:
                 print("ERROR glyph", name, type(e).__name__, str(e).replace("\n", " "))
@@ -442,8 +502,56 @@ TEST(KwCffClients, UrwFontsCompile) {
   }
 }
 
+// The compiler's context compiles font after font: nothing one compile leaves
+// (strings, charsets, encodings, width tables, FDSelects) may reach the next.
+// One context compiling a CID-keyed font, then every URW font, writes what a
+// fresh context writes for each.
+TEST(KwCffClients, OneContextCompilesFontAfterFontAsAFreshOne) {
+  SKIP_WITHOUT_URW_FONTS();
+  kwtest::CidFont cid = kwtest::ThreeDictFont();
+  const std::string cid_program = cid.Program();
+  const Compiled cid_alone = CompileProgram(cid_program, "cid.ps");
+  ASSERT_EQ(cid_alone.code, 0) << cid_alone.error;
+
+  kwtest::OutputHost h;
+  h.OpenWithOutput();
+  ASSERT_EQ(h.Compile(cid_program), 0) << h.Error();
+  EXPECT_TRUE(h.output == cid_alone.cff) << "the CID-keyed font";
+  for (const UrwFont& font : CompiledUrwFonts()) {
+    h.output.clear();
+    h.source = font.file;
+    ASSERT_EQ(h.Compile(ReadFile(kUrwFolder + font.file)), 0) << font.file << ": " << h.Error();
+    EXPECT_TRUE(h.output == font.compiled.cff) << font.file;
+  }
+  h.output.clear();
+  ASSERT_EQ(h.Compile(cid_program), 0) << h.Error();
+  EXPECT_TRUE(h.output == cid_alone.cff) << "the CID-keyed font after the others";
+  h.Close();
+  EXPECT_EQ(h.live_blocks, 0);
+}
+
+// The font-level values FreeType reads from a face, as text: the names and
+// metrics of the Top DICT. (FreeType gives a CFF's italic angle in 16.16, a
+// Type 1 font's cut to whole degrees: compared cut.)
+std::string FaceValues(FT_Face face, bool cff) {
+  std::ostringstream out;
+  out << "upem " << face->units_per_EM << " bbox " << face->bbox.xMin << " " << face->bbox.yMin
+      << " " << face->bbox.xMax << " " << face->bbox.yMax << " underline "
+      << face->underline_position << " " << face->underline_thickness << "\n";
+  PS_FontInfoRec info;
+  if (FT_Get_PS_Font_Info(face, &info) == 0) {
+    auto text = [](const FT_String* s) { return s ? std::string(s) : std::string("-"); };
+    out << "info " << text(info.version) << "|" << text(info.notice) << "|" << text(info.full_name)
+        << "|" << text(info.family_name) << "|" << text(info.weight) << "|"
+        << (cff ? long(double(info.italic_angle) / 65536) : long(info.italic_angle)) << "|"
+        << int(info.is_fixed_pitch) << "\n";
+  }
+  return out.str();
+}
+
 // FreeType reads every glyph of our CFF as it reads the glyph of the source:
-// the same name, the same outline point for point, the same advance.
+// the same name, the same outline point for point, the same advance; and the
+// font's names and metrics as from the source.
 TEST(KwCffClients, UrwFontsReadByFreeTypeAsTheirSources) {
   SKIP_WITHOUT_URW_FONTS();
   FtLibrary ft;
@@ -456,31 +564,9 @@ TEST(KwCffClients, UrwFontsReadByFreeTypeAsTheirSources) {
     const std::vector<uint8_t>& cff = font.compiled.cff;
     ASSERT_EQ(FT_New_Memory_Face(ft.library, cff.data(), FT_Long(cff.size()), 0, &ours.face), 0)
         << "FreeType does not open the CFF";
-    EXPECT_EQ(ours.face->num_glyphs, source.face->num_glyphs);
-    std::map<std::string, FT_UInt> ours_by_name;
-    for (FT_Long g = 0; g < ours.face->num_glyphs; ++g)
-      ours_by_name[GlyphName(ours.face, FT_UInt(g))] = FT_UInt(g);
-
-    int mismatches = 0;
+    EXPECT_EQ(FaceValues(ours.face, true), FaceValues(source.face, false));
     int drawn = 0;
-    for (FT_Long g = 0; g < source.face->num_glyphs; ++g) {
-      const std::string name = GlyphName(source.face, FT_UInt(g));
-      const auto found = ours_by_name.find(name);
-      if (found == ours_by_name.end()) {
-        ADD_FAILURE() << "glyph " << name << " is missing";
-        continue;
-      }
-      Shape want, got;
-      ASSERT_EQ(LoadShape(source.face, FT_UInt(g), &want), 0) << name;
-      const FT_Error error = LoadShape(ours.face, found->second, &got);
-      const std::string difference =
-          error ? "FreeType error " + std::to_string(error) : Difference(want, got);
-      // A font whose glyphs all differ the same way says it in a few lines.
-      if (!difference.empty() && ++mismatches <= 5)
-        ADD_FAILURE() << "glyph " << name << ": " << difference;
-      if (!want.segments.empty()) ++drawn;
-    }
-    EXPECT_EQ(mismatches, 0) << "glyphs that differ";
+    EXPECT_EQ(CompareByName(source.face, ours.face, &drawn), 0) << "glyphs that differ";
     // Not a comparison of empty outlines: most glyphs draw something.
     EXPECT_GT(drawn, source.face->num_glyphs / 2);
   }
@@ -564,7 +650,7 @@ TEST(KwCffClients, UrwFontsReadByCffLib) {
 // The glyphs and first-dict subroutines of the CID-keyed fixture in a
 // name-keyed font assembled by t1asm: CID n is the glyph "cid<n>", CID 0
 // .notdef.
-std::string SameGlyphsNameKeyed() {
+std::string SameGlyphsNameKeyed(const std::vector<kwtest::CidGlyphText>& glyphs) {
   kwtest::FixtureText t;
   const std::vector<std::string> subrs = kwtest::ThreeDictFirstSubrTexts();
   t.subrs = "/Subrs " + std::to_string(subrs.size()) + " array\n";
@@ -573,9 +659,8 @@ std::string SameGlyphsNameKeyed() {
   t.subrs += "ND\n";
   t.charstrings.clear();
   t.charstring_count = 0;
-  const std::vector<kwtest::CidGlyphText> glyphs = kwtest::ThreeDictGlyphTexts();
   for (size_t cid = 0; cid < glyphs.size(); ++cid) {
-    if (!*glyphs[cid].text) continue;
+    if (glyphs[cid].text.empty()) continue;
     const std::string name = cid ? "cid" + std::to_string(cid) : ".notdef";
     t.charstrings += "/" + name + " {\n\t" + glyphs[cid].text + "\n\t} ND\n";
     ++t.charstring_count;
@@ -583,22 +668,166 @@ std::string SameGlyphsNameKeyed() {
   return t.Program();
 }
 
+// A font of the Type 1 forms the URW fonts do not use: an accented composite,
+// div with a fractional width and point, and beside them flex and hint
+// substitution through the usual subroutines.
+std::string FormsFixture() {
+  kwtest::FixtureText t;
+  // A custom encoding, A at two codes (the second written as a supplement),
+  // the composite's components at codes other than their Standard ones.
+  t.encoding =
+      "/Encoding 256 array\n0 1 255 {1 index exch /.notdef put} for\n"
+      "dup 65 /A put\ndup 97 /A put\ndup 66 /B put\ndup 70 /F put\ndup 72 /H put\n"
+      "dup 200 /Aacute put\ndup 201 /acute put\nreadonly def\n";
+  t.subrs =
+      "/Subrs 5 array\n"
+      "dup 0 {\n\t3 0 callothersubr\n\tpop\n\tpop\n\tsetcurrentpoint\n\treturn\n\t} NP\n"
+      "dup 1 {\n\t0 1 callothersubr\n\treturn\n\t} NP\n"
+      "dup 2 {\n\t0 2 callothersubr\n\treturn\n\t} NP\n"
+      "dup 3 {\n\treturn\n\t} NP\n"
+      "dup 4 {\n\t0 40 hstem\n\t460 40 hstem\n\treturn\n\t} NP\n"
+      "ND\n";
+  const char* glyphs[][2] = {
+      {".notdef", "0 500 hsbw endchar"},
+      {"A", "0 600 hsbw 0 80 vstem 0 0 rmoveto 300 700 rlineto 300 -700 rlineto closepath endchar"},
+      {"acute",
+       "100 300 hsbw 0 0 rmoveto 100 0 rlineto 100 150 rlineto -100 0 rlineto "
+       "closepath endchar"},
+      {"Aacute", "0 600 hsbw 100 150 700 65 194 seac"},
+      {"B", "0 1001 2 div hsbw 0 0 rmoveto 1000 3 div 0 rlineto 0 700 rlineto closepath endchar"},
+      {"F",
+       "0 600 hsbw 0 0 rmoveto 100 0 rlineto 1 callsubr 200 0 rmoveto 2 callsubr "
+       "-150 10 rmoveto 2 callsubr 100 10 rmoveto 2 callsubr 50 0 rmoveto 2 callsubr "
+       "50 0 rmoveto 2 callsubr 100 -10 rmoveto 2 callsubr 50 -10 rmoveto 2 callsubr "
+       "50 500 0 0 callsubr 0 500 rlineto -500 0 rlineto closepath endchar"},
+      {"H",
+       "0 600 hsbw 0 40 hstem 0 0 rmoveto 500 0 rlineto 4 1 3 callothersubr pop callsubr "
+       "0 500 rlineto -500 0 rlineto closepath endchar"},
+  };
+  t.charstrings.clear();
+  t.charstring_count = 0;
+  for (const auto& [name, text] : glyphs) {
+    t.charstrings += std::string("/") + name + " {\n\t" + text + "\n\t} ND\n";
+    ++t.charstring_count;
+  }
+  return t.Program();
+}
+
+// The fixture compiled with its composites kept (endchar with four operands)
+// and expanded: FreeType reads from both CFFs the outlines and advances it
+// reads from the source, and the codes of its custom encoding; cffLib draws
+// every charstring, composites with their components, reads the fractional
+// width and the codes, the supplement's among them.
+TEST(KwCffClients, CompositesDivAndFlexReadAsTheirSource) {
+  const std::string program = FormsFixture();
+  ASSERT_FALSE(program.empty()) << "t1asm failed";
+  FtLibrary ft;
+  ASSERT_NE(ft.library, nullptr);
+  FtFace source;
+  ASSERT_EQ(FT_New_Memory_Face(ft.library, reinterpret_cast<const FT_Byte*>(program.data()),
+                               FT_Long(program.size()), 0, &source.face),
+            0);
+  TempFolder folder;
+  ASSERT_FALSE(folder.path.empty());
+  std::vector<std::string> paths;
+  for (const uint32_t options : {0u, kKwExpandSeac}) {
+    SCOPED_TRACE(options ? "composites expanded" : "composites kept");
+    const Compiled compiled = CompileProgram(program, "forms.t1", options);
+    ASSERT_EQ(compiled.code, 0) << compiled.error;
+    FtFace ours;
+    ASSERT_EQ(FT_New_Memory_Face(ft.library, compiled.cff.data(), FT_Long(compiled.cff.size()), 0,
+                                 &ours.face),
+              0);
+    int drawn = 0;
+    EXPECT_EQ(CompareByName(source.face, ours.face, &drawn, true), 0);
+    EXPECT_EQ(drawn, source.face->num_glyphs - 1);  // all but .notdef
+    // FreeType maps each code of the encoding, the supplement's too.
+    ASSERT_EQ(FT_Select_Charmap(ours.face, FT_ENCODING_ADOBE_CUSTOM), 0);
+    for (const auto& [code, name] : std::map<int, std::string>{
+             {65, "A"}, {97, "A"}, {66, "B"}, {200, "Aacute"}, {201, "acute"}, {32, ""}})
+      EXPECT_EQ(GlyphName(ours.face, FT_Get_Char_Index(ours.face, FT_ULong(code))),
+                name.empty() ? ".notdef" : name)
+          << code;
+    paths.push_back(folder.Write(options ? "expanded.cff" : "kept.cff", compiled.cff.data(),
+                                 compiled.cff.size()));
+  }
+  if (!HaveCffLib()) GTEST_SKIP() << "no fontTools for " << kPython;
+  const CffLibReading reading = RunCffLib(folder, paths);
+  ASSERT_TRUE(reading.ran);
+  for (const std::string& path : paths) {
+    const CffLibFont& got = reading.fonts.at(path);
+    EXPECT_TRUE(got.errors.empty()) << got.text;
+    const std::map<std::string, double> widths(got.glyphs.begin(), got.glyphs.end());
+    EXPECT_EQ(widths.size(), 7u) << got.text;
+    EXPECT_EQ(widths.count("B") ? widths.at("B") : 0, 500.5) << got.text;
+    EXPECT_EQ(widths.count("Aacute") ? widths.at("Aacute") : 0, 600) << got.text;
+    EXPECT_EQ(got.encoding, "custom");
+    std::set<std::string> names;
+    for (const auto& [name, width] : widths)
+      names.insert(name);
+    bool standard = true;
+    EXPECT_EQ(got.codes, SourceEncoding(source.face, names, &standard)) << got.text;
+    EXPECT_FALSE(standard);
+  }
+}
+
+// kwCompile takes neither the subroutinize nor the Euro option yet: with
+// them it writes the same CFF as without, no byte a subroutinizer would
+// rewrite left in a charstring.
+TEST(KwCffClients, SubroutinizeAndEuroOptionsChangeNothingYet) {
+  kwtest::CidFont cid = kwtest::ThreeDictFont();
+  std::vector<std::pair<std::string, std::string>> programs = {{"forms", FormsFixture()},
+                                                               {"CID-keyed", cid.Program()}};
+  const std::vector<std::string> urw = UrwFonts();
+  if (!urw.empty()) programs.emplace_back(urw.front(), ReadFile(kUrwFolder + urw.front()));
+  for (const auto& [name, program] : programs) {
+    const Compiled plain = CompileProgram(program, name);
+    ASSERT_EQ(plain.code, 0) << name << ": " << plain.error;
+    for (const uint32_t options : {kKwSubroutinize, kKwAddEuro, kKwSubroutinize | kKwAddEuro}) {
+      const Compiled with = CompileProgram(program, name, options);
+      EXPECT_EQ(with.code, 0) << name << " " << options;
+      EXPECT_TRUE(with.cff == plain.cff) << name << " " << options;
+    }
+  }
+}
+
 // The CID-keyed fixture compiled whole: its ROS, the two used font dicts as
 // an FDArray of FD DICTs with a Private DICT each (its own widths and stems),
 // the FDSelect, every charstring drawn with its dict's widths; FreeType reads
 // the outlines and advances of the same charstrings in a Type 1 font.
 TEST(KwCffClients, CidFontReadByCffLibAndFreeType) {
-  kwtest::CidFont f = kwtest::ThreeDictFont();
+  // The fixture with more glyphs in each used dict, of other widths, so that
+  // each dict's widths are worth a default and a nominal width of its own.
+  std::vector<kwtest::CidGlyphText> glyphs = kwtest::ThreeDictGlyphTexts();
+  for (const char* width : {"300", "250", "300", "300"}) {
+    glyphs.push_back({0, std::string("10 ") + width +
+                             " hsbw 0 0 rmoveto 200 0 rlineto 0 300 rlineto closepath endchar"});
+  }
+  for (const char* width : {"700", "650", "700", "700"}) {
+    glyphs.push_back(
+        {2, std::string("0 ") + width +
+                " hsbw 0 10 rmoveto 0 300 rlineto 500 -300 rlineto closepath endchar"});
+  }
+  kwtest::CidFont f = kwtest::ThreeDictFont(glyphs);
   const std::string program = f.Program();
   const Compiled compiled = CompileProgram(program, "cid.ps");
   ASSERT_EQ(compiled.code, 0) << compiled.error;
   ASSERT_FALSE(compiled.cff.empty());
 
-  // The CIDs with a glyph, in CID order, their source widths and font dicts
-  // after the unused second dict is dropped.
-  const std::vector<int> cids = {0, 1, 3, 4};
-  const std::vector<double> widths = {500, 600, 500, 600};
-  const std::vector<int> fd_of_glyph = {0, 1, 0, 1};
+  // The CIDs with a glyph, in CID order, their source widths (the second
+  // number of each text) and their font dicts once the unused second one is
+  // dropped.
+  std::vector<int> cids, fd_of_glyph;
+  std::vector<double> widths;
+  for (size_t cid = 0; cid < glyphs.size(); ++cid) {
+    if (glyphs[cid].text.empty()) continue;
+    cids.push_back(int(cid));
+    fd_of_glyph.push_back(glyphs[cid].fd == 0 ? 0 : 1);
+    std::istringstream text(glyphs[cid].text);
+    double sbx = 0, width = 0;
+    text >> sbx >> width;
+    widths.push_back(width);
+  }
 
   FtLibrary ft;
   ASSERT_NE(ft.library, nullptr);
@@ -615,7 +844,7 @@ TEST(KwCffClients, CidFontReadByCffLibAndFreeType) {
   EXPECT_TRUE(is_cid);
   // FreeType reads no CIDFont program here, so the same glyphs and
   // subroutines are assembled into a name-keyed font ("cid<n>") as the source.
-  const std::string source_program = SameGlyphsNameKeyed();
+  const std::string source_program = SameGlyphsNameKeyed(glyphs);
   ASSERT_FALSE(source_program.empty()) << "t1asm failed";
   ASSERT_EQ(FT_New_Memory_Face(ft.library, reinterpret_cast<const FT_Byte*>(source_program.data()),
                                FT_Long(source_program.size()), 0, &source.face),
@@ -644,11 +873,15 @@ TEST(KwCffClients, CidFontReadByCffLibAndFreeType) {
   EXPECT_TRUE(got.errors.empty()) << got.text;
   EXPECT_EQ(got.name, "Test-CID");
   EXPECT_EQ(got.ros, (std::vector<std::string>{"Adobe", "Identity", "0"}));
-  // Each used dict with its own Private DICT: the default width its glyphs
-  // share, and its own StdVW (80 + its index in the source).
+  // Each used dict with its own Private DICT: a default and a nominal width
+  // of its own (the glyph widths below show they are the right ones), and
+  // its own StdVW (80 + its index in the source).
   ASSERT_EQ(got.fds.size(), 2u) << got.text;
-  EXPECT_EQ(got.fds[0][0], "500");
-  EXPECT_EQ(got.fds[1][0], "600");
+  for (const std::vector<std::string>& fd : got.fds) {
+    EXPECT_NE(fd[0], "-") << "no defaultWidthX\n" << got.text;
+    EXPECT_NE(fd[1], "-") << "no nominalWidthX\n" << got.text;
+  }
+  EXPECT_NE(got.fds[0][0], got.fds[1][0]);
   EXPECT_EQ(got.fds[0].back(), "80");
   EXPECT_EQ(got.fds[1].back(), "82");
   EXPECT_EQ(got.fdselect, fd_of_glyph);

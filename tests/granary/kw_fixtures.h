@@ -288,7 +288,7 @@ struct CidFont {
 // test assemble the same outlines into a name-keyed font as well.
 struct CidGlyphText {
   int fd;
-  const char* text;
+  std::string text;  // "": no glyph at this CID
 };
 inline std::vector<CidGlyphText> ThreeDictGlyphTexts() {
   return {
@@ -308,14 +308,15 @@ inline std::vector<std::string> ThreeDictFirstSubrTexts() {
 // Three font dicts; the middle one is used by no glyph, CID 2 has no glyph.
 // The glyphs draw real outlines, one through a subroutine, and each used dict
 // has widths of its own (500 in the first, 600 in the third), so that a
-// compile shows the widths chosen per font dict.
-inline CidFont ThreeDictFont() {
+// compile shows the widths chosen per font dict. A test that wants more
+// glyphs gives `glyphs` in place of these.
+inline CidFont ThreeDictFont(const std::vector<CidGlyphText>& glyphs = ThreeDictGlyphTexts()) {
   CidFont f;
   std::vector<std::string> first_subrs;
   for (const std::string& text : ThreeDictFirstSubrTexts())
     first_subrs.push_back(Type1Charstring(text));
   f.fds = {{first_subrs, 4, true}, {{Type1Charstring("return")}, 4, true}, {{}, -1, true}};
-  for (const CidGlyphText& g : ThreeDictGlyphTexts())
+  for (const CidGlyphText& g : glyphs)
     f.cids.push_back({g.fd, Type1Charstring(g.text)});
   return f;
 }
