@@ -158,6 +158,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const int code = Compile(host, program, options, &first);
   const int64_t announced = g_announced;
   const int again = Compile(host, program, options, &second);
+  // KW_RECODE_VERBOSE=1 prints how each input ended, to check seeds.
+  if (std::getenv("KW_RECODE_VERBOSE") != nullptr) {
+    std::fprintf(stderr, "code %d, %zu bytes%s%s\n", code, first.size(),
+                 host.errors.empty() ? "" : ": ", host.Error().c_str());
+  }
   Require(code == again);
   Require(first == second);
   if (code == 0) {

@@ -310,7 +310,7 @@ int32_t EncodingAdd(KW_CONTEXT* kw, const uint8_t* codes, int32_t code_count,
                     const KW_SUPPLEMENT* supplements, int32_t supplement_count);
 int64_t EncodingOffset(KW_CONTEXT* kw, int32_t index, int64_t area_start);
 int64_t EncodingAreaSize(KW_CONTEXT* kw);
-void EncodingAreaWrite(KW_CONTEXT* kw);  // writes, then empties both tables
+void EncodingAreaWrite(KW_CONTEXT* kw);  // writes, then empties the encoding table
 // 0 when every code with a glyph (SID not 0) carries the Standard encoding's
 // SID, else 1 for the Expert encoding, else -1.
 int PredefinedEncodingMatch(const uint16_t* sid_by_code);
