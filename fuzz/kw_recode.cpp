@@ -34,8 +34,8 @@ void RequireAt(bool condition, int line) {
 
 // Glyph names with Standard codes, so that accented composites find their
 // components by code: letters, then accents.
-const char* const kNames[] = {".notdef", "A",     "B",     "C",        "a",     "b",
-                              "c",       "space", "grave", "acute",    "tilde", "dieresis",
+const char* const kNames[] = {".notdef", "A",       "B",     "C",       "a",     "b",
+                              "c",       "space",   "grave", "acute",   "tilde", "dieresis",
                               "ring",    "cedilla", "Aring", "ccedilla"};
 constexpr int kNameCount = int(sizeof kNames / sizeof kNames[0]);
 
@@ -95,9 +95,7 @@ std::string Program(const Pieces& p, int len_iv) {
       "/BlueValues [-15 0 500 515] def\n";
   text += "/lenIV " + std::to_string(len_iv) + " def\n";
   text += "/Subrs " + std::to_string(p.subrs.size()) + " array\n";
-  auto bytes = [&](const std::string& piece) {
-    return len_iv >= 0 ? Encrypt(piece) : piece;
-  };
+  auto bytes = [&](const std::string& piece) { return len_iv >= 0 ? Encrypt(piece) : piece; };
   for (size_t i = 0; i < p.subrs.size(); ++i) {
     const std::string b = bytes(p.subrs[i]);
     text += "dup " + std::to_string(i) + " " + std::to_string(b.size()) + " RD " + b + " NP\n";
@@ -112,7 +110,9 @@ std::string Program(const Pieces& p, int len_iv) {
 }
 
 int64_t g_announced = -1;
-void RememberSize(void*, int64_t total, int) { g_announced = total; }
+void RememberSize(void*, int64_t total, int) {
+  g_announced = total;
+}
 
 int Compile(kwtest::OutputHost& host, const std::string& program, uint32_t options,
             std::vector<uint8_t>* out) {

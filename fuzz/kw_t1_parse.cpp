@@ -114,7 +114,9 @@ Outcome Compile(kwtest::Host& host, const std::string& program, uint32_t options
 }
 
 int64_t g_announced = -1;
-void RememberSize(void*, int64_t total, int) { g_announced = total; }
+void RememberSize(void*, int64_t total, int) {
+  g_announced = total;
+}
 
 // Codes of our CFF reader that mean the structure itself is wrong; a
 // charstring's own faults (operators the reader does not run) may come.

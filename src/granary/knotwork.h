@@ -19,35 +19,40 @@ struct RECODER;
 
 // The host's callback block, 19 slots in this order.
 struct KW_CALLBACKS {
-  void* user = nullptr;                                          // 0: first argument of every call
-  void (*fatal)(void* user) = nullptr;                           // 1: abandons the compile; never returns
-  void (*message)(void* user, int level, const char* text) = nullptr;  // 2: optional; 1 warning, 3 fatal
-  void* (*allocate)(void* user, size_t size) = nullptr;          // 3: never returns without memory
-  void* (*resize)(void* user, void* block, size_t size) = nullptr;  // 4: never returns without memory
-  void (*release)(void* user, void* block) = nullptr;            // 5
-  const char* (*source_name)(void* user) = nullptr;              // 6: the font's file name; optional
+  void* user = nullptr;                 // 0: first argument of every call
+  void (*fatal)(void* user) = nullptr;  // 1: abandons the compile; never returns
+  void (*message)(void* user, int level,
+                  const char* text) = nullptr;           // 2: optional; 1 warning, 3 fatal
+  void* (*allocate)(void* user, size_t size) = nullptr;  // 3: never returns without memory
+  void* (*resize)(void* user, void* block,
+                  size_t size) = nullptr;              // 4: never returns without memory
+  void (*release)(void* user, void* block) = nullptr;  // 5
+  const char* (*source_name)(void* user) = nullptr;    // 6: the font's file name; optional
   // 7: the next piece of the font program, its length in *length (0 at the end).
   const uint8_t* (*input)(void* user, size_t* length) = nullptr;
-  void* unused8 = nullptr;                                       // 8
-  const char* (*output_name)(void* user) = nullptr;              // 9
-  void (*put_byte)(void* user, int value) = nullptr;             // 10
+  void* unused8 = nullptr;                                                   // 8
+  const char* (*output_name)(void* user) = nullptr;                          // 9
+  void (*put_byte)(void* user, int value) = nullptr;                         // 10
   void (*write)(void* user, size_t length, const uint8_t* bytes) = nullptr;  // 11
   void (*begin_output)(void* user, int64_t total_size, int flag) = nullptr;  // 12: optional
-  void* temporary_file[5] = {};                                  // 13-17: never called
-  void* unused18 = nullptr;                                      // 18
+  void* temporary_file[5] = {};                                              // 13-17: never called
+  void* unused18 = nullptr;                                                  // 18
 };
 
 // The option word of a compile.
 inline constexpr uint32_t kKwSubroutinize = 0x001;
 inline constexpr uint32_t kKwAddEuro = 0x100;
-inline constexpr uint32_t kKwExpandSeac = 0x200;  // components by Standard code, composites expanded
+inline constexpr uint32_t kKwExpandSeac =
+    0x200;  // components by Standard code, composites expanded
 
 // State flags, set afresh for each font.
 inline constexpr uint32_t kKwSourceShown = 0x1;  // the "--- source" line went before a message
 inline constexpr uint32_t kKwEuroAdded = 0x2;    // passed to the begin-output callback
 
 // Escaped DICT operators are written 12 followed by the low byte.
-constexpr int KwEscape(int op) { return 0x0C00 | op; }
+constexpr int KwEscape(int op) {
+  return 0x0C00 | op;
+}
 
 // The string index: custom strings sorted for binary search (by length, then
 // bytes), their SIDs given in order of first use from 391, and the marks of
@@ -58,9 +63,9 @@ struct KW_SINDEX_ENTRY {
   uint16_t sid;
 };
 struct KW_SINDEX {
-  OTC_ARRAY entries;       // KW_SINDEX_ENTRY, sorted by string
-  OTC_ARRAY text;          // char: the custom strings one after another, unterminated
-  OTC_ARRAY glyph_marks;   // uint8_t per SID: used by a glyph name
+  OTC_ARRAY entries;      // KW_SINDEX_ENTRY, sorted by string
+  OTC_ARRAY text;         // char: the custom strings one after another, unterminated
+  OTC_ARRAY glyph_marks;  // uint8_t per SID: used by a glyph name
   // StringGetText's cut copies: the last kKwTextSlots texts returned stay valid.
   static constexpr int kKwTextSlots = 4;
   char returned[kKwTextSlots][101];
@@ -78,11 +83,11 @@ struct KW_FD {
   int64_t subr_map_offset;
   int32_t subr_count;
   int32_t sd_bytes;
-  int32_t len_iv;          // -1: charstrings not encrypted
+  int32_t len_iv;  // -1: charstrings not encrypted
   bool used;
-  int32_t new_index;       // after the unused dicts are dropped
-  OTC_ARRAY subrs;         // KW_SUBR, its local subroutines
-  int32_t private_size;    // settled by the writer
+  int32_t new_index;     // after the unused dicts are dropped
+  OTC_ARRAY subrs;       // KW_SUBR, its local subroutines
+  int32_t private_size;  // settled by the writer
   int64_t private_offset;
 };
 
@@ -96,9 +101,9 @@ struct KW_FONT_LAYOUT {
   int32_t font_name_length;
   int64_t top_dict_length;  // with the offset operators appended
   int64_t charstrings_size;
-  int64_t fdarray_size;     // CID-keyed
-  int64_t private_size;     // name-keyed: its Private DICT
-  int64_t subrs_size;       // its local Subrs INDEX, 0 when none
+  int64_t fdarray_size;  // CID-keyed
+  int64_t private_size;  // name-keyed: its Private DICT
+  int64_t subrs_size;    // its local Subrs INDEX, 0 when none
   int64_t encoding_offset;
   int64_t charset_offset;
   int64_t fdselect_offset;
@@ -120,8 +125,8 @@ struct KW_FONT {
   OTC_ARRAY fds;           // KW_FD
   int32_t charset_index;   // in the shared tables (later); -1 until set
   int32_t encoding_index;
-  int32_t fdselect_index;  // CID-keyed: its entry in the FDSelect table
-  char* synthetic_base;    // owned; the base font a synthetic font names
+  int32_t fdselect_index;    // CID-keyed: its entry in the FDSelect table
+  char* synthetic_base;      // owned; the base font a synthetic font names
   OTC_ARRAY synthetic_dict;  // uint8_t; collected, never written
   // The CharStrings in the final glyph order (the store fills them).
   int32_t charstring_count;
@@ -159,7 +164,7 @@ struct KW_FDSELECT_ENTRY {
   OTC_ARRAY indexes;  // uint8_t, glyph_count of them
   int32_t format;     // 0 or 3, settled by FdSelectAreaSize
   int32_t range_count;
-  int64_t offset;     // within the FDSelect area
+  int64_t offset;  // within the FDSelect area
 };
 struct KW_FDSELECT {
   OTC_ARRAY entries;  // KW_FDSELECT_ENTRY, initial 4, step 10
@@ -329,8 +334,8 @@ void StoreAddSubrSet(KW_CONTEXT* kw, int32_t fd, int32_t len_iv, bool decrypt);
 // index. Decrypted in place unless lenIV is -1 or `decrypt` is false.
 void StoreAddSubr(KW_CONTEXT* kw, int32_t length, uint8_t* bytes, int32_t fd);
 // Decrypts the same way (in place), then has the charstring recoded.
-void StoreAddCharstring(KW_CONTEXT* kw, int32_t length, uint8_t* bytes, uint16_t id,
-                        int32_t fd, bool decrypt);
+void StoreAddCharstring(KW_CONTEXT* kw, int32_t length, uint8_t* bytes, uint16_t id, int32_t fd,
+                        bool decrypt);
 // The font's CharStrings in this order of ids (each id added before), widths
 // settled; "too many glyphs" beyond 65 535.
 void StoreSetOrder(KW_CONTEXT* kw, int32_t count, const uint16_t* ids);

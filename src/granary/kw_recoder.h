@@ -23,7 +23,7 @@ struct KW_SUBR_BYTES {
 
 // The subroutine set of one font dict (the store keeps them).
 struct CS_SUBR_SET {
-  int32_t len_iv;   // -1: not encrypted, nothing skipped
+  int32_t len_iv;  // -1: not encrypted, nothing skipped
   bool decrypt;
   OTC_ARRAY subrs;  // KW_SUBR_BYTES by index
 };
@@ -83,10 +83,10 @@ struct T2_GLYPH;  // the Type 2 recorder's per-glyph state (kw_t2_charstring.cpp
 struct RECODER {
   // Recoded charstrings in the order they were added. In width-optimising
   // mode each starts with the three placeholder bytes.
-  OTC_ARRAY output;      // uint8_t (25 000, step 10 000; CID-keyed 3 000 000, step 1 000 000)
-  OTC_ARRAY ends;        // int32_t: end offset of each glyph (250, step 50; CID-keyed 9 000, 1 000)
-  OTC_ARRAY widths;      // int32_t 16.16: the width of each glyph
-  OTC_ARRAY glyph_fds;   // int32_t: the font dict of each glyph
+  OTC_ARRAY output;     // uint8_t (25 000, step 10 000; CID-keyed 3 000 000, step 1 000 000)
+  OTC_ARRAY ends;       // int32_t: end offset of each glyph (250, step 50; CID-keyed 9 000, 1 000)
+  OTC_ARRAY widths;     // int32_t 16.16: the width of each glyph
+  OTC_ARRAY glyph_fds;  // int32_t: the font dict of each glyph
   OTC_ARRAY width_tables;  // RC_WIDTH_TABLE per font dict (initial 1, step 10)
   T2_GLYPH* t2;            // owned by the recorder
 
@@ -98,18 +98,18 @@ struct RECODER {
   // Per-glyph values shared by the walk and the recorder.
   int32_t sbx, sby;  // side-bearing point
   int32_t width;
-  bool has_width;    // hsbw or sbw met
-  int seac_state;    // kKwSeac*
-  int32_t adx, ady;  // accent offset of an expanded composite
+  bool has_width;                          // hsbw or sbw met
+  int seac_state;                          // kKwSeac*
+  int32_t adx, ady;                        // accent offset of an expanded composite
   int32_t seac_sbx, seac_sby, seac_width;  // saved for the composite
-  bool flex;          // othersubr 1 met, setcurrentpoint not yet
-  bool large_number;  // a five-byte number outside -32000..32000 was read
-  int call_depth;     // subroutine nesting of the walk
+  bool flex;                               // othersubr 1 met, setcurrentpoint not yet
+  bool large_number;                       // a five-byte number outside -32000..32000 was read
+  int call_depth;                          // subroutine nesting of the walk
 
   // Per font.
   int32_t master_count;
-  bool optimise_widths;  // one master, and no fractional width met so far
-  int stack_limit;       // 47 when subroutinizing, else 48
+  bool optimise_widths;          // one master, and no fractional width met so far
+  int stack_limit;               // 47 when subroutinizing, else 48
   const CS_SUBR_SET* subr_sets;  // by font dict, from the store
   int32_t subr_set_count;
 
@@ -125,8 +125,7 @@ void RecoderBeginFont(KW_CONTEXT* kw, KW_FONT* font);
 void RecoderSetSubrs(KW_CONTEXT* kw, const CS_SUBR_SET* sets, int32_t count);
 // Recodes one glyph and appends its bytes. A negative length (a charstring
 // shorter than lenIV) is a bad charstring.
-void RecoderAddGlyph(KW_CONTEXT* kw, const uint8_t* bytes, int32_t length, uint16_t id,
-                     int32_t fd);
+void RecoderAddGlyph(KW_CONTEXT* kw, const uint8_t* bytes, int32_t length, uint16_t id, int32_t fd);
 // The count of glyphs recoded for the current font.
 int32_t RecoderGlyphCount(KW_CONTEXT* kw);
 // Appends the bytes of the glyph added at `position` to `out`, its width
@@ -139,8 +138,8 @@ int64_t RecoderCharstringsSize(KW_CONTEXT* kw, KW_FONT* font);
 // defaultWidthX and nominalWidthX into its Private DICT when chosen.
 int64_t ChooseWidths(KW_CONTEXT* kw, KW_FONT* font, int32_t fd);
 // 1 when the charstring ended the glyph (endchar or seac), 0 on return.
-int InterpretCharstring(KW_CONTEXT* kw, int32_t length, const uint8_t* bytes,
-                        int32_t subr_count, const KW_SUBR_BYTES* subrs);
+int InterpretCharstring(KW_CONTEXT* kw, int32_t length, const uint8_t* bytes, int32_t subr_count,
+                        const KW_SUBR_BYTES* subrs);
 [[noreturn]] void ReportBadCharstring(KW_CONTEXT* kw);
 void ReportWarnings(KW_CONTEXT* kw);
 // Counts an advance width (from hsbw or sbw) for the current glyph.
