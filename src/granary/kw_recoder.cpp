@@ -42,6 +42,14 @@ constexpr int kOthersubrCount = 31;
 // as 16.16 values meant for a following div.
 constexpr int32_t kLargeNumber = 32000;
 
+// How many charstring bytes the walk reads at most for one glyph (its
+// subroutines and components included) and for one font. Real glyphs read a
+// few hundred, and the largest CID-keyed fonts some tens of millions in all;
+// a program whose subroutines call each other ten deep could otherwise make
+// the walk read its bytes trillions of times.
+constexpr int64_t kGlyphReadBudget = 1000000;
+constexpr int64_t kFontReadBudget = 64000000;
+
 constexpr uint8_t kPlaceholder[3] = {28, 0x7F, 0xFF};
 
 // The Type 2 kind of charstring, shared with the subroutinizer: two kinds of
@@ -289,13 +297,30 @@ void SideBearingAndWidth(KW_CONTEXT* kw, bool with_y) {
   ClearStack(kw);
 }
 
-// a b -> a / b. With a five-byte number read before, the divisor's integer
-// is taken as a raw 16.16 value, so that "big 2 div" gives big / 2.
+// Whether the entry at `position` is a five-byte number pushed raw (its
+// integer held as a 16.16 value) and not yet replaced.
+bool PushedRaw(KW_CONTEXT* kw, int position) {
+  const RECODER* rc = Rc(kw);
+  return position >= 0 && position < kKwStackLimit && position < StackDepth(kw) &&
+         (rc->raw_positions >> position & 1) != 0 &&
+         rc->raw_values[position] == StackAt(kw, position);
+}
+
+// a b -> a / b. A five-byte number beyond 16.16 is held as its raw integer,
+// so when one operand is such a number and the other an ordinary one, the
+// ordinary one is brought to the same scale first: "big 2 div" gives big / 2,
+// "5 big div" 5 / big, and two raw numbers divide as they are.
 void Divide(KW_CONTEXT* kw, bool large_number_rule) {
   RECODER* rc = Rc(kw);
   const int depth = StackDepth(kw);
-  if (large_number_rule && rc->large_number) {
-    SetStackAt(kw, depth - 1, StackAt(kw, depth - 1) >> 16);
+  if (large_number_rule && depth >= 2) {
+    const bool raw_dividend = PushedRaw(kw, depth - 2);
+    const bool raw_divisor = PushedRaw(kw, depth - 1);
+    if (raw_dividend && !raw_divisor) {
+      SetStackAt(kw, depth - 1, StackAt(kw, depth - 1) >> 16);
+    } else if (raw_divisor && !raw_dividend) {
+      SetStackAt(kw, depth - 2, StackAt(kw, depth - 2) >> 16);
+    }
     rc->large_number = false;
   }
   DivideOperands(kw);
@@ -590,6 +615,7 @@ void RecoderBeginFont(KW_CONTEXT* kw, KW_FONT* font) {
   rc->widths.count = 0;
   rc->glyph_fds.count = 0;
   ResetWidthTables(kw);
+  rc->font_budget = kFontReadBudget;
   rc->master_count = kw->master_count > 0 ? kw->master_count : 1;
   rc->optimise_widths = rc->master_count == 1;
   const bool subroutinize = (kw->options & kKwSubroutinize) != 0;
@@ -629,7 +655,9 @@ void RecoderAddGlyph(KW_CONTEXT* kw, const uint8_t* bytes, int32_t length, uint1
   rc->seac_sbx = rc->seac_sby = rc->seac_width = 0;
   rc->flex = false;
   rc->large_number = false;
+  rc->raw_positions = 0;
   rc->call_depth = 0;
+  rc->glyph_budget = kGlyphReadBudget;
   // An abandoned glyph may have left counts behind.
   std::memset(rc->warnings, 0, sizeof rc->warnings);
   rc->warnings_pending = 0;
@@ -647,6 +675,11 @@ void RecoderAddGlyph(KW_CONTEXT* kw, const uint8_t* bytes, int32_t length, uint1
   // it without its closing operator.
   if (InterpretCharstring(kw, length, bytes, subr_count, subrs) == 0) ReportBadCharstring(kw);
   if (rc->has_width) RecordWidth(kw, rc->width);
+  // Past their first sizes the buffers grow by doubling: a font of tens of
+  // thousands of glyphs would otherwise be copied over at every step.
+  for (OTC_ARRAY* buffer : {&rc->output, &rc->ends, &rc->widths, &rc->glyph_fds}) {
+    if (buffer->capacity > buffer->increment) buffer->increment = buffer->capacity;
+  }
   EmitCharstring(kw);
 
   otcArrayAppend<int32_t>(&rc->ends) = rc->output.count;
@@ -665,6 +698,10 @@ int InterpretCharstring(KW_CONTEXT* kw, int32_t length, const uint8_t* bytes, in
                         const KW_SUBR_BYTES* subrs) {
   RECODER* rc = Rc(kw);
   if (length < 0 || (length > 0 && bytes == nullptr)) ReportBadCharstring(kw);
+  // Every walk of these bytes is charged, also one that stops at an error.
+  rc->glyph_budget -= length;
+  rc->font_budget -= length;
+  if (rc->glyph_budget < 0 || rc->font_budget < 0) ReportBadCharstring(kw);
   int32_t at = 0;
   while (at < length) {
     const int v = bytes[at++];
@@ -684,6 +721,11 @@ int InterpretCharstring(KW_CONTEXT* kw, int32_t length, const uint8_t* bytes, in
         if (raw < -kLargeNumber || raw > kLargeNumber) {
           value = raw;
           rc->large_number = true;
+          const int position = StackDepth(kw);
+          if (position < kKwStackLimit) {
+            rc->raw_positions |= uint64_t(1) << position;
+            rc->raw_values[position] = raw;
+          }
         } else {
           value = raw * 65536;
         }

@@ -104,7 +104,15 @@ struct RECODER {
   int32_t seac_sbx, seac_sby, seac_width;  // saved for the composite
   bool flex;                               // othersubr 1 met, setcurrentpoint not yet
   bool large_number;                       // a five-byte number outside -32000..32000 was read
-  int call_depth;                          // subroutine nesting of the walk
+  // Where such numbers were pushed (bit per stack position) and their
+  // values, so that a division knows which of its operands are raw.
+  uint64_t raw_positions;
+  int32_t raw_values[kKwStackLimit];
+  int call_depth;  // subroutine nesting of the walk
+  // Bytes the walk may still read, for the glyph and for the font: calls
+  // nested ten deep can otherwise repeat a subroutine without end.
+  int64_t glyph_budget;
+  int64_t font_budget;
 
   // Per font.
   int32_t master_count;

@@ -547,6 +547,16 @@ TEST(RecoderWalkTest, OperatorsReachTheRecorder) {
        "0 500 hsbw 0 0 rmoveto 50000 5 div hlineto endchar",
        "0 vmoveto 10000 hlineto endchar",
        {unhinted}},
+      // Five-byte numbers beyond 16.16 divide by each other, and an ordinary
+      // number by one of them, at their true values.
+      {"div of two five-byte numbers",
+       "0 500 hsbw 0 0 rmoveto 2000000 100000 div hlineto 50000 100000 div vlineto endchar",
+       "0 vmoveto 20 0.5 hlineto endchar",
+       {unhinted}},
+      {"div of a small number by a five-byte one",
+       "0 500 hsbw 0 0 rmoveto 20000 40000 div hlineto endchar",
+       "0 vmoveto 0.5 hlineto endchar",
+       {unhinted}},
       {"div with one operand becomes the Type 2 div",
        "0 500 hsbw 0 0 rmoveto 10 hlineto 7 div endchar",
        "0 vmoveto 10 hlineto 7 div endchar",
@@ -698,11 +708,9 @@ TEST(RecoderFaultsTest, BoundedCallsAndArithmetic) {
       {"a quotient outside 16.16", "0 0 rmoveto 30000 1 100 div div hlineto endchar", true},
       {"othersubr 23 quotient outside 16.16",
        "0 0 rmoveto 30000 1 100 div 2 23 callothersubr hlineto endchar", true},
-      // After a five-byte number the divisor's integer counts as a raw 16.16
-      // value: 40000 / (1 / 65536) units is out of range, and a five-byte
-      // divisor below 65536 is 0.
+      // A five-byte number divided by an ordinary one divides as integers:
+      // 40000 / 1 is out of range.
       {"large-number div overflowing", "0 0 rmoveto 40000 1 div hlineto endchar", true},
-      {"large-number divisor that is zero", "0 0 rmoveto 10 40000 div hlineto endchar", true},
       {"roll with a negative count", "0 0 rmoveto 1 2 -1 1 esc:30 endchar", true},
       {"a kept composite whose seac is in a subroutine", "14 callsubr", false},
       {"hsbw with one operand", "hsbw endchar", true},
@@ -723,6 +731,34 @@ TEST(RecoderFaultsTest, BoundedCallsAndArithmetic) {
       EXPECT_EQ(code, 0) << r.Error();
     }
   }
+}
+
+TEST(RecoderFaultsTest, RepeatedCallsAreBoundedPerGlyphAndPerFont) {
+  // Subroutine 1 calls 0 ten thousand times, 2 calls 1 as often and 3 calls
+  // 2: a glyph calling 3 would read 10^12 subroutines. It is refused after
+  // its share of reading, and so is a font of glyphs that each stay within
+  // theirs but together read too much.
+  auto repeat = [](const std::string& call, int n) {
+    std::string text;
+    for (int i = 0; i < n; ++i)
+      text += call + " ";
+    return text + "return";
+  };
+  Recoding r;
+  r.Subrs({"return", repeat("0 callsubr", 10000), repeat("1 callsubr", 10000),
+           repeat("2 callsubr", 10000), repeat("1 callsubr", 30)});
+  EXPECT_EQ(r.Add("0 500 hsbw 3 callsubr endchar"), kwtest::kFatalCode);
+  EXPECT_EQ(r.Error(), "bad charstring <A>");
+  // 30 walks of subroutine 1 read about 900 000 bytes: one glyph may, but
+  // not the hundredth of them.
+  RecoderBeginFont(r.kw, r.font);
+  r.Subrs({"return", repeat("0 callsubr", 10000), "", "", repeat("1 callsubr", 30)});
+  int added = 0;
+  while (added < 200 && r.Add("0 500 hsbw 4 callsubr endchar") == 0)
+    ++added;
+  EXPECT_GT(added, 40);
+  EXPECT_LT(added, 100);
+  EXPECT_EQ(r.Error(), "bad charstring <A>");
 }
 
 TEST(RecoderFaultsTest, CompositeInsideAnExpandedComposite) {
