@@ -155,9 +155,13 @@ void StoreSetOrder(KW_CONTEXT* kw, int32_t count, const uint16_t* ids) {
     if (position[ids[i]] < 0) kwError(kw, "no charstring for glyph id %u", unsigned(ids[i]));
   }
 
-  RecoderCharstringsSize(kw, font);
+  const int64_t total = RecoderCharstringsSize(kw, font);
   font->charstring_data.count = 0;
   font->charstring_ends.count = 0;
+  // Sized once from the recoded total, so a large font is not copied over
+  // and over as its charstrings are fetched.
+  if (total > 0) otcArrayGrow(&font->charstring_data, 1, total - 1);
+  if (count > 0) otcArrayGrow(&font->charstring_ends, sizeof(int32_t), count - 1);
   for (int32_t i = 0; i < count; ++i) {
     RecoderFetch(kw, position[ids[i]], &font->charstring_data);
     otcArrayAppend<int32_t>(&font->charstring_ends) = font->charstring_data.count;
