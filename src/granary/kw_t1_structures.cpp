@@ -8,6 +8,7 @@
 // from a count whose bytes have not been read.
 #include <cstdint>
 #include <cstring>
+#include <unordered_set>
 #include <vector>
 
 #include "formats/cff_strings.h"
@@ -487,31 +488,30 @@ void FinishCIDFont(KW_CONTEXT* kw, KW_FONT* font) {
     glyphs[g].fd = fds[glyphs[g].fd].new_index;
     select[g] = uint8_t(glyphs[g].fd);
   }
-  // Glyph 0 is the first CID present; without any the CFF would have no
-  // glyph at all.
-  if (p->glyphs.count == 0) kwError(kw, "missing .notdef charstring");
+  // Glyph 0 of a CID-keyed CFF is CID 0 whatever the charset says: a font
+  // without it would have its first glyph read as CID 0 and that CID lost.
+  if (p->glyphs.count == 0 || otcArrayAt<KW_GLYPH>(&p->glyphs, 0).id != 0)
+    kwError(kw, "missing .notdef charstring");
   if (p->glyphs.count > kMaxGlyphs) kwError(kw, "too many glyphs");
   font->fdselect_index = FdSelectAdd(kw, p->glyphs.count, select);
 
   // The used font dicts' subroutines by their new numbers, then the glyphs in
   // CID order, each with its font dict's set.
   StoreBeginFont(kw, font);
+  // Font dicts may share subroutines, through one map or through maps that
+  // name the same bytes: each subroutine's bytes are decrypted in place once,
+  // here, and the store only skips their lenIV bytes.
+  std::unordered_set<int64_t> decrypted;
   for (int32_t i = 0; i < fd_count; ++i) {
     KW_FD& fd = fds[i];
     if (!fd.used) continue;
-    // Font dicts may share one subroutine map: its bytes are decrypted in
-    // place once, by the first of them.
-    bool shared = false;
-    for (int32_t j = 0; j < i && !shared; ++j) {
-      shared = fds[j].used && fds[j].subr_map_offset == fd.subr_map_offset &&
-               fds[j].subr_count == fd.subr_count && fds[j].sd_bytes == fd.sd_bytes &&
-               fds[j].len_iv == fd.len_iv && fd.subr_count > 0;
-    }
-    StoreAddSubrSet(kw, fd.new_index, fd.len_iv, fd.len_iv >= 0 && !shared);
+    StoreAddSubrSet(kw, fd.new_index, fd.len_iv, false);
     for (int32_t s = 0; s < fd.subrs.count; ++s) {
       const KW_SUBR subr = otcArrayAt<KW_SUBR>(&fd.subrs, s);
-      StoreAddSubr(kw, subr.length, subr.length > 0 ? BufferBytes(p) + subr.offset : nullptr,
-                   fd.new_index);
+      uint8_t* bytes = subr.length > 0 ? BufferBytes(p) + subr.offset : nullptr;
+      if (bytes != nullptr && fd.len_iv >= 0 && decrypted.insert(subr.offset).second)
+        DecryptCharstring(bytes, size_t(subr.length));
+      StoreAddSubr(kw, subr.length, bytes, fd.new_index);
     }
   }
   std::vector<uint16_t> cids(size_t(p->glyphs.count));
@@ -525,8 +525,7 @@ void FinishCIDFont(KW_CONTEXT* kw, KW_FONT* font) {
                        encrypted);
   }
   StoreSetOrder(kw, p->glyphs.count, cids.data());
-  // Glyph 0 is the first CID present (CID 0 when there is one); the charset
-  // names the rest.
+  // Glyph 0 is CID 0; the charset names the rest.
   font->charset_index = CharsetAdd(kw, int32_t(cids.size()) - 1, cids.data() + 1);
   font->encoding_index = -1;
 }

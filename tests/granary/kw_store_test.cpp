@@ -501,22 +501,29 @@ TEST(KwStoreCid, GlyphsInCidOrderWithTheirFontDictsSubroutinesAndWidths) {
   EXPECT_NE(glyph(0), glyph(1));
 }
 
-TEST(KwStoreCid, FontDictsSharingASubroutineMapDecryptItOnce) {
-  // Two dicts with different widths name one map; the glyphs of both call
-  // its subroutine.
+TEST(KwStoreCid, FontDictsSharingSubroutinesDecryptThemOnce) {
+  // Two dicts with different widths name one map, whole or its first entry
+  // only; the glyphs of both call its first subroutine.
   const std::string square = Charstring("0 0 rmoveto 100 0 rlineto 0 100 rlineto closepath return");
-  CidSource s;
-  s.dicts = {{{square}, 4}, {{square}, 4, 0}};
-  s.cids = {{0, Charstring("0 500 hsbw 0 callsubr endchar")},
-            {1, Charstring("0 600 hsbw 0 callsubr endchar")}};
-  Host h;
-  ASSERT_EQ(h.Parse(s.Program()), 0) << Messages(h);
-  EXPECT_EQ(h.Font()->charstring_count, 2);
+  const std::string bar = Charstring("0 0 rmoveto 20 0 rlineto 0 300 rlineto closepath return");
+  const std::vector<CidDict> layouts[] = {
+      {{{square}, 4}, {{square}, 4, 0}},
+      {{{square, bar}, 4}, {{square}, 4, 0}},
+  };
+  for (const auto& dicts : layouts) {
+    CidSource s;
+    s.dicts = dicts;
+    s.cids = {{0, Charstring("0 500 hsbw 0 callsubr endchar")},
+              {1, Charstring("0 600 hsbw 0 callsubr endchar")}};
+    Host h;
+    ASSERT_EQ(h.Parse(s.Program()), 0) << Messages(h);
+    EXPECT_EQ(h.Font()->charstring_count, 2);
+  }
 }
 
 TEST(KwStoreCid, CharsetHoldsTheCidsAfterTheFirstAlwaysOfItsOwn) {
-  // Glyph 0 is the first CID present. CIDs are no SIDs: even CIDs that read
-  // like the start of a predefined charset get a charset of their own.
+  // Glyph 0 is CID 0. CIDs are no SIDs: even CIDs that read like the start
+  // of a predefined charset get a charset of their own.
   const std::string glyph = Charstring("0 500 hsbw endchar");
   struct Case {
     const char* name;
@@ -526,15 +533,15 @@ TEST(KwStoreCid, CharsetHoldsTheCidsAfterTheFirstAlwaysOfItsOwn) {
   };
   const Case cases[] = {
       {"CIDs 0 to 3", {true, true, true, true}, 4, {1, 0, 1, 2}},
-      {"CIDs 2 and 5", {false, false, true, false, false, true}, 2, {0, 0, 5}},
-      {"CIDs 1 and 229",
+      {"CIDs 0, 2 and 5", {true, false, true, false, false, true}, 3, {0, 0, 2, 0, 5}},
+      {"CIDs 0, 1 and 229",
        [] {
          std::vector<bool> p(230, false);
-         p[1] = p[229] = true;
+         p[0] = p[1] = p[229] = true;
          return p;
        }(),
-       2,
-       {0, 0, 229}},
+       3,
+       {0, 0, 1, 0, 229}},
       // One glyph: no charset entries, and every format costs one byte.
       {"CID 0 alone", {true}, 1, {2}},
   };
@@ -559,6 +566,17 @@ TEST(KwStoreCid, FontWithoutAnyGlyphIsRefused) {
   CidSource s;
   s.dicts = {{{}, -1}};
   s.cids = {{0, ""}, {0, ""}};
+  Host h;
+  EXPECT_EQ(h.Parse(s.Program()), kwtest::kFatalCode);
+  EXPECT_EQ(h.Error(), "missing .notdef charstring");
+}
+
+TEST(KwStoreCid, FontWithoutCidZeroIsRefused) {
+  // A CID-keyed CFF's glyph 0 is CID 0: written without it, the first glyph
+  // present would read as CID 0 and its own CID would be lost.
+  CidSource s;
+  s.dicts = {{{}, -1}};
+  s.cids = {{0, ""}, {0, Charstring("0 500 hsbw endchar")}};
   Host h;
   EXPECT_EQ(h.Parse(s.Program()), kwtest::kFatalCode);
   EXPECT_EQ(h.Error(), "missing .notdef charstring");
