@@ -485,7 +485,25 @@ void FontGlyphOrderFinish(KW_CONTEXT* kw, KW_FONT* font) {
     font->encoding_index = EncodingAdd(kw, codes.data(), int32_t(codes.size()), supplements.data(),
                                        int32_t(supplements.size()));
   } else {
-    const int predefined = PredefinedEncodingMatch(sid_by_code);
+    int predefined = PredefinedEncodingMatch(sid_by_code);
+    // A predefined encoding also codes every glyph of its own names: it
+    // stands for the font's only when it codes none the font leaves
+    // unencoded. Its names are all standard strings.
+    if (predefined >= 0) {
+      bool unencoded[kCffStandardStringCount] = {};
+      for (int32_t g : order) {
+        if (glyphs[g].code < 0 && glyphs[g].id < kCffStandardStringCount)
+          unencoded[glyphs[g].id] = true;
+      }
+      const uint16_t* table =
+          predefined == kKwEncodingStandard ? kCffStandardEncoding : kCffExpertEncoding;
+      for (int code = 0; code < 256; ++code) {
+        if (table[code] != 0 && table[code] < kCffStandardStringCount && unencoded[table[code]]) {
+          predefined = -1;
+          break;
+        }
+      }
+    }
     font->encoding_index = predefined >= 0
                                ? predefined
                                : EncodingAdd(kw, codes.data(), int32_t(codes.size()), nullptr, 0);

@@ -334,7 +334,7 @@ TEST(KwEncodingGlyphOrder, EncodedGlyphsByCodeThenTheRestBySid) {
             (Bytes{1, 0, 34, 1, 0, 171, 0, 0, 207, 0, 0x01, 0x87, 1}));
 }
 
-TEST(KwEncodingGlyphOrder, CustomEncodingMatchingAPredefinedOneStoresNone) {
+TEST(KwEncodingGlyphOrder, CustomEncodingMatchingAPredefinedOneStoresNoneOfItsOwn) {
   struct Case {
     const char* name;
     std::vector<std::pair<int, std::string>> entries;
@@ -342,7 +342,13 @@ TEST(KwEncodingGlyphOrder, CustomEncodingMatchingAPredefinedOneStoresNone) {
     int32_t encoding;
   };
   const Case cases[] = {
-      {"Standard codes", {{32, "space"}, {65, "A"}}, {"A", "space", "B"}, kKwEncodingStandard},
+      {"Standard codes", {{32, "space"}, {65, "A"}}, {"A", "space", "Aacute"}, kKwEncodingStandard},
+      // B is unencoded in the font but has a Standard code: the Standard
+      // encoding would give it one.
+      {"a glyph left unencoded that has a Standard code",
+       {{32, "space"}, {65, "A"}},
+       {"A", "space", "B"},
+       2},
       {"Expert codes", {{33, "exclamsmall"}, {87, "fi"}}, {"fi", "exclamsmall"}, kKwEncodingExpert},
       // B has no charstring and nonesuch is no string at all: both codes stay
       // empty, so the rest matches the Standard encoding.
@@ -357,7 +363,8 @@ TEST(KwEncodingGlyphOrder, CustomEncodingMatchingAPredefinedOneStoresNone) {
     ASSERT_EQ(h.Parse(FontWith(CustomEncoding(c.entries), c.glyphs).Program()), 0)
         << c.name << ": " << h.Error();
     EXPECT_EQ(h.Font()->encoding_index, c.encoding) << c.name;
-    EXPECT_EQ(EncodingAreaSize(h.kw), 0) << c.name;
+    if (c.encoding < 2) EXPECT_EQ(EncodingAreaSize(h.kw), 0) << c.name;
+    if (c.encoding >= 2) EXPECT_GT(EncodingAreaSize(h.kw), 0) << c.name;
   }
 }
 
