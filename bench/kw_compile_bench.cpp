@@ -7,12 +7,8 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
-#include <dirent.h>
-
 #include <algorithm>
 #include <cstdint>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -20,26 +16,11 @@
 
 namespace {
 
-const char kUrwFolder[] = "/usr/share/fonts/type1/urw-base35/";
-
 // The bytes of every .t1 file of the URW package; none when it is missing.
 std::vector<std::string> LoadUrwPrograms() {
-  std::vector<std::string> names;
-  if (DIR* dir = opendir(kUrwFolder)) {
-    while (dirent* entry = readdir(dir)) {
-      const std::string name = entry->d_name;
-      if (name.size() > 3 && name.compare(name.size() - 3, 3, ".t1") == 0) names.push_back(name);
-    }
-    closedir(dir);
-  }
-  std::sort(names.begin(), names.end());
   std::vector<std::string> programs;
-  for (const std::string& name : names) {
-    std::ifstream in(kUrwFolder + name, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    programs.push_back(bytes.str());
-  }
+  for (const std::string& name : kwtest::UrwFonts())
+    programs.push_back(kwtest::ReadFile(kwtest::kUrwFolder + std::string(name)));
   return programs;
 }
 

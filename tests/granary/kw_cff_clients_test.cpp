@@ -35,28 +35,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const char kUrwFolder[] = "/usr/share/fonts/type1/urw-base35/";
 const char kPython[] = "/usr/bin/python3";
 
-std::vector<std::string> UrwFonts() {
-  std::vector<std::string> names;
-  if (DIR* dir = opendir(kUrwFolder)) {
-    while (dirent* entry = readdir(dir)) {
-      const std::string name = entry->d_name;
-      if (name.size() > 3 && name.compare(name.size() - 3, 3, ".t1") == 0) names.push_back(name);
-    }
-    closedir(dir);
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream out;
-  out << in.rdbuf();
-  return out.str();
-}
+using kwtest::kUrwFolder;
+using kwtest::ReadFile;
+using kwtest::UrwFonts;
 
 bool HaveCffLib() {
   const std::string command =

@@ -25,60 +25,12 @@ using kwtest::OutputHost;
 
 using Bytes = std::vector<uint8_t>;
 
-// Type 1 charstring bytes from t1disasm-style text: integers and the few
-// operators these fixtures use.
+// The fixtures' charstring encoder and cipher, under the names these tests use.
 std::string Charstring(const std::string& text) {
-  struct Op {
-    const char* name;
-    int code;  // 12 x as 0x0C00 | x
-  };
-  static const Op kOps[] = {{"hsbw", 13},   {"endchar", 14},     {"rmoveto", 21},
-                            {"rlineto", 5}, {"closepath", 9},    {"callsubr", 10},
-                            {"return", 11}, {"div", 0x0C00 | 12}};
-  std::string out;
-  std::istringstream in(text);
-  std::string token;
-  while (in >> token) {
-    bool op = false;
-    for (const Op& o : kOps) {
-      if (token != o.name) continue;
-      op = true;
-      if (o.code & 0x0C00) out.push_back(char(12));
-      out.push_back(char(o.code & 0xFF));
-    }
-    if (op) continue;
-    const int v = std::stoi(token);
-    if (v >= -107 && v <= 107) {
-      out.push_back(char(v + 139));
-    } else if (v >= 108 && v <= 1131) {
-      out.push_back(char(((v - 108) >> 8) + 247));
-      out.push_back(char((v - 108) & 0xFF));
-    } else if (v >= -1131 && v <= -108) {
-      out.push_back(char(((-v - 108) >> 8) + 251));
-      out.push_back(char((-v - 108) & 0xFF));
-    } else {
-      out.push_back(char(255));
-      for (int shift = 24; shift >= 0; shift -= 8)
-        out.push_back(char((uint32_t(v) >> shift) & 0xFF));
-    }
-  }
-  return out;
+  return kwtest::Type1Charstring(text);
 }
-
-// The Type 1 charstring cipher, forward, with `len_iv` lead bytes; -1
-// leaves the bytes as they are.
 std::string Encrypt(const std::string& plain, int len_iv) {
-  if (len_iv < 0) return plain;
-  std::string in(size_t(len_iv), 'x');
-  in += plain;
-  uint16_t r = 4330;
-  std::string out;
-  for (unsigned char p : in) {
-    const uint8_t c = uint8_t(p ^ (r >> 8));
-    r = uint16_t((c + r) * 52845u + 22719u);
-    out.push_back(char(c));
-  }
-  return out;
+  return kwtest::EncryptCharstring(plain, len_iv);
 }
 
 std::string Messages(const Host& h) {

@@ -25,27 +25,9 @@
 
 namespace {
 
-const char kUrwFolder[] = "/usr/share/fonts/type1/urw-base35/";
-
-std::vector<std::string> UrwFonts() {
-  std::vector<std::string> names;
-  if (DIR* dir = opendir(kUrwFolder)) {
-    while (dirent* entry = readdir(dir)) {
-      const std::string name = entry->d_name;
-      if (name.size() > 3 && name.compare(name.size() - 3, 3, ".t1") == 0) names.push_back(name);
-    }
-    closedir(dir);
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream out;
-  out << in.rdbuf();
-  return out.str();
-}
+using kwtest::kUrwFolder;
+using kwtest::ReadFile;
+using kwtest::UrwFonts;
 
 // What t1disasm's listing says of a font.
 struct Listing {

@@ -4,6 +4,7 @@
 // assembles Type 1 fixtures from text with t1asm (t1utils).
 #pragma once
 
+#include <dirent.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -12,6 +13,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -264,6 +267,35 @@ inline std::string HexForm(const std::string& raw) {
   bool ok = false;
   std::string pfa = RunFilter("t1ascii", FrameAsPfb(raw), &ok);
   return ok ? pfa : std::string();
+}
+
+}  // namespace kwtest
+
+namespace kwtest {
+
+// The Type 1 fonts of fonts-urw-base35, the tests' and benchmark's real
+// programs: the folder and the sorted names of its .t1 files (none when the
+// package is missing).
+inline constexpr char kUrwFolder[] = "/usr/share/fonts/type1/urw-base35/";
+
+inline std::vector<std::string> UrwFonts() {
+  std::vector<std::string> names;
+  if (DIR* dir = opendir(kUrwFolder)) {
+    while (dirent* entry = readdir(dir)) {
+      const std::string name = entry->d_name;
+      if (name.size() > 3 && name.compare(name.size() - 3, 3, ".t1") == 0) names.push_back(name);
+    }
+    closedir(dir);
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+inline std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream out;
+  out << in.rdbuf();
+  return out.str();
 }
 
 }  // namespace kwtest
