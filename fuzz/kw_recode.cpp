@@ -10,17 +10,12 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "formats/cff_reader.h"
-#include "formats/tt_streams.h"
 #include "granary/knotwork.h"
 #include "granary/kw_t1_parser.h"
-#include "model/encoding.h"
-#include "model/font.h"
-#include "model/textfiles.h"
+#include "kw_written_cff.h"
 #include "support/knotwork_host.h"
 
 namespace {
@@ -125,25 +120,11 @@ int Compile(kwtest::OutputHost& host, const std::string& program, uint32_t optio
   return code;
 }
 
-// Codes of our CFF reader that mean the structure itself is wrong; a
-// charstring's own faults (operators the reader does not run) may come.
-bool StructuralFault(int32_t result) {
-  return result == kCffEmptyNameIndex || result == kCffEmptyTopDict || result == kCffNoFont ||
-         result == kCffBadFDSelect || result == kCffNoCharStrings || result == kCffBadPrivate ||
-         result == kCffBadSubrs || result == kCffBadIndex;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0 || size > 8192) return 0;
-  static const bool scanned = [] {
-    // The CFF reader names accented glyphs through the encoding list.
-    g_ProgramFolder = SERIVOX_DATA_DIR;
-    g_EncodingList.Scan();
-    return true;
-  }();
-  (void)scanned;
+  kwfuzz::ScanEncodingsOnce();
   const Pieces pieces = Split(data, size);
   if (pieces.glyphs.empty()) return 0;
   const int len_iv = (pieces.settings & 0x07) == 7 ? -1 : (pieces.settings & 0x07);
@@ -168,14 +149,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (code == 0) {
     Require(!first.empty());
     Require(announced == int64_t(first.size()));
-    TTF_FILE_RAM ram{int32_t(first.size())};
-    ram.Write(first.data(), int32_t(first.size()));
-    auto font = std::make_unique<FONT>();
-    CFF_READER reader;
-    reader.table_length = uint32_t(first.size());
-    PROGRESSFUNCTION progress;
-    const int32_t result = reader.ReadCFF(&ram, 0, font.get(), progress, 0);
-    Require(!StructuralFault(result));
+    Require(kwfuzz::ReadsBack(first));
   }
   host.Close();
   Require(host.live_blocks == 0);

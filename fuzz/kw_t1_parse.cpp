@@ -13,17 +13,12 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "formats/cff_reader.h"
-#include "formats/tt_streams.h"
 #include "granary/knotwork.h"
 #include "granary/kw_t1_parser.h"
-#include "model/encoding.h"
-#include "model/font.h"
-#include "model/textfiles.h"
+#include "kw_written_cff.h"
 #include "support/knotwork_host.h"
 
 namespace {
@@ -118,38 +113,17 @@ void RememberSize(void*, int64_t total, int) {
   g_announced = total;
 }
 
-// Codes of our CFF reader that mean the structure itself is wrong; a
-// charstring's own faults (operators the reader does not run) may come.
-bool StructuralFault(int32_t result) {
-  return result == kCffEmptyNameIndex || result == kCffEmptyTopDict || result == kCffNoFont ||
-         result == kCffBadFDSelect || result == kCffNoCharStrings || result == kCffBadPrivate ||
-         result == kCffBadSubrs || result == kCffBadIndex;
-}
-
 void CheckWrittenCff(const std::vector<uint8_t>& cff) {
   Require(!cff.empty());
   Require(g_announced == int64_t(cff.size()));
-  if (cff.size() > (size_t(64) << 20)) return;
-  TTF_FILE_RAM ram{int32_t(cff.size())};
-  ram.Write(cff.data(), int32_t(cff.size()));
-  auto font = std::make_unique<FONT>();
-  CFF_READER reader;
-  reader.table_length = uint32_t(cff.size());
-  PROGRESSFUNCTION progress;
-  Require(!StructuralFault(reader.ReadCFF(&ram, 0, font.get(), progress, 0)));
+  Require(kwfuzz::ReadsBack(cff));
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
-  static const bool scanned = [] {
-    // The CFF reader names accented glyphs through the encoding list.
-    g_ProgramFolder = SERIVOX_DATA_DIR;
-    g_EncodingList.Scan();
-    return true;
-  }();
-  (void)scanned;
+  kwfuzz::ScanEncodingsOnce();
   const uint8_t settings = data[size - 1];
   std::string program(reinterpret_cast<const char*>(data), size);
   if (settings & 0x01) program = HexEexec(program);
