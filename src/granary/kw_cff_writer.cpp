@@ -34,6 +34,14 @@ struct DictTail {
   }
 };
 
+// The fewest bytes (1 to 4) that hold an offset of this value.
+int OffsetSize(int64_t value) {
+  if (value < (int64_t(1) << 8)) return 1;
+  if (value < (int64_t(1) << 16)) return 2;
+  if (value < (int64_t(1) << 24)) return 3;
+  return 4;
+}
+
 KW_FONT* Fonts(KW_CONTEXT* kw) {
   return otcArrayItems<KW_FONT>(&kw->set->fonts);
 }
@@ -214,12 +222,8 @@ void FillSet(KW_CONTEXT* kw) {
     if (pass > 64) kwError(kw, "CFF layout does not settle");
     changed = LayoutPass(kw);
   }
-  const int64_t end = set.end_offset;
-  set.abs_off_size = end < (int64_t(1) << 8)    ? 1
-                     : end < (int64_t(1) << 16) ? 2
-                     : end < (int64_t(1) << 24) ? 3
-                                                : 4;
-  kw->set->total_size = end;
+  set.abs_off_size = OffsetSize(set.end_offset);
+  kw->set->total_size = set.end_offset;
 }
 
 // The header of an INDEX whose elements have these lengths.
@@ -306,11 +310,8 @@ std::vector<const KW_SINDEX_ENTRY*> StringsBySid(KW_CONTEXT* kw) {
 }  // namespace
 
 int IndexOffSize(int64_t data_bytes) {
-  const int64_t last = data_bytes + 1;
-  if (last < (int64_t(1) << 8)) return 1;
-  if (last < (int64_t(1) << 16)) return 2;
-  if (last < (int64_t(1) << 24)) return 3;
-  return 4;
+  // The last offset of an INDEX is its data length + 1.
+  return OffsetSize(data_bytes + 1);
 }
 
 int64_t IndexSize(int64_t count, int64_t data_bytes) {

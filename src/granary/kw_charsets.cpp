@@ -26,9 +26,6 @@ constexpr int32_t kCodesStep = 256;
 constexpr int32_t kSupplementsInitial = 16;
 constexpr int32_t kSupplementsStep = 64;
 
-// Only the SIDs 0..149 have a code in the Standard encoding.
-constexpr uint16_t kStandardCodedSids = 150;
-
 }  // namespace
 
 // A custom charset: its SIDs (glyph 1 onward) in the shared pool, and the
@@ -86,20 +83,29 @@ bool SameSids(const uint16_t* a, const uint16_t* b, int32_t count) {
   return count == 0 || std::memcmp(a, b, size_t(count) * sizeof(uint16_t)) == 0;
 }
 
-// Ranges of consecutive SIDs, each holding at most `most_left` + 1 SIDs.
-int64_t SidRanges(const uint16_t* sids, int32_t count, int64_t most_left) {
+// Walks the runs of consecutive values, each of at most `most_left` + 1
+// values, handing each run's first value and the count after it to `take`;
+// returns the count of runs. Charsets and encodings store their ranges so.
+template <class T, class Take>
+int64_t ForEachRange(const T* values, int32_t count, int64_t most_left, Take take) {
   int64_t ranges = 0;
   int32_t i = 0;
   while (i < count) {
+    const T first = values[i];
     int64_t left = 0;
-    while (i + 1 < count && left < most_left && sids[i + 1] == sids[i] + 1) {
+    while (i + 1 < count && left < most_left && values[i + 1] == values[i] + 1) {
       ++left;
       ++i;
     }
+    take(first, left);
     ++ranges;
     ++i;
   }
   return ranges;
+}
+
+int64_t SidRanges(const uint16_t* sids, int32_t count, int64_t most_left) {
+  return ForEachRange(sids, count, most_left, [](uint16_t, int64_t) {});
 }
 
 struct CharsetChoice {
@@ -119,58 +125,19 @@ CharsetChoice ChooseCharsetFormat(const uint16_t* sids, int32_t count) {
 }
 
 void WriteCharsetRanges(KW_CONTEXT* kw, const uint16_t* sids, int32_t count, bool two_byte) {
-  const int32_t most_left = two_byte ? 65535 : 255;
-  int32_t i = 0;
-  while (i < count) {
-    const uint16_t first = sids[i];
-    int32_t left = 0;
-    while (i + 1 < count && left < most_left && sids[i + 1] == sids[i] + 1) {
-      ++left;
-      ++i;
-    }
+  ForEachRange(sids, count, two_byte ? 65535 : 255, [&](uint16_t first, int64_t left) {
     kwPut2(kw, first);
     if (two_byte) {
       kwPut2(kw, uint32_t(left));
     } else {
-      kwPutByte(kw, left);
+      kwPutByte(kw, int(left));
     }
-    ++i;
-  }
+  });
 }
 
-// Ranges of consecutive codes, each holding at most 256 codes (a one-byte
-// count of the codes after the first).
+// Encodings count the codes after a range's first in one byte.
 int32_t CodeRanges(const uint8_t* codes, int32_t count) {
-  int32_t ranges = 0;
-  int32_t i = 0;
-  while (i < count) {
-    int32_t left = 0;
-    while (i + 1 < count && left < 255 && codes[i + 1] == codes[i] + 1) {
-      ++left;
-      ++i;
-    }
-    ++ranges;
-    ++i;
-  }
-  return ranges;
-}
-
-// The Standard code of each SID below 150, inverted once from the table.
-struct StandardCodeTable {
-  int16_t code_by_sid[kStandardCodedSids];
-  StandardCodeTable() {
-    for (int16_t& code : code_by_sid)
-      code = -1;
-    for (int code = 255; code >= 0; --code) {
-      const uint16_t sid = kCffStandardEncoding[code];
-      if (sid != 0 && sid < kStandardCodedSids) code_by_sid[sid] = int16_t(code);
-    }
-  }
-};
-
-int StandardCode(uint16_t sid) {
-  static const StandardCodeTable table;
-  return sid < kStandardCodedSids ? table.code_by_sid[sid] : -1;
+  return int32_t(ForEachRange(codes, count, 255, [](uint8_t, int64_t) {}));
 }
 
 bool MatchesEncoding(const uint16_t* sid_by_code, const uint16_t* encoding) {
@@ -376,18 +343,10 @@ void EncodingAreaWrite(KW_CONTEXT* kw) {
       kwWrite(kw, size_t(entry.code_count), codes);
     } else {
       kwPutByte(kw, entry.range_count);
-      int32_t g = 0;
-      while (g < entry.code_count) {
-        const uint8_t first = codes[g];
-        int32_t left = 0;
-        while (g + 1 < entry.code_count && left < 255 && codes[g + 1] == codes[g] + 1) {
-          ++left;
-          ++g;
-        }
+      ForEachRange(codes, entry.code_count, 255, [&](uint8_t first, int64_t left) {
         kwPutByte(kw, first);
-        kwPutByte(kw, left);
-        ++g;
-      }
+        kwPutByte(kw, int(left));
+      });
     }
     if (entry.supplement_count > 0) {
       const KW_SUPPLEMENT* supplements =
@@ -430,7 +389,7 @@ void FontGlyphOrderFinish(KW_CONTEXT* kw, KW_FONT* font) {
   std::vector<KW_SUPPLEMENT> supplements;
   if (p->standard_encoding) {
     for (int32_t g = 1; g < count; ++g)
-      glyphs[g].code = StandardCode(glyphs[g].id);
+      glyphs[g].code = StandardCodeOfSID(glyphs[g].id);
   } else {
     const char* names = otcArrayItems<char>(&p->encoding_names);
     for (int code = 0; code < 256; ++code) {

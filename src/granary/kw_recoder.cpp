@@ -11,7 +11,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <limits>
 #include <new>
 #include <utility>
 #include <vector>
@@ -84,7 +83,6 @@ RECODER* Rc(KW_CONTEXT* kw) {
 
 void CountWarning(KW_CONTEXT* kw, int number) {
   ++Rc(kw)->warnings[number];
-  ++Rc(kw)->warnings_pending;
 }
 
 // The operand count a rule needs; fewer is a bad charstring.
@@ -95,12 +93,6 @@ void Need(KW_CONTEXT* kw, int count) {
 // The integer part of a 16.16 operand (subroutine numbers, counts, codes).
 int32_t IntegerPart(int32_t value) {
   return value >> 16;
-}
-
-int32_t Checked16_16(KW_CONTEXT* kw, int64_t value) {
-  if (value < std::numeric_limits<int32_t>::min() || value > std::numeric_limits<int32_t>::max())
-    ReportBadCharstring(kw);
-  return int32_t(value);
 }
 
 // The size of a width operand (and of a DICT integer of that range).
@@ -311,7 +303,6 @@ bool PushedRaw(KW_CONTEXT* kw, int position) {
 // ordinary one is brought to the same scale first: "big 2 div" gives big / 2,
 // "5 big div" 5 / big, and two raw numbers divide as they are.
 void Divide(KW_CONTEXT* kw, bool large_number_rule) {
-  RECODER* rc = Rc(kw);
   const int depth = StackDepth(kw);
   if (large_number_rule && depth >= 2) {
     const bool raw_dividend = PushedRaw(kw, depth - 2);
@@ -321,7 +312,6 @@ void Divide(KW_CONTEXT* kw, bool large_number_rule) {
     } else if (raw_divisor && !raw_dividend) {
       SetStackAt(kw, depth - 2, StackAt(kw, depth - 2) >> 16);
     }
-    rc->large_number = false;
   }
   DivideOperands(kw);
 }
@@ -336,7 +326,7 @@ void Blend(KW_CONTEXT* kw, int values) {
     int64_t sum = StackAt(kw, base + v);
     for (int m = 1; m < masters; ++m)
       sum += StackAt(kw, base + values + v * (masters - 1) + (m - 1));
-    result[size_t(v)] = Checked16_16(kw, sum);
+    result[size_t(v)] = CheckedFixed(kw, sum);
   }
   for (int i = 0; i < total; ++i)
     PopOperand(kw);
@@ -390,7 +380,7 @@ void CallOthersubr(KW_CONTEXT* kw) {
       PushOperand(kw, 0);
       PushOperand(kw, 0);
       PushOperand(kw, k);
-      PushOperand(kw, Checked16_16(kw, int64_t(rc->master_count) * 65536));
+      PushOperand(kw, CheckedFixed(kw, int64_t(rc->master_count) * 65536));
       RecordOperator(kw, KwEscape(8));
       break;
     }
@@ -448,7 +438,7 @@ int AccentedComposite(KW_CONTEXT* kw, int32_t subr_count, const KW_SUBR_BYTES* s
   if (!(kw->options & kKwExpandSeac)) {
     // Type 2 places the accent from the composite's side bearing rather
     // than from the accent's.
-    const int32_t corrected = Checked16_16(kw, int64_t(adx) + rc->sbx - asb);
+    const int32_t corrected = CheckedFixed(kw, int64_t(adx) + rc->sbx - asb);
     for (int i = 0; i < 5; ++i)
       PopOperand(kw);
     PushOperand(kw, corrected);
@@ -470,10 +460,9 @@ int AccentedComposite(KW_CONTEXT* kw, int32_t subr_count, const KW_SUBR_BYTES* s
       !SeacComponent(kw, code_of(achar), &accent_bytes, &accent_length)) {
     ReportBadCharstring(kw);
   }
+  // The components' hsbw and sbw are skipped, so the composite's side
+  // bearing and width stay as they are.
   ClearStack(kw);
-  rc->seac_sbx = rc->sbx;
-  rc->seac_sby = rc->sby;
-  rc->seac_width = rc->width;
   const int saved_depth = rc->call_depth;
   rc->call_depth = 0;
   rc->seac_state = kKwSeacBase;
@@ -487,9 +476,6 @@ int AccentedComposite(KW_CONTEXT* kw, int32_t subr_count, const KW_SUBR_BYTES* s
   if (InterpretCharstring(kw, accent_length, accent_bytes, subr_count, subrs) == 0)
     ReportBadCharstring(kw);
   rc->call_depth = saved_depth;
-  rc->sbx = rc->seac_sbx;
-  rc->sby = rc->seac_sby;
-  rc->width = rc->seac_width;
   return 1;
 }
 
@@ -626,7 +612,6 @@ void RecoderBeginFont(KW_CONTEXT* kw, KW_FONT* font) {
       font != nullptr && (font->flags & kKwFontCID) ? kKwGlyphCID : kKwGlyphNamed;
   rc->designation = 0;
   std::memset(rc->warnings, 0, sizeof rc->warnings);
-  rc->warnings_pending = 0;
   if (subroutinize && kw->charstring_kind != nullptr && kw->charstring_kind != &kType2Kind)
     kwError(kw, "can't mix charstring types when subroutinizing");
   kw->charstring_kind = &kType2Kind;
@@ -652,15 +637,12 @@ void RecoderAddGlyph(KW_CONTEXT* kw, const uint8_t* bytes, int32_t length, uint1
   rc->has_width = false;
   rc->seac_state = kKwSeacNone;
   rc->adx = rc->ady = 0;
-  rc->seac_sbx = rc->seac_sby = rc->seac_width = 0;
   rc->flex = false;
-  rc->large_number = false;
   rc->raw_positions = 0;
   rc->call_depth = 0;
   rc->glyph_budget = kGlyphReadBudget;
   // An abandoned glyph may have left counts behind.
   std::memset(rc->warnings, 0, sizeof rc->warnings);
-  rc->warnings_pending = 0;
 
   // Shorter than lenIV: nothing of the charstring is left.
   if (length < 0 || (length > 0 && bytes == nullptr)) ReportBadCharstring(kw);
@@ -720,7 +702,6 @@ int InterpretCharstring(KW_CONTEXT* kw, int32_t length, const uint8_t* bytes, in
         at += 4;
         if (raw < -kLargeNumber || raw > kLargeNumber) {
           value = raw;
-          rc->large_number = true;
           const int position = StackDepth(kw);
           if (position < kKwStackLimit) {
             rc->raw_positions |= uint64_t(1) << position;
@@ -862,15 +843,9 @@ void Designation(KW_CONTEXT* kw, char* out, size_t size) {
 }  // namespace
 
 void ReportBadCharstring(KW_CONTEXT* kw) {
-  const RECODER* rc = Rc(kw);
-  switch (rc->designation_kind) {
-    case kKwGlyphCID:
-      kwError(kw, "bad charstring cid#%hu", rc->designation);
-    case kKwGlyphSubr:
-      kwError(kw, "bad charstring subr#%hu", rc->designation);
-    default:
-      kwError(kw, "bad charstring <%s>", StringGetText(kw, rc->designation));
-  }
+  char designation[128];
+  Designation(kw, designation, sizeof designation);
+  kwError(kw, "bad charstring %s", designation);
 }
 
 void ReportWarnings(KW_CONTEXT* kw) {
@@ -891,7 +866,6 @@ void ReportWarnings(KW_CONTEXT* kw) {
     }
   }
   std::memset(rc->warnings, 0, sizeof rc->warnings);
-  rc->warnings_pending = 0;
 }
 
 // --- Widths ---

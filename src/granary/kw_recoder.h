@@ -98,14 +98,13 @@ struct RECODER {
   // Per-glyph values shared by the walk and the recorder.
   int32_t sbx, sby;  // side-bearing point
   int32_t width;
-  bool has_width;                          // hsbw or sbw met
-  int seac_state;                          // kKwSeac*
-  int32_t adx, ady;                        // accent offset of an expanded composite
-  int32_t seac_sbx, seac_sby, seac_width;  // saved for the composite
-  bool flex;                               // othersubr 1 met, setcurrentpoint not yet
-  bool large_number;                       // a five-byte number outside -32000..32000 was read
-  // Where such numbers were pushed (bit per stack position) and their
-  // values, so that a division knows which of its operands are raw.
+  bool has_width;    // hsbw or sbw met
+  int seac_state;    // kKwSeac*
+  int32_t adx, ady;  // accent offset of an expanded composite
+  bool flex;         // othersubr 1 met, setcurrentpoint not yet
+  // Where five-byte numbers outside -32000..32000 were pushed raw (bit per
+  // stack position) and their values, so that a division knows which of its
+  // operands are raw.
   uint64_t raw_positions;
   int32_t raw_values[kKwStackLimit];
   int call_depth;  // subroutine nesting of the walk
@@ -122,7 +121,6 @@ struct RECODER {
   int32_t subr_set_count;
 
   int32_t warnings[kKwWarningCount];
-  int32_t warnings_pending;
 };
 
 // --- Front half (kw_recoder.cpp) ---
@@ -158,6 +156,10 @@ void T2RecorderNew(KW_CONTEXT* kw);   // by RecoderNew
 void T2RecorderFree(KW_CONTEXT* kw);  // by RecoderFree
 // Empties the per-glyph state: stack, stems, masks, counters, path, events.
 void T2BeginGlyph(KW_CONTEXT* kw);
+
+// A sum or difference of 16.16 values as one; outside the 16.16 range it is
+// a bad charstring.
+int32_t CheckedFixed(KW_CONTEXT* kw, int64_t value);
 
 // The operand stack (48 entries). Position 0 is the bottom.
 int StackDepth(KW_CONTEXT* kw);

@@ -109,10 +109,6 @@ bool HasBit(const T2_MASK& mask, int id) {
   return (mask.bits[id / 8] >> (id % 8)) & 1u;
 }
 
-constexpr bool FitsFixed(int64_t v) {
-  return v >= INT32_MIN && v <= INT32_MAX;
-}
-
 }  // namespace
 
 struct T2_GLYPH {
@@ -155,11 +151,6 @@ T2_GLYPH& Glyph(KW_CONTEXT* kw) {
 
 void Warn(KW_CONTEXT* kw, int number) {
   kw->recoder->warnings[number]++;
-}
-
-int32_t CheckedFixed(KW_CONTEXT* kw, int64_t v) {
-  if (!FitsFixed(v)) Bad(kw);
-  return int32_t(v);
 }
 
 int32_t Operand(KW_CONTEXT* kw, int position) {
@@ -317,6 +308,11 @@ void T2BeginGlyph(KW_CONTEXT* kw) {
 }
 
 // --- Operand stack ---
+
+int32_t CheckedFixed(KW_CONTEXT* kw, int64_t value) {
+  if (value < INT32_MIN || value > INT32_MAX) ReportBadCharstring(kw);
+  return int32_t(value);
+}
 
 int StackDepth(KW_CONTEXT* kw) {
   return Glyph(kw).depth;
