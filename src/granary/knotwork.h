@@ -16,6 +16,7 @@ struct KW_CHARSETS;
 struct KW_ENCODINGS;
 struct CS_STORE;
 struct RECODER;
+struct SUBROUTINIZER;
 
 // The host's callback block, 19 slots in this order.
 struct KW_CALLBACKS {
@@ -77,6 +78,14 @@ struct KW_SUBR {
   int64_t offset;  // of its (still encrypted) bytes in the parser's buffer
   int32_t length;  // 0: no subroutine at this index
 };
+// A subroutine INDEX built by the subroutinizer: `count` subroutines whose
+// bytes end at `ends` (int32_t, from the start of `data`).
+struct KW_SUBR_INDEX {
+  int32_t count;
+  OTC_ARRAY ends;  // int32_t
+  OTC_ARRAY data;  // uint8_t
+};
+
 struct KW_FD {
   OTC_ARRAY top_dict;      // uint8_t: the FD DICT
   OTC_ARRAY private_dict;  // uint8_t
@@ -89,6 +98,8 @@ struct KW_FD {
   OTC_ARRAY subrs;       // KW_SUBR, its local subroutines
   int32_t private_size;  // settled by the writer
   int64_t private_offset;
+  KW_SUBR_INDEX local_subrs;  // used font dicts, when subroutinized
+  int64_t subrs_offset;       // settled by the writer
 };
 
 inline constexpr uint32_t kKwFontSynthetic = 0x1;
@@ -132,6 +143,7 @@ struct KW_FONT {
   int32_t charstring_count;
   OTC_ARRAY charstring_ends;  // int32_t: end offset of each charstring in the data
   OTC_ARRAY charstring_data;  // uint8_t
+  KW_SUBR_INDEX local_subrs;  // a name-keyed font's, when subroutinized
   KW_FONT_LAYOUT layout;      // sizes and offsets settled by the writer
 };
 
@@ -176,15 +188,15 @@ struct KW_CONTEXT {
   uint32_t state_flags;
   int32_t master_count;
   const void* charstring_kind;  // shared with the subroutiniser; empty until recoding
-  // The module records, created in this order (the encodings, charsets,
-  // store, recoder, subroutiniser and back-reference records join them in
-  // their places as they are built).
+  // The module records, created in this order (the back-reference record
+  // joins them in its place when it is built).
   KW_SINDEX* strings;
   KW_ENCODINGS* encodings;
   KW_CHARSETS* charsets;
   T1_PARSER* parser;
   CS_STORE* store;
   RECODER* recoder;
+  SUBROUTINIZER* subroutinizer;
   KW_FDSELECT* fdselect;
   KW_FONTSET* set;
 };
@@ -197,9 +209,8 @@ void kwFree(KW_CONTEXT* kw);
 void kwAddFont(KW_CONTEXT* kw, uint32_t options);
 // One font per compile: drops whatever an earlier (finished or abandoned)
 // compile left in the set, the string index, the FDSelect, charset and
-// encoding tables, then kwAddFont and kwWriteSet. The subroutinize and Euro
-// options are not taken yet: without the subroutinizer that rewrites them,
-// the bytes they add to charstrings must not reach a CFF.
+// encoding tables, then kwAddFont and kwWriteSet. The Euro option is not
+// taken yet.
 void kwCompile(KW_CONTEXT* kw, uint32_t options);
 // The fill step (sizes of the shared areas, the settled layout, the total
 // size) and the write step (begin-output, then the CFF bytes in order), then
@@ -341,3 +352,21 @@ void StoreAddCharstring(KW_CONTEXT* kw, int32_t length, uint8_t* bytes, uint16_t
 void StoreSetOrder(KW_CONTEXT* kw, int32_t count, const uint16_t* ids);
 int64_t CharStringsIndexSize(const KW_FONT* font);
 void CharStringsIndexWrite(KW_CONTEXT* kw, const KW_FONT* font);
+
+// --- Subroutinizer (kw_subroutinizer.cpp) ---
+void SubroutinizerNew(KW_CONTEXT* kw);   // part of kwNew
+void SubroutinizerFree(KW_CONTEXT* kw);  // part of kwFree
+// Returns the pools' blocks to their free lists and empties the global
+// INDEX (their memory stays for the next compile).
+void SubroutinizerReset(KW_CONTEXT* kw);
+// The whole pass over the fonts of the set, whose charstrings are in the
+// recoded form (mask-length bytes, separators): afterwards each font's
+// CharStrings hold calls, the global INDEX and the fonts' (or used font
+// dicts') local INDEXes hold the subroutines.
+void Subroutinize(KW_CONTEXT* kw, int32_t font_count, KW_FONT* fonts);
+// The global Subrs INDEX: 2 bytes (empty) when no subroutinizer ran.
+int64_t GlobalSubrsSize(KW_CONTEXT* kw);
+void GlobalSubrsWrite(KW_CONTEXT* kw);
+// A local Subrs INDEX; nothing is written for an empty one.
+int64_t SubrsSize(const KW_SUBR_INDEX* index);
+void SubrsWrite(KW_CONTEXT* kw, const KW_SUBR_INDEX* index);

@@ -99,6 +99,9 @@ void FreeFont(KW_CONTEXT* kw, KW_FONT* font) {
   otcArrayFree(&font->synthetic_dict);
   otcArrayFree(&font->charstring_ends);
   otcArrayFree(&font->charstring_data);
+  otcArrayFree(&font->local_subrs.ends);
+  otcArrayFree(&font->local_subrs.data);
+  font->local_subrs.count = 0;
   // Every record the storage holds, not only the counted ones: a compile
   // abandoned while a font dict was being filled leaves it past the count.
   auto* fds = otcArrayItems<KW_FD>(&font->fds);
@@ -106,6 +109,8 @@ void FreeFont(KW_CONTEXT* kw, KW_FONT* font) {
     otcArrayFree(&fds[i].top_dict);
     otcArrayFree(&fds[i].private_dict);
     otcArrayFree(&fds[i].subrs);
+    otcArrayFree(&fds[i].local_subrs.ends);
+    otcArrayFree(&fds[i].local_subrs.data);
   }
   otcArrayFree(&font->fds);
   font->fds.count = 0;
@@ -165,6 +170,7 @@ KW_CONTEXT* kwNew(const KW_CALLBACKS* callbacks) {
   T1ParserNew(kw);
   StoreNew(kw);
   RecoderNew(kw);
+  SubroutinizerNew(kw);
 
   kw->fdselect = new (kwAllocate(kw, sizeof(KW_FDSELECT))) KW_FDSELECT{};
   otcArrayInit(&kw->fdselect->entries, kFdSelectInitial, kFdSelectStep);
@@ -186,6 +192,7 @@ void kwFree(KW_CONTEXT* kw) {
   T1ParserFree(kw);
   StoreFree(kw);
   RecoderFree(kw);
+  SubroutinizerFree(kw);
   if (kw->fdselect != nullptr) {
     FreeFdSelectEntries(kw);
     otcArrayFree(&kw->fdselect->entries);
