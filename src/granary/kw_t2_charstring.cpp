@@ -876,6 +876,48 @@ void EmitFlex(Emitter& e, const T2_ITEM& item) {
 
 }  // namespace
 
+namespace {
+
+// What a Type 2 arithmetic or storage operator takes from the stack and
+// leaves on it, for the operators the walk records. Index and roll take as
+// many as their operands say; those must then be among the operator's own
+// arguments. False when the effect cannot be known before the charstring
+// runs.
+bool StackEffect(const T2_ITEM& item, int* taken, int* left) {
+  struct Effect {
+    int op, taken, left;
+  };
+  static constexpr Effect kEffects[] = {{3, 2, 1},  {4, 2, 1},  {5, 1, 1},  {8, 4, 0},  {9, 1, 1},
+                                        {10, 2, 1}, {11, 2, 1}, {12, 2, 1}, {13, 3, 0}, {14, 1, 1},
+                                        {15, 2, 1}, {18, 1, 0}, {20, 2, 0}, {21, 1, 1}, {22, 4, 1},
+                                        {23, 0, 1}, {24, 2, 1}, {26, 1, 1}, {27, 1, 2}, {28, 2, 2}};
+  if ((item.code & 0xFF00) != 0x0C00) return false;
+  const int op = item.code & 0xFF;
+  for (const Effect& effect : kEffects) {
+    if (effect.op != op) continue;
+    *taken = effect.taken;
+    *left = effect.left;
+    return true;
+  }
+  const auto integer = [](int32_t fixed) { return fixed >> 16; };
+  if (op == 29 && item.argc >= 1) {  // index: n below the top, copied
+    const int n = std::max(0, integer(item.args[item.argc - 1]));
+    *taken = n + 2;
+    *left = n + 2;
+    return true;
+  }
+  if (op == 30 && item.argc >= 2) {  // roll: count and shift on top of the rolled
+    const int n = integer(item.args[item.argc - 2]);
+    if (n < 0 || n > kKwStackLimit) return false;
+    *taken = n + 2;
+    *left = n;
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 int32_t EmitCharstring(KW_CONTEXT* kw) {
   T2_GLYPH& g = Glyph(kw);
   RECODER* rc = kw->recoder;
@@ -946,9 +988,26 @@ int32_t EmitCharstring(KW_CONTEXT* kw) {
   if (!g.uses_substitution) CheckOverlaps(kw, g, nullptr);
   if (g.segment_count > 1 && g.stem_count == 0) Warn(kw, kWarnUnhinted);
 
-  // 5. The path and its events.
+  // 5. The path and its events. What an arithmetic operator leaves on the
+  // Type 2 stack is there for the operators after it; anything else written
+  // before those results are used up would take them as its own operands,
+  // and its meaning (a mask's length among them) would change. A Type 1
+  // program only leaves such results unused when it is broken.
+  int results_left = 0;
   for (int32_t i = 0; i < item_count; ++i) {
     const T2_ITEM& item = items[i];
+    if (item.kind == kItemOperator) {
+      int taken = 0, left = 0;
+      const int depth = results_left + item.argc;
+      if (StackEffect(item, &taken, &left)) {
+        if (depth < taken || depth + (e.width_pending ? 1 : 0) > kKwStackLimit) Bad(kw);
+        results_left = depth - taken + left;
+      } else {
+        results_left = 0;  // an operator no reader knows: it ends the charstring's reading
+      }
+    } else if (results_left != 0) {
+      Bad(kw);
+    }
     switch (item.kind) {
       case kItemMove: {
         int32_t next = i + 1;

@@ -703,8 +703,25 @@ TEST(T2CharstringEvents, ClosingDotSectionAndOperators) {
        "0 500 hsbw 0 0 rmoveto 10 hlineto dotsection 10 vlineto dotsection endchar",
        "500 0 vmoveto 10 hlineto dotsection 10 vlineto endchar"},
       {"other operators keep their arguments",
-       "0 500 hsbw 0 0 rmoveto 10 hlineto 3 4 op3082 10 vlineto endchar",
-       "500 0 vmoveto 10 hlineto 3 4 op3082 10 vlineto endchar"},
+       "0 500 hsbw 0 0 rmoveto 10 hlineto 3 4 op3082 5 op3092 10 vlineto endchar",
+       "500 0 vmoveto 10 hlineto 3 4 op3082 5 op3092 10 vlineto endchar"},
+      {"roll and drop use up what they are given",
+       "0 500 hsbw 0 0 rmoveto 1 2 2 1 op3102 op3090 op3090 10 hlineto endchar",
+       "500 0 vmoveto 1 2 2 1 op3102 op3090 op3090 10 hlineto endchar"},
+      {"index copies within what it is given",
+       "0 500 hsbw 7 8 1 op3101 op3090 op3090 op3090 "
+       "0 0 rmoveto 10 hlineto endchar",
+       "500 7 8 1 op3101 op3090 op3090 op3090 0 vmoveto 10 hlineto endchar"},
+      // A result left for nothing would become an operand of whatever comes
+      // next: a line's length, a mask's size, the width.
+      {"a result left before a path operator",
+       "0 500 hsbw 0 0 rmoveto 10 hlineto 3 4 op3082 10 vlineto endchar", "bad"},
+      {"a result left before endchar", "0 500 hsbw 0 0 rmoveto 10 hlineto 3 4 op3082 endchar",
+       "bad"},
+      {"an operator taking more than it was given (the width)",
+       "0 500 hsbw 3 op3082 5 op3092 0 0 rmoveto 10 hlineto endchar", "bad"},
+      {"index reaching below what it was given",
+       "0 500 hsbw 7 3 op3101 op3090 op3090 0 0 rmoveto 10 hlineto endchar", "bad"},
       {"fractional values take the 16.16 form", "0 500.5 hsbw 0.25 0 rmoveto 10 hlineto endchar",
        "500.5 0.25 hmoveto 10 hlineto endchar"},
   });
