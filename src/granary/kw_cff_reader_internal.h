@@ -80,7 +80,12 @@ struct CffRunState {
   int32_t hint_count = 0;
   int64_t x = 0, y = 0;  // current point, 16.16
   int64_t hstem_edge = 0, vstem_edge = 0;
-  int32_t width = 0;  // 16.16
+  int32_t width = 0;  // 16.16 (operand + nominalWidthX, or defaultWidthX)
+  // The advance after the widths and the font dict's matrix; the height is
+  // -1000 unless the matrix scales it.
+  double advance_width = 0, advance_height = -1000;
+  // The box in font units (after the font dict's matrix); has_box false
+  // while no point has been drawn.
   bool has_box = false;
   double box_left = 0, box_bottom = 0, box_right = 0, box_top = 0;
   const CFF_OUTLINE_CALLBACKS* outline = nullptr;
@@ -111,11 +116,19 @@ struct CFF_READER {
   int64_t private_size = 0;
   int64_t fdarray_offset = 0;
   int64_t fdselect_offset = 0;
+  bool has_charstrings = false;
+  bool has_private = false;
+  bool has_fdarray = false;
+  bool has_fdselect = false;
+  CffIndex fdarray;
+  int32_t units_per_em = 1000;  // settled when opened; later Top DICT reads keep it
   bool has_top_matrix = false;
-  double top_matrix[6] = {};  // multiplied by units per em
+  double top_matrix[6] = {};   // multiplied by units per em
   CffFontDict private_values;  // a name-keyed font's
   CffFontDict* fds = nullptr;  // a CID-keyed font's, fd_count of them
   int32_t fd_count = 0;
+  void* fd_scratch = nullptr;   // the font dicts' DICT values while they are read
+  bool privates_stale = false;  // the weights changed since the Private DICTs were read
 
   // The glyph table (on first glyph access).
   bool glyphs_built = false;
@@ -126,7 +139,7 @@ struct CFF_READER {
 
   // Multiple Master registers: 0 the weight vector, 1 the normalised design
   // vector, 2 the user design vector.
-  bool mm_seen = false;  // the MultipleMaster entry has been read
+  bool mm_seen = false;            // the MultipleMaster entry has been read
   bool weight_vector_set = false;  // by CffSetWeightVector
   bool design_vector_set = false;  // by CffSetUserDesignVector
   int32_t weight_vector[kCffMaxMasters] = {};
