@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "formats/cff_strings.h"
 #include "granary/kw_cff_build.h"
 #include "granary/kw_cff_reader.h"
 #include "granary/kw_cff_reader_internal.h"
@@ -47,12 +48,8 @@ FontSpec BasicFont() {
 // will start (offsets in the DICT use the 5-byte form, so its length does
 // not depend on them).
 Bytes RawCff(const std::function<Dict(int32_t)>& top, const Bytes& tail = {},
-             const std::vector<std::string>& strings = {}) {
-  std::vector<Bytes> string_items;
-  for (const std::string& s : strings)
-    string_items.push_back(Text(s));
+             const Bytes& string_index = Index({})) {
   const Bytes names = Index({Text("Raw")});
-  const Bytes string_index = Index(string_items);
   const Bytes gsubrs = Index({});
   const size_t measured = Index({top(0).bytes}).size();
   const int32_t tail_at =
@@ -451,6 +448,203 @@ TEST(CffReaderRefusal, FdSelect) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(Refusal(BuildCff(CidFont(c.fdselect))), c.text);
+  }
+  FontSpec no_font_dicts = CidFont({0, 0, 0, 0, 0});
+  no_font_dicts.fds.clear();
+  EXPECT_EQ(Refusal(BuildCff(no_font_dicts)), "INDEX bounds");
+  // The FDSelect entry turned into a key the reader skips.
+  Bytes no_fdselect = BuildCff(CidFont({0, 0, 1, 0, 1}));
+  for (size_t i = 0; i + 6 < no_fdselect.size(); ++i)
+    if (no_fdselect[i] == 29 && no_fdselect[i + 5] == 12 && no_fdselect[i + 6] == 37) {
+      no_fdselect[i + 6] = 38;
+      break;
+    }
+  EXPECT_EQ(Refusal(no_fdselect), "missing FDSelect operator");
+}
+
+// The charset and encoding forms, and the Standard-code map.
+TEST(CffReaderGlyphTable, CharsetsAndEncodings) {
+  struct Case {
+    const char* name;
+    int charset_predefined;
+    Bytes charset;
+    int encoding_predefined;
+    Bytes encoding;
+    std::vector<int32_t> ids;
+    std::vector<int32_t> codes;
+    std::vector<int32_t> further;  // of glyph 1
+  };
+  const Case cases[] = {
+      {"ISOAdobe, Standard", -1, {}, -1, {}, {0, 1, 2, 3}, {-1, 32, 33, 34}, {}},
+      {"Expert, Expert", 1, {}, 1, {}, {0, 1, 229, 230}, {-1, 32, 33, 34}, {}},
+      {"ExpertSubset", 2, {}, -1, {}, {0, 1, 231, 232}, {-1, 32, -1, -1}, {}},
+      {"format 0", -1, {0, 0, 34, 0, 35, 1, 0x86}, -1, {}, {0, 34, 35, 390}, {-1, 65, 66, -1}, {}},
+      {"format 1", -1, {1, 0, 34, 1, 0, 100, 0}, -1, {}, {0, 34, 35, 100}, {-1, 65, 66, 165}, {}},
+      // A range longer than the font stops at the glyph count.
+      {"format 2 cut", -1, {2, 0, 34, 1, 0}, -1, {}, {0, 34, 35, 36}, {-1, 65, 66, 67}, {}},
+      {"custom format 0", -1, {}, -1, {0, 2, 97, 65}, {0, 1, 2, 3}, {-1, 97, 65, -1}, {}},
+      {"custom format 1", -1, {}, -1, {1, 2, 65, 0, 200, 1}, {0, 1, 2, 3}, {-1, 65, 200, 201}, {}},
+      // Codes 65 and 97 on one glyph: the first is its code, the other further.
+      {"supplements",
+       -1,
+       {0, 0, 34, 0, 35, 0, 36},
+       -1,
+       {0x80, 1, 65, 2, 97, 0, 34, 98, 0, 34},
+       {0, 34, 35, 36},
+       {-1, 65, -1, -1},
+       {97, 98}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FontSpec f = BasicFont();
+    f.charset = c.charset;
+    f.charset_predefined = c.charset_predefined;
+    f.encoding = c.encoding;
+    f.encoding_predefined = c.encoding_predefined;
+    f.charstrings.assign(4, T2("endchar"));
+    ReaderHost host(BuildCff(f));
+    host.Open();
+    ASSERT_EQ(host.Run([&] { ReadAll(host.reader); }), 0) << host.LastError();
+    const otc::CFF_READER* r = host.reader;
+    std::vector<int32_t> ids, codes, further;
+    for (int32_t g = 0; g < 4; ++g) {
+      ids.push_back(r->glyphs[g].id);
+      codes.push_back(r->glyphs[g].code);
+    }
+    for (const otc::CFF_CODE* code = r->glyphs[1].further; code; code = code->next)
+      further.push_back(code->code);
+    EXPECT_EQ(ids, c.ids);
+    EXPECT_EQ(codes, c.codes);
+    EXPECT_EQ(further, c.further);
+    // The Standard-code map follows the SIDs, whatever the font's encoding.
+    for (int32_t g = 1; g < 4; ++g) {
+      const int32_t sid = r->glyphs[g].id;
+      if (sid < 150 && sid != 0) {
+        int code = 0;
+        while (kCffStandardEncoding[code] != sid)
+          ++code;
+        EXPECT_EQ(r->standard_glyph[code], g) << "SID " << sid;
+      }
+    }
+  }
+}
+
+// What the reader takes from a font, as text, for comparing reads.
+std::string Digest(otc::CFF_READER* r) {
+  std::string out;
+  auto add = [&out](int64_t v) { out += std::to_string(v) + " "; };
+  const otc::CFF_FONT_INFO* info = otc::CffFontInfo(r);
+  for (int64_t v :
+       {int64_t(info->font_name_length), info->font_name_offset, int64_t(info->version_sid),
+        int64_t(info->weight_sid), int64_t(info->bbox_left), int64_t(info->bbox_top),
+        int64_t(info->units_per_em), int64_t(info->italic_angle), int64_t(info->glyph_count),
+        int64_t(info->registry_sid), int64_t(info->supplement)})
+    add(v);
+  otc::CffBuildGlyphTable(r);
+  for (int32_t g = 0; g < info->glyph_count; ++g) {
+    add(r->glyphs[g].id);
+    add(r->glyphs[g].code);
+    add(r->glyphs[g].fd);
+    for (const otc::CFF_CODE* code = r->glyphs[g].further; code; code = code->next)
+      add(code->code);
+  }
+  for (int32_t sid = 391; sid < 391 + r->string_index.count; ++sid) {
+    int32_t length = 0;
+    const char* text = otc::CffGetString(r, sid, &length);
+    out.append(text, size_t(length)) += "|";
+  }
+  return out;
+}
+
+TEST(CffReaderBlocks, AnyBlockSizeReadsTheSame) {
+  FontSpec named = BasicFont();
+  named.encoding = {0x80, 1, 65, 1, 97, 0, 34};
+  named.local_subrs = {T2("return"), T2("return")};
+  const Bytes fonts[] = {BuildCff(named), BuildCff(CidFont({0, 0, 1, 0, 1}))};
+  for (const Bytes& data : fonts) {
+    std::string whole;
+    for (int64_t block : {int64_t(1) << 40, int64_t(1), int64_t(7)}) {
+      SCOPED_TRACE(block);
+      ReaderHost host(data);
+      host.block_size = block;
+      host.Open();
+      std::string digest;
+      ASSERT_EQ(host.Run([&] { digest = Digest(host.reader); }), 0) << host.LastError();
+      if (whole.empty()) whole = digest;
+      EXPECT_EQ(digest, whole);
+    }
+  }
+}
+
+// INDEX offsets are checked against each other and against the data.
+TEST(CffReaderRefusal, IndexOffsets) {
+  auto with_strings = [](const Bytes& string_index) {
+    return RawCff([](int32_t at) { return Dict().Int5(at).Op(17); }, Index({T2("endchar")}),
+                  string_index);
+  };
+  auto string_of = [](int32_t sid) {
+    return [sid](otc::CFF_READER* r) {
+      int32_t length = 0;
+      otc::CffGetString(r, sid, &length);
+    };
+  };
+  // Two strings whose middle offset passes the last, then comes back.
+  const Bytes crossed = with_strings({0, 2, 1, 1, 9, 3, 'a', 'b'});
+  EXPECT_EQ(Refusal(crossed, string_of(391)), "INDEX bounds");
+  EXPECT_EQ(Refusal(crossed, string_of(392)), "INDEX bounds");
+  struct Case {
+    const char* name;
+    Bytes strings;
+  };
+  const Case cases[] = {
+      {"last offset past the data", {0, 1, 2, 0, 1, 0x10, 0, 'a'}},
+      {"offSize 5", {0, 1, 5, 0, 0, 0, 0, 1, 0, 0, 0, 0, 2, 'a'}},
+      {"offSize 0", {0, 1, 0, 1, 2, 'a'}},
+      {"first offset 0", {0, 1, 1, 0, 1}},
+      {"last offset below the first", {0, 1, 1, 1, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(Refusal(with_strings(c.strings)), "INDEX bounds");
+  }
+}
+
+TEST(CffReaderMemory, OutOfMemoryAndBoundedRequests) {
+  {
+    ReaderHost host(BuildCff(BasicFont()));
+    host.allocation_limit = 0;
+    EXPECT_EQ(host.Run([&] { host.Open(); }), cfftest::kFatalCode);
+    EXPECT_EQ(host.LastError(), "out of memory");
+    EXPECT_EQ(host.reader, nullptr);
+    EXPECT_EQ(host.live_blocks, 0);
+  }
+  {
+    // The record is there; the glyph table is not.
+    ReaderHost host(BuildCff(BasicFont()));
+    host.Open();
+    host.allocation_limit = 16;
+    EXPECT_EQ(host.Run([&] { ReadAll(host.reader); }), cfftest::kFatalCode);
+    EXPECT_EQ(host.LastError(), "out of memory");
+    host.Close();
+    EXPECT_EQ(host.live_blocks, 0);
+  }
+  // Counts of 65 535 with nothing behind them are refused before anything
+  // in proportion to them is taken.
+  const Bytes no_offsets = {0xFF, 0xFF, 4, 0, 0, 0, 1};
+  const Bytes charstrings = RawCff([](int32_t at) { return Dict().Int5(at).Op(17); }, no_offsets);
+  const Bytes fdarray = RawCff(
+      [](int32_t at) {
+        return Dict().Int(391).Int(392).Int(0).Op(Esc(30)).Int5(at).Op(Esc(36)).Int5(at).Op(17);
+      },
+      no_offsets);
+  for (const Bytes& data : {charstrings, fdarray}) {
+    ReaderHost host(data);
+    host.Open();
+    EXPECT_EQ(host.Run([&] { ReadAll(host.reader); }), cfftest::kFatalCode);
+    EXPECT_EQ(host.LastError(), "premature end of data");
+    EXPECT_LE(host.largest_request, sizeof(otc::CFF_READER));
+    host.Close();
+    EXPECT_EQ(host.live_blocks, 0);
   }
 }
 
