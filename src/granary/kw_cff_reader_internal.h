@@ -122,11 +122,19 @@ struct CFF_READER {
   int64_t private_size = 0;
   int64_t fdarray_offset = 0;
   int64_t fdselect_offset = 0;
+  bool has_charstrings = false;
+  bool has_private = false;
+  bool has_fdarray = false;
+  bool has_fdselect = false;
+  CffIndex fdarray;
+  int32_t units_per_em = 1000;  // settled when opened; later Top DICT reads keep it
   bool has_top_matrix = false;
-  double top_matrix[6] = {};  // multiplied by units per em
+  double top_matrix[6] = {};   // multiplied by units per em
   CffFontDict private_values;  // a name-keyed font's
   CffFontDict* fds = nullptr;  // a CID-keyed font's, fd_count of them
   int32_t fd_count = 0;
+  void* fd_scratch = nullptr;   // the font dicts' DICT values while they are read
+  bool privates_stale = false;  // the weights changed since the Private DICTs were read
 
   // The glyph table (on first glyph access).
   bool glyphs_built = false;
@@ -137,7 +145,7 @@ struct CFF_READER {
 
   // Multiple Master registers: 0 the weight vector, 1 the normalised design
   // vector, 2 the user design vector.
-  bool mm_seen = false;  // the MultipleMaster entry has been read
+  bool mm_seen = false;            // the MultipleMaster entry has been read
   bool weight_vector_set = false;  // by CffSetWeightVector
   bool design_vector_set = false;  // by CffSetUserDesignVector
   int32_t weight_vector[kCffMaxMasters] = {};
