@@ -69,7 +69,7 @@ struct CffRunState {
   int depth = 0;
   int nesting = 0;  // subroutine calls in progress
   // The glyph.
-  int mode = 0;
+  int mode = 0;  // of the outermost run: kCffRunGlyph or kCffRunSnippet
   bool width_only = false;
   bool width_pending = true;  // no stack-clearing operator yet
   bool stems_pending = false;
@@ -89,8 +89,14 @@ struct CffRunState {
   bool has_box = false;
   double box_left = 0, box_bottom = 0, box_right = 0, box_top = 0;
   const CFF_OUTLINE_CALLBACKS* outline = nullptr;
-  int32_t fd = 0;  // font dict of the glyph being run
-  uint32_t random_seed = 1;
+  int32_t fd = 0;            // font dict of the glyph being run
+  uint32_t random_seed = 1;  // kept across runs
+  // Where the code being run ends in the CFF data (a glyph's or a
+  // subroutine's element); a snippet or memory run has none.
+  int64_t limit = INT64_MAX;
+  // Bytes the run may still read, subroutines included: self-calling
+  // subroutines could otherwise take exponential time within the depth limit.
+  int64_t budget = 0;
 };
 
 struct CFF_READER {
@@ -217,10 +223,14 @@ inline constexpr int64_t kCffContinue = -1;
 // Runs Type 2 code from `offset` of the CFF data (or, with kCffContinue, from
 // the cursor as it stands: memory or a DICT's snippet) until endchar,
 // return or, in width-only mode, the width. True when the code ended the
-// glyph (endchar), false when it returned.
+// glyph (endchar), false when it returned. The snippet mode leaves the stack
+// as it finds it (a DICT's operands stay below the snippet's), so callers
+// that start afresh clear it first; endchar then only stops the run.
 bool RunCharstring(CFF_READER* r, int64_t offset, int mode);
 // Runs glyph `glyph` from the start: its width, box and, with `outline`, its
-// outline; width_only stops at the width. Uses the glyph table (built).
+// outline; width_only stops at the width. Uses the glyph table (built) for
+// the glyph's font dict. Results in r->run: advance_width, advance_height,
+// has_box and box_*.
 void CffRunGlyph(CFF_READER* r, int32_t glyph, const CFF_OUTLINE_CALLBACKS* outline,
                  bool width_only);
 
