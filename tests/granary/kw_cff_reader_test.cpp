@@ -510,6 +510,18 @@ TEST(CffReaderRefusal, FdSelect) {
   FontSpec no_font_dicts = CidFont({0, 0, 0, 0, 0});
   no_font_dicts.fds.clear();
   EXPECT_EQ(Refusal(BuildCff(no_font_dicts)), "INDEX bounds");
+  // A font dict 100 000 times the units per em of the first: a glyph's
+  // advance that no longer fits is refused, not wrapped.
+  FontSpec scaled = CidFont({0, 0, 1, 0, 1});
+  scaled.fds[0].top = Dict().Real("0.00002").Int(0).Int(0).Real("0.00002").Int(0).Int(0);
+  scaled.fds[0].top.Op(Esc(7));
+  scaled.fds[1].top = Dict().Int(2).Int(0).Int(0).Int(2).Int(0).Int(0).Op(Esc(7));
+  scaled.fds[1].private_dict = Dict().Int(30000).Op(20);
+  auto glyph = [](int32_t g) {
+    return [g](otc::CFF_READER* r) { otc::CffGlyphInfo(r, g, nullptr); };
+  };
+  EXPECT_EQ(Refusal(BuildCff(scaled), glyph(0)), "");
+  EXPECT_EQ(Refusal(BuildCff(scaled), glyph(3)), "range check\n");
   // The FDSelect entry turned into a key the reader skips.
   Bytes no_fdselect = BuildCff(CidFont({0, 0, 1, 0, 1}));
   for (size_t i = 0; i + 6 < no_fdselect.size(); ++i)
