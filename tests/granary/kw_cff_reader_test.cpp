@@ -361,6 +361,24 @@ TEST(CffReaderRefusal, Texts) {
   standard_cdv.strings.push_back(std::string(end.begin(), end.end()));  // SID 397
   standard_cdv.top.Int(2).Int(0).Int(4).Int(397).Int(100).Op(Esc(24));
   cases.push_back({"CDV a standard string", BuildCff(standard_cdv), "bad NDV/CDV proc"});
+  // The largest counts the registers and the transient array hold.
+  FontSpec largest = BasicFont();
+  largest.strings.push_back(std::string(end.begin(), end.end()));  // SID 397
+  largest.top.Int(16);
+  for (int i = 0; i < 15; ++i)
+    largest.top.Int(i);
+  largest.top.Int(65535).Int(397).Int(397).Op(Esc(24));
+  {
+    ReaderHost host(BuildCff(largest));
+    host.Open();
+    const otc::CFF_FONT_INFO* info = nullptr;
+    ASSERT_EQ(host.Run([&] { info = otc::CffFontInfo(host.reader); }), 0) << host.LastError();
+    EXPECT_EQ(info->axis_count, 15);
+    EXPECT_EQ(info->master_count, 16);
+    EXPECT_EQ(info->len_build_char_array, 65535);
+    EXPECT_EQ(info->user_design_vector[14], 14 * kOne);
+    EXPECT_EQ(host.reader->transient_length, 65535);
+  }
   auto glyph = [](int32_t g) {
     return [g](otc::CFF_READER* r) { otc::CffGlyphInfo(r, g, nullptr); };
   };
@@ -530,6 +548,14 @@ TEST(CffReaderRefusal, FdSelect) {
       break;
     }
   EXPECT_EQ(Refusal(no_fdselect), "missing FDSelect operator");
+  // The first font dict's Private entry (two 5-byte operands) likewise.
+  Bytes no_private = BuildCff(CidFont({0, 0, 1, 0, 1}));
+  for (size_t i = 0; i + 10 < no_private.size(); ++i)
+    if (no_private[i] == 29 && no_private[i + 5] == 29 && no_private[i + 10] == 18) {
+      no_private[i + 10] = 13;
+      break;
+    }
+  EXPECT_EQ(Refusal(no_private), "FD missing Private operator");
 }
 
 // The charset and encoding forms, and the Standard-code map.
