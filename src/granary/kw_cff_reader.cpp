@@ -358,7 +358,9 @@ void SettleMatrices(CFF_READER* r, const DictValues& top, const DictValues* fd_v
 }
 
 void ReadPrivate(CFF_READER* r, const DictValues& owner, CffFontDict* fd, bool again) {
-  if (!owner.has_private) return;
+  // A Private DICT of no bytes is a font without private values: writers
+  // (ours included, for a font of zero widths and no hints) leave it empty.
+  if (!owner.has_private || owner.private_size == 0) return;
   DictValues v;
   ReadDict(r, owner.private_offset, owner.private_size, DictKind::kPrivate, again, &v);
   fd->default_width = v.default_width;

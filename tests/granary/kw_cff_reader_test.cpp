@@ -137,12 +137,19 @@ TEST(CffReaderFont, TopDictValuesAndStrings) {
 
 TEST(CffReaderFont, AbsentValuesTakeTheirDefaults) {
   FontSpec f;
-  f.charstrings = {T2("endchar")};
-  f.private_dict.Int(0).Op(20);
+  f.charstrings = {T2("endchar")};  // and an empty Private DICT
   ReaderHost host(BuildCff(f));
   host.Open();
   const otc::CFF_FONT_INFO* info = nullptr;
-  ASSERT_EQ(host.Run([&] { info = otc::CffFontInfo(host.reader); }), 0) << host.LastError();
+  const otc::CFF_GLYPH_INFO* glyph = nullptr;
+  ASSERT_EQ(host.Run([&] {
+    info = otc::CffFontInfo(host.reader);
+    glyph = otc::CffGlyphInfo(host.reader, 0, nullptr);
+  }),
+            0)
+      << host.LastError();
+  EXPECT_EQ(glyph->advance_width, 0);
+  EXPECT_EQ(glyph->code, -1);
   for (int32_t sid : {info->version_sid, info->notice_sid, info->copyright_sid,
                       info->family_name_sid, info->full_name_sid, info->weight_sid})
     EXPECT_EQ(sid, -1);
