@@ -856,6 +856,7 @@ void StartRun(CFF_READER* r, int mode) {
   if (mode == kCffRunSnippet) {
     run.width_pending = false;
     run.outline = nullptr;
+    run.hint_count = 0;  // a mask in a snippet has no stems of a glyph to follow
     return;
   }
   CffClearStack(r);
