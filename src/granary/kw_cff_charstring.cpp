@@ -496,8 +496,7 @@ void Escaped(CFF_READER* r, int op) {
   CffRunState& run = Run(r);
   auto top = [r](int k) { return r->run.depth - 1 - k; };
   switch (op) {
-    case 0:  // dotsection
-      CffClearStack(r);
+    case 0:  // dotsection: nothing to do
       return;
     case 3: {  // and
       Need(r, 2);

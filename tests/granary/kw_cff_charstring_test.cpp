@@ -400,7 +400,7 @@ TEST(CffCharstringOperators, ArithmeticAndStackOperators) {
       {"1 2 3 3 0 roll", "1 2 3"},  // by no places
       {"1 2 3 3 3 roll", "1 2 3"},
       {"2.5 0 put 7 1 put 1 get 0 get", "7 2.5"},
-      {"1 2 dotsection 3", "3"},
+      {"1 2 dotsection 3", "1 2 3"},
       {"30000 2767 add -32768 0 sub", "32767 -32768"},
   };
   for (const Case& c : cases) {
@@ -594,6 +594,7 @@ TEST(CffCharstringFaults, RefusedWithTheirMessages) {
       {"-1 0 0 1 store", "unknown registry item\n"},
       {"1 2 3 blend", "bounds check (blend)\n"},
       {"1 -1 blend", "bounds check (blend)\n"},
+      {"30000 30000 1 blend", "range check\n"},
       {"30000 0 rmoveto 30000 0 rlineto", "range check\n"},
       {"0 0 rmoveto 0 -30000 0 -30000 0 0 rrcurveto", "range check\n"},
       {"30000 30000 hstem", "range check\n"},
@@ -619,6 +620,7 @@ TEST(CffCharstringFaults, RefusedWithTheirMessages) {
     Rig rig;
     rig.UseTransient();
     rig.r.info.master_count = 2;
+    rig.r.weight_vector[1] = otc::kCffFixedOne;
     EXPECT_EQ(rig.RunText(c.code), cfftest::kFatalCode) << c.code;
     EXPECT_EQ(rig.host.LastError(), c.message) << c.code;
     EXPECT_EQ(rig.host.errors.size(), 1u) << c.code;
