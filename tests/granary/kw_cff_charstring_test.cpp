@@ -349,6 +349,21 @@ TEST(CffCharstringBox, CurvesWidenTheBoxToTheirExtremes) {
   }
 }
 
+// Moves that draw nothing leave no point in the box (FreeType's outline has
+// none there either); a glyph of moves only has no box.
+TEST(CffCharstringBox, OnlyDrawnPointsCount) {
+  Rig rig;
+  ASSERT_EQ(rig.RunText("-300 20 rmoveto 400 100 rmoveto 5 0 rlineto 500 500 rmoveto endchar"), 0);
+  const otc::CffRunState& run = rig.r.run;
+  ASSERT_TRUE(run.has_box);
+  EXPECT_EQ(std::vector<double>({run.box_left, run.box_bottom, run.box_right, run.box_top}),
+            std::vector<double>({100, 120, 105, 120}));
+  Rig moves;
+  ASSERT_EQ(moves.RunText("10 20 rmoveto 30 vmoveto endchar"), 0);
+  EXPECT_FALSE(moves.r.run.has_box);
+  EXPECT_EQ(moves.rec.Path(), "M 10 20 | Z | M 10 50 | Z");
+}
+
 // Arithmetic and storage, run as snippets that leave their results.
 TEST(CffCharstringOperators, ArithmeticAndStackOperators) {
   struct Case {
