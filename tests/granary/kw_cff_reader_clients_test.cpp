@@ -337,9 +337,10 @@ FontRead ReadWithReader(const Bytes& cff, int64_t block, int64_t offset, bool ad
       std::sort(glyph.further.begin(), glyph.further.end());
       glyph.info.further_codes = nullptr;
       if (r.cid) {
+        // Named as cffLib names CIDs.
         char name[16];
         std::snprintf(name, sizeof name, "cid%05d", glyph.info.id);
-        glyph.name = name;
+        glyph.name = glyph.info.id == 0 ? ".notdef" : name;
       } else {
         glyph.name = text(glyph.info.id);
       }
@@ -643,12 +644,16 @@ TEST_F(CffReaderClients, AdvancesAndBoxesAsFreeTypeReadsThem) {
                                  &face.face),
               0)
         << "FreeType does not open the CFF";
-    ASSERT_EQ(face.face->num_glyphs, FT_Long(got.glyphs.size()));
+    // FreeType numbers the glyphs of a CID-keyed font by CID.
+    FT_Long count = FT_Long(got.glyphs.size());
+    if (got.cid && !got.glyphs.empty()) count = got.glyphs.back().info.id + 1;
+    ASSERT_EQ(face.face->num_glyphs, count);
     int mismatches = 0, drawn = 0;
     for (size_t g = 0; g < got.glyphs.size(); ++g) {
       const GlyphRead& r = got.glyphs[g];
+      const FT_UInt index = got.cid ? FT_UInt(r.info.id) : FT_UInt(g);
       std::ostringstream difference;
-      if (FT_Load_Glyph(face.face, FT_UInt(g), FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING) != 0) {
+      if (FT_Load_Glyph(face.face, index, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING) != 0) {
         difference << "FreeType does not load it";
       } else {
         FT_GlyphSlot slot = face.face->glyph;
@@ -788,9 +793,10 @@ TEST_F(CffReaderClients, TwoMastersBlendAsTheDesignVectorSays) {
     EXPECT_EQ(a.advance_width, std::lround(300 + 100 * c.bold + nominal));
     EXPECT_EQ(quick_width, a.advance_width);
     EXPECT_EQ(quick_height, -1000);
-    const long left = std::lround(50 + 50 * c.bold);
-    EXPECT_EQ(std::vector<long>({a.bbox_left, a.bbox_bottom, a.bbox_right, a.bbox_top}),
-              std::vector<long>({left, 0, left + 400, 600}));
+    const double left = 50 + 50 * c.bold;  // the box rounded outwards
+    EXPECT_EQ(std::vector<double>({double(a.bbox_left), double(a.bbox_bottom), double(a.bbox_right),
+                                   double(a.bbox_top)}),
+              std::vector<double>({std::floor(left), 0, std::ceil(left + 400), 600}));
 
     ASSERT_EQ(count, 1);
     EXPECT_EQ(values[0], Fixed(250 + 100 * c.bold)) << "the metric program";
