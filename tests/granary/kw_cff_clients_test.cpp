@@ -754,10 +754,9 @@ TEST(KwCffClients, CompositesDivAndFlexReadAsTheirSource) {
   }
 }
 
-// kwCompile takes neither the subroutinize nor the Euro option yet: with
-// them it writes the same CFF as without, no byte a subroutinizer would
-// rewrite left in a charstring.
-TEST(KwCffClients, SubroutinizeAndEuroOptionsChangeNothingYet) {
+// kwCompile does not take the Euro option yet: with it, it writes the same
+// CFF as without.
+TEST(KwCffClients, EuroOptionChangesNothingYet) {
   kwtest::CidFont cid = kwtest::ThreeDictFont();
   std::vector<std::pair<std::string, std::string>> programs = {{"forms", FormsFixture()},
                                                                {"CID-keyed", cid.Program()}};
@@ -766,11 +765,9 @@ TEST(KwCffClients, SubroutinizeAndEuroOptionsChangeNothingYet) {
   for (const auto& [name, program] : programs) {
     const Compiled plain = CompileProgram(program, name);
     ASSERT_EQ(plain.code, 0) << name << ": " << plain.error;
-    for (const uint32_t options : {kKwSubroutinize, kKwAddEuro, kKwSubroutinize | kKwAddEuro}) {
-      const Compiled with = CompileProgram(program, name, options);
-      EXPECT_EQ(with.code, 0) << name << " " << options;
-      EXPECT_TRUE(with.cff == plain.cff) << name << " " << options;
-    }
+    const Compiled with = CompileProgram(program, name, kKwAddEuro);
+    EXPECT_EQ(with.code, 0) << name;
+    EXPECT_TRUE(with.cff == plain.cff) << name;
   }
 }
 
