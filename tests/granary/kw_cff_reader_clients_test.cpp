@@ -420,6 +420,8 @@ for path in sys.argv[1:]:
         print("FIXED", int(top.isFixedPitch))
         print("ITALIC", fixed(top.ItalicAngle))
         print("UNDERLINE", fixed(top.UnderlinePosition), fixed(top.UnderlineThickness))
+        private = top.FDArray[0].Private if hasattr(top, "FDArray") else top.Private
+        print("SUBRS", len(private.Subrs) if hasattr(private, "Subrs") else 0)
         kind = raw.get("charset", 0)
         print("CHARSET", kind if kind in (0, 1, 2) else 3)
         charset = top.charset
@@ -461,6 +463,7 @@ struct CffLibFont {
   std::vector<int32_t> box;
   int32_t upem = 0, fixed = 0, italic = 0, underline_position = 0, underline_thickness = 0;
   int32_t charset_kind = -1, encoding_kind = -1, supplement = -1;
+  int32_t local_subrs = 0;  // of the (first) Private DICT
   double cid_version = 0;
   std::vector<CffLibGlyph> glyphs;
 };
@@ -504,6 +507,8 @@ std::map<std::string, CffLibFont> ReadWithCffLib(const fs::path& folder,
       font->charset_kind = std::stoi(w[1]);
     } else if (key == "ENCODING" && w.size() == 2) {
       font->encoding_kind = std::stoi(w[1]);
+    } else if (key == "SUBRS" && w.size() == 2) {
+      font->local_subrs = std::stoi(w[1]);
     } else if (key == "SUPPLEMENT" && w.size() == 2) {
       font->supplement = std::stoi(w[1]);
     } else if (key == "CIDVERSION" && w.size() == 2) {
@@ -604,9 +609,9 @@ TEST_F(CffReaderClients, FontInformationNamesAndCodesAsCffLibReadsThem) {
       }
     }
     EXPECT_EQ(mismatches, 0) << "glyphs whose name or codes differ";
-    if (fixture.label == "FreeSerif.cff") saw_middle_bias = true;
+    if (want.local_subrs >= 1240 && want.local_subrs < 33900) saw_middle_bias = true;
   }
-  EXPECT_TRUE(saw_middle_bias) << "FreeSerif, whose local subroutines use the middle bias";
+  EXPECT_TRUE(saw_middle_bias) << "no font whose local subroutines use the middle bias";
 }
 
 // ---------------------------------------------------------------------------
