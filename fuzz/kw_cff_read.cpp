@@ -128,7 +128,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   cfftest::ReaderHost host(std::vector<uint8_t>(data + 1, data + size));
   host.block_size = kBlockSizes[settings & 7];
   host.allocation_limit = size_t(64) << 20;
-  host.Run([&] { ReadAll(host.Open(), settings); });
+  const int code = host.Run([&] { ReadAll(host.Open(), settings); });
+  // KW_CFF_READ_VERBOSE=1 prints how each input ended, to check seeds.
+  if (std::getenv("KW_CFF_READ_VERBOSE") != nullptr)
+    std::fprintf(stderr, "code %d%s%s\n", code, host.errors.empty() ? "" : ": ",
+                 host.LastError().c_str());
   if (settings & 0x40) {
     // A snippet outside any glyph, from the last bytes of the input (the
     // reader's Top DICT read first when needed, and fine to fail).

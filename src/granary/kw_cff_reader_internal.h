@@ -186,8 +186,8 @@ void CffSkip(CFF_READER* r, int64_t n);
 // --- INDEXes (kw_cff_input.cpp) ---
 // Reads the INDEX at `pos`: its count, offSize (1..4), where its offsets and
 // data are, its data length from the last offset, and its bias. A bad
-// offSize, a first offset other than 1 or a last offset below it is
-// "INDEX bounds".
+// offSize, a first offset other than 1, a last offset below it or data
+// that ends past the host's bytes is "INDEX bounds".
 void CffReadIndex(CFF_READER* r, int64_t pos, CffIndex* index);
 // Where element i starts and its length, checked: i outside the count, or
 // offsets that decrease or pass the last, is "INDEX bounds". Moves the cursor.
