@@ -382,9 +382,11 @@ void SettleMatrices(CFF_READER* r, const DictValues& top, const DictValues* fd_v
     units = UnitsPerEm(r, top.matrix);
   }
   r->units_per_em = units;
+  // The Top DICT's own matrix, the default one when it has none.
+  static constexpr double kDefault[6] = {0.001, 0, 0, 0.001, 0, 0};
   r->has_top_matrix = top.has_matrix;
   for (int i = 0; i < 6; ++i)
-    r->top_matrix[i] = top_matrix[i] * units;
+    r->top_matrix[i] = (top.has_matrix ? top.matrix[i] : kDefault[i]) * units;
   if (!r->is_cid) return;
   for (int32_t f = 0; f < r->fd_count; ++f) {
     CffFontDict& fd = r->fds[f];
@@ -397,8 +399,8 @@ void SettleMatrices(CFF_READER* r, const DictValues& top, const DictValues* fd_v
 }
 
 void ReadPrivate(CFF_READER* r, const DictValues& owner, CffFontDict* fd, bool again) {
-  // A Private DICT of no bytes is a font without private values: writers
-  // (ours included, for a font of zero widths and no hints) leave it empty.
+  // A Private DICT of no bytes is a font without private values (all of
+  // them at their defaults), which a writer may well leave empty.
   if (!owner.has_private || owner.private_size == 0) return;
   DictValues v;
   ReadDict(r, owner.private_offset, owner.private_size, DictKind::kPrivate, again, &v);
