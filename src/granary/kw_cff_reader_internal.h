@@ -69,23 +69,35 @@ struct CffRunState {
   int depth = 0;
   int nesting = 0;  // subroutine calls in progress
   // The glyph.
-  int mode = 0;
+  int mode = 0;  // of the outermost run: kCffRunGlyph or kCffRunSnippet
   bool width_only = false;
   bool width_pending = true;  // no stack-clearing operator yet
-  bool stems_pending = false;
   bool ended = false;
   bool path_open = false;
-  bool seen_move = false;
+  // The path's move point is not in the box yet: a move enters it only when
+  // the path draws from there, as a move that draws nothing leaves no point.
+  bool move_pending = false;
   int seac_side = 0;  // 0 outside a composite, 1 its base, 2 its accent
   int32_t hint_count = 0;
   int64_t x = 0, y = 0;  // current point, 16.16
   int64_t hstem_edge = 0, vstem_edge = 0;
-  int32_t width = 0;  // 16.16
+  int32_t width = 0;  // 16.16 (operand + nominalWidthX, or defaultWidthX)
+  // The advance after the widths and the font dict's matrix; the height is
+  // -1000 unless the matrix scales it.
+  double advance_width = 0, advance_height = -1000;
+  // The box in font units (after the font dict's matrix); has_box false
+  // while no point has been drawn.
   bool has_box = false;
   double box_left = 0, box_bottom = 0, box_right = 0, box_top = 0;
   const CFF_OUTLINE_CALLBACKS* outline = nullptr;
-  int32_t fd = 0;  // font dict of the glyph being run
-  uint32_t random_seed = 1;
+  int32_t fd = 0;            // font dict of the glyph being run
+  uint32_t random_seed = 1;  // kept across runs
+  // Where the code being run ends in the CFF data (a glyph's or a
+  // subroutine's element); a snippet or memory run has none.
+  int64_t limit = INT64_MAX;
+  // Bytes the run may still read, subroutines included: self-calling
+  // subroutines could otherwise take exponential time within the depth limit.
+  int64_t budget = 0;
 };
 
 struct CFF_READER {
@@ -111,11 +123,19 @@ struct CFF_READER {
   int64_t private_size = 0;
   int64_t fdarray_offset = 0;
   int64_t fdselect_offset = 0;
+  bool has_charstrings = false;
+  bool has_private = false;
+  bool has_fdarray = false;
+  bool has_fdselect = false;
+  CffIndex fdarray;
+  int32_t units_per_em = 1000;  // settled when opened; later Top DICT reads keep it
   bool has_top_matrix = false;
-  double top_matrix[6] = {};  // multiplied by units per em
+  double top_matrix[6] = {};   // multiplied by units per em
   CffFontDict private_values;  // a name-keyed font's
   CffFontDict* fds = nullptr;  // a CID-keyed font's, fd_count of them
   int32_t fd_count = 0;
+  void* fd_scratch = nullptr;   // the font dicts' DICT values while they are read
+  bool privates_stale = false;  // the weights changed since the Private DICTs were read
 
   // The glyph table (on first glyph access).
   bool glyphs_built = false;
@@ -126,7 +146,7 @@ struct CFF_READER {
 
   // Multiple Master registers: 0 the weight vector, 1 the normalised design
   // vector, 2 the user design vector.
-  bool mm_seen = false;  // the MultipleMaster entry has been read
+  bool mm_seen = false;            // the MultipleMaster entry has been read
   bool weight_vector_set = false;  // by CffSetWeightVector
   bool design_vector_set = false;  // by CffSetUserDesignVector
   int32_t weight_vector[kCffMaxMasters] = {};
@@ -166,8 +186,8 @@ void CffSkip(CFF_READER* r, int64_t n);
 // --- INDEXes (kw_cff_input.cpp) ---
 // Reads the INDEX at `pos`: its count, offSize (1..4), where its offsets and
 // data are, its data length from the last offset, and its bias. A bad
-// offSize, a first offset other than 1 or a last offset below it is
-// "INDEX bounds".
+// offSize, a first offset other than 1, a last offset below it or data
+// that ends past the host's bytes is "INDEX bounds".
 void CffReadIndex(CFF_READER* r, int64_t pos, CffIndex* index);
 // Where element i starts and its length, checked: i outside the count, or
 // offsets that decrease or pass the last, is "INDEX bounds". Moves the cursor.
@@ -204,10 +224,14 @@ inline constexpr int64_t kCffContinue = -1;
 // Runs Type 2 code from `offset` of the CFF data (or, with kCffContinue, from
 // the cursor as it stands: memory or a DICT's snippet) until endchar,
 // return or, in width-only mode, the width. True when the code ended the
-// glyph (endchar), false when it returned.
+// glyph (endchar), false when it returned. The snippet mode leaves the stack
+// as it finds it (a DICT's operands stay below the snippet's), so callers
+// that start afresh clear it first; endchar then only stops the run.
 bool RunCharstring(CFF_READER* r, int64_t offset, int mode);
 // Runs glyph `glyph` from the start: its width, box and, with `outline`, its
-// outline; width_only stops at the width. Uses the glyph table (built).
+// outline; width_only stops at the width. Uses the glyph table (built) for
+// the glyph's font dict. Results in r->run: advance_width, advance_height,
+// has_box and box_*.
 void CffRunGlyph(CFF_READER* r, int32_t glyph, const CFF_OUTLINE_CALLBACKS* outline,
                  bool width_only);
 

@@ -18,6 +18,7 @@ constexpr int kOpCharset = 15;
 constexpr int kOpEncoding = 16;
 constexpr int kOpCharStrings = 17;
 constexpr int kOpPrivate = 18;
+constexpr int kOpSubrs = 19;
 constexpr int kOpFdArray = KwEscape(36);
 constexpr int kOpFdSelect = KwEscape(37);
 
@@ -111,6 +112,43 @@ int64_t FontDictLength(const KW_FD& fd) {
   return int64_t(fd.top_dict.count) + FontDictTail(fd).length;
 }
 
+// The last entry of a Private DICT whose font or font dict has local
+// subroutines: their INDEX's distance from the Private DICT's start.
+DictTail SubrsTail(int64_t distance) {
+  DictTail tail;
+  tail.Integer(distance);
+  tail.Op(kOpSubrs);
+  return tail;
+}
+
+int IntegerLength(int64_t value) {
+  uint8_t bytes[5];
+  return EncodeInteger(int32_t(value), bytes);
+}
+
+// A name-keyed font's local subroutines follow its Private DICT at once, so
+// the Subrs operand is the DICT's own size, that operand included. The
+// encoded length k of the operand must be the length of entries + k + 1; the
+// lengths only grow with the value (1, 2, 3, 5), so the first k that agrees
+// with itself is found by k = 3 at the latest, or at 5 past 32 767.
+int64_t SelfSizedPrivate(int64_t entries) {
+  int k = 1;
+  while (IntegerLength(entries + k + 1) != k)
+    ++k;
+  return entries + k + 1;
+}
+
+bool HasSubrs(const KW_SUBR_INDEX& index) {
+  return index.count > 0;
+}
+
+// A used font dict's Private DICT: its entries, and Subrs when the dict has
+// subroutines (the distance of the current layout).
+int64_t FontDictPrivateSize(const KW_FD& fd) {
+  if (!HasSubrs(fd.local_subrs)) return fd.private_dict.count;
+  return int64_t(fd.private_dict.count) + SubrsTail(fd.subrs_offset - fd.private_offset).length;
+}
+
 int64_t Checked(KW_CONTEXT* kw, int64_t offset) {
   if (offset > kLargestOffset) kwError(kw, "CFF data too large");
   return offset;
@@ -151,10 +189,15 @@ bool LayoutPass(KW_CONTEXT* kw) {
       at.fdselect_offset = FdSelectOffset(kw, font.fdselect_index, set.fdselects_offset);
       at.fdarray_offset = Checked(kw, offset);
       offset += at.fdarray_size;
-      for (KW_FD* fd : UsedFontDicts(font)) {
-        fd->private_size = fd->private_dict.count;
+      const std::vector<KW_FD*> used = UsedFontDicts(font);
+      for (KW_FD* fd : used) {
         fd->private_offset = Checked(kw, offset);
         offset += fd->private_size;
+      }
+      for (KW_FD* fd : used) {
+        if (!HasSubrs(fd->local_subrs)) continue;
+        fd->subrs_offset = Checked(kw, offset);
+        offset += SubrsSize(&fd->local_subrs);
       }
     } else {
       at.private_offset = Checked(kw, offset);
@@ -172,6 +215,13 @@ bool LayoutPass(KW_CONTEXT* kw) {
     at.top_dict_length = top_dict_length;
     if (IsCID(font)) {
       const std::vector<KW_FD*> used = UsedFontDicts(font);
+      // The Subrs distances of this pass's offsets; they lengthen a Private
+      // DICT and so move every later one and every Subrs INDEX.
+      for (KW_FD* fd : used) {
+        const int64_t private_size = FontDictPrivateSize(*fd);
+        changed |= private_size != fd->private_size;
+        fd->private_size = int32_t(private_size);
+      }
       int64_t data = 0;
       for (const KW_FD* fd : used)
         data += FontDictLength(*fd);
@@ -191,11 +241,15 @@ void FillSet(KW_CONTEXT* kw) {
   const int32_t font_count = kw->set->fonts.count;
   KW_FONT* fonts = Fonts(kw);
 
+  // The subroutinizer rewrites the charstrings and fills the Subrs INDEXes
+  // before anything is measured.
+  if ((kw->options & kKwSubroutinize) != 0) Subroutinize(kw, font_count, fonts);
+
   set.encodings_size = EncodingAreaSize(kw);
   set.charsets_size = CharsetAreaSize(kw);
   set.string_index_size = StringIndexSize(kw);
   set.fdselects_size = FdSelectAreaSize(kw);
-  set.gsubrs_index_size = IndexSize(0, 0);
+  set.gsubrs_index_size = GlobalSubrsSize(kw);
 
   int64_t names = 0;
   for (int32_t i = 0; i < font_count; ++i) {
@@ -208,10 +262,18 @@ void FillSet(KW_CONTEXT* kw) {
     at.font_name_length = NameLength(font);
     names += at.font_name_length;
     at.charstrings_size = CharStringsIndexSize(&font);
-    if (!IsCID(font)) at.private_size = font.private_dict.count;
-    // No local subroutines are written: without the subroutiniser the
-    // charstrings call none.
-    at.subrs_size = 0;
+    if (IsCID(font)) {
+      // A first guess of one-byte Subrs distances; the passes lengthen them.
+      for (KW_FD* fd : UsedFontDicts(font)) {
+        fd->subrs_offset = 0;
+        fd->private_size = fd->private_dict.count + (HasSubrs(fd->local_subrs) ? 2 : 0);
+      }
+    } else if (HasSubrs(font.local_subrs)) {
+      at.private_size = SelfSizedPrivate(font.private_dict.count);
+      at.subrs_size = SubrsSize(&font.local_subrs);
+    } else {
+      at.private_size = font.private_dict.count;
+    }
   }
   set.name_index_size = IndexSize(font_count, names);
 
@@ -267,7 +329,7 @@ void WriteSet(KW_CONTEXT* kw) {
   }
 
   StringIndexWrite(kw);
-  kwPut2(kw, 0);  // the Global Subrs INDEX, empty without the subroutiniser
+  GlobalSubrsWrite(kw);
 
   EncodingAreaWrite(kw);
   CharsetAreaWrite(kw);
@@ -278,6 +340,11 @@ void WriteSet(KW_CONTEXT* kw) {
     CharStringsIndexWrite(kw, &font);
     if (!IsCID(font)) {
       WriteBytes(kw, font.private_dict);
+      if (HasSubrs(font.local_subrs)) {
+        const DictTail tail = SubrsTail(font.layout.private_size);
+        kwWrite(kw, size_t(tail.length), tail.bytes);
+        SubrsWrite(kw, &font.local_subrs);
+      }
       continue;
     }
     const std::vector<KW_FD*> used = UsedFontDicts(font);
@@ -290,8 +357,14 @@ void WriteSet(KW_CONTEXT* kw) {
       const DictTail tail = FontDictTail(*fd);
       kwWrite(kw, size_t(tail.length), tail.bytes);
     }
-    for (const KW_FD* fd : used)
+    for (const KW_FD* fd : used) {
       WriteBytes(kw, fd->private_dict);
+      if (!HasSubrs(fd->local_subrs)) continue;
+      const DictTail tail = SubrsTail(fd->subrs_offset - fd->private_offset);
+      kwWrite(kw, size_t(tail.length), tail.bytes);
+    }
+    for (const KW_FD* fd : used)
+      SubrsWrite(kw, &fd->local_subrs);
   }
 }
 
@@ -360,8 +433,9 @@ void kwWriteSet(KW_CONTEXT* kw) {
   if (kw->cb.begin_output != nullptr)
     kw->cb.begin_output(kw->cb.user, kw->set->total_size, int(kw->state_flags & kKwEuroAdded));
   WriteSet(kw);
-  // The fonts go with their compile; the string index and the shared tables
-  // go too, since the next compile starts them afresh anyway.
+  // The fonts go with their compile; the string index, the shared tables
+  // and the subroutinizer's INDEXes go too (its pools back to their free
+  // lists), since the next compile starts them afresh anyway.
   kwResetSet(kw);
   kw->charstring_kind = nullptr;
 }

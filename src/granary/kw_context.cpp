@@ -237,7 +237,7 @@ void kwAddFont(KW_CONTEXT* kw, uint32_t options) {
 
 void kwCompile(KW_CONTEXT* kw, uint32_t options) {
   kwResetSet(kw);
-  kwAddFont(kw, options & ~(kKwSubroutinize | kKwAddEuro));
+  kwAddFont(kw, options & ~kKwAddEuro);
   kwWriteSet(kw);
 }
 
@@ -252,6 +252,9 @@ void kwResetSet(KW_CONTEXT* kw) {
   FreeFdSelectEntries(kw);
   CharsetsReset(kw);
   EncodingsReset(kw);
+  // A compile abandoned inside the subroutinizer leaves its pools and the
+  // global INDEX as they were; the next compile must not find them.
+  SubroutinizerReset(kw);
 }
 
 KW_FONT* kwCurrentFont(KW_CONTEXT* kw) {

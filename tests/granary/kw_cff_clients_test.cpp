@@ -28,17 +28,25 @@
 #include <vector>
 
 #include "granary/knotwork.h"
+#include "granary/kw_cff_oracles.h"
 #include "granary/kw_fixtures.h"
 #include "support/knotwork_host.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-
 const char kPython[] = "/usr/bin/python3";
 
+using kwtest::Difference;
+using kwtest::FtFace;
+using kwtest::FtLibrary;
+using kwtest::GlyphName;
 using kwtest::kUrwFolder;
+using kwtest::LoadShape;
 using kwtest::ReadFile;
+using kwtest::Segment;
+using kwtest::SegmentText;
+using kwtest::Shape;
+using kwtest::TempFolder;
 using kwtest::UrwFonts;
 
 bool HaveCffLib() {
@@ -46,25 +54,6 @@ bool HaveCffLib() {
       std::string(kPython) + " -c 'import fontTools.cffLib, fontTools.pens.boundsPen' 2>/dev/null";
   return std::system(command.c_str()) == 0;
 }
-
-// A folder of its own under the temporary folder, removed with the object.
-struct TempFolder {
-  fs::path path;
-  TempFolder() {
-    char pattern[] = "/tmp/kw-cff-clients-XXXXXX";
-    if (mkdtemp(pattern)) path = pattern;
-  }
-  ~TempFolder() {
-    std::error_code ec;
-    if (!path.empty()) fs::remove_all(path, ec);
-  }
-  std::string Write(const std::string& name, const void* bytes, size_t length) const {
-    const fs::path file = path / name;
-    std::ofstream out(file, std::ios::binary);
-    out.write(static_cast<const char*>(bytes), std::streamsize(length));
-    return file.string();
-  }
-};
 
 // One compile through the host the other Knotwork tests use; the CFF bytes
 // come from the put-byte and write callbacks.
@@ -108,123 +97,6 @@ const std::vector<UrwFont>& CompiledUrwFonts() {
 
 // ---------------------------------------------------------------------------
 // FreeType
-
-struct FtLibrary {
-  FT_Library library = nullptr;
-  FtLibrary() {
-    if (FT_Init_FreeType(&library)) library = nullptr;
-  }
-  ~FtLibrary() {
-    if (library) FT_Done_FreeType(library);
-  }
-};
-struct FtFace {
-  FT_Face face = nullptr;
-  ~FtFace() {
-    if (face) FT_Done_Face(face);
-  }
-};
-
-// One segment of a decomposed outline: 'M'ove, 'L'ine, 'Q' conic, 'C'ubic,
-// with its points in font units.
-struct Segment {
-  char op;
-  std::vector<std::pair<long, long>> points;
-  bool operator==(const Segment&) const = default;
-};
-std::string SegmentText(const Segment& s) {
-  std::string text(1, s.op);
-  for (const auto& [x, y] : s.points)
-    text += " " + std::to_string(x) + "," + std::to_string(y);
-  return text;
-}
-
-struct Shape {
-  std::vector<Segment> segments;
-  long advance = 0;         // font units
-  long linear_advance = 0;  // font units, unrounded as far as the reader keeps them
-};
-
-int Add(Shape* shape, char op, std::initializer_list<const FT_Vector*> points) {
-  Segment s{op, {}};
-  for (const FT_Vector* p : points)
-    s.points.emplace_back(p->x, p->y);
-  shape->segments.push_back(std::move(s));
-  return 0;
-}
-
-// A contour closed by a line back to its start leaves a zero-length line
-// before the closing one that the decomposition adds, or not, depending on
-// whether the reader dropped the repeated point; such lines at the end of a
-// contour are set aside on both sides.
-void DropClosingRepeats(std::vector<Segment>* segments) {
-  std::vector<Segment> kept;
-  auto trim = [&kept] {
-    while (kept.size() >= 2 && kept.back().op == 'L' && kept[kept.size() - 2].op != 'M' &&
-           kept.back().points[0] == kept[kept.size() - 2].points.back())
-      kept.pop_back();
-  };
-  for (const Segment& s : *segments) {
-    if (s.op == 'M') trim();
-    kept.push_back(s);
-  }
-  trim();
-  *segments = std::move(kept);
-}
-
-FT_Error LoadShape(FT_Face face, FT_UInt index, Shape* shape) {
-  *shape = Shape();
-  if (FT_Error error =
-          FT_Load_Glyph(face, index, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING | FT_LOAD_LINEAR_DESIGN))
-    return error;
-  FT_GlyphSlot slot = face->glyph;
-  shape->advance = slot->advance.x;
-  shape->linear_advance = slot->linearHoriAdvance;
-  if (slot->format != FT_GLYPH_FORMAT_OUTLINE) return FT_Err_Invalid_Glyph_Format;
-  FT_Outline_Funcs funcs = {};
-  funcs.move_to = [](const FT_Vector* to, void* user) {
-    return Add(static_cast<Shape*>(user), 'M', {to});
-  };
-  funcs.line_to = [](const FT_Vector* to, void* user) {
-    return Add(static_cast<Shape*>(user), 'L', {to});
-  };
-  funcs.conic_to = [](const FT_Vector* control, const FT_Vector* to, void* user) {
-    return Add(static_cast<Shape*>(user), 'Q', {control, to});
-  };
-  funcs.cubic_to = [](const FT_Vector* c1, const FT_Vector* c2, const FT_Vector* to, void* user) {
-    return Add(static_cast<Shape*>(user), 'C', {c1, c2, to});
-  };
-  if (FT_Error error = FT_Outline_Decompose(&slot->outline, &funcs, shape)) return error;
-  DropClosingRepeats(&shape->segments);
-  return 0;
-}
-
-std::string GlyphName(FT_Face face, FT_UInt index) {
-  char name[256] = {};
-  if (FT_Get_Glyph_Name(face, index, name, sizeof name)) return {};
-  return name;
-}
-
-// How two shapes differ, or "" when they do not.
-std::string Difference(const Shape& want, const Shape& got) {
-  if (want.advance != got.advance || want.linear_advance != got.linear_advance) {
-    return "advance " + std::to_string(got.advance) + " (" + std::to_string(got.linear_advance) +
-           "), source " + std::to_string(want.advance) + " (" +
-           std::to_string(want.linear_advance) + ")";
-  }
-  const size_t n = std::min(want.segments.size(), got.segments.size());
-  for (size_t i = 0; i < n; ++i) {
-    if (!(want.segments[i] == got.segments[i])) {
-      return "segment " + std::to_string(i) + ": " + SegmentText(got.segments[i]) + ", source " +
-             SegmentText(want.segments[i]);
-    }
-  }
-  if (want.segments.size() != got.segments.size()) {
-    return std::to_string(got.segments.size()) + " segments, source " +
-           std::to_string(want.segments.size());
-  }
-  return {};
-}
 
 // FreeType draws the accent of a CFF composite (endchar with four operands)
 // before its base, and of a Type 1 one after: the contours compared in an
@@ -754,10 +626,9 @@ TEST(KwCffClients, CompositesDivAndFlexReadAsTheirSource) {
   }
 }
 
-// kwCompile takes neither the subroutinize nor the Euro option yet: with
-// them it writes the same CFF as without, no byte a subroutinizer would
-// rewrite left in a charstring.
-TEST(KwCffClients, SubroutinizeAndEuroOptionsChangeNothingYet) {
+// kwCompile does not take the Euro option yet: with it, it writes the same
+// CFF as without.
+TEST(KwCffClients, EuroOptionChangesNothingYet) {
   kwtest::CidFont cid = kwtest::ThreeDictFont();
   std::vector<std::pair<std::string, std::string>> programs = {{"forms", FormsFixture()},
                                                                {"CID-keyed", cid.Program()}};
@@ -766,11 +637,9 @@ TEST(KwCffClients, SubroutinizeAndEuroOptionsChangeNothingYet) {
   for (const auto& [name, program] : programs) {
     const Compiled plain = CompileProgram(program, name);
     ASSERT_EQ(plain.code, 0) << name << ": " << plain.error;
-    for (const uint32_t options : {kKwSubroutinize, kKwAddEuro, kKwSubroutinize | kKwAddEuro}) {
-      const Compiled with = CompileProgram(program, name, options);
-      EXPECT_EQ(with.code, 0) << name << " " << options;
-      EXPECT_TRUE(with.cff == plain.cff) << name << " " << options;
-    }
+    const Compiled with = CompileProgram(program, name, kKwAddEuro);
+    EXPECT_EQ(with.code, 0) << name;
+    EXPECT_TRUE(with.cff == plain.cff) << name;
   }
 }
 

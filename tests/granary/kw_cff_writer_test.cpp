@@ -162,6 +162,7 @@ struct FontDictSpec {
   Bytes priv;
   bool used = true;
   int new_index = 0;
+  std::vector<Bytes> subrs;  // its local subroutines
 };
 
 struct FontSpec {
@@ -178,7 +179,8 @@ struct FontSpec {
   std::vector<KW_SUPPLEMENT> supplements;
   bool cid = false;
   std::vector<FontDictSpec> fds;
-  Bytes fdselect;  // font dict of each glyph
+  Bytes fdselect;            // font dict of each glyph
+  std::vector<Bytes> subrs;  // a name-keyed font's local subroutines
 };
 
 // Type 2 bytes: a move and `lines` one-unit lines, then endchar.
@@ -198,6 +200,19 @@ int ZeroFontDict(void* element) {
 void Put(OTC_ARRAY* array, const Bytes& bytes) {
   otcArrayInit(array, 16, 256);
   otcArrayAppendBytes(array, bytes.data(), bytes.size());
+}
+
+// A Subrs INDEX as the subroutinizer leaves it.
+void PutSubrs(KW_SUBR_INDEX* index, const std::vector<Bytes>& subrs) {
+  otcArrayInit(&index->ends, 16, 256);
+  otcArrayInit(&index->data, 16, 4096);
+  int32_t end = 0;
+  for (const Bytes& subr : subrs) {
+    otcArrayAppendBytes(&index->data, subr.data(), subr.size());
+    end += int32_t(subr.size());
+    otcArrayAppend<int32_t>(&index->ends) = end;
+  }
+  index->count = int32_t(subrs.size());
 }
 
 struct WriterHost : kwtest::OutputHost {
@@ -251,6 +266,7 @@ struct WriterHost : kwtest::OutputHost {
       otcArrayAppend<int32_t>(&font.charstring_ends) = end;
     }
     font.charstring_count = int32_t(spec.glyphs.size());
+    if (!spec.cid) PutSubrs(&font.local_subrs, spec.subrs);
     if (spec.cid) {
       font.flags |= kKwFontCID;
       font.fd_count = int32_t(spec.fds.size());
@@ -262,6 +278,7 @@ struct WriterHost : kwtest::OutputHost {
         fd.used = s.used;
         fd.new_index = s.new_index;
         fd.len_iv = -1;
+        PutSubrs(&fd.local_subrs, s.subrs);
       }
       font.fdselect_index = FdSelectAdd(kw, int32_t(spec.fdselect.size()), spec.fdselect.data());
     }
@@ -284,6 +301,25 @@ struct WriterHost : kwtest::OutputHost {
     return Write();
   }
 };
+
+// What a written Private DICT adds after the entries it was given: nothing,
+// or Subrs alone; its operand, 0 when absent (and a failure when the DICT
+// holds anything else).
+double PrivateSubrs(const Bytes& cff, const std::vector<double>& priv, size_t entries) {
+  if (priv[0] < double(entries)) {
+    ADD_FAILURE() << "Private DICT of " << priv[0] << " bytes, " << entries << " given";
+    return -1;
+  }
+  const Bytes added = Slice(cff, priv[1] + double(entries), priv[0] - double(entries));
+  if (added.empty()) return 0;
+  const cfftest::Dict dict = cfftest::DecodeDict(added);
+  if (!dict.ok || dict.in_order.size() != 1 || dict.entries.count(19) == 0 ||
+      dict.entries.at(19).size() != 1) {
+    ADD_FAILURE() << "the Private DICT ends with " << added.size() << " bytes other than Subrs";
+    return -1;
+  }
+  return dict.entries.at(19)[0];
+}
 
 // Reads a written single-font CFF and checks every structure against the
 // spec: each offset of the Top DICT and the FD DICTs must lead to exactly the
@@ -379,10 +415,24 @@ void ExpectFontAt(const Bytes& cff, const FontSpec& spec,
   if (!spec.cid) {
     const std::vector<double> priv = tail.entries.at(18);
     ASSERT_EQ(priv.size(), 2u);
-    EXPECT_EQ(priv[0], double(spec.priv.size()));
     EXPECT_EQ(priv[1], double(next));
-    EXPECT_EQ(Slice(cff, priv[1], priv[0]), spec.priv);
-    next += spec.priv.size();
+    EXPECT_EQ(Slice(cff, priv[1], double(spec.priv.size())), spec.priv);
+    // With subroutines the Private DICT ends with Subrs, whose operand is
+    // the DICT's whole size: the Subrs INDEX follows at once.
+    const double subrs = PrivateSubrs(cff, priv, spec.priv.size());
+    if (spec.subrs.empty()) {
+      EXPECT_EQ(priv[0], double(spec.priv.size()));
+      EXPECT_EQ(subrs, 0);
+    } else {
+      EXPECT_EQ(subrs, priv[0]);
+    }
+    next += size_t(priv[0]);
+    if (!spec.subrs.empty()) {
+      const Index index = ReadIndex(cff, next);
+      ASSERT_TRUE(index.ok);
+      EXPECT_EQ(index.items, spec.subrs);
+      next = index.end;
+    }
   } else {
     EXPECT_EQ(tail.entries.at(cfftest::Escaped(36)).at(0), double(next));
     const Index fdarray = ReadIndex(cff, next);
@@ -395,6 +445,7 @@ void ExpectFontAt(const Bytes& cff, const FontSpec& spec,
     });
     ASSERT_EQ(size_t(fdarray.count), used.size());
     next = fdarray.end;
+    std::vector<size_t> subrs_at;
     for (size_t i = 0; i < used.size(); ++i) {
       const Bytes& fd = fdarray.items[i];
       ASSERT_GE(fd.size(), used[i]->top.size());
@@ -405,10 +456,29 @@ void ExpectFontAt(const Bytes& cff, const FontSpec& spec,
       ASSERT_EQ(fd_tail.in_order.size(), 1u);
       const std::vector<double> priv = fd_tail.entries.at(18);
       ASSERT_EQ(priv.size(), 2u);
-      EXPECT_EQ(priv[0], double(used[i]->priv.size()));
       EXPECT_EQ(priv[1], double(next)) << "font dict " << i;
-      EXPECT_EQ(Slice(cff, priv[1], priv[0]), used[i]->priv);
-      next += used[i]->priv.size();
+      EXPECT_EQ(Slice(cff, priv[1], double(used[i]->priv.size())), used[i]->priv);
+      const double subrs = PrivateSubrs(cff, priv, used[i]->priv.size());
+      if (used[i]->subrs.empty()) {
+        EXPECT_EQ(priv[0], double(used[i]->priv.size())) << "font dict " << i;
+        EXPECT_EQ(subrs, 0) << "font dict " << i;
+      } else {
+        EXPECT_GT(subrs, 0) << "font dict " << i;
+        subrs_at.push_back(size_t(priv[1] + subrs));
+      }
+      next += size_t(priv[0]);
+    }
+    // The Subrs INDEXes after all the Private DICTs, in font-dict order,
+    // each where its Private DICT's distance leads.
+    size_t with_subrs = 0;
+    for (const FontDictSpec* fd : used) {
+      if (fd->subrs.empty()) continue;
+      ASSERT_LT(with_subrs, subrs_at.size());
+      EXPECT_EQ(subrs_at[with_subrs++], next);
+      const Index index = ReadIndex(cff, next);
+      ASSERT_TRUE(index.ok);
+      EXPECT_EQ(index.items, fd->subrs);
+      next = index.end;
     }
   }
   EXPECT_EQ(next, cff.size());
@@ -713,6 +783,192 @@ TEST(KwCffWriterLayout, FontWithoutNameWritesAnEmptyName) {
   spec.name = "";
   ASSERT_EQ(h.WriteOne(spec), 0) << h.Error();
   ExpectFontAt(h.output, spec);
+}
+
+// --- Subroutines in the layout ---
+
+std::string RunPython(const std::string& script, const Bytes& cff);
+
+// A Private DICT of `length` bytes: defaultWidthX 108, then BlueValues with
+// zeros to fill the rest.
+Bytes PrivateOfLength(size_t length) {
+  Bytes b = {247, 0, 20};
+  b.insert(b.end(), length - 4, 139);
+  b.push_back(6);
+  return b;
+}
+
+// The Subrs operand of a name-keyed Private DICT is the DICT's size, the
+// operand's own bytes included: entries that leave room for a one-byte
+// operand at 107 need two past it, and no DICT of 108 (or 1132, or 32768 to
+// 32769) bytes exists. The sweeps put the size on both sides of each
+// boundary; the table fixes the sizes at the boundaries.
+TEST(KwCffWriterSubrs, NameKeyedPrivateSizeIsItsOwnSubrsOperand) {
+  struct Case {
+    size_t entries;
+    double size;
+  };
+  const Case cases[] = {{105, 107},   {106, 109},     {1128, 1131},
+                        {1129, 1133}, {32763, 32767}, {32764, 32770}};
+  WriterHost h;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.entries);
+    FontSpec spec;
+    spec.priv = PrivateOfLength(c.entries);
+    spec.subrs = {{140, 139, 5, 11}, {14}};
+    ASSERT_EQ(h.WriteOne(spec), 0) << h.Error();
+    ExpectFontAt(h.output, spec);
+    const Index names = ReadIndex(h.output, 4);
+    const Index tops = ReadIndex(h.output, names.end);
+    ASSERT_TRUE(tops.ok);
+    EXPECT_EQ(cfftest::DecodeDict(tops.items.at(0)).entries.at(18).at(0), c.size);
+  }
+  for (const size_t from : {96, 1120, 32755}) {
+    for (size_t entries = from; entries < from + 16; ++entries) {
+      FontSpec spec;
+      spec.priv = PrivateOfLength(entries);
+      spec.subrs = {Outline(2)};
+      ASSERT_EQ(h.WriteOne(spec), 0) << h.Error();
+      ExpectFontAt(h.output, spec);
+      EXPECT_EQ(h.told_size, int64_t(h.output.size()));
+      if (HasFailure()) FAIL() << "Private entries " << entries;
+    }
+  }
+}
+
+// A CID-keyed font's Private DICTs come one after another and the Subrs
+// INDEXes after all of them, so each distance spans the later Private DICTs
+// and the earlier INDEXes, and lengthening one operand moves the others.
+// The first used dict's distance crosses the encoding boundaries with the
+// second's Private DICT, the second's with the first's Subrs INDEX; dicts
+// without subroutines (the unused one has some, never written) sit between.
+TEST(KwCffWriterSubrs, CidSubrsDistancesSettleAcrossEveryEncodingBoundary) {
+  WriterHost h;
+  auto spec_with = [](size_t second_private, size_t first_subr, bool first_has, bool second_has) {
+    FontSpec spec = CidSpec();
+    spec.fds[1].subrs = {{11}};
+    spec.fds.push_back({{139, 12, 38}, {139, 20}, true, 1});  // a used dict, no subroutines
+    spec.fds[2].new_index = 2;
+    spec.fds[2].priv = PrivateOfLength(second_private);
+    if (first_has) spec.fds[0].subrs = {Bytes(first_subr, 139), {11}};
+    if (second_has) spec.fds[2].subrs = {{14}, {140, 139, 5, 11}};
+    spec.fdselect = {0, 1, 2, 0};
+    spec.fds[1].used = false;
+    return spec;
+  };
+  struct Sweep {
+    size_t from, to;
+  };
+  auto write = [&h](const FontSpec& spec) {
+    KW_CONTEXT* kw = h.Start();
+    for (const char* s : {"Adobe", "Identity", "Hand-CID-One", "Hand-CID-Three"})
+      StringGetSID(kw, s, std::strlen(s));
+    h.AddFont(spec);
+    ASSERT_EQ(h.Write(), 0) << h.Error();
+    ExpectFontAt(h.output, spec, {"Adobe", "Identity", "Hand-CID-One", "Hand-CID-Three"});
+    EXPECT_EQ(h.told_size, int64_t(h.output.size()));
+  };
+  for (const Sweep& sweep : {Sweep{90, 110}, Sweep{1110, 1132}, Sweep{32745, 32770}}) {
+    for (size_t length = sweep.from; length <= sweep.to; ++length) {
+      write(spec_with(length, 1, true, true));
+      write(spec_with(length, 1, true, false));
+      if (HasFailure()) FAIL() << "second Private DICT " << length;
+    }
+  }
+  for (const Sweep& sweep : {Sweep{90, 110}, Sweep{1110, 1132}, Sweep{32745, 32770}}) {
+    for (size_t length = sweep.from; length <= sweep.to; ++length) {
+      write(spec_with(8, length, true, true));
+      if (HasFailure()) FAIL() << "first subroutine " << length;
+    }
+  }
+  write(spec_with(8, 1, false, true));
+  write(spec_with(8, 1, false, false));
+}
+
+// fontTools resolves the calls of our layout: glyphs that call local
+// subroutines (one returning, one ending the glyph) draw what the same
+// glyphs written out whole draw, in a name-keyed font and in a CID-keyed
+// one whose dicts have subroutine sets of their own (numbered alike, so a
+// call resolved in the wrong dict draws another outline). The fonts are
+// large enough that the operands of Subrs take three bytes.
+const char kDrawGlyphs[] = R"PY(
+import sys
+from fontTools.cffLib import CFFFontSet
+from fontTools.pens.recordingPen import RecordingPen
+for path in sys.argv[1:]:
+    cff = CFFFontSet()
+    cff.decompile(open(path, 'rb'), None)
+    top = cff[cff.fontNames[0]]
+    if 'ROS' not in top.rawDict:
+        top.rawDict.setdefault('charset', 0)
+        subrs = [top.Private.Subrs if 'Subrs' in top.Private.rawDict else []]
+    else:
+        subrs = [fd.Private.Subrs if 'Subrs' in fd.Private.rawDict else [] for fd in top.FDArray]
+    print('subrs', len(cff.GlobalSubrs), *[len(s) for s in subrs])
+    for g in top.getGlyphOrder():
+        pen = RecordingPen()
+        top.CharStrings[g].draw(pen)
+        print(g, top.CharStrings[g].width, pen.value)
+)PY";
+
+// The glyphs as fontTools draws them; `counts` gets the first line, the
+// counts of the global and the local subroutine sets.
+std::string DrawGlyphs(const Bytes& cff, std::string* counts) {
+  const std::string out = RunPython(kDrawGlyphs, cff);
+  const size_t line = out.find('\n');
+  *counts = out.substr(0, line == std::string::npos ? out.size() : line + 1);
+  return line == std::string::npos ? out : out.substr(line + 1);
+}
+
+TEST(KwCffWriterSubrs, FontToolsResolvesLocalCallsAsTheWholeGlyphs) {
+  // Subroutine 0 (called as -107) draws two lines and returns; subroutine 1
+  // (-106) draws one and ends the glyph. A CID dict's set draws one line
+  // less for subroutine 0, a set of another size.
+  const Bytes two_lines = {140, 139, 5, 140, 139, 5, 11};
+  const Bytes one_line = {140, 139, 5, 11};
+  const Bytes last_line = {140, 139, 5, 14};
+  const Bytes filler(1300, 139);  // never called; pushes the distances past 1131
+  const Bytes calls = {139, 139, 21, 32, 10, 33, 10};
+  {
+    FontSpec whole, called;
+    whole.glyphs = {Outline(0), Outline(3), Outline(5)};
+    called.glyphs = {Outline(0), calls, {139, 139, 21, 32, 10, 32, 10, 33, 10}};
+    called.priv = PrivateOfLength(1200);
+    whole.priv = called.priv;
+    called.subrs = {two_lines, last_line, filler};
+    WriterHost h;
+    ASSERT_EQ(h.WriteOne(whole), 0) << h.Error();
+    std::string counts;
+    const std::string want = DrawGlyphs(h.output, &counts);
+    EXPECT_EQ(counts, "subrs 0 0\n");
+    ASSERT_EQ(h.WriteOne(called), 0) << h.Error();
+    EXPECT_EQ(DrawGlyphs(h.output, &counts), want);
+    EXPECT_EQ(counts, "subrs 0 3\n");
+  }
+  {
+    FontSpec whole = CidSpec(), called = CidSpec();
+    whole.glyphs = {Outline(0), Outline(2), Outline(3), Outline(3)};
+    called.glyphs = {Outline(0), calls, {139, 139, 21, 32, 10, 32, 10, 33, 10}, calls};
+    called.fds[0].subrs = {two_lines, last_line, filler};
+    called.fds[2].subrs = {one_line, last_line};
+    called.fds[2].priv = whole.fds[2].priv = PrivateOfLength(1500);
+    std::string want, counts;
+    for (FontSpec* spec : {&whole, &called}) {
+      WriterHost h;
+      KW_CONTEXT* kw = h.Start();
+      for (const char* s : {"Adobe", "Identity", "Hand-CID-One", "Hand-CID-Three"})
+        StringGetSID(kw, s, std::strlen(s));
+      h.AddFont(*spec);
+      ASSERT_EQ(h.Write(), 0) << h.Error();
+      if (spec == &whole) {
+        want = DrawGlyphs(h.output, &counts);
+        EXPECT_EQ(counts, "subrs 0 0 0\n");
+      } else {
+        EXPECT_EQ(DrawGlyphs(h.output, &counts), want);
+        EXPECT_EQ(counts, "subrs 0 3 2\n");
+      }
+    }
+  }
 }
 
 // --- fontTools reads what we write ---

@@ -1,1 +1,468 @@
-// Tests come with the code they test.
+// The subroutinizer on charstring sets made here in the recoded form, and on
+// the URW fonts: every call expanded again must give back each charstring
+// exactly, no call may nest deeper than the Type 2 limit, and the selection,
+// the sets and their numbering follow the rules of the bias.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "granary/knotwork.h"
+#include "support/knotwork_host.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+// A Type 2 number in one, two or three bytes.
+void PutNumber(Bytes* out, int32_t v) {
+  uint8_t bytes[5];
+  const int n = EncodeInteger(v, bytes);
+  out->insert(out->end(), bytes, bytes + n);
+}
+
+Bytes Concat(std::initializer_list<Bytes> parts) {
+  Bytes out;
+  for (const Bytes& p : parts)
+    out.insert(out.end(), p.begin(), p.end());
+  return out;
+}
+
+// The subroutine sets of a result, as the interpreter meets them.
+struct SubrIndex {
+  std::vector<Bytes> items;
+  int32_t Bias() const {
+    const auto n = int32_t(items.size());
+    return n < 1240 ? 107 : n < 33900 ? 1131 : 32768;
+  }
+};
+
+SubrIndex ReadIndex(const KW_SUBR_INDEX& index) {
+  SubrIndex out;
+  const auto* ends = otcArrayItems<int32_t>(&index.ends);
+  const auto* data = otcArrayItems<uint8_t>(&index.data);
+  int32_t begin = 0;
+  for (int32_t i = 0; i < index.count; ++i) {
+    out.items.emplace_back(data + begin, data + ends[i]);
+    begin = ends[i];
+  }
+  return out;
+}
+
+// Expands every call of a written charstring, counting stems the way a
+// Type 2 interpreter does so that mask bytes are read whole. `depth` is the
+// deepest nesting met.
+struct Expander {
+  const SubrIndex* global;
+  const SubrIndex* local;
+  Bytes out;
+  int stems = 0;
+  int args = 0;
+  int depth = 0;
+  bool failed = false;
+
+  // Returns true when endchar ended the charstring.
+  bool Run(const Bytes& bytes, int level) {
+    depth = std::max(depth, level);
+    if (level > 10) {
+      failed = true;
+      return true;
+    }
+    size_t at = 0;
+    std::vector<int32_t> numbers;  // of this level, for call numbers
+    while (at < bytes.size() && !failed) {
+      const uint8_t b = bytes[at];
+      if (b == 28 || b == 255 || b >= 32) {
+        const size_t n = b == 28 ? 3 : b == 255 ? 5 : b >= 247 ? 2 : 1;
+        int32_t value = 0;
+        if (b >= 32 && b <= 246) value = b - 139;
+        if (b >= 247 && b <= 250) value = (b - 247) * 256 + bytes[at + 1] + 108;
+        if (b >= 251 && b <= 254) value = -(b - 251) * 256 - bytes[at + 1] - 108;
+        if (b == 28) value = int16_t((bytes[at + 1] << 8) | bytes[at + 2]);
+        numbers.push_back(value);
+        out.insert(out.end(), bytes.begin() + long(at), bytes.begin() + long(at + n));
+        ++args;
+        at += n;
+        continue;
+      }
+      if (b == 10 || b == 29) {
+        if (numbers.empty()) {
+          failed = true;
+          return true;
+        }
+        // The number's bytes were copied; take them back.
+        uint8_t enc[5];
+        const int n = EncodeInteger(numbers.back(), enc);
+        out.resize(out.size() - size_t(n));
+        --args;
+        const SubrIndex* set = b == 29 ? global : local;
+        const int32_t index = numbers.back() + set->Bias();
+        numbers.pop_back();
+        if (index < 0 || index >= int32_t(set->items.size())) {
+          failed = true;
+          return true;
+        }
+        if (Run(set->items[size_t(index)], level + 1)) return true;
+        ++at;
+        continue;
+      }
+      if (b == 11) return false;
+      numbers.clear();
+      if (b == 12) {
+        out.insert(out.end(), bytes.begin() + long(at), bytes.begin() + long(at + 2));
+        at += 2;
+        args = 0;
+        continue;
+      }
+      out.push_back(b);
+      ++at;
+      if (b == 1 || b == 3 || b == 18 || b == 23) stems += args / 2;
+      if (b == 19 || b == 20) {
+        stems += args / 2;
+        const size_t mask = size_t(stems + 7) / 8;
+        out.insert(out.end(), bytes.begin() + long(at), bytes.begin() + long(at + mask));
+        at += mask;
+      }
+      args = 0;
+      if (b == 14) return true;
+    }
+    return false;
+  }
+};
+
+// The written form of a recoded charstring: without the mask-length bytes
+// and the separator.
+Bytes Written(const Bytes& recoded) {
+  Bytes out;
+  size_t at = 0;
+  while (at < recoded.size()) {
+    const uint8_t b = recoded[at];
+    size_t n = 1;
+    if (b == 9) n = 4;
+    if (b == 12 || (b >= 247 && b <= 254)) n = 2;
+    if (b == 28) n = 3;
+    if (b == 255) n = 5;
+    if (b == 19 || b == 20) n = recoded[at + 1];
+    if (b == 9) break;
+    if (b == 19 || b == 20) {
+      out.push_back(b);
+      out.insert(out.end(), recoded.begin() + long(at + 2), recoded.begin() + long(at + n));
+    } else {
+      out.insert(out.end(), recoded.begin() + long(at), recoded.begin() + long(at + n));
+    }
+    at += n;
+  }
+  return out;
+}
+
+std::vector<Bytes> Charstrings(const KW_FONT& font) {
+  std::vector<Bytes> out;
+  const auto* data = otcArrayItems<uint8_t>(&font.charstring_data);
+  const auto* ends = otcArrayItems<int32_t>(&font.charstring_ends);
+  int32_t begin = 0;
+  for (int32_t i = 0; i < font.charstring_count; ++i) {
+    out.emplace_back(data + begin, data + ends[i]);
+    begin = ends[i];
+  }
+  return out;
+}
+
+// A written INDEX read back (count, offSize, offsets from 1, data).
+SubrIndex ParseIndex(const Bytes& bytes) {
+  SubrIndex out;
+  if (bytes.size() < 2) return out;
+  const int count = (bytes[0] << 8) | bytes[1];
+  if (count == 0) return out;
+  const int off_size = bytes[2];
+  auto offset = [&](int i) {
+    uint32_t v = 0;
+    for (int k = 0; k < off_size; ++k)
+      v = (v << 8) | bytes[size_t(3 + i * off_size + k)];
+    return v;
+  };
+  const size_t data = size_t(3 + (count + 1) * off_size) - 1;
+  for (int i = 0; i < count; ++i)
+    out.items.emplace_back(bytes.begin() + long(data + offset(i)),
+                           bytes.begin() + long(data + offset(i + 1)));
+  return out;
+}
+
+// A set of fonts made in the test, subroutinized in place.
+struct SubrFixture {
+  kwtest::OutputHost host;
+  KW_CONTEXT* kw = nullptr;
+  int counter = 0;
+  std::vector<std::vector<Bytes>> originals;  // recoded, by font
+
+  SubrFixture() {
+    kw = host.OpenWithOutput();
+    kwResetSet(kw);
+  }
+
+  // Appends the separator to each charstring, as the recoder does.
+  KW_FONT& AddFont(const std::vector<Bytes>& charstrings) {
+    KW_FONT& font = otcArrayAppend<KW_FONT>(&kw->set->fonts);
+    otcArrayInit(&font.charstring_ends, 16, 64);
+    otcArrayInit(&font.charstring_data, 256, 4096);
+    font.charstring_count = int32_t(charstrings.size());
+    originals.emplace_back();
+    for (const Bytes& cs : charstrings) {
+      Bytes recoded = cs;
+      recoded.insert(recoded.end(), {9, 0, 0, uint8_t(counter++)});
+      otcArrayAppendBytes(&font.charstring_data, recoded.data(), recoded.size());
+      otcArrayAppend<int32_t>(&font.charstring_ends) = font.charstring_data.count;
+      originals.back().push_back(recoded);
+    }
+    return font;
+  }
+
+  // A CID-keyed font whose glyph g uses font dict fd_of[g].
+  KW_FONT& AddCidFont(const std::vector<Bytes>& charstrings, const std::vector<uint8_t>& fd_of) {
+    KW_FONT& font = AddFont(charstrings);
+    font.flags |= kKwFontCID;
+    const int fd_count = *std::max_element(fd_of.begin(), fd_of.end()) + 1;
+    otcArrayInit(&font.fds, fd_count, 4);  // no storage past the records
+    for (int i = 0; i < fd_count; ++i) {
+      KW_FD& fd = otcArrayAppend<KW_FD>(&font.fds);
+      fd.used = true;
+      fd.new_index = i;
+    }
+    font.fd_count = fd_count;
+    font.fdselect_index = FdSelectAdd(kw, int32_t(fd_of.size()), fd_of.data());
+    return font;
+  }
+
+  KW_FONT& Font(int i) { return otcArrayAt<KW_FONT>(&kw->set->fonts, i); }
+  int FontCount() const { return kw->set->fonts.count; }
+
+  int Run() {
+    try {
+      Subroutinize(kw, kw->set->fonts.count, otcArrayItems<KW_FONT>(&kw->set->fonts));
+    } catch (int code) {
+      return code;
+    }
+    return 0;
+  }
+
+  SubrIndex Global() {
+    host.output.clear();
+    GlobalSubrsWrite(kw);
+    EXPECT_EQ(int64_t(host.output.size()), GlobalSubrsSize(kw));
+    return ParseIndex(host.output);
+  }
+  // The local set a glyph's calls use.
+  SubrIndex Local(int f, int32_t glyph) {
+    KW_FONT& font = Font(f);
+    if ((font.flags & kKwFontCID) == 0) return ReadIndex(font.local_subrs);
+    const auto& entry = otcArrayAt<KW_FDSELECT_ENTRY>(&kw->fdselect->entries, font.fdselect_index);
+    const int fd = otcArrayAt<uint8_t>(&entry.indexes, glyph);
+    return ReadIndex(otcArrayAt<KW_FD>(&font.fds, fd).local_subrs);
+  }
+
+  // Every charstring expanded equals its original; returns the deepest
+  // nesting of calls.
+  int ExpectRoundTrip() {
+    const SubrIndex global = Global();
+    int deepest = 0;
+    for (int f = 0; f < FontCount(); ++f) {
+      const std::vector<Bytes> now = Charstrings(Font(f));
+      EXPECT_EQ(now.size(), originals[size_t(f)].size());
+      for (size_t g = 0; g < now.size() && g < originals[size_t(f)].size(); ++g) {
+        const SubrIndex local = Local(f, int32_t(g));
+        Expander e{&global, &local, {}};
+        e.Run(now[g], 0);
+        EXPECT_FALSE(e.failed) << "font " << f << " glyph " << g;
+        EXPECT_EQ(e.out, Written(originals[size_t(f)][g])) << "font " << f << " glyph " << g;
+        deepest = std::max(deepest, e.depth);
+      }
+    }
+    EXPECT_LE(deepest, 10);
+    return deepest;
+  }
+};
+
+// Opcodes and small pieces of charstrings.
+constexpr uint8_t kRlineto = 5;
+constexpr uint8_t kRmoveto = 21;
+constexpr uint8_t kEndchar = 14;
+
+Bytes Num(int32_t v) {
+  Bytes b;
+  PutNumber(&b, v);
+  return b;
+}
+// A five-byte number: a token of its own for every distinct value.
+Bytes Fixed(uint32_t v) {
+  return {255, uint8_t(v >> 24), uint8_t(v >> 16), uint8_t(v >> 8), uint8_t(v)};
+}
+Bytes Op(uint8_t op) {
+  return {op};
+}
+
+int32_t CountItems(const SubrIndex& index) {
+  return int32_t(index.items.size());
+}
+
+// --- Selection thresholds ---
+
+TEST(SubroutinizerSelection, ShortSequencesNeedTheirCount) {
+  struct Case {
+    const char* name;
+    bool endchar;
+    int occurrences;
+    int subroutines;
+  };
+  const Case cases[] = {
+      {"three bytes ending with endchar, 6 times", true, 6, 1},
+      {"three bytes ending with endchar, 5 times", true, 5, 0},
+      {"three bytes inside, 6 times", false, 6, 0},
+      {"three bytes inside, 7 times", false, 7, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SubrFixture fx;
+    std::vector<Bytes> glyphs;
+    for (int i = 0; i < c.occurrences; ++i) {
+      // Distinct two-byte numbers around the sequence keep it from growing.
+      if (c.endchar) {
+        glyphs.push_back(Concat({Num(1000 + 7 * i), Num(1), Num(2), Op(kEndchar)}));
+      } else {
+        glyphs.push_back(Concat(
+            {Num(1000 + 7 * i), Num(1), Num(2), Op(kRmoveto), Num(600 + 9 * i), Op(kEndchar)}));
+      }
+    }
+    fx.AddFont(glyphs);
+    ASSERT_EQ(fx.Run(), 0);
+    EXPECT_EQ(CountItems(fx.Global()) + CountItems(ReadIndex(fx.Font(0).local_subrs)),
+              c.subroutines);
+    fx.ExpectRoundTrip();
+  }
+}
+
+// Glyph j of a sequence set: "F(2j) F(2j+1) endchar", 11 bytes, a whole
+// charstring that becomes one subroutine ending with endchar.
+Bytes Sequence(uint32_t j) {
+  return Concat({Fixed(2 * j + 7), Fixed(2 * j + 8), Op(kEndchar)});
+}
+
+// --- Sets and numbering ---
+
+TEST(SubroutinizerSets, SingleFontAlternatesGlobalAndLocal) {
+  struct Case {
+    int selections;
+    int best;  // sequences that occur three times, the rest twice
+    int global;
+    int local;
+    int bias;
+  };
+  const Case cases[] = {
+      {200, 0, 0, 200, 107},    // below 215: all local
+      {300, 0, 150, 150, 107},  // alternating, numbered -107 up in each
+      {2478, 215, 1239, 1239, 107},
+      {2480, 215, 1240, 1240, 1131},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.selections);
+    SubrFixture fx;
+    std::vector<Bytes> glyphs;
+    for (int j = 0; j < c.selections; ++j) {
+      const int times = j < c.best ? 3 : 2;
+      for (int k = 0; k < times; ++k)
+        glyphs.push_back(Sequence(uint32_t(j)));
+    }
+    fx.AddFont(glyphs);
+    ASSERT_EQ(fx.Run(), 0);
+    const SubrIndex global = fx.Global();
+    const SubrIndex local = ReadIndex(fx.Font(0).local_subrs);
+    EXPECT_EQ(CountItems(global), c.global);
+    EXPECT_EQ(CountItems(local), c.local);
+    EXPECT_EQ(local.Bias(), c.bias);
+    // Each glyph is now one call; the best are called with one-byte numbers,
+    // and those numbers start at -107 in each set.
+    const std::vector<Bytes> now = Charstrings(fx.Font(0));
+    std::set<int> first_numbers;
+    for (size_t g = 0; g < now.size(); ++g) {
+      ASSERT_GE(now[g].size(), 2u);
+      const uint8_t op = now[g].back();
+      EXPECT_TRUE(op == 10 || op == 29);
+      const int j = int(g < size_t(3 * c.best) ? g / 3 : c.best + (g - 3 * size_t(c.best)) / 2);
+      if (j < c.best) EXPECT_EQ(now[g].size(), 2u) << "glyph " << g;
+      if (now[g].size() == 2) first_numbers.insert(now[g][0] - 139);
+    }
+    EXPECT_TRUE(first_numbers.count(-107));
+    fx.ExpectRoundTrip();
+  }
+}
+
+TEST(SubroutinizerSets, CidFontDictsGetLocalSetsAndSharedGlobals) {
+  SubrFixture fx;
+  std::vector<Bytes> glyphs;
+  std::vector<uint8_t> fd_of;
+  const Bytes shared = Concat({Num(300), Num(400), Num(500), Op(kRlineto)});
+  const Bytes only0 = Concat({Num(-300), Num(-400), Num(-500), Op(kRlineto)});
+  const Bytes only1 = Concat({Num(-600), Num(-700), Num(-800), Op(kRlineto)});
+  for (int i = 0; i < 8; ++i) {
+    const int fd = i % 2;
+    glyphs.push_back(Concat({Num(1000 + 3 * i), Op(kRmoveto), shared, fd == 0 ? only0 : only1,
+                             Num(2000 + 5 * i), Op(kRmoveto), Op(kEndchar)}));
+    fd_of.push_back(uint8_t(fd));
+  }
+  fx.AddCidFont(glyphs, fd_of);
+  ASSERT_EQ(fx.Run(), 0);
+  EXPECT_EQ(CountItems(fx.Global()), 1);
+  EXPECT_EQ(CountItems(fx.Local(0, 0)), 1);
+  EXPECT_EQ(CountItems(fx.Local(0, 1)), 1);
+  EXPECT_NE(fx.Local(0, 0).items, fx.Local(0, 1).items);
+  fx.ExpectRoundTrip();
+}
+
+// --- Real fonts ---
+
+// Each URW font recoded and subroutinized: every glyph expands back to its
+// recoded form, no call nests past 10, and the font gets smaller.
+TEST(SubroutinizerFonts, UrwFontsExpandBackExactly) {
+  const std::vector<std::string> names = kwtest::UrwFonts();
+  if (names.empty()) GTEST_SKIP() << "fonts-urw-base35 is not installed";
+  int64_t before_total = 0;
+  int64_t after_total = 0;
+  for (const std::string& name : names) {
+    SCOPED_TRACE(name);
+    kwtest::OutputHost host;
+    host.OpenWithOutput();
+    ASSERT_EQ(host.Parse(kwtest::ReadFile(kwtest::kUrwFolder + name), kKwSubroutinize), 0)
+        << host.Error();
+    KW_FONT* font = host.Font();
+    const std::vector<Bytes> originals = Charstrings(*font);
+    const int64_t before = CharStringsIndexSize(font);
+    ASSERT_NO_THROW(Subroutinize(host.kw, 1, font));
+    host.output.clear();
+    GlobalSubrsWrite(host.kw);
+    const SubrIndex global = ParseIndex(host.output);
+    const SubrIndex local = ReadIndex(font->local_subrs);
+    const std::vector<Bytes> now = Charstrings(*font);
+    ASSERT_EQ(now.size(), originals.size());
+    int deepest = 0;
+    for (size_t g = 0; g < now.size(); ++g) {
+      Expander e{&global, &local, {}};
+      e.Run(now[g], 0);
+      ASSERT_FALSE(e.failed) << "glyph " << g;
+      ASSERT_EQ(e.out, Written(originals[g])) << "glyph " << g;
+      deepest = std::max(deepest, e.depth);
+    }
+    EXPECT_LE(deepest, 10);
+    const int64_t after =
+        CharStringsIndexSize(font) + GlobalSubrsSize(host.kw) + SubrsSize(&font->local_subrs);
+    EXPECT_LT(after, before);
+    before_total += before;
+    after_total += after;
+  }
+  std::printf("URW CharStrings %lld bytes recoded, %lld subroutinized (%.3f)\n",
+              (long long)before_total, (long long)after_total,
+              double(after_total) / double(before_total));
+}
+
+}  // namespace

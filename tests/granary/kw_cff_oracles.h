@@ -1,0 +1,162 @@
+// What tests that judge Knotwork's CFF output with outside readers share:
+// a temporary folder for the files a Python process reads, and outlines and
+// advances as FreeType reads them, in font units, compared segment by
+// segment.
+#pragma once
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_OUTLINE_H
+
+#include <stdlib.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <initializer_list>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace kwtest {
+
+// A folder of its own under the temporary folder, removed with the object.
+struct TempFolder {
+  std::filesystem::path path;
+  TempFolder() {
+    char pattern[] = "/tmp/kw-cff-XXXXXX";
+    if (mkdtemp(pattern)) path = pattern;
+  }
+  ~TempFolder() {
+    std::error_code ec;
+    if (!path.empty()) std::filesystem::remove_all(path, ec);
+  }
+  std::string Write(const std::string& name, const void* bytes, size_t length) const {
+    const std::filesystem::path file = path / name;
+    std::ofstream out(file, std::ios::binary);
+    out.write(static_cast<const char*>(bytes), std::streamsize(length));
+    return file.string();
+  }
+};
+
+// ---------------------------------------------------------------------------
+// FreeType
+
+struct FtLibrary {
+  FT_Library library = nullptr;
+  FtLibrary() {
+    if (FT_Init_FreeType(&library)) library = nullptr;
+  }
+  ~FtLibrary() {
+    if (library) FT_Done_FreeType(library);
+  }
+};
+struct FtFace {
+  FT_Face face = nullptr;
+  ~FtFace() {
+    if (face) FT_Done_Face(face);
+  }
+};
+
+// One segment of a decomposed outline: 'M'ove, 'L'ine, 'Q' conic, 'C'ubic,
+// with its points in font units.
+struct Segment {
+  char op;
+  std::vector<std::pair<long, long>> points;
+  bool operator==(const Segment&) const = default;
+};
+inline std::string SegmentText(const Segment& s) {
+  std::string text(1, s.op);
+  for (const auto& [x, y] : s.points)
+    text += " " + std::to_string(x) + "," + std::to_string(y);
+  return text;
+}
+
+struct Shape {
+  std::vector<Segment> segments;
+  long advance = 0;         // font units
+  long linear_advance = 0;  // font units, unrounded as far as the reader keeps them
+};
+
+inline int Add(Shape* shape, char op, std::initializer_list<const FT_Vector*> points) {
+  Segment s{op, {}};
+  for (const FT_Vector* p : points)
+    s.points.emplace_back(p->x, p->y);
+  shape->segments.push_back(std::move(s));
+  return 0;
+}
+
+// A contour closed by a line back to its start leaves a zero-length line
+// before the closing one that the decomposition adds, or not, depending on
+// whether the reader dropped the repeated point; such lines at the end of a
+// contour are set aside on both sides.
+inline void DropClosingRepeats(std::vector<Segment>* segments) {
+  std::vector<Segment> kept;
+  auto trim = [&kept] {
+    while (kept.size() >= 2 && kept.back().op == 'L' && kept[kept.size() - 2].op != 'M' &&
+           kept.back().points[0] == kept[kept.size() - 2].points.back())
+      kept.pop_back();
+  };
+  for (const Segment& s : *segments) {
+    if (s.op == 'M') trim();
+    kept.push_back(s);
+  }
+  trim();
+  *segments = std::move(kept);
+}
+
+inline FT_Error LoadShape(FT_Face face, FT_UInt index, Shape* shape) {
+  *shape = Shape();
+  if (FT_Error error =
+          FT_Load_Glyph(face, index, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING | FT_LOAD_LINEAR_DESIGN))
+    return error;
+  FT_GlyphSlot slot = face->glyph;
+  shape->advance = slot->advance.x;
+  shape->linear_advance = slot->linearHoriAdvance;
+  if (slot->format != FT_GLYPH_FORMAT_OUTLINE) return FT_Err_Invalid_Glyph_Format;
+  FT_Outline_Funcs funcs = {};
+  funcs.move_to = [](const FT_Vector* to, void* user) {
+    return Add(static_cast<Shape*>(user), 'M', {to});
+  };
+  funcs.line_to = [](const FT_Vector* to, void* user) {
+    return Add(static_cast<Shape*>(user), 'L', {to});
+  };
+  funcs.conic_to = [](const FT_Vector* control, const FT_Vector* to, void* user) {
+    return Add(static_cast<Shape*>(user), 'Q', {control, to});
+  };
+  funcs.cubic_to = [](const FT_Vector* c1, const FT_Vector* c2, const FT_Vector* to, void* user) {
+    return Add(static_cast<Shape*>(user), 'C', {c1, c2, to});
+  };
+  if (FT_Error error = FT_Outline_Decompose(&slot->outline, &funcs, shape)) return error;
+  DropClosingRepeats(&shape->segments);
+  return 0;
+}
+
+inline std::string GlyphName(FT_Face face, FT_UInt index) {
+  char name[256] = {};
+  if (FT_Get_Glyph_Name(face, index, name, sizeof name)) return {};
+  return name;
+}
+
+// How two shapes differ, or "" when they do not.
+inline std::string Difference(const Shape& want, const Shape& got) {
+  if (want.advance != got.advance || want.linear_advance != got.linear_advance) {
+    return "advance " + std::to_string(got.advance) + " (" + std::to_string(got.linear_advance) +
+           "), source " + std::to_string(want.advance) + " (" +
+           std::to_string(want.linear_advance) + ")";
+  }
+  const size_t n = std::min(want.segments.size(), got.segments.size());
+  for (size_t i = 0; i < n; ++i) {
+    if (!(want.segments[i] == got.segments[i])) {
+      return "segment " + std::to_string(i) + ": " + SegmentText(got.segments[i]) + ", source " +
+             SegmentText(want.segments[i]);
+    }
+  }
+  if (want.segments.size() != got.segments.size()) {
+    return std::to_string(got.segments.size()) + " segments, source " +
+           std::to_string(want.segments.size());
+  }
+  return {};
+}
+
+}  // namespace kwtest
