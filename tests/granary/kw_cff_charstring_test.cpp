@@ -237,7 +237,7 @@ TEST(CffCharstringWidth, TakenAtTheFirstStackClearingOperator) {
   };
   const Case cases[] = {
       {"endchar", 500},
-      {"-100 endchar", 500},
+      {"-150 endchar", 450},
       {"10 20 rmoveto endchar", 500},
       {"7 10 20 rmoveto endchar", 607},
       {"10 hmoveto endchar", 500},
@@ -256,10 +256,6 @@ TEST(CffCharstringWidth, TakenAtTheFirstStackClearingOperator) {
     EXPECT_DOUBLE_EQ(rig.r.run.advance_width, c.advance) << c.code;
     EXPECT_DOUBLE_EQ(rig.r.run.advance_height, -1000) << c.code;
   }
-  // "-100 endchar" is a width of -100 + 600.
-  Rig rig;
-  ASSERT_EQ(rig.RunText("-100 endchar"), 0);
-  EXPECT_DOUBLE_EQ(rig.r.run.advance_width, 500);
 }
 
 TEST(CffCharstringWidth, OnlyEndcharHasDefaultWidthAndNoBox) {
