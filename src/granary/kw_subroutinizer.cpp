@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "granary/knotwork.h"
+#include "granary/kw_recoder.h"
 
 namespace {
 
@@ -181,19 +182,34 @@ int32_t TokenLength(const uint8_t* p, size_t left) {
 
 // Copies a token as it is written: the length byte after a mask operator
 // is the subroutinizer's own and goes.
-void FinalCopy(const uint8_t* p, int32_t length, std::vector<uint8_t>* out) {
+int32_t FinalCopy(const uint8_t* p, int32_t length, uint8_t* out) {
   if ((p[0] == kOpHintmask || p[0] == kOpCntrmask) && length >= 2) {
-    out->push_back(p[0]);
-    out->insert(out->end(), p + 2, p + length);
-    return;
+    out[0] = p[0];
+    std::memcpy(out + 1, p + 2, size_t(length - 2));
+    return length - 1;
   }
-  out->insert(out->end(), p, p + length);
+  std::memcpy(out, p, size_t(length));
+  return length;
 }
+
+}  // namespace
+
+const CS_KIND kType2Kind = {
+    "Type 2",    TokenLength, FinalCopy,    EncodeInteger, kMaxCallDepth, kOpHintmask,
+    kOpCntrmask, kOpCallsubr, kOpCallgsubr, kOpReturn,     kOpEndchar,    kOpSeparator,
+};
+
+namespace {
 
 class Subroutinizer {
  public:
   Subroutinizer(KW_CONTEXT* kw, int32_t font_count, KW_FONT* fonts)
-      : kw_(kw), sr_(kw->subroutinizer), font_count_(font_count), fonts_(fonts) {}
+      : kw_(kw),
+        sr_(kw->subroutinizer),
+        kind_(kw->charstring_kind != nullptr ? static_cast<const CS_KIND*>(kw->charstring_kind)
+                                             : &kType2Kind),
+        font_count_(font_count),
+        fonts_(fonts) {}
 
   void Run() {
     single_ = font_count_ == 1 && (fonts_[0].flags & kKwFontCID) == 0;
@@ -210,6 +226,7 @@ class Subroutinizer {
  private:
   KW_CONTEXT* kw_;
   SUBROUTINIZER* sr_;
+  const CS_KIND* kind_;
   int32_t font_count_;
   KW_FONT* fonts_;
   bool single_ = false;
@@ -272,7 +289,7 @@ class Subroutinizer {
         text_.insert(text_.end(), data + begin, data + end);
         for (int32_t at = 0; at < end - begin;) {
           const uint8_t* p = data + begin + at;
-          const int32_t n = TokenLength(p, size_t(end - begin - at));
+          const int32_t n = kind_->token_length(p, size_t(end - begin - at));
           // Most tokens are one or two bytes: those are found in a table.
           int32_t* slot = n == 1   ? &short_ids[p[0]]
                           : n == 2 ? &short_ids[256 + (p[0] << 8 | p[1])]
@@ -326,9 +343,10 @@ class Subroutinizer {
     return otcArrayItems<uint8_t>(&entry.indexes);
   }
 
-  bool IsSeparator(int32_t token) const { return token_kind_[size_t(token)] == kOpSeparator; }
+  bool IsSeparator(int32_t token) const { return token_kind_[size_t(token)] == kind_->separator; }
   bool IsMask(int32_t token) const {
-    return token_kind_[size_t(token)] == kOpHintmask || token_kind_[size_t(token)] == kOpCntrmask;
+    return token_kind_[size_t(token)] == kind_->hintmask ||
+           token_kind_[size_t(token)] == kind_->cntrmask;
   }
 
   // --- The suffix automaton ---
@@ -519,7 +537,7 @@ class Subroutinizer {
       if (state.count <= 1 || visited[size_t(step.state)]) continue;
       visited[size_t(step.state)] = 1;
       const int32_t masks = step.masks + (IsMask(step.token) ? 1 : 0);
-      if (token_kind_[size_t(step.token)] == kOpEndchar) {
+      if (token_kind_[size_t(step.token)] == kind_->endchar) {
         AddCandidate(step.state, masks, true);
         continue;
       }
@@ -861,7 +879,7 @@ class Subroutinizer {
         above = std::max(above, level[size_t(Lk(l).candidate)]);
       level[size_t(c)] = above;
       if (cand.decision != kSelected) continue;
-      if (above + 1 > kMaxCallDepth && Eligible(cand, pass, cls)) {
+      if (above + 1 > kind_->max_call_depth && Eligible(cand, pass, cls)) {
         cand.decision = kRejected;
         depth_rejected_ = true;
         continue;
@@ -1026,19 +1044,24 @@ class Subroutinizer {
     int32_t depth = 0;
     int32_t at = begin;
     auto copy = [&](int32_t from, int32_t to) {
-      for (int32_t t = from; t < to; ++t)
-        FinalCopy(text_.data() + token_pos_[size_t(t)], Bytes(t, t + 1), out);
+      for (int32_t t = from; t < to; ++t) {
+        const int32_t length = Bytes(t, t + 1);
+        const size_t at = out->size();
+        out->resize(at + size_t(length));
+        out->resize(at + size_t(kind_->final_copy(text_.data() + token_pos_[size_t(t)], length,
+                                                  out->data() + at)));
+      }
     };
     for (const Note& note : kept) {
       copy(at, note.start);
       const Candidate& callee = candidates_[size_t(note.candidate)];
-      if (body && callee.depth >= kMaxCallDepth) {
+      if (body && callee.depth >= kind_->max_call_depth) {
         copy(note.start, note.end);
       } else {
         uint8_t number[5];
-        const int n = EncodeInteger(callee.number, number);
+        const int n = kind_->encode_integer(callee.number, number);
         out->insert(out->end(), number, number + n);
-        out->push_back(callee.is_global ? kOpCallgsubr : kOpCallsubr);
+        out->push_back(callee.is_global ? kind_->callgsubr : kind_->callsubr);
         depth = std::max(depth, callee.depth);
       }
       at = note.end;
@@ -1080,7 +1103,7 @@ class Subroutinizer {
       Candidate& cand = candidates_[size_t(c)];
       std::vector<uint8_t>& body = bodies[size_t(c)];
       cand.depth = 1 + RewriteRange(cand.start, cand.start + cand.tokens, false, true, &body);
-      if (!cand.ends_with_endchar) body.push_back(kOpReturn);
+      if (!cand.ends_with_endchar) body.push_back(kind_->return_op);
     }
 
     FillIndex(&sr_->global, global_set_, bodies);
