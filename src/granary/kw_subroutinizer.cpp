@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "granary/knotwork.h"
+#include "granary/kw_recoder.h"
 
 namespace {
 
@@ -42,10 +43,15 @@ constexpr int32_t kGroupLimit = 3999;
 // An INDEX holds its count in 16 bits.
 constexpr int32_t kSetLimit = 65535;
 constexpr int32_t kCountLimit = 65535;
+// Adjustments stay within this, so savings are computed without overflow
+// however many selections reach one candidate.
+constexpr int64_t kAdjustLimit = int64_t(1) << 30;
 
-// Whether the second selection pass starts from unadjusted counts and
-// lengths (true) or adds its adjustments to those of the first pass.
-constexpr bool kSecondPassFresh = false;
+// The second selection pass, run once the call sizes are known, starts from
+// unadjusted counts and lengths: with the first pass's adjustments kept, a
+// selection made in both passes is counted twice against its neighbours, and
+// the 35 URW fonts come out 81 582 bytes (3.8 %) larger.
+constexpr bool kSecondPassFresh = true;
 
 }  // namespace
 
@@ -136,8 +142,9 @@ struct Candidate {
   int32_t length;  // L: bytes in the recoded form
   int32_t masks;   // m: mask operators inside, each with a byte not written
   int32_t count;   // n
-  int32_t count_adjust;
-  int32_t length_adjust;
+  // Many selections can each take from one candidate: kept wide.
+  int64_t count_adjust;
+  int64_t length_adjust;
   int32_t call_size;
   int32_t cls;
   int32_t number;  // the subroutine number once numbered
@@ -179,19 +186,34 @@ int32_t TokenLength(const uint8_t* p, size_t left) {
 
 // Copies a token as it is written: the length byte after a mask operator
 // is the subroutinizer's own and goes.
-void FinalCopy(const uint8_t* p, int32_t length, std::vector<uint8_t>* out) {
+int32_t FinalCopy(const uint8_t* p, int32_t length, uint8_t* out) {
   if ((p[0] == kOpHintmask || p[0] == kOpCntrmask) && length >= 2) {
-    out->push_back(p[0]);
-    out->insert(out->end(), p + 2, p + length);
-    return;
+    out[0] = p[0];
+    std::memcpy(out + 1, p + 2, size_t(length - 2));
+    return length - 1;
   }
-  out->insert(out->end(), p, p + length);
+  std::memcpy(out, p, size_t(length));
+  return length;
 }
+
+}  // namespace
+
+const CS_KIND kType2Kind = {
+    "Type 2",    TokenLength, FinalCopy,    EncodeInteger, kMaxCallDepth, kOpHintmask,
+    kOpCntrmask, kOpCallsubr, kOpCallgsubr, kOpReturn,     kOpEndchar,    kOpSeparator,
+};
+
+namespace {
 
 class Subroutinizer {
  public:
   Subroutinizer(KW_CONTEXT* kw, int32_t font_count, KW_FONT* fonts)
-      : kw_(kw), sr_(kw->subroutinizer), font_count_(font_count), fonts_(fonts) {}
+      : kw_(kw),
+        sr_(kw->subroutinizer),
+        kind_(kw->charstring_kind != nullptr ? static_cast<const CS_KIND*>(kw->charstring_kind)
+                                             : &kType2Kind),
+        font_count_(font_count),
+        fonts_(fonts) {}
 
   void Run() {
     single_ = font_count_ == 1 && (fonts_[0].flags & kKwFontCID) == 0;
@@ -208,6 +230,7 @@ class Subroutinizer {
  private:
   KW_CONTEXT* kw_;
   SUBROUTINIZER* sr_;
+  const CS_KIND* kind_;
   int32_t font_count_;
   KW_FONT* fonts_;
   bool single_ = false;
@@ -223,7 +246,7 @@ class Subroutinizer {
   std::vector<int32_t> font_class_base_;
   int32_t class_count_ = 0;
 
-  std::vector<int32_t> hash_;  // edge index by (state, token)
+  std::vector<int32_t> hash_;  // edge indexes by (state, token), -1: empty
   size_t hash_mask_ = 0;
 
   std::vector<Candidate> candidates_;
@@ -245,8 +268,12 @@ class Subroutinizer {
       total += fonts_[f].charstring_data.count;
     if (total > int64_t(std::numeric_limits<int32_t>::max()) / 2) kwError(kw_, "out of memory");
     text_.reserve(size_t(total));
+    token_pos_.reserve(size_t(total) / 2 + 1);
+    token_id_.reserve(size_t(total) / 2 + 1);
+    token_class_.reserve(size_t(total) / 2 + 1);
     std::unordered_map<std::string_view, int32_t> interned;
     std::vector<std::pair<int32_t, int32_t>> token_bytes;  // first occurrence: offset, length
+    std::vector<int32_t> short_ids(256 + 65536, -1);
     font_first_glyph_.push_back(0);
     glyph_first_.push_back(0);
     for (int32_t f = 0; f < font_count_; ++f) {
@@ -265,12 +292,22 @@ class Subroutinizer {
         const auto base = int32_t(text_.size());
         text_.insert(text_.end(), data + begin, data + end);
         for (int32_t at = 0; at < end - begin;) {
-          const int32_t n = TokenLength(data + begin + at, size_t(end - begin - at));
-          const std::string_view key(reinterpret_cast<const char*>(data + begin + at), size_t(n));
-          auto [it, added] = interned.emplace(key, int32_t(token_bytes.size()));
-          if (added) token_bytes.emplace_back(base + at, n);
+          const uint8_t* p = data + begin + at;
+          const int32_t n = kind_->token_length(p, size_t(end - begin - at));
+          // Most tokens are one or two bytes: those are found in a table.
+          int32_t* slot = n == 1   ? &short_ids[p[0]]
+                          : n == 2 ? &short_ids[256 + (p[0] << 8 | p[1])]
+                                   : nullptr;
+          int32_t id = slot != nullptr ? *slot : -1;
+          if (id < 0) {
+            const std::string_view key(reinterpret_cast<const char*>(p), size_t(n));
+            auto [it, added] = interned.emplace(key, int32_t(token_bytes.size()));
+            if (added) token_bytes.emplace_back(base + at, n);
+            id = it->second;
+            if (slot != nullptr) *slot = id;
+          }
           token_pos_.push_back(base + at);
-          token_id_.push_back(it->second);
+          token_id_.push_back(id);
           token_class_.push_back(cls);
           at += n;
         }
@@ -310,9 +347,10 @@ class Subroutinizer {
     return otcArrayItems<uint8_t>(&entry.indexes);
   }
 
-  bool IsSeparator(int32_t token) const { return token_kind_[size_t(token)] == kOpSeparator; }
+  bool IsSeparator(int32_t token) const { return token_kind_[size_t(token)] == kind_->separator; }
   bool IsMask(int32_t token) const {
-    return token_kind_[size_t(token)] == kOpHintmask || token_kind_[size_t(token)] == kOpCntrmask;
+    return token_kind_[size_t(token)] == kind_->hintmask ||
+           token_kind_[size_t(token)] == kind_->cntrmask;
   }
 
   // --- The suffix automaton ---
@@ -334,16 +372,29 @@ class Subroutinizer {
     }
   }
 
+  void PlaceEdge(int32_t e) {
+    const SA_EDGE& edge = Ed(e);
+    size_t at = Mix(edge.source, edge.token) & hash_mask_;
+    while (hash_[at] >= 0)
+      at = (at + 1) & hash_mask_;
+    hash_[at] = e;
+  }
+
   void AddEdge(int32_t state, int32_t token, int32_t target) {
     const int32_t e = PoolTake(kw_, &sr_->edges);
     SA_STATE& s = St(state);
     Ed(e) = SA_EDGE{state, token, target, s.first_edge};
     s.first_edge = e;
     ++s.out_degree;
-    size_t at = Mix(state, token) & hash_mask_;
-    while (hash_[at] >= 0)
-      at = (at + 1) & hash_mask_;
-    hash_[at] = e;
+    // Kept at most two-thirds full; doubled (and refilled) beyond.
+    if (size_t(sr_->edges.used) * 3 > hash_.size() * 2) {
+      hash_.assign(hash_.size() * 2, -1);
+      hash_mask_ = hash_.size() - 1;
+      for (int32_t k = 0; k < sr_->edges.used; ++k)
+        PlaceEdge(k);
+    } else {
+      PlaceEdge(e);
+    }
   }
 
   int32_t NewState(int32_t len, int32_t end, int32_t cls, int32_t count) {
@@ -354,9 +405,9 @@ class Subroutinizer {
 
   void BuildAutomaton() {
     const size_t n = token_id_.size();
-    // At most 3n edges; the table is kept at most two-thirds full.
+    // Real charstrings give about two edges per token.
     size_t room = 64;
-    while (room < (3 * n + 16) * 3 / 2)
+    while (room < 3 * n)
       room <<= 1;
     hash_.assign(room, -1);
     hash_mask_ = room - 1;
@@ -490,7 +541,7 @@ class Subroutinizer {
       if (state.count <= 1 || visited[size_t(step.state)]) continue;
       visited[size_t(step.state)] = 1;
       const int32_t masks = step.masks + (IsMask(step.token) ? 1 : 0);
-      if (token_kind_[size_t(step.token)] == kOpEndchar) {
+      if (token_kind_[size_t(step.token)] == kind_->endchar) {
         AddCandidate(step.state, masks, true);
         continue;
       }
@@ -591,6 +642,9 @@ class Subroutinizer {
     std::vector<int32_t> touched;
     for (size_t i = 0; i < notes.size(); ++i) {
       for (size_t k = i + 1; k < notes.size() && notes[k].start < notes[i].end; ++k) {
+        // One inside the other is embedding, weighed when selecting; only
+        // occurrences that cross each other cannot both be calls.
+        if (notes[k].end <= notes[i].end) continue;
         const int64_t first = Savings(candidates_[size_t(notes[i].candidate)]);
         const int64_t later = Savings(candidates_[size_t(notes[k].candidate)]);
         if (first < later) {
@@ -663,46 +717,67 @@ class Subroutinizer {
     return pass == Pass::kSingle || c.cls == -1 || (pass == Pass::kLocal && c.cls == cls);
   }
 
+  static uint64_t PlaceKey(int32_t cand, int32_t offset) {
+    return (uint64_t(uint32_t(cand)) << 32) | uint32_t(offset);
+  }
+
+  // Walks the places (candidate, offset of `c` in it or of it in `c`)
+  // reachable from `c` through children (down) or parents (up) links, each
+  // once. Places reached through a selected candidate are its business, not
+  // c's: a subroutine already stands between them. `visit` returns whether
+  // the walk goes on past the place.
+  template <class Visit>
+  void WalkPlaces(int32_t c, bool down, Visit visit) {
+    auto list = [&](const Candidate& cand) { return down ? cand.children : cand.parents; };
+    std::unordered_set<uint64_t> behind;
+    std::vector<std::pair<int32_t, int32_t>> stack;
+    for (int32_t l = list(candidates_[size_t(c)]); l >= 0; l = Lk(l).next) {
+      if (candidates_[size_t(Lk(l).candidate)].decision == kSelected)
+        stack.push_back({Lk(l).candidate, Lk(l).offset});
+    }
+    while (!stack.empty()) {
+      const auto [at, offset] = stack.back();
+      stack.pop_back();
+      for (int32_t l = list(candidates_[size_t(at)]); l >= 0; l = Lk(l).next) {
+        if (behind.insert(PlaceKey(Lk(l).candidate, offset + Lk(l).offset)).second)
+          stack.push_back({Lk(l).candidate, offset + Lk(l).offset});
+      }
+    }
+    std::unordered_set<uint64_t> seen;
+    for (int32_t l = list(candidates_[size_t(c)]); l >= 0; l = Lk(l).next)
+      stack.push_back({Lk(l).candidate, Lk(l).offset});
+    while (!stack.empty()) {
+      const auto [at, offset] = stack.back();
+      stack.pop_back();
+      const uint64_t key = PlaceKey(at, offset);
+      if (behind.count(key) != 0 || !seen.insert(key).second) continue;
+      if (!visit(candidates_[size_t(at)])) continue;
+      for (int32_t l = list(candidates_[size_t(at)]); l >= 0; l = Lk(l).next)
+        stack.push_back({Lk(l).candidate, offset + Lk(l).offset});
+    }
+  }
+
   // Selecting `c` takes its children's occurrences inside its own copies
   // away, and shortens its parents by what a call costs less than the bytes.
   // Only the pass's own undecided candidates change: a global subroutine
   // met again in each local pass adjusts that pass's candidates once.
   void ApplySelection(int32_t c, Pass pass, int32_t cls) {
     const Candidate& sel = candidates_[size_t(c)];
-    const int32_t lost = sel.count + sel.count_adjust - 1;
-    const int32_t shorter = sel.call_size + 1 - (sel.length - sel.masks + sel.length_adjust);
-    std::unordered_set<uint64_t> seen;
-    auto key = [](int32_t cand, int32_t offset) {
-      return (uint64_t(uint32_t(cand)) << 32) | uint32_t(offset);
+    const int64_t lost = sel.count + sel.count_adjust - 1;
+    const int64_t shorter = sel.call_size + 1 - (sel.length - sel.masks + sel.length_adjust);
+    auto open = [&](const Candidate& cand) {
+      return Eligible(cand, pass, cls) && cand.decision == kUndecided && !cand.reduced_by_overlap;
     };
-    std::vector<std::pair<int32_t, int32_t>> stack;
-    for (int32_t l = sel.children; l >= 0; l = Lk(l).next)
-      stack.push_back({Lk(l).candidate, Lk(l).offset});
-    while (!stack.empty()) {
-      const auto [child, offset] = stack.back();
-      stack.pop_back();
-      Candidate& cand = candidates_[size_t(child)];
-      if (!Eligible(cand, pass, cls) || cand.decision != kUndecided || cand.reduced_by_overlap)
-        continue;
-      if (!seen.insert(key(child, offset)).second) continue;
-      cand.count_adjust -= lost;
-      for (int32_t l = cand.children; l >= 0; l = Lk(l).next)
-        stack.push_back({Lk(l).candidate, offset + Lk(l).offset});
-    }
-    seen.clear();
-    for (int32_t l = sel.parents; l >= 0; l = Lk(l).next)
-      stack.push_back({Lk(l).candidate, Lk(l).offset});
-    while (!stack.empty()) {
-      const auto [parent, offset] = stack.back();
-      stack.pop_back();
-      Candidate& cand = candidates_[size_t(parent)];
-      if (!Eligible(cand, pass, cls) || cand.decision != kUndecided || cand.reduced_by_overlap)
-        continue;
-      if (!seen.insert(key(parent, offset)).second) continue;
-      cand.length_adjust += shorter;
-      for (int32_t l = cand.parents; l >= 0; l = Lk(l).next)
-        stack.push_back({Lk(l).candidate, offset + Lk(l).offset});
-    }
+    WalkPlaces(c, true, [&](Candidate& cand) {
+      if (!open(cand)) return false;
+      cand.count_adjust = std::max(cand.count_adjust - lost, -kAdjustLimit);
+      return true;
+    });
+    WalkPlaces(c, false, [&](Candidate& cand) {
+      if (!open(cand)) return false;
+      cand.length_adjust = std::clamp(cand.length_adjust + shorter, -kAdjustLimit, kAdjustLimit);
+      return true;
+    });
   }
 
   std::vector<std::vector<int32_t>> CollectGroups(Pass pass, int32_t cls) {
@@ -745,18 +820,21 @@ class Subroutinizer {
   }
 
   void SortGroup(std::vector<int32_t>* group, Pass pass) {
-    std::vector<int64_t> savings(candidates_.size(), 0);
+    std::vector<std::pair<int64_t, int32_t>> keyed;
+    keyed.reserve(group->size());
     for (int32_t c : *group)
-      savings[size_t(c)] = Savings(candidates_[size_t(c)]);
-    std::stable_sort(group->begin(), group->end(), [&](int32_t a, int32_t b) {
-      const Candidate& ca = candidates_[size_t(a)];
-      const Candidate& cb = candidates_[size_t(b)];
+      keyed.emplace_back(Savings(candidates_[size_t(c)]), c);
+    std::stable_sort(keyed.begin(), keyed.end(), [&](const auto& a, const auto& b) {
+      const Candidate& ca = candidates_[size_t(a.second)];
+      const Candidate& cb = candidates_[size_t(b.second)];
       if (pass == Pass::kGlobal && (ca.cls == -1) != (cb.cls == -1)) return ca.cls == -1;
       if (pass == Pass::kLocal && (ca.decision == kRejected) != (cb.decision == kRejected))
         return cb.decision == kRejected;
-      if (savings[size_t(a)] != savings[size_t(b)]) return savings[size_t(a)] > savings[size_t(b)];
-      return a < b;
+      if (a.first != b.first) return a.first > b.first;
+      return a.second < b.second;
     });
+    for (size_t i = 0; i < keyed.size(); ++i)
+      (*group)[i] = keyed[i].second;
   }
 
   void Decide(const std::vector<std::vector<int32_t>>& groups, Pass pass, int32_t cls) {
@@ -805,7 +883,7 @@ class Subroutinizer {
         above = std::max(above, level[size_t(Lk(l).candidate)]);
       level[size_t(c)] = above;
       if (cand.decision != kSelected) continue;
-      if (above + 1 > kMaxCallDepth && Eligible(cand, pass, cls)) {
+      if (above + 1 > kind_->max_call_depth && Eligible(cand, pass, cls)) {
         cand.decision = kRejected;
         depth_rejected_ = true;
         continue;
@@ -829,11 +907,11 @@ class Subroutinizer {
       const Candidate& cb = candidates_[size_t(b)];
       if ((ca.decision == kSelected) != (cb.decision == kSelected)) return ca.decision == kSelected;
       if (savings[size_t(a)] != savings[size_t(b)]) return savings[size_t(a)] > savings[size_t(b)];
-      const int32_t la = ca.length - ca.masks + ca.length_adjust;
-      const int32_t lb = cb.length - cb.masks + cb.length_adjust;
+      const int64_t la = ca.length - ca.masks + ca.length_adjust;
+      const int64_t lb = cb.length - cb.masks + cb.length_adjust;
       if (la != lb) return la > lb;
-      const int32_t na = ca.count + ca.count_adjust;
-      const int32_t nb = cb.count + cb.count_adjust;
+      const int64_t na = ca.count + ca.count_adjust;
+      const int64_t nb = cb.count + cb.count_adjust;
       if (na != nb) return na > nb;
       return a < b;
     });
@@ -970,19 +1048,24 @@ class Subroutinizer {
     int32_t depth = 0;
     int32_t at = begin;
     auto copy = [&](int32_t from, int32_t to) {
-      for (int32_t t = from; t < to; ++t)
-        FinalCopy(text_.data() + token_pos_[size_t(t)], Bytes(t, t + 1), out);
+      for (int32_t t = from; t < to; ++t) {
+        const int32_t length = Bytes(t, t + 1);
+        const size_t at = out->size();
+        out->resize(at + size_t(length));
+        out->resize(at + size_t(kind_->final_copy(text_.data() + token_pos_[size_t(t)], length,
+                                                  out->data() + at)));
+      }
     };
     for (const Note& note : kept) {
       copy(at, note.start);
       const Candidate& callee = candidates_[size_t(note.candidate)];
-      if (body && callee.depth >= kMaxCallDepth) {
+      if (body && callee.depth >= kind_->max_call_depth) {
         copy(note.start, note.end);
       } else {
         uint8_t number[5];
-        const int n = EncodeInteger(callee.number, number);
+        const int n = kind_->encode_integer(callee.number, number);
         out->insert(out->end(), number, number + n);
-        out->push_back(callee.is_global ? kOpCallgsubr : kOpCallsubr);
+        out->push_back(callee.is_global ? kind_->callgsubr : kind_->callsubr);
         depth = std::max(depth, callee.depth);
       }
       at = note.end;
@@ -1024,7 +1107,7 @@ class Subroutinizer {
       Candidate& cand = candidates_[size_t(c)];
       std::vector<uint8_t>& body = bodies[size_t(c)];
       cand.depth = 1 + RewriteRange(cand.start, cand.start + cand.tokens, false, true, &body);
-      if (!cand.ends_with_endchar) body.push_back(kOpReturn);
+      if (!cand.ends_with_endchar) body.push_back(kind_->return_op);
     }
 
     FillIndex(&sr_->global, global_set_, bodies);

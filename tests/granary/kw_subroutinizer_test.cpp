@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <map>
 #include <set>
@@ -206,8 +207,11 @@ struct SubrFixture {
   // Appends the separator to each charstring, as the recoder does.
   KW_FONT& AddFont(const std::vector<Bytes>& charstrings) {
     KW_FONT& font = otcArrayAppend<KW_FONT>(&kw->set->fonts);
-    otcArrayInit(&font.charstring_ends, 16, 64);
-    otcArrayInit(&font.charstring_data, 256, 4096);
+    size_t total = 0;
+    for (const Bytes& cs : charstrings)
+      total += cs.size() + 4;
+    otcArrayInit(&font.charstring_ends, int32_t(charstrings.size()) + 1, 64);
+    otcArrayInit(&font.charstring_data, int32_t(total) + 1, 4096);
     font.charstring_count = int32_t(charstrings.size());
     originals.emplace_back();
     for (const Bytes& cs : charstrings) {
@@ -254,6 +258,12 @@ struct SubrFixture {
     EXPECT_EQ(int64_t(host.output.size()), GlobalSubrsSize(kw));
     return ParseIndex(host.output);
   }
+  int FontDict(int f, int32_t glyph) {
+    KW_FONT& font = Font(f);
+    if ((font.flags & kKwFontCID) == 0) return 0;
+    const auto& entry = otcArrayAt<KW_FDSELECT_ENTRY>(&kw->fdselect->entries, font.fdselect_index);
+    return otcArrayAt<uint8_t>(&entry.indexes, glyph);
+  }
   // The local set a glyph's calls use.
   SubrIndex Local(int f, int32_t glyph) {
     KW_FONT& font = Font(f);
@@ -271,8 +281,11 @@ struct SubrFixture {
     for (int f = 0; f < FontCount(); ++f) {
       const std::vector<Bytes> now = Charstrings(Font(f));
       EXPECT_EQ(now.size(), originals[size_t(f)].size());
+      std::map<int, SubrIndex> locals;  // by font dict
       for (size_t g = 0; g < now.size() && g < originals[size_t(f)].size(); ++g) {
-        const SubrIndex local = Local(f, int32_t(g));
+        const int fd = FontDict(f, int32_t(g));
+        if (locals.count(fd) == 0) locals[fd] = Local(f, int32_t(g));
+        const SubrIndex& local = locals[fd];
         Expander e{&global, &local, {}};
         e.Run(now[g], 0);
         EXPECT_FALSE(e.failed) << "font " << f << " glyph " << g;
@@ -420,6 +433,106 @@ TEST(SubroutinizerSets, CidFontDictsGetLocalSetsAndSharedGlobals) {
   fx.ExpectRoundTrip();
 }
 
+// --- Nesting, separators, limits, memory ---
+
+// Bytes of all subroutines of a result.
+std::vector<Bytes> AllBodies(SubrFixture& fx) {
+  std::vector<Bytes> out = fx.Global().items;
+  for (int f = 0; f < fx.FontCount(); ++f) {
+    const SubrIndex local = ReadIndex(fx.Font(f).local_subrs);
+    out.insert(out.end(), local.items.begin(), local.items.end());
+  }
+  return out;
+}
+
+int CountText(const std::vector<std::string>& texts, const std::string& text) {
+  return int(std::count(texts.begin(), texts.end(), text));
+}
+
+TEST(SubroutinizerDepth, ElevenNestedLevelsLoseOneWithOneWarning) {
+  // T_k = A_k T_(k-1) Z_k; each level also stands alone, twice, between
+  // unique numbers, so every level is worth a subroutine of its own.
+  SubrFixture fx;
+  std::vector<Bytes> levels(12);
+  uint32_t unique = 1000;
+  for (int k = 1; k <= 11; ++k)
+    levels[size_t(k)] = Concat({Fixed(unique++), levels[size_t(k - 1)], Fixed(unique++)});
+  std::vector<Bytes> glyphs;
+  for (int k = 1; k <= 11; ++k) {
+    for (int copy = 0; copy < 2; ++copy)
+      glyphs.push_back(Concat({Fixed(unique++), levels[size_t(k)], Fixed(unique++), Op(kEndchar)}));
+  }
+  fx.AddFont(glyphs);
+  ASSERT_EQ(fx.Run(), 0);
+  EXPECT_EQ(CountText(fx.host.warnings, "subr stack depth exceeded (reduced)"), 1);
+  EXPECT_EQ(CountItems(fx.Global()) + CountItems(ReadIndex(fx.Font(0).local_subrs)), 10);
+  EXPECT_EQ(fx.ExpectRoundTrip(), 10);
+}
+
+TEST(SubroutinizerSeparators, NoSubroutineSpansTwoGlyphs) {
+  // 600 equal glyphs: the separator counter repeats every 256 glyphs, so
+  // "separator, glyph" repeats too, and must still not be taken.
+  SubrFixture fx;
+  const Bytes glyph =
+      Concat({Num(10), Num(20), Op(kRmoveto), Num(30), Num(40), Op(kRlineto), Op(kEndchar)});
+  fx.AddFont(std::vector<Bytes>(600, glyph));
+  ASSERT_EQ(fx.Run(), 0);
+  const Bytes separator = {9, 0, 0};
+  for (const Bytes& body : AllBodies(fx))
+    EXPECT_EQ(std::search(body.begin(), body.end(), separator.begin(), separator.end()),
+              body.end());
+  fx.ExpectRoundTrip();
+  for (const Bytes& now : Charstrings(fx.Font(0)))
+    EXPECT_EQ(now.size(), 2u);  // one call each
+}
+
+TEST(SubroutinizerLimits, SetCountStaysWithinSixteenBits) {
+  // Two fonts share 65 600 sequences: all are global candidates, and the
+  // global INDEX stops at 65 535.
+  SubrFixture fx;
+  std::vector<Bytes> glyphs;
+  for (uint32_t j = 0; j < 65600; ++j)
+    glyphs.push_back(Sequence(j));
+  fx.AddFont(glyphs);
+  fx.AddFont(glyphs);
+  ASSERT_EQ(fx.Run(), 0);
+  const SubrIndex global = fx.Global();
+  EXPECT_EQ(CountItems(global), 65535);
+  EXPECT_EQ(global.Bias(), 32768);
+  fx.ExpectRoundTrip();
+}
+
+TEST(SubroutinizerMemory, PoolsAreReusedAndFreedWithTheContext) {
+  SubrFixture fx;
+  std::vector<Bytes> glyphs;
+  for (uint32_t j = 0; j < 3000; ++j)
+    glyphs.push_back(Sequence(j % 1500));
+  fx.AddFont(glyphs);
+  ASSERT_EQ(fx.Run(), 0);
+  const long after_first = fx.host.live_blocks;
+  const std::vector<Bytes> first = Charstrings(fx.Font(0));
+  // The same font again in the same context: the same blocks serve.
+  kwResetSet(fx.kw);
+  fx.originals.clear();
+  fx.counter = 0;
+  fx.AddFont(glyphs);
+  ASSERT_EQ(fx.Run(), 0);
+  EXPECT_EQ(fx.host.live_blocks, after_first);
+  EXPECT_EQ(Charstrings(fx.Font(0)), first);
+  fx.ExpectRoundTrip();
+  fx.host.Close();
+  EXPECT_EQ(fx.host.live_blocks, 0);
+}
+
+TEST(SubroutinizerMemory, EmptyFontsGiveEmptySets) {
+  SubrFixture fx;
+  fx.AddFont({});
+  ASSERT_EQ(fx.Run(), 0);
+  EXPECT_EQ(GlobalSubrsSize(fx.kw), 2);
+  EXPECT_EQ(SubrsSize(&fx.Font(0).local_subrs), 2);
+  EXPECT_EQ(fx.Font(0).charstring_count, 0);
+}
+
 // --- Real fonts ---
 
 // Each URW font recoded and subroutinized: every glyph expands back to its
@@ -463,6 +576,41 @@ TEST(SubroutinizerFonts, UrwFontsExpandBackExactly) {
   std::printf("URW CharStrings %lld bytes recoded, %lld subroutinized (%.3f)\n",
               (long long)before_total, (long long)after_total,
               double(after_total) / double(before_total));
+}
+
+// All URW fonts' recoded charstrings as one font of some 28 000 glyphs:
+// large sets with two- and three-byte calls and the larger biases still
+// expand back exactly, within the call depth, in linear time.
+TEST(SubroutinizerFonts, AllUrwGlyphsAsOneFont) {
+  const std::vector<std::string> names = kwtest::UrwFonts();
+  if (names.empty()) GTEST_SKIP() << "fonts-urw-base35 is not installed";
+  std::vector<Bytes> glyphs;
+  for (const std::string& name : names) {
+    kwtest::Host host;
+    ASSERT_EQ(host.Parse(kwtest::ReadFile(kwtest::kUrwFolder + name), kKwSubroutinize), 0);
+    for (Bytes& cs : Charstrings(*host.Font())) {
+      cs.resize(cs.size() - 4);  // the fixture gives each its separator again
+      glyphs.push_back(std::move(cs));
+    }
+  }
+  SubrFixture fx;
+  fx.AddFont(glyphs);
+  const auto start = std::chrono::steady_clock::now();
+  ASSERT_EQ(fx.Run(), 0);
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  const int64_t before = [&] {
+    int64_t n = 0;
+    for (const Bytes& cs : fx.originals[0])
+      n += int64_t(cs.size());
+    return n;
+  }();
+  const int64_t after = CharStringsIndexSize(&fx.Font(0)) + GlobalSubrsSize(fx.kw) +
+                        SubrsSize(&fx.Font(0).local_subrs);
+  std::printf("%zu glyphs: %lld bytes recoded, %lld subroutinized, %.1f s\n", glyphs.size(),
+              (long long)before, (long long)after, seconds);
+  EXPECT_LT(after, before);
+  fx.ExpectRoundTrip();
 }
 
 }  // namespace
