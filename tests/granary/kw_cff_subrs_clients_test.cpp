@@ -2,8 +2,10 @@
 // fonts-urw-base35, and a CID-keyed font whose font dicts share some outline
 // pieces and keep others to themselves, is compiled with and without the
 // subroutinize option: the subroutinized CFF must be smaller, FreeType must
-// draw every glyph of it point for point as it draws the plain one, and
-// fontTools must run every charstring with its calls no more than 10 deep.
+// draw every glyph of it point for point as it draws the plain one, fontTools
+// must run every charstring with its calls no more than 10 deep and draw it
+// as from the plain CFF, and the compiler's own CFF reader must give every
+// glyph the information it gives from the plain CFF.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -187,13 +189,15 @@ TEST(KwSubrsClients, FreeTypeDrawsTheSameGlyphs) {
 // ---------------------------------------------------------------------------
 // fontTools: one process runs every charstring of every file given and says
 // per file how many glyphs it ran, how many global and local subroutines
-// the file has (the local ones per Private DICT) and the deepest nesting of
-// calls it met (1: a glyph calls a subroutine that calls none).
+// the file has (the local ones per Private DICT), the deepest nesting of
+// calls it met (1: a glyph calls a subroutine that calls none) and a digest
+// of every glyph's width and outline as its pen records them.
 
 const char kCallDepthScript[] = R"PY(
-import sys
+import hashlib, sys
 from fontTools.cffLib import CFFFontSet
 from fontTools.misc.psCharStrings import SimpleT2Decompiler
+from fontTools.pens.recordingPen import RecordingPen
 
 class Depth(SimpleT2Decompiler):
     deepest = 0
@@ -215,6 +219,7 @@ for path in sys.argv[1:]:
         local = [len(p.Subrs) if 'Subrs' in p.rawDict else 0 for p in privates]
         deepest = 0
         glyphs = 0
+        digest = hashlib.sha1()
         for name in top.getGlyphOrder():
             cs = top.CharStrings[name]
             subrs = cs.private.Subrs if 'Subrs' in cs.private.rawDict else []
@@ -222,7 +227,11 @@ for path in sys.argv[1:]:
             run.execute(cs)
             deepest = max(deepest, run.deepest)
             glyphs += 1
-        print('FILE', path, glyphs, len(cff.GlobalSubrs), ','.join(map(str, local)), deepest)
+            pen = RecordingPen()
+            cs.draw(pen)
+            digest.update(repr((name, cs.width, pen.value)).encode())
+        print('FILE', path, glyphs, len(cff.GlobalSubrs), ','.join(map(str, local)), deepest,
+              digest.hexdigest())
     except Exception as e:
         print('ERROR', path, type(e).__name__, str(e).replace('\n', ' '))
 )PY";
@@ -232,6 +241,7 @@ struct CallCounts {
   int global = 0;
   std::vector<int> local;  // per Private DICT
   int deepest = -1;
+  std::string outlines;  // digest of the glyphs' widths and outlines
   std::string error;
 };
 
@@ -263,7 +273,7 @@ std::map<std::string, CallCounts> RunCallDepth(const TempFolder& folder,
       continue;
     }
     std::string local;
-    words >> c.glyphs >> c.global >> local >> c.deepest;
+    words >> c.glyphs >> c.global >> local >> c.deepest >> c.outlines;
     std::istringstream each(local);
     for (std::string n; std::getline(each, n, ',');)
       c.local.push_back(std::stoi(n));
@@ -299,6 +309,8 @@ TEST(KwSubrsClients, FontToolsRunsEveryCharstringWithinTenCalls) {
     EXPECT_EQ(plain.error, "");
     EXPECT_EQ(subroutinized.error, "");
     EXPECT_EQ(subroutinized.glyphs, plain.glyphs);
+    EXPECT_FALSE(plain.outlines.empty());
+    EXPECT_EQ(subroutinized.outlines, plain.outlines) << "fontTools draws other glyphs";
     EXPECT_EQ(plain.deepest, 0);
     EXPECT_EQ(plain.global, 0);
     EXPECT_EQ(plain.local, std::vector<int>{0});
@@ -422,9 +434,9 @@ TEST(KwSubrsClients, CompilerReaderGivesTheSameGlyphInformation) {
 }
 
 // The CID-keyed font: both used dicts get local subroutines of their own
-// beside the global ones; FreeType and the compiler's reader read every CID
-// as from the plain CFF and fontTools runs every charstring within ten
-// calls.
+// beside the global ones; FreeType, fontTools and the compiler's reader
+// read every CID as from the plain CFF, and fontTools runs every charstring
+// within ten calls.
 TEST(KwSubrsClients, CidFontWithGlobalAndLocalSubroutines) {
   const Pair& pair = CidPair();
   ASSERT_TRUE(Compiles(pair));
@@ -448,6 +460,8 @@ TEST(KwSubrsClients, CidFontWithGlobalAndLocalSubroutines) {
   const CallCounts& c = counts.at(path);
   EXPECT_EQ(c.error, "");
   EXPECT_EQ(c.glyphs, counts.at(plain_path).glyphs);
+  EXPECT_FALSE(c.outlines.empty());
+  EXPECT_EQ(c.outlines, counts.at(plain_path).outlines) << "fontTools draws other glyphs";
   EXPECT_GT(c.global, 0) << output;
   ASSERT_EQ(c.local.size(), 2u) << output;
   EXPECT_GT(c.local[0], 0) << output;
