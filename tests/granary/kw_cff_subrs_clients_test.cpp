@@ -470,4 +470,75 @@ TEST(KwSubrsClients, CidFontWithGlobalAndLocalSubroutines) {
   EXPECT_LE(c.deepest, 10);
 }
 
+// A host whose n-th request for memory (counted from `count_from`) is
+// refused, as a host out of memory would: the compile ends through the
+// fatal path wherever it is.
+struct RefusingHost : kwtest::OutputHost {
+  long requests = 0;
+  long refuse_at = -1;  // -1: none
+
+  static RefusingHost& Refusing(void* user) { return static_cast<RefusingHost&>(Of(user)); }
+  static void* Allocate(void* user, size_t size) {
+    RefusingHost& h = Refusing(user);
+    if (++h.requests == h.refuse_at) return nullptr;
+    return Host::Allocate(user, size);
+  }
+  static void* Resize(void* user, void* block, size_t size) {
+    RefusingHost& h = Refusing(user);
+    if (++h.requests == h.refuse_at) return nullptr;
+    return Host::Resize(user, block, size);
+  }
+  KW_CONTEXT* OpenRefusing() {
+    OpenWithOutput();
+    kw->cb.allocate = Allocate;
+    kw->cb.resize = Resize;
+    return kw;
+  }
+};
+
+// A subroutinizing compile abandoned at any request for memory after
+// parsing (in the subroutinizer, whose pools a fresh context grows from
+// nothing, between the global and the local INDEXes, or in the writer)
+// leaves nothing that changes the next compile in the same context, with
+// subroutines or without (a global INDEX left over would be written into a
+// font that calls none), and kwFree releases all of it.
+TEST(KwSubrsClients, CompileAbandonedAnywhereLeavesNothingForTheNext) {
+  const std::string program = kwtest::ThreeDictFont(SharingGlyphs()).Program();
+  const Pair& fresh = CidPair();
+  ASSERT_TRUE(Compiles(fresh));
+  long parse_requests = 0, requests = 0;
+  {
+    RefusingHost h;
+    h.OpenRefusing();
+    ASSERT_EQ(h.Parse(program, kKwSubroutinize), 0) << h.Error();
+    parse_requests = h.requests;
+    try {
+      kwWriteSet(h.kw);
+    } catch (int) {
+      FAIL() << h.Error();
+    }
+    requests = h.requests;
+    EXPECT_TRUE(h.output == fresh.subroutinized.cff);
+  }
+  ASSERT_GT(requests - parse_requests, 10);
+  for (long refuse_at = parse_requests + 1; refuse_at <= requests; ++refuse_at) {
+    SCOPED_TRACE(refuse_at);
+    RefusingHost h;
+    h.OpenRefusing();
+    h.refuse_at = refuse_at;
+    EXPECT_EQ(h.Compile(program, kKwSubroutinize), kwtest::kFatalCode);
+    EXPECT_EQ(h.Error(), "out of memory");
+    h.refuse_at = -1;
+    for (const uint32_t options : {0u, kKwSubroutinize, 0u}) {
+      h.output.clear();
+      ASSERT_EQ(h.Compile(program, options), 0) << h.Error();
+      EXPECT_TRUE(h.output == (options ? fresh.subroutinized.cff : fresh.plain.cff))
+          << "options " << options;
+    }
+    h.Close();
+    EXPECT_EQ(h.live_blocks, 0);
+    if (HasFailure()) break;
+  }
+}
+
 }  // namespace
