@@ -122,9 +122,8 @@ void MoveTo(CFF_READER* r, int64_t dx, int64_t dy) {
   ClosePath(r);
   run.x = x;
   run.y = y;
-  run.seen_move = true;
   run.path_open = true;
-  ExtendBox(run, Units(x), Units(y));
+  run.move_pending = true;
   if (run.outline) {
     if (run.outline->begin_path) run.outline->begin_path(run.outline->user);
     if (run.outline->move_to) run.outline->move_to(run.outline->user, int32_t(x), int32_t(y));
@@ -132,9 +131,15 @@ void MoveTo(CFF_READER* r, int64_t dx, int64_t dy) {
 }
 
 // A drawing operator before any move draws from the current point, as if a
-// move to it had come first, so the callbacks always see a path begun.
+// move to it had come first, so the callbacks always see a path begun. The
+// path's start enters the box with its first segment.
 void EnsurePath(CFF_READER* r) {
-  if (!Run(r).path_open) MoveTo(r, 0, 0);
+  CffRunState& run = Run(r);
+  if (!run.path_open) MoveTo(r, 0, 0);
+  if (run.move_pending) {
+    run.move_pending = false;
+    ExtendBox(run, Units(run.x), Units(run.y));
+  }
 }
 
 void LineTo(CFF_READER* r, int64_t dx, int64_t dy) {
@@ -321,6 +326,7 @@ void RunComponent(CFF_READER* r, int32_t glyph, int side, int64_t dx, int64_t dy
   run.vstem_edge = dx;
   run.hstem_edge = dy;
   run.path_open = false;
+  run.move_pending = false;
   run.width_pending = true;
   run.ended = false;
   run.seac_side = side;
@@ -490,8 +496,7 @@ void Escaped(CFF_READER* r, int op) {
   CffRunState& run = Run(r);
   auto top = [r](int k) { return r->run.depth - 1 - k; };
   switch (op) {
-    case 0:  // dotsection
-      CffClearStack(r);
+    case 0:  // dotsection: nothing to do
       return;
     case 3: {  // and
       Need(r, 2);
@@ -850,13 +855,13 @@ void StartRun(CFF_READER* r, int mode) {
   if (mode == kCffRunSnippet) {
     run.width_pending = false;
     run.outline = nullptr;
+    run.hint_count = 0;  // a mask in a snippet has no stems of a glyph to follow
     return;
   }
   CffClearStack(r);
   run.width_pending = true;
-  run.stems_pending = false;
   run.path_open = false;
-  run.seen_move = false;
+  run.move_pending = false;
   run.seac_side = 0;
   run.hint_count = 0;
   run.x = run.y = 0;

@@ -135,6 +135,14 @@ void CffReadIndex(CFF_READER* r, int64_t pos, CffIndex* index) {
   const uint32_t last = CffReadUnsigned(r, index->off_size);
   if (first != 1 || last < first) CffError(r, "INDEX bounds");
   index->data_length = int64_t(last) - 1;
+  // Data that ends past the host's bytes is a bad offset, not a short read
+  // later on: the INDEXes that follow are placed by it.
+  if (index->data_length > 0) {
+    int64_t count = 0;
+    const uint8_t* bytes = r->cb.data_at(r->cb.user, r->start + index->End() - 1, &count);
+    if (bytes == nullptr || count <= 0) CffError(r, "INDEX bounds");
+    CffSeek(r, pos);  // the host's block moved
+  }
 }
 
 int64_t CffIndexElement(CFF_READER* r, const CffIndex& index, int32_t i, int64_t* length) {
@@ -215,8 +223,7 @@ int32_t CffFetchInteger(CFF_READER* r, int i) {
     case kCffReal:
       break;
   }
-  if (!(v.real >= double(INT32_MIN) && v.real <= double(INT32_MAX)))
-    CffError(r, "range check\n");
+  if (!(v.real >= double(INT32_MIN) && v.real <= double(INT32_MAX))) CffError(r, "range check\n");
   return int32_t(std::lround(v.real));
 }
 

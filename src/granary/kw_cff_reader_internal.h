@@ -72,10 +72,11 @@ struct CffRunState {
   int mode = 0;  // of the outermost run: kCffRunGlyph or kCffRunSnippet
   bool width_only = false;
   bool width_pending = true;  // no stack-clearing operator yet
-  bool stems_pending = false;
   bool ended = false;
   bool path_open = false;
-  bool seen_move = false;
+  // The path's move point is not in the box yet: a move enters it only when
+  // the path draws from there, as a move that draws nothing leaves no point.
+  bool move_pending = false;
   int seac_side = 0;  // 0 outside a composite, 1 its base, 2 its accent
   int32_t hint_count = 0;
   int64_t x = 0, y = 0;  // current point, 16.16
@@ -185,8 +186,8 @@ void CffSkip(CFF_READER* r, int64_t n);
 // --- INDEXes (kw_cff_input.cpp) ---
 // Reads the INDEX at `pos`: its count, offSize (1..4), where its offsets and
 // data are, its data length from the last offset, and its bias. A bad
-// offSize, a first offset other than 1 or a last offset below it is
-// "INDEX bounds".
+// offSize, a first offset other than 1, a last offset below it or data
+// that ends past the host's bytes is "INDEX bounds".
 void CffReadIndex(CFF_READER* r, int64_t pos, CffIndex* index);
 // Where element i starts and its length, checked: i outside the count, or
 // offsets that decrease or pass the last, is "INDEX bounds". Moves the cursor.

@@ -337,9 +337,10 @@ FontRead ReadWithReader(const Bytes& cff, int64_t block, int64_t offset, bool ad
       std::sort(glyph.further.begin(), glyph.further.end());
       glyph.info.further_codes = nullptr;
       if (r.cid) {
+        // Named as cffLib names CIDs.
         char name[16];
         std::snprintf(name, sizeof name, "cid%05d", glyph.info.id);
-        glyph.name = name;
+        glyph.name = glyph.info.id == 0 ? ".notdef" : name;
       } else {
         glyph.name = text(glyph.info.id);
       }
@@ -419,6 +420,8 @@ for path in sys.argv[1:]:
         print("FIXED", int(top.isFixedPitch))
         print("ITALIC", fixed(top.ItalicAngle))
         print("UNDERLINE", fixed(top.UnderlinePosition), fixed(top.UnderlineThickness))
+        private = top.FDArray[0].Private if hasattr(top, "FDArray") else top.Private
+        print("SUBRS", len(private.Subrs) if hasattr(private, "Subrs") else 0)
         kind = raw.get("charset", 0)
         print("CHARSET", kind if kind in (0, 1, 2) else 3)
         charset = top.charset
@@ -460,6 +463,7 @@ struct CffLibFont {
   std::vector<int32_t> box;
   int32_t upem = 0, fixed = 0, italic = 0, underline_position = 0, underline_thickness = 0;
   int32_t charset_kind = -1, encoding_kind = -1, supplement = -1;
+  int32_t local_subrs = 0;  // of the (first) Private DICT
   double cid_version = 0;
   std::vector<CffLibGlyph> glyphs;
 };
@@ -503,6 +507,8 @@ std::map<std::string, CffLibFont> ReadWithCffLib(const fs::path& folder,
       font->charset_kind = std::stoi(w[1]);
     } else if (key == "ENCODING" && w.size() == 2) {
       font->encoding_kind = std::stoi(w[1]);
+    } else if (key == "SUBRS" && w.size() == 2) {
+      font->local_subrs = std::stoi(w[1]);
     } else if (key == "SUPPLEMENT" && w.size() == 2) {
       font->supplement = std::stoi(w[1]);
     } else if (key == "CIDVERSION" && w.size() == 2) {
@@ -603,9 +609,9 @@ TEST_F(CffReaderClients, FontInformationNamesAndCodesAsCffLibReadsThem) {
       }
     }
     EXPECT_EQ(mismatches, 0) << "glyphs whose name or codes differ";
-    if (fixture.label == "FreeSerif.cff") saw_middle_bias = true;
+    if (want.local_subrs >= 1240 && want.local_subrs < 33900) saw_middle_bias = true;
   }
-  EXPECT_TRUE(saw_middle_bias) << "FreeSerif, whose local subroutines use the middle bias";
+  EXPECT_TRUE(saw_middle_bias) << "no font whose local subroutines use the middle bias";
 }
 
 // ---------------------------------------------------------------------------
@@ -643,12 +649,16 @@ TEST_F(CffReaderClients, AdvancesAndBoxesAsFreeTypeReadsThem) {
                                  &face.face),
               0)
         << "FreeType does not open the CFF";
-    ASSERT_EQ(face.face->num_glyphs, FT_Long(got.glyphs.size()));
+    // FreeType numbers the glyphs of a CID-keyed font by CID.
+    FT_Long count = FT_Long(got.glyphs.size());
+    if (got.cid && !got.glyphs.empty()) count = got.glyphs.back().info.id + 1;
+    ASSERT_EQ(face.face->num_glyphs, count);
     int mismatches = 0, drawn = 0;
     for (size_t g = 0; g < got.glyphs.size(); ++g) {
       const GlyphRead& r = got.glyphs[g];
+      const FT_UInt index = got.cid ? FT_UInt(r.info.id) : FT_UInt(g);
       std::ostringstream difference;
-      if (FT_Load_Glyph(face.face, FT_UInt(g), FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING) != 0) {
+      if (FT_Load_Glyph(face.face, index, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING) != 0) {
         difference << "FreeType does not load it";
       } else {
         FT_GlyphSlot slot = face.face->glyph;
@@ -788,9 +798,10 @@ TEST_F(CffReaderClients, TwoMastersBlendAsTheDesignVectorSays) {
     EXPECT_EQ(a.advance_width, std::lround(300 + 100 * c.bold + nominal));
     EXPECT_EQ(quick_width, a.advance_width);
     EXPECT_EQ(quick_height, -1000);
-    const long left = std::lround(50 + 50 * c.bold);
-    EXPECT_EQ(std::vector<long>({a.bbox_left, a.bbox_bottom, a.bbox_right, a.bbox_top}),
-              std::vector<long>({left, 0, left + 400, 600}));
+    const double left = 50 + 50 * c.bold;  // the box rounded outwards
+    EXPECT_EQ(std::vector<double>({double(a.bbox_left), double(a.bbox_bottom), double(a.bbox_right),
+                                   double(a.bbox_top)}),
+              std::vector<double>({std::floor(left), 0, std::ceil(left + 400), 600}));
 
     ASSERT_EQ(count, 1);
     EXPECT_EQ(values[0], Fixed(250 + 100 * c.bold)) << "the metric program";
