@@ -157,10 +157,13 @@ int CompareGlyphs(FT_Library library, const Pair& pair) {
   for (FT_Long g = 0; g < plain.face->num_glyphs && g < subroutinized.face->num_glyphs; ++g) {
     Shape want, got;
     std::string difference;
-    if (const FT_Error error = LoadShape(plain.face, FT_UInt(g), &want)) {
-      difference = "FreeType error " + std::to_string(error) + " in the plain CFF";
-    } else if (const FT_Error error = LoadShape(subroutinized.face, FT_UInt(g), &got)) {
-      difference = "FreeType error " + std::to_string(error);
+    const FT_Error plain_error = LoadShape(plain.face, FT_UInt(g), &want);
+    const FT_Error error = LoadShape(subroutinized.face, FT_UInt(g), &got);
+    // A CID without a glyph is refused alike from both.
+    if (plain_error != 0 || error != 0) {
+      if (error != plain_error)
+        difference = "FreeType error " + std::to_string(error) + ", from the plain CFF " +
+                     std::to_string(plain_error);
     } else if (GlyphName(plain.face, FT_UInt(g)) != GlyphName(subroutinized.face, FT_UInt(g))) {
       difference = "name " + GlyphName(subroutinized.face, FT_UInt(g));
     } else {
@@ -438,11 +441,19 @@ TEST(KwSubrsClients, CompilerReaderGivesTheSameGlyphInformation) {
 // read every CID as from the plain CFF, and fontTools runs every charstring
 // within ten calls.
 TEST(KwSubrsClients, CidFontWithGlobalAndLocalSubroutines) {
+  FtLibrary ft;
+  ASSERT_NE(ft.library, nullptr);
+  {
+    // The CID-keyed fixture of the compile tests, too small to share anything
+    // worth a subroutine, comes out drawn and read the same too.
+    const Pair small = CompileBoth("cid-small.ps", kwtest::ThreeDictFont().Program());
+    ASSERT_TRUE(Compiles(small));
+    EXPECT_EQ(CompareGlyphs(ft.library, small), 0);
+    EXPECT_EQ(CompareReadings(small), 0);
+  }
   const Pair& pair = CidPair();
   ASSERT_TRUE(Compiles(pair));
   EXPECT_LT(pair.subroutinized.cff.size(), pair.plain.cff.size());
-  FtLibrary ft;
-  ASSERT_NE(ft.library, nullptr);
   EXPECT_EQ(CompareGlyphs(ft.library, pair), 0);
   EXPECT_EQ(CompareReadings(pair), 0);
 
