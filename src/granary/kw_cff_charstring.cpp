@@ -496,8 +496,7 @@ void Escaped(CFF_READER* r, int op) {
   CffRunState& run = Run(r);
   auto top = [r](int k) { return r->run.depth - 1 - k; };
   switch (op) {
-    case 0:  // dotsection
-      CffClearStack(r);
+    case 0:  // dotsection: nothing to do
       return;
     case 3: {  // and
       Need(r, 2);
@@ -856,6 +855,7 @@ void StartRun(CFF_READER* r, int mode) {
   if (mode == kCffRunSnippet) {
     run.width_pending = false;
     run.outline = nullptr;
+    run.hint_count = 0;  // a mask in a snippet has no stems of a glyph to follow
     return;
   }
   CffClearStack(r);

@@ -39,6 +39,13 @@ constexpr int Escaped(int op) {
   return 0x0C00 | op;
 }
 
+// A whole number of font units; a font dict's matrix can scale a glyph
+// beyond what the record holds, which is refused rather than wrapped.
+int32_t Whole(CFF_READER* r, double x) {
+  if (!(x >= INT32_MIN && x <= INT32_MAX)) CffError(r, "range check\n");
+  return int32_t(x);
+}
+
 // The largest of the four scale terms decides units per em; a matrix whose
 // terms give less than 1 or more than 65 535 units (a zero matrix, or terms
 // so tiny that the reciprocal overflows) is refused.
@@ -169,14 +176,10 @@ void DictOperator(CFF_READER* r, int op, DictKind kind, bool again, DictValues* 
       if (top) {
         const double left = CffFetchReal(r, 0), bottom = CffFetchReal(r, 1);
         const double right = CffFetchReal(r, 2), top_edge = CffFetchReal(r, 3);
-        auto whole = [r](double x) {
-          if (!(x >= INT32_MIN && x <= INT32_MAX)) CffError(r, "range check\n");
-          return int32_t(x);
-        };
-        info.bbox_left = whole(std::floor(left));
-        info.bbox_bottom = whole(std::floor(bottom));
-        info.bbox_right = whole(std::ceil(right));
-        info.bbox_top = whole(std::ceil(top_edge));
+        info.bbox_left = Whole(r, std::floor(left));
+        info.bbox_bottom = Whole(r, std::floor(bottom));
+        info.bbox_right = Whole(r, std::ceil(right));
+        info.bbox_top = Whole(r, std::ceil(top_edge));
       }
       return;
     case 15:
@@ -355,7 +358,9 @@ void SettleMatrices(CFF_READER* r, const DictValues& top, const DictValues* fd_v
 }
 
 void ReadPrivate(CFF_READER* r, const DictValues& owner, CffFontDict* fd, bool again) {
-  if (!owner.has_private) return;
+  // A Private DICT of no bytes is a font without private values: writers
+  // (ours included, for a font of zero widths and no hints) leave it empty.
+  if (!owner.has_private || owner.private_size == 0) return;
   DictValues v;
   ReadDict(r, owner.private_offset, owner.private_size, DictKind::kPrivate, again, &v);
   fd->default_width = v.default_width;
@@ -473,8 +478,8 @@ void CheckGlyph(CFF_READER* r, int32_t glyph) {
   if (glyph < 0 || glyph >= r->charstrings.count) CffError(r, "INDEX bounds");
 }
 
-int32_t Round(double x) {
-  return int32_t(std::floor(x + 0.5));
+int32_t Round(CFF_READER* r, double x) {
+  return Whole(r, std::floor(x + 0.5));
 }
 
 }  // namespace
@@ -765,13 +770,13 @@ const CFF_GLYPH_INFO* CffGlyphInfo(CFF_READER* r, int32_t glyph,
   info.id = entry.id;
   info.code = entry.code;
   info.further_codes = entry.further;
-  info.advance_width = Round(run.advance_width);
-  info.advance_height = Round(run.advance_height);
+  info.advance_width = Round(r, run.advance_width);
+  info.advance_height = Round(r, run.advance_height);
   if (run.has_box) {
-    info.bbox_left = int32_t(std::floor(run.box_left));
-    info.bbox_bottom = int32_t(std::floor(run.box_bottom));
-    info.bbox_right = int32_t(std::ceil(run.box_right));
-    info.bbox_top = int32_t(std::ceil(run.box_top));
+    info.bbox_left = Whole(r, std::floor(run.box_left));
+    info.bbox_bottom = Whole(r, std::floor(run.box_bottom));
+    info.bbox_right = Whole(r, std::ceil(run.box_right));
+    info.bbox_top = Whole(r, std::ceil(run.box_top));
   }
   return &info;
 }
@@ -779,8 +784,8 @@ const CFF_GLYPH_INFO* CffGlyphInfo(CFF_READER* r, int32_t glyph,
 void CffGlyphAdvance(CFF_READER* r, int32_t glyph, int32_t* width, int32_t* height) {
   CheckGlyph(r, glyph);
   CffRunGlyph(r, glyph, nullptr, true);
-  *width = Round(r->run.advance_width);
-  *height = Round(r->run.advance_height);
+  *width = Round(r, r->run.advance_width);
+  *height = Round(r, r->run.advance_height);
 }
 
 void CffSetUserDesignVector(CFF_READER* r, int count, const int32_t* values) {

@@ -45,7 +45,7 @@ constexpr int32_t kCountLimit = 65535;
 
 // Whether the second selection pass starts from unadjusted counts and
 // lengths (true) or adds its adjustments to those of the first pass.
-constexpr bool kSecondPassFresh = false;
+constexpr bool kSecondPassFresh = true;
 
 }  // namespace
 
@@ -591,6 +591,9 @@ class Subroutinizer {
     std::vector<int32_t> touched;
     for (size_t i = 0; i < notes.size(); ++i) {
       for (size_t k = i + 1; k < notes.size() && notes[k].start < notes[i].end; ++k) {
+        // One inside the other is embedding, weighed when selecting; only
+        // occurrences that cross each other cannot both be calls.
+        if (notes[k].end <= notes[i].end) continue;
         const int64_t first = Savings(candidates_[size_t(notes[i].candidate)]);
         const int64_t later = Savings(candidates_[size_t(notes[k].candidate)]);
         if (first < later) {
@@ -663,6 +666,46 @@ class Subroutinizer {
     return pass == Pass::kSingle || c.cls == -1 || (pass == Pass::kLocal && c.cls == cls);
   }
 
+  static uint64_t PlaceKey(int32_t cand, int32_t offset) {
+    return (uint64_t(uint32_t(cand)) << 32) | uint32_t(offset);
+  }
+
+  // Walks the places (candidate, offset of `c` in it or of it in `c`)
+  // reachable from `c` through children (down) or parents (up) links, each
+  // once. Places reached through a selected candidate are its business, not
+  // c's: a subroutine already stands between them. `visit` returns whether
+  // the walk goes on past the place.
+  template <class Visit>
+  void WalkPlaces(int32_t c, bool down, Visit visit) {
+    auto list = [&](const Candidate& cand) { return down ? cand.children : cand.parents; };
+    std::unordered_set<uint64_t> behind;
+    std::vector<std::pair<int32_t, int32_t>> stack;
+    for (int32_t l = list(candidates_[size_t(c)]); l >= 0; l = Lk(l).next) {
+      if (candidates_[size_t(Lk(l).candidate)].decision == kSelected)
+        stack.push_back({Lk(l).candidate, Lk(l).offset});
+    }
+    while (!stack.empty()) {
+      const auto [at, offset] = stack.back();
+      stack.pop_back();
+      for (int32_t l = list(candidates_[size_t(at)]); l >= 0; l = Lk(l).next) {
+        if (behind.insert(PlaceKey(Lk(l).candidate, offset + Lk(l).offset)).second)
+          stack.push_back({Lk(l).candidate, offset + Lk(l).offset});
+      }
+    }
+    std::unordered_set<uint64_t> seen;
+    for (int32_t l = list(candidates_[size_t(c)]); l >= 0; l = Lk(l).next)
+      stack.push_back({Lk(l).candidate, Lk(l).offset});
+    while (!stack.empty()) {
+      const auto [at, offset] = stack.back();
+      stack.pop_back();
+      const uint64_t key = PlaceKey(at, offset);
+      if (behind.count(key) != 0 || !seen.insert(key).second) continue;
+      if (!visit(candidates_[size_t(at)])) continue;
+      for (int32_t l = list(candidates_[size_t(at)]); l >= 0; l = Lk(l).next)
+        stack.push_back({Lk(l).candidate, offset + Lk(l).offset});
+    }
+  }
+
   // Selecting `c` takes its children's occurrences inside its own copies
   // away, and shortens its parents by what a call costs less than the bytes.
   // Only the pass's own undecided candidates change: a global subroutine
@@ -671,38 +714,19 @@ class Subroutinizer {
     const Candidate& sel = candidates_[size_t(c)];
     const int32_t lost = sel.count + sel.count_adjust - 1;
     const int32_t shorter = sel.call_size + 1 - (sel.length - sel.masks + sel.length_adjust);
-    std::unordered_set<uint64_t> seen;
-    auto key = [](int32_t cand, int32_t offset) {
-      return (uint64_t(uint32_t(cand)) << 32) | uint32_t(offset);
+    auto open = [&](const Candidate& cand) {
+      return Eligible(cand, pass, cls) && cand.decision == kUndecided && !cand.reduced_by_overlap;
     };
-    std::vector<std::pair<int32_t, int32_t>> stack;
-    for (int32_t l = sel.children; l >= 0; l = Lk(l).next)
-      stack.push_back({Lk(l).candidate, Lk(l).offset});
-    while (!stack.empty()) {
-      const auto [child, offset] = stack.back();
-      stack.pop_back();
-      Candidate& cand = candidates_[size_t(child)];
-      if (!Eligible(cand, pass, cls) || cand.decision != kUndecided || cand.reduced_by_overlap)
-        continue;
-      if (!seen.insert(key(child, offset)).second) continue;
+    WalkPlaces(c, true, [&](Candidate& cand) {
+      if (!open(cand)) return false;
       cand.count_adjust -= lost;
-      for (int32_t l = cand.children; l >= 0; l = Lk(l).next)
-        stack.push_back({Lk(l).candidate, offset + Lk(l).offset});
-    }
-    seen.clear();
-    for (int32_t l = sel.parents; l >= 0; l = Lk(l).next)
-      stack.push_back({Lk(l).candidate, Lk(l).offset});
-    while (!stack.empty()) {
-      const auto [parent, offset] = stack.back();
-      stack.pop_back();
-      Candidate& cand = candidates_[size_t(parent)];
-      if (!Eligible(cand, pass, cls) || cand.decision != kUndecided || cand.reduced_by_overlap)
-        continue;
-      if (!seen.insert(key(parent, offset)).second) continue;
+      return true;
+    });
+    WalkPlaces(c, false, [&](Candidate& cand) {
+      if (!open(cand)) return false;
       cand.length_adjust += shorter;
-      for (int32_t l = cand.parents; l >= 0; l = Lk(l).next)
-        stack.push_back({Lk(l).candidate, offset + Lk(l).offset});
-    }
+      return true;
+    });
   }
 
   std::vector<std::vector<int32_t>> CollectGroups(Pass pass, int32_t cls) {
@@ -745,18 +769,21 @@ class Subroutinizer {
   }
 
   void SortGroup(std::vector<int32_t>* group, Pass pass) {
-    std::vector<int64_t> savings(candidates_.size(), 0);
+    std::vector<std::pair<int64_t, int32_t>> keyed;
+    keyed.reserve(group->size());
     for (int32_t c : *group)
-      savings[size_t(c)] = Savings(candidates_[size_t(c)]);
-    std::stable_sort(group->begin(), group->end(), [&](int32_t a, int32_t b) {
-      const Candidate& ca = candidates_[size_t(a)];
-      const Candidate& cb = candidates_[size_t(b)];
+      keyed.emplace_back(Savings(candidates_[size_t(c)]), c);
+    std::stable_sort(keyed.begin(), keyed.end(), [&](const auto& a, const auto& b) {
+      const Candidate& ca = candidates_[size_t(a.second)];
+      const Candidate& cb = candidates_[size_t(b.second)];
       if (pass == Pass::kGlobal && (ca.cls == -1) != (cb.cls == -1)) return ca.cls == -1;
       if (pass == Pass::kLocal && (ca.decision == kRejected) != (cb.decision == kRejected))
         return cb.decision == kRejected;
-      if (savings[size_t(a)] != savings[size_t(b)]) return savings[size_t(a)] > savings[size_t(b)];
-      return a < b;
+      if (a.first != b.first) return a.first > b.first;
+      return a.second < b.second;
     });
+    for (size_t i = 0; i < keyed.size(); ++i)
+      (*group)[i] = keyed[i].second;
   }
 
   void Decide(const std::vector<std::vector<int32_t>>& groups, Pass pass, int32_t cls) {

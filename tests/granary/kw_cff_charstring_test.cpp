@@ -8,6 +8,11 @@
 #include <string>
 #include <vector>
 
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_OUTLINE_H
+#include FT_BBOX_H
+
 #include "granary/kw_cff_build.h"
 #include "granary/kw_cff_reader_internal.h"
 #include "support/cff_reader_host.h"
@@ -232,7 +237,7 @@ TEST(CffCharstringWidth, TakenAtTheFirstStackClearingOperator) {
   };
   const Case cases[] = {
       {"endchar", 500},
-      {"-100 endchar", 500},
+      {"-150 endchar", 450},
       {"10 20 rmoveto endchar", 500},
       {"7 10 20 rmoveto endchar", 607},
       {"10 hmoveto endchar", 500},
@@ -251,10 +256,6 @@ TEST(CffCharstringWidth, TakenAtTheFirstStackClearingOperator) {
     EXPECT_DOUBLE_EQ(rig.r.run.advance_width, c.advance) << c.code;
     EXPECT_DOUBLE_EQ(rig.r.run.advance_height, -1000) << c.code;
   }
-  // "-100 endchar" is a width of -100 + 600.
-  Rig rig;
-  ASSERT_EQ(rig.RunText("-100 endchar"), 0);
-  EXPECT_DOUBLE_EQ(rig.r.run.advance_width, 500);
 }
 
 TEST(CffCharstringWidth, OnlyEndcharHasDefaultWidthAndNoBox) {
@@ -395,7 +396,7 @@ TEST(CffCharstringOperators, ArithmeticAndStackOperators) {
       {"1 2 3 3 0 roll", "1 2 3"},  // by no places
       {"1 2 3 3 3 roll", "1 2 3"},
       {"2.5 0 put 7 1 put 1 get 0 get", "7 2.5"},
-      {"1 2 dotsection 3", "3"},
+      {"1 2 dotsection 3", "1 2 3"},
       {"30000 2767 add -32768 0 sub", "32767 -32768"},
   };
   for (const Case& c : cases) {
@@ -589,6 +590,7 @@ TEST(CffCharstringFaults, RefusedWithTheirMessages) {
       {"-1 0 0 1 store", "unknown registry item\n"},
       {"1 2 3 blend", "bounds check (blend)\n"},
       {"1 -1 blend", "bounds check (blend)\n"},
+      {"30000 30000 1 blend", "range check\n"},
       {"30000 0 rmoveto 30000 0 rlineto", "range check\n"},
       {"0 0 rmoveto 0 -30000 0 -30000 0 0 rrcurveto", "range check\n"},
       {"30000 30000 hstem", "range check\n"},
@@ -614,6 +616,7 @@ TEST(CffCharstringFaults, RefusedWithTheirMessages) {
     Rig rig;
     rig.UseTransient();
     rig.r.info.master_count = 2;
+    rig.r.weight_vector[1] = otc::kCffFixedOne;
     EXPECT_EQ(rig.RunText(c.code), cfftest::kFatalCode) << c.code;
     EXPECT_EQ(rig.host.LastError(), c.message) << c.code;
     EXPECT_EQ(rig.host.errors.size(), 1u) << c.code;
@@ -665,6 +668,160 @@ TEST(CffCharstringPaths, SameRunInBlocksOfOneByte) {
     EXPECT_EQ(rig.rec.All(), expected) << block;
   }
   EXPECT_EQ(expected, "S h 1 3 | B | M 10 20 | L 40 20 | L 40 60 | C 41 62 44 66 49 72 | Z | E");
+}
+
+// ---------------------------------------------------------------------------
+// Through the reader, on whole fonts built here, with FreeType's reading of
+// the same bytes beside.
+
+struct FreeTypeGlyph {
+  long advance = 0;
+  FT_BBox box = {0, 0, 0, 0};
+};
+
+std::vector<FreeTypeGlyph> FreeTypeRead(const Bytes& cff) {
+  std::vector<FreeTypeGlyph> out;
+  FT_Library library = nullptr;
+  if (FT_Init_FreeType(&library) != 0) return out;
+  FT_Face face = nullptr;
+  if (FT_New_Memory_Face(library, cff.data(), FT_Long(cff.size()), 0, &face) == 0) {
+    for (FT_Long g = 0; g < face->num_glyphs; ++g) {
+      FreeTypeGlyph glyph;
+      if (FT_Load_Glyph(face, FT_UInt(g), FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING) == 0) {
+        glyph.advance = face->glyph->metrics.horiAdvance;
+        if (face->glyph->outline.n_points > 0)
+          FT_Outline_Get_BBox(&face->glyph->outline, &glyph.box);
+      }
+      out.push_back(glyph);
+    }
+    FT_Done_Face(face);
+  }
+  FT_Done_FreeType(library);
+  return out;
+}
+
+std::string BoxText(const otc::CFF_GLYPH_INFO& g) {
+  return std::to_string(g.bbox_left) + " " + std::to_string(g.bbox_bottom) + " " +
+         std::to_string(g.bbox_right) + " " + std::to_string(g.bbox_top);
+}
+
+// .notdef, A, acute (Standard code 194), Aacute as a composite of the two,
+// and B drawn partly by a global subroutine that ends the glyph.
+cfftest::FontSpec AccentFont(const std::string& composite) {
+  cfftest::FontSpec f;
+  f.private_dict.Int(500).Op(20).Int(600).Op(21);
+  f.charset = {0, 0, 34, 0, 125, 0, 171, 0, 35};
+  f.charstrings = {T2("endchar"), T2("0 10 20 rmoveto 100 hlineto 50 vlineto endchar"),
+                   T2("-300 0 400 rmoveto -107 callsubr endchar"), T2(composite),
+                   T2("50 0 0 rmoveto 40 40 rlineto -107 callgsubr")};
+  f.local_subrs = {T2("30 30 rlineto return")};
+  f.global_subrs = {T2("0 -40 rlineto endchar")};
+  return f;
+}
+
+TEST(CffCharstringFont, GlyphsAsFreeTypeReadsThem) {
+  const Bytes cff = cfftest::BuildCff(AccentFont("50 150 200 65 194 endchar"));
+  cfftest::ReaderHost host(cff);
+  std::vector<otc::CFF_GLYPH_INFO> glyphs;
+  std::vector<int32_t> quick;
+  Recorder composite;
+  ASSERT_EQ(host.Run([&] {
+    otc::CFF_READER* r = host.Open();
+    const int32_t count = otc::CffFontInfo(r)->glyph_count;
+    for (int32_t g = 0; g < count; ++g) {
+      glyphs.push_back(*otc::CffGlyphInfo(r, g, g == 3 ? &composite.cb : nullptr));
+      int32_t width = 0, height = 0;
+      otc::CffGlyphAdvance(r, g, &width, &height);
+      quick.push_back(width);
+    }
+  }),
+            0)
+      << host.LastError();
+  const std::vector<FreeTypeGlyph> ft = FreeTypeRead(cff);
+  ASSERT_EQ(ft.size(), glyphs.size());
+  const char* boxes[] = {"0 0 0 0", "10 20 110 70", "0 400 30 430", "10 20 180 630", "0 0 40 40"};
+  const int32_t advances[] = {500, 600, 300, 650, 650};
+  for (size_t g = 0; g < glyphs.size(); ++g) {
+    EXPECT_EQ(glyphs[g].advance_width, advances[g]) << g;
+    EXPECT_EQ(glyphs[g].advance_width, ft[g].advance) << g;
+    EXPECT_EQ(quick[g], glyphs[g].advance_width) << g;
+    EXPECT_EQ(glyphs[g].advance_height, -1000) << g;
+    EXPECT_EQ(BoxText(glyphs[g]), boxes[g]) << g;
+    EXPECT_EQ(BoxText(glyphs[g]),
+              std::to_string(ft[g].box.xMin) + " " + std::to_string(ft[g].box.yMin) + " " +
+                  std::to_string(ft[g].box.xMax) + " " + std::to_string(ft[g].box.yMax))
+        << g;
+  }
+  EXPECT_EQ(composite.All(),
+            "B | M 10 20 | L 110 20 | L 110 70 | Z | B | M 150 600 | L 180 630 | Z | E");
+  host.Close();
+  EXPECT_EQ(host.live_blocks, 0);
+}
+
+TEST(CffCharstringFont, CompositeOfAnUnencodedAccentOrOfACompositeIsRefused) {
+  struct Case {
+    const char* label;
+    bool composite_base;  // A itself a composite
+    const char* code;
+  };
+  const Case cases[] = {{"grave (193) is not in the font", false, "0 0 65 193 endchar"},
+                        {"the base is a composite", true, "0 0 65 194 endchar"}};
+  for (const Case& c : cases) {
+    cfftest::FontSpec f = AccentFont(c.code);
+    if (c.composite_base) f.charstrings[1] = T2("0 0 65 194 endchar");
+    cfftest::ReaderHost host(cfftest::BuildCff(f));
+    EXPECT_EQ(host.Run([&] {
+      otc::CFF_READER* r = host.Open();
+      otc::CffGlyphInfo(r, 3, nullptr);
+    }),
+              cfftest::kFatalCode)
+        << c.label;
+    EXPECT_EQ(host.LastError(), "bad seac\n") << c.label;
+    host.Close();
+    EXPECT_EQ(host.live_blocks, 0);
+  }
+}
+
+// A CID-keyed glyph of a font dict whose matrix doubles the Top DICT's has
+// its advance and box doubled.
+TEST(CffCharstringFont, FontDictMatrixAsFreeTypeReadsIt) {
+  cfftest::FontSpec f;
+  f.cid = true;
+  f.top.Int(391).Int(392).Int(0).Op(cfftest::Esc(30));
+  f.strings = {"Adobe", "Identity"};
+  f.charstrings = {T2("endchar"), T2("100 10 20 rmoveto 30 40 rlineto endchar"),
+                   T2("100 10 20 rmoveto 30 40 rlineto endchar")};
+  f.charset = {0, 0, 1, 0, 2};
+  cfftest::FdSpec plain, doubled;
+  plain.private_dict.Int(500).Op(20).Int(0).Op(21);
+  doubled.top.Real("0.002").Int(0).Int(0).Real("0.002").Int(0).Int(0).Op(cfftest::Esc(7));
+  doubled.private_dict.Int(500).Op(20).Int(0).Op(21);
+  f.fds = {plain, doubled};
+  f.fdselect = {0, 0, 0, 1};
+  const Bytes cff = cfftest::BuildCff(f);
+  cfftest::ReaderHost host(cff);
+  std::vector<otc::CFF_GLYPH_INFO> glyphs;
+  ASSERT_EQ(host.Run([&] {
+    otc::CFF_READER* r = host.Open();
+    for (int32_t g = 0; g < 3; ++g)
+      glyphs.push_back(*otc::CffGlyphInfo(r, g, nullptr));
+  }),
+            0)
+      << host.LastError();
+  EXPECT_EQ(glyphs[1].advance_width, 100);
+  EXPECT_EQ(BoxText(glyphs[1]), "10 20 40 60");
+  EXPECT_EQ(glyphs[2].advance_width, 200);
+  EXPECT_EQ(glyphs[2].advance_height, -2000);
+  EXPECT_EQ(BoxText(glyphs[2]), "20 40 80 120");
+  const std::vector<FreeTypeGlyph> ft = FreeTypeRead(cff);
+  ASSERT_EQ(ft.size(), 3u);
+  for (size_t g = 1; g < 3; ++g) {
+    EXPECT_EQ(glyphs[g].advance_width, ft[g].advance) << g;
+    EXPECT_EQ(BoxText(glyphs[g]),
+              std::to_string(ft[g].box.xMin) + " " + std::to_string(ft[g].box.yMin) + " " +
+                  std::to_string(ft[g].box.xMax) + " " + std::to_string(ft[g].box.yMax))
+        << g;
+  }
 }
 
 }  // namespace

@@ -137,12 +137,19 @@ TEST(CffReaderFont, TopDictValuesAndStrings) {
 
 TEST(CffReaderFont, AbsentValuesTakeTheirDefaults) {
   FontSpec f;
-  f.charstrings = {T2("endchar")};
-  f.private_dict.Int(0).Op(20);
+  f.charstrings = {T2("endchar")};  // and an empty Private DICT
   ReaderHost host(BuildCff(f));
   host.Open();
   const otc::CFF_FONT_INFO* info = nullptr;
-  ASSERT_EQ(host.Run([&] { info = otc::CffFontInfo(host.reader); }), 0) << host.LastError();
+  const otc::CFF_GLYPH_INFO* glyph = nullptr;
+  ASSERT_EQ(host.Run([&] {
+    info = otc::CffFontInfo(host.reader);
+    glyph = otc::CffGlyphInfo(host.reader, 0, nullptr);
+  }),
+            0)
+      << host.LastError();
+  EXPECT_EQ(glyph->advance_width, 0);
+  EXPECT_EQ(glyph->code, -1);
   for (int32_t sid : {info->version_sid, info->notice_sid, info->copyright_sid,
                       info->family_name_sid, info->full_name_sid, info->weight_sid})
     EXPECT_EQ(sid, -1);
@@ -241,6 +248,30 @@ TEST(CffReaderFont, SubroutineBias) {
   }
 }
 
+// A blend in a DICT adds its values above the operands read before it.
+TEST(CffReaderFont, DictSnippetKeepsTheOperandsBelow) {
+  FontSpec f = BasicFont();
+  f.top.Int(-10).Int(-200).Raw({31}).Raw(T2("900 800 endchar")).Op(5);
+  ReaderHost host(BuildCff(f));
+  host.Open();
+  const otc::CFF_FONT_INFO* info = nullptr;
+  int count = 0;
+  int32_t values[48] = {};
+  const Bytes snippet = T2("5 7 3 esc:10 endchar");  // 5 and 7 + 3
+  ASSERT_EQ(host.Run([&] {
+    info = otc::CffFontInfo(host.reader);
+    count = otc::CffRunSnippet(host.reader, snippet.data(), int32_t(snippet.size()), values);
+  }),
+            0)
+      << host.LastError();
+  EXPECT_EQ(
+      std::vector<int32_t>({info->bbox_left, info->bbox_bottom, info->bbox_right, info->bbox_top}),
+      std::vector<int32_t>({-10, -200, 900, 800}));
+  ASSERT_EQ(count, 2);
+  EXPECT_EQ(values[0], 5 * kOne);
+  EXPECT_EQ(values[1], 10 * kOne);
+}
+
 // Each refusal of the structures, with the text it gives.
 TEST(CffReaderRefusal, Texts) {
   auto with_top = [](const std::function<void(Dict&)>& add) {
@@ -331,6 +362,44 @@ TEST(CffReaderRefusal, Texts) {
       {"ROS without FDArray", RawCff(Dict().Int(391).Int(392).Int(0).Op(Esc(30)).Int(0).Op(17)),
        "missing FDArray operator"},
   };
+  // Procedures that run: the NDV is fine, the CDV names a standard string.
+  FontSpec standard_cdv = BasicFont();
+  const Bytes end = T2("endchar");
+  standard_cdv.strings.push_back(std::string(end.begin(), end.end()));  // SID 397
+  standard_cdv.top.Int(2).Int(0).Int(4).Int(397).Int(100).Op(Esc(24));
+  cases.push_back({"CDV a standard string", BuildCff(standard_cdv), "bad NDV/CDV proc"});
+  // The largest counts the registers and the transient array hold.
+  FontSpec largest = BasicFont();
+  largest.strings.push_back(std::string(end.begin(), end.end()));  // SID 397
+  largest.top.Int(16);
+  for (int i = 0; i < 15; ++i)
+    largest.top.Int(i);
+  largest.top.Int(65535).Int(397).Int(397).Op(Esc(24));
+  {
+    ReaderHost host(BuildCff(largest));
+    host.Open();
+    const otc::CFF_FONT_INFO* info = nullptr;
+    ASSERT_EQ(host.Run([&] { info = otc::CffFontInfo(host.reader); }), 0) << host.LastError();
+    EXPECT_EQ(info->axis_count, 15);
+    EXPECT_EQ(info->master_count, 16);
+    EXPECT_EQ(info->len_build_char_array, 65535);
+    EXPECT_EQ(info->user_design_vector[14], 14 * kOne);
+    EXPECT_EQ(host.reader->transient_length, 65535);
+  }
+  auto glyph = [](int32_t g) {
+    return [g](otc::CFF_READER* r) { otc::CffGlyphInfo(r, g, nullptr); };
+  };
+  auto advance = [](int32_t g) {
+    return [g](otc::CFF_READER* r) {
+      int32_t w = 0, h = 0;
+      otc::CffGlyphAdvance(r, g, &w, &h);
+    };
+  };
+  const Bytes basic = BuildCff(BasicFont());
+  EXPECT_EQ(Refusal(basic, glyph(3)), "INDEX bounds");
+  EXPECT_EQ(Refusal(basic, glyph(-1)), "INDEX bounds");
+  EXPECT_EQ(Refusal(basic, advance(3)), "INDEX bounds");
+  EXPECT_EQ(Refusal(basic, glyph(2)), "");
   EXPECT_EQ(Refusal(fine_bcd), "");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -426,6 +495,20 @@ TEST(CffReaderCid, FontDictsAndFdSelect) {
     }
     EXPECT_EQ(ids, (std::vector<int32_t>{0, 1, 2, 3}));
     EXPECT_EQ(fds, (std::vector<int32_t>{0, 1, 0, 1}));
+    // Widths from each glyph's own font dict, the second's scaled by 2.
+    std::vector<int32_t> widths, heights;
+    ASSERT_EQ(host.Run([&] {
+      for (int32_t g = 0; g < 4; ++g) {
+        const otc::CFF_GLYPH_INFO* glyph = otc::CffGlyphInfo(host.reader, g, nullptr);
+        EXPECT_EQ(glyph->id, g);
+        widths.push_back(glyph->advance_width);
+        heights.push_back(glyph->advance_height);
+      }
+    }),
+              0)
+        << host.LastError();
+    EXPECT_EQ(widths, (std::vector<int32_t>{500, 400, 600, 500}));
+    EXPECT_EQ(heights, (std::vector<int32_t>{-1000, -2000, -1000, -2000}));
   }
 }
 
@@ -452,6 +535,18 @@ TEST(CffReaderRefusal, FdSelect) {
   FontSpec no_font_dicts = CidFont({0, 0, 0, 0, 0});
   no_font_dicts.fds.clear();
   EXPECT_EQ(Refusal(BuildCff(no_font_dicts)), "INDEX bounds");
+  // A font dict 100 000 times the units per em of the first: a glyph's
+  // advance that no longer fits is refused, not wrapped.
+  FontSpec scaled = CidFont({0, 0, 1, 0, 1});
+  scaled.fds[0].top = Dict().Real("0.00002").Int(0).Int(0).Real("0.00002").Int(0).Int(0);
+  scaled.fds[0].top.Op(Esc(7));
+  scaled.fds[1].top = Dict().Int(2).Int(0).Int(0).Int(2).Int(0).Int(0).Op(Esc(7));
+  scaled.fds[1].private_dict = Dict().Int(30000).Op(20);
+  auto glyph = [](int32_t g) {
+    return [g](otc::CFF_READER* r) { otc::CffGlyphInfo(r, g, nullptr); };
+  };
+  EXPECT_EQ(Refusal(BuildCff(scaled), glyph(0)), "");
+  EXPECT_EQ(Refusal(BuildCff(scaled), glyph(3)), "range check\n");
   // The FDSelect entry turned into a key the reader skips.
   Bytes no_fdselect = BuildCff(CidFont({0, 0, 1, 0, 1}));
   for (size_t i = 0; i + 6 < no_fdselect.size(); ++i)
@@ -460,6 +555,14 @@ TEST(CffReaderRefusal, FdSelect) {
       break;
     }
   EXPECT_EQ(Refusal(no_fdselect), "missing FDSelect operator");
+  // The first font dict's Private entry (two 5-byte operands) likewise.
+  Bytes no_private = BuildCff(CidFont({0, 0, 1, 0, 1}));
+  for (size_t i = 0; i + 10 < no_private.size(); ++i)
+    if (no_private[i] == 29 && no_private[i + 5] == 29 && no_private[i + 10] == 18) {
+      no_private[i + 10] = 13;
+      break;
+    }
+  EXPECT_EQ(Refusal(no_private), "FD missing Private operator");
 }
 
 // The charset and encoding forms, and the Standard-code map.
@@ -507,12 +610,18 @@ TEST(CffReaderGlyphTable, CharsetsAndEncodings) {
     ASSERT_EQ(host.Run([&] { ReadAll(host.reader); }), 0) << host.LastError();
     const otc::CFF_READER* r = host.reader;
     std::vector<int32_t> ids, codes, further;
-    for (int32_t g = 0; g < 4; ++g) {
-      ids.push_back(r->glyphs[g].id);
-      codes.push_back(r->glyphs[g].code);
-    }
-    for (const otc::CFF_CODE* code = r->glyphs[1].further; code; code = code->next)
-      further.push_back(code->code);
+    ASSERT_EQ(host.Run([&] {
+      for (int32_t g = 0; g < 4; ++g) {
+        const otc::CFF_GLYPH_INFO* glyph = otc::CffGlyphInfo(host.reader, g, nullptr);
+        ids.push_back(glyph->id);
+        codes.push_back(glyph->code);
+        if (g != 1) continue;
+        for (const otc::CFF_CODE* code = glyph->further_codes; code; code = code->next)
+          further.push_back(code->code);
+      }
+    }),
+              0)
+        << host.LastError();
     EXPECT_EQ(ids, c.ids);
     EXPECT_EQ(codes, c.codes);
     EXPECT_EQ(further, c.further);
@@ -540,13 +649,17 @@ std::string Digest(otc::CFF_READER* r) {
         int64_t(info->units_per_em), int64_t(info->italic_angle), int64_t(info->glyph_count),
         int64_t(info->registry_sid), int64_t(info->supplement)})
     add(v);
-  otc::CffBuildGlyphTable(r);
   for (int32_t g = 0; g < info->glyph_count; ++g) {
-    add(r->glyphs[g].id);
-    add(r->glyphs[g].code);
-    add(r->glyphs[g].fd);
-    for (const otc::CFF_CODE* code = r->glyphs[g].further; code; code = code->next)
+    const otc::CFF_GLYPH_INFO* glyph = otc::CffGlyphInfo(r, g, nullptr);
+    for (int32_t v : {glyph->id, glyph->code, glyph->advance_width, glyph->advance_height,
+                      glyph->bbox_left, glyph->bbox_bottom, glyph->bbox_right, glyph->bbox_top})
+      add(v);
+    for (const otc::CFF_CODE* code = glyph->further_codes; code; code = code->next)
       add(code->code);
+    int32_t width = 0, height = 0;
+    otc::CffGlyphAdvance(r, g, &width, &height);
+    add(width);
+    add(height);
   }
   for (int32_t sid = 391; sid < 391 + r->string_index.count; ++sid) {
     int32_t length = 0;
@@ -559,7 +672,10 @@ std::string Digest(otc::CFF_READER* r) {
 TEST(CffReaderBlocks, AnyBlockSizeReadsTheSame) {
   FontSpec named = BasicFont();
   named.encoding = {0x80, 1, 65, 1, 97, 0, 34};
-  named.local_subrs = {T2("return"), T2("return")};
+  named.local_subrs = {T2("0 0 rmoveto 100 50 rlineto return"), T2("-20 vstem return")};
+  named.global_subrs = {T2("30 200 -30 300 rrcurveto return")};
+  named.charstrings = {T2("endchar"), T2("120 10 20 -107 callsubr -107 callgsubr endchar"),
+                       T2("-106 callsubr 5 5 rmoveto 10 0 rlineto endchar")};
   const Bytes fonts[] = {BuildCff(named), BuildCff(CidFont({0, 0, 1, 0, 1}))};
   for (const Bytes& data : fonts) {
     std::string whole;

@@ -420,6 +420,106 @@ TEST(SubroutinizerSets, CidFontDictsGetLocalSetsAndSharedGlobals) {
   fx.ExpectRoundTrip();
 }
 
+// --- Nesting, separators, limits, memory ---
+
+// Bytes of all subroutines of a result.
+std::vector<Bytes> AllBodies(SubrFixture& fx) {
+  std::vector<Bytes> out = fx.Global().items;
+  for (int f = 0; f < fx.FontCount(); ++f) {
+    const SubrIndex local = ReadIndex(fx.Font(f).local_subrs);
+    out.insert(out.end(), local.items.begin(), local.items.end());
+  }
+  return out;
+}
+
+int CountText(const std::vector<std::string>& texts, const std::string& text) {
+  return int(std::count(texts.begin(), texts.end(), text));
+}
+
+TEST(SubroutinizerDepth, ElevenNestedLevelsLoseOneWithOneWarning) {
+  // T_k = A_k T_(k-1) Z_k; each level also stands alone, twice, between
+  // unique numbers, so every level is worth a subroutine of its own.
+  SubrFixture fx;
+  std::vector<Bytes> levels(12);
+  uint32_t unique = 1000;
+  for (int k = 1; k <= 11; ++k)
+    levels[size_t(k)] = Concat({Fixed(unique++), levels[size_t(k - 1)], Fixed(unique++)});
+  std::vector<Bytes> glyphs;
+  for (int k = 1; k <= 11; ++k) {
+    for (int copy = 0; copy < 2; ++copy)
+      glyphs.push_back(Concat({Fixed(unique++), levels[size_t(k)], Fixed(unique++), Op(kEndchar)}));
+  }
+  fx.AddFont(glyphs);
+  ASSERT_EQ(fx.Run(), 0);
+  EXPECT_EQ(CountText(fx.host.warnings, "subr stack depth exceeded (reduced)"), 1);
+  EXPECT_EQ(CountItems(fx.Global()) + CountItems(ReadIndex(fx.Font(0).local_subrs)), 10);
+  EXPECT_EQ(fx.ExpectRoundTrip(), 10);
+}
+
+TEST(SubroutinizerSeparators, NoSubroutineSpansTwoGlyphs) {
+  // 600 equal glyphs: the separator counter repeats every 256 glyphs, so
+  // "separator, glyph" repeats too, and must still not be taken.
+  SubrFixture fx;
+  const Bytes glyph =
+      Concat({Num(10), Num(20), Op(kRmoveto), Num(30), Num(40), Op(kRlineto), Op(kEndchar)});
+  fx.AddFont(std::vector<Bytes>(600, glyph));
+  ASSERT_EQ(fx.Run(), 0);
+  const Bytes separator = {9, 0, 0};
+  for (const Bytes& body : AllBodies(fx))
+    EXPECT_EQ(std::search(body.begin(), body.end(), separator.begin(), separator.end()),
+              body.end());
+  fx.ExpectRoundTrip();
+  for (const Bytes& now : Charstrings(fx.Font(0)))
+    EXPECT_EQ(now.size(), 2u);  // one call each
+}
+
+TEST(SubroutinizerLimits, SetCountStaysWithinSixteenBits) {
+  // Two fonts share 65 600 sequences: all are global candidates, and the
+  // global INDEX stops at 65 535.
+  SubrFixture fx;
+  std::vector<Bytes> glyphs;
+  for (uint32_t j = 0; j < 65600; ++j)
+    glyphs.push_back(Sequence(j));
+  fx.AddFont(glyphs);
+  fx.AddFont(glyphs);
+  ASSERT_EQ(fx.Run(), 0);
+  const SubrIndex global = fx.Global();
+  EXPECT_EQ(CountItems(global), 65535);
+  EXPECT_EQ(global.Bias(), 32768);
+  fx.ExpectRoundTrip();
+}
+
+TEST(SubroutinizerMemory, PoolsAreReusedAndFreedWithTheContext) {
+  SubrFixture fx;
+  std::vector<Bytes> glyphs;
+  for (uint32_t j = 0; j < 3000; ++j)
+    glyphs.push_back(Sequence(j % 1500));
+  fx.AddFont(glyphs);
+  ASSERT_EQ(fx.Run(), 0);
+  const long after_first = fx.host.live_blocks;
+  const std::vector<Bytes> first = Charstrings(fx.Font(0));
+  // The same font again in the same context: the same blocks serve.
+  kwResetSet(fx.kw);
+  fx.originals.clear();
+  fx.counter = 0;
+  fx.AddFont(glyphs);
+  ASSERT_EQ(fx.Run(), 0);
+  EXPECT_EQ(fx.host.live_blocks, after_first);
+  EXPECT_EQ(Charstrings(fx.Font(0)), first);
+  fx.ExpectRoundTrip();
+  fx.host.Close();
+  EXPECT_EQ(fx.host.live_blocks, 0);
+}
+
+TEST(SubroutinizerMemory, EmptyFontsGiveEmptySets) {
+  SubrFixture fx;
+  fx.AddFont({});
+  ASSERT_EQ(fx.Run(), 0);
+  EXPECT_EQ(GlobalSubrsSize(fx.kw), 2);
+  EXPECT_EQ(SubrsSize(&fx.Font(0).local_subrs), 2);
+  EXPECT_EQ(fx.Font(0).charstring_count, 0);
+}
+
 // --- Real fonts ---
 
 // Each URW font recoded and subroutinized: every glyph expands back to its
