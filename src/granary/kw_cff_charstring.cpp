@@ -275,8 +275,6 @@ bool SpanFits(int64_t at, int64_t count, int64_t size) {
   return at >= 0 && count >= 0 && at + count <= size;
 }
 
-void Escaped(CFF_READER* r, int op);
-
 bool Interpret(CFF_READER* r);
 
 // --- Subroutines ---

@@ -287,6 +287,44 @@ void DictOperator(CFF_READER* r, int op, DictKind kind, bool again, DictValues* 
   }
 }
 
+// Runs a glyph, a caller's snippet or a DICT's blend so that nothing of it
+// outlasts it: the registers a `store` may write are put back and, for a
+// glyph or a snippet, the transient array starts empty, as its values belong
+// to one glyph. Otherwise a glyph could change the weights or leave values
+// for the next, and what the reader returns would depend on the order glyphs
+// are asked for or on how often a DICT is read. Only the design procedures
+// set the weights.
+class IsolatedRun {
+ public:
+  IsolatedRun(CFF_READER* r, bool clear_transient) : r_(r) {
+    std::copy(std::begin(r->weight_vector), std::end(r->weight_vector), weights_);
+    std::copy(std::begin(r->ndv), std::end(r->ndv), ndv_);
+    std::copy(std::begin(r->udv), std::end(r->udv), udv_);
+    counts_[0] = r->weight_count;
+    counts_[1] = r->ndv_count;
+    counts_[2] = r->udv_count;
+    if (clear_transient && r->transient != nullptr)
+      std::fill(r->transient, r->transient + r->transient_length, 0);
+  }
+  ~IsolatedRun() {
+    std::copy(std::begin(weights_), std::end(weights_), r_->weight_vector);
+    std::copy(std::begin(ndv_), std::end(ndv_), r_->ndv);
+    std::copy(std::begin(udv_), std::end(udv_), r_->udv);
+    r_->weight_count = counts_[0];
+    r_->ndv_count = counts_[1];
+    r_->udv_count = counts_[2];
+  }
+  IsolatedRun(const IsolatedRun&) = delete;
+  IsolatedRun& operator=(const IsolatedRun&) = delete;
+
+ private:
+  CFF_READER* r_;
+  int32_t weights_[kCffMaxMasters];
+  int32_t ndv_[kCffMaxAxes];
+  int32_t udv_[kCffMaxAxes];
+  int counts_[3];
+};
+
 // The DICT of `length` bytes at `pos`: operands onto the reader's stack,
 // each operator taken and the stack cleared after it.
 void ReadDict(CFF_READER* r, int64_t pos, int64_t length, DictKind kind, bool again,
@@ -315,6 +353,7 @@ void ReadDict(CFF_READER* r, int64_t pos, int64_t length, DictKind kind, bool ag
     } else if (b0 == 31) {
       // A Type 2 snippet (a blend) leaves its values beside the operands
       // already read.
+      IsolatedRun isolated(r, false);
       RunCharstring(r, kCffContinue, kCffRunSnippet);
     } else if (b0 == 255) {
       CffError(r, "reserved charstring op");
@@ -343,9 +382,11 @@ void SettleMatrices(CFF_READER* r, const DictValues& top, const DictValues* fd_v
     units = UnitsPerEm(r, top.matrix);
   }
   r->units_per_em = units;
+  // The Top DICT's own matrix, the default one when it has none.
+  static constexpr double kDefault[6] = {0.001, 0, 0, 0.001, 0, 0};
   r->has_top_matrix = top.has_matrix;
   for (int i = 0; i < 6; ++i)
-    r->top_matrix[i] = top_matrix[i] * units;
+    r->top_matrix[i] = (top.has_matrix ? top.matrix[i] : kDefault[i]) * units;
   if (!r->is_cid) return;
   for (int32_t f = 0; f < r->fd_count; ++f) {
     CffFontDict& fd = r->fds[f];
@@ -358,8 +399,8 @@ void SettleMatrices(CFF_READER* r, const DictValues& top, const DictValues* fd_v
 }
 
 void ReadPrivate(CFF_READER* r, const DictValues& owner, CffFontDict* fd, bool again) {
-  // A Private DICT of no bytes is a font without private values: writers
-  // (ours included, for a font of zero widths and no hints) leave it empty.
+  // A Private DICT of no bytes is a font without private values (all of
+  // them at their defaults), which a writer may well leave empty.
   if (!owner.has_private || owner.private_size == 0) return;
   DictValues v;
   ReadDict(r, owner.private_offset, owner.private_size, DictKind::kPrivate, again, &v);
@@ -762,7 +803,10 @@ const CFF_FONT_INFO* CffFontInfo(CFF_READER* r) {
 const CFF_GLYPH_INFO* CffGlyphInfo(CFF_READER* r, int32_t glyph,
                                    const CFF_OUTLINE_CALLBACKS* outline) {
   CheckGlyph(r, glyph);
-  CffRunGlyph(r, glyph, outline, false);
+  {
+    IsolatedRun isolated(r, true);
+    CffRunGlyph(r, glyph, outline, false);
+  }
   const CffGlyphEntry& entry = r->glyphs[glyph];
   const CffRunState& run = r->run;
   CFF_GLYPH_INFO& info = r->glyph_info;
@@ -783,7 +827,10 @@ const CFF_GLYPH_INFO* CffGlyphInfo(CFF_READER* r, int32_t glyph,
 
 void CffGlyphAdvance(CFF_READER* r, int32_t glyph, int32_t* width, int32_t* height) {
   CheckGlyph(r, glyph);
-  CffRunGlyph(r, glyph, nullptr, true);
+  {
+    IsolatedRun isolated(r, true);
+    CffRunGlyph(r, glyph, nullptr, true);
+  }
   *width = Round(r, r->run.advance_width);
   *height = Round(r, r->run.advance_height);
 }
@@ -847,7 +894,10 @@ int CffRunSnippet(CFF_READER* r, const uint8_t* bytes, int32_t length, int32_t* 
   if (!r->opened) CffOpen(r);
   CffClearStack(r);
   CffSeekMemory(r, bytes, length);
-  RunCharstring(r, kCffContinue, kCffRunSnippet);
+  {
+    IsolatedRun isolated(r, true);
+    RunCharstring(r, kCffContinue, kCffRunSnippet);
+  }
   const int count = r->run.depth;
   for (int i = 0; i < count; ++i)
     values[i] = CffFetchFixed(r, i);

@@ -142,6 +142,12 @@ bool HasSubrs(const KW_SUBR_INDEX& index) {
   return index.count > 0;
 }
 
+// Like the glyph count, a Subrs INDEX's count is 16-bit; refused before the
+// first byte rather than when its INDEX is written.
+void CheckSubrCount(KW_CONTEXT* kw, const KW_SUBR_INDEX& index) {
+  if (index.count > kLargestIndexCount) kwError(kw, "too many subroutines");
+}
+
 // A used font dict's Private DICT: its entries, and Subrs when the dict has
 // subroutines (the distance of the current layout).
 int64_t FontDictPrivateSize(const KW_FD& fd) {
@@ -265,10 +271,12 @@ void FillSet(KW_CONTEXT* kw) {
     if (IsCID(font)) {
       // A first guess of one-byte Subrs distances; the passes lengthen them.
       for (KW_FD* fd : UsedFontDicts(font)) {
+        CheckSubrCount(kw, fd->local_subrs);
         fd->subrs_offset = 0;
         fd->private_size = fd->private_dict.count + (HasSubrs(fd->local_subrs) ? 2 : 0);
       }
     } else if (HasSubrs(font.local_subrs)) {
+      CheckSubrCount(kw, font.local_subrs);
       at.private_size = SelfSizedPrivate(font.private_dict.count);
       at.subrs_size = SubrsSize(&font.local_subrs);
     } else {

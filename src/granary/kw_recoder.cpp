@@ -51,13 +51,6 @@ constexpr int64_t kFontReadBudget = 64000000;
 
 constexpr uint8_t kPlaceholder[3] = {28, 0x7F, 0xFF};
 
-// The Type 2 kind of charstring, shared with the subroutinizer: two kinds of
-// charstring cannot be subroutinized together.
-struct CharstringKind {
-  const char* name;
-};
-constexpr CharstringKind kType2Kind = {"Type 2"};
-
 const char* const kWarningTexts[kKwWarningCount] = {
     "stem/stem3 conflict (resolved)",
     "negative non-edge stem width (fixed)",

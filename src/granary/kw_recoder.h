@@ -28,6 +28,29 @@ struct CS_SUBR_SET {
   OTC_ARRAY subrs;  // KW_SUBR_BYTES by index
 };
 
+// One kind of charstring as the subroutinizer sees it: how long each token
+// is in the recoded form and how it is finally written, how a subroutine
+// number is encoded, and the operators it must know. The recoder makes it
+// the context's charstring kind; two kinds are never subroutinized together.
+struct CS_KIND {
+  const char* name;
+  int32_t (*token_length)(const uint8_t* bytes, size_t left);  // cut at `left`
+  // Appends the token's written form to `out` (room for `length` bytes);
+  // returns the bytes written.
+  int32_t (*final_copy)(const uint8_t* bytes, int32_t length, uint8_t* out);
+  int (*encode_integer)(int32_t value, uint8_t* out);
+  int max_call_depth;
+  uint8_t hintmask;
+  uint8_t cntrmask;
+  uint8_t callsubr;
+  uint8_t callgsubr;
+  uint8_t return_op;
+  uint8_t endchar;
+  uint8_t separator;
+};
+// The Type 2 kind (kw_subroutinizer.cpp).
+extern const CS_KIND kType2Kind;
+
 // The designation of the glyph being recoded, for messages.
 inline constexpr int kKwGlyphNamed = 0;
 inline constexpr int kKwGlyphCID = 1;

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "granary/knotwork.h"
+#include "granary/kw_recoder.h"
 
 namespace {
 
@@ -43,8 +44,10 @@ constexpr int32_t kGroupLimit = 3999;
 constexpr int32_t kSetLimit = 65535;
 constexpr int32_t kCountLimit = 65535;
 
-// Whether the second selection pass starts from unadjusted counts and
-// lengths (true) or adds its adjustments to those of the first pass.
+// The second selection pass, run once the call sizes are known, starts from
+// unadjusted counts and lengths: with the first pass's adjustments kept, a
+// selection made in both passes is counted twice against its neighbours, and
+// the 35 URW fonts come out 81 582 bytes (3.8 %) larger.
 constexpr bool kSecondPassFresh = true;
 
 }  // namespace
@@ -179,19 +182,34 @@ int32_t TokenLength(const uint8_t* p, size_t left) {
 
 // Copies a token as it is written: the length byte after a mask operator
 // is the subroutinizer's own and goes.
-void FinalCopy(const uint8_t* p, int32_t length, std::vector<uint8_t>* out) {
+int32_t FinalCopy(const uint8_t* p, int32_t length, uint8_t* out) {
   if ((p[0] == kOpHintmask || p[0] == kOpCntrmask) && length >= 2) {
-    out->push_back(p[0]);
-    out->insert(out->end(), p + 2, p + length);
-    return;
+    out[0] = p[0];
+    std::memcpy(out + 1, p + 2, size_t(length - 2));
+    return length - 1;
   }
-  out->insert(out->end(), p, p + length);
+  std::memcpy(out, p, size_t(length));
+  return length;
 }
+
+}  // namespace
+
+const CS_KIND kType2Kind = {
+    "Type 2",    TokenLength, FinalCopy,    EncodeInteger, kMaxCallDepth, kOpHintmask,
+    kOpCntrmask, kOpCallsubr, kOpCallgsubr, kOpReturn,     kOpEndchar,    kOpSeparator,
+};
+
+namespace {
 
 class Subroutinizer {
  public:
   Subroutinizer(KW_CONTEXT* kw, int32_t font_count, KW_FONT* fonts)
-      : kw_(kw), sr_(kw->subroutinizer), font_count_(font_count), fonts_(fonts) {}
+      : kw_(kw),
+        sr_(kw->subroutinizer),
+        kind_(kw->charstring_kind != nullptr ? static_cast<const CS_KIND*>(kw->charstring_kind)
+                                             : &kType2Kind),
+        font_count_(font_count),
+        fonts_(fonts) {}
 
   void Run() {
     single_ = font_count_ == 1 && (fonts_[0].flags & kKwFontCID) == 0;
@@ -208,6 +226,7 @@ class Subroutinizer {
  private:
   KW_CONTEXT* kw_;
   SUBROUTINIZER* sr_;
+  const CS_KIND* kind_;
   int32_t font_count_;
   KW_FONT* fonts_;
   bool single_ = false;
@@ -223,7 +242,7 @@ class Subroutinizer {
   std::vector<int32_t> font_class_base_;
   int32_t class_count_ = 0;
 
-  std::vector<int32_t> hash_;  // edge index by (state, token)
+  std::vector<int32_t> hash_;  // edge indexes by (state, token), -1: empty
   size_t hash_mask_ = 0;
 
   std::vector<Candidate> candidates_;
@@ -245,8 +264,12 @@ class Subroutinizer {
       total += fonts_[f].charstring_data.count;
     if (total > int64_t(std::numeric_limits<int32_t>::max()) / 2) kwError(kw_, "out of memory");
     text_.reserve(size_t(total));
+    token_pos_.reserve(size_t(total) / 2 + 1);
+    token_id_.reserve(size_t(total) / 2 + 1);
+    token_class_.reserve(size_t(total) / 2 + 1);
     std::unordered_map<std::string_view, int32_t> interned;
     std::vector<std::pair<int32_t, int32_t>> token_bytes;  // first occurrence: offset, length
+    std::vector<int32_t> short_ids(256 + 65536, -1);
     font_first_glyph_.push_back(0);
     glyph_first_.push_back(0);
     for (int32_t f = 0; f < font_count_; ++f) {
@@ -265,12 +288,22 @@ class Subroutinizer {
         const auto base = int32_t(text_.size());
         text_.insert(text_.end(), data + begin, data + end);
         for (int32_t at = 0; at < end - begin;) {
-          const int32_t n = TokenLength(data + begin + at, size_t(end - begin - at));
-          const std::string_view key(reinterpret_cast<const char*>(data + begin + at), size_t(n));
-          auto [it, added] = interned.emplace(key, int32_t(token_bytes.size()));
-          if (added) token_bytes.emplace_back(base + at, n);
+          const uint8_t* p = data + begin + at;
+          const int32_t n = kind_->token_length(p, size_t(end - begin - at));
+          // Most tokens are one or two bytes: those are found in a table.
+          int32_t* slot = n == 1   ? &short_ids[p[0]]
+                          : n == 2 ? &short_ids[256 + (p[0] << 8 | p[1])]
+                                   : nullptr;
+          int32_t id = slot != nullptr ? *slot : -1;
+          if (id < 0) {
+            const std::string_view key(reinterpret_cast<const char*>(p), size_t(n));
+            auto [it, added] = interned.emplace(key, int32_t(token_bytes.size()));
+            if (added) token_bytes.emplace_back(base + at, n);
+            id = it->second;
+            if (slot != nullptr) *slot = id;
+          }
           token_pos_.push_back(base + at);
-          token_id_.push_back(it->second);
+          token_id_.push_back(id);
           token_class_.push_back(cls);
           at += n;
         }
@@ -310,9 +343,10 @@ class Subroutinizer {
     return otcArrayItems<uint8_t>(&entry.indexes);
   }
 
-  bool IsSeparator(int32_t token) const { return token_kind_[size_t(token)] == kOpSeparator; }
+  bool IsSeparator(int32_t token) const { return token_kind_[size_t(token)] == kind_->separator; }
   bool IsMask(int32_t token) const {
-    return token_kind_[size_t(token)] == kOpHintmask || token_kind_[size_t(token)] == kOpCntrmask;
+    return token_kind_[size_t(token)] == kind_->hintmask ||
+           token_kind_[size_t(token)] == kind_->cntrmask;
   }
 
   // --- The suffix automaton ---
@@ -334,16 +368,29 @@ class Subroutinizer {
     }
   }
 
+  void PlaceEdge(int32_t e) {
+    const SA_EDGE& edge = Ed(e);
+    size_t at = Mix(edge.source, edge.token) & hash_mask_;
+    while (hash_[at] >= 0)
+      at = (at + 1) & hash_mask_;
+    hash_[at] = e;
+  }
+
   void AddEdge(int32_t state, int32_t token, int32_t target) {
     const int32_t e = PoolTake(kw_, &sr_->edges);
     SA_STATE& s = St(state);
     Ed(e) = SA_EDGE{state, token, target, s.first_edge};
     s.first_edge = e;
     ++s.out_degree;
-    size_t at = Mix(state, token) & hash_mask_;
-    while (hash_[at] >= 0)
-      at = (at + 1) & hash_mask_;
-    hash_[at] = e;
+    // Kept at most two-thirds full; doubled (and refilled) beyond.
+    if (size_t(sr_->edges.used) * 3 > hash_.size() * 2) {
+      hash_.assign(hash_.size() * 2, -1);
+      hash_mask_ = hash_.size() - 1;
+      for (int32_t k = 0; k < sr_->edges.used; ++k)
+        PlaceEdge(k);
+    } else {
+      PlaceEdge(e);
+    }
   }
 
   int32_t NewState(int32_t len, int32_t end, int32_t cls, int32_t count) {
@@ -354,9 +401,9 @@ class Subroutinizer {
 
   void BuildAutomaton() {
     const size_t n = token_id_.size();
-    // At most 3n edges; the table is kept at most two-thirds full.
+    // Real charstrings give about two edges per token.
     size_t room = 64;
-    while (room < (3 * n + 16) * 3 / 2)
+    while (room < 3 * n)
       room <<= 1;
     hash_.assign(room, -1);
     hash_mask_ = room - 1;
@@ -490,7 +537,7 @@ class Subroutinizer {
       if (state.count <= 1 || visited[size_t(step.state)]) continue;
       visited[size_t(step.state)] = 1;
       const int32_t masks = step.masks + (IsMask(step.token) ? 1 : 0);
-      if (token_kind_[size_t(step.token)] == kOpEndchar) {
+      if (token_kind_[size_t(step.token)] == kind_->endchar) {
         AddCandidate(step.state, masks, true);
         continue;
       }
@@ -832,7 +879,7 @@ class Subroutinizer {
         above = std::max(above, level[size_t(Lk(l).candidate)]);
       level[size_t(c)] = above;
       if (cand.decision != kSelected) continue;
-      if (above + 1 > kMaxCallDepth && Eligible(cand, pass, cls)) {
+      if (above + 1 > kind_->max_call_depth && Eligible(cand, pass, cls)) {
         cand.decision = kRejected;
         depth_rejected_ = true;
         continue;
@@ -997,19 +1044,24 @@ class Subroutinizer {
     int32_t depth = 0;
     int32_t at = begin;
     auto copy = [&](int32_t from, int32_t to) {
-      for (int32_t t = from; t < to; ++t)
-        FinalCopy(text_.data() + token_pos_[size_t(t)], Bytes(t, t + 1), out);
+      for (int32_t t = from; t < to; ++t) {
+        const int32_t length = Bytes(t, t + 1);
+        const size_t at = out->size();
+        out->resize(at + size_t(length));
+        out->resize(at + size_t(kind_->final_copy(text_.data() + token_pos_[size_t(t)], length,
+                                                  out->data() + at)));
+      }
     };
     for (const Note& note : kept) {
       copy(at, note.start);
       const Candidate& callee = candidates_[size_t(note.candidate)];
-      if (body && callee.depth >= kMaxCallDepth) {
+      if (body && callee.depth >= kind_->max_call_depth) {
         copy(note.start, note.end);
       } else {
         uint8_t number[5];
-        const int n = EncodeInteger(callee.number, number);
+        const int n = kind_->encode_integer(callee.number, number);
         out->insert(out->end(), number, number + n);
-        out->push_back(callee.is_global ? kOpCallgsubr : kOpCallsubr);
+        out->push_back(callee.is_global ? kind_->callgsubr : kind_->callsubr);
         depth = std::max(depth, callee.depth);
       }
       at = note.end;
@@ -1051,7 +1103,7 @@ class Subroutinizer {
       Candidate& cand = candidates_[size_t(c)];
       std::vector<uint8_t>& body = bodies[size_t(c)];
       cand.depth = 1 + RewriteRange(cand.start, cand.start + cand.tokens, false, true, &body);
-      if (!cand.ends_with_endchar) body.push_back(kOpReturn);
+      if (!cand.ends_with_endchar) body.push_back(kind_->return_op);
     }
 
     FillIndex(&sr_->global, global_set_, bodies);

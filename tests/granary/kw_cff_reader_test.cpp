@@ -272,6 +272,36 @@ TEST(CffReaderFont, DictSnippetKeepsTheOperandsBelow) {
   EXPECT_EQ(values[1], 10 * kOne);
 }
 
+// What one glyph stores, in the transient array or the registers, is gone
+// when the next runs: results do not depend on the order of the questions.
+TEST(CffReaderFont, GlyphsLeaveNothingBehind) {
+  FontSpec f = BasicFont();
+  const Bytes end = T2("endchar");
+  f.strings.push_back(std::string(end.begin(), end.end()));  // SID 397: do nothing
+  f.top.Int(2).Int(0).Int(2).Int(397).Int(397).Op(Esc(24));
+  f.charset.clear();
+  // Widths above nominalWidthX 300.
+  f.charstrings = {T2("endchar"), T2("100 200 1 blend endchar"),
+                   T2("0 get 7 0 put endchar"),                     // its width is what it finds
+                   T2("1 0 put 0 1 put 0 0 0 2 store 0 endchar")};  // weights 1 0
+  ReaderHost host(BuildCff(f));
+  host.Open();
+  std::vector<int32_t> widths;
+  const int32_t halves[2] = {kOne / 2, kOne / 2};
+  ASSERT_EQ(host.Run([&] {
+    otc::CffSetWeightVector(host.reader, 2, halves);
+    for (int32_t g : {1, 2, 2, 3, 1}) {
+      widths.push_back(otc::CffGlyphInfo(host.reader, g, nullptr)->advance_width);
+      int32_t width = 0, height = 0;
+      otc::CffGlyphAdvance(host.reader, g, &width, &height);
+      widths.push_back(width);
+    }
+  }),
+            0)
+      << host.LastError();
+  EXPECT_EQ(widths, (std::vector<int32_t>{500, 500, 300, 300, 300, 300, 300, 300, 500, 500}));
+}
+
 // Each refusal of the structures, with the text it gives.
 TEST(CffReaderRefusal, Texts) {
   auto with_top = [](const std::function<void(Dict&)>& add) {

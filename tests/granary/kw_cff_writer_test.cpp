@@ -756,18 +756,26 @@ TEST(KwCffWriterLayout, UnwritableFontsAreRefusedBeforeOutput) {
   struct Case {
     const char* error;
     int32_t glyphs, data;
+    int32_t subrs = 0;  // local subroutines of the font, or of a used font dict
+    bool cid = false;
   };
   const Case cases[] = {
       {"too many glyphs", 65536, 2},
       {"CFF data too large", 1, INT32_MAX},
+      {"too many subroutines", 1, 2, 65536},
+      {"too many subroutines", 4, 2, 65536, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.error);
     WriterHost h;
     h.Start();
-    KW_FONT& font = h.AddFont(FontSpec{});
+    KW_FONT& font = h.AddFont(c.cid ? CidSpec() : FontSpec{});
     font.charstring_count = c.glyphs;
     font.charstring_data.count = c.data;
+    if (c.cid)
+      otcArrayItems<KW_FD>(&font.fds)[2].local_subrs.count = c.subrs;
+    else
+      font.local_subrs.count = c.subrs;
     EXPECT_EQ(h.Write(), kwtest::kFatalCode);
     EXPECT_EQ(h.Error(), c.error);
     EXPECT_TRUE(h.output.empty());

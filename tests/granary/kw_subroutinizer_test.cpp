@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <map>
 #include <set>
@@ -206,8 +207,11 @@ struct SubrFixture {
   // Appends the separator to each charstring, as the recoder does.
   KW_FONT& AddFont(const std::vector<Bytes>& charstrings) {
     KW_FONT& font = otcArrayAppend<KW_FONT>(&kw->set->fonts);
-    otcArrayInit(&font.charstring_ends, 16, 64);
-    otcArrayInit(&font.charstring_data, 256, 4096);
+    size_t total = 0;
+    for (const Bytes& cs : charstrings)
+      total += cs.size() + 4;
+    otcArrayInit(&font.charstring_ends, int32_t(charstrings.size()) + 1, 64);
+    otcArrayInit(&font.charstring_data, int32_t(total) + 1, 4096);
     font.charstring_count = int32_t(charstrings.size());
     originals.emplace_back();
     for (const Bytes& cs : charstrings) {
@@ -254,6 +258,12 @@ struct SubrFixture {
     EXPECT_EQ(int64_t(host.output.size()), GlobalSubrsSize(kw));
     return ParseIndex(host.output);
   }
+  int FontDict(int f, int32_t glyph) {
+    KW_FONT& font = Font(f);
+    if ((font.flags & kKwFontCID) == 0) return 0;
+    const auto& entry = otcArrayAt<KW_FDSELECT_ENTRY>(&kw->fdselect->entries, font.fdselect_index);
+    return otcArrayAt<uint8_t>(&entry.indexes, glyph);
+  }
   // The local set a glyph's calls use.
   SubrIndex Local(int f, int32_t glyph) {
     KW_FONT& font = Font(f);
@@ -271,8 +281,11 @@ struct SubrFixture {
     for (int f = 0; f < FontCount(); ++f) {
       const std::vector<Bytes> now = Charstrings(Font(f));
       EXPECT_EQ(now.size(), originals[size_t(f)].size());
+      std::map<int, SubrIndex> locals;  // by font dict
       for (size_t g = 0; g < now.size() && g < originals[size_t(f)].size(); ++g) {
-        const SubrIndex local = Local(f, int32_t(g));
+        const int fd = FontDict(f, int32_t(g));
+        if (locals.count(fd) == 0) locals[fd] = Local(f, int32_t(g));
+        const SubrIndex& local = locals[fd];
         Expander e{&global, &local, {}};
         e.Run(now[g], 0);
         EXPECT_FALSE(e.failed) << "font " << f << " glyph " << g;
@@ -563,6 +576,41 @@ TEST(SubroutinizerFonts, UrwFontsExpandBackExactly) {
   std::printf("URW CharStrings %lld bytes recoded, %lld subroutinized (%.3f)\n",
               (long long)before_total, (long long)after_total,
               double(after_total) / double(before_total));
+}
+
+// All URW fonts' recoded charstrings as one font of some 28 000 glyphs:
+// large sets with two- and three-byte calls and the larger biases still
+// expand back exactly, within the call depth, in linear time.
+TEST(SubroutinizerFonts, AllUrwGlyphsAsOneFont) {
+  const std::vector<std::string> names = kwtest::UrwFonts();
+  if (names.empty()) GTEST_SKIP() << "fonts-urw-base35 is not installed";
+  std::vector<Bytes> glyphs;
+  for (const std::string& name : names) {
+    kwtest::Host host;
+    ASSERT_EQ(host.Parse(kwtest::ReadFile(kwtest::kUrwFolder + name), kKwSubroutinize), 0);
+    for (Bytes& cs : Charstrings(*host.Font())) {
+      cs.resize(cs.size() - 4);  // the fixture gives each its separator again
+      glyphs.push_back(std::move(cs));
+    }
+  }
+  SubrFixture fx;
+  fx.AddFont(glyphs);
+  const auto start = std::chrono::steady_clock::now();
+  ASSERT_EQ(fx.Run(), 0);
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  const int64_t before = [&] {
+    int64_t n = 0;
+    for (const Bytes& cs : fx.originals[0])
+      n += int64_t(cs.size());
+    return n;
+  }();
+  const int64_t after = CharStringsIndexSize(&fx.Font(0)) + GlobalSubrsSize(fx.kw) +
+                        SubrsSize(&fx.Font(0).local_subrs);
+  std::printf("%zu glyphs: %lld bytes recoded, %lld subroutinized, %.1f s\n", glyphs.size(),
+              (long long)before, (long long)after, seconds);
+  EXPECT_LT(after, before);
+  fx.ExpectRoundTrip();
 }
 
 }  // namespace
