@@ -43,6 +43,9 @@ constexpr int32_t kGroupLimit = 3999;
 // An INDEX holds its count in 16 bits.
 constexpr int32_t kSetLimit = 65535;
 constexpr int32_t kCountLimit = 65535;
+// Adjustments stay within this, so savings are computed without overflow
+// however many selections reach one candidate.
+constexpr int64_t kAdjustLimit = int64_t(1) << 30;
 
 // The second selection pass, run once the call sizes are known, starts from
 // unadjusted counts and lengths: with the first pass's adjustments kept, a
@@ -139,8 +142,9 @@ struct Candidate {
   int32_t length;  // L: bytes in the recoded form
   int32_t masks;   // m: mask operators inside, each with a byte not written
   int32_t count;   // n
-  int32_t count_adjust;
-  int32_t length_adjust;
+  // Many selections can each take from one candidate: kept wide.
+  int64_t count_adjust;
+  int64_t length_adjust;
   int32_t call_size;
   int32_t cls;
   int32_t number;  // the subroutine number once numbered
@@ -759,19 +763,19 @@ class Subroutinizer {
   // met again in each local pass adjusts that pass's candidates once.
   void ApplySelection(int32_t c, Pass pass, int32_t cls) {
     const Candidate& sel = candidates_[size_t(c)];
-    const int32_t lost = sel.count + sel.count_adjust - 1;
-    const int32_t shorter = sel.call_size + 1 - (sel.length - sel.masks + sel.length_adjust);
+    const int64_t lost = sel.count + sel.count_adjust - 1;
+    const int64_t shorter = sel.call_size + 1 - (sel.length - sel.masks + sel.length_adjust);
     auto open = [&](const Candidate& cand) {
       return Eligible(cand, pass, cls) && cand.decision == kUndecided && !cand.reduced_by_overlap;
     };
     WalkPlaces(c, true, [&](Candidate& cand) {
       if (!open(cand)) return false;
-      cand.count_adjust -= lost;
+      cand.count_adjust = std::max(cand.count_adjust - lost, -kAdjustLimit);
       return true;
     });
     WalkPlaces(c, false, [&](Candidate& cand) {
       if (!open(cand)) return false;
-      cand.length_adjust += shorter;
+      cand.length_adjust = std::clamp(cand.length_adjust + shorter, -kAdjustLimit, kAdjustLimit);
       return true;
     });
   }
@@ -903,11 +907,11 @@ class Subroutinizer {
       const Candidate& cb = candidates_[size_t(b)];
       if ((ca.decision == kSelected) != (cb.decision == kSelected)) return ca.decision == kSelected;
       if (savings[size_t(a)] != savings[size_t(b)]) return savings[size_t(a)] > savings[size_t(b)];
-      const int32_t la = ca.length - ca.masks + ca.length_adjust;
-      const int32_t lb = cb.length - cb.masks + cb.length_adjust;
+      const int64_t la = ca.length - ca.masks + ca.length_adjust;
+      const int64_t lb = cb.length - cb.masks + cb.length_adjust;
       if (la != lb) return la > lb;
-      const int32_t na = ca.count + ca.count_adjust;
-      const int32_t nb = cb.count + cb.count_adjust;
+      const int64_t na = ca.count + ca.count_adjust;
+      const int64_t nb = cb.count + cb.count_adjust;
       if (na != nb) return na > nb;
       return a < b;
     });
