@@ -1,12 +1,11 @@
 // The compiler's CFF reader judged against outside readers of the same bytes.
-// The fixtures are our own output (every URW Type 1 font compiled whole, and
-// a CID-keyed font of three font dicts) and the CFF tables of the installed
-// OpenType fonts of fonts-urw-base35 and fonts-freefont-otf, taken out of the
-// files by fontTools at test time (FreeSerif's 3 519 local subroutines use
-// the middle bias). For each, the reader's font information, glyph names and
-// codes must be what fontTools' cffLib reads, its advances FreeType's and its
-// boxes FreeType's within a unit; and it must read the same whether the host
-// hands the data over byte by byte, 7 bytes at a time or whole.
+// The fixtures are our own output (every URW Type 1 font compiled whole, with
+// and without subroutines, and a CID-keyed font of three font dicts) and the CFF tables of the
+// installed OpenType fonts of fonts-urw-base35 and fonts-freefont-otf, taken out of the files by
+// fontTools at test time (FreeSerif's 3 519 local subroutines use the middle bias). For each, the
+// reader's font information, glyph names and codes must be what fontTools' cffLib reads, its
+// advances FreeType's and its boxes FreeType's within a unit; and it must read the same whether the
+// host hands the data over byte by byte, 7 bytes at a time or whole.
 //
 // A two-master fixture built here checks the Multiple Master side: the
 // design procedures that turn a user design vector into weights, blends in
@@ -111,23 +110,27 @@ struct CffFixture {
   Bytes cff;
 };
 
-Bytes Compile(const std::string& program, const std::string& source) {
+Bytes Compile(const std::string& program, const std::string& source, uint32_t options = 0) {
   kwtest::OutputHost h;
   h.source = source;
   h.OpenWithOutput();
-  if (h.Compile(program) != 0) return {};
+  if (h.Compile(program, options) != 0) return {};
   return std::move(h.output);
 }
 
-// Every URW Type 1 font compiled, and the CID-keyed font of the Knotwork
-// tests; a font that does not compile is left out (the Knotwork client
-// tests say why).
+// Every URW Type 1 font compiled, with subroutines (as the compiler reads
+// its fonts back) and without, and the CID-keyed font of the Knotwork tests;
+// a font that does not compile is left out (the Knotwork client tests say
+// why).
 const std::vector<CffFixture>& OurOutputs() {
   static const std::vector<CffFixture> fixtures = [] {
     std::vector<CffFixture> all;
     for (const std::string& file : kwtest::UrwFonts()) {
-      Bytes cff = Compile(kwtest::ReadFile(kwtest::kUrwFolder + file), file);
+      const std::string program = kwtest::ReadFile(kwtest::kUrwFolder + file);
+      Bytes cff = Compile(program, file);
       if (!cff.empty()) all.push_back({file + ".compiled", std::move(cff)});
+      cff = Compile(program, file, kKwSubroutinize);
+      if (!cff.empty()) all.push_back({file + ".subroutinized", std::move(cff)});
     }
     Bytes cid = Compile(kwtest::ThreeDictFont().Program(), "cid.ps");
     if (!cid.empty()) all.push_back({"ThreeDicts.compiled", std::move(cid)});
@@ -554,7 +557,9 @@ TEST_F(CffReaderClients, FontInformationNamesAndCodesAsCffLibReadsThem) {
   SkipWithoutFixtures();
   if (IsSkipped()) return;
   const std::vector<const CffFixture*> fixtures = AllFixtures();
-  ASSERT_GT(fixtures.size(), 70u);
+  // Each URW font twice, the CID-keyed font, every installed OpenType font.
+  EXPECT_EQ(OurOutputs().size(), 2 * kwtest::UrwFonts().size() + 1) << "a compile failed";
+  ASSERT_GT(fixtures.size(), 100u);
   std::vector<std::string> paths;
   for (const CffFixture* f : fixtures) {
     paths.push_back((dir_ / f->label).string());
