@@ -5,7 +5,9 @@
 // ends through the throwing fatal callback or writes a CFF of exactly the
 // announced size that our CFF reader takes without a structural fault; a
 // second compile on the same context writes the same bytes; once the context
-// is freed nothing is left allocated.
+// is freed nothing is left allocated. With subroutinizing asked for, the font
+// is also compiled without it, and the compiler's own CFF reader must draw
+// every glyph of the two CFFs alike, point for point.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -14,8 +16,10 @@
 #include <vector>
 
 #include "granary/knotwork.h"
+#include "granary/kw_cff_reader.h"
 #include "granary/kw_t1_parser.h"
 #include "kw_written_cff.h"
+#include "support/cff_reader_host.h"
 #include "support/knotwork_host.h"
 
 namespace {
@@ -120,6 +124,49 @@ int Compile(kwtest::OutputHost& host, const std::string& program, uint32_t optio
   return code;
 }
 
+// What the compiler's CFF reader makes of a CFF: every glyph's outline,
+// advance and box as one list of numbers, and the error that ended the
+// reading (empty when none).
+struct Drawing {
+  std::vector<int64_t> events;
+  std::string error;
+};
+
+void Note(void* user, std::initializer_list<int64_t> values) {
+  auto* events = static_cast<std::vector<int64_t>*>(user);
+  events->insert(events->end(), values);
+}
+
+Drawing Draw(const std::vector<uint8_t>& cff) {
+  Drawing drawing;
+  otc::CFF_OUTLINE_CALLBACKS outline;
+  outline.user = &drawing.events;
+  outline.begin_path = [](void* u) { Note(u, {1}); };
+  outline.move_to = [](void* u, int32_t x, int32_t y) { Note(u, {2, x, y}); };
+  outline.line_to = [](void* u, int32_t x, int32_t y) { Note(u, {3, x, y}); };
+  outline.curve_to = [](void* u, bool flex, int32_t x1, int32_t y1, int32_t x2, int32_t y2,
+                        int32_t x3, int32_t y3) {
+    Note(u, {4, flex, x1, y1, x2, y2, x3, y3});
+  };
+  outline.close_path = [](void* u) { Note(u, {5}); };
+  outline.stem = [](void* u, bool vertical, int32_t a, int32_t b) { Note(u, {6, vertical, a, b}); };
+  outline.end = [](void* u) { Note(u, {7}); };
+  cfftest::ReaderHost reader(cff);
+  const int code = reader.Run([&] {
+    otc::CFF_READER* r = reader.Open();
+    const otc::CFF_FONT_INFO* info = otc::CffFontInfo(r);
+    for (int32_t g = 0; g < info->glyph_count; ++g) {
+      const otc::CFF_GLYPH_INFO* glyph = otc::CffGlyphInfo(r, g, &outline);
+      Note(&drawing.events, {8, glyph->id, glyph->code, glyph->advance_width, glyph->bbox_left,
+                             glyph->bbox_bottom, glyph->bbox_right, glyph->bbox_top});
+    }
+  });
+  if (code != 0) drawing.error = reader.LastError().empty() ? "?" : reader.LastError();
+  reader.Close();
+  Require(reader.live_blocks == 0);
+  return drawing;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -128,7 +175,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const Pieces pieces = Split(data, size);
   if (pieces.glyphs.empty()) return 0;
   const int len_iv = (pieces.settings & 0x07) == 7 ? -1 : (pieces.settings & 0x07);
-  const uint32_t options = (pieces.settings & 0x08) ? kKwExpandSeac : 0;
+  uint32_t options = (pieces.settings & 0x08) ? kKwExpandSeac : 0;
+  const bool subroutinize = (pieces.settings & 0x40) != 0;
+  if (subroutinize) options |= kKwSubroutinize;
   const std::string program = Program(pieces, len_iv);
 
   kwtest::OutputHost host;
@@ -150,6 +199,29 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Require(!first.empty());
     Require(announced == int64_t(first.size()));
     Require(kwfuzz::ReadsBack(first));
+  }
+  if (subroutinize) {
+    // Subroutines change where the bytes are, never what they draw, and a
+    // font compiles with them exactly when it compiles without.
+    std::vector<uint8_t> plain;
+    const int plain_code = Compile(host, program, options & ~kKwSubroutinize, &plain);
+    Require(plain_code == code);
+    if (code == 0) {
+      const Drawing with = Draw(first);
+      const Drawing without = Draw(plain);
+      if (std::getenv("KW_RECODE_VERBOSE") != nullptr) {
+        std::fprintf(stderr, "with: %zu events, error '%s'; without: %zu events, error '%s'\n",
+                     with.events.size(), with.error.c_str(), without.events.size(),
+                     without.error.c_str());
+        for (size_t i = 0; i < std::min(with.events.size(), without.events.size()); ++i) {
+          if (with.events[i] == without.events[i]) continue;
+          std::fprintf(stderr, "first difference at %zu\n", i);
+          break;
+        }
+      }
+      Require(with.error == without.error);
+      Require(with.events == without.events);
+    }
   }
   host.Close();
   Require(host.live_blocks == 0);

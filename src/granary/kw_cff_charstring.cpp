@@ -207,10 +207,14 @@ int TakeWidth(CFF_READER* r, bool has_width) {
   return first;
 }
 
-// Stem pairs from `first`; edges run on per direction.
+// Stem pairs from `first`. The first edge of each stem operator (and of the
+// stems a mask operator declares) is relative to the glyph's origin, the
+// others to the end of the pair before: a writer that cuts a long run of
+// stems into several operators starts each one afresh, and the renderers
+// read them so.
 void Stems(CFF_READER* r, int first, bool vertical) {
   CffRunState& run = Run(r);
-  int64_t& edge = vertical ? run.vstem_edge : run.hstem_edge;
+  int64_t edge = vertical ? run.vstem_origin : run.hstem_origin;
   int pairs = 0;
   for (int i = first; i + 1 < run.depth; i += 2, ++pairs) {
     const int64_t low = CheckedPoint(r, edge + CffFetchFixed(r, i));
@@ -321,8 +325,8 @@ void RunComponent(CFF_READER* r, int32_t glyph, int side, int64_t dx, int64_t dy
   run.hint_count = 0;
   run.x = dx;
   run.y = dy;
-  run.vstem_edge = dx;
-  run.hstem_edge = dy;
+  run.vstem_origin = dx;
+  run.hstem_origin = dy;
   run.path_open = false;
   run.move_pending = false;
   run.width_pending = true;
@@ -863,7 +867,7 @@ void StartRun(CFF_READER* r, int mode) {
   run.seac_side = 0;
   run.hint_count = 0;
   run.x = run.y = 0;
-  run.hstem_edge = run.vstem_edge = 0;
+  run.hstem_origin = run.vstem_origin = 0;
   run.has_box = false;
   run.box_left = run.box_bottom = run.box_right = run.box_top = 0;
   const CffFontDict& dict = GlyphDict(r);

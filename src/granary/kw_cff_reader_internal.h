@@ -79,9 +79,9 @@ struct CffRunState {
   bool move_pending = false;
   int seac_side = 0;  // 0 outside a composite, 1 its base, 2 its accent
   int32_t hint_count = 0;
-  int64_t x = 0, y = 0;  // current point, 16.16
-  int64_t hstem_edge = 0, vstem_edge = 0;
-  int32_t width = 0;  // 16.16 (operand + nominalWidthX, or defaultWidthX)
+  int64_t x = 0, y = 0;                        // current point, 16.16
+  int64_t hstem_origin = 0, vstem_origin = 0;  // where each stem operator's edges start
+  int32_t width = 0;                           // 16.16 (operand + nominalWidthX, or defaultWidthX)
   // The advance after the widths and the font dict's matrix; the height is
   // -1000 unless the matrix scales it.
   double advance_width = 0, advance_height = -1000;

@@ -201,9 +201,10 @@ TEST(CffCharstringPaths, CallbackSequenceWithStemsMasksAndFlex) {
             0)
       << rig.host.LastError();
   // Operands before the first mask are vertical stems; 4 stems then need one
-  // mask byte, 5 still one.
+  // mask byte, 5 still one. Each stem operator's first edge starts from the
+  // origin again, as FreeType reads them: the mask's stem is at 100, not 103.
   EXPECT_EQ(rig.rec.All(),
-            "S h 10 30 | S h 60 65 | S v 1 3 | S v 103 113 | K m 1 A0 | B | M 5 5 | L 15 15 | "
+            "S h 10 30 | S h 60 65 | S v 1 3 | S v 100 110 | K m 1 A0 | B | M 5 5 | L 15 15 | "
             "F 15 15 25 15 25 15 | F 35 15 35 15 45 15 | K c 1 40 | Z | B | M 75 45 | "
             "L 80 45 | Z | E");
   EXPECT_DOUBLE_EQ(rig.r.run.advance_width, 607);
