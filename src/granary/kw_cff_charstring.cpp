@@ -896,8 +896,9 @@ void TransformBox(CFF_READER* r) {
 
 }  // namespace
 
-bool RunCharstring(CFF_READER* r, int64_t offset, int mode) {
+bool RunCharstring(CFF_READER* r, int64_t offset, int mode, int64_t end) {
   StartRun(r, mode);
+  if (mode == kCffRunSnippet) Run(r).limit = end;
   if (offset != kCffContinue) CffSeek(r, offset);
   return Interpret(r);
 }

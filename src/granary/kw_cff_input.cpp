@@ -62,6 +62,7 @@ void CffRestore(CFF_READER* r, const CffCursor& cursor) {
 }
 
 uint8_t CffReadByte(CFF_READER* r) {
+  if (--r->read_budget < 0) CffError(r, "read budget exceeded");
   if (r->at.in_memory) {
     if (r->at.pos < 0 || r->at.pos >= r->at.memory_length) CffError(r, "premature end of data");
     return r->at.memory[r->at.pos++];

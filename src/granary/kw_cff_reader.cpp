@@ -19,6 +19,8 @@ namespace {
 constexpr int kMessageError = 2;
 constexpr int32_t kFirstCustomSid = kCffStandardStringCount;  // 391
 constexpr int kBcdLimit = 62;                                 // characters of one BCD real
+// Reads a font may take per byte it holds, beyond the fixed allowance.
+constexpr int64_t kReadsPerByte = 64;
 
 enum class DictKind { kTop, kFontDict, kPrivate };
 
@@ -354,7 +356,7 @@ void ReadDict(CFF_READER* r, int64_t pos, int64_t length, DictKind kind, bool ag
       // A Type 2 snippet (a blend) leaves its values beside the operands
       // already read.
       IsolatedRun isolated(r, false);
-      RunCharstring(r, kCffContinue, kCffRunSnippet);
+      RunCharstring(r, kCffContinue, kCffRunSnippet, end);
     } else if (b0 == 255) {
       CffError(r, "reserved charstring op");
     } else {
@@ -387,7 +389,17 @@ void SettleMatrices(CFF_READER* r, const DictValues& top, const DictValues* fd_v
   r->has_top_matrix = top.has_matrix;
   for (int i = 0; i < 6; ++i)
     r->top_matrix[i] = (top.has_matrix ? top.matrix[i] : kDefault[i]) * units;
-  if (!r->is_cid) return;
+  if (!r->is_cid) {
+    // A matrix that is not a plain scale (one axis narrower, a slant, an
+    // offset) shapes the glyphs as FreeType draws them: their advances and
+    // boxes follow it as a font dict's do.
+    bool plain = true;
+    for (int i = 0; i < 6; ++i)
+      plain = plain && r->top_matrix[i] == kIdentity[i];
+    r->private_values.has_matrix = !plain;
+    std::copy(r->top_matrix, r->top_matrix + 6, r->private_values.matrix);
+    return;
+  }
   for (int32_t f = 0; f < r->fd_count; ++f) {
     CffFontDict& fd = r->fds[f];
     fd.has_matrix = fd_values[f].has_matrix;
@@ -578,6 +590,13 @@ void CffOpen(CFF_READER* r) {
   CffReadIndex(r, r->charstrings_offset, &r->charstrings);
   SettleInfo(r);
   r->opened = true;
+  // The allowance grows with what the font holds (see read_budget).
+  int64_t extent = std::max({r->charstrings.End(), r->gsubrs.End(), r->string_index.End(),
+                             r->private_offset + r->private_size, r->fdarray.End()});
+  if (r->private_values.has_subrs) extent = std::max(extent, r->private_values.subrs.End());
+  for (int32_t f = 0; f < r->fd_count; ++f)
+    if (r->fds[f].has_subrs) extent = std::max(extent, r->fds[f].subrs.End());
+  r->read_budget += std::min<int64_t>(extent, int64_t(1) << 32) * kReadsPerByte;
   r->privates_stale = false;
 }
 
@@ -783,7 +802,7 @@ void CffRunDesignProcedures(CFF_READER* r) {
     int64_t length = 0;
     const int64_t at = CffIndexElement(r, r->string_index, sid - kFirstCustomSid, &length);
     CffClearStack(r);
-    RunCharstring(r, at, kCffRunSnippet);
+    RunCharstring(r, at, kCffRunSnippet, at + length);
   }
   CffClearStack(r);
   CffRestore(r, saved);

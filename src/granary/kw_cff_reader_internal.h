@@ -156,6 +156,14 @@ struct CFF_READER {
   int32_t* transient = nullptr;                        // lenBuildCharArray 16.16 values
   int32_t transient_length = 0;
 
+  // Bytes the reader may still read, every read counted: a small CFF can
+  // otherwise make it re-read the same bytes without end (subroutines
+  // called from every glyph and every DICT blend, font dicts sharing one
+  // large Private DICT). A fixed allowance, raised once the font is open in
+  // proportion to its size, far above what reading every glyph many times
+  // over takes.
+  int64_t read_budget = int64_t(16) << 20;
+
   CffRunState run;
   CFF_GLYPH_INFO glyph_info{};
   char* string_buffer = nullptr;  // CffGetString's copy of a custom string
@@ -227,7 +235,8 @@ inline constexpr int64_t kCffContinue = -1;
 // glyph (endchar), false when it returned. The snippet mode leaves the stack
 // as it finds it (a DICT's operands stay below the snippet's), so callers
 // that start afresh clear it first; endchar then only stops the run.
-bool RunCharstring(CFF_READER* r, int64_t offset, int mode);
+// A snippet stops at `end` (a DICT's, a procedure string's) when given.
+bool RunCharstring(CFF_READER* r, int64_t offset, int mode, int64_t end = INT64_MAX);
 // Runs glyph `glyph` from the start: its width, box and, with `outline`, its
 // outline; width_only stops at the width. Uses the glyph table (built) for
 // the glyph's font dict. Results in r->run: advance_width, advance_height,

@@ -215,6 +215,11 @@ void kwFree(KW_CONTEXT* kw) {
 
 void kwAddFont(KW_CONTEXT* kw, uint32_t options) {
   UseContext(kw);
+  // The fonts of a set share one form of charstring: the subroutinizer runs
+  // over all of them and reads the separators and mask lengths that only
+  // the subroutinizing form has.
+  if (kw->set->fonts.count > 0 && ((kw->options ^ options) & kKwSubroutinize) != 0)
+    kwError(kw, "can't mix charstring types when subroutinizing");
   KW_FONT& font = otcArrayAppend<KW_FONT>(&kw->set->fonts);
   otcArrayInit(&font.top_dict, kDictInitial, kDictStep);
   otcArrayInit(&font.private_dict, kDictInitial, kDictStep);

@@ -1000,7 +1000,7 @@ int32_t EmitCharstring(KW_CONTEXT* kw) {
       int taken = 0, left = 0;
       const int depth = results_left + item.argc;
       if (StackEffect(item, &taken, &left)) {
-        if (depth < taken || depth + (e.width_pending ? 1 : 0) > kKwStackLimit) Bad(kw);
+        if (depth < taken || depth + (e.width_pending ? 1 : 0) > e.limit) Bad(kw);
         results_left = depth - taken + left;
       } else {
         results_left = 0;  // an operator no reader knows: it ends the charstring's reading

@@ -826,3 +826,86 @@ TEST(CffCharstringFont, FontDictMatrixAsFreeTypeReadsIt) {
 }
 
 }  // namespace
+
+// A name-keyed font whose matrix is not a plain scale: half as wide and
+// slanted. Its advances and boxes follow the matrix as FreeType's do.
+TEST(CffCharstringFont, NameKeyedMatrixShapesAdvancesAndBoxes) {
+  cfftest::FontSpec f;
+  f.top.Real("0.0005").Int(0).Real("0.0002").Real("0.001").Int(0).Int(0).Op(cfftest::Esc(7));
+  f.charstrings = {T2("endchar"), T2("600 100 0 rmoveto 500 0 rlineto 0 500 rlineto endchar")};
+  f.charset = {0, 0, 34};
+  const Bytes cff = cfftest::BuildCff(f);
+  cfftest::ReaderHost host(cff);
+  otc::CFF_GLYPH_INFO glyph{};
+  ASSERT_EQ(host.Run([&] { glyph = *otc::CffGlyphInfo(host.Open(), 1, nullptr); }), 0)
+      << host.LastError();
+  const std::vector<FreeTypeGlyph> ft = FreeTypeRead(cff);
+  ASSERT_EQ(ft.size(), 2u);
+  EXPECT_EQ(glyph.advance_width, 300);
+  EXPECT_EQ(glyph.advance_width, ft[1].advance);
+  EXPECT_EQ(BoxText(glyph), "50 0 400 500");
+  EXPECT_EQ(BoxText(glyph), std::to_string(ft[1].box.xMin) + " " + std::to_string(ft[1].box.yMin) +
+                                " " + std::to_string(ft[1].box.xMax) + " " +
+                                std::to_string(ft[1].box.yMax));
+}
+
+// Subroutines that call the next one four times, nine deep: each run reads
+// about a million bytes, within what one glyph may read. Many such glyphs,
+// or DICT blends, or procedures would still add up without end; the reader
+// stops once it has read far more than the font could need.
+TEST(CffCharstringLimits, RepeatedReadingIsBounded) {
+  std::vector<Bytes> tree;
+  for (int k = 0; k < 9; ++k) {
+    const std::string call = std::to_string(-107 + k + 1) + " callgsubr ";
+    tree.push_back(T2(call + call + call + call + "return"));
+  }
+  tree.push_back(T2("return"));
+  struct Case {
+    const char* label;
+    std::function<void(cfftest::FontSpec*)> shape;
+    bool every_glyph;
+  };
+  const Case cases[] = {
+      {"glyphs that each call the tree",
+       [](cfftest::FontSpec* f) { f->charstrings.assign(200, T2("-107 callgsubr endchar")); },
+       true},
+      {"DICT blends that each call the tree",
+       [](cfftest::FontSpec* f) {
+         for (int i = 0; i < 200; ++i)
+           f->top.Raw({31}).Raw(T2("-107 callgsubr endchar"));
+       },
+       false},
+  };
+  for (const Case& c : cases) {
+    cfftest::FontSpec f;
+    f.global_subrs = tree;
+    f.charstrings = {T2("endchar")};
+    c.shape(&f);
+    cfftest::ReaderHost host(cfftest::BuildCff(f));
+    EXPECT_EQ(host.Run([&] {
+      otc::CFF_READER* r = host.Open();
+      const int32_t count = otc::CffFontInfo(r)->glyph_count;
+      for (int32_t g = 0; c.every_glyph && g < count; ++g)
+        otc::CffGlyphInfo(r, g, nullptr);
+    }),
+              cfftest::kFatalCode)
+        << c.label;
+    EXPECT_EQ(host.LastError(), "read budget exceeded") << c.label;
+    host.Close();
+    EXPECT_EQ(host.live_blocks, 0) << c.label;
+  }
+}
+
+// A procedure string without endchar ends where its bytes end instead of
+// running on into the next string (here one that would end it well).
+TEST(CffCharstringLimits, SnippetsStayWithinTheirBytes) {
+  cfftest::FontSpec f;
+  f.charstrings = {T2("endchar")};
+  // Two masters, one axis at 500, no transient array, NDV and CDV strings.
+  f.top.Int(2).Int(500).Int(0).Int(391).Int(392).Op(cfftest::Esc(24));
+  const Bytes ndv = T2("1 2"), cdv = T2("endchar");
+  f.strings = {std::string(ndv.begin(), ndv.end()), std::string(cdv.begin(), cdv.end())};
+  cfftest::ReaderHost host(cfftest::BuildCff(f));
+  EXPECT_EQ(host.Run([&] { otc::CffFontInfo(host.Open()); }), cfftest::kFatalCode);
+  EXPECT_EQ(host.LastError(), "premature end of data");
+}

@@ -1124,3 +1124,29 @@ TEST(KwCffWriterCompile, FixtureFontIsWrittenWhole) {
 }
 
 }  // namespace
+
+// A set is recoded in one form: a font recoded for subroutines keeps its
+// separators and mask lengths, which a set written without subroutines
+// would carry into the CFF, and the other way round the subroutinizer
+// would read mask bytes as lengths.
+TEST(KwCffWriterCompile, SetMixingSubroutinizedAndPlainFontsIsRefused) {
+  const std::string program = kwtest::FixtureText().Program();
+  ASSERT_FALSE(program.empty()) << "t1asm failed";
+  for (const uint32_t first : {kKwSubroutinize, 0u}) {
+    WriterHost h;
+    h.Start();
+    int code = 0;
+    try {
+      kwResetSet(h.kw);
+      h.Feed(program);
+      kwAddFont(h.kw, first);
+      h.Feed(program);
+      kwAddFont(h.kw, first ^ kKwSubroutinize);
+    } catch (int thrown) {
+      code = thrown;
+    }
+    EXPECT_EQ(code, kwtest::kFatalCode) << first;
+    EXPECT_EQ(h.Error(), "can't mix charstring types when subroutinizing") << first;
+    EXPECT_TRUE(h.output.empty()) << first;
+  }
+}

@@ -871,3 +871,28 @@ TEST(T2CharstringClients, FontToolsDrawsTheRecordedPoints) {
     EXPECT_EQ(drawn[i], cases[i].drawn) << cases[i].name;
 }
 }  // namespace
+
+// Results of arithmetic operators count against the same stack limit as any
+// run of operands: with subroutines one entry stays free for a call number.
+TEST(T2CharstringStack, ResultsLeftKeepRoomForASubroutineNumber) {
+  auto program = [](int dups) {
+    std::string text = "0 500 hsbw 1";
+    for (int i = 0; i < dups; ++i)
+      text += " op3099";
+    if ((dups + 1) % 2 != 0) text += " op3090";  // drop, so that puts take the rest in pairs
+    for (int i = 0; i < (dups + 1) / 2; ++i)
+      text += " op3092";
+    return text + " 0 0 rmoveto 10 hlineto endchar";
+  };
+  struct Case {
+    int limit;
+    int dups;  // entries on the stack: dups + 1, and the width under them
+    bool bad;
+  };
+  for (const Case& c :
+       {Case{48, 46, false}, Case{48, 47, true}, Case{47, 45, false}, Case{47, 46, true}}) {
+    Recorder r;
+    r.rc->stack_limit = c.limit;
+    EXPECT_EQ(r.Text(program(c.dups)) == "bad", c.bad) << c.limit << " " << c.dups;
+  }
+}
