@@ -309,10 +309,12 @@ bool CallSubroutine(CFF_READER* r, bool global) {
   ++run.nesting;
   const bool ended = Interpret(r);
   --run.nesting;
-  if (ended) return true;
+  // A snippet's caller (a DICT) reads on from where the snippet was, also
+  // when the snippet ended inside a subroutine.
+  if (ended && run.mode != kCffRunSnippet) return true;
   CffRestore(r, back);
   run.limit = back_limit;
-  return false;
+  return ended;
 }
 
 // --- Composites ---

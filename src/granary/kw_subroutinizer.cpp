@@ -46,6 +46,11 @@ constexpr int32_t kCountLimit = 65535;
 // Adjustments stay within this, so savings are computed without overflow
 // however many selections reach one candidate.
 constexpr int64_t kAdjustLimit = int64_t(1) << 30;
+// The allowance for weighing candidates: a fixed part and a part per token
+// of the charstrings, far above what real fonts take.
+constexpr int64_t kWorkFixed = int64_t(1) << 22;
+constexpr int64_t kWorkPerToken = 64;
+constexpr int64_t kBodyTokensPerToken = 4;
 
 // The second selection pass, run once the call sizes are known, starts from
 // unadjusted counts and lengths: with the first pass's adjustments kept, a
@@ -218,6 +223,8 @@ class Subroutinizer {
   void Run() {
     single_ = font_count_ == 1 && (fonts_[0].flags & kKwFontCID) == 0;
     Tokenize();
+    work_left_ = kWorkFixed + kWorkPerToken * int64_t(token_id_.size());
+    body_tokens_left_ = kWorkFixed + kBodyTokensPerToken * int64_t(token_id_.size());
     BuildAutomaton();
     CountAndClassify();
     FindCandidates();
@@ -253,6 +260,17 @@ class Subroutinizer {
   std::vector<int32_t> best_up_;  // per state: the longest candidate on its suffix chain
 
   bool depth_rejected_ = false;
+  // What weighing the candidates may still do (scanned tokens, compared
+  // occurrences, visited places). Weighing is quadratic where one glyph
+  // repeats a short sequence many times, as only a hostile or broken
+  // program does; past the allowance the estimates stay as they are, which
+  // loses savings but never changes what the charstrings draw.
+  int64_t work_left_ = 0;
+  int64_t body_tokens_left_ = 0;  // tokens the selected bodies may still hold
+  bool Work(int64_t amount) {
+    work_left_ -= amount;
+    return work_left_ >= 0;
+  }
 
   SA_STATE& St(int32_t i) { return PoolAt<SA_STATE>(sr_->states, i); }
   SA_EDGE& Ed(int32_t i) { return PoolAt<SA_EDGE>(sr_->edges, i); }
@@ -623,6 +641,7 @@ class Subroutinizer {
     while (!stack.empty()) {
       const auto [c, b] = stack.back();
       stack.pop_back();
+      if (!Work(1)) break;
       Candidate& cand = candidates_[size_t(c)];
       if (cand.reduced_here) continue;
       cand.reduced_here = true;
@@ -642,6 +661,7 @@ class Subroutinizer {
     std::vector<int32_t> touched;
     for (size_t i = 0; i < notes.size(); ++i) {
       for (size_t k = i + 1; k < notes.size() && notes[k].start < notes[i].end; ++k) {
+        if (!Work(1)) break;
         // One inside the other is embedding, weighed when selecting; only
         // occurrences that cross each other cannot both be calls.
         if (notes[k].end <= notes[i].end) continue;
@@ -663,6 +683,7 @@ class Subroutinizer {
     std::vector<Note> notes;
     for (size_t c = 0; c < candidates_.size(); ++c) {
       const Candidate& cand = candidates_[c];
+      if (!Work(cand.tokens)) break;
       Scan(cand.start, cand.start + cand.tokens, false, &notes);
       for (const Note& note : notes) {
         AddLink(&candidates_[c].children, note.candidate, note.start - cand.start);
@@ -738,6 +759,7 @@ class Subroutinizer {
     while (!stack.empty()) {
       const auto [at, offset] = stack.back();
       stack.pop_back();
+      if (!Work(1)) return;
       for (int32_t l = list(candidates_[size_t(at)]); l >= 0; l = Lk(l).next) {
         if (behind.insert(PlaceKey(Lk(l).candidate, offset + Lk(l).offset)).second)
           stack.push_back({Lk(l).candidate, offset + Lk(l).offset});
@@ -749,6 +771,7 @@ class Subroutinizer {
     while (!stack.empty()) {
       const auto [at, offset] = stack.back();
       stack.pop_back();
+      if (!Work(1)) return;
       const uint64_t key = PlaceKey(at, offset);
       if (behind.count(key) != 0 || !seen.insert(key).second) continue;
       if (!visit(candidates_[size_t(at)])) continue;
@@ -954,10 +977,13 @@ class Subroutinizer {
     for (int32_t c : ranked) {
       Candidate& cand = candidates_[size_t(c)];
       if (cand.decision != kSelected) break;
-      if (out.size() >= limit) {
+      // Every body is scanned again when it is rewritten: the least valuable
+      // ones go once the bodies would pass what the charstrings could need.
+      if (out.size() >= limit || body_tokens_left_ < cand.tokens) {
         cand.decision = kRejected;
         continue;
       }
+      body_tokens_left_ -= cand.tokens;
       out.push_back(c);
     }
     return out;

@@ -909,3 +909,18 @@ TEST(CffCharstringLimits, SnippetsStayWithinTheirBytes) {
   EXPECT_EQ(host.Run([&] { otc::CffFontInfo(host.Open()); }), cfftest::kFatalCode);
   EXPECT_EQ(host.LastError(), "premature end of data");
 }
+
+// A DICT blend whose endchar comes inside a subroutine: the DICT reads on
+// after the snippet, not from inside the subroutine.
+TEST(CffCharstringLimits, DictReadsOnAfterASnippetEndedInASubroutine) {
+  cfftest::FontSpec f;
+  f.global_subrs = {T2("endchar")};
+  f.private_dict.Raw({31}).Raw(T2("-107 callgsubr")).Int(500).Op(20);
+  f.charstrings = {T2("endchar"), T2("0 0 rmoveto 10 10 rlineto endchar")};
+  f.charset = {0, 0, 34};
+  cfftest::ReaderHost host(cfftest::BuildCff(f));
+  otc::CFF_GLYPH_INFO glyph{};
+  ASSERT_EQ(host.Run([&] { glyph = *otc::CffGlyphInfo(host.Open(), 1, nullptr); }), 0)
+      << host.LastError();
+  EXPECT_EQ(glyph.advance_width, 500);
+}

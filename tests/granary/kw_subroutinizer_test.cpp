@@ -614,3 +614,22 @@ TEST(SubroutinizerFonts, AllUrwGlyphsAsOneFont) {
 }
 
 }  // namespace
+
+// One glyph that repeats a short sequence many times has a candidate for
+// almost every length, each containing all the shorter ones: weighing them
+// all is quadratic (minutes and gigabytes for two such glyphs). The
+// weighing stops at an allowance that real fonts stay far below, and the
+// result still draws the same.
+TEST(SubroutinizerLimits, RepetitiveGlyphsAreWeighedWithinAnAllowance) {
+  SubrFixture fx;
+  Bytes repeated = Concat({Num(0), Num(0), Op(kRmoveto)});
+  for (int i = 0; i < 16000; ++i) {
+    const Bytes pair = Concat({Num(5), Num(5), Op(kRlineto)});
+    repeated.insert(repeated.end(), pair.begin(), pair.end());
+  }
+  repeated.push_back(kEndchar);
+  fx.AddFont({Concat({Op(kEndchar)}), repeated, repeated});
+  ASSERT_EQ(fx.Run(), 0) << fx.host.Error();
+  fx.ExpectRoundTrip();
+  EXPECT_LT(fx.Font(0).charstring_data.count, int32_t(repeated.size()));
+}
