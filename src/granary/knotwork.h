@@ -205,19 +205,22 @@ struct KW_CONTEXT {
 KW_CONTEXT* kwNew(const KW_CALLBACKS* callbacks);
 void kwFree(KW_CONTEXT* kw);
 // Appends a font record, takes the options and the source designation and
-// parses the host's input into the record.
+// parses the host's input into the record. The fonts of one set are all
+// subroutinized or none: a font whose subroutinize option differs from the
+// set's is refused.
 void kwAddFont(KW_CONTEXT* kw, uint32_t options);
 // One font per compile: drops whatever an earlier (finished or abandoned)
 // compile left in the set, the string index, the FDSelect, charset and
 // encoding tables, then kwAddFont and kwWriteSet. The Euro option is not
 // taken yet.
 void kwCompile(KW_CONTEXT* kw, uint32_t options);
-// The fill step (sizes of the shared areas, the settled layout, the total
-// size) and the write step (begin-output, then the CFF bytes in order), then
-// the fonts of the set are freed (kw_cff_writer.cpp).
+// The fill step (the subroutinizer when the options ask for it, the sizes
+// of the shared areas, the settled layout, the total size) and the write
+// step (begin-output, then the CFF bytes in order), then the fonts of the
+// set are freed (kw_cff_writer.cpp).
 void kwWriteSet(KW_CONTEXT* kw);
 // Frees every font of the set (the set stays, empty) and resets the string
-// index and the FDSelect table.
+// index, the FDSelect, charset and encoding tables and the subroutinizer.
 void kwResetSet(KW_CONTEXT* kw);
 // The font being compiled: the last of the set (null when empty).
 KW_FONT* kwCurrentFont(KW_CONTEXT* kw);
