@@ -46,27 +46,27 @@ Bytes Compile(const std::string& program, uint32_t options) {
 Bytes CidCff() {
   using cfftest::Esc;
   using cfftest::T2;
-  cfftest::FontSpec spec;
-  spec.name = "CidSeed";
-  spec.cid = true;
-  spec.strings = {"Adobe", "Identity"};
-  spec.top.Int(391).Int(392).Int(0).Op(Esc(30));
-  spec.top.Real("1.5").Op(Esc(31));
-  spec.top.Int(7).Op(Esc(34));  // CIDCount
+  cfftest::FontSpec seed;
+  seed.name = "CidSeed";
+  seed.cid = true;
+  seed.strings = {"Adobe", "Identity"};
+  seed.top.Int(391).Int(392).Int(0).Op(Esc(30));
+  seed.top.Real("1.5").Op(Esc(31));
+  seed.top.Int(7).Op(Esc(34));  // CIDCount
   cfftest::FdSpec first, second;
   first.top.Real("1").Int(0).Int(0).Real("1").Int(0).Int(0).Op(Esc(7));
   first.private_dict.Int(500).Op(20).Int(400).Op(21);
   first.subrs = {T2("0 300 rlineto return")};
   second.top.Real("0.5").Int(0).Real("0.1").Real("0.5").Int(0).Int(0).Op(Esc(7));
   second.private_dict.Int(1000).Op(20).Int(900).Op(21);
-  spec.fds = {first, second};
-  spec.charstrings = {T2("endchar"),
+  seed.fds = {first, second};
+  seed.charstrings = {T2("endchar"),
                       T2("100 0 0 rmoveto 200 0 rlineto -107 callsubr -200 0 rlineto endchar"),
                       T2("50 50 rmoveto 100 100 200 100 300 0 rrcurveto endchar"),
                       T2("-100 10 20 rmoveto 20 30 hstem 0 300 rlineto endchar")};
-  spec.charset = {2, 0, 1, 0, 0, 0, 5, 0, 1};  // CIDs 1, then 5 and 6
-  spec.fdselect = {3, 0, 2, 0, 0, 0, 0, 2, 1, 0, 4};
-  return cfftest::BuildCff(spec);
+  seed.charset = {2, 0, 1, 0, 0, 0, 5, 0, 1};  // CIDs 1, then 5 and 6
+  seed.fdselect = {3, 0, 2, 0, 0, 0, 0, 2, 1, 0, 4};
+  return cfftest::BuildCff(seed);
 }
 
 }  // namespace

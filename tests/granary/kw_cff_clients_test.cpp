@@ -36,6 +36,8 @@ namespace {
 
 const char kPython[] = "/usr/bin/python3";
 
+using kwtest::Compiled;
+using kwtest::CompileProgram;
 using kwtest::Difference;
 using kwtest::FtFace;
 using kwtest::FtLibrary;
@@ -48,36 +50,12 @@ using kwtest::SegmentText;
 using kwtest::Shape;
 using kwtest::TempFolder;
 using kwtest::UrwFonts;
+using kwtest::Words;
 
 bool HaveCffLib() {
   const std::string command =
       std::string(kPython) + " -c 'import fontTools.cffLib, fontTools.pens.boundsPen' 2>/dev/null";
   return std::system(command.c_str()) == 0;
-}
-
-// One compile through the host the other Knotwork tests use; the CFF bytes
-// come from the put-byte and write callbacks.
-struct Compiled {
-  int code = -1;
-  std::string error;
-  std::vector<uint8_t> cff;
-};
-
-Compiled CompileProgram(const std::string& program, const std::string& source,
-                        uint32_t options = 0) {
-  kwtest::OutputHost h;
-  h.source = source;
-  h.OpenWithOutput();
-  Compiled c;
-  c.code = h.Compile(program, options);
-  c.error = h.Error();
-  c.cff = std::move(h.output);
-  h.Close();
-  if (c.code == 0 && h.live_blocks != 0) {
-    c.code = -2;
-    c.error = "blocks left after kwFree";
-  }
-  return c;
 }
 
 // Every URW font compiled once for all the tests of this file.
@@ -281,14 +259,6 @@ struct CffLibReading {
   std::vector<std::string> standard;        // 256 names of the Standard encoding
   std::map<std::string, CffLibFont> fonts;  // by path
 };
-
-std::vector<std::string> Words(const std::string& line) {
-  std::istringstream in(line);
-  std::vector<std::string> words;
-  for (std::string w; in >> w;)
-    words.push_back(w);
-  return words;
-}
 
 CffLibReading RunCffLib(const TempFolder& folder, const std::vector<std::string>& paths) {
   CffLibReading r;

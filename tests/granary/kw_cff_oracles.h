@@ -14,9 +14,12 @@
 #include <filesystem>
 #include <fstream>
 #include <initializer_list>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "support/knotwork_host.h"
 
 namespace kwtest {
 
@@ -157,6 +160,39 @@ inline std::string Difference(const Shape& want, const Shape& got) {
            std::to_string(want.segments.size());
   }
   return {};
+}
+
+// One compile in a context of its own, which must leave no block behind
+// once freed (the subroutinizer's pools included).
+struct Compiled {
+  int code = -1;
+  std::string error;
+  std::vector<uint8_t> cff;
+};
+inline Compiled CompileProgram(const std::string& program, const std::string& source,
+                               uint32_t options = 0) {
+  OutputHost h;
+  h.source = source;
+  h.OpenWithOutput();
+  Compiled c;
+  c.code = h.Compile(program, options);
+  c.error = h.Error();
+  c.cff = std::move(h.output);
+  h.Close();
+  if (c.code == 0 && h.live_blocks != 0) {
+    c.code = -2;
+    c.error = std::to_string(h.live_blocks) + " blocks left after kwFree";
+  }
+  return c;
+}
+
+// The blank-separated words of a line of a Python process's output.
+inline std::vector<std::string> Words(const std::string& line) {
+  std::istringstream in(line);
+  std::vector<std::string> words;
+  for (std::string w; in >> w;)
+    words.push_back(w);
+  return words;
 }
 
 }  // namespace kwtest

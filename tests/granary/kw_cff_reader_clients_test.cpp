@@ -33,6 +33,7 @@
 #include <vector>
 
 #include "granary/kw_cff_build.h"
+#include "granary/kw_cff_oracles.h"
 #include "granary/kw_cff_reader.h"
 #include "granary/kw_cff_two_masters.h"
 #include "granary/kw_fixtures.h"
@@ -44,6 +45,9 @@ namespace {
 
 namespace fs = std::filesystem;
 using Bytes = std::vector<uint8_t>;
+using kwtest::FtFace;
+using kwtest::FtLibrary;
+using kwtest::Words;
 
 const char kPython[] = "/usr/bin/python3";
 const char* const kOtfFolders[] = {"/usr/share/fonts/opentype/urw-base35/",
@@ -81,14 +85,6 @@ std::string RunPython(const fs::path& folder, const std::string& script,
   const int status = pclose(pipe);
   *ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
   return out;
-}
-
-std::vector<std::string> Words(const std::string& line) {
-  std::istringstream in(line);
-  std::vector<std::string> words;
-  for (std::string w; in >> w;)
-    words.push_back(w);
-  return words;
 }
 
 std::string Hex(const char* text, size_t length) {
@@ -621,22 +617,6 @@ TEST_F(CffReaderClients, FontInformationNamesAndCodesAsCffLibReadsThem) {
 
 // ---------------------------------------------------------------------------
 // FreeType
-
-struct FtLibrary {
-  FT_Library library = nullptr;
-  FtLibrary() {
-    if (FT_Init_FreeType(&library)) library = nullptr;
-  }
-  ~FtLibrary() {
-    if (library) FT_Done_FreeType(library);
-  }
-};
-struct FtFace {
-  FT_Face face = nullptr;
-  ~FtFace() {
-    if (face) FT_Done_Face(face);
-  }
-};
 
 // Every glyph's advance as FreeType's in font units, its box within a unit of
 // FreeType's exact box of the outline, and its advance alone as in full.

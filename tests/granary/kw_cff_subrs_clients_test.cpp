@@ -27,6 +27,8 @@
 
 namespace {
 
+using kwtest::Compiled;
+using kwtest::CompileProgram;
 using kwtest::Difference;
 using kwtest::FtFace;
 using kwtest::FtLibrary;
@@ -39,30 +41,6 @@ using kwtest::TempFolder;
 using kwtest::UrwFonts;
 
 const char kPython[] = "/usr/bin/python3";
-
-struct Compiled {
-  int code = -1;
-  std::string error;
-  std::vector<uint8_t> cff;
-};
-
-// One compile in a context of its own, which must leave no block behind
-// (the subroutinizer's pools included) once freed.
-Compiled CompileProgram(const std::string& program, const std::string& source, uint32_t options) {
-  kwtest::OutputHost h;
-  h.source = source;
-  h.OpenWithOutput();
-  Compiled c;
-  c.code = h.Compile(program, options);
-  c.error = h.Error();
-  c.cff = std::move(h.output);
-  h.Close();
-  if (c.code == 0 && h.live_blocks != 0) {
-    c.code = -2;
-    c.error = std::to_string(h.live_blocks) + " blocks left after kwFree";
-  }
-  return c;
-}
 
 // A program compiled both ways.
 struct Pair {
