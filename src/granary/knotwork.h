@@ -333,6 +333,11 @@ void EncodingAreaWrite(KW_CONTEXT* kw);  // writes, then empties the encoding ta
 // 0 when every code with a glyph (SID not 0) carries the Standard encoding's
 // SID, else 1 for the Expert encoding, else -1.
 int PredefinedEncodingMatch(const uint16_t* sid_by_code);
+// The code of a SID in the Standard encoding (only SIDs below 150 have one)
+// or the Expert encoding (below 379); the lowest where a SID stands at
+// several codes, -1 where it has none.
+int StandardCodeOfSID(uint16_t sid);
+int ExpertCodeOfSID(uint16_t sid);
 // A name-keyed font at the end of parsing: glyph order, codes, charset and
 // encoding, then the charstrings handed to the store in that order.
 void FontGlyphOrderFinish(KW_CONTEXT* kw, KW_FONT* font);

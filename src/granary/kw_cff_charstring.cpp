@@ -12,9 +12,6 @@ namespace otc {
 
 namespace {
 
-// The 16.16 range every point and result must stay in.
-constexpr int64_t kFixedLowest = -(int64_t(32768) << 16);
-constexpr int64_t kFixedHighest = (int64_t(32768) << 16) - 1;
 // Bytes one run may read, subroutines included. Real glyphs read a few
 // thousand; a subroutine that calls itself at every level of the nesting
 // limit could otherwise read its bytes to the tenth power.
@@ -37,7 +34,7 @@ uint8_t ReadCodeByte(CFF_READER* r) {
 }
 
 int64_t CheckedPoint(CFF_READER* r, int64_t v) {
-  if (v < kFixedLowest || v > kFixedHighest) CffError(r, "range check\n");
+  if (v < kCffFixedLowest || v > kCffFixedHighest) CffError(r, "range check\n");
   return v;
 }
 
@@ -194,7 +191,7 @@ int TakeWidth(CFF_READER* r, bool has_width) {
     const CffFontDict& dict = GlyphDict(r);
     int64_t width = dict.default_width;
     if (has_width) width = int64_t(Arg(r, 0, 0)) + dict.nominal_width;
-    run.width = int32_t(std::clamp(width, kFixedLowest, kFixedHighest));
+    run.width = int32_t(std::clamp(width, kCffFixedLowest, kCffFixedHighest));
     run.advance_width = Units(width);
     run.advance_height = -1000;
     if (dict.has_matrix) {
@@ -717,28 +714,15 @@ bool Interpret(CFF_READER* r) {
   CffRunState& run = Run(r);
   for (;;) {
     const uint8_t b0 = ReadCodeByte(r);
-    if (b0 >= 32) {
-      int32_t v;
-      if (b0 <= 246) {
-        v = int32_t(b0) - 139;
-      } else if (b0 <= 250) {
-        v = (int32_t(b0) - 247) * 256 + ReadCodeByte(r) + 108;
-      } else if (b0 <= 254) {
-        v = -(int32_t(b0) - 251) * 256 - ReadCodeByte(r) - 108;
-      } else {
-        uint32_t u = 0;
-        for (int i = 0; i < 4; ++i)
-          u = (u << 8) | ReadCodeByte(r);
-        CffPushFixed(r, int32_t(u));
-        continue;
-      }
-      CffPushFixed(r, v * kCffFixedOne);
+    if (b0 == 255) {  // a 16.16 value
+      uint32_t u = 0;
+      for (int i = 0; i < 4; ++i)
+        u = (u << 8) | ReadCodeByte(r);
+      CffPushFixed(r, int32_t(u));
       continue;
     }
-    if (b0 == 28) {
-      const uint32_t hi = ReadCodeByte(r);
-      const uint32_t lo = ReadCodeByte(r);
-      CffPushFixed(r, int32_t(int16_t(uint16_t(hi << 8 | lo))) * kCffFixedOne);
+    if (b0 == 28 || b0 >= 32) {
+      CffPushFixed(r, CffShortNumber(r, b0, ReadCodeByte) * kCffFixedOne);
       continue;
     }
     const bool glyph = run.mode == kCffRunGlyph;

@@ -8,17 +8,8 @@
 
 namespace otc {
 
-namespace {
-
-constexpr int kMessageError = 2;
-// The 16.16 range: -32768 .. 32767.99998.
-constexpr double kFixedLowest = -32768.0;
-constexpr double kFixedHighest = 32767.0 + 65535.0 / 65536.0;
-
-}  // namespace
-
 void CffError(CFF_READER* r, const char* text) {
-  if (r->cb.message != nullptr) r->cb.message(r->cb.user, kMessageError, text);
+  if (r->cb.message != nullptr) r->cb.message(r->cb.user, kCffMessageError, text);
   r->cb.fatal(r->cb.user);
   std::abort();  // the host's fatal callback must not return
 }
@@ -111,6 +102,17 @@ void CffSkip(CFF_READER* r, int64_t n) {
   CffSeek(r, r->at.pos + n);
 }
 
+int32_t CffShortNumber(CFF_READER* r, int b0, uint8_t (*next)(CFF_READER*)) {
+  if (b0 == 28) {
+    const uint32_t high = next(r);
+    const uint32_t low = next(r);
+    return int16_t(uint16_t(high << 8 | low));
+  }
+  if (b0 <= 246) return b0 - 139;
+  if (b0 <= 250) return (b0 - 247) * 256 + next(r) + 108;
+  return -(b0 - 251) * 256 - next(r) - 108;
+}
+
 int32_t CffSubrBias(int32_t count) {
   if (count < 1240) return 107;
   if (count < 33900) return 1131;
@@ -192,8 +194,10 @@ const CffValue& Entry(CFF_READER* r, int i) {
 }  // namespace
 
 int32_t CffFixedOf(CFF_READER* r, double value) {
-  if (!(value >= kFixedLowest && value <= kFixedHighest)) CffError(r, "range check\n");
-  return int32_t(std::lround(value * 65536.0));
+  const double scaled = value * 65536.0;
+  if (!(scaled >= double(kCffFixedLowest) && scaled <= double(kCffFixedHighest)))
+    CffError(r, "range check\n");
+  return int32_t(std::lround(scaled));
 }
 
 int32_t CffRoundFixed(int32_t value) {

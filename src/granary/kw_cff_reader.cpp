@@ -10,13 +10,13 @@
 #include <new>
 
 #include "formats/cff_strings.h"
+#include "granary/knotwork.h"
 #include "granary/kw_cff_reader_internal.h"
 
 namespace otc {
 
 namespace {
 
-constexpr int kMessageError = 2;
 constexpr int32_t kFirstCustomSid = kCffStandardStringCount;  // 391
 constexpr int kBcdLimit = 62;                                 // characters of one BCD real
 // Reads a font may take per byte it holds, beyond the fixed allowance.
@@ -36,10 +36,6 @@ struct DictValues {
   bool has_matrix = false;
   double matrix[6] = {};
 };
-
-constexpr int Escaped(int op) {
-  return 0x0C00 | op;
-}
 
 // A whole number of font units; a font dict's matrix can scale a glyph
 // beyond what the record holds, which is refused rather than wrapped.
@@ -108,21 +104,16 @@ double ReadBcd(CFF_READER* r) {
   return value;
 }
 
-// Operand i of the operator being read (from the bottom of the stack).
-int32_t IntegerOperand(CFF_READER* r, int i) {
-  return CffFetchInteger(r, i);
-}
-
 void ReadMultipleMaster(CFF_READER* r) {
   const int axes = r->run.depth - 4;
   // More axes or masters than the registers hold would write past them.
   if (axes < 1 || axes > kCffMaxAxes) CffError(r, "stack check");
-  const int32_t masters = IntegerOperand(r, 0);
+  const int32_t masters = CffFetchInteger(r, 0);
   if (masters < 1 || masters > kCffMaxMasters) CffError(r, "stack check");
-  const int32_t length = IntegerOperand(r, axes + 1);
+  const int32_t length = CffFetchInteger(r, axes + 1);
   if (length < 0 || length > kCffMaxTransient) CffError(r, "stack check");
-  const int32_t ndv = IntegerOperand(r, axes + 2);
-  const int32_t cdv = IntegerOperand(r, axes + 3);
+  const int32_t ndv = CffFetchInteger(r, axes + 2);
+  const int32_t cdv = CffFetchInteger(r, axes + 3);
   int32_t udv[kCffMaxAxes];
   for (int i = 0; i < axes; ++i)
     udv[i] = CffFetchFixed(r, 1 + i);
@@ -160,19 +151,19 @@ void DictOperator(CFF_READER* r, int op, DictKind kind, bool again, DictValues* 
   CFF_FONT_INFO& info = r->info;
   switch (op) {
     case 0:
-      if (top) info.version_sid = IntegerOperand(r, 0);
+      if (top) info.version_sid = CffFetchInteger(r, 0);
       return;
     case 1:
-      if (top) info.notice_sid = IntegerOperand(r, 0);
+      if (top) info.notice_sid = CffFetchInteger(r, 0);
       return;
     case 2:
-      if (top) info.full_name_sid = IntegerOperand(r, 0);
+      if (top) info.full_name_sid = CffFetchInteger(r, 0);
       return;
     case 3:
-      if (top) info.family_name_sid = IntegerOperand(r, 0);
+      if (top) info.family_name_sid = CffFetchInteger(r, 0);
       return;
     case 4:
-      if (top) info.weight_sid = IntegerOperand(r, 0);
+      if (top) info.weight_sid = CffFetchInteger(r, 0);
       return;
     case 5:
       if (top) {
@@ -185,27 +176,27 @@ void DictOperator(CFF_READER* r, int op, DictKind kind, bool again, DictValues* 
       }
       return;
     case 15:
-      if (structure) r->charset_offset = IntegerOperand(r, 0);
+      if (structure) r->charset_offset = CffFetchInteger(r, 0);
       return;
     case 16:
-      if (structure) r->encoding_offset = IntegerOperand(r, 0);
+      if (structure) r->encoding_offset = CffFetchInteger(r, 0);
       return;
     case 17:
       if (structure) {
-        r->charstrings_offset = IntegerOperand(r, 0);
+        r->charstrings_offset = CffFetchInteger(r, 0);
         r->has_charstrings = true;
       }
       return;
     case 18:
       if (top || font_dict) {
-        v->private_size = IntegerOperand(r, 0);
-        v->private_offset = IntegerOperand(r, 1);
+        v->private_size = CffFetchInteger(r, 0);
+        v->private_offset = CffFetchInteger(r, 1);
         v->has_private = true;
       }
       return;
     case 19:
       if (kind == DictKind::kPrivate) {
-        v->subrs = IntegerOperand(r, 0);
+        v->subrs = CffFetchInteger(r, 0);
         v->has_subrs = true;
       }
       return;
@@ -215,25 +206,25 @@ void DictOperator(CFF_READER* r, int op, DictKind kind, bool again, DictValues* 
     case 21:
       if (kind == DictKind::kPrivate) v->nominal_width = CffFetchFixed(r, 0);
       return;
-    case Escaped(0):
-      if (top) info.copyright_sid = IntegerOperand(r, 0);
+    case KwEscape(0):
+      if (top) info.copyright_sid = CffFetchInteger(r, 0);
       return;
-    case Escaped(1):
-      if (top) info.is_fixed_pitch = IntegerOperand(r, 0) != 0 ? 1 : 0;
+    case KwEscape(1):
+      if (top) info.is_fixed_pitch = CffFetchInteger(r, 0) != 0 ? 1 : 0;
       return;
-    case Escaped(2):
+    case KwEscape(2):
       if (top) info.italic_angle = CffFetchFixed(r, 0);
       return;
-    case Escaped(3):
+    case KwEscape(3):
       if (top) info.underline_position = CffFetchFixed(r, 0);
       return;
-    case Escaped(4):
+    case KwEscape(4):
       if (top) info.underline_thickness = CffFetchFixed(r, 0);
       return;
-    case Escaped(6):
-      if (IntegerOperand(r, 0) != 2) CffError(r, "unsupported charstring type");
+    case KwEscape(6):
+      if (CffFetchInteger(r, 0) != 2) CffError(r, "unsupported charstring type");
       return;
-    case Escaped(7):
+    case KwEscape(7):
       if (top || font_dict) {
         if (r->run.depth != 6) CffError(r, "stack check");
         for (int i = 0; i < 6; ++i)
@@ -242,49 +233,49 @@ void DictOperator(CFF_READER* r, int op, DictKind kind, bool again, DictValues* 
         v->has_matrix = true;
       }
       return;
-    case Escaped(20):
-    case Escaped(39):
+    case KwEscape(20):
+    case KwEscape(39):
       CffError(r, "unsupported font type");
-    case Escaped(24):
+    case KwEscape(24):
       if (top) ReadMultipleMaster(r);
       return;
-    case Escaped(26):
+    case KwEscape(26):
       if (top) {
         const int count = std::min(r->run.depth, kCffMaxAxes);
         for (int i = 0; i < count; ++i)
-          info.axis_types[i] = IntegerOperand(r, i);
+          info.axis_types[i] = CffFetchInteger(r, i);
       }
       return;
-    case Escaped(30):
+    case KwEscape(30):
       if (top) {
-        info.registry_sid = IntegerOperand(r, 0);
-        info.ordering_sid = IntegerOperand(r, 1);
-        info.supplement = IntegerOperand(r, 2);
+        info.registry_sid = CffFetchInteger(r, 0);
+        info.ordering_sid = CffFetchInteger(r, 1);
+        info.supplement = CffFetchInteger(r, 2);
         if (!again) r->is_cid = true;
       }
       return;
-    case Escaped(31):
+    case KwEscape(31):
       if (top) info.cid_font_version = CffFetchReal(r, 0);
       return;
-    case Escaped(36):
+    case KwEscape(36):
       if (structure) {
-        r->fdarray_offset = IntegerOperand(r, 0);
+        r->fdarray_offset = CffFetchInteger(r, 0);
         r->has_fdarray = true;
       }
       return;
-    case Escaped(37):
+    case KwEscape(37):
       if (structure) {
-        r->fdselect_offset = IntegerOperand(r, 0);
+        r->fdselect_offset = CffFetchInteger(r, 0);
         r->has_fdselect = true;
       }
       return;
-    case Escaped(25):
-    case Escaped(27):
-    case Escaped(28):
-    case Escaped(29):
+    case KwEscape(25):
+    case KwEscape(27):
+    case KwEscape(28):
+    case KwEscape(29):
       CffError(r, "reserved DICT op");
     default:
-      if (op >= Escaped(40)) CffError(r, "reserved DICT op");
+      if (op >= KwEscape(40)) CffError(r, "reserved DICT op");
       return;  // a key this reader has no use for
   }
 }
@@ -337,17 +328,8 @@ void ReadDict(CFF_READER* r, int64_t pos, int64_t length, DictKind kind, bool ag
   CffClearStack(r);
   while (r->at.pos < end) {
     const int b0 = CffReadByte(r);
-    if (b0 >= 32 && b0 <= 246) {
-      CffPushFixed(r, int32_t(uint32_t(b0 - 139) << 16));
-    } else if (b0 >= 247 && b0 <= 250) {
-      const int b1 = CffReadByte(r);
-      CffPushFixed(r, ((b0 - 247) * 256 + b1 + 108) << 16);
-    } else if (b0 >= 251 && b0 <= 254) {
-      const int b1 = CffReadByte(r);
-      CffPushFixed(r, int32_t(uint32_t(-(b0 - 251) * 256 - b1 - 108) << 16));
-    } else if (b0 == 28) {
-      const int16_t value = int16_t(CffReadUnsigned(r, 2));
-      CffPushFixed(r, int32_t(uint32_t(int32_t(value)) << 16));
+    if (b0 == 28 || (b0 >= 32 && b0 <= 254)) {
+      CffPushFixed(r, CffShortNumber(r, b0, CffReadByte) * kCffFixedOne);
     } else if (b0 == 29) {
       CffPushInteger(r, int32_t(CffReadUnsigned(r, 4)));
     } else if (b0 == 30) {
@@ -360,7 +342,7 @@ void ReadDict(CFF_READER* r, int64_t pos, int64_t length, DictKind kind, bool ag
     } else if (b0 == 255) {
       CffError(r, "reserved charstring op");
     } else {
-      const int op = b0 == 12 ? Escaped(CffReadByte(r)) : b0;
+      const int op = b0 == 12 ? KwEscape(CffReadByte(r)) : b0;
       DictOperator(r, op, kind, again, v);
       CffClearStack(r);
     }
@@ -384,20 +366,19 @@ void SettleMatrices(CFF_READER* r, const DictValues& top, const DictValues* fd_v
     units = UnitsPerEm(r, top.matrix);
   }
   r->units_per_em = units;
-  // The Top DICT's own matrix, the default one when it has none.
-  static constexpr double kDefault[6] = {0.001, 0, 0, 0.001, 0, 0};
-  r->has_top_matrix = top.has_matrix;
-  for (int i = 0; i < 6; ++i)
-    r->top_matrix[i] = (top.has_matrix ? top.matrix[i] : kDefault[i]) * units;
   if (!r->is_cid) {
-    // A matrix that is not a plain scale (one axis narrower, a slant, an
+    // The Top DICT's matrix (the default one when it has none) in font
+    // units. One that is not a plain scale (one axis narrower, a slant, an
     // offset) shapes the glyphs as FreeType draws them: their advances and
     // boxes follow it as a font dict's do.
+    static constexpr double kDefault[6] = {0.001, 0, 0, 0.001, 0, 0};
+    CffFontDict& values = r->private_values;
     bool plain = true;
-    for (int i = 0; i < 6; ++i)
-      plain = plain && r->top_matrix[i] == kIdentity[i];
-    r->private_values.has_matrix = !plain;
-    std::copy(r->top_matrix, r->top_matrix + 6, r->private_values.matrix);
+    for (int i = 0; i < 6; ++i) {
+      values.matrix[i] = (top.has_matrix ? top.matrix[i] : kDefault[i]) * units;
+      plain = plain && values.matrix[i] == kIdentity[i];
+    }
+    values.has_matrix = !plain;
     return;
   }
   for (int32_t f = 0; f < r->fd_count; ++f) {
@@ -541,7 +522,7 @@ CFF_READER* CffReaderNew(const CFF_CALLBACKS* callbacks, int64_t offset) {
   void* block = callbacks->allocate(callbacks->user, sizeof(CFF_READER));
   if (block == nullptr) {
     if (callbacks->message != nullptr)
-      callbacks->message(callbacks->user, kMessageError, "out of memory");
+      callbacks->message(callbacks->user, kCffMessageError, "out of memory");
     callbacks->fatal(callbacks->user);
     std::abort();  // the host's fatal callback must not return
   }
@@ -602,16 +583,6 @@ void CffOpen(CFF_READER* r) {
 
 namespace {
 
-// The code of each SID in an encoding given as SIDs by code (first code
-// wins), -1 where none.
-void InvertEncoding(const uint16_t* by_code, int32_t* code_of, int sids) {
-  std::fill(code_of, code_of + sids, -1);
-  for (int code = 0; code < 256; ++code) {
-    const int sid = by_code[code];
-    if (sid > 0 && sid < sids && code_of[sid] < 0) code_of[sid] = code;
-  }
-}
-
 void ReadCharset(CFF_READER* r) {
   CffGlyphEntry* glyphs = r->glyphs;
   const int32_t n = r->charstrings.count;
@@ -663,11 +634,10 @@ void ReadEncoding(CFF_READER* r) {
   const int32_t n = r->charstrings.count;
   if (r->encoding_offset == 0 || r->encoding_offset == 1) {
     const bool expert = r->encoding_offset == 1;
-    const int sids = expert ? 379 : 150;
-    int32_t code_of[379];
-    InvertEncoding(expert ? kCffExpertEncoding : kCffStandardEncoding, code_of, sids);
-    for (int32_t i = 0; i < n; ++i)
-      if (glyphs[i].id > 0 && glyphs[i].id < sids) glyphs[i].code = code_of[glyphs[i].id];
+    for (int32_t i = 0; i < n; ++i) {
+      const auto sid = uint16_t(glyphs[i].id);
+      glyphs[i].code = expert ? ExpertCodeOfSID(sid) : StandardCodeOfSID(sid);
+    }
     return;
   }
   CffSeek(r, r->encoding_offset);
@@ -778,12 +748,9 @@ void CffBuildGlyphTable(CFF_READER* r) {
   } else {
     // The Standard code of each glyph, whatever the font's own encoding:
     // accented composites name their base and accent by it.
-    int32_t code_of[150];
-    InvertEncoding(kCffStandardEncoding, code_of, 150);
     for (int32_t i = 0; i < n; ++i) {
-      const int32_t sid = r->glyphs[i].id;
-      if (sid <= 0 || sid >= 150 || code_of[sid] < 0) continue;
-      if (r->standard_glyph[code_of[sid]] < 0) r->standard_glyph[code_of[sid]] = i;
+      const int code = StandardCodeOfSID(uint16_t(r->glyphs[i].id));
+      if (code >= 0 && r->standard_glyph[code] < 0) r->standard_glyph[code] = i;
     }
     ReadEncoding(r);
   }
@@ -889,12 +856,9 @@ const char* CffGetString(CFF_READER* r, int32_t sid, int32_t* length) {
   if (!r->opened) CffOpen(r);
   int64_t size = 0;
   const int64_t at = CffIndexElement(r, r->string_index, sid - kFirstCustomSid, &size);
+  // The String INDEX's last byte was there when it was read, so the buffer
+  // stays within the bytes the host holds.
   if (size > INT32_MAX) CffError(r, "INDEX bounds");
-  if (size > 0) {
-    // The last byte must be there before a buffer that long is taken.
-    CffSeek(r, at + size - 1);
-    CffReadByte(r);
-  }
   if (size > r->string_capacity) {
     CffRelease(r, r->string_buffer);
     r->string_buffer = nullptr;

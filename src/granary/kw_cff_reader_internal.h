@@ -11,10 +11,15 @@
 
 namespace otc {
 
+inline constexpr int kCffMessageError = 2;  // the level of every text the reader sends
 inline constexpr int kCffStackSize = 48;
 inline constexpr int kCffMaxNesting = 10;  // subroutine calls, as the format allows
 inline constexpr int32_t kCffMaxTransient = 65535;
 inline constexpr int32_t kCffFixedOne = 0x10000;
+// The 16.16 range every value, point and result must stay in:
+// -32768 .. 32767.99998, as raw 16.16 values.
+inline constexpr int64_t kCffFixedLowest = INT32_MIN;
+inline constexpr int64_t kCffFixedHighest = INT32_MAX;
 
 // An operand: charstring numbers are 16.16 values, a DICT's 29 is a 32-bit
 // integer and its 30 a real.
@@ -129,10 +134,8 @@ struct CFF_READER {
   bool has_fdselect = false;
   CffIndex fdarray;
   int32_t units_per_em = 1000;  // settled when opened; later Top DICT reads keep it
-  bool has_top_matrix = false;
-  double top_matrix[6] = {};   // multiplied by units per em
-  CffFontDict private_values;  // a name-keyed font's
-  CffFontDict* fds = nullptr;  // a CID-keyed font's, fd_count of them
+  CffFontDict private_values;   // a name-keyed font's
+  CffFontDict* fds = nullptr;   // a CID-keyed font's, fd_count of them
   int32_t fd_count = 0;
   void* fd_scratch = nullptr;   // the font dicts' DICT values while they are read
   bool privates_stale = false;  // the weights changed since the Private DICTs were read
@@ -190,6 +193,10 @@ uint8_t CffReadByte(CFF_READER* r);
 // n (1..4) bytes, most significant first.
 uint32_t CffReadUnsigned(CFF_READER* r, int n);
 void CffSkip(CFF_READER* r, int64_t n);
+// The value of a number that starts with b0, 28 (two bytes follow) or 32 to
+// 254 (one more byte from 247 on): DICTs and charstrings share these forms.
+// `next` reads each following byte.
+int32_t CffShortNumber(CFF_READER* r, int b0, uint8_t (*next)(CFF_READER*));
 
 // --- INDEXes (kw_cff_input.cpp) ---
 // Reads the INDEX at `pos`: its count, offSize (1..4), where its offsets and

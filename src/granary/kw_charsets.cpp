@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <vector>
 
 #include "formats/cff_strings.h"
@@ -366,6 +367,36 @@ int PredefinedEncodingMatch(const uint16_t* sid_by_code) {
   if (MatchesEncoding(sid_by_code, kCffStandardEncoding)) return kKwEncodingStandard;
   if (MatchesEncoding(sid_by_code, kCffExpertEncoding)) return kKwEncodingExpert;
   return -1;
+}
+
+namespace {
+
+// The code of each SID in one of the published encodings, inverted once
+// from its table: the lowest code where a SID stands at several, -1 where
+// it has none.
+struct CodesBySid {
+  int16_t code[379];
+  int limit;
+  CodesBySid(const uint16_t* sid_by_code, int sid_limit) : limit(sid_limit) {
+    std::fill(std::begin(code), std::end(code), int16_t(-1));
+    for (int c = 255; c >= 0; --c) {
+      const uint16_t sid = sid_by_code[c];
+      if (sid != 0 && sid < limit) code[sid] = int16_t(c);
+    }
+  }
+  int Of(uint16_t sid) const { return sid < limit ? code[sid] : -1; }
+};
+
+}  // namespace
+
+int StandardCodeOfSID(uint16_t sid) {
+  static const CodesBySid codes(kCffStandardEncoding, 150);
+  return codes.Of(sid);
+}
+
+int ExpertCodeOfSID(uint16_t sid) {
+  static const CodesBySid codes(kCffExpertEncoding, 379);
+  return codes.Of(sid);
 }
 
 // --- Glyph order ---

@@ -184,6 +184,3 @@ void FinishNameKeyedFont(KW_CONTEXT* kw, KW_FONT* font);
 // use, lenIV bytes skipped; false when there is none.
 bool SeacComponent(KW_CONTEXT* kw, int code, const uint8_t** bytes, int32_t* length);
 uint32_t ReadBigEndian(const uint8_t* bytes, int n);  // n = 1..4, else 0
-// The Standard encoding's code of a SID (only SIDs below 150 have one), -1
-// when none.
-int StandardCodeOfSID(uint16_t sid);

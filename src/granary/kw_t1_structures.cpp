@@ -74,29 +74,6 @@ uint32_t ReadBigEndian(const uint8_t* bytes, int n) {
   return value;
 }
 
-namespace {
-
-// The Standard encoding's code of each SID below 150 (-1 where the SID has
-// none), inverted once from the Standard encoding table.
-struct StandardCodes {
-  int16_t code_by_sid[150];
-  StandardCodes() {
-    for (int16_t& code : code_by_sid)
-      code = -1;
-    for (int code = 255; code >= 0; --code) {
-      const uint16_t sid = kCffStandardEncoding[code];
-      if (sid != 0 && sid < 150) code_by_sid[sid] = int16_t(code);
-    }
-  }
-};
-
-}  // namespace
-
-int StandardCodeOfSID(uint16_t sid) {
-  static const StandardCodes codes;
-  return sid < 150 ? codes.code_by_sid[sid] : -1;
-}
-
 // --- Encoding ---
 
 void ParseEncoding(KW_CONTEXT* kw) {

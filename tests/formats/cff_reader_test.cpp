@@ -22,6 +22,7 @@
 #include "model/hints.h"
 #include "model/mmspace.h"
 #include "model/ttinfo.h"
+#include "support/cff_real.h"
 #include "support/numeric_locale.h"
 #include "support/t1_fixtures.h"
 
@@ -49,27 +50,7 @@ Bytes Small(int32_t v) {
 
 // A real operand from its text ("-2.5E-3").
 Bytes Real(const std::string& text) {
-  std::vector<int> nibbles;
-  for (size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (c >= '0' && c <= '9') nibbles.push_back(c - '0');
-    if (c == '.') nibbles.push_back(0xA);
-    if (c == '-') nibbles.push_back(0xE);
-    if (c == 'E') {
-      if (i + 1 < text.size() && text[i + 1] == '-') {
-        nibbles.push_back(0xC);
-        ++i;
-      } else {
-        nibbles.push_back(0xB);
-      }
-    }
-  }
-  nibbles.push_back(0xF);
-  if (nibbles.size() % 2) nibbles.push_back(0xF);
-  Bytes out = {30};
-  for (size_t i = 0; i < nibbles.size(); i += 2)
-    out.push_back(uint8_t(nibbles[i] << 4 | nibbles[i + 1]));
-  return out;
+  return testsupport::CffRealBytes(text);
 }
 
 Bytes Op(int32_t op) {

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "support/cff_real.h"
+
 namespace cfftest {
 
 using Bytes = std::vector<uint8_t>;
@@ -54,18 +56,18 @@ inline void PutT2Fixed(Bytes& out, int32_t fixed) {
 // "esc:N" give any one-byte or escaped operator.
 inline Bytes T2(const std::string& text) {
   static const std::map<std::string, int> kOps = {
-      {"hstem", 1},       {"vstem", 3},      {"vmoveto", 4},    {"rlineto", 5},
-      {"hlineto", 6},     {"vlineto", 7},    {"rrcurveto", 8},  {"callsubr", 10},
-      {"return", 11},     {"endchar", 14},   {"blend", 16},     {"hstemhm", 18},
-      {"hintmask", 19},   {"cntrmask", 20},  {"rmoveto", 21},   {"hmoveto", 22},
-      {"vstemhm", 23},    {"rcurveline", 24}, {"rlinecurve", 25}, {"vvcurveto", 26},
-      {"hhcurveto", 27},  {"callgsubr", 29}, {"vhcurveto", 30}, {"hvcurveto", 31}};
+      {"hstem", 1},      {"vstem", 3},       {"vmoveto", 4},     {"rlineto", 5},
+      {"hlineto", 6},    {"vlineto", 7},     {"rrcurveto", 8},   {"callsubr", 10},
+      {"return", 11},    {"endchar", 14},    {"blend", 16},      {"hstemhm", 18},
+      {"hintmask", 19},  {"cntrmask", 20},   {"rmoveto", 21},    {"hmoveto", 22},
+      {"vstemhm", 23},   {"rcurveline", 24}, {"rlinecurve", 25}, {"vvcurveto", 26},
+      {"hhcurveto", 27}, {"callgsubr", 29},  {"vhcurveto", 30},  {"hvcurveto", 31}};
   static const std::map<std::string, int> kEscaped = {
-      {"dotsection", 0}, {"and", 3},    {"or", 4},      {"not", 5},     {"store", 8},
-      {"abs", 9},        {"add", 10},   {"sub", 11},    {"div", 12},    {"load", 13},
-      {"neg", 14},       {"eq", 15},    {"drop", 18},   {"put", 20},    {"get", 21},
-      {"ifelse", 22},    {"random", 23}, {"mul", 24},   {"sqrt", 26},   {"dup", 27},
-      {"exch", 28},      {"index", 29}, {"roll", 30},   {"hflex", 34},  {"flex", 35},
+      {"dotsection", 0}, {"and", 3},     {"or", 4},    {"not", 5},    {"store", 8},
+      {"abs", 9},        {"add", 10},    {"sub", 11},  {"div", 12},   {"load", 13},
+      {"neg", 14},       {"eq", 15},     {"drop", 18}, {"put", 20},   {"get", 21},
+      {"ifelse", 22},    {"random", 23}, {"mul", 24},  {"sqrt", 26},  {"dup", 27},
+      {"exch", 28},      {"index", 29},  {"roll", 30}, {"hflex", 34}, {"flex", 35},
       {"hflex1", 36},    {"flex1", 37}};
   Bytes out;
   std::istringstream in(text);
@@ -123,37 +125,12 @@ struct Dict {
   // Always the 5-byte form (29).
   Dict& Int5(int32_t v) {
     const uint32_t u = uint32_t(v);
-    bytes.insert(bytes.end(), {29, uint8_t(u >> 24), uint8_t(u >> 16), uint8_t(u >> 8),
-                               uint8_t(u)});
+    bytes.insert(bytes.end(),
+                 {29, uint8_t(u >> 24), uint8_t(u >> 16), uint8_t(u >> 8), uint8_t(u)});
     return *this;
   }
   // A real from its text ("0.001", "-1.5E-3"), as BCD nibbles.
-  Dict& Real(const std::string& text) {
-    std::vector<int> nibbles;
-    for (size_t i = 0; i < text.size(); ++i) {
-      const char c = text[i];
-      if (c >= '0' && c <= '9') {
-        nibbles.push_back(c - '0');
-      } else if (c == '.') {
-        nibbles.push_back(0xA);
-      } else if (c == '-') {
-        nibbles.push_back(0xE);
-      } else if (c == 'E' || c == 'e') {
-        if (i + 1 < text.size() && text[i + 1] == '-') {
-          nibbles.push_back(0xC);
-          ++i;
-        } else {
-          nibbles.push_back(0xB);
-        }
-      }
-    }
-    nibbles.push_back(0xF);
-    if (nibbles.size() % 2) nibbles.push_back(0xF);
-    bytes.push_back(30);
-    for (size_t i = 0; i < nibbles.size(); i += 2)
-      bytes.push_back(uint8_t(nibbles[i] << 4 | nibbles[i + 1]));
-    return *this;
-  }
+  Dict& Real(const std::string& text) { return Raw(testsupport::CffRealBytes(text)); }
   Dict& Op(int op) {
     if ((op & 0xFF00) == 0x0C00) bytes.push_back(12);
     bytes.push_back(uint8_t(op & 0xFF));
@@ -244,7 +221,7 @@ inline Bytes BuildCff(const FontSpec& spec) {
   size_t tail = 0;
   if (!spec.charset.empty() || spec.charset_predefined > 0) tail += 6;
   if (!spec.encoding.empty() || spec.encoding_predefined > 0) tail += 6;
-  tail += 6;  // CharStrings
+  tail += 6;                   // CharStrings
   tail += spec.cid ? 14 : 11;  // FDSelect + FDArray, or Private size and offset
   const size_t top_length = spec.top.bytes.size() + tail;
   std::vector<Bytes> tops = {Bytes(top_length)};
