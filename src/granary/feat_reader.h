@@ -407,6 +407,9 @@ void featSizeParams(OTC_CONTEXT* context, const uint16_t* values, int count);
 void featAaltReference(OTC_CONTEXT* context, uint32_t tag);
 void featDeprecatedNotes(OTC_CONTEXT* context);
 void featAaltBuild(OTC_CONTEXT* context);
+// The next anonymous lookup label (fatal once they run out); also taken by
+// the GSUB builder for the lookups it makes out of chain rules.
+uint16_t featNewAnonLabel(OTC_CONTEXT* context);
 
 // ---------------------------------------------------------------------------
 // The grammar (feat_grammar.cpp)

@@ -305,11 +305,7 @@ void PlaceRule(OTC_CONTEXT* context, int32_t table, int type, bool reference,
   OTC_NAMED_LOOKUP* block = nullptr;  // the named block this rule belongs to
   if (!DefiningBlock(s)) {
     if (!SameLookupContext(cur, prev) || s.force_new_lookup) {
-      if (s.anon_label > kLastAnonLabel) {
-        Fatal(context, "[internal] maximum number of lookups reached: %d",
-              kLastAnonLabel + 1 - kFirstAnonLabel);
-      }
-      cur.label = s.anon_label++;
+      cur.label = featNewAnonLabel(context);
       new_lookup = true;
     } else {
       cur.label = prev.label;
@@ -1027,13 +1023,7 @@ void featAaltBuild(OTC_CONTEXT* context) {
   auto single_alternate = [](const OTC_AALT_ENTRY& e) {
     return e.alternates != nullptr && e.alternates->next == nullptr;
   };
-  auto take_label = [&]() -> uint16_t {
-    if (s.anon_label > kLastAnonLabel) {
-      Fatal(context, "[internal] maximum number of lookups reached: %d",
-            kLastAnonLabel + 1 - kFirstAnonLabel);
-    }
-    return s.anon_label++;
-  };
+  auto take_label = [&]() -> uint16_t { return featNewAnonLabel(context); };
 
   // Entries with one alternate make a single substitution lookup, the rest
   // an alternate one; each group keeps the glyph-id order.
@@ -1091,4 +1081,13 @@ void featAaltBuild(OTC_CONTEXT* context) {
     }
   }
   s.aalt_entries.count = 0;
+}
+
+uint16_t featNewAnonLabel(OTC_CONTEXT* context) {
+  OTC_FEATSTATE& s = State(context);
+  if (s.anon_label > kLastAnonLabel) {
+    Fatal(context, "[internal] maximum number of lookups reached: %d",
+          kLastAnonLabel + 1 - kFirstAnonLabel);
+  }
+  return s.anon_label++;
 }

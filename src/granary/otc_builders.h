@@ -1,7 +1,14 @@
 // The table builders the feature front end hands its rules and values to:
-// GSUB and GPOS, OS/2, name, BASE and the cmap step. Declared here for the
-// front end; their own files build them. Glyph node lists passed in stay
-// owned by the feature state's node pool.
+// GSUB and GPOS (otc_gsub.cpp, otc_gpos.cpp), cmap (otc_cmap.cpp), OS/2 with
+// its range tables and the name strings (otc_os2.cpp), name and BASE. Glyph
+// node lists passed in stay owned by the feature state's node pool.
+//
+// Each table module has the five operations new, fill, write, reuse and
+// free; new stores the module's handle in the context, fill returns nonzero
+// when the table is to be written, write sends the table's bytes through the
+// output callbacks, reuse empties the module for the next font (harmless on
+// a module that was not filled) and free releases it (nothing when it was
+// never made).
 #pragma once
 
 #include <cstdint>
@@ -9,13 +16,31 @@
 struct OTC_CONTEXT;
 struct GLYPHNODE;
 
+// The table modules of the context, made by otcNew, reused by otcReuse and
+// freed by otcFree (otc_tables.cpp).
+void otcTablesNew(OTC_CONTEXT* context);
+void otcTablesReuse(OTC_CONTEXT* context);
+void otcTablesFree(OTC_CONTEXT* context);
+
 // GSUB.
+void gsubNew(OTC_CONTEXT* context);
+int gsubFill(OTC_CONTEXT* context);
+void gsubWrite(OTC_CONTEXT* context);
+void gsubReuse(OTC_CONTEXT* context);
+void gsubFree(OTC_CONTEXT* context);
 void gsubSetFeature(OTC_CONTEXT* context, uint32_t script, uint32_t language, uint32_t feature);
 void gsubLookupBegin(OTC_CONTEXT* context, int type, int flag, uint16_t label, int extension);
 void gsubAddRule(OTC_CONTEXT* context, GLYPHNODE* target, GLYPHNODE* replacement);
 void gsubLookupEnd(OTC_CONTEXT* context);
 
 // GPOS.
+void gposNew(OTC_CONTEXT* context);
+int gposFill(OTC_CONTEXT* context);
+void gposWrite(OTC_CONTEXT* context);
+void gposReuse(OTC_CONTEXT* context);
+void gposFree(OTC_CONTEXT* context);
+// Derived-metrics mode: the host's kerning pairs as a 'kern' feature.
+void otcRegisterKernFeature(OTC_CONTEXT* context);
 void gposSetFeature(OTC_CONTEXT* context, uint32_t script, uint32_t language, uint32_t feature);
 void gposLookupBegin(OTC_CONTEXT* context, int type, int flag, uint16_t label, int extension);
 void gposLookupEnd(OTC_CONTEXT* context);
@@ -29,6 +54,20 @@ void gposSetSizeParams(OTC_CONTEXT* context, const uint16_t* params, int count);
 void gposSetSizeMenuName(OTC_CONTEXT* context, uint16_t name_id);
 
 // OS/2.
+void os2New(OTC_CONTEXT* context);
+int os2Fill(OTC_CONTEXT* context);
+void os2Write(OTC_CONTEXT* context);
+void os2Reuse(OTC_CONTEXT* context);
+void os2Free(OTC_CONTEXT* context);
+void os2SetUnicodeRanges(OTC_CONTEXT* context, const uint32_t ranges[4]);
+void os2SetCodePageRanges(OTC_CONTEXT* context, const uint32_t ranges[2]);
+void os2SetCharIndexRange(OTC_CONTEXT* context, uint16_t first, uint16_t last);
+// The maximum context becomes the larger of its value and `value`.
+void os2SetMaxContext(OTC_CONTEXT* context, uint16_t value);
+void os2SetFamilyClass(OTC_CONTEXT* context, int16_t value);
+// The Unicode ranges, code-page ranges and character index range of the
+// encoded glyphs, set through the setters above (called by the cmap step).
+void otcComputeRanges(OTC_CONTEXT* context);
 void os2SetFsType(OTC_CONTEXT* context, uint16_t value);
 void os2SetPanose(OTC_CONTEXT* context, const uint8_t panose[10]);
 void os2SetWeightClass(OTC_CONTEXT* context, uint16_t value);
@@ -36,9 +75,36 @@ void os2SetWidthClass(OTC_CONTEXT* context, uint16_t value);
 // Counts one Unicode value in the range that holds it.
 void otcCountRangeValue(OTC_CONTEXT* context, uint16_t value);
 
-// name: returns 1 when the text is malformed (nothing added), else 0.
+// The code-page table the OS/2 ranges, the Macintosh cmap and the 'kern'
+// registration consult: fixed rows, and per font whether the font covers
+// each row's characteristic characters.
+struct OTC_CODEPAGE_ROW {
+  int32_t bit;  // ulCodePageRange bit, -1 none
+  uint16_t first;
+  const char* first_name;  // null: no name
+  uint16_t second;         // 0xFFFF: none
+  const char* second_name;
+  uint32_t script;  // OpenType script tag, packed
+  int32_t mac_script;  // -1 none
+  int32_t mac_language;
+};
+inline constexpr int kOtcCodePageRowCount = 18;
+extern const OTC_CODEPAGE_ROW kOtcCodePageRows[kOtcCodePageRowCount];
+// Fills the presence values once per font (nothing when already filled).
+void otcComputeCodePageRows(OTC_CONTEXT* context);
+// Whether the font covers row `row` (computes the rows first when needed).
+bool otcCodePageRowPresent(OTC_CONTEXT* context, int row);
+
+// name strings: returns 1 when the text is malformed (nothing added), else 0.
 int otcAddName(OTC_CONTEXT* context, uint16_t platform, uint16_t encoding, uint16_t language,
                uint16_t name_id, const char* text);
+// The name table module (the file assembly's): adds a record or replaces the
+// string of the record with the same four keys; the text is UTF-8 for
+// platforms 0 and 3, bytes otherwise.
+void nameAdd(OTC_CONTEXT* context, uint16_t platform, uint16_t encoding, uint16_t language,
+             uint16_t name_id, const char* text);
+// Bit 0: the Windows default name of the id is missing; bit 1: the Macintosh one.
+int nameMissing(OTC_CONTEXT* context, uint16_t name_id);
 uint16_t nameReserveId(OTC_CONTEXT* context);
 
 // BASE: axis 0 horizontal, 1 vertical.
@@ -50,3 +116,21 @@ void baseAddScript(OTC_CONTEXT* context, int axis, uint32_t script, uint32_t def
 // either may be null), the Unicode values and the Macintosh subtable.
 void otcApplyEncodings(OTC_CONTEXT* context, const char* const* names,
                        const char* const* mac_names);
+void cmapNew(OTC_CONTEXT* context);
+int cmapFill(OTC_CONTEXT* context);
+void cmapWrite(OTC_CONTEXT* context);
+void cmapReuse(OTC_CONTEXT* context);
+void cmapFree(OTC_CONTEXT* context);
+// Name-keyed fonts: the glyphs' Unicode values (part of otcApplyEncodings).
+void otcAssignUnicode(OTC_CONTEXT* context);
+// The Unicode subtable and the OS/2 ranges (and a CID-keyed font's
+// Macintosh subtable).
+void otcBuildCmaps(OTC_CONTEXT* context);
+// Subtable construction: begin, mappings (code size 1 or 2) and codespace
+// ranges, end (chooses the format, appends the encoding record), share (a
+// further encoding record for the subtable just made).
+void cmapBegin(OTC_CONTEXT* context, uint16_t platform, uint16_t script, uint16_t language);
+void cmapAddMapping(OTC_CONTEXT* context, uint16_t code, uint16_t glyph, int size);
+void cmapAddCodespace(OTC_CONTEXT* context, uint16_t low, uint16_t high, int size);
+void cmapEnd(OTC_CONTEXT* context);
+void cmapShare(OTC_CONTEXT* context, uint16_t platform, uint16_t encoding);

@@ -250,6 +250,7 @@ void FreeContextParts(OTC_CONTEXT* context) {
   // Knotwork left the arrays allocating through itself; they go to the host
   // again for what is freed below.
   UseHostAllocators(context);
+  otcTablesFree(context);
   if (context->glyph_index != nullptr) otcGlyphIndexFree(context);
   if (context->features != nullptr) otcFeatFree(context);
 
@@ -317,6 +318,7 @@ OTC_CONTEXT* otcNew(const OTC_CALLBACKS* callbacks) {
     const KW_CALLBACKS kw = KnotworkCallbacks(context);
     context->knotwork = kwNew(&kw);
     UseHostAllocators(context);
+    otcTablesNew(context);
     otcGlyphIndexNew(context);
     otcFeatNew(context);
   } catch (...) {
@@ -343,6 +345,7 @@ void otcReuse(OTC_CONTEXT* context) {
     context->unicode_map = nullptr;
   }
   ResetSentinels(context);
+  otcTablesReuse(context);
   otcGlyphIndexReset(context);
   otcFeatReset(context);
 }

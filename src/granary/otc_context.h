@@ -253,6 +253,11 @@ void otcIndexGlyphs(OTC_CONTEXT* context);
 // Places a glyph at an 8-bit code of the font's encoding (null clears it).
 void otcSetCodeGlyph(OTC_CONTEXT* context, int code, uint16_t glyph);
 void otcAddUnicode(OTC_CONTEXT* context, uint16_t glyph, uint16_t value);
+// The glyphs with a primary Unicode value, in ascending order of it (sorted
+// on demand); valid until the next otcAddUnicode.
+const uint16_t* otcEncodedGlyphs(OTC_CONTEXT* context, int32_t* count);
+// The smallest and largest further Unicode value (0xFFFF and 0 when none).
+void otcFurtherUnicodeRange(OTC_CONTEXT* context, uint16_t* smallest, uint16_t* largest);
 void otcSetVertOriginY(OTC_CONTEXT* context, uint16_t glyph, int16_t value, const char* file,
                        int line);
 // The Type 2 program of one value per master; returns its length (out has

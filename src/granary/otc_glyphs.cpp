@@ -370,6 +370,19 @@ void otcAddUnicode(OTC_CONTEXT* context, uint16_t gid, uint16_t value) {
   otcCountRangeValue(context, value);
 }
 
+const uint16_t* otcEncodedGlyphs(OTC_CONTEXT* context, int32_t* count) {
+  OTC_GLYPHINDEX* index = Index(context);
+  SortEncoded(context);
+  *count = index->encoded.count;
+  return otcArrayItems<uint16_t>(&index->encoded);
+}
+
+void otcFurtherUnicodeRange(OTC_CONTEXT* context, uint16_t* smallest, uint16_t* largest) {
+  const OTC_GLYPHINDEX* index = Index(context);
+  *smallest = index->further_min;
+  *largest = index->further_max;
+}
+
 void otcSetVertOriginY(OTC_CONTEXT* context, uint16_t gid, int16_t value, const char* file,
                        int line) {
   OTC_GLYPH* glyph = GlyphAt(context, gid);

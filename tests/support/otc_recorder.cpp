@@ -1,4 +1,5 @@
-// A recording double of the table builders the feature front end calls: each
+// A recording double of the table builders the feature front end calls, for
+// the tests of the front end alone (serivox_feature_front_tests): each
 // call becomes one line of text, with glyphs by name (CIDs as "\N") and tags
 // as their four characters in quotes.
 #include <cstdio>
@@ -184,3 +185,8 @@ void otcApplyEncodings(OTC_CONTEXT*, const char* const* names, const char* const
   Add(std::string("otcApplyEncodings ") + (names ? "names" : "-") + " " +
       (mac_names ? "mac" : "-"));
 }
+
+// The front end alone: no table modules behind the context.
+void otcTablesNew(OTC_CONTEXT*) {}
+void otcTablesReuse(OTC_CONTEXT*) {}
+void otcTablesFree(OTC_CONTEXT*) {}
