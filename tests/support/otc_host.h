@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "granary/feat_reader.h"
+#include "granary/otc_builders.h"
 #include "granary/otc_context.h"
 #include "support/counted_memory.h"
 
@@ -173,6 +174,36 @@ struct Host : testsupport::CountedMemory {
     context->cb.put_byte = PutByte;
     context->cb.write = WriteBytes;
     output.clear();
+  }
+
+  // The layout-only compile as the layout host runs it: parse, fill GPOS
+  // and GSUB, write GSUB and then GPOS (each from offset 0 of its own
+  // output), reuse both. `code` is 0 or the thrown code; a table that fill
+  // declined stays empty.
+  struct Layout {
+    int code = 0;
+    std::vector<uint8_t> gsub, gpos;
+  };
+  Layout CompileLayout(const std::string& text) {
+    Layout result;
+    result.code = Compile(text);
+    if (result.code != 0) return result;
+    CaptureOutput();
+    try {
+      const int gpos_filled = gposFill(context);
+      const int gsub_filled = gsubFill(context);
+      if (gsub_filled) gsubWrite(context);
+      result.gsub.swap(output);
+      output.clear();
+      if (gpos_filled) gposWrite(context);
+      result.gpos.swap(output);
+      output.clear();
+      gsubReuse(context);
+      gposReuse(context);
+    } catch (int code) {
+      result.code = code;
+    }
+    return result;
   }
 };
 
