@@ -107,6 +107,14 @@ void nameAdd(OTC_CONTEXT* context, uint16_t platform, uint16_t encoding, uint16_
 int nameMissing(OTC_CONTEXT* context, uint16_t name_id);
 uint16_t nameReserveId(OTC_CONTEXT* context);
 
+// The multiple-master tables (fvar, MMSD, MMFX): a metric given per master
+// (context->master_count values) is kept once and named by an identifier.
+uint16_t mmAddValue(OTC_CONTEXT* context, const int16_t* values);
+// The default master's value of an identifier, 16.16.
+int32_t mmDefaultValue(OTC_CONTEXT* context, uint16_t id);
+// One row (0..7) of per-master OS/2 values.
+void mmSetOs2Row(OTC_CONTEXT* context, int row, const int16_t* values);
+
 // BASE: axis 0 horizontal, 1 vertical.
 void baseSetTagList(OTC_CONTEXT* context, int axis, int count, const uint32_t* tags);
 void baseAddScript(OTC_CONTEXT* context, int axis, uint32_t script, uint32_t default_baseline,

@@ -1,5 +1,5 @@
 // A recording stand-in for the table modules of the OpenType file assembly
-// that the builders call (name and BASE), linked by the tests, fuzz targets
+// that the builders call (name, BASE and the multiple-master tables), linked by the tests, fuzz targets
 // and benchmarks of the whole compiler: each call becomes one line of text
 // in otctest::Calls(). nameMissing answers from the records added so far (a
 // Windows default is platform 3, encoding 1, language 0x409; a Macintosh
@@ -17,6 +17,7 @@ namespace {
 std::vector<std::string> g_calls;
 uint16_t g_next_name_id = 256;
 int g_missing_answer = -1;
+std::vector<std::vector<int16_t>> g_mm_values;
 
 struct NameKey {
   uint16_t platform, encoding, language, id;
@@ -38,6 +39,7 @@ std::vector<std::string>& Calls() {
 void ClearCalls() {
   g_calls.clear();
   g_names.clear();
+  g_mm_values.clear();
   g_next_name_id = 256;
   g_missing_answer = -1;
 }
@@ -87,4 +89,24 @@ void baseAddScript(OTC_CONTEXT*, int axis, uint32_t script, uint32_t default_bas
   for (int i = 0; i < count; ++i)
     s += " " + std::to_string(coordinates[i]);
   otctest::g_calls.push_back(s);
+}
+
+// Multiple masters: identifiers number the distinct value lists from 0; the
+// default value is the first master's.
+uint16_t mmAddValue(OTC_CONTEXT* context, const int16_t* values) {
+  const std::vector<int16_t> list(values, values + context->master_count);
+  auto& known = otctest::g_mm_values;
+  for (size_t i = 0; i < known.size(); ++i)
+    if (known[i] == list) return uint16_t(i);
+  known.push_back(list);
+  return uint16_t(known.size() - 1);
+}
+
+int32_t mmDefaultValue(OTC_CONTEXT* context, uint16_t id) {
+  if (id >= otctest::g_mm_values.size()) otcFatal(context, "Metric id <%u> not found", unsigned(id));
+  return int32_t(otctest::g_mm_values[id][0]) * 65536;
+}
+
+void mmSetOs2Row(OTC_CONTEXT*, int row, const int16_t*) {
+  otctest::g_calls.push_back("mmSetOs2Row " + std::to_string(row));
 }
