@@ -263,6 +263,11 @@ void otcSetVertOriginY(OTC_CONTEXT* context, uint16_t glyph, int16_t value, cons
 // The Type 2 program of one value per master; returns its length (out has
 // room for 5 * masters + 3 bytes).
 int otcEncodeBlend(const int16_t* values, int masters, uint8_t* out);
+// The text of a CFF string (unterminated, *length bytes): a standard string
+// for SIDs up to 390, else the font's own through the context's CFF reader
+// (a SID past its String INDEX is the reader's fatal); null (length 0) for
+// 0xFFFF or without a reader. Valid until the next call.
+const char* otcCffString(OTC_CONTEXT* context, uint16_t sid, int32_t* length);
 // The OS/2 vendor identifier of a Notice text ("UKWN" when nothing matches).
 const char* otcVendorFromNotice(OTC_CONTEXT* context, const char* notice);
 void otcSortInstances(OTC_CONTEXT* context);

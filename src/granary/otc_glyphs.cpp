@@ -10,6 +10,8 @@
 #include <cstring>
 #include <new>
 
+#include "formats/cff_strings.h"
+#include "granary/kw_cff_reader.h"
 #include "granary/otc_builders.h"
 #include "granary/otc_context.h"
 #include "model/codepage.h"
@@ -381,6 +383,17 @@ void otcFurtherUnicodeRange(OTC_CONTEXT* context, uint16_t* smallest, uint16_t* 
   const OTC_GLYPHINDEX* index = Index(context);
   *smallest = index->further_min;
   *largest = index->further_max;
+}
+
+const char* otcCffString(OTC_CONTEXT* context, uint16_t sid, int32_t* length) {
+  *length = 0;
+  if (sid == kNone) return nullptr;
+  if (sid < kCffStandardStringCount) {
+    *length = int32_t(std::strlen(kCffStandardStrings[sid]));
+    return kCffStandardStrings[sid];
+  }
+  if (context->cff_reader == nullptr) return nullptr;
+  return otc::CffGetString(static_cast<otc::CFF_READER*>(context->cff_reader), sid, length);
 }
 
 void otcSetVertOriginY(OTC_CONTEXT* context, uint16_t gid, int16_t value, const char* file,
