@@ -401,10 +401,331 @@ void otcComputeRanges(OTC_CONTEXT* context) {
   os2SetCodePageRanges(context, code_pages);
 }
 
-int os2Fill(OTC_CONTEXT*) {
-  return 0;
+// --- Weight and width classes from the font's Weight text ---
+
+namespace {
+
+struct CLASS_WORD {
+  const char* word;
+  uint16_t value;
+};
+
+// Searched in this order, the first word found anywhere in the text winning:
+// the compound words come before their parts ("extrabold" before "bold",
+// "semicondensed" before "condensed").
+constexpr CLASS_WORD kWeightWords[] = {
+    {"thin", 100},      {"extralight", 200}, {"ultralight", 200}, {"light", 300},
+    {"medium", 500},    {"semibold", 600},   {"demibold", 600},   {"demi", 600},
+    {"extrabold", 800}, {"ultrabold", 800},  {"ultra", 800},      {"super", 800},
+    {"bold", 700},      {"black", 900},      {"poster", 900},     {"heavy", 900},
+    {"nord", 900},
+};
+constexpr CLASS_WORD kWidthWords[] = {
+    {"ultracondensed", 1}, {"extracompressed", 1}, {"ultracompressed", 1}, {"extracondensed", 2},
+    {"compressed", 2},     {"semicondensed", 4},   {"compact", 4},         {"narrow", 4},
+    {"condensed", 3},      {"semiexpanded", 6},    {"semiextended", 6},    {"extraexpanded", 8},
+    {"extraextended", 8},  {"ultraexpanded", 9},   {"ultraextended", 9},   {"expanded", 7},
+    {"extended", 7},
+};
+
+template <size_t N>
+bool FindClassWord(const char* text, const CLASS_WORD (&words)[N], uint16_t* value) {
+  for (const CLASS_WORD& word : words) {
+    if (std::strstr(text, word.word) != nullptr) {
+      *value = word.value;
+      return true;
+    }
+  }
+  return false;
 }
-void os2Write(OTC_CONTEXT*) {}
-int otcAddName(OTC_CONTEXT*, uint16_t, uint16_t, uint16_t, uint16_t, const char*) {
+
+}  // namespace
+
+namespace otc {
+
+// Searches a Weight text (`length` bytes, not terminated) for the words of
+// the weight and width tables, blanks left out and letters in lower case;
+// a null class pointer skips its table, and a class whose words are all
+// absent keeps its value.
+void os2ClassesFromWeightText(const char* text, int32_t length, uint16_t* weight_class,
+                              uint16_t* width_class) {
+  char squeezed[128];
+  size_t used = 0;
+  for (int32_t i = 0; text != nullptr && i < length && used < sizeof squeezed - 1; ++i) {
+    const char c = text[i];
+    if (c == ' ' || c == '\t') continue;
+    squeezed[used++] = (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
+  }
+  squeezed[used] = '\0';
+  if (weight_class != nullptr) FindClassWord(squeezed, kWeightWords, weight_class);
+  if (width_class != nullptr) FindClassWord(squeezed, kWidthWords, width_class);
+}
+
+}  // namespace otc
+
+// --- Filling and writing ---
+
+namespace {
+
+bool FontNamed(OTC_CONTEXT* context, const char* name) {
+  const char* font_name = static_cast<const char*>(context->font_name.data);
+  return font_name != nullptr && context->font_name.count > 0 && std::strcmp(font_name, name) == 0;
+}
+
+void DerivePanose(OTC_CONTEXT* context, OS2_MODULE* module) {
+  uint8_t* panose = module->panose;
+  std::memset(panose, 0, sizeof module->panose);
+  switch (context->style_class) {
+    case 1:
+      panose[0] = 2;
+      panose[1] = 2;
+      break;
+    case 2:
+      panose[0] = 2;
+      panose[1] = 11;
+      break;
+    case 3:
+      panose[0] = 1;
+      break;
+    case 4:
+      panose[0] = 3;
+      break;
+    case 5:
+      panose[0] = FontNamed(context, "Symbol") ? 5 : 4;
+      break;
+    default:
+      break;
+  }
+  panose[2] = uint8_t(module->weight_class / 100 + 1);
+  if (context->style & kOtcFixedPitch) {
+    panose[3] = 9;
+  } else {
+    switch (module->width_class) {
+      case 1:
+      case 2:
+        panose[3] = 8;
+        break;
+      case 3:
+      case 4:
+        panose[3] = 6;
+        break;
+      case 6:
+      case 7:
+        panose[3] = 5;
+        break;
+      case 8:
+      case 9:
+        panose[3] = 7;
+        break;
+      default:
+        break;
+    }
+  }
+}
+
+}  // namespace
+
+int os2Fill(OTC_CONTEXT* context) {
+  OS2_MODULE* module = Module(context);
+  if (!module->set[kSetUnicodeRanges])
+    otcFatal(context, "[internal] OS/2.%s not set", "UnicodeRanges");
+  if (!module->set[kSetCodePageRanges])
+    otcFatal(context, "[internal] OS/2.%s not set", "CodePageRanges");
+  if (!module->set[kSetCharIndexRange])
+    otcFatal(context, "[internal] OS/2.%s not set", "CharIndexRange");
+
+  module->version = 2;
+  module->avg_char_width = context->avg_char_width;
+
+  const bool weight_set = module->set[kSetWeightClass];
+  const bool width_set = module->set[kSetWidthClass];
+  if (!weight_set) module->weight_class = 400;
+  if (!width_set) module->width_class = 5;
+  if (!weight_set || !width_set) {
+    int32_t length = 0;
+    const char* weight = otcCffString(context, context->weight_sid, &length);
+    otc::os2ClassesFromWeightText(weight, length, weight_set ? nullptr : &module->weight_class,
+                                  width_set ? nullptr : &module->width_class);
+  }
+
+  if (!module->set[kSetFsType]) module->fs_type = 4;
+
+  module->subscript_x_size = context->subscript_x_size;
+  module->subscript_y_size = context->subscript_y_size;
+  module->subscript_x_offset = context->subscript_x_offset;
+  module->subscript_y_offset = context->subscript_y_offset;
+  module->superscript_x_size = context->superscript_x_size;
+  module->superscript_y_size = context->superscript_y_size;
+  module->superscript_x_offset = context->superscript_x_offset;
+  module->superscript_y_offset = context->superscript_y_offset;
+  module->strikeout_size = context->strikeout_size;
+  module->strikeout_position = context->strikeout_position;
+
+  if (!module->set[kSetPanose]) DerivePanose(context, module);
+
+  // A vendor identifier shorter than four characters is padded with blanks,
+  // as the field's readers expect, rather than read past its end.
+  const char* vendor = context->vendor != nullptr ? context->vendor : "UKWN";
+  size_t vendor_length = 0;
+  while (vendor_length < sizeof module->vendor && vendor[vendor_length] != '\0')
+    ++vendor_length;
+  std::memset(module->vendor, ' ', sizeof module->vendor);
+  std::memcpy(module->vendor, vendor, vendor_length);
+
+  uint16_t selection = 0;
+  if (context->style & kOtcBold) selection |= 0x20;
+  if (context->style & kOtcItalic) selection |= 0x01;
+  if (selection == 0 && module->weight_class == 400) selection = 0x40;
+  module->fs_selection = selection;
+
+  module->typo_ascender = context->typo_ascender;
+  module->typo_descender = context->typo_descender;
+  module->typo_line_gap = context->typo_line_gap;
+  module->win_ascent = uint16_t(context->win_ascent);
+  module->win_descent = uint16_t(context->win_descent);
+  module->x_height = context->x_height;
+  module->cap_height = context->cap_height;
+  module->default_char = context->default_char;
+  module->break_char = context->break_char;
+  return 1;
+}
+
+void os2Write(OTC_CONTEXT* context) {
+  const OS2_MODULE* module = Module(context);
+  auto write16 = [context](int32_t value) { otcWrite16(context, uint32_t(value) & 0xFFFF); };
+  auto write_bytes = [context](const uint8_t* bytes, size_t count) {
+    for (size_t i = 0; i + 1 < count; i += 2)
+      otcWrite16(context, uint32_t(bytes[i]) << 8 | bytes[i + 1]);
+  };
+  write16(module->version);
+  write16(module->avg_char_width);
+  write16(module->weight_class);
+  write16(module->width_class);
+  write16(module->fs_type);
+  write16(module->subscript_x_size);
+  write16(module->subscript_y_size);
+  write16(module->subscript_x_offset);
+  write16(module->subscript_y_offset);
+  write16(module->superscript_x_size);
+  write16(module->superscript_y_size);
+  write16(module->superscript_x_offset);
+  write16(module->superscript_y_offset);
+  write16(module->strikeout_size);
+  write16(module->strikeout_position);
+  write16(module->family_class);
+  write_bytes(module->panose, sizeof module->panose);
+  for (uint32_t word : module->unicode_ranges)
+    otcWrite32(context, word);
+  write_bytes(reinterpret_cast<const uint8_t*>(module->vendor), sizeof module->vendor);
+  write16(module->fs_selection);
+  write16(module->first_char_index);
+  write16(module->last_char_index);
+  write16(module->typo_ascender);
+  write16(module->typo_descender);
+  write16(module->typo_line_gap);
+  write16(module->win_ascent);
+  write16(module->win_descent);
+  for (uint32_t word : module->code_page_ranges)
+    otcWrite32(context, word);
+  write16(module->x_height);
+  write16(module->cap_height);
+  write16(module->default_char);
+  write16(module->break_char);
+  write16(module->max_context);
+}
+
+// --- Name strings ---
+
+namespace {
+
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// The value of exactly `digits` hexadecimal digits after a backslash at
+// `text`, or -1.
+int32_t EscapeValue(const char* text, int digits) {
+  if (text[0] != '\\') return -1;
+  int32_t value = 0;
+  for (int i = 1; i <= digits; ++i) {
+    const int digit = HexDigit(text[i]);  // stops at the terminator
+    if (digit < 0) return -1;
+    value = value << 4 | digit;
+  }
+  return value;
+}
+
+void AppendUtf8(OTC_ARRAY* out, uint32_t value) {
+  uint8_t bytes[4];
+  size_t count = 0;
+  if (value < 0x80) {
+    bytes[count++] = uint8_t(value);
+  } else if (value < 0x800) {
+    bytes[count++] = uint8_t(0xC0 | value >> 6);
+    bytes[count++] = uint8_t(0x80 | (value & 0x3F));
+  } else if (value < 0x10000) {
+    bytes[count++] = uint8_t(0xE0 | value >> 12);
+    bytes[count++] = uint8_t(0x80 | (value >> 6 & 0x3F));
+    bytes[count++] = uint8_t(0x80 | (value & 0x3F));
+  } else {
+    bytes[count++] = uint8_t(0xF0 | value >> 18);
+    bytes[count++] = uint8_t(0x80 | (value >> 12 & 0x3F));
+    bytes[count++] = uint8_t(0x80 | (value >> 6 & 0x3F));
+    bytes[count++] = uint8_t(0x80 | (value & 0x3F));
+  }
+  otcArrayAppendBytes(out, bytes, count);
+}
+
+// Converts `text` into `out` (terminated); false when it is malformed.
+bool ConvertNameText(OTC_ARRAY* out, bool unicode_platform, const char* text) {
+  out->count = 0;
+  const char* at = text;
+  while (*at != '\0') {
+    if (*at != '\\') {
+      otcArrayAppendBytes(out, at, 1);
+      ++at;
+      continue;
+    }
+    if (!unicode_platform) {
+      const int32_t value = EscapeValue(at, 2);
+      if (value <= 0) return false;
+      const uint8_t byte = uint8_t(value);
+      otcArrayAppendBytes(out, &byte, 1);
+      at += 3;
+      continue;
+    }
+    const int32_t value = EscapeValue(at, 4);
+    if (value <= 0) return false;
+    at += 5;
+    // A character beyond the BMP is written as its two surrogate escapes;
+    // the name module wants it as one four-byte UTF-8 sequence. A surrogate
+    // on its own is no character at all.
+    if (value >= 0xDC00 && value <= 0xDFFF) return false;
+    if (value >= 0xD800 && value <= 0xDBFF) {
+      const int32_t low = EscapeValue(at, 4);
+      if (low < 0xDC00 || low > 0xDFFF) return false;
+      at += 5;
+      AppendUtf8(out, 0x10000 + (uint32_t(value - 0xD800) << 10) + uint32_t(low - 0xDC00));
+      continue;
+    }
+    AppendUtf8(out, uint32_t(value));
+  }
+  const char terminator = '\0';
+  otcArrayAppendBytes(out, &terminator, 1);
+  return true;
+}
+
+}  // namespace
+
+int otcAddName(OTC_CONTEXT* context, uint16_t platform, uint16_t encoding, uint16_t language,
+               uint16_t name_id, const char* text) {
+  if (text == nullptr) return 1;
+  OTC_ARRAY* converted = &context->converted;
+  if (!ConvertNameText(converted, platform == 0 || platform == 3, text)) return 1;
+  nameAdd(context, platform, encoding, language, name_id,
+          static_cast<const char*>(converted->data));
   return 0;
 }
