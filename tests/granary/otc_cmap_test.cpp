@@ -1,1 +1,493 @@
 #include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "formats/cff_strings.h"
+#include "granary/otc_builders.h"
+#include "granary/otc_context.h"
+#include "granary/otc_unicode_data.h"
+#include "support/catch_fatal.h"
+#include "support/otc_host.h"
+
+namespace {
+
+using otctest::Host;
+using otctest::kFatalCode;
+using testsupport::Catch;
+using Words = std::vector<uint16_t>;
+
+Words ToWords(const std::vector<uint8_t>& bytes, size_t from = 0) {
+  Words words;
+  for (size_t i = from; i + 1 < bytes.size(); i += 2)
+    words.push_back(uint16_t(bytes[i] << 8 | bytes[i + 1]));
+  return words;
+}
+
+Words Concat(std::initializer_list<Words> parts) {
+  Words all;
+  for (const Words& part : parts)
+    all.insert(all.end(), part.begin(), part.end());
+  return all;
+}
+
+struct Mapping {
+  uint16_t code;
+  uint16_t glyph;
+  int size;
+};
+
+class CmapTest : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    host.Free();
+    EXPECT_EQ(host.live_blocks, 0);
+  }
+
+  OTC_CONTEXT* Open(const std::vector<std::string>& names) {
+    context = host.Open(names);
+    blocks_after_open = host.live_blocks;
+    return context;
+  }
+
+  OTC_GLYPH& Glyph(uint16_t gid) { return otcArrayAt<OTC_GLYPH>(&context->glyphs, gid); }
+
+  std::vector<uint16_t> Values(uint16_t gid) {
+    std::vector<uint16_t> values;
+    if (Glyph(gid).unicode != 0xFFFF) values.push_back(Glyph(gid).unicode);
+    for (const OTC_UNICODE_NODE* node = Glyph(gid).unicodes; node; node = node->next)
+      values.push_back(node->value);
+    return values;
+  }
+
+  // One subtable of the given mappings; returns the thrown code or 0.
+  int Subtable(uint16_t platform, uint16_t script, const std::vector<Mapping>& mappings,
+               const std::vector<Mapping>& codespaces = {}) {
+    return Catch([&] {
+      cmapBegin(context, platform, script, 0);
+      for (const Mapping& m : mappings)
+        cmapAddMapping(context, m.code, m.glyph, m.size);
+      for (const Mapping& r : codespaces)
+        cmapAddCodespace(context, r.code, r.glyph, r.size);
+      cmapEnd(context);
+    });
+  }
+
+  // The whole table as written.
+  std::vector<uint8_t> Table() {
+    host.CaptureOutput();
+    EXPECT_EQ(cmapFill(context), 1);
+    cmapWrite(context);
+    return host.output;
+  }
+
+  // The words of the table's only subtable (one platform-1 record).
+  Words OnlySubtable() {
+    const std::vector<uint8_t> table = Table();
+    const Words header = ToWords(table);
+    EXPECT_EQ(header[1], 1);   // one record
+    EXPECT_EQ(header[5], 12);  // at 4 + 8
+    return ToWords(table, 12);
+  }
+
+  Host host;
+  OTC_CONTEXT* context = nullptr;
+  long blocks_after_open = 0;
+};
+
+// ---------------------------------------------------------------------------
+// Subtable formats
+
+// Runs of 1 then 2 codes without a gap form one array segment; the following
+// run of 4 is a delta segment of its own; a gap in the codes always ends a
+// segment, however short its runs.
+TEST_F(CmapTest, Format4Segments) {
+  Open({".notdef"});
+  ASSERT_EQ(Subtable(3, 1,
+                     {{0x41, 1, 2},
+                      {0x42, 5, 2},
+                      {0x43, 6, 2},
+                      {0x44, 10, 2},
+                      {0x45, 11, 2},
+                      {0x46, 12, 2},
+                      {0x47, 13, 2},
+                      {0x50, 20, 2},
+                      {0x52, 30, 2}}),
+            0);
+  cmapShare(context, 1, 0);  // a platform-1 record so the table fills
+  const std::vector<uint8_t> table = Table();
+  const Words expected = {
+      0,
+      2,  // version, records
+      1,
+      0,
+      0,
+      20,  // (1, 0) shares the subtable at 4 + 2 x 8
+      3,
+      1,
+      0,
+      20,  // (3, 1)
+      4,
+      62,
+      0,  // format, length 16 + 8 x 5 + 2 x 3, language
+      10,
+      8,
+      2,
+      2,  // 2 x segments, search range, entry selector, range shift
+      0x43,
+      0x47,
+      0x50,
+      0x52,
+      0xFFFF,  // end codes
+      0,       // pad
+      0x41,
+      0x44,
+      0x50,
+      0x52,
+      0xFFFF,  // start codes
+      0,
+      uint16_t(10 - 0x44),
+      uint16_t(20 - 0x50),
+      uint16_t(30 - 0x52),
+      1,  // deltas
+      10,
+      0,
+      0,
+      0,
+      0,  // range offsets: from the first one's field to entry 0
+      1,
+      5,
+      6,  // glyph index array
+  };
+  EXPECT_EQ(ToWords(table), expected);
+}
+
+// A mapping of 100 consecutive codes costs 210 bytes as format 6, less than
+// the 262 of format 0; from 126 codes on format 0 is as small or smaller.
+TEST_F(CmapTest, MacFormatsSixAndZeroBySpan) {
+  Open({".notdef", "A"});
+  std::vector<Mapping> hundred;
+  for (uint16_t i = 0; i < 100; ++i)
+    hundred.push_back({uint16_t(0x20 + i), uint16_t(1 + i), 1});
+  ASSERT_EQ(Subtable(1, 0, hundred), 0);
+  Words expected = {6, 210, 0, 0x20, 100};
+  for (uint16_t i = 0; i < 100; ++i)
+    expected.push_back(uint16_t(1 + i));
+  EXPECT_EQ(OnlySubtable(), expected);
+
+  cmapReuse(context);
+  std::vector<Mapping> span;  // codes 0x20 and 0x9D: 126 codes, two mapped
+  span.push_back({0x20, 7, 1});
+  span.push_back({0x9D, 200, 1});
+  ASSERT_EQ(Subtable(1, 0, span), 0);
+  host.CaptureOutput();
+  cmapFill(context);
+  cmapWrite(context);
+  const std::vector<uint8_t>& table = host.output;
+  ASSERT_EQ(table.size(), 12u + 262u);
+  EXPECT_EQ(ToWords(std::vector<uint8_t>(table.begin() + 12, table.begin() + 18)),
+            (Words{0, 262, 0}));
+  std::vector<uint8_t> glyphs(256, 0);
+  glyphs[0x20] = 7;
+  glyphs[0x9D] = 200;
+  EXPECT_EQ(std::vector<uint8_t>(table.begin() + 18, table.end()), glyphs);
+}
+
+// A glyph index of 256 or more keeps a short mapping out of format 0; on a
+// platform other than 1 and 4 format 4 is weighed as well.
+TEST_F(CmapTest, FormatChoiceByPlatform) {
+  Open({".notdef"});
+  struct Case {
+    uint16_t platform;
+    std::vector<Mapping> mappings;
+    uint16_t format;
+  };
+  std::vector<Mapping> wide = {{0x20, 1, 1}, {0xF0, 2, 1}};  // 6: 10 + 2 x 209
+  std::vector<Mapping> large_glyph = wide;
+  large_glyph[1].glyph = 300;
+  const Case cases[] = {
+      {1, wide, 0},            // both others at least 262
+      {1, large_glyph, 6},     // format 0 cannot hold glyph 300
+      {0, large_glyph, 4},     // 4: 16 + 8 x 3 beats 6
+      {0, wide, 4},            // format 0 only when formats 4 and 6 both take 262 or more
+      {4, {{0x20, 1, 1}}, 0},  // platform 4 takes format 0 whenever it can
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "platform " << c.platform << " format " << c.format);
+    cmapReuse(context);
+    ASSERT_EQ(Subtable(c.platform, 0, c.mappings), 0);
+    if (c.platform != 1) {
+      cmapBegin(context, 1, 0, 0);
+      cmapAddMapping(context, 0x41, 1, 1);
+      cmapEnd(context);
+    }
+    const std::vector<uint8_t> table = Table();
+    const Words words = ToWords(table);
+    // The first record in sorted order is the one under test unless it is
+    // the helper record on platform 1.
+    const size_t record = c.platform == 4 ? 1 : 0;
+    const uint32_t offset = uint32_t(words[2 + 4 * record + 2]) << 16 | words[2 + 4 * record + 3];
+    EXPECT_EQ(ToWords(table, offset)[0], c.format);
+  }
+}
+
+TEST_F(CmapTest, Format2MixedBytesWithSharedArrayAndEmptySubHeader) {
+  Open({".notdef"});
+  ASSERT_EQ(
+      Subtable(1, 1,
+               {{0x41, 3, 1}, {0x8140, 5, 2}, {0x8142, 7, 2}, {0x8340, 11, 2}, {0x8342, 13, 2}},
+               {{0x8140, 0x83FC, 2}}),
+      0);
+  EXPECT_TRUE(host.errors.empty());
+  EXPECT_FALSE(host.HasMessage("mixed-byte"));  // platform 1 says nothing
+  Words keys(256, 0);
+  keys[0x81] = 8;
+  keys[0x82] = 24;  // in the codespace, no codes: the empty sub-header
+  keys[0x83] = 16;
+  Words single(256, 0);
+  single[0x41] = 3;
+  const Words expected = Concat({
+      {2, 1068, 0},  // format, 518 + 8 x 4 + 2 x (256 + 3), language
+      keys,
+      {0, 256, 0, 26},     // single-byte codes: from 524 to the array at 550
+      {0x40, 3, 4, 530},   // lead 81: delta 5 - 1, from 532 to 1062
+      {0x40, 3, 10, 522},  // lead 83: the same entries, shared: from 540 to 1062
+      {0, 0, 0, 0},        // empty
+      single,
+      {1, 0, 3},  // glyph - delta, 0 for the unmapped 8141
+  });
+  EXPECT_EQ(OnlySubtable(), expected);
+}
+
+TEST_F(CmapTest, SubtableMessages) {
+  Open({".notdef", "a", "b"});
+  struct Case {
+    uint16_t platform;
+    std::vector<Mapping> mappings;
+    std::vector<Mapping> codespaces;
+    int code;
+    std::string message;
+  };
+  const Case cases[] = {
+      {1,
+       {{0x100, 1, 1}},
+       {},
+       kFatalCode,
+       "3: cmap{plat=1,script=7,lang=0}: code <100> is not single-byte"},
+      {1,
+       {{0x41, 1, 1}},
+       {{0x20, 0x100, 1}},
+       kFatalCode,
+       "3: cmap{plat=1,script=7,lang=0}: codespace range <20> <100> is not single-byte"},
+      {3, {}, {}, 0, "1: cmap{plat=3,script=7,lang=0}: empty encoding"},
+      {3,
+       {{0x41, 1, 1}, {0x4142, 2, 2}},
+       {},
+       0,
+       "1: cmap{plat=3,script=7,lang=0}: platform 3 cmap is mixed-byte"},
+      {3,
+       {{0x41, 1, 1}},
+       {},
+       0,
+       "1: cmap{plat=3,script=7,lang=0}: single-byte codes in MS platform"},
+      {4, {{0x100, 1, 2}}, {}, 0, "0: cmap{plat=4,script=7,lang=0}: format 6 custom cmap created"},
+      {1,
+       {{0x41, 1, 1}, {0x41, 2, 1}},
+       {},
+       kFatalCode,
+       "3: cmap{plat=1,script=7,lang=0}: multiple glyphs a b mapped to code <41>"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    host.messages.clear();
+    cmapReuse(context);
+    EXPECT_EQ(Subtable(c.platform, 7, c.mappings, c.codespaces), c.code);
+    ASSERT_FALSE(host.messages.empty());
+    EXPECT_EQ(host.messages.back(), c.message);
+  }
+}
+
+// An empty Macintosh subtable still maps code 0; an empty one elsewhere is
+// not made, and nothing shares it.
+TEST_F(CmapTest, EmptyEncodingOnPlatformOneMapsCodeZero) {
+  Open({".notdef"});
+  ASSERT_EQ(Subtable(1, 0, {}), 0);
+  EXPECT_EQ(OnlySubtable(), (Words{6, 12, 0, 0, 1, 0}));
+
+  cmapReuse(context);
+  ASSERT_EQ(Subtable(3, 1, {}), 0);  // no subtable: nothing to share
+  cmapShare(context, 0, 3);
+  EXPECT_EQ(Catch([&] { cmapFill(context); }), kFatalCode);
+  EXPECT_EQ(host.LastError(), "no cmap table specified");
+}
+
+TEST_F(CmapTest, FillNeedsAMacRecordAndSortsRecords) {
+  Open({".notdef", "A"});
+  ASSERT_EQ(Subtable(3, 1, {{0x41, 1, 2}}), 0);
+  cmapShare(context, 0, 3);
+  EXPECT_EQ(Catch([&] { cmapFill(context); }), kFatalCode);
+  EXPECT_EQ(host.LastError(), "no Mac cmap specified");
+
+  ASSERT_EQ(Subtable(1, 0, {{0x41, 1, 1}}), 0);
+  const std::vector<uint8_t> table = Table();
+  const Words format4 = {4, 32, 0, 4, 4, 1, 0, 0x41, 0xFFFF, 0, 0x41, 0xFFFF, uint16_t(1 - 0x41),
+                         1, 0,  0};
+  const Words format6 = {6, 12, 0, 0x41, 1, 1};
+  const Words expected = Concat({
+      {0, 3},
+      {0, 3, 0, 40},  // shares (3, 1)'s subtable
+      {1, 0, 0, 28},  // 4 + 8 x 3
+      {3, 1, 0, 40},  // 28 + 12
+      format6,
+      format4,
+  });
+  EXPECT_EQ(ToWords(table), expected);
+}
+
+// ---------------------------------------------------------------------------
+// Unicode values
+
+TEST_F(CmapTest, UniNamesOverrideTheGlyphList) {
+  Open({".notdef", "A", "uni0041", "B", "uniD800", "uniFFFE", "uni0042ab", "uni0043", "uniD83DDE00",
+        "uniD83D0041"});
+  otcAssignUnicode(context);
+  EXPECT_TRUE(Values(1).empty());
+  EXPECT_EQ(Glyph(1).flags, 8);
+  EXPECT_EQ(Values(2), (std::vector<uint16_t>{0x41}));
+  EXPECT_EQ(Glyph(2).flags, 1);
+  EXPECT_EQ(Values(3), (std::vector<uint16_t>{0x42}));
+  EXPECT_EQ(Values(7), (std::vector<uint16_t>{0x43}));
+  EXPECT_TRUE(host.HasMessage(
+      "1: glyph <A> not encoded in Unicode cmap: overridden by uni<CODE> glyph(s)"));
+  EXPECT_TRUE(host.HasMessage("1: unpermitted Unicode value in glyph name <uniD800>"));
+  EXPECT_TRUE(host.HasMessage("1: unpermitted Unicode value in glyph name <uniFFFE>"));
+  EXPECT_TRUE(
+      host.HasMessage("1: Unicode surrogate encoding not yet supported; glyph name <uniD83DDE00>"));
+  EXPECT_TRUE(host.HasMessage("1: invalid Unicode surrogate pair in glyph name <uniD83D0041>"));
+  // The glyphs without a value wait for Private Use codes, by name.
+  EXPECT_EQ(Values(6), (std::vector<uint16_t>{0xE000}));  // uni0042ab
+  EXPECT_EQ(Values(4), (std::vector<uint16_t>{0xE001}));  // uniD800
+  EXPECT_EQ(Values(9), (std::vector<uint16_t>{0xE002}));  // uniD83D0041
+  EXPECT_EQ(Values(8), (std::vector<uint16_t>{0xE003}));  // uniD83DDE00
+  EXPECT_EQ(Values(5), (std::vector<uint16_t>{0xE004}));  // uniFFFE
+  EXPECT_EQ(Glyph(4).flags, 2);
+  EXPECT_TRUE(Values(0).empty());  // the first glyph is left alone
+}
+
+TEST_F(CmapTest, SecondValuesFromAListOfTheTestsOwn) {
+  const OTC_NAMED_VALUE list[] = {
+      {"Delta", 0x2206},  {"Delta%", 0x0394}, {"Omega", 0x2126},
+      {"Omega%", 0x03A9}, {"bar", 0x007C},    {"foo%", 0x0100},
+  };
+  Open({".notdef", "Delta", "Omega", "uni2126", "bar", "uni007C", "foo%"});
+  otcAssignUnicodeWithList(context, list, 6);
+  EXPECT_EQ(Values(1), (std::vector<uint16_t>{0x2206, 0x0394}));
+  EXPECT_EQ(Glyph(1).flags, 4);
+  EXPECT_EQ(Values(2), (std::vector<uint16_t>{0x03A9}));  // its first value is uni2126's
+  EXPECT_TRUE(Values(4).empty());
+  EXPECT_EQ(Glyph(4).flags, 8);
+  EXPECT_EQ(Values(6), (std::vector<uint16_t>{0xE000}));  // a name ending in % is no entry
+}
+
+TEST_F(CmapTest, UniNameInPrivateUseLowersTheLimit) {
+  std::vector<std::string> names = {".notdef", "uniE010"};
+  for (int i = 0; i < 17; ++i)
+    names.push_back("g" + std::string(i < 10 ? "0" : "") + std::to_string(i));
+  Open(names);
+  otcAssignUnicode(context);
+  for (int i = 0; i < 16; ++i)
+    EXPECT_EQ(Values(uint16_t(2 + i)), (std::vector<uint16_t>{uint16_t(0xE000 + i)})) << i;
+  EXPECT_TRUE(Values(18).empty());
+  EXPECT_EQ(Glyph(18).flags, 8);
+  EXPECT_TRUE(host.HasMessage(
+      "1: glyph <g16> not encoded in Unicode cmap: no space left in End User subarea"));
+}
+
+TEST_F(CmapTest, DerivedMetricsModeGivesNoPrivateUseCodes) {
+  Open({".notdef", "uniE010", "zz"});
+  context->style |= kOtcDerivedMetrics;
+  otcAssignUnicode(context);
+  EXPECT_EQ(Values(1), (std::vector<uint16_t>{0xE010}));
+  EXPECT_TRUE(Values(2).empty());
+  EXPECT_EQ(Glyph(2).flags, 2);
+}
+
+TEST_F(CmapTest, HostUnicodeMap) {
+  Open({".notdef", "x", "y"});
+  auto* map = static_cast<uint16_t*>(otcAllocate(context, 65536 * sizeof(uint16_t)));
+  std::fill(map, map + 65536, uint16_t(0xFFFF));
+  map[0x41] = 1;
+  map[0x391] = 1;
+  map[0xFFFF] = 2;  // no character
+  context->unicode_map = map;
+  otcAssignUnicode(context);
+  EXPECT_EQ(Values(1), (std::vector<uint16_t>{0x41, 0x391}));
+  EXPECT_EQ(Glyph(1).flags & 1, 1);
+  EXPECT_TRUE(Values(2).empty());  // names play no part
+
+  map[0x42] = 3;
+  EXPECT_EQ(Catch([&] { otcAssignUnicode(context); }), kFatalCode);
+  EXPECT_EQ(host.LastError(), "Glyph index <3> in Unicode table is out of range");
+}
+
+TEST_F(CmapTest, DingbatsFont) {
+  Open({".notdef", "space", "a1", "a100", "A"});
+  otcSetFontName(context, "ZapfDingbats");
+  otcAssignUnicode(context);
+  EXPECT_EQ(Values(1), (std::vector<uint16_t>{0x0020, 0x00A0}));
+  EXPECT_EQ(Glyph(1).flags & 4, 4);
+  EXPECT_EQ(Values(2), (std::vector<uint16_t>{0x2701}));
+  EXPECT_EQ(Values(3), (std::vector<uint16_t>{0x275E}));
+  EXPECT_TRUE(Values(4).empty());  // no glyph list, no Private Use codes
+}
+
+TEST_F(CmapTest, GeneratedDataCounts) {
+  EXPECT_EQ(kOtcGlyphListCount, 586);
+  EXPECT_EQ(kOtcDingbatsCount, 202);
+  EXPECT_EQ(kOtcMacMappingCount, 15);
+  int mapped = 0;
+  for (const uint16_t* mapping : kOtcMacMappings)
+    mapped += mapping != nullptr;
+  EXPECT_EQ(mapped, kOtcMacMappedCount);
+  EXPECT_EQ(mapped, 12);
+  for (int i = 12; i < 15; ++i)
+    EXPECT_EQ(kOtcMacMappings[i], nullptr);  // Devanagari, Gujarati, Gurmukhi
+  // Sorted byte-wise, as the look-up's binary search needs.
+  for (int i = 1; i < kOtcGlyphListCount; ++i)
+    EXPECT_LT(std::strcmp(kOtcGlyphList[i - 1].name, kOtcGlyphList[i].name), 0);
+  for (int i = 1; i < kOtcDingbatsCount; ++i)
+    EXPECT_LT(std::strcmp(kOtcDingbats[i - 1].name, kOtcDingbats[i].name), 0);
+  const uint16_t* roman = kOtcMacMappings[0];
+  EXPECT_EQ(roman[0], 0xFFFF);
+  EXPECT_EQ(roman[31], 0xFFFF);
+  EXPECT_EQ(roman[127], 0xFFFF);
+  EXPECT_EQ(roman[0x20], 0x0020);
+  EXPECT_EQ(roman[0x80], 0x00C4);
+  EXPECT_EQ(roman[0xDB], 0x20AC);
+}
+
+// ---------------------------------------------------------------------------
+// The Unicode subtable and the Macintosh subtable
+
+TEST_F(CmapTest, TwoGlyphsWithOneValueAreFatal) {
+  Open({".notdef", "a", "b"});
+  otcAddUnicode(context, 1, 0x61);
+  otcAddUnicode(context, 2, 0x61);
+  EXPECT_EQ(Catch([&] { otcBuildCmaps(context); }), kFatalCode);
+  EXPECT_EQ(host.LastError(),
+            "cmap{plat=3,script=1,lang=0}: multiple glyphs a b mapped to code <61>");
+}
+
+TEST_F(CmapTest, CidKeyedFontHasNoCMap) {
+  Open({".notdef"});
+  context->style |= kOtcCidKeyed;
+  EXPECT_EQ(Catch([&] { otcBuildCmaps(context); }), kFatalCode);
+  EXPECT_EQ(host.LastError(), "H Unicode CMap not seen");
+  host.messages.clear();
+  otcApplyEncodings(context, nullptr, nullptr);  // nothing for a CID-keyed font
+  EXPECT_TRUE(host.messages.empty());
+}
+
+}  // namespace
