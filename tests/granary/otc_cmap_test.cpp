@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -81,6 +82,31 @@ class CmapTest : public ::testing::Test {
     EXPECT_EQ(cmapFill(context), 1);
     cmapWrite(context);
     return host.output;
+  }
+
+  // The table's only record (platform 1): its encoding, the subtable's
+  // language and its mappings, read from format 0 or 6.
+  struct MacSubtable {
+    uint16_t encoding = 0xFFFF, language = 0xFFFF, format = 0xFFFF;
+    std::map<uint16_t, uint16_t> map;
+  };
+  MacSubtable ReadMac() {
+    MacSubtable mac;
+    const std::vector<uint8_t> table = Table();
+    const Words header = ToWords(table);
+    if (header.size() < 6 || header[1] != 1 || header[2] != 1) return mac;
+    mac.encoding = header[3];
+    const Words sub = ToWords(table, 12);
+    mac.format = sub[0];
+    mac.language = sub[2];
+    if (sub[0] == 6) {
+      for (uint16_t i = 0; i < sub[4]; ++i)
+        if (sub[5 + i] != 0) mac.map[uint16_t(sub[3] + i)] = sub[5 + i];
+    } else if (sub[0] == 0) {
+      for (int code = 0; code < 256; ++code)
+        if (table[18 + code] != 0) mac.map[uint16_t(code)] = table[18 + code];
+    }
+    return mac;
   }
 
   // The words of the table's only subtable (one platform-1 record).
@@ -466,6 +492,129 @@ TEST_F(CmapTest, GeneratedDataCounts) {
   EXPECT_EQ(roman[0x20], 0x0020);
   EXPECT_EQ(roman[0x80], 0x00C4);
   EXPECT_EQ(roman[0xDB], 0x20AC);
+}
+
+// ---------------------------------------------------------------------------
+// The 8-bit encoding and the Macintosh subtable
+
+// Standard encoding: the Mac OS Roman codes of the glyphs' values, with tab
+// and carriage return shown as the space unless the encoding maps them.
+TEST_F(CmapTest, MacSubtableOfTheStandardEncoding) {
+  Open({".notdef", "space", "A", "Adieresis"});
+  otcApplyEncodings(context, nullptr, nullptr);
+  Words expected = {6, 250, 0, 9, 120};  // codes 9 to 0x80
+  expected.resize(5 + 120, 0);
+  expected[5 + 0] = 1;         // 9: space
+  expected[5 + 4] = 1;         // 13: space
+  expected[5 + 0x20 - 9] = 1;  // space
+  expected[5 + 0x41 - 9] = 2;  // A
+  expected[5 + 0x80 - 9] = 3;  // Adieresis
+  EXPECT_EQ(OnlySubtable(), expected);
+}
+
+TEST_F(CmapTest, MacSubtableOfTheExpertEncoding) {
+  Open({".notdef", "space", "dollaroldstyle", "exclamsmall", "A"});
+  context->encoding_selector = 1;
+  otcApplyEncodings(context, nullptr, nullptr);
+  const MacSubtable mac = ReadMac();
+  EXPECT_EQ(mac.map,
+            (std::map<uint16_t, uint16_t>{{9, 1}, {13, 1}, {0x20, 1}, {0x21, 3}, {0x24, 2}}));
+  EXPECT_EQ(mac.encoding, 0);
+  EXPECT_EQ(mac.language, 0);
+}
+
+// A custom encoding takes the first covered code-page row with a Macintosh
+// script; Greek is passed over while the font has U+2118, and rows whose
+// mapping is unknown are passed over too, leaving the 8-bit encoding.
+TEST_F(CmapTest, MacSubtableOfACustomEncoding) {
+  struct Case {
+    std::vector<std::string> glyphs;
+    uint16_t encoding, language;
+    std::map<uint16_t, uint16_t> map;
+  };
+  const Case cases[] = {
+      {{".notdef", "upsilondieresis", "Gamma"}, 0, 15, {{0xA1, 2}, {0xFC, 1}}},
+      {{".notdef", "upsilondieresis", "Gamma", "weierstrass"}, 0, 0, {}},
+      {{".notdef", "Idotaccent", "upsilondieresis", "weierstrass"}, 0, 18, {{0xDC, 1}}},
+      {{".notdef", "uni0915"}, 0, 0, {}},  // Devanagari: no mapping known
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.glyphs.back());
+    host.Free();
+    Open(c.glyphs);
+    context->encoding_selector = 2;
+    host.messages.clear();
+    otcApplyEncodings(context, nullptr, nullptr);
+    const MacSubtable mac = ReadMac();
+    EXPECT_EQ(mac.encoding, c.encoding);
+    EXPECT_EQ(mac.language, c.language);
+    EXPECT_EQ(mac.map, c.map);
+    // The 8-bit encoding of these fonts is empty.
+    EXPECT_EQ(host.HasMessage("empty encoding"), c.map.empty());
+  }
+}
+
+// A re-encoding vector names the glyphs by code; the script comes from the
+// first covered row whose characteristic glyph the vector names, unless the
+// host gave one; an explicit mapping of code 9 replaces the space default.
+TEST_F(CmapTest, MacSubtableOfAReencodingVector) {
+  Open({".notdef", "space", "A", "Idotaccent", "uni00EA"});
+  std::vector<const char*> vector(256, nullptr);
+  vector[9] = "A";
+  vector[0x20] = "space";
+  vector[0x41] = "A";
+  vector[0x42] = "missing";
+  vector[0x43] = ".notdef";
+  vector[0x88] = "Idotaccent";
+  context->mac_script = 7;
+  otcApplyEncodings(context, nullptr, vector.data());
+  const MacSubtable mac = ReadMac();
+  EXPECT_EQ(mac.map,
+            (std::map<uint16_t, uint16_t>{{9, 2}, {13, 1}, {0x20, 1}, {0x41, 2}, {0x88, 3}}));
+  EXPECT_EQ(mac.encoding, 7);   // the host's script stays
+  EXPECT_EQ(mac.language, 18);  // row 0 is covered (uni00EA) but not named; Turkish is
+
+  // Row 0 is chosen when the vector names its glyph as uni00EA.
+  host.Free();
+  Open({".notdef", "Idotaccent", "uni00EA"});
+  vector.assign(256, nullptr);
+  vector[0x88] = "Idotaccent";
+  vector[0x90] = "uni00EA";
+  otcApplyEncodings(context, nullptr, vector.data());
+  const MacSubtable roman = ReadMac();
+  EXPECT_EQ(roman.encoding, 0);
+  EXPECT_EQ(roman.language, 0);
+}
+
+TEST_F(CmapTest, EightBitEncodingFromTheVectors) {
+  Open({".notdef", "A", "B"});
+  std::vector<const char*> names(256, nullptr);
+  names[0x41] = "A";
+  names[0x42] = "B";
+  names[0x43] = "nothing";
+  context->style |= kOtcStandardEncodingVector;
+  otcApplyEncodings(context, names.data(), nullptr);
+  EXPECT_EQ(otcGlyphIndexByCode(context, 0x41), 1);
+  EXPECT_EQ(otcGlyphIndexByCode(context, 0x42), 2);
+  EXPECT_EQ(otcGlyphIndexByCode(context, 0x43), 0xFFFF);
+
+  // A Macintosh re-encoding of the host: the 8-bit encoding becomes the
+  // re-encoding vector and gives the Macintosh subtable its codes; a
+  // ".notdef" entry takes a code's glyph away.
+  host.Free();
+  Open({".notdef", "A", "B"});
+  otcSetCodeGlyph(context, 0x30, 2);
+  std::vector<const char*> mac(256, nullptr);
+  mac[0x61] = "A";
+  mac[0x30] = ".notdef";
+  context->style |= kOtcMacReencoding;
+  otcApplyEncodings(context, nullptr, mac.data());
+  EXPECT_EQ(otcGlyphIndexByCode(context, 0x61), 1);
+  EXPECT_EQ(otcGlyphIndexByCode(context, 0x30), 0xFFFF);
+  EXPECT_EQ(ReadMac().map, (std::map<uint16_t, uint16_t>{{0x61, 1}}));
+
+  EXPECT_EQ(Catch([&] { otcApplyEncodings(context, names.data(), mac.data()); }), kFatalCode);
+  EXPECT_EQ(host.LastError(), "can't apply standard and non-standard Mac reencoding");
 }
 
 // ---------------------------------------------------------------------------
