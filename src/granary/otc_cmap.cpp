@@ -134,7 +134,9 @@ uint32_t LayOutFormat4(OTC_CMAP* cmap) {
   cmap->segments.count = 0;
   cmap->glyph_array.count = 0;
   const CMAP_MAPPING* m = Mappings(cmap);
-  const int32_t n = cmap->mappings.count;
+  int32_t n = cmap->mappings.count;
+  // Code FFFF belongs to the closing segment, which maps it to glyph 0.
+  if (n > 0 && m[n - 1].code == 0xFFFF) --n;
   int32_t i = 0;
   while (i < n) {
     // The run: consecutive codes with consecutive glyph indices.
@@ -177,9 +179,11 @@ uint32_t LayOutFormat4(OTC_CMAP* cmap) {
   return 16 + 8 * uint32_t(cmap->segments.count) + 2 * uint32_t(cmap->glyph_array.count);
 }
 
+// Every format keeps its length in 16 bits; a subtable past that would be
+// written with a wrapped length.
 void CheckLength(OTC_CONTEXT* context, uint32_t length) {
   if (length > 0xFFFF)
-    otcFatal(context, "cmap subtable length overflow (0x%lx)", (unsigned long)length);
+    SubtableMessage(context, kOtcFatal, "subtable length overflow (0x%lx)", (unsigned long)length);
 }
 
 void WriteFormat4(OTC_CMAP* cmap, uint32_t length) {

@@ -2,7 +2,11 @@
 
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <map>
+#include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -12,6 +16,7 @@
 #include "granary/otc_unicode_data.h"
 #include "support/catch_fatal.h"
 #include "support/otc_host.h"
+#include "support/t1_decode.h"
 
 namespace {
 
@@ -627,6 +632,117 @@ TEST_F(CmapTest, TwoGlyphsWithOneValueAreFatal) {
   EXPECT_EQ(Catch([&] { otcBuildCmaps(context); }), kFatalCode);
   EXPECT_EQ(host.LastError(),
             "cmap{plat=3,script=1,lang=0}: multiple glyphs a b mapped to code <61>");
+}
+
+// A Unicode subtable whose format 4 would pass 65 535 bytes is refused, not
+// written with a wrapped length: 33 000 codes alternating between two glyphs
+// are 16 500 runs of two, each a segment of its own (two runs of two do not
+// join), 16 + 8 x 16 501 bytes.
+TEST_F(CmapTest, Format4LengthOverflowIsFatal) {
+  Open({".notdef", "a", "b"});
+  auto* map = static_cast<uint16_t*>(otcAllocate(context, 65536 * sizeof(uint16_t)));
+  std::fill(map, map + 65536, uint16_t(0xFFFF));
+  for (uint32_t code = 0x4E00; code < 0x4E00 + 33000; ++code)
+    map[code] = uint16_t(1 + code % 2);
+  context->unicode_map = map;
+  otcAssignUnicode(context);
+  EXPECT_EQ(Catch([&] { otcBuildCmaps(context); }), kFatalCode);
+  EXPECT_EQ(host.LastError(), "cmap{plat=3,script=1,lang=0}: subtable length overflow (0x203b8)");
+}
+
+// After a fatal in the middle of a subtable and the context's reuse, the
+// next font's table is the same as on a fresh context.
+TEST_F(CmapTest, ReuseAfterAFatalIsLikeAFreshContext) {
+  const std::vector<std::string> glyphs = {".notdef", "space", "A", "B", "zz"};
+  std::vector<uint8_t> fresh;
+  {
+    Host other;
+    OTC_CONTEXT* c = other.Open(glyphs);
+    otcApplyEncodings(c, nullptr, nullptr);
+    otcBuildCmaps(c);
+    other.CaptureOutput();
+    cmapFill(c);
+    cmapWrite(c);
+    fresh = other.output;
+  }
+  Open(glyphs);
+  otcAddUnicode(context, 2, 0x42);
+  otcAddUnicode(context, 3, 0x42);
+  EXPECT_EQ(Catch([&] { otcBuildCmaps(context); }), kFatalCode);
+  otcReuse(context);
+  cmapReuse(context);  // twice is harmless
+  host.Free();
+  Open(glyphs);
+  otcApplyEncodings(context, nullptr, nullptr);
+  otcBuildCmaps(context);
+  EXPECT_EQ(Table(), fresh);
+}
+
+// DejaVu Serif's BMP mapping handed over as the host's Unicode map comes
+// back the same from fontTools' reading of our table, in both Unicode
+// records; the Macintosh subtable holds the Mac OS Roman codes of the glyphs.
+TEST_F(CmapTest, DejaVuSerifMappingReadBackByFontTools) {
+  const char kFont[] = "/usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf";
+  if (!std::filesystem::exists(kFont)) GTEST_SKIP() << kFont << " not installed";
+  const t1test::ToolRun listing = t1test::RunTool(
+      std::string("/usr/bin/python3 -c \"from fontTools.ttLib import TTFont\n"
+                  "f = TTFont('") +
+      kFont +
+      "')\n"
+      "ids = f.getReverseGlyphMap()\n"
+      "print(' '.join(f.getGlyphOrder()))\n"
+      "m = f['cmap'].getcmap(3, 1).cmap\n"
+      "print(' '.join('%d:%d' % (c, ids[g]) for c, g in sorted(m.items())))\" 2>/dev/null");
+  if (listing.status != 0) GTEST_SKIP() << "fontTools not available";
+  std::istringstream lines(listing.output);
+  std::string names_line, map_line;
+  std::getline(lines, names_line);
+  std::getline(lines, map_line);
+  std::vector<std::string> names;
+  std::istringstream name_words(names_line);
+  for (std::string name; name_words >> name;)
+    names.push_back(name);
+  ASSERT_GT(names.size(), 3000u);
+  Open(names);
+  auto* map = static_cast<uint16_t*>(otcAllocate(context, 65536 * sizeof(uint16_t)));
+  std::fill(map, map + 65536, uint16_t(0xFFFF));
+  std::istringstream pairs(map_line);
+  for (std::string pair; pairs >> pair;) {
+    const size_t colon = pair.find(':');
+    map[std::stoul(pair.substr(0, colon))] = uint16_t(std::stoul(pair.substr(colon + 1)));
+  }
+  context->unicode_map = map;
+  otcApplyEncodings(context, nullptr, nullptr);
+  otcBuildCmaps(context);
+  const std::vector<uint8_t> table = Table();
+  EXPECT_TRUE(host.errors.empty());
+
+  const std::filesystem::path path =
+      std::filesystem::temp_directory_path() /
+      ("serivox-cmap-" + std::to_string(std::random_device{}()) + ".bin");
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(table.data()), std::streamsize(table.size()));
+  const t1test::ToolRun check = t1test::RunTool(
+      std::string("/usr/bin/python3 -c \"from fontTools.ttLib import TTFont\n"
+                  "from fontTools.ttLib.tables._c_m_a_p import table__c_m_a_p\n"
+                  "f = TTFont('") +
+      kFont +
+      "')\n"
+      "t = table__c_m_a_p()\n"
+      "t.decompile(open('" +
+      path.string() +
+      "', 'rb').read(), f)\n"
+      "orig = f['cmap'].getcmap(3, 1).cmap\n"
+      "print([(s.platformID, s.platEncID, s.format) for s in t.tables])\n"
+      "print(t.getcmap(3, 1).cmap == orig, t.getcmap(0, 3).cmap == orig)\n"
+      "mac = t.getcmap(1, 0).cmap\n"
+      "want = {c: orig[ord(bytes([c]).decode('mac_roman'))] for c in range(32, 256)\n"
+      "        if c != 127 and ord(bytes([c]).decode('mac_roman')) in orig}\n"
+      "want[9] = want[13] = orig[32]\n"
+      "print(mac == want)\" 2>&1");
+  std::filesystem::remove(path);
+  // Glyph indices above 255 keep the Macintosh subtable in format 6.
+  EXPECT_EQ(check.output, "[(0, 3, 4), (1, 0, 6), (3, 1, 4)]\nTrue True\nTrue\n");
 }
 
 TEST_F(CmapTest, CidKeyedFontHasNoCMap) {
