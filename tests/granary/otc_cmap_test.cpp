@@ -39,6 +39,31 @@ Words Concat(std::initializer_list<Words> parts) {
   return all;
 }
 
+// fontTools' reading of a whole cmap table: one line per record,
+// "platform encoding format: code:glyph ..." in ascending code order; empty
+// when fontTools cannot be run.
+std::string FontToolsReading(const std::vector<uint8_t>& table) {
+  const std::filesystem::path path =
+      std::filesystem::temp_directory_path() /
+      ("serivox-cmap-" + std::to_string(std::random_device{}()) + ".bin");
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(table.data()), std::streamsize(table.size()));
+  const t1test::ToolRun run = t1test::RunTool(
+      "/usr/bin/python3 -c \"from fontTools.ttLib.tables._c_m_a_p import table__c_m_a_p\n"
+      "class Font:\n"
+      "    lazy = False\n"
+      "    def getGlyphNameMany(self, ids): return [str(i) for i in ids]\n"
+      "t = table__c_m_a_p()\n"
+      "t.decompile(open('" +
+      path.string() +
+      "', 'rb').read(), Font())\n"
+      "for s in t.tables:\n"
+      "    print(s.platformID, s.platEncID, str(s.format) + ':',\n"
+      "          ' '.join('%x:%s' % (c, g) for c, g in sorted(s.cmap.items())))\" 2>&1");
+  std::filesystem::remove(path);
+  return run.status == 0 ? run.output : std::string();
+}
+
 struct Mapping {
   uint16_t code;
   uint16_t glyph;
@@ -193,6 +218,9 @@ TEST_F(CmapTest, Format4Segments) {
       6,  // glyph index array
   };
   EXPECT_EQ(ToWords(table), expected);
+  EXPECT_EQ(FontToolsReading(table),
+            "1 0 4: 41:1 42:5 43:6 44:10 45:11 46:12 47:13 50:20 52:30\n"
+            "3 1 4: 41:1 42:5 43:6 44:10 45:11 46:12 47:13 50:20 52:30\n");
 }
 
 // A mapping of 100 consecutive codes costs 210 bytes as format 6, less than
@@ -289,7 +317,9 @@ TEST_F(CmapTest, Format2MixedBytesWithSharedArrayAndEmptySubHeader) {
       single,
       {1, 0, 3},  // glyph - delta, 0 for the unmapped 8141
   });
-  EXPECT_EQ(OnlySubtable(), expected);
+  const std::vector<uint8_t> table = Table();
+  EXPECT_EQ(ToWords(table, 12), expected);
+  EXPECT_EQ(FontToolsReading(table), "1 1 2: 41:3 8140:5 8142:7 8340:11 8342:13\n");
 }
 
 TEST_F(CmapTest, SubtableMessages) {
