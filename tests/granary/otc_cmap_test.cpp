@@ -696,12 +696,13 @@ TEST_F(CmapTest, ReuseAfterAFatalIsLikeAFreshContext) {
     fresh = other.output;
   }
   Open(glyphs);
-  otcAddUnicode(context, 2, 0x42);
-  otcAddUnicode(context, 3, 0x42);
+  otcApplyEncodings(context, nullptr, nullptr);  // the Macintosh subtable is made
+  otcAddUnicode(context, 4, 0x42);               // zz also takes B's value
   EXPECT_EQ(Catch([&] { otcBuildCmaps(context); }), kFatalCode);
+  EXPECT_EQ(host.LastError(),
+            "cmap{plat=3,script=1,lang=0}: multiple glyphs B zz mapped to code <42>");
   otcReuse(context);
   cmapReuse(context);  // twice is harmless
-  host.Free();
   Open(glyphs);
   otcApplyEncodings(context, nullptr, nullptr);
   otcBuildCmaps(context);
