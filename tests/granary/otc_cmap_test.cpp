@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -711,7 +714,9 @@ TEST_F(CmapTest, ReuseAfterAFatalIsLikeAFreshContext) {
 
 // DejaVu Serif's BMP mapping handed over as the host's Unicode map comes
 // back the same from fontTools' reading of our table, in both Unicode
-// records; the Macintosh subtable holds the Mac OS Roman codes of the glyphs.
+// records; the Macintosh subtable holds the Mac OS Roman codes of the
+// glyphs. Put into a copy of the font, the table passes ots-sanitize and
+// FreeType maps every BMP code as in the original.
 TEST_F(CmapTest, DejaVuSerifMappingReadBackByFontTools) {
   const char kFont[] = "/usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf";
   if (!std::filesystem::exists(kFont)) GTEST_SKIP() << kFont << " not installed";
@@ -748,21 +753,27 @@ TEST_F(CmapTest, DejaVuSerifMappingReadBackByFontTools) {
   const std::vector<uint8_t> table = Table();
   EXPECT_TRUE(host.errors.empty());
 
-  const std::filesystem::path path =
-      std::filesystem::temp_directory_path() /
-      ("serivox-cmap-" + std::to_string(std::random_device{}()) + ".bin");
-  std::ofstream(path, std::ios::binary)
+  const std::filesystem::path folder = std::filesystem::temp_directory_path() /
+                                       ("serivox-cmap-" + std::to_string(std::random_device{}()));
+  std::filesystem::create_directories(folder);
+  const std::string ours = (folder / "cmap.bin").string();
+  const std::string copy = (folder / "copy.ttf").string();
+  std::ofstream(ours, std::ios::binary)
       .write(reinterpret_cast<const char*>(table.data()), std::streamsize(table.size()));
+  // fontTools reads our table back; a plain table of fontTools carries our
+  // bytes unchanged into a copy of the font.
   const t1test::ToolRun check = t1test::RunTool(
       std::string("/usr/bin/python3 -c \"from fontTools.ttLib import TTFont\n"
                   "from fontTools.ttLib.tables._c_m_a_p import table__c_m_a_p\n"
+                  "from fontTools.ttLib.tables.DefaultTable import DefaultTable\n"
                   "f = TTFont('") +
       kFont +
       "')\n"
+      "data = open('" +
+      ours +
+      "', 'rb').read()\n"
       "t = table__c_m_a_p()\n"
-      "t.decompile(open('" +
-      path.string() +
-      "', 'rb').read(), f)\n"
+      "t.decompile(data, f)\n"
       "orig = f['cmap'].getcmap(3, 1).cmap\n"
       "print([(s.platformID, s.platEncID, s.format) for s in t.tables])\n"
       "print(t.getcmap(3, 1).cmap == orig, t.getcmap(0, 3).cmap == orig)\n"
@@ -770,10 +781,44 @@ TEST_F(CmapTest, DejaVuSerifMappingReadBackByFontTools) {
       "want = {c: orig[ord(bytes([c]).decode('mac_roman'))] for c in range(32, 256)\n"
       "        if c != 127 and ord(bytes([c]).decode('mac_roman')) in orig}\n"
       "want[9] = want[13] = orig[32]\n"
-      "print(mac == want)\" 2>&1");
-  std::filesystem::remove(path);
+      "print(mac == want)\n"
+      "raw = DefaultTable('cmap')\n"
+      "raw.data = data\n"
+      "f['cmap'] = raw\n"
+      "f.save('" +
+      copy + "')\" 2>&1");
   // Glyph indices above 255 keep the Macintosh subtable in format 6.
   EXPECT_EQ(check.output, "[(0, 3, 4), (1, 0, 6), (3, 1, 4)]\nTrue True\nTrue\n");
+
+  if (std::filesystem::exists("/usr/bin/ots-sanitize")) {
+    const t1test::ToolRun sanitize =
+        t1test::RunTool("ots-sanitize '" + copy + "' /dev/null 2>&1 >/dev/null");
+    EXPECT_EQ(sanitize.status, 0) << sanitize.output;
+  }
+
+  // FreeType finds every BMP code's glyph in the copy as in the original.
+  FT_Library library = nullptr;
+  ASSERT_EQ(FT_Init_FreeType(&library), 0);
+  FT_Face original = nullptr, written = nullptr;
+  EXPECT_EQ(FT_New_Face(library, kFont, 0, &original), 0);
+  EXPECT_EQ(FT_New_Face(library, copy.c_str(), 0, &written), 0);
+  if (original != nullptr && written != nullptr) {
+    EXPECT_EQ(FT_Select_Charmap(written, FT_ENCODING_UNICODE), 0);
+    EXPECT_EQ(FT_Select_Charmap(original, FT_ENCODING_UNICODE), 0);
+    int differing = 0, mapped = 0;
+    for (FT_ULong code = 0; code < 0xFFFF; ++code) {
+      const FT_UInt want = FT_Get_Char_Index(original, code);
+      mapped += want != 0;
+      differing += FT_Get_Char_Index(written, code) != want;
+    }
+    EXPECT_GT(mapped, 3000);
+    EXPECT_EQ(differing, 0);
+  }
+  if (written != nullptr) FT_Done_Face(written);
+  if (original != nullptr) FT_Done_Face(original);
+  FT_Done_FreeType(library);
+  std::error_code ec;
+  std::filesystem::remove_all(folder, ec);
 }
 
 TEST_F(CmapTest, CidKeyedFontHasNoCMap) {
