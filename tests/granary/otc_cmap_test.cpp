@@ -574,7 +574,8 @@ TEST_F(CmapTest, MacSubtableOfACustomEncoding) {
       {{".notdef", "upsilondieresis", "Gamma"}, 0, 15, {{0xA1, 2}, {0xFC, 1}}},
       {{".notdef", "upsilondieresis", "Gamma", "weierstrass"}, 0, 0, {}},
       {{".notdef", "Idotaccent", "upsilondieresis", "weierstrass"}, 0, 18, {{0xDC, 1}}},
-      {{".notdef", "uni0915"}, 0, 0, {}},  // Devanagari: no mapping known
+      {{".notdef", "uni0E01"}, 21, 0, {{0xA1, 1}}},  // Thai, from Perl's mapping
+      {{".notdef", "uni0915"}, 0, 0, {}},            // Devanagari: no mapping known
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.glyphs.back());
