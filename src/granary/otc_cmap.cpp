@@ -588,8 +588,9 @@ bool IsGreekRow(const OTC_CODEPAGE_ROW& row) {
   return row.script == 0x6772656B;  // 'grek'
 }
 
-// The code-page rows that carry a Macintosh script, in table order; their
-// positions select the Macintosh mappings.
+// A code-page row can name the Macintosh script when it has one and the
+// font covers it; Greek gives way while the font has the script capital P
+// (U+2118), which Greek fonts do not carry but symbol fonts do.
 bool RowUsable(OTC_CONTEXT* context, int row, bool letter_p) {
   const OTC_CODEPAGE_ROW& r = kOtcCodePageRows[row];
   if (r.mac_script < 0) return false;
@@ -598,6 +599,8 @@ bool RowUsable(OTC_CONTEXT* context, int row, bool letter_p) {
   return true;
 }
 
+// The row's place among the rows with a Macintosh script, which selects its
+// Macintosh mapping.
 int MacPosition(int row) {
   int position = 0;
   for (int r = 0; r < row; ++r)
