@@ -589,8 +589,8 @@ bool IsGreekRow(const OTC_CODEPAGE_ROW& row) {
 }
 
 // A code-page row can name the Macintosh script when it has one and the
-// font covers it; Greek gives way while the font has the script capital P
-// (U+2118), which Greek fonts do not carry but symbol fonts do.
+// font covers it; Greek gives way while the font has a glyph of U+2118,
+// the mark of a symbol font whose Greek letters make no Greek script.
 bool RowUsable(OTC_CONTEXT* context, int row, bool letter_p) {
   const OTC_CODEPAGE_ROW& r = kOtcCodePageRows[row];
   if (r.mac_script < 0) return false;
