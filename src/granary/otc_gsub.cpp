@@ -80,7 +80,8 @@ struct GSUB_MODULE {
   int64_t extension_start;
   OTC_ARRAY lookups;  // GsubLookup (10, 10)
   OTC_ARRAY anons;    // GsubAnon (3, 10)
-  OTC_ARRAY nodes;    // GLYPHNODE* scratch (20, 100)
+  OTC_ARRAY nodes;    // GLYPHNODE* scratch: a chain rule's elements (20, 100)
+  OTC_ARRAY made;     // GLYPHNODE* scratch: sequences for a ligature lookup (20, 100)
   OTC_ARRAY glyphs;   // uint16_t scratch
   OTC_ARRAY pairs;    // uint32_t scratch
   OTC_ARRAY merged;   // uint32_t scratch
@@ -574,11 +575,11 @@ uint16_t AnonLigature(GSUB_MODULE* m, const GLYPHNODE* first, int count,
   copyPattern(context, &run, first, count);
   int sequences = 0;
   GLYPHNODE** made = crossProduct(context, run, &sequences);
-  m->nodes.count = 0;
+  m->made.count = 0;
   for (int i = 0; i < sequences; ++i)
-    otcArrayAppend<GLYPHNODE*>(&m->nodes) = made[i];
+    otcArrayAppend<GLYPHNODE*>(&m->made) = made[i];
   featRecycleNode(context, run);
-  GLYPHNODE** list = otcArrayItems<GLYPHNODE*>(&m->nodes);
+  GLYPHNODE** list = otcArrayItems<GLYPHNODE*>(&m->made);
 
   auto conflicts = [&](const GsubAnon& anon) {
     const GsubRule* rules = otcArrayItems<GsubRule>(&anon.rules);
@@ -600,7 +601,7 @@ uint16_t AnonLigature(GSUB_MODULE* m, const GLYPHNODE* first, int count,
   }
   if (chosen == nullptr) chosen = NewAnon(m, kLigature);
 
-  list = otcArrayItems<GLYPHNODE*>(&m->nodes);
+  list = otcArrayItems<GLYPHNODE*>(&m->made);
   for (int i = 0; i < sequences; ++i) {
     GLYPHNODE* sequence = list[i];
     list[i] = nullptr;
@@ -617,7 +618,7 @@ uint16_t AnonLigature(GSUB_MODULE* m, const GLYPHNODE* first, int count,
     rule.replacement = newGlyphNode(context, ligature->gid);
     rule.components = countElements(context, sequence);
   }
-  m->nodes.count = 0;
+  m->made.count = 0;
   return chosen->label;
 }
 
@@ -765,6 +766,7 @@ void gsubNew(OTC_CONTEXT* context) {
   otcArrayInit(&m->lookups, 10, 10);
   otcArrayInit(&m->anons, 3, 10);
   otcArrayInit(&m->nodes, 20, 100);
+  otcArrayInit(&m->made, 20, 100);
   otcArrayInit(&m->glyphs, 50, 200);
   otcArrayInit(&m->pairs, 50, 200);
   otcArrayInit(&m->merged, 50, 200);
@@ -1008,6 +1010,7 @@ void gsubReuse(OTC_CONTEXT* context) {
   m->rules.count = 0;
   m->arrivals = 0;
   m->nodes.count = 0;
+  m->made.count = 0;
   m->glyphs.count = 0;
   m->pairs.count = 0;
   m->merged.count = 0;
@@ -1023,8 +1026,8 @@ void gsubFree(OTC_CONTEXT* context) {
   GSUB_MODULE* m = Module(context);
   if (m == nullptr) return;
   gsubReuse(context);
-  OTC_ARRAY* arrays[] = {&m->rules,  &m->lookups, &m->anons, &m->nodes,
-                         &m->glyphs, &m->pairs,   &m->merged};
+  OTC_ARRAY* arrays[] = {&m->rules, &m->lookups, &m->anons, &m->nodes,
+                         &m->made,  &m->glyphs,  &m->pairs, &m->merged};
   for (OTC_ARRAY* array : arrays)
     otcArrayFree(array);
   otlTableFree(context, m->otl);
