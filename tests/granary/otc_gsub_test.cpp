@@ -326,6 +326,7 @@ TEST_F(GsubTest, ChainSubstitutionsShareLookupsWithoutConflict) {
        "sub x a' b' by ab; sub y a' b' c' by fi;",
        {1, 2},
        {6, 4, 4}},
+      {"a class in the ligature run", "sub x [a b]' c' by ab; sub y b' c' by ab;", {1, 1}, {6, 4}},
       {"single and ligature apart",
        "sub x a' by A; sub x a' b' by ab; sub y a' by A;",
        {1, 2, 1},
