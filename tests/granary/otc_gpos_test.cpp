@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -83,7 +85,10 @@ class GposTest : public ::testing::Test {
     otctest::Host::Layout layout = host.CompileLayout(feature_text);
     EXPECT_EQ(layout.code, otctest::kFatalCode);
     EXPECT_EQ(host.LastError(), text);
-    host.CompileLayout("");  // the context is reused after a fatal compile
+    // The host goes on with the next font on the same context.
+    otcReuse(host.context);
+    host.Open(kGlyphs);
+    EXPECT_EQ(host.CompileLayout("feature kern { pos A V -1; } kern;").code, 0);
   }
 
   otctest::Host host;
@@ -127,4 +132,319 @@ TEST_F(GposTest, PairAndSingleLookupsByteForByte) {
 
 }
 
+// A case of feature text and the words expected from the start of the
+// subtable area to the end of the table.
+struct AreaCase {
+  const char* name;
+  const char* text;
+  std::vector<size_t> subtables;  // per lookup: subtable count
+  Words area;
+};
+
+void ExpectAreas(otctest::Host& host, const std::vector<AreaCase>& cases) {
+  for (const AreaCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const otctest::Host::Layout layout = host.CompileLayout(c.text);
+    EXPECT_EQ(layout.code, 0) << host.LastError();
+    const Gpos gpos(layout.gpos);
+    std::vector<size_t> counts;
+    for (const Gpos::Lookup& l : gpos.lookups)
+      counts.push_back(l.subtables.size());
+    EXPECT_EQ(counts, c.subtables);
+    EXPECT_EQ(gpos.Area(), c.area);
+  }
+}
+
+TEST_F(GposTest, SingleRulesBecomeRunsOrGroupsWhicheverIsSmaller) {
+  const std::vector<AreaCase> cases = {
+      {"four glyphs share a value: two format-1 subtables (16 bytes) beat one of 18",
+       "feature mark { pos [a b c d] <0 0 20 0>; pos e <0 0 30 0>; } mark;",
+       {2},
+       {
+           0x0001, 0x0010, 0x0004, 0x0014,          // run a-d: coverage at 16, x advance 20
+           0x0001, 0x0012, 0x0004, 0x001E,          // run e: coverage at 8 + 18, x advance 30
+           0x0002, 0x0001, 0x0002, 0x0005, 0x0000,  // coverage a-d as a range
+           0x0001, 0x0001, 0x0006,                  // coverage [e]
+       }},
+      {"a tie (two runs of 8 bytes against a group of 16) gives format 2",
+       "feature mark { pos [a b] <10 0 0 0>; pos [c d] <20 0 0 0>; } mark;",
+       {1},
+       {
+           0x0002, 0x0010, 0x0001, 0x0004,  // format 2, x placement, four values
+           0x000A, 0x000A, 0x0014, 0x0014,          //
+           0x0002, 0x0001, 0x0002, 0x0005, 0x0000,  // coverage a-d
+       }},
+      {"two value formats are two groups, values sorted y advance first",
+       "feature mark { pos c <0 0 21 0>; pos a <10 0 0 0>; pos b <0 0 20 0>; } mark;",
+       {2},
+       {
+           0x0002, 0x0016, 0x0001, 0x0001, 0x000A,          // [a] x placement 10
+           0x0002, 0x0012, 0x0004, 0x0002, 0x0014, 0x0015,  // [b c] x advance 20, 21
+           0x0001, 0x0001, 0x0002,                          // coverage [a]
+           0x0001, 0x0002, 0x0003, 0x0004,                  // coverage [b c]
+       }},
+      {"all four fields in their order",
+       "feature mark { pos a <1 2 3 4>; } mark;",
+       {1},
+       {
+           0x0001, 0x000E, 0x000F, 0x0001, 0x0002, 0x0003, 0x0004,  //
+           0x0001, 0x0001, 0x0002,                                  //
+       }},
+  };
+  ExpectAreas(host, cases);
+}
+
+TEST_F(GposTest, RepeatedSingleGlyph) {
+  const Gpos gpos = Compile("feature mark { pos a <0 0 20 0>; pos [a b] <0 0 20 0>; } mark;");
+  EXPECT_TRUE(host.HasMessage("0: Removing duplicate single positioning in 'mark' feature: a"));
+  EXPECT_EQ(gpos.Area(), (Words{0x0001, 0x0008, 0x0004, 0x0014, 0x0001, 0x0002, 0x0002, 0x0003}));
+  ExpectFatal("feature mark { pos a <0 0 20 0>; pos a <0 0 30 0>; } mark;",
+              "Duplicate single positioning glyph with different values in 'mark' feature: a");
+}
+
+TEST_F(GposTest, GlyphPairsFormat1) {
+  const std::vector<AreaCase> cases = {
+      {"pair sets by first glyph; -50 then -30 for A V leaves -30",
+       "feature kern { pos A V -50; pos A a -20; pos a V 10; pos A V -30; } kern;",
+       {1},
+       {
+           0x0001, 0x001E, 0x0004, 0x0000, 0x0002, 0x000E, 0x0018,  // two pair sets
+           0x0002, 0x0001, 0xFFE2, 0x0002, 0xFFEC,                  // A: V -30, a -20
+           0x0001, 0x0001, 0x000A,                                  // a: V 10
+           0x0001, 0x0002, 0x0000, 0x0002,                          // coverage [A a]
+       }},
+      {"'vkrn' moves by the y advance",
+       "feature vkrn { pos A V -50; } vkrn;",
+       {1},
+       {0x0001, 0x0012, 0x0008, 0x0000, 0x0001, 0x000C, 0x0001, 0x0001, 0xFFCE,  //
+        0x0001, 0x0001, 0x0000}},
+      {"enumerated classes are glyph pairs",
+       "feature kern { enum pos [A a] V -10; } kern;",
+       {1},
+       {0x0001, 0x001A, 0x0004, 0x0000, 0x0002, 0x000E, 0x0014,  //
+        0x0001, 0x0001, 0xFFF6, 0x0001, 0x0001, 0xFFF6,          //
+        0x0001, 0x0002, 0x0000, 0x0002}},
+      {"a subtable break starts a second subtable",
+       "feature kern { pos A V -50; subtable; pos A a -20; } kern;",
+       {2},
+       {0x0001, 0x0024, 0x0004, 0x0000, 0x0001, 0x000C, 0x0001, 0x0001, 0xFFCE,  //
+        0x0001, 0x0012, 0x0004, 0x0000, 0x0001, 0x000C, 0x0001, 0x0002, 0xFFEC,  //
+        0x0001, 0x0001, 0x0000}},
+  };
+  ExpectAreas(host, cases);
+  EXPECT_TRUE(host.messages.empty());
+}
+
+TEST_F(GposTest, DuplicatePairsKeepTheSmallerValue) {
+  const std::string differ =
+      "1: Pair positioning has two different values in 'kern' feature; choosing the smaller "
+      "absolute value: ";
+  struct Case {
+    const char* text;
+    std::string message;
+    int16_t kept;
+  } cases[] = {
+      {"pos A V -50; pos A V -30;", differ + "A V", -30},
+      {"pos A V -30; pos A V -50;", differ + "A V", -30},
+      {"pos A V 30; pos A V -30;", differ + "A V", -30},
+      {"pos A V -50; pos A V -50;", "0: Removing duplicate pair positioning in 'kern' feature: A V",
+       -50},
+      {"pos [a b] [c] -50; pos [a b] [c] -30;", differ + "[a b] [c]", -30},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    const Gpos gpos = Compile(std::string("feature kern { ") + c.text + " } kern;");
+    EXPECT_EQ(host.messages, std::vector<std::string>{c.message});
+    // The one value: format 1's only pair, or format 2's cell (0, 1).
+    const size_t at = gpos.lookups.at(0).subtables.at(0);
+    EXPECT_EQ(int16_t(gpos.At(at) == 1 ? gpos.At(at + 16) : gpos.At(at + 18)), c.kept);
+  }
+}
+
+TEST_F(GposTest, ClassPairsFormat2) {
+  const std::vector<AreaCase> cases = {
+      {"class 0 of side 1 is covered but left out of class definition 1",
+       "feature kern { pos [a b] [c d] -30; pos [e] [c d] -20; pos [a b] [e] 15; } kern;",
+       {1},
+       {
+           0x0002, 0x001C, 0x0004, 0x0000, 0x0026, 0x002E, 0x0002, 0x0003,  //
+           0x0000, 0xFFE2, 0x000F,                                          // [a b]
+           0x0000, 0xFFEC, 0x0000,                                          // [e]
+           0x0001, 0x0003, 0x0002, 0x0003, 0x0006,                          // coverage [a b e]
+           0x0001, 0x0006, 0x0001, 0x0001,                                  // e 1
+           0x0001, 0x0004, 0x0003, 0x0001, 0x0001, 0x0002,                  // c d 1, e 2
+       }},
+      {"a single glyph against a class is a class pair",
+       "feature kern { pos A [a b] -10; } kern;",
+       {1},
+       {
+           0x0002, 0x0014, 0x0004, 0x0000, 0x001A, 0x001E, 0x0001, 0x0002,  //
+           0x0000, 0xFFF6,                                                  //
+           0x0001, 0x0001, 0x0000,                                          // coverage [A]
+           0x0002, 0x0000,                                                  // all class 0
+           0x0002, 0x0001, 0x0002, 0x0003, 0x0001,                          // a-b 1
+       }},
+  };
+  ExpectAreas(host, cases);
+}
+
+TEST_F(GposTest, NewPairSubtablesAndTheirWarnings) {
+  struct Case {
+    const char* text;
+    std::vector<std::string> messages;
+  } cases[] = {
+      {"pos [a b] [c] -30; pos [a d] [c] -20;",
+       {"1: Start of new pair positioning subtable; some pairs may never be accessed: [a d] [c] "
+        "[main.fea 1]"}},
+      // d opens no class of side 2 but belongs to one.
+      {"pos [a b] [c d] -30; pos [e] [d] -20;",
+       {"1: Start of new pair positioning subtable; some pairs may never be accessed: [e] [d] "
+        "[main.fea 1]"}},
+      {"pos [a b] [c] -30; pos A V -50;",
+       {"1: Specific kern pair occurring after class kern pair: A V [main.fea 1]"}},
+      {"pos A V -50; pos [a b] [c] -30;", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    const Gpos gpos = Compile(std::string("feature kern { ") + c.text + " } kern;");
+    EXPECT_EQ(host.messages, c.messages);
+    ASSERT_EQ(gpos.lookups.size(), 1u);
+    EXPECT_EQ(gpos.lookups[0].subtables.size(), 2u);
+  }
+}
+
+TEST_F(GposTest, SubtableBreakOnlyInPairLookups) {
+  OTC_CONTEXT* context = host.context;
+  gposSetFeature(context, kOtcDefaultTag, kOtlDefaultLanguage, 0x6B65726E);
+  gposLookupBegin(context, 1, 0, 0, 0);
+  EXPECT_EQ(gposSubtableBreak(context), 1);
+  gposLookupBegin(context, 2, 0, 1, 0);
+  EXPECT_EQ(gposSubtableBreak(context), 0);
+  gposReuse(context);
+  EXPECT_EQ(host.CompileLayout("feature kern { pos a <1 0 0 0>; subtable; } kern;").code,
+            otctest::kFatalCode);
+  EXPECT_TRUE(host.HasMessage("subtable break not supported for this lookup type"));
+}
+
+TEST_F(GposTest, ExtensionLookupsCarryTheirOwnCoverages) {
+  const Gpos gpos = Compile(
+      "feature kern { lookup L useExtension { pos A V -50; } L; pos a b -20; } kern;\n"
+      "feature mark { lookup M useExtension { pos [a b] <0 0 10 0>; } M; } mark;\n");
+  ASSERT_EQ(gpos.lookups.size(), 3u);
+  EXPECT_EQ(gpos.lookups[0].type, 9);
+  EXPECT_EQ(gpos.lookups[1].type, 2);
+  EXPECT_EQ(gpos.lookups[2].type, 9);
+  const Words expected = {
+      // area 0: extension of lookup L, its pair subtable at 40 (area) - 0
+      0x0001, 0x0002, 0x0000, 0x0028,  //
+      // area 8: the ordinary pair subtable, coverage at 34 (area) - 8
+      0x0001, 0x001A, 0x0004, 0x0000, 0x0001, 0x000C, 0x0001, 0x0003, 0xFFEC,  //
+      // area 26: extension of lookup M, its single subtable at 40 + 24 - 26
+      0x0001, 0x0001, 0x0000, 0x0026,  //
+      // area 34: the ordinary coverage [a]; the extension area starts at 40
+      0x0001, 0x0001, 0x0002,  //
+      // L's pair subtable with its coverage [A] right after it
+      0x0001, 0x0012, 0x0004, 0x0000, 0x0001, 0x000C, 0x0001, 0x0001, 0xFFCE,  //
+      0x0001, 0x0001, 0x0000,                                                  //
+      // M's single subtable with its coverage [a b]
+      0x0001, 0x0008, 0x0004, 0x000A, 0x0001, 0x0002, 0x0002, 0x0003,  //
+  };
+  EXPECT_EQ(gpos.Area(), expected);
+  EXPECT_EQ(gpos.Offsets(), (std::vector<std::vector<size_t>>{{0}, {8}, {26}}));
+}
+
+TEST_F(GposTest, SizeFeatureParameters) {
+  // Header, ScriptList, a FeatureList of 'size' with its parameters 6 bytes
+  // after its Feature table, an empty LookupList, then the parameters.
+  const Words head = {0x0001, 0x0000, 0x000A, 0x001E, 0x002A,                  //
+                      0x0001, 0x6C61, 0x746E, 0x0008, 0x0004, 0x0000,          //
+                      0x0000, 0xFFFF, 0x0001, 0x0000,                          //
+                      0x0001, 0x7369, 0x7A65, 0x0008, 0x0006, 0x0000, 0x0000};
+  struct Case {
+    const char* text;
+    Words parameters;
+  } cases[] = {
+      {"parameters 100 0;", {0x0064, 0x0000, 0x0000, 0x0000, 0x0000}},
+      // Range and menu name count only with a subfamily.
+      {"parameters 100 0 80 120;", {0x0064, 0x0000, 0x0000, 0x0000, 0x0000}},
+      {"parameters 100 3 80 120; sizemenuname \"Regular\"; sizemenuname 1 \"Regular\";",
+       {0x0064, 0x0003, 0x0100, 0x0050, 0x0078}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    const Gpos gpos = Compile(std::string("feature size { ") + c.text + " } size;");
+    Words expected = head;
+    expected.insert(expected.end(), c.parameters.begin(), c.parameters.end());
+    EXPECT_EQ(gpos.words, expected);
+  }
+}
+
+TEST_F(GposTest, SizeFeatureRefusals) {
+  struct Case {
+    const char* text;
+    const char* fatal;
+  } cases[] = {
+      {"parameters 100 3;", "size feature must have 4 parameters if sub family ID code is non-zero!"},
+      {"parameters 100 0 5;", "size feature must have 4 or 2 parameters if sub family code is zero!"},
+      {"parameters 100;", "size feature must have 4 or 2 parameters if sub family code is zero!"},
+      {"parameters 100 3 80 120; sizemenuname 1 \"Regular\";",
+       "Missing Windows default name for size feature menu name nameid 256"},
+      {"parameters 100 3 80 120; sizemenuname \"Regular\";",
+       "Missing Mac default name for size feature menu name nameid 256"},
+      {"parameters 100 3 80 120; sizemenuname 3 1 0x407 \"Regular\";",
+       "Missing both Mac and Windows default names for size feature menu name nameid 256"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    ExpectFatal(std::string("feature size { ") + c.text + " } size;", c.fatal);
+  }
+}
+
+// The builder's own refusals, reached through its operations.
+TEST_F(GposTest, LookupRefusals) {
+  OTC_CONTEXT* context = host.context;
+  struct Case {
+    uint32_t feature;
+    int type;
+    const char* fatal;
+  } cases[] = {
+      {0x6B65726E, 1, "Empty GPOS Single lookup"},
+      {0x6B65726E, 2, "Empty GPOS Pair lookup"},
+      {0x6B65726E, 3, "unsupported GPOS lkpType <3>\n"},
+      {0x6B65726E, 8, "unsupported GPOS lkpType <8>\n"},
+      {0x6B65726E, 11, "unknown GPOS lkpType <11>\n"},
+      {0x6B65726E, 10, "feature 'kern'with FeatureParameter is not supported."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fatal);
+    host.errors.clear();
+    gposSetFeature(context, kOtcDefaultTag, kOtlDefaultLanguage, c.feature);
+    gposLookupBegin(context, c.type, 0, 0, 0);
+    EXPECT_EQ(testsupport::Catch([&] { gposLookupEnd(context); }), otctest::kFatalCode);
+    EXPECT_EQ(host.LastError(), c.fatal);
+    gposReuse(context);
+  }
+  // Rules after an error are dropped; the lookups then end quietly.
+  context->error = 1;
+  gposLookupBegin(context, 2, 0, 0, 0);
+  gposAddPair(context, newGlyphNode(context, 0), newGlyphNode(context, 1), -5, 0, nullptr, 0);
+  gposLookupEnd(context);
+  gposLookupBegin(context, 1, 0, 1, 0);
+  gposAddSingle(context, newGlyphNode(context, 0), 1, 0, 0, 0);
+  gposLookupEnd(context);
+  EXPECT_EQ(gposFill(context), 0);
+  context->error = 0;
+}
+
+}  // namespace
+namespace {
+TEST_F(GposTest, ZZDump) {
+  const char* text = std::getenv("GPOS_TEXT");
+  if (!text) return;
+  otctest::Host::Layout layout = host.CompileLayout(text);
+  for (auto& m : host.messages) std::printf("%s\n", m.c_str());
+  FILE* f = std::fopen("/tmp/gpos.bin", "wb");
+  std::fwrite(layout.gpos.data(), 1, layout.gpos.size(), f);
+  std::fclose(f);
+}
 }  // namespace
