@@ -436,15 +436,189 @@ TEST_F(GposTest, LookupRefusals) {
   context->error = 0;
 }
 
-}  // namespace
-namespace {
-TEST_F(GposTest, ZZDump) {
-  const char* text = std::getenv("GPOS_TEXT");
-  if (!text) return;
-  otctest::Host::Layout layout = host.CompileLayout(text);
-  for (auto& m : host.messages) std::printf("%s\n", m.c_str());
-  FILE* f = std::fopen("/tmp/gpos.bin", "wb");
-  std::fwrite(layout.gpos.data(), 1, layout.gpos.size(), f);
-  std::fclose(f);
+
+// Glyphs "a", "b", then "g00000" .. "g14009" (indices 2 .. 14011).
+std::vector<std::string> ManyGlyphs() {
+  std::vector<std::string> names = {"a", "b"};
+  char name[16];
+  for (int i = 0; i < 14010; ++i) {
+    std::snprintf(name, sizeof name, "g%05d", i);
+    names.push_back(name);
+  }
+  return names;
 }
+
+std::string G(int i) {
+  char name[16];
+  std::snprintf(name, sizeof name, "g%05d", i);
+  return name;
+}
+
+class GposLargeTest : public ::testing::Test {
+ protected:
+  void SetUp() override { host.Open(ManyGlyphs()); }
+  void TearDown() override {
+    host.Free();
+    EXPECT_EQ(host.live_blocks, 0);
+  }
+  // Single rules for glyphs [first, first + count), each with values of its own.
+  static std::string DistinctSingles(int first, int count) {
+    std::string text;
+    for (int i = 0; i < count; ++i)
+      text += "pos " + G(first + i) + " <" + std::to_string(i + 1) + " 1 1 1>;\n";
+    return text;
+  }
+  otctest::Host host;
+};
+
+// Format 1 would take 4 700 x 14 = 65 800 bytes, format 2 8 + 4 700 x 8 =
+// 37 608: summed in 16 bits the first would look like 264 bytes.
+TEST_F(GposLargeTest, SingleLayoutSizesAreNotCutTo16Bits) {
+  const otctest::Host::Layout layout =
+      host.CompileLayout("feature mark {\n" + DistinctSingles(0, 4700) + "} mark;\n");
+  ASSERT_EQ(layout.code, 0) << host.LastError();
+  const Gpos gpos(layout.gpos);
+  ASSERT_EQ(gpos.lookups.size(), 1u);
+  ASSERT_EQ(gpos.lookups[0].subtables.size(), 1u);
+  const size_t at = gpos.lookups[0].subtables[0];
+  EXPECT_EQ(gpos.At(at), 2);           // format 2
+  EXPECT_EQ(gpos.At(at + 2), 37608);   // coverage right after the subtable
+  EXPECT_EQ(gpos.At(at + 4), 0x000F);  // all four fields
+  EXPECT_EQ(gpos.At(at + 6), 4700);
+  EXPECT_EQ(gpos.At(at + 8 + 8 * 4699), 4700);  // the last x placement
+}
+
+TEST_F(GposLargeTest, OverflowMessages) {
+  // Four lookups of one 8-byte subtable each with a coverage of 7 000 glyphs
+  // (every other glyph, 14 004 bytes), then a format-2 subtable of 9 608
+  // bytes whose coverage lies 9 608 + 4 x 14 004 bytes after it.
+  std::string far_coverage;
+  for (int set = 0; set < 4; ++set) {
+    far_coverage += "feature ss0" + std::to_string(set + 1) + " { pos [";
+    for (int j = 0; j < 7000; ++j)
+      far_coverage += G(2 * (j + set)) + " ";
+    far_coverage += "] <0 0 1 0>; } ss0" + std::to_string(set + 1) + ";\n";
+  }
+  far_coverage += "feature ss05 {\n" + DistinctSingles(0, 1200) + "} ss05;\n";
+  // A class-pair subtable of 20 bytes whose class definitions follow the
+  // 56 008 bytes of the next lookup and two coverages of 6 and 14 004 bytes.
+  std::string far_classes = "feature kern { pos [a] [b] -1; } kern;\nfeature mark {\n";
+  for (int j = 0; j < 7000; ++j)
+    far_classes += "pos " + G(2 * j) + " <" + std::to_string(j + 1) + " 1 1 1>;\n";
+  far_classes += "} mark;\n";
+
+  struct Case {
+    const char* name;
+    std::string text;
+    const char* fatal;
+  } cases[] = {
+      {"an ordinary subtable area past 0xFFFF (8 + 9 000 x 8 bytes)",
+       "feature mark {\n" + DistinctSingles(0, 9000) + "} mark;\n",
+       "GPOS feature 'mark' causes overflow of offset to a subtable (0x11948)"},
+      {"a second lookup pushing the area past 0xFFFF (37 608 + 8 + 4 000 x 8 bytes)",
+       "feature mark {\n" + DistinctSingles(0, 4700) + "} mark;\nfeature dist {\n" +
+           DistinctSingles(5000, 4000) + "} dist;\n",
+       "GPOS feature 'dist' causes overflow of offset to a subtable (0x10ff0)"},
+      {"a coverage too far from its subtable", far_coverage,
+       "Coverage offset overflow (0x10058) in single positioning"},
+      {"class definitions too far from their subtable", far_classes,
+       "ClassDef offset overflow (0x11196) in pair positioning"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(host.CompileLayout(c.text).code, otctest::kFatalCode);
+    EXPECT_EQ(host.LastError(), c.fatal);
+    otcReuse(host.context);
+    host.Open(ManyGlyphs());
+  }
+}
+
+// Two sides of 5 000 one-glyph classes ask for a matrix of 5 000 x 5 001
+// cells: refused from its size alone, before any of it is taken.
+TEST_F(GposLargeTest, ClassPairMatrixIsSizedBeforeItIsTaken) {
+  std::string pairs;
+  for (int i = 0; i < 5000; ++i)
+    pairs += "pos [" + G(i) + "] [" + G(5000 + i) + "] -1;\n";
+  struct Case {
+    std::string text;
+    const char* fatal;
+  } cases[] = {
+      {"feature kern {\n" + pairs + "} kern;\n",
+       "GPOS feature 'kern' causes overflow of offset to a subtable (0x2fb17a0)"},
+      // An extension subtable has room for 32-bit offsets to itself, but its
+      // coverage must still lie within 0xFFFF bytes of it.
+      {"feature kern { lookup K useExtension {\n" + pairs + "} K; } kern;\n",
+       "Coverage offset overflow (0x2fb17a0) in pair positioning"},
+  };
+  for (const Case& c : cases) {
+    host.largest_request = 0;
+    EXPECT_EQ(host.CompileLayout(c.text).code, otctest::kFatalCode);
+    EXPECT_EQ(host.LastError(), c.fatal);
+    EXPECT_LT(host.largest_request, size_t(1) << 20);
+    otcReuse(host.context);
+    host.Open(ManyGlyphs());
+  }
+}
+
+// A class that repeats a glyph (the grammar passes classes as written once
+// the compile has errors, and other callers may too) puts the glyph once in
+// the coverage and in its class definition.
+TEST_F(GposTest, RepeatedGlyphOfAClassIsAddedOnce) {
+  OTC_CONTEXT* context = host.context;
+  auto klass = [&](std::vector<uint16_t> glyphs) {
+    GLYPHNODE* head = nullptr;
+    GLYPHNODE** tail = &head;
+    for (uint16_t g : glyphs) {
+      *tail = newGlyphNode(context, g);
+      (*tail)->flags = kGlyphNodeClass;
+      tail = &(*tail)->nextClass;
+    }
+    return head;
+  };
+  host.CaptureOutput();
+  gposSetFeature(context, kOtcDefaultTag, kOtlDefaultLanguage, 0x6B65726E);
+  gposLookupBegin(context, 2, 0, 0, 0);
+  gposAddPair(context, klass({2, 2, 3}), klass({4, 5, 4}), -30, 0, nullptr, 0);
+  gposLookupEnd(context);
+  ASSERT_EQ(gposFill(context), 1);
+  gposWrite(context);
+  EXPECT_EQ(host.messages, (std::vector<std::string>{"1: Duplicate glyph found in glyph class",
+                                                     "1: Duplicate glyph found in glyph class"}));
+  const Words expected = {
+      0x0002, 0x0014, 0x0004, 0x0000, 0x001C, 0x0020, 0x0001, 0x0002,  //
+      0x0000, 0xFFE2,                                                  //
+      0x0001, 0x0002, 0x0002, 0x0003,                                  // coverage [a b]
+      0x0002, 0x0000,                                                  // side 1: class 0
+      0x0002, 0x0001, 0x0004, 0x0005, 0x0001,                          // c-d class 1
+  };
+  EXPECT_EQ(Gpos(host.output).Area(), expected);
+  gposReuse(context);
+}
+
+// A fatal message in the middle of a lookup, after subtables were built:
+// the next font on the reused context compiles as on a fresh one.
+TEST_F(GposTest, NextCompileAfterAFatalIsLikeAFreshOne) {
+  const std::string broken =
+      "feature kern { lookup L useExtension { pos [a b] [c] -30; pos A V -50; } L; } kern;\n"
+      "feature size { parameters 100 0; } size;\n"
+      "feature mark { pos [a b] <1 0 0 0>; pos a <2 0 0 0>; } mark;\n";
+  const std::string good =
+      "feature kern { lookup L useExtension { pos [a b] [c] -30; pos A V -50; } L; } kern;\n"
+      "feature mark { pos [a b] <1 0 0 0>; pos c <2 0 0 0>; } mark;\n";
+  otctest::Host fresh;
+  fresh.Open(kGlyphs);
+  const otctest::Host::Layout expected = fresh.CompileLayout(good);
+  ASSERT_EQ(expected.code, 0);
+  for (int round = 0; round < 2; ++round) {
+    EXPECT_EQ(host.CompileLayout(broken).code, otctest::kFatalCode);
+    otcReuse(host.context);
+    otcReuse(host.context);  // twice is harmless
+    host.Open(kGlyphs);
+    const otctest::Host::Layout again = host.CompileLayout(good);
+    EXPECT_EQ(again.code, 0);
+    EXPECT_EQ(again.gpos, expected.gpos);
+    EXPECT_EQ(host.messages, fresh.messages);
+  }
+}
+
 }  // namespace
