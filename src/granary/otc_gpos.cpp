@@ -1145,7 +1145,8 @@ uint16_t KernGlyph(OTC_CONTEXT* context, uint16_t reference) {
     if (name.count >= int32_t(sizeof buffer)) return 0xFFFF;
     std::memcpy(buffer, name.data, size_t(name.count));
     buffer[name.count] = '\0';
-    const OTC_GLYPH* glyph = otcGlyphByName(context, buffer, nullptr);
+    const char* stored = nullptr;
+    const OTC_GLYPH* glyph = otcGlyphByName(context, buffer, &stored);
     return glyph == nullptr ? 0xFFFF : otcGlyphIndex(context, glyph);
   }
   if (reference < 256) return otcGlyphIndexByCode(context, reference);

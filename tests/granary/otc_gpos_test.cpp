@@ -621,4 +621,56 @@ TEST_F(GposTest, NextCompileAfterAFatalIsLikeAFreshOne) {
   }
 }
 
+
+// The host's kerning pairs by code and by glyph-name record, as a 'kern'
+// feature under 'latn' and, by reference, under the scripts of the other
+// code pages the font covers (each script once).
+TEST_F(GposTest, HostKerningBecomesAKernFeature) {
+  OTC_CONTEXT* context = host.Open({"afii10071", "afii57410", "uni06F4"});
+  auto glyph = [&](const char* name) { return otcGlyphIndexByName(context, name); };
+  otcAddUnicode(context, glyph("afii10071"), 0x0451);  // Cyrillic
+  otcAddUnicode(context, glyph("afii57410"), 0x0622);  // Arabic
+  otcAddUnicode(context, glyph("uni06F4"), 0x06F4);    // Arabic again (Farsi)
+  otcSetCodeGlyph(context, 'A', glyph("A"));
+  otcSetCodeGlyph(context, 'V', glyph("V"));
+  otcArrayGrow(&context->kern_names, sizeof(OTC_ARRAY), 0);
+  context->kern_names.count = 1;
+  otcArrayAppendBytes(&otcArrayAt<OTC_ARRAY>(&context->kern_names, 0), "a", 2);
+  const struct {
+    uint16_t first, second;
+    int16_t value;
+  } pairs[] = {
+      {'A', 'V', -80},
+      {0x8000, 'V', -40},  // name record 0: "a"
+      {300, 'V', -1},      // neither a code nor a name record
+      {0x8005, 'V', -1},   // no such name record
+      {'c', 'V', -1},      // a code without a glyph
+  };
+  for (const auto& p : pairs) {
+    otcArrayAppend<OTC_KERN_PAIR>(&context->kern_pairs) = OTC_KERN_PAIR{p.first, p.second};
+    otcArrayAppend<int16_t>(&context->kern_values) = p.value;
+  }
+  otcRegisterKernFeature(context);
+  host.CaptureOutput();
+  ASSERT_EQ(gposFill(context), 1);
+  gposWrite(context);
+  EXPECT_EQ(host.messages,
+            (std::vector<std::string>{"0: registering 'kern' feature under 'cyrl' script",
+                                      "0: registering 'kern' feature under 'arab' script"}));
+  const Gpos gpos(host.output);
+  // Three scripts in tag order, each with the one 'kern' lookup.
+  EXPECT_EQ(Words(gpos.words.begin() + 5, gpos.words.begin() + 15),
+            (Words{0x0003, 0x6172, 0x6162, 0x0014, 0x6379, 0x726C, 0x0020, 0x6C61, 0x746E,
+                   0x002C}));
+  ASSERT_EQ(gpos.lookups.size(), 1u);
+  const Words expected = {
+      0x0001, 0x001A, 0x0004, 0x0000, 0x0002, 0x000E, 0x0014,  //
+      0x0001, 0x0001, 0xFFB0,                                  // A: V -80
+      0x0001, 0x0001, 0xFFD8,                                  // a: V -40
+      0x0001, 0x0002, 0x0000, 0x0002,                          // coverage [A a]
+  };
+  EXPECT_EQ(gpos.Area(), expected);
+  gposReuse(context);
+}
+
 }  // namespace
