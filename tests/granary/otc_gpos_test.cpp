@@ -6,7 +6,6 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -129,7 +128,6 @@ TEST_F(GposTest, PairAndSingleLookupsByteForByte) {
       0x0001, 0x0004, 0x0001, 0x0001,  //
   };
   EXPECT_EQ(gpos.words, expected);
-
 }
 
 // A case of feature text and the words expected from the start of the
@@ -170,7 +168,7 @@ TEST_F(GposTest, SingleRulesBecomeRunsOrGroupsWhicheverIsSmaller) {
        "feature mark { pos [a b] <10 0 0 0>; pos [c d] <20 0 0 0>; } mark;",
        {1},
        {
-           0x0002, 0x0010, 0x0001, 0x0004,  // format 2, x placement, four values
+           0x0002, 0x0010, 0x0001, 0x0004,          // format 2, x placement, four values
            0x000A, 0x000A, 0x0014, 0x0014,          //
            0x0002, 0x0001, 0x0002, 0x0005, 0x0000,  // coverage a-d
        }},
@@ -356,9 +354,9 @@ TEST_F(GposTest, ExtensionLookupsCarryTheirOwnCoverages) {
 TEST_F(GposTest, SizeFeatureParameters) {
   // Header, ScriptList, a FeatureList of 'size' with its parameters 6 bytes
   // after its Feature table, an empty LookupList, then the parameters.
-  const Words head = {0x0001, 0x0000, 0x000A, 0x001E, 0x002A,                  //
-                      0x0001, 0x6C61, 0x746E, 0x0008, 0x0004, 0x0000,          //
-                      0x0000, 0xFFFF, 0x0001, 0x0000,                          //
+  const Words head = {0x0001, 0x0000, 0x000A, 0x001E, 0x002A,          //
+                      0x0001, 0x6C61, 0x746E, 0x0008, 0x0004, 0x0000,  //
+                      0x0000, 0xFFFF, 0x0001, 0x0000,                  //
                       0x0001, 0x7369, 0x7A65, 0x0008, 0x0006, 0x0000, 0x0000};
   struct Case {
     const char* text;
@@ -384,8 +382,10 @@ TEST_F(GposTest, SizeFeatureRefusals) {
     const char* text;
     const char* fatal;
   } cases[] = {
-      {"parameters 100 3;", "size feature must have 4 parameters if sub family ID code is non-zero!"},
-      {"parameters 100 0 5;", "size feature must have 4 or 2 parameters if sub family code is zero!"},
+      {"parameters 100 3;",
+       "size feature must have 4 parameters if sub family ID code is non-zero!"},
+      {"parameters 100 0 5;",
+       "size feature must have 4 or 2 parameters if sub family code is zero!"},
       {"parameters 100;", "size feature must have 4 or 2 parameters if sub family code is zero!"},
       {"parameters 100 3 80 120; sizemenuname 1 \"Regular\";",
        "Missing Windows default name for size feature menu name nameid 256"},
@@ -435,7 +435,6 @@ TEST_F(GposTest, LookupRefusals) {
   EXPECT_EQ(gposFill(context), 0);
   context->error = 0;
 }
-
 
 // Glyphs "a", "b", then "g00000" .. "g14009" (indices 2 .. 14011).
 std::vector<std::string> ManyGlyphs() {
@@ -621,7 +620,6 @@ TEST_F(GposTest, NextCompileAfterAFatalIsLikeAFreshOne) {
   }
 }
 
-
 // The host's kerning pairs by code and by glyph-name record, as a 'kern'
 // feature under 'latn' and, by reference, under the scripts of the other
 // code pages the font covers (each script once).
@@ -640,11 +638,10 @@ TEST_F(GposTest, HostKerningBecomesAKernFeature) {
     uint16_t first, second;
     int16_t value;
   } pairs[] = {
-      {'A', 'V', -80},
-      {0x8000, 'V', -40},  // name record 0: "a"
-      {300, 'V', -1},      // neither a code nor a name record
-      {0x8005, 'V', -1},   // no such name record
-      {'c', 'V', -1},      // a code without a glyph
+      {'A', 'V', -80},   {0x8000, 'V', -40},  // name record 0: "a"
+      {300, 'V', -1},                         // neither a code nor a name record
+      {0x8005, 'V', -1},                      // no such name record
+      {'c', 'V', -1},                         // a code without a glyph
   };
   for (const auto& p : pairs) {
     otcArrayAppend<OTC_KERN_PAIR>(&context->kern_pairs) = OTC_KERN_PAIR{p.first, p.second};
@@ -659,9 +656,9 @@ TEST_F(GposTest, HostKerningBecomesAKernFeature) {
                                       "0: registering 'kern' feature under 'arab' script"}));
   const Gpos gpos(host.output);
   // Three scripts in tag order, each with the one 'kern' lookup.
-  EXPECT_EQ(Words(gpos.words.begin() + 5, gpos.words.begin() + 15),
-            (Words{0x0003, 0x6172, 0x6162, 0x0014, 0x6379, 0x726C, 0x0020, 0x6C61, 0x746E,
-                   0x002C}));
+  EXPECT_EQ(
+      Words(gpos.words.begin() + 5, gpos.words.begin() + 15),
+      (Words{0x0003, 0x6172, 0x6162, 0x0014, 0x6379, 0x726C, 0x0020, 0x6C61, 0x746E, 0x002C}));
   ASSERT_EQ(gpos.lookups.size(), 1u);
   const Words expected = {
       0x0001, 0x001A, 0x0004, 0x0000, 0x0002, 0x000E, 0x0014,  //
