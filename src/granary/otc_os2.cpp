@@ -170,6 +170,11 @@ struct OS2_MODULE {
   int32_t range_counts[kUnicodeRangeCount];
   int8_t code_page_present[kOtcCodePageRowCount];
 
+  // The converted text of the name string being added. Kept here rather
+  // than in the context's scratch buffer, which the name module may use
+  // while it reads the text.
+  OTC_ARRAY name_text;  // char
+
   OTC_CONTEXT* context;
 };
 
@@ -181,6 +186,7 @@ void Clear(OS2_MODULE* module, OTC_CONTEXT* context) {
   std::memset(module, 0, sizeof *module);
   for (int8_t& present : module->code_page_present)
     present = -1;
+  otcArrayInit(&module->name_text, 256, 256);
   module->context = context;
 }
 
@@ -238,11 +244,14 @@ void os2New(OTC_CONTEXT* context) {
 // PANOSE left from it must not reach the next font's table.
 void os2Reuse(OTC_CONTEXT* context) {
   OS2_MODULE* module = Module(context);
-  if (module != nullptr) Clear(module, context);
+  if (module == nullptr) return;
+  otcArrayFree(&module->name_text);
+  Clear(module, context);
 }
 
 void os2Free(OTC_CONTEXT* context) {
   if (context->os2 == nullptr) return;
+  otcArrayFree(&Module(context)->name_text);
   otcRelease(context, context->os2);
   context->os2 = nullptr;
 }
@@ -722,8 +731,9 @@ bool ConvertNameText(OTC_ARRAY* out, bool unicode_platform, const char* text) {
 
 int otcAddName(OTC_CONTEXT* context, uint16_t platform, uint16_t encoding, uint16_t language,
                uint16_t name_id, const char* text) {
-  if (text == nullptr) return 1;
-  OTC_ARRAY* converted = &context->converted;
+  OS2_MODULE* module = Module(context);
+  if (module == nullptr || text == nullptr) return 1;
+  OTC_ARRAY* converted = &module->name_text;
   if (!ConvertNameText(converted, platform == 0 || platform == 3, text)) return 1;
   nameAdd(context, platform, encoding, language, name_id,
           static_cast<const char*>(converted->data));

@@ -636,6 +636,15 @@ TEST(Os2Reuse, NextFontStartsFromNothing) {
   os2SetPanose(context, panose);
   os2SetWeightClass(context, 900);
   otcCountRangeValue(context, 0x2126);
+  std::string long_name;
+  for (int i = 0; i < 1000; ++i)
+    long_name += "\\00E9";
+  std::string stored;
+  for (int i = 0; i < 1000; ++i)
+    stored += "\xC3\xA9";
+  otctest::ClearCalls();
+  ASSERT_EQ(otcAddName(context, 3, 1, 1033, 300, long_name.c_str()), 0);
+  EXPECT_EQ(otctest::Calls(), std::vector<std::string>{"nameAdd 3 1 1033 300 \"" + stored + "\""});
   otcComputeRanges(context);
   ASSERT_EQ(FillAndWrite(host).size(), 96u);
 
