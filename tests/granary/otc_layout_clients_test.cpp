@@ -160,10 +160,12 @@ std::string Dump(const hintedfont::FontFile& file, const std::string& tables) {
 
 // The feature file of the layout check: ligatures, a kerning lookup with a
 // glyph pair and a class pair, a contextual substitution, a single
-// adjustment and the 'size' parameters.
+// adjustment and the 'size' parameters. "DFLT" names the default language
+// as well.
 const char kFeatures[] =
-    "languagesystem DFLT dflt;\n"
-    "languagesystem latn dflt;\n"
+    "languagesystem DFLT DFLT;\n"
+    "languagesystem latn DFLT;\n"
+
     "@LEFT = [T F P];\n"
     "@RIGHT = [a o e];\n"
     "feature liga {\n"
@@ -194,14 +196,24 @@ TEST(OtcLayoutClients, FeatureFileCompiledAgainstDejaVuSerifShapesAndSanitizes) 
 
   otctest::Host host;
   host.Open(serif.names);
-  const long blocks_before = host.live_blocks;
   const otctest::Host::Layout layout = host.CompileLayout(kFeatures);
   ASSERT_EQ(layout.code, 0) << host.LastError();
   EXPECT_TRUE(host.errors.empty()) << host.LastError();
   ASSERT_FALSE(layout.gsub.empty());
   ASSERT_FALSE(layout.gpos.empty());
+  // The next font on the same context gives the same tables and holds no
+  // more blocks afterwards than the first did: nothing piles up per font.
   otcReuse(host.context);
-  EXPECT_EQ(host.live_blocks, blocks_before) << "the compile left blocks behind";
+  const long blocks_after_first = host.live_blocks;
+  host.Open(serif.names);
+  const otctest::Host::Layout again = host.CompileLayout(kFeatures);
+  ASSERT_EQ(again.code, 0) << host.LastError();
+  EXPECT_EQ(again.gsub, layout.gsub);
+  EXPECT_EQ(again.gpos, layout.gpos);
+  otcReuse(host.context);
+  EXPECT_EQ(host.live_blocks, blocks_after_first) << "blocks left behind by a compile";
+  host.Free();
+  EXPECT_EQ(host.live_blocks, 0);
 
   const Bytes font =
       WithTables({{"GSUB", kTableGSUB, layout.gsub}, {"GPOS", kTableGPOS, layout.gpos}});
@@ -227,8 +239,8 @@ TEST(OtcLayoutClients, FeatureFileCompiledAgainstDejaVuSerifShapesAndSanitizes) 
                                "<FeatureTag value=\"calt\"/>",
                                "<FeatureTag value=\"cpsp\"/>",
                                "<FeatureTag value=\"size\"/>",
-                               "<ScriptTag value=\"DFLT\"/>",
                                "<ScriptTag value=\"latn\"/>",
+                               "<DefaultLangSys>",
                                "<DesignSize value=\"10.0\"/>",
                                "<SubfamilyID value=\"0\"/>",
                                "<SubfamilyNameID value=\"0\"/>",
@@ -253,6 +265,45 @@ TEST(OtcLayoutClients, FeatureFileCompiledAgainstDejaVuSerifShapesAndSanitizes) 
   // Without the feature turned on H keeps its own advance: the 100 came
   // from our single adjustment.
   EXPECT_EQ(AdvanceOf(Shape(file, "", "H"), "H"), serif.advances[size_t(serif.Index("H"))]);
+}
+
+// 'aalt' gathers the single and alternate substitutions of its block: the
+// one-alternate entry becomes a single substitution, the other an alternate
+// set holding just its own alternates, in the order written.
+TEST(OtcLayoutClients, AaltEntriesShapeWithTheirOwnAlternates) {
+  if (!HaveTools())
+    GTEST_SKIP() << "fonttools, opentype-sanitizer, libharfbuzz-bin or DejaVu Serif missing";
+  const SerifFont& serif = Serif();
+  ASSERT_TRUE(serif.read);
+  otctest::Host host;
+  host.Open(serif.names);
+  const otctest::Host::Layout layout = host.CompileLayout(
+      "languagesystem DFLT DFLT;\n"
+      "languagesystem latn DFLT;\n"
+      "feature aalt {\n"
+      "  sub q by q.smcp;\n"
+      "  sub Eng from [Eng.alt Eng.alt2];\n"
+      "} aalt;\n");
+  ASSERT_EQ(layout.code, 0) << host.LastError();
+  ASSERT_FALSE(layout.gsub.empty());
+  const Bytes font = WithTables({{"GSUB", kTableGSUB, layout.gsub}});
+  ASSERT_FALSE(font.empty());
+  hintedfont::FontFile file(font);
+  ASSERT_TRUE(file.Written());
+  EXPECT_EQ(hintedfont::SanitizerProblems(file), "");
+
+  const std::string ttx = Dump(file, "-t GSUB");
+  for (const char* expected :
+       {"<SingleSubst", "<Substitution in=\"q\" out=\"q.smcp\"/>", "<AlternateSet glyph=\"Eng\">",
+        "<Alternate glyph=\"Eng.alt\"/>\n            <Alternate glyph=\"Eng.alt2\"/>\n          "
+        "</AlternateSet>"})
+    EXPECT_NE(ttx.find(expected), std::string::npos) << expected << "\n" << ttx;
+  EXPECT_EQ(ttx.find("<AlternateSet glyph=\"q\">"), std::string::npos) << ttx;
+
+  EXPECT_NE(Shape(file, "--no-positions --features=aalt", "q").find("[q.smcp=0]"),
+            std::string::npos);
+  const std::string eng = Shape(file, "--no-positions --features=aalt=2", "\u014A");
+  EXPECT_NE(eng.find("[Eng.alt2=0]"), std::string::npos) << eng;
 }
 
 // The BMP codes FreeType maps in the font file, glyph index per code.
