@@ -15,7 +15,7 @@ PACKAGES=(
   qt6-base-dev libfreetype-dev fonts-dejavu-core
   # tools/gen-data builds data/ from the published tables these packages carry;
   # the tests check that the committed data still equals what it generates.
-  python3 python3-fonttools unicode-data ghostscript fonts-urw-base35
+  python3 python3-fonttools unicode-data ghostscript fonts-urw-base35 perl
   # Generated Type 1 fonts are checked by decoding them with t1utils.
   t1utils
   # The CMap reader is tested on published CMap resources.

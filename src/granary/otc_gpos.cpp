@@ -303,8 +303,7 @@ void PlaceSubtable(OTC_CONTEXT* context, GposModule* m, int32_t index, int64_t s
 int32_t AddValues(GposModule* m, const int16_t values[4], uint16_t format) {
   const int32_t index = m->values.count;
   for (int i = 0; i < 4; ++i) {
-    if ((format & FieldBit(m->context, i)) != 0)
-      otcArrayAppend<int16_t>(&m->values) = values[i];
+    if ((format & FieldBit(m->context, i)) != 0) otcArrayAppend<int16_t>(&m->values) = values[i];
   }
   return index;
 }
@@ -370,8 +369,9 @@ int32_t RemoveDuplicateSingles(OTC_CONTEXT* context, GposModule* m) {
                  "feature: %s",
                  TagChar(f, 24), TagChar(f, 16), TagChar(f, 8), TagChar(f, 0), NoteText(context));
       }
-      otcMessage(context, kOtcNote, "Removing duplicate single positioning in '%c%c%c%c' feature: %s",
-                 TagChar(f, 24), TagChar(f, 16), TagChar(f, 8), TagChar(f, 0), NoteText(context));
+      otcMessage(context, kOtcNote,
+                 "Removing duplicate single positioning in '%c%c%c%c' feature: %s", TagChar(f, 24),
+                 TagChar(f, 16), TagChar(f, 8), TagChar(f, 0), NoteText(context));
       rules[kept - 1] = rules[i];
       continue;
     }
@@ -508,7 +508,8 @@ void PairText(OTC_CONTEXT* context, GposModule* m, const PairRule& pair) {
   const uint16_t numbers[2] = {pair.first, pair.second};
   for (int s = 0; s < 2; ++s) {
     const PairClass* klass = FindClassByNumber(m->sides[s], numbers[s]);
-    if (klass == nullptr) otcFatal(context, "class <%u> not valid in classDef", unsigned(numbers[s]));
+    if (klass == nullptr)
+      otcFatal(context, "class <%u> not valid in classDef", unsigned(numbers[s]));
     ClassMembersText(context, m->sides[s], *klass);
     if (s == 0) NoteAppend(context, " ");
   }
@@ -538,8 +539,7 @@ int32_t RemoveDuplicatePairs(OTC_CONTEXT* context, GposModule* m) {
         otcMessage(context, kOtcWarning,
                    "Pair positioning has two different values in '%c%c%c%c' feature; choosing "
                    "the smaller absolute value: %s",
-                   TagChar(f, 24), TagChar(f, 16), TagChar(f, 8), TagChar(f, 0),
-                   NoteText(context));
+                   TagChar(f, 24), TagChar(f, 16), TagChar(f, 8), TagChar(f, 0), NoteText(context));
       }
       otcArrayItems<PairRule>(&m->pairs)[kept - 1] = later;
       continue;
@@ -566,13 +566,14 @@ void BuildGlyphPairs(OTC_CONTEXT* context, GposModule* m, int32_t n) {
   const int64_t record = 2 + 2 * int64_t(FieldCount(format));
   int32_t sets = 0;
   for (int32_t i = 0; i < n; ++i)
-    if (i == 0 || otcArrayAt<PairRule>(&m->pairs, i).first !=
-                      otcArrayAt<PairRule>(&m->pairs, i - 1).first)
+    if (i == 0 ||
+        otcArrayAt<PairRule>(&m->pairs, i).first != otcArrayAt<PairRule>(&m->pairs, i - 1).first)
       ++sets;
   const int64_t size = 10 + 2 * int64_t(sets) + 2 * int64_t(sets) + record * n;
   CheckRoom(context, m, size, "pair");
   const int32_t index = AddRecord(context, m, kPairType);
-  Subtable* subtable = NewSubtable(context, m, index, kPairType, int64_t(sets) + 1 + 2 * int64_t(n));
+  Subtable* subtable =
+      NewSubtable(context, m, index, kPairType, int64_t(sets) + 1 + 2 * int64_t(n));
   subtable->format = 1;
   subtable->value_format = format;
   subtable->count = sets;
@@ -679,7 +680,8 @@ int CompareClassFirst(const void* key, const void* element) {
 }
 
 int CompareClassGlyph(const void* key, const void* element) {
-  return Compare(*static_cast<const uint16_t*>(key), static_cast<const ClassGlyph*>(element)->glyph);
+  return Compare(*static_cast<const uint16_t*>(key),
+                 static_cast<const ClassGlyph*>(element)->glyph);
 }
 
 bool SideHasGlyph(const ClassSide& side, uint16_t glyph, size_t* at) {
@@ -756,8 +758,8 @@ void StartPairSubtable(OTC_CONTEXT* context, GposModule* m, int kind, const GLYP
 
 void AddPairNodes(OTC_CONTEXT* context, GposModule* m, GLYPHNODE* first, GLYPHNODE* second,
                   int16_t value, int enumerate, const char* file, int line) {
-  const int kind = (!IsClassNode(first) && !IsClassNode(second)) || enumerate != 0 ? kGlyphPairs
-                                                                                   : kClassPairs;
+  const int kind =
+      (!IsClassNode(first) && !IsClassNode(second)) || enumerate != 0 ? kGlyphPairs : kClassPairs;
   if (kind != m->pair_kind || m->new_subtable)
     StartPairSubtable(context, m, kind, first, second, file, line);
   if (kind == kGlyphPairs) {
@@ -899,16 +901,11 @@ void gposReuse(OTC_CONTEXT* context) {
   GposModule* m = Module(context);
   if (m == nullptr) return;
   ReleaseRecords(context, m);
-  OTC_ARRAY* arrays[] = {&m->singles,
-                         &m->pairs,
-                         &m->values,
-                         &m->records,
-                         &m->sides[0].classes,
-                         &m->sides[0].members,
-                         &m->sides[0].glyphs,
-                         &m->sides[1].classes,
-                         &m->sides[1].members,
-                         &m->sides[1].glyphs};
+  OTC_ARRAY* arrays[] = {&m->singles,          &m->pairs,
+                         &m->values,           &m->records,
+                         &m->sides[0].classes, &m->sides[0].members,
+                         &m->sides[0].glyphs,  &m->sides[1].classes,
+                         &m->sides[1].members, &m->sides[1].glyphs};
   for (OTC_ARRAY* array : arrays) {
     otcArrayFree(array);
     array->count = 0;
@@ -1145,7 +1142,8 @@ uint16_t KernGlyph(OTC_CONTEXT* context, uint16_t reference) {
     if (name.count >= int32_t(sizeof buffer)) return 0xFFFF;
     std::memcpy(buffer, name.data, size_t(name.count));
     buffer[name.count] = '\0';
-    const OTC_GLYPH* glyph = otcGlyphByName(context, buffer, nullptr);
+    const char* stored = nullptr;
+    const OTC_GLYPH* glyph = otcGlyphByName(context, buffer, &stored);
     return glyph == nullptr ? 0xFFFF : otcGlyphIndex(context, glyph);
   }
   if (reference < 256) return otcGlyphIndexByCode(context, reference);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -83,7 +84,10 @@ class GposTest : public ::testing::Test {
     otctest::Host::Layout layout = host.CompileLayout(feature_text);
     EXPECT_EQ(layout.code, otctest::kFatalCode);
     EXPECT_EQ(host.LastError(), text);
-    host.CompileLayout("");  // the context is reused after a fatal compile
+    // The host goes on with the next font on the same context.
+    otcReuse(host.context);
+    host.Open(kGlyphs);
+    EXPECT_EQ(host.CompileLayout("feature kern { pos A V -1; } kern;").code, 0);
   }
 
   otctest::Host host;
@@ -124,7 +128,546 @@ TEST_F(GposTest, PairAndSingleLookupsByteForByte) {
       0x0001, 0x0004, 0x0001, 0x0001,  //
   };
   EXPECT_EQ(gpos.words, expected);
+}
 
+// A case of feature text and the words expected from the start of the
+// subtable area to the end of the table.
+struct AreaCase {
+  const char* name;
+  const char* text;
+  std::vector<size_t> subtables;  // per lookup: subtable count
+  Words area;
+};
+
+void ExpectAreas(otctest::Host& host, const std::vector<AreaCase>& cases) {
+  for (const AreaCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const otctest::Host::Layout layout = host.CompileLayout(c.text);
+    EXPECT_EQ(layout.code, 0) << host.LastError();
+    const Gpos gpos(layout.gpos);
+    std::vector<size_t> counts;
+    for (const Gpos::Lookup& l : gpos.lookups)
+      counts.push_back(l.subtables.size());
+    EXPECT_EQ(counts, c.subtables);
+    EXPECT_EQ(gpos.Area(), c.area);
+  }
+}
+
+TEST_F(GposTest, SingleRulesBecomeRunsOrGroupsWhicheverIsSmaller) {
+  const std::vector<AreaCase> cases = {
+      {"four glyphs share a value: two format-1 subtables (16 bytes) beat one of 18",
+       "feature mark { pos [a b c d] <0 0 20 0>; pos e <0 0 30 0>; } mark;",
+       {2},
+       {
+           0x0001, 0x0010, 0x0004, 0x0014,          // run a-d: coverage at 16, x advance 20
+           0x0001, 0x0012, 0x0004, 0x001E,          // run e: coverage at 8 + 18, x advance 30
+           0x0002, 0x0001, 0x0002, 0x0005, 0x0000,  // coverage a-d as a range
+           0x0001, 0x0001, 0x0006,                  // coverage [e]
+       }},
+      {"a tie (two runs of 8 bytes against a group of 16) gives format 2",
+       "feature mark { pos [a b] <10 0 0 0>; pos [c d] <20 0 0 0>; } mark;",
+       {1},
+       {
+           0x0002, 0x0010, 0x0001, 0x0004,          // format 2, x placement, four values
+           0x000A, 0x000A, 0x0014, 0x0014,          //
+           0x0002, 0x0001, 0x0002, 0x0005, 0x0000,  // coverage a-d
+       }},
+      {"two value formats are two groups, values sorted y advance first",
+       "feature mark { pos c <0 0 21 0>; pos a <10 0 0 0>; pos b <0 0 20 0>; } mark;",
+       {2},
+       {
+           0x0002, 0x0016, 0x0001, 0x0001, 0x000A,          // [a] x placement 10
+           0x0002, 0x0012, 0x0004, 0x0002, 0x0014, 0x0015,  // [b c] x advance 20, 21
+           0x0001, 0x0001, 0x0002,                          // coverage [a]
+           0x0001, 0x0002, 0x0003, 0x0004,                  // coverage [b c]
+       }},
+      {"all four fields in their order",
+       "feature mark { pos a <1 2 3 4>; } mark;",
+       {1},
+       {
+           0x0001, 0x000E, 0x000F, 0x0001, 0x0002, 0x0003, 0x0004,  //
+           0x0001, 0x0001, 0x0002,                                  //
+       }},
+  };
+  ExpectAreas(host, cases);
+}
+
+TEST_F(GposTest, RepeatedSingleGlyph) {
+  const Gpos gpos = Compile("feature mark { pos a <0 0 20 0>; pos [a b] <0 0 20 0>; } mark;");
+  EXPECT_TRUE(host.HasMessage("0: Removing duplicate single positioning in 'mark' feature: a"));
+  EXPECT_EQ(gpos.Area(), (Words{0x0001, 0x0008, 0x0004, 0x0014, 0x0001, 0x0002, 0x0002, 0x0003}));
+  ExpectFatal("feature mark { pos a <0 0 20 0>; pos a <0 0 30 0>; } mark;",
+              "Duplicate single positioning glyph with different values in 'mark' feature: a");
+}
+
+TEST_F(GposTest, GlyphPairsFormat1) {
+  const std::vector<AreaCase> cases = {
+      {"pair sets by first glyph; -50 then -30 for A V leaves -30",
+       "feature kern { pos A V -50; pos A a -20; pos a V 10; pos A V -30; } kern;",
+       {1},
+       {
+           0x0001, 0x001E, 0x0004, 0x0000, 0x0002, 0x000E, 0x0018,  // two pair sets
+           0x0002, 0x0001, 0xFFE2, 0x0002, 0xFFEC,                  // A: V -30, a -20
+           0x0001, 0x0001, 0x000A,                                  // a: V 10
+           0x0001, 0x0002, 0x0000, 0x0002,                          // coverage [A a]
+       }},
+      {"'vkrn' moves by the y advance",
+       "feature vkrn { pos A V -50; } vkrn;",
+       {1},
+       {0x0001, 0x0012, 0x0008, 0x0000, 0x0001, 0x000C, 0x0001, 0x0001, 0xFFCE,  //
+        0x0001, 0x0001, 0x0000}},
+      {"enumerated classes are glyph pairs",
+       "feature kern { enum pos [A a] V -10; } kern;",
+       {1},
+       {0x0001, 0x001A, 0x0004, 0x0000, 0x0002, 0x000E, 0x0014,  //
+        0x0001, 0x0001, 0xFFF6, 0x0001, 0x0001, 0xFFF6,          //
+        0x0001, 0x0002, 0x0000, 0x0002}},
+      {"a subtable break starts a second subtable",
+       "feature kern { pos A V -50; subtable; pos A a -20; } kern;",
+       {2},
+       {0x0001, 0x0024, 0x0004, 0x0000, 0x0001, 0x000C, 0x0001, 0x0001, 0xFFCE,  //
+        0x0001, 0x0012, 0x0004, 0x0000, 0x0001, 0x000C, 0x0001, 0x0002, 0xFFEC,  //
+        0x0001, 0x0001, 0x0000}},
+  };
+  ExpectAreas(host, cases);
+  EXPECT_TRUE(host.messages.empty());
+}
+
+TEST_F(GposTest, DuplicatePairsKeepTheSmallerValue) {
+  const std::string differ =
+      "1: Pair positioning has two different values in 'kern' feature; choosing the smaller "
+      "absolute value: ";
+  struct Case {
+    const char* text;
+    std::string message;
+    int16_t kept;
+  } cases[] = {
+      {"pos A V -50; pos A V -30;", differ + "A V", -30},
+      {"pos A V -30; pos A V -50;", differ + "A V", -30},
+      {"pos A V 30; pos A V -30;", differ + "A V", -30},
+      {"pos A V -50; pos A V -50;", "0: Removing duplicate pair positioning in 'kern' feature: A V",
+       -50},
+      {"pos [a b] [c] -50; pos [a b] [c] -30;", differ + "[a b] [c]", -30},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    const Gpos gpos = Compile(std::string("feature kern { ") + c.text + " } kern;");
+    EXPECT_EQ(host.messages, std::vector<std::string>{c.message});
+    // The one value: format 1's only pair, or format 2's cell (0, 1).
+    const size_t at = gpos.lookups.at(0).subtables.at(0);
+    EXPECT_EQ(int16_t(gpos.At(at) == 1 ? gpos.At(at + 16) : gpos.At(at + 18)), c.kept);
+  }
+}
+
+TEST_F(GposTest, ClassPairsFormat2) {
+  const std::vector<AreaCase> cases = {
+      {"class 0 of side 1 is covered but left out of class definition 1",
+       "feature kern { pos [a b] [c d] -30; pos [e] [c d] -20; pos [a b] [e] 15; } kern;",
+       {1},
+       {
+           0x0002, 0x001C, 0x0004, 0x0000, 0x0026, 0x002E, 0x0002, 0x0003,  //
+           0x0000, 0xFFE2, 0x000F,                                          // [a b]
+           0x0000, 0xFFEC, 0x0000,                                          // [e]
+           0x0001, 0x0003, 0x0002, 0x0003, 0x0006,                          // coverage [a b e]
+           0x0001, 0x0006, 0x0001, 0x0001,                                  // e 1
+           0x0001, 0x0004, 0x0003, 0x0001, 0x0001, 0x0002,                  // c d 1, e 2
+       }},
+      {"a single glyph against a class is a class pair",
+       "feature kern { pos A [a b] -10; } kern;",
+       {1},
+       {
+           0x0002, 0x0014, 0x0004, 0x0000, 0x001A, 0x001E, 0x0001, 0x0002,  //
+           0x0000, 0xFFF6,                                                  //
+           0x0001, 0x0001, 0x0000,                                          // coverage [A]
+           0x0002, 0x0000,                                                  // all class 0
+           0x0002, 0x0001, 0x0002, 0x0003, 0x0001,                          // a-b 1
+       }},
+  };
+  ExpectAreas(host, cases);
+}
+
+TEST_F(GposTest, NewPairSubtablesAndTheirWarnings) {
+  struct Case {
+    const char* text;
+    std::vector<std::string> messages;
+  } cases[] = {
+      {"pos [a b] [c] -30; pos [a d] [c] -20;",
+       {"1: Start of new pair positioning subtable; some pairs may never be accessed: [a d] [c] "
+        "[main.fea 1]"}},
+      // d opens no class of side 2 but belongs to one.
+      {"pos [a b] [c d] -30; pos [e] [d] -20;",
+       {"1: Start of new pair positioning subtable; some pairs may never be accessed: [e] [d] "
+        "[main.fea 1]"}},
+      {"pos [a b] [c] -30; pos A V -50;",
+       {"1: Specific kern pair occurring after class kern pair: A V [main.fea 1]"}},
+      {"pos A V -50; pos [a b] [c] -30;", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    const Gpos gpos = Compile(std::string("feature kern { ") + c.text + " } kern;");
+    EXPECT_EQ(host.messages, c.messages);
+    ASSERT_EQ(gpos.lookups.size(), 1u);
+    EXPECT_EQ(gpos.lookups[0].subtables.size(), 2u);
+  }
+}
+
+TEST_F(GposTest, SubtableBreakOnlyInPairLookups) {
+  OTC_CONTEXT* context = host.context;
+  gposSetFeature(context, kOtcDefaultTag, kOtlDefaultLanguage, 0x6B65726E);
+  gposLookupBegin(context, 1, 0, 0, 0);
+  EXPECT_EQ(gposSubtableBreak(context), 1);
+  gposLookupBegin(context, 2, 0, 1, 0);
+  EXPECT_EQ(gposSubtableBreak(context), 0);
+  gposReuse(context);
+  EXPECT_EQ(host.CompileLayout("feature kern { pos a <1 0 0 0>; subtable; } kern;").code,
+            otctest::kFatalCode);
+  EXPECT_TRUE(host.HasMessage("subtable break not supported for this lookup type"));
+}
+
+TEST_F(GposTest, ExtensionLookupsCarryTheirOwnCoverages) {
+  const Gpos gpos = Compile(
+      "feature kern { lookup L useExtension { pos A V -50; } L; pos a b -20; } kern;\n"
+      "feature mark { lookup M useExtension { pos [a b] <0 0 10 0>; } M; } mark;\n");
+  ASSERT_EQ(gpos.lookups.size(), 3u);
+  EXPECT_EQ(gpos.lookups[0].type, 9);
+  EXPECT_EQ(gpos.lookups[1].type, 2);
+  EXPECT_EQ(gpos.lookups[2].type, 9);
+  const Words expected = {
+      // area 0: extension of lookup L, its pair subtable at 40 (area) - 0
+      0x0001, 0x0002, 0x0000, 0x0028,  //
+      // area 8: the ordinary pair subtable, coverage at 34 (area) - 8
+      0x0001, 0x001A, 0x0004, 0x0000, 0x0001, 0x000C, 0x0001, 0x0003, 0xFFEC,  //
+      // area 26: extension of lookup M, its single subtable at 40 + 24 - 26
+      0x0001, 0x0001, 0x0000, 0x0026,  //
+      // area 34: the ordinary coverage [a]; the extension area starts at 40
+      0x0001, 0x0001, 0x0002,  //
+      // L's pair subtable with its coverage [A] right after it
+      0x0001, 0x0012, 0x0004, 0x0000, 0x0001, 0x000C, 0x0001, 0x0001, 0xFFCE,  //
+      0x0001, 0x0001, 0x0000,                                                  //
+      // M's single subtable with its coverage [a b]
+      0x0001, 0x0008, 0x0004, 0x000A, 0x0001, 0x0002, 0x0002, 0x0003,  //
+  };
+  EXPECT_EQ(gpos.Area(), expected);
+  EXPECT_EQ(gpos.Offsets(), (std::vector<std::vector<size_t>>{{0}, {8}, {26}}));
+}
+
+TEST_F(GposTest, SizeFeatureParameters) {
+  // Header, ScriptList, a FeatureList of 'size' with its parameters 6 bytes
+  // after its Feature table, an empty LookupList, then the parameters.
+  const Words head = {0x0001, 0x0000, 0x000A, 0x001E, 0x002A,          //
+                      0x0001, 0x6C61, 0x746E, 0x0008, 0x0004, 0x0000,  //
+                      0x0000, 0xFFFF, 0x0001, 0x0000,                  //
+                      0x0001, 0x7369, 0x7A65, 0x0008, 0x0006, 0x0000, 0x0000};
+  struct Case {
+    const char* text;
+    Words parameters;
+  } cases[] = {
+      {"parameters 100 0;", {0x0064, 0x0000, 0x0000, 0x0000, 0x0000}},
+      // Range and menu name count only with a subfamily.
+      {"parameters 100 0 80 120;", {0x0064, 0x0000, 0x0000, 0x0000, 0x0000}},
+      {"parameters 100 3 80 120; sizemenuname \"Regular\"; sizemenuname 1 \"Regular\";",
+       {0x0064, 0x0003, 0x0100, 0x0050, 0x0078}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    const Gpos gpos = Compile(std::string("feature size { ") + c.text + " } size;");
+    Words expected = head;
+    expected.insert(expected.end(), c.parameters.begin(), c.parameters.end());
+    EXPECT_EQ(gpos.words, expected);
+  }
+}
+
+TEST_F(GposTest, SizeFeatureRefusals) {
+  struct Case {
+    const char* text;
+    const char* fatal;
+  } cases[] = {
+      {"parameters 100 3;",
+       "size feature must have 4 parameters if sub family ID code is non-zero!"},
+      {"parameters 100 0 5;",
+       "size feature must have 4 or 2 parameters if sub family code is zero!"},
+      {"parameters 100;", "size feature must have 4 or 2 parameters if sub family code is zero!"},
+      {"parameters 100 3 80 120; sizemenuname 1 \"Regular\";",
+       "Missing Windows default name for size feature menu name nameid 256"},
+      {"parameters 100 3 80 120; sizemenuname \"Regular\";",
+       "Missing Mac default name for size feature menu name nameid 256"},
+      {"parameters 100 3 80 120; sizemenuname 3 1 0x407 \"Regular\";",
+       "Missing both Mac and Windows default names for size feature menu name nameid 256"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    ExpectFatal(std::string("feature size { ") + c.text + " } size;", c.fatal);
+  }
+}
+
+// The builder's own refusals, reached through its operations.
+TEST_F(GposTest, LookupRefusals) {
+  OTC_CONTEXT* context = host.context;
+  struct Case {
+    uint32_t feature;
+    int type;
+    const char* fatal;
+  } cases[] = {
+      {0x6B65726E, 1, "Empty GPOS Single lookup"},
+      {0x6B65726E, 2, "Empty GPOS Pair lookup"},
+      {0x6B65726E, 3, "unsupported GPOS lkpType <3>\n"},
+      {0x6B65726E, 8, "unsupported GPOS lkpType <8>\n"},
+      {0x6B65726E, 11, "unknown GPOS lkpType <11>\n"},
+      {0x6B65726E, 10, "feature 'kern'with FeatureParameter is not supported."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fatal);
+    host.errors.clear();
+    gposSetFeature(context, kOtcDefaultTag, kOtlDefaultLanguage, c.feature);
+    gposLookupBegin(context, c.type, 0, 0, 0);
+    EXPECT_EQ(testsupport::Catch([&] { gposLookupEnd(context); }), otctest::kFatalCode);
+    EXPECT_EQ(host.LastError(), c.fatal);
+    gposReuse(context);
+  }
+  // Rules after an error are dropped; the lookups then end quietly.
+  context->error = 1;
+  gposLookupBegin(context, 2, 0, 0, 0);
+  gposAddPair(context, newGlyphNode(context, 0), newGlyphNode(context, 1), -5, 0, nullptr, 0);
+  gposLookupEnd(context);
+  gposLookupBegin(context, 1, 0, 1, 0);
+  gposAddSingle(context, newGlyphNode(context, 0), 1, 0, 0, 0);
+  gposLookupEnd(context);
+  EXPECT_EQ(gposFill(context), 0);
+  context->error = 0;
+}
+
+// Glyphs "a", "b", then "g00000" .. "g14009" (indices 2 .. 14011).
+std::vector<std::string> ManyGlyphs() {
+  std::vector<std::string> names = {"a", "b"};
+  char name[16];
+  for (int i = 0; i < 14010; ++i) {
+    std::snprintf(name, sizeof name, "g%05d", i);
+    names.push_back(name);
+  }
+  return names;
+}
+
+std::string G(int i) {
+  char name[16];
+  std::snprintf(name, sizeof name, "g%05d", i);
+  return name;
+}
+
+class GposLargeTest : public ::testing::Test {
+ protected:
+  void SetUp() override { host.Open(ManyGlyphs()); }
+  void TearDown() override {
+    host.Free();
+    EXPECT_EQ(host.live_blocks, 0);
+  }
+  // Single rules for glyphs [first, first + count), each with values of its own.
+  static std::string DistinctSingles(int first, int count) {
+    std::string text;
+    for (int i = 0; i < count; ++i)
+      text += "pos " + G(first + i) + " <" + std::to_string(i + 1) + " 1 1 1>;\n";
+    return text;
+  }
+  otctest::Host host;
+};
+
+// Format 1 would take 4 700 x 14 = 65 800 bytes, format 2 8 + 4 700 x 8 =
+// 37 608: summed in 16 bits the first would look like 264 bytes.
+TEST_F(GposLargeTest, SingleLayoutSizesAreNotCutTo16Bits) {
+  const otctest::Host::Layout layout =
+      host.CompileLayout("feature mark {\n" + DistinctSingles(0, 4700) + "} mark;\n");
+  ASSERT_EQ(layout.code, 0) << host.LastError();
+  const Gpos gpos(layout.gpos);
+  ASSERT_EQ(gpos.lookups.size(), 1u);
+  ASSERT_EQ(gpos.lookups[0].subtables.size(), 1u);
+  const size_t at = gpos.lookups[0].subtables[0];
+  EXPECT_EQ(gpos.At(at), 2);           // format 2
+  EXPECT_EQ(gpos.At(at + 2), 37608);   // coverage right after the subtable
+  EXPECT_EQ(gpos.At(at + 4), 0x000F);  // all four fields
+  EXPECT_EQ(gpos.At(at + 6), 4700);
+  EXPECT_EQ(gpos.At(at + 8 + 8 * 4699), 4700);  // the last x placement
+}
+
+TEST_F(GposLargeTest, OverflowMessages) {
+  // Four lookups of one 8-byte subtable each with a coverage of 7 000 glyphs
+  // (every other glyph, 14 004 bytes), then a format-2 subtable of 9 608
+  // bytes whose coverage lies 9 608 + 4 x 14 004 bytes after it.
+  std::string far_coverage;
+  for (int set = 0; set < 4; ++set) {
+    far_coverage += "feature ss0" + std::to_string(set + 1) + " { pos [";
+    for (int j = 0; j < 7000; ++j)
+      far_coverage += G(2 * (j + set)) + " ";
+    far_coverage += "] <0 0 1 0>; } ss0" + std::to_string(set + 1) + ";\n";
+  }
+  far_coverage += "feature ss05 {\n" + DistinctSingles(0, 1200) + "} ss05;\n";
+  // A class-pair subtable of 20 bytes whose class definitions follow the
+  // 56 008 bytes of the next lookup and two coverages of 6 and 14 004 bytes.
+  std::string far_classes = "feature kern { pos [a] [b] -1; } kern;\nfeature mark {\n";
+  for (int j = 0; j < 7000; ++j)
+    far_classes += "pos " + G(2 * j) + " <" + std::to_string(j + 1) + " 1 1 1>;\n";
+  far_classes += "} mark;\n";
+
+  struct Case {
+    const char* name;
+    std::string text;
+    const char* fatal;
+  } cases[] = {
+      {"an ordinary subtable area past 0xFFFF (8 + 9 000 x 8 bytes)",
+       "feature mark {\n" + DistinctSingles(0, 9000) + "} mark;\n",
+       "GPOS feature 'mark' causes overflow of offset to a subtable (0x11948)"},
+      {"a second lookup pushing the area past 0xFFFF (37 608 + 8 + 4 000 x 8 bytes)",
+       "feature mark {\n" + DistinctSingles(0, 4700) + "} mark;\nfeature dist {\n" +
+           DistinctSingles(5000, 4000) + "} dist;\n",
+       "GPOS feature 'dist' causes overflow of offset to a subtable (0x10ff0)"},
+      {"a coverage too far from its subtable", far_coverage,
+       "Coverage offset overflow (0x10058) in single positioning"},
+      {"class definitions too far from their subtable", far_classes,
+       "ClassDef offset overflow (0x11196) in pair positioning"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(host.CompileLayout(c.text).code, otctest::kFatalCode);
+    EXPECT_EQ(host.LastError(), c.fatal);
+    otcReuse(host.context);
+    host.Open(ManyGlyphs());
+  }
+}
+
+// Two sides of 5 000 one-glyph classes ask for a matrix of 5 000 x 5 001
+// cells: refused from its size alone, before any of it is taken.
+TEST_F(GposLargeTest, ClassPairMatrixIsSizedBeforeItIsTaken) {
+  std::string pairs;
+  for (int i = 0; i < 5000; ++i)
+    pairs += "pos [" + G(i) + "] [" + G(5000 + i) + "] -1;\n";
+  struct Case {
+    std::string text;
+    const char* fatal;
+  } cases[] = {
+      {"feature kern {\n" + pairs + "} kern;\n",
+       "GPOS feature 'kern' causes overflow of offset to a subtable (0x2fb17a0)"},
+      // An extension subtable has room for 32-bit offsets to itself, but its
+      // coverage must still lie within 0xFFFF bytes of it.
+      {"feature kern { lookup K useExtension {\n" + pairs + "} K; } kern;\n",
+       "Coverage offset overflow (0x2fb17a0) in pair positioning"},
+  };
+  for (const Case& c : cases) {
+    host.largest_request = 0;
+    EXPECT_EQ(host.CompileLayout(c.text).code, otctest::kFatalCode);
+    EXPECT_EQ(host.LastError(), c.fatal);
+    EXPECT_LT(host.largest_request, size_t(1) << 20);
+    otcReuse(host.context);
+    host.Open(ManyGlyphs());
+  }
+}
+
+// A class that repeats a glyph (the grammar passes classes as written once
+// the compile has errors, and other callers may too) puts the glyph once in
+// the coverage and in its class definition.
+TEST_F(GposTest, RepeatedGlyphOfAClassIsAddedOnce) {
+  OTC_CONTEXT* context = host.context;
+  auto klass = [&](std::vector<uint16_t> glyphs) {
+    GLYPHNODE* head = nullptr;
+    GLYPHNODE** tail = &head;
+    for (uint16_t g : glyphs) {
+      *tail = newGlyphNode(context, g);
+      (*tail)->flags = kGlyphNodeClass;
+      tail = &(*tail)->nextClass;
+    }
+    return head;
+  };
+  host.CaptureOutput();
+  gposSetFeature(context, kOtcDefaultTag, kOtlDefaultLanguage, 0x6B65726E);
+  gposLookupBegin(context, 2, 0, 0, 0);
+  gposAddPair(context, klass({2, 2, 3}), klass({4, 5, 4}), -30, 0, nullptr, 0);
+  gposLookupEnd(context);
+  ASSERT_EQ(gposFill(context), 1);
+  gposWrite(context);
+  EXPECT_EQ(host.messages, (std::vector<std::string>{"1: Duplicate glyph found in glyph class",
+                                                     "1: Duplicate glyph found in glyph class"}));
+  const Words expected = {
+      0x0002, 0x0014, 0x0004, 0x0000, 0x001C, 0x0020, 0x0001, 0x0002,  //
+      0x0000, 0xFFE2,                                                  //
+      0x0001, 0x0002, 0x0002, 0x0003,                                  // coverage [a b]
+      0x0002, 0x0000,                                                  // side 1: class 0
+      0x0002, 0x0001, 0x0004, 0x0005, 0x0001,                          // c-d class 1
+  };
+  EXPECT_EQ(Gpos(host.output).Area(), expected);
+  gposReuse(context);
+}
+
+// A fatal message in the middle of a lookup, after subtables were built:
+// the next font on the reused context compiles as on a fresh one.
+TEST_F(GposTest, NextCompileAfterAFatalIsLikeAFreshOne) {
+  const std::string broken =
+      "feature kern { lookup L useExtension { pos [a b] [c] -30; pos A V -50; } L; } kern;\n"
+      "feature size { parameters 100 0; } size;\n"
+      "feature mark { pos [a b] <1 0 0 0>; pos a <2 0 0 0>; } mark;\n";
+  const std::string good =
+      "feature kern { lookup L useExtension { pos [a b] [c] -30; pos A V -50; } L; } kern;\n"
+      "feature mark { pos [a b] <1 0 0 0>; pos c <2 0 0 0>; } mark;\n";
+  otctest::Host fresh;
+  fresh.Open(kGlyphs);
+  const otctest::Host::Layout expected = fresh.CompileLayout(good);
+  ASSERT_EQ(expected.code, 0);
+  for (int round = 0; round < 2; ++round) {
+    EXPECT_EQ(host.CompileLayout(broken).code, otctest::kFatalCode);
+    otcReuse(host.context);
+    otcReuse(host.context);  // twice is harmless
+    host.Open(kGlyphs);
+    const otctest::Host::Layout again = host.CompileLayout(good);
+    EXPECT_EQ(again.code, 0);
+    EXPECT_EQ(again.gpos, expected.gpos);
+    EXPECT_EQ(host.messages, fresh.messages);
+  }
+}
+
+// The host's kerning pairs by code and by glyph-name record, as a 'kern'
+// feature under 'latn' and, by reference, under the scripts of the other
+// code pages the font covers (each script once).
+TEST_F(GposTest, HostKerningBecomesAKernFeature) {
+  OTC_CONTEXT* context = host.Open({"afii10071", "afii57410", "uni06F4"});
+  auto glyph = [&](const char* name) { return otcGlyphIndexByName(context, name); };
+  otcAddUnicode(context, glyph("afii10071"), 0x0451);  // Cyrillic
+  otcAddUnicode(context, glyph("afii57410"), 0x0622);  // Arabic
+  otcAddUnicode(context, glyph("uni06F4"), 0x06F4);    // Arabic again (Farsi)
+  otcSetCodeGlyph(context, 'A', glyph("A"));
+  otcSetCodeGlyph(context, 'V', glyph("V"));
+  otcArrayGrow(&context->kern_names, sizeof(OTC_ARRAY), 0);
+  context->kern_names.count = 1;
+  otcArrayAppendBytes(&otcArrayAt<OTC_ARRAY>(&context->kern_names, 0), "a", 2);
+  const struct {
+    uint16_t first, second;
+    int16_t value;
+  } pairs[] = {
+      {'A', 'V', -80},   {0x8000, 'V', -40},  // name record 0: "a"
+      {300, 'V', -1},                         // neither a code nor a name record
+      {0x8005, 'V', -1},                      // no such name record
+      {'c', 'V', -1},                         // a code without a glyph
+  };
+  for (const auto& p : pairs) {
+    otcArrayAppend<OTC_KERN_PAIR>(&context->kern_pairs) = OTC_KERN_PAIR{p.first, p.second};
+    otcArrayAppend<int16_t>(&context->kern_values) = p.value;
+  }
+  otcRegisterKernFeature(context);
+  host.CaptureOutput();
+  ASSERT_EQ(gposFill(context), 1);
+  gposWrite(context);
+  EXPECT_EQ(host.messages,
+            (std::vector<std::string>{"0: registering 'kern' feature under 'cyrl' script",
+                                      "0: registering 'kern' feature under 'arab' script"}));
+  const Gpos gpos(host.output);
+  // Three scripts in tag order, each with the one 'kern' lookup.
+  EXPECT_EQ(
+      Words(gpos.words.begin() + 5, gpos.words.begin() + 15),
+      (Words{0x0003, 0x6172, 0x6162, 0x0014, 0x6379, 0x726C, 0x0020, 0x6C61, 0x746E, 0x002C}));
+  ASSERT_EQ(gpos.lookups.size(), 1u);
+  const Words expected = {
+      0x0001, 0x001A, 0x0004, 0x0000, 0x0002, 0x000E, 0x0014,  //
+      0x0001, 0x0001, 0xFFB0,                                  // A: V -80
+      0x0001, 0x0001, 0xFFD8,                                  // a: V -40
+      0x0001, 0x0002, 0x0000, 0x0002,                          // coverage [A a]
+  };
+  EXPECT_EQ(gpos.Area(), expected);
+  gposReuse(context);
 }
 
 }  // namespace
