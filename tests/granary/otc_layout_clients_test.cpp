@@ -17,6 +17,7 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -306,8 +307,11 @@ TEST(OtcLayoutClients, AaltEntriesShapeWithTheirOwnAlternates) {
   EXPECT_NE(eng.find("[Eng.alt2=0]"), std::string::npos) << eng;
 }
 
-// The BMP codes FreeType maps in the font file, glyph index per code.
-std::vector<uint32_t> FreeTypeBmp(const std::string& path, std::string* problem) {
+// The codes FreeType maps in the font file through its charmap of
+// `encoding` (Unicode: the BMP; Apple Roman: 256 codes), glyph index per
+// code.
+std::vector<uint32_t> FreeTypeCodes(const std::string& path, FT_Encoding encoding,
+                                    std::string* problem) {
   std::vector<uint32_t> glyphs;
   FT_Library library = nullptr;
   FT_Face face = nullptr;
@@ -317,16 +321,28 @@ std::vector<uint32_t> FreeTypeBmp(const std::string& path, std::string* problem)
   }
   if (FT_New_Face(library, path.c_str(), 0, &face) != 0) {
     *problem = "FreeType did not open the font";
-  } else if (FT_Select_Charmap(face, FT_ENCODING_UNICODE) != 0) {
-    *problem = "FreeType found no Unicode charmap";
+  } else if (FT_Select_Charmap(face, encoding) != 0) {
+    *problem = "FreeType found no such charmap";
   } else {
-    glyphs.resize(65536);
-    for (uint32_t code = 0; code < 65536; ++code)
+    glyphs.resize(encoding == FT_ENCODING_UNICODE ? 65536 : 256);
+    for (uint32_t code = 0; code < glyphs.size(); ++code)
       glyphs[code] = FT_Get_Char_Index(face, code);
   }
   if (face) FT_Done_Face(face);
   FT_Done_FreeType(library);
   return glyphs;
+}
+
+// The Unicode values of the Mac OS Roman codes 0 to 255, from Python's codec.
+std::vector<uint32_t> MacRomanValues() {
+  const t1test::ToolRun run = t1test::RunTool(
+      "/usr/bin/python3 -c \"print(' '.join(str(ord(c)) for c in "
+      "bytes(range(256)).decode('mac_roman')))\"");
+  std::vector<uint32_t> values;
+  std::istringstream in(run.output);
+  for (uint32_t v; in >> v;)
+    values.push_back(v);
+  return values;
 }
 
 // "00000000 00000000 00000000 10000111", as ttx writes a 32-bit bit field.
@@ -391,9 +407,9 @@ TEST(OtcLayoutClients, CmapAndOs2FromDejaVuSerifsOwnMappingReadBackTheSame) {
   // Every BMP code maps as in the original (whose mapping beyond the BMP
   // the compiler does not write).
   std::string problem;
-  const std::vector<uint32_t> ours = FreeTypeBmp(file.Path(), &problem);
+  const std::vector<uint32_t> ours = FreeTypeCodes(file.Path(), FT_ENCODING_UNICODE, &problem);
   ASSERT_EQ(problem, "");
-  const std::vector<uint32_t> theirs = FreeTypeBmp(kSerif, &problem);
+  const std::vector<uint32_t> theirs = FreeTypeCodes(kSerif, FT_ENCODING_UNICODE, &problem);
   ASSERT_EQ(problem, "");
   std::vector<std::string> differences;
   for (uint32_t code = 0; code < 65536; ++code) {
@@ -405,6 +421,27 @@ TEST(OtcLayoutClients, CmapAndOs2FromDejaVuSerifsOwnMappingReadBackTheSame) {
   }
   EXPECT_TRUE(differences.empty()) << differences.size() << " codes differ\n"
                                    << hintedfont::Joined(differences);
+
+  // The Macintosh subtable maps the Mac OS Roman codes to the glyphs of
+  // their Unicode values, and the tab and the carriage return, which the
+  // mapping leaves out, to the space.
+  const std::vector<uint32_t> mac = FreeTypeCodes(file.Path(), FT_ENCODING_APPLE_ROMAN, &problem);
+  ASSERT_EQ(problem, "");
+  const std::vector<uint32_t> roman = MacRomanValues();
+  ASSERT_EQ(roman.size(), 256u);
+  std::vector<std::string> mac_differences;
+  for (uint32_t code = 0; code < 256; ++code) {
+    uint32_t expected = 0;
+    if (code == 9 || code == 13)
+      expected = theirs[0x20];
+    else if (code >= 32 && code != 127)
+      expected = theirs[roman[code]];
+    if (mac[code] == expected) continue;
+    char line[64];
+    std::snprintf(line, sizeof line, "code %u: ours %u, expected %u", code, mac[code], expected);
+    mac_differences.push_back(line);
+  }
+  EXPECT_TRUE(mac_differences.empty()) << hintedfont::Joined(mac_differences);
 
   // ttx reads our ranges and character indexes as we wrote them.
   const std::string ttx = Dump(file, "-t OS/2 -t cmap");
