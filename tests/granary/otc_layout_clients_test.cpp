@@ -268,6 +268,53 @@ TEST(OtcLayoutClients, FeatureFileCompiledAgainstDejaVuSerifShapesAndSanitizes) 
   EXPECT_EQ(AdvanceOf(Shape(file, "", "H"), "H"), serif.advances[size_t(serif.Index("H"))]);
 }
 
+// Lookups marked "useExtension" reach their subtables through 32-bit
+// offsets; shapers follow them to the same ligature and kerning, beside an
+// ordinary lookup of the same table.
+TEST(OtcLayoutClients, ExtensionLookupsShapeLikeOrdinaryOnes) {
+  if (!HaveTools())
+    GTEST_SKIP() << "fonttools, opentype-sanitizer, libharfbuzz-bin or DejaVu Serif missing";
+  const SerifFont& serif = Serif();
+  ASSERT_TRUE(serif.read);
+  otctest::Host host;
+  host.Open(serif.names);
+  const otctest::Host::Layout layout = host.CompileLayout(
+      "languagesystem DFLT DFLT;\n"
+      "languagesystem latn DFLT;\n"
+      "feature liga {\n"
+      "  lookup LIGATURES useExtension {\n"
+      "    sub f i by fi;\n"
+      "  } LIGATURES;\n"
+      "  sub f l by fl;\n"
+      "} liga;\n"
+      "feature kern {\n"
+      "  lookup PAIRS useExtension {\n"
+      "    pos A V -150;\n"
+      "    pos [T F] [a o] -60;\n"
+      "  } PAIRS;\n"
+      "  pos L T -90;\n"
+      "} kern;\n");
+  ASSERT_EQ(layout.code, 0) << host.LastError();
+  const Bytes font =
+      WithTables({{"GSUB", kTableGSUB, layout.gsub}, {"GPOS", kTableGPOS, layout.gpos}});
+  ASSERT_FALSE(font.empty());
+  hintedfont::FontFile file(font);
+  ASSERT_TRUE(file.Written());
+  EXPECT_EQ(hintedfont::SanitizerProblems(file), "");
+
+  const std::string ttx = Dump(file, "-t GSUB -t GPOS");
+  for (const char* expected : {"<ExtensionSubst", "<ExtensionLookupType value=\"4\"/>",
+                               "<ExtensionPos", "<ExtensionLookupType value=\"2\"/>"})
+    EXPECT_NE(ttx.find(expected), std::string::npos) << expected << "\n" << ttx.substr(0, 6000);
+
+  EXPECT_NE(Shape(file, "--no-positions", "fi").find("[fi=0]"), std::string::npos);
+  EXPECT_NE(Shape(file, "--no-positions", "fl").find("[fl=0]"), std::string::npos);
+  const auto advance = [&](const char* name) { return serif.advances[size_t(serif.Index(name))]; };
+  EXPECT_EQ(AdvanceOf(Shape(file, "", "AV"), "A"), advance("A") - 150);
+  EXPECT_EQ(AdvanceOf(Shape(file, "", "Fa"), "F"), advance("F") - 60);
+  EXPECT_EQ(AdvanceOf(Shape(file, "", "LT"), "L"), advance("L") - 90);
+}
+
 // 'aalt' gathers the single and alternate substitutions of its block: the
 // one-alternate entry becomes a single substitution, the other an alternate
 // set holding just its own alternates, in the order written.
