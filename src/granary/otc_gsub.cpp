@@ -30,11 +30,16 @@ constexpr uint16_t kNoLabel = 0xFFFF;
 constexpr int64_t kOffsetLimit = 0xFFFF;
 constexpr uint32_t kTagVrt2 = 0x76727432;  // 'vrt2'
 
+// The node lists handed in stay where the feature reader put them (its pool
+// is reset with each compile, and the 'aalt' assembly reads its entries
+// again after handing them over); nodes the builder made itself go back to
+// the pool when their rule is done.
 struct GsubRule {
   GLYPHNODE* target;       // single glyph, sequence, or a chain rule's whole pattern
   GLYPHNODE* replacement;  // null: a chain rule that substitutes nothing
   int32_t components;      // ligatures: the length of the sequence
   int32_t order;           // arrival order; sorts keep equal rules in it
+  bool owned;              // the nodes were made here
 };
 
 enum : int32_t { kFixCoverage = 0, kFixLookup = 1 };
@@ -218,8 +223,10 @@ GsubRule* Rules(GSUB_MODULE* m) {
 }
 
 void ReleaseRule(OTC_CONTEXT* context, GsubRule& rule) {
-  if (rule.target != nullptr) featRecycleNode(context, rule.target);
-  if (rule.replacement != nullptr) featRecycleNode(context, rule.replacement);
+  if (rule.owned) {
+    if (rule.target != nullptr) featRecycleNode(context, rule.target);
+    if (rule.replacement != nullptr) featRecycleNode(context, rule.replacement);
+  }
   rule.target = nullptr;
   rule.replacement = nullptr;
 }
@@ -796,59 +803,45 @@ void gsubLookupBegin(OTC_CONTEXT* context, int type, int flag, uint16_t label, i
 
 void gsubAddRule(OTC_CONTEXT* context, GLYPHNODE* target, GLYPHNODE* replacement) {
   GSUB_MODULE* m = Module(context);
-  if (m == nullptr) return;
+  if (m == nullptr || context->error != 0 || target == nullptr) return;
   ClaimAllocator(context);
-  auto release = [&]() {
-    if (target != nullptr) featRecycleNode(context, target);
-    if (replacement != nullptr) featRecycleNode(context, replacement);
-  };
-  if (context->error != 0 || target == nullptr) {
-    release();
-    return;
-  }
-  auto append = [&](GLYPHNODE* t, GLYPHNODE* r, int32_t components) {
+  auto append = [&](GLYPHNODE* t, GLYPHNODE* r, int32_t components, bool owned) {
     GsubRule& rule = otcArrayAppend<GsubRule>(&m->rules);
     rule.target = t;
     rule.replacement = r;
     rule.components = components;
     rule.order = m->arrivals++;
+    rule.owned = owned;
   };
   if (m->type == kSingle) {
-    if (replacement == nullptr) {
-      release();
-      return;
-    }
+    if (replacement == nullptr) return;
     // A class pairs member by member; one replacement glyph serves every member.
     const bool repeat = replacement->nextClass == nullptr;
     const GLYPHNODE* r = replacement;
     for (const GLYPHNODE* t = target; t != nullptr && r != nullptr; t = t->nextClass) {
-      append(newGlyphNode(context, t->gid), newGlyphNode(context, r->gid), 1);
+      append(newGlyphNode(context, t->gid), newGlyphNode(context, r->gid), 1, true);
       if (!repeat) r = r->nextClass;
     }
-    release();
     return;
   }
   if (m->type == kLigature) {
-    if (replacement == nullptr) {
-      release();
-      return;
-    }
+    if (replacement == nullptr) return;
     const int components = countElements(context, target);
     bool classes = false;
     for (const GLYPHNODE* e = target; e != nullptr; e = e->next)
       classes = classes || e->nextClass != nullptr;
     if (!classes) {
-      append(target, replacement, components);
+      append(target, replacement, components, false);
       return;
     }
+    // Every combination of the classes' glyphs, each with a ligature glyph of its own.
     int count = 0;
     GLYPHNODE** sequences = crossProduct(context, target, &count);
     for (int i = 0; i < count; ++i)
-      append(sequences[i], newGlyphNode(context, replacement->gid), components);
-    release();
+      append(sequences[i], newGlyphNode(context, replacement->gid), components, true);
     return;
   }
-  append(target, replacement, countElements(context, target));
+  append(target, replacement, countElements(context, target), false);
 }
 
 void gsubLookupEnd(OTC_CONTEXT* context) {

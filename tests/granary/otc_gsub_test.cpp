@@ -326,6 +326,7 @@ TEST_F(GsubTest, ChainSubstitutionsShareLookupsWithoutConflict) {
        "sub x a' b' by ab; sub y a' b' c' by fi;",
        {1, 2},
        {6, 4, 4}},
+      {"a class in the ligature run", "sub x [a b]' c' by ab; sub y b' c' by ab;", {1, 1}, {6, 4}},
       {"single and ligature apart",
        "sub x a' by A; sub x a' b' by ab; sub y a' by A;",
        {1, 2, 1},
@@ -386,6 +387,25 @@ TEST_F(GsubTest, ExtensionLookupByteForByte) {
       1,      1,      1,                   // its coverage: a
   };
   EXPECT_EQ(ToWords(out.gsub), expected);
+}
+
+// The 'aalt' assembly hands its entries over lookup by lookup and reads
+// them again for the next one: the builder must leave them intact.
+TEST_F(GsubTest, AaltEntriesSurviveTheirSingleLookup) {
+  Open(kGlyphs);
+  const auto out = Compile(
+      "feature aalt { feature salt; feature ss01; } aalt;\n"
+      "feature salt { sub b by C; sub a from [A B]; } salt;\n"
+      "feature ss01 { sub c by A; } ss01;\n");
+  ASSERT_EQ(out.code, 0) << host.LastError();
+  const GsubView view(out.gsub);
+  ASSERT_GE(view.LookupCount(), 2);
+  const size_t single = view.Subtable(0, 0);
+  EXPECT_EQ(view.Span(single, 5), (Words{2, view.At(single + 2), 2, 9, 7}));  // b -> C, c -> A
+  EXPECT_EQ(view.Span(single + view.At(single + 2), 4), (Words{1, 2, 2, 3}));
+  const size_t alternate = view.Subtable(1, 0);
+  EXPECT_EQ(view.Span(alternate, 7), (Words{1, view.At(alternate + 2), 1, 8, 2, 7, 8}));  // a: A B
+  EXPECT_EQ(view.Span(alternate + view.At(alternate + 2), 3), (Words{1, 1, 1}));
 }
 
 TEST_F(GsubTest, VerticalAlternatesTakeTheTargetsAdvance) {
