@@ -211,6 +211,11 @@ TEST_F(GsubTest, DuplicateSingleSubstitutions) {
   EXPECT_EQ(out.code, otctest::kFatalCode);
   EXPECT_EQ(host.LastError(),
             "Duplicate target glyph for single substitution in 'test' feature: a, B");
+  // Inside a chain rule the same holds within one class pairing.
+  out = Compile("feature calt { sub x [a a]' by [A B]; } calt;");
+  EXPECT_EQ(out.code, otctest::kFatalCode);
+  EXPECT_EQ(host.LastError(),
+            "Duplicate target glyph for single substitution in 'calt' feature: a, B");
 }
 
 TEST_F(GsubTest, AlternateSetsFollowTheHeader) {
@@ -526,6 +531,27 @@ TEST_F(GsubDirectTest, OverflowsAreFatal) {
   Begin(6, 0x63616C74);
   for (int rule = 0; rule < 5462; ++rule)
     gsubAddRule(context, Node(1, kGlyphNodeInput | kGlyphNodeMarked), nullptr);
+  EXPECT_EQ(Run([&] { gsubLookupEnd(context); }), otctest::kFatalCode);
+  EXPECT_EQ(host.LastError(),
+            "Chain contextual lookup subtable in GSUB feature 'calt' causes offset overflow.");
+  gsubReuse(context);
+
+  // Extension subtables are not in the area of ordinary subtables, but their
+  // own counts and offsets are 16-bit all the same: a list of 32 765
+  // substitutes (65 536 bytes), a chain rule of 32 763 elements.
+  Begin(1, kTest, 1);
+  for (uint16_t target = 1; target <= 32765; ++target)
+    gsubAddRule(context, Node(target), Node(uint16_t(target * 2)));
+  EXPECT_EQ(Run([&] { gsubLookupEnd(context); }), otctest::kFatalCode);
+  EXPECT_EQ(host.LastError(),
+            "GSUB feature 'test' causes overflow of offset to a subtable (0x10000)");
+  gsubReuse(context);
+  Begin(6, 0x63616C74, 1);
+  GLYPHNODE* pattern = Node(1, kGlyphNodeInput | kGlyphNodeMarked);
+  GLYPHNODE* last = pattern;
+  for (int element = 1; element < 32763; ++element)
+    last = last->next = Node(2, kGlyphNodeLookahead);
+  gsubAddRule(context, pattern, nullptr);
   EXPECT_EQ(Run([&] { gsubLookupEnd(context); }), otctest::kFatalCode);
   EXPECT_EQ(host.LastError(),
             "Chain contextual lookup subtable in GSUB feature 'calt' causes offset overflow.");
