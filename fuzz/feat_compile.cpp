@@ -1,11 +1,14 @@
 // Compiles arbitrary text as a feature file against a fixed glyph list, with
 // include files served from the same input: the bytes up to the first NUL are
 // the main file, the pieces after further NULs the files "a", "b" and "c".
-// The builders are the recording double. Every compile either finishes or
-// ends through the throwing fatal callback; the same text compiled again on
-// the same context, reused as a host does between fonts, gives the same calls
-// and messages (nothing of the first is left over, finished or abandoned);
-// once the context is freed every allocated block has been released.
+// The compile runs through the table builders as the layout host runs it:
+// parse, fill GPOS and GSUB, write both. Every compile either finishes or
+// ends through the throwing fatal callback; one that finishes gives GSUB and
+// GPOS bytes that the layout model's readers take without meeting a damaged
+// table. The same text compiled again on the same context, reused as a host
+// does between fonts, gives the same calls, messages and bytes (nothing of
+// the first is left over, finished or abandoned); once the context is freed
+// every allocated block has been released.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -14,6 +17,7 @@
 #include <vector>
 
 #include "granary/otc_context.h"
+#include "model/ot_data.h"
 #include "support/otc_host.h"
 
 namespace {
@@ -39,17 +43,42 @@ const std::vector<std::string>& GlyphNames() {
   return names;
 }
 
+// Layout data that remembers the first damage its list readers met instead
+// of only ending the list there.
+class CheckedLayout : public OT_DATA {
+ public:
+  int32_t ReportError(const OT_EXCEPTION& exception) override {
+    const int32_t code = OT_DATA::ReportError(exception);
+    if (first_error == 0) first_error = code ? code : -1;
+    return code;
+  }
+  int32_t first_error = 0;
+};
+
+// Whether the layout readers take both tables whole (GPOS first, then GSUB
+// into the same data, as a font's import reads them).
+bool ReadsWhole(const std::vector<uint8_t>& gpos, const std::vector<uint8_t>& gsub) {
+  CheckedLayout data;
+  if (!gpos.empty()) data.ReadTable(gpos.data(), uint32_t(gpos.size()), 1, nullptr);
+  if (!gsub.empty()) data.ReadTable(gsub.data(), uint32_t(gsub.size()), 2, nullptr);
+  return data.first_error == 0;
+}
+
 struct Outcome {
   int code = 0;
   std::vector<std::string> calls;
   std::vector<std::string> messages;
+  std::vector<uint8_t> gsub, gpos;
 };
 
 Outcome Compile(otctest::Host& host, const std::string& main_text) {
   Outcome o;
-  o.code = host.Compile(main_text);
+  otctest::Host::Layout layout = host.CompileLayout(main_text);
+  o.code = layout.code;
   o.calls = otctest::Calls();
   o.messages = host.messages;
+  o.gsub.swap(layout.gsub);
+  o.gpos.swap(layout.gpos);
   return o;
 }
 
@@ -75,6 +104,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     host.files[kIncludeNames[i - 1]] = parts[i];
   host.Open(GlyphNames());
   const Outcome first = Compile(host, parts[0]);
+  if (first.code == 0) Require(ReadsWhole(first.gpos, first.gsub));
   // The next font on the same context, as a host compiles it: reused, the
   // glyph list filled again.
   otcReuse(host.context);
@@ -83,6 +113,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Require(first.code == second.code);
   Require(first.calls == second.calls);
   Require(first.messages == second.messages);
+  Require(first.gsub == second.gsub);
+  Require(first.gpos == second.gpos);
   host.Free();
   Require(host.live_blocks == 0);
   return 0;

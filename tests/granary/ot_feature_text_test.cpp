@@ -1,6 +1,7 @@
 // The feature text the layout model writes for its subtables is fed back to
 // our own feature compiler (generating a font compiles it), so every rule it
-// writes must parse there without an error.
+// writes must parse there without an error, and the tables compiled from it
+// must read back into the same rules.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -26,6 +27,17 @@ bool HasStatement(const std::string& text) {
   return false;
 }
 
+// Layout data that remembers the first damage its list readers met.
+class CheckedLayout : public OT_DATA {
+ public:
+  int32_t ReportError(const OT_EXCEPTION& exception) override {
+    const int32_t code = OT_DATA::ReportError(exception);
+    if (first_error == 0) first_error = code ? code : -1;
+    return code;
+  }
+  int32_t first_error = 0;
+};
+
 // A layout holding one lookup per fixture, lookup 0 first, as the table
 // readers would leave it.
 struct FixtureLayout {
@@ -50,13 +62,14 @@ struct FixtureLayout {
   }
 };
 
-TEST(LayoutFeatureText, EveryFixtureParsesWithTheCompiler) {
+TEST(LayoutFeatureText, EveryFixtureCompilesAndReadsBackAsWritten) {
   FixtureLayout layout;
   const auto fixtures = ottest::SubtableFixtures();
   ASSERT_EQ(layout.data.lookups.Count(), int32_t(fixtures.size()));
 
   std::string classes;
   layout.data.WriteClassDefinitions(classes);
+  const std::unique_ptr<FONT> layout_font = ottest::SubtableFixtureFont();
   for (size_t i = 0; i < fixtures.size(); ++i) {
     SCOPED_TRACE(fixtures[i].name);
     std::string rules;
@@ -73,8 +86,30 @@ TEST(LayoutFeatureText, EveryFixtureParsesWithTheCompiler) {
                                                  : head + rules;
     otctest::Host host;
     host.Open(ottest::SubtableFixtureGlyphNames());
-    EXPECT_EQ(host.Compile(text), 0) << text;
+    const otctest::Host::Layout compiled = host.CompileLayout(text);
+    EXPECT_EQ(compiled.code, 0) << text;
     EXPECT_TRUE(host.errors.empty()) << host.LastError() << "\n" << text;
+    // Compiled and read back, the rules come out as they went in: the
+    // first lookup read is the fixture's (a contextual rule's called lookup
+    // follows it).
+    CheckedLayout back;
+    if (!compiled.gpos.empty())
+      back.ReadTable(compiled.gpos.data(), uint32_t(compiled.gpos.size()), 1, layout_font.get());
+    if (!compiled.gsub.empty())
+      back.ReadTable(compiled.gsub.data(), uint32_t(compiled.gsub.size()), 2, layout_font.get());
+    EXPECT_EQ(back.first_error, 0);
+    if (!HasStatement(rules)) {
+      EXPECT_EQ(back.lookups.Count(), 0);
+      continue;
+    }
+    ASSERT_GE(back.lookups.Count(), 1);
+    const OT_LOOKUP* first = back.lookups.data()[0];
+    EXPECT_EQ(first->tableKind, fixtures[i].tableKind);
+    back.MergeClasses();
+    std::string again;
+    for (const OT_LOOKUP_SUBTABLE* sub : first->subtables)
+      sub->WriteFeatureText(again, &back);
+    EXPECT_EQ(again, rules);
   }
 }
 
