@@ -232,6 +232,24 @@ TEST_F(OtlTableTest, ListsFollowTheRegistrations) {
   EXPECT_EQ(t.At(t.ScriptList() + t.At(t.ScriptList() + 6)), 0);
 }
 
+// The default script is held as four blanks but written as 'DFLT', the tag
+// shapers look for, and the ScriptList stays sorted by the written tags:
+// 'DFLT' before 'latn', and after an upper-case tag that sorts before it.
+TEST_F(OtlTableTest, DefaultScriptIsWrittenAsDflt) {
+  const uint32_t kAbcd = Tag("ABCD");
+  const Parsed p = Build({{kLatn, kDflt, kLiga, 4, 0, 1},
+                          {kDflt, kDflt, kLiga, 4, 0, 1 | kOtlLabelReference},
+                          {kAbcd, kDflt, kLiga, 4, 0, 1 | kOtlLabelReference}});
+  const size_t list = p.ScriptList();
+  ASSERT_EQ(p.At(list), 3);
+  EXPECT_EQ(p.Tag32(list + 2), kAbcd);
+  EXPECT_EQ(p.Tag32(list + 8), Tag("DFLT"));
+  EXPECT_EQ(p.Tag32(list + 14), kLatn);
+  // One feature record per script, numbered in script order.
+  EXPECT_EQ(p.LangSysFeatures(Tag("DFLT"), kDflt), std::vector<uint16_t>{1});
+  EXPECT_EQ(p.LangSysFeatures(kLatn, kDflt), std::vector<uint16_t>{2});
+}
+
 TEST_F(OtlTableTest, LookupIndexResolvesLabelsAfterFilling) {
   Build({{kLatn, kDflt, kLiga, 4, 0, 3},
          {kOtlNoScript, 0, 0, 1, 8, 9},
