@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "granary/otc_context.h"
-#include "model/ot_data.h"
+#include "support/ot_checked_layout.h"
 #include "support/otc_host.h"
 
 namespace {
@@ -43,25 +43,10 @@ const std::vector<std::string>& GlyphNames() {
   return names;
 }
 
-// Layout data that remembers the first damage its list readers met instead
-// of only ending the list there.
-class CheckedLayout : public OT_DATA {
- public:
-  int32_t ReportError(const OT_EXCEPTION& exception) override {
-    const int32_t code = OT_DATA::ReportError(exception);
-    if (first_error == 0) first_error = code ? code : -1;
-    return code;
-  }
-  int32_t first_error = 0;
-};
-
-// Whether the layout readers take both tables whole (GPOS first, then GSUB
-// into the same data, as a font's import reads them).
+// Whether the layout readers take both tables whole.
 bool ReadsWhole(const std::vector<uint8_t>& gpos, const std::vector<uint8_t>& gsub) {
-  CheckedLayout data;
-  if (!gpos.empty()) data.ReadTable(gpos.data(), uint32_t(gpos.size()), 1, nullptr);
-  if (!gsub.empty()) data.ReadTable(gsub.data(), uint32_t(gsub.size()), 2, nullptr);
-  return data.first_error == 0;
+  ottest::CheckedLayout data;
+  return data.ReadCompiled(gpos, gsub, nullptr);
 }
 
 struct Outcome {

@@ -9,6 +9,7 @@
 
 #include "model/ot_data.h"
 #include "model/ot_lookup.h"
+#include "support/ot_checked_layout.h"
 #include "support/ot_subtable_fixtures.h"
 #include "support/otc_host.h"
 
@@ -26,17 +27,6 @@ bool HasStatement(const std::string& text) {
   }
   return false;
 }
-
-// Layout data that remembers the first damage its list readers met.
-class CheckedLayout : public OT_DATA {
- public:
-  int32_t ReportError(const OT_EXCEPTION& exception) override {
-    const int32_t code = OT_DATA::ReportError(exception);
-    if (first_error == 0) first_error = code ? code : -1;
-    return code;
-  }
-  int32_t first_error = 0;
-};
 
 // A layout holding one lookup per fixture, lookup 0 first, as the table
 // readers would leave it.
@@ -92,12 +82,8 @@ TEST(LayoutFeatureText, EveryFixtureCompilesAndReadsBackAsWritten) {
     // Compiled and read back, the rules come out as they went in: the
     // first lookup read is the fixture's (a contextual rule's called lookup
     // follows it).
-    CheckedLayout back;
-    if (!compiled.gpos.empty())
-      back.ReadTable(compiled.gpos.data(), uint32_t(compiled.gpos.size()), 1, layout_font.get());
-    if (!compiled.gsub.empty())
-      back.ReadTable(compiled.gsub.data(), uint32_t(compiled.gsub.size()), 2, layout_font.get());
-    EXPECT_EQ(back.first_error, 0);
+    ottest::CheckedLayout back;
+    EXPECT_TRUE(back.ReadCompiled(compiled.gpos, compiled.gsub, layout_font.get()));
     if (!HasStatement(rules)) {
       EXPECT_EQ(back.lookups.Count(), 0);
       continue;

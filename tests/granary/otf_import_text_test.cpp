@@ -16,6 +16,7 @@
 #include "model/glyph.h"
 #include "model/ot_data.h"
 #include "model/program_options.h"
+#include "support/ot_checked_layout.h"
 #include "support/otc_host.h"
 #include "support/sfnt_bytes.h"
 
@@ -39,17 +40,6 @@ bool Import(const char* path, IMPORTED& r) {
   EXPECT_EQ(result, 0) << path;
   return result == 0;
 }
-
-// Layout data that remembers the first damage its list readers met.
-class CheckedLayout : public OT_DATA {
- public:
-  int32_t ReportError(const OT_EXCEPTION& exception) override {
-    const int32_t code = OT_DATA::ReportError(exception);
-    if (first_error == 0) first_error = code ? code : -1;
-    return code;
-  }
-  int32_t first_error = 0;
-};
 
 // The distinct feature tags of layout data, sorted.
 std::set<std::string> FeatureTags(const OT_DATA& data) {
@@ -172,12 +162,8 @@ TEST(OtfImportText, GeneratedFeatureTextOfRealFontsCompilesAndReadsBack) {
     // The tables compiled from it read back whole, with the font's
     // features; those whose rules the text can only hold as comments (mark
     // attachment, multiple substitution) stay out.
-    CheckedLayout back;
-    if (!compiled.gpos.empty())
-      back.ReadTable(compiled.gpos.data(), uint32_t(compiled.gpos.size()), 1, r.font.get());
-    if (!compiled.gsub.empty())
-      back.ReadTable(compiled.gsub.data(), uint32_t(compiled.gsub.size()), 2, r.font.get());
-    EXPECT_EQ(back.first_error, 0);
+    ottest::CheckedLayout back;
+    EXPECT_TRUE(back.ReadCompiled(compiled.gpos, compiled.gsub, r.font.get()));
     const std::set<std::string> had = FeatureTags(*r.layout), got = FeatureTags(back);
     EXPECT_TRUE(std::includes(had.begin(), had.end(), got.begin(), got.end()));
     EXPECT_TRUE(got.count("liga"));
