@@ -309,6 +309,9 @@ TEST(OtcLayoutClients, ExtensionLookupsShapeLikeOrdinaryOnes) {
 
   EXPECT_NE(Shape(file, "--no-positions", "fi").find("[fi=0]"), std::string::npos);
   EXPECT_NE(Shape(file, "--no-positions", "fl").find("[fl=0]"), std::string::npos);
+  // Shapers fall back to the default script only under the tag 'DFLT'.
+  EXPECT_EQ(ttx.find("<ScriptTag value=\"    \"/>"), std::string::npos);
+  EXPECT_NE(ttx.find("<ScriptTag value=\"DFLT\"/>"), std::string::npos);
   const auto advance = [&](const char* name) { return serif.advances[size_t(serif.Index(name))]; };
   EXPECT_EQ(AdvanceOf(Shape(file, "", "AV"), "A"), advance("A") - 150);
   EXPECT_EQ(AdvanceOf(Shape(file, "", "Fa"), "F"), advance("F") - 60);
