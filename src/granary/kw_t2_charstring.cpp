@@ -16,16 +16,6 @@
 
 namespace {
 
-// The per-glyph lists grow by doubling: a glyph drawn through nested
-// subroutines can record hundreds of thousands of segments, and growing by a
-// fixed step would copy the list over and over.
-template <class T>
-T& AppendDoubling(OTC_ARRAY* array) {
-  if (array->count >= array->capacity && array->capacity > array->increment)
-    array->increment = array->capacity;
-  return otcArrayAppend<T>(array);
-}
-
 constexpr int kMaxStems = 96;
 constexpr int kMaskBytes = kMaxStems / 8;
 constexpr int kMaxOperatorArgs = 13;
@@ -165,8 +155,8 @@ void FlushPending(KW_CONTEXT* kw) {
   T2_GLYPH& g = Glyph(kw);
   if (!g.pending) return;
   g.pending = false;
-  AppendDoubling<T2_MASK>(&g.masks) = g.pending_mask;
-  T2_ITEM& item = AppendDoubling<T2_ITEM>(&g.items);
+  otcArrayAppendGrowing<T2_MASK>(&g.masks) = g.pending_mask;
+  T2_ITEM& item = otcArrayAppendGrowing<T2_ITEM>(&g.items);
   item.kind = kItemHint;
   item.mask = g.masks.count - 1;
   g.current_mask = g.pending_mask;
@@ -200,7 +190,7 @@ void StartPoint(KW_CONTEXT* kw) {
 
 T2_ITEM& AddSegment(KW_CONTEXT* kw, ItemKind kind) {
   T2_GLYPH& g = Glyph(kw);
-  T2_ITEM& item = AppendDoubling<T2_ITEM>(&g.items);
+  T2_ITEM& item = otcArrayAppendGrowing<T2_ITEM>(&g.items);
   item.kind = kind;
   g.segment_count += kind == kItemFlex ? 2 : 1;
   return item;
@@ -231,7 +221,7 @@ void BeginDrawing(KW_CONTEXT* kw) {
 T2_ITEM& AddEvent(KW_CONTEXT* kw, ItemKind kind, int code) {
   FlushPending(kw);
   T2_GLYPH& g = Glyph(kw);
-  T2_ITEM& item = AppendDoubling<T2_ITEM>(&g.items);
+  T2_ITEM& item = otcArrayAppendGrowing<T2_ITEM>(&g.items);
   item.kind = kind;
   item.code = code;
   return item;
@@ -428,7 +418,7 @@ void RecordCounterArgs(KW_CONTEXT* kw, int othersubr, int count) {
   if (count != g.depth || count < 2) Bad(kw);
   if (othersubr == 12 && count != 22) Warn(kw, kWarnCounterArgCount);
   for (int i = g.depth - 1; i >= 0; --i)
-    AppendDoubling<int32_t>(&g.counter_args) = g.stack[i];
+    otcArrayAppendGrowing<int32_t>(&g.counter_args) = g.stack[i];
   g.depth = 0;
 }
 

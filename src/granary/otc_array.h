@@ -10,12 +10,12 @@
 #include <type_traits>
 
 struct OTC_ARRAY {
-  void* data = nullptr;       // element storage; null until the first growth
-  int32_t count = 0;          // elements in use, kept by the callers
-  int32_t capacity = 0;       // elements allocated; 0 = no storage yet
-  int32_t increment = 0;      // growth step in elements
+  void* data = nullptr;                         // element storage; null until the first growth
+  int32_t count = 0;                            // elements in use, kept by the callers
+  int32_t capacity = 0;                         // elements allocated; 0 = no storage yet
+  int32_t increment = 0;                        // growth step in elements
   int (*initElement)(void* element) = nullptr;  // run on each new element; nonzero stops
-  int32_t initial = 0;        // capacity of the first growth
+  int32_t initial = 0;                          // capacity of the first growth
 };
 
 // The allocator every array uses. Allocate and reallocate never return
@@ -60,6 +60,16 @@ inline T& otcArrayAppend(OTC_ARRAY* array) {
   T& element = otcArrayItems<T>(array)[array->count++];
   element = T{};
   return element;
+}
+// The append idiom for lists whose size the input decides: once past its
+// first steps the list grows by its own size (the increment becomes the
+// capacity), so filling it stays linear in its elements, where a fixed step
+// would copy the list over and over.
+template <class T>
+inline T& otcArrayAppendGrowing(OTC_ARRAY* array) {
+  if (array->count >= array->capacity && array->capacity > array->increment)
+    array->increment = array->capacity;
+  return otcArrayAppend<T>(array);
 }
 // Appends n bytes to a byte array (grown with index count + n - 1).
 void otcArrayAppendBytes(OTC_ARRAY* array, const void* bytes, size_t n);

@@ -303,7 +303,8 @@ void PlaceSubtable(OTC_CONTEXT* context, GposModule* m, int32_t index, int64_t s
 int32_t AddValues(GposModule* m, const int16_t values[4], uint16_t format) {
   const int32_t index = m->values.count;
   for (int i = 0; i < 4; ++i) {
-    if ((format & FieldBit(m->context, i)) != 0) otcArrayAppend<int16_t>(&m->values) = values[i];
+    if ((format & FieldBit(m->context, i)) != 0)
+      otcArrayAppendGrowing<int16_t>(&m->values) = values[i];
   }
   return index;
 }
@@ -557,7 +558,7 @@ uint16_t PairValueFormat(const GposModule* m) {
 
 int32_t AddPairValue(GposModule* m, int16_t value) {
   const int32_t index = m->values.count;
-  otcArrayAppend<int16_t>(&m->values) = value;
+  otcArrayAppendGrowing<int16_t>(&m->values) = value;
   return index;
 }
 
@@ -659,7 +660,7 @@ void BuildPairSubtable(OTC_CONTEXT* context, GposModule* m) {
 }
 
 void AppendPair(GposModule* m, uint16_t first, uint16_t second, int16_t value) {
-  PairRule& pair = otcArrayAppend<PairRule>(&m->pairs);
+  PairRule& pair = otcArrayAppendGrowing<PairRule>(&m->pairs);
   pair.first = first;
   pair.second = second;
   pair.value = value;
@@ -712,11 +713,11 @@ uint16_t AddClass(OTC_CONTEXT* context, ClassSide& side, const GLYPHNODE* klass,
   const int32_t start = side.members.count;
   int32_t count = 0;
   for (const GLYPHNODE* g = klass; g != nullptr; g = g->nextClass, ++count)
-    otcArrayAppend<uint16_t>(&side.members) = g->gid;
+    otcArrayAppendGrowing<uint16_t>(&side.members) = g->gid;
   size_t at = 0;
   otlSearch(&klass->gid, side.classes.data, size_t(side.classes.count), sizeof(PairClass),
             CompareClassFirst, &at);
-  otcArrayAppend<PairClass>(&side.classes);
+  otcArrayAppendGrowing<PairClass>(&side.classes);
   PairClass* classes = otcArrayItems<PairClass>(&side.classes);
   std::memmove(classes + at + 1, classes + at,
                sizeof(PairClass) * (size_t(side.classes.count - 1) - at));
@@ -727,7 +728,7 @@ uint16_t AddClass(OTC_CONTEXT* context, ClassSide& side, const GLYPHNODE* klass,
       otcMessage(context, kOtcWarning, "Duplicate glyph found in glyph class");
       continue;
     }
-    otcArrayAppend<ClassGlyph>(&side.glyphs);
+    otcArrayAppendGrowing<ClassGlyph>(&side.glyphs);
     ClassGlyph* glyphs = otcArrayItems<ClassGlyph>(&side.glyphs);
     std::memmove(glyphs + at + 1, glyphs + at,
                  sizeof(ClassGlyph) * (size_t(side.glyphs.count - 1) - at));
@@ -1014,7 +1015,7 @@ void gposAddSingle(OTC_CONTEXT* context, GLYPHNODE* glyphs, int16_t x_placement,
     for (int i = 0; i < 4; ++i)
       if (values[i] != 0) format = uint16_t(format | FieldBit(context, i));
     for (const GLYPHNODE* g = glyphs; g != nullptr; g = g->nextClass) {
-      SingleRule& rule = otcArrayAppend<SingleRule>(&m->singles);
+      SingleRule& rule = otcArrayAppendGrowing<SingleRule>(&m->singles);
       rule.glyph = g->gid;
       std::memcpy(rule.values, values, sizeof values);
       rule.format = format;

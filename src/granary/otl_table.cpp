@@ -181,15 +181,6 @@ void CheckOffset(OTC_CONTEXT* context, const char* table, int64_t offset) {
     otcFatal(context, "[internal] %s offset too large (%0lx)", table, long(offset));
 }
 
-// Appends to a list that may hold tens of thousands of entries: once past
-// its first steps the list grows by its own size, so filling it stays linear.
-template <class T>
-T& AppendGrowing(OTC_ARRAY* array) {
-  if (array->count >= array->capacity && array->increment < array->capacity)
-    array->increment = array->capacity;
-  return otcArrayAppend<T>(array);
-}
-
 OTL_SUBTABLE* Records(OTL_TABLE* table) {
   return otcArrayItems<OTL_SUBTABLE>(&table->subtables);
 }
@@ -199,7 +190,7 @@ template <class F>
 int32_t* Select(OTL_TABLE* table, OTL_BUILT* built, F keep) {
   built->order.count = 0;
   for (int32_t i = 0; i < table->subtables.count; ++i)
-    if (keep(Records(table)[i])) AppendGrowing<int32_t>(&built->order) = i;
+    if (keep(Records(table)[i])) otcArrayAppendGrowing<int32_t>(&built->order) = i;
   return otcArrayItems<int32_t>(&built->order);
 }
 
@@ -229,7 +220,7 @@ void NumberLookups(OTC_CONTEXT* context, OTL_TABLE* table, OTL_BUILT* built) {
     }
     // An unlabelled subtable is a lookup of its own that nothing can refer to.
     if (record.label == kOtlNoLabel) continue;
-    LabelEntry& entry = AppendGrowing<LabelEntry>(&table->label_map);
+    LabelEntry& entry = otcArrayAppendGrowing<LabelEntry>(&table->label_map);
     entry.label = record.label;
     entry.lookup_index = record.lookup_index;
   }
@@ -278,13 +269,13 @@ void BuildScripts(OTC_CONTEXT* context, OTL_TABLE* table, OTL_BUILT* built) {
   otlSort(order, size_t(n), sizeof(int32_t), CompareTriples, records);
   for (int32_t k = 0; k < n;) {
     const uint32_t script = WrittenScriptTag(records[order[k]].script);
-    ScriptEntry& entry = AppendGrowing<ScriptEntry>(&built->scripts);
+    ScriptEntry& entry = otcArrayAppendGrowing<ScriptEntry>(&built->scripts);
     entry.tag = script;
     entry.default_langsys = -1;
     entry.first_langsys = built->langsys.count;
     while (k < n && WrittenScriptTag(records[order[k]].script) == script) {
       const uint32_t language = records[order[k]].language;
-      LangSysEntry& langsys = AppendGrowing<LangSysEntry>(&built->langsys);
+      LangSysEntry& langsys = otcArrayAppendGrowing<LangSysEntry>(&built->langsys);
       langsys.tag = language;
       langsys.first_feature = built->langsys_features.count;
       int32_t last_feature = -1;
@@ -293,7 +284,7 @@ void BuildScripts(OTC_CONTEXT* context, OTL_TABLE* table, OTL_BUILT* built) {
            ++k) {
         const int32_t feature = records[order[k]].feature_index;
         if (feature == last_feature) continue;
-        AppendGrowing<uint16_t>(&built->langsys_features) = uint16_t(feature);
+        otcArrayAppendGrowing<uint16_t>(&built->langsys_features) = uint16_t(feature);
         last_feature = feature;
       }
       langsys.feature_count = built->langsys_features.count - langsys.first_feature;
@@ -335,7 +326,7 @@ void BuildFeatures(OTC_CONTEXT* context, OTL_TABLE* table, OTL_BUILT* built, int
   otlSort(order, size_t(n), sizeof(int32_t), CompareForFeatures, records);
   int32_t k = 0;
   for (int32_t f = 0; f < count; ++f) {
-    FeatureEntry& entry = AppendGrowing<FeatureEntry>(&built->features);
+    FeatureEntry& entry = otcArrayAppendGrowing<FeatureEntry>(&built->features);
     entry.tag = records[order[k]].feature;
     entry.params = -1;
     entry.first_lookup = built->feature_lookups.count;
@@ -361,7 +352,7 @@ void BuildFeatures(OTC_CONTEXT* context, OTL_TABLE* table, OTL_BUILT* built, int
         continue;
       }
       if (record.lookup_index < 0 || record.lookup_index == last_lookup) continue;
-      AppendGrowing<uint16_t>(&built->feature_lookups) = uint16_t(record.lookup_index);
+      otcArrayAppendGrowing<uint16_t>(&built->feature_lookups) = uint16_t(record.lookup_index);
       last_lookup = record.lookup_index;
     }
     entry.lookup_count = built->feature_lookups.count - entry.first_lookup;
@@ -387,12 +378,12 @@ void BuildLookups(OTC_CONTEXT* context, OTL_TABLE* table, OTL_BUILT* built) {
   for (int32_t k = 0; k < n; ++k) {
     const OTL_SUBTABLE& record = records[order[k]];
     if (record.lookup_index >= built->lookups.count) {
-      LookupEntry& entry = AppendGrowing<LookupEntry>(&built->lookups);
+      LookupEntry& entry = otcArrayAppendGrowing<LookupEntry>(&built->lookups);
       entry.type = record.lookup_type;
       entry.flag = record.lookup_flag;
       entry.first_subtable = built->lookup_subtables.count;
     }
-    AppendGrowing<int32_t>(&built->lookup_subtables) = record.offset;
+    otcArrayAppendGrowing<int32_t>(&built->lookup_subtables) = record.offset;
     ++otcArrayAt<LookupEntry>(&built->lookups, built->lookups.count - 1).subtable_count;
   }
   int64_t at = 2 + 2 * int64_t(built->lookups.count);
@@ -455,7 +446,7 @@ void otlSubtableAdd(OTC_CONTEXT* context, OTL_TABLE* table, uint32_t script, uin
                     uint32_t feature, int lookup_type, int lookup_flag, int extension_type,
                     int32_t offset, int32_t label, int32_t value, bool feature_params) {
   ClaimAllocator(context);
-  OTL_SUBTABLE& record = AppendGrowing<OTL_SUBTABLE>(&table->subtables);
+  OTL_SUBTABLE& record = otcArrayAppendGrowing<OTL_SUBTABLE>(&table->subtables);
   record.script = script;
   record.language = language;
   record.feature = feature;
