@@ -90,6 +90,8 @@ struct GSUB_MODULE {
   OTC_ARRAY glyphs;   // uint16_t scratch
   OTC_ARRAY pairs;    // uint32_t scratch
   OTC_ARRAY merged;   // uint32_t scratch
+  OTC_ARRAY present;  // uint8_t scratch: which of `made` a lookup holds already
+  int64_t anon_work;  // comparisons spent looking for an anonymous lookup to share
   uint16_t max_context;
   OTL_TABLE* otl;
 };
@@ -215,7 +217,7 @@ int32_t Coverage(GSUB_MODULE* m, const GsubLookup* record, OTC_ARRAY* glyphs) {
 void ElementGlyphs(GSUB_MODULE* m, const GLYPHNODE* element) {
   m->glyphs.count = 0;
   for (const GLYPHNODE* g = element; g != nullptr; g = g->nextClass)
-    otcArrayAppend<uint16_t>(&m->glyphs) = g->gid;
+    otcArrayAppendGrowing<uint16_t>(&m->glyphs) = g->gid;
 }
 
 GsubRule* Rules(GSUB_MODULE* m) {
@@ -291,7 +293,7 @@ void BuildSingle(GSUB_MODULE* m) {
   GsubLookup* record = NewSubtable(m);
   m->glyphs.count = 0;
   for (int32_t i = 0; i < n; ++i)
-    otcArrayAppend<uint16_t>(&m->glyphs) = rules[i].target->gid;
+    otcArrayAppendGrowing<uint16_t>(&m->glyphs) = rules[i].target->gid;
   const int32_t coverage = Coverage(m, record, &m->glyphs);
   if (same_delta) {
     Put(record, 1);
@@ -343,7 +345,7 @@ void BuildAlternate(GSUB_MODULE* m) {
     GsubLookup* record = NewSubtable(m);
     m->glyphs.count = 0;
     for (int32_t i = start; i < end; ++i)
-      otcArrayAppend<uint16_t>(&m->glyphs) = rules[i].target->gid;
+      otcArrayAppendGrowing<uint16_t>(&m->glyphs) = rules[i].target->gid;
     const int32_t coverage = Coverage(m, record, &m->glyphs);
     Put(record, 1);
     PutFixup(record, kFixCoverage, coverage);
@@ -434,7 +436,7 @@ void BuildLigature(GSUB_MODULE* m) {
   m->glyphs.count = 0;
   for (int32_t i = 0; i < n; ++i)
     if (i == 0 || rules[i].target->gid != rules[i - 1].target->gid)
-      otcArrayAppend<uint16_t>(&m->glyphs) = rules[i].target->gid;
+      otcArrayAppendGrowing<uint16_t>(&m->glyphs) = rules[i].target->gid;
   const int32_t coverage = Coverage(m, record, &m->glyphs);
   Put(record, 1);
   PutFixup(record, kFixCoverage, coverage);
@@ -499,6 +501,30 @@ bool AnonMatches(const GSUB_MODULE* m, const GsubAnon& anon, int type) {
   return anon.type == type && anon.flag == m->flag;
 }
 
+// Sharing an anonymous lookup means comparing a chain rule's substitution
+// with what each earlier lookup holds, which hostile text can make cost the
+// product of the two; past this many comparisons in one compile a rule's
+// substitution gets a lookup of its own instead. The tables stay correct,
+// only larger, and real fonts never come near it.
+constexpr int64_t kAnonWorkAllowance = int64_t(1) << 26;
+
+// Whether a comparison costing `cost` still fits the allowance (and charges
+// it when it does).
+bool AnonAfford(GSUB_MODULE* m, int64_t cost) {
+  if (m->anon_work + cost > kAnonWorkAllowance) return false;
+  m->anon_work += cost;
+  return true;
+}
+
+int64_t Log2Ceil(int64_t n) {
+  int64_t bits = 1;
+  while (n > 1) {
+    n >>= 1;
+    ++bits;
+  }
+  return bits;
+}
+
 uint16_t PairTarget(uint32_t pair) {
   return uint16_t(pair >> 16);
 }
@@ -511,7 +537,7 @@ uint16_t AnonSingle(GSUB_MODULE* m, const GLYPHNODE* target, const GLYPHNODE* re
   const bool repeat = replacement->nextClass == nullptr;
   const GLYPHNODE* r = replacement;
   for (const GLYPHNODE* t = target; t != nullptr && r != nullptr; t = t->nextClass) {
-    otcArrayAppend<uint32_t>(&m->pairs) = uint32_t(t->gid) << 16 | r->gid;
+    otcArrayAppendGrowing<uint32_t>(&m->pairs) = uint32_t(t->gid) << 16 | r->gid;
     if (!repeat) r = r->nextClass;
   }
   uint32_t* pairs = otcArrayItems<uint32_t>(&m->pairs);
@@ -538,6 +564,9 @@ uint16_t AnonSingle(GSUB_MODULE* m, const GLYPHNODE* target, const GLYPHNODE* re
   for (int32_t a = 0; a < m->anons.count && chosen == nullptr; ++a) {
     GsubAnon& anon = otcArrayAt<GsubAnon>(&m->anons, a);
     if (!AnonMatches(m, anon, kSingle)) continue;
+    // The probe and the merge that follows it.
+    if (!AnonAfford(m, int64_t(count) * Log2Ceil(anon.rules.count) + anon.rules.count + count))
+      break;
     bool conflict = false;
     for (int32_t i = 0; i < count && !conflict; ++i) {
       const uint32_t* present = find(anon.rules, PairTarget(pairs[i]));
@@ -567,6 +596,13 @@ bool SameSequence(const GLYPHNODE* a, const GLYPHNODE* b) {
   return a == nullptr && b == nullptr;
 }
 
+// Glyph by glyph; a sequence before the longer ones it begins.
+bool SequenceBefore(const GLYPHNODE* a, const GLYPHNODE* b) {
+  for (; a != nullptr && b != nullptr; a = a->next, b = b->next)
+    if (a->gid != b->gid) return a->gid < b->gid;
+  return a == nullptr && b != nullptr;
+}
+
 bool PrefixOf(const GLYPHNODE* a, const GLYPHNODE* b) {
   for (; a != nullptr && b != nullptr; a = a->next, b = b->next)
     if (a->gid != b->gid) return false;
@@ -584,16 +620,36 @@ uint16_t AnonLigature(GSUB_MODULE* m, const GLYPHNODE* first, int count,
   GLYPHNODE** made = crossProduct(context, run, &sequences);
   m->made.count = 0;
   for (int i = 0; i < sequences; ++i)
-    otcArrayAppend<GLYPHNODE*>(&m->made) = made[i];
+    otcArrayAppendGrowing<GLYPHNODE*>(&m->made) = made[i];
   featRecycleNode(context, run);
   GLYPHNODE** list = otcArrayItems<GLYPHNODE*>(&m->made);
+  // A class repeating a glyph gives the same sequence twice: keep one, so
+  // that nothing below compares a rule's sequences with each other.
+  std::sort(list, list + sequences, SequenceBefore);
+  int kept = 0;
+  for (int i = 0; i < sequences; ++i) {
+    if (kept > 0 && SameSequence(list[kept - 1], list[i])) {
+      featRecycleNode(context, list[i]);
+      list[i] = nullptr;
+      continue;
+    }
+    list[kept++] = list[i];
+  }
+  sequences = kept;
+  m->made.count = kept;
+  m->present.count = 0;
+  otcArrayGrow(&m->present, 1, sequences);
+  uint8_t* present = otcArrayItems<uint8_t>(&m->present);
 
+  // Marks in `present` the sequences the lookup holds with this ligature.
   auto conflicts = [&](const GsubAnon& anon) {
+    std::fill(present, present + sequences, uint8_t(0));
     const GsubRule* rules = otcArrayItems<GsubRule>(&anon.rules);
     for (int32_t r = 0; r < anon.rules.count; ++r) {
       for (int i = 0; i < sequences; ++i) {
         if (SameSequence(rules[r].target, list[i])) {
           if (rules[r].replacement->gid != ligature->gid) return true;
+          present[i] = 1;
         } else if (PrefixOf(rules[r].target, list[i]) || PrefixOf(list[i], rules[r].target)) {
           return true;
         }
@@ -604,23 +660,24 @@ uint16_t AnonLigature(GSUB_MODULE* m, const GLYPHNODE* first, int count,
   GsubAnon* chosen = nullptr;
   for (int32_t a = 0; a < m->anons.count && chosen == nullptr; ++a) {
     GsubAnon& anon = otcArrayAt<GsubAnon>(&m->anons, a);
-    if (AnonMatches(m, anon, kLigature) && !conflicts(anon)) chosen = &anon;
+    if (!AnonMatches(m, anon, kLigature)) continue;
+    if (!AnonAfford(m, int64_t(anon.rules.count) * sequences)) break;
+    if (!conflicts(anon)) chosen = &anon;
   }
-  if (chosen == nullptr) chosen = NewAnon(m, kLigature);
+  if (chosen == nullptr) {
+    chosen = NewAnon(m, kLigature);
+    std::fill(present, present + sequences, uint8_t(0));
+  }
 
   list = otcArrayItems<GLYPHNODE*>(&m->made);
   for (int i = 0; i < sequences; ++i) {
     GLYPHNODE* sequence = list[i];
     list[i] = nullptr;
-    bool present = false;
-    const GsubRule* rules = otcArrayItems<GsubRule>(&chosen->rules);
-    for (int32_t r = 0; r < chosen->rules.count && !present; ++r)
-      present = SameSequence(rules[r].target, sequence);
-    if (present) {
+    if (present[i]) {
       featRecycleNode(context, sequence);
       continue;
     }
-    GsubRule& rule = otcArrayAppend<GsubRule>(&chosen->rules);
+    GsubRule& rule = otcArrayAppendGrowing<GsubRule>(&chosen->rules);
     rule.target = sequence;
     rule.replacement = newGlyphNode(context, ligature->gid);
     rule.components = countElements(context, sequence);
@@ -777,6 +834,7 @@ void gsubNew(OTC_CONTEXT* context) {
   otcArrayInit(&m->glyphs, 50, 200);
   otcArrayInit(&m->pairs, 50, 200);
   otcArrayInit(&m->merged, 50, 200);
+  otcArrayInit(&m->present, 20, 100);
   ResetLookupState(m);
   context->gsub = m;
   m->otl = otlTableNew(context);
@@ -806,7 +864,7 @@ void gsubAddRule(OTC_CONTEXT* context, GLYPHNODE* target, GLYPHNODE* replacement
   if (m == nullptr || context->error != 0 || target == nullptr) return;
   ClaimAllocator(context);
   auto append = [&](GLYPHNODE* t, GLYPHNODE* r, int32_t components, bool owned) {
-    GsubRule& rule = otcArrayAppend<GsubRule>(&m->rules);
+    GsubRule& rule = otcArrayAppendGrowing<GsubRule>(&m->rules);
     rule.target = t;
     rule.replacement = r;
     rule.components = components;
@@ -1007,6 +1065,8 @@ void gsubReuse(OTC_CONTEXT* context) {
   m->glyphs.count = 0;
   m->pairs.count = 0;
   m->merged.count = 0;
+  m->present.count = 0;
+  m->anon_work = 0;
   m->area = 0;
   m->extension_area = 0;
   m->extension_start = 0;
@@ -1019,8 +1079,8 @@ void gsubFree(OTC_CONTEXT* context) {
   GSUB_MODULE* m = Module(context);
   if (m == nullptr) return;
   gsubReuse(context);
-  OTC_ARRAY* arrays[] = {&m->rules, &m->lookups, &m->anons, &m->nodes,
-                         &m->made,  &m->glyphs,  &m->pairs, &m->merged};
+  OTC_ARRAY* arrays[] = {&m->rules,  &m->lookups, &m->anons,  &m->nodes,  &m->made,
+                         &m->glyphs, &m->pairs,   &m->merged, &m->present};
   for (OTC_ARRAY* array : arrays)
     otcArrayFree(array);
   otlTableFree(context, m->otl);
