@@ -42,6 +42,10 @@ struct OTC_GLYPHINDEX {
   OTC_ARRAY further;     // uint16_t: glyphs with further Unicode values
   uint16_t further_min;  // 0xFFFF when none
   uint16_t further_max;  // 0 when none
+  // OTC_UNICODE_NODE*, by glyph: the last node of each glyph's further
+  // values, so that a glyph given thousands of codes gets each in constant
+  // time. Meaningful only while the glyph's list is not empty.
+  OTC_ARRAY tails;
   int32_t further_count;
   uint16_t code_glyph[256];  // the 8-bit encoding; 0xFFFF unencoded
   OTC_ARRAY chunks;          // char*: the pool's blocks
@@ -134,6 +138,7 @@ void otcGlyphIndexNew(OTC_CONTEXT* context) {
   otcArrayInit(&index->sorted, kSortedInitial, kSortedStep);
   otcArrayInit(&index->encoded, kEncodedInitial, kEncodedStep);
   otcArrayInit(&index->further, kFurtherInitial, kFurtherStep);
+  otcArrayInit(&index->tails, kSortedInitial, kSortedStep);
   otcArrayInit(&index->chunks, kChunksInitial, kChunksStep);
   ClearUnicodeIndex(index);
   ClearEncoding(index);
@@ -160,6 +165,7 @@ void otcGlyphIndexFree(OTC_CONTEXT* context) {
   otcArrayFree(&index->sorted);
   otcArrayFree(&index->encoded);
   otcArrayFree(&index->further);
+  otcArrayFree(&index->tails);
   otcArrayFree(&index->chunks);
   context->glyph_index = nullptr;
   otcRelease(context, index);
@@ -360,11 +366,15 @@ void otcAddUnicode(OTC_CONTEXT* context, uint16_t gid, uint16_t value) {
   auto* node = static_cast<OTC_UNICODE_NODE*>(PoolAllocate(context, sizeof(OTC_UNICODE_NODE)));
   node->next = nullptr;
   node->value = value;
-  OTC_UNICODE_NODE** tail = &glyph->unicodes;
-  const bool first = *tail == nullptr;
-  while (*tail != nullptr)
-    tail = &(*tail)->next;
-  *tail = node;
+  if (index->tails.capacity <= gid) otcArrayGrow(&index->tails, sizeof(OTC_UNICODE_NODE*), gid);
+  OTC_UNICODE_NODE*& tail = otcArrayAt<OTC_UNICODE_NODE*>(&index->tails, gid);
+  const bool first = glyph->unicodes == nullptr;
+  if (first) {
+    glyph->unicodes = node;
+  } else {
+    tail->next = node;
+  }
+  tail = node;
   if (first) otcArrayAppend<uint16_t>(&index->further) = gid;
   index->further_min = std::min(index->further_min, value);
   index->further_max = std::max(index->further_max, value);

@@ -691,6 +691,10 @@ void AppendUtf8(OTC_ARRAY* out, uint32_t value) {
 // Converts `text` into `out` (terminated); false when it is malformed.
 bool ConvertNameText(OTC_ARRAY* out, bool unicode_platform, const char* text) {
   out->count = 0;
+  // No escape gives more bytes than it is written with, so one growth holds
+  // the whole text; growing by the buffer's step would copy a long name over
+  // and over.
+  otcArrayGrow(out, 1, int64_t(std::strlen(text)));
   const char* at = text;
   while (*at != '\0') {
     if (*at != '\\') {

@@ -201,6 +201,14 @@ TEST(OtcGlyphsTest, LooksUpGlyphsByUnicodeWithFurtherValues) {
   otcIndexGlyphs(context);
   EXPECT_EQ(otcGlyphIndexByUnicode(context, 0x03A9), 3);
   EXPECT_EQ(otcGlyphIndexByUnicode(context, 0x2126), 0xFFFF);
+  // A list emptied by indexing starts again from its head.
+  otcAddUnicode(context, 3, 0x2128);
+  otcAddUnicode(context, 3, 0x2129);
+  ASSERT_NE(Glyph(context, 3).unicodes, nullptr);
+  EXPECT_EQ(Glyph(context, 3).unicodes->value, 0x2128);
+  ASSERT_NE(Glyph(context, 3).unicodes->next, nullptr);
+  EXPECT_EQ(Glyph(context, 3).unicodes->next->value, 0x2129);
+  EXPECT_EQ(Glyph(context, 3).unicodes->next->next, nullptr);
   host.Free();
   EXPECT_EQ(host.live_blocks, 0);
 }
