@@ -568,9 +568,35 @@ void otlWrite(OTC_CONTEXT* context, OTL_TABLE* table) {
   }
 }
 
-void otlSort(void* base, size_t count, size_t size,
-             int (*compare)(const void* a, const void* b, void* user), void* user) {
-  auto* bytes = static_cast<unsigned char*>(base);
+namespace {
+
+using SortCompare = int (*)(const void* a, const void* b, void* user);
+
+void HeapSort(unsigned char* bytes, size_t count, size_t size, SortCompare compare, void* user) {
+  auto at = [&](size_t i) { return bytes + i * size; };
+  auto sift = [&](size_t root, size_t end) {
+    for (;;) {
+      size_t child = 2 * root + 1;
+      if (child >= end) return;
+      if (child + 1 < end && compare(at(child), at(child + 1), user) < 0) ++child;
+      if (compare(at(root), at(child), user) >= 0) return;
+      SwapBytes(at(root), at(child), size);
+      root = child;
+    }
+  };
+  for (size_t i = count / 2; i-- > 0;)
+    sift(i, count);
+  for (size_t end = count; end > 1; --end) {
+    SwapBytes(at(0), at(end - 1), size);
+    sift(0, end - 1);
+  }
+}
+
+// Quicksort with a median of three; a range still being split after
+// `depth` levels goes to the heap sort, so no order of the input (a feature
+// file's rules are outside input) can make the sort quadratic.
+void SortRange(unsigned char* bytes, size_t count, size_t size, SortCompare compare, void* user,
+               int depth) {
   auto at = [&](size_t i) { return bytes + i * size; };
   size_t lo = 0, hi = count;  // the range [lo, hi) still to sort
   while (hi - lo > 1) {
@@ -578,6 +604,10 @@ void otlSort(void* base, size_t count, size_t size,
       for (size_t i = lo + 1; i < hi; ++i)
         for (size_t j = i; j > lo && compare(at(j - 1), at(j), user) > 0; --j)
           SwapBytes(at(j - 1), at(j), size);
+      return;
+    }
+    if (depth-- <= 0) {
+      HeapSort(at(lo), hi - lo, size, compare, user);
       return;
     }
     // Median of three as the pivot, kept at lo while partitioning.
@@ -601,13 +631,23 @@ void otlSort(void* base, size_t count, size_t size,
     // [lo, j) and [j + 1, hi): recurse into the smaller, loop on the larger,
     // so the depth stays logarithmic.
     if (j - lo < hi - (j + 1)) {
-      otlSort(at(lo), j - lo, size, compare, user);
+      SortRange(at(lo), j - lo, size, compare, user, depth);
       lo = j + 1;
     } else {
-      otlSort(at(j + 1), hi - (j + 1), size, compare, user);
+      SortRange(at(j + 1), hi - (j + 1), size, compare, user, depth);
       hi = j;
     }
   }
+}
+
+}  // namespace
+
+void otlSort(void* base, size_t count, size_t size,
+             int (*compare)(const void* a, const void* b, void* user), void* user) {
+  int depth = 0;
+  for (size_t n = count; n > 1; n >>= 1)
+    depth += 2;
+  SortRange(static_cast<unsigned char*>(base), count, size, compare, user, depth);
 }
 
 bool otlSearch(const void* key, const void* base, size_t count, size_t size,

@@ -379,14 +379,46 @@ TEST_F(OtlTableTest, SortAndSearch) {
     descending[i] = 100000 - i;
     mixed[i] = (i * 7919) % 1000;
   }
-  inputs.insert(inputs.end(), {ascending, descending, equal, mixed});
+  // An order built against the sort itself: the adversary freezes the
+  // values of the elements it is asked about only when it must, so that every
+  // partition comes out as lopsided as the sort allows (about n * n / 4
+  // comparisons for a plain quicksort).
+  struct Adversary {
+    std::vector<int> value;
+    int gas = 0, solid = 0, candidate = 0;
+  } adversary;
+  const int n = 20000;
+  adversary.gas = n;
+  adversary.value.assign(n, n);
+  std::vector<int> items(n);
+  for (int i = 0; i < n; ++i)
+    items[i] = i;
+  otlSort(
+      items.data(), items.size(), sizeof(int),
+      [](const void* a, const void* b, void* user) {
+        Adversary& d = *static_cast<Adversary*>(user);
+        const int x = *static_cast<const int*>(a), y = *static_cast<const int*>(b);
+        if (d.value[x] == d.gas && d.value[y] == d.gas)
+          d.value[x == d.candidate ? x : y] = d.solid++;
+        if (d.value[x] == d.gas) {
+          d.candidate = x;
+        } else if (d.value[y] == d.gas) {
+          d.candidate = y;
+        }
+        return d.value[x] - d.value[y];
+      },
+      &adversary);
+  inputs.insert(inputs.end(), {ascending, descending, equal, mixed, adversary.value});
   for (std::vector<int> values : inputs) {
     std::vector<int> expected = values;
     std::sort(expected.begin(), expected.end());
     int calls = 0;
     otlSort(values.data(), values.size(), sizeof(int), by_value, &calls);
     EXPECT_EQ(values, expected) << values.size();
-    EXPECT_LT(calls, 40 * int(values.size()) + 10);
+    int64_t log2 = 1;
+    for (size_t k = values.size(); k > 1; k >>= 1)
+      ++log2;
+    EXPECT_LT(calls, 4 * int64_t(values.size()) * log2 + 10);
   }
 
   const std::vector<int> sorted = {2, 4, 4, 8};
