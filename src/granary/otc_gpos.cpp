@@ -799,6 +799,14 @@ void AddPairNodes(OTC_CONTEXT* context, GposModule* m, GLYPHNODE* first, GLYPHNO
       number1 >= 0 ? uint16_t(number1) : AddClass(context, m->sides[0], first, 0);
   const uint16_t class2 =
       number2 >= 0 ? uint16_t(number2) : AddClass(context, m->sides[1], second, 1);
+  if (number1 < 0 || number2 < 0) {
+    // The classes of a subtable only grow, so a matrix already too large
+    // for its offsets can never fit: refuse it now rather than gather more.
+    const int64_t rows = m->sides[0].classes.count;
+    const int64_t columns = int64_t(m->sides[1].classes.count) + 1;
+    CheckRoom(context, m, 16 + 2 * int64_t(FieldCount(PairValueFormat(m))) * rows * columns,
+              "pair");
+  }
   AppendPair(m, class1, class2, value);
 }
 
@@ -1051,6 +1059,13 @@ void gposSetSizeParams(OTC_CONTEXT* context, const uint16_t* params, int count) 
     otcFatal(context, "size feature must have 4 parameters if sub family ID code is non-zero!");
   if (subfamily == 0 && count != 2 && count != 4)
     otcFatal(context, "size feature must have 4 or 2 parameters if sub family code is zero!");
+  // One Feature table holds one parameter block; a second would reach the
+  // layout lists as a label registered twice.
+  if (m->size_record >= 0) {
+    const uint32_t f = m->feature;
+    otcFatal(context, "GPOS feature '%c%c%c%c' has more than one FeatureParameter subtable! ",
+             TagChar(f, 24), TagChar(f, 16), TagChar(f, 8), TagChar(f, 0));
+  }
   const int32_t index = AddRecord(context, m, kParamsType);
   Subtable* block = NewSubtable(context, m, index, kParamsType, 5);
   block->data[0] = params[0];
@@ -1147,7 +1162,9 @@ uint16_t KernGlyph(OTC_CONTEXT* context, uint16_t reference) {
     const OTC_GLYPH* glyph = otcGlyphByName(context, buffer, &stored);
     return glyph == nullptr ? 0xFFFF : otcGlyphIndex(context, glyph);
   }
-  if (reference < 256) return otcGlyphIndexByCode(context, reference);
+  // A CID-keyed font has no 8-bit encoding: a code names no glyph there.
+  if (reference < 256 && (context->style & kOtcCidKeyed) == 0)
+    return otcGlyphIndexByCode(context, reference);
   return 0xFFFF;
 }
 

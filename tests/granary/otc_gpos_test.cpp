@@ -393,6 +393,9 @@ TEST_F(GposTest, SizeFeatureRefusals) {
        "Missing Mac default name for size feature menu name nameid 256"},
       {"parameters 100 3 80 120; sizemenuname 3 1 0x407 \"Regular\";",
        "Missing both Mac and Windows default names for size feature menu name nameid 256"},
+      // One Feature table has room for one parameter block.
+      {"parameters 100 0; parameters 120 0;",
+       "GPOS feature 'size' has more than one FeatureParameter subtable! "},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -532,8 +535,10 @@ TEST_F(GposLargeTest, OverflowMessages) {
   }
 }
 
-// Two sides of 5 000 one-glyph classes ask for a matrix of 5 000 x 5 001
-// cells: refused from its size alone, before any of it is taken.
+// Two sides of 5 000 one-glyph classes would ask for a matrix of 5 000 x
+// 5 001 cells: refused from its size alone, before any of it is taken, as
+// soon as the classes gathered so far need more room than the offsets reach
+// (the 181st pair: 181 x 182 cells of one value, 0x1016c bytes).
 TEST_F(GposLargeTest, ClassPairMatrixIsSizedBeforeItIsTaken) {
   std::string pairs;
   for (int i = 0; i < 5000; ++i)
@@ -543,11 +548,11 @@ TEST_F(GposLargeTest, ClassPairMatrixIsSizedBeforeItIsTaken) {
     const char* fatal;
   } cases[] = {
       {"feature kern {\n" + pairs + "} kern;\n",
-       "GPOS feature 'kern' causes overflow of offset to a subtable (0x2fb17a0)"},
+       "GPOS feature 'kern' causes overflow of offset to a subtable (0x1016c)"},
       // An extension subtable has room for 32-bit offsets to itself, but its
       // coverage must still lie within 0xFFFF bytes of it.
       {"feature kern { lookup K useExtension {\n" + pairs + "} K; } kern;\n",
-       "Coverage offset overflow (0x2fb17a0) in pair positioning"},
+       "Coverage offset overflow (0x1016c) in pair positioning"},
   };
   for (const Case& c : cases) {
     host.largest_request = 0;
@@ -667,6 +672,19 @@ TEST_F(GposTest, HostKerningBecomesAKernFeature) {
       0x0001, 0x0002, 0x0000, 0x0002,                          // coverage [A a]
   };
   EXPECT_EQ(gpos.Area(), expected);
+  gposReuse(context);
+}
+
+// A CID-keyed font has no 8-bit encoding: a side given as a code names no
+// glyph, and the pair is passed over (a look-up by code would be fatal).
+TEST_F(GposTest, HostKerningByCodeInACidFontIsPassedOver) {
+  OTC_CONTEXT* context = host.Open();
+  context->style |= kOtcCidKeyed;
+  otcArrayAppend<OTC_KERN_PAIR>(&context->kern_pairs) = OTC_KERN_PAIR{'A', 'V'};
+  otcArrayAppend<int16_t>(&context->kern_values) = -80;
+  EXPECT_EQ(testsupport::Catch([&] { otcRegisterKernFeature(context); }), 0) << host.LastError();
+  EXPECT_EQ(gposFill(context), 0);
+  context->style &= uint16_t(~kOtcCidKeyed);
   gposReuse(context);
 }
 
