@@ -69,21 +69,11 @@ int CurrentToken(OTC_CONTEXT* context) {
 
 // --- The glyph-name buffer of messages --------------------------------------
 
-void NoteAppend(OTC_CONTEXT* context, const char* text, size_t length) {
-  OTC_ARRAY* note = &context->note;
-  const int64_t end = int64_t(note->count) + int64_t(length);
-  if (end >= note->capacity) otcArrayGrow(note, 1, end);
-  char* data = otcArrayItems<char>(note);
-  std::memcpy(data + note->count, text, length);
-  note->count = int32_t(end);
-  data[end] = '\0';  // the buffer is always a C string for "%s"
-}
-
 void Emit(OTC_CONTEXT* context, bool to_stderr, const char* text, size_t length) {
   if (to_stderr) {
     std::fwrite(text, 1, length, stderr);
   } else {
-    NoteAppend(context, text, length);
+    otcNoteAppend(context, text, length);
   }
 }
 
@@ -483,7 +473,7 @@ void sortClass(OTC_CONTEXT* context, GLYPHNODE** slot, bool remove_duplicates) {
       }
       m->nextClass = repeat->nextClass;
       glyphText(context, repeat->gid, -1, false);
-      const char* text = context->note.data ? static_cast<const char*>(context->note.data) : "";
+      const char* text = otcNoteText(context);
       if (State(context)->includes.count > 0) {
         reportAtPosition(context, kOtcNote, "Removing duplicate glyph <%s>", text);
       } else {

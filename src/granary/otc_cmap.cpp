@@ -376,7 +376,7 @@ void SortMappings(OTC_CMAP* cmap) {
         glyphText(context, previous.glyph, ' ', false);
         glyphText(context, m[i].glyph, -1, false);
         SubtableMessage(context, kOtcFatal, "multiple glyphs %s mapped to code <%hx>",
-                        static_cast<const char*>(context->note.data), m[i].code);
+                        otcNoteText(context), m[i].code);
       }
     }
     m[kept++] = m[i];

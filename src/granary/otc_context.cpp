@@ -361,6 +361,24 @@ void otcCheckErrors(OTC_CONTEXT* context) {
   if (context->error != 0) otcMessage(context, kOtcFatal, "aborting because of errors");
 }
 
+void otcNoteAppend(OTC_CONTEXT* context, const char* text, size_t length) {
+  OTC_ARRAY* note = &context->note;
+  const int64_t end = int64_t(note->count) + int64_t(length);
+  if (end >= note->capacity) otcArrayGrow(note, 1, end);
+  char* data = otcArrayItems<char>(note);
+  std::memcpy(data + note->count, text, length);
+  note->count = int32_t(end);
+  data[end] = '\0';
+}
+
+void otcNoteAppend(OTC_CONTEXT* context, const char* text) {
+  otcNoteAppend(context, text, std::strlen(text));
+}
+
+const char* otcNoteText(OTC_CONTEXT* context) {
+  return context->note.data != nullptr ? static_cast<const char*>(context->note.data) : "";
+}
+
 void otcFatal(OTC_CONTEXT* context, const char* format, ...) {
   va_list args;
   va_start(args, format);

@@ -188,7 +188,12 @@ void otcReuse(OTC_CONTEXT* context);
 // the glyph-name buffer (`note`) instead. Formatted into 2 048 bytes.
 void otcMessage(OTC_CONTEXT* context, int level, const char* format, ...)
     __attribute__((format(printf, 3, 4)));
-void otcCheckErrors(OTC_CONTEXT* context);  // "aborting because of errors" when flagged
+void otcCheckErrors(OTC_CONTEXT* context);
+// The glyph-name buffer of messages: appends text (kept terminated, so that
+// the buffer can go to a "%s"), and the text so far ("" when none).
+void otcNoteAppend(OTC_CONTEXT* context, const char* text, size_t length);
+void otcNoteAppend(OTC_CONTEXT* context, const char* text);
+const char* otcNoteText(OTC_CONTEXT* context);  // "aborting because of errors" when flagged
 [[noreturn]] void otcFatal(OTC_CONTEXT* context, const char* format, ...)
     __attribute__((format(printf, 2, 3)));
 void otcWrite16(OTC_CONTEXT* context, uint32_t value);

@@ -175,29 +175,13 @@ char TagChar(uint32_t tag, int shift) {
   return char((tag >> shift) & 0xFF);
 }
 
-const char* NoteText(OTC_CONTEXT* context) {
-  return context->note.data != nullptr ? static_cast<const char*>(context->note.data) : "";
-}
-
-// Appends to the message buffer, kept terminated for "%s".
-void NoteAppend(OTC_CONTEXT* context, const char* text) {
-  OTC_ARRAY* note = &context->note;
-  const size_t length = std::strlen(text);
-  const int64_t end = int64_t(note->count) + int64_t(length);
-  if (end >= note->capacity) otcArrayGrow(note, 1, end);
-  char* data = otcArrayItems<char>(note);
-  std::memcpy(data + note->count, text, length);
-  note->count = int32_t(end);
-  data[end] = '\0';
-}
-
 // A class as given, for messages: "[a b c]".
 void ClassMembersText(OTC_CONTEXT* context, const ClassSide& side, const PairClass& klass) {
-  NoteAppend(context, "[");
+  otcNoteAppend(context, "[");
   const uint16_t* members = otcArrayItems<uint16_t>(&side.members) + klass.start;
   for (int32_t i = 0; i < klass.count; ++i)
     glyphText(context, members[i], i + 1 < klass.count ? ' ' : -1, false);
-  NoteAppend(context, "]");
+  otcNoteAppend(context, "]");
 }
 
 // A rule's side for messages: the glyph, or the class in brackets.
@@ -368,11 +352,12 @@ int32_t RemoveDuplicateSingles(OTC_CONTEXT* context, GposModule* m) {
         otcFatal(context,
                  "Duplicate single positioning glyph with different values in '%c%c%c%c' "
                  "feature: %s",
-                 TagChar(f, 24), TagChar(f, 16), TagChar(f, 8), TagChar(f, 0), NoteText(context));
+                 TagChar(f, 24), TagChar(f, 16), TagChar(f, 8), TagChar(f, 0),
+                 otcNoteText(context));
       }
       otcMessage(context, kOtcNote,
                  "Removing duplicate single positioning in '%c%c%c%c' feature: %s", TagChar(f, 24),
-                 TagChar(f, 16), TagChar(f, 8), TagChar(f, 0), NoteText(context));
+                 TagChar(f, 16), TagChar(f, 8), TagChar(f, 0), otcNoteText(context));
       rules[kept - 1] = rules[i];
       continue;
     }
@@ -512,7 +497,7 @@ void PairText(OTC_CONTEXT* context, GposModule* m, const PairRule& pair) {
     if (klass == nullptr)
       otcFatal(context, "class <%u> not valid in classDef", unsigned(numbers[s]));
     ClassMembersText(context, m->sides[s], *klass);
-    if (s == 0) NoteAppend(context, " ");
+    if (s == 0) otcNoteAppend(context, " ");
   }
 }
 
@@ -535,12 +520,13 @@ int32_t RemoveDuplicatePairs(OTC_CONTEXT* context, GposModule* m) {
       if (earlier.value == later.value) {
         otcMessage(context, kOtcNote,
                    "Removing duplicate pair positioning in '%c%c%c%c' feature: %s", TagChar(f, 24),
-                   TagChar(f, 16), TagChar(f, 8), TagChar(f, 0), NoteText(context));
+                   TagChar(f, 16), TagChar(f, 8), TagChar(f, 0), otcNoteText(context));
       } else {
         otcMessage(context, kOtcWarning,
                    "Pair positioning has two different values in '%c%c%c%c' feature; choosing "
                    "the smaller absolute value: %s",
-                   TagChar(f, 24), TagChar(f, 16), TagChar(f, 8), TagChar(f, 0), NoteText(context));
+                   TagChar(f, 24), TagChar(f, 16), TagChar(f, 8), TagChar(f, 0),
+                   otcNoteText(context));
       }
       otcArrayItems<PairRule>(&m->pairs)[kept - 1] = later;
       continue;
@@ -751,7 +737,7 @@ void StartPairSubtable(OTC_CONTEXT* context, GposModule* m, int kind, const GLYP
     char position[512];
     PositionText(position, sizeof position, file, line);
     otcMessage(context, kOtcWarning, "Specific kern pair occurring after class kern pair: %s%s",
-               NoteText(context), position);
+               otcNoteText(context), position);
   }
   m->pair_kind = kind;
   m->new_subtable = false;
@@ -790,7 +776,7 @@ void AddPairNodes(OTC_CONTEXT* context, GposModule* m, GLYPHNODE* first, GLYPHNO
     PositionText(position, sizeof position, file, line);
     otcMessage(context, kOtcWarning,
                "Start of new pair positioning subtable; some pairs may never be accessed: %s%s",
-               NoteText(context), position);
+               otcNoteText(context), position);
     m->new_subtable = true;
     AddPairNodes(context, m, first, second, value, enumerate, file, line);
     return;

@@ -118,25 +118,10 @@ uint32_t MessageFeature(const GSUB_MODULE* m) {
 
 #define GSUB_TAG(f) char((f) >> 24), char((f) >> 16), char((f) >> 8), char(f)
 
-void NoteAppend(OTC_CONTEXT* context, const char* text) {
-  OTC_ARRAY* note = &context->note;
-  const size_t length = std::strlen(text);
-  const int64_t end = int64_t(note->count) + int64_t(length);
-  if (end >= note->capacity) otcArrayGrow(note, 1, end);
-  char* data = otcArrayItems<char>(note);
-  std::memcpy(data + note->count, text, length);
-  note->count = int32_t(end);
-  data[end] = '\0';
-}
-
-const char* NoteText(OTC_CONTEXT* context) {
-  return context->note.data != nullptr ? static_cast<const char*>(context->note.data) : "";
-}
-
 // "target, replacement" into the message buffer.
 void PairText(OTC_CONTEXT* context, uint16_t target, uint16_t replacement) {
   glyphText(context, target, ',', false);
-  NoteAppend(context, " ");
+  otcNoteAppend(context, " ");
   glyphText(context, replacement, -1, false);
 }
 
@@ -253,11 +238,11 @@ void BuildSingle(GSUB_MODULE* m) {
       if (earlier.replacement->gid != rule.replacement->gid) {
         otcFatal(context,
                  "Duplicate target glyph for single substitution in '%c%c%c%c' feature: %s",
-                 GSUB_TAG(f), NoteText(context));
+                 GSUB_TAG(f), otcNoteText(context));
       }
       otcMessage(context, kOtcNote,
                  "Removing duplicate single substitution in '%c%c%c%c' feature: %s", GSUB_TAG(f),
-                 NoteText(context));
+                 otcNoteText(context));
       ReleaseRule(context, earlier);
       earlier = rule;
       rule = GsubRule{};
@@ -325,7 +310,7 @@ void BuildAlternate(GSUB_MODULE* m) {
       glyphText(context, rules[i].target->gid, -1, false);
       otcFatal(context,
                "Duplicate target glyph for alternate substitution in '%c%c%c%c' feature: %s",
-               GSUB_TAG(f), NoteText(context));
+               GSUB_TAG(f), otcNoteText(context));
     }
   }
   // As many rules per subtable as its 16-bit offsets reach; a rule too large
@@ -393,17 +378,17 @@ void BuildLigature(GSUB_MODULE* m) {
     if (n > 0 && CompareSequences(rules[n - 1], rule) == 0) {
       GsubRule& earlier = rules[n - 1];
       patternText(context, rule.target, ',', false);
-      NoteAppend(context, " ");
+      otcNoteAppend(context, " ");
       glyphText(context, rule.replacement->gid, -1, false);
       if (earlier.replacement->gid != rule.replacement->gid) {
         otcFatal(context,
                  "Duplicate target sequence but different replacement glyphs in ligature "
                  "substitutions in '%c%c%c%c' feature: %s",
-                 GSUB_TAG(f), NoteText(context));
+                 GSUB_TAG(f), otcNoteText(context));
       }
       otcMessage(context, kOtcNote,
                  "Removing duplicate ligature substitution in '%c%c%c%c' feature: %s", GSUB_TAG(f),
-                 NoteText(context));
+                 otcNoteText(context));
       ReleaseRule(context, earlier);
       earlier = rule;
       rule = GsubRule{};
@@ -550,7 +535,7 @@ uint16_t AnonSingle(GSUB_MODULE* m, const GLYPHNODE* target, const GLYPHNODE* re
       PairText(context, PairTarget(pairs[i]), uint16_t(pairs[i]));
       const uint32_t f = MessageFeature(m);
       otcFatal(context, "Duplicate target glyph for single substitution in '%c%c%c%c' feature: %s",
-               GSUB_TAG(f), NoteText(context));
+               GSUB_TAG(f), otcNoteText(context));
     }
   }
 
