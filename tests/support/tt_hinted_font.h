@@ -146,7 +146,7 @@ inline bool SameMaxp(const MAXP_SPEC& a, const MAXP_SPEC& b) {
 // The assembled font; empty (and a failed test) when it could not be made.
 inline std::vector<uint8_t> BuildFont(const FONT_SPEC& spec) {
   const std::string script = FixtureScript(spec);
-  ttfixtures::FontSet set({{"hinted", script.c_str()}});
+  ttfixtures::FontSet set(std::vector<ttfixtures::Fixture>{{"hinted", script.c_str()}});
   return set.Bytes("hinted");
 }
 
