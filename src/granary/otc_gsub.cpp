@@ -539,11 +539,11 @@ uint16_t AnonSingle(GSUB_MODULE* m, const GLYPHNODE* target, const GLYPHNODE* re
     }
   }
 
-  auto find = [](const OTC_ARRAY& list, uint16_t target) -> const uint32_t* {
+  auto find = [](const OTC_ARRAY& list, uint16_t glyph) -> const uint32_t* {
     const uint32_t* begin = otcArrayItems<uint32_t>(&list);
     const uint32_t* end = begin + list.count;
-    const uint32_t* at = std::lower_bound(begin, end, uint32_t(target) << 16);
-    return at != end && PairTarget(*at) == target ? at : nullptr;
+    const uint32_t* at = std::lower_bound(begin, end, uint32_t(glyph) << 16);
+    return at != end && PairTarget(*at) == glyph ? at : nullptr;
   };
   GsubAnon* chosen = nullptr;
   for (int32_t a = 0; a < m->anons.count && chosen == nullptr; ++a) {

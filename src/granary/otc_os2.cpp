@@ -183,7 +183,7 @@ OS2_MODULE* Module(OTC_CONTEXT* context) {
 }
 
 void Clear(OS2_MODULE* module, OTC_CONTEXT* context) {
-  std::memset(module, 0, sizeof *module);
+  std::memset(static_cast<void*>(module), 0, sizeof *module);
   for (int8_t& present : module->code_page_present)
     present = -1;
   otcArrayInit(&module->name_text, 256, 256);
