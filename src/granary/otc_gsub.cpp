@@ -218,31 +218,63 @@ void ReleaseRule(OTC_CONTEXT* context, GsubRule& rule) {
   rule.replacement = nullptr;
 }
 
-// --- Single substitution ----------------------------------------------------
+// Sequences: by first glyph, longer ones first, then glyph by glyph.
+int CompareSequences(const GsubRule& a, const GsubRule& b) {
+  if (a.target->gid != b.target->gid) return a.target->gid < b.target->gid ? -1 : 1;
+  if (a.components != b.components) return a.components > b.components ? -1 : 1;
+  const GLYPHNODE* x = a.target->next;
+  const GLYPHNODE* y = b.target->next;
+  for (; x != nullptr && y != nullptr; x = x->next, y = y->next)
+    if (x->gid != y->gid) return x->gid < y->gid ? -1 : 1;
+  return 0;
+}
 
-void BuildSingle(GSUB_MODULE* m) {
+// Sorts the rules of a single (by target glyph) or ligature (by sequence)
+// lookup, equal targets in the order they came, and folds each run of equal
+// targets into its last rule: the same replacement gives the note, another
+// the fatal. Returns the rules left.
+int32_t FoldDuplicates(GSUB_MODULE* m, bool ligature) {
   OTC_CONTEXT* context = m->context;
-  RaiseMaxContext(m, 1);
+  auto compare = [ligature](const GsubRule& a, const GsubRule& b) {
+    if (ligature) return CompareSequences(a, b);
+    return a.target->gid == b.target->gid ? 0 : a.target->gid < b.target->gid ? -1 : 1;
+  };
   GsubRule* rules = Rules(m);
-  std::sort(rules, rules + m->rules.count, [](const GsubRule& a, const GsubRule& b) {
-    if (a.target->gid != b.target->gid) return a.target->gid < b.target->gid;
-    return a.order < b.order;
+  std::sort(rules, rules + m->rules.count, [&](const GsubRule& a, const GsubRule& b) {
+    const int c = compare(a, b);
+    return c != 0 ? c < 0 : a.order < b.order;
   });
   const uint32_t f = MessageFeature(m);
   int32_t n = 0;
   for (int32_t i = 0; i < m->rules.count; ++i) {
     GsubRule& rule = rules[i];
-    if (n > 0 && rules[n - 1].target->gid == rule.target->gid) {
+    if (n > 0 && compare(rules[n - 1], rule) == 0) {
       GsubRule& earlier = rules[n - 1];
-      PairText(context, rule.target->gid, rule.replacement->gid);
-      if (earlier.replacement->gid != rule.replacement->gid) {
-        otcFatal(context,
-                 "Duplicate target glyph for single substitution in '%c%c%c%c' feature: %s",
-                 GSUB_TAG(f), otcNoteText(context));
+      const bool conflict = earlier.replacement->gid != rule.replacement->gid;
+      if (ligature) {
+        patternText(context, rule.target, ',', false);
+        otcNoteAppend(context, " ");
+        glyphText(context, rule.replacement->gid, -1, false);
+        if (conflict) {
+          otcFatal(context,
+                   "Duplicate target sequence but different replacement glyphs in ligature "
+                   "substitutions in '%c%c%c%c' feature: %s",
+                   GSUB_TAG(f), otcNoteText(context));
+        }
+        otcMessage(context, kOtcNote,
+                   "Removing duplicate ligature substitution in '%c%c%c%c' feature: %s",
+                   GSUB_TAG(f), otcNoteText(context));
+      } else {
+        PairText(context, rule.target->gid, rule.replacement->gid);
+        if (conflict) {
+          otcFatal(context,
+                   "Duplicate target glyph for single substitution in '%c%c%c%c' feature: %s",
+                   GSUB_TAG(f), otcNoteText(context));
+        }
+        otcMessage(context, kOtcNote,
+                   "Removing duplicate single substitution in '%c%c%c%c' feature: %s", GSUB_TAG(f),
+                   otcNoteText(context));
       }
-      otcMessage(context, kOtcNote,
-                 "Removing duplicate single substitution in '%c%c%c%c' feature: %s", GSUB_TAG(f),
-                 otcNoteText(context));
       ReleaseRule(context, earlier);
       earlier = rule;
       rule = GsubRule{};
@@ -255,6 +287,16 @@ void BuildSingle(GSUB_MODULE* m) {
     ++n;
   }
   m->rules.count = n;
+  return n;
+}
+
+// --- Single substitution ----------------------------------------------------
+
+void BuildSingle(GSUB_MODULE* m) {
+  OTC_CONTEXT* context = m->context;
+  RaiseMaxContext(m, 1);
+  const int32_t n = FoldDuplicates(m, false);
+  GsubRule* rules = Rules(m);
 
   if (m->feature == kTagVrt2) {
     for (int32_t i = 0; i < n; ++i) {
@@ -353,54 +395,10 @@ void BuildAlternate(GSUB_MODULE* m) {
 
 // --- Ligature substitution --------------------------------------------------
 
-// Sequences: by first glyph, longer ones first, then glyph by glyph.
-int CompareSequences(const GsubRule& a, const GsubRule& b) {
-  if (a.target->gid != b.target->gid) return a.target->gid < b.target->gid ? -1 : 1;
-  if (a.components != b.components) return a.components > b.components ? -1 : 1;
-  const GLYPHNODE* x = a.target->next;
-  const GLYPHNODE* y = b.target->next;
-  for (; x != nullptr && y != nullptr; x = x->next, y = y->next)
-    if (x->gid != y->gid) return x->gid < y->gid ? -1 : 1;
-  return 0;
-}
-
 void BuildLigature(GSUB_MODULE* m) {
   OTC_CONTEXT* context = m->context;
+  const int32_t n = FoldDuplicates(m, true);
   GsubRule* rules = Rules(m);
-  std::sort(rules, rules + m->rules.count, [](const GsubRule& a, const GsubRule& b) {
-    const int c = CompareSequences(a, b);
-    return c != 0 ? c < 0 : a.order < b.order;
-  });
-  const uint32_t f = MessageFeature(m);
-  int32_t n = 0;
-  for (int32_t i = 0; i < m->rules.count; ++i) {
-    GsubRule& rule = rules[i];
-    if (n > 0 && CompareSequences(rules[n - 1], rule) == 0) {
-      GsubRule& earlier = rules[n - 1];
-      patternText(context, rule.target, ',', false);
-      otcNoteAppend(context, " ");
-      glyphText(context, rule.replacement->gid, -1, false);
-      if (earlier.replacement->gid != rule.replacement->gid) {
-        otcFatal(context,
-                 "Duplicate target sequence but different replacement glyphs in ligature "
-                 "substitutions in '%c%c%c%c' feature: %s",
-                 GSUB_TAG(f), otcNoteText(context));
-      }
-      otcMessage(context, kOtcNote,
-                 "Removing duplicate ligature substitution in '%c%c%c%c' feature: %s", GSUB_TAG(f),
-                 otcNoteText(context));
-      ReleaseRule(context, earlier);
-      earlier = rule;
-      rule = GsubRule{};
-      continue;
-    }
-    if (n != i) {
-      rules[n] = rule;
-      rule = GsubRule{};
-    }
-    ++n;
-  }
-  m->rules.count = n;
 
   int64_t sets = 0;
   int64_t size = 6;
@@ -414,7 +412,7 @@ void BuildLigature(GSUB_MODULE* m) {
   }
   if (size > kOffsetLimit) {
     otcFatal(context, "Ligature lookup subtable in GSUB feature '%c%c%c%c' causes offset overflow.",
-             GSUB_TAG(f));
+             GSUB_TAG(MessageFeature(m)));
   }
 
   GsubLookup* record = NewSubtable(m);
