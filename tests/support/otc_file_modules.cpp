@@ -1,5 +1,6 @@
 // A recording stand-in for the table modules of the OpenType file assembly
-// that the builders call (name, BASE and the multiple-master tables), linked by the tests, fuzz targets
+// that the builders call (name and the multiple-master tables; BASE is
+// recorded by otc_base_recorder.cpp), linked by the tests, fuzz targets
 // and benchmarks of the whole compiler: each call becomes one line of text
 // in otctest::Calls(). nameMissing answers from the records added so far (a
 // Windows default is platform 3, encoding 1, language 0x409; a Macintosh
@@ -23,13 +24,6 @@ struct NameKey {
   uint16_t platform, encoding, language, id;
 };
 std::vector<NameKey> g_names;
-
-std::string Tag(uint32_t tag) {
-  std::string s = "'";
-  for (int shift = 24; shift >= 0; shift -= 8)
-    s += char((tag >> shift) & 0xFF);
-  return s + "'";
-}
 
 }  // namespace
 
@@ -75,22 +69,6 @@ uint16_t nameReserveId(OTC_CONTEXT*) {
   return id;
 }
 
-void baseSetTagList(OTC_CONTEXT*, int axis, int count, const uint32_t* tags) {
-  std::string s = "baseSetTagList " + std::to_string(axis);
-  for (int i = 0; i < count; ++i)
-    s += " " + otctest::Tag(tags[i]);
-  otctest::g_calls.push_back(s);
-}
-
-void baseAddScript(OTC_CONTEXT*, int axis, uint32_t script, uint32_t default_baseline, int count,
-                   const int16_t* coordinates) {
-  std::string s = "baseAddScript " + std::to_string(axis) + " " + otctest::Tag(script) + " " +
-                  otctest::Tag(default_baseline);
-  for (int i = 0; i < count; ++i)
-    s += " " + std::to_string(coordinates[i]);
-  otctest::g_calls.push_back(s);
-}
-
 // Multiple masters: identifiers number the distinct value lists from 0; the
 // default value is the first master's.
 uint16_t mmAddValue(OTC_CONTEXT* context, const int16_t* values) {
@@ -103,7 +81,8 @@ uint16_t mmAddValue(OTC_CONTEXT* context, const int16_t* values) {
 }
 
 int32_t mmDefaultValue(OTC_CONTEXT* context, uint16_t id) {
-  if (id >= otctest::g_mm_values.size()) otcFatal(context, "Metric id <%u> not found", unsigned(id));
+  if (id >= otctest::g_mm_values.size())
+    otcFatal(context, "Metric id <%u> not found", unsigned(id));
   return int32_t(otctest::g_mm_values[id][0]) * 65536;
 }
 

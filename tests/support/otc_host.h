@@ -22,6 +22,14 @@ namespace otctest {
 
 inline constexpr int kFatalCode = 1;
 
+// A packed tag as the recorded lines show it: its four characters in quotes.
+inline std::string TagText(uint32_t tag) {
+  std::string s = "'";
+  for (int shift = 24; shift >= 0; shift -= 8)
+    s += char((tag >> shift) & 0xFF);
+  return s + "'";
+}
+
 // The calls recorded since the last ClearCalls(), one line each: every
 // builder call with the front end's recording double (otc_recorder.cpp),
 // the name and BASE calls with the real builders (otc_file_modules.cpp).

@@ -20,10 +20,7 @@ int g_add_name = 0;
 uint16_t g_next_name_id = 256;
 
 std::string Tag(uint32_t tag) {
-  std::string s = "'";
-  for (int shift = 24; shift >= 0; shift -= 8)
-    s += char((tag >> shift) & 0xFF);
-  return s + "'";
+  return TagText(tag);
 }
 
 std::string Glyph(OTC_CONTEXT* context, uint16_t gid) {
@@ -166,20 +163,6 @@ uint16_t nameReserveId(OTC_CONTEXT*) {
   const uint16_t id = otctest::g_next_name_id++;
   Add("nameReserveId " + std::to_string(id));
   return id;
-}
-void baseSetTagList(OTC_CONTEXT*, int axis, int count, const uint32_t* tags) {
-  std::string s = "baseSetTagList " + std::to_string(axis);
-  for (int i = 0; i < count; ++i)
-    s += " " + Tag(tags[i]);
-  Add(s);
-}
-void baseAddScript(OTC_CONTEXT*, int axis, uint32_t script, uint32_t default_baseline, int count,
-                   const int16_t* coordinates) {
-  std::string s =
-      "baseAddScript " + std::to_string(axis) + " " + Tag(script) + " " + Tag(default_baseline);
-  for (int i = 0; i < count; ++i)
-    s += " " + std::to_string(coordinates[i]);
-  Add(s);
 }
 void otcApplyEncodings(OTC_CONTEXT*, const char* const* names, const char* const* mac_names) {
   Add(std::string("otcApplyEncodings ") + (names ? "names" : "-") + " " +
