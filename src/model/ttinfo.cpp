@@ -422,13 +422,18 @@ void MacTimeNow(uint32_t macTime[2]) {
 }
 
 int64_t MacTimeToTime(const uint32_t macTime[2]) {
-  if (!macTime || macTime[0] == 0) return 0;
-  return int64_t(macTime[0]) - MacTimeOffset();
+  if (!macTime || (macTime[0] == 0 && macTime[1] == 0)) return 0;
+  // The two halves are one signed 64-bit count: dates after February 2040
+  // need the upper one.
+  const uint64_t seconds = uint64_t(macTime[1]) << 32 | macTime[0];
+  return int64_t(seconds - uint64_t(MacTimeOffset()));
 }
 
 void TimeToMacTime(uint32_t macTime[2], int64_t t) {
   if (!macTime) return;
-  macTime[1] = 0;
-  // The 'head' date keeps 32 bits here; wrapping is well defined on unsigned.
-  macTime[0] = uint32_t(uint64_t(t) + uint64_t(MacTimeOffset()));
+  // Unsigned arithmetic wraps where a signed sum could overflow; the two
+  // halves carry the whole count.
+  const uint64_t seconds = uint64_t(t) + uint64_t(MacTimeOffset());
+  macTime[0] = uint32_t(seconds);
+  macTime[1] = uint32_t(seconds >> 32);
 }

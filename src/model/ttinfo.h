@@ -233,9 +233,10 @@ class TTINFO {
 
 // Seconds from 1904-01-01 to 1970-01-01 (both UTC), the same in every zone.
 int64_t MacTimeOffset();
-// Calendar time of a 'head' date (low half first); 0 when the low half is 0.
+// Calendar time of a 'head' date (low half first, then the high half of the
+// 64-bit count); 0 when both halves are 0.
 int64_t MacTimeToTime(const uint32_t macTime[2]);
-// The 'head' date of calendar time t: the high half 0.
+// The 'head' date of calendar time t, both halves.
 void TimeToMacTime(uint32_t macTime[2], int64_t t);
 // The 'head' date of the current time.
 void MacTimeNow(uint32_t macTime[2]);

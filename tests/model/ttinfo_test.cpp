@@ -776,8 +776,27 @@ TEST(MacTimeTest, ConversionsRoundTrip) {
     TimeToMacTime(date, t);
     EXPECT_EQ(MacTimeToTime(date), t) << t;
   }
-  const uint32_t unset[2] = {0, 5};
+  const uint32_t unset[2] = {0, 0};
   EXPECT_EQ(MacTimeToTime(unset), 0);
+}
+
+TEST(MacTimeTest, DatesAfter2040UseTheUpperHalf) {
+  // 2041-01-01 00:00:00 UTC lies past 2^32 seconds from 1904.
+  const int64_t t = 2240611200;
+  uint32_t date[2] = {7, 7};
+  TimeToMacTime(date, t);
+  const uint64_t seconds = uint64_t(t) + 2082844800u;
+  EXPECT_EQ(date[1], 1u);
+  EXPECT_EQ(date[0], uint32_t(seconds));
+  EXPECT_EQ(MacTimeToTime(date), t);
+  // A low half of 0 is a date of its own once the upper half is set.
+  const uint32_t exact[2] = {0, 1};
+  EXPECT_EQ(MacTimeToTime(exact), int64_t(uint64_t(1) << 32) - 2082844800);
+  // Before 1904 the count is negative: both halves carry the sign.
+  TimeToMacTime(date, -2082844801);
+  EXPECT_EQ(date[0], 0xFFFFFFFFu);
+  EXPECT_EQ(date[1], 0xFFFFFFFFu);
+  EXPECT_EQ(MacTimeToTime(date), -2082844801);
 }
 
 }  // namespace
