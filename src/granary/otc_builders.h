@@ -16,11 +16,7 @@
 struct OTC_CONTEXT;
 struct GLYPHNODE;
 
-// The table modules of the context, made by otcNew, reused by otcReuse and
-// freed by otcFree (otc_tables.cpp).
-void otcTablesNew(OTC_CONTEXT* context);
-void otcTablesReuse(OTC_CONTEXT* context);
-void otcTablesFree(OTC_CONTEXT* context);
+// The registry of these modules and the file around them: otc_sfnt.h.
 
 // GSUB.
 void gsubNew(OTC_CONTEXT* context);
@@ -84,7 +80,7 @@ struct OTC_CODEPAGE_ROW {
   const char* first_name;  // null: no name
   uint16_t second;         // 0xFFFF: none
   const char* second_name;
-  uint32_t script;  // OpenType script tag, packed
+  uint32_t script;     // OpenType script tag, packed
   int32_t mac_script;  // -1 none
   int32_t mac_language;
 };
@@ -95,16 +91,92 @@ void otcComputeCodePageRows(OTC_CONTEXT* context);
 // Whether the font covers row `row` (computes the rows first when needed).
 bool otcCodePageRowPresent(OTC_CONTEXT* context, int row);
 
+// The header and metrics tables (otc_metrics_tables.cpp): head, hhea, maxp,
+// post, hmtx, and for a CID-keyed font vhea, vmtx and VORG, from the
+// context's font values and glyph records; "CFF " copies the font's CFF data
+// from the host (slots 11 and 12).
+void headNew(OTC_CONTEXT* context);
+int headFill(OTC_CONTEXT* context);
+void headWrite(OTC_CONTEXT* context);
+void headReuse(OTC_CONTEXT* context);
+void headFree(OTC_CONTEXT* context);
+void hheaNew(OTC_CONTEXT* context);
+int hheaFill(OTC_CONTEXT* context);
+void hheaWrite(OTC_CONTEXT* context);
+void hheaReuse(OTC_CONTEXT* context);
+void hheaFree(OTC_CONTEXT* context);
+void maxpNew(OTC_CONTEXT* context);
+int maxpFill(OTC_CONTEXT* context);
+void maxpWrite(OTC_CONTEXT* context);
+void maxpReuse(OTC_CONTEXT* context);
+void maxpFree(OTC_CONTEXT* context);
+void postNew(OTC_CONTEXT* context);
+int postFill(OTC_CONTEXT* context);
+void postWrite(OTC_CONTEXT* context);
+void postReuse(OTC_CONTEXT* context);
+void postFree(OTC_CONTEXT* context);
+void hmtxNew(OTC_CONTEXT* context);
+int hmtxFill(OTC_CONTEXT* context);
+void hmtxWrite(OTC_CONTEXT* context);
+void hmtxReuse(OTC_CONTEXT* context);
+void hmtxFree(OTC_CONTEXT* context);
+void vheaNew(OTC_CONTEXT* context);
+int vheaFill(OTC_CONTEXT* context);
+void vheaWrite(OTC_CONTEXT* context);
+void vheaReuse(OTC_CONTEXT* context);
+void vheaFree(OTC_CONTEXT* context);
+void vmtxNew(OTC_CONTEXT* context);
+int vmtxFill(OTC_CONTEXT* context);
+void vmtxWrite(OTC_CONTEXT* context);
+void vmtxReuse(OTC_CONTEXT* context);
+void vmtxFree(OTC_CONTEXT* context);
+void vorgNew(OTC_CONTEXT* context);
+int vorgFill(OTC_CONTEXT* context);
+void vorgWrite(OTC_CONTEXT* context);
+void vorgReuse(OTC_CONTEXT* context);
+void vorgFree(OTC_CONTEXT* context);
+void cffNew(OTC_CONTEXT* context);
+int cffFill(OTC_CONTEXT* context);
+void cffWrite(OTC_CONTEXT* context);
+void cffReuse(OTC_CONTEXT* context);
+void cffFree(OTC_CONTEXT* context);
+
+// The multiple-master tables (otc_mm_tables.cpp): fvar, MMSD and MMFX.
+void fvarNew(OTC_CONTEXT* context);
+int fvarFill(OTC_CONTEXT* context);
+void fvarWrite(OTC_CONTEXT* context);
+void fvarReuse(OTC_CONTEXT* context);
+void fvarFree(OTC_CONTEXT* context);
+void mmsdNew(OTC_CONTEXT* context);
+int mmsdFill(OTC_CONTEXT* context);
+void mmsdWrite(OTC_CONTEXT* context);
+void mmsdReuse(OTC_CONTEXT* context);
+void mmsdFree(OTC_CONTEXT* context);
+void mmfxNew(OTC_CONTEXT* context);
+int mmfxFill(OTC_CONTEXT* context);
+void mmfxWrite(OTC_CONTEXT* context);
+void mmfxReuse(OTC_CONTEXT* context);
+void mmfxFree(OTC_CONTEXT* context);
+
 // name strings: returns 1 when the text is malformed (nothing added), else 0.
 int otcAddName(OTC_CONTEXT* context, uint16_t platform, uint16_t encoding, uint16_t language,
                uint16_t name_id, const char* text);
-// The name table module (the file assembly's): adds a record or replaces the
-// string of the record with the same four keys; the text is UTF-8 for
-// platforms 0 and 3, bytes otherwise.
+// The name table (otc_name.cpp), filled last so that every other module has
+// added its strings: adds a record or replaces the string of the record with
+// the same four keys; the text is UTF-8 for platform 3, bytes otherwise.
+void nameNew(OTC_CONTEXT* context);
+int nameFill(OTC_CONTEXT* context);
+void nameWrite(OTC_CONTEXT* context);
+void nameReuse(OTC_CONTEXT* context);
+void nameFree(OTC_CONTEXT* context);
 void nameAdd(OTC_CONTEXT* context, uint16_t platform, uint16_t encoding, uint16_t language,
              uint16_t name_id, const char* text);
+// Adds the text as the Windows and the Macintosh default record of the next
+// user name ID (from 256) and returns that ID.
+uint16_t nameAddUser(OTC_CONTEXT* context, const char* text);
 // Bit 0: the Windows default name of the id is missing; bit 1: the Macintosh one.
 int nameMissing(OTC_CONTEXT* context, uint16_t name_id);
+// The next user name ID, without a string.
 uint16_t nameReserveId(OTC_CONTEXT* context);
 
 // The multiple-master tables (fvar, MMSD, MMFX): a metric given per master
@@ -115,7 +187,12 @@ int32_t mmDefaultValue(OTC_CONTEXT* context, uint16_t id);
 // One row (0..7) of per-master OS/2 values.
 void mmSetOs2Row(OTC_CONTEXT* context, int row, const int16_t* values);
 
-// BASE: axis 0 horizontal, 1 vertical.
+// BASE (otc_base.cpp): axis 0 horizontal, 1 vertical.
+void baseNew(OTC_CONTEXT* context);
+int baseFill(OTC_CONTEXT* context);
+void baseWrite(OTC_CONTEXT* context);
+void baseReuse(OTC_CONTEXT* context);
+void baseFree(OTC_CONTEXT* context);
 void baseSetTagList(OTC_CONTEXT* context, int axis, int count, const uint32_t* tags);
 void baseAddScript(OTC_CONTEXT* context, int axis, uint32_t script, uint32_t default_baseline,
                    int count, const int16_t* coordinates);

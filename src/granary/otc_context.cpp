@@ -14,6 +14,7 @@
 #include "granary/knotwork.h"
 #include "granary/otc_builders.h"
 #include "granary/otc_context.h"
+#include "granary/otc_sfnt.h"
 
 namespace {
 
@@ -250,7 +251,7 @@ void FreeContextParts(OTC_CONTEXT* context) {
   // Knotwork left the arrays allocating through itself; they go to the host
   // again for what is freed below.
   UseHostAllocators(context);
-  otcTablesFree(context);
+  SfntFree(context);
   if (context->glyph_index != nullptr) otcGlyphIndexFree(context);
   if (context->features != nullptr) otcFeatFree(context);
 
@@ -307,7 +308,7 @@ OTC_CONTEXT* otcNew(const OTC_CALLBACKS* callbacks) {
 
   context->style = 0;
   context->master_count = 1;
-  context->notice_sid = context->full_name_sid = 0xFFFF;
+  context->notice_sid = context->full_name_sid = context->copyright_sid = 0xFFFF;
   context->family_name_sid = context->weight_sid = 0xFFFF;
   context->mac_script = -1;
   context->mac_language = -1;
@@ -318,7 +319,7 @@ OTC_CONTEXT* otcNew(const OTC_CALLBACKS* callbacks) {
     const KW_CALLBACKS kw = KnotworkCallbacks(context);
     context->knotwork = kwNew(&kw);
     UseHostAllocators(context);
-    otcTablesNew(context);
+    SfntNew(context);
     otcGlyphIndexNew(context);
     otcFeatNew(context);
   } catch (...) {
@@ -345,7 +346,7 @@ void otcReuse(OTC_CONTEXT* context) {
     context->unicode_map = nullptr;
   }
   ResetSentinels(context);
-  otcTablesReuse(context);
+  SfntReuse(context);
   otcGlyphIndexReset(context);
   otcFeatReset(context);
 }

@@ -15,6 +15,7 @@
 struct KW_CONTEXT;
 struct OTC_FEATSTATE;
 struct OTC_GLYPHINDEX;
+struct OTC_SFNT;
 
 // The host's callbacks; slot numbers in the comments. Optional slots may be
 // null; the others must be set when the compile calls them.
@@ -117,6 +118,12 @@ struct OTC_CONTEXT {
 
   // Font-wide values; 16-bit metrics the host may preset hold kOtcUnset when unset.
   uint16_t notice_sid, full_name_sid, family_name_sid, weight_sid;  // 0xFFFF absent
+  uint16_t copyright_sid;                                           // 0xFFFF absent
+  // Texts of the host for the name table's standard strings; null when not
+  // given: the client's version (appended to name ID 5) and the copyright
+  // holder named by the default copyright text.
+  const char* client_version;
+  const char* copyright_holder;
   uint16_t units_per_em;
   int16_t font_bbox[4];
   int16_t min_lsb, min_bsb, min_rsb, min_tsb;  // minimum left, bottom, right, top side bearings
@@ -168,8 +175,11 @@ struct OTC_CONTEXT {
   void* gsub;
   void* cmap;
   void* os2;
-  void* tables;  // the table list of the file assembly
-  void* output;
+  void* name;
+  void* base;
+  void* metrics;   // the header and metrics tables (head ... VORG, CFF)
+  void* mm;        // fvar, MMSD and MMFX
+  OTC_SFNT* sfnt;  // the table modules and the file assembly
 
   // Scratch buffers.
   OTC_ARRAY cff_spill;  // uint8_t (250, 500)

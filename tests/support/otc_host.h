@@ -184,6 +184,75 @@ struct Host : testsupport::CountedMemory {
     output.clear();
   }
 
+  // A whole font's output (slots 15 to 19): a seekable file in memory. The
+  // read-back hands over at most `readback_piece` bytes from the current
+  // position and moves past them; `readback_limit` ends what it can read
+  // (the file's end when larger).
+  std::vector<uint8_t> file;
+  size_t position = 0;
+  size_t readback_piece = 512;
+  size_t readback_limit = SIZE_MAX;
+  static void FilePut(void* user, int value) {
+    Host& h = Of(user);
+    if (h.position >= h.file.size()) h.file.resize(h.position + 1);
+    h.file[h.position++] = uint8_t(value);
+  }
+  static void FileWrite(void* user, size_t count, const uint8_t* bytes) {
+    for (size_t i = 0; i < count; ++i)
+      FilePut(user, bytes[i]);
+  }
+  static int64_t FileTell(void* user) { return int64_t(Of(user).position); }
+  static void FileSeek(void* user, int64_t offset) {
+    Of(user).position = size_t(std::max<int64_t>(0, offset));
+  }
+  static const uint8_t* FileReadBack(void* user, size_t* count) {
+    Host& h = Of(user);
+    const size_t end = std::min(h.file.size(), h.readback_limit);
+    const size_t n = h.position < end ? std::min(h.readback_piece, end - h.position) : 0;
+    *count = n;
+    const uint8_t* at = n ? h.file.data() + h.position : nullptr;
+    h.position += n;
+    return at;
+  }
+  void CaptureFile() {
+    if (!context) Open();
+    context->cb.put_byte = FilePut;
+    context->cb.write = FileWrite;
+    context->cb.tell = FileTell;
+    context->cb.seek = FileSeek;
+    context->cb.read_back = FileReadBack;
+    file.clear();
+    position = 0;
+  }
+
+  // The font's CFF data as slots 11 and 12 serve it: from an offset, then
+  // the bytes that follow, at most `cff_piece` at a time.
+  std::vector<uint8_t> cff;
+  size_t cff_piece = SIZE_MAX;
+  size_t cff_next = 0;
+  const uint8_t* CffBlock(int64_t offset, size_t* count) {
+    if (offset < 0 || size_t(offset) >= cff.size()) {
+      *count = 0;
+      return nullptr;
+    }
+    *count = std::min(cff_piece, cff.size() - size_t(offset));
+    cff_next = size_t(offset) + *count;
+    return cff.data() + offset;
+  }
+  static const uint8_t* CffDataAt(void* user, int64_t offset, size_t* count) {
+    return Of(user).CffBlock(offset, count);
+  }
+  static const uint8_t* CffMore(void* user, size_t* count) {
+    Host& h = Of(user);
+    return h.CffBlock(int64_t(h.cff_next), count);
+  }
+  void ServeCff() {
+    if (!context) Open();
+    context->cb.cff_data_at = CffDataAt;
+    context->cb.cff_more = CffMore;
+    cff_next = 0;
+  }
+
   // The layout-only compile as the layout host runs it: parse, fill GPOS
   // and GSUB, write GSUB and then GPOS (each from offset 0 of its own
   // output), reuse both. `code` is 0 or the thrown code; a table that fill

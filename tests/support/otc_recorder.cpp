@@ -9,6 +9,7 @@
 #include "granary/feat_reader.h"
 #include "granary/otc_builders.h"
 #include "granary/otc_context.h"
+#include "granary/otc_sfnt.h"
 #include "support/otc_host.h"
 
 namespace otctest {
@@ -170,6 +171,6 @@ void otcApplyEncodings(OTC_CONTEXT*, const char* const* names, const char* const
 }
 
 // The front end alone: no table modules behind the context.
-void otcTablesNew(OTC_CONTEXT*) {}
-void otcTablesReuse(OTC_CONTEXT*) {}
-void otcTablesFree(OTC_CONTEXT*) {}
+void SfntNew(OTC_CONTEXT*) {}
+void SfntReuse(OTC_CONTEXT*) {}
+void SfntFree(OTC_CONTEXT*) {}
