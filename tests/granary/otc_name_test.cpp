@@ -6,7 +6,11 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <random>
 #include <set>
 #include <string>
 #include <tuple>
@@ -583,3 +587,71 @@ TEST(NameModule, FatalFillThenReuseServesTheNextFont) {
 }
 
 }  // namespace
+
+// fontTools decodes the written table into the same records and texts.
+TEST(NameClients, FontToolsDecodesTheTable) {
+  const std::string python = "/usr/bin/python3";
+  if (std::system((python + " -c 'import fontTools.ttLib' 2>/dev/null").c_str()) != 0)
+    GTEST_SKIP() << "fontTools is not installed";
+  NameFont font;
+  font.context->style = kOtcBold;
+  font.Win(1, "Caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80");
+  font.Win(16, "Serivox");
+  font.Mac(18, "Serivox Compatible");
+  font.Add(kWin, 1, 0x407, 300,
+           "Gr\xC3\xB6\xC3\x9F"
+           "e");
+  font.Add(kWin, 1, 0x409, 300,
+           "Gr\xC3\xB6\xC3\x9F"
+           "e");
+  const NameTable table = font.Fill();
+  ASSERT_TRUE(table.ok);
+
+  const std::filesystem::path dir = std::filesystem::temp_directory_path() /
+                                    ("serivox-name-" + std::to_string(std::random_device{}()));
+  std::filesystem::create_directories(dir);
+  const std::filesystem::path bin = dir / "name.bin";
+  const std::filesystem::path out = dir / "records.txt";
+  {
+    std::ofstream file(bin, std::ios::binary);
+    file.write(reinterpret_cast<const char*>(font.host.output.data()),
+               std::streamsize(font.host.output.size()));
+  }
+  const std::string script =
+      "import sys\n"
+      "from fontTools.ttLib.tables._n_a_m_e import table__n_a_m_e\n"
+      "t = table__n_a_m_e()\n"
+      "t.decompile(open(sys.argv[1], 'rb').read(), None)\n"
+      "for n in t.names:\n"
+      "  text = n.toUnicode().encode('utf-8').hex() if n.platformID == 3 else n.toBytes().hex()\n"
+      "  print(n.platformID, n.platEncID, n.langID, n.nameID, text)\n";
+  const std::filesystem::path py = dir / "names.py";
+  std::ofstream(py) << script;
+  const std::string command =
+      python + " '" + py.string() + "' '" + bin.string() + "' > '" + out.string() + "'";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  Lines decoded;
+  {
+    std::ifstream file(out);
+    for (std::string line; std::getline(file, line);)
+      decoded.push_back(line);
+  }
+  std::filesystem::remove_all(dir);
+
+  const auto hex = [](const std::string& s) {
+    static const char digits[] = "0123456789abcdef";
+    std::string h;
+    for (unsigned char ch : s) {
+      h += digits[ch >> 4];
+      h += digits[ch & 15];
+    }
+    return h;
+  };
+  Lines expected;
+  for (const otctest::NameRecord& r : table.records)
+    expected.push_back(std::to_string(r.platform) + " " + std::to_string(r.encoding) + " " +
+                       std::to_string(r.language) + " " + std::to_string(r.id) + " " +
+                       hex(r.Text()));
+  EXPECT_EQ(decoded, expected);
+  EXPECT_EQ(table.WindowsText(1), "Caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80");
+}
