@@ -206,6 +206,7 @@ struct CffFontResult {
   std::vector<std::string> messages;
   std::vector<uint8_t> cff;
   std::vector<uint8_t> font;
+  int32_t glyph_count = 0;
   long live_blocks = 0;  // blocks still allocated once the context is freed
 };
 
@@ -222,6 +223,7 @@ inline CffFontResult BuildCffFont(const std::string& program) {
   result.error = host.LastError();
   result.messages = host.messages;
   result.font = host.file;
+  result.glyph_count = host.context != nullptr ? host.context->glyphs.count : 0;
   host.CloseReader();
   host.Free();
   result.live_blocks = long(host.live_blocks);
