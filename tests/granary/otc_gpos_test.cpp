@@ -15,6 +15,7 @@
 #include "granary/otl_table.h"
 #include "support/catch_fatal.h"
 #include "support/otc_host.h"
+#include "support/otc_name_table.h"
 
 namespace {
 
@@ -375,6 +376,22 @@ TEST_F(GposTest, SizeFeatureParameters) {
     expected.insert(expected.end(), c.parameters.begin(), c.parameters.end());
     EXPECT_EQ(gpos.words, expected);
   }
+}
+
+// The menu names land in the name table under the ID the parameters name.
+TEST_F(GposTest, SizeMenuNamesReachTheNameTable) {
+  const Gpos gpos = Compile(
+      "feature size { parameters 100 3 80 120; sizemenuname \"Caf\\00E9\";"
+      " sizemenuname 1 \"Caf\\8E\"; sizemenuname 3 1 0x407 \"Grosse\"; } size;");
+  ASSERT_GE(gpos.words.size(), 5u);
+  EXPECT_EQ(Words(gpos.words.end() - 5, gpos.words.end()),
+            (Words{0x0064, 0x0003, 0x0100, 0x0050, 0x0078}));
+  const otctest::NameTable names = otctest::FillAndReadNames(host);
+  ASSERT_TRUE(names.ok);
+  EXPECT_EQ(names.WindowsText(256), "Caf\xC3\xA9");
+  EXPECT_EQ(names.MacText(256), "Caf\x8E");
+  EXPECT_EQ(names.Text(3, 1, 0x407, 256), "Grosse");
+  EXPECT_EQ(names.CountOf(256), 3u);
 }
 
 TEST_F(GposTest, SizeFeatureRefusals) {

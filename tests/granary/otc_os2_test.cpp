@@ -11,6 +11,7 @@
 #include "granary/otc_builders.h"
 #include "granary/otc_context.h"
 #include "support/otc_host.h"
+#include "support/otc_name_table.h"
 
 namespace otc {
 void os2ClassesFromWeightText(const char* text, int32_t length, uint16_t* weight_class,
@@ -642,9 +643,14 @@ TEST(Os2Reuse, NextFontStartsFromNothing) {
   std::string stored;
   for (int i = 0; i < 1000; ++i)
     stored += "\xC3\xA9";
-  otctest::ClearCalls();
   ASSERT_EQ(otcAddName(context, 3, 1, 1033, 300, long_name.c_str()), 0);
-  EXPECT_EQ(otctest::Calls(), std::vector<std::string>{"nameAdd 3 1 1033 300 \"" + stored + "\""});
+  const otctest::NameTable names = otctest::FillAndReadNames(host);
+  ASSERT_TRUE(names.ok);
+  EXPECT_EQ(names.Text(3, 1, 1033, 300), stored);
+  // Only the OS/2 module's own memory is counted below: the name module's
+  // goes with it.
+  nameFree(context);
+  nameNew(context);
   otcComputeRanges(context);
   ASSERT_EQ(FillAndWrite(host).size(), 96u);
 
@@ -732,17 +738,18 @@ TEST(Os2Names, EscapesConvertedForTheNameModule) {
     SCOPED_TRACE(c.meaning);
     otctest::Host host;
     OTC_CONTEXT* context = host.Open({".notdef"});
-    otctest::ClearCalls();
-    const int result = otcAddName(context, c.platform, c.platform == 1 ? 0 : 1,
-                                  c.platform == 1 ? 0 : 1033, 256, c.text);
+    const uint16_t encoding = c.platform == 1 ? 0 : 1;
+    const uint16_t language = c.platform == 1 ? 0 : 1033;
+    const int result = otcAddName(context, c.platform, encoding, language, 256, c.text);
+    const otctest::NameTable names = otctest::FillAndReadNames(host);
+    ASSERT_TRUE(names.ok);
     if (c.stored == nullptr) {
       EXPECT_EQ(result, 1);
-      EXPECT_TRUE(otctest::Calls().empty());
+      EXPECT_EQ(names.CountOf(256), 0u);
     } else {
       EXPECT_EQ(result, 0);
-      const std::string keys = c.platform == 1 ? "1 0 0" : std::to_string(c.platform) + " 1 1033";
-      EXPECT_EQ(otctest::Calls(),
-                std::vector<std::string>{"nameAdd " + keys + " 256 \"" + c.stored + "\""});
+      EXPECT_EQ(names.CountOf(256), 1u);
+      EXPECT_EQ(names.Text(c.platform, encoding, language, 256), c.stored);
     }
   }
 }

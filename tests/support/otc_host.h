@@ -32,16 +32,14 @@ inline std::string TagText(uint32_t tag) {
 
 // The calls recorded since the last ClearCalls(), one line each: every
 // builder call with the front end's recording double (otc_recorder.cpp),
-// the name and BASE calls with the real builders (otc_file_modules.cpp).
+// the BASE and multiple-master calls with the real builders
+// (otc_base_recorder.cpp, otc_file_modules.cpp).
 std::vector<std::string>& Calls();
 void ClearCalls();
 // Front end alone: what gposSubtableBreak answers (0 by default) and
 // otcAddName returns.
 void SetSubtableBreakResult(int result);
 void SetAddNameResult(int result);
-// Real builders: what nameMissing answers (-1, the default: from the names
-// added since ClearCalls()).
-void SetNameMissingAnswer(int answer);
 
 struct Host : testsupport::CountedMemory {
   std::map<std::string, std::string> files;  // "" is the main feature file
