@@ -6,11 +6,14 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_OUTLINE_H
+#include FT_TRUETYPE_TABLES_H
+#include FT_TYPE1_TABLES_H
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <limits>
 #include <string>
@@ -24,6 +27,7 @@
 #include "support/catch_fatal.h"
 #include "support/cff_reader_host.h"
 #include "support/knotwork_host.h"
+#include "support/otc_cff_font.h"
 #include "support/otc_host.h"
 
 namespace {
@@ -749,6 +753,78 @@ TEST(OtcHheaUrw, ItalicCaretOffsetMatchesFreeTypesOutline) {
     EXPECT_NE(degrees, 0);
     EXPECT_EQ(italic_angle, int32_t(std::lround(degrees * 65536)));
     EXPECT_EQ(ours, expected);
+    ++checked;
+  }
+  FT_Done_FreeType(library);
+  if (checked == 0) GTEST_SKIP() << "fonts-urw-base35 is not installed";
+}
+
+// The tables of a whole font built from an italic URW font, as FreeType reads
+// them back: the caret values, every glyph's advance through the trimmed
+// hmtx, the glyph count and the underline's middle, against FreeType's
+// reading of the Type 1 program itself.
+TEST(OtcHheaUrw, WholeFontMetricsAsFreeTypeReadsThem) {
+  FT_Library library = nullptr;
+  ASSERT_EQ(FT_Init_FreeType(&library), 0);
+  int checked = 0;
+  // The monospaced font's glyphs share one advance: one full metric.
+  for (const char* file :
+       {"NimbusSans-Italic.t1", "NimbusRoman-Italic.t1", "NimbusMonoPS-Italic.t1"}) {
+    SCOPED_TRACE(file);
+    const std::string path = std::string(kwtest::kUrwFolder) + file;
+    const std::string program = kwtest::ReadFile(path);
+    if (program.empty()) continue;
+    const otctest::CffFontResult result = otctest::BuildCffFont(program);
+    ASSERT_EQ(result.code, 0) << result.error;
+
+    FT_Face source = nullptr, ours = nullptr;
+    ASSERT_EQ(FT_New_Face(library, path.c_str(), 0, &source), 0);
+    ASSERT_EQ(
+        FT_New_Memory_Face(library, result.font.data(), FT_Long(result.font.size()), 0, &ours), 0);
+    const double degrees = ItalicAngleOfProgram(program);
+    bool ok = false;
+    const int32_t offset = FreeTypeCaretOffset(source, "O", degrees, &ok);
+    EXPECT_TRUE(ok);
+
+    const auto* hhea = static_cast<const TT_HoriHeader*>(FT_Get_Sfnt_Table(ours, FT_SFNT_HHEA));
+    const auto* post = static_cast<const TT_Postscript*>(FT_Get_Sfnt_Table(ours, FT_SFNT_POST));
+    const auto* maxp = static_cast<const TT_MaxProfile*>(FT_Get_Sfnt_Table(ours, FT_SFNT_MAXP));
+    ASSERT_TRUE(hhea != nullptr && post != nullptr && maxp != nullptr);
+    EXPECT_EQ(hhea->caret_Slope_Rise, 1000);
+    EXPECT_EQ(hhea->caret_Slope_Run, std::lround(Tangent(degrees) * 1000));
+    EXPECT_EQ(hhea->caret_Offset, offset);
+    EXPECT_EQ(maxp->numGlyphs, source->num_glyphs);
+    EXPECT_EQ(ours->num_glyphs, source->num_glyphs);
+
+    PS_FontInfoRec info;
+    ASSERT_EQ(FT_Get_PS_Font_Info(source, &info), 0);
+    EXPECT_EQ(post->underlinePosition, info.underline_position + info.underline_thickness / 2);
+    EXPECT_EQ(post->underlineThickness, info.underline_thickness);
+
+    int differing = 0;
+    std::vector<FT_Pos> advances;  // the source's, in our glyph order
+    for (FT_Long g = 0; g < ours->num_glyphs; ++g) {
+      char name[64] = {};
+      FT_Get_Glyph_Name(ours, FT_UInt(g), name, sizeof name);
+      const FT_UInt s = FT_Get_Name_Index(source, name);
+      if (FT_Load_Glyph(ours, FT_UInt(g), FT_LOAD_NO_SCALE) != 0) {
+        ++differing;
+        continue;
+      }
+      const FT_Pos advance = ours->glyph->advance.x;
+      if (FT_Load_Glyph(source, s, FT_LOAD_NO_SCALE) != 0 || source->glyph->advance.x != advance) {
+        ++differing;
+      }
+      advances.push_back(source->glyph->advance.x);
+    }
+    EXPECT_EQ(differing, 0);
+    size_t first_of_final_run = advances.size() - 1;
+    while (first_of_final_run > 0 && advances[first_of_final_run - 1] == advances.back())
+      --first_of_final_run;
+    EXPECT_EQ(hhea->number_Of_HMetrics, first_of_final_run + 1);
+    if (std::strstr(file, "Mono") != nullptr) EXPECT_EQ(hhea->number_Of_HMetrics, 1);
+    FT_Done_Face(ours);
+    FT_Done_Face(source);
     ++checked;
   }
   FT_Done_FreeType(library);
