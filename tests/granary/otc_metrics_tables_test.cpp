@@ -15,6 +15,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <filesystem>
+#include <fstream>
 #include <limits>
 #include <string>
 #include <vector>
@@ -29,6 +31,7 @@
 #include "support/knotwork_host.h"
 #include "support/otc_cff_font.h"
 #include "support/otc_host.h"
+#include "support/scratch_folder.h"
 
 namespace {
 
@@ -829,6 +832,122 @@ TEST(OtcHheaUrw, WholeFontMetricsAsFreeTypeReadsThem) {
   }
   FT_Done_FreeType(library);
   if (checked == 0) GTEST_SKIP() << "fonts-urw-base35 is not installed";
+}
+
+// --- fontTools reading the tables back ---
+
+const char kPython[] = "/usr/bin/python3";
+
+// Decodes each table file given as tag=path (in the order a font needs them)
+// into a font of the glyph order given first, and prints what it read.
+const char kDecodeScript[] = R"(
+import sys
+from fontTools.ttLib import TTFont, newTable
+font = TTFont()
+font.setGlyphOrder(sys.argv[1].split(','))
+for argument in sys.argv[2:]:
+    tag, path = argument.split('=', 1)
+    table = newTable(tag)
+    table.decompile(open(path, 'rb').read(), font)
+    font[tag] = table
+head, hhea, post = font['head'], font['hhea'], font['post']
+print('head', head.fontRevision, head.flags, head.unitsPerEm,
+      head.created, head.modified, head.xMin, head.yMin, head.xMax, head.yMax, head.macStyle,
+      head.lowestRecPPEM, head.fontDirectionHint, head.indexToLocFormat, head.glyphDataFormat,
+      hex(head.magicNumber))
+print('hhea', hhea.ascent, hhea.descent, hhea.lineGap, hhea.advanceWidthMax,
+      hhea.minLeftSideBearing, hhea.minRightSideBearing, hhea.xMaxExtent, hhea.caretSlopeRise,
+      hhea.caretSlopeRun, hhea.caretOffset, hhea.numberOfHMetrics)
+print('maxp', hex(font['maxp'].tableVersion), font['maxp'].numGlyphs)
+print('post', post.formatType, post.italicAngle, post.underlinePosition,
+      post.underlineThickness, post.isFixedPitch)
+for name in font.getGlyphOrder():
+    print('hmtx', name, *font['hmtx'][name])
+if 'vhea' in font:
+    vhea = font['vhea']
+    print('vhea', hex(vhea.tableVersion), vhea.ascent, vhea.descent, vhea.lineGap,
+          vhea.advanceHeightMax, vhea.minTopSideBearing, vhea.minBottomSideBearing,
+          vhea.yMaxExtent, vhea.caretSlopeRise, vhea.caretSlopeRun, vhea.caretOffset,
+          vhea.numberOfVMetrics)
+    for name in font.getGlyphOrder():
+        print('vmtx', name, *font['vmtx'][name])
+    vorg = font['VORG']
+    print('VORG', vorg.majorVersion, vorg.minorVersion, vorg.defaultVertOriginY,
+          vorg.numVertOriginYMetrics,
+          *[f'{n}={y}' for n, y in sorted(vorg.VOriginRecords.items())])
+)";
+
+class OtcMetricsFontTools : public fixtures::ScratchFolderTest {};
+
+TEST_F(OtcMetricsFontTools, DecodesEveryTableOfACidKeyedFont) {
+  if (std::system((std::string(kPython) + " -c 'import fontTools.ttLib' 2>/dev/null").c_str()) != 0)
+    GTEST_SKIP() << "fontTools missing";
+  otctest::Host host;
+  OTC_CONTEXT* context = SmallFont(host, kCidGlyphs);
+  context->style = kOtcCidKeyed | kOtcItalic | kOtcFixedPitch;
+  context->created = Date(2026, 3, 1, 12);
+  context->italic_angle = -12 * 65536;
+  context->max_advance_width = 1000;
+  context->min_lsb = 0;
+  context->min_rsb = 50;
+  context->max_x_extent = 900;
+  context->vert_typo_ascender = 500;
+  context->vert_typo_descender = -500;
+  context->vert_typo_line_gap = 1000;
+  context->max_advance_height = 1000;
+  context->min_tsb = 20;
+  context->min_bsb = -20;
+  context->max_y_extent = 920;
+
+  struct Step {
+    const char* tag;
+    int (*fill)(OTC_CONTEXT*);
+    void (*write)(OTC_CONTEXT*);
+  };
+  const Step steps[] = {{"maxp", maxpFill, maxpWrite}, {"head", headFill, headWrite},
+                        {"hmtx", hmtxFill, hmtxWrite}, {"hhea", hheaFill, hheaWrite},
+                        {"post", postFill, postWrite}, {"vmtx", vmtxFill, vmtxWrite},
+                        {"vhea", vheaFill, vheaWrite}, {"VORG", vorgFill, vorgWrite}};
+  const std::filesystem::path script = dir_ / "decode.py";
+  std::ofstream(script) << kDecodeScript;
+  std::string command =
+      std::string(kPython) + " '" + script.string() + "' cid0,cid1,cid2,cid3,cid4";
+  // fontTools decodes hhea before hmtx and vhea before vmtx.
+  for (const char* tag : {"maxp", "head", "hhea", "hmtx", "post", "vhea", "vmtx", "VORG"}) {
+    for (const Step& step : steps) {
+      if (std::strcmp(step.tag, tag) != 0) continue;
+      const Table table = Build(host, step.fill, step.write);
+      ASSERT_EQ(table.present, 1) << tag;
+      const std::filesystem::path path = dir_ / (std::string(tag) + ".bin");
+      std::ofstream(path, std::ios::binary)
+          .write(reinterpret_cast<const char*>(table.bytes.data()),
+                 std::streamsize(table.bytes.size()));
+      command += " '" + std::string(tag) + "=" + path.string() + "'";
+    }
+  }
+  bool ok = false;
+  const std::string printed = kwtest::RunFilter(command, "", &ok);
+  ASSERT_TRUE(ok) << command;
+  // fontTools reads only the lower half of the dates (it takes a set upper
+  // half for a damaged field), so the date is one before 2040.
+  const std::string expected =
+      "head 1.0 3 1000 3855211200 3855211200 -50 -250 950 900 2 3 2 0 0 0x5f0f3cf5\n"
+      "hhea 800 -200 200 1000 0 50 900 1000 213 0 3\n"
+      "maxp 0x5000 5\n"
+      "post 3.0 -12.0 -75 50 1\n"
+      "hmtx cid0 1000 0\n"
+      "hmtx cid1 1000 100\n"
+      "hmtx cid2 500 50\n"
+      "hmtx cid3 500 50\n"
+      "hmtx cid4 500 50\n"
+      "vhea 0x11000 500 -500 1000 1000 20 -20 920 1 0 0 4\n"
+      "vmtx cid0 1000 800\n"
+      "vmtx cid1 1000 20\n"
+      "vmtx cid2 900 180\n"
+      "vmtx cid3 1000 100\n"
+      "vmtx cid4 1000 -32768\n"
+      "VORG 1 0 800 2 cid2=880 cid4=-32768\n";
+  EXPECT_EQ(printed, expected);
 }
 
 }  // namespace
