@@ -2,7 +2,9 @@
 // the published layouts on small contexts, the head dates, the caret slope
 // and offset of hhea (the offset also against FreeType's outline of an italic
 // URW font), the trimming of hmtx and vmtx, the vertical tables of a
-// CID-keyed font, and the CFF data copied from the host in any pieces.
+// CID-keyed font (also as fontTools decodes them), whole fonts from URW
+// fonts as FreeType reads them, and the CFF data copied from the host in any
+// pieces.
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_OUTLINE_H
@@ -10,6 +12,7 @@
 #include FT_TYPE1_TABLES_H
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -17,6 +20,7 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <limits>
 #include <string>
 #include <vector>
