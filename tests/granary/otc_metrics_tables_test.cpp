@@ -494,7 +494,7 @@ TEST(OtcGlyphCount, SixtyFiveThousandFiveHundredThirtyFiveGlyphsAtMost) {
       EXPECT_EQ(hmtx.bytes.size(), 2u * 65535 + 2 * 4);
     } else {
       EXPECT_EQ(testsupport::Catch([&] { maxpFill(context); }), otctest::kFatalCode);
-      EXPECT_EQ(host.LastError(), "too many glyphs (65536)");
+      EXPECT_EQ(host.LastError(), "too many glyphs");
     }
     glyphs->count = 3;
   }
@@ -627,6 +627,13 @@ TEST(OtcCff, CopiesTheHostsDataWholeInAnyPieces) {
   host.ServeCff();
   context->cb.cff_more = nullptr;
   EXPECT_EQ(Build(host, cffFill, cffWrite).bytes, Bytes(data.begin(), data.begin() + 600));
+  // One without the block-write slot gets the bytes one by one.
+  context->cb.cff_more = otctest::Host::CffMore;
+  host.CaptureOutput();
+  context->cb.write = nullptr;
+  ASSERT_EQ(cffFill(context), 1);
+  cffWrite(context);
+  EXPECT_EQ(host.output, data);
 }
 
 TEST(OtcCff, NoDataEndsTheCompile) {
