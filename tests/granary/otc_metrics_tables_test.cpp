@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "granary/knotwork.h"
+#include "granary/kw_cff_build.h"
 #include "granary/kw_cff_reader.h"
 #include "granary/kw_cff_two_masters.h"
 #include "granary/otc_builders.h"
@@ -389,6 +390,27 @@ TEST(OtcHhea, CaretOffsetRules) {
     EXPECT_TRUE(font.reader.errors.empty());
   }
   EXPECT_EQ(offset(50, 450, 600, 400), -3);
+}
+
+// The largest shifted x starts at 0: for a glyph drawn wholly left of its
+// origin the offset is measured from the origin, not from the glyph's right.
+TEST(OtcHhea, CaretOffsetOfAGlyphLeftOfItsOriginMeasuresFromTheOrigin) {
+  cfftest::FontSpec spec;
+  spec.charstrings = {cfftest::T2("endchar"),
+                      cfftest::T2("500 -600 0 rmoveto 200 0 rlineto 0 700 rlineto -200 0 "
+                                  "rlineto endchar")};
+  spec.charset = {0, 0, 48};  // O
+  cfftest::ReaderHost reader(cfftest::BuildCff(spec));
+  otctest::Host host;
+  OTC_CONTEXT* context = SmallFont(
+      host, {{".notdef", 0xFFFF, 0, {0, 0, 0, 0}}, {"O", 0x004F, 500, {-600, 0, -400, 700}}});
+  context->cff_reader = reader.Open();
+  context->italic_angle = -10 * 65536;
+  const double smallest = -600 - 700 * Tangent(-10);
+  EXPECT_EQ(CaretOffsetOf(host), int32_t(std::round((smallest + 0 - 500) / 2)));
+  EXPECT_EQ(CaretOffsetOf(host), -612);
+  EXPECT_TRUE(reader.errors.empty());
+  context->cff_reader = nullptr;
 }
 
 TEST(OtcHhea, CaretOffsetOfAMultipleMasterFontWalksTheDefaultDesignVector) {
