@@ -7,6 +7,7 @@
 #include FT_FREETYPE_H
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -103,6 +104,22 @@ for path in sys.argv[1:]:
         print('fail', path, repr(e).replace('\n', ' '))
 )";
 
+// A small feature file for the Latin fonts (the symbol fonts lack these
+// glyphs): a ligature, a kerning pair and baselines, so that GSUB, GPOS and
+// BASE take part.
+const char kLatinFeatures[] = R"(
+feature liga { sub f i by fi; } liga;
+feature kern { pos A V -80; } kern;
+table BASE {
+  HorizAxis.BaseTagList ideo romn;
+  HorizAxis.BaseScriptList DFLT romn -120 0, latn romn -120 0;
+} BASE;
+)";
+
+bool IsSymbolFont(const std::string& name) {
+  return name.rfind("D050000L", 0) == 0 || name.rfind("StandardSymbols", 0) == 0;
+}
+
 class OtcFontClients : public fixtures::ScratchFolderTest {};
 
 TEST_F(OtcFontClients, EveryUrwFontIsAcceptedByOutsideReaders) {
@@ -120,13 +137,23 @@ TEST_F(OtcFontClients, EveryUrwFontIsAcceptedByOutsideReaders) {
   for (const std::string& name : names) {
     SCOPED_TRACE(name);
     const std::string program = kwtest::ReadFile(std::string(kwtest::kUrwFolder) + name);
-    const otctest::CffFontResult result = otctest::BuildCffFont(program);
+    const bool symbols = IsSymbolFont(name);
+    const otctest::CffFontResult result =
+        otctest::BuildCffFont(program, symbols ? "" : kLatinFeatures);
     EXPECT_EQ(result.code, 0) << result.error;
     if (result.code != 0) continue;
     EXPECT_EQ(result.live_blocks, 0);
     for (const std::string& message : result.messages)
       EXPECT_TRUE(message[0] == '0' || message[0] == '1') << message;
     EXPECT_EQ(WordSum(result.font), kMagic);
+    std::vector<std::string> expected_tags = {"CFF ", "OS/2", "cmap", "head", "hhea",
+                                              "hmtx", "maxp", "name", "post"};
+    if (!symbols) {
+      for (const char* tag : {"BASE", "GPOS", "GSUB"})
+        expected_tags.push_back(tag);
+      std::sort(expected_tags.begin(), expected_tags.end());
+    }
+    EXPECT_EQ(Tags(result.font), expected_tags);
 
     const fs::path path = dir_ / (name.substr(0, name.size() - 3) + ".otf");
     std::ofstream(path, std::ios::binary)

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "granary/feat_reader.h"
 #include "granary/kw_cff_reader.h"
 #include "granary/otc_builders.h"
 #include "granary/otc_context.h"
@@ -84,7 +85,8 @@ struct CffFontHost : Host {
 
   // Opens the context on `cff_bytes` and fills it: font values, glyph
   // records, the 8-bit encoding, the font description (which assigns the
-  // Unicode values), the cmaps and the horizontal, OS/2 and vertical metrics.
+  // Unicode values), the cmaps, the feature file when one is given, and the
+  // horizontal, OS/2 and vertical metrics.
   // Returns 0 or the thrown code.
   int Load(std::vector<uint8_t> cff_bytes) {
     cff = std::move(cff_bytes);
@@ -112,6 +114,10 @@ struct CffFontHost : Host {
       otcSetFontDescription(context, &description, nullptr, nullptr);
       otcComputeHorizontalMetrics(context);
       otcBuildCmaps(context);
+      if (!feature_text.empty()) {
+        files[""] = feature_text;
+        otcParseFeatures(context);
+      }
       otcComputeOs2Metrics(context);
       otcComputeVerticalMetrics(context);
     } catch (int code) {
@@ -133,6 +139,8 @@ struct CffFontHost : Host {
 
   // Bold and italic as a host would pass them with the font description.
   uint16_t style_flags = 0;
+  // The font's feature file, parsed after the cmaps when not empty.
+  std::string feature_text;
 
  private:
   void LoadFontInfo() {
@@ -210,7 +218,8 @@ struct CffFontResult {
   long live_blocks = 0;  // blocks still allocated once the context is freed
 };
 
-inline CffFontResult BuildCffFont(const std::string& program) {
+inline CffFontResult BuildCffFont(const std::string& program,
+                                  const std::string& features = std::string()) {
   CffFontResult result;
   result.cff = CompileType1(program, &result.error);
   if (result.cff.empty()) {
@@ -218,6 +227,7 @@ inline CffFontResult BuildCffFont(const std::string& program) {
     return result;
   }
   CffFontHost host;
+  host.feature_text = features;
   result.code = host.Load(result.cff);
   if (result.code == 0) result.code = host.WriteFont();
   result.error = host.LastError();
