@@ -99,6 +99,9 @@ for path in sys.argv[1:]:
         font = TTFont(path, checkChecksums=2)
         for tag in font.reader.keys():
             font[tag]
+        for id in (1, 2, 4, 6):
+            if font['name'].getName(id, 3, 1, 0x409) is None:
+                raise ValueError('no Windows name %d' % id)
         print('ok', path)
     except Exception as e:
         print('fail', path, repr(e).replace('\n', ' '))
@@ -112,7 +115,7 @@ feature liga { sub f i by fi; } liga;
 feature kern { pos A V -80; } kern;
 table BASE {
   HorizAxis.BaseTagList ideo romn;
-  HorizAxis.BaseScriptList DFLT romn -120 0, latn romn -120 0;
+  HorizAxis.BaseScriptList cyrl romn -120 0, latn romn -120 0;
 } BASE;
 )";
 
@@ -183,7 +186,8 @@ TEST_F(OtcFontClients, EveryUrwFontIsAcceptedByOutsideReaders) {
   }
 
   // One fontTools process over all fonts: every table loads, no checksum
-  // differs from the directory's.
+  // differs from the directory's, and the Windows family, subfamily, full
+  // and PostScript names are there.
   const fs::path script = dir_ / "checksums.py";
   std::ofstream(script) << kChecksumScript;
   command = std::string(kPython) + " '" + script.string() + "'";

@@ -83,8 +83,8 @@ struct CffFontHost : Host {
   }
   static int16_t Integer(int32_t fixed) { return int16_t(std::lround(fixed / 65536.0)); }
 
-  // Opens the context on `cff_bytes` and fills it: font values, glyph
-  // records, the 8-bit encoding, the font description (which assigns the
+  // Opens the context on `cff_bytes` and fills it: font values, the names
+  // a host adds, glyph records, the 8-bit encoding, the font description (which assigns the
   // Unicode values), the cmaps, the feature file when one is given, and the
   // horizontal, OS/2 and vertical metrics.
   // Returns 0 or the thrown code.
@@ -171,6 +171,14 @@ struct CffFontHost : Host {
                   version.c_str());
     const std::string notice = Text(context, info.notice_sid);
     context->vendor = otcVendorFromNotice(context, notice.c_str());
+
+    // The names a host gives: the Windows family and full name; the name
+    // module derives the rest.
+    std::string family = Text(context, info.family_name_sid);
+    if (family.empty()) family = font_name;
+    otcAddName(context, 3, 1, 0x409, 1, family.c_str());
+    const std::string full = Text(context, info.full_name_sid);
+    if (!full.empty()) otcAddName(context, 3, 1, 0x409, 4, full.c_str());
 
     style_flags = 0;
     if (Text(context, info.weight_sid).find("Bold") != std::string::npos) style_flags |= kOtcBold;
