@@ -144,6 +144,7 @@ struct CffFontHost : Host {
 
  private:
   void LoadFontInfo() {
+    context->style = 0;  // every font's style starts afresh, as its description sets it
     const otc::CFF_FONT_INFO info = *otc::CffFontInfo(reader);
     const std::string font_name(reinterpret_cast<const char*>(cff.data()) + info.font_name_offset,
                                 size_t(info.font_name_length));
