@@ -98,7 +98,9 @@ const OTC_GLYPH* Glyphs(OTC_CONTEXT* context) {
 
 uint16_t GlyphCount(OTC_CONTEXT* context) {
   const int32_t count = context->glyphs.count;
-  if (count > kMaxGlyphs) otcFatal(context, "too many glyphs (%d)", int(count));
+  // The glyph list's own limit (otcAddGlyph); a list grown past it by other
+  // means cannot be indexed by 16-bit fields.
+  if (count > kMaxGlyphs) otcFatal(context, "too many glyphs");
   return uint16_t(std::max<int32_t>(count, 0));
 }
 
@@ -519,7 +521,12 @@ void cffWrite(OTC_CONTEXT* context) {
   size_t count = 0;
   const uint8_t* bytes = cb.cff_data_at != nullptr ? cb.cff_data_at(cb.user, 0, &count) : nullptr;
   while (bytes != nullptr && count != 0) {
-    cb.write(cb.user, count, bytes);
+    if (cb.write != nullptr) {
+      cb.write(cb.user, count, bytes);
+    } else {
+      for (size_t i = 0; i < count; ++i)
+        cb.put_byte(cb.user, bytes[i]);
+    }
     if (cb.cff_more == nullptr) break;
     count = 0;
     bytes = cb.cff_more(cb.user, &count);
