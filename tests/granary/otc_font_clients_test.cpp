@@ -7,6 +7,7 @@
 #include FT_FREETYPE_H
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -98,10 +99,29 @@ for path in sys.argv[1:]:
         font = TTFont(path, checkChecksums=2)
         for tag in font.reader.keys():
             font[tag]
+        for id in (1, 2, 4, 6):
+            if font['name'].getName(id, 3, 1, 0x409) is None:
+                raise ValueError('no Windows name %d' % id)
         print('ok', path)
     except Exception as e:
         print('fail', path, repr(e).replace('\n', ' '))
 )";
+
+// A small feature file for the Latin fonts (the symbol fonts lack these
+// glyphs): a ligature, a kerning pair and baselines, so that GSUB, GPOS and
+// BASE take part.
+const char kLatinFeatures[] = R"(
+feature liga { sub f i by fi; } liga;
+feature kern { pos A V -80; } kern;
+table BASE {
+  HorizAxis.BaseTagList ideo romn;
+  HorizAxis.BaseScriptList cyrl romn -120 0, latn romn -120 0;
+} BASE;
+)";
+
+bool IsSymbolFont(const std::string& name) {
+  return name.rfind("D050000L", 0) == 0 || name.rfind("StandardSymbols", 0) == 0;
+}
 
 class OtcFontClients : public fixtures::ScratchFolderTest {};
 
@@ -120,13 +140,23 @@ TEST_F(OtcFontClients, EveryUrwFontIsAcceptedByOutsideReaders) {
   for (const std::string& name : names) {
     SCOPED_TRACE(name);
     const std::string program = kwtest::ReadFile(std::string(kwtest::kUrwFolder) + name);
-    const otctest::CffFontResult result = otctest::BuildCffFont(program);
+    const bool symbols = IsSymbolFont(name);
+    const otctest::CffFontResult result =
+        otctest::BuildCffFont(program, symbols ? "" : kLatinFeatures);
     EXPECT_EQ(result.code, 0) << result.error;
     if (result.code != 0) continue;
     EXPECT_EQ(result.live_blocks, 0);
     for (const std::string& message : result.messages)
       EXPECT_TRUE(message[0] == '0' || message[0] == '1') << message;
     EXPECT_EQ(WordSum(result.font), kMagic);
+    std::vector<std::string> expected_tags = {"CFF ", "OS/2", "cmap", "head", "hhea",
+                                              "hmtx", "maxp", "name", "post"};
+    if (!symbols) {
+      for (const char* tag : {"BASE", "GPOS", "GSUB"})
+        expected_tags.push_back(tag);
+      std::sort(expected_tags.begin(), expected_tags.end());
+    }
+    EXPECT_EQ(Tags(result.font), expected_tags);
 
     const fs::path path = dir_ / (name.substr(0, name.size() - 3) + ".otf");
     std::ofstream(path, std::ios::binary)
@@ -156,7 +186,8 @@ TEST_F(OtcFontClients, EveryUrwFontIsAcceptedByOutsideReaders) {
   }
 
   // One fontTools process over all fonts: every table loads, no checksum
-  // differs from the directory's.
+  // differs from the directory's, and the Windows family, subfamily, full
+  // and PostScript names are there.
   const fs::path script = dir_ / "checksums.py";
   std::ofstream(script) << kChecksumScript;
   command = std::string(kPython) + " '" + script.string() + "'";
@@ -168,6 +199,32 @@ TEST_F(OtcFontClients, EveryUrwFontIsAcceptedByOutsideReaders) {
     EXPECT_NE(python.output.find("ok " + w.path.string() + "\n"), std::string::npos)
         << w.name << "\n"
         << python.output;
+}
+
+TEST(OtcFontClientsReuse, SameFontOnTheReusedContextGivesTheSameBytes) {
+  // Every module's reuse must leave nothing of the first font behind: the
+  // second compile on the same context writes the same file.
+  const std::string path = std::string(kwtest::kUrwFolder) + "NimbusRoman-Italic.t1";
+  const std::string program = kwtest::ReadFile(path);
+  if (program.empty()) GTEST_SKIP() << "fonts-urw-base35 missing";
+  std::string error;
+  const Bytes cff = otctest::CompileType1(program, &error);
+  ASSERT_FALSE(cff.empty()) << error;
+
+  otctest::CffFontHost host;
+  host.feature_text = kLatinFeatures;
+  ASSERT_EQ(host.Load(cff), 0) << host.LastError();
+  ASSERT_EQ(host.WriteFont(), 0) << host.LastError();
+  const Bytes first = host.file;
+  ASSERT_FALSE(first.empty());
+  host.CloseReader();
+  otcReuse(host.context);
+  ASSERT_EQ(host.Load(cff), 0) << host.LastError();
+  ASSERT_EQ(host.WriteFont(), 0) << host.LastError();
+  EXPECT_EQ(host.file == first, true) << "the second font differs";
+  host.CloseReader();
+  host.Free();
+  EXPECT_EQ(host.live_blocks, 0);
 }
 
 }  // namespace

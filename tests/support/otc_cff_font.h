@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "granary/feat_reader.h"
 #include "granary/kw_cff_reader.h"
 #include "granary/otc_builders.h"
 #include "granary/otc_context.h"
@@ -82,9 +83,10 @@ struct CffFontHost : Host {
   }
   static int16_t Integer(int32_t fixed) { return int16_t(std::lround(fixed / 65536.0)); }
 
-  // Opens the context on `cff_bytes` and fills it: font values, glyph
-  // records, the 8-bit encoding, the font description (which assigns the
-  // Unicode values), the cmaps and the horizontal, OS/2 and vertical metrics.
+  // Opens the context on `cff_bytes` and fills it: font values, the names
+  // a host adds, glyph records, the 8-bit encoding, the font description (which assigns the
+  // Unicode values), the cmaps, the feature file when one is given, and the
+  // horizontal, OS/2 and vertical metrics.
   // Returns 0 or the thrown code.
   int Load(std::vector<uint8_t> cff_bytes) {
     cff = std::move(cff_bytes);
@@ -112,6 +114,10 @@ struct CffFontHost : Host {
       otcSetFontDescription(context, &description, nullptr, nullptr);
       otcComputeHorizontalMetrics(context);
       otcBuildCmaps(context);
+      if (!feature_text.empty()) {
+        files[""] = feature_text;
+        otcParseFeatures(context);
+      }
       otcComputeOs2Metrics(context);
       otcComputeVerticalMetrics(context);
     } catch (int code) {
@@ -133,9 +139,12 @@ struct CffFontHost : Host {
 
   // Bold and italic as a host would pass them with the font description.
   uint16_t style_flags = 0;
+  // The font's feature file, parsed after the cmaps when not empty.
+  std::string feature_text;
 
  private:
   void LoadFontInfo() {
+    context->style = 0;  // every font's style starts afresh, as its description sets it
     const otc::CFF_FONT_INFO info = *otc::CffFontInfo(reader);
     const std::string font_name(reinterpret_cast<const char*>(cff.data()) + info.font_name_offset,
                                 size_t(info.font_name_length));
@@ -163,6 +172,14 @@ struct CffFontHost : Host {
                   version.c_str());
     const std::string notice = Text(context, info.notice_sid);
     context->vendor = otcVendorFromNotice(context, notice.c_str());
+
+    // The names a host gives: the Windows family and full name; the name
+    // module derives the rest.
+    std::string family = Text(context, info.family_name_sid);
+    if (family.empty()) family = font_name;
+    otcAddName(context, 3, 1, 0x409, 1, family.c_str());
+    const std::string full = Text(context, info.full_name_sid);
+    if (!full.empty()) otcAddName(context, 3, 1, 0x409, 4, full.c_str());
 
     style_flags = 0;
     if (Text(context, info.weight_sid).find("Bold") != std::string::npos) style_flags |= kOtcBold;
@@ -210,7 +227,8 @@ struct CffFontResult {
   long live_blocks = 0;  // blocks still allocated once the context is freed
 };
 
-inline CffFontResult BuildCffFont(const std::string& program) {
+inline CffFontResult BuildCffFont(const std::string& program,
+                                  const std::string& features = std::string()) {
   CffFontResult result;
   result.cff = CompileType1(program, &result.error);
   if (result.cff.empty()) {
@@ -218,6 +236,7 @@ inline CffFontResult BuildCffFont(const std::string& program) {
     return result;
   }
   CffFontHost host;
+  host.feature_text = features;
   result.code = host.Load(result.cff);
   if (result.code == 0) result.code = host.WriteFont();
   result.error = host.LastError();
