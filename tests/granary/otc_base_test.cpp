@@ -353,6 +353,25 @@ TEST(OtcBase, FeatureFileBlockReachesTheModule) {
   EXPECT_EQ(FillAndWrite(host), expected);
 }
 
+TEST(OtcBase, DefaultScriptIsWrittenAsDflt) {
+  // The default script is held as four blanks inside the compiler; the
+  // table must name it 'DFLT', sorted by that tag, or no client finds it.
+  otctest::Host host;
+  ASSERT_EQ(host.Compile("table BASE {\n"
+                         " HorizAxis.BaseTagList ideo romn;\n"
+                         " HorizAxis.BaseScriptList latn romn -120 0, DFLT ideo -100 0;\n"
+                         "} BASE;\n"),
+            0)
+      << host.LastError();
+  const Bytes bytes = FillAndWrite(host);
+  const otctest::BaseRead read(bytes);
+  ASSERT_TRUE(read.Ok()) << read.error;
+  ASSERT_EQ(read.axes[0].scripts.size(), 2u);
+  EXPECT_EQ(TagString(read.axes[0].scripts[0].tag), "DFLT");
+  EXPECT_EQ(read.axes[0].scripts[0].default_index, 0);
+  EXPECT_EQ(TagString(read.axes[0].scripts[1].tag), "latn");
+}
+
 TEST(OtcBase, ReuseAndRelease) {
   otctest::Host host;
   Bytes first;
