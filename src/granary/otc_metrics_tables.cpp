@@ -339,7 +339,7 @@ void postNew(OTC_CONTEXT* context) {
 }
 
 int postFill(OTC_CONTEXT* context) {
-  // The field gives the line's middle; the font gives its top.
+  // The font gives the middle of the underline; the field takes its top.
   Module(context)->underline_position =
       Clamp16(int64_t(context->underline_position) + context->underline_thickness / 2);
   return 1;
