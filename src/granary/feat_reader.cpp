@@ -246,10 +246,7 @@ void otcFeatFree(OTC_CONTEXT* context) {
 }
 
 int otcParseFeatures(OTC_CONTEXT* context) {
-  // The arrays' allocator is process-wide: another context made or freed
-  // since this one was created may have left it pointing at its own host.
-  otcSetAllocators(context->cb.user, context->cb.allocate, context->cb.reallocate,
-                   context->cb.release);
+  otcUseHostAllocators(context);
   otcFeatReset(context);
   OTC_FEATSTATE* state = context->features;
   otcLexInclude(context, nullptr);  // runs the grammar over the main file

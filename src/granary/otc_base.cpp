@@ -70,13 +70,8 @@ struct BaseModule {
   int64_t coord_start;   // first BaseCoord table
 };
 
-void UseHostAllocators(OTC_CONTEXT* context) {
-  otcSetAllocators(context->cb.user, context->cb.allocate, context->cb.reallocate,
-                   context->cb.release);
-}
-
 BaseModule* Module(OTC_CONTEXT* context) {
-  UseHostAllocators(context);
+  otcUseHostAllocators(context);
   return static_cast<BaseModule*>(context->base);
 }
 
@@ -295,7 +290,7 @@ void ResetLayout(BaseModule* m) {
 // --- Module operations -----------------------------------------------------------
 
 void baseNew(OTC_CONTEXT* context) {
-  UseHostAllocators(context);
+  otcUseHostAllocators(context);
   auto* m = static_cast<BaseModule*>(otcAllocate(context, sizeof(BaseModule)));
   std::memset(static_cast<void*>(m), 0, sizeof(BaseModule));
   for (BaseAxis& axis : m->axes) {

@@ -63,13 +63,6 @@ void FreeNestedArrays(OTC_ARRAY* outer, size_t element_size, size_t inner_offset
   otcArrayFree(outer);
 }
 
-// The arrays' allocator is process-wide; entry points that may allocate
-// claim it for this context's host.
-void UseHostAllocators(OTC_CONTEXT* context) {
-  otcSetAllocators(context->cb.user, context->cb.allocate, context->cb.reallocate,
-                   context->cb.release);
-}
-
 // --- Knotwork's callbacks: each forwards to the slot of the same role. ---
 
 OTC_CONTEXT* Of(void* user) {
@@ -250,7 +243,7 @@ void FreeContextParts(OTC_CONTEXT* context) {
   }
   // Knotwork left the arrays allocating through itself; they go to the host
   // again for what is freed below.
-  UseHostAllocators(context);
+  otcUseHostAllocators(context);
   SfntFree(context);
   if (context->glyph_index != nullptr) otcGlyphIndexFree(context);
   if (context->features != nullptr) otcFeatFree(context);
@@ -290,7 +283,7 @@ OTC_CONTEXT* otcNew(const OTC_CALLBACKS* callbacks) {
   const std::time_t now = std::time(nullptr);
   gmtime_r(&now, &context->created);
   context->cb = *callbacks;
-  UseHostAllocators(context);
+  otcUseHostAllocators(context);
 
   otcArrayInit(&context->converted, kScratchInitial, kScratchStep);
   otcArrayInit(&context->cff_spill, kScratchInitial, kScratchStep);
@@ -318,7 +311,7 @@ OTC_CONTEXT* otcNew(const OTC_CALLBACKS* callbacks) {
   try {
     const KW_CALLBACKS kw = KnotworkCallbacks(context);
     context->knotwork = kwNew(&kw);
-    UseHostAllocators(context);
+    otcUseHostAllocators(context);
     SfntNew(context);
     otcGlyphIndexNew(context);
     otcFeatNew(context);
@@ -332,14 +325,14 @@ OTC_CONTEXT* otcNew(const OTC_CALLBACKS* callbacks) {
 
 void otcFree(OTC_CONTEXT* context) {
   if (context == nullptr) return;
-  UseHostAllocators(context);
+  otcUseHostAllocators(context);
   FreeContextParts(context);
   const OTC_CALLBACKS cb = context->cb;
   cb.release(cb.user, context);
 }
 
 void otcReuse(OTC_CONTEXT* context) {
-  UseHostAllocators(context);
+  otcUseHostAllocators(context);
   context->error = 0;
   if (context->unicode_map != nullptr) {
     otcRelease(context, context->unicode_map);
@@ -349,6 +342,11 @@ void otcReuse(OTC_CONTEXT* context) {
   SfntReuse(context);
   otcGlyphIndexReset(context);
   otcFeatReset(context);
+}
+
+void otcUseHostAllocators(OTC_CONTEXT* context) {
+  otcSetAllocators(context->cb.user, context->cb.allocate, context->cb.reallocate,
+                   context->cb.release);
 }
 
 void otcMessage(OTC_CONTEXT* context, int level, const char* format, ...) {

@@ -213,6 +213,10 @@ void otcSearchParams(uint32_t unit, uint32_t count, uint16_t* search_range,
                      uint16_t* entry_selector, uint16_t* range_shift);
 void otcFlushAnonBlock(OTC_CONTEXT* context);
 void hheaSetCaretOffset(OTC_CONTEXT* context, int16_t value);
+// The arrays' allocator is process-wide: entry points that may allocate
+// claim it for this context's host, since another context made or freed
+// meanwhile may have left it pointing at its own.
+void otcUseHostAllocators(OTC_CONTEXT* context);
 // Memory through slot 3/5 (never null).
 void* otcAllocate(OTC_CONTEXT* context, size_t size);
 void otcRelease(OTC_CONTEXT* context, void* block);

@@ -145,13 +145,8 @@ struct GposModule {
   OTL_TABLE* table;
 };
 
-void UseHostAllocators(OTC_CONTEXT* context) {
-  otcSetAllocators(context->cb.user, context->cb.allocate, context->cb.reallocate,
-                   context->cb.release);
-}
-
 GposModule* Module(OTC_CONTEXT* context) {
-  UseHostAllocators(context);
+  otcUseHostAllocators(context);
   return static_cast<GposModule*>(context->gpos);
 }
 
@@ -873,7 +868,7 @@ bool IsReference(const LookupRecord& record) {
 // --- Module operations -----------------------------------------------------------
 
 void gposNew(OTC_CONTEXT* context) {
-  UseHostAllocators(context);
+  otcUseHostAllocators(context);
   auto* m = static_cast<GposModule*>(otcAllocate(context, sizeof(GposModule)));
   std::memset(static_cast<void*>(m), 0, sizeof(GposModule));
   m->context = context;

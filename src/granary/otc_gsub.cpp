@@ -100,11 +100,6 @@ GSUB_MODULE* Module(OTC_CONTEXT* context) {
   return static_cast<GSUB_MODULE*>(context->gsub);
 }
 
-void ClaimAllocator(OTC_CONTEXT* context) {
-  otcSetAllocators(context->cb.user, context->cb.allocate, context->cb.reallocate,
-                   context->cb.release);
-}
-
 void RaiseMaxContext(GSUB_MODULE* m, int64_t value) {
   if (value > 0xFFFF) value = 0xFFFF;
   if (value > m->max_context) m->max_context = uint16_t(value);
@@ -805,7 +800,7 @@ void ResetLookupState(GSUB_MODULE* m) {
 }  // namespace
 
 void gsubNew(OTC_CONTEXT* context) {
-  ClaimAllocator(context);
+  otcUseHostAllocators(context);
   auto* m = static_cast<GSUB_MODULE*>(otcAllocate(context, sizeof(GSUB_MODULE)));
   std::memset(static_cast<void*>(m), 0, sizeof(GSUB_MODULE));
   m->context = context;
@@ -845,7 +840,7 @@ void gsubLookupBegin(OTC_CONTEXT* context, int type, int flag, uint16_t label, i
 void gsubAddRule(OTC_CONTEXT* context, GLYPHNODE* target, GLYPHNODE* replacement) {
   GSUB_MODULE* m = Module(context);
   if (m == nullptr || context->error != 0 || target == nullptr) return;
-  ClaimAllocator(context);
+  otcUseHostAllocators(context);
   auto append = [&](GLYPHNODE* t, GLYPHNODE* r, int32_t components, bool owned) {
     GsubRule& rule = otcArrayAppendGrowing<GsubRule>(&m->rules);
     rule.target = t;
@@ -888,7 +883,7 @@ void gsubAddRule(OTC_CONTEXT* context, GLYPHNODE* target, GLYPHNODE* replacement
 void gsubLookupEnd(OTC_CONTEXT* context) {
   GSUB_MODULE* m = Module(context);
   if (m == nullptr) return;
-  ClaimAllocator(context);
+  otcUseHostAllocators(context);
   if (m->label != kNoLabel && (m->label & kOtcLabelReference) != 0) {
     GsubLookup& record = otcArrayAppend<GsubLookup>(&m->lookups);
     record.script = m->script;
@@ -941,7 +936,7 @@ void gsubLookupEnd(OTC_CONTEXT* context) {
 int gsubFill(OTC_CONTEXT* context) {
   GSUB_MODULE* m = Module(context);
   if (m == nullptr) return 0;
-  ClaimAllocator(context);
+  otcUseHostAllocators(context);
   // The lookups the chain rules call, built as lookups of no feature.
   for (int32_t a = 0; a < m->anons.count; ++a) {
     const GsubAnon anon = otcArrayAt<GsubAnon>(&m->anons, a);
@@ -1027,7 +1022,7 @@ void gsubWrite(OTC_CONTEXT* context) {
 void gsubReuse(OTC_CONTEXT* context) {
   GSUB_MODULE* m = Module(context);
   if (m == nullptr) return;
-  ClaimAllocator(context);
+  otcUseHostAllocators(context);
   // The rules' nodes belong to the feature reader's pool, which is reset
   // with the next compile: they are only forgotten here.
   for (int32_t i = 0; i < m->lookups.count; ++i) {

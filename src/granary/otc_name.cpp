@@ -673,6 +673,7 @@ void nameFree(OTC_CONTEXT* context) {
 void nameAdd(OTC_CONTEXT* context, uint16_t platform, uint16_t encoding, uint16_t language,
              uint16_t name_id, const char* text) {
   if (Module(context) == nullptr || text == nullptr) return;
+  otcUseHostAllocators(context);
   Add(context, platform, encoding, language, name_id, text);
 }
 

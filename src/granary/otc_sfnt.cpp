@@ -116,6 +116,7 @@ void SfntNew(OTC_CONTEXT* context) {
 }
 
 void SfntFill(OTC_CONTEXT* context) {
+  otcUseHostAllocators(context);
   OTC_SFNT* sfnt = context->sfnt;
   SortModules(sfnt, false);
   sfnt->present = 0;
@@ -132,6 +133,7 @@ void SfntFill(OTC_CONTEXT* context) {
 }
 
 void SfntWrite(OTC_CONTEXT* context) {
+  otcUseHostAllocators(context);
   OTC_SFNT* sfnt = context->sfnt;
   const int64_t start = Tell(context);
   const uint32_t header_size = 12 + 16 * uint32_t(sfnt->present);

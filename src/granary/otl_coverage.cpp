@@ -22,13 +22,8 @@ uint16_t PairClass(uint32_t pair) {
   return uint16_t(pair & 0xFFFF);
 }
 
-void ClaimAllocator(OTC_CONTEXT* context) {
-  otcSetAllocators(context->cb.user, context->cb.allocate, context->cb.reallocate,
-                   context->cb.release);
-}
-
 void Begin(OTC_CONTEXT* context, OTL_SETS* sets) {
-  ClaimAllocator(context);
+  otcUseHostAllocators(context);
   if (sets->building) {
     // A set begun and never ended would be written without a format; the
     // new one starts over in its place.
@@ -94,7 +89,7 @@ void otlCoverageBegin(OTC_CONTEXT* context, OTL_TABLE* table) {
 
 void otlCoverageAddGlyph(OTC_CONTEXT* context, OTL_TABLE* table, uint16_t glyph) {
   OTL_SET* set = Current(context, &table->coverages, "coverage");
-  ClaimAllocator(context);
+  otcUseHostAllocators(context);
   otcArrayAppend<uint16_t>(&set->items) = glyph;
 }
 
@@ -159,7 +154,7 @@ void otlClassBegin(OTC_CONTEXT* context, OTL_TABLE* table) {
 void otlClassAddGlyph(OTC_CONTEXT* context, OTL_TABLE* table, uint16_t glyph, uint16_t klass) {
   OTL_SET* set = Current(context, &table->classes, "class definition");
   if (klass == 0) return;  // class 0 is every glyph not listed
-  ClaimAllocator(context);
+  otcUseHostAllocators(context);
   otcArrayAppend<uint32_t>(&set->items) = uint32_t(glyph) << 16 | klass;
 }
 

@@ -75,11 +75,6 @@ struct OTL_BUILT {
 
 namespace {
 
-void ClaimAllocator(OTC_CONTEXT* context) {
-  otcSetAllocators(context->cb.user, context->cb.allocate, context->cb.reallocate,
-                   context->cb.release);
-}
-
 void FreeBuilt(OTC_CONTEXT* context, OTL_TABLE* table) {
   if (table->built == nullptr) return;
   OTC_ARRAY* arrays[] = {&table->built->order,    &table->built->scripts,
@@ -408,7 +403,7 @@ void BuildLookups(OTC_CONTEXT* context, OTL_TABLE* table, OTL_BUILT* built) {
 }  // namespace
 
 OTL_TABLE* otlTableNew(OTC_CONTEXT* context) {
-  ClaimAllocator(context);
+  otcUseHostAllocators(context);
   auto* table = static_cast<OTL_TABLE*>(otcAllocate(context, sizeof(OTL_TABLE)));
   std::memset(static_cast<void*>(table), 0, sizeof(OTL_TABLE));
   otcArrayInit(&table->subtables, kSubtablesInitial, kSubtablesStep);
@@ -445,7 +440,7 @@ void otlTableReuse(OTC_CONTEXT* context, OTL_TABLE* table) {
 void otlSubtableAdd(OTC_CONTEXT* context, OTL_TABLE* table, uint32_t script, uint32_t language,
                     uint32_t feature, int lookup_type, int lookup_flag, int extension_type,
                     int32_t offset, int32_t label, int32_t value, bool feature_params) {
-  ClaimAllocator(context);
+  otcUseHostAllocators(context);
   OTL_SUBTABLE& record = otcArrayAppendGrowing<OTL_SUBTABLE>(&table->subtables);
   record.script = script;
   record.language = language;
@@ -465,7 +460,7 @@ void otlSubtableAdd(OTC_CONTEXT* context, OTL_TABLE* table, uint32_t script, uin
 }
 
 void otlFill(OTC_CONTEXT* context, OTL_TABLE* table) {
-  ClaimAllocator(context);
+  otcUseHostAllocators(context);
   OTL_BUILT* built = NewBuilt(context, table);
   NumberLookups(context, table, built);
   const int32_t features = NumberFeatures(table, built);
