@@ -27,6 +27,7 @@ constexpr uint16_t kDeleted = 0xFFFF;  // platform of a deleted record
 constexpr uint16_t kFirstUserId = 256;
 constexpr uint32_t kFieldLimit = 0xFFFF;  // what a 16-bit length, offset or count holds
 
+constexpr uint16_t kUnicodePlatform = 0;
 constexpr uint16_t kWindows = 3;
 constexpr uint16_t kWindowsUnicode = 1;
 constexpr uint16_t kWindowsEnglish = 0x409;
@@ -499,8 +500,8 @@ size_t ToUtf16(const uint8_t* text, size_t length, uint8_t* out) {
   return size_t(out - start);
 }
 
-// Converts every record's string into the scratch buffer: Windows strings
-// to UTF-16, the others as they are.
+// Converts every record's string into the scratch buffer: Windows and
+// Unicode-platform strings to UTF-16, the others as they are.
 void ConvertStrings(OTC_CONTEXT* context) {
   NAME_TABLE* m = Module(context);
   OTC_ARRAY* scratch = &m->scratch;
@@ -509,7 +510,9 @@ void ConvertStrings(OTC_CONTEXT* context) {
     NAME_RECORD& r = Records(m)[i];
     const auto* text = reinterpret_cast<const uint8_t*>(TextOf(m, r));
     const size_t length = std::strlen(TextOf(m, r));
-    const bool utf16 = r.platform == kWindows;
+    // Unicode-platform strings are UTF-16 as well: the host hands them over
+    // in UTF-8 like the Windows ones.
+    const bool utf16 = r.platform == kWindows || r.platform == kUnicodePlatform;
     Reserve(scratch, 1, int64_t(scratch->count) + int64_t(utf16 ? 2 * length : length));
     uint8_t* out = otcArrayItems<uint8_t>(scratch) + scratch->count;
     size_t written = length;

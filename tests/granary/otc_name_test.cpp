@@ -393,6 +393,17 @@ TEST(NameStrings, WindowsStringsInUtf16MacStringsAsBytes) {
   }
 }
 
+TEST(NameStrings, UnicodePlatformStringsInUtf16) {
+  // The host's escapes arrive as UTF-8 for platform 0 too; the table holds
+  // UTF-16 there, as on Windows.
+  NameFont font;
+  font.Add(0, 3, 0, 256, "ab\xC3\xA9\xF0\x9F\x98\x80");
+  const NameTable table = font.Fill();
+  const otctest::NameRecord* r = table.Find(0, 3, 0, 256);
+  ASSERT_NE(r, nullptr);
+  EXPECT_EQ(r->Units(), (std::vector<uint16_t>{0x0061, 0x0062, 0x00E9, 0xD83D, 0xDE00}));
+}
+
 TEST(NameTable, HeaderRecordsInKeyOrderAndSharedStrings) {
   NameFont font;
   font.Add(kWin, 1, 0x407, 300, "Shared");
