@@ -3,7 +3,6 @@
 // Unicode values and vertical origins, and the font-wide metrics the table
 // writers take from the glyphs.
 #include <algorithm>
-#include <cctype>
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
@@ -526,8 +525,12 @@ const char* otcVendorFromNotice(OTC_CONTEXT* context, const char* notice) {
   OTC_ARRAY* converted = &context->converted;
   otcArrayGrow(converted, 1, int64_t(length));
   char* lower = static_cast<char*>(converted->data);
-  for (size_t i = 0; i < length; ++i)
-    lower[i] = char(std::tolower(static_cast<unsigned char>(notice[i])));
+  // ASCII only: the foundry names are ASCII, and a locale's own case rules
+  // (a Turkish capital I) must not hide one.
+  for (size_t i = 0; i < length; ++i) {
+    const char c = notice[i];
+    lower[i] = c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
+  }
   lower[length] = '\0';
   converted->count = int32_t(length);
   for (const VendorRow& row : kVendors) {

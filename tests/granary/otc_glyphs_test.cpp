@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
+#include <clocale>
+#include <cstdlib>
+#include <filesystem>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -300,6 +305,36 @@ TEST(OtcGlyphsTest, BlendProgramsOfPerMasterValues) {
     out.resize(size_t(length));
     EXPECT_EQ(out, c.bytes);
   }
+}
+
+// Under a Turkish character-type locale the C library lowers 'I' to a dotless
+// i (or leaves it), which must not hide a foundry name written in capitals.
+TEST(OtcGlyphsTest, VendorIgnoresTheLocalesCaseRules) {
+  const std::filesystem::path dir = std::filesystem::temp_directory_path() /
+                                    ("serivox-ctype-" + std::to_string(std::random_device{}()));
+  std::filesystem::create_directories(dir);
+  const std::string command =
+      "localedef -i tr_TR -f UTF-8 '" + (dir / "tr_TR.UTF-8").string() + "' >/dev/null 2>&1";
+  const int built = std::system(command.c_str());
+  const char* saved = std::getenv("LOCPATH");
+  const std::string saved_path = saved ? saved : "";
+  setenv("LOCPATH", dir.c_str(), 1);
+  const bool active =
+      built == 0 && std::setlocale(LC_CTYPE, "tr_TR.UTF-8") != nullptr && std::tolower('I') != 'i';
+  const char* vendor = nullptr;
+  if (active) {
+    Host host;
+    vendor = otcVendorFromNotice(host.Open(), "Copyright LINOTYPE AG");
+    EXPECT_STREQ(vendor, "LINO");
+  }
+  std::setlocale(LC_CTYPE, "C");
+  if (saved)
+    setenv("LOCPATH", saved_path.c_str(), 1);
+  else
+    unsetenv("LOCPATH");
+  std::error_code ignored;
+  std::filesystem::remove_all(dir, ignored);
+  if (!active) GTEST_SKIP() << "no Turkish locale to test under";
 }
 
 TEST(OtcGlyphsTest, VendorFromTheNotice) {
