@@ -48,7 +48,7 @@ struct ScratchList {
   ~ScratchList() { otcArrayFree(&array); }
   ScratchList(const ScratchList&) = delete;
   ScratchList& operator=(const ScratchList&) = delete;
-  void Add(T value) { otcArrayAppend<T>(&array) = value; }
+  void Add(T value) { otcArrayAppendGrowing<T>(&array) = value; }
   int Count() const { return array.count; }
   T* Items() { return otcArrayItems<T>(&array); }
 };
