@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "granary/otc_builders.h"
@@ -105,8 +106,18 @@ void CheckFileTables(const Outcome& o) {
   Require(names.ok);
   Require(names.format == 0);
   size_t end = 0;
-  for (const otctest::NameRecord& r : names.records)
+  for (size_t i = 0; i < names.records.size(); ++i) {
+    const otctest::NameRecord& r = names.records[i];
     end = std::max(end, size_t(r.offset) + r.length);
+    // Clients search the records by their keys, and read UTF-16 on the
+    // Unicode and Windows platforms.
+    if (i > 0) {
+      const otctest::NameRecord& p = names.records[i - 1];
+      Require(std::tie(p.platform, p.encoding, p.language, p.id) <
+              std::tie(r.platform, r.encoding, r.language, r.id));
+    }
+    if (r.platform == 0 || r.platform == 3) Require(r.length % 2 == 0);
+  }
   Require(end == names.storage);
 }
 
