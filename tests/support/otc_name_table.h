@@ -19,17 +19,17 @@ struct NameRecord {
   uint16_t length = 0, offset = 0;
   std::vector<uint8_t> bytes;
 
-  // The big-endian 16-bit units of a Windows string.
+  // The big-endian 16-bit units of a Unicode or Windows string.
   std::vector<uint16_t> Units() const {
     std::vector<uint16_t> units;
     for (size_t i = 0; i + 1 < bytes.size(); i += 2)
       units.push_back(uint16_t(bytes[i] << 8 | bytes[i + 1]));
     return units;
   }
-  // The string as text: a Windows string decoded to UTF-8 (surrogate pairs
-  // joined), a Macintosh string as its bytes.
+  // The string as text: a Unicode or Windows string decoded to UTF-8
+  // (surrogate pairs joined), a Macintosh string as its bytes.
   std::string Text() const {
-    if (platform != 3) return std::string(bytes.begin(), bytes.end());
+    if (platform != 0 && platform != 3) return std::string(bytes.begin(), bytes.end());
     std::string out;
     const std::vector<uint16_t> units = Units();
     for (size_t i = 0; i < units.size(); ++i) {
