@@ -1,6 +1,6 @@
-// A recording stand-in for the multiple-master calls of the builders (BASE
-// is recorded by otc_base_recorder.cpp; the name module is the real one),
-// linked by the tests, fuzz targets and benchmarks of the whole compiler:
+// A recording stand-in for the multiple-master calls of the builders (the
+// name and BASE modules are the real ones), linked by the tests, fuzz
+// targets and benchmarks of the whole compiler:
 // mmSetOs2Row becomes one line of text in otctest::Calls(), and mmAddValue
 // numbers the distinct value lists it is given.
 #include <string>
