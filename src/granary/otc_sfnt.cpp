@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 #include "granary/otc_builders.h"
 #include "granary/otc_context.h"
@@ -102,8 +103,7 @@ constexpr uint32_t kAdjustmentOffset = 8;  // checkSumAdjustment in head
 }  // namespace
 
 void SfntNew(OTC_CONTEXT* context) {
-  auto* sfnt = static_cast<OTC_SFNT*>(otcAllocate(context, sizeof(OTC_SFNT)));
-  std::memset(sfnt, 0, sizeof *sfnt);
+  auto* sfnt = new (otcAllocate(context, sizeof(OTC_SFNT))) OTC_SFNT{};
   otcArrayInit(&sfnt->modules, kModulesInitial, kModulesStep);
   otcArrayInit(&sfnt->directory, kDirectoryInitial, kDirectoryStep);
   sfnt->version = Tag("OTTO");
