@@ -315,11 +315,12 @@ void SetStandardStrings(OTC_CONTEXT* context, uint16_t platform, uint16_t encodi
     Add(context, platform, encoding, language, kIdCopyright, out.Text(), out.Length());
   }
 
+  // The vendor identifier is four characters, not necessarily terminated.
   const char* vendor = context->vendor != nullptr ? context->vendor : "UKWN";
   out.Clear();
   AppendRevision(out, context->font_revision);
   out.Append(";");
-  out.Append(vendor);
+  out.Append(vendor, strnlen(vendor, 4));
   out.Append(";");
   out.Append(FontName(context));
   Add(context, platform, encoding, language, kIdUnique, out.Text(), out.Length());

@@ -336,6 +336,19 @@ TEST(NameStandardStrings, RevisionAndClientVersion) {
   }
 }
 
+TEST(NameStandardStrings, VendorTakesFourCharactersAtMost) {
+  // A host may hand over the four characters of its own record, with no
+  // terminator after them.
+  struct {
+    char vendor[4] = {'A', 'B', 'C', 'D'};
+    char after[4] = {'X', 'Y', 'Z', '\0'};
+  } record;
+  NameFont font;
+  font.context->vendor = record.vendor;
+  font.Win(1, "Foo");
+  EXPECT_EQ(font.Fill().WindowsText(3), "1.500;ABCD;Serivox-Bold");
+}
+
 TEST(NameStandardStrings, RevisionIgnoresADecimalCommaLocale) {
   testsupport::DecimalCommaLocale locale;
   if (!locale.active()) GTEST_SKIP() << "no de_DE.UTF-8 locale could be made";
