@@ -579,10 +579,8 @@ const std::vector<GlyphSpec> kCidGlyphs = {
     {"cid4", 0xFFFF, 500, {50, -100, 450, 700}, -1000, -32768},
 };
 
-TEST(OtcVertical, CidKeyedFontWritesVheaTrimmedVmtxAndOnlyTheOriginsThatDiffer) {
-  otctest::Host host;
-  OTC_CONTEXT* context = SmallFont(host, kCidGlyphs);
-  context->style = kOtcCidKeyed;
+// The vertical typographic values and extremes of the CID-keyed fixture.
+void SetVerticalValues(OTC_CONTEXT* context) {
   context->vert_typo_ascender = 500;
   context->vert_typo_descender = -500;
   context->vert_typo_line_gap = 1000;
@@ -590,6 +588,13 @@ TEST(OtcVertical, CidKeyedFontWritesVheaTrimmedVmtxAndOnlyTheOriginsThatDiffer) 
   context->min_tsb = 20;
   context->min_bsb = -20;
   context->max_y_extent = 920;
+}
+
+TEST(OtcVertical, CidKeyedFontWritesVheaTrimmedVmtxAndOnlyTheOriginsThatDiffer) {
+  otctest::Host host;
+  OTC_CONTEXT* context = SmallFont(host, kCidGlyphs);
+  context->style = kOtcCidKeyed;
+  SetVerticalValues(context);
 
   const Table vmtx = Build(host, vmtxFill, vmtxWrite);
   ASSERT_EQ(vmtx.present, 1);
@@ -924,13 +929,7 @@ TEST_F(OtcMetricsFontTools, DecodesEveryTableOfACidKeyedFont) {
   context->min_lsb = 0;
   context->min_rsb = 50;
   context->max_x_extent = 900;
-  context->vert_typo_ascender = 500;
-  context->vert_typo_descender = -500;
-  context->vert_typo_line_gap = 1000;
-  context->max_advance_height = 1000;
-  context->min_tsb = 20;
-  context->min_bsb = -20;
-  context->max_y_extent = 920;
+  SetVerticalValues(context);
 
   struct Step {
     const char* tag;
