@@ -15,14 +15,11 @@
 #include "granary/otc_array.h"
 #include "granary/otc_builders.h"
 #include "granary/otc_context.h"
+#include "granary/otl_table.h"
 
 namespace {
 
 constexpr int64_t kMaxOffset = 0xFFFF;
-// The feature file's "DFLT" reaches the compiler as four blanks, the value
-// the layout lists hold for the default script; a font names it 'DFLT'.
-constexpr uint32_t kBlankTag = 0x20202020;
-constexpr uint32_t kDefaultScriptTag = 0x44464C54;
 
 // One script of an axis; `order` keeps the order the scripts were given in,
 // so that sorting by tag is deterministic and a repeated tag keeps its last.
@@ -497,7 +494,7 @@ void baseAddScript(OTC_CONTEXT* context, int axis, uint32_t script, uint32_t def
   if (index > 0xFFFF) TooLarge(context);
   const int32_t data = DataIndex(m, uint16_t(index), std::max(count, 0), coordinates);
   ScriptEntry& entry = otcArrayAppendGrowing<ScriptEntry>(&target.scripts);
-  entry.tag = script == kBlankTag ? kDefaultScriptTag : script;
+  entry.tag = otlWrittenScriptTag(script);
   entry.data = data;
   entry.order = target.scripts.count - 1;
 }

@@ -22,6 +22,7 @@
 #include "granary/otc_array.h"
 #include "granary/otc_builders.h"
 #include "granary/otc_context.h"
+#include "model/points.h"
 #include "model/ttinfo.h"
 
 namespace {
@@ -75,10 +76,6 @@ void FreeModule(OTC_CONTEXT* context) {
   otcArrayFree(&module->origins);
   otcRelease(context, module);
   context->metrics = nullptr;
-}
-
-int16_t Clamp16(int64_t value) {
-  return int16_t(std::clamp<int64_t>(value, -32768, 32767));
 }
 
 // Half away from zero, after clamping the double to the field (so that an
@@ -254,8 +251,8 @@ int hheaFill(OTC_CONTEXT* context) {
     const int64_t descender = p != nullptr ? p->bbox[1] : 0;
     module->ascender = int16_t(ascender);
     module->descender = int16_t(descender);
-    module->line_gap = Clamp16(descender + std::abs(int64_t(context->font_bbox[3])) +
-                               std::abs(int64_t(context->font_bbox[1])) - ascender);
+    module->line_gap = ClampToInt16(descender + std::abs(int64_t(context->font_bbox[3])) +
+                                    std::abs(int64_t(context->font_bbox[1])) - ascender);
   } else {
     module->ascender = context->typo_ascender;
     module->descender = context->typo_descender;
@@ -341,7 +338,7 @@ void postNew(OTC_CONTEXT* context) {
 int postFill(OTC_CONTEXT* context) {
   // The font gives the middle of the underline; the field takes its top.
   Module(context)->underline_position =
-      Clamp16(int64_t(context->underline_position) + context->underline_thickness / 2);
+      ClampToInt16(int64_t(context->underline_position) + context->underline_thickness / 2);
   return 1;
 }
 
@@ -441,7 +438,7 @@ void vmtxWrite(OTC_CONTEXT* context) {
   const int32_t count = GlyphCount(context);
   for (int32_t i = 0; i < count; ++i) {
     if (i < full) otcWrite16(context, VerticalAdvance(glyphs[i]));
-    otcWrite16(context, uint16_t(Clamp16(int64_t(glyphs[i].vorigin) - glyphs[i].bbox[3])));
+    otcWrite16(context, uint16_t(ClampToInt16(int64_t(glyphs[i].vorigin) - glyphs[i].bbox[3])));
   }
 }
 

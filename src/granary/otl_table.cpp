@@ -127,16 +127,12 @@ int CompareForLookups(const void* a, const void* b, void* user) {
 // The compiler holds the default script as four blanks, as it holds the
 // default language; in the table it is 'DFLT', the tag shapers look for, and
 // the ScriptList is sorted by the tags as written.
-constexpr uint32_t kDefaultScriptTag = 0x44464C54;  // 'DFLT'
-uint32_t WrittenScriptTag(uint32_t script) {
-  return script == kOtlDefaultLanguage ? kDefaultScriptTag : script;
-}
 
 int CompareTriples(const void* a, const void* b, void* user) {
   const auto* records = static_cast<const OTL_SUBTABLE*>(user);
   const OTL_SUBTABLE& x = records[*static_cast<const int32_t*>(a)];
   const OTL_SUBTABLE& y = records[*static_cast<const int32_t*>(b)];
-  if (int c = Compare(WrittenScriptTag(x.script), WrittenScriptTag(y.script))) return c;
+  if (int c = Compare(otlWrittenScriptTag(x.script), otlWrittenScriptTag(y.script))) return c;
   if (int c = Compare(x.language, y.language)) return c;
   return Compare(x.feature, y.feature);
 }
@@ -263,18 +259,18 @@ void BuildScripts(OTC_CONTEXT* context, OTL_TABLE* table, OTL_BUILT* built) {
   const int32_t n = built->order.count;
   otlSort(order, size_t(n), sizeof(int32_t), CompareTriples, records);
   for (int32_t k = 0; k < n;) {
-    const uint32_t script = WrittenScriptTag(records[order[k]].script);
+    const uint32_t script = otlWrittenScriptTag(records[order[k]].script);
     ScriptEntry& entry = otcArrayAppendGrowing<ScriptEntry>(&built->scripts);
     entry.tag = script;
     entry.default_langsys = -1;
     entry.first_langsys = built->langsys.count;
-    while (k < n && WrittenScriptTag(records[order[k]].script) == script) {
+    while (k < n && otlWrittenScriptTag(records[order[k]].script) == script) {
       const uint32_t language = records[order[k]].language;
       LangSysEntry& langsys = otcArrayAppendGrowing<LangSysEntry>(&built->langsys);
       langsys.tag = language;
       langsys.first_feature = built->langsys_features.count;
       int32_t last_feature = -1;
-      for (; k < n && WrittenScriptTag(records[order[k]].script) == script &&
+      for (; k < n && otlWrittenScriptTag(records[order[k]].script) == script &&
              records[order[k]].language == language;
            ++k) {
         const int32_t feature = records[order[k]].feature_index;

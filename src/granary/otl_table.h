@@ -19,6 +19,11 @@ inline constexpr uint32_t kOtlNoScript = 0xFFFFFFFF;  // a record of no script
 inline constexpr uint32_t kOtlDefaultLanguage = 0x20202020;
 inline constexpr int32_t kOtlNoLabel = -1;
 inline constexpr int32_t kOtlLabelReference = 0x8000;  // the record only refers to a label
+// The tag a script is written under: the compiler holds the default script
+// as four blanks, which fonts name 'DFLT'.
+inline constexpr uint32_t otlWrittenScriptTag(uint32_t script) {
+  return script == kOtlDefaultLanguage ? 0x44464C54 : script;
+}
 
 // One registered subtable.
 struct OTL_SUBTABLE {

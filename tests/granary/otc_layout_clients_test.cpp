@@ -94,42 +94,8 @@ const SerifFont& Serif() {
 // DejaVu Serif read through our sfnt model and written back with the given
 // tables in place of its own (the model drops its GSUB, GPOS and GDEF on
 // reading). Empty when the font cannot be read or written.
-struct RawTable {
-  const char* tag;
-  int slot;
-  Bytes bytes;
-};
-
-Bytes WithTables(const std::vector<RawTable>& tables) {
-  const Bytes original = sfnttest::ReadFile(kSerif);
-  auto in = sfnttest::RamOf(original);
-  TTF font;
-  font.ReadFrom(in.get());
-  if (font.error != kTtErrorNone) return {};
-  for (const RawTable& t : tables) {
-    font.RemoveTable(t.slot);
-    uint32_t model_tag = 0;  // the model keeps tags in the file's byte order
-    std::memcpy(&model_tag, t.tag, 4);
-    auto* table = new TTF_TABLE(model_tag, &font, 0, 0, 0);
-    if (!table->SetRawBytes(t.bytes.data(), uint32_t(t.bytes.size()))) {
-      delete table;
-      return {};
-    }
-    table->length = uint32_t(t.bytes.size());
-    table->loaded = 1;
-    table->state = TTObject::kBuilt;
-    const int32_t before = font.ChildCount();
-    const int32_t position = font.AddChild(table);
-    if (position == before) {
-      delete table;
-      return {};
-    }
-    font.tableIndex[t.slot] = position;
-  }
-  TTF_FILE_RAM out(16);
-  font.WriteTo(&out);
-  if (font.error != kTtErrorNone) return {};
-  return sfnttest::Contents(out);
+Bytes WithTables(const std::vector<sfnttest::RawTable>& tables) {
+  return sfnttest::WithRawTables(kSerif, tables);
 }
 
 bool HaveTools() {

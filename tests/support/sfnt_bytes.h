@@ -53,27 +53,35 @@ inline std::vector<uint8_t> ReadFile(const char* path) {
   return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+// A table to put into a font as raw bytes: its tag and registry slot.
+struct RawTable {
+  const char* tag;
+  int slot;
+  std::vector<uint8_t> bytes;
+};
+
 // The font file at path read through our sfnt model and written back, with
-// the table tagged tag added as the given bytes in registry slot `slot`
-// (nothing added when the bytes are empty). The model keeps no class for the
-// layout tables, so their bytes go in as they are. Empty when the font
-// cannot be read or written.
-inline std::vector<uint8_t> WithRawTable(const char* path, const char* tag, int slot,
-                                         const std::vector<uint8_t>& table_bytes) {
+// each given table in its registry slot in place of the font's own (a table
+// with no bytes only removes it). The model keeps no class for the layout
+// tables, so their bytes go in as they are. Empty when the font cannot be
+// read or written.
+inline std::vector<uint8_t> WithRawTables(const char* path, const std::vector<RawTable>& tables) {
   const std::vector<uint8_t> original = ReadFile(path);
   auto in = RamOf(original);
   TTF font;
   font.ReadFrom(in.get());
   if (font.error != kTtErrorNone) return {};
-  if (!table_bytes.empty()) {
+  for (const RawTable& t : tables) {
+    font.RemoveTable(t.slot);
+    if (t.bytes.empty()) continue;
     uint32_t model_tag = 0;  // the model keeps tags in the file's byte order
-    std::memcpy(&model_tag, tag, 4);
+    std::memcpy(&model_tag, t.tag, 4);
     auto* table = new TTF_TABLE(model_tag, &font, 0, 0, 0);
-    if (!table->SetRawBytes(table_bytes.data(), uint32_t(table_bytes.size()))) {
+    if (!table->SetRawBytes(t.bytes.data(), uint32_t(t.bytes.size()))) {
       delete table;
       return {};
     }
-    table->length = uint32_t(table_bytes.size());
+    table->length = uint32_t(t.bytes.size());
     table->loaded = 1;
     table->state = TTObject::kBuilt;
     const int32_t before = font.ChildCount();
@@ -82,12 +90,19 @@ inline std::vector<uint8_t> WithRawTable(const char* path, const char* tag, int 
       delete table;
       return {};
     }
-    font.tableIndex[slot] = position;
+    font.tableIndex[t.slot] = position;
   }
   TTF_FILE_RAM out(16);
   font.WriteTo(&out);
   if (font.error != kTtErrorNone) return {};
   return Contents(out);
+}
+
+// One table added as above (the layout tables, which the model drops on
+// reading).
+inline std::vector<uint8_t> WithRawTable(const char* path, const char* tag, int slot,
+                                         const std::vector<uint8_t>& table_bytes) {
+  return WithRawTables(path, {{tag, slot, table_bytes}});
 }
 
 // Where the table tagged tag lies in an sfnt file; not found when absent or
