@@ -218,6 +218,7 @@ int32_t TT_WRITER::WriteFont(FONT* font, const PROGRESSFUNCTION& progress, uint3
     WriteCmap(e);
     WriteRangesAndCaret(e);
     if (tt.head_flags & 0x20000) WriteVDMX(e);
+    if (layout_builder && !(flags & kPreview)) layout_builder(font, &ttf, e.params, layout_message);
     if (flags & kCustomTables) WriteCustomTables(e);
     // A failure already held by the model (memory while building, a glyph
     // that cannot be written) would be cleared by the write itself.

@@ -85,6 +85,18 @@ class TT_WRITER {
   // Fills `existing` or makes a new record.
   TTGLYPH* ConvertGlyph(TTF* ttf, GLYPH* copy, FONT* font, TTGLYPH* existing);
 
+  // The font's OpenType layout tables (GSUB, GPOS, GDEF, mort, and the VOLT
+  // text as a custom table), added after the device metrics and before the
+  // custom tables are written. The feature compiler sits above this library,
+  // so the caller hands the builder in, with the function its messages go to
+  // (null: the builder's default); without a builder no layout is written.
+  // Not called for the hinting preview.
+  using MESSAGE_FUNCTION = int (*)(void* user, int level, const char* text);
+  using LAYOUT_BUILDER = void (*)(FONT* font, TTF* ttf, const EXPORT_PARAMS& params,
+                                  MESSAGE_FUNCTION message);
+  LAYOUT_BUILDER layout_builder = nullptr;
+  MESSAGE_FUNCTION layout_message = nullptr;
+
   int32_t error = kWritten;
   // For kTableError: the table and its error, as the user reads it.
   std::string message;

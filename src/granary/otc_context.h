@@ -266,6 +266,10 @@ OTC_GLYPH* otcGlyphByCode(OTC_CONTEXT* context, int code);
 uint16_t otcGlyphIndexByCode(OTC_CONTEXT* context, int code);
 uint16_t otcCodeToUnicode(OTC_CONTEXT* context, int code);
 uint16_t otcGlyphIndex(OTC_CONTEXT* context, const OTC_GLYPH* glyph);
+// Whole-font host, after otcReadFontInfo: every glyph's name from its SID
+// (into the name pool), the 8-bit encoding from its codes, the Unicode values
+// cleared; sorted by name (by CID in a CID-keyed font).
+void otcIndexCffGlyphs(OTC_CONTEXT* context);
 // Layout host: sorts the glyphs by name (by CID in a CID-keyed font), clears
 // the 8-bit encoding and records each glyph's Unicode value again.
 void otcIndexGlyphs(OTC_CONTEXT* context);
@@ -289,6 +293,26 @@ int otcEncodeBlend(const int16_t* values, int masters, uint8_t* out);
 const char* otcCffString(OTC_CONTEXT* context, uint16_t sid, int32_t* length);
 // The OS/2 vendor identifier of a Notice text ("UKWN" when nothing matches).
 const char* otcVendorFromNotice(OTC_CONTEXT* context, const char* notice);
+// --- The whole-font build from the host's Type 1 program (otc_font_info.cpp) ---
+// Knotwork compiles the program the host serves through slots 6 and 7 into
+// CFF data (slots 13, 9 and 10) under the option byte (0x20 subroutinize,
+// 0x40 add a Euro, 0x80 expand accented composites; 0x10 has no effect); then
+// the compiler's CFF reader, opened on slots 11 and 12, gives back the font
+// values and the glyph list. *flags: 2 for a CID-keyed font, else 1 for a
+// Multiple Master font, else 0, plus 0x10 when the CFF uses the standard
+// encoding. Returns the font name (the context's).
+const char* otcReadFontInfo(OTC_CONTEXT* context, int options, int* flags);
+// `length` bytes of the CFF data at `offset`: the host's own pointer when
+// slot 11 covers them, else gathered through slot 12 into the spill buffer;
+// fatal "invalid CFF data offset" when the data ends first.
+const uint8_t* otcCffData(OTC_CONTEXT* context, int64_t offset, int32_t length);
+// The per-master OS/2 rows of a Multiple Master font (mmSetOs2Row).
+void otcComputeMasterMetrics(OTC_CONTEXT* context);
+// Builds and writes the whole font after otcReadFontInfo, the host's values,
+// otcIndexCffGlyphs, the Unicode map, the names and otcSetFontDescription:
+// metrics, cmap, the feature file (when the host opens one), every table
+// through slots 15 to 19; then closes the CFF reader and reuses the context.
+void otcBuildFont(OTC_CONTEXT* context);
 void otcSortInstances(OTC_CONTEXT* context);
 void otcComputeHorizontalMetrics(OTC_CONTEXT* context);
 void otcComputeOs2Metrics(OTC_CONTEXT* context);

@@ -311,6 +311,10 @@ uint16_t otcGlyphIndex(OTC_CONTEXT* context, const OTC_GLYPH* glyph) {
   return uint16_t(glyph - Glyphs(context));
 }
 
+void otcIndexCffGlyphs(OTC_CONTEXT* context) {
+  (void)context;  // not yet
+}
+
 void otcIndexGlyphs(OTC_CONTEXT* context) {
   OTC_GLYPHINDEX* index = Index(context);
   const int32_t count = context->glyphs.count;
