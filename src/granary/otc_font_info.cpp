@@ -190,6 +190,7 @@ const char* otcReadFontInfo(OTC_CONTEXT* context, int options, int* flags) {
   // A font starts on an empty context whatever the host did after an
   // abandoned compile: its reader, glyphs, rules and error flag go first.
   otcReuse(context);
+  otcSetFontName(context, "");  // no message of this font carries the last one's name
   context->style = 0;
   ClearComputedValues(context);
 

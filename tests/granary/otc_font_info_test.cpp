@@ -560,14 +560,24 @@ TEST(OtcBuildFont, FailedBuildLeaksNothingAndTheContextBuildsTheNextFontAfresh) 
   EXPECT_EQ(failed.live_blocks, 0);
 }
 
-// Knotwork's failure ends the build before the reader opens; nothing stays.
+// Knotwork's refusal ends the build before the reader opens, with the
+// thrown code, and nothing stays: not for a program that is none, and not
+// for a Multiple Master program, which Knotwork does not convert.
 TEST(OtcReadFontInfo, RefusedProgramLeaksNothing) {
-  otctest::CffFontHost host;
-  EXPECT_EQ(host.ReadInfo("%!PS-AdobeFont-1.0: nothing here\n"), otctest::kFatalCode);
-  EXPECT_EQ(host.context->cff_reader, nullptr);
-  EXPECT_NE(host.LastError(), "");
-  host.Free();
-  EXPECT_EQ(host.live_blocks, 0);
+  kwtest::FixtureText two_masters;
+  two_masters.top += "/WeightVector [0.5 0.5] def\n";
+  const std::string multiple_master = two_masters.Program();
+  if (multiple_master.empty()) GTEST_SKIP() << "t1asm (t1utils) missing";
+  for (const std::string& program :
+       {std::string("%!PS-AdobeFont-1.0: nothing here\n"), multiple_master}) {
+    otctest::CffFontHost host;
+    EXPECT_EQ(host.Build(program), otctest::kFatalCode);
+    EXPECT_EQ(host.context->cff_reader, nullptr);
+    EXPECT_NE(host.LastError(), "");
+    EXPECT_TRUE(host.file.empty());
+    host.Free();
+    EXPECT_EQ(host.live_blocks, 0);
+  }
 }
 
 }  // namespace
