@@ -167,7 +167,7 @@ struct OTC_CONTEXT {
   OTC_CALLBACKS cb;
 
   // Module handles, null until created.
-  void* cff_reader;
+  void* cff_reader;  // owned: otcBuildFont, otcReuse and otcFree close it
   KW_CONTEXT* knotwork;
   OTC_GLYPHINDEX* glyph_index;
   OTC_FEATSTATE* features;
@@ -270,6 +270,10 @@ uint16_t otcGlyphIndex(OTC_CONTEXT* context, const OTC_GLYPH* glyph);
 // (into the name pool), the 8-bit encoding from its codes, the Unicode values
 // cleared; sorted by name (by CID in a CID-keyed font).
 void otcIndexCffGlyphs(OTC_CONTEXT* context);
+// A block of the glyph index module's pool (names, value and code nodes),
+// released when the glyph list is emptied (otcGlyphIndexReset, otcReuse,
+// otcFree); never null.
+void* otcGlyphPoolAllocate(OTC_CONTEXT* context, size_t size);
 // Layout host: sorts the glyphs by name (by CID in a CID-keyed font), clears
 // the 8-bit encoding and records each glyph's Unicode value again.
 void otcIndexGlyphs(OTC_CONTEXT* context);
@@ -300,13 +304,16 @@ const char* otcVendorFromNotice(OTC_CONTEXT* context, const char* notice);
 // the compiler's CFF reader, opened on slots 11 and 12, gives back the font
 // values and the glyph list. *flags: 2 for a CID-keyed font, else 1 for a
 // Multiple Master font, else 0, plus 0x10 when the CFF uses the standard
-// encoding. Returns the font name (the context's).
+// encoding. Returns the font name (the context's). It begins with otcReuse,
+// so a font starts on an emptied context whatever an abandoned compile left;
+// the host's own values come after it.
 const char* otcReadFontInfo(OTC_CONTEXT* context, int options, int* flags);
 // `length` bytes of the CFF data at `offset`: the host's own pointer when
 // slot 11 covers them, else gathered through slot 12 into the spill buffer;
 // fatal "invalid CFF data offset" when the data ends first.
 const uint8_t* otcCffData(OTC_CONTEXT* context, int64_t offset, int32_t length);
-// The per-master OS/2 rows of a Multiple Master font (mmSetOs2Row).
+// The per-master OS/2 rows of a Multiple Master font (mmSetOs2Row); the
+// reader is left at the font's own design vector again.
 void otcComputeMasterMetrics(OTC_CONTEXT* context);
 // Builds and writes the whole font after otcReadFontInfo, the host's values,
 // otcIndexCffGlyphs, the Unicode map, the names and otcSetFontDescription:
