@@ -217,6 +217,21 @@ TEST_F(OTCompilerHostTest, IncludesAreSearchedInTheFeatureFolderThenTheIncludeFo
   EXPECT_EQ(size_t(result_.gsub[features]) << 8 | result_.gsub[features + 1], 4u);
 }
 
+TEST_F(OTCompilerHostTest, ABackslashPathSearchesTheCurrentFolderThenTheIncludeFolder) {
+  auto font = LatinFont();
+  Write("here.fea", "feature liga { sub f i by f_i; } liga;\n");
+  Write("sub/here.fea", "not a feature file\n");  // '\\' separates no folder
+  Write("include/there.fea", "feature kern { pos A V -80; } kern;\n");
+  Write("sub\\main.fea", "include(here.fea);\ninclude(there.fea);\n");
+  const std::filesystem::path saved = std::filesystem::current_path();
+  std::filesystem::current_path(dir_);
+  const int code = Compile(font.get(), "sub\\main.fea");
+  std::filesystem::current_path(saved);
+  ASSERT_EQ(code, 0) << (g_messages.empty() ? "" : g_messages.back());
+  EXPECT_FALSE(result_.gsub.empty());
+  EXPECT_FALSE(result_.gpos.empty());
+}
+
 TEST_F(OTCompilerHostTest, AMissingIncludeNamesItAndTheIncludingFile) {
   auto font = LatinFont();
   const std::string path = Write("main.fea", "\ninclude(nowhere.fea);\n");
