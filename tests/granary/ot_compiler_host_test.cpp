@@ -119,6 +119,7 @@ TEST_F(OTCompilerHostTest, TablesComeBackWithTheirHeaderAtOffsetZero) {
       {"neither", "languagesystem DFLT dflt;\n", false, false},
   };
   auto font = LatinFont();
+  std::vector<OTC_COMPILE_RESULT> results;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.meaning);
     result_.gsub = {1};
@@ -139,7 +140,12 @@ TEST_F(OTCompilerHostTest, TablesComeBackWithTheirHeaderAtOffsetZero) {
         EXPECT_LT(offset, table->size());
       }
     }
+    results.push_back(result_);
   }
+  // Each table comes back alone: the GPOS copy holds none of the GSUB bytes
+  // written before it, nor the GSUB copy anything of GPOS.
+  EXPECT_EQ(results[2].gpos, results[0].gpos);
+  EXPECT_EQ(results[2].gsub, results[1].gsub);
 }
 
 TEST_F(OTCompilerHostTest, ANullResultGivesZeroAndANullHostIsFreed) {
