@@ -343,6 +343,7 @@ TEST_F(TtLayoutExport, KernDescriptionKeepsTheKerningOut) {
     ASSERT_FALSE(gpos.empty());
     OT_DATA read;
     read.ReadTable(gpos.data(), uint32_t(gpos.size()), 1, font.get());
+    read.BuildFeatureInfos(true);
     std::string text;
     read.WriteFeatureText(text, "");
     EXPECT_EQ(text.find("-80") == std::string::npos, description) << text;
@@ -404,6 +405,7 @@ TEST_F(TtLayoutExport, NoTablesNoVoltText) {
   SetSwitches(*font, {1, 1, 1, 1});
   font->truetypetables.push_back({int32_t(MakeSfntTag("TSIV")), {'o', 'l', 'd'}});
   const EXPORTED e = Export(*font);
+  EXPECT_EQ(AllReceived(), "");  // the compile itself went well
   EXPECT_FALSE(e.Has("GSUB"));
   EXPECT_FALSE(e.Has("GPOS"));
   ASSERT_EQ(font->truetypetables.size(), 1u);
