@@ -143,8 +143,7 @@ void FileOpen(HOSTFILE* file, OTFEXPORTER* host, const std::string& name, const 
 }
 
 size_t FileRead(HOSTFILE* file, size_t count, uint8_t* buffer) {
-  if (file->last == HOSTFILE::kWrite && std::fseek(file->stream, 0, SEEK_CUR) != 0)
-    FileError(file);
+  if (file->last == HOSTFILE::kWrite && std::fseek(file->stream, 0, SEEK_CUR) != 0) FileError(file);
   file->last = HOSTFILE::kRead;
   errno = 0;
   const size_t read = std::fread(buffer, 1, count, file->stream);
@@ -162,8 +161,7 @@ void FileReadExactly(HOSTFILE* file, size_t count, uint8_t* buffer) {
 
 void FileWrite(HOSTFILE* file, size_t count, const uint8_t* bytes) {
   if (file->stream == nullptr) FileError(file, "file not open");
-  if (file->last == HOSTFILE::kRead && std::fseek(file->stream, 0, SEEK_CUR) != 0)
-    FileError(file);
+  if (file->last == HOSTFILE::kRead && std::fseek(file->stream, 0, SEEK_CUR) != 0) FileError(file);
   file->last = HOSTFILE::kWrite;
   errno = 0;
   if (count > 0 && std::fwrite(bytes, 1, count, file->stream) != count) FileError(file);
@@ -256,7 +254,8 @@ const char* CffBufferName(void*) {
 // Room for `count` more CFF bytes at the cursor, within the announced size.
 void CheckCffRoom(OTFEXPORTER* host, size_t count) {
   if (!host->cff_announced) HostError(host, "CFF data written before its size was announced");
-  if (count > host->cff.size() - host->cff_cursor) HostError(host, "CFF data larger than announced");
+  if (count > host->cff.size() - host->cff_cursor)
+    HostError(host, "CFF data larger than announced");
 }
 
 void WriteCffByte(void* user, int value) {
@@ -536,8 +535,7 @@ std::vector<NAME_ENTRY> NameEntries(const FONT& font, const std::string& family,
     const size_t windows_count = list.size();
     for (size_t i = 0; i < windows_count; ++i) {
       const std::u16string& text = texts[i];
-      list.push_back(
-          {1, 0, 0, list[i].name_id, EscapedRecordText(1, text.data(), text.size())});
+      list.push_back({1, 0, 0, list[i].name_id, EscapedRecordText(1, text.data(), text.size())});
     }
   }
   if (mode != 1) {
@@ -545,11 +543,10 @@ std::vector<NAME_ENTRY> NameEntries(const FONT& font, const std::string& family,
     for (int32_t i = 0; i < tt.name_records.count; ++i) {
       const FONTNAMERECORD* own = tt.name_records.data()[i];
       if (own == nullptr || own->text.empty()) continue;
-      SetNameEntry(list,
-                   {own->platform_id, own->encoding_id, own->language_id, own->name_id,
-                    EscapedRecordText(own->platform_id,
-                                      reinterpret_cast<const char16_t*>(own->text.data()),
-                                      own->Length())});
+      SetNameEntry(list, {own->platform_id, own->encoding_id, own->language_id, own->name_id,
+                          EscapedRecordText(own->platform_id,
+                                            reinterpret_cast<const char16_t*>(own->text.data()),
+                                            own->Length())});
     }
   }
   return list;
@@ -628,8 +625,8 @@ void SetFontInfo(OTFEXPORTER* host, FONT* font) {
   std::memcpy(host->vendor, info.vendor, sizeof info.vendor);
   context->vendor = host->vendor;
 
-  context->italic_angle = int32_t(std::clamp(info.italic_angle * 65536.0, -2147483648.0,
-                                             2147483647.0));
+  context->italic_angle =
+      int32_t(std::clamp(info.italic_angle * 65536.0, -2147483648.0, 2147483647.0));
   context->underline_position =
       int16_t(std::clamp(info.underline_position - info.underline_thickness / 2, -32768, 32767));
   context->underline_thickness = info.underline_thickness;
@@ -663,11 +660,11 @@ void SetFontInfo(OTFEXPORTER* host, FONT* font) {
   for (const NAME_ENTRY& entry : NameEntries(*font, family, style, full, compact)) {
     if (otcAddName(context, entry.platform, entry.encoding, entry.language, entry.name_id,
                    entry.text.c_str()) != 0) {
-      const std::string text =
-          "name record left out: its text is malformed (platform " +
-          std::to_string(entry.platform) + ", encoding " + std::to_string(entry.encoding) +
-          ", language " + std::to_string(entry.language) + ", name ID " +
-          std::to_string(entry.name_id) + ")";
+      const std::string text = "name record left out: its text is malformed (platform " +
+                               std::to_string(entry.platform) + ", encoding " +
+                               std::to_string(entry.encoding) + ", language " +
+                               std::to_string(entry.language) + ", name ID " +
+                               std::to_string(entry.name_id) + ")";
       HostMessage(host, kOtcWarning, text.c_str());
     }
   }
@@ -784,4 +781,8 @@ void OTFExporterFree(OTFEXPORTER* host) {
   CloseAll(host);
   if (host->context != nullptr) otcFree(host->context);
   delete host;
+}
+
+const OTC_CALLBACKS* OTFExporterCallbacks(const OTFEXPORTER* host) {
+  return host != nullptr ? &host->callbacks : nullptr;
 }
