@@ -691,6 +691,21 @@ bool Act(Scanner& s, Scanned scanned) {
 
 }  // namespace
 
+int otcGlyphNameForm(const char* name) {
+  // The same limits the token values meet (otcMakeAttribute): 31 characters,
+  // and no digit or '.' first except in ".notdef".
+  constexpr size_t kMaxNameLength = 31;
+  if (name == nullptr || name[0] == 0) return kGlyphNameUnreadable;
+  const size_t length = std::strlen(name);
+  if (length > kMaxNameLength) return kGlyphNameUnreadable;
+  for (size_t i = 0; i < length; ++i)
+    if (!IsNameChar(static_cast<unsigned char>(name[i]))) return kGlyphNameUnreadable;
+  if (std::strcmp(name, ".notdef") == 0) return kGlyphNamePlain;
+  if (IsDigit(name[0]) || name[0] == '.') return kGlyphNameUnreadable;
+  if (KeywordToken(name) != Invalid) return kGlyphNameEscaped;
+  return ClassifyWord(name) == T_GNAME ? kGlyphNamePlain : kGlyphNameUnreadable;
+}
+
 void otcLexSetInput(OTC_CONTEXT* context, int (*input)(OTC_CONTEXT* context)) {
   if (input == nullptr) return;
   OTC_LEXER* lexer = &context->features->lexer;

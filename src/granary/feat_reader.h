@@ -299,6 +299,15 @@ void otcLexSkip(OTC_CONTEXT* context);
 void otcLexAdvance(OTC_CONTEXT* context);
 // The default error routine: "%s near line %d (text was '%s')\n" on stderr.
 void otcLexDefaultError(OTC_CONTEXT* context, const char* message);
+// How a glyph name must be written for the scanner to read it back as that
+// glyph name: kGlyphNamePlain as it stands, kGlyphNameEscaped behind a
+// backslash (it spells a keyword), kGlyphNameUnreadable not at all (empty,
+// too long, a character no name holds, or a first character a name may not
+// begin with).
+inline constexpr int kGlyphNameUnreadable = 0;
+inline constexpr int kGlyphNamePlain = 1;
+inline constexpr int kGlyphNameEscaped = 2;
+int otcGlyphNameForm(const char* name);
 bool otcTokenSetHas(int token, const OTC_TOKENSET set);
 int otcTokenSetCount(const uint8_t* set);
 void otcTokenSetPrint(const uint8_t* set);

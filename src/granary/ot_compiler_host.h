@@ -41,3 +41,6 @@ int OTCompilerCompile(OTCOMPILER* host, void* unused, FONT* font, const char* pa
                       OTC_COMPILE_RESULT* result);
 // Frees the compiler context and the host (null accepted).
 void OTCompilerFree(OTCOMPILER* host);
+// The host's compiler context, whose callbacks are the host's slots (for a
+// caller's resolver that must reach the compiler, and for tests).
+OTC_CONTEXT* OTCompilerContext(OTCOMPILER* host);
