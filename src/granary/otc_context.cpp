@@ -12,6 +12,7 @@
 
 #include "granary/feat_reader.h"
 #include "granary/knotwork.h"
+#include "granary/kw_cff_reader.h"
 #include "granary/otc_builders.h"
 #include "granary/otc_context.h"
 #include "granary/otc_sfnt.h"
@@ -236,7 +237,16 @@ void SizeArray(OTC_ARRAY* array, size_t element_size, int64_t count) {
   array->count = int32_t(count);
 }
 
+// The context owns the reader otcReadFontInfo opened: otcBuildFont closes
+// it, and an abandoned compile leaves it for otcReuse or otcFree.
+void CloseCffReader(OTC_CONTEXT* context) {
+  auto* reader = static_cast<otc::CFF_READER*>(context->cff_reader);
+  context->cff_reader = nullptr;
+  otc::CffReaderFree(reader);
+}
+
 void FreeContextParts(OTC_CONTEXT* context) {
+  CloseCffReader(context);
   if (context->knotwork != nullptr) {
     kwFree(context->knotwork);
     context->knotwork = nullptr;
@@ -333,6 +343,7 @@ void otcFree(OTC_CONTEXT* context) {
 
 void otcReuse(OTC_CONTEXT* context) {
   otcUseHostAllocators(context);
+  CloseCffReader(context);
   context->error = 0;
   if (context->unicode_map != nullptr) {
     otcRelease(context, context->unicode_map);

@@ -167,7 +167,7 @@ struct OTC_CONTEXT {
   OTC_CALLBACKS cb;
 
   // Module handles, null until created.
-  void* cff_reader;
+  void* cff_reader;  // owned: otcBuildFont, otcReuse and otcFree close it
   KW_CONTEXT* knotwork;
   OTC_GLYPHINDEX* glyph_index;
   OTC_FEATSTATE* features;
@@ -270,6 +270,10 @@ uint16_t otcGlyphIndex(OTC_CONTEXT* context, const OTC_GLYPH* glyph);
 // (into the name pool), the 8-bit encoding from its codes, the Unicode values
 // cleared; sorted by name (by CID in a CID-keyed font).
 void otcIndexCffGlyphs(OTC_CONTEXT* context);
+// A block of the glyph index module's pool (names, value and code nodes),
+// released when the glyph list is emptied (otcGlyphIndexReset, otcReuse,
+// otcFree); never null.
+void* otcGlyphPoolAllocate(OTC_CONTEXT* context, size_t size);
 // Layout host: sorts the glyphs by name (by CID in a CID-keyed font), clears
 // the 8-bit encoding and records each glyph's Unicode value again.
 void otcIndexGlyphs(OTC_CONTEXT* context);

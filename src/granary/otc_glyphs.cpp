@@ -311,21 +311,66 @@ uint16_t otcGlyphIndex(OTC_CONTEXT* context, const OTC_GLYPH* glyph) {
   return uint16_t(glyph - Glyphs(context));
 }
 
-void otcIndexCffGlyphs(OTC_CONTEXT* context) {
-  (void)context;  // not yet
-}
+namespace {
 
-void otcIndexGlyphs(OTC_CONTEXT* context) {
+// The sorted glyph pointers: by CID in a CID-keyed font, by name otherwise.
+void SortGlyphs(OTC_CONTEXT* context) {
   OTC_GLYPHINDEX* index = Index(context);
   const int32_t count = context->glyphs.count;
-  OTC_GLYPH* glyphs = Glyphs(context);
-
+  const OTC_GLYPH* glyphs = Glyphs(context);
   index->sorted.count = 0;
   if (count > 0) otcArrayGrow(&index->sorted, sizeof(uint16_t), count - 1);
   uint16_t* items = otcArrayItems<uint16_t>(&index->sorted);
   for (int32_t i = 0; i < count; ++i)
     items[i] = uint16_t(i);
   index->sorted.count = count;
+  if (IsCid(context)) {
+    std::sort(items, items + count, [glyphs](uint16_t a, uint16_t b) {
+      return glyphs[a].id != glyphs[b].id ? glyphs[a].id < glyphs[b].id : a < b;
+    });
+  } else {
+    std::sort(items, items + count,
+              [glyphs](uint16_t a, uint16_t b) { return NameBefore(glyphs, a, b); });
+  }
+}
+
+}  // namespace
+
+void* otcGlyphPoolAllocate(OTC_CONTEXT* context, size_t size) {
+  return PoolAllocate(context, size);
+}
+
+void otcIndexCffGlyphs(OTC_CONTEXT* context) {
+  OTC_GLYPHINDEX* index = Index(context);
+  const int32_t count = context->glyphs.count;
+  const bool cid = IsCid(context);
+  ClearUnicodeIndex(index);
+  if (!cid) ClearEncoding(index);
+  for (int32_t i = 0; i < count; ++i) {
+    OTC_GLYPH* glyph = &Glyphs(context)[i];
+    glyph->flags = 0;
+    glyph->unicode = kNone;
+    glyph->unicodes = nullptr;
+    if (cid) continue;
+    int32_t length = 0;
+    const char* text = otcCffString(context, glyph->id, &length);
+    if (text == nullptr || length < 0) length = 0;
+    char* name = static_cast<char*>(PoolAllocate(context, size_t(length) + 1));
+    if (length > 0) std::memcpy(name, text, size_t(length));
+    name[length] = '\0';
+    glyph = &Glyphs(context)[i];
+    glyph->name = name;
+    if (glyph->code >= 0) index->code_glyph[glyph->code & 0xFF] = uint16_t(i);
+    for (const OTC_CODE_NODE* node = glyph->codes; node != nullptr; node = node->next)
+      index->code_glyph[node->code & 0xFF] = uint16_t(i);
+  }
+  SortGlyphs(context);
+}
+
+void otcIndexGlyphs(OTC_CONTEXT* context) {
+  OTC_GLYPHINDEX* index = Index(context);
+  const int32_t count = context->glyphs.count;
+  OTC_GLYPH* glyphs = Glyphs(context);
 
   // Every value is recorded again, so the records of an earlier indexing go.
   ClearUnicodeIndex(index);
@@ -336,15 +381,7 @@ void otcIndexGlyphs(OTC_CONTEXT* context) {
     glyphs[i].unicode = kNone;
     if (value != kNone) otcAddUnicode(context, uint16_t(i), value);
   }
-
-  if (IsCid(context)) {
-    std::sort(items, items + count, [glyphs](uint16_t a, uint16_t b) {
-      return glyphs[a].id != glyphs[b].id ? glyphs[a].id < glyphs[b].id : a < b;
-    });
-  } else {
-    std::sort(items, items + count,
-              [glyphs](uint16_t a, uint16_t b) { return NameBefore(glyphs, a, b); });
-  }
+  SortGlyphs(context);
 }
 
 void otcSetCodeGlyph(OTC_CONTEXT* context, int code, uint16_t glyph) {

@@ -207,22 +207,14 @@ TEST(OtcFontClientsReuse, SameFontOnTheReusedContextGivesTheSameBytes) {
   const std::string path = std::string(kwtest::kUrwFolder) + "NimbusRoman-Italic.t1";
   const std::string program = kwtest::ReadFile(path);
   if (program.empty()) GTEST_SKIP() << "fonts-urw-base35 missing";
-  std::string error;
-  const Bytes cff = otctest::CompileType1(program, &error);
-  ASSERT_FALSE(cff.empty()) << error;
 
   otctest::CffFontHost host;
   host.feature_text = kLatinFeatures;
-  ASSERT_EQ(host.Load(cff), 0) << host.LastError();
-  ASSERT_EQ(host.WriteFont(), 0) << host.LastError();
+  ASSERT_EQ(host.Build(program), 0) << host.LastError();
   const Bytes first = host.file;
   ASSERT_FALSE(first.empty());
-  host.CloseReader();
-  otcReuse(host.context);
-  ASSERT_EQ(host.Load(cff), 0) << host.LastError();
-  ASSERT_EQ(host.WriteFont(), 0) << host.LastError();
+  ASSERT_EQ(host.Build(program), 0) << host.LastError();
   EXPECT_EQ(host.file == first, true) << "the second font differs";
-  host.CloseReader();
   host.Free();
   EXPECT_EQ(host.live_blocks, 0);
 }

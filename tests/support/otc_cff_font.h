@@ -1,22 +1,18 @@
-// A whole OpenType font from a Type 1 program, as the tests build it until
-// the compiler's own hosts read the font information: Knotwork compiles the
-// program to subroutinized CFF; a compiler context reads the font values and
-// the glyph records back through the CFF reader, runs the encoding, cmap and
-// metric steps, and fills and writes every table module into a seekable file
-// in memory, serving the CFF bytes through slots 11 and 12.
+// Whole OpenType fonts from a Type 1 program in tests, built as the
+// OpenType export builds them: the compiler's own steps (otcReadFontInfo,
+// otcIndexCffGlyphs, otcBuildFont) over a host that serves the program and
+// the CFF data from memory and keeps the written font in a seekable file in
+// memory.
 #pragma once
 
-#include <cmath>
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <string>
 #include <vector>
 
-#include "granary/feat_reader.h"
-#include "granary/kw_cff_reader.h"
 #include "granary/otc_builders.h"
 #include "granary/otc_context.h"
-#include "granary/otc_sfnt.h"
 #include "support/knotwork_host.h"
 #include "support/otc_host.h"
 
@@ -34,186 +30,136 @@ inline std::vector<uint8_t> CompileType1(const std::string& program, std::string
   return std::move(kw.output);
 }
 
-// An otctest::Host whose context holds a font read back from its CFF data.
-// The CFF reader forwards to the context's own slots (fatal, message,
-// allocate, free, CFF data at an offset and the next piece), as the compiler
-// opens it; the host frees it, before the context.
+// An otctest::Host that builds whole fonts as the OpenType export does: it
+// serves a Type 1 program through slots 6 and 7, takes Knotwork's CFF through
+// slots 13, 9 and 10 (refusing a write past the announced size), serves it
+// back through slots 11 and 12 and writes the font into `file`. Between the
+// compiler's steps it plays the host: the names, the style flags and the
+// feature file.
 struct CffFontHost : Host {
-  otc::CFF_READER* reader = nullptr;
+  std::string program;  // served through slot 7
+  size_t program_piece = 512;
+  size_t program_served = 0;
+  int options = 0x20;  // the conversion-option byte of otcReadFontInfo
+  bool cff_announced = false;
+  size_t cff_cursor = 0;
+  int64_t cff_size_limit = int64_t(1) << 26;  // a larger announcement is refused
+  int64_t cff_value = -1;                     // the value announced with the size
+  int read_flags = 0;                         // what otcReadFontInfo gave in *flags
+  int32_t glyph_count = 0;                    // the glyph list after otcReadFontInfo
+  // Bold and italic as a host passes them with the font description (from
+  // the Weight text and the italic angle).
+  uint16_t style_flags = 0;
+  // The font's feature file; none when empty.
+  std::string feature_text;
 
-  CffFontHost() = default;
-  ~CffFontHost() { CloseReader(); }
-
-  void CloseReader() {
-    if (reader != nullptr) otc::CffReaderFree(reader);
-    reader = nullptr;
-    if (context != nullptr) context->cff_reader = nullptr;
+  static CffFontHost& Of(void* user) { return *static_cast<CffFontHost*>(user); }
+  [[noreturn]] static void HostError(void* user, const std::string& text) {
+    Message(user, 3, text.c_str());
+    throw kFatalCode;
+  }
+  static const char* SourceName(void*) { return "fixture.t1"; }
+  static const uint8_t* ReadSource(void* user, size_t* count) {
+    CffFontHost& h = Of(user);
+    const size_t n = std::min(h.program_piece, h.program.size() - h.program_served);
+    *count = n;
+    const auto* at = reinterpret_cast<const uint8_t*>(h.program.data()) + h.program_served;
+    h.program_served += n;
+    return n ? at : nullptr;
+  }
+  static const char* CffBufferName(void*) { return "internal CFF data buffer"; }
+  static void BeginCff(void* user, int64_t size, int value) {
+    CffFontHost& h = Of(user);
+    if (size < 0 || size > h.cff_size_limit) HostError(user, "out of memory");
+    h.cff.assign(size_t(size), 0);
+    h.cff_cursor = 0;
+    h.cff_announced = true;
+    h.cff_value = value;
+  }
+  static void WriteCffBytes(void* user, size_t count, const uint8_t* bytes) {
+    CffFontHost& h = Of(user);
+    if (!h.cff_announced || count > h.cff.size() - h.cff_cursor)
+      HostError(user, "CFF data beyond the announced size");
+    std::copy(bytes, bytes + count, h.cff.begin() + std::ptrdiff_t(h.cff_cursor));
+    h.cff_cursor += count;
+  }
+  static void WriteCffByte(void* user, int value) {
+    const auto byte = uint8_t(value);
+    WriteCffBytes(user, 1, &byte);
   }
 
-  static OTC_CONTEXT* Context(void* user) { return static_cast<OTC_CONTEXT*>(user); }
-  static void ReaderFatal(void* user) { Context(user)->cb.fatal(Context(user)->cb.user); }
-  static void ReaderMessage(void* user, int level, const char* text) {
-    const OTC_CALLBACKS& cb = Context(user)->cb;
-    if (cb.message != nullptr) cb.message(cb.user, level, text);
-  }
-  static void* ReaderAllocate(void* user, size_t size) {
-    return Context(user)->cb.allocate(Context(user)->cb.user, size);
-  }
-  static void ReaderRelease(void* user, void* block) {
-    Context(user)->cb.release(Context(user)->cb.user, block);
-  }
-  static const uint8_t* ReaderDataAt(void* user, int64_t offset, int64_t* count) {
-    size_t n = 0;
-    const uint8_t* at = Context(user)->cb.cff_data_at(Context(user)->cb.user, offset, &n);
-    *count = int64_t(n);
-    return at;
-  }
-  static const uint8_t* ReaderNext(void* user, int64_t* count) {
-    size_t n = 0;
-    const uint8_t* at = Context(user)->cb.cff_more(Context(user)->cb.user, &n);
-    *count = int64_t(n);
-    return at;
-  }
-
-  static std::string Text(OTC_CONTEXT* context, int32_t sid) {
-    if (sid < 0) return {};
-    int32_t length = 0;
-    const char* text = otcCffString(context, uint16_t(sid), &length);
-    return text != nullptr ? std::string(text, size_t(length)) : std::string();
-  }
-  static int16_t Integer(int32_t fixed) { return int16_t(std::lround(fixed / 65536.0)); }
-
-  // Opens the context on `cff_bytes` and fills it: font values, the names
-  // a host adds, glyph records, the 8-bit encoding, the font description (which assigns the
-  // Unicode values), the cmaps, the feature file when one is given, and the
-  // horizontal, OS/2 and vertical metrics.
-  // Returns 0 or the thrown code.
-  int Load(std::vector<uint8_t> cff_bytes) {
-    cff = std::move(cff_bytes);
-    messages.clear();
-    errors.clear();
+  // Creates the context (once) and points every slot of the whole-font
+  // build at this host.
+  OTC_CONTEXT* Install() {
     Open();
     ServeCff();
     CaptureFile();
-    CloseReader();
+    OTC_CALLBACKS& cb = context->cb;
+    cb.source_name = SourceName;
+    cb.read_source = ReadSource;
+    cb.cff_buffer_name = CffBufferName;
+    cb.write_cff_byte = WriteCffByte;
+    cb.write_cff_bytes = WriteCffBytes;
+    cb.begin_cff = BeginCff;
+    return context;
+  }
+
+  static std::string Text(OTC_CONTEXT* context, uint16_t sid) {
+    int32_t length = 0;
+    const char* text = otcCffString(context, sid, &length);
+    return text != nullptr ? std::string(text, size_t(length)) : std::string();
+  }
+
+  // otcReadFontInfo on `source`; 0 or the thrown code.
+  int ReadInfo(const std::string& source) {
+    program = source;
+    program_served = 0;
+    cff.clear();
+    cff_announced = false;
+    messages.clear();
+    errors.clear();
+    Install();
     try {
-      otc::CFF_CALLBACKS rcb;
-      rcb.user = context;
-      rcb.fatal = ReaderFatal;
-      rcb.message = ReaderMessage;
-      rcb.allocate = ReaderAllocate;
-      rcb.release = ReaderRelease;
-      rcb.data_at = ReaderDataAt;
-      rcb.next_block = ReaderNext;
-      reader = otc::CffReaderNew(&rcb, 0);
-      context->cff_reader = reader;
-      LoadFontInfo();
-      LoadGlyphs();
+      otcReadFontInfo(context, options, &read_flags);
+    } catch (int code) {
+      return code;
+    }
+    glyph_count = context->glyphs.count;
+    return 0;
+  }
+
+  // The whole font of `source` into `file`, in the order of the OpenType
+  // export; 0 or the thrown code.
+  int Build(const std::string& source) {
+    const int code = ReadInfo(source);
+    if (code != 0) return code;
+    if (feature_text.empty()) {
+      files.erase("");
+    } else {
+      files[""] = feature_text;
+    }
+    try {
+      otcIndexCffGlyphs(context);
+      // The names a host gives: the Windows family and full name; the name
+      // module derives the rest.
+      std::string family = Text(context, context->family_name_sid);
+      if (family.empty()) family = static_cast<const char*>(context->font_name.data);
+      otcAddName(context, 3, 1, 0x409, 1, family.c_str());
+      const std::string full = Text(context, context->full_name_sid);
+      if (!full.empty()) otcAddName(context, 3, 1, 0x409, 4, full.c_str());
+      style_flags = 0;
+      if (Text(context, context->weight_sid).find("Bold") != std::string::npos)
+        style_flags |= kOtcBold;
+      if (context->italic_angle != 0) style_flags |= kOtcItalic;
       OTC_FONT_DESCRIPTION description{};
       description.flags = style_flags;
       otcSetFontDescription(context, &description, nullptr, nullptr);
-      otcComputeHorizontalMetrics(context);
-      otcBuildCmaps(context);
-      if (!feature_text.empty()) {
-        files[""] = feature_text;
-        otcParseFeatures(context);
-      }
-      otcComputeOs2Metrics(context);
-      otcComputeVerticalMetrics(context);
+      otcBuildFont(context);
     } catch (int code) {
       return code;
     }
     return 0;
   }
-
-  // Fills and writes every table module into `file`; 0 or the thrown code.
-  int WriteFont() {
-    try {
-      SfntFill(context);
-      SfntWrite(context);
-    } catch (int code) {
-      return code;
-    }
-    return 0;
-  }
-
-  // Bold and italic as a host would pass them with the font description.
-  uint16_t style_flags = 0;
-  // The font's feature file, parsed after the cmaps when not empty.
-  std::string feature_text;
-
- private:
-  void LoadFontInfo() {
-    context->style = 0;  // every font's style starts afresh, as its description sets it
-    const otc::CFF_FONT_INFO info = *otc::CffFontInfo(reader);
-    const std::string font_name(reinterpret_cast<const char*>(cff.data()) + info.font_name_offset,
-                                size_t(info.font_name_length));
-    otcSetFontName(context, font_name.c_str());
-    auto sid = [](int32_t value) { return value < 0 ? uint16_t(0xFFFF) : uint16_t(value); };
-    context->notice_sid = sid(info.notice_sid);
-    context->copyright_sid = sid(info.copyright_sid);
-    context->full_name_sid = sid(info.full_name_sid);
-    context->family_name_sid = sid(info.family_name_sid);
-    context->weight_sid = sid(info.weight_sid);
-    context->font_bbox[0] = int16_t(info.bbox_left);
-    context->font_bbox[1] = int16_t(info.bbox_bottom);
-    context->font_bbox[2] = int16_t(info.bbox_right);
-    context->font_bbox[3] = int16_t(info.bbox_top);
-    context->units_per_em = uint16_t(info.units_per_em);
-    context->italic_angle = info.italic_angle;
-    context->underline_position = Integer(info.underline_position);
-    context->underline_thickness = Integer(info.underline_thickness);
-    context->encoding_selector = int16_t(info.encoding_kind);
-    if (info.is_fixed_pitch != 0) context->style |= kOtcFixedPitch;
-
-    const std::string version = info.version_sid >= 0 ? Text(context, info.version_sid)
-                                                      : std::string("(version unavailable)");
-    std::snprintf(context->version_string, sizeof context->version_string, "%.31s",
-                  version.c_str());
-    const std::string notice = Text(context, info.notice_sid);
-    context->vendor = otcVendorFromNotice(context, notice.c_str());
-
-    // The names a host gives: the Windows family and full name; the name
-    // module derives the rest.
-    std::string family = Text(context, info.family_name_sid);
-    if (family.empty()) family = font_name;
-    otcAddName(context, 3, 1, 0x409, 1, family.c_str());
-    const std::string full = Text(context, info.full_name_sid);
-    if (!full.empty()) otcAddName(context, 3, 1, 0x409, 4, full.c_str());
-
-    style_flags = 0;
-    if (Text(context, info.weight_sid).find("Bold") != std::string::npos) style_flags |= kOtcBold;
-    if (info.italic_angle != 0) style_flags |= kOtcItalic;
-    glyph_count = info.glyph_count;
-  }
-
-  void LoadGlyphs() {
-    std::vector<std::pair<uint16_t, int32_t>> codes;  // glyph, code
-    for (int32_t g = 0; g < glyph_count; ++g) {
-      const otc::CFF_GLYPH_INFO info = *otc::CffGlyphInfo(reader, g, nullptr);
-      for (const otc::CFF_CODE* c = info.further_codes; c != nullptr; c = c->next)
-        codes.emplace_back(uint16_t(g), c->code);
-      if (info.code >= 0) codes.emplace_back(uint16_t(g), info.code);
-      const std::string name = Text(context, info.id);
-      const uint16_t index = otcAddGlyph(context, name.c_str());
-      OTC_GLYPH& glyph = otcArrayAt<OTC_GLYPH>(&context->glyphs, index);
-      glyph.id = uint16_t(info.id);
-      glyph.code = int16_t(info.code);
-      glyph.width = int16_t(info.advance_width);
-      glyph.bbox[0] = int16_t(info.bbox_left);
-      glyph.bbox[1] = int16_t(info.bbox_bottom);
-      glyph.bbox[2] = int16_t(info.bbox_right);
-      glyph.bbox[3] = int16_t(info.bbox_top);
-      glyph.vwidth = kOtcUnset;
-      glyph.vorigin = kOtcUnset;
-      glyph.flags = 0;
-    }
-    otcIndexGlyphs(context);
-    for (const auto& [glyph, code] : codes)
-      otcSetCodeGlyph(context, code & 0xFF, glyph);
-  }
-
-  int32_t glyph_count = 0;
 };
 
 // The whole font of a Type 1 program, with the compile's messages.
@@ -228,22 +174,17 @@ struct CffFontResult {
 };
 
 inline CffFontResult BuildCffFont(const std::string& program,
-                                  const std::string& features = std::string()) {
+                                  const std::string& features = std::string(), int options = 0x20) {
   CffFontResult result;
-  result.cff = CompileType1(program, &result.error);
-  if (result.cff.empty()) {
-    result.code = -1;
-    return result;
-  }
   CffFontHost host;
   host.feature_text = features;
-  result.code = host.Load(result.cff);
-  if (result.code == 0) result.code = host.WriteFont();
+  host.options = options;
+  result.code = host.Build(program);
   result.error = host.LastError();
   result.messages = host.messages;
+  result.cff = host.cff;
   result.font = host.file;
-  result.glyph_count = host.context != nullptr ? host.context->glyphs.count : 0;
-  host.CloseReader();
+  result.glyph_count = host.glyph_count;
   host.Free();
   result.live_blocks = long(host.live_blocks);
   return result;

@@ -1,8 +1,8 @@
 // A recording stand-in for the multiple-master calls of the builders (the
 // name and BASE modules are the real ones), linked by the tests, fuzz
 // targets and benchmarks of the whole compiler:
-// mmSetOs2Row becomes one line of text in otctest::Calls(), and mmAddValue
-// numbers the distinct value lists it is given.
+// mmSetOs2Row becomes one line of text in otctest::Calls() (the row and its
+// values), and mmAddValue numbers the distinct value lists it is given.
 #include <string>
 #include <vector>
 
@@ -45,6 +45,10 @@ int32_t mmDefaultValue(OTC_CONTEXT* context, uint16_t id) {
   return int32_t(otctest::g_mm_values[id][0]) * 65536;
 }
 
-void mmSetOs2Row(OTC_CONTEXT*, int row, const int16_t*) {
-  otctest::g_calls.push_back("mmSetOs2Row " + std::to_string(row));
+// The row number and then its value for each master.
+void mmSetOs2Row(OTC_CONTEXT* context, int row, const int16_t* values) {
+  std::string line = "mmSetOs2Row " + std::to_string(row);
+  for (int master = 0; master < context->master_count; ++master)
+    line += " " + std::to_string(values[master]);
+  otctest::g_calls.push_back(line);
 }
