@@ -76,7 +76,7 @@ std::map<std::string, long> FreeTypeAdvances(const fs::path& path, long* glyphs)
 struct Generated {
   std::string name;
   fs::path otf;
-  bool latin = false;
+  bool kerned = false;  // the font has kerning pairs, and so a kern feature
   bool ligature = false;
 };
 
@@ -122,6 +122,7 @@ TEST_F(OtfExportClients, EveryUrwFontGeneratedFromOurType1Program) {
     std::vector<std::string> messages;
     g_messages = &messages;
     WriteKernFeature(font.get(), features, Collect, nullptr);
+    const bool kerned = !features.empty();
     const bool ligature = font->GetGlyphByName("f") != nullptr &&
                           font->GetGlyphByName("i") != nullptr &&
                           font->GetGlyphByName("fi") != nullptr;
@@ -158,7 +159,7 @@ TEST_F(OtfExportClients, EveryUrwFontGeneratedFromOurType1Program) {
       }
       EXPECT_EQ(it->second, glyph->Width(0)) << glyph->Name();
     }
-    generated.push_back({name, otf, !IsSymbolFont(name), ligature});
+    generated.push_back({name, otf, kerned, ligature});
   }
   ASSERT_FALSE(generated.empty());
 
@@ -178,19 +179,24 @@ TEST_F(OtfExportClients, EveryUrwFontGeneratedFromOurType1Program) {
   const t1test::ToolRun shaped = t1test::RunTool(
       "for f in" + fonts +
       "; do echo \"$f\"; hb-shape \"$f\" fi; hb-shape --no-glyph-names \"$f\" AV; done 2>&1");
+  int ligatures = 0;
   for (const Generated& g : generated) {
     if (!g.ligature) continue;
+    ++ligatures;
     const size_t at = shaped.output.find(g.otf.string() + "\n");
     ASSERT_NE(at, std::string::npos) << g.name;
     const std::string line = shaped.output.substr(at + g.otf.string().size() + 1, 64);
     EXPECT_EQ(line.rfind("[fi=0+", 0), 0u) << g.name << ": " << line;
   }
+  EXPECT_GE(ligatures, 20);
   // The kerning of A and V that the metrics files give.
+  int kerned_pairs = 0;
   const std::map<std::string, int> kerning = {{"NimbusSans-Regular", -71},
                                               {"NimbusRoman-Regular", -128}};
   for (const Generated& g : generated) {
     const auto kern = kerning.find(g.name);
     if (kern == kerning.end()) continue;
+    ++kerned_pairs;
     const size_t at = shaped.output.find(g.otf.string() + "\n");
     ASSERT_NE(at, std::string::npos);
     const size_t av =
@@ -212,6 +218,8 @@ TEST_F(OtfExportClients, EveryUrwFontGeneratedFromOurType1Program) {
     EXPECT_EQ(std::stol(m[1]), a + kern->second) << g.name << ": " << line;
   }
 
+  EXPECT_EQ(kerned_pairs, 2);
+
   // One ttx run dumps every table of every font.
   std::string command = "ttx -q -d '" + dir_.string() + "'";
   for (const Generated& g : generated)
@@ -222,9 +230,20 @@ TEST_F(OtfExportClients, EveryUrwFontGeneratedFromOurType1Program) {
     fs::path dump = g.otf;
     dump.replace_extension(".ttx");
     const std::string xml = t1test::ReadFileBytes(dump.string());
-    std::vector<std::string> tables = {"<CFF>",  "<OS_2>", "<cmap>", "<head>", "<hhea>",
-                                       "<hmtx>", "<maxp>", "<name>", "<post>"};
-    if (g.latin) tables.push_back("<GPOS>");
+    // Every table of the directory, and the layout tables the feature file asked for.
+    const std::string file = t1test::ReadFileBytes(g.otf.string());
+    std::vector<std::string> tables;
+    const size_t count = file.size() >= 12 ? size_t(uint8_t(file[4]) << 8 | uint8_t(file[5])) : 0;
+    for (size_t i = 0; i < count && 12 + 16 * i + 4 <= file.size(); ++i) {
+      std::string tag = file.substr(12 + 16 * i, 4);
+      while (!tag.empty() && tag.back() == ' ')
+        tag.pop_back();
+      for (char& c : tag)
+        if (c == '/') c = '_';
+      tables.push_back("<" + tag + ">");
+    }
+    EXPECT_GE(tables.size(), 9u) << g.name;
+    if (g.kerned) tables.push_back("<GPOS>");
     if (g.ligature) tables.push_back("<GSUB>");
     for (const std::string& table : tables)
       EXPECT_NE(xml.find(table), std::string::npos) << g.name << " has no " << table;
