@@ -529,6 +529,10 @@ TEST_F(OtfExporterTest, MalformedPfbFilesStopTheGeneration) {
     EXPECT_TRUE(outcome.Said(path.string())) << c.what;
     EXPECT_FALSE(fs::exists(out)) << c.what;
   }
+  // Knotwork stopped part-way through the program: nothing of it is left.
+#ifdef SERIVOX_LEAK_CHECK
+  EXPECT_EQ(__lsan_do_recoverable_leak_check(), 0);
+#endif
 }
 
 TEST(OtfExporterSlots, CffWritesStayWithinTheAnnouncedSize) {
