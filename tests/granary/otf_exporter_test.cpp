@@ -440,6 +440,7 @@ TEST_F(OtfExporterTest, TwoMasterType1EndsTheGenerationWithoutAFile) {
   const Outcome outcome = Generate((dir_ / "mm.pfb").string(), out.c_str(), nullptr, mm.get());
   EXPECT_EQ(outcome.thrown, 1);
   EXPECT_FALSE(fs::exists(out));
+  EXPECT_TRUE(outcome.Said("multiple master Type 1 not supported")) << outcome.All();
 }
 
 TEST_F(OtfExporterTest, FailedGenerationAfterTheCffWasReadLeaksNothing) {
