@@ -187,10 +187,11 @@ void ReadGlyphs(OTC_CONTEXT* context, int32_t count) {
 const char* otcReadFontInfo(OTC_CONTEXT* context, int options, int* flags) {
   otcUseHostAllocators(context);
   *flags = 0;
+  // A font starts on an empty context whatever the host did after an
+  // abandoned compile: its reader, glyphs, rules and error flag go first.
+  otcReuse(context);
+  otcSetFontName(context, "");  // no message of this font carries the last one's name
   context->style = 0;
-  // Whatever an abandoned compile left goes first: its reader and glyphs.
-  CloseReader(context);
-  otcGlyphIndexReset(context);
   ClearComputedValues(context);
 
   uint32_t word = 0;
