@@ -119,6 +119,7 @@ TEST_F(OTCompilerHostTest, TablesComeBackWithTheirHeaderAtOffsetZero) {
       {"neither", "languagesystem DFLT dflt;\n", false, false},
   };
   auto font = LatinFont();
+  std::vector<OTC_COMPILE_RESULT> results;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.meaning);
     result_.gsub = {1};
@@ -139,7 +140,12 @@ TEST_F(OTCompilerHostTest, TablesComeBackWithTheirHeaderAtOffsetZero) {
         EXPECT_LT(offset, table->size());
       }
     }
+    results.push_back(result_);
   }
+  // Each table comes back alone: the GPOS copy holds none of the GSUB bytes
+  // written before it, nor the GSUB copy anything of GPOS.
+  EXPECT_EQ(results[2].gpos, results[0].gpos);
+  EXPECT_EQ(results[2].gsub, results[1].gsub);
 }
 
 TEST_F(OTCompilerHostTest, ANullResultGivesZeroAndANullHostIsFreed) {
@@ -215,6 +221,21 @@ TEST_F(OTCompilerHostTest, IncludesAreSearchedInTheFeatureFolderThenTheIncludeFo
   // Four features made it into GSUB: liga, salt, ss01 and ss02.
   const size_t features = size_t(result_.gsub[6]) << 8 | result_.gsub[7];
   EXPECT_EQ(size_t(result_.gsub[features]) << 8 | result_.gsub[features + 1], 4u);
+}
+
+TEST_F(OTCompilerHostTest, ABackslashPathSearchesTheCurrentFolderThenTheIncludeFolder) {
+  auto font = LatinFont();
+  Write("here.fea", "feature liga { sub f i by f_i; } liga;\n");
+  Write("sub/here.fea", "not a feature file\n");  // '\\' separates no folder
+  Write("include/there.fea", "feature kern { pos A V -80; } kern;\n");
+  Write("sub\\main.fea", "include(here.fea);\ninclude(there.fea);\n");
+  const std::filesystem::path saved = std::filesystem::current_path();
+  std::filesystem::current_path(dir_);
+  const int code = Compile(font.get(), "sub\\main.fea");
+  std::filesystem::current_path(saved);
+  ASSERT_EQ(code, 0) << (g_messages.empty() ? "" : g_messages.back());
+  EXPECT_FALSE(result_.gsub.empty());
+  EXPECT_FALSE(result_.gpos.empty());
 }
 
 TEST_F(OTCompilerHostTest, AMissingIncludeNamesItAndTheIncludingFile) {
