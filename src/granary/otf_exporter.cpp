@@ -625,8 +625,8 @@ void SetFontInfo(OTFEXPORTER* host, FONT* font) {
   std::memcpy(host->vendor, info.vendor, sizeof info.vendor);
   context->vendor = host->vendor;
 
-  context->italic_angle =
-      int32_t(std::clamp(info.italic_angle * 65536.0, -2147483648.0, 2147483647.0));
+  const double angle = std::isfinite(info.italic_angle) ? info.italic_angle * 65536.0 : 0.0;
+  context->italic_angle = int32_t(std::clamp(angle, -2147483648.0, 2147483647.0));
   context->underline_position =
       int16_t(std::clamp(info.underline_position - info.underline_thickness / 2, -32768, 32767));
   context->underline_thickness = info.underline_thickness;
@@ -647,8 +647,10 @@ void SetFontInfo(OTFEXPORTER* host, FONT* font) {
     if (glyph == nullptr || glyph->Name() == nullptr || glyph->UnicodeCount() == 0) continue;
     const uint16_t index = otcGlyphIndexByName(context, glyph->Name());
     if (index == 0xFFFF) continue;
-    for (int k = 0; k < glyph->UnicodeCount(); ++k)
-      map[glyph->GetUnicode(k)] = index;
+    for (int k = 0; k < glyph->UnicodeCount(); ++k) {
+      const uint16_t value = glyph->GetUnicode(k);
+      if (value != 0xFFFF) map[value] = index;  // 0xFFFF marks an empty entry
+    }
   }
 
   if (!HasText(info.family_name)) HostError(host, "Family name is not defined");
