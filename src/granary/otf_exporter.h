@@ -8,6 +8,7 @@
 #include "granary/ot_compiler_host.h"
 
 class FONT;
+struct OTC_CALLBACKS;
 
 // The glyph names of the Windows-1252 characters by code (".notdef" for the
 // control codes and the codes the code page leaves undefined, 160 and 173
@@ -27,8 +28,10 @@ OTFEXPORTER* OTFExporterNew(const char* include_folder);
 // when the file is complete; leaves by the thrown integer 1 on any fatal
 // error, with the output file removed.
 void OTFExporterGenerate(OTFEXPORTER* host, int options, OTC_MESSAGE_FUNCTION message, FONT* font,
-                         const char* type1_path, const char* output_path,
-                         const char* feature_path);
+                         const char* type1_path, const char* output_path, const char* feature_path);
 // Frees the host and everything it holds; safe after a generation that threw
 // (null accepted).
 void OTFExporterFree(OTFEXPORTER* host);
+// The host's callback block, as the compiler context copied it: lets a test
+// drive the slots on their own.
+const OTC_CALLBACKS* OTFExporterCallbacks(const OTFEXPORTER* host);

@@ -1,1 +1,253 @@
-// Filled by the issue's work.
+// Every URW font generated as OpenType the way the program does it: read by
+// our Type 1 reader with its kerning from the metrics file, written as PFB by
+// our Type 1 writer, given a feature file with the kern feature of its
+// kerning (and a ligature where it has f, i and fi), and built by the export
+// driver. Outside readers judge the result: FreeType finds every glyph at
+// its source advance, the sanitizer accepts each file, ttx dumps every table
+// and HarfBuzz shapes the ligature and the kerned pair.
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "formats/t1_reader.h"
+#include "formats/t1_writer.h"
+#include "granary/feature_files.h"
+#include "granary/kern_feature.h"
+#include "granary/otf_exporter.h"
+#include "model/font.h"
+#include "model/font_metrics.h"
+#include "model/glyph.h"
+#include "model/nametable.h"
+#include "support/font_fixtures.h"
+#include "support/knotwork_host.h"
+#include "support/scratch_folder.h"
+#include "support/t1_decode.h"
+#include "support/t1_fixtures.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr char kPfbFolder[] = "/usr/share/fonts/X11/Type1/";
+
+std::vector<std::string>* g_messages = nullptr;
+
+int Collect(void*, int level, const char* text) {
+  if (g_messages != nullptr && level >= 2) g_messages->push_back(text);
+  return 0;
+}
+
+bool IsSymbolFont(const std::string& name) {
+  return name.rfind("D050000L", 0) == 0 || name.rfind("StandardSymbols", 0) == 0;
+}
+
+// The advance of each glyph, by name, as FreeType reads it unscaled; empty
+// when FreeType does not open the font. *glyphs: its glyph count.
+std::map<std::string, long> FreeTypeAdvances(const fs::path& path, long* glyphs) {
+  std::map<std::string, long> advances;
+  *glyphs = -1;
+  FT_Library library = nullptr;
+  if (FT_Init_FreeType(&library) != 0) return advances;
+  FT_Face face = nullptr;
+  if (FT_New_Face(library, path.c_str(), 0, &face) == 0) {
+    *glyphs = face->num_glyphs;
+    for (FT_Long g = 0; g < face->num_glyphs; ++g) {
+      char name[128] = {};
+      if (FT_Get_Glyph_Name(face, FT_UInt(g), name, sizeof name) != 0) continue;
+      if (FT_Load_Glyph(face, FT_UInt(g), FT_LOAD_NO_SCALE) != 0) continue;
+      advances[name] = face->glyph->metrics.horiAdvance;
+    }
+    FT_Done_Face(face);
+  }
+  FT_Done_FreeType(library);
+  return advances;
+}
+
+// What each font's generation produced.
+struct Generated {
+  std::string name;
+  fs::path otf;
+  bool kerned = false;  // the font has kerning pairs, and so a kern feature
+  bool ligature = false;
+};
+
+class OtfExportClients : public fixtures::ScratchFolderTest {};
+
+TEST_F(OtfExportClients, EveryUrwFontGeneratedFromOurType1Program) {
+  const std::vector<std::string> programs = kwtest::UrwFonts();
+  if (programs.empty() || !fs::exists(kPfbFolder)) GTEST_SKIP() << "fonts-urw-base35 missing";
+  for (const char* tool : {"ots-sanitize", "ttx", "hb-shape", "t1disasm"})
+    if (!t1test::HaveTool(tool)) GTEST_SKIP() << tool << " missing";
+  fixtures::T1ProgramFolderScope folder;
+  NAMETABLE names;
+  ASSERT_EQ(names.LoadPath(SERIVOX_DATA_DIR "mapping/STANDARD.NAM"), 1);
+  fixtures::NameTableScope scope(&names);
+
+  const std::string include_folder = FeatureIncludeFolder();
+  std::vector<Generated> generated;
+  std::string pfbs;  // for one t1disasm run over all of them
+  for (const std::string& program : programs) {
+    const std::string name = program.substr(0, program.size() - 3);
+    SCOPED_TRACE(name);
+    const std::string source = std::string(kPfbFolder) + name + ".pfb";
+    const std::string afm = std::string(kwtest::kUrwFolder) + name + ".afm";
+    if (!fs::exists(source)) continue;
+
+    T1ISTREAM in(source.c_str());
+    FONT* read = nullptr;
+    ASSERT_EQ(in.ReadFont(&read, {}, 0), 1);
+    std::unique_ptr<FONT> font(read);
+    font->GenerateUnicodes();
+    FONTMETRICS metrics;
+    ASSERT_EQ(metrics.ReadAFM(afm.c_str()), 0);
+    ASSERT_EQ(font->ApplyMetrics(&metrics, FONT::kApplyKerningReplace, 0, 0), 1);
+
+    const fs::path pfb = dir_ / (name + ".pfb");
+    {
+      T1ESTREAM out(pfb.c_str(), 0);
+      ASSERT_EQ(out.WriteFont(*font, 0, nullptr, {}), 1);
+    }
+    pfbs += " '" + pfb.string() + "'";
+
+    std::string features;
+    std::vector<std::string> messages;
+    g_messages = &messages;
+    WriteKernFeature(font.get(), features, Collect, nullptr);
+    const bool kerned = !features.empty();
+    const bool ligature = font->GetGlyphByName("f") != nullptr &&
+                          font->GetGlyphByName("i") != nullptr &&
+                          font->GetGlyphByName("fi") != nullptr;
+    if (ligature) features += "feature liga { sub f i by fi; } liga;\n";
+    EXPECT_EQ(IsSymbolFont(name), features.empty());
+    const fs::path fea = dir_ / (name + ".fea");
+    if (!features.empty()) std::ofstream(fea) << features;
+
+    const fs::path otf = dir_ / (name + ".otf");
+    OTFEXPORTER* host = OTFExporterNew(include_folder.c_str());
+    int thrown = 0;
+    try {
+      OTFExporterGenerate(host, 0, Collect, font.get(), pfb.c_str(), otf.c_str(),
+                          features.empty() ? nullptr : fea.c_str());
+    } catch (int code) {
+      thrown = code;
+    }
+    OTFExporterFree(host);
+    g_messages = nullptr;
+    EXPECT_EQ(thrown, 0);
+    EXPECT_TRUE(messages.empty()) << messages.front();
+    if (thrown != 0) continue;
+
+    // Every glyph of the source at its advance.
+    long glyphs = 0;
+    const std::map<std::string, long> advances = FreeTypeAdvances(otf, &glyphs);
+    EXPECT_EQ(glyphs, font->GlyphCount());
+    for (int32_t i = 0; i < font->GlyphCount(); ++i) {
+      const GLYPH* glyph = font->glyphs.data()[i];
+      const auto it = advances.find(glyph->Name());
+      if (it == advances.end()) {
+        ADD_FAILURE() << "no glyph " << glyph->Name();
+        continue;
+      }
+      EXPECT_EQ(it->second, glyph->Width(0)) << glyph->Name();
+    }
+    generated.push_back({name, otf, kerned, ligature});
+  }
+  ASSERT_FALSE(generated.empty());
+
+  // Our PFB files decode.
+  const t1test::ToolRun disasm = t1test::RunTool(
+      "for f in" + pfbs + "; do t1disasm \"$f\" > /dev/null 2>&1 || echo \"fail $f\"; done");
+  EXPECT_EQ(disasm.output, "");
+
+  // One shell runs the sanitizer and HarfBuzz over every font.
+  std::string fonts;
+  for (const Generated& g : generated)
+    fonts += " '" + g.otf.string() + "'";
+  const t1test::ToolRun ots = t1test::RunTool(
+      "for f in" + fonts +
+      "; do ots-sanitize \"$f\" /dev/null > /dev/null 2>&1 || echo \"fail $f\"; done");
+  EXPECT_EQ(ots.output, "");
+  const t1test::ToolRun shaped = t1test::RunTool(
+      "for f in" + fonts +
+      "; do echo \"$f\"; hb-shape \"$f\" fi; hb-shape --no-glyph-names \"$f\" AV; done 2>&1");
+  int ligatures = 0;
+  for (const Generated& g : generated) {
+    if (!g.ligature) continue;
+    ++ligatures;
+    const size_t at = shaped.output.find(g.otf.string() + "\n");
+    ASSERT_NE(at, std::string::npos) << g.name;
+    const std::string line = shaped.output.substr(at + g.otf.string().size() + 1, 64);
+    EXPECT_EQ(line.rfind("[fi=0+", 0), 0u) << g.name << ": " << line;
+  }
+  EXPECT_GE(ligatures, 20);
+  // The kerning of A and V that the metrics files give.
+  int kerned_pairs = 0;
+  const std::map<std::string, int> kerning = {{"NimbusSans-Regular", -71},
+                                              {"NimbusRoman-Regular", -128}};
+  for (const Generated& g : generated) {
+    const auto kern = kerning.find(g.name);
+    if (kern == kerning.end()) continue;
+    ++kerned_pairs;
+    const size_t at = shaped.output.find(g.otf.string() + "\n");
+    ASSERT_NE(at, std::string::npos);
+    const size_t av =
+        shaped.output.find("\n[", shaped.output.find('\n', at + g.otf.string().size() + 1));
+    ASSERT_NE(av, std::string::npos);
+    const std::string line =
+        shaped.output.substr(av + 1, shaped.output.find('\n', av + 1) - av - 1);
+    // [36=0+595|57=1+667]: the first glyph's advance carries the pair.
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(line, m, std::regex(R"(^\[\d+=0\+(-?\d+)\|)"))) << line;
+    FT_Library library = nullptr;
+    ASSERT_EQ(FT_Init_FreeType(&library), 0);
+    FT_Face face = nullptr;
+    ASSERT_EQ(FT_New_Face(library, g.otf.c_str(), 0, &face), 0);
+    ASSERT_EQ(FT_Load_Glyph(face, FT_Get_Char_Index(face, 'A'), FT_LOAD_NO_SCALE), 0);
+    const long a = face->glyph->metrics.horiAdvance;
+    FT_Done_Face(face);
+    FT_Done_FreeType(library);
+    EXPECT_EQ(std::stol(m[1]), a + kern->second) << g.name << ": " << line;
+  }
+
+  EXPECT_EQ(kerned_pairs, 2);
+
+  // One ttx run dumps every table of every font.
+  std::string command = "ttx -q -d '" + dir_.string() + "'";
+  for (const Generated& g : generated)
+    command += " '" + g.otf.string() + "'";
+  const t1test::ToolRun ttx = t1test::RunTool(command + " 2>&1");
+  EXPECT_EQ(ttx.status, 0) << ttx.output;
+  for (const Generated& g : generated) {
+    fs::path dump = g.otf;
+    dump.replace_extension(".ttx");
+    const std::string xml = t1test::ReadFileBytes(dump.string());
+    // Every table of the directory, and the layout tables the feature file asked for.
+    const std::string file = t1test::ReadFileBytes(g.otf.string());
+    std::vector<std::string> tables;
+    const size_t count = file.size() >= 12 ? size_t(uint8_t(file[4]) << 8 | uint8_t(file[5])) : 0;
+    for (size_t i = 0; i < count && 12 + 16 * i + 4 <= file.size(); ++i) {
+      std::string tag = file.substr(12 + 16 * i, 4);
+      while (!tag.empty() && tag.back() == ' ')
+        tag.pop_back();
+      for (char& c : tag)
+        if (c == '/') c = '_';
+      tables.push_back("<" + tag + ">");
+    }
+    EXPECT_GE(tables.size(), 9u) << g.name;
+    if (g.kerned) tables.push_back("<GPOS>");
+    if (g.ligature) tables.push_back("<GSUB>");
+    for (const std::string& table : tables)
+      EXPECT_NE(xml.find(table), std::string::npos) << g.name << " has no " << table;
+  }
+}
+
+}  // namespace
