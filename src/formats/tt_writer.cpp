@@ -24,6 +24,7 @@
 #include "model/font.h"
 #include "model/fontinfo.h"
 #include "model/glyph.h"
+#include "model/ot_data.h"
 #include "model/points.h"
 #include "model/program_options.h"
 
@@ -162,6 +163,10 @@ int32_t TT_WRITER::WriteFont(FONT* font, const PROGRESSFUNCTION& progress, uint3
       if (e.mac_table[c] != kUnmappedCode) e.unicode_to_mac[e.mac_table[c]] = c;
   }
 
+  // The layout step compiles against the font's own glyph indexes, so a
+  // font whose layout will be written is not reordered.
+  e.layout = layout_builder && !(flags & kPreview) && font->ot_data && e.params.TTEExportOT &&
+             font->ot_data->featureInfos.Count() > 0;
   BuildGlyphOrder(e, glyphList);
   if (progress) {
     int32_t range[2] = {0, glyph_count};
@@ -218,7 +223,18 @@ int32_t TT_WRITER::WriteFont(FONT* font, const PROGRESSFUNCTION& progress, uint3
     WriteCmap(e);
     WriteRangesAndCaret(e);
     if (tt.head_flags & 0x20000) WriteVDMX(e);
-    if (layout_builder && !(flags & kPreview)) layout_builder(font, &ttf, e.params, layout_message);
+    if (layout_builder && !(flags & kPreview)) {
+      // A glyph list the caller gives may move or leave out glyphs, which
+      // the compiled lookups would then name wrongly.
+      bool fontOrder = true;
+      for (size_t i = 0; i < order.size() && fontOrder; ++i)
+        fontOrder = order[i] == int32_t(i);
+      if (fontOrder)
+        layout_builder(font, &ttf, e.params, layout_message);
+      else if (e.layout)
+        warnings.push_back(
+            "OpenType layout tables were not exported: the glyph list changes the glyph order");
+    }
     if (flags & kCustomTables) WriteCustomTables(e);
     // A failure already held by the model (memory while building, a glyph
     // that cannot be written) would be cleared by the write itself.
@@ -253,7 +269,7 @@ void TT_WRITER::BuildGlyphOrder(EXPORT& e, const int32_t* glyphList) {
     order.resize(size_t(glyph_count));
     for (int32_t i = 0; i < glyph_count; ++i)
       order[size_t(i)] = glyphList ? glyphList[i + 1] : i;
-  } else if (e.flags & kNoReorder) {
+  } else if ((e.flags & kNoReorder) || e.layout) {
     // Layout lookups refer to glyph indexes: the font's order stands.
     order.resize(size_t(glyph_count));
     for (int32_t i = 0; i < glyph_count; ++i)

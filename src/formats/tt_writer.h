@@ -131,6 +131,7 @@ class TT_WRITER {
     bool visual = false;
     bool autohint = false;
     bool some_advance_not_linear = false;
+    bool layout = false;               // the layout builder will write the font's layout
     std::unique_ptr<GLYPH> generated;  // the preview's ".notdef"
     std::unique_ptr<TTH_INTERPRETER> interpreter;
     std::unique_ptr<TTH_COMPILER> compiler;

@@ -585,3 +585,63 @@ TEST_F(TtLayoutExport, RawTablesTakeTheirSlots) {
 }
 
 }  // namespace
+
+// A font whose unencoded ligature comes before the letters it joins: the
+// writer's own order would move it behind them.
+std::unique_ptr<FONT> MakeLigatureFirstFont() {
+  auto font = std::make_unique<FONT>();
+  font->info.upm = 1000;
+  font->ttinfo.head_units_per_em = 1000;
+  font->ttinfo.head_flags = 0;
+  for (const GlyphSpec& spec :
+       {GlyphSpec{".notdef", 0}, GlyphSpec{"f_i", 0}, GlyphSpec{"f", 'f'}, GlyphSpec{"i", 'i'}}) {
+    auto* g = new GLYPH(1);
+    g->SetName(spec.name);
+    if (spec.unicode) g->AddUnicode(spec.unicode);
+    fixtures::AddSquare(*g, 50, 0, 400);
+    g->SetWidth(0, 500);
+    font->glyphs.Append(&g, 1);
+  }
+  return font;
+}
+
+TEST_F(TtLayoutExport, AFontWhoseLayoutIsWrittenKeepsItsGlyphOrder) {
+  auto font = MakeLigatureFirstFont();
+  SetSwitches(*font, {});
+  const std::vector<int32_t> fontOrder = {0, 1, 2, 3};
+  {
+    // Without layout the writer puts the encoded glyphs first.
+    TTF_FILE_RAM ram(1 << 16);
+    TT_WRITER writer(&ram);
+    writer.layout_builder = ExportLayoutTables;
+    ASSERT_EQ(writer.WriteFont(font.get(), {}, TT_WRITER::kUnicode, nullptr, nullptr),
+              TT_WRITER::kWritten);
+    EXPECT_NE(writer.order, fontOrder);
+  }
+  AddFeature(*font, "liga", kLiga);
+  {
+    // The lookups name the font's glyph indexes, so its order stands.
+    TTF_FILE_RAM ram(1 << 16);
+    TT_WRITER writer(&ram);
+    writer.layout_builder = ExportLayoutTables;
+    ASSERT_EQ(writer.WriteFont(font.get(), {}, TT_WRITER::kUnicode, nullptr, nullptr),
+              TT_WRITER::kWritten);
+    EXPECT_EQ(writer.order, fontOrder);
+    const std::vector<uint8_t> file(ram.Buffer(), ram.Buffer() + ram.Length());
+    EXPECT_TRUE(sfnttest::FindTable(file, "GSUB").found);
+  }
+  {
+    // A glyph list that moves glyphs leaves the layout out, and says so.
+    const int32_t list[] = {4, 0, 2, 3, 1};
+    TTF_FILE_RAM ram(1 << 16);
+    TT_WRITER writer(&ram);
+    writer.layout_builder = ExportLayoutTables;
+    ASSERT_EQ(writer.WriteFont(font.get(), {}, TT_WRITER::kUnicode | TT_WRITER::kExplicitList,
+                               nullptr, list),
+              TT_WRITER::kWritten);
+    const std::vector<uint8_t> file(ram.Buffer(), ram.Buffer() + ram.Length());
+    EXPECT_FALSE(sfnttest::FindTable(file, "GSUB").found);
+    ASSERT_EQ(writer.warnings.size(), 1u);
+    EXPECT_NE(writer.warnings[0].find("layout tables were not exported"), std::string::npos);
+  }
+}
