@@ -16,7 +16,8 @@ NODE_BUFFER MakeNode(int i) {
   NODE_BUFFER b;
   b.node.header = i % 50 == 0 ? nMOVE : i % 3 == 0 ? nCURVE : nLINE;
   for (int k = 0; k < b.node.PointCount(); ++k)
-    for (int m = 0; m < kMasters; ++m) b.node.SetPoint(k, SPOINT::Wrap(i + k, m - i), m, kMasters);
+    for (int m = 0; m < kMasters; ++m)
+      b.node.SetPoint(k, SPOINT::Wrap(i + k, m - i), m, kMasters);
   return b;
 }
 
@@ -63,7 +64,8 @@ void BM_RandomAccessIndexed(benchmark::State& state) {
   c.BuildIndex();
   for (auto _ : state) {
     int64_t sum = 0;
-    for (int i = 0; i < kNodes; ++i) sum += c.GetNode((i * 7919) % kNodes)->Points()[0].x;
+    for (int i = 0; i < kNodes; ++i)
+      sum += c.GetNode((i * 7919) % kNodes)->Points()[0].x;
     benchmark::DoNotOptimize(sum);
   }
   state.SetItemsProcessed(state.iterations() * kNodes);

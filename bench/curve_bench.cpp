@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "model/curve_fitter.h"
-#include "model/to_bspline.h"
 #include "model/segments.h"
+#include "model/to_bspline.h"
 
 namespace {
 
@@ -37,7 +37,8 @@ void BM_FlattenCubics(benchmark::State& state) {
   IPOINT out[kMaxFlattenSteps];
   for (auto _ : state) {
     int64_t points = 0;
-    for (const CURVE& c : curves) points += c.Flatten(out, 40);
+    for (const CURVE& c : curves)
+      points += c.Flatten(out, 40);
     benchmark::DoNotOptimize(points);
   }
   state.SetItemsProcessed(state.iterations() * kCurves);
@@ -110,7 +111,8 @@ void BM_QuadraticRunsToCubics(benchmark::State& state) {
     NullSink sink;
     CURVE_FITTER fitter(&sink);
     fitter.Start(runs.points[0].first);
-    for (size_t i = 1; i < runs.points.size(); ++i) fitter.AddPoint(runs.points[i].first, runs.points[i].second);
+    for (size_t i = 1; i < runs.points.size(); ++i)
+      fitter.AddPoint(runs.points[i].first, runs.points[i].second);
     fitter.Close();
     benchmark::DoNotOptimize(sink.curves);
   }

@@ -24,6 +24,7 @@
 #include "model/font_metrics.h"
 #include "model/nametable.h"
 #include "model/textfiles.h"
+#include "support/pfb_font.h"
 
 namespace {
 
@@ -34,19 +35,7 @@ constexpr const char* kAfm = "/usr/share/fonts/type1/urw-base35/NimbusSans-Regul
 
 std::unique_ptr<FONT> ReadNimbusSans() {
   if (!fs::exists(kPfb) || !fs::exists(kAfm)) return nullptr;
-  T1ISTREAM in(kPfb);
-  FONT* read = nullptr;
-  if (in.ReadFont(&read, {}, 0) != 1) {
-    delete read;
-    return nullptr;
-  }
-  std::unique_ptr<FONT> font(read);
-  font->GenerateUnicodes();
-  FONTMETRICS metrics;
-  if (metrics.ReadAFM(kAfm) != 0 ||
-      font->ApplyMetrics(&metrics, FONT::kApplyKerningReplace, 0, 0) != 1)
-    return nullptr;
-  return font;
+  return fixtures::ReadPfbWithAfmKerning(kPfb, kAfm);
 }
 
 void GenerateOtf(benchmark::State& state, int options) {

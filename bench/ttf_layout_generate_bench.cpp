@@ -30,6 +30,7 @@
 #include "model/ot_object.h"
 #include "model/program_options.h"
 #include "model/textfiles.h"
+#include "support/pfb_font.h"
 #include "support/sfnt_bytes.h"
 
 #ifndef SERIVOX_DATA_DIR
@@ -57,15 +58,8 @@ std::unique_ptr<FONT> LoadFont() {
   static NAMETABLE names;  // the reader and the Unicode values look names up in it
   if (names.LoadPath(SERIVOX_DATA_DIR "mapping/STANDARD.NAM") != 1) return nullptr;
   g_NameTable = &names;
-  T1ISTREAM in(kPfb);
-  FONT* read = nullptr;
-  if (in.ReadFont(&read, {}, 0) != 1) return nullptr;
-  std::unique_ptr<FONT> font(read);
-  font->GenerateUnicodes();
-  FONTMETRICS metrics;
-  if (metrics.ReadAFM(kAfm) != 0 ||
-      font->ApplyMetrics(&metrics, FONT::kApplyKerningReplace, 0, 0) != 1)
-    return nullptr;
+  std::unique_ptr<FONT> font = fixtures::ReadPfbWithAfmKerning(kPfb, kAfm);
+  if (!font) return nullptr;
   font->ot_data = std::make_unique<OT_DATA>();
   auto* liga =
       new OT_FEATURE_INFO("liga", "feature liga {\n  sub f i by fi;\n  sub f l by fl;\n} liga;\n");

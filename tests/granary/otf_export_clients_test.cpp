@@ -29,6 +29,7 @@
 #include "model/nametable.h"
 #include "support/font_fixtures.h"
 #include "support/knotwork_host.h"
+#include "support/pfb_font.h"
 #include "support/scratch_folder.h"
 #include "support/t1_decode.h"
 #include "support/t1_fixtures.h"
@@ -102,14 +103,8 @@ TEST_F(OtfExportClients, EveryUrwFontGeneratedFromOurType1Program) {
     const std::string afm = std::string(kwtest::kUrwFolder) + name + ".afm";
     if (!fs::exists(source)) continue;
 
-    T1ISTREAM in(source.c_str());
-    FONT* read = nullptr;
-    ASSERT_EQ(in.ReadFont(&read, {}, 0), 1);
-    std::unique_ptr<FONT> font(read);
-    font->GenerateUnicodes();
-    FONTMETRICS metrics;
-    ASSERT_EQ(metrics.ReadAFM(afm.c_str()), 0);
-    ASSERT_EQ(font->ApplyMetrics(&metrics, FONT::kApplyKerningReplace, 0, 0), 1);
+    std::unique_ptr<FONT> font = fixtures::ReadPfbWithAfmKerning(source, afm);
+    ASSERT_NE(font, nullptr);
 
     const fs::path pfb = dir_ / (name + ".pfb");
     {

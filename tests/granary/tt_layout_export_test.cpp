@@ -60,16 +60,21 @@ struct GlyphSpec {
   uint16_t unicode;
 };
 
-// Square glyphs at 1000 units per em, no reserved glyphs, no VDMX: A, V, f,
-// i, the ligature f_i, a and b. A V kerns by -80.
-std::unique_ptr<FONT> MakeFont() {
+// Square glyphs at 1000 units per em, no reserved glyphs, no VDMX; by
+// default A, V, f, i, the ligature f_i, a and b.
+std::unique_ptr<FONT> MakeFont(std::initializer_list<GlyphSpec> specs = {{".notdef", 0},
+                                                                         {"A", 'A'},
+                                                                         {"V", 'V'},
+                                                                         {"f", 'f'},
+                                                                         {"i", 'i'},
+                                                                         {"f_i", 0xFB01},
+                                                                         {"a", 'a'},
+                                                                         {"b", 'b'}}) {
   auto font = std::make_unique<FONT>();
   font->info.upm = 1000;
   font->ttinfo.head_units_per_em = 1000;
   font->ttinfo.head_flags = 0;
-  for (const GlyphSpec& spec :
-       {GlyphSpec{".notdef", 0}, GlyphSpec{"A", 'A'}, GlyphSpec{"V", 'V'}, GlyphSpec{"f", 'f'},
-        GlyphSpec{"i", 'i'}, GlyphSpec{"f_i", 0xFB01}, GlyphSpec{"a", 'a'}, GlyphSpec{"b", 'b'}}) {
+  for (const GlyphSpec& spec : specs) {
     auto* g = new GLYPH(1);
     g->SetName(spec.name);
     if (spec.unicode) g->AddUnicode(spec.unicode);
@@ -586,27 +591,10 @@ TEST_F(TtLayoutExport, RawTablesTakeTheirSlots) {
 
 }  // namespace
 
-// A font whose unencoded ligature comes before the letters it joins: the
-// writer's own order would move it behind them.
-std::unique_ptr<FONT> MakeLigatureFirstFont() {
-  auto font = std::make_unique<FONT>();
-  font->info.upm = 1000;
-  font->ttinfo.head_units_per_em = 1000;
-  font->ttinfo.head_flags = 0;
-  for (const GlyphSpec& spec :
-       {GlyphSpec{".notdef", 0}, GlyphSpec{"f_i", 0}, GlyphSpec{"f", 'f'}, GlyphSpec{"i", 'i'}}) {
-    auto* g = new GLYPH(1);
-    g->SetName(spec.name);
-    if (spec.unicode) g->AddUnicode(spec.unicode);
-    fixtures::AddSquare(*g, 50, 0, 400);
-    g->SetWidth(0, 500);
-    font->glyphs.Append(&g, 1);
-  }
-  return font;
-}
-
 TEST_F(TtLayoutExport, AFontWhoseLayoutIsWrittenKeepsItsGlyphOrder) {
-  auto font = MakeLigatureFirstFont();
+  // The unencoded ligature comes before the letters it joins: the writer's
+  // own order would move it behind them.
+  auto font = MakeFont({{".notdef", 0}, {"f_i", 0}, {"f", 'f'}, {"i", 'i'}});
   SetSwitches(*font, {});
   const std::vector<int32_t> fontOrder = {0, 1, 2, 3};
   {
