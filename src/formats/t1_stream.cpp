@@ -1,3 +1,5 @@
+#include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -55,14 +57,14 @@ std::string EscapeStringText(const char* text) {
   return escaped;
 }
 
+// Always with a decimal point: the program's locale must not reach the file.
 std::string FormatReal(double value, int decimals) {
-  if (decimals < 0) decimals = 0;
-  const int size = std::snprintf(nullptr, 0, "%.*f", decimals, value);
-  if (size <= 0) return {};
-  std::string text(static_cast<size_t>(size) + 1, '\0');
-  std::snprintf(text.data(), text.size(), "%.*f", decimals, value);
-  text.resize(static_cast<size_t>(size));
-  return text;
+  decimals = std::clamp(decimals, 0, 40);
+  char text[400];  // the largest double has 309 digits before the point
+  const auto [end, ec] =
+      std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, decimals);
+  if (ec != std::errc()) return {};
+  return std::string(text, end);
 }
 
 // Fills the length field at lengthPos of the open PFB segment with the

@@ -1,6 +1,7 @@
 // The whole-font build: Knotwork's CFF read back into the context, the
 // per-master metrics, and the order in which a font is built and written.
 #include <algorithm>
+#include <charconv>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -229,8 +230,10 @@ const char* otcReadFontInfo(OTC_CONTEXT* context, int options, int* flags) {
     context->cid_ordering = Sid(info.ordering_sid);
     context->cid_supplement = uint16_t(std::clamp<int32_t>(info.supplement, 0, 0xFFFF));
     context->style |= kOtcCidKeyed;
-    std::snprintf(context->version_string, sizeof context->version_string, "%g",
-                  info.cid_font_version);
+    // As "%g" prints it, with a decimal point whatever the locale.
+    const auto [end, ec] = std::to_chars(context->version_string, context->version_string + 31,
+                                         info.cid_font_version, std::chars_format::general, 6);
+    *(ec == std::errc() ? end : context->version_string) = '\0';
   } else if (info.version_sid >= 0) {
     int32_t length = 0;
     const char* text = otcCffString(context, Sid(info.version_sid), &length);

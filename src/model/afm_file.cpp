@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
@@ -108,9 +109,12 @@ bool iafmstream::ReadDouble(double* value) {
     text[n++] = c;
   }
   text[n] = 0;
-  char* end = nullptr;
-  const double v = std::strtod(text, &end);
-  if (end == text || !std::isfinite(v)) {
+  // Read in the C form whatever the program's locale: a decimal comma
+  // locale would stop at the point.
+  const char* from = text[0] == '+' ? text + 1 : text;
+  double v = 0;
+  const auto [end, ec] = std::from_chars(from, text + n, v);
+  if (ec != std::errc() || !std::isfinite(v)) {
     failed_ = true;
     return false;
   }

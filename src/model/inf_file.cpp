@@ -4,6 +4,7 @@
 #include <strings.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -43,9 +44,11 @@ void AppendParenthesised(std::string* out, const char* key, const char* value) {
 // Two significant digits, no trailing zeros, an exponent only at the extremes.
 std::string FormatAngle(double angle) {
   if (angle == 0) return "0";
+  // As "%.2g" writes it, with a decimal point whatever the locale.
   char text[40];
-  std::snprintf(text, sizeof text, "%.2g", angle);
-  return text;
+  const auto [end, ec] =
+      std::to_chars(text, text + sizeof text, angle, std::chars_format::general, 2);
+  return ec == std::errc() ? std::string(text, end) : std::string("0");
 }
 
 const char* FirstSet(const OWNED_STRING& a, const OWNED_STRING& b) {

@@ -13,6 +13,7 @@
 #include "model/glyph.h"
 #include "model/mmspace.h"
 #include "support/glyph_fixtures.h"
+#include "support/numeric_locale.h"
 #include "support/outline_fixtures.h"
 #include "support/scratch_folder.h"
 #include "support/t1_decode.h"
@@ -783,3 +784,17 @@ TEST(T1WriteFontTest, OneMasterGoesToWriteFont) {
 }
 
 }  // namespace
+
+// Real numbers go into the program with a decimal point whatever the
+// program's numeric locale: a comma would make the font unreadable.
+TEST(T1FontMatrixTest, RealsIgnoreADecimalCommaLocale) {
+  testsupport::DecimalCommaLocale locale;
+  if (!locale.active()) GTEST_SKIP() << "no de_DE.UTF-8 locale could be made";
+  auto font = MakeT1Font();
+  font->info.upm = 1000;
+  font->info.slant_angle = 12.0;
+  const std::string text =
+      StepText(*font, 0, [](T1ESTREAM& s, FONT& f, int) { s.WriteFontMatrix(f); });
+  EXPECT_TRUE(HasLine(text, "/FontMatrix [ 0.00100 0 0.0002126 0.00100 0 0 ] readonly def"))
+      << text;
+}

@@ -11,6 +11,7 @@
 
 #include "model/encoding.h"
 #include "model/font_metrics.h"
+#include "support/numeric_locale.h"
 #include "support/scratch_folder.h"
 #include "support/t1_decode.h"
 
@@ -585,3 +586,16 @@ TEST_F(AfmLibTest, OurOutputReadsInAfmLib) {
 }
 
 }  // namespace
+
+TEST_F(AfmFileTest, RealsReadIgnoringADecimalCommaLocale) {
+  testsupport::DecimalCommaLocale locale;
+  if (!locale.active()) GTEST_SKIP() << "no de_DE.UTF-8 locale could be made";
+  FONTMETRICS m;
+  ASSERT_EQ(Read(m,
+                 "StartFontMetrics 3.0\nFontName Q\nItalicAngle -12.5\n"
+                 "FontBBox -168 -281.0 1000 1053\nEndFontMetrics\n"),
+            0);
+  EXPECT_DOUBLE_EQ(m.info.italic_angle, -12.5);
+  EXPECT_EQ(m.master.font_bbox.yMin, -281);
+  EXPECT_EQ(m.master.font_bbox.xMax, 1000);
+}

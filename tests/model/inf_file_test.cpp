@@ -4,6 +4,7 @@
 
 #include "model/encoding.h"
 #include "model/font_metrics.h"
+#include "support/numeric_locale.h"
 #include "support/scratch_folder.h"
 #include "support/t1_decode.h"
 
@@ -231,3 +232,12 @@ TEST_F(InfFileTest, RoundTripAndFailures) {
 }
 
 }  // namespace
+
+TEST_F(InfFileTest, AngleIgnoresADecimalCommaLocale) {
+  testsupport::DecimalCommaLocale locale;
+  if (!locale.active()) GTEST_SKIP() << "no de_DE.UTF-8 locale could be made";
+  FONTMETRICS m;
+  m.info.italic_angle = 0.25;
+  const std::string text = Written(m, 2);
+  EXPECT_TRUE(HasLine(text, "ItalicAngle 0.25")) << text;
+}
