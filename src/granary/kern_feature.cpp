@@ -76,6 +76,9 @@ void WriteKernFeature(FONT* font, std::string& out, OTC_MESSAGE_FUNCTION message
   }
   // A feature without a rule is nothing the font needs.
   if (lines.empty()) return;
+  // Text before may end inside a comment, which would swallow the feature's
+  // first line.
+  if (!out.empty() && out.back() != '\n' && out.back() != '\r') out += '\n';
   out += "feature kern {\n";
   out += lines;
   out += "   } kern;\n";

@@ -177,15 +177,19 @@ void ExportLayoutTables(FONT* font, TTF* ttf, const EXPORT_PARAMS& params,
       PutRawTable(ttf, kTableGDEF, std::move(gdef));
   }
 
-  // A layout of the MORT description alone has nothing more to compile.
-  if (mortIndex >= 0 && data->featureInfos.Count() <= 1 && !kernWanted) return;
-
   OTC_COMPILE_RESULT compiled;
   bool compiledWell = false;
   try {
+    // The kerning may give no rule at all (names the feature file cannot
+    // hold, masters that blend to 0): a MORT description with nothing
+    // beside it then has nothing more to compile.
+    std::string kern;
+    if (kernWanted) WriteKernFeature(font, kern, message, nullptr);
+    if (mortIndex >= 0 && data->featureInfos.Count() <= 1 && kern.empty()) return;
     std::string text;
     data->WriteFeatureText(text, "MORT");
-    if (kernWanted) WriteKernFeature(font, text, message, nullptr);
+    if (!kern.empty() && !text.empty() && text.back() != '\n' && text.back() != '\r') text += '\n';
+    text += kern;
     compiledWell = CompileFeatureText(text, font, message, &compiled);
   } catch (const std::bad_alloc&) {
     Say(message, kError, "The feature text could not be written: out of memory");

@@ -435,12 +435,28 @@ void OT_DATA::WriteClassDefinitions(std::string& out) {
   }
 }
 
+namespace {
+
+// A part that does not end its last line (a closing comment typed on it, say)
+// would run into the next part, and a comment would swallow its first line:
+// such a part is ended with a line feed.
+void EndPartLine(std::string& out, size_t partStart) {
+  if (out.size() > partStart && out.back() != '\n' && out.back() != '\r') out += '\n';
+}
+
+}  // namespace
+
 int32_t OT_DATA::WriteFeatureText(std::string& out, const char* tag) {
   FeatureTextScope scope(*this);
+  size_t partStart = out.size();
   WriteClassDefinitions(out);
+  EndPartLine(out, partStart);
   for (int32_t i = 0; i < featureInfos.Count(); ++i) {
     const OT_FEATURE_INFO* info = featureInfos.data()[i];
-    if (info && !CompareTag(info->tag, tag ? tag : "")) WriteFeatureBlock(out, i);
+    if (!info || CompareTag(info->tag, tag ? tag : "")) continue;
+    partStart = out.size();
+    WriteFeatureBlock(out, i);
+    EndPartLine(out, partStart);
   }
   return featureInfos.Count();
 }
@@ -464,8 +480,8 @@ int OT_DATA::FindSourceLine(int32_t line, int32_t* feature, int32_t* lineInFeatu
   if (feature) *feature = -1;
   if (lineInFeature) *lineInFeature = 0;
   if (line < 1) return 0;
-  // The parts are counted as WriteFeatureText joins them, with no line end
-  // between them, and as the compiler counts: a CR, an LF and a CR LF pair
+  // The parts are counted as WriteFeatureText joins them (a part whose last
+  // line has no end gets one), and as the compiler counts: a CR, an LF and a CR LF pair
   // are one line end each, also when the pair is split between two parts.
   // The line within a part is counted in that part's own text, as an editor
   // showing the part alone counts it.
@@ -515,6 +531,11 @@ int OT_DATA::FindSourceLine(int32_t line, int32_t* feature, int32_t* lineInFeatu
     }
     lastPart = part;
     lastLocal = local;
+    if (text.back() != '\n' && text.back() != '\r') {
+      // The line end WriteFeatureText adds.
+      ++current;
+      lineStarts = true;
+    }
   }
   // The empty line after the text's last line end.
   if (lineStarts && current == line) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -55,6 +56,21 @@ TEST(WriteKernFeatureTest, OnePairGivesExactlyThreeLines) {
   std::string out = "# before\n";
   WriteKernFeature(font.get(), out);
   EXPECT_EQ(out, "# before\nfeature kern {\n   pos A V -80;\n   } kern;\n");
+}
+
+// Text before that ends inside a comment must not swallow the first line.
+TEST(WriteKernFeatureTest, TextBeforeWithoutALineEndIsEnded) {
+  auto font = FontOf({"A", "V"});
+  Kern(*font, 0, 1, {-80});
+  const std::pair<const char*, const char*> cases[] = {
+      {"} liga; # ligatures", "} liga; # ligatures\nfeature kern {\n"},
+      {"} liga;\r", "} liga;\rfeature kern {\n"},
+  };
+  for (const auto& [before, start] : cases) {
+    std::string out = before;
+    WriteKernFeature(font.get(), out);
+    EXPECT_EQ(out.substr(0, std::strlen(start)), start);
+  }
 }
 
 TEST(WriteKernFeatureTest, FontsWithoutKerningWriteNothing) {

@@ -310,6 +310,21 @@ TEST_F(TtLayoutExport, TablesByFeatureDescriptionsAndKerning) {
       {"liga and MORT", {{"liga", kLiga}, {"MORT", kMort}}, false, 1, true, false, true},
       {"liga with generated kerning", {{"liga", kLiga}}, true, 1, true, true, false},
       {"a kern description", {{"kern", kKern}}, true, 1, false, true, false},
+      {"generated kerning after a description ending in a comment",
+       {{"liga", "feature liga {\n  sub f i by f_i;\n} liga; # ligatures"}},
+       true,
+       1,
+       true,
+       true,
+       false},
+      {"descriptions ending in comments",
+       {{"liga", "feature liga {\n  sub f i by f_i;\n} liga; # ligatures"},
+        {"kern", "feature kern {\n  pos A V -50;\n} kern; # kerning"}},
+       false,
+       1,
+       true,
+       true,
+       false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -330,6 +345,25 @@ TEST_F(TtLayoutExport, TablesByFeatureDescriptionsAndKerning) {
       EXPECT_EQ(MortRules(e.Table("mort"), font.get()), std::vector<std::string>{"a>b"});
     }
   }
+}
+
+// Kerning whose only pair names a glyph the feature file cannot hold gives
+// no kern feature: beside a MORT description alone nothing is compiled, and
+// only the pair's warning is said.
+TEST_F(TtLayoutExport, KerningWithoutARuleBesideMortCompilesNothing) {
+  auto font = MakeFont({{".notdef", 0}, {"A-B", 0}, {"V", 'V'}, {"a", 'a'}, {"b", 'b'}});
+  Kern(*font, 1, 2, -80);
+  AddFeature(*font, "MORT", kMort);
+  SetSwitches(*font, {});
+  const EXPORTED e = Export(*font);
+  EXPECT_TRUE(e.Has("mort"));
+  EXPECT_FALSE(e.Has("GSUB"));
+  EXPECT_FALSE(e.Has("GPOS"));
+  const std::string received = AllReceived();
+  EXPECT_NE(received.find("[WARNING] "), std::string::npos) << received;
+  EXPECT_NE(received.find("A-B"), std::string::npos) << received;
+  EXPECT_EQ(received.find("[ERROR]"), std::string::npos) << received;
+  EXPECT_EQ(received.find("[FATAL]"), std::string::npos) << received;
 }
 
 // The font's kerning does not become a second kern feature beside the one

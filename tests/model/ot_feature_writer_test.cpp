@@ -399,24 +399,30 @@ TEST(OtFeatureWriterLines, LineEndsCountAsTheCompilerCountsThem) {
 
 TEST(OtFeatureWriterLines, ACrLfSplitBetweenPartsIsOneLineEnd) {
   OT_DATA data;
-  // Joined: "s1\r\nb1\nb2" - the block shown alone starts with an empty line.
+  // Joined: "s1\r\nb1\nb2\n" - the block shown alone starts with an empty
+  // line; the source part's CR is its line end, so nothing is added to it.
   SetParts(data, "s1\r", {{"liga", "\nb1\nb2"}});
-  ExpectLines(data, {{1, 1, -1, 1}, {2, 1, 0, 2}, {3, 1, 0, 3}, {4, 0, 0, 0}});
+  ExpectLines(data, {{1, 1, -1, 1}, {2, 1, 0, 2}, {3, 1, 0, 3}, {4, 1, 0, 3}, {5, 0, 0, 0}});
 }
 
-TEST(OtFeatureWriterLines, MixedLineEndsAndPartsSharingALine) {
+TEST(OtFeatureWriterLines, APartWithoutItsLastLineEndIsEndedBeforeTheNext) {
   OT_DATA data;
-  // Joined: "a\r\rb\n\r\ncd\n": the block's first line continues the last
-  // line of the source part, which has no line end of its own.
-  SetParts(data, "a\r\rb\n\r\nc", {{"", "hidden\n\n\n"}, {"liga", "d\ne\n"}});
+  // Joined: "a\r\rb\n\r\nc # note\nd\ne # end\n": a part whose last line has
+  // no end gets one, so that its closing comment cannot swallow the first
+  // line of the next part.
+  SetParts(data, "a\r\rb\n\r\nc # note", {{"", "hidden\n\n\n"}, {"liga", "d\ne # end"}});
+  std::string text;
+  data.WriteFeatureText(text, "");
+  EXPECT_EQ(text, "a\r\rb\n\r\nc # note\nd\ne # end\n");
   ExpectLines(data, {{1, 1, -1, 1},
                      {2, 1, -1, 2},
                      {3, 1, -1, 3},
                      {4, 1, -1, 4},
                      {5, 1, -1, 5},
-                     {6, 1, 1, 2},
-                     {7, 1, 1, 3},
-                     {8, 0, 0, 0}});
+                     {6, 1, 1, 1},
+                     {7, 1, 1, 2},
+                     {8, 1, 1, 2},  // after the added line end, where the text ends
+                     {9, 0, 0, 0}});
 }
 
 TEST(OtFeatureWriterLines, GeneratedBlocksCount) {
