@@ -225,7 +225,8 @@ void Populate(FONT& f) {
   f.truetypetables.push_back({0x74657374, {1, 2, 3}});
   f.truetypetables.push_back({0x42415345, {}});
   f.ot_data = std::make_unique<OT_DATA>();
-  f.ot_data->sourceText = OWNED_STRING("feature liga { sub f i by fi; } liga;");
+  // As a text read from a file has it: lines ended by CR LF.
+  f.ot_data->sourceText = OWNED_STRING("feature liga { sub f i by fi; } liga;\r\n");
   f.classes.emplace_back("@caps = [A B C];");
   f.classes.emplace_back("@digits = [zero one];");
 }
@@ -447,6 +448,24 @@ TEST(FontInfoBlock, ReadingWithoutFeatureTextKeepsLayoutData) {
   FONT without;
   ASSERT_EQ(ReadInfo(block, without).result, 1);
   EXPECT_EQ(without.ot_data, nullptr);
+}
+
+// A part whose last line has no end (a closing comment typed on it) is
+// stored with one, so the next block is not read back into its comment.
+TEST(FontInfoBlock, APartEndingInACommentKeepsTheNextBlock) {
+  FONT font;
+  font.ot_data = std::make_unique<OT_DATA>();
+  font.ot_data->sourceText = OWNED_STRING("@lc = [f i]; # classes");
+  OtAppendOwned(
+      font.ot_data->featureInfos,
+      std::make_unique<OT_FEATURE_INFO>("kern", "feature kern {\n  pos A V -40;\n} kern;\n"));
+  FONT copy;
+  ASSERT_EQ(ReadInfo(WriteInfo(font), copy).result, 1);
+  ASSERT_NE(copy.ot_data, nullptr);
+  EXPECT_EQ(Str(copy.ot_data->sourceText), "@lc = [f i]; # classes\r\n");
+  ASSERT_EQ(copy.ot_data->featureInfos.Count(), 1);
+  EXPECT_EQ(Str(copy.ot_data->featureInfos.data()[0]->text),
+            "feature kern {\r\n  pos A V -40;\r\n} kern;\r\n");
 }
 
 TEST(FontInfoBlock, FeatureTextIsSplitIntoTheSourceAndOneDescriptionPerBlock) {
