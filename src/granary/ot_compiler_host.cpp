@@ -99,9 +99,13 @@ void MessageSlot(void* user, int level, const char* text) {
   OTCOMPILER& host = Host(user);
   g_OTCLastFatalLine = otcLastLine();
   g_OTCLastFatalFile = otcLastFile();
-  if (!host.missing_main.empty()) {
+  // Before any file of this compile was read, the reader's position is an
+  // earlier compile's: the main file stands in, at no line.
+  if (host.opened_paths.empty()) {
     g_OTCLastFatalLine = 0;
-    g_OTCLastFatalFile = host.missing_main;
+    g_OTCLastFatalFile = !host.missing_main.empty()  ? host.missing_main
+                         : host.main_path != nullptr ? host.main_path
+                                                     : "";
   }
   CloseInput(host);
   throw 1;
@@ -357,7 +361,9 @@ int OTCompilerCompile(OTCOMPILER* host, void* unused, FONT* font, const char* pa
   FillGlyphList(*host);
 
   otcIndexGlyphs(context);
-  otcBuildCmaps(context);
+  // No character map: this host writes none, and laying one out could only
+  // fail (a format 4 subtable past 64K) or warn (a font without Unicode
+  // values) over a table nobody gets.
   otcParseFeatures(context);
   const int gpos_filled = gposFill(context);
   const int gsub_filled = gsubFill(context);

@@ -262,6 +262,49 @@ TEST_F(OTCompilerHostTest, AFatalErrorKeepsTheLastFileAndLine) {
   EXPECT_FALSE(result_.gpos.empty());
 }
 
+// A fatal error before any file of the compile was read (too many glyphs)
+// is not placed at an earlier compile's file and line.
+TEST_F(OTCompilerHostTest, AFatalErrorBeforeReadingPointsAtTheMainFile) {
+  auto font = LatinFont();
+  Write("bad.fea", "feature kern {\n  pos A V -80;\n  pos A ;\n");
+  EXPECT_EQ(Compile(font.get(), (dir_ / "bad.fea").string()), 1);
+  ASSERT_EQ(g_OTCLastFatalLine, 3);
+  for (int i = 0; i < 65536; ++i) {
+    auto* g = new GLYPH(1);
+    g->SetName(("g" + std::to_string(i)).c_str());
+    font->glyphs.Append(&g, 1);
+  }
+  font->InvalidateNameIndex();
+  const std::string path = Write("main.fea", "feature kern { pos A V -80; } kern;\n");
+  EXPECT_EQ(Compile(font.get(), path), 1);
+  EXPECT_TRUE(Said("too many glyphs"));
+  EXPECT_EQ(g_OTCLastFatalLine, 0);
+  EXPECT_EQ(g_OTCLastFatalFile, path);
+}
+
+// The host builds no character map, so fonts it could not map compile all
+// the same: one without Unicode values says nothing, and one whose 9 000
+// values run against its glyph order (a format 4 subtable past 64K) keeps
+// its layout.
+TEST_F(OTCompilerHostTest, NoCharacterMapIsBuilt) {
+  const std::string path = Write("liga.fea", "feature liga { sub f i by f_i; } liga;\n");
+  auto bare = MakeFont({{".notdef", {}}, {"f", {}}, {"i", {}}, {"f_i", {}}}, "Bare");
+  EXPECT_EQ(Compile(bare.get(), path), 0);
+  EXPECT_FALSE(result_.gsub.empty());
+  EXPECT_TRUE(g_messages.empty()) << g_messages.front();
+
+  auto large = LatinFont();
+  for (int i = 0; i < 9000; ++i) {
+    auto* g = new GLYPH(1);
+    g->SetName(("g" + std::to_string(i)).c_str());
+    g->AddUnicode(uint16_t(0x4E00 + 2 * (8999 - i)));
+    large->glyphs.Append(&g, 1);
+  }
+  large->InvalidateNameIndex();
+  EXPECT_EQ(Compile(large.get(), path), 0);
+  EXPECT_FALSE(result_.gsub.empty());
+}
+
 TEST_F(OTCompilerHostTest, AMissingMainFileIsFatalAndNamesTheFile) {
   auto font = LatinFont();
   const std::string path = (dir_ / "absent.fea").string();
