@@ -14,6 +14,7 @@
 #include "granary/otc_builders.h"
 #include "granary/otc_context.h"
 #include "model/codepage.h"
+#include "model/points.h"
 
 namespace {
 
@@ -739,14 +740,19 @@ void otcComputeOs2Metrics(OTC_CONTEXT* context) {
     }
   }
 
-  // 3. Windows ascent and descent cover at least the em.
-  if (context->win_ascent == 0) context->win_ascent = int16_t(std::abs(context->font_bbox[3]));
-  if (context->win_descent == 0) context->win_descent = int16_t(std::abs(context->font_bbox[1]));
-  int32_t excess = int32_t(context->win_ascent) + context->win_descent - u;
+  // 3. Windows ascent and descent cover at least the em. Both are unsigned
+  // in the table; the context keeps their 16 bits.
+  int32_t win_ascent = uint16_t(context->win_ascent);
+  int32_t win_descent = uint16_t(context->win_descent);
+  if (win_ascent == 0) win_ascent = std::abs(int32_t(context->font_bbox[3]));
+  if (win_descent == 0) win_descent = std::abs(int32_t(context->font_bbox[1]));
+  int32_t excess = win_ascent + win_descent - u;
   if (excess < 0) {
-    context->win_ascent = int16_t(u - context->win_descent);
+    win_ascent = u - win_descent;
     excess = 0;
   }
+  context->win_ascent = int16_t(uint16_t(win_ascent));
+  context->win_descent = int16_t(uint16_t(win_descent));
 
   // 4. Typographic ascender and descender.
   if (cid) {
@@ -762,11 +768,11 @@ void otcComputeOs2Metrics(OTC_CONTEXT* context) {
     }
   } else {
     if (context->typo_ascender == kOtcUnset) {
-      context->typo_ascender = int16_t(context->win_ascent - excess);
+      context->typo_ascender = ClampToInt16(win_ascent - excess);
     }
     if (context->typo_descender == kOtcUnset) {
       context->typo_descender =
-          int16_t(derived ? -int32_t(context->win_descent) : context->typo_ascender - u);
+          ClampToInt16(derived ? -win_descent : int32_t(context->typo_ascender) - u);
     }
   }
 

@@ -406,8 +406,10 @@ void otcComputeRanges(OTC_CONTEXT* context) {
   }
 
   os2SetCharIndexRange(context, first, last);
-  os2SetUnicodeRanges(context, unicode_ranges);
-  os2SetCodePageRanges(context, code_pages);
+  // Ranges the host gave (the font's own) stand; the rows counted above
+  // still serve the kern feature's scripts.
+  if (!module->set[kSetUnicodeRanges]) os2SetUnicodeRanges(context, unicode_ranges);
+  if (!module->set[kSetCodePageRanges]) os2SetCodePageRanges(context, code_pages);
 }
 
 // --- Weight and width classes from the font's Weight text ---

@@ -414,6 +414,13 @@ int16_t ScaledValue(double r, double value) {
   return int16_t(std::clamp(rounded, -32768.0, 32767.0));
 }
 
+// An unsigned 16-bit value scaled the same way, its 16 bits kept in the
+// context's signed field.
+int16_t ScaledUnsigned(double r, double value) {
+  const double rounded = std::ceil(r * value - 0.5);
+  return int16_t(uint16_t(std::clamp(rounded, 0.0, 65535.0)));
+}
+
 // The form otcAddName reads for the Unicode platforms: ASCII as it stands,
 // every other unit and the backslash as "\XXXX". A zero unit ends the text.
 std::string EscapeUnits(const char16_t* units, size_t count) {
@@ -600,8 +607,8 @@ void SetFontInfo(OTFEXPORTER* host, FONT* font) {
   // The TrueType values are kept in TrueType units.
   if (tt.head_units_per_em == 0) HostError(host, "units per em of the TrueType values is 0");
   const double r = double(info.upm) / double(tt.head_units_per_em);
-  context->win_ascent = ScaledValue(r, double(uint16_t(tt.os2_us_win_ascent)));
-  context->win_descent = ScaledValue(r, double(uint16_t(tt.os2_us_win_descent)));
+  context->win_ascent = ScaledUnsigned(r, double(uint16_t(tt.os2_us_win_ascent)));
+  context->win_descent = ScaledUnsigned(r, double(uint16_t(tt.os2_us_win_descent)));
 
   MASTERINFO blended;
   const MASTERINFO* master = &font->masters.masters[0];

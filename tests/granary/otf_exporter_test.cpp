@@ -264,6 +264,32 @@ TEST_F(OtfExporterTest, MetricsAreScaledFromTrueTypeUnitsWithHalvesGoingDown) {
   EXPECT_EQ(S16(post, 10), 51);
 }
 
+// The font's own Unicode and code-page ranges stand over the computed ones,
+// and the Windows ascent and descent keep their unsigned range.
+TEST_F(OtfExporterTest, OwnRangesAndLargeWindowsMetricsReachOs2) {
+  TTINFO& tt = font_->ttinfo;
+  font_->info.upm = 1000;
+  tt.head_units_per_em = 1000;
+  tt.unicode_ranges[0] = 0x80000000u;
+  tt.unicode_ranges[1] = 1;
+  tt.unicode_ranges[2] = 2;
+  tt.unicode_ranges[3] = 4;
+  tt.os2_ul_code_page_range1 = 0x20000000u;
+  tt.os2_ul_code_page_range2 = 8;
+  tt.os2_us_win_ascent = 40000;
+  tt.os2_us_win_descent = 33000;
+  const Bytes os2 = sfnttest::TableBytes(GenerateFont(), "OS/2");
+  ASSERT_GE(os2.size(), 86u);
+  EXPECT_EQ(U32(os2, 42), 0x80000000u);
+  EXPECT_EQ(U32(os2, 46), 1u);
+  EXPECT_EQ(U32(os2, 50), 2u);
+  EXPECT_EQ(U32(os2, 54), 4u);
+  EXPECT_EQ(U16(os2, 74), 40000);
+  EXPECT_EQ(U16(os2, 76), 33000);
+  EXPECT_EQ(U32(os2, 78), 0x20000000u);
+  EXPECT_EQ(U32(os2, 82), 8u);
+}
+
 TEST_F(OtfExporterTest, VendorOfTheFontReplacesTheNoticesAlsoWhenEmpty) {
   SetString(&font_->info.notice, "Copyright URW Type Foundry");  // would give "URW "
   std::memset(font_->info.vendor, 0, 4);
