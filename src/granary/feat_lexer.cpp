@@ -803,15 +803,15 @@ void otcPrintTokenName(FILE* stream, int token) {
   }
 }
 
-void otcTokenSetPrint(const uint8_t* set) {
+void otcTokenSetPrint(FILE* stream, const uint8_t* set) {
   const bool several = otcTokenSetCount(set) > 1;
-  if (several) std::fputs(" {", stderr);
+  if (several) std::fputs(" {", stream);
   for (int token = 0; token < 128 && set != nullptr; ++token) {
     if (!otcTokenSetHas(token, set)) continue;
-    std::fputc(' ', stderr);
-    otcPrintTokenName(stderr, token);
+    std::fputc(' ', stream);
+    otcPrintTokenName(stream, token);
   }
-  if (several) std::fputs(" }", stderr);
+  if (several) std::fputs(" }", stream);
 }
 
 // The scanner looks one token ahead, so only the first position has a token

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <string>
 
 #include "granary/feat_reader.h"
 
@@ -460,18 +461,32 @@ void reportTokenError(OTC_CONTEXT* context, const char* text) {
 
 void otcSyntaxError(OTC_CONTEXT* context, const uint8_t* expected) {
   const OTC_LEXER* lexer = &context->features->lexer;
-  if (lexer->token == Eof)
-    std::fputs("syntax error at EOF", stderr);
-  else
-    std::fprintf(stderr, "syntax error at \"%s\"", lexer->text);
-  if (otcTokenSetCount(expected) > 0) {
-    std::fputs(" missing", stderr);
-    otcTokenSetPrint(expected);
-  }
   const char* file = otcCurrentFile(context);
   const int line = otcCurrentLine(context);
-  std::fprintf(stderr, " [%s %d]\n", file, line);
   RecordPosition(file, line);
+  // The text goes to the standard error stream and to the host as well: a
+  // user who compiles from the program sees no terminal.
+  char* text = nullptr;
+  size_t size = 0;
+  FILE* stream = open_memstream(&text, &size);
+  if (stream != nullptr) {
+    if (lexer->token == Eof)
+      std::fputs("syntax error at EOF", stream);
+    else
+      std::fprintf(stream, "syntax error at \"%s\"", lexer->text);
+    if (otcTokenSetCount(expected) > 0) {
+      std::fputs(" missing", stream);
+      otcTokenSetPrint(stream, expected);
+    }
+    std::fprintf(stream, " [%s %d]", file, line);
+    std::fclose(stream);
+  }
+  if (text != nullptr) {
+    std::fprintf(stderr, "%s\n", text);
+    const std::string message(text);
+    std::free(text);
+    otcMessage(context, kOtcError, "%s", message.c_str());
+  }
   otcFatal(context, "aborting because of errors");
 }
 

@@ -310,7 +310,7 @@ inline constexpr int kGlyphNameEscaped = 2;
 int otcGlyphNameForm(const char* name);
 bool otcTokenSetHas(int token, const OTC_TOKENSET set);
 int otcTokenSetCount(const uint8_t* set);
-void otcTokenSetPrint(const uint8_t* set);
+void otcTokenSetPrint(FILE* stream, const uint8_t* set);
 // Display name of a token in syntax errors.
 void otcPrintTokenName(FILE* stream, int token);
 // `k` look-ahead sets: the first that misses, its token and text (joined by

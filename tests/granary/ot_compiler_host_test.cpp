@@ -305,6 +305,19 @@ TEST_F(OTCompilerHostTest, NoCharacterMapIsBuilt) {
   EXPECT_FALSE(result_.gsub.empty());
 }
 
+// A syntax error reaches the caller with its token, file and line, not only
+// the standard error stream.
+TEST_F(OTCompilerHostTest, ASyntaxErrorReachesTheMessageFunction) {
+  auto font = LatinFont();
+  const std::string path = Write("syntax.fea", "feature liga {\n sub f i by f_i;\n pos ;\n");
+  EXPECT_EQ(Compile(font.get(), path), 1);
+  ASSERT_GE(g_messages.size(), 2u);
+  const std::string& said = g_messages[g_messages.size() - 2];
+  EXPECT_EQ(said.rfind("2: <HostTest-Regular> syntax error at \";\"", 0), 0u) << said;
+  EXPECT_NE(said.find(" [" + path + " 3]"), std::string::npos) << said;
+  EXPECT_EQ(g_messages.back(), "3: <HostTest-Regular> aborting because of errors");
+}
+
 TEST_F(OTCompilerHostTest, AMissingMainFileIsFatalAndNamesTheFile) {
   auto font = LatinFont();
   const std::string path = (dir_ / "absent.fea").string();
