@@ -770,18 +770,27 @@ void OTFExporterGenerate(OTFEXPORTER* host, int options, OTC_MESSAGE_FUNCTION me
                          const char* feature_path) {
   if (host == nullptr) throw 1;
   host->message = message;
+  bool out_of_memory = false;
   try {
     Generate(host, options, font, type1_path, output_path, feature_path);
     return;
   } catch (const std::bad_alloc&) {
     // The host's own texts and lists, which the slots do not allocate.
-    HostMessage(host, kOtcFatal, "out of memory");
+    out_of_memory = true;
   } catch (...) {
   }
   CloseAll(host);
   // Nothing half-written is left behind.
   if (host->output_made) std::remove(host->output.name.c_str());
   host->output_made = false;
+  if (out_of_memory) {
+    // Said after the cleanup: the caller's function may fail too while
+    // memory is short.
+    try {
+      HostMessage(host, kOtcFatal, "out of memory");
+    } catch (...) {
+    }
+  }
   throw 1;
 }
 
