@@ -20,6 +20,7 @@
 #include "model/frame_link.h"
 #include "model/ot_data.h"
 #include "model/program_options.h"
+#include "support/output_panel.h"
 #include "support/scratch_folder.h"
 #include "support/sfnt_bytes.h"
 #include "support/t1_decode.h"
@@ -30,13 +31,7 @@ namespace fs = std::filesystem;
 
 constexpr const char* kDejaVuSerif = "/usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf";
 
-std::vector<std::string> g_received;
-
-intptr_t Receive(uint32_t message, uintptr_t wParam, intptr_t lParam) {
-  if (message == WMX_OUTPUTTEXT && wParam == 0)
-    g_received.push_back(reinterpret_cast<const char*>(lParam));
-  return 0;
-}
+std::vector<std::string>& g_received = fixtures::ReceivedOutput();
 
 // The font with its layout data, as the open command reads it when the
 // layout is wanted.
@@ -70,23 +65,7 @@ std::vector<int> Advances(const std::string& fontPath, const std::string& text) 
   return advances;
 }
 
-class TtLayoutClients : public fixtures::ScratchFolderTest {
- protected:
-  void SetUp() override {
-    ScratchFolderTest::SetUp();
-    savedPath_ = g_DefaultFeaturePath;
-    g_DefaultFeaturePath = (dir_ / "serivox.fea").string();
-    savedReceiver_ = SetFrameReceiver(Receive);
-    g_received.clear();
-  }
-  void TearDown() override {
-    SetFrameReceiver(savedReceiver_);
-    g_DefaultFeaturePath = savedPath_;
-    ScratchFolderTest::TearDown();
-  }
-  std::string savedPath_;
-  FRAME_RECEIVER savedReceiver_ = nullptr;
-};
+class TtLayoutClients : public fixtures::OutputPanelTest {};
 
 TEST_F(TtLayoutClients, DejaVuSerifKeepsItsLayout) {
   if (!fs::exists(kDejaVuSerif)) GTEST_SKIP() << "fonts-dejavu-core is not installed";

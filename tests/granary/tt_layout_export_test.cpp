@@ -31,6 +31,7 @@
 #include "model/ot_substitution.h"
 #include "model/otglyphinfo.h"
 #include "support/font_fixtures.h"
+#include "support/output_panel.h"
 #include "support/scratch_folder.h"
 #include "support/sfnt_bytes.h"
 #include "support/t1_decode.h"
@@ -39,21 +40,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// What the stand-in main frame received with WMX_OUTPUTTEXT, wParam 0.
-std::vector<std::string> g_received;
-
-intptr_t Receive(uint32_t message, uintptr_t wParam, intptr_t lParam) {
-  if (message == WMX_OUTPUTTEXT && wParam == 0)
-    g_received.push_back(reinterpret_cast<const char*>(lParam));
-  return 7;
-}
-
-std::string AllReceived() {
-  std::string all;
-  for (const std::string& r : g_received)
-    all += r;
-  return all;
-}
+std::vector<std::string>& g_received = fixtures::ReceivedOutput();
+constexpr auto Receive = fixtures::ReceiveOutput;
+constexpr auto AllReceived = fixtures::AllReceivedOutput;
 
 struct GlyphSpec {
   const char* name;
@@ -180,21 +169,8 @@ int TsivRecords(const FONT& font) {
 
 // Every test works with its default feature file in a scratch folder and a
 // stand-in main frame.
-class TtLayoutExport : public fixtures::ScratchFolderTest {
+class TtLayoutExport : public fixtures::OutputPanelTest {
  protected:
-  void SetUp() override {
-    ScratchFolderTest::SetUp();
-    savedPath_ = g_DefaultFeaturePath;
-    g_DefaultFeaturePath = (dir_ / "serivox.fea").string();
-    savedReceiver_ = SetFrameReceiver(Receive);
-    g_received.clear();
-  }
-  void TearDown() override {
-    SetFrameReceiver(savedReceiver_);
-    g_DefaultFeaturePath = savedPath_;
-    g_received.clear();
-    ScratchFolderTest::TearDown();
-  }
   // The files left in the scratch folder.
   std::vector<std::string> FolderFiles() const {
     std::vector<std::string> names;
@@ -202,9 +178,6 @@ class TtLayoutExport : public fixtures::ScratchFolderTest {
       names.push_back(entry.path().filename().string());
     return names;
   }
-
-  std::string savedPath_;
-  FRAME_RECEIVER savedReceiver_ = nullptr;
 };
 
 // ---- the message function ----
