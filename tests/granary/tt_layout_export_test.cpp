@@ -31,6 +31,7 @@
 #include "model/ot_substitution.h"
 #include "model/otglyphinfo.h"
 #include "support/font_fixtures.h"
+#include "support/ot_layout_fixtures.h"
 #include "support/output_panel.h"
 #include "support/scratch_folder.h"
 #include "support/sfnt_bytes.h"
@@ -117,18 +118,7 @@ std::vector<std::string> MortRules(const std::vector<uint8_t>& mort, FONT* font)
   } catch (const OT_EXCEPTION&) {
     return {"unreadable"};
   }
-  std::vector<std::string> rules;
-  const int32_t f = data.FindFeature("MORT");
-  if (f < 0) return rules;
-  for (int32_t l : data.features.data()[f]->lookups) {
-    for (const OT_LOOKUP_SUBTABLE* s : data.lookups.data()[l]->subtables) {
-      const auto* single = dynamic_cast<const OT_LSS_SINGLE*>(s);
-      for (int32_t j = 0; single && j < single->input.Count(); ++j)
-        rules.push_back(std::string(single->input.At(j).name) + ">" +
-                        single->substitutes.At(j).name);
-    }
-  }
-  return rules;
+  return ottest::MortRules(data);
 }
 
 struct EXPORTED {

@@ -230,22 +230,6 @@ int32_t ReadMortBytes(OT_DATA& data, const std::vector<uint8_t>& t, FONT* font) 
   return 0;
 }
 
-// The substitutions of the MORT lookup, as "from>to" names.
-std::vector<std::string> MortRules(const OT_DATA& data) {
-  std::vector<std::string> rules;
-  const int32_t f = data.FindFeature("MORT");
-  if (f < 0) return rules;
-  for (int32_t l : data.features.data()[f]->lookups) {
-    for (const OT_LOOKUP_SUBTABLE* s : data.lookups.data()[l]->subtables) {
-      const auto* single = dynamic_cast<const OT_LSS_SINGLE*>(s);
-      for (int32_t j = 0; single && j < single->input.Count(); ++j)
-        rules.push_back(std::string(single->input.At(j).name) + ">" +
-                        single->substitutes.At(j).name);
-    }
-  }
-  return rules;
-}
-
 TEST(OtMort, ReadsBackWhatItBuilds) {
   auto font = MortFont();
   OT_DATA built;
@@ -261,7 +245,7 @@ TEST(OtMort, ReadsBackWhatItBuilds) {
   EXPECT_EQ(lookup->lookupType, 1);
   EXPECT_EQ(lookup->lookupFlag, 0);
   EXPECT_EQ(lookup->used, 1);
-  EXPECT_EQ(MortRules(data), (std::vector<std::string>{"a>A", "b>B", "c>C"}));
+  EXPECT_EQ(ottest::MortRules(data), (std::vector<std::string>{"a>A", "b>B", "c>C"}));
   ASSERT_EQ(data.features.Count(), 1);
   ASSERT_EQ(data.scripts.Count(), 1);
   EXPECT_EQ(std::string(TagToString(data.scripts.data()[0]->tag)), "latn");
@@ -296,7 +280,7 @@ TEST(OtMort, ReadsBackWhatItBuilds) {
                                  held.scripts.data()[1]->defaultLanguage->features.end()),
             (std::vector<int32_t>{0, 1}));
   EXPECT_EQ(held.FindFeature("MORT"), 1);
-  EXPECT_EQ(MortRules(held), (std::vector<std::string>{"a>A", "b>B", "c>C"}));
+  EXPECT_EQ(ottest::MortRules(held), (std::vector<std::string>{"a>A", "b>B", "c>C"}));
 }
 
 TEST(OtMort, TablesOfAnotherFormAddNothing) {
@@ -341,14 +325,14 @@ TEST(OtMort, EntriesTheFontCannotTakeAreLeftOut) {
   t[76 + 8 + 3] = 40;
   OT_DATA data;
   ASSERT_EQ(ReadMortBytes(data, t, font.get()), 0);
-  EXPECT_EQ(MortRules(data), std::vector<std::string>{"a>A"});
+  EXPECT_EQ(ottest::MortRules(data), std::vector<std::string>{"a>A"});
 
   // Cut inside the last entry: the cursor's error, the entries before kept.
   auto cut = built.BuildMort();
   cut.resize(76 + 4 + 2);
   OT_DATA partial;
   EXPECT_EQ(ReadMortBytes(partial, cut, font.get()), kOtPastTableEnd);
-  EXPECT_EQ(MortRules(partial), std::vector<std::string>{"a>A"});
+  EXPECT_EQ(ottest::MortRules(partial), std::vector<std::string>{"a>A"});
 }
 
 }  // namespace

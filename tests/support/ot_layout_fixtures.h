@@ -10,7 +10,9 @@
 
 #include "model/font.h"
 #include "model/glyph.h"
+#include "model/ot_data.h"
 #include "model/ot_lookup.h"
+#include "model/ot_substitution.h"
 #include "model/otglyphinfo.h"
 
 namespace ottest {
@@ -114,6 +116,22 @@ inline std::string NamesOf(const OT_COVERAGE& list) {
     s += list.At(i).name;
   }
   return s;
+}
+
+// The substitutions of the MORT lookup of layout data, as "from>to" names.
+inline std::vector<std::string> MortRules(const OT_DATA& data) {
+  std::vector<std::string> rules;
+  const int32_t f = data.FindFeature("MORT");
+  if (f < 0) return rules;
+  for (int32_t l : data.features.data()[f]->lookups) {
+    for (const OT_LOOKUP_SUBTABLE* s : data.lookups.data()[l]->subtables) {
+      const auto* single = dynamic_cast<const OT_LSS_SINGLE*>(s);
+      for (int32_t j = 0; single && j < single->input.Count(); ++j)
+        rules.push_back(std::string(single->input.At(j).name) + ">" +
+                        single->substitutes.At(j).name);
+    }
+  }
+  return rules;
 }
 
 }  // namespace ottest
