@@ -120,10 +120,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const int32_t count = layout.WriteFeatureText(written, "");
   Require(count == layout.featureInfos.Count());
   // The empty tag asks for every feature, and so leaves out a block that has
-  // no tag (a text that ends in the keyword).
-  std::string tagged = layout.sourceText.IsNull() ? "" : layout.sourceText.Get();
+  // no tag (a text that ends in the keyword). A part whose last line has no
+  // end is given one, so that nothing runs into the next part.
+  std::string tagged;
+  auto append = [&tagged](const char* part) {
+    const size_t length = std::strlen(part);
+    tagged.append(part, length);
+    if (length > 0 && part[length - 1] != '\n' && part[length - 1] != '\r') tagged += '\n';
+  };
+  if (!layout.sourceText.IsNull()) append(layout.sourceText.Get());
   for (const OT_FEATURE_INFO* info : layout.featureInfos)
-    if (info->tag[0]) tagged += info->text.Get();
+    if (info->tag[0]) append(info->text.Get());
   Require(written == tagged);
 
   // Lines at the start, inside and past the end of the text.
