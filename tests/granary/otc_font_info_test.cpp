@@ -362,7 +362,9 @@ TEST(OtcCffData, GathersPiecesAndRefusesWhatTheDataDoesNotHold) {
     }
     ASSERT_EQ(code, 0) << host.LastError();
     ASSERT_NE(bytes, nullptr);
-    if (c.host_pointer) EXPECT_EQ(bytes, host.cff.data() + c.offset);
+    if (c.host_pointer) {
+      EXPECT_EQ(bytes, host.cff.data() + c.offset);
+    }
     EXPECT_EQ(Bytes(bytes, bytes + c.length),
               Bytes(data.begin() + c.offset, data.begin() + c.offset + c.length));
   }
