@@ -16,6 +16,21 @@
 int32_t g_OTCLastFatalLine = 0;
 std::string g_OTCLastFatalFile;
 
+const char* OTCLevelPrefix(int level) {
+  switch (level) {
+    case kOtcNote:
+      return "[NOTE] ";
+    case kOtcWarning:
+      return "[WARNING] ";
+    case kOtcError:
+      return "[ERROR] ";
+    case kOtcFatal:
+      return "[FATAL] ";
+    default:
+      return "";
+  }
+}
+
 namespace {
 
 constexpr size_t kBlockSize = 512;
@@ -63,24 +78,8 @@ void CloseInput(OTCOMPILER& host) {
   host.current_path.clear();
 }
 
-// Level prefixes of the printed messages.
-const char* LevelPrefix(int level) {
-  switch (level) {
-    case kOtcNote:
-      return "[NOTE] ";
-    case kOtcWarning:
-      return "[WARNING] ";
-    case kOtcError:
-      return "[ERROR] ";
-    case kOtcFatal:
-      return "[FATAL] ";
-    default:
-      return "";
-  }
-}
-
 void DefaultPrinter(int level, const char* text) {
-  std::printf("%s%s\n", LevelPrefix(level), text != nullptr ? text : "");
+  std::printf("%s%s\n", OTCLevelPrefix(level), text != nullptr ? text : "");
   std::fflush(stdout);
 }
 
@@ -145,8 +144,11 @@ const char* OutputNameSlot(void*) {
 void Reserve(OTCOMPILER& host, size_t end) {
   if (end <= host.output.size()) return;
   try {
+    // Whole steps, and at least double: a large GPOS written byte by byte
+    // must not be copied over once per step.
     if (end > host.output.capacity())
-      host.output.reserve((end + kOutputStep - 1) / kOutputStep * kOutputStep);
+      host.output.reserve(std::max((end + kOutputStep - 1) / kOutputStep * kOutputStep,
+                                   host.output.capacity() * 2));
     host.output.resize(end);
   } catch (const std::bad_alloc&) {
     HostError(host, "out of memory");
@@ -261,8 +263,8 @@ OTC_CALLBACKS MakeCallbacks(OTCOMPILER* host, OTC_GLYPH_RESOLVER resolver) {
 
 // The glyph list of a layout compile: one record per glyph of the font in
 // glyph-index order, each with the glyph's first Unicode value. A value is
-// entered once: the cmap step refuses two glyphs of one value, and this
-// host writes no cmap, so a repeat would cost the whole layout for nothing.
+// entered once, with a warning for the later glyph: a look-up by value must
+// find one glyph, and a repeat must not cost the font its layout.
 void FillGlyphList(OTCOMPILER& host) {
   OTC_CONTEXT* context = host.context;
   FONT* font = host.font;

@@ -25,6 +25,10 @@ struct OTC_COMPILE_RESULT {
 
 struct OTCOMPILER;
 
+// The prefix of a printed compiler message: "[NOTE] ", "[WARNING] ",
+// "[ERROR] " or "[FATAL] " for the levels 0 to 3, nothing for others.
+const char* OTCLevelPrefix(int level);
+
 // The line and file of the last fatal compiler error, kept for the OpenType
 // panel after a compile that threw.
 extern int32_t g_OTCLastFatalLine;

@@ -101,10 +101,6 @@ void OpenReader(OTC_CONTEXT* context) {
   context->cff_reader = otc::CffReaderNew(&cb, 0);
 }
 
-int16_t Clamp16(int32_t value) {
-  return int16_t(std::clamp<int32_t>(value, INT16_MIN, INT16_MAX));
-}
-
 uint16_t Sid(int32_t value) {
   return value < 0 || value > 0xFFFF ? kNone : uint16_t(value);
 }
@@ -157,12 +153,12 @@ void ReadGlyphs(OTC_CONTEXT* context, int32_t count) {
     glyph = OTC_GLYPH{};
     glyph.id = uint16_t(info->id);
     glyph.code = info->code >= 0 && info->code <= 0xFF ? int16_t(info->code) : int16_t(-1);
-    glyph.width = Clamp16(info->advance_width);
+    glyph.width = ClampToInt16(info->advance_width);
     glyph.vwidth = kOtcUnset;
-    glyph.bbox[0] = Clamp16(info->bbox_left);
-    glyph.bbox[1] = Clamp16(info->bbox_bottom);
-    glyph.bbox[2] = Clamp16(info->bbox_right);
-    glyph.bbox[3] = Clamp16(info->bbox_top);
+    glyph.bbox[0] = ClampToInt16(info->bbox_left);
+    glyph.bbox[1] = ClampToInt16(info->bbox_bottom);
+    glyph.bbox[2] = ClampToInt16(info->bbox_right);
+    glyph.bbox[3] = ClampToInt16(info->bbox_top);
     // The reader's list lives until its next call: the codes are copied,
     // in their order, into the glyph index module's pool.
     OTC_CODE_NODE** tail = &glyph.codes;
@@ -213,14 +209,14 @@ const char* otcReadFontInfo(OTC_CONTEXT* context, int options, int* flags) {
   context->full_name_sid = Sid(info.full_name_sid);
   context->family_name_sid = Sid(info.family_name_sid);
   context->weight_sid = Sid(info.weight_sid);
-  context->font_bbox[0] = Clamp16(info.bbox_left);
-  context->font_bbox[1] = Clamp16(info.bbox_bottom);
-  context->font_bbox[2] = Clamp16(info.bbox_right);
-  context->font_bbox[3] = Clamp16(info.bbox_top);
+  context->font_bbox[0] = ClampToInt16(info.bbox_left);
+  context->font_bbox[1] = ClampToInt16(info.bbox_bottom);
+  context->font_bbox[2] = ClampToInt16(info.bbox_right);
+  context->font_bbox[3] = ClampToInt16(info.bbox_top);
   context->units_per_em = uint16_t(std::clamp<int32_t>(info.units_per_em, 0, 0xFFFF));
   context->italic_angle = info.italic_angle;
-  context->underline_position = Clamp16(RoundHalfDown(info.underline_position / 65536.0));
-  context->underline_thickness = Clamp16(RoundHalfDown(info.underline_thickness / 65536.0));
+  context->underline_position = ClampToInt16(RoundHalfDown(info.underline_position / 65536.0));
+  context->underline_thickness = ClampToInt16(RoundHalfDown(info.underline_thickness / 65536.0));
   context->encoding_selector = int16_t(info.encoding_kind);
   if (info.is_fixed_pitch != 0) context->style |= kOtcFixedPitch;
 
@@ -311,7 +307,7 @@ void otcComputeMasterMetrics(OTC_CONTEXT* context) {
     const uint16_t gid = otcGlyphIndexByUnicode(context, unicode);
     if (gid == kNone) return 0;
     const otc::CFF_GLYPH_INFO* info = otc::CffGlyphInfo(reader, gid, nullptr);
-    return Clamp16(top ? info->bbox_top : info->bbox_bottom);
+    return ClampToInt16(top ? info->bbox_top : info->bbox_bottom);
   };
 
   for (int master = 0; master < masters; ++master) {
@@ -331,8 +327,8 @@ void otcComputeMasterMetrics(OTC_CONTEXT* context) {
     rows[1][master] = box_value(0x0064, true);
     rows[2][master] = box_value(0x0070, false);
     rows[3][master] = int16_t(context->units_per_em / 12);
-    rows[4][master] = Clamp16(largest);
-    rows[5][master] = glyph_count > 0 ? Clamp16(int32_t(sum / glyph_count)) : int16_t(0);
+    rows[4][master] = ClampToInt16(largest);
+    rows[5][master] = glyph_count > 0 ? ClampToInt16(int32_t(sum / glyph_count)) : int16_t(0);
     if (!(mask & 0x40)) rows[6][master] = box_value(0x0078, true);
     if (!(mask & 0x80)) rows[7][master] = box_value(0x0048, true);
   }

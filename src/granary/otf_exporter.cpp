@@ -26,6 +26,7 @@
 #include "model/export_params.h"
 #include "model/font.h"
 #include "model/glyph.h"
+#include "model/points.h"
 #include "model/program_options.h"
 
 namespace {
@@ -613,8 +614,8 @@ void SetFontInfo(OTFEXPORTER* host, FONT* font) {
   MASTERINFO blended;
   const MASTERINFO* master = &font->masters.masters[0];
   if (FontMasters(*font) > 1) master = font->masters.Blend(&blended, info.weight_vector);
-  context->x_height = int16_t(std::clamp<int32_t>(master->x_height, -32768, 32767));
-  context->cap_height = int16_t(std::clamp<int32_t>(master->cap_height, -32768, 32767));
+  context->x_height = ClampToInt16(master->x_height);
+  context->cap_height = ClampToInt16(master->cap_height);
 
   context->subscript_x_size = ScaledValue(r, tt.os2_y_subscript_x_size);
   context->subscript_y_size = ScaledValue(r, tt.os2_y_subscript_y_size);
@@ -635,7 +636,7 @@ void SetFontInfo(OTFEXPORTER* host, FONT* font) {
   const double angle = std::isfinite(info.italic_angle) ? info.italic_angle * 65536.0 : 0.0;
   context->italic_angle = int32_t(std::clamp(angle, -2147483648.0, 2147483647.0));
   context->underline_position =
-      int16_t(std::clamp(info.underline_position - info.underline_thickness / 2, -32768, 32767));
+      ClampToInt16(info.underline_position - info.underline_thickness / 2);
   context->underline_thickness = info.underline_thickness;
 
   context->typo_ascender = ScaledValue(r, tt.os2_s_typo_ascender);

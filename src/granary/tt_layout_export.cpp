@@ -21,21 +21,6 @@ namespace {
 
 constexpr int kError = 2;
 
-const char* LevelPrefix(int level) {
-  switch (level) {
-    case 0:
-      return "[NOTE] ";
-    case 1:
-      return "[WARNING] ";
-    case 2:
-      return "[ERROR] ";
-    case 3:
-      return "[FATAL] ";
-    default:
-      return "";
-  }
-}
-
 // Our own lines reach the user the way the compiler's do.
 void Say(OTC_MESSAGE_FUNCTION message, int level, const std::string& text) {
   message(nullptr, level, text.c_str());
@@ -128,7 +113,7 @@ int OnCompilerMessage(void* user, int level, const char* text) {
   (void)user;
   // Compiler texts can be longer than a line buffer would hold: they are
   // passed whole.
-  std::string line = LevelPrefix(level);
+  std::string line = OTCLevelPrefix(level);
   if (text) line += text;
   line += '\n';
   return int(SendFrameMessage(WMX_OUTPUTTEXT, 0, reinterpret_cast<intptr_t>(line.c_str())));
@@ -186,9 +171,10 @@ void ExportLayoutTables(FONT* font, TTF* ttf, const EXPORT_PARAMS& params,
     std::string kern;
     if (kernWanted) WriteKernFeature(font, kern, message, nullptr);
     if (mortIndex >= 0 && data->featureInfos.Count() <= 1 && kern.empty()) return;
+    // The feature text ends every part's last line, so the kern feature
+    // starts on a line of its own.
     std::string text;
     data->WriteFeatureText(text, "MORT");
-    if (!kern.empty() && !text.empty() && text.back() != '\n' && text.back() != '\r') text += '\n';
     text += kern;
     compiledWell = CompileFeatureText(text, font, message, &compiled);
   } catch (const std::bad_alloc&) {
