@@ -1,6 +1,7 @@
 #include "model/textfiles.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -72,27 +73,85 @@ bool ReadWholeFile(const char* path, size_t limit, std::vector<uint8_t>* bytes) 
   return ok;
 }
 
-bool WriteFileReplacing(const std::string& path, const std::string& text) {
+namespace {
+
+// The file a path names: a symbolic link is followed (a bounded number of
+// times) to the file it points at, which a save replaces in its place.
+std::string ReplacedFile(const std::string& path) {
+  std::string target = path;
+  for (int hop = 0; hop < 40; ++hop) {
+    struct stat st;
+    if (::lstat(target.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return target;
+    std::string link(4096, '\0');
+    const ssize_t n = ::readlink(target.c_str(), link.data(), link.size());
+    if (n <= 0 || size_t(n) >= link.size()) return target;
+    link.resize(size_t(n));
+    if (link[0] != '/') {
+      const size_t slash = target.rfind('/');
+      if (slash != std::string::npos) link = target.substr(0, slash + 1) + link;
+    }
+    target = link;
+  }
+  return target;
+}
+
+// A new, empty file beside `target`, made exclusively; its path, or empty.
+std::string MakeTemporaryBeside(const std::string& target) {
   static unsigned counter = 0;
   const auto stamp =
       static_cast<unsigned long long>(std::chrono::steady_clock::now().time_since_epoch().count());
-  FILE* f = nullptr;
-  std::string temp;
-  for (int attempt = 0; attempt < 8 && !f; ++attempt) {
+  for (int attempt = 0; attempt < 8; ++attempt) {
     char suffix[48];
     std::snprintf(suffix, sizeof suffix, ".tmp-%llx-%x", stamp, ++counter);
-    temp = path + suffix;
-    f = std::fopen(temp.c_str(), "wbx");
-    if (!f && errno != EEXIST) return false;
+    const std::string temp = target + suffix;
+    if (FILE* f = std::fopen(temp.c_str(), "wbx")) {
+      std::fclose(f);
+      return temp;
+    }
+    if (errno != EEXIST) return {};
   }
-  if (!f) return false;
-  bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
-  ok = std::fflush(f) == 0 && ok;
-  ok = ok && ::fsync(::fileno(f)) == 0;
-  ok = std::fclose(f) == 0 && ok;
-  ok = ok && std::rename(temp.c_str(), path.c_str()) == 0;
+  return {};
+}
+
+// The written file's bytes on the disk before it takes the target's place.
+bool SyncFile(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool synced = ::fsync(fd) == 0;
+  return ::close(fd) == 0 && synced;
+}
+
+}  // namespace
+
+bool WriteFileReplacing(const std::string& path,
+                        const std::function<bool(const std::string& temporary)>& write) {
+  if (path.empty()) return false;
+  const std::string target = ReplacedFile(path);
+  const std::string temp = MakeTemporaryBeside(target);
+  if (temp.empty()) return false;
+  bool ok = false;
+  try {
+    ok = write(temp);
+  } catch (...) {
+    std::remove(temp.c_str());
+    throw;
+  }
+  ok = ok && SyncFile(temp);
+  struct stat st;
+  if (ok && ::stat(target.c_str(), &st) == 0) ok = ::chmod(temp.c_str(), st.st_mode & 07777) == 0;
+  ok = ok && std::rename(temp.c_str(), target.c_str()) == 0;
   if (!ok) std::remove(temp.c_str());
   return ok;
+}
+
+bool WriteFileReplacing(const std::string& path, const std::string& text) {
+  return WriteFileReplacing(path, [&text](const std::string& temporary) {
+    FILE* f = std::fopen(temporary.c_str(), "wb");
+    if (!f) return false;
+    bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
+    ok = std::fflush(f) == 0 && ok;
+    return std::fclose(f) == 0 && ok;
+  });
 }
 
 bool ReadTextLine(FILE* f, std::string& line, size_t limit) {

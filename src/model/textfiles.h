@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,17 @@ bool ReadWholeFile(const char* path, size_t limit, std::vector<uint8_t>* bytes);
 // Writes text to a new file beside path, flushes it to disk and renames it over
 // path, so a failed save leaves the old file intact. Returns false on failure.
 bool WriteFileReplacing(const std::string& path, const std::string& text);
+
+// The same for writers that write to a path of their own: `write` gets the
+// path of a new, empty file made beside the target and returns true when it
+// wrote everything, false when it failed or was cancelled. Only then is the
+// file flushed to disk and renamed over the target; otherwise, and when
+// anything else fails, it is removed and the target stays as it was (also
+// when `write` throws). An existing target keeps its permission bits (a new
+// one gets 0666 less the umask); a symbolic link keeps pointing at the file
+// it names, which is the one replaced.
+bool WriteFileReplacing(const std::string& path,
+                        const std::function<bool(const std::string& temporary)>& write);
 
 // Reads one line of a text file without its line end ("\n", "\r\n" or "\r").
 // A line longer than limit bytes is cut at limit and the rest of it skipped, so

@@ -1,11 +1,14 @@
 #include "model/textfiles.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -150,3 +153,95 @@ TEST(TextFiles, ProgramPathsStartAtTheProgramFolder) {
 }
 
 }  // namespace
+
+namespace {
+
+std::string Content(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void Put(const fs::path& path, const std::string& text) {
+  std::ofstream(path, std::ios::binary) << text;
+}
+
+// Writes `text` to the path a replacing save hands over.
+bool WriteText(const std::string& path, const std::string& text) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << text;
+  return bool(out.flush());
+}
+
+// The names in the folder: a failed save leaves no temporary file behind.
+std::vector<std::string> Names(const fs::path& dir) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(dir))
+    names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+}  // namespace
+
+TEST_F(TextFilesTest, ReplacingSaveThroughAWriterOfItsOwn) {
+  const fs::path target = dir_ / "font.pfb";
+  Put(target, "old");
+  fs::permissions(target, fs::perms(0640), fs::perm_options::replace);
+  std::string handed;
+  ASSERT_TRUE(WriteFileReplacing(target.string(), [&](const std::string& temporary) {
+    handed = temporary;
+    EXPECT_EQ(Content(temporary), "");  // a new, empty file beside the target
+    return WriteText(temporary, "new");
+  }));
+  EXPECT_EQ(fs::path(handed).parent_path(), dir_);
+  EXPECT_EQ(Content(target), "new");
+  // The target keeps its permission bits.
+  EXPECT_EQ(fs::status(target).permissions() & fs::perms::all, fs::perms(0640));
+  EXPECT_EQ(Names(dir_), std::vector<std::string>{"font.pfb"});
+
+  // A new file gets 0666 less the umask.
+  const mode_t mask = ::umask(022);
+  const fs::path fresh = dir_ / "fresh.ttf";
+  ASSERT_TRUE(WriteFileReplacing(fresh.string(), std::string("x")));
+  ::umask(mask);
+  EXPECT_EQ(fs::status(fresh).permissions() & fs::perms::all, fs::perms(0644));
+}
+
+TEST_F(TextFilesTest, ReplacingSaveKeepsTheTargetOnEveryFailure) {
+  const fs::path target = dir_ / "font.vfb";
+  Put(target, "old");
+  // The writer fails, is cancelled, or throws.
+  EXPECT_FALSE(WriteFileReplacing(target.string(), [](const std::string& temporary) {
+    WriteText(temporary, "half");
+    return false;
+  }));
+  EXPECT_THROW(WriteFileReplacing(target.string(),
+                                  [](const std::string& temporary) -> bool {
+                                    WriteText(temporary, "half");
+                                    throw 7;
+                                  }),
+               int);
+  EXPECT_EQ(Content(target), "old");
+  EXPECT_EQ(Names(dir_), std::vector<std::string>{"font.vfb"});
+  // The rename fails: a folder stands where the file would go.
+  const fs::path folder = dir_ / "taken";
+  fs::create_directories(folder / "inside");
+  EXPECT_FALSE(WriteFileReplacing(folder.string(), std::string("text")));
+  EXPECT_TRUE(fs::is_directory(folder));
+  EXPECT_EQ(Names(dir_), (std::vector<std::string>{"font.vfb", "taken"}));
+  // No folder to write beside.
+  EXPECT_FALSE(WriteFileReplacing((dir_ / "absent" / "f.otf").string(), std::string("x")));
+}
+
+TEST_F(TextFilesTest, ReplacingSaveReplacesTheFileALinkNames) {
+  fs::create_directories(dir_ / "real");
+  const fs::path file = dir_ / "real" / "font.afm";
+  Put(file, "old");
+  const fs::path link = dir_ / "link.afm";
+  fs::create_symlink("real/font.afm", link);
+  ASSERT_TRUE(WriteFileReplacing(link.string(), std::string("new")));
+  EXPECT_TRUE(fs::is_symlink(link));
+  EXPECT_EQ(fs::read_symlink(link), fs::path("real/font.afm"));
+  EXPECT_EQ(Content(file), "new");
+  EXPECT_EQ(Names(dir_ / "real"), std::vector<std::string>{"font.afm"});
+}
