@@ -73,3 +73,16 @@ inline T& otcArrayAppendGrowing(OTC_ARRAY* array) {
 }
 // Appends n bytes to a byte array (grown with index count + n - 1).
 void otcArrayAppendBytes(OTC_ARRAY* array, const void* bytes, size_t n);
+
+// The finishing mix of the hash tables the modules keep in these arrays: a
+// bijection that spreads every bit of a key over the low ones a table
+// masks, so that keys counting up side by side do not fill neighbouring
+// slots.
+inline uint64_t otcHashMix(uint64_t key) {
+  key ^= key >> 33;
+  key *= 0xFF51AFD7ED558CCDull;
+  key ^= key >> 33;
+  key *= 0xC4CEB9FE1A85EC53ull;
+  key ^= key >> 33;
+  return key;
+}

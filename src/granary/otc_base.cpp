@@ -85,18 +85,6 @@ uint32_t Mix(uint32_t hash, uint32_t value) {
   return hash;
 }
 
-// Spreads every bit of a combined hash over the low ones the table masks:
-// coordinates that count up side by side would otherwise fill neighbouring
-// slots and make every insert walk a long run.
-uint32_t Finish(uint32_t hash) {
-  hash ^= hash >> 16;
-  hash *= 0x85EBCA6Bu;
-  hash ^= hash >> 13;
-  hash *= 0xC2B2AE35u;
-  hash ^= hash >> 16;
-  return hash;
-}
-
 uint32_t ValueHash(int16_t value) {
   uint32_t x = uint16_t(value) * 0x9E3779B1u;
   return x ^ (x >> 15);
@@ -178,7 +166,7 @@ int32_t DataIndex(BaseModule* m, uint16_t default_index, int count, const int16_
     otcArrayAppendGrowing<int32_t>(&m->refs) = value;
     hash = Mix(hash, uint32_t(value));
   }
-  hash = Finish(hash);
+  hash = uint32_t(otcHashMix(hash));
   if ((m->data_slots.count + 1) * 2 > m->data_size)
     RehashData(m, m->data_size == 0 ? 16 : m->data_size * 2);
   const int32_t size = m->data_size;

@@ -102,16 +102,6 @@ uint64_t KeyOf(const NAME_RECORD& r) {
   return Key(r.platform, r.encoding, r.language, r.name_id);
 }
 
-// A bijective mix, so that keys differing in any field spread over the slots.
-uint64_t Mix(uint64_t key) {
-  key ^= key >> 33;
-  key *= 0xFF51AFD7ED558CCDull;
-  key ^= key >> 33;
-  key *= 0xC4CEB9FE1A85EC53ull;
-  key ^= key >> 33;
-  return key;
-}
-
 NAME_RECORD* Records(NAME_TABLE* m) {
   return otcArrayItems<NAME_RECORD>(&m->records);
 }
@@ -125,7 +115,7 @@ const char* TextOf(NAME_TABLE* m, const NAME_RECORD& r) {
 int32_t Probe(NAME_TABLE* m, uint64_t key) {
   const int32_t* slots = otcArrayItems<int32_t>(&m->index);
   const uint32_t mask = uint32_t(m->index.count) - 1;
-  uint32_t slot = uint32_t(Mix(key)) & mask;
+  uint32_t slot = uint32_t(otcHashMix(key)) & mask;
   while (slots[slot] >= 0 && KeyOf(Records(m)[slots[slot]]) != key)
     slot = (slot + 1) & mask;
   return int32_t(slot);

@@ -18,18 +18,6 @@
 
 namespace otctest {
 
-// The subroutinized CFF of a Type 1 program (the .t1 form); empty, with the
-// error in *error, when Knotwork refuses it.
-inline std::vector<uint8_t> CompileType1(const std::string& program, std::string* error = nullptr) {
-  kwtest::OutputHost kw;
-  kw.OpenWithOutput();
-  if (kw.Compile(program, kKwSubroutinize) != 0) {
-    if (error != nullptr) *error = kw.Error();
-    return {};
-  }
-  return std::move(kw.output);
-}
-
 // An otctest::Host that builds whole fonts as the OpenType export does: it
 // serves a Type 1 program through slots 6 and 7, takes Knotwork's CFF through
 // slots 13, 9 and 10 (refusing a write past the announced size), serves it
