@@ -346,11 +346,7 @@ void TT_WRITER::WriteHeaderTables(EXPORT& e) {
 
   auto* head = dynamic_cast<headTABLE*>(ttf.GetTable(kTableHead));
   if (head) {
-    // The minor version as thousandths: 5 is .500, 12 is .120, 1200 is .999.
-    int32_t m = std::min<int32_t>(info.version_minor, 999);
-    if (m < 10) m *= 10;
-    if (m < 100) m *= 10;
-    head->fontRevision = uint32_t(info.version_major) * 65536u + uint32_t(R(m * 65.536));
+    head->fontRevision = uint32_t(FontRevisionFixed(info.version_major, info.version_minor));
     head->flags = uint16_t(tt.head_flags & 0xFFFF);
     head->lowestRecPPEM = uint16_t(tt.head_lowest_rec_ppem);
     head->fontDirectionHint = int16_t(tt.head_font_direction_hint);

@@ -560,21 +560,12 @@ std::vector<NAME_ENTRY> NameEntries(const FONT& font, const std::string& family,
   return list;
 }
 
-// The minor version as thousandths (5 is .500, 12 is .120, above 999 .999),
-// converted exactly to 16.16 and rounded to the nearest.
-int32_t FontRevision(uint16_t major, uint16_t minor) {
-  int64_t m = std::min<int64_t>(minor, 999);
-  if (m < 10) m *= 10;
-  if (m < 100) m *= 10;
-  return int32_t(uint32_t(major) * 65536u + uint32_t((m * 65536 + 500) / 1000));
-}
-
 void SetFontInfo(OTFEXPORTER* host, FONT* font) {
   OTC_CONTEXT* context = host->context;
   const FONTINFO& info = font->info;
   const TTINFO& tt = font->ttinfo;
 
-  context->font_revision = FontRevision(info.version_major, info.version_minor);
+  context->font_revision = FontRevisionFixed(info.version_major, info.version_minor);
 
   os2SetPanose(context, info.panose);
   os2SetFsType(context, uint16_t(tt.os2_fs_type));

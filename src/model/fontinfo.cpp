@@ -1,5 +1,6 @@
 #include "model/fontinfo.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "model/program_options.h"
@@ -8,14 +9,14 @@ namespace {
 
 // Every owned string of the record, for copying field by field.
 constexpr OWNED_STRING FONTINFO::*kStrings[] = {
-    &FONTINFO::version,          &FONTINFO::notice,         &FONTINFO::font_name,
-    &FONTINFO::full_name,        &FONTINFO::menu_name,      &FONTINFO::family_name,
-    &FONTINFO::style_name,       &FONTINFO::weight,         &FONTINFO::width,
-    &FONTINFO::copyright,        &FONTINFO::source,         &FONTINFO::pref_family_name,
-    &FONTINFO::pref_style_name,  &FONTINFO::mac_compatible, &FONTINFO::sample_text,
-    &FONTINFO::license,          &FONTINFO::license_url,    &FONTINFO::trademark,
-    &FONTINFO::designer,         &FONTINFO::designer_url,   &FONTINFO::vendor_url,
-    &FONTINFO::tt_version,       &FONTINFO::tt_u_id,        &FONTINFO::pcl_chars_set,
+    &FONTINFO::version,         &FONTINFO::notice,         &FONTINFO::font_name,
+    &FONTINFO::full_name,       &FONTINFO::menu_name,      &FONTINFO::family_name,
+    &FONTINFO::style_name,      &FONTINFO::weight,         &FONTINFO::width,
+    &FONTINFO::copyright,       &FONTINFO::source,         &FONTINFO::pref_family_name,
+    &FONTINFO::pref_style_name, &FONTINFO::mac_compatible, &FONTINFO::sample_text,
+    &FONTINFO::license,         &FONTINFO::license_url,    &FONTINFO::trademark,
+    &FONTINFO::designer,        &FONTINFO::designer_url,   &FONTINFO::vendor_url,
+    &FONTINFO::tt_version,      &FONTINFO::tt_u_id,        &FONTINFO::pcl_chars_set,
 };
 
 }  // namespace
@@ -25,7 +26,8 @@ FONTINFO::FONTINFO() {
   SetString(&width, GetWidthName(kMediumWidthCode));
   SetString(&pcl_chars_set, " 9U");
   const char* code = g_Options ? g_Options->VendorCode : "";
-  for (size_t i = 0; i < sizeof vendor && code[i]; ++i) vendor[i] = code[i];
+  for (size_t i = 0; i < sizeof vendor && code[i]; ++i)
+    vendor[i] = code[i];
 }
 
 void FONTINFO::CopyFrom(const FONTINFO& other) {
@@ -39,7 +41,8 @@ void FONTINFO::CopyFrom(const FONTINFO& other) {
   version_minor = other.version_minor;
   // The style name is copied too, so that Cancel in Font Info and "Copy all"
   // restore and carry it with the other names.
-  for (OWNED_STRING FONTINFO::*s : kStrings) this->*s = other.*s;
+  for (OWNED_STRING FONTINFO::*s : kStrings)
+    this->*s = other.*s;
   std::memcpy(vendor, other.vendor, sizeof vendor);
   font_style = other.font_style;
   year = other.year;
@@ -80,7 +83,8 @@ MASTERINFO* MASTERTABLE::Blend(MASTERINFO* out, const WEIGHTVECTOR& w) const {
   constexpr int32_t stride = sizeof(MASTERINFO);
   const MASTERINFO& m = masters[0];
   MASTERINFO r;
-  for (int i = 0; i < 6; ++i) r.font_matrix[i] = w.BlendDoubleX(&m.font_matrix[i], stride);
+  for (int i = 0; i < 6; ++i)
+    r.font_matrix[i] = w.BlendDoubleX(&m.font_matrix[i], stride);
   r.blue_scale = w.BlendDoubleX(&m.blue_scale, stride);
 
   r.std_hw = w.BlendIntX(&m.std_hw, stride);
@@ -89,14 +93,19 @@ MASTERINFO* MASTERTABLE::Blend(MASTERINFO* out, const WEIGHTVECTOR& w) const {
   r.default_width = w.BlendIntX(&m.default_width, stride);
 
   // Zones and stems blend entry by entry, beyond the used counts too.
-  for (int i = 0; i < 14; ++i) r.blue_values[i] = w.BlendIntY(&m.blue_values[i], stride);
-  for (int i = 0; i < 10; ++i) r.other_blues[i] = w.BlendIntY(&m.other_blues[i], stride);
-  for (int i = 0; i < 14; ++i) r.family_blues[i] = w.BlendIntY(&m.family_blues[i], stride);
+  for (int i = 0; i < 14; ++i)
+    r.blue_values[i] = w.BlendIntY(&m.blue_values[i], stride);
+  for (int i = 0; i < 10; ++i)
+    r.other_blues[i] = w.BlendIntY(&m.other_blues[i], stride);
+  for (int i = 0; i < 14; ++i)
+    r.family_blues[i] = w.BlendIntY(&m.family_blues[i], stride);
   for (int i = 0; i < 10; ++i) {
     r.family_other_blues[i] = w.BlendIntY(&m.family_other_blues[i], stride);
   }
-  for (int i = 0; i < 12; ++i) r.stem_snap_h[i] = w.BlendIntY(&m.stem_snap_h[i], stride);
-  for (int i = 0; i < 12; ++i) r.stem_snap_v[i] = w.BlendIntY(&m.stem_snap_v[i], stride);
+  for (int i = 0; i < 12; ++i)
+    r.stem_snap_h[i] = w.BlendIntY(&m.stem_snap_h[i], stride);
+  for (int i = 0; i < 12; ++i)
+    r.stem_snap_v[i] = w.BlendIntY(&m.stem_snap_v[i], stride);
   r.blue_shift = w.BlendIntY(&m.blue_shift, stride);
   r.blue_fuzz = w.BlendIntY(&m.blue_fuzz, stride);
   r.stem_width = w.BlendIntY(&m.stem_width, stride);
@@ -122,4 +131,11 @@ int MASTERTABLE::BlendForceBold(const WEIGHTVECTOR& w) const {
     if (masters[i].force_bold != 0) sum += w.x[i];
   }
   return sum >= force_bold_threshold ? 1 : 0;
+}
+
+int32_t FontRevisionFixed(uint16_t major, uint16_t minor) {
+  int64_t m = std::min<int64_t>(minor, 999);
+  if (m < 10) m *= 10;
+  if (m < 100) m *= 10;
+  return int32_t(uint32_t(major) * 65536u + uint32_t((m * 65536 + 500) / 1000));
 }

@@ -29,6 +29,10 @@ int FindWeightCode(const char* name);
 // The first width name found inside a style or width text (5 for null or
 // none); kAllWeightsCode for a text beginning "all" or "any".
 int FindWidthCode(const char* name);
+// The font revision of head and of an OpenType font, 16.16: the major
+// version plus the minor one as thousandths (5 is .500, 12 is .120, above 999
+// .999), rounded to the nearest.
+int32_t FontRevisionFixed(uint16_t major, uint16_t minor);
 
 struct FONTINFO {
   // Style bits of font_style.
