@@ -1,0 +1,3 @@
+#include "registry/font_registry.h"
+
+int FONTREGISTRY::SaveWorkspace(const char*) { return 0; }

@@ -1,0 +1,3 @@
+#include <gtest/gtest.h>
+
+#include "registry/font_registry.h"
