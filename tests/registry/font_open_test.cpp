@@ -548,4 +548,16 @@ TEST_F(FontOpenTest, WorkspaceIsReadAsData) {
   EXPECT_TRUE(remembered);
 }
 
+TEST_F(FontOpenTest, OversizedOrMissingWorkspaceIsReportedNotRead) {
+  // A sparse file far larger than any workspace: refused before reading.
+  Write("Huge.sxw", "sx.Open(r\"" + Path("One.vfb") + "\")\n");
+  fs::resize_file(Path("Huge.sxw"), uintmax_t(1) << 30);
+  for (const char* name : {"Huge.sxw", "Missing.sxw"}) {
+    frame_.output.clear();
+    EXPECT_EQ(registry_.OpenFont(Path(name).c_str(), nullptr), kOpenAlreadyOpen) << name;
+    EXPECT_NE(frame_.output.find("could not be read"), std::string::npos) << name;
+  }
+  EXPECT_EQ(registry_.Count(), 0);
+}
+
 }  // namespace
