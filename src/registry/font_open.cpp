@@ -321,9 +321,9 @@ int FONTREGISTRY::GetFileType(const char* path) {
   static const struct {
     const char* extension;
     int type;
-  } kTypes[] = {{"vfb", kFileNative},    {"pfb", kFilePfb},     {"pfa", kFilePfa},
-                {"ps", kFilePfa},        {"ttf", kFileTrueType}, {"vfa", kFileOldNative},
-                {"cid", kFileCid},       {"otf", kFileOpenType}, {"sxw", kFileWorkspace}};
+  } kTypes[] = {{"vfb", kFileNative}, {"pfb", kFilePfb},      {"pfa", kFilePfa},
+                {"ps", kFilePfa},     {"ttf", kFileTrueType}, {"vfa", kFileOldNative},
+                {"cid", kFileCid},    {"otf", kFileOpenType}, {"sxw", kFileWorkspace}};
   for (const auto& t : kTypes)
     if (ExtensionIs(ext, t.extension)) return t.type;
   return kFileUnknown;
@@ -415,8 +415,8 @@ FONT* FONTREGISTRY::OpenFontFile(const char* path, int* resultOut) {
       if (font->OpenMetrics(path, -1) != 0) {
         const int32_t masters = FontMasters(*font);
         for (int32_t m = 0; m < masters; ++m)
-          font->AutoDimensions(m, FONT::kAscender | FONT::kDescender | FONT::kXHeight |
-                                      FONT::kCapHeight);
+          font->AutoDimensions(
+              m, FONT::kAscender | FONT::kDescender | FONT::kXHeight | FONT::kCapHeight);
       }
       std::vector<uint8_t> feature;
       if (ReadWholeFile(WithExtension(path, ".fea").c_str(), kMaxReadFileBytes, &feature)) {

@@ -111,13 +111,20 @@ TEST(FontOpenTypes, ExtensionsAndMessages) {
   const struct {
     const char* path;
     int type;
-  } types[] = {{"a/Font.vfb", kFileNative},   {"Font.PFB", kFilePfb},
-               {"Font.pfa", kFilePfa},        {"Font.ps", kFilePfa},
-               {"x.TTF", kFileTrueType},      {"old.vfa", kFileOldNative},
-               {"c.cid", kFileCid},           {"o.Otf", kFileOpenType},
-               {"w.sxw", kFileWorkspace},     {"Font", kFileUnknown},
-               {"fonts.d/Font", kFileUnknown}, {"Font.", kFileUnknown},
-               {"Font.vfb.bak", kFileUnknown}, {"", kFileUnknown}};
+  } types[] = {{"a/Font.vfb", kFileNative},
+               {"Font.PFB", kFilePfb},
+               {"Font.pfa", kFilePfa},
+               {"Font.ps", kFilePfa},
+               {"x.TTF", kFileTrueType},
+               {"old.vfa", kFileOldNative},
+               {"c.cid", kFileCid},
+               {"o.Otf", kFileOpenType},
+               {"w.sxw", kFileWorkspace},
+               {"Font", kFileUnknown},
+               {"fonts.d/Font", kFileUnknown},
+               {"Font.", kFileUnknown},
+               {"Font.vfb.bak", kFileUnknown},
+               {"", kFileUnknown}};
   for (const auto& t : types)
     EXPECT_EQ(FONTREGISTRY::GetFileType(t.path), t.type) << t.path;
   EXPECT_EQ(FONTREGISTRY::GetFileType(nullptr), kFileUnknown);
@@ -452,6 +459,11 @@ TEST_F(FontOpenTest, Type1TakesFeaturesAndMetricsBesideIt) {
   EXPECT_EQ(font->ttinfo.os2_s_typo_ascender, font->masters.masters[0].ascender);
   EXPECT_EQ(font->chart_page, -1);
   EXPECT_STREQ(font->info.pref_family_name.Get(), "Sample");
+
+  // The text form under ".ps" reads as PFA.
+  ASSERT_TRUE(Assemble(Type1Text(2), "Other.ps", false));
+  ASSERT_EQ(registry_.OpenFont(Path("Other.ps").c_str(), nullptr), kOpenDone);
+  EXPECT_EQ(registry_.GetFont(1)->GlyphCount(), 3);
 }
 
 TEST_F(FontOpenTest, UrwKerningMatchesTheAfmAsAfmLibReadsIt) {
