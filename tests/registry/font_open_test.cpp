@@ -138,6 +138,20 @@ TEST(FontOpenTypes, ExtensionsAndMessages) {
       {kOpenCancelled, ""},
       {kOpenUnknownType, "The reason is not clear."},
       {kOpenCannotOpen, "Font file does not exist or is corrupted or is not accessible."},
+      {kOpenNativeFailed,
+       "Serivox Font File is corrupted and cannot be opened. Use backup copy of the font file."},
+      {kOpenType1Failed,
+       "Type 1 font file is corrupted and cannot be opened in Serivox. It may "
+       "be not a valid Type 1 font file."},
+      {-13,
+       "CID font file is corrupted and cannot be opened in Serivox. It may be not a valid "
+       "CID font file."},
+      {kOpenTrueTypeFailed,
+       "TrueType font file is corrupted and cannot be opened in Serivox. It "
+       "may be not a valid TrueType font file."},
+      {kOpenIntermediateMasters,
+       "This Multiple Master font contains intermediate masters that "
+       "are not supported by this release of Serivox."},
       {kOpenCid, "Serivox cannot open CID-keyed fonts"},
       {-32, "Serivox cannot open files of this type."},
       {-99, "The reason is not clear."},
@@ -570,6 +584,39 @@ TEST_F(FontOpenTest, OversizedOrMissingWorkspaceIsReportedNotRead) {
     EXPECT_NE(frame_.output.find("could not be read"), std::string::npos) << name;
   }
   EXPECT_EQ(registry_.Count(), 0);
+}
+
+TEST_F(FontOpenTest, OpenTypeWithCffOutlinesOpens) {
+  if (!Python(R"PY(
+from fontTools.fontBuilder import FontBuilder
+from fontTools.pens.t2CharStringPen import T2CharStringPen
+order = ['.notdef', 'A', 'B']
+strings = {}
+for n in order:
+    pen = T2CharStringPen(500, None)
+    pen.moveTo((0, 0)); pen.lineTo((400, 0)); pen.lineTo((400, 600)); pen.closePath()
+    strings[n] = pen.getCharString()
+fb = FontBuilder(1000, isTTF=False)
+fb.setupGlyphOrder(order)
+fb.setupCharacterMap({65: 'A', 66: 'B'})
+fb.setupCFF('Cff-Regular', {'FullName': 'Cff Regular'}, strings, {})
+fb.setupHorizontalMetrics({n: (500, 0) for n in order})
+fb.setupHorizontalHeader(ascent=800, descent=-200)
+fb.setupNameTable({'familyName': 'Cff', 'styleName': 'Regular', 'fullName': 'Cff Regular'})
+fb.setupOS2()
+fb.setupPost()
+fb.save('Cff.otf')
+)PY"))
+    GTEST_SKIP() << "no fontTools";
+  ASSERT_EQ(registry_.OpenFont(Path("Cff.otf").c_str(), nullptr), kOpenDone);
+  FONT* font = registry_.GetFont(0);
+  ASSERT_NE(font, nullptr);
+  EXPECT_EQ(font->GlyphCount(), 3);
+  EXPECT_EQ(font->chart_mode, FONT::kCodepageMode);
+  EXPECT_GT(font->GetGlyph(1)->NodeCount(), 0);
+  char name[64] = {};
+  EXPECT_EQ(registry_.ReadFontName(Path("Cff.otf").c_str(), name, sizeof name), 1);
+  EXPECT_STREQ(name, "Cff Regular");
 }
 
 }  // namespace
