@@ -567,6 +567,9 @@ int FONTREGISTRY::OpenWorkspace(const char* path) {
   } depth;
   const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
   int32_t font = -1;  // the font the last open line opened or found
+  // Foreign lines are shown one by one up to a bound, then only counted.
+  constexpr int kShownForeignLines = 100;
+  int64_t foreign = 0;
   size_t start = 0;
   for (int number = 1; start < text.size(); ++number) {
     size_t end = text.find('\n', start);
@@ -601,6 +604,7 @@ int FONTREGISTRY::OpenWorkspace(const char* path) {
         break;
       case WORKSPACE_LINE::kOther: {
         // Shown, never run; a long line is cut for the panel.
+        if (++foreign > kShownForeignLines) break;
         std::string shownLine(line.substr(0, 200));
         if (!shownLine.empty() && shownLine.back() == '\r') shownLine.pop_back();
         frame.OutputText(where + "not a workspace line, ignored: " + shownLine + "\n");
@@ -608,5 +612,8 @@ int FONTREGISTRY::OpenWorkspace(const char* path) {
       }
     }
   }
+  if (foreign > kShownForeignLines)
+    frame.OutputText(name + ": " + std::to_string(foreign - kShownForeignLines) +
+                     " further lines that are not workspace lines ignored\n");
   return kOpenAlreadyOpen;
 }

@@ -619,4 +619,18 @@ fb.save('Cff.otf')
   EXPECT_STREQ(name, "Cff Regular");
 }
 
+TEST_F(FontOpenTest, ForeignWorkspaceLinesAreReportedWithinABound) {
+  std::string script;
+  for (int i = 0; i < 150; ++i)
+    script += "print(" + std::to_string(i) + ")\n";
+  Write("Many.sxw", script);
+  EXPECT_EQ(registry_.OpenFont(Path("Many.sxw").c_str(), nullptr), kOpenAlreadyOpen);
+  EXPECT_EQ(frame_.output_calls.size(), 101u);
+  EXPECT_NE(frame_.output.find("line 100: not a workspace line, ignored: print(99)"),
+            std::string::npos);
+  EXPECT_EQ(frame_.output.find("print(100)"), std::string::npos);
+  EXPECT_NE(frame_.output.find("50 further lines"), std::string::npos)
+      << frame_.output_calls.back();
+}
+
 }  // namespace
