@@ -15,8 +15,10 @@
 #include "model/font.h"
 #include "model/glyph.h"
 #include "model/ot_data.h"
+#include "model/program_options.h"
 #include "registry/font_registry.h"
 #include "registry/user_folders.h"
+#include "support/font_fixtures.h"
 #include "support/registry_frame_fake.h"
 #include "support/scratch_folder.h"
 #include "support/t1_decode.h"
@@ -631,6 +633,38 @@ TEST_F(FontOpenTest, ForeignWorkspaceLinesAreReportedWithinABound) {
   EXPECT_EQ(frame_.output.find("print(100)"), std::string::npos);
   EXPECT_NE(frame_.output.find("50 further lines"), std::string::npos)
       << frame_.output_calls.back();
+}
+
+TEST_F(FontOpenTest, Type1PreferencesDecomposeAndSkipUnicodes) {
+  // The fixture's Aacute is written as a seac composite.
+  ASSERT_TRUE(
+      t1test::WriteFileBytes(Path("Sans.pfb"), fixtures::WriteT1(*fixtures::MakeT1Font(), 0)));
+  NAMETABLE names;
+  fixtures::FillFixtureNameTable(names);
+  fixtures::NameTableScope scope(&names);
+  PROGRAM_OPTIONS options;
+  struct OPTIONSSCOPE {
+    explicit OPTIONSSCOPE(PROGRAM_OPTIONS* o) : saved(g_Options) { g_Options = o; }
+    ~OPTIONSSCOPE() { g_Options = saved; }
+    PROGRAM_OPTIONS* saved;
+  } optionsScope(&options);
+  const struct { int decompose, unicode; } cases[] = {{0, 1}, {1, 0}};
+  for (const auto& c : cases) {
+    FONTREGISTRY registry;
+    registry.interactive = 0;
+    options.T1Decompose = c.decompose;
+    options.T1Unicode = c.unicode;
+    ASSERT_EQ(registry.OpenFont(Path("Sans.pfb").c_str(), nullptr), kOpenDone);
+    FONT* font = registry.GetFont(0);
+    int32_t composites = 0, withUnicode = 0;
+    for (int32_t i = 0; i < font->GlyphCount(); ++i) {
+      const GLYPH* g = font->GetGlyph(i);
+      composites += g && g->components && g->components->count > 0;
+      withUnicode += g && g->unicode != 0;
+    }
+    EXPECT_EQ(composites == 0, c.decompose == 1) << composites;
+    EXPECT_EQ(withUnicode > 0, c.unicode == 1) << withUnicode;
+  }
 }
 
 }  // namespace
