@@ -34,8 +34,7 @@ constexpr int32_t kLimit = 3;
 class EnvScope {
  public:
   EnvScope(const char* name, const std::string& value) : name_(name) {
-    if (const char* old = std::getenv(name))
-      old_ = old;
+    if (const char* old = std::getenv(name)) old_ = old;
     ::setenv(name, value.c_str(), 1);
   }
   ~EnvScope() {
@@ -237,8 +236,7 @@ TEST_F(FontRegistryTest, RemovingMovesCurrentAndRenumbersTheList) {
     registry.current = c.current;
     std::vector<std::string> tags;
     for (int32_t i = 0; i < c.count; ++i)
-      if (i != c.removed)
-        tags.push_back("f" + std::to_string(i));
+      if (i != c.removed) tags.push_back("f" + std::to_string(i));
     registry.RemoveFont(c.removed);
     EXPECT_EQ(registry.current, c.currentAfter);
     ASSERT_EQ(registry.Count(), c.count - 1);
