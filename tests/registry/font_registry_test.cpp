@@ -514,6 +514,19 @@ TEST_F(FontRegistryTest, EachEntryOwnsItsAutosaveFile) {
   EXPECT_TRUE(fs::exists(autosave / "Other.save.vfb"));
 }
 
+// A base name too long to take the ".save.vfb" ending still gets a file of
+// its own.
+TEST_F(FontRegistryTest, OverlongBaseNameGetsAUniqueAutosaveName) {
+  FONTREGISTRY registry(kLimit);
+  const std::string base(250, 'x');
+  registry.AddFont(TaggedFont("a"), ("/fonts/" + base + ".vfb").c_str());
+  const fs::path name = registry.entries[0].autosaveName;
+  EXPECT_EQ(name.parent_path(), AutosaveDir());
+  EXPECT_EQ(name.filename().string().rfind("sxsv", 0), 0u) << name;
+  EXPECT_TRUE(fs::exists(name));
+  EXPECT_EQ(Names(AutosaveDir()).size(), 1u);
+}
+
 TEST_F(FontRegistryTest, KeptPathsAreAbsolute) {
   const fs::path saved_from = fs::current_path();
   fs::current_path(dir_);
