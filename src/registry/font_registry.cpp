@@ -253,11 +253,14 @@ int FONTENTRY::SwapIn(const FONTREGISTRY& registry) {
   if (!ok || !back) {
     // What was read is partial; the file stays the only copy of the font.
     if (!swapped) swapped = std::make_unique<FONT_SWAP_STATE>();
+    // Told once, not at every later request for the font.
+    if (!swapped->unreadable) {
+      const std::string which =
+          fileName.empty() ? "An unnamed font" : "The font \"" + fileName + "\"";
+      RegistryFrame().OutputText(which + " could not be read back from its swap file " +
+                                 swapFileName + "; that file is kept.\n");
+    }
     swapped->unreadable = true;
-    const std::string which =
-        fileName.empty() ? "An unnamed font" : "The font \"" + fileName + "\"";
-    RegistryFrame().OutputText(which + " could not be read back from its swap file " +
-                               swapFileName + "; that file is kept.\n");
     return 0;
   }
 

@@ -386,6 +386,7 @@ TEST_F(FontRegistryTest, AnUnreadableSwapFileIsReportedAndKept) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.meaning);
     frame_.output.clear();
+    frame_.output_calls.clear();
     FONTREGISTRY registry(kLimit);
     AddTagged(registry, 4);
     const std::string swap = registry.entries[0].swapFileName;
@@ -401,6 +402,9 @@ TEST_F(FontRegistryTest, AnUnreadableSwapFileIsReportedAndKept) {
     EXPECT_FALSE(Loaded(registry, 0));
     EXPECT_EQ(registry.entries[0].swapFileName, swap);
     EXPECT_NE(frame_.output.find(swap), std::string::npos) << frame_.output;
+    // Asked again: still nothing, told once.
+    EXPECT_EQ(registry.GetFont(0), nullptr);
+    EXPECT_EQ(frame_.output_calls.size(), 1u);
 
     if (fs::exists(swap)) {
       // Mended, it reads back after all.
