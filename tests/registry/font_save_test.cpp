@@ -253,9 +253,10 @@ TEST_F(RegistrySave, EncodingExportAnswerSetsTheCharsetForTheWriteOnly) {
     frame_.encoding_ok = c.ok;
     frame_.encoding_answer.choice = c.choice;
     frame_.encoding_asked = 0;
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
     const fs::path target = dir_ / "charset.pfb";
     WriteBytes(target, "old");
-    fs::remove(dir_ / "charset.inf");
     EXPECT_EQ(registry_.SaveFontAs(index, target.c_str(), 0), kSaveDone);
     EXPECT_EQ(frame_.encoding_asked, 1);
     EXPECT_EQ(font.info.ms_charset, 0);
@@ -322,7 +323,7 @@ TEST_F(RegistrySave, ExportTerminalShowsLinesAndWritesWhatIsAccepted) {
 
   // An edit comes back in the program's own line ends.
   frame_.terminal_edit = true;
-  frame_.terminal_public = frame_.terminals[0].public_text + "%Edited here\r\n";
+  frame_.terminal_public = "%Edited here\r\n" + frame_.terminals[0].public_text;
   frame_.terminal_private = frame_.terminals[0].private_text;
   const fs::path edited = dir_ / "edited.pfa";
   ASSERT_EQ(registry_.SaveFontAs(index, edited.c_str(), 0), kSaveDone);
@@ -422,7 +423,11 @@ TEST_F(RegistrySave, UrwFontSavedAsType1ReadsInOutsideTools) {
   const FreeTypeFace original(source);
   ASSERT_NE(original.face, nullptr);
   const std::map<std::string, long> advances = original.Advances();
-  const long kernAV = original.Kerning("A", "V");
+  // The kerning as fontTools reads the source's metrics file.
+  const std::string kernAV = RunCommand(
+      "/usr/bin/python3 -c \"from fontTools import afmLib; print(afmLib.AFM('" + sourceAfm +
+      "')[('A','V')])\" 2>&1");
+  ASSERT_NE(kernAV, "0\n");
 
   for (const char* name : {"nimbus.pfb", "nimbus.pfa"}) {
     SCOPED_TRACE(name);
@@ -461,13 +466,13 @@ TEST_F(RegistrySave, UrwFontSavedAsType1ReadsInOutsideTools) {
       "/usr/bin/python3 -c \"from fontTools import afmLib; a=afmLib.AFM('" +
       (dir_ / "nimbus.afm").string() +
       "'); print(a['A'][1], a[('A','V')], len(a.chars()))\" 2>&1");
-  EXPECT_EQ(afmCheck, std::to_string(advances.at("A")) + " " + std::to_string(kernAV) + " " +
-                          std::to_string(advances.size()) + "\n");
+  EXPECT_EQ(afmCheck, std::to_string(advances.at("A")) + " " + kernAV.substr(0, kernAV.size() - 1) +
+                          " " + std::to_string(advances.size() - advances.count(".notdef")) +
+                          "\n");
   FreeTypeFace withPfm(dir_ / "nimbus.pfb");
   ASSERT_NE(withPfm.face, nullptr);
   ASSERT_EQ(FT_Attach_File(withPfm.face, (dir_ / "nimbus.pfm").c_str()), 0);
-  EXPECT_NE(kernAV, 0);
-  EXPECT_EQ(withPfm.Kerning("A", "V"), kernAV);
+  EXPECT_EQ(std::to_string(withPfm.Kerning("A", "V")) + "\n", kernAV);
 }
 
 TEST_F(RegistrySave, TwoMasterFontSavedAsMultipleMasterProgram) {
