@@ -555,6 +555,19 @@ TEST_F(RegistrySave, WorkspaceNamesEveryPathSoThatItReadsBack) {
   EXPECT_NE(text.find("\")\r\nsx.SetFontWindow(-1,  Rect(10, 20, 300, 400), 2)\r\n"),
             std::string::npos);
   EXPECT_EQ(registry_.interactive, 0);
+
+  // Our reader opens the same files again and places the window.
+  FONTREGISTRY reopened(8);
+  reopened.interactive = 0;
+  EXPECT_EQ(reopened.OpenWorkspace(script.c_str()), kOpenAlreadyOpen);
+  ASSERT_EQ(reopened.Count(), int32_t(expected.size()));
+  for (int32_t i = 0; i < reopened.Count(); ++i) {
+    FONT* font = reopened.GetFont(i);
+    ASSERT_NE(font, nullptr);
+    EXPECT_EQ(std::string(font->file_name.Get()), expected[size_t(i)]);
+    EXPECT_EQ(font->GlyphCount(), FontAt(i).GlyphCount());
+  }
+  EXPECT_EQ(frame_.placed, (std::vector<std::vector<int32_t>>{{1, 10, 20, 300, 400, 2}}));
 }
 
 TEST_F(RegistrySave, WorkspaceLeavesAnotherFileUnderTheNativeNameUnlessAllowed) {
