@@ -86,8 +86,7 @@ std::string RunCommand(const std::string& command, int* status = nullptr) {
     while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0)
       out.append(buffer, n);
     const int rc = pclose(pipe);
-    if (status)
-      *status = rc;
+    if (status) *status = rc;
   }
   return out;
 }
@@ -101,8 +100,7 @@ class RegistrySave : public fixtures::ScratchFolderTest {
   }
 
   int32_t Add(std::unique_ptr<FONT> font, const fs::path& file = {}) {
-    if (!file.empty())
-      SetString(&font->file_name, file.c_str());
+    if (!file.empty()) SetString(&font->file_name, file.c_str());
     return registry_.AddFont(std::move(font), file.empty() ? nullptr : file.c_str());
   }
   FONT& FontAt(int32_t index) { return *registry_.GetFont(index); }
@@ -212,8 +210,8 @@ TEST_F(RegistrySave, Type1WritesProgramAndMetricsWithoutAskingWhenNotInteractive
     EXPECT_EQ(bytes.empty() ? -1 : int(uint8_t(bytes[0]) == 0x80), pfa ? 0 : 1);
     EXPECT_NE(ClearText(bytes).find("/FontName /SerivoxTest"), std::string::npos);
   }
-  EXPECT_EQ(FolderNames(dir_), (std::set<std::string>{"font.afm", "font.inf", "font.pfa",
-                                                      "font.pfb", "font.pfm"}));
+  EXPECT_EQ(FolderNames(dir_),
+            (std::set<std::string>{"font.afm", "font.inf", "font.pfa", "font.pfb", "font.pfm"}));
 }
 
 TEST_F(RegistrySave, Type1EncodingChoiceThreeIsTwoInNamesMode) {
@@ -277,8 +275,8 @@ TEST_F(RegistrySave, CancelLeavesTheTargetAndNoTemporaryFile) {
     const char* name;
     int cancel_at_poll;
     int terminal;
-  } cases[] = {{"a.pfb", 1, 0}, {"a.pfb", 2, 0}, {"a.pfa", 4, 0}, {"a.pfb", 8, 0},
-               {"a.pfb", 0, 1}, {"a.pfa", 0, 1}};
+  } cases[] = {{"a.pfb", 1, 0}, {"a.pfb", 2, 0}, {"a.pfa", 4, 0},
+               {"a.pfb", 8, 0}, {"a.pfb", 0, 1}, {"a.pfa", 0, 1}};
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.name) + " poll " + std::to_string(c.cancel_at_poll));
     fs::remove_all(dir_);
@@ -296,8 +294,7 @@ TEST_F(RegistrySave, CancelLeavesTheTargetAndNoTemporaryFile) {
     EXPECT_EQ(FolderNames(dir_), std::set<std::string>{c.name});
     EXPECT_EQ(frame_.progress_depth, 0);
     EXPECT_EQ(frame_.wait_depth, 0);
-    if (c.cancel_at_poll > 0)
-      EXPECT_GE(frame_.progress_polls, c.cancel_at_poll);
+    if (c.cancel_at_poll > 0) EXPECT_GE(frame_.progress_polls, c.cancel_at_poll);
   }
 }
 
@@ -314,11 +311,11 @@ TEST_F(RegistrySave, ExportTerminalShowsLinesAndWritesWhatIsAccepted) {
   ASSERT_EQ(frame_.terminals.size(), 1u);
   EXPECT_EQ(WithoutDate(ReadBytes(shown)), WithoutDate(ReadBytes(plain)));
   // Each carriage return of the program shows as a line end.
-  for (const std::string* text : {&frame_.terminals[0].public_text, &frame_.terminals[0].private_text}) {
+  for (const std::string* text :
+       {&frame_.terminals[0].public_text, &frame_.terminals[0].private_text}) {
     EXPECT_NE(text->find("\r\n"), std::string::npos);
     for (size_t i = 0; i < text->size(); ++i)
-      if ((*text)[i] == '\r')
-        ASSERT_EQ(text->substr(i, 2), "\r\n");
+      if ((*text)[i] == '\r') ASSERT_EQ(text->substr(i, 2), "\r\n");
   }
 
   // An edit comes back in the program's own line ends.
@@ -376,10 +373,8 @@ struct FreeTypeFace {
       face = nullptr;
   }
   ~FreeTypeFace() {
-    if (face)
-      FT_Done_Face(face);
-    if (library)
-      FT_Done_FreeType(library);
+    if (face) FT_Done_Face(face);
+    if (library) FT_Done_FreeType(library);
   }
   std::map<std::string, long> Advances() const {
     std::map<std::string, long> out;
@@ -404,11 +399,9 @@ struct FreeTypeFace {
 TEST_F(RegistrySave, UrwFontSavedAsType1ReadsInOutsideTools) {
   const std::string source = std::string(kUrwFolder) + "NimbusSans-Regular.t1";
   const std::string sourceAfm = std::string(kUrwFolder) + "NimbusSans-Regular.afm";
-  if (!fs::exists(source) || !fs::exists(sourceAfm))
-    GTEST_SKIP() << "fonts-urw-base35 missing";
+  if (!fs::exists(source) || !fs::exists(sourceAfm)) GTEST_SKIP() << "fonts-urw-base35 missing";
   for (const char* tool : {"t1disasm", "gs"})
-    if (!t1test::HaveTool(tool))
-      GTEST_SKIP() << tool << " missing";
+    if (!t1test::HaveTool(tool)) GTEST_SKIP() << tool << " missing";
   NAMETABLE names;
   ASSERT_EQ(names.LoadPath(SERIVOX_DATA_DIR "mapping/STANDARD.NAM"), 1);
   fixtures::NameTableScope scope(&names);
@@ -424,9 +417,9 @@ TEST_F(RegistrySave, UrwFontSavedAsType1ReadsInOutsideTools) {
   ASSERT_NE(original.face, nullptr);
   const std::map<std::string, long> advances = original.Advances();
   // The kerning as fontTools reads the source's metrics file.
-  const std::string kernAV = RunCommand(
-      "/usr/bin/python3 -c \"from fontTools import afmLib; print(afmLib.AFM('" + sourceAfm +
-      "')[('A','V')])\" 2>&1");
+  const std::string kernAV =
+      RunCommand("/usr/bin/python3 -c \"from fontTools import afmLib; print(afmLib.AFM('" +
+                 sourceAfm + "')[('A','V')])\" 2>&1");
   ASSERT_NE(kernAV, "0\n");
 
   for (const char* name : {"nimbus.pfb", "nimbus.pfa"}) {
@@ -464,11 +457,9 @@ TEST_F(RegistrySave, UrwFontSavedAsType1ReadsInOutsideTools) {
   // FreeType.
   const std::string afmCheck = RunCommand(
       "/usr/bin/python3 -c \"from fontTools import afmLib; a=afmLib.AFM('" +
-      (dir_ / "nimbus.afm").string() +
-      "'); print(a['A'][1], a[('A','V')], len(a.chars()))\" 2>&1");
+      (dir_ / "nimbus.afm").string() + "'); print(a['A'][1], a[('A','V')], len(a.chars()))\" 2>&1");
   EXPECT_EQ(afmCheck, std::to_string(advances.at("A")) + " " + kernAV.substr(0, kernAV.size() - 1) +
-                          " " + std::to_string(advances.size() - advances.count(".notdef")) +
-                          "\n");
+                          " " + std::to_string(advances.size() - advances.count(".notdef")) + "\n");
   FreeTypeFace withPfm(dir_ / "nimbus.pfb");
   ASSERT_NE(withPfm.face, nullptr);
   ASSERT_EQ(FT_Attach_File(withPfm.face, (dir_ / "nimbus.pfm").c_str()), 0);
@@ -531,8 +522,8 @@ std::vector<std::string> ScriptPaths(const fs::path& script) {
 TEST_F(RegistrySave, WorkspaceNamesEveryPathSoThatItReadsBack) {
   registry_.interactive = 0;
   frame_.strict = true;
-  const std::vector<std::string> stems = {"plain",        "quote\"d",  "back\\slash",
-                                          "trailing\\",   "new\nline", "Grüße Ωmega"};
+  const std::vector<std::string> stems = {"plain",      "quote\"d",  "back\\slash",
+                                          "trailing\\", "new\nline", "Grüße Ωmega"};
   std::vector<std::string> expected;
   for (const std::string& stem : stems) {
     const fs::path folder = dir_ / stem;
@@ -593,8 +584,7 @@ TEST_F(RegistrySave, WorkspaceLeavesAnotherFileUnderTheNativeNameUnlessAllowed) 
     EXPECT_EQ(ReadBytes(native), "someone else's");
     EXPECT_EQ(ReadBytes(script), "");
     EXPECT_EQ(frame_.messages.size(), size_t(c.interactive));
-    if (c.interactive == 0)
-      EXPECT_NE(frame_.output.find(native.string()), std::string::npos);
+    if (c.interactive == 0) EXPECT_NE(frame_.output.find(native.string()), std::string::npos);
     EXPECT_EQ(std::string(FontAt(index).file_name.Get()), pfb.string());
   }
 
