@@ -79,7 +79,12 @@ int FONTREGISTRY::SaveWorkspace(const char* path) {
   for (int32_t index = 0; index < Count(); ++index) {
     FONTPIN pin(*this, index);
     FONT* font = pin.font();
-    if (font == nullptr || font->file_name.IsNull() || *font->file_name.Get() == '\0') continue;
+    if (font == nullptr) {
+      Report("font " + std::to_string(index) +
+             " could not be read back; the workspace does not reopen it.");
+      continue;
+    }
+    if (font->file_name.IsNull() || *font->file_name.Get() == '\0') continue;
     const std::string own = font->file_name.Get();
     const std::string native = AbsoluteFontPath(NativePathOf(own));
 
