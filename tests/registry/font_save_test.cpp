@@ -6,7 +6,10 @@
 #include FT_FREETYPE_H
 #include FT_MULTIPLE_MASTERS_H
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+
+#include <csignal>
 
 #include <cstdio>
 #include <filesystem>
@@ -361,6 +364,51 @@ TEST_F(RegistrySave, Type1StreamThatCannotOpenIsAFailure) {
   const fs::path target = dir_ / "missing" / "x.pfb";
   EXPECT_EQ(registry_.SaveFontAs(index, target.c_str(), 0), kSaveFailed);
   EXPECT_TRUE(FolderNames(dir_).empty());
+}
+
+// Files may grow to `bytes` only while it lives: a longer write fails as on
+// a full disk, after the temporary file was made.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    before_signal_ = std::signal(SIGXFSZ, SIG_IGN);
+    ::getrlimit(RLIMIT_FSIZE, &before_);
+    rlimit limited = before_;
+    limited.rlim_cur = bytes;
+    ::setrlimit(RLIMIT_FSIZE, &limited);
+  }
+  ~FileSizeLimit() {
+    ::setrlimit(RLIMIT_FSIZE, &before_);
+    std::signal(SIGXFSZ, before_signal_);
+  }
+
+ private:
+  rlimit before_{};
+  void (*before_signal_)(int) = nullptr;
+};
+
+TEST_F(RegistrySave, FailedWriteKeepsTheTargetAndTheFontsState) {
+  registry_.interactive = 0;
+  const fs::path own = dir_ / "own.pfb";
+  const int32_t index = Add(T1Font(), own);
+  FONT& font = FontAt(index);
+  for (const char* name : {"x.vfb", "x.pfb", "x.pfa"}) {
+    SCOPED_TRACE(name);
+    const fs::path target = dir_ / name;
+    WriteBytes(target, "old");
+    font.modified = 1;
+    int result = 0;
+    {
+      FileSizeLimit limit(512);
+      result = registry_.SaveFontAs(index, target.c_str(), 0);
+    }
+    EXPECT_EQ(result, kSaveFailed);
+    EXPECT_EQ(ReadBytes(target), "old");
+    EXPECT_EQ(font.modified, 1);
+    EXPECT_EQ(std::string(font.file_name.Get()), own.string());
+    fs::remove(target);
+    EXPECT_TRUE(FolderNames(dir_).empty());
+  }
 }
 
 // ---- outside readers of what a URW font becomes ----
