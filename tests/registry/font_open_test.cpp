@@ -226,8 +226,9 @@ TEST_F(FontOpenTest, NativeFinishingDropsBadAndNestedComponents) {
   EXPECT_EQ(components(1), std::vector<int32_t>({0}));
   EXPECT_EQ(components(2), std::vector<int32_t>({0}));
   EXPECT_EQ(components(3), std::vector<int32_t>({0}));
-  // Of a pair naming each other, neither keeps the other (each is a composite).
-  EXPECT_TRUE(components(4).empty());
+  // Of a pair naming each other, the component that closes the circle goes;
+  // the other then names a plain glyph and stays.
+  EXPECT_EQ(components(4), std::vector<int32_t>({5}));
   EXPECT_TRUE(components(5).empty());
   EXPECT_EQ(opened->GetGlyph(0)->KerningCount(), 1);
   EXPECT_EQ(opened->GetGlyph(0)->FindKerningPair(1), 0);
@@ -235,14 +236,16 @@ TEST_F(FontOpenTest, NativeFinishingDropsBadAndNestedComponents) {
   EXPECT_STREQ(opened->info.pref_family_name.Get(), opened->info.family_name.Get());
 }
 
-TEST_F(FontOpenTest, TrueTypeComponentCyclesAreBroken) {
-  // fontTools lets composites name themselves and each other.
+TEST_F(FontOpenTest, TrueTypeWithCyclicComponentsOpens) {
+  // fontTools lets composites name themselves and each other; the font opens
+  // and no glyph reaches itself through its components.
   if (!Python(R"PY(
 from fontTools.fontBuilder import FontBuilder
 from fontTools.ttLib.tables._g_l_y_f import Glyph, GlyphComponent
 from fontTools.pens.ttGlyphPen import TTGlyphPen
 def comp(*names):
     g = Glyph(); g.numberOfContours = -1; g.components = []
+    g.xMin = g.yMin = 0; g.xMax = g.yMax = 100
     for n in names:
         c = GlyphComponent(); c.glyphName = n; c.x = c.y = 0; c.flags = 4
         g.components.append(c)
@@ -250,7 +253,9 @@ def comp(*names):
 pen = TTGlyphPen(None)
 pen.moveTo((0, 0)); pen.lineTo((100, 0)); pen.lineTo((100, 100)); pen.closePath()
 order = ['.notdef', 'box', 'self', 'a', 'b']
-glyphs = {'.notdef': Glyph(), 'box': pen.glyph(), 'self': comp('self', 'box'),
+empty = Glyph(); empty.numberOfContours = 0
+box = pen.glyph(); box.xMin = box.yMin = 0; box.xMax = box.yMax = 100
+glyphs = {'.notdef': empty, 'box': box, 'self': comp('self', 'box'),
           'a': comp('b', 'box'), 'b': comp('a')}
 fb = FontBuilder(1000, isTTF=True)
 fb.setupGlyphOrder(order)
@@ -261,7 +266,7 @@ fb.setupCharacterMap({65: 'a'})
 fb.setupNameTable({'familyName': 'Cycle', 'styleName': 'Regular'})
 fb.setupOS2()
 fb.setupPost()
-fb.font['head'].flags |= 0
+fb.font.recalcBBoxes = False
 fb.save('cycle.ttf')
 )PY"))
     GTEST_SKIP() << "no fontTools";
