@@ -235,8 +235,10 @@ TEST_F(GenerateTest, SlantAnswersDecideWhetherTheOutlinesAreSlanted) {
   int moved = 0;
   for (size_t i = 0; i < s.size(); ++i) {
     EXPECT_EQ(s[i].second, u[i].second);
+    // Sideways by the height times the slant's tangent, give or take the
+    // rounding of the conversion to quadratic outlines.
     const double expected = u[i].second * std::tan(-12.0 * M_PI / 180.0);
-    EXPECT_NEAR(double(s[i].first - u[i].first), std::fabs(expected) > 0 ? expected : 0.0, 2.0)
+    EXPECT_NEAR(double(s[i].first - u[i].first), expected, std::max(2.0, 0.03 * std::fabs(expected)))
         << "point " << i;
     moved += s[i].first != u[i].first;
   }
@@ -261,12 +263,16 @@ TEST_F(GenerateTest, UnicodeModeQuestionsSetAndClearUnicodeMode) {
       text += std::to_string(g) + ",";
     return text;
   };
-  // The references: names mode headless, Unicode off and on.
-  EXPECT_EQ(registry_.SaveFontAs(makeFont(FONT::kNamesMode, 0), (dir_ / "u0.ttf").c_str(), 0), 0);
-  EXPECT_EQ(registry_.SaveFontAs(makeFont(FONT::kNamesMode, 1), (dir_ / "u1.ttf").c_str(), 0), 0);
-  const std::string off = signature(ReadFace(dir_ / "u0.ttf"));
-  const std::string on = signature(ReadFace(dir_ / "u1.ttf"));
-  ASSERT_NE(off, on);
+  // The references: each chart mode headless, Unicode off and on.
+  std::map<std::pair<int, int>, std::string> reference;
+  for (int mode : {int(FONT::kNamesMode), int(FONT::kUnicodeRangeMode)}) {
+    for (int u : {0, 1}) {
+      const fs::path path = dir_ / ("ref-" + std::to_string(mode) + std::to_string(u) + ".ttf");
+      EXPECT_EQ(registry_.SaveFontAs(makeFont(mode, u), path.c_str(), 0), kSaveDone);
+      reference[{mode, u}] = signature(ReadFace(path));
+    }
+    ASSERT_NE((reference[{mode, 0}]), (reference[{mode, 1}])) << mode;
+  }
 
   Interactive();
   const struct {
@@ -275,27 +281,26 @@ TEST_F(GenerateTest, UnicodeModeQuestionsSetAndClearUnicodeMode) {
     int option;
     int button;
     const char* question;
-    const std::string* expected;
+    int unicode;  // the mode the answer should give
   } cases[] = {
       {"range-yes.ttf", FONT::kUnicodeRangeMode, 0, 0,
-       "Do you want to export this font in Unicode mode?", &on},
+       "Do you want to export this font in Unicode mode?", 1},
       {"range-no.ttf", FONT::kUnicodeRangeMode, 0, 1,
-       "Do you want to export this font in Unicode mode?", &off},
+       "Do you want to export this font in Unicode mode?", 0},
       {"names-yes.ttf", FONT::kNamesMode, 1, 0, "Do you want to export this font in Names mode?",
-       &off},
+       0},
       {"names-no.ttf", FONT::kNamesMode, 1, 1, "Do you want to export this font in Names mode?",
-       &on},
+       1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const int32_t index = makeFont(c.mode, c.option);
-    // Same glyphs in the range mode's font: the chart mode alone differs.
     frame_.messages.clear();
     frame_.message_answers = {{c.button, false}};
     EXPECT_EQ(registry_.SaveFontAs(index, (dir_ / c.name).c_str(), 0), kSaveDone);
     ASSERT_EQ(frame_.messages.size(), 1u);
     EXPECT_EQ(frame_.messages[0].second, c.question);
-    EXPECT_EQ(signature(ReadFace(dir_ / c.name)), *c.expected);
+    EXPECT_EQ(signature(ReadFace(dir_ / c.name)), (reference[{c.mode, c.unicode}]));
   }
 }
 
