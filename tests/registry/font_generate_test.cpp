@@ -8,7 +8,10 @@
 #include FT_OUTLINE_H
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 #include <algorithm>
+#include <csignal>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -411,7 +414,9 @@ TEST_F(GenerateTest, CodePageGlyphListHoldsEachMappedGlyphOnce) {
 // the user's stay byte-identical, no scratch file is left, and the result
 // tells a failure (kSaveFailed) from a cancel (0).
 TEST_F(GenerateTest, FailuresAndCancelsKeepTheTargetAndLeaveNoScratchFile) {
-  enum Setup { kRefused, kCancelled, kBadFeatures };
+  // kFileLimit: files may not grow past a few kilobytes while the save runs,
+  // so the writers' streams fail part way.
+  enum Setup { kRefused, kCancelled, kBadFeatures, kFileLimit };
   const struct {
     const char* target;
     Setup setup;
@@ -423,6 +428,8 @@ TEST_F(GenerateTest, FailuresAndCancelsKeepTheTargetAndLeaveNoScratchFile) {
       {"cancelled.ttf", kCancelled, kSaveDone, false},
       {"cancelled.otf", kCancelled, kSaveDone, false},
       {"features.otf", kBadFeatures, kSaveFailed, true},
+      {"limited.ttf", kFileLimit, kSaveFailed, false},
+      {"limited.otf", kFileLimit, kSaveFailed, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.target);
@@ -453,7 +460,21 @@ TEST_F(GenerateTest, FailuresAndCancelsKeepTheTargetAndLeaveNoScratchFile) {
       SetString(&font->ot_data->sourceText, "feature liga { sub A by ; } liga;\n");
     }
 
-    EXPECT_EQ(registry_.SaveFontAs(index, target.c_str(), 0), c.result);
+    int result = 0;
+    if (c.setup == kFileLimit) {
+      rlimit before{};
+      ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
+      const auto handler = std::signal(SIGXFSZ, SIG_IGN);
+      rlimit limited = before;
+      limited.rlim_cur = 2048;
+      ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+      result = registry_.SaveFontAs(index, target.c_str(), 0);
+      setrlimit(RLIMIT_FSIZE, &before);
+      std::signal(SIGXFSZ, handler);
+    } else {
+      result = registry_.SaveFontAs(index, target.c_str(), 0);
+    }
+    EXPECT_EQ(result, c.result);
     EXPECT_EQ(ReadBytes(target), "the user's old font");
     EXPECT_EQ(ReadBytes(userFea), "# the user's own features\n");
     EXPECT_EQ(FilesIn(folder), (std::vector<std::string>{userFea.filename().string(),
@@ -468,6 +489,12 @@ TEST_F(GenerateTest, FailuresAndCancelsKeepTheTargetAndLeaveNoScratchFile) {
                                  "definition for errors\n") != std::string::npos,
               c.buildErrorText)
         << frame_.output;
+    if (c.setup == kBadFeatures) {
+      // The compiler's own account of the error came first, with its prefix.
+      const size_t error = frame_.output.find("[ERROR] ");
+      ASSERT_NE(error, std::string::npos) << frame_.output;
+      EXPECT_NE(frame_.output.find("syntax error", error), std::string::npos) << frame_.output;
+    }
     registry_.RemoveFont(index);
   }
 }
