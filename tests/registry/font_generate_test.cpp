@@ -542,6 +542,7 @@ TEST_F(GenerateTest, NimbusSansGeneratedForOutsideReaders) {
       EXPECT_EQ(it->second, glyph->Width(0)) << glyph->Name();
     }
     EXPECT_EQ(found, font->GlyphCount());
+    EXPECT_EQ(dump.names.size(), size_t(font->GlyphCount()));
   }
 
   // The pair "A V" of the metrics file, applied by HarfBuzz as an advance
