@@ -303,7 +303,15 @@ TEST_F(GenerateTest, UnicodeModeQuestionsSetAndClearUnicodeMode) {
 
 TEST_F(GenerateTest, UpmWarningAnswersDropInstructionsAndSwitchItselfOff) {
   Interactive();
-  const int32_t keepBefore = g_Options->TTEKeep;
+  // The preferences as they were come back at the end.
+  struct Restore {
+    int32_t keep = g_Options->TTEKeep, hint = g_Options->TTEHint, autohint = g_Options->TTEAutohint;
+    ~Restore() {
+      g_Options->TTEKeep = keep;
+      g_Options->TTEHint = hint;
+      g_Options->TTEAutohint = autohint;
+    }
+  } restore;
   g_Options->TTEKeep = 1;
   g_Options->TTEHint = 1;
   g_Options->TTEAutohint = 1;
@@ -329,7 +337,6 @@ TEST_F(GenerateTest, UpmWarningAnswersDropInstructionsAndSwitchItselfOff) {
   EXPECT_EQ(frame_.upm_shown, 1);  // switched off for the rest of the run
   EXPECT_TRUE(fs::exists(dir_ / "a.ttf"));
   EXPECT_TRUE(fs::exists(dir_ / "b.ttf"));
-  g_Options->TTEKeep = keepBefore;
 }
 
 TEST_F(GenerateTest, OpenTypeRefusesOtherUnitsPerEmAndOffersFontInfo) {
