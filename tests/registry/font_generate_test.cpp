@@ -516,17 +516,23 @@ TEST_F(GenerateTest, NimbusSansGeneratedForOutsideReaders) {
   std::unique_ptr<FONT> read = fixtures::ReadPfbWithAfmKerning(pfb, afm);
   ASSERT_NE(read, nullptr);
   const int32_t index = registry_.AddFont(std::move(read), pfb.c_str());
-  const fs::path userFea = dir_ / "NimbusSans-Regular.fea";
-  WriteBytes(userFea, "include(missing.fea);\n");
+  // Files of the user's named after the target, as the scratch files of
+  // the generation might have been named: each must survive untouched.
+  const std::vector<std::string> userFiles = {"NimbusSans-Regular.fea", "NimbusSans-Regular.~t1",
+                                              "NimbusSans-Regular.~tt"};
+  for (const std::string& name : userFiles)
+    WriteBytes(dir_ / name, "the user's " + name + "\n");
 
   const fs::path ttf = dir_ / "NimbusSans-Regular.ttf";
   const fs::path otf = dir_ / "NimbusSans-Regular.otf";
   EXPECT_EQ(registry_.SaveFontAs(index, ttf.c_str(), 0), kSaveDone);
   EXPECT_EQ(registry_.SaveFontAs(index, otf.c_str(), 0), kSaveDone);
-  EXPECT_EQ(ReadBytes(userFea), "include(missing.fea);\n");
+  for (const std::string& name : userFiles)
+    EXPECT_EQ(ReadBytes(dir_ / name), "the user's " + name + "\n");
   EXPECT_EQ(FilesIn(dir_),
             (std::vector<std::string>{"NimbusSans-Regular.fea", "NimbusSans-Regular.otf",
-                                      "NimbusSans-Regular.ttf"}));
+                                      "NimbusSans-Regular.ttf", "NimbusSans-Regular.~t1",
+                                      "NimbusSans-Regular.~tt"}));
   EXPECT_EQ(frame_.output.find("ERROR"), std::string::npos) << frame_.output;
 
   FONT* font = registry_.GetFont(index);
