@@ -32,40 +32,6 @@ namespace {
 
 constexpr const char* kWorking = "Working...";
 
-// The progress dialog and the wait cursor of one generation, ended on every
-// path. Nothing at all when the registry is not interactive.
-class GENERATION_UI {
- public:
-  GENERATION_UI(bool interactive, const char* title) : interactive_(interactive) {
-    if (!interactive_) return;
-    REGISTRY_FRAME& frame = RegistryFrame();
-    frame.ProgressBegin(&cancel_);
-    frame.ProgressSetTitle(title);
-    frame.ProgressSetText(kWorking);
-    frame.WaitCursorBegin();
-  }
-  ~GENERATION_UI() {
-    if (!interactive_) return;
-    RegistryFrame().WaitCursorEnd();
-    RegistryFrame().ProgressEnd();
-  }
-  GENERATION_UI(const GENERATION_UI&) = delete;
-  GENERATION_UI& operator=(const GENERATION_UI&) = delete;
-
-  // The writers' progress function: the frame's while interactive, else none.
-  PROGRESSFUNCTION Progress() const {
-    if (!interactive_) return {};
-    return [](int what, intptr_t data) { return RegistryFrame().ProgressCallback(what, data); };
-  }
-  void SetText(const char* text) {
-    if (interactive_) RegistryFrame().ProgressSetText(text);
-  }
-
- private:
-  bool interactive_;
-  int32_t cancel_ = 0;
-};
-
 // Removes the files it holds when it goes.
 class SCRATCH_FILES {
  public:
@@ -211,7 +177,8 @@ int SaveTrueType(SAVE_JOB& job) {
     }
   }
 
-  GENERATION_UI ui(job.interactive, "Exporting TrueType font");
+  PROGRESS_SCOPE ui(job.interactive, "Exporting TrueType font", kWorking);
+  WAIT_CURSOR_SCOPE wait(job.interactive);
 
   const uint16_t* codeTable = nullptr;
   if (unicode && (params.TTEExportUnicode & 2) != 0) {
@@ -261,7 +228,7 @@ int SaveTrueType(SAVE_JOB& job) {
   bool streamFailed = false;
   std::string writerMessage;
   std::vector<std::string> warnings;
-  const PROGRESSFUNCTION progress = ui.Progress();
+  const PROGRESSFUNCTION progress = ui.Function();
   const bool replaced = WriteFileReplacing(job.path, [&](const std::string& temporary) {
     TTF_FILE_BUFFERED stream(temporary.c_str(), kTtfOpenReadWriteCreate, kTtfCreatePermission);
     if (stream.failure != 0) {
@@ -314,7 +281,8 @@ int SaveOpenType(SAVE_JOB& job) {
 
   const EXPORT_PARAMS params = GenerationParams(font, kTrueTypeParams);
   font.PrepareForGeneration(0x30 | (ProfileFlag("GenerateSpace", 1) ? 0x08 : 0));
-  GENERATION_UI ui(job.interactive, "Exporting Type 1 font");
+  PROGRESS_SCOPE ui(job.interactive, "Exporting Type 1 font", kWorking);
+  WAIT_CURSOR_SCOPE wait(job.interactive);
   SCRATCH_FILES scratch;
 
   // The intermediate Type 1 program, under a name no one else holds.
@@ -337,7 +305,7 @@ int SaveOpenType(SAVE_JOB& job) {
     uint16_t t1flags = T1ESTREAM::kStandardEncoding;
     if (g_Options->T1Autohint != 0) t1flags |= T1ESTREAM::kAutohint;
     if (ProfileFlag("UseTrademarkName", 0)) t1flags |= T1ESTREAM::kUseTrademark;
-    const int wrote = stream.WriteFont(font, t1flags, nullptr, ui.Progress());
+    const int wrote = stream.WriteFont(font, t1flags, nullptr, ui.Function());
     const int closed = stream.Close();
     if (stream.error == T1ESTREAM::kCancelled) return kSaveDone;
     if (wrote == 0 || closed == 0 || stream.error != 0) {

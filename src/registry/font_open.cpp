@@ -30,6 +30,7 @@
 #include "registry/font_paths.h"
 #include "registry/font_registry.h"
 #include "registry/registry_frame.h"
+#include "registry/registry_internal.h"
 #include "registry/workspace.h"
 
 namespace {
@@ -65,63 +66,6 @@ std::string_view Extension(std::string_view path) {
 bool ExtensionIs(std::string_view extension, const char* wanted) {
   return extension.size() == std::strlen(wanted) &&
          strncasecmp(extension.data(), wanted, extension.size()) == 0;
-}
-
-// The wait cursor while a native file is read, only while interactive.
-class WAITCURSOR {
- public:
-  explicit WAITCURSOR(bool on) : on_(on) {
-    if (on_) RegistryFrame().WaitCursorBegin();
-  }
-  ~WAITCURSOR() {
-    if (on_) RegistryFrame().WaitCursorEnd();
-  }
-  WAITCURSOR(const WAITCURSOR&) = delete;
-  WAITCURSOR& operator=(const WAITCURSOR&) = delete;
-
- private:
-  bool on_;
-};
-
-// One progress level with its title and text, only while interactive; the
-// function the readers get polls the frame's cancel flag.
-class PROGRESS {
- public:
-  PROGRESS(bool on, const char* title, const char* text) : on_(on) {
-    if (!on_) return;
-    REGISTRY_FRAME& frame = RegistryFrame();
-    frame.ProgressBegin(&cancel_);
-    frame.ProgressSetText(text);
-    frame.ProgressSetTitle(title);
-  }
-  ~PROGRESS() {
-    if (on_) RegistryFrame().ProgressEnd();
-  }
-  PROGRESS(const PROGRESS&) = delete;
-  PROGRESS& operator=(const PROGRESS&) = delete;
-
-  PROGRESSFUNCTION Function() const {
-    if (!on_) return {};
-    return [](int what, intptr_t data) { return RegistryFrame().ProgressCallback(what, data); };
-  }
-
- private:
-  bool on_;
-  int32_t cancel_ = 0;
-};
-
-// A message for the user: the message dialog while interactive, else the
-// output panel.
-void Tell(bool interactive, const std::string& first, const std::string& second) {
-  if (interactive) {
-    FRAME_MESSAGE message;
-    message.first = first;
-    message.second = second;
-    message.buttons[0] = "OK";
-    RegistryFrame().MessageBox(message, nullptr);
-  } else {
-    RegistryFrame().OutputText(first + (second.empty() ? "" : "\n" + second) + "\n");
-  }
 }
 
 // Drops from every glyph the components that name no glyph (a negative
@@ -371,7 +315,7 @@ FONT* FONTREGISTRY::OpenFontFile(const char* path, int* resultOut) {
       return nullptr;
     case kFileNative:
     case kFileOldNative: {
-      WAITCURSOR wait(shown);
+      registry_detail::WAIT_CURSOR_SCOPE wait(shown);
       OPENSTREAM in(path, kReadMode);
       if (!in.good()) {
         result = kOpenCannotOpen;
@@ -395,7 +339,7 @@ FONT* FONTREGISTRY::OpenFontFile(const char* path, int* resultOut) {
         result = kOpenCannotOpen;
         return nullptr;
       }
-      PROGRESS progress(shown, "Opening Type 1 Font", "Importing font...");
+      registry_detail::PROGRESS_SCOPE progress(shown, "Opening Type 1 Font", "Importing font...");
       FONT* read = nullptr;
       const int ok = in.ReadFont(&read, progress.Function(), 0);
       font.reset(read);
@@ -463,12 +407,12 @@ FONT* FONTREGISTRY::OpenFontFile(const char* path, int* resultOut) {
       // read in memory: nothing is written beside the font.
       const std::vector<uint8_t> embedded = EmbeddedNativeBytes(stream);
       if (!embedded.empty()) {
-        WAITCURSOR wait(shown);
+        registry_detail::WAIT_CURSOR_SCOPE wait(shown);
         OPENSTREAM in(embedded.data(), embedded.size(), kReadMode);
         font = ReadNative(in, false);
         if (font) break;
       }
-      PROGRESS progress(shown, "Opening OpenType Font", "Importing font...");
+      registry_detail::PROGRESS_SCOPE progress(shown, "Opening OpenType Font", "Importing font...");
       int32_t flags = 0;
       if (options.TTIKeepHints) flags |= 0x01;
       if (options.TTIConvert) flags |= 0x06;
@@ -514,7 +458,7 @@ FONT* FONTREGISTRY::OpenFontFile(const char* path, int* resultOut) {
       RegistryFrame().OutputText(std::string(text) + "\n");
     }
   }
-  if (incomplete) Tell(shown, kIncompleteText, path);
+  if (incomplete) registry_detail::TellUser(shown, kIncompleteText, path);
   RepairReferences(*font);
   FONTINFO& info = font->info;
   if (info.pref_family_name.Get() == nullptr || *info.pref_family_name.Get() == 0)

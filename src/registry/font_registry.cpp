@@ -18,6 +18,7 @@
 #include "model/undo.h"
 #include "registry/font_paths.h"
 #include "registry/registry_frame.h"
+#include "registry/registry_internal.h"
 #include "registry/user_folders.h"
 
 bool FONTREGISTRY::upm_warning_off = false;
@@ -99,21 +100,6 @@ bool WriteSwapBytes(const std::string& path, const std::string& bytes) {
   }
   return ::close(fd) == 0;
 }
-
-class WaitCursor {
- public:
-  explicit WaitCursor(bool shown) : shown_(shown) {
-    if (shown_) RegistryFrame().WaitCursorBegin();
-  }
-  ~WaitCursor() {
-    if (shown_) RegistryFrame().WaitCursorEnd();
-  }
-  WaitCursor(const WaitCursor&) = delete;
-  WaitCursor& operator=(const WaitCursor&) = delete;
-
- private:
-  bool shown_;
-};
 
 }  // namespace
 
@@ -198,7 +184,7 @@ void FONTENTRY::Free() {
 
 int FONTENTRY::SwapOut(const FONTREGISTRY& registry) {
   if (!font || pins > 0) return 0;
-  WaitCursor wait(registry.interactive == 1);
+  registry_detail::WAIT_CURSOR_SCOPE wait(registry.interactive == 1);
   // The whole font in memory first: the native writer refuses some fonts
   // (5000 glyph slots or more), and nothing is freed unless every byte
   // reached the swap file.
@@ -237,7 +223,7 @@ int FONTENTRY::SwapOut(const FONTREGISTRY& registry) {
 
 int FONTENTRY::SwapIn(const FONTREGISTRY& registry) {
   if (font || swapFileName.empty()) return 0;
-  WaitCursor wait(registry.interactive == 1);
+  registry_detail::WAIT_CURSOR_SCOPE wait(registry.interactive == 1);
   FONT* read = nullptr;
   FONT* second = nullptr;
   int ok = 0;

@@ -40,7 +40,7 @@ inline constexpr int kOpenAlreadyOpen = -64;
 inline constexpr int kOpenCancelled = -65;
 
 // Results of SaveFontAs.
-inline constexpr int kSaveDone = 0;  // written, cancelled, or refused with a message
+inline constexpr int kSaveDone = 0;     // written, cancelled, or refused with a message
 inline constexpr int kSaveNoFont = -1;  // no font, or 5000 glyphs or more
 // The writer failed or refused the font; the target is as it was.
 inline constexpr int kSaveFailed = -2;
@@ -58,12 +58,12 @@ struct FONT_SWAP_STATE;
 
 // One open font.
 struct FONTENTRY {
-  std::string fileName;      // the absolute path it was opened from or saved to; empty for none
-  std::string autosaveName;  // the autosave file reserved for it (empty when none could be)
-  std::string swapFileName;  // its swap file; empty until the first swap-out
+  std::string fileName;        // the absolute path it was opened from or saved to; empty for none
+  std::string autosaveName;    // the autosave file reserved for it (empty when none could be)
+  std::string swapFileName;    // its swap file; empty until the first swap-out
   std::unique_ptr<FONT> font;  // null while swapped out
-  int32_t pins = 0;          // FONTPINs holding it: never swapped out while nonzero
-  uint64_t id = 0;           // unique in its registry for its whole life
+  int32_t pins = 0;            // FONTPINs holding it: never swapped out while nonzero
+  uint64_t id = 0;             // unique in its registry for its whole life
   // Set while swapped out; also marks a swap file that could not be read
   // back, which is kept on the disk when the entry goes.
   std::unique_ptr<FONT_SWAP_STATE> swapped;

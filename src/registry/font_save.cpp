@@ -24,9 +24,49 @@ bool ProfileFlag(const char* key, int32_t defaultValue) {
 
 bool IsReadOnlyFile(const std::string& path) {
   struct stat st {};
-  if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
-    return false;
+  if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
   return (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
+}
+
+WAIT_CURSOR_SCOPE::WAIT_CURSOR_SCOPE(bool shown) : shown_(shown) {
+  if (shown_) RegistryFrame().WaitCursorBegin();
+}
+
+WAIT_CURSOR_SCOPE::~WAIT_CURSOR_SCOPE() {
+  if (shown_) RegistryFrame().WaitCursorEnd();
+}
+
+PROGRESS_SCOPE::PROGRESS_SCOPE(bool shown, const char* title, const char* text) : shown_(shown) {
+  if (!shown_) return;
+  REGISTRY_FRAME& frame = RegistryFrame();
+  frame.ProgressBegin(&cancel_);
+  frame.ProgressSetTitle(title);
+  frame.ProgressSetText(text);
+}
+
+PROGRESS_SCOPE::~PROGRESS_SCOPE() {
+  if (shown_) RegistryFrame().ProgressEnd();
+}
+
+PROGRESSFUNCTION PROGRESS_SCOPE::Function() const {
+  if (!shown_) return {};
+  return [](int what, intptr_t data) { return RegistryFrame().ProgressCallback(what, data); };
+}
+
+void PROGRESS_SCOPE::SetText(const char* text) {
+  if (shown_) RegistryFrame().ProgressSetText(text);
+}
+
+void TellUser(bool interactive, const std::string& first, const std::string& second) {
+  if (interactive) {
+    FRAME_MESSAGE message;
+    message.first = first;
+    message.second = second;
+    message.buttons[0] = "OK";
+    RegistryFrame().MessageBox(message, nullptr);
+  } else {
+    RegistryFrame().OutputText(first + (second.empty() ? "" : "\n" + second) + "\n");
+  }
 }
 
 int OnFontProgressMessage(int event, FONT* font, intptr_t data) {
@@ -42,11 +82,9 @@ using namespace registry_detail;
 int FONTREGISTRY::SaveFontAs(int32_t index, const char* path, int multipleMaster) {
   FONTPIN pin(*this, index);
   FONT* font = pin.font();
-  if (font == nullptr || font->GlyphCount() >= 5000 || path == nullptr)
-    return kSaveNoFont;
+  if (font == nullptr || font->GlyphCount() >= 5000 || path == nullptr) return kSaveNoFont;
   const int type = GetFileType(path);
-  if (type == kFileOldNative || type == kFileCid)
-    return kSaveUnwritableType;
+  if (type == kFileOldNative || type == kFileCid) return kSaveUnwritableType;
 
   // The font tells the windows about glyphs the preparation moves; whatever
   // callback it had comes back at the end.
@@ -76,17 +114,24 @@ int FONTREGISTRY::SaveFontAs(int32_t index, const char* path, int multipleMaster
   const size_t slash = target.rfind('/');
   job.folder = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
   std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
-  if (const size_t dot = name.rfind('.'); dot != std::string::npos)
-    name.resize(dot);
+  if (const size_t dot = name.rfind('.'); dot != std::string::npos) name.resize(dot);
   job.base = name;
 
   switch (type) {
-    case kFileNative: return SaveNative(job);
-    case kFilePfb: return SaveType1(job, 0);
-    case kFilePfa: return SaveType1(job, 1);
-    case kFileTrueType: return SaveTrueType(job);
-    case kFileOpenType: return SaveOpenType(job);
-    case kFileWorkspace: SaveWorkspace(path); return kSaveDone;
-    default: return kSaveDone;
+    case kFileNative:
+      return SaveNative(job);
+    case kFilePfb:
+      return SaveType1(job, 0);
+    case kFilePfa:
+      return SaveType1(job, 1);
+    case kFileTrueType:
+      return SaveTrueType(job);
+    case kFileOpenType:
+      return SaveOpenType(job);
+    case kFileWorkspace:
+      SaveWorkspace(path);
+      return kSaveDone;
+    default:
+      return kSaveDone;
   }
 }

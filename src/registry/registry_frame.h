@@ -18,11 +18,11 @@ class FONT;
 // The program's message dialog: a first and a second text, one or two
 // buttons and an optional check box.
 struct FRAME_MESSAGE {
-  int32_t dialog_id = 0;     // the dialog template; 0 for the plain one
-  std::string first;         // the upper text
-  std::string second;        // the lower text; may be empty
-  std::string buttons[2];    // button texts; buttons[1] empty for one button
-  std::string check_box;     // empty: no check box
+  int32_t dialog_id = 0;   // the dialog template; 0 for the plain one
+  std::string first;       // the upper text
+  std::string second;      // the lower text; may be empty
+  std::string buttons[2];  // button texts; buttons[1] empty for one button
+  std::string check_box;   // empty: no check box
 };
 
 // The encoding export dialog's answer.

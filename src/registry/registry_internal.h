@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "formats/progress.h"
 #include "model/export_params.h"
 
 class FONT;
@@ -42,7 +43,7 @@ struct SAVE_JOB {
   std::string folder;  // the target's folder with its trailing separator ("" for none)
   std::string base;    // the target's base name (no folder, no extension)
   int multipleMaster;
-  bool interactive;    // registry.interactive at the start
+  bool interactive;  // registry.interactive at the start
 };
 
 // The branches; each returns SaveFontAs's result.
@@ -55,6 +56,42 @@ int SaveOpenType(SAVE_JOB& job);
 // "[ERROR] ...", "[FATAL] ..." (an empty line for other kinds) sent whole,
 // however long, to the output panel. Returns the frame's answer.
 int OnFeatureCompilerMessage(void* context, int kind, const char* text);
+
+// The wait cursor for a scope; nothing when not shown (the registry is not
+// interactive).
+class WAIT_CURSOR_SCOPE {
+ public:
+  explicit WAIT_CURSOR_SCOPE(bool shown);
+  ~WAIT_CURSOR_SCOPE();
+  WAIT_CURSOR_SCOPE(const WAIT_CURSOR_SCOPE&) = delete;
+  WAIT_CURSOR_SCOPE& operator=(const WAIT_CURSOR_SCOPE&) = delete;
+
+ private:
+  bool shown_;
+};
+
+// One level of progress with its title and text for a scope; nothing when
+// not shown.
+class PROGRESS_SCOPE {
+ public:
+  PROGRESS_SCOPE(bool shown, const char* title, const char* text);
+  ~PROGRESS_SCOPE();
+  PROGRESS_SCOPE(const PROGRESS_SCOPE&) = delete;
+  PROGRESS_SCOPE& operator=(const PROGRESS_SCOPE&) = delete;
+
+  // The function readers and writers poll: the frame's progress callback
+  // while shown, else none.
+  PROGRESSFUNCTION Function() const;
+  void SetText(const char* text);
+
+ private:
+  bool shown_;
+  int32_t cancel_ = 0;
+};
+
+// A message for the user: the message dialog with one OK button while
+// interactive, else both texts on the output panel.
+void TellUser(bool interactive, const std::string& first, const std::string& second);
 
 // The font's event callback while SaveFontAs runs: a glyph moved to another
 // index (event 2, data the address of {old, new}) goes to the frame's

@@ -24,49 +24,6 @@ namespace {
 // The native writer's mode, as every native save uses it.
 constexpr int kNativeWriteMode = 2;
 
-// The wait cursor for a scope, only while the registry is interactive.
-class WaitCursorScope {
- public:
-  explicit WaitCursorScope(bool on) : on_(on) {
-    if (on_) RegistryFrame().WaitCursorBegin();
-  }
-  ~WaitCursorScope() {
-    if (on_) RegistryFrame().WaitCursorEnd();
-  }
-  WaitCursorScope(const WaitCursorScope&) = delete;
-  WaitCursorScope& operator=(const WaitCursorScope&) = delete;
-
- private:
-  bool on_;
-};
-
-// One level of progress with its title and text, only while interactive.
-class ProgressScope {
- public:
-  ProgressScope(bool on, const char* title, const char* text) : on_(on) {
-    if (!on_) return;
-    REGISTRY_FRAME& frame = RegistryFrame();
-    frame.ProgressBegin(&cancel_);
-    frame.ProgressSetTitle(title);
-    frame.ProgressSetText(text);
-  }
-  ~ProgressScope() {
-    if (on_) RegistryFrame().ProgressEnd();
-  }
-  ProgressScope(const ProgressScope&) = delete;
-  ProgressScope& operator=(const ProgressScope&) = delete;
-
-  // The frame's progress function while interactive, else none.
-  PROGRESSFUNCTION Function() const {
-    if (!on_) return {};
-    return [](int what, intptr_t data) { return RegistryFrame().ProgressCallback(what, data); };
-  }
-
- private:
-  bool on_;
-  int32_t cancel_ = 0;
-};
-
 // The font's Windows character set comes back however the save ends.
 class CharsetScope {
  public:
@@ -129,7 +86,7 @@ bool MetricsFailed(int result) {
 }  // namespace
 
 int SaveNative(SAVE_JOB& job) {
-  WaitCursorScope wait(job.interactive);
+  WAIT_CURSOR_SCOPE wait(job.interactive);
   const int32_t slot = RegistryFrame().FontWindowEncodingSlot(job.index);
   const bool written = WriteFileReplacing(job.path, [&](const std::string& temporary) {
     SAVESTREAM out(temporary.c_str(), kNativeWriteMode);
@@ -155,8 +112,8 @@ int SaveType1(SAVE_JOB& job, int pfa) {
   if (ProfileFlag("GenerateSpace", 1)) prepare |= FONT::kPrepareSpace;
   font.PrepareForGeneration(prepare);
 
-  ProgressScope progress(job.interactive, "Exporting Type 1 font", "Working...");
-  WaitCursorScope wait(job.interactive);
+  PROGRESS_SCOPE progress(job.interactive, "Exporting Type 1 font", "Working...");
+  WAIT_CURSOR_SCOPE wait(job.interactive);
 
   int choice = params.T1Encoding & T1ESTREAM::kEncodingChoice;
   if (font.chart_mode == FONT::kNamesMode && choice == 3) choice = 2;

@@ -28,15 +28,12 @@ bool IsFolder(const std::string& path) {
 
 // Makes every missing folder of `path` (user-only); true when it ends a folder.
 bool MakeFolders(const std::string& path) {
-  if (path.empty())
-    return false;
+  if (path.empty()) return false;
   for (size_t at = path.find('/', 1); at != std::string::npos; at = path.find('/', at + 1)) {
     const std::string part = path.substr(0, at);
-    if (::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST)
-      return false;
+    if (::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return false;
   }
-  if (::mkdir(path.c_str(), 0700) != 0 && errno != EEXIST)
-    return false;
+  if (::mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) return false;
   return IsFolder(path);
 }
 
@@ -48,8 +45,7 @@ std::string UserDataFolder() {
   if (std::string xdg = Variable("XDG_DATA_HOME"); !xdg.empty() && xdg.front() == '/')
     return WithoutTrailingSlashes(xdg) + "/serivox";
   std::string home = Variable("HOME");
-  if (home.empty())
-    home = "/tmp";
+  if (home.empty()) home = "/tmp";
   return WithoutTrailingSlashes(home) + "/.local/share/serivox";
 }
 
@@ -60,15 +56,13 @@ std::string AutosaveFolder() {
 
 std::string TemporaryFolder() {
   std::string folder = Variable("TMPDIR");
-  if (folder.empty() || !IsFolder(folder))
-    folder = "/tmp";
+  if (folder.empty() || !IsFolder(folder)) folder = "/tmp";
   return WithoutTrailingSlashes(folder) + "/";
 }
 
 bool CreateFileExclusively(const std::string& path, int mode) {
   const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-  if (fd < 0)
-    return false;
+  if (fd < 0) return false;
   ::close(fd);
   return true;
 }
@@ -81,10 +75,8 @@ std::string CreateUniqueFile(const std::string& folder, const char* prefix) {
     std::string path = folder + prefix;
     for (int i = 0; i < 6; ++i)
       path += kLetters[pick(random)];
-    if (CreateFileExclusively(path, 0600))
-      return path;
-    if (errno != EEXIST)
-      return {};
+    if (CreateFileExclusively(path, 0600)) return path;
+    if (errno != EEXIST) return {};
   }
   return {};
 }

@@ -49,21 +49,6 @@ class QuietScope {
   int32_t saved_;
 };
 
-class WaitCursorScope {
- public:
-  explicit WaitCursorScope(bool on) : on_(on) {
-    if (on_) RegistryFrame().WaitCursorBegin();
-  }
-  ~WaitCursorScope() {
-    if (on_) RegistryFrame().WaitCursorEnd();
-  }
-  WaitCursorScope(const WaitCursorScope&) = delete;
-  WaitCursorScope& operator=(const WaitCursorScope&) = delete;
-
- private:
-  bool on_;
-};
-
 void Report(const std::string& text) {
   RegistryFrame().OutputText("Workspace: " + text + "\n");
 }
@@ -73,7 +58,7 @@ void Report(const std::string& text) {
 int FONTREGISTRY::SaveWorkspace(const char* path) {
   if (path == nullptr || *path == '\0') return 0;
   const bool asks = interactive != 0;
-  WaitCursorScope wait(asks);
+  registry_detail::WAIT_CURSOR_SCOPE wait(asks);
 
   std::string script;
   for (int32_t index = 0; index < Count(); ++index) {
