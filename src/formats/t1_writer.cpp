@@ -189,7 +189,7 @@ int T1ESTREAM::WriteFont(FONT& font, uint16_t generationFlags, const WEIGHTVECTO
 }
 
 int T1ESTREAM::WriteMMFont(FONT& font, uint16_t generationFlags, const PROGRESSFUNCTION& progress) {
-  if (FontMasters(font) <= 1) return WriteFont(font, generationFlags, nullptr, PROGRESSFUNCTION());
+  if (FontMasters(font) <= 1) return WriteFont(font, generationFlags, nullptr, progress);
   return WriteProgram(
       *this, font, generationFlags, font.info.weight_vector, progress,
       {[&] { WriteMMFontDict(font); }, [&] { WritePrivate(font, 0); },

@@ -95,17 +95,23 @@ std::string ReplacedFile(const std::string& path) {
   return target;
 }
 
-// A new, empty file beside `target`, made exclusively; its path, or empty.
-std::string MakeTemporaryBeside(const std::string& target) {
+// A new, empty file beside `target`, made exclusively with `mode`; its path,
+// or empty. The name keeps at most the first 128 bytes of the target's name,
+// so that a target whose name is near the system's limit can still be saved.
+std::string MakeTemporaryBeside(const std::string& target, mode_t mode) {
   static unsigned counter = 0;
   const auto stamp =
       static_cast<unsigned long long>(std::chrono::steady_clock::now().time_since_epoch().count());
+  const size_t slash = target.rfind('/');
+  const size_t nameAt = slash == std::string::npos ? 0 : slash + 1;
+  const std::string stem = target.substr(0, nameAt + std::min<size_t>(target.size() - nameAt, 128));
   for (int attempt = 0; attempt < 8; ++attempt) {
     char suffix[48];
     std::snprintf(suffix, sizeof suffix, ".tmp-%llx-%x", stamp, ++counter);
-    const std::string temp = target + suffix;
-    if (FILE* f = std::fopen(temp.c_str(), "wbx")) {
-      std::fclose(f);
+    const std::string temp = stem + suffix;
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+    if (fd >= 0) {
+      ::close(fd);
       return temp;
     }
     if (errno != EEXIST) return {};
@@ -127,7 +133,12 @@ bool WriteFileReplacing(const std::string& path,
                         const std::function<bool(const std::string& temporary)>& write) {
   if (path.empty()) return false;
   const std::string target = ReplacedFile(path);
-  const std::string temp = MakeTemporaryBeside(target);
+  // The new file is never more open than the old one, not even while it is
+  // written: it starts with the target's permission bits (0666 less the umask
+  // for a new target), and gets them exactly before it takes the target's place.
+  struct stat st;
+  const bool targetExists = ::stat(target.c_str(), &st) == 0;
+  const std::string temp = MakeTemporaryBeside(target, targetExists ? st.st_mode & 0777 : 0666);
   if (temp.empty()) return false;
   bool ok = false;
   try {
@@ -137,8 +148,7 @@ bool WriteFileReplacing(const std::string& path,
     throw;
   }
   ok = ok && SyncFile(temp);
-  struct stat st;
-  if (ok && ::stat(target.c_str(), &st) == 0) ok = ::chmod(temp.c_str(), st.st_mode & 07777) == 0;
+  if (ok && targetExists) ok = ::chmod(temp.c_str(), st.st_mode & 07777) == 0;
   ok = ok && std::rename(temp.c_str(), target.c_str()) == 0;
   if (!ok) std::remove(temp.c_str());
   return ok;

@@ -98,15 +98,11 @@ int FONTREGISTRY::SaveFontAs(int32_t index, const char* path, int multipleMaster
 
   const std::string target = path;
   if (IsReadOnlyFile(target)) {
-    if (interactive) {
-      FRAME_MESSAGE message;
-      message.first =
-          "You are trying to write over the read-only file. Please, change file attributes or "
-          "change the file name.";
-      message.second = "Save operation aborted.";
-      message.buttons[0] = "OK";
-      RegistryFrame().MessageBox(message, nullptr);
-    }
+    // A batch run learns of the refusal on the output panel.
+    TellUser(interactive != 0,
+             "You are trying to write over the read-only file. Please, change file attributes or "
+             "change the file name.",
+             "Save operation aborted.");
     return kSaveDone;
   }
 
@@ -129,8 +125,7 @@ int FONTREGISTRY::SaveFontAs(int32_t index, const char* path, int multipleMaster
     case kFileOpenType:
       return SaveOpenType(job);
     case kFileWorkspace:
-      SaveWorkspace(path);
-      return kSaveDone;
+      return SaveWorkspace(path) != 0 ? kSaveDone : kSaveFailed;
     default:
       return kSaveDone;
   }

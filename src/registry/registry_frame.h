@@ -59,7 +59,9 @@ class REGISTRY_FRAME {
   // The "UPM Warning" dialog (27355); *answer receives its check boxes.
   virtual void ShowUpmWarning(FRAME_UPM_ANSWER* answer);
   // The Type 1 export terminal (dialog 27280): 1 for OK with the edited
-  // fields filled (lines as the user sees them), 0 for Cancel.
+  // fields filled, 0 for Cancel. The texts come with each line ending in a
+  // carriage return and a line feed, and the edited ones go back the same
+  // way (a line the user adds ends in both too).
   virtual int ShowExportTerminal(FRAME_TERMINAL_TEXTS* texts);
 
   // Progress. Begin opens one nesting level (the first shows the dialog and

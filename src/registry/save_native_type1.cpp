@@ -48,11 +48,13 @@ std::string WithLineFeeds(const char* text) {
   return out;
 }
 
+// Undoes WithLineFeeds: a line feed after a carriage return goes; any other
+// byte, a line feed of the font's own strings included, stays.
 std::string WithoutLineFeeds(const std::string& text) {
   std::string out;
   out.reserve(text.size());
-  for (const char c : text)
-    if (c != '\n') out += c;
+  for (size_t i = 0; i < text.size(); ++i)
+    if (text[i] != '\n' || i == 0 || text[i - 1] != '\r') out += text[i];
   return out;
 }
 

@@ -191,6 +191,8 @@ TEST_F(TextFilesTest, ReplacingSaveThroughAWriterOfItsOwn) {
   ASSERT_TRUE(WriteFileReplacing(target.string(), [&](const std::string& temporary) {
     handed = temporary;
     EXPECT_EQ(Content(temporary), "");  // a new, empty file beside the target
+    // While it is written, no more open than the target.
+    EXPECT_EQ(fs::status(temporary).permissions() & fs::perms::all, fs::perms(0640));
     return WriteText(temporary, "new");
   }));
   EXPECT_EQ(fs::path(handed).parent_path(), dir_);
@@ -205,6 +207,14 @@ TEST_F(TextFilesTest, ReplacingSaveThroughAWriterOfItsOwn) {
   ASSERT_TRUE(WriteFileReplacing(fresh.string(), std::string("x")));
   ::umask(mask);
   EXPECT_EQ(fs::status(fresh).permissions() & fs::perms::all, fs::perms(0644));
+
+  // A name near the system's limit of 255 bytes still leaves room for the
+  // new file's name.
+  const fs::path longName = dir_ / (std::string(236, 'a') + ".vfb");
+  Put(longName, "old");
+  ASSERT_TRUE(WriteFileReplacing(longName.string(), std::string("new")));
+  EXPECT_EQ(Content(longName), "new");
+  EXPECT_EQ(Names(dir_).size(), 3u);
 }
 
 TEST_F(TextFilesTest, ReplacingSaveKeepsTheTargetOnEveryFailure) {

@@ -202,6 +202,15 @@ TEST_F(RegistrySave, ReadOnlyTargetIsRefusedWithTheMessageAndKept) {
     EXPECT_EQ(font.modified, 1);
   }
   EXPECT_EQ(FolderNames(dir_), (std::set<std::string>{"locked.pfb", "locked.vfb"}));
+
+  // A batch run is told on the output panel, and nothing is asked.
+  registry_.interactive = 0;
+  frame_.strict = true;
+  frame_.output.clear();
+  EXPECT_EQ(registry_.SaveFontAs(index, (dir_ / "locked.pfb").c_str(), 0), kSaveDone);
+  EXPECT_NE(frame_.output.find("You are trying to write over the read-only file."),
+            std::string::npos);
+  EXPECT_NE(frame_.output.find("Save operation aborted."), std::string::npos);
 }
 
 // ---- Type 1 ----
@@ -284,8 +293,9 @@ TEST_F(RegistrySave, CancelLeavesTheTargetAndNoTemporaryFile) {
     const char* name;
     int cancel_at_poll;
     int terminal;
-  } cases[] = {{"a.pfb", 1, 0}, {"a.pfb", 2, 0}, {"a.pfa", 4, 0},
-               {"a.pfb", 8, 0}, {"a.pfb", 0, 1}, {"a.pfa", 0, 1}};
+    int multipleMaster = 0;  // the Multiple Master file types, chosen for a one-master font
+  } cases[] = {{"a.pfb", 1, 0}, {"a.pfb", 2, 0}, {"a.pfa", 4, 0}, {"a.pfb", 8, 0},
+               {"a.pfb", 0, 1}, {"a.pfa", 0, 1}, {"a.pfb", 1, 0, 1}, {"a.pfa", 0, 1, 1}};
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.name) + " poll " + std::to_string(c.cancel_at_poll));
     fs::remove_all(dir_);
@@ -298,7 +308,7 @@ TEST_F(RegistrySave, CancelLeavesTheTargetAndNoTemporaryFile) {
     frame_.cancel_at_poll = c.cancel_at_poll;
     frame_.progress_polls = 0;
     frame_.terminal_ok = c.terminal ? 0 : 1;
-    EXPECT_EQ(registry_.SaveFontAs(index, target.c_str(), 0), kSaveDone);
+    EXPECT_EQ(registry_.SaveFontAs(index, target.c_str(), c.multipleMaster), kSaveDone);
     EXPECT_EQ(ReadBytes(target), "user's font");
     EXPECT_EQ(FolderNames(dir_), std::set<std::string>{c.name});
     EXPECT_EQ(frame_.progress_depth, 0);
@@ -326,6 +336,19 @@ TEST_F(RegistrySave, ExportTerminalShowsLinesAndWritesWhatIsAccepted) {
     for (size_t i = 0; i < text->size(); ++i)
       if ((*text)[i] == '\r') ASSERT_EQ(text->substr(i, 2), "\r\n");
   }
+
+  // Accepting unedited changes none of the font's own strings, line feeds
+  // in them included.
+  SetString(&font.info.notice, "Copy\r\nright");
+  SetString(&font.info.copyright, "First line\nSecond line");
+  font.export_params->T1Terminal = 0;
+  const fs::path plainStrings = dir_ / "plain-strings.pfa";
+  ASSERT_EQ(registry_.SaveFontAs(index, plainStrings.c_str(), 0), kSaveDone);
+  font.export_params->T1Terminal = 1;
+  const fs::path shownStrings = dir_ / "shown-strings.pfa";
+  ASSERT_EQ(registry_.SaveFontAs(index, shownStrings.c_str(), 0), kSaveDone);
+  EXPECT_EQ(WithoutDate(ReadBytes(shownStrings)), WithoutDate(ReadBytes(plainStrings)));
+  frame_.terminals.resize(1);
 
   // An edit comes back in the program's own line ends.
   frame_.terminal_edit = true;
@@ -691,8 +714,10 @@ TEST_F(RegistrySave, WorkspaceWritesNoLineForAFontItCouldNotSave) {
   EXPECT_EQ(frame.wait_depth, 0);
   EXPECT_EQ(registry_.interactive, 1);
 
-  // A script that cannot be written gives 0.
+  // A script that cannot be written gives 0, and through SaveFontAs the
+  // result of a failed write.
   EXPECT_EQ(registry_.SaveWorkspace((dir_ / "missing" / "w.sxw").c_str()), 0);
+  EXPECT_EQ(registry_.SaveFontAs(0, (dir_ / "missing" / "w.sxw").c_str(), 0), kSaveFailed);
 }
 
 }  // namespace
