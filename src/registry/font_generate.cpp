@@ -286,7 +286,8 @@ int SaveOpenType(SAVE_JOB& job) {
   SCRATCH_FILES scratch;
 
   // The intermediate Type 1 program, under a name no one else holds.
-  const std::string program = CreateUniqueFile(job.folder, ("." + job.base.substr(0, 100) + "-t1-").c_str());
+  const std::string program =
+      CreateUniqueFile(job.folder, ("." + job.base.substr(0, 100) + "-t1-").c_str());
   if (program.empty()) {
     Output(
         "ERROR: No temporary file could be made in the target's folder. Final .otf font is "
@@ -351,7 +352,8 @@ int SaveOpenType(SAVE_JOB& job) {
   // user's is never touched.
   std::string featureFile;
   if (layout || kern) {
-    const std::string stem = CreateUniqueFile(job.folder, ("." + job.base.substr(0, 100) + "-fea-").c_str());
+    const std::string stem =
+        CreateUniqueFile(job.folder, ("." + job.base.substr(0, 100) + "-fea-").c_str());
     if (!stem.empty()) {
       scratch.Add(stem);
       if (CreateFileExclusively(stem + ".fea", 0600)) {

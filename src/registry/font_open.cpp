@@ -300,7 +300,7 @@ FONT* FONTREGISTRY::OpenFontFile(const char* path, int* resultOut) {
   int scratch = 0;
   int& result = resultOut != nullptr ? *resultOut : scratch;
   result = kOpenDone;
-  const bool shown = interactive != 0;
+  const bool shown = AsksUser();
   const int type = GetFileType(path);
   std::unique_ptr<FONT> font;
   bool truncated = false;

@@ -6,7 +6,8 @@
 #include <string>
 
 // `path` made absolute against the current folder and normalised ("." and
-// ".." parts and repeated separators folded); symbolic links are kept as
+// ".." parts and repeated separators folded, a folder part that climbs with
+// ".." resolved as the system resolves it); symbolic links are kept as
 // they are. Empty for an empty path.
 std::string AbsoluteFontPath(const std::string& path);
 

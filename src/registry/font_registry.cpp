@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -37,6 +38,9 @@ struct FONT_SWAP_STATE {
   std::unique_ptr<uint16_t[]> codepage_table;
   int32_t chart_page = -1;
   std::unique_ptr<UNDOHISTORY> undo;
+  int32_t export_pclt = 0;
+  int32_t measurement_line = 300;
+  char name_pattern[sizeof FONT::name_pattern] = {};
   // What was written to the swap file, so that a file changed or cut short
   // since is caught before the reader makes a partial font of it.
   uint64_t bytes = 0;
@@ -184,7 +188,7 @@ void FONTENTRY::Free() {
 
 int FONTENTRY::SwapOut(const FONTREGISTRY& registry) {
   if (!font || pins > 0) return 0;
-  registry_detail::WAIT_CURSOR_SCOPE wait(registry.interactive == 1);
+  registry_detail::WAIT_CURSOR_SCOPE wait(registry.AsksUser());
   // The whole font in memory first: the native writer refuses some fonts
   // (5000 glyph slots or more), and nothing is freed unless every byte
   // reached the swap file.
@@ -216,6 +220,9 @@ int FONTENTRY::SwapOut(const FONTREGISTRY& registry) {
   state->codepage_table = std::move(font->codepage_table);
   state->chart_page = font->chart_page;
   state->undo = std::move(font->undo);
+  state->export_pclt = font->export_pclt;
+  state->measurement_line = font->measurement_line;
+  std::memcpy(state->name_pattern, font->name_pattern, sizeof state->name_pattern);
   swapped = std::move(state);
   font.reset();
   return 1;
@@ -223,7 +230,7 @@ int FONTENTRY::SwapOut(const FONTREGISTRY& registry) {
 
 int FONTENTRY::SwapIn(const FONTREGISTRY& registry) {
   if (font || swapFileName.empty()) return 0;
-  registry_detail::WAIT_CURSOR_SCOPE wait(registry.interactive == 1);
+  registry_detail::WAIT_CURSOR_SCOPE wait(registry.AsksUser());
   FONT* read = nullptr;
   FONT* second = nullptr;
   int ok = 0;
@@ -260,6 +267,9 @@ int FONTENTRY::SwapIn(const FONTREGISTRY& registry) {
     back->codepage_table = std::move(swapped->codepage_table);
     back->chart_page = swapped->chart_page;
     back->undo = std::move(swapped->undo);
+    back->export_pclt = swapped->export_pclt;
+    back->measurement_line = swapped->measurement_line;
+    std::memcpy(back->name_pattern, swapped->name_pattern, sizeof back->name_pattern);
   }
   back->RebuildCodeMap();
   // Rebuilding may name unnamed glyphs, which changes the font.
@@ -326,6 +336,16 @@ void FONTREGISTRY::OnFontSaved(int32_t index) {
   if (saved != nullptr && !saved->IsNull() && saved->Get()[0] != 0)
     entry.fileName = AbsoluteFontPath(saved->Get());
   entry.SetAutosaveName(entry.fileName.c_str());
+  // Another open font whose file this save replaced is no longer on the disk
+  // anywhere: it counts as changed, so that closing it asks first.
+  for (int32_t other = 0; other < Count(); ++other) {
+    FONTENTRY& e = entries[size_t(other)];
+    if (other == index || !SameFontFile(e.fileName, entry.fileName)) continue;
+    if (e.font)
+      e.font->modified = 1;
+    else if (e.swapped)
+      e.swapped->modified = 1;
+  }
 }
 
 int FONTREGISTRY::SwapOutFont(int32_t index) {
@@ -354,6 +374,10 @@ void FONTREGISTRY::TouchMRU(int32_t index) {
   mru.insert(mru.begin(), index);
 }
 
+bool FONTREGISTRY::AsksUser() const {
+  return interactive != 0 && RegistryFrameInstalled();
+}
+
 // ---- FONTPIN ----
 
 FONTPIN::FONTPIN(FONTREGISTRY& registry, int32_t index) : registry_(registry) {
@@ -361,7 +385,14 @@ FONTPIN::FONTPIN(FONTREGISTRY& registry, int32_t index) : registry_(registry) {
   FONTENTRY& entry = registry.entries[size_t(index)];
   id_ = entry.id;
   ++entry.pins;
-  font_ = registry.GetFont(index);
+  registry.GetFont(index);
+}
+
+FONT* FONTPIN::font() const {
+  if (id_ == 0) return nullptr;
+  for (const FONTENTRY& entry : registry_.entries)
+    if (entry.id == id_) return entry.font.get();
+  return nullptr;
 }
 
 FONTPIN::~FONTPIN() {

@@ -103,6 +103,10 @@ class FONTREGISTRY {
   // `limit` indexes unless no font could be swapped out.
   std::vector<int32_t> mru;
 
+  // Whether dialogs, questions, progress and the wait cursor may be shown:
+  // `interactive` is set and a frame installed its services.
+  bool AsksUser() const;
+
   int32_t Limit() const { return limit_; }
   int32_t Count() const { return static_cast<int32_t>(entries.size()); }
   int32_t MruCount() const { return static_cast<int32_t>(mru.size()); }
@@ -156,13 +160,13 @@ class FONTPIN {
   ~FONTPIN();
   FONTPIN(const FONTPIN&) = delete;
   FONTPIN& operator=(const FONTPIN&) = delete;
-  // The font, null when the index named none or it could not be read back.
-  FONT* font() const { return font_; }
+  // The font, null when the index named none, it could not be read back, or
+  // it was removed since.
+  FONT* font() const;
 
  private:
   FONTREGISTRY& registry_;
   uint64_t id_ = 0;
-  FONT* font_ = nullptr;
 };
 
 // The program's registry.

@@ -99,14 +99,14 @@ int FONTREGISTRY::SaveFontAs(int32_t index, const char* path, int multipleMaster
   const std::string target = path;
   if (IsReadOnlyFile(target)) {
     // A batch run learns of the refusal on the output panel.
-    TellUser(interactive != 0,
+    TellUser(AsksUser(),
              "You are trying to write over the read-only file. Please, change file attributes or "
              "change the file name.",
              "Save operation aborted.");
     return kSaveDone;
   }
 
-  SAVE_JOB job{*this, index, *font, target, {}, {}, multipleMaster, interactive != 0};
+  SAVE_JOB job{*this, index, *font, target, {}, {}, multipleMaster, AsksUser()};
   const size_t slash = target.rfind('/');
   job.folder = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
   std::string name = slash == std::string::npos ? target : target.substr(slash + 1);

@@ -63,6 +63,10 @@ REGISTRY_FRAME& RegistryFrame() {
   return *g_Frame;
 }
 
+bool RegistryFrameInstalled() {
+  return g_Frame != &g_HeadlessFrame;
+}
+
 REGISTRY_FRAME* SetRegistryFrame(REGISTRY_FRAME* frame) {
   REGISTRY_FRAME* before = g_Frame == &g_HeadlessFrame ? nullptr : g_Frame;
   g_Frame = frame != nullptr ? frame : &g_HeadlessFrame;

@@ -104,3 +104,6 @@ REGISTRY_FRAME& RegistryFrame();
 // Installs services (null: back to the headless ones). Returns the ones
 // before; the caller keeps ownership.
 REGISTRY_FRAME* SetRegistryFrame(REGISTRY_FRAME* frame);
+// Whether a frame installed its services: without one there is nobody to ask,
+// so a registry behaves as if it were not interactive.
+bool RegistryFrameInstalled();

@@ -57,7 +57,7 @@ void Report(const std::string& text) {
 
 int FONTREGISTRY::SaveWorkspace(const char* path) {
   if (path == nullptr || *path == '\0') return 0;
-  const bool asks = interactive != 0;
+  const bool asks = AsksUser();
   registry_detail::WAIT_CURSOR_SCOPE wait(asks);
 
   std::string script;
@@ -78,6 +78,18 @@ int FONTREGISTRY::SaveWorkspace(const char* path) {
       Report("the path of " + native +
              " cannot be written into a workspace (it is not UTF-8); the font was not saved "
              "and the workspace does not reopen it.");
+      continue;
+    }
+
+    // The native name is the file of another open font: saving there would
+    // put this font in that font's file and leave that font marked saved.
+    bool taken = false;
+    for (int32_t other = 0; other < Count() && !taken; ++other)
+      taken = other != index && SameFontFile(native, entries[size_t(other)].fileName);
+    if (taken) {
+      Report(native +
+             " is the file of another open font; the font was not saved and the workspace does "
+             "not reopen it.");
       continue;
     }
 

@@ -38,6 +38,15 @@ TEST_F(FontPathsTest, PathsAreKeptAbsoluteAndNormalised) {
   EXPECT_EQ(AbsoluteFontPath(font), font);
   EXPECT_EQ(AbsoluteFontPath((dir_ / "fonts" / "." / "Sans.vfb").string()), font);
   EXPECT_EQ(AbsoluteFontPath(""), "");
+  // ".." after a symbolic link climbs from where the link points, as the
+  // system reads the path, not back up the text.
+  fs::create_directories(dir_ / "real" / "deep");
+  fs::create_directories(dir_ / "a");
+  fs::create_symlink(dir_ / "real" / "deep", dir_ / "a" / "link");
+  EXPECT_EQ(AbsoluteFontPath((dir_ / "a" / "link" / ".." / "F.vfb").string()),
+            (dir_ / "real" / "F.vfb").string());
+  // A link as the file's own name stays.
+  EXPECT_EQ(AbsoluteFontPath((dir_ / "a" / "link").string()), (dir_ / "a" / "link").string());
   // A file that does not exist yet is made absolute all the same.
   EXPECT_EQ(AbsoluteFontPath("new.vfb"), (dir_ / "fonts" / "sub" / "new.vfb").string());
 }

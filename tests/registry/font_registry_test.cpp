@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -277,6 +278,10 @@ TEST_F(FontRegistryTest, ReadBackGivesTheSameFont) {
   full->file_name = OWNED_STRING("/fonts/Full.vfb");
   full->modified = 1;
   full->chart_mode = FONT::kIndexMode;
+  // Settings the native file does not hold survive too.
+  full->export_pclt = 1;
+  full->measurement_line = 123;
+  std::snprintf(full->name_pattern, sizeof full->name_pattern, "g%%u");
   full->change_callback = [&notices](int, FONT*, intptr_t) { return ++notices; };
   const int32_t serial = full->serial;
   ASSERT_EQ(registry.AddFont(std::move(full), "/fonts/Full.vfb"), 0);
@@ -294,6 +299,9 @@ TEST_F(FontRegistryTest, ReadBackGivesTheSameFont) {
   EXPECT_STREQ(back->file_name.Get(), "/fonts/Full.vfb");
   EXPECT_EQ(back->modified, 1);
   EXPECT_EQ(back->code_map_built, 1);
+  EXPECT_EQ(back->export_pclt, 1);
+  EXPECT_EQ(back->measurement_line, 123);
+  EXPECT_STREQ(back->name_pattern, "g%u");
   ASSERT_TRUE(back->change_callback);
   back->change_callback(0, back, 0);
   EXPECT_EQ(notices, 1);
@@ -458,7 +466,9 @@ TEST_F(FontRegistryTest, PinsKeepFontsLoaded) {
     registry.RemoveFont(1);
     EXPECT_EQ(registry.entries[2].pins, 1);
     FONTPIN gone(registry, 4);
+    ASSERT_NE(gone.font(), nullptr);
     registry.RemoveFont(4);
+    EXPECT_EQ(gone.font(), nullptr);  // never the destroyed font
   }
   for (const FONTENTRY& entry : registry.entries)
     EXPECT_EQ(entry.pins, 0);

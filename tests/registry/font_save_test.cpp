@@ -294,7 +294,7 @@ TEST_F(RegistrySave, CancelLeavesTheTargetAndNoTemporaryFile) {
     int cancel_at_poll;
     int terminal;
     int multipleMaster = 0;  // the Multiple Master file types, chosen for a one-master font
-  } cases[] = {{"a.pfb", 1, 0}, {"a.pfb", 2, 0}, {"a.pfa", 4, 0}, {"a.pfb", 8, 0},
+  } cases[] = {{"a.pfb", 1, 0}, {"a.pfb", 2, 0}, {"a.pfa", 4, 0},    {"a.pfb", 8, 0},
                {"a.pfb", 0, 1}, {"a.pfa", 0, 1}, {"a.pfb", 1, 0, 1}, {"a.pfa", 0, 1, 1}};
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.name) + " poll " + std::to_string(c.cancel_at_poll));
@@ -636,6 +636,43 @@ TEST_F(RegistrySave, WorkspaceNamesEveryPathSoThatItReadsBack) {
     EXPECT_EQ(font->GlyphCount(), FontAt(i).GlyphCount());
   }
   EXPECT_EQ(frame_.placed, (std::vector<std::vector<int32_t>>{{1, 10, 20, 300, 400, 2}}));
+}
+
+TEST_F(RegistrySave, NoFontIsMarkedSavedInAFileThatHoldsAnother) {
+  // Two fonts open from F.pfb and F.ttf share the native name F.vfb.
+  const fs::path native = dir_ / "F.vfb";
+  const int32_t alpha = Add(T1Font(), dir_ / "F.pfb");
+  const int32_t beta = Add(T1Font(), dir_ / "F.ttf");
+  FontAt(alpha).modified = 1;
+  FontAt(beta).modified = 1;
+  ASSERT_EQ(registry_.SaveWorkspace((dir_ / "w.sxw").c_str()), 1);
+  // The first took the name; the second is not saved over it, and the user
+  // is told, not asked.
+  EXPECT_EQ(FontAt(alpha).modified, 0);
+  EXPECT_EQ(FontAt(beta).modified, 1);
+  EXPECT_TRUE(frame_.messages.empty());
+  EXPECT_NE(frame_.output.find("is the file of another open font"), std::string::npos);
+
+  // Save As over the file of another open font: that font is no longer on
+  // the disk, so it counts as changed again.
+  ASSERT_EQ(registry_.SaveFontAs(beta, native.c_str(), 0), kSaveDone);
+  EXPECT_EQ(FontAt(beta).modified, 0);
+  EXPECT_EQ(FontAt(alpha).modified, 1);
+}
+
+TEST_F(RegistrySave, WithoutAFrameNothingIsAskedAndNothingCancelled) {
+  // No frame installed: an interactive registry has nobody to ask, so the
+  // encoding question that would come for this font does not end the save.
+  REGISTRY_FRAME* installed = SetRegistryFrame(nullptr);
+  const int32_t index = Add(T1Font());
+  FontAt(index).encoding_id = 3;
+  FontAt(index).info.ms_charset = 0;
+  const fs::path target = dir_ / "headless.pfb";
+  const int result = registry_.SaveFontAs(index, target.c_str(), 0);
+  SetRegistryFrame(installed);
+  EXPECT_EQ(result, kSaveDone);
+  EXPECT_TRUE(fs::exists(target));
+  EXPECT_EQ(frame_.encoding_asked, 0);
 }
 
 TEST_F(RegistrySave, WorkspaceLeavesAnotherFileUnderTheNativeNameUnlessAllowed) {
