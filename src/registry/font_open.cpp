@@ -2,6 +2,7 @@
 // and defaults every opened font gets whatever its format, and the workspace
 // script read as data.
 #include <strings.h>
+#include <sys/stat.h>
 
 #include <cmath>
 #include <cstdio>
@@ -224,6 +225,31 @@ std::string WithExtension(const std::string& path, const char* extension) {
 // Nesting of workspaces being read: one may not open another (nor itself).
 int g_workspaceDepth = 0;
 
+// Text from a file as the output panel shows it: control bytes escaped as
+// \xNN (they could steer a terminal that shows the output), cut to at most
+// `limit` bytes at a character boundary.
+std::string Printable(std::string_view text, size_t limit = std::string_view::npos) {
+  if (text.size() > limit) {
+    size_t cut = limit;
+    while (cut > 0 && (uint8_t(text[cut]) & 0xC0) == 0x80)
+      --cut;
+    text = text.substr(0, cut);
+  }
+  std::string out;
+  out.reserve(text.size());
+  for (const char c : text) {
+    const auto byte = uint8_t(c);
+    if (byte < 0x20 || byte == 0x7F) {
+      char escaped[5];
+      std::snprintf(escaped, sizeof escaped, "\\x%02X", byte);
+      out += escaped;
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
 }  // namespace
 
 const char* OpenResultMessage(int result) {
@@ -277,10 +303,20 @@ int FONTREGISTRY::OpenFont(const char* path, int32_t* index) {
   if (index != nullptr) *index = -1;
   if (path == nullptr || *path == 0) return kOpenUnknownType;
   const std::string absolute = AbsoluteFontPath(path);
-  // The kept paths, never the fonts: a swapped-out font stays on disk.
+  if (GetFileType(absolute.c_str()) == kFileUnknown) return kOpenUnknownType;
+  // The kept paths, never the fonts: a swapped-out font stays on disk. The
+  // path is looked at once; a file that is not there can only be an open
+  // font's by its kept path, which is already absolute and normalised.
+  struct stat wanted {};
+  const bool exists = ::stat(absolute.c_str(), &wanted) == 0;
   for (int32_t i = 0; i < Count(); ++i) {
     const std::string& kept = entries[size_t(i)].fileName;
-    if (!kept.empty() && SameFontFile(kept, absolute)) {
+    if (kept.empty()) continue;
+    struct stat st {};
+    const bool same = exists ? ::stat(kept.c_str(), &st) == 0 && st.st_dev == wanted.st_dev &&
+                                   st.st_ino == wanted.st_ino
+                             : kept == absolute;
+    if (same) {
       if (index != nullptr) *index = i;
       return kOpenAlreadyOpen;
     }
@@ -511,9 +547,13 @@ int FONTREGISTRY::OpenWorkspace(const char* path) {
   } depth;
   const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
   int32_t font = -1;  // the font the last open line opened or found
-  // Foreign lines are shown one by one up to a bound, then only counted.
-  constexpr int kShownForeignLines = 100;
-  int64_t foreign = 0;
+  // Problems are shown one by one up to a bound, then only counted, and what
+  // the file holds is shown with its control bytes escaped.
+  constexpr int64_t kShownProblems = 100;
+  int64_t problems = 0;
+  const auto report = [&](const std::string& text) {
+    if (++problems <= kShownProblems) frame.OutputText(text + "\n");
+  };
   size_t start = 0;
   for (int number = 1; start < text.size(); ++number) {
     size_t end = text.find('\n', start);
@@ -535,8 +575,7 @@ int FONTREGISTRY::OpenWorkspace(const char* path) {
         } else {
           font = -1;
           if (result != kOpenCancelled)
-            frame.OutputText(where + parsed.path + " not opened: " + OpenResultMessage(result) +
-                             "\n");
+            report(where + Printable(parsed.path) + " not opened: " + OpenResultMessage(result));
         }
         break;
       }
@@ -544,20 +583,19 @@ int FONTREGISTRY::OpenWorkspace(const char* path) {
         if (font >= 0)
           frame.PlaceFontWindow(font, parsed.rect, parsed.state);
         else
-          frame.OutputText(where + "a window line without an open font before it\n");
+          report(where + "a window line without an open font before it");
         break;
       case WORKSPACE_LINE::kOther: {
         // Shown, never run; a long line is cut for the panel.
-        if (++foreign > kShownForeignLines) break;
-        std::string shownLine(line.substr(0, 200));
-        if (!shownLine.empty() && shownLine.back() == '\r') shownLine.pop_back();
-        frame.OutputText(where + "not a workspace line, ignored: " + shownLine + "\n");
+        std::string_view shownLine = line;
+        if (!shownLine.empty() && shownLine.back() == '\r') shownLine.remove_suffix(1);
+        report(where + "not a workspace line, ignored: " + Printable(shownLine, 200));
         break;
       }
     }
   }
-  if (foreign > kShownForeignLines)
-    frame.OutputText(name + ": " + std::to_string(foreign - kShownForeignLines) +
-                     " further lines that are not workspace lines ignored\n");
+  if (problems > kShownProblems)
+    frame.OutputText(name + ": " + std::to_string(problems - kShownProblems) +
+                     " further problems not shown\n");
   return kOpenAlreadyOpen;
 }

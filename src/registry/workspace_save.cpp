@@ -5,8 +5,11 @@
 #include <strings.h>
 #include <sys/stat.h>
 
+#include <compare>
 #include <cstring>
+#include <map>
 #include <string>
+#include <vector>
 
 #include "model/font.h"
 #include "model/textfiles.h"
@@ -53,6 +56,52 @@ void Report(const std::string& text) {
   RegistryFrame().OutputText("Workspace: " + text + "\n");
 }
 
+// The files of the open fonts by device and inode (and by kept path for
+// those not on the disk), looked up once each, so that a workspace of
+// thousands of fonts does not compare every font with every other.
+class OPEN_FILES {
+ public:
+  explicit OPEN_FILES(const FONTREGISTRY& registry) : keys_(size_t(registry.Count())) {
+    for (int32_t i = 0; i < registry.Count(); ++i)
+      Add(i, registry.entries[size_t(i)].fileName);
+  }
+  // Whether `path` is the file of an open font other than `index`.
+  bool TakenByAnother(const std::string& path, int32_t index) const {
+    const auto found = owners_.find(KeyOf(path));
+    if (found == owners_.end()) return false;
+    for (const int32_t i : found->second)
+      if (i != index) return true;
+    return false;
+  }
+  // The font of `index` now lives in `path`.
+  void Moved(int32_t index, const std::string& path) {
+    if (const auto found = owners_.find(keys_[size_t(index)]); found != owners_.end())
+      std::erase(found->second, index);
+    Add(index, path);
+  }
+
+ private:
+  // A file on the disk by its device and inode; else its path.
+  struct KEY {
+    dev_t device = 0;
+    ino_t inode = 0;
+    std::string path;
+    auto operator<=>(const KEY&) const = default;
+  };
+  static KEY KeyOf(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0) return {st.st_dev, st.st_ino, {}};
+    return {0, 0, path};
+  }
+  void Add(int32_t index, const std::string& path) {
+    if (path.empty()) return;
+    keys_[size_t(index)] = KeyOf(path);
+    owners_[keys_[size_t(index)]].push_back(index);
+  }
+  std::vector<KEY> keys_;
+  std::map<KEY, std::vector<int32_t>> owners_;
+};
+
 }  // namespace
 
 int FONTREGISTRY::SaveWorkspace(const char* path) {
@@ -60,6 +109,7 @@ int FONTREGISTRY::SaveWorkspace(const char* path) {
   const bool asks = AsksUser();
   registry_detail::WAIT_CURSOR_SCOPE wait(asks);
 
+  OPEN_FILES files(*this);
   std::string script;
   for (int32_t index = 0; index < Count(); ++index) {
     FONTPIN pin(*this, index);
@@ -83,10 +133,7 @@ int FONTREGISTRY::SaveWorkspace(const char* path) {
 
     // The native name is the file of another open font: saving there would
     // put this font in that font's file and leave that font marked saved.
-    bool taken = false;
-    for (int32_t other = 0; other < Count() && !taken; ++other)
-      taken = other != index && SameFontFile(native, entries[size_t(other)].fileName);
-    if (taken) {
+    if (files.TakenByAnother(native, index)) {
       Report(native +
              " is the file of another open font; the font was not saved and the workspace does "
              "not reopen it.");
@@ -128,6 +175,7 @@ int FONTREGISTRY::SaveWorkspace(const char* path) {
       Report(native + " could not be written; the workspace does not reopen the font.");
       continue;
     }
+    files.Moved(index, native);
 
     script += openLine + "\r\n";
     int32_t rect[4] = {};

@@ -621,18 +621,39 @@ fb.save('Cff.otf')
   EXPECT_STREQ(name, "Cff Regular");
 }
 
-TEST_F(FontOpenTest, ForeignWorkspaceLinesAreReportedWithinABound) {
-  std::string script;
-  for (int i = 0; i < 150; ++i)
+TEST_F(FontOpenTest, WorkspaceProblemsAreReportedWithinABoundAndEscaped) {
+  // Foreign lines, window lines without a font and fonts that do not open
+  // share one bound; what the file holds reaches the panel with its control
+  // bytes escaped.
+  std::string script = "print(\"\x1b]0;title\x07\")\n";
+  for (int i = 1; i < 50; ++i)
+    script += "print(" + std::to_string(i) + ")\n";
+  for (int i = 50; i < 100; ++i)
+    script += "sx.SetFontWindow(-1,  Rect(0, 0, 1, 1), 0)\n";
+  script += "sx.Open(\"/nowhere/\\x1b[2J.vfb\")\n";
+  for (int i = 101; i < 150; ++i)
     script += "print(" + std::to_string(i) + ")\n";
   Write("Many.sxw", script);
   EXPECT_EQ(registry_.OpenFont(Path("Many.sxw").c_str(), nullptr), kOpenAlreadyOpen);
   EXPECT_EQ(frame_.output_calls.size(), 101u);
-  EXPECT_NE(frame_.output.find("line 100: not a workspace line, ignored: print(99)"),
+  EXPECT_NE(
+      frame_.output.find("line 1: not a workspace line, ignored: print(\"\\x1B]0;title\\x07\")"),
+      std::string::npos)
+      << frame_.output_calls.front();
+  EXPECT_NE(frame_.output.find("line 100: a window line without an open font before it"),
             std::string::npos);
-  EXPECT_EQ(frame_.output.find("print(100)"), std::string::npos);
-  EXPECT_NE(frame_.output.find("50 further lines"), std::string::npos)
+  EXPECT_EQ(frame_.output.find("line 101:"), std::string::npos);
+  EXPECT_EQ(frame_.output.find('\x1b'), std::string::npos);
+  EXPECT_NE(frame_.output.find("50 further problems"), std::string::npos)
       << frame_.output_calls.back();
+
+  // The failed open line among the first hundred, escaped too.
+  frame_.output.clear();
+  frame_.output_calls.clear();
+  Write("One.sxw", "sx.Open(\"/nowhere/\\x1b[2J.vfb\")\n");
+  EXPECT_EQ(registry_.OpenFont(Path("One.sxw").c_str(), nullptr), kOpenAlreadyOpen);
+  EXPECT_NE(frame_.output.find("/nowhere/\\x1B[2J.vfb not opened"), std::string::npos)
+      << frame_.output;
 }
 
 TEST_F(FontOpenTest, Type1PreferencesDecomposeAndSkipUnicodes) {
