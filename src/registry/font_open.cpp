@@ -551,8 +551,8 @@ int FONTREGISTRY::OpenWorkspace(const char* path) {
   // the file holds is shown with its control bytes escaped.
   constexpr int64_t kShownProblems = 100;
   int64_t problems = 0;
-  const auto report = [&](const std::string& text) {
-    if (++problems <= kShownProblems) frame.OutputText(text + "\n");
+  const auto report = [&](const std::string& line) {
+    if (++problems <= kShownProblems) frame.OutputText(line + "\n");
   };
   size_t start = 0;
   for (int number = 1; start < text.size(); ++number) {
