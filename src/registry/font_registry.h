@@ -52,6 +52,9 @@ inline constexpr int kSaveUnwritableType = -32;  // ".vfa" and ".cid"
 const char* OpenResultMessage(int result);
 
 class FONTREGISTRY;
+// What a swapped-out font keeps of itself outside the native file (its path,
+// changed state, serial, window mode, undo, notice receiver); font_registry.cpp.
+struct FONT_SWAP_STATE;
 
 // One open font.
 struct FONTENTRY {
@@ -61,6 +64,9 @@ struct FONTENTRY {
   std::unique_ptr<FONT> font;  // null while swapped out
   int32_t pins = 0;          // FONTPINs holding it: never swapped out while nonzero
   uint64_t id = 0;           // unique in its registry for its whole life
+  // Set while swapped out; also marks a swap file that could not be read
+  // back, which is kept on the disk when the entry goes.
+  std::unique_ptr<FONT_SWAP_STATE> swapped;
 
   FONTENTRY();
   FONTENTRY(std::unique_ptr<FONT> font, const char* fileName);
