@@ -1,3 +1,143 @@
-#include "registry/font_registry.h"
+// SaveWorkspace: saves every open font that has a file in the native format
+// beside that file and writes a script that reopens those files and places
+// their windows. A font gets its lines only once its native file was written,
+// so the script never names a file that does not hold the font.
+#include <strings.h>
+#include <sys/stat.h>
 
-int FONTREGISTRY::SaveWorkspace(const char*) { return 0; }
+#include <cstring>
+#include <string>
+
+#include "model/font.h"
+#include "model/textfiles.h"
+#include "registry/font_paths.h"
+#include "registry/font_registry.h"
+#include "registry/registry_frame.h"
+#include "registry/registry_internal.h"
+#include "registry/workspace.h"
+
+namespace {
+
+// The native file of a font: its own file when that is one, else the same
+// folder and base name with ".vfb".
+std::string NativePathOf(const std::string& fileName) {
+  const size_t slash = fileName.rfind('/');
+  const size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+  const size_t dot = fileName.rfind('.');
+  if (dot == std::string::npos || dot < nameStart)
+    return fileName + ".vfb";
+  if (strcasecmp(fileName.c_str() + dot, ".vfb") == 0)
+    return fileName;
+  return fileName.substr(0, dot) + ".vfb";
+}
+
+bool PathExists(const std::string& path) {
+  struct stat st {};
+  return ::lstat(path.c_str(), &st) == 0;
+}
+
+// Clears the registry's interactive flag for a scope and restores it.
+class QuietScope {
+ public:
+  explicit QuietScope(FONTREGISTRY& registry) : registry_(registry), saved_(registry.interactive) {
+    registry_.interactive = 0;
+  }
+  ~QuietScope() { registry_.interactive = saved_; }
+  QuietScope(const QuietScope&) = delete;
+  QuietScope& operator=(const QuietScope&) = delete;
+
+ private:
+  FONTREGISTRY& registry_;
+  int32_t saved_;
+};
+
+class WaitCursorScope {
+ public:
+  explicit WaitCursorScope(bool on) : on_(on) {
+    if (on_)
+      RegistryFrame().WaitCursorBegin();
+  }
+  ~WaitCursorScope() {
+    if (on_)
+      RegistryFrame().WaitCursorEnd();
+  }
+  WaitCursorScope(const WaitCursorScope&) = delete;
+  WaitCursorScope& operator=(const WaitCursorScope&) = delete;
+
+ private:
+  bool on_;
+};
+
+void Report(const std::string& text) {
+  RegistryFrame().OutputText("Workspace: " + text + "\n");
+}
+
+}  // namespace
+
+int FONTREGISTRY::SaveWorkspace(const char* path) {
+  if (path == nullptr || *path == '\0')
+    return 0;
+  const bool asks = interactive != 0;
+  WaitCursorScope wait(asks);
+
+  std::string script;
+  for (int32_t index = 0; index < Count(); ++index) {
+    FONTPIN pin(*this, index);
+    FONT* font = pin.font();
+    if (font == nullptr || font->file_name.IsNull() || *font->file_name.Get() == '\0')
+      continue;
+    const std::string own = font->file_name.Get();
+    const std::string native = AbsoluteFontPath(NativePathOf(own));
+
+    std::string openLine;
+    if (!WorkspaceOpenLine(native, &openLine)) {
+      Report("the path of " + native +
+             " cannot be written into a workspace (it is not UTF-8); the font was not saved "
+             "and the workspace does not reopen it.");
+      continue;
+    }
+
+    // Another file under the native name is the user's; it is replaced only
+    // when the user says so.
+    if (!SameFontFile(native, own) && PathExists(native)) {
+      bool replace = false;
+      if (asks) {
+        FRAME_MESSAGE question;
+        question.first = native + " already exists.";
+        question.second =
+            "Do you want to replace it with the font saved for the workspace? With No the "
+            "workspace does not reopen this font.";
+        question.buttons[0] = "&Yes";
+        question.buttons[1] = "&No";
+        replace = RegistryFrame().MessageBox(question, nullptr) == 0;
+      } else {
+        Report(native +
+               " already exists and is not the font's own file; the font was not saved and the "
+               "workspace does not reopen it.");
+      }
+      if (!replace)
+        continue;
+    }
+    if (registry_detail::IsReadOnlyFile(native)) {
+      Report(native + " is read-only; the font was not saved and the workspace does not reopen it.");
+      continue;
+    }
+
+    int result = 0;
+    {
+      QuietScope quiet(*this);
+      result = SaveFontAs(index, native.c_str(), 0);
+    }
+    if (result != kSaveDone) {
+      Report(native + " could not be written; the workspace does not reopen the font.");
+      continue;
+    }
+
+    script += openLine + "\r\n";
+    int32_t rect[4] = {};
+    int32_t state = 0;
+    if (RegistryFrame().FontWindowPlacement(index, rect, &state))
+      script += WorkspaceWindowLine(rect[0], rect[1], rect[2], rect[3], state) + "\r\n";
+  }
+  return WriteFileReplacing(path, script) ? 1 : 0;
+}
