@@ -71,39 +71,59 @@ enum class Failure {
 
 const char* BranchName(Branch b) {
   switch (b) {
-    case Branch::kNative: return "Native";
-    case Branch::kPfb: return "Pfb";
-    case Branch::kPfa: return "Pfa";
-    case Branch::kMultipleMaster: return "MultipleMasterPfb";
-    case Branch::kTrueType: return "TrueType";
-    case Branch::kOpenType: return "OpenType";
-    case Branch::kWorkspace: return "Workspace";
+    case Branch::kNative:
+      return "Native";
+    case Branch::kPfb:
+      return "Pfb";
+    case Branch::kPfa:
+      return "Pfa";
+    case Branch::kMultipleMaster:
+      return "MultipleMasterPfb";
+    case Branch::kTrueType:
+      return "TrueType";
+    case Branch::kOpenType:
+      return "OpenType";
+    case Branch::kWorkspace:
+      return "Workspace";
   }
   return "?";
 }
 
 const char* FailureName(Failure f) {
   switch (f) {
-    case Failure::kCancel: return "Cancel";
-    case Failure::kRefusal: return "RefusalAfterPreparation";
-    case Failure::kWriteFirst: return "FirstWriteFails";
-    case Failure::kWriteMiddle: return "MiddleWriteFails";
-    case Failure::kWriteLast: return "LastWriteFails";
-    case Failure::kRename: return "RenameFails";
-    case Failure::kFeatureError: return "FeatureSyntaxError";
+    case Failure::kCancel:
+      return "Cancel";
+    case Failure::kRefusal:
+      return "RefusalAfterPreparation";
+    case Failure::kWriteFirst:
+      return "FirstWriteFails";
+    case Failure::kWriteMiddle:
+      return "MiddleWriteFails";
+    case Failure::kWriteLast:
+      return "LastWriteFails";
+    case Failure::kRename:
+      return "RenameFails";
+    case Failure::kFeatureError:
+      return "FeatureSyntaxError";
   }
   return "?";
 }
 
 const char* Extension(Branch b) {
   switch (b) {
-    case Branch::kNative: return ".vfb";
+    case Branch::kNative:
+      return ".vfb";
     case Branch::kPfb:
-    case Branch::kMultipleMaster: return ".pfb";
-    case Branch::kPfa: return ".pfa";
-    case Branch::kTrueType: return ".ttf";
-    case Branch::kOpenType: return ".otf";
-    case Branch::kWorkspace: return ".sxw";
+    case Branch::kMultipleMaster:
+      return ".pfb";
+    case Branch::kPfa:
+      return ".pfa";
+    case Branch::kTrueType:
+      return ".ttf";
+    case Branch::kOpenType:
+      return ".otf";
+    case Branch::kWorkspace:
+      return ".sxw";
   }
   return "";
 }
@@ -149,21 +169,33 @@ std::string Differences(const std::map<std::string, std::string>& before,
       text += " changed:" + name;
   }
   for (const auto& [name, bytes] : before)
-    if (after.find(name) == after.end())
-      text += " gone:" + name;
+    if (after.find(name) == after.end()) text += " gone:" + name;
   return text;
 }
 
-// A font the writers refuse once preparation has added ".notdef": the
-// fixture's glyphs (a space among them) and empty ones up to 4 999.
-void GrowToJustBelowLimit(FONT& font) {
+// The fixture's glyphs and empty ones up to `count`.
+void GrowTo(FONT& font, int32_t count) {
   const int masters = font.GlyphCount() > 0 ? font.GetGlyph(0)->Masters() : 1;
-  for (int32_t i = font.GlyphCount(); i < 4999; ++i) {
+  for (int32_t i = font.GlyphCount(); i < count; ++i) {
     auto* g = new GLYPH(masters);
     g->SetName(("g" + std::to_string(i)).c_str());
     for (int m = 0; m < masters; ++m)
       g->SetWidth(m, 500);
     font.glyphs.Append(&g, 1);
+  }
+  font.BuildNamesCodeMap();
+}
+
+// Glyphs with scattered Unicode values, which only the OpenType font's
+// character map carries: it becomes larger than the Type 1 program it is
+// built from, so that a limit on the file size fails the final font's write
+// and not the intermediate program's.
+void AddScatteredUnicodes(FONT& font) {
+  for (int32_t i = 0; i < font.GlyphCount(); ++i) {
+    GLYPH* g = font.GetGlyph(i);
+    if (i < fixtures::kT1GlyphCount) continue;
+    for (int k = 0; k < 8; ++k)
+      g->AddUnicode(uint16_t(0x3400 + 2 * (k * 600 + i)));
   }
   font.BuildNamesCodeMap();
 }
@@ -212,6 +244,12 @@ class RenameFails {
 
 // One save of a branch: a fresh registry and font, the target in `folder`.
 struct SAVE_RUN {
+  // What the font and registry are like.
+  bool interactive = false;
+  bool nearLimit = false;
+  bool brokenFeature = false;
+  bool largeMap = false;  // AddScatteredUnicodes on 600 glyphs
+
   std::unique_ptr<FONTREGISTRY> registry;
   int32_t index = -1;
   FONT* font = nullptr;
@@ -227,8 +265,7 @@ class SaveFailuresTest : public fixtures::ScratchFolderTest {
     // the test's own, where leftovers can be seen.
     temporary_ = dir_ / "tmp";
     fs::create_directories(temporary_);
-    if (const char* before = std::getenv("TMPDIR"))
-      savedTmp_ = before;
+    if (const char* before = std::getenv("TMPDIR")) savedTmp_ = before;
     hadTmp_ = std::getenv("TMPDIR") != nullptr;
     ::setenv("TMPDIR", temporary_.c_str(), 1);
   }
@@ -249,22 +286,23 @@ class SaveFailuresTest : public fixtures::ScratchFolderTest {
     WriteBytes(folder / (std::string("font") + Extension(branch)), "the old target\r\n");
     WriteBytes(folder / "font.fea", "# the user's own feature file\n");
     WriteBytes(folder / "font.afm", "the user's metrics\r\n");
-    if (branch == Branch::kWorkspace)
-      WriteBytes(folder / "a.vfb", "the old native file\r\n");
+    if (branch == Branch::kWorkspace) WriteBytes(folder / "a.vfb", "the old native file\r\n");
     return folder;
   }
 
-  static SAVE_RUN NewRun(Branch branch, const fs::path& folder, bool nearLimit, bool brokenFeature,
-                         bool interactive) {
-    SAVE_RUN run;
+  static SAVE_RUN NewRun(Branch branch, const fs::path& folder, SAVE_RUN run) {
     run.registry = std::make_unique<FONTREGISTRY>(16);
-    run.registry->interactive = interactive ? 1 : 0;
+    run.registry->interactive = run.interactive ? 1 : 0;
     std::unique_ptr<FONT> font =
         branch == Branch::kMultipleMaster ? fixtures::MakeT1MMFont() : fixtures::MakeT1Font();
-    if (nearLimit)
-      GrowToJustBelowLimit(*font);
-    if (brokenFeature)
-      AddBrokenFeature(*font);
+    // The writers refuse this font once preparation has added ".notdef"
+    // (the fixture has a space already).
+    if (run.nearLimit) GrowTo(*font, 4999);
+    if (run.brokenFeature) AddBrokenFeature(*font);
+    if (run.largeMap) {
+      GrowTo(*font, 600);
+      AddScatteredUnicodes(*font);
+    }
     // The font came from a native file of its own and has changed since.
     run.fontFile = folder / (branch == Branch::kWorkspace ? "a.vfb" : "origin.vfb");
     SetString(&font->file_name, run.fontFile.c_str());
@@ -272,16 +310,14 @@ class SaveFailuresTest : public fixtures::ScratchFolderTest {
     run.font = font.get();
     run.index = run.registry->AddFont(std::move(font), run.fontFile.c_str());
     run.target = folder / (branch == Branch::kWorkspace ? "font.sxw" : "font");
-    if (branch != Branch::kWorkspace)
-      run.target += Extension(branch);
+    if (branch != Branch::kWorkspace) run.target += Extension(branch);
     return run;
   }
 
   // The save: SaveFontAs, or SaveWorkspace for a workspace (SaveFontAs gives
   // a workspace 0 whatever happened).
   static int Save(Branch branch, SAVE_RUN& run) {
-    if (branch == Branch::kWorkspace)
-      return run.registry->SaveWorkspace(run.target.c_str());
+    if (branch == Branch::kWorkspace) return run.registry->SaveWorkspace(run.target.c_str());
     return run.registry->SaveFontAs(run.index, run.target.c_str(),
                                     branch == Branch::kMultipleMaster ? 1 : 0);
   }
@@ -309,14 +345,15 @@ class SaveFailureTable : public SaveFailuresTest,
   // One failing save in a fresh folder, checked: the result, the folder's
   // files and the temporary folder as they were, the font modified under its
   // old name, and no progress or wait cursor left open.
-  void RunFailing(const std::string& name, int expected, bool brokenFeature, bool nearLimit,
-                  bool interactive, const std::function<int(SAVE_RUN&)>& save) {
+  void RunFailing(const std::string& name, int expected, SAVE_RUN setup,
+                  const std::function<int(SAVE_RUN&)>& save) {
     SCOPED_TRACE(name);
     const Branch branch = GetParam().branch;
     const fs::path folder = MakeFolder(name, branch);
-    SAVE_RUN run = NewRun(branch, folder, nearLimit, brokenFeature, interactive);
+    SAVE_RUN run = NewRun(branch, folder, std::move(setup));
     const auto before = Snapshot(folder);
     const auto temporaryBefore = Snapshot(temporary_);
+    const std::string autosaveBefore = run.registry->entries[size_t(run.index)].autosaveName;
 
     const int result = save(run);
 
@@ -331,14 +368,15 @@ class SaveFailureTable : public SaveFailuresTest,
     EXPECT_EQ(font->modified, 1);
     EXPECT_STREQ(font->file_name.Get(), run.fontFile.c_str());
     EXPECT_EQ(run.registry->entries[size_t(run.index)].fileName, run.fontFile.string());
+    EXPECT_EQ(run.registry->entries[size_t(run.index)].autosaveName, autosaveBefore);
   }
 
   // The size of the target a good run writes, in a folder of its own.
-  rlim_t GoodRunSize() {
+  rlim_t GoodRunSize(bool largeMap) {
     const Branch branch = GetParam().branch;
     fixtures::FakeFrame frame;
     frame.strict = true;
-    SAVE_RUN run = NewRun(branch, MakeFolder("good", branch), false, false, false);
+    SAVE_RUN run = NewRun(branch, MakeFolder("good", branch), SAVE_RUN{.largeMap = largeMap});
     const int result = Save(branch, run);
     EXPECT_EQ(result, branch == Branch::kWorkspace ? 1 : kSaveDone);
     std::error_code ec;
@@ -351,7 +389,7 @@ class SaveFailureTable : public SaveFailuresTest,
   int GoodRunPolls() {
     const Branch branch = GetParam().branch;
     fixtures::FakeFrame frame;
-    SAVE_RUN run = NewRun(branch, MakeFolder("polls", branch), false, false, true);
+    SAVE_RUN run = NewRun(branch, MakeFolder("polls", branch), SAVE_RUN{.interactive = true});
     EXPECT_EQ(Save(branch, run), kSaveDone);
     EXPECT_EQ(frame.progress_depth, 0);
     EXPECT_EQ(frame.wait_depth, 0);
@@ -370,7 +408,8 @@ TEST_P(SaveFailureTable, KeepsTargetFontAndFolder) {
       for (int poll = 1; poll <= polls; ++poll) {
         fixtures::FakeFrame frame;
         frame.cancel_at_poll = poll;
-        RunFailing("cancel-" + std::to_string(poll), kSaveDone, false, false, true, plain);
+        RunFailing("cancel-" + std::to_string(poll), kSaveDone, SAVE_RUN{.interactive = true},
+                   plain);
         EXPECT_EQ(frame.progress_depth, 0);
         EXPECT_EQ(frame.wait_depth, 0);
       }
@@ -379,20 +418,24 @@ TEST_P(SaveFailureTable, KeepsTargetFontAndFolder) {
     case Failure::kRefusal: {
       fixtures::FakeFrame frame;
       frame.strict = true;
-      RunFailing("refusal", failed, false, true, false, plain);
+      RunFailing("refusal", failed, SAVE_RUN{.nearLimit = true}, plain);
       break;
     }
     case Failure::kWriteFirst:
     case Failure::kWriteMiddle:
     case Failure::kWriteLast: {
-      const rlim_t size = GoodRunSize();
+      // The OpenType font is built from a Type 1 program larger than
+      // itself unless its character map is large: with one, the limits
+      // fail the final font's writes (0 fails the program's first).
+      const bool largeMap = branch == Branch::kOpenType;
+      const rlim_t size = GoodRunSize(largeMap);
       ASSERT_GT(size, 0u);
       const rlim_t limit = GetParam().failure == Failure::kWriteFirst    ? 0
                            : GetParam().failure == Failure::kWriteMiddle ? size / 2
                                                                          : size - 1;
       fixtures::FakeFrame frame;
       frame.strict = true;
-      RunFailing("limit-" + std::to_string(limit), failed, false, false, false,
+      RunFailing("limit-" + std::to_string(limit), failed, SAVE_RUN{.largeMap = largeMap},
                  [branch, limit](SAVE_RUN& run) {
                    FileSizeLimit scope(limit);
                    return Save(branch, run);
@@ -402,7 +445,7 @@ TEST_P(SaveFailureTable, KeepsTargetFontAndFolder) {
     case Failure::kRename: {
       fixtures::FakeFrame frame;
       frame.strict = true;
-      RunFailing("rename", failed, false, false, false, [branch](SAVE_RUN& run) {
+      RunFailing("rename", failed, SAVE_RUN{}, [branch](SAVE_RUN& run) {
         RenameFails scope;
         return Save(branch, run);
       });
@@ -411,7 +454,7 @@ TEST_P(SaveFailureTable, KeepsTargetFontAndFolder) {
     case Failure::kFeatureError: {
       fixtures::FakeFrame frame;
       frame.strict = true;
-      RunFailing("feature", failed, true, false, false, plain);
+      RunFailing("feature", failed, SAVE_RUN{.brokenFeature = true}, plain);
       EXPECT_NE(frame.output.find("ERROR"), std::string::npos) << frame.output;
       break;
     }
@@ -488,7 +531,7 @@ TEST_P(SaveSuccessTable, KeepsModeBitsAndLinks) {
   {
     SCOPED_TRACE("mode bits");
     const fs::path folder = MakeFolder("mode", branch);
-    SAVE_RUN run = NewRun(branch, folder, false, false, false);
+    SAVE_RUN run = NewRun(branch, folder, SAVE_RUN{});
     ASSERT_EQ(::chmod(run.target.c_str(), 0640), 0);
     EXPECT_EQ(Save(branch, run), good);
     struct stat st {};
@@ -501,7 +544,7 @@ TEST_P(SaveSuccessTable, KeepsModeBitsAndLinks) {
     const fs::path folder = MakeFolder("link", branch);
     const fs::path real = dir_ / "elsewhere";
     fs::create_directories(real);
-    SAVE_RUN run = NewRun(branch, folder, false, false, false);
+    SAVE_RUN run = NewRun(branch, folder, SAVE_RUN{});
     const fs::path file = real / run.target.filename();
     WriteBytes(file, "the file behind the link\r\n");
     fs::remove(run.target);
@@ -516,7 +559,7 @@ TEST_P(SaveSuccessTable, KeepsModeBitsAndLinks) {
   }
   if (branch == Branch::kNative) {
     // Saved: the font is clean under its new name.
-    SAVE_RUN run = NewRun(branch, MakeFolder("native", branch), false, false, false);
+    SAVE_RUN run = NewRun(branch, MakeFolder("native", branch), SAVE_RUN{});
     EXPECT_EQ(Save(branch, run), kSaveDone);
     FONT* font = run.registry->GetFont(run.index);
     ASSERT_NE(font, nullptr);
