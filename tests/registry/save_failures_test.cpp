@@ -372,11 +372,16 @@ class SaveFailureTable : public SaveFailuresTest,
   }
 
   // The size of the target a good run writes, in a folder of its own.
-  rlim_t GoodRunSize(bool largeMap) {
+  // The answers of an interactive run can change what is written (a
+  // TrueType font of a Names-mode font is written in Names mode after the
+  // question), so the size is taken in the mode of the failing run.
+  rlim_t GoodRunSize(bool largeMap, bool interactive) {
     const Branch branch = GetParam().branch;
     fixtures::FakeFrame frame;
-    frame.strict = true;
-    SAVE_RUN run = NewRun(branch, MakeFolder("good", branch), SAVE_RUN{.largeMap = largeMap});
+    frame.strict = !interactive;
+    SAVE_RUN run =
+        NewRun(branch, MakeFolder(interactive ? "good-interactive" : "good-silent", branch),
+               SAVE_RUN{.interactive = interactive, .largeMap = largeMap});
     const int result = Save(branch, run);
     EXPECT_EQ(result, branch == Branch::kWorkspace ? 1 : kSaveDone);
     std::error_code ec;
@@ -415,47 +420,68 @@ TEST_P(SaveFailureTable, KeepsTargetFontAndFolder) {
       }
       break;
     }
-    case Failure::kRefusal: {
-      fixtures::FakeFrame frame;
-      frame.strict = true;
-      RunFailing("refusal", failed, SAVE_RUN{.nearLimit = true}, plain);
-      break;
-    }
+    case Failure::kRefusal:
     case Failure::kWriteFirst:
     case Failure::kWriteMiddle:
-    case Failure::kWriteLast: {
-      // The OpenType font is built from a Type 1 program larger than
-      // itself unless its character map is large: with one, the limits
-      // fail the final font's writes (0 fails the program's first).
-      const bool largeMap = branch == Branch::kOpenType;
-      const rlim_t size = GoodRunSize(largeMap);
-      ASSERT_GT(size, 0u);
-      const rlim_t limit = GetParam().failure == Failure::kWriteFirst    ? 0
-                           : GetParam().failure == Failure::kWriteMiddle ? size / 2
-                                                                         : size - 1;
-      fixtures::FakeFrame frame;
-      frame.strict = true;
-      RunFailing("limit-" + std::to_string(limit), failed, SAVE_RUN{.largeMap = largeMap},
-                 [branch, limit](SAVE_RUN& run) {
-                   FileSizeLimit scope(limit);
-                   return Save(branch, run);
-                 });
-      break;
-    }
-    case Failure::kRename: {
-      fixtures::FakeFrame frame;
-      frame.strict = true;
-      RunFailing("rename", failed, SAVE_RUN{}, [branch](SAVE_RUN& run) {
-        RenameFails scope;
-        return Save(branch, run);
-      });
-      break;
-    }
+    case Failure::kWriteLast:
+    case Failure::kRename:
     case Failure::kFeatureError: {
-      fixtures::FakeFrame frame;
-      frame.strict = true;
-      RunFailing("feature", failed, SAVE_RUN{.brokenFeature = true}, plain);
-      EXPECT_NE(frame.output.find("ERROR"), std::string::npos) << frame.output;
+      std::string name;
+      SAVE_RUN setup;
+      std::function<int(SAVE_RUN&)> save = plain;
+      switch (GetParam().failure) {
+        case Failure::kRefusal:
+          name = "refusal";
+          setup.nearLimit = true;
+          break;
+        case Failure::kRename:
+          name = "rename";
+          save = [branch](SAVE_RUN& run) {
+            RenameFails scope;
+            return Save(branch, run);
+          };
+          break;
+        case Failure::kFeatureError:
+          name = "feature";
+          setup.brokenFeature = true;
+          break;
+        default:
+          // The OpenType font is built from a Type 1 program larger than
+          // itself unless its character map is large: with one, the limits
+          // fail the final font's writes (0 fails the program's first).
+          setup.largeMap = branch == Branch::kOpenType;
+          break;
+      }
+      const bool sizeLimited = GetParam().failure == Failure::kWriteFirst ||
+                               GetParam().failure == Failure::kWriteMiddle ||
+                               GetParam().failure == Failure::kWriteLast;
+      // Silent, the frame failing on any dialog; then interactive, where
+      // the progress and wait cursor must be closed again on the way out.
+      for (const bool interactive : {false, true}) {
+        SAVE_RUN run{.interactive = interactive,
+                     .nearLimit = setup.nearLimit,
+                     .brokenFeature = setup.brokenFeature,
+                     .largeMap = setup.largeMap};
+        if (sizeLimited) {
+          const rlim_t size = GoodRunSize(setup.largeMap, interactive);
+          ASSERT_GT(size, 0u);
+          const rlim_t limit = GetParam().failure == Failure::kWriteFirst    ? 0
+                               : GetParam().failure == Failure::kWriteMiddle ? size / 2
+                                                                             : size - 1;
+          name = "limit-" + std::to_string(limit);
+          save = [branch, limit](SAVE_RUN& run) {
+            FileSizeLimit scope(limit);
+            return Save(branch, run);
+          };
+        }
+        fixtures::FakeFrame frame;
+        frame.strict = !interactive;
+        RunFailing(name + (interactive ? "-interactive" : "-silent"), failed, std::move(run), save);
+        EXPECT_EQ(frame.progress_depth, 0);
+        EXPECT_EQ(frame.wait_depth, 0);
+        if (GetParam().failure == Failure::kFeatureError)
+          EXPECT_NE(frame.output.find("ERROR"), std::string::npos) << frame.output;
+      }
       break;
     }
   }
