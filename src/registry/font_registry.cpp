@@ -10,9 +10,11 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "formats/vfb.h"
 #include "model/font.h"
+#include "model/textfiles.h"
 #include "model/undo.h"
 #include "registry/font_paths.h"
 #include "registry/registry_frame.h"
@@ -34,6 +36,10 @@ struct FONT_SWAP_STATE {
   std::unique_ptr<uint16_t[]> codepage_table;
   int32_t chart_page = -1;
   std::unique_ptr<UNDOHISTORY> undo;
+  // What was written to the swap file, so that a file changed or cut short
+  // since is caught before the reader makes a partial font of it.
+  uint64_t bytes = 0;
+  uint64_t checksum = 0;
   // The last read of the swap file failed: the file is all there is of the
   // font, so it is never deleted.
   bool unreadable = false;
@@ -46,6 +52,16 @@ constexpr int kSwapWriteMode = 2;
 constexpr int kSwapReadMode = 1;
 // How many numbered autosave names are tried after the plain one.
 constexpr int kAutosaveNumbers = 9999;
+
+// FNV-1a, 64 bits.
+uint64_t Checksum(const uint8_t* data, size_t size) {
+  uint64_t hash = 0xcbf29ce484222325ull;
+  for (size_t i = 0; i < size; ++i) {
+    hash ^= data[i];
+    hash *= 0x100000001b3ull;
+  }
+  return hash;
+}
 
 void DeleteFile(const std::string& path) {
   if (!path.empty())
@@ -211,12 +227,14 @@ int FONTENTRY::SwapOut(const FONTREGISTRY& registry) {
       DeleteFile(made);
       return 0;
     }
-    if (!(swapped && swapped->unreadable))
-      DeleteFile(swapFileName);
+    DeleteFile(swapFileName);
     swapFileName = made;
   }
 
   auto state = std::make_unique<FONT_SWAP_STATE>();
+  state->bytes = out.Bytes().size();
+  state->checksum =
+      Checksum(reinterpret_cast<const uint8_t*>(out.Bytes().data()), out.Bytes().size());
   state->file_name = std::move(font->file_name);
   state->modified = font->modified;
   state->serial = font->serial;
@@ -239,8 +257,11 @@ int FONTENTRY::SwapIn(const FONTREGISTRY& registry) {
   FONT* read = nullptr;
   FONT* second = nullptr;
   int ok = 0;
-  {
-    OPENSTREAM in(swapFileName.c_str(), kSwapReadMode);
+  std::vector<uint8_t> bytes;
+  const size_t expected = swapped ? size_t(swapped->bytes) : 0;
+  if (swapped && ReadWholeFile(swapFileName.c_str(), expected, &bytes) &&
+      bytes.size() == expected && Checksum(bytes.data(), bytes.size()) == swapped->checksum) {
+    OPENSTREAM in(bytes.data(), bytes.size(), kSwapReadMode);
     ok = in.ReadFont(&read, &second, 0);
   }
   delete second;
@@ -250,9 +271,9 @@ int FONTENTRY::SwapIn(const FONTREGISTRY& registry) {
     if (!swapped)
       swapped = std::make_unique<FONT_SWAP_STATE>();
     swapped->unreadable = true;
-    RegistryFrame().OutputText("The swapped-out font \"" + fileName +
-                               "\" could not be read back from " + swapFileName +
-                               "; that file is kept.\n");
+    const std::string which = fileName.empty() ? "An unnamed font" : "The font \"" + fileName + "\"";
+    RegistryFrame().OutputText(which + " could not be read back from its swap file " +
+                               swapFileName + "; that file is kept.\n");
     return 0;
   }
 
@@ -387,7 +408,6 @@ FONTPIN::FONTPIN(FONTREGISTRY& registry, int32_t index) : registry_(registry) {
 FONTPIN::~FONTPIN() {
   if (id_ == 0)
     return;
-  // Removing earlier fonts only moves an entry down, never up.
   for (FONTENTRY& entry : registry_.entries) {
     if (entry.id == id_) {
       if (entry.pins > 0)
