@@ -28,12 +28,10 @@ constexpr int kNativeWriteMode = 2;
 class WaitCursorScope {
  public:
   explicit WaitCursorScope(bool on) : on_(on) {
-    if (on_)
-      RegistryFrame().WaitCursorBegin();
+    if (on_) RegistryFrame().WaitCursorBegin();
   }
   ~WaitCursorScope() {
-    if (on_)
-      RegistryFrame().WaitCursorEnd();
+    if (on_) RegistryFrame().WaitCursorEnd();
   }
   WaitCursorScope(const WaitCursorScope&) = delete;
   WaitCursorScope& operator=(const WaitCursorScope&) = delete;
@@ -46,24 +44,21 @@ class WaitCursorScope {
 class ProgressScope {
  public:
   ProgressScope(bool on, const char* title, const char* text) : on_(on) {
-    if (!on_)
-      return;
+    if (!on_) return;
     REGISTRY_FRAME& frame = RegistryFrame();
     frame.ProgressBegin(&cancel_);
     frame.ProgressSetTitle(title);
     frame.ProgressSetText(text);
   }
   ~ProgressScope() {
-    if (on_)
-      RegistryFrame().ProgressEnd();
+    if (on_) RegistryFrame().ProgressEnd();
   }
   ProgressScope(const ProgressScope&) = delete;
   ProgressScope& operator=(const ProgressScope&) = delete;
 
   // The frame's progress function while interactive, else none.
   PROGRESSFUNCTION Function() const {
-    if (!on_)
-      return {};
+    if (!on_) return {};
     return [](int what, intptr_t data) { return RegistryFrame().ProgressCallback(what, data); };
   }
 
@@ -88,12 +83,10 @@ class CharsetScope {
 // The terminal shows lines: each carriage return gets a line feed after it.
 std::string WithLineFeeds(const char* text) {
   std::string out;
-  if (text == nullptr)
-    return out;
+  if (text == nullptr) return out;
   for (const char* p = text; *p != '\0'; ++p) {
     out += *p;
-    if (*p == '\r')
-      out += '\n';
+    if (*p == '\r') out += '\n';
   }
   return out;
 }
@@ -102,8 +95,7 @@ std::string WithoutLineFeeds(const std::string& text) {
   std::string out;
   out.reserve(text.size());
   for (const char c : text)
-    if (c != '\n')
-      out += c;
+    if (c != '\n') out += c;
   return out;
 }
 
@@ -113,16 +105,18 @@ uint16_t CharsetOfChoice(const FRAME_ENCODING_CHOICE& answer, uint16_t current) 
   constexpr uint16_t kFontSpecific = 200;
   constexpr uint16_t kSymbol = 2;
   switch (answer.choice) {
-    case 0: return kFontSpecific;
-    case 1: return kSymbol;
+    case 0:
+      return kFontSpecific;
+    case 1:
+      return kSymbol;
     case 2:
       if (answer.codepage >= 0 && answer.codepage < GetWindowsCharsetCount()) {
         const int id = GetWindowsCharsetId(answer.codepage);
-        if (id >= 0)
-          return static_cast<uint16_t>(id);
+        if (id >= 0) return static_cast<uint16_t>(id);
       }
       return current;
-    default: return current;
+    default:
+      return current;
   }
 }
 
@@ -145,8 +139,7 @@ int SaveNative(SAVE_JOB& job) {
     const int result = out.WriteFont(&job.font, nullptr);
     return result == 1 && out.error == 0;
   });
-  if (!written)
-    return kSaveFailed;
+  if (!written) return kSaveFailed;
   SetString(&job.font.file_name, AbsoluteFontPath(job.path).c_str());
   job.font.modified = 0;
   job.registry.OnFontSaved(job.index);
@@ -159,30 +152,25 @@ int SaveType1(SAVE_JOB& job, int pfa) {
   CharsetScope charset(font);
 
   int prepare = FONT::kPrepareWidthStats | FONT::kPrepareFontBBox;
-  if (ProfileFlag("GenerateSpace", 1))
-    prepare |= FONT::kPrepareSpace;
+  if (ProfileFlag("GenerateSpace", 1)) prepare |= FONT::kPrepareSpace;
   font.PrepareForGeneration(prepare);
 
   ProgressScope progress(job.interactive, "Exporting Type 1 font", "Working...");
   WaitCursorScope wait(job.interactive);
 
   int choice = params.T1Encoding & T1ESTREAM::kEncodingChoice;
-  if (font.chart_mode == FONT::kNamesMode && choice == 3)
-    choice = 2;
+  if (font.chart_mode == FONT::kNamesMode && choice == 3) choice = 2;
 
   const bool standardId = font.encoding_id == 1 || font.encoding_id == 2 || font.encoding_id == 8;
   if (job.interactive && choice != 1 && !standardId && font.info.ms_charset == 0) {
     FRAME_ENCODING_CHOICE answer;
-    if (RegistryFrame().AskEncodingExport(&answer) == 0)
-      return kSaveDone;
+    if (RegistryFrame().AskEncodingExport(&answer) == 0) return kSaveDone;
     font.info.ms_charset = CharsetOfChoice(answer, font.info.ms_charset);
   }
 
   uint16_t flags = static_cast<uint16_t>(choice);
-  if (g_Options != nullptr && g_Options->T1Autohint != 0)
-    flags |= T1ESTREAM::kAutohint;
-  if (ProfileFlag("UseTrademarkName", 0))
-    flags |= T1ESTREAM::kUseTrademark;
+  if (g_Options != nullptr && g_Options->T1Autohint != 0) flags |= T1ESTREAM::kAutohint;
+  if (ProfileFlag("UseTrademarkName", 0)) flags |= T1ESTREAM::kUseTrademark;
 
   const bool terminal = job.interactive && params.T1Terminal != 0;
   const PROGRESSFUNCTION poll = progress.Function();
@@ -193,19 +181,16 @@ int SaveType1(SAVE_JOB& job, int pfa) {
       error = out.error != 0 ? out.error : T1ESTREAM::kStreamFailed;
       return false;
     }
-    if (terminal)
-      out.terminal = OnT1ExportTerminal;
+    if (terminal) out.terminal = OnT1ExportTerminal;
     const int result = job.multipleMaster != 0 ? out.WriteMMFont(font, flags, poll)
                                                : out.WriteFont(font, flags, nullptr, poll);
     const int closed = out.Close();
     error = out.error;
-    if (error == 0 && closed == 0)
-      error = T1ESTREAM::kStreamFailed;
+    if (error == 0 && closed == 0) error = T1ESTREAM::kStreamFailed;
     return result == 1 && error == 0;
   });
 
-  if (error == T1ESTREAM::kCancelled)
-    return kSaveDone;
+  if (error == T1ESTREAM::kCancelled) return kSaveDone;
   if (!written) {
     if (error == T1ESTREAM::kTooManyGlyphs)
       RegistryFrame().OutputText(
@@ -216,12 +201,9 @@ int SaveType1(SAVE_JOB& job, int pfa) {
   }
 
   int metricsFlags = flags;
-  if (params.T1PFM != 0)
-    metricsFlags |= FONT::kSavePfm;
-  if (params.T1AFM != 0)
-    metricsFlags |= FONT::kSaveAfm;
-  if (job.multipleMaster == 0)
-    metricsFlags |= FONT::kSaveNoMmm;
+  if (params.T1PFM != 0) metricsFlags |= FONT::kSavePfm;
+  if (params.T1AFM != 0) metricsFlags |= FONT::kSaveAfm;
+  if (job.multipleMaster == 0) metricsFlags |= FONT::kSaveNoMmm;
   if (MetricsFailed(font.SaveMetrics(job.path.c_str(), metricsFlags, -1)))
     RegistryFrame().OutputText("The metrics files beside " + job.path +
                                " could not all be written.\n");
@@ -234,8 +216,7 @@ int OnT1ExportTerminal(T1EXPORTTEXTS& texts) {
   shown.private_text = WithLineFeeds(texts.privateText);
   shown.edited_public = shown.public_text;
   shown.edited_private = shown.private_text;
-  if (RegistryFrame().ShowExportTerminal(&shown) == 0)
-    return -1;
+  if (RegistryFrame().ShowExportTerminal(&shown) == 0) return -1;
   texts.editedPublic = WithoutLineFeeds(shown.edited_public);
   texts.editedPrivate = WithoutLineFeeds(shown.edited_private);
   return 0;

@@ -24,10 +24,8 @@ std::string NativePathOf(const std::string& fileName) {
   const size_t slash = fileName.rfind('/');
   const size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
   const size_t dot = fileName.rfind('.');
-  if (dot == std::string::npos || dot < nameStart)
-    return fileName + ".vfb";
-  if (strcasecmp(fileName.c_str() + dot, ".vfb") == 0)
-    return fileName;
+  if (dot == std::string::npos || dot < nameStart) return fileName + ".vfb";
+  if (strcasecmp(fileName.c_str() + dot, ".vfb") == 0) return fileName;
   return fileName.substr(0, dot) + ".vfb";
 }
 
@@ -54,12 +52,10 @@ class QuietScope {
 class WaitCursorScope {
  public:
   explicit WaitCursorScope(bool on) : on_(on) {
-    if (on_)
-      RegistryFrame().WaitCursorBegin();
+    if (on_) RegistryFrame().WaitCursorBegin();
   }
   ~WaitCursorScope() {
-    if (on_)
-      RegistryFrame().WaitCursorEnd();
+    if (on_) RegistryFrame().WaitCursorEnd();
   }
   WaitCursorScope(const WaitCursorScope&) = delete;
   WaitCursorScope& operator=(const WaitCursorScope&) = delete;
@@ -75,8 +71,7 @@ void Report(const std::string& text) {
 }  // namespace
 
 int FONTREGISTRY::SaveWorkspace(const char* path) {
-  if (path == nullptr || *path == '\0')
-    return 0;
+  if (path == nullptr || *path == '\0') return 0;
   const bool asks = interactive != 0;
   WaitCursorScope wait(asks);
 
@@ -84,8 +79,12 @@ int FONTREGISTRY::SaveWorkspace(const char* path) {
   for (int32_t index = 0; index < Count(); ++index) {
     FONTPIN pin(*this, index);
     FONT* font = pin.font();
-    if (font == nullptr || font->file_name.IsNull() || *font->file_name.Get() == '\0')
+    if (font == nullptr) {
+      Report("font " + std::to_string(index) +
+             " could not be read back; the workspace does not reopen it.");
       continue;
+    }
+    if (font->file_name.IsNull() || *font->file_name.Get() == '\0') continue;
     const std::string own = font->file_name.Get();
     const std::string native = AbsoluteFontPath(NativePathOf(own));
 
@@ -115,11 +114,11 @@ int FONTREGISTRY::SaveWorkspace(const char* path) {
                " already exists and is not the font's own file; the font was not saved and the "
                "workspace does not reopen it.");
       }
-      if (!replace)
-        continue;
+      if (!replace) continue;
     }
     if (registry_detail::IsReadOnlyFile(native)) {
-      Report(native + " is read-only; the font was not saved and the workspace does not reopen it.");
+      Report(native +
+             " is read-only; the font was not saved and the workspace does not reopen it.");
       continue;
     }
 
