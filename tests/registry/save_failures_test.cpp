@@ -61,6 +61,7 @@ namespace fs = std::filesystem;
 enum class Branch { kNative, kPfb, kPfa, kMultipleMaster, kTrueType, kOpenType, kWorkspace };
 enum class Failure {
   kCancel,        // the user cancels at each progress poll in turn
+  kTerminal,      // the user cancels the Type 1 export terminal
   kRefusal,       // 4 999 glyphs without ".notdef": preparation reaches the limit
   kWriteFirst,    // no byte can be written
   kWriteMiddle,   // writing stops about halfway
@@ -93,6 +94,8 @@ const char* FailureName(Failure f) {
   switch (f) {
     case Failure::kCancel:
       return "Cancel";
+    case Failure::kTerminal:
+      return "TerminalCancel";
     case Failure::kRefusal:
       return "RefusalAfterPreparation";
     case Failure::kWriteFirst:
@@ -249,6 +252,7 @@ struct SAVE_RUN {
   bool nearLimit = false;
   bool brokenFeature = false;
   bool largeMap = false;  // AddScatteredUnicodes on 600 glyphs
+  bool terminal = false;  // the font's Type 1 parameters show the export terminal
 
   std::unique_ptr<FONTREGISTRY> registry;
   int32_t index = -1;
@@ -299,6 +303,12 @@ class SaveFailuresTest : public fixtures::ScratchFolderTest {
     // (the fixture has a space already).
     if (run.nearLimit) GrowTo(*font, 4999);
     if (run.brokenFeature) AddBrokenFeature(*font);
+    if (run.terminal) {
+      font->export_params = std::make_unique<EXPORT_PARAMS>();
+      font->export_params->FromOptions(*g_Options);
+      font->export_params->T1Terminal = 1;
+      font->export_flags |= 2;
+    }
     if (run.largeMap) {
       GrowTo(*font, 600);
       AddScatteredUnicodes(*font);
@@ -420,6 +430,15 @@ TEST_P(SaveFailureTable, KeepsTargetFontAndFolder) {
       }
       break;
     }
+    case Failure::kTerminal: {
+      fixtures::FakeFrame frame;
+      frame.terminal_ok = 0;
+      RunFailing("terminal", kSaveDone, SAVE_RUN{.interactive = true, .terminal = true}, plain);
+      EXPECT_EQ(frame.terminals.size(), 1u);
+      EXPECT_EQ(frame.progress_depth, 0);
+      EXPECT_EQ(frame.wait_depth, 0);
+      break;
+    }
     case Failure::kRefusal:
     case Failure::kWriteFirst:
     case Failure::kWriteMiddle:
@@ -490,7 +509,9 @@ TEST_P(SaveFailureTable, KeepsTargetFontAndFolder) {
 // Left out: the native writer and the workspace save (which saves its fonts
 // with `interactive` 0) poll no progress, so there is nothing to cancel; they
 // prepare nothing, so no preparation can grow a font to the writers' limit;
-// only the OpenType branch compiles feature text into the saved file (the
+// only the Type 1 branches show the export terminal (the OpenType branch's
+// intermediate program is written without it); only the OpenType branch
+// compiles feature text into the saved file (the
 // TrueType branch drops the layout of a feature that does not compile and
 // still writes the font).
 const FAILURE_CASE kFailureCases[] = {
@@ -500,6 +521,7 @@ const FAILURE_CASE kFailureCases[] = {
     {Branch::kNative, Failure::kRename},
 
     {Branch::kPfb, Failure::kCancel},
+    {Branch::kPfb, Failure::kTerminal},
     {Branch::kPfb, Failure::kRefusal},
     {Branch::kPfb, Failure::kWriteFirst},
     {Branch::kPfb, Failure::kWriteMiddle},
@@ -507,6 +529,7 @@ const FAILURE_CASE kFailureCases[] = {
     {Branch::kPfb, Failure::kRename},
 
     {Branch::kPfa, Failure::kCancel},
+    {Branch::kPfa, Failure::kTerminal},
     {Branch::kPfa, Failure::kRefusal},
     {Branch::kPfa, Failure::kWriteFirst},
     {Branch::kPfa, Failure::kWriteMiddle},
@@ -514,6 +537,7 @@ const FAILURE_CASE kFailureCases[] = {
     {Branch::kPfa, Failure::kRename},
 
     {Branch::kMultipleMaster, Failure::kCancel},
+    {Branch::kMultipleMaster, Failure::kTerminal},
     {Branch::kMultipleMaster, Failure::kRefusal},
     {Branch::kMultipleMaster, Failure::kWriteFirst},
     {Branch::kMultipleMaster, Failure::kWriteMiddle},
