@@ -1,5 +1,6 @@
 // Every way a save can fail, on every output branch: a cancel at each
-// progress poll, the writer's refusal of a font that preparation grew to the
+// progress poll, of the export terminal or of the encoding question, the
+// writer's refusal of a font that preparation grew to the
 // glyph limit, a write that fails at its first, a middle or its last byte, a
 // rename that fails, and a feature text that does not compile. Whatever went
 // wrong, the files in the target's folder are byte for byte as they were, no
@@ -62,6 +63,7 @@ enum class Branch { kNative, kPfb, kPfa, kMultipleMaster, kTrueType, kOpenType, 
 enum class Failure {
   kCancel,        // the user cancels at each progress poll in turn
   kTerminal,      // the user cancels the Type 1 export terminal
+  kEncoding,      // the user cancels the Type 1 encoding question
   kRefusal,       // 4 999 glyphs without ".notdef": preparation reaches the limit
   kWriteFirst,    // no byte can be written
   kWriteMiddle,   // writing stops about halfway
@@ -96,6 +98,8 @@ const char* FailureName(Failure f) {
       return "Cancel";
     case Failure::kTerminal:
       return "TerminalCancel";
+    case Failure::kEncoding:
+      return "EncodingCancel";
     case Failure::kRefusal:
       return "RefusalAfterPreparation";
     case Failure::kWriteFirst:
@@ -251,8 +255,9 @@ struct SAVE_RUN {
   bool interactive = false;
   bool nearLimit = false;
   bool brokenFeature = false;
-  bool largeMap = false;  // AddScatteredUnicodes on 600 glyphs
-  bool terminal = false;  // the font's Type 1 parameters show the export terminal
+  bool largeMap = false;     // AddScatteredUnicodes on 600 glyphs
+  bool terminal = false;     // the font's Type 1 parameters show the export terminal
+  bool ownEncoding = false;  // an encoding of its own and no character set: the question
 
   std::unique_ptr<FONTREGISTRY> registry;
   int32_t index = -1;
@@ -308,6 +313,10 @@ class SaveFailuresTest : public fixtures::ScratchFolderTest {
       font->export_params->FromOptions(*g_Options);
       font->export_params->T1Terminal = 1;
       font->export_flags |= 2;
+    }
+    if (run.ownEncoding) {
+      font->encoding_id = 0;
+      font->info.ms_charset = 0;
     }
     if (run.largeMap) {
       GrowTo(*font, 600);
@@ -439,6 +448,15 @@ TEST_P(SaveFailureTable, KeepsTargetFontAndFolder) {
       EXPECT_EQ(frame.wait_depth, 0);
       break;
     }
+    case Failure::kEncoding: {
+      fixtures::FakeFrame frame;
+      frame.encoding_ok = 0;
+      RunFailing("encoding", kSaveDone, SAVE_RUN{.interactive = true, .ownEncoding = true}, plain);
+      EXPECT_EQ(frame.encoding_asked, 1);
+      EXPECT_EQ(frame.progress_depth, 0);
+      EXPECT_EQ(frame.wait_depth, 0);
+      break;
+    }
     case Failure::kRefusal:
     case Failure::kWriteFirst:
     case Failure::kWriteMiddle:
@@ -509,8 +527,9 @@ TEST_P(SaveFailureTable, KeepsTargetFontAndFolder) {
 // Left out: the native writer and the workspace save (which saves its fonts
 // with `interactive` 0) poll no progress, so there is nothing to cancel; they
 // prepare nothing, so no preparation can grow a font to the writers' limit;
-// only the Type 1 branches show the export terminal (the OpenType branch's
-// intermediate program is written without it); only the OpenType branch
+// only the Type 1 branches show the export terminal and ask for the
+// encoding (the OpenType branch's intermediate program is written in the
+// standard encoding without the terminal); only the OpenType branch
 // compiles feature text into the saved file (the
 // TrueType branch drops the layout of a feature that does not compile and
 // still writes the font).
@@ -522,6 +541,7 @@ const FAILURE_CASE kFailureCases[] = {
 
     {Branch::kPfb, Failure::kCancel},
     {Branch::kPfb, Failure::kTerminal},
+    {Branch::kPfb, Failure::kEncoding},
     {Branch::kPfb, Failure::kRefusal},
     {Branch::kPfb, Failure::kWriteFirst},
     {Branch::kPfb, Failure::kWriteMiddle},
@@ -530,6 +550,7 @@ const FAILURE_CASE kFailureCases[] = {
 
     {Branch::kPfa, Failure::kCancel},
     {Branch::kPfa, Failure::kTerminal},
+    {Branch::kPfa, Failure::kEncoding},
     {Branch::kPfa, Failure::kRefusal},
     {Branch::kPfa, Failure::kWriteFirst},
     {Branch::kPfa, Failure::kWriteMiddle},
@@ -538,6 +559,7 @@ const FAILURE_CASE kFailureCases[] = {
 
     {Branch::kMultipleMaster, Failure::kCancel},
     {Branch::kMultipleMaster, Failure::kTerminal},
+    {Branch::kMultipleMaster, Failure::kEncoding},
     {Branch::kMultipleMaster, Failure::kRefusal},
     {Branch::kMultipleMaster, Failure::kWriteFirst},
     {Branch::kMultipleMaster, Failure::kWriteMiddle},
