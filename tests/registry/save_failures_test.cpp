@@ -1,11 +1,11 @@
 // Every way a save can fail, on every output branch: a cancel at each
 // progress poll, of the export terminal or of the encoding question, the
-// writer's refusal of a font that preparation grew to the
-// glyph limit, a write that fails at its first, a middle or its last byte, a
-// rename that fails, and a feature text that does not compile. Whatever went
-// wrong, the files in the target's folder are byte for byte as they were, no
-// temporary or swap file is left, the font stays marked modified under its old
-// name, and the result says what happened. A good save keeps the target's
+// writer's refusal of a font that preparation grew to the glyph limit, a
+// write that fails at its first, a middle or its last byte, a rename that
+// fails, and a feature text that does not compile. Whatever went wrong, the
+// files in the target's folder are byte for byte as they were, no temporary
+// or swap file is left, the font stays marked modified under its old name,
+// and the result says what happened. A good save keeps the target's
 // permission bits and writes through a symbolic link.
 #include <gtest/gtest.h>
 
