@@ -64,8 +64,7 @@ uint64_t Checksum(const uint8_t* data, size_t size) {
 }
 
 void DeleteFile(const std::string& path) {
-  if (!path.empty())
-    ::unlink(path.c_str());
+  if (!path.empty()) ::unlink(path.c_str());
 }
 
 // Reserves "<base>.save.vfb" in `folder`, else "<base>-2.save.vfb" and on;
@@ -73,13 +72,10 @@ void DeleteFile(const std::string& path) {
 std::string ReserveAutosave(const std::string& folder, const std::string& base) {
   for (int n = 1; n <= kAutosaveNumbers; ++n) {
     std::string path = folder + base;
-    if (n > 1)
-      path += "-" + std::to_string(n);
+    if (n > 1) path += "-" + std::to_string(n);
     path += ".save.vfb";
-    if (CreateFileExclusively(path, 0600))
-      return path;
-    if (errno != EEXIST)
-      return {};
+    if (CreateFileExclusively(path, 0600)) return path;
+    if (errno != EEXIST) return {};
   }
   return {};
 }
@@ -88,14 +84,12 @@ std::string ReserveAutosave(const std::string& folder, const std::string& base) 
 // a symbolic link); false when anything failed.
 bool WriteSwapBytes(const std::string& path, const std::string& bytes) {
   const int fd = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_NOFOLLOW | O_CLOEXEC);
-  if (fd < 0)
-    return false;
+  if (fd < 0) return false;
   const char* at = bytes.data();
   size_t left = bytes.size();
   while (left > 0) {
     const ssize_t n = ::write(fd, at, left);
-    if (n < 0 && errno == EINTR)
-      continue;
+    if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
       ::close(fd);
       return false;
@@ -109,12 +103,10 @@ bool WriteSwapBytes(const std::string& path, const std::string& bytes) {
 class WaitCursor {
  public:
   explicit WaitCursor(bool shown) : shown_(shown) {
-    if (shown_)
-      RegistryFrame().WaitCursorBegin();
+    if (shown_) RegistryFrame().WaitCursorBegin();
   }
   ~WaitCursor() {
-    if (shown_)
-      RegistryFrame().WaitCursorEnd();
+    if (shown_) RegistryFrame().WaitCursorEnd();
   }
   WaitCursor(const WaitCursor&) = delete;
   WaitCursor& operator=(const WaitCursor&) = delete;
@@ -131,8 +123,7 @@ class WaitCursor {
 FONTENTRY::FONTENTRY() = default;
 
 FONTENTRY::FONTENTRY(std::unique_ptr<FONT> f, const char* name) : font(std::move(f)) {
-  if (name != nullptr && name[0] != 0)
-    fileName = AbsoluteFontPath(name);
+  if (name != nullptr && name[0] != 0) fileName = AbsoluteFontPath(name);
   SetAutosaveName(fileName.c_str());
 }
 
@@ -179,20 +170,18 @@ void FONTENTRY::SetAutosaveName(const char* name) {
   DeleteFile(autosaveName);
   autosaveName.clear();
   const std::string folder = AutosaveFolder();
-  if (folder.empty())
-    return;
+  if (folder.empty()) return;
   std::string base;
-  if (name != nullptr && name[0] != 0)
-    base = std::filesystem::path(name).stem().string();
+  if (name != nullptr && name[0] != 0) base = std::filesystem::path(name).stem().string();
   if (!base.empty()) {
     autosaveName = ReserveAutosave(folder, base);
-    return;
+    if (!autosaveName.empty()) return;
   }
-  // An unnamed font: a unique stem, reserved only for as long as it takes to
-  // reserve the autosave file named after it.
+  // An unnamed font, or a base name that makes no file (too long): a unique
+  // stem, reserved only for as long as it takes to reserve the autosave file
+  // named after it.
   const std::string stem = CreateUniqueFile(folder, "sxsv");
-  if (stem.empty())
-    return;
+  if (stem.empty()) return;
   autosaveName = ReserveAutosave(folder, std::filesystem::path(stem).filename().string());
   DeleteFile(stem);
 }
@@ -200,8 +189,7 @@ void FONTENTRY::SetAutosaveName(const char* name) {
 void FONTENTRY::Free() {
   DeleteFile(autosaveName);
   autosaveName.clear();
-  if (!(swapped && swapped->unreadable))
-    DeleteFile(swapFileName);
+  if (!(swapped && swapped->unreadable)) DeleteFile(swapFileName);
   swapFileName.clear();
   swapped.reset();
   fileName.clear();
@@ -209,20 +197,17 @@ void FONTENTRY::Free() {
 }
 
 int FONTENTRY::SwapOut(const FONTREGISTRY& registry) {
-  if (!font || pins > 0)
-    return 0;
+  if (!font || pins > 0) return 0;
   WaitCursor wait(registry.interactive == 1);
   // The whole font in memory first: the native writer refuses some fonts
   // (5000 glyph slots or more), and nothing is freed unless every byte
   // reached the swap file.
   SAVESTREAM out(kSwapWriteMode);
-  if (!out.WriteFont(font.get(), nullptr) || !out.Close())
-    return 0;
+  if (!out.WriteFont(font.get(), nullptr) || !out.Close()) return 0;
   if (swapFileName.empty() || !WriteSwapBytes(swapFileName, out.Bytes())) {
     // No swap file yet, or the old one has gone: a new one, made exclusively.
     const std::string made = CreateUniqueFile(TemporaryFolder(), "~sx");
-    if (made.empty())
-      return 0;
+    if (made.empty()) return 0;
     if (!WriteSwapBytes(made, out.Bytes())) {
       DeleteFile(made);
       return 0;
@@ -251,8 +236,7 @@ int FONTENTRY::SwapOut(const FONTREGISTRY& registry) {
 }
 
 int FONTENTRY::SwapIn(const FONTREGISTRY& registry) {
-  if (font || swapFileName.empty())
-    return 0;
+  if (font || swapFileName.empty()) return 0;
   WaitCursor wait(registry.interactive == 1);
   FONT* read = nullptr;
   FONT* second = nullptr;
@@ -268,12 +252,15 @@ int FONTENTRY::SwapIn(const FONTREGISTRY& registry) {
   std::unique_ptr<FONT> back(read);
   if (!ok || !back) {
     // What was read is partial; the file stays the only copy of the font.
-    if (!swapped)
-      swapped = std::make_unique<FONT_SWAP_STATE>();
+    if (!swapped) swapped = std::make_unique<FONT_SWAP_STATE>();
+    // Told once, not at every later request for the font.
+    if (!swapped->unreadable) {
+      const std::string which =
+          fileName.empty() ? "An unnamed font" : "The font \"" + fileName + "\"";
+      RegistryFrame().OutputText(which + " could not be read back from its swap file " +
+                                 swapFileName + "; that file is kept.\n");
+    }
     swapped->unreadable = true;
-    const std::string which = fileName.empty() ? "An unnamed font" : "The font \"" + fileName + "\"";
-    RegistryFrame().OutputText(which + " could not be read back from its swap file " +
-                               swapFileName + "; that file is kept.\n");
     return 0;
   }
 
@@ -290,8 +277,7 @@ int FONTENTRY::SwapIn(const FONTREGISTRY& registry) {
   }
   back->RebuildCodeMap();
   // Rebuilding may name unnamed glyphs, which changes the font.
-  if (swapped && swapped->modified != 0)
-    back->modified = swapped->modified;
+  if (swapped && swapped->modified != 0) back->modified = swapped->modified;
   swapped.reset();
   font = std::move(back);
   return 1;
@@ -307,14 +293,11 @@ FONTREGISTRY::~FONTREGISTRY() {
 }
 
 FONT* FONTREGISTRY::GetFont(int32_t index) {
-  if (index < 0 || index >= Count())
-    return nullptr;
+  if (index < 0 || index >= Count()) return nullptr;
   FONTENTRY& entry = entries[size_t(index)];
-  if (entry.font)
-    return entry.font.get();
+  if (entry.font) return entry.font.get();
   // Read back first: a failed read leaves `mru` and `current` as they were.
-  if (!entry.SwapIn(*this))
-    return nullptr;
+  if (!entry.SwapIn(*this)) return nullptr;
   TouchMRU(index);
   current = index;
   return entries[size_t(index)].font.get();
@@ -325,8 +308,7 @@ FONT* FONTREGISTRY::GetCurrentFont() {
 }
 
 int32_t FONTREGISTRY::AddFont(std::unique_ptr<FONT> font, const char* fileName) {
-  if (!font)
-    return -1;
+  if (!font) return -1;
   const int32_t index = Count();
   FONTENTRY entry(std::move(font), fileName);
   entry.id = next_id_++;
@@ -337,23 +319,18 @@ int32_t FONTREGISTRY::AddFont(std::unique_ptr<FONT> font, const char* fileName) 
 }
 
 void FONTREGISTRY::RemoveFont(int32_t index) {
-  if (index < 0 || index >= Count())
-    return;
-  if (index < current)
-    --current;
-  if (const int32_t at = FindInMRU(index); at >= 0)
-    mru.erase(mru.begin() + at);
+  if (index < 0 || index >= Count()) return;
+  if (index < current) --current;
+  if (const int32_t at = FindInMRU(index); at >= 0) mru.erase(mru.begin() + at);
   for (int32_t& i : mru)
-    if (i > index)
-      --i;
+    if (i > index) --i;
   entries[size_t(index)].Free();
   entries.erase(entries.begin() + index);
   current = std::min(current, Count() - 1);
 }
 
 void FONTREGISTRY::OnFontSaved(int32_t index) {
-  if (index < 0 || index >= Count())
-    return;
+  if (index < 0 || index >= Count()) return;
   FONTENTRY& entry = entries[size_t(index)];
   const OWNED_STRING* saved = nullptr;
   if (entry.font)
@@ -366,13 +343,10 @@ void FONTREGISTRY::OnFontSaved(int32_t index) {
 }
 
 int FONTREGISTRY::SwapOutFont(int32_t index) {
-  if (index < 0 || index >= Count())
-    return 0;
-  if (!entries[size_t(index)].SwapOut(*this))
-    return 0;
+  if (index < 0 || index >= Count()) return 0;
+  if (!entries[size_t(index)].SwapOut(*this)) return 0;
   // Only loaded fonts stand in the list.
-  if (const int32_t at = FindInMRU(index); at >= 0)
-    mru.erase(mru.begin() + at);
+  if (const int32_t at = FindInMRU(index); at >= 0) mru.erase(mru.begin() + at);
   return 1;
 }
 
@@ -397,8 +371,7 @@ void FONTREGISTRY::TouchMRU(int32_t index) {
 // ---- FONTPIN ----
 
 FONTPIN::FONTPIN(FONTREGISTRY& registry, int32_t index) : registry_(registry) {
-  if (index < 0 || index >= registry.Count())
-    return;
+  if (index < 0 || index >= registry.Count()) return;
   FONTENTRY& entry = registry.entries[size_t(index)];
   id_ = entry.id;
   ++entry.pins;
@@ -406,12 +379,10 @@ FONTPIN::FONTPIN(FONTREGISTRY& registry, int32_t index) : registry_(registry) {
 }
 
 FONTPIN::~FONTPIN() {
-  if (id_ == 0)
-    return;
+  if (id_ == 0) return;
   for (FONTENTRY& entry : registry_.entries) {
     if (entry.id == id_) {
-      if (entry.pins > 0)
-        --entry.pins;
+      if (entry.pins > 0) --entry.pins;
       return;
     }
   }

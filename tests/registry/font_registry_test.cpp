@@ -34,8 +34,7 @@ constexpr int32_t kLimit = 3;
 class EnvScope {
  public:
   EnvScope(const char* name, const std::string& value) : name_(name) {
-    if (const char* old = std::getenv(name))
-      old_ = old;
+    if (const char* old = std::getenv(name)) old_ = old;
     ::setenv(name, value.c_str(), 1);
   }
   ~EnvScope() {
@@ -237,8 +236,7 @@ TEST_F(FontRegistryTest, RemovingMovesCurrentAndRenumbersTheList) {
     registry.current = c.current;
     std::vector<std::string> tags;
     for (int32_t i = 0; i < c.count; ++i)
-      if (i != c.removed)
-        tags.push_back("f" + std::to_string(i));
+      if (i != c.removed) tags.push_back("f" + std::to_string(i));
     registry.RemoveFont(c.removed);
     EXPECT_EQ(registry.current, c.currentAfter);
     ASSERT_EQ(registry.Count(), c.count - 1);
@@ -388,6 +386,7 @@ TEST_F(FontRegistryTest, AnUnreadableSwapFileIsReportedAndKept) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.meaning);
     frame_.output.clear();
+    frame_.output_calls.clear();
     FONTREGISTRY registry(kLimit);
     AddTagged(registry, 4);
     const std::string swap = registry.entries[0].swapFileName;
@@ -403,6 +402,9 @@ TEST_F(FontRegistryTest, AnUnreadableSwapFileIsReportedAndKept) {
     EXPECT_FALSE(Loaded(registry, 0));
     EXPECT_EQ(registry.entries[0].swapFileName, swap);
     EXPECT_NE(frame_.output.find(swap), std::string::npos) << frame_.output;
+    // Asked again: still nothing, told once.
+    EXPECT_EQ(registry.GetFont(0), nullptr);
+    EXPECT_EQ(frame_.output_calls.size(), 1u);
 
     if (fs::exists(swap)) {
       // Mended, it reads back after all.
@@ -514,6 +516,19 @@ TEST_F(FontRegistryTest, EachEntryOwnsItsAutosaveFile) {
   registry.OnFontSaved(0);
   EXPECT_EQ(registry.entries[0].autosaveName, (autosave / "Other.save.vfb").string());
   EXPECT_TRUE(fs::exists(autosave / "Other.save.vfb"));
+}
+
+// A base name too long to take the ".save.vfb" ending still gets a file of
+// its own.
+TEST_F(FontRegistryTest, OverlongBaseNameGetsAUniqueAutosaveName) {
+  FONTREGISTRY registry(kLimit);
+  const std::string base(250, 'x');
+  registry.AddFont(TaggedFont("a"), ("/fonts/" + base + ".vfb").c_str());
+  const fs::path name = registry.entries[0].autosaveName;
+  EXPECT_EQ(name.parent_path(), AutosaveDir());
+  EXPECT_EQ(name.filename().string().rfind("sxsv", 0), 0u) << name;
+  EXPECT_TRUE(fs::exists(name));
+  EXPECT_EQ(Names(AutosaveDir()).size(), 1u);
 }
 
 TEST_F(FontRegistryTest, KeptPathsAreAbsolute) {
