@@ -25,8 +25,7 @@ class URWFOLDER {
               ("serivox-open-bench-" + std::to_string(std::random_device{}()));
     fs::create_directories(folder_);
     std::error_code ec;
-    for (const auto& entry :
-         fs::directory_iterator("/usr/share/fonts/type1/urw-base35/", ec)) {
+    for (const auto& entry : fs::directory_iterator("/usr/share/fonts/type1/urw-base35/", ec)) {
       if (entry.path().extension() != ".t1") continue;
       const fs::path afm = fs::path(entry.path()).replace_extension(".afm");
       const fs::path pfb = folder_ / (entry.path().stem().string() + ".pfb");
@@ -62,8 +61,7 @@ void BM_OpenUrwFonts(benchmark::State& state) {
       if (registry.OpenFont(path.c_str(), nullptr) == kOpenDone) ++opened;
     benchmark::DoNotOptimize(registry.Count());
   }
-  state.counters["fonts"] =
-      benchmark::Counter(double(opened), benchmark::Counter::kAvgIterations);
+  state.counters["fonts"] = benchmark::Counter(double(opened), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_OpenUrwFonts)->Unit(benchmark::kMillisecond);
 

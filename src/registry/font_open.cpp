@@ -321,9 +321,9 @@ int FONTREGISTRY::GetFileType(const char* path) {
   static const struct {
     const char* extension;
     int type;
-  } kTypes[] = {{"vfb", kFileNative},    {"pfb", kFilePfb},     {"pfa", kFilePfa},
-                {"ps", kFilePfa},        {"ttf", kFileTrueType}, {"vfa", kFileOldNative},
-                {"cid", kFileCid},       {"otf", kFileOpenType}, {"sxw", kFileWorkspace}};
+  } kTypes[] = {{"vfb", kFileNative}, {"pfb", kFilePfb},      {"pfa", kFilePfa},
+                {"ps", kFilePfa},     {"ttf", kFileTrueType}, {"vfa", kFileOldNative},
+                {"cid", kFileCid},    {"otf", kFileOpenType}, {"sxw", kFileWorkspace}};
   for (const auto& t : kTypes)
     if (ExtensionIs(ext, t.extension)) return t.type;
   return kFileUnknown;
@@ -415,8 +415,8 @@ FONT* FONTREGISTRY::OpenFontFile(const char* path, int* resultOut) {
       if (font->OpenMetrics(path, -1) != 0) {
         const int32_t masters = FontMasters(*font);
         for (int32_t m = 0; m < masters; ++m)
-          font->AutoDimensions(m, FONT::kAscender | FONT::kDescender | FONT::kXHeight |
-                                      FONT::kCapHeight);
+          font->AutoDimensions(
+              m, FONT::kAscender | FONT::kDescender | FONT::kXHeight | FONT::kCapHeight);
       }
       std::vector<uint8_t> feature;
       if (ReadWholeFile(WithExtension(path, ".fea").c_str(), kMaxReadFileBytes, &feature)) {
@@ -567,6 +567,9 @@ int FONTREGISTRY::OpenWorkspace(const char* path) {
   } depth;
   const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
   int32_t font = -1;  // the font the last open line opened or found
+  // Foreign lines are shown one by one up to a bound, then only counted.
+  constexpr int kShownForeignLines = 100;
+  int64_t foreign = 0;
   size_t start = 0;
   for (int number = 1; start < text.size(); ++number) {
     size_t end = text.find('\n', start);
@@ -601,6 +604,7 @@ int FONTREGISTRY::OpenWorkspace(const char* path) {
         break;
       case WORKSPACE_LINE::kOther: {
         // Shown, never run; a long line is cut for the panel.
+        if (++foreign > kShownForeignLines) break;
         std::string shownLine(line.substr(0, 200));
         if (!shownLine.empty() && shownLine.back() == '\r') shownLine.pop_back();
         frame.OutputText(where + "not a workspace line, ignored: " + shownLine + "\n");
@@ -608,5 +612,8 @@ int FONTREGISTRY::OpenWorkspace(const char* path) {
       }
     }
   }
+  if (foreign > kShownForeignLines)
+    frame.OutputText(name + ": " + std::to_string(foreign - kShownForeignLines) +
+                     " further lines that are not workspace lines ignored\n");
   return kOpenAlreadyOpen;
 }

@@ -15,8 +15,10 @@
 #include "model/font.h"
 #include "model/glyph.h"
 #include "model/ot_data.h"
+#include "model/program_options.h"
 #include "registry/font_registry.h"
 #include "registry/user_folders.h"
+#include "support/font_fixtures.h"
 #include "support/registry_frame_fake.h"
 #include "support/scratch_folder.h"
 #include "support/t1_decode.h"
@@ -111,13 +113,20 @@ TEST(FontOpenTypes, ExtensionsAndMessages) {
   const struct {
     const char* path;
     int type;
-  } types[] = {{"a/Font.vfb", kFileNative},   {"Font.PFB", kFilePfb},
-               {"Font.pfa", kFilePfa},        {"Font.ps", kFilePfa},
-               {"x.TTF", kFileTrueType},      {"old.vfa", kFileOldNative},
-               {"c.cid", kFileCid},           {"o.Otf", kFileOpenType},
-               {"w.sxw", kFileWorkspace},     {"Font", kFileUnknown},
-               {"fonts.d/Font", kFileUnknown}, {"Font.", kFileUnknown},
-               {"Font.vfb.bak", kFileUnknown}, {"", kFileUnknown}};
+  } types[] = {{"a/Font.vfb", kFileNative},
+               {"Font.PFB", kFilePfb},
+               {"Font.pfa", kFilePfa},
+               {"Font.ps", kFilePfa},
+               {"x.TTF", kFileTrueType},
+               {"old.vfa", kFileOldNative},
+               {"c.cid", kFileCid},
+               {"o.Otf", kFileOpenType},
+               {"w.sxw", kFileWorkspace},
+               {"Font", kFileUnknown},
+               {"fonts.d/Font", kFileUnknown},
+               {"Font.", kFileUnknown},
+               {"Font.vfb.bak", kFileUnknown},
+               {"", kFileUnknown}};
   for (const auto& t : types)
     EXPECT_EQ(FONTREGISTRY::GetFileType(t.path), t.type) << t.path;
   EXPECT_EQ(FONTREGISTRY::GetFileType(nullptr), kFileUnknown);
@@ -131,6 +140,20 @@ TEST(FontOpenTypes, ExtensionsAndMessages) {
       {kOpenCancelled, ""},
       {kOpenUnknownType, "The reason is not clear."},
       {kOpenCannotOpen, "Font file does not exist or is corrupted or is not accessible."},
+      {kOpenNativeFailed,
+       "Serivox Font File is corrupted and cannot be opened. Use backup copy of the font file."},
+      {kOpenType1Failed,
+       "Type 1 font file is corrupted and cannot be opened in Serivox. It may "
+       "be not a valid Type 1 font file."},
+      {-13,
+       "CID font file is corrupted and cannot be opened in Serivox. It may be not a valid "
+       "CID font file."},
+      {kOpenTrueTypeFailed,
+       "TrueType font file is corrupted and cannot be opened in Serivox. It "
+       "may be not a valid TrueType font file."},
+      {kOpenIntermediateMasters,
+       "This Multiple Master font contains intermediate masters that "
+       "are not supported by this release of Serivox."},
       {kOpenCid, "Serivox cannot open CID-keyed fonts"},
       {-32, "Serivox cannot open files of this type."},
       {-99, "The reason is not clear."},
@@ -452,6 +475,11 @@ TEST_F(FontOpenTest, Type1TakesFeaturesAndMetricsBesideIt) {
   EXPECT_EQ(font->ttinfo.os2_s_typo_ascender, font->masters.masters[0].ascender);
   EXPECT_EQ(font->chart_page, -1);
   EXPECT_STREQ(font->info.pref_family_name.Get(), "Sample");
+
+  // The text form under ".ps" reads as PFA.
+  ASSERT_TRUE(Assemble(Type1Text(2), "Other.ps", false));
+  ASSERT_EQ(registry_.OpenFont(Path("Other.ps").c_str(), nullptr), kOpenDone);
+  EXPECT_EQ(registry_.GetFont(1)->GlyphCount(), 3);
 }
 
 TEST_F(FontOpenTest, UrwKerningMatchesTheAfmAsAfmLibReadsIt) {
@@ -558,6 +586,85 @@ TEST_F(FontOpenTest, OversizedOrMissingWorkspaceIsReportedNotRead) {
     EXPECT_NE(frame_.output.find("could not be read"), std::string::npos) << name;
   }
   EXPECT_EQ(registry_.Count(), 0);
+}
+
+TEST_F(FontOpenTest, OpenTypeWithCffOutlinesOpens) {
+  if (!Python(R"PY(
+from fontTools.fontBuilder import FontBuilder
+from fontTools.pens.t2CharStringPen import T2CharStringPen
+order = ['.notdef', 'A', 'B']
+strings = {}
+for n in order:
+    pen = T2CharStringPen(500, None)
+    pen.moveTo((0, 0)); pen.lineTo((400, 0)); pen.lineTo((400, 600)); pen.closePath()
+    strings[n] = pen.getCharString()
+fb = FontBuilder(1000, isTTF=False)
+fb.setupGlyphOrder(order)
+fb.setupCharacterMap({65: 'A', 66: 'B'})
+fb.setupCFF('Cff-Regular', {'FullName': 'Cff Regular'}, strings, {})
+fb.setupHorizontalMetrics({n: (500, 0) for n in order})
+fb.setupHorizontalHeader(ascent=800, descent=-200)
+fb.setupNameTable({'familyName': 'Cff', 'styleName': 'Regular', 'fullName': 'Cff Regular'})
+fb.setupOS2()
+fb.setupPost()
+fb.save('Cff.otf')
+)PY"))
+    GTEST_SKIP() << "no fontTools";
+  ASSERT_EQ(registry_.OpenFont(Path("Cff.otf").c_str(), nullptr), kOpenDone);
+  FONT* font = registry_.GetFont(0);
+  ASSERT_NE(font, nullptr);
+  EXPECT_EQ(font->GlyphCount(), 3);
+  EXPECT_EQ(font->chart_mode, FONT::kCodepageMode);
+  EXPECT_GT(font->GetGlyph(1)->NodeCount(), 0);
+  char name[64] = {};
+  EXPECT_EQ(registry_.ReadFontName(Path("Cff.otf").c_str(), name, sizeof name), 1);
+  EXPECT_STREQ(name, "Cff Regular");
+}
+
+TEST_F(FontOpenTest, ForeignWorkspaceLinesAreReportedWithinABound) {
+  std::string script;
+  for (int i = 0; i < 150; ++i)
+    script += "print(" + std::to_string(i) + ")\n";
+  Write("Many.sxw", script);
+  EXPECT_EQ(registry_.OpenFont(Path("Many.sxw").c_str(), nullptr), kOpenAlreadyOpen);
+  EXPECT_EQ(frame_.output_calls.size(), 101u);
+  EXPECT_NE(frame_.output.find("line 100: not a workspace line, ignored: print(99)"),
+            std::string::npos);
+  EXPECT_EQ(frame_.output.find("print(100)"), std::string::npos);
+  EXPECT_NE(frame_.output.find("50 further lines"), std::string::npos)
+      << frame_.output_calls.back();
+}
+
+TEST_F(FontOpenTest, Type1PreferencesDecomposeAndSkipUnicodes) {
+  // The fixture's Aacute is written as a seac composite.
+  ASSERT_TRUE(
+      t1test::WriteFileBytes(Path("Sans.pfb"), fixtures::WriteT1(*fixtures::MakeT1Font(), 0)));
+  NAMETABLE names;
+  fixtures::FillFixtureNameTable(names);
+  fixtures::NameTableScope scope(&names);
+  PROGRAM_OPTIONS options;
+  struct OPTIONSSCOPE {
+    explicit OPTIONSSCOPE(PROGRAM_OPTIONS* o) : saved(g_Options) { g_Options = o; }
+    ~OPTIONSSCOPE() { g_Options = saved; }
+    PROGRAM_OPTIONS* saved;
+  } optionsScope(&options);
+  const struct { int decompose, unicode; } cases[] = {{0, 1}, {1, 0}};
+  for (const auto& c : cases) {
+    FONTREGISTRY registry;
+    registry.interactive = 0;
+    options.T1Decompose = c.decompose;
+    options.T1Unicode = c.unicode;
+    ASSERT_EQ(registry.OpenFont(Path("Sans.pfb").c_str(), nullptr), kOpenDone);
+    FONT* font = registry.GetFont(0);
+    int32_t composites = 0, withUnicode = 0;
+    for (int32_t i = 0; i < font->GlyphCount(); ++i) {
+      const GLYPH* g = font->GetGlyph(i);
+      composites += g && g->components && g->components->count > 0;
+      withUnicode += g && g->unicode != 0;
+    }
+    EXPECT_EQ(composites == 0, c.decompose == 1) << composites;
+    EXPECT_EQ(withUnicode > 0, c.unicode == 1) << withUnicode;
+  }
 }
 
 }  // namespace
