@@ -143,6 +143,9 @@ TEST_F(RegistrySave, NativeSaveWritesTheWriterBytesAndMovesTheFontToItsFile) {
   EXPECT_EQ(ReadBytes(target), expected.Bytes());
   EXPECT_EQ(std::string(font.file_name.Get()), target.string());
   EXPECT_EQ(font.modified, 0);
+  // The entry follows, and its autosave file is named after the new file.
+  EXPECT_EQ(registry_.entries[size_t(index)].fileName, target.string());
+  EXPECT_NE(registry_.entries[size_t(index)].autosaveName.find("saved"), std::string::npos);
   struct stat st {};
   ASSERT_EQ(::stat(target.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0640u);
@@ -163,6 +166,7 @@ TEST_F(RegistrySave, NativeSaveThatFailsKeepsTheFontsFileAndMark) {
   const int32_t index = Add(fixtures::MakeT1Font(), own);
   FONT& font = FontAt(index);
   font.modified = 1;
+  const std::string autosave = registry_.entries[size_t(index)].autosaveName;
   // The folder is missing; or the target is a folder, which no file may
   // replace.
   fs::create_directories(dir_ / "taken.vfb" / "inside");
@@ -171,6 +175,8 @@ TEST_F(RegistrySave, NativeSaveThatFailsKeepsTheFontsFileAndMark) {
     EXPECT_EQ(registry_.SaveFontAs(index, target.c_str(), 0), kSaveFailed);
     EXPECT_EQ(std::string(font.file_name.Get()), own.string());
     EXPECT_EQ(font.modified, 1);
+    EXPECT_EQ(registry_.entries[size_t(index)].fileName, own.string());
+    EXPECT_EQ(registry_.entries[size_t(index)].autosaveName, autosave);
     EXPECT_EQ(FolderNames(dir_), std::set<std::string>{"taken.vfb"});
     EXPECT_TRUE(fs::is_directory(dir_ / "taken.vfb" / "inside"));
   }
