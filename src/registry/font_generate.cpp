@@ -37,8 +37,7 @@ constexpr const char* kWorking = "Working...";
 class GENERATION_UI {
  public:
   GENERATION_UI(bool interactive, const char* title) : interactive_(interactive) {
-    if (!interactive_)
-      return;
+    if (!interactive_) return;
     REGISTRY_FRAME& frame = RegistryFrame();
     frame.ProgressBegin(&cancel_);
     frame.ProgressSetTitle(title);
@@ -46,8 +45,7 @@ class GENERATION_UI {
     frame.WaitCursorBegin();
   }
   ~GENERATION_UI() {
-    if (!interactive_)
-      return;
+    if (!interactive_) return;
     RegistryFrame().WaitCursorEnd();
     RegistryFrame().ProgressEnd();
   }
@@ -56,13 +54,11 @@ class GENERATION_UI {
 
   // The writers' progress function: the frame's while interactive, else none.
   PROGRESSFUNCTION Progress() const {
-    if (!interactive_)
-      return {};
+    if (!interactive_) return {};
     return [](int what, intptr_t data) { return RegistryFrame().ProgressCallback(what, data); };
   }
   void SetText(const char* text) {
-    if (interactive_)
-      RegistryFrame().ProgressSetText(text);
+    if (interactive_) RegistryFrame().ProgressSetText(text);
   }
 
  private:
@@ -96,14 +92,15 @@ bool AskYesNo(const char* first, const char* second) {
   return RegistryFrame().MessageBox(message, nullptr) == 0;
 }
 
-void Output(const std::string& text) { RegistryFrame().OutputText(text); }
+void Output(const std::string& text) {
+  RegistryFrame().OutputText(text);
+}
 
 // Some glyph carries TrueType instructions of its own.
 bool HasInstructions(const FONT& font) {
   for (int32_t i = 0; i < font.GlyphCount(); ++i) {
     const GLYPH* glyph = font.GetGlyph(i);
-    if (glyph != nullptr && glyph->ttData && !glyph->ttData->instructions.empty())
-      return true;
+    if (glyph != nullptr && glyph->ttData && !glyph->ttData->instructions.empty()) return true;
   }
   return false;
 }
@@ -133,11 +130,9 @@ void UpmWarning(const SAVE_JOB& job, EXPORT_PARAMS& params) {
   RegistryFrame().ShowUpmWarning(&answer);
   if (answer.drop_instructions) {
     params.TTEKeep = 0;
-    if (!HasOwnTrueTypeParams(job.font))
-      g_Options->TTEKeep = 0;
+    if (!HasOwnTrueTypeParams(job.font)) g_Options->TTEKeep = 0;
   }
-  if (answer.stop_warning)
-    FONTREGISTRY::upm_warning_off = true;
+  if (answer.stop_warning) FONTREGISTRY::upm_warning_off = true;
 }
 
 // The code-page glyph list: its count, then ".notdef" (when the font has
@@ -146,8 +141,7 @@ std::vector<int32_t> CodePageGlyphList(FONT& font, const uint16_t* codeTable) {
   std::vector<int32_t> list{0};
   std::vector<bool> listed(static_cast<size_t>(font.GlyphCount()), false);
   auto add = [&](int32_t glyph) {
-    if (glyph < 0 || glyph >= font.GlyphCount() || listed[static_cast<size_t>(glyph)])
-      return;
+    if (glyph < 0 || glyph >= font.GlyphCount() || listed[static_cast<size_t>(glyph)]) return;
     listed[static_cast<size_t>(glyph)] = true;
     list.push_back(glyph);
   };
@@ -155,8 +149,7 @@ std::vector<int32_t> CodePageGlyphList(FONT& font, const uint16_t* codeTable) {
   font.FindGlyphByName(".notdef", &notdef, 0);
   add(notdef);
   for (int code = 0; code < 256; ++code)
-    if (codeTable[code] != 0xFFFF)
-      add(font.FindGlyphByUnicode(codeTable[code]));
+    if (codeTable[code] != 0xFFFF) add(font.FindGlyphByUnicode(codeTable[code]));
   list[0] = static_cast<int32_t>(list.size()) - 1;
   return list;
 }
@@ -170,8 +163,7 @@ int OnFeatureCompilerMessage(void* /*context*/, int kind, const char* text) {
   if (kind >= 0 && kind <= 3) {
     static constexpr const char* kPrefixes[] = {"[NOTE] ", "[WARNING] ", "[ERROR] ", "[FATAL] "};
     line = kPrefixes[kind];
-    if (text != nullptr)
-      line += text;
+    if (text != nullptr) line += text;
   }
   line += '\n';
   return static_cast<int>(RegistryFrame().OutputText(line));
@@ -195,10 +187,8 @@ int SaveTrueType(SAVE_JOB& job) {
     message.buttons[1] = "&No";
     message.check_box = "Automatically slant the font";
     bool slant = false;
-    if (frame.MessageBox(message, &slant) != 0)
-      return kSaveDone;
-    if (slant)
-      flags = TT_WRITER::kSlant;
+    if (frame.MessageBox(message, &slant) != 0) return kSaveDone;
+    if (slant) flags = TT_WRITER::kSlant;
   }
 
   font.PrepareForGeneration((font.ttinfo.head_flags & 0x40000) != 0 ? 0x68 : 0x20);
@@ -226,30 +216,21 @@ int SaveTrueType(SAVE_JOB& job) {
   const uint16_t* codeTable = nullptr;
   if (unicode && (params.TTEExportUnicode & 2) != 0) {
     const int page = (params.TTEExportUnicode >> 2) & 0xFFF;
-    if (page < GetCodepageCount())
-      codeTable = CodeTableValues(GetCodepageTable(page, 0));
+    if (page < GetCodepageCount()) codeTable = CodeTableValues(GetCodepageTable(page, 0));
   }
 
   UpmWarning(job, params);
 
-  if (params.TTEWriteBitmaps != 0)
-    flags |= TT_WRITER::kBitmaps;
-  if (params.TTEHint != 0)
-    flags |= TT_WRITER::kHinted;
-  if (params.TTEAutohint != 0)
-    flags |= TT_WRITER::kAutohint;
-  if (params.TTEKeep != 0)
-    flags |= TT_WRITER::kKeep;
-  if (params.TTEVisual != 0)
-    flags |= TT_WRITER::kVisual;
-  if (g_Options->TTIStoreTables != 0)
-    flags |= TT_WRITER::kCustomTables;
+  if (params.TTEWriteBitmaps != 0) flags |= TT_WRITER::kBitmaps;
+  if (params.TTEHint != 0) flags |= TT_WRITER::kHinted;
+  if (params.TTEAutohint != 0) flags |= TT_WRITER::kAutohint;
+  if (params.TTEKeep != 0) flags |= TT_WRITER::kKeep;
+  if (params.TTEVisual != 0) flags |= TT_WRITER::kVisual;
+  if (g_Options->TTIStoreTables != 0) flags |= TT_WRITER::kCustomTables;
   if ((font.ot_data && font.ot_data->featureInfos.Count() > 0) || params.TTENoReorder != 0)
     flags |= TT_WRITER::kNoReorder;
-  if (unicode)
-    flags |= TT_WRITER::kUnicode;
-  if ((params.TTEExportUnicode & 0x8000) != 0)
-    flags |= TT_WRITER::kCodePageList;
+  if (unicode) flags |= TT_WRITER::kUnicode;
+  if ((params.TTEExportUnicode & 0x8000) != 0) flags |= TT_WRITER::kCodePageList;
 
   std::vector<int32_t> glyphList;
   if ((params.TTEExportUnicode & 0x8000) != 0 && (flags & TT_WRITER::kUnicode) != 0 &&
@@ -264,18 +245,17 @@ int SaveTrueType(SAVE_JOB& job) {
   if (FontMasters(font) > 1) {
     FONT* made = nullptr;
     if (font.MakeInstance(&made, nullptr, 1) == 0 || made == nullptr) {
-      Output("ERROR: The instance of the Multiple Master font could not be made; the TrueType "
-             "font is not saved.\n");
+      Output(
+          "ERROR: The instance of the Multiple Master font could not be made; the TrueType "
+          "font is not saved.\n");
       return kSaveFailed;
     }
     instance.reset(made);
     written = made;
   }
 
-  if (!ProfileFlag("MapUnencodedGlyphs", 0))
-    flags |= TT_WRITER::kNoUnencoded;
-  if (params.CopyHDMXData != 0)
-    flags |= TT_WRITER::kCopyHdmx;
+  if (!ProfileFlag("MapUnencodedGlyphs", 0)) flags |= TT_WRITER::kNoUnencoded;
+  if (params.CopyHDMXData != 0) flags |= TT_WRITER::kCopyHdmx;
 
   int32_t writerError = TT_WRITER::kWritten;
   bool streamFailed = false;
@@ -297,23 +277,18 @@ int SaveTrueType(SAVE_JOB& job) {
     warnings = writer.warnings;
     // The writer closes the stream itself; closing again reports nothing new
     // but makes sure no buffered byte is left behind unchecked.
-    if (stream.Close() != 0 || stream.failure != 0)
-      streamFailed = true;
+    if (stream.Close() != 0 || stream.failure != 0) streamFailed = true;
     return writerError == TT_WRITER::kWritten && !streamFailed;
   });
 
   for (const std::string& warning : warnings)
     Output(warning + "\n");
-  if (writerError == TT_WRITER::kCancelled)
-    return kSaveDone;
-  if (replaced)
-    return kSaveDone;
-  std::string report = "ERROR: The TrueType font could not be written; " + job.path +
-                       " is left as it was.";
-  if (writerError == TT_WRITER::kTooManyGlyphs)
-    report += " The font has too many glyphs.";
-  if (!writerMessage.empty())
-    report += " " + writerMessage;
+  if (writerError == TT_WRITER::kCancelled) return kSaveDone;
+  if (replaced) return kSaveDone;
+  std::string report =
+      "ERROR: The TrueType font could not be written; " + job.path + " is left as it was.";
+  if (writerError == TT_WRITER::kTooManyGlyphs) report += " The font has too many glyphs.";
+  if (!writerMessage.empty()) report += " " + writerMessage;
   Output(report + "\n");
   return kSaveFailed;
 }
@@ -330,8 +305,7 @@ int SaveOpenType(SAVE_JOB& job) {
       message.first = kText;
       message.buttons[0] = "Font Info...";
       message.buttons[1] = "Cancel";
-      if (frame.MessageBox(message, nullptr) == 0)
-        frame.OpenFontInfo();
+      if (frame.MessageBox(message, nullptr) == 0) frame.OpenFontInfo();
     } else {
       Output(std::string(kText) + "\n");
     }
@@ -346,27 +320,26 @@ int SaveOpenType(SAVE_JOB& job) {
   // The intermediate Type 1 program, under a name no one else holds.
   const std::string program = CreateUniqueFile(job.folder, ("." + job.base + "-t1-").c_str());
   if (program.empty()) {
-    Output("ERROR: No temporary file could be made in the target's folder. Final .otf font is "
-           "not saved.\n");
+    Output(
+        "ERROR: No temporary file could be made in the target's folder. Final .otf font is "
+        "not saved.\n");
     return kSaveFailed;
   }
   scratch.Add(program);
   {
     T1ESTREAM stream(program.c_str(), 0);
     if (!stream.good()) {
-      Output("ERROR: The intermediate Type 1 font could not be written. Final .otf font is not "
-             "saved.\n");
+      Output(
+          "ERROR: The intermediate Type 1 font could not be written. Final .otf font is not "
+          "saved.\n");
       return kSaveFailed;
     }
     uint16_t t1flags = T1ESTREAM::kStandardEncoding;
-    if (params.T1Autohint != 0)
-      t1flags |= T1ESTREAM::kAutohint;
-    if (ProfileFlag("UseTrademarkName", 0))
-      t1flags |= T1ESTREAM::kUseTrademark;
+    if (g_Options->T1Autohint != 0) t1flags |= T1ESTREAM::kAutohint;
+    if (ProfileFlag("UseTrademarkName", 0)) t1flags |= T1ESTREAM::kUseTrademark;
     const int wrote = stream.WriteFont(font, t1flags, nullptr, ui.Progress());
     const int closed = stream.Close();
-    if (stream.error == T1ESTREAM::kCancelled)
-      return kSaveDone;
+    if (stream.error == T1ESTREAM::kCancelled) return kSaveDone;
     if (wrote == 0 || closed == 0 || stream.error != 0) {
       Output("ERROR: The intermediate Type 1 font could not be written (error " +
              std::to_string(stream.error) + "). Final .otf font is not saved.\n");
@@ -397,8 +370,7 @@ int SaveOpenType(SAVE_JOB& job) {
   const bool layout = font.ot_data != nullptr && params.TTEExportOT != 0;
   std::string features;
   if (layout) {
-    if (g_Options->OTAddClasses != 0)
-      font.WriteFeatureClasses(features);
+    if (g_Options->OTAddClasses != 0) font.WriteFeatureClasses(features);
     font.ot_data->WriteFeatureText(features, "");
     if (kern && font.ot_data->FindFeatureInfo("kern") < 0)
       WriteKernFeature(&font, features, OnFeatureCompilerMessage, nullptr);
@@ -427,8 +399,9 @@ int SaveOpenType(SAVE_JOB& job) {
       }
     }
     if (!written) {
-      Output("ERROR: The feature file could not be written beside the target. Final .otf font "
-             "is not saved.\n");
+      Output(
+          "ERROR: The feature file could not be written beside the target. Final .otf font "
+          "is not saved.\n");
       return kSaveFailed;
     }
   }
@@ -446,14 +419,13 @@ int SaveOpenType(SAVE_JOB& job) {
   });
   host.reset();
 
-  if (replaced)
-    return kSaveDone;
+  if (replaced) return kSaveDone;
   if (buildError) {
-    Output("ERROR: There was a problem while compiling OpenType font. Final .otf font is not "
-           "saved. Please, check OpenType features definition for errors\n");
+    Output(
+        "ERROR: There was a problem while compiling OpenType font. Final .otf font is not "
+        "saved. Please, check OpenType features definition for errors\n");
   } else {
-    Output("ERROR: The OpenType font could not be written; " + job.path +
-           " is left as it was.\n");
+    Output("ERROR: The OpenType font could not be written; " + job.path + " is left as it was.\n");
   }
   return kSaveFailed;
 }

@@ -11,8 +11,8 @@
 #include <sys/resource.h>
 
 #include <algorithm>
-#include <csignal>
 #include <cmath>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -56,8 +56,7 @@ struct FaceDump {
 FaceDump ReadFace(const fs::path& path) {
   FaceDump dump;
   FT_Library library = nullptr;
-  if (FT_Init_FreeType(&library) != 0)
-    return dump;
+  if (FT_Init_FreeType(&library) != 0) return dump;
   FT_Face face = nullptr;
   if (FT_New_Face(library, path.c_str(), 0, &face) == 0) {
     dump.opened = true;
@@ -65,8 +64,7 @@ FaceDump ReadFace(const fs::path& path) {
       char name[128] = {};
       FT_Get_Glyph_Name(face, FT_UInt(g), name, sizeof name);
       dump.names.push_back(name);
-      if (FT_Load_Glyph(face, FT_UInt(g), FT_LOAD_NO_SCALE) != 0)
-        continue;
+      if (FT_Load_Glyph(face, FT_UInt(g), FT_LOAD_NO_SCALE) != 0) continue;
       dump.advances[name] = face->glyph->metrics.horiAdvance;
       const FT_Outline& outline = face->glyph->outline;
       for (int p = 0; p < outline.n_points; ++p)
@@ -127,8 +125,7 @@ class GenerateTest : public fixtures::ScratchFolderTest {
     std::unique_ptr<FONT> font = fixtures::MakeT1Font();
     OwnParams(*font, [&](EXPORT_PARAMS& p) {
       p.TTEExportUnicode = 0;
-      if (edit)
-        edit(p);
+      if (edit) edit(p);
     });
     return registry_.AddFont(std::move(font), nullptr);
   }
@@ -153,12 +150,9 @@ TEST_F(GenerateTest, CompilerMessagesGetTheirPrefixAndGoWhole) {
     const char* text;
     std::string line;
   } cases[] = {
-      {0, "note", "[NOTE] note\n"},
-      {1, "careful", "[WARNING] careful\n"},
-      {2, "bad", "[ERROR] bad\n"},
-      {3, "fatal", "[FATAL] fatal\n"},
-      {7, "other", "\n"},
-      {2, longText.c_str(), "[ERROR] " + longText + "\n"},
+      {0, "note", "[NOTE] note\n"}, {1, "careful", "[WARNING] careful\n"},
+      {2, "bad", "[ERROR] bad\n"},  {3, "fatal", "[FATAL] fatal\n"},
+      {7, "other", "\n"},           {2, longText.c_str(), "[ERROR] " + longText + "\n"},
   };
   for (const auto& c : cases) {
     frame_.output.clear();
@@ -241,7 +235,8 @@ TEST_F(GenerateTest, SlantAnswersDecideWhetherTheOutlinesAreSlanted) {
     // Sideways by the height times the slant's tangent, give or take the
     // rounding of the conversion to quadratic outlines.
     const double expected = u[i].second * std::tan(-12.0 * M_PI / 180.0);
-    EXPECT_NEAR(double(s[i].first - u[i].first), expected, std::max(2.0, 0.03 * std::fabs(expected)))
+    EXPECT_NEAR(double(s[i].first - u[i].first), expected,
+                std::max(2.0, 0.03 * std::fabs(expected)))
         << "point " << i;
     moved += s[i].first != u[i].first;
   }
@@ -252,10 +247,10 @@ TEST_F(GenerateTest, SlantAnswersDecideWhetherTheOutlinesAreSlanted) {
 // export option given headless.
 TEST_F(GenerateTest, UnicodeModeQuestionsSetAndClearUnicodeMode) {
   auto makeFont = [&](int mode, int unicodeOption) {
-    const int32_t index = AddT1Font([&](EXPORT_PARAMS& p) { p.TTEExportUnicode = uint16_t(unicodeOption); });
+    const int32_t index =
+        AddT1Font([&](EXPORT_PARAMS& p) { p.TTEExportUnicode = uint16_t(unicodeOption); });
     FONT* font = registry_.GetFont(index);
-    if (mode == FONT::kUnicodeRangeMode)
-      font->BuildUnicodeCodeMap(0x20, 0xFF, nullptr);
+    if (mode == FONT::kUnicodeRangeMode) font->BuildUnicodeCodeMap(0x20, 0xFF, nullptr);
     return index;
   };
   auto signature = [](const FaceDump& d) {
@@ -292,8 +287,7 @@ TEST_F(GenerateTest, UnicodeModeQuestionsSetAndClearUnicodeMode) {
        "Do you want to export this font in Unicode mode?", 0},
       {"names-yes.ttf", FONT::kNamesMode, 1, 0, "Do you want to export this font in Names mode?",
        0},
-      {"names-no.ttf", FONT::kNamesMode, 1, 1, "Do you want to export this font in Names mode?",
-       1},
+      {"names-no.ttf", FONT::kNamesMode, 1, 1, "Do you want to export this font in Names mode?", 1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -309,7 +303,15 @@ TEST_F(GenerateTest, UnicodeModeQuestionsSetAndClearUnicodeMode) {
 
 TEST_F(GenerateTest, UpmWarningAnswersDropInstructionsAndSwitchItselfOff) {
   Interactive();
-  const int32_t keepBefore = g_Options->TTEKeep;
+  // The preferences as they were come back at the end.
+  struct Restore {
+    int32_t keep = g_Options->TTEKeep, hint = g_Options->TTEHint, autohint = g_Options->TTEAutohint;
+    ~Restore() {
+      g_Options->TTEKeep = keep;
+      g_Options->TTEHint = hint;
+      g_Options->TTEAutohint = autohint;
+    }
+  } restore;
   g_Options->TTEKeep = 1;
   g_Options->TTEHint = 1;
   g_Options->TTEAutohint = 1;
@@ -335,7 +337,6 @@ TEST_F(GenerateTest, UpmWarningAnswersDropInstructionsAndSwitchItselfOff) {
   EXPECT_EQ(frame_.upm_shown, 1);  // switched off for the rest of the run
   EXPECT_TRUE(fs::exists(dir_ / "a.ttf"));
   EXPECT_TRUE(fs::exists(dir_ / "b.ttf"));
-  g_Options->TTEKeep = keepBefore;
 }
 
 TEST_F(GenerateTest, OpenTypeRefusesOtherUnitsPerEmAndOffersFontInfo) {
@@ -394,8 +395,8 @@ TEST_F(GenerateTest, CodePageGlyphListHoldsEachMappedGlyphOnce) {
   } free;
   const int page = 0;  // Windows 1252 leads the list
   ASSERT_NE(std::string(GetCodepageName(page)).find("1252"), std::string::npos);
-  const int32_t index =
-      AddT1Font([&](EXPORT_PARAMS& p) { p.TTEExportUnicode = uint16_t(1 | 2 | (page << 2) | 0x8000); });
+  const int32_t index = AddT1Font(
+      [&](EXPORT_PARAMS& p) { p.TTEExportUnicode = uint16_t(1 | 2 | (page << 2) | 0x8000); });
   FONT* font = registry_.GetFont(index);
   font->GetGlyphByName("A")->AddUnicode(0x61);
   fixtures::AddT1Glyph(*font, "unlisted", 400, 1, 0x0416);
@@ -406,8 +407,8 @@ TEST_F(GenerateTest, CodePageGlyphListHoldsEachMappedGlyphOnce) {
   EXPECT_EQ(registry_.SaveFontAs(index, ttf.c_str(), 0), kSaveDone);
   const FaceDump dump = ReadFace(ttf);
   ASSERT_TRUE(dump.opened);
-  EXPECT_EQ(dump.names, (std::vector<std::string>{".notdef", "space", "A", "E", "I", "acute",
-                                                  "Aacute"}));
+  EXPECT_EQ(dump.names,
+            (std::vector<std::string>{".notdef", "space", "A", "E", "I", "acute", "Aacute"}));
 }
 
 // Failures and cancels on both branches: the target and a feature file of
@@ -477,8 +478,8 @@ TEST_F(GenerateTest, FailuresAndCancelsKeepTheTargetAndLeaveNoScratchFile) {
     EXPECT_EQ(result, c.result);
     EXPECT_EQ(ReadBytes(target), "the user's old font");
     EXPECT_EQ(ReadBytes(userFea), "# the user's own features\n");
-    EXPECT_EQ(FilesIn(folder), (std::vector<std::string>{userFea.filename().string(),
-                                                         target.filename().string()}));
+    EXPECT_EQ(FilesIn(folder),
+              (std::vector<std::string>{userFea.filename().string(), target.filename().string()}));
     if (c.setup == kCancelled) {
       EXPECT_GT(frame_.progress_polls, 0);
       EXPECT_EQ(frame_.progress_depth, 0);
@@ -508,32 +509,37 @@ TEST_F(GenerateTest, NimbusSansGeneratedForOutsideReaders) {
   const std::string folder = "/usr/share/fonts/type1/urw-base35/";
   const std::string pfb = folder + "NimbusSans-Regular.t1";
   const std::string afm = folder + "NimbusSans-Regular.afm";
-  if (!fs::exists(pfb) || !fs::exists(afm))
-    GTEST_SKIP() << "fonts-urw-base35 missing";
+  if (!fs::exists(pfb) || !fs::exists(afm)) GTEST_SKIP() << "fonts-urw-base35 missing";
   for (const char* tool : {"ots-sanitize", "ttx", "hb-shape"})
-    if (!t1test::HaveTool(tool))
-      GTEST_SKIP() << tool << " missing";
+    if (!t1test::HaveTool(tool)) GTEST_SKIP() << tool << " missing";
 
   std::unique_ptr<FONT> read = fixtures::ReadPfbWithAfmKerning(pfb, afm);
   ASSERT_NE(read, nullptr);
   const int32_t index = registry_.AddFont(std::move(read), pfb.c_str());
-  const fs::path userFea = dir_ / "NimbusSans-Regular.fea";
-  WriteBytes(userFea, "include(missing.fea);\n");
+  // Files of the user's named after the target, as the scratch files of
+  // the generation might have been named: each must survive untouched.
+  const std::vector<std::string> userFiles = {"NimbusSans-Regular.fea", "NimbusSans-Regular.~t1",
+                                              "NimbusSans-Regular.~tt"};
+  for (const std::string& name : userFiles)
+    WriteBytes(dir_ / name, "the user's " + name + "\n");
 
   const fs::path ttf = dir_ / "NimbusSans-Regular.ttf";
   const fs::path otf = dir_ / "NimbusSans-Regular.otf";
   EXPECT_EQ(registry_.SaveFontAs(index, ttf.c_str(), 0), kSaveDone);
   EXPECT_EQ(registry_.SaveFontAs(index, otf.c_str(), 0), kSaveDone);
-  EXPECT_EQ(ReadBytes(userFea), "include(missing.fea);\n");
-  EXPECT_EQ(FilesIn(dir_), (std::vector<std::string>{"NimbusSans-Regular.fea",
-                                                     "NimbusSans-Regular.otf",
-                                                     "NimbusSans-Regular.ttf"}));
+  for (const std::string& name : userFiles)
+    EXPECT_EQ(ReadBytes(dir_ / name), "the user's " + name + "\n");
+  EXPECT_EQ(FilesIn(dir_),
+            (std::vector<std::string>{"NimbusSans-Regular.fea", "NimbusSans-Regular.otf",
+                                      "NimbusSans-Regular.ttf", "NimbusSans-Regular.~t1",
+                                      "NimbusSans-Regular.~tt"}));
   EXPECT_EQ(frame_.output.find("ERROR"), std::string::npos) << frame_.output;
 
   FONT* font = registry_.GetFont(index);
   for (const fs::path& path : {ttf, otf}) {
     SCOPED_TRACE(path.filename().string());
-    const t1test::ToolRun ots = t1test::RunTool("ots-sanitize '" + path.string() + "' /dev/null 2>&1");
+    const t1test::ToolRun ots =
+        t1test::RunTool("ots-sanitize '" + path.string() + "' /dev/null 2>&1");
     EXPECT_EQ(ots.status, 0) << ots.output;
     const t1test::ToolRun ttx =
         t1test::RunTool("ttx -q -o - '" + path.string() + "' > /dev/null 2>&1 && echo ok");
@@ -544,12 +550,12 @@ TEST_F(GenerateTest, NimbusSansGeneratedForOutsideReaders) {
     for (int32_t i = 0; i < font->GlyphCount(); ++i) {
       const GLYPH* glyph = font->GetGlyph(i);
       const auto it = dump.advances.find(glyph->Name());
-      if (it == dump.advances.end())
-        continue;
+      if (it == dump.advances.end()) continue;
       ++found;
       EXPECT_EQ(it->second, glyph->Width(0)) << glyph->Name();
     }
     EXPECT_EQ(found, font->GlyphCount());
+    EXPECT_EQ(dump.names.size(), size_t(font->GlyphCount()));
   }
 
   // The pair "A V" of the metrics file, applied by HarfBuzz as an advance
@@ -557,8 +563,7 @@ TEST_F(GenerateTest, NimbusSansGeneratedForOutsideReaders) {
   std::ifstream metrics(afm);
   int pair = 0;
   for (std::string line; std::getline(metrics, line);)
-    if (line.rfind("KPX A V ", 0) == 0)
-      pair = std::stoi(line.substr(8));
+    if (line.rfind("KPX A V ", 0) == 0) pair = std::stoi(line.substr(8));
   ASSERT_LT(pair, 0);
   const t1test::ToolRun shaped =
       t1test::RunTool("hb-shape --no-glyph-names --no-clusters --no-positions '" + otf.string() +
