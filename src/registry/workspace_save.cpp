@@ -111,6 +111,7 @@ int FONTREGISTRY::SaveWorkspace(const char* path) {
 
   OPEN_FILES files(*this);
   std::string script;
+  bool failed = false;
   for (int32_t index = 0; index < Count(); ++index) {
     FONTPIN pin(*this, index);
     FONT* font = pin.font();
@@ -172,7 +173,10 @@ int FONTREGISTRY::SaveWorkspace(const char* path) {
       result = SaveFontAs(index, native.c_str(), 0);
     }
     if (result != kSaveDone) {
-      Report(native + " could not be written; the workspace does not reopen the font.");
+      // A script without this font would reopen less than the one it
+      // replaces: the old script stays and the save has failed.
+      Report(native + " could not be written; the workspace was not saved.");
+      failed = true;
       continue;
     }
     files.Moved(index, native);
@@ -183,5 +187,5 @@ int FONTREGISTRY::SaveWorkspace(const char* path) {
     if (RegistryFrame().FontWindowPlacement(index, rect, &state))
       script += WorkspaceWindowLine(rect[0], rect[1], rect[2], rect[3], state) + "\r\n";
   }
-  return WriteFileReplacing(path, script) ? 1 : 0;
+  return !failed && WriteFileReplacing(path, script) ? 1 : 0;
 }

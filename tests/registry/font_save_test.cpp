@@ -741,13 +741,21 @@ TEST_F(RegistrySave, WorkspaceWritesNoLineForAFontItCouldNotSave) {
   const fs::path strange = dir_ / std::string("bad\xff.pfb");
   Add(T1Font(), strange);
 
+  // A font that could not be saved fails the workspace save: a script
+  // without it would reopen less than the one it replaces.
   const fs::path script = dir_ / "w.sxw";
+  WriteBytes(script, "the old script\r\n");
+  ASSERT_EQ(registry_.SaveWorkspace(script.c_str()), 0);
+  EXPECT_EQ(ReadBytes(script), "the old script\r\n");
+  EXPECT_EQ(FontAt(1).modified, 1);
+  // Without that font, the others are reopened; the path the script cannot
+  // hold is left out with a message.
+  registry_.RemoveFont(1);
   ASSERT_EQ(registry_.SaveWorkspace(script.c_str()), 1);
   EXPECT_EQ(ReadBytes(script), "sx.Open(r\"" + good.string() + "\")\r\n");
-  EXPECT_EQ(FontAt(1).modified, 1);
   EXPECT_FALSE(fs::exists(dir_ / std::string("bad\xff.vfb")));
   EXPECT_NE(frame.output.find("UTF-8"), std::string::npos);
-  EXPECT_EQ(frame.begun, 1);
+  EXPECT_EQ(frame.begun, 2);  // one wait cursor per workspace save
   EXPECT_EQ(frame.wait_depth, 0);
   EXPECT_EQ(registry_.interactive, 1);
 

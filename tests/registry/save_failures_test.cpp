@@ -333,10 +333,8 @@ class SaveFailuresTest : public fixtures::ScratchFolderTest {
     return run;
   }
 
-  // The save: SaveFontAs, or SaveWorkspace for a workspace (SaveFontAs gives
-  // a workspace 0 whatever happened).
+  // The save, through SaveFontAs for every branch.
   static int Save(Branch branch, SAVE_RUN& run) {
-    if (branch == Branch::kWorkspace) return run.registry->SaveWorkspace(run.target.c_str());
     return run.registry->SaveFontAs(run.index, run.target.c_str(),
                                     branch == Branch::kMultipleMaster ? 1 : 0);
   }
@@ -402,7 +400,7 @@ class SaveFailureTable : public SaveFailuresTest,
         NewRun(branch, MakeFolder(interactive ? "good-interactive" : "good-silent", branch),
                SAVE_RUN{.interactive = interactive, .largeMap = largeMap});
     const int result = Save(branch, run);
-    EXPECT_EQ(result, branch == Branch::kWorkspace ? 1 : kSaveDone);
+    EXPECT_EQ(result, kSaveDone);
     std::error_code ec;
     const auto size = fs::file_size(run.target, ec);
     EXPECT_GT(size, 16u) << "a good run wrote no target";
@@ -423,7 +421,7 @@ class SaveFailureTable : public SaveFailuresTest,
 
 TEST_P(SaveFailureTable, KeepsTargetFontAndFolder) {
   const Branch branch = GetParam().branch;
-  const int failed = branch == Branch::kWorkspace ? 0 : kSaveFailed;
+  const int failed = kSaveFailed;
   auto plain = [branch](SAVE_RUN& run) { return Save(branch, run); };
   switch (GetParam().failure) {
     case Failure::kCancel: {
@@ -598,7 +596,7 @@ TEST_P(SaveSuccessTable, KeepsModeBitsAndLinks) {
   const Branch branch = GetParam();
   fixtures::FakeFrame frame;
   frame.strict = true;
-  const int good = branch == Branch::kWorkspace ? 1 : kSaveDone;
+  const int good = kSaveDone;
 
   {
     SCOPED_TRACE("mode bits");
