@@ -68,6 +68,14 @@ void AddAll(FONTREGISTRY& registry, std::vector<std::unique_ptr<FONT>>& fonts) {
   }
 }
 
+// Fonts per second, and the time per font in microseconds.
+void CountFonts(benchmark::State& state) {
+  state.SetItemsProcessed(state.iterations() * kFonts);
+  state.counters["us_per_font"] =
+      benchmark::Counter(double(kFonts) * 1e-6, benchmark::Counter::kIsIterationInvariantRate |
+                                                    benchmark::Counter::kInvert);
+}
+
 void BM_RegistryAddAtLimit(benchmark::State& state) {
   ScratchDataFolder scratch;
   for (auto _ : state) {
@@ -82,10 +90,7 @@ void BM_RegistryAddAtLimit(benchmark::State& state) {
     registry.reset();
     state.ResumeTiming();
   }
-  state.SetItemsProcessed(state.iterations() * kFonts);
-  state.counters["us_per_font"] =
-      benchmark::Counter(double(kFonts) * 1e-6, benchmark::Counter::kIsIterationInvariantRate |
-                                                    benchmark::Counter::kInvert);
+  CountFonts(state);
 }
 BENCHMARK(BM_RegistryAddAtLimit)->Unit(benchmark::kMillisecond)->Iterations(3);
 
@@ -104,10 +109,7 @@ void BM_RegistryReadEveryFont(benchmark::State& state) {
     registry.reset();
     state.ResumeTiming();
   }
-  state.SetItemsProcessed(state.iterations() * kFonts);
-  state.counters["us_per_font"] =
-      benchmark::Counter(double(kFonts) * 1e-6, benchmark::Counter::kIsIterationInvariantRate |
-                                                    benchmark::Counter::kInvert);
+  CountFonts(state);
 }
 BENCHMARK(BM_RegistryReadEveryFont)->Unit(benchmark::kMillisecond)->Iterations(3);
 

@@ -33,6 +33,7 @@
 #include "registry/registry_internal.h"
 #include "support/font_fixtures.h"
 #include "support/pfb_font.h"
+#include "support/registry_files.h"
 #include "support/registry_frame_fake.h"
 #include "support/scratch_folder.h"
 #include "support/t1_decode.h"
@@ -41,6 +42,8 @@
 namespace {
 
 namespace fs = std::filesystem;
+using fixtures::ReadBytes;
+using fixtures::WriteBytes;
 
 // What FreeType reads of a font file: glyph names in order, advances and
 // outline points by name, and the glyph of each character code 0..255 in
@@ -76,15 +79,6 @@ FaceDump ReadFace(const fs::path& path) {
   }
   FT_Done_FreeType(library);
   return dump;
-}
-
-std::string ReadBytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-void WriteBytes(const fs::path& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary) << bytes;
 }
 
 std::vector<std::string> FilesIn(const fs::path& folder) {
@@ -463,15 +457,8 @@ TEST_F(GenerateTest, FailuresAndCancelsKeepTheTargetAndLeaveNoScratchFile) {
 
     int result = 0;
     if (c.setup == kFileLimit) {
-      rlimit before{};
-      ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
-      const auto handler = std::signal(SIGXFSZ, SIG_IGN);
-      rlimit limited = before;
-      limited.rlim_cur = 2048;
-      ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+      fixtures::FileSizeLimit limit(2048);
       result = registry_.SaveFontAs(index, target.c_str(), 0);
-      setrlimit(RLIMIT_FSIZE, &before);
-      std::signal(SIGXFSZ, handler);
     } else {
       result = registry_.SaveFontAs(index, target.c_str(), 0);
     }

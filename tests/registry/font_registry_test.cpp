@@ -21,6 +21,7 @@
 #include "model/font.h"
 #include "model/glyph.h"
 #include "registry/font_registry.h"
+#include "support/registry_files.h"
 #include "support/registry_frame_fake.h"
 #include "support/scratch_folder.h"
 #include "support/vfb_fixtures.h"
@@ -28,6 +29,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+using fixtures::FileSizeLimit;
 
 constexpr int32_t kLimit = 3;
 
@@ -50,28 +52,6 @@ class EnvScope {
  private:
   const char* name_;
   std::optional<std::string> old_;
-};
-
-// Files larger than `bytes` cannot be written while it lives (also as root).
-class FileSizeLimit {
- public:
-  explicit FileSizeLimit(rlim_t bytes) {
-    old_handler_ = ::signal(SIGXFSZ, SIG_IGN);
-    ::getrlimit(RLIMIT_FSIZE, &old_);
-    rlimit limited = old_;
-    limited.rlim_cur = bytes;
-    ::setrlimit(RLIMIT_FSIZE, &limited);
-  }
-  ~FileSizeLimit() {
-    ::setrlimit(RLIMIT_FSIZE, &old_);
-    ::signal(SIGXFSZ, old_handler_);
-  }
-  FileSizeLimit(const FileSizeLimit&) = delete;
-  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
- private:
-  rlimit old_{};
-  sighandler_t old_handler_;
 };
 
 // A font of `glyphs` glyphs named tag, tag.1, tag.2, ...

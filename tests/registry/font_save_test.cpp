@@ -29,6 +29,7 @@
 #include "registry/registry_internal.h"
 #include "support/font_fixtures.h"
 #include "support/pfb_font.h"
+#include "support/registry_files.h"
 #include "support/registry_frame_fake.h"
 #include "support/scratch_folder.h"
 #include "support/t1_decode.h"
@@ -37,28 +38,14 @@
 namespace {
 
 namespace fs = std::filesystem;
+using fixtures::FileSizeLimit;
+using fixtures::FolderNames;
+using fixtures::ReadBytes;
+using fixtures::WriteBytes;
 
 constexpr int kVfbReadMode = 1;
 constexpr int kVfbWriteMode = 2;
 constexpr char kUrwFolder[] = "/usr/share/fonts/type1/urw-base35/";
-
-std::string ReadBytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream out;
-  out << in.rdbuf();
-  return out.str();
-}
-
-void WriteBytes(const fs::path& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary) << bytes;
-}
-
-std::set<std::string> FolderNames(const fs::path& dir) {
-  std::set<std::string> names;
-  for (const auto& entry : fs::directory_iterator(dir))
-    names.insert(entry.path().filename().string());
-  return names;
-}
 
 // The creation date is the only text of a program that depends on when it
 // was written.
@@ -394,27 +381,6 @@ TEST_F(RegistrySave, Type1StreamThatCannotOpenIsAFailure) {
   EXPECT_EQ(registry_.SaveFontAs(index, target.c_str(), 0), kSaveFailed);
   EXPECT_TRUE(FolderNames(dir_).empty());
 }
-
-// Files may grow to `bytes` only while it lives: a longer write fails as on
-// a full disk, after the temporary file was made.
-class FileSizeLimit {
- public:
-  explicit FileSizeLimit(rlim_t bytes) {
-    before_signal_ = std::signal(SIGXFSZ, SIG_IGN);
-    ::getrlimit(RLIMIT_FSIZE, &before_);
-    rlimit limited = before_;
-    limited.rlim_cur = bytes;
-    ::setrlimit(RLIMIT_FSIZE, &limited);
-  }
-  ~FileSizeLimit() {
-    ::setrlimit(RLIMIT_FSIZE, &before_);
-    std::signal(SIGXFSZ, before_signal_);
-  }
-
- private:
-  rlimit before_{};
-  void (*before_signal_)(int) = nullptr;
-};
 
 TEST_F(RegistrySave, FailedWriteKeepsTheTargetAndTheFontsState) {
   registry_.interactive = 0;

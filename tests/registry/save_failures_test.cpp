@@ -34,6 +34,7 @@
 #include "model/ot_object.h"
 #include "model/program_options.h"
 #include "registry/font_registry.h"
+#include "support/registry_files.h"
 #include "support/registry_frame_fake.h"
 #include "support/scratch_folder.h"
 #include "support/t1_fixtures.h"
@@ -58,6 +59,9 @@ extern "C" int rename(const char* from, const char* to) noexcept {
 namespace {
 
 namespace fs = std::filesystem;
+using fixtures::FileSizeLimit;
+using fixtures::ReadBytes;
+using fixtures::WriteBytes;
 
 enum class Branch { kNative, kPfb, kPfa, kMultipleMaster, kTrueType, kOpenType, kWorkspace };
 enum class Failure {
@@ -135,18 +139,6 @@ const char* Extension(Branch b) {
   return "";
 }
 
-std::string ReadBytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream out;
-  out << in.rdbuf();
-  return out.str();
-}
-
-void WriteBytes(const fs::path& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << bytes;
-}
-
 // Every entry of a folder (not below it) with its bytes; a symbolic link by
 // where it points.
 std::map<std::string, std::string> Snapshot(const fs::path& folder) {
@@ -217,29 +209,6 @@ void AddBrokenFeature(FONT& font) {
   font.export_params->TTEExportOT = 1;
   font.export_flags |= 1;
 }
-
-// The limit on the size of files this process writes, for one scope; the
-// signal that would end the process at the limit is ignored meanwhile.
-class FileSizeLimit {
- public:
-  explicit FileSizeLimit(rlim_t bytes) {
-    ::getrlimit(RLIMIT_FSIZE, &before_);
-    signal_ = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit limit = before_;
-    limit.rlim_cur = bytes;
-    ::setrlimit(RLIMIT_FSIZE, &limit);
-  }
-  ~FileSizeLimit() {
-    ::setrlimit(RLIMIT_FSIZE, &before_);
-    std::signal(SIGXFSZ, signal_);
-  }
-  FileSizeLimit(const FileSizeLimit&) = delete;
-  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
- private:
-  rlimit before_{};
-  void (*signal_)(int) = SIG_DFL;
-};
 
 class RenameFails {
  public:
