@@ -233,9 +233,29 @@ class TTH_INTERPRETER : public TTH_BASIC_INTERPRETER {
   int HasVerticalCommands() const;
 
   // ---- the autohinter (tth_autohint.cpp) ----
-  // A visual hinting program built from the glyph's Type 1 hints and links.
-  // Not built yet: the program is left as it was.
+  // Replaces the program by one built from the glyph's Type 1 hints and
+  // links, steered by the hinting options word (tth_autohint_options.h). The
+  // program is left untouched when no font is bound, or the glyph has no
+  // hints, no nodes, or components. Leaves the interpreter at the size it
+  // had. The program is not sorted.
   void BuildFromLinks(GLYPH* g, uint32_t options);
+
+  // ---- adapting a program to another font (tth_adapt.cpp) ----
+  // On an interpreter bound to the target font only: re-targets the stored
+  // program of `g` (a glyph now of the target font) from `sourceFont`'s
+  // zones and stems to the target's, extending the target's zone and stem
+  // lists and records where it lacks one, writes the target's alignment
+  // values back and stores the program in the glyph.
+  void AdaptProgram(FONT* sourceFont, GLYPH* g);
+  // This interpreter's base zone a against other's base zone b, both in the
+  // combined numbering (bottom zones first): 0 different, 1 the same zone,
+  // 2 same position and this one wider, 3 overlapping (or same position and
+  // this one no wider).
+  int CompareZone(const TTH_INTERPRETER& other, int32_t a, int32_t b) const;
+  // 1 when base stem a here and base stem b there have the same width and
+  // the first four pixel sizes of their fonts' stem records agree.
+  int CompareHStem(const TTH_INTERPRETER& other, int32_t a, int32_t b) const;
+  int CompareVStem(const TTH_INTERPRETER& other, int32_t a, int32_t b) const;
 
   // ---- deltas, saving, rendering (tth_deltas.cpp, tth_render.cpp) ----
   int32_t FindDelta(int32_t code, int32_t point, int32_t firstPPM, int32_t lastPPM) const;
