@@ -66,7 +66,8 @@ int CompareStems(const std::vector<int32_t>& mine, const EXARRAY<TTINFO_STEMRECO
                  int32_t a, const std::vector<int32_t>& theirs,
                  const EXARRAY<TTINFO_STEMRECORD>* theirRecords, int32_t b) {
   if (a < 0 || b < 0 || size_t(a) >= mine.size() || size_t(b) >= theirs.size()) return 0;
-  if (!myRecords || !theirRecords || a >= myRecords->Count() || b >= theirRecords->Count()) return 0;
+  if (!myRecords || !theirRecords || a >= myRecords->Count() || b >= theirRecords->Count())
+    return 0;
   if (mine[size_t(a)] != theirs[size_t(b)]) return 0;
   const TTINFO_STEMRECORD& r = myRecords->data()[a];
   const TTINFO_STEMRECORD& s = theirRecords->data()[b];
@@ -161,13 +162,13 @@ void TTH_INTERPRETER::AdaptProgram(FONT* sourceFont, GLYPH* g) {
         const TTH_ZONE before = t;
         if (top) {
           const int64_t position = std::min(t.position, zone->position);
-          const int64_t upper = std::max(int64_t(t.position) + t.width,
-                                         int64_t(zone->position) + zone->width);
+          const int64_t upper =
+              std::max(int64_t(t.position) + t.width, int64_t(zone->position) + zone->width);
           t = TTH_ZONE{int32_t(position), SaturateToInt32(upper - position)};
         } else {
           const int64_t position = std::max(t.position, zone->position);
-          const int64_t lower = std::min(int64_t(t.position) - t.width,
-                                         int64_t(zone->position) - zone->width);
+          const int64_t lower =
+              std::min(int64_t(t.position) - t.width, int64_t(zone->position) - zone->width);
           t = TTH_ZONE{int32_t(position), SaturateToInt32(position - lower)};
         }
         if (!(t == before)) changed[k] = true;
@@ -202,8 +203,8 @@ void TTH_INTERPRETER::AdaptProgram(FONT* sourceFont, GLYPH* g) {
   auto mapStem = [&](bool horizontal, int32_t s) -> int32_t {
     std::vector<int32_t>& stems = horizontal ? base_hstems : base_vstems;
     for (size_t k = 0; k < stems.size(); ++k) {
-      const int same = horizontal ? CompareHStem(source, int32_t(k), s)
-                                  : CompareVStem(source, int32_t(k), s);
+      const int same =
+          horizontal ? CompareHStem(source, int32_t(k), s) : CompareVStem(source, int32_t(k), s);
       if (same == 1) return int32_t(k);
     }
     if (stems.size() >= kMaxStems) return -2;

@@ -245,7 +245,10 @@ class TTH_INTERPRETER : public TTH_BASIC_INTERPRETER {
   // program of `g` (a glyph now of the target font) from `sourceFont`'s
   // zones and stems to the target's, extending the target's zone and stem
   // lists and records where it lacks one, writes the target's alignment
-  // values back and stores the program in the glyph.
+  // values back and stores the program in the glyph. A command naming a zone
+  // or stem past the source's lists is left as it is and recorded in
+  // problems (emptied first) as kProblemBadIndex with its index in the
+  // program as stored.
   void AdaptProgram(FONT* sourceFont, GLYPH* g);
   // This interpreter's base zone a against other's base zone b, both in the
   // combined numbering (bottom zones first): 0 different, 1 the same zone,

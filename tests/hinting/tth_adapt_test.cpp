@@ -42,7 +42,8 @@ std::vector<uint8_t> Stored(const Program& program) {
       ADD_FAILURE() << line;
       continue;
     }
-    for (int32_t i = 0; i < c->parameterCount; ++i) s >> c->parameters[i];
+    for (int32_t i = 0; i < c->parameterCount; ++i)
+      s >> c->parameters[i];
     in.commands.push_back(std::move(c));
   }
   return in.WriteProgram();
@@ -56,7 +57,8 @@ Program StoredLines(const GLYPH& g) {
   Program lines;
   for (const auto& c : in.commands) {
     std::string line = TthCodeInfo(c->code)->name;
-    for (int32_t i = 0; i < c->parameterCount; ++i) line += " " + std::to_string(c->parameters[i]);
+    for (int32_t i = 0; i < c->parameterCount; ++i)
+      line += " " + std::to_string(c->parameters[i]);
     lines.push_back(line);
   }
   std::sort(lines.begin(), lines.end());
@@ -78,8 +80,10 @@ struct FontSpec {
 std::unique_ptr<FONT> MakeFont(const FontSpec& spec) {
   std::unique_ptr<FONT> f = hintfix::MakeFont(1000);
   hintfix::SetBlues(*f, spec.blues, spec.others);
-  for (const TTINFO_STEMRECORD& r : spec.hstems) f->ttinfo.hstem_data.Append(&r, 1);
-  for (const TTINFO_STEMRECORD& r : spec.vstems) f->ttinfo.vstem_data.Append(&r, 1);
+  for (const TTINFO_STEMRECORD& r : spec.hstems)
+    f->ttinfo.hstem_data.Append(&r, 1);
+  for (const TTINFO_STEMRECORD& r : spec.vstems)
+    f->ttinfo.vstem_data.Append(&r, 1);
   return f;
 }
 
@@ -94,17 +98,20 @@ std::unique_ptr<GLYPH> GlyphWith(const Program& program) {
 
 std::vector<int32_t> Blues(const FONT& f, int master = 0) {
   const MASTERINFO& m = f.masters.masters[master];
-  return std::vector<int32_t>(m.blue_values, m.blue_values + std::clamp(f.info.blue_values_num, 0, 14));
+  return std::vector<int32_t>(m.blue_values,
+                              m.blue_values + std::clamp(f.info.blue_values_num, 0, 14));
 }
 
 std::vector<int32_t> Others(const FONT& f, int master = 0) {
   const MASTERINFO& m = f.masters.masters[master];
-  return std::vector<int32_t>(m.other_blues, m.other_blues + std::clamp(f.info.other_blues_num, 0, 10));
+  return std::vector<int32_t>(m.other_blues,
+                              m.other_blues + std::clamp(f.info.other_blues_num, 0, 10));
 }
 
 std::vector<int32_t> Widths(const EXARRAY<TTINFO_STEMRECORD>& records) {
   std::vector<int32_t> w;
-  for (int32_t i = 0; i < records.Count(); ++i) w.push_back(records.data()[i].width);
+  for (int32_t i = 0; i < records.Count(); ++i)
+    w.push_back(records.data()[i].width);
   return w;
 }
 
@@ -112,7 +119,8 @@ std::vector<int32_t> Widths(const EXARRAY<TTINFO_STEMRECORD>& records) {
 const std::vector<int32_t> kSixTops = {-15, 0,   400, 410, 450, 460, 500,
                                        510, 550, 560, 600, 610, 650, 660};
 // Six bottom zones: the baseline zone and five OtherBlues pairs.
-const std::vector<int32_t> kFiveOthers = {-300, -290, -250, -240, -200, -190, -150, -140, -100, -90};
+const std::vector<int32_t> kFiveOthers = {-300, -290, -250, -240, -200,
+                                          -190, -150, -140, -100, -90};
 
 TEST(TthAdapt, CompareZoneOfThisAgainstTheOther) {
   struct Case {
@@ -209,15 +217,25 @@ TEST(TthAdapt, ProgramRetargetedToTheTargetFont) {
     std::vector<int32_t> vstems;
     std::vector<int32_t> reported;  // commands with an index past the source's lists
   };
-  const FontSpec common = {{-15, 0, 500, 515, 700, 712}, {-250, -240}, {Stem(80, {13, 19, 25, 31})},
+  const FontSpec common = {{-15, 0, 500, 515, 700, 712},
+                           {-250, -240},
+                           {Stem(80, {13, 19, 25, 31})},
                            {Stem(90, {12, 17, 23, 28})}};
   const Program every = {"ALIGNBOTTOM 0 0",     "ALIGNBOTTOM 1 1",     "ALIGNTOP 2 0",
                          "ALIGNTOP 3 1",        "SINGLELINKV 0 3 0 0", "DOUBLELINKV 1 2 0",
                          "SINGLELINKH 0 1 0 0", "DOUBLELINKH 2 3 0",   "SINGLELINKH 0 1 -1 0",
                          "INTERPOLATEV 1 0 3 0"};
   const Case cases[] = {
-      {"between fonts with the same values nothing changes", common, common, every, every,
-       common.blues, common.others, {80}, {90}, {}},
+      {"between fonts with the same values nothing changes",
+       common,
+       common,
+       every,
+       every,
+       common.blues,
+       common.others,
+       {80},
+       {90},
+       {}},
       {"an overlapping top zone grows to cover both",
        {{-15, 0, 505, 525}},
        {{-15, 0, 500, 515}},

@@ -27,14 +27,10 @@ TEST(TthAutohintOptions, WordGivesTheBoxStatesAndThePrecision) {
     TTH_AUTOHINT_OPTIONS shown;
   };
   const Case cases[] = {
-      {0xFF07, Options(1, 1, 1, 1, 1, 1, 7)},
-      {0x0000, Options(0, 0, 0, 0, 0, 0, 0)},
-      {0x0100, Options(1, 0, 0, 0, 0, 0, 0)},
-      {0x0200, Options(0, 1, 0, 0, 0, 0, 0)},
-      {0x0400, Options(0, 0, 0, 0, 0, 1, 0)},
-      {0x0800, Options(0, 0, 0, 0, 1, 0, 0)},
-      {0x1000, Options(0, 0, 1, 0, 0, 0, 0)},
-      {0x2000, Options(0, 0, 0, 1, 0, 0, 0)},
+      {0xFF07, Options(1, 1, 1, 1, 1, 1, 7)},       {0x0000, Options(0, 0, 0, 0, 0, 0, 0)},
+      {0x0100, Options(1, 0, 0, 0, 0, 0, 0)},       {0x0200, Options(0, 1, 0, 0, 0, 0, 0)},
+      {0x0400, Options(0, 0, 0, 0, 0, 1, 0)},       {0x0800, Options(0, 0, 0, 0, 1, 0, 0)},
+      {0x1000, Options(0, 0, 1, 0, 0, 0, 0)},       {0x2000, Options(0, 0, 0, 1, 0, 0, 0)},
       {0xFFFFC0FF, Options(0, 0, 0, 0, 0, 0, 255)},
   };
   for (const Case& c : cases)
