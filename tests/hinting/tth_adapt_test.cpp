@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -464,6 +465,104 @@ TEST(TthAdapt, NothingChangesWithoutSourceGlyphProgramOrTargetFont) {
     EXPECT_EQ(g->hintingProgram, stored);
     EXPECT_EQ(Blues(*target), spec.blues);
     EXPECT_EQ(target->ttinfo.vstem_data.Count(), 1);
+  }
+}
+
+// Programs and fonts from files and scripts are not trusted: random values,
+// extreme ones among them, never make adapting read past a list, and every
+// zone or stem the result names exists in the target unless its command was
+// reported.
+TEST(TthAdapt, RandomFontsAndProgramsStayInsideTheLists) {
+  std::mt19937 random(46);
+  auto pick = [&](int32_t lo, int32_t hi) {
+    return std::uniform_int_distribution<int32_t>(lo, hi)(random);
+  };
+  auto value = [&]() -> int32_t {
+    switch (pick(0, 9)) {
+      case 0:
+        return INT32_MIN;
+      case 1:
+        return INT32_MAX;
+      case 2:
+        return pick(-2, 70);
+      default:
+        return pick(-400, 900);
+    }
+  };
+  auto font = [&]() {
+    FontSpec spec;
+    for (int32_t i = pick(0, 16); i > 0; --i)
+      spec.blues.push_back(value());
+    for (int32_t i = pick(0, 12); i > 0; --i)
+      spec.others.push_back(value());
+    for (auto* stems : {&spec.hstems, &spec.vstems})
+      for (int32_t i = pick(0, 14); i > 0; --i)
+        stems->push_back(Stem(int16_t(pick(-5, 300)), {int16_t(pick(0, 3)), int16_t(pick(0, 3))}));
+    std::unique_ptr<FONT> f = MakeFont(spec);
+    f->info.blue_values_num = std::min(f->info.blue_values_num, 14) + pick(-1, 1);
+    return f;
+  };
+  for (int round = 0; round < 400; ++round) {
+    SCOPED_TRACE(round);
+    std::unique_ptr<FONT> target = font();
+    std::unique_ptr<FONT> source = font();
+    if (pick(0, 1)) {
+      target->mm_space = std::make_unique<MMSPACE>();
+      target->mm_space->master_count = pick(1, 16);
+    }
+    TTH_INTERPRETER program;
+    for (int32_t i = pick(0, 24); i > 0; --i) {
+      std::unique_ptr<TTH_COMMAND> c = program.CreateCommand(pick(1, 23));
+      if (!c) continue;
+      for (int32_t k = 0; k < c->parameterCount; ++k)
+        c->parameters[k] = value();
+      program.commands.push_back(std::move(c));
+    }
+    auto g = std::make_unique<GLYPH>(1);
+    fixtures::BuildOutline(*g, "M 0,0; L 100,0; L 100,500; L 0,500");
+    g->hintingProgram = program.WriteProgram();
+
+    TTH_INTERPRETER in;
+    in.SetFont(target.get());
+    const size_t hstemsBefore = in.base_hstems.size(), vstemsBefore = in.base_vstems.size();
+    in.AdaptProgram(source.get(), g.get());
+
+    TTH_INTERPRETER reread;
+    reread.SetFont(target.get());
+    EXPECT_EQ(reread.base_hstems, in.base_hstems);
+    EXPECT_EQ(reread.base_vstems, in.base_vstems);
+    EXPECT_EQ(reread.base_bottom_zones, in.base_bottom_zones);
+    EXPECT_EQ(reread.base_top_zones, in.base_top_zones);
+    EXPECT_LE(in.base_hstems.size(), std::max<size_t>(hstemsBefore, 12));
+    EXPECT_LE(in.base_vstems.size(), std::max<size_t>(vstemsBefore, 12));
+    EXPECT_LE(reread.base_bottom_zones.size(), 6u);
+    EXPECT_LE(reread.base_top_zones.size(), 6u);
+    TTH_BASIC_INTERPRETER result;
+    result.LoadProgram(g.get());
+    size_t outside = 0;
+    for (const auto& c : result.commands) {
+      const int32_t p =
+          c->parameters[c->code == tth::ALIGNTOP || c->code == tth::ALIGNBOTTOM ? 1 : 2];
+      switch (c->code) {
+        case tth::ALIGNTOP:
+          outside += p < 0 || size_t(p) >= reread.base_top_zones.size();
+          break;
+        case tth::ALIGNBOTTOM:
+          outside += p < 0 || size_t(p) >= reread.base_bottom_zones.size();
+          break;
+        case tth::SINGLELINKV:
+        case tth::DOUBLELINKV:
+          outside += p >= 0 && size_t(p) >= reread.base_hstems.size();
+          break;
+        case tth::SINGLELINKH:
+        case tth::DOUBLELINKH:
+          outside += p >= 0 && size_t(p) >= reread.base_vstems.size();
+          break;
+        default:
+          break;
+      }
+    }
+    EXPECT_LE(outside, in.problems.size());
   }
 }
 
