@@ -83,6 +83,51 @@ int32_t* ZoneSlot(MASTERINFO& m, bool top, size_t index) {
   return index < kMaxBottomZones ? &m.other_blues[2 * (index - 1)] : nullptr;
 }
 
+// A master's zones from its own alignment values, read as binding a font
+// reads the first master's (the counts are font-wide).
+void MasterZones(const MASTERINFO& m, int32_t blueCount, int32_t otherCount,
+                 std::vector<TTH_ZONE>* bottoms, std::vector<TTH_ZONE>* tops) {
+  auto width = [](int32_t bottom, int32_t top) { return SaturateToInt32(int64_t(top) - bottom); };
+  const int32_t bluePairs = std::clamp(blueCount, 0, 14) / 2;
+  const int32_t otherPairs = std::clamp(otherCount, 0, 10) / 2;
+  for (int32_t i = 0; i < bluePairs; ++i) {
+    const int32_t bottom = m.blue_values[2 * i], top = m.blue_values[2 * i + 1];
+    if (i == 0)
+      bottoms->push_back(TTH_ZONE{top, width(bottom, top)});
+    else
+      tops->push_back(TTH_ZONE{bottom, width(bottom, top)});
+  }
+  for (int32_t i = 0; i < otherPairs; ++i) {
+    const int32_t bottom = m.other_blues[2 * i], top = m.other_blues[2 * i + 1];
+    bottoms->push_back(TTH_ZONE{top, width(bottom, top)});
+  }
+}
+
+// Writes the zones to a master's alignment values; the values' counts are
+// those of the last call (every master gets the same layout).
+void WriteZones(MASTERINFO& m, const std::vector<TTH_ZONE>& bottoms,
+                const std::vector<TTH_ZONE>& tops, int32_t* blues, int32_t* others) {
+  *blues = 0;
+  *others = 0;
+  // Without a bottom zone the first top zone would read back as the
+  // baseline zone.
+  if (bottoms.empty()) return;
+  for (size_t k = 0; k < bottoms.size() && k < kMaxBottomZones; ++k) {
+    const TTH_ZONE& z = bottoms[k];
+    int32_t* slot = ZoneSlot(m, false, k);
+    slot[0] = SaturateToInt32(int64_t(z.position) - z.width);
+    slot[1] = z.position;
+    *(k == 0 ? blues : others) += 2;
+  }
+  for (size_t k = 0; k < tops.size() && k < kMaxTopZones; ++k) {
+    const TTH_ZONE& z = tops[k];
+    int32_t* slot = ZoneSlot(m, true, k);
+    slot[0] = z.position;
+    slot[1] = SaturateToInt32(int64_t(z.position) + z.width);
+    *blues += 2;
+  }
+}
+
 }  // namespace
 
 int TTH_INTERPRETER::CompareZone(const TTH_INTERPRETER& other, int32_t a, int32_t b) const {
@@ -180,12 +225,16 @@ void TTH_INTERPRETER::AdaptProgram(FONT* sourceFont, GLYPH* g) {
     const bool room = top ? list.size() < kMaxTopZones && !base_bottom_zones.empty()
                           : list.size() < kMaxBottomZones;
     if (!room) return ZONE_TARGET{ZONE_TARGET::kNoRoom, top, 0};
+    // The font keeps its per-size zone corrections by the number across both
+    // lists. One whose number names no zone is left from a zone that is gone:
+    // the new zone would take it, or a shifted correction would land on it.
+    const int32_t bottoms = int32_t(base_bottom_zones.size());
+    const int32_t tops = int32_t(base_top_zones.size());
+    EXARRAY<PPMRECORD>& records = font->ttinfo.ppm_records;
+    for (int32_t r = records.Count() - 1; r >= 0; --r)
+      if (records.data()[r].first_key >= bottoms + tops) records.RemoveAt(r, 1, false);
     if (!top) {
-      // The font keeps its per-size zone corrections by the number across
-      // both lists; the top zones move up by one, and so do theirs.
-      const int32_t bottoms = int32_t(base_bottom_zones.size());
-      const int32_t tops = int32_t(base_top_zones.size());
-      EXARRAY<PPMRECORD>& records = font->ttinfo.ppm_records;
+      // The top zones move up by one, and so do their corrections.
       for (int32_t r = 0; r < records.Count(); ++r) {
         PPMRECORD& record = records.data()[r];
         if (record.first_key >= bottoms && record.first_key < bottoms + tops &&
@@ -219,6 +268,17 @@ void TTH_INTERPRETER::AdaptProgram(FONT* sourceFont, GLYPH* g) {
     (horizontal ? font->ttinfo.hstem_data : font->ttinfo.vstem_data).Append(&record, 1);
     return int32_t(stems.size() - 1);
   };
+
+  // The bottom zones first: a saved program holds its ALIGNTOP commands
+  // before its ALIGNBOTTOM ones, and a top zone has no room in a target
+  // without bottom zones until the program's bottom zone is there.
+  for (const std::unique_ptr<TTH_COMMAND>& c : source.commands) {
+    if (c->code != tth::ALIGNBOTTOM) continue;
+    const int32_t index = c->parameters[1];
+    if (index < 0 || size_t(index) >= sourceBottoms) continue;  // reported below
+    ZONE_TARGET& entry = zoneMap[size_t(index)];
+    if (entry.state == ZONE_TARGET::kUnmapped) entry = mapZone(index);
+  }
 
   for (size_t i = 0; i < source.commands.size(); ++i) {
     TTH_COMMAND& c = *source.commands[i];
@@ -267,45 +327,38 @@ void TTH_INTERPRETER::AdaptProgram(FONT* sourceFont, GLYPH* g) {
     }
   }
 
-  // The first master's alignment values from the zone lists; the counts are
-  // font-wide.
-  MASTERINFO& first = font->masters.masters[0];
-  int32_t blues = 0, others = 0;
-  if (!base_bottom_zones.empty()) {
-    for (size_t k = 0; k < base_bottom_zones.size() && k < kMaxBottomZones; ++k) {
-      const TTH_ZONE& z = base_bottom_zones[k];
-      int32_t* slot = ZoneSlot(first, false, k);
-      slot[0] = SaturateToInt32(int64_t(z.position) - z.width);
-      slot[1] = z.position;
-      (k == 0 ? blues : others) += 2;
-    }
-    for (size_t k = 0; k < base_top_zones.size() && k < kMaxTopZones; ++k) {
-      const TTH_ZONE& z = base_top_zones[k];
-      int32_t* slot = ZoneSlot(first, true, k);
-      slot[0] = z.position;
-      slot[1] = SaturateToInt32(int64_t(z.position) + z.width);
-      blues += 2;
-    }
-  }
-  font->info.blue_values_num = blues;
-  font->info.other_blues_num = others;
-
-  // Every other master gets the pairs that are new or wider, and keeps its
-  // own values for the rest.
-  const int32_t masters = FontMasters(*font);
-  for (int32_t m = 1; m < masters; ++m) {
-    MASTERINFO& master = font->masters.masters[m];
-    for (bool top : {false, true}) {
-      const std::vector<bool>& changed = top ? topChanged : bottomChanged;
-      for (size_t k = 0; k < changed.size(); ++k) {
-        if (!changed[k]) continue;
-        const int32_t* from = ZoneSlot(first, top, k);
-        int32_t* to = ZoneSlot(master, top, k);
-        if (!from || !to) continue;
-        to[0] = from[0];
-        to[1] = from[1];
+  // The alignment values are rewritten only when a zone was widened or
+  // appended: read back, the values of a font without BlueValues would move
+  // between the lists.
+  const bool zonesChanged =
+      std::find(bottomChanged.begin(), bottomChanged.end(), true) != bottomChanged.end() ||
+      std::find(topChanged.begin(), topChanged.end(), true) != topChanged.end();
+  if (zonesChanged) {
+    const int32_t blueCount = font->info.blue_values_num;
+    const int32_t otherCount = font->info.other_blues_num;
+    int32_t blues = 0, others = 0;
+    WriteZones(font->masters.masters[0], base_bottom_zones, base_top_zones, &blues, &others);
+    // Every other master takes the first master's zones that are new or
+    // wider and keeps its own for the rest, in the layout the first master
+    // now has: the counts are font-wide.
+    const int32_t masters = FontMasters(*font);
+    for (int32_t m = 1; m < masters; ++m) {
+      MASTERINFO& master = font->masters.masters[m];
+      std::vector<TTH_ZONE> bottoms, tops;
+      MasterZones(master, blueCount, otherCount, &bottoms, &tops);
+      for (bool top : {false, true}) {
+        const std::vector<TTH_ZONE>& firsts = top ? base_top_zones : base_bottom_zones;
+        const std::vector<bool>& changed = top ? topChanged : bottomChanged;
+        std::vector<TTH_ZONE>& own = top ? tops : bottoms;
+        own.resize(firsts.size(), TTH_ZONE{});
+        for (size_t k = 0; k < firsts.size(); ++k)
+          if (k >= changed.size() || changed[k]) own[k] = firsts[k];
       }
+      int32_t sameBlues = 0, sameOthers = 0;  // as the first master's
+      WriteZones(master, bottoms, tops, &sameBlues, &sameOthers);
     }
+    font->info.blue_values_num = blues;
+    font->info.other_blues_num = others;
   }
 
   source.SaveProgram(g);

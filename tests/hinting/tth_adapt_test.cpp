@@ -7,6 +7,7 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "../support/hinting_fixtures.h"
@@ -305,12 +306,19 @@ TEST(TthAdapt, ProgramRetargetedToTheTargetFont) {
        kFiveOthers},
       // A top zone written without a bottom zone would read back as the
       // baseline zone.
-      {"no bottom zone in the target: no top zone either",
+      {"no bottom zone in the target and none in the program: no top zone either",
        {},
        {{-15, 0, 500, 515}},
-       {"ALIGNTOP 3 0", "ALIGNBOTTOM 0 0", "ALIGNTOP 2 0"},
-       {"ALIGNV 3 0", "ALIGNBOTTOM 0 0", "ALIGNV 2 0"},
-       {-15, 0}},
+       {"ALIGNTOP 3 0", "ALIGNTOP 2 0"},
+       {"ALIGNV 3 0", "ALIGNV 2 0"}},
+      // Saving sorts ALIGNTOP before ALIGNBOTTOM; the bottom zone the
+      // program brings still comes first, so the top zone has room.
+      {"no bottom zone in the target: the program's bottom zone makes room for its top zone",
+       {},
+       {{-15, 0, 500, 515}},
+       {"ALIGNTOP 2 0", "ALIGNBOTTOM 0 0"},
+       {"ALIGNTOP 2 0", "ALIGNBOTTOM 0 0"},
+       {-15, 0, 500, 515}},
       {"a missing stem is appended once",
        {{}, {}, {Stem(70)}, {Stem(60)}},
        {{}, {}, {Stem(80, {13})}, {Stem(90, {12})}},
@@ -387,32 +395,72 @@ TEST(TthAdapt, AppendedStemCopiesTheSourceRecord) {
 }
 
 // The alignment counts are font-wide: a second master gets the values of
-// the pairs added or widened and keeps its own for the others.
+// the pairs added or widened and keeps its own for the others, read in the
+// layout it had and written in the one the first master gets.
 TEST(TthAdapt, TwoMasterTargetGetsTheNewPairsOnEveryMaster) {
-  std::unique_ptr<FONT> target = MakeFont({{-15, 0, 500, 510}, {-250, -240}});
-  target->mm_space = std::make_unique<MMSPACE>();
-  target->mm_space->master_count = 2;
-  MASTERINFO& second = target->masters.masters[1];
-  const int32_t secondBlues[] = {-20, 0, 520, 540};
-  const int32_t secondOthers[] = {-260, -250};
-  std::copy(std::begin(secondBlues), std::end(secondBlues), second.blue_values);
-  std::copy(std::begin(secondOthers), std::end(secondOthers), second.other_blues);
+  struct MasterValues {
+    std::vector<int32_t> blues;
+    std::vector<int32_t> others;
+  };
+  struct Case {
+    const char* name;
+    MasterValues first, second;  // the target's, before
+    FontSpec source;
+    Program program;
+    Program expected;
+    MasterValues firstAfter, secondAfter;
+  };
+  const Case cases[] = {
+      // The top zone (505, 15) overlaps (500, 10) and widens it to (500, 20);
+      // (700, 10) and the bottom zone (-300, 10) are new.
+      {"a zone widened, a top and a bottom zone appended",
+       {{-15, 0, 500, 510}, {-250, -240}},
+       {{-20, 0, 520, 540}, {-260, -250}},
+       {{-15, 0, 505, 520, 700, 710}, {-250, -240, -310, -300}},
+       {"ALIGNTOP 2 0", "ALIGNTOP 3 1", "ALIGNBOTTOM 0 0", "ALIGNBOTTOM 1 2"},
+       {"ALIGNTOP 2 0", "ALIGNTOP 3 1", "ALIGNBOTTOM 0 0", "ALIGNBOTTOM 1 2"},
+       {{-15, 0, 500, 520, 700, 710}, {-250, -240, -310, -300}},
+       {{-20, 0, 500, 520, 700, 710}, {-260, -250, -310, -300}}},
+      // Only OtherBlues: their first pair is the first bottom zone, which
+      // would be written back as the BlueValues pair.
+      {"no BlueValues and no zone named: nothing is rewritten",
+       {{}, {-250, -240}},
+       {{}, {-260, -250}},
+       {{-15, 0, 500, 515}},
+       {"ALIGNV 2 0"},
+       {"ALIGNV 2 0"},
+       {{}, {-250, -240}},
+       {{}, {-260, -250}}},
+      {"no BlueValues and a top zone appended: every master keeps its bottom zone",
+       {{}, {-250, -240}},
+       {{}, {-260, -250}},
+       {{-15, 0, 500, 515}},
+       {"ALIGNTOP 2 0"},
+       {"ALIGNTOP 2 0"},
+       {{-250, -240, 500, 515}, {}},
+       {{-260, -250, 500, 515}, {}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::unique_ptr<FONT> target = MakeFont({c.first.blues, c.first.others});
+    target->mm_space = std::make_unique<MMSPACE>();
+    target->mm_space->master_count = 2;
+    MASTERINFO& second = target->masters.masters[1];
+    std::copy(c.second.blues.begin(), c.second.blues.end(), second.blue_values);
+    std::copy(c.second.others.begin(), c.second.others.end(), second.other_blues);
 
-  // The top zone (505, 15) overlaps (500, 10) and widens it to (500, 20);
-  // (700, 10) and the bottom zone (-300, 10) are new.
-  std::unique_ptr<FONT> source = MakeFont({{-15, 0, 505, 520, 700, 710}, {-250, -240, -310, -300}});
-  std::unique_ptr<GLYPH> g =
-      GlyphWith({"ALIGNTOP 2 0", "ALIGNTOP 3 1", "ALIGNBOTTOM 0 0", "ALIGNBOTTOM 1 2"});
-  TTH_INTERPRETER in;
-  in.SetFont(target.get());
-  in.AdaptProgram(source.get(), g.get());
+    std::unique_ptr<FONT> source = MakeFont(c.source);
+    std::unique_ptr<GLYPH> g = GlyphWith(c.program);
+    TTH_INTERPRETER in;
+    in.SetFont(target.get());
+    in.AdaptProgram(source.get(), g.get());
 
-  EXPECT_EQ(StoredLines(*g),
-            Sorted({"ALIGNTOP 2 0", "ALIGNTOP 3 1", "ALIGNBOTTOM 0 0", "ALIGNBOTTOM 1 2"}));
-  EXPECT_EQ(Blues(*target, 0), (std::vector<int32_t>{-15, 0, 500, 520, 700, 710}));
-  EXPECT_EQ(Others(*target, 0), (std::vector<int32_t>{-250, -240, -310, -300}));
-  EXPECT_EQ(Blues(*target, 1), (std::vector<int32_t>{-20, 0, 500, 520, 700, 710}));
-  EXPECT_EQ(Others(*target, 1), (std::vector<int32_t>{-260, -250, -310, -300}));
+    EXPECT_EQ(StoredLines(*g), Sorted(c.expected));
+    EXPECT_EQ(Blues(*target, 0), c.firstAfter.blues);
+    EXPECT_EQ(Others(*target, 0), c.firstAfter.others);
+    EXPECT_EQ(Blues(*target, 1), c.secondAfter.blues);
+    EXPECT_EQ(Others(*target, 1), c.secondAfter.others);
+  }
 }
 
 // The font keeps its per-size zone corrections by the number across both
@@ -445,6 +493,57 @@ TEST(TthAdapt, ZoneCorrectionsFollowTheirZonesWhenABottomZoneIsAdded) {
   EXPECT_EQ(after.bottom_zones[0], bottoms20[0]);
   after.SetPPM(21);
   EXPECT_EQ(after.top_zones, tops21);
+}
+
+// Corrections whose number names no zone are left over from zones that are
+// gone; appending a zone must neither give them that zone nor let a shifted
+// correction land on their number.
+TEST(TthAdapt, StaleZoneCorrectionsAreDroppedWhenAZoneIsAppended) {
+  using Record = std::tuple<int, int, int>;
+  struct Case {
+    const char* name;
+    FontSpec source;
+    Program program;
+    std::vector<Record> records;  // the target's, before and after
+    std::vector<Record> expected;
+  };
+  // The target: the baseline zone (number 0) and one top zone (number 1).
+  const Case cases[] = {
+      {"a bottom zone appended: top zone 0's correction moves onto a stale number",
+       {{-15, 0}, {-300, -290}},
+       {"ALIGNBOTTOM 0 1"},
+       {{1, 20, 8}, {2, 20, -16}},
+       {{2, 20, 8}}},
+      {"a top zone appended: a stale number would name it",
+       {{-15, 0, 700, 710}},
+       {"ALIGNTOP 2 0"},
+       {{0, 20, -8}, {1, 20, 8}, {2, 21, 16}, {5, 20, 4}},
+       {{0, 20, -8}, {1, 20, 8}}},
+      {"a zone only widened: the stale ones stay",
+       {{-15, 0, 505, 520}},
+       {"ALIGNTOP 2 0"},
+       {{1, 20, 8}, {2, 20, -16}},
+       {{1, 20, 8}, {2, 20, -16}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::unique_ptr<FONT> target = MakeFont({{-15, 0, 500, 515}});
+    for (auto [key, ppm, value] : c.records)
+      target->ttinfo.SetPPMRecord(int16_t(key), int16_t(ppm), int16_t(value));
+    std::unique_ptr<FONT> source = MakeFont(c.source);
+    std::unique_ptr<GLYPH> g = GlyphWith(c.program);
+    TTH_INTERPRETER in;
+    in.SetFont(target.get());
+    in.AdaptProgram(source.get(), g.get());
+    std::vector<Record> records;
+    const EXARRAY<PPMRECORD>& stored = target->ttinfo.ppm_records;
+    for (int32_t i = 0; i < stored.Count(); ++i) {
+      const PPMRECORD& r = stored.data()[i];
+      if (r.first_key >= 0) records.emplace_back(r.first_key, r.second_key, r.value);
+    }
+    std::sort(records.begin(), records.end());
+    EXPECT_EQ(records, c.expected);
+  }
 }
 
 TEST(TthAdapt, NothingChangesWithoutSourceGlyphProgramOrTargetFont) {
