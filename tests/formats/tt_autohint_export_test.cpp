@@ -190,11 +190,10 @@ struct POINT {
   bool on = true;
 };
 
-GLYPH* AddGlyph(FONT& font, const char* name, uint16_t unicode,
-                const std::vector<std::vector<POINT>>& contours, int16_t advance) {
+GLYPH* AddGlyph(FONT& font, const char* name, const std::vector<std::vector<POINT>>& contours,
+                int16_t advance) {
   auto glyph = std::make_unique<GLYPH>(1);
   glyph->SetName(name);
-  glyph->SetUnicode(unicode, 0);
   for (const auto& contour : contours)
     for (size_t i = 0; i < contour.size(); ++i) {
       const uint16_t kind = i == 0 ? nMOVE : contour[i].on ? nLINE : nOFF;
@@ -235,11 +234,11 @@ std::unique_ptr<FONT> ZoneFont() {
   tt.hdmx.clear();
   tt.hdmx_sizes2.clear();
   tt.hinting_compiler_params[1] = 0;  // "Stop zones alignment above this PPM:"
-  AddGlyph(*font, ".notdef", 0, {{{50, 0}, {50, 700}, {450, 700}, {450, 0}}}, 500);
+  AddGlyph(*font, ".notdef", {{{50, 0}, {50, 700}, {450, 700}, {450, 0}}}, 500);
 
   // An "o" of quadratic arcs overshooting both zones, with its two
   // horizontal stems and two vertical stems linked: outer 0..7, inner 8..15.
-  GLYPH* o = AddGlyph(*font, "o", 'o',
+  GLYPH* o = AddGlyph(*font, "o",
                       {{{250, -12},
                         {450, -12, false},
                         {450, 250},
@@ -261,7 +260,7 @@ std::unique_ptr<FONT> ZoneFont() {
 
   // An "x" standing on the baseline and reaching the flat x-height, held by
   // a bottom and a top ghost link.
-  GLYPH* x = AddGlyph(*font, "x", 'x',
+  GLYPH* x = AddGlyph(*font, "x",
                       {{{20, 0},
                         {110, 0},
                         {250, 190},
@@ -304,10 +303,9 @@ class BytecodeFace {
 
   bool Ok() const { return face_ != nullptr; }
 
-  EXTREMES Load(FT_ULong code, int ppm, bool hinted) {
+  EXTREMES Load(FT_UInt index, int ppm, bool hinted) {
     EXTREMES e;
     if (!face_ || FT_Set_Pixel_Sizes(face_, 0, FT_UInt(ppm))) return e;
-    const FT_UInt index = FT_Get_Char_Index(face_, code);
     const FT_Int32 flags = FT_LOAD_NO_BITMAP | FT_LOAD_PEDANTIC |
                            (hinted ? FT_LOAD_NO_AUTOHINT : FT_LOAD_NO_HINTING);
     if (index == 0 || FT_Load_Glyph(face_, index, flags)) return e;
@@ -330,8 +328,10 @@ class BytecodeFace {
 
 TEST(TtAutohintExport, ZoneEdgesLandOnTheZonesPixels) {
   auto font = ZoneFont();
-  const std::vector<uint8_t> bytes = Export(*font, kAutohinted | TT_WRITER::kUnicode, nullptr);
-  for (uint32_t g : {1u, 2u})
+  const std::vector<uint8_t> bytes = Export(*font, kAutohinted, nullptr);
+  // The export keeps the font's order: .notdef, o, x.
+  constexpr FT_UInt kO = 1, kX = 2;
+  for (uint32_t g : {kO, kX})
     EXPECT_FALSE(InstructionsOf(bytes, g).empty()) << "glyph " << g << " has no instructions";
   hintedfont::FontFile file(bytes);
   ASSERT_TRUE(file.Written());
@@ -342,7 +342,7 @@ TEST(TtAutohintExport, ZoneEdgesLandOnTheZonesPixels) {
     BytecodeFace face(file.Path(), version);
     ASSERT_TRUE(face.Ok());
     // Unhinted, the tops fall between pixels: 4.5 and 4.6 at 9 ppm.
-    const EXTREMES plainX = face.Load('x', 9, false), plainO = face.Load('o', 9, false);
+    const EXTREMES plainX = face.Load(kX, 9, false), plainO = face.Load(kO, 9, false);
     ASSERT_TRUE(plainX.ok && plainO.ok);
     EXPECT_NE(plainX.high % 64, 0);
     EXPECT_NE(plainO.high % 64, 0);
@@ -357,7 +357,7 @@ TEST(TtAutohintExport, ZoneEdgesLandOnTheZonesPixels) {
       const int32_t zoneTop = in.top_zones[0].position;
       EXPECT_EQ(zoneTop % 64, 0) << zoneTop;
 
-      const EXTREMES x = face.Load('x', ppm, true), round = face.Load('o', ppm, true);
+      const EXTREMES x = face.Load(kX, ppm, true), round = face.Load(kO, ppm, true);
       ASSERT_TRUE(x.ok && round.ok);
       EXPECT_EQ(round.low, 0) << "the bottom of o";
       EXPECT_EQ(x.low, 0) << "the bottom of x";
