@@ -154,7 +154,10 @@ void BM_TthReferenceAutohinter(benchmark::State& state) {
       break;
     }
   }
+  // Its output is the proof that it hinted the font rather than refused it.
   std::error_code ec;
+  const auto hinted = std::filesystem::file_size(out, ec);
+  state.counters["bytes"] = ec ? 0.0 : double(hinted);
   std::filesystem::remove_all(folder, ec);
   state.counters["fonts/s"] =
       benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
