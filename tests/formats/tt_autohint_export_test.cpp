@@ -172,7 +172,7 @@ TEST(TtAutohintNimbusSans, TheAutohintedExportLoadsInFreeTypeAndPassesTheSanitiz
   for (uint32_t g = 0; g < count; ++g)
     withInstructions += !InstructionsOf(bytes, g).empty();
   EXPECT_GT(count, 200u);
-  EXPECT_GT(withInstructions, count * 8 / 10) << withInstructions << " of " << count;
+  EXPECT_GT(withInstructions, count * 9 / 10) << withInstructions << " of " << count;
 
   hintedfont::FontFile file(bytes);
   ASSERT_TRUE(file.Written());
