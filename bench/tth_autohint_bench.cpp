@@ -86,8 +86,8 @@ void BM_TthAutohintGlyphs(benchmark::State& state) {
       benchmark::DoNotOptimize(in.commands.data());
     }
   }
-  state.counters["glyphs/s"] = benchmark::Counter(double(state.iterations() * glyphs.size()),
-                                                  benchmark::Counter::kIsRate);
+  state.counters["glyphs/s"] =
+      benchmark::Counter(double(state.iterations() * glyphs.size()), benchmark::Counter::kIsRate);
   state.counters["glyphs"] = double(glyphs.size());
   state.counters["commands"] = double(commands);
 }
@@ -141,8 +141,8 @@ void BM_TthReferenceAutohinter(benchmark::State& state) {
     return;
   }
   const std::vector<uint8_t> plain = ExportOnce(font, 0);
-  const std::filesystem::path folder =
-      std::filesystem::temp_directory_path() / ("serivox-autohint-bench-" + std::to_string(getpid()));
+  const std::filesystem::path folder = std::filesystem::temp_directory_path() /
+                                       ("serivox-autohint-bench-" + std::to_string(getpid()));
   std::filesystem::create_directories(folder);
   const std::string in = (folder / "plain.ttf").string(), out = (folder / "hinted.ttf").string();
   std::ofstream(in, std::ios::binary)

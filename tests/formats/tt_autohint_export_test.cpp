@@ -177,8 +177,7 @@ TEST(TtAutohintNimbusSans, TheAutohintedExportLoadsInFreeTypeAndPassesTheSanitiz
   hintedfont::FontFile file(bytes);
   ASSERT_TRUE(file.Written());
   const std::vector<std::string> failures = hintedfont::FreeTypeFailures(file.Path(), 8, 72);
-  EXPECT_TRUE(failures.empty()) << failures.size() << " failures\n"
-                                << hintedfont::Joined(failures);
+  EXPECT_TRUE(failures.empty()) << failures.size() << " failures\n" << hintedfont::Joined(failures);
   EXPECT_EQ(hintedfont::SanitizerProblems(file), "");
 }
 
@@ -306,8 +305,8 @@ class BytecodeFace {
   EXTREMES Load(FT_UInt index, int ppm, bool hinted) {
     EXTREMES e;
     if (!face_ || FT_Set_Pixel_Sizes(face_, 0, FT_UInt(ppm))) return e;
-    const FT_Int32 flags = FT_LOAD_NO_BITMAP | FT_LOAD_PEDANTIC |
-                           (hinted ? FT_LOAD_NO_AUTOHINT : FT_LOAD_NO_HINTING);
+    const FT_Int32 flags =
+        FT_LOAD_NO_BITMAP | FT_LOAD_PEDANTIC | (hinted ? FT_LOAD_NO_AUTOHINT : FT_LOAD_NO_HINTING);
     if (index == 0 || FT_Load_Glyph(face_, index, flags)) return e;
     const FT_Outline& o = face_->glyph->outline;
     if (o.n_points <= 0) return e;
