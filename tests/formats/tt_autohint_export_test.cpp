@@ -274,6 +274,24 @@ std::unique_ptr<FONT> ZoneFont() {
                         {200, 250}}},
                       500);
   AddLinks(*x, {{0, HLINK::kBottomGhost}, {10, HLINK::kTopGhost}}, {});
+
+  // The "o" drawn with cubic arcs (the last side of each contour closes
+  // straight): the export turns it into quadratic arcs, which renumbers the
+  // nodes its links name. Outer nodes 0..3, inner 4..7.
+  auto cubic = std::make_unique<GLYPH>(1);
+  cubic->SetName("o.cubic");
+  for (int inner : {0, 1}) {
+    const int bottom = inner ? 60 : -12, top = inner ? 440 : 512;
+    const int left = inner ? 130 : 50, right = inner ? 370 : 450;
+    fixtures::AddNode(*cubic, nMOVE, {{250, bottom}});
+    fixtures::AddNode(*cubic, nCURVE, {{right, 250}, {360, bottom}, {right, 100}});
+    fixtures::AddNode(*cubic, nCURVE, {{250, top}, {right, 400}, {360, top}});
+    fixtures::AddNode(*cubic, nCURVE, {{left, 250}, {140, top}, {left, 400}});
+  }
+  cubic->SetWidth(0, 500);
+  AddLinks(*cubic, {{0, 4}, {6, 2}}, {});
+  GLYPH* c = cubic.release();
+  font->glyphs.Append(&c, 1);
   return font;
 }
 
@@ -328,9 +346,9 @@ class BytecodeFace {
 TEST(TtAutohintExport, ZoneEdgesLandOnTheZonesPixels) {
   auto font = ZoneFont();
   const std::vector<uint8_t> bytes = Export(*font, kAutohinted, nullptr);
-  // The export keeps the font's order: .notdef, o, x.
-  constexpr FT_UInt kO = 1, kX = 2;
-  for (uint32_t g : {kO, kX})
+  // The export keeps the font's order: .notdef, o, x, o.cubic.
+  constexpr FT_UInt kO = 1, kX = 2, kCubicO = 3;
+  for (uint32_t g : {kO, kX, kCubicO})
     EXPECT_FALSE(InstructionsOf(bytes, g).empty()) << "glyph " << g << " has no instructions";
   hintedfont::FontFile file(bytes);
   ASSERT_TRUE(file.Written());
@@ -357,7 +375,10 @@ TEST(TtAutohintExport, ZoneEdgesLandOnTheZonesPixels) {
       EXPECT_EQ(zoneTop % 64, 0) << zoneTop;
 
       const EXTREMES x = face.Load(kX, ppm, true), round = face.Load(kO, ppm, true);
-      ASSERT_TRUE(x.ok && round.ok);
+      const EXTREMES cubicO = face.Load(kCubicO, ppm, true);
+      ASSERT_TRUE(x.ok && round.ok && cubicO.ok);
+      EXPECT_EQ(cubicO.low, 0) << "the bottom of the cubic o";
+      EXPECT_EQ(cubicO.high, zoneTop) << "the top of the cubic o";
       EXPECT_EQ(round.low, 0) << "the bottom of o";
       EXPECT_EQ(x.low, 0) << "the bottom of x";
       EXPECT_EQ(round.high, zoneTop) << "the top of o";
