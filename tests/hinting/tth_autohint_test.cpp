@@ -337,18 +337,51 @@ TEST(AutohintStems, StemInTheBaselineZone) {
             "AB 0 0\nSLV 0 2 0 -1\nSLV 2 4 -1 0\nSLV 4 5 -1 -1\n");
 }
 
-// A stem between the zones that nothing positions: one double link, and the
-// flat nodes at its edges' heights linked to the nearer edge.
+// A stem between the zones: one double link when nothing positions its
+// edges, a single link from an edge something already positions; the flat
+// nodes at the edges' heights are linked to the nearer edge.
 TEST(AutohintStems, StemBetweenZones) {
+  struct Case {
+    const char* meaning;
+    bool ghost;
+    const char* program;
+  };
+  const Case cases[] = {
+      {"nothing positions the edges", false, "DLV 0 7 0\nSLV 0 2 -1 -1\nSLV 7 4 -1 -1\n"},
+      {"a ghost outside the zones positions the lower edge", true,
+       "AV 0 0\nAV 2 0\nSLV 0 7 0 -1\nSLV 0 3 -1 -1\nSLV 7 4 -1 -1\n"},
+  };
+  for (const Case& c : cases) {
+    GLYPH g;
+    AddContour(g, {{0, 200},
+                   {100, 200},
+                   {200, 200},
+                   {300, 200},
+                   {300, 280},
+                   {200, 280},
+                   {100, 280},
+                   {0, 280}});
+    g.SetWidth(0, 300);
+    if (c.ghost) AddLinks(g, 1, {{0, HLINK::kBottomGhost}});
+    AddLinks(g, 1, {{0, 7}});
+    auto f = ZonedFont();
+    AddStem(f->ttinfo.hstem_data, 80);
+    EXPECT_EQ(Build(g, *f, kPrecision7), c.program) << c.meaning;
+  }
+}
+
+// A bar (0-1) and a crossbar (4-5) starting on its right edge: the bar's
+// double link, the crossbar's left node linked as a flat node at the bar's
+// edge, and the crossbar carried by a single link from the bar's edge.
+TEST(AutohintStems, AnXLinkOnOneEdgeCarriesTheOther) {
   GLYPH g;
-  AddContour(
-      g,
-      {{0, 200}, {100, 200}, {200, 200}, {300, 200}, {300, 280}, {200, 280}, {100, 280}, {0, 280}});
-  g.SetWidth(0, 300);
-  AddLinks(g, 1, {{0, 7}});
+  AddContour(g, {{100, 0}, {180, 0}, {180, 500}, {100, 500}});
+  AddContour(g, {{180, 200}, {400, 200}, {400, 300}, {180, 300}});
+  g.SetWidth(0, 500);
+  AddLinks(g, 2, {{0, 1}, {4, 5}});
   auto f = ZonedFont();
-  AddStem(f->ttinfo.hstem_data, 80);
-  EXPECT_EQ(Build(g, *f, kPrecision7), "DLV 0 7 0\nSLV 0 2 -1 -1\nSLV 7 4 -1 -1\n");
+  EXPECT_EQ(Build(g, *f, kPrecision7 | kTthSidebearingLink),
+            "DLH 0 1 -2\nSLH 1 4 -1 -1\nSLH 1 5 -2 -1\n");
 }
 
 // Two stems of one width ("n"): the right one hangs from the advance width
