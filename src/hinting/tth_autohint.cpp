@@ -986,7 +986,11 @@ void TTH_INTERPRETER::BuildFromLinks(GLYPH* g, uint32_t options) {
   // A composite is hinted on its decomposed outline, whose points the
   // glyph's own node indexes no longer name.
   if (g->components && g->components->Count() > 0) return;
-  // The program's point indexes name this glyph's outline.
-  if (glyph != g) SetGlyph(g);
+  // The program's point indexes name this glyph's outline, and the runs of
+  // the triple-stem step scale it.
+  if (glyph != g) {
+    SetGlyph(g);
+    SetPPM(-1);
+  }
   Autohinter(*this, *g, options).Build();
 }

@@ -165,6 +165,12 @@ TEST(AutohintRound, TypeOneHintsGiveZoneStemsTwoStemsAndDeltas) {
   // A second call starts from an empty program.
   in.BuildFromLinks(&g, options);
   EXPECT_EQ(ProgramText(in), kOProgram);
+  // An interpreter bound to no glyph is bound to this one first.
+  TTH_INTERPRETER unbound(nullptr, f.get());
+  unbound.SetPPM(48);
+  unbound.BuildFromLinks(&g, options);
+  EXPECT_EQ(unbound.glyph, &g);
+  EXPECT_EQ(ProgramText(unbound), kOProgram);
 }
 
 TEST(AutohintRound, WithoutTheDeltasBitNoDelta) {
