@@ -25,6 +25,8 @@ PACKAGES=(
   fonttools opentype-sanitizer
   # Written TrueType fonts are shaped with hb-shape.
   libharfbuzz-bin
+  # The autohinter's benchmark times ttfautohint on the same font as its yardstick.
+  ttfautohint
   # The CFF reader is compared with FreeType on these OpenType fonts, and reads
   # real numbers under a German locale built from the locales package.
   fonts-freefont-otf locales

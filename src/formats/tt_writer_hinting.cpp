@@ -230,8 +230,9 @@ void TT_WRITER::GlyphDeviceMetrics(EXPORT& e, int32_t l, GLYPH* copy, TTGLYPH* r
   in.Init(copy, e.font);
   in.SetPPM(TTH_INTERPRETER::kDefaultPPM);
   if (autohinted) {
-    // The autohinter fills BuildFromLinks; until it does, the program stays
-    // empty and the glyph goes unhinted.
+    // The program comes from the copy's hints and links, at the size bound
+    // above. A copy the autohinter leaves alone (no hints left after the
+    // conversion) keeps the empty program and goes unhinted.
     in.ResetProgram();
     in.BuildFromLinks(copy, uint32_t(e.params.TTHHintingOptions));
     in.NormalizeDeltas();
