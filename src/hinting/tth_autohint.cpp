@@ -40,11 +40,11 @@ constexpr int32_t kTripleTolerance = 51;
 struct NodeData {
   int32_t x = 0;
   int32_t y = 0;
-  bool on = false;        // on-curve
-  int32_t first = 0;      // the first node of its contour
-  int32_t last = 0;       // the last node of its contour
-  int32_t previous = 0;   // the neighbours along the contour, passing over
-  int32_t next = 0;       //   neighbours that lie exactly on the node
+  bool on = false;       // on-curve
+  int32_t first = 0;     // the first node of its contour
+  int32_t last = 0;      // the last node of its contour
+  int32_t previous = 0;  // the neighbours along the contour, passing over
+  int32_t next = 0;      //   neighbours that lie exactly on the node
 };
 
 struct Vec {
@@ -58,9 +58,13 @@ Vec Unit(int64_t dx, int64_t dy) {
   return Vec{double(dx) / length, double(dy) / length};
 }
 
-double Dot(Vec a, Vec b) { return a.x * b.x + a.y * b.y; }
+double Dot(Vec a, Vec b) {
+  return a.x * b.x + a.y * b.y;
+}
 
-int64_t SquaredLength(int64_t dx, int64_t dy) { return dx * dx + dy * dy; }
+int64_t SquaredLength(int64_t dx, int64_t dy) {
+  return dx * dx + dy * dy;
+}
 
 // One horizontal link with what its place in the order depends on.
 struct OrderedLink {
@@ -423,9 +427,9 @@ void Autohinter::GhostLink(int32_t a) {
     if (!On(i) || markY_[size_t(i)] || !Matches(Y(i), Y(a)) || NodeStep(a, i) == 1) continue;
     bool aligned = false;
     for (const auto& c : in_.commands) {
-      const bool counts = c->code == tth::ALIGNV ||
-                          ((c->code == tth::ALIGNTOP || c->code == tth::ALIGNBOTTOM) &&
-                           c->parameters[1] == index);
+      const bool counts =
+          c->code == tth::ALIGNV ||
+          ((c->code == tth::ALIGNTOP || c->code == tth::ALIGNBOTTOM) && c->parameters[1] == index);
       if (!counts) continue;
       const int32_t p = c->parameters[0];
       if (p == i || (IsNode(p) && Neighbours(p, i) && Matches(Y(p), Y(i)))) {
@@ -966,10 +970,10 @@ void Autohinter::Build() {
     else
       RealLink(l.node1, l.node2);
   }
-  RecordAlignedExtremes();    // 4
-  VerticalLinks(hints);       // 5
-  RecordLinkExtremes();       // 6
-  if (options_ & kTthCusps)   // 7
+  RecordAlignedExtremes();   // 4
+  VerticalLinks(hints);      // 5
+  RecordLinkExtremes();      // 6
+  if (options_ & kTthCusps)  // 7
     Cusps();
 }
 
@@ -982,7 +986,11 @@ void TTH_INTERPRETER::BuildFromLinks(GLYPH* g, uint32_t options) {
   // A composite is hinted on its decomposed outline, whose points the
   // glyph's own node indexes no longer name.
   if (g->components && g->components->Count() > 0) return;
-  // The program's point indexes name this glyph's outline.
-  if (glyph != g) SetGlyph(g);
+  // The program's point indexes name this glyph's outline, and the runs of
+  // the triple-stem step scale it.
+  if (glyph != g) {
+    SetGlyph(g);
+    SetPPM(-1);
+  }
   Autohinter(*this, *g, options).Build();
 }

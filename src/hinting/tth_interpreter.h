@@ -236,8 +236,9 @@ class TTH_INTERPRETER : public TTH_BASIC_INTERPRETER {
   // Replaces the program by one built from the glyph's Type 1 hints and
   // links, steered by the hinting options word (tth_autohint_options.h). The
   // program is left untouched when no font is bound, or the glyph has no
-  // hints, no nodes, or components. Leaves the interpreter at the size it
-  // had. The program is not sorted.
+  // hints, no nodes, or components; otherwise binds g when it is not the
+  // bound glyph. Leaves the interpreter at the size it had. The program is
+  // not sorted, except that the triple-stem step runs it sorted.
   void BuildFromLinks(GLYPH* g, uint32_t options);
 
   // ---- adapting a program to another font (tth_adapt.cpp) ----
