@@ -72,19 +72,19 @@ Program Sorted(Program p) {
   return p;
 }
 
-struct FontSpec {
+struct FontValues {
   std::vector<int32_t> blues;
   std::vector<int32_t> others;
   std::vector<TTINFO_STEMRECORD> hstems;
   std::vector<TTINFO_STEMRECORD> vstems;
 };
 
-std::unique_ptr<FONT> MakeFont(const FontSpec& spec) {
+std::unique_ptr<FONT> MakeFont(const FontValues& values) {
   std::unique_ptr<FONT> f = hintfix::MakeFont(1000);
-  hintfix::SetBlues(*f, spec.blues, spec.others);
-  for (const TTINFO_STEMRECORD& r : spec.hstems)
+  hintfix::SetBlues(*f, values.blues, values.others);
+  for (const TTINFO_STEMRECORD& r : values.hstems)
     f->ttinfo.hstem_data.Append(&r, 1);
-  for (const TTINFO_STEMRECORD& r : spec.vstems)
+  for (const TTINFO_STEMRECORD& r : values.vstems)
     f->ttinfo.vstem_data.Append(&r, 1);
   return f;
 }
@@ -209,8 +209,8 @@ TEST(TthAdapt, CompareStemsByWidthAndFirstFourSizes) {
 TEST(TthAdapt, ProgramRetargetedToTheTargetFont) {
   struct Case {
     const char* name;
-    FontSpec target;
-    FontSpec source;
+    FontValues target;
+    FontValues source;
     Program program;  // as stored, in this order
     Program expected;
     std::vector<int32_t> blues;
@@ -219,7 +219,7 @@ TEST(TthAdapt, ProgramRetargetedToTheTargetFont) {
     std::vector<int32_t> vstems;
     std::vector<int32_t> reported;  // commands with an index past the source's lists
   };
-  const FontSpec common = {{-15, 0, 500, 515, 700, 712},
+  const FontValues common = {{-15, 0, 500, 515, 700, 712},
                            {-250, -240},
                            {Stem(80, {13, 19, 25, 31})},
                            {Stem(90, {12, 17, 23, 28})}};
@@ -405,7 +405,7 @@ TEST(TthAdapt, TwoMasterTargetGetsTheNewPairsOnEveryMaster) {
   struct Case {
     const char* name;
     MasterValues first, second;  // the target's, before
-    FontSpec source;
+    FontValues source;
     Program program;
     Program expected;
     MasterValues firstAfter, secondAfter;
@@ -502,7 +502,7 @@ TEST(TthAdapt, StaleZoneCorrectionsAreDroppedWhenAZoneIsAppended) {
   using Record = std::tuple<int, int, int>;
   struct Case {
     const char* name;
-    FontSpec source;
+    FontValues source;
     Program program;
     std::vector<Record> records;  // the target's, before and after
     std::vector<Record> expected;
@@ -547,14 +547,14 @@ TEST(TthAdapt, StaleZoneCorrectionsAreDroppedWhenAZoneIsAppended) {
 }
 
 TEST(TthAdapt, NothingChangesWithoutSourceGlyphProgramOrTargetFont) {
-  const FontSpec spec = {{-15, 0, 500, 515}, {}, {}, {Stem(60)}};
-  const FontSpec other = {{-15, 0, 600, 615}, {}, {}, {Stem(90)}};
+  const FontValues values = {{-15, 0, 500, 515}, {}, {}, {Stem(60)}};
+  const FontValues other = {{-15, 0, 600, 615}, {}, {}, {Stem(90)}};
   const Program program = {"ALIGNTOP 2 0", "SINGLELINKH 0 1 0 0"};
   // 0 no source font, 1 no glyph, 2 a glyph without a program, 3 an
   // interpreter bound to no target font.
   for (int variant = 0; variant < 4; ++variant) {
     SCOPED_TRACE(variant);
-    std::unique_ptr<FONT> target = MakeFont(spec);
+    std::unique_ptr<FONT> target = MakeFont(values);
     std::unique_ptr<FONT> source = MakeFont(other);
     std::unique_ptr<GLYPH> g = GlyphWith(variant == 2 ? Program{} : program);
     const std::vector<uint8_t> stored = g->hintingProgram;
@@ -562,7 +562,7 @@ TEST(TthAdapt, NothingChangesWithoutSourceGlyphProgramOrTargetFont) {
     if (variant != 3) in.SetFont(target.get());
     in.AdaptProgram(variant == 0 ? nullptr : source.get(), variant == 1 ? nullptr : g.get());
     EXPECT_EQ(g->hintingProgram, stored);
-    EXPECT_EQ(Blues(*target), spec.blues);
+    EXPECT_EQ(Blues(*target), values.blues);
     EXPECT_EQ(target->ttinfo.vstem_data.Count(), 1);
   }
 }
@@ -589,15 +589,15 @@ TEST(TthAdapt, RandomFontsAndProgramsStayInsideTheLists) {
     }
   };
   auto font = [&]() {
-    FontSpec spec;
+    FontValues values;
     for (int32_t i = pick(0, 16); i > 0; --i)
-      spec.blues.push_back(value());
+      values.blues.push_back(value());
     for (int32_t i = pick(0, 12); i > 0; --i)
-      spec.others.push_back(value());
-    for (auto* stems : {&spec.hstems, &spec.vstems})
+      values.others.push_back(value());
+    for (auto* stems : {&values.hstems, &values.vstems})
       for (int32_t i = pick(0, 14); i > 0; --i)
         stems->push_back(Stem(int16_t(pick(-5, 300)), {int16_t(pick(0, 3)), int16_t(pick(0, 3))}));
-    std::unique_ptr<FONT> f = MakeFont(spec);
+    std::unique_ptr<FONT> f = MakeFont(values);
     f->info.blue_values_num = std::min(f->info.blue_values_num, 14) + pick(-1, 1);
     return f;
   };
