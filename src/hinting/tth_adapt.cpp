@@ -83,26 +83,6 @@ int32_t* ZoneSlot(MASTERINFO& m, bool top, size_t index) {
   return index < kMaxBottomZones ? &m.other_blues[2 * (index - 1)] : nullptr;
 }
 
-// A master's zones from its own alignment values, read as binding a font
-// reads the first master's (the counts are font-wide).
-void MasterZones(const MASTERINFO& m, int32_t blueCount, int32_t otherCount,
-                 std::vector<TTH_ZONE>* bottoms, std::vector<TTH_ZONE>* tops) {
-  auto width = [](int32_t bottom, int32_t top) { return SaturateToInt32(int64_t(top) - bottom); };
-  const int32_t bluePairs = std::clamp(blueCount, 0, 14) / 2;
-  const int32_t otherPairs = std::clamp(otherCount, 0, 10) / 2;
-  for (int32_t i = 0; i < bluePairs; ++i) {
-    const int32_t bottom = m.blue_values[2 * i], top = m.blue_values[2 * i + 1];
-    if (i == 0)
-      bottoms->push_back(TTH_ZONE{top, width(bottom, top)});
-    else
-      tops->push_back(TTH_ZONE{bottom, width(bottom, top)});
-  }
-  for (int32_t i = 0; i < otherPairs; ++i) {
-    const int32_t bottom = m.other_blues[2 * i], top = m.other_blues[2 * i + 1];
-    bottoms->push_back(TTH_ZONE{top, width(bottom, top)});
-  }
-}
-
 // Writes the zones to a master's alignment values; the values' counts are
 // those of the last call (every master gets the same layout).
 void WriteZones(MASTERINFO& m, const std::vector<TTH_ZONE>& bottoms,
@@ -345,7 +325,7 @@ void TTH_INTERPRETER::AdaptProgram(FONT* sourceFont, GLYPH* g) {
     for (int32_t m = 1; m < masters; ++m) {
       MASTERINFO& master = font->masters.masters[m];
       std::vector<TTH_ZONE> bottoms, tops;
-      MasterZones(master, blueCount, otherCount, &bottoms, &tops);
+      ReadMasterZones(master, blueCount, otherCount, &bottoms, &tops);
       for (bool top : {false, true}) {
         const std::vector<TTH_ZONE>& firsts = top ? base_top_zones : base_bottom_zones;
         const std::vector<bool>& changed = top ? topChanged : bottomChanged;

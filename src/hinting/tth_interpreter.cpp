@@ -130,6 +130,27 @@ void TTH_INTERPRETER::Init(GLYPH* g, FONT* f) {
   SetGlyph(g);
 }
 
+void ReadMasterZones(const MASTERINFO& master, int32_t blueCount, int32_t otherCount,
+                     std::vector<TTH_ZONE>* bottoms, std::vector<TTH_ZONE>* tops) {
+  auto width = [](int32_t bottom, int32_t top) { return SaturateToInt32(int64_t(top) - bottom); };
+  const int32_t bluePairs = std::clamp(blueCount, 0, 14) / 2;
+  const int32_t otherPairs = std::clamp(otherCount, 0, 10) / 2;
+  for (int32_t i = 0; i < bluePairs; ++i) {
+    const int32_t bottom = master.blue_values[2 * i];
+    const int32_t top = master.blue_values[2 * i + 1];
+    // The first pair is the baseline zone, flat at its top.
+    if (i == 0)
+      bottoms->push_back(TTH_ZONE{top, width(bottom, top)});
+    else
+      tops->push_back(TTH_ZONE{bottom, width(bottom, top)});
+  }
+  for (int32_t i = 0; i < otherPairs; ++i) {
+    const int32_t bottom = master.other_blues[2 * i];
+    const int32_t top = master.other_blues[2 * i + 1];
+    bottoms->push_back(TTH_ZONE{top, width(bottom, top)});
+  }
+}
+
 void TTH_INTERPRETER::SetFont(FONT* f) {
   font = f;
   if (!f) {
@@ -144,26 +165,8 @@ void TTH_INTERPRETER::SetFont(FONT* f) {
 
   top_zones.clear();
   bottom_zones.clear();
-  const MASTERINFO& master = f->masters.masters[0];
-  // The counts are counts of values; a count past the array (from a damaged
-  // file) is held to it, and an odd last value has no partner.
-  const int32_t bluePairs = std::clamp(f->info.blue_values_num, 0, 14) / 2;
-  const int32_t otherPairs = std::clamp(f->info.other_blues_num, 0, 10) / 2;
-  auto width = [](int32_t bottom, int32_t top) { return SaturateToInt32(int64_t(top) - bottom); };
-  for (int32_t i = 0; i < bluePairs; ++i) {
-    const int32_t bottom = master.blue_values[2 * i];
-    const int32_t top = master.blue_values[2 * i + 1];
-    // The first pair is the baseline zone, flat at its top.
-    if (i == 0)
-      bottom_zones.push_back(TTH_ZONE{top, width(bottom, top)});
-    else
-      top_zones.push_back(TTH_ZONE{bottom, width(bottom, top)});
-  }
-  for (int32_t i = 0; i < otherPairs; ++i) {
-    const int32_t bottom = master.other_blues[2 * i];
-    const int32_t top = master.other_blues[2 * i + 1];
-    bottom_zones.push_back(TTH_ZONE{top, width(bottom, top)});
-  }
+  ReadMasterZones(f->masters.masters[0], f->info.blue_values_num, f->info.other_blues_num,
+                  &bottom_zones, &top_zones);
 
   hstems.clear();
   vstems.clear();

@@ -22,6 +22,7 @@
 class FONT;
 class GLYPH;
 class IMAGE;
+struct MASTERINFO;
 
 // Saturating conversions for coordinates and products that can leave the
 // 32-bit range (large sizes, large shifts from stored programs).
@@ -96,6 +97,14 @@ struct TTH_ZONE {
   int32_t width = 0;
   bool operator==(const TTH_ZONE&) const = default;
 };
+
+// The alignment zones of a master's values, appended to the lists: the
+// first BlueValues pair is the baseline zone (a bottom zone), the further
+// pairs top zones, every OtherBlues pair a bottom zone. The counts are counts
+// of values; one past its array (from a damaged file) is held to it, and an
+// odd last value has no partner.
+void ReadMasterZones(const MASTERINFO& master, int32_t blueCount, int32_t otherCount,
+                     std::vector<TTH_ZONE>* bottoms, std::vector<TTH_ZONE>* tops);
 
 // A problem of a program: the message id, the command's index and 1 when it
 // belongs to the commands along x.
