@@ -30,6 +30,7 @@
 #include "model/hints.h"
 #include "model/nametable.h"
 #include "model/tth_program.h"
+#include "support/drawn_glyphs.h"
 #include "support/font_fixtures.h"
 #include "support/outline_fixtures.h"
 #include "support/pfb_font.h"
@@ -183,26 +184,7 @@ TEST(TtAutohintNimbusSans, TheAutohintedExportLoadsInFreeTypeAndPassesTheSanitiz
 
 // ---- the hinting itself, judged by FreeType's bytecode interpreter ----
 
-struct POINT {
-  int x;
-  int y;
-  bool on = true;
-};
-
-GLYPH* AddGlyph(FONT& font, const char* name, const std::vector<std::vector<POINT>>& contours,
-                int16_t advance) {
-  auto glyph = std::make_unique<GLYPH>(1);
-  glyph->SetName(name);
-  for (const auto& contour : contours)
-    for (size_t i = 0; i < contour.size(); ++i) {
-      const uint16_t kind = i == 0 ? nMOVE : contour[i].on ? nLINE : nOFF;
-      fixtures::AddNode(*glyph, kind, {{contour[i].x, contour[i].y}});
-    }
-  glyph->SetWidth(0, advance);
-  GLYPH* g = glyph.release();
-  font.glyphs.Append(&g, 1);
-  return g;
-}
+using POINT = fixtures::DRAWN_POINT;
 
 void AddLinks(GLYPH& g, std::vector<HLINK> horizontal, std::vector<HLINK> vertical) {
   if (!g.hints) g.hints = std::make_unique<HINTSET>(1);
@@ -233,46 +215,46 @@ std::unique_ptr<FONT> ZoneFont() {
   tt.hdmx.clear();
   tt.hdmx_sizes2.clear();
   tt.hinting_compiler_params[1] = 0;  // "Stop zones alignment above this PPM:"
-  AddGlyph(*font, ".notdef", {{{50, 0}, {50, 700}, {450, 700}, {450, 0}}}, 500);
+  fixtures::AddDrawnGlyph(*font, ".notdef", {{{50, 0}, {50, 700}, {450, 700}, {450, 0}}}, 500);
 
   // An "o" of quadratic arcs overshooting both zones, with its two
   // horizontal stems and two vertical stems linked: outer 0..7, inner 8..15.
-  GLYPH* o = AddGlyph(*font, "o",
-                      {{{250, -12},
-                        {450, -12, false},
-                        {450, 250},
-                        {450, 512, false},
-                        {250, 512},
-                        {50, 512, false},
-                        {50, 250},
-                        {50, -12, false}},
-                       {{250, 60},
-                        {130, 60, false},
-                        {130, 250},
-                        {130, 440, false},
-                        {250, 440},
-                        {370, 440, false},
-                        {370, 250},
-                        {370, 60, false}}},
-                      500);
+  GLYPH* o = fixtures::AddDrawnGlyph(*font, "o",
+                                     {{{250, -12},
+                                       {450, -12, false},
+                                       {450, 250},
+                                       {450, 512, false},
+                                       {250, 512},
+                                       {50, 512, false},
+                                       {50, 250},
+                                       {50, -12, false}},
+                                      {{250, 60},
+                                       {130, 60, false},
+                                       {130, 250},
+                                       {130, 440, false},
+                                       {250, 440},
+                                       {370, 440, false},
+                                       {370, 250},
+                                       {370, 60, false}}},
+                                     500);
   AddLinks(*o, {{0, 8}, {12, 4}}, {{6, 10}, {14, 2}});
 
   // An "x" standing on the baseline and reaching the flat x-height, held by
   // a bottom and a top ghost link.
-  GLYPH* x = AddGlyph(*font, "x",
-                      {{{20, 0},
-                        {110, 0},
-                        {250, 190},
-                        {390, 0},
-                        {480, 0},
-                        {300, 250},
-                        {480, 500},
-                        {390, 500},
-                        {250, 310},
-                        {110, 500},
-                        {20, 500},
-                        {200, 250}}},
-                      500);
+  GLYPH* x = fixtures::AddDrawnGlyph(*font, "x",
+                                     {{{20, 0},
+                                       {110, 0},
+                                       {250, 190},
+                                       {390, 0},
+                                       {480, 0},
+                                       {300, 250},
+                                       {480, 500},
+                                       {390, 500},
+                                       {250, 310},
+                                       {110, 500},
+                                       {20, 500},
+                                       {200, 250}}},
+                                     500);
   AddLinks(*x, {{0, HLINK::kBottomGhost}, {10, HLINK::kTopGhost}}, {});
 
   // The "o" drawn with cubic arcs (the last side of each contour closes

@@ -15,6 +15,7 @@
 #include "model/font.h"
 #include "model/glyph.h"
 #include "model/tth_program.h"
+#include "support/drawn_glyphs.h"
 #include "support/outline_fixtures.h"
 #include "support/sfnt_bytes.h"
 #include "support/tt_hinted_font.h"
@@ -30,32 +31,11 @@ struct Command {
   std::vector<int32_t> parameters;
 };
 
-struct POINT {
-  int x;
-  int y;
-  bool on = true;
-};
-
-// A glyph of one master from its contours (the first point of each starts
-// it), with its advance.
-GLYPH* AddGlyph(FONT& font, const char* name, const std::vector<std::vector<POINT>>& contours,
-                int16_t advance) {
-  auto glyph = std::make_unique<GLYPH>(1);
-  glyph->SetName(name);
-  for (const auto& contour : contours)
-    for (size_t i = 0; i < contour.size(); ++i) {
-      const uint16_t kind = i == 0 ? nMOVE : contour[i].on ? nLINE : nOFF;
-      fixtures::AddNode(*glyph, kind, {{contour[i].x, contour[i].y}});
-    }
-  glyph->SetWidth(0, advance);
-  GLYPH* g = glyph.release();
-  font.glyphs.Append(&g, 1);
-  return g;
-}
+using POINT = fixtures::DRAWN_POINT;
 
 // A rectangle: points 0..3; the origin is point 4 and the advance point 5.
 GLYPH* AddBox(FONT& font, const char* name, int x0, int y0, int x1, int y1, int16_t advance) {
-  return AddGlyph(font, name, {{{x0, y0}, {x0, y1}, {x1, y1}, {x1, y0}}}, advance);
+  return fixtures::AddDrawnGlyph(font, name, {{{x0, y0}, {x0, y1}, {x1, y1}, {x1, y0}}}, advance);
 }
 
 // The program made with the hinting commands and stored as the hinting
@@ -542,11 +522,11 @@ TEST(TtWriterHintingClients, HintedExportLoadsInFreeTypeAndPassesTheSanitizer) {
     }
 
     // Two stems and a bar: points 0..11, origin 12, advance 13.
-    GLYPH* h = AddGlyph(*font, "H",
-                        {{{60, 0}, {60, 700}, {145, 700}, {145, 0}},
-                         {{355, 0}, {355, 700}, {440, 700}, {440, 0}},
-                         {{145, 320}, {145, 390}, {355, 390}, {355, 320}}},
-                        500);
+    GLYPH* h = fixtures::AddDrawnGlyph(*font, "H",
+                                       {{{60, 0}, {60, 700}, {145, 700}, {145, 0}},
+                                        {{355, 0}, {355, 700}, {440, 700}, {440, 0}},
+                                        {{145, 320}, {145, 390}, {355, 390}, {355, 320}}},
+                                       500);
     SetProgram(h, font.get(),
                {{ALIGNBOTTOM, {0, 0}},
                 {ALIGNTOP, {1, 0}},
@@ -566,24 +546,24 @@ TEST(TtWriterHintingClients, HintedExportLoadsInFreeTypeAndPassesTheSanitizer) {
                 {FINALDELTAV, {6, -8, 20, 20}}});
     // A round shape of quadratic arcs with a counter: points 0..15, origin
     // 16, advance 17.
-    GLYPH* o = AddGlyph(*font, "o",
-                        {{{250, -12},
-                          {450, -12, false},
-                          {450, 250},
-                          {450, 512, false},
-                          {250, 512},
-                          {50, 512, false},
-                          {50, 250},
-                          {50, -12, false}},
-                         {{250, 60},
-                          {130, 60, false},
-                          {130, 250},
-                          {130, 440, false},
-                          {250, 440},
-                          {370, 440, false},
-                          {370, 250},
-                          {370, 60, false}}},
-                        500);
+    GLYPH* o = fixtures::AddDrawnGlyph(*font, "o",
+                                       {{{250, -12},
+                                         {450, -12, false},
+                                         {450, 250},
+                                         {450, 512, false},
+                                         {250, 512},
+                                         {50, 512, false},
+                                         {50, 250},
+                                         {50, -12, false}},
+                                        {{250, 60},
+                                         {130, 60, false},
+                                         {130, 250},
+                                         {130, 440, false},
+                                         {250, 440},
+                                         {370, 440, false},
+                                         {370, 250},
+                                         {370, 60, false}}},
+                                       500);
     SetProgram(o, font.get(),
                {{ALIGNBOTTOM, {0, 0}},
                 {ALIGNTOP, {4, 0}},

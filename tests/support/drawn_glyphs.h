@@ -1,0 +1,38 @@
+// Glyphs drawn in a test from their contour points.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "model/font.h"
+#include "model/glyph.h"
+#include "support/outline_fixtures.h"
+
+namespace fixtures {
+
+struct DRAWN_POINT {
+  int x;
+  int y;
+  bool on = true;
+};
+
+// A glyph of one master from its contours (the first point of each starts
+// it), with its advance, appended to the font.
+inline GLYPH* AddDrawnGlyph(FONT& font, const char* name,
+                            const std::vector<std::vector<DRAWN_POINT>>& contours,
+                            int16_t advance) {
+  auto glyph = std::make_unique<GLYPH>(1);
+  glyph->SetName(name);
+  for (const auto& contour : contours)
+    for (size_t i = 0; i < contour.size(); ++i) {
+      const uint16_t kind = i == 0 ? nMOVE : contour[i].on ? nLINE : nOFF;
+      AddNode(*glyph, kind, {{contour[i].x, contour[i].y}});
+    }
+  glyph->SetWidth(0, advance);
+  GLYPH* g = glyph.release();
+  font.glyphs.Append(&g, 1);
+  return g;
+}
+
+}  // namespace fixtures
