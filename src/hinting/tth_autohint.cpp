@@ -134,6 +134,7 @@ class Autohinter {
   void EdgeLinksY(int32_t a, int32_t b);
   void RecordAlignedExtremes();
   void VerticalLinks(const HINTSET& hints);
+  bool SeparateStems(const Stem* stems, size_t count) const;
   void TripleStems(const Stem* stems);
   void TwoStems(const Stem* stems);
   void GeneralVerticalLinks(const std::vector<HLINK>& links);
@@ -683,6 +684,10 @@ void Autohinter::VerticalLinks(const HINTSET& hints) {
     }
     std::stable_sort(stems, stems + links.size(),
                      [&](const Stem& s, const Stem& t) { return X(s.left) < X(t.left); });
+    if (!SeparateStems(stems, links.size())) {
+      GeneralVerticalLinks(links);
+      return;
+    }
 
     if (links.size() == 3 && (options_ & kTthTripleStems) &&
         (glyph_.flags & GLYPH::kVerticalHintsUsed) && stems[0].width == stems[2].width) {
@@ -705,6 +710,23 @@ void Autohinter::VerticalLinks(const HINTSET& hints) {
     }
   }
   GeneralVerticalLinks(links);
+}
+
+// The two- and three-stem treatments position each edge once: stems that
+// repeat, share a node or overlap along x would link points to themselves or
+// position one twice.
+bool Autohinter::SeparateStems(const Stem* stems, size_t count) const {
+  std::vector<int32_t> nodes;
+  for (size_t k = 0; k < count; ++k) {
+    nodes.push_back(stems[k].left);
+    nodes.push_back(stems[k].right);
+    for (size_t j = 0; j < k; ++j)
+      if (IntervalsOverlap(X(stems[j].left), X(stems[j].right), X(stems[k].left),
+                           X(stems[k].right)))
+        return false;
+  }
+  std::sort(nodes.begin(), nodes.end());
+  return std::adjacent_find(nodes.begin(), nodes.end()) == nodes.end();
 }
 
 void Autohinter::TripleStems(const Stem* stems) {
