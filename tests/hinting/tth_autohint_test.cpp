@@ -563,6 +563,53 @@ TEST(AutohintStems, RepeatedOrSharedStemsTakeTheGeneralPath) {
   }
 }
 
+// A long run of nodes on the baseline: a ghost link aligns every other node,
+// each node between two aligned ones being covered by its neighbours. Links
+// that repeat, or start from other nodes of the run, find every node covered
+// and add nothing; the covering tests look only at a node and its neighbours,
+// so many links on a long outline stay cheap.
+TEST(AutohintGhosts, ManyGhostsOnALongRunAddNothingMore) {
+  constexpr int32_t kRun = 2000;
+  auto build = [&](const std::vector<int32_t>& ghostNodes) {
+    GLYPH g;
+    for (int32_t i = 0; i < kRun; ++i)
+      AddNode(g, i == 0 ? nMOVE : nLINE, {{i, 0}});
+    AddNode(g, nLINE, {{kRun / 2, 500}});
+    g.SetWidth(0, kRun);
+    g.hints = std::make_unique<HINTSET>(1);
+    g.hints->hlinks = std::make_unique<EXARRAY<HLINK>>();
+    for (int32_t node : ghostNodes) {
+      const HLINK l(node, HLINK::kBottomGhost);
+      g.hints->hlinks->Append(&l, 1);
+    }
+    auto f = ZonedFont();
+    return Build(g, *f, kPrecision7);
+  };
+  std::string expected;
+  for (int32_t i = 0; i < kRun; i += 2)
+    expected += "AB " + std::to_string(i) + " 0\n";
+  EXPECT_EQ(build({0}), expected);
+  EXPECT_EQ(build(std::vector<int32_t>(400, 0)), expected) << "one link 400 times";
+  std::vector<int32_t> spread;
+  for (int32_t node = 0; node < 400; node += 2)
+    spread.push_back(node);
+  EXPECT_EQ(build(spread), expected) << "200 links from nodes 0, 2, ..., 398";
+}
+
+// A node aligned through its neighbour moves the height the stem's later
+// lower nodes must match: node 1 (y -1) is covered by node 0 (y -8, aligned
+// by the ghost), and from then on the lower edge is node 0's height, which
+// node 3 (y 5) and node 5 (y 0) are too far from.
+TEST(AutohintStems, ANeighbourAlignedFirstMovesTheLowerEdge) {
+  GLYPH g;
+  AddContour(
+      g, {{0, -8}, {50, -1}, {100, 100}, {150, 5}, {200, 100}, {250, 0}, {300, 100}, {350, 200}});
+  g.SetWidth(0, 400);
+  AddLinks(g, 1, {{0, HLINK::kBottomGhost}, {5, 6}});
+  auto f = ZonedFont();
+  EXPECT_EQ(Build(g, *f, kPrecision7), "AB 0 0\n");
+}
+
 // A narrow bar (4-5) inside a wide one (0-1): with bit 12 the wide bar gets
 // the double link and the narrow one is interpolated between its edges.
 TEST(AutohintStems, DoubleLinkInsideAWiderLink) {
