@@ -17,6 +17,7 @@
 #include <initializer_list>
 #include <map>
 #include <memory>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -537,10 +538,16 @@ std::vector<HLINK> Autohinter::SortedHorizontalLinks(const HINTSET& hints) const
     }
     return a.distance > b.distance;
   });
+  // A ghost link repeated finds every node at its height aligned or covered
+  // by the first and adds nothing, so repeats are dropped. Only after the
+  // sort: which order the comparisons give the stems depends on every link
+  // sorted. (A repeated stem is kept: it may link nodes the first one
+  // covered through the chain of its own links.)
+  std::set<std::pair<int32_t, int32_t>> ghosts;
   std::vector<HLINK> out;
   out.reserve(links.size());
   for (const OrderedLink& o : links)
-    out.push_back(o.link);
+    if (!o.ghost || ghosts.insert({o.link.node1, o.link.node2}).second) out.push_back(o.link);
   return out;
 }
 
