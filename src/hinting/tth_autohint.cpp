@@ -15,7 +15,9 @@
 #include <cstdint>
 #include <cstdlib>
 #include <initializer_list>
+#include <map>
 #include <memory>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -77,6 +79,25 @@ struct OrderedLink {
   int64_t distance = 0;  // of the lower edge (a ghost's node) from the centre's y
 };
 
+// What the program holds about one point, kept up to date as commands are
+// added, so that the covering tests look at a node and its neighbours rather
+// than at the whole program.
+struct PointCommands {
+  struct Align {
+    uint16_t code = 0;  // ALIGNTOP or ALIGNBOTTOM
+    int32_t zone = 0;
+    size_t order = 0;  // its place in the program, which only grows while zones are aligned
+  };
+  std::vector<Align> aligns;
+  bool alignV = false;
+  std::vector<int32_t> linkedFromV;  // references of the SINGLELINKV to it
+  std::vector<int32_t> linksToV;     // points it links to along y
+  std::vector<int32_t> linkedFromH;
+  std::vector<int32_t> linksToH;
+  int32_t doubleV = 0;  // double links it is a point of
+  int32_t doubleH = 0;
+};
+
 // A vertical link taken as a stem.
 struct Stem {
   int32_t left = 0;
@@ -113,6 +134,23 @@ class Autohinter {
   int DoubleLinkTouch(const TTH_COMMAND& c, int32_t node, int32_t coordinate,
                       int64_t tolerance) const;
   bool AnyDoubleLinkTouches(uint16_t code, int32_t node, int32_t coordinate) const;
+  // The node and its contour neighbours (node step at most 1); the node first.
+  int NearNodes(int32_t node, int32_t* out) const;
+  PointCommands* Index(int32_t p) {
+    return p >= 0 && size_t(p) < index_.size() ? &index_[size_t(p)] : nullptr;
+  }
+  const PointCommands* Index(int32_t p) const {
+    return p >= 0 && size_t(p) < index_.size() ? &index_[size_t(p)] : nullptr;
+  }
+  // Enters a command added to the program (sign 1) or takes out one leaving
+  // it (-1; only a double link is ever taken out again).
+  void IndexCommand(const TTH_COMMAND& c, int sign);
+  // Whether node i, or a neighbour at its height, is aligned by a command of
+  // one of the kinds, with the given zone index for ALIGNTOP/ALIGNBOTTOM.
+  bool AlignedNear(int32_t i, bool top, bool bottom, bool anyV, int32_t index) const;
+  // Of node i and its neighbours at its height, the one whose alignment to
+  // the zone comes first in the program; -1 when none is aligned to it.
+  int32_t FirstAlignedNear(int32_t i, uint16_t code, int32_t zone) const;
 
   // ---- program ----
   TTH_COMMAND* Add(uint16_t code, std::initializer_list<int32_t> parameters);
@@ -131,9 +169,13 @@ class Autohinter {
   void TopZoneStem(int32_t a, int32_t b, int32_t zone, int32_t stem);
   void FreeStem(int32_t a, int32_t b, int32_t stem);
   bool CoveredAlongY(int32_t i, int32_t from) const;
+  // Whether a SINGLELINKV positions node i, or links a neighbour at its
+  // height from the reference or (when not negative) from previous.
+  bool LinkedNear(int32_t i, int32_t reference, int32_t previous) const;
   void EdgeLinksY(int32_t a, int32_t b);
   void RecordAlignedExtremes();
   void VerticalLinks(const HINTSET& hints);
+  bool SeparateStems(const Stem* stems, size_t count) const;
   void TripleStems(const Stem* stems);
   void TwoStems(const Stem* stems);
   void GeneralVerticalLinks(const std::vector<HLINK>& links);
@@ -159,6 +201,9 @@ class Autohinter {
   int32_t highest_ = -1;
   int32_t leftmost_ = -1;  // linked points of step 6
   int32_t rightmost_ = -1;
+  std::vector<PointCommands> index_;  // one per node and extra point
+  // The nodes aligned to each zone, in program order.
+  std::map<std::pair<uint16_t, int32_t>, std::vector<int32_t>> zoneNodes_;
 };
 
 int32_t Autohinter::X(int32_t p) const {
@@ -308,8 +353,97 @@ int Autohinter::DoubleLinkTouch(const TTH_COMMAND& c, int32_t node, int32_t coor
 }
 
 bool Autohinter::AnyDoubleLinkTouches(uint16_t code, int32_t node, int32_t coordinate) const {
-  for (const auto& c : in_.commands)
-    if (c->code == code && DoubleLinkTouch(*c, node, coordinate, tolerance_)) return true;
+  const bool alongX = code == tth::DOUBLELINKH;
+  int32_t near[5];
+  const int count = NearNodes(node, near);
+  for (int k = 0; k < count; ++k) {
+    const PointCommands* pc = Index(near[k]);
+    if (!pc || (alongX ? pc->doubleH : pc->doubleV) == 0) continue;
+    if (std::llabs(int64_t(C(near[k], alongX)) - coordinate) <= tolerance_) return true;
+  }
+  return false;
+}
+
+int Autohinter::NearNodes(int32_t node, int32_t* out) const {
+  int count = 0;
+  out[count++] = node;
+  if (!IsNode(node)) return count;
+  const NodeData& d = nodes_[size_t(node)];
+  for (int32_t q : {node - 1, node + 1, d.first, d.last}) {
+    if (!IsNode(q) || NodeStep(q, node) != 1) continue;
+    bool seen = false;
+    for (int k = 0; k < count; ++k)
+      seen = seen || out[k] == q;
+    if (!seen) out[count++] = q;
+  }
+  return count;
+}
+
+void Autohinter::IndexCommand(const TTH_COMMAND& c, int sign) {
+  const int32_t p0 = c.parameters[0], p1 = c.parameters[1];
+  PointCommands* a = Index(p0);
+  PointCommands* b = Index(p1);
+  switch (c.code) {
+    case tth::ALIGNTOP:
+    case tth::ALIGNBOTTOM:
+      if (a) a->aligns.push_back({c.code, p1, in_.commands.size()});
+      zoneNodes_[{c.code, p1}].push_back(p0);
+      break;
+    case tth::ALIGNV:
+      if (a) a->alignV = true;
+      break;
+    case tth::SINGLELINKV:
+      if (a) a->linksToV.push_back(p1);
+      if (b) b->linkedFromV.push_back(p0);
+      break;
+    case tth::SINGLELINKH:
+      if (a) a->linksToH.push_back(p1);
+      if (b) b->linkedFromH.push_back(p0);
+      break;
+    case tth::DOUBLELINKV:
+      if (a) a->doubleV += sign;
+      if (b) b->doubleV += sign;
+      break;
+    case tth::DOUBLELINKH:
+      if (a) a->doubleH += sign;
+      if (b) b->doubleH += sign;
+      break;
+    default:
+      break;
+  }
+}
+
+int32_t Autohinter::FirstAlignedNear(int32_t i, uint16_t code, int32_t zone) const {
+  int32_t near[5];
+  const int count = NearNodes(i, near);
+  int32_t first = -1;
+  size_t firstOrder = 0;
+  for (int k = 0; k < count; ++k) {
+    const int32_t p = near[k];
+    const PointCommands* pc = Index(p);
+    if (!pc || (k > 0 && !Matches(Y(p), Y(i)))) continue;
+    for (const PointCommands::Align& align : pc->aligns)
+      if (align.code == code && align.zone == zone && (first < 0 || align.order < firstOrder)) {
+        first = p;
+        firstOrder = align.order;
+      }
+  }
+  return first;
+}
+
+bool Autohinter::AlignedNear(int32_t i, bool top, bool bottom, bool anyV, int32_t index) const {
+  int32_t near[5];
+  const int count = NearNodes(i, near);
+  for (int k = 0; k < count; ++k) {
+    const int32_t p = near[k];
+    const PointCommands* pc = Index(p);
+    if (!pc || (k > 0 && !Matches(Y(p), Y(i)))) continue;
+    if (anyV && pc->alignV) return true;
+    for (const PointCommands::Align& align : pc->aligns)
+      if (align.zone == index &&
+          ((top && align.code == tth::ALIGNTOP) || (bottom && align.code == tth::ALIGNBOTTOM)))
+        return true;
+  }
   return false;
 }
 
@@ -319,6 +453,7 @@ TTH_COMMAND* Autohinter::Add(uint16_t code, std::initializer_list<int32_t> param
   int k = 0;
   for (int32_t v : parameters)
     if (k < TTH_COMMAND::kMaxParameters) c->parameters[k++] = v;
+  IndexCommand(*c, 1);  // its place: the program's size before it
   in_.commands.push_back(std::move(c));
   return in_.commands.back().get();
 }
@@ -403,10 +538,16 @@ std::vector<HLINK> Autohinter::SortedHorizontalLinks(const HINTSET& hints) const
     }
     return a.distance > b.distance;
   });
+  // A ghost link repeated finds every node at its height aligned or covered
+  // by the first and adds nothing, so repeats are dropped. Only after the
+  // sort: which order the comparisons give the stems depends on every link
+  // sorted. (A repeated stem is kept: it may link nodes the first one
+  // covered through the chain of its own links.)
+  std::set<std::pair<int32_t, int32_t>> ghosts;
   std::vector<HLINK> out;
   out.reserve(links.size());
   for (const OrderedLink& o : links)
-    out.push_back(o.link);
+    if (!o.ghost || ghosts.insert({o.link.node1, o.link.node2}).second) out.push_back(o.link);
   return out;
 }
 
@@ -425,19 +566,7 @@ void Autohinter::GhostLink(int32_t a) {
   }
   for (int32_t i = 0; i < n_; ++i) {
     if (!On(i) || markY_[size_t(i)] || !Matches(Y(i), Y(a)) || NodeStep(a, i) == 1) continue;
-    bool aligned = false;
-    for (const auto& c : in_.commands) {
-      const bool counts =
-          c->code == tth::ALIGNV ||
-          ((c->code == tth::ALIGNTOP || c->code == tth::ALIGNBOTTOM) && c->parameters[1] == index);
-      if (!counts) continue;
-      const int32_t p = c->parameters[0];
-      if (p == i || (IsNode(p) && Neighbours(p, i) && Matches(Y(p), Y(i)))) {
-        aligned = true;
-        break;
-      }
-    }
-    if (aligned) continue;
+    if (AlignedNear(i, true, true, true, index)) continue;
     Add(code, {i, code == tth::ALIGNV ? 0 : index});
     markY_[size_t(i)] = 1;
   }
@@ -462,21 +591,11 @@ void Autohinter::RealLink(int32_t a, int32_t b) {
 void Autohinter::BottomZoneStem(int32_t a, int32_t b, int32_t zone, int32_t stem) {
   for (int32_t i = 0; i < n_; ++i) {
     if (!On(i) || markY_[size_t(i)] || !Matches(Y(i), Y(a))) continue;
-    bool aligned = false;
-    for (const auto& c : in_.commands) {
-      if (c->code != tth::ALIGNBOTTOM || c->parameters[1] != zone) continue;
-      const int32_t p = c->parameters[0];
-      if (p == i) {
-        aligned = true;
-        break;
-      }
-      if (IsNode(p) && Neighbours(p, i) && Matches(Y(p), Y(i))) {
-        a = p;
-        aligned = true;
-        break;
-      }
+    // A neighbour aligned first becomes the edge the later nodes must match.
+    if (const int32_t p = FirstAlignedNear(i, tth::ALIGNBOTTOM, zone); p >= 0) {
+      if (p != i) a = p;
+      continue;
     }
-    if (aligned) continue;
     Add(tth::ALIGNBOTTOM, {i, zone});
     markY_[size_t(i)] = 1;
   }
@@ -485,27 +604,16 @@ void Autohinter::BottomZoneStem(int32_t a, int32_t b, int32_t zone, int32_t stem
   for (int32_t i = 0; i < n_; ++i) {
     if (markY_[size_t(i)] || !Matches(Y(i), Y(b)) || !FlatSegment(i, false)) continue;
     int64_t best = -1;
-    for (const auto& c : in_.commands) {
-      if (c->code != tth::ALIGNBOTTOM || c->parameters[1] != zone || !IsNode(c->parameters[0]))
-        continue;
-      const int64_t d = std::llabs(int64_t(X(c->parameters[0])) - X(i));
+    for (const int32_t p : zoneNodes_[{tth::ALIGNBOTTOM, zone}]) {
+      if (!IsNode(p)) continue;
+      const int64_t d = std::llabs(int64_t(X(p)) - X(i));
       if (best < 0 || d < best) {
         best = d;
-        a = c->parameters[0];
+        a = p;
       }
     }
     if (AnyDoubleLinkTouches(tth::DOUBLELINKV, i, Y(i))) continue;
-    bool covered = false;
-    for (const auto& c : in_.commands) {
-      if (c->code != tth::SINGLELINKV) continue;
-      const int32_t r = c->parameters[0], l = c->parameters[1];
-      if (l == i || ((r == a || (previous >= 0 && r == previous)) && IsNode(l) &&
-                     Neighbours(l, i) && Matches(Y(l), Y(i)))) {
-        covered = true;
-        break;
-      }
-    }
-    if (covered) continue;
+    if (LinkedNear(i, a, previous)) continue;
     if (previous < 0)
       Add(tth::SINGLELINKV, {a, i, stem, -1});
     else
@@ -522,21 +630,10 @@ void Autohinter::TopZoneStem(int32_t a, int32_t b, int32_t zone, int32_t stem) {
   const int32_t index = zone - bottomZones_;
   for (int32_t i = 0; i < n_; ++i) {
     if (!On(i) || markY_[size_t(i)] || !Matches(Y(i), Y(b))) continue;
-    bool aligned = false;
-    for (const auto& c : in_.commands) {
-      if (c->code != tth::ALIGNTOP || c->parameters[1] != index) continue;
-      const int32_t p = c->parameters[0];
-      if (p == i) {
-        aligned = true;
-        break;
-      }
-      if (IsNode(p) && Neighbours(p, i) && Matches(Y(p), Y(i))) {
-        b = p;
-        aligned = true;
-        break;
-      }
+    if (const int32_t p = FirstAlignedNear(i, tth::ALIGNTOP, index); p >= 0) {
+      if (p != i) b = p;
+      continue;
     }
-    if (aligned) continue;
     Add(tth::ALIGNTOP, {i, index});
     markY_[size_t(i)] = 1;
   }
@@ -545,27 +642,16 @@ void Autohinter::TopZoneStem(int32_t a, int32_t b, int32_t zone, int32_t stem) {
   for (int32_t i = 0; i < n_; ++i) {
     if (markY_[size_t(i)] || !Matches(Y(i), Y(a)) || !FlatSegment(i, false)) continue;
     int64_t best = -1;
-    for (const auto& c : in_.commands) {
-      if (c->code != tth::ALIGNTOP || c->parameters[1] != index || !IsNode(c->parameters[0]))
-        continue;
-      const int64_t d = std::llabs(int64_t(X(c->parameters[0])) - X(i));
+    for (const int32_t p : zoneNodes_[{tth::ALIGNTOP, index}]) {
+      if (!IsNode(p)) continue;
+      const int64_t d = std::llabs(int64_t(X(p)) - X(i));
       if (best < 0 || d < best) {
         best = d;
-        b = c->parameters[0];
+        b = p;
       }
     }
     if (AnyDoubleLinkTouches(tth::DOUBLELINKV, i, Y(i))) continue;
-    bool covered = false;
-    for (const auto& c : in_.commands) {
-      if (c->code != tth::SINGLELINKV) continue;
-      const int32_t r = c->parameters[0], l = c->parameters[1];
-      if (l == i || ((r == b || (previous >= 0 && r == previous)) && IsNode(l) &&
-                     Neighbours(l, i) && Matches(Y(l), Y(i)))) {
-        covered = true;
-        break;
-      }
-    }
-    if (covered) continue;
+    if (LinkedNear(i, b, previous)) continue;
     if (previous < 0)
       Add(tth::SINGLELINKV, {b, i, stem, -1});
     else
@@ -625,15 +711,28 @@ void Autohinter::FreeStem(int32_t a, int32_t b, int32_t stem) {
   EdgeLinksY(a, b);
 }
 
-bool Autohinter::CoveredAlongY(int32_t i, int32_t from) const {
-  if (AnyDoubleLinkTouches(tth::DOUBLELINKV, i, Y(i))) return true;
-  for (const auto& c : in_.commands) {
-    if (c->code != tth::SINGLELINKV) continue;
-    const int32_t r = c->parameters[0], l = c->parameters[1];
-    if (l == i || (r == i && l == from)) return true;
-    if (r == from && IsNode(l) && Neighbours(l, i) && Matches(Y(l), Y(i))) return true;
+bool Autohinter::LinkedNear(int32_t i, int32_t reference, int32_t previous) const {
+  const PointCommands* pc = Index(i);
+  if (pc && !pc->linkedFromV.empty()) return true;
+  int32_t near[5];
+  const int count = NearNodes(i, near);
+  for (int k = 1; k < count; ++k) {
+    const PointCommands* q = Index(near[k]);
+    if (!q || !Matches(Y(near[k]), Y(i))) continue;
+    for (const int32_t r : q->linkedFromV)
+      if (r == reference || (previous >= 0 && r == previous)) return true;
   }
   return false;
+}
+
+bool Autohinter::CoveredAlongY(int32_t i, int32_t from) const {
+  if (AnyDoubleLinkTouches(tth::DOUBLELINKV, i, Y(i))) return true;
+  const PointCommands* pc = Index(i);
+  if (!pc) return false;
+  if (!pc->linkedFromV.empty()) return true;
+  for (const int32_t l : pc->linksToV)
+    if (l == from) return true;
+  return LinkedNear(i, from, -1);
 }
 
 // Other flat nodes at the height of a stem's edges follow that edge.
@@ -683,6 +782,10 @@ void Autohinter::VerticalLinks(const HINTSET& hints) {
     }
     std::stable_sort(stems, stems + links.size(),
                      [&](const Stem& s, const Stem& t) { return X(s.left) < X(t.left); });
+    if (!SeparateStems(stems, links.size())) {
+      GeneralVerticalLinks(links);
+      return;
+    }
 
     if (links.size() == 3 && (options_ & kTthTripleStems) &&
         (glyph_.flags & GLYPH::kVerticalHintsUsed) && stems[0].width == stems[2].width) {
@@ -705,6 +808,23 @@ void Autohinter::VerticalLinks(const HINTSET& hints) {
     }
   }
   GeneralVerticalLinks(links);
+}
+
+// The two- and three-stem treatments position each edge once: stems that
+// repeat, share a node or overlap along x would link points to themselves or
+// position one twice.
+bool Autohinter::SeparateStems(const Stem* stems, size_t count) const {
+  std::vector<int32_t> nodes;
+  for (size_t k = 0; k < count; ++k) {
+    nodes.push_back(stems[k].left);
+    nodes.push_back(stems[k].right);
+    for (size_t j = 0; j < k; ++j)
+      if (IntervalsOverlap(X(stems[j].left), X(stems[j].right), X(stems[k].left),
+                           X(stems[k].right)))
+        return false;
+  }
+  std::sort(nodes.begin(), nodes.end());
+  return std::adjacent_find(nodes.begin(), nodes.end()) == nodes.end();
 }
 
 void Autohinter::TripleStems(const Stem* stems) {
@@ -827,6 +947,7 @@ void Autohinter::GeneralVerticalLinks(const std::vector<HLINK>& links) {
         if (lo < X(c) && X(c) < hi && lo < X(d) && X(d) < hi) {
           // The old double link lies inside this one: it becomes a single
           // link interpolated between this link's edges.
+          IndexCommand(old, -1);
           in_.commands.erase(in_.commands.begin() + overlapping);
           Add(tth::DOUBLELINKH, {a, b, stem});
           Add(tth::INTERPOLATEH, {c, a, b, 0});
@@ -861,16 +982,20 @@ void Autohinter::GeneralVerticalLinks(const std::vector<HLINK>& links) {
 
 bool Autohinter::CoveredAlongX(int32_t i, int32_t from, bool simple) const {
   if (AnyDoubleLinkTouches(tth::DOUBLELINKH, i, X(i))) return true;
-  for (const auto& c : in_.commands) {
-    if (c->code != tth::SINGLELINKH) continue;
-    const int32_t r = c->parameters[0], l = c->parameters[1];
-    if (l == i) return true;
-    if (simple) {
-      if (IsNode(l) && Neighbours(l, i) && Matches(X(l), X(i))) return true;
-    } else {
-      if (r == i && l == from) return true;
-      if (r == from && IsNode(l) && Neighbours(l, i) && Matches(X(l), X(i))) return true;
-    }
+  const PointCommands* pc = Index(i);
+  if (!pc) return false;
+  if (!pc->linkedFromH.empty()) return true;
+  if (!simple)
+    for (const int32_t l : pc->linksToH)
+      if (l == from) return true;
+  int32_t near[5];
+  const int count = NearNodes(i, near);
+  for (int k = 1; k < count; ++k) {
+    const PointCommands* q = Index(near[k]);
+    if (!q || q->linkedFromH.empty() || !Matches(X(near[k]), X(i))) continue;
+    if (simple) return true;
+    for (const int32_t r : q->linkedFromH)
+      if (r == from) return true;
   }
   return false;
 }
@@ -962,6 +1087,8 @@ void Autohinter::Build() {
   bottomZones_ = int32_t(in_.base_bottom_zones.size());
   markX_.assign(size_t(n_) + 2, 0);
   markY_.assign(size_t(n_) + 2, 0);
+  index_.assign(size_t(n_) + 2, PointCommands{});
+  zoneNodes_.clear();
 
   // 2 and 3: the links along y.
   for (const HLINK& l : SortedHorizontalLinks(hints)) {

@@ -497,6 +497,119 @@ TEST(AutohintStems, ThreeStemsWithoutTheFlagTakeTheGeneralPath) {
   EXPECT_EQ(Build(g, *f, kPrecision7), "DLH 0 1 0\nDLH 4 5 1\nDLH 8 9 0\n") << "bit 13 clear";
 }
 
+// How often the program positions each point along x: aligned, linked to,
+// either point of a double link, or interpolated.
+std::vector<int> PositionedAlongX(const TTH_INTERPRETER& in, size_t points) {
+  std::vector<int> count(points);
+  auto note = [&](int32_t p) {
+    if (p >= 0 && size_t(p) < points) ++count[size_t(p)];
+  };
+  for (const auto& c : in.commands) {
+    if (c->code == tth::ALIGNH || c->code == tth::INTERPOLATEH) note(c->parameters[0]);
+    if (c->code == tth::SINGLELINKH) note(c->parameters[1]);
+    if (c->code == tth::DOUBLELINKH) note(c->parameters[0]), note(c->parameters[1]);
+  }
+  return count;
+}
+
+// Stems that repeat or share a node take the general treatment: the two- and
+// three-stem ones would link a point to itself or position one twice.
+TEST(AutohintStems, RepeatedOrSharedStemsTakeTheGeneralPath) {
+  struct Case {
+    const char* meaning;
+    std::vector<Pt> contour;
+    std::vector<std::pair<int32_t, int32_t>> links;
+  };
+  const Case cases[] = {
+      {"one stem three times",
+       {{40, 0}, {100, 0}, {100, 500}, {40, 500}},
+       {{0, 1}, {0, 1}, {0, 1}}},
+      {"two stems sharing node 1",
+       {{40, 0}, {100, 0}, {170, 0}, {170, 500}, {40, 500}},
+       {{0, 1}, {1, 2}}},
+  };
+  for (const Case& c : cases) {
+    GLYPH g;
+    bool first = true;
+    for (const Pt& p : c.contour) {
+      AddNode(g, first ? nMOVE : nLINE, {{p.x, p.y}});
+      first = false;
+    }
+    AddContour(g, {{300, 0}, {360, 0}, {360, 500}, {300, 500}});
+    g.SetWidth(0, 450);
+    if (!g.hints) g.hints = std::make_unique<HINTSET>(1);
+    g.hints->vlinks = std::make_unique<EXARRAY<HLINK>>();
+    for (auto [a, b] : c.links) {
+      const HLINK l(a, b);
+      g.hints->vlinks->Append(&l, 1);
+    }
+    auto f = ZonedFont();
+    AddStem(f->ttinfo.vstem_data, 60);
+    TTH_INTERPRETER in(&g, f.get());
+    in.SetPPM(48);
+    in.BuildFromLinks(&g, kPrecision7 | kTthTripleStems | kTthCentreLinks | kTthDeltas);
+    const std::string program = ProgramText(in);
+    const std::vector<int> positioned = PositionedAlongX(in, size_t(g.NodeCount()) + 2);
+    for (size_t p = 0; p < positioned.size(); ++p)
+      EXPECT_LE(positioned[p], 1) << c.meaning << ": point " << p << "\n" << program;
+    for (const auto& command : in.commands)
+      if (command->code == tth::SINGLELINKH)
+        EXPECT_NE(command->parameters[0], command->parameters[1]) << c.meaning << "\n" << program;
+    in.RunProgram(20, 1);
+    in.TestProgram();
+    for (const TTH_PROBLEM& problem : in.problems)
+      EXPECT_NE(problem.id, TTH_INTERPRETER::kProblemLinkedPositioned) << c.meaning << "\n"
+                                                                       << program;
+  }
+}
+
+// A long run of nodes on the baseline: a ghost link aligns every other node,
+// each node between two aligned ones being covered by its neighbours. Links
+// that repeat, or start from other nodes of the run, find every node covered
+// and add nothing; the covering tests look only at a node and its neighbours,
+// so many links on a long outline stay cheap.
+TEST(AutohintGhosts, ManyGhostsOnALongRunAddNothingMore) {
+  constexpr int32_t kRun = 2000;
+  auto build = [&](const std::vector<int32_t>& ghostNodes) {
+    GLYPH g;
+    for (int32_t i = 0; i < kRun; ++i)
+      AddNode(g, i == 0 ? nMOVE : nLINE, {{i, 0}});
+    AddNode(g, nLINE, {{kRun / 2, 500}});
+    g.SetWidth(0, kRun);
+    g.hints = std::make_unique<HINTSET>(1);
+    g.hints->hlinks = std::make_unique<EXARRAY<HLINK>>();
+    for (int32_t node : ghostNodes) {
+      const HLINK l(node, HLINK::kBottomGhost);
+      g.hints->hlinks->Append(&l, 1);
+    }
+    auto f = ZonedFont();
+    return Build(g, *f, kPrecision7);
+  };
+  std::string expected;
+  for (int32_t i = 0; i < kRun; i += 2)
+    expected += "AB " + std::to_string(i) + " 0\n";
+  EXPECT_EQ(build({0}), expected);
+  EXPECT_EQ(build(std::vector<int32_t>(400, 0)), expected) << "one link 400 times";
+  std::vector<int32_t> spread;
+  for (int32_t node = 0; node < 400; node += 2)
+    spread.push_back(node);
+  EXPECT_EQ(build(spread), expected) << "200 links from nodes 0, 2, ..., 398";
+}
+
+// A node aligned through its neighbour moves the height the stem's later
+// lower nodes must match: node 1 (y -1) is covered by node 0 (y -8, aligned
+// by the ghost), and from then on the lower edge is node 0's height, which
+// node 3 (y 5) and node 5 (y 0) are too far from.
+TEST(AutohintStems, ANeighbourAlignedFirstMovesTheLowerEdge) {
+  GLYPH g;
+  AddContour(
+      g, {{0, -8}, {50, -1}, {100, 100}, {150, 5}, {200, 100}, {250, 0}, {300, 100}, {350, 200}});
+  g.SetWidth(0, 400);
+  AddLinks(g, 1, {{0, HLINK::kBottomGhost}, {5, 6}});
+  auto f = ZonedFont();
+  EXPECT_EQ(Build(g, *f, kPrecision7), "AB 0 0\n");
+}
+
 // A narrow bar (4-5) inside a wide one (0-1): with bit 12 the wide bar gets
 // the double link and the narrow one is interpolated between its edges.
 TEST(AutohintStems, DoubleLinkInsideAWiderLink) {
