@@ -219,24 +219,7 @@ std::unique_ptr<FONT> ZoneFont() {
 
   // An "o" of quadratic arcs overshooting both zones, with its two
   // horizontal stems and two vertical stems linked: outer 0..7, inner 8..15.
-  GLYPH* o = fixtures::AddDrawnGlyph(*font, "o",
-                                     {{{250, -12},
-                                       {450, -12, false},
-                                       {450, 250},
-                                       {450, 512, false},
-                                       {250, 512},
-                                       {50, 512, false},
-                                       {50, 250},
-                                       {50, -12, false}},
-                                      {{250, 60},
-                                       {130, 60, false},
-                                       {130, 250},
-                                       {130, 440, false},
-                                       {250, 440},
-                                       {370, 440, false},
-                                       {370, 250},
-                                       {370, 60, false}}},
-                                     500);
+  GLYPH* o = fixtures::AddDrawnGlyph(*font, "o", fixtures::QuadraticOContours(), 500);
   AddLinks(*o, {{0, 8}, {12, 4}}, {{6, 10}, {14, 2}});
 
   // An "x" standing on the baseline and reaching the flat x-height, held by

@@ -546,24 +546,7 @@ TEST(TtWriterHintingClients, HintedExportLoadsInFreeTypeAndPassesTheSanitizer) {
                 {FINALDELTAV, {6, -8, 20, 20}}});
     // A round shape of quadratic arcs with a counter: points 0..15, origin
     // 16, advance 17.
-    GLYPH* o = fixtures::AddDrawnGlyph(*font, "o",
-                                       {{{250, -12},
-                                         {450, -12, false},
-                                         {450, 250},
-                                         {450, 512, false},
-                                         {250, 512},
-                                         {50, 512, false},
-                                         {50, 250},
-                                         {50, -12, false}},
-                                        {{250, 60},
-                                         {130, 60, false},
-                                         {130, 250},
-                                         {130, 440, false},
-                                         {250, 440},
-                                         {370, 440, false},
-                                         {370, 250},
-                                         {370, 60, false}}},
-                                       500);
+    GLYPH* o = fixtures::AddDrawnGlyph(*font, "o", fixtures::QuadraticOContours(), 500);
     SetProgram(o, font.get(),
                {{ALIGNBOTTOM, {0, 0}},
                 {ALIGNTOP, {4, 0}},

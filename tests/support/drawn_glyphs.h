@@ -35,4 +35,26 @@ inline GLYPH* AddDrawnGlyph(FONT& font, const char* name,
   return g;
 }
 
+// An "o" of quadratic arcs overshooting the baseline and the x-height by 12
+// units, with a counter: outer contour points 0..7, inner 8..15; 500 wide.
+inline const std::vector<std::vector<DRAWN_POINT>>& QuadraticOContours() {
+  static const std::vector<std::vector<DRAWN_POINT>> contours = {{{250, -12},
+                                                                  {450, -12, false},
+                                                                  {450, 250},
+                                                                  {450, 512, false},
+                                                                  {250, 512},
+                                                                  {50, 512, false},
+                                                                  {50, 250},
+                                                                  {50, -12, false}},
+                                                                 {{250, 60},
+                                                                  {130, 60, false},
+                                                                  {130, 250},
+                                                                  {130, 440, false},
+                                                                  {250, 440},
+                                                                  {370, 440, false},
+                                                                  {370, 250},
+                                                                  {370, 60, false}}};
+  return contours;
+}
+
 }  // namespace fixtures
