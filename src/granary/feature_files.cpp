@@ -92,17 +92,6 @@ int CreateIn(const std::string& folder, const std::string& first, std::string* p
   return -1;
 }
 
-bool WriteAll(int fd, const std::string& text) {
-  size_t done = 0;
-  while (done < text.size()) {
-    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    done += size_t(n);
-  }
-  return true;
-}
-
 }  // namespace
 
 std::string FeatureIncludeFolder() {
@@ -158,7 +147,7 @@ bool DEFAULT_FEATURE_FILE::Create(const std::string& text, std::string* error) {
       *error = "cannot create the default feature file <" + path + ">: " + std::strerror(reason);
     return false;
   }
-  const bool written = WriteAll(fd, text);
+  const bool written = WriteAllBytes(fd, text.data(), text.size());
   reason = errno;
   const bool closed = ::close(fd) == 0;
   if (!closed && written) reason = errno;

@@ -129,6 +129,18 @@ bool SyncFile(const std::string& path) {
 
 }  // namespace
 
+bool WriteAllBytes(int fd, const void* bytes, size_t size) {
+  const auto* at = static_cast<const char*>(bytes);
+  while (size > 0) {
+    const ssize_t n = ::write(fd, at, size);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    at += n;
+    size -= size_t(n);
+  }
+  return true;
+}
+
 bool WriteFileReplacing(const std::string& path,
                         const std::function<bool(const std::string& temporary)>& write) {
   if (path.empty()) return false;

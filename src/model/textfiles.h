@@ -35,6 +35,10 @@ constexpr size_t kMaxReadFileBytes = size_t(64) << 20;
 // limit bytes (read in chunks, so no size from the file system is trusted).
 bool ReadWholeFile(const char* path, size_t limit, std::vector<uint8_t>* bytes);
 
+// Writes all `size` bytes to an open file descriptor, going on after short
+// writes and interrupted calls. False when a write failed or wrote nothing.
+bool WriteAllBytes(int fd, const void* bytes, size_t size);
+
 // Writes text to a new file beside path, flushes it to disk and renames it over
 // path, so a failed save leaves the old file intact. Returns false on failure.
 bool WriteFileReplacing(const std::string& path, const std::string& text);

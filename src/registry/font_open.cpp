@@ -55,15 +55,6 @@ const PROGRAM_OPTIONS& Options() {
   return g_Options != nullptr ? *g_Options : defaults;
 }
 
-// The extension after the last "." of the file name (not of a folder).
-std::string_view Extension(std::string_view path) {
-  const size_t slash = path.find_last_of('/');
-  const std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
-  const size_t dot = name.find_last_of('.');
-  if (dot == std::string_view::npos) return {};
-  return name.substr(dot + 1);
-}
-
 bool ExtensionIs(std::string_view extension, const char* wanted) {
   return extension.size() == std::strlen(wanted) &&
          strncasecmp(extension.data(), wanted, extension.size()) == 0;
@@ -213,15 +204,6 @@ std::vector<uint8_t> EmbeddedNativeBytes(TTF_FILE& stream) {
   return bytes;
 }
 
-// The path with its extension replaced (or added).
-std::string WithExtension(const std::string& path, const char* extension) {
-  const std::string_view ext = Extension(path);
-  std::string base = ext.empty() && (path.empty() || path.back() != '.')
-                         ? path
-                         : path.substr(0, path.size() - ext.size() - 1);
-  return base + extension;
-}
-
 // Nesting of workspaces being read: one may not open another (nor itself).
 int g_workspaceDepth = 0;
 
@@ -251,6 +233,26 @@ std::string Printable(std::string_view text, size_t limit = std::string_view::np
 }
 
 }  // namespace
+
+namespace registry_detail {
+
+std::string_view Extension(std::string_view path) {
+  const size_t slash = path.find_last_of('/');
+  const std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
+  const size_t dot = name.find_last_of('.');
+  if (dot == std::string_view::npos) return {};
+  return name.substr(dot + 1);
+}
+
+std::string WithExtension(const std::string& path, const char* extension) {
+  const std::string_view ext = Extension(path);
+  std::string base = ext.empty() && (path.empty() || path.back() != '.')
+                         ? path
+                         : path.substr(0, path.size() - ext.size() - 1);
+  return base + extension;
+}
+
+}  // namespace registry_detail
 
 const char* OpenResultMessage(int result) {
   switch (result) {
@@ -286,7 +288,7 @@ const char* OpenResultMessage(int result) {
 
 int FONTREGISTRY::GetFileType(const char* path) {
   if (path == nullptr) return kFileUnknown;
-  const std::string_view ext = Extension(path);
+  const std::string_view ext = registry_detail::Extension(path);
   if (ext.empty()) return kFileUnknown;
   static const struct {
     const char* extension;
@@ -399,7 +401,8 @@ FONT* FONTREGISTRY::OpenFontFile(const char* path, int* resultOut) {
               m, FONT::kAscender | FONT::kDescender | FONT::kXHeight | FONT::kCapHeight);
       }
       std::vector<uint8_t> feature;
-      if (ReadWholeFile(WithExtension(path, ".fea").c_str(), kMaxReadFileBytes, &feature)) {
+      if (ReadWholeFile(registry_detail::WithExtension(path, ".fea").c_str(), kMaxReadFileBytes,
+                        &feature)) {
         feature.push_back(0);
         font->ot_data = std::make_unique<OT_DATA>();
         font->ot_data->sourceText = OWNED_STRING(reinterpret_cast<const char*>(feature.data()));

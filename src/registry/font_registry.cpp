@@ -90,19 +90,8 @@ std::string ReserveAutosave(const std::string& folder, const std::string& base) 
 bool WriteSwapBytes(const std::string& path, const std::string& bytes) {
   const int fd = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_NOFOLLOW | O_CLOEXEC);
   if (fd < 0) return false;
-  const char* at = bytes.data();
-  size_t left = bytes.size();
-  while (left > 0) {
-    const ssize_t n = ::write(fd, at, left);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      ::close(fd);
-      return false;
-    }
-    at += n;
-    left -= size_t(n);
-  }
-  return ::close(fd) == 0;
+  const bool written = WriteAllBytes(fd, bytes.data(), bytes.size());
+  return ::close(fd) == 0 && written;
 }
 
 }  // namespace

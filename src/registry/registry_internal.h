@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "formats/progress.h"
 #include "model/export_params.h"
@@ -27,6 +28,12 @@ EXPORT_PARAMS GenerationParams(const FONT& font, uint16_t formatBit);
 // preferences record: "GenerateSpace" (default 1), "UseTrademarkName" (0),
 // "MapUnencodedGlyphs" (0).
 bool ProfileFlag(const char* key, int32_t defaultValue);
+
+// The extension after the last "." of the file name (not of a folder);
+// empty for none.
+std::string_view Extension(std::string_view path);
+// The path with its extension replaced, or added when it has none.
+std::string WithExtension(const std::string& path, const char* extension);
 
 // True when `path` names an existing file that no one may write by its mode
 // bits (the owner's, group's and others' write bits all clear), whoever runs

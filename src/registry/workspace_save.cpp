@@ -2,7 +2,6 @@
 // beside that file and writes a script that reopens those files and places
 // their windows. A font gets its lines only once its native file was written,
 // so the script never names a file that does not hold the font.
-#include <strings.h>
 #include <sys/stat.h>
 
 #include <compare>
@@ -24,12 +23,8 @@ namespace {
 // The native file of a font: its own file when that is one, else the same
 // folder and base name with ".vfb".
 std::string NativePathOf(const std::string& fileName) {
-  const size_t slash = fileName.rfind('/');
-  const size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
-  const size_t dot = fileName.rfind('.');
-  if (dot == std::string::npos || dot < nameStart) return fileName + ".vfb";
-  if (strcasecmp(fileName.c_str() + dot, ".vfb") == 0) return fileName;
-  return fileName.substr(0, dot) + ".vfb";
+  if (FONTREGISTRY::GetFileType(fileName.c_str()) == kFileNative) return fileName;
+  return registry_detail::WithExtension(fileName, ".vfb");
 }
 
 bool PathExists(const std::string& path) {

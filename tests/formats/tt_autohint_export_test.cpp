@@ -201,20 +201,8 @@ void AddLinks(GLYPH& g, std::vector<HLINK> horizontal, std::vector<HLINK> vertic
 // 1000 units, a baseline zone [-12 0] and an x-height zone [500 512], a
 // horizontal and a vertical stem; zones snap at every size.
 std::unique_ptr<FONT> ZoneFont() {
-  auto font = std::make_unique<FONT>(0);
-  font->info.upm = 1000;
-  font->info.family_name = OWNED_STRING("Zoned");
-  const int32_t blues[] = {-12, 0, 500, 512};
-  std::copy(std::begin(blues), std::end(blues), font->masters.masters[0].blue_values);
-  font->info.blue_values_num = 4;
-  TTINFO& tt = font->ttinfo;
-  tt.head_units_per_em = 1000;
-  TTINFO_STEMRECORD h(72, 1000), v(80, 1000);
-  tt.hstem_data.Append(&h, 1);
-  tt.vstem_data.Append(&v, 1);
-  tt.hdmx.clear();
-  tt.hdmx_sizes2.clear();
-  tt.hinting_compiler_params[1] = 0;  // "Stop zones alignment above this PPM:"
+  auto font = fixtures::HintedTestFont("Zoned", {-12, 0, 500, 512}, 72, 80);
+  font->ttinfo.hinting_compiler_params[1] = 0;  // "Stop zones alignment above this PPM:"
   fixtures::AddDrawnGlyph(*font, ".notdef", {{{50, 0}, {50, 700}, {450, 700}, {450, 0}}}, 500);
 
   // An "o" of quadratic arcs overshooting both zones, with its two

@@ -55,19 +55,7 @@ void SetProgram(GLYPH* glyph, FONT* font, const std::vector<Command>& program) {
 // A font of 1000 units whose TrueType data is in the same units, with a
 // baseline zone and a top zone and one stem each way; no size list.
 std::unique_ptr<FONT> MakeFont() {
-  auto font = std::make_unique<FONT>(0);
-  font->info.upm = 1000;
-  font->info.family_name = OWNED_STRING("Hinted");
-  const int32_t blues[] = {-15, 0, 700, 715};
-  std::copy(std::begin(blues), std::end(blues), font->masters.masters[0].blue_values);
-  font->info.blue_values_num = 4;
-  TTINFO& tt = font->ttinfo;
-  tt.head_units_per_em = 1000;
-  TTINFO_STEMRECORD h(80, 1000), v(90, 1000);
-  tt.hstem_data.Append(&h, 1);
-  tt.vstem_data.Append(&v, 1);
-  tt.hdmx.clear();
-  tt.hdmx_sizes2.clear();
+  auto font = fixtures::HintedTestFont("Hinted", {-15, 0, 700, 715}, 80, 90);
   AddBox(*font, ".notdef", 50, 0, 450, 700, 500);
   return font;
 }

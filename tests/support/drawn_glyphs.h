@@ -1,7 +1,9 @@
 // Glyphs drawn in a test from their contour points.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <memory>
 #include <vector>
 
@@ -33,6 +35,26 @@ inline GLYPH* AddDrawnGlyph(FONT& font, const char* name,
   GLYPH* g = glyph.release();
   font.glyphs.Append(&g, 1);
   return g;
+}
+
+// An empty font of 1000 units whose TrueType data is in the same units, with
+// the given BlueValues (four values: the baseline zone and one top zone),
+// one horizontal and one vertical stem, and no device-metrics size list.
+inline std::unique_ptr<FONT> HintedTestFont(const char* family, const int32_t (&blues)[4],
+                                            int32_t hstem, int32_t vstem) {
+  auto font = std::make_unique<FONT>(0);
+  font->info.upm = 1000;
+  font->info.family_name = OWNED_STRING(family);
+  std::copy(std::begin(blues), std::end(blues), font->masters.masters[0].blue_values);
+  font->info.blue_values_num = 4;
+  TTINFO& tt = font->ttinfo;
+  tt.head_units_per_em = 1000;
+  TTINFO_STEMRECORD h(hstem, 1000), v(vstem, 1000);
+  tt.hstem_data.Append(&h, 1);
+  tt.vstem_data.Append(&v, 1);
+  tt.hdmx.clear();
+  tt.hdmx_sizes2.clear();
+  return font;
 }
 
 // An "o" of quadratic arcs overshooting the baseline and the x-height by 12
