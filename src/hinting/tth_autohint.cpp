@@ -165,8 +165,8 @@ class Autohinter {
   std::vector<HLINK> SortedHorizontalLinks(const HINTSET& hints) const;
   void GhostLink(int32_t a);
   void RealLink(int32_t a, int32_t b);
-  void BottomZoneStem(int32_t a, int32_t b, int32_t zone, int32_t stem);
-  void TopZoneStem(int32_t a, int32_t b, int32_t zone, int32_t stem);
+  void ZoneStem(int32_t inZone, int32_t far, uint16_t alignCode, int32_t index, int32_t stem,
+                int32_t shift1, int32_t shift2);
   void FreeStem(int32_t a, int32_t b, int32_t stem);
   bool CoveredAlongY(int32_t i, int32_t from) const;
   // Whether a SINGLELINKV positions node i, or links a neighbour at its
@@ -579,86 +579,51 @@ void Autohinter::RealLink(int32_t a, int32_t b) {
   const int32_t za = in_.ZoneAt(Y(a));
   const int32_t zb = in_.ZoneAt(Y(b));
   if (za >= 0 && za < bottomZones_)
-    BottomZoneStem(a, b, za, stem);
+    ZoneStem(a, b, tth::ALIGNBOTTOM, za, stem, -1, -2);
   else if (zb >= bottomZones_)
-    TopZoneStem(a, b, zb, stem);
+    ZoneStem(b, a, tth::ALIGNTOP, zb - bottomZones_, stem, 1, 2);
   else
     FreeStem(a, b, stem);
 }
 
-// A stem standing in a bottom zone: its lower nodes aligned to the zone, its
-// upper nodes linked from the nearest aligned point, the first with the stem.
-void Autohinter::BottomZoneStem(int32_t a, int32_t b, int32_t zone, int32_t stem) {
+// A stem reaching into a zone (its lower edge into a bottom zone, or its
+// upper edge into a top zone): the nodes of the edge in the zone aligned to
+// it, the nodes of the far edge linked from the nearest aligned point, the
+// first with the stem and its deltas (shift1 and shift2 toward the zone).
+void Autohinter::ZoneStem(int32_t inZone, int32_t far, uint16_t alignCode, int32_t index,
+                          int32_t stem, int32_t shift1, int32_t shift2) {
   for (int32_t i = 0; i < n_; ++i) {
-    if (!On(i) || markY_[size_t(i)] || !Matches(Y(i), Y(a))) continue;
+    if (!On(i) || markY_[size_t(i)] || !Matches(Y(i), Y(inZone))) continue;
     // A neighbour aligned first becomes the edge the later nodes must match.
-    if (const int32_t p = FirstAlignedNear(i, tth::ALIGNBOTTOM, zone); p >= 0) {
-      if (p != i) a = p;
+    if (const int32_t p = FirstAlignedNear(i, alignCode, index); p >= 0) {
+      if (p != i) inZone = p;
       continue;
     }
-    Add(tth::ALIGNBOTTOM, {i, zone});
+    Add(alignCode, {i, index});
     markY_[size_t(i)] = 1;
   }
 
   int32_t previous = -1;
   for (int32_t i = 0; i < n_; ++i) {
-    if (markY_[size_t(i)] || !Matches(Y(i), Y(b)) || !FlatSegment(i, false)) continue;
+    if (markY_[size_t(i)] || !Matches(Y(i), Y(far)) || !FlatSegment(i, false)) continue;
     int64_t best = -1;
-    for (const int32_t p : zoneNodes_[{tth::ALIGNBOTTOM, zone}]) {
+    for (const int32_t p : zoneNodes_[{alignCode, index}]) {
       if (!IsNode(p)) continue;
       const int64_t d = std::llabs(int64_t(X(p)) - X(i));
       if (best < 0 || d < best) {
         best = d;
-        a = p;
+        inZone = p;
       }
     }
     if (AnyDoubleLinkTouches(tth::DOUBLELINKV, i, Y(i))) continue;
-    if (LinkedNear(i, a, previous)) continue;
+    if (LinkedNear(i, inZone, previous)) continue;
     if (previous < 0)
-      Add(tth::SINGLELINKV, {a, i, stem, -1});
+      Add(tth::SINGLELINKV, {inZone, i, stem, -1});
     else
-      Add(tth::SINGLELINKV, {previous, i, -1, Y(i) == Y(b) ? -1 : 0});
+      Add(tth::SINGLELINKV, {previous, i, -1, Y(i) == Y(far) ? -1 : 0});
     markY_[size_t(i)] = 1;
     if (previous < 0 && (options_ & kTthDeltas) && CurvePoint(i))
-      AddDeltas(tth::MIDDLEDELTAV, i, -1, -2, DeltaLimit(stem, true));
-    previous = i;
-  }
-}
-
-// The same mirrored for a stem reaching into a top zone.
-void Autohinter::TopZoneStem(int32_t a, int32_t b, int32_t zone, int32_t stem) {
-  const int32_t index = zone - bottomZones_;
-  for (int32_t i = 0; i < n_; ++i) {
-    if (!On(i) || markY_[size_t(i)] || !Matches(Y(i), Y(b))) continue;
-    if (const int32_t p = FirstAlignedNear(i, tth::ALIGNTOP, index); p >= 0) {
-      if (p != i) b = p;
-      continue;
-    }
-    Add(tth::ALIGNTOP, {i, index});
-    markY_[size_t(i)] = 1;
-  }
-
-  int32_t previous = -1;
-  for (int32_t i = 0; i < n_; ++i) {
-    if (markY_[size_t(i)] || !Matches(Y(i), Y(a)) || !FlatSegment(i, false)) continue;
-    int64_t best = -1;
-    for (const int32_t p : zoneNodes_[{tth::ALIGNTOP, index}]) {
-      if (!IsNode(p)) continue;
-      const int64_t d = std::llabs(int64_t(X(p)) - X(i));
-      if (best < 0 || d < best) {
-        best = d;
-        b = p;
-      }
-    }
-    if (AnyDoubleLinkTouches(tth::DOUBLELINKV, i, Y(i))) continue;
-    if (LinkedNear(i, b, previous)) continue;
-    if (previous < 0)
-      Add(tth::SINGLELINKV, {b, i, stem, -1});
-    else
-      Add(tth::SINGLELINKV, {previous, i, -1, Y(i) == Y(a) ? -1 : 0});
-    markY_[size_t(i)] = 1;
-    if (previous < 0 && (options_ & kTthDeltas) && CurvePoint(i))
-      AddDeltas(tth::MIDDLEDELTAV, i, 1, 2, DeltaLimit(stem, true));
+      AddDeltas(tth::MIDDLEDELTAV, i, shift1, shift2, DeltaLimit(stem, true));
     previous = i;
   }
 }
