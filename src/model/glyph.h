@@ -170,6 +170,9 @@ class GLYPH : public CONTOUR {
   int RemapGlyphs(const int32_t* table, int32_t tableCount, const GLYPHTABLE* glyphs, int flags);
   int RemoveKerningRange(int32_t a, int32_t b, const GLYPHTABLE* glyphs, int flags);
   int HasContent(uint32_t mask) const;
+  // Position of the reference anchor ("Zero", else "zero", else "*") of the
+  // OpenType data; (0, 0) when there is none.
+  SPOINT FindZeroAnchor() const { return otData ? otData->FindZeroAnchor() : SPOINT(0, 0); }
 
   // Components and decomposition.
   int HasComponent(int32_t g) const;

@@ -1,0 +1,5 @@
+// Stub: replaced by the implementation.
+#include <cstddef>
+#include <cstdint>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t*, size_t) { return 0; }
