@@ -12,11 +12,11 @@
 #include <string>
 #include <vector>
 
+#include "model/components.h"  // GLYPHTABLE, an alias that cannot be forward-declared
 #include "model/points.h"
 
 class FONT;
 class GLYPH;
-class GLYPHTABLE;
 
 // The action ids, in the order of the registry.
 namespace action_id {
