@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "model/components.h"  // GLYPHTABLE, an alias that cannot be forward-declared
+#include "model/components.h"
 #include "model/points.h"
 
 class FONT;
