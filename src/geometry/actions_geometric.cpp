@@ -87,6 +87,24 @@ void TakeReal(double value, double* field) {
 
 std::string Str(int64_t v) { return std::to_string(v); }
 
+// Number of blank-separated words in a parameter text.
+int WordCount(const char* text) {
+  int n = 0;
+  bool inWord = false;
+  for (const char* p = text ? text : ""; *p; ++p) {
+    const bool blank = *p == ' ' || *p == '\t' || *p == '\n' || *p == '\v' || *p == '\f' || *p == '\r';
+    if (!blank && !inWord) n++;
+    inWord = !blank;
+  }
+  return n;
+}
+
+// A shorter form is what older texts carry: it applies only to a text that
+// ends after its values. A longer text whose full form failed (a value not a
+// number, not finite, or a mode out of range) is refused whole rather than
+// read in part with the defaults in place of what was refused.
+bool ShortFormFits(const char* text, int values) { return WordCount(text) <= values; }
+
 }  // namespace
 
 // ---- shift ----
@@ -145,7 +163,7 @@ void ACTION_SHIFT::ParseParams(const char* text) {
     }
   }
   PARAM_TEXT in(text);
-  if (in.RealToInt(kInt16Min, kInt16Max, &x) && in.RealToInt(kInt16Min, kInt16Max, &y)) {
+  if (ShortFormFits(text, 2) && in.RealToInt(kInt16Min, kInt16Max, &x) && in.RealToInt(kInt16Min, kInt16Max, &y)) {
     dx = int16_t(x);
     dy = int16_t(y);
     shiftMask = 0;
@@ -282,7 +300,7 @@ void ACTION_SCALE::ParseParams(const char* text) {
     }
   }
   PARAM_TEXT in(text);
-  if (in.Real(&x) && in.Real(&y) && in.Int(kInt32Min, kInt32Max, &hints)) {
+  if (ShortFormFits(text, 3) && in.Real(&x) && in.Real(&y) && in.Int(kInt32Min, kInt32Max, &hints)) {
     scaleX = x;
     scaleY = y;
     scaleHints = int32_t(hints);
@@ -425,7 +443,7 @@ void ACTION_SLANT::ParseParams(const char* text) {
     }
   }
   PARAM_TEXT in(text);
-  if (in.Real(&degrees) && in.Int(kInt32Min, kInt32Max, &left)) {
+  if (ShortFormFits(text, 2) && in.Real(&degrees) && in.Int(kInt32Min, kInt32Max, &left)) {
     angle = degrees * kDegreesToRadians;
     toLeft = int32_t(left);
     centreMode = 0;
