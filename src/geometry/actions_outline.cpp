@@ -14,7 +14,9 @@
 namespace {
 
 // The master an action that works on one master uses: -1 stands for master 0.
-int32_t OneMaster(int master) { return master < 0 ? 0 : master; }
+int32_t OneMaster(int master) {
+  return master < 0 ? 0 : master;
+}
 
 // The first and last master of the range an action covers: the given master,
 // or every master of the glyph for -1.
@@ -33,7 +35,9 @@ void LinksToHints(GLYPH& glyph) {
   if (glyph.hints) glyph.hints->LinksToHints(&glyph);
 }
 
-int16_t ClampToInt16(int32_t v) { return int16_t(std::clamp<int32_t>(v, INT16_MIN, INT16_MAX)); }
+int16_t ClampToInt16(int32_t v) {
+  return int16_t(std::clamp<int32_t>(v, INT16_MIN, INT16_MAX));
+}
 
 // b + k - a with the sum taken in int, so that a master built near the edges
 // of the coordinate range clamps instead of wrapping to the other side.
@@ -111,7 +115,9 @@ int ACTION_REVERSE_ALL::Apply(GLYPH* glyph, FONT*, int master) {
   return 1;
 }
 
-ACTION_PANEL* ACTION_REVERSE_ALL::CreateOptionsDialog() { return NewPanel(); }
+ACTION_PANEL* ACTION_REVERSE_ALL::CreateOptionsDialog() {
+  return NewPanel();
+}
 
 std::string ACTION_REVERSE_ALL::GetDescription() {
   SyncFromPanel();
@@ -138,7 +144,9 @@ void ACTION_REVERSE_ALL::ParseParams(const char* text) {
   if (in.IntEnum(0, kMaxDirectionMode, &mode)) directionMode = int32_t(mode);
 }
 
-std::string ACTION_REVERSE_ALL::FormatParams() { return FormatText("%.4X", unsigned(directionMode)); }
+std::string ACTION_REVERSE_ALL::FormatParams() {
+  return FormatText("%.4X", unsigned(directionMode));
+}
 
 // ---- connection types ----
 
@@ -177,7 +185,8 @@ int ACTION_EXTREMES::Apply(GLYPH* glyph, FONT*, int master) {
   LinksToHints(*glyph);
   int32_t first = 0, last = 0;
   MasterRange(*glyph, master, &first, &last);
-  for (int32_t m = first; m <= last; m++) glyph->AddExtremes(m);
+  for (int32_t m = first; m <= last; m++)
+    glyph->AddExtremes(m);
   return 1;
 }
 
@@ -270,7 +279,9 @@ int ACTION_OPTIMIZE::Apply(GLYPH* glyph, FONT* font, int master) {
   return 1;
 }
 
-ACTION_PANEL* ACTION_OPTIMIZE::CreateOptionsDialog() { return NewPanel(); }
+ACTION_PANEL* ACTION_OPTIMIZE::CreateOptionsDialog() {
+  return NewPanel();
+}
 
 std::string ACTION_OPTIMIZE::GetDescription() {
   SyncFromPanel();
@@ -295,9 +306,12 @@ void ACTION_OPTIMIZE::ParamsToDialog() {
 void ACTION_OPTIMIZE::ParseParams(const char* text) {
   PARAM_TEXT in(text);
   int64_t simplify = 0, align = 0;
-  if (!in.IntEnum(0, kMaxOptimizeLevel, &simplify) || !in.IntEnum(0, kMaxOptimizeLevel, &align)) return;
+  if (!in.IntEnum(0, kMaxOptimizeLevel, &simplify) || !in.IntEnum(0, kMaxOptimizeLevel, &align))
+    return;
   simplifyLevel = int32_t(simplify);
   alignLevel = int32_t(align);
 }
 
-std::string ACTION_OPTIMIZE::FormatParams() { return FormatText("%d %d", simplifyLevel, alignLevel); }
+std::string ACTION_OPTIMIZE::FormatParams() {
+  return FormatText("%d %d", simplifyLevel, alignLevel);
+}
