@@ -14,6 +14,7 @@
 #include "geometry/actions_geometric.h"
 #include "model/font.h"
 #include "model/glyph.h"
+#include "model/otglyphinfo.h"
 #include "support/action_host_fake.h"
 #include "support/glyph_fixtures.h"
 #include "support/outline_fixtures.h"
@@ -443,6 +444,22 @@ TEST(GeometricActionApply, ShiftOverAllMastersMovesSharedPartsOnce) {
   EXPECT_EQ(fixtures::DescribeAll(g), "2 masters\nmove 10,-20 | line 110,-20\nmove 20,-40 | line 120,-40");
 }
 
+TEST(GeometricActionApply, ScaledMetricsMoveSharedAnchorsAndCaretsOnce) {
+  GLYPH g(2);
+  fixtures::BuildOutline(g, "M 0,0; L 100,0");
+  fixtures::AddAnchor(g, "top", 100, 200);
+  OTCOORD caret;
+  caret.value = 300;
+  g.otData->carets.Append(&caret, 1);
+  auto scale = MakeAs<ACTION_SCALE>(action_id::kScale);
+  scale->ParseParams("0.5 0.5 1 0");
+  ASSERT_EQ(scale->Apply(&g, nullptr, -1), 1);
+  EXPECT_EQ(fixtures::DescribeAll(g), "2 masters\nmove 0,0 | line 50,0\nmove 0,0 | line 50,0");
+  const OTANCHOR& anchor = g.otData->anchors.data()[0];
+  EXPECT_EQ(SPOINT(anchor.x.value, anchor.y.value), SPOINT(50, 100));
+  EXPECT_EQ(g.otData->carets.data()[0].value, 150);
+}
+
 // ---- a whole font ----
 
 // Every master of the outline, with the node kinds and flags.
@@ -477,13 +494,18 @@ TEST(GeometricActionFont, UrwGlyphsComeBackAfterTransformationsThatCancelOut) {
     GLYPH* g = font->GetGlyph(i);
     if (!g) continue;
     const std::string before = OutlineOf(*g);
-    for (int turn = 0; turn < 4; ++turn) ASSERT_EQ(rotate->Apply(g, font.get(), -1), 1);
+    const bool drawn = g->NodeCount() > 0;
+    for (int turn = 0; turn < 4; ++turn) {
+      ASSERT_EQ(rotate->Apply(g, font.get(), -1), 1);
+      if (turn == 0 && drawn) ASSERT_NE(OutlineOf(*g), before);
+    }
     ASSERT_EQ(reverse->Apply(g, font.get(), -1), 1);
+    if (drawn) ASSERT_NE(OutlineOf(*g), before);
     ASSERT_EQ(reverse->Apply(g, font.get(), -1), 1);
     ASSERT_EQ(there->Apply(g, font.get(), -1), 1);
     ASSERT_EQ(back->Apply(g, font.get(), -1), 1);
     ASSERT_EQ(OutlineOf(*g), before) << (g->Name() ? g->Name() : "?");
-    if (g->NodeCount() > 0) checked++;
+    if (drawn) checked++;
   }
   EXPECT_GT(checked, 300);
 }
