@@ -103,7 +103,8 @@ struct SHARED_POSITIONS {
       const OTANCHOR& a = g.otData->anchors.data()[i];
       anchors.push_back(SPOINT(a.x.value, a.y.value));
     }
-    for (int32_t i = 0; i < g.otData->carets.Count(); ++i) carets.push_back(g.otData->carets.data()[i].value);
+    for (int32_t i = 0; i < g.otData->carets.Count(); ++i)
+      carets.push_back(g.otData->carets.data()[i].value);
   }
   void Restore(GLYPH& g) const {
     if (!g.otData) return;
@@ -117,14 +118,17 @@ struct SHARED_POSITIONS {
   }
 };
 
-std::string Str(int64_t v) { return std::to_string(v); }
+std::string Str(int64_t v) {
+  return std::to_string(v);
+}
 
 // Number of blank-separated words in a parameter text.
 int WordCount(const char* text) {
   int n = 0;
   bool inWord = false;
   for (const char* p = text ? text : ""; *p; ++p) {
-    const bool blank = *p == ' ' || *p == '\t' || *p == '\n' || *p == '\v' || *p == '\f' || *p == '\r';
+    const bool blank =
+        *p == ' ' || *p == '\t' || *p == '\n' || *p == '\v' || *p == '\f' || *p == '\r';
     if (!blank && !inWord) n++;
     inWord = !blank;
   }
@@ -135,7 +139,9 @@ int WordCount(const char* text) {
 // ends after its values. A longer text whose full form failed (a value not a
 // number, not finite, or a mode out of range) is refused whole rather than
 // read in part with the defaults in place of what was refused.
-bool ShortFormFits(const char* text, int values) { return WordCount(text) <= values; }
+bool ShortFormFits(const char* text, int values) {
+  return WordCount(text) <= values;
+}
 
 }  // namespace
 
@@ -159,7 +165,9 @@ int ACTION_SHIFT::Apply(GLYPH* glyph, FONT*, int master) {
   return 1;
 }
 
-ACTION_PANEL* ACTION_SHIFT::CreateOptionsDialog() { return NewPanel(); }
+ACTION_PANEL* ACTION_SHIFT::CreateOptionsDialog() {
+  return NewPanel();
+}
 
 std::string ACTION_SHIFT::GetDescription() {
   SyncFromPanel();
@@ -195,14 +203,17 @@ void ACTION_SHIFT::ParseParams(const char* text) {
     }
   }
   PARAM_TEXT in(text);
-  if (ShortFormFits(text, 2) && in.RealToInt(kInt16Min, kInt16Max, &x) && in.RealToInt(kInt16Min, kInt16Max, &y)) {
+  if (ShortFormFits(text, 2) && in.RealToInt(kInt16Min, kInt16Max, &x) &&
+      in.RealToInt(kInt16Min, kInt16Max, &y)) {
     dx = int16_t(x);
     dy = int16_t(y);
     shiftMask = 0;
   }
 }
 
-std::string ACTION_SHIFT::FormatParams() { return Str(dx) + " " + Str(dy) + " " + Str(shiftMask); }
+std::string ACTION_SHIFT::FormatParams() {
+  return Str(dx) + " " + Str(dy) + " " + Str(shiftMask);
+}
 
 // ---- mirror ----
 
@@ -228,7 +239,9 @@ int ACTION_MIRROR::Apply(GLYPH* glyph, FONT*, int master) {
   return 1;
 }
 
-ACTION_PANEL* ACTION_MIRROR::CreateOptionsDialog() { return NewPanel(); }
+ACTION_PANEL* ACTION_MIRROR::CreateOptionsDialog() {
+  return NewPanel();
+}
 
 std::string ACTION_MIRROR::GetDescription() {
   SyncFromPanel();
@@ -263,7 +276,9 @@ void ACTION_MIRROR::ParseParams(const char* text) {
   }
 }
 
-std::string ACTION_MIRROR::FormatParams() { return Str(mirrorH) + " " + Str(mirrorV); }
+std::string ACTION_MIRROR::FormatParams() {
+  return Str(mirrorH) + " " + Str(mirrorV);
+}
 
 // ---- scale ----
 
@@ -292,11 +307,14 @@ int ACTION_SCALE::Apply(GLYPH* glyph, FONT*, int master) {
   return 1;
 }
 
-ACTION_PANEL* ACTION_SCALE::CreateOptionsDialog() { return NewPanel(); }
+ACTION_PANEL* ACTION_SCALE::CreateOptionsDialog() {
+  return NewPanel();
+}
 
 std::string ACTION_SCALE::GetDescription() {
   SyncFromPanel();
-  std::string text = FormatText(ActionString(kScaleTemplate).c_str(), scaleX * 100.0, scaleY * 100.0);
+  std::string text =
+      FormatText(ActionString(kScaleTemplate).c_str(), scaleX * 100.0, scaleY * 100.0);
   if (scaleHints) text += " H";
   text += kCentreLetters[centreMode];
   return text;
@@ -329,7 +347,8 @@ void ACTION_SCALE::ParseParams(const char* text) {
   int64_t hints = 0, mode = 0;
   {
     PARAM_TEXT in(text);
-    if (in.Real(&x) && in.Real(&y) && in.Int(kInt32Min, kInt32Max, &hints) && in.IntEnum(0, 2, &mode)) {
+    if (in.Real(&x) && in.Real(&y) && in.Int(kInt32Min, kInt32Max, &hints) &&
+        in.IntEnum(0, 2, &mode)) {
       scaleX = x;
       scaleY = y;
       scaleHints = int32_t(hints);
@@ -338,7 +357,8 @@ void ACTION_SCALE::ParseParams(const char* text) {
     }
   }
   PARAM_TEXT in(text);
-  if (ShortFormFits(text, 3) && in.Real(&x) && in.Real(&y) && in.Int(kInt32Min, kInt32Max, &hints)) {
+  if (ShortFormFits(text, 3) && in.Real(&x) && in.Real(&y) &&
+      in.Int(kInt32Min, kInt32Max, &hints)) {
     scaleX = x;
     scaleY = y;
     scaleHints = int32_t(hints);
@@ -347,8 +367,8 @@ void ACTION_SCALE::ParseParams(const char* text) {
 }
 
 std::string ACTION_SCALE::FormatParams() {
-  return FormatFixed(scaleX, 2) + " " + FormatFixed(scaleY, 2) + " " + Str(scaleHints ? 1 : 0) + " " +
-         Str(centreMode);
+  return FormatFixed(scaleX, 2) + " " + FormatFixed(scaleY, 2) + " " + Str(scaleHints ? 1 : 0) +
+         " " + Str(centreMode);
 }
 
 // ---- rotate ----
@@ -363,13 +383,16 @@ int ACTION_ROTATE::Apply(GLYPH* glyph, FONT*, int master) {
   const double sineCosine[2] = {std::sin(a), std::cos(a)};
   const MASTER_RANGE range = MastersOf(*glyph, master);
   for (int m = range.first; m <= range.last; ++m) {
-    const SPOINT centre = centreMode == 3 ? SPOINT(centreX, centreY) : CentreOf(*glyph, m, centreMode);
+    const SPOINT centre =
+        centreMode == 3 ? SPOINT(centreX, centreY) : CentreOf(*glyph, m, centreMode);
     glyph->Rotate(m, sineCosine, &centre, 0);
   }
   return 1;
 }
 
-ACTION_PANEL* ACTION_ROTATE::CreateOptionsDialog() { return NewPanel(); }
+ACTION_PANEL* ACTION_ROTATE::CreateOptionsDialog() {
+  return NewPanel();
+}
 
 std::string ACTION_ROTATE::GetDescription() {
   SyncFromPanel();
@@ -419,8 +442,8 @@ void ACTION_ROTATE::ParseParams(const char* text) {
 
 std::string ACTION_ROTATE::FormatParams() {
   const bool exact = centreMode == 3;
-  return FormatFixed(angle * kRadiansToDegrees, 2) + " " + Str(clockwise ? 1 : 0) + " " + Str(centreMode) + " " +
-         Str(exact ? centreX : 0) + " " + Str(exact ? centreY : 0);
+  return FormatFixed(angle * kRadiansToDegrees, 2) + " " + Str(clockwise ? 1 : 0) + " " +
+         Str(centreMode) + " " + Str(exact ? centreX : 0) + " " + Str(exact ? centreY : 0);
 }
 
 // ---- slant ----
@@ -442,7 +465,9 @@ int ACTION_SLANT::Apply(GLYPH* glyph, FONT*, int master) {
   return 1;
 }
 
-ACTION_PANEL* ACTION_SLANT::CreateOptionsDialog() { return NewPanel(); }
+ACTION_PANEL* ACTION_SLANT::CreateOptionsDialog() {
+  return NewPanel();
+}
 
 std::string ACTION_SLANT::GetDescription() {
   SyncFromPanel();

@@ -171,7 +171,8 @@ TEST(GeometricActionText, NonDefaultValuesSurviveAWriteAndRead) {
   slant->toLeft = 1;
   slant->centreMode = 1;
 
-  const ACTION_BASE* written[] = {shift.get(), mirror.get(), scale.get(), rotate.get(), slant.get()};
+  const ACTION_BASE* written[] = {shift.get(), mirror.get(), scale.get(), rotate.get(),
+                                  slant.get()};
   for (const ACTION_BASE* w : written) {
     auto* source = const_cast<ACTION_BASE*>(w);
     const std::string text = source->FormatParams();
@@ -346,18 +347,21 @@ TEST(GeometricActionApply, RotateAndSlantMovePointsAsExpected) {
 TEST(GeometricActionApply, AllMastersEachAroundTheCentreOfItsOwnBox) {
   GLYPH g(2);
   fixtures::AddNode(g, nMOVE, [](int, int m) { return m == 0 ? SPOINT(0, 0) : SPOINT(200, 100); });
-  fixtures::AddNode(g, nLINE, [](int, int m) { return m == 0 ? SPOINT(100, 40) : SPOINT(400, 300); });
+  fixtures::AddNode(g, nLINE,
+                    [](int, int m) { return m == 0 ? SPOINT(100, 40) : SPOINT(400, 300); });
   auto scale = MakeAs<ACTION_SCALE>(action_id::kScale);
   scale->ParseParams("0.5 0.5 1 1");
   // Scaled metrics put the origin's image back at the origin, which would
   // hide the centre.
   scale->scaleMetrics = 0;
   ASSERT_EQ(scale->Apply(&g, nullptr, -1), 1);
-  EXPECT_EQ(fixtures::DescribeAll(g), "2 masters\nmove 25,10 | line 75,30\nmove 250,150 | line 350,250");
+  EXPECT_EQ(fixtures::DescribeAll(g),
+            "2 masters\nmove 25,10 | line 75,30\nmove 250,150 | line 350,250");
   // One master only leaves the other.
   scale->ParseParams("2 2 1 0");
   ASSERT_EQ(scale->Apply(&g, nullptr, 1), 1);
-  EXPECT_EQ(fixtures::DescribeAll(g), "2 masters\nmove 25,10 | line 75,30\nmove 500,300 | line 700,500");
+  EXPECT_EQ(fixtures::DescribeAll(g),
+            "2 masters\nmove 25,10 | line 75,30\nmove 500,300 | line 700,500");
 }
 
 TEST(GeometricActionApply, ReferenceAnchorCentreAndItsAbsence) {
@@ -435,13 +439,15 @@ TEST(GeometricActionApply, ShiftOverAllMastersMovesSharedPartsOnce) {
   auto shift = MakeAs<ACTION_SHIFT>(action_id::kShift);
   shift->ParseParams("10 -20 1");
   ASSERT_EQ(shift->Apply(&g, nullptr, -1), 1);
-  EXPECT_EQ(fixtures::DescribeAll(g), "2 masters\nmove 10,-20 | line 110,-20\nmove 10,-20 | line 110,-20");
+  EXPECT_EQ(fixtures::DescribeAll(g),
+            "2 masters\nmove 10,-20 | line 110,-20\nmove 10,-20 | line 110,-20");
   const OTANCHOR& anchor = g.otData->anchors.data()[0];
   EXPECT_EQ(anchor.x.value, 60);
   EXPECT_EQ(anchor.y.value, 680);
 
   ASSERT_EQ(shift->Apply(&g, nullptr, 1), 1);
-  EXPECT_EQ(fixtures::DescribeAll(g), "2 masters\nmove 10,-20 | line 110,-20\nmove 20,-40 | line 120,-40");
+  EXPECT_EQ(fixtures::DescribeAll(g),
+            "2 masters\nmove 10,-20 | line 110,-20\nmove 20,-40 | line 120,-40");
 }
 
 TEST(GeometricActionApply, ScaledMetricsMoveSharedAnchorsAndCaretsOnce) {
@@ -465,7 +471,8 @@ TEST(GeometricActionApply, ScaledMetricsMoveSharedAnchorsAndCaretsOnce) {
 // Every master of the outline, with the node kinds and flags.
 std::string OutlineOf(const GLYPH& g) {
   std::string text = fixtures::DescribeAll(g);
-  for (int i = 0; i < g.NodeCount(); ++i) text += " " + std::to_string(g.GetNode(i)->header & ~nSELECTED);
+  for (int i = 0; i < g.NodeCount(); ++i)
+    text += " " + std::to_string(g.GetNode(i)->header & ~nSELECTED);
   return text;
 }
 
