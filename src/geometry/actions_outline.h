@@ -4,6 +4,7 @@
 #pragma once
 
 #include "geometry/actions.h"
+#include "geometry/contour_optimiser.h"
 
 class ACTION_DECOMPOSE : public ACTION_BASE {
  public:
@@ -77,6 +78,9 @@ class ACTION_OPTIMIZE : public ACTION_BASE {
   void ParamsToDialog() override;
   void ParseParams(const char* text) override;
   std::string FormatParams() override;
+
+  // The optimiser's defaults with the three options the levels set.
+  OPTIMIZER_OPTIONS Options() const;
 
   int32_t simplifyLevel = 2;  // 0..4
   int32_t alignLevel = 2;     // 0..4
