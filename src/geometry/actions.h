@@ -12,11 +12,11 @@
 #include <string>
 #include <vector>
 
+#include "model/components.h"
 #include "model/points.h"
 
 class FONT;
 class GLYPH;
-class GLYPHTABLE;
 
 // The action ids, in the order of the registry.
 namespace action_id {
