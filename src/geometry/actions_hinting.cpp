@@ -119,7 +119,11 @@ void ACTION_REMOVE::ParseParams(const char* text) {
 }
 
 std::string ACTION_REMOVE::FormatParams() {
-  return FormatText("%.4X", unsigned(uint16_t(removeFlags)));
+  // A negative value (only a text with a minus sign gives one) keeps its sign:
+  // its two's-complement digits would read back clamped to 7FFF, which sets
+  // every bit the value did not.
+  if (removeFlags < 0) return FormatText("-%.4X", unsigned(-int32_t(removeFlags)));
+  return FormatText("%.4X", unsigned(removeFlags));
 }
 
 ACTION_AUTOHINT::ACTION_AUTOHINT(ACTION_HOST* host) : ACTION_BASE(host) {

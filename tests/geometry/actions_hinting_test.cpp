@@ -130,10 +130,11 @@ TEST(HintingActions, RemovalWithoutRecordsAndWithoutGlyph) {
 TEST(HintingActions, RemovalParameterText) {
   ACTION_REMOVE action(nullptr);
   EXPECT_EQ(action.FormatParams(), "0007");
-  for (int16_t flags : {int16_t(0x30), int16_t(0x01), int16_t(0x37), int16_t(0), int16_t(0x7FFF)}) {
+  for (int16_t flags : {int16_t(0x30), int16_t(0x01), int16_t(0x37), int16_t(0), int16_t(0x7FFF),
+                        int16_t(-1), int16_t(-32768)}) {
     action.removeFlags = flags;
     const std::string text = action.FormatParams();
-    EXPECT_EQ(text.size(), 4u) << text;
+    EXPECT_EQ(text.size(), flags < 0 ? 5u : 4u) << text;
     ACTION_REMOVE back(nullptr);
     back.ParseParams(text.c_str());
     EXPECT_EQ(back.removeFlags, flags) << text;
