@@ -120,8 +120,8 @@ void ACTION_REMOVE::ParseParams(const char* text) {
 
 std::string ACTION_REMOVE::FormatParams() {
   // A negative value (only a text with a minus sign gives one) keeps its sign:
-  // its two's-complement digits would read back clamped to 7FFF, which sets
-  // every bit the value did not.
+  // its two's-complement digits would read back clamped to 7FFF, setting bits
+  // the value did not have.
   if (removeFlags < 0) return FormatText("-%.4X", unsigned(-int32_t(removeFlags)));
   return FormatText("%.4X", unsigned(removeFlags));
 }
