@@ -16,7 +16,10 @@
 
 class FONT;
 class GLYPH;
-class GLYPHTABLE;
+// The font's glyph table, as the model declares it.
+template <typename T>
+class EXARRAY;
+using GLYPHTABLE = EXARRAY<GLYPH*>;
 
 // The action ids, in the order of the registry.
 namespace action_id {
