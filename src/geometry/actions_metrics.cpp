@@ -56,9 +56,13 @@ constexpr int32_t kAdjustTemplate = 1088;
 char Letter(const char* letters, int32_t count, int32_t i) {
   return i >= 0 && i < count ? letters[i] : '?';
 }
-char AlignLetter(int32_t mode) { return Letter("CLR", 3, mode); }
+char AlignLetter(int32_t mode) {
+  return Letter("CLR", 3, mode);
+}
 // "N" stands for "Do nothing".
-char BearingLetter(int32_t mode) { return Letter("SIDN", 4, mode); }
+char BearingLetter(int32_t mode) {
+  return Letter("SIDN", 4, mode);
+}
 
 // The autospacing tables by level.
 constexpr double kSpaceDivisor[5] = {40, 25, 15, 8, 5};
@@ -75,7 +79,9 @@ void TakeChoice(int32_t value, int32_t items, int32_t* field) {
 
 // A check box shows 1 for any set flag (it would show, and give back, 0 for
 // values outside 0..2).
-int32_t CheckState(int32_t flag) { return flag ? 1 : 0; }
+int32_t CheckState(int32_t flag) {
+  return flag ? 1 : 0;
+}
 
 // The masters an action covers: the given one, or every master for -1. A
 // master the glyph lacks gives an empty range.
@@ -89,7 +95,9 @@ MASTER_RANGE MastersOf(const GLYPH& g, int master) {
   return {master, master};
 }
 
-int ShiftFlags(int32_t shiftMask) { return shiftMask ? 0 : GLYPH::kShiftKeepMask; }
+int ShiftFlags(int32_t shiftMask) {
+  return shiftMask ? 0 : GLYPH::kShiftKeepMask;
+}
 
 void ShiftX(GLYPH& g, int m, int64_t dx, int32_t shiftMask) {
   const SPOINT offset(ClampToInt16(dx), 0);
@@ -103,7 +111,9 @@ SRECT BoxOf(const GLYPH& g, const FONT& font, int m) {
 }
 
 // amount x base / 100 truncated toward zero, in 64 bits.
-int64_t Percent(int64_t base, int64_t amount) { return base * amount / 100; }
+int64_t Percent(int64_t base, int64_t amount) {
+  return base * amount / 100;
+}
 
 }  // namespace
 
@@ -135,7 +145,9 @@ int ACTION_WIDTH::Apply(GLYPH* glyph, FONT* font, int master) {
   return 1;
 }
 
-ACTION_PANEL* ACTION_WIDTH::CreateOptionsDialog() { return NewPanel(); }
+ACTION_PANEL* ACTION_WIDTH::CreateOptionsDialog() {
+  return NewPanel();
+}
 
 std::string ACTION_WIDTH::GetDescription() {
   SyncFromPanel();
@@ -205,10 +217,14 @@ int ACTION_BEARING::Apply(GLYPH* glyph, FONT* font, int master) {
     const int64_t oldRight = advance - box.xMax;
     auto side = [](int32_t mode, int64_t old, int64_t value) -> int64_t {
       switch (mode) {
-        case 0: return value;
-        case 1: return old + value;
-        case 2: return old - value;
-        default: return old;
+        case 0:
+          return value;
+        case 1:
+          return old + value;
+        case 2:
+          return old - value;
+        default:
+          return old;
       }
     };
     const int64_t left = side(leftMode, x0, leftValue);
@@ -220,7 +236,9 @@ int ACTION_BEARING::Apply(GLYPH* glyph, FONT* font, int master) {
   return 1;
 }
 
-ACTION_PANEL* ACTION_BEARING::CreateOptionsDialog() { return NewPanel(); }
+ACTION_PANEL* ACTION_BEARING::CreateOptionsDialog() {
+  return NewPanel();
+}
 
 std::string ACTION_BEARING::GetDescription() {
   SyncFromPanel();
@@ -284,8 +302,8 @@ void ACTION_BEARING::ParseParams(const char* text) {
 
 std::string ACTION_BEARING::FormatParams() {
   std::string text;
-  for (int32_t v : {leftValue, rightValue, leftMode, rightMode, limitToBand, bandBottom, bandTop,
-                    shiftMask}) {
+  for (int32_t v :
+       {leftValue, rightValue, leftMode, rightMode, limitToBand, bandBottom, bandTop, shiftMask}) {
     if (!text.empty()) text += ' ';
     text += std::to_string(v);
   }
@@ -340,7 +358,9 @@ int ACTION_AUTOSPACING::Apply(GLYPH* glyph, FONT* font, int master) {
   return 1;
 }
 
-ACTION_PANEL* ACTION_AUTOSPACING::CreateOptionsDialog() { return NewPanel(); }
+ACTION_PANEL* ACTION_AUTOSPACING::CreateOptionsDialog() {
+  return NewPanel();
+}
 
 std::string ACTION_AUTOSPACING::GetDescription() {
   SyncFromPanel();
@@ -398,12 +418,14 @@ int ACTION_ADJUST::Apply(GLYPH* glyph, FONT* font, int master) {
     }
     int64_t left = oldLeft;
     int64_t right = oldRight;
+    // Each step is held in 32 bits, so the next percentage product stays
+    // inside 64.
     if (!box.IsEmpty()) {
-      if (adjustFlags & kLeft) left += change(left);
-      if (adjustFlags & kRight) right += change(right);
-      advance += (left - oldLeft) + (right - oldRight);
+      if (adjustFlags & kLeft) left = ClampInt32(left + change(left));
+      if (adjustFlags & kRight) right = ClampInt32(right + change(right));
+      advance = ClampInt32(advance + (left - oldLeft) + (right - oldRight));
     }
-    if (adjustFlags & kWidth) advance += change(advance);
+    if (adjustFlags & kWidth) advance = ClampInt32(advance + change(advance));
 
     const int16_t stored = ClampToInt16(advance);
     if (left != oldLeft) {
@@ -429,13 +451,15 @@ int ACTION_ADJUST::Apply(GLYPH* glyph, FONT* font, int master) {
   return 1;
 }
 
-ACTION_PANEL* ACTION_ADJUST::CreateOptionsDialog() { return NewPanel(); }
+ACTION_PANEL* ACTION_ADJUST::CreateOptionsDialog() {
+  return NewPanel();
+}
 
 std::string ACTION_ADJUST::GetDescription() {
   SyncFromPanel();
-  std::string text = FormatText(ActionString(kAdjustTemplate).c_str(),
-                                unsigned(uint16_t(adjustFlags)), amount,
-                                inPercent ? "%" : "units", shiftMask ? " m" : "");
+  std::string text =
+      FormatText(ActionString(kAdjustTemplate).c_str(), unsigned(uint16_t(adjustFlags)), amount,
+                 inPercent ? "%" : "units", shiftMask ? " m" : "");
   if (useMeasurementLine) text += " L";
   return text;
 }

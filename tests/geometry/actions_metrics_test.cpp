@@ -144,6 +144,12 @@ TEST(MetricsActionWidth, EveryMasterByItsOwnBoxAndTheMaskOnlyWhenAsked) {
   EXPECT_EQ(LeftEdge(*g, 0), 0);
   EXPECT_EQ(LeftEdge(*g, 1), 150) << "only the given master";
   EXPECT_EQ(g->mask->GetNode(0)->Point(0, 0, 2).x, -140);
+
+  // A master the glyph does not have is no master to change.
+  action.width = 900;
+  EXPECT_EQ(action.Apply(g.get(), &font, 2), 1);
+  EXPECT_EQ(g->Width(0), 600);
+  EXPECT_EQ(g->Width(1), 600);
 }
 
 TEST(MetricsActionWidth, AMasterWithoutOutlineKeepsItsPartsButTakesTheWidth) {
@@ -168,6 +174,7 @@ TEST(MetricsActionBearing, SetsIncreasesOrDecreasesEachSide) {
       {"decrease both", 2, 10, 2, 20, 90, 470},
       {"do nothing on either side", 3, 50, 3, 50, 100, 500},
       {"set left, keep right", 0, 0, 3, 999, 0, 400},
+      {"an advance beyond 16 bits is clamped", 0, 0, 0, 40000, 0, 32767},
   };
   FONT font(0);
   for (const Case& c : cases) {
@@ -254,8 +261,9 @@ TEST(MetricsActionAdjust, ChangesTheSidesAndTheWidth) {
       {"right by 20 units", ACTION_ADJUST::kRight, 20, 0, 0, 55, 520},
       {"both by -10 percent", ACTION_ADJUST::kLeft | ACTION_ADJUST::kRight, -10, 1, 0, 50, 481},
       {"width by 10 percent", ACTION_ADJUST::kWidth, 10, 1, 0, 55, 550},
-      {"a percentage beyond 32 bits saturates the advance", ACTION_ADJUST::kWidth, 2147483647, 1,
-       0, 55, 32767},
+      {"a percentage beyond 32 bits saturates the advance", ACTION_ADJUST::kWidth, 2147483647, 1, 0,
+       55, 32767},
+      {"every part by the largest percentage saturates", 0x07, 2147483647, 1, 0, 32767, 32767},
       {"the line above the glyph: the box sidebearings", ACTION_ADJUST::kLeft, 10, 1, 1, 60, 505},
   };
   FONT font(0);
@@ -410,7 +418,8 @@ TEST(MetricsActionParams, ReadTheAcceptedFormsAndLeaveTheRestUnchanged) {
       {"width: one value is no form", action_id::kWidth, "550", "600 0 0"},
       {"bearings: eight values", action_id::kBearing, "10 -20 1 2 1 -5 700 1",
        "10 -20 1 2 1 -5 700 1"},
-      {"bearings: seven values", action_id::kBearing, "10 -20 1 2 1 -5 700", "10 -20 1 2 1 -5 700 0"},
+      {"bearings: seven values", action_id::kBearing, "10 -20 1 2 1 -5 700",
+       "10 -20 1 2 1 -5 700 0"},
       {"bearings: five values", action_id::kBearing, "10 -20 1 2 1", "10 -20 1 2 1 0 0 0"},
       {"bearings: four values clear the band and the mask", action_id::kBearing, "30 40 0 1",
        "30 40 0 1 0 0 0 0"},
@@ -511,7 +520,7 @@ TEST(MetricsActionPanel, ShowsTheParametersAndReadsTheControlsBack) {
   bearing.ParseParams("10 20 1 2 1 -5 700 1");
   bearing.ShowOptions();
   fixtures::FakeActionPanel* panel = host.lastPanel;
-  const std::pair<int32_t, int32_t> shown[] = {{1444, 10}, {1445, 20}, {1469, 1}, {1470, 2},
+  const std::pair<int32_t, int32_t> shown[] = {{1444, 10}, {1445, 20},  {1469, 1}, {1470, 2},
                                                {1447, -5}, {1446, 700}, {1723, 1}, {1873, 1}};
   for (auto [control, value] : shown)
     EXPECT_EQ(panel->controlInts[control], value) << control;
