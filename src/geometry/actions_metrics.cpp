@@ -125,6 +125,8 @@ ACTION_WIDTH::ACTION_WIDTH(ACTION_HOST* host) : ACTION_BASE(host) {
 
 int ACTION_WIDTH::Apply(GLYPH* glyph, FONT* font, int master) {
   if (!glyph || !font) return 0;
+  // The glyph is placed in the advance it will have.
+  const int16_t advance = ClampToInt16(width);
   const MASTER_RANGE range = MastersOf(*glyph, master);
   for (int m = range.first; m <= range.last; ++m) {
     const SRECT box = BoxOf(*glyph, *font, m);
@@ -134,13 +136,13 @@ int ACTION_WIDTH::Apply(GLYPH* glyph, FONT* font, int master) {
       const int64_t bw = int64_t(box.xMax) - box.xMin;
       int64_t left = 0;
       if (alignMode == 0)
-        left = (int64_t(width) - bw) / 2;
+        left = (advance - bw) / 2;
       else if (alignMode == 2)
-        left = int64_t(width) - bw;
+        left = advance - bw;
       ShiftX(*glyph, m, left - box.xMin, shiftMask);
     }
     glyph->FreeTTGlyphData();
-    glyph->SetWidth(m, ClampToInt16(width));
+    glyph->SetWidth(m, advance);
   }
   return 1;
 }

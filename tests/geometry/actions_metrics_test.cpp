@@ -110,6 +110,7 @@ TEST(MetricsActionWidth, PlacesTheBoxInTheNewWidth) {
       {"right margin", 2, 600, 100, 400, 500, 300, 600},
       {"centred, narrower than the box truncates toward zero", 0, 100, 0, 301, 500, -100, 100},
       {"an advance beyond 16 bits is clamped", 1, 40000, 100, 400, 500, 0, 32767},
+      {"right margin of the clamped advance", 2, 40000, 100, 400, 500, 32467, 32767},
   };
   FONT font(0);
   for (const Case& c : cases) {
