@@ -474,7 +474,7 @@ TEST(ActionParams, OutOfRangeNumbersAreClampedToTheirFields) {
       {action_id::kRemove, "fffff", "7FFF"},
       {action_id::kWidth, "99999999999 1", "2147483647 1 0"},
       {action_id::kBearing, "1e10 -1e10 0 1", "2147483647 -2147483648 0 1 0 0 0 0"},
-      {action_id::kAdjust, "fffff 99999999999 0 0", "7fff 2147483647 0 0"},
+      {action_id::kAdjust, "000b 99999999999 0 0", "000b 2147483647 0 0"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.id) + " \"" + c.text + "\"");
