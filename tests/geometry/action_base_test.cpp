@@ -223,7 +223,8 @@ TEST(ActionParams, ActionsWithoutParametersIgnoreEveryText) {
     auto action = Make(row.id);
     EXPECT_EQ(action->FormatParams(), "");
     const char* texts[] = {"", "1 2 3", "nan", nullptr};
-    for (const char* text : texts) action->ParseParams(text);
+    for (const char* text : texts)
+      action->ParseParams(text);
     EXPECT_EQ(action->FormatParams(), "");
     EXPECT_EQ(action->GetDescription(), row.shortName);
   }
@@ -252,22 +253,13 @@ void CheckAllReads() {
   // "%f" into an int16 field.
   CheckReads("real to int16",
              {
-                 {"1e10", true, 32767},
-                 {"-40000", true, -32768},
-                 {"10.9", true, 10},
-                 {"-2.5", true, -2},
-                 {"  +7", true, 7},
-                 {".5", true, 0},
-                 {"0x10", true, 16},
-                 {"1e-50", true, 0},
-                 {"nan", false, 0},
-                 {"-nan", false, 0},
-                 {"inf", false, 0},
-                 {"-infinity", false, 0},
-                 {"1e39", false, 0},
-                 {"", false, 0},
-                 {"x", false, 0},
-                 {"--5", false, 0},
+                 {"1e10", true, 32767}, {"-40000", true, -32768}, {"10.9", true, 10},
+                 {"-2.5", true, -2},    {"  +7", true, 7},        {".5", true, 0},
+                 {"0x10", true, 16},    {"1e-50", true, 0},       {"nan", false, 0},
+                 {"-nan", false, 0},    {"inf", false, 0},        {"-infinity", false, 0},
+                 {"1e39", false, 0},    {"1e400", false, 0},  // beyond double precision too
+                 {"-1e5000", false, 0}, {"0x1p5000", false, 0},   {"1e-400", true, 0},
+                 {"", false, 0},        {"x", false, 0},          {"--5", false, 0},
              },
              &PARAM_TEXT::RealToInt, INT16_MIN, INT16_MAX);
   CheckReads("real to int32", {{"1e10", true, INT32_MAX}, {"-3e9", true, INT32_MIN}},
