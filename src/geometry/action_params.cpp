@@ -1,3 +1,6 @@
+#include <locale.h>
+#include <stdlib.h>
+
 #include <cfloat>
 #include <charconv>
 #include <cmath>
@@ -9,8 +12,12 @@
 
 namespace {
 
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsBlank(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+bool IsDigit(char c) {
+  return c >= '0' && c <= '9';
+}
 int HexDigit(char c) {
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
@@ -18,7 +25,15 @@ int HexDigit(char c) {
   return -1;
 }
 
-int64_t Clamp(int64_t v, int64_t low, int64_t high) { return v < low ? low : v > high ? high : v; }
+// The C locale, for the one conversion that from_chars cannot settle.
+locale_t CNumericLocale() {
+  static const locale_t c = newlocale(LC_ALL_MASK, "C", locale_t(0));
+  return c;
+}
+
+int64_t Clamp(int64_t v, int64_t low, int64_t high) {
+  return v < low ? low : v > high ? high : v;
+}
 
 // Truncates a finite real toward zero and clamps it; no conversion of an
 // out-of-range double to an integer ever happens.
@@ -34,14 +49,16 @@ PARAM_TEXT::PARAM_TEXT(const char* text) : p_(text ? text : "") {}
 
 bool PARAM_TEXT::Real(double* value) {
   const char* p = p_;
-  while (IsBlank(*p)) p++;
+  while (IsBlank(*p))
+    p++;
   bool negative = false;
   if (*p == '+' || *p == '-') negative = *p++ == '-';
   if (*p == '+' || *p == '-') return false;  // one sign only
   const char* end = p + std::strlen(p);
   float f = 0;
   std::from_chars_result r{};
-  if (p[0] == '0' && (p[1] == 'x' || p[1] == 'X') && (HexDigit(p[2]) >= 0 || (p[2] == '.' && HexDigit(p[3]) >= 0))) {
+  if (p[0] == '0' && (p[1] == 'x' || p[1] == 'X') &&
+      (HexDigit(p[2]) >= 0 || (p[2] == '.' && HexDigit(p[3]) >= 0))) {
     r = std::from_chars(p + 2, end, f, std::chars_format::hex);
   } else {
     r = std::from_chars(p, end, f, std::chars_format::general);
@@ -49,12 +66,13 @@ bool PARAM_TEXT::Real(double* value) {
   if (r.ec == std::errc::invalid_argument) return false;
   if (r.ec == std::errc::result_out_of_range) {
     // Beyond single precision: an overflow reads as infinity and fails the
-    // form; an underflow reads as zero.
-    double d = 0;
-    if (p[0] == '0' && (p[1] == 'x' || p[1] == 'X'))
-      std::from_chars(p + 2, end, d, std::chars_format::hex);
-    else
-      std::from_chars(p, end, d, std::chars_format::general);
+    // form; an underflow reads as zero. A conversion that is out of range
+    // leaves its result untouched, so which of the two it was is asked of
+    // the C library, in the C locale, which gives infinity for an overflow
+    // even beyond double precision (1e400).
+    const locale_t c = CNumericLocale();
+    if (!c) return false;
+    const double d = strtod_l(p, nullptr, c);
     if (!(std::fabs(d) <= double(FLT_MAX))) return false;
     f = float(d);
   } else if (r.ec != std::errc()) {
@@ -88,7 +106,8 @@ bool PARAM_TEXT::RealEnum(int64_t low, int64_t high, int64_t* value) {
 
 bool PARAM_TEXT::Int(int64_t low, int64_t high, int64_t* value) {
   const char* p = p_;
-  while (IsBlank(*p)) p++;
+  while (IsBlank(*p))
+    p++;
   bool negative = false;
   if (*p == '+' || *p == '-') negative = *p++ == '-';
   if (!IsDigit(*p)) return false;
@@ -98,7 +117,8 @@ bool PARAM_TEXT::Int(int64_t low, int64_t high, int64_t* value) {
     if (magnitude > (uint64_t(INT64_MAX) - 9) / 10) saturated = true;
     if (!saturated) magnitude = magnitude * 10 + uint64_t(*p - '0');
   }
-  int64_t v = saturated ? (negative ? INT64_MIN : INT64_MAX) : (negative ? -int64_t(magnitude) : int64_t(magnitude));
+  int64_t v = saturated ? (negative ? INT64_MIN : INT64_MAX)
+                        : (negative ? -int64_t(magnitude) : int64_t(magnitude));
   p_ = p;
   *value = Clamp(v, low, high);
   return true;
@@ -118,7 +138,8 @@ bool PARAM_TEXT::IntEnum(int64_t low, int64_t high, int64_t* value) {
 
 bool PARAM_TEXT::Hex(int64_t low, int64_t high, int64_t* value) {
   const char* p = p_;
-  while (IsBlank(*p)) p++;
+  while (IsBlank(*p))
+    p++;
   bool negative = false;
   if (*p == '+' || *p == '-') negative = *p++ == '-';
   if (p[0] == '0' && (p[1] == 'x' || p[1] == 'X') && HexDigit(p[2]) >= 0) p += 2;
@@ -129,7 +150,8 @@ bool PARAM_TEXT::Hex(int64_t low, int64_t high, int64_t* value) {
     if (magnitude > (uint64_t(INT64_MAX) >> 4)) saturated = true;
     if (!saturated) magnitude = (magnitude << 4) | uint64_t(HexDigit(*p));
   }
-  int64_t v = saturated ? (negative ? INT64_MIN : INT64_MAX) : (negative ? -int64_t(magnitude) : int64_t(magnitude));
+  int64_t v = saturated ? (negative ? INT64_MIN : INT64_MAX)
+                        : (negative ? -int64_t(magnitude) : int64_t(magnitude));
   p_ = p;
   *value = Clamp(v, low, high);
   return true;
@@ -137,7 +159,8 @@ bool PARAM_TEXT::Hex(int64_t low, int64_t high, int64_t* value) {
 
 std::string FormatFixed(double value, int decimals) {
   char buffer[512];
-  std::to_chars_result r = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
+  std::to_chars_result r =
+      std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
   if (r.ec != std::errc()) return std::string();
   return std::string(buffer, r.ptr);
 }

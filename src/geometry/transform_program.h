@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "geometry/actions.h"
+#include "model/textfiles.h"
 
 // The program in execution order. Owns its actions.
 extern std::vector<std::unique_ptr<ACTION_BASE>> g_TransformProgram;
@@ -31,6 +32,10 @@ int SaveProgram(const std::string& path, const std::string& name);
 // order), 0 otherwise (nothing changes).
 int LoadProgram(const std::string& path, std::string* name, ACTION_HOST* parent,
                 std::vector<std::string>* descriptions);
+
+// LoadProgram over lines already opened (a file, or bytes in memory).
+int ReadProgramLines(TextLineSource& lines, std::string* name, ACTION_HOST* parent,
+                     std::vector<std::string>* descriptions);
 
 // 1 and the program's name when the first line of the file at path carries the
 // header, else 0.

@@ -1,0 +1,3 @@
+%%SERIVOX TRANSFORMATION: No end
+19 : 10 10 0 0
+40 : 1

@@ -1,0 +1,5 @@
+%%SERIVOX TRANSFORMATION: Stops
+3 : 15.00 1 1 0 0
+22 : 20 20 1 1 0
+6 : 
+%%END
