@@ -73,12 +73,18 @@ bool PARAM_TEXT::Real(double* value) {
     const locale_t c = CNumericLocale();
     if (!c) return false;
     const double d = strtod_l(p, nullptr, c);
-    if (!(std::fabs(d) <= double(FLT_MAX))) return false;
+    if (!(std::fabs(d) <= double(FLT_MAX))) {
+      refused_ = true;
+      return false;
+    }
     f = float(d);
   } else if (r.ec != std::errc()) {
     return false;
   }
-  if (!std::isfinite(f)) return false;
+  if (!std::isfinite(f)) {
+    refused_ = true;
+    return false;
+  }
   p_ = r.ptr;
   *value = negative ? -double(f) : double(f);
   return true;
@@ -98,6 +104,7 @@ bool PARAM_TEXT::RealEnum(int64_t low, int64_t high, int64_t* value) {
   const double t = std::trunc(v);
   if (t < double(low) || t > double(high)) {
     p_ = start;
+    refused_ = true;
     return false;
   }
   *value = int64_t(t);
@@ -130,6 +137,7 @@ bool PARAM_TEXT::IntEnum(int64_t low, int64_t high, int64_t* value) {
   if (!Int(INT64_MIN, INT64_MAX, &v)) return false;
   if (v < low || v > high) {
     p_ = start;
+    refused_ = true;
     return false;
   }
   *value = v;

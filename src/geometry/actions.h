@@ -207,8 +207,15 @@ class PARAM_TEXT {
   bool RealEnum(int64_t low, int64_t high, int64_t* value);
   bool IntEnum(int64_t low, int64_t high, int64_t* value);
 
+  // True once a read found a number it would not take (not finite, or an
+  // enumerated value out of range). A form that fails so does not fall back
+  // to a shorter form: the text matches no form and the parameters stay. A
+  // form that fails because a value is missing or is no number does.
+  bool Refused() const { return refused_; }
+
  private:
   const char* p_;
+  bool refused_ = false;
 };
 
 // "%.*f" with `decimals` digits after the point, independent of the locale.

@@ -122,27 +122,6 @@ std::string Str(int64_t v) {
   return std::to_string(v);
 }
 
-// Number of blank-separated words in a parameter text.
-int WordCount(const char* text) {
-  int n = 0;
-  bool inWord = false;
-  for (const char* p = text ? text : ""; *p; ++p) {
-    const bool blank =
-        *p == ' ' || *p == '\t' || *p == '\n' || *p == '\v' || *p == '\f' || *p == '\r';
-    if (!blank && !inWord) n++;
-    inWord = !blank;
-  }
-  return n;
-}
-
-// A shorter form is what older texts carry: it applies only to a text that
-// ends after its values. A longer text whose full form failed (a value not a
-// number, not finite, or a mode out of range) is refused whole rather than
-// read in part with the defaults in place of what was refused.
-bool ShortFormFits(const char* text, int values) {
-  return WordCount(text) <= values;
-}
-
 }  // namespace
 
 // ---- shift ----
@@ -192,19 +171,17 @@ void ACTION_SHIFT::ParamsToDialog() {
 
 void ACTION_SHIFT::ParseParams(const char* text) {
   int64_t x = 0, y = 0, mask = 0;
-  {
-    PARAM_TEXT in(text);
-    if (in.RealToInt(kInt16Min, kInt16Max, &x) && in.RealToInt(kInt16Min, kInt16Max, &y) &&
-        in.RealToInt(kInt32Min, kInt32Max, &mask)) {
-      dx = int16_t(x);
-      dy = int16_t(y);
-      shiftMask = int32_t(mask);
-      return;
-    }
+  PARAM_TEXT full(text);
+  if (full.RealToInt(kInt16Min, kInt16Max, &x) && full.RealToInt(kInt16Min, kInt16Max, &y) &&
+      full.RealToInt(kInt32Min, kInt32Max, &mask)) {
+    dx = int16_t(x);
+    dy = int16_t(y);
+    shiftMask = int32_t(mask);
+    return;
   }
+  if (full.Refused()) return;
   PARAM_TEXT in(text);
-  if (ShortFormFits(text, 2) && in.RealToInt(kInt16Min, kInt16Max, &x) &&
-      in.RealToInt(kInt16Min, kInt16Max, &y)) {
+  if (in.RealToInt(kInt16Min, kInt16Max, &x) && in.RealToInt(kInt16Min, kInt16Max, &y)) {
     dx = int16_t(x);
     dy = int16_t(y);
     shiftMask = 0;
@@ -345,20 +322,18 @@ void ACTION_SCALE::ParamsToDialog() {
 void ACTION_SCALE::ParseParams(const char* text) {
   double x = 0, y = 0;
   int64_t hints = 0, mode = 0;
-  {
-    PARAM_TEXT in(text);
-    if (in.Real(&x) && in.Real(&y) && in.Int(kInt32Min, kInt32Max, &hints) &&
-        in.IntEnum(0, 2, &mode)) {
-      scaleX = x;
-      scaleY = y;
-      scaleHints = int32_t(hints);
-      centreMode = int32_t(mode);
-      return;
-    }
+  PARAM_TEXT full(text);
+  if (full.Real(&x) && full.Real(&y) && full.Int(kInt32Min, kInt32Max, &hints) &&
+      full.IntEnum(0, 2, &mode)) {
+    scaleX = x;
+    scaleY = y;
+    scaleHints = int32_t(hints);
+    centreMode = int32_t(mode);
+    return;
   }
+  if (full.Refused()) return;
   PARAM_TEXT in(text);
-  if (ShortFormFits(text, 3) && in.Real(&x) && in.Real(&y) &&
-      in.Int(kInt32Min, kInt32Max, &hints)) {
+  if (in.Real(&x) && in.Real(&y) && in.Int(kInt32Min, kInt32Max, &hints)) {
     scaleX = x;
     scaleY = y;
     scaleHints = int32_t(hints);
@@ -496,17 +471,16 @@ void ACTION_SLANT::ParamsToDialog() {
 void ACTION_SLANT::ParseParams(const char* text) {
   double degrees = 0;
   int64_t left = 0, mode = 0;
-  {
-    PARAM_TEXT in(text);
-    if (in.Real(&degrees) && in.Int(kInt32Min, kInt32Max, &left) && in.IntEnum(0, 2, &mode)) {
-      angle = degrees * kDegreesToRadians;
-      toLeft = int32_t(left);
-      centreMode = int32_t(mode);
-      return;
-    }
+  PARAM_TEXT full(text);
+  if (full.Real(&degrees) && full.Int(kInt32Min, kInt32Max, &left) && full.IntEnum(0, 2, &mode)) {
+    angle = degrees * kDegreesToRadians;
+    toLeft = int32_t(left);
+    centreMode = int32_t(mode);
+    return;
   }
+  if (full.Refused()) return;
   PARAM_TEXT in(text);
-  if (ShortFormFits(text, 2) && in.Real(&degrees) && in.Int(kInt32Min, kInt32Max, &left)) {
+  if (in.Real(&degrees) && in.Int(kInt32Min, kInt32Max, &left)) {
     angle = degrees * kDegreesToRadians;
     toLeft = int32_t(left);
     centreMode = 0;

@@ -99,9 +99,13 @@ int ShiftFlags(int32_t shiftMask) {
   return shiftMask ? 0 : GLYPH::kShiftKeepMask;
 }
 
-void ShiftX(GLYPH& g, int m, int64_t dx, int32_t shiftMask) {
+// Shifts master m. What the masters share (anchors, carets, the mask) follows
+// the first master shifted in the action's loop only: each master has a shift
+// of its own, and the shared parts must not move once per master.
+void ShiftX(GLYPH& g, int m, int64_t dx, int32_t shiftMask, bool* sharedMoved) {
   const SPOINT offset(ClampToInt16(dx), 0);
-  g.Shift(m, &offset, ShiftFlags(shiftMask));
+  g.Shift(m, &offset, ShiftFlags(shiftMask) | (*sharedMoved ? GLYPH::kShiftKeepShared : 0));
+  *sharedMoved = true;
 }
 
 SRECT BoxOf(const GLYPH& g, const FONT& font, int m) {
@@ -128,6 +132,7 @@ int ACTION_WIDTH::Apply(GLYPH* glyph, FONT* font, int master) {
   // The glyph is placed in the advance it will have.
   const int16_t advance = ClampToInt16(width);
   const MASTER_RANGE range = MastersOf(*glyph, master);
+  bool sharedMoved = false;
   for (int m = range.first; m <= range.last; ++m) {
     const SRECT box = BoxOf(*glyph, *font, m);
     // A master without an outline has no box to place: its anchors,
@@ -139,7 +144,7 @@ int ACTION_WIDTH::Apply(GLYPH* glyph, FONT* font, int master) {
         left = (advance - bw) / 2;
       else if (alignMode == 2)
         left = advance - bw;
-      ShiftX(*glyph, m, left - box.xMin, shiftMask);
+      ShiftX(*glyph, m, left - box.xMin, shiftMask, &sharedMoved);
     }
     glyph->FreeTTGlyphData();
     glyph->SetWidth(m, advance);
@@ -173,16 +178,15 @@ void ACTION_WIDTH::ParamsToDialog() {
 
 void ACTION_WIDTH::ParseParams(const char* text) {
   int64_t w = 0, mode = 0, mask = 0;
-  {
-    PARAM_TEXT in(text);
-    if (in.Int(kInt32Min, kInt32Max, &w) && in.IntEnum(0, 2, &mode) &&
-        in.Int(kInt32Min, kInt32Max, &mask)) {
-      width = int32_t(w);
-      alignMode = int32_t(mode);
-      shiftMask = int32_t(mask);
-      return;
-    }
+  PARAM_TEXT full(text);
+  if (full.Int(kInt32Min, kInt32Max, &w) && full.IntEnum(0, 2, &mode) &&
+      full.Int(kInt32Min, kInt32Max, &mask)) {
+    width = int32_t(w);
+    alignMode = int32_t(mode);
+    shiftMask = int32_t(mask);
+    return;
   }
+  if (full.Refused()) return;
   PARAM_TEXT in(text);
   if (in.Int(kInt32Min, kInt32Max, &w) && in.IntEnum(0, 2, &mode)) {
     width = int32_t(w);
@@ -206,6 +210,7 @@ int ACTION_BEARING::Apply(GLYPH* glyph, FONT* font, int master) {
   // The band is measured upright: the italic slant is taken out of x.
   const double slant = std::tan(font->info.italic_angle * kDegreesToRadians);
   const MASTER_RANGE range = MastersOf(*glyph, master);
+  bool sharedMoved = false;
   for (int m = range.first; m <= range.last; ++m) {
     SRECT box;
     if (limitToBand)
@@ -231,7 +236,7 @@ int ACTION_BEARING::Apply(GLYPH* glyph, FONT* font, int master) {
     };
     const int64_t left = side(leftMode, x0, leftValue);
     const int64_t right = side(rightMode, oldRight, rightValue);
-    ShiftX(*glyph, m, left - x0, shiftMask);
+    ShiftX(*glyph, m, left - x0, shiftMask, &sharedMoved);
     glyph->SetWidth(m, ClampToInt16(advance + (left - x0) + (right - oldRight)));
   }
   glyph->FreeTTGlyphData();
@@ -289,6 +294,7 @@ void ACTION_BEARING::ParseParams(const char* text) {
     if (ok && count >= 7)
       ok = in.RealToInt(kInt32Min, kInt32Max, &v[5]) && in.RealToInt(kInt32Min, kInt32Max, &v[6]);
     if (ok && count >= 8) ok = in.Int(kInt32Min, kInt32Max, &v[7]);
+    if (in.Refused()) return;
     if (!ok) continue;
     leftValue = int32_t(v[0]);
     rightValue = int32_t(v[1]);
@@ -321,13 +327,14 @@ ACTION_ALIGNWIDTH::ACTION_ALIGNWIDTH(ACTION_HOST* host) : ACTION_BASE(host) {
 int ACTION_ALIGNWIDTH::Apply(GLYPH* glyph, FONT* font, int master) {
   if (!glyph || !font) return 0;
   const MASTER_RANGE range = MastersOf(*glyph, master);
+  bool sharedMoved = false;
   for (int m = range.first; m <= range.last; ++m) {
     const SRECT box = BoxOf(*glyph, *font, m);
     // Nothing to centre on a master without an outline.
     if (box.IsEmpty()) continue;
     const int64_t advance = glyph->Width(m);
     const int64_t dx = (advance + box.xMin - box.xMax) / 2 - box.xMin;
-    ShiftX(*glyph, m, dx, 0);
+    ShiftX(*glyph, m, dx, 0, &sharedMoved);
   }
   glyph->FreeTTGlyphData();
   return 1;
@@ -406,6 +413,7 @@ int ACTION_ADJUST::Apply(GLYPH* glyph, FONT* font, int master) {
     return inPercent ? Percent(base, amount) : int64_t(amount);
   };
   const MASTER_RANGE range = MastersOf(*glyph, master);
+  bool sharedMoved = false;
   for (int m = range.first; m <= range.last; ++m) {
     const SRECT box = BoxOf(*glyph, *font, m);
     int64_t advance = glyph->Width(m);
@@ -431,7 +439,7 @@ int ACTION_ADJUST::Apply(GLYPH* glyph, FONT* font, int master) {
 
     const int16_t stored = ClampToInt16(advance);
     if (left != oldLeft) {
-      ShiftX(*glyph, m, left - oldLeft, shiftMask);
+      ShiftX(*glyph, m, left - oldLeft, shiftMask, &sharedMoved);
       glyph->FreeTTGlyphData();
       glyph->SetWidth(m, stored);
     } else if (stored != glyph->Width(m)) {

@@ -387,6 +387,11 @@ class GLYPH : public CONTOUR {
   static constexpr int kKeepTrueTypeData = 0x20;
   // Option bit of Shift: the mask layer stays where it is.
   static constexpr int kShiftKeepMask = 0x1;
+  // Option bit of Shift: what every master shares (anchors, carets, the image
+  // box and the mask) stays where it is. A caller that shifts the masters one
+  // by one by different amounts sets it after the first, so the shared parts
+  // move once.
+  static constexpr int kShiftKeepShared = 0x2;
 
   // A point mapping: the point, a pair of parameters, the centre. Results
   // beyond 16 bits are clamped, except MovePoint's, which wrap.

@@ -72,8 +72,9 @@ void ShiftGlyph(GLYPH& g, int first, int last, int32_t dx, int32_t dy, int flags
     node = NextNode(node, masters);
   }
 
+  const bool shared = !(flags & GLYPH::kShiftKeepShared);
   // Anchors and carets are shared by every master, so they move once.
-  if (g.otData) {
+  if (shared && g.otData) {
     for (int32_t i = 0; i < g.otData->anchors.Count(); ++i) {
       OTANCHOR& a = g.otData->anchors.data()[i];
       a.x.value = AddClamped(a.x.value, dx);
@@ -120,13 +121,14 @@ void ShiftGlyph(GLYPH& g, int first, int last, int32_t dx, int32_t dy, int flags
     }
   }
 
-  if (!g.imageBox.IsEmpty()) {
+  if (shared && !g.imageBox.IsEmpty()) {
     SRECT& b = g.imageBox;
     b = SRECT{AddClamped(b.xMin, dx), AddClamped(b.yMin, dy), AddClamped(b.xMax, dx),
               AddClamped(b.yMax, dy)};
   }
 
-  if (!(flags & GLYPH::kShiftKeepMask) && g.mask) g.mask->Shift(0, SPOINT::Wrap(dx, dy), 0, -1);
+  if (shared && !(flags & GLYPH::kShiftKeepMask) && g.mask)
+    g.mask->Shift(0, SPOINT::Wrap(dx, dy), 0, -1);
 }
 
 void TransformDroppingTrueType(GLYPH& g, int master, GLYPH::POINTMAPPING f, const double* params,

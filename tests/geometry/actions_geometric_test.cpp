@@ -109,6 +109,9 @@ TEST(GeometricActionText, ParseAcceptsTheFormsAndRefusesTheRest) {
       {action_id::kShift, "5 6 1", "nan 20 1", "5 6 1"},
       {action_id::kShift, "5 6 1", "10 inf", "5 6 1"},
       {action_id::kShift, "5 6 1", "10 20 nan", "5 6 1"},
+      // A third word that is no number leaves the shorter form, as the
+      // pattern reads it; a refused number (above) does not.
+      {action_id::kShift, "5 6 1", "10 20 junk", "10 20 0"},
       {action_id::kShift, "5 6 1", "10", "5 6 1"},
       {action_id::kShift, "5 6 1", "abc", "5 6 1"},
       {action_id::kShift, "5 6 1", "", "5 6 1"},
@@ -136,6 +139,7 @@ TEST(GeometricActionText, ParseAcceptsTheFormsAndRefusesTheRest) {
       {action_id::kSlant, "12 0 1", "20 1 2", "20.00 1 2"},
       {action_id::kSlant, "12 0 1", "20 1", "20.00 1 0"},
       {action_id::kSlant, "12 0 1", "20 1 3", "12.00 0 1"},
+      {action_id::kSlant, "12 0 1", "20 1 ;", "20.00 1 0"},
       {action_id::kSlant, "12 0 1", "nan 1 2", "12.00 0 1"},
   };
   for (const Case& c : cases) {

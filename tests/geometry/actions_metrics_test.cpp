@@ -153,6 +153,45 @@ TEST(MetricsActionWidth, EveryMasterByItsOwnBoxAndTheMaskOnlyWhenAsked) {
   EXPECT_EQ(g->Width(1), 600);
 }
 
+// Anchors, carets and the mask are shared by the masters: over every master
+// they follow the first master's shift once, not once per master.
+TEST(MetricsActions, SharedPartsMoveOnceOverEveryMaster) {
+  FONT font(0);
+  struct Case {
+    const char* name;
+    std::unique_ptr<ACTION_BASE> action;
+  };
+  auto width = std::make_unique<ACTION_WIDTH>(nullptr);
+  width->alignMode = 1;  // master 0 moves by -100, master 1 by -150
+  width->shiftMask = 1;
+  auto bearing = std::make_unique<ACTION_BEARING>(nullptr);
+  bearing->leftValue = 0;  // the same moves
+  bearing->shiftMask = 1;
+  auto centre = std::make_unique<ACTION_ALIGNWIDTH>(nullptr);
+  auto adjust = std::make_unique<ACTION_ADJUST>(nullptr);
+  adjust->adjustFlags = ACTION_ADJUST::kLeft;
+  adjust->amount = -50;  // percent: -50 on master 0, -75 on master 1
+  adjust->inPercent = 1;
+  adjust->shiftMask = 1;
+  Case cases[] = {{"width", std::move(width)},
+                  {"sidebearings", std::move(bearing)},
+                  {"centre", std::move(centre)},
+                  {"adjust", std::move(adjust)}};
+  for (Case& c : cases) {
+    auto g = BoxGlyph(100, 400, 500, 2, 50);
+    fixtures::AddAnchor(*g, "top", 250, 700);
+    g->mask = std::make_unique<CONTOUR>(2);
+    AddNode(*g->mask, nMOVE, {{10, 10}});
+    const int before0 = LeftEdge(*g, 0);
+    ASSERT_EQ(c.action->Apply(g.get(), &font, -1), 1) << c.name;
+    const int moved0 = LeftEdge(*g, 0) - before0;
+    EXPECT_NE(LeftEdge(*g, 1) - 150, moved0) << c.name << ": the masters move by different amounts";
+    EXPECT_EQ(g->otData->anchors.data()[0].x.value, 250 + moved0) << c.name;
+    if (c.action->id != action_id::kAlignWidth)
+      EXPECT_EQ(g->mask->GetNode(0)->Point(0, 0, 2).x, 10 + moved0) << c.name;
+  }
+}
+
 TEST(MetricsActionWidth, AMasterWithoutOutlineKeepsItsPartsButTakesTheWidth) {
   EmptyMasterCase c;
   ACTION_WIDTH action(nullptr);
@@ -431,6 +470,11 @@ TEST(MetricsActionParams, ReadTheAcceptedFormsAndLeaveTheRestUnchanged) {
       {"bearings: mode 4 does not match", action_id::kBearing, "30 40 4 1", "50 50 0 0 0 0 0 0"},
       {"bearings: nan does not match", action_id::kBearing, "nan 40 0 1", "50 50 0 0 0 0 0 0"},
       {"bearings: inf does not match", action_id::kBearing, "30 inf 0 1", "50 50 0 0 0 0 0 0"},
+      {"bearings: a refused band value does not fall back to five values", action_id::kBearing,
+       "30 40 0 1 1 nan 5 0", "50 50 0 0 0 0 0 0"},
+      {"bearings: no band values fall back to five values", action_id::kBearing, "30 40 0 1 1 x",
+       "30 40 0 1 1 0 0 0"},
+      {"width: a refused alignment does not fall back", action_id::kWidth, "550 7 x", "600 0 0"},
       {"bearings: three values are no form", action_id::kBearing, "30 40 0", "50 50 0 0 0 0 0 0"},
       {"autospacing: both levels", action_id::kAutospacing, "0 4", "0 4"},
       {"autospacing: reals truncate", action_id::kAutospacing, "1.9 3.2", "1 3"},
