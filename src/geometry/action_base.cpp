@@ -14,8 +14,12 @@ namespace {
 AUTOSPACE_HOOK g_autoSpaceHook = nullptr;
 }  // namespace
 
-void SetAutoSpaceHook(AUTOSPACE_HOOK hook) { g_autoSpaceHook = hook; }
-AUTOSPACE_HOOK GetAutoSpaceHook() { return g_autoSpaceHook; }
+void SetAutoSpaceHook(AUTOSPACE_HOOK hook) {
+  g_autoSpaceHook = hook;
+}
+AUTOSPACE_HOOK GetAutoSpaceHook() {
+  return g_autoSpaceHook;
+}
 
 std::string ActionString(int32_t stringId) {
   const char* text = StringFromTable(stringId);
@@ -65,7 +69,8 @@ void ACTION_PANEL::SetReal(int32_t control, double value) {
 std::vector<int32_t> ACTION_PANEL::Controls() const {
   std::vector<int32_t> ids;
   ids.reserve(values_.size());
-  for (const Value& v : values_) ids.push_back(v.control);
+  for (const Value& v : values_)
+    ids.push_back(v.control);
   return ids;
 }
 
@@ -91,15 +96,25 @@ void ACTION_BASE::Init(int32_t actionId, int32_t actionGroup, int32_t dialog, in
   longName = ActionString(longNameId);
 }
 
-int ACTION_BASE::Apply(GLYPH*, FONT*, int) { return 1; }
-ACTION_PANEL* ACTION_BASE::CreateOptionsDialog() { return nullptr; }
-std::string ACTION_BASE::GetDescription() { return shortName; }
+int ACTION_BASE::Apply(GLYPH*, FONT*, int) {
+  return 1;
+}
+ACTION_PANEL* ACTION_BASE::CreateOptionsDialog() {
+  return nullptr;
+}
+std::string ACTION_BASE::GetDescription() {
+  return shortName;
+}
 void ACTION_BASE::DialogToParams() {}
 void ACTION_BASE::ParamsToDialog() {}
 void ACTION_BASE::ParseParams(const char*) {}
-std::string ACTION_BASE::FormatParams() { return std::string(); }
+std::string ACTION_BASE::FormatParams() {
+  return std::string();
+}
 
-ACTION_PANEL* ACTION_BASE::NewPanel() { return parent ? parent->CreatePanel(dialogId) : nullptr; }
+ACTION_PANEL* ACTION_BASE::NewPanel() {
+  return parent ? parent->CreatePanel(dialogId) : nullptr;
+}
 
 void ACTION_BASE::SyncFromPanel() {
   if (!panel) return;
@@ -139,33 +154,60 @@ namespace {
 ACTION_BASE* NewAction(int32_t id, ACTION_HOST* parent) {
   using namespace action_id;
   switch (id) {
-    case kShift: return new ACTION_SHIFT(parent);
-    case kMirror: return new ACTION_MIRROR(parent);
-    case kScale: return new ACTION_SCALE(parent);
-    case kRotate: return new ACTION_ROTATE(parent);
-    case kSlant: return new ACTION_SLANT(parent);
-    case kRemove: return new ACTION_REMOVE(parent);
-    case kAutohint: return new ACTION_AUTOHINT(parent);
-    case kTTAutohint: return new ACTION_TT_AUTOHINT(parent);
-    case kAutoreplace: return new ACTION_AUTOREPLACE(parent);
-    case kToLinks: return new ACTION_TOLINKS(parent);
-    case kToHints: return new ACTION_TOHINTS(parent);
-    case kDecompose: return new ACTION_DECOMPOSE(parent);
-    case kConvert3: return new ACTION_CONVERT3(parent);
-    case kConvert2: return new ACTION_CONVERT2(parent);
-    case kReverseAll: return new ACTION_REVERSE_ALL(parent);
-    case kAlignment: return new ACTION_ALIGNMENT(parent);
-    case kExtremes: return new ACTION_EXTREMES(parent);
-    case kOverlap: return new ACTION_OVERLAP(parent);
-    case kWidth: return new ACTION_WIDTH(parent);
-    case kBearing: return new ACTION_BEARING(parent);
-    case kAlignWidth: return new ACTION_ALIGNWIDTH(parent);
-    case kAutospacing: return new ACTION_AUTOSPACING(parent);
-    case kMakeLayer: return new ACTION_MAKELAYER(parent);
-    case kOptimize: return new ACTION_OPTIMIZE(parent);
-    case kDropTTH: return new ACTION_DROP_TTH(parent);
-    case kAdjust: return new ACTION_ADJUST(parent);
-    default: return nullptr;  // out of range, or an effect this build lacks
+    case kShift:
+      return new ACTION_SHIFT(parent);
+    case kMirror:
+      return new ACTION_MIRROR(parent);
+    case kScale:
+      return new ACTION_SCALE(parent);
+    case kRotate:
+      return new ACTION_ROTATE(parent);
+    case kSlant:
+      return new ACTION_SLANT(parent);
+    case kRemove:
+      return new ACTION_REMOVE(parent);
+    case kAutohint:
+      return new ACTION_AUTOHINT(parent);
+    case kTTAutohint:
+      return new ACTION_TT_AUTOHINT(parent);
+    case kAutoreplace:
+      return new ACTION_AUTOREPLACE(parent);
+    case kToLinks:
+      return new ACTION_TOLINKS(parent);
+    case kToHints:
+      return new ACTION_TOHINTS(parent);
+    case kDecompose:
+      return new ACTION_DECOMPOSE(parent);
+    case kConvert3:
+      return new ACTION_CONVERT3(parent);
+    case kConvert2:
+      return new ACTION_CONVERT2(parent);
+    case kReverseAll:
+      return new ACTION_REVERSE_ALL(parent);
+    case kAlignment:
+      return new ACTION_ALIGNMENT(parent);
+    case kExtremes:
+      return new ACTION_EXTREMES(parent);
+    case kOverlap:
+      return new ACTION_OVERLAP(parent);
+    case kWidth:
+      return new ACTION_WIDTH(parent);
+    case kBearing:
+      return new ACTION_BEARING(parent);
+    case kAlignWidth:
+      return new ACTION_ALIGNWIDTH(parent);
+    case kAutospacing:
+      return new ACTION_AUTOSPACING(parent);
+    case kMakeLayer:
+      return new ACTION_MAKELAYER(parent);
+    case kOptimize:
+      return new ACTION_OPTIMIZE(parent);
+    case kDropTTH:
+      return new ACTION_DROP_TTH(parent);
+    case kAdjust:
+      return new ACTION_ADJUST(parent);
+    default:
+      return nullptr;  // out of range, or an effect this build lacks
   }
 }
 
@@ -182,7 +224,10 @@ ACTION_BASE* CreateAction(int32_t id, ACTION_HOST* parent) {
 void BuildActionRegistry() {
   FreeActionRegistry();
   g_ActionRegistry.reserve(action_id::kCount);
-  for (int32_t i = 0; i < action_id::kCount; i++) g_ActionRegistry.emplace_back(CreateAction(i, nullptr));
+  for (int32_t i = 0; i < action_id::kCount; i++)
+    g_ActionRegistry.emplace_back(CreateAction(i, nullptr));
 }
 
-void FreeActionRegistry() { g_ActionRegistry.clear(); }
+void FreeActionRegistry() {
+  g_ActionRegistry.clear();
+}

@@ -82,41 +82,12 @@ void TakeEnum(int32_t value, int32_t low, int32_t high, int32_t* field) {
   if (value >= low && value <= high) *field = value;
 }
 
-// A panel's real into a double field; a value that is not finite keeps it.
+// A panel's real into a double field. A value that is not finite, or too
+// large to be read back from a program file (the texts are read in single
+// precision), keeps the field.
 void TakeReal(double value, double* field) {
-  if (std::isfinite(value)) *field = value;
+  if (std::isfinite(value) && std::fabs(value) <= 1e30) *field = value;
 }
-
-// The anchors' and carets' positions. They are shared by every master, but a
-// transformation of the metrics maps them with each master it runs on; over
-// several masters they are put back to where the first master's pass left
-// them, so they are transformed once.
-struct SHARED_POSITIONS {
-  std::vector<SPOINT> anchors;
-  std::vector<int16_t> carets;
-
-  void Take(const GLYPH& g) {
-    anchors.clear();
-    carets.clear();
-    if (!g.otData) return;
-    for (int32_t i = 0; i < g.otData->anchors.Count(); ++i) {
-      const OTANCHOR& a = g.otData->anchors.data()[i];
-      anchors.push_back(SPOINT(a.x.value, a.y.value));
-    }
-    for (int32_t i = 0; i < g.otData->carets.Count(); ++i)
-      carets.push_back(g.otData->carets.data()[i].value);
-  }
-  void Restore(GLYPH& g) const {
-    if (!g.otData) return;
-    for (int32_t i = 0; i < g.otData->anchors.Count() && size_t(i) < anchors.size(); ++i) {
-      OTANCHOR& a = g.otData->anchors.data()[i];
-      a.x.value = anchors[size_t(i)].x;
-      a.y.value = anchors[size_t(i)].y;
-    }
-    for (int32_t i = 0; i < g.otData->carets.Count() && size_t(i) < carets.size(); ++i)
-      g.otData->carets.data()[i].value = carets[size_t(i)];
-  }
-};
 
 std::string Str(int64_t v) {
   return std::to_string(v);
@@ -271,15 +242,11 @@ int ACTION_SCALE::Apply(GLYPH* glyph, FONT*, int master) {
   if (scaleMetrics) flags |= GLYPH::kTransformMetrics;
   const double factors[2] = {scaleX, scaleY};
   const MASTER_RANGE range = MastersOf(*glyph, master);
-  SHARED_POSITIONS shared;
   for (int m = range.first; m <= range.last; ++m) {
     const SPOINT centre = CentreOf(*glyph, m, centreMode);
-    glyph->Scale(m, factors, &centre, flags);
-    if (!(flags & GLYPH::kTransformMetrics)) continue;
-    if (m == range.first)
-      shared.Take(*glyph);
-    else
-      shared.Restore(*glyph);
+    // What the masters share is transformed with the first master only.
+    glyph->Scale(m, factors, &centre,
+                 m == range.first ? flags : flags | GLYPH::kTransformKeepShared);
   }
   return 1;
 }

@@ -35,16 +35,19 @@ int ReadProgramLines(TextLineSource& lines, std::string* name, ACTION_HOST* pare
   std::vector<std::unique_ptr<ACTION_BASE>> program;
   std::vector<std::string> texts;
   // The end of the file ends the reading as a line without a colon would.
-  while (lines.ReadLine(line, kProgramLineLimit)) {
+  // A program is a list a user builds by hand; the cap keeps a hostile
+  // file of millions of short lines from taking all memory.
+  while (program.size() < kMaxProgramActions && lines.ReadLine(line, kProgramLineLimit)) {
     if (line.compare(0, sizeof kProgramEnd - 1, kProgramEnd) == 0) break;
     const size_t colon = line.find(':');
     if (colon == std::string::npos) break;
     // The id is what the file says, so it is read with a saturating
     // conversion and checked before it picks an action; a line without a
     // number before its colon is as malformed as one without a colon.
+    // The id is a decimal number, as the files have always written it.
     const std::string idText = line.substr(0, colon);
     int64_t id = 0;
-    if (!ParseCInteger(idText.c_str(), &id)) break;
+    if (!PARAM_TEXT(idText.c_str()).Int(INT64_MIN, INT64_MAX, &id)) break;
     if (id < 0 || id >= action_id::kCount) break;
     // A null action also stands for the ids whose actions this build lacks.
     std::unique_ptr<ACTION_BASE> action(CreateAction(int32_t(id), parent));
@@ -61,7 +64,12 @@ int ReadProgramLines(TextLineSource& lines, std::string* name, ACTION_HOST* pare
 }
 
 int SaveProgram(const std::string& path, const std::string& name) {
-  std::string text = kProgramHeader + name + kLineEnd;
+  // The name is the rest of the header line: a line break in it would end the
+  // header early and turn the rest of the name into program lines.
+  std::string oneLine = name;
+  for (char& c : oneLine)
+    if (c == '\r' || c == '\n') c = ' ';
+  std::string text = kProgramHeader + oneLine + kLineEnd;
   for (const std::unique_ptr<ACTION_BASE>& action : g_TransformProgram) {
     if (!action) continue;
     text += std::to_string(action->id) + " : " + action->FormatParams() + kLineEnd;

@@ -20,6 +20,9 @@ constexpr char kProgramHeader[] = "%%SERIVOX TRANSFORMATION: ";
 // Lines are read up to this many characters; the rest of a longer line is
 // dropped.
 constexpr size_t kProgramLineLimit = 510;
+// The most actions a program file is read with; the lines after them are
+// ignored, as after a malformed line.
+constexpr size_t kMaxProgramActions = 4096;
 
 // Writes g_TransformProgram under name to path, beside the old file and then
 // over it. 1 on success; 0 when the file cannot be written (the old file is

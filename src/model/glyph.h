@@ -385,6 +385,11 @@ class GLYPH : public CONTOUR {
   static constexpr int kTransformMetrics = 0x2;
   static constexpr int kTransformGuides = 0x4;
   static constexpr int kKeepTrueTypeData = 0x20;
+  // Option bit of Transform (and Scale, Rotate, Slant): what every master
+  // shares (anchors, carets, the image box and the mask) is neither mapped
+  // nor moved. A caller that transforms the masters one by one sets it after
+  // the first, so the shared parts are transformed once.
+  static constexpr int kTransformKeepShared = 0x40;
   // Option bit of Shift: the mask layer stays where it is.
   static constexpr int kShiftKeepMask = 0x1;
   // Option bit of Shift: what every master shares (anchors, carets, the image

@@ -221,7 +221,8 @@ void GLYPH::Transform(int master, POINTMAPPING f, const double* params, const SP
   const int16_t width = ClampToInt16(int64_t(advance.x) - origin.x);
   const int16_t height = ClampToInt16(int64_t(advance.y) - origin.y);
 
-  if (otData) {
+  const bool shared = !(flags & kTransformKeepShared);
+  if (shared && otData) {
     for (int32_t i = 0; i < otData->anchors.Count(); ++i) {
       OTANCHOR& a = otData->anchors.data()[i];
       const SPOINT p = map(SPOINT(a.x.value, a.y.value));
@@ -234,7 +235,7 @@ void GLYPH::Transform(int master, POINTMAPPING f, const double* params, const SP
     }
   }
 
-  ShiftGlyph(*this, m, m, -int32_t(origin.x), -int32_t(origin.y), 0);
+  ShiftGlyph(*this, m, m, -int32_t(origin.x), -int32_t(origin.y), shared ? 0 : kShiftKeepShared);
   SetWidth(m, width);
   SetHeight(m, height);
 

@@ -414,6 +414,8 @@ TEST(GeometricActionApply, MirrorFlipsWithinItsBoxEvenNearTheLimits) {
       // The sums of the box's sides exceed 16 bits.
       {"M 20000,30000; L 30000,32000", "move 30000,32000 | line 20000,30000"},
       {"M -30000,-32000; L -20000,-30000", "move -20000,-30000 | line -30000,-32000"},
+      // An odd negative sum: the centre is rounded down (-51), not toward zero.
+      {"M -101,0; L 0,10", "move -1,10 | line -102,0"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.outline);
@@ -468,6 +470,36 @@ TEST(GeometricActionApply, ScaledMetricsMoveSharedAnchorsAndCaretsOnce) {
   const OTANCHOR& anchor = g.otData->anchors.data()[0];
   EXPECT_EQ(SPOINT(anchor.x.value, anchor.y.value), SPOINT(50, 100));
   EXPECT_EQ(g.otData->carets.data()[0].value, 150);
+}
+
+// Around the centre of the glyph the origin moves, and the glyph is moved
+// back with everything the masters share: that happens once however many
+// masters there are.
+TEST(GeometricActionApply, ScaledMetricsMoveTheImageBoxAndMaskOnce) {
+  struct Shared {
+    SRECT image;
+    SPOINT mask;
+    SPOINT anchor;
+    bool operator==(const Shared&) const = default;
+  };
+  auto scaled = [](int masters) {
+    GLYPH g(masters);
+    fixtures::BuildOutline(g, "M 100,100; L 300,300");
+    fixtures::AddAnchor(g, "top", 200, 400);
+    g.imageBox = SRECT{0, 0, 500, 500};
+    g.mask = std::make_unique<CONTOUR>(masters);
+    fixtures::AddNode(*g.mask, nMOVE, [](int, int) { return SPOINT(0, 0); });
+    auto scale = MakeAs<ACTION_SCALE>(action_id::kScale);
+    scale->ParseParams("0.5 0.5 1 1");
+    EXPECT_EQ(scale->Apply(&g, nullptr, -1), 1);
+    const OTANCHOR& a = g.otData->anchors.data()[0];
+    return Shared{g.imageBox, g.mask->GetNode(0)->Point(0, 0, masters),
+                  SPOINT(a.x.value, a.y.value)};
+  };
+  const Shared one = scaled(1);
+  EXPECT_NE(one.image.xMin, 0) << "the case must move the origin";
+  EXPECT_EQ(scaled(2), one);
+  EXPECT_EQ(scaled(3), one);
 }
 
 // ---- a whole font ----

@@ -225,6 +225,8 @@ TEST_F(TransformProgram, MalformedLinesEndTheReading) {
       {"empty line", "17 : \r\n\r\n6 : \r\n", {kOverlap}},
       {"blanks and text around the id", "  6 x: \r\n\t17:\r\n", {kAutohint, kOverlap}},
       {"first colon cuts", "6 : 1 : 2\r\n", {kAutohint}},
+      // Ids are decimal: a leading zero is no octal, and "0x" stops at the x.
+      {"decimal ids", "010 : \r\n08 : 5 5 0\r\n0x11 : \r\n", {kToHints, kAutoreplace, kShift}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -235,6 +237,24 @@ TEST_F(TransformProgram, MalformedLinesEndTheReading) {
     EXPECT_EQ(ProgramIds(), c.ids);
     EXPECT_EQ(descriptions.size(), c.ids.size());
   }
+}
+
+TEST_F(TransformProgram, AHugeFileIsReadUpToTheCap) {
+  std::string bytes = kHeader + "Big\n";
+  for (size_t i = 0; i < kMaxProgramActions + 1000; ++i)
+    bytes += "6:\n";
+  std::string name;
+  ASSERT_EQ(ReadBytesAsProgram(bytes, &name), 1);
+  EXPECT_EQ(g_TransformProgram.size(), kMaxProgramActions);
+}
+
+TEST_F(TransformProgram, ALineBreakInTheNameStaysInTheHeader) {
+  const std::string path = (dir_ / "name.prg").string();
+  ASSERT_EQ(SaveProgram(path, "A\r\n0 : 100 0 0\nB"), 1);
+  std::string name;
+  ASSERT_EQ(LoadProgram(path, &name, nullptr, nullptr), 1);
+  EXPECT_EQ(name, "A  0 : 100 0 0 B");
+  EXPECT_TRUE(g_TransformProgram.empty());
 }
 
 TEST_F(TransformProgram, LineEndsOfEitherKindReadTheSame) {
