@@ -143,12 +143,11 @@ TEST(HintingActions, RemovalParameterText) {
 
   const struct {
     const char* text;
-    int16_t expected;  // from 0x15
+    int16_t expected;  // from 0x15; FFCF and 8007 keep their sixteen bits
   } cases[] = {
-      {"0030", 0x30},  {" 3f", 0x3F},        {"0x21", 0x21},    {"1e10", 0x1E10},
-      {"FFFF", -1},    {"123456789", -1},    {"-9000", 0},      {"", 0x15},
-      {"FFCF", int16_t(0xFFCF)},             {"8007", int16_t(0x8007)},
-      {"  ", 0x15},    {"zz", 0x15},         {"-", 0x15},       {"nan", 0x15},
+      {"0030", 0x30},    {" 3f", 0x3F}, {"0x21", 0x21}, {"1e10", 0x1E10}, {"FFFF", -1},
+      {"123456789", -1}, {"-9000", 0},  {"", 0x15},     {"FFCF", -49},    {"8007", -32761},
+      {"  ", 0x15},      {"zz", 0x15},  {"-", 0x15},    {"nan", 0x15},
   };
   for (const auto& c : cases) {
     action.removeFlags = 0x15;

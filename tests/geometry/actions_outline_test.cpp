@@ -525,7 +525,7 @@ TEST(OutlineActions, ExtremesKeepEveryMastersOwnOutline) {
 
 TEST(OutlineActions, ExtremesThatAddNothingKeepTheHintingData) {
   const char* outlines[] = {
-      "M 0,0; L 0,100; L 100,100; L 100,0",  // straight
+      "M 0,0; L 0,100; L 100,100; L 100,0",     // straight
       "M 0,0; C 100,100 0,55 45,100; L 100,0",  // extremes at the curve's ends only
   };
   for (int masters : {1, 2})
