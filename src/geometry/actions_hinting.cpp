@@ -113,17 +113,15 @@ void ACTION_REMOVE::ParamsToDialog() {
 }
 
 void ACTION_REMOVE::ParseParams(const char* text) {
+  // The flags are a 16-bit word written as four hexadecimal digits: "FFCF"
+  // reads back as the word it was written from, with its guide bits clear.
   PARAM_TEXT reader(text);
   int64_t flags = 0;
-  if (reader.Hex(INT16_MIN, INT16_MAX, &flags)) removeFlags = int16_t(flags);
+  if (reader.Hex(0, 0xFFFF, &flags)) removeFlags = int16_t(uint16_t(flags));
 }
 
 std::string ACTION_REMOVE::FormatParams() {
-  // A negative value (only a text with a minus sign gives one) keeps its sign:
-  // its two's-complement digits would read back clamped to 7FFF, setting bits
-  // the value did not have.
-  if (removeFlags < 0) return FormatText("-%.4X", unsigned(-int32_t(removeFlags)));
-  return FormatText("%.4X", unsigned(removeFlags));
+  return FormatText("%.4X", unsigned(uint16_t(removeFlags)));
 }
 
 ACTION_AUTOHINT::ACTION_AUTOHINT(ACTION_HOST* host) : ACTION_BASE(host) {

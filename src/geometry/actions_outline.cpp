@@ -18,6 +18,13 @@ int32_t OneMaster(int master) {
   return master < 0 ? 0 : master;
 }
 
+// Whether the master argument names a master of the glyph, or all of them
+// (-1). Anything else is refused, as the metrics actions do with their empty
+// range: reading it as master 0 would work on a master nobody chose.
+bool KnowsMaster(const GLYPH& glyph, int master) {
+  return master == -1 || (master >= 0 && master < glyph.Masters());
+}
+
 // The first and last master of the range an action covers: the given master,
 // or every master of the glyph for -1.
 void MasterRange(const GLYPH& glyph, int master, int32_t* first, int32_t* last) {
@@ -101,7 +108,10 @@ ACTION_REVERSE_ALL::ACTION_REVERSE_ALL(ACTION_HOST* host) : ACTION_BASE(host) {
 }
 
 int ACTION_REVERSE_ALL::Apply(GLYPH* glyph, FONT*, int master) {
-  if (!glyph) return 0;
+  if (!glyph || !KnowsMaster(*glyph, master)) return 0;
+  // Without nodes nothing can be reversed; a composite or a space keeps its
+  // TrueType data and program under a program setting the direction.
+  if (glyph->NodeCount() == 0) return 0;
   LinksToHints(*glyph);
   const int wrong = glyph->IsWrongDirection(OneMaster(master));
   // A glyph that already runs the requested way keeps its TrueType data and
@@ -155,7 +165,7 @@ ACTION_ALIGNMENT::ACTION_ALIGNMENT(ACTION_HOST* host) : ACTION_BASE(host) {
 }
 
 int ACTION_ALIGNMENT::Apply(GLYPH* glyph, FONT*, int master) {
-  if (!glyph) return 0;
+  if (!glyph || !KnowsMaster(*glyph, master)) return 0;
   int32_t first = 0, last = 0;
   MasterRange(*glyph, master, &first, &last);
   for (int32_t m = first; m <= last; m++) {
@@ -180,13 +190,16 @@ ACTION_EXTREMES::ACTION_EXTREMES(ACTION_HOST* host) : ACTION_BASE(host) {
 }
 
 int ACTION_EXTREMES::Apply(GLYPH* glyph, FONT*, int master) {
-  if (!glyph) return 0;
-  glyph->OutlineChanged();
+  if (!glyph || !KnowsMaster(*glyph, master)) return 0;
   LinksToHints(*glyph);
   int32_t first = 0, last = 0;
   MasterRange(*glyph, master, &first, &last);
+  int changed = 0;
   for (int32_t m = first; m <= last; m++)
-    glyph->AddExtremes(m);
+    changed |= glyph->AddExtremes(m);
+  // An outline that gained no node keeps its TrueType data, visual program
+  // and replacement table: they still name the right nodes.
+  if (changed) glyph->OutlineChanged();
   return 1;
 }
 
@@ -197,7 +210,7 @@ ACTION_OVERLAP::ACTION_OVERLAP(ACTION_HOST* host) : ACTION_BASE(host) {
 }
 
 int ACTION_OVERLAP::Apply(GLYPH* glyph, FONT*, int master) {
-  if (!glyph) return 0;
+  if (!glyph || !KnowsMaster(*glyph, master)) return 0;
   MergeContours(*glyph, OneMaster(master), 0);
   return 1;
 }
@@ -268,7 +281,7 @@ OPTIMIZER_OPTIONS ACTION_OPTIMIZE::Options() const {
 }
 
 int ACTION_OPTIMIZE::Apply(GLYPH* glyph, FONT* font, int master) {
-  if (!glyph || !font) return 0;
+  if (!glyph || !font || !KnowsMaster(*glyph, master)) return 0;
   const bool hadIndex = glyph->IndexValid();
   if (!hadIndex) glyph->BuildIndex();
   CONTOUR_OPTIMIZER optimizer;

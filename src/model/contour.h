@@ -303,8 +303,15 @@ class CONTOUR {
   // when it does not cross.
   int GetCrossingRange(int32_t m, int32_t y, int32_t* minX, int32_t* maxX) const;
   // Inserts nodes at the horizontal and vertical extremes of every cubic of
-  // master m; the outline is rebuilt with master m's geometry in every master.
-  // 1 when the number of nodes changed, else 0.
+  // master m (master 0 for a master the outline lacks) and recomputes the
+  // connection flags. A one-master outline is rebuilt through the path sink,
+  // which also drops repeated points and redundant closing lines. With
+  // several masters each cubic is cut at the parameters of master m's
+  // extremes, every master at the same ones, so each keeps its own geometry
+  // and the masters stay compatible. 1 when the nodes changed (a glyph then
+  // drops its TrueType data and keeps its links on the nodes at their
+  // positions); 0 when nothing was inserted or tidied, and then the nodes and
+  // everything naming them stay as they were.
   int AddExtremes(int32_t m);
   // ---- end extremes, crossings and cuts ----
 
@@ -332,6 +339,9 @@ class CONTOUR {
   // Replaces nodes i+1..j by every node of the replacement, keeping the
   // glyph's node references in step.
   void SpliceFitNodes(int32_t i, int32_t j, const CONTOUR& replacement);
+  // Appends this outline's nodes to work with every cubic cut at the
+  // parameters of master m's inner extremes, on every master.
+  void SplitAtExtremesOf(int32_t m, CONTOUR* work) const;
 
  public:
   // ---- end curve construction for the drawing tools ----

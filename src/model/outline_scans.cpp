@@ -1,6 +1,7 @@
 #include "model/outline_scans.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "model/glyph.h"
 
@@ -13,7 +14,25 @@ IPOINT Half(const IPOINT& p) { return IPOINT{p.x / 2, p.y / 2}; }  // truncates 
 
 int PartFlags(double t1) { return t1 != 1.0 ? CONTOUR_ITERATOR::kBreakPoint : 0; }
 
+IPOINT ToIPoint(SPOINT p) { return IPOINT{p.x, p.y}; }
+
 SPOINT PointOfNode(const CONTOUR& c, int32_t i, int32_t m) { return c.GetNode(i)->Point(0, m, c.Masters()); }
+
+// Whether two outlines hold the same nodes: kinds and points of every master
+// (other header bits aside).
+bool SameNodes(const CONTOUR& a, const CONTOUR& b) {
+  if (a.NodeCount() != b.NodeCount() || a.Masters() != b.Masters()) return false;
+  const NODE* p = a.NodeCount() > 0 ? a.GetNode(0) : nullptr;
+  const NODE* q = b.NodeCount() > 0 ? b.GetNode(0) : nullptr;
+  for (int32_t i = 0; i < a.NodeCount(); ++i) {
+    if (p->Kind() != q->Kind()) return false;
+    const size_t bytes = size_t(p->PointCount()) * size_t(a.Masters()) * sizeof(SPOINT);
+    if (std::memcmp(p->Points(), q->Points(), bytes) != 0) return false;
+    p = NextNode(p, a.Masters());
+    q = NextNode(q, b.Masters());
+  }
+  return true;
+}
 
 // Inserts after node `after` a line node to node `to`'s point, each master its own.
 void InsertLineTo(CONTOUR& c, int32_t after, int32_t to) {
@@ -108,18 +127,75 @@ void MAKE_EXTREMES_ITERATOR::CurveTo(const CURVE& c) {
 int CONTOUR::AddExtremes(int32_t m) {
   if (nodeCount_ == 0) return 0;
   CONTOUR work(masters_);
-  {
+  if (masters_ == 1) {
     SIMPLE_ITERATOR sink(&work);
     MAKE_EXTREMES_ITERATOR extremes(&sink);
     Iterate(extremes, m, 0);
+  } else {
+    // The sink writes one geometry into every master, which would overwrite
+    // the others with master m's; so each cubic is cut where master m has its
+    // extremes, every master at the same parameters, which keeps them
+    // compatible.
+    SplitAtExtremesOf(m, &work);
   }
   if (work.Error()) return 0;  // keep the outline rather than part of it
-  const int changed = work.NodeCount() != nodeCount_;
+  if (SameNodes(*this, work)) {
+    // Nothing was inserted or tidied: the node numbers, and so the TrueType
+    // data, the programs and the links that name them, stay valid.
+    CheckConnections(nullptr);
+    return 0;
+  }
   BeginStructureChange();
   Adopt(work);
   CheckConnections(nullptr);
   EndStructureChange();
-  return changed;
+  return 1;
+}
+
+void CONTOUR::SplitAtExtremesOf(int32_t m, CONTOUR* work) const {
+  // A master the outline lacks reads as master 0, as in every walk.
+  if (m < 0 || m >= masters_) m = 0;
+  const NODE* before = nullptr;
+  const NODE* node = GetNode(0);
+  for (int32_t i = 0; i < nodeCount_; ++i, before = node, node = NextNode(node, masters_)) {
+    // A curve first in the outline has no start point: no segment ends there.
+    if (!before || node->Kind() != nCURVE || before->PointCount() == 0) {
+      work->AppendNode(node);
+      continue;
+    }
+    auto curveOf = [&](int32_t k) {
+      return CURVE(ToIPoint(before->Point(0, k, masters_)), ToIPoint(node->Point(1, k, masters_)),
+                   ToIPoint(node->Point(2, k, masters_)), ToIPoint(node->Point(0, k, masters_)));
+    };
+    // At most two extremes in x and two in y: five parts.
+    double ends[5];
+    int parts = 0;
+    curveOf(m).SplitAtExtremes(
+        [&](double, double t1) {
+          if (parts < 5) ends[parts++] = t1;
+        },
+        3);
+    if (parts <= 1) {
+      work->AppendNode(node);
+      continue;
+    }
+    double t0 = 0.0;
+    for (int p = 0; p < parts; ++p) {
+      const bool last = p + 1 == parts;
+      NODE_BUFFER piece;
+      // The last part ends at the old node, which keeps its header and point.
+      piece.node.header = last ? node->header : nCURVE;
+      for (int32_t k = 0; k < masters_; ++k) {
+        const CURVE part = curveOf(k).SubCurve(t0, last ? 1.0 : ends[p]);
+        piece.node.SetPoint(0, last ? node->Point(0, k, masters_) : SPOINT::Wrap(part.p3.x, part.p3.y), k,
+                            masters_);
+        piece.node.SetPoint(1, SPOINT::Wrap(part.p1.x, part.p1.y), k, masters_);
+        piece.node.SetPoint(2, SPOINT::Wrap(part.p2.x, part.p2.y), k, masters_);
+      }
+      work->AppendNode(&piece.node);
+      t0 = ends[p];
+    }
+  }
 }
 
 // ---------------------------------------------------------------------------

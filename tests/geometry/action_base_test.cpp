@@ -463,7 +463,7 @@ TEST(ActionParams, OutOfRangeNumbersAreClampedToTheirFields) {
       {action_id::kShift, "1e10 -40000 1", "32767 -32768 1"},
       {action_id::kShift, "10.9 -2.5", "10 -2 0"},
       {action_id::kRotate, "90 1 3 99999 -40000", "90.00 1 3 32767 -32768"},
-      {action_id::kRemove, "fffff", "7FFF"},
+      {action_id::kRemove, "fffff", "FFFF"},
       {action_id::kWidth, "99999999999 1", "2147483647 1 0"},
       {action_id::kBearing, "1e10 -1e10 0 1", "2147483647 -2147483648 0 1 0 0 0 0"},
       {action_id::kAdjust, "000b 99999999999 0 0", "000b 2147483647 0 0"},

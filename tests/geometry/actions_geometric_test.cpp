@@ -542,9 +542,10 @@ TEST(GeometricActionFont, UrwGlyphsComeBackAfterTransformationsThatCancelOut) {
       ASSERT_EQ(rotate->Apply(g, font.get(), -1), 1);
       if (turn == 0 && drawn) ASSERT_NE(OutlineOf(*g), before);
     }
-    ASSERT_EQ(reverse->Apply(g, font.get(), -1), 1);
+    // A glyph without nodes has nothing to reverse.
+    ASSERT_EQ(reverse->Apply(g, font.get(), -1), drawn ? 1 : 0);
     if (drawn) ASSERT_NE(OutlineOf(*g), before);
-    ASSERT_EQ(reverse->Apply(g, font.get(), -1), 1);
+    ASSERT_EQ(reverse->Apply(g, font.get(), -1), drawn ? 1 : 0);
     ASSERT_EQ(there->Apply(g, font.get(), -1), 1);
     ASSERT_EQ(back->Apply(g, font.get(), -1), 1);
     ASSERT_EQ(OutlineOf(*g), before) << (g->Name() ? g->Name() : "?");

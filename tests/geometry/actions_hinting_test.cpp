@@ -134,7 +134,7 @@ TEST(HintingActions, RemovalParameterText) {
                         int16_t(-1), int16_t(-32768)}) {
     action.removeFlags = flags;
     const std::string text = action.FormatParams();
-    EXPECT_EQ(text.size(), flags < 0 ? 5u : 4u) << text;
+    EXPECT_EQ(text.size(), 4u) << text;
     ACTION_REMOVE back(nullptr);
     back.ParseParams(text.c_str());
     EXPECT_EQ(back.removeFlags, flags) << text;
@@ -143,11 +143,11 @@ TEST(HintingActions, RemovalParameterText) {
 
   const struct {
     const char* text;
-    int16_t expected;  // from 0x15
+    int16_t expected;  // from 0x15; FFCF and 8007 keep their sixteen bits
   } cases[] = {
-      {"0030", 0x30},  {" 3f", 0x3F},        {"0x21", 0x21},    {"1e10", 0x1E10},
-      {"FFFF", 32767}, {"123456789", 32767}, {"-9000", -32768}, {"", 0x15},
-      {"  ", 0x15},    {"zz", 0x15},         {"-", 0x15},       {"nan", 0x15},
+      {"0030", 0x30},    {" 3f", 0x3F}, {"0x21", 0x21}, {"1e10", 0x1E10}, {"FFFF", -1},
+      {"123456789", -1}, {"-9000", 0},  {"", 0x15},     {"FFCF", -49},    {"8007", -32761},
+      {"  ", 0x15},      {"zz", 0x15},  {"-", 0x15},    {"nan", 0x15},
   };
   for (const auto& c : cases) {
     action.removeFlags = 0x15;
@@ -173,6 +173,24 @@ TEST(HintingActions, RemovalDescriptionLetters) {
   for (const auto& c : cases) {
     action.removeFlags = c.flags;
     EXPECT_EQ(action.GetDescription(), c.text);
+  }
+}
+
+TEST(HintingActions, RemovalWordWithTheHighBitKeepsItsOtherBits) {
+  // The word is sixteen bits: its top bit sets no guide bit it does not have.
+  const struct {
+    const char* text;
+    const char* description;
+  } cases[] = {
+      {"FFCF", "Remove hints/guides [BL N]"},
+      {"8007", "Remove hints/guides [BL N]"},
+      {"8010", "Remove hints/guides [N H]"},
+  };
+  for (const auto& c : cases) {
+    ACTION_REMOVE action(nullptr);
+    action.ParseParams(c.text);
+    EXPECT_EQ(action.GetDescription(), c.description) << c.text;
+    EXPECT_EQ(action.FormatParams(), c.text);
   }
 }
 

@@ -489,6 +489,112 @@ TEST(OutlineActions, ExtremesDropWhatNamesTheOldNodes) {
   EXPECT_EQ(g.hints->hlinks, nullptr);
 }
 
+// Master m is master 0 moved by m * 1000 in x: a curve that bulges to the
+// right, then a line.
+void MovedMastersOfACurve(GLYPH& g) {
+  AddNode(g, nMOVE, [](int, int m) { return SPOINT::Wrap(m * 1000, 0); });
+  AddNode(g, nCURVE, [](int k, int m) {
+    const int x[3] = {0, 300, 300}, y[3] = {300, 0, 300};
+    return SPOINT::Wrap(m * 1000 + x[k], y[k]);
+  });
+  AddNode(g, nLINE, [](int, int m) { return SPOINT::Wrap(m * 1000 - 100, 150); });
+}
+
+TEST(OutlineActions, ExtremesKeepEveryMastersOwnOutline) {
+  for (int master : {-1, 0, 1}) {
+    SCOPED_TRACE(master);
+    GLYPH g(2);
+    MovedMastersOfACurve(g);
+    GLYPH alone(1);
+    BuildOutline(alone, "M 0,0; C 0,300 300,0 300,300; L -100,150");
+    ASSERT_EQ(alone.AddExtremes(0), 1);
+
+    ASSERT_EQ(Make(action_id::kExtremes)->Apply(&g, nullptr, master), 1);
+    // Master 0 gains what it gains on its own, and master 1 stays master 0
+    // moved by 1000.
+    EXPECT_EQ(fixtures::Describe(g, 0), fixtures::Describe(alone, 0));
+    ASSERT_EQ(g.NodeCount(), alone.NodeCount());
+    for (int32_t i = 0; i < g.NodeCount(); i++)
+      for (int k = 0; k < g.GetNode(i)->PointCount(); k++) {
+        const SPOINT p0 = g.GetNode(i)->Point(k, 0, 2), p1 = g.GetNode(i)->Point(k, 1, 2);
+        EXPECT_EQ(p1.x - p0.x, 1000) << i << ' ' << k;
+        EXPECT_EQ(p1.y, p0.y) << i << ' ' << k;
+      }
+  }
+}
+
+TEST(OutlineActions, ExtremesThatAddNothingKeepTheHintingData) {
+  const char* outlines[] = {
+      "M 0,0; L 0,100; L 100,100; L 100,0",     // straight
+      "M 0,0; C 100,100 0,55 45,100; L 100,0",  // extremes at the curve's ends only
+  };
+  for (int masters : {1, 2})
+    for (const char* text : outlines) {
+      SCOPED_TRACE(std::string(text) + ", masters " + std::to_string(masters));
+      GLYPH g(masters);
+      BuildOutline(g, text);
+      GiveHintingData(g);
+      const std::vector<uint8_t> before = NodeBytes(g);
+      EXPECT_EQ(Make(action_id::kExtremes)->Apply(&g, nullptr, -1), 1);
+      EXPECT_EQ(NodeBytes(g), before);
+      ASSERT_NE(g.ttData, nullptr);
+      EXPECT_EQ(g.ttData->advance_width, 500);
+      EXPECT_EQ(g.hintingProgram, (std::vector<uint8_t>{7, 8, 9}));
+      // Links still become hints.
+      EXPECT_EQ(g.hints->hlinks, nullptr);
+      EXPECT_EQ(g.hints->hhints.Count(), 1);
+    }
+}
+
+TEST(OutlineActions, AMasterTheGlyphLacksIsRefused) {
+  FONT font(0);
+  const struct {
+    int32_t id;
+    int32_t directionMode;
+  } actions[] = {
+      {action_id::kReverseAll, 0}, {action_id::kReverseAll, 1}, {action_id::kAlignment, 0},
+      {action_id::kExtremes, 0},   {action_id::kOverlap, 0},    {action_id::kOptimize, 0},
+  };
+  for (const auto& a : actions)
+    for (int master : {1, 5, -2, INT32_MIN}) {
+      SCOPED_TRACE(std::to_string(a.id) + " on master " + std::to_string(master));
+      // Counterclockwise, with an extreme inside the curve and a join that
+      // the connections would make smooth: every action has work here.
+      GLYPH g(1);
+      BuildOutline(g, "M 0,0; C 0,300 300,0 300,300; C 0,600 -300,300 -300,600; L -100,150");
+      GiveHintingData(g);
+      const std::vector<uint8_t> before = NodeBytes(g);
+      auto action = Make(a.id);
+      if (a.id == action_id::kReverseAll)
+        static_cast<ACTION_REVERSE_ALL*>(action.get())->directionMode = a.directionMode;
+
+      EXPECT_EQ(action->Apply(&g, &font, master), 0);
+      EXPECT_EQ(NodeBytes(g), before);
+      ASSERT_NE(g.ttData, nullptr);
+      EXPECT_EQ(g.hintingProgram, (std::vector<uint8_t>{7, 8, 9}));
+      EXPECT_NE(g.hints->hlinks, nullptr);
+    }
+}
+
+TEST(OutlineActionReverse, AGlyphWithoutNodesKeepsItsTrueTypeData) {
+  for (int32_t mode : {0, 1, 2}) {
+    SCOPED_TRACE(mode);
+    // A space and a composite: TrueType data and a program, but no nodes.
+    GLYPH space(1);
+    GLYPH composite(1);
+    fixtures::AddComponent(composite, 0, 50, 10);
+    for (GLYPH* g : {&space, &composite}) {
+      g->ttData = std::make_unique<TTGLYPHDATA>();
+      g->hintingProgram = {7, 8, 9};
+      auto action = Make(action_id::kReverseAll);
+      static_cast<ACTION_REVERSE_ALL*>(action.get())->directionMode = mode;
+      EXPECT_EQ(action->Apply(g, nullptr, -1), 0);
+      EXPECT_NE(g->ttData, nullptr);
+      EXPECT_EQ(g->hintingProgram, (std::vector<uint8_t>{7, 8, 9}));
+    }
+  }
+}
+
 TEST(OutlineActions, RemoveOverlapOnEveryMasterWorksOnMasterZero) {
   // Master 0: two squares that overlap; master 1: the same squares apart.
   GLYPH g(2);

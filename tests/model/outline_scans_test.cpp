@@ -242,6 +242,73 @@ TEST(AddExtremes, KeepsAGlyphsLinksOnTheirNodes) {
   EXPECT_FALSE(g.ttData);
 }
 
+// Two masters of one curve that bulges to the right: master 1 is master 0
+// moved by (1000, 0) with its second handle pulled in, so that its extreme
+// lies at another parameter than master 0's (0.39 against 0.5).
+void TwoMasterBulge(CONTOUR& c) {
+  using fixtures::AddNode;
+  AddNode(c, nMOVE, [](int, int m) { return SPOINT::Wrap(1000 * m, 0); });
+  AddNode(c, nCURVE, [](int k, int m) {
+    const int x[3] = {0, 300, 300}, y[3] = {300, 0, 300}, pull[3] = {0, 0, -200};
+    return SPOINT::Wrap(1000 * m + x[k] + m * pull[k], y[k]);
+  });
+  AddNode(c, nLINE, [](int, int m) { return SPOINT::Wrap(1000 * m - 100, 150); });
+}
+
+TEST(AddExtremes, SeveralMastersAreCutWhereTheChosenMasterHasItsExtremes) {
+  const struct {
+    int32_t m;
+    SPOINT otherCut;  // the other master's point at the chosen master's extreme
+  } cases[] = {
+      {0, SPOINT(1150, 150)},  // master 1 at t = 0.5
+      {1, SPOINT(215, 102)},   // master 0 at t = 0.392
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.m);
+    CONTOUR outline(2);
+    TwoMasterBulge(outline);
+    // The chosen master on its own, through the one-master rebuild.
+    CONTOUR alone(outline, c.m, nullptr);
+    ASSERT_EQ(alone.AddExtremes(0), 1);
+
+    ASSERT_EQ(outline.AddExtremes(c.m), 1);
+    EXPECT_EQ(Describe(outline, c.m), Describe(alone, 0));
+    // The other master keeps its own curve, cut at the same parameter; the
+    // nodes around the curve stay where they were.
+    const int other = 1 - c.m;
+    ASSERT_EQ(outline.NodeCount(), 4);
+    EXPECT_EQ(outline.GetNode(1)->Point(0, other, 2), c.otherCut);
+    EXPECT_EQ(outline.GetNode(0)->Point(0, other, 2), SPOINT::Wrap(1000 * other, 0));
+    EXPECT_EQ(outline.GetNode(2)->Point(0, other, 2), SPOINT::Wrap(1000 * other, 300));
+    EXPECT_EQ(outline.GetNode(3)->Point(0, other, 2), SPOINT::Wrap(1000 * other - 100, 150));
+  }
+}
+
+TEST(AddExtremes, AGlyphThatGainsNothingKeepsWhatNamesItsNodes) {
+  const char* outlines[] = {kSquare, "M 0,0; C 100,100 0,55 45,100", "M 0,0; O 50,100; L 100,0"};
+  for (int masters : {1, 2}) {
+    for (const char* text : outlines) {
+      SCOPED_TRACE(std::string(text) + ", masters " + std::to_string(masters));
+      GLYPH g(masters);
+      BuildOutline(g, text);
+      g.ttData = std::make_unique<TTGLYPHDATA>();
+      g.hintingProgram = {1, 2};
+      g.hints = std::make_unique<HINTSET>(masters);
+      g.hints->hlinks = std::make_unique<EXARRAY<HLINK>>();
+      const HLINK link(0, 1);
+      g.hints->hlinks->Append(&link, 1);
+      const std::string before = fixtures::DescribeAll(g);
+
+      EXPECT_EQ(g.AddExtremes(0), 0);
+      EXPECT_EQ(fixtures::DescribeAll(g), before);
+      EXPECT_TRUE(g.ttData);
+      EXPECT_EQ(g.hintingProgram.size(), 2u);
+      ASSERT_TRUE(g.hints->hlinks);
+      EXPECT_EQ(g.hints->hlinks->data()[0], link);
+    }
+  }
+}
+
 // ---------------------------------------------------------------------------
 // Cutting with a line
 
