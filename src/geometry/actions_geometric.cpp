@@ -9,16 +9,14 @@
 #include <limits>
 #include <vector>
 
+#include "geometry/action_support.h"
 #include "model/glyph.h"
 #include "model/otglyphinfo.h"
 #include "model/points.h"
 
 namespace {
 
-constexpr int64_t kInt16Min = std::numeric_limits<int16_t>::min();
-constexpr int64_t kInt16Max = std::numeric_limits<int16_t>::max();
-constexpr int64_t kInt32Min = std::numeric_limits<int32_t>::min();
-constexpr int64_t kInt32Max = std::numeric_limits<int32_t>::max();
+using namespace action_support;
 
 // Panel controls of the five option panels.
 constexpr int32_t kShiftDx = 1434;
@@ -50,18 +48,6 @@ constexpr int32_t kSlantTemplate = 1058;
 // The letters of the centre modes 0..2 in the descriptions.
 constexpr char kCentreLetters[] = "ZCA";
 
-// The masters an action covers: the given one, or all for -1. A master the
-// glyph lacks gives an empty range.
-struct MASTER_RANGE {
-  int first;
-  int last;
-};
-MASTER_RANGE MastersOf(const GLYPH& glyph, int master) {
-  if (master == -1) return {0, glyph.Masters() - 1};
-  if (master < 0 || master >= glyph.Masters()) return {0, -1};
-  return {master, master};
-}
-
 // The centre of modes 0 (origin), 1 (centre of the master's box) and 2 (the
 // reference anchor, or the origin without one). The sums are taken in int: a
 // glyph near the 16-bit limits must not find its centre on the other side.
@@ -74,12 +60,6 @@ SPOINT CentreOf(const GLYPH& glyph, int m, int32_t mode) {
   }
   if (mode == 2) return glyph.FindZeroAnchor();
   return SPOINT(0, 0);
-}
-
-// A panel's integer into an enumerated field: a value outside low..high (a
-// combo box or radio group with nothing chosen gives -1) keeps the field.
-void TakeEnum(int32_t value, int32_t low, int32_t high, int32_t* field) {
-  if (value >= low && value <= high) *field = value;
 }
 
 // A panel's real into a double field. A value that is not finite, or too

@@ -11,15 +11,13 @@
 #include <cstdint>
 #include <limits>
 
+#include "geometry/action_support.h"
 #include "model/font.h"
 #include "model/glyph.h"
 
 namespace {
 
-constexpr int64_t kInt32Min = std::numeric_limits<int32_t>::min();
-constexpr int64_t kInt32Max = std::numeric_limits<int32_t>::max();
-constexpr int64_t kInt16Min = std::numeric_limits<int16_t>::min();
-constexpr int64_t kInt16Max = std::numeric_limits<int16_t>::max();
+using namespace action_support;
 
 // Panel control ids.
 constexpr int32_t kWidthAlign = 1871;
@@ -72,27 +70,10 @@ int32_t ClampInt32(int64_t v) {
   return int32_t(v < kInt32Min ? kInt32Min : v > kInt32Max ? kInt32Max : v);
 }
 
-// A combo box value: kept only when it names an item (no selection is -1).
-void TakeChoice(int32_t value, int32_t items, int32_t* field) {
-  if (value >= 0 && value < items) *field = value;
-}
-
 // A check box shows 1 for any set flag (it would show, and give back, 0 for
 // values outside 0..2).
 int32_t CheckState(int32_t flag) {
   return flag ? 1 : 0;
-}
-
-// The masters an action covers: the given one, or every master for -1. A
-// master the glyph lacks gives an empty range.
-struct MASTER_RANGE {
-  int first;
-  int last;
-};
-MASTER_RANGE MastersOf(const GLYPH& g, int master) {
-  if (master == -1) return {0, g.Masters() - 1};
-  if (master < 0 || master >= g.Masters()) return {0, -1};
-  return {master, master};
 }
 
 int ShiftFlags(int32_t shiftMask) {
@@ -164,7 +145,7 @@ std::string ACTION_WIDTH::GetDescription() {
 
 void ACTION_WIDTH::DialogToParams() {
   if (!panel) return;
-  TakeChoice(panel->Int(kWidthAlign), 3, &alignMode);
+  TakeEnum(panel->Int(kWidthAlign), 0, 2, &alignMode);
   width = panel->Int(kWidthValue);
   shiftMask = panel->Int(kWidthShiftMask);
 }
@@ -261,8 +242,8 @@ void ACTION_BEARING::DialogToParams() {
   if (!panel) return;
   leftValue = panel->Int(kBearingLeft);
   rightValue = panel->Int(kBearingRight);
-  TakeChoice(panel->Int(kBearingLeftMode), 4, &leftMode);
-  TakeChoice(panel->Int(kBearingRightMode), 4, &rightMode);
+  TakeEnum(panel->Int(kBearingLeftMode), 0, 3, &leftMode);
+  TakeEnum(panel->Int(kBearingRightMode), 0, 3, &rightMode);
   bandTop = panel->Int(kBearingTop);
   bandBottom = panel->Int(kBearingBottom);
   limitToBand = panel->Int(kBearingLimit);
@@ -378,8 +359,8 @@ std::string ACTION_AUTOSPACING::GetDescription() {
 
 void ACTION_AUTOSPACING::DialogToParams() {
   if (!panel) return;
-  TakeChoice(panel->Int(kSpacingSpace), 5, &spaceLevel);
-  TakeChoice(panel->Int(kSpacingInflate), 5, &inflateLevel);
+  TakeEnum(panel->Int(kSpacingSpace), 0, 4, &spaceLevel);
+  TakeEnum(panel->Int(kSpacingInflate), 0, 4, &inflateLevel);
 }
 
 void ACTION_AUTOSPACING::ParamsToDialog() {
@@ -480,7 +461,7 @@ void ACTION_ADJUST::DialogToParams() {
   panel->GetItemMask();
   adjustFlags = ClampToInt16(panel->Int(kAdjustItems));
   amount = panel->Int(kAdjustAmount);
-  TakeChoice(panel->Int(kAdjustUnit), 2, &inPercent);
+  TakeEnum(panel->Int(kAdjustUnit), 0, 1, &inPercent);
   shiftMask = panel->Int(kAdjustShiftMask);
   useMeasurementLine = panel->Int(kAdjustMeasurementLine);
 }

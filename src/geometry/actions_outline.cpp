@@ -4,12 +4,15 @@
 #include <cmath>
 #include <cstdint>
 
+#include "geometry/action_support.h"
 #include "geometry/glyph_overlap.h"
 #include "model/font.h"
 #include "model/geomcontext.h"
 #include "model/glyph.h"
 #include "model/hints.h"
 #include "model/mmspace.h"
+
+using namespace action_support;
 
 namespace {
 
@@ -18,32 +21,10 @@ int32_t OneMaster(int master) {
   return master < 0 ? 0 : master;
 }
 
-// Whether the master argument names a master of the glyph, or all of them
-// (-1). Anything else is refused, as the metrics actions do with their empty
-// range: reading it as master 0 would work on a master nobody chose.
-bool KnowsMaster(const GLYPH& glyph, int master) {
-  return master == -1 || (master >= 0 && master < glyph.Masters());
-}
-
-// The first and last master of the range an action covers: the given master,
-// or every master of the glyph for -1.
-void MasterRange(const GLYPH& glyph, int master, int32_t* first, int32_t* last) {
-  if (master < 0) {
-    *first = 0;
-    *last = glyph.Masters() - 1;
-  } else {
-    *first = *last = master;
-  }
-}
-
 // Links name nodes by index; the operations here renumber or rebuild nodes,
 // so the links are kept as hints at their positions.
 void LinksToHints(GLYPH& glyph) {
   if (glyph.hints) glyph.hints->LinksToHints(&glyph);
-}
-
-int16_t ClampToInt16(int32_t v) {
-  return int16_t(std::clamp<int32_t>(v, INT16_MIN, INT16_MAX));
 }
 
 // b + k - a with the sum taken in int, so that a master built near the edges
@@ -137,9 +118,7 @@ std::string ACTION_REVERSE_ALL::GetDescription() {
 
 void ACTION_REVERSE_ALL::DialogToParams() {
   if (!panel) return;
-  // A radio group with no button checked reads -1; the mode stays then.
-  const int32_t mode = panel->Int(kDirectionRadio);
-  if (mode >= 0 && mode <= kMaxDirectionMode) directionMode = mode;
+  TakeEnum(panel->Int(kDirectionRadio), 0, kMaxDirectionMode, &directionMode);
 }
 
 void ACTION_REVERSE_ALL::ParamsToDialog() {
@@ -166,9 +145,8 @@ ACTION_ALIGNMENT::ACTION_ALIGNMENT(ACTION_HOST* host) : ACTION_BASE(host) {
 
 int ACTION_ALIGNMENT::Apply(GLYPH* glyph, FONT*, int master) {
   if (!glyph || !KnowsMaster(*glyph, master)) return 0;
-  int32_t first = 0, last = 0;
-  MasterRange(*glyph, master, &first, &last);
-  for (int32_t m = first; m <= last; m++) {
+  const MASTER_RANGE range = MastersOf(*glyph, master);
+  for (int32_t m = range.first; m <= range.last; m++) {
     // Font units as they stand: no blend, no view, no snapping.
     GEOMCONTEXT context;
     context.master = m;
@@ -192,10 +170,9 @@ ACTION_EXTREMES::ACTION_EXTREMES(ACTION_HOST* host) : ACTION_BASE(host) {
 int ACTION_EXTREMES::Apply(GLYPH* glyph, FONT*, int master) {
   if (!glyph || !KnowsMaster(*glyph, master)) return 0;
   LinksToHints(*glyph);
-  int32_t first = 0, last = 0;
-  MasterRange(*glyph, master, &first, &last);
+  const MASTER_RANGE range = MastersOf(*glyph, master);
   int changed = 0;
-  for (int32_t m = first; m <= last; m++)
+  for (int32_t m = range.first; m <= range.last; m++)
     changed |= glyph->AddExtremes(m);
   // An outline that gained no node keeps its TrueType data, visual program
   // and replacement table: they still name the right nodes.
@@ -222,7 +199,9 @@ ACTION_MAKELAYER::ACTION_MAKELAYER(ACTION_HOST* host) : ACTION_BASE(host) {
 }
 
 int ACTION_MAKELAYER::Apply(GLYPH* glyph, FONT* font, int master) {
-  if (!glyph) return 0;
+  // A master the glyph lacks is no master to rebuild; on two masters it
+  // would otherwise overwrite master 1 with master 0.
+  if (!glyph || !KnowsMaster(*glyph, master)) return 0;
   const int32_t n = glyph->Masters();
   if (n == 1) return 0;
   if (n == 2) {
@@ -303,11 +282,8 @@ std::string ACTION_OPTIMIZE::GetDescription() {
 
 void ACTION_OPTIMIZE::DialogToParams() {
   if (!panel) return;
-  // A combo box with no selection reads -1; its level stays then.
-  const int32_t simplify = panel->Int(kSimplifyCombo);
-  const int32_t align = panel->Int(kAlignCombo);
-  if (simplify >= 0 && simplify <= kMaxOptimizeLevel) simplifyLevel = simplify;
-  if (align >= 0 && align <= kMaxOptimizeLevel) alignLevel = align;
+  TakeEnum(panel->Int(kSimplifyCombo), 0, kMaxOptimizeLevel, &simplifyLevel);
+  TakeEnum(panel->Int(kAlignCombo), 0, kMaxOptimizeLevel, &alignLevel);
 }
 
 void ACTION_OPTIMIZE::ParamsToDialog() {

@@ -391,6 +391,17 @@ TEST(OutlineActionMakeMaster, TwoMastersCopyTheOtherOutline) {
   }
 }
 
+TEST(OutlineActionMakeMaster, TwoMastersRefuseAMasterTheyLack) {
+  for (int master : {2, 5, -2}) {
+    SCOPED_TRACE(master);
+    GLYPH g(2);
+    AddNode(g, nMOVE, [](int, int m) { return SPOINT::Wrap(10 + 100 * m, 20); });
+    const std::vector<uint8_t> before = NodeBytes(g);
+    EXPECT_EQ(Make(action_id::kMakeLayer)->Apply(&g, nullptr, master), 0);
+    EXPECT_EQ(NodeBytes(g), before) << "master 1 keeps its own outline";
+  }
+}
+
 // ---- the actions without parameters ----
 
 TEST(OutlineActions, NullGlyphOrMissingFontIsRefused) {
