@@ -4,11 +4,14 @@
 #include <cstdint>
 #include <string>
 
+#include "geometry/action_support.h"
 #include "hinting/tth_autohint_options.h"
 #include "hinting/tth_interpreter.h"
 #include "model/font.h"
 #include "model/glyph.h"
 #include "model/program_options.h"
+
+using namespace action_support;
 
 namespace {
 
@@ -117,7 +120,7 @@ void ACTION_REMOVE::ParseParams(const char* text) {
   // reads back as the word it was written from, with its guide bits clear.
   PARAM_TEXT reader(text);
   int64_t flags = 0;
-  if (reader.Hex(0, 0xFFFF, &flags)) removeFlags = int16_t(uint16_t(flags));
+  if (reader.Hex(kInt16Min, 0xFFFF, &flags)) removeFlags = int16_t(uint16_t(flags));
 }
 
 std::string ACTION_REMOVE::FormatParams() {
@@ -129,7 +132,7 @@ ACTION_AUTOHINT::ACTION_AUTOHINT(ACTION_HOST* host) : ACTION_BASE(host) {
 }
 
 int ACTION_AUTOHINT::Apply(GLYPH* glyph, FONT* font, int master) {
-  if (!font || !glyph || glyph->NodeCount() < 2) return 0;
+  if (!font || !glyph || glyph->NodeCount() < 2 || !KnowsMaster(*glyph, master)) return 0;
   const int32_t m = master < 0 ? 0 : master;
 
   // The autohinter reads up to 30 (position, height) pairs; those the font

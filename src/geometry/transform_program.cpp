@@ -64,6 +64,8 @@ int ReadProgramLines(TextLineSource& lines, std::string* name, ACTION_HOST* pare
 }
 
 int SaveProgram(const std::string& path, const std::string& name) {
+  // A longer program would not read back whole.
+  if (g_TransformProgram.size() > kMaxProgramActions) return 0;
   // The name is the rest of the header line: a line break in it would end the
   // header early and turn the rest of the name into program lines.
   std::string oneLine = name;

@@ -262,6 +262,9 @@ void GLYPH::AssignParts(const GLYPH* g, uint32_t parts) {
 }
 
 void GLYPH::MatchSideBearings(const GLYPH& g, uint32_t parts) {
+  // Each master moves by its own amount; what the masters share follows the
+  // first one moved, once.
+  bool sharedMoved = false;
   for (int m = 0; m < Masters(); ++m) {
     SRECT mine, theirs;
     GetBoundingRect(m, &mine, nullptr, 0);
@@ -272,7 +275,8 @@ void GLYPH::MatchSideBearings(const GLYPH& g, uint32_t parts) {
       const int32_t d = int32_t(theirs.xMin) - mine.xMin;
       if (d != 0) {
         const SPOINT offset = SPOINT::Wrap(d, 0);
-        Shift(m, &offset, 0);
+        Shift(m, &offset, sharedMoved ? kShiftKeepShared : 0);
+        sharedMoved = true;
         SetWidth(m, ClampToInt16(int64_t(Width(m)) + d));
         GetBoundingRect(m, &mine, nullptr, 0);
       }

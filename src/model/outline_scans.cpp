@@ -187,10 +187,10 @@ void CONTOUR::SplitAtExtremesOf(int32_t m, CONTOUR* work) const {
       piece.node.header = last ? node->header : nCURVE;
       for (int32_t k = 0; k < masters_; ++k) {
         const CURVE part = curveOf(k).SubCurve(t0, last ? 1.0 : ends[p]);
-        piece.node.SetPoint(0, last ? node->Point(0, k, masters_) : SPOINT::Wrap(part.p3.x, part.p3.y), k,
+        piece.node.SetPoint(0, last ? node->Point(0, k, masters_) : SPOINT::Clamped(part.p3.x, part.p3.y), k,
                             masters_);
-        piece.node.SetPoint(1, SPOINT::Wrap(part.p1.x, part.p1.y), k, masters_);
-        piece.node.SetPoint(2, SPOINT::Wrap(part.p2.x, part.p2.y), k, masters_);
+        piece.node.SetPoint(1, SPOINT::Clamped(part.p1.x, part.p1.y), k, masters_);
+        piece.node.SetPoint(2, SPOINT::Clamped(part.p2.x, part.p2.y), k, masters_);
       }
       work->AppendNode(&piece.node);
       t0 = ends[p];

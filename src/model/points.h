@@ -28,6 +28,8 @@ struct SPOINT {
   SPOINT(int16_t px, int16_t py) : x(px), y(py) {}
   // Keeps the low 16 bits of each coordinate.
   static SPOINT Wrap(int32_t px, int32_t py) { return SPOINT(int16_t(px), int16_t(py)); }
+  // Holds each coordinate to the 16-bit range.
+  static SPOINT Clamped(int64_t px, int64_t py) { return SPOINT(ClampToInt16(px), ClampToInt16(py)); }
 
   uint32_t Pack() const { return uint32_t(uint16_t(x)) | (uint32_t(uint16_t(y)) << 16); }
   static SPOINT FromPacked(uint32_t w) { return SPOINT(int16_t(w & 0xFFFF), int16_t(w >> 16)); }

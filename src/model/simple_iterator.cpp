@@ -17,7 +17,7 @@ void SIMPLE_ITERATOR::SetTarget(CONTOUR* t) {
 NODE* SIMPLE_ITERATOR::Write(uint16_t kind, const IPOINT& p) {
   NODE_BUFFER buffer;
   buffer.node.header = kind;
-  SetNodePoint(&buffer.node, target->Masters(), 0, SPOINT::Wrap(p.x, p.y));
+  SetNodePoint(&buffer.node, target->Masters(), 0, SPOINT::Clamped(p.x, p.y));
   lastNode = target->AppendNode(&buffer.node);
   return lastNode;
 }
@@ -32,7 +32,7 @@ void SIMPLE_ITERATOR::MoveTo(const IPOINT& p) {
   NODE* last = target->NodeCount() > 0 && lastKind == nMOVE ? LastNode() : nullptr;
   if (last && last->Kind() == nMOVE) {
     // A move with nothing after it: the new contour starts there instead.
-    SetNodePoint(last, target->Masters(), 0, SPOINT::Wrap(p.x, p.y));
+    SetNodePoint(last, target->Masters(), 0, SPOINT::Clamped(p.x, p.y));
   } else {
     Write(nMOVE, p);
   }
@@ -70,9 +70,9 @@ void SIMPLE_ITERATOR::CurveTo(const CURVE& c) {
   NODE_BUFFER buffer;
   buffer.node.header = nCURVE;
   const int masters = target->Masters();
-  SetNodePoint(&buffer.node, masters, 0, SPOINT::Wrap(c.p3.x, c.p3.y));
-  SetNodePoint(&buffer.node, masters, 1, SPOINT::Wrap(c.p1.x, c.p1.y));
-  SetNodePoint(&buffer.node, masters, 2, SPOINT::Wrap(c.p2.x, c.p2.y));
+  SetNodePoint(&buffer.node, masters, 0, SPOINT::Clamped(c.p3.x, c.p3.y));
+  SetNodePoint(&buffer.node, masters, 1, SPOINT::Clamped(c.p1.x, c.p1.y));
+  SetNodePoint(&buffer.node, masters, 2, SPOINT::Clamped(c.p2.x, c.p2.y));
   lastNode = target->AppendNode(&buffer.node);
   current = c.p3;
   lastKind = nCURVE;
@@ -95,7 +95,7 @@ void SIMPLE_ITERATOR::QuadTo(const SHORTSPLINE& s, int last) {
     // Only a one-point node can change kind in place without moving its neighbours.
     if (node && node->PointCount() == 1) {
       node->header = nOFF;
-      SetNodePoint(node, target->Masters(), 0, SPOINT::Wrap(s.p1.x / 2, s.p1.y / 2));
+      SetNodePoint(node, target->Masters(), 0, SPOINT::Clamped(s.p1.x / 2, s.p1.y / 2));
       absorbed = true;
     }
   }

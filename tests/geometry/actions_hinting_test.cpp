@@ -145,9 +145,9 @@ TEST(HintingActions, RemovalParameterText) {
     const char* text;
     int16_t expected;  // from 0x15; FFCF and 8007 keep their sixteen bits
   } cases[] = {
-      {"0030", 0x30},    {" 3f", 0x3F}, {"0x21", 0x21}, {"1e10", 0x1E10}, {"FFFF", -1},
-      {"123456789", -1}, {"-9000", 0},  {"", 0x15},     {"FFCF", -49},    {"8007", -32761},
-      {"  ", 0x15},      {"zz", 0x15},  {"-", 0x15},    {"nan", 0x15},
+      {"0030", 0x30},    {" 3f", 0x3F},     {"0x21", 0x21}, {"1e10", 0x1E10}, {"FFFF", -1},
+      {"123456789", -1}, {"-9000", -32768}, {"-1", -1},     {"", 0x15},       {"FFCF", -49},
+      {"8007", -32761},  {"  ", 0x15},      {"zz", 0x15},   {"-", 0x15},      {"nan", 0x15},
   };
   for (const auto& c : cases) {
     action.removeFlags = 0x15;
@@ -285,6 +285,11 @@ TEST(HintingActions, AutohintFindsStemsAndLeavesTheIndexAsFound) {
   o->BuildIndex();
   EXPECT_EQ(action->Apply(o, font.get(), 0), 1);
   EXPECT_TRUE(o->IndexValid());
+
+  // A master the glyph lacks would take another master's zones.
+  o->hints.reset();
+  EXPECT_EQ(action->Apply(o, font.get(), 5), 0);
+  EXPECT_EQ(o->hints, nullptr);
 
   GLYPH* dot = fixtures::AddDrawnGlyph(*font, "dot", {{{10, 10}}}, 100);
   EXPECT_EQ(action->Apply(dot, font.get(), 0), 0);

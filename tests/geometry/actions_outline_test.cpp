@@ -391,6 +391,21 @@ TEST(OutlineActionMakeMaster, TwoMastersCopyTheOtherOutline) {
   }
 }
 
+// A cut curve's handles may land a unit beyond the outline's box; at the edge
+// of the coordinate range they are held there, not wrapped to the far side.
+TEST(OutlineActions, ExtremesNearTheCoordinateLimitDoNotWrap) {
+  for (int masters : {1, 2}) {
+    SCOPED_TRACE(masters);
+    GLYPH g(masters);
+    BuildOutline(g, "M -32764,0; C -32768,0 -32768,100 -32768,100");
+    ASSERT_EQ(Make(action_id::kExtremes)->Apply(&g, nullptr, 0), 1);
+    for (int m = 0; m < masters; m++)
+      for (int32_t i = 0; i < g.NodeCount(); i++)
+        for (int k = 0; k < g.GetNode(i)->PointCount(); k++)
+          EXPECT_LE(g.GetNode(i)->Point(k, m, masters).x, -32764) << fixtures::Describe(g, m);
+  }
+}
+
 TEST(OutlineActionMakeMaster, TwoMastersRefuseAMasterTheyLack) {
   for (int master : {2, 5, -2}) {
     SCOPED_TRACE(master);

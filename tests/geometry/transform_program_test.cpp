@@ -248,6 +248,15 @@ TEST_F(TransformProgram, AHugeFileIsReadUpToTheCap) {
   EXPECT_EQ(g_TransformProgram.size(), kMaxProgramActions);
 }
 
+TEST_F(TransformProgram, AProgramTooLongToReadBackIsNotSaved) {
+  const std::string path = (dir_ / "long.prg").string();
+  WriteBytes(path, "old");
+  for (size_t i = 0; i <= kMaxProgramActions; ++i)
+    Append(action_id::kOverlap);
+  EXPECT_EQ(SaveProgram(path, "Long"), 0);
+  EXPECT_EQ(ReadBytes(path), "old");
+}
+
 TEST_F(TransformProgram, ALineBreakInTheNameStaysInTheHeader) {
   const std::string path = (dir_ / "name.prg").string();
   ASSERT_EQ(SaveProgram(path, "A\r\n0 : 100 0 0\nB"), 1);

@@ -363,6 +363,25 @@ TEST(GlyphTest, AssignPartsMatchesSideBearings) {
   EXPECT_EQ(empty.Width(0), 7);
 }
 
+// Each master moves by its own amount; the anchors and the mask, which the
+// masters share, move once with the first.
+TEST(GlyphTest, MatchedSideBearingsMoveTheSharedPartsOnce) {
+  auto box = [](GLYPH& g, int left0, int left1) {
+    AddNode(g, nMOVE, [=](int, int m) { return SPOINT(int16_t(m ? left1 : left0), 0); });
+    AddNode(g, nLINE, [=](int, int m) { return SPOINT(int16_t(m ? left1 : left0), 100); });
+  };
+  GLYPH mine(2), theirs(2);
+  box(mine, 50, 50);
+  box(theirs, 60, 80);  // master 0 moves by 10, master 1 by 30
+  fixtures::AddAnchor(mine, "top", 250, 700);
+  mine.mask = std::make_unique<CONTOUR>(2);
+  AddNode(*mine.mask, nMOVE, {{10, 10}});
+  mine.AssignParts(&theirs, 0x002);
+  EXPECT_EQ(mine.GetNode(0)->Point(0, 1, 2).x, 80);
+  EXPECT_EQ(mine.otData->anchors.data()[0].x.value, 260);
+  EXPECT_EQ(mine.mask->GetNode(0)->Point(0, 0, 2).x, 20);
+}
+
 TEST(GlyphTest, OutlineChangesDropTrueTypeDataUnlessTheMaskIsIn) {
   GLYPH g = Rich(1);
   g.hints->replaceTable.Append(std::array<REPLACERECORD, 1>{REPLACERECORD{1, 0}}.data(), 1);
