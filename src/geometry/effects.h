@@ -9,8 +9,15 @@
 #include "model/contour_iterator.h"
 #include "model/points.h"
 
+class CONTOUR;
 class FONT;
 class GLYPH;
+
+// The union step of the effects built from offset outlines: the overlaps of
+// one master removed in place, returning 0 or the engine's code with the
+// outline unchanged. Null stands for the overlap engine; tests put a failing
+// step here to drive the effects' failure paths.
+using EFFECT_MERGE = int32_t (*)(CONTOUR& outline, int32_t master);
 
 class EFFECT_BASE {
  public:
@@ -29,6 +36,7 @@ class EFFECT_SHADOW : public EFFECT_BASE {
   int32_t weight = 20;
   int16_t shadowX = 100;
   int16_t shadowY = 100;
+  EFFECT_MERGE merge = nullptr;
 };
 
 class EFFECT_COLLEGE : public EFFECT_BASE {
@@ -37,6 +45,7 @@ class EFFECT_COLLEGE : public EFFECT_BASE {
 
   int32_t distance = 20;
   int32_t weight = 10;
+  EFFECT_MERGE merge = nullptr;
 };
 
 class EFFECT_3D : public EFFECT_BASE {
@@ -46,6 +55,7 @@ class EFFECT_3D : public EFFECT_BASE {
   int32_t weight = 20;
   int16_t extrudeX = 100;
   int16_t extrudeY = 100;
+  EFFECT_MERGE merge = nullptr;
 };
 
 // Turns every segment it receives into a closed band between the segment and
@@ -63,6 +73,12 @@ class EFFECT_3D_ITERATOR : public CONTOUR_ITERATOR {
   void ClosePath() override;
   void End() override;
 
+ private:
+  // Emits the band of one cubic piece, in the direction that gives it a
+  // non-negative area.
+  void CurveBand(const CURVE& piece);
+
+ public:
   CONTOUR_ITERATOR* next = nullptr;
   IPOINT current{};
   IPOINT start{};
