@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -16,6 +19,7 @@
 #include "model/simple_iterator.h"
 #include "support/glyph_fixtures.h"
 #include "support/outline_fixtures.h"
+#include "support/outline_raster.h"
 
 namespace {
 
@@ -289,7 +293,8 @@ TEST(ShadowEffect, ShiftedCopyIsTakenFromMasterM) {
   shadow.shadowX = 50;
   shadow.shadowY = -50;
   EXPECT_EQ(shadow.Apply(g.get(), nullptr, 1), 0);
-  for (int m = 0; m < 2; ++m) EXPECT_TRUE(BoxIs(Box(*g, m), -20, -70, 270, 220)) << "master " << m;
+  for (int m = 0; m < 2; ++m)
+    EXPECT_TRUE(BoxIs(Box(*g, m), -20, -70, 270, 220)) << "master " << m;
 }
 
 TEST(CollegeEffect, BlackLetterWhiteGapBlackBandShrunkIntoTheBox) {
@@ -327,14 +332,18 @@ TEST(CollegeEffect, BlackLetterWhiteGapBlackBandShrunkIntoTheBox) {
   }
 }
 
-TEST(CollegeEffect, EmptyGlyphKeepsItsSizeAndOnlyMoves) {
-  auto g = std::make_unique<GLYPH>(1);
+TEST(CollegeEffect, EmptyGlyphKeepsItsSizeAndSharedPartsMoveOnce) {
+  // No box: the factors stay 1.0, so only the shift by distance + weight
+  // remains; the anchor every master shares moves once, not once per master.
+  auto g = std::make_unique<GLYPH>(2);
   g->SetWidth(0, 500);
+  g->SetWidth(1, 600);
   fixtures::AddAnchor(*g, "top", 50, 50);
   EFFECT_COLLEGE college;
   EXPECT_EQ(college.Apply(g.get(), nullptr, -1), 0);
   EXPECT_EQ(g->NodeCount(), 0);
   EXPECT_EQ(g->Width(0), 500);
+  EXPECT_EQ(g->Width(1), 600);
   const OTANCHOR& a = g->otData->anchors.data()[0];
   EXPECT_EQ(a.x.value, 80);
   EXPECT_EQ(a.y.value, 80);
@@ -508,6 +517,127 @@ TEST(OutlineEffects, HostileFieldsStayBounded) {
   shadow.shadowX = INT16_MAX;
   shadow.Apply(g.get(), nullptr, 0);
   SUCCEED();
+}
+
+// ---------------------------------------------------------------------------
+// What the decorated letters look like, judged by FreeType's rasteriser
+
+// An "H" as one counterclockwise contour: legs 0..100 and 300..400, bar at
+// 300..400, 700 high.
+std::unique_ptr<GLYPH> LetterH() {
+  auto g = std::make_unique<GLYPH>(1);
+  BuildOutline(*g,
+               "M 0,0; L 100,0; L 100,300; L 300,300; L 300,0; L 400,0; L 400,700; L 300,700; "
+               "L 300,400; L 100,400; L 100,700; L 0,700");
+  return g;
+}
+
+// An "O" as a ring: outer 0..400 x 0..700 counterclockwise, counter 100..300 x
+// 100..600 clockwise.
+std::unique_ptr<GLYPH> LetterO() {
+  auto g = std::make_unique<GLYPH>(1);
+  BuildOutline(*g,
+               "M 0,0; L 400,0; L 400,700; L 0,700; M 100,100; L 100,600; L 300,600; L 300,100");
+  return g;
+}
+
+struct Sample {
+  int x, y;
+  bool black;
+};
+
+class EffectRaster : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_EQ(FT_Init_FreeType(&library_), 0); }
+  void TearDown() override { FT_Done_FreeType(library_); }
+
+  // Renders master 0 at one unit per pixel and checks each sample, which lies
+  // at least a few units from every edge, with a one-pixel edge tolerance.
+  void Check(const GLYPH& g, const std::vector<Sample>& samples) {
+    fixtures::RasterFrame frame;
+    frame.x0 = -200;
+    frame.y0 = -200;
+    frame.width = 900;
+    frame.height = 1200;
+    const fixtures::MonoRaster r = fixtures::RenderOutline(library_, g, frame);
+    ASSERT_GT(r.Count(), 0);
+    for (const Sample& s : samples) {
+      const int px = s.x - frame.x0;
+      const int py = frame.height - 1 - (s.y - frame.y0);
+      int set = 0;
+      for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx)
+          set += r.At(px + dx, py + dy);
+      EXPECT_EQ(set, s.black ? 9 : 0)
+          << "at (" << s.x << ", " << s.y << ") expected " << (s.black ? "black" : "white");
+    }
+  }
+
+  FT_Library library_ = nullptr;
+};
+
+TEST_F(EffectRaster, ShadowFaceIsWhiteInsideItsBlackBand) {
+  EFFECT_SHADOW shadow;
+  shadow.shadowX = 50;
+  shadow.shadowY = -50;
+  auto h = LetterH();
+  ASSERT_EQ(shadow.Apply(h.get(), nullptr, 0), 0);
+  Check(*h, {{50, 350, false},
+             {350, 600, false},
+             {200, 350, false},  // the strokes
+             {-10, 350, true},
+             {410, 650, true},
+             {200, 410, true},  // the band
+             {440, 300, true},
+             {100, -40, true},  // the shadow
+             {225, 125, false},
+             {-100, 800, false},
+             {500, 750, false}});
+  auto o = LetterO();
+  ASSERT_EQ(shadow.Apply(o.get(), nullptr, 0), 0);
+  Check(*o, {{50, 350, false},
+             {200, 50, false},
+             {350, 650, false},  // the ring
+             {-10, 350, true},
+             {110, 350, true},
+             {440, 300, true},     // the band and shadow
+             {225, 325, false}});  // the counter
+}
+
+TEST_F(EffectRaster, CollegeLetterStaysBlackInsideAWhiteGapRing) {
+  EFFECT_COLLEGE college;  // gap 20, band 10, shrunk back into the letter's box
+  for (auto* make : {&LetterH, &LetterO}) {
+    auto g = make();
+    ASSERT_EQ(college.Apply(g.get(), nullptr, 0), 0);
+    const double sx = 400.0 / 460.0;
+    const double sy = 700.0 / 760.0;
+    auto at = [&](int x, int y, bool black) {
+      return Sample{int(std::lround((x + 30) * sx)), int(std::lround((y + 30) * sy)), black};
+    };
+    Check(*g, {at(50, 350, true), at(350, 650, true),     // the strokes
+               at(-10, 350, false), at(410, 200, false),  // the gap ring
+               at(-25, 350, true), at(425, 200, true),    // the band
+               at(-50, 350, false)});
+  }
+}
+
+TEST_F(EffectRaster, ExtrusionFaceIsWhiteOnItsBlackBody) {
+  EFFECT_3D extrude;
+  extrude.extrudeX = 50;
+  extrude.extrudeY = -50;
+  for (auto* make : {&LetterH, &LetterO}) {
+    auto g = make();
+    ASSERT_EQ(extrude.Apply(g.get(), nullptr, 0), 0);
+    Check(*g, {{50, 350, false},
+               {350, 600, false},  // the strokes
+               {-10, 350, true},
+               {50, 710, true},
+               {410, 650, true},  // the band
+               {440, 300, true},
+               {460, -40, true},  // the body
+               {-100, 800, false},
+               {500, 750, false}});
+  }
 }
 
 }  // namespace
