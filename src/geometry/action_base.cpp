@@ -2,6 +2,7 @@
 #include <new>
 
 #include "geometry/actions.h"
+#include "geometry/actions_effects.h"
 #include "geometry/actions_geometric.h"
 #include "geometry/actions_hinting.h"
 #include "geometry/actions_metrics.h"
@@ -198,6 +199,22 @@ ACTION_BASE* NewAction(int32_t id, ACTION_HOST* parent) {
       return new ACTION_ALIGNWIDTH(parent);
     case kAutospacing:
       return new ACTION_AUTOSPACING(parent);
+    case kBold:
+      return new ACTION_BOLD(parent);
+    case kCollege:
+      return new ACTION_COLLEGE(parent);
+    case kShadow:
+      return new ACTION_SHADOW(parent);
+    case k3D:
+      return new ACTION_3D(parent);
+    case k3DRotate:
+      return new ACTION_3DROTATE(parent);
+    case kGradient:
+      return new ACTION_GRADIENT(parent);
+    case kRandom:
+      return new ACTION_RANDOM(parent);
+    case kEnvelope:
+      return new ACTION_ENVELOPE(parent);
     case kMakeLayer:
       return new ACTION_MAKELAYER(parent);
     case kOptimize:
@@ -207,7 +224,7 @@ ACTION_BASE* NewAction(int32_t id, ACTION_HOST* parent) {
     case kAdjust:
       return new ACTION_ADJUST(parent);
     default:
-      return nullptr;  // out of range, or an effect this build lacks
+      return nullptr;  // out of range
   }
 }
 

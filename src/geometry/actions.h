@@ -172,8 +172,7 @@ class ACTION_BASE {
 };
 
 // The action of id with the given parent (null allowed); null for an id
-// outside 0..33, for the ids whose actions this build lacks, and when memory
-// is exhausted. The caller owns it.
+// outside 0..33 and when memory is exhausted. The caller owns it.
 ACTION_BASE* CreateAction(int32_t id, ACTION_HOST* parent);
 
 // One action per id (index = id; null where CreateAction gave none). Owns them.

@@ -55,15 +55,19 @@ const ActionRow kActions[] = {
     {19, "Set sidebearings", "Set sidebearings to fixed values", 2, 535},
     {20, "Center character", "Center character in its width", 2, -1},
     {21, "Autospacing", "Automatic calculation of sidebearings", 2, 547},
+    {22, "Bold/Outline", "Make bold or outline versions of the character", 3, 536},
+    {23, "College", "College effect", 3, 543},
+    {24, "Shadow", "Drop shadow", 3, 541},
+    {25, "3D Extrusion", "3D Extrusion", 3, 541},
+    {26, "3D Rotate", "3D Rotate", 3, 540},
+    {27, "Gradient", "Gradient", 3, 545},
+    {28, "Random move of nodes", "Random move of nodes", 3, 564},
+    {29, "Envelope", "Distortion of characters", 3, 551},
     {30, "Make Master", "Extrapolates outline of the current master using other masters", 0, -1},
     {31, "Optimize", "Optimizes glyph's outline", 0, 27284},
     {32, "Drop TT Hints", "Removes TrueType hinting program", 1, -1},
     {33, "Adjust metrics", "Adjust metrics and kerning", 2, 27310},
 };
-
-bool IsEffectId(int32_t id) {
-  return id >= action_id::kBold && id <= action_id::kEnvelope;
-}
 
 TEST(ActionFactory, EveryIdGivesItsActionAndOthersGiveNull) {
   FakeActionHost host;
@@ -79,9 +83,6 @@ TEST(ActionFactory, EveryIdGivesItsActionAndOthersGiveNull) {
     EXPECT_EQ(action->parent, &host);
     EXPECT_EQ(action->panel, nullptr);
   }
-  // The effects come later; until then their ids give no action.
-  for (int32_t id = action_id::kBold; id <= action_id::kEnvelope; id++)
-    EXPECT_EQ(Make(id), nullptr) << id;
   for (int32_t id : {-1, 34, 40, INT32_MIN, INT32_MAX})
     EXPECT_EQ(Make(id), nullptr) << id;
 }
@@ -92,13 +93,9 @@ TEST(ActionFactory, RegistryHoldsOneActionPerIdInOrder) {
   ASSERT_EQ(g_ActionRegistry.size(), size_t(action_id::kCount));
   for (int32_t i = 0; i < action_id::kCount; i++) {
     const ACTION_BASE* action = g_ActionRegistry[size_t(i)].get();
-    if (IsEffectId(i)) {
-      EXPECT_EQ(action, nullptr) << i;
-    } else {
-      ASSERT_NE(action, nullptr) << i;
-      EXPECT_EQ(action->id, i);
-      EXPECT_EQ(action->parent, nullptr);
-    }
+    ASSERT_NE(action, nullptr) << i;
+    EXPECT_EQ(action->id, i);
+    EXPECT_EQ(action->parent, nullptr);
   }
   FreeActionRegistry();
   EXPECT_TRUE(g_ActionRegistry.empty());
