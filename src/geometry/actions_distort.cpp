@@ -27,72 +27,109 @@ using namespace action_support;
 // Horizontal factors are in half widths, vertical ones in half heights, y up.
 // The curved sides of shapes 0, 1, 5 and 6 are the cubic form of a parabola,
 // so the shapes bend smoothly through the middle of each side.
+// clang-format off
 const double ENVELOPE_SHAPES[kEnvelopeShapes][48] = {
     // 0: arch. Top and bottom rise a quarter of the half height in the
     // middle, the corners stay: the glyph bends upwards like a bridge.
     {
-        0, 0, 0, 0, 0, 0,        0,    0,    0,    0,        0,    0,    0,    0,        0, 0,
-        0, 0, 0, 0, 0, 0,        0,    0,    0,    0.166667, 0.25, 0.25, 0.25, 0.166667, 0, 0,
-        0, 0, 0, 0, 0, 0.166667, 0.25, 0.25, 0.25, 0.166667, 0,    0,    0,    0,        0, 0,
+                  0,           0,           0,           0,           0,           0,  // x top
+                  0,           0,           0,           0,           0,           0,  // x right
+                  0,           0,           0,           0,           0,           0,  // x bottom
+                  0,           0,           0,           0,           0,           0,  // x left
+                  0,    0.166667,        0.25,        0.25,        0.25,    0.166667,  // y top
+                  0,           0,           0,           0,           0,           0,  // y right
+                  0,    0.166667,        0.25,        0.25,        0.25,    0.166667,  // y bottom
+                  0,           0,           0,           0,           0,           0,  // y left
     },
     // 1: lean to the right. The top moves right by 0.3 of the half width,
     // the bottom stays, and the sides sweep along a parabola between them,
     // so the lean grows towards the top like a flame.
     {
-        0.3, 0.3, 0.3, 0.3, 0.3,   0.3,   0.3,   0.2, 0.125, 0.075, 0.025, 0, 0, 0, 0, 0,
-        0,   0,   0,   0,   0.025, 0.075, 0.125, 0.2, 0,     0,     0,     0, 0, 0, 0, 0,
-        0,   0,   0,   0,   0,     0,     0,     0,   0,     0,     0,     0, 0, 0, 0, 0,
+                0.3,         0.3,         0.3,         0.3,         0.3,         0.3,  // x top
+                0.3,         0.2,       0.125,       0.075,       0.025,           0,  // x right
+                  0,           0,           0,           0,           0,           0,  // x bottom
+                  0,           0,       0.025,       0.075,       0.125,         0.2,  // x left
+                  0,           0,           0,           0,           0,           0,  // y top
+                  0,           0,           0,           0,           0,           0,  // y right
+                  0,           0,           0,           0,           0,           0,  // y bottom
+                  0,           0,           0,           0,           0,           0,  // y left
     },
     // 2: lean to the left, the mirror image of shape 1.
     {
-        -0.3, -0.3, -0.3, -0.3, -0.3,   -0.3,   -0.3,   -0.2, -0.125, -0.075, -0.025, 0, 0, 0, 0, 0,
-        0,    0,    0,    0,    -0.025, -0.075, -0.125, -0.2, 0,      0,      0,      0, 0, 0, 0, 0,
-        0,    0,    0,    0,    0,      0,      0,      0,    0,      0,      0,      0, 0, 0, 0, 0,
+               -0.3,        -0.3,        -0.3,        -0.3,        -0.3,        -0.3,  // x top
+               -0.3,        -0.2,      -0.125,      -0.075,      -0.025,           0,  // x right
+                  0,           0,           0,           0,           0,           0,  // x bottom
+                  0,           0,      -0.025,      -0.075,      -0.125,        -0.2,  // x left
+                  0,           0,           0,           0,           0,           0,  // y top
+                  0,           0,           0,           0,           0,           0,  // y right
+                  0,           0,           0,           0,           0,           0,  // y bottom
+                  0,           0,           0,           0,           0,           0,  // y left
     },
-    // 3: flag. The top and bottom wave: down then up along the top, up then
-    // down along the bottom (read from the right), the sides stay straight.
+    // 3: flag. Top and bottom both dip on the left and rise on the right
+    // (control points only, so the corners and middles stay): a wave runs
+    // through the glyph from left to right.
     {
-        0, -0.0647249, 0,          0, 0.00323625, 0,          0, 0, 0, 0, 0, 0,
-        0, 0.00323625, 0.00323625, 0, 0,          -0.0647249, 0, 0, 0, 0, 0, 0,
-        0, -0.221607,  -0.221607,  0, 0.199446,   0.199446,   0, 0, 0, 0, 0, 0,
-        0, 0.227147,   0.227147,   0, -0.229917,  -0.229917,  0, 0, 0, 0, 0, 0,
+                  0,  -0.0647249,           0,           0,  0.00323625,           0,  // x top
+                  0,           0,           0,           0,           0,           0,  // x right
+                  0,  0.00323625,  0.00323625,           0,           0,  -0.0647249,  // x bottom
+                  0,           0,           0,           0,           0,           0,  // x left
+                  0,   -0.221607,   -0.221607,           0,    0.199446,    0.199446,  // y top
+                  0,           0,           0,           0,           0,           0,  // y right
+                  0,    0.227147,    0.227147,           0,   -0.229917,   -0.229917,  // y bottom
+                  0,           0,           0,           0,           0,           0,  // y left
     },
-    // 4: wave on the sides. The right and left sides swing in and out, the
-    // top and bottom stay straight.
+    // 4: wave on the sides. Both sides bend left in their upper halves and
+    // right in their lower ones (control points only), the top and bottom
+    // stay straight: shape 3 turned on its side.
     {
-        0, 0, 0, 0, 0, 0, 0, -0.252427,   -0.252427,   0, 0.268608,    0.268608,
-        0, 0, 0, 0, 0, 0, 0, 0.268608,    0.268608,    0, -0.255663,   -0.255663,
-        0, 0, 0, 0, 0, 0, 0, -0.00277008, -0.00277008, 0, 0,           0,
-        0, 0, 0, 0, 0, 0, 0, 0,           0,           0, -0.00277008, -0.00277008,
+                  0,           0,           0,           0,           0,           0,  // x top
+                  0,   -0.252427,   -0.252427,           0,    0.268608,    0.268608,  // x right
+                  0,           0,           0,           0,           0,           0,  // x bottom
+                  0,    0.268608,    0.268608,           0,   -0.255663,   -0.255663,  // x left
+                  0,           0,           0,           0,           0,           0,  // y top
+                  0, -0.00277008, -0.00277008,           0,           0,           0,  // y right
+                  0,           0,           0,           0,           0,           0,  // y bottom
+                  0,           0,           0,           0, -0.00277008, -0.00277008,  // y left
     },
     // 5: bulge. Every side bows outwards by a fifth of its half extent in
     // the middle, the corners stay: the glyph swells like a cushion.
     {
-        0, 0,         0,    0,    0,    0,         0, 0.133333,  0.2,  0.2,  0.2,  0.133333,
-        0, 0,         0,    0,    0,    0,         0, -0.133333, -0.2, -0.2, -0.2, -0.133333,
-        0, 0.133333,  0.2,  0.2,  0.2,  0.133333,  0, 0,         0,    0,    0,    0,
-        0, -0.133333, -0.2, -0.2, -0.2, -0.133333, 0, 0,         0,    0,    0,    0,
+                  0,           0,           0,           0,           0,           0,  // x top
+                  0,    0.133333,         0.2,         0.2,         0.2,    0.133333,  // x right
+                  0,           0,           0,           0,           0,           0,  // x bottom
+                  0,   -0.133333,        -0.2,        -0.2,        -0.2,   -0.133333,  // x left
+                  0,    0.133333,         0.2,         0.2,         0.2,    0.133333,  // y top
+                  0,           0,           0,           0,           0,           0,  // y right
+                  0,   -0.133333,        -0.2,        -0.2,        -0.2,   -0.133333,  // y bottom
+                  0,           0,           0,           0,           0,           0,  // y left
     },
     // 6: pinch. Every side bows inwards as much as shape 5 bows outwards:
     // the glyph is drawn in at its waist.
     {
-        0, 0,         0,    0,    0,    0,         0, -0.133333, -0.2, -0.2, -0.2, -0.133333,
-        0, 0,         0,    0,    0,    0,         0, 0.133333,  0.2,  0.2,  0.2,  0.133333,
-        0, -0.133333, -0.2, -0.2, -0.2, -0.133333, 0, 0,         0,    0,    0,    0,
-        0, 0.133333,  0.2,  0.2,  0.2,  0.133333,  0, 0,         0,    0,    0,    0,
+                  0,           0,           0,           0,           0,           0,  // x top
+                  0,   -0.133333,        -0.2,        -0.2,        -0.2,   -0.133333,  // x right
+                  0,           0,           0,           0,           0,           0,  // x bottom
+                  0,    0.133333,         0.2,         0.2,         0.2,    0.133333,  // x left
+                  0,   -0.133333,        -0.2,        -0.2,        -0.2,   -0.133333,  // y top
+                  0,           0,           0,           0,           0,           0,  // y right
+                  0,    0.133333,         0.2,         0.2,         0.2,    0.133333,  // y bottom
+                  0,           0,           0,           0,           0,           0,  // y left
     },
     // 7: perspective. The top corners move in by a quarter of the half
     // width and the sides stay straight: the glyph narrows towards the top
-    // as if it lay on the ground and ran away from the eye.
+    // as if it lay on the ground running away from the eye.
     {
-        0.25,      0.166667, 0.083333,  0,         -0.083333, -0.166667, -0.25,    -0.208333,
-        -0.166667, -0.125,   -0.083333, -0.041667, 0,         0,         0,        0,
-        0,         0,        0,         0.041667,  0.083333,  0.125,     0.166667, 0.208333,
-        0,         0,        0,         0,         0,         0,         0,        0,
-        0,         0,        0,         0,         0,         0,         0,        0,
-        0,         0,        0,         0,         0,         0,         0,        0,
+               0.25,    0.166667,    0.083333,           0,   -0.083333,   -0.166667,  // x top
+              -0.25,   -0.208333,   -0.166667,      -0.125,   -0.083333,   -0.041667,  // x right
+                  0,           0,           0,           0,           0,           0,  // x bottom
+                  0,    0.041667,    0.083333,       0.125,    0.166667,    0.208333,  // x left
+                  0,           0,           0,           0,           0,           0,  // y top
+                  0,           0,           0,           0,           0,           0,  // y right
+                  0,           0,           0,           0,           0,           0,  // y bottom
+                  0,           0,           0,           0,           0,           0,  // y left
     },
 };
+// clang-format on
 
 // ---- the random numbers ----
 
