@@ -25,6 +25,9 @@ using namespace action_support;
 // bottom and 18..24 up the left side (24 is 0). Points 3i are on the
 // envelope, the two between are the control points of its curves.
 // Horizontal factors are in half widths, vertical ones in half heights, y up.
+// The warp moves a point by the sum of what the sides and what the top and
+// bottom do to it, so a moved corner counts twice: the shapes that move
+// corners (1, 2 and 7) hold half the displacement they make.
 // The curved sides of shapes 0, 1, 5 and 6 are the cubic form of a parabola,
 // so the shapes bend smoothly through the middle of each side.
 // clang-format off
@@ -41,14 +44,15 @@ const double ENVELOPE_SHAPES[kEnvelopeShapes][48] = {
                   0,    0.166667,        0.25,        0.25,        0.25,    0.166667,  // y bottom
                   0,           0,           0,           0,           0,           0,  // y left
     },
-    // 1: lean to the right. The top moves right by 0.3 of the half width,
-    // the bottom stays, and the sides sweep along a parabola between them,
-    // so the lean grows towards the top like a flame.
+    // 1: lean to the right. The top moves right by 0.3 of the half width
+    // (0.15 twice: its corners move), the bottom stays, and the sides sweep
+    // along a parabola between them, so the lean grows towards the top like
+    // a flame.
     {
-                0.3,         0.3,         0.3,         0.3,         0.3,         0.3,  // x top
-                0.3,         0.2,       0.125,       0.075,       0.025,           0,  // x right
+               0.15,        0.15,        0.15,        0.15,        0.15,        0.15,  // x top
+               0.15,         0.1,      0.0625,      0.0375,      0.0125,           0,  // x right
                   0,           0,           0,           0,           0,           0,  // x bottom
-                  0,           0,       0.025,       0.075,       0.125,         0.2,  // x left
+                  0,           0,      0.0125,      0.0375,      0.0625,         0.1,  // x left
                   0,           0,           0,           0,           0,           0,  // y top
                   0,           0,           0,           0,           0,           0,  // y right
                   0,           0,           0,           0,           0,           0,  // y bottom
@@ -56,10 +60,10 @@ const double ENVELOPE_SHAPES[kEnvelopeShapes][48] = {
     },
     // 2: lean to the left, the mirror image of shape 1.
     {
-               -0.3,        -0.3,        -0.3,        -0.3,        -0.3,        -0.3,  // x top
-               -0.3,        -0.2,      -0.125,      -0.075,      -0.025,           0,  // x right
+              -0.15,       -0.15,       -0.15,       -0.15,       -0.15,       -0.15,  // x top
+              -0.15,        -0.1,     -0.0625,     -0.0375,     -0.0125,           0,  // x right
                   0,           0,           0,           0,           0,           0,  // x bottom
-                  0,           0,      -0.025,      -0.075,      -0.125,        -0.2,  // x left
+                  0,           0,     -0.0125,     -0.0375,     -0.0625,        -0.1,  // x left
                   0,           0,           0,           0,           0,           0,  // y top
                   0,           0,           0,           0,           0,           0,  // y right
                   0,           0,           0,           0,           0,           0,  // y bottom
@@ -116,13 +120,14 @@ const double ENVELOPE_SHAPES[kEnvelopeShapes][48] = {
                   0,           0,           0,           0,           0,           0,  // y left
     },
     // 7: perspective. The top corners move in by a quarter of the half
-    // width and the sides stay straight: the glyph narrows towards the top
-    // as if it lay on the ground running away from the eye.
+    // width (an eighth twice) and the sides stay straight: the glyph
+    // narrows towards the top as if it lay on the ground running away from
+    // the eye.
     {
-               0.25,    0.166667,    0.083333,           0,   -0.083333,   -0.166667,  // x top
-              -0.25,   -0.208333,   -0.166667,      -0.125,   -0.083333,   -0.041667,  // x right
+              0.125,    0.083333,    0.041667,           0,   -0.041667,   -0.083333,  // x top
+             -0.125,   -0.104167,   -0.083333,     -0.0625,   -0.041667,   -0.020833,  // x right
                   0,           0,           0,           0,           0,           0,  // x bottom
-                  0,    0.041667,    0.083333,       0.125,    0.166667,    0.208333,  // x left
+                  0,    0.020833,    0.041667,      0.0625,    0.083333,    0.104167,  // x left
                   0,           0,           0,           0,           0,           0,  // y top
                   0,           0,           0,           0,           0,           0,  // y right
                   0,           0,           0,           0,           0,           0,  // y bottom
