@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "model/glyph.h"
+#include "model/hints.h"
 
 namespace action_support {
 
@@ -37,6 +38,12 @@ inline MASTER_RANGE MastersOf(const GLYPH& glyph, int master) {
 // value that indexes past a table.
 inline void TakeEnum(int32_t value, int32_t low, int32_t high, int32_t* field) {
   if (value >= low && value <= high) *field = value;
+}
+
+// Links name nodes by index; an action that renumbers or rebuilds the nodes
+// keeps them as hints at their positions.
+inline void LinksToHints(GLYPH& glyph) {
+  if (glyph.hints) glyph.hints->LinksToHints(&glyph);
 }
 
 }  // namespace action_support

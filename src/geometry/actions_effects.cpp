@@ -58,10 +58,6 @@ std::string Str(int64_t v) {
   return std::to_string(v);
 }
 
-void LinksToHints(GLYPH& glyph) {
-  if (glyph.hints) glyph.hints->LinksToHints(&glyph);
-}
-
 // A panel's angle in degrees into a radian field; a value that is not finite
 // or could not be read back from a program text keeps the field.
 void TakeDegrees(double degrees, double* field) {
@@ -110,18 +106,9 @@ int ACTION_BOLD::Apply(GLYPH* glyph, FONT* font, int master) {
 
   // The stroker offsets master 0 of what it is given: it gets a copy whose
   // every master holds master m, so the offset is that of master m.
-  CONTOUR source(glyph->Masters());
-  source.Copy(*glyph);
-  source.ExpandLayer(m);
-  CONTOUR_STROKER stroker;
-  stroker.Init(source);
-  stroker.widthX = weightH;
-  stroker.widthY = weightV;
-  stroker.style = roundCorners ? CONTOUR_STROKER::kRound : CONTOUR_STROKER::kWideMitre;
-  stroker.Run();
-  std::unique_ptr<CONTOUR> offset(stroker.result);
-  stroker.result = nullptr;
-  stroker.Free();
+  const std::unique_ptr<CONTOUR> offset =
+      OffsetOutline(*SpreadMaster(*glyph, m), weightH, weightV,
+                    roundCorners ? CONTOUR_STROKER::kRound : CONTOUR_STROKER::kWideMitre);
   // The union replaces the offset only when the engine succeeds; otherwise
   // the raw offset outline is what the glyph gets.
   const int code = offset ? RemoveOverlapOfMaster(*offset, m) : kNoMemory;

@@ -21,12 +21,6 @@ int32_t OneMaster(int master) {
   return master < 0 ? 0 : master;
 }
 
-// Links name nodes by index; the operations here renumber or rebuild nodes,
-// so the links are kept as hints at their positions.
-void LinksToHints(GLYPH& glyph) {
-  if (glyph.hints) glyph.hints->LinksToHints(&glyph);
-}
-
 // b + k - a with the sum taken in int, so that a master built near the edges
 // of the coordinate range clamps instead of wrapping to the other side.
 int16_t Extrapolate(int16_t a, int16_t b, int16_t k) {

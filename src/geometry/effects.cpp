@@ -18,7 +18,32 @@
 #include "model/segments.h"
 #include "model/simple_iterator.h"
 
+std::unique_ptr<CONTOUR> SpreadMaster(const CONTOUR& outline, int32_t m) {
+  auto copy = std::make_unique<CONTOUR>(outline.Masters());
+  copy->Copy(outline);
+  copy->ExpandLayer(m);
+  return copy;
+}
+
+std::unique_ptr<CONTOUR> OffsetOutline(const CONTOUR& source, double widthX, double widthY,
+                                       int32_t style) {
+  CONTOUR_STROKER stroker;
+  stroker.Init(source);
+  stroker.widthX = widthX;
+  stroker.widthY = widthY;
+  stroker.style = style;
+  stroker.Run();
+  std::unique_ptr<CONTOUR> result(stroker.result);
+  stroker.result = nullptr;
+  return result;
+}
+
 namespace {
+
+// The offsets of the effects: the same distance both ways, wide mitred corners.
+std::unique_ptr<CONTOUR> Offset(const CONTOUR& source, double width) {
+  return OffsetOutline(source, width, width, CONTOUR_STROKER::kWideMitre);
+}
 
 // The master an effect works on: -1 stands for master 0; -2 for one the glyph
 // lacks.
@@ -30,29 +55,6 @@ int32_t EffectMaster(const GLYPH& glyph, int master) {
 
 int32_t Merge(EFFECT_MERGE merge, CONTOUR& outline, int32_t m) {
   return merge ? merge(outline, m) : RemoveOverlapOfMaster(outline, m);
-}
-
-// The outline with every master holding master m. The stroker offsets its
-// source's first master, so stroking this copy offsets master m's shape.
-std::unique_ptr<CONTOUR> SpreadCopy(const CONTOUR& outline, int32_t m) {
-  auto copy = std::make_unique<CONTOUR>(outline.Masters());
-  copy->Copy(outline);
-  copy->ExpandLayer(m);
-  return copy;
-}
-
-// The outline offset outward by `width` in both directions with wide mitred
-// corners; every master of the result holds the offset of the source's
-// master 0.
-std::unique_ptr<CONTOUR> Offset(const CONTOUR& source, double width) {
-  CONTOUR_STROKER stroker;
-  stroker.Init(source);
-  stroker.widthX = stroker.widthY = width;
-  stroker.style = CONTOUR_STROKER::kWideMitre;
-  stroker.Run();
-  std::unique_ptr<CONTOUR> result(stroker.result);
-  stroker.result = nullptr;
-  return result;
 }
 
 void Append(CONTOUR& to, const CONTOUR& from) {
@@ -114,7 +116,7 @@ int EFFECT_SHADOW::Apply(GLYPH* glyph, FONT*, int master) {
   if (!glyph) return 0;
   const int32_t m = EffectMaster(*glyph, master);
   if (m < 0) return 0;
-  const auto source = SpreadCopy(*glyph, m);
+  const auto source = SpreadMaster(*glyph, m);
   const auto shadow = Offset(*source, double(weight));
   CONTOUR both(glyph->Masters());
   both.Copy(*shadow);
@@ -136,7 +138,7 @@ int EFFECT_COLLEGE::Apply(GLYPH* glyph, FONT*, int master) {
   SRECT box;
   glyph->GetBoundingBox(&box, m);
   const double outer = double(distance) + double(weight);
-  const auto source = SpreadCopy(*glyph, m);
+  const auto source = SpreadMaster(*glyph, m);
   const auto gap = Offset(*source, double(distance));
   int32_t code = Merge(merge, *gap, m);
   if (code != 0) return code;
@@ -296,7 +298,7 @@ int EFFECT_3D::Apply(GLYPH* glyph, FONT*, int master) {
   if (!glyph) return 0;
   const int32_t m = EffectMaster(*glyph, master);
   if (m < 0) return 0;
-  const auto source = SpreadCopy(*glyph, m);
+  const auto source = SpreadMaster(*glyph, m);
   // The body is swept from an outline 3 units inside the final offset; the
   // last 3 units come from offsetting that outline again, which rounds off
   // the seams between the bands.

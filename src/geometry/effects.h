@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "model/contour_iterator.h"
 #include "model/points.h"
@@ -18,6 +19,15 @@ class GLYPH;
 // outline unchanged. Null stands for the overlap engine; tests put a failing
 // step here to drive the effects' failure paths.
 using EFFECT_MERGE = int32_t (*)(CONTOUR& outline, int32_t master);
+
+// The outline with every master holding master m. The stroker offsets its
+// source's first master, so stroking this copy offsets master m's shape.
+std::unique_ptr<CONTOUR> SpreadMaster(const CONTOUR& outline, int32_t m);
+// The outline offset outward by (widthX, widthY) with the stroker's corner
+// style; every master of the result holds the offset of the source's master
+// 0. Null when the stroker made nothing.
+std::unique_ptr<CONTOUR> OffsetOutline(const CONTOUR& source, double widthX, double widthY,
+                                       int32_t style);
 
 class EFFECT_BASE {
  public:

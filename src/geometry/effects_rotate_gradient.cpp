@@ -18,15 +18,6 @@ namespace {
 // A perspective divisor this close to 0 would throw the point to infinity.
 constexpr double kDivisorEpsilon = 1e-9;
 
-// A coordinate computed in double, rounded as the outline rounds (halves up)
-// and held to 16 bits.
-int16_t RoundToInt16(double v) {
-  const double r = std::ceil(v - 0.5);
-  if (!(r >= -32768.0)) return -32768;
-  if (r > 32767.0) return 32767;
-  return int16_t(r);
-}
-
 }  // namespace
 
 // ---- 3D rotation ----
@@ -47,8 +38,8 @@ void EFFECT_3DROTATE::RotatePoint(SPOINT* point) const {
   const double x2 = x1 - x1 * z1 / d;
   const double y2 = y1 - y1 * z1 / d;
   if (!std::isfinite(x2) || !std::isfinite(y2)) return;
-  point->x = RoundToInt16(double(centreX) + std::ceil(x2 - 0.5));
-  point->y = RoundToInt16(double(centreY) + std::ceil(y2 - 0.5));
+  point->x = ClampToInt16(RoundHalfDown(double(centreX) + std::ceil(x2 - 0.5)));
+  point->y = ClampToInt16(RoundHalfDown(double(centreY) + std::ceil(y2 - 0.5)));
 }
 
 int EFFECT_3DROTATE::Apply(GLYPH* glyph, FONT*, int master) {
