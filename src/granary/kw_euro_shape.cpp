@@ -136,7 +136,7 @@ void kwDrawEuro(int design, double stem_weight, double width, KW_EURO_OUTLINE* o
   // right fill the width between the side bearings; a wide advance centres
   // a ring no wider than it is tall.
   const double span = w * (1 - 2 * kSideBearing);
-  const double cos_open = std::cos(kOpening), sin_open = std::sin(kOpening);
+  const double cos_open = std::cos(kOpening);
   const double a_outer = std::min(span / (1 + cos_open + kBarOverhang), kMaxRingHalfWidth);
   const double ink = a_outer * (1 + cos_open + kBarOverhang);
   const double bar_left = (w - ink) / 2;
