@@ -407,4 +407,22 @@ TEST_F(EuroShape, RingOpenOnTheRightAndCrossedByTheBars) {
     }
 }
 
+// The addition scales y to the zero's height and rounds every point to whole
+// units: the tightest places (the joins of bars and ring, the narrow counter
+// of a heavy weight, the serif's spur) must stay apart.
+TEST_F(EuroShape, StaysSimpleWhenScaledAndRounded) {
+  for (int design : {kEuroSerif, kEuroSans})
+    for (double weight : {30.0, UpperWeight(design)})
+      for (double width : {0.0, 400.0, 700.0})
+        for (double scale : {0.6, 1.05}) {
+          SCOPED_TRACE(testing::Message() << "design " << design << " weight " << weight
+                                          << " width " << width << " scale " << scale);
+          KW_EURO_OUTLINE o = Draw(design, weight, width);
+          for (int i = 0; i < o.op_count; ++i)
+            for (KW_EURO_POINT& p : o.ops[i].p)
+              p = {std::round(p.x), std::round(p.y * scale)};
+          ExpectSoundOutline(o);
+        }
+}
+
 }  // namespace
