@@ -111,18 +111,16 @@ int ACTION_BOLD::Apply(GLYPH* glyph, FONT* font, int master) {
                     roundCorners ? CONTOUR_STROKER::kRound : CONTOUR_STROKER::kWideMitre);
   // The union replaces the offset only when the engine succeeds; otherwise
   // the raw offset outline is what the glyph gets.
-  const int code = offset ? RemoveOverlapOfMaster(*offset, m) : kNoMemory;
+  const int code = RemoveOverlapOfMaster(*offset, m);
 
-  if (offset) {
-    if (makeOutline == 0) {
-      glyph->Adopt(*offset);
-    } else {
-      glyph->ExpandLayer(m);
-      if (code == 0) glyph->ReverseAll();
-      if (offset->NodeCount() > 0) glyph->AppendNodes(*offset, 0, offset->NodeCount());
-    }
-    glyph->OutlineChanged();
+  if (makeOutline == 0) {
+    glyph->Adopt(*offset);
+  } else {
+    glyph->ExpandLayer(m);
+    if (code == 0) glyph->ReverseAll();
+    if (offset->NodeCount() > 0) glyph->AppendNodes(*offset, 0, offset->NodeCount());
   }
+  glyph->OutlineChanged();
 
   if (keepSize) {
     const int32_t upm = font ? int32_t(font->info.upm) : 1000;
