@@ -73,7 +73,7 @@ const double ENVELOPE_SHAPES[kEnvelopeShapes][48] = {
     // (control points only, so the corners and middles stay): a wave runs
     // through the glyph from left to right.
     {
-                  0,  -0.0647249,           0,           0,  0.00323625,           0,  // x top
+                  0,  -0.0647249,           0,           0,  0.00323625,  0.00323625,  // x top
                   0,           0,           0,           0,           0,           0,  // x right
                   0,  0.00323625,  0.00323625,           0,           0,  -0.0647249,  // x bottom
                   0,           0,           0,           0,           0,           0,  // x left
@@ -315,14 +315,15 @@ int ACTION_ENVELOPE::Apply(GLYPH* glyph, FONT*, int master) {
   // The shape is only ever set in range by the texts and the panel; a
   // caller setting the field directly must not index past the table either.
   if (envelopeShape < 0 || envelopeShape >= kEnvelopeShapes) return 0;
-  glyph->OutlineChanged();
-  // The warp rebuilds the nodes, which the links name by index.
-  if (glyph->hints) glyph->hints->LinksToHints(glyph);
   const int32_t m = master < 0 ? 0 : master;
 
   SRECT box;
   glyph->GetBoundingRect(m, &box, nullptr, 0.0);
-  if (glyph->NodeCount() == 0 || box.IsEmpty()) return 1;
+  if (glyph->NodeCount() == 0 || box.IsEmpty()) {
+    glyph->OutlineChanged();
+    LinksToHints(*glyph);
+    return 1;
+  }
   IRECT rect;
   rect.SetFromSRECT(box);
 
@@ -335,8 +336,12 @@ int ACTION_ENVELOPE::Apply(GLYPH* glyph, FONT*, int master) {
   SIMPLE_ITERATOR sink(&result);
   WARP_ENVELOPE warp(&sink, rect, curves);
   WarpOutline(*glyph, m, warp);
-  // An outline that ran out of room is not half a glyph: keep the old one.
-  if (result.Error()) return 1;
+  // An outline that ran out of room is not half a glyph: the glyph stays as
+  // it was and the action says it did nothing.
+  if (result.Error()) return 0;
+  glyph->OutlineChanged();
+  // The warp rebuilds the nodes, which the links name by index.
+  LinksToHints(*glyph);
   glyph->Adopt(result);
   return 1;
 }

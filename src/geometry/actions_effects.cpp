@@ -96,41 +96,48 @@ ACTION_BOLD::ACTION_BOLD(ACTION_HOST* host) : ACTION_BASE(host) {
 
 int ACTION_BOLD::Apply(GLYPH* glyph, FONT* font, int master) {
   if (!glyph || glyph->NodeCount() < 2 || !KnowsMaster(*glyph, master)) return 0;
-  glyph->OutlineChanged();
-  LinksToHints(*glyph);
   const bool builtIndex = !glyph->IndexValid();
   if (builtIndex) glyph->BuildIndex();
   const int m = master == -1 ? 0 : master;
   const bool reversed = glyph->IsWrongDirection(m) != 0;
-  if (reversed) glyph->ReverseAll();
 
   // The stroker offsets master 0 of what it is given: it gets a copy whose
-  // every master holds master m, so the offset is that of master m.
+  // every master holds master m, so the offset is that of master m. The copy
+  // is turned the right way round, not the glyph, so that an offset that ran
+  // out of room leaves the glyph as it was.
+  const std::unique_ptr<CONTOUR> source = SpreadMaster(*glyph, m);
+  if (reversed) source->ReverseAll();
   const std::unique_ptr<CONTOUR> offset =
-      OffsetOutline(*SpreadMaster(*glyph, m), weightH, weightV,
+      OffsetOutline(*source, weightH, weightV,
                     roundCorners ? CONTOUR_STROKER::kRound : CONTOUR_STROKER::kWideMitre);
+  if (offset->Error() != 0) {
+    if (builtIndex) glyph->DropIndex();
+    return 0;
+  }
+  glyph->OutlineChanged();
+  LinksToHints(*glyph);
+  if (reversed) glyph->ReverseAll();
+
   // The union replaces the offset only when the engine succeeds; otherwise
   // the raw offset outline is what the glyph gets.
-  const int code = offset ? RemoveOverlapOfMaster(*offset, m) : kNoMemory;
+  const int code = RemoveOverlapOfMaster(*offset, m);
 
-  if (offset) {
-    if (makeOutline == 0) {
-      glyph->Adopt(*offset);
-    } else {
-      glyph->ExpandLayer(m);
-      if (code == 0) glyph->ReverseAll();
-      if (offset->NodeCount() > 0) glyph->AppendNodes(*offset, 0, offset->NodeCount());
-    }
-    glyph->OutlineChanged();
+  if (makeOutline == 0) {
+    glyph->Adopt(*offset);
+  } else {
+    glyph->ExpandLayer(m);
+    if (code == 0) glyph->ReverseAll();
+    if (offset->NodeCount() > 0) glyph->AppendNodes(*offset, 0, offset->NodeCount());
   }
+  glyph->OutlineChanged();
 
   if (keepSize) {
     const int32_t upm = font ? int32_t(font->info.upm) : 1000;
     const int32_t k = int32_t(upm * 0.7);
     const int32_t grown = k + 2 * int32_t(weightV);
-    // A vertical weight that eats the whole letter has no size to return
-    // to: the offset stays as it is.
-    if (grown > 0) {
+    // A vertical weight that eats the whole letter, or a font without units
+    // per em, has no size to return to: the offset stays as it is.
+    if (k > 0 && grown > 0) {
       const double s = double(k) / double(grown);
       const double factors[2] = {s, s};
       const SPOINT shift(weightH, weightV);

@@ -35,6 +35,9 @@ std::unique_ptr<CONTOUR> OffsetOutline(const CONTOUR& source, double widthX, dou
   stroker.Run();
   std::unique_ptr<CONTOUR> result(stroker.result);
   stroker.result = nullptr;
+  // The callers merge and append what comes back; nothing stroked is an
+  // empty outline, not a missing one.
+  if (!result) result = std::make_unique<CONTOUR>(source.Masters());
   return result;
 }
 
@@ -120,7 +123,15 @@ int EFFECT_SHADOW::Apply(GLYPH* glyph, FONT*, int master) {
   const auto shadow = Offset(*source, double(weight));
   CONTOUR both(glyph->Masters());
   both.Copy(*shadow);
-  shadow->Shift(m, SPOINT(shadowX, shadowY), 0, -1);
+  // Moved with a clamp: the outline's own shift wraps, and a copy carried
+  // past the 16-bit edge would fold round to the far side of the plane.
+  for (int32_t i = 0; i < shadow->NodeCount(); ++i) {
+    NODE* node = shadow->GetNode(i);
+    for (int k = 0; k < node->PointCount(); ++k) {
+      SPOINT& p = node->Point(k, m, shadow->Masters());
+      p = SPOINT::Clamped(int64_t(p.x) + shadowX, int64_t(p.y) + shadowY);
+    }
+  }
   Append(both, *shadow);
   if (both.Error() != 0) return kNoMemory;
   const int32_t code = Merge(merge, both, m);
@@ -135,8 +146,10 @@ int EFFECT_COLLEGE::Apply(GLYPH* glyph, FONT*, int master) {
   if (!glyph) return 0;
   const int32_t m = EffectMaster(*glyph, master);
   if (m < 0) return 0;
+  // The box of the drawn curves, not of their handles: a letter whose
+  // box starts at the origin keeps it.
   SRECT box;
-  glyph->GetBoundingBox(&box, m);
+  glyph->GetBoundingRect(m, &box, nullptr, 0.0);
   const double outer = double(distance) + double(weight);
   const auto source = SpreadMaster(*glyph, m);
   const auto gap = Offset(*source, double(distance));

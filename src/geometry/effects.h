@@ -25,7 +25,7 @@ using EFFECT_MERGE = int32_t (*)(CONTOUR& outline, int32_t master);
 std::unique_ptr<CONTOUR> SpreadMaster(const CONTOUR& outline, int32_t m);
 // The outline offset outward by (widthX, widthY) with the stroker's corner
 // style; every master of the result holds the offset of the source's master
-// 0. Null when the stroker made nothing.
+// 0; empty (never null) when the stroker made nothing.
 std::unique_ptr<CONTOUR> OffsetOutline(const CONTOUR& source, double widthX, double widthY,
                                        int32_t style);
 

@@ -91,19 +91,34 @@ int EFFECT_GRADIENT::Apply(GLYPH* glyph, FONT* context, int master) {
 
   SRECT box;
   glyph->GetBoundingRect(m, &box, nullptr, 0.0);
+  if (box.IsEmpty()) return 0;  // nothing to cut
   const int32_t left = int32_t(box.xMin) - 5;
   const int32_t right = int32_t(box.xMax) + 5;
   const double step = (double(toY) - double(fromY)) / double(count);
 
+  // Only the stripes that cross the letter cut anything, and only where they
+  // cross it: the slots wholly above or below its box are skipped and each
+  // rectangle is held to the box. The work is then bounded by the letter's
+  // height, whatever the count and heights, and no rectangle reaches past
+  // the plane the overlap engine accepts. Slot k spans fromY + k step to
+  // fromY + (k + 1) step; |step| >= 1, so the slot numbers stay small.
+  const double low = double(box.yMin) - 1.0;
+  const double high = double(box.yMax) + 1.0;
+  const double a = (low - double(fromY)) / step;
+  const double b = (high - double(fromY)) / step;
+  const int64_t first = std::max<int64_t>(0, int64_t(std::floor(std::min(a, b))) - 1);
+  const int64_t last = std::min<int64_t>(count - 1, int64_t(std::floor(std::max(a, b))) + 1);
+
   OVERLAP cut;
   cut.Begin();
-  for (int64_t k = 0; k < count; ++k) {
+  for (int64_t k = first; k <= last; ++k) {
     double e = double(k + 1) / double(count + 1);
     if (direction == 1) e = 1.0 - e;
     const double bottom = ((1.0 - e) * 0.5 + double(k)) * step + fromY;
     const double top = bottom + e * step;
-    const int32_t y0 = int32_t(std::ceil(bottom - 0.5));
-    const int32_t y1 = int32_t(std::ceil(top - 0.5));
+    const int32_t y0 = int32_t(std::clamp(std::ceil(bottom - 0.5), low, high));
+    const int32_t y1 = int32_t(std::clamp(std::ceil(top - 0.5), low, high));
+    if (y0 == y1) continue;  // nothing of it crosses the letter
     cut.MoveTo(IPOINT{left, y0});
     cut.LineTo(IPOINT{left, y1});
     cut.LineTo(IPOINT{right, y1});
@@ -123,7 +138,10 @@ int EFFECT_GRADIENT::Apply(GLYPH* glyph, FONT* context, int master) {
     letter.unionResult.Output(sink);
   }
   if (result.Error() != 0) return kNoMemory;
-  glyph->OutlineChanged();
+  // The nodes are rebuilt: links are held as hints at their positions
+  // meanwhile, so none is left naming a node that is gone or another one.
+  glyph->BeginStructureChange();
   glyph->Adopt(result);
+  glyph->EndStructureChange();
   return 0;
 }

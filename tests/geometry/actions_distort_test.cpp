@@ -443,3 +443,36 @@ TEST_F(DistortTest, RandomPanelExchange) {
 }
 
 }  // namespace
+
+namespace {
+
+// The two shapes whose factors are given, factor by factor.
+TEST(EnvelopeShapes, ShapesThreeAndFourHoldTheirGivenFactors) {
+  double x3[24] = {}, y3[24] = {}, x4[24] = {}, y4[24] = {};
+  x3[1] = x3[17] = -0.0647249;
+  for (int i : {4, 5, 13, 14})
+    x3[i] = 0.00323625;
+  y3[1] = y3[2] = -0.221607;
+  y3[4] = y3[5] = 0.199446;
+  y3[13] = y3[14] = 0.227147;
+  y3[16] = y3[17] = -0.229917;
+  x4[7] = x4[8] = -0.252427;
+  for (int i : {10, 11, 19, 20})
+    x4[i] = 0.268608;
+  x4[22] = x4[23] = -0.255663;
+  for (int i : {7, 8, 22, 23})
+    y4[i] = -0.00277008;
+  for (int i = 0; i < 24; ++i) {
+    EXPECT_EQ(ENVELOPE_SHAPES[3][i], x3[i]) << "shape 3 x, point " << i;
+    EXPECT_EQ(ENVELOPE_SHAPES[3][24 + i], y3[i]) << "shape 3 y, point " << i;
+    EXPECT_EQ(ENVELOPE_SHAPES[4][i], x4[i]) << "shape 4 x, point " << i;
+    EXPECT_EQ(ENVELOPE_SHAPES[4][24 + i], y4[i]) << "shape 4 y, point " << i;
+  }
+  // Point 5 of shape 3 on the 600 x 700 box: ceil(0.00323625 x 300 - 0.5) = 1.
+  IPOINT plain[24], moved[24];
+  InitEnvelopePoints(0, 0, 600, 700, plain);
+  ASSERT_TRUE(MakeShapeEnvelope(IRECT{0, 0, 600, 700}, 3, 100, false, moved));
+  EXPECT_EQ(moved[5].x - plain[5].x, 1);
+}
+
+}  // namespace

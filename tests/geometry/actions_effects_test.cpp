@@ -369,3 +369,131 @@ TEST(EffectActionBold, OutlineVersionHoldsTheReversedLetterInsideItsOffset) {
 }
 
 }  // namespace
+
+namespace {
+
+// A band and a stripe count of two billion from a program text: only the
+// stripes that cross the letter are cut, so the work stays bounded.
+TEST(EffectActionGradient, AHugeBandFromATextCutsOnlyAcrossTheLetter) {
+  FONT font(0);
+  GLYPH g(1);
+  AddRect(g, 0, 0, 100, 100);
+  ACTION_GRADIENT a(nullptr);
+  a.ParseParams("-2000000000 2000000000 2000000000 0 10");
+  ASSERT_EQ(a.stripes, 2000000000);
+  EXPECT_EQ(a.Apply(&g, &font, 0), 1);  // must finish in bounded time and memory
+}
+
+// An engine failure gives back everything the preparation dropped.
+TEST(EffectActions, EngineFailureRestoresTrueTypeDataAndLinksForEveryDirectedEffect) {
+  FONT font(0);
+  for (int32_t id :
+       {action_id::kCollege, action_id::kShadow, action_id::k3D, action_id::kGradient}) {
+    SCOPED_TRACE(id);
+    std::unique_ptr<GLYPH> g = GridGlyph();
+    g->ttData = std::make_unique<TTGLYPHDATA>();
+    g->hintingProgram = {1, 2, 3};
+    const std::string before = DescribeAll(*g);
+    auto a = MakeEffect(id);
+    if (id == action_id::kGradient) a->ParseParams("0 1000 3 0 10");
+    EXPECT_EQ(a->Apply(g.get(), &font, 0), 0);
+    EXPECT_EQ(DescribeAll(*g), before);
+    EXPECT_NE(g->ttData, nullptr);
+    EXPECT_EQ(g->hintingProgram.size(), 3u);
+    EXPECT_EQ(fixtures::LinksOf(*g, 1).size(), 1u);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Extreme texts on a glyph that fills most of the plane, on every master.
+TEST(EffectActions, ExtremeTextsApplyWithoutFault) {
+  struct Case {
+    int32_t id;
+    const char* text;
+  };
+  const Case cases[] = {
+      {action_id::kBold, "32767 32767 1 1 0"},
+      {action_id::kBold, "-32768 -32768 1 0 1"},
+      {action_id::kBold, "32767 -349 1 0 0"},
+      {action_id::kCollege, "2147483647 2147483647"},
+      {action_id::kCollege, "-2147483648 -2147483648"},
+      {action_id::kCollege, "-2147483648 2147483647"},
+      {action_id::kShadow, "32767 -32768 2147483647"},
+      {action_id::kShadow, "32767 -32768 -2147483648"},
+      {action_id::k3D, "32767 -32768 2147483647"},
+      {action_id::k3D, "-32768 32767 -2147483648"},
+      {action_id::k3DRotate, "1e30 -1e30"},
+      {action_id::k3DRotate, "1.5707963 3.14159265"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.id) + ": " + c.text);
+    FONT font(0);
+    font.info.upm = 1000;
+    GLYPH g(2);
+    AddRect(g, -30000, -30000, 30000, 30000);
+    AddRect(g, 0, 0, 300, 700, 200);
+    auto a = MakeEffect(c.id);
+    a->ParseParams(c.text);
+    const int r = a->Apply(&g, &font, -1);
+    EXPECT_TRUE(r == 0 || r == 1);
+    EXPECT_EQ(g.Error(), 0);
+  }
+}
+
+}  // namespace
+
+namespace {
+// keepSize on two masters moves and scales the anchor once.
+TEST(EffectActionBold, KeepSizeMovesAndScalesSharedPartsOnce) {
+  FONT font(0);
+  font.info.upm = 1000;
+  GLYPH g(2);
+  AddRect(g, 100, 0, 500, 600, 100);
+  fixtures::AddAnchor(g, "top", 370,
+                      740);  // (370 + 20) x 700/740 = 368.9; (740 + 20) x 700/740 = 718.9
+  ACTION_BOLD a(nullptr);
+  ASSERT_EQ(a.Apply(&g, &font, -1), 1);
+  const OTANCHOR& anchor = g.otData->anchors.data()[0];
+  EXPECT_NEAR(anchor.x.value, 369, 1);
+  EXPECT_NEAR(anchor.y.value, 719, 1);
+}
+}  // namespace
+
+namespace {
+// A clockwise letter is turned for the effect and the result turned back: the
+// same shape as from the counter-clockwise letter, every contour reversed.
+TEST(EffectActions, AClockwiseLetterGivesTheSameShapeReversed) {
+  for (int32_t id : {action_id::kCollege, action_id::kShadow, action_id::k3D}) {
+    SCOPED_TRACE(id);
+    FONT font(0);
+    GLYPH ccw(1), cw(1);
+    AddRect(ccw, 100, 0, 500, 600);
+    AddRect(cw, 100, 0, 500, 600);
+    cw.ReverseAll();
+    ASSERT_EQ(MakeEffect(id)->Apply(&ccw, &font, 0), 1);
+    ASSERT_EQ(MakeEffect(id)->Apply(&cw, &font, 0), 1);
+    EXPECT_EQ(Box(cw, 0), Box(ccw, 0));
+    ASSERT_EQ(cw.NodeCount(), ccw.NodeCount());
+    GLYPH turned(1);
+    turned.Assign(ccw);
+    turned.ReverseAll();
+    EXPECT_EQ(DescribeAll(cw), DescribeAll(turned));
+  }
+}
+}  // namespace
+
+namespace {
+// A font without units per em has no size to return to.
+TEST(EffectActionBold, ZeroUnitsPerEmDoesNotCollapseTheGlyph) {
+  FONT font(0);
+  font.info.upm = 0;
+  auto g = Square();
+  ACTION_BOLD a(nullptr);
+  ASSERT_EQ(a.Apply(g.get(), &font, 0), 1);
+  const SRECT box = Box(*g, 0);
+  EXPECT_GT(box.xMax - box.xMin, 100) << DescribeAll(*g);
+}
+}  // namespace

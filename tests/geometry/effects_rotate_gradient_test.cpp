@@ -18,6 +18,8 @@
 #include "geometry/effects.h"
 #include "model/font.h"
 #include "model/glyph.h"
+#include "model/hints.h"
+#include "support/glyph_fixtures.h"
 #include "support/outline_fixtures.h"
 #include "support/outline_raster.h"
 
@@ -210,6 +212,71 @@ TEST(EffectGradient, NoContextOrNoStripesChangesNothing) {
   }
   EFFECT_GRADIENT e;
   EXPECT_EQ(e.Apply(nullptr, &font, 0), 0);
+}
+
+TEST(EffectGradient, HugeHeightsAndCountsCutOnlyWhereTheyCrossTheLetter) {
+  // Program texts hold int32 heights and counts. Only the stripes crossing
+  // the letter are cut, held to its box, so the work is bounded by the
+  // letter's height and no rectangle reaches past the overlap engine's plane.
+  struct Case {
+    const char* name;
+    int32_t fromY, toY, stripes;
+    bool cutAway;  // one stripe covers the whole letter
+  };
+  const Case cases[] = {
+      {"two billion stripes over the whole int32 range", INT32_MIN, INT32_MAX, INT32_MAX, false},
+      {"the same, downward", INT32_MAX, INT32_MIN, INT32_MAX, false},
+      {"one stripe far past the plane covers the letter", -4000000, 4000000, 1, true},
+  };
+  FONT font(0);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    GLYPH g(1);
+    AddRect(g, 0, 0, 100, 700);
+    EFFECT_GRADIENT e;
+    e.fromY = c.fromY;
+    e.toY = c.toY;
+    e.stripes = c.stripes;
+    ASSERT_EQ(e.Apply(&g, &font, 0), 0);
+    if (c.cutAway) {
+      EXPECT_EQ(g.NodeCount(), 0);
+      continue;
+    }
+    // Stripes about two units apart, half of them white: many pieces are
+    // left, all inside the letter's box.
+    EXPECT_GT(g.NodeCount(), 4 * 100);
+    SRECT box;
+    g.GetBoundingRect(0, &box, nullptr, 0.0);
+    EXPECT_GE(box.yMin, 0);
+    EXPECT_LE(box.yMax, 700);
+    EXPECT_EQ(Xs(g, 0), (std::set<int>{0, 100}));
+  }
+}
+
+TEST(EffectGradient, LinksFollowTheNodesTheyNamedOrGo) {
+  // The upper square lies inside the stripe and is cut away; the lower one
+  // stays. The link on the lower square still spans it, and nothing names a
+  // node beyond the new outline.
+  FONT font(0);
+  GLYPH g(1);
+  BuildOutline(g, "M 0,0; L 100,0; L 100,100; L 0,100; M 0,300; L 100,300; L 100,400; L 0,400");
+  fixtures::AddLink(g, 1, HLINK(4, 6));
+  fixtures::AddLink(g, 1, HLINK(0, 2));
+  EFFECT_GRADIENT e;
+  e.fromY = 0;
+  e.toY = 700;
+  e.stripes = 1;
+  ASSERT_EQ(e.Apply(&g, &font, 0), 0);
+  ASSERT_EQ(g.NodeCount(), 4);
+  bool spansLowerSquare = false;
+  for (const HLINK& link : fixtures::LinksOf(g, 1)) {
+    ASSERT_LT(link.node1, g.NodeCount());
+    ASSERT_LT(link.node2, g.NodeCount());
+    const int y1 = g.GetNode(link.node1)->Point(0, 0, 1).y;
+    const int y2 = g.GetNode(link.node2)->Point(0, 0, 1).y;
+    spansLowerSquare |= std::set<int>{y1, y2} == std::set<int>{0, 100};
+  }
+  EXPECT_TRUE(spansLowerSquare);
 }
 
 TEST(EffectGradient, EveryMasterTakesTheCutOfTheChosenMaster) {

@@ -182,6 +182,31 @@ TEST(Extrude3DIterator, CubicBandTraceMovesTheCopyByTheVector) {
   EXPECT_EQ(calls, expected);
 }
 
+TEST(Extrude3DIterator, SplitCubicBandsArePiecesOfTheCurveItself) {
+  // The arch's tangent meets the vector (100, 0) at t = 0.5: each band is a
+  // half of the curve as drawn (the first one reversed to keep its area
+  // positive) and its copy moved by the vector, then the closing band.
+  const auto calls = Sweep("M 0,0; C 100,0 0,100 100,100", {100, 0});
+  const std::vector<std::string> expected = {"Begin",
+                                             "MoveTo 50,75",
+                                             "CurveTo 50,75 25,75 0,50 0,0",
+                                             "LineTo 100,0",
+                                             "CurveTo 100,0 100,50 125,75 150,75",
+                                             "ClosePath",  //
+                                             "MoveTo 50,75",
+                                             "CurveTo 50,75 75,75 100,50 100,0",
+                                             "LineTo 200,0",
+                                             "CurveTo 200,0 200,50 175,75 150,75",
+                                             "ClosePath",  //
+                                             "MoveTo 100,0",
+                                             "LineTo 0,0",
+                                             "LineTo 100,0",
+                                             "LineTo 200,0",
+                                             "ClosePath",  //
+                                             "End"};
+  EXPECT_EQ(calls, expected);
+}
+
 TEST(Extrude3DIterator, QuadraticPiecesMoveByTheDoubledVector) {
   // Quadratic pieces travel in doubled coordinates, so the copy moves by 2v
   // there while the lines between them are in font units.
@@ -297,6 +322,31 @@ TEST(ShadowEffect, ShiftedCopyIsTakenFromMasterM) {
     EXPECT_TRUE(BoxIs(Box(*g, m), -20, -70, 270, 220)) << "master " << m;
 }
 
+TEST(ShadowEffect, FarVectorStopsAtTheEdgeOfThePlane) {
+  // The copy is carried to the 16-bit edge and held there; it must not fold
+  // round to the far side, which would make the union a band across the
+  // whole plane.
+  const struct {
+    const char* name;
+    int16_t sx, sy;
+  } cases[] = {{"far right", 32767, 0}, {"far left", -32768, 0}, {"far down", 0, -32768}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto g = Square(1);
+    EFFECT_SHADOW shadow;
+    shadow.shadowX = c.sx;
+    shadow.shadowY = c.sy;
+    ASSERT_EQ(shadow.Apply(g.get(), nullptr, 0), 0);
+    const SRECT box = Box(*g, 0);
+    // The offset square spans -20..120; the copy lies on its side of the
+    // plane, towards the vector.
+    if (c.sx > 0) EXPECT_GE(box.xMin, -20);
+    if (c.sx < 0) EXPECT_LE(box.xMax, 120);
+    if (c.sy < 0) EXPECT_LE(box.yMax, 120);
+    EXPECT_GE(box.yMin, c.sy < 0 ? -32768 : -20);
+  }
+}
+
 TEST(CollegeEffect, BlackLetterWhiteGapBlackBandShrunkIntoTheBox) {
   struct Case {
     const char* name;
@@ -347,6 +397,22 @@ TEST(CollegeEffect, EmptyGlyphKeepsItsSizeAndSharedPartsMoveOnce) {
   const OTANCHOR& a = g->otData->anchors.data()[0];
   EXPECT_EQ(a.x.value, 80);
   EXPECT_EQ(a.y.value, 80);
+}
+
+TEST(CollegeEffect, CurvedLetterKeepsTheBoxOfItsCurvesNotOfItsHandles) {
+  // The dome's handles reach to 400 but its curve only to 300: the college
+  // outline is shrunk back into the curve's box.
+  GLYPH g(1);
+  BuildOutline(g, "M 0,0; L 400,0; C 0,0 400,400 0,400");
+  SRECT before;
+  g.GetBoundingRect(0, &before, nullptr, 0.0);
+  EFFECT_COLLEGE college;
+  ASSERT_EQ(college.Apply(&g, nullptr, 0), 0);
+  SRECT after;
+  g.GetBoundingRect(0, &after, nullptr, 0.0);
+  EXPECT_NEAR(after.yMax, before.yMax, 1);
+  EXPECT_NEAR(after.xMax, before.xMax, 1);
+  EXPECT_NEAR(after.yMin, 0, 1);
 }
 
 TEST(Extrude3DEffect, BodyIsTheSweptLetterInsideItsBand) {
