@@ -309,6 +309,43 @@ TEST(MmMetrics, ReuseStartsTheIdsAfresh) {
   EXPECT_EQ(Catch([&] { mmMetricValue(font.context, 9); }), otctest::kFatalCode);
 }
 
+// Ids are 16 bits wide in MMFX and in the GPOS values that hold them: the
+// 65 529th automatic id would wrap onto a named metric's.
+TEST(MmMetrics, AutomaticIdsEndAt16Bits) {
+  MmFont font;
+  // Every single-number program, in the store's own order so that each
+  // record goes at the end: the one-byte numbers, the two-byte ones, then
+  // the three-byte ones (positive before negative).
+  std::vector<int16_t> values;
+  for (int v = -107; v <= 107; ++v)
+    values.push_back(int16_t(v));
+  for (int v = 108; v <= 1131; ++v)
+    values.push_back(int16_t(v));
+  for (int v = -108; v >= -1131; --v)
+    values.push_back(int16_t(v));
+  for (int v = 1132; v <= 32767; ++v)
+    values.push_back(int16_t(v));
+  for (int v = -32768; v <= -1132; ++v)
+    values.push_back(int16_t(v));
+  const size_t room = 0x10000 - 8;
+  ASSERT_GT(values.size(), room);
+  uint16_t last = 0;
+  ASSERT_EQ(Catch([&] {
+              for (size_t i = 0; i < room; ++i) {
+                const int16_t pair[2] = {values[i], values[i]};
+                last = mmAddValue(font.context, pair);
+              }
+            }),
+            0);
+  EXPECT_EQ(last, 0xFFFF);
+  const int16_t one_more[2] = {1, 2};
+  EXPECT_EQ(Catch([&] { mmAddValue(font.context, one_more); }), otctest::kFatalCode);
+  EXPECT_EQ(font.host.LastError(), "too many metrics");
+  // A value already stored still has its id.
+  const int16_t stored[2] = {values[room - 1], values[room - 1]};
+  EXPECT_EQ(mmAddValue(font.context, stored), 0xFFFF);
+}
+
 // --- fvar and MMSD ---
 
 // Two axes (weight 100..900, width 50..150) and the texts of each.
@@ -517,6 +554,41 @@ TEST(MmTables, MmsdTextOver255CharactersIsTooLong) {
     const MmFont::Table table = font.Mmsd();
     EXPECT_EQ(table.code, c.code);
     if (c.code != 0) EXPECT_EQ(font.host.LastError(), "string too long");
+  }
+}
+
+// The text offsets are 16 bits wide: texts that would start past 0xFFFF
+// end the compile rather than wrap.
+TEST(MmTables, MmsdTooLargeForItsOffsets) {
+  const std::string text(255, 't');
+  struct Case {
+    const char* meaning;
+    size_t first_text;  // characters of the first instance's text
+    int code;
+  };
+  // 255 instances: the texts start at 12 + 4 + 4 × 2 + 4 + 2 × 255 = 538;
+  // the axis texts take 19 bytes, the first instance's its length + 1 and
+  // 253 more 256 each, so the last text starts at 0xFFFF with a first text
+  // of 209 characters.
+  constexpr size_t kInstances = 255;
+  for (const Case& c : {Case{"the last text at 0xFFFF", 209, 0},
+                        Case{"the last text at 0x10000", 210, otctest::kFatalCode}}) {
+    SCOPED_TRACE(c.meaning);
+    MmFont font;
+    DesignSpace space;
+    const std::string first(c.first_text, 'f');
+    space.coordinates.assign(kInstances, {0, 0});
+    space.names.assign(kInstances, "");
+    space.texts.assign(kInstances, text.c_str());
+    space.texts[0] = first.c_str();
+    space.Apply(font.context);
+    const MmFont::Table table = font.Mmsd();
+    EXPECT_EQ(table.code, c.code);
+    if (c.code != 0) {
+      EXPECT_EQ(font.host.LastError(), "MMSD table too large");
+    } else {
+      EXPECT_EQ(U16(table.bytes, 28 + 2 * (kInstances - 1)), 0xFFFFu);
+    }
   }
 }
 
