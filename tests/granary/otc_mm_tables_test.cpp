@@ -715,7 +715,7 @@ TEST_F(MmWholeFont, FontToolsReadsTheAxesAndInstances) {
 
   DesignSpace space;
   space.axes.resize(1);
-  space.coordinates = {{100 * kOne}, {900 * kOne}};
+  space.coordinates = {{300 * kOne}, {900 * kOne}};  // the first is the default
   space.names = {"Light", "Heavy"};
   space.texts = {"100 wt", "900 wt"};
   space.Apply(context);
@@ -731,11 +731,23 @@ TEST_F(MmWholeFont, FontToolsReadsTheAxesAndInstances) {
   const std::string& xml = run.output;
   for (const std::string expected :
        {"<AxisTag>wght</AxisTag>", "<MinValue>100.0</MinValue>",
-        "<DefaultValue>100.0</DefaultValue>", "<MaxValue>900.0</MaxValue>",
-        "<AxisNameID>256</AxisNameID>", "subfamilyNameID=\"257\"", "subfamilyNameID=\"258\"",
-        "<coord axis=\"wght\" value=\"900.0\"/>", "nameID=\"256\"", "Weight", "nameID=\"257\"",
-        "Light", "nameID=\"258\"", "Heavy"}) {
+        "<DefaultValue>300.0</DefaultValue>", "<MaxValue>900.0</MaxValue>",
+        "<AxisNameID>256</AxisNameID>", "subfamilyNameID=\"257\"",
+        "<coord axis=\"wght\" value=\"300.0\"/>", "subfamilyNameID=\"258\"",
+        "<coord axis=\"wght\" value=\"900.0\"/>"}) {
     EXPECT_NE(xml.find(expected), std::string::npos) << expected << "\n" << xml;
+  }
+  // The name IDs carry the axis's and the instances' names, on both
+  // platforms.
+  for (const auto& [id, name] : std::vector<std::pair<std::string, std::string>>{
+           {"256", "Weight"}, {"257", "Light"}, {"258", "Heavy"}}) {
+    for (const std::string platform : {"platformID=\"1\"", "platformID=\"3\""}) {
+      const size_t record = xml.find("nameID=\"" + id + "\" " + platform);
+      ASSERT_NE(record, std::string::npos) << id << " " << platform << "\n" << xml;
+      const size_t open = xml.find('>', record) + 1;
+      const std::string text = xml.substr(open, xml.find("</namerecord>", open) - open);
+      EXPECT_NE(text.find(name), std::string::npos) << id << " " << platform << ": " << text;
+    }
   }
 }
 
