@@ -354,7 +354,8 @@ int mmsdFill(OTC_CONTEXT* context) {
       after_axes + (instances > 0 ? 4 + kMmsdInstanceRecord * instances : 0);
   const int64_t texts = after_instances + (styles > 0 ? 4 + kMmsdStyleRecord * styles : 0);
   // Every text's offset is 16 bits wide. A text too long for its length
-  // byte ends the compile when written; it counts here as no longer.
+  // byte counts here as 256 characters: the write then reports it as "string
+  // too long" rather than the table as too large.
   int64_t last_text = texts;
   int64_t end = texts;
   auto count_text = [&](const char* text) {
