@@ -141,7 +141,11 @@ void cffWrite(OTC_CONTEXT* context);
 void cffReuse(OTC_CONTEXT* context);
 void cffFree(OTC_CONTEXT* context);
 
-// The multiple-master tables (otc_mm_tables.cpp): fvar, MMSD and MMFX.
+// The multiple-master tables (otc_mm_tables.cpp): fvar, MMSD and MMFX,
+// written for a font with more than one master (style flag 0x4000). fvar and
+// MMSD take the context's axes, default design vector, instances and style
+// records; fvar adds the axis and instance names to the name table, so it is
+// filled before name.
 void fvarNew(OTC_CONTEXT* context);
 int fvarFill(OTC_CONTEXT* context);
 void fvarWrite(OTC_CONTEXT* context);
@@ -179,12 +183,25 @@ int nameMissing(OTC_CONTEXT* context, uint16_t name_id);
 // The next user name ID, without a string.
 uint16_t nameReserveId(OTC_CONTEXT* context);
 
-// The multiple-master tables (fvar, MMSD, MMFX): a metric given per master
-// (context->master_count values) is kept once and named by an identifier.
+// The multiple-master metrics of MMFX: a metric given per master
+// (context->master_count values) is kept as a Type 2 program that blends
+// them, named by an identifier. Ids 0 to 7 are the eight named metrics the
+// table requires; the others are numbered from 8 as they come.
+//
+// Stores the program of `values` under the next free id, or returns the id
+// of an identical program already stored.
+uint16_t mmMetricAdd(OTC_CONTEXT* context, const int16_t* values);
+// Stores the program of `values` under `id` (an identical program shares
+// its bytes); returns `id`.
+uint16_t mmMetricSet(OTC_CONTEXT* context, uint16_t id, const int16_t* values);
+// The metric's value (16.16) at the instance the font's CFF reader is set
+// to; fatal "Metric id <%u> not found" for an id never stored.
+int32_t mmMetricValue(OTC_CONTEXT* context, uint16_t id);
+// The services the builders use: a per-master value (a kerning value) as a
+// metric id; a metric's value at the font's own design vector, 16.16; one
+// named metric (row 0..7) of per-master OS/2 values.
 uint16_t mmAddValue(OTC_CONTEXT* context, const int16_t* values);
-// The default master's value of an identifier, 16.16.
 int32_t mmDefaultValue(OTC_CONTEXT* context, uint16_t id);
-// One row (0..7) of per-master OS/2 values.
 void mmSetOs2Row(OTC_CONTEXT* context, int row, const int16_t* values);
 
 // BASE (otc_base.cpp): axis 0 horizontal, 1 vertical.

@@ -41,8 +41,6 @@ constexpr int32_t kInstancesInitial = 12, kInstancesStep = 12;
 constexpr int32_t kInstanceValuesInitial = 32, kInstanceValuesStep = 32;
 constexpr int32_t kGlyphsInitial = 315, kGlyphsStep = 350;
 
-constexpr size_t kMmRecordSize = 20;
-
 // Every element of the nested arrays is initialised when its storage is
 // made, so that otcFree can free the whole capacity without knowing which
 // elements the host used.
@@ -52,8 +50,9 @@ int InitKernName(void* element) {
 }
 int InitInstance(void* element) {
   auto* instance = static_cast<OTC_INSTANCE*>(element);
-  std::memset(instance->data, 0, sizeof instance->data);
   otcArrayInit(&instance->values, kInstanceValuesInitial, kInstanceValuesStep);
+  instance->name = nullptr;
+  instance->text = nullptr;
   return 0;
 }
 
@@ -471,7 +470,7 @@ void otcSetFontDescription(OTC_CONTEXT* context, const OTC_FONT_DESCRIPTION* des
   SizeArray(&context->kern_pairs, sizeof(OTC_KERN_PAIR), pairs);
   SizeArray(&context->kern_values, sizeof(int16_t), pairs * context->master_count);
   SizeArray(&context->kern_names, sizeof(OTC_ARRAY), windows ? windows->kern_name_count : 0);
-  SizeArray(&context->mm_records, kMmRecordSize, description->mm_record_count);
+  SizeArray(&context->mm_records, sizeof(OTC_STYLE_RECORD), description->mm_record_count);
   SizeArray(&context->instances, sizeof(OTC_INSTANCE), description->instance_count);
   if (mac != nullptr) {
     context->mac_script = mac->script;

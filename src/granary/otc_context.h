@@ -101,11 +101,33 @@ struct OTC_KERN_PAIR {
   uint16_t second;
 };
 
-// A named instance of a multiple-master font; `values` is an OTC_ARRAY of
-// 32-bit design values (32, 32).
+// The Multiple Master records the host describes the font's design space
+// with. Their texts stay the host's (like `client_version`), and must last
+// until the font is written; a null text counts as empty.
+//
+// One design axis: its tag, its range (16.16) and two texts, the axis name
+// (fvar and MMSD) and its short label (MMSD).
+struct OTC_AXIS {
+  uint32_t tag;
+  int32_t minimum;
+  int32_t maximum;
+  const char* name;
+  const char* label;
+};
+
+// A named instance: its design coordinates, one 16.16 value per axis in
+// `values` (int32_t, 32, 32; a missing axis reads 0), its name (fvar) and a
+// second text (MMSD).
 struct OTC_INSTANCE {
-  uint8_t data[112 - sizeof(OTC_ARRAY)];
   OTC_ARRAY values;
+  const char* name;
+  const char* text;
+};
+
+// A style record of the host, stored in MMSD as it is given.
+struct OTC_STYLE_RECORD {
+  uint8_t bytes[2];
+  int32_t values[4];
 };
 
 struct OTC_CONTEXT {
@@ -153,10 +175,10 @@ struct OTC_CONTEXT {
 
   // Multiple masters.
   uint16_t master_count;      // 1
-  int32_t design_values[16];  // per axis
-  OTC_ARRAY axes;             // 52-byte records (4, 11)
-  OTC_ARRAY mm_records;       // 20-byte records (2, 2)
-  OTC_ARRAY instances;        // OTC_INSTANCE (12, 12)
+  int32_t design_values[16];  // the default design vector, 16.16 per axis
+  OTC_ARRAY axes;             // OTC_AXIS (4, 11)
+  OTC_ARRAY mm_records;       // OTC_STYLE_RECORD (2, 2)
+  OTC_ARRAY instances;        // OTC_INSTANCE (12, 12); the first is the default
   uint16_t os2_mask;          // OS/2 values not computed for a multiple-master font
 
   uint16_t cid_registry, cid_ordering, cid_supplement;
@@ -228,7 +250,7 @@ struct OTC_FONT_DESCRIPTION {
   uint16_t flags;  // the low 9 bits are ORed into the style flags
   int32_t unused;  // stored, never read
   int32_t kern_pair_count;
-  uint16_t mm_record_count;  // 20-byte records
+  uint16_t mm_record_count;  // OTC_STYLE_RECORD
   uint16_t instance_count;
   const char* const* encoding;  // 256 glyph names by code; null entries unencoded
 };

@@ -32,7 +32,6 @@ constexpr int kResultCid = 2;
 constexpr int kResultStandardEncoding = 0x10;
 
 constexpr size_t kVersionLength = 31;
-constexpr size_t kAxisRecordSize = 52;
 constexpr int kMasterRows = 8;
 
 OTC_CONTEXT* Of(void* user) {
@@ -249,8 +248,8 @@ const char* otcReadFontInfo(OTC_CONTEXT* context, int options, int* flags) {
   if (context->master_count > 1) context->style |= kOtcMultipleMaster;
   OTC_ARRAY* axis_records = &context->axes;
   if (axes > 0) {
-    otcArrayGrow(axis_records, kAxisRecordSize, axes - 1);
-    std::memset(axis_records->data, 0, size_t(axes) * kAxisRecordSize);
+    otcArrayGrow(axis_records, sizeof(OTC_AXIS), axes - 1);
+    std::memset(axis_records->data, 0, size_t(axes) * sizeof(OTC_AXIS));
   }
   axis_records->count = axes;
 

@@ -436,13 +436,35 @@ struct TwoMasterRows {
     context->cff_reader = reader.Open();
     context->master_count = 2;
     context->units_per_em = 1000;
-    otcArrayGrow(&context->axes, 52, 0);
+    otcArrayGrow(&context->axes, sizeof(OTC_AXIS), 0);
     context->axes.count = 1;
     context->design_values[0] = 100 * 65536;  // the light master's weight
     for (uint16_t value : {0x0064, 0x0070, 0x0078, 0x0048})
       otcAddUnicode(context, 1, value);
   }
   ~TwoMasterRows() { context->cff_reader = nullptr; }  // the reader is the test's
+
+  // The named metrics as the MMFX programs give them back, one line per id
+  // that was stored: "mmSetOs2Row <id>" and its value at each master.
+  std::vector<std::string> StoredRows() {
+    std::vector<std::string> lines;
+    for (uint16_t id = 0; id < 8; ++id) {
+      std::string line = "mmSetOs2Row " + std::to_string(id);
+      for (int master = 0; master < 2; ++master) {
+        const int32_t weights[2] = {master == 0 ? 65536 : 0, master == 1 ? 65536 : 0};
+        otc::CffSetWeightVector(reader.reader, 2, weights);
+        int32_t value = 0;
+        if (testsupport::Catch([&] { value = mmMetricValue(context, id); }) != 0) {
+          EXPECT_EQ(host.LastError(), "Metric id <" + std::to_string(id) + "> not found");
+          line.clear();
+          break;
+        }
+        line += " " + std::to_string(value / 65536);
+      }
+      if (!line.empty()) lines.push_back(line);
+    }
+    return lines;
+  }
 };
 
 TEST(OtcComputeMasterMetrics, RowsPerMasterUnderTheMask) {
@@ -465,14 +487,13 @@ TEST(OtcComputeMasterMetrics, RowsPerMasterUnderTheMask) {
     SCOPED_TRACE(c.meaning);
     TwoMasterRows font;
     font.context->os2_mask = c.mask;
-    otctest::ClearCalls();
     ASSERT_EQ(testsupport::Catch([&] { otcComputeMasterMetrics(font.context); }), 0)
         << font.host.LastError();
-    EXPECT_EQ(otctest::Calls(), c.rows);
     // The font reads at its own instance again: A at the light master.
     int32_t width = 0, height = 0;
     otc::CffGlyphAdvance(font.reader.reader, 1, &width, &height);
     EXPECT_EQ(width, 400);
+    EXPECT_EQ(font.StoredRows(), c.rows);
     EXPECT_TRUE(font.reader.errors.empty());
   }
 }
@@ -481,12 +502,11 @@ TEST(OtcComputeMasterMetrics, MissingGlyphsLeaveZero) {
   TwoMasterRows font;
   otcArrayAt<OTC_GLYPH>(&font.context->glyphs, 1).unicode = 0xFFFF;
   otcIndexGlyphs(font.context);  // forgets A's Unicode values
-  otctest::ClearCalls();
   otcComputeMasterMetrics(font.context);
   const std::vector<std::string> expected = {
       "mmSetOs2Row 0 0 0",     "mmSetOs2Row 1 0 0",     "mmSetOs2Row 2 0 0", "mmSetOs2Row 3 83 83",
       "mmSetOs2Row 4 500 700", "mmSetOs2Row 5 450 650", "mmSetOs2Row 6 0 0", "mmSetOs2Row 7 0 0"};
-  EXPECT_EQ(otctest::Calls(), expected);
+  EXPECT_EQ(font.StoredRows(), expected);
 }
 
 // --- The whole build ---

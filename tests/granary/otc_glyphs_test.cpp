@@ -372,17 +372,18 @@ TEST(OtcGlyphsTest, InstancesAfterTheFirstSortByDesignValues) {
   OTC_FONT_DESCRIPTION description{};
   description.instance_count = uint16_t(designs.size());
   otcSetFontDescription(context, &description, nullptr, nullptr);
+  const char* const names[] = {"0", "1", "2", "3", "4", "5"};  // which record it was
   for (size_t i = 0; i < designs.size(); ++i) {
     OTC_INSTANCE& instance = otcArrayAt<OTC_INSTANCE>(&context->instances, int32_t(i));
-    instance.data[0] = uint8_t(i);  // which record it was
+    instance.name = names[i];
     for (int32_t v : designs[i])
       otcArrayAppend<int32_t>(&instance.values) = v;
   }
   otcSortInstances(context);
-  std::vector<int> order;
+  std::string order;
   for (int32_t i = 0; i < context->instances.count; ++i)
-    order.push_back(otcArrayAt<OTC_INSTANCE>(&context->instances, i).data[0]);
-  EXPECT_EQ(order, (std::vector<int>{0, 5, 3, 2, 4, 1}));
+    order += otcArrayAt<OTC_INSTANCE>(&context->instances, i).name;
+  EXPECT_EQ(order, "053241");
   host.Free();
   EXPECT_EQ(host.live_blocks, 0);
 }

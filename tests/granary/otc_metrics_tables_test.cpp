@@ -428,7 +428,7 @@ TEST(OtcHhea, CaretOffsetOfAMultipleMasterFontWalksTheDefaultDesignVector) {
     SCOPED_TRACE(c.meaning);
     TwoMasterFont font;
     font.context->style |= kOtcMultipleMaster;
-    otcArrayGrow(&font.context->axes, 52, 0);
+    otcArrayGrow(&font.context->axes, sizeof(OTC_AXIS), 0);
     font.context->axes.count = 1;
     font.context->design_values[0] = c.weight * 65536;
     EXPECT_EQ(CaretOffsetOf(font.host), c.expected);

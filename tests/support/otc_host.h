@@ -32,8 +32,8 @@ inline std::string TagText(uint32_t tag) {
 
 // The calls recorded since the last ClearCalls(), one line each: every
 // builder call with the front end's recording double (otc_recorder.cpp and
-// its BASE part otc_base_recorder.cpp), the multiple-master calls with the
-// real builders (otc_file_modules.cpp).
+// its BASE part otc_base_recorder.cpp); with the real builders nothing is
+// recorded (otc_calls.cpp).
 std::vector<std::string>& Calls();
 void ClearCalls();
 // Front end alone: what gposSubtableBreak answers (0 by default) and
