@@ -1098,3 +1098,56 @@ int32_t EmitCharstring(KW_CONTEXT* kw) {
   g.depth = 0;
   return int32_t(e.out.size());
 }
+
+// --- The recorded glyph, for measuring it ---
+
+void T2VisitSegments(KW_CONTEXT* kw, void* user, void (*visit)(void* user, const T2_SEGMENT&)) {
+  const T2_GLYPH& g = Glyph(kw);
+  const auto* items = otcArrayItems<T2_ITEM>(&g.items);
+  int32_t x = 0, y = 0;
+  for (int32_t i = 0; i < g.items.count; ++i) {
+    const T2_ITEM& item = items[i];
+    T2_SEGMENT segment{};
+    switch (item.kind) {
+      case kItemMove:
+      case kItemLine:
+        segment.kind = item.kind == kItemMove ? kT2SegmentMove : kT2SegmentLine;
+        segment.start_x = item.kind == kItemMove ? item.x[0] : x;
+        segment.start_y = item.kind == kItemMove ? item.y[0] : y;
+        segment.x[0] = x = item.x[0];
+        segment.y[0] = y = item.y[0];
+        visit(user, segment);
+        break;
+      case kItemCurve:
+      case kItemFlex:
+        for (int half = 0; half < (item.kind == kItemFlex ? 2 : 1); ++half) {
+          segment.kind = kT2SegmentCurve;
+          segment.start_x = x;
+          segment.start_y = y;
+          for (int k = 0; k < 3; ++k) {
+            segment.x[k] = item.x[3 * half + k];
+            segment.y[k] = item.y[3 * half + k];
+          }
+          x = segment.x[2];
+          y = segment.y[2];
+          visit(user, segment);
+        }
+        break;
+      default:
+        break;
+    }
+  }
+}
+
+bool T2FirstStemWidth(KW_CONTEXT* kw, bool vertical, int32_t* width) {
+  const T2_GLYPH& g = Glyph(kw);
+  int first = -1;
+  for (int i = 0; i < g.stem_count; ++i) {
+    const T2_STEM& stem = g.stems[i];
+    if (((stem.flags & kStemVertical) != 0) != vertical || stem.width < 0) continue;
+    if (first < 0 || stem.id < g.stems[first].id) first = i;
+  }
+  if (first < 0) return false;
+  *width = g.stems[first].width;
+  return true;
+}
