@@ -106,7 +106,7 @@ std::string GlyphBody(const std::string& text, const std::string& name) {
   return text.substr(from, to - from);
 }
 
-[[maybe_unused]] std::string Replaced(std::string text, const std::string& from, const std::string& to) {
+std::string Replaced(std::string text, const std::string& from, const std::string& to) {
   const size_t at = text.find(from);
   if (at != std::string::npos) text.replace(at, from.size(), to);
   return text;
@@ -123,10 +123,23 @@ std::string WithoutLines(const std::string& text, const std::string& prefix) {
   return out;
 }
 
-// Within one glyph's charstring only.
-[[maybe_unused]] std::string GlyphWithoutLines(const std::string& text, const std::string& name,
-                              const std::string& prefix) {
-  return WithGlyphBody(text, name, WithoutLines(GlyphBody(text, name), prefix));
+// One text in one glyph's charstring replaced.
+std::string GlyphReplaced(const std::string& text, const std::string& name, const std::string& from,
+                          const std::string& to) {
+  return WithGlyphBody(text, name, Replaced(GlyphBody(text, name), from, to));
+}
+
+// The glyph's charstring without the lines of one operator ("vstem").
+std::string GlyphWithoutOperator(const std::string& text, const std::string& name,
+                                 const std::string& op) {
+  std::istringstream in(GlyphBody(text, name));
+  std::string body;
+  for (std::string line; std::getline(in, line);) {
+    const std::vector<std::string> words = Words(line);
+    if (!words.empty() && words.back() == op) continue;
+    body += line + "\n";
+  }
+  return WithGlyphBody(text, name, body);
 }
 
 // --- Compiling ---------------------------------------------------------------
@@ -335,9 +348,7 @@ Expected Place(const Choice& choice, const ZeroMeasure& zero) {
   const double a = zero.angle * kPi / 180;
   const double h_offset = zero.angle != 0 ? (zero.x_min + zero.x_max - zero.width) / 2 : 0;
   auto y_of = [&](double y) { return std::floor(y * scale + v_offset + 0.5); };
-  auto x_of = [&](double x, double y) {
-    return std::floor(x + y * std::tan(-a) + h_offset + 0.5);
-  };
+  auto x_of = [&](double x, double y) { return std::floor(x + y * std::tan(-a) + h_offset + 0.5); };
   Expected e;
   e.shape.advance = std::lround(outline.advance);
   std::pair<long, long> start{0, 0}, last{0, 0};
@@ -366,8 +377,8 @@ Expected Place(const Choice& choice, const ZeroMeasure& zero) {
     e.hstems.push_back({y_of(outline.hstems[i].low), y_of(outline.hstems[i].high)});
   if (zero.angle == 0) {
     for (int i = 0; i < outline.vstem_count; ++i) {
-      e.vstems.push_back({std::floor(outline.vstems[i].low + 0.5),
-                          std::floor(outline.vstems[i].high + 0.5)});
+      e.vstems.push_back(
+          {std::floor(outline.vstems[i].low + 0.5), std::floor(outline.vstems[i].high + 0.5)});
     }
   }
   std::sort(e.hstems.begin(), e.hstems.end());
@@ -394,8 +405,8 @@ std::string Mismatch(const Shape& got, const HintReading& hints, const Expected&
       near = std::labs(a.points[k].first - b.points[k].first) <= kTolerance &&
              std::labs(a.points[k].second - b.points[k].second) <= kTolerance;
     }
-    if (!near) return "segment " + std::to_string(i) + " " + SegmentText(a) + ", drawing " +
-                      SegmentText(b);
+    if (!near)
+      return "segment " + std::to_string(i) + " " + SegmentText(a) + ", drawing " + SegmentText(b);
   }
   std::vector<Stem> h = hints.hstems, v = hints.vstems;
   std::sort(h.begin(), h.end());
@@ -442,59 +453,76 @@ EuroReading Read(FtLibrary& library, const Result& result, double angle) {
   return r;
 }
 
-// The choices among `choices` whose placed drawing the Euro matches.
-std::vector<std::string> Matching(const EuroReading& r, const std::vector<Choice>& choices,
-                                  std::string* last_mismatch) {
-  std::vector<std::string> matched;
-  for (const Choice& c : choices) {
-    const std::string mismatch =
-        Mismatch(r.euro_glyph.shape, r.euro_hints, Place(c, r.measure));
-    if (mismatch.empty()) {
-      matched.push_back(ChoiceText(c));
-    } else {
-      *last_mismatch = ChoiceText(c) + ": " + mismatch;
-    }
+// How the Euro read back differs from being drawn for `want` and for none of
+// `others`; "" when it is drawn for `want` alone.
+std::string DrawnFor(const EuroReading& r, const Choice& want, const std::vector<Choice>& others) {
+  const std::string mismatch = Mismatch(r.euro_glyph.shape, r.euro_hints, Place(want, r.measure));
+  if (!mismatch.empty()) return "not drawn as " + ChoiceText(want) + ": " + mismatch;
+  for (const Choice& other : others) {
+    if (other.weight == want.weight) continue;  // the weight tells the choices apart
+    if (Mismatch(r.euro_glyph.shape, r.euro_hints, Place(other, r.measure)).empty())
+      return "drawn as " + ChoiceText(other) + " as well";
   }
-  return matched;
+  return {};
 }
 
-// The weights a case must be told from: those it expects, and near misses.
-std::vector<Choice> WithDecoys(const std::vector<Choice>& wanted) {
-  std::vector<Choice> all = wanted;
-  for (const Choice& c : wanted) {
-    for (const double delta : {-6.0, 6.0}) {
-      const double weight = c.weight + delta;
-      bool taken = false;
-      for (const Choice& w : wanted)
-        taken = taken || w.weight == weight;
-      if (!taken) all.push_back({c.design, weight});
-    }
+// Near misses a weight must be told from.
+std::vector<Choice> Neighbours(const Choice& c) {
+  return {{c.design, c.weight - 6}, {c.design, c.weight + 6}};
+}
+
+// The bytes the recoder emitted for a glyph, from its size in the CFF: its
+// three-byte width placeholder stood where the final width is (no width at
+// all when it is the default).
+int EmittedBytes(const CffReading& cff, const std::string& name) {
+  const auto found = cff.glyphs.find(name);
+  if (found == cff.glyphs.end()) return -1;
+  const HintReading& g = found->second;
+  int width_bytes = 0;
+  if (g.width != cff.default_width) {
+    const double d = std::fabs(g.width - cff.nominal_width);
+    width_bytes = d <= 107 ? 1 : d <= 1131 ? 2 : d <= 32767 ? 3 : 5;
   }
-  return all;
+  return g.bytes - width_bytes + 3;
+}
+
+// A face's listing without its own Euro, compiled with the option.
+struct EuroCompile {
+  Result result;
+  EuroReading reading;
+};
+EuroCompile CompileListing(FtLibrary& library, const std::string& listing, double angle,
+                           uint32_t options = kKwAddEuro) {
+  EuroCompile c;
+  c.result = Compile(kwtest::Assemble(listing), options);
+  if (c.result.code == 0) c.reading = Read(library, c.result, angle);
+  return c;
 }
 
 struct UrwCase {
   const char* face;
-  double angle;                // the face's ItalicAngle
-  std::vector<Choice> wanted;  // any one of them
+  double angle;  // the face's ItalicAngle
+  bool fixed_pitch;
+  Choice sans, serif;  // the weights the zero's first stems give each design
 };
 
 // --- URW faces that lack a Euro get one ---------------------------------------
 
 // Each face with its own Euro taken out gets one that FreeType finds by name
 // and renders, whose ink spans the zero's height and whose advance is the
-// zero's, hinted with the stems the drawing gives (no vertical ones in an
-// italic), and drawn at the stem weight the zero's hints give the design.
+// zero's, hinted with the stems of the drawing (no vertical ones in an
+// italic), slanted like the face, and drawn for the design the "trademark"
+// rule picks at the stem weight the zero's hints give it.
 TEST(KwEuro, UrwFacesWithoutEuroGetOne) {
   if (!HaveTools()) GTEST_SKIP() << "t1utils or fontTools missing";
-  // Stem weights from the zeros' first stems (h, v): sans (h + v²/h) / (v/h + 1),
-  // serif the larger; the italics' v divided by the cosine of the angle.
-  const std::vector<UrwCase> cases = {
-      {"NimbusSans-Regular", 0, {{kEuroSans, 82}, {kEuroSerif, 90}}},
-      {"C059-Roman", 0, {{kEuroSans, 92}, {kEuroSerif, 111}}},
-      {"NimbusSans-Italic", -12, {{kEuroSans, 84}, {kEuroSerif, 90}}},  // 88 / cos 12°
-      {"C059-Italic", -15, {{kEuroSans, 81}, {kEuroSerif, 98}}},       // 95 / cos 15°
-      {"NimbusMonoPS-Regular", 0, {{kEuroSans, 52}}},                   // fixed pitch
+  // From the zeros' first stems (h, v): sans (h + v·v/h) / (v/h + 1), serif
+  // the larger; an italic's v divided by the cosine of its angle first.
+  const UrwCase cases[] = {
+      {"NimbusSans-Regular", 0, false, {kEuroSans, 82}, {kEuroSerif, 90}},   // h 73, v 90
+      {"C059-Roman", 0, false, {kEuroSans, 92}, {kEuroSerif, 111}},          // h 43, v 111
+      {"NimbusSans-Italic", -12, false, {kEuroSans, 84}, {kEuroSerif, 90}},  // v 88 / cos 12°
+      {"C059-Italic", -15, false, {kEuroSans, 81}, {kEuroSerif, 98}},        // v 95 / cos 15°
+      {"NimbusMonoPS-Regular", 0, true, {kEuroSans, 52}, {kEuroSerif, 52}},  // h 51, v 52
   };
   FtLibrary library;
   int tried = 0;
@@ -505,11 +533,10 @@ TEST(KwEuro, UrwFacesWithoutEuroGetOne) {
     ++tried;
     const std::string without = WithoutGlyph(listing, "Euro");
     ASSERT_NE(without, listing);
-    const Result result = Compile(kwtest::Assemble(without));
-    ASSERT_EQ(result.code, 0) << result.error;
-    EXPECT_EQ(result.told_flag, int(kKwEuroAdded));
-
-    const EuroReading r = Read(library, result, c.angle);
+    const EuroCompile compiled = CompileListing(library, without, c.angle);
+    ASSERT_EQ(compiled.result.code, 0) << compiled.result.error;
+    EXPECT_EQ(compiled.result.told_flag, int(kKwEuroAdded));
+    const EuroReading& r = compiled.reading;
     ASSERT_TRUE(r.euro) << "no glyph named Euro";
     ASSERT_TRUE(r.cff.ran) << r.cff.output;
     EXPECT_GT(r.ink, 200);
@@ -523,21 +550,393 @@ TEST(KwEuro, UrwFacesWithoutEuroGetOne) {
     EXPECT_FALSE(r.euro_hints.hstems.empty());
     EXPECT_EQ(r.euro_hints.vstems.empty(), c.angle != 0);
 
-    std::string mismatch;
-    const std::vector<std::string> matched = Matching(r, WithDecoys(c.wanted), &mismatch);
-    ASSERT_FALSE(matched.empty()) << mismatch;
-    bool wanted = false;
-    for (const Choice& w : c.wanted)
-      wanted = wanted || std::find(matched.begin(), matched.end(), ChoiceText(w)) != matched.end();
-    EXPECT_TRUE(wanted) << "drawn as " << matched.front();
-    for (const std::string& m : matched) {
-      bool listed = false;
-      for (const Choice& w : c.wanted)
-        listed = listed || ChoiceText(w) == m;
-      EXPECT_TRUE(listed) << "also matches " << m;
-    }
+    const int trademark = EmittedBytes(r.cff, "trademark");
+    const bool serif = !c.fixed_pitch && (trademark < 0 || trademark > 117);
+    const Choice want = serif ? c.serif : c.sans;
+    std::vector<Choice> others = Neighbours(want);
+    others.push_back(serif ? c.sans : c.serif);
+    EXPECT_EQ(DrawnFor(r, want, others), "") << "trademark " << trademark << " bytes";
   }
   if (tried == 0) GTEST_SKIP() << "no URW fonts in " << kType1Folder;
+}
+
+// A "trademark" of 117 emitted bytes takes the sans design, one of 118 the
+// serif: NimbusSans-Regular's zero then gives 82 or 90.
+TEST(KwEuro, TrademarkLengthPicksTheDesign) {
+  if (!HaveTools()) GTEST_SKIP() << "t1utils or fontTools missing";
+  const std::string listing = UrwListing("NimbusSans-Regular");
+  if (listing.empty()) GTEST_SKIP() << "no NimbusSans-Regular";
+  const std::string without = WithoutGlyph(listing, "Euro");
+  // The width placeholder (3 bytes), "10 hmoveto" (2), 54 pairs of one-byte
+  // line deltas in three rlineto runs of up to 24 pairs (111) and endchar
+  // (1): 117 bytes; a two-byte delta makes 118.
+  const auto trademark = [](bool longer) {
+    std::string body = "\t0 1000 hsbw\n\t10 hmoveto\n";
+    for (int i = 0; i < 54; ++i)
+      body += std::string("\t") + (i == 0 && longer ? "108" : "5") + (i % 2 ? " -7" : " 7") +
+              " rlineto\n";
+    return body + "\tclosepath\n\tendchar\n";
+  };
+  const struct {
+    bool longer;
+    int bytes;
+    Choice want, other;
+  } cases[] = {{false, 117, {kEuroSans, 82}, {kEuroSerif, 90}},
+               {true, 118, {kEuroSerif, 90}, {kEuroSans, 82}}};
+  FtLibrary library;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.bytes);
+    const EuroCompile compiled =
+        CompileListing(library, WithGlyphBody(without, "trademark", trademark(c.longer)), 0);
+    ASSERT_EQ(compiled.result.code, 0) << compiled.result.error;
+    ASSERT_TRUE(compiled.reading.euro);
+    EXPECT_EQ(EmittedBytes(compiled.reading.cff, "trademark"), c.bytes);
+    EXPECT_EQ(DrawnFor(compiled.reading, c.want, {c.other}), "");
+  }
+}
+
+// The rules at their edges, each on a URW face edited for it. A font that
+// gets no Euro is written as without the option, and the begin-output
+// callback hears of a Euro only when one was added.
+TEST(KwEuro, EdgeCases) {
+  if (!HaveTools()) GTEST_SKIP() << "t1utils or fontTools missing";
+  const std::string sans = UrwListing("NimbusSans-Regular");
+  const std::string mono = UrwListing("NimbusMonoPS-Regular");
+  if (sans.empty() || mono.empty()) GTEST_SKIP() << "URW fonts missing";
+  const std::string sans_without = WithoutGlyph(sans, "Euro");
+  const std::string mono_without = WithoutGlyph(mono, "Euro");
+  // The serif design: NimbusSans-Regular's own "trademark" is short enough
+  // for the sans.
+  const std::string serif_without = WithoutGlyph(sans_without, "trademark");
+  const std::string no_zero_vstems = GlyphWithoutOperator(serif_without, "zero", "vstem");
+  const struct {
+    const char* name;
+    std::string listing;
+    bool added;
+    Choice want;
+    std::vector<Choice> others;
+  } cases[] = {
+      {"Euro named uni20AC", Replaced(sans, "\n/Euro {", "\n/uni20AC {"), false, {}, {}},
+      {"no dollar, sterling or dollaroldstyle",
+       WithoutGlyph(WithoutGlyph(sans_without, "dollar"), "sterling"),
+       false,
+       {},
+       {}},
+      {"a zero that draws nothing",
+       WithGlyphBody(sans_without, "zero", "\t43 556 hsbw\n\tendchar\n"),
+       false,
+       {},
+       {}},
+      // h 30, v 52: sans 44 (the serif's 52 if the trademark decided).
+      {"fixed pitch takes the sans design",
+       GlyphReplaced(mono_without, "zero", "\t-15 51 hstem", "\t-15 30 hstem"),
+       true,
+       {kEuroSans, 44},
+       {{kEuroSerif, 52}}},
+      {"not fixed pitch, the long trademark takes the serif",
+       Replaced(GlyphReplaced(mono_without, "zero", "\t-15 51 hstem", "\t-15 30 hstem"),
+                "/isFixedPitch true def", "/isFixedPitch false def"),
+       true,
+       {kEuroSerif, 52},
+       {{kEuroSans, 44}}},
+      {"no StdVW and no usable zero stem: serif 100",
+       WithoutLines(no_zero_vstems, "/StdVW"),
+       true,
+       {kEuroSerif, 100},
+       {{kEuroSerif, 93}}},
+      {"no StdVW and no usable zero stem: sans 68",
+       WithoutLines(GlyphWithoutOperator(mono_without, "zero", "vstem"), "/StdVW"),
+       true,
+       {kEuroSans, 68},
+       {{kEuroSans, 51}}},
+      {"StdVW from Erode",
+       Replaced(WithoutLines(no_zero_vstems, "/StdVW"), "/BlueValues",
+                "/Erode{1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 77 }def\n/BlueValues"),
+       true,
+       {kEuroSerif, 77},
+       {{kEuroSerif, 100}}},
+      // v 290 is not below half the zero's 556: the font's StdVW instead.
+      {"a zero stem too heavy for the zero's width",
+       GlyphReplaced(serif_without, "zero", "\t0 90 vstem", "\t0 290 vstem"),
+       true,
+       {kEuroSerif, 93},
+       {{kEuroSerif, 290}}},
+      // A first hstem of width 0 is no measure: v alone (52), where the sans
+      // formula would divide by it and fall back on StdVW (51).
+      {"a zero whose first hstem is 0 wide",
+       GlyphReplaced(mono_without, "zero", "\t-15 51 hstem", "\t-15 0 hstem"),
+       true,
+       {kEuroSans, 52},
+       {{kEuroSans, 51}}},
+  };
+  FtLibrary library;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const EuroCompile compiled = CompileListing(library, c.listing, 0);
+    ASSERT_EQ(compiled.result.code, 0) << compiled.result.error;
+    EXPECT_EQ(compiled.result.told_flag, c.added ? int(kKwEuroAdded) : 0);
+    EXPECT_EQ(compiled.reading.euro, c.added);
+    if (!c.added) {
+      const Result plain = Compile(kwtest::Assemble(c.listing), 0);
+      EXPECT_TRUE(plain.cff == compiled.result.cff);
+      continue;
+    }
+    ASSERT_TRUE(compiled.reading.euro);
+    std::vector<Choice> others = Neighbours(c.want);
+    others.insert(others.end(), c.others.begin(), c.others.end());
+    EXPECT_EQ(DrawnFor(compiled.reading, c.want, others), "");
+  }
+}
+
+// Subroutinized, the font gets the same Euro.
+TEST(KwEuro, SubroutinizedFontGetsTheSameEuro) {
+  if (!HaveTools()) GTEST_SKIP() << "t1utils or fontTools missing";
+  const std::string listing = UrwListing("C059-Roman");
+  if (listing.empty()) GTEST_SKIP() << "no C059-Roman";
+  const std::string program = kwtest::Assemble(WithoutGlyph(listing, "Euro"));
+  FtLibrary library;
+  const Result plain = Compile(program);
+  const Result subroutinized = Compile(program, kKwAddEuro | kKwSubroutinize);
+  ASSERT_EQ(plain.code, 0) << plain.error;
+  ASSERT_EQ(subroutinized.code, 0) << subroutinized.error;
+  EXPECT_EQ(subroutinized.told_flag, int(kKwEuroAdded));
+  const EuroReading a = Read(library, plain, 0);
+  const EuroReading b = Read(library, subroutinized, 0);
+  ASSERT_TRUE(a.euro && b.euro);
+  EXPECT_EQ(kwtest::Difference(a.euro_glyph.shape, b.euro_glyph.shape), "");
+}
+
+// --- The zero's measures, on small fixtures ---------------------------------
+
+kwtest::FixtureText ZeroFixture(const std::string& italic_angle, const std::string& zeros) {
+  kwtest::FixtureText f;
+  f.font_info =
+      Replaced(f.font_info, "/ItalicAngle 0 def", "/ItalicAngle " + italic_angle + " def");
+  f.charstrings += zeros +
+                   "/dollar {\n\t0 500 hsbw\n\t0 0 rmoveto\n\t100 0 rlineto\n\t0 100 rlineto\n"
+                   "\tclosepath\n\tendchar\n\t} ND\n";
+  f.charstring_count += 2;
+  return f;
+}
+
+std::string ZeroGlyph(const std::string& name, const std::string& body) {
+  return "/" + name + " {\n" + body + "\t} ND\n";
+}
+
+// The box with the slant taken out and the curves split down to their
+// extremes, the first stems of each direction that are not edge stems in
+// the order they came, the vertical one divided by the cosine of the angle
+// (at least 0.5), and the first of "zero" and "zerooldstyle" only.
+TEST(KwEuro, ZeroMeasurement) {
+  if (!HaveCommand("t1asm")) GTEST_SKIP() << "t1asm missing";
+  const std::string square =
+      "\t0 0 rmoveto\n\t0 500 rlineto\n\t500 0 rlineto\n\t0 -500 rlineto\n\tclosepath\n";
+  const struct {
+    const char* name;
+    std::string angle;
+    std::string zeros;
+    double x_min, x_max, y_min, y_max, h, v, width;
+  } cases[] = {
+      // A cubic arch whose control points stand at 700 peaks at 525.
+      {"curves are split down to their extremes", "0",
+       ZeroGlyph("zero",
+                 "\t0 500 hsbw\n\t0 0 rmoveto\n\t0 700 500 0 0 -700 rrcurveto\n"
+                 "\tclosepath\n\tendchar\n"),
+       0, 500, 0, 525, -1, -1, 500},
+      // A parallelogram slanted by 30°: upright it spans 100 to 400.
+      {"the slant is taken out of the box", "-30",
+       ZeroGlyph("zero",
+                 "\t0 600 hsbw\n\t100 0 rmoveto\n\t300 0 rlineto\n"
+                 "\t404 700 rlineto\n\t-300 0 rlineto\n\tclosepath\n\tendchar\n"),
+       99.86, 400, 0, 700, -1, -1, 600},
+      {"the first stems that are not edge stems, as they came", "0",
+       ZeroGlyph("zero",
+                 "\t0 500 hsbw\n\t0 -21 hstem\n\t650 40 hstem\n\t0 60 hstem\n"
+                 "\t300 100 vstem\n\t50 80 vstem\n" +
+                     square + "\tendchar\n"),
+       0, 500, 0, 500, 40, 100, 500},
+      {"an italic vertical stem over the cosine", "-12",
+       ZeroGlyph("zero", "\t0 500 hsbw\n\t0 77 hstem\n\t0 88 vstem\n" + square + "\tendchar\n"),
+       -500 * std::tan(12 * kPi / 180), 500, 0, 500, 77, 90, 500},
+      {"a cosine below 0.5 counts as 0.5", "70",
+       ZeroGlyph("zero", "\t0 500 hsbw\n\t0 88 vstem\n" + square + "\tendchar\n"), 0,
+       500 + 500 * std::tan(70 * kPi / 180), 0, 500, -1, 176, 500},
+      {"the first of the zeros only", "0",
+       ZeroGlyph("zerooldstyle",
+                 "\t0 600 hsbw\n\t0 -20 rmoveto\n\t300 0 rlineto\n"
+                 "\t0 400 rlineto\n\tclosepath\n\tendchar\n") +
+           ZeroGlyph("zero", "\t0 500 hsbw\n" + square + "\tendchar\n"),
+       0, 300, -20, 380, -1, -1, 600},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    kwtest::FixtureText fixture = ZeroFixture(c.angle, c.zeros);
+    if (c.zeros.find("zerooldstyle") != std::string::npos) ++fixture.charstring_count;
+    kwtest::Host h;
+    ASSERT_EQ(h.Parse(fixture.Program(), kKwAddEuro), 0) << h.Error();
+    const KW_EURO_NOTES& notes = h.kw->recoder->euro;
+    ASSERT_TRUE(notes.zero_measured);
+    EXPECT_NEAR(notes.x_min, c.x_min, 0.5);
+    EXPECT_NEAR(notes.x_max, c.x_max, 0.5);
+    EXPECT_NEAR(notes.y_min, c.y_min, 0.5);
+    EXPECT_NEAR(notes.y_max, c.y_max, 0.5);
+    EXPECT_EQ(notes.h_stem, c.h);
+    EXPECT_EQ(notes.v_stem, c.v);
+    EXPECT_EQ(notes.zero_width, int32_t(c.width * 65536));
+    EXPECT_TRUE(h.kw->state_flags & kKwEuroAdded);
+  }
+}
+
+// The stem weight handed to the drawing.
+TEST(KwEuro, StemWeightRule) {
+  const struct {
+    const char* name;
+    int design;
+    double h, v, width;
+    bool has_std_vw;
+    double std_vw, weight;
+  } cases[] = {
+      {"sans from both stems", kEuroSans, 73, 90, 556, true, 93, 82},
+      {"serif takes the larger", kEuroSerif, 43, 111, 556, true, 93, 111},
+      {"a horizontal stem of 0 is unknown: v alone", kEuroSans, 0, 90.4, 556, true, 93, 90},
+      {"no horizontal stem: v alone", kEuroSerif, -1, 89.6, 556, true, 93, 90},
+      {"not below half the width: StdVW", kEuroSerif, 73, 278, 556, true, 93, 93},
+      {"a vertical stem of 0: StdVW", kEuroSans, 73, 0, 556, true, 93, 93},
+      {"StdVW 0 is handed on as it is", kEuroSans, -1, -1, 556, true, 0, 0},
+      {"nothing known: serif", kEuroSerif, -1, -1, 556, false, 0, 100},
+      {"nothing known: sans", kEuroSans, 50, -1, 556, false, 0, 68},
+  };
+  for (const auto& c : cases) {
+    const double weight = EuroStemWeight(c.design, c.h, c.v, c.width, c.has_std_vw, c.std_vw);
+    EXPECT_TRUE(std::isfinite(weight)) << c.name;
+    EXPECT_EQ(weight, c.weight) << c.name;
+  }
+}
+
+// A zero so tall (-16000 to 16500) that the Euro's coordinates would not
+// keep their differences charstring numbers:
+// the compile ends, as for any drawing that cannot be recorded, and leaves
+// nothing behind.
+TEST(KwEuro, DrawingThatCannotBeRecordedFails) {
+  if (!HaveCommand("t1asm")) GTEST_SKIP() << "t1asm missing";
+  const kwtest::FixtureText fixture =
+      ZeroFixture("0", ZeroGlyph("zero",
+                                 "\t0 500 hsbw\n\t0 -16000 rmoveto\n\t500 0 rlineto\n"
+                                 "\t0 16000 rlineto\n\t0 16500 rlineto\n\tclosepath\n\tendchar\n"));
+  const Result result = Compile(fixture.Program());
+  EXPECT_EQ(result.code, kwtest::kFatalCode);
+  EXPECT_EQ(result.error, "euro addition failed");
+}
+
+// --- Renders to look at -------------------------------------------------------
+
+uint32_t Crc32(const std::string& bytes) {
+  uint32_t crc = 0xFFFFFFFFu;
+  for (const unsigned char byte : bytes) {
+    crc ^= byte;
+    for (int bit = 0; bit < 8; ++bit)
+      crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+  }
+  return ~crc;
+}
+
+void PutBig32(std::string* out, uint32_t value) {
+  for (int shift = 24; shift >= 0; shift -= 8)
+    out->push_back(char((value >> shift) & 0xFF));
+}
+
+// An 8-bit grey PNG with its image data in stored (uncompressed) blocks.
+std::string GreyPng(int width, int height, const std::vector<uint8_t>& grey) {
+  std::string raw;
+  for (int row = 0; row < height; ++row) {
+    raw.push_back(0);  // no filter
+    raw.append(reinterpret_cast<const char*>(grey.data()) + size_t(row) * size_t(width),
+               size_t(width));
+  }
+  std::string zlib = {char(0x78), char(0x01)};
+  for (size_t at = 0; at < raw.size() || at == 0; at += 65535) {
+    const size_t n = std::min<size_t>(65535, raw.size() - at);
+    zlib.push_back(at + n >= raw.size() ? 1 : 0);
+    zlib.push_back(char(n & 0xFF));
+    zlib.push_back(char(n >> 8));
+    zlib.push_back(char(~n & 0xFF));
+    zlib.push_back(char((~n >> 8) & 0xFF));
+    zlib.append(raw, at, n);
+    if (raw.empty()) break;
+  }
+  uint32_t a = 1, b = 0;
+  for (const unsigned char byte : raw) {
+    a = (a + byte) % 65521;
+    b = (b + a) % 65521;
+  }
+  PutBig32(&zlib, (b << 16) | a);
+  std::string png = "\x89PNG\r\n\x1a\n";
+  const auto chunk = [&png](const std::string& type, const std::string& data) {
+    PutBig32(&png, uint32_t(data.size()));
+    png += type + data;
+    PutBig32(&png, Crc32(type + data));
+  };
+  std::string header;
+  PutBig32(&header, uint32_t(width));
+  PutBig32(&header, uint32_t(height));
+  header += std::string("\x08\x00\x00\x00\x00", 5);  // 8 bits, grey
+  chunk("IHDR", header);
+  chunk("IDAT", zlib);
+  chunk("IEND", "");
+  return png;
+}
+
+// "zero", "dollar" and the added "Euro" set side by side by FreeType, written
+// to the temporary folder for a look.
+TEST(KwEuro, RendersBesideZeroAndDollar) {
+  if (!HaveTools()) GTEST_SKIP() << "t1utils or fontTools missing";
+  const std::filesystem::path folder = std::filesystem::temp_directory_path() / "serivox-euro";
+  std::filesystem::create_directories(folder);
+  FtLibrary library;
+  int written = 0;
+  for (const char* face_name :
+       {"C059-Roman", "NimbusSans-Regular", "NimbusSans-Italic", "NimbusMonoPS-Regular"}) {
+    SCOPED_TRACE(face_name);
+    const std::string listing = UrwListing(face_name);
+    if (listing.empty()) continue;
+    const Result result = Compile(kwtest::Assemble(WithoutGlyph(listing, "Euro")));
+    ASSERT_EQ(result.code, 0) << result.error;
+    FtFace face;
+    ASSERT_EQ(FT_New_Memory_Face(library.library, result.cff.data(), FT_Long(result.cff.size()), 0,
+                                 &face.face),
+              0);
+    constexpr int kPixels = 160;
+    ASSERT_EQ(FT_Set_Pixel_Sizes(face.face, 0, kPixels), 0);
+    const int width = 4 * kPixels, height = kPixels * 3 / 2, baseline = kPixels * 11 / 10;
+    std::vector<uint8_t> grey(size_t(width * height), 255);
+    int pen = kPixels / 8;
+    int euro_ink = 0;
+    for (const char* glyph : {"zero", "dollar", "Euro"}) {
+      const FT_UInt index = FT_Get_Name_Index(face.face, glyph);
+      ASSERT_NE(index, 0u) << glyph;
+      ASSERT_EQ(FT_Load_Glyph(face.face, index, FT_LOAD_RENDER | FT_LOAD_NO_HINTING), 0);
+      const FT_GlyphSlot slot = face.face->glyph;
+      const FT_Bitmap& bitmap = slot->bitmap;
+      for (unsigned row = 0; row < bitmap.rows; ++row) {
+        for (unsigned column = 0; column < bitmap.width; ++column) {
+          const int x = pen + slot->bitmap_left + int(column);
+          const int y = baseline - slot->bitmap_top + int(row);
+          const uint8_t cover = bitmap.buffer[row * unsigned(std::abs(bitmap.pitch)) + column];
+          if (x < 0 || y < 0 || x >= width || y >= height) continue;
+          grey[size_t(y * width + x)] =
+              uint8_t(std::min<int>(grey[size_t(y * width + x)], 255 - cover));
+          if (std::string(glyph) == "Euro") euro_ink += cover != 0;
+        }
+      }
+      pen += int(slot->advance.x >> 6) + kPixels / 8;
+    }
+    EXPECT_GT(euro_ink, 0);
+    const std::filesystem::path file = folder / (std::string(face_name) + ".png");
+    std::ofstream(file, std::ios::binary) << GreyPng(width, height, grey);
+    EXPECT_TRUE(std::filesystem::file_size(file) > 0);
+    ++written;
+  }
+  if (written == 0) GTEST_SKIP() << "no URW fonts in " << kType1Folder;
 }
 
 }  // namespace
