@@ -1,31 +1,203 @@
-// The parametric Euro sign.
+// The parametric Euro sign: the euro sign's geometric construction, a ring
+// cut open on the right whose left stroke two parallel horizontal bars cross,
+// drawn for a stem weight and a width as one contour that runs
+// counterclockwise. The bars are joined to the ring where their edges cross
+// it, so no part of the outline covers another: the ring's opening joins the
+// counter to the outside, and the union of ring and bars has no hole.
 #include <algorithm>
+#include <cmath>
 
 #include "granary/kw_euro.h"
 
 namespace {
 
-void Add(KW_EURO_OUTLINE* out, uint8_t kind, double x, double y) {
-  KW_EURO_OP& op = out->ops[out->op_count++];
-  op.kind = kind;
-  op.p[0] = {x, y};
-  op.p[1] = op.p[2] = op.p[0];
+constexpr double kPi = 3.14159265358979323846;
+
+// The weights outside which the construction stops reading: below, the thin
+// strokes of the serif design would fall under a couple of units at a small
+// zero; above, the counter above and below the bars of the sans design and
+// the gap between the bars would close.
+constexpr double kMinWeight = 24.0;
+constexpr double kMaxWeight = 140.0;
+// The narrowest ring that keeps the counter open at the heaviest weight.
+constexpr double kMinWidth = 360.0;
+// Wider advances centre a ring no wider than it is tall; the clamp only
+// keeps the arithmetic finite for absurd widths.
+constexpr double kMaxWidth = 32000.0;
+constexpr double kMaxRingHalfWidth = 330.0;
+
+// Horizontal strokes and bars as a share of the vertical stroke: a visible
+// contrast in the serif design, nearly monoline in the sans design.
+constexpr double kSerifContrast = 0.55;
+constexpr double kSansContrast = 0.9;
+
+// The ring's opening: the terminals sit at this angle above and below the
+// horizontal through the centre (the parameter angle of the ellipses).
+constexpr double kOpening = 42.0 * kPi / 180.0;
+// How far the bars reach out on the left, as a share of the ring's half width.
+constexpr double kBarOverhang = 0.26;
+// Side bearings as a share of the width.
+constexpr double kSideBearing = 0.06;
+// The gap between the bars: a fixed part and a part growing with the bars.
+constexpr double kBarGap = 96.0;
+constexpr double kBarGapPerWeight = 0.15;
+// The vertical serif at each terminal of the serif design, as a share of the
+// stem weight.
+constexpr double kSerifSpur = 0.35;
+
+struct Ellipse {
+  double cx, cy, a, b;
+};
+
+// Cosine and sine with the round-off at the quarter turns removed, so the
+// extremes are exact and their tangents exactly horizontal or vertical.
+double Trig(double v) {
+  return std::fabs(v) < 1e-12 ? 0.0 : v;
 }
+
+KW_EURO_POINT At(const Ellipse& e, double t) {
+  return {e.cx + e.a * Trig(std::cos(t)), e.cy + e.b * Trig(std::sin(t))};
+}
+
+// The parameter angle where the left half of the ellipse has height y.
+double LeftAngle(const Ellipse& e, double y) {
+  return kPi - std::asin((y - e.cy) / e.b);
+}
+
+// The point of the left half at height y, with y kept exactly.
+KW_EURO_POINT LeftAtHeight(const Ellipse& e, double y) {
+  const double u = (y - e.cy) / e.b;
+  return {e.cx - e.a * std::sqrt(std::max(0.0, 1.0 - u * u)), y};
+}
+
+class Pen {
+ public:
+  explicit Pen(KW_EURO_OUTLINE* out) : out_(out) {}
+
+  void Move(KW_EURO_POINT p) { Add(kEuroMove, p, p, p); }
+  void Line(double x, double y) { Add(kEuroLine, {x, y}, {x, y}, {x, y}); }
+  void Line(KW_EURO_POINT p) { Line(p.x, p.y); }
+
+  // The arc of e from angle t0 (the current point) to t1, ending exactly on
+  // `end`, in cubic pieces of at most a quarter turn.
+  void Arc(const Ellipse& e, double t0, double t1, KW_EURO_POINT end) {
+    const int pieces = std::max(1, int(std::ceil(std::fabs(t1 - t0) / (kPi / 2) - 1e-9)));
+    const double step = (t1 - t0) / pieces;
+    const double k = 4.0 / 3.0 * std::tan(step / 4);
+    for (int i = 0; i < pieces; ++i) {
+      const double a0 = t0 + step * i, a1 = i + 1 == pieces ? t1 : a0 + step;
+      const KW_EURO_POINT p0 = Current();
+      const KW_EURO_POINT p3 = i + 1 == pieces ? end : At(e, a1);
+      const KW_EURO_POINT c1 = {p0.x - k * e.a * Trig(std::sin(a0)),
+                                p0.y + k * e.b * Trig(std::cos(a0))};
+      const KW_EURO_POINT c2 = {p3.x + k * e.a * Trig(std::sin(a1)),
+                                p3.y - k * e.b * Trig(std::cos(a1))};
+      Add(kEuroCurve, c1, c2, p3);
+    }
+  }
+
+ private:
+  KW_EURO_POINT Current() const {
+    const KW_EURO_OP& op = out_->ops[out_->op_count - 1];
+    return op.kind == kEuroCurve ? op.p[2] : op.p[0];
+  }
+  void Add(uint8_t kind, KW_EURO_POINT a, KW_EURO_POINT b, KW_EURO_POINT c) {
+    if (out_->op_count >= KW_EURO_OUTLINE::kMaxOps) return;  // the drawing needs far fewer
+    KW_EURO_OP& op = out_->ops[out_->op_count++];
+    op.kind = kind;
+    op.p[0] = a;
+    op.p[1] = b;
+    op.p[2] = c;
+  }
+
+  KW_EURO_OUTLINE* out_;
+};
 
 }  // namespace
 
-// A placeholder block until the construction lands: a counterclockwise
-// rectangle with its stems.
-void kwDrawEuro(int, double stem_weight, double width, KW_EURO_OUTLINE* out) {
+void kwDrawEuro(int design, double stem_weight, double width, KW_EURO_OUTLINE* out) {
   *out = {};
-  const double advance = std::max(width, 0.0);
-  const double weight = std::clamp(stem_weight, 20.0, 200.0);
-  const double left = 40.0, right = std::max(advance, 300.0) - 40.0;
-  Add(out, kEuroMove, left, kEuroBottom);
-  Add(out, kEuroLine, right, kEuroBottom);
-  Add(out, kEuroLine, right, kEuroTop);
-  Add(out, kEuroLine, left, kEuroTop);
-  out->hstems[out->hstem_count++] = {kEuroBottom, kEuroBottom + weight};
-  out->vstems[out->vstem_count++] = {left, left + weight};
-  out->advance = advance;
+  const bool sans = design == kEuroSans;
+  out->advance = std::isfinite(width) && width > 0 ? width : 0.0;
+
+  // NaN takes the lower bound.
+  const double v = stem_weight >= kMinWeight ? std::min(stem_weight, kMaxWeight) : kMinWeight;
+  const double h = v * (sans ? kSansContrast : kSerifContrast);
+  const double w = std::clamp(out->advance, kMinWidth, kMaxWidth);
+
+  // Vertically: the ring fills -12..684, the bars sit about its centre.
+  const double cy = (kEuroBottom + kEuroTop) / 2;
+  const double b_outer = (kEuroTop - kEuroBottom) / 2;
+  const double gap = kBarGap + kBarGapPerWeight * h;
+  const double bar1_low = cy - gap / 2 - h, bar1_high = cy - gap / 2;
+  const double bar2_low = cy + gap / 2, bar2_high = cy + gap / 2 + h;
+
+  // Horizontally: the bars' left ends, the ring, and its terminals at the
+  // right fill the width between the side bearings; a wide advance centres
+  // a ring no wider than it is tall.
+  const double span = w * (1 - 2 * kSideBearing);
+  const double cos_open = std::cos(kOpening);
+  const double a_outer = std::min(span / (1 + cos_open + kBarOverhang), kMaxRingHalfWidth);
+  const double ink = a_outer * (1 + cos_open + kBarOverhang);
+  const double bar_left = (w - ink) / 2;
+  const double cx = bar_left + a_outer * (1 + kBarOverhang);
+
+  const Ellipse outer{cx, cy, a_outer, b_outer};
+  const Ellipse inner{cx, cy, a_outer - v, b_outer - h};
+
+  // The bars end inside the counter, short of the ring's upper and lower
+  // arcs, which come closest at the bars' outer edges.
+  const double reach = std::sqrt(1 - std::pow((bar2_high - cy) / inner.b, 2)) * inner.a;
+  const double bar_right = cx + std::min(0.15 * a_outer, 0.5 * reach);
+
+  const double t_top = kPi / 2, t_left = kPi, t_bottom = 3 * kPi / 2;
+  const KW_EURO_POINT top_terminal = At(outer, kOpening);
+  const KW_EURO_POINT bottom_terminal = At(outer, 2 * kPi - kOpening);
+  const KW_EURO_POINT inner_top_terminal = At(inner, kOpening);
+  const KW_EURO_POINT inner_bottom_terminal = At(inner, 2 * kPi - kOpening);
+  const double spur = kSerifSpur * v;
+
+  Pen pen(out);
+  // The outer edge, counterclockwise from the upper terminal, taking in the
+  // bars' left parts.
+  pen.Move(top_terminal);
+  pen.Arc(outer, kOpening, t_top, At(outer, t_top));
+  pen.Arc(outer, t_top, LeftAngle(outer, bar2_high), LeftAtHeight(outer, bar2_high));
+  pen.Line(bar_left, bar2_high);
+  pen.Line(bar_left, bar2_low);
+  pen.Line(LeftAtHeight(outer, bar2_low));
+  pen.Arc(outer, LeftAngle(outer, bar2_low), t_left, At(outer, t_left));
+  pen.Arc(outer, t_left, LeftAngle(outer, bar1_high), LeftAtHeight(outer, bar1_high));
+  pen.Line(bar_left, bar1_high);
+  pen.Line(bar_left, bar1_low);
+  pen.Line(LeftAtHeight(outer, bar1_low));
+  pen.Arc(outer, LeftAngle(outer, bar1_low), t_bottom, At(outer, t_bottom));
+  pen.Arc(outer, t_bottom, 2 * kPi - kOpening, bottom_terminal);
+  // The lower terminal: cut across the stroke in the sans design; in the
+  // serif design cut upright with a short vertical serif.
+  if (!sans) pen.Line(bottom_terminal.x, inner_bottom_terminal.y + spur);
+  pen.Line(inner_bottom_terminal);
+  // The counter's edge, clockwise, taking in the bars' right parts.
+  pen.Arc(inner, 2 * kPi - kOpening, t_bottom, At(inner, t_bottom));
+  pen.Arc(inner, t_bottom, LeftAngle(inner, bar1_low), LeftAtHeight(inner, bar1_low));
+  pen.Line(bar_right, bar1_low);
+  pen.Line(bar_right, bar1_high);
+  pen.Line(LeftAtHeight(inner, bar1_high));
+  pen.Arc(inner, LeftAngle(inner, bar1_high), t_left, At(inner, t_left));
+  pen.Arc(inner, t_left, LeftAngle(inner, bar2_low), LeftAtHeight(inner, bar2_low));
+  pen.Line(bar_right, bar2_low);
+  pen.Line(bar_right, bar2_high);
+  pen.Line(LeftAtHeight(inner, bar2_high));
+  pen.Arc(inner, LeftAngle(inner, bar2_high), t_top, At(inner, t_top));
+  pen.Arc(inner, t_top, kOpening, inner_top_terminal);
+  // The upper terminal; the contour's closing line runs up its cut.
+  if (!sans) pen.Line(top_terminal.x, inner_top_terminal.y - spur);
+
+  // Stem edges are the very coordinates of the outline's flat edges and
+  // extremes.
+  out->hstems[out->hstem_count++] = {At(outer, t_bottom).y, At(inner, t_bottom).y};
+  out->hstems[out->hstem_count++] = {bar1_low, bar1_high};
+  out->hstems[out->hstem_count++] = {bar2_low, bar2_high};
+  out->hstems[out->hstem_count++] = {At(inner, t_top).y, At(outer, t_top).y};
+  out->vstems[out->vstem_count++] = {At(outer, t_left).x, At(inner, t_left).x};
 }

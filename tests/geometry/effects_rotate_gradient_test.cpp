@@ -4,16 +4,22 @@
 // number of stripes.
 #include <gtest/gtest.h>
 
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
 #include <cmath>
 #include <cstdint>
+#include <memory>
 #include <numbers>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "geometry/effects.h"
 #include "model/font.h"
 #include "model/glyph.h"
 #include "support/outline_fixtures.h"
+#include "support/outline_raster.h"
 
 namespace {
 
@@ -228,6 +234,128 @@ TEST(EffectGradient, DefaultsComeFromTheFitPreferences) {
   EXPECT_EQ(e.stripes, 40);
   EXPECT_EQ(e.direction, 0);
   EXPECT_EQ(e.weight, 10);
+}
+
+// ---- the gradient as FreeType's rasteriser draws it ----
+
+// An "H" as one counterclockwise contour: legs 0..100 and 300..400, bar at
+// 300..400, 700 high.
+std::unique_ptr<GLYPH> LetterH() {
+  auto g = std::make_unique<GLYPH>(1);
+  BuildOutline(*g,
+               "M 0,0; L 100,0; L 100,300; L 300,300; L 300,0; L 400,0; L 400,700; L 300,700; "
+               "L 300,400; L 100,400; L 100,700; L 0,700");
+  return g;
+}
+
+// An "O" with round bowls: outer 0..400 x 0..700 counterclockwise, counter
+// 100..300 x 100..600 clockwise, each of four quarter curves (a curve's end
+// point comes first).
+std::unique_ptr<GLYPH> LetterO() {
+  auto g = std::make_unique<GLYPH>(1);
+  BuildOutline(*g,
+               "M 200,0; C 400,350 310,0 400,157; C 200,700 400,543 310,700; "
+               "C 0,350 90,700 0,543; C 200,0 0,157 90,0; "
+               "M 200,100; C 100,350 145,100 100,212; C 200,600 100,488 145,600; "
+               "C 300,350 255,600 300,488; C 200,100 300,212 255,100");
+  return g;
+}
+
+struct Band {
+  double bottom, top;
+};
+
+// Where the stripes go: the span from fromY to toY in `count` equal slots,
+// stripe k centred in slot k and (k + 1) / (count + 1) of it high, so that the
+// stripes thicken upward; direction 1 turns the thickening downward.
+std::vector<Band> StripeBands(int32_t fromY, int32_t toY, int32_t count, int32_t direction) {
+  const double slot = double(toY - fromY) / count;
+  std::vector<Band> bands;
+  for (int k = 0; k < count; ++k) {
+    double share = double(k + 1) / (count + 1);
+    if (direction == 1) share = 1.0 - share;
+    const double centre = fromY + (k + 0.5) * slot;
+    bands.push_back({centre - share * slot / 2, centre + share * slot / 2});
+  }
+  return bands;
+}
+
+TEST(EffectGradientRaster, WhiteRowsFallInTheStripesAndTheRestOfTheLetterStaysBlack) {
+  struct Case {
+    const char* name;
+    int32_t fromY, toY, stripes, direction;
+  };
+  const Case cases[] = {
+      {"four stripes thickening upward", 0, 700, 4, 0},
+      {"four stripes thickening downward", 0, 700, 4, 1},
+      {"stripes past the letter's foot and head", -200, 900, 5, 0},
+      {"the defaults: forty stripes from descender to ascender", -400, 1000, 40, 0},
+  };
+  FT_Library library = nullptr;
+  ASSERT_EQ(FT_Init_FreeType(&library), 0);
+  fixtures::RasterFrame frame;
+  frame.x0 = -50;
+  frame.y0 = -50;
+  frame.width = 500;
+  frame.height = 800;
+  FONT font(0);
+  for (auto* make : {&LetterH, &LetterO}) {
+    for (const Case& c : cases) {
+      auto g = make();
+      SCOPED_TRACE(std::string(make == &LetterH ? "H: " : "O: ") + c.name);
+      const fixtures::MonoRaster before = fixtures::RenderOutline(library, *g, frame);
+      EFFECT_GRADIENT e;
+      e.fromY = c.fromY;
+      e.toY = c.toY;
+      e.stripes = c.stripes;
+      e.direction = c.direction;
+      ASSERT_EQ(e.Apply(g.get(), &font, 0), 0);
+      const fixtures::MonoRaster after = fixtures::RenderOutline(library, *g, frame);
+      ASSERT_GT(after.Count(), 0);
+      ASSERT_LT(after.Count(), before.Count());
+
+      const std::vector<Band> bands = StripeBands(c.fromY, c.toY, c.stripes, c.direction);
+      int64_t inkInStripes = 0, letterLost = 0, inkAdded = 0, whiteRows = 0;
+      std::string first;
+      for (int py = 0; py < frame.height; ++py) {
+        // Pixel row py covers font units y .. y + 1.
+        const double centre = frame.height - 1 - py + frame.y0 + 0.5;
+        bool nearEdge = false, inStripe = false;
+        for (const Band& b : bands) {
+          nearEdge |= std::fabs(centre - b.bottom) <= 1.5 || std::fabs(centre - b.top) <= 1.5;
+          inStripe |= centre > b.bottom && centre < b.top;
+        }
+        if (nearEdge) continue;
+        bool rowHadLetter = false, rowWhite = true;
+        for (int px = 0; px < frame.width; ++px) {
+          const bool was = before.At(px, py), is = after.At(px, py);
+          rowHadLetter |= was;
+          rowWhite &= !is;
+          // Cut curves end on whole units: their edges may move by a pixel.
+          const bool lost = !inStripe && was && !is && !after.NearSet(px, py);
+          const bool added = !inStripe && !was && is && !before.NearSet(px, py);
+          if ((inStripe && is) || lost || added) {
+            if (first.empty())
+              first = "first at unit (" + std::to_string(px + frame.x0) + ", " +
+                      std::to_string(int(std::floor(centre))) + ")";
+          }
+          inkInStripes += inStripe && is;
+          letterLost += lost;
+          inkAdded += added;
+        }
+        whiteRows += inStripe && rowHadLetter && rowWhite;
+      }
+      EXPECT_EQ(inkInStripes, 0) << first;
+      EXPECT_EQ(letterLost, 0) << first;
+      EXPECT_EQ(inkAdded, 0) << first;
+      // Every stripe over the letter more than three units high clears at least a row.
+      int64_t wide = 0;
+      for (const Band& b : bands)
+        wide += b.top - b.bottom > 3.0 && b.top > 1.0 && b.bottom < 699.0;
+      EXPECT_GE(whiteRows, wide);
+    }
+  }
+  FT_Done_FreeType(library);
 }
 
 }  // namespace
