@@ -40,6 +40,9 @@ constexpr double kDefaultSansWeight = 68;
 // the box of their ends; the depth bounds the work a hostile curve can ask.
 constexpr double kFlatEnough = 0.5;
 constexpr int kMaxSplitDepth = 12;
+// Splits for the whole zero: a real one takes a few dozen; a hostile one with
+// a great many curves must not make the measure run on.
+constexpr int32_t kMaxSplits = 1 << 16;
 
 // The drawn coordinates must keep every difference between two of them a
 // charstring number.
@@ -168,6 +171,7 @@ struct ZeroBox {
   double tan_angle;
   bool any_x;
   double x_min, x_max, y_min, y_max;
+  int32_t splits_left;
 
   void Add(double x, double y) {
     const double upright = x + y * tan_angle;
@@ -197,6 +201,13 @@ struct ZeroBox {
       Add(p[3][0], p[3][1]);
       return;
     }
+    if (splits_left <= 0) {
+      // Out of splits: the control points bound the curve.
+      for (const auto& point : p)
+        Add(point[0], point[1]);
+      return;
+    }
+    --splits_left;
     double left[4][2], right[4][2];
     for (int axis = 0; axis < 2; ++axis) {
       const double a = (p[0][axis] + p[1][axis]) / 2, b = (p[1][axis] + p[2][axis]) / 2,
@@ -290,7 +301,7 @@ void EuroNoteGlyph(KW_CONTEXT* kw, uint16_t sid, int32_t length) {
 void EuroMeasureZero(KW_CONTEXT* kw) {
   KW_EURO_NOTES& notes = Notes(kw);
   const double angle = ItalicAngle(kw) * kPi / 180;
-  ZeroBox box{std::tan(angle), false, 0, 0, 0, 0};
+  ZeroBox box{std::tan(angle), false, 0, 0, 0, 0, kMaxSplits};
   T2VisitSegments(kw, &box, AddSegment);
   notes.x_min = box.x_min;
   notes.x_max = box.x_max;

@@ -156,6 +156,7 @@ struct Result {
   std::string error;
   std::vector<uint8_t> cff;
   int told_flag = -1;  // what the begin-output callback received
+  std::vector<std::string> warnings;
 };
 
 Result Compile(const std::string& program, uint32_t options = kKwAddEuro) {
@@ -167,6 +168,7 @@ Result Compile(const std::string& program, uint32_t options = kKwAddEuro) {
   r.error = h.Error();
   r.cff = std::move(h.output);
   r.told_flag = h.told_flag;
+  r.warnings = h.warnings;
   h.Close();
   if (h.live_blocks != 0) {
     r.code = -2;
@@ -536,6 +538,8 @@ TEST(KwEuro, UrwFacesWithoutEuroGetOne) {
     const EuroCompile compiled = CompileListing(library, without, c.angle);
     ASSERT_EQ(compiled.result.code, 0) << compiled.result.error;
     EXPECT_EQ(compiled.result.told_flag, int(kKwEuroAdded));
+    for (const std::string& warning : compiled.result.warnings)
+      EXPECT_EQ(warning.find("<Euro>"), std::string::npos) << warning;
     const EuroReading& r = compiled.reading;
     ASSERT_TRUE(r.euro) << "no glyph named Euro";
     ASSERT_TRUE(r.cff.ran) << r.cff.output;
@@ -907,7 +911,7 @@ TEST(KwEuro, RendersBesideZeroAndDollar) {
               0);
     constexpr int kPixels = 160;
     ASSERT_EQ(FT_Set_Pixel_Sizes(face.face, 0, kPixels), 0);
-    const int width = 4 * kPixels, height = kPixels * 3 / 2, baseline = kPixels * 11 / 10;
+    const int width = kPixels * 5 / 2, height = kPixels * 3 / 2, baseline = kPixels * 11 / 10;
     std::vector<uint8_t> grey(size_t(width * height), 255);
     int pen = kPixels / 8;
     int euro_ink = 0;
