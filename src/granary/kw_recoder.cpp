@@ -662,8 +662,9 @@ void RecoderAddGlyph(KW_CONTEXT* kw, const uint8_t* bytes, int32_t length, uint1
   otcArrayAppend<int32_t>(&rc->widths) = rc->width;
   otcArrayAppend<int32_t>(&rc->glyph_fds) = rc->fd;
   ReportWarnings(kw);
+  // The charstring's own length, whether or not the subroutinizer will run.
   if ((kw->options & kKwAddEuro) && rc->designation_kind == kKwGlyphNamed)
-    EuroNoteGlyph(kw, id, emitted);
+    EuroNoteGlyph(kw, id, emitted - T2AnnotationBytes(kw));
 }
 
 void RecoderBeginDrawnGlyph(KW_CONTEXT* kw, uint16_t id, int32_t width) {

@@ -231,6 +231,9 @@ void RecordClosing(KW_CONTEXT* kw, int code, int argument_count);
 void RecordFlex(KW_CONTEXT* kw);
 // Emits the glyph's Type 2 bytes onto the recoder's output; returns the count.
 int32_t EmitCharstring(KW_CONTEXT* kw);
+// How many of the bytes last emitted are there only for the subroutinizer
+// (mask lengths and the separator; 0 when not subroutinizing).
+int32_t T2AnnotationBytes(KW_CONTEXT* kw);
 
 // The glyph last recorded, for measuring it: its segments in path order with
 // absolute 16.16 points (a move or line one point; a curve its two control

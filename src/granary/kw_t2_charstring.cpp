@@ -127,6 +127,9 @@ struct T2_GLYPH {
   int segment_count;  // moves, lines and curves recorded (a flex counts two)
 
   uint8_t separator_counter;  // runs across glyphs
+  // Of the bytes last emitted, those the subroutinizer's form adds (mask
+  // lengths, the separator).
+  int32_t annotation_bytes;
 };
 
 namespace {
@@ -537,7 +540,8 @@ struct Emitter {
   KW_CONTEXT* kw;
   std::vector<uint8_t> out;
   int limit;
-  bool width_pending = false;  // the width waits on the stack for the first clearing operator
+  bool width_pending = false;    // the width waits on the stack for the first clearing operator
+  int32_t annotation_bytes = 0;  // added for the subroutinizer
 
   // The pending run of path operators.
   int run_op = 0;  // 0: none
@@ -594,7 +598,10 @@ namespace {
 void EmitMask(Emitter& e, int op, const T2_GLYPH& g, const T2_MASK& mask) {
   const int size = (g.stem_count + 7) / 8;
   e.ClearingOp(op);
-  if (e.kw->options & kKwSubroutinize) e.out.push_back(uint8_t(size + 2));
+  if (e.kw->options & kKwSubroutinize) {
+    e.out.push_back(uint8_t(size + 2));
+    ++e.annotation_bytes;
+  }
   uint8_t bytes[kMaskBytes] = {};
   for (int i = 0; i < g.stem_count; ++i) {
     if (HasBit(mask, g.stems[i].id)) bytes[i / 8] |= uint8_t(0x80u >> (i % 8));
@@ -1092,7 +1099,9 @@ int32_t EmitCharstring(KW_CONTEXT* kw) {
     e.out.push_back(0);
     e.out.push_back(0);
     e.out.push_back(g.separator_counter++);
+    e.annotation_bytes += 4;
   }
+  g.annotation_bytes = e.annotation_bytes;
   if (e.out.size() > size_t(INT32_MAX)) Bad(kw);
   otcArrayAppendBytes(&rc->output, e.out.data(), e.out.size());
   g.depth = 0;
@@ -1137,6 +1146,10 @@ void T2VisitSegments(KW_CONTEXT* kw, void* user, void (*visit)(void* user, const
         break;
     }
   }
+}
+
+int32_t T2AnnotationBytes(KW_CONTEXT* kw) {
+  return Glyph(kw).annotation_bytes;
 }
 
 bool T2FirstStemWidth(KW_CONTEXT* kw, bool vertical, int32_t* width) {

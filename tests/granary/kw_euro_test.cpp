@@ -565,7 +565,8 @@ TEST(KwEuro, UrwFacesWithoutEuroGetOne) {
 }
 
 // A "trademark" of 117 emitted bytes takes the sans design, one of 118 the
-// serif: NimbusSans-Regular's zero then gives 82 or 90.
+// serif: NimbusSans-Regular's zero then gives 82 or 90. Subroutinized, the
+// bytes added for the subroutinizer do not count.
 TEST(KwEuro, TrademarkLengthPicksTheDesign) {
   if (!HaveTools()) GTEST_SKIP() << "t1utils or fontTools missing";
   const std::string listing = UrwListing("NimbusSans-Regular");
@@ -596,6 +597,14 @@ TEST(KwEuro, TrademarkLengthPicksTheDesign) {
     ASSERT_TRUE(compiled.reading.euro);
     EXPECT_EQ(EmittedBytes(compiled.reading.cff, "trademark"), c.bytes);
     EXPECT_EQ(DrawnFor(compiled.reading, c.want, {c.other}), "");
+    const EuroCompile subroutinized =
+        CompileListing(library, WithGlyphBody(without, "trademark", trademark(c.longer)), 0,
+                       kKwAddEuro | kKwSubroutinize);
+    ASSERT_EQ(subroutinized.result.code, 0) << subroutinized.result.error;
+    ASSERT_TRUE(subroutinized.reading.euro);
+    EXPECT_EQ(kwtest::Difference(compiled.reading.euro_glyph.shape,
+                                 subroutinized.reading.euro_glyph.shape),
+              "");
   }
 }
 
