@@ -3,7 +3,8 @@
 // (encrypted with the charstring cipher, so the store decrypts them back to
 // the fuzzer's bytes), and the whole compile runs on it. Every compile either
 // ends through the throwing fatal callback or writes a CFF of exactly the
-// announced size that our CFF reader takes without a structural fault; a
+// announced size that our CFF reader takes without a structural fault (with
+// the add-Euro option, a Euro drawn on whatever zero the input gives); a
 // second compile on the same context writes the same bytes; once the context
 // is freed nothing is left allocated. With subroutinizing asked for, the font
 // is also compiled without it, and the compiler's own CFF reader must draw
@@ -32,10 +33,11 @@ void RequireAt(bool condition, int line) {
 #define Require(condition) RequireAt((condition), __LINE__)
 
 // Glyph names with Standard codes, so that accented composites find their
-// components by code: letters, then accents.
-const char* const kNames[] = {".notdef", "A",       "B",     "C",       "a",     "b",
-                              "c",       "space",   "grave", "acute",   "tilde", "dieresis",
-                              "ring",    "cedilla", "Aring", "ccedilla"};
+// components by code: letters, then accents; last the zero and dollar from
+// which the add-Euro option draws a Euro.
+const char* const kNames[] = {".notdef", "A",       "B",     "C",        "a",     "b",
+                              "c",       "space",   "grave", "acute",    "tilde", "dieresis",
+                              "ring",    "cedilla", "Aring", "ccedilla", "zero",  "dollar"};
 constexpr int kNameCount = int(sizeof kNames / sizeof kNames[0]);
 
 std::string Encrypt(const std::string& plain) {
@@ -178,6 +180,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   uint32_t options = (pieces.settings & 0x08) ? kKwExpandSeac : 0;
   const bool subroutinize = (pieces.settings & 0x40) != 0;
   if (subroutinize) options |= kKwSubroutinize;
+  if (pieces.settings & 0x80) options |= kKwAddEuro;
   const std::string program = Program(pieces, len_iv);
 
   kwtest::OutputHost host;

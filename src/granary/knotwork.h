@@ -211,8 +211,7 @@ void kwFree(KW_CONTEXT* kw);
 void kwAddFont(KW_CONTEXT* kw, uint32_t options);
 // One font per compile: drops whatever an earlier (finished or abandoned)
 // compile left in the set, the string index, the FDSelect, charset and
-// encoding tables, then kwAddFont and kwWriteSet. The Euro option is not
-// taken yet.
+// encoding tables, then kwAddFont and kwWriteSet.
 void kwCompile(KW_CONTEXT* kw, uint32_t options);
 // The fill step (the subroutinizer when the options ask for it, the sizes
 // of the shared areas, the settled layout, the total size) and the write
@@ -355,6 +354,8 @@ void StoreAddSubr(KW_CONTEXT* kw, int32_t length, uint8_t* bytes, int32_t fd);
 // Decrypts the same way (in place), then has the charstring recoded.
 void StoreAddCharstring(KW_CONTEXT* kw, int32_t length, uint8_t* bytes, uint16_t id, int32_t fd,
                         bool decrypt);
+// The glyph the recoder has just drawn and kept (RecoderEndDrawnGlyph) is `id`.
+void StoreAddDrawnCharstring(KW_CONTEXT* kw, uint16_t id);
 // The font's CharStrings in this order of ids (each id added before), widths
 // settled; "too many glyphs" beyond 65 535.
 void StoreSetOrder(KW_CONTEXT* kw, int32_t count, const uint16_t* ids);

@@ -242,7 +242,7 @@ void kwAddFont(KW_CONTEXT* kw, uint32_t options) {
 
 void kwCompile(KW_CONTEXT* kw, uint32_t options) {
   kwResetSet(kw);
-  kwAddFont(kw, options & ~kKwAddEuro);
+  kwAddFont(kw, options);
   kwWriteSet(kw);
 }
 

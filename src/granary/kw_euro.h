@@ -67,3 +67,52 @@ struct KW_EURO_OUTLINE {
 // a width that is not a finite number). A wide advance centres the ink.
 // Allocates nothing.
 void kwDrawEuro(int design, double stem_weight, double width, KW_EURO_OUTLINE* out);
+
+// --- Adding the Euro to the font being recoded (kw_euro.cpp) ---------------
+// With the add-Euro option, the recoder hands every glyph it emits to
+// EuroNoteGlyph, which keeps what the addition needs: the zero's measures and
+// the Type 2 length of "trademark". At the end of a name-keyed font
+// MaybeAddEuro draws the Euro to the zero's height and width and records it
+// as one more recoded glyph.
+struct KW_CONTEXT;
+struct KW_FONT;
+
+// What the addition keeps of the font while its glyphs are recoded.
+struct KW_EURO_NOTES {
+  bool zero_measured;  // "zero" or "zerooldstyle", the first of them met
+  int32_t zero_width;  // 16.16
+  // The zero's box with the slant removed; y_min and y_max start at 0.
+  double x_min, x_max, y_min, y_max;
+  // The zero's first stems of each direction with a width not negative; the
+  // vertical one divided by the cosine of the italic angle and rounded.
+  // Negative: none.
+  double h_stem;
+  double v_stem;
+  int32_t trademark_length;  // emitted bytes of "trademark"; -1: none
+};
+
+// Empties the notes for a new font.
+void EuroBeginFont(KW_CONTEXT* kw);
+// After the glyph `sid` has been emitted (`length` bytes) with the add-Euro
+// option on: keeps the length of "trademark", and measures the first "zero"
+// or "zerooldstyle" of the font.
+void EuroNoteGlyph(KW_CONTEXT* kw, uint16_t sid, int32_t length);
+// Measures the glyph the recorder holds as the font's zero.
+void EuroMeasureZero(KW_CONTEXT* kw);
+// At the end of a name-keyed font's glyphs: adds a glyph "Euro" when the font
+// lacks one and has what it is drawn from. True when one was added (the
+// context's state then carries kKwEuroAdded). A drawing that cannot be
+// recorded ends the compile with "euro addition failed".
+bool MaybeAddEuro(KW_CONTEXT* kw, KW_FONT* font);
+
+// The choices the addition makes from the font's values, apart so that each
+// rule can be seen on its own.
+// The design: sans for a fixed-pitch font; else serif when the font has no
+// "trademark" (length -1) or its charstring is longer than 117 bytes.
+int EuroDesign(bool fixed_pitch, int32_t trademark_length);
+// The stem weight handed to the drawing. h and v are the zero's stems
+// (negative: unknown; a horizontal stem of 0 counts as unknown), std_vw the
+// font's StdVW when it has one (any value: the drawing holds the weight to
+// its range).
+double EuroStemWeight(int design, double h_stem, double v_stem, double zero_width, bool has_std_vw,
+                      double std_vw);

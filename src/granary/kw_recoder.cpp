@@ -605,6 +605,7 @@ void RecoderBeginFont(KW_CONTEXT* kw, KW_FONT* font) {
       font != nullptr && (font->flags & kKwFontCID) ? kKwGlyphCID : kKwGlyphNamed;
   rc->designation = 0;
   std::memset(rc->warnings, 0, sizeof rc->warnings);
+  EuroBeginFont(kw);
   if (subroutinize && kw->charstring_kind != nullptr && kw->charstring_kind != &kType2Kind)
     kwError(kw, "can't mix charstring types when subroutinizing");
   kw->charstring_kind = &kType2Kind;
@@ -655,8 +656,39 @@ void RecoderAddGlyph(KW_CONTEXT* kw, const uint8_t* bytes, int32_t length, uint1
   for (OTC_ARRAY* buffer : {&rc->output, &rc->ends, &rc->widths, &rc->glyph_fds}) {
     if (buffer->capacity > buffer->increment) buffer->increment = buffer->capacity;
   }
-  EmitCharstring(kw);
+  const int32_t emitted = EmitCharstring(kw);
 
+  otcArrayAppend<int32_t>(&rc->ends) = rc->output.count;
+  otcArrayAppend<int32_t>(&rc->widths) = rc->width;
+  otcArrayAppend<int32_t>(&rc->glyph_fds) = rc->fd;
+  ReportWarnings(kw);
+  // The charstring's own length, whether or not the subroutinizer will run.
+  if ((kw->options & kKwAddEuro) && rc->designation_kind == kKwGlyphNamed)
+    EuroNoteGlyph(kw, id, emitted - T2AnnotationBytes(kw));
+}
+
+void RecoderBeginDrawnGlyph(KW_CONTEXT* kw, uint16_t id, int32_t width) {
+  RECODER* rc = Rc(kw);
+  rc->designation_kind = kKwGlyphNamed;
+  rc->designation = id;
+  rc->fd = 0;
+  WidthTable(kw, rc->fd);
+  T2BeginGlyph(kw);
+  rc->sbx = rc->sby = 0;
+  rc->width = width;
+  rc->has_width = true;
+  rc->seac_state = kKwSeacNone;
+  rc->adx = rc->ady = 0;
+  rc->flex = false;
+  rc->raw_positions = 0;
+  rc->call_depth = 0;
+  std::memset(rc->warnings, 0, sizeof rc->warnings);
+}
+
+void RecoderEndDrawnGlyph(KW_CONTEXT* kw) {
+  RECODER* rc = Rc(kw);
+  RecordWidth(kw, rc->width);
+  EmitCharstring(kw);
   otcArrayAppend<int32_t>(&rc->ends) = rc->output.count;
   otcArrayAppend<int32_t>(&rc->widths) = rc->width;
   otcArrayAppend<int32_t>(&rc->glyph_fds) = rc->fd;

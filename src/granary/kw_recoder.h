@@ -13,6 +13,7 @@
 #include <cstdint>
 
 #include "granary/knotwork.h"
+#include "granary/kw_euro.h"
 
 // A subroutine ready for the interpreter: decrypted, lenIV bytes skipped.
 // `bytes` null: no subroutine at that index (calling it is a bad charstring).
@@ -144,6 +145,9 @@ struct RECODER {
   int32_t subr_set_count;
 
   int32_t warnings[kKwWarningCount];
+
+  // What the Euro addition keeps of the font (kw_euro.cpp).
+  KW_EURO_NOTES euro;
 };
 
 // --- Front half (kw_recoder.cpp) ---
@@ -155,6 +159,13 @@ void RecoderSetSubrs(KW_CONTEXT* kw, const CS_SUBR_SET* sets, int32_t count);
 // Recodes one glyph and appends its bytes. A negative length (a charstring
 // shorter than lenIV) is a bad charstring.
 void RecoderAddGlyph(KW_CONTEXT* kw, const uint8_t* bytes, int32_t length, uint16_t id, int32_t fd);
+// A glyph drawn by Knotwork itself rather than walked from Type 1 bytes (the
+// added Euro): Begin empties the recorder for glyph `id` of `width` (16.16)
+// with its side-bearing point at the origin; the caller then records stems
+// and path as the walk would; End emits it and keeps it like a recoded
+// glyph (the store must be told its id, StoreAddDrawnCharstring).
+void RecoderBeginDrawnGlyph(KW_CONTEXT* kw, uint16_t id, int32_t width);
+void RecoderEndDrawnGlyph(KW_CONTEXT* kw);
 // The count of glyphs recoded for the current font.
 int32_t RecoderGlyphCount(KW_CONTEXT* kw);
 // Appends the bytes of the glyph added at `position` to `out`, its width
@@ -220,3 +231,23 @@ void RecordClosing(KW_CONTEXT* kw, int code, int argument_count);
 void RecordFlex(KW_CONTEXT* kw);
 // Emits the glyph's Type 2 bytes onto the recoder's output; returns the count.
 int32_t EmitCharstring(KW_CONTEXT* kw);
+// How many of the bytes last emitted are there only for the subroutinizer
+// (mask lengths and the separator; 0 when not subroutinizing).
+int32_t T2AnnotationBytes(KW_CONTEXT* kw);
+
+// The glyph last recorded, for measuring it: its segments in path order with
+// absolute 16.16 points (a move or line one point; a curve its two control
+// points and its end; a flex as its two curves). `start` is the point the
+// segment starts from (the move's own point for a move).
+inline constexpr int kT2SegmentMove = 0;
+inline constexpr int kT2SegmentLine = 1;
+inline constexpr int kT2SegmentCurve = 2;
+struct T2_SEGMENT {
+  int kind;
+  int32_t start_x, start_y;
+  int32_t x[3], y[3];
+};
+void T2VisitSegments(KW_CONTEXT* kw, void* user, void (*visit)(void* user, const T2_SEGMENT&));
+// The width of the first stem of a direction, in the order the stems came,
+// whose width is not negative (edge stems are). False when there is none.
+bool T2FirstStemWidth(KW_CONTEXT* kw, bool vertical, int32_t* width);

@@ -140,6 +140,10 @@ void StoreAddCharstring(KW_CONTEXT* kw, int32_t length, uint8_t* bytes, uint16_t
   RecoderAddGlyph(kw, start, length - skip, id, fd);
 }
 
+void StoreAddDrawnCharstring(KW_CONTEXT* kw, uint16_t id) {
+  otcArrayAppend<uint16_t>(&kw->store->ids) = id;
+}
+
 void StoreSetOrder(KW_CONTEXT* kw, int32_t count, const uint16_t* ids) {
   CS_STORE* store = kw->store;
   KW_FONT* font = store->font;

@@ -178,7 +178,8 @@ void ParseStartData(KW_CONTEXT* kw, KW_FONT* font, const PS_TOKEN& last_string,
                     const PS_TOKEN& last_integer);
 void FinishCIDFont(KW_CONTEXT* kw, KW_FONT* font);
 // A name-keyed font after its CharStrings: "missing .notdef charstring"; the
-// hand-over to the store, the Euro and the glyph order join here later.
+// hand-over to the store, the Euro when the option asks for it, and the
+// glyph order.
 void FinishNameKeyedFont(KW_CONTEXT* kw, KW_FONT* font);
 // The charstring of the glyph with Standard code `code`, decrypted on first
 // use, lenIV bytes skipped; false when there is none.

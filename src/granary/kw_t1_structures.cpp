@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "formats/cff_strings.h"
+#include "granary/kw_euro.h"
 #include "granary/kw_t1_parser.h"
 
 namespace {
@@ -249,6 +250,7 @@ void FinishNameKeyedFont(KW_CONTEXT* kw, KW_FONT* font) {
     glyph.encrypted = false;
     StoreAddCharstring(kw, glyph.length, BufferBytes(p) + glyph.offset, glyph.id, 0, encrypted);
   }
+  if (kw->options & kKwAddEuro) MaybeAddEuro(kw, font);
   FontGlyphOrderFinish(kw, font);
 }
 

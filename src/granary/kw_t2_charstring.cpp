@@ -127,6 +127,9 @@ struct T2_GLYPH {
   int segment_count;  // moves, lines and curves recorded (a flex counts two)
 
   uint8_t separator_counter;  // runs across glyphs
+  // Of the bytes last emitted, those the subroutinizer's form adds (mask
+  // lengths, the separator).
+  int32_t annotation_bytes;
 };
 
 namespace {
@@ -537,7 +540,8 @@ struct Emitter {
   KW_CONTEXT* kw;
   std::vector<uint8_t> out;
   int limit;
-  bool width_pending = false;  // the width waits on the stack for the first clearing operator
+  bool width_pending = false;    // the width waits on the stack for the first clearing operator
+  int32_t annotation_bytes = 0;  // added for the subroutinizer
 
   // The pending run of path operators.
   int run_op = 0;  // 0: none
@@ -594,7 +598,10 @@ namespace {
 void EmitMask(Emitter& e, int op, const T2_GLYPH& g, const T2_MASK& mask) {
   const int size = (g.stem_count + 7) / 8;
   e.ClearingOp(op);
-  if (e.kw->options & kKwSubroutinize) e.out.push_back(uint8_t(size + 2));
+  if (e.kw->options & kKwSubroutinize) {
+    e.out.push_back(uint8_t(size + 2));
+    ++e.annotation_bytes;
+  }
   uint8_t bytes[kMaskBytes] = {};
   for (int i = 0; i < g.stem_count; ++i) {
     if (HasBit(mask, g.stems[i].id)) bytes[i / 8] |= uint8_t(0x80u >> (i % 8));
@@ -1092,9 +1099,68 @@ int32_t EmitCharstring(KW_CONTEXT* kw) {
     e.out.push_back(0);
     e.out.push_back(0);
     e.out.push_back(g.separator_counter++);
+    e.annotation_bytes += 4;
   }
+  g.annotation_bytes = e.annotation_bytes;
   if (e.out.size() > size_t(INT32_MAX)) Bad(kw);
   otcArrayAppendBytes(&rc->output, e.out.data(), e.out.size());
   g.depth = 0;
   return int32_t(e.out.size());
+}
+
+// --- The recorded glyph, for measuring it ---
+
+void T2VisitSegments(KW_CONTEXT* kw, void* user, void (*visit)(void* user, const T2_SEGMENT&)) {
+  const T2_GLYPH& g = Glyph(kw);
+  const auto* items = otcArrayItems<T2_ITEM>(&g.items);
+  int32_t x = 0, y = 0;
+  for (int32_t i = 0; i < g.items.count; ++i) {
+    const T2_ITEM& item = items[i];
+    T2_SEGMENT segment{};
+    switch (item.kind) {
+      case kItemMove:
+      case kItemLine:
+        segment.kind = item.kind == kItemMove ? kT2SegmentMove : kT2SegmentLine;
+        segment.start_x = item.kind == kItemMove ? item.x[0] : x;
+        segment.start_y = item.kind == kItemMove ? item.y[0] : y;
+        segment.x[0] = x = item.x[0];
+        segment.y[0] = y = item.y[0];
+        visit(user, segment);
+        break;
+      case kItemCurve:
+      case kItemFlex:
+        for (int half = 0; half < (item.kind == kItemFlex ? 2 : 1); ++half) {
+          segment.kind = kT2SegmentCurve;
+          segment.start_x = x;
+          segment.start_y = y;
+          for (int k = 0; k < 3; ++k) {
+            segment.x[k] = item.x[3 * half + k];
+            segment.y[k] = item.y[3 * half + k];
+          }
+          x = segment.x[2];
+          y = segment.y[2];
+          visit(user, segment);
+        }
+        break;
+      default:
+        break;
+    }
+  }
+}
+
+int32_t T2AnnotationBytes(KW_CONTEXT* kw) {
+  return Glyph(kw).annotation_bytes;
+}
+
+bool T2FirstStemWidth(KW_CONTEXT* kw, bool vertical, int32_t* width) {
+  const T2_GLYPH& g = Glyph(kw);
+  int first = -1;
+  for (int i = 0; i < g.stem_count; ++i) {
+    const T2_STEM& stem = g.stems[i];
+    if (((stem.flags & kStemVertical) != 0) != vertical || stem.width < 0) continue;
+    if (first < 0 || stem.id < g.stems[first].id) first = i;
+  }
+  if (first < 0) return false;
+  *width = g.stems[first].width;
+  return true;
 }

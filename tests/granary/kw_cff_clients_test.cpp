@@ -596,9 +596,10 @@ TEST(KwCffClients, CompositesDivAndFlexReadAsTheirSource) {
   }
 }
 
-// kwCompile does not take the Euro option yet: with it, it writes the same
-// CFF as without.
-TEST(KwCffClients, EuroOptionChangesNothingYet) {
+// The Euro option adds nothing to a font that needs no Euro or cannot have
+// one drawn: a CID-keyed font, a font without a zero (the forms fixture) and
+// a URW font with its own Euro are written as without the option.
+TEST(KwCffClients, EuroOptionLeavesFontsThatNeedNoEuro) {
   kwtest::CidFont cid = kwtest::ThreeDictFont();
   std::vector<std::pair<std::string, std::string>> programs = {{"forms", FormsFixture()},
                                                                {"CID-keyed", cid.Program()}};
