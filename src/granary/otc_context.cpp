@@ -472,6 +472,14 @@ void otcSetFontDescription(OTC_CONTEXT* context, const OTC_FONT_DESCRIPTION* des
   SizeArray(&context->kern_names, sizeof(OTC_ARRAY), windows ? windows->kern_name_count : 0);
   SizeArray(&context->mm_records, sizeof(OTC_STYLE_RECORD), description->mm_record_count);
   SizeArray(&context->instances, sizeof(OTC_INSTANCE), description->instance_count);
+  // Records kept from an earlier font of this context would hand its texts,
+  // which the host may have freed, to this one: each starts empty.
+  for (int32_t i = 0; i < context->instances.count; ++i) {
+    OTC_INSTANCE& instance = otcArrayAt<OTC_INSTANCE>(&context->instances, i);
+    instance.values.count = 0;
+    instance.name = nullptr;
+    instance.text = nullptr;
+  }
   if (mac != nullptr) {
     context->mac_script = mac->script;
     context->mac_language = mac->language;

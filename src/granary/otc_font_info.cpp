@@ -328,17 +328,22 @@ void otcComputeMasterMetrics(OTC_CONTEXT* context) {
     rows[3][master] = int16_t(context->units_per_em / 12);
     rows[4][master] = ClampToInt16(largest);
     rows[5][master] = glyph_count > 0 ? ClampToInt16(int32_t(sum / glyph_count)) : int16_t(0);
-    if (!(mask & 0x40)) rows[6][master] = box_value(0x0078, true);
-    if (!(mask & 0x80)) rows[7][master] = box_value(0x0048, true);
+    // x-height and cap height the host keeps are its own on every master;
+    // unset, they are measured as usual.
+    rows[6][master] = (mask & 0x40) && context->x_height != kOtcUnset ? context->x_height
+                                                                      : box_value(0x0078, true);
+    rows[7][master] = (mask & 0x80) && context->cap_height != kOtcUnset ? context->cap_height
+                                                                        : box_value(0x0048, true);
   }
 
   // Later steps read the font at its own instance again.
   const int axes = std::clamp<int32_t>(context->axes.count, 0, otc::kCffMaxAxes);
   otc::CffSetUserDesignVector(reader, axes, context->design_values);
 
-  for (int row = 0; row < kMasterRows; ++row) {
-    if (!(mask & (1u << row))) mmSetOs2Row(context, row, rows[row]);
-  }
+  // Every row goes to the tables: each of the eight named metrics must be
+  // there once, or no Multiple Master font could be written under a mask.
+  for (int row = 0; row < kMasterRows; ++row)
+    mmSetOs2Row(context, row, rows[row]);
 }
 
 void otcBuildFont(OTC_CONTEXT* context) {

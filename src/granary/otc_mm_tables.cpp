@@ -19,7 +19,9 @@ namespace {
 
 constexpr uint32_t kVersion = 0x00010000;
 constexpr uint16_t kNamedMetrics = 8;  // ids 0 to 7 must each be given once
-constexpr uint32_t kLargestId = 0xFFFF;
+// The table counts its metrics in 16 bits: with the eight named ones, the
+// automatic ids 8..0xFFFE fill that count exactly.
+constexpr uint32_t kLargestId = 0xFFFE;
 constexpr int64_t kLargestOffset = 0xFFFF;
 constexpr int kDesignValues = 16;  // the context's default design vector
 // The longest program otcEncodeBlend makes: five bytes a number, the blend
@@ -135,7 +137,23 @@ int32_t FindProgram(const MmModule* m, const uint8_t* bytes, int length, bool* f
 
 int EncodeProgram(OTC_CONTEXT* context, const int16_t* values, uint8_t* out) {
   const int masters = std::clamp<int>(context->master_count, 1, otc::kCffMaxMasters);
-  return otcEncodeBlend(values, masters, out);
+  // A program holds each master's difference from the first as a 16-bit
+  // number. A wider difference would come back as another value, so it is
+  // held to the widest the program can carry, and the user is told.
+  int16_t held[otc::kCffMaxMasters];
+  bool clamped = false;
+  for (int i = 0; i < masters; ++i) {
+    const int32_t difference = int32_t(values[i]) - values[0];
+    const int32_t kept = std::clamp<int32_t>(difference, -32768, 32767);
+    clamped = clamped || kept != difference;
+    held[i] = int16_t(values[0] + kept);
+  }
+  if (clamped) {
+    otcMessage(
+        context, 1,
+        "metric values of the masters differ by more than 32767; the difference was reduced");
+  }
+  return otcEncodeBlend(held, masters, out);
 }
 
 // Inserts a record at `at`, its program at `offset` of the store.
@@ -238,12 +256,15 @@ uint16_t mmMetricSet(OTC_CONTEXT* context, uint16_t id, const int16_t* values) {
 
 int32_t mmMetricValue(OTC_CONTEXT* context, uint16_t id) {
   MmModule* m = Module(context);
-  // The latest record of the id, should one have been set twice.
+  // The search runs from the last record back; the records are in program
+  // order, so of an id set twice this finds the one with the later program.
   for (int32_t i = m->metrics.count - 1; i >= 0; --i) {
     const MM_METRIC& metric = otcArrayAt<MM_METRIC>(&m->metrics, i);
     if (metric.id != id) continue;
     const uint8_t* program = Store(m) + metric.offset;
     auto* reader = static_cast<otc::CFF_READER*>(context->cff_reader);
+    // Without a reader (only a context a test builds has none) the value is
+    // the first master's, the program's first number.
     if (reader == nullptr) return FirstNumber(program, metric.length);
     int32_t left[kSnippetValues] = {};
     const int count = otc::CffRunSnippet(reader, program, metric.length, left);
@@ -479,8 +500,11 @@ int mmfxFill(OTC_CONTEXT* context) {
     order[i] = i;
   m->by_id.count = count;
   const MM_METRIC* metrics = otcArrayItems<MM_METRIC>(&m->metrics);
-  std::stable_sort(order, order + count,
-                   [metrics](int32_t a, int32_t b) { return metrics[a].id < metrics[b].id; });
+  // Equal ids keep their program order through the index, so a plain sort
+  // gives what a stable one would without a buffer outside the host's memory.
+  std::sort(order, order + count, [metrics](int32_t a, int32_t b) {
+    return metrics[a].id != metrics[b].id ? metrics[a].id < metrics[b].id : a < b;
+  });
   return 1;
 }
 

@@ -91,6 +91,32 @@ TEST(OtcContextTest, FreeReleasesNestedArraysAndTheUnicodeMap) {
   EXPECT_EQ(host.live_blocks, 0);
 }
 
+// A second font on the same context starts its instances empty: texts of
+// the first, which its host may have freed, are not handed on.
+TEST(OtcContextTest, InstancesOfAnEarlierFontAreNotKept) {
+  Host host;
+  OTC_CONTEXT* context = host.Open({"a"});
+  OTC_FONT_DESCRIPTION description{};
+  description.instance_count = 2;
+  otcSetFontDescription(context, &description, nullptr, nullptr);
+  for (int i = 0; i < 2; ++i) {
+    OTC_INSTANCE& instance = otcArrayAt<OTC_INSTANCE>(&context->instances, i);
+    otcArrayAppend<int32_t>(&instance.values) = 5;
+    instance.name = "first font";
+    instance.text = "first text";
+  }
+  otcReuse(context);
+  description.instance_count = 1;
+  otcSetFontDescription(context, &description, nullptr, nullptr);
+  ASSERT_EQ(context->instances.count, 1);
+  const OTC_INSTANCE& instance = otcArrayAt<OTC_INSTANCE>(&context->instances, 0);
+  EXPECT_EQ(instance.values.count, 0);
+  EXPECT_EQ(instance.name, nullptr);
+  EXPECT_EQ(instance.text, nullptr);
+  host.Free();
+  EXPECT_EQ(host.live_blocks, 0);
+}
+
 // A host allocator that gives up after a number of blocks: otcNew either
 // returns a whole context or leaves nothing allocated.
 int g_blocks_left = 0;

@@ -468,25 +468,34 @@ struct TwoMasterRows {
 };
 
 TEST(OtcComputeMasterMetrics, RowsPerMasterUnderTheMask) {
+  // Every row reaches the tables, since each named metric must be there
+  // once; a masked x-height or cap height is the host's own value on every
+  // master when it has set one.
   struct Case {
     const char* meaning;
     uint16_t mask;
+    int16_t x_height, cap_height;
     std::vector<std::string> rows;
   };
   const std::vector<std::string> all = {"mmSetOs2Row 0 0 0",     "mmSetOs2Row 1 600 600",
                                         "mmSetOs2Row 2 0 0",     "mmSetOs2Row 3 83 83",
                                         "mmSetOs2Row 4 500 700", "mmSetOs2Row 5 450 650",
                                         "mmSetOs2Row 6 600 600", "mmSetOs2Row 7 600 600"};
+  std::vector<std::string> kept(all.begin(), all.begin() + 6);
+  kept.push_back("mmSetOs2Row 6 480 480");
+  kept.push_back("mmSetOs2Row 7 650 650");
   const std::vector<Case> cases = {
-      {"every row", 0x00, all},
-      {"x-height and cap height kept by the host", 0xC0,
-       std::vector<std::string>(all.begin(), all.begin() + 6)},
-      {"single rows masked", 0x15, {all[1], all[3], all[5], all[6], all[7]}},
+      {"every row", 0x00, 480, 650, all},
+      {"x-height and cap height kept by the host", 0xC0, 480, 650, kept},
+      {"kept but never set: measured", 0xC0, kOtcUnset, kOtcUnset, all},
+      {"other rows masked are still measured", 0x15, 480, 650, all},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.meaning);
     TwoMasterRows font;
     font.context->os2_mask = c.mask;
+    font.context->x_height = c.x_height;
+    font.context->cap_height = c.cap_height;
     ASSERT_EQ(testsupport::Catch([&] { otcComputeMasterMetrics(font.context); }), 0)
         << font.host.LastError();
     // The font reads at its own instance again: A at the light master.

@@ -299,6 +299,35 @@ TEST(MmMetrics, ValuesBlendThroughTheFontsReader) {
   EXPECT_EQ(font.host.LastError(), "Metric id <7> not found");
 }
 
+TEST(MmMetrics, DifferencesBeyondSixteenBitsAreHeldAndReported) {
+  // A program carries each master's difference from the first in 16 bits:
+  // -20000 and 20000 differ by 40000, which would come back as another
+  // value. The difference is held to 32767 and the user is told.
+  MmFont font;
+  cfftest::ReaderHost reader{cfftest::TwoMasterCff()};
+  font.context->cff_reader = reader.Open();
+  const int16_t wide[2] = {-20000, 20000};
+  uint16_t id = 0;
+  ASSERT_EQ(Catch([&] { id = mmMetricAdd(font.context, wide); }), 0) << font.host.LastError();
+  ASSERT_EQ(font.host.messages.size(), 1u);
+  EXPECT_EQ(font.host.messages[0].rfind("1: ", 0), 0u) << font.host.messages[0];
+  const struct {
+    int32_t weights[2];
+    int32_t value;
+  } cases[] = {{{kOne, 0}, -20000}, {{0, kOne}, 12767}};
+  for (const auto& c : cases) {
+    otc::CffSetWeightVector(reader.reader, 2, c.weights);
+    int32_t value = 0;
+    EXPECT_EQ(Catch([&] { value = mmMetricValue(font.context, id); }), 0) << reader.LastError();
+    EXPECT_EQ(value, c.value * kOne);
+  }
+  // Differences that fit are stored as they are, without a word.
+  font.host.messages.clear();
+  const int16_t fits[2] = {-16000, 16767};
+  EXPECT_EQ(Catch([&] { mmMetricAdd(font.context, fits); }), 0);
+  EXPECT_TRUE(font.host.messages.empty());
+}
+
 TEST(MmMetrics, ReuseStartsTheIdsAfresh) {
   MmFont font;
   const int16_t a[2] = {1, 2}, b[2] = {3, 4};
@@ -327,7 +356,7 @@ TEST(MmMetrics, AutomaticIdsEndAt16Bits) {
     values.push_back(int16_t(v));
   for (int v = -32768; v <= -1132; ++v)
     values.push_back(int16_t(v));
-  const size_t room = 0x10000 - 8;
+  const size_t room = 0x10000 - 9;  // ids 8 to 0xFFFE
   ASSERT_GT(values.size(), room);
   uint16_t last = 0;
   ASSERT_EQ(Catch([&] {
@@ -337,13 +366,25 @@ TEST(MmMetrics, AutomaticIdsEndAt16Bits) {
               }
             }),
             0);
-  EXPECT_EQ(last, 0xFFFF);
+  // The last automatic id is 0xFFFE: with the eight named metrics that is
+  // every count MMFX's 16-bit field can say.
+  EXPECT_EQ(last, 0xFFFE);
   const int16_t one_more[2] = {1, 2};
   EXPECT_EQ(Catch([&] { mmAddValue(font.context, one_more); }), otctest::kFatalCode);
   EXPECT_EQ(font.host.LastError(), "too many metrics");
   // A value already stored still has its id.
   const int16_t stored[2] = {values[room - 1], values[room - 1]};
-  EXPECT_EQ(mmAddValue(font.context, stored), 0xFFFF);
+  EXPECT_EQ(mmAddValue(font.context, stored), 0xFFFE);
+
+  // With the named metrics the table is full: its count says how many
+  // offsets follow, and the first program starts right after them.
+  font.SetNamed();
+  const MmFont::Table table = font.Mmfx();
+  ASSERT_EQ(table.code, 0) << font.host.LastError();
+  const uint32_t count = U16(table.bytes, 4);
+  EXPECT_EQ(count, 0xFFFFu);
+  ASSERT_EQ(U16(table.bytes, 6), 4u);
+  EXPECT_EQ(U32(table.bytes, 8 + 8 * 4), 8 + count * 4);
 }
 
 // --- fvar and MMSD ---
@@ -680,6 +721,27 @@ TEST(MmCallers, MasterMetricRowsAreTheNamedMetrics) {
   EXPECT_EQ(mmDefaultValue(context, 4), 500 * kOne);
   context->design_values[0] = 900 * kOne;
   EXPECT_EQ(mmDefaultValue(context, 4), 700 * kOne);
+}
+
+TEST(MmCallers, MaskedRowsStillCompleteTheNamedMetrics) {
+  // A host that keeps its own x-height and cap height still gets a whole
+  // MMFX: those rows carry its values on every master.
+  MmFont font;
+  OTC_CONTEXT* context = font.host.Open({".notdef", "A"});
+  cfftest::ReaderHost reader{cfftest::TwoMasterCff()};
+  context->cff_reader = reader.Open();
+  context->units_per_em = 1000;
+  otcArrayAppend<OTC_AXIS>(&context->axes) = OTC_AXIS{0x77676874, 100 * kOne, 900 * kOne, "", ""};
+  context->design_values[0] = 100 * kOne;
+  context->os2_mask = 0xC0;
+  context->x_height = 480;
+  context->cap_height = 650;
+  ASSERT_EQ(Catch([&] { otcComputeMasterMetrics(context); }), 0) << font.host.LastError();
+  const MmFont::Table table = font.Mmfx();
+  ASSERT_EQ(table.code, 0) << font.host.LastError();
+  EXPECT_EQ(Mmfx(table.bytes).count, 8u);
+  EXPECT_EQ(mmDefaultValue(context, 6), 480 * kOne);
+  EXPECT_EQ(mmDefaultValue(context, 7), 650 * kOne);
 }
 
 // --- A whole font ---
