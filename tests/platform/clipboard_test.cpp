@@ -289,13 +289,19 @@ TEST(ClipboardWithXclip, WeReadAnotherProgramsBytesExactly) {
   const std::string mime = ui::ClipboardMimeName(Selection());
   for (const Bytes& bytes : {Bytes{0xFF, 0x00, 0x00, 'g', 0xFF, 0x00}, EveryByte(300000)}) {
     SCOPED_TRACE(bytes.size());
-    // xclip takes the clipboard over, serves one request and ends; we learn
-    // of the takeover through the clipboard's change notice.
-    const uint64_t before = ui::ClipboardSequence();
+    // xclip takes the clipboard over, serves one request and ends. We learn
+    // of the takeover through a change notice; a late notice of our own
+    // emptying may come first, so each notice is checked.
+    uint64_t seen = ui::ClipboardSequence();
     ui::testing::ChildProcess xclip;
     xclip.Start({"xclip", "-quiet", "-selection", "clipboard", "-t", mime, "-loops", "1", "-i"},
                 bytes);
-    ui::testing::PumpEventsUntil([&] { return ui::ClipboardSequence() != before || xclip.Finished(); });
+    ui::testing::PumpEventsUntil([&] {
+      if (xclip.Finished()) return true;
+      if (ui::ClipboardSequence() == seen) return false;
+      seen = ui::ClipboardSequence();
+      return ui::ClipboardHas(Selection());
+    });
     ASSERT_FALSE(xclip.Finished()) << "xclip ended before it took the clipboard";
     EXPECT_EQ(ui::ClipboardOwner(), nullptr);
     EXPECT_TRUE(ui::ClipboardHas(Selection()));
