@@ -253,6 +253,32 @@ bool CanTalkToXclip() {
   return ui::ClipboardIsSystem() && ui::testing::ProgramAvailable("xclip");
 }
 
+// Runs a child to its end and gives what it wrote.
+std::optional<Bytes> Output(const std::vector<std::string>& argv, const Bytes& input = {}) {
+  ui::testing::ChildProcess child;
+  child.Start(argv, input);
+  ui::testing::ChildResult result = child.Wait();
+  if (result.exitCode != 0) return std::nullopt;
+  return std::move(result.output);
+}
+
+// Starts xclip putting data on the clipboard (it serves one request and
+// ends) and handles events until its takeover shows or it ends early. We
+// learn of the takeover through a change notice; a late notice of our own
+// emptying may come first, so each notice is checked.
+void StartXclipPutting(ui::testing::ChildProcess& xclip, const std::string& target,
+                       const Bytes& bytes, ui::ClipboardFormat expected) {
+  uint64_t seen = ui::ClipboardSequence();
+  xclip.Start({"xclip", "-quiet", "-selection", "clipboard", "-t", target, "-loops", "1", "-i"},
+              bytes);
+  ui::testing::PumpEventsUntil([&] {
+    if (xclip.Finished()) return true;
+    if (ui::ClipboardSequence() == seen) return false;
+    seen = ui::ClipboardSequence();
+    return ui::ClipboardHas(expected);
+  });
+}
+
 TEST(ClipboardWithXclip, AnotherProgramReadsOurBytesExactly) {
   if (!CanTalkToXclip()) GTEST_SKIP() << "needs the X clipboard and xclip";
   Reset();
@@ -289,19 +315,8 @@ TEST(ClipboardWithXclip, WeReadAnotherProgramsBytesExactly) {
   const std::string mime = ui::ClipboardMimeName(Selection());
   for (const Bytes& bytes : {Bytes{0xFF, 0x00, 0x00, 'g', 0xFF, 0x00}, EveryByte(300000)}) {
     SCOPED_TRACE(bytes.size());
-    // xclip takes the clipboard over, serves one request and ends. We learn
-    // of the takeover through a change notice; a late notice of our own
-    // emptying may come first, so each notice is checked.
-    uint64_t seen = ui::ClipboardSequence();
     ui::testing::ChildProcess xclip;
-    xclip.Start({"xclip", "-quiet", "-selection", "clipboard", "-t", mime, "-loops", "1", "-i"},
-                bytes);
-    ui::testing::PumpEventsUntil([&] {
-      if (xclip.Finished()) return true;
-      if (ui::ClipboardSequence() == seen) return false;
-      seen = ui::ClipboardSequence();
-      return ui::ClipboardHas(Selection());
-    });
+    StartXclipPutting(xclip, mime, bytes, Selection());
     ASSERT_FALSE(xclip.Finished()) << "xclip ended before it took the clipboard";
     EXPECT_EQ(ui::ClipboardOwner(), nullptr);
     EXPECT_TRUE(ui::ClipboardHas(Selection()));
@@ -309,6 +324,56 @@ TEST(ClipboardWithXclip, WeReadAnotherProgramsBytesExactly) {
     ASSERT_TRUE(back.has_value());
     EXPECT_EQ(back->size(), bytes.size());
     EXPECT_TRUE(*back == bytes);
+    EXPECT_EQ(xclip.Wait().exitCode, 0);
+  }
+}
+
+TEST(ClipboardWithXclip, TextAndImagesCrossBothWays) {
+  if (!CanTalkToXclip() || !ui::testing::ProgramAvailable("convert"))
+    GTEST_SKIP() << "needs the X clipboard, xclip and imagemagick";
+  Reset();
+
+  // Text another program put there.
+  const std::string text = "caf\xC3\xA9 \xE2\x82\xAC";
+  {
+    ui::testing::ChildProcess xclip;
+    StartXclipPutting(xclip, "UTF8_STRING", BytesOf(text), ui::kClipboardText);
+    ASSERT_FALSE(xclip.Finished());
+    EXPECT_EQ(ui::ClipboardGetText(), text);
+    EXPECT_EQ(xclip.Wait().exitCode, 0);
+  }
+
+  // Our image, read by another program as PNG and decoded by a third.
+  std::unique_ptr<gfx::Bitmap> bitmap = gfx::Bitmap::Create(2, 2, 32);
+  const gfx::Color colours[4] = {gfx::Rgb(255, 0, 0), gfx::Rgb(0, 128, 0), gfx::Rgb(1, 2, 3),
+                                 gfx::Rgb(250, 251, 252)};
+  for (int i = 0; i < 4; ++i) bitmap->SetPixel(i % 2, i / 2, colours[i]);
+  {
+    ui::ClipboardSession session(&kOwner);
+    ASSERT_TRUE(session.ok() && ui::ClipboardEmpty() && ui::ClipboardPutBitmap(*bitmap));
+  }
+  const std::optional<Bytes> png = Output({"xclip", "-selection", "clipboard", "-t", "image/png", "-o"});
+  ASSERT_TRUE(png.has_value());
+  const std::optional<Bytes> rgb = Output({"convert", "png:-", "-depth", "8", "rgb:-"}, *png);
+  ASSERT_TRUE(rgb.has_value());
+  Bytes expected;
+  for (gfx::Color c : colours) expected.insert(expected.end(), {gfx::Red(c), gfx::Green(c), gfx::Blue(c)});
+  EXPECT_EQ(*rgb, expected);
+
+  // An image another program put there as PNG, made by a third.
+  const std::optional<Bytes> made =
+      Output({"convert", "-size", "3x1", "xc:#0A141E", "-depth", "8", "png:-"});
+  ASSERT_TRUE(made.has_value());
+  Reset();
+  {
+    ui::testing::ChildProcess xclip;
+    StartXclipPutting(xclip, "image/png", *made, ui::kClipboardBitmap);
+    ASSERT_FALSE(xclip.Finished());
+    std::unique_ptr<gfx::Bitmap> back = ui::ClipboardGetBitmap();
+    ASSERT_NE(back, nullptr);
+    ASSERT_EQ(back->width(), 3);
+    ASSERT_EQ(back->height(), 1);
+    for (int x = 0; x < 3; ++x) EXPECT_EQ(back->GetPixel(x, 0), gfx::Rgb(10, 20, 30)) << x;
     EXPECT_EQ(xclip.Wait().exitCode, 0);
   }
 }
