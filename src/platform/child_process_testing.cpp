@@ -17,7 +17,9 @@ struct ChildProcess::Impl {
   bool started = false;
 };
 
-ChildProcess::ChildProcess() : impl_(std::make_unique<Impl>()) { gfx::EnsureGraphics(); }
+ChildProcess::ChildProcess() : impl_(std::make_unique<Impl>()) {
+  gfx::EnsureGraphics();
+}
 
 ChildProcess::~ChildProcess() {
   if (impl_->started && impl_->process.state() != QProcess::NotRunning) {
@@ -29,7 +31,8 @@ ChildProcess::~ChildProcess() {
 void ChildProcess::Start(const std::vector<std::string>& argv, std::span<const uint8_t> input) {
   if (argv.empty()) return;
   QStringList arguments;
-  for (size_t i = 1; i < argv.size(); ++i) arguments << QString::fromStdString(argv[i]);
+  for (size_t i = 1; i < argv.size(); ++i)
+    arguments << QString::fromStdString(argv[i]);
   // The child's complaints go to the test's own log.
   impl_->process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
   impl_->process.start(QString::fromStdString(argv[0]), arguments);
@@ -57,7 +60,8 @@ ChildResult ChildProcess::Wait() {
 
 void PumpEventsUntil(const std::function<bool()>& done) {
   gfx::EnsureGraphics();
-  while (!done()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  while (!done())
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
 
 bool ProgramAvailable(const std::string& name) {

@@ -14,7 +14,7 @@
 namespace ui::testing {
 
 struct ChildResult {
-  int exitCode = -1;  // -1 when the child could not start or did not exit normally
+  int exitCode = -1;            // -1 when the child could not start or did not exit normally
   std::vector<uint8_t> output;  // all it wrote on its standard output
 };
 

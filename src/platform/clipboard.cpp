@@ -72,7 +72,8 @@ std::unique_ptr<gfx::Bitmap> CopyAs32Bit(const gfx::Bitmap& source) {
     return copy;
   }
   for (int32_t y = 0; y < source.height(); ++y) {
-    for (int32_t x = 0; x < source.width(); ++x) copy->SetPixel(x, y, source.GetPixel(x, y));
+    for (int32_t x = 0; x < source.width(); ++x)
+      copy->SetPixel(x, y, source.GetPixel(x, y));
   }
   return copy;
 }
@@ -187,7 +188,16 @@ std::unique_ptr<gfx::Bitmap> SystemGetBitmap() {
 
 // --- Shared by both -------------------------------------------------------
 
-bool CanWrite(const ClipboardState& state) { return state.open && state.emptied; }
+bool CanWrite(const ClipboardState& state) {
+  return state.open && state.emptied;
+}
+
+// What reads and tests see when it is not the system clipboard: during an
+// opening that emptied it, what the opener has put so far.
+const Contents* ContentsInProcess(const ClipboardState& state) {
+  if (state.emptied) return &state.pending;
+  return state.system ? nullptr : &state.local;
+}
 
 }  // namespace
 
@@ -233,7 +243,9 @@ std::string ClipboardMimeName(ClipboardFormat format) {
   return mime;
 }
 
-bool ClipboardIsSystem() { return State().system; }
+bool ClipboardIsSystem() {
+  return State().system;
+}
 
 bool ClipboardOpen(const void* owner) {
   ClipboardState& state = State();
@@ -295,16 +307,14 @@ bool ClipboardPutBitmap(const gfx::Bitmap& bitmap) {
 }
 
 bool ClipboardHas(ClipboardFormat format) {
-  ClipboardState& state = State();
-  const Contents* contents = state.emptied ? &state.pending : state.system ? nullptr : &state.local;
+  const Contents* contents = ContentsInProcess(State());
   if (contents == nullptr) return SystemHas(format);
   if (format == kClipboardBitmap) return contents->bitmap != nullptr;
   return contents->blocks.count(format) != 0;
 }
 
 std::optional<std::vector<uint8_t>> ClipboardGet(ClipboardFormat format) {
-  ClipboardState& state = State();
-  const Contents* contents = state.emptied ? &state.pending : state.system ? nullptr : &state.local;
+  const Contents* contents = ContentsInProcess(State());
   if (contents == nullptr) return SystemGet(format);
   auto it = contents->blocks.find(format);
   if (it == contents->blocks.end()) return std::nullopt;
@@ -318,8 +328,7 @@ std::optional<std::string> ClipboardGetText() {
 }
 
 std::unique_ptr<gfx::Bitmap> ClipboardGetBitmap() {
-  ClipboardState& state = State();
-  const Contents* contents = state.emptied ? &state.pending : state.system ? nullptr : &state.local;
+  const Contents* contents = ContentsInProcess(State());
   if (contents == nullptr) return SystemGetBitmap();
   return contents->bitmap ? CopyAs32Bit(*contents->bitmap) : nullptr;
 }
@@ -329,7 +338,9 @@ const void* ClipboardOpener() {
   return state.open ? state.opener : nullptr;
 }
 
-bool ClipboardIsOpen() { return State().open; }
+bool ClipboardIsOpen() {
+  return State().open;
+}
 
 const void* ClipboardOwner() {
   ClipboardState& state = State();
@@ -339,7 +350,9 @@ const void* ClipboardOwner() {
   return state.owner;
 }
 
-uint64_t ClipboardSequence() { return State().sequence; }
+uint64_t ClipboardSequence() {
+  return State().sequence;
+}
 
 ClipboardSession::ClipboardSession(const void* owner) {
   const bool wasOpen = ClipboardIsOpen();

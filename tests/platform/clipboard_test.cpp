@@ -17,23 +17,29 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-Bytes BytesOf(std::string_view text) { return Bytes(text.begin(), text.end()); }
+Bytes BytesOf(std::string_view text) {
+  return Bytes(text.begin(), text.end());
+}
 
 // Every byte value in turn, so that 0x00 and 0xFF sit inside the block.
 Bytes EveryByte(size_t size) {
   Bytes bytes(size);
-  for (size_t i = 0; i < size; ++i) bytes[i] = uint8_t(i * 7 + (i >> 8));
+  for (size_t i = 0; i < size; ++i)
+    bytes[i] = uint8_t(i * 7 + (i >> 8));
   return bytes;
 }
 
-int kOwner;   // stand-ins for windows: only their addresses matter
+int kOwner;  // stand-ins for windows: only their addresses matter
 int kOther;
 
-ui::ClipboardFormat Selection() { return ui::ClipboardFormatByName("SX Glyph Selection"); }
+ui::ClipboardFormat Selection() {
+  return ui::ClipboardFormatByName("SX Glyph Selection");
+}
 
 // Leaves the clipboard closed and empty, whatever a failed case left behind.
 void Reset() {
-  while (ui::ClipboardIsOpen()) ui::ClipboardClose();
+  while (ui::ClipboardIsOpen())
+    ui::ClipboardClose();
   ASSERT_TRUE(ui::ClipboardOpen(&kOwner));
   ASSERT_TRUE(ui::ClipboardEmpty());
   ASSERT_TRUE(ui::ClipboardClose());
@@ -67,7 +73,8 @@ TEST(ClipboardFormats, SameNameSameNumberAndOwnMimeNames) {
     SCOPED_TRACE(c.name);
     const ui::ClipboardFormat format = ui::ClipboardFormatByName(c.name);
     EXPECT_GE(format, ui::kFirstRegisteredFormat);
-    for (ui::ClipboardFormat other : seen) EXPECT_NE(format, other);
+    for (ui::ClipboardFormat other : seen)
+      EXPECT_NE(format, other);
     seen.push_back(format);
     EXPECT_EQ(ui::ClipboardFormatByName(c.name), format);
     EXPECT_EQ(ui::ClipboardFormatName(format), c.name);
@@ -81,7 +88,8 @@ TEST(ClipboardFormats, SameNameSameNumberAndOwnMimeNames) {
   for (std::string bad : {std::string(), std::string(256, 'x'), std::string("tab\there")})
     EXPECT_EQ(ui::ClipboardFormatByName(bad), 0u) << bad.size();
   EXPECT_NE(ui::ClipboardFormatByName(std::string(255, 'x')), 0u);
-  for (ui::ClipboardFormat none : {0u, ui::kClipboardText, ui::kClipboardBitmap, 0xBFFFu, 0xFFFFu}) {
+  for (ui::ClipboardFormat none :
+       {0u, ui::kClipboardText, ui::kClipboardBitmap, 0xBFFFu, 0xFFFFu}) {
     EXPECT_EQ(ui::ClipboardFormatName(none), "");
     EXPECT_EQ(ui::ClipboardMimeName(none), "");
   }
@@ -135,7 +143,8 @@ TEST(Clipboard, SeveralFormatsInOneCopyAndEmptyingRemovesThem) {
   // A later copy replaces all of it.
   ASSERT_TRUE(Put(glyph, {1, 9, 7, 1}));
   EXPECT_TRUE(ui::ClipboardHas(glyph));
-  for (ui::ClipboardFormat gone : {Selection(), eps, ai3, ui::kClipboardText, ui::kClipboardBitmap}) {
+  for (ui::ClipboardFormat gone :
+       {Selection(), eps, ai3, ui::kClipboardText, ui::kClipboardBitmap}) {
     EXPECT_FALSE(ui::ClipboardHas(gone)) << gone;
     EXPECT_FALSE(ui::ClipboardGet(gone).has_value()) << gone;
   }
@@ -172,10 +181,12 @@ TEST(Clipboard, TextRoundTrips) {
 TEST(Clipboard, BitmapsRoundTripAs32BitImages) {
   Reset();
   std::unique_ptr<gfx::Bitmap> colour = gfx::Bitmap::Create(3, 2, 32);
-  const gfx::Color pixels[2][3] = {{gfx::Rgb(255, 0, 0), gfx::Rgb(0, 255, 0), gfx::Rgb(0, 0, 255)},
-                                   {gfx::Rgb(0, 0, 0), gfx::Rgb(255, 255, 255), gfx::Rgb(18, 52, 86)}};
+  const gfx::Color pixels[2][3] = {
+      {gfx::Rgb(255, 0, 0), gfx::Rgb(0, 255, 0), gfx::Rgb(0, 0, 255)},
+      {gfx::Rgb(0, 0, 0), gfx::Rgb(255, 255, 255), gfx::Rgb(18, 52, 86)}};
   for (int y = 0; y < 2; ++y)
-    for (int x = 0; x < 3; ++x) colour->SetPixel(x, y, pixels[y][x]);
+    for (int x = 0; x < 3; ++x)
+      colour->SetPixel(x, y, pixels[y][x]);
   const uint8_t rows[] = {0xA0, 0x00, 0x40, 0x00};  // 3 x 2, word-aligned rows
   std::unique_ptr<gfx::Bitmap> mono = gfx::Bitmap::FromMonochromeRows(3, 2, rows);
 
@@ -228,7 +239,7 @@ TEST(Clipboard, OpeningEmptyingAndPuttingFollowTheirOrder) {
   EXPECT_FALSE(ui::ClipboardPut(ui::kClipboardBitmap, bytes));
   EXPECT_TRUE(ui::ClipboardPut(Selection(), bytes));
   EXPECT_TRUE(ui::ClipboardPut(Selection(), Bytes{9}));  // replaces
-  EXPECT_EQ(ui::ClipboardGet(Selection()), Bytes{9});  // the opener sees what it put
+  EXPECT_EQ(ui::ClipboardGet(Selection()), Bytes{9});    // the opener sees what it put
   EXPECT_TRUE(ui::ClipboardClose());
   EXPECT_FALSE(ui::ClipboardIsOpen());
   EXPECT_EQ(ui::ClipboardOpener(), nullptr);
@@ -347,17 +358,20 @@ TEST(ClipboardWithXclip, TextAndImagesCrossBothWays) {
   std::unique_ptr<gfx::Bitmap> bitmap = gfx::Bitmap::Create(2, 2, 32);
   const gfx::Color colours[4] = {gfx::Rgb(255, 0, 0), gfx::Rgb(0, 128, 0), gfx::Rgb(1, 2, 3),
                                  gfx::Rgb(250, 251, 252)};
-  for (int i = 0; i < 4; ++i) bitmap->SetPixel(i % 2, i / 2, colours[i]);
+  for (int i = 0; i < 4; ++i)
+    bitmap->SetPixel(i % 2, i / 2, colours[i]);
   {
     ui::ClipboardSession session(&kOwner);
     ASSERT_TRUE(session.ok() && ui::ClipboardEmpty() && ui::ClipboardPutBitmap(*bitmap));
   }
-  const std::optional<Bytes> png = Output({"xclip", "-selection", "clipboard", "-t", "image/png", "-o"});
+  const std::optional<Bytes> png =
+      Output({"xclip", "-selection", "clipboard", "-t", "image/png", "-o"});
   ASSERT_TRUE(png.has_value());
   const std::optional<Bytes> rgb = Output({"convert", "png:-", "-depth", "8", "rgb:-"}, *png);
   ASSERT_TRUE(rgb.has_value());
   Bytes expected;
-  for (gfx::Color c : colours) expected.insert(expected.end(), {gfx::Red(c), gfx::Green(c), gfx::Blue(c)});
+  for (gfx::Color c : colours)
+    expected.insert(expected.end(), {gfx::Red(c), gfx::Green(c), gfx::Blue(c)});
   EXPECT_EQ(*rgb, expected);
 
   // An image another program put there as PNG, made by a third.
@@ -373,7 +387,8 @@ TEST(ClipboardWithXclip, TextAndImagesCrossBothWays) {
     ASSERT_NE(back, nullptr);
     ASSERT_EQ(back->width(), 3);
     ASSERT_EQ(back->height(), 1);
-    for (int x = 0; x < 3; ++x) EXPECT_EQ(back->GetPixel(x, 0), gfx::Rgb(10, 20, 30)) << x;
+    for (int x = 0; x < 3; ++x)
+      EXPECT_EQ(back->GetPixel(x, 0), gfx::Rgb(10, 20, 30)) << x;
     EXPECT_EQ(xclip.Wait().exitCode, 0);
   }
 }
