@@ -1,9 +1,9 @@
 // The clipboard: formats registered by name, text, bitmaps and blocks of bytes
 // in the program's own formats.
 //
-// Under a desktop platform (X11, also Wayland) this is the system clipboard, so that two
-// running copies of the program and other programs see the same data: each
-// registered format travels under a MIME name of our own
+// Under a desktop platform (X11, also Wayland) this is the system clipboard,
+// so that two running copies of the program and other programs see the same
+// data: each registered format travels under a MIME name of our own
 // (`ClipboardMimeName`), text as plain UTF-8 text and bitmaps as images. Under
 // the off-screen platform (tests, headless runs) it is a clipboard inside the
 // process with the same behaviour.
