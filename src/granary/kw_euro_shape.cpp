@@ -15,9 +15,9 @@ constexpr double kPi = 3.14159265358979323846;
 
 // Below this weight the thin strokes of the serif design would fall under a
 // couple of units at a small zero. The upper limit is not fixed: it follows
-// from the ring drawn at the width asked for (see WeightLimit).
+// from the ring drawn at the width asked for (kwDrawEuro).
 constexpr double kMinWeight = 24.0;
-// The narrowest ring that keeps the counter open at a usual bold weight. A
+// The narrowest ring drawn; its counter still takes a weight of 140. A
 // narrower advance centres this ring on itself, its ink overhanging both
 // sides alike.
 constexpr double kMinWidth = 360.0;
