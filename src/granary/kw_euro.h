@@ -61,11 +61,13 @@ struct KW_EURO_OUTLINE {
 // Draws the Euro of a design (kEuroSerif or kEuroSans; any other value draws
 // the serif) for a stem weight and a width (the zero's advance). The weight
 // is held to the range in which the counter and the gap between the bars
-// stay open and the strokes keep visible ink (a weight that is not a number
-// takes the lower bound); a width below the construction's minimum draws at
-// that minimum, and the advance stays the width given (never below 0; 0 for
-// a width that is not a finite number). A wide advance centres the ink.
-// Allocates nothing.
+// stay open and the strokes keep visible ink; the top of that range follows
+// from the ring drawn at the width, so a wide bold zero keeps its weight (a
+// weight that is not a number takes the lower bound). A width below the
+// construction's minimum draws at that minimum centred on the advance, its
+// ink overhanging both sides alike, and the advance stays the width given
+// (never below 0; 0 for a width that is not a finite number). A wider
+// advance centres the ink inside it. Allocates nothing.
 void kwDrawEuro(int design, double stem_weight, double width, KW_EURO_OUTLINE* out);
 
 // --- Adding the Euro to the font being recoded (kw_euro.cpp) ---------------

@@ -13,18 +13,24 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 
-// The weights outside which the construction stops reading: below, the thin
-// strokes of the serif design would fall under a couple of units at a small
-// zero; above, the counter above and below the bars of the sans design and
-// the gap between the bars would close.
+// Below this weight the thin strokes of the serif design would fall under a
+// couple of units at a small zero. The upper limit is not fixed: it follows
+// from the ring drawn at the width asked for (kwDrawEuro).
 constexpr double kMinWeight = 24.0;
-constexpr double kMaxWeight = 140.0;
-// The narrowest ring that keeps the counter open at the heaviest weight.
+// The narrowest ring drawn; its counter still takes a weight of 140. A
+// narrower advance centres this ring on itself, its ink overhanging both
+// sides alike.
 constexpr double kMinWidth = 360.0;
 // Wider advances centre a ring no wider than it is tall; the clamp only
 // keeps the arithmetic finite for absurd widths.
 constexpr double kMaxWidth = 32000.0;
 constexpr double kMaxRingHalfWidth = 330.0;
+// What the heaviest weight leaves of the counter: across, this share of the
+// ring's outer half width inside its left and right strokes; up and down,
+// this many units between a bar and the ring's top or bottom stroke, at the
+// ring's centre.
+constexpr double kMinCounterShare = 0.115;
+constexpr double kMinCounterHeight = 38.0;
 
 // Horizontal strokes and bars as a share of the vertical stroke: a visible
 // contrast in the serif design, nearly monoline in the sans design.
@@ -61,7 +67,7 @@ KW_EURO_POINT At(const Ellipse& e, double t) {
 
 // The parameter angle where the left half of the ellipse has height y.
 double LeftAngle(const Ellipse& e, double y) {
-  return kPi - std::asin((y - e.cy) / e.b);
+  return kPi - std::asin(std::clamp((y - e.cy) / e.b, -1.0, 1.0));
 }
 
 // The point of the left half at height y, with y kept exactly.
@@ -81,7 +87,10 @@ class Pen {
   // The arc of e from angle t0 (the current point) to t1, ending exactly on
   // `end`, in cubic pieces of at most a quarter turn.
   void Arc(const Ellipse& e, double t0, double t1, KW_EURO_POINT end) {
-    const int pieces = std::max(1, int(std::ceil(std::fabs(t1 - t0) / (kPi / 2) - 1e-9)));
+    // A full turn at most; the comparison also keeps a span that is not a
+    // number away from the conversion.
+    const double quarters = std::fabs(t1 - t0) / (kPi / 2);
+    const int pieces = quarters <= 4 ? std::max(1, int(std::ceil(quarters - 1e-9))) : 4;
     const double step = (t1 - t0) / pieces;
     const double k = 4.0 / 3.0 * std::tan(step / 4);
     for (int i = 0; i < pieces; ++i) {
@@ -120,27 +129,44 @@ void kwDrawEuro(int design, double stem_weight, double width, KW_EURO_OUTLINE* o
   const bool sans = design == kEuroSans;
   out->advance = std::isfinite(width) && width > 0 ? width : 0.0;
 
-  // NaN takes the lower bound.
-  const double v = stem_weight >= kMinWeight ? std::min(stem_weight, kMaxWeight) : kMinWeight;
-  const double h = v * (sans ? kSansContrast : kSerifContrast);
+  const double contrast = sans ? kSansContrast : kSerifContrast;
   const double w = std::clamp(out->advance, kMinWidth, kMaxWidth);
-
-  // Vertically: the ring fills -12..684, the bars sit about its centre.
-  const double cy = (kEuroBottom + kEuroTop) / 2;
-  const double b_outer = (kEuroTop - kEuroBottom) / 2;
-  const double gap = kBarGap + kBarGapPerWeight * h;
-  const double bar1_low = cy - gap / 2 - h, bar1_high = cy - gap / 2;
-  const double bar2_low = cy + gap / 2, bar2_high = cy + gap / 2 + h;
 
   // Horizontally: the bars' left ends, the ring, and its terminals at the
   // right fill the width between the side bearings; a wide advance centres
-  // a ring no wider than it is tall.
+  // a ring no wider than it is tall, a narrow one the narrowest ring.
   const double span = w * (1 - 2 * kSideBearing);
   const double cos_open = std::cos(kOpening);
   const double a_outer = std::min(span / (1 + cos_open + kBarOverhang), kMaxRingHalfWidth);
   const double ink = a_outer * (1 + cos_open + kBarOverhang);
-  const double bar_left = (w - ink) / 2;
+  // Below the minimum width the ring keeps its size and moves left by half
+  // the shortfall, centred on the advance given.
+  const double shift = out->advance < kMinWidth ? (out->advance - kMinWidth) / 2 : 0.0;
+  const double bar_left = (w - ink) / 2 + shift;
   const double cx = bar_left + a_outer * (1 + kBarOverhang);
+
+  // Vertically: the ring fills -12..684, the bars sit about its centre.
+  const double cy = (kEuroBottom + kEuroTop) / 2;
+  const double b_outer = (kEuroTop - kEuroBottom) / 2;
+
+  // The heaviest weight this ring takes. Across, the left and right strokes
+  // leave a counter between them. Up and down, the counter above the upper
+  // bar (and below the lower one) keeps its height at the ring's centre:
+  // there the top stroke's inner edge lies at b_outer - h above the centre,
+  // the bar's upper edge at kBarGap / 2 + kBarGapPerWeight * h / 2 + h, so
+  // the stroke and the bars stay apart inside the counter and the gap
+  // between the bars stays open. The sans design, whose bars are about as
+  // heavy as its stem, meets the second bound first.
+  const double across = (1 - kMinCounterShare) * a_outer;
+  const double upright =
+      (b_outer - kBarGap / 2 - kMinCounterHeight) / (2 + kBarGapPerWeight / 2) / contrast;
+  const double max_weight = std::min(across, upright);
+  // NaN takes the lower bound.
+  const double v = stem_weight >= kMinWeight ? std::min(stem_weight, max_weight) : kMinWeight;
+  const double h = v * contrast;
+  const double gap = kBarGap + kBarGapPerWeight * h;
+  const double bar1_low = cy - gap / 2 - h, bar1_high = cy - gap / 2;
+  const double bar2_low = cy + gap / 2, bar2_high = cy + gap / 2 + h;
 
   const Ellipse outer{cx, cy, a_outer, b_outer};
   const Ellipse inner{cx, cy, a_outer - v, b_outer - h};

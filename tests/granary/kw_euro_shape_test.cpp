@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <utility>
 #include <vector>
 
 #include "granary/kw_euro.h"
@@ -149,9 +150,14 @@ int FirstCrossing(const std::vector<KW_EURO_POINT>& polygon) {
   return -1;
 }
 
+constexpr double kPixelsPerUnit = 0.5;
+constexpr double kLeft = -64, kBottom = -76;
+
 // A one-bit rendering at half a pixel per unit, its lower left corner at
-// (kLeft, kBottom), a margin of 64 units round the drawing.
+// (kLeft, kBottom) or further left for ink left of 0, a margin of 64 units
+// round the drawing.
 struct Raster {
+  double left = 0;  // the x of the first column
   int width = 0, height = 0;
   std::vector<uint8_t> bits;  // one byte per pixel, row 0 at the top
   FT_Orientation orientation = FT_ORIENTATION_NONE;
@@ -163,10 +169,22 @@ struct Raster {
     return n;
   }
   bool At(int x, int y) const { return bits[size_t(y) * width + x] != 0; }
+  int Column(double x) const { return int((x - left) * kPixelsPerUnit); }
+  int Row(double y) const { return height - 1 - int((y - kBottom) * kPixelsPerUnit); }
+  // The inked runs along a row or a column as [first, last] pixel pairs.
+  std::vector<std::pair<int, int>> Runs(int fixed, bool column) const {
+    std::vector<std::pair<int, int>> runs;
+    const int n = column ? height : width;
+    for (int i = 0; i < n; ++i) {
+      if (!(column ? At(fixed, i) : At(i, fixed))) continue;
+      if (!runs.empty() && runs.back().second == i - 1)
+        runs.back().second = i;
+      else
+        runs.push_back({i, i});
+    }
+    return runs;
+  }
 };
-
-constexpr double kPixelsPerUnit = 0.5;
-constexpr double kLeft = -64, kBottom = -76;
 
 class EuroShape : public ::testing::Test {
  protected:
@@ -174,11 +192,14 @@ class EuroShape : public ::testing::Test {
   void TearDown() override { FT_Done_FreeType(library_); }
 
   Raster Render(const KW_EURO_OUTLINE& o, bool even_odd) const {
+    const Box box = Bounds(o);
+    Raster r;
+    r.left = std::min(kLeft, std::floor(box.x_min) - 64);
     std::vector<FT_Vector> points;
     std::vector<char> tags;
     std::vector<short> ends;
     auto add = [&](const KW_EURO_POINT& p, char tag) {
-      points.push_back({FT_Pos(std::lround((p.x - kLeft) * kPixelsPerUnit * 64)),
+      points.push_back({FT_Pos(std::lround((p.x - r.left) * kPixelsPerUnit * 64)),
                         FT_Pos(std::lround((p.y - kBottom) * kPixelsPerUnit * 64))});
       tags.push_back(tag);
     };
@@ -195,8 +216,7 @@ class EuroShape : public ::testing::Test {
     }
     if (!points.empty()) ends.push_back(short(points.size() - 1));
 
-    Raster r;
-    r.width = int((std::max(o.advance, 400.0) - 2 * kLeft) * kPixelsPerUnit);
+    r.width = int((std::max(400.0, box.x_max) - kLeft - r.left) * kPixelsPerUnit);
     r.height = int((kEuroTop - 2 * kBottom) * kPixelsPerUnit);
     const int pitch = (r.width + 7) / 8;
     std::vector<uint8_t> mono(size_t(pitch) * r.height, 0);
@@ -241,31 +261,42 @@ class EuroShape : public ::testing::Test {
   FT_Library library_ = nullptr;
 };
 
-// The weight at which the drawing stops growing: the ring's left stroke of a
-// huge stem weight.
-double UpperWeight(int design) {
-  const KW_EURO_OUTLINE o = Draw(design, 1e6, 560);
+// The weight at which the drawing stops growing at a width: the ring's left
+// stroke of a huge stem weight.
+double UpperWeight(int design, double width) {
+  const KW_EURO_OUTLINE o = Draw(design, 1e6, width);
   return o.vstems[0].high - o.vstems[0].low;
 }
 
-bool SameOps(const KW_EURO_OUTLINE& a, const KW_EURO_OUTLINE& b) {
+// The outline with every x moved by dx.
+KW_EURO_OUTLINE Shifted(KW_EURO_OUTLINE o, double dx) {
+  for (int i = 0; i < o.op_count; ++i)
+    for (KW_EURO_POINT& p : o.ops[i].p)
+      p.x += dx;
+  return o;
+}
+
+bool SameOps(const KW_EURO_OUTLINE& a, const KW_EURO_OUTLINE& b, double tolerance = 0) {
   if (a.op_count != b.op_count) return false;
   for (int i = 0; i < a.op_count; ++i) {
     if (a.ops[i].kind != b.ops[i].kind) return false;
     for (int k = 0; k < 3; ++k)
-      if (a.ops[i].p[k].x != b.ops[i].p[k].x || a.ops[i].p[k].y != b.ops[i].p[k].y) return false;
+      if (std::fabs(a.ops[i].p[k].x - b.ops[i].p[k].x) > tolerance ||
+          std::fabs(a.ops[i].p[k].y - b.ops[i].p[k].y) > tolerance)
+        return false;
   }
   return true;
 }
 
-// Both designs over the weights from 30 up to the clamp and the widths of
-// common zeros.
+// Both designs over the weights from 30 up to the limit at each width (the
+// heavy ones are those of bold serif zeros) and the widths of common zeros.
 TEST_F(EuroShape, ConstructionOverWeightsAndWidths) {
-  for (int design : {kEuroSerif, kEuroSans}) {
-    const double top = UpperWeight(design);
-    ASSERT_GT(top, 100);
-    for (double weight : {30.0, 55.0, 82.0, 111.0, top})
-      for (double width : {400.0, 480.0, 560.0, 700.0}) {
+  for (int design : {kEuroSerif, kEuroSans})
+    for (double width : {400.0, 480.0, 500.0, 560.0, 574.0, 660.0, 700.0}) {
+      const double top = UpperWeight(design, width);
+      ASSERT_GT(top, 130);
+      for (double weight : {30.0, 55.0, 82.0, 111.0, 140.0, 150.0, 172.0, 187.0, 210.0, top}) {
+        if (weight > top) continue;
         SCOPED_TRACE(testing::Message()
                      << "design " << design << " weight " << weight << " width " << width);
         const KW_EURO_OUTLINE o = Draw(design, weight, width);
@@ -293,7 +324,7 @@ TEST_F(EuroShape, ConstructionOverWeightsAndWidths) {
         EXPECT_LT(b.x_min, o.vstems[0].low);
         ExpectSoundOutline(o);
       }
-  }
+    }
 }
 
 TEST_F(EuroShape, HeavierWeightGivesMoreInk) {
@@ -301,7 +332,7 @@ TEST_F(EuroShape, HeavierWeightGivesMoreInk) {
     for (double width : {400.0, 600.0}) {
       SCOPED_TRACE(testing::Message() << "design " << design << " width " << width);
       int64_t previous = 0;
-      for (double weight = 30; weight <= UpperWeight(design); weight += 10) {
+      for (double weight = 30; weight <= UpperWeight(design, width); weight += 10) {
         const int64_t ink = Render(Draw(design, weight, width), false).Count();
         EXPECT_GT(ink, previous) << "weight " << weight;
         previous = ink;
@@ -310,15 +341,21 @@ TEST_F(EuroShape, HeavierWeightGivesMoreInk) {
 }
 
 // Weights and widths from fonts that have none usable, or absurd ones, still
-// draw a closed, overlap-free Euro with the advance asked for.
+// draw a closed, overlap-free Euro with the advance asked for, its ink inside
+// the advance or, for an advance narrower than the drawing, centred on it.
 TEST_F(EuroShape, ExtremeWeightsAndWidthsDrawSoundly) {
   const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double inf = std::numeric_limits<double>::infinity();
   struct Case {
     double weight, width, advance;
   } cases[] = {
-      {0, 560, 560},      {-40, 560, 560}, {nan, 560, 560}, {2000, 560, 560}, {2000, 0, 0},
-      {2000, 2000, 2000}, {0, 0, 0},       {0, 2000, 2000}, {80, 0, 0},       {80, 2000, 2000},
-      {80, -300, 0},      {80, nan, 0},    {80, 250, 250},
+      {0, 560, 560},    {-40, 560, 560},       {nan, 560, 560},
+      {2000, 560, 560}, {2000, 0, 0},          {2000, 2000, 2000},
+      {0, 0, 0},        {0, 2000, 2000},       {80, 0, 0},
+      {80, 2000, 2000}, {80, -300, 0},         {80, nan, 0},
+      {80, 250, 250},   {2000, 250, 250},      {inf, 300, 300},
+      {-inf, 700, 700}, {1e308, 1e308, 1e308}, {190, 400, 400},
+      {190, inf, 0},    {nan, nan, 0},
   };
   for (int design : {kEuroSerif, kEuroSans})
     for (const Case& c : cases) {
@@ -329,7 +366,13 @@ TEST_F(EuroShape, ExtremeWeightsAndWidthsDrawSoundly) {
       const Box b = Bounds(o);
       EXPECT_EQ(b.y_min, -12.0);
       EXPECT_EQ(b.y_max, 684.0);
-      EXPECT_GE(b.x_min, 0.0);
+      EXPECT_TRUE(std::isfinite(b.x_min) && std::isfinite(b.x_max));
+      if (b.x_max - b.x_min <= c.advance) {
+        EXPECT_GE(b.x_min, 0.0);
+        EXPECT_LE(b.x_max, c.advance);
+      } else {
+        EXPECT_NEAR(b.x_min, c.advance - b.x_max, 1e-6) << "overhangs both sides alike";
+      }
       ExpectSoundOutline(o);
     }
 }
@@ -347,9 +390,12 @@ TEST_F(EuroShape, ClampsOfWeightAndWidth) {
     EXPECT_FALSE(SameOps(lightest, Draw(design, 30, 560))) << "30 lies inside the range";
     EXPECT_GE(lightest.hstems[3].high - lightest.hstems[3].low, 10.0) << "thin strokes ink";
     EXPECT_TRUE(SameOps(Draw(design, 2000, 560), Draw(design, 1e9, 560)));
+    EXPECT_TRUE(SameOps(Draw(design, 2000, 560),
+                        Draw(design, std::numeric_limits<double>::infinity(), 560)));
 
     const KW_EURO_OUTLINE narrowest = Draw(design, 80, 0);
-    EXPECT_TRUE(SameOps(narrowest, Draw(design, 80, 200)));
+    EXPECT_TRUE(SameOps(narrowest, Shifted(Draw(design, 80, 200), -100), 1e-9))
+        << "the same drawing, moved";
     EXPECT_EQ(Draw(design, 80, 200).advance, 200.0);
     EXPECT_FALSE(SameOps(narrowest, Draw(design, 80, 400))) << "400 lies above the minimum";
 
@@ -358,6 +404,87 @@ TEST_F(EuroShape, ClampsOfWeightAndWidth) {
     EXPECT_LE(b.x_max, 2000.0);
     EXPECT_NEAR(b.x_min, 2000.0 - b.x_max, 1e-6);
   }
+}
+
+// An advance narrower than the narrowest drawing keeps the drawing made for
+// that minimum, moved so that its ink overhangs both sides of the advance
+// alike; from the minimum up the ink lies inside the advance.
+TEST_F(EuroShape, NarrowWidthsCentreTheInk) {
+  for (int design : {kEuroSerif, kEuroSans}) {
+    const Box minimum = Bounds(Draw(design, 80, 360));
+    for (double width : {0.0, 1.0, 250.0, 300.0, 359.0, 360.0, 380.0}) {
+      SCOPED_TRACE(testing::Message() << "design " << design << " width " << width);
+      const KW_EURO_OUTLINE o = Draw(design, 80, width);
+      const Box b = Bounds(o);
+      EXPECT_EQ(o.advance, width);
+      EXPECT_NEAR(b.x_min + b.x_max, width, 1e-6) << "ink centred on the advance";
+      if (width < 360) {
+        EXPECT_NEAR(b.x_max - b.x_min, minimum.x_max - minimum.x_min, 1e-9);
+        EXPECT_TRUE(SameOps(o, Shifted(Draw(design, 80, 360), (width - 360) / 2), 1e-9));
+      } else {
+        EXPECT_GE(b.x_min, 0.0);
+        EXPECT_LE(b.x_max, width);
+      }
+    }
+  }
+}
+
+// The heaviest weight follows from the ring drawn at the width: a narrow
+// ring's counter limits it across, the sans design's heavy bars limit it up
+// and down. The bold serif zeros' weights (C059-Bold, NimbusRoman-Bold and
+// URWBookman-Demi at their zeros' widths) lie inside it and reach the
+// drawing unchanged.
+TEST_F(EuroShape, WeightLimitFollowsTheWidth) {
+  struct Case {
+    int design;
+    double width, least, most;
+  } cases[] = {
+      {kEuroSerif, 0, 139, 141},   {kEuroSerif, 360, 139, 141}, {kEuroSans, 360, 139, 141},
+      {kEuroSans, 560, 139, 141},  {kEuroSans, 2000, 139, 141}, {kEuroSerif, 500, 190, 200},
+      {kEuroSerif, 560, 210, 225}, {kEuroSerif, 700, 220, 240}, {kEuroSerif, 2000, 220, 240},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "design " << c.design << " width " << c.width);
+    const double limit = UpperWeight(c.design, c.width);
+    EXPECT_GE(limit, c.least);
+    EXPECT_LE(limit, c.most);
+    EXPECT_TRUE(SameOps(Draw(c.design, limit, c.width), Draw(c.design, 1e6, c.width), 1e-9));
+  }
+  struct Bold {
+    double weight, width;
+  } bold[] = {{172, 574}, {158, 500}, {187, 660}, {187, 500}};
+  for (const Bold& c : bold) {
+    const KW_EURO_OUTLINE o = Draw(kEuroSerif, c.weight, c.width);
+    EXPECT_NEAR(o.vstems[0].high - o.vstems[0].low, c.weight, 1e-9) << "width " << c.width;
+  }
+}
+
+// At the limit of the narrowest drawing and of a wide one, the counter stays
+// open: a column through the ring's centre crosses the top stroke, the two
+// bars and the bottom stroke at least 20 units apart, and rows through the
+// counter above and below the bars find at least 10 units between the ring's
+// left and right strokes.
+TEST_F(EuroShape, CounterAndGapOpenAtTheLimit) {
+  for (int design : {kEuroSerif, kEuroSans})
+    for (double width : {0.0, 360.0, 700.0}) {
+      SCOPED_TRACE(testing::Message() << "design " << design << " width " << width);
+      const KW_EURO_OUTLINE o = Draw(design, 1e6, width);
+      const Raster r = Render(o, false);
+      // The top of the ring is a curve's end at y 684, right above the centre.
+      double centre = 0;
+      for (int i = 0; i < o.op_count; ++i)
+        if (o.ops[i].kind == kEuroCurve && o.ops[i].p[2].y == kEuroTop) centre = o.ops[i].p[2].x;
+      const auto down = r.Runs(r.Column(centre), true);
+      ASSERT_EQ(down.size(), 4u) << "top stroke, two bars, bottom stroke";
+      for (size_t i = 1; i < down.size(); ++i)
+        EXPECT_GE(down[i].first - down[i - 1].second - 1, 20 * kPixelsPerUnit) << "opening " << i;
+      for (double y :
+           {(o.hstems[2].high + o.hstems[3].low) / 2, (o.hstems[0].high + o.hstems[1].low) / 2}) {
+        const auto across = r.Runs(r.Row(y), false);
+        ASSERT_EQ(across.size(), 2u) << "left and right strokes at y " << y;
+        EXPECT_GE(across[1].first - across[0].second - 1, 10 * kPixelsPerUnit) << "y " << y;
+      }
+    }
 }
 
 // The serif design's horizontal strokes and bars are thinner than its
@@ -390,12 +517,12 @@ TEST_F(EuroShape, ContrastOfTheDesigns) {
 // is inked from its left end across the ring's left stroke into the counter.
 TEST_F(EuroShape, RingOpenOnTheRightAndCrossedByTheBars) {
   for (int design : {kEuroSerif, kEuroSans})
-    for (double weight : {30.0, UpperWeight(design)}) {
+    for (double weight : {30.0, UpperWeight(design, 400)}) {
       SCOPED_TRACE(testing::Message() << "design " << design << " weight " << weight);
       const KW_EURO_OUTLINE o = Draw(design, weight, 400);
       const Raster r = Render(o, false);
-      auto column = [&](double x) { return int((x - kLeft) * kPixelsPerUnit); };
-      auto row = [&](double y) { return r.height - 1 - int((y - kBottom) * kPixelsPerUnit); };
+      auto column = [&](double x) { return r.Column(x); };
+      auto row = [&](double y) { return r.Row(y); };
       const int gap_row = row((o.hstems[1].high + o.hstems[2].low) / 2);
       for (int x = column(o.vstems[0].high) + 2; x < r.width; ++x)
         ASSERT_FALSE(r.At(x, gap_row)) << "column " << x;
@@ -412,9 +539,10 @@ TEST_F(EuroShape, RingOpenOnTheRightAndCrossedByTheBars) {
 // of a heavy weight, the serif's spur) must stay apart.
 TEST_F(EuroShape, StaysSimpleWhenScaledAndRounded) {
   for (int design : {kEuroSerif, kEuroSans})
-    for (double weight : {30.0, UpperWeight(design)})
-      for (double width : {0.0, 400.0, 700.0})
-        for (double scale : {0.6, 1.05}) {
+    for (double width : {0.0, 400.0, 500.0, 574.0, 700.0})
+      for (double weight : {30.0, 158.0, 187.0, UpperWeight(design, width)})
+        for (double scale : {0.6, 1.02, 1.05}) {
+          if (weight > UpperWeight(design, width)) continue;
           SCOPED_TRACE(testing::Message() << "design " << design << " weight " << weight
                                           << " width " << width << " scale " << scale);
           KW_EURO_OUTLINE o = Draw(design, weight, width);
