@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -557,14 +556,13 @@ TEST(OtLigatureSubst, SharedSetsRunOutOfBudget) {
   // format 1 with no glyph; 65 535 sets at offset 0xFFFF.
   t.Patch(0, 1);
   t.Patch(2, 0);
-  const auto start = std::chrono::steady_clock::now();
-  {
-    OT_LSS_LIGATURE ligature;
-    EXPECT_EQ(ReadSubtable(ligature, t, nullptr), kOtUnknownFormat);
-    EXPECT_EQ(ligature.ligatures.Count(), ligature.components.Count());
-    EXPECT_GT(ligature.ligatures.Count(), 0);
-  }
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+  OT_LSS_LIGATURE ligature;
+  EXPECT_EQ(ReadSubtable(ligature, t, nullptr), kOtUnknownFormat);
+  EXPECT_EQ(ligature.ligatures.Count(), ligature.components.Count());
+  EXPECT_GT(ligature.ligatures.Count(), 0);
+  // Every reference read spends the budget, so what was kept is bounded by
+  // it, not by the 2^48 the offsets describe.
+  EXPECT_LE(ligature.components.Count(), kOtReadBudget);
 }
 
 // ---------------------------------------------------------------------------
