@@ -79,6 +79,9 @@ TEST(ProgramResources, TablesAreSortedAndWhole) {
   EXPECT_EQ(res::ModuleResources(kProgramModule), &res::ProgramResources());
   EXPECT_FALSE(res::UnregisterModule(kProgramModule));
   EXPECT_STREQ(res::LoadText(45000), "Flat curve");
+  // Each toolbar's count covers its words exactly, so no id is left unread.
+  for (const res::TOOLBAR_RESOURCE& bar : res::ProgramResources().toolbars)
+    EXPECT_EQ(bar.words.size(), 4u + bar.words[3]) << bar.id;
 }
 
 TEST_F(PluginModule, EachLookupAnswersFromItsOwnModuleOnly) {
