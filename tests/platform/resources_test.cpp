@@ -79,6 +79,13 @@ TEST(ProgramResources, TablesAreSortedAndWhole) {
   EXPECT_EQ(res::ModuleResources(kProgramModule), &res::ProgramResources());
   EXPECT_FALSE(res::UnregisterModule(kProgramModule));
   EXPECT_STREQ(res::LoadText(45000), "Flat curve");
+  // A program cursor's hot spot lies on the picture, not on the screen behind.
+  for (const res::CURSOR_RESOURCE& c : res::ProgramResources().cursors) {
+    res::CURSOR_IMAGE image;
+    ASSERT_TRUE(res::LoadCursorImage(c.id, &image)) << c.id;
+    EXPECT_EQ((image.andMask[image.hotY * 4 + image.hotX / 8] >> (7 - image.hotX % 8)) & 1, 0)
+        << c.id;
+  }
   // Each toolbar's count covers its words exactly, so no id is left unread.
   for (const res::TOOLBAR_RESOURCE& bar : res::ProgramResources().toolbars)
     EXPECT_EQ(bar.words.size(), 4u + bar.words[3]) << bar.id;
@@ -116,8 +123,13 @@ TEST_F(PluginModule, EachLookupAnswersFromItsOwnModuleOnly) {
   EXPECT_EQ(bar.imageHeight, 15);
   EXPECT_EQ(bar.commands,
             (std::vector<uint16_t>{57600, 57601, 57603, 33003, 0, 57635, 57634, 57637, 0, 57607}));
+  // So do the two cursors 229.
   res::CURSOR_IMAGE cursor;
-  EXPECT_TRUE(res::LoadCursorImage(229, &cursor, plugin_));
+  ASSERT_TRUE(res::LoadCursorImage(229, &cursor, plugin_));
+  EXPECT_EQ(cursor.hotX, 1);
+  ASSERT_TRUE(res::LoadCursorImage(229, &cursor));
+  EXPECT_EQ(cursor.hotX, 15);
+  EXPECT_EQ(cursor.hotY, 11);
   EXPECT_FALSE(res::LoadCursorImage(229, &cursor, plugin_ + 1000));
 }
 
