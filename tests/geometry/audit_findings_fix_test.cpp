@@ -187,15 +187,15 @@ TEST(AuditFindingTest, TextsAndDefaultsOfEveryClass) {
     EXPECT_EQ(f->name, c.name);
     EXPECT_EQ(f->description, c.description);
     // Both name texts of the string table.
-    EXPECT_TRUE(StringFromTable(f->name)) << f->name;
-    EXPECT_TRUE(StringFromTable(f->description)) << f->description;
+    EXPECT_STRNE(StringFromTable(f->name), "") << f->name;
+    EXPECT_STRNE(StringFromTable(f->description), "") << f->description;
     EXPECT_EQ(f->node, -1);
     EXPECT_EQ(f->t, 0);
     EXPECT_EQ(f->CanBeFixed(), 1);
   }
   EXPECT_STREQ(StringFromTable(45000), "Flat curve");
   EXPECT_STREQ(StringFromTable(45019), "Unnecessary inflection. ");
-  EXPECT_EQ(StringFromTable(45028), nullptr);
+  EXPECT_STREQ(StringFromTable(45028), "");
   FA_BASE base;
   GLYPH g;
   EXPECT_EQ(base.CanBeFixed(), 1);

@@ -1,0 +1,125 @@
+// The program's module: its string table (program_texts.cpp), its cursors
+// and the button lists of its toolbars. Each list is sorted by id.
+#include "platform/program_resources.h"
+
+namespace res {
+
+namespace {
+
+// Cursors: '.' leaves the screen, '#' black, 'W' white, 'i' inverts.
+// clang-format off
+// A vertical double arrow: moving a horizontal guide.
+const char* const kVerticalDoubleArrow[32] = {
+    "..............###...............",
+    ".............##W##..............",
+    "............##WWW##.............",
+    "...........##WWWWW##............",
+    "..........##WWWWWWW##...........",
+    ".........##WWWWWWWWW##..........",
+    "........##WWWWWWWWWWW##.........",
+    "........#WWWWWWWWWWWWW#.........",
+    "........######WWW######.........",
+    ".............#WWW#..............",
+    ".............#WWW#..............",
+    ".............#WWW#..............",
+    ".............#WWW#..............",
+    ".............#WWW#..............",
+    "........######WWW######.........",
+    "........#WWWWWWWWWWWWW#.........",
+    "........##WWWWWWWWWWW##.........",
+    ".........##WWWWWWWWW##..........",
+    "..........##WWWWWWW##...........",
+    "...........##WWWWW##............",
+    "............##WWW##.............",
+    ".............##W##..............",
+    "..............###...............",
+    "................................",
+    "................................",
+    "................................",
+    "................................",
+    "................................",
+    "................................",
+    "................................",
+    "................................",
+    "................................",
+};
+// A magnifier with a plus: zooming in; the hot spot is the lens's centre.
+const char* const kMagnifierPlus[32] = {
+    "................................",
+    "................................",
+    ".........###....................",
+    "......#########.................",
+    ".....####WWW####................",
+    "....###WWWWWWW###...............",
+    "...###WWWWWWWWW###..............",
+    "...##WWWWW#WWWWW##..............",
+    "...##WWWWW#WWWWW##..............",
+    "..##WWWWWW#WWWWWW##.............",
+    "..##WWW#######WWW##.............",
+    "..##WWWWWW#WWWWWW##.............",
+    "...##WWWWW#WWWWW##..............",
+    "...##WWWWW#WWWWW##..............",
+    "...###WWWWWWWWW###..............",
+    "....###WWWWWWW###...............",
+    ".....####WWW######..............",
+    "......#########.###.............",
+    ".........###.....###............",
+    "..................###...........",
+    "...................###..........",
+    "....................###.........",
+    ".....................###........",
+    "......................###.......",
+    ".......................###......",
+    "........................###.....",
+    ".........................#......",
+    "................................",
+    "................................",
+    "................................",
+    "................................",
+    "................................",
+};
+// clang-format on
+
+constexpr CURSOR_RESOURCE kCursors[] = {
+    {229, kVerticalDoubleArrow, 15, 11},
+    {1202, kMagnifierPlus, 10, 10},
+};
+
+// Toolbar button lists: version 1, images of 16 x 15 pixels, then the count
+// and the command ids (0 is a separator).
+// clang-format off
+constexpr uint16_t kStandardBar[] = {1, 16, 15, 10,
+    57600, 57601, 57603, 33003, 0, 57635, 57634, 57637, 0, 57607};
+constexpr uint16_t kToolsBar[] = {1, 16, 15, 20,
+    32847, 33291, 32903, 32850, 0, 32863, 32864, 0, 32830, 32918, 32987, 32994, 0,
+    33046, 33048, 32817, 32818, 0, 32822, 32831};
+constexpr uint16_t kMacroBar[] = {1, 16, 15, 13,
+    33235, 33357, 0, 437, 34189, 33359, 33190, 33191, 0, 33192, 0, 33193, 34206};
+constexpr uint16_t kKerningPanelBar[] = {1, 16, 15, 4,
+    33486, 0, 33204, 33363};
+constexpr uint16_t kPanelsBar[] = {1, 16, 15, 13,
+    32990, 32991, 0, 33242, 33221, 33202, 33263, 33272, 32946, 33376, 0, 32955, 32945};
+constexpr uint16_t kButtonImageEditorBar[] = {1, 16, 15, 10,
+    16902, 16901, 16903, 16904, 16905, 16906, 0, 16907, 16908, 16909};
+// clang-format on
+
+constexpr TOOLBAR_RESOURCE kToolbars[] = {
+    {128, kStandardBar},     {190, kToolsBar},  {315, kMacroBar},
+    {369, kKerningPanelBar}, {429, kPanelsBar}, {16138, kButtonImageEditorBar},
+};
+
+}  // namespace
+
+const MODULE_RESOURCES& ProgramResources() {
+  static const MODULE_RESOURCES program = [] {
+    MODULE_RESOURCES r;
+    r.name = "program";
+    r.texts = ProgramTexts();
+    r.cursors = kCursors;
+    r.toolbars = kToolbars;
+    return r;
+  }();
+  return program;
+}
+
+}  // namespace res

@@ -1,0 +1,13 @@
+// The program's own resource tables, one source file per kind of data; the
+// program's module (resources.h) is made of them.
+#pragma once
+
+#include <span>
+
+#include "platform/resources.h"
+
+namespace res {
+
+std::span<const TEXT_ENTRY> ProgramTexts();
+
+}  // namespace res
