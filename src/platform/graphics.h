@@ -311,7 +311,7 @@ const Font& SystemFont(SystemFontKind kind);
 
 // An area of pixels made of rectangles in bands of rows. A polygon's region
 // holds the pixels whose centres lie inside the polygon under the fill rule,
-// which are exactly the pixels Polygon fills. Rows beyond +-2^20 are left out
+// which are exactly the pixels Polygon fills. Rows beyond +-2^16 are left out
 // of polygon regions, so hostile coordinates cost bounded work.
 enum class RegionOp { kAnd, kOr, kXor, kDiff };
 class Region {

@@ -15,9 +15,9 @@ namespace {
 using Wide = __int128;
 using Spans = std::vector<std::pair<int64_t, int64_t>>;
 
-// Polygon regions keep to these rows: far beyond any screen, near enough that
-// a polygon with hostile coordinates costs bounded work.
-constexpr int64_t kRowLimit = int64_t(1) << 20;
+// Polygon regions keep to these rows: beyond any screen, near enough that a
+// polygon with hostile coordinates costs bounded time and memory.
+constexpr int64_t kRowLimit = int64_t(1) << 16;
 
 int64_t CeilDiv(Wide n, Wide d) {  // d > 0
   Wide q = n / d;
@@ -115,6 +115,7 @@ Region Region::FromBands(std::vector<Band> bands) {
 Region Region::FromRect(const Rect& r) {
   const int64_t left = std::min(r.left, r.right), right = std::max(r.left, r.right);
   const int64_t top = std::min(r.top, r.bottom), bottom = std::max(r.top, r.bottom);
+  if (left == right || top == bottom) return Region();
   std::vector<Band> bands(1);
   bands[0] = Band{top, bottom, {{left, right}}};
   return FromBands(std::move(bands));
@@ -157,6 +158,7 @@ Region Region::FromPolyPolygon(const Point* points, const int* counts, int polyg
   std::vector<Band> bands;
   std::vector<const Edge*> active;
   std::vector<std::pair<int64_t, int>> crossings;
+  Spans spans;
   size_t next = 0;
   while (next < edges.size() && edges[next].yBottom <= yStart)
     ++next;
@@ -175,7 +177,7 @@ Region Region::FromPolyPolygon(const Point* points, const int* counts, int polyg
       crossings.push_back({CeilDiv(numerator, Wide(2) * h), e->direction});
     }
     std::sort(crossings.begin(), crossings.end());
-    Spans spans;
+    spans.clear();
     int winding = 0;
     int parity = 0;
     for (size_t i = 0; i + 1 < crossings.size(); ++i) {
@@ -189,7 +191,7 @@ Region Region::FromPolyPolygon(const Point* points, const int* counts, int polyg
       ++bands.back().bottom;
       continue;
     }
-    bands.push_back(Band{y, y + 1, std::move(spans)});
+    bands.push_back(Band{y, y + 1, spans});
   }
   return FromBands(std::move(bands));
 }

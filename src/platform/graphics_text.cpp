@@ -62,6 +62,12 @@ QString FamilyFor(const std::string& face) {
   }
   for (const QString& family : QFontDatabase::families()) {
     if (family.compare(requested, Qt::CaseInsensitive) == 0) return family;
+    // A family installed from more than one foundry is listed once per
+    // foundry as "Family [foundry]"; the plain name still asks for it.
+    const qsizetype bracket = family.lastIndexOf(QLatin1String(" ["));
+    if (bracket > 0 && family.endsWith(QLatin1Char(']')) &&
+        family.left(bracket).compare(requested, Qt::CaseInsensitive) == 0)
+      return family.left(bracket);
   }
   return QString::fromLatin1(kDefaultFamily);
 }
