@@ -53,9 +53,14 @@ bool FloodFill(DrawContext& dc, int32_t x, int32_t y, Color color, FloodMode mod
   const int64_t width = clip.Width();
   const int64_t height = clip.Height();
   const Color match = NativeColor(color, bitmap->bitsPerPixel());
+  // Pixels are read through the context, so that whatever it clips away is
+  // neither filled nor passed through.
   auto fills = [&](int64_t px, int64_t py) {
-    const bool same = bitmap->GetPixel(int32_t(px), int32_t(py)) == match;
-    return mode == FloodMode::kSurface ? same : !same;
+    const int64_t lx = px - origin.x, ly = py - origin.y;
+    if (lx < INT32_MIN || lx > INT32_MAX || ly < INT32_MIN || ly > INT32_MAX) return false;
+    const Color c = dc.GetPixel(int32_t(lx), int32_t(ly));
+    if (c == kInvalidColor) return false;
+    return (c == match) == (mode == FloodMode::kSurface);
   };
   const int64_t startX = int64_t(x) + origin.x;
   const int64_t startY = int64_t(y) + origin.y;

@@ -41,7 +41,7 @@ double Length(Vec a) {
   return std::hypot(a.x, a.y);
 }
 
-// One piece of a contour: a line to end, or a quadratic through control.
+// One segment of a contour: a line to end, or a quadratic through control.
 struct Segment {
   bool quadratic = false;
   Vec control;

@@ -255,11 +255,11 @@ PlacedText Place(TextMask mask, int32_t cellWidth, int32_t cellHeight, int quart
   return placed;
 }
 
-// Splits a line at blanks so that each piece fits the width where it can; a
+// Splits a line at blanks so that each line fits the width where it can; a
 // word wider than the width keeps a line of its own. Blanks where a line
-// breaks are dropped; blanks at the very end stay on the last piece.
+// breaks are dropped; blanks at the very end stay on the last line.
 QStringList WrapLine(const QFontMetrics& metrics, const QString& line, int64_t width) {
-  QStringList pieces;
+  QStringList wrapped;
   QString current;
   bool started = false;
   const qsizetype n = line.size();
@@ -278,12 +278,12 @@ QStringList WrapLine(const QFontMetrics& metrics, const QString& line, int64_t w
       current = candidate;
       started = true;
     } else {
-      pieces.push_back(current);
+      wrapped.push_back(current);
       current = word;
     }
   }
-  pieces.push_back(current);
-  return pieces;
+  wrapped.push_back(current);
+  return wrapped;
 }
 
 // The line cut at its end for "..." when it is wider than the width; the
