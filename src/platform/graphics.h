@@ -459,8 +459,10 @@ struct GlyphOutline {
   std::vector<uint8_t> Records() const;
 };
 // The outline of character code (a Unicode value) in the font as mapped for
-// text, at the font's pixel size; a character without ink (a space) gives no
-// contours and its metrics. False when the font cannot be loaded.
+// text, at the font's pixel size, unhinted; a character without ink (a space)
+// gives no contours and its metrics, one the font lacks gives the font's
+// missing-glyph shape. False for a code beyond Unicode or a surrogate, or when
+// the font cannot be loaded.
 bool GetGlyphOutline(const Font& font, uint32_t code, GlyphOutline* outline);
 
 }  // namespace gfx
