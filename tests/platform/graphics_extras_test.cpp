@@ -239,6 +239,22 @@ TEST(GraphicsSystemFonts, InterfaceFontsMapToAnInstalledFace) {
             gfx::SystemFont(gfx::SystemFontKind::kMenu).weight());
 }
 
+// A family installed from two foundries is listed under foundry-qualified
+// names only; its plain name must still reach it, not the default face.
+TEST(GraphicsSystemFonts, FamiliesFromSeveralFoundriesAreFoundByTheirName) {
+  auto picture = [](const char* face) {
+    const gfx::Font font(face, -20);
+    Target t(120, 30);
+    t.dc.SelectFont(&font);
+    t.dc.TextOut(1, 1, "Rag 1972");
+    return t.Bytes();
+  };
+  const std::vector<uint8_t> fallback = picture("DejaVu Sans");
+  EXPECT_EQ(picture("No Such Face"), fallback);
+  EXPECT_NE(picture("Nimbus Sans"), fallback);
+  EXPECT_NE(picture("Nimbus Roman"), picture("Nimbus Sans"));
+}
+
 // ---------------------------------------------------------------------------
 // Regions.
 
