@@ -30,6 +30,10 @@ PACKAGES=(
   # The CFF reader is compared with FreeType on these OpenType fonts, and reads
   # real numbers under a German locale built from the locales package.
   fonts-freefont-otf locales
+  # Tests that need a display run on a virtual X server (xvfb-run needs xauth);
+  # xclip is the other program on the X clipboard, and imagemagick's import and
+  # compare check what the server shows.
+  xvfb xauth xclip imagemagick
 )
 
 install_packages() {

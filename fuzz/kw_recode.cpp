@@ -54,16 +54,19 @@ std::string Encrypt(const std::string& plain) {
 
 struct Pieces {
   uint8_t settings = 0;
+  uint8_t euro_keys = 0;  // the keys the Euro addition reads: angle and StdVW
   std::vector<std::string> subrs;
   std::vector<std::string> glyphs;
 };
 
-// byte 0: settings; byte 1: subroutine count (low 4 bits); then pieces, each
+// byte 0: settings; byte 1: subroutine count (low 4 bits) and the Euro's
+// keys (bits 4-5 the italic angle, bits 6-7 the StdVW); then pieces, each
 // a length byte and that many bytes (cut at the end of the input).
 Pieces Split(const uint8_t* data, size_t size) {
   Pieces p;
   p.settings = data[0];
   const int subr_count = size > 1 ? data[1] & 15 : 0;
+  p.euro_keys = size > 1 ? uint8_t(data[1] >> 4) : 0;
   size_t at = 2;
   std::vector<std::string> all;
   while (at < size && all.size() < size_t(subr_count + kNameCount)) {
@@ -87,13 +90,23 @@ std::string Program(const Pieces& p, int len_iv) {
       "/FontName /Fuzz-Regular def\n/PaintType 0 def\n/FontType 1 def\n"
       "/FontMatrix [0.001 0 0 0.001 0 0] readonly def\n"
       "/Encoding StandardEncoding def\n"
-      "/FontBBox {0 -10 500 700} readonly def\n"
+      "/FontBBox {0 -10 500 700} readonly def\n";
+  // Angles and stem widths the Euro must survive: upright, italic, nearly
+  // lying down and absurd; no StdVW, zero, negative and huge.
+  static const char* const kAngles[] = {nullptr, "-12", "89.9", "1e6"};
+  static const char* const kStdVW[] = {nullptr, "[0]", "[-50]", "[1e40]"};
+  if (const char* angle = kAngles[p.euro_keys & 3])
+    text += std::string("/FontInfo 2 dict dup begin\n/ItalicAngle ") + angle +
+            " def\nend readonly def\n";
+  text +=
       "currentdict end\n"
       "dup /Private 8 dict dup begin\n"
       "/RD{string currentfile exch readstring pop}executeonly def\n"
       "/ND{noaccess def}executeonly def\n"
       "/NP{noaccess put}executeonly def\n"
       "/BlueValues [-15 0 500 515] def\n";
+  if (const char* std_vw = kStdVW[(p.euro_keys >> 2) & 3])
+    text += std::string("/StdVW ") + std_vw + " def\n";
   text += "/lenIV " + std::to_string(len_iv) + " def\n";
   text += "/Subrs " + std::to_string(p.subrs.size()) + " array\n";
   auto bytes = [&](const std::string& piece) { return len_iv >= 0 ? Encrypt(piece) : piece; };

@@ -46,9 +46,10 @@ inline constexpr uint32_t kKwAddEuro = 0x100;
 inline constexpr uint32_t kKwExpandSeac =
     0x200;  // components by Standard code, composites expanded
 
-// State flags, set afresh for each font.
-inline constexpr uint32_t kKwSourceShown = 0x1;  // the "--- source" line went before a message
-inline constexpr uint32_t kKwEuroAdded = 0x2;    // passed to the begin-output callback
+// State flags, set afresh for each font. Bit 0 stands for a glyph subset,
+// which this compiler is never given.
+inline constexpr uint32_t kKwSourceShown = 0x2;  // the "--- source" line went before a message
+inline constexpr uint32_t kKwEuroAdded = 0x4;    // passed to the begin-output callback
 
 // Escaped DICT operators are written 12 followed by the low byte.
 constexpr int KwEscape(int op) {

@@ -386,23 +386,31 @@ bool MaybeAddEuro(KW_CONTEXT* kw, KW_FONT* font) {
       outline.vstem_count > KW_EURO_OUTLINE::kMaxStems) {
     Failed(kw);
   }
+  for (int i = 0; i < outline.op_count; ++i) {
+    const uint8_t kind = outline.ops[i].kind;
+    if (kind != kEuroMove && kind != kEuroLine && kind != kEuroCurve) Failed(kw);
+  }
+
+  // A font whose zero cannot carry the drawing (a zero so tall, or a slant
+  // so steep, that the placed points leave the charstring numbers, or a
+  // zero so thin that the strokes round away) gets no Euro, as when a
+  // condition fails: the font itself compiles as it would without the option.
   PlacedOp placed[KW_EURO_OUTLINE::kMaxOps];
   for (int i = 0; i < outline.op_count; ++i) {
     const KW_EURO_OP& op = outline.ops[i];
-    if (op.kind != kEuroMove && op.kind != kEuroLine && op.kind != kEuroCurve) Failed(kw);
     placed[i].kind = op.kind;
     for (int k = 0; k < (op.kind == kEuroCurve ? 3 : 1); ++k) {
       placed[i].y[k] = place.Y(op.p[k].y);
       placed[i].x[k] = place.X(op.p[k].x, placed[i].y[k]);
-      if (!Drawable(placed[i].x[k]) || !Drawable(placed[i].y[k])) Failed(kw);
+      if (!Drawable(placed[i].x[k]) || !Drawable(placed[i].y[k])) return false;
     }
   }
   double hstems[KW_EURO_OUTLINE::kMaxStems][2], vstems[KW_EURO_OUTLINE::kMaxStems][2];
   for (int i = 0; i < outline.hstem_count; ++i) {
     hstems[i][0] = place.Y(outline.hstems[i].low);
     hstems[i][1] = place.Y(outline.hstems[i].high);
-    if (!Drawable(hstems[i][0]) || !Drawable(hstems[i][1]) || hstems[i][1] < hstems[i][0])
-      Failed(kw);
+    if (!Drawable(hstems[i][0]) || !Drawable(hstems[i][1]) || !(hstems[i][1] > hstems[i][0]))
+      return false;
   }
   // Slanted, the ring's left stroke is no longer vertical.
   const int vstem_count = angle == 0 ? outline.vstem_count : 0;
@@ -410,10 +418,10 @@ bool MaybeAddEuro(KW_CONTEXT* kw, KW_FONT* font) {
     vstems[i][0] = Round(outline.vstems[i].low + place.h_offset);
     vstems[i][1] = Round(outline.vstems[i].high + place.h_offset);
     if (!Drawable(vstems[i][0]) || !Drawable(vstems[i][1]) || vstems[i][1] < vstems[i][0])
-      Failed(kw);
+      return false;
   }
   const double advance = outline.advance;
-  if (!std::isfinite(advance) || advance < 0 || advance > 32767) Failed(kw);
+  if (!std::isfinite(advance) || advance < 0 || advance > 32767) return false;
 
   const uint16_t sid = GlyphNameAdd(kw, "Euro", 4);
   if (sid == 0xFFFF) Failed(kw);

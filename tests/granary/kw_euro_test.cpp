@@ -830,15 +830,67 @@ TEST(KwEuro, StemWeightRule) {
 // keep their differences charstring numbers:
 // the compile ends, as for any drawing that cannot be recorded, and leaves
 // nothing behind.
-TEST(KwEuro, DrawingThatCannotBeRecordedFails) {
+// A font whose zero cannot carry the drawing compiles as it would without
+// the option, with no Euro: a slant so steep or a zero so tall that the
+// placed points leave the charstring numbers, or a zero so thin that the
+// strokes round away (the font would claim a Euro that draws nothing).
+TEST(KwEuro, ZeroThatCannotCarryTheDrawingAddsNoEuro) {
   if (!HaveCommand("t1asm")) GTEST_SKIP() << "t1asm missing";
-  const kwtest::FixtureText fixture =
-      ZeroFixture("0", ZeroGlyph("zero",
-                                 "\t0 500 hsbw\n\t0 -16000 rmoveto\n\t500 0 rlineto\n"
-                                 "\t0 16000 rlineto\n\t0 16500 rlineto\n\tclosepath\n\tendchar\n"));
-  const Result result = Compile(fixture.Program());
-  EXPECT_EQ(result.code, kwtest::kFatalCode);
-  EXPECT_EQ(result.error, "euro addition failed");
+  const std::string square =
+      "\t0 0 rmoveto\n\t0 500 rlineto\n\t500 0 rlineto\n\t0 -500 rlineto\n\tclosepath\n";
+  const struct {
+    const char* name;
+    std::string angle;
+    std::string zero;
+  } cases[] = {
+      {"ItalicAngle 90", "90", ZeroGlyph("zero", "\t0 500 hsbw\n" + square + "\tendchar\n")},
+      {"a zero 20000 units tall", "0",
+       ZeroGlyph("zero",
+                 "\t0 500 hsbw\n\t0 0 rmoveto\n\t0 20000 rlineto\n\t500 0 rlineto\n"
+                 "\t0 -20000 rlineto\n\tclosepath\n\tendchar\n")},
+      {"a zero reaching to -16000 and 16500", "0",
+       ZeroGlyph("zero",
+                 "\t0 500 hsbw\n\t0 -16000 rmoveto\n\t500 0 rlineto\n"
+                 "\t0 16000 rlineto\n\t0 16500 rlineto\n\tclosepath\n\tendchar\n")},
+      {"a zero two fifths of a unit high", "0",
+       ZeroGlyph("zero",
+                 "\t0 500 hsbw\n\t0 0 rmoveto\n\t500 0 rlineto\n"
+                 "\t0 2 5 div rlineto\n\t-500 0 rlineto\n\tclosepath\n\tendchar\n")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const kwtest::FixtureText fixture = ZeroFixture(c.angle, c.zero);
+    const Result plain = Compile(fixture.Program(), 0);
+    ASSERT_EQ(plain.code, 0) << plain.error;
+    const Result with = Compile(fixture.Program());
+    ASSERT_EQ(with.code, 0) << with.error;
+    EXPECT_EQ(with.told_flag, 0);
+    EXPECT_EQ(with.cff, plain.cff);
+  }
+}
+
+// A StdVW of any value reaches the drawing through the fallback and still
+// gives a Euro that FreeType draws; the flag told to begin-output is state
+// bit 2.
+TEST(KwEuro, HostileStdVWStillDrawsAEuro) {
+  if (!HaveCommand("t1asm")) GTEST_SKIP() << "t1asm missing";
+  const std::string square =
+      "\t0 0 rmoveto\n\t0 500 rlineto\n\t500 0 rlineto\n\t0 -500 rlineto\n\tclosepath\n";
+  FtLibrary library;
+  for (const char* std_vw : {"[0]", "[-50]", "[100000]", "[1e40]", "[0.0001]", "[]"}) {
+    SCOPED_TRACE(std_vw);
+    kwtest::FixtureText fixture =
+        ZeroFixture("0", ZeroGlyph("zero", "\t0 500 hsbw\n" + square + "\tendchar\n"));
+    fixture.private_keys =
+        Replaced(fixture.private_keys, "/StdVW [80] def", "/StdVW " + std::string(std_vw) + " def");
+    const Result r = Compile(fixture.Program());
+    ASSERT_EQ(r.code, 0) << r.error;
+    EXPECT_EQ(r.told_flag, 4);
+    FtFace face;
+    ASSERT_EQ(
+        FT_New_Memory_Face(library.library, r.cff.data(), FT_Long(r.cff.size()), 0, &face.face), 0);
+    EXPECT_GT(InkPixels(face.face, "Euro"), 100);
+  }
 }
 
 // --- Renders to look at -------------------------------------------------------
