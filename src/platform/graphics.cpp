@@ -640,8 +640,9 @@ std::unique_ptr<Brush> Brush::Null() {
   return std::unique_ptr<Brush>(new Brush());
 }
 
-Font::Font(const std::string& face, int32_t height, int32_t weight, bool italic)
-    : face_(face), height_(height), weight_(weight), italic_(italic) {}
+Font::Font(const std::string& face, int32_t height, int32_t weight, bool italic,
+           int32_t escapement)
+    : face_(face), height_(height), weight_(weight), italic_(italic), escapement_(escapement) {}
 
 std::unique_ptr<Bitmap> Bitmap::Create(int32_t width, int32_t height, int bitsPerPixel) {
   if (width <= 0 || height <= 0 || (bitsPerPixel != 1 && bitsPerPixel != 32)) return nullptr;

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace gfx {
@@ -146,20 +147,26 @@ class Bitmap {
 
 // A font by face name and height in pixels: a positive height is the cell
 // height, a negative one the character height. Requested faces are mapped to
-// installed ones.
+// installed ones. The escapement turns the text line in tenths of a degree,
+// counter-clockwise: 900 runs upwards, 2700 downwards. Text is turned by the
+// nearest quarter turn, about the top-left corner of its first cell, so that
+// each pixel stays exact.
 class Font {
  public:
-  Font(const std::string& face, int32_t height, int32_t weight = 400, bool italic = false);
+  Font(const std::string& face, int32_t height, int32_t weight = 400, bool italic = false,
+       int32_t escapement = 0);
   const std::string& face() const { return face_; }
   int32_t height() const { return height_; }
   int32_t weight() const { return weight_; }
   bool italic() const { return italic_; }
+  int32_t escapement() const { return escapement_; }
 
  private:
   std::string face_;
   int32_t height_;
   int32_t weight_;
   bool italic_;
+  int32_t escapement_;
 };
 
 // Text layout flags of DrawText.
@@ -169,8 +176,11 @@ constexpr uint32_t kCenter = 0x1;
 constexpr uint32_t kRight = 0x2;
 constexpr uint32_t kVCenter = 0x4;
 constexpr uint32_t kBottom = 0x8;
+constexpr uint32_t kWordBreak = 0x10;
 constexpr uint32_t kSingleLine = 0x20;
 constexpr uint32_t kNoClip = 0x100;
+constexpr uint32_t kCalcRect = 0x400;  // measure only: nothing is drawn
+constexpr uint32_t kEndEllipsis = 0x8000;
 }  // namespace text
 
 // A drawing context over one selected bitmap. It starts with a 1 x 1
@@ -256,7 +266,14 @@ class DrawContext {
                   int32_t sy, int32_t sw, int32_t sh, uint32_t rop);
 
   bool TextOut(int32_t x, int32_t y, const std::string& text);
+  // Lines break at line feeds unless single line; with word break also
+  // between words where a line would pass the rectangle's width (a word wider
+  // than that keeps a line of its own). With end ellipsis a line wider than the
+  // rectangle loses characters at its end for "...". Measure only draws nothing
+  // and, through the pointer form, sets the rectangle's right and bottom to the
+  // extent of the lines. Returns the height of the text.
   int32_t DrawText(const std::string& text, Rect r, uint32_t flags);
+  int32_t DrawText(const std::string& text, Rect* r, uint32_t flags);
   Size GetTextExtent(const std::string& text) const;
 
  private:
@@ -283,5 +300,169 @@ bool SavePng(const uint8_t* pixels, int32_t width, int32_t height, const std::st
 // Makes sure the process has what text drawing needs (a headless GUI
 // application object when none exists). Safe to call more than once.
 void EnsureGraphics();
+
+// ---------------------------------------------------------------------------
+// Drawing for windows and controls, built on the context above so that its
+// clipping and mix modes hold for it.
+
+// The system's user-interface fonts.
+enum class SystemFontKind { kMenu, kSmallCaption };
+const Font& SystemFont(SystemFontKind kind);
+
+// An area of pixels made of rectangles in bands of rows. A polygon's region
+// holds the pixels whose centres lie inside the polygon under the fill rule,
+// which are exactly the pixels Polygon fills. Rows beyond +-2^16 are left out
+// of polygon regions, so hostile coordinates cost bounded work.
+enum class RegionOp { kAnd, kOr, kXor, kDiff };
+class Region {
+ public:
+  Region() = default;
+  static Region FromRect(const Rect& r);
+  static Region FromPolygon(const Point* points, int count, FillRule rule);
+  static Region FromPolyPolygon(const Point* points, const int* counts, int polygons,
+                                FillRule rule);
+  static Region Combine(const Region& a, const Region& b, RegionOp op);
+
+  bool IsEmpty() const { return bands_.empty(); }
+  bool Contains(int32_t x, int32_t y) const;
+  Rect Bounds() const;
+  // Rows top to bottom, each band's rectangles left to right.
+  std::vector<Rect> Rects() const;
+  void Offset(int32_t dx, int32_t dy);
+  bool operator==(const Region& other) const;
+
+ private:
+  struct Band {
+    int64_t top = 0;
+    int64_t bottom = 0;
+    std::vector<std::pair<int64_t, int64_t>> spans;  // [left, right), sorted, apart
+  };
+  static Region FromBands(std::vector<Band> bands);
+  std::vector<Band> bands_;
+};
+
+// FillRegion copies the brush as FillRect does; FrameRegion paints, through
+// the mix mode, the pixels of the region that lie within width columns or
+// height rows of its outside.
+bool FillRegion(DrawContext& dc, const Region& region, const Brush* brush);
+bool FrameRegion(DrawContext& dc, const Region& region, const Brush* brush, int32_t width,
+                 int32_t height);
+
+// Flood fill with the context's brush from the pixel (x, y): to a border
+// fills the connected pixels that are not the colour; of a surface fills the
+// connected pixels that are the colour (4-connected, within the clip). False
+// when the start pixel is outside the clip or would not be filled.
+enum class FloodMode { kBorder, kSurface };
+bool FloodFill(DrawContext& dc, int32_t x, int32_t y, Color color, FloodMode mode);
+
+// An icon: a small (16 x 16) and a large (32 x 32) image, either may be
+// missing. Each image is a 32-bit colour bitmap and a 1-bit mask of its size;
+// where the mask is 1 the screen is kept (and XORed with the colour), where it
+// is 0 the colour replaces it.
+struct IconImage {
+  std::unique_ptr<Bitmap> color;
+  std::unique_ptr<Bitmap> mask;
+};
+class Icon {
+ public:
+  static constexpr int32_t kSmallSize = 16;
+  static constexpr int32_t kLargeSize = 32;
+  // Null unless at least one image is given and every given image has its
+  // size with a 32-bit colour bitmap and a 1-bit mask.
+  static std::unique_ptr<Icon> Create(IconImage small, IconImage large);
+  const IconImage* small() const { return small_.color ? &small_ : nullptr; }
+  const IconImage* large() const { return large_.color ? &large_ : nullptr; }
+  // The image of the size asked for, else the other one.
+  const IconImage& ImageFor(int32_t size) const;
+
+ private:
+  Icon() = default;
+  IconImage small_;
+  IconImage large_;
+};
+// Draws the icon at (x, y) at width x height (0 x 0: the large size), from the
+// image of that size or the other one stretched.
+bool DrawIcon(DrawContext& dc, int32_t x, int32_t y, const Icon& icon, int32_t width = 0,
+              int32_t height = 0);
+
+// The disabled look of a bitmap: every pixel that is not the background
+// colour becomes ink, drawn in the highlight colour one pixel right and down
+// and in the shadow colour on top at (x, y); the rest of the target stays.
+bool DrawDisabledBitmap(DrawContext& dc, int32_t x, int32_t y, const Bitmap& bitmap,
+                        Color highlight, Color shadow, Color background = 0xFFFFFF);
+// The same drawn into a new 32-bit bitmap of the source's size filled with
+// the face colour.
+std::unique_ptr<Bitmap> MakeDisabledBitmap(const Bitmap& bitmap, Color face, Color highlight,
+                                           Color shadow, Color background = 0xFFFFFF);
+
+// The screen as drawing code sees it: 24 bits per pixel in one plane, no
+// palette, 96 pixels per inch.
+struct DisplayCaps {
+  int32_t bitsPerPixel = 24;
+  int32_t planes = 1;
+  int32_t colors = -1;  // more than a palette can hold
+  bool usesPalette = false;
+  int32_t paletteSize = 0;
+  int32_t pixelsPerInchX = 96;
+  int32_t pixelsPerInchY = 96;
+};
+DisplayCaps ScreenCaps();
+// A logical palette; on a screen without one it only answers questions.
+class Palette {
+ public:
+  explicit Palette(std::vector<Color> entries);
+  size_t size() const { return entries_.size(); }
+  Color entry(size_t index) const { return index < entries_.size() ? entries_[index] : 0; }
+  // The first entry nearest in red, green and blue (squared distance); 0 for an
+  // empty palette.
+  size_t NearestIndex(Color color) const;
+
+ private:
+  std::vector<Color> entries_;
+};
+// Copies entries of the system palette; a screen without one has none, so the
+// answer is 0 and nothing is written.
+int32_t SystemPaletteEntries(int32_t start, int32_t count, Color* entries);
+
+// A character's outline from an installed font, as straight lines and
+// quadratic splines in 16.16 fixed point pixels, y upwards from the baseline
+// origin (the record form screen-font outlines are read in).
+struct FixedPoint {
+  int32_t x = 0;  // 16.16
+  int32_t y = 0;
+};
+struct OutlineCurve {
+  // In a spline every point but the last is an off-curve control; between two
+  // controls the on-curve point is their midpoint.
+  enum class Kind : uint16_t { kLine = 1, kQSpline = 2 };
+  Kind kind = Kind::kLine;
+  std::vector<FixedPoint> points;
+};
+struct OutlineContour {
+  FixedPoint start;  // on-curve; the contour closes back to it
+  std::vector<OutlineCurve> curves;
+};
+struct GlyphMetrics {
+  int32_t blackBoxX = 0;  // ink box in whole pixels
+  int32_t blackBoxY = 0;
+  Point origin;  // ink box's top-left from the origin, y upwards
+  int32_t cellIncX = 0;  // advance in whole pixels
+  int32_t cellIncY = 0;
+};
+struct GlyphOutline {
+  GlyphMetrics metrics;
+  std::vector<OutlineContour> contours;
+  // The byte form: per contour a 16-byte header (its byte count with the
+  // curves, type 24, start x, start y), then per curve its kind and point
+  // count (16 bits each) and the points (x, y, 32 bits each); little-endian.
+  size_t RecordBytes() const;
+  std::vector<uint8_t> Records() const;
+};
+// The outline of character code (a Unicode value) in the font as mapped for
+// text, at the font's pixel size, unhinted; a character without ink (a space)
+// gives no contours and its metrics, one the font lacks gives the font's
+// missing-glyph shape. False for a code beyond Unicode or a surrogate, or when
+// the font cannot be loaded.
+bool GetGlyphOutline(const Font& font, uint32_t code, GlyphOutline* outline);
 
 }  // namespace gfx

@@ -20,13 +20,16 @@
 #include <QtGui/QPainter>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <map>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "platform/graphics.h"
+#include "platform/graphics_faces.h"
 
 namespace gfx {
 namespace {
@@ -59,6 +62,12 @@ QString FamilyFor(const std::string& face) {
   }
   for (const QString& family : QFontDatabase::families()) {
     if (family.compare(requested, Qt::CaseInsensitive) == 0) return family;
+    // A family installed from more than one foundry is listed once per
+    // foundry as "Family [foundry]"; the plain name still asks for it.
+    const qsizetype bracket = family.lastIndexOf(QLatin1String(" ["));
+    if (bracket > 0 && family.endsWith(QLatin1Char(']')) &&
+        family.left(bracket).compare(requested, Qt::CaseInsensitive) == 0)
+      return family.left(bracket);
   }
   return QString::fromLatin1(kDefaultFamily);
 }
@@ -74,13 +83,6 @@ QFont MakeQFont(const QString& family, int pixelSize, int32_t weight, bool itali
   font.setKerning(false);
   return font;
 }
-
-struct TextFace {
-  QFont font;
-  int ascent = 0;
-  int descent = 0;
-  int cellHeight() const { return ascent + descent; }
-};
 
 TextFace MakeFace(const Font& request) {
   const QString family = FamilyFor(request.face());
@@ -111,8 +113,10 @@ TextFace MakeFace(const Font& request) {
   return face;
 }
 
-// Resolved faces by request; held for the life of the process so that Qt's
-// font objects never outlive the application object at exit.
+}  // namespace
+
+// Held for the life of the process so that Qt's font objects never outlive
+// the application object at exit.
 const TextFace& FaceFor(const Font* font) {
   using Key = std::tuple<std::string, int32_t, int32_t, bool>;
   static auto* cache = new std::map<Key, TextFace>();
@@ -123,6 +127,8 @@ const TextFace& FaceFor(const Font* font) {
   if (found == cache->end()) found = cache->emplace(key, MakeFace(*font)).first;
   return found->second;
 }
+
+namespace {
 
 QString ToQString(const std::string& text) {
   return QString::fromUtf8(text.data(), qsizetype(text.size()));
@@ -164,6 +170,141 @@ TextMask RenderMask(const TextFace& face, const QString& text, int advance) {
   return mask;
 }
 
+// The turn of a font's escapement in quarter turns counter-clockwise: the
+// nearest multiple of 90 degrees.
+int QuarterTurns(const Font* font) {
+  if (font == nullptr) return 0;
+  const int64_t e = font->escapement();
+  const int64_t quarters = (e + (e >= 0 ? 450 : -450)) / 900;
+  return int(((quarters % 4) + 4) % 4);
+}
+
+// Where the pixel (u, v) of an unturned line, counted from its reference
+// point (the first cell's top-left corner), lands after the turn. Screen y
+// grows downwards, so a counter-clockwise quarter turn takes (u, v) to
+// (v, -u - 1).
+void TurnPixel(int quarter, int64_t u, int64_t v, int64_t* x, int64_t* y) {
+  switch (quarter) {
+    case 1:
+      *x = v;
+      *y = -u - 1;
+      return;
+    case 2:
+      *x = -u - 1;
+      *y = -v - 1;
+      return;
+    case 3:
+      *x = -v - 1;
+      *y = u;
+      return;
+    default:
+      *x = u;
+      *y = v;
+      return;
+  }
+}
+
+// A line's cell and ink after the turn: the cell's top-left from the
+// reference point and the mask's from the cell, as PaintText takes them.
+struct PlacedText {
+  int64_t cellX = 0;
+  int64_t cellY = 0;
+  int32_t cellWidth = 0;
+  int32_t cellHeight = 0;
+  TextMask mask;
+};
+
+PlacedText Place(TextMask mask, int32_t cellWidth, int32_t cellHeight, int quarter) {
+  PlacedText placed;
+  if (quarter == 0) {
+    placed.cellWidth = cellWidth;
+    placed.cellHeight = cellHeight;
+    placed.mask = std::move(mask);
+    return placed;
+  }
+  // The turned box of pixels [u0, u1) x [v0, v1): its two far corners' pixels.
+  auto turnBox = [quarter](int64_t u0, int64_t v0, int64_t u1, int64_t v1, int64_t* left,
+                           int64_t* top) {
+    int64_t ax, ay, bx, by;
+    TurnPixel(quarter, u0, v0, &ax, &ay);
+    TurnPixel(quarter, u1 - 1, v1 - 1, &bx, &by);
+    *left = std::min(ax, bx);
+    *top = std::min(ay, by);
+  };
+  const bool sideways = quarter != 2;
+  turnBox(0, 0, std::max(cellWidth, 1), std::max(cellHeight, 1), &placed.cellX, &placed.cellY);
+  placed.cellWidth = sideways ? cellHeight : cellWidth;
+  placed.cellHeight = sideways ? cellWidth : cellHeight;
+  int64_t maskX, maskY;
+  turnBox(mask.left, mask.top, int64_t(mask.left) + mask.width, int64_t(mask.top) + mask.height,
+          &maskX, &maskY);
+  TextMask& turned = placed.mask;
+  turned.width = sideways ? mask.height : mask.width;
+  turned.height = sideways ? mask.width : mask.height;
+  turned.left = int32_t(maskX - placed.cellX);
+  turned.top = int32_t(maskY - placed.cellY);
+  turned.ink.assign(mask.ink.size(), 0);
+  for (int32_t j = 0; j < mask.height; ++j) {
+    for (int32_t i = 0; i < mask.width; ++i) {
+      int64_t x, y;
+      TurnPixel(quarter, int64_t(mask.left) + i, int64_t(mask.top) + j, &x, &y);
+      turned.ink[size_t(y - maskY) * size_t(turned.width) + size_t(x - maskX)] =
+          mask.ink[size_t(j) * size_t(mask.width) + size_t(i)];
+    }
+  }
+  return placed;
+}
+
+// Splits a line at blanks so that each line fits the width where it can; a
+// word wider than the width keeps a line of its own. Blanks where a line
+// breaks are dropped; blanks at the very end stay on the last line.
+QStringList WrapLine(const QFontMetrics& metrics, const QString& line, int64_t width) {
+  QStringList wrapped;
+  QString current;
+  bool started = false;
+  const qsizetype n = line.size();
+  qsizetype i = 0;
+  while (i < n) {
+    const qsizetype blanksStart = i;
+    while (i < n && line[i] == QLatin1Char(' '))
+      ++i;
+    const QString blanks = line.mid(blanksStart, i - blanksStart);
+    const qsizetype wordStart = i;
+    while (i < n && line[i] != QLatin1Char(' '))
+      ++i;
+    const QString word = line.mid(wordStart, i - wordStart);
+    const QString candidate = current + blanks + word;
+    if (!started || word.isEmpty() || metrics.horizontalAdvance(candidate) <= width) {
+      current = candidate;
+      started = true;
+    } else {
+      wrapped.push_back(current);
+      current = word;
+    }
+  }
+  wrapped.push_back(current);
+  return wrapped;
+}
+
+// The line cut at its end for "..." when it is wider than the width; the
+// longest prefix that fits with the dots, found by halving (the advance grows
+// with the prefix), never splitting a surrogate pair.
+QString Ellipsize(const QFontMetrics& metrics, const QString& line, int64_t width) {
+  if (metrics.horizontalAdvance(line) <= width) return line;
+  const QString dots = QStringLiteral("...");
+  qsizetype low = 0;  // fits (or nothing)
+  qsizetype high = line.size();
+  while (high - low > 1) {
+    const qsizetype middle = low + (high - low) / 2;
+    if (metrics.horizontalAdvance(line.left(middle) + dots) <= width)
+      low = middle;
+    else
+      high = middle;
+  }
+  if (low > 0 && line[low - 1].isHighSurrogate()) --low;
+  return line.left(low) + dots;
+}
+
 }  // namespace
 
 void EnsureGraphics() {
@@ -191,27 +332,63 @@ bool DrawContext::TextOut(int32_t x, int32_t y, const std::string& text) {
   const TextFace& face = FaceFor(font());
   const QString line = ToQString(text);
   const int advance = QFontMetrics(face.font).horizontalAdvance(line);
-  const TextMask mask = RenderMask(face, line, advance);
-  PaintText(x, y, advance, face.cellHeight(), mask.ink.data(), mask.left, mask.top, mask.width,
-            mask.height, nullptr);
+  const PlacedText placed =
+      Place(RenderMask(face, line, advance), advance, face.cellHeight(), QuarterTurns(font()));
+  PaintText(x + placed.cellX, y + placed.cellY, placed.cellWidth, placed.cellHeight,
+            placed.mask.ink.data(), placed.mask.left, placed.mask.top, placed.mask.width,
+            placed.mask.height, nullptr);
   return true;
 }
 
 int32_t DrawContext::DrawText(const std::string& text, Rect r, uint32_t flags) {
-  if (text.empty()) return 0;
+  return DrawText(text, &r, flags);
+}
+
+int32_t DrawContext::DrawText(const std::string& text, Rect* rect, uint32_t flags) {
+  if (rect == nullptr) return 0;
+  const Rect r = *rect;
+  const bool measureOnly = (flags & text::kCalcRect) != 0;
+  if (text.empty()) {
+    if (measureOnly) {
+      rect->right = r.left;
+      rect->bottom = r.top;
+    }
+    return 0;
+  }
   EnsureGraphics();
   const TextFace& face = FaceFor(font());
   const QFontMetrics metrics(face.font);
   const int32_t lineHeight = face.cellHeight();
+  const int64_t width = int64_t(r.right) - r.left;
 
   QStringList lines;
   if (flags & text::kSingleLine) {
     lines.push_back(ToQString(text));
   } else {
-    lines = ToQString(text).split(QLatin1Char('\n'));
-    for (QString& line : lines) {
+    for (QString line : ToQString(text).split(QLatin1Char('\n'))) {
       if (line.endsWith(QLatin1Char('\r'))) line.chop(1);
+      if (flags & text::kWordBreak)
+        lines.append(WrapLine(metrics, line, width));
+      else
+        lines.push_back(line);
     }
+  }
+  if (flags & text::kEndEllipsis) {
+    for (QString& line : lines)
+      line = Ellipsize(metrics, line, width);
+  }
+  const int64_t textHeight = int64_t(lineHeight) * lines.size();
+
+  if (measureOnly) {
+    int64_t widest = 0;
+    for (const QString& line : lines)
+      widest = std::max<int64_t>(widest, metrics.horizontalAdvance(line));
+    auto clamp32 = [](int64_t v) {
+      return int32_t(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
+    };
+    rect->right = clamp32(r.left + widest);
+    rect->bottom = clamp32(r.top + textHeight);
+    return clamp32(textHeight);
   }
 
   int64_t top = r.top;
@@ -222,6 +399,7 @@ int32_t DrawContext::DrawText(const std::string& text, Rect r, uint32_t flags) {
       top = int64_t(r.top) + (int64_t(r.bottom) - r.top - lineHeight) / 2;
   }
   const Rect* clip = (flags & text::kNoClip) ? nullptr : &r;
+  const int quarter = QuarterTurns(font());
   int64_t y = top;
   for (const QString& line : lines) {
     const int advance = metrics.horizontalAdvance(line);
@@ -230,18 +408,19 @@ int32_t DrawContext::DrawText(const std::string& text, Rect r, uint32_t flags) {
       x = int64_t(r.right) - advance;
     else if (flags & text::kCenter)
       x = int64_t(r.left) + (int64_t(r.right) - r.left - advance) / 2;
-    const TextMask mask = RenderMask(face, line, advance);
-    PaintText(x, y, advance, lineHeight, mask.ink.data(), mask.left, mask.top, mask.width,
-              mask.height, clip);
+    // A turned font turns each line about where its unturned cell would start.
+    const PlacedText placed = Place(RenderMask(face, line, advance), advance, lineHeight, quarter);
+    PaintText(x + placed.cellX, y + placed.cellY, placed.cellWidth, placed.cellHeight,
+              placed.mask.ink.data(), placed.mask.left, placed.mask.top, placed.mask.width,
+              placed.mask.height, clip);
     y += lineHeight;
   }
   // With vertical placement the answer is where the text ends below the
   // rectangle's top; otherwise the height of the text.
   if ((flags & text::kSingleLine) && (flags & (text::kBottom | text::kVCenter)))
     return int32_t(top + lineHeight - r.top);
-  return int32_t(int64_t(lineHeight) * lines.size());
+  return int32_t(std::min<int64_t>(textHeight, INT32_MAX));
 }
-
 
 bool SavePng(const uint8_t* pixels, int32_t width, int32_t height, const std::string& path) {
   if (!pixels || width <= 0 || height <= 0) return false;

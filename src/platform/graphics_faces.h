@@ -1,0 +1,23 @@
+// The Qt side of fonts, shared by the text and outline code of the platform
+// library only (it includes Qt, so nothing outside src/platform sees it).
+#pragma once
+
+#include <QtGui/QFont>
+
+#include "platform/graphics.h"
+
+namespace gfx {
+
+// A requested font resolved to an installed one at a whole pixel size.
+struct TextFace {
+  QFont font;
+  int ascent = 0;
+  int descent = 0;
+  int cellHeight() const { return ascent + descent; }
+};
+
+// Resolved faces by request (the escapement plays no part); held for the life
+// of the process. Null asks for the context's default font.
+const TextFace& FaceFor(const Font* font);
+
+}  // namespace gfx
