@@ -218,6 +218,9 @@ class DrawContext {
   // logical coordinates when set).
   void IntersectClipRect(const Rect& r);
   void ResetClip();
+  // Replaces the clip with the union of the rectangles (logical coordinates);
+  // no rectangles clip everything away. IntersectClipRect narrows it further.
+  void SelectClipRegion(const Rect* rects, int count);
   bool RectVisible(const Rect& r) const;
   Rect ClipBox() const;
 

@@ -513,6 +513,7 @@ struct Message {
   LPARAM lParam = 0;
   uint32_t time = 0;
   Point point;  // the cursor, screen coordinates, when posted
+  uint32_t character = 0;  // key messages: the character the key gives, when the host knows it
 };
 
 // What BeginPaint hands the painter: the context (clipped to the update
@@ -588,6 +589,8 @@ Point GetCursorPos();
 // Moves the cursor and queues one mouse move to the window under it, even when
 // the position does not change.
 void SetCursorPos(int32_t x, int32_t y);
+// Asks for one mouse-leave message when the cursor next leaves the window.
+void TrackMouseLeave(Window* window);
 
 // An icon: a colour image with a monochrome mask (1 = transparent).
 struct Icon {
@@ -712,6 +715,8 @@ extern Window* const kInsertNoTopMost;
 
 class Window {
  public:
+  struct Data;  // the platform's record of the window, opaque outside it
+
   Window();
   // Destroys the window when it still exists.
   virtual ~Window();
@@ -885,7 +890,6 @@ class Window {
 
  private:
   friend struct WindowInternals;
-  struct Data;
   std::unique_ptr<Data> d_;
 };
 
