@@ -133,16 +133,13 @@ Rect NonClientInsets(const Window* w) {
 }  // namespace
 
 Platform& P() {
-  static Platform* platform = [] {
-    auto* p = new Platform;
-    return p;
-  }();
-  static bool loaded = [] {
+  static Platform* platform = new Platform;
+  static bool loaded = false;
+  if (!loaded) {
+    loaded = true;
     LoadDefaultColors();
     LoadDefaultMetrics();
-    return true;
-  }();
-  (void)loaded;
+  }
   return *platform;
 }
 
