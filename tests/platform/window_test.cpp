@@ -11,6 +11,11 @@
 #include "platform/runtime_class.h"
 #include "platform/window_testing.h"
 
+// Fontconfig keeps its caches until the process ends; they are not ours.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libfontconfig.so\n";
+}
+
 namespace {
 
 using ui::LPARAM;
