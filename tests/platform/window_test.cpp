@@ -752,3 +752,107 @@ TEST_F(WindowTest, PreTranslateChainRunsFromTargetUpThroughParents) {
 }
 
 }  // namespace
+
+namespace {
+
+// What a control does: a window subclass that tells its parent through the
+// command and notify messages.
+class Control : public Recorder {
+ public:
+  LRESULT WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) override {
+    if (message == msg::kLButtonUp) {
+      NotifyParentCommand(0);  // clicked
+      ui::NotifyHeader header;
+      header.code = -2;
+      NotifyParent(&header);
+      return 0;
+    }
+    return Recorder::WindowProc(message, wParam, lParam);
+  }
+};
+
+TEST_F(WindowTest, ControlsNotifyTheirParentWithCommandAndNotify) {
+  Recorder dialog;
+  Control button;
+  MakeTop(&dialog, {0, 0, 100, 100});
+  MakeChild(&button, &dialog, {10, 10, 60, 30}, 1001);
+  ui::NotifyHeader seen;
+  dialog.handler = [&](uint32_t m, WPARAM, LPARAM lp, LRESULT*) {
+    if (m == msg::kNotify) seen = *reinterpret_cast<const ui::NotifyHeader*>(lp);
+    return false;
+  };
+  testing_ui::Click(&button, {5, 5});
+  testing_ui::RunUntilIdle();
+  const auto commands = dialog.Messages(msg::kCommand);
+  ASSERT_EQ(commands.size(), 1u);
+  EXPECT_EQ(ui::LowWord(commands[0].wParam), 1001);
+  EXPECT_EQ(ui::HighWord(commands[0].wParam), 0);
+  EXPECT_EQ(commands[0].lParam, reinterpret_cast<LPARAM>(&button));
+  const auto notes = dialog.Messages(msg::kNotify);
+  ASSERT_EQ(notes.size(), 1u);
+  EXPECT_EQ(notes[0].wParam, 1001u);
+  EXPECT_EQ(seen.from, &button);
+  EXPECT_EQ(seen.idFrom, 1001u);
+  EXPECT_EQ(seen.code, -2);
+}
+
+TEST_F(WindowTest, DisabledWindowsGetNoMouseInputAndLeaveIsReportedOnce) {
+  Recorder top, a, b;
+  MakeTop(&top, {0, 0, 200, 100});
+  MakeChild(&a, &top, {0, 0, 50, 50});
+  MakeChild(&b, &top, {100, 0, 150, 50});
+  testing_ui::MouseMove(&a, {5, 5});
+  testing_ui::RunUntilIdle();
+  ui::TrackMouseLeave(&a);
+  testing_ui::MouseMove(&a, {6, 6});
+  testing_ui::MouseMove(&b, {5, 5});
+  testing_ui::MouseMove(&b, {6, 5});
+  testing_ui::RunUntilIdle();
+  EXPECT_EQ(a.Count(msg::kMouseLeave), 1u);
+  EXPECT_EQ(b.Count(msg::kMouseLeave), 0u);
+  b.Enable(false);
+  EXPECT_FALSE(b.IsEnabled());
+  EXPECT_EQ(b.Count(msg::kEnable), 1u);
+  testing_ui::Click(&b, {5, 5});
+  testing_ui::RunUntilIdle();
+  EXPECT_EQ(b.Count(msg::kLButtonDown), 0u);
+  b.Enable(true);
+  testing_ui::Click(&b, {5, 5});
+  testing_ui::RunUntilIdle();
+  EXPECT_EQ(b.Count(msg::kLButtonDown), 1u);
+  // The wheel goes to the focus window with its signed delta.
+  a.SetFocus();
+  testing_ui::MouseWheel(-120, b.ClientToScreen(Point{1, 1}));
+  testing_ui::RunUntilIdle();
+  const auto wheels = a.Messages(msg::kMouseWheel);
+  ASSERT_EQ(wheels.size(), 1u);
+  EXPECT_EQ(int16_t(ui::HighWord(wheels[0].wParam)), -120);
+}
+
+TEST_F(WindowTest, ChildrenComposeOverTheirParentInZOrder) {
+  Recorder top, lower, upper;
+  MakeTop(&top, {0, 0, 40, 20});
+  MakeChild(&lower, &top, {0, 0, 20, 20});
+  MakeChild(&upper, &top, {10, 0, 30, 20});
+  auto fill = [](Recorder* w, gfx::Color c) {
+    auto brush = gfx::Brush::Solid(c);
+    auto dc = w->GetDC();
+    dc->FillRect(w->GetClientRect(), brush.get());
+  };
+  testing_ui::RunUntilIdle();
+  fill(&top, gfx::Rgb(0, 0, 255));
+  fill(&lower, gfx::Rgb(0, 255, 0));
+  fill(&upper, gfx::Rgb(255, 0, 0));
+  auto image = top.ComposeImage();
+  ASSERT_NE(image, nullptr);
+  EXPECT_EQ(image->GetPixel(5, 5), gfx::Rgb(0, 255, 0));
+  EXPECT_EQ(image->GetPixel(15, 5), gfx::Rgb(255, 0, 0));
+  EXPECT_EQ(image->GetPixel(35, 5), gfx::Rgb(0, 0, 255));
+  lower.BringToTop();
+  upper.Show(ui::sw::kHide);
+  image = top.ComposeImage();
+  EXPECT_EQ(image->GetPixel(15, 5), gfx::Rgb(0, 255, 0));
+  EXPECT_EQ(image->GetPixel(25, 5), gfx::Rgb(0, 0, 255));
+}
+
+}  // namespace
