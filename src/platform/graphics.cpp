@@ -859,9 +859,10 @@ static DeviceBox VisiblePart(const ContextState& s, const DeviceBox& box) {
   for (const DeviceBox& b : s.region) {
     const DeviceBox part = Intersect(clipped, b);
     if (part.Empty()) continue;
-    bounds = any ? DeviceBox{std::min(bounds.left, part.left), std::min(bounds.top, part.top),
-                             std::max(bounds.right, part.right), std::max(bounds.bottom, part.bottom)}
-                 : part;
+    bounds =
+        any ? DeviceBox{std::min(bounds.left, part.left), std::min(bounds.top, part.top),
+                        std::max(bounds.right, part.right), std::max(bounds.bottom, part.bottom)}
+            : part;
     any = true;
   }
   return bounds;

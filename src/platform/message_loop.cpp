@@ -73,8 +73,9 @@ void SendSetCursor(const Message& m) {
   LRESULT hit;
   uint32_t mouse = m.message;
   if (m.message >= msg::kMouseMove && m.message <= msg::kMButtonDblClk) {
-    if (m.message != msg::kMouseMove && m.message != msg::kLButtonDown && m.message != msg::kRButtonDown &&
-        m.message != msg::kMButtonDown && m.message != msg::kLButtonDblClk && m.message != msg::kRButtonDblClk &&
+    if (m.message != msg::kMouseMove && m.message != msg::kLButtonDown &&
+        m.message != msg::kRButtonDown && m.message != msg::kMButtonDown &&
+        m.message != msg::kLButtonDblClk && m.message != msg::kRButtonDblClk &&
         m.message != msg::kMButtonDblClk)
       return;
     hit = ht::kClient;
@@ -112,7 +113,8 @@ Timer* DueTimer(Window* filter) {
 
 bool AnythingPending() {
   Platform& p = P();
-  return !p.queue.empty() || p.quitPosted || NextWindowToPaint() != nullptr || DueTimer(nullptr) != nullptr;
+  return !p.queue.empty() || p.quitPosted || NextWindowToPaint() != nullptr ||
+         DueTimer(nullptr) != nullptr;
 }
 
 // Waits for the host's events, or until the next timer is due.
@@ -195,9 +197,11 @@ void PostQuitMessage(int exitCode) {
 
 void ForgetWindow(Window* w) {
   Platform& p = P();
-  p.queue.erase(std::remove_if(p.queue.begin(), p.queue.end(), [w](const Message& m) { return m.window == w; }),
+  p.queue.erase(std::remove_if(p.queue.begin(), p.queue.end(),
+                               [w](const Message& m) { return m.window == w; }),
                 p.queue.end());
-  p.timers.erase(std::remove_if(p.timers.begin(), p.timers.end(), [w](const Timer& t) { return t.window == w; }),
+  p.timers.erase(std::remove_if(p.timers.begin(), p.timers.end(),
+                                [w](const Timer& t) { return t.window == w; }),
                  p.timers.end());
 }
 

@@ -29,25 +29,63 @@ struct KeyPair {
 // Every toolkit key the program distinguishes; letters and digits map to
 // their ASCII codes outside the table.
 constexpr KeyPair kKeyTable[] = {
-    {Qt::Key_Backspace, vk::kBack},     {Qt::Key_Tab, vk::kTab},           {Qt::Key_Backtab, vk::kTab},
-    {Qt::Key_Clear, vk::kClear},        {Qt::Key_Return, vk::kReturn},     {Qt::Key_Enter, vk::kReturn},
-    {Qt::Key_Shift, vk::kShift},        {Qt::Key_Control, vk::kControl},   {Qt::Key_Alt, vk::kMenu},
-    {Qt::Key_Pause, vk::kPause},        {Qt::Key_CapsLock, vk::kCapital},  {Qt::Key_Escape, vk::kEscape},
-    {Qt::Key_Space, vk::kSpace},        {Qt::Key_PageUp, vk::kPrior},      {Qt::Key_PageDown, vk::kNext},
-    {Qt::Key_End, vk::kEnd},            {Qt::Key_Home, vk::kHome},         {Qt::Key_Left, vk::kLeft},
-    {Qt::Key_Up, vk::kUp},              {Qt::Key_Right, vk::kRight},       {Qt::Key_Down, vk::kDown},
-    {Qt::Key_Insert, vk::kInsert},      {Qt::Key_Delete, vk::kDelete},     {Qt::Key_Help, vk::kHelp},
-    {Qt::Key_NumLock, vk::kNumLock},    {Qt::Key_ScrollLock, vk::kScroll}, {Qt::Key_Asterisk, vk::kMultiply},
-    {Qt::Key_Plus, vk::kOemPlus},       {Qt::Key_Equal, vk::kOemPlus},     {Qt::Key_Comma, vk::kOemComma},
-    {Qt::Key_Less, vk::kOemComma},      {Qt::Key_Minus, vk::kOemMinus},    {Qt::Key_Underscore, vk::kOemMinus},
-    {Qt::Key_Period, vk::kOemPeriod},   {Qt::Key_Greater, vk::kOemPeriod}, {Qt::Key_Slash, vk::kOem2},
-    {Qt::Key_Question, vk::kOem2},      {Qt::Key_Semicolon, vk::kOem1},    {Qt::Key_Colon, vk::kOem1},
-    {Qt::Key_QuoteLeft, vk::kOem3},     {Qt::Key_AsciiTilde, vk::kOem3},   {Qt::Key_BracketLeft, vk::kOem4},
-    {Qt::Key_BraceLeft, vk::kOem4},     {Qt::Key_Backslash, vk::kOem5},    {Qt::Key_Bar, vk::kOem5},
-    {Qt::Key_BracketRight, vk::kOem6},  {Qt::Key_BraceRight, vk::kOem6},   {Qt::Key_Apostrophe, vk::kOem7},
-    {Qt::Key_QuoteDbl, vk::kOem7},      {Qt::Key_Exclam, '1'},             {Qt::Key_At, '2'},
-    {Qt::Key_NumberSign, '3'},          {Qt::Key_Dollar, '4'},             {Qt::Key_Percent, '5'},
-    {Qt::Key_AsciiCircum, '6'},         {Qt::Key_Ampersand, '7'},          {Qt::Key_ParenLeft, '9'},
+    {Qt::Key_Backspace, vk::kBack},
+    {Qt::Key_Tab, vk::kTab},
+    {Qt::Key_Backtab, vk::kTab},
+    {Qt::Key_Clear, vk::kClear},
+    {Qt::Key_Return, vk::kReturn},
+    {Qt::Key_Enter, vk::kReturn},
+    {Qt::Key_Shift, vk::kShift},
+    {Qt::Key_Control, vk::kControl},
+    {Qt::Key_Alt, vk::kMenu},
+    {Qt::Key_Pause, vk::kPause},
+    {Qt::Key_CapsLock, vk::kCapital},
+    {Qt::Key_Escape, vk::kEscape},
+    {Qt::Key_Space, vk::kSpace},
+    {Qt::Key_PageUp, vk::kPrior},
+    {Qt::Key_PageDown, vk::kNext},
+    {Qt::Key_End, vk::kEnd},
+    {Qt::Key_Home, vk::kHome},
+    {Qt::Key_Left, vk::kLeft},
+    {Qt::Key_Up, vk::kUp},
+    {Qt::Key_Right, vk::kRight},
+    {Qt::Key_Down, vk::kDown},
+    {Qt::Key_Insert, vk::kInsert},
+    {Qt::Key_Delete, vk::kDelete},
+    {Qt::Key_Help, vk::kHelp},
+    {Qt::Key_NumLock, vk::kNumLock},
+    {Qt::Key_ScrollLock, vk::kScroll},
+    {Qt::Key_Asterisk, vk::kMultiply},
+    {Qt::Key_Plus, vk::kOemPlus},
+    {Qt::Key_Equal, vk::kOemPlus},
+    {Qt::Key_Comma, vk::kOemComma},
+    {Qt::Key_Less, vk::kOemComma},
+    {Qt::Key_Minus, vk::kOemMinus},
+    {Qt::Key_Underscore, vk::kOemMinus},
+    {Qt::Key_Period, vk::kOemPeriod},
+    {Qt::Key_Greater, vk::kOemPeriod},
+    {Qt::Key_Slash, vk::kOem2},
+    {Qt::Key_Question, vk::kOem2},
+    {Qt::Key_Semicolon, vk::kOem1},
+    {Qt::Key_Colon, vk::kOem1},
+    {Qt::Key_QuoteLeft, vk::kOem3},
+    {Qt::Key_AsciiTilde, vk::kOem3},
+    {Qt::Key_BracketLeft, vk::kOem4},
+    {Qt::Key_BraceLeft, vk::kOem4},
+    {Qt::Key_Backslash, vk::kOem5},
+    {Qt::Key_Bar, vk::kOem5},
+    {Qt::Key_BracketRight, vk::kOem6},
+    {Qt::Key_BraceRight, vk::kOem6},
+    {Qt::Key_Apostrophe, vk::kOem7},
+    {Qt::Key_QuoteDbl, vk::kOem7},
+    {Qt::Key_Exclam, '1'},
+    {Qt::Key_At, '2'},
+    {Qt::Key_NumberSign, '3'},
+    {Qt::Key_Dollar, '4'},
+    {Qt::Key_Percent, '5'},
+    {Qt::Key_AsciiCircum, '6'},
+    {Qt::Key_Ampersand, '7'},
+    {Qt::Key_ParenLeft, '9'},
     {Qt::Key_ParenRight, '0'},
 };
 
@@ -66,10 +104,14 @@ uint32_t VirtualKeyOf(const QKeyEvent& e) {
 
 int ButtonOf(Qt::MouseButton b) {
   switch (b) {
-    case Qt::LeftButton: return 0;
-    case Qt::RightButton: return 1;
-    case Qt::MiddleButton: return 2;
-    default: return -1;
+    case Qt::LeftButton:
+      return 0;
+    case Qt::RightButton:
+      return 1;
+    case Qt::MiddleButton:
+      return 2;
+    default:
+      return -1;
   }
 }
 
@@ -84,7 +126,9 @@ class QtHostWindow final : public QRasterWindow, public HostWindow {
   void Present(const gfx::Bitmap& image, const Rect& screen) override {
     // Our pixels are blue, green, red, unused in memory: the toolkit's 32-bit
     // RGB format on this byte order, so the image goes over unchanged.
-    image_ = QImage(image.bits(), image.width(), image.height(), image.bytesPerRow(), QImage::Format_RGB32).copy();
+    image_ = QImage(image.bits(), image.width(), image.height(), image.bytesPerRow(),
+                    QImage::Format_RGB32)
+                 .copy();
     const QRect wanted(screen.left, screen.top, screen.Width(), screen.Height());
     if (geometry() != wanted) setGeometry(wanted);
     if (!isVisible()) show();
@@ -102,10 +146,17 @@ class QtHostWindow final : public QRasterWindow, public HostWindow {
       return;
     }
     switch (cursor->id) {
-      case cursor_id::kArrow: setCursor(QCursor(Qt::ArrowCursor)); return;
-      case cursor_id::kIBeam: setCursor(QCursor(Qt::IBeamCursor)); return;
-      case cursor_id::kWait: setCursor(QCursor(Qt::WaitCursor)); return;
-      default: break;
+      case cursor_id::kArrow:
+        setCursor(QCursor(Qt::ArrowCursor));
+        return;
+      case cursor_id::kIBeam:
+        setCursor(QCursor(Qt::IBeamCursor));
+        return;
+      case cursor_id::kWait:
+        setCursor(QCursor(Qt::WaitCursor));
+        return;
+      default:
+        break;
     }
     // AND 0 XOR 0 black, AND 0 XOR 1 white, AND 1 XOR 0 transparent, AND 1 XOR
     // 1 inverted: the toolkit's bitmap is the inverse of AND xor XOR, its mask
@@ -123,8 +174,9 @@ class QtHostWindow final : public QRasterWindow, public HostWindow {
       bits[i] = flip(uint8_t(~(cursor->andMask[i] ^ cursor->xorMask[i])));
       mask[i] = flip(uint8_t(~cursor->andMask[i]));
     }
-    setCursor(QCursor(QBitmap::fromData(QSize(32, 32), bits), QBitmap::fromData(QSize(32, 32), mask),
-                      cursor->hotSpot.x, cursor->hotSpot.y));
+    setCursor(QCursor(QBitmap::fromData(QSize(32, 32), bits),
+                      QBitmap::fromData(QSize(32, 32), mask), cursor->hotSpot.x,
+                      cursor->hotSpot.y));
   }
 
  protected:
@@ -165,7 +217,8 @@ class QtHostWindow final : public QRasterWindow, public HostWindow {
     const uint32_t key = VirtualKeyOf(*e);
     const QString text = e->text();
     uint32_t character = 0;
-    if (!text.isEmpty() && !(e->modifiers() & Qt::ControlModifier)) character = text.toUcs4().value(0);
+    if (!text.isEmpty() && !(e->modifiers() & Qt::ControlModifier))
+      character = text.toUcs4().value(0);
     if (key != 0) InjectKey(key, true, 1, character);
     e->accept();
   }

@@ -34,8 +34,8 @@ bool RuntimeObject::IsKindOf(const RuntimeClass* cls) const {
   return GetRuntimeClass()->DerivesFrom(cls);
 }
 
-const RuntimeClass* RegisterRuntimeClass(const std::string& name, const RuntimeClass* base, uint32_t schema,
-                                         std::function<RuntimeObject*()> factory) {
+const RuntimeClass* RegisterRuntimeClass(const std::string& name, const RuntimeClass* base,
+                                         uint32_t schema, std::function<RuntimeObject*()> factory) {
   if (name.empty()) return nullptr;
   auto& registry = Registry();
   if (registry.count(name)) return nullptr;

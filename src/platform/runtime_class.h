@@ -33,8 +33,8 @@ class RuntimeObject {
 
 // Registers a class (kept by the registry; the pointer stays valid for the
 // life of the process). A second class of the same name is refused (null).
-const RuntimeClass* RegisterRuntimeClass(const std::string& name, const RuntimeClass* base, uint32_t schema,
-                                         std::function<RuntimeObject*()> factory);
+const RuntimeClass* RegisterRuntimeClass(const std::string& name, const RuntimeClass* base,
+                                         uint32_t schema, std::function<RuntimeObject*()> factory);
 // Null for an unknown name.
 const RuntimeClass* FindRuntimeClass(const std::string& name);
 // A new object of the named class; null for an unknown or abstract class.

@@ -38,7 +38,8 @@ void InsertInZOrder(Window* w, Window* after) {
   RemoveFromList(list, w);
   const bool topMost = !D(w).parent && (D(w).exStyle & wsx::kTopMost);
   auto firstNonTopMost = [&] {
-    return std::find_if(list.begin(), list.end(), [](Window* s) { return !(D(s).exStyle & wsx::kTopMost); });
+    return std::find_if(list.begin(), list.end(),
+                        [](Window* s) { return !(D(s).exStyle & wsx::kTopMost); });
   };
   if (after == kInsertBottom) {
     list.push_back(w);
@@ -93,17 +94,20 @@ struct MetricDefault {
   int value;
 };
 constexpr MetricDefault kDefaultMetrics[] = {
-    {sm::kCxScreen, 1280},     {sm::kCyScreen, 1024},     {sm::kCxVScroll, 16},      {sm::kCyHScroll, 16},
-    {sm::kCyCaption, 19},      {sm::kCxBorder, 1},        {sm::kCyBorder, 1},        {sm::kCxDlgFrame, 3},
-    {sm::kCyDlgFrame, 3},      {sm::kCyVThumb, 16},       {sm::kCxHThumb, 16},       {sm::kCxIcon, 32},
-    {sm::kCyIcon, 32},         {sm::kCxCursor, 32},       {sm::kCyCursor, 32},       {sm::kCyMenu, 19},
-    {sm::kCxFullScreen, 1280}, {sm::kCyFullScreen, 985},  {sm::kCyVScroll, 16},      {sm::kCxHScroll, 16},
-    {sm::kCxMin, 112},         {sm::kCyMin, 27},          {sm::kCxSize, 18},         {sm::kCySize, 18},
-    {sm::kCxFrame, 4},         {sm::kCyFrame, 4},         {sm::kCxDoubleClick, 4},   {sm::kCyDoubleClick, 4},
-    {sm::kCxEdge, 2},          {sm::kCyEdge, 2},          {sm::kCxSmIcon, 16},       {sm::kCySmIcon, 16},
-    {sm::kCySmCaption, 15},    {sm::kCxSmSize, 12},       {sm::kCySmSize, 14},       {sm::kCxMenuSize, 18},
-    {sm::kCyMenuSize, 18},     {sm::kCxMenuCheck, 13},    {sm::kCyMenuCheck, 13},    {sm::kCxDrag, 4},
-    {sm::kCyDrag, 4},
+    {sm::kCxScreen, 1280},   {sm::kCyScreen, 1024},     {sm::kCxVScroll, 16},
+    {sm::kCyHScroll, 16},    {sm::kCyCaption, 19},      {sm::kCxBorder, 1},
+    {sm::kCyBorder, 1},      {sm::kCxDlgFrame, 3},      {sm::kCyDlgFrame, 3},
+    {sm::kCyVThumb, 16},     {sm::kCxHThumb, 16},       {sm::kCxIcon, 32},
+    {sm::kCyIcon, 32},       {sm::kCxCursor, 32},       {sm::kCyCursor, 32},
+    {sm::kCyMenu, 19},       {sm::kCxFullScreen, 1280}, {sm::kCyFullScreen, 985},
+    {sm::kCyVScroll, 16},    {sm::kCxHScroll, 16},      {sm::kCxMin, 112},
+    {sm::kCyMin, 27},        {sm::kCxSize, 18},         {sm::kCySize, 18},
+    {sm::kCxFrame, 4},       {sm::kCyFrame, 4},         {sm::kCxDoubleClick, 4},
+    {sm::kCyDoubleClick, 4}, {sm::kCxEdge, 2},          {sm::kCyEdge, 2},
+    {sm::kCxSmIcon, 16},     {sm::kCySmIcon, 16},       {sm::kCySmCaption, 15},
+    {sm::kCxSmSize, 12},     {sm::kCySmSize, 14},       {sm::kCxMenuSize, 18},
+    {sm::kCyMenuSize, 18},   {sm::kCxMenuCheck, 13},    {sm::kCyMenuCheck, 13},
+    {sm::kCxDrag, 4},        {sm::kCyDrag, 4},
 };
 
 // The frame the default non-client size leaves around the client area.
@@ -122,11 +126,15 @@ Rect NonClientInsets(const Window* w) {
     grow(GetSystemMetric(sm::kCxDlgFrame), GetSystemMetric(sm::kCyDlgFrame));
   else if (d.style & ws::kBorder)
     grow(GetSystemMetric(sm::kCxBorder), GetSystemMetric(sm::kCyBorder));
-  if (d.exStyle & wsx::kClientEdge) grow(GetSystemMetric(sm::kCxEdge), GetSystemMetric(sm::kCyEdge));
+  if (d.exStyle & wsx::kClientEdge)
+    grow(GetSystemMetric(sm::kCxEdge), GetSystemMetric(sm::kCyEdge));
   if ((d.style & ws::kCaption) == ws::kCaption)
-    in.top += (d.exStyle & wsx::kToolWindow) ? GetSystemMetric(sm::kCySmCaption) : GetSystemMetric(sm::kCyCaption);
-  if ((d.style & ws::kVScroll) && d.barShown[sb::kVert]) in.right += GetSystemMetric(sm::kCxVScroll);
-  if ((d.style & ws::kHScroll) && d.barShown[sb::kHorz]) in.bottom += GetSystemMetric(sm::kCyHScroll);
+    in.top += (d.exStyle & wsx::kToolWindow) ? GetSystemMetric(sm::kCySmCaption)
+                                             : GetSystemMetric(sm::kCyCaption);
+  if ((d.style & ws::kVScroll) && d.barShown[sb::kVert])
+    in.right += GetSystemMetric(sm::kCxVScroll);
+  if ((d.style & ws::kHScroll) && d.barShown[sb::kHorz])
+    in.bottom += GetSystemMetric(sm::kCyHScroll);
   return in;
 }
 
@@ -162,7 +170,8 @@ void LoadDefaultMetrics() {
 // Rectangles and regions.
 
 Rect Intersection(const Rect& a, const Rect& b) {
-  Rect r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right), std::min(a.bottom, b.bottom)};
+  Rect r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
+         std::min(a.bottom, b.bottom)};
   if (r.IsEmpty()) return Rect{};
   return r;
 }
@@ -196,7 +205,9 @@ void AddRect(std::vector<Rect>* region, const Rect& r) {
   if (r.IsEmpty()) return;
   // Keep the list short: a rectangle that holds the new one absorbs it.
   for (const Rect& have : *region)
-    if (have.left <= r.left && have.top <= r.top && have.right >= r.right && have.bottom >= r.bottom) return;
+    if (have.left <= r.left && have.top <= r.top && have.right >= r.right &&
+        have.bottom >= r.bottom)
+      return;
   *region = SubtractRect(*region, r);
   region->push_back(r);
 }
@@ -263,9 +274,9 @@ Size GetScreenSize() {
 Rect GetWorkArea() {
   // The desktop's panels take the difference between the full-screen client
   // height and the screen, at the bottom.
-  const int32_t height =
-      GetSystemMetric(sm::kCyFullScreen) + GetSystemMetric(sm::kCyCaption);
-  return Rect{0, 0, GetSystemMetric(sm::kCxScreen), std::min(height, GetSystemMetric(sm::kCyScreen))};
+  const int32_t height = GetSystemMetric(sm::kCyFullScreen) + GetSystemMetric(sm::kCyCaption);
+  return Rect{0, 0, GetSystemMetric(sm::kCxScreen),
+              std::min(height, GetSystemMetric(sm::kCyScreen))};
 }
 
 // ---------------------------------------------------------------------------
@@ -288,7 +299,8 @@ bool UnregisterWindowClass(const std::string& name) {
 }
 
 Window* CreateWindowOfClass(const std::string& className, const std::string& text, uint32_t style,
-                            uint32_t exStyle, const Rect& rect, Window* parent, int id, void* createData) {
+                            uint32_t exStyle, const Rect& rect, Window* parent, int id,
+                            void* createData) {
   const WindowClass* cls = FindWindowClass(className);
   if (cls == nullptr || !cls->factory) return nullptr;
   Window* w = cls->factory();
@@ -347,8 +359,8 @@ bool Window::autoDelete() const {
   return d_->autoDelete;
 }
 
-bool Window::Create(const std::string& className, const std::string& text, uint32_t style, uint32_t exStyle,
-                    const Rect& rect, Window* parent, int id, void* createData) {
+bool Window::Create(const std::string& className, const std::string& text, uint32_t style,
+                    uint32_t exStyle, const Rect& rect, Window* parent, int id, void* createData) {
   EnsurePlatform();
   Platform& p = P();
   if (d_->created) return false;
@@ -510,7 +522,8 @@ Window* Window::GetOwner() const {
 
 Window* Window::GetTopLevel() const {
   const Window* w = this;
-  while (D(w).parent) w = D(w).parent;
+  while (D(w).parent)
+    w = D(w).parent;
   return const_cast<Window*>(w);
 }
 
@@ -664,13 +677,15 @@ void Window::RecalcFrame() {
   if (d.client.Width() != before.Width() || d.client.Height() != before.Height()) {
     const Rect c = GetClientRect();
     std::vector<Rect> clipped;
-    for (const Rect& u : d.update) AddRect(&clipped, Intersection(u, c));
+    for (const Rect& u : d.update)
+      AddRect(&clipped, Intersection(u, c));
     d.update = clipped;
   }
   ResizeImage(this);
 }
 
-bool Window::SetWindowPos(Window* insertAfter, int32_t x, int32_t y, int32_t cx, int32_t cy, uint32_t flags) {
+bool Window::SetWindowPos(Window* insertAfter, int32_t x, int32_t y, int32_t cx, int32_t cy,
+                          uint32_t flags) {
   Data& d = *d_;
   if (!d.created) return false;
   WindowPos pos{this, insertAfter, x, y, cx, cy, flags};
@@ -711,7 +726,8 @@ bool Window::SetWindowPos(Window* insertAfter, int32_t x, int32_t y, int32_t cx,
     const Rect oldClient = d.client;
     RecalcFrame();
     const bool redrawAll = (d.cls && (d.cls->style & (cs::kHRedraw | cs::kVRedraw))) ||
-                           oldClient.Width() != d.client.Width() || oldClient.Height() != d.client.Height();
+                           oldClient.Width() != d.client.Width() ||
+                           oldClient.Height() != d.client.Height();
     if (!(pos.flags & swp::kNoRedraw) && redrawAll) Invalidate(nullptr, true);
   }
   if (!(pos.flags & swp::kNoZOrder) && (pos.insertAfter != nullptr || !(flags & swp::kNoZOrder))) {
@@ -792,7 +808,8 @@ bool Window::Show(int cmd) {
     return true;
   }
   const bool maximize = cmd == sw::kShowMaximized;
-  const bool minimize = cmd == sw::kShowMinimized || cmd == sw::kMinimize || cmd == sw::kShowMinNoActive;
+  const bool minimize =
+      cmd == sw::kShowMinimized || cmd == sw::kMinimize || cmd == sw::kShowMinNoActive;
   const bool restore = cmd == sw::kRestore || cmd == sw::kShowNormal;
   if (!wasVisible) {
     Send(msg::kShowWindow, 1, 0);
@@ -808,7 +825,8 @@ bool Window::Show(int cmd) {
     d.style |= ws::kMaximize;
     const Rect area = d.parent ? d.parent->GetClientRect() : GetWorkArea();
     const Rect normal = d.normalRect;
-    SetWindowPos(nullptr, area.left, area.top, area.Width(), area.Height(), swp::kNoZOrder | swp::kNoActivate);
+    SetWindowPos(nullptr, area.left, area.top, area.Width(), area.Height(),
+                 swp::kNoZOrder | swp::kNoActivate);
     d.normalRect = normal;
     const Rect c = GetClientRect();
     Send(msg::kSize, sizekind::kMaximized, MakeLParam(uint16_t(c.Width()), uint16_t(c.Height())));
@@ -928,7 +946,8 @@ Window* Window::SetCapture() {
   Window* old = p.capture;
   if (old == this) return old;
   p.capture = this;
-  if (old && IsWindow(old)) SendMessage(old, msg::kCaptureChanged, 0, reinterpret_cast<LPARAM>(this));
+  if (old && IsWindow(old))
+    SendMessage(old, msg::kCaptureChanged, 0, reinterpret_cast<LPARAM>(this));
   return old;
 }
 
@@ -945,7 +964,8 @@ bool Window::ReleaseCapture() {
 }
 
 Window* Window::ChildFromPoint(Point clientPoint) const {
-  const Rect window = Offset(GetRectInParent(), -d_->rect.left - d_->client.left, -d_->rect.top - d_->client.top);
+  const Rect window =
+      Offset(GetRectInParent(), -d_->rect.left - d_->client.left, -d_->rect.top - d_->client.top);
   if (!Contains(window, clientPoint)) return nullptr;
   for (Window* c : d_->children) {
     if (!(D(c).style & ws::kVisible)) continue;
@@ -992,7 +1012,8 @@ void Window::DragAcceptFiles(bool accept) {
 LRESULT Window::NotifyParentCommand(uint16_t code) {
   Window* parent = d_->parent ? d_->parent : d_->owner;
   if (!parent) return 0;
-  return parent->Send(msg::kCommand, MakeWParam(uint16_t(d_->id), code), reinterpret_cast<LPARAM>(this));
+  return parent->Send(msg::kCommand, MakeWParam(uint16_t(d_->id), code),
+                      reinterpret_cast<LPARAM>(this));
 }
 
 LRESULT Window::NotifyParent(NotifyHeader* header) {
@@ -1006,8 +1027,8 @@ LRESULT Window::NotifyParent(NotifyHeader* header) {
 // ---------------------------------------------------------------------------
 // Deferred positioning.
 
-void DeferredPositions::Add(Window* window, Window* insertAfter, int32_t x, int32_t y, int32_t cx, int32_t cy,
-                            uint32_t flags) {
+void DeferredPositions::Add(Window* window, Window* insertAfter, int32_t x, int32_t y, int32_t cx,
+                            int32_t cy, uint32_t flags) {
   moves_.push_back(WindowPos{window, insertAfter, x, y, cx, cy, flags});
 }
 
@@ -1021,7 +1042,8 @@ bool DeferredPositions::Apply() {
       continue;
     }
     if (Window* parent = m.window->GetParent()) {
-      if (std::find(parents.begin(), parents.end(), parent) == parents.end()) parents.push_back(parent);
+      if (std::find(parents.begin(), parents.end(), parent) == parents.end())
+        parents.push_back(parent);
     }
     ok = m.window->SetWindowPos(m.insertAfter, m.x, m.y, m.cx, m.cy, m.flags) && ok;
   }
@@ -1055,10 +1077,13 @@ LRESULT Window::DefaultProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
       const WindowPos* pos = reinterpret_cast<const WindowPos*>(lParam);
       if (!pos) return 0;
       if (!(pos->flags & swp::kNoMove))
-        Send(msg::kMove, 0, PointToLParam(Point{d.rect.left + d.client.left, d.rect.top + d.client.top}));
+        Send(msg::kMove, 0,
+             PointToLParam(Point{d.rect.left + d.client.left, d.rect.top + d.client.top}));
       if ((!(pos->flags & swp::kNoSize) || (pos->flags & swp::kFrameChanged)) && IsWindow(this)) {
         const Rect c = GetClientRect();
-        const WPARAM kind = d.maximized ? sizekind::kMaximized : d.minimized ? sizekind::kMinimized : sizekind::kRestored;
+        const WPARAM kind = d.maximized   ? sizekind::kMaximized
+                            : d.minimized ? sizekind::kMinimized
+                                          : sizekind::kRestored;
         Send(msg::kSize, kind, MakeLParam(uint16_t(c.Width()), uint16_t(c.Height())));
       }
       return 0;
@@ -1099,7 +1124,8 @@ LRESULT Window::DefaultProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
       auto* dc = reinterpret_cast<gfx::DrawContext*>(wParam);
       if (!dc || !d.cls) return 0;
       const gfx::Brush* brush = d.cls->background;
-      if (!brush && d.cls->backgroundColor > 0) brush = GetSysColorBrush(d.cls->backgroundColor - 1);
+      if (!brush && d.cls->backgroundColor > 0)
+        brush = GetSysColorBrush(d.cls->backgroundColor - 1);
       if (!brush) return 0;
       dc->FillRect(GetClientRect(), brush);
       return 1;
@@ -1140,10 +1166,12 @@ LRESULT Window::DefaultProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
       const Point local{screen.x - wr.left, screen.y - wr.top};
       const Rect cl = d.client;
       if ((d.style & ws::kVScroll) && d.barShown[sb::kVert] && local.x >= cl.right &&
-          local.x < cl.right + GetSystemMetric(sm::kCxVScroll) && local.y >= cl.top && local.y < cl.bottom)
+          local.x < cl.right + GetSystemMetric(sm::kCxVScroll) && local.y >= cl.top &&
+          local.y < cl.bottom)
         return ht::kVScroll;
       if ((d.style & ws::kHScroll) && d.barShown[sb::kHorz] && local.y >= cl.bottom &&
-          local.y < cl.bottom + GetSystemMetric(sm::kCyHScroll) && local.x >= cl.left && local.x < cl.right)
+          local.y < cl.bottom + GetSystemMetric(sm::kCyHScroll) && local.x >= cl.left &&
+          local.x < cl.right)
         return ht::kHScroll;
       if ((d.style & ws::kCaption) == ws::kCaption && local.y < cl.top && local.y >= 0) {
         if (d.style & ws::kThickFrame) {
@@ -1169,7 +1197,9 @@ LRESULT Window::DefaultProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
     case msg::kNcLButtonDown:
     case msg::kNcLButtonDblClk: {
       // Clicks on the window's own scroll bars become scroll messages.
-      const int bar = wParam == WPARAM(ht::kVScroll) ? sb::kVert : wParam == WPARAM(ht::kHScroll) ? sb::kHorz : -1;
+      const int bar = wParam == WPARAM(ht::kVScroll)   ? sb::kVert
+                      : wParam == WPARAM(ht::kHScroll) ? sb::kHorz
+                                                       : -1;
       if (bar < 0) return 0;
       const Point screen = LParamToPoint(lParam);
       const Rect wr = GetWindowRect();
@@ -1177,7 +1207,8 @@ LRESULT Window::DefaultProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
       const Rect cl = d.client;
       const int32_t along = bar == sb::kVert ? local.y - cl.top : local.x - cl.left;
       const int32_t length = bar == sb::kVert ? cl.Height() : cl.Width();
-      const int32_t arrow = bar == sb::kVert ? GetSystemMetric(sm::kCyVScroll) : GetSystemMetric(sm::kCxHScroll);
+      const int32_t arrow =
+          bar == sb::kVert ? GetSystemMetric(sm::kCyVScroll) : GetSystemMetric(sm::kCxHScroll);
       uint16_t code;
       if (along < arrow) {
         code = sb::kLineUp;
@@ -1187,7 +1218,8 @@ LRESULT Window::DefaultProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
         const ScrollInfo& si = d.bars[size_t(bar)];
         const int32_t track = std::max(1, length - 2 * arrow);
         const int64_t span = int64_t(si.max) - si.min + 1;
-        const int32_t thumb = int32_t(int64_t(track) * (span > 0 ? int64_t(si.pos) - si.min : 0) / std::max<int64_t>(1, span));
+        const int32_t thumb = int32_t(int64_t(track) * (span > 0 ? int64_t(si.pos) - si.min : 0) /
+                                      std::max<int64_t>(1, span));
         code = (along - arrow) < thumb ? sb::kPageUp : sb::kPageDown;
       }
       Send(bar == sb::kVert ? msg::kVScroll : msg::kHScroll, code, 0);
@@ -1206,26 +1238,33 @@ LRESULT Window::DefaultProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
           dc->FrameRect(whole, GetSysColorBrush(color::kWindowFrame));
       }
       if ((d.style & ws::kCaption) == ws::kCaption) {
-        const int32_t inset = (d.style & ws::kThickFrame) ? GetSystemMetric(sm::kCxFrame) : GetSystemMetric(sm::kCxDlgFrame);
-        const int32_t height = (d.exStyle & wsx::kToolWindow) ? GetSystemMetric(sm::kCySmCaption) : GetSystemMetric(sm::kCyCaption);
+        const int32_t inset = (d.style & ws::kThickFrame) ? GetSystemMetric(sm::kCxFrame)
+                                                          : GetSystemMetric(sm::kCxDlgFrame);
+        const int32_t height = (d.exStyle & wsx::kToolWindow) ? GetSystemMetric(sm::kCySmCaption)
+                                                              : GetSystemMetric(sm::kCyCaption);
         const Rect bar{inset, inset, whole.right - inset, inset + height - 1};
         const bool active = P().active == GetTopLevel();
-        dc->FillRect(bar, GetSysColorBrush(active ? color::kActiveCaption : color::kInactiveCaption));
+        dc->FillRect(bar,
+                     GetSysColorBrush(active ? color::kActiveCaption : color::kInactiveCaption));
         dc->SetBkMode(gfx::BkMode::kTransparent);
         dc->SetTextColor(GetSysColor(active ? color::kCaptionText : color::kInactiveCaptionText));
         Rect textRect = bar;
         textRect.left += 4;
-        dc->DrawText(d.text, textRect, gfx::text::kLeft | gfx::text::kVCenter | gfx::text::kSingleLine);
+        dc->DrawText(d.text, textRect,
+                     gfx::text::kLeft | gfx::text::kVCenter | gfx::text::kSingleLine);
       }
       for (int bar = 0; bar < 2; ++bar) {
         const bool vert = bar == sb::kVert;
         if (!(d.style & (vert ? ws::kVScroll : ws::kHScroll)) || !d.barShown[size_t(bar)]) continue;
-        const Rect r = vert ? Rect{cl.right, cl.top, cl.right + GetSystemMetric(sm::kCxVScroll), cl.bottom}
-                            : Rect{cl.left, cl.bottom, cl.right, cl.bottom + GetSystemMetric(sm::kCyHScroll)};
+        const Rect r =
+            vert ? Rect{cl.right, cl.top, cl.right + GetSystemMetric(sm::kCxVScroll), cl.bottom}
+                 : Rect{cl.left, cl.bottom, cl.right, cl.bottom + GetSystemMetric(sm::kCyHScroll)};
         dc->FillRect(r, GetSysColorBrush(color::kScrollBar));
         const int32_t arrow = vert ? r.Width() : r.Height();
-        const Rect first = vert ? Rect{r.left, r.top, r.right, r.top + arrow} : Rect{r.left, r.top, r.left + arrow, r.bottom};
-        const Rect last = vert ? Rect{r.left, r.bottom - arrow, r.right, r.bottom} : Rect{r.right - arrow, r.top, r.right, r.bottom};
+        const Rect first = vert ? Rect{r.left, r.top, r.right, r.top + arrow}
+                                : Rect{r.left, r.top, r.left + arrow, r.bottom};
+        const Rect last = vert ? Rect{r.left, r.bottom - arrow, r.right, r.bottom}
+                               : Rect{r.right - arrow, r.top, r.right, r.bottom};
         dc->FillRect(first, GetSysColorBrush(color::kButtonFace));
         dc->FrameRect(first, GetSysColorBrush(color::kButtonShadow));
         dc->FillRect(last, GetSysColorBrush(color::kButtonFace));
@@ -1235,9 +1274,11 @@ LRESULT Window::DefaultProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
         const int32_t track = (vert ? r.Height() : r.Width()) - 2 * arrow;
         if (span > 0 && track > 8 && (si.page == 0 || int64_t(si.page) < span)) {
           const int32_t thumbLength =
-              si.page ? std::max<int32_t>(8, int32_t(int64_t(track) * si.page / span)) : std::min<int32_t>(arrow, track);
+              si.page ? std::max<int32_t>(8, int32_t(int64_t(track) * si.page / span))
+                      : std::min<int32_t>(arrow, track);
           const int64_t room = std::max<int64_t>(1, span - std::max<int64_t>(si.page, 1));
-          const int32_t at = arrow + int32_t((int64_t(track) - thumbLength) * (int64_t(si.pos) - si.min) / room);
+          const int32_t at =
+              arrow + int32_t((int64_t(track) - thumbLength) * (int64_t(si.pos) - si.min) / room);
           const Rect thumb = vert ? Rect{r.left, r.top + at, r.right, r.top + at + thumbLength}
                                   : Rect{r.left + at, r.top, r.left + at + thumbLength, r.bottom};
           dc->FillRect(thumb, GetSysColorBrush(color::kButtonFace));
@@ -1245,7 +1286,8 @@ LRESULT Window::DefaultProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
         }
       }
       if ((d.style & ws::kHScroll) && (d.style & ws::kVScroll) && d.barShown[0] && d.barShown[1])
-        dc->FillRect(Rect{cl.right, cl.bottom, whole.right, whole.bottom}, GetSysColorBrush(color::kButtonFace));
+        dc->FillRect(Rect{cl.right, cl.bottom, whole.right, whole.bottom},
+                     GetSysColorBrush(color::kButtonFace));
       return 0;
     }
     case msg::kActivate:
@@ -1277,7 +1319,8 @@ LRESULT Window::DefaultProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
         dc->SetTextColor(GetSysColor(edit ? color::kWindowText : color::kButtonText));
         dc->SetBkColor(GetSysColor(edit ? color::kWindow : color::kButtonFace));
       }
-      return reinterpret_cast<LRESULT>(GetSysColorBrush(edit ? color::kWindow : color::kButtonFace));
+      return reinterpret_cast<LRESULT>(
+          GetSysColorBrush(edit ? color::kWindow : color::kButtonFace));
     }
     case msg::kSysKeyDown:
       // Alt+F4 closes a top-level window.

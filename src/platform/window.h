@@ -30,29 +30,38 @@ using gfx::Point;
 using gfx::Rect;
 using gfx::Size;
 
-constexpr uint16_t LowWord(uintptr_t v) { return uint16_t(v & 0xFFFF); }
-constexpr uint16_t HighWord(uintptr_t v) { return uint16_t((v >> 16) & 0xFFFF); }
-constexpr WPARAM MakeWParam(uint16_t low, uint16_t high) { return WPARAM(low) | (WPARAM(high) << 16); }
+constexpr uint16_t LowWord(uintptr_t v) {
+  return uint16_t(v & 0xFFFF);
+}
+constexpr uint16_t HighWord(uintptr_t v) {
+  return uint16_t((v >> 16) & 0xFFFF);
+}
+constexpr WPARAM MakeWParam(uint16_t low, uint16_t high) {
+  return WPARAM(low) | (WPARAM(high) << 16);
+}
 constexpr LPARAM MakeLParam(uint16_t low, uint16_t high) {
   return LPARAM(uint32_t(low) | (uint32_t(high) << 16));
 }
 // A point packed as two signed 16-bit halves (mouse messages).
-constexpr LPARAM PointToLParam(Point p) { return MakeLParam(uint16_t(int16_t(p.x)), uint16_t(int16_t(p.y))); }
+constexpr LPARAM PointToLParam(Point p) {
+  return MakeLParam(uint16_t(int16_t(p.x)), uint16_t(int16_t(p.y)));
+}
 constexpr Point LParamToPoint(LPARAM l) {
-  return {int16_t(uint16_t(uintptr_t(l) & 0xFFFF)), int16_t(uint16_t((uintptr_t(l) >> 16) & 0xFFFF))};
+  return {int16_t(uint16_t(uintptr_t(l) & 0xFFFF)),
+          int16_t(uint16_t((uintptr_t(l) >> 16) & 0xFFFF))};
 }
 
 // ---------------------------------------------------------------------------
 // Message numbers.
 namespace msg {
 constexpr uint32_t kNull = 0x0000;
-constexpr uint32_t kCreate = 0x0001;   // lParam: CreateParams*; return -1 to refuse
+constexpr uint32_t kCreate = 0x0001;  // lParam: CreateParams*; return -1 to refuse
 constexpr uint32_t kDestroy = 0x0002;
-constexpr uint32_t kMove = 0x0003;     // lParam: client top-left in parent client coordinates
-constexpr uint32_t kSize = 0x0005;     // wParam: size kind; lParam: client width, height
-constexpr uint32_t kActivate = 0x0006; // low word of wParam: 0 inactive, 1 active, 2 by click
-constexpr uint32_t kSetFocus = 0x0007; // wParam: window losing focus
-constexpr uint32_t kKillFocus = 0x0008; // wParam: window gaining focus
+constexpr uint32_t kMove = 0x0003;       // lParam: client top-left in parent client coordinates
+constexpr uint32_t kSize = 0x0005;       // wParam: size kind; lParam: client width, height
+constexpr uint32_t kActivate = 0x0006;   // low word of wParam: 0 inactive, 1 active, 2 by click
+constexpr uint32_t kSetFocus = 0x0007;   // wParam: window losing focus
+constexpr uint32_t kKillFocus = 0x0008;  // wParam: window gaining focus
 constexpr uint32_t kEnable = 0x000A;
 constexpr uint32_t kSetRedraw = 0x000B;
 constexpr uint32_t kSetText = 0x000C;  // lParam: const char*
@@ -60,14 +69,15 @@ constexpr uint32_t kGetText = 0x000D;  // wParam: buffer size; lParam: char*
 constexpr uint32_t kGetTextLength = 0x000E;
 constexpr uint32_t kPaint = 0x000F;
 constexpr uint32_t kClose = 0x0010;
-constexpr uint32_t kQuit = 0x0012;     // wParam: exit code
+constexpr uint32_t kQuit = 0x0012;             // wParam: exit code
 constexpr uint32_t kEraseBackground = 0x0014;  // wParam: DrawContext*; return non-zero when erased
 constexpr uint32_t kSysColorChange = 0x0015;
-constexpr uint32_t kShowWindow = 0x0018;       // wParam: shown
+constexpr uint32_t kShowWindow = 0x0018;  // wParam: shown
 constexpr uint32_t kSettingChange = 0x001A;
 constexpr uint32_t kActivateApp = 0x001C;
 constexpr uint32_t kCancelMode = 0x001F;
-constexpr uint32_t kSetCursor = 0x0020;  // wParam: window under cursor; lParam: hit code, mouse message
+constexpr uint32_t kSetCursor =
+    0x0020;  // wParam: window under cursor; lParam: hit code, mouse message
 constexpr uint32_t kMouseActivate = 0x0021;
 constexpr uint32_t kGetMinMaxInfo = 0x0024;  // lParam: MinMaxInfo*
 constexpr uint32_t kDrawItem = 0x002B;
@@ -81,9 +91,10 @@ constexpr uint32_t kContextMenu = 0x007B;        // wParam: window; lParam: scre
 constexpr uint32_t kSetIcon = 0x0080;
 constexpr uint32_t kNcCreate = 0x0081;
 constexpr uint32_t kNcDestroy = 0x0082;
-constexpr uint32_t kNcCalcSize = 0x0083;  // lParam: Rect* (window rect in, client rect out, parent coordinates)
-constexpr uint32_t kNcHitTest = 0x0084;   // lParam: screen point; returns a hit code
-constexpr uint32_t kNcPaint = 0x0085;     // wParam: DrawContext* over the whole window image
+constexpr uint32_t kNcCalcSize =
+    0x0083;  // lParam: Rect* (window rect in, client rect out, parent coordinates)
+constexpr uint32_t kNcHitTest = 0x0084;  // lParam: screen point; returns a hit code
+constexpr uint32_t kNcPaint = 0x0085;    // wParam: DrawContext* over the whole window image
 constexpr uint32_t kNcActivate = 0x0086;
 constexpr uint32_t kGetDlgCode = 0x0087;
 constexpr uint32_t kNcMouseMove = 0x00A0;
@@ -94,9 +105,10 @@ constexpr uint32_t kNcRButtonDown = 0x00A4;
 constexpr uint32_t kNcRButtonUp = 0x00A5;
 constexpr uint32_t kNcMButtonDown = 0x00A7;
 constexpr uint32_t kNcMButtonUp = 0x00A8;
-constexpr uint32_t kKeyDown = 0x0100;  // wParam: virtual key; lParam: repeat count, bit 30 previous state
+constexpr uint32_t kKeyDown =
+    0x0100;  // wParam: virtual key; lParam: repeat count, bit 30 previous state
 constexpr uint32_t kKeyUp = 0x0101;
-constexpr uint32_t kChar = 0x0102;     // wParam: character (Unicode code point)
+constexpr uint32_t kChar = 0x0102;  // wParam: character (Unicode code point)
 constexpr uint32_t kSysKeyDown = 0x0104;
 constexpr uint32_t kSysKeyUp = 0x0105;
 constexpr uint32_t kSysChar = 0x0106;
@@ -108,7 +120,8 @@ constexpr uint32_t kHScroll = 0x0114;  // low word of wParam: scroll code; high 
 constexpr uint32_t kVScroll = 0x0115;
 constexpr uint32_t kInitMenuPopup = 0x0117;
 constexpr uint32_t kMenuChar = 0x0120;
-constexpr uint32_t kCtlColorEdit = 0x0133;  // wParam: DrawContext*; lParam: control; returns const gfx::Brush*
+constexpr uint32_t kCtlColorEdit =
+    0x0133;  // wParam: DrawContext*; lParam: control; returns const gfx::Brush*
 constexpr uint32_t kCtlColorListBox = 0x0134;
 constexpr uint32_t kCtlColorButton = 0x0135;
 constexpr uint32_t kCtlColorDialog = 0x0136;
@@ -128,8 +141,8 @@ constexpr uint32_t kMouseWheel = 0x020A;  // high word of wParam: signed delta; 
 constexpr uint32_t kCaptureChanged = 0x0215;
 constexpr uint32_t kDropFiles = 0x0233;
 constexpr uint32_t kMouseLeave = 0x02A3;
-constexpr uint32_t kUser = 0x0400;   // first private message of a window class
-constexpr uint32_t kApp = 0x8000;    // first private message of the program
+constexpr uint32_t kUser = 0x0400;  // first private message of a window class
+constexpr uint32_t kApp = 0x8000;   // first private message of the program
 constexpr uint32_t kRegisteredFirst = 0xC000;
 }  // namespace msg
 
@@ -164,7 +177,8 @@ constexpr uint32_t kGroup = 0x00020000;
 constexpr uint32_t kTabStop = 0x00010000;
 constexpr uint32_t kMinimizeBox = 0x00020000;
 constexpr uint32_t kMaximizeBox = 0x00010000;
-constexpr uint32_t kOverlappedWindow = kCaption | kSysMenu | kThickFrame | kMinimizeBox | kMaximizeBox;
+constexpr uint32_t kOverlappedWindow =
+    kCaption | kSysMenu | kThickFrame | kMinimizeBox | kMaximizeBox;
 constexpr uint32_t kPopupWindow = kPopup | kBorder | kSysMenu;
 }  // namespace ws
 
@@ -307,17 +321,17 @@ constexpr uint32_t kDivide = 0x6F;
 constexpr uint32_t kF1 = 0x70;  // kF1 + n - 1 for Fn, up to F24
 constexpr uint32_t kNumLock = 0x90;
 constexpr uint32_t kScroll = 0x91;
-constexpr uint32_t kOem1 = 0xBA;      // ;:
+constexpr uint32_t kOem1 = 0xBA;  // ;:
 constexpr uint32_t kOemPlus = 0xBB;
 constexpr uint32_t kOemComma = 0xBC;
 constexpr uint32_t kOemMinus = 0xBD;
 constexpr uint32_t kOemPeriod = 0xBE;
-constexpr uint32_t kOem2 = 0xBF;      // /?
-constexpr uint32_t kOem3 = 0xC0;      // `~ (the grave key)
-constexpr uint32_t kOem4 = 0xDB;      // [{
-constexpr uint32_t kOem5 = 0xDC;      // backslash
-constexpr uint32_t kOem6 = 0xDD;      // ]}
-constexpr uint32_t kOem7 = 0xDE;      // '"
+constexpr uint32_t kOem2 = 0xBF;  // /?
+constexpr uint32_t kOem3 = 0xC0;  // `~ (the grave key)
+constexpr uint32_t kOem4 = 0xDB;  // [{
+constexpr uint32_t kOem5 = 0xDC;  // backslash
+constexpr uint32_t kOem6 = 0xDD;  // ]}
+constexpr uint32_t kOem7 = 0xDE;  // '"
 }  // namespace vk
 
 // Dialog codes a window answers to the get-dialog-code message.
@@ -512,7 +526,7 @@ struct Message {
   WPARAM wParam = 0;
   LPARAM lParam = 0;
   uint32_t time = 0;
-  Point point;  // the cursor, screen coordinates, when posted
+  Point point;             // the cursor, screen coordinates, when posted
   uint32_t character = 0;  // key messages: the character the key gives, when the host knows it
 };
 
@@ -727,8 +741,9 @@ class Window {
   // this object's. The create message may refuse (-1): the window is then
   // destroyed and false returned. Child windows take the rectangle in parent
   // client coordinates, others in screen coordinates.
-  bool Create(const std::string& className, const std::string& text, uint32_t style, uint32_t exStyle,
-              const Rect& rect, Window* parent, int id, void* createData = nullptr);
+  bool Create(const std::string& className, const std::string& text, uint32_t style,
+              uint32_t exStyle, const Rect& rect, Window* parent, int id,
+              void* createData = nullptr);
   // Destroys the children first, then sends the destroy and final messages
   // and calls PostNcDestroy once. Returns false when not created.
   bool Destroy();
@@ -755,13 +770,13 @@ class Window {
   Window* SetParent(Window* parent);
   // The owner of a pop-up (its creation parent); null for children.
   Window* GetOwner() const;
-  Window* GetTopLevel() const;  // first ancestor (or self) that is not a child
+  Window* GetTopLevel() const;            // first ancestor (or self) that is not a child
   std::vector<Window*> Children() const;  // top of Z order first
   Window* GetFirstChild() const;
   Window* GetNextSibling() const;  // below this in Z order
   Window* GetPrevSibling() const;
   Window* GetChild(int id) const;
-  bool IsChildOf(const Window* ancestor) const;  // any depth
+  bool IsChildOf(const Window* ancestor) const;   // any depth
   static std::vector<Window*> TopLevelWindows();  // top of Z order first
 
   int id() const;
@@ -794,7 +809,8 @@ class Window {
   // Maps points from this window's client coordinates to another's (null:
   // screen).
   Point MapPointTo(const Window* to, Point p) const;
-  bool SetWindowPos(Window* insertAfter, int32_t x, int32_t y, int32_t cx, int32_t cy, uint32_t flags);
+  bool SetWindowPos(Window* insertAfter, int32_t x, int32_t y, int32_t cx, int32_t cy,
+                    uint32_t flags);
   bool MoveWindow(const Rect& rectInParent, bool repaint = true);
   bool BringToTop();
   WindowPlacement GetPlacement() const;
@@ -804,7 +820,7 @@ class Window {
 
   // States.
   bool Show(int showCmd);
-  bool IsVisible() const;  // visible itself and all its ancestors
+  bool IsVisible() const;    // visible itself and all its ancestors
   bool Enable(bool enable);  // returns whether it was disabled before
   bool IsEnabled() const;
   bool IsMinimized() const;
@@ -855,7 +871,8 @@ class Window {
   // Moves the client area's pixels (within scroll, null: the whole client
   // area, and clip) by dx, dy and invalidates only the uncovered strip;
   // children move with it when scroll is null.
-  void ScrollWindow(int32_t dx, int32_t dy, const Rect* scroll = nullptr, const Rect* clip = nullptr);
+  void ScrollWindow(int32_t dx, int32_t dy, const Rect* scroll = nullptr,
+                    const Rect* clip = nullptr);
 
   // Window scroll bars (ws::kHScroll / kVScroll), drawn in the non-client
   // area. SetScrollInfo returns the new position.
@@ -897,7 +914,8 @@ class Window {
 // together by Apply (one repaint of each parent).
 class DeferredPositions {
  public:
-  void Add(Window* window, Window* insertAfter, int32_t x, int32_t y, int32_t cx, int32_t cy, uint32_t flags);
+  void Add(Window* window, Window* insertAfter, int32_t x, int32_t y, int32_t cx, int32_t cy,
+           uint32_t flags);
   bool Apply();
 
  private:

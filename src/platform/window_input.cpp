@@ -83,7 +83,8 @@ Cursor MakeArrow() {
       k.Set(x, y, !edge);
     }
   for (int y = 12; y < 21; ++y)
-    for (int x = 5; x < 9; ++x) k.Set(x + (y - 12) / 3, y, x != 5 && x != 8 && y != 20);
+    for (int x = 5; x < 9; ++x)
+      k.Set(x + (y - 12) / 3, y, x != 5 && x != 8 && y != 20);
   k.c.hotSpot = Point{0, 0};
   k.c.id = cursor_id::kArrow;
   return k.c;
@@ -91,7 +92,8 @@ Cursor MakeArrow() {
 
 Cursor MakeIBeam() {
   CursorCanvas k;
-  for (int y = 0; y < 17; ++y) k.Set(15, y + 8, false);
+  for (int y = 0; y < 17; ++y)
+    k.Set(15, y + 8, false);
   for (int x = 12; x < 19; ++x) {
     if (x == 15) continue;
     k.Set(x, 8, false);
@@ -106,7 +108,8 @@ Cursor MakeWait() {
   CursorCanvas k;
   for (int y = 0; y < 24; ++y) {
     const int half = y < 12 ? 11 - y : y - 12;
-    for (int x = 15 - half; x <= 16 + half; ++x) k.Set(x, y + 4, !(x == 15 - half || x == 16 + half || y == 0 || y == 23));
+    for (int x = 15 - half; x <= 16 + half; ++x)
+      k.Set(x, y + 4, !(x == 15 - half || x == 16 + half || y == 0 || y == 23));
   }
   k.c.hotSpot = Point{16, 16};
   k.c.id = cursor_id::kWait;
@@ -146,18 +149,30 @@ const Cursor* LoadStandardCursor(int id) {
   static const Cursor no = MakeCross(cursor_id::kNo);
   static const Cursor hand = MakeCross(cursor_id::kHand);
   switch (id) {
-    case cursor_id::kArrow: return &arrow;
-    case cursor_id::kIBeam: return &ibeam;
-    case cursor_id::kWait: return &wait;
-    case cursor_id::kCross: return &cross;
-    case cursor_id::kSizeAll: return &sizeAll;
-    case cursor_id::kSizeWE: return &sizeWE;
-    case cursor_id::kSizeNS: return &sizeNS;
-    case cursor_id::kSizeNWSE: return &sizeNWSE;
-    case cursor_id::kSizeNESW: return &sizeNESW;
-    case cursor_id::kNo: return &no;
-    case cursor_id::kHand: return &hand;
-    default: return nullptr;
+    case cursor_id::kArrow:
+      return &arrow;
+    case cursor_id::kIBeam:
+      return &ibeam;
+    case cursor_id::kWait:
+      return &wait;
+    case cursor_id::kCross:
+      return &cross;
+    case cursor_id::kSizeAll:
+      return &sizeAll;
+    case cursor_id::kSizeWE:
+      return &sizeWE;
+    case cursor_id::kSizeNS:
+      return &sizeNS;
+    case cursor_id::kSizeNWSE:
+      return &sizeNWSE;
+    case cursor_id::kSizeNESW:
+      return &sizeNESW;
+    case cursor_id::kNo:
+      return &no;
+    case cursor_id::kHand:
+      return &hand;
+    default:
+      return nullptr;
   }
 }
 
@@ -220,13 +235,13 @@ uint32_t CharacterOfKey(uint32_t key, bool shift) {
     char shifted;
   };
   static constexpr Pair kKeys[] = {
-      {vk::kSpace, ' ', ' '},       {vk::kReturn, '\r', '\r'},   {vk::kTab, '\t', '\t'},
-      {vk::kBack, '\b', '\b'},      {vk::kEscape, 27, 27},       {vk::kOem1, ';', ':'},
-      {vk::kOemPlus, '=', '+'},     {vk::kOemComma, ',', '<'},   {vk::kOemMinus, '-', '_'},
-      {vk::kOemPeriod, '.', '>'},   {vk::kOem2, '/', '?'},       {vk::kOem3, '`', '~'},
-      {vk::kOem4, '[', '{'},        {vk::kOem5, '\\', '|'},      {vk::kOem6, ']', '}'},
-      {vk::kOem7, '\'', '"'},       {vk::kMultiply, '*', '*'},   {vk::kAdd, '+', '+'},
-      {vk::kSubtract, '-', '-'},    {vk::kDecimal, '.', '.'},    {vk::kDivide, '/', '/'},
+      {vk::kSpace, ' ', ' '},     {vk::kReturn, '\r', '\r'}, {vk::kTab, '\t', '\t'},
+      {vk::kBack, '\b', '\b'},    {vk::kEscape, 27, 27},     {vk::kOem1, ';', ':'},
+      {vk::kOemPlus, '=', '+'},   {vk::kOemComma, ',', '<'}, {vk::kOemMinus, '-', '_'},
+      {vk::kOemPeriod, '.', '>'}, {vk::kOem2, '/', '?'},     {vk::kOem3, '`', '~'},
+      {vk::kOem4, '[', '{'},      {vk::kOem5, '\\', '|'},    {vk::kOem6, ']', '}'},
+      {vk::kOem7, '\'', '"'},     {vk::kMultiply, '*', '*'}, {vk::kAdd, '+', '+'},
+      {vk::kSubtract, '-', '-'},  {vk::kDecimal, '.', '.'},  {vk::kDivide, '/', '/'},
   };
   for (const Pair& k : kKeys)
     if (k.key == key) return uint32_t(uint8_t(shift ? k.shifted : k.plain));
@@ -277,8 +292,9 @@ void InjectMouse(uint32_t, bool down, int button, Point screen) {
     // Double clicks only for classes that ask, within time and distance.
     const WindowClass* cls = target->windowClass();
     const uint32_t now = NowTick();
-    const bool near = std::abs(screen.x - p.lastClickPoint.x) <= GetSystemMetric(sm::kCxDoubleClick) / 2 &&
-                      std::abs(screen.y - p.lastClickPoint.y) <= GetSystemMetric(sm::kCyDoubleClick) / 2;
+    const bool near =
+        std::abs(screen.x - p.lastClickPoint.x) <= GetSystemMetric(sm::kCxDoubleClick) / 2 &&
+        std::abs(screen.y - p.lastClickPoint.y) <= GetSystemMetric(sm::kCyDoubleClick) / 2;
     const bool isDouble = cls && (cls->style & cs::kDoubleClicks) && p.lastClickWindow == target &&
                           p.lastClickMessage == clientDown && !p.lastClickWasDouble &&
                           uint32_t(now - p.lastClickTime) <= kDoubleClickTime && near;
@@ -315,7 +331,9 @@ void InjectKey(uint32_t key, bool down, int repeat, uint32_t character) {
   const bool previous = p.asyncDown[key];
   p.asyncDown[key] = down;
   if (down && !previous) p.toggled[key] = !p.toggled[key];
-  Window* target = p.focus && IsWindow(p.focus) ? p.focus : (p.active && IsWindow(p.active) ? p.active : nullptr);
+  Window* target = p.focus && IsWindow(p.focus)
+                       ? p.focus
+                       : (p.active && IsWindow(p.active) ? p.active : nullptr);
   if (!target) return;
   const bool alt = p.asyncDown[vk::kMenu] || key == vk::kMenu;
   const bool system = alt && !p.asyncDown[vk::kControl];

@@ -40,11 +40,11 @@ struct Window::Data {
   uint32_t style = 0;
   uint32_t exStyle = 0;
   int id = 0;
-  Window* parent = nullptr;  // children only
-  Window* owner = nullptr;   // pop-ups and overlapped windows
+  Window* parent = nullptr;       // children only
+  Window* owner = nullptr;        // pop-ups and overlapped windows
   std::vector<Window*> children;  // top of Z order first
-  Rect rect;     // window rectangle in parent client coordinates (screen for top-level)
-  Rect client;   // client rectangle relative to the window rectangle's top-left
+  Rect rect;    // window rectangle in parent client coordinates (screen for top-level)
+  Rect client;  // client rectangle relative to the window rectangle's top-left
   std::unique_ptr<gfx::Bitmap> image;
   std::vector<Rect> update;  // client coordinates, disjoint
   bool erase = false;
@@ -122,7 +122,9 @@ Platform& P();
 struct WindowInternals {
   static Window::Data& D(const Window* w) { return *w->d_; }
 };
-inline Window::Data& D(const Window* w) { return WindowInternals::D(w); }
+inline Window::Data& D(const Window* w) {
+  return WindowInternals::D(w);
+}
 
 // Screen position of a window's top-left corner and of its client area.
 Point WindowScreenOrigin(const Window* w);

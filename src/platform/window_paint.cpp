@@ -38,7 +38,8 @@ Window* FindPaint(Window* w) {
 // everything already clipped.
 void CopyPixels(gfx::Bitmap& dst, int32_t x, int32_t y, const gfx::Bitmap& src, const Rect& r) {
   for (int32_t row = 0; row < r.Height(); ++row) {
-    const uint8_t* from = src.bits() + size_t(r.top + row) * size_t(src.bytesPerRow()) + size_t(r.left) * 4;
+    const uint8_t* from =
+        src.bits() + size_t(r.top + row) * size_t(src.bytesPerRow()) + size_t(r.left) * 4;
     uint8_t* to = dst.bits() + size_t(y + row) * size_t(dst.bytesPerRow()) + size_t(x) * 4;
     std::memmove(to, from, size_t(r.Width()) * 4);
   }
@@ -60,7 +61,8 @@ void ComposeInto(gfx::Bitmap& out, Window* w, Point at, const Rect& clip) {
   if (clientClip.IsEmpty()) return;
   for (auto it = d.children.rbegin(); it != d.children.rend(); ++it) {
     Window* c = *it;
-    ComposeInto(out, c, Point{at.x + d.client.left + D(c).rect.left, at.y + d.client.top + D(c).rect.top},
+    ComposeInto(out, c,
+                Point{at.x + d.client.left + D(c).rect.left, at.y + d.client.top + D(c).rect.top},
                 clientClip);
   }
 }
@@ -108,7 +110,8 @@ void ResizeImage(Window* w) {
   // does not blank a window that has nothing to repaint.
   if (old && d.image) {
     const Rect client = Intersection(d.client, Rect{0, 0, width, height});
-    Rect from{0, 0, std::min(client.Width(), old->width()), std::min(client.Height(), old->height())};
+    Rect from{0, 0, std::min(client.Width(), old->width()),
+              std::min(client.Height(), old->height())};
     from = Intersection(from, Rect{0, 0, old->width(), old->height()});
     if (!from.IsEmpty()) CopyPixels(*d.image, client.left, client.top, *old, from);
   }
@@ -205,8 +208,8 @@ gfx::DrawContext* Window::BeginPaint(PaintInfo* info) {
       bounds = r;
       continue;
     }
-    bounds = Rect{std::min(bounds.left, r.left), std::min(bounds.top, r.top), std::max(bounds.right, r.right),
-                  std::max(bounds.bottom, r.bottom)};
+    bounds = Rect{std::min(bounds.left, r.left), std::min(bounds.top, r.top),
+                  std::max(bounds.right, r.right), std::max(bounds.bottom, r.bottom)};
   }
   info->paint = bounds;
   dc->SelectClipRegion(d.update.data(), int(d.update.size()));
@@ -289,12 +292,14 @@ void Window::ScrollWindow(int32_t dx, int32_t dy, const Rect* scroll, const Rect
   std::vector<Rect> moved;
   for (const Rect& u : d.update) {
     const Rect inside = Intersection(u, area);
-    for (const Rect& rest : SubtractRect({u}, area)) AddRect(&moved, rest);
+    for (const Rect& rest : SubtractRect({u}, area))
+      AddRect(&moved, rest);
     if (!inside.IsEmpty()) AddRect(&moved, Intersection(Offset(inside, dx, dy), area));
   }
   d.update = moved;
   // Only the strip the moved pixels left uncovered needs painting.
-  for (const Rect& strip : SubtractRect({target}, dest)) Invalidate(&strip, true);
+  for (const Rect& strip : SubtractRect({target}, dest))
+    Invalidate(&strip, true);
   if (!scroll) {
     for (Window* c : d.children) {
       Data& cd = D(c);
@@ -372,7 +377,8 @@ void Window::ShowScrollBar(int bar, bool show) {
     d.barShown[size_t(b)] = show;
     if (show) d.style |= bit;
   }
-  SetWindowPos(nullptr, 0, 0, 0, 0, swp::kNoMove | swp::kNoSize | swp::kNoZOrder | swp::kFrameChanged);
+  SetWindowPos(nullptr, 0, 0, 0, 0,
+               swp::kNoMove | swp::kNoSize | swp::kNoZOrder | swp::kFrameChanged);
 }
 
 }  // namespace ui

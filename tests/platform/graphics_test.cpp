@@ -697,16 +697,23 @@ TEST(GraphicsState, ARegionClipLeavesThePixelsBetweenItsRectanglesAlone) {
   // never in the gap their bounding box spans.
   const Rect region[] = {{1, 1, 3, 3}, {5, 4, 7, 6}};
   const std::string expected = Rows({"........", ".##.....", ".##.....", "........",  //
-                                    ".....##.", ".....##.", "........", "........"});
+                                     ".....##.", ".....##.", "........", "........"});
   struct Case {
     const char* name;
     std::function<void(DrawContext&)> draw;
   };
   const Brush* black = DrawContext::StockBlackBrush();
   const Case cases[] = {
-      {"fill", [&](DrawContext& dc) { dc.FillRect({0, 0, 8, 8}, black); }},
-      {"patblt", [&](DrawContext& dc) { dc.SelectBrush(black), dc.PatBlt(0, 0, 8, 8, gfx::rop::kPatCopy); }},
-      {"invert", [&](DrawContext& dc) { dc.InvertRect({0, 0, 8, 8}); }},
+      {"fill",
+       [&](DrawContext& dc) {
+         dc.FillRect({0, 0, 8, 8}, black);
+       }},
+      {"patblt",
+       [&](DrawContext& dc) { dc.SelectBrush(black), dc.PatBlt(0, 0, 8, 8, gfx::rop::kPatCopy); }},
+      {"invert",
+       [&](DrawContext& dc) {
+         dc.InvertRect({0, 0, 8, 8});
+       }},
       {"polygon",
        [&](DrawContext& dc) {
          dc.SelectBrush(black);

@@ -98,7 +98,8 @@ class WindowTest : public ::testing::Test {
   static void MakeTop(Window* w, Rect r, const char* cls = "SxTestPlain") {
     ASSERT_TRUE(w->Create(cls, "top", ws::kPopup | ws::kVisible, 0, r, nullptr, 0));
   }
-  static void MakeChild(Window* w, Window* parent, Rect r, int id = 0, const char* cls = "SxTestPlain") {
+  static void MakeChild(Window* w, Window* parent, Rect r, int id = 0,
+                        const char* cls = "SxTestPlain") {
     ASSERT_TRUE(w->Create(cls, "child", ws::kChild | ws::kVisible, 0, r, parent, id));
   }
 };
@@ -117,8 +118,10 @@ TEST_F(WindowTest, SentMessagesRunAtOnceAndPostedOnesInOrderLater) {
   w.Post(msg::kUser + 4, 4);
   testing_ui::RunUntilIdle();
   std::vector<uint32_t> order;
-  for (const Seen& s : log) order.push_back(s.message);
-  EXPECT_EQ(order, (std::vector<uint32_t>{msg::kApp + 3, msg::kApp + 1, msg::kApp + 2, msg::kUser + 4}));
+  for (const Seen& s : log)
+    order.push_back(s.message);
+  EXPECT_EQ(order,
+            (std::vector<uint32_t>{msg::kApp + 3, msg::kApp + 1, msg::kApp + 2, msg::kUser + 4}));
   // Results come back from sending; posting to a destroyed window fails.
   w.handler = [](uint32_t m, WPARAM wp, LPARAM, LRESULT* r) {
     if (m != msg::kApp + 9) return false;
@@ -145,7 +148,8 @@ TEST_F(WindowTest, BroadcastReachesEveryDescendant) {
   MakeChild(&a1x, &a1, {0, 0, 10, 10});
   log.clear();
   top.SendToDescendants(msg::kApp + 7, 5, 6);
-  for (Recorder* r : {&a, &b, &a1, &a2, &a1x}) EXPECT_EQ(r->Count(msg::kApp + 7), 1u);
+  for (Recorder* r : {&a, &b, &a1, &a2, &a1x})
+    EXPECT_EQ(r->Count(msg::kApp + 7), 1u);
   EXPECT_EQ(top.Count(msg::kApp + 7), 0u);
   // Not deep: children only.
   log.clear();
@@ -218,12 +222,14 @@ TEST_F(WindowTest, TimersFireOnTheClockAndStop) {
     uint32_t advance;
     size_t timer7;  // total timer-7 messages so far
   };
-  const Step steps[] = {{99, 0}, {1, 1}, {50, 1}, {50, 2}, {1000, 3}};  // a long gap gives one, not ten
+  const Step steps[] = {
+      {99, 0}, {1, 1}, {50, 1}, {50, 2}, {1000, 3}};  // a long gap gives one, not ten
   for (const Step& s : steps) {
     testing_ui::AdvanceClock(s.advance);
     testing_ui::RunUntilIdle();
     size_t seven = 0;
-    for (const Seen& m : w.Messages(msg::kTimer)) seven += m.wParam == 7;
+    for (const Seen& m : w.Messages(msg::kTimer))
+      seven += m.wParam == 7;
     EXPECT_EQ(seven, s.timer7) << "after +" << s.advance;
   }
   EXPECT_EQ(procCalls, 4);
@@ -325,11 +331,15 @@ TEST_F(WindowTest, TwoInvalidationsGiveOnePaintClippedToBoth) {
     gfx::Color expected;
   };
   const Probe probes[] = {
-      {{10, 10}, gfx::Rgb(255, 0, 0)}, {{19, 19}, gfx::Rgb(255, 0, 0)}, {{69, 39}, gfx::Rgb(255, 0, 0)},
+      {{10, 10}, gfx::Rgb(255, 0, 0)},
+      {{19, 19}, gfx::Rgb(255, 0, 0)},
+      {{69, 39}, gfx::Rgb(255, 0, 0)},
       {{30, 25}, 0},  // between the two: outside the region though inside its bounding box
-      {{20, 20}, 0},  {{49, 30}, 0},
+      {{20, 20}, 0},
+      {{49, 30}, 0},
   };
-  for (const Probe& pr : probes) EXPECT_EQ(image->GetPixel(pr.p.x, pr.p.y), pr.expected) << pr.p.x << "," << pr.p.y;
+  for (const Probe& pr : probes)
+    EXPECT_EQ(image->GetPixel(pr.p.x, pr.p.y), pr.expected) << pr.p.x << "," << pr.p.y;
   // The composed image shows the same pixels.
   auto composed = w.ComposeImage();
   ASSERT_NE(composed, nullptr);
@@ -404,9 +414,7 @@ TEST_F(WindowTest, DoubleClicksOnlyForClassesThatAskForThem) {
     size_t doubles;
   };
   const Case cases[] = {
-      {"SxTestDouble", 100, 1},
-      {"SxTestPlain", 100, 0},
-      {"SxTestDouble", 900, 0},  // too slow
+      {"SxTestDouble", 100, 1}, {"SxTestPlain", 100, 0}, {"SxTestDouble", 900, 0},  // too slow
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.cls) + " +" + std::to_string(c.advance));
@@ -476,7 +484,8 @@ TEST_F(WindowTest, FinalHookRunsOnceAfterDestruction) {
   Recorder top;
   MakeTop(&top, {0, 0, 100, 100});
   auto* child = new SelfDeleting;
-  ASSERT_TRUE(child->Create("SxTestPlain", "", ws::kChild | ws::kVisible, 0, {0, 0, 10, 10}, &top, 5));
+  ASSERT_TRUE(
+      child->Create("SxTestPlain", "", ws::kChild | ws::kVisible, 0, {0, 0, 10, 10}, &top, 5));
   auto* alone = new SelfDeleting;
   ASSERT_TRUE(alone->Create("SxTestPlain", "", ws::kPopup, 0, {0, 0, 10, 10}, nullptr, 0));
   // Destroying the parent destroys the child, whose hook deletes it.
@@ -510,9 +519,12 @@ TEST_F(WindowTest, DestroyingSendsDestroyToParentBeforeChildren) {
   top.Destroy();
   std::vector<std::pair<Window*, uint32_t>> order;
   for (const Seen& s : log)
-    if (s.message == msg::kDestroy || s.message == msg::kNcDestroy) order.emplace_back(s.window, s.message);
-  const std::vector<std::pair<Window*, uint32_t>> expected = {
-      {&top, msg::kDestroy}, {&child, msg::kDestroy}, {&child, msg::kNcDestroy}, {&top, msg::kNcDestroy}};
+    if (s.message == msg::kDestroy || s.message == msg::kNcDestroy)
+      order.emplace_back(s.window, s.message);
+  const std::vector<std::pair<Window*, uint32_t>> expected = {{&top, msg::kDestroy},
+                                                              {&child, msg::kDestroy},
+                                                              {&child, msg::kNcDestroy},
+                                                              {&top, msg::kNcDestroy}};
   EXPECT_EQ(order, expected);
   EXPECT_FALSE(ui::IsWindow(&child));
 }
@@ -532,9 +544,8 @@ const ui::RuntimeClass* Shape::Class() {
   return c;
 }
 const ui::RuntimeClass* Circle::Class() {
-  static const ui::RuntimeClass* c = ui::RegisterRuntimeClass("SxCircle", Shape::Class(), 3, [] {
-    return static_cast<ui::RuntimeObject*>(new Circle);
-  });
+  static const ui::RuntimeClass* c = ui::RegisterRuntimeClass(
+      "SxCircle", Shape::Class(), 3, [] { return static_cast<ui::RuntimeObject*>(new Circle); });
   return c;
 }
 
@@ -553,11 +564,14 @@ TEST(RuntimeClassTest, CreatesByNameAndAnswersDerivation) {
     bool derives;
   };
   const Case cases[] = {
-      {"SxCircle", "SxShape", true},   {"SxCircle", "SxCircle", true}, {"SxShape", "SxCircle", false},
-      {"SxCircle", "SxUnknown", false}, {"SxUnknown", "SxShape", false},
+      {"SxCircle", "SxShape", true},   {"SxCircle", "SxCircle", true},
+      {"SxShape", "SxCircle", false},  {"SxCircle", "SxUnknown", false},
+      {"SxUnknown", "SxShape", false},
   };
-  for (const Case& c : cases) EXPECT_EQ(ui::ClassDerivesFrom(c.name, c.base), c.derives) << c.name << " " << c.base;
-  EXPECT_EQ(ui::RegisterRuntimeClass("SxCircle", nullptr, 1, nullptr), nullptr);  // one class per name
+  for (const Case& c : cases)
+    EXPECT_EQ(ui::ClassDerivesFrom(c.name, c.base), c.derives) << c.name << " " << c.base;
+  EXPECT_EQ(ui::RegisterRuntimeClass("SxCircle", nullptr, 1, nullptr),
+            nullptr);  // one class per name
 }
 
 TEST_F(WindowTest, WindowsOfAClassAreCreatedByNameAndDeleteThemselves) {
@@ -574,7 +588,8 @@ TEST_F(WindowTest, WindowsOfAClassAreCreatedByNameAndDeleteThemselves) {
   ui::RegisterWindowClass(cls);
   Recorder top;
   MakeTop(&top, {0, 0, 100, 100});
-  Window* w = ui::CreateWindowOfClass("SxTestMade", "x", ws::kChild | ws::kVisible, 0, {0, 0, 5, 5}, &top, 9);
+  Window* w = ui::CreateWindowOfClass("SxTestMade", "x", ws::kChild | ws::kVisible, 0, {0, 0, 5, 5},
+                                      &top, 9);
   ASSERT_NE(w, nullptr);
   EXPECT_EQ(top.GetChild(9), w);
   EXPECT_EQ(ui::CreateWindowOfClass("SxTestUnknown", "", ws::kChild, 0, {}, &top, 1), nullptr);
@@ -592,17 +607,19 @@ TEST_F(WindowTest, ColourChangeReachesEveryWindow) {
   const int which[] = {ui::color::kButtonFace, ui::color::kHighlight};
   const gfx::Color colors[] = {gfx::Rgb(1, 2, 3), gfx::Rgb(4, 5, 6)};
   ui::SetSysColors(which, colors, 2);
-  for (Recorder* r : {&top, &child, &grandchild, &other}) EXPECT_EQ(r->Count(msg::kSysColorChange), 1u);
+  for (Recorder* r : {&top, &child, &grandchild, &other})
+    EXPECT_EQ(r->Count(msg::kSysColorChange), 1u);
   EXPECT_EQ(ui::GetSysColor(ui::color::kButtonFace), gfx::Rgb(1, 2, 3));
   EXPECT_EQ(ui::GetSysColorBrush(ui::color::kHighlight)->color(), gfx::Rgb(4, 5, 6));
   ui::SetSystemMetric(ui::sm::kCxVScroll, 20);
-  for (Recorder* r : {&top, &child, &grandchild, &other}) EXPECT_EQ(r->Count(msg::kSettingChange), 1u);
+  for (Recorder* r : {&top, &child, &grandchild, &other})
+    EXPECT_EQ(r->Count(msg::kSettingChange), 1u);
 }
 
 TEST_F(WindowTest, GeometryMapsBetweenWindowsAndScreen) {
   Recorder top, child;
-  ASSERT_TRUE(top.Create("SxTestPlain", "t", ws::kPopup | ws::kBorder | ws::kVScroll | ws::kVisible, 0,
-                         {100, 50, 300, 250}, nullptr, 0));
+  ASSERT_TRUE(top.Create("SxTestPlain", "t", ws::kPopup | ws::kBorder | ws::kVScroll | ws::kVisible,
+                         0, {100, 50, 300, 250}, nullptr, 0));
   MakeChild(&child, &top, {10, 20, 60, 70}, 3);
   const int sb = ui::GetSystemMetric(ui::sm::kCxVScroll);
   EXPECT_EQ(top.GetClientRect().right, 200 - 2 - sb);
@@ -695,7 +712,8 @@ TEST_F(WindowTest, KeysGoToTheFocusWithStateAndCharacters) {
   testing_ui::KeyUp(ui::vk::kControl);
   testing_ui::RunUntilIdle();
   std::vector<WPARAM> chars;
-  for (const Seen& s : edit.Messages(msg::kChar)) chars.push_back(s.wParam);
+  for (const Seen& s : edit.Messages(msg::kChar))
+    chars.push_back(s.wParam);
   EXPECT_EQ(chars, (std::vector<WPARAM>{'A', '`', 1}));
   EXPECT_TRUE(controlSeen);
   EXPECT_GE(ui::GetKeyState(ui::vk::kControl), 0);
@@ -711,9 +729,15 @@ TEST_F(WindowTest, KeysGoToTheFocusWithStateAndCharacters) {
     bool shift;
     uint32_t ch;
   };
-  const CharCase cases[] = {{'Q', false, 'q'},  {'Q', true, 'Q'},  {'5', true, '%'},       {ui::vk::kOem3, true, '~'},
-                            {ui::vk::kSpace, false, ' '}, {ui::vk::kF1, false, 0}, {ui::vk::kLeft, false, 0}};
-  for (const CharCase& c : cases) EXPECT_EQ(ui::CharacterOfKey(c.key, c.shift), c.ch) << c.key;
+  const CharCase cases[] = {{'Q', false, 'q'},
+                            {'Q', true, 'Q'},
+                            {'5', true, '%'},
+                            {ui::vk::kOem3, true, '~'},
+                            {ui::vk::kSpace, false, ' '},
+                            {ui::vk::kF1, false, 0},
+                            {ui::vk::kLeft, false, 0}};
+  for (const CharCase& c : cases)
+    EXPECT_EQ(ui::CharacterOfKey(c.key, c.shift), c.ch) << c.key;
 }
 
 TEST_F(WindowTest, PreTranslateChainRunsFromTargetUpThroughParents) {

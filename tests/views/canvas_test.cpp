@@ -924,7 +924,8 @@ TEST_F(CanvasTest, ColourChangeReachesTheResourcesThroughTheirOwnerWindow) {
   g_DrawResources->OnSysColorChange();
   bool shadowSeen = false;
   for (int y = 0; y < 10; ++y)
-    for (int x = 0; x < 10; ++x) shadowSeen |= w.At(x, y) == Rgb(7, 8, 9);
+    for (int x = 0; x < 10; ++x)
+      shadowSeen |= w.At(x, y) == Rgb(7, 8, 9);
   EXPECT_TRUE(shadowSeen);
 }
 
