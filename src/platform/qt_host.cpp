@@ -3,6 +3,8 @@
 // the toolkit's input into our input (routed by our own hit test), plus the
 // key table from toolkit keys to virtual-key codes and the event wait of the
 // pump.
+#include <algorithm>
+
 #include <QtCore/QCoreApplication>
 #include <QtCore/QTimer>
 #include <QtGui/QBitmap>
@@ -13,6 +15,7 @@
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
 #include <QtGui/QRasterWindow>
+#include <QtGui/QScreen>
 #include <QtGui/QWheelEvent>
 
 #include "platform/window_internal.h"
@@ -197,7 +200,7 @@ class QtHostWindow final : public QRasterWindow, public HostWindow {
   }
   void mousePressEvent(QMouseEvent* e) override {
     const int b = ButtonOf(e->button());
-    if (b >= 0) InjectMouse(0, true, b, ScreenPoint(e->position()));
+    if (b >= 0) InjectMouse(true, b, ScreenPoint(e->position()));
     e->accept();
   }
   void mouseDoubleClickEvent(QMouseEvent* e) override {
@@ -206,7 +209,7 @@ class QtHostWindow final : public QRasterWindow, public HostWindow {
   }
   void mouseReleaseEvent(QMouseEvent* e) override {
     const int b = ButtonOf(e->button());
-    if (b >= 0) InjectMouse(0, false, b, ScreenPoint(e->position()));
+    if (b >= 0) InjectMouse(false, b, ScreenPoint(e->position()));
     e->accept();
   }
   void wheelEvent(QWheelEvent* e) override {
@@ -264,11 +267,28 @@ void HostProcessEvents(bool wait, int timeoutMs) {
 }
 
 void EnsurePlatform() {
+  static bool started = false;
+  if (started) return;
+  started = true;
   gfx::EnsureGraphics();
+  // On a real display the screen's metrics are the display's; offscreen the
+  // fixed ones stay, so that tests see the same screen everywhere.
+  if (!HasDisplay()) return;
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  if (screen == nullptr) return;
+  const QRect whole = screen->geometry();
+  const QRect usable = screen->availableGeometry();
+  Platform& p = P();
+  p.metrics[sm::kCxScreen] = whole.width();
+  p.metrics[sm::kCyScreen] = whole.height();
+  p.metrics[sm::kCxFullScreen] = usable.width();
+  p.metrics[sm::kCyFullScreen] = std::max(0, usable.height() - p.metrics[sm::kCyCaption]);
+  p.workArea = Rect{usable.left(), usable.top(), usable.left() + usable.width(),
+                    usable.top() + usable.height()};
 }
 
 bool HasDisplay() {
-  EnsurePlatform();
+  gfx::EnsureGraphics();
   const QString name = QGuiApplication::platformName();
   return name != QLatin1String("offscreen") && name != QLatin1String("minimal");
 }

@@ -19,6 +19,8 @@ Window* const kInsertNoTopMost = reinterpret_cast<Window*>(&sentinels[3]);
 
 namespace {
 
+constexpr int32_t kMaxWindowExtent = 1 << 15;
+
 bool IsSentinel(const Window* w) {
   return w == kInsertBottom || w == kInsertTopMost || w == kInsertNoTopMost;
 }
@@ -164,6 +166,8 @@ void LoadDefaultMetrics() {
   p.metrics.fill(0);
   for (const MetricDefault& m : kDefaultMetrics)
     p.metrics[size_t(m.index)] = m.value;
+  p.workArea = Rect{0, 0, p.metrics[sm::kCxScreen],
+                    p.metrics[sm::kCyFullScreen] + p.metrics[sm::kCyCaption]};
 }
 
 // ---------------------------------------------------------------------------
@@ -272,11 +276,7 @@ Size GetScreenSize() {
 }
 
 Rect GetWorkArea() {
-  // The desktop's panels take the difference between the full-screen client
-  // height and the screen, at the bottom.
-  const int32_t height = GetSystemMetric(sm::kCyFullScreen) + GetSystemMetric(sm::kCyCaption);
-  return Rect{0, 0, GetSystemMetric(sm::kCxScreen),
-              std::min(height, GetSystemMetric(sm::kCyScreen))};
+  return P().workArea;
 }
 
 // ---------------------------------------------------------------------------
@@ -377,9 +377,15 @@ bool Window::Create(const std::string& className, const std::string& text, uint3
   d.id = id;
   d.parent = (style & ws::kChild) ? parent : nullptr;
   d.owner = (style & ws::kChild) ? nullptr : (parent ? parent->GetTopLevel() : nullptr);
-  d.rect = rect;
-  if (d.rect.right < d.rect.left) d.rect.right = d.rect.left;
-  if (d.rect.bottom < d.rect.top) d.rect.bottom = d.rect.top;
+  // Sizes are kept within what an image can hold, whatever the caller asks.
+  auto span = [](int32_t from, int32_t to) {
+    return int32_t(std::clamp<int64_t>(int64_t(to) - from, 0, kMaxWindowExtent));
+  };
+  d.rect = Rect{rect.left, rect.top, 0, 0};
+  d.rect.right =
+      int32_t(std::min<int64_t>(int64_t(rect.left) + span(rect.left, rect.right), INT32_MAX));
+  d.rect.bottom =
+      int32_t(std::min<int64_t>(int64_t(rect.top) + span(rect.top, rect.bottom), INT32_MAX));
   d.normalRect = d.rect;
   d.created = true;
   p.live.insert(this);
@@ -712,8 +718,8 @@ bool Window::SetWindowPos(Window* insertAfter, int32_t x, int32_t y, int32_t cx,
     pos.cx = std::min(pos.cx, info.maxTrackSize.x);
     pos.cy = std::min(pos.cy, info.maxTrackSize.y);
   }
-  pos.cx = std::clamp(pos.cx, 0, 1 << 15);
-  pos.cy = std::clamp(pos.cy, 0, 1 << 15);
+  pos.cx = std::clamp(pos.cx, 0, kMaxWindowExtent);
+  pos.cy = std::clamp(pos.cy, 0, kMaxWindowExtent);
   const Rect old = d.rect;
   const Rect newRect{pos.x, pos.y, pos.x + pos.cx, pos.y + pos.cy};
   const bool moved = newRect.left != old.left || newRect.top != old.top;

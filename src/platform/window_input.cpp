@@ -265,7 +265,7 @@ void InjectMouseMove(Point screen) {
     Queue(target, msg::kNcMouseMove, WPARAM(hit), PointToLParam(screen));
 }
 
-void InjectMouse(uint32_t, bool down, int button, Point screen) {
+void InjectMouse(bool down, int button, Point screen) {
   Platform& p = P();
   p.cursorPos = screen;
   const uint32_t key = button == 0 ? vk::kLButton : button == 1 ? vk::kRButton : vk::kMButton;
@@ -373,10 +373,10 @@ void MouseMove(Point screen) {
   InjectMouseMove(screen);
 }
 void MouseDown(Button button, Point screen) {
-  InjectMouse(0, true, ButtonIndex(button), screen);
+  InjectMouse(true, ButtonIndex(button), screen);
 }
 void MouseUp(Button button, Point screen) {
-  InjectMouse(0, false, ButtonIndex(button), screen);
+  InjectMouse(false, ButtonIndex(button), screen);
 }
 void MouseWheel(int delta, Point screen) {
   InjectWheel(delta, screen);

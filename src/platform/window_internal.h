@@ -115,6 +115,7 @@ struct Platform {
   std::array<gfx::Color, color::kCount> colors{};
   std::array<std::unique_ptr<gfx::Brush>, color::kCount> colorBrushes;
   std::array<int, sm::kCount> metrics{};
+  Rect workArea;
 };
 Platform& P();
 
@@ -144,7 +145,8 @@ void LoadDefaultColors();
 void LoadDefaultMetrics();
 uint32_t NowTick();
 // Routes injected input (window_input.cpp).
-void InjectMouse(uint32_t downMessage, bool down, int button, Point screen);
+// button: 0 left, 1 right, 2 middle.
+void InjectMouse(bool down, int button, Point screen);
 void InjectMouseMove(Point screen);
 void InjectWheel(int delta, Point screen);
 void InjectKey(uint32_t vk, bool down, int repeat, uint32_t character);
