@@ -20,6 +20,7 @@ Window* const kInsertNoTopMost = reinterpret_cast<Window*>(&sentinels[3]);
 namespace {
 
 constexpr int32_t kMaxWindowExtent = 1 << 15;
+constexpr int32_t kMaxWindowPosition = 1 << 24;
 
 bool IsSentinel(const Window* w) {
   return w == kInsertBottom || w == kInsertTopMost || w == kInsertNoTopMost;
@@ -377,15 +378,14 @@ bool Window::Create(const std::string& className, const std::string& text, uint3
   d.id = id;
   d.parent = (style & ws::kChild) ? parent : nullptr;
   d.owner = (style & ws::kChild) ? nullptr : (parent ? parent->GetTopLevel() : nullptr);
-  // Sizes are kept within what an image can hold, whatever the caller asks.
+  // Sizes are kept within what an image can hold and positions within a range
+  // where sums of nested offsets cannot overflow, whatever the caller asks.
+  const int32_t x = std::clamp(rect.left, -kMaxWindowPosition, kMaxWindowPosition);
+  const int32_t y = std::clamp(rect.top, -kMaxWindowPosition, kMaxWindowPosition);
   auto span = [](int32_t from, int32_t to) {
     return int32_t(std::clamp<int64_t>(int64_t(to) - from, 0, kMaxWindowExtent));
   };
-  d.rect = Rect{rect.left, rect.top, 0, 0};
-  d.rect.right =
-      int32_t(std::min<int64_t>(int64_t(rect.left) + span(rect.left, rect.right), INT32_MAX));
-  d.rect.bottom =
-      int32_t(std::min<int64_t>(int64_t(rect.top) + span(rect.top, rect.bottom), INT32_MAX));
+  d.rect = Rect{x, y, x + span(rect.left, rect.right), y + span(rect.top, rect.bottom)};
   d.normalRect = d.rect;
   d.created = true;
   p.live.insert(this);
@@ -721,6 +721,8 @@ bool Window::SetWindowPos(Window* insertAfter, int32_t x, int32_t y, int32_t cx,
   pos.cx = std::clamp(pos.cx, 0, kMaxWindowExtent);
   pos.cy = std::clamp(pos.cy, 0, kMaxWindowExtent);
   const Rect old = d.rect;
+  pos.x = std::clamp(pos.x, -kMaxWindowPosition, kMaxWindowPosition);
+  pos.y = std::clamp(pos.y, -kMaxWindowPosition, kMaxWindowPosition);
   const Rect newRect{pos.x, pos.y, pos.x + pos.cx, pos.y + pos.cy};
   const bool moved = newRect.left != old.left || newRect.top != old.top;
   const bool sized = newRect.Width() != old.Width() || newRect.Height() != old.Height();

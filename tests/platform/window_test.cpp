@@ -880,3 +880,31 @@ TEST_F(WindowTest, ChildrenComposeOverTheirParentInZOrder) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(WindowTest, OutsizedWindowsAreBoundedAndStillWork) {
+  struct Case {
+    const char* name;
+    Rect rect;
+  };
+  const Case cases[] = {
+      {"whole 32-bit range", {INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX}},
+      {"inverted", {50, 50, 10, 10}},
+      {"too big for an image", {0, 0, 40000, 40000}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Recorder w;
+    ASSERT_TRUE(w.Create("SxTestPlain", "", ws::kPopup | ws::kVisible, 0, c.rect, nullptr, 0));
+    EXPECT_GE(w.GetWindowRect().Width(), 0);
+    EXPECT_LE(w.GetWindowRect().Width(), 1 << 15);
+    w.Invalidate();
+    testing_ui::RunUntilIdle();
+    w.ScrollWindow(3, 3);
+    w.ComposeImage();
+    EXPECT_FALSE(w.HasUpdate() && w.IsVisible() && testing_ui::RunUntilIdle() > 100);
+  }
+}
+
+}  // namespace
