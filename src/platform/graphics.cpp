@@ -57,6 +57,11 @@ struct ContextState {
   Point origin;
   bool clipped = false;
   DeviceBox clip;  // device coordinates; meaningful when clipped
+  // A clip region as disjoint device boxes, on top of the clip box: pixels
+  // outside every box are never written (a window's update region).
+  bool regioned = false;
+  std::vector<DeviceBox> region;
+  DeviceBox regionBounds;
   Point position;  // logical
   int stylePhase = 0;
 };
@@ -138,7 +143,8 @@ bool RopUsesPattern(uint8_t code) {
 // Pixel access to the selected bitmap within the effective clip box.
 class Surface {
  public:
-  Surface(Bitmap* bitmap, const DeviceBox& clip) : bitmap_(bitmap), clip_(clip) {
+  Surface(Bitmap* bitmap, const DeviceBox& clip, const std::vector<DeviceBox>* region = nullptr)
+      : bitmap_(bitmap), clip_(clip), region_(region) {
     mono_ = bitmap_->bitsPerPixel() == 1;
     bits_ = bitmap_->bits();
     stride_ = bitmap_->bytesPerRow();
@@ -146,7 +152,23 @@ class Surface {
   bool mono() const { return mono_; }
   const DeviceBox& clip() const { return clip_; }
   bool Inside(int64_t x, int64_t y) const {
-    return x >= clip_.left && x < clip_.right && y >= clip_.top && y < clip_.bottom;
+    return x >= clip_.left && x < clip_.right && y >= clip_.top && y < clip_.bottom &&
+           (region_ == nullptr || InRegion(x, y));
+  }
+  bool InRegion(int64_t x, int64_t y) const {
+    // Neighbouring pixels mostly fall in the same box: try the last one first.
+    if (lastBox_ < region_->size()) {
+      const DeviceBox& last = (*region_)[lastBox_];
+      if (x >= last.left && x < last.right && y >= last.top && y < last.bottom) return true;
+    }
+    for (size_t i = 0; i < region_->size(); ++i) {
+      const DeviceBox& b = (*region_)[i];
+      if (x >= b.left && x < b.right && y >= b.top && y < b.bottom) {
+        lastBox_ = i;
+        return true;
+      }
+    }
+    return false;
   }
   // A colour as the target stores it.
   Color Native(Color c) const { return mono_ ? MonoOf(c) : (c & kWhite); }
@@ -159,6 +181,7 @@ class Surface {
     return Rgb(p[2], p[1], p[0]);
   }
   void Put(int64_t x, int64_t y, Color c) {
+    if (region_ != nullptr && !InRegion(x, y)) return;
     uint8_t* row = bits_ + y * stride_;
     if (mono_) {
       const uint8_t mask = uint8_t(0x80u >> (x & 7));
@@ -181,6 +204,8 @@ class Surface {
  private:
   Bitmap* bitmap_;
   DeviceBox clip_;
+  const std::vector<DeviceBox>* region_ = nullptr;
+  mutable size_t lastBox_ = 0;
   bool mono_ = false;
   uint8_t* bits_ = nullptr;
   int64_t stride_ = 0;
@@ -193,11 +218,12 @@ DeviceBox BitmapBox(const Bitmap* bitmap) {
 DeviceBox EffectiveClip(const ContextState& s) {
   DeviceBox box = BitmapBox(s.bitmap);
   if (s.clipped) box = Intersect(box, s.clip);
+  if (s.regioned) box = Intersect(box, s.regionBounds);
   return box;
 }
 
 Surface SurfaceOf(const ContextState& s) {
-  return Surface(s.bitmap, EffectiveClip(s));
+  return Surface(s.bitmap, EffectiveClip(s), s.regioned ? &s.region : nullptr);
 }
 
 DeviceBox ToDevice(const ContextState& s, const Rect& r) {
@@ -802,15 +828,54 @@ void DrawContext::IntersectClipRect(const Rect& r) {
 
 void DrawContext::ResetClip() {
   state_->clipped = false;
+  state_->regioned = false;
+  state_->region.clear();
+}
+
+void DrawContext::SelectClipRegion(const Rect* rects, int count) {
+  state_->clipped = false;
+  state_->regioned = true;
+  state_->region.clear();
+  DeviceBox bounds{0, 0, 0, 0};
+  for (int i = 0; i < count; ++i) {
+    const DeviceBox b = ToDevice(*state_, rects[i]);
+    if (b.Empty()) continue;
+    // Overlapping boxes are harmless: a pixel is inside when any box holds it.
+    bounds = state_->region.empty()
+                 ? b
+                 : DeviceBox{std::min(bounds.left, b.left), std::min(bounds.top, b.top),
+                             std::max(bounds.right, b.right), std::max(bounds.bottom, b.bottom)};
+    state_->region.push_back(b);
+  }
+  state_->regionBounds = bounds;
+}
+
+// The visible part of a device box: the clip box and, with a region, the
+// bounding box of its boxes' intersections with it.
+static DeviceBox VisiblePart(const ContextState& s, const DeviceBox& box) {
+  const DeviceBox clipped = Intersect(box, EffectiveClip(s));
+  if (!s.regioned || clipped.Empty()) return clipped;
+  DeviceBox bounds{0, 0, 0, 0};
+  bool any = false;
+  for (const DeviceBox& b : s.region) {
+    const DeviceBox part = Intersect(clipped, b);
+    if (part.Empty()) continue;
+    bounds =
+        any ? DeviceBox{std::min(bounds.left, part.left), std::min(bounds.top, part.top),
+                        std::max(bounds.right, part.right), std::max(bounds.bottom, part.bottom)}
+            : part;
+    any = true;
+  }
+  return bounds;
 }
 
 bool DrawContext::RectVisible(const Rect& r) const {
   if (r.IsEmpty()) return false;
-  return !Intersect(ToDevice(*state_, r), EffectiveClip(*state_)).Empty();
+  return !VisiblePart(*state_, ToDevice(*state_, r)).Empty();
 }
 
 Rect DrawContext::ClipBox() const {
-  const DeviceBox box = EffectiveClip(*state_);
+  const DeviceBox box = VisiblePart(*state_, BitmapBox(state_->bitmap));
   if (box.Empty()) return Rect{};
   auto logical = [](int64_t v, int32_t origin) {
     return int32_t(std::clamp<int64_t>(v - origin, std::numeric_limits<int32_t>::min(),

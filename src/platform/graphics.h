@@ -4,7 +4,8 @@
 // 8 x 8 pattern brushes, styled cosmetic pens, polygon fills with both fill
 // rules, clipping, a viewport origin and a save/restore stack. Every target is
 // an off-screen image: 32-bit pixels stored blue, green, red, unused in memory,
-// or 1-bit word-aligned rows. Windows later present such images.
+// or 1-bit word-aligned rows. Windows (platform/window.h) paint into such
+// images and present them unchanged.
 //
 // No Qt type appears here; the implementation draws text through Qt and does
 // everything else with its own exact rasteriser.
@@ -228,6 +229,9 @@ class DrawContext {
   // logical coordinates when set).
   void IntersectClipRect(const Rect& r);
   void ResetClip();
+  // Replaces the clip with the union of the rectangles (logical coordinates);
+  // no rectangles clip everything away. IntersectClipRect narrows it further.
+  void SelectClipRegion(const Rect* rects, int count);
   bool RectVisible(const Rect& r) const;
   Rect ClipBox() const;
 
@@ -297,8 +301,10 @@ class DrawContext {
 bool SavePng(const Bitmap& bitmap, const std::string& path);
 bool SavePng(const uint8_t* pixels, int32_t width, int32_t height, const std::string& path);
 
-// Makes sure the process has what text drawing needs (a headless GUI
-// application object when none exists). Safe to call more than once.
+// Makes sure the process has its one GUI application object, of the kind both
+// text drawing and the windows (platform/window.h) need: whichever of them
+// comes first creates it, offscreen when there is no display. Safe to call
+// more than once.
 void EnsureGraphics();
 
 // ---------------------------------------------------------------------------

@@ -3,6 +3,8 @@
 #include <iterator>
 #include <utility>
 
+#include "platform/window.h"
+
 DRAWRESOURCES* g_DrawResources = nullptr;
 
 namespace {
@@ -10,11 +12,12 @@ namespace {
 using gfx::Rgb;
 using PenStyle = gfx::Pen::Style;
 
-gfx::Color g_systemColors[kSystemColorCount] = {
-    Rgb(64, 64, 64),     // 3D dark shadow
-    Rgb(240, 240, 240),  // button face
-    Rgb(160, 160, 160),  // button shadow
-    Rgb(255, 255, 255),  // button highlight
+// The platform's numbers of the system colours the resources follow.
+constexpr int kPlatformColor[kSystemColorCount] = {
+    ui::color::k3DDarkShadow,
+    ui::color::kButtonFace,
+    ui::color::kButtonShadow,
+    ui::color::kButtonHighlight,
 };
 
 struct PenDef {
@@ -82,12 +85,12 @@ T* At(const std::vector<std::unique_ptr<T>>& table, int n) {
 
 gfx::Color SystemColor(int which) {
   if (which < 0 || which >= kSystemColorCount) return Rgb(0, 0, 0);
-  return g_systemColors[which];
+  return ui::GetSysColor(kPlatformColor[which]);
 }
 
 void SetSystemColor(int which, gfx::Color color) {
   if (which < 0 || which >= kSystemColorCount) return;
-  g_systemColors[which] = color;
+  ui::SetSysColors(&kPlatformColor[which], &color, 1);
 }
 
 std::unique_ptr<DRAWRESOURCES> DRAWRESOURCES::Build(bool colorDisplay) {

@@ -21,11 +21,12 @@ enum SystemColorIndex {
   kSystemColorCount
 };
 
-// The current value of a system colour (black for an unknown index). Until the
-// windows supply the desktop's palette these are fixed defaults.
+// The current value of a system colour (black for an unknown index), from the
+// platform's table of system colours.
 gfx::Color SystemColor(int which);
-// Changes a system colour, as the desktop would; the owner of the drawing
-// resources then calls DRAWRESOURCES::OnSysColorChange.
+// Changes a system colour, as the desktop would: every window gets the
+// colour-change message, and the window that owns the drawing resources then
+// calls DRAWRESOURCES::OnSysColorChange.
 void SetSystemColor(int which, gfx::Color color);
 
 class DRAWRESOURCES {

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <string>
@@ -689,6 +690,77 @@ TEST(GraphicsState, ClippingLimitsEveryOperation) {
                        {std::numeric_limits<int32_t>::max(), 0},
                        {0, std::numeric_limits<int32_t>::max()}};
   wide.dc.Polygon(far, 3);
+}
+
+TEST(GraphicsState, ARegionClipLeavesThePixelsBetweenItsRectanglesAlone) {
+  // Two separate rectangles: every kind of operation paints inside them only,
+  // never in the gap their bounding box spans.
+  const Rect region[] = {{1, 1, 3, 3}, {5, 4, 7, 6}};
+  const std::string expected = Rows({"........", ".##.....", ".##.....", "........",  //
+                                     ".....##.", ".....##.", "........", "........"});
+  struct Case {
+    const char* name;
+    std::function<void(DrawContext&)> draw;
+  };
+  const Brush* black = DrawContext::StockBlackBrush();
+  const Case cases[] = {
+      {"fill",
+       [&](DrawContext& dc) {
+         dc.FillRect({0, 0, 8, 8}, black);
+       }},
+      {"patblt",
+       [&](DrawContext& dc) { dc.SelectBrush(black), dc.PatBlt(0, 0, 8, 8, gfx::rop::kPatCopy); }},
+      {"invert",
+       [&](DrawContext& dc) {
+         dc.InvertRect({0, 0, 8, 8});
+       }},
+      {"polygon",
+       [&](DrawContext& dc) {
+         dc.SelectBrush(black);
+         const Point p[] = {{-1, -1}, {9, -1}, {9, 9}, {-1, 9}};
+         dc.Polygon(p, 4);
+       }},
+      {"wide lines",
+       [&](DrawContext& dc) {
+         const Pen thick(Pen::Style::kSolid, 9, kBlack);
+         dc.SelectPen(&thick);
+         dc.MoveTo(4, 0);
+         dc.LineTo(4, 8);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Target t(8, 8);
+    t.dc.SelectClipRegion(region, 2);
+    c.draw(t.dc);
+    EXPECT_EQ(t.Picture(kBlack), expected);
+  }
+
+  Target t(8, 8);
+  t.dc.SetViewportOrg(1, 0);  // the rectangles are logical
+  t.dc.SelectClipRegion(region, 2);
+  EXPECT_EQ(t.dc.GetPixel(3, 3), gfx::kInvalidColor);  // device (4, 3): in the gap
+  EXPECT_EQ(t.dc.SetPixel(3, 3, kRed), gfx::kInvalidColor);
+  EXPECT_EQ(t.dc.SetPixel(1, 1, kRed), kRed);
+  EXPECT_TRUE(t.dc.RectVisible({0, 0, 2, 2}));
+  EXPECT_FALSE(t.dc.RectVisible({3, 0, 4, 8}));  // device column 4 is in neither rectangle
+  Rect box = t.dc.ClipBox();
+  EXPECT_EQ(box.left, 1);
+  EXPECT_EQ(box.right, 7);
+  // A clip rectangle narrows the region; the clip box follows what is left.
+  t.dc.IntersectClipRect({0, 0, 3, 3});
+  box = t.dc.ClipBox();
+  EXPECT_EQ(box.right, 3);
+  EXPECT_EQ(box.bottom, 3);
+  // Saved and restored with the rest of the state; an empty region hides all.
+  t.dc.SaveDC();
+  t.dc.SelectClipRegion(nullptr, 0);
+  EXPECT_TRUE(t.dc.ClipBox().IsEmpty());
+  EXPECT_EQ(t.dc.SetPixel(1, 1, kRed), gfx::kInvalidColor);
+  t.dc.RestoreDC(-1);
+  EXPECT_EQ(t.dc.ClipBox().right, 3);
+  t.dc.ResetClip();
+  EXPECT_EQ(t.dc.ClipBox().right, 7);
 }
 
 TEST(GraphicsState, TheViewportOriginOffsetsLogicalCoordinates) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "model/program_options.h"
+#include "platform/window.h"
 #include "views/draw_resources.h"
 
 // The font library keeps a cache for the life of the process. Weak, so that
@@ -890,6 +891,42 @@ TEST_F(CanvasTest, ButtonFramesFollowChangedSystemColours) {
   canvas.DrawButtonFrameUp(Box(1, 1, 9, 9));
   SetSystemColor(kColor3DDarkShadow, saved);
   EXPECT_EQ(w.At(4, 8), Rgb(1, 2, 3));
+}
+
+// The window that owns the drawing resources renews them on the colour-change
+// message, which every window gets when a system colour changes.
+TEST_F(CanvasTest, ColourChangeReachesTheResourcesThroughTheirOwnerWindow) {
+  struct Owner : ui::Window {
+    int changes = 0;
+    ui::LRESULT WindowProc(uint32_t m, ui::WPARAM wp, ui::LPARAM lp) override {
+      if (m == ui::msg::kSysColorChange) {
+        ++changes;
+        if (!GetParent()) g_DrawResources->OnSysColorChange();
+      }
+      return DefaultProc(m, wp, lp);
+    }
+  };
+  ui::WindowClass cls;
+  cls.name = "SxCanvasTestOwner";
+  ui::RegisterWindowClass(cls);
+  Owner frame, child;
+  ASSERT_TRUE(frame.Create(cls.name, "", ui::ws::kPopup, 0, {0, 0, 50, 50}, nullptr, 0));
+  ASSERT_TRUE(child.Create(cls.name, "", ui::ws::kChild, 0, {0, 0, 10, 10}, &frame, 1));
+  const Color saved = SystemColor(kColorButtonShadow);
+  SetSystemColor(kColorButtonShadow, Rgb(7, 8, 9));
+  EXPECT_EQ(SystemColor(kColorButtonShadow), Rgb(7, 8, 9));
+  EXPECT_EQ(ui::GetSysColor(ui::color::kButtonShadow), Rgb(7, 8, 9));
+  EXPECT_EQ(frame.changes, 1);
+  EXPECT_EQ(child.changes, 1);
+  Window& w = Attach(10, 10, kRed);
+  canvas.DrawButtonFrameUp(Box(1, 1, 9, 9));
+  SetSystemColor(kColorButtonShadow, saved);
+  g_DrawResources->OnSysColorChange();
+  bool shadowSeen = false;
+  for (int y = 0; y < 10; ++y)
+    for (int x = 0; x < 10; ++x)
+      shadowSeen |= w.At(x, y) == Rgb(7, 8, 9);
+  EXPECT_TRUE(shadowSeen);
 }
 
 // ---------------------------------------------------------------------------

@@ -1,0 +1,426 @@
+// Messages and the pump: sending and posting, registered messages, the queue
+// with its on-demand paint and timer messages, translation of keys into
+// characters, the main and modal loops, timers and the platform clock.
+#include <algorithm>
+#include <chrono>
+
+#include "platform/window_internal.h"
+
+namespace ui {
+
+namespace {
+
+// A generous bound on messages one pump call handles, so a window that never
+// validates its paint cannot hang a caller that only wanted pending work done.
+constexpr int kPumpLimit = 100000;
+
+bool MatchesFilter(const Message& m, Window* filter) {
+  if (filter == nullptr) return true;
+  return m.window == filter || (m.window && IsWindow(m.window) && m.window->IsChildOf(filter));
+}
+
+bool IsKeyMessage(uint32_t m) {
+  return m == msg::kKeyDown || m == msg::kKeyUp || m == msg::kSysKeyDown || m == msg::kSysKeyUp;
+}
+
+// The key and button state follows the messages as they are taken.
+void SyncInputState(const Message& m) {
+  Platform& p = P();
+  if (IsKeyMessage(m.message)) {
+    const size_t key = size_t(m.wParam & 0xFF);
+    p.syncDown[key] = m.message == msg::kKeyDown || m.message == msg::kSysKeyDown;
+    return;
+  }
+  switch (m.message) {
+    case msg::kLButtonDown:
+    case msg::kLButtonDblClk:
+    case msg::kNcLButtonDown:
+    case msg::kNcLButtonDblClk:
+      p.syncDown[vk::kLButton] = true;
+      break;
+    case msg::kLButtonUp:
+    case msg::kNcLButtonUp:
+      p.syncDown[vk::kLButton] = false;
+      break;
+    case msg::kRButtonDown:
+    case msg::kRButtonDblClk:
+    case msg::kNcRButtonDown:
+      p.syncDown[vk::kRButton] = true;
+      break;
+    case msg::kRButtonUp:
+    case msg::kNcRButtonUp:
+      p.syncDown[vk::kRButton] = false;
+      break;
+    case msg::kMButtonDown:
+    case msg::kMButtonDblClk:
+    case msg::kNcMButtonDown:
+      p.syncDown[vk::kMButton] = true;
+      break;
+    case msg::kMButtonUp:
+    case msg::kNcMButtonUp:
+      p.syncDown[vk::kMButton] = false;
+      break;
+    default:
+      break;
+  }
+}
+
+// The set-cursor message goes with every mouse move and press outside a
+// capture, so the window under the cursor chooses it.
+void SendSetCursor(const Message& m) {
+  Platform& p = P();
+  if (p.capture || !m.window || !IsWindow(m.window)) return;
+  LRESULT hit;
+  uint32_t mouse = m.message;
+  if (m.message >= msg::kMouseMove && m.message <= msg::kMButtonDblClk) {
+    if (m.message != msg::kMouseMove && m.message != msg::kLButtonDown &&
+        m.message != msg::kRButtonDown && m.message != msg::kMButtonDown &&
+        m.message != msg::kLButtonDblClk && m.message != msg::kRButtonDblClk &&
+        m.message != msg::kMButtonDblClk)
+      return;
+    hit = ht::kClient;
+  } else if (m.message >= msg::kNcMouseMove && m.message <= msg::kNcMButtonUp) {
+    hit = LRESULT(m.wParam);
+    mouse = m.message - msg::kNcMouseMove + msg::kMouseMove;
+  } else {
+    return;
+  }
+  SendMessage(m.window, msg::kSetCursor, reinterpret_cast<WPARAM>(m.window),
+              MakeLParam(uint16_t(int16_t(hit)), uint16_t(mouse)));
+}
+
+Timer* FindTimer(Window* w, uintptr_t id) {
+  for (Timer& t : P().timers)
+    if (t.window == w && t.id == id) return &t;
+  return nullptr;
+}
+
+// Signed difference of two ticks, correct across the 32-bit wrap.
+int32_t TickDiff(uint32_t a, uint32_t b) {
+  return int32_t(a - b);
+}
+
+Timer* DueTimer(Window* filter) {
+  const uint32_t now = NowTick();
+  Timer* best = nullptr;
+  for (Timer& t : P().timers) {
+    if (TickDiff(now, t.due) < 0) continue;
+    if (filter && t.window != filter && !(t.window && t.window->IsChildOf(filter))) continue;
+    if (!best || TickDiff(t.due, best->due) < 0) best = &t;
+  }
+  return best;
+}
+
+bool AnythingPending() {
+  Platform& p = P();
+  return !p.queue.empty() || p.quitPosted || NextWindowToPaint() != nullptr ||
+         DueTimer(nullptr) != nullptr;
+}
+
+// Waits for the host's events, or until the next timer is due.
+void WaitForWork() {
+  Platform& p = P();
+  if (p.manualClock) {
+    // Only the test moves time on; whatever the host has is taken now.
+    HostProcessEvents(false, 0);
+    return;
+  }
+  int timeout = -1;
+  const uint32_t now = NowTick();
+  for (const Timer& t : p.timers) {
+    const int32_t left = std::max<int32_t>(0, TickDiff(t.due, now));
+    if (timeout < 0 || left < timeout) timeout = left;
+  }
+  HostProcessEvents(true, timeout);
+}
+
+// Calls the idle hook while it asks for more and nothing else arrives.
+void RunIdle() {
+  Platform& p = P();
+  long count = 0;
+  while (p.idle && !AnythingPending()) {
+    IdleHook hook = p.idle;
+    if (!hook(count++)) break;
+    if (count > kPumpLimit) break;
+  }
+}
+
+}  // namespace
+
+uint32_t NowTick() {
+  Platform& p = P();
+  if (p.manualClock) return p.manualTick;
+  static const auto start = std::chrono::steady_clock::now();
+  const auto elapsed = std::chrono::steady_clock::now() - start;
+  return uint32_t(std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count()) + 1000u;
+}
+
+uint32_t GetTickCount() {
+  return NowTick();
+}
+
+uint32_t RegisterWindowMessage(const std::string& name) {
+  if (name.empty()) return 0;
+  Platform& p = P();
+  auto it = p.registeredMessages.find(name);
+  if (it != p.registeredMessages.end()) return it->second;
+  if (p.nextRegistered > 0xFFFF) return 0;
+  const uint32_t number = p.nextRegistered++;
+  p.registeredMessages.emplace(name, number);
+  return number;
+}
+
+bool PostMessage(Window* window, uint32_t message, WPARAM wParam, LPARAM lParam) {
+  Platform& p = P();
+  if (window != nullptr && !IsWindow(window)) return false;
+  Message m;
+  m.window = window;
+  m.message = message;
+  m.wParam = wParam;
+  m.lParam = lParam;
+  m.time = NowTick();
+  m.point = p.cursorPos;
+  p.queue.push_back(m);
+  return true;
+}
+
+LRESULT SendMessage(Window* window, uint32_t message, WPARAM wParam, LPARAM lParam) {
+  if (!IsWindow(window)) return 0;
+  return window->WindowProc(message, wParam, lParam);
+}
+
+void PostQuitMessage(int exitCode) {
+  Platform& p = P();
+  p.quitPosted = true;
+  p.quitCode = exitCode;
+}
+
+void ForgetWindow(Window* w) {
+  Platform& p = P();
+  p.queue.erase(std::remove_if(p.queue.begin(), p.queue.end(),
+                               [w](const Message& m) { return m.window == w; }),
+                p.queue.end());
+  p.timers.erase(std::remove_if(p.timers.begin(), p.timers.end(),
+                                [w](const Timer& t) { return t.window == w; }),
+                 p.timers.end());
+}
+
+bool PeekMessage(Message* out, Window* filter, bool remove) {
+  Platform& p = P();
+  for (auto it = p.queue.begin(); it != p.queue.end(); ++it) {
+    if (!MatchesFilter(*it, filter)) continue;
+    const Message m = *it;
+    if (remove) {
+      p.queue.erase(it);
+      SyncInputState(m);
+      SendSetCursor(m);
+    }
+    if (out) *out = m;
+    return true;
+  }
+  if (p.quitPosted && filter == nullptr) {
+    if (out) {
+      *out = Message{};
+      out->message = msg::kQuit;
+      out->wParam = WPARAM(p.quitCode);
+      out->time = NowTick();
+    }
+    if (remove) p.quitPosted = false;
+    return true;
+  }
+  if (Window* w = NextWindowToPaint()) {
+    if (!filter || w == filter || w->IsChildOf(filter)) {
+      if (out) {
+        *out = Message{};
+        out->window = w;
+        out->message = msg::kPaint;
+        out->time = NowTick();
+        out->point = p.cursorPos;
+      }
+      return true;
+    }
+  }
+  if (Timer* t = DueTimer(filter)) {
+    Message m;
+    m.window = t->window;
+    m.message = msg::kTimer;
+    m.wParam = t->id;
+    m.lParam = t->proc ? 1 : 0;
+    m.time = NowTick();
+    m.point = p.cursorPos;
+    if (remove) t->due = NowTick() + t->interval;
+    if (out) *out = m;
+    return true;
+  }
+  PresentAll();
+  return false;
+}
+
+bool GetMessage(Message* out) {
+  for (;;) {
+    if (PeekMessage(out, nullptr, true)) return out->message != msg::kQuit;
+    RunIdle();
+    if (AnythingPending()) continue;
+    WaitForWork();
+  }
+}
+
+bool TranslateMessage(const Message& m) {
+  if (m.message != msg::kKeyDown && m.message != msg::kSysKeyDown) return false;
+  Platform& p = P();
+  const uint32_t key = uint32_t(m.wParam & 0xFF);
+  uint32_t c = m.character;
+  if (c == 0) {
+    const bool control = p.syncDown[vk::kControl] || p.asyncDown[vk::kControl];
+    if (control && key >= 'A' && key <= 'Z')
+      c = key - 'A' + 1;
+    else
+      c = CharacterOfKey(key, p.syncDown[vk::kShift] || p.asyncDown[vk::kShift]);
+  }
+  if (c == 0) return false;
+  Message ch = m;
+  ch.message = m.message == msg::kSysKeyDown ? msg::kSysChar : msg::kChar;
+  ch.wParam = c;
+  // The character comes next, before anything queued after the key.
+  p.queue.push_front(ch);
+  return true;
+}
+
+LRESULT DispatchMessage(const Message& m) {
+  if (m.window == nullptr) return 0;
+  if (!IsWindow(m.window)) return 0;
+  if (m.message == msg::kTimer && m.lParam != 0) {
+    Timer* t = FindTimer(m.window, m.wParam);
+    if (t && t->proc) {
+      TimerProc proc = t->proc;
+      proc(m.window, m.wParam, m.time);
+      return 0;
+    }
+  }
+  return m.window->WindowProc(m.message, m.wParam, m.lParam);
+}
+
+void SetIdleHook(IdleHook hook) {
+  P().idle = std::move(hook);
+}
+
+void AddPreTranslateHook(PreTranslateHook hook) {
+  P().hooks.push_back(std::move(hook));
+}
+
+void ClearPreTranslateHooks() {
+  P().hooks.clear();
+}
+
+bool PreTranslate(Message& m) {
+  const std::vector<PreTranslateHook> hooks = P().hooks;
+  for (const PreTranslateHook& h : hooks)
+    if (h && h(m)) return true;
+  // From the target up through its parents, up to and including its
+  // top-level window.
+  for (Window* w = m.window; w && IsWindow(w); w = w->GetParent())
+    if (w->PreTranslateMessage(m)) return true;
+  return false;
+}
+
+int RunMessageLoop() {
+  Message m;
+  while (GetMessage(&m)) {
+    if (!PreTranslate(m)) {
+      TranslateMessage(m);
+      DispatchMessage(m);
+    }
+  }
+  return int(m.wParam);
+}
+
+int RunModalLoop(Window* window) {
+  Platform& p = P();
+  if (!IsWindow(window)) return -1;
+  p.modals.push_back(ModalState{window, false, 0});
+  const size_t index = p.modals.size() - 1;
+  int result = -1;
+  for (;;) {
+    if (p.modals[index].ended) {
+      result = p.modals[index].code;
+      break;
+    }
+    Message m;
+    if (!PeekMessage(&m, nullptr, true)) {
+      RunIdle();
+      if (!AnythingPending() && !p.modals[index].ended) WaitForWork();
+      continue;
+    }
+    if (m.message == msg::kQuit) {
+      // The outer loop sees the quit too.
+      PostQuitMessage(int(m.wParam));
+      result = -1;
+      break;
+    }
+    if (!PreTranslate(m)) {
+      TranslateMessage(m);
+      DispatchMessage(m);
+    }
+  }
+  p.modals.erase(p.modals.begin() + std::ptrdiff_t(index));
+  return result;
+}
+
+void EndModalLoop(Window* window, int code) {
+  Platform& p = P();
+  for (auto it = p.modals.rbegin(); it != p.modals.rend(); ++it)
+    if (it->window == window && !it->ended) {
+      it->ended = true;
+      it->code = code;
+      return;
+    }
+}
+
+bool InModalLoop(const Window* window) {
+  for (const ModalState& m : P().modals)
+    if (m.window == window && !m.ended) return true;
+  return false;
+}
+
+bool PumpPendingMessages() {
+  HostProcessEvents(false, 0);
+  Message m;
+  for (int n = 0; n < kPumpLimit; ++n) {
+    if (!PeekMessage(&m, nullptr, true)) return true;
+    if (m.message == msg::kQuit) {
+      PostQuitMessage(int(m.wParam));
+      return false;
+    }
+    DispatchMessage(m);
+  }
+  return true;
+}
+
+// Timers.
+
+uintptr_t Window::SetTimer(uintptr_t id, uint32_t elapseMs, TimerProc proc) {
+  if (!IsWindow(this)) return 0;
+  const uint32_t interval = std::max<uint32_t>(elapseMs, 1);
+  Timer* t = FindTimer(this, id);
+  if (!t) {
+    P().timers.push_back(Timer{});
+    t = &P().timers.back();
+  }
+  t->window = this;
+  t->id = id;
+  t->interval = interval;
+  t->due = NowTick() + interval;
+  t->proc = std::move(proc);
+  return id == 0 ? 1 : id;
+}
+
+bool Window::KillTimer(uintptr_t id) {
+  Platform& p = P();
+  const size_t before = p.timers.size();
+  p.timers.erase(std::remove_if(p.timers.begin(), p.timers.end(),
+                                [&](const Timer& t) { return t.window == this && t.id == id; }),
+                 p.timers.end());
+  return p.timers.size() != before;
+}
+
+}  // namespace ui

@@ -1,0 +1,296 @@
+// The host toolkit's part of the windows: one frameless toolkit window per
+// shown top-level window, which shows the composed image unchanged and turns
+// the toolkit's input into our input (routed by our own hit test), plus the
+// key table from toolkit keys to virtual-key codes and the event wait of the
+// pump.
+#include <algorithm>
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QTimer>
+#include <QtGui/QBitmap>
+#include <QtGui/QCursor>
+#include <QtGui/QGuiApplication>
+#include <QtGui/QImage>
+#include <QtGui/QKeyEvent>
+#include <QtGui/QMouseEvent>
+#include <QtGui/QPainter>
+#include <QtGui/QRasterWindow>
+#include <QtGui/QScreen>
+#include <QtGui/QWheelEvent>
+
+#include "platform/window_internal.h"
+
+namespace ui {
+
+namespace {
+
+struct KeyPair {
+  int qt;
+  uint32_t vk;
+};
+
+// Every toolkit key the program distinguishes; letters and digits map to
+// their ASCII codes outside the table.
+constexpr KeyPair kKeyTable[] = {
+    {Qt::Key_Backspace, vk::kBack},
+    {Qt::Key_Tab, vk::kTab},
+    {Qt::Key_Backtab, vk::kTab},
+    {Qt::Key_Clear, vk::kClear},
+    {Qt::Key_Return, vk::kReturn},
+    {Qt::Key_Enter, vk::kReturn},
+    {Qt::Key_Shift, vk::kShift},
+    {Qt::Key_Control, vk::kControl},
+    {Qt::Key_Alt, vk::kMenu},
+    {Qt::Key_Pause, vk::kPause},
+    {Qt::Key_CapsLock, vk::kCapital},
+    {Qt::Key_Escape, vk::kEscape},
+    {Qt::Key_Space, vk::kSpace},
+    {Qt::Key_PageUp, vk::kPrior},
+    {Qt::Key_PageDown, vk::kNext},
+    {Qt::Key_End, vk::kEnd},
+    {Qt::Key_Home, vk::kHome},
+    {Qt::Key_Left, vk::kLeft},
+    {Qt::Key_Up, vk::kUp},
+    {Qt::Key_Right, vk::kRight},
+    {Qt::Key_Down, vk::kDown},
+    {Qt::Key_Insert, vk::kInsert},
+    {Qt::Key_Delete, vk::kDelete},
+    {Qt::Key_Help, vk::kHelp},
+    {Qt::Key_NumLock, vk::kNumLock},
+    {Qt::Key_ScrollLock, vk::kScroll},
+    {Qt::Key_Asterisk, vk::kMultiply},
+    {Qt::Key_Plus, vk::kOemPlus},
+    {Qt::Key_Equal, vk::kOemPlus},
+    {Qt::Key_Comma, vk::kOemComma},
+    {Qt::Key_Less, vk::kOemComma},
+    {Qt::Key_Minus, vk::kOemMinus},
+    {Qt::Key_Underscore, vk::kOemMinus},
+    {Qt::Key_Period, vk::kOemPeriod},
+    {Qt::Key_Greater, vk::kOemPeriod},
+    {Qt::Key_Slash, vk::kOem2},
+    {Qt::Key_Question, vk::kOem2},
+    {Qt::Key_Semicolon, vk::kOem1},
+    {Qt::Key_Colon, vk::kOem1},
+    {Qt::Key_QuoteLeft, vk::kOem3},
+    {Qt::Key_AsciiTilde, vk::kOem3},
+    {Qt::Key_BracketLeft, vk::kOem4},
+    {Qt::Key_BraceLeft, vk::kOem4},
+    {Qt::Key_Backslash, vk::kOem5},
+    {Qt::Key_Bar, vk::kOem5},
+    {Qt::Key_BracketRight, vk::kOem6},
+    {Qt::Key_BraceRight, vk::kOem6},
+    {Qt::Key_Apostrophe, vk::kOem7},
+    {Qt::Key_QuoteDbl, vk::kOem7},
+    {Qt::Key_Exclam, '1'},
+    {Qt::Key_At, '2'},
+    {Qt::Key_NumberSign, '3'},
+    {Qt::Key_Dollar, '4'},
+    {Qt::Key_Percent, '5'},
+    {Qt::Key_AsciiCircum, '6'},
+    {Qt::Key_Ampersand, '7'},
+    {Qt::Key_ParenLeft, '9'},
+    {Qt::Key_ParenRight, '0'},
+};
+
+uint32_t VirtualKeyOf(const QKeyEvent& e) {
+  const int key = e.key();
+  if (key >= Qt::Key_A && key <= Qt::Key_Z) return uint32_t('A' + (key - Qt::Key_A));
+  if (key >= Qt::Key_0 && key <= Qt::Key_9) {
+    if (e.modifiers() & Qt::KeypadModifier) return vk::kNumpad0 + uint32_t(key - Qt::Key_0);
+    return uint32_t('0' + (key - Qt::Key_0));
+  }
+  if (key >= Qt::Key_F1 && key <= Qt::Key_F24) return vk::kF1 + uint32_t(key - Qt::Key_F1);
+  for (const KeyPair& k : kKeyTable)
+    if (k.qt == key) return k.vk;
+  return 0;
+}
+
+int ButtonOf(Qt::MouseButton b) {
+  switch (b) {
+    case Qt::LeftButton:
+      return 0;
+    case Qt::RightButton:
+      return 1;
+    case Qt::MiddleButton:
+      return 2;
+    default:
+      return -1;
+  }
+}
+
+class QtHostWindow final : public QRasterWindow, public HostWindow {
+ public:
+  explicit QtHostWindow(ui::Window* window) : window_(window) {
+    Qt::WindowFlags flags = Qt::Window | Qt::FramelessWindowHint;
+    if (window->exStyle() & wsx::kToolWindow) flags |= Qt::Tool;
+    setFlags(flags);
+  }
+
+  void Present(const gfx::Bitmap& image, const Rect& screen) override {
+    // Our pixels are blue, green, red, unused in memory: the toolkit's 32-bit
+    // RGB format on this byte order, so the image goes over unchanged.
+    image_ = QImage(image.bits(), image.width(), image.height(), image.bytesPerRow(),
+                    QImage::Format_RGB32)
+                 .copy();
+    const QRect wanted(screen.left, screen.top, screen.Width(), screen.Height());
+    if (geometry() != wanted) setGeometry(wanted);
+    if (!isVisible()) show();
+    update();
+  }
+
+  void SetVisible(bool visible) override {
+    if (visible && !isVisible()) show();
+    if (!visible && isVisible()) hide();
+  }
+
+  void SetCursorImage(const Cursor* cursor) override {
+    if (!cursor) {
+      setCursor(QCursor(Qt::BlankCursor));
+      return;
+    }
+    switch (cursor->id) {
+      case cursor_id::kArrow:
+        setCursor(QCursor(Qt::ArrowCursor));
+        return;
+      case cursor_id::kIBeam:
+        setCursor(QCursor(Qt::IBeamCursor));
+        return;
+      case cursor_id::kWait:
+        setCursor(QCursor(Qt::WaitCursor));
+        return;
+      default:
+        break;
+    }
+    // AND 0 XOR 0 black, AND 0 XOR 1 white, AND 1 XOR 0 transparent, AND 1 XOR
+    // 1 inverted: the toolkit's bitmap is the inverse of AND xor XOR, its mask
+    // the inverse of AND.
+    uint8_t bits[128];
+    uint8_t mask[128];
+    for (int i = 0; i < 128; ++i) {
+      // The toolkit's monochrome data is least significant bit first.
+      auto flip = [](uint8_t v) {
+        uint8_t r = 0;
+        for (int b = 0; b < 8; ++b)
+          if (v & (1 << b)) r |= uint8_t(0x80 >> b);
+        return r;
+      };
+      bits[i] = flip(uint8_t(~(cursor->andMask[i] ^ cursor->xorMask[i])));
+      mask[i] = flip(uint8_t(~cursor->andMask[i]));
+    }
+    setCursor(QCursor(QBitmap::fromData(QSize(32, 32), bits),
+                      QBitmap::fromData(QSize(32, 32), mask), cursor->hotSpot.x,
+                      cursor->hotSpot.y));
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.drawImage(0, 0, image_);
+  }
+
+  Point ScreenPoint(const QPointF& local) const {
+    const Rect r = window_->GetWindowRect();
+    return Point{r.left + int32_t(local.x()), r.top + int32_t(local.y())};
+  }
+
+  void mouseMoveEvent(QMouseEvent* e) override {
+    InjectMouseMove(ScreenPoint(e->position()));
+    e->accept();
+  }
+  void mousePressEvent(QMouseEvent* e) override {
+    const int b = ButtonOf(e->button());
+    if (b >= 0) InjectMouse(true, b, ScreenPoint(e->position()));
+    e->accept();
+  }
+  void mouseDoubleClickEvent(QMouseEvent* e) override {
+    // Double clicks are ours to decide: this is just the second press.
+    mousePressEvent(e);
+  }
+  void mouseReleaseEvent(QMouseEvent* e) override {
+    const int b = ButtonOf(e->button());
+    if (b >= 0) InjectMouse(false, b, ScreenPoint(e->position()));
+    e->accept();
+  }
+  void wheelEvent(QWheelEvent* e) override {
+    InjectWheel(e->angleDelta().y(), ScreenPoint(e->position()));
+    e->accept();
+  }
+  void keyPressEvent(QKeyEvent* e) override {
+    const uint32_t key = VirtualKeyOf(*e);
+    const QString text = e->text();
+    uint32_t character = 0;
+    if (!text.isEmpty() && !(e->modifiers() & Qt::ControlModifier))
+      character = text.toUcs4().value(0);
+    if (key != 0) InjectKey(key, true, 1, character);
+    e->accept();
+  }
+  void keyReleaseEvent(QKeyEvent* e) override {
+    if (e->isAutoRepeat()) return;
+    const uint32_t key = VirtualKeyOf(*e);
+    if (key != 0) InjectKey(key, false, 1, 0);
+    e->accept();
+  }
+  bool event(QEvent* e) override {
+    if (e->type() == QEvent::Close) {
+      // Closing is the program's decision.
+      if (IsWindow(window_)) PostMessage(window_, msg::kClose, 0, 0);
+      e->ignore();
+      return true;
+    }
+    return QRasterWindow::event(e);
+  }
+
+ private:
+  ui::Window* window_;
+  QImage image_;
+};
+
+}  // namespace
+
+std::unique_ptr<HostWindow> MakeHostWindow(Window* window) {
+  if (QGuiApplication::instance() == nullptr) return nullptr;
+  return std::make_unique<QtHostWindow>(window);
+}
+
+void HostProcessEvents(bool wait, int timeoutMs) {
+  if (QCoreApplication::instance() == nullptr) return;
+  if (!wait) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    return;
+  }
+  // A timer wakes the wait when the next of our timers is due.
+  QTimer wake;
+  wake.setSingleShot(true);
+  if (timeoutMs >= 0) wake.start(timeoutMs);
+  QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+}
+
+void EnsurePlatform() {
+  static bool started = false;
+  if (started) return;
+  started = true;
+  gfx::EnsureGraphics();
+  // On a real display the screen's metrics are the display's; offscreen the
+  // fixed ones stay, so that tests see the same screen everywhere.
+  if (!HasDisplay()) return;
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  if (screen == nullptr) return;
+  const QRect whole = screen->geometry();
+  const QRect usable = screen->availableGeometry();
+  Platform& p = P();
+  p.metrics[sm::kCxScreen] = whole.width();
+  p.metrics[sm::kCyScreen] = whole.height();
+  p.metrics[sm::kCxFullScreen] = usable.width();
+  p.metrics[sm::kCyFullScreen] = std::max(0, usable.height() - p.metrics[sm::kCyCaption]);
+  p.workArea = Rect{usable.left(), usable.top(), usable.left() + usable.width(),
+                    usable.top() + usable.height()};
+}
+
+bool HasDisplay() {
+  gfx::EnsureGraphics();
+  const QString name = QGuiApplication::platformName();
+  return name != QLatin1String("offscreen") && name != QLatin1String("minimal");
+}
+
+}  // namespace ui

@@ -1,0 +1,474 @@
+// Input: routing mouse and key input to windows (capture, our own hit test,
+// mouse activation, double clicks, mouse leave), key state, characters of
+// keys, cursors and the cursor position, and the test interface that injects
+// input and drives the clock.
+#include <algorithm>
+#include <cstdlib>
+
+#include "platform/window_internal.h"
+#include "platform/window_testing.h"
+
+namespace ui {
+
+namespace {
+
+constexpr uint32_t kDoubleClickTime = 500;
+
+WPARAM MouseFlags() {
+  const Platform& p = P();
+  WPARAM f = 0;
+  if (p.asyncDown[vk::kLButton]) f |= mk::kLButton;
+  if (p.asyncDown[vk::kRButton]) f |= mk::kRButton;
+  if (p.asyncDown[vk::kMButton]) f |= mk::kMButton;
+  if (p.asyncDown[vk::kShift]) f |= mk::kShift;
+  if (p.asyncDown[vk::kControl]) f |= mk::kControl;
+  return f;
+}
+
+void Queue(Window* w, uint32_t message, WPARAM wParam, LPARAM lParam, uint32_t character = 0) {
+  PostMessage(w, message, wParam, lParam);
+  P().queue.back().character = character;
+}
+
+// The window input at a screen point goes to, and its hit code.
+Window* MouseTarget(Point screen, LRESULT* hit) {
+  Platform& p = P();
+  if (p.capture && IsWindow(p.capture)) {
+    *hit = ht::kClient;
+    return p.capture;
+  }
+  Window* w = Window::FromPoint(screen);
+  if (!w) return nullptr;
+  *hit = SendMessage(w, msg::kNcHitTest, 0, PointToLParam(screen));
+  // A transparent part passes the input to the parent.
+  while (*hit == ht::kTransparent && w->GetParent()) {
+    w = w->GetParent();
+    *hit = SendMessage(w, msg::kNcHitTest, 0, PointToLParam(screen));
+  }
+  if (!IsWindow(w) || !w->IsEnabled()) return nullptr;
+  return w;
+}
+
+void UpdateLeave(Window* target) {
+  Platform& p = P();
+  Window* old = p.mouseWindow;
+  p.mouseWindow = target;
+  if (old && old != target && IsWindow(old) && D(old).trackLeave) {
+    D(old).trackLeave = false;
+    PostMessage(old, msg::kMouseLeave, 0, 0);
+  }
+}
+
+// Standard cursors drawn from simple shapes: black outline, white inside.
+struct CursorCanvas {
+  Cursor c;
+  CursorCanvas() { std::fill(std::begin(c.andMask), std::end(c.andMask), uint8_t(0xFF)); }
+  void Set(int x, int y, bool white) {
+    if (x < 0 || x >= 32 || y < 0 || y >= 32) return;
+    const uint8_t bit = uint8_t(0x80u >> (x & 7));
+    c.andMask[y * 4 + x / 8] &= uint8_t(~bit);
+    if (white)
+      c.xorMask[y * 4 + x / 8] |= bit;
+    else
+      c.xorMask[y * 4 + x / 8] &= uint8_t(~bit);
+  }
+};
+
+Cursor MakeArrow() {
+  CursorCanvas k;
+  for (int y = 0; y < 17; ++y)
+    for (int x = 0; x <= std::min(y, 11); ++x) {
+      if (y >= 12 && x > 11 - (y - 12) * 2) continue;
+      const bool edge = x == 0 || x == std::min(y, 11) || y == 16;
+      k.Set(x, y, !edge);
+    }
+  for (int y = 12; y < 21; ++y)
+    for (int x = 5; x < 9; ++x)
+      k.Set(x + (y - 12) / 3, y, x != 5 && x != 8 && y != 20);
+  k.c.hotSpot = Point{0, 0};
+  k.c.id = cursor_id::kArrow;
+  return k.c;
+}
+
+Cursor MakeIBeam() {
+  CursorCanvas k;
+  for (int y = 0; y < 17; ++y)
+    k.Set(15, y + 8, false);
+  for (int x = 12; x < 19; ++x) {
+    if (x == 15) continue;
+    k.Set(x, 8, false);
+    k.Set(x, 24, false);
+  }
+  k.c.hotSpot = Point{15, 16};
+  k.c.id = cursor_id::kIBeam;
+  return k.c;
+}
+
+Cursor MakeWait() {
+  CursorCanvas k;
+  for (int y = 0; y < 24; ++y) {
+    const int half = y < 12 ? 11 - y : y - 12;
+    for (int x = 15 - half; x <= 16 + half; ++x)
+      k.Set(x, y + 4, !(x == 15 - half || x == 16 + half || y == 0 || y == 23));
+  }
+  k.c.hotSpot = Point{16, 16};
+  k.c.id = cursor_id::kWait;
+  return k.c;
+}
+
+Cursor MakeCross(int id) {
+  CursorCanvas k;
+  for (int i = 4; i < 29; ++i) {
+    k.Set(i, 16, false);
+    k.Set(16, i, false);
+  }
+  k.c.hotSpot = Point{16, 16};
+  k.c.id = id;
+  return k.c;
+}
+
+void UpdateHostCursor() {
+  Platform& p = P();
+  const Cursor* shown = p.cursorCount >= 0 ? p.cursor : nullptr;
+  for (Window* top : p.topLevels)
+    if (D(top).host) D(top).host->SetCursorImage(shown);
+}
+
+}  // namespace
+
+const Cursor* LoadStandardCursor(int id) {
+  static const Cursor arrow = MakeArrow();
+  static const Cursor ibeam = MakeIBeam();
+  static const Cursor wait = MakeWait();
+  static const Cursor cross = MakeCross(cursor_id::kCross);
+  static const Cursor sizeAll = MakeCross(cursor_id::kSizeAll);
+  static const Cursor sizeWE = MakeCross(cursor_id::kSizeWE);
+  static const Cursor sizeNS = MakeCross(cursor_id::kSizeNS);
+  static const Cursor sizeNWSE = MakeCross(cursor_id::kSizeNWSE);
+  static const Cursor sizeNESW = MakeCross(cursor_id::kSizeNESW);
+  static const Cursor no = MakeCross(cursor_id::kNo);
+  static const Cursor hand = MakeCross(cursor_id::kHand);
+  switch (id) {
+    case cursor_id::kArrow:
+      return &arrow;
+    case cursor_id::kIBeam:
+      return &ibeam;
+    case cursor_id::kWait:
+      return &wait;
+    case cursor_id::kCross:
+      return &cross;
+    case cursor_id::kSizeAll:
+      return &sizeAll;
+    case cursor_id::kSizeWE:
+      return &sizeWE;
+    case cursor_id::kSizeNS:
+      return &sizeNS;
+    case cursor_id::kSizeNWSE:
+      return &sizeNWSE;
+    case cursor_id::kSizeNESW:
+      return &sizeNESW;
+    case cursor_id::kNo:
+      return &no;
+    case cursor_id::kHand:
+      return &hand;
+    default:
+      return nullptr;
+  }
+}
+
+const Cursor* SetCursor(const Cursor* cursor) {
+  Platform& p = P();
+  const Cursor* old = p.cursor;
+  p.cursor = cursor;
+  if (old != cursor) UpdateHostCursor();
+  return old;
+}
+
+const Cursor* GetCursor() {
+  return P().cursor;
+}
+
+int ShowCursor(bool show) {
+  Platform& p = P();
+  p.cursorCount += show ? 1 : -1;
+  UpdateHostCursor();
+  return p.cursorCount;
+}
+
+Point GetCursorPos() {
+  return P().cursorPos;
+}
+
+void SetCursorPos(int32_t x, int32_t y) {
+  // The move is made here: a pointer warp to the same place gives none, and
+  // the program relies on it to keep auto-scrolling while the mouse rests.
+  InjectMouseMove(Point{x, y});
+}
+
+void TrackMouseLeave(Window* window) {
+  if (!IsWindow(window)) return;
+  if (P().mouseWindow != window) {
+    PostMessage(window, msg::kMouseLeave, 0, 0);
+    return;
+  }
+  D(window).trackLeave = true;
+}
+
+int16_t GetKeyState(uint32_t key) {
+  if (key > 0xFF) return 0;
+  const Platform& p = P();
+  return int16_t((p.syncDown[key] ? 0x8000 : 0) | (p.toggled[key] ? 1 : 0));
+}
+
+int16_t GetAsyncKeyState(uint32_t key) {
+  if (key > 0xFF) return 0;
+  return int16_t(P().asyncDown[key] ? 0x8000 : 0);
+}
+
+uint32_t CharacterOfKey(uint32_t key, bool shift) {
+  if (key >= 'A' && key <= 'Z') return shift ? key : key - 'A' + 'a';
+  if (key >= '0' && key <= '9') return shift ? uint32_t(")!@#$%^&*("[key - '0']) : key;
+  if (key >= vk::kNumpad0 && key <= vk::kNumpad0 + 9) return '0' + (key - vk::kNumpad0);
+  struct Pair {
+    uint32_t key;
+    char plain;
+    char shifted;
+  };
+  static constexpr Pair kKeys[] = {
+      {vk::kSpace, ' ', ' '},     {vk::kReturn, '\r', '\r'}, {vk::kTab, '\t', '\t'},
+      {vk::kBack, '\b', '\b'},    {vk::kEscape, 27, 27},     {vk::kOem1, ';', ':'},
+      {vk::kOemPlus, '=', '+'},   {vk::kOemComma, ',', '<'}, {vk::kOemMinus, '-', '_'},
+      {vk::kOemPeriod, '.', '>'}, {vk::kOem2, '/', '?'},     {vk::kOem3, '`', '~'},
+      {vk::kOem4, '[', '{'},      {vk::kOem5, '\\', '|'},    {vk::kOem6, ']', '}'},
+      {vk::kOem7, '\'', '"'},     {vk::kMultiply, '*', '*'}, {vk::kAdd, '+', '+'},
+      {vk::kSubtract, '-', '-'},  {vk::kDecimal, '.', '.'},  {vk::kDivide, '/', '/'},
+  };
+  for (const Pair& k : kKeys)
+    if (k.key == key) return uint32_t(uint8_t(shift ? k.shifted : k.plain));
+  return 0;
+}
+
+void MessageBeep(uint32_t) {}
+
+// Injection, shared by the host and the tests.
+
+void InjectMouseMove(Point screen) {
+  Platform& p = P();
+  p.cursorPos = screen;
+  LRESULT hit = ht::kNowhere;
+  Window* target = MouseTarget(screen, &hit);
+  UpdateLeave(target);
+  if (!target) return;
+  if (hit == ht::kClient)
+    Queue(target, msg::kMouseMove, MouseFlags(), PointToLParam(target->ScreenToClient(screen)));
+  else
+    Queue(target, msg::kNcMouseMove, WPARAM(hit), PointToLParam(screen));
+}
+
+void InjectMouse(bool down, int button, Point screen) {
+  Platform& p = P();
+  p.cursorPos = screen;
+  const uint32_t key = button == 0 ? vk::kLButton : button == 1 ? vk::kRButton : vk::kMButton;
+  p.asyncDown[key] = down;
+  if (down) p.toggled[key] = !p.toggled[key];
+  LRESULT hit = ht::kNowhere;
+  Window* target = MouseTarget(screen, &hit);
+  UpdateLeave(target);
+  if (!target) return;
+  const uint32_t clientDown = msg::kLButtonDown + 3 * uint32_t(button);
+  const uint32_t ncDown = msg::kNcLButtonDown + 3 * uint32_t(button);
+  uint32_t message = down ? clientDown : clientDown + 1;
+  if (down && !p.capture) {
+    Window* top = target->GetTopLevel();
+    if (P().active != top) {
+      const LRESULT r = SendMessage(target, msg::kMouseActivate, reinterpret_cast<WPARAM>(top),
+                                    MakeLParam(uint16_t(int16_t(hit)), uint16_t(message)));
+      if (r == ma::kActivate || r == ma::kActivateAndEat || r == 0) top->SetActive();
+      if (r == ma::kActivateAndEat || r == ma::kNoActivateAndEat) return;
+      if (!IsWindow(target)) return;
+    }
+  }
+  if (down) {
+    // Double clicks only for classes that ask, within time and distance.
+    const WindowClass* cls = target->windowClass();
+    const uint32_t now = NowTick();
+    const bool near =
+        std::abs(screen.x - p.lastClickPoint.x) <= GetSystemMetric(sm::kCxDoubleClick) / 2 &&
+        std::abs(screen.y - p.lastClickPoint.y) <= GetSystemMetric(sm::kCyDoubleClick) / 2;
+    const bool isDouble = cls && (cls->style & cs::kDoubleClicks) && p.lastClickWindow == target &&
+                          p.lastClickMessage == clientDown && !p.lastClickWasDouble &&
+                          uint32_t(now - p.lastClickTime) <= kDoubleClickTime && near;
+    if (isDouble) message = clientDown + 2;
+    p.lastClickWindow = target;
+    p.lastClickMessage = clientDown;
+    p.lastClickTime = now;
+    p.lastClickPoint = screen;
+    p.lastClickWasDouble = isDouble;
+  }
+  if (hit == ht::kClient) {
+    Queue(target, message, MouseFlags(), PointToLParam(target->ScreenToClient(screen)));
+  } else {
+    const uint32_t nc = ncDown + (message - clientDown);
+    Queue(target, nc, WPARAM(hit), PointToLParam(screen));
+  }
+  // A right button release in the client area also asks for a context menu,
+  // after the release itself.
+  if (!down && button == 1 && hit == ht::kClient)
+    Queue(target, msg::kContextMenu, reinterpret_cast<WPARAM>(target), PointToLParam(screen));
+}
+
+void InjectWheel(int delta, Point screen) {
+  Platform& p = P();
+  Window* target = p.focus && IsWindow(p.focus) ? p.focus : Window::FromPoint(screen);
+  if (!target) return;
+  Queue(target, msg::kMouseWheel, MakeWParam(uint16_t(MouseFlags()), uint16_t(int16_t(delta))),
+        PointToLParam(screen));
+}
+
+void InjectKey(uint32_t key, bool down, int repeat, uint32_t character) {
+  Platform& p = P();
+  key &= 0xFF;
+  const bool previous = p.asyncDown[key];
+  p.asyncDown[key] = down;
+  if (down && !previous) p.toggled[key] = !p.toggled[key];
+  Window* target = p.focus && IsWindow(p.focus)
+                       ? p.focus
+                       : (p.active && IsWindow(p.active) ? p.active : nullptr);
+  if (!target) return;
+  const bool alt = p.asyncDown[vk::kMenu] || key == vk::kMenu;
+  const bool system = alt && !p.asyncDown[vk::kControl];
+  LPARAM l = LPARAM(uint16_t(std::clamp(repeat, 1, 0xFFFF)));
+  if (alt) l |= LPARAM(1) << 29;
+  if (previous) l |= LPARAM(1) << 30;
+  if (!down) l |= (LPARAM(1) << 30) | (LPARAM(1) << 31);
+  uint32_t message = down ? msg::kKeyDown : msg::kKeyUp;
+  if (system || key == vk::kF1 + 9) message = down ? msg::kSysKeyDown : msg::kSysKeyUp;
+  Queue(target, message, key, l, down ? character : 0);
+}
+
+// ---------------------------------------------------------------------------
+// The test interface.
+
+namespace testing {
+
+namespace {
+int ButtonIndex(Button b) {
+  return b == Button::kLeft ? 0 : b == Button::kRight ? 1 : 2;
+}
+}  // namespace
+
+void UseManualClock(uint32_t start) {
+  Platform& p = P();
+  p.manualClock = true;
+  p.manualTick = start;
+}
+
+void AdvanceClock(uint32_t ms) {
+  Platform& p = P();
+  if (!p.manualClock) UseManualClock(NowTick());
+  p.manualTick += ms;
+}
+
+void MouseMove(Point screen) {
+  InjectMouseMove(screen);
+}
+void MouseDown(Button button, Point screen) {
+  InjectMouse(true, ButtonIndex(button), screen);
+}
+void MouseUp(Button button, Point screen) {
+  InjectMouse(false, ButtonIndex(button), screen);
+}
+void MouseWheel(int delta, Point screen) {
+  InjectWheel(delta, screen);
+}
+void MouseMove(Window* window, Point client) {
+  MouseMove(window->ClientToScreen(client));
+}
+void MouseDown(Window* window, Button button, Point client) {
+  MouseDown(button, window->ClientToScreen(client));
+}
+void MouseUp(Window* window, Button button, Point client) {
+  MouseUp(button, window->ClientToScreen(client));
+}
+void Click(Window* window, Point client) {
+  MouseDown(window, Button::kLeft, client);
+  MouseUp(window, Button::kLeft, client);
+}
+
+void KeyDown(uint32_t key, int repeat) {
+  InjectKey(key, true, repeat, 0);
+}
+void KeyUp(uint32_t key) {
+  InjectKey(key, false, 1, 0);
+}
+void KeyPress(uint32_t key) {
+  KeyDown(key);
+  KeyUp(key);
+}
+
+void ResetInput() {
+  Platform& p = P();
+  p.asyncDown.fill(false);
+  p.syncDown.fill(false);
+  p.toggled.fill(false);
+}
+
+int RunUntilIdle(int limit) {
+  Platform& p = P();
+  HostProcessEvents(false, 0);
+  int count = 0;
+  long idleCount = 0;
+  while (count < limit) {
+    Message m;
+    if (!PeekMessage(&m, nullptr, true)) {
+      if (!p.idle) break;
+      IdleHook hook = p.idle;
+      const bool more = hook(idleCount++);
+      Message next;
+      if (PeekMessage(&next, nullptr, false)) continue;
+      if (!more) break;
+      if (idleCount > limit) break;
+      continue;
+    }
+    if (m.message == msg::kQuit) {
+      PostQuitMessage(int(m.wParam));
+      break;
+    }
+    ++count;
+    idleCount = 0;
+    if (!PreTranslate(m)) {
+      TranslateMessage(m);
+      DispatchMessage(m);
+    }
+  }
+  return count;
+}
+
+void ResetPlatform() {
+  Platform& p = P();
+  for (Window* top : std::vector<Window*>(p.topLevels))
+    if (IsWindow(top)) top->Destroy();
+  p.queue.clear();
+  p.quitPosted = false;
+  p.timers.clear();
+  p.modals.clear();
+  p.idle = nullptr;
+  p.hooks.clear();
+  p.focus = nullptr;
+  p.active = nullptr;
+  p.capture = nullptr;
+  p.mouseWindow = nullptr;
+  p.lastClickWindow = nullptr;
+  p.lastClickTime = 0;
+  p.cursor = nullptr;
+  p.cursorCount = 0;
+  p.cursorPos = Point{};
+  p.manualClock = false;
+  ResetInput();
+  LoadDefaultColors();
+  LoadDefaultMetrics();
+}
+
+}  // namespace testing
+
+}  // namespace ui

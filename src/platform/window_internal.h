@@ -1,0 +1,161 @@
+// State shared by the window sources of the platform library; not for use
+// outside src/platform.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <memory>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+#include "platform/window.h"
+
+namespace ui {
+
+// The host toolkit's side of a shown top-level window (qt_host.cpp).
+class HostWindow {
+ public:
+  virtual ~HostWindow() = default;
+  virtual void Present(const gfx::Bitmap& image, const Rect& screenRect) = 0;
+  virtual void SetVisible(bool visible) = 0;
+  virtual void SetCursorImage(const Cursor* cursor) = 0;
+};
+std::unique_ptr<HostWindow> MakeHostWindow(Window* window);
+// Runs the host toolkit's pending events; waits up to timeoutMs (-1: until an
+// event comes) when wait is set.
+void HostProcessEvents(bool wait, int timeoutMs);
+
+struct Window::Data {
+  Window* self = nullptr;
+  bool created = false;
+  bool destroying = false;
+  bool autoDelete = false;
+  bool inDestructor = false;
+  std::string className;
+  const WindowClass* cls = nullptr;
+  std::string text;
+  uint32_t style = 0;
+  uint32_t exStyle = 0;
+  int id = 0;
+  Window* parent = nullptr;       // children only
+  Window* owner = nullptr;        // pop-ups and overlapped windows
+  std::vector<Window*> children;  // top of Z order first
+  Rect rect;    // window rectangle in parent client coordinates (screen for top-level)
+  Rect client;  // client rectangle relative to the window rectangle's top-left
+  std::unique_ptr<gfx::Bitmap> image;
+  std::vector<Rect> update;  // client coordinates, disjoint
+  bool erase = false;
+  bool ncDirty = true;
+  bool redraw = true;
+  std::array<ScrollInfo, 2> bars{};
+  std::array<bool, 2> barShown{{true, true}};
+  const gfx::Font* font = nullptr;
+  uintptr_t userData = 0;
+  bool minimized = false;
+  bool maximized = false;
+  Rect normalRect;
+  bool acceptFiles = false;
+  bool trackLeave = false;
+  bool presentDirty = false;
+  std::unique_ptr<HostWindow> host;
+};
+
+struct Timer {
+  Window* window = nullptr;
+  uintptr_t id = 0;
+  uint32_t interval = 0;
+  uint32_t due = 0;
+  bool pending = false;  // a message is in the queue or being handled
+  TimerProc proc;
+};
+
+struct ModalState {
+  Window* window = nullptr;
+  bool ended = false;
+  int code = 0;
+};
+
+// The process's window state (one thread runs all windows).
+struct Platform {
+  std::unordered_set<const Window*> live;
+  std::vector<Window*> topLevels;  // top of Z order first
+  std::map<std::string, WindowClass> classes;
+  std::map<std::string, uint32_t> registeredMessages;
+  uint32_t nextRegistered = msg::kRegisteredFirst;
+  std::deque<Message> queue;
+  bool quitPosted = false;
+  int quitCode = 0;
+  std::vector<Timer> timers;
+  std::vector<ModalState> modals;
+  IdleHook idle;
+  std::vector<PreTranslateHook> hooks;
+  Window* focus = nullptr;
+  Window* active = nullptr;
+  Window* capture = nullptr;
+  // Input.
+  std::array<bool, 256> asyncDown{};
+  std::array<bool, 256> syncDown{};
+  std::array<bool, 256> toggled{};
+  Point cursorPos;
+  const Cursor* cursor = nullptr;
+  int cursorCount = 0;
+  Window* lastClickWindow = nullptr;
+  uint32_t lastClickMessage = 0;
+  uint32_t lastClickTime = 0;
+  Point lastClickPoint;
+  bool lastClickWasDouble = false;
+  Window* mouseWindow = nullptr;  // last window a mouse move went to
+  // Clock.
+  bool manualClock = false;
+  uint32_t manualTick = 0;
+  // Colours and metrics.
+  std::array<gfx::Color, color::kCount> colors{};
+  std::array<std::unique_ptr<gfx::Brush>, color::kCount> colorBrushes;
+  std::array<int, sm::kCount> metrics{};
+  Rect workArea;
+};
+Platform& P();
+
+// Wrappers the sources share.
+struct WindowInternals {
+  static Window::Data& D(const Window* w) { return *w->d_; }
+};
+inline Window::Data& D(const Window* w) {
+  return WindowInternals::D(w);
+}
+
+// Screen position of a window's top-left corner and of its client area.
+Point WindowScreenOrigin(const Window* w);
+Point ClientScreenOrigin(const Window* w);
+bool IsTopLevel(const Window* w);
+// Marks the top-level window's composed image as stale; it is presented when
+// the queue runs dry.
+void MarkPresent(Window* w);
+void PresentAll();
+void ResizeImage(Window* w);
+// Paint: the first window (parents before children, top-level in Z order)
+// that needs a paint; null when none.
+Window* NextWindowToPaint();
+// Drops everything the queue and timers hold for a window.
+void ForgetWindow(Window* w);
+void LoadDefaultColors();
+void LoadDefaultMetrics();
+uint32_t NowTick();
+// Routes injected input (window_input.cpp).
+// button: 0 left, 1 right, 2 middle.
+void InjectMouse(bool down, int button, Point screen);
+void InjectMouseMove(Point screen);
+void InjectWheel(int delta, Point screen);
+void InjectKey(uint32_t vk, bool down, int repeat, uint32_t character);
+// Region helpers: a rectangle list minus a rectangle, and the union of a
+// list and a rectangle kept disjoint.
+std::vector<Rect> SubtractRect(const std::vector<Rect>& region, const Rect& r);
+void AddRect(std::vector<Rect>* region, const Rect& r);
+Rect Intersection(const Rect& a, const Rect& b);
+Rect Offset(const Rect& r, int32_t dx, int32_t dy);
+bool Contains(const Rect& r, Point p);
+
+}  // namespace ui

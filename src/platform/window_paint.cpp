@@ -1,0 +1,384 @@
+// Painting: update regions and the paint message, the window's own image and
+// its contexts, non-client painting, scrolling a window's contents, window
+// scroll bars, and the composition of a top-level window's image from its
+// descendants for presentation.
+#include <algorithm>
+#include <cstring>
+
+#include "platform/window_internal.h"
+
+namespace ui {
+
+namespace {
+
+struct PaintContexts {
+  std::vector<std::pair<Window*, std::unique_ptr<gfx::DrawContext>>> open;
+};
+PaintContexts& Contexts() {
+  static PaintContexts* contexts = new PaintContexts;
+  return *contexts;
+}
+
+bool HasNonClientArea(const Window::Data& d) {
+  return d.client.left > 0 || d.client.top > 0 || d.client.right < d.rect.Width() ||
+         d.client.bottom < d.rect.Height();
+}
+
+Window* FindPaint(Window* w) {
+  Window::Data& d = D(w);
+  if (!(d.style & ws::kVisible) || !d.redraw) return nullptr;
+  if (d.ncDirty && !HasNonClientArea(d)) d.ncDirty = false;
+  if (!d.update.empty() || d.ncDirty) return w;
+  for (Window* c : d.children)
+    if (Window* found = FindPaint(c)) return found;
+  return nullptr;
+}
+
+// Copies the pixels of src's rectangle r to dst at (x, y); both 32-bit,
+// everything already clipped.
+void CopyPixels(gfx::Bitmap& dst, int32_t x, int32_t y, const gfx::Bitmap& src, const Rect& r) {
+  for (int32_t row = 0; row < r.Height(); ++row) {
+    const uint8_t* from =
+        src.bits() + size_t(r.top + row) * size_t(src.bytesPerRow()) + size_t(r.left) * 4;
+    uint8_t* to = dst.bits() + size_t(y + row) * size_t(dst.bytesPerRow()) + size_t(x) * 4;
+    std::memmove(to, from, size_t(r.Width()) * 4);
+  }
+}
+
+// Draws w and its visible descendants into out with w's top-left at `at`,
+// limited to clip (out's coordinates).
+void ComposeInto(gfx::Bitmap& out, Window* w, Point at, const Rect& clip) {
+  Window::Data& d = D(w);
+  if (!(d.style & ws::kVisible)) return;
+  const Rect box{at.x, at.y, at.x + d.rect.Width(), at.y + d.rect.Height()};
+  const Rect visible = Intersection(box, clip);
+  if (visible.IsEmpty()) return;
+  if (d.image) {
+    const Rect source = Offset(visible, -at.x, -at.y);
+    CopyPixels(out, visible.left, visible.top, *d.image, source);
+  }
+  const Rect clientClip = Intersection(Offset(d.client, at.x, at.y), clip);
+  if (clientClip.IsEmpty()) return;
+  for (auto it = d.children.rbegin(); it != d.children.rend(); ++it) {
+    Window* c = *it;
+    ComposeInto(out, c,
+                Point{at.x + d.client.left + D(c).rect.left, at.y + d.client.top + D(c).rect.top},
+                clientClip);
+  }
+}
+
+std::unique_ptr<gfx::DrawContext> ContextOver(Window* w, bool clientOnly) {
+  Window::Data& d = D(w);
+  auto dc = std::make_unique<gfx::DrawContext>();
+  if (d.image) dc->SelectBitmap(d.image.get());
+  if (clientOnly) {
+    dc->SetViewportOrg(d.client.left, d.client.top);
+    dc->IntersectClipRect(w->GetClientRect());
+  }
+  if (d.font) dc->SelectFont(d.font);
+  return dc;
+}
+
+void PaintNonClient(Window* w) {
+  Window::Data& d = D(w);
+  d.ncDirty = false;
+  if (!HasNonClientArea(d) || !d.image) return;
+  auto dc = ContextOver(w, false);
+  const Rect whole{0, 0, d.rect.Width(), d.rect.Height()};
+  const std::vector<Rect> frame = SubtractRect({whole}, d.client);
+  dc->SelectClipRegion(frame.data(), int(frame.size()));
+  w->Send(msg::kNcPaint, reinterpret_cast<WPARAM>(dc.get()), 0);
+}
+
+}  // namespace
+
+Window* NextWindowToPaint() {
+  for (Window* top : P().topLevels)
+    if (Window* w = FindPaint(top)) return w;
+  return nullptr;
+}
+
+void ResizeImage(Window* w) {
+  Window::Data& d = D(w);
+  const int32_t width = d.rect.Width();
+  const int32_t height = d.rect.Height();
+  if (d.image && d.image->width() == width && d.image->height() == height) return;
+  std::unique_ptr<gfx::Bitmap> old = std::move(d.image);
+  if (width > 0 && height > 0) d.image = gfx::Bitmap::Create(width, height, 32);
+  d.ncDirty = true;
+  // What the client showed stays where the client is now, so a frame change
+  // does not blank a window that has nothing to repaint.
+  if (old && d.image) {
+    const Rect client = Intersection(d.client, Rect{0, 0, width, height});
+    Rect from{0, 0, std::min(client.Width(), old->width()),
+              std::min(client.Height(), old->height())};
+    from = Intersection(from, Rect{0, 0, old->width(), old->height()});
+    if (!from.IsEmpty()) CopyPixels(*d.image, client.left, client.top, *old, from);
+  }
+}
+
+void MarkPresent(Window* w) {
+  if (!w || !IsWindow(w)) return;
+  D(w->GetTopLevel()).presentDirty = true;
+}
+
+void PresentAll() {
+  for (Window* top : std::vector<Window*>(P().topLevels)) {
+    if (!IsWindow(top)) continue;
+    Window::Data& d = D(top);
+    if (!d.presentDirty) continue;
+    d.presentDirty = false;
+    const bool shown = (d.style & ws::kVisible) && !d.minimized && d.redraw;
+    if (!shown) {
+      if (d.host) d.host->SetVisible(false);
+      continue;
+    }
+    std::unique_ptr<gfx::Bitmap> image = top->ComposeImage();
+    if (!image) continue;
+    if (!d.host) d.host = MakeHostWindow(top);
+    if (d.host) d.host->Present(*image, top->GetWindowRect());
+  }
+}
+
+// Invalidation.
+
+void Window::Invalidate(const Rect* rect, bool erase) {
+  Data& d = *d_;
+  if (!d.created) return;
+  const Rect client = GetClientRect();
+  const Rect r = rect ? Intersection(*rect, client) : client;
+  if (r.IsEmpty()) return;
+  AddRect(&d.update, r);
+  if (erase) d.erase = true;
+}
+
+void Window::InvalidateRegion(const std::vector<Rect>& rects, bool erase) {
+  for (const Rect& r : rects)
+    Invalidate(&r, erase);
+}
+
+void Window::Validate(const Rect* rect) {
+  Data& d = *d_;
+  if (!rect) {
+    d.update.clear();
+    d.erase = false;
+    return;
+  }
+  d.update = SubtractRect(d.update, *rect);
+  if (d.update.empty()) d.erase = false;
+}
+
+bool Window::HasUpdate() const {
+  return !d_->update.empty();
+}
+
+std::vector<Rect> Window::GetUpdateRegion() const {
+  return d_->update;
+}
+
+void Window::Update() {
+  Data& d = *d_;
+  if (!d.created || !IsVisible() || !d.redraw) return;
+  if (d.update.empty() && !(d.ncDirty && HasNonClientArea(d))) return;
+  Send(msg::kPaint);
+  if (IsWindow(this)) {
+    MarkPresent(this);
+    PresentAll();
+  }
+}
+
+void Window::SetRedraw(bool on) {
+  d_->redraw = on;
+  if (on) MarkPresent(this);
+}
+
+bool Window::redraw() const {
+  return d_->redraw;
+}
+
+gfx::DrawContext* Window::BeginPaint(PaintInfo* info) {
+  Data& d = *d_;
+  if (!info || !d.created) return nullptr;
+  if (d.ncDirty) PaintNonClient(this);
+  auto dc = ContextOver(this, true);
+  info->region = d.update;
+  Rect bounds;
+  for (const Rect& r : d.update) {
+    if (bounds.IsEmpty()) {
+      bounds = r;
+      continue;
+    }
+    bounds = Rect{std::min(bounds.left, r.left), std::min(bounds.top, r.top),
+                  std::max(bounds.right, r.right), std::max(bounds.bottom, r.bottom)};
+  }
+  info->paint = bounds;
+  dc->SelectClipRegion(d.update.data(), int(d.update.size()));
+  const bool erase = d.erase;
+  d.update.clear();
+  d.erase = false;
+  info->erase = false;
+  if (erase) info->erase = Send(msg::kEraseBackground, reinterpret_cast<WPARAM>(dc.get()), 0) == 0;
+  info->dc = dc.get();
+  Contexts().open.emplace_back(this, std::move(dc));
+  return info->dc;
+}
+
+void Window::EndPaint(PaintInfo* info) {
+  if (!info) return;
+  auto& open = Contexts().open;
+  for (auto it = open.begin(); it != open.end(); ++it)
+    if (it->second.get() == info->dc) {
+      open.erase(it);
+      break;
+    }
+  info->dc = nullptr;
+  MarkPresent(this);
+}
+
+std::unique_ptr<gfx::DrawContext> Window::GetDC() {
+  MarkPresent(this);
+  return ContextOver(this, true);
+}
+
+std::unique_ptr<gfx::DrawContext> Window::GetWindowDC() {
+  MarkPresent(this);
+  return ContextOver(this, false);
+}
+
+void Window::ReleaseDC(std::unique_ptr<gfx::DrawContext> dc) {
+  dc.reset();
+  MarkPresent(this);
+}
+
+gfx::Bitmap* Window::image() {
+  return d_->image.get();
+}
+
+std::unique_ptr<gfx::Bitmap> Window::ComposeImage() {
+  Data& d = *d_;
+  if (!d.created || d.rect.IsEmpty()) return nullptr;
+  if (d.ncDirty) PaintNonClient(this);
+  std::unique_ptr<gfx::Bitmap> out = gfx::Bitmap::Create(d.rect.Width(), d.rect.Height(), 32);
+  if (!out) return nullptr;
+  const uint32_t style = d.style;
+  d.style |= ws::kVisible;  // a hidden window still composes its own image
+  ComposeInto(*out, this, Point{0, 0}, Rect{0, 0, d.rect.Width(), d.rect.Height()});
+  d.style = style;
+  return out;
+}
+
+// Scrolling.
+
+void Window::ScrollWindow(int32_t dx, int32_t dy, const Rect* scroll, const Rect* clip) {
+  Data& d = *d_;
+  if (!d.created || (dx == 0 && dy == 0)) return;
+  const Rect client = GetClientRect();
+  const Rect area = scroll ? Intersection(*scroll, client) : client;
+  const Rect limit = clip ? Intersection(*clip, client) : client;
+  const Rect target = Intersection(area, limit);
+  if (target.IsEmpty()) return;
+  // Pixels move within the area; the destination is limited to the clip.
+  const Rect dest = Intersection(Offset(area, dx, dy), target);
+  if (d.image && !dest.IsEmpty()) {
+    const Rect src = Offset(dest, -dx, -dy);
+    std::unique_ptr<gfx::Bitmap> copy = gfx::Bitmap::Create(src.Width(), src.Height(), 32);
+    if (copy) {
+      CopyPixels(*copy, 0, 0, *d.image, Offset(src, d.client.left, d.client.top));
+      CopyPixels(*d.image, dest.left + d.client.left, dest.top + d.client.top, *copy,
+                 Rect{0, 0, src.Width(), src.Height()});
+    }
+  }
+  // A pending update inside the area moves with the pixels.
+  std::vector<Rect> moved;
+  for (const Rect& u : d.update) {
+    const Rect inside = Intersection(u, area);
+    for (const Rect& rest : SubtractRect({u}, area))
+      AddRect(&moved, rest);
+    if (!inside.IsEmpty()) AddRect(&moved, Intersection(Offset(inside, dx, dy), area));
+  }
+  d.update = moved;
+  // Only the strip the moved pixels left uncovered needs painting.
+  for (const Rect& strip : SubtractRect({target}, dest))
+    Invalidate(&strip, true);
+  if (!scroll) {
+    for (Window* c : d.children) {
+      Data& cd = D(c);
+      cd.rect = Offset(cd.rect, dx, dy);
+    }
+  }
+  MarkPresent(this);
+}
+
+// Scroll bars.
+
+int32_t Window::SetScrollInfo(int bar, const ScrollInfo& info, bool redraw) {
+  if (bar != sb::kHorz && bar != sb::kVert) return 0;
+  Data& d = *d_;
+  ScrollInfo& s = d.bars[size_t(bar)];
+  if (info.mask & ScrollInfo::kRange) {
+    s.min = info.min;
+    s.max = std::max(info.min, info.max);
+  }
+  if (info.mask & ScrollInfo::kPage) s.page = info.page;
+  if (info.mask & ScrollInfo::kPos) s.pos = info.pos;
+  const int64_t span = int64_t(s.max) - s.min + 1;
+  if (int64_t(s.page) > span) s.page = uint32_t(span);
+  const int64_t highest = int64_t(s.max) - std::max<int64_t>(int64_t(s.page) - 1, 0);
+  s.pos = int32_t(std::clamp<int64_t>(s.pos, s.min, std::max<int64_t>(s.min, highest)));
+  s.trackPos = s.pos;
+  if (redraw) {
+    d.ncDirty = true;
+    MarkPresent(this);
+  }
+  return s.pos;
+}
+
+bool Window::GetScrollInfo(int bar, ScrollInfo* info) const {
+  if ((bar != sb::kHorz && bar != sb::kVert) || !info) return false;
+  const uint32_t mask = info->mask;
+  const ScrollInfo& s = d_->bars[size_t(bar)];
+  if (mask & ScrollInfo::kRange) {
+    info->min = s.min;
+    info->max = s.max;
+  }
+  if (mask & ScrollInfo::kPage) info->page = s.page;
+  if (mask & ScrollInfo::kPos) info->pos = s.pos;
+  if (mask & ScrollInfo::kTrackPos) info->trackPos = s.trackPos;
+  return true;
+}
+
+int32_t Window::SetScrollPos(int bar, int32_t pos, bool redraw) {
+  const int32_t old = GetScrollPos(bar);
+  ScrollInfo info;
+  info.mask = ScrollInfo::kPos;
+  info.pos = pos;
+  SetScrollInfo(bar, info, redraw);
+  return old;
+}
+
+int32_t Window::GetScrollPos(int bar) const {
+  if (bar != sb::kHorz && bar != sb::kVert) return 0;
+  return d_->bars[size_t(bar)].pos;
+}
+
+void Window::SetScrollRange(int bar, int32_t min, int32_t max, bool redraw) {
+  ScrollInfo info;
+  info.mask = ScrollInfo::kRange;
+  info.min = min;
+  info.max = max;
+  SetScrollInfo(bar, info, redraw);
+}
+
+void Window::ShowScrollBar(int bar, bool show) {
+  Data& d = *d_;
+  for (int b = 0; b < 2; ++b) {
+    if (bar != b && bar != sb::kBoth) continue;
+    const uint32_t bit = b == sb::kVert ? ws::kVScroll : ws::kHScroll;
+    d.barShown[size_t(b)] = show;
+    if (show) d.style |= bit;
+  }
+  SetWindowPos(nullptr, 0, 0, 0, 0,
+               swp::kNoMove | swp::kNoSize | swp::kNoZOrder | swp::kFrameChanged);
+}
+
+}  // namespace ui

@@ -1,0 +1,52 @@
+// What tests use to drive the windows without a display or a clock: input
+// injected as the host would deliver it, a manual timer clock, and a pump that
+// runs until nothing is left to do.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/window.h"
+
+namespace ui::testing {
+
+enum class Button { kLeft, kRight, kMiddle };
+
+// Switches the platform clock to a manual one starting at `start` ms; time
+// then moves only through AdvanceClock.
+void UseManualClock(uint32_t start = 1000);
+// Moves the manual clock on and queues the timers that became due.
+void AdvanceClock(uint32_t ms);
+
+// Mouse input at a screen point, routed as real input is: to the capture
+// window, else to the window under the point (our own hit test). Presses
+// close enough in time and place give double clicks to classes that ask.
+void MouseMove(Point screen);
+void MouseDown(Button button, Point screen);
+void MouseUp(Button button, Point screen);
+void MouseWheel(int delta, Point screen);
+// The same at a point in a window's client coordinates.
+void MouseMove(Window* window, Point client);
+void MouseDown(Window* window, Button button, Point client);
+void MouseUp(Window* window, Button button, Point client);
+void Click(Window* window, Point client);
+
+// Key input to the focus window (or the active window when nothing has focus).
+// The key state follows: Shift, Ctrl and Alt pressed with KeyDown stay down
+// until KeyUp. With Alt down keys arrive as system keys.
+void KeyDown(uint32_t virtualKey, int repeat = 1);
+void KeyUp(uint32_t virtualKey);
+// Key down, its characters and key up.
+void KeyPress(uint32_t virtualKey);
+// Releases every key and button (between tests).
+void ResetInput();
+
+// Dispatches pending messages (timers due included) until the queue is empty,
+// calling the idle hook as the main loop would; returns the number of
+// messages dispatched. Stops after `limit` messages so a test cannot hang.
+int RunUntilIdle(int limit = 100000);
+
+// Destroys every window left over and clears queues, timers, capture, focus,
+// cursor state and colours (between tests).
+void ResetPlatform();
+
+}  // namespace ui::testing

@@ -1,0 +1,910 @@
+#include "platform/window.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/runtime_class.h"
+#include "platform/window_testing.h"
+
+// Fontconfig keeps its caches until the process ends; they are not ours.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libfontconfig.so\n";
+}
+
+namespace {
+
+using ui::LPARAM;
+using ui::LRESULT;
+using ui::Message;
+using ui::Point;
+using ui::Rect;
+using ui::Window;
+using ui::WPARAM;
+namespace msg = ui::msg;
+namespace ws = ui::ws;
+namespace testing_ui = ui::testing;
+
+struct Seen {
+  Window* window;
+  uint32_t message;
+  WPARAM wParam;
+  LPARAM lParam;
+};
+
+// Records every message it gets (into a log shared by a test's windows) and
+// hands it on to the default handler.
+class Recorder : public Window {
+ public:
+  explicit Recorder(std::vector<Seen>* log = nullptr) : log_(log ? log : &own_) {}
+  LRESULT WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) override {
+    log_->push_back(Seen{this, message, wParam, lParam});
+    if (message == msg::kPaint) {
+      ui::PaintInfo info;
+      BeginPaint(&info);
+      paints.push_back(info.region);
+      if (painter) painter(info);
+      EndPaint(&info);
+      return 0;
+    }
+    if (handler) {
+      LRESULT result = 0;
+      if (handler(message, wParam, lParam, &result)) return result;
+    }
+    return DefaultProc(message, wParam, lParam);
+  }
+  std::vector<Seen> Messages(uint32_t message) const {
+    std::vector<Seen> out;
+    for (const Seen& s : *log_)
+      if (s.window == this && s.message == message) out.push_back(s);
+    return out;
+  }
+  size_t Count(uint32_t message) const { return Messages(message).size(); }
+
+  std::function<bool(uint32_t, WPARAM, LPARAM, LRESULT*)> handler;
+  std::function<void(ui::PaintInfo&)> painter;
+  std::vector<std::vector<Rect>> paints;
+
+ private:
+  std::vector<Seen>* log_;
+  std::vector<Seen> own_;
+};
+
+class WindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    testing_ui::ResetPlatform();
+    testing_ui::UseManualClock();
+    static bool registered = [] {
+      ui::WindowClass plain;
+      plain.name = "SxTestPlain";
+      plain.backgroundColor = ui::color::kWindow + 1;
+      ui::RegisterWindowClass(plain);
+      ui::WindowClass twice = plain;
+      twice.name = "SxTestDouble";
+      twice.style = ui::cs::kDoubleClicks;
+      ui::RegisterWindowClass(twice);
+      return true;
+    }();
+    (void)registered;
+  }
+  void TearDown() override { testing_ui::ResetPlatform(); }
+
+  // A shown top-level window at (x, y) of the given size.
+  static void MakeTop(Window* w, Rect r, const char* cls = "SxTestPlain") {
+    ASSERT_TRUE(w->Create(cls, "top", ws::kPopup | ws::kVisible, 0, r, nullptr, 0));
+  }
+  static void MakeChild(Window* w, Window* parent, Rect r, int id = 0,
+                        const char* cls = "SxTestPlain") {
+    ASSERT_TRUE(w->Create(cls, "child", ws::kChild | ws::kVisible, 0, r, parent, id));
+  }
+};
+
+TEST_F(WindowTest, SentMessagesRunAtOnceAndPostedOnesInOrderLater) {
+  std::vector<Seen> log;
+  Recorder w(&log);
+  MakeTop(&w, {0, 0, 100, 100});
+  testing_ui::RunUntilIdle();
+  log.clear();
+  w.Post(msg::kApp + 1, 1);
+  w.Post(msg::kApp + 2, 2);
+  EXPECT_EQ(w.Send(msg::kApp + 3, 3), 0);
+  ASSERT_EQ(log.size(), 1u);
+  EXPECT_EQ(log[0].message, msg::kApp + 3u);
+  w.Post(msg::kUser + 4, 4);
+  testing_ui::RunUntilIdle();
+  std::vector<uint32_t> order;
+  for (const Seen& s : log)
+    order.push_back(s.message);
+  EXPECT_EQ(order,
+            (std::vector<uint32_t>{msg::kApp + 3, msg::kApp + 1, msg::kApp + 2, msg::kUser + 4}));
+  // Results come back from sending; posting to a destroyed window fails.
+  w.handler = [](uint32_t m, WPARAM wp, LPARAM, LRESULT* r) {
+    if (m != msg::kApp + 9) return false;
+    *r = LRESULT(wp * 2);
+    return true;
+  };
+  EXPECT_EQ(w.Send(msg::kApp + 9, 21), 42);
+  w.Post(msg::kApp + 5);
+  w.Destroy();
+  EXPECT_FALSE(w.Post(msg::kApp + 6));
+  log.clear();
+  testing_ui::RunUntilIdle();
+  EXPECT_TRUE(log.empty());
+}
+
+TEST_F(WindowTest, BroadcastReachesEveryDescendant) {
+  std::vector<Seen> log;
+  Recorder top(&log), a(&log), b(&log), a1(&log), a2(&log), a1x(&log);
+  MakeTop(&top, {0, 0, 200, 200});
+  MakeChild(&a, &top, {0, 0, 50, 50});
+  MakeChild(&b, &top, {60, 0, 110, 50});
+  MakeChild(&a1, &a, {0, 0, 20, 20});
+  MakeChild(&a2, &a, {20, 0, 40, 20});
+  MakeChild(&a1x, &a1, {0, 0, 10, 10});
+  log.clear();
+  top.SendToDescendants(msg::kApp + 7, 5, 6);
+  for (Recorder* r : {&a, &b, &a1, &a2, &a1x})
+    EXPECT_EQ(r->Count(msg::kApp + 7), 1u);
+  EXPECT_EQ(top.Count(msg::kApp + 7), 0u);
+  // Not deep: children only.
+  log.clear();
+  top.SendToDescendants(msg::kApp + 8, 0, 0, false);
+  EXPECT_EQ(a.Count(msg::kApp + 8), 1u);
+  EXPECT_EQ(a1.Count(msg::kApp + 8), 0u);
+}
+
+TEST_F(WindowTest, RegisteredMessagesGiveOneNumberPerName) {
+  const uint32_t a = ui::RegisterWindowMessage("KIVTOOLBAR_TEST_A");
+  const uint32_t b = ui::RegisterWindowMessage("KIVTOOLBAR_TEST_B");
+  EXPECT_GE(a, 0xC000u);
+  EXPECT_LE(a, 0xFFFFu);
+  EXPECT_NE(a, b);
+  EXPECT_EQ(ui::RegisterWindowMessage("KIVTOOLBAR_TEST_A"), a);
+  EXPECT_EQ(ui::RegisterWindowMessage("KIVTOOLBAR_TEST_B"), b);
+  EXPECT_EQ(ui::RegisterWindowMessage(""), 0u);
+}
+
+TEST_F(WindowTest, CaptureTakesPressesOutsideTheWindow) {
+  Recorder top, left, right;
+  MakeTop(&top, {100, 100, 400, 300});
+  MakeChild(&left, &top, {0, 0, 100, 100});
+  MakeChild(&right, &top, {150, 0, 250, 100});
+  testing_ui::RunUntilIdle();
+  // Without capture the press goes to the window under it.
+  testing_ui::Click(&right, {10, 10});
+  testing_ui::RunUntilIdle();
+  EXPECT_EQ(right.Count(msg::kLButtonDown), 1u);
+  EXPECT_EQ(left.Count(msg::kLButtonDown), 0u);
+
+  left.SetCapture();
+  EXPECT_EQ(Window::GetCapture(), &left);
+  // Over the sibling, and outside every window: both go to the capture, in
+  // its client coordinates.
+  testing_ui::MouseDown(testing_ui::Button::kLeft, {100 + 150 + 10, 100 + 10});
+  testing_ui::MouseUp(testing_ui::Button::kLeft, {100 + 150 + 10, 100 + 10});
+  testing_ui::MouseDown(testing_ui::Button::kRight, {5, 5});
+  testing_ui::RunUntilIdle();
+  const auto downs = left.Messages(msg::kLButtonDown);
+  ASSERT_EQ(downs.size(), 1u);
+  EXPECT_EQ(ui::LParamToPoint(downs[0].lParam).x, 160);
+  EXPECT_EQ(ui::LParamToPoint(downs[0].lParam).y, 10);
+  const auto rights = left.Messages(msg::kRButtonDown);
+  ASSERT_EQ(rights.size(), 1u);
+  EXPECT_EQ(ui::LParamToPoint(rights[0].lParam).x, -95);
+  EXPECT_EQ(right.Count(msg::kLButtonDown), 1u);
+
+  // Released capture: the next press goes by position again, and the old
+  // capture hears that it lost it.
+  Window::ReleaseCapture();
+  EXPECT_EQ(left.Count(msg::kCaptureChanged), 1u);
+  testing_ui::Click(&right, {10, 10});
+  testing_ui::RunUntilIdle();
+  EXPECT_EQ(right.Count(msg::kLButtonDown), 2u);
+}
+
+TEST_F(WindowTest, TimersFireOnTheClockAndStop) {
+  Recorder w;
+  MakeTop(&w, {0, 0, 50, 50});
+  testing_ui::RunUntilIdle();
+  w.SetTimer(7, 100);
+  int procCalls = 0;
+  w.SetTimer(8, 30, [&](Window* win, uintptr_t id, uint32_t) {
+    EXPECT_EQ(win, &w);
+    EXPECT_EQ(id, 8u);
+    ++procCalls;
+  });
+  struct Step {
+    uint32_t advance;
+    size_t timer7;  // total timer-7 messages so far
+  };
+  const Step steps[] = {
+      {99, 0}, {1, 1}, {50, 1}, {50, 2}, {1000, 3}};  // a long gap gives one, not ten
+  for (const Step& s : steps) {
+    testing_ui::AdvanceClock(s.advance);
+    testing_ui::RunUntilIdle();
+    size_t seven = 0;
+    for (const Seen& m : w.Messages(msg::kTimer))
+      seven += m.wParam == 7;
+    EXPECT_EQ(seven, s.timer7) << "after +" << s.advance;
+  }
+  EXPECT_EQ(procCalls, 4);
+  EXPECT_TRUE(w.KillTimer(7));
+  EXPECT_FALSE(w.KillTimer(7));
+  const size_t before = w.Count(msg::kTimer);
+  testing_ui::AdvanceClock(500);
+  testing_ui::RunUntilIdle();
+  EXPECT_EQ(w.Count(msg::kTimer), before);
+  // A destroyed window's timers are gone too.
+  w.Destroy();
+  testing_ui::AdvanceClock(500);
+  EXPECT_EQ(testing_ui::RunUntilIdle(), 0);
+  EXPECT_EQ(procCalls, 5);
+}
+
+TEST_F(WindowTest, NestedModalLoopsReturnTheirCodes) {
+  Recorder outer, inner;
+  MakeTop(&outer, {0, 0, 100, 100});
+  MakeTop(&inner, {10, 10, 60, 60});
+  std::vector<int> results;
+  // The outer loop's window starts the inner loop from a posted message; the
+  // inner one ends from a timer, the outer one after the inner returned.
+  outer.handler = [&](uint32_t m, WPARAM, LPARAM, LRESULT*) {
+    if (m != msg::kApp + 1) return false;
+    inner.SetTimer(1, 40);
+    results.push_back(ui::RunModalLoop(&inner));
+    ui::EndModalLoop(&outer, 11);
+    return true;
+  };
+  inner.handler = [&](uint32_t m, WPARAM, LPARAM, LRESULT*) {
+    if (m != msg::kTimer) return false;
+    inner.KillTimer(1);
+    EXPECT_TRUE(ui::InModalLoop(&inner));
+    ui::EndModalLoop(&inner, 22);
+    return true;
+  };
+  // Time moves only while the loops are idle.
+  ui::SetIdleHook([](long) {
+    testing_ui::AdvanceClock(10);
+    return false;
+  });
+  outer.Post(msg::kApp + 1);
+  results.push_back(ui::RunModalLoop(&outer));
+  EXPECT_EQ(results, (std::vector<int>{22, 11}));
+  EXPECT_FALSE(ui::InModalLoop(&outer));
+
+  // A quit ends a modal loop and stays for the loop outside it.
+  ui::SetIdleHook(nullptr);
+  ui::PostQuitMessage(3);
+  EXPECT_EQ(ui::RunModalLoop(&outer), -1);
+  Message m;
+  ASSERT_TRUE(ui::PeekMessage(&m, nullptr, true));
+  EXPECT_EQ(m.message, msg::kQuit);
+  EXPECT_EQ(m.wParam, 3u);
+}
+
+TEST_F(WindowTest, SettingTheCursorWhereItIsGivesOneMouseMove) {
+  Recorder w;
+  MakeTop(&w, {50, 50, 150, 150});
+  testing_ui::RunUntilIdle();
+  ui::SetCursorPos(60, 70);
+  testing_ui::RunUntilIdle();
+  ASSERT_EQ(w.Count(msg::kMouseMove), 1u);
+  ui::SetCursorPos(60, 70);  // the same place
+  testing_ui::RunUntilIdle();
+  const auto moves = w.Messages(msg::kMouseMove);
+  ASSERT_EQ(moves.size(), 2u);
+  EXPECT_EQ(ui::LParamToPoint(moves[1].lParam).x, 10);
+  EXPECT_EQ(ui::LParamToPoint(moves[1].lParam).y, 20);
+  EXPECT_EQ(ui::GetCursorPos().x, 60);
+  EXPECT_EQ(ui::GetCursorPos().y, 70);
+}
+
+TEST_F(WindowTest, TwoInvalidationsGiveOnePaintClippedToBoth) {
+  Recorder w;
+  MakeTop(&w, {0, 0, 100, 60});
+  testing_ui::RunUntilIdle();
+  const size_t paintsBefore = w.paints.size();
+  // Paint the whole client black outside the paint messages, then ask for two
+  // separate areas; the painter fills its whole clip box red.
+  {
+    auto dc = w.GetDC();
+    dc->FillRect(w.GetClientRect(), gfx::DrawContext::StockBlackBrush());
+  }
+  auto red = gfx::Brush::Solid(gfx::Rgb(255, 0, 0));
+  w.painter = [&](ui::PaintInfo& info) { info.dc->FillRect(w.GetClientRect(), red.get()); };
+  const Rect a{10, 10, 20, 20}, b{50, 30, 70, 40};
+  w.Invalidate(&a, false);
+  w.Invalidate(&b, false);
+  testing_ui::RunUntilIdle();
+  ASSERT_EQ(w.paints.size(), paintsBefore + 1);
+  const std::vector<Rect>& region = w.paints.back();
+  ASSERT_EQ(region.size(), 2u);
+  gfx::Bitmap* image = w.image();
+  ASSERT_NE(image, nullptr);
+  struct Probe {
+    Point p;
+    gfx::Color expected;
+  };
+  const Probe probes[] = {
+      {{10, 10}, gfx::Rgb(255, 0, 0)},
+      {{19, 19}, gfx::Rgb(255, 0, 0)},
+      {{69, 39}, gfx::Rgb(255, 0, 0)},
+      {{30, 25}, 0},  // between the two: outside the region though inside its bounding box
+      {{20, 20}, 0},
+      {{49, 30}, 0},
+  };
+  for (const Probe& pr : probes)
+    EXPECT_EQ(image->GetPixel(pr.p.x, pr.p.y), pr.expected) << pr.p.x << "," << pr.p.y;
+  // The composed image shows the same pixels.
+  auto composed = w.ComposeImage();
+  ASSERT_NE(composed, nullptr);
+  EXPECT_EQ(composed->GetPixel(15, 15), gfx::Rgb(255, 0, 0));
+  EXPECT_EQ(composed->GetPixel(30, 25), 0u);
+}
+
+TEST_F(WindowTest, InvalidatingWithEraseAsksForTheBackground) {
+  Recorder w;
+  MakeTop(&w, {0, 0, 40, 40});
+  testing_ui::RunUntilIdle();
+  const size_t erases = w.Count(msg::kEraseBackground);
+  w.Invalidate(nullptr, false);
+  testing_ui::RunUntilIdle();
+  EXPECT_EQ(w.Count(msg::kEraseBackground), erases);
+  w.Invalidate(nullptr, true);
+  w.Invalidate(nullptr, false);
+  testing_ui::RunUntilIdle();
+  EXPECT_EQ(w.Count(msg::kEraseBackground), erases + 1);
+  // The class background is the window colour.
+  EXPECT_EQ(w.image()->GetPixel(5, 5), ui::GetSysColor(ui::color::kWindow));
+  // Redraw off: nothing is painted until it is on again.
+  const size_t paints = w.paints.size();
+  w.SetRedraw(false);
+  w.Invalidate();
+  testing_ui::RunUntilIdle();
+  EXPECT_EQ(w.paints.size(), paints);
+  w.SetRedraw(true);
+  w.Update();  // immediately, without the pump
+  EXPECT_EQ(w.paints.size(), paints + 1);
+  EXPECT_FALSE(w.HasUpdate());
+}
+
+TEST_F(WindowTest, ScrollingInvalidatesOnlyTheUncoveredStrip) {
+  struct Case {
+    const char* name;
+    int dx, dy;
+    Rect strip;
+    Point movedFrom, movedTo;  // a marked pixel and where it ends up
+  };
+  const Case cases[] = {
+      {"down", 0, 7, {0, 0, 80, 7}, {5, 10}, {5, 17}},
+      {"up", 0, -5, {0, 45, 80, 50}, {5, 10}, {5, 5}},
+      {"right", 12, 0, {0, 0, 12, 50}, {5, 10}, {17, 10}},
+      {"left", -3, 0, {77, 0, 80, 50}, {5, 10}, {2, 10}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Recorder w;
+    MakeTop(&w, {0, 0, 80, 50});
+    testing_ui::RunUntilIdle();
+    ASSERT_FALSE(w.HasUpdate());
+    auto dc = w.GetDC();
+    dc->SetPixel(c.movedFrom.x, c.movedFrom.y, gfx::Rgb(1, 2, 3));
+    dc.reset();
+    w.ScrollWindow(c.dx, c.dy);
+    const std::vector<Rect> update = w.GetUpdateRegion();
+    ASSERT_EQ(update.size(), 1u);
+    EXPECT_EQ(update[0].left, c.strip.left);
+    EXPECT_EQ(update[0].top, c.strip.top);
+    EXPECT_EQ(update[0].right, c.strip.right);
+    EXPECT_EQ(update[0].bottom, c.strip.bottom);
+    EXPECT_EQ(w.image()->GetPixel(c.movedTo.x, c.movedTo.y), gfx::Rgb(1, 2, 3));
+    w.Destroy();
+  }
+}
+
+TEST_F(WindowTest, DoubleClicksOnlyForClassesThatAskForThem) {
+  struct Case {
+    const char* cls;
+    uint32_t advance;  // between the two clicks
+    size_t doubles;
+  };
+  const Case cases[] = {
+      {"SxTestDouble", 100, 1}, {"SxTestPlain", 100, 0}, {"SxTestDouble", 900, 0},  // too slow
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.cls) + " +" + std::to_string(c.advance));
+    Recorder w;
+    MakeTop(&w, {0, 0, 50, 50}, c.cls);
+    testing_ui::Click(&w, {10, 10});
+    testing_ui::AdvanceClock(c.advance);
+    testing_ui::Click(&w, {10, 10});
+    testing_ui::RunUntilIdle();
+    EXPECT_EQ(w.Count(msg::kLButtonDblClk), c.doubles);
+    EXPECT_EQ(w.Count(msg::kLButtonDown), 2 - c.doubles);
+    EXPECT_EQ(w.Count(msg::kLButtonUp), 2u);
+    w.Destroy();
+  }
+}
+
+TEST_F(WindowTest, CursorShowsWhileItsCounterIsNotNegative) {
+  EXPECT_EQ(ui::ShowCursor(false), -1);
+  EXPECT_EQ(ui::ShowCursor(false), -2);
+  EXPECT_EQ(ui::ShowCursor(true), -1);
+  EXPECT_EQ(ui::ShowCursor(true), 0);
+  EXPECT_EQ(ui::ShowCursor(true), 1);
+  EXPECT_EQ(ui::ShowCursor(false), 0);
+  // Standard cursors: the arrow's hot spot is its tip, the I-beam's its middle.
+  const ui::Cursor* arrow = ui::LoadStandardCursor(ui::cursor_id::kArrow);
+  const ui::Cursor* ibeam = ui::LoadStandardCursor(ui::cursor_id::kIBeam);
+  ASSERT_NE(arrow, nullptr);
+  ASSERT_NE(ibeam, nullptr);
+  ASSERT_NE(ui::LoadStandardCursor(ui::cursor_id::kWait), nullptr);
+  EXPECT_EQ(ui::LoadStandardCursor(12345), nullptr);
+  EXPECT_EQ(arrow->hotSpot.x, 0);
+  EXPECT_EQ(ibeam->hotSpot.x, 15);
+  EXPECT_EQ(ui::SetCursor(arrow), nullptr);
+  EXPECT_EQ(ui::SetCursor(ibeam), arrow);
+  EXPECT_EQ(ui::GetCursor(), ibeam);
+}
+
+TEST_F(WindowTest, ClassCursorIsSetOnTheCursorMessage) {
+  ui::WindowClass cls;
+  cls.name = "SxTestIBeam";
+  cls.cursor = ui::LoadStandardCursor(ui::cursor_id::kIBeam);
+  ui::RegisterWindowClass(cls);
+  Recorder w;
+  MakeTop(&w, {0, 0, 50, 50}, "SxTestIBeam");
+  ui::SetCursor(nullptr);
+  testing_ui::MouseMove(&w, {5, 5});
+  testing_ui::RunUntilIdle();
+  EXPECT_EQ(w.Count(msg::kSetCursor), 1u);
+  EXPECT_EQ(ui::GetCursor(), cls.cursor);
+}
+
+class SelfDeleting : public Window {
+ public:
+  static int finals;
+  static int deletes;
+  ~SelfDeleting() override { ++deletes; }
+  void PostNcDestroy() override {
+    ++finals;
+    delete this;
+  }
+};
+int SelfDeleting::finals = 0;
+int SelfDeleting::deletes = 0;
+
+TEST_F(WindowTest, FinalHookRunsOnceAfterDestruction) {
+  SelfDeleting::finals = SelfDeleting::deletes = 0;
+  Recorder top;
+  MakeTop(&top, {0, 0, 100, 100});
+  auto* child = new SelfDeleting;
+  ASSERT_TRUE(
+      child->Create("SxTestPlain", "", ws::kChild | ws::kVisible, 0, {0, 0, 10, 10}, &top, 5));
+  auto* alone = new SelfDeleting;
+  ASSERT_TRUE(alone->Create("SxTestPlain", "", ws::kPopup, 0, {0, 0, 10, 10}, nullptr, 0));
+  // Destroying the parent destroys the child, whose hook deletes it.
+  top.Destroy();
+  EXPECT_EQ(SelfDeleting::finals, 1);
+  EXPECT_EQ(SelfDeleting::deletes, 1);
+  EXPECT_FALSE(ui::IsWindow(child));
+  // Closing by message: the default handler destroys the window.
+  alone->Send(msg::kClose);
+  EXPECT_EQ(SelfDeleting::finals, 2);
+  EXPECT_EQ(SelfDeleting::deletes, 2);
+  // Creation refused by the create message destroys (and here deletes) it.
+  class Refusing : public SelfDeleting {
+   public:
+    LRESULT WindowProc(uint32_t m, WPARAM wp, LPARAM lp) override {
+      return m == msg::kCreate ? -1 : DefaultProc(m, wp, lp);
+    }
+  };
+  auto* refused = new Refusing;
+  EXPECT_FALSE(refused->Create("SxTestPlain", "", ws::kPopup, 0, {0, 0, 10, 10}, nullptr, 0));
+  EXPECT_EQ(SelfDeleting::finals, 3);
+  EXPECT_EQ(SelfDeleting::deletes, 3);
+}
+
+TEST_F(WindowTest, DestroyingSendsDestroyToParentBeforeChildren) {
+  std::vector<Seen> log;
+  Recorder top(&log), child(&log);
+  MakeTop(&top, {0, 0, 100, 100});
+  MakeChild(&child, &top, {0, 0, 10, 10});
+  log.clear();
+  top.Destroy();
+  std::vector<std::pair<Window*, uint32_t>> order;
+  for (const Seen& s : log)
+    if (s.message == msg::kDestroy || s.message == msg::kNcDestroy)
+      order.emplace_back(s.window, s.message);
+  const std::vector<std::pair<Window*, uint32_t>> expected = {{&top, msg::kDestroy},
+                                                              {&child, msg::kDestroy},
+                                                              {&child, msg::kNcDestroy},
+                                                              {&top, msg::kNcDestroy}};
+  EXPECT_EQ(order, expected);
+  EXPECT_FALSE(ui::IsWindow(&child));
+}
+
+class Shape : public ui::RuntimeObject {
+ public:
+  static const ui::RuntimeClass* Class();
+  const ui::RuntimeClass* GetRuntimeClass() const override { return Class(); }
+};
+class Circle : public Shape {
+ public:
+  static const ui::RuntimeClass* Class();
+  const ui::RuntimeClass* GetRuntimeClass() const override { return Class(); }
+};
+const ui::RuntimeClass* Shape::Class() {
+  static const ui::RuntimeClass* c = ui::RegisterRuntimeClass("SxShape", nullptr, 1, nullptr);
+  return c;
+}
+const ui::RuntimeClass* Circle::Class() {
+  static const ui::RuntimeClass* c = ui::RegisterRuntimeClass(
+      "SxCircle", Shape::Class(), 3, [] { return static_cast<ui::RuntimeObject*>(new Circle); });
+  return c;
+}
+
+TEST(RuntimeClassTest, CreatesByNameAndAnswersDerivation) {
+  ASSERT_NE(Circle::Class(), nullptr);
+  std::unique_ptr<ui::RuntimeObject> made(ui::CreateObjectByName("SxCircle"));
+  ASSERT_NE(made, nullptr);
+  EXPECT_EQ(made->GetRuntimeClass(), Circle::Class());
+  EXPECT_TRUE(made->IsKindOf(Shape::Class()));
+  EXPECT_EQ(Circle::Class()->schema, 3u);
+  EXPECT_EQ(ui::CreateObjectByName("SxNoSuchClass"), nullptr);
+  EXPECT_EQ(ui::CreateObjectByName("SxShape"), nullptr);  // abstract: no factory
+  struct Case {
+    const char* name;
+    const char* base;
+    bool derives;
+  };
+  const Case cases[] = {
+      {"SxCircle", "SxShape", true},   {"SxCircle", "SxCircle", true},
+      {"SxShape", "SxCircle", false},  {"SxCircle", "SxUnknown", false},
+      {"SxUnknown", "SxShape", false},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(ui::ClassDerivesFrom(c.name, c.base), c.derives) << c.name << " " << c.base;
+  EXPECT_EQ(ui::RegisterRuntimeClass("SxCircle", nullptr, 1, nullptr),
+            nullptr);  // one class per name
+}
+
+TEST_F(WindowTest, WindowsOfAClassAreCreatedByNameAndDeleteThemselves) {
+  static int made = 0;
+  static int gone = 0;
+  class Made : public Window {
+   public:
+    Made() { ++made; }
+    ~Made() override { ++gone; }
+  };
+  ui::WindowClass cls;
+  cls.name = "SxTestMade";
+  cls.factory = [] { return static_cast<Window*>(new Made); };
+  ui::RegisterWindowClass(cls);
+  Recorder top;
+  MakeTop(&top, {0, 0, 100, 100});
+  Window* w = ui::CreateWindowOfClass("SxTestMade", "x", ws::kChild | ws::kVisible, 0, {0, 0, 5, 5},
+                                      &top, 9);
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(top.GetChild(9), w);
+  EXPECT_EQ(ui::CreateWindowOfClass("SxTestUnknown", "", ws::kChild, 0, {}, &top, 1), nullptr);
+  top.Destroy();
+  EXPECT_EQ(made, 1);
+  EXPECT_EQ(gone, 1);
+}
+
+TEST_F(WindowTest, ColourChangeReachesEveryWindow) {
+  Recorder top, child, grandchild, other;
+  MakeTop(&top, {0, 0, 100, 100});
+  MakeChild(&child, &top, {0, 0, 50, 50});
+  MakeChild(&grandchild, &child, {0, 0, 20, 20});
+  MakeTop(&other, {200, 0, 300, 100});
+  const int which[] = {ui::color::kButtonFace, ui::color::kHighlight};
+  const gfx::Color colors[] = {gfx::Rgb(1, 2, 3), gfx::Rgb(4, 5, 6)};
+  ui::SetSysColors(which, colors, 2);
+  for (Recorder* r : {&top, &child, &grandchild, &other})
+    EXPECT_EQ(r->Count(msg::kSysColorChange), 1u);
+  EXPECT_EQ(ui::GetSysColor(ui::color::kButtonFace), gfx::Rgb(1, 2, 3));
+  EXPECT_EQ(ui::GetSysColorBrush(ui::color::kHighlight)->color(), gfx::Rgb(4, 5, 6));
+  ui::SetSystemMetric(ui::sm::kCxVScroll, 20);
+  for (Recorder* r : {&top, &child, &grandchild, &other})
+    EXPECT_EQ(r->Count(msg::kSettingChange), 1u);
+}
+
+TEST_F(WindowTest, GeometryMapsBetweenWindowsAndScreen) {
+  Recorder top, child;
+  ASSERT_TRUE(top.Create("SxTestPlain", "t", ws::kPopup | ws::kBorder | ws::kVScroll | ws::kVisible,
+                         0, {100, 50, 300, 250}, nullptr, 0));
+  MakeChild(&child, &top, {10, 20, 60, 70}, 3);
+  const int sb = ui::GetSystemMetric(ui::sm::kCxVScroll);
+  EXPECT_EQ(top.GetClientRect().right, 200 - 2 - sb);
+  EXPECT_EQ(top.GetClientRect().bottom, 198);
+  const Point s = child.ClientToScreen(Point{0, 0});
+  EXPECT_EQ(s.x, 100 + 1 + 10);
+  EXPECT_EQ(s.y, 50 + 1 + 20);
+  const Point back = top.ScreenToClient(s);
+  EXPECT_EQ(back.x, 10);
+  EXPECT_EQ(back.y, 20);
+  EXPECT_EQ(Window::FromPoint({s.x + 1, s.y + 1}), &child);
+  EXPECT_EQ(Window::FromPoint({s.x + 60, s.y + 1}), &top);
+  EXPECT_EQ(Window::FromPoint({5, 5}), nullptr);
+  // Scroll bar state clamps the position to the range less the page.
+  ui::ScrollInfo si;
+  si.mask = ui::ScrollInfo::kRange | ui::ScrollInfo::kPage | ui::ScrollInfo::kPos;
+  si.min = 0;
+  si.max = 99;
+  si.page = 10;
+  si.pos = 200;
+  EXPECT_EQ(top.SetScrollInfo(ui::sb::kVert, si), 90);
+  EXPECT_EQ(top.SetScrollPos(ui::sb::kVert, -5), 90);
+  EXPECT_EQ(top.GetScrollPos(ui::sb::kVert), 0);
+  // A click on the bar's lower arrow scrolls a line down.
+  Recorder* t = &top;
+  const Rect wr = top.GetWindowRect();
+  testing_ui::Click(t, {0, 0});
+  testing_ui::MouseDown(testing_ui::Button::kLeft, {wr.right - 2, wr.bottom - 3});
+  testing_ui::RunUntilIdle();
+  const auto scrolls = top.Messages(msg::kVScroll);
+  ASSERT_GE(scrolls.size(), 1u);
+  EXPECT_EQ(ui::LowWord(scrolls[0].wParam), ui::sb::kLineDown);
+  // Moving and sizing send the move and size messages with client values.
+  child.MoveWindow({5, 5, 45, 25});
+  const auto sizes = child.Messages(msg::kSize);
+  ASSERT_FALSE(sizes.empty());
+  EXPECT_EQ(ui::LowWord(uintptr_t(sizes.back().lParam)), 40);
+  EXPECT_EQ(ui::HighWord(uintptr_t(sizes.back().lParam)), 20);
+}
+
+TEST_F(WindowTest, ZOrderDeferredPositionsAndPlacement) {
+  Recorder top, a, b;
+  MakeTop(&top, {0, 0, 200, 200});
+  MakeChild(&a, &top, {0, 0, 50, 50});
+  MakeChild(&b, &top, {0, 0, 50, 50});
+  // The last created is on top and gets the point.
+  EXPECT_EQ(Window::FromPoint({10, 10}), &b);
+  a.BringToTop();
+  EXPECT_EQ(Window::FromPoint({10, 10}), &a);
+  EXPECT_EQ(top.GetFirstChild(), &a);
+  ui::DeferredPositions moves;
+  moves.Add(&a, nullptr, 100, 0, 30, 30, ui::swp::kNoZOrder);
+  moves.Add(&b, nullptr, 0, 100, 40, 40, ui::swp::kNoZOrder);
+  EXPECT_TRUE(moves.Apply());
+  EXPECT_EQ(a.GetRectInParent().left, 100);
+  EXPECT_EQ(b.GetRectInParent().bottom, 140);
+  ui::WindowPlacement wp = top.GetPlacement();
+  EXPECT_EQ(wp.showCmd, ui::sw::kShowNormal);
+  wp.normalPosition = {10, 20, 310, 220};
+  wp.showCmd = ui::sw::kShowMaximized;
+  EXPECT_TRUE(top.SetPlacement(wp));
+  EXPECT_TRUE(top.IsMaximized());
+  EXPECT_EQ(top.GetWindowRect().Width(), ui::GetWorkArea().Width());
+  wp = top.GetPlacement();
+  EXPECT_EQ(wp.showCmd, ui::sw::kShowMaximized);
+  EXPECT_EQ(wp.normalPosition.left, 10);
+  top.Show(ui::sw::kRestore);
+  EXPECT_EQ(top.GetWindowRect().left, 10);
+  EXPECT_EQ(top.GetWindowRect().bottom, 220);
+}
+
+TEST_F(WindowTest, KeysGoToTheFocusWithStateAndCharacters) {
+  Recorder top, edit;
+  MakeTop(&top, {0, 0, 100, 100});
+  MakeChild(&edit, &top, {0, 0, 50, 20});
+  edit.SetFocus();
+  EXPECT_EQ(Window::GetFocus(), &edit);
+  EXPECT_EQ(edit.Count(msg::kSetFocus), 1u);
+  bool controlSeen = false;
+  edit.handler = [&](uint32_t m, WPARAM wp, LPARAM, LRESULT*) {
+    if (m == msg::kKeyDown && wp == 'A') controlSeen = ui::GetKeyState(ui::vk::kControl) < 0;
+    return false;
+  };
+  testing_ui::KeyDown(ui::vk::kShift);
+  testing_ui::KeyPress('A');
+  testing_ui::KeyUp(ui::vk::kShift);
+  testing_ui::KeyPress(ui::vk::kOem3);
+  testing_ui::KeyDown(ui::vk::kControl);
+  testing_ui::KeyPress('A');
+  testing_ui::KeyUp(ui::vk::kControl);
+  testing_ui::RunUntilIdle();
+  std::vector<WPARAM> chars;
+  for (const Seen& s : edit.Messages(msg::kChar))
+    chars.push_back(s.wParam);
+  EXPECT_EQ(chars, (std::vector<WPARAM>{'A', '`', 1}));
+  EXPECT_TRUE(controlSeen);
+  EXPECT_GE(ui::GetKeyState(ui::vk::kControl), 0);
+  // With Alt down keys are system keys.
+  testing_ui::KeyDown(ui::vk::kMenu);
+  testing_ui::KeyPress('X');
+  testing_ui::KeyUp(ui::vk::kMenu);
+  testing_ui::RunUntilIdle();
+  EXPECT_GE(edit.Count(msg::kSysKeyDown), 2u);
+  EXPECT_EQ(edit.Count(msg::kSysChar), 1u);
+  struct CharCase {
+    uint32_t key;
+    bool shift;
+    uint32_t ch;
+  };
+  const CharCase cases[] = {{'Q', false, 'q'},
+                            {'Q', true, 'Q'},
+                            {'5', true, '%'},
+                            {ui::vk::kOem3, true, '~'},
+                            {ui::vk::kSpace, false, ' '},
+                            {ui::vk::kF1, false, 0},
+                            {ui::vk::kLeft, false, 0}};
+  for (const CharCase& c : cases)
+    EXPECT_EQ(ui::CharacterOfKey(c.key, c.shift), c.ch) << c.key;
+}
+
+TEST_F(WindowTest, PreTranslateChainRunsFromTargetUpThroughParents) {
+  std::vector<std::string> chain;
+  class Filter : public Recorder {
+   public:
+    Filter(std::vector<std::string>* chain, std::string name, bool eat)
+        : chain_(chain), name_(std::move(name)), eat_(eat) {}
+    bool PreTranslateMessage(Message& m) override {
+      if (m.message < msg::kApp) return false;
+      chain_->push_back(name_);
+      return eat_ && m.message == msg::kApp + 1;
+    }
+
+   private:
+    std::vector<std::string>* chain_;
+    std::string name_;
+    bool eat_;
+  };
+  Filter top(&chain, "top", true), mid(&chain, "mid", false), leaf(&chain, "leaf", false);
+  MakeTop(&top, {0, 0, 100, 100});
+  MakeChild(&mid, &top, {0, 0, 50, 50});
+  MakeChild(&leaf, &mid, {0, 0, 20, 20});
+  testing_ui::RunUntilIdle();
+  chain.clear();
+  leaf.Post(msg::kApp + 1);
+  testing_ui::RunUntilIdle();
+  EXPECT_EQ(chain, (std::vector<std::string>{"leaf", "mid", "top"}));
+  EXPECT_EQ(leaf.Count(msg::kApp + 1), 0u);  // eaten by the top window
+  // PumpPendingMessages dispatches without the chain.
+  chain.clear();
+  leaf.Post(msg::kApp + 2);
+  EXPECT_TRUE(ui::PumpPendingMessages());
+  EXPECT_TRUE(chain.empty());
+  EXPECT_EQ(leaf.Count(msg::kApp + 2), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+// What a control does: a window subclass that tells its parent through the
+// command and notify messages.
+class Control : public Recorder {
+ public:
+  LRESULT WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) override {
+    if (message == msg::kLButtonUp) {
+      NotifyParentCommand(0);  // clicked
+      ui::NotifyHeader header;
+      header.code = -2;
+      NotifyParent(&header);
+      return 0;
+    }
+    return Recorder::WindowProc(message, wParam, lParam);
+  }
+};
+
+TEST_F(WindowTest, ControlsNotifyTheirParentWithCommandAndNotify) {
+  Recorder dialog;
+  Control button;
+  MakeTop(&dialog, {0, 0, 100, 100});
+  MakeChild(&button, &dialog, {10, 10, 60, 30}, 1001);
+  ui::NotifyHeader seen;
+  dialog.handler = [&](uint32_t m, WPARAM, LPARAM lp, LRESULT*) {
+    if (m == msg::kNotify) seen = *reinterpret_cast<const ui::NotifyHeader*>(lp);
+    return false;
+  };
+  testing_ui::Click(&button, {5, 5});
+  testing_ui::RunUntilIdle();
+  const auto commands = dialog.Messages(msg::kCommand);
+  ASSERT_EQ(commands.size(), 1u);
+  EXPECT_EQ(ui::LowWord(commands[0].wParam), 1001);
+  EXPECT_EQ(ui::HighWord(commands[0].wParam), 0);
+  EXPECT_EQ(commands[0].lParam, reinterpret_cast<LPARAM>(&button));
+  const auto notes = dialog.Messages(msg::kNotify);
+  ASSERT_EQ(notes.size(), 1u);
+  EXPECT_EQ(notes[0].wParam, 1001u);
+  EXPECT_EQ(seen.from, &button);
+  EXPECT_EQ(seen.idFrom, 1001u);
+  EXPECT_EQ(seen.code, -2);
+}
+
+TEST_F(WindowTest, DisabledWindowsGetNoMouseInputAndLeaveIsReportedOnce) {
+  Recorder top, a, b;
+  MakeTop(&top, {0, 0, 200, 100});
+  MakeChild(&a, &top, {0, 0, 50, 50});
+  MakeChild(&b, &top, {100, 0, 150, 50});
+  testing_ui::MouseMove(&a, {5, 5});
+  testing_ui::RunUntilIdle();
+  ui::TrackMouseLeave(&a);
+  testing_ui::MouseMove(&a, {6, 6});
+  testing_ui::MouseMove(&b, {5, 5});
+  testing_ui::MouseMove(&b, {6, 5});
+  testing_ui::RunUntilIdle();
+  EXPECT_EQ(a.Count(msg::kMouseLeave), 1u);
+  EXPECT_EQ(b.Count(msg::kMouseLeave), 0u);
+  b.Enable(false);
+  EXPECT_FALSE(b.IsEnabled());
+  EXPECT_EQ(b.Count(msg::kEnable), 1u);
+  testing_ui::Click(&b, {5, 5});
+  testing_ui::RunUntilIdle();
+  EXPECT_EQ(b.Count(msg::kLButtonDown), 0u);
+  b.Enable(true);
+  testing_ui::Click(&b, {5, 5});
+  testing_ui::RunUntilIdle();
+  EXPECT_EQ(b.Count(msg::kLButtonDown), 1u);
+  // The wheel goes to the focus window with its signed delta.
+  a.SetFocus();
+  testing_ui::MouseWheel(-120, b.ClientToScreen(Point{1, 1}));
+  testing_ui::RunUntilIdle();
+  const auto wheels = a.Messages(msg::kMouseWheel);
+  ASSERT_EQ(wheels.size(), 1u);
+  EXPECT_EQ(int16_t(ui::HighWord(wheels[0].wParam)), -120);
+}
+
+TEST_F(WindowTest, ChildrenComposeOverTheirParentInZOrder) {
+  Recorder top, lower, upper;
+  MakeTop(&top, {0, 0, 40, 20});
+  MakeChild(&lower, &top, {0, 0, 20, 20});
+  MakeChild(&upper, &top, {10, 0, 30, 20});
+  auto fill = [](Recorder* w, gfx::Color c) {
+    auto brush = gfx::Brush::Solid(c);
+    auto dc = w->GetDC();
+    dc->FillRect(w->GetClientRect(), brush.get());
+  };
+  testing_ui::RunUntilIdle();
+  fill(&top, gfx::Rgb(0, 0, 255));
+  fill(&lower, gfx::Rgb(0, 255, 0));
+  fill(&upper, gfx::Rgb(255, 0, 0));
+  auto image = top.ComposeImage();
+  ASSERT_NE(image, nullptr);
+  EXPECT_EQ(image->GetPixel(5, 5), gfx::Rgb(0, 255, 0));
+  EXPECT_EQ(image->GetPixel(15, 5), gfx::Rgb(255, 0, 0));
+  EXPECT_EQ(image->GetPixel(35, 5), gfx::Rgb(0, 0, 255));
+  lower.BringToTop();
+  upper.Show(ui::sw::kHide);
+  image = top.ComposeImage();
+  EXPECT_EQ(image->GetPixel(15, 5), gfx::Rgb(0, 255, 0));
+  EXPECT_EQ(image->GetPixel(25, 5), gfx::Rgb(0, 0, 255));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(WindowTest, OutsizedWindowsAreBoundedAndStillWork) {
+  struct Case {
+    const char* name;
+    Rect rect;
+  };
+  const Case cases[] = {
+      {"whole 32-bit range", {INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX}},
+      {"inverted", {50, 50, 10, 10}},
+      {"too big for an image", {0, 0, 40000, 40000}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Recorder w;
+    ASSERT_TRUE(w.Create("SxTestPlain", "", ws::kPopup | ws::kVisible, 0, c.rect, nullptr, 0));
+    EXPECT_GE(w.GetWindowRect().Width(), 0);
+    EXPECT_LE(w.GetWindowRect().Width(), 1 << 15);
+    w.Invalidate();
+    testing_ui::RunUntilIdle();
+    w.ScrollWindow(3, 3);
+    w.ComposeImage();
+    EXPECT_FALSE(w.HasUpdate() && w.IsVisible() && testing_ui::RunUntilIdle() > 100);
+  }
+}
+
+}  // namespace
