@@ -4,6 +4,7 @@
 // written file must read again.
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -13,9 +14,12 @@
 
 namespace {
 
-void Require(bool condition) {
-  if (!condition) std::abort();
+void RequireAt(bool condition, int line) {
+  if (condition) return;
+  std::fprintf(stderr, "vfb_read: property of line %d broken\n", line);
+  std::abort();
 }
+#define Require(condition) RequireAt((condition), __LINE__)
 
 constexpr int kReadMode = 1;
 constexpr int kWriteMode = 2;

@@ -247,6 +247,22 @@ int OPENSTREAM::MatchMasters(GLYPH& glyph, int32_t masters) {
 
 int OPENSTREAM::MatchMasters(FONT& font) {
   const int32_t masters = FontMasters(font);
+  // The font's guides and mask are read with the master count known at the
+  // time, which a later record may change; the writer stores them after the
+  // count, so they are held to it as the glyphs are: widened when they have
+  // fewer masters, refused when they have more.
+  if (font.guides && font.guides->masters != masters) {
+    if (font.guides->masters > masters) return 0;
+    std::vector<int32_t> pairs;
+    for (int32_t m = 0; m < masters; ++m)
+      pairs.insert(pairs.end(), 2, SourceMaster(m, font.guides->masters));
+    std::unique_ptr<GUIDESET> wide = font.guides->Remaster(masters, pairs.data(), 0.0);
+    if (!wide) return 0;
+    font.guides = std::move(wide);
+  }
+  if (font.mask && font.mask->Masters() != masters) {
+    if (font.mask->Masters() > masters || !WidenOutline(*font.mask, masters)) return 0;
+  }
   for (int32_t i = 0; i < font.glyphs.count; ++i) {
     GLYPH* glyph = font.glyphs.data()[i];
     if (glyph && !MatchMasters(*glyph, masters)) return 0;

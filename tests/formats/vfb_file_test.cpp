@@ -1221,6 +1221,35 @@ TEST(VfbFileTest, FontRecordOfMoreMastersWidensEveryGlyphAndOfFewerRefuses) {
   EXPECT_EQ(ReadFromMemory(narrower).result, 0);
 }
 
+TEST(VfbFileTest, FontGuidesAndMaskAreHeldToTheMasterCountTheFontEndsWith) {
+  // A later font record may raise the master count after the font's guides
+  // and mask were read with the earlier one; they are widened so that the
+  // written file, which stores them after the count, reads again.
+  auto font = fixtures::MakeVfbFullFont(1);
+  ASSERT_EQ(FontMasters(*font), 2);
+  font->guides = std::make_unique<GUIDESET>(1);
+  font->guides->hguides.Append(fixtures::VfbValueSlot(1, 640, 0).data(), 1);
+  font->mask = std::make_unique<CONTOUR>(1);
+  fixtures::AppendVfbSquare(*font->mask, -20, -20, 560);
+  ASSERT_EQ(OPENSTREAM::MatchMasters(*font), 1);
+  ASSERT_EQ(font->guides->masters, 2);
+  EXPECT_EQ(font->guides->hguides.count, 1);
+  EXPECT_EQ(font->mask->Masters(), 2);
+  ReadBack back = ReadFromMemory(WriteToMemory(*font));
+  ASSERT_EQ(back.result, 1);
+  ASSERT_NE(back.font->guides, nullptr);
+  ExpectSameSlots(font->guides->hguides, back.font->guides->hguides, "font hguides");
+  EXPECT_EQ(BytesOf(font->mask.get()), BytesOf(back.font->mask.get()));
+
+  // More masters than the font has are refused, as for a glyph.
+  auto wider = fixtures::MakeVfbFullFont(1);
+  wider->guides = std::make_unique<GUIDESET>(4);
+  EXPECT_EQ(OPENSTREAM::MatchMasters(*wider), 0);
+  auto widerMask = fixtures::MakeVfbFullFont(1);
+  widerMask->mask = std::make_unique<CONTOUR>(4);
+  EXPECT_EQ(OPENSTREAM::MatchMasters(*widerMask), 0);
+}
+
 TEST(VfbFileTest, OlderKerningPairKeepsEveryMasterOfAWidenedGlyph) {
   std::unique_ptr<GLYPH> one(fixtures::MakeVfbFullGlyph(1, "A"));
   std::vector<uint8_t> pair;
