@@ -7,7 +7,7 @@
 #include <span>
 #include <vector>
 
-#include "platform/accelerators.h"
+#include "resources/accelerators.h"
 
 namespace {
 

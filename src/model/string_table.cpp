@@ -1,6 +1,6 @@
 #include "model/string_table.h"
 
-#include "platform/resources.h"
+#include "resources/resources.h"
 
 const char* StringFromTable(int32_t id) {
   return res::LoadText(id);

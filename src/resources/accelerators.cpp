@@ -1,4 +1,4 @@
-#include "platform/accelerators.h"
+#include "resources/accelerators.h"
 
 #include <map>
 #include <mutex>

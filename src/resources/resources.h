@@ -74,7 +74,7 @@ struct TOOLBAR_RESOURCE {
   std::span<const uint16_t> words;
 };
 
-// An accelerator table as its 6-byte entries (see platform/accelerators.h).
+// An accelerator table as its 6-byte entries (see resources/accelerators.h).
 struct ACCELERATOR_RESOURCE {
   int32_t id;
   std::span<const uint8_t> bytes;

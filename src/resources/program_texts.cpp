@@ -1,6 +1,6 @@
 // The program's string table: every text the program addresses by number.
 // The texts are the system's own and are used as they stand.
-#include "platform/program_resources.h"
+#include "resources/program_resources.h"
 
 namespace res {
 

@@ -1,6 +1,6 @@
 // The program's module: its string table (program_texts.cpp), its cursors
 // and the button lists of its toolbars. Each list is sorted by id.
-#include "platform/program_resources.h"
+#include "resources/program_resources.h"
 
 namespace res {
 

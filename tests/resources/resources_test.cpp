@@ -1,4 +1,4 @@
-#include "platform/resources.h"
+#include "resources/resources.h"
 
 #include <gtest/gtest.h>
 

@@ -15,7 +15,7 @@
 #include <span>
 #include <vector>
 
-#include "platform/resources.h"
+#include "resources/resources.h"
 
 namespace ui {
 
