@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "platform/controls.h"
 #include "platform/window_internal.h"
 
 namespace ui {
@@ -289,6 +290,8 @@ bool RegisterWindowClass(const WindowClass& windowClass) {
 }
 
 const WindowClass* FindWindowClass(const std::string& name) {
+  // The controls' classes exist before anything looks a class up.
+  RegisterControlClasses();
   auto it = P().classes.find(name);
   return it == P().classes.end() ? nullptr : &it->second;
 }
@@ -470,6 +473,56 @@ bool Window::Destroy() {
 
 void Window::PostNcDestroy() {
   if (d_->autoDelete) delete this;
+}
+
+bool Window::OnChildNotify(uint32_t, WPARAM, LPARAM, LRESULT*) {
+  return false;
+}
+
+bool ReflectToChild(Window* parent, uint32_t message, WPARAM wParam, LPARAM lParam,
+                    LRESULT* result) {
+  if (!IsWindow(parent)) return false;
+  Window* child = nullptr;
+  switch (message) {
+    case msg::kCommand:
+    case msg::kHScroll:
+    case msg::kVScroll:
+    case msg::kCtlColorEdit:
+    case msg::kCtlColorListBox:
+    case msg::kCtlColorButton:
+    case msg::kCtlColorScrollBar:
+    case msg::kCtlColorStatic:
+      child = reinterpret_cast<Window*>(lParam);
+      break;
+    case msg::kNotify: {
+      const auto* header = reinterpret_cast<const NotifyHeader*>(lParam);
+      if (header) child = header->from;
+      break;
+    }
+    case msg::kDrawItem: {
+      const auto* info = reinterpret_cast<const DrawItemInfo*>(lParam);
+      // Menus are drawn by their owner, not reflected.
+      if (info && info->controlType != odt::kMenu) child = parent->GetChild(int(info->controlId));
+      break;
+    }
+    case msg::kMeasureItem: {
+      const auto* info = reinterpret_cast<const MeasureItemInfo*>(lParam);
+      if (info && info->controlType != odt::kMenu) child = parent->GetChild(int(info->controlId));
+      break;
+    }
+    case msg::kDeleteItem:
+    case msg::kCompareItem:
+      child = parent->GetChild(int(wParam));
+      break;
+    default:
+      return false;
+  }
+  // Only a direct child is asked, and never the parent itself.
+  if (!IsWindow(child) || child == parent || child->GetParent() != parent) return false;
+  LRESULT answer = 0;
+  if (!child->OnChildNotify(message, wParam, lParam, &answer)) return false;
+  if (result) *result = answer;
+  return true;
 }
 
 bool Window::PreTranslateMessage(Message&) {
@@ -1068,6 +1121,10 @@ LRESULT Window::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
 
 LRESULT Window::DefaultProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
   Data& d = *d_;
+  {
+    LRESULT reflected = 0;
+    if (ReflectToChild(this, message, wParam, lParam, &reflected)) return reflected;
+  }
   switch (message) {
     case msg::kNcCreate:
       return 1;

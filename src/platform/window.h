@@ -674,6 +674,16 @@ void PostQuitMessage(int exitCode);
 // Whether the pointer is a live window (not destroyed).
 bool IsWindow(const Window* window);
 
+// Offers a message a control sent to `parent` back to that control
+// (Window::OnChildNotify): the command message (lParam the control), the
+// notify message (the header's sender), the colour requests (lParam the
+// control), the scroll messages of scroll-bar controls (lParam the control)
+// and the owner-draw requests (the control by its id). The default handler
+// does this before its own handling; a parent that handles such messages
+// itself calls it first. True when the control handled it.
+bool ReflectToChild(Window* parent, uint32_t message, WPARAM wParam, LPARAM lParam,
+                    LRESULT* result);
+
 // ---------------------------------------------------------------------------
 // The pump.
 
@@ -759,6 +769,11 @@ class Window {
   // Called once after the window is gone; self-deleting windows delete
   // themselves here.
   virtual void PostNcDestroy();
+  // A message this control sent its parent, handed back to the control first
+  // (reflection): the command and notify messages, the colour requests and
+  // the owner-draw requests. True when the control handled it, with the
+  // parent's answer in result; the parent then does nothing else with it.
+  virtual bool OnChildNotify(uint32_t message, WPARAM wParam, LPARAM lParam, LRESULT* result);
 
   LRESULT Send(uint32_t message, WPARAM wParam = 0, LPARAM lParam = 0);
   bool Post(uint32_t message, WPARAM wParam = 0, LPARAM lParam = 0);
