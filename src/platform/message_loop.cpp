@@ -312,6 +312,31 @@ void ClearPreTranslateHooks() {
   P().hooks.clear();
 }
 
+namespace {
+
+// A key message whose target lies in a top-level window with an accelerator
+// table becomes that window's command when an entry matches. A disabled or
+// minimised window takes no shortcuts, as it takes no keys.
+bool TranslateAccelerators(const Message& m) {
+  if (m.message != msg::kKeyDown && m.message != msg::kSysKeyDown && m.message != msg::kChar &&
+      m.message != msg::kSysChar)
+    return false;
+  if (!IsWindow(m.window)) return false;
+  Window* top = m.window->GetTopLevel();
+  if (!top || !top->accelerators() || !top->IsEnabled() || top->IsMinimized()) return false;
+  uint8_t modifiers = 0;
+  if (GetKeyState(vk::kShift) < 0) modifiers |= kAccelShift;
+  if (GetKeyState(vk::kControl) < 0) modifiers |= kAccelControl;
+  if (GetKeyState(vk::kMenu) < 0) modifiers |= kAccelAlt;
+  const int32_t command = TranslateAccelKey(top->accelerators(), KeyMessage(m.message),
+                                            uint32_t(m.wParam), modifiers);
+  if (command == kNoAccelCommand) return false;
+  top->Send(msg::kCommand, MakeWParam(uint16_t(command), 1), 0);
+  return true;
+}
+
+}  // namespace
+
 bool PreTranslate(Message& m) {
   const std::vector<PreTranslateHook> hooks = P().hooks;
   for (const PreTranslateHook& h : hooks)
@@ -320,7 +345,7 @@ bool PreTranslate(Message& m) {
   // top-level window.
   for (Window* w = m.window; w && IsWindow(w); w = w->GetParent())
     if (w->PreTranslateMessage(m)) return true;
-  return false;
+  return TranslateAccelerators(m);
 }
 
 int RunMessageLoop() {

@@ -479,6 +479,14 @@ bool Window::OnChildNotify(uint32_t, WPARAM, LPARAM, LRESULT*) {
   return false;
 }
 
+void Window::SetAccelerators(AccelTable table) {
+  d_->accelerators = table;
+}
+
+AccelTable Window::accelerators() const {
+  return d_->accelerators;
+}
+
 bool ReflectToChild(Window* parent, uint32_t message, WPARAM wParam, LPARAM lParam,
                     LRESULT* result) {
   if (!IsWindow(parent)) return false;

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "platform/graphics.h"
+#include "resources/accelerators.h"
 
 namespace ui {
 
@@ -706,7 +707,9 @@ void AddPreTranslateHook(PreTranslateHook hook);
 void ClearPreTranslateHooks();
 
 // Offers the message to the hooks, then to the target and its parents
-// (Window::PreTranslateMessage); true when one of them handled it.
+// (Window::PreTranslateMessage), then translates a key message through the
+// accelerator table of the target's top-level window; true when one of them
+// handled it.
 bool PreTranslate(Message& message);
 
 // The main loop: takes messages, pre-translates, translates and dispatches,
@@ -905,6 +908,14 @@ class Window {
   // Font and icons (the set-font and set-icon messages keep them here).
   const gfx::Font* GetFont() const;
   void SetFont(const gfx::Font* font, bool redraw = true);
+
+  // The accelerator table of a top-level window: while the target of a key
+  // message lies inside this window, the pump (PreTranslate, after the
+  // window chain) turns a key that matches an entry into the command message
+  // sent to this window, with the entry's command and code 1, and the key
+  // message goes no further. The table stays the caller's.
+  void SetAccelerators(AccelTable table);
+  AccelTable accelerators() const;
 
   // Windows accepting file drops get the drop-files message.
   void DragAcceptFiles(bool accept);

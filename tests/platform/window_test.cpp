@@ -908,3 +908,58 @@ TEST_F(WindowTest, OutsizedWindowsAreBoundedAndStillWork) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(WindowTest, TheFramesAcceleratorsTurnKeysIntoCommands) {
+  Recorder frame, view, other;
+  MakeTop(&frame, {0, 0, 200, 200});
+  MakeChild(&view, &frame, {0, 0, 100, 100});
+  const ui::ACCEL_ENTRY entries[] = {
+      {ui::kAccelVirtualKey | ui::kAccelControl | ui::kAccelShift, uint16_t(ui::vk::kF1 + 4), 100},
+      {0, uint16_t('q'), 101},
+  };
+  const ui::AccelTable table = ui::CreateAccelTable(entries);
+  ASSERT_TRUE(table);
+  frame.SetAccelerators(table);
+  view.SetFocus();
+  testing_ui::RunUntilIdle();
+
+  testing_ui::KeyDown(ui::vk::kControl);
+  testing_ui::KeyDown(ui::vk::kShift);
+  testing_ui::KeyPress(ui::vk::kF1 + 4);
+  testing_ui::KeyUp(ui::vk::kShift);
+  testing_ui::KeyUp(ui::vk::kControl);
+  testing_ui::KeyPress('Q');  // gives the character 'q'
+  testing_ui::KeyPress(ui::vk::kF1 + 4);  // no modifiers: no entry
+  testing_ui::RunUntilIdle();
+  std::vector<WPARAM> commands;
+  for (const Seen& s : frame.Messages(msg::kCommand)) {
+    EXPECT_EQ(ui::HighWord(s.wParam), 1) << "the accelerator code";
+    commands.push_back(ui::LowWord(s.wParam));
+  }
+  EXPECT_EQ(commands, (std::vector<WPARAM>{100, 101}));
+  // The translated keys go no further; the others reach the focus.
+  size_t f5Downs = 0;
+  for (const Seen& s : view.Messages(msg::kKeyDown))
+    f5Downs += s.wParam == ui::vk::kF1 + 4;
+  EXPECT_EQ(f5Downs, 1u);
+  EXPECT_EQ(view.Count(msg::kChar), 0u);
+
+  // Another top-level window (a dialog) does not use the frame's table, and
+  // a destroyed table translates nothing.
+  MakeTop(&other, {300, 0, 400, 100});
+  other.SetActive();
+  other.SetFocus();
+  testing_ui::KeyPress('Q');
+  testing_ui::RunUntilIdle();
+  EXPECT_EQ(other.Count(msg::kChar), 1u);
+  ui::DestroyAccelTable(table);
+  view.SetFocus();
+  testing_ui::KeyPress('Q');
+  testing_ui::RunUntilIdle();
+  EXPECT_EQ(frame.Count(msg::kCommand), 2u);
+  EXPECT_EQ(view.Count(msg::kChar), 1u);
+}
+
+}  // namespace
