@@ -174,12 +174,12 @@ class QtHostWindow final : public QRasterWindow, public HostWindow {
           if (v & (1 << b)) r |= uint8_t(0x80 >> b);
         return r;
       };
-      bits[i] = flip(uint8_t(~(cursor->andMask[i] ^ cursor->xorMask[i])));
-      mask[i] = flip(uint8_t(~cursor->andMask[i]));
+      bits[i] = flip(uint8_t(~(cursor->image.andMask[i] ^ cursor->image.xorMask[i])));
+      mask[i] = flip(uint8_t(~cursor->image.andMask[i]));
     }
     setCursor(QCursor(QBitmap::fromData(QSize(32, 32), bits),
-                      QBitmap::fromData(QSize(32, 32), mask), cursor->hotSpot.x,
-                      cursor->hotSpot.y));
+                      QBitmap::fromData(QSize(32, 32), mask), cursor->image.hotX,
+                      cursor->image.hotY));
   }
 
  protected:

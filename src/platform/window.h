@@ -451,7 +451,6 @@ Rect GetWorkArea();
 
 class Window;
 struct Cursor;
-struct Icon;
 
 // ---------------------------------------------------------------------------
 // Records that travel with messages.
@@ -569,12 +568,10 @@ struct ScrollInfo {
 // ---------------------------------------------------------------------------
 // Cursors and icons.
 
-// A 32 x 32 monochrome cursor: the screen is ANDed with the AND mask and then
-// XORed with the XOR mask (rows of 4 bytes, most significant bit leftmost).
+// A 32 x 32 monochrome cursor: its image is the resource record (the screen
+// ANDed with the AND mask, then XORed with the XOR mask, and the hot spot).
 struct Cursor {
-  uint8_t andMask[128] = {};
-  uint8_t xorMask[128] = {};
-  Point hotSpot;
+  res::CURSOR_IMAGE image;
   int id = 0;  // a standard cursor's number, 0 for others
 };
 
@@ -594,6 +591,9 @@ constexpr int kHand = 32649;
 
 // The standard cursor of a number (null for an unknown one).
 const Cursor* LoadStandardCursor(int id);
+// The cursor resource of a module, made once and kept for the rest of the
+// run; null when the module has no such cursor.
+const Cursor* LoadCursor(int32_t resourceId, res::ModuleId module = res::kProgramModule);
 // Makes the cursor current; returns the previous one. Null hides it.
 const Cursor* SetCursor(const Cursor* cursor);
 const Cursor* GetCursor();
@@ -606,13 +606,6 @@ Point GetCursorPos();
 void SetCursorPos(int32_t x, int32_t y);
 // Asks for one mouse-leave message when the cursor next leaves the window.
 void TrackMouseLeave(Window* window);
-
-// An icon: a colour image with a monochrome mask (1 = transparent).
-struct Icon {
-  std::unique_ptr<gfx::Bitmap> color;
-  std::unique_ptr<gfx::Bitmap> mask;
-  Point hotSpot;
-};
 
 // ---------------------------------------------------------------------------
 // Keyboard and time.
@@ -640,8 +633,8 @@ struct WindowClass {
   // index + 1 in backgroundColor when brush is null; nothing when both are 0.
   const gfx::Brush* background = nullptr;
   int backgroundColor = 0;
-  const Icon* icon = nullptr;
-  const Icon* smallIcon = nullptr;
+  const gfx::Icon* icon = nullptr;
+  const gfx::Icon* smallIcon = nullptr;
   // Makes the window object when a window of this class is created by name
   // (controls); such windows delete themselves after destruction.
   std::function<Window*()> factory;

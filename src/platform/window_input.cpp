@@ -3,6 +3,7 @@
 // keys, cursors and the cursor position, and the test interface that injects
 // input and drives the clock.
 #include <algorithm>
+#include <map>
 #include <cstdlib>
 
 #include "platform/window_internal.h"
@@ -62,15 +63,15 @@ void UpdateLeave(Window* target) {
 // Standard cursors drawn from simple shapes: black outline, white inside.
 struct CursorCanvas {
   Cursor c;
-  CursorCanvas() { std::fill(std::begin(c.andMask), std::end(c.andMask), uint8_t(0xFF)); }
+  CursorCanvas() { std::fill(std::begin(c.image.andMask), std::end(c.image.andMask), uint8_t(0xFF)); }
   void Set(int x, int y, bool white) {
     if (x < 0 || x >= 32 || y < 0 || y >= 32) return;
     const uint8_t bit = uint8_t(0x80u >> (x & 7));
-    c.andMask[y * 4 + x / 8] &= uint8_t(~bit);
+    c.image.andMask[y * 4 + x / 8] &= uint8_t(~bit);
     if (white)
-      c.xorMask[y * 4 + x / 8] |= bit;
+      c.image.xorMask[y * 4 + x / 8] |= bit;
     else
-      c.xorMask[y * 4 + x / 8] &= uint8_t(~bit);
+      c.image.xorMask[y * 4 + x / 8] &= uint8_t(~bit);
   }
 };
 
@@ -85,7 +86,8 @@ Cursor MakeArrow() {
   for (int y = 12; y < 21; ++y)
     for (int x = 5; x < 9; ++x)
       k.Set(x + (y - 12) / 3, y, x != 5 && x != 8 && y != 20);
-  k.c.hotSpot = Point{0, 0};
+  k.c.image.hotX = 0;
+  k.c.image.hotY = 0;
   k.c.id = cursor_id::kArrow;
   return k.c;
 }
@@ -99,7 +101,8 @@ Cursor MakeIBeam() {
     k.Set(x, 8, false);
     k.Set(x, 24, false);
   }
-  k.c.hotSpot = Point{15, 16};
+  k.c.image.hotX = 15;
+  k.c.image.hotY = 16;
   k.c.id = cursor_id::kIBeam;
   return k.c;
 }
@@ -111,7 +114,8 @@ Cursor MakeWait() {
     for (int x = 15 - half; x <= 16 + half; ++x)
       k.Set(x, y + 4, !(x == 15 - half || x == 16 + half || y == 0 || y == 23));
   }
-  k.c.hotSpot = Point{16, 16};
+  k.c.image.hotX = 16;
+  k.c.image.hotY = 16;
   k.c.id = cursor_id::kWait;
   return k.c;
 }
@@ -122,7 +126,8 @@ Cursor MakeCross(int id) {
     k.Set(i, 16, false);
     k.Set(16, i, false);
   }
-  k.c.hotSpot = Point{16, 16};
+  k.c.image.hotX = 16;
+  k.c.image.hotY = 16;
   k.c.id = id;
   return k.c;
 }
@@ -174,6 +179,18 @@ const Cursor* LoadStandardCursor(int id) {
     default:
       return nullptr;
   }
+}
+
+const Cursor* LoadCursor(int32_t resourceId, res::ModuleId module) {
+  // Cursors are handed out by pointer and never freed, as the platform's are;
+  // each resource is made once.
+  static std::map<std::pair<res::ModuleId, int32_t>, std::unique_ptr<Cursor>> loaded;
+  const auto key = std::make_pair(module, resourceId);
+  auto it = loaded.find(key);
+  if (it != loaded.end()) return it->second.get();
+  auto cursor = std::make_unique<Cursor>();
+  if (!res::LoadCursorImage(resourceId, &cursor->image, module)) return nullptr;
+  return loaded.emplace(key, std::move(cursor)).first->second.get();
 }
 
 const Cursor* SetCursor(const Cursor* cursor) {

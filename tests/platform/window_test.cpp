@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -10,6 +11,7 @@
 
 #include "platform/runtime_class.h"
 #include "platform/window_testing.h"
+#include "resources/resources.h"
 
 // Fontconfig keeps its caches until the process ends; they are not ours.
 extern "C" const char* __lsan_default_suppressions() {
@@ -445,8 +447,8 @@ TEST_F(WindowTest, CursorShowsWhileItsCounterIsNotNegative) {
   ASSERT_NE(ibeam, nullptr);
   ASSERT_NE(ui::LoadStandardCursor(ui::cursor_id::kWait), nullptr);
   EXPECT_EQ(ui::LoadStandardCursor(12345), nullptr);
-  EXPECT_EQ(arrow->hotSpot.x, 0);
-  EXPECT_EQ(ibeam->hotSpot.x, 15);
+  EXPECT_EQ(arrow->image.hotX, 0);
+  EXPECT_EQ(ibeam->image.hotX, 15);
   EXPECT_EQ(ui::SetCursor(arrow), nullptr);
   EXPECT_EQ(ui::SetCursor(ibeam), arrow);
   EXPECT_EQ(ui::GetCursor(), ibeam);
@@ -960,6 +962,30 @@ TEST_F(WindowTest, TheFramesAcceleratorsTurnKeysIntoCommands) {
   testing_ui::RunUntilIdle();
   EXPECT_EQ(frame.Count(msg::kCommand), 2u);
   EXPECT_EQ(view.Count(msg::kChar), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(WindowTest, ResourceCursorsAreMadeOnceFromTheModulesImage) {
+  ASSERT_FALSE(res::ProgramResources().cursors.empty());
+  const int32_t id = res::ProgramResources().cursors.front().id;
+  const ui::Cursor* cursor = ui::LoadCursor(id);
+  ASSERT_NE(cursor, nullptr);
+  EXPECT_EQ(ui::LoadCursor(id), cursor);
+  res::CURSOR_IMAGE image;
+  ASSERT_TRUE(res::LoadCursorImage(id, &image));
+  EXPECT_TRUE(std::equal(std::begin(image.andMask), std::end(image.andMask),
+                         std::begin(cursor->image.andMask)));
+  EXPECT_TRUE(std::equal(std::begin(image.xorMask), std::end(image.xorMask),
+                         std::begin(cursor->image.xorMask)));
+  EXPECT_EQ(cursor->image.hotX, image.hotX);
+  EXPECT_EQ(cursor->image.hotY, image.hotY);
+  EXPECT_EQ(ui::LoadCursor(1), nullptr);
+  EXPECT_EQ(ui::LoadCursor(id, 12345), nullptr) << "no such module";
+  ui::SetCursor(cursor);
+  EXPECT_EQ(ui::GetCursor(), cursor);
 }
 
 }  // namespace
