@@ -15,6 +15,7 @@
 
 #include "model/points.h"
 #include "platform/graphics.h"
+#include "platform/window.h"
 
 // What a paint message hands its owner: the context to paint and the area.
 struct PAINTINFO {
@@ -32,10 +33,17 @@ class CANVAS {
   // ---- set-up and buffering ----
   gfx::Bitmap* Init();
   void Free();
-  // A window is, until windows exist, an off-screen context that stands for it.
+  // Draws on a window outside its paint message: the canvas takes the
+  // window's context and gives it back on release. A canvas already attached
+  // keeps its target.
+  gfx::DrawContext* AttachWindowDC(ui::Window* window);
+  // The same over a context the caller keeps (an off-screen image standing
+  // for a window).
   gfx::DrawContext* AttachWindowDC(gfx::DrawContext* window);
   void ReleaseWindowDC();
-  // Makes the paint context the target (what the owner of a paint message does).
+  // Makes the paint context the target (what the owner of a paint message
+  // does), from what BeginPaint handed out or from a context and area.
+  void AttachPaintDC(const ui::PaintInfo& paint);
   void AttachPaintDC(const PAINTINFO& paint);
   gfx::BkMode BeginBuffer();
   void FlushBuffer(int mode);
@@ -154,6 +162,8 @@ class CANVAS {
   std::vector<uint8_t> dibBits_;
   int32_t segments_ = 0;
   gfx::DrawContext* window_ = nullptr;
+  ui::Window* windowOwner_ = nullptr;                // whose context windowDC_ is
+  std::unique_ptr<gfx::DrawContext> windowDC_;
   gfx::DrawContext* target_ = nullptr;
   PAINTINFO paint_;
   std::unique_ptr<gfx::Bitmap> placeholder_;
