@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/graphics.h"
+#include "support/draw_target.h"
 
 // Fontconfig keeps its caches until the process ends; they are not ours.
 extern "C" const char* __lsan_default_suppressions() {
@@ -45,58 +46,9 @@ constexpr Color kBlue = Rgb(0, 0, 255);
 constexpr Color kGrey = Rgb(192, 192, 192);
 constexpr Color kShadow = Rgb(128, 128, 128);
 
-struct Target {
-  explicit Target(int32_t width, int32_t height, Color fill = kWhite, int bitsPerPixel = 32)
-      : bitmap(Bitmap::Create(width, height, bitsPerPixel)) {
-    dc.SelectBitmap(bitmap.get());
-    Fill(fill);
-  }
-  void Fill(Color color) {
-    for (int32_t y = 0; y < bitmap->height(); ++y)
-      for (int32_t x = 0; x < bitmap->width(); ++x)
-        bitmap->SetPixel(x, y, color);
-  }
-  std::vector<uint8_t> Bytes() const {
-    return std::vector<uint8_t>(bitmap->bits(), bitmap->bits() + bitmap->byteCount());
-  }
-  // One character per pixel: '#' for ink, '.' for paper, '?' for anything else.
-  std::string Picture(Color ink, Color paper = kWhite) const {
-    std::string text;
-    for (int32_t y = 0; y < bitmap->height(); ++y) {
-      for (int32_t x = 0; x < bitmap->width(); ++x) {
-        const Color c = bitmap->GetPixel(x, y);
-        text += c == ink ? '#' : c == paper ? '.' : '?';
-      }
-      text += '\n';
-    }
-    return text;
-  }
-  std::unique_ptr<Bitmap> bitmap;
-  DrawContext dc;
-};
-
-std::string Rows(std::initializer_list<const char*> rows) {
-  std::string text;
-  for (const char* row : rows)
-    text += std::string(row) + '\n';
-  return text;
-}
-
-// The box of the pixels that differ from the paper.
-Rect InkBox(const Bitmap& bitmap, Color paper) {
-  Rect box{INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
-  for (int32_t y = 0; y < bitmap.height(); ++y) {
-    for (int32_t x = 0; x < bitmap.width(); ++x) {
-      if (bitmap.GetPixel(x, y) == paper) continue;
-      box.left = std::min(box.left, x);
-      box.top = std::min(box.top, y);
-      box.right = std::max(box.right, x + 1);
-      box.bottom = std::max(box.bottom, y + 1);
-    }
-  }
-  if (box.left > box.right) return Rect{};
-  return box;
-}
+using drawtest::Rows;
+using drawtest::Target;
+using drawtest::InkBox;
 
 // ---------------------------------------------------------------------------
 // Text.
