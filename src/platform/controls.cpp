@@ -79,11 +79,14 @@ int ImageList::Add(const gfx::Bitmap& strip, gfx::Color maskColor) {
   if (count <= 0 || strip.height() <= 0) return -1;
   const int first = Count();
   for (int i = 0; i < count; ++i) {
-    auto piece = gfx::Bitmap::Create(width_, height_, 32);
+    // Rows a short strip lacks stay transparent (Replace treats what lies
+    // outside its source so).
+    const int32_t rows = std::min(strip.height(), height_);
+    auto piece = gfx::Bitmap::Create(width_, rows, 32);
     if (!piece) return -1;
-    for (int32_t y = 0; y < height_; ++y)
+    for (int32_t y = 0; y < rows; ++y)
       for (int32_t x = 0; x < width_; ++x)
-        piece->SetPixel(x, y, y < strip.height() ? strip.GetPixel(i * width_ + x, y) : maskColor);
+        piece->SetPixel(x, y, strip.GetPixel(i * width_ + x, y));
     images_.emplace_back();
     masks_.emplace_back();
     Replace(Count() - 1, *piece, maskColor);

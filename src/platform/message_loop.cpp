@@ -304,8 +304,21 @@ void SetIdleHook(IdleHook hook) {
   P().idle = std::move(hook);
 }
 
-void AddPreTranslateHook(PreTranslateHook hook) {
-  P().hooks.push_back(std::move(hook));
+int AddPreTranslateHook(PreTranslateHook hook) {
+  Platform& p = P();
+  const int id = p.nextHookId++;
+  p.hooks.emplace_back(id, std::move(hook));
+  return id;
+}
+
+bool RemovePreTranslateHook(int id) {
+  auto& hooks = P().hooks;
+  for (auto it = hooks.begin(); it != hooks.end(); ++it) {
+    if (it->first != id) continue;
+    hooks.erase(it);
+    return true;
+  }
+  return false;
 }
 
 void ClearPreTranslateHooks() {
@@ -338,9 +351,14 @@ bool TranslateAccelerators(const Message& m) {
 }  // namespace
 
 bool PreTranslate(Message& m) {
-  const std::vector<PreTranslateHook> hooks = P().hooks;
-  for (const PreTranslateHook& h : hooks)
-    if (h && h(m)) return true;
+  // A hook may add or remove hooks; one removed meanwhile is not called.
+  const auto hooks = P().hooks;
+  for (const auto& [id, hook] : hooks) {
+    const auto& live = P().hooks;
+    const bool stillThere = std::any_of(live.begin(), live.end(),
+                                        [id = id](const auto& h) { return h.first == id; });
+    if (stillThere && hook && hook(m)) return true;
+  }
   // From the target up through its parents, up to and including its
   // top-level window.
   for (Window* w = m.window; w && IsWindow(w); w = w->GetParent())

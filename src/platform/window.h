@@ -696,7 +696,9 @@ using IdleHook = std::function<bool(long count)>;
 void SetIdleHook(IdleHook hook);
 // Called for every message before the window chain; true when handled.
 using PreTranslateHook = std::function<bool(Message& message)>;
-void AddPreTranslateHook(PreTranslateHook hook);
+// Returns the hook's number, for RemovePreTranslateHook.
+int AddPreTranslateHook(PreTranslateHook hook);
+bool RemovePreTranslateHook(int id);
 void ClearPreTranslateHooks();
 
 // Offers the message to the hooks, then to the target and its parents

@@ -92,7 +92,8 @@ struct Platform {
   std::vector<Timer> timers;
   std::vector<ModalState> modals;
   IdleHook idle;
-  std::vector<PreTranslateHook> hooks;
+  std::vector<std::pair<int, PreTranslateHook>> hooks;  // by number, in order added
+  int nextHookId = 1;
   Window* focus = nullptr;
   Window* active = nullptr;
   Window* capture = nullptr;

@@ -139,6 +139,20 @@ TEST_F(ControlsTest, ImageListCutsStripsMasksAndDraws) {
   ASSERT_TRUE(list->Draw(dc, 1, 2, 2, ui::ImageList::kTransparent | ui::ImageList::kSelected));
   EXPECT_NE(target->GetPixel(3, 3), gfx::Rgb(0, 0, 255));
 
+  // A strip shorter than the images leaves the missing rows transparent,
+  // with or without a mask colour.
+  auto shortStrip = gfx::Bitmap::Create(4, 2, 32);
+  for (int32_t y = 0; y < 2; ++y)
+    for (int32_t x = 0; x < 4; ++x)
+      shortStrip->SetPixel(x, y, gfx::Rgb(0, 128, 0));
+  const int shortIndex = list->Add(*shortStrip);
+  ASSERT_EQ(shortIndex, 2);
+  dc.FillRect(Rect{0, 0, 8, 8}, gfx::DrawContext::StockWhiteBrush());
+  ASSERT_TRUE(list->Draw(dc, shortIndex, 0, 0));
+  EXPECT_EQ(target->GetPixel(1, 1), gfx::Rgb(0, 128, 0));
+  EXPECT_EQ(target->GetPixel(1, 3), gfx::Rgb(255, 255, 255));
+  EXPECT_TRUE(list->Remove(shortIndex));
+
   EXPECT_TRUE(list->Remove(0));
   EXPECT_EQ(list->Count(), 1);
   EXPECT_TRUE(list->Remove(-1));

@@ -775,6 +775,31 @@ TEST_F(WindowTest, PreTranslateChainRunsFromTargetUpThroughParents) {
   EXPECT_TRUE(ui::PumpPendingMessages());
   EXPECT_TRUE(chain.empty());
   EXPECT_EQ(leaf.Count(msg::kApp + 2), 1u);
+
+  // Hooks come before the chain, in the order added; each can be removed by
+  // its number, also by another hook during the same pass.
+  chain.clear();
+  int second = 0;
+  const int first = ui::AddPreTranslateHook([&](Message& m) {
+    if (m.message != msg::kApp + 3) return false;
+    chain.push_back("first");
+    ui::RemovePreTranslateHook(second);
+    return false;
+  });
+  second = ui::AddPreTranslateHook([&](Message& m) {
+    if (m.message == msg::kApp + 3) chain.push_back("second");
+    return false;
+  });
+  EXPECT_NE(first, second);
+  leaf.Post(msg::kApp + 3);
+  testing_ui::RunUntilIdle();
+  EXPECT_EQ(chain, (std::vector<std::string>{"first", "leaf", "mid", "top"}));
+  EXPECT_FALSE(ui::RemovePreTranslateHook(second));
+  EXPECT_TRUE(ui::RemovePreTranslateHook(first));
+  chain.clear();
+  leaf.Post(msg::kApp + 3);
+  testing_ui::RunUntilIdle();
+  EXPECT_EQ(chain, (std::vector<std::string>{"leaf", "mid", "top"}));
 }
 
 }  // namespace
