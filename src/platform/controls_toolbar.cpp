@@ -612,8 +612,8 @@ LRESULT ToolBarCtrl::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) 
                      swp::kNoMove | swp::kNoZOrder | swp::kNoActivate);
       } else {
         const Rect pc = parent->GetClientRect();
-        const int32_t y = (style() & ccs::kNoMoveY)              ? mine.top
-                          : ((style() & ccs::kBottom) == ccs::kBottom) ? pc.bottom - height
+        const int32_t y = ((style() & ccs::kBottom) == ccs::kBottom) ? pc.bottom - height
+                          : (style() & ccs::kNoMoveY)                  ? mine.top
                                                                        : 0;
         SetWindowPos(nullptr, 0, y, pc.Width(), height, swp::kNoZOrder | swp::kNoActivate);
       }

@@ -289,7 +289,11 @@ bool ToolTip::SubclassHook(Message& m) {
   if (!mouse || !IsWindow(m.window)) return false;
   for (ToolTip* tip : std::vector<ToolTip*>(SubclassingTips())) {
     if (!IsWindow(tip)) continue;
-    bool watched = false;
+    // Once a subclassed tool has the mouse, every move is looked at, so
+    // that the tip learns when the mouse leaves it.
+    const int current = tip->s_->current;
+    bool watched = current >= 0 && size_t(current) < tip->s_->tools.size() &&
+                   (tip->s_->tools[size_t(current)].flags & ttf::kSubclass);
     for (const ToolInfo& t : tip->s_->tools) {
       if (!(t.flags & ttf::kSubclass)) continue;
       Window* tw = (t.flags & ttf::kIdIsWindow) ? reinterpret_cast<Window*>(t.id) : t.window;
