@@ -59,23 +59,24 @@ struct TabHitTestInfo {
 
 namespace tcm {
 constexpr uint32_t kGetImageList = 0x1302;
-constexpr uint32_t kSetImageList = 0x1303;   // lParam: ImageList* (not owned); returns the old
+constexpr uint32_t kSetImageList = 0x1303;  // lParam: ImageList* (not owned); returns the old
 constexpr uint32_t kGetItemCount = 0x1304;
-constexpr uint32_t kGetItem = 0x1305;        // wParam: index; lParam: TabItem*
-constexpr uint32_t kSetItem = 0x1306;        // wParam: index; lParam: const TabItem*
-constexpr uint32_t kInsertItem = 0x1307;     // wParam: index; lParam: const TabItem*; returns the index
+constexpr uint32_t kGetItem = 0x1305;  // wParam: index; lParam: TabItem*
+constexpr uint32_t kSetItem = 0x1306;  // wParam: index; lParam: const TabItem*
+constexpr uint32_t kInsertItem =
+    0x1307;  // wParam: index; lParam: const TabItem*; returns the index
 constexpr uint32_t kDeleteItem = 0x1308;
 constexpr uint32_t kDeleteAllItems = 0x1309;
-constexpr uint32_t kGetItemRect = 0x130A;    // wParam: index; lParam: Rect*
+constexpr uint32_t kGetItemRect = 0x130A;  // wParam: index; lParam: Rect*
 constexpr uint32_t kGetCurSel = 0x130B;
-constexpr uint32_t kSetCurSel = 0x130C;      // returns the previous selection; sends nothing
-constexpr uint32_t kHitTest = 0x130D;        // lParam: TabHitTestInfo*; returns the index or -1
-constexpr uint32_t kAdjustRect = 0x1328;     // wParam: larger; lParam: Rect* (in and out)
-constexpr uint32_t kSetItemSize = 0x1329;    // lParam: width, height; returns the old ones
-constexpr uint32_t kSetPadding = 0x132B;     // lParam: horizontal, vertical padding
+constexpr uint32_t kSetCurSel = 0x130C;    // returns the previous selection; sends nothing
+constexpr uint32_t kHitTest = 0x130D;      // lParam: TabHitTestInfo*; returns the index or -1
+constexpr uint32_t kAdjustRect = 0x1328;   // wParam: larger; lParam: Rect* (in and out)
+constexpr uint32_t kSetItemSize = 0x1329;  // lParam: width, height; returns the old ones
+constexpr uint32_t kSetPadding = 0x132B;   // lParam: horizontal, vertical padding
 constexpr uint32_t kGetRowCount = 0x132C;
 constexpr uint32_t kGetToolTips = 0x132D;
-constexpr uint32_t kSetToolTips = 0x132E;    // wParam: ToolTip*
+constexpr uint32_t kSetToolTips = 0x132E;  // wParam: ToolTip*
 constexpr uint32_t kGetCurFocus = 0x132F;
 constexpr uint32_t kSetCurFocus = 0x1330;
 }  // namespace tcm
@@ -177,18 +178,19 @@ struct ToolInfo {
 };
 
 namespace ttm {
-constexpr uint32_t kActivate = msg::kUser + 1;       // wParam: active
-constexpr uint32_t kSetDelayTime = msg::kUser + 3;   // wParam: ttdt kind; lParam: ms (-1: default)
-constexpr uint32_t kAddTool = msg::kUser + 4;        // lParam: const ToolInfo*; returns 1 or 0
-constexpr uint32_t kDelTool = msg::kUser + 5;        // lParam: const ToolInfo* (window and id)
-constexpr uint32_t kNewToolRect = msg::kUser + 6;    // lParam: const ToolInfo* (window, id, rect)
-constexpr uint32_t kRelayEvent = msg::kUser + 7;     // lParam: const Message*
-constexpr uint32_t kGetToolInfo = msg::kUser + 8;    // lParam: ToolInfo* (window and id in)
-constexpr uint32_t kSetToolInfo = msg::kUser + 9;    // lParam: const ToolInfo*
-constexpr uint32_t kGetText = msg::kUser + 11;       // lParam: ToolInfo* (window and id in, text out)
-constexpr uint32_t kUpdateTipText = msg::kUser + 12; // lParam: const ToolInfo* (window, id, text)
+constexpr uint32_t kActivate = msg::kUser + 1;      // wParam: active
+constexpr uint32_t kSetDelayTime = msg::kUser + 3;  // wParam: ttdt kind; lParam: ms (-1: default)
+constexpr uint32_t kAddTool = msg::kUser + 4;       // lParam: const ToolInfo*; returns 1 or 0
+constexpr uint32_t kDelTool = msg::kUser + 5;       // lParam: const ToolInfo* (window and id)
+constexpr uint32_t kNewToolRect = msg::kUser + 6;   // lParam: const ToolInfo* (window, id, rect)
+constexpr uint32_t kRelayEvent = msg::kUser + 7;    // lParam: const Message*
+constexpr uint32_t kGetToolInfo = msg::kUser + 8;   // lParam: ToolInfo* (window and id in)
+constexpr uint32_t kSetToolInfo = msg::kUser + 9;   // lParam: const ToolInfo*
+constexpr uint32_t kGetText = msg::kUser + 11;  // lParam: ToolInfo* (window and id in, text out)
+constexpr uint32_t kUpdateTipText = msg::kUser + 12;  // lParam: const ToolInfo* (window, id, text)
 constexpr uint32_t kGetToolCount = msg::kUser + 13;
-constexpr uint32_t kGetCurrentTool = msg::kUser + 15;   // lParam: ToolInfo* or null; returns 1 when shown
+constexpr uint32_t kGetCurrentTool =
+    msg::kUser + 15;  // lParam: ToolInfo* or null; returns 1 when shown
 constexpr uint32_t kWindowFromPoint = msg::kUser + 16;  // lParam: const Point* (screen)
 constexpr uint32_t kGetDelayTime = msg::kUser + 21;     // wParam: ttdt kind
 constexpr uint32_t kSetMaxTipWidth = msg::kUser + 24;   // lParam: width (-1: none); returns the old
@@ -286,7 +288,8 @@ constexpr uint32_t kList = 0x1000;  // text beside the images
 constexpr uint32_t kTransparent = 0x8000;
 }  // namespace tbstyle
 namespace tbstyle_ex {
-constexpr uint32_t kDrawDropDownArrows = 0x0001;  // drop-down buttons get an arrow part of their own
+constexpr uint32_t kDrawDropDownArrows =
+    0x0001;  // drop-down buttons get an arrow part of their own
 }  // namespace tbstyle_ex
 
 // Common control styles the toolbar honours.
@@ -341,8 +344,8 @@ constexpr uint32_t kIsButtonEnabled = msg::kUser + 9;  // wParam: command
 constexpr uint32_t kIsButtonChecked = msg::kUser + 10;
 constexpr uint32_t kIsButtonPressed = msg::kUser + 11;
 constexpr uint32_t kIsButtonHidden = msg::kUser + 12;
-constexpr uint32_t kSetState = msg::kUser + 17;  // wParam: command; lParam: tbstate bits
-constexpr uint32_t kGetState = msg::kUser + 18;  // -1 for an unknown command
+constexpr uint32_t kSetState = msg::kUser + 17;   // wParam: command; lParam: tbstate bits
+constexpr uint32_t kGetState = msg::kUser + 18;   // -1 for an unknown command
 constexpr uint32_t kAddBitmap = msg::kUser + 19;  // wParam: image count; lParam: const gfx::Bitmap*
 constexpr uint32_t kAddButtons = msg::kUser + 20;    // wParam: count; lParam: const ToolBarButton*
 constexpr uint32_t kInsertButton = msg::kUser + 21;  // wParam: index; lParam: const ToolBarButton*
@@ -350,13 +353,13 @@ constexpr uint32_t kDeleteButton = msg::kUser + 22;  // wParam: index
 constexpr uint32_t kGetButton = msg::kUser + 23;     // wParam: index; lParam: ToolBarButton*
 constexpr uint32_t kButtonCount = msg::kUser + 24;
 constexpr uint32_t kCommandToIndex = msg::kUser + 25;
-constexpr uint32_t kGetItemRect = msg::kUser + 29;  // wParam: index; lParam: Rect*
+constexpr uint32_t kGetItemRect = msg::kUser + 29;    // wParam: index; lParam: Rect*
 constexpr uint32_t kSetButtonSize = msg::kUser + 31;  // lParam: width, height
 constexpr uint32_t kSetBitmapSize = msg::kUser + 32;  // lParam: width, height
 constexpr uint32_t kAutoSize = msg::kUser + 33;
 constexpr uint32_t kGetToolTips = msg::kUser + 35;
-constexpr uint32_t kSetToolTips = msg::kUser + 36;  // wParam: ToolTip*
-constexpr uint32_t kSetParent = msg::kUser + 37;    // wParam: Window*; returns the old target
+constexpr uint32_t kSetToolTips = msg::kUser + 36;    // wParam: ToolTip*
+constexpr uint32_t kSetParent = msg::kUser + 37;      // wParam: Window*; returns the old target
 constexpr uint32_t kGetButtonText = msg::kUser + 45;  // wParam: command; lParam: std::string*
 constexpr uint32_t kSetImageList = msg::kUser + 48;   // lParam: ImageList* (not owned)
 constexpr uint32_t kGetImageList = msg::kUser + 49;
@@ -368,7 +371,8 @@ constexpr uint32_t kGetDisabledImageList = msg::kUser + 55;
 constexpr uint32_t kSetStyle = msg::kUser + 56;
 constexpr uint32_t kGetStyle = msg::kUser + 57;
 constexpr uint32_t kGetButtonSize = msg::kUser + 58;
-constexpr uint32_t kGetButtonInfo = msg::kUser + 65;  // wParam: command or index; lParam: ToolBarButtonInfo*
+constexpr uint32_t kGetButtonInfo =
+    msg::kUser + 65;  // wParam: command or index; lParam: ToolBarButtonInfo*
 constexpr uint32_t kSetButtonInfo = msg::kUser + 66;
 constexpr uint32_t kHitTest = msg::kUser + 69;  // lParam: const Point* (client)
 constexpr uint32_t kGetHotItem = msg::kUser + 71;

@@ -10,11 +10,11 @@ namespace ui {
 
 namespace {
 
-constexpr int32_t kRowInset = 2;      // the row starts this far from the edge
-constexpr int32_t kRaise = 2;         // the selected tab stands out this much
-constexpr int32_t kPageInset = 4;     // display area inside the page frame
-constexpr int32_t kButtonGap = 3;     // between tabs of the buttons style
-constexpr int32_t kArrowSize = 16;    // each scroll arrow is a square
+constexpr int32_t kRowInset = 2;    // the row starts this far from the edge
+constexpr int32_t kRaise = 2;       // the selected tab stands out this much
+constexpr int32_t kPageInset = 4;   // display area inside the page frame
+constexpr int32_t kButtonGap = 3;   // between tabs of the buttons style
+constexpr int32_t kArrowSize = 16;  // each scroll arrow is a square
 constexpr int32_t kDefaultFixedWidth = 96;
 constexpr int32_t kImageGap = 3;
 constexpr size_t kMaxTabs = 4096;
@@ -27,7 +27,8 @@ void Line(gfx::DrawContext& dc, int32_t l, int32_t t, int32_t r, int32_t b, int 
 void Triangle(gfx::DrawContext& dc, int32_t cx, int32_t cy, bool left, gfx::Color color) {
   for (int32_t col = 0; col < 4; ++col) {
     const int32_t x = left ? cx - 2 + col : cx + 1 - col;
-    for (int32_t y = cy - col; y <= cy + col; ++y) dc.SetPixel(x, y, color);
+    for (int32_t y = cy - col; y <= cy + col; ++y)
+      dc.SetPixel(x, y, color);
   }
 }
 
@@ -109,8 +110,7 @@ void TabCtrl::AdjustRect(bool larger, Rect* rect) {
   Send(tcm::kAdjustRect, larger ? 1 : 0, reinterpret_cast<LPARAM>(rect));
 }
 Size TabCtrl::SetItemSize(Size size) {
-  const LRESULT r =
-      Send(tcm::kSetItemSize, 0, MakeLParam(uint16_t(size.cx), uint16_t(size.cy)));
+  const LRESULT r = Send(tcm::kSetItemSize, 0, MakeLParam(uint16_t(size.cx), uint16_t(size.cy)));
   return Size{LowWord(uintptr_t(r)), HighWord(uintptr_t(r))};
 }
 void TabCtrl::SetPadding(Size padding) {
@@ -147,12 +147,13 @@ void TabCtrl::Layout() {
   const bool bottom = style() & tcs::kBottom;
   const Size image = s.images ? s.images->imageSize() : Size{0, 0};
   const int32_t textHeight = measure.GetTextExtent("Ag").cy;
-  s.rowHeight = s.itemSize.cy > 0 ? s.itemSize.cy
-                                  : std::max(textHeight, image.cy) + 2 * s.padding.cy;
+  s.rowHeight =
+      s.itemSize.cy > 0 ? s.itemSize.cy : std::max(textHeight, image.cy) + 2 * s.padding.cy;
   const Rect c = GetClientRect();
   const int32_t start = buttons ? 0 : kRowInset;
-  const int32_t top = bottom ? (buttons ? c.bottom - s.rowHeight : c.bottom - kRowInset - s.rowHeight)
-                             : (buttons ? 0 : kRowInset);
+  const int32_t top = bottom
+                          ? (buttons ? c.bottom - s.rowHeight : c.bottom - kRowInset - s.rowHeight)
+                          : (buttons ? 0 : kRowInset);
   std::vector<int32_t> widths;
   int32_t total = start;
   for (const Tab& t : s.tabs) {
@@ -170,7 +171,8 @@ void TabCtrl::Layout() {
   if (!s.arrows) s.first = 0;
   s.first = std::clamp(s.first, 0, std::max(0, int(s.tabs.size()) - 1));
   int32_t x = start;
-  for (size_t i = 0; i < size_t(s.first); ++i) x -= widths[i] + (buttons ? kButtonGap : 0);
+  for (size_t i = 0; i < size_t(s.first); ++i)
+    x -= widths[i] + (buttons ? kButtonGap : 0);
   for (size_t i = 0; i < s.tabs.size(); ++i) {
     s.tabs[i].rect = Rect{x, top, x + widths[i], top + s.rowHeight};
     x += widths[i] + (buttons ? kButtonGap : 0);
@@ -182,7 +184,8 @@ void TabCtrl::Layout() {
 void TabCtrl::SyncTools() {
   ToolTip* tip = s_->tip;
   if (!tip || !IsWindow(tip)) return;
-  for (uintptr_t id : s_->toolIds) tip->DelTool(this, id);
+  for (uintptr_t id : s_->toolIds)
+    tip->DelTool(this, id);
   s_->toolIds.clear();
   for (size_t i = 0; i < s_->tabs.size(); ++i) {
     ToolInfo tool;
@@ -203,8 +206,8 @@ int TabCtrl::TabAt(Point p, uint32_t* flags) const {
     const Rect& r = t.rect;
     if (p.x < r.left || p.x >= r.right || p.y < r.top || p.y >= r.bottom) continue;
     if (flags) {
-      const bool icon = s_->images && t.image >= 0 &&
-                        p.x < r.left + s_->padding.cx + s_->images->imageSize().cx;
+      const bool icon =
+          s_->images && t.image >= 0 && p.x < r.left + s_->padding.cx + s_->images->imageSize().cx;
       *flags = icon ? tcht::kOnItemIcon : tcht::kOnItemLabel;
     }
     return int(i);
@@ -258,16 +261,15 @@ void TabCtrl::Paint() {
   // The page frame: raised, lit from the top left.
   if (!buttons) {
     const int32_t rowExtent = kRowInset + s.rowHeight;
-    const Rect page = bottom ? Rect{0, 0, c.right, c.bottom - rowExtent}
-                             : Rect{0, rowExtent, c.right, c.bottom};
+    const Rect page =
+        bottom ? Rect{0, 0, c.right, c.bottom - rowExtent} : Rect{0, rowExtent, c.right, c.bottom};
     Line(*dc, page.left, page.top, page.right, page.top + 1, color::kButtonHighlight);
     Line(*dc, page.left, page.top, page.left + 1, page.bottom, color::kButtonHighlight);
     Line(*dc, page.left, page.bottom - 1, page.right, page.bottom, color::k3DDarkShadow);
     Line(*dc, page.right - 1, page.top, page.right, page.bottom, color::k3DDarkShadow);
     Line(*dc, page.left + 1, page.bottom - 2, page.right - 1, page.bottom - 1,
          color::kButtonShadow);
-    Line(*dc, page.right - 2, page.top + 1, page.right - 1, page.bottom - 1,
-         color::kButtonShadow);
+    Line(*dc, page.right - 2, page.top + 1, page.right - 1, page.bottom - 1, color::kButtonShadow);
   }
   const int save = dc->SaveDC();
   if (s.arrows) dc->IntersectClipRect(Rect{0, 0, ArrowArea().left, c.bottom});
@@ -319,8 +321,8 @@ void TabCtrl::Paint() {
                  gfx::text::kSingleLine | gfx::text::kVCenter | gfx::text::kEndEllipsis |
                      gfx::text::kMnemonic);
     if (i == s.focus && GetFocus() == this)
-      dc->DrawFocusRect(Rect{content.left + 2, content.top + 2, content.right - 2,
-                             content.bottom - 1});
+      dc->DrawFocusRect(
+          Rect{content.left + 2, content.top + 2, content.right - 2, content.bottom - 1});
   }
   dc->RestoreDC(save);
   if (s.arrows) {

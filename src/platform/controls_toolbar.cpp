@@ -38,7 +38,8 @@ void Edge(gfx::DrawContext& dc, const Rect& r, int topLeft, int bottomRight) {
 
 void DownArrow(gfx::DrawContext& dc, int32_t cx, int32_t cy, gfx::Color color) {
   for (int32_t row = 0; row < 3; ++row)
-    for (int32_t x = cx - 2 + row; x <= cx + 2 - row; ++x) dc.SetPixel(x, cy - 1 + row, color);
+    for (int32_t x = cx - 2 + row; x <= cx + 2 - row; ++x)
+      dc.SetPixel(x, cy - 1 + row, color);
 }
 
 }  // namespace
@@ -251,9 +252,9 @@ void ToolBarCtrl::Layout() {
       else if (textWidth > 0)
         width = std::max(width, textWidth + 2 * kTextGap);
       if ((b.b.style & btns::kAutoSize) && textWidth == 0) width = s.bitmapSize.cx + 7;
-      const bool arrow = (b.b.style & btns::kWholeDropDown) ||
-                         ((b.b.style & btns::kDropDown) &&
-                          (s.exStyle & tbstyle_ex::kDrawDropDownArrows));
+      const bool arrow =
+          (b.b.style & btns::kWholeDropDown) ||
+          ((b.b.style & btns::kDropDown) && (s.exStyle & tbstyle_ex::kDrawDropDownArrows));
       if (arrow) width += kArrowWidth;
     }
     b.rect = Rect{x, top, x + width, top + height};
@@ -267,7 +268,8 @@ void ToolBarCtrl::SyncTools() {
   ToolTip* tip = s_->tip;
   if (!tip || !IsWindow(tip)) return;
   // One tool per visible button, asked of the toolbar by command.
-  for (uintptr_t id : s_->toolIds) tip->DelTool(this, id);
+  for (uintptr_t id : s_->toolIds)
+    tip->DelTool(this, id);
   s_->toolIds.clear();
   for (const Button& b : s_->buttons) {
     if ((b.b.style & btns::kSep) || (b.b.state & tbstate::kHidden)) continue;
@@ -307,9 +309,12 @@ void ToolBarCtrl::Click(int index) {
       auto inGroup = [&](size_t i) {
         return (s.buttons[i].b.style & btns::kCheckGroup) == btns::kCheckGroup;
       };
-      while (first > 0 && inGroup(first - 1)) --first;
-      while (last + 1 < s.buttons.size() && inGroup(last + 1)) ++last;
-      for (size_t i = first; i <= last; ++i) s.buttons[i].b.state &= uint8_t(~tbstate::kChecked);
+      while (first > 0 && inGroup(first - 1))
+        --first;
+      while (last + 1 < s.buttons.size() && inGroup(last + 1))
+        ++last;
+      for (size_t i = first; i <= last; ++i)
+        s.buttons[i].b.state &= uint8_t(~tbstate::kChecked);
       b.b.state |= tbstate::kChecked;
     } else {
       b.b.state ^= tbstate::kChecked;
@@ -339,7 +344,8 @@ void ToolBarCtrl::Paint() {
     const Point pc = parent->ClientToScreen(Point{0, 0});
     const int32_t dx = origin.x + (pc.x - pw.left), dy = origin.y + (pc.y - pw.top);
     for (int32_t y = 0; y < client.bottom; ++y)
-      for (int32_t x = 0; x < client.right; ++x) dc->SetPixel(x, y, under->GetPixel(x + dx, y + dy));
+      for (int32_t x = 0; x < client.right; ++x)
+        dc->SetPixel(x, y, under->GetPixel(x + dx, y + dy));
   } else {
     dc->FillRect(client, GetSysColorBrush(color::kButtonFace));
   }
@@ -375,9 +381,9 @@ void ToolBarCtrl::Paint() {
       Edge(*dc, r, color::kButtonShadow, color::kButtonHighlight);
     else if (!flat || hot)
       Edge(*dc, r, color::kButtonHighlight, color::kButtonShadow);
-    const bool arrow = (b.b.style & btns::kWholeDropDown) ||
-                       ((b.b.style & btns::kDropDown) &&
-                        (s.exStyle & tbstyle_ex::kDrawDropDownArrows));
+    const bool arrow =
+        (b.b.style & btns::kWholeDropDown) ||
+        ((b.b.style & btns::kDropDown) && (s.exStyle & tbstyle_ex::kDrawDropDownArrows));
     const int32_t body = arrow ? r.right - kArrowWidth : r.right;
     const int32_t shift = down ? 1 : 0;
     const gfx::Color ink = GetSysColor(enabled ? color::kButtonText : color::kGrayText);
@@ -391,11 +397,10 @@ void ToolBarCtrl::Paint() {
     ImageList* list0 = (!enabled && s.disabledImages) ? s.disabledImages
                        : (hot && s.hotImages)         ? s.hotImages
                                                       : s.images;
-    const int32_t imageX = (list && !b.b.text.empty()) ? r.left + 4
-                                                       : (r.left + body - s.bitmapSize.cx) / 2;
-    const int32_t imageY = (list || b.b.text.empty())
-                               ? (r.top + r.bottom - s.bitmapSize.cy) / 2
-                               : r.top + 3;
+    const int32_t imageX =
+        (list && !b.b.text.empty()) ? r.left + 4 : (r.left + body - s.bitmapSize.cx) / 2;
+    const int32_t imageY =
+        (list || b.b.text.empty()) ? (r.top + r.bottom - s.bitmapSize.cy) / 2 : r.top + 3;
     if (list0 && b.b.image >= 0 && b.b.image < list0->Count()) {
       if (enabled || list0 == s.disabledImages) {
         list0->Draw(*dc, b.b.image, imageX + shift, imageY + shift);
@@ -409,8 +414,7 @@ void ToolBarCtrl::Paint() {
           const gfx::Color face = GetSysColor(color::kButtonFace);
           pdc.FillRect(Rect{0, 0, is.cx, is.cy}, GetSysColorBrush(color::kButtonFace));
           list0->Draw(pdc, b.b.image, 0, 0);
-          gfx::DrawDisabledBitmap(*dc, imageX, imageY, *plain,
-                                  GetSysColor(color::kButtonHighlight),
+          gfx::DrawDisabledBitmap(*dc, imageX, imageY, *plain, GetSysColor(color::kButtonHighlight),
                                   GetSysColor(color::kButtonShadow), face);
         }
       }
@@ -505,7 +509,8 @@ LRESULT ToolBarCtrl::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) 
       auto piece = gfx::Bitmap::Create(is.cx * count, std::min(strip->height(), is.cy), 32);
       if (!piece) return -1;
       for (int32_t y = 0; y < piece->height(); ++y)
-        for (int32_t x = 0; x < piece->width(); ++x) piece->SetPixel(x, y, strip->GetPixel(x, y));
+        for (int32_t x = 0; x < piece->width(); ++x)
+          piece->SetPixel(x, y, strip->GetPixel(x, y));
       const int first = s.ownImages->Add(*piece, kBitmapMask);
       Invalidate();
       return first;
@@ -523,7 +528,8 @@ LRESULT ToolBarCtrl::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) 
         at = size_t(i);
       }
       std::vector<Button> added(count);
-      for (size_t i = 0; i < count; ++i) added[i].b = in[i];
+      for (size_t i = 0; i < count; ++i)
+        added[i].b = in[i];
       s.buttons.insert(s.buttons.begin() + std::ptrdiff_t(at), added.begin(), added.end());
       if (s.pressed >= int(at)) s.pressed += int(count);
       s.hot = -1;
@@ -613,8 +619,8 @@ LRESULT ToolBarCtrl::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) 
       } else {
         const Rect pc = parent->GetClientRect();
         const int32_t y = ((style() & ccs::kBottom) == ccs::kBottom) ? pc.bottom - height
-                          : (style() & ccs::kNoMoveY)                  ? mine.top
-                                                                       : 0;
+                          : (style() & ccs::kNoMoveY)                ? mine.top
+                                                                     : 0;
         SetWindowPos(nullptr, 0, y, pc.Width(), height, swp::kNoZOrder | swp::kNoActivate);
       }
       return 0;
@@ -745,7 +751,8 @@ LRESULT ToolBarCtrl::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) 
           for (int32_t y = 0; y < picture.height; ++y)
             for (int32_t x = 0; x < picture.width; ++x) {
               const size_t k = size_t(y) * size_t(picture.width) + size_t(x);
-              strip->SetPixel(x, y, picture.opaque[k] ? gfx::Color(picture.colors[k]) : kBitmapMask);
+              strip->SetPixel(x, y,
+                              picture.opaque[k] ? gfx::Color(picture.colors[k]) : kBitmapMask);
             }
           AddBitmap(picture.width / image.cx, *strip);
         }
@@ -828,10 +835,9 @@ LRESULT ToolBarCtrl::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) 
       if (i < 0) return 0;
       Button& b = s.buttons[size_t(i)];
       if ((b.b.style & btns::kSep) || !(b.b.state & tbstate::kEnabled)) return 0;
-      const bool dropDown =
-          (b.b.style & btns::kWholeDropDown) ||
-          ((b.b.style & btns::kDropDown) &&
-           (!(s.exStyle & tbstyle_ex::kDrawDropDownArrows) || onArrow));
+      const bool dropDown = (b.b.style & btns::kWholeDropDown) ||
+                            ((b.b.style & btns::kDropDown) &&
+                             (!(s.exStyle & tbstyle_ex::kDrawDropDownArrows) || onArrow));
       if (dropDown) {
         b.b.state |= tbstate::kPressed;
         Invalidate(&b.rect, true);

@@ -143,7 +143,8 @@ bool ToolTip::GetCurrentTool(ToolInfo* tool) {
   return Send(ttm::kGetCurrentTool, 0, reinterpret_cast<LPARAM>(tool)) != 0;
 }
 Window* ToolTip::WindowFromPoint(Point screen) {
-  return reinterpret_cast<Window*>(Send(ttm::kWindowFromPoint, 0, reinterpret_cast<LPARAM>(&screen)));
+  return reinterpret_cast<Window*>(
+      Send(ttm::kWindowFromPoint, 0, reinterpret_cast<LPARAM>(&screen)));
 }
 
 int ToolTip::FindTool(Window* window, uintptr_t id) const {
@@ -499,8 +500,8 @@ LRESULT ToolTip::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
         dc->SelectFont(&ControlFont(this));
         dc->SetBkMode(gfx::BkMode::kTransparent);
         dc->SetTextColor(GetSysColor(color::kInfoText));
-        Rect text{client.left + 1 + kMarginX, client.top + 1 + kMarginY, client.right - 1 - kMarginX,
-                  client.bottom - 1 - kMarginY};
+        Rect text{client.left + 1 + kMarginX, client.top + 1 + kMarginY,
+                  client.right - 1 - kMarginX, client.bottom - 1 - kMarginY};
         dc->DrawText(s.text, text,
                      (s.maxWidth > 0 ? gfx::text::kWordBreak : gfx::text::kSingleLine) |
                          ((style() & tts::kNoPrefix) ? 0 : gfx::text::kMnemonic));

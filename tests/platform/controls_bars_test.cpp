@@ -61,8 +61,8 @@ class Host : public Window {
     }
     if (message == msg::kNotify) {
       auto* header = reinterpret_cast<ui::NotifyHeader*>(lParam);
-      std::string e = "notify " + std::to_string(header->code) + " from " +
-                      std::to_string(header->idFrom);
+      std::string e =
+          "notify " + std::to_string(header->code) + " from " + std::to_string(header->idFrom);
       if (header->code == ui::tbn::kDropDown) {
         const auto* n = reinterpret_cast<const ui::ToolBarNotify*>(header);
         e += " item " + std::to_string(n->item) + " rect " + RectText(n->rect);
@@ -115,13 +115,14 @@ class BarsTest : public ::testing::Test {
     return tabs;
   }
 
-  static Point Centre(const Rect& r) { return Point{(r.left + r.right) / 2, (r.top + r.bottom) / 2}; }
+  static Point Centre(const Rect& r) {
+    return Point{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+  }
 
   ui::ToolBarCtrl* MakeToolBar(uint32_t style, const std::vector<ui::ToolBarButton>& buttons,
                                Rect rect = Rect{0, 0, 600, 30}, int id = 30) {
-    auto* bar = static_cast<ui::ToolBarCtrl*>(
-        ui::CreateWindowOfClass(ui::control_class::kToolBar, "", ws::kChild | ws::kVisible | style,
-                                0, rect, &host, id));
+    auto* bar = static_cast<ui::ToolBarCtrl*>(ui::CreateWindowOfClass(
+        ui::control_class::kToolBar, "", ws::kChild | ws::kVisible | style, 0, rect, &host, id));
     EXPECT_NE(bar, nullptr);
     if (bar && !buttons.empty()) EXPECT_TRUE(bar->AddButtons(int(buttons.size()), buttons.data()));
     t::RunUntilIdle();
@@ -154,8 +155,7 @@ TEST_F(BarsTest, NotificationsForSimulatedInput) {
     std::function<void(BarsTest&)> act;
     std::vector<std::string> expected;
   };
-  const std::vector<ui::ToolBarButton> plain = {Btn(101), Btn(102),
-                                                Btn(103, 0, 0 /* disabled */)};
+  const std::vector<ui::ToolBarButton> plain = {Btn(101), Btn(102), Btn(103, 0, 0 /* disabled */)};
   // Buttons are 24 wide from x = 0; a divider puts them 2 pixels down.
   const Case cases[] = {
       {"tab click changes the selection",
@@ -210,6 +210,14 @@ TEST_F(BarsTest, NotificationsForSimulatedInput) {
        },
        {"notify -550 from 10", "notify -550 from 10", "notify -552 from 10",
         "notify -551 from 10"}},
+      {"setting the focus tab moves the selection with the same notices",
+       [](BarsTest& f) {
+         ui::TabCtrl* tabs = f.MakeTabs();
+         tabs->SetCurFocus(2);
+         EXPECT_EQ(tabs->GetCurSel(), 2);
+         EXPECT_EQ(tabs->SetCurSel(1), 2) << "setting the selection sends nothing";
+       },
+       {"notify -552 from 10", "notify -551 from 10"}},
       {"toolbar click sends the button's command",
        [plain](BarsTest& f) {
          ui::ToolBarCtrl* bar = f.MakeToolBar(0, plain);
@@ -281,9 +289,8 @@ TEST_F(BarsTest, NotificationsForSimulatedInput) {
 
 TEST_F(BarsTest, CheckGroupKeepsOneChecked) {
   using ui::btns::kCheckGroup;
-  ui::ToolBarCtrl* bar =
-      MakeToolBar(0, {Btn(201, kCheckGroup), Btn(202, kCheckGroup), Btn(203, kCheckGroup), Sep(),
-                      Btn(204, kCheckGroup)});
+  ui::ToolBarCtrl* bar = MakeToolBar(0, {Btn(201, kCheckGroup), Btn(202, kCheckGroup),
+                                         Btn(203, kCheckGroup), Sep(), Btn(204, kCheckGroup)});
   bar->CheckButton(204);
   struct Step {
     int x;
@@ -299,14 +306,15 @@ TEST_F(BarsTest, CheckGroupKeepsOneChecked) {
     t::Click(bar, Point{s.x, 10});
     t::RunUntilIdle();
     std::vector<int> now;
-    for (int c = 201; c <= 204; ++c) now.push_back(bar->IsButtonChecked(c) ? 1 : 0);
+    for (int c = 201; c <= 204; ++c)
+      now.push_back(bar->IsButtonChecked(c) ? 1 : 0);
     EXPECT_EQ(now, s.checked) << "click at " << s.x;
   }
   EXPECT_EQ(host.events.size(), 4u);
   // An indeterminate check button loses both states on a click.
-  bar->InsertButton(0, Btn(300, ui::btns::kCheck,
-                           ui::tbstate::kEnabled | ui::tbstate::kIndeterminate |
-                               ui::tbstate::kChecked));
+  bar->InsertButton(
+      0, Btn(300, ui::btns::kCheck,
+             ui::tbstate::kEnabled | ui::tbstate::kIndeterminate | ui::tbstate::kChecked));
   t::Click(bar, Point{5, 10});
   t::RunUntilIdle();
   EXPECT_EQ(bar->GetState(300), ui::tbstate::kEnabled);
@@ -330,8 +338,8 @@ class ToolTipTest : public BarsTest {
  public:
   // A tool over host rectangle (10, 10, 110, 60) with id 7, text asked.
   ui::ToolTip* MakeTip(uint32_t flags = 0, bool relay = true) {
-    tip = static_cast<ui::ToolTip*>(ui::CreateWindowOfClass(
-        ui::control_class::kToolTip, "", ws::kPopup, 0, Rect{}, &host, 0));
+    tip = static_cast<ui::ToolTip*>(
+        ui::CreateWindowOfClass(ui::control_class::kToolTip, "", ws::kPopup, 0, Rect{}, &host, 0));
     EXPECT_NE(tip, nullptr);
     ui::ToolInfo tool;
     tool.flags = flags;
@@ -393,8 +401,14 @@ TEST_F(ToolTipTest, PopsOnAPressALeaveOrWhenAsked) {
     std::function<void(ToolTipTest&)> act;
   };
   const Case cases[] = {
-      {"button press", [](ToolTipTest& f) { t::MouseDown(&f.host, t::Button::kLeft, Point{30, 25}); }},
-      {"mouse leaves the tool", [](ToolTipTest& f) { t::MouseMove(&f.host, Point{300, 200}); }},
+      {"button press",
+       [](ToolTipTest& f) {
+         t::MouseDown(&f.host, t::Button::kLeft, Point{30, 25});
+       }},
+      {"mouse leaves the tool",
+       [](ToolTipTest& f) {
+         t::MouseMove(&f.host, Point{300, 200});
+       }},
       {"pop message", [](ToolTipTest& f) { f.tip->Pop(); }},
       {"deactivated", [](ToolTipTest& f) { f.tip->Activate(false); }},
   };
@@ -452,8 +466,25 @@ TEST_F(ToolTipTest, GivenTextNeedsNoRequestAndEmptyTextShowsNothing) {
   t::AdvanceClock(500);
   t::RunUntilIdle();
   EXPECT_EQ(host.events, std::vector<std::string>{"notify -521 from 7"});
-  // A tip sized to its text: wider than the margins alone.
-  EXPECT_GT(tip->GetWindowRect().Width(), 12);
+  host.events.clear();
+  // A tip sized to its text, in the info colours inside a frame.
+  const Rect shown = tip->GetWindowRect();
+  EXPECT_GT(shown.Width(), 12);
+  EXPECT_EQ(tip->image()->GetPixel(0, 0), ui::GetSysColor(ui::color::kWindowFrame));
+  EXPECT_EQ(tip->image()->GetPixel(1, 1), ui::GetSysColor(ui::color::kInfoBackground));
+  // A long text wraps at the widest allowed.
+  tip->Pop();
+  t::MouseMove(&host, Point{300, 200});
+  tip->SetMaxTipWidth(80);
+  tip->UpdateTipText(&host, 7, "Some words that need more than one line to fit");
+  t::MouseMove(&host, Point{30, 25});
+  t::RunUntilIdle();
+  t::AdvanceClock(500);
+  t::RunUntilIdle();
+  ASSERT_TRUE(tip->IsVisible());
+  EXPECT_LE(tip->GetWindowRect().Width(), 80 + 10);
+  EXPECT_GT(tip->GetWindowRect().Height(), 2 * shown.Height() - 8);
+  host.events.clear();
   tip->Pop();
   t::RunUntilIdle();
 
@@ -524,8 +555,8 @@ TEST_F(ToolTipTest, SubclassedWindowToolNeedsNoRelay) {
 TEST_F(BarsTest, SeparatorWidthsAndAWindowInASeparatorSlot) {
   ui::ToolBarCtrl* bar = MakeToolBar(ui::tbstyle::kFlat | ui::ccs::kNoDivider,
                                      {Btn(101), Sep(), Btn(102), Sep(20), Btn(103)});
-  const Rect before[] = {{0, 0, 24, 22}, {24, 0, 32, 22}, {32, 0, 56, 22}, {56, 0, 76, 22},
-                         {76, 0, 100, 22}};
+  const Rect before[] = {
+      {0, 0, 24, 22}, {24, 0, 32, 22}, {32, 0, 56, 22}, {56, 0, 76, 22}, {76, 0, 100, 22}};
   for (int i = 0; i < 5; ++i) {
     Rect r;
     ASSERT_TRUE(bar->GetItemRect(i, &r));
@@ -567,6 +598,30 @@ TEST_F(BarsTest, SeparatorWidthsAndAWindowInASeparatorSlot) {
   ASSERT_TRUE(bar->GetItemRect(1, &slot));
   EXPECT_EQ(slot.left, 0);
   EXPECT_FALSE(bar->GetItemRect(0, &slot));
+}
+
+TEST_F(BarsTest, ButtonTextsWidenTheButtons) {
+  ui::ToolBarButton named = Btn(101);
+  named.text = "A rather long label";
+  // Below the image, the button grows to the text and gets taller; beside
+  // it (list style), the button holds the image and the text side by side.
+  for (uint32_t style : {0u, ui::tbstyle::kList}) {
+    SCOPED_TRACE(style);
+    ui::ToolBarCtrl* bar = MakeToolBar(style | ui::ccs::kNoDivider, {named, Btn(102)});
+    Rect r, plain;
+    ASSERT_TRUE(bar->GetItemRect(0, &r));
+    ASSERT_TRUE(bar->GetItemRect(1, &plain));
+    EXPECT_GT(r.Width(), 24 + 40);
+    EXPECT_EQ(plain.left, r.right);
+    if (style == 0)
+      EXPECT_GT(r.Height(), 22);
+    else
+      EXPECT_EQ(plain.Width(), 24);
+    std::string text;
+    EXPECT_EQ(bar->Send(ui::tb::kGetButtonText, 101, LPARAM(&text)), LRESULT(named.text.size()));
+    EXPECT_EQ(text, named.text);
+    bar->Destroy();
+  }
 }
 
 TEST_F(BarsTest, AutoSize) {
@@ -639,9 +694,9 @@ TEST_F(BarsTest, ToolBarDrawsItsImagesAndTracksTheHotButton) {
   strip->SetPixel(16, 0, gfx::Rgb(192, 192, 192));  // the mask colour
   EXPECT_EQ(bar->AddBitmap(2, *strip), 0);
   EXPECT_EQ(bar->AddBitmap(3, *strip), -1) << "more images than the strip holds";
-  ASSERT_TRUE(bar->AddButtons(2, std::vector<ui::ToolBarButton>{Btn(1, 0, ui::tbstate::kEnabled, 1),
-                                                                Btn(2, 0, 0, 1)}
-                                     .data()));
+  ASSERT_TRUE(bar->AddButtons(
+      2,
+      std::vector<ui::ToolBarButton>{Btn(1, 0, ui::tbstate::kEnabled, 1), Btn(2, 0, 0, 1)}.data()));
   t::RunUntilIdle();
   // Images sit centred: (24 - 16) / 2 across, (22 - 15) / 2 down.
   const gfx::Bitmap* image = bar->image();
@@ -676,8 +731,8 @@ TEST_F(BarsTest, TooltipTextsAreAskedOfTheParent) {
          return f.MakeToolBar(ui::tbstyle::kToolTips, {Btn(101), Sep(), Btn(102)});
        },
        Point{40, 10}, 102},
-      {"tab, by index",
-       [](BarsTest& f) -> Window* { return f.MakeTabs(ui::tcs::kToolTips); }, Point{-1, -1}, 1},
+      {"tab, by index", [](BarsTest& f) -> Window* { return f.MakeTabs(ui::tcs::kToolTips); },
+       Point{-1, -1}, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -755,12 +810,41 @@ TEST_F(BarsTest, SelectedTabIsRaisedAndJoinedToThePage) {
   EXPECT_EQ(image->GetPixel(ox, other.top), light);
 }
 
+TEST_F(BarsTest, TabSizes) {
+  // Fixed width: every tab as wide as the set item size; the height follows
+  // the set height. Otherwise a tab is as wide as its text and padding.
+  ui::TabCtrl* tabs = MakeTabs(ui::tcs::kFixedWidth);
+  tabs->SetItemSize(Size{60, 20});
+  for (int i = 0; i < 3; ++i) {
+    Rect r;
+    ASSERT_TRUE(tabs->GetItemRect(i, &r));
+    EXPECT_EQ(r.Width(), 60);
+    EXPECT_EQ(r.Height(), 20);
+    EXPECT_EQ(r.left, 2 + 60 * i);
+  }
+  tabs->Destroy();
+  tabs = MakeTabs();
+  Rect one, three;
+  ASSERT_TRUE(tabs->GetItemRect(0, &one));
+  ASSERT_TRUE(tabs->GetItemRect(2, &three));
+  EXPECT_GT(three.Width(), one.Width()) << "\"Three\" is longer than \"One\"";
+  tabs->SetPadding(Size{20, 3});
+  Rect padded;
+  ASSERT_TRUE(tabs->GetItemRect(0, &padded));
+  EXPECT_EQ(padded.Width(), one.Width() + 2 * (20 - 6));
+  ui::TabHitTestInfo hit;
+  hit.point = Centre(padded);
+  EXPECT_EQ(tabs->HitTest(&hit), 0);
+  EXPECT_EQ(hit.flags, ui::tcht::kOnItemLabel);
+}
+
 TEST_F(BarsTest, TabsThatDoNotFitScroll) {
-  auto* tabs = static_cast<ui::TabCtrl*>(ui::CreateWindowOfClass(
-      ui::control_class::kTabControl, "", ws::kChild | ws::kVisible, 0, Rect{10, 10, 160, 110},
-      &host, 10));
+  auto* tabs = static_cast<ui::TabCtrl*>(
+      ui::CreateWindowOfClass(ui::control_class::kTabControl, "", ws::kChild | ws::kVisible, 0,
+                              Rect{10, 10, 160, 110}, &host, 10));
   ASSERT_NE(tabs, nullptr);
-  for (int i = 0; i < 12; ++i) tabs->InsertItem(i, "Tab " + std::to_string(i));
+  for (int i = 0; i < 12; ++i)
+    tabs->InsertItem(i, "Tab " + std::to_string(i));
   t::RunUntilIdle();
   Rect first;
   ASSERT_TRUE(tabs->GetItemRect(0, &first));
@@ -776,8 +860,7 @@ TEST_F(BarsTest, TabsThatDoNotFitScroll) {
   Rect second;
   ASSERT_TRUE(tabs->GetItemRect(1, &second));
   EXPECT_EQ(second.left, 2);
-  EXPECT_TRUE(host.events.empty() ||
-              host.events == std::vector<std::string>{"notify -2 from 10"});
+  EXPECT_TRUE(host.events.empty() || host.events == std::vector<std::string>{"notify -2 from 10"});
   // Selecting a tab out of sight brings it into view, without notices.
   host.events.clear();
   tabs->SetCurSel(11);
@@ -821,8 +904,7 @@ TEST_F(BarsTest, BadIndexes) {
       {"toolbar delete 5", bar->Send(ui::tb::kDeleteButton, 5), 0},
       {"toolbar insert at 3", bar->Send(ui::tb::kInsertButton, 3, LPARAM(&button)), 0},
       {"toolbar add null", bar->Send(ui::tb::kAddButtons, 1, 0), 0},
-      {"toolbar add a huge count", bar->Send(ui::tb::kAddButtons, WPARAM(-1), LPARAM(&button)),
-       0},
+      {"toolbar add a huge count", bar->Send(ui::tb::kAddButtons, WPARAM(-1), LPARAM(&button)), 0},
       {"toolbar item rect 2", bar->Send(ui::tb::kGetItemRect, 2, LPARAM(&r)), 0},
       {"toolbar unknown command index", bar->Send(ui::tb::kCommandToIndex, 999), -1},
       {"toolbar unknown command state", bar->Send(ui::tb::kGetState, 999), -1},
@@ -831,7 +913,8 @@ TEST_F(BarsTest, BadIndexes) {
       {"toolbar info of unknown", bar->Send(ui::tb::kGetButtonInfo, 999, LPARAM(&info)), -1},
       {"toolbar zero button size", bar->Send(ui::tb::kSetButtonSize, 0, 0), 0},
   };
-  for (const Case& c : cases) EXPECT_EQ(c.got, c.expected) << c.name;
+  for (const Case& c : cases)
+    EXPECT_EQ(c.got, c.expected) << c.name;
   EXPECT_EQ(tabs->GetItemCount(), 3);
   EXPECT_EQ(tabs->GetCurSel(), 0);
   EXPECT_EQ(bar->GetButtonCount(), 2);
