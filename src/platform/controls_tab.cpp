@@ -184,6 +184,12 @@ void TabCtrl::Layout() {
 void TabCtrl::SyncTools() {
   ToolTip* tip = s_->tip;
   if (!tip || !IsWindow(tip)) return;
+  // One tool per tab, by index; the same count of tabs only moves them.
+  if (s_->toolIds.size() == s_->tabs.size()) {
+    for (size_t i = 0; i < s_->tabs.size(); ++i)
+      tip->NewToolRect(this, i, s_->tabs[i].rect);
+    return;
+  }
   for (uintptr_t id : s_->toolIds)
     tip->DelTool(this, id);
   s_->toolIds.clear();

@@ -267,10 +267,10 @@ void ToolBarCtrl::Layout() {
 void ToolBarCtrl::SyncTools() {
   ToolTip* tip = s_->tip;
   if (!tip || !IsWindow(tip)) return;
-  // One tool per visible button, asked of the toolbar by command.
-  for (uintptr_t id : s_->toolIds)
-    tip->DelTool(this, id);
-  s_->toolIds.clear();
+  // One tool per visible button, asked of the toolbar by command. When the
+  // buttons are the same ones, only the rectangles move, so that a tip on
+  // show stays.
+  std::vector<ToolInfo> wanted;
   for (const Button& b : s_->buttons) {
     if ((b.b.style & btns::kSep) || (b.b.state & tbstate::kHidden)) continue;
     ToolInfo tool;
@@ -278,8 +278,21 @@ void ToolBarCtrl::SyncTools() {
     tool.id = uintptr_t(b.b.command);
     tool.rect = b.rect;
     tool.askOwner = true;
-    if (tip->AddTool(tool)) s_->toolIds.push_back(tool.id);
+    wanted.push_back(tool);
   }
+  bool same = wanted.size() == s_->toolIds.size();
+  for (size_t i = 0; same && i < wanted.size(); ++i)
+    same = wanted[i].id == s_->toolIds[i];
+  if (same) {
+    for (const ToolInfo& tool : wanted)
+      tip->NewToolRect(this, tool.id, tool.rect);
+    return;
+  }
+  for (uintptr_t id : s_->toolIds)
+    tip->DelTool(this, id);
+  s_->toolIds.clear();
+  for (const ToolInfo& tool : wanted)
+    if (tip->AddTool(tool)) s_->toolIds.push_back(tool.id);
 }
 
 int ToolBarCtrl::ButtonAt(Point p, bool* onArrow) const {
@@ -633,6 +646,7 @@ LRESULT ToolBarCtrl::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) 
         s.ownTip->Destroy();
         s.ownTip.reset();
       }
+      s.toolIds.clear();
       s.tip = tip;
       SyncTools();
       return 0;

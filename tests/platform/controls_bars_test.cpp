@@ -624,6 +624,48 @@ TEST_F(BarsTest, ButtonTextsWidenTheButtons) {
   }
 }
 
+// A window that paints itself one colour.
+class Painted : public Window {
+ public:
+  gfx::Color color = gfx::Rgb(200, 30, 30);
+  LRESULT WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) override {
+    if (message == msg::kPaint) {
+      ui::PaintInfo info;
+      if (gfx::DrawContext* dc = BeginPaint(&info)) {
+        auto brush = gfx::Brush::Solid(color);
+        dc->FillRect(GetClientRect(), brush.get());
+      }
+      EndPaint(&info);
+      return 0;
+    }
+    return Window::WindowProc(message, wParam, lParam);
+  }
+};
+
+TEST_F(BarsTest, TransparentToolBarShowsItsParent) {
+  Painted panel;
+  ASSERT_TRUE(panel.Create("SxBarsHost", "", ws::kChild | ws::kVisible, 0, Rect{20, 40, 320, 140},
+                           &host, 77));
+  for (uint32_t style : {ui::tbstyle::kTransparent, 0u}) {
+    SCOPED_TRACE(style);
+    auto* bar = static_cast<ui::ToolBarCtrl*>(ui::CreateWindowOfClass(
+        ui::control_class::kToolBar, "",
+        ws::kChild | ws::kVisible | ui::ccs::kNoDivider | ui::tbstyle::kFlat | style, 0,
+        Rect{10, 20, 210, 50}, &panel, 5));
+    ASSERT_NE(bar, nullptr);
+    ui::ToolBarButton b = Btn(1);
+    bar->AddButtons(1, &b);
+    t::RunUntilIdle();
+    // Right of the button, where nothing is drawn.
+    const gfx::Color beside = bar->image()->GetPixel(100, 10);
+    if (style)
+      EXPECT_EQ(beside, panel.color);
+    else
+      EXPECT_EQ(beside, ui::GetSysColor(ui::color::kButtonFace));
+    bar->Destroy();
+  }
+}
+
 TEST_F(BarsTest, AutoSize) {
   struct Case {
     const char* name;
@@ -832,8 +874,23 @@ TEST_F(BarsTest, TabSizes) {
   Rect padded;
   ASSERT_TRUE(tabs->GetItemRect(0, &padded));
   EXPECT_EQ(padded.Width(), one.Width() + 2 * (20 - 6));
+  // An image makes room for itself before the text.
+  auto images = ui::ImageList::Create(16, 16, false);
+  auto square = gfx::Bitmap::Create(16, 16, 32);
+  images->Add(*square);
+  tabs->SetImageList(images.get());
+  ui::TabItem item;
+  item.mask = ui::tcif::kImage;
+  item.image = 0;
+  ASSERT_TRUE(tabs->SetItem(0, item));
+  Rect withImage;
+  ASSERT_TRUE(tabs->GetItemRect(0, &withImage));
+  EXPECT_EQ(withImage.Width(), padded.Width() + 16 + 3);
   ui::TabHitTestInfo hit;
-  hit.point = Centre(padded);
+  hit.point = Point{withImage.left + 25, Centre(withImage).y};
+  EXPECT_EQ(tabs->HitTest(&hit), 0);
+  EXPECT_EQ(hit.flags, ui::tcht::kOnItemIcon);
+  hit.point = Point{withImage.right - 5, Centre(withImage).y};
   EXPECT_EQ(tabs->HitTest(&hit), 0);
   EXPECT_EQ(hit.flags, ui::tcht::kOnItemLabel);
 }
