@@ -248,6 +248,7 @@ class ToolTip : public Window {
   int FindTool(Window* window, uintptr_t id) const;
   int ToolAt(Window* window, Point client) const;
   void OnRelay(const Message& m);
+  void CheckCursor();
   void StartTimer(uint32_t ms);
   void ShowTip();
   void HideTip(bool notify);

@@ -11,6 +11,9 @@ namespace {
 
 constexpr uintptr_t kShowTimer = 1;
 constexpr uintptr_t kPopTimer = 2;
+// While a tool has the mouse, the cursor is looked at this often.
+constexpr uintptr_t kCheckTimer = 3;
+constexpr uint32_t kCheckInterval = 100;
 constexpr uint32_t kDefaultInitial = 500;
 constexpr uint32_t kDefaultAutoPop = 5000;
 constexpr uint32_t kDefaultReshow = 100;
@@ -153,27 +156,56 @@ int ToolTip::FindTool(Window* window, uintptr_t id) const {
   return -1;
 }
 
+namespace {
+
+// The screen rectangle a tool covers; false when its window is gone or
+// hidden.
+bool ToolScreenRect(const ToolInfo& t, Rect* out) {
+  if (t.flags & ttf::kIdIsWindow) {
+    Window* tw = reinterpret_cast<Window*>(t.id);
+    if (!IsWindow(tw) || !tw->IsVisible()) return false;
+    *out = tw->GetWindowRect();
+    return true;
+  }
+  if (!IsWindow(t.window) || !t.window->IsVisible()) return false;
+  *out = t.window->ClientToScreen(t.rect);
+  return true;
+}
+
+bool Inside(const Rect& r, Point p) {
+  return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom;
+}
+
+}  // namespace
+
 int ToolTip::ToolAt(Window* window, Point client) const {
   if (!IsWindow(window)) return -1;
   const Point screen = window->ClientToScreen(client);
   for (size_t i = 0; i < s_->tools.size(); ++i) {
     const ToolInfo& t = s_->tools[i];
-    if (t.flags & ttf::kIdIsWindow) {
-      Window* tw = reinterpret_cast<Window*>(t.id);
-      if (!IsWindow(tw) || !tw->IsVisible()) continue;
-      if (window != tw && !window->IsChildOf(tw)) continue;
-      const Rect r = tw->GetWindowRect();
-      if (screen.x >= r.left && screen.x < r.right && screen.y >= r.top && screen.y < r.bottom)
-        return int(i);
-    } else {
-      if (!IsWindow(t.window)) continue;
-      if (window != t.window && !window->IsChildOf(t.window)) continue;
-      const Rect r = t.window->ClientToScreen(t.rect);
-      if (screen.x >= r.left && screen.x < r.right && screen.y >= r.top && screen.y < r.bottom)
-        return int(i);
-    }
+    // The message must come from the tool's window (or one inside it).
+    Window* owner = (t.flags & ttf::kIdIsWindow) ? reinterpret_cast<Window*>(t.id) : t.window;
+    if (window != owner && !window->IsChildOf(owner)) continue;
+    Rect r;
+    if (ToolScreenRect(t, &r) && Inside(r, screen)) return int(i);
   }
   return -1;
+}
+
+void ToolTip::CheckCursor() {
+  State& s = *s_;
+  Rect r;
+  const bool inside = s.current >= 0 && size_t(s.current) < s.tools.size() &&
+                      ToolScreenRect(s.tools[size_t(s.current)], &r) && Inside(r, GetCursorPos());
+  if (inside) return;
+  // The mouse went where no relayed message tells of it (another window):
+  // the tool is left.
+  HideTip(true);
+  KillTimer(kShowTimer);
+  KillTimer(kCheckTimer);
+  s.timing = false;
+  s.suppressed = false;
+  s.current = -1;
 }
 
 void ToolTip::StartTimer(uint32_t ms) {
@@ -206,6 +238,10 @@ void ToolTip::OnRelay(const Message& m) {
     s.timing = false;
     s.suppressed = false;
     s.current = tool;
+    if (tool >= 0)
+      SetTimer(kCheckTimer, kCheckInterval);
+    else
+      KillTimer(kCheckTimer);
     if (tool >= 0 && s.active) StartTimer(wasShown ? s.reshow : s.initial);
     return;
   }
@@ -465,6 +501,10 @@ LRESULT ToolTip::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
         KillTimer(kShowTimer);
         s.timing = false;
         if (!s.shown) ShowTip();
+        return 0;
+      }
+      if (wParam == kCheckTimer) {
+        CheckCursor();
         return 0;
       }
       if (wParam == kPopTimer) {

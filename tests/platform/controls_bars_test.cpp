@@ -457,6 +457,36 @@ TEST_F(ToolTipTest, ReturnsAfterLeavingAndComingBack) {
   EXPECT_TRUE(tip->IsVisible());
 }
 
+TEST_F(ToolTipTest, PopsWhenTheMouseGoesToAnotherWindow) {
+  // No relayed message tells the tip of it; it looks at the cursor itself.
+  MakeTip();
+  Window other;
+  ASSERT_TRUE(other.Create("SxBarsHost", "", ws::kPopup | ws::kVisible, 0, Rect{800, 100, 900, 200},
+                           nullptr, 0));
+  t::MouseMove(&host, Point{30, 25});
+  t::RunUntilIdle();
+  t::AdvanceClock(500);
+  t::RunUntilIdle();
+  ASSERT_TRUE(tip->IsVisible());
+  host.events.clear();
+  t::MouseMove(&other, Point{10, 10});
+  t::RunUntilIdle();
+  t::AdvanceClock(100);
+  t::RunUntilIdle();
+  EXPECT_EQ(host.events, std::vector<std::string>{"notify -522 from 7"});
+  EXPECT_FALSE(tip->IsVisible());
+  // Nor does the show timer survive a leave before the tip shows.
+  host.events.clear();
+  t::MouseMove(&host, Point{30, 25});
+  t::RunUntilIdle();
+  t::MouseMove(&other, Point{10, 10});
+  t::AdvanceClock(100);
+  t::RunUntilIdle();
+  t::AdvanceClock(1000);
+  t::RunUntilIdle();
+  EXPECT_TRUE(host.events.empty());
+}
+
 TEST_F(ToolTipTest, GivenTextNeedsNoRequestAndEmptyTextShowsNothing) {
   MakeTip();
   tip->UpdateTipText(&host, 7, "Fixed");
