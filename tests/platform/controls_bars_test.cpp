@@ -179,6 +179,17 @@ TEST_F(BarsTest, NotificationsForSimulatedInput) {
          EXPECT_EQ(tabs->GetCurSel(), 0);
        },
        {"notify -552 from 10", "notify -2 from 10"}},
+      {"tabs below the page take clicks the same way",
+       [](BarsTest& f) {
+         ui::TabCtrl* tabs = f.MakeTabs(ui::tcs::kBottom);
+         Rect r;
+         tabs->GetItemRect(2, &r);
+         EXPECT_GT(r.top, 100);
+         t::Click(tabs, Centre(r));
+         t::RunUntilIdle();
+         EXPECT_EQ(tabs->GetCurSel(), 2);
+       },
+       {"notify -552 from 10", "notify -551 from 10", "notify -2 from 10"}},
       {"tab click on the selected tab changes nothing",
        [](BarsTest& f) {
          ui::TabCtrl* tabs = f.MakeTabs();
@@ -788,6 +799,26 @@ TEST_F(BarsTest, ToolBarDrawsItsImagesAndTracksTheHotButton) {
   t::MouseMove(&host, Point{300, 300});
   t::RunUntilIdle();
   EXPECT_EQ(bar->GetHotItem(), -1);
+  // Lists of their own for disabled and hot buttons.
+  auto Solid = [](gfx::Color c) {
+    auto list = ui::ImageList::Create(16, 15, false);
+    auto bitmap = gfx::Bitmap::Create(32, 15, 32);
+    for (int32_t y = 0; y < 15; ++y)
+      for (int32_t x = 0; x < 32; ++x)
+        bitmap->SetPixel(x, y, c);
+    list->Add(*bitmap);
+    return list;
+  };
+  auto disabled = Solid(gfx::Rgb(0, 160, 0));
+  auto hot = Solid(gfx::Rgb(250, 250, 0));
+  bar->SetDisabledImageList(disabled.get());
+  bar->SetHotImageList(hot.get());
+  t::MouseMove(bar, Point{5, 5});
+  t::RunUntilIdle();
+  EXPECT_EQ(bar->image()->GetPixel(4 + 8, 3 + 7), gfx::Rgb(250, 250, 0));
+  EXPECT_EQ(bar->image()->GetPixel(24 + 4 + 8, 3 + 7), gfx::Rgb(0, 160, 0));
+  bar->SetDisabledImageList(nullptr);
+  bar->SetHotImageList(nullptr);
 }
 
 TEST_F(BarsTest, TooltipTextsAreAskedOfTheParent) {
