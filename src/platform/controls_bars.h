@@ -146,6 +146,7 @@ class TabCtrl : public Window {
 // delay, on a button press or when the mouse leaves the tool.
 
 namespace tts {
+// Tips show whichever window is active, so this is taken and changes nothing.
 constexpr uint32_t kAlwaysTip = 0x01;
 constexpr uint32_t kNoPrefix = 0x02;
 }  // namespace tts
