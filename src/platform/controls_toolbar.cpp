@@ -519,12 +519,12 @@ LRESULT ToolBarCtrl::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) 
         if (!s.images) s.images = s.ownImages.get();
       }
       const Size is = s.ownImages->imageSize();
-      auto piece = gfx::Bitmap::Create(is.cx * count, std::min(strip->height(), is.cy), 32);
-      if (!piece) return -1;
-      for (int32_t y = 0; y < piece->height(); ++y)
-        for (int32_t x = 0; x < piece->width(); ++x)
-          piece->SetPixel(x, y, strip->GetPixel(x, y));
-      const int first = s.ownImages->Add(*piece, kBitmapMask);
+      auto cut = gfx::Bitmap::Create(is.cx * count, std::min(strip->height(), is.cy), 32);
+      if (!cut) return -1;
+      for (int32_t y = 0; y < cut->height(); ++y)
+        for (int32_t x = 0; x < cut->width(); ++x)
+          cut->SetPixel(x, y, strip->GetPixel(x, y));
+      const int first = s.ownImages->Add(*cut, kBitmapMask);
       Invalidate();
       return first;
     }
