@@ -178,27 +178,31 @@ constexpr uint32_t kWantReturn = 0x1000;
 constexpr uint32_t kNumber = 0x2000;
 }  // namespace es
 namespace em {
-constexpr uint32_t kGetSel = 0x00B0;   // wParam, lParam: uint32_t* start, end (or null); returns both packed
-constexpr uint32_t kSetSel = 0x00B1;   // wParam: start; lParam: end (-1: the end of the text)
-constexpr uint32_t kGetRect = 0x00B2;  // lParam: Rect*
-constexpr uint32_t kScroll = 0x00B5;   // wParam: scroll code
-constexpr uint32_t kLineScroll = 0x00B6;   // wParam: columns; lParam: lines
+constexpr uint32_t kGetSel =
+    0x00B0;  // wParam, lParam: uint32_t* start, end (or null); returns both packed
+constexpr uint32_t kSetSel = 0x00B1;      // wParam: start; lParam: end (-1: the end of the text)
+constexpr uint32_t kGetRect = 0x00B2;     // lParam: Rect*
+constexpr uint32_t kScroll = 0x00B5;      // wParam: scroll code
+constexpr uint32_t kLineScroll = 0x00B6;  // wParam: columns; lParam: lines
 constexpr uint32_t kScrollCaret = 0x00B7;
 constexpr uint32_t kGetModify = 0x00B8;
 constexpr uint32_t kSetModify = 0x00B9;
 constexpr uint32_t kGetLineCount = 0x00BA;
-constexpr uint32_t kLineIndex = 0x00BB;     // wParam: line (-1: the caret's); returns its first position
-constexpr uint32_t kLineLength = 0x00C1;    // wParam: a position; returns the length of its line
-constexpr uint32_t kReplaceSel = 0x00C2;    // wParam: can undo; lParam: const char*
-constexpr uint32_t kGetLine = 0x00C4;       // wParam: line; lParam: char* whose first 2 bytes hold its size
-constexpr uint32_t kLimitText = 0x00C5;     // wParam: the most bytes (0: no limit)
+constexpr uint32_t kLineIndex =
+    0x00BB;  // wParam: line (-1: the caret's); returns its first position
+constexpr uint32_t kLineLength = 0x00C1;  // wParam: a position; returns the length of its line
+constexpr uint32_t kReplaceSel = 0x00C2;  // wParam: can undo; lParam: const char*
+constexpr uint32_t kGetLine =
+    0x00C4;  // wParam: line; lParam: char* whose first 2 bytes hold its size
+constexpr uint32_t kLimitText = 0x00C5;  // wParam: the most bytes (0: no limit)
 constexpr uint32_t kCanUndo = 0x00C6;
 constexpr uint32_t kUndo = 0x00C7;
 constexpr uint32_t kLineFromChar = 0x00C9;  // wParam: a position (-1: the caret's)
 constexpr uint32_t kGetFirstVisibleLine = 0x00CE;
 constexpr uint32_t kSetReadOnly = 0x00CF;
 constexpr uint32_t kPosFromChar = 0x00D6;  // wParam: a position; returns the client point packed
-constexpr uint32_t kCharFromPos = 0x00D7;  // lParam: a client point packed; returns position low, line high
+constexpr uint32_t kCharFromPos =
+    0x00D7;  // lParam: a client point packed; returns position low, line high
 }  // namespace em
 namespace en {
 constexpr uint16_t kSetFocus = 0x0100;

@@ -245,7 +245,7 @@ class ToolTip : public Window {
 
  private:
   struct State;
-  static bool SubclassHook(Message& message);
+  void WatchSubclassed(Message& message);
   int FindTool(Window* window, uintptr_t id) const;
   int ToolAt(Window* window, Point client) const;
   void OnRelay(const Message& m);

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "platform/controls_bars.h"
-#include "platform/window_internal.h"
 
 namespace ui {
 
@@ -31,22 +30,11 @@ bool IsButtonMessage(uint32_t m) {
          (m >= msg::kNcLButtonDown && m <= msg::kNcMButtonUp) || m == msg::kMouseWheel;
 }
 
-// Tooltips that watch their tools' mouse messages themselves; the entries go
-// with their windows.
-std::vector<ToolTip*>& SubclassingTips() {
-  static std::vector<ToolTip*> tips;
-  return tips;
-}
-
-void Forget(ToolTip* tip) {
-  auto& tips = SubclassingTips();
-  tips.erase(std::remove(tips.begin(), tips.end(), tip), tips.end());
-}
-
 }  // namespace
 
 struct ToolTip::State {
   std::vector<ToolInfo> tools;
+  int hookId = 0;  // the pre-translate hook that watches subclassed tools
   bool active = true;
   uint32_t initial = kDefaultInitial;
   uint32_t autoPop = kDefaultAutoPop;
@@ -66,7 +54,9 @@ struct ToolTip::State {
 ToolTip::ToolTip() : s_(std::make_unique<State>()) {}
 
 ToolTip::~ToolTip() {
-  Forget(this);
+  // The hook points at this object; a window destroyed by its destructor
+  // does not reach this class's destroy handling.
+  if (s_->hookId) RemovePreTranslateHook(s_->hookId);
 }
 
 bool ToolTip::Create(Window* owner, uint32_t style) {
@@ -320,12 +310,12 @@ void ToolTip::HideTip(bool notify) {
   }
 }
 
-bool ToolTip::SubclassHook(Message& m) {
+void ToolTip::WatchSubclassed(Message& m) {
   const bool mouse = m.message == msg::kMouseMove || m.message == msg::kNcMouseMove ||
                      m.message == msg::kMouseLeave || IsButtonMessage(m.message);
-  if (!mouse || !IsWindow(m.window)) return false;
-  for (ToolTip* tip : std::vector<ToolTip*>(SubclassingTips())) {
-    if (!IsWindow(tip)) continue;
+  if (!mouse || !IsWindow(m.window) || !IsWindow(this)) return;
+  {
+    ToolTip* tip = this;
     // Once a subclassed tool has the mouse, every move is looked at, so
     // that the tip learns when the mouse leaves it.
     const int current = tip->s_->current;
@@ -338,7 +328,6 @@ bool ToolTip::SubclassHook(Message& m) {
     }
     if (watched) tip->OnRelay(m);
   }
-  return false;
 }
 
 LRESULT ToolTip::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
@@ -394,18 +383,13 @@ LRESULT ToolTip::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
       if (FindTool(tool->window, tool->id) >= 0) return 0;
       s.tools.push_back(*tool);
       if (s.tools.back().text.size() > kMaxTextBytes) s.tools.back().text.resize(kMaxTextBytes);
-      if (tool->flags & ttf::kSubclass) {
-        auto& tips = SubclassingTips();
-        if (std::find(tips.begin(), tips.end(), this) == tips.end()) tips.push_back(this);
-        // One hook serves every tooltip; it is put back after the hooks were
-        // cleared.
-        bool hooked = false;
-        for (const PreTranslateHook& h : P().hooks) {
-          auto* f = h.target<bool (*)(Message&)>();
-          if (f && *f == &ToolTip::SubclassHook) hooked = true;
-        }
-        if (!hooked) AddPreTranslateHook(&ToolTip::SubclassHook);
-      }
+      // Tools of the subclass kind are watched through a hook of this
+      // tooltip's own, removed with it.
+      if ((tool->flags & ttf::kSubclass) && s.hookId == 0)
+        s.hookId = AddPreTranslateHook([this](Message& m) {
+          WatchSubclassed(m);
+          return false;
+        });
       return 1;
     }
     case ttm::kDelTool: {
@@ -550,7 +534,8 @@ LRESULT ToolTip::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
       return 0;
     }
     case msg::kDestroy:
-      Forget(this);
+      if (s.hookId) RemovePreTranslateHook(s.hookId);
+      s.hookId = 0;
       s.shown = false;
       s.current = -1;
       break;

@@ -341,8 +341,8 @@ bool TranslateAccelerators(const Message& m) {
   if (GetKeyState(vk::kShift) < 0) modifiers |= kAccelShift;
   if (GetKeyState(vk::kControl) < 0) modifiers |= kAccelControl;
   if (GetKeyState(vk::kMenu) < 0) modifiers |= kAccelAlt;
-  const int32_t command = TranslateAccelKey(top->accelerators(), KeyMessage(m.message),
-                                            uint32_t(m.wParam), modifiers);
+  const int32_t command =
+      TranslateAccelKey(top->accelerators(), KeyMessage(m.message), uint32_t(m.wParam), modifiers);
   if (command == kNoAccelCommand) return false;
   top->Send(msg::kCommand, MakeWParam(uint16_t(command), 1), 0);
   return true;
@@ -355,8 +355,8 @@ bool PreTranslate(Message& m) {
   const auto hooks = P().hooks;
   for (const auto& [id, hook] : hooks) {
     const auto& live = P().hooks;
-    const bool stillThere = std::any_of(live.begin(), live.end(),
-                                        [id = id](const auto& h) { return h.first == id; });
+    const bool stillThere =
+        std::any_of(live.begin(), live.end(), [id = id](const auto& h) { return h.first == id; });
     if (stillThere && hook && hook(m)) return true;
   }
   // From the target up through its parents, up to and including its

@@ -3,8 +3,8 @@
 // keys, cursors and the cursor position, and the test interface that injects
 // input and drives the clock.
 #include <algorithm>
-#include <map>
 #include <cstdlib>
+#include <map>
 
 #include "platform/window_internal.h"
 #include "platform/window_testing.h"
@@ -63,7 +63,9 @@ void UpdateLeave(Window* target) {
 // Standard cursors drawn from simple shapes: black outline, white inside.
 struct CursorCanvas {
   Cursor c;
-  CursorCanvas() { std::fill(std::begin(c.image.andMask), std::end(c.image.andMask), uint8_t(0xFF)); }
+  CursorCanvas() {
+    std::fill(std::begin(c.image.andMask), std::end(c.image.andMask), uint8_t(0xFF));
+  }
   void Set(int x, int y, bool white) {
     if (x < 0 || x >= 32 || y < 0 || y >= 32) return;
     const uint8_t bit = uint8_t(0x80u >> (x & 7));

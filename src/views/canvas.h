@@ -124,12 +124,12 @@ class CANVAS {
   void OpenBlitDC();
   void CloseBlitDC();
   int SelectBlitBitmap(gfx::Bitmap* bitmap);
-  int BlitBitmap(gfx::Bitmap* bitmap, int32_t x, int32_t y, int32_t w, int32_t h, int32_t sx, int32_t sy,
-                 uint32_t rop);
-  int StretchBitmap(gfx::Bitmap* bitmap, int32_t x, int32_t y, int32_t w, int32_t h, int32_t sx, int32_t sy,
-                    int32_t sw, int32_t sh, uint32_t rop);
-  int BlitBitmapAligned(gfx::Bitmap* bitmap, int32_t x, int32_t y, int32_t sx, int32_t sy, int32_t w,
-                        int32_t h, uint32_t rop, uint32_t align);
+  int BlitBitmap(gfx::Bitmap* bitmap, int32_t x, int32_t y, int32_t w, int32_t h, int32_t sx,
+                 int32_t sy, uint32_t rop);
+  int StretchBitmap(gfx::Bitmap* bitmap, int32_t x, int32_t y, int32_t w, int32_t h, int32_t sx,
+                    int32_t sy, int32_t sw, int32_t sh, uint32_t rop);
+  int BlitBitmapAligned(gfx::Bitmap* bitmap, int32_t x, int32_t y, int32_t sx, int32_t sy,
+                        int32_t w, int32_t h, uint32_t rop, uint32_t align);
   int BlitImageCell(gfx::Bitmap* bitmap, int32_t x, int32_t y, int32_t w, int32_t h, uint32_t cell,
                     uint32_t rop, uint32_t align);
   void DrawMarker(int32_t x, int32_t y, int32_t kind);
@@ -137,7 +137,8 @@ class CANVAS {
   void DrawCornerMarkers(const IRECT& r);
 
   // ---- text and numbers ----
-  void DrawText(const IRECT& r, const std::string& text, uint32_t format, bool throughBitmap, uint32_t rop);
+  void DrawText(const IRECT& r, const std::string& text, uint32_t format, bool throughBitmap,
+                uint32_t rop);
   void DrawBigNumber(int32_t x, int32_t y, int32_t value);
   int32_t DrawSmallNumber(int32_t x, int32_t y, int32_t value, uint32_t align, uint32_t rop);
 
@@ -162,7 +163,7 @@ class CANVAS {
   std::vector<uint8_t> dibBits_;
   int32_t segments_ = 0;
   gfx::DrawContext* window_ = nullptr;
-  ui::Window* windowOwner_ = nullptr;                // whose context windowDC_ is
+  ui::Window* windowOwner_ = nullptr;  // whose context windowDC_ is
   std::unique_ptr<gfx::DrawContext> windowDC_;
   gfx::DrawContext* target_ = nullptr;
   PAINTINFO paint_;

@@ -43,12 +43,11 @@ TEST_F(ControlsTest, EveryControlClassIsCreatedByNameAndDeletesItself) {
   Window host;
   ASSERT_TRUE(host.Create("SxControlsHost", "host", ws::kPopup | ws::kVisible, 0,
                           Rect{0, 0, 400, 300}, nullptr, 0));
-  const char* names[] = {ui::control_class::kButton,   ui::control_class::kStatic,
-                         ui::control_class::kEdit,     ui::control_class::kListBox,
-                         ui::control_class::kComboBox, ui::control_class::kScrollBar,
-                         ui::control_class::kUpDown,   ui::control_class::kListView,
-                         ui::control_class::kHeader,   ui::control_class::kTabControl,
-                         ui::control_class::kToolTip,  ui::control_class::kToolBar};
+  const char* names[] = {
+      ui::control_class::kButton,     ui::control_class::kStatic,   ui::control_class::kEdit,
+      ui::control_class::kListBox,    ui::control_class::kComboBox, ui::control_class::kScrollBar,
+      ui::control_class::kUpDown,     ui::control_class::kListView, ui::control_class::kHeader,
+      ui::control_class::kTabControl, ui::control_class::kToolTip,  ui::control_class::kToolBar};
   int id = 100;
   for (const char* name : names) {
     SCOPED_TRACE(name);

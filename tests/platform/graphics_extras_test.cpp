@@ -46,9 +46,9 @@ constexpr Color kBlue = Rgb(0, 0, 255);
 constexpr Color kGrey = Rgb(192, 192, 192);
 constexpr Color kShadow = Rgb(128, 128, 128);
 
+using drawtest::InkBox;
 using drawtest::Rows;
 using drawtest::Target;
-using drawtest::InkBox;
 
 // ---------------------------------------------------------------------------
 // Text.

@@ -957,7 +957,7 @@ TEST_F(WindowTest, TheFramesAcceleratorsTurnKeysIntoCommands) {
   testing_ui::KeyPress(ui::vk::kF1 + 4);
   testing_ui::KeyUp(ui::vk::kShift);
   testing_ui::KeyUp(ui::vk::kControl);
-  testing_ui::KeyPress('Q');  // gives the character 'q'
+  testing_ui::KeyPress('Q');              // gives the character 'q'
   testing_ui::KeyPress(ui::vk::kF1 + 4);  // no modifiers: no entry
   testing_ui::RunUntilIdle();
   std::vector<WPARAM> commands;

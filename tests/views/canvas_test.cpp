@@ -1185,8 +1185,8 @@ TEST_F(CanvasTest, AWindowPaintsThroughTheCanvas) {
   ui::RegisterWindowClass(cls);
   View view;
   view.canvas = &canvas;
-  ASSERT_TRUE(view.Create(cls.name, "", ui::ws::kPopup | ui::ws::kVisible, 0, {0, 0, 40, 40},
-                          nullptr, 0));
+  ASSERT_TRUE(
+      view.Create(cls.name, "", ui::ws::kPopup | ui::ws::kVisible, 0, {0, 0, 40, 40}, nullptr, 0));
   view.Update();
   view.Validate();
   const ui::Rect part{10, 10, 20, 20};
