@@ -1049,8 +1049,13 @@ Window* Window::ChildFromPoint(Point clientPoint) const {
 }
 
 Window* Window::FromPoint(Point screen) {
+  return WindowFromPointSkipping(screen, {});
+}
+
+Window* WindowFromPointSkipping(Point screen, const std::vector<Window*>& skipped) {
   for (Window* top : P().topLevels) {
     if (!(D(top).style & ws::kVisible) || D(top).minimized) continue;
+    if (std::find(skipped.begin(), skipped.end(), top) != skipped.end()) continue;
     if (!Contains(D(top).rect, screen)) continue;
     // Hit testing of children happens in the client area only.
     const Point client = top->ScreenToClient(screen);

@@ -38,16 +38,25 @@ Window* MouseTarget(Point screen, LRESULT* hit) {
     *hit = ht::kClient;
     return p.capture;
   }
-  Window* w = Window::FromPoint(screen);
-  if (!w) return nullptr;
-  *hit = SendMessage(w, msg::kNcHitTest, 0, PointToLParam(screen));
-  // A transparent part passes the input to the parent.
-  while (*hit == ht::kTransparent && w->GetParent()) {
-    w = w->GetParent();
+  // A transparent part passes the input to the parent, and a transparent
+  // top-level window (a tip under the cursor) to the window beneath it.
+  std::vector<Window*> passed;
+  for (;;) {
+    Window* w = WindowFromPointSkipping(screen, passed);
+    if (!w) return nullptr;
     *hit = SendMessage(w, msg::kNcHitTest, 0, PointToLParam(screen));
+    while (*hit == ht::kTransparent && IsWindow(w) && w->GetParent()) {
+      w = w->GetParent();
+      *hit = SendMessage(w, msg::kNcHitTest, 0, PointToLParam(screen));
+    }
+    if (!IsWindow(w)) return nullptr;
+    if (*hit == ht::kTransparent) {
+      passed.push_back(w->GetTopLevel());
+      continue;
+    }
+    if (!w->IsEnabled()) return nullptr;
+    return w;
   }
-  if (!IsWindow(w) || !w->IsEnabled()) return nullptr;
-  return w;
 }
 
 void UpdateLeave(Window* target) {

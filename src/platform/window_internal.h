@@ -133,6 +133,9 @@ inline Window::Data& D(const Window* w) {
 Point WindowScreenOrigin(const Window* w);
 Point ClientScreenOrigin(const Window* w);
 bool IsTopLevel(const Window* w);
+// The deepest visible window under a screen point, passing over the given
+// top-level windows (those that answered the hit test as transparent).
+Window* WindowFromPointSkipping(Point screen, const std::vector<Window*>& skipped);
 // Marks the top-level window's composed image as stale; it is presented when
 // the queue runs dry.
 void MarkPresent(Window* w);

@@ -1014,3 +1014,33 @@ TEST_F(WindowTest, ResourceCursorsAreMadeOnceFromTheModulesImage) {
 }
 
 }  // namespace
+
+namespace {
+
+// A top-level window that answers the hit test as transparent (a tip under
+// the cursor) passes the mouse to the window beneath it.
+TEST_F(WindowTest, ATransparentTopLevelWindowPassesTheMouseBeneath) {
+  Recorder below, tip;
+  MakeTop(&below, {0, 0, 100, 100});
+  MakeTop(&tip, {20, 20, 60, 60});
+  tip.handler = [](uint32_t m, WPARAM, LPARAM, LRESULT* r) {
+    if (m != msg::kNcHitTest) return false;
+    *r = ui::ht::kTransparent;
+    return true;
+  };
+  testing_ui::RunUntilIdle();
+  testing_ui::MouseDown(testing_ui::Button::kLeft, Point{30, 30});
+  testing_ui::MouseUp(testing_ui::Button::kLeft, Point{30, 30});
+  testing_ui::RunUntilIdle();
+  EXPECT_EQ(below.Count(msg::kLButtonDown), 1u);
+  EXPECT_EQ(tip.Count(msg::kLButtonDown), 0u);
+  // Nothing beneath: nobody gets it.
+  below.Show(ui::sw::kHide);
+  testing_ui::MouseDown(testing_ui::Button::kLeft, Point{30, 30});
+  testing_ui::MouseUp(testing_ui::Button::kLeft, Point{30, 30});
+  testing_ui::RunUntilIdle();
+  EXPECT_EQ(below.Count(msg::kLButtonDown), 1u);
+  EXPECT_EQ(tip.Count(msg::kLButtonDown), 0u);
+}
+
+}  // namespace
