@@ -1,0 +1,4 @@
+// List boxes, check list boxes and combo boxes.
+#include "platform/controls_lists.h"
+
+#include <gtest/gtest.h>
