@@ -401,6 +401,7 @@ LRESULT ComboBox::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
       if (s & cbs::kOwnerDrawVariable) listStyle |= lbs::kOwnerDrawVariable;
       if (s & cbs::kHasStrings) listStyle |= lbs::kHasStrings;
       if (s & cbs::kDisableNoScroll) listStyle |= lbs::kDisableNoScroll;
+      if (s & cbs::kNoIntegralHeight) listStyle |= lbs::kNoIntegralHeight;
       const int32_t height = params ? params->rect.Height() : 0;
       const int32_t width = params ? params->rect.Width() : 0;
       bool made;

@@ -235,6 +235,13 @@ void ListBox::UpdateScrollBars() {
   updatingBars_ = false;
 }
 
+void ListBox::FitHeight() {
+  if (style() & (lbs::kNoIntegralHeight | lbs::kOwnerDrawVariable)) return;
+  const Rect r = GetRectInParent();
+  SetWindowPos(nullptr, 0, 0, r.Width(), r.Height(),
+               swp::kNoMove | swp::kNoZOrder | swp::kNoActivate);
+}
+
 void ListBox::InvalidateItem(int index) {
   if (!Valid(index)) return;
   const Rect r = ItemRect(index);
@@ -778,6 +785,7 @@ LRESULT ListBox::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
       else
         itemHeight_ = DefaultItemHeight();
       columnWidth_ = 0;
+      FitHeight();
       UpdateScrollBars();
       return r;
     }
@@ -786,6 +794,17 @@ LRESULT ListBox::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
       return 0;
     case msg::kEraseBackground:
       return 1;  // the paint fills the background
+    case msg::kWindowPosChanging: {
+      // Unless told otherwise a list of fixed heights shows whole items only.
+      auto* pos = reinterpret_cast<WindowPos*>(lParam);
+      const bool integral = !(style() & (lbs::kNoIntegralHeight | lbs::kOwnerDrawVariable));
+      if (pos && integral && !(pos->flags & swp::kNoSize) && itemHeight_ > 0) {
+        const int32_t frame = GetWindowRect().Height() - GetClientRect().Height();
+        const int32_t client = pos->cy - frame;
+        if (client > itemHeight_) pos->cy -= client % itemHeight_;
+      }
+      return DefaultProc(message, wParam, lParam);
+    }
     case msg::kSize:
       DefaultProc(message, wParam, lParam);
       if (top_ > 0 && int(items_.size()) - top_ < VisibleCount() && !(style() & lbs::kMultiColumn))
@@ -796,6 +815,7 @@ LRESULT ListBox::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
     case msg::kSetFont: {
       DefaultProc(message, wParam, lParam);
       if (!ownerDraw()) itemHeight_ = DefaultItemHeight();
+      FitHeight();
       UpdateScrollBars();
       Invalidate(nullptr, true);
       return 0;
@@ -1039,6 +1059,7 @@ LRESULT ListBox::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
         items_[size_t(i)].height = h;
       } else {
         itemHeight_ = h;
+        FitHeight();
       }
       UpdateScrollBars();
       Invalidate(nullptr, true);

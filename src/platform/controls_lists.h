@@ -208,6 +208,8 @@ class ListBox : public Window {
   int RowsPerColumn() const;
   int VisibleCount() const;  // items that fit from the top index
   void UpdateScrollBars();
+  // Shrinks the window to whole items unless the style says otherwise.
+  void FitHeight();
   void Paint();
   void DrawTabbedText(gfx::DrawContext& dc, const std::string& text, Rect r);
   void OnKey(uint32_t key);

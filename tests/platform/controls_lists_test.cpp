@@ -68,11 +68,25 @@ class Host : public Window {
         compares.push_back(*info);
         return info->itemData1 < info->itemData2 ? -1 : info->itemData1 > info->itemData2 ? 1 : 0;
       }
+      case msg::kVKeyToItem:
+      case msg::kCharToItem:
+        keys.push_back({message, ui::LowWord(wParam), ui::HighWord(wParam)});
+        return keyAnswer;
       default:
         break;
     }
     return DefaultProc(message, wParam, lParam);
   }
+  struct Key {
+    uint32_t message;
+    uint32_t key;
+    uint32_t caret;
+    bool operator==(const Key& o) const {
+      return message == o.message && key == o.key && caret == o.caret;
+    }
+  };
+  std::vector<Key> keys;
+  LRESULT keyAnswer = -1;
   void Clear() {
     commands.clear();
     draws.clear();
@@ -692,8 +706,53 @@ TEST_F(ListControlsTest, ExtendedSelectionByKeysAndMessages) {
   EXPECT_EQ(single->GetSelCount(), lb::kErr);
 }
 
+TEST_F(ListControlsTest, KeysOfferedToTheParentFirst) {
+  struct Case {
+    const char* name;
+    uint32_t style;
+    uint32_t key;
+    LRESULT answer;
+    Host::Key asked;
+    int selected;
+  };
+  const uint32_t want = lbs::kWantKeyboardInput | lbs::kNotify;
+  const Case cases[] = {
+      {"the list handles it", want, vk::kDown, -1, {msg::kVKeyToItem, vk::kDown, 1}, 2},
+      {"the parent handled it", want, vk::kDown, -2, {msg::kVKeyToItem, vk::kDown, 1}, 1},
+      {"the parent names an item", want, vk::kDown, 4, {msg::kVKeyToItem, vk::kDown, 1}, 4},
+      {"a character of an owner-drawn list without strings", lbs::kOwnerDrawFixed | lbs::kNotify,
+       'C', 3, {msg::kCharToItem, 'c', 1}, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const bool strings = !(c.style & lbs::kOwnerDrawFixed);
+    ListBox* list = MakeList(c.style, strings ? kFruit : std::vector<std::string>{});
+    for (uintptr_t i = 0; !strings && i < 5; ++i)
+      list->AddItem(i + 1);
+    list->SetCurSel(1);
+    list->SetFocus();
+    host.keys.clear();
+    host.keyAnswer = c.answer;
+    Press(c.key);
+    ASSERT_FALSE(host.keys.empty());
+    EXPECT_EQ(host.keys[0], c.asked);
+    EXPECT_EQ(list->GetCurSel(), c.selected);
+    list->Destroy();
+  }
+}
+
 // ---------------------------------------------------------------------------
 // Layout.
+
+TEST_F(ListControlsTest, FixedHeightListsShowWholeItemsUnlessToldOtherwise) {
+  for (uint32_t style : {0u, lbs::kNoIntegralHeight}) {
+    ListBox* list = MakeList(style, kFruit, 7, Rect{10, 10, 160, 10 + 107});
+    ASSERT_EQ(list->SetItemHeight(0, 20), lb::kOkay);
+    list->MoveWindow(Rect{10, 10, 160, 10 + 107});
+    EXPECT_EQ(list->GetClientRect().Height(), style ? 107 : 100) << style;
+    list->Destroy();
+  }
+}
 
 TEST_F(ListControlsTest, MultiColumnLayout) {
   std::vector<std::string> items;
