@@ -19,7 +19,11 @@ void RegisterControl(const char* name, uint32_t classStyle, int cursor) {
 }  // namespace
 
 void RegisterBasicControlClasses() {
+  RegisterControl<Button>(control_class::kButton, cs::kDoubleClicks, cursor_id::kArrow);
+  RegisterControl<Static>(control_class::kStatic, cs::kDoubleClicks, cursor_id::kArrow);
   RegisterControl<Edit>(control_class::kEdit, cs::kDoubleClicks, cursor_id::kIBeam);
+  RegisterControl<ScrollBar>(control_class::kScrollBar, cs::kDoubleClicks, cursor_id::kArrow);
+  RegisterControl<UpDown>(control_class::kUpDown, cs::kDoubleClicks, cursor_id::kArrow);
 }
 
 }  // namespace ui
