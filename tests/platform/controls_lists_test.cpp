@@ -350,6 +350,53 @@ TEST_F(ListControlsTest, NotificationsForSimulatedInput) {
        },
        {{9, cbn::kDropDown}, {9, cbn::kSelEndCancel}, {9, cbn::kCloseUp}, {9, cbn::kKillFocus}},
        [&](Window* w) { EXPECT_FALSE(asCombo(w)->GetDroppedState()); }},
+      {"combo: typing in a drop-down's edit", combo(cbs::kDropDown),
+       [&](Window*) {
+         Press('X');
+         Press('Y');
+       },
+       {{9, cbn::kEditUpdate}, {9, cbn::kEditChange}, {9, cbn::kEditUpdate}, {9, cbn::kEditChange}},
+       [&](Window* w) {
+         EXPECT_EQ(w->GetText(), "xy");
+         EXPECT_EQ(asCombo(w)->GetCurSel(), -1);
+       }},
+      {"combo: arrow in a closed drop-down's edit", combo(cbs::kDropDown),
+       [&](Window*) { Press(vk::kDown); },
+       {{9, cbn::kSelChange}, {9, cbn::kSelEndOk}},
+       [&](Window* w) {
+         EXPECT_EQ(asCombo(w)->GetCurSel(), 0);
+         EXPECT_EQ(asCombo(w)->edit()->GetText(), "apple");
+         EXPECT_EQ(w->GetText(), "apple");
+       }},
+      {"combo: F4 and Esc in a drop-down's edit", combo(cbs::kDropDown),
+       [&](Window* w) {
+         Press(vk::kF1 + 3);
+         EXPECT_TRUE(asCombo(w)->GetDroppedState());
+         Press(vk::kEscape);
+       },
+       {{9, cbn::kDropDown}, {9, cbn::kSelEndCancel}, {9, cbn::kCloseUp}},
+       [&](Window* w) { EXPECT_EQ(Window::GetFocus(), asCombo(w)->edit()); }},
+      {"combo: the drop button, then an item", combo(cbs::kDropDown),
+       [&](Window* w) {
+         const Rect c = w->GetClientRect();
+         t::AdvanceClock(2000);
+         t::Click(w, Point{c.right - 6, c.bottom / 2});
+         t::RunUntilIdle();
+         ClickItem(asCombo(w)->list(), 4);
+       },
+       {{9, cbn::kDropDown}, {9, cbn::kSelChange}, {9, cbn::kSelEndOk}, {9, cbn::kCloseUp}},
+       [&](Window* w) { EXPECT_EQ(asCombo(w)->edit()->GetText(), "elder"); }},
+      {"combo: focus leaves a drop-down's edit", combo(cbs::kDropDown),
+       [&](Window*) {
+         host.SetFocus();
+         t::RunUntilIdle();
+       },
+       {{9, cbn::kKillFocus}},
+       nullptr},
+      {"combo: typing in a simple combo", combo(cbs::kSimple),
+       [&](Window*) { Press('Q'); },
+       {{9, cbn::kEditUpdate}, {9, cbn::kEditChange}},
+       [&](Window* w) { EXPECT_EQ(w->GetText(), "q"); }},
       {"combo: simple list click", combo(cbs::kSimple),
        [&](Window* w) { ClickItem(asCombo(w)->list(), 3); },
        {{9, cbn::kSelChange}, {9, cbn::kSelEndOk}},
@@ -908,6 +955,34 @@ TEST_F(ListControlsTest, DropDownComboGeometryAndMessages) {
   EXPECT_EQ(combo->GetCount(), 0);
   EXPECT_EQ(combo->GetCurSel(), -1);
   EXPECT_EQ(combo->GetText(), "");
+}
+
+TEST_F(ListControlsTest, EditableComboPassesEditMessagesOn) {
+  ComboBox* combo = MakeCombo(cbs::kDropDown | cbs::kAutoHScroll, kFruit);
+  ASSERT_NE(combo->edit(), nullptr);
+  EXPECT_EQ(combo->edit()->className(), ui::control_class::kEdit);
+  EXPECT_TRUE(combo->edit()->style() & ui::es::kAutoHScroll);
+  combo->SetFocus();
+  t::RunUntilIdle();
+  EXPECT_EQ(Window::GetFocus(), combo->edit());
+  EXPECT_EQ(host.commands, (std::vector<Command>{{9, cbn::kSetFocus}}));
+  combo->SetText("banana split");
+  EXPECT_EQ(combo->edit()->GetText(), "banana split");
+  EXPECT_EQ(combo->GetText(), "banana split");
+  EXPECT_TRUE(combo->SetEditSel(2, 5));
+  uint32_t start = 0, end = 0;
+  combo->Send(cb::kGetEditSel, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+  EXPECT_EQ(start, 2u);
+  EXPECT_EQ(end, 5u);
+  combo->LimitText(3);
+  combo->SetText("");
+  for (uint32_t key : {'A', 'B', 'C', 'D'})
+    Press(key);
+  EXPECT_EQ(combo->GetText(), "abc");
+  // Choosing an item shows its text in the edit, the message way too.
+  EXPECT_EQ(combo->SetCurSel(2), 2);
+  EXPECT_EQ(combo->edit()->GetText(), "cherry");
+  EXPECT_EQ(combo->GetText(), "cherry");
 }
 
 TEST_F(ListControlsTest, ComboBoxCreatedByNameDeletesItsList) {
