@@ -51,8 +51,8 @@ void CheckListBox::DrawPlainItem(gfx::DrawContext& dc, int index, const Rect& re
   ListBox::DrawPlainItem(dc, index, rest, selected, focus);
 }
 
-void CheckListBox::DrawOwnerItem(gfx::DrawContext& dc, int index, const Rect& rect,
-                                 uint32_t action, uint32_t state) {
+void CheckListBox::DrawOwnerItem(gfx::DrawContext& dc, int index, const Rect& rect, uint32_t action,
+                                 uint32_t state) {
   if (hasStrings()) {
     DrawPlainItem(dc, index, rect, state & ods::kSelected, state & ods::kFocus);
     return;

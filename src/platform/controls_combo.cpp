@@ -18,7 +18,9 @@ class ComboList : public ListBox {
   using ListBox::ItemRect;
 
  protected:
-  Window* OwnerWindow() override { return combo_->GetParent() ? combo_->GetParent() : combo_->GetOwner(); }
+  Window* OwnerWindow() override {
+    return combo_->GetParent() ? combo_->GetParent() : combo_->GetOwner();
+  }
   Window* OwnerControl() override { return combo_; }
   uint32_t OwnerDrawType() override { return odt::kComboBox; }
   void Notify(uint16_t code) override {
@@ -78,8 +80,7 @@ Rect ComboBox::ButtonRect() const {
   if (type() == cbs::kSimple) return {};
   const Rect client = GetClientRect();
   const int32_t width = GetSystemMetric(sm::kCxVScroll);
-  return {client.right - kBorder - width, kBorder, client.right - kBorder,
-          FieldHeight() - kBorder};
+  return {client.right - kBorder - width, kBorder, client.right - kBorder, FieldHeight() - kBorder};
 }
 
 void ComboBox::Layout() {
@@ -218,15 +219,24 @@ bool ComboBox::HandleKey(uint32_t message, uint32_t key) {
   const int count = list_->GetCount();
   if (count == 0) return key == vk::kUp || key == vk::kDown;
   const int sel = list_->GetCurSel();
-  const int page = dropped_ ? std::max(1, list_->GetClientRect().Height() /
-                                              std::max(1, list_->GetItemHeight(0)) - 1)
-                            : 1;
+  const int page =
+      dropped_
+          ? std::max(1, list_->GetClientRect().Height() / std::max(1, list_->GetItemHeight(0)) - 1)
+          : 1;
   int target;
   switch (key) {
-    case vk::kUp: target = sel < 0 ? 0 : sel - 1; break;
-    case vk::kDown: target = sel + 1; break;
-    case vk::kPrior: target = sel - page; break;
-    case vk::kNext: target = sel + page; break;
+    case vk::kUp:
+      target = sel < 0 ? 0 : sel - 1;
+      break;
+    case vk::kDown:
+      target = sel + 1;
+      break;
+    case vk::kPrior:
+      target = sel - page;
+      break;
+    case vk::kNext:
+      target = sel + page;
+      break;
     case vk::kHome:
       if (hasEdit()) return false;  // the edit's own caret key
       target = 0;
@@ -235,7 +245,8 @@ bool ComboBox::HandleKey(uint32_t message, uint32_t key) {
       if (hasEdit()) return false;
       target = count - 1;
       break;
-    default: return false;
+    default:
+      return false;
   }
   target = std::clamp(target, 0, count - 1);
   if (target != sel || sel != notifiedSel_) UserSelect(target, !dropped_);
@@ -281,7 +292,8 @@ void ComboBox::OnCapturedMouse(uint32_t message, WPARAM wParam, Point client) {
       }
       trackingOpen_ = false;
       return;
-    default: return;
+    default:
+      return;
   }
 }
 
@@ -299,9 +311,9 @@ void ComboBox::Paint() {
   dc->SetTextColor(GetSysColor(enabled ? color::kWindowText : color::kGrayText));
   dc->SetBkColor(GetSysColor(color::kWindow));
   if (GetParent())
-    brush = reinterpret_cast<const gfx::Brush*>(SendMessage(
-        GetParent(), hasEdit() ? msg::kCtlColorEdit : msg::kCtlColorListBox,
-        reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(this)));
+    brush = reinterpret_cast<const gfx::Brush*>(
+        SendMessage(GetParent(), hasEdit() ? msg::kCtlColorEdit : msg::kCtlColorListBox,
+                    reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(this)));
   if (!IsWindow(this)) return;
   if (!brush) brush = GetSysColorBrush(enabled ? color::kWindow : color::kButtonFace);
   dc->FillRect(Shrink(field, kBorder), brush);
@@ -325,7 +337,8 @@ void ComboBox::Paint() {
   }
   // A drop-down list draws its selection itself.
   if (!hasEdit()) {
-    Rect text{kBorder + 1, kBorder + 1, (button.IsEmpty() ? client.right - kBorder : button.left) - 1,
+    Rect text{kBorder + 1, kBorder + 1,
+              (button.IsEmpty() ? client.right - kBorder : button.left) - 1,
               FieldHeight() - kBorder - 1};
     const int sel = list_->GetCurSel();
     const bool highlight = focused_ && !dropped_;
@@ -395,7 +408,12 @@ LRESULT ComboBox::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
         SendMessage(GetParent(), msg::kMeasureItem, WPARAM(id()), reinterpret_cast<LPARAM>(&info));
         fieldItemHeight_ = std::clamp<int32_t>(int32_t(info.itemHeight), 1, 255);
       }
+      // The scroll bars asked of the combo belong to its list.
       uint32_t listStyle = ws::kVScroll;
+      if (s & (ws::kVScroll | ws::kHScroll)) {
+        ModifyStyle(ws::kVScroll | ws::kHScroll, 0);
+        RecalcFrame();
+      }
       if (s & cbs::kSort) listStyle |= lbs::kSort;
       if (s & cbs::kOwnerDrawFixed) listStyle |= lbs::kOwnerDrawFixed;
       if (s & cbs::kOwnerDrawVariable) listStyle |= lbs::kOwnerDrawVariable;
@@ -413,8 +431,8 @@ LRESULT ComboBox::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
       } else {
         listHeight_ = std::max<int32_t>(height - FieldHeight(), fieldItemHeight_ + 2);
         made = list_->Create(control_class::kListBox, "", listStyle | ws::kPopup | ws::kBorder,
-                             wsx::kToolWindow | wsx::kTopMost, Rect{0, 0, std::max(width, 1), listHeight_},
-                             this, combo_part::kList);
+                             wsx::kToolWindow | wsx::kTopMost,
+                             Rect{0, 0, std::max(width, 1), listHeight_}, this, combo_part::kList);
       }
       if (!made) return -1;
       if (list_->GetFont() == nullptr && GetFont()) list_->SetFont(GetFont(), false);
@@ -574,8 +592,7 @@ LRESULT ComboBox::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
       if (message == msg::kLButtonDown || message == msg::kLButtonDblClk) {
         if (GetFocus() != this && !(GetFocus() && GetFocus()->IsChildOf(this))) SetFocus();
         if (!IsWindow(this)) return 0;
-        if (type() == cbs::kDropDownList ||
-            (type() == cbs::kDropDown && Contains(ButtonRect(), p)))
+        if (type() == cbs::kDropDownList || (type() == cbs::kDropDown && Contains(ButtonRect(), p)))
           OpenList(true);
       }
       return 0;
@@ -614,8 +631,8 @@ LRESULT ComboBox::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
 
     case cb::kAddString:
     case cb::kInsertString: {
-      const LRESULT r = ForwardToList(message == cb::kAddString ? lb::kAddString : lb::kInsertString,
-                                      wParam, lParam);
+      const LRESULT r = ForwardToList(
+          message == cb::kAddString ? lb::kAddString : lb::kInsertString, wParam, lParam);
       notifiedSel_ = list_->GetCurSel();
       return r;
     }
@@ -736,7 +753,8 @@ int ComboBox::AddString(const std::string& text) {
   return int(Send(cb::kAddString, 0, reinterpret_cast<LPARAM>(text.c_str())));
 }
 int ComboBox::InsertString(int index, const std::string& text) {
-  return int(Send(cb::kInsertString, WPARAM(intptr_t(index)), reinterpret_cast<LPARAM>(text.c_str())));
+  return int(
+      Send(cb::kInsertString, WPARAM(intptr_t(index)), reinterpret_cast<LPARAM>(text.c_str())));
 }
 int ComboBox::DeleteString(int index) {
   return int(Send(cb::kDeleteString, WPARAM(intptr_t(index))));
@@ -754,13 +772,16 @@ int ComboBox::SetCurSel(int index) {
   return int(Send(cb::kSetCurSel, WPARAM(intptr_t(index))));
 }
 int ComboBox::SelectString(int start, const std::string& prefix) {
-  return int(Send(cb::kSelectString, WPARAM(intptr_t(start)), reinterpret_cast<LPARAM>(prefix.c_str())));
+  return int(
+      Send(cb::kSelectString, WPARAM(intptr_t(start)), reinterpret_cast<LPARAM>(prefix.c_str())));
 }
 int ComboBox::FindString(int start, const std::string& prefix) {
-  return int(Send(cb::kFindString, WPARAM(intptr_t(start)), reinterpret_cast<LPARAM>(prefix.c_str())));
+  return int(
+      Send(cb::kFindString, WPARAM(intptr_t(start)), reinterpret_cast<LPARAM>(prefix.c_str())));
 }
 int ComboBox::FindStringExact(int start, const std::string& text) {
-  return int(Send(cb::kFindStringExact, WPARAM(intptr_t(start)), reinterpret_cast<LPARAM>(text.c_str())));
+  return int(
+      Send(cb::kFindStringExact, WPARAM(intptr_t(start)), reinterpret_cast<LPARAM>(text.c_str())));
 }
 std::string ComboBox::GetLBText(int index) {
   std::string text;

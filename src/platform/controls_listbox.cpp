@@ -348,8 +348,7 @@ LRESULT ListBox::Delete(int index) {
     info.item = OwnerControl();
     info.itemData = items_[size_t(index)].data;
     if (Window* owner = OwnerWindow())
-      SendMessage(owner, msg::kDeleteItem, WPARAM(info.controlId),
-                  reinterpret_cast<LPARAM>(&info));
+      SendMessage(owner, msg::kDeleteItem, WPARAM(info.controlId), reinterpret_cast<LPARAM>(&info));
     if (!IsWindow(this) || !Valid(index)) return lb::kErr;
   }
   items_.erase(items_.begin() + index);
@@ -485,7 +484,8 @@ void ListBox::DrawTabbedText(gfx::DrawContext& dc, const std::string& text, Rect
   int32_t x = r.left;
   while (start <= text.size()) {
     const size_t tab = text.find('\t', start);
-    const std::string piece = text.substr(start, tab == std::string::npos ? std::string::npos : tab - start);
+    const std::string piece =
+        text.substr(start, tab == std::string::npos ? std::string::npos : tab - start);
     Rect pr = r;
     pr.left = x;
     dc.DrawText(piece, pr, flags);
@@ -552,9 +552,9 @@ void ListBox::Paint() {
   dc->SetBkColor(GetSysColor(color::kWindow));
   const gfx::Brush* brush = nullptr;
   if (Window* owner = OwnerWindow())
-    brush = reinterpret_cast<const gfx::Brush*>(SendMessage(
-        owner, msg::kCtlColorListBox, reinterpret_cast<WPARAM>(dc),
-        reinterpret_cast<LPARAM>(OwnerControl())));
+    brush = reinterpret_cast<const gfx::Brush*>(
+        SendMessage(owner, msg::kCtlColorListBox, reinterpret_cast<WPARAM>(dc),
+                    reinterpret_cast<LPARAM>(OwnerControl())));
   if (!brush) brush = GetSysColorBrush(color::kWindow);
   const Rect client = GetClientRect();
   dc->FillRect(client, brush);
@@ -599,15 +599,30 @@ void ListBox::Scroll(int bar, uint16_t code, int32_t thumb) {
     const int32_t width = GetClientRect().Width();
     int32_t pos = hOffset_;
     switch (code) {
-      case sb::kLineUp: pos -= 8; break;
-      case sb::kLineDown: pos += 8; break;
-      case sb::kPageUp: pos -= width; break;
-      case sb::kPageDown: pos += width; break;
+      case sb::kLineUp:
+        pos -= 8;
+        break;
+      case sb::kLineDown:
+        pos += 8;
+        break;
+      case sb::kPageUp:
+        pos -= width;
+        break;
+      case sb::kPageDown:
+        pos += width;
+        break;
       case sb::kThumbPosition:
-      case sb::kThumbTrack: pos = thumb; break;
-      case sb::kTop: pos = 0; break;
-      case sb::kBottom: pos = extent_; break;
-      default: return;
+      case sb::kThumbTrack:
+        pos = thumb;
+        break;
+      case sb::kTop:
+        pos = 0;
+        break;
+      case sb::kBottom:
+        pos = extent_;
+        break;
+      default:
+        return;
     }
     pos = std::clamp(pos, 0, std::max(0, extent_ - width));
     if (pos != hOffset_) {
@@ -618,18 +633,34 @@ void ListBox::Scroll(int bar, uint16_t code, int32_t thumb) {
     return;
   }
   const int step = multiColumn ? RowsPerColumn() : 1;
-  const int page = multiColumn ? std::max(1, VisibleCount() / step) * step : std::max(1, VisibleCount() - 1);
+  const int page =
+      multiColumn ? std::max(1, VisibleCount() / step) * step : std::max(1, VisibleCount() - 1);
   int top = top_;
   switch (code) {
-    case sb::kLineUp: top -= step; break;
-    case sb::kLineDown: top += step; break;
-    case sb::kPageUp: top -= page; break;
-    case sb::kPageDown: top += page; break;
+    case sb::kLineUp:
+      top -= step;
+      break;
+    case sb::kLineDown:
+      top += step;
+      break;
+    case sb::kPageUp:
+      top -= page;
+      break;
+    case sb::kPageDown:
+      top += page;
+      break;
     case sb::kThumbPosition:
-    case sb::kThumbTrack: top = thumb * step; break;
-    case sb::kTop: top = 0; break;
-    case sb::kBottom: top = count; break;
-    default: return;
+    case sb::kThumbTrack:
+      top = thumb * step;
+      break;
+    case sb::kTop:
+      top = 0;
+      break;
+    case sb::kBottom:
+      top = count;
+      break;
+    default:
+      return;
   }
   SetTopIndex(std::clamp(top, 0, std::max(0, count - 1)));
 }
@@ -637,9 +668,9 @@ void ListBox::Scroll(int bar, uint16_t code, int32_t thumb) {
 void ListBox::OnKey(uint32_t key) {
   const int count = int(items_.size());
   if ((style() & lbs::kWantKeyboardInput) && OwnerWindow()) {
-    const LRESULT answer = SendMessage(OwnerWindow(), msg::kVKeyToItem,
-                                       MakeWParam(uint16_t(key), uint16_t(caret_)),
-                                       reinterpret_cast<LPARAM>(OwnerControl()));
+    const LRESULT answer =
+        SendMessage(OwnerWindow(), msg::kVKeyToItem, MakeWParam(uint16_t(key), uint16_t(caret_)),
+                    reinterpret_cast<LPARAM>(OwnerControl()));
     if (!IsWindow(this) || answer == keytoitem::kHandled) return;
     if (answer >= 0) {
       if (answer < count) UserSelect(int(answer), false, false, false);
@@ -652,14 +683,30 @@ void ListBox::OnKey(uint32_t key) {
   const int page = std::max(1, VisibleCount() - 1);
   int target = caret_;
   switch (key) {
-    case vk::kUp: target = caret_ - 1; break;
-    case vk::kDown: target = caret_ + 1; break;
-    case vk::kLeft: target = multiColumn ? caret_ - rows : caret_; break;
-    case vk::kRight: target = multiColumn ? caret_ + rows : caret_; break;
-    case vk::kPrior: target = caret_ - page; break;
-    case vk::kNext: target = caret_ + page; break;
-    case vk::kHome: target = 0; break;
-    case vk::kEnd: target = count - 1; break;
+    case vk::kUp:
+      target = caret_ - 1;
+      break;
+    case vk::kDown:
+      target = caret_ + 1;
+      break;
+    case vk::kLeft:
+      target = multiColumn ? caret_ - rows : caret_;
+      break;
+    case vk::kRight:
+      target = multiColumn ? caret_ + rows : caret_;
+      break;
+    case vk::kPrior:
+      target = caret_ - page;
+      break;
+    case vk::kNext:
+      target = caret_ + page;
+      break;
+    case vk::kHome:
+      target = 0;
+      break;
+    case vk::kEnd:
+      target = count - 1;
+      break;
     case vk::kSpace:
       if (SpacePressed(caret_)) return;
       if (style() & lbs::kMultipleSel) {
@@ -668,10 +715,12 @@ void ListBox::OnKey(uint32_t key) {
         UserSelect(caret_, false, ControlDown(), true);
       }
       return;
-    default: return;
+    default:
+      return;
   }
   if (!multiColumn && (key == vk::kLeft || key == vk::kRight)) {
-    if (style() & ws::kHScroll) Scroll(sb::kHorz, key == vk::kLeft ? sb::kLineUp : sb::kLineDown, 0);
+    if (style() & ws::kHScroll)
+      Scroll(sb::kHorz, key == vk::kLeft ? sb::kLineUp : sb::kLineDown, 0);
     return;
   }
   target = std::clamp(target, 0, count - 1);
@@ -700,9 +749,9 @@ void ListBox::OnChar(uint32_t ch) {
   const int count = int(items_.size());
   if (!hasStrings() || (style() & lbs::kWantKeyboardInput)) {
     if (!OwnerWindow()) return;
-    const LRESULT answer = SendMessage(OwnerWindow(), msg::kCharToItem,
-                                       MakeWParam(uint16_t(ch), uint16_t(caret_)),
-                                       reinterpret_cast<LPARAM>(OwnerControl()));
+    const LRESULT answer =
+        SendMessage(OwnerWindow(), msg::kCharToItem, MakeWParam(uint16_t(ch), uint16_t(caret_)),
+                    reinterpret_cast<LPARAM>(OwnerControl()));
     if (!IsWindow(this) || answer == keytoitem::kHandled) return;
     if (answer >= 0) {
       if (answer < count) UserSelect(int(answer), false, false, false);
@@ -761,7 +810,8 @@ void ListBox::OnMouse(uint32_t message, WPARAM wParam, Point p) {
         if (GetCapture() == this) ReleaseCapture();
       }
       return;
-    default: return;
+    default:
+      return;
   }
 }
 
@@ -872,8 +922,8 @@ LRESULT ListBox::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
     case lb::kAddString:
       return Insert(-1, reinterpret_cast<const char*>(lParam), uintptr_t(lParam), true);
     case lb::kInsertString:
-      return Insert(int(intptr_t(wParam)), reinterpret_cast<const char*>(lParam),
-                    uintptr_t(lParam), false);
+      return Insert(int(intptr_t(wParam)), reinterpret_cast<const char*>(lParam), uintptr_t(lParam),
+                    false);
     case lb::kDeleteString:
       return Delete(int(intptr_t(wParam)));
     case lb::kResetContent:
@@ -921,7 +971,8 @@ LRESULT ListBox::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
                   message == lb::kFindStringExact);
     case lb::kSelectString: {
       if (multiSelect()) return lb::kErr;
-      const LRESULT found = Find(int(intptr_t(wParam)), reinterpret_cast<const char*>(lParam), false);
+      const LRESULT found =
+          Find(int(intptr_t(wParam)), reinterpret_cast<const char*>(lParam), false);
       if (found < 0) return lb::kErr;
       WindowProc(lb::kSetCurSel, WPARAM(found), 0);
       return found;
@@ -1119,7 +1170,8 @@ int ListBox::AddString(const std::string& text) {
   return int(Send(lb::kAddString, 0, reinterpret_cast<LPARAM>(text.c_str())));
 }
 int ListBox::InsertString(int index, const std::string& text) {
-  return int(Send(lb::kInsertString, WPARAM(intptr_t(index)), reinterpret_cast<LPARAM>(text.c_str())));
+  return int(
+      Send(lb::kInsertString, WPARAM(intptr_t(index)), reinterpret_cast<LPARAM>(text.c_str())));
 }
 int ListBox::AddItem(uintptr_t data) {
   return int(Send(lb::kAddString, 0, LPARAM(data)));
@@ -1140,13 +1192,16 @@ int ListBox::SetCurSel(int index) {
   return int(Send(lb::kSetCurSel, WPARAM(intptr_t(index))));
 }
 int ListBox::SelectString(int start, const std::string& prefix) {
-  return int(Send(lb::kSelectString, WPARAM(intptr_t(start)), reinterpret_cast<LPARAM>(prefix.c_str())));
+  return int(
+      Send(lb::kSelectString, WPARAM(intptr_t(start)), reinterpret_cast<LPARAM>(prefix.c_str())));
 }
 int ListBox::FindString(int start, const std::string& prefix) {
-  return int(Send(lb::kFindString, WPARAM(intptr_t(start)), reinterpret_cast<LPARAM>(prefix.c_str())));
+  return int(
+      Send(lb::kFindString, WPARAM(intptr_t(start)), reinterpret_cast<LPARAM>(prefix.c_str())));
 }
 int ListBox::FindStringExact(int start, const std::string& text) {
-  return int(Send(lb::kFindStringExact, WPARAM(intptr_t(start)), reinterpret_cast<LPARAM>(text.c_str())));
+  return int(
+      Send(lb::kFindStringExact, WPARAM(intptr_t(start)), reinterpret_cast<LPARAM>(text.c_str())));
 }
 std::string ListBox::GetItemText(int index) {
   std::string text;
@@ -1169,7 +1224,8 @@ int ListBox::SetItemHeight(int index, int height) {
   return int(Send(lb::kSetItemHeight, WPARAM(intptr_t(index)), LPARAM(height)));
 }
 bool ListBox::GetItemRect(int index, Rect* rect) {
-  return Send(lb::kGetItemRect, WPARAM(intptr_t(index)), reinterpret_cast<LPARAM>(rect)) != lb::kErr;
+  return Send(lb::kGetItemRect, WPARAM(intptr_t(index)), reinterpret_cast<LPARAM>(rect)) !=
+         lb::kErr;
 }
 int ListBox::GetTopIndex() {
   return int(Send(lb::kGetTopIndex));

@@ -1,6 +1,6 @@
 // Controls: list boxes, check list boxes and combo boxes.
-#include "platform/controls_internal.h"
 #include "platform/controls_lists.h"
+#include "platform/controls_internal.h"
 
 namespace ui {
 

@@ -50,11 +50,12 @@ constexpr LRESULT kErrSpace = -2;
 constexpr uint32_t kAddString = 0x0180;     // lParam: text; returns the index
 constexpr uint32_t kInsertString = 0x0181;  // wParam: index (-1: the end); lParam: text
 constexpr uint32_t kDeleteString = 0x0182;  // wParam: index; returns the count left
-constexpr uint32_t kSelItemRangeEx = 0x0183;  // wParam: first; lParam: last (last < first: deselect)
+constexpr uint32_t kSelItemRangeEx =
+    0x0183;  // wParam: first; lParam: last (last < first: deselect)
 constexpr uint32_t kResetContent = 0x0184;
-constexpr uint32_t kSetSel = 0x0185;      // wParam: select; lParam: index (-1: all)
-constexpr uint32_t kSetCurSel = 0x0186;   // wParam: index (-1: none)
-constexpr uint32_t kGetSel = 0x0187;      // wParam: index; returns > 0 when selected
+constexpr uint32_t kSetSel = 0x0185;     // wParam: select; lParam: index (-1: all)
+constexpr uint32_t kSetCurSel = 0x0186;  // wParam: index (-1: none)
+constexpr uint32_t kGetSel = 0x0187;     // wParam: index; returns > 0 when selected
 constexpr uint32_t kGetCurSel = 0x0188;
 constexpr uint32_t kGetText = 0x0189;     // wParam: index; lParam: std::string*; returns length
 constexpr uint32_t kGetTextLen = 0x018A;  // wParam: index
@@ -63,8 +64,8 @@ constexpr uint32_t kSelectString = 0x018C;  // wParam: start (-1: from the top);
 constexpr uint32_t kGetTopIndex = 0x018E;
 constexpr uint32_t kFindString = 0x018F;  // wParam: start (-1: from the top); lParam: prefix
 constexpr uint32_t kGetSelCount = 0x0190;
-constexpr uint32_t kGetSelItems = 0x0191;         // wParam: room; lParam: int32_t*
-constexpr uint32_t kSetTabStops = 0x0192;         // wParam: count; lParam: const int32_t* (dialog units)
+constexpr uint32_t kGetSelItems = 0x0191;  // wParam: room; lParam: int32_t*
+constexpr uint32_t kSetTabStops = 0x0192;  // wParam: count; lParam: const int32_t* (dialog units)
 constexpr uint32_t kGetHorizontalExtent = 0x0193;
 constexpr uint32_t kSetHorizontalExtent = 0x0194;  // wParam: pixels
 constexpr uint32_t kSetColumnWidth = 0x0195;       // wParam: pixels
@@ -72,15 +73,15 @@ constexpr uint32_t kSetTopIndex = 0x0197;          // wParam: index
 constexpr uint32_t kGetItemRect = 0x0198;          // wParam: index; lParam: Rect*
 constexpr uint32_t kGetItemData = 0x0199;          // wParam: index
 constexpr uint32_t kSetItemData = 0x019A;          // wParam: index (-1: all); lParam: data
-constexpr uint32_t kSelItemRange = 0x019B;   // wParam: select; lParam: first low, last high
+constexpr uint32_t kSelItemRange = 0x019B;         // wParam: select; lParam: first low, last high
 constexpr uint32_t kSetAnchorIndex = 0x019C;
 constexpr uint32_t kGetAnchorIndex = 0x019D;
 constexpr uint32_t kSetCaretIndex = 0x019E;  // wParam: index; lParam: only scroll partly
 constexpr uint32_t kGetCaretIndex = 0x019F;
-constexpr uint32_t kSetItemHeight = 0x01A0;  // wParam: index (variable) ; lParam: height (1..255)
-constexpr uint32_t kGetItemHeight = 0x01A1;  // wParam: index (variable)
+constexpr uint32_t kSetItemHeight = 0x01A0;    // wParam: index (variable) ; lParam: height (1..255)
+constexpr uint32_t kGetItemHeight = 0x01A1;    // wParam: index (variable)
 constexpr uint32_t kFindStringExact = 0x01A2;  // as kFindString, whole texts
-constexpr uint32_t kItemFromPoint = 0x01A9;  // lParam: client point; index low, outside high
+constexpr uint32_t kItemFromPoint = 0x01A9;    // lParam: client point; index low, outside high
 }  // namespace lb
 
 // Notification codes (the command message's high word).

@@ -208,19 +208,26 @@ TEST_F(ListControlsTest, NotificationsForSimulatedInput) {
   const int32_t checkX = 5;  // inside the check box of a check list item
 
   const std::vector<Row> rows = {
-      {"click an item", list(lbs::kNotify), [&](Window* w) { ClickItem(asList(w), 2); },
+      {"click an item",
+       list(lbs::kNotify),
+       [&](Window* w) { ClickItem(asList(w), 2); },
        {{7, lbn::kSelChange}},
        [&](Window* w) { EXPECT_EQ(asList(w)->GetCurSel(), 2); }},
-      {"click the selected item again", list(lbs::kNotify),
+      {"click the selected item again",
+       list(lbs::kNotify),
        [&](Window* w) {
          asList(w)->SetCurSel(2);
          ClickItem(asList(w), 2);
        },
        {},
        nullptr},
-      {"click without the notify style", list(0), [&](Window* w) { ClickItem(asList(w), 2); }, {},
+      {"click without the notify style",
+       list(0),
+       [&](Window* w) { ClickItem(asList(w), 2); },
+       {},
        [&](Window* w) { EXPECT_EQ(asList(w)->GetCurSel(), 2); }},
-      {"double click", list(lbs::kNotify),
+      {"double click",
+       list(lbs::kNotify),
        [&](Window* w) {
          t::AdvanceClock(2000);
          t::Click(w, ItemCentre(asList(w), 3));
@@ -229,50 +236,57 @@ TEST_F(ListControlsTest, NotificationsForSimulatedInput) {
        },
        {{7, lbn::kSelChange}, {7, lbn::kDblClk}},
        nullptr},
-      {"arrow key", list(lbs::kNotify),
+      {"arrow key",
+       list(lbs::kNotify),
        [&](Window* w) {
          asList(w)->SetCurSel(1);
          Press(vk::kDown);
        },
        {{7, lbn::kSelChange}},
        [&](Window* w) { EXPECT_EQ(asList(w)->GetCurSel(), 2); }},
-      {"type-ahead", list(lbs::kNotify),
+      {"type-ahead",
+       list(lbs::kNotify),
        [&](Window*) {
          t::KeyPress('D');
          t::RunUntilIdle();
        },
        {{7, lbn::kSelChange}},
        [&](Window* w) { EXPECT_EQ(asList(w)->GetCurSel(), 3); }},
-      {"focus leaves", list(0), [&](Window*) { host.SetFocus(); }, {{7, lbn::kKillFocus}},
-       nullptr},
-      {"click a check box", checks(0), [&](Window* w) { ClickItem(asList(w), 1, checkX); },
+      {"focus leaves", list(0), [&](Window*) { host.SetFocus(); }, {{7, lbn::kKillFocus}}, nullptr},
+      {"click a check box",
+       checks(0),
+       [&](Window* w) { ClickItem(asList(w), 1, checkX); },
        {{8, ui::clb::kCheckChange}},
        [&](Window* w) {
          EXPECT_EQ(asChecks(w)->GetCheck(1), 1);
          EXPECT_EQ(asChecks(w)->GetCurSel(), -1);
        }},
-      {"space on the caret item", checks(0),
+      {"space on the caret item",
+       checks(0),
        [&](Window* w) {
          asList(w)->SetCurSel(3);
          Press(vk::kSpace);
        },
        {{8, ui::clb::kCheckChange}},
        [&](Window* w) { EXPECT_EQ(asChecks(w)->GetCheck(3), 1); }},
-      {"click a check list's text", checks(lbs::kNotify),
+      {"click a check list's text",
+       checks(lbs::kNotify),
        [&](Window* w) { ClickItem(asList(w), 1); },
        {{8, lbn::kSelChange}},
        [&](Window* w) {
          EXPECT_EQ(asChecks(w)->GetCheck(1), 0);
          EXPECT_EQ(asChecks(w)->GetCurSel(), 1);
        }},
-      {"click the check of a disabled item", checks(0),
+      {"click the check of a disabled item",
+       checks(0),
        [&](Window* w) {
          asChecks(w)->Enable(1, false);
          ClickItem(asList(w), 1, checkX);
        },
        {},
        [&](Window* w) { EXPECT_EQ(asChecks(w)->GetCheck(1), 0); }},
-      {"combo: F4 then click an item", combo(cbs::kDropDownList),
+      {"combo: F4 then click an item",
+       combo(cbs::kDropDownList),
        [&](Window* w) {
          Press(vk::kF1 + 3);
          ASSERT_TRUE(asCombo(w)->GetDroppedState());
@@ -284,14 +298,16 @@ TEST_F(ListControlsTest, NotificationsForSimulatedInput) {
          EXPECT_EQ(asCombo(w)->GetCurSel(), 2);
          EXPECT_EQ(w->GetText(), "cherry");
        }},
-      {"combo: F4 then Esc", combo(cbs::kDropDownList),
+      {"combo: F4 then Esc",
+       combo(cbs::kDropDownList),
        [&](Window*) {
          Press(vk::kF1 + 3);
          Press(vk::kEscape);
        },
        {{9, cbn::kDropDown}, {9, cbn::kSelEndCancel}, {9, cbn::kCloseUp}},
        [&](Window* w) { EXPECT_FALSE(asCombo(w)->GetDroppedState()); }},
-      {"combo: arrow in the open list, then Esc", combo(cbs::kDropDownList),
+      {"combo: arrow in the open list, then Esc",
+       combo(cbs::kDropDownList),
        [&](Window* w) {
          asCombo(w)->SetCurSel(0);
          Press(vk::kF1 + 3);
@@ -305,7 +321,8 @@ TEST_F(ListControlsTest, NotificationsForSimulatedInput) {
          EXPECT_EQ(asCombo(w)->GetCurSel(), 0);
          EXPECT_EQ(w->GetText(), "apple");
        }},
-      {"combo: Alt+Down, Down, Return", combo(cbs::kDropDownList),
+      {"combo: Alt+Down, Down, Return",
+       combo(cbs::kDropDownList),
        [&](Window*) {
          t::KeyDown(vk::kMenu);
          Press(vk::kDown);
@@ -316,7 +333,8 @@ TEST_F(ListControlsTest, NotificationsForSimulatedInput) {
        },
        {{9, cbn::kDropDown}, {9, cbn::kSelChange}, {9, cbn::kSelEndOk}, {9, cbn::kCloseUp}},
        [&](Window* w) { EXPECT_EQ(asCombo(w)->GetCurSel(), 0); }},
-      {"combo: arrow in a closed drop-down list", combo(cbs::kDropDownList),
+      {"combo: arrow in a closed drop-down list",
+       combo(cbs::kDropDownList),
        [&](Window* w) {
          asCombo(w)->SetCurSel(1);
          Press(vk::kDown);
@@ -326,11 +344,13 @@ TEST_F(ListControlsTest, NotificationsForSimulatedInput) {
          EXPECT_EQ(asCombo(w)->GetCurSel(), 2);
          EXPECT_FALSE(asCombo(w)->GetDroppedState());
        }},
-      {"combo: type-ahead", combo(cbs::kDropDownList),
+      {"combo: type-ahead",
+       combo(cbs::kDropDownList),
        [&](Window*) { Press('E'); },
        {{9, cbn::kSelChange}, {9, cbn::kSelEndOk}},
        [&](Window* w) { EXPECT_EQ(asCombo(w)->GetCurSel(), 4); }},
-      {"combo: click opens, click outside cancels", combo(cbs::kDropDownList),
+      {"combo: click opens, click outside cancels",
+       combo(cbs::kDropDownList),
        [&](Window* w) {
          t::AdvanceClock(2000);
          t::Click(w, Point{10, 5});
@@ -342,7 +362,8 @@ TEST_F(ListControlsTest, NotificationsForSimulatedInput) {
        },
        {{9, cbn::kDropDown}, {9, cbn::kSelEndCancel}, {9, cbn::kCloseUp}},
        [&](Window* w) { EXPECT_FALSE(asCombo(w)->GetDroppedState()); }},
-      {"combo: losing the focus closes the list", combo(cbs::kDropDownList),
+      {"combo: losing the focus closes the list",
+       combo(cbs::kDropDownList),
        [&](Window*) {
          Press(vk::kF1 + 3);
          host.SetFocus();
@@ -350,7 +371,8 @@ TEST_F(ListControlsTest, NotificationsForSimulatedInput) {
        },
        {{9, cbn::kDropDown}, {9, cbn::kSelEndCancel}, {9, cbn::kCloseUp}, {9, cbn::kKillFocus}},
        [&](Window* w) { EXPECT_FALSE(asCombo(w)->GetDroppedState()); }},
-      {"combo: typing in a drop-down's edit", combo(cbs::kDropDown),
+      {"combo: typing in a drop-down's edit",
+       combo(cbs::kDropDown),
        [&](Window*) {
          Press('X');
          Press('Y');
@@ -360,7 +382,8 @@ TEST_F(ListControlsTest, NotificationsForSimulatedInput) {
          EXPECT_EQ(w->GetText(), "xy");
          EXPECT_EQ(asCombo(w)->GetCurSel(), -1);
        }},
-      {"combo: arrow in a closed drop-down's edit", combo(cbs::kDropDown),
+      {"combo: arrow in a closed drop-down's edit",
+       combo(cbs::kDropDown),
        [&](Window*) { Press(vk::kDown); },
        {{9, cbn::kSelChange}, {9, cbn::kSelEndOk}},
        [&](Window* w) {
@@ -368,7 +391,8 @@ TEST_F(ListControlsTest, NotificationsForSimulatedInput) {
          EXPECT_EQ(asCombo(w)->edit()->GetText(), "apple");
          EXPECT_EQ(w->GetText(), "apple");
        }},
-      {"combo: F4 and Esc in a drop-down's edit", combo(cbs::kDropDown),
+      {"combo: F4 and Esc in a drop-down's edit",
+       combo(cbs::kDropDown),
        [&](Window* w) {
          Press(vk::kF1 + 3);
          EXPECT_TRUE(asCombo(w)->GetDroppedState());
@@ -376,7 +400,8 @@ TEST_F(ListControlsTest, NotificationsForSimulatedInput) {
        },
        {{9, cbn::kDropDown}, {9, cbn::kSelEndCancel}, {9, cbn::kCloseUp}},
        [&](Window* w) { EXPECT_EQ(Window::GetFocus(), asCombo(w)->edit()); }},
-      {"combo: the drop button, then an item", combo(cbs::kDropDown),
+      {"combo: the drop button, then an item",
+       combo(cbs::kDropDown),
        [&](Window* w) {
          const Rect c = w->GetClientRect();
          t::AdvanceClock(2000);
@@ -386,18 +411,21 @@ TEST_F(ListControlsTest, NotificationsForSimulatedInput) {
        },
        {{9, cbn::kDropDown}, {9, cbn::kSelChange}, {9, cbn::kSelEndOk}, {9, cbn::kCloseUp}},
        [&](Window* w) { EXPECT_EQ(asCombo(w)->edit()->GetText(), "elder"); }},
-      {"combo: focus leaves a drop-down's edit", combo(cbs::kDropDown),
+      {"combo: focus leaves a drop-down's edit",
+       combo(cbs::kDropDown),
        [&](Window*) {
          host.SetFocus();
          t::RunUntilIdle();
        },
        {{9, cbn::kKillFocus}},
        nullptr},
-      {"combo: typing in a simple combo", combo(cbs::kSimple),
+      {"combo: typing in a simple combo",
+       combo(cbs::kSimple),
        [&](Window*) { Press('Q'); },
        {{9, cbn::kEditUpdate}, {9, cbn::kEditChange}},
        [&](Window* w) { EXPECT_EQ(w->GetText(), "q"); }},
-      {"combo: simple list click", combo(cbs::kSimple),
+      {"combo: simple list click",
+       combo(cbs::kSimple),
        [&](Window* w) { ClickItem(asCombo(w)->list(), 3); },
        {{9, cbn::kSelChange}, {9, cbn::kSelEndOk}},
        [&](Window* w) { EXPECT_EQ(asCombo(w)->GetCurSel(), 3); }},
@@ -594,9 +622,9 @@ TEST_F(ListControlsTest, FindString) {
     int expected;
   };
   const Case cases[] = {
-      {-1, "alp", false, 0},     {0, "alp", false, 2},    {2, "alp", false, 0},  // wraps
-      {-1, "BETA", true, 1},     {1, "beta", true, 3},    {-1, "alph", true, -1},
-      {-1, "zeta", false, -1},   {99, "gam", false, 4},   {-1, "", false, 0},
+      {-1, "alp", false, 0},   {0, "alp", false, 2},  {2, "alp", false, 0},  // wraps
+      {-1, "BETA", true, 1},   {1, "beta", true, 3},  {-1, "alph", true, -1},
+      {-1, "zeta", false, -1}, {99, "gam", false, 4}, {-1, "", false, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.text) + " from " + std::to_string(c.start));
@@ -704,12 +732,18 @@ TEST_F(ListControlsTest, MultipleAndExtendedSelection) {
   const Case cases[] = {
       {"multiple: clicks toggle", lbs::kMultipleSel, {{1, 0}, {3, 0}, {1, 0}}, {3}},
       {"extended: a plain click selects one", lbs::kExtendedSel, {{1, 0}, {3, 0}}, {3}},
-      {"extended: Shift selects from the anchor", lbs::kExtendedSel, {{1, 0}, {3, vk::kShift}},
+      {"extended: Shift selects from the anchor",
+       lbs::kExtendedSel,
+       {{1, 0}, {3, vk::kShift}},
        {1, 2, 3}},
       {"extended: Ctrl adds one", lbs::kExtendedSel, {{1, 0}, {4, vk::kControl}}, {1, 4}},
-      {"extended: Ctrl toggles off", lbs::kExtendedSel,
-       {{1, 0}, {4, vk::kControl}, {1, vk::kControl}}, {4}},
-      {"extended: Shift back above the anchor", lbs::kExtendedSel, {{3, 0}, {0, vk::kShift}},
+      {"extended: Ctrl toggles off",
+       lbs::kExtendedSel,
+       {{1, 0}, {4, vk::kControl}, {1, vk::kControl}},
+       {4}},
+      {"extended: Shift back above the anchor",
+       lbs::kExtendedSel,
+       {{3, 0}, {0, vk::kShift}},
        {0, 1, 2, 3}},
   };
   for (const Case& c : cases) {
@@ -767,8 +801,12 @@ TEST_F(ListControlsTest, KeysOfferedToTheParentFirst) {
       {"the list handles it", want, vk::kDown, -1, {msg::kVKeyToItem, vk::kDown, 1}, 2},
       {"the parent handled it", want, vk::kDown, -2, {msg::kVKeyToItem, vk::kDown, 1}, 1},
       {"the parent names an item", want, vk::kDown, 4, {msg::kVKeyToItem, vk::kDown, 1}, 4},
-      {"a character of an owner-drawn list without strings", lbs::kOwnerDrawFixed | lbs::kNotify,
-       'C', 3, {msg::kCharToItem, 'c', 1}, 3},
+      {"a character of an owner-drawn list without strings",
+       lbs::kOwnerDrawFixed | lbs::kNotify,
+       'C',
+       3,
+       {msg::kCharToItem, 'c', 1},
+       3},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -914,6 +952,68 @@ TEST_F(ListControlsTest, ThreeStateCheckListCyclesAndKeepsItemsEnabledFlags) {
   list->DeleteString(0);
   EXPECT_EQ(list->GetCheck(1), 1);
   EXPECT_EQ(list->GetCheck(7), lb::kErr);
+}
+
+// A check list as the program makes one: a C++ object over an owner-drawn
+// list box without strings, whose owner draws what follows the check box,
+// and which refuses changes to the checks it locks.
+class LockingCheckList : public ui::CheckListBox {
+ public:
+  LRESULT WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) override {
+    if (message == msg::kLButtonDown) {
+      const int index = ItemFromPoint(ui::LParamToPoint(lParam), nullptr);
+      if (index == locked && ui::LParamToPoint(lParam).x < CheckSize()) {
+        ++refused;
+        return 0;
+      }
+    }
+    return CheckListBox::WindowProc(message, wParam, lParam);
+  }
+  int locked = -1;
+  int refused = 0;
+};
+
+TEST_F(ListControlsTest, CheckListOverAnOwnerDrawnListWithoutStrings) {
+  LockingCheckList list;
+  ASSERT_TRUE(list.Create(ui::control_class::kListBox, "",
+                          ws::kChild | ws::kVisible | lbs::kOwnerDrawFixed, 0,
+                          Rect{10, 10, 160, 130}, &host, 12));
+  ASSERT_EQ(host.measures.size(), 1u);
+  EXPECT_EQ(list.GetItemHeight(0), 20);
+  list.AddItem(0xA0);
+  list.AddItem(0xB0);
+  list.locked = 1;
+  list.SetCheck(0, 1);
+  list.SetFocus();
+  host.Clear();
+  list.Invalidate();
+  t::RunUntilIdle();
+  ASSERT_EQ(host.draws.size(), 2u);
+  for (const ui::DrawItemInfo& d : host.draws) {
+    EXPECT_EQ(d.rect.left, ui::CheckListBox::CheckSize() + 3);
+    EXPECT_EQ(d.itemData, d.itemId == 0 ? 0xA0u : 0xB0u);
+    EXPECT_EQ(d.item, &list);
+  }
+  // The check box itself is the list's own drawing: a tick in item 0 only.
+  auto dark = [&](int index) {
+    Rect r;
+    list.GetItemRect(index, &r);
+    int n = 0;
+    for (int32_t y = r.top; y < r.bottom; ++y)
+      for (int32_t x = 2; x < ui::CheckListBox::CheckSize(); ++x)
+        n += (list.image()->GetPixel(x, y) & 0xFFFFFF) ==
+             (ui::GetSysColor(ui::color::kWindowText) & 0xFFFFFF);
+    return n;
+  };
+  EXPECT_GT(dark(0), 5);
+  EXPECT_EQ(dark(1), 0);
+  host.Clear();
+  ClickItem(&list, 1, 5);
+  EXPECT_EQ(list.refused, 1);
+  EXPECT_EQ(list.GetCheck(1), 0);
+  ClickItem(&list, 0, 5);
+  EXPECT_EQ(list.GetCheck(0), 0);
+  EXPECT_EQ(host.commands, (std::vector<Command>{{12, ui::clb::kCheckChange}}));
 }
 
 // ---------------------------------------------------------------------------
