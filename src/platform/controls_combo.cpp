@@ -538,6 +538,15 @@ LRESULT ComboBox::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
             const std::string text = edit_->GetText();
             DefaultProc(msg::kSetText, 0, reinterpret_cast<LPARAM>(text.c_str()));
           }
+          // An open list follows what is typed, without telling anyone.
+          if (dropped_) {
+            const std::string text = edit_->GetText();
+            const int found = text.empty() ? -1 : list_->FindString(-1, text);
+            if (found >= 0) {
+              list_->SetCurSel(found);
+              list_->EnsureVisible(found);
+            }
+          }
           NotifyParentCommand(cbn::kEditChange);
           return 0;
         case en::kUpdate:

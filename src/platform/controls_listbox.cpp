@@ -13,6 +13,8 @@ namespace {
 // No list grows without bound from what a caller pours into it.
 constexpr size_t kMaxItems = 1000000;
 constexpr int32_t kMaxItemHeight = 255;
+// Characters typed within this time of each other make one type-ahead prefix.
+constexpr uint32_t kTypeAheadMs = 1000;
 
 int CompareNoCase(const std::string& a, const char* b) {
   const size_t n = std::strlen(b);
@@ -747,24 +749,33 @@ void ListBox::OnKey(uint32_t key) {
 void ListBox::OnChar(uint32_t ch) {
   if (ch < 0x20 || ch == 0x7F) return;
   const int count = int(items_.size());
-  if (!hasStrings() || (style() & lbs::kWantKeyboardInput)) {
-    if (!OwnerWindow()) return;
+  if (!hasStrings()) {
+    // Only the owner knows what an item without text is called.
+    if (!(style() & lbs::kWantKeyboardInput) || !OwnerWindow()) return;
     const LRESULT answer =
         SendMessage(OwnerWindow(), msg::kCharToItem, MakeWParam(uint16_t(ch), uint16_t(caret_)),
                     reinterpret_cast<LPARAM>(OwnerControl()));
-    if (!IsWindow(this) || answer == keytoitem::kHandled) return;
-    if (answer >= 0) {
-      if (answer < count) UserSelect(int(answer), false, false, false);
-      return;
-    }
-    if (!hasStrings()) return;
+    if (!IsWindow(this) || answer < 0) return;
+    if (answer < count) UserSelect(int(answer), false, false, false);
+    return;
   }
   if (ch == ' ' && multiSelect()) return;
-  // Type-ahead: the next item after the caret whose text starts with it.
   if (ch > 0x7F) return;
-  const char prefix[2] = {char(ch), 0};
-  const int start = (multiSelect() || curSel_ >= 0) ? caret_ : -1;
-  const LRESULT found = Find(start, prefix, false);
+  // Type-ahead: characters typed in quick succession make one prefix; a
+  // prefix of one character goes on to the next item that starts with it.
+  const uint32_t now = GetTickCount();
+  if (typed_.empty() || now - typedTick_ > kTypeAheadMs || typed_.size() >= 64) typed_.clear();
+  typedTick_ = now;
+  typed_ += char(ch);
+  const bool repeated =
+      std::all_of(typed_.begin(), typed_.end(), [&](char c) { return c == typed_[0]; });
+  const int current = (multiSelect() || curSel_ >= 0) ? caret_ : -1;
+  LRESULT found = lb::kErr;
+  if (typed_.size() > 1) found = Find(current - 1, typed_.c_str(), false);
+  if (found < 0 && (typed_.size() == 1 || repeated)) {
+    const char prefix[2] = {typed_[0], 0};
+    found = Find(current, prefix, false);
+  }
   if (found >= 0) UserSelect(int(found), false, false, false);
 }
 
@@ -1102,8 +1113,9 @@ LRESULT ListBox::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
       return itemHeight_;
     }
     case lb::kSetItemHeight: {
-      const int32_t h = int32_t(LowWord(uintptr_t(lParam)));
+      int32_t h = int32_t(LowWord(uintptr_t(lParam)));
       if (h <= 0 || h > kMaxItemHeight) return lb::kErr;
+      h = std::max(h, MinimumItemHeight());
       if (style() & lbs::kOwnerDrawVariable) {
         const int i = int(intptr_t(wParam));
         if (!Valid(i)) return lb::kErr;

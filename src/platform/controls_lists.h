@@ -234,6 +234,8 @@ class ListBox : public Window {
   bool barShown_ = true;
   bool updatingBars_ = false;
   std::vector<int32_t> tabStops_;  // pixels
+  std::string typed_;              // the type-ahead prefix
+  uint32_t typedTick_ = 0;
 };
 
 // ---------------------------------------------------------------------------

@@ -71,7 +71,7 @@ class Host : public Window {
       case msg::kVKeyToItem:
       case msg::kCharToItem:
         keys.push_back({message, ui::LowWord(wParam), ui::HighWord(wParam)});
-        return keyAnswer;
+        return message == msg::kCharToItem ? charAnswer : keyAnswer;
       default:
         break;
     }
@@ -87,6 +87,7 @@ class Host : public Window {
   };
   std::vector<Key> keys;
   LRESULT keyAnswer = -1;
+  LRESULT charAnswer = -1;
   void Clear() {
     commands.clear();
     draws.clear();
@@ -802,7 +803,7 @@ TEST_F(ListControlsTest, KeysOfferedToTheParentFirst) {
       {"the parent handled it", want, vk::kDown, -2, {msg::kVKeyToItem, vk::kDown, 1}, 1},
       {"the parent names an item", want, vk::kDown, 4, {msg::kVKeyToItem, vk::kDown, 1}, 4},
       {"a character of an owner-drawn list without strings",
-       lbs::kOwnerDrawFixed | lbs::kNotify,
+       lbs::kOwnerDrawFixed | lbs::kWantKeyboardInput | lbs::kNotify,
        'C',
        3,
        {msg::kCharToItem, 'c', 1},
@@ -817,10 +818,42 @@ TEST_F(ListControlsTest, KeysOfferedToTheParentFirst) {
     list->SetCurSel(1);
     list->SetFocus();
     host.keys.clear();
-    host.keyAnswer = c.answer;
+    // The parent answers for keys, or for characters in the last row.
+    const bool character = c.asked.message == msg::kCharToItem;
+    host.keyAnswer = character ? -1 : c.answer;
+    host.charAnswer = character ? c.answer : -1;
     Press(c.key);
     ASSERT_FALSE(host.keys.empty());
-    EXPECT_EQ(host.keys[0], c.asked);
+    // The last question: a character comes after its key.
+    EXPECT_EQ(host.keys.back(), c.asked);
+    EXPECT_EQ(list->GetCurSel(), c.selected);
+    list->Destroy();
+  }
+}
+
+TEST_F(ListControlsTest, TypeAhead) {
+  struct Case {
+    const char* name;
+    std::vector<std::pair<uint32_t, uint32_t>> keys;  // key, milliseconds before it
+    int selected;
+  };
+  const Case cases[] = {
+      {"one character", {{'C', 0}}, 2},
+      {"a quick prefix", {{'C', 0}, {'O', 100}}, 3},
+      {"a slow second key starts again", {{'C', 0}, {'O', 1500}}, 5},
+      {"the same character cycles", {{'C', 0}, {'C', 100}, {'C', 100}}, 4},
+      {"no match keeps the selection", {{'C', 0}, {'X', 100}}, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ListBox* list =
+        MakeList(lbs::kNotify, {"apple", "banana", "cherry", "coconut", "currant", "orange"});
+    list->SetFocus();
+    t::AdvanceClock(5000);
+    for (const auto& [key, wait] : c.keys) {
+      t::AdvanceClock(wait);
+      Press(key);
+    }
     EXPECT_EQ(list->GetCurSel(), c.selected);
     list->Destroy();
   }
