@@ -368,18 +368,28 @@ LRESULT ListBox::Delete(int index) {
 }
 
 void ListBox::Reset() {
-  if (ownerDraw()) {
-    // Each owner-drawn item is handed back to its owner.
-    while (!items_.empty()) {
-      if (Delete(0) == lb::kErr) break;
-    }
-  }
-  items_.clear();
+  // The list is empty before the owner hears of its items, so that what the
+  // owner does meanwhile sees no half-emptied list.
+  std::vector<Item> gone;
+  gone.swap(items_);
   curSel_ = -1;
   caret_ = anchor_ = top_ = 0;
   hOffset_ = 0;
   UpdateScrollBars();
   Invalidate(nullptr, true);
+  if (!ownerDraw()) return;
+  for (size_t i = 0; i < gone.size(); ++i) {
+    Window* owner = OwnerWindow();
+    if (!owner) return;
+    DeleteItemInfo info;
+    info.controlType = OwnerDrawType();
+    info.controlId = uint32_t(OwnerControl()->id());
+    info.itemId = uint32_t(i);
+    info.item = OwnerControl();
+    info.itemData = gone[i].data;
+    SendMessage(owner, msg::kDeleteItem, WPARAM(info.controlId), reinterpret_cast<LPARAM>(&info));
+    if (!IsWindow(this)) return;
+  }
 }
 
 LRESULT ListBox::Find(int start, const char* text, bool exact) const {
@@ -850,6 +860,10 @@ LRESULT ListBox::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
       UpdateScrollBars();
       return r;
     }
+    case msg::kDestroy:
+      // Owner-drawn items go back to their owner with the list.
+      if (!items_.empty()) Reset();
+      return DefaultProc(message, wParam, lParam);
     case msg::kPaint:
       Paint();
       return 0;

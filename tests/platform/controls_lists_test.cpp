@@ -699,6 +699,12 @@ TEST_F(ListControlsTest, OwnerDrawnItemsAreHandedBackOnDeleteAndReset) {
   ASSERT_EQ(host.deletes.size(), 2u);
   EXPECT_EQ(host.deletes[0].itemData + host.deletes[1].itemData, 12u);
   EXPECT_EQ(list->GetCount(), 0);
+  // And when the list goes.
+  list->AddItem(8);
+  host.Clear();
+  list->Destroy();
+  ASSERT_EQ(host.deletes.size(), 1u);
+  EXPECT_EQ(host.deletes[0].itemData, 8u);
   // Plain lists own their texts: nothing is handed back.
   host.Clear();
   ListBox* plain = MakeList(0, {"a", "b"}, 8);
