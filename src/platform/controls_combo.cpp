@@ -503,7 +503,7 @@ LRESULT ComboBox::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
       if (edit_) edit_->Enable(wParam != 0);
       if (list_->created()) list_->Enable(wParam != 0);
       Invalidate(nullptr, true);
-      return 0;
+      return DefaultProc(message, wParam, lParam);
     case msg::kGetDlgCode:
       return dlgc::kWantArrows | dlgc::kWantChars | (dropped_ ? dlgc::kWantAllKeys : 0);
     case msg::kSetFocus:

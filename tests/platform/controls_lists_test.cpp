@@ -430,6 +430,27 @@ TEST_F(ListControlsTest, NotificationsForSimulatedInput) {
        [&](Window* w) { ClickItem(asCombo(w)->list(), 3); },
        {{9, cbn::kSelChange}, {9, cbn::kSelEndOk}},
        [&](Window* w) { EXPECT_EQ(asCombo(w)->GetCurSel(), 3); }},
+      {"combo: simple list double click",
+       combo(cbs::kSimple),
+       [&](Window* w) {
+         t::AdvanceClock(2000);
+         t::Click(asCombo(w)->list(), ItemCentre(asCombo(w)->list(), 1));
+         t::Click(asCombo(w)->list(), ItemCentre(asCombo(w)->list(), 1));
+         t::RunUntilIdle();
+       },
+       {{9, cbn::kSelChange}, {9, cbn::kSelEndOk}, {9, cbn::kDblClk}},
+       nullptr},
+      {"combo: Down opens with the extended interface",
+       combo(cbs::kDropDownList),
+       [&](Window* w) {
+         asCombo(w)->SetExtendedUI(true);
+         EXPECT_TRUE(asCombo(w)->GetExtendedUI());
+         Press(vk::kDown);
+         EXPECT_TRUE(asCombo(w)->GetDroppedState());
+         Press(vk::kReturn);
+       },
+       {{9, cbn::kDropDown}, {9, cbn::kSelEndOk}, {9, cbn::kCloseUp}},
+       [&](Window* w) { EXPECT_EQ(asCombo(w)->GetCurSel(), -1); }},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -954,6 +975,29 @@ TEST_F(ListControlsTest, TheVerticalScrollBarFollowsTheTopIndex) {
             ui::GetSysColor(ui::color::kHighlight) & 0xFFFFFF);
 }
 
+TEST_F(ListControlsTest, HorizontalExtentScrollsASingleColumn) {
+  ListBox* list = MakeList(ws::kHScroll, kFruit);
+  const int32_t width = list->GetClientRect().Width();
+  list->SetHorizontalExtent(400);
+  EXPECT_EQ(list->GetHorizontalExtent(), 400);
+  ui::ScrollInfo info;
+  ASSERT_TRUE(list->GetScrollInfo(ui::sb::kHorz, &info));
+  EXPECT_EQ(info.max, 399);
+  EXPECT_EQ(int32_t(info.page), width);
+  list->Send(msg::kHScroll, ui::sb::kPageDown, 0);
+  Rect r;
+  list->GetItemRect(0, &r);
+  EXPECT_EQ(r.left, -width);
+  EXPECT_EQ(r.right, 400 - width);
+  // Never past the extent.
+  list->Send(msg::kHScroll, ui::sb::kBottom, 0);
+  list->GetItemRect(0, &r);
+  EXPECT_EQ(r.left, width - 400);
+  list->SetHorizontalExtent(0);
+  list->GetItemRect(0, &r);
+  EXPECT_EQ(r.left, 0);
+}
+
 // ---------------------------------------------------------------------------
 // Check lists.
 
@@ -1089,6 +1133,18 @@ TEST_F(ListControlsTest, DropDownComboGeometryAndMessages) {
   combo->ShowDropDown(false);
   EXPECT_FALSE(list->IsVisible());
   EXPECT_EQ(Window::GetCapture(), nullptr);
+
+  // A focused drop-down list shows its selection highlighted in the field.
+  combo->SetFocus();
+  t::RunUntilIdle();
+  const gfx::Color highlight = ui::GetSysColor(ui::color::kHighlight) & 0xFFFFFF;
+  // A point between the text and the drop button.
+  const Point blank{wr.Width() - 30, wr.Height() / 2};
+  EXPECT_EQ(combo->image()->GetPixel(blank.x, blank.y) & 0xFFFFFF, highlight);
+  host.SetFocus();
+  t::RunUntilIdle();
+  EXPECT_EQ(combo->image()->GetPixel(blank.x, blank.y) & 0xFFFFFF,
+            ui::GetSysColor(ui::color::kWindow) & 0xFFFFFF);
 
   combo->ResetContent();
   EXPECT_EQ(combo->GetCount(), 0);
