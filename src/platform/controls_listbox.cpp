@@ -496,13 +496,13 @@ void ListBox::DrawTabbedText(gfx::DrawContext& dc, const std::string& text, Rect
   int32_t x = r.left;
   while (start <= text.size()) {
     const size_t tab = text.find('\t', start);
-    const std::string piece =
+    const std::string segment =
         text.substr(start, tab == std::string::npos ? std::string::npos : tab - start);
     Rect pr = r;
     pr.left = x;
-    dc.DrawText(piece, pr, flags);
+    dc.DrawText(segment, pr, flags);
     if (tab == std::string::npos) break;
-    x += dc.GetTextExtent(piece).cx;
+    x += dc.GetTextExtent(segment).cx;
     // The next stop to the right of the text drawn so far.
     int32_t next = 0;
     bool found = false;
@@ -1155,7 +1155,7 @@ LRESULT ListBox::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
       return LRESULT(MakeLParam(uint16_t(i), outside ? 1 : 0));
     }
     case lb::kSetColumnWidth:
-      columnWidth_ = std::max<int32_t>(1, int32_t(wParam));
+      columnWidth_ = int32_t(std::clamp<WPARAM>(wParam, 1, 1 << 15));
       UpdateScrollBars();
       Invalidate(nullptr, true);
       return 0;

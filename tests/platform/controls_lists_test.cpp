@@ -998,6 +998,32 @@ TEST_F(ListControlsTest, HorizontalExtentScrollsASingleColumn) {
   EXPECT_EQ(r.left, 0);
 }
 
+TEST_F(ListControlsTest, TabStopsPlaceTheTextAfterATab) {
+  ListBox* list = MakeList(lbs::kUseTabStops | lbs::kNoIntegralHeight, {"i\tW"});
+  gfx::DrawContext measure;
+  measure.SelectFont(&ui::ControlFont(list));
+  const int32_t charWidth = measure.GetTextExtent("x").cx;
+  ASSERT_GT(charWidth, 0);
+  // 40 dialog units are ten average characters.
+  ASSERT_TRUE(list->SetTabStops({40}));
+  t::RunUntilIdle();
+  const int32_t stop = 2 + 40 * charWidth / 4;
+  Rect r;
+  list->GetItemRect(0, &r);
+  auto inkBetween = [&](int32_t from, int32_t to) {
+    int n = 0;
+    for (int32_t y = r.top; y < r.bottom; ++y)
+      for (int32_t x = from; x < to; ++x)
+        n += (list->image()->GetPixel(x, y) & 0xFFFFFF) ==
+             (ui::GetSysColor(ui::color::kWindowText) & 0xFFFFFF);
+    return n;
+  };
+  const int32_t afterI = 2 + measure.GetTextExtent("i").cx + 1;
+  EXPECT_GT(inkBetween(0, afterI), 0);
+  EXPECT_EQ(inkBetween(afterI, stop), 0);
+  EXPECT_GT(inkBetween(stop, stop + measure.GetTextExtent("W").cx + 1), 0);
+}
+
 // ---------------------------------------------------------------------------
 // Check lists.
 
