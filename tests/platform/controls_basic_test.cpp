@@ -260,6 +260,51 @@ TEST_F(BasicControlsTest, EditLineScrollMovesTheFirstVisibleLine) {
   EXPECT_FALSE(single->LineScroll(3));
 }
 
+// The way an output panel appends lines: with redraw off the view stays where
+// the user left it, and the panel scrolls by the lines added only when the
+// user was at the end; old lines are dropped from the top.
+TEST_F(BasicControlsTest, EditAppendingLinesKeepsOrFollowsTheView) {
+  ui::Edit* e = MakeEdit("", es::kMultiLine | es::kAutoVScroll | es::kReadOnly | ws::kVScroll,
+                         Rect{10, 10, 210, 110});
+  const Rect client = e->GetClientRect();
+  auto lastVisibleLine = [&] {
+    return int(ui::HighWord(uintptr_t(e->CharFromPos(Point{2, client.bottom - 2}))));
+  };
+  auto append = [&](const std::string& line) {
+    const bool atEnd = lastVisibleLine() >= e->LineCount() - 2;
+    const int before = e->LineCount();
+    e->Send(msg::kSetRedraw, 0);
+    if (before > 12) {
+      e->SetSel(0, e->LineLength(0) + 2);
+      e->ReplaceSel("");
+    }
+    e->SetSel(int(e->GetText().size()), -1);
+    e->ReplaceSel(line + "\r\n");
+    e->Send(msg::kSetRedraw, 1);
+    if (atEnd) e->LineScroll(e->LineCount() - before);
+  };
+  for (int i = 0; i < 12; ++i)
+    append("line " + std::to_string(i));
+  EXPECT_EQ(e->LineCount(), 13);
+  const int followed = e->GetFirstVisibleLine();
+  EXPECT_GT(followed, 0);
+  EXPECT_EQ(lastVisibleLine(), e->LineCount() - 1);
+  // Scrolled up by the user (the wheel): new lines leave the view alone.
+  e->SetFocus();
+  host.heard.clear();
+  testing_::MouseWheel(240, e->ClientToScreen(Point{20, 20}));
+  testing_::RunUntilIdle();
+  EXPECT_EQ(host.Count(msg::kCommand, en::kVScroll), 1);
+  const int scrolledTo = e->GetFirstVisibleLine();
+  EXPECT_LT(scrolledTo, followed);
+  append("line 12");
+  append("line 13");
+  EXPECT_EQ(e->GetFirstVisibleLine(), scrolledTo);
+  // The count stays the same once old lines are dropped.
+  EXPECT_EQ(e->LineCount(), 13);
+  EXPECT_EQ(e->GetText().substr(0, 7), "line 2\r");
+}
+
 TEST_F(BasicControlsTest, EditCopyCutPasteClearAndUndoThroughTheClipboard) {
   ui::Edit* e = MakeEdit("one two", es::kAutoHScroll);
   e->SetSel(0, 3);
@@ -848,6 +893,40 @@ TEST_F(BasicControlsTest, CheckBoxAndStaticPaintWithTheirParentsColours) {
   EXPECT_EQ(frame->image()->GetPixel(0, 0), ui::GetSysColor(ui::color::kWindowFrame));
   EXPECT_EQ(frame->image()->GetPixel(20, 15), gfx::Color(0));  // a frame leaves its inside alone
   EXPECT_EQ(text->image()->GetPixel(99, 29), ui::GetSysColor(ui::color::kButtonFace));
+}
+
+TEST_F(BasicControlsTest, ImageButtonsAndStaticsShowTheirImage) {
+  auto red = gfx::Bitmap::Create(8, 6, 32);
+  auto blue = gfx::Bitmap::Create(8, 6, 32);
+  for (int32_t y = 0; y < 6; ++y) {
+    for (int32_t x = 0; x < 8; ++x) {
+      red->SetPixel(x, y, gfx::Rgb(255, 0, 0));
+      blue->SetPixel(x, y, gfx::Rgb(0, 0, 255));
+    }
+  }
+  auto* button =
+      Make<ui::Button>(ui::control_class::kButton, "", bs::kBitmap, Rect{10, 10, 50, 40}, 90);
+  auto* picture = Make<ui::Static>(ui::control_class::kStatic, "", ss::kBitmap | ss::kCenterImage,
+                                   Rect{60, 10, 100, 40}, 91);
+  ASSERT_NE(button, nullptr);
+  ASSERT_NE(picture, nullptr);
+  EXPECT_EQ(button->SetBitmap(red.get()), nullptr);
+  EXPECT_EQ(button->SetBitmap(blue.get()), red.get());
+  EXPECT_EQ(button->Send(ui::bm::kGetImage, ui::image_kind::kBitmap), LRESULT(blue.get()));
+  EXPECT_EQ(button->Send(ui::bm::kGetImage, ui::image_kind::kIcon), 0);
+  EXPECT_EQ(picture->SetBitmap(red.get()), nullptr);
+  testing_::RunUntilIdle();
+  // Both centre the image: the middle pixel is the image's.
+  EXPECT_EQ(button->image()->GetPixel(20, 15), gfx::Rgb(0, 0, 255));
+  EXPECT_EQ(picture->image()->GetPixel(20, 15), gfx::Rgb(255, 0, 0));
+  EXPECT_NE(picture->image()->GetPixel(2, 2), gfx::Rgb(255, 0, 0));
+  // Pressed, the button's image moves a pixel right and down.
+  button->SetState(true);
+  testing_::RunUntilIdle();
+  EXPECT_EQ(button->GetState() & bst::kPushed, bst::kPushed);
+  const int32_t left = (40 - 8) / 2, top = (30 - 6) / 2;
+  EXPECT_EQ(button->image()->GetPixel(left + 8, top + 6), gfx::Rgb(0, 0, 255));
+  EXPECT_NE(button->image()->GetPixel(left, top), gfx::Rgb(0, 0, 255));
 }
 
 // ---------------------------------------------------------------------------
