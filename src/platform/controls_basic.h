@@ -255,6 +255,7 @@ class Edit : public Window {
   int32_t scrollX_ = 0;
   bool selecting_ = false;  // the left button is down
   bool created_ = false;
+  bool caretOn_ = true;  // the blink phase while focused
   mutable gfx::DrawContext measure_;
 };
 

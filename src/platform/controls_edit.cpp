@@ -19,6 +19,8 @@ constexpr int32_t kMarginX = 2;
 constexpr int32_t kMarginY = 1;
 constexpr size_t kNoLimit = 0x7FFFFFFE;
 constexpr int kWheelLines = 3;
+constexpr uintptr_t kBlinkTimer = 1;
+constexpr uint32_t kBlinkTime = 530;
 
 bool IsContinuation(char c) {
   return (uint8_t(c) & 0xC0) == 0x80;
@@ -313,6 +315,10 @@ void Edit::SetWholeText(const std::string& text, bool notify) {
 }
 
 void Edit::Changed() {
+  if (GetFocus() == this) {
+    caretOn_ = true;
+    SetTimer(kBlinkTimer, kBlinkTime);
+  }
   // Keep the window's own text (GetText) in step.
   DefaultProc(msg::kSetText, 0, LPARAM(text_.c_str()));
   firstLine_ = std::min<long>(firstLine_, long(lines_.size()) - 1);
@@ -326,6 +332,11 @@ void Edit::Changed() {
 void Edit::SetSelection(size_t anchor, size_t caret, bool scroll) {
   anchor_ = std::min(anchor, text_.size());
   caret_ = std::min(caret, text_.size());
+  // A moved caret shows at once and blinks from there.
+  if (GetFocus() == this) {
+    caretOn_ = true;
+    SetTimer(kBlinkTimer, kBlinkTime);
+  }
   if (scroll) ScrollCaretIntoView();
   Invalidate();
 }
@@ -573,7 +584,7 @@ void Edit::Paint() {
       dc->TextOut(x0, at.y, Display(a, b));
     }
   }
-  if (focused) {
+  if (focused && caretOn_) {
     const Point p = PointOf(caret_);
     auto caretBrush = gfx::Brush::Solid(textColor);
     dc->FillRect(Rect{p.x, p.y, p.x + 1, p.y + lh}, caretBrush.get());
@@ -621,10 +632,13 @@ LRESULT Edit::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
       return code;
     }
     case msg::kSetFocus:
+      caretOn_ = true;
+      SetTimer(kBlinkTimer, kBlinkTime);
       Invalidate();
       NotifyParentCommand(en::kSetFocus);
       return 0;
     case msg::kKillFocus:
+      KillTimer(kBlinkTimer);
       selecting_ = false;
       Invalidate();
       NotifyParentCommand(en::kKillFocus);
@@ -677,6 +691,19 @@ LRESULT Edit::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
       return 0;
     case msg::kCaptureChanged:
       selecting_ = false;
+      return 0;
+    case msg::kTimer:
+      if (wParam != kBlinkTimer) return DefaultProc(message, wParam, lParam);
+      if (GetFocus() != this) {
+        KillTimer(kBlinkTimer);
+        return 0;
+      }
+      caretOn_ = !caretOn_;
+      {
+        const Point p = PointOf(caret_);
+        const Rect r{p.x, p.y, p.x + 1, p.y + LineHeight()};
+        Invalidate(&r, false);
+      }
       return 0;
     case msg::kSetCursor:
       if (LowWord(uintptr_t(lParam)) == ht::kClient) {

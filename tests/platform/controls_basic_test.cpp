@@ -473,6 +473,31 @@ TEST_F(BasicControlsTest, EditNotifications) {
   EXPECT_EQ(e->GetText(), "!new");
 }
 
+TEST_F(BasicControlsTest, EditCaretShowsWhenFocusedAndBlinks) {
+  ui::Edit* e = MakeEdit("ab", es::kAutoHScroll, Rect{10, 10, 110, 35});
+  e->SetSel(1, 1);
+  const Point at = e->PosFromChar(1);
+  const Point probe{at.x, at.y + 4};
+  auto caretShown = [&] {
+    testing_::RunUntilIdle();
+    return e->image()->GetPixel(probe.x, probe.y) == ui::GetSysColor(ui::color::kWindowText);
+  };
+  EXPECT_FALSE(caretShown());
+  e->SetFocus();
+  EXPECT_TRUE(caretShown());
+  testing_::AdvanceClock(530);
+  EXPECT_FALSE(caretShown());
+  testing_::AdvanceClock(530);
+  EXPECT_TRUE(caretShown());
+  testing_::AdvanceClock(530);
+  // Moving the caret shows it at once.
+  Press(vk::kRight);
+  Press(vk::kLeft);
+  EXPECT_TRUE(caretShown());
+  host.SetFocus();
+  EXPECT_FALSE(caretShown());
+}
+
 TEST_F(BasicControlsTest, EditAsksItsParentForColours) {
   class Coloured : public Host {
    public:
