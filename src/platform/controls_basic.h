@@ -256,6 +256,7 @@ class Edit : public Window {
   bool selecting_ = false;  // the left button is down
   bool created_ = false;
   bool caretOn_ = true;  // the blink phase while focused
+  Point dragPoint_;      // the cursor while selecting with the mouse
   mutable gfx::DrawContext measure_;
 };
 

@@ -21,6 +21,9 @@ constexpr size_t kNoLimit = 0x7FFFFFFE;
 constexpr int kWheelLines = 3;
 constexpr uintptr_t kBlinkTimer = 1;
 constexpr uint32_t kBlinkTime = 530;
+// Selecting with the mouse beyond the text scrolls it at this pace.
+constexpr uintptr_t kDragScrollTimer = 2;
+constexpr uint32_t kDragScrollTime = 100;
 
 bool IsContinuation(char c) {
   return (uint8_t(c) & 0xC0) == 0x80;
@@ -679,11 +682,20 @@ LRESULT Edit::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
     }
     case msg::kMouseMove:
       if (selecting_ && (wParam & mk::kLButton)) {
-        const size_t position = PositionAt(LParamToPoint(lParam), true);
+        dragPoint_ = LParamToPoint(lParam);
+        const size_t position = PositionAt(dragPoint_, true);
         if (position != caret_) SetSelection(anchor_, position, true);
+        const Rect fr = FormatRect();
+        const bool outside = dragPoint_.x < fr.left || dragPoint_.x >= fr.right ||
+                             dragPoint_.y < fr.top || dragPoint_.y >= GetClientRect().bottom;
+        if (outside)
+          SetTimer(kDragScrollTimer, kDragScrollTime);
+        else
+          KillTimer(kDragScrollTimer);
       }
       return 0;
     case msg::kLButtonUp:
+      KillTimer(kDragScrollTimer);
       if (selecting_) {
         selecting_ = false;
         if (GetCapture() == this) ReleaseCapture();
@@ -691,8 +703,33 @@ LRESULT Edit::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
       return 0;
     case msg::kCaptureChanged:
       selecting_ = false;
+      KillTimer(kDragScrollTimer);
       return 0;
     case msg::kTimer:
+      if (wParam == kDragScrollTimer) {
+        if (!selecting_) {
+          KillTimer(kDragScrollTimer);
+          return 0;
+        }
+        // One line (or character) further towards the cursor.
+        const Rect fr = FormatRect();
+        size_t next = caret_;
+        if (multiLine() && dragPoint_.y < fr.top) {
+          const size_t line = LineOf(caret_);
+          if (line > 0)
+            next = PositionAt(Point{dragPoint_.x, PointOf(lines_[line - 1].start).y}, true);
+        } else if (multiLine() && dragPoint_.y >= GetClientRect().bottom) {
+          const size_t line = LineOf(caret_);
+          if (line + 1 < lines_.size())
+            next = PositionAt(Point{dragPoint_.x, PointOf(lines_[line + 1].start).y}, true);
+        } else if (dragPoint_.x < fr.left) {
+          next = PrevChar(caret_);
+        } else if (dragPoint_.x >= fr.right) {
+          next = NextChar(caret_);
+        }
+        if (next != caret_) SetSelection(anchor_, next, true);
+        return 0;
+      }
       if (wParam != kBlinkTimer) return DefaultProc(message, wParam, lParam);
       if (GetFocus() != this) {
         KillTimer(kBlinkTimer);

@@ -436,6 +436,34 @@ TEST_F(BasicControlsTest, EditMouseSelection) {
   EXPECT_EQ(Sel(e), "world");
 }
 
+TEST_F(BasicControlsTest, EditSelectingBeyondTheTextScrollsThroughATimer) {
+  std::string text;
+  for (int i = 0; i < 30; ++i)
+    text += "row " + std::to_string(i) + "\r\n";
+  ui::Edit* e = MakeEdit(text, es::kMultiLine | es::kAutoVScroll, Rect{10, 10, 210, 80});
+  testing_::MouseDown(e, testing_::Button::kLeft, Point{3, 3});
+  testing_::RunUntilIdle();
+  const Point below{3, e->GetClientRect().bottom + 20};
+  testing_::MouseMove(e, below);
+  testing_::RunUntilIdle();
+  const int lineAtEdge = e->LineFromChar(-1);
+  for (int i = 0; i < 3; ++i) {
+    testing_::AdvanceClock(100);
+    testing_::RunUntilIdle();
+  }
+  EXPECT_EQ(e->LineFromChar(-1), lineAtEdge + 3);
+  EXPECT_GT(e->GetFirstVisibleLine(), 0);
+  testing_::MouseUp(e, testing_::Button::kLeft, below);
+  testing_::RunUntilIdle();
+  testing_::AdvanceClock(500);
+  testing_::RunUntilIdle();
+  EXPECT_EQ(e->LineFromChar(-1), lineAtEdge + 3);
+  uint32_t start = 0, end = 0;
+  e->GetSel(&start, &end);
+  EXPECT_EQ(start, 0u);
+  EXPECT_EQ(end, uint32_t(e->LineIndex(lineAtEdge + 3)));
+}
+
 TEST_F(BasicControlsTest, EditNotifications) {
   // Created with a text: no change notification.
   ui::Edit* e = MakeEdit("start", es::kAutoHScroll, Rect{10, 10, 210, 35}, 7);
