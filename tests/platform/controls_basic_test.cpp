@@ -982,6 +982,91 @@ TEST_F(BasicControlsTest, ImageButtonsAndStaticsShowTheirImage) {
   EXPECT_NE(button->image()->GetPixel(left, top), gfx::Rgb(0, 0, 255));
 }
 
+// Every style paints: something of its own shows over the face colour, and
+// the disabled look differs from the enabled one where the control has text.
+TEST_F(BasicControlsTest, EveryStylePaints) {
+  auto makeIconImage = [](int32_t size) {
+    gfx::IconImage image;
+    image.color = gfx::Bitmap::Create(size, size, 32);
+    image.mask = gfx::Bitmap::Create(size, size, 1);
+    for (int32_t y = 0; y < size; ++y) {
+      for (int32_t x = 0; x < size; ++x) {
+        image.color->SetPixel(x, y, gfx::Rgb(0, 128, 0));
+        image.mask->SetPixel(x, y, 0);
+      }
+    }
+    return image;
+  };
+  auto icon = gfx::Icon::Create(makeIconImage(16), makeIconImage(32));
+  ASSERT_NE(icon, nullptr);
+  struct Row {
+    const char* cls;
+    uint32_t style;
+    const char* text;
+    bool hasText;
+  } rows[] = {
+      {ui::control_class::kButton, bs::kPushButton, "&Push", true},
+      {ui::control_class::kButton, bs::kDefPushButton, "Default", true},
+      {ui::control_class::kButton, bs::kPushButton | bs::kFlat, "Flat", true},
+      {ui::control_class::kButton, bs::kPushButton | bs::kMultiLine, "Two words", true},
+      {ui::control_class::kButton, bs::kAutoCheckBox, "Check", true},
+      {ui::control_class::kButton, bs::kAutoCheckBox | bs::kLeftText, "Left", true},
+      {ui::control_class::kButton, bs::kAuto3State, "Three", true},
+      {ui::control_class::kButton, bs::kAutoCheckBox | bs::kPushLike, "Like", true},
+      {ui::control_class::kButton, bs::kAutoRadioButton, "Radio", true},
+      {ui::control_class::kButton, bs::kGroupBox, "Group", true},
+      {ui::control_class::kButton, bs::kIcon, "", false},
+      {ui::control_class::kStatic, ss::kLeft, "Left text", true},
+      {ui::control_class::kStatic, ss::kCenter | ss::kSunken, "Centre", true},
+      {ui::control_class::kStatic, ss::kRight | ss::kNoPrefix, "R&ight", true},
+      {ui::control_class::kStatic, ss::kSimple, "Simple", true},
+      {ui::control_class::kStatic, ss::kLeftNoWordWrap | ss::kCenterImage, "No wrap", true},
+      {ui::control_class::kStatic, ss::kBlackRect, "", false},
+      {ui::control_class::kStatic, ss::kGrayFrame, "", false},
+      {ui::control_class::kStatic, ss::kWhiteRect, "", false},
+      {ui::control_class::kStatic, ss::kEtchedHorz, "", false},
+      {ui::control_class::kStatic, ss::kEtchedVert, "", false},
+      {ui::control_class::kStatic, ss::kEtchedFrame, "", false},
+      {ui::control_class::kStatic, ss::kIcon | ss::kCenterImage, "", false},
+      {ui::control_class::kEdit, es::kLeft, "Edit", true},
+      {ui::control_class::kEdit, es::kMultiLine | es::kRight | ws::kVScroll, "Many\r\nlines", true},
+      {ui::control_class::kEdit, es::kPassword, "hidden", true},
+      {ui::control_class::kScrollBar, ui::sbs::kHorz, "", false},
+      {ui::control_class::kScrollBar, ui::sbs::kVert, "", false},
+      {ui::control_class::kUpDown, 0, "", false},
+      {ui::control_class::kUpDown, ui::uds::kHorz, "", false},
+  };
+  const gfx::Color face = ui::GetSysColor(ui::color::kButtonFace);
+  int id = 100;
+  for (const Row& r : rows) {
+    SCOPED_TRACE(std::string(r.cls) + " " + std::to_string(r.style) + " " + r.text);
+    Window* w = ui::CreateWindowOfClass(r.cls, r.text, ws::kChild | ws::kVisible | r.style, 0,
+                                        Rect{10, 10, 110, 60}, &host, id++);
+    ASSERT_NE(w, nullptr);
+    w->Send(ui::bm::kSetImage, ui::image_kind::kIcon, LPARAM(icon.get()));
+    if (r.cls == std::string(ui::control_class::kStatic))
+      w->Send(ui::stm::kSetIcon, WPARAM(icon.get()));
+    testing_::RunUntilIdle();
+    auto snapshot = [&] {
+      const gfx::Bitmap* image = w->image();
+      return std::vector<uint8_t>(image->bits(), image->bits() + image->byteCount());
+    };
+    bool drawn = false;
+    const gfx::Bitmap* image = w->image();
+    for (int32_t y = 0; y < image->height() && !drawn; ++y)
+      for (int32_t x = 0; x < image->width() && !drawn; ++x)
+        drawn = image->GetPixel(x, y) != face;
+    EXPECT_TRUE(drawn);
+    if (r.hasText) {
+      const auto enabled = snapshot();
+      w->Enable(false);
+      testing_::RunUntilIdle();
+      EXPECT_NE(snapshot(), enabled);
+    }
+    w->Destroy();
+  }
+}
+
 // ---------------------------------------------------------------------------
 // Up-down controls.
 
