@@ -163,6 +163,8 @@ class Static : public Window {
 
  private:
   void Paint();
+  // An icon or bitmap static takes its image's size unless it centres it.
+  void FitImage();
   const gfx::Bitmap* bitmap_ = nullptr;
   const gfx::Icon* icon_ = nullptr;
 };
@@ -253,7 +255,8 @@ class Edit : public Window {
   size_t undoCaret_ = 0;
   long firstLine_ = 0;
   int32_t scrollX_ = 0;
-  bool selecting_ = false;  // the left button is down
+  bool selecting_ = false;   // the left button is down
+  bool ownCapture_ = false;  // the edit took the capture for the selection
   bool created_ = false;
   bool caretOn_ = true;  // the blink phase while focused
   Point dragPoint_;      // the cursor while selecting with the mouse

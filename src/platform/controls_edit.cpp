@@ -659,7 +659,9 @@ LRESULT Edit::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
       const bool extend = (wParam & mk::kShift) != 0;
       SetSelection(extend ? anchor_ : position, position, true);
       selecting_ = true;
-      SetCapture();
+      // A capture the owner gave the edit before stays with it afterwards.
+      ownCapture_ = GetCapture() != this;
+      if (ownCapture_) SetCapture();
       return 0;
     }
     case msg::kLButtonDblClk: {
@@ -677,7 +679,9 @@ LRESULT Edit::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
       }
       SetSelection(start, end, true);
       selecting_ = true;
-      SetCapture();
+      // A capture the owner gave the edit before stays with it afterwards.
+      ownCapture_ = GetCapture() != this;
+      if (ownCapture_) SetCapture();
       return 0;
     }
     case msg::kMouseMove:
@@ -698,7 +702,8 @@ LRESULT Edit::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
       KillTimer(kDragScrollTimer);
       if (selecting_) {
         selecting_ = false;
-        if (GetCapture() == this) ReleaseCapture();
+        if (ownCapture_ && GetCapture() == this) ReleaseCapture();
+        ownCapture_ = false;
       }
       return 0;
     case msg::kCaptureChanged:

@@ -464,6 +464,23 @@ TEST_F(BasicControlsTest, EditSelectingBeyondTheTextScrollsThroughATimer) {
   EXPECT_EQ(end, uint32_t(e->LineIndex(lineAtEdge + 3)));
 }
 
+// An owner may hold the mouse capture on an edit (to learn of clicks outside
+// it); clicking inside leaves that capture alone.
+TEST_F(BasicControlsTest, EditKeepsACaptureItsOwnerGaveIt) {
+  ui::Edit* e = MakeEdit("name", es::kAutoHScroll, Rect{10, 10, 110, 35});
+  e->SetFocus();
+  e->SetCapture();
+  testing_::Click(e, Point{5, 5});
+  testing_::RunUntilIdle();
+  EXPECT_EQ(Window::GetCapture(), e);
+  // A selection the edit captured for itself ends with the release.
+  Window::ReleaseCapture();
+  testing_::AdvanceClock(1000);
+  testing_::Click(e, Point{5, 5});
+  testing_::RunUntilIdle();
+  EXPECT_EQ(Window::GetCapture(), nullptr);
+}
+
 TEST_F(BasicControlsTest, EditNotifications) {
   // Created with a text: no change notification.
   ui::Edit* e = MakeEdit("start", es::kAutoHScroll, Rect{10, 10, 210, 35}, 7);
@@ -973,6 +990,12 @@ TEST_F(BasicControlsTest, ImageButtonsAndStaticsShowTheirImage) {
   EXPECT_EQ(button->image()->GetPixel(20, 15), gfx::Rgb(0, 0, 255));
   EXPECT_EQ(picture->image()->GetPixel(20, 15), gfx::Rgb(255, 0, 0));
   EXPECT_NE(picture->image()->GetPixel(2, 2), gfx::Rgb(255, 0, 0));
+  // Without centring, a picture static takes its image's size.
+  auto* fitted =
+      Make<ui::Static>(ui::control_class::kStatic, "", ss::kBitmap, Rect{60, 50, 100, 90}, 92);
+  fitted->SetBitmap(red.get());
+  EXPECT_EQ(fitted->GetRectInParent().Width(), 8);
+  EXPECT_EQ(fitted->GetRectInParent().Height(), 6);
   // Pressed, the button's image moves a pixel right and down.
   button->SetState(true);
   testing_::RunUntilIdle();
