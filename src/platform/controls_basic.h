@@ -269,6 +269,11 @@ class Edit : public Window {
 namespace sbs {
 constexpr uint32_t kHorz = 0x0;
 constexpr uint32_t kVert = 0x1;
+// Placement within the rectangle given at creation; the bar fills it anyway.
+constexpr uint32_t kTopAlign = 0x2;
+constexpr uint32_t kLeftAlign = 0x2;
+constexpr uint32_t kBottomAlign = 0x4;
+constexpr uint32_t kRightAlign = 0x4;
 }  // namespace sbs
 
 namespace sbm {

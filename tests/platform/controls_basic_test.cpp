@@ -633,6 +633,16 @@ TEST_F(BasicControlsTest, NotificationsForSimulatedInput) {
          testing_::RunUntilIdle();
        },
        {}},
+      {"push: disabled while held",
+       [&] { return button(bs::kPushButton); },
+       [&](Window* w) {
+         testing_::MouseDown(w, testing_::Button::kLeft, middle);
+         testing_::RunUntilIdle();
+         w->Enable(false);
+         testing_::MouseUp(w, testing_::Button::kLeft, middle);
+         testing_::RunUntilIdle();
+       },
+       {}},
       {"push: Space",
        [&] { return button(bs::kDefPushButton); },
        [&](Window* w) {
