@@ -297,7 +297,8 @@ bool Edit::Replace(const std::string& insert, bool canUndo, bool fromUser) {
   modified_ = true;
   Relayout();
   Changed();
-  if (truncated) NotifyParentCommand(en::kMaxText);
+  // The parent may have destroyed the edit on the change.
+  if (truncated && IsWindow(this)) NotifyParentCommand(en::kMaxText);
   return true;
 }
 
@@ -666,6 +667,7 @@ LRESULT Edit::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
     }
     case msg::kLButtonDblClk: {
       SetFocus();
+      if (!IsWindow(this)) return 0;
       const size_t position = PositionAt(LParamToPoint(lParam), false);
       size_t start = position, end = position;
       if (position < text_.size() && IsWordChar(text_[position])) {

@@ -220,6 +220,8 @@ LRESULT UpDown::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
       KillTimer(kRepeatTimer);
       if (message == msg::kLButtonUp && GetCapture() == this) ReleaseCapture();
       Invalidate();
+      // A window being destroyed is hidden first: it tells nobody.
+      if (!(style() & ws::kVisible)) return 0;
       if (Window* parent = GetParent())
         parent->Send(horizontal() ? msg::kHScroll : msg::kVScroll,
                      MakeWParam(sb::kEndScroll, uint16_t(pos_)), LPARAM(this));

@@ -1100,6 +1100,87 @@ TEST_F(BasicControlsTest, EveryStylePaints) {
   }
 }
 
+// A parent may destroy a control while handling what the control told it;
+// the control then touches nothing of itself (the sanitizer watches).
+TEST_F(BasicControlsTest, ParentMayDestroyTheControlInItsNotification) {
+  class Destroying : public Window {
+   public:
+    LRESULT WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) override {
+      Window* from = nullptr;
+      if (message == msg::kCommand || message == msg::kVScroll)
+        from = reinterpret_cast<Window*>(lParam);
+      if (message == msg::kNotify) from = reinterpret_cast<ui::NotifyHeader*>(lParam)->from;
+      if (from && ui::IsWindow(from) && from->id() == 5 && message == trigger) {
+        ++destroyed;
+        from->Destroy();
+        return 0;
+      }
+      return DefaultProc(message, wParam, lParam);
+    }
+    uint32_t trigger = 0;
+    int destroyed = 0;
+  } parent;
+  ASSERT_TRUE(parent.Create("SxBasicHost", "", ws::kPopup | ws::kVisible, 0, Rect{0, 0, 300, 200},
+                            nullptr, 0));
+  parent.SetActive();
+  struct Row {
+    const char* name;
+    const char* cls;
+    uint32_t style;
+    uint32_t trigger;
+    std::function<void(Window*)> act;
+  } rows[] = {
+      {"button click", ui::control_class::kButton, bs::kAutoRadioButton, msg::kCommand,
+       [](Window* w) {
+         testing_::Click(w, Point{5, 5});
+       }},
+      {"button Space", ui::control_class::kButton, bs::kAutoCheckBox, msg::kCommand,
+       [](Window* w) {
+         w->SetFocus();
+         testing_::KeyPress(vk::kSpace);
+       }},
+      {"edit typing", ui::control_class::kEdit, es::kAutoHScroll, msg::kCommand,
+       [](Window* w) {
+         w->SetFocus();
+         testing_::KeyPress('A');
+       }},
+      {"edit mouse", ui::control_class::kEdit, es::kAutoHScroll, msg::kCommand,
+       [](Window* w) {
+         testing_::Click(w, Point{5, 5});
+       }},
+      {"scroll bar arrow", ui::control_class::kScrollBar, ui::sbs::kVert, msg::kVScroll,
+       [](Window* w) {
+         testing_::MouseDown(w, testing_::Button::kLeft, Point{5, 2});
+       }},
+      {"up-down asking", ui::control_class::kUpDown, 0, msg::kNotify,
+       [](Window* w) {
+         testing_::MouseDown(w, testing_::Button::kLeft, Point{5, 2});
+       }},
+      {"up-down moved", ui::control_class::kUpDown, 0, msg::kVScroll,
+       [](Window* w) {
+         testing_::MouseDown(w, testing_::Button::kLeft, Point{5, 2});
+       }},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    parent.trigger = r.trigger;
+    parent.destroyed = 0;
+    Window* w = ui::CreateWindowOfClass(r.cls, "x", ws::kChild | ws::kVisible | r.style, 0,
+                                        Rect{10, 10, 30, 80}, &parent, 5);
+    ASSERT_NE(w, nullptr);
+    r.act(w);
+    testing_::RunUntilIdle();
+    testing_::AdvanceClock(1000);
+    testing_::RunUntilIdle();
+    testing_::MouseUp(testing_::Button::kLeft, Point{15, 15});
+    testing_::RunUntilIdle();
+    EXPECT_EQ(parent.destroyed, 1);
+    EXPECT_EQ(parent.GetChild(5), nullptr);
+    testing_::AdvanceClock(1000);
+  }
+  parent.Destroy();
+}
+
 // ---------------------------------------------------------------------------
 // Up-down controls.
 
