@@ -173,6 +173,8 @@ class Static : public Window {
 // Edits. Styles, messages and notifications are in controls.h (es::, em::,
 // en::), since the list controls use them too.
 
+class UpDown;
+
 class Edit : public Window {
  public:
   LRESULT WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) override;
@@ -257,6 +259,10 @@ class Edit : public Window {
   int32_t scrollX_ = 0;
   bool selecting_ = false;   // the left button is down
   bool ownCapture_ = false;  // the edit took the capture for the selection
+  // An up-down control with the arrow-keys style whose buddy this is: a
+  // single-line edit hands it Up and Down.
+  Window* arrowKeysTo_ = nullptr;
+  friend class UpDown;
   bool created_ = false;
   bool caretOn_ = true;  // the blink phase while focused
   Point dragPoint_;      // the cursor while selecting with the mouse

@@ -439,6 +439,11 @@ void Edit::OnKeyDown(uint32_t key) {
     case vk::kDown:
     case vk::kPrior:
     case vk::kNext: {
+      if (!multiLine() && (key == vk::kUp || key == vk::kDown) && arrowKeysTo_ &&
+          IsWindow(arrowKeysTo_)) {
+        arrowKeysTo_->Send(msg::kKeyDown, key, 1);
+        return;
+      }
       if (!multiLine()) {
         // A single line treats up and down as left and right.
         if (key == vk::kUp) moveTo(PrevChar(caret_));

@@ -1273,6 +1273,30 @@ TEST_F(UpDownTest, StepsClampAndFollowTheBuddysText) {
   EXPECT_EQ(buddy->GetText(), "0");
 }
 
+TEST_F(UpDownTest, ArrowKeysInTheBuddyStepIt) {
+  // Without the arrow-keys style the buddy keeps its keys.
+  buddy->SetFocus();
+  BasicControlsTest::Press(vk::kUp);
+  EXPECT_EQ(spin->GetPos(), 5);
+  spin->Destroy();
+  auto* keyed =
+      Make<ui::UpDown>(ui::control_class::kUpDown, "", ui::uds::kSetBuddyInt | ui::uds::kArrowKeys,
+                       Rect{0, 0, 16, 10}, 42);
+  keyed->SetRange(0, 10);
+  keyed->SetBuddy(buddy);
+  keyed->SetPos(5);
+  buddy->SetFocus();
+  BasicControlsTest::Press(vk::kUp);
+  BasicControlsTest::Press(vk::kUp);
+  BasicControlsTest::Press(vk::kDown);
+  EXPECT_EQ(keyed->GetPos(), 6);
+  EXPECT_EQ(buddy->GetText(), "6");
+  // Gone, it takes no more keys.
+  keyed->Destroy();
+  BasicControlsTest::Press(vk::kUp);
+  EXPECT_EQ(buddy->GetText(), "6");
+}
+
 TEST_F(UpDownTest, CancelReversedRangeWrapAndRepeat) {
   host.cancelDelta = true;
   EXPECT_EQ(Press(true), (std::vector<Heard>{Delta(5, 1), Ended(5)}));
