@@ -1273,6 +1273,40 @@ TEST_F(UpDownTest, StepsClampAndFollowTheBuddysText) {
   EXPECT_EQ(buddy->GetText(), "0");
 }
 
+TEST_F(UpDownTest, HorizontalAtTheBuddysLeft) {
+  ui::Edit* other = MakeEdit("", es::kAutoHScroll, Rect{100, 100, 200, 120}, 43);
+  auto* sideways = Make<ui::UpDown>(
+      ui::control_class::kUpDown, "",
+      ui::uds::kHorz | ui::uds::kAlignLeft | ui::uds::kSetBuddyInt | ui::uds::kNoThousands,
+      Rect{0, 0, 30, 10}, 44);
+  sideways->SetRange(-5000, 5000);
+  sideways->SetBuddy(other);
+  sideways->SetPos(4999);
+  EXPECT_EQ(other->GetText(), "4999");
+  EXPECT_EQ(sideways->GetRectInParent().left, 100);
+  EXPECT_EQ(sideways->GetRectInParent().right, 130);
+  EXPECT_EQ(other->GetRectInParent().left, 130);
+  host.heard.clear();
+  // The right half counts up, the left half down; the parent hears the
+  // horizontal scroll message.
+  testing_::Click(sideways, Point{25, 10});
+  testing_::RunUntilIdle();
+  EXPECT_EQ(other->GetText(), "5000");
+  testing_::AdvanceClock(1000);
+  testing_::Click(sideways, Point{3, 10});
+  testing_::RunUntilIdle();
+  EXPECT_EQ(other->GetText(), "4999");
+  int horizontal = 0;
+  for (const Heard& h : host.heard)
+    if (h.message == msg::kHScroll && h.id == 44) ++horizontal;
+  EXPECT_EQ(horizontal, 4);  // a position and an end for each press
+  // Thousands are grouped unless the style says not to.
+  spin->SetRange(-5000, 5000);
+  spin->SetPos(-1234);
+  EXPECT_EQ(buddy->GetText(), "-1,234");
+  EXPECT_EQ(spin->GetPos(), -1234);
+}
+
 TEST_F(UpDownTest, ArrowKeysInTheBuddyStepIt) {
   // Without the arrow-keys style the buddy keeps its keys.
   buddy->SetFocus();
