@@ -163,6 +163,8 @@ class Static : public Window {
 
  private:
   void Paint();
+  // An icon or bitmap static takes its image's size unless it centres it.
+  void FitImage();
   const gfx::Bitmap* bitmap_ = nullptr;
   const gfx::Icon* icon_ = nullptr;
 };
@@ -170,6 +172,8 @@ class Static : public Window {
 // ---------------------------------------------------------------------------
 // Edits. Styles, messages and notifications are in controls.h (es::, em::,
 // en::), since the list controls use them too.
+
+class UpDown;
 
 class Edit : public Window {
  public:
@@ -253,8 +257,15 @@ class Edit : public Window {
   size_t undoCaret_ = 0;
   long firstLine_ = 0;
   int32_t scrollX_ = 0;
-  bool selecting_ = false;  // the left button is down
+  bool selecting_ = false;   // the left button is down
+  bool ownCapture_ = false;  // the edit took the capture for the selection
+  // An up-down control with the arrow-keys style whose buddy this is: a
+  // single-line edit hands it Up and Down.
+  Window* arrowKeysTo_ = nullptr;
+  friend class UpDown;
   bool created_ = false;
+  bool caretOn_ = true;  // the blink phase while focused
+  Point dragPoint_;      // the cursor while selecting with the mouse
   mutable gfx::DrawContext measure_;
 };
 
@@ -264,6 +275,11 @@ class Edit : public Window {
 namespace sbs {
 constexpr uint32_t kHorz = 0x0;
 constexpr uint32_t kVert = 0x1;
+// Placement within the rectangle given at creation; the bar fills it anyway.
+constexpr uint32_t kTopAlign = 0x2;
+constexpr uint32_t kLeftAlign = 0x2;
+constexpr uint32_t kBottomAlign = 0x4;
+constexpr uint32_t kRightAlign = 0x4;
 }  // namespace sbs
 
 namespace sbm {

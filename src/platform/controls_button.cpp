@@ -288,7 +288,17 @@ LRESULT Button::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
       Invalidate();
       return 0;
     case msg::kEnable:
+      if (wParam == 0) Send(msg::kCancelMode);
       Invalidate();
+      return 0;
+    case msg::kCancelMode:
+      // Whatever press was under way is dropped without a click.
+      spaceDown_ = false;
+      if (tracking_) {
+        tracking_ = false;
+        if (GetCapture() == this) ReleaseCapture();
+      }
+      PressedChanged(false);
       return 0;
     case msg::kNcHitTest:
       // A group box lets the mouse through to the controls inside it.

@@ -19,6 +19,11 @@ constexpr int32_t kMarginX = 2;
 constexpr int32_t kMarginY = 1;
 constexpr size_t kNoLimit = 0x7FFFFFFE;
 constexpr int kWheelLines = 3;
+constexpr uintptr_t kBlinkTimer = 1;
+constexpr uint32_t kBlinkTime = 530;
+// Selecting with the mouse beyond the text scrolls it at this pace.
+constexpr uintptr_t kDragScrollTimer = 2;
+constexpr uint32_t kDragScrollTime = 100;
 
 bool IsContinuation(char c) {
   return (uint8_t(c) & 0xC0) == 0x80;
@@ -292,7 +297,8 @@ bool Edit::Replace(const std::string& insert, bool canUndo, bool fromUser) {
   modified_ = true;
   Relayout();
   Changed();
-  if (truncated) NotifyParentCommand(en::kMaxText);
+  // The parent may have destroyed the edit on the change.
+  if (truncated && IsWindow(this)) NotifyParentCommand(en::kMaxText);
   return true;
 }
 
@@ -313,6 +319,10 @@ void Edit::SetWholeText(const std::string& text, bool notify) {
 }
 
 void Edit::Changed() {
+  if (GetFocus() == this) {
+    caretOn_ = true;
+    SetTimer(kBlinkTimer, kBlinkTime);
+  }
   // Keep the window's own text (GetText) in step.
   DefaultProc(msg::kSetText, 0, LPARAM(text_.c_str()));
   firstLine_ = std::min<long>(firstLine_, long(lines_.size()) - 1);
@@ -326,6 +336,11 @@ void Edit::Changed() {
 void Edit::SetSelection(size_t anchor, size_t caret, bool scroll) {
   anchor_ = std::min(anchor, text_.size());
   caret_ = std::min(caret, text_.size());
+  // A moved caret shows at once and blinks from there.
+  if (GetFocus() == this) {
+    caretOn_ = true;
+    SetTimer(kBlinkTimer, kBlinkTime);
+  }
   if (scroll) ScrollCaretIntoView();
   Invalidate();
 }
@@ -424,6 +439,11 @@ void Edit::OnKeyDown(uint32_t key) {
     case vk::kDown:
     case vk::kPrior:
     case vk::kNext: {
+      if (!multiLine() && (key == vk::kUp || key == vk::kDown) && arrowKeysTo_ &&
+          IsWindow(arrowKeysTo_)) {
+        arrowKeysTo_->Send(msg::kKeyDown, key, 1);
+        return;
+      }
       if (!multiLine()) {
         // A single line treats up and down as left and right.
         if (key == vk::kUp) moveTo(PrevChar(caret_));
@@ -573,7 +593,7 @@ void Edit::Paint() {
       dc->TextOut(x0, at.y, Display(a, b));
     }
   }
-  if (focused) {
+  if (focused && caretOn_) {
     const Point p = PointOf(caret_);
     auto caretBrush = gfx::Brush::Solid(textColor);
     dc->FillRect(Rect{p.x, p.y, p.x + 1, p.y + lh}, caretBrush.get());
@@ -621,10 +641,13 @@ LRESULT Edit::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
       return code;
     }
     case msg::kSetFocus:
+      caretOn_ = true;
+      SetTimer(kBlinkTimer, kBlinkTime);
       Invalidate();
       NotifyParentCommand(en::kSetFocus);
       return 0;
     case msg::kKillFocus:
+      KillTimer(kBlinkTimer);
       selecting_ = false;
       Invalidate();
       NotifyParentCommand(en::kKillFocus);
@@ -642,11 +665,14 @@ LRESULT Edit::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
       const bool extend = (wParam & mk::kShift) != 0;
       SetSelection(extend ? anchor_ : position, position, true);
       selecting_ = true;
-      SetCapture();
+      // A capture the owner gave the edit before stays with it afterwards.
+      ownCapture_ = GetCapture() != this;
+      if (ownCapture_) SetCapture();
       return 0;
     }
     case msg::kLButtonDblClk: {
       SetFocus();
+      if (!IsWindow(this)) return 0;
       const size_t position = PositionAt(LParamToPoint(lParam), false);
       size_t start = position, end = position;
       if (position < text_.size() && IsWordChar(text_[position])) {
@@ -660,23 +686,73 @@ LRESULT Edit::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
       }
       SetSelection(start, end, true);
       selecting_ = true;
-      SetCapture();
+      // A capture the owner gave the edit before stays with it afterwards.
+      ownCapture_ = GetCapture() != this;
+      if (ownCapture_) SetCapture();
       return 0;
     }
     case msg::kMouseMove:
       if (selecting_ && (wParam & mk::kLButton)) {
-        const size_t position = PositionAt(LParamToPoint(lParam), true);
+        dragPoint_ = LParamToPoint(lParam);
+        const size_t position = PositionAt(dragPoint_, true);
         if (position != caret_) SetSelection(anchor_, position, true);
+        const Rect fr = FormatRect();
+        const bool outside = dragPoint_.x < fr.left || dragPoint_.x >= fr.right ||
+                             dragPoint_.y < fr.top || dragPoint_.y >= GetClientRect().bottom;
+        if (outside)
+          SetTimer(kDragScrollTimer, kDragScrollTime);
+        else
+          KillTimer(kDragScrollTimer);
       }
       return 0;
     case msg::kLButtonUp:
+      KillTimer(kDragScrollTimer);
       if (selecting_) {
         selecting_ = false;
-        if (GetCapture() == this) ReleaseCapture();
+        if (ownCapture_ && GetCapture() == this) ReleaseCapture();
+        ownCapture_ = false;
       }
       return 0;
     case msg::kCaptureChanged:
       selecting_ = false;
+      KillTimer(kDragScrollTimer);
+      return 0;
+    case msg::kTimer:
+      if (wParam == kDragScrollTimer) {
+        if (!selecting_) {
+          KillTimer(kDragScrollTimer);
+          return 0;
+        }
+        // One line (or character) further towards the cursor.
+        const Rect fr = FormatRect();
+        size_t next = caret_;
+        if (multiLine() && dragPoint_.y < fr.top) {
+          const size_t line = LineOf(caret_);
+          if (line > 0)
+            next = PositionAt(Point{dragPoint_.x, PointOf(lines_[line - 1].start).y}, true);
+        } else if (multiLine() && dragPoint_.y >= GetClientRect().bottom) {
+          const size_t line = LineOf(caret_);
+          if (line + 1 < lines_.size())
+            next = PositionAt(Point{dragPoint_.x, PointOf(lines_[line + 1].start).y}, true);
+        } else if (dragPoint_.x < fr.left) {
+          next = PrevChar(caret_);
+        } else if (dragPoint_.x >= fr.right) {
+          next = NextChar(caret_);
+        }
+        if (next != caret_) SetSelection(anchor_, next, true);
+        return 0;
+      }
+      if (wParam != kBlinkTimer) return DefaultProc(message, wParam, lParam);
+      if (GetFocus() != this) {
+        KillTimer(kBlinkTimer);
+        return 0;
+      }
+      caretOn_ = !caretOn_;
+      {
+        const Point p = PointOf(caret_);
+        const Rect r{p.x, p.y, p.x + 1, p.y + LineHeight()};
+        Invalidate(&r, false);
+      }
       return 0;
     case msg::kSetCursor:
       if (LowWord(uintptr_t(lParam)) == ht::kClient) {

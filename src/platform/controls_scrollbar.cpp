@@ -208,7 +208,8 @@ LRESULT ScrollBar::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
         dragGrab_ = vertical() ? p.y - thumb.top : p.x - thumb.left;
       } else {
         RepeatAction();
-        if (IsWindow(this) && pressed_ != Part::kNone) SetTimer(kRepeatTimer, kFirstDelay);
+        if (!IsWindow(this)) return 0;
+        if (pressed_ != Part::kNone) SetTimer(kRepeatTimer, kFirstDelay);
       }
       Invalidate();
       return 0;
@@ -250,6 +251,8 @@ LRESULT ScrollBar::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
       KillTimer(kRepeatTimer);
       if (message == msg::kLButtonUp && GetCapture() == this) ReleaseCapture();
       Invalidate();
+      // A window being destroyed is hidden first: it tells nobody.
+      if (!(style() & ws::kVisible)) return 0;
       if (wasDragging) Notify(sb::kThumbPosition, info_.trackPos);
       if (IsWindow(this)) Notify(sb::kEndScroll);
       return 0;

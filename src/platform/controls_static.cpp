@@ -75,7 +75,7 @@ void Static::Paint() {
       dc->FillRect(client, brush);
       const bool center = (style() & ss::kCenterImage) != 0;
       if (type == ss::kIcon && icon_) {
-        const int32_t size = gfx::Icon::kLargeSize;
+        const int32_t size = icon_->large() ? gfx::Icon::kLargeSize : gfx::Icon::kSmallSize;
         const int32_t x = center ? (client.Width() - size) / 2 : 0;
         const int32_t y = center ? (client.Height() - size) / 2 : 0;
         gfx::DrawIcon(*dc, x, y, *icon_, size, size);
@@ -112,6 +112,24 @@ void Static::Paint() {
   EndPaint(&info);
 }
 
+void Static::FitImage() {
+  if (style() & ss::kCenterImage) return;
+  const uint32_t type = style() & ss::kTypeMask;
+  Size size;
+  if (type == ss::kIcon && icon_) {
+    const gfx::IconImage* image = icon_->large() ? icon_->large() : icon_->small();
+    if (image && image->color) size = Size{image->color->width(), image->color->height()};
+  } else if (type == ss::kBitmap && bitmap_) {
+    size = Size{bitmap_->width(), bitmap_->height()};
+  }
+  if (size.cx <= 0 || size.cy <= 0) return;
+  const Rect r = GetRectInParent();
+  const Rect client = GetClientRect();
+  // Room for a border or edge around the client area.
+  MoveWindow(Rect{r.left, r.top, r.left + size.cx + (r.Width() - client.Width()),
+                  r.top + size.cy + (r.Height() - client.Height())});
+}
+
 LRESULT Static::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case msg::kPaint:
@@ -142,6 +160,7 @@ LRESULT Static::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
     case stm::kSetIcon: {
       const LRESULT old = LRESULT(icon_);
       icon_ = reinterpret_cast<const gfx::Icon*>(wParam);
+      FitImage();
       Invalidate();
       return old;
     }
@@ -158,6 +177,7 @@ LRESULT Static::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
       } else {
         return 0;
       }
+      FitImage();
       Invalidate();
       return old;
     }

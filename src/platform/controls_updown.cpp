@@ -72,7 +72,11 @@ void UpDown::WriteBuddy() {
 }
 
 void UpDown::AttachBuddy(Window* buddy) {
+  if (Edit* old = dynamic_cast<Edit*>(buddy_ && IsWindow(buddy_) ? buddy_ : nullptr))
+    if (old->arrowKeysTo_ == this) old->arrowKeysTo_ = nullptr;
   buddy_ = buddy;
+  if (Edit* edit = dynamic_cast<Edit*>(buddy_ && IsWindow(buddy_) ? buddy_ : nullptr))
+    if (style() & uds::kArrowKeys) edit->arrowKeysTo_ = this;
   if (!buddy_ || !IsWindow(buddy_)) return;
   if ((style() & (uds::kAlignLeft | uds::kAlignRight)) && buddy_->GetParent() == GetParent()) {
     // Take the buddy's height and a strip of its width on the chosen side.
@@ -172,6 +176,8 @@ LRESULT UpDown::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
       return r;
     }
     case msg::kDestroy:
+      if (Edit* edit = dynamic_cast<Edit*>(buddy_ && IsWindow(buddy_) ? buddy_ : nullptr))
+        if (edit->arrowKeysTo_ == this) edit->arrowKeysTo_ = nullptr;
       buddy_ = nullptr;
       return Window::WindowProc(message, wParam, lParam);
     case msg::kPaint:
@@ -220,6 +226,8 @@ LRESULT UpDown::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
       KillTimer(kRepeatTimer);
       if (message == msg::kLButtonUp && GetCapture() == this) ReleaseCapture();
       Invalidate();
+      // A window being destroyed is hidden first: it tells nobody.
+      if (!(style() & ws::kVisible)) return 0;
       if (Window* parent = GetParent())
         parent->Send(horizontal() ? msg::kHScroll : msg::kVScroll,
                      MakeWParam(sb::kEndScroll, uint16_t(pos_)), LPARAM(this));

@@ -260,6 +260,51 @@ TEST_F(BasicControlsTest, EditLineScrollMovesTheFirstVisibleLine) {
   EXPECT_FALSE(single->LineScroll(3));
 }
 
+// The way an output panel appends lines: with redraw off the view stays where
+// the user left it, and the panel scrolls by the lines added only when the
+// user was at the end; old lines are dropped from the top.
+TEST_F(BasicControlsTest, EditAppendingLinesKeepsOrFollowsTheView) {
+  ui::Edit* e = MakeEdit("", es::kMultiLine | es::kAutoVScroll | es::kReadOnly | ws::kVScroll,
+                         Rect{10, 10, 210, 110});
+  const Rect client = e->GetClientRect();
+  auto lastVisibleLine = [&] {
+    return int(ui::HighWord(uintptr_t(e->CharFromPos(Point{2, client.bottom - 2}))));
+  };
+  auto append = [&](const std::string& line) {
+    const bool atEnd = lastVisibleLine() >= e->LineCount() - 2;
+    const int before = e->LineCount();
+    e->Send(msg::kSetRedraw, 0);
+    if (before > 12) {
+      e->SetSel(0, e->LineLength(0) + 2);
+      e->ReplaceSel("");
+    }
+    e->SetSel(int(e->GetText().size()), -1);
+    e->ReplaceSel(line + "\r\n");
+    e->Send(msg::kSetRedraw, 1);
+    if (atEnd) e->LineScroll(e->LineCount() - before);
+  };
+  for (int i = 0; i < 12; ++i)
+    append("line " + std::to_string(i));
+  EXPECT_EQ(e->LineCount(), 13);
+  const int followed = e->GetFirstVisibleLine();
+  EXPECT_GT(followed, 0);
+  EXPECT_EQ(lastVisibleLine(), e->LineCount() - 1);
+  // Scrolled up by the user (the wheel): new lines leave the view alone.
+  e->SetFocus();
+  host.heard.clear();
+  testing_::MouseWheel(240, e->ClientToScreen(Point{20, 20}));
+  testing_::RunUntilIdle();
+  EXPECT_EQ(host.Count(msg::kCommand, en::kVScroll), 1);
+  const int scrolledTo = e->GetFirstVisibleLine();
+  EXPECT_LT(scrolledTo, followed);
+  append("line 12");
+  append("line 13");
+  EXPECT_EQ(e->GetFirstVisibleLine(), scrolledTo);
+  // The count stays the same once old lines are dropped.
+  EXPECT_EQ(e->LineCount(), 13);
+  EXPECT_EQ(e->GetText().substr(0, 7), "line 2\r");
+}
+
 TEST_F(BasicControlsTest, EditCopyCutPasteClearAndUndoThroughTheClipboard) {
   ui::Edit* e = MakeEdit("one two", es::kAutoHScroll);
   e->SetSel(0, 3);
@@ -391,6 +436,51 @@ TEST_F(BasicControlsTest, EditMouseSelection) {
   EXPECT_EQ(Sel(e), "world");
 }
 
+TEST_F(BasicControlsTest, EditSelectingBeyondTheTextScrollsThroughATimer) {
+  std::string text;
+  for (int i = 0; i < 30; ++i)
+    text += "row " + std::to_string(i) + "\r\n";
+  ui::Edit* e = MakeEdit(text, es::kMultiLine | es::kAutoVScroll, Rect{10, 10, 210, 80});
+  testing_::MouseDown(e, testing_::Button::kLeft, Point{3, 3});
+  testing_::RunUntilIdle();
+  const Point below{3, e->GetClientRect().bottom + 20};
+  testing_::MouseMove(e, below);
+  testing_::RunUntilIdle();
+  const int lineAtEdge = e->LineFromChar(-1);
+  for (int i = 0; i < 3; ++i) {
+    testing_::AdvanceClock(100);
+    testing_::RunUntilIdle();
+  }
+  EXPECT_EQ(e->LineFromChar(-1), lineAtEdge + 3);
+  EXPECT_GT(e->GetFirstVisibleLine(), 0);
+  testing_::MouseUp(e, testing_::Button::kLeft, below);
+  testing_::RunUntilIdle();
+  testing_::AdvanceClock(500);
+  testing_::RunUntilIdle();
+  EXPECT_EQ(e->LineFromChar(-1), lineAtEdge + 3);
+  uint32_t start = 0, end = 0;
+  e->GetSel(&start, &end);
+  EXPECT_EQ(start, 0u);
+  EXPECT_EQ(end, uint32_t(e->LineIndex(lineAtEdge + 3)));
+}
+
+// An owner may hold the mouse capture on an edit (to learn of clicks outside
+// it); clicking inside leaves that capture alone.
+TEST_F(BasicControlsTest, EditKeepsACaptureItsOwnerGaveIt) {
+  ui::Edit* e = MakeEdit("name", es::kAutoHScroll, Rect{10, 10, 110, 35});
+  e->SetFocus();
+  e->SetCapture();
+  testing_::Click(e, Point{5, 5});
+  testing_::RunUntilIdle();
+  EXPECT_EQ(Window::GetCapture(), e);
+  // A selection the edit captured for itself ends with the release.
+  Window::ReleaseCapture();
+  testing_::AdvanceClock(1000);
+  testing_::Click(e, Point{5, 5});
+  testing_::RunUntilIdle();
+  EXPECT_EQ(Window::GetCapture(), nullptr);
+}
+
 TEST_F(BasicControlsTest, EditNotifications) {
   // Created with a text: no change notification.
   ui::Edit* e = MakeEdit("start", es::kAutoHScroll, Rect{10, 10, 210, 35}, 7);
@@ -428,6 +518,31 @@ TEST_F(BasicControlsTest, EditNotifications) {
   EXPECT_EQ(e->GetText(), "!new");
 }
 
+TEST_F(BasicControlsTest, EditCaretShowsWhenFocusedAndBlinks) {
+  ui::Edit* e = MakeEdit("ab", es::kAutoHScroll, Rect{10, 10, 110, 35});
+  e->SetSel(1, 1);
+  const Point at = e->PosFromChar(1);
+  const Point probe{at.x, at.y + 4};
+  auto caretShown = [&] {
+    testing_::RunUntilIdle();
+    return e->image()->GetPixel(probe.x, probe.y) == ui::GetSysColor(ui::color::kWindowText);
+  };
+  EXPECT_FALSE(caretShown());
+  e->SetFocus();
+  EXPECT_TRUE(caretShown());
+  testing_::AdvanceClock(530);
+  EXPECT_FALSE(caretShown());
+  testing_::AdvanceClock(530);
+  EXPECT_TRUE(caretShown());
+  testing_::AdvanceClock(530);
+  // Moving the caret shows it at once.
+  Press(vk::kRight);
+  Press(vk::kLeft);
+  EXPECT_TRUE(caretShown());
+  host.SetFocus();
+  EXPECT_FALSE(caretShown());
+}
+
 TEST_F(BasicControlsTest, EditAsksItsParentForColours) {
   class Coloured : public Host {
    public:
@@ -454,6 +569,795 @@ TEST_F(BasicControlsTest, EditAsksItsParentForColours) {
   EXPECT_EQ(std::count(parent.asked.begin(), parent.asked.end(), msg::kCtlColorStatic), 1);
   EXPECT_EQ(normal.image()->GetPixel(50, 25), gfx::Rgb(0, 200, 0));
   EXPECT_EQ(readOnly.image()->GetPixel(50, 25), gfx::Rgb(0, 200, 0));
+}
+
+// ---------------------------------------------------------------------------
+// Buttons, statics and scroll bars: what the parent hears for input.
+
+namespace bs = ui::bs;
+namespace bn = ui::bn;
+namespace bst = ui::bst;
+namespace ss = ui::ss;
+namespace sb = ui::sb;
+
+Heard Command(int id, int32_t code) {
+  return Heard{msg::kCommand, id, code, 0, 0};
+}
+Heard VScroll(int id, int32_t code, int32_t pos = 0) {
+  return Heard{msg::kVScroll, id, code, pos, 0};
+}
+
+TEST_F(BasicControlsTest, NotificationsForSimulatedInput) {
+  constexpr int kId = 31;
+  const Rect box{20, 20, 120, 50};
+  const Rect bar{200, 20, 216, 120};  // vertical: arrows 16 high, track 20..104 in the bar
+  auto button = [&](uint32_t style) {
+    return ui::CreateWindowOfClass(ui::control_class::kButton, "&Go",
+                                   ws::kChild | ws::kVisible | style, 0, box, &host, kId);
+  };
+  auto scrollBar = [&](uint32_t style) {
+    auto* w = dynamic_cast<ui::ScrollBar*>(ui::CreateWindowOfClass(
+        ui::control_class::kScrollBar, "", ws::kChild | ws::kVisible | style, 0, bar, &host, kId));
+    w->SetScrollRange(0, 10);
+    w->SetScrollPos(5);
+    return w;
+  };
+  auto click = [&](Window* w, Point p) {
+    testing_::Click(w, p);
+    testing_::RunUntilIdle();
+  };
+  auto doubleClick = [&](Window* w, Point p) {
+    testing_::Click(w, p);
+    testing_::Click(w, p);
+    testing_::RunUntilIdle();
+  };
+  const Point middle{50, 15};
+  struct Row {
+    const char* name;
+    std::function<Window*()> make;
+    std::function<void(Window*)> act;
+    std::vector<Heard> heard;
+    LRESULT check = -1;  // the button's check afterwards, -1: not asked
+  } rows[] = {
+      {"push: click",
+       [&] { return button(bs::kPushButton); },
+       [&](Window* w) { click(w, middle); },
+       {Command(kId, bn::kClicked)}},
+      {"push: pressed, dragged off and released",
+       [&] { return button(bs::kPushButton); },
+       [&](Window* w) {
+         testing_::MouseDown(w, testing_::Button::kLeft, middle);
+         testing_::RunUntilIdle();
+         testing_::MouseMove(w, Point{300, 200});
+         testing_::MouseUp(w, testing_::Button::kLeft, Point{300, 200});
+         testing_::RunUntilIdle();
+       },
+       {}},
+      {"push: disabled while held",
+       [&] { return button(bs::kPushButton); },
+       [&](Window* w) {
+         testing_::MouseDown(w, testing_::Button::kLeft, middle);
+         testing_::RunUntilIdle();
+         w->Enable(false);
+         testing_::MouseUp(w, testing_::Button::kLeft, middle);
+         testing_::RunUntilIdle();
+       },
+       {}},
+      {"push: Space",
+       [&] { return button(bs::kDefPushButton); },
+       [&](Window* w) {
+         w->SetFocus();
+         testing_::KeyPress(vk::kSpace);
+         testing_::RunUntilIdle();
+       },
+       {Command(kId, bn::kClicked)}},
+      {"push: the click message",
+       [&] { return button(bs::kPushButton); },
+       [&](Window* w) { w->Send(ui::bm::kClick); },
+       {Command(kId, bn::kClicked)}},
+      {"push: double click is two clicks",
+       [&] { return button(bs::kPushButton); },
+       [&](Window* w) { doubleClick(w, middle); },
+       {Command(kId, bn::kClicked), Command(kId, bn::kClicked)}},
+      {"push with notify: focus and double click",
+       [&] { return button(bs::kPushButton | bs::kNotify); },
+       [&](Window* w) { doubleClick(w, middle); },
+       {Command(kId, bn::kSetFocus), Command(kId, bn::kClicked), Command(kId, bn::kDoubleClicked)}},
+      {"push: disabled",
+       [&] { return button(bs::kPushButton | ws::kDisabled); },
+       [&](Window* w) { click(w, middle); },
+       {}},
+      {"check box: stays as the program sets it",
+       [&] { return button(bs::kCheckBox); },
+       [&](Window* w) { click(w, middle); },
+       {Command(kId, bn::kClicked)},
+       bst::kUnchecked},
+      {"auto check box: one click",
+       [&] { return button(bs::kAutoCheckBox); },
+       [&](Window* w) { click(w, middle); },
+       {Command(kId, bn::kClicked)},
+       bst::kChecked},
+      {"auto check box: two clicks",
+       [&] { return button(bs::kAutoCheckBox); },
+       [&](Window* w) {
+         click(w, middle);
+         testing_::AdvanceClock(1000);
+         click(w, middle);
+       },
+       {Command(kId, bn::kClicked), Command(kId, bn::kClicked)},
+       bst::kUnchecked},
+      {"auto check box: Space",
+       [&] { return button(bs::kAutoCheckBox); },
+       [&](Window* w) {
+         w->SetFocus();
+         testing_::KeyPress(vk::kSpace);
+         testing_::RunUntilIdle();
+       },
+       {Command(kId, bn::kClicked)},
+       bst::kChecked},
+      {"auto 3-state: two clicks",
+       [&] { return button(bs::kAuto3State); },
+       [&](Window* w) {
+         click(w, middle);
+         testing_::AdvanceClock(1000);
+         click(w, middle);
+       },
+       {Command(kId, bn::kClicked), Command(kId, bn::kClicked)},
+       bst::kIndeterminate},
+      {"auto 3-state: three clicks",
+       [&] { return button(bs::kAuto3State); },
+       [&](Window* w) {
+         for (int i = 0; i < 3; ++i) {
+           click(w, middle);
+           testing_::AdvanceClock(1000);
+         }
+       },
+       {Command(kId, bn::kClicked), Command(kId, bn::kClicked), Command(kId, bn::kClicked)},
+       bst::kUnchecked},
+      {"radio: double click",
+       [&] { return button(bs::kAutoRadioButton); },
+       [&](Window* w) { doubleClick(w, middle); },
+       {Command(kId, bn::kClicked), Command(kId, bn::kDoubleClicked)},
+       bst::kChecked},
+      {"owner-draw: double click",
+       [&] { return button(bs::kOwnerDraw); },
+       [&](Window* w) { doubleClick(w, middle); },
+       {Command(kId, bn::kClicked), Command(kId, bn::kDoubleClicked)}},
+      {"group box: nothing",
+       [&] { return button(bs::kGroupBox); },
+       [&](Window* w) { click(w, middle); },
+       {}},
+      {"static with notify: click and double click",
+       [&] {
+         return ui::CreateWindowOfClass(ui::control_class::kStatic, "link",
+                                        ws::kChild | ws::kVisible | ss::kNotify, 0, box, &host,
+                                        kId);
+       },
+       [&](Window* w) { doubleClick(w, middle); },
+       {Command(kId, ui::stn::kClicked), Command(kId, ui::stn::kDblClk)}},
+      {"static without notify: the mouse goes through",
+       [&] {
+         return ui::CreateWindowOfClass(ui::control_class::kStatic, "label",
+                                        ws::kChild | ws::kVisible, 0, box, &host, kId);
+       },
+       [&](Window* w) { doubleClick(w, middle); },
+       {}},
+      {"scroll bar: up arrow",
+       [&] { return scrollBar(ui::sbs::kVert); },
+       [&](Window* w) {
+         click(w, Point{8, 5});
+       },
+       {VScroll(kId, sb::kLineUp), VScroll(kId, sb::kEndScroll)}},
+      {"scroll bar: down arrow",
+       [&] { return scrollBar(ui::sbs::kVert); },
+       [&](Window* w) {
+         click(w, Point{8, 95});
+       },
+       {VScroll(kId, sb::kLineDown), VScroll(kId, sb::kEndScroll)}},
+      {"scroll bar: page areas",
+       [&] { return scrollBar(ui::sbs::kVert); },
+       [&](Window* w) {
+         click(w, Point{8, 18});
+         testing_::AdvanceClock(1000);
+         click(w, Point{8, 82});
+       },
+       {VScroll(kId, sb::kPageUp), VScroll(kId, sb::kEndScroll), VScroll(kId, sb::kPageDown),
+        VScroll(kId, sb::kEndScroll)}},
+      {"scroll bar: arrow held repeats",
+       [&] { return scrollBar(ui::sbs::kVert); },
+       [&](Window* w) {
+         testing_::MouseDown(w, testing_::Button::kLeft, Point{8, 95});
+         testing_::RunUntilIdle();
+         testing_::AdvanceClock(400);
+         testing_::RunUntilIdle();
+         testing_::AdvanceClock(100);
+         testing_::RunUntilIdle();
+         testing_::MouseUp(w, testing_::Button::kLeft, Point{8, 95});
+         testing_::RunUntilIdle();
+         // Nothing more once released.
+         testing_::AdvanceClock(1000);
+         testing_::RunUntilIdle();
+       },
+       {VScroll(kId, sb::kLineDown), VScroll(kId, sb::kLineDown), VScroll(kId, sb::kLineDown),
+        VScroll(kId, sb::kEndScroll)}},
+      {"scroll bar: disabled arrows",
+       [&] {
+         auto* w = scrollBar(ui::sbs::kVert);
+         w->EnableArrows(ui::esb::kDisableBoth);
+         return w;
+       },
+       [&](Window* w) {
+         click(w, Point{8, 5});
+         click(w, Point{8, 95});
+       },
+       {}},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    Window* w = r.make();
+    ASSERT_NE(w, nullptr);
+    testing_::RunUntilIdle();
+    host.heard.clear();
+    r.act(w);
+    std::vector<Heard> heard;
+    for (const Heard& h : host.heard)
+      if (h.message == msg::kCommand || h.message == msg::kVScroll) heard.push_back(h);
+    EXPECT_EQ(heard, r.heard);
+    if (r.check >= 0) EXPECT_EQ(w->Send(ui::bm::kGetCheck), r.check);
+    EXPECT_EQ(Window::GetCapture(), nullptr);
+    w->Destroy();
+    testing_::AdvanceClock(1000);
+    testing_::RunUntilIdle();
+  }
+}
+
+TEST_F(BasicControlsTest, ScrollBarThumbDragReportsTrackingThenThePosition) {
+  auto* bar = dynamic_cast<ui::ScrollBar*>(ui::CreateWindowOfClass(
+      ui::control_class::kScrollBar, "", ws::kChild | ws::kVisible | ui::sbs::kVert, 0,
+      Rect{200, 20, 216, 120}, &host, 5));
+  ASSERT_NE(bar, nullptr);
+  ui::ScrollInfo info;
+  info.mask = ui::ScrollInfo::kRange | ui::ScrollInfo::kPage | ui::ScrollInfo::kPos;
+  info.min = 0;
+  info.max = 19;
+  info.page = 10;
+  info.pos = 25;  // beyond the last position (max - page + 1): clamped
+  EXPECT_EQ(bar->SetScrollInfo(info), 10);
+  // The thumb fills half the track and sits at its end.
+  const Rect thumb = bar->PartRect(ui::ScrollBar::Part::kThumb);
+  EXPECT_EQ(thumb.Height(), (100 - 2 * 16) / 2);
+  EXPECT_EQ(thumb.bottom, 100 - 16);
+  bar->SetScrollPos(0);
+  const Rect top = bar->PartRect(ui::ScrollBar::Part::kThumb);
+  EXPECT_EQ(top.top, 16);
+  host.heard.clear();
+  const Point grab{8, top.top + 3};
+  testing_::MouseDown(bar, testing_::Button::kLeft, grab);
+  testing_::RunUntilIdle();
+  // Half the free track further down is half the range.
+  const int32_t room = 100 - 2 * 16 - top.Height();
+  testing_::MouseMove(bar, Point{8, grab.y + room / 2});
+  testing_::RunUntilIdle();
+  ui::ScrollInfo during;
+  during.mask = ui::ScrollInfo::kTrackPos | ui::ScrollInfo::kPos;
+  bar->GetScrollInfo(&during);
+  EXPECT_EQ(during.trackPos, 5);
+  EXPECT_EQ(during.pos, 0);                 // the parent moves it, not the bar
+  testing_::MouseMove(bar, Point{8, 400});  // past the end: the last position
+  testing_::MouseUp(bar, testing_::Button::kLeft, Point{8, 400});
+  testing_::RunUntilIdle();
+  const std::vector<Heard> expected = {
+      VScroll(5, sb::kThumbTrack, 5), VScroll(5, sb::kThumbTrack, 10),
+      VScroll(5, sb::kThumbPosition, 10), VScroll(5, sb::kEndScroll)};
+  EXPECT_EQ(host.heard, expected);
+  // Bad arguments change nothing and touch nothing.
+  EXPECT_FALSE(bar->GetScrollInfo(nullptr));
+  EXPECT_EQ(bar->Send(ui::sbm::kSetScrollInfo, 1, 0), 0);
+  int32_t low = -1, high = -1;
+  bar->Send(ui::sbm::kGetRange, WPARAM(&low), LPARAM(&high));
+  EXPECT_EQ(low, 0);
+  EXPECT_EQ(high, 19);
+}
+
+TEST_F(BasicControlsTest, AutoRadioButtonsUncheckTheirGroupOnly) {
+  // Two groups: a, b, c and then d, e.
+  const char* names[] = {"a", "b", "c", "d", "e"};
+  std::vector<ui::Button*> radios;
+  for (int i = 0; i < 5; ++i) {
+    const uint32_t group = (i == 0 || i == 3) ? ws::kGroup : 0;
+    radios.push_back(Make<ui::Button>(ui::control_class::kButton, names[i],
+                                      bs::kAutoRadioButton | group,
+                                      Rect{10, 10 + 25 * i, 150, 30 + 25 * i}, 50 + i));
+    ASSERT_NE(radios.back(), nullptr);
+  }
+  radios[0]->SetCheck(bst::kChecked);
+  radios[3]->SetCheck(bst::kChecked);
+  testing_::Click(radios[2], Point{20, 10});
+  testing_::RunUntilIdle();
+  const LRESULT expected[] = {0, 0, 1, 1, 0};
+  for (int i = 0; i < 5; ++i)
+    EXPECT_EQ(radios[size_t(i)]->GetCheck(), expected[i]) << names[i];
+  // The checked radio is where Tab enters its group.
+  EXPECT_TRUE(radios[2]->style() & ws::kTabStop);
+  EXPECT_FALSE(radios[0]->style() & ws::kTabStop);
+  // Plain check boxes keep only two states; the message on a push button does nothing.
+  auto* box =
+      Make<ui::Button>(ui::control_class::kButton, "x", bs::kCheckBox, Rect{200, 10, 300, 30}, 60);
+  box->SetCheck(bst::kIndeterminate);
+  EXPECT_EQ(box->GetCheck(), bst::kChecked);
+  auto* push = Make<ui::Button>(ui::control_class::kButton, "p", 0, Rect{200, 40, 300, 60}, 61);
+  push->SetCheck(bst::kChecked);
+  EXPECT_EQ(push->GetCheck(), bst::kUnchecked);
+}
+
+TEST_F(BasicControlsTest, OwnerDrawRequestsCarryTheControlAndItsState) {
+  auto* button =
+      Make<ui::Button>(ui::control_class::kButton, "", bs::kOwnerDraw, Rect{10, 10, 60, 40}, 70);
+  auto* label =
+      Make<Window>(ui::control_class::kStatic, "", ss::kOwnerDraw, Rect{10, 50, 60, 70}, 71);
+  ASSERT_NE(button, nullptr);
+  ASSERT_NE(label, nullptr);
+  testing_::RunUntilIdle();
+  ASSERT_EQ(host.drawn.size(), 2u);
+  for (const ui::DrawItemInfo& d : host.drawn) {
+    const bool isButton = d.item == button;
+    SCOPED_TRACE(isButton ? "button" : "static");
+    EXPECT_EQ(d.controlType, isButton ? ui::odt::kButton : ui::odt::kStatic);
+    EXPECT_EQ(d.controlId, isButton ? 70u : 71u);
+    EXPECT_EQ(d.itemAction, ui::oda::kDrawEntire);
+    EXPECT_EQ(d.itemState, 0u);
+    EXPECT_NE(d.dc, nullptr);
+    const Rect client = d.item->GetClientRect();
+    EXPECT_EQ(d.rect.right, client.right);
+    EXPECT_EQ(d.rect.bottom, client.bottom);
+  }
+  // Pressed and focused while the button is held; disabled and checked
+  // otherwise.
+  struct Row {
+    const char* name;
+    std::function<void()> act;
+    uint32_t state;
+  } rows[] = {
+      {"held",
+       [&] {
+         testing_::MouseDown(button, testing_::Button::kLeft, Point{5, 5});
+       },
+       ui::ods::kSelected | ui::ods::kFocus},
+      {"released",
+       [&] {
+         testing_::MouseUp(button, testing_::Button::kLeft, Point{5, 5});
+       },
+       ui::ods::kFocus},
+      {"disabled",
+       [&] {
+         host.SetFocus();
+         button->Enable(false);
+       },
+       ui::ods::kDisabled},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    host.drawn.clear();
+    r.act();
+    testing_::RunUntilIdle();
+    ASSERT_FALSE(host.drawn.empty());
+    EXPECT_EQ(host.drawn.back().itemState, r.state);
+  }
+}
+
+TEST_F(BasicControlsTest, CheckBoxAndStaticPaintWithTheirParentsColours) {
+  auto* box = Make<ui::Button>(ui::control_class::kButton, "Check", bs::kAutoCheckBox,
+                               Rect{10, 10, 110, 30}, 80);
+  testing_::RunUntilIdle();
+  auto pixels = [&] {
+    const gfx::Bitmap* image = box->image();
+    std::vector<gfx::Color> out;
+    for (int32_t y = 0; y < image->height(); ++y)
+      for (int32_t x = 0; x < 14; ++x)
+        out.push_back(image->GetPixel(x, y));
+    return out;
+  };
+  const auto unchecked = pixels();
+  box->SetCheck(bst::kChecked);
+  testing_::RunUntilIdle();
+  EXPECT_NE(pixels(), unchecked);
+  box->SetCheck(bst::kUnchecked);
+  testing_::RunUntilIdle();
+  EXPECT_EQ(pixels(), unchecked);
+  // The static's background is the parent's colour brush.
+  auto* frame =
+      Make<Window>(ui::control_class::kStatic, "", ss::kBlackFrame, Rect{150, 10, 190, 40}, 81);
+  auto* text =
+      Make<Window>(ui::control_class::kStatic, "&Name", ss::kLeft, Rect{150, 50, 250, 80}, 82);
+  testing_::RunUntilIdle();
+  EXPECT_EQ(frame->image()->GetPixel(0, 0), ui::GetSysColor(ui::color::kWindowFrame));
+  EXPECT_EQ(frame->image()->GetPixel(20, 15), gfx::Color(0));  // a frame leaves its inside alone
+  EXPECT_EQ(text->image()->GetPixel(99, 29), ui::GetSysColor(ui::color::kButtonFace));
+}
+
+TEST_F(BasicControlsTest, ImageButtonsAndStaticsShowTheirImage) {
+  auto red = gfx::Bitmap::Create(8, 6, 32);
+  auto blue = gfx::Bitmap::Create(8, 6, 32);
+  for (int32_t y = 0; y < 6; ++y) {
+    for (int32_t x = 0; x < 8; ++x) {
+      red->SetPixel(x, y, gfx::Rgb(255, 0, 0));
+      blue->SetPixel(x, y, gfx::Rgb(0, 0, 255));
+    }
+  }
+  auto* button =
+      Make<ui::Button>(ui::control_class::kButton, "", bs::kBitmap, Rect{10, 10, 50, 40}, 90);
+  auto* picture = Make<ui::Static>(ui::control_class::kStatic, "", ss::kBitmap | ss::kCenterImage,
+                                   Rect{60, 10, 100, 40}, 91);
+  ASSERT_NE(button, nullptr);
+  ASSERT_NE(picture, nullptr);
+  EXPECT_EQ(button->SetBitmap(red.get()), nullptr);
+  EXPECT_EQ(button->SetBitmap(blue.get()), red.get());
+  EXPECT_EQ(button->Send(ui::bm::kGetImage, ui::image_kind::kBitmap), LRESULT(blue.get()));
+  EXPECT_EQ(button->Send(ui::bm::kGetImage, ui::image_kind::kIcon), 0);
+  EXPECT_EQ(picture->SetBitmap(red.get()), nullptr);
+  testing_::RunUntilIdle();
+  // Both centre the image: the middle pixel is the image's.
+  EXPECT_EQ(button->image()->GetPixel(20, 15), gfx::Rgb(0, 0, 255));
+  EXPECT_EQ(picture->image()->GetPixel(20, 15), gfx::Rgb(255, 0, 0));
+  EXPECT_NE(picture->image()->GetPixel(2, 2), gfx::Rgb(255, 0, 0));
+  // Without centring, a picture static takes its image's size.
+  auto* fitted =
+      Make<ui::Static>(ui::control_class::kStatic, "", ss::kBitmap, Rect{60, 50, 100, 90}, 92);
+  fitted->SetBitmap(red.get());
+  EXPECT_EQ(fitted->GetRectInParent().Width(), 8);
+  EXPECT_EQ(fitted->GetRectInParent().Height(), 6);
+  // Pressed, the button's image moves a pixel right and down.
+  button->SetState(true);
+  testing_::RunUntilIdle();
+  EXPECT_EQ(button->GetState() & bst::kPushed, bst::kPushed);
+  const int32_t left = (40 - 8) / 2, top = (30 - 6) / 2;
+  EXPECT_EQ(button->image()->GetPixel(left + 8, top + 6), gfx::Rgb(0, 0, 255));
+  EXPECT_NE(button->image()->GetPixel(left, top), gfx::Rgb(0, 0, 255));
+}
+
+// Every style paints: something of its own shows over the face colour, and
+// the disabled look differs from the enabled one where the control has text.
+TEST_F(BasicControlsTest, EveryStylePaints) {
+  auto makeIconImage = [](int32_t size) {
+    gfx::IconImage image;
+    image.color = gfx::Bitmap::Create(size, size, 32);
+    image.mask = gfx::Bitmap::Create(size, size, 1);
+    for (int32_t y = 0; y < size; ++y) {
+      for (int32_t x = 0; x < size; ++x) {
+        image.color->SetPixel(x, y, gfx::Rgb(0, 128, 0));
+        image.mask->SetPixel(x, y, 0);
+      }
+    }
+    return image;
+  };
+  auto icon = gfx::Icon::Create(makeIconImage(16), makeIconImage(32));
+  ASSERT_NE(icon, nullptr);
+  struct Row {
+    const char* cls;
+    uint32_t style;
+    const char* text;
+    bool hasText;
+  } rows[] = {
+      {ui::control_class::kButton, bs::kPushButton, "&Push", true},
+      {ui::control_class::kButton, bs::kDefPushButton, "Default", true},
+      {ui::control_class::kButton, bs::kPushButton | bs::kFlat, "Flat", true},
+      {ui::control_class::kButton, bs::kPushButton | bs::kMultiLine, "Two words", true},
+      {ui::control_class::kButton, bs::kAutoCheckBox, "Check", true},
+      {ui::control_class::kButton, bs::kAutoCheckBox | bs::kLeftText, "Left", true},
+      {ui::control_class::kButton, bs::kAuto3State, "Three", true},
+      {ui::control_class::kButton, bs::kAutoCheckBox | bs::kPushLike, "Like", true},
+      {ui::control_class::kButton, bs::kAutoRadioButton, "Radio", true},
+      {ui::control_class::kButton, bs::kGroupBox, "Group", true},
+      {ui::control_class::kButton, bs::kIcon, "", false},
+      {ui::control_class::kStatic, ss::kLeft, "Left text", true},
+      {ui::control_class::kStatic, ss::kCenter | ss::kSunken, "Centre", true},
+      {ui::control_class::kStatic, ss::kRight | ss::kNoPrefix, "R&ight", true},
+      {ui::control_class::kStatic, ss::kSimple, "Simple", true},
+      {ui::control_class::kStatic, ss::kLeftNoWordWrap | ss::kCenterImage, "No wrap", true},
+      {ui::control_class::kStatic, ss::kBlackRect, "", false},
+      {ui::control_class::kStatic, ss::kGrayFrame, "", false},
+      {ui::control_class::kStatic, ss::kWhiteRect, "", false},
+      {ui::control_class::kStatic, ss::kEtchedHorz, "", false},
+      {ui::control_class::kStatic, ss::kEtchedVert, "", false},
+      {ui::control_class::kStatic, ss::kEtchedFrame, "", false},
+      {ui::control_class::kStatic, ss::kIcon | ss::kCenterImage, "", false},
+      {ui::control_class::kEdit, es::kLeft, "Edit", true},
+      {ui::control_class::kEdit, es::kMultiLine | es::kRight | ws::kVScroll, "Many\r\nlines", true},
+      {ui::control_class::kEdit, es::kPassword, "hidden", true},
+      {ui::control_class::kScrollBar, ui::sbs::kHorz, "", false},
+      {ui::control_class::kScrollBar, ui::sbs::kVert, "", false},
+      {ui::control_class::kUpDown, 0, "", false},
+      {ui::control_class::kUpDown, ui::uds::kHorz, "", false},
+  };
+  const gfx::Color face = ui::GetSysColor(ui::color::kButtonFace);
+  int id = 100;
+  for (const Row& r : rows) {
+    SCOPED_TRACE(std::string(r.cls) + " " + std::to_string(r.style) + " " + r.text);
+    Window* w = ui::CreateWindowOfClass(r.cls, r.text, ws::kChild | ws::kVisible | r.style, 0,
+                                        Rect{10, 10, 110, 60}, &host, id++);
+    ASSERT_NE(w, nullptr);
+    w->Send(ui::bm::kSetImage, ui::image_kind::kIcon, LPARAM(icon.get()));
+    if (r.cls == std::string(ui::control_class::kStatic))
+      w->Send(ui::stm::kSetIcon, WPARAM(icon.get()));
+    testing_::RunUntilIdle();
+    auto snapshot = [&] {
+      const gfx::Bitmap* image = w->image();
+      return std::vector<uint8_t>(image->bits(), image->bits() + image->byteCount());
+    };
+    bool drawn = false;
+    const gfx::Bitmap* image = w->image();
+    for (int32_t y = 0; y < image->height() && !drawn; ++y)
+      for (int32_t x = 0; x < image->width() && !drawn; ++x)
+        drawn = image->GetPixel(x, y) != face;
+    EXPECT_TRUE(drawn);
+    if (r.hasText) {
+      const auto enabled = snapshot();
+      w->Enable(false);
+      testing_::RunUntilIdle();
+      EXPECT_NE(snapshot(), enabled);
+    }
+    w->Destroy();
+  }
+}
+
+// A parent may destroy a control while handling what the control told it;
+// the control then touches nothing of itself (the sanitizer watches).
+TEST_F(BasicControlsTest, ParentMayDestroyTheControlInItsNotification) {
+  class Destroying : public Window {
+   public:
+    LRESULT WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) override {
+      Window* from = nullptr;
+      if (message == msg::kCommand || message == msg::kVScroll)
+        from = reinterpret_cast<Window*>(lParam);
+      if (message == msg::kNotify) from = reinterpret_cast<ui::NotifyHeader*>(lParam)->from;
+      if (from && ui::IsWindow(from) && from->id() == 5 && message == trigger) {
+        ++destroyed;
+        from->Destroy();
+        return 0;
+      }
+      return DefaultProc(message, wParam, lParam);
+    }
+    uint32_t trigger = 0;
+    int destroyed = 0;
+  } parent;
+  ASSERT_TRUE(parent.Create("SxBasicHost", "", ws::kPopup | ws::kVisible, 0, Rect{0, 0, 300, 200},
+                            nullptr, 0));
+  parent.SetActive();
+  struct Row {
+    const char* name;
+    const char* cls;
+    uint32_t style;
+    uint32_t trigger;
+    std::function<void(Window*)> act;
+  } rows[] = {
+      {"button click", ui::control_class::kButton, bs::kAutoRadioButton, msg::kCommand,
+       [](Window* w) {
+         testing_::Click(w, Point{5, 5});
+       }},
+      {"button Space", ui::control_class::kButton, bs::kAutoCheckBox, msg::kCommand,
+       [](Window* w) {
+         w->SetFocus();
+         testing_::KeyPress(vk::kSpace);
+       }},
+      {"edit typing", ui::control_class::kEdit, es::kAutoHScroll, msg::kCommand,
+       [](Window* w) {
+         w->SetFocus();
+         testing_::KeyPress('A');
+       }},
+      {"edit mouse", ui::control_class::kEdit, es::kAutoHScroll, msg::kCommand,
+       [](Window* w) {
+         testing_::Click(w, Point{5, 5});
+       }},
+      {"scroll bar arrow", ui::control_class::kScrollBar, ui::sbs::kVert, msg::kVScroll,
+       [](Window* w) {
+         testing_::MouseDown(w, testing_::Button::kLeft, Point{5, 2});
+       }},
+      {"up-down asking", ui::control_class::kUpDown, 0, msg::kNotify,
+       [](Window* w) {
+         testing_::MouseDown(w, testing_::Button::kLeft, Point{5, 2});
+       }},
+      {"up-down moved", ui::control_class::kUpDown, 0, msg::kVScroll,
+       [](Window* w) {
+         testing_::MouseDown(w, testing_::Button::kLeft, Point{5, 2});
+       }},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    parent.trigger = r.trigger;
+    parent.destroyed = 0;
+    Window* w = ui::CreateWindowOfClass(r.cls, "x", ws::kChild | ws::kVisible | r.style, 0,
+                                        Rect{10, 10, 30, 80}, &parent, 5);
+    ASSERT_NE(w, nullptr);
+    r.act(w);
+    testing_::RunUntilIdle();
+    testing_::AdvanceClock(1000);
+    testing_::RunUntilIdle();
+    testing_::MouseUp(testing_::Button::kLeft, Point{15, 15});
+    testing_::RunUntilIdle();
+    EXPECT_EQ(parent.destroyed, 1);
+    EXPECT_EQ(parent.GetChild(5), nullptr);
+    testing_::AdvanceClock(1000);
+  }
+  parent.Destroy();
+}
+
+// ---------------------------------------------------------------------------
+// Up-down controls.
+
+class UpDownTest : public BasicControlsTest {
+ protected:
+  void SetUp() override {
+    BasicControlsTest::SetUp();
+    buddy = MakeEdit("", es::kAutoHScroll, Rect{10, 10, 90, 34}, 40);
+    spin = Make<ui::UpDown>(ui::control_class::kUpDown, "",
+                            ui::uds::kAutoBuddy | ui::uds::kSetBuddyInt | ui::uds::kAlignRight,
+                            Rect{0, 0, 16, 10}, 41);
+    ASSERT_NE(spin, nullptr);
+    spin->SetRange(0, 10);
+    spin->SetPos(5);
+    testing_::RunUntilIdle();
+    host.heard.clear();
+  }
+  // The parent's view of one press of an arrow.
+  std::vector<Heard> Press(bool up) {
+    host.heard.clear();
+    const Rect c = spin->GetClientRect();
+    const Point at{c.Width() / 2, up ? 2 : c.Height() - 2};
+    testing_::Click(spin, at);
+    testing_::RunUntilIdle();
+    testing_::AdvanceClock(1000);
+    std::vector<Heard> heard;
+    for (const Heard& h : host.heard)
+      if (h.message != msg::kCommand) heard.push_back(h);
+    return heard;
+  }
+  static Heard Delta(int32_t pos, int32_t delta) {
+    return Heard{msg::kNotify, 41, ui::udn::kDeltaPos, pos, delta};
+  }
+  static Heard Moved(int32_t pos) { return VScroll(41, sb::kThumbPosition, pos); }
+  static Heard Ended(int32_t pos) { return VScroll(41, sb::kEndScroll, pos); }
+  ui::Edit* buddy = nullptr;
+  ui::UpDown* spin = nullptr;
+};
+
+TEST_F(UpDownTest, TakesTheBuddyBeforeItAndSitsAtItsRight) {
+  EXPECT_EQ(spin->GetBuddy(), buddy);
+  EXPECT_EQ(buddy->GetText(), "5");
+  const Rect mine = spin->GetRectInParent();
+  const Rect theirs = buddy->GetRectInParent();
+  EXPECT_EQ(mine.right, 90);
+  EXPECT_EQ(mine.left, 74);
+  EXPECT_EQ(mine.top, 10);
+  EXPECT_EQ(mine.bottom, 34);
+  EXPECT_EQ(theirs.right, 74);
+}
+
+TEST_F(UpDownTest, StepsClampAndFollowTheBuddysText) {
+  struct Row {
+    const char* name;
+    std::string text;  // put into the buddy first ("" leaves it)
+    bool up;
+    std::vector<Heard> heard;
+    std::string after;  // the buddy's text afterwards
+    int32_t pos;
+  } rows[] = {
+      {"up", "", true, {Delta(5, 1), Moved(6), Ended(6)}, "6", 6},
+      {"down", "", false, {Delta(6, -1), Moved(5), Ended(5)}, "5", 5},
+      {"typed text is read first", "9", true, {Delta(9, 1), Moved(10), Ended(10)}, "10", 10},
+      {"at the top the position stays", "", true, {Delta(10, 1), Ended(10)}, "10", 10},
+      {"text above the range is clamped", "42", true, {Delta(10, 1), Ended(10)}, "10", 10},
+      {"text below the range is clamped", "-7", false, {Delta(0, -1), Ended(0)}, "0", 0},
+      {"not a number keeps the position", "abc", true, {Delta(0, 1), Moved(1), Ended(1)}, "1", 1},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    if (!r.text.empty()) buddy->SetText(r.text);
+    EXPECT_EQ(Press(r.up), r.heard);
+    EXPECT_EQ(buddy->GetText(), r.after);
+    EXPECT_EQ(spin->GetPos(), r.pos);
+  }
+  // Asked for its position, a bad buddy text gives the kept position and the
+  // error flag.
+  buddy->SetText("x1");
+  bool error = false;
+  EXPECT_EQ(spin->GetPos(&error), 1);
+  EXPECT_TRUE(error);
+  EXPECT_EQ(spin->Send(ui::udm::kGetPos), ui::MakeLParam(1, 1));
+  buddy->SetText("99");
+  EXPECT_EQ(spin->GetPos(&error), 10);
+  EXPECT_TRUE(error);
+  // Set positions are clamped too.
+  EXPECT_EQ(spin->SetPos(-50), 10);
+  EXPECT_EQ(spin->GetPos(&error), 0);
+  EXPECT_FALSE(error);
+  EXPECT_EQ(buddy->GetText(), "0");
+}
+
+TEST_F(UpDownTest, HorizontalAtTheBuddysLeft) {
+  ui::Edit* other = MakeEdit("", es::kAutoHScroll, Rect{100, 100, 200, 120}, 43);
+  auto* sideways = Make<ui::UpDown>(
+      ui::control_class::kUpDown, "",
+      ui::uds::kHorz | ui::uds::kAlignLeft | ui::uds::kSetBuddyInt | ui::uds::kNoThousands,
+      Rect{0, 0, 30, 10}, 44);
+  sideways->SetRange(-5000, 5000);
+  sideways->SetBuddy(other);
+  sideways->SetPos(4999);
+  EXPECT_EQ(other->GetText(), "4999");
+  EXPECT_EQ(sideways->GetRectInParent().left, 100);
+  EXPECT_EQ(sideways->GetRectInParent().right, 130);
+  EXPECT_EQ(other->GetRectInParent().left, 130);
+  host.heard.clear();
+  // The right half counts up, the left half down; the parent hears the
+  // horizontal scroll message.
+  testing_::Click(sideways, Point{25, 10});
+  testing_::RunUntilIdle();
+  EXPECT_EQ(other->GetText(), "5000");
+  testing_::AdvanceClock(1000);
+  testing_::Click(sideways, Point{3, 10});
+  testing_::RunUntilIdle();
+  EXPECT_EQ(other->GetText(), "4999");
+  int horizontal = 0;
+  for (const Heard& h : host.heard)
+    if (h.message == msg::kHScroll && h.id == 44) ++horizontal;
+  EXPECT_EQ(horizontal, 4);  // a position and an end for each press
+  // Thousands are grouped unless the style says not to.
+  spin->SetRange(-5000, 5000);
+  spin->SetPos(-1234);
+  EXPECT_EQ(buddy->GetText(), "-1,234");
+  EXPECT_EQ(spin->GetPos(), -1234);
+}
+
+TEST_F(UpDownTest, ArrowKeysInTheBuddyStepIt) {
+  // Without the arrow-keys style the buddy keeps its keys.
+  buddy->SetFocus();
+  BasicControlsTest::Press(vk::kUp);
+  EXPECT_EQ(spin->GetPos(), 5);
+  spin->Destroy();
+  auto* keyed =
+      Make<ui::UpDown>(ui::control_class::kUpDown, "", ui::uds::kSetBuddyInt | ui::uds::kArrowKeys,
+                       Rect{0, 0, 16, 10}, 42);
+  keyed->SetRange(0, 10);
+  keyed->SetBuddy(buddy);
+  keyed->SetPos(5);
+  buddy->SetFocus();
+  BasicControlsTest::Press(vk::kUp);
+  BasicControlsTest::Press(vk::kUp);
+  BasicControlsTest::Press(vk::kDown);
+  EXPECT_EQ(keyed->GetPos(), 6);
+  EXPECT_EQ(buddy->GetText(), "6");
+  // Gone, it takes no more keys.
+  keyed->Destroy();
+  BasicControlsTest::Press(vk::kUp);
+  EXPECT_EQ(buddy->GetText(), "6");
+}
+
+TEST_F(UpDownTest, CancelReversedRangeWrapAndRepeat) {
+  host.cancelDelta = true;
+  EXPECT_EQ(Press(true), (std::vector<Heard>{Delta(5, 1), Ended(5)}));
+  EXPECT_EQ(spin->GetPos(), 5);
+  host.cancelDelta = false;
+  // Minimum above maximum: the up arrow counts down.
+  spin->SetRange(10, 0);
+  EXPECT_EQ(Press(true), (std::vector<Heard>{Delta(5, -1), Moved(4), Ended(4)}));
+  EXPECT_EQ(spin->Send(ui::udm::kGetRange), ui::MakeLParam(0, 10));
+  // Wrapping goes round at the ends.
+  spin->SetRange(0, 10);
+  spin->ModifyStyle(0, ui::uds::kWrap);
+  spin->SetPos(10);
+  EXPECT_EQ(Press(true), (std::vector<Heard>{Delta(10, 1), Moved(0), Ended(0)}));
+  // Held down it repeats through its timer, and stops when released.
+  host.heard.clear();
+  testing_::MouseDown(spin, testing_::Button::kLeft, Point{4, 2});
+  testing_::RunUntilIdle();
+  testing_::AdvanceClock(500);
+  testing_::RunUntilIdle();
+  testing_::AdvanceClock(100);
+  testing_::RunUntilIdle();
+  testing_::MouseUp(spin, testing_::Button::kLeft, Point{4, 2});
+  testing_::AdvanceClock(1000);
+  testing_::RunUntilIdle();
+  EXPECT_EQ(spin->GetPos(), 3);
+  EXPECT_EQ(buddy->GetText(), "3");
 }
 
 }  // namespace
