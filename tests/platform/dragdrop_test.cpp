@@ -214,80 +214,30 @@ TEST_F(DragDropTest, GlyphBytesTravelWithTheEffectTheKeysChoose) {
     uint32_t shown;      // the effect the cursor shows at the end
   };
   const uint32_t copyMove = dropeffect::kCopy | dropeffect::kMove;
+  const uint32_t none = dropeffect::kNone;
+  const uint32_t copy = dropeffect::kCopy;
+  const uint32_t move = dropeffect::kMove;
+  const uint32_t link = dropeffect::kLink;
+  const ui::DragResult dropped = ui::DragResult::kDropped;
+  const ui::DragResult cancelled = ui::DragResult::kCancelled;
+  // clang-format off
   const Case cases[] = {
-      {"no key moves",
-       {},
-       copyMove,
-       true,
-       false,
-       ui::DragResult::kDropped,
-       dropeffect::kMove,
-       "EOOD",
-       dropeffect::kMove},
-      {"ctrl copies",
-       {vk::kControl},
-       copyMove,
-       true,
-       false,
-       ui::DragResult::kDropped,
-       dropeffect::kCopy,
-       "EOOD",
-       dropeffect::kCopy},
-      {"shift moves",
-       {vk::kShift},
-       dropeffect::kAll,
-       true,
-       false,
-       ui::DragResult::kDropped,
-       dropeffect::kMove,
-       "EOOD",
-       dropeffect::kMove},
-      {"ctrl and shift link",
-       {vk::kControl, vk::kShift},
-       dropeffect::kAll,
-       true,
-       false,
-       ui::DragResult::kDropped,
-       dropeffect::kLink,
-       "EOOD",
-       dropeffect::kLink},
-      {"no key copies where moving is not allowed",
-       {},
-       dropeffect::kCopy,
-       true,
-       false,
-       ui::DragResult::kDropped,
-       dropeffect::kCopy,
-       "EOOD",
-       dropeffect::kCopy},
-      {"ctrl where copying is not allowed drops nothing",
-       {vk::kControl},
-       dropeffect::kMove,
-       true,
-       false,
-       ui::DragResult::kCancelled,
-       dropeffect::kNone,
-       "EOOL",
-       dropeffect::kNone},
-      {"escape cancels",
-       {},
-       copyMove,
-       true,
-       true,
-       ui::DragResult::kCancelled,
-       dropeffect::kNone,
-       "EOL",
-       dropeffect::kMove},
-      {"a target refusing the format gets no drop",
-       {},
-       copyMove,
-       false,
-       false,
-       ui::DragResult::kCancelled,
-       dropeffect::kNone,
-       "EOOL",
-       dropeffect::kNone},
+      {"no key moves", {}, copyMove, true, false, dropped, move, "EOOD", move},
+      {"ctrl copies", {vk::kControl}, copyMove, true, false, dropped, copy, "EOOD", copy},
+      {"shift moves", {vk::kShift}, dropeffect::kAll, true, false, dropped, move, "EOOD", move},
+      {"ctrl and shift link", {vk::kControl, vk::kShift}, dropeffect::kAll, true, false, dropped,
+       link, "EOOD", link},
+      {"no key copies where moving is not allowed", {}, copy, true, false, dropped, copy, "EOOD",
+       copy},
+      {"ctrl where copying is not allowed drops nothing", {vk::kControl}, move, true, false,
+       cancelled, none, "EOOL", none},
+      {"alt is reported and leaves the choice to the others", {vk::kMenu}, copyMove, true, false,
+       dropped, move, "EOOD", move},
+      {"escape cancels", {}, copyMove, true, true, cancelled, none, "EOL", move},
+      {"a target refusing the format gets no drop", {}, copyMove, false, false, cancelled, none,
+       "EOOL", none},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     SetUp();
@@ -308,7 +258,11 @@ TEST_F(DragDropTest, GlyphBytesTravelWithTheEffectTheKeysChoose) {
     for (const TargetEvent& e : log)
       EXPECT_EQ(e.window, &dst_);  // the registered ancestor of the child
     if (!log.empty()) {
-      EXPECT_TRUE(log[0].keys & mk::kLButton);
+      // The keys held, as the targets hear them.
+      uint32_t held = mk::kLButton;
+      for (uint32_t key : c.keys)
+        held |= key == vk::kControl ? mk::kControl : key == vk::kShift ? mk::kShift : mk::kAlt;
+      EXPECT_EQ(log[0].keys, held);
       EXPECT_EQ(XY(log[0].point), XY(child_.ClientToScreen(Point{10, 10})));
     }
     if (c.result == ui::DragResult::kDropped) {
@@ -366,6 +320,9 @@ TEST_F(DragDropTest, AGoneTargetIsNotCalled) {
       if (c.how == 1) target.reset();
       if (c.how == 2) ui::RevokeDragDrop(&dst_);
     };
+    // The source holds the mouse from the press on, as sources do, so the
+    // release reaches the drag even when the window under it is gone.
+    src_.SetCapture();
     testing_ui::MouseDown(&src_, Button::kLeft, {50, 50});
     testing_ui::MouseMove(&child_, {10, 10});
     // Handled by the drag's loop between the moves.
@@ -606,26 +563,16 @@ TEST_F(DragDropTest, FilesDroppedThroughTheHostArriveAsWholePaths) {
     FileDropWindow* receiver;
     Point receivedAt;
   };
+  // clang-format off
   const Case cases[] = {
       {"the view under the point", true, true, {50, 60}, list, true, &view, {40, 50}},
-      {"its ancestor for a view that takes none",
-       true,
-       false,
-       {50, 60},
-       list,
-       true,
-       &frame,
+      {"its ancestor for a view that takes none", true, false, {50, 60}, list, true, &frame,
        {50, 60}},
       {"outside the view that takes files", false, true, {200, 60}, list, false, nullptr, {}},
-      {"only remote files",
-       true,
-       true,
-       {50, 60},
-       B("http://example.com/x.vfb\n"),
-       false,
-       nullptr,
+      {"only remote files", true, true, {50, 60}, B("http://example.com/x.vfb\n"), false, nullptr,
        {}},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     frame.drops.clear();
