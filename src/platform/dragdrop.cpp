@@ -466,7 +466,9 @@ DragResult DoDragDrop(const DataObject& data, DropSource* source, uint32_t allow
   const DragResult result = loop.Run(start, effect);
   if (Window::GetCapture() == &tracker) Window::ReleaseCapture();
   tracker.Destroy();
-  SetCursor(cursorBefore);
+  // The cursor before the drag comes back (the arrow when none was set yet:
+  // none would hide it) until the window under the pointer sets its own.
+  SetCursor(cursorBefore ? cursorBefore : LoadStandardCursor(cursor_id::kArrow));
   return result;
 }
 

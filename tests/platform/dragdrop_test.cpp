@@ -279,8 +279,11 @@ TEST_F(DragDropTest, GlyphBytesTravelWithTheEffectTheKeysChoose) {
     // Over the source itself, which takes no drops, the cursor said so.
     ASSERT_FALSE(src_.source.feedback.empty());
     EXPECT_EQ(src_.source.feedback.front(), dropeffect::kNone);
-    // The mouse is free again.
+    // The mouse is free again, and no drag cursor is left behind.
     EXPECT_EQ(Window::GetCapture(), nullptr);
+    for (uint32_t effect : {none, copy, move, link})
+      EXPECT_NE(ui::GetCursor(), ui::DragFeedbackCursor(effect));
+    EXPECT_NE(ui::GetCursor(), nullptr);
     TearDown();
   }
 }
