@@ -288,6 +288,37 @@ TEST_F(DragDropTest, GlyphBytesTravelWithTheEffectTheKeysChoose) {
   }
 }
 
+// A source with cursors of its own (the toolbars' copy, move and delete
+// cursors) keeps them: the platform's are shown only when it asks.
+TEST_F(DragDropTest, ASourceShowingItsOwnCursorKeepsIt) {
+  struct OwnCursors : TestSource {
+    bool GiveFeedback(uint32_t effect) override {
+      TestSource::GiveFeedback(effect);
+      ui::SetCursor(effect == dropeffect::kNone ? &refused : &accepted);
+      return false;
+    }
+    ui::Cursor accepted;
+    ui::Cursor refused;
+  } source;
+  std::vector<TargetEvent> log;
+  TestTarget target(GlyphFormat(), &log);
+  ASSERT_TRUE(ui::RegisterDragDrop(&dst_, &target));
+  testing_ui::MouseDown(&src_, Button::kRight, {10, 10});  // held for the drag's sake
+  testing_ui::RunUntilIdle();
+  testing_ui::MouseMove(&child_, {10, 10});
+  testing_ui::MouseMove(&src_, {10, 10});
+  testing_ui::MouseUp(&src_, Button::kRight, {10, 10});
+  uint32_t effect = 0xFF;
+  EXPECT_EQ(ui::DoDragDrop(src_.data, &source, dropeffect::kMove, &effect),
+            ui::DragResult::kCancelled);
+  EXPECT_EQ(source.feedback, (std::vector<uint32_t>{dropeffect::kNone, dropeffect::kMove,
+                                                    dropeffect::kNone, dropeffect::kNone}));
+  // Asked after the start, over the target, back over the source, released.
+  ASSERT_EQ(source.cursors.size(), 4u);
+  EXPECT_EQ(source.cursors[1], &source.accepted);
+  EXPECT_EQ(source.cursors[3], &source.refused);
+}
+
 TEST_F(DragDropTest, AReleaseOverNoTargetDropsNothing) {
   std::vector<TargetEvent> log;
   TestTarget target(GlyphFormat(), &log);
