@@ -460,6 +460,7 @@ bool Window::Destroy() {
   for (Window* top : p.topLevels)
     if (D(top).owner == this) D(top).owner = nullptr;
   p.live.erase(this);
+  d.dropTarget = nullptr;
   d.host.reset();
   d.image.reset();
   d.update.clear();

@@ -15,6 +15,8 @@
 
 namespace ui {
 
+class DropTarget;
+
 // The host toolkit's side of a shown top-level window (qt_host.cpp).
 class HostWindow {
  public:
@@ -59,6 +61,7 @@ struct Window::Data {
   bool maximized = false;
   Rect normalRect;
   bool acceptFiles = false;
+  DropTarget* dropTarget = nullptr;  // dragdrop.cpp; dropped with the window
   bool trackLeave = false;
   bool presentDirty = false;
   std::unique_ptr<HostWindow> host;
