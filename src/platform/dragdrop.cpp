@@ -89,22 +89,6 @@ uint32_t DefaultDropEffect(uint32_t keyState, uint32_t offered) {
 
 namespace {
 
-// Draws a 32 x 32 monochrome cursor: black outline, white inside, the rest
-// transparent.
-struct CursorCanvas {
-  Cursor c;
-  CursorCanvas() { std::fill(std::begin(c.andMask), std::end(c.andMask), uint8_t(0xFF)); }
-  void Set(int x, int y, bool white) {
-    if (x < 0 || x >= 32 || y < 0 || y >= 32) return;
-    const uint8_t bit = uint8_t(0x80u >> (x & 7));
-    c.andMask[y * 4 + x / 8] &= uint8_t(~bit);
-    if (white)
-      c.xorMask[y * 4 + x / 8] |= bit;
-    else
-      c.xorMask[y * 4 + x / 8] &= uint8_t(~bit);
-  }
-};
-
 // Every drag cursor is the arrow with a badge below and to the right of it
 // saying what the drop would do, so the hot spot stays at the arrow's tip.
 Cursor MakeDragCursor(uint32_t effect) {
@@ -169,7 +153,8 @@ Cursor MakeDragCursor(uint32_t effect) {
       }
     }
   }
-  k.c.hotSpot = Point{0, 0};
+  k.c.image.hotX = 0;
+  k.c.image.hotY = 0;
   return k.c;
 }
 

@@ -69,22 +69,7 @@ void UpdateLeave(Window* target) {
   }
 }
 
-// Standard cursors drawn from simple shapes: black outline, white inside.
-struct CursorCanvas {
-  Cursor c;
-  CursorCanvas() {
-    std::fill(std::begin(c.image.andMask), std::end(c.image.andMask), uint8_t(0xFF));
-  }
-  void Set(int x, int y, bool white) {
-    if (x < 0 || x >= 32 || y < 0 || y >= 32) return;
-    const uint8_t bit = uint8_t(0x80u >> (x & 7));
-    c.image.andMask[y * 4 + x / 8] &= uint8_t(~bit);
-    if (white)
-      c.image.xorMask[y * 4 + x / 8] |= bit;
-    else
-      c.image.xorMask[y * 4 + x / 8] &= uint8_t(~bit);
-  }
-};
+// Standard cursors drawn from simple shapes.
 
 Cursor MakeArrow() {
   CursorCanvas k;

@@ -132,6 +132,25 @@ inline Window::Data& D(const Window* w) {
   return WindowInternals::D(w);
 }
 
+// Draws a 32 x 32 monochrome cursor in code: black outline, white inside,
+// the rest transparent.
+struct CursorCanvas {
+  Cursor c;
+  CursorCanvas() {
+    for (uint8_t& b : c.image.andMask)
+      b = 0xFF;
+  }
+  void Set(int x, int y, bool white) {
+    if (x < 0 || x >= 32 || y < 0 || y >= 32) return;
+    const uint8_t bit = uint8_t(0x80u >> (x & 7));
+    c.image.andMask[y * 4 + x / 8] &= uint8_t(~bit);
+    if (white)
+      c.image.xorMask[y * 4 + x / 8] |= bit;
+    else
+      c.image.xorMask[y * 4 + x / 8] &= uint8_t(~bit);
+  }
+};
+
 // Screen position of a window's top-left corner and of its client area.
 Point WindowScreenOrigin(const Window* w);
 Point ClientScreenOrigin(const Window* w);
