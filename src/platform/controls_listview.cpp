@@ -352,8 +352,11 @@ bool ListView::ChangeState(int index, uint32_t state, uint32_t mask) {
 
 void ListView::SelectOnly(int index) {
   for (size_t i = 0; i < items_.size() && IsWindow(this); ++i)
-    if (int(i) != index && (items_[i].state & lvis::kSelected)) ChangeState(int(i), 0, lvis::kSelected);
-  if (IsWindow(this)) ChangeState(index, lvis::kSelected, lvis::kSelected);
+    if (int(i) != index && (items_[i].state & (lvis::kSelected | lvis::kFocused)))
+      ChangeState(int(i), 0, lvis::kSelected | lvis::kFocused);
+  // Selected and focused in one change, as one notice.
+  if (IsWindow(this))
+    ChangeState(index, lvis::kSelected | lvis::kFocused, lvis::kSelected | lvis::kFocused);
 }
 
 void ListView::SelectRange(int from, int to, bool keepOthers) {
@@ -685,19 +688,19 @@ void ListView::ClickItem(int index, uint32_t keyFlags, bool rightButton) {
   }
   if (ctrl) {
     const bool selected = (items_[size_t(index)].state & lvis::kSelected) != 0;
-    ChangeState(index, selected ? 0 : lvis::kSelected, lvis::kSelected);
-    if (IsWindow(this)) SetFocusItem(index);
+    ChangeState(index, (selected ? 0 : lvis::kSelected) | lvis::kFocused,
+                lvis::kSelected | lvis::kFocused);
     anchor_ = index;
     return;
   }
-  if (items_[size_t(index)].state & lvis::kSelected) {
+  if ((items_[size_t(index)].state & lvis::kSelected) && GetSelectedCountNow() > 1) {
     // A press on a selected item may start a drag of the whole selection;
     // the others are let go only when the button comes up without one.
-    pressDeselect_ = !rightButton && GetSelectedCountNow() > 1;
+    pressDeselect_ = !rightButton;
+    SetFocusItem(index);
   } else {
     SelectOnly(index);
   }
-  if (IsWindow(this) && ValidItem(index)) SetFocusItem(index);
   anchor_ = index;
 }
 
@@ -724,7 +727,7 @@ void ListView::MoveFocusByKey(int target) {
   }
   if (!IsWindow(this) || !ValidItem(target)) return;
   SetFocusItem(target);
-  DoEnsureVisible(target, false);
+  if (IsWindow(this)) DoEnsureVisible(target, false);
 }
 
 bool ListView::PreTranslateMessage(Message& m) {
@@ -1085,7 +1088,7 @@ LRESULT ListView::OnMessage(uint32_t message, WPARAM wParam, LPARAM lParam, bool
           widest = std::max(widest, w);
         }
         width = widest + 2 * kSubItemMargin;
-        if (width == -2 || lParam == -2) {
+        if (lParam == -2) {
           width = std::max(width, TextSize(this, columns_[wParam].text).cx + 2 * kSubItemMargin);
           if (wParam + 1 == columns_.size())
             width = std::max(width, GetClientRect().Width() - ColumnLeft(int(wParam)));
@@ -1254,7 +1257,7 @@ LRESULT ListView::OnMessage(uint32_t message, WPARAM wParam, LPARAM lParam, bool
       return 1;
     case lvm::kRedrawItems: {
       const int first = int(intptr_t(wParam)), last = int(lParam);
-      if (first < 0 || last < first) return 0;
+      if (!ValidItem(first) || last < first) return 0;
       for (int i = first; i <= last && ValidItem(i); ++i) InvalidateItem(i);
       return 1;
     }
