@@ -443,6 +443,124 @@ TEST_F(ListViewTest, FocusChangesAreReported) {
 }
 
 // ---------------------------------------------------------------------------
+// Label editing through an edit control over the label.
+
+TEST_F(ListViewTest, LabelEditingBeginsAndEndsWithTheText) {
+  struct Case {
+    const char* name;
+    LRESULT beginAnswer;
+    LRESULT endAnswer;
+    std::function<void(ListView*, Window*)> finish;
+    bool ended;          // an end notice came
+    bool hasText;        // it carried a text
+    std::string text;    // that text
+    std::string result;  // the item's text afterwards
+  };
+  auto press = [](uint32_t k) {
+    return [k](ListView*, Window*) {
+      ui::testing::KeyPress(k);
+      ui::testing::RunUntilIdle();
+    };
+  };
+  const std::vector<Case> cases = {
+      {"TypedTextAcceptedWithReturn", 0, 1,
+       [](ListView*, Window*) {
+         // The whole label is selected: typing replaces it.
+         ui::testing::KeyPress('Z');
+         ui::testing::KeyPress('Q');
+         ui::testing::KeyPress(vk::kReturn);
+         ui::testing::RunUntilIdle();
+       },
+       true, true, "zq", "zq"},
+      {"ReturnWithoutAcceptanceKeepsTheLabel", 0, 0,
+       [](ListView*, Window* edit) {
+         edit->SetText("renamed");
+         ui::testing::KeyPress(vk::kReturn);
+         ui::testing::RunUntilIdle();
+       },
+       true, true, "renamed", "beta"},
+      {"EscapeCancels", 0, 1,
+       [](ListView*, Window* edit) {
+         edit->SetText("renamed");
+         ui::testing::KeyPress(vk::kEscape);
+         ui::testing::RunUntilIdle();
+       },
+       true, false, "", "beta"},
+      {"FocusLeavingEnds", 0, 1,
+       [](ListView* l, Window* edit) {
+         edit->SetText("moved");
+         l->GetParent()->SetFocus();
+         ui::testing::RunUntilIdle();
+       },
+       true, true, "moved", "moved"},
+      {"EndedByTheMessage", 0, 1,
+       [](ListView* l, Window*) { l->Send(ui::lvm::kEditLabel, WPARAM(intptr_t(-1))); }, true,
+       false, "", "beta"},
+      {"BeginRefused", 1, 1, press(vk::kReturn), false, false, "", "beta"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ListView* list = Make(lvs::kReport | lvs::kEditLabels);
+    host.answers[lvn::kBeginLabelEdit] = c.beginAnswer;
+    host.answers[lvn::kEndLabelEdit] = c.endAnswer;
+    Window* edit = list->EditLabel(1);
+    const Note* begin = host.Find(lvn::kBeginLabelEdit);
+    ASSERT_NE(begin, nullptr);
+    EXPECT_EQ(begin->item, 1);
+    EXPECT_EQ(begin->text, "beta");
+    EXPECT_EQ(begin->lParam, 20);
+    if (c.beginAnswer) {
+      EXPECT_EQ(edit, nullptr);
+      EXPECT_EQ(list->GetEditControl(), nullptr);
+    } else {
+      ASSERT_NE(edit, nullptr);
+      EXPECT_EQ(list->GetEditControl(), edit);
+      EXPECT_EQ(edit->className(), ui::control_class::kEdit);
+      EXPECT_EQ(edit->GetParent(), list);
+      EXPECT_EQ(edit->GetText(), "beta");
+      EXPECT_EQ(Window::GetFocus(), edit);
+      // Over the label.
+      Rect label;
+      list->GetItemRect(1, &label, lvir::kLabel);
+      const Rect er = edit->GetRectInParent();
+      EXPECT_LE(er.top, label.top);
+      EXPECT_GE(er.bottom, label.bottom);
+      EXPECT_LT(er.left, label.left + 10);
+      c.finish(list, edit);
+      EXPECT_EQ(list->GetEditControl(), nullptr);
+    }
+    const Note* end = host.Find(lvn::kEndLabelEdit);
+    EXPECT_EQ(end != nullptr, c.ended);
+    if (end) {
+      EXPECT_EQ(end->item, 1);
+      EXPECT_EQ(end->hasText, c.hasText);
+      EXPECT_EQ(end->text, c.text);
+      EXPECT_EQ(host.Find(lvn::kEndLabelEdit, 1), nullptr);  // only once
+    }
+    EXPECT_EQ(list->GetItemText(1, 0), c.result);
+    host.answers.clear();
+    list->Destroy();
+  }
+}
+
+TEST_F(ListViewTest, LabelEditingNeedsTheStyle) {
+  ListView* list = Make(lvs::kReport);
+  EXPECT_EQ(list->EditLabel(0), nullptr);
+  EXPECT_TRUE(host.notes.empty());
+}
+
+TEST_F(ListViewTest, DeletingTheEditedItemCancelsTheEdit) {
+  ListView* list = Make(lvs::kReport | lvs::kEditLabels);
+  ASSERT_NE(list->EditLabel(2), nullptr);
+  list->DeleteItem(2);
+  EXPECT_EQ(list->GetEditControl(), nullptr);
+  const Note* end = host.Find(lvn::kEndLabelEdit);
+  ASSERT_NE(end, nullptr);
+  EXPECT_FALSE(end->hasText);
+  EXPECT_EQ(list->GetItemCount(), 2);
+}
+
+// ---------------------------------------------------------------------------
 // The header on its own: divider dragging, refusals, clicks.
 
 TEST_F(ListViewTest, HeaderDividerDragSizesTheColumnUnlessRefused) {
