@@ -13,7 +13,8 @@ constexpr int32_t kDividerSlop = 4;
 constexpr int32_t kTextMargin = 6;
 
 void Draw3DRect(gfx::DrawContext& dc, const Rect& r, bool pressed) {
-  const gfx::Brush* light = GetSysColorBrush(pressed ? color::kButtonShadow : color::kButtonHighlight);
+  const gfx::Brush* light =
+      GetSysColorBrush(pressed ? color::kButtonShadow : color::kButtonHighlight);
   const gfx::Brush* dark = GetSysColorBrush(pressed ? color::kButtonShadow : color::k3DDarkShadow);
   dc.FillRect(Rect{r.left, r.top, r.right, r.top + 1}, light);
   dc.FillRect(Rect{r.left, r.top, r.left + 1, r.bottom}, light);
@@ -39,7 +40,8 @@ int32_t Header::PreferredHeight() const {
 
 Rect Header::ItemRect(int index) const {
   int32_t x = 0;
-  for (int i = 0; i < index; ++i) x += columns_[size_t(i)].width;
+  for (int i = 0; i < index; ++i)
+    x += columns_[size_t(i)].width;
   return Rect{x, 0, x + columns_[size_t(index)].width, GetClientRect().bottom};
 }
 
@@ -231,8 +233,7 @@ LRESULT Header::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
     case msg::kLButtonDblClk:
     case msg::kRButtonDblClk: {
       const bool dbl = message == msg::kLButtonDblClk || message == msg::kRButtonDblClk;
-      const int button =
-          (message == msg::kLButtonDown || message == msg::kLButtonDblClk) ? 0 : 1;
+      const int button = (message == msg::kLButtonDown || message == msg::kLButtonDblClk) ? 0 : 1;
       if (pressed_ < 0 && tracking_ < 0) OnButtonDown(LParamToPoint(lParam), button, dbl);
       return 0;
     }
@@ -342,7 +343,7 @@ void Header::Paint() {
     if (arrow) text.right -= 12;
     const uint32_t align = (c.format & hdf::kJustifyMask) == hdf::kRight    ? gfx::text::kRight
                            : (c.format & hdf::kJustifyMask) == hdf::kCenter ? gfx::text::kCenter
-                                                                             : gfx::text::kLeft;
+                                                                            : gfx::text::kLeft;
     dc->DrawText(c.text, text,
                  align | gfx::text::kSingleLine | gfx::text::kVCenter | gfx::text::kEndEllipsis);
     if (arrow) {

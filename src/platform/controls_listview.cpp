@@ -11,6 +11,10 @@ namespace ui {
 namespace {
 
 constexpr int kEditId = 1;
+// A second, slow click on the focused item's label starts editing it once
+// this timer runs out without a double click.
+constexpr uintptr_t kEditTimer = 42;
+constexpr uint32_t kEditDelayMs = 500;
 constexpr int32_t kCheckBoxSize = 16;
 constexpr int32_t kLabelMargin = 2;
 constexpr int32_t kSubItemMargin = 6;
@@ -161,7 +165,8 @@ int32_t ListView::ItemHeight() const {
 
 int32_t ListView::TotalWidth() const {
   int32_t w = 0;
-  for (const Column& c : columns_) w += c.width;
+  for (const Column& c : columns_)
+    w += c.width;
   return w;
 }
 
@@ -171,7 +176,8 @@ int32_t ListView::ListWidth() const {
 
 int32_t ListView::ColumnLeft(int column) const {
   int32_t x = 0;
-  for (int i = 0; i < column && size_t(i) < columns_.size(); ++i) x += columns_[size_t(i)].width;
+  for (int i = 0; i < column && size_t(i) < columns_.size(); ++i)
+    x += columns_[size_t(i)].width;
   return x;
 }
 
@@ -271,7 +277,8 @@ int ListView::DoHitTest(ListViewHitTestInfo* info, bool subItems) const {
       left += columns_[i].width;
     }
   }
-  if (subItems && column >= 0) info->subItem = columns_.empty() ? 0 : columns_[size_t(column)].subItem;
+  if (subItems && column >= 0)
+    info->subItem = columns_.empty() ? 0 : columns_[size_t(column)].subItem;
   if (StateImageWidth() && inside(stateRect)) {
     info->flags = lvht::kOnItemStateIcon;
   } else if (inside(ItemPartRect(index, lvir::kIcon)) && SmallImageWidth()) {
@@ -317,7 +324,8 @@ bool ListView::ChangeState(int index, uint32_t state, uint32_t mask) {
   // lists: the others give theirs up first.
   if ((newState & ~oldState & lvis::kFocused) != 0) {
     for (size_t i = 0; i < items_.size(); ++i)
-      if (int(i) != index && (items_[i].state & lvis::kFocused)) ChangeState(int(i), 0, lvis::kFocused);
+      if (int(i) != index && (items_[i].state & lvis::kFocused))
+        ChangeState(int(i), 0, lvis::kFocused);
   }
   if ((newState & ~oldState & lvis::kSelected) != 0 && (style() & lvs::kSingleSel)) {
     for (size_t i = 0; i < items_.size(); ++i)
@@ -409,7 +417,8 @@ int ListView::DoInsertItem(const ListViewItem& in) {
   if (style() & (lvs::kSortAscending | lvs::kSortDescending)) at = SortedPosition(item.text);
   // Only one item holds the focus.
   if (item.state & lvis::kFocused)
-    for (Item& other : items_) other.state &= ~lvis::kFocused;
+    for (Item& other : items_)
+      other.state &= ~lvis::kFocused;
   items_.insert(items_.begin() + at, std::move(item));
   if (anchor_ >= at) ++anchor_;
   if (editItem_ >= at) ++editItem_;
@@ -440,7 +449,8 @@ bool ListView::DoDeleteAll() {
   const bool quiet = NotifyItem(lvn::kDeleteAllItems, -1) != 0;
   if (!IsWindow(this)) return false;
   if (!quiet) {
-    for (int i = 0; i < int(items_.size()) && IsWindow(this); ++i) NotifyItem(lvn::kDeleteItem, i);
+    for (int i = 0; i < int(items_.size()) && IsWindow(this); ++i)
+      NotifyItem(lvn::kDeleteItem, i);
     if (!IsWindow(this)) return false;
   }
   items_.clear();
@@ -574,7 +584,8 @@ void ListView::LayoutHeader() {
 
 void ListView::SyncHeaderColumns() {
   if (!header_) return;
-  while (header_->GetItemCount() > 0) header_->DeleteItem(0);
+  while (header_->GetItemCount() > 0)
+    header_->DeleteItem(0);
   for (size_t i = 0; i < columns_.size(); ++i) {
     HeaderItem h;
     h.mask = hdi::kWidth | hdi::kText | hdi::kFormat;
@@ -615,7 +626,22 @@ bool ListView::DoEnsureVisible(int index, bool partialOk) {
 Window* ListView::BeginEdit(int index) {
   EndEdit(false);
   if (!IsWindow(this) || !ValidItem(index) || !(style() & lvs::kEditLabels)) return nullptr;
+  KillTimer(kEditTimer);
   DoEnsureVisible(index, false);
+  Rect r = ItemPartRect(index, lvir::kLabel);
+  r.right = std::max(r.right, r.left + 40);
+  r.right = std::min(r.right, GetClientRect().right);
+  r.top -= 1;
+  r.bottom += 1;
+  // The edit exists, hidden, while the parent is asked, so that it can set
+  // the edit up (its size, a text limit) through GetEditControl.
+  Window* edit =
+      CreateWindowOfClass(control_class::kEdit, items_[size_t(index)].text,
+                          ws::kChild | ws::kBorder | es::kAutoHScroll, 0, r, this, kEditId);
+  if (!edit) return nullptr;
+  if (GetFont()) edit->SetFont(GetFont(), false);
+  edit_ = edit;
+  editItem_ = index;
   ListViewDispInfo info;
   info.header.code = lvn::kBeginLabelEdit;
   info.item.mask = lvif::kText | lvif::kParam | lvif::kState;
@@ -623,22 +649,18 @@ Window* ListView::BeginEdit(int index) {
   info.item.text = items_[size_t(index)].text;
   info.item.state = items_[size_t(index)].state;
   info.item.lParam = items_[size_t(index)].lParam;
-  if (NotifyParent(&info.header) != 0) return nullptr;
-  if (!IsWindow(this) || !ValidItem(index)) return nullptr;
-  Rect r = ItemPartRect(index, lvir::kLabel);
-  r.right = std::max(r.right, r.left + 40);
-  r.right = std::min(r.right, GetClientRect().right);
-  r.top -= 1;
-  r.bottom += 1;
-  Window* edit =
-      CreateWindowOfClass(control_class::kEdit, items_[size_t(index)].text,
-                          ws::kChild | ws::kVisible | ws::kBorder | es::kAutoHScroll, 0, r, this,
-                          kEditId);
-  if (!edit) return nullptr;
-  edit_ = edit;
-  editItem_ = index;
-  if (GetFont()) edit->SetFont(GetFont(), false);
+  const LRESULT refused = NotifyParent(&info.header);
+  if (!IsWindow(this)) return nullptr;
+  if (refused != 0 || edit_ != edit || !IsWindow(edit)) {
+    if (edit_ == edit) {
+      edit_ = nullptr;
+      editItem_ = -1;
+    }
+    if (IsWindow(edit)) edit->Destroy();
+    return nullptr;
+  }
   edit->Send(em::kSetSel, 0, LPARAM(-1));
+  edit->Show(sw::kShow);
   edit->SetFocus();
   return edit;
 }
@@ -747,10 +769,9 @@ bool ListView::PreTranslateMessage(Message& m) {
 LRESULT ListView::OnHeaderNotify(HeaderNotify* record) {
   // The header's notices go on to the list's parent, which may refuse a change.
   Window* parent = GetParent();
-  const LRESULT answer =
-      parent ? parent->Send(msg::kNotify, WPARAM(record->header.idFrom),
-                            reinterpret_cast<LPARAM>(record))
-             : 0;
+  const LRESULT answer = parent ? parent->Send(msg::kNotify, WPARAM(record->header.idFrom),
+                                               reinterpret_cast<LPARAM>(record))
+                                : 0;
   if (!IsWindow(this)) return answer;
   const int item = record->item;
   const bool valid = item >= 0 && size_t(item) < columns_.size();
@@ -765,8 +786,7 @@ LRESULT ListView::OnHeaderNotify(HeaderNotify* record) {
       }
       break;
     case hdn::kItemClick:
-      if (valid && !(style() & lvs::kNoSortHeader))
-        NotifyItem(lvn::kColumnClick, -1, item);
+      if (valid && !(style() & lvs::kNoSortHeader)) NotifyItem(lvn::kColumnClick, -1, item);
       break;
     case hdn::kDividerDblClick:
       if (valid && answer == 0) SetColumnWidth(item, -1);
@@ -856,15 +876,30 @@ LRESULT ListView::OnMessage(uint32_t message, WPARAM wParam, LPARAM lParam, bool
       const int perPage = std::max(1, CountPerPage());
       int to = top_;
       switch (LowWord(wParam)) {
-        case sb::kLineUp: to -= 1; break;
-        case sb::kLineDown: to += 1; break;
-        case sb::kPageUp: to -= perPage; break;
-        case sb::kPageDown: to += perPage; break;
+        case sb::kLineUp:
+          to -= 1;
+          break;
+        case sb::kLineDown:
+          to += 1;
+          break;
+        case sb::kPageUp:
+          to -= perPage;
+          break;
+        case sb::kPageDown:
+          to += perPage;
+          break;
         case sb::kThumbTrack:
-        case sb::kThumbPosition: to = HighWord(wParam); break;
-        case sb::kTop: to = 0; break;
-        case sb::kBottom: to = int(items_.size()); break;
-        default: return 0;
+        case sb::kThumbPosition:
+          to = HighWord(wParam);
+          break;
+        case sb::kTop:
+          to = 0;
+          break;
+        case sb::kBottom:
+          to = int(items_.size());
+          break;
+        default:
+          return 0;
       }
       SetScrollTop(to);
       return 0;
@@ -873,15 +908,30 @@ LRESULT ListView::OnMessage(uint32_t message, WPARAM wParam, LPARAM lParam, bool
       const int32_t page = std::max(1, GetClientRect().Width());
       int32_t to = scrollX_;
       switch (LowWord(wParam)) {
-        case sb::kLineUp: to -= kLineScrollPixels; break;
-        case sb::kLineDown: to += kLineScrollPixels; break;
-        case sb::kPageUp: to -= page; break;
-        case sb::kPageDown: to += page; break;
+        case sb::kLineUp:
+          to -= kLineScrollPixels;
+          break;
+        case sb::kLineDown:
+          to += kLineScrollPixels;
+          break;
+        case sb::kPageUp:
+          to -= page;
+          break;
+        case sb::kPageDown:
+          to += page;
+          break;
         case sb::kThumbTrack:
-        case sb::kThumbPosition: to = HighWord(wParam); break;
-        case sb::kTop: to = 0; break;
-        case sb::kBottom: to = TotalWidth(); break;
-        default: return 0;
+        case sb::kThumbPosition:
+          to = HighWord(wParam);
+          break;
+        case sb::kTop:
+          to = 0;
+          break;
+        case sb::kBottom:
+          to = TotalWidth();
+          break;
+        default:
+          return 0;
       }
       SetScrollX(to);
       return 0;
@@ -899,6 +949,8 @@ LRESULT ListView::OnMessage(uint32_t message, WPARAM wParam, LPARAM lParam, bool
       const bool dbl = message == msg::kLButtonDblClk || message == msg::kRButtonDblClk;
       const Point p = LParamToPoint(lParam);
       const uint32_t keys = uint32_t(wParam) & (mk::kControl | mk::kShift);
+      KillTimer(kEditTimer);
+      const bool hadFocus = GetFocus() == this && !edit_;
       if (edit_) EndEdit(false);
       if (!IsWindow(this)) return 0;
       if (GetFocus() != this) SetFocus();
@@ -906,6 +958,10 @@ LRESULT ListView::OnMessage(uint32_t message, WPARAM wParam, LPARAM lParam, bool
       ListViewHitTestInfo hit;
       hit.point = p;
       const int index = DoHitTest(&hit, true);
+      pressMayEdit_ = hadFocus && !right && !dbl && keys == 0 && index >= 0 &&
+                      (hit.flags & lvht::kOnItemLabel) && hit.subItem == 0 &&
+                      (items_[size_t(index)].state & (lvis::kSelected | lvis::kFocused)) ==
+                          (lvis::kSelected | lvis::kFocused);
       if (index >= 0 && (hit.flags & lvht::kOnItemStateIcon) && !right &&
           (exStyle_ & lvsx::kCheckBoxes)) {
         const uint32_t image = (items_[size_t(index)].state & lvis::kStateImageMask) >> 12;
@@ -937,6 +993,7 @@ LRESULT ListView::OnMessage(uint32_t message, WPARAM wParam, LPARAM lParam, bool
                               std::abs(p.y - pressPoint_.y) > GetSystemMetric(sm::kCyDrag))) {
         pressed_ = false;
         pressDeselect_ = false;
+        pressMayEdit_ = false;
         if (GetCapture() == this) ReleaseCapture();
         NotifyItem(pressRight_ ? lvn::kBeginRDrag : lvn::kBeginDrag, pressItem_, 0, pressPoint_);
       }
@@ -957,15 +1014,34 @@ LRESULT ListView::OnMessage(uint32_t message, WPARAM wParam, LPARAM lParam, bool
       ListViewHitTestInfo hit;
       hit.point = pressPoint_;
       DoHitTest(&hit, true);
-      NotifyItem(right ? nm::kRClick : nm::kClick, pressItem_, hit.subItem, pressPoint_,
+      const int clicked = pressItem_;
+      NotifyItem(right ? nm::kRClick : nm::kClick, clicked, hit.subItem, pressPoint_,
                  uint32_t(wParam) & (mk::kControl | mk::kShift));
+      if (!IsWindow(this)) return 0;
+      if (pressMayEdit_ && (style() & lvs::kEditLabels) && ValidItem(clicked)) {
+        editPending_ = clicked;
+        SetTimer(kEditTimer, kEditDelayMs);
+      }
+      pressMayEdit_ = false;
       if (right) *handled = false;  // the context menu request follows
       return 0;
     }
     case msg::kCaptureChanged:
       if (reinterpret_cast<Window*>(lParam) != this) pressed_ = false;
       return 0;
+    case msg::kTimer:
+      if (wParam != kEditTimer) {
+        *handled = false;
+        return 0;
+      }
+      KillTimer(kEditTimer);
+      if (ValidItem(editPending_) && (items_[size_t(editPending_)].state & lvis::kFocused) &&
+          GetFocus() == this)
+        BeginEdit(editPending_);
+      editPending_ = -1;
+      return 0;
     case msg::kKeyDown: {
+      KillTimer(kEditTimer);
       ListViewKeyDown key;
       key.header.code = lvn::kKeyDown;
       key.key = uint32_t(wParam);
@@ -974,12 +1050,24 @@ LRESULT ListView::OnMessage(uint32_t message, WPARAM wParam, LPARAM lParam, bool
       const int focus = FocusedItem();
       const int perPage = std::max(1, CountPerPage());
       switch (wParam) {
-        case vk::kUp: MoveFocusByKey(focus < 0 ? 0 : focus - 1); break;
-        case vk::kDown: MoveFocusByKey(focus < 0 ? 0 : focus + 1); break;
-        case vk::kHome: MoveFocusByKey(0); break;
-        case vk::kEnd: MoveFocusByKey(int(items_.size()) - 1); break;
-        case vk::kPrior: MoveFocusByKey(focus < 0 ? 0 : focus - perPage + 1); break;
-        case vk::kNext: MoveFocusByKey(focus < 0 ? 0 : focus + perPage - 1); break;
+        case vk::kUp:
+          MoveFocusByKey(focus < 0 ? 0 : focus - 1);
+          break;
+        case vk::kDown:
+          MoveFocusByKey(focus < 0 ? 0 : focus + 1);
+          break;
+        case vk::kHome:
+          MoveFocusByKey(0);
+          break;
+        case vk::kEnd:
+          MoveFocusByKey(int(items_.size()) - 1);
+          break;
+        case vk::kPrior:
+          MoveFocusByKey(focus < 0 ? 0 : focus - perPage + 1);
+          break;
+        case vk::kNext:
+          MoveFocusByKey(focus < 0 ? 0 : focus + perPage - 1);
+          break;
         case vk::kSpace: {
           if (!ValidItem(focus)) break;
           if (exStyle_ & lvsx::kCheckBoxes) {
@@ -1029,8 +1117,8 @@ LRESULT ListView::OnMessage(uint32_t message, WPARAM wParam, LPARAM lParam, bool
       if (c->mask & lvcf::kFormat) col.format = c->format;
       if (c->mask & lvcf::kWidth) col.width = std::max(0, c->width);
       if (c->mask & lvcf::kText) col.text = c->text;
-      col.subItem = (c->mask & lvcf::kSubItem) ? std::clamp(c->subItem, 0, kMaxSubItems - 1)
-                                               : int32_t(at);
+      col.subItem =
+          (c->mask & lvcf::kSubItem) ? std::clamp(c->subItem, 0, kMaxSubItems - 1) : int32_t(at);
       columns_.insert(columns_.begin() + std::ptrdiff_t(at), col);
       SyncHeaderColumns();
       UpdateScrollBars();
@@ -1180,8 +1268,8 @@ LRESULT ListView::OnMessage(uint32_t message, WPARAM wParam, LPARAM lParam, bool
     case lvm::kGetNextItem: {
       const int start = int(intptr_t(wParam));
       const uint32_t flags = uint32_t(lParam);
-      const uint32_t want = flags & (lvni::kFocused | lvni::kSelected | lvni::kCut |
-                                     lvni::kDropHilited);
+      const uint32_t want =
+          flags & (lvni::kFocused | lvni::kSelected | lvni::kCut | lvni::kDropHilited);
       const int n = int(items_.size());
       if (start < -1 || start >= n) return -1;
       const bool up = (flags & lvni::kAbove) != 0;
@@ -1258,7 +1346,8 @@ LRESULT ListView::OnMessage(uint32_t message, WPARAM wParam, LPARAM lParam, bool
     case lvm::kRedrawItems: {
       const int first = int(intptr_t(wParam)), last = int(lParam);
       if (!ValidItem(first) || last < first) return 0;
-      for (int i = first; i <= last && ValidItem(i); ++i) InvalidateItem(i);
+      for (int i = first; i <= last && ValidItem(i); ++i)
+        InvalidateItem(i);
       return 1;
     }
     case lvm::kGetTopIndex:
@@ -1410,8 +1499,8 @@ void ListView::Paint() {
 void ListView::PaintCell(gfx::DrawContext& dc, int index, int column, const Rect& cell,
                          gfx::Color text, gfx::Color back, bool fillBack) {
   const Item& item = items_[size_t(index)];
-  const int sub = ReportView() && size_t(column) < columns_.size() ? columns_[size_t(column)].subItem
-                                                                    : 0;
+  const int sub =
+      ReportView() && size_t(column) < columns_.size() ? columns_[size_t(column)].subItem : 0;
   Rect r = cell;
   if (column == 0) {
     // Check box, then image, then label.
@@ -1485,7 +1574,9 @@ void ListView::PaintItem(gfx::DrawContext& dc, int index, LRESULT prePaintAnswer
       (item.state & (lvis::kSelected | lvis::kDropHilited)) &&
       (focused || (style() & lvs::kShowSelAlways) || (item.state & lvis::kDropHilited));
   const gfx::Color back = bkColor_ == kNoColor ? GetSysColor(color::kWindow) : bkColor_;
-  const gfx::Color normalText = textColor_ == kNoColor ? GetSysColor(color::kWindowText) : textColor_;
+  const gfx::Color normalText = !IsEnabled()             ? GetSysColor(color::kGrayText)
+                                : textColor_ == kNoColor ? GetSysColor(color::kWindowText)
+                                                         : textColor_;
   const gfx::Color normalBack = textBkColor_ == kNoColor ? back : textBkColor_;
   gfx::Color selText = GetSysColor(color::kHighlightText);
   gfx::Color selBack = GetSysColor(color::kHighlight);
@@ -1530,7 +1621,8 @@ void ListView::PaintItem(gfx::DrawContext& dc, int index, LRESULT prePaintAnswer
   }
   if (focused && (item.state & lvis::kFocused)) {
     Rect f = ItemPartRect(index, lvir::kSelectBounds);
-    if (!fullRow && StateImageWidth() == 0 && SmallImageWidth() == 0) f = ItemPartRect(index, lvir::kLabel);
+    if (!fullRow && StateImageWidth() == 0 && SmallImageWidth() == 0)
+      f = ItemPartRect(index, lvir::kLabel);
     dc.DrawFocusRect(f);
   }
   if (itemAnswer & cdrf::kNotifyPostPaint) {

@@ -50,13 +50,14 @@ constexpr int32_t kString = 0x4000;
 
 namespace hdm {
 constexpr uint32_t kGetItemCount = 0x1200;
-constexpr uint32_t kInsertItem = 0x1201;  // wParam: index; lParam: const HeaderItem*; returns the index or -1
-constexpr uint32_t kDeleteItem = 0x1202;  // wParam: index
-constexpr uint32_t kGetItem = 0x1203;     // wParam: index; lParam: HeaderItem* (mask in)
-constexpr uint32_t kSetItem = 0x1204;     // wParam: index; lParam: const HeaderItem*
-constexpr uint32_t kLayout = 0x1205;      // lParam: HeaderLayout*
-constexpr uint32_t kHitTest = 0x1206;     // lParam: HeaderHitTestInfo*; returns the item or -1
-constexpr uint32_t kGetItemRect = 0x1207;  // wParam: index; lParam: Rect*
+constexpr uint32_t kInsertItem =
+    0x1201;  // wParam: index; lParam: const HeaderItem*; returns the index or -1
+constexpr uint32_t kDeleteItem = 0x1202;    // wParam: index
+constexpr uint32_t kGetItem = 0x1203;       // wParam: index; lParam: HeaderItem* (mask in)
+constexpr uint32_t kSetItem = 0x1204;       // wParam: index; lParam: const HeaderItem*
+constexpr uint32_t kLayout = 0x1205;        // lParam: HeaderLayout*
+constexpr uint32_t kHitTest = 0x1206;       // lParam: HeaderHitTestInfo*; returns the item or -1
+constexpr uint32_t kGetItemRect = 0x1207;   // wParam: index; lParam: Rect*
 constexpr uint32_t kSetImageList = 0x1208;  // lParam: const ImageList*; returns the previous one
 constexpr uint32_t kGetImageList = 0x1209;
 }  // namespace hdm
@@ -172,7 +173,7 @@ class Header : public Window {
 
   std::vector<Column> columns_;
   const ImageList* images_ = nullptr;
-  int pressed_ = -1;       // the item held down (buttons style)
+  int pressed_ = -1;        // the item held down (buttons style)
   bool pressedIn_ = false;  // the cursor is still over it
   int pressButton_ = 0;
   int tracking_ = -1;  // the item whose divider is being dragged
@@ -212,7 +213,8 @@ namespace lvm {
 constexpr uint32_t kGetBkColor = 0x1000;
 constexpr uint32_t kSetBkColor = 0x1001;
 constexpr uint32_t kGetImageList = 0x1002;  // wParam: lvsil::
-constexpr uint32_t kSetImageList = 0x1003;  // wParam: lvsil::; lParam: const ImageList*; returns the previous
+constexpr uint32_t kSetImageList =
+    0x1003;  // wParam: lvsil::; lParam: const ImageList*; returns the previous
 constexpr uint32_t kGetItemCount = 0x1004;
 constexpr uint32_t kGetItem = 0x1005;     // lParam: ListViewItem* (mask, item, subItem in)
 constexpr uint32_t kSetItem = 0x1006;     // lParam: const ListViewItem*
@@ -220,18 +222,21 @@ constexpr uint32_t kInsertItem = 0x1007;  // lParam: const ListViewItem*; return
 constexpr uint32_t kDeleteItem = 0x1008;  // wParam: index
 constexpr uint32_t kDeleteAllItems = 0x1009;
 constexpr uint32_t kGetNextItem = 0x100C;  // wParam: start (-1: from the top); lParam: lvni:: flags
-constexpr uint32_t kFindItem = 0x100D;     // wParam: start (-1: from the top); lParam: const ListViewFindInfo*
-constexpr uint32_t kGetItemRect = 0x100E;  // wParam: index; lParam: Rect* whose left holds an lvir:: code
+constexpr uint32_t kFindItem =
+    0x100D;  // wParam: start (-1: from the top); lParam: const ListViewFindInfo*
+constexpr uint32_t kGetItemRect =
+    0x100E;  // wParam: index; lParam: Rect* whose left holds an lvir:: code
 constexpr uint32_t kGetStringWidth = 0x1011;  // lParam: const char*
-constexpr uint32_t kHitTest = 0x1012;         // lParam: ListViewHitTestInfo*; returns the item or -1
-constexpr uint32_t kEnsureVisible = 0x1013;   // wParam: index; lParam: partial ok
-constexpr uint32_t kScroll = 0x1014;          // wParam: dx pixels; lParam: dy pixels
-constexpr uint32_t kRedrawItems = 0x1015;     // wParam: first; lParam: last
-constexpr uint32_t kEditLabel = 0x1017;       // wParam: index (-1 ends editing); returns the edit
+constexpr uint32_t kHitTest = 0x1012;        // lParam: ListViewHitTestInfo*; returns the item or -1
+constexpr uint32_t kEnsureVisible = 0x1013;  // wParam: index; lParam: partial ok
+constexpr uint32_t kScroll = 0x1014;         // wParam: dx pixels; lParam: dy pixels
+constexpr uint32_t kRedrawItems = 0x1015;    // wParam: first; lParam: last
+constexpr uint32_t kEditLabel = 0x1017;      // wParam: index (-1 ends editing); returns the edit
 constexpr uint32_t kGetEditControl = 0x1018;
-constexpr uint32_t kGetColumn = 0x1019;     // wParam: index; lParam: ListViewColumn* (mask in)
-constexpr uint32_t kSetColumn = 0x101A;     // wParam: index; lParam: const ListViewColumn*
-constexpr uint32_t kInsertColumn = 0x101B;  // wParam: index; lParam: const ListViewColumn*; returns the index or -1
+constexpr uint32_t kGetColumn = 0x1019;  // wParam: index; lParam: ListViewColumn* (mask in)
+constexpr uint32_t kSetColumn = 0x101A;  // wParam: index; lParam: const ListViewColumn*
+constexpr uint32_t kInsertColumn =
+    0x101B;  // wParam: index; lParam: const ListViewColumn*; returns the index or -1
 constexpr uint32_t kDeleteColumn = 0x101C;  // wParam: index
 constexpr uint32_t kGetColumnWidth = 0x101D;
 constexpr uint32_t kSetColumnWidth = 0x101E;  // wParam: index; lParam: width
@@ -242,15 +247,20 @@ constexpr uint32_t kGetTextBkColor = 0x1025;
 constexpr uint32_t kSetTextBkColor = 0x1026;
 constexpr uint32_t kGetTopIndex = 0x1027;
 constexpr uint32_t kGetCountPerPage = 0x1028;
-constexpr uint32_t kSetItemState = 0x102B;  // wParam: index (-1: every item); lParam: const ListViewItem* (state, stateMask)
+constexpr uint32_t kSetItemState =
+    0x102B;  // wParam: index (-1: every item); lParam: const ListViewItem* (state, stateMask)
 constexpr uint32_t kGetItemState = 0x102C;  // wParam: index; lParam: mask
-constexpr uint32_t kGetItemText = 0x102D;   // wParam: index; lParam: ListViewItem* (subItem in, text out); returns the length
-constexpr uint32_t kSetItemText = 0x102E;   // wParam: index; lParam: const ListViewItem* (subItem, text)
-constexpr uint32_t kSortItems = 0x1030;     // wParam: sort data; lParam: ListViewCompare
+constexpr uint32_t kGetItemText =
+    0x102D;  // wParam: index; lParam: ListViewItem* (subItem in, text out); returns the length
+constexpr uint32_t kSetItemText =
+    0x102E;  // wParam: index; lParam: const ListViewItem* (subItem, text)
+constexpr uint32_t kSortItems = 0x1030;  // wParam: sort data; lParam: ListViewCompare
 constexpr uint32_t kGetSelectedCount = 0x1032;
-constexpr uint32_t kSetExtendedStyle = 0x1036;  // wParam: mask (0: all); lParam: styles; returns the previous
+constexpr uint32_t kSetExtendedStyle =
+    0x1036;  // wParam: mask (0: all); lParam: styles; returns the previous
 constexpr uint32_t kGetExtendedStyle = 0x1037;
-constexpr uint32_t kGetSubItemRect = 0x1038;  // wParam: index; lParam: Rect* (top: sub-item, left: lvir::)
+constexpr uint32_t kGetSubItemRect =
+    0x1038;  // wParam: index; lParam: Rect* (top: sub-item, left: lvir::)
 constexpr uint32_t kSubItemHitTest = 0x1039;  // lParam: ListViewHitTestInfo*
 constexpr uint32_t kGetSelectionMark = 0x1042;
 constexpr uint32_t kSetSelectionMark = 0x1043;
@@ -287,7 +297,9 @@ constexpr uint32_t kCut = 0x0004;
 constexpr uint32_t kDropHilited = 0x0008;
 constexpr uint32_t kOverlayMask = 0x0F00;
 constexpr uint32_t kStateImageMask = 0xF000;  // check boxes: 1 unchecked, 2 checked
-constexpr uint32_t StateImage(uint32_t index) { return (index & 0xF) << 12; }
+constexpr uint32_t StateImage(uint32_t index) {
+  return (index & 0xF) << 12;
+}
 }  // namespace lvis
 
 // Flags of GetNextItem: the next item after the start with all the states
@@ -507,7 +519,9 @@ class ListView : public Window {
   bool SortItems(ListViewCompare compare, LPARAM sortData) {
     return Send(lvm::kSortItems, WPARAM(sortData), reinterpret_cast<LPARAM>(compare)) != 0;
   }
-  Window* EditLabel(int index) { return reinterpret_cast<Window*>(Send(lvm::kEditLabel, WPARAM(index))); }
+  Window* EditLabel(int index) {
+    return reinterpret_cast<Window*>(Send(lvm::kEditLabel, WPARAM(index)));
+  }
   Window* GetEditControl() { return reinterpret_cast<Window*>(Send(lvm::kGetEditControl)); }
   uint32_t SetExtendedStyle(uint32_t mask, uint32_t styles) {
     return uint32_t(Send(lvm::kSetExtendedStyle, WPARAM(mask), LPARAM(styles)));
@@ -520,7 +534,9 @@ class ListView : public Window {
   const ImageList* GetImageList(int which) {
     return reinterpret_cast<const ImageList*>(Send(lvm::kGetImageList, WPARAM(which)));
   }
-  gfx::Color SetTextColor(gfx::Color c) { return gfx::Color(Send(lvm::kSetTextColor, 0, LPARAM(c))); }
+  gfx::Color SetTextColor(gfx::Color c) {
+    return gfx::Color(Send(lvm::kSetTextColor, 0, LPARAM(c)));
+  }
   gfx::Color SetTextBkColor(gfx::Color c) {
     return gfx::Color(Send(lvm::kSetTextBkColor, 0, LPARAM(c)));
   }
@@ -595,8 +611,8 @@ class ListView : public Window {
                          const Rect& rect, int item, int subItem);
   void Paint();
   void PaintItem(gfx::DrawContext& dc, int index, LRESULT prePaintAnswer);
-  void PaintCell(gfx::DrawContext& dc, int index, int column, const Rect& cell,
-                 gfx::Color text, gfx::Color back, bool fillBack);
+  void PaintCell(gfx::DrawContext& dc, int index, int column, const Rect& cell, gfx::Color text,
+                 gfx::Color back, bool fillBack);
 
   LRESULT NotifyItem(int32_t code, int item, int subItem = 0, Point point = {},
                      uint32_t keyFlags = 0);
@@ -615,9 +631,9 @@ class ListView : public Window {
   const ImageList* normalImages_ = nullptr;
   const ImageList* stateImages_ = nullptr;
   uint32_t exStyle_ = 0;
-  gfx::Color bkColor_ = kNoColor;       // kNoColor: the window colour
-  gfx::Color textColor_ = kNoColor;     // kNoColor: the window text colour
-  gfx::Color textBkColor_ = kNoColor;   // kNoColor: the background
+  gfx::Color bkColor_ = kNoColor;      // kNoColor: the window colour
+  gfx::Color textColor_ = kNoColor;    // kNoColor: the window text colour
+  gfx::Color textBkColor_ = kNoColor;  // kNoColor: the background
   int top_ = 0;
   int32_t scrollX_ = 0;
   int anchor_ = -1;  // where Shift ranges start
@@ -630,6 +646,8 @@ class ListView : public Window {
   int pressItem_ = -1;
   Point pressPoint_;
   bool pressDeselect_ = false;  // a plain click on a selected item selects it alone on release
+  bool pressMayEdit_ = false;   // a plain press on the focused, selected item's label
+  int editPending_ = -1;        // the item a slow second click edits
 };
 
 }  // namespace ui

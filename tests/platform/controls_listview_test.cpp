@@ -73,6 +73,7 @@ class Host : public Window {
   std::function<LRESULT(ui::ListViewCustomDraw*)> customDraw;
   Window* header = nullptr;
   int contextMenus = 0;
+  std::function<void(const Note&)> onNote;  // called as each notice comes
 
   LRESULT WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) override {
     if (message == msg::kContextMenu) {
@@ -113,6 +114,7 @@ class Host : public Window {
       n.keyFlags = r->keyFlags;
     }
     notes.push_back(n);
+    if (onNote) onNote(n);
     auto it = answers.find(h->code);
     return it == answers.end() ? 0 : it->second;
   }
@@ -202,9 +204,9 @@ class ListViewTest : public ::testing::Test {
 
 struct Expect {
   int32_t code;
-  int item;                // -2: any
-  int32_t newState = -1;   // -1: any
-  int subItem = -1;        // -1: any
+  int item;               // -2: any
+  int32_t newState = -1;  // -1: any
+  int subItem = -1;       // -1: any
 };
 
 struct InputCase {
@@ -250,34 +252,61 @@ TEST_F(ListViewTest, NotificationsForSimulatedInput) {
     };
   };
   const std::vector<InputCase> cases = {
-      {"ClickSelectsAndFocuses", lvs::kReport, 0, nullptr, click(1),
-       {{lvn::kItemChanging, 1, int32_t(sf)}, {lvn::kItemChanged, 1, int32_t(sf)},
+      {"ClickSelectsAndFocuses",
+       lvs::kReport,
+       0,
+       nullptr,
+       click(1),
+       {{lvn::kItemChanging, 1, int32_t(sf)},
+        {lvn::kItemChanged, 1, int32_t(sf)},
         {nm::kClick, 1, -1, 0}}},
-      {"ClickOnSecondColumnWithFullRowSelect", lvs::kReport, lvsx::kFullRowSelect, nullptr,
+      {"ClickOnSecondColumnWithFullRowSelect",
+       lvs::kReport,
+       lvsx::kFullRowSelect,
+       nullptr,
        [](ListView* l) {
          Rect r;
          l->GetSubItemRect(2, 1, lvir::kBounds, &r);
          ClickAt(l, Point{r.left + 20, (r.top + r.bottom) / 2});
        },
-       {{lvn::kItemChanging, 2, int32_t(sf)}, {lvn::kItemChanged, 2, int32_t(sf)},
+       {{lvn::kItemChanging, 2, int32_t(sf)},
+        {lvn::kItemChanged, 2, int32_t(sf)},
         {nm::kClick, 2, -1, 1}}},
-      {"ClickInEmptySpaceDeselects", lvs::kReport, 0, click(0),
-       [](ListView* l) { ClickAt(l, Point{50, 180}); },
+      {"ClickInEmptySpaceDeselects",
+       lvs::kReport,
+       0,
+       click(0),
+       [](ListView* l) {
+         ClickAt(l, Point{50, 180});
+       },
        {{lvn::kItemChanging, 0, int32_t(lvis::kFocused)},
         {lvn::kItemChanged, 0, int32_t(lvis::kFocused)},
         {nm::kClick, -1}}},
-      {"CtrlClickAddsToTheSelection", lvs::kReport, 0, click(0), withKey(vk::kControl, click(2)),
+      {"CtrlClickAddsToTheSelection",
+       lvs::kReport,
+       0,
+       click(0),
+       withKey(vk::kControl, click(2)),
        {{lvn::kItemChanging, 0, int32_t(lvis::kSelected)},
         {lvn::kItemChanged, 0, int32_t(lvis::kSelected)},
         {lvn::kItemChanging, 2, int32_t(sf)},
         {lvn::kItemChanged, 2, int32_t(sf)},
         {nm::kClick, 2}}},
-      {"CtrlClickInSingleSelectionReplaces", lvs::kReport | lvs::kSingleSel, 0, click(0),
+      {"CtrlClickInSingleSelectionReplaces",
+       lvs::kReport | lvs::kSingleSel,
+       0,
+       click(0),
        withKey(vk::kControl, click(2)),
-       {{lvn::kItemChanging, 0, 0}, {lvn::kItemChanged, 0, 0},
-        {lvn::kItemChanging, 2, int32_t(sf)}, {lvn::kItemChanged, 2, int32_t(sf)},
+       {{lvn::kItemChanging, 0, 0},
+        {lvn::kItemChanged, 0, 0},
+        {lvn::kItemChanging, 2, int32_t(sf)},
+        {lvn::kItemChanged, 2, int32_t(sf)},
         {nm::kClick, 2}}},
-      {"ShiftClickSelectsARange", lvs::kReport, 0, click(0), withKey(vk::kShift, click(2)),
+      {"ShiftClickSelectsARange",
+       lvs::kReport,
+       0,
+       click(0),
+       withKey(vk::kShift, click(2)),
        {{lvn::kItemChanging, 1, int32_t(lvis::kSelected)},
         {lvn::kItemChanged, 1, int32_t(lvis::kSelected)},
         {lvn::kItemChanging, 2, int32_t(lvis::kSelected)},
@@ -287,24 +316,48 @@ TEST_F(ListViewTest, NotificationsForSimulatedInput) {
         {lvn::kItemChanging, 2, int32_t(sf)},
         {lvn::kItemChanged, 2, int32_t(sf)},
         {nm::kClick, 2}}},
-      {"SpaceSelectsTheFocusedItem", lvs::kReport, 0, focusOnly(1), key(vk::kSpace),
-       {{lvn::kKeyDown, -2}, {lvn::kItemChanging, 1, int32_t(sf)},
+      {"SpaceSelectsTheFocusedItem",
+       lvs::kReport,
+       0,
+       focusOnly(1),
+       key(vk::kSpace),
+       {{lvn::kKeyDown, -2},
+        {lvn::kItemChanging, 1, int32_t(sf)},
         {lvn::kItemChanged, 1, int32_t(sf)}}},
-      {"SpaceTogglesACheckBox", lvs::kReport, lvsx::kCheckBoxes, focusOnly(1), key(vk::kSpace),
+      {"SpaceTogglesACheckBox",
+       lvs::kReport,
+       lvsx::kCheckBoxes,
+       focusOnly(1),
+       key(vk::kSpace),
        {{lvn::kKeyDown, -2},
         {lvn::kItemChanging, 1, int32_t(lvis::kFocused | lvis::StateImage(2))},
         {lvn::kItemChanged, 1, int32_t(lvis::kFocused | lvis::StateImage(2))}}},
-      {"DownMovesTheSelection", lvs::kReport | lvs::kSingleSel, 0, click(0), key(vk::kDown),
+      {"DownMovesTheSelection",
+       lvs::kReport | lvs::kSingleSel,
+       0,
+       click(0),
+       key(vk::kDown),
        {{lvn::kKeyDown, -2},
         {lvn::kItemChanging, 0, 0},
         {lvn::kItemChanged, 0, 0},
         {lvn::kItemChanging, 1, int32_t(sf)},
         {lvn::kItemChanged, 1, int32_t(sf)}}},
-      {"ReturnIsReported", lvs::kReport, 0, nullptr, key(vk::kReturn),
+      {"ReturnIsReported",
+       lvs::kReport,
+       0,
+       nullptr,
+       key(vk::kReturn),
        {{lvn::kKeyDown, -2}, {nm::kReturn, -1}}},
-      {"OtherKeysOnlyGiveKeyDown", lvs::kReport, 0, nullptr, key(vk::kF1 + 4),
+      {"OtherKeysOnlyGiveKeyDown",
+       lvs::kReport,
+       0,
+       nullptr,
+       key(vk::kF1 + 4),
        {{lvn::kKeyDown, -2}}},
-      {"DoubleClick", lvs::kReport, 0, nullptr,
+      {"DoubleClick",
+       lvs::kReport,
+       0,
+       nullptr,
        [](ListView* l) {
          const Point p = LabelPoint(l, 0);
          ui::testing::AdvanceClock(1000);
@@ -312,34 +365,60 @@ TEST_F(ListViewTest, NotificationsForSimulatedInput) {
          ui::testing::Click(l, p);
          ui::testing::RunUntilIdle();
        },
-       {{lvn::kItemChanging, 0, int32_t(sf)}, {lvn::kItemChanged, 0, int32_t(sf)},
-        {nm::kClick, 0}, {nm::kDblClk, 0}}},
-      {"RightClickSelectsAndReports", lvs::kReport, 0, nullptr, click(2, Button::kRight),
-       {{lvn::kItemChanging, 2, int32_t(sf)}, {lvn::kItemChanged, 2, int32_t(sf)},
+       {{lvn::kItemChanging, 0, int32_t(sf)},
+        {lvn::kItemChanged, 0, int32_t(sf)},
+        {nm::kClick, 0},
+        {nm::kDblClk, 0}}},
+      {"RightClickSelectsAndReports",
+       lvs::kReport,
+       0,
+       nullptr,
+       click(2, Button::kRight),
+       {{lvn::kItemChanging, 2, int32_t(sf)},
+        {lvn::kItemChanged, 2, int32_t(sf)},
         {nm::kRClick, 2}}},
-      {"HeaderClickGivesColumnClick", lvs::kReport, 0, nullptr,
+      {"HeaderClickGivesColumnClick",
+       lvs::kReport,
+       0,
+       nullptr,
        [](ListView* l) {
          Rect r;
          l->GetHeader()->GetItemRect(1, &r);
          ClickAt(l->GetHeader(), Point{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
        },
        {{hdn::kItemClick, 1}, {lvn::kColumnClick, -1, -1, 1}}},
-      {"NoSortHeaderGivesNoClick", lvs::kReport | lvs::kNoSortHeader, 0, nullptr,
+      {"NoSortHeaderGivesNoClick",
+       lvs::kReport | lvs::kNoSortHeader,
+       0,
+       nullptr,
        [](ListView* l) {
          Rect r;
          l->GetHeader()->GetItemRect(1, &r);
          ClickAt(l->GetHeader(), Point{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
        },
        {}},
-      {"DragPastTheDistanceBeginsADrag", lvs::kReport, 0, nullptr, drag(Button::kLeft),
-       {{lvn::kItemChanging, 0, int32_t(sf)}, {lvn::kItemChanged, 0, int32_t(sf)},
+      {"DragPastTheDistanceBeginsADrag",
+       lvs::kReport,
+       0,
+       nullptr,
+       drag(Button::kLeft),
+       {{lvn::kItemChanging, 0, int32_t(sf)},
+        {lvn::kItemChanged, 0, int32_t(sf)},
         {lvn::kBeginDrag, 0}}},
-      {"RightDrag", lvs::kReport, 0, nullptr, drag(Button::kRight),
-       {{lvn::kItemChanging, 0, int32_t(sf)}, {lvn::kItemChanged, 0, int32_t(sf)},
+      {"RightDrag",
+       lvs::kReport,
+       0,
+       nullptr,
+       drag(Button::kRight),
+       {{lvn::kItemChanging, 0, int32_t(sf)},
+        {lvn::kItemChanged, 0, int32_t(sf)},
         {lvn::kBeginRDrag, 0}}},
-      {"RefusedChangeKeepsTheState", lvs::kReport, 0,
+      {"RefusedChangeKeepsTheState",
+       lvs::kReport,
+       0,
        [](ListView* l) { dynamic_cast<Host*>(l->GetParent())->answers[lvn::kItemChanging] = 1; },
-       click(1), {{lvn::kItemChanging, 1, int32_t(sf)}, {nm::kClick, 1}}},
+       click(1),
+       {{lvn::kItemChanging, 1, int32_t(sf)}, {nm::kClick, 1}}},
   };
   for (const InputCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -361,7 +440,8 @@ TEST_F(ListViewTest, NotificationsForSimulatedInput) {
       seen.push_back(n);
     }
     std::vector<int32_t> codes;
-    for (const Note& n : seen) codes.push_back(n.code);
+    for (const Note& n : seen)
+      codes.push_back(n.code);
     EXPECT_EQ(seen.size(), c.expected.size()) << ::testing::PrintToString(codes);
     if (seen.size() != c.expected.size()) {
       list->Destroy();
@@ -543,6 +623,57 @@ TEST_F(ListViewTest, LabelEditingBeginsAndEndsWithTheText) {
   }
 }
 
+TEST_F(ListViewTest, ASlowSecondClickOnTheFocusedLabelStartsEditing) {
+  struct Case {
+    const char* name;
+    uint32_t style;
+    bool doubleClick;
+    bool edits;
+  };
+  const std::vector<Case> cases = {
+      {"SlowSecondClick", lvs::kReport | lvs::kEditLabels, false, true},
+      {"DoubleClickDoesNot", lvs::kReport | lvs::kEditLabels, true, false},
+      {"NotWithoutTheStyle", lvs::kReport, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ListView* list = Make(c.style);
+    const Point p = LabelPoint(list, 1);
+    ClickAt(list, p);  // selects: the first click never edits
+    ui::testing::AdvanceClock(2000);
+    EXPECT_EQ(list->GetEditControl(), nullptr);
+    ui::testing::AdvanceClock(1000);
+    ui::testing::Click(list, p);
+    if (c.doubleClick) ui::testing::Click(list, p);
+    ui::testing::RunUntilIdle();
+    EXPECT_EQ(list->GetEditControl(), nullptr);  // not before the delay
+    ui::testing::AdvanceClock(600);
+    ui::testing::RunUntilIdle();
+    EXPECT_EQ(list->GetEditControl() != nullptr, c.edits);
+    EXPECT_EQ(host.Find(lvn::kBeginLabelEdit) != nullptr, c.edits);
+    list->Destroy();
+  }
+}
+
+TEST_F(ListViewTest, BeginLabelEditSeesTheEditControl) {
+  ListView* list = Make(lvs::kReport | lvs::kEditLabels);
+  // The parent sets the edit up while it is asked: here it widens it.
+  Window* seen = nullptr;
+  host.onNote = [&](const Note& n) {
+    if (n.code != lvn::kBeginLabelEdit) return;
+    seen = list->GetEditControl();
+    if (seen) seen->MoveWindow(Rect{5, 30, 205, 50});
+  };
+  Window* edit = list->EditLabel(0);
+  host.onNote = nullptr;
+  ASSERT_NE(edit, nullptr);
+  EXPECT_EQ(seen, edit);
+  EXPECT_TRUE(edit->IsVisible());
+  EXPECT_EQ(edit->GetRectInParent().Width(), 200);
+  list->EditLabel(-1);
+  EXPECT_EQ(list->GetEditControl(), nullptr);
+}
+
 TEST_F(ListViewTest, LabelEditingNeedsTheStyle) {
   ListView* list = Make(lvs::kReport);
   EXPECT_EQ(list->EditLabel(0), nullptr);
@@ -571,9 +702,13 @@ TEST_F(ListViewTest, HeaderDividerDragSizesTheColumnUnlessRefused) {
     std::vector<int32_t> codes;
   };
   const std::vector<Case> cases = {
-      {"Accepted", 0, 130,
+      {"Accepted",
+       0,
+       130,
        {hdn::kBeginTrack, hdn::kTrack, hdn::kItemChanging, hdn::kItemChanged, hdn::kEndTrack}},
-      {"ChangeRefused", hdn::kItemChanging, 100,
+      {"ChangeRefused",
+       hdn::kItemChanging,
+       100,
        {hdn::kBeginTrack, hdn::kTrack, hdn::kItemChanging, hdn::kEndTrack}},
       {"TrackingRefused", hdn::kBeginTrack, 100, {hdn::kBeginTrack}},
   };
@@ -678,9 +813,12 @@ TEST_F(ListViewTest, CustomDrawStagesComeInOrderAsAsked) {
   const uint32_t sub = cdds::kItemPrePaint | cdds::kSubItem;
   const std::vector<Case> cases = {
       {"PrePaintOnly", cdrf::kDoDefault, cdrf::kDoDefault, {{cdds::kPrePaint, -1, 0}}},
-      {"Items", cdrf::kNotifyItemDraw, cdrf::kDoDefault,
+      {"Items",
+       cdrf::kNotifyItemDraw,
+       cdrf::kDoDefault,
        {{cdds::kPrePaint, -1, 0}, {cdds::kItemPrePaint, 0, 0}, {cdds::kItemPrePaint, 1, 0}}},
-      {"ItemsSubItemsAndPostPaints", cdrf::kNotifyItemDraw | cdrf::kNotifyPostPaint,
+      {"ItemsSubItemsAndPostPaints",
+       cdrf::kNotifyItemDraw | cdrf::kNotifyPostPaint,
        cdrf::kNotifySubItemDraw | cdrf::kNotifyPostPaint,
        {{cdds::kPrePaint, -1, 0},
         {cdds::kItemPrePaint, 0, 0},
@@ -692,7 +830,8 @@ TEST_F(ListViewTest, CustomDrawStagesComeInOrderAsAsked) {
         {sub, 1, 1},
         {cdds::kItemPostPaint, 1, 0},
         {cdds::kPostPaint, -1, 0}}},
-      {"SkippedItemsGetNoSubItemStages", cdrf::kNotifyItemDraw,
+      {"SkippedItemsGetNoSubItemStages",
+       cdrf::kNotifyItemDraw,
        cdrf::kSkipDefault | cdrf::kNotifySubItemDraw,
        {{cdds::kPrePaint, -1, 0}, {cdds::kItemPrePaint, 0, 0}, {cdds::kItemPrePaint, 1, 0}}},
   };
@@ -903,6 +1042,40 @@ TEST_F(ListViewTest, HitTestFindsImagesAndCheckBoxes) {
   list->Destroy();
 }
 
+TEST_F(ListViewTest, ListStyleLaysItemsInOneColumnWithoutHeader) {
+  auto images = ui::ImageList::Create(16, 16, false);
+  auto strip = gfx::Bitmap::Create(16, 16, 32);
+  const gfx::Color green = gfx::Rgb(0, 200, 0);
+  for (int32_t y = 0; y < 16; ++y)
+    for (int32_t x = 0; x < 16; ++x)
+      strip->SetPixel(x, y, green);
+  images->Add(*strip);
+  for (uint32_t view : {lvs::kList, lvs::kSmallIcon, lvs::kIcon, lvs::kReport}) {
+    SCOPED_TRACE(view);
+    ListView* list = Make(view);
+    list->SetImageList(images.get(), ui::lvsil::kSmall);
+    ui::ListViewItem item;
+    item.mask = ui::lvif::kImage;
+    item.item = 1;
+    item.image = 0;
+    list->SetItem(item);
+    ui::testing::RunUntilIdle();
+    EXPECT_EQ(list->GetHeader()->IsVisible(), view == lvs::kReport);
+    Rect r0, r1, icon;
+    list->GetItemRect(0, &r0, lvir::kBounds);
+    list->GetItemRect(1, &r1, lvir::kBounds);
+    EXPECT_EQ(r1.left, r0.left);
+    EXPECT_EQ(r1.top, r0.bottom);
+    if (view != lvs::kReport) EXPECT_EQ(r0.Width(), list->GetClientRect().Width());
+    // The item's small image is drawn at its icon rectangle.
+    list->GetItemRect(1, &icon, lvir::kIcon);
+    EXPECT_EQ(list->image()->GetPixel(icon.left + 8, (icon.top + icon.bottom) / 2), green);
+    ClickAt(list, LabelPoint(list, 2));
+    EXPECT_EQ(list->GetNextItem(-1, lvni::kSelected), 2);
+    list->Destroy();
+  }
+}
+
 TEST_F(ListViewTest, GetNextItemFollowsStatesAndDirections) {
   ListView* list = Make(lvs::kReport, 0, 5);
   list->SetItemState(1, lvis::kSelected, lvis::kSelected);
@@ -979,8 +1152,8 @@ int CompareByParam(LPARAM a, LPARAM b, LPARAM sortData) {
 
 TEST_F(ListViewTest, SortItemsByCallbackIsStableAndKeepsStates) {
   ListView* list = Make(lvs::kReport, 0, 0);
-  const std::vector<std::pair<std::string, LPARAM>> rows = {
-      {"c1", 3}, {"a1", 1}, {"b1", 2}, {"a2", 1}, {"c2", 3}, {"b2", 2}};
+  const std::vector<std::pair<std::string, LPARAM>> rows = {{"c1", 3}, {"a1", 1}, {"b1", 2},
+                                                            {"a2", 1}, {"c2", 3}, {"b2", 2}};
   for (size_t i = 0; i < rows.size(); ++i) {
     ui::ListViewItem item;
     item.mask = ui::lvif::kText | ui::lvif::kParam;
@@ -1030,7 +1203,8 @@ TEST_F(ListViewTest, SortedStylesInsertInTextOrder) {
     SCOPED_TRACE(c.style);
     ListView* list = Make(lvs::kReport | c.style, 0, 0);
     const char* texts[] = {"Cherry", "Apple", "date", "banana"};
-    for (const char* t : texts) list->InsertItem(list->GetItemCount(), t);
+    for (const char* t : texts)
+      list->InsertItem(list->GetItemCount(), t);
     if (c.style == 0) {
       // Unsorted: at the asked index.
       list->DeleteAllItems();
@@ -1040,7 +1214,8 @@ TEST_F(ListViewTest, SortedStylesInsertInTextOrder) {
       list->InsertItem(99, "banana");  // past the end: appended
     }
     std::vector<std::string> got;
-    for (int i = 0; i < list->GetItemCount(); ++i) got.push_back(list->GetItemText(i, 0));
+    for (int i = 0; i < list->GetItemCount(); ++i)
+      got.push_back(list->GetItemText(i, 0));
     EXPECT_EQ(got, c.order);
     list->Destroy();
   }
@@ -1060,8 +1235,8 @@ TEST_F(ListViewTest, DeletionIsReportedPerItemUnlessTheParentDeclines) {
 
   host.notes.clear();
   ASSERT_TRUE(list->DeleteAllItems());
-  EXPECT_EQ(host.Codes(), (std::vector<int32_t>{lvn::kDeleteAllItems, lvn::kDeleteItem,
-                                                lvn::kDeleteItem}));
+  EXPECT_EQ(host.Codes(),
+            (std::vector<int32_t>{lvn::kDeleteAllItems, lvn::kDeleteItem, lvn::kDeleteItem}));
   EXPECT_EQ(host.notes[2].lParam, 30);
   EXPECT_EQ(list->GetItemCount(), 0);
 
@@ -1178,8 +1353,8 @@ TEST_F(ListViewTest, ItemFieldsRoundTrip) {
   EXPECT_EQ(h.format & ui::hdf::kJustifyMask, ui::hdf::kRight);
   // Autosize fits the widest text.
   ASSERT_TRUE(list->SetColumnWidth(0, -1));
-  EXPECT_GT(list->GetColumnWidth(0), list->Send(ui::lvm::kGetStringWidth, 0,
-                                                reinterpret_cast<LPARAM>("alpha")));
+  EXPECT_GT(list->GetColumnWidth(0),
+            list->Send(ui::lvm::kGetStringWidth, 0, reinterpret_cast<LPARAM>("alpha")));
   EXPECT_LT(list->GetColumnWidth(0), 100);
 }
 
