@@ -30,7 +30,10 @@ void Draw3DRect(gfx::DrawContext& dc, const Rect& r, bool pressed) {
 }  // namespace
 
 Header::Header() = default;
-Header::~Header() = default;
+Header::~Header() {
+  // Destroyed here, while this object still handles its messages.
+  if (created()) Destroy();
+}
 
 int32_t Header::PreferredHeight() const {
   gfx::DrawContext dc;
@@ -74,7 +77,7 @@ LRESULT Header::Notify(int32_t code, int item, int button, HeaderItem* info) {
   record.header.code = code;
   record.item = item;
   record.button = button;
-  record.item_info = info;
+  record.itemInfo = info;
   return NotifyParent(&record.header);
 }
 

@@ -493,11 +493,11 @@ void ListView::ItemsMoved() {
 void ListView::SortBy(ListViewCompare compare, LPARAM data) {
   if (!compare) return;
   EndEdit(true);
-  const int focused = FocusedItem();
+  // Stable, so that items the callback finds equal keep their order; states
+  // and sub-items travel with their items.
   std::stable_sort(items_.begin(), items_.end(), [&](const Item& a, const Item& b) {
     return compare(a.lParam, b.lParam, data) < 0;
   });
-  (void)focused;
   anchor_ = FocusedItem();
   Invalidate();
 }
@@ -777,8 +777,8 @@ LRESULT ListView::OnHeaderNotify(HeaderNotify* record) {
   const bool valid = item >= 0 && size_t(item) < columns_.size();
   switch (record->header.code) {
     case hdn::kItemChanged:
-      if (valid && record->item_info && (record->item_info->mask & hdi::kWidth)) {
-        columns_[size_t(item)].width = record->item_info->width;
+      if (valid && record->itemInfo && (record->itemInfo->mask & hdi::kWidth)) {
+        columns_[size_t(item)].width = record->itemInfo->width;
         if (edit_) EndEdit(false);
         UpdateScrollBars();
         LayoutHeader();
@@ -786,7 +786,9 @@ LRESULT ListView::OnHeaderNotify(HeaderNotify* record) {
       }
       break;
     case hdn::kItemClick:
-      if (valid && !(style() & lvs::kNoSortHeader)) NotifyItem(lvn::kColumnClick, -1, item);
+      // Left clicks sort; the others are only relayed.
+      if (valid && record->button == 0 && !(style() & lvs::kNoSortHeader))
+        NotifyItem(lvn::kColumnClick, -1, item);
       break;
     case hdn::kDividerDblClick:
       if (valid && answer == 0) SetColumnWidth(item, -1);
@@ -1356,7 +1358,8 @@ LRESULT ListView::OnMessage(uint32_t message, WPARAM wParam, LPARAM lParam, bool
       return CountPerPage();
     case lvm::kGetStringWidth: {
       const char* text = reinterpret_cast<const char*>(lParam);
-      return text ? TextSize(this, text).cx * (text[0] != 0) : 0;
+      if (!text || !*text) return 0;
+      return TextSize(this, text).cx;
     }
     case lvm::kSortItems:
       if (!lParam) return 0;

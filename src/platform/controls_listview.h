@@ -102,7 +102,7 @@ struct HeaderNotify {
   NotifyHeader header;
   int32_t item = -1;
   int32_t button = 0;
-  HeaderItem* item_info = nullptr;
+  HeaderItem* itemInfo = nullptr;
 };
 
 // Layout: the header takes its height from the top of the rectangle, says

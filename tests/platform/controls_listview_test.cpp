@@ -94,7 +94,7 @@ class Host : public Window {
       auto* r = reinterpret_cast<ui::HeaderNotify*>(lParam);
       n.item = r->item;
       n.button = r->button;
-      if (r->item_info && (r->item_info->mask & ui::hdi::kWidth)) n.width = r->item_info->width;
+      if (r->itemInfo && (r->itemInfo->mask & ui::hdi::kWidth)) n.width = r->itemInfo->width;
     } else if (h->code == lvn::kBeginLabelEdit || h->code == lvn::kEndLabelEdit) {
       auto* r = reinterpret_cast<ui::ListViewDispInfo*>(lParam);
       n.item = r->item.item;
@@ -387,6 +387,17 @@ TEST_F(ListViewTest, NotificationsForSimulatedInput) {
          ClickAt(l->GetHeader(), Point{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
        },
        {{hdn::kItemClick, 1}, {lvn::kColumnClick, -1, -1, 1}}},
+      {"RightClickOnHeaderIsNoColumnClick",
+       lvs::kReport,
+       0,
+       nullptr,
+       [](ListView* l) {
+         Rect r;
+         l->GetHeader()->GetItemRect(0, &r);
+         ClickAt(l->GetHeader(), Point{(r.left + r.right) / 2, (r.top + r.bottom) / 2},
+                 Button::kRight);
+       },
+       {{hdn::kItemClick, 0}}},
       {"NoSortHeaderGivesNoClick",
        lvs::kReport | lvs::kNoSortHeader,
        0,
@@ -454,6 +465,8 @@ TEST_F(ListViewTest, NotificationsForSimulatedInput) {
       if (e.item != -2) EXPECT_EQ(seen[i].item, e.item);
       if (e.newState >= 0) EXPECT_EQ(seen[i].newState, uint32_t(e.newState));
       if (e.subItem >= 0) EXPECT_EQ(seen[i].subItem, e.subItem);
+      if (seen[i].fromHeader)
+        EXPECT_EQ(seen[i].button, std::string(c.name).find("Right") == 0 ? 1 : 0);
       // Item notices carry the item's lParam.
       if (!seen[i].fromHeader && seen[i].item >= 0 && e.code != lvn::kKeyDown)
         EXPECT_EQ(seen[i].lParam, 10 * (seen[i].item + 1));
@@ -756,6 +769,32 @@ TEST_F(ListViewTest, HeaderDividerDoubleClickIsReported) {
   ASSERT_NE(dbl, nullptr);
   EXPECT_EQ(dbl->item, 0);
   EXPECT_EQ(list->GetColumnWidth(0), 100);
+}
+
+TEST_F(ListViewTest, HeaderButtonsLookPressedWhileHeld) {
+  const gfx::Color light = ui::GetSysColor(ui::color::kButtonHighlight);
+  const gfx::Color shadow = ui::GetSysColor(ui::color::kButtonShadow);
+  for (bool buttons : {true, false}) {
+    SCOPED_TRACE(buttons);
+    ListView* list = Make(lvs::kReport | (buttons ? 0 : lvs::kNoSortHeader));
+    Header* header = list->GetHeader();
+    Rect r;
+    header->GetItemRect(1, &r);
+    const Point inside{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    EXPECT_EQ(header->image()->GetPixel(r.left + 3, r.top), light);
+    ui::testing::AdvanceClock(1000);
+    ui::testing::MouseDown(header, Button::kLeft, inside);
+    ui::testing::RunUntilIdle();
+    EXPECT_EQ(header->image()->GetPixel(r.left + 3, r.top), buttons ? shadow : light);
+    // Moving off the item lifts it; releasing there clicks nothing.
+    ui::testing::MouseMove(header, Point{inside.x, inside.y + 40});
+    ui::testing::RunUntilIdle();
+    EXPECT_EQ(header->image()->GetPixel(r.left + 3, r.top), light);
+    ui::testing::MouseUp(header, Button::kLeft, Point{inside.x, inside.y + 40});
+    ui::testing::RunUntilIdle();
+    EXPECT_EQ(host.Find(hdn::kItemClick), nullptr);
+    list->Destroy();
+  }
 }
 
 TEST_F(ListViewTest, HeaderItemsAnswerTheirFields) {
