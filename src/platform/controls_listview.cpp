@@ -323,12 +323,13 @@ bool ListView::ChangeState(int index, uint32_t state, uint32_t mask) {
   // Only one item holds the focus, and one the selection in single-selection
   // lists: the others give theirs up first.
   if ((newState & ~oldState & lvis::kFocused) != 0) {
-    for (size_t i = 0; i < items_.size(); ++i)
+    for (size_t i = 0; IsWindow(this) && i < items_.size(); ++i)
       if (int(i) != index && (items_[i].state & lvis::kFocused))
         ChangeState(int(i), 0, lvis::kFocused);
   }
-  if ((newState & ~oldState & lvis::kSelected) != 0 && (style() & lvs::kSingleSel)) {
-    for (size_t i = 0; i < items_.size(); ++i)
+  if (IsWindow(this) && (newState & ~oldState & lvis::kSelected) != 0 &&
+      (style() & lvs::kSingleSel)) {
+    for (size_t i = 0; IsWindow(this) && i < items_.size(); ++i)
       if (int(i) != index && (items_[i].state & lvis::kSelected))
         ChangeState(int(i), 0, lvis::kSelected);
   }
@@ -359,7 +360,7 @@ bool ListView::ChangeState(int index, uint32_t state, uint32_t mask) {
 }
 
 void ListView::SelectOnly(int index) {
-  for (size_t i = 0; i < items_.size() && IsWindow(this); ++i)
+  for (size_t i = 0; IsWindow(this) && i < items_.size(); ++i)
     if (int(i) != index && (items_[i].state & (lvis::kSelected | lvis::kFocused)))
       ChangeState(int(i), 0, lvis::kSelected | lvis::kFocused);
   // Selected and focused in one change, as one notice.
@@ -369,7 +370,7 @@ void ListView::SelectOnly(int index) {
 
 void ListView::SelectRange(int from, int to, bool keepOthers) {
   if (from > to) std::swap(from, to);
-  for (size_t i = 0; i < items_.size() && IsWindow(this); ++i) {
+  for (size_t i = 0; IsWindow(this) && i < items_.size(); ++i) {
     const bool in = int(i) >= from && int(i) <= to;
     if (in) {
       ChangeState(int(i), lvis::kSelected, lvis::kSelected);
@@ -449,7 +450,7 @@ bool ListView::DoDeleteAll() {
   const bool quiet = NotifyItem(lvn::kDeleteAllItems, -1) != 0;
   if (!IsWindow(this)) return false;
   if (!quiet) {
-    for (int i = 0; i < int(items_.size()) && IsWindow(this); ++i)
+    for (int i = 0; IsWindow(this) && i < int(items_.size()); ++i)
       NotifyItem(lvn::kDeleteItem, i);
     if (!IsWindow(this)) return false;
   }
@@ -686,8 +687,8 @@ void ListView::EndEdit(bool cancel) {
     info.item.text = text;
   }
   const LRESULT keep = NotifyParent(&info.header);
-  ending_ = false;
   if (!IsWindow(this)) return;
+  ending_ = false;
   if (!cancel && keep != 0 && ValidItem(index)) {
     items_[size_t(index)].text = text;
     InvalidateItem(index);
@@ -708,11 +709,13 @@ void ListView::ClickItem(int index, uint32_t keyFlags, bool rightButton) {
     if (IsWindow(this)) SetFocusItem(index);
     return;
   }
+  // The parent may destroy the list in any notice: nothing is written after
+  // the last one.
+  anchor_ = index;
   if (ctrl) {
     const bool selected = (items_[size_t(index)].state & lvis::kSelected) != 0;
     ChangeState(index, (selected ? 0 : lvis::kSelected) | lvis::kFocused,
                 lvis::kSelected | lvis::kFocused);
-    anchor_ = index;
     return;
   }
   if ((items_[size_t(index)].state & lvis::kSelected) && GetSelectedCountNow() > 1) {
@@ -723,7 +726,6 @@ void ListView::ClickItem(int index, uint32_t keyFlags, bool rightButton) {
   } else {
     SelectOnly(index);
   }
-  anchor_ = index;
 }
 
 int ListView::GetSelectedCountNow() const {
@@ -744,8 +746,8 @@ void ListView::MoveFocusByKey(int target) {
   } else if ((flags & mk::kControl) && !single) {
     // Ctrl moves only the focus.
   } else {
-    SelectOnly(target);
     anchor_ = target;
+    SelectOnly(target);
   }
   if (!IsWindow(this) || !ValidItem(target)) return;
   SetFocusItem(target);
@@ -805,7 +807,8 @@ LRESULT ListView::OnHeaderNotify(HeaderNotify* record) {
 LRESULT ListView::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
   bool handled = true;
   const LRESULT result = OnMessage(message, wParam, lParam, &handled);
-  if (handled) return result;
+  // A parent may have destroyed the list in a notice.
+  if (handled || !IsWindow(this)) return result;
   return DefaultProc(message, wParam, lParam);
 }
 
@@ -814,6 +817,7 @@ LRESULT ListView::OnMessage(uint32_t message, WPARAM wParam, LPARAM lParam, bool
     case msg::kCreate: {
       const LRESULT r = DefaultProc(message, wParam, lParam);
       if (r < 0) return r;
+      ending_ = false;
       uint32_t headerStyle = ws::kChild | ws::kVisible;
       if (!(style() & lvs::kNoSortHeader)) headerStyle |= hds::kButtons;
       Window* h = CreateWindowOfClass(control_class::kHeader, "", headerStyle, 0,
@@ -973,7 +977,7 @@ LRESULT ListView::OnMessage(uint32_t message, WPARAM wParam, LPARAM lParam, bool
       if (index >= 0) {
         ClickItem(index, keys, right);
       } else if (!(keys & (mk::kControl | mk::kShift))) {
-        for (size_t i = 0; i < items_.size() && IsWindow(this); ++i)
+        for (size_t i = 0; IsWindow(this) && i < items_.size(); ++i)
           if (items_[i].state & lvis::kSelected) ChangeState(int(i), 0, lvis::kSelected);
       }
       if (!IsWindow(this)) return 0;
@@ -1009,9 +1013,10 @@ LRESULT ListView::OnMessage(uint32_t message, WPARAM wParam, LPARAM lParam, bool
         return 0;
       }
       pressed_ = false;
-      if (GetCapture() == this) ReleaseCapture();
-      if (pressDeselect_ && ValidItem(pressItem_)) SelectOnly(pressItem_);
+      const bool deselect = pressDeselect_;
       pressDeselect_ = false;
+      if (GetCapture() == this) ReleaseCapture();
+      if (deselect && ValidItem(pressItem_)) SelectOnly(pressItem_);
       if (!IsWindow(this)) return 0;
       ListViewHitTestInfo hit;
       hit.point = pressPoint_;
@@ -1072,6 +1077,7 @@ LRESULT ListView::OnMessage(uint32_t message, WPARAM wParam, LPARAM lParam, bool
           break;
         case vk::kSpace: {
           if (!ValidItem(focus)) break;
+          anchor_ = focus;
           if (exStyle_ & lvsx::kCheckBoxes) {
             const uint32_t image = (items_[size_t(focus)].state & lvis::kStateImageMask) >> 12;
             ChangeState(focus, lvis::StateImage(image == 2 ? 1 : 2), lvis::kStateImageMask);
@@ -1081,7 +1087,6 @@ LRESULT ListView::OnMessage(uint32_t message, WPARAM wParam, LPARAM lParam, bool
           } else {
             ChangeState(focus, lvis::kSelected, lvis::kSelected);
           }
-          anchor_ = focus;
           break;
         }
         case vk::kReturn:
@@ -1259,7 +1264,7 @@ LRESULT ListView::OnMessage(uint32_t message, WPARAM wParam, LPARAM lParam, bool
       if (!item) return 0;
       const int index = int(intptr_t(wParam));
       if (index == -1) {
-        for (size_t i = 0; i < items_.size() && IsWindow(this); ++i)
+        for (size_t i = 0; IsWindow(this) && i < items_.size(); ++i)
           ChangeState(int(i), item->state, item->stateMask);
         return 1;
       }

@@ -535,6 +535,109 @@ TEST_F(ListViewTest, FocusChangesAreReported) {
   EXPECT_EQ(host.notes[1].code, nm::kSetFocus);
 }
 
+// A parent may change or destroy the list inside any notice; the list must
+// not touch what is gone (the sanitizer watches).
+TEST_F(ListViewTest, AParentChangingTheListInsideANoticeIsSafe) {
+  struct Case {
+    const char* name;
+    int32_t code;  // the notice the parent acts on
+    bool destroy;  // destroy the list, else delete all its items
+    std::function<void(ListView*)> input;
+  };
+  auto clickItem = [](int i, uint32_t modifier = 0) {
+    return [i, modifier](ListView* l) {
+      const Point p = LabelPoint(l, i);
+      if (modifier) ui::testing::KeyDown(modifier);
+      ClickAt(l, p);
+      if (modifier) ui::testing::KeyUp(modifier);
+      ui::testing::RunUntilIdle();
+    };
+  };
+  auto key = [](uint32_t k) {
+    return [k](ListView*) {
+      ui::testing::KeyPress(k);
+      ui::testing::RunUntilIdle();
+    };
+  };
+  const std::vector<Case> cases = {
+      {"DestroyOnChanging", lvn::kItemChanging, true, clickItem(1)},
+      {"DestroyOnChanged", lvn::kItemChanged, true, clickItem(1)},
+      {"ClearOnChanging", lvn::kItemChanging, false, clickItem(1)},
+      {"ClearOnChangedWithShift", lvn::kItemChanged, false, clickItem(2, vk::kShift)},
+      {"DestroyOnChangedWithCtrl", lvn::kItemChanged, true, clickItem(2, vk::kControl)},
+      {"DestroyOnClick", nm::kClick, true, clickItem(0)},
+      {"DestroyOnRightClick", nm::kRClick, true,
+       [](ListView* l) { ClickAt(l, LabelPoint(l, 0), Button::kRight); }},
+      {"DestroyOnKeyDown", lvn::kKeyDown, true, key(vk::kDown)},
+      {"ClearOnKeyDown", lvn::kKeyDown, false, key(vk::kSpace)},
+      {"DestroyOnSpace", lvn::kItemChanged, true, key(vk::kSpace)},
+      {"ClearOnDown", lvn::kItemChanged, false, key(vk::kEnd)},
+      {"DestroyOnDeleteAll", lvn::kDeleteAllItems, true, [](ListView* l) { l->DeleteAllItems(); }},
+      {"ClearOnDeleteItem", lvn::kDeleteItem, false, [](ListView* l) { l->DeleteItem(1); }},
+      {"DestroyOnEndEdit", lvn::kEndLabelEdit, true,
+       [](ListView* l) {
+         l->EditLabel(1);
+         ui::testing::KeyPress(vk::kReturn);
+         ui::testing::RunUntilIdle();
+       }},
+      {"ClearOnBeginEdit", lvn::kBeginLabelEdit, false, [](ListView* l) { l->EditLabel(1); }},
+      {"DestroyOnCustomDraw", nm::kCustomDraw, true,
+       [](ListView* l) {
+         l->Invalidate();
+         ui::testing::RunUntilIdle();
+       }},
+      {"ClearOnItemDraw", nm::kCustomDraw, false,
+       [](ListView* l) {
+         l->Invalidate();
+         ui::testing::RunUntilIdle();
+       }},
+      {"DestroyOnBeginDrag", lvn::kBeginDrag, true,
+       [](ListView* l) {
+         const Point p = LabelPoint(l, 0);
+         ui::testing::AdvanceClock(1000);
+         ui::testing::MouseDown(l, Button::kLeft, p);
+         ui::testing::MouseMove(l, Point{p.x + 20, p.y});
+         ui::testing::MouseUp(l, Button::kLeft, Point{p.x + 20, p.y});
+         ui::testing::RunUntilIdle();
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ListView* list = Make(lvs::kReport | lvs::kEditLabels);
+    list->SetItemState(0, lvis::kFocused, lvis::kFocused);
+    ui::testing::RunUntilIdle();
+    host.notes.clear();
+    bool acted = false;
+    auto act = [&] {
+      if (acted) return;
+      acted = true;
+      if (c.destroy) {
+        list->Destroy();
+      } else {
+        list->DeleteAllItems();
+      }
+    };
+    host.onNote = [&](const Note& n) {
+      if (n.code == c.code) act();
+    };
+    host.customDraw = [&](ui::ListViewCustomDraw* cd) -> LRESULT {
+      if (c.code == nm::kCustomDraw && cd->info.drawStage == cdds::kItemPrePaint) act();
+      return cdrf::kNotifyItemDraw;
+    };
+    c.input(list);
+    ui::testing::RunUntilIdle();
+    host.onNote = nullptr;
+    host.customDraw = nullptr;
+    EXPECT_TRUE(acted);
+    if (c.destroy) {
+      EXPECT_FALSE(ui::IsWindow(list));
+    } else {
+      EXPECT_EQ(list->GetItemCount(), 0);
+      list->Destroy();
+    }
+  }
+}
+
 // ---------------------------------------------------------------------------
 // Label editing through an edit control over the label.
 
