@@ -157,7 +157,13 @@ int32_t ListView::StateImageWidth() const {
 }
 
 int32_t ListView::ItemHeight() const {
-  int32_t h = TextSize(this, "Ag").cy + 2;
+  // Measured once per font: every geometry question comes through here.
+  const gfx::Font* font = &ControlFont(this);
+  if (font != heightFont_ || textHeight_ < 0) {
+    heightFont_ = font;
+    textHeight_ = TextSize(this, "Ag").cy;
+  }
+  int32_t h = textHeight_ + 2;
   if (smallImages_) h = std::max(h, smallImages_->imageSize().cy + 1);
   if (StateImageWidth()) h = std::max(h, kCheckBoxSize);
   return h;

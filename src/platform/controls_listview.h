@@ -322,6 +322,8 @@ constexpr int32_t kLabel = 2;
 constexpr int32_t kSelectBounds = 3;
 }  // namespace lvir
 
+// Hit-test flags. kAbove shares its value with kOnItemStateIcon, as the
+// program's numbers have it: test the item (-1 above the list) first.
 namespace lvht {
 constexpr uint32_t kNowhere = 0x0001;
 constexpr uint32_t kOnItemIcon = 0x0002;
@@ -637,6 +639,8 @@ class ListView : public Window {
   int top_ = 0;
   int32_t scrollX_ = 0;
   int anchor_ = -1;  // where Shift ranges start
+  mutable const gfx::Font* heightFont_ = nullptr;
+  mutable int32_t textHeight_ = -1;
   bool inScrollUpdate_ = false;
   bool shownV_ = false;
   bool shownH_ = false;

@@ -1498,6 +1498,26 @@ TEST_F(ListViewTest, ItemFieldsRoundTrip) {
   EXPECT_GT(list->GetColumnWidth(0),
             list->Send(ui::lvm::kGetStringWidth, 0, reinterpret_cast<LPARAM>("alpha")));
   EXPECT_LT(list->GetColumnWidth(0), 100);
+  // The last column sized with the header's rule fills the client area.
+  ASSERT_TRUE(list->SetColumnWidth(1, -2));
+  EXPECT_EQ(list->GetColumnWidth(0) + list->GetColumnWidth(1), list->GetClientRect().Width());
+}
+
+TEST_F(ListViewTest, AListViewHeldAsAMemberCleansUp) {
+  {
+    ListView member;
+    ASSERT_TRUE(member.Create(ui::control_class::kListView, "",
+                              ws::kChild | ws::kVisible | lvs::kReport, 0, Rect{0, 0, 200, 100},
+                              &host, 9));
+    ASSERT_NE(member.GetHeader(), nullptr);
+    member.InsertColumn(0, "Name");
+    member.InsertItem(0, "one");
+    ui::testing::RunUntilIdle();
+    EXPECT_EQ(host.GetChild(9), &member);
+  }
+  // Gone with its header child (a leak would show under the sanitizer).
+  EXPECT_EQ(host.GetChild(9), nullptr);
+  ui::testing::RunUntilIdle();
 }
 
 TEST_F(ListViewTest, ScrollingMovesByWholeItemsAndKeepsTheFocusedItemInView) {
