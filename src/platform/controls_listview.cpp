@@ -2,6 +2,7 @@
 #include "platform/controls_listview.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
 
 #include "platform/controls_internal.h"
@@ -42,6 +43,14 @@ Size TextSize(const Window* w, const std::string& text) {
   gfx::DrawContext dc;
   dc.SelectFont(&ControlFont(w));
   return dc.GetTextExtent(text.empty() ? std::string("Ag") : text);
+}
+
+// An index argument of a message; one that does not fit an int is kBadIndex,
+// which no check lets through (-1 keeps its meanings: the top, every item).
+constexpr int kBadIndex = INT_MIN;
+int IndexArg(WPARAM w) {
+  const intptr_t v = intptr_t(w);
+  return v < INT_MIN + 1 || v > INT_MAX ? kBadIndex : int(v);
 }
 
 uint32_t KeyFlags() {
@@ -1218,7 +1227,7 @@ LRESULT ListView::OnMessage(uint32_t message, WPARAM wParam, LPARAM lParam, bool
       return item ? DoInsertItem(*item) : -1;
     }
     case lvm::kDeleteItem:
-      return DoDeleteItem(int(intptr_t(wParam))) ? 1 : 0;
+      return DoDeleteItem(IndexArg(wParam)) ? 1 : 0;
     case lvm::kDeleteAllItems:
       return DoDeleteAll() ? 1 : 0;
     case lvm::kGetItem: {
@@ -1245,7 +1254,7 @@ LRESULT ListView::OnMessage(uint32_t message, WPARAM wParam, LPARAM lParam, bool
       auto* item = reinterpret_cast<ListViewItem*>(lParam);
       if (!item) return 0;
       item->text.clear();
-      const int index = int(intptr_t(wParam));
+      const int index = IndexArg(wParam);
       if (!ValidItem(index) || item->subItem < 0 || item->subItem >= kMaxSubItems) return 0;
       item->text = SubText(items_[size_t(index)], item->subItem);
       return LRESULT(item->text.size());
@@ -1255,20 +1264,20 @@ LRESULT ListView::OnMessage(uint32_t message, WPARAM wParam, LPARAM lParam, bool
       if (!item) return 0;
       ListViewItem set;
       set.mask = lvif::kText;
-      set.item = int(intptr_t(wParam));
+      set.item = IndexArg(wParam);
       set.subItem = item->subItem;
       set.text = item->text;
       return DoSetItem(set) ? 1 : 0;
     }
     case lvm::kGetItemState: {
-      const int index = int(intptr_t(wParam));
+      const int index = IndexArg(wParam);
       if (!ValidItem(index)) return 0;
       return LRESULT(items_[size_t(index)].state & uint32_t(lParam));
     }
     case lvm::kSetItemState: {
       const auto* item = reinterpret_cast<const ListViewItem*>(lParam);
       if (!item) return 0;
-      const int index = int(intptr_t(wParam));
+      const int index = IndexArg(wParam);
       if (index == -1) {
         for (size_t i = 0; IsWindow(this) && i < items_.size(); ++i)
           ChangeState(int(i), item->state, item->stateMask);
@@ -1279,7 +1288,7 @@ LRESULT ListView::OnMessage(uint32_t message, WPARAM wParam, LPARAM lParam, bool
       return 1;
     }
     case lvm::kGetNextItem: {
-      const int start = int(intptr_t(wParam));
+      const int start = IndexArg(wParam);
       const uint32_t flags = uint32_t(lParam);
       const uint32_t want =
           flags & (lvni::kFocused | lvni::kSelected | lvni::kCut | lvni::kDropHilited);
@@ -1296,14 +1305,14 @@ LRESULT ListView::OnMessage(uint32_t message, WPARAM wParam, LPARAM lParam, bool
       return anchor_;
     case lvm::kSetSelectionMark: {
       const int old = anchor_;
-      const int to = int(intptr_t(lParam));
+      const int to = IndexArg(WPARAM(lParam));
       anchor_ = ValidItem(to) ? to : -1;
       return old;
     }
     case lvm::kFindItem: {
       const auto* find = reinterpret_cast<const ListViewFindInfo*>(lParam);
       const int n = int(items_.size());
-      const int start = int(intptr_t(wParam));
+      const int start = IndexArg(wParam);
       if (!find || start < -1 || start >= n) return -1;
       auto matches = [&](const Item& item) {
         if (find->flags & lvfi::kParam) return item.lParam == find->lParam;
@@ -1320,7 +1329,7 @@ LRESULT ListView::OnMessage(uint32_t message, WPARAM wParam, LPARAM lParam, bool
     }
     case lvm::kGetItemRect: {
       auto* r = reinterpret_cast<Rect*>(lParam);
-      const int index = int(intptr_t(wParam));
+      const int index = IndexArg(wParam);
       if (!r || !ValidItem(index)) return 0;
       const int32_t code = r->left;
       if (code < lvir::kBounds || code > lvir::kSelectBounds) return 0;
@@ -1329,7 +1338,7 @@ LRESULT ListView::OnMessage(uint32_t message, WPARAM wParam, LPARAM lParam, bool
     }
     case lvm::kGetSubItemRect: {
       auto* r = reinterpret_cast<Rect*>(lParam);
-      const int index = int(intptr_t(wParam));
+      const int index = IndexArg(wParam);
       if (!r || !ValidItem(index)) return 0;
       const int32_t code = r->left;
       const int column = r->top == 0 ? 0 : ColumnOfSubItem(r->top);
@@ -1345,7 +1354,7 @@ LRESULT ListView::OnMessage(uint32_t message, WPARAM wParam, LPARAM lParam, bool
       return DoHitTest(info, message == lvm::kSubItemHitTest);
     }
     case lvm::kEnsureVisible:
-      return DoEnsureVisible(int(intptr_t(wParam)), lParam != 0) ? 1 : 0;
+      return DoEnsureVisible(IndexArg(wParam), lParam != 0) ? 1 : 0;
     case lvm::kScroll:
       if (ReportView() || ViewType() == lvs::kList) {
         const int32_t dy = int32_t(lParam);
@@ -1357,7 +1366,7 @@ LRESULT ListView::OnMessage(uint32_t message, WPARAM wParam, LPARAM lParam, bool
       }
       return 1;
     case lvm::kRedrawItems: {
-      const int first = int(intptr_t(wParam)), last = int(lParam);
+      const int first = IndexArg(wParam), last = IndexArg(WPARAM(lParam));
       if (!ValidItem(first) || last < first) return 0;
       for (int i = first; i <= last && ValidItem(i); ++i)
         InvalidateItem(i);
@@ -1377,7 +1386,7 @@ LRESULT ListView::OnMessage(uint32_t message, WPARAM wParam, LPARAM lParam, bool
       SortBy(reinterpret_cast<ListViewCompare>(lParam), LPARAM(wParam));
       return 1;
     case lvm::kEditLabel: {
-      const int index = int(intptr_t(wParam));
+      const int index = IndexArg(wParam);
       if (index < 0) {
         EndEdit(true);
         return 0;

@@ -1437,6 +1437,15 @@ TEST_F(ListViewTest, BadIndexesAnswerTheErrorValue) {
   EXPECT_FALSE(list->GetSubItemRect(0, 7, lvir::kBounds, &r));
   r.left = 9;  // no such part
   EXPECT_FALSE(list->Send(ui::lvm::kGetItemRect, 0, reinterpret_cast<LPARAM>(&r)));
+  // An index that does not fit an int is not cut down to a good one.
+  const WPARAM wide = WPARAM(uint64_t(1) << 32 | 1);
+  EXPECT_EQ(list->Send(ui::lvm::kDeleteItem, wide), 0);
+  EXPECT_EQ(list->Send(ui::lvm::kGetItemState, wide, 0xFFFF), 0);
+  EXPECT_EQ(list->Send(ui::lvm::kGetNextItem, wide, 0), -1);
+  ui::ListViewItem state;
+  state.state = lvis::kSelected;
+  state.stateMask = lvis::kSelected;
+  EXPECT_EQ(list->Send(ui::lvm::kSetItemState, wide, reinterpret_cast<LPARAM>(&state)), 0);
   // Null records.
   EXPECT_EQ(list->Send(ui::lvm::kInsertItem, 0, 0), -1);
   EXPECT_EQ(list->Send(ui::lvm::kGetItem, 0, 0), 0);
