@@ -229,6 +229,9 @@ LRESULT Header::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
     case msg::kPaint:
       Paint();
       return 0;
+    case msg::kSysColorChange:
+      Invalidate();
+      break;
     case msg::kEraseBackground:
       return 1;  // the paint covers everything
     case msg::kLButtonDown:

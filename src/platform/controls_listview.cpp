@@ -865,6 +865,11 @@ LRESULT ListView::OnMessage(uint32_t message, WPARAM wParam, LPARAM lParam, bool
     }
     case msg::kGetDlgCode:
       return dlgc::kWantArrows | dlgc::kWantChars;
+    case msg::kSysColorChange:
+      // Colours are read when painting; show the new ones.
+      Invalidate();
+      *handled = false;
+      return 0;
     case msg::kEraseBackground:
       return 1;  // the paint covers the whole client area
     case msg::kPaint:
