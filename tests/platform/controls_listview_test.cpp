@@ -1181,6 +1181,15 @@ TEST_F(ListViewTest, HitTestFindsImagesAndCheckBoxes) {
   ClickAt(list, Point{row.left + 6, (row.top + row.bottom) / 2});
   EXPECT_EQ(list->GetItemState(0, lvis::kStateImageMask), lvis::StateImage(2));
   EXPECT_EQ(list->GetItemState(0, lvis::kSelected), 0u);
+  // The checked box has its mark: more ink than the empty box of the next row.
+  ui::testing::RunUntilIdle();
+  const gfx::Color white = ui::GetSysColor(ui::color::kWindow);
+  Rect row1;
+  list->GetItemRect(1, &row1, lvir::kBounds);
+  const int checked = CountOther(list, Rect{row.left, row.top, row.left + 16, row.bottom}, white);
+  const int empty = CountOther(list, Rect{row1.left, row1.top, row1.left + 16, row1.bottom}, white);
+  EXPECT_GT(empty, 0);
+  EXPECT_GT(checked, empty);
   list->Destroy();
 }
 
@@ -1551,8 +1560,15 @@ TEST_F(ListViewTest, ScrollingMovesByWholeItemsAndKeepsTheFocusedItemInView) {
   list->GetItemRect(0, &row, lvir::kBounds);
   list->Scroll(0, row.Height() + 1);
   EXPECT_EQ(list->GetTopIndex(), 5);
+  // The window's own scroll bar: a click on its lower arrow scrolls one item.
+  const Rect wr = list->GetWindowRect();
+  ui::testing::AdvanceClock(1000);
+  ui::testing::MouseDown(Button::kLeft, Point{wr.right - 8, wr.bottom - 8});
+  ui::testing::MouseUp(Button::kLeft, Point{wr.right - 8, wr.bottom - 8});
+  ui::testing::RunUntilIdle();
+  EXPECT_EQ(list->GetTopIndex(), 6);
   list->Send(msg::kVScroll, ui::sb::kLineUp);
-  EXPECT_EQ(list->GetTopIndex(), 4);
+  EXPECT_EQ(list->GetTopIndex(), 5);
   list->Send(msg::kVScroll, ui::sb::kBottom);
   EXPECT_EQ(list->GetTopIndex(), 40 - perPage);
   // End and Home move the focus and scroll it into view.
