@@ -156,8 +156,16 @@ int32_t ListView::HeaderHeight() const {
   return HeaderShown() ? header_->PreferredHeight() : 0;
 }
 
+const ImageList* ListView::RowImages() const {
+  // The icon view shows the large images when it has them; the others, and
+  // rows without them, the small ones.
+  if (ViewType() == lvs::kIcon && normalImages_) return normalImages_;
+  return smallImages_;
+}
+
 int32_t ListView::SmallImageWidth() const {
-  return smallImages_ ? smallImages_->imageSize().cx : 0;
+  const ImageList* images = RowImages();
+  return images ? images->imageSize().cx : 0;
 }
 
 int32_t ListView::StateImageWidth() const {
@@ -173,7 +181,7 @@ int32_t ListView::ItemHeight() const {
     textHeight_ = TextSize(this, "Ag").cy;
   }
   int32_t h = textHeight_ + 2;
-  if (smallImages_) h = std::max(h, smallImages_->imageSize().cy + 1);
+  if (const ImageList* images = RowImages()) h = std::max(h, images->imageSize().cy + 1);
   if (StateImageWidth()) h = std::max(h, kCheckBoxSize);
   return h;
 }
@@ -1559,7 +1567,7 @@ void ListView::PaintCell(gfx::DrawContext& dc, int index, int column, const Rect
       }
       r.left += stateWidth;
     }
-    const ImageList* images = smallImages_;
+    const ImageList* images = RowImages();
     if (images) {
       if (item.image >= 0 && item.image < images->Count()) {
         uint32_t drawStyle = ImageList::kTransparent;

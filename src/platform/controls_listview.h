@@ -570,8 +570,9 @@ class ListView : public Window {
   int32_t TotalWidth() const;
   int32_t ListWidth() const;  // the width of a row
   int32_t StateImageWidth() const;
-  int32_t SmallImageWidth() const;
-  Rect RowRect(int index) const;  // whole row, client coordinates
+  const ImageList* RowImages() const;  // the image list rows draw from
+  int32_t SmallImageWidth() const;     // the width of a row's image
+  Rect RowRect(int index) const;       // whole row, client coordinates
   Rect ItemPartRect(int index, int32_t code) const;
   Rect SubItemRect(int index, int column, int32_t code) const;
   int32_t ColumnLeft(int column) const;  // in row coordinates (before horizontal scrolling)

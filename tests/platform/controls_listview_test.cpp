@@ -1201,10 +1201,20 @@ TEST_F(ListViewTest, ListStyleLaysItemsInOneColumnWithoutHeader) {
     for (int32_t x = 0; x < 16; ++x)
       strip->SetPixel(x, y, green);
   images->Add(*strip);
+  auto large = ui::ImageList::Create(32, 32, false);
+  auto bigStrip = gfx::Bitmap::Create(32, 32, 32);
+  const gfx::Color blue = gfx::Rgb(0, 0, 200);
+  for (int32_t y = 0; y < 32; ++y)
+    for (int32_t x = 0; x < 32; ++x)
+      bigStrip->SetPixel(x, y, blue);
+  large->Add(*bigStrip);
   for (uint32_t view : {lvs::kList, lvs::kSmallIcon, lvs::kIcon, lvs::kReport}) {
     SCOPED_TRACE(view);
     ListView* list = Make(view);
     list->SetImageList(images.get(), ui::lvsil::kSmall);
+    // The icon view draws its large images: 32 x 32 of another colour.
+    list->SetImageList(large.get(), ui::lvsil::kNormal);
+    const gfx::Color want = view == lvs::kIcon ? blue : green;
     ui::ListViewItem item;
     item.mask = ui::lvif::kImage;
     item.item = 1;
@@ -1218,9 +1228,10 @@ TEST_F(ListViewTest, ListStyleLaysItemsInOneColumnWithoutHeader) {
     EXPECT_EQ(r1.left, r0.left);
     EXPECT_EQ(r1.top, r0.bottom);
     if (view != lvs::kReport) EXPECT_EQ(r0.Width(), list->GetClientRect().Width());
-    // The item's small image is drawn at its icon rectangle.
+    // The item's image is drawn at its icon rectangle.
     list->GetItemRect(1, &icon, lvir::kIcon);
-    EXPECT_EQ(list->image()->GetPixel(icon.left + 8, (icon.top + icon.bottom) / 2), green);
+    EXPECT_EQ(icon.Width(), view == lvs::kIcon ? 32 : 16);
+    EXPECT_EQ(list->image()->GetPixel(icon.left + 8, (icon.top + icon.bottom) / 2), want);
     ClickAt(list, LabelPoint(list, 2));
     EXPECT_EQ(list->GetNextItem(-1, lvni::kSelected), 2);
     list->Destroy();
