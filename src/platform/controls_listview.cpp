@@ -606,17 +606,31 @@ void ListView::LayoutHeader() {
   if (!(header_->style() & ws::kVisible)) header_->Show(sw::kShowNA);
 }
 
-void ListView::SyncHeaderColumns() {
-  if (!header_) return;
-  while (header_->GetItemCount() > 0)
-    header_->DeleteItem(0);
-  for (size_t i = 0; i < columns_.size(); ++i) {
-    HeaderItem h;
-    h.mask = hdi::kWidth | hdi::kText | hdi::kFormat;
-    h.width = columns_[i].width;
-    h.text = columns_[i].text;
-    h.format = columns_[i].format & lvcfmt::kJustifyMask;
-    header_->InsertItem(int(i), h);
+void ListView::SyncHeaderColumn(int index, uint32_t mask, bool insert) {
+  if (!header_ || index < 0 || size_t(index) >= columns_.size()) return;
+  const Column& c = columns_[size_t(index)];
+  HeaderItem h;
+  h.mask = hdi::kFormat;
+  // The header's own format bits (a sort arrow, an image) stay as the program
+  // set them; the column gives the alignment.
+  if (!insert) header_->GetItem(index, &h);
+  h.mask = 0;
+  if (insert || (mask & lvcf::kWidth)) {
+    h.mask |= hdi::kWidth;
+    h.width = c.width;
+  }
+  if (insert || (mask & lvcf::kText)) {
+    h.mask |= hdi::kText;
+    h.text = c.text;
+  }
+  if (insert || (mask & lvcf::kFormat)) {
+    h.mask |= hdi::kFormat;
+    h.format = (insert ? 0 : (h.format & ~hdf::kJustifyMask)) | (c.format & lvcfmt::kJustifyMask);
+  }
+  if (insert) {
+    header_->InsertItem(index, h);
+  } else {
+    header_->SetItem(index, h);
   }
 }
 
@@ -1155,7 +1169,7 @@ LRESULT ListView::OnMessage(uint32_t message, WPARAM wParam, LPARAM lParam, bool
       col.subItem =
           (c->mask & lvcf::kSubItem) ? std::clamp(c->subItem, 0, kMaxSubItems - 1) : int32_t(at);
       columns_.insert(columns_.begin() + std::ptrdiff_t(at), col);
-      SyncHeaderColumns();
+      SyncHeaderColumn(int(at), 0, true);
       UpdateScrollBars();
       LayoutHeader();
       Invalidate();
@@ -1164,7 +1178,7 @@ LRESULT ListView::OnMessage(uint32_t message, WPARAM wParam, LPARAM lParam, bool
     case lvm::kDeleteColumn:
       if (wParam >= columns_.size()) return 0;
       columns_.erase(columns_.begin() + std::ptrdiff_t(wParam));
-      SyncHeaderColumns();
+      if (header_) header_->DeleteItem(int(wParam));
       scrollX_ = std::min(scrollX_, std::max(0, TotalWidth() - GetClientRect().Width()));
       UpdateScrollBars();
       LayoutHeader();
@@ -1188,7 +1202,7 @@ LRESULT ListView::OnMessage(uint32_t message, WPARAM wParam, LPARAM lParam, bool
       if (c->mask & lvcf::kWidth) col.width = std::max(0, c->width);
       if (c->mask & lvcf::kText) col.text = c->text;
       if (c->mask & lvcf::kSubItem) col.subItem = std::clamp(c->subItem, 0, kMaxSubItems - 1);
-      SyncHeaderColumns();
+      SyncHeaderColumn(int(wParam), c->mask, false);
       UpdateScrollBars();
       LayoutHeader();
       Invalidate();

@@ -606,7 +606,9 @@ class ListView : public Window {
   void SetScrollX(int32_t x);
   void UpdateScrollBars();
   void LayoutHeader();
-  void SyncHeaderColumns();
+  // Gives the header the column's fields named by an lvcf:: mask (all of
+  // them for a new column).
+  void SyncHeaderColumn(int index, uint32_t mask, bool insert);
   void InvalidateItem(int index);
   bool DoEnsureVisible(int index, bool partialOk);
 

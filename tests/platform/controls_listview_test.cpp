@@ -1514,6 +1514,12 @@ TEST_F(ListViewTest, ItemFieldsRoundTrip) {
   EXPECT_EQ(col.text, "Value");
   EXPECT_EQ(col.width, 80);
   EXPECT_EQ(col.subItem, 1);
+  // A sort arrow the program put on the header survives a change of the
+  // column.
+  ui::HeaderItem arrow;
+  arrow.mask = ui::hdi::kFormat;
+  arrow.format = ui::hdf::kSortDown;
+  list->GetHeader()->SetItem(1, arrow);
   col.text = "Amount";
   col.format = ui::lvcfmt::kRight;
   ASSERT_TRUE(list->SetColumn(1, col));
@@ -1522,6 +1528,17 @@ TEST_F(ListViewTest, ItemFieldsRoundTrip) {
   list->GetHeader()->GetItem(1, &h);
   EXPECT_EQ(h.text, "Amount");
   EXPECT_EQ(h.format & ui::hdf::kJustifyMask, ui::hdf::kRight);
+  EXPECT_EQ(h.format & ui::hdf::kSortDown, ui::hdf::kSortDown);
+  // Columns inserted and deleted keep the header in step.
+  list->InsertColumn(1, "Middle", ui::lvcfmt::kLeft, 30);
+  ASSERT_EQ(list->GetHeader()->GetItemCount(), 3);
+  h.mask = ui::hdi::kText | ui::hdi::kWidth;
+  list->GetHeader()->GetItem(1, &h);
+  EXPECT_EQ(h.text, "Middle");
+  EXPECT_EQ(h.width, 30);
+  ASSERT_TRUE(list->DeleteColumn(1));
+  list->GetHeader()->GetItem(1, &h);
+  EXPECT_EQ(h.text, "Amount");
   // Autosize fits the widest text.
   ASSERT_TRUE(list->SetColumnWidth(0, -1));
   EXPECT_GT(list->GetColumnWidth(0),
