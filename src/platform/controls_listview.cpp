@@ -1618,11 +1618,12 @@ void ListView::PaintCell(gfx::DrawContext& dc, int index, int column, const Rect
 
 void ListView::PaintItem(gfx::DrawContext& dc, int index, LRESULT prePaintAnswer) {
   const Rect row = RowRect(index);
-  const Item& item = items_[size_t(index)];
+  // A copy: the parent may change the items while it paints.
+  const uint32_t state = items_[size_t(index)].state;
   const bool focused = GetFocus() == this;
   const bool showSelection =
-      (item.state & (lvis::kSelected | lvis::kDropHilited)) &&
-      (focused || (style() & lvs::kShowSelAlways) || (item.state & lvis::kDropHilited));
+      (state & (lvis::kSelected | lvis::kDropHilited)) &&
+      (focused || (style() & lvs::kShowSelAlways) || (state & lvis::kDropHilited));
   const gfx::Color back = bkColor_ == kNoColor ? GetSysColor(color::kWindow) : bkColor_;
   const gfx::Color normalText = !IsEnabled()             ? GetSysColor(color::kGrayText)
                                 : textColor_ == kNoColor ? GetSysColor(color::kWindowText)
@@ -1630,7 +1631,7 @@ void ListView::PaintItem(gfx::DrawContext& dc, int index, LRESULT prePaintAnswer
   const gfx::Color normalBack = textBkColor_ == kNoColor ? back : textBkColor_;
   gfx::Color selText = GetSysColor(color::kHighlightText);
   gfx::Color selBack = GetSysColor(color::kHighlight);
-  if (!focused && !(item.state & lvis::kDropHilited)) {
+  if (!focused && !(state & lvis::kDropHilited)) {
     selText = GetSysColor(color::kButtonText);
     selBack = GetSysColor(color::kButtonFace);
   }
@@ -1669,7 +1670,7 @@ void ListView::PaintItem(gfx::DrawContext& dc, int index, LRESULT prePaintAnswer
     }
     PaintCell(dc, index, c, cell, text, cellBack, cellBack != back);
   }
-  if (focused && (item.state & lvis::kFocused)) {
+  if (focused && (state & lvis::kFocused)) {
     Rect f = ItemPartRect(index, lvir::kSelectBounds);
     if (!fullRow && StateImageWidth() == 0 && SmallImageWidth() == 0)
       f = ItemPartRect(index, lvir::kLabel);

@@ -543,6 +543,7 @@ TEST_F(ListViewTest, AParentChangingTheListInsideANoticeIsSafe) {
     int32_t code;  // the notice the parent acts on
     bool destroy;  // destroy the list, else delete all its items
     std::function<void(ListView*)> input;
+    bool refill = false;  // and insert more than there were, so that storage moves
   };
   auto clickItem = [](int i, uint32_t modifier = 0) {
     return [i, modifier](ListView* l) {
@@ -591,6 +592,14 @@ TEST_F(ListViewTest, AParentChangingTheListInsideANoticeIsSafe) {
          l->Invalidate();
          ui::testing::RunUntilIdle();
        }},
+      {"RefillOnItemDraw", nm::kCustomDraw, false,
+       [](ListView* l) {
+         l->Invalidate();
+         ui::testing::RunUntilIdle();
+       },
+       true},
+      {"RefillOnChanging", lvn::kItemChanging, false, clickItem(1), true},
+      {"RefillOnChanged", lvn::kItemChanged, false, clickItem(2, vk::kShift), true},
       {"DestroyOnBeginDrag", lvn::kBeginDrag, true,
        [](ListView* l) {
          const Point p = LabelPoint(l, 0);
@@ -613,9 +622,11 @@ TEST_F(ListViewTest, AParentChangingTheListInsideANoticeIsSafe) {
       acted = true;
       if (c.destroy) {
         list->Destroy();
-      } else {
-        list->DeleteAllItems();
+        return;
       }
+      list->DeleteAllItems();
+      for (int i = 0; c.refill && i < 64; ++i)
+        list->InsertItem(i, "new");
     };
     host.onNote = [&](const Note& n) {
       if (n.code == c.code) act();
@@ -632,7 +643,7 @@ TEST_F(ListViewTest, AParentChangingTheListInsideANoticeIsSafe) {
     if (c.destroy) {
       EXPECT_FALSE(ui::IsWindow(list));
     } else {
-      EXPECT_EQ(list->GetItemCount(), 0);
+      EXPECT_EQ(list->GetItemCount(), c.refill ? 64 : 0);
       list->Destroy();
     }
   }
