@@ -14,6 +14,10 @@
 
 #include "platform/child_process_testing.h"
 #include "platform/controls.h"
+#include "platform/controls_bars.h"
+#include "platform/controls_basic.h"
+#include "platform/controls_lists.h"
+#include "platform/controls_listview.h"
 #include "platform/graphics.h"
 #include "platform/host_testing.h"
 #include "platform/window.h"
@@ -207,8 +211,91 @@ class ControlsWindow : public Window {
   std::vector<Cell> cells;
 };
 
+// Gives a control something to show: items, columns, tabs, buttons, a range.
+void FillControl(Window* w) {
+  if (auto* list = dynamic_cast<ui::CheckListBox*>(w)) {
+    for (const char* text : {"Left sidebearing", "Right sidebearing", "Width", "Kerning"})
+      list->AddString(text);
+    list->SetCheck(0, 1);
+    list->SetCheck(2, 1);
+    list->SetCurSel(1);
+  } else if (auto* box = dynamic_cast<ui::ListBox*>(w)) {
+    for (const char* text : {"Arch", "Lean right", "Lean left", "Flag", "Side wave", "Bulge"})
+      box->AddString(text);
+    box->SetCurSel(2);
+  } else if (auto* combo = dynamic_cast<ui::ComboBox*>(w)) {
+    for (const char* text : {"100%", "200%", "400%"})
+      combo->AddString(text);
+    combo->SetCurSel(1);
+  } else if (auto* view = dynamic_cast<ui::ListView*>(w)) {
+    const char* headings[] = {"Glyph", "Unicode", "Width"};
+    for (int c = 0; c < 3; ++c) {
+      ui::ListViewColumn column;
+      column.mask = ui::lvcf::kText | ui::lvcf::kWidth;
+      column.text = headings[c];
+      column.width = c == 0 ? 80 : 60;
+      view->InsertColumn(c, column);
+    }
+    const char* rows[][3] = {{"A", "0041", "667"}, {"B", "0042", "667"}, {"C", "0043", "722"}};
+    for (int r = 0; r < 3; ++r) {
+      view->InsertItem(r, rows[r][0]);
+      view->SetItemText(r, 1, rows[r][1]);
+      view->SetItemText(r, 2, rows[r][2]);
+    }
+    view->SetExtendedStyle(ui::lvsx::kFullRowSelect | ui::lvsx::kGridLines,
+                           ui::lvsx::kFullRowSelect | ui::lvsx::kGridLines);
+    view->SetItemState(1, ui::lvis::kSelected, ui::lvis::kSelected);
+  } else if (auto* header = dynamic_cast<ui::Header*>(w)) {
+    for (const char* text : {"Name", "Value"}) {
+      ui::HeaderItem item;
+      item.mask = ui::hdi::kText | ui::hdi::kWidth;
+      item.text = text;
+      item.width = 90;
+      header->InsertItem(header->GetItemCount(), item);
+    }
+  } else if (auto* tabs = dynamic_cast<ui::TabCtrl*>(w)) {
+    for (const char* text : {"Glyphs", "Classes", "Features"})
+      tabs->InsertItem(tabs->GetItemCount(), text);
+    tabs->SetCurSel(1);
+  } else if (auto* bar = dynamic_cast<ui::ToolBarCtrl*>(w)) {
+    // Three coloured squares as images.
+    auto strip = gfx::Bitmap::Create(48, 16, 32);
+    const gfx::Color colors[] = {gfx::Rgb(200, 0, 0), gfx::Rgb(0, 150, 0), gfx::Rgb(0, 0, 200)};
+    for (int32_t y = 0; y < 16; ++y)
+      for (int32_t x = 0; x < 48; ++x)
+        strip->SetPixel(x, y,
+                        (x % 16 > 2 && x % 16 < 13 && y > 2 && y < 13) ? colors[x / 16]
+                                                                       : gfx::Rgb(192, 192, 192));
+    bar->AddBitmap(3, *strip);
+    ui::ToolBarButton buttons[5];
+    buttons[0].image = 0;
+    buttons[0].command = 1;
+    buttons[1].style = ui::btns::kSep;
+    buttons[1].image = 0;
+    buttons[2].image = 1;
+    buttons[2].command = 2;
+    buttons[2].style = ui::btns::kCheck;
+    buttons[2].state = ui::tbstate::kEnabled | ui::tbstate::kChecked;
+    buttons[3].image = 2;
+    buttons[3].command = 3;
+    buttons[3].state = 0;  // disabled
+    buttons[4].image = 0;
+    buttons[4].command = 4;
+    buttons[4].style = ui::btns::kDropDown;
+    bar->AddButtons(5, buttons);
+  } else if (auto* spin = dynamic_cast<ui::ScrollBar*>(w)) {
+    ui::ScrollInfo info;
+    info.min = 0;
+    info.max = 100;
+    info.page = 20;
+    info.pos = 30;
+    spin->SetScrollInfo(info);
+  }
+}
+
 TEST_F(ScreenTest, AWindowHoldingEveryControl) {
   ui::RegisterControlClasses();
+  ui::testing::UseManualClock();
   struct Kind {
     const char* className;
     const char* text;
@@ -217,49 +304,74 @@ TEST_F(ScreenTest, AWindowHoldingEveryControl) {
   };
   namespace cc = ui::control_class;
   const Kind kinds[] = {
-      {cc::kButton, "&Push button", ws::kTabStop, 26},
+      {cc::kButton, "&Push button", ws::kTabStop | ui::bs::kDefPushButton, 26},
+      {cc::kButton, "&Check box", ws::kTabStop | ui::bs::kAutoCheckBox, 20},
+      {cc::kButton, "&Radio button", ws::kTabStop | ui::bs::kAutoRadioButton, 20},
+      {cc::kButton, "Group box", ui::bs::kGroupBox, 60},
       {cc::kStatic, "Static text", 0, 20},
-      {cc::kEdit, "Edit text", ws::kBorder | ws::kTabStop, 24},
-      {cc::kListBox, "", ws::kBorder | ws::kVScroll, 80},
-      {cc::kComboBox, "Combo", ws::kVScroll | ws::kTabStop, 120},
-      {cc::kScrollBar, "", 0, 18},
+      {cc::kEdit, "Edit text", ws::kBorder | ws::kTabStop | ui::es::kAutoHScroll, 24},
+      {cc::kEdit, "Multi-line\r\nread-only", ws::kBorder | ui::es::kMultiLine | ui::es::kReadOnly,
+       44},
+      {"CheckListBox", "",
+       ws::kBorder | ws::kVScroll | ui::lbs::kOwnerDrawFixed | ui::lbs::kHasStrings, 80},
+      {cc::kListBox, "", ws::kBorder | ws::kVScroll | ui::lbs::kNotify, 80},
+      {cc::kComboBox, "", ws::kVScroll | ws::kTabStop | ui::cbs::kDropDownList, 120},
+      {cc::kScrollBar, "", ui::sbs::kHorz, 18},
       {cc::kUpDown, "", 0, 24},
-      {cc::kListView, "", ws::kBorder, 80},
-      {cc::kHeader, "", 0, 24},
+      {cc::kListView, "", ws::kBorder | ui::lvs::kReport, 96},
+      {cc::kHeader, "", ui::hds::kButtons, 24},
       {cc::kTabControl, "", 0, 80},
-      {cc::kToolBar, "", 0, 30},
-      {cc::kToolTip, "Tooltip", 0, 0},
+      {cc::kToolBar, "", ui::tbstyle::kFlat | ui::ccs::kNoResize | ui::ccs::kNoParentAlign, 30},
+      {cc::kToolTip, "", 0, 0},
   };
-  const Rect place{300, 300, 300 + 720, 300 + 470};
+  const Rect place{100, 100, 100 + 960, 100 + 600};
   ControlsWindow window;
   ASSERT_TRUE(window.Create(kClass, "controls", ws::kPopup, 0, place, nullptr, 0));
   std::vector<std::string> missing;
+  Window* pushButton = nullptr;
   int index = 0;
   for (const Kind& kind : kinds) {
-    const int column = index % 3;
-    const int row = index / 3;
-    const Rect cell{16 + column * 236, 28 + row * 112, 16 + column * 236 + 210,
-                    28 + row * 112 + std::max(kind.height, 20)};
+    const int column = index % 4;
+    const int row = index / 4;
+    const Rect cell{16 + column * 236, 28 + row * 116, 16 + column * 236 + 210,
+                    28 + row * 116 + std::max(kind.height, 20)};
     bool made = false;
     if (ui::FindWindowClass(kind.className) != nullptr) {
-      // A tooltip is a pop-up of its own, owned by the window; it shows only
-      // over a tool, so its cell stays empty.
       const bool popup = std::string(kind.className) == cc::kToolTip;
-      const uint32_t style = popup ? ws::kPopup : ws::kChild | ws::kVisible | kind.style;
-      made = ui::CreateWindowOfClass(kind.className, kind.text, style, 0, popup ? Rect{} : cell,
-                                     &window, 100 + index) != nullptr;
+      if (popup) {
+        // The tooltip shows over the push button after resting there.
+        auto* tip = dynamic_cast<ui::ToolTip*>(ui::CreateWindowOfClass(
+            kind.className, "", ws::kPopup, 0, Rect{}, &window, 100 + index));
+        made = tip != nullptr;
+        if (tip && pushButton) tip->AddTool(pushButton, "A tooltip over the push button");
+      } else {
+        Window* w = ui::CreateWindowOfClass(kind.className, kind.text,
+                                            ws::kChild | ws::kVisible | kind.style, 0, cell,
+                                            &window, 100 + index);
+        made = w != nullptr;
+        if (w) FillControl(w);
+        if (w && index == 0) pushButton = w;
+      }
     }
     if (!made) missing.push_back(kind.className);
     window.cells.push_back({kind.className, cell, made});
     ++index;
   }
   window.Show(ui::sw::kShow);
+  ui::testing::RunUntilIdle();
+  if (pushButton) {
+    ui::testing::MouseMove(pushButton, ui::Point{20, 10});
+    ui::testing::RunUntilIdle();
+    ui::testing::AdvanceClock(600);
+    ui::testing::RunUntilIdle();
+  }
   ASSERT_TRUE(ShowFrame(&window));
-  EXPECT_TRUE(Screenshot(window.GetWindowRect(), "controls_screenshot.png"));
+  EXPECT_TRUE(Screenshot(Rect{place.left, place.top, place.right, place.bottom + 40},
+                         "controls_screenshot.png"));
   std::string list;
   for (const std::string& name : missing)
     list += " " + name;
-  if (!list.empty()) std::printf("control classes not registered:%s\n", list.c_str());
+  EXPECT_TRUE(list.empty()) << "control classes not registered:" << list;
 }
 
 }  // namespace
