@@ -275,9 +275,13 @@ Scan ScanQueue(Message* out, Window* filter, bool remove) {
     at = FindRaw(record.serial);
     if (at == size_t(-1)) return Scan::kAgain;  // the queue was cleared meanwhile
     p.queue.erase(p.queue.begin() + std::ptrdiff_t(at));
-    std::vector<QueuedMessage> entries(cooked.size());
-    for (size_t k = 0; k < cooked.size(); ++k)
-      entries[k].message = cooked[k];
+    // The activation exchange may have destroyed a window a message is for.
+    std::vector<QueuedMessage> entries;
+    for (const Message& m : cooked) {
+      if (!IsWindow(m.window)) continue;
+      entries.emplace_back();
+      entries.back().message = m;
+    }
     p.queue.insert(p.queue.begin() + std::ptrdiff_t(at), entries.begin(), entries.end());
     return Scan::kAgain;
   }
