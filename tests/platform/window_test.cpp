@@ -1258,4 +1258,29 @@ TEST_F(WindowTest, MouseLeaveComesOnceBeforeTheNextWindowsInput) {
   }
 }
 
+// A right release in the client area asks for a context menu at the release's
+// screen point, right after the release and before input queued behind it.
+TEST_F(WindowTest, ARightReleaseAsksForAContextMenuRightAfterIt) {
+  std::vector<Seen> log;
+  Recorder w(&log);
+  MakeTop(&w, {40, 30, 140, 130});
+  testing_ui::RunUntilIdle();
+  testing_ui::MouseDown(&w, testing_ui::Button::kRight, {10, 20});
+  testing_ui::MouseUp(&w, testing_ui::Button::kRight, {11, 21});
+  testing_ui::MouseMove(&w, {12, 22});
+  testing_ui::RunUntilIdle();
+  std::vector<uint32_t> order;
+  for (const Seen& s : log)
+    if (s.message == msg::kRButtonDown || s.message == msg::kRButtonUp ||
+        s.message == msg::kContextMenu || s.message == msg::kMouseMove)
+      order.push_back(s.message);
+  EXPECT_EQ(order, (std::vector<uint32_t>{msg::kRButtonDown, msg::kRButtonUp, msg::kContextMenu,
+                                          msg::kMouseMove}));
+  const auto menus = w.Messages(msg::kContextMenu);
+  ASSERT_EQ(menus.size(), 1u);
+  EXPECT_EQ(menus[0].wParam, reinterpret_cast<WPARAM>(&w));
+  EXPECT_EQ(ui::LParamToPoint(menus[0].lParam).x, 40 + 11);
+  EXPECT_EQ(ui::LParamToPoint(menus[0].lParam).y, 30 + 21);
+}
+
 }  // namespace
