@@ -3,6 +3,8 @@
 // characters, the main and modal loops, timers and the platform clock.
 #include <algorithm>
 #include <chrono>
+#include <cstddef>
+#include <vector>
 
 #include "platform/window_internal.h"
 
@@ -111,9 +113,24 @@ Timer* DueTimer(Window* filter) {
   return best;
 }
 
+// True when the queue holds something a peek can take (raw input being
+// turned into messages by an outer peek is not).
+bool QueueHasWork() {
+  const auto& q = P().queue;
+  return std::any_of(q.begin(), q.end(), [](const QueuedMessage& e) { return !e.cooking; });
+}
+
+// Where raw input with the given serial sits in the queue; npos when gone.
+size_t FindRaw(uint64_t serial) {
+  const auto& q = P().queue;
+  for (size_t i = 0; i < q.size(); ++i)
+    if (q[i].raw && q[i].serial == serial) return i;
+  return size_t(-1);
+}
+
 bool AnythingPending() {
   Platform& p = P();
-  return !p.queue.empty() || p.quitPosted || NextWindowToPaint() != nullptr ||
+  return QueueHasWork() || p.quitPosted || NextWindowToPaint() != nullptr ||
          DueTimer(nullptr) != nullptr;
 }
 
@@ -180,7 +197,9 @@ bool PostMessage(Window* window, uint32_t message, WPARAM wParam, LPARAM lParam)
   m.lParam = lParam;
   m.time = NowTick();
   m.point = p.cursorPos;
-  p.queue.push_back(m);
+  QueuedMessage q;
+  q.message = m;
+  p.queue.push_back(q);
   return true;
 }
 
@@ -198,25 +217,85 @@ void PostQuitMessage(int exitCode) {
 void ForgetWindow(Window* w) {
   Platform& p = P();
   p.queue.erase(std::remove_if(p.queue.begin(), p.queue.end(),
-                               [w](const Message& m) { return m.window == w; }),
+                               [w](const QueuedMessage& q) { return q.message.window == w; }),
                 p.queue.end());
   p.timers.erase(std::remove_if(p.timers.begin(), p.timers.end(),
                                 [w](const Timer& t) { return t.window == w; }),
                  p.timers.end());
 }
 
+namespace {
+
+enum class Scan { kTaken, kNone, kAgain };
+
+// One pass over the queue. Raw mouse input becomes its messages where it
+// stands when it is taken (kAgain: look again from the front); a peek that
+// only looks, or looks for one window, works out where it would go without
+// any effect and passes over input that gives nothing it wants.
+Scan ScanQueue(Message* out, Window* filter, bool remove) {
+  Platform& p = P();
+  std::vector<Message> cooked;
+  for (size_t i = 0; i < p.queue.size(); ++i) {
+    if (p.queue[i].cooking) continue;
+    if (!p.queue[i].raw) {
+      if (!MatchesFilter(p.queue[i].message, filter)) continue;
+      const Message m = p.queue[i].message;
+      if (remove) {
+        p.queue.erase(p.queue.begin() + std::ptrdiff_t(i));
+        SyncInputState(m);
+        SendSetCursor(m);
+      }
+      if (out) *out = m;
+      return Scan::kTaken;
+    }
+    // The hit test runs window code, which may change the queue: the input
+    // is found again by its serial after each call out.
+    const QueuedMessage record = p.queue[i];
+    if (filter || !remove) {
+      cooked.clear();
+      CookMouseInput(record, false, &cooked);
+      const auto wanted = std::find_if(cooked.begin(), cooked.end(), [filter](const Message& m) {
+        return MatchesFilter(m, filter);
+      });
+      if (wanted == cooked.end()) {
+        i = FindRaw(record.serial);
+        if (i == size_t(-1)) return Scan::kAgain;
+        continue;
+      }
+      if (!remove) {
+        if (out) *out = *wanted;
+        return Scan::kTaken;
+      }
+    }
+    size_t at = FindRaw(record.serial);
+    if (at == size_t(-1)) return Scan::kAgain;
+    p.queue[at].cooking = true;
+    cooked.clear();
+    CookMouseInput(record, true, &cooked);
+    at = FindRaw(record.serial);
+    if (at == size_t(-1)) return Scan::kAgain;  // the queue was cleared meanwhile
+    p.queue.erase(p.queue.begin() + std::ptrdiff_t(at));
+    // The activation exchange may have destroyed a window a message is for.
+    std::vector<QueuedMessage> entries;
+    for (const Message& m : cooked) {
+      if (!IsWindow(m.window)) continue;
+      entries.emplace_back();
+      entries.back().message = m;
+    }
+    p.queue.insert(p.queue.begin() + std::ptrdiff_t(at), entries.begin(), entries.end());
+    return Scan::kAgain;
+  }
+  return Scan::kNone;
+}
+
+}  // namespace
+
 bool PeekMessage(Message* out, Window* filter, bool remove) {
   Platform& p = P();
-  for (auto it = p.queue.begin(); it != p.queue.end(); ++it) {
-    if (!MatchesFilter(*it, filter)) continue;
-    const Message m = *it;
-    if (remove) {
-      p.queue.erase(it);
-      SyncInputState(m);
-      SendSetCursor(m);
-    }
-    if (out) *out = m;
-    return true;
+  for (;;) {
+    const Scan scan = ScanQueue(out, filter, remove);
+    if (scan == Scan::kTaken) return true;
+    if (scan == Scan::kNone) break;
   }
   if (p.quitPosted && filter == nullptr) {
     if (out) {
@@ -282,7 +361,9 @@ bool TranslateMessage(const Message& m) {
   ch.message = m.message == msg::kSysKeyDown ? msg::kSysChar : msg::kChar;
   ch.wParam = c;
   // The character comes next, before anything queued after the key.
-  p.queue.push_front(ch);
+  QueuedMessage q;
+  q.message = ch;
+  p.queue.push_front(q);
   return true;
 }
 

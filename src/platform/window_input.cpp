@@ -28,7 +28,7 @@ WPARAM MouseFlags() {
 
 void Queue(Window* w, uint32_t message, WPARAM wParam, LPARAM lParam, uint32_t character = 0) {
   PostMessage(w, message, wParam, lParam);
-  P().queue.back().character = character;
+  P().queue.back().message.character = character;
 }
 
 // The window input at a screen point goes to, and its hit code.
@@ -56,16 +56,6 @@ Window* MouseTarget(Point screen, LRESULT* hit) {
     }
     if (!w->IsEnabled()) return nullptr;
     return w;
-  }
-}
-
-void UpdateLeave(Window* target) {
-  Platform& p = P();
-  Window* old = p.mouseWindow;
-  p.mouseWindow = target;
-  if (old && old != target && IsWindow(old) && D(old).trackLeave) {
-    D(old).trackLeave = false;
-    PostMessage(old, msg::kMouseLeave, 0, 0);
   }
 }
 
@@ -263,79 +253,157 @@ uint32_t CharacterOfKey(uint32_t key, bool shift) {
 
 void MessageBeep(uint32_t) {}
 
-// Injection, shared by the host and the tests.
+// Injection, shared by the host and the tests. The cursor position and the
+// asynchronous button state follow the input at once; where it goes is left
+// to the moment it is taken from the queue.
 
-void InjectMouseMove(Point screen) {
+namespace {
+
+void QueueRawMouse(RawMouseInput::Kind kind, int button, int delta, Point screen) {
   Platform& p = P();
-  p.cursorPos = screen;
-  LRESULT hit = ht::kNowhere;
-  Window* target = MouseTarget(screen, &hit);
-  UpdateLeave(target);
-  if (!target) return;
-  if (hit == ht::kClient)
-    Queue(target, msg::kMouseMove, MouseFlags(), PointToLParam(target->ScreenToClient(screen)));
-  else
-    Queue(target, msg::kNcMouseMove, WPARAM(hit), PointToLParam(screen));
+  QueuedMessage q;
+  q.raw = true;
+  q.serial = p.nextRawSerial++;
+  q.message.time = NowTick();
+  q.message.point = screen;
+  q.mouse.kind = kind;
+  q.mouse.button = button;
+  q.mouse.delta = delta;
+  q.mouse.keys = MouseFlags();
+  p.queue.push_back(q);
 }
 
-void InjectMouse(bool down, int button, Point screen) {
+uint32_t ButtonKey(int button) {
+  return button == 0 ? vk::kLButton : button == 1 ? vk::kRButton : vk::kMButton;
+}
+
+Message MakeMessage(Window* w, uint32_t message, WPARAM wParam, LPARAM lParam, const Message& raw) {
+  Message m;
+  m.window = w;
+  m.message = message;
+  m.wParam = wParam;
+  m.lParam = lParam;
+  m.time = raw.time;
+  m.point = raw.point;
+  return m;
+}
+
+// The mouse leave owed to the window the mouse was last over, when it asked
+// for one and the mouse is now elsewhere.
+void LeaveFor(Window* target, bool commit, std::vector<Message>* out, const Message& raw) {
   Platform& p = P();
-  p.cursorPos = screen;
-  const uint32_t key = button == 0 ? vk::kLButton : button == 1 ? vk::kRButton : vk::kMButton;
-  p.asyncDown[key] = down;
-  if (down) p.toggled[key] = !p.toggled[key];
+  Window* old = p.mouseWindow;
+  if (commit) p.mouseWindow = target;
+  if (old && old != target && IsWindow(old) && D(old).trackLeave) {
+    if (commit) D(old).trackLeave = false;
+    out->push_back(MakeMessage(old, msg::kMouseLeave, 0, 0, raw));
+  }
+}
+
+}  // namespace
+
+void CookMouseInput(const QueuedMessage& raw, bool commit, std::vector<Message>* out) {
+  Platform& p = P();
+  const RawMouseInput& in = raw.mouse;
+  const Point screen = raw.message.point;
+  if (in.kind == RawMouseInput::Kind::kWheel) {
+    Window* target = p.focus && IsWindow(p.focus) ? p.focus : Window::FromPoint(screen);
+    if (!target) return;
+    out->push_back(MakeMessage(target, msg::kMouseWheel,
+                               MakeWParam(uint16_t(in.keys), uint16_t(int16_t(in.delta))),
+                               PointToLParam(screen), raw.message));
+    return;
+  }
   LRESULT hit = ht::kNowhere;
   Window* target = MouseTarget(screen, &hit);
-  UpdateLeave(target);
-  if (!target) return;
-  const uint32_t clientDown = msg::kLButtonDown + 3 * uint32_t(button);
-  const uint32_t ncDown = msg::kNcLButtonDown + 3 * uint32_t(button);
+  LeaveFor(target, commit, out, raw.message);
+  if (in.kind == RawMouseInput::Kind::kMove) {
+    if (!target) return;
+    if (hit == ht::kClient)
+      out->push_back(MakeMessage(target, msg::kMouseMove, in.keys,
+                                 PointToLParam(target->ScreenToClient(screen)), raw.message));
+    else
+      out->push_back(
+          MakeMessage(target, msg::kNcMouseMove, WPARAM(hit), PointToLParam(screen), raw.message));
+    return;
+  }
+  const bool down = in.kind == RawMouseInput::Kind::kDown;
+  // A press or release that reaches no window still counts for the button
+  // state of the messages taken.
+  const auto buttonStateOnly = [&] {
+    if (commit) p.syncDown[ButtonKey(in.button)] = down;
+  };
+  if (!target) {
+    buttonStateOnly();
+    return;
+  }
+  const uint32_t clientDown = msg::kLButtonDown + 3 * uint32_t(in.button);
+  const uint32_t ncDown = msg::kNcLButtonDown + 3 * uint32_t(in.button);
   uint32_t message = down ? clientDown : clientDown + 1;
-  if (down && !p.capture) {
+  if (down && !p.capture && commit) {
     Window* top = target->GetTopLevel();
-    if (P().active != top) {
+    if (p.active != top) {
       const LRESULT r = SendMessage(target, msg::kMouseActivate, reinterpret_cast<WPARAM>(top),
                                     MakeLParam(uint16_t(int16_t(hit)), uint16_t(message)));
       if (r == ma::kActivate || r == ma::kActivateAndEat || r == 0) top->SetActive();
-      if (r == ma::kActivateAndEat || r == ma::kNoActivateAndEat) return;
-      if (!IsWindow(target)) return;
+      if (r == ma::kActivateAndEat || r == ma::kNoActivateAndEat || !IsWindow(target)) {
+        // The press is gone; a leave owed still comes.
+        buttonStateOnly();
+        return;
+      }
     }
   }
   if (down) {
-    // Double clicks only for classes that ask, within time and distance.
+    // Double clicks only for classes that ask, within time and distance; the
+    // time is that of the input, so two clicks queued together still count.
     const WindowClass* cls = target->windowClass();
-    const uint32_t now = NowTick();
+    const uint32_t when = raw.message.time;
     const bool near =
         std::abs(screen.x - p.lastClickPoint.x) <= GetSystemMetric(sm::kCxDoubleClick) / 2 &&
         std::abs(screen.y - p.lastClickPoint.y) <= GetSystemMetric(sm::kCyDoubleClick) / 2;
     const bool isDouble = cls && (cls->style & cs::kDoubleClicks) && p.lastClickWindow == target &&
                           p.lastClickMessage == clientDown && !p.lastClickWasDouble &&
-                          uint32_t(now - p.lastClickTime) <= kDoubleClickTime && near;
+                          uint32_t(when - p.lastClickTime) <= kDoubleClickTime && near;
     if (isDouble) message = clientDown + 2;
-    p.lastClickWindow = target;
-    p.lastClickMessage = clientDown;
-    p.lastClickTime = now;
-    p.lastClickPoint = screen;
-    p.lastClickWasDouble = isDouble;
+    if (commit) {
+      p.lastClickWindow = target;
+      p.lastClickMessage = clientDown;
+      p.lastClickTime = when;
+      p.lastClickPoint = screen;
+      p.lastClickWasDouble = isDouble;
+    }
   }
   if (hit == ht::kClient) {
-    Queue(target, message, MouseFlags(), PointToLParam(target->ScreenToClient(screen)));
+    out->push_back(MakeMessage(target, message, in.keys,
+                               PointToLParam(target->ScreenToClient(screen)), raw.message));
   } else {
     const uint32_t nc = ncDown + (message - clientDown);
-    Queue(target, nc, WPARAM(hit), PointToLParam(screen));
+    out->push_back(MakeMessage(target, nc, WPARAM(hit), PointToLParam(screen), raw.message));
   }
   // A right button release in the client area also asks for a context menu,
   // after the release itself.
-  if (!down && button == 1 && hit == ht::kClient)
-    Queue(target, msg::kContextMenu, reinterpret_cast<WPARAM>(target), PointToLParam(screen));
+  if (!down && in.button == 1 && hit == ht::kClient)
+    out->push_back(MakeMessage(target, msg::kContextMenu, reinterpret_cast<WPARAM>(target),
+                               PointToLParam(screen), raw.message));
+}
+
+void InjectMouseMove(Point screen) {
+  P().cursorPos = screen;
+  QueueRawMouse(RawMouseInput::Kind::kMove, 0, 0, screen);
+}
+
+void InjectMouse(bool down, int button, Point screen) {
+  Platform& p = P();
+  p.cursorPos = screen;
+  button = std::clamp(button, 0, 2);
+  const uint32_t key = ButtonKey(button);
+  p.asyncDown[key] = down;
+  if (down) p.toggled[key] = !p.toggled[key];
+  QueueRawMouse(down ? RawMouseInput::Kind::kDown : RawMouseInput::Kind::kUp, button, 0, screen);
 }
 
 void InjectWheel(int delta, Point screen) {
-  Platform& p = P();
-  Window* target = p.focus && IsWindow(p.focus) ? p.focus : Window::FromPoint(screen);
-  if (!target) return;
-  Queue(target, msg::kMouseWheel, MakeWParam(uint16_t(MouseFlags()), uint16_t(int16_t(delta))),
-        PointToLParam(screen));
+  QueueRawMouse(RawMouseInput::Kind::kWheel, 0, delta, screen);
 }
 
 void InjectKey(uint32_t key, bool down, int repeat, uint32_t character) {

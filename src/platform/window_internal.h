@@ -76,6 +76,29 @@ struct Timer {
   TimerProc proc;
 };
 
+// Mouse input as the host handed it in. It waits in the queue with the other
+// messages and becomes a window message only when it is taken, so that the
+// capture, activation and hit test in effect at that moment decide where it
+// goes (a press's handler may take the capture before the moves queued after
+// the press are looked at).
+struct RawMouseInput {
+  enum class Kind : uint8_t { kMove, kDown, kUp, kWheel };
+  Kind kind = Kind::kMove;
+  int button = 0;   // 0 left, 1 right, 2 middle
+  int delta = 0;    // wheel only
+  WPARAM keys = 0;  // mk:: bits as they were when the input came
+};
+
+// One entry of the queue: a message, or raw mouse input (then the message
+// holds only the time and the screen point of the input).
+struct QueuedMessage {
+  Message message;
+  bool raw = false;
+  RawMouseInput mouse;
+  uint64_t serial = 0;   // raw input: finds the entry again after handlers ran
+  bool cooking = false;  // raw input being turned into messages; passed over
+};
+
 struct ModalState {
   Window* window = nullptr;
   bool ended = false;
@@ -89,7 +112,8 @@ struct Platform {
   std::map<std::string, WindowClass> classes;
   std::map<std::string, uint32_t> registeredMessages;
   uint32_t nextRegistered = msg::kRegisteredFirst;
-  std::deque<Message> queue;
+  std::deque<QueuedMessage> queue;
+  uint64_t nextRawSerial = 1;
   bool quitPosted = false;
   int quitCode = 0;
   std::vector<Timer> timers;
@@ -171,12 +195,20 @@ void ForgetWindow(Window* w);
 void LoadDefaultColors();
 void LoadDefaultMetrics();
 uint32_t NowTick();
-// Routes injected input (window_input.cpp).
-// button: 0 left, 1 right, 2 middle.
+// Injected input (window_input.cpp): the mouse is queued raw, keys go to the
+// focus window at once. button: 0 left, 1 right, 2 middle.
 void InjectMouse(bool down, int button, Point screen);
 void InjectMouseMove(Point screen);
 void InjectWheel(int delta, Point screen);
 void InjectKey(uint32_t vk, bool down, int repeat, uint32_t character);
+// The messages raw mouse input gives now, in order: none (nothing under the
+// point, or a press the activation answer ate), else the mouse message,
+// preceded by a mouse leave for the window the mouse left and followed, for a
+// right release in a client area, by the context menu request. With commit
+// the input takes effect: the mouse-activate exchange and activation, the
+// double-click and mouse-leave state and the button state. Without it nothing
+// changes: the press is reported as if it were not eaten.
+void CookMouseInput(const QueuedMessage& raw, bool commit, std::vector<Message>* out);
 // Region helpers: a rectangle list minus a rectangle, and the union of a
 // list and a rectangle kept disjoint.
 std::vector<Rect> SubtractRect(const std::vector<Rect>& region, const Rect& r);

@@ -412,19 +412,30 @@ TEST_F(WindowTest, ScrollingInvalidatesOnlyTheUncoveredStrip) {
 TEST_F(WindowTest, DoubleClicksOnlyForClassesThatAskForThem) {
   struct Case {
     const char* cls;
-    uint32_t advance;  // between the two clicks
+    uint32_t advance;      // between the two clicks
+    bool takenBetween;     // the first click handled before the second comes
+    uint32_t beforeTaken;  // after both came, before they are handled
     size_t doubles;
   };
   const Case cases[] = {
-      {"SxTestDouble", 100, 1}, {"SxTestPlain", 100, 0}, {"SxTestDouble", 900, 0},  // too slow
+      {"SxTestDouble", 100, false, 0, 1},
+      {"SxTestPlain", 100, false, 0, 0},
+      {"SxTestDouble", 900, false, 0, 0},  // too slow
+      {"SxTestDouble", 100, true, 0, 1},
+      // The time between the clicks counts, not when they are handled.
+      {"SxTestDouble", 100, false, 900, 1},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.cls) + " +" + std::to_string(c.advance));
+    SCOPED_TRACE(std::string(c.cls) + " +" + std::to_string(c.advance) +
+                 (c.takenBetween ? " taken between" : "") + " then +" +
+                 std::to_string(c.beforeTaken));
     Recorder w;
     MakeTop(&w, {0, 0, 50, 50}, c.cls);
     testing_ui::Click(&w, {10, 10});
+    if (c.takenBetween) testing_ui::RunUntilIdle();
     testing_ui::AdvanceClock(c.advance);
     testing_ui::Click(&w, {10, 10});
+    testing_ui::AdvanceClock(c.beforeTaken);
     testing_ui::RunUntilIdle();
     EXPECT_EQ(w.Count(msg::kLButtonDblClk), c.doubles);
     EXPECT_EQ(w.Count(msg::kLButtonDown), 2 - c.doubles);
@@ -1041,6 +1052,235 @@ TEST_F(WindowTest, ATransparentTopLevelWindowPassesTheMouseBeneath) {
   testing_ui::RunUntilIdle();
   EXPECT_EQ(below.Count(msg::kLButtonDown), 1u);
   EXPECT_EQ(tip.Count(msg::kLButtonDown), 0u);
+}
+
+// Mouse messages a window got, client and non-client, in the order they came.
+size_t MouseMessagesOf(const std::vector<Seen>& log, const Window* w) {
+  return size_t(std::count_if(log.begin(), log.end(), [w](const Seen& s) {
+    const bool client = s.message >= msg::kMouseMove && s.message <= msg::kMouseWheel;
+    const bool nonClient = s.message >= msg::kNcMouseMove && s.message <= msg::kNcMButtonUp;
+    return s.window == w && (client || nonClient);
+  }));
+}
+
+// The host hands in a press and what follows it in one batch, before any of
+// it is handled. The moves and the release after a press whose handler takes
+// the capture still go to the capturing window, wherever they are.
+TEST_F(WindowTest, InputQueuedAfterAPressFollowsTheCaptureItsHandlerTook) {
+  struct Case {
+    const char* name;
+    Point to;  // screen point of the move and the release
+  };
+  // The top-level window is at (100, 100); the pressed child fills its
+  // top-left 100 x 100, the sibling is 50 to its right.
+  const Case cases[] = {
+      {"over the sibling", {100 + 160, 100 + 10}},
+      {"outside every window", {20, 20}},
+      {"back over the pressed window", {100 + 50, 100 + 60}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<Seen> log;
+    Recorder top(&log), pressed(&log), sibling(&log);
+    MakeTop(&top, {100, 100, 400, 300});
+    MakeChild(&pressed, &top, {0, 0, 100, 100});
+    MakeChild(&sibling, &top, {150, 0, 250, 100});
+    testing_ui::RunUntilIdle();
+    int16_t stateAtPress = 0;
+    int16_t asyncAtPress = 0;
+    pressed.handler = [&](uint32_t m, WPARAM, LPARAM, LRESULT*) {
+      if (m == msg::kLButtonDown) {
+        pressed.SetCapture();
+        stateAtPress = ui::GetKeyState(ui::vk::kLButton);
+        asyncAtPress = ui::GetAsyncKeyState(ui::vk::kLButton);
+      }
+      if (m == msg::kLButtonUp) Window::ReleaseCapture();
+      return false;
+    };
+    testing_ui::MouseDown(&pressed, testing_ui::Button::kLeft, {10, 10});
+    testing_ui::MouseMove(c.to);
+    testing_ui::MouseUp(testing_ui::Button::kLeft, c.to);
+    testing_ui::RunUntilIdle();
+
+    const Point expected{c.to.x - 100, c.to.y - 100};
+    const auto moves = pressed.Messages(msg::kMouseMove);
+    ASSERT_EQ(moves.size(), 1u);
+    EXPECT_EQ(ui::LParamToPoint(moves[0].lParam).x, expected.x);
+    EXPECT_EQ(ui::LParamToPoint(moves[0].lParam).y, expected.y);
+    EXPECT_TRUE(moves[0].wParam & ui::mk::kLButton);
+    const auto ups = pressed.Messages(msg::kLButtonUp);
+    ASSERT_EQ(ups.size(), 1u);
+    EXPECT_EQ(ui::LParamToPoint(ups[0].lParam).x, expected.x);
+    EXPECT_EQ(ui::LParamToPoint(ups[0].lParam).y, expected.y);
+    EXPECT_FALSE(ups[0].wParam & ui::mk::kLButton);
+    EXPECT_EQ(MouseMessagesOf(log, &sibling), 0u);
+    EXPECT_EQ(MouseMessagesOf(log, &top), 0u);
+    EXPECT_EQ(Window::GetCapture(), nullptr);
+    // While the press was handled the release had come in but was not taken
+    // yet: the key state says down, the state now says up.
+    EXPECT_LT(stateAtPress, 0);
+    EXPECT_EQ(asyncAtPress, 0);
+    EXPECT_GE(ui::GetKeyState(ui::vk::kLButton), 0);
+    top.Destroy();
+  }
+}
+
+// An inactive window's answer to the mouse-activate message decides whether
+// it is activated and whether the press is delivered. The exchange comes when
+// the press is taken: a second click queued with the first finds the window
+// active already when the first activated it.
+TEST_F(WindowTest, MouseActivateAnswerDecidesActivationAndThePress) {
+  struct Case {
+    LRESULT answer;
+    bool activated;
+    size_t exchanges;  // mouse-activate messages for the two clicks
+    size_t downs;
+  };
+  const Case cases[] = {
+      {ui::ma::kActivate, true, 1, 2},
+      {ui::ma::kActivateAndEat, true, 1, 1},
+      {ui::ma::kNoActivate, false, 2, 2},
+      {ui::ma::kNoActivateAndEat, false, 2, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "answer " << c.answer);
+    Recorder clicked, active;
+    MakeTop(&clicked, {0, 0, 100, 100});
+    MakeTop(&active, {200, 0, 300, 100});
+    testing_ui::RunUntilIdle();
+    ASSERT_EQ(Window::GetActive(), &active);
+    clicked.handler = [&](uint32_t m, WPARAM, LPARAM, LRESULT* r) {
+      if (m != msg::kMouseActivate) return false;
+      *r = c.answer;
+      return true;
+    };
+    testing_ui::Click(&clicked, {10, 10});
+    testing_ui::Click(&clicked, {10, 10});
+
+    // Looking without taking has no effect and reports the press.
+    for (int look = 0; look < 2; ++look) {
+      Message m;
+      ASSERT_TRUE(ui::PeekMessage(&m, nullptr, false));
+      EXPECT_EQ(m.window, &clicked);
+      EXPECT_EQ(m.message, msg::kLButtonDown);
+    }
+    EXPECT_EQ(clicked.Count(msg::kMouseActivate), 0u);
+    EXPECT_EQ(Window::GetActive(), &active);
+
+    // An eaten press gives no message: the release is the next one taken.
+    Message first;
+    ASSERT_TRUE(ui::PeekMessage(&first, nullptr, true));
+    EXPECT_EQ(first.window, &clicked);
+    EXPECT_EQ(first.message, c.downs == 2 ? msg::kLButtonDown : msg::kLButtonUp);
+    ui::DispatchMessage(first);
+    testing_ui::RunUntilIdle();
+    EXPECT_EQ(Window::GetActive(), c.activated ? &clicked : &active);
+    EXPECT_EQ(clicked.Count(msg::kMouseActivate), c.exchanges);
+    EXPECT_EQ(clicked.Count(msg::kLButtonDown), c.downs);
+    EXPECT_EQ(clicked.Count(msg::kLButtonUp), 2u);
+    clicked.Destroy();
+    active.Destroy();
+  }
+}
+
+// A peek for one window takes that window's mouse input and leaves input for
+// others in the queue, in order.
+TEST_F(WindowTest, APeekForOneWindowPassesOverOthersMouseInput) {
+  Recorder top, a, b;
+  MakeTop(&top, {0, 0, 200, 100});
+  MakeChild(&a, &top, {0, 0, 50, 50});
+  MakeChild(&b, &top, {100, 0, 150, 50});
+  testing_ui::RunUntilIdle();
+  testing_ui::MouseMove(&a, {5, 5});
+  testing_ui::MouseMove(&b, {7, 8});
+  Message m;
+  ASSERT_TRUE(ui::PeekMessage(&m, &b, true));
+  EXPECT_EQ(m.window, &b);
+  EXPECT_EQ(m.message, msg::kMouseMove);
+  EXPECT_EQ(ui::LParamToPoint(m.lParam).x, 7);
+  EXPECT_EQ(ui::LParamToPoint(m.lParam).y, 8);
+  EXPECT_FALSE(ui::PeekMessage(&m, &b, false));
+  ASSERT_TRUE(ui::PeekMessage(&m, nullptr, true));
+  EXPECT_EQ(m.window, &a);
+  EXPECT_EQ(m.message, msg::kMouseMove);
+  EXPECT_EQ(ui::LParamToPoint(m.lParam).x, 5);
+}
+
+// A window that asks for the leave on every move it gets hears it once when
+// the mouse goes elsewhere, before whatever the next window gets, also when
+// all the moves come in one batch.
+TEST_F(WindowTest, MouseLeaveComesOnceBeforeTheNextWindowsInput) {
+  struct Case {
+    const char* name;
+    bool toSibling;  // else far outside every window
+    bool siblingDisabled;
+    size_t siblingMoves;
+  };
+  const Case cases[] = {
+      {"onto the sibling", true, false, 2},
+      {"onto a disabled sibling", true, true, 0},
+      {"outside every window", false, false, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<Seen> log;
+    Recorder top(&log), a(&log), b(&log);
+    MakeTop(&top, {0, 0, 200, 100});
+    MakeChild(&a, &top, {0, 0, 50, 50});
+    MakeChild(&b, &top, {100, 0, 150, 50});
+    if (c.siblingDisabled) b.Enable(false);
+    testing_ui::RunUntilIdle();
+    a.handler = [&a](uint32_t m, WPARAM, LPARAM, LRESULT*) {
+      if (m == msg::kMouseMove) ui::TrackMouseLeave(&a);
+      return false;
+    };
+    const Point away = c.toSibling ? b.ClientToScreen(Point{5, 5}) : Point{500, 500};
+    testing_ui::MouseMove(&a, {5, 5});
+    testing_ui::MouseMove(&a, {6, 6});
+    testing_ui::MouseMove(away);
+    testing_ui::MouseMove(Point{away.x + 1, away.y});
+    testing_ui::RunUntilIdle();
+    EXPECT_EQ(a.Count(msg::kMouseMove), 2u);
+    EXPECT_EQ(a.Count(msg::kMouseLeave), 1u);
+    EXPECT_EQ(b.Count(msg::kMouseMove), c.siblingMoves);
+    // Positions in the log: the leave follows a's last move and comes before
+    // b's first.
+    size_t leave = log.size(), lastOfA = 0, firstOfB = log.size();
+    for (size_t i = 0; i < log.size(); ++i) {
+      if (log[i].window == &a && log[i].message == msg::kMouseLeave) leave = std::min(leave, i);
+      if (log[i].window == &a && log[i].message == msg::kMouseMove) lastOfA = i;
+      if (log[i].window == &b && log[i].message == msg::kMouseMove)
+        firstOfB = std::min(firstOfB, i);
+    }
+    EXPECT_LT(lastOfA, leave);
+    if (c.siblingMoves > 0) EXPECT_LT(leave, firstOfB);
+    top.Destroy();
+  }
+}
+
+// A right release in the client area asks for a context menu at the release's
+// screen point, right after the release and before input queued behind it.
+TEST_F(WindowTest, ARightReleaseAsksForAContextMenuRightAfterIt) {
+  std::vector<Seen> log;
+  Recorder w(&log);
+  MakeTop(&w, {40, 30, 140, 130});
+  testing_ui::RunUntilIdle();
+  testing_ui::MouseDown(&w, testing_ui::Button::kRight, {10, 20});
+  testing_ui::MouseUp(&w, testing_ui::Button::kRight, {11, 21});
+  testing_ui::MouseMove(&w, {12, 22});
+  testing_ui::RunUntilIdle();
+  std::vector<uint32_t> order;
+  for (const Seen& s : log)
+    if (s.message == msg::kRButtonDown || s.message == msg::kRButtonUp ||
+        s.message == msg::kContextMenu || s.message == msg::kMouseMove)
+      order.push_back(s.message);
+  EXPECT_EQ(order, (std::vector<uint32_t>{msg::kRButtonDown, msg::kRButtonUp, msg::kContextMenu,
+                                          msg::kMouseMove}));
+  const auto menus = w.Messages(msg::kContextMenu);
+  ASSERT_EQ(menus.size(), 1u);
+  EXPECT_EQ(menus[0].wParam, reinterpret_cast<WPARAM>(&w));
+  EXPECT_EQ(ui::LParamToPoint(menus[0].lParam).x, 40 + 11);
+  EXPECT_EQ(ui::LParamToPoint(menus[0].lParam).y, 30 + 21);
 }
 
 }  // namespace
