@@ -1099,10 +1099,9 @@ TEST_F(ToolTipTest, OwnerMayDestroyTheTooltipWhenItHearsOfThePop) {
     t::AdvanceClock(6000);
     t::RunUntilIdle();
   }
+}
 
-  // The owner deleting the very tool being deleted, when it hears of the pop.
-  TearDown();
-  SetUp();
+TEST_F(ToolTipTest, OwnerMayDeleteTheToolBeingDeletedWhenItHearsOfThePop) {
   MakeTip();
   t::MouseMove(&host, Point{30, 25});
   t::RunUntilIdle();
@@ -1208,14 +1207,22 @@ TEST_F(BarsTest, ATooltipSetFromOutsideLosesTheToolsOfItsControl) {
   }
 }
 
-TEST_F(BarsTest, ToolBarTooltipsStyleAndSharedCommands) {
-  // The tooltips style set later brings the own tooltip; cleared, it goes.
-  ui::ToolBarCtrl* bar = MakeToolBar(0, {Btn(101), Btn(101), Btn(102)});
+TEST_F(BarsTest, ToolBarTooltipsStyleBringsAndTakesTheOwnTooltip) {
+  ui::ToolBarCtrl* bar = MakeToolBar(0, {Btn(101), Sep(), Btn(102)});
   EXPECT_EQ(bar->GetToolTips(), nullptr);
   bar->Send(ui::tb::kSetStyle, 0, ui::tbstyle::kToolTips);
   ui::ToolTip* tip = bar->GetToolTips();
   ASSERT_NE(tip, nullptr);
-  // Two buttons with one command share one tool.
+  EXPECT_EQ(tip->GetToolCount(), 2);
+  bar->Send(ui::tb::kSetStyle, 0, 0);
+  EXPECT_EQ(bar->GetToolTips(), nullptr);
+  EXPECT_FALSE(ui::IsWindow(tip));
+}
+
+TEST_F(BarsTest, ButtonsSharingACommandShareATool) {
+  ui::ToolBarCtrl* bar = MakeToolBar(ui::tbstyle::kToolTips, {Btn(101), Btn(101), Btn(102)});
+  ui::ToolTip* tip = bar->GetToolTips();
+  ASSERT_NE(tip, nullptr);
   EXPECT_EQ(tip->GetToolCount(), 2);
   host.tipTexts[102] = "Two";
   t::MouseMove(bar, Point{55, 10});
@@ -1230,9 +1237,6 @@ TEST_F(BarsTest, ToolBarTooltipsStyleAndSharedCommands) {
   t::RunUntilIdle();
   EXPECT_TRUE(tip->IsVisible());
   EXPECT_TRUE(host.events.empty());
-  bar->Send(ui::tb::kSetStyle, 0, 0);
-  EXPECT_EQ(bar->GetToolTips(), nullptr);
-  EXPECT_FALSE(ui::IsWindow(tip));
 }
 
 TEST_F(BarsTest, ToolBarImagesFromOutsideStay) {
