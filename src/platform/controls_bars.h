@@ -133,6 +133,11 @@ class TabCtrl : public Window {
   Rect ArrowArea() const;
   void ChooseByUser(int index);
   void MakeVisible(int index);
+  // The tooltip in use, or null once it is destroyed or deleted.
+  ToolTip* LiveTip();
+  void UseTip(ToolTip* tip);
+  // Takes this control's tools off the tooltip in use.
+  void DropTools();
   void SyncTools();
   std::unique_ptr<State> s_;
 };
@@ -240,6 +245,9 @@ class ToolTip : public Window {
   void Pop();
   bool GetCurrentTool(ToolInfo* tool);
   Window* WindowFromPoint(Point screen);
+  // Expires when this object is deleted, so that a control using a tooltip
+  // it does not own can tell it from a new window at the same address.
+  std::weak_ptr<const void> Lifetime() const;
 
   LRESULT WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) override;
 
@@ -252,7 +260,15 @@ class ToolTip : public Window {
   void CheckCursor();
   void StartTimer(uint32_t ms);
   void ShowTip();
-  void HideTip(bool notify);
+  // Hiding and the pop notice are apart: a handler changes its state first
+  // and sends the notice last, since the owner may delete tools or destroy
+  // the tooltip while it handles the notice.
+  struct Popped {
+    Window* window = nullptr;  // the owner to tell; null when nothing was shown
+    uintptr_t id = 0;
+  };
+  Popped HideTip();
+  void SendPop(const Popped& popped);
   std::unique_ptr<State> s_;
 };
 
@@ -471,6 +487,11 @@ class ToolBarCtrl : public Window {
   int ButtonAt(Point p, bool* onArrow) const;
   void Click(int index);
   Window* Target() const;
+  // The tooltip in use, or null once it is destroyed or deleted.
+  ToolTip* LiveTip();
+  void UseTip(ToolTip* tip);
+  // Takes this control's tools off the tooltip in use.
+  void DropTools();
   void SyncTools();
   std::unique_ptr<State> s_;
 };

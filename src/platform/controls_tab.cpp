@@ -52,8 +52,12 @@ struct TabCtrl::State {
   bool arrows = false;
   int32_t rowHeight = 0;
   ToolTip* tip = nullptr;
+  std::weak_ptr<const void> tipLifetime;  // expires with the tooltip object
   std::unique_ptr<ToolTip> ownTip;
   std::vector<uintptr_t> toolIds;
+  // A button press on the control (not on the scroll arrows) makes the
+  // release a click.
+  bool pressed = false;
 };
 
 TabCtrl::TabCtrl() : s_(std::make_unique<State>()) {}
@@ -178,22 +182,55 @@ void TabCtrl::Layout() {
     x += widths[i] + (buttons ? kButtonGap : 0);
   }
   SyncTools();
+  // The tooltip's owner may have destroyed the control meanwhile.
+  if (!IsWindow(this)) return;
   Invalidate();
 }
 
+ToolTip* TabCtrl::LiveTip() {
+  State& s = *s_;
+  if (s.tip && (s.tipLifetime.expired() || !IsWindow(s.tip))) {
+    s.tip = nullptr;
+    s.tipLifetime.reset();
+    s.toolIds.clear();
+  }
+  return s.tip;
+}
+
+void TabCtrl::UseTip(ToolTip* tip) {
+  s_->tip = IsWindow(tip) ? tip : nullptr;
+  s_->tipLifetime = s_->tip ? s_->tip->Lifetime() : std::weak_ptr<const void>();
+}
+
+void TabCtrl::DropTools() {
+  // A pop notice sent meanwhile may reach code that changes the tools again,
+  // so the list is taken out first.
+  const std::vector<uintptr_t> ids = std::move(s_->toolIds);
+  s_->toolIds.clear();
+  ToolTip* tip = LiveTip();
+  for (uintptr_t id : ids)
+    if (IsWindow(tip)) tip->DelTool(this, id);
+}
+
 void TabCtrl::SyncTools() {
-  ToolTip* tip = s_->tip;
-  if (!tip || !IsWindow(tip)) return;
+  ToolTip* tip = LiveTip();
+  if (!tip) return;
   // One tool per tab, by index; the same count of tabs only moves them.
   if (s_->toolIds.size() == s_->tabs.size()) {
     for (size_t i = 0; i < s_->tabs.size(); ++i)
       tip->NewToolRect(this, i, s_->tabs[i].rect);
     return;
   }
-  for (uintptr_t id : s_->toolIds)
-    tip->DelTool(this, id);
-  s_->toolIds.clear();
-  for (size_t i = 0; i < s_->tabs.size(); ++i) {
+  // A tip on show for one of the tabs goes first; its owner may change the
+  // tabs when it hears of it, so the tools are looked at again after.
+  ToolInfo current;
+  if (tip->GetCurrentTool(&current) && current.window == this) {
+    tip->Pop();
+    if (IsWindow(this) && LiveTip() == tip && !tip->GetCurrentTool(nullptr)) SyncTools();
+    return;
+  }
+  DropTools();
+  for (size_t i = 0; i < s_->tabs.size() && IsWindow(tip); ++i) {
     ToolInfo tool;
     tool.window = this;
     tool.id = i;
@@ -349,16 +386,19 @@ void TabCtrl::Paint() {
 
 LRESULT TabCtrl::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
   State& s = *s_;
-  if (s.tip && IsWindow(s.tip) &&
-      ((message >= msg::kMouseMove && message <= msg::kMButtonDblClk) ||
-       message == msg::kMouseLeave)) {
-    Message m;
-    m.window = this;
-    m.message = message;
-    m.wParam = wParam;
-    m.lParam = lParam;
-    m.point = GetCursorPos();
-    s.tip->RelayEvent(m);
+  if ((message >= msg::kMouseMove && message <= msg::kMButtonDblClk) ||
+      message == msg::kMouseLeave) {
+    if (ToolTip* tip = LiveTip()) {
+      Message m;
+      m.window = this;
+      m.message = message;
+      m.wParam = wParam;
+      m.lParam = lParam;
+      m.point = GetCursorPos();
+      tip->RelayEvent(m);
+      // A pop notice the relay caused may have destroyed the control.
+      if (!IsWindow(this)) return 0;
+    }
   }
   const auto index = [](WPARAM w) { return int(intptr_t(w)); };
   const auto valid = [&](int i) { return i >= 0 && size_t(i) < s.tabs.size(); };
@@ -368,14 +408,19 @@ LRESULT TabCtrl::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
       if (r == -1) return r;
       if (style() & tcs::kToolTips) {
         s.ownTip = std::make_unique<ToolTip>();
-        if (s.ownTip->Create(this)) s.tip = s.ownTip.get();
+        if (s.ownTip->Create(this))
+          UseTip(s.ownTip.get());
+        else
+          s.ownTip.reset();
       }
       Layout();
       return r;
     }
     case msg::kDestroy:
+      // A tooltip set from outside outlives the control: its tools go.
+      DropTools();
       if (s.ownTip) s.ownTip->Destroy();
-      s.tip = nullptr;
+      UseTip(nullptr);
       break;
     case tcm::kGetImageList:
       return reinterpret_cast<LRESULT>(s.images);
@@ -451,6 +496,13 @@ LRESULT TabCtrl::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
       return s.current;
     case tcm::kSetCurSel: {
       const int i = index(wParam);
+      if (i == -1) {
+        // No tab selected.
+        const int old = s.current;
+        s.current = -1;
+        Invalidate();
+        return old;
+      }
       if (!valid(i)) return -1;
       const int old = s.current;
       s.current = i;
@@ -506,15 +558,19 @@ LRESULT TabCtrl::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
     case tcm::kGetRowCount:
       return s.tabs.empty() ? 0 : 1;
     case tcm::kGetToolTips:
-      return reinterpret_cast<LRESULT>(s.tip);
+      return reinterpret_cast<LRESULT>(LiveTip());
     case tcm::kSetToolTips: {
       auto* tip = reinterpret_cast<ToolTip*>(wParam);
-      if (s.ownTip && tip != s.ownTip.get()) {
-        s.ownTip->Destroy();
-        s.ownTip.reset();
+      if (tip != LiveTip()) {
+        // The tools leave the tooltip they were on.
+        DropTools();
+        if (!IsWindow(this)) return 0;
+        if (s.ownTip && tip != s.ownTip.get()) {
+          s.ownTip->Destroy();
+          s.ownTip.reset();
+        }
+        UseTip(tip);
       }
-      s.toolIds.clear();
-      s.tip = tip;
       SyncTools();
       return 0;
     }
@@ -559,6 +615,7 @@ LRESULT TabCtrl::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
           return 0;
         }
       }
+      s.pressed = true;
       const int i = TabAt(p, nullptr);
       if (i < 0) return 0;
       const bool takeFocus = !(style() & tcs::kFocusNever) &&
@@ -569,6 +626,8 @@ LRESULT TabCtrl::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
       return 0;
     }
     case msg::kLButtonUp: {
+      if (!s.pressed) return 0;
+      s.pressed = false;
       NotifyHeader click;
       click.code = nm::kClick;
       NotifyParent(&click);

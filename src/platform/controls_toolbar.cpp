@@ -22,7 +22,18 @@ constexpr gfx::Color kBitmapMask = gfx::Rgb(192, 192, 192);
 // A bound on buttons so that a caller's count cannot grow the control
 // without end.
 constexpr size_t kMaxButtons = 4096;
+// No button or separator is wider than this, so that the row's extent stays
+// far from overflow whatever widths a caller gives.
 constexpr int32_t kMaxSize = 4096;
+constexpr size_t kMaxTextBytes = 4096;
+
+// A button as kept: its text cut to a sane length, a separator's width held
+// to the largest size.
+ToolBarButton Bounded(ToolBarButton b) {
+  if (b.text.size() > kMaxTextBytes) b.text.resize(kMaxTextBytes);
+  if ((b.style & btns::kSep) && b.image > kMaxSize) b.image = kMaxSize;
+  return b;
+}
 
 bool IsMouseMessage(uint32_t m) {
   return (m >= msg::kMouseMove && m <= msg::kMButtonDblClk) ||
@@ -63,6 +74,7 @@ struct ToolBarCtrl::State {
   int pressed = -1;  // the button held down with the mouse
   int hot = -1;
   ToolTip* tip = nullptr;
+  std::weak_ptr<const void> tipLifetime;  // expires with the tooltip object
   std::unique_ptr<ToolTip> ownTip;
   std::vector<uintptr_t> toolIds;  // the tools this control put on the tooltip
   int32_t buttonHeight = kDefaultButtonSize.cy;
@@ -241,7 +253,7 @@ void ToolBarCtrl::Layout() {
     if (b.b.state & tbstate::kHidden) {
       width = 0;
     } else if (b.b.style & btns::kSep) {
-      width = b.b.image > 0 ? b.b.image : kDefaultSeparatorWidth;
+      width = b.b.image > 0 ? std::min(b.b.image, kMaxSize) : kDefaultSeparatorWidth;
     } else if (b.fixedWidth > 0) {
       width = b.fixedWidth;
     } else {
@@ -256,23 +268,54 @@ void ToolBarCtrl::Layout() {
           (b.b.style & btns::kWholeDropDown) ||
           ((b.b.style & btns::kDropDown) && (s.exStyle & tbstyle_ex::kDrawDropDownArrows));
       if (arrow) width += kArrowWidth;
+      width = std::min(width, kMaxSize);
     }
     b.rect = Rect{x, top, x + width, top + height};
     x += width;
   }
   SyncTools();
+  // The tooltip's owner may have destroyed the toolbar meanwhile.
+  if (!IsWindow(this)) return;
   Invalidate();
 }
 
+ToolTip* ToolBarCtrl::LiveTip() {
+  State& s = *s_;
+  if (s.tip && (s.tipLifetime.expired() || !IsWindow(s.tip))) {
+    s.tip = nullptr;
+    s.tipLifetime.reset();
+    s.toolIds.clear();
+  }
+  return s.tip;
+}
+
+void ToolBarCtrl::UseTip(ToolTip* tip) {
+  s_->tip = IsWindow(tip) ? tip : nullptr;
+  s_->tipLifetime = s_->tip ? s_->tip->Lifetime() : std::weak_ptr<const void>();
+}
+
+void ToolBarCtrl::DropTools() {
+  // A pop notice sent meanwhile may reach code that changes the tools again,
+  // so the list is taken out first.
+  const std::vector<uintptr_t> ids = std::move(s_->toolIds);
+  s_->toolIds.clear();
+  ToolTip* tip = LiveTip();
+  for (uintptr_t id : ids)
+    if (IsWindow(tip)) tip->DelTool(this, id);
+}
+
 void ToolBarCtrl::SyncTools() {
-  ToolTip* tip = s_->tip;
-  if (!tip || !IsWindow(tip)) return;
-  // One tool per visible button, asked of the toolbar by command. When the
-  // buttons are the same ones, only the rectangles move, so that a tip on
-  // show stays.
+  ToolTip* tip = LiveTip();
+  if (!tip) return;
+  // One tool per visible button, asked of the toolbar by command (one tool
+  // for buttons sharing a command). When the buttons are the same ones,
+  // only the rectangles move, so that a tip on show stays.
   std::vector<ToolInfo> wanted;
   for (const Button& b : s_->buttons) {
     if ((b.b.style & btns::kSep) || (b.b.state & tbstate::kHidden)) continue;
+    const uintptr_t id = uintptr_t(b.b.command);
+    if (std::any_of(wanted.begin(), wanted.end(), [id](const ToolInfo& t) { return t.id == id; }))
+      continue;
     ToolInfo tool;
     tool.window = this;
     tool.id = uintptr_t(b.b.command);
@@ -288,11 +331,17 @@ void ToolBarCtrl::SyncTools() {
       tip->NewToolRect(this, tool.id, tool.rect);
     return;
   }
-  for (uintptr_t id : s_->toolIds)
-    tip->DelTool(this, id);
-  s_->toolIds.clear();
+  // A tip on show for one of the buttons goes first; its owner may change
+  // the buttons when it hears of it, so the tools are looked at again after.
+  ToolInfo current;
+  if (tip->GetCurrentTool(&current) && current.window == this) {
+    tip->Pop();
+    if (IsWindow(this) && LiveTip() == tip && !tip->GetCurrentTool(nullptr)) SyncTools();
+    return;
+  }
+  DropTools();
   for (const ToolInfo& tool : wanted)
-    if (tip->AddTool(tool)) s_->toolIds.push_back(tool.id);
+    if (IsWindow(tip) && tip->AddTool(tool)) s_->toolIds.push_back(tool.id);
 }
 
 int ToolBarCtrl::ButtonAt(Point p, bool* onArrow) const {
@@ -447,30 +496,40 @@ void ToolBarCtrl::Paint() {
 
 LRESULT ToolBarCtrl::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
   State& s = *s_;
-  if (s.tip && IsWindow(s.tip) && IsMouseMessage(message)) {
-    Message m;
-    m.window = this;
-    m.message = message;
-    m.wParam = wParam;
-    m.lParam = lParam;
-    m.point = GetCursorPos();
-    s.tip->RelayEvent(m);
+  if (IsMouseMessage(message)) {
+    if (ToolTip* tip = LiveTip()) {
+      Message m;
+      m.window = this;
+      m.message = message;
+      m.wParam = wParam;
+      m.lParam = lParam;
+      m.point = GetCursorPos();
+      tip->RelayEvent(m);
+      // A pop notice the relay caused may have destroyed the toolbar.
+      if (!IsWindow(this)) return 0;
+    }
   }
+  const auto makeOwnTip = [&] {
+    s.ownTip = std::make_unique<ToolTip>();
+    if (s.ownTip->Create(this))
+      UseTip(s.ownTip.get());
+    else
+      s.ownTip.reset();
+  };
   const auto index = [&](WPARAM w) { return int(intptr_t(w)); };
   const auto valid = [&](int i) { return i >= 0 && size_t(i) < s.buttons.size(); };
   switch (message) {
     case msg::kCreate: {
       const LRESULT r = DefaultProc(message, wParam, lParam);
       if (r == -1) return r;
-      if (style() & tbstyle::kToolTips) {
-        s.ownTip = std::make_unique<ToolTip>();
-        if (s.ownTip->Create(this)) s.tip = s.ownTip.get();
-      }
+      if (style() & tbstyle::kToolTips) makeOwnTip();
       return r;
     }
     case msg::kDestroy:
+      // A tooltip set from outside outlives the toolbar: its tools go.
+      DropTools();
       if (s.ownTip) s.ownTip->Destroy();
-      s.tip = nullptr;
+      UseTip(nullptr);
       break;
     case tb::kEnableButton:
       return SetStateBits(int(wParam), tbstate::kEnabled, lParam != 0);
@@ -513,6 +572,8 @@ LRESULT ToolBarCtrl::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) 
       const auto* strip = reinterpret_cast<const gfx::Bitmap*>(lParam);
       const int count = int(wParam);
       if (!strip || count <= 0 || strip->width() / std::max(1, s.bitmapSize.cx) < count) return -1;
+      // With an image list set from outside, added images would never show.
+      if (s.images && s.images != s.ownImages.get()) return -1;
       if (!s.ownImages) {
         s.ownImages = ImageList::Create(s.bitmapSize.cx, s.bitmapSize.cy, true);
         if (!s.ownImages) return -1;
@@ -542,7 +603,7 @@ LRESULT ToolBarCtrl::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) 
       }
       std::vector<Button> added(count);
       for (size_t i = 0; i < count; ++i)
-        added[i].b = in[i];
+        added[i].b = Bounded(in[i]);
       s.buttons.insert(s.buttons.begin() + std::ptrdiff_t(at), added.begin(), added.end());
       if (s.pressed >= int(at)) s.pressed += int(count);
       s.hot = -1;
@@ -639,15 +700,19 @@ LRESULT ToolBarCtrl::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) 
       return 0;
     }
     case tb::kGetToolTips:
-      return reinterpret_cast<LRESULT>(s.tip);
+      return reinterpret_cast<LRESULT>(LiveTip());
     case tb::kSetToolTips: {
       auto* tip = reinterpret_cast<ToolTip*>(wParam);
-      if (s.ownTip && tip != s.ownTip.get()) {
-        s.ownTip->Destroy();
-        s.ownTip.reset();
+      if (tip != LiveTip()) {
+        // The tools leave the tooltip they were on.
+        DropTools();
+        if (!IsWindow(this)) return 0;
+        if (s.ownTip && tip != s.ownTip.get()) {
+          s.ownTip->Destroy();
+          s.ownTip.reset();
+        }
+        UseTip(tip);
       }
-      s.toolIds.clear();
-      s.tip = tip;
       SyncTools();
       return 0;
     }
@@ -681,10 +746,22 @@ LRESULT ToolBarCtrl::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) 
       return reinterpret_cast<LRESULT>(s.hotImages);
     case tb::kGetDisabledImageList:
       return reinterpret_cast<LRESULT>(s.disabledImages);
-    case tb::kSetStyle:
+    case tb::kSetStyle: {
+      const bool hadTips = style() & tbstyle::kToolTips;
       ModifyStyle(0xFFFF, uint32_t(lParam) & 0xFFFF);
+      const bool wantTips = style() & tbstyle::kToolTips;
+      // The tooltips style comes and goes with the own tooltip.
+      if (wantTips && !hadTips && !LiveTip()) {
+        makeOwnTip();
+      } else if (!wantTips && hadTips && s.ownTip) {
+        s.ownTip->Destroy();
+        s.ownTip.reset();
+        UseTip(nullptr);
+        s.toolIds.clear();
+      }
       Layout();
       return 0;
+    }
     case tb::kGetStyle:
       return LRESULT(style() & 0xFFFF);
     case tb::kGetButtonInfo:
@@ -718,7 +795,8 @@ LRESULT ToolBarCtrl::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) 
       if (info->mask & tbif::kState) b.b.state = info->state;
       if (info->mask & tbif::kStyle) b.b.style = info->style;
       if (info->mask & tbif::kParam) b.b.data = info->data;
-      if (info->mask & tbif::kText) b.b.text = info->text;
+      if (info->mask & tbif::kText) b.b.text = info->text.substr(0, kMaxTextBytes);
+      b.b = Bounded(b.b);
       if (info->mask & tbif::kSize) {
         // A separator keeps its width where a separator does.
         const int32_t width = std::min<int32_t>(info->width, kMaxSize);
@@ -751,24 +829,37 @@ LRESULT ToolBarCtrl::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) 
       res::TOOLBAR_LAYOUT layout;
       if (!res::LoadToolbarLayout(int32_t(wParam), &layout)) return 0;
       if (layout.imageWidth == 0 || layout.imageHeight == 0) return 0;
-      const Size image{layout.imageWidth, layout.imageHeight};
-      s.images = nullptr;
-      s.ownImages.reset();
-      SetBitmapSize(image);
-      SetButtonSize(Size{image.cx + 7, image.cy + 7});
-      res::PICTURE picture;
-      if (res::LoadBitmapPicture(int32_t(wParam), &picture) && picture.width >= image.cx &&
-          picture.height > 0 &&
-          picture.colors.size() == size_t(picture.width) * size_t(picture.height)) {
-        auto strip = gfx::Bitmap::Create(picture.width, picture.height, 32);
-        if (strip) {
-          for (int32_t y = 0; y < picture.height; ++y)
-            for (int32_t x = 0; x < picture.width; ++x) {
-              const size_t k = size_t(y) * size_t(picture.width) + size_t(x);
-              strip->SetPixel(x, y,
-                              picture.opaque[k] ? gfx::Color(picture.colors[k]) : kBitmapMask);
-            }
-          AddBitmap(picture.width / image.cx, *strip);
+      // The loaded buttons replace any there were.
+      s.pressed = -1;
+      s.hot = -1;
+      if (GetCapture() == this) ReleaseCapture();
+      s.buttons.clear();
+      if (s.images && s.images != s.ownImages.get()) {
+        // An image list the program set stays in use; the resource gives
+        // the commands only.
+        const Size is = s.images->imageSize();
+        SetButtonSize(Size{is.cx + 7, is.cy + 7});
+      } else {
+        const Size image{layout.imageWidth, layout.imageHeight};
+        s.images = nullptr;
+        s.ownImages.reset();
+        SetBitmapSize(image);
+        SetButtonSize(Size{image.cx + 7, image.cy + 7});
+        res::PICTURE picture;
+        if (res::LoadBitmapPicture(int32_t(wParam), &picture) && picture.width >= image.cx &&
+            picture.height > 0 &&
+            picture.colors.size() == size_t(picture.width) * size_t(picture.height) &&
+            picture.opaque.size() == picture.colors.size()) {
+          auto strip = gfx::Bitmap::Create(picture.width, picture.height, 32);
+          if (strip) {
+            for (int32_t y = 0; y < picture.height; ++y)
+              for (int32_t x = 0; x < picture.width; ++x) {
+                const size_t k = size_t(y) * size_t(picture.width) + size_t(x);
+                strip->SetPixel(x, y,
+                                picture.opaque[k] ? gfx::Color(picture.colors[k]) : kBitmapMask);
+              }
+            AddBitmap(picture.width / image.cx, *strip);
+          }
         }
       }
       std::vector<ToolBarButton> buttons;
@@ -847,6 +938,7 @@ LRESULT ToolBarCtrl::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) 
       bool onArrow = false;
       const int i = ButtonAt(LParamToPoint(lParam), &onArrow);
       if (i < 0) return 0;
+      int at = i;
       Button& b = s.buttons[size_t(i)];
       if ((b.b.style & btns::kSep) || !(b.b.state & tbstate::kEnabled)) return 0;
       const bool dropDown = (b.b.style & btns::kWholeDropDown) ||
@@ -867,6 +959,8 @@ LRESULT ToolBarCtrl::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) 
         if (Window* target = Target())
           answer = target->Send(msg::kNotify, WPARAM(id()), reinterpret_cast<LPARAM>(&notice));
         if (!IsWindow(this)) return 0;
+        // The target may have added or deleted buttons: the button is
+        // found again by its command.
         Button* still = ByCommand(command);
         if (answer != tbddret::kTreatPressed) {
           if (still) {
@@ -876,10 +970,11 @@ LRESULT ToolBarCtrl::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) 
           return 0;
         }
         if (!still) return 0;
+        at = int(still - s.buttons.data());
       }
-      s.pressed = i;
-      s.buttons[size_t(i)].b.state |= tbstate::kPressed;
-      Invalidate(&s.buttons[size_t(i)].rect, true);
+      s.pressed = at;
+      s.buttons[size_t(at)].b.state |= tbstate::kPressed;
+      Invalidate(&s.buttons[size_t(at)].rect, true);
       SetCapture();
       return 0;
     }

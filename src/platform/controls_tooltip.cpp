@@ -49,6 +49,7 @@ struct ToolTip::State {
   std::string text;  // what the shown tip says
   Window* shownWindow = nullptr;
   uintptr_t shownId = 0;
+  std::shared_ptr<const int> lifetime = std::make_shared<const int>(0);
 };
 
 ToolTip::ToolTip() : s_(std::make_unique<State>()) {}
@@ -140,6 +141,10 @@ Window* ToolTip::WindowFromPoint(Point screen) {
       Send(ttm::kWindowFromPoint, 0, reinterpret_cast<LPARAM>(&screen)));
 }
 
+std::weak_ptr<const void> ToolTip::Lifetime() const {
+  return s_->lifetime;
+}
+
 int ToolTip::FindTool(Window* window, uintptr_t id) const {
   for (size_t i = 0; i < s_->tools.size(); ++i)
     if (s_->tools[i].window == window && s_->tools[i].id == id) return int(i);
@@ -190,12 +195,13 @@ void ToolTip::CheckCursor() {
   if (inside) return;
   // The mouse went where no relayed message tells of it (another window):
   // the tool is left.
-  HideTip(true);
+  const Popped popped = HideTip();
   KillTimer(kShowTimer);
   KillTimer(kCheckTimer);
   s.timing = false;
   s.suppressed = false;
   s.current = -1;
+  SendPop(popped);
 }
 
 void ToolTip::StartTimer(uint32_t ms) {
@@ -207,10 +213,11 @@ void ToolTip::OnRelay(const Message& m) {
   State& s = *s_;
   if (!IsWindow(m.window) || m.window == this) return;
   if (IsButtonMessage(m.message)) {
-    HideTip(true);
+    const Popped popped = HideTip();
     KillTimer(kShowTimer);
     s.timing = false;
     s.suppressed = true;
+    SendPop(popped);
     return;
   }
   int tool = -1;
@@ -223,7 +230,7 @@ void ToolTip::OnRelay(const Message& m) {
   }
   if (tool != s.current) {
     const bool wasShown = s.shown;
-    HideTip(true);
+    const Popped popped = HideTip();
     KillTimer(kShowTimer);
     s.timing = false;
     s.suppressed = false;
@@ -233,6 +240,7 @@ void ToolTip::OnRelay(const Message& m) {
     else
       KillTimer(kCheckTimer);
     if (tool >= 0 && s.active) StartTimer(wasShown ? s.reshow : s.initial);
+    SendPop(popped);
     return;
   }
   // Moves within the tool restart nothing.
@@ -298,16 +306,21 @@ void ToolTip::ShowTip() {
   SetTimer(kPopTimer, s.autoPop);
 }
 
-void ToolTip::HideTip(bool notify) {
+ToolTip::Popped ToolTip::HideTip() {
   State& s = *s_;
-  if (!s.shown) return;
+  if (!s.shown) return Popped{};
   s.shown = false;
   KillTimer(kPopTimer);
   Show(sw::kHide);
-  if (notify && IsWindow(s.shownWindow)) {
-    NotifyHeader pop{this, s.shownId, ttn::kPop};
-    s.shownWindow->Send(msg::kNotify, WPARAM(s.shownId), reinterpret_cast<LPARAM>(&pop));
-  }
+  return Popped{s.shownWindow, s.shownId};
+}
+
+void ToolTip::SendPop(const Popped& popped) {
+  // The owner may delete tools or destroy this tooltip in its handler, so
+  // nothing of this object is touched after the notice.
+  if (!IsWindow(popped.window)) return;
+  NotifyHeader pop{this, popped.id, ttn::kPop};
+  popped.window->Send(msg::kNotify, WPARAM(popped.id), reinterpret_cast<LPARAM>(&pop));
 }
 
 void ToolTip::WatchSubclassed(Message& m) {
@@ -336,10 +349,11 @@ LRESULT ToolTip::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
     case ttm::kActivate:
       s.active = wParam != 0;
       if (!s.active) {
-        HideTip(true);
+        const Popped popped = HideTip();
         KillTimer(kShowTimer);
         s.timing = false;
         s.current = -1;
+        SendPop(popped);
       }
       return 1;
     case ttm::kSetDelayTime: {
@@ -347,8 +361,10 @@ LRESULT ToolTip::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
       const bool reset = ms < 0;
       switch (wParam) {
         case ttdt::kAutomatic:
+          // Ten times the initial delay, held to what the delay answer can say.
           s.initial = reset ? kDefaultInitial : uint32_t(ms);
-          s.autoPop = reset ? kDefaultAutoPop : uint32_t(ms) * 10;
+          s.autoPop =
+              reset ? kDefaultAutoPop : uint32_t(std::min<int64_t>(int64_t(ms) * 10, INT32_MAX));
           s.reshow = reset ? kDefaultReshow : uint32_t(ms) / 5;
           break;
         case ttdt::kInitial:
@@ -396,8 +412,9 @@ LRESULT ToolTip::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
       const auto* tool = reinterpret_cast<const ToolInfo*>(lParam);
       const int i = tool ? FindTool(tool->window, tool->id) : -1;
       if (i < 0) return 0;
+      Popped popped;
       if (i == s.current) {
-        HideTip(true);
+        popped = HideTip();
         KillTimer(kShowTimer);
         s.timing = false;
       }
@@ -406,6 +423,7 @@ LRESULT ToolTip::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
         s.current = -1;
       else if (s.current > i)
         --s.current;
+      SendPop(popped);
       return 1;
     }
     case ttm::kNewToolRect: {
@@ -474,12 +492,14 @@ LRESULT ToolTip::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
     }
     case ttm::kGetMaxTipWidth:
       return s.maxWidth;
-    case ttm::kPop:
-      HideTip(true);
+    case ttm::kPop: {
+      const Popped popped = HideTip();
       KillTimer(kShowTimer);
       s.timing = false;
       s.suppressed = true;
+      SendPop(popped);
       return 0;
+    }
     case msg::kTimer:
       if (wParam == kShowTimer) {
         KillTimer(kShowTimer);
@@ -493,8 +513,9 @@ LRESULT ToolTip::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
       }
       if (wParam == kPopTimer) {
         KillTimer(kPopTimer);
-        HideTip(true);
+        const Popped popped = HideTip();
         s.suppressed = true;
+        SendPop(popped);
         return 0;
       }
       break;
@@ -507,11 +528,13 @@ LRESULT ToolTip::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
     case msg::kRButtonDown:
     case msg::kMButtonDown:
     case msg::kNcMouseMove:
-    case msg::kNcLButtonDown:
+    case msg::kNcLButtonDown: {
       // The mouse reached the tip itself: it gives way.
-      HideTip(true);
+      const Popped popped = HideTip();
       s.suppressed = true;
+      SendPop(popped);
       return 0;
+    }
     case msg::kEraseBackground:
       return 1;
     case msg::kPaint: {

@@ -43,6 +43,9 @@ class Host : public Window {
   LRESULT refuseChange = 0;
   std::map<uintptr_t, std::string> tipTexts;
   ui::ToolTip* relayTo = nullptr;
+  // When set, called for every notification after it is written down; its
+  // answer is the host's.
+  std::function<LRESULT(ui::NotifyHeader*)> onNotify;
 
   LRESULT WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) override {
     if (relayTo && ui::IsWindow(relayTo) && message >= msg::kMouseMove &&
@@ -72,6 +75,7 @@ class Host : public Window {
         auto* request = reinterpret_cast<ui::ToolTipTextInfo*>(header);
         request->text = tipTexts[header->idFrom];
       }
+      if (onNotify) return onNotify(header);
       if (header->code == ui::tcn::kSelChanging) return refuseChange;
       return 0;
     }
@@ -95,12 +99,16 @@ class BarsTest : public ::testing::Test {
     host.refuseChange = 0;
     host.tipTexts.clear();
     host.relayTo = nullptr;
+    host.onNotify = nullptr;
     ASSERT_TRUE(host.Create("SxBarsHost", "host", ws::kPopup | ws::kVisible, 0,
                             Rect{100, 100, 700, 500}, nullptr, 0));
     host.SetActive();
     t::RunUntilIdle();
   }
-  void TearDown() override { t::ResetPlatform(); }
+  void TearDown() override {
+    host.onNotify = nullptr;
+    t::ResetPlatform();
+  }
 
   // Tabs "One", "Two", "Three" with tab 0 selected.
   ui::TabCtrl* MakeTabs(uint32_t style = 0, Rect rect = Rect{10, 10, 410, 210}) {
@@ -987,6 +995,368 @@ TEST_F(BarsTest, TabsThatDoNotFitScroll) {
   EXPECT_LE(last.right, 150 - 32);
   EXPECT_GE(last.left, 0);
   EXPECT_TRUE(host.events.empty());
+}
+
+// ---------------------------------------------------------------------------
+// Answers and handlers that change the control under its feet.
+
+TEST_F(BarsTest, DropDownAnswerActsOnTheButtonWhereverItMoved) {
+  struct Case {
+    const char* name;
+    int deleteIndex;  // the button the target deletes while it hears of the drop-down
+    std::vector<std::string> expected;
+  };
+  const Case cases[] = {
+      {"a button before it goes: the same button is pressed and clicked",
+       0,
+       {"notify -710 from 30 item 2 rect 24,2,48,24", "command 2/0"}},
+      {"the drop-down button itself goes: nothing is pressed",
+       1,
+       {"notify -710 from 30 item 2 rect 24,2,48,24"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();
+    ui::ToolBarCtrl* bar = MakeToolBar(0, {Btn(1), Btn(2, ui::btns::kDropDown), Btn(3)});
+    const int doomed = c.deleteIndex;
+    host.onNotify = [bar, doomed](ui::NotifyHeader* header) -> LRESULT {
+      if (header->code != ui::tbn::kDropDown) return 0;
+      bar->DeleteButton(doomed);
+      return ui::tbddret::kTreatPressed;
+    };
+    t::MouseDown(bar, t::Button::kLeft, Point{30, 10});
+    t::RunUntilIdle();
+    EXPECT_FALSE(bar->IsButtonPressed(3));
+    EXPECT_FALSE(bar->IsButtonPressed(1));
+    Rect r;
+    if (bar->GetRect(2, &r)) {
+      EXPECT_TRUE(bar->IsButtonPressed(2));
+      t::MouseUp(bar, t::Button::kLeft, Centre(r));
+    } else {
+      t::MouseUp(bar, t::Button::kLeft, Point{30, 10});
+    }
+    t::RunUntilIdle();
+    EXPECT_EQ(host.events, c.expected);
+    EXPECT_FALSE(bar->IsButtonPressed(2));
+  }
+}
+
+TEST_F(ToolTipTest, OwnerMayDestroyTheTooltipWhenItHearsOfThePop) {
+  // Every way a shown tip pops, with an owner that destroys the (self-
+  // deleting) tooltip in its pop handler: nothing of it is touched after.
+  struct Case {
+    const char* name;
+    std::function<void(ToolTipTest&)> act;
+  };
+  const Case cases[] = {
+      {"relayed button press",
+       [](ToolTipTest& f) {
+         t::MouseDown(&f.host, t::Button::kLeft, Point{30, 25});
+       }},
+      {"relayed move off the tool",
+       [](ToolTipTest& f) {
+         t::MouseMove(&f.host, Point{300, 200});
+       }},
+      {"the mouse goes to another window",
+       [](ToolTipTest&) {
+         Window other;
+         ASSERT_TRUE(other.Create("SxBarsHost", "", ws::kPopup | ws::kVisible, 0,
+                                  Rect{800, 100, 900, 200}, nullptr, 0));
+         t::MouseMove(&other, Point{10, 10});
+         t::AdvanceClock(100);
+         t::RunUntilIdle();
+       }},
+      {"deactivated", [](ToolTipTest& f) { f.tip->Activate(false); }},
+      {"pop message", [](ToolTipTest& f) { f.tip->Pop(); }},
+      {"auto-pop", [](ToolTipTest&) { t::AdvanceClock(5000); }},
+      {"the shown tool deleted", [](ToolTipTest& f) { f.tip->DelTool(&f.host, 7); }},
+      {"the mouse reaches the tip", [](ToolTipTest& f) { f.tip->Send(msg::kMouseMove, 0, 0); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();
+    MakeTip();
+    t::MouseMove(&host, Point{30, 25});
+    t::RunUntilIdle();
+    t::AdvanceClock(500);
+    t::RunUntilIdle();
+    ASSERT_TRUE(tip->IsVisible());
+    host.events.clear();
+    ui::ToolTip* doomed = tip;
+    host.onNotify = [doomed](ui::NotifyHeader* header) -> LRESULT {
+      if (header->code == ui::ttn::kPop && ui::IsWindow(doomed)) doomed->Destroy();
+      return 0;
+    };
+    c.act(*this);
+    t::RunUntilIdle();
+    EXPECT_FALSE(ui::IsWindow(doomed));
+    EXPECT_EQ(host.events, std::vector<std::string>{"notify -522 from 7"});
+    host.onNotify = nullptr;
+    t::MouseUp(&host, t::Button::kLeft, Point{30, 25});
+    t::MouseMove(&host, Point{31, 25});
+    t::AdvanceClock(6000);
+    t::RunUntilIdle();
+  }
+}
+
+TEST_F(ToolTipTest, OwnerMayDeleteTheToolBeingDeletedWhenItHearsOfThePop) {
+  MakeTip();
+  t::MouseMove(&host, Point{30, 25});
+  t::RunUntilIdle();
+  t::AdvanceClock(500);
+  t::RunUntilIdle();
+  ASSERT_TRUE(tip->IsVisible());
+  ui::ToolTip* same = tip;
+  host.onNotify = [same, this](ui::NotifyHeader* header) -> LRESULT {
+    if (header->code == ui::ttn::kPop) same->DelTool(&host, 7);
+    return 0;
+  };
+  tip->DelTool(&host, 7);
+  EXPECT_EQ(tip->GetToolCount(), 0);
+  EXPECT_FALSE(tip->IsVisible());
+}
+
+TEST_F(BarsTest, ToolBarToolsFollowButtonsChangedInThePopHandler) {
+  ui::ToolBarCtrl* bar = MakeToolBar(ui::tbstyle::kToolTips, {Btn(101), Btn(102), Btn(103)});
+  ui::ToolTip* tip = bar->GetToolTips();
+  ASSERT_NE(tip, nullptr);
+  host.tipTexts[102] = "Two";
+  t::MouseMove(bar, Point{30, 10});
+  t::RunUntilIdle();
+  t::AdvanceClock(500);
+  t::RunUntilIdle();
+  ASSERT_TRUE(tip->IsVisible());
+  // Taking a button away pops the tip; the parent takes another away when
+  // it hears of that.
+  bool once = false;
+  host.onNotify = [bar, &once](ui::NotifyHeader* header) -> LRESULT {
+    if (header->code == ui::ttn::kPop && !once) {
+      once = true;
+      bar->DeleteButton(bar->CommandToIndex(103));
+    }
+    return 0;
+  };
+  ASSERT_TRUE(bar->DeleteButton(0));
+  EXPECT_TRUE(once);
+  EXPECT_EQ(bar->GetButtonCount(), 1);
+  EXPECT_EQ(tip->GetToolCount(), 1);
+  ui::ToolInfo tool;
+  tool.window = bar;
+  tool.id = 102;
+  EXPECT_TRUE(tip->GetToolInfo(&tool));
+  tool.id = 103;
+  EXPECT_FALSE(tip->GetToolInfo(&tool));
+  tool.id = 101;
+  EXPECT_FALSE(tip->GetToolInfo(&tool));
+  host.onNotify = nullptr;
+}
+
+TEST_F(BarsTest, ATooltipSetFromOutsideLosesTheToolsOfItsControl) {
+  struct Case {
+    const char* name;
+    bool toolbar;
+    bool destroy;  // else the control is given another tooltip
+  };
+  const Case cases[] = {
+      {"toolbar destroyed", true, true},
+      {"toolbar given another tooltip", true, false},
+      {"tab control destroyed", false, true},
+      {"tab control given another tooltip", false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();
+    auto makeTip = [this] {
+      return static_cast<ui::ToolTip*>(ui::CreateWindowOfClass(ui::control_class::kToolTip, "",
+                                                               ws::kPopup, 0, Rect{}, &host, 0));
+    };
+    ui::ToolTip* tip = makeTip();
+    ui::ToolTip* other = makeTip();
+    ASSERT_NE(tip, nullptr);
+    ASSERT_NE(other, nullptr);
+    ui::ToolBarCtrl* bar = nullptr;
+    ui::TabCtrl* tabs = nullptr;
+    Window* control = nullptr;
+    if (c.toolbar) {
+      control = bar = MakeToolBar(0, {Btn(101), Sep(), Btn(102)});
+      bar->SetToolTips(tip);
+      EXPECT_EQ(bar->GetToolTips(), tip);
+    } else {
+      control = tabs = MakeTabs();
+      tabs->SetToolTips(tip);
+      EXPECT_EQ(tabs->GetToolTips(), tip);
+    }
+    const int tools = c.toolbar ? 2 : 3;
+    EXPECT_EQ(tip->GetToolCount(), tools);
+    if (c.destroy) {
+      control->Destroy();
+    } else {
+      if (bar) bar->SetToolTips(other);
+      if (tabs) tabs->SetToolTips(other);
+      EXPECT_EQ(other->GetToolCount(), tools);
+    }
+    EXPECT_EQ(tip->GetToolCount(), 0);
+    if (c.destroy) continue;
+    // The tooltip in use deleted: the control no longer answers with it.
+    other->Destroy();
+    if (bar) EXPECT_EQ(bar->GetToolTips(), nullptr);
+    if (tabs) EXPECT_EQ(tabs->GetToolTips(), nullptr);
+  }
+}
+
+TEST_F(BarsTest, ToolBarTooltipsStyleBringsAndTakesTheOwnTooltip) {
+  ui::ToolBarCtrl* bar = MakeToolBar(0, {Btn(101), Sep(), Btn(102)});
+  EXPECT_EQ(bar->GetToolTips(), nullptr);
+  bar->Send(ui::tb::kSetStyle, 0, ui::tbstyle::kToolTips);
+  ui::ToolTip* tip = bar->GetToolTips();
+  ASSERT_NE(tip, nullptr);
+  EXPECT_EQ(tip->GetToolCount(), 2);
+  bar->Send(ui::tb::kSetStyle, 0, 0);
+  EXPECT_EQ(bar->GetToolTips(), nullptr);
+  EXPECT_FALSE(ui::IsWindow(tip));
+}
+
+TEST_F(BarsTest, ButtonsSharingACommandShareATool) {
+  ui::ToolBarCtrl* bar = MakeToolBar(ui::tbstyle::kToolTips, {Btn(101), Btn(101), Btn(102)});
+  ui::ToolTip* tip = bar->GetToolTips();
+  ASSERT_NE(tip, nullptr);
+  EXPECT_EQ(tip->GetToolCount(), 2);
+  host.tipTexts[102] = "Two";
+  t::MouseMove(bar, Point{55, 10});
+  t::RunUntilIdle();
+  t::AdvanceClock(500);
+  t::RunUntilIdle();
+  ASSERT_TRUE(tip->IsVisible());
+  // A change of layout that keeps the buttons keeps the tip.
+  host.events.clear();
+  bar->SetExtendedStyle(0);
+  bar->SetButtonSize(Size{24, 22});
+  t::RunUntilIdle();
+  EXPECT_TRUE(tip->IsVisible());
+  EXPECT_TRUE(host.events.empty());
+}
+
+TEST_F(BarsTest, ToolBarImagesFromOutsideStay) {
+  auto list = ui::ImageList::Create(16, 15, false);
+  auto bitmap = gfx::Bitmap::Create(32, 15, 32);
+  list->Add(*bitmap);
+  ASSERT_EQ(list->Count(), 2);
+  ui::ToolBarCtrl* bar = MakeToolBar(ui::ccs::kNoDivider, {Btn(1)});
+  bar->SetImageList(list.get());
+  // Images added to a toolbar drawing from an outside list would never show.
+  EXPECT_EQ(bar->AddBitmap(2, *bitmap), -1);
+  EXPECT_EQ(list->Count(), 2);
+  EXPECT_EQ(bar->GetImageList(), list.get());
+  // Loading a toolbar resource replaces the buttons and keeps the list.
+  ASSERT_TRUE(bar->LoadToolBar(369));
+  EXPECT_EQ(bar->GetButtonCount(), 4);
+  EXPECT_EQ(bar->CommandToIndex(1), -1);
+  EXPECT_EQ(bar->GetImageList(), list.get());
+  // Loaded again, it still has the resource's buttons only.
+  bar->SetImageList(nullptr);
+  ASSERT_TRUE(bar->LoadToolBar(369));
+  EXPECT_EQ(bar->GetButtonCount(), 4);
+}
+
+TEST_F(BarsTest, ToolBarWidthsAndTextsAreBounded) {
+  ui::ToolBarButton named = Btn(6);
+  named.text = std::string(10000, 'x');
+  const int32_t huge = 0x7fffffff;
+  ui::ToolBarCtrl* bar = MakeToolBar(ui::ccs::kNoDivider, {Sep(huge), Sep(huge), Btn(5), named});
+  Rect r;
+  ASSERT_TRUE(bar->GetRect(5, &r));
+  EXPECT_EQ(r.left, 2 * 4096);
+  EXPECT_EQ(r.right, 2 * 4096 + 24);
+  ASSERT_TRUE(bar->GetRect(6, &r));
+  EXPECT_EQ(r.left, 2 * 4096 + 24);
+  EXPECT_LE(r.Width(), 4096);
+  ui::ToolBarButton sep;
+  ASSERT_TRUE(bar->GetButton(0, &sep));
+  EXPECT_EQ(sep.image, 4096);
+  std::string text;
+  EXPECT_EQ(bar->Send(ui::tb::kGetButtonText, 6, LPARAM(&text)), 4096);
+  // The same bounds for an inserted button and for changed ones.
+  ASSERT_TRUE(bar->InsertButton(0, Sep(huge)));
+  ASSERT_TRUE(bar->GetRect(5, &r));
+  EXPECT_EQ(r.left, 3 * 4096);
+  ui::ToolBarButtonInfo info;
+  info.mask = ui::tbif::kText;
+  info.text = std::string(9000, 'y');
+  ASSERT_TRUE(bar->SetButtonInfo(5, info));
+  EXPECT_EQ(bar->Send(ui::tb::kGetButtonText, 5, LPARAM(&text)), 4096);
+  info.mask = ui::tbif::kImage | ui::tbif::kByIndex;
+  info.image = huge;
+  ASSERT_TRUE(bar->SetButtonInfo(1, info));
+  ASSERT_TRUE(bar->GetButton(1, &sep));
+  EXPECT_EQ(sep.image, 4096);
+  ASSERT_TRUE(bar->GetRect(5, &r));
+  EXPECT_EQ(r.left, 3 * 4096);
+}
+
+TEST_F(BarsTest, TabClickNeedsAPressOnTheTabs) {
+  auto* tabs = static_cast<ui::TabCtrl*>(
+      ui::CreateWindowOfClass(ui::control_class::kTabControl, "", ws::kChild | ws::kVisible, 0,
+                              Rect{10, 10, 160, 110}, &host, 10));
+  ASSERT_NE(tabs, nullptr);
+  for (int i = 0; i < 12; ++i)
+    tabs->InsertItem(i, "Tab " + std::to_string(i));
+  tabs->SetCurSel(0);
+  t::RunUntilIdle();
+  Rect first;
+  ASSERT_TRUE(tabs->GetItemRect(0, &first));
+  struct Case {
+    const char* name;
+    std::function<void()> act;
+    std::vector<std::string> expected;
+  };
+  const Point arrow{150 - 8, first.top + 8};
+  const Case cases[] = {
+      {"a click on the selected tab",
+       [&] { t::Click(tabs, Centre(first)); },
+       {"notify -2 from 10"}},
+      {"a click on the scroll arrows", [&] { t::Click(tabs, arrow); }, {}},
+      {"a release with no press",
+       [&] {
+         t::MouseDown(&host, t::Button::kLeft, Point{300, 300});
+         t::MouseUp(tabs, t::Button::kLeft, Point{5, first.top + 5});
+       },
+       {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    host.events.clear();
+    c.act();
+    t::RunUntilIdle();
+    EXPECT_EQ(host.events, c.expected);
+  }
+  // Setting no selection clears it, quietly.
+  host.events.clear();
+  EXPECT_EQ(tabs->SetCurSel(-1), 0);
+  EXPECT_EQ(tabs->GetCurSel(), -1);
+  EXPECT_TRUE(host.events.empty());
+}
+
+TEST_F(ToolTipTest, AutomaticDelays) {
+  MakeTip();
+  struct Case {
+    int32_t set;
+    int32_t initial, autoPop, reshow;
+  };
+  const Case cases[] = {
+      {100, 100, 1000, 20},
+      {-1, 500, 5000, 100},
+      {500000000, 500000000, INT32_MAX, 100000000},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.set);
+    tip->SetDelayTime(ui::ttdt::kAutomatic, c.set);
+    EXPECT_EQ(tip->GetDelayTime(ui::ttdt::kInitial), c.initial);
+    EXPECT_EQ(tip->GetDelayTime(ui::ttdt::kAutoPop), c.autoPop);
+    EXPECT_EQ(tip->GetDelayTime(ui::ttdt::kReshow), c.reshow);
+  }
 }
 
 // ---------------------------------------------------------------------------
