@@ -65,6 +65,9 @@ int RunProgram(const std::vector<std::string>& argv, std::string* output = nullp
 // rounds), then makes sure the display has drawn it.
 bool ShowFrame(Window* top) {
   const int before = testing_ui::FramesShown(top);
+  // Something must change for the host to present a frame; without it the
+  // wait below would wait for events that never come.
+  top->Invalidate(nullptr, false);
   testing_ui::RunUntilIdle();
   int rounds = 0;
   testing_ui::PumpEventsUntil(
