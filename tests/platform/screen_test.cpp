@@ -346,7 +346,15 @@ TEST_F(ScreenTest, AWindowHoldingEveryControl) {
         auto* tip = dynamic_cast<ui::ToolTip*>(ui::CreateWindowOfClass(
             kind.className, "", ws::kPopup, 0, Rect{}, &window, 100 + index));
         made = tip != nullptr;
-        if (tip && pushButton) tip->AddTool(pushButton, "A tooltip over the push button");
+        if (tip && pushButton) {
+          // The tip watches the button's mouse messages itself.
+          ui::ToolInfo tool;
+          tool.flags = ui::ttf::kIdIsWindow | ui::ttf::kSubclass;
+          tool.window = &window;
+          tool.id = reinterpret_cast<uintptr_t>(pushButton);
+          tool.text = "A tooltip over the push button";
+          tip->AddTool(tool);
+        }
       } else {
         Window* w = ui::CreateWindowOfClass(kind.className, kind.text,
                                             ws::kChild | ws::kVisible | kind.style, 0, cell,
@@ -369,8 +377,7 @@ TEST_F(ScreenTest, AWindowHoldingEveryControl) {
     ui::testing::RunUntilIdle();
   }
   ASSERT_TRUE(ShowFrame(&window));
-  EXPECT_TRUE(Screenshot(Rect{place.left, place.top, place.right, place.bottom + 40},
-                         "controls_screenshot.png"));
+  EXPECT_TRUE(Screenshot(place, "controls_screenshot.png"));
   std::string list;
   for (const std::string& name : missing)
     list += " " + name;
