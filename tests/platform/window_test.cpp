@@ -588,8 +588,11 @@ TEST(RuntimeClassTest, CreatesByNameAndAnswersDerivation) {
 }
 
 TEST_F(WindowTest, WindowsOfAClassAreCreatedByNameAndDeleteThemselves) {
-  static int made = 0;
-  static int gone = 0;
+  // Counted from zero on each run of the case (the class outlives it).
+  static int made;
+  static int gone;
+  made = 0;
+  gone = 0;
   class Made : public Window {
    public:
     Made() { ++made; }
