@@ -198,6 +198,11 @@ LRESULT PopupWindow::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) 
       return 0;
     case msg::kMouseActivate:
       return ma::kNoActivate;
+    case msg::kDestroy:
+      // The first pop-up destroyed from outside (with its owner) ends the
+      // loop; nothing is chosen.
+      if (g_tracker && level_ == 0) g_tracker->ended = true;
+      return DefaultProc(message, wParam, lParam);
     default:
       return DefaultProc(message, wParam, lParam);
   }
@@ -535,6 +540,11 @@ uint32_t TrackPopupMenu(Menu* menu, uint32_t flags, int32_t x, int32_t y, Window
     root->SetCapture();
     const int hook = AddPreTranslateHook([](Message& m) {
       if (!g_tracker || g_tracker->ended) return false;
+      // An owner gone meanwhile has nobody to report to.
+      if (!IsWindow(g_tracker->owner)) {
+        Finish(0);
+        return false;
+      }
       if (IsMouseMessage(m.message)) {
         OnMouse(m);
         return true;
@@ -572,7 +582,7 @@ void EndMenu() {
 
 std::vector<Window*> TrackingMenuWindows() {
   std::vector<Window*> out;
-  if (g_tracker)
+  if (g_tracker && !g_tracker->ended)
     for (const Level& level : g_tracker->levels)
       out.push_back(level.window.get());
   return out;

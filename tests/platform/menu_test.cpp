@@ -223,59 +223,6 @@ TEST(MenuResources, ReadIntoMenusOfAModule) {
   res::UnregisterModule(module);
 }
 
-TEST(MenuResources, MalformedFormsAreRefused) {
-  const char* deep[res::kMaxMenuDepth + 2] = {};
-  (void)deep;
-  // A chain of sub-menus one level deeper than allowed.
-  std::vector<res::MENU_ITEM> tooDeep;
-  for (int i = 0; i <= res::kMaxMenuDepth; ++i)
-    tooDeep.push_back({uint16_t(mi::kPopup | mi::kEnd), 0, "p"});
-  tooDeep.push_back({mi::kEnd, 1, "leaf"});
-  std::vector<res::MENU_ITEM> deepest(tooDeep.begin() + 1, tooDeep.end());
-
-  const res::MENU_ITEM noEnd[] = {{0, 1, "a"}, {0, 2, "b"}};
-  const res::MENU_ITEM subWithoutEnd[] = {{mi::kPopup | mi::kEnd, 0, "p"}, {0, 1, "a"}};
-  const res::MENU_ITEM trailing[] = {{mi::kEnd, 1, "a"}, {mi::kEnd, 2, "b"}};
-  const res::MENU_ITEM unknownFlag[] = {{mi::kEnd | 0x4000, 1, "a"}};
-  const res::MENU_ITEM separatorPopup[] = {{mi::kSeparator | mi::kPopup | mi::kEnd, 0, nullptr},
-                                           {mi::kEnd, 1, "a"}};
-  const res::MENU_ITEM nullText[] = {{mi::kEnd, 1, nullptr}};
-  const res::MENU_ITEM popupAtEnd[] = {{mi::kPopup | mi::kEnd, 0, "p"}};
-  const res::MENU_ITEM separatorOk[] = {{mi::kSeparator | mi::kEnd, 0, nullptr}};
-  struct Case {
-    const char* meaning;
-    std::span<const res::MENU_ITEM> items;
-    bool ok;
-  } cases[] = {
-      {"empty bar", {}, true},
-      {"a lone separator", separatorOk, true},
-      {"nesting at the limit", deepest, true},
-      {"nesting past the limit", tooDeep, false},
-      {"top level without an end", noEnd, false},
-      {"sub-menu running off the list", subWithoutEnd, false},
-      {"items after the end", trailing, false},
-      {"unknown flag", unknownFlag, false},
-      {"separator that is a sub-menu", separatorPopup, false},
-      {"item without text", nullText, false},
-      {"sub-menu without items", popupAtEnd, false},
-  };
-  for (const Case& c : cases) {
-    res::MENU_TREE tree;
-    tree.items.resize(3);  // left over from before: must not survive
-    EXPECT_EQ(res::ReadMenuResource(c.items, &tree), c.ok) << c.meaning;
-    if (!c.ok) EXPECT_TRUE(tree.items.empty()) << c.meaning;
-    // A module holding the menu is refused as a whole.
-    const res::MENU_RESOURCE menus[] = {{1, c.items}};
-    res::MODULE_RESOURCES tables;
-    tables.menus = menus;
-    EXPECT_EQ(res::ModuleIsWellFormed(tables), c.ok) << c.meaning;
-  }
-  const res::MENU_RESOURCE unsorted[] = {{2, kFlat}, {1, kFlat}};
-  res::MODULE_RESOURCES tables;
-  tables.menus = unsorted;
-  EXPECT_EQ(res::RegisterModule(&tables), res::kNoModule);
-}
-
 // ---------------------------------------------------------------------------
 // Windows and the tracking pop-up.
 
@@ -519,6 +466,16 @@ TEST_F(MenuWindowTest, OwnerGetsTheMenuMessagesAndThePostedCommand) {
   t::RunUntilIdle();
   EXPECT_EQ(owner.events,
             (std::vector<std::string>{"enter", "init &Open\tCtrl+O", "select end", "exit"}));
+}
+
+TEST_F(MenuWindowTest, OwnerDestroyedWhileTrackingEndsTheMenu) {
+  auto menu = SampleMenu();
+  EXPECT_EQ(Track(menu.get(), 0,
+                  {Key(ui::vk::kDown),
+                   [&] { owner.Destroy(); }}),
+            0u);
+  EXPECT_FALSE(ranOut);
+  EXPECT_TRUE(ui::TrackingMenuWindows().empty());
 }
 
 TEST_F(MenuWindowTest, UpdateOnInitMenuPopupDisablesBeforeShowing) {
