@@ -2,6 +2,7 @@
 #include "platform/menu.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 #include "platform/window_internal.h"
 
@@ -55,8 +56,31 @@ struct MenuAccess {
   }
 };
 
-Menu::Menu(bool popup) : popup_(popup) {}
-Menu::~Menu() = default;
+namespace {
+
+// The menus alive now, so that a pointer kept by a caller can be checked.
+std::unordered_set<const Menu*>& LiveMenus() {
+  static std::unordered_set<const Menu*> live;
+  return live;
+}
+
+uint64_t g_nextSerial = 1;
+
+}  // namespace
+
+Menu::Menu(bool popup) : popup_(popup), serial_(g_nextSerial++) {
+  LiveMenus().insert(this);
+}
+
+Menu::~Menu() {
+  // Sub-menus go first (with the items), then this one.
+  items_.clear();
+  LiveMenus().erase(this);
+}
+
+bool Menu::IsMenu(const Menu* menu) {
+  return menu != nullptr && LiveMenus().count(menu) != 0;
+}
 
 std::unique_ptr<Menu> Menu::CreateBar() {
   return std::unique_ptr<Menu>(new Menu(false));

@@ -99,6 +99,11 @@ class Menu {
   Menu& operator=(const Menu&) = delete;
 
   bool isPopup() const { return popup_; }
+  // A number no other menu of the run has had, for stores that remember
+  // menus after they may be gone.
+  uint64_t serial() const { return serial_; }
+  // Whether the pointer is a menu that still exists.
+  static bool IsMenu(const Menu* menu);
 
   int GetItemCount() const;
   // By position (mf::kByPosition) or by command (the first item with the id,
@@ -154,6 +159,7 @@ class Menu {
   friend std::unique_ptr<Menu> SetMenu(Window* window, std::unique_ptr<Menu> menu);
 
   bool popup_ = false;
+  uint64_t serial_ = 0;
   std::vector<Item> items_;
   uint32_t defaultPosition_ = 0xFFFFFFFF;
   friend struct MenuAccess;

@@ -169,15 +169,28 @@ TEST(MenuOperations, QueriesAndRemoval) {
 
   // Removing hands the sub-menu back whole; it can go into another menu.
   bool ok = false;
+  Menu* recentPointer = m->GetSubMenu(3);
+  EXPECT_TRUE(Menu::IsMenu(recentPointer));
   std::unique_ptr<Menu> recent = m->Remove(3, mf::kByPosition, &ok);
   EXPECT_TRUE(ok);
   ASSERT_NE(recent, nullptr);
+  EXPECT_EQ(recent.get(), recentPointer);
   EXPECT_EQ(Describe(*recent), "A#11 B#12");
   EXPECT_EQ(m->GetItemCount(), 4);
   auto bar = Menu::CreateBar();
   EXPECT_FALSE(bar->isPopup());
   ASSERT_TRUE(bar->AppendSubMenu(0, std::move(recent), "&Recent"));
   EXPECT_TRUE(bar->GetSubMenu(0)->isPopup());
+  // Deleting destroys it, and destroying a menu destroys its sub-menus.
+  EXPECT_TRUE(bar->Delete(0, mf::kByPosition));
+  EXPECT_FALSE(Menu::IsMenu(recentPointer));
+  auto outer = SampleMenu();
+  Menu* inner = outer->GetSubMenu(3);
+  const uint64_t serial = outer->serial();
+  EXPECT_NE(inner->serial(), serial);
+  outer.reset();
+  EXPECT_FALSE(Menu::IsMenu(inner));
+  EXPECT_GT(SampleMenu()->serial(), serial) << "serials are not given twice";
   // Removing a plain item gives nothing back but succeeds.
   EXPECT_EQ(m->Remove(1, mf::kByCommand, &ok), nullptr);
   EXPECT_TRUE(ok);
@@ -470,10 +483,7 @@ TEST_F(MenuWindowTest, OwnerGetsTheMenuMessagesAndThePostedCommand) {
 
 TEST_F(MenuWindowTest, OwnerDestroyedWhileTrackingEndsTheMenu) {
   auto menu = SampleMenu();
-  EXPECT_EQ(Track(menu.get(), 0,
-                  {Key(ui::vk::kDown),
-                   [&] { owner.Destroy(); }}),
-            0u);
+  EXPECT_EQ(Track(menu.get(), 0, {Key(ui::vk::kDown), [&] { owner.Destroy(); }}), 0u);
   EXPECT_FALSE(ranOut);
   EXPECT_TRUE(ui::TrackingMenuWindows().empty());
 }

@@ -15,12 +15,9 @@ constexpr res::MENU_ITEM kFlat[] = {{0, 5, "One"}, {mi::kEnd | mi::kDisabled, 6,
 
 TEST(MenuResourceReader, TreeKeepsOrderFlagsAndNesting) {
   const res::MENU_ITEM items[] = {
-      {mi::kPopup, 0, "&File"},
-      {0, 1, "&Open\tCtrl+O"},
-      {mi::kSeparator, 7, nullptr},
-      {mi::kPopup | mi::kEnd, 9, "Recent"},
-      {mi::kChecked | mi::kEnd, 11, "A"},
-      {mi::kRadio | mi::kEnd, 3, "E&xit"},
+      {mi::kPopup, 0, "&File"},           {0, 1, "&Open\tCtrl+O"},
+      {mi::kSeparator, 7, nullptr},       {mi::kPopup | mi::kEnd, 9, "Recent"},
+      {mi::kChecked | mi::kEnd, 11, "A"}, {mi::kRadio | mi::kEnd, 3, "E&xit"},
   };
   res::MENU_TREE tree;
   ASSERT_TRUE(res::ReadMenuResource(items, &tree));
