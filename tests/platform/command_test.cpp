@@ -213,6 +213,24 @@ TEST_F(CommandTest, ControlNotificationsStayWithTheParent) {
   child->NotifyParentCommand(5);
   EXPECT_TRUE(g_log.empty());
   EXPECT_EQ(frame.unrouted, std::vector<std::string>{"100/5"});
+  // A control that takes its own command back (reflection) keeps it off the
+  // route.
+  class Keeper : public Window {
+   public:
+    int kept = 0;
+    bool OnChildNotify(uint32_t message, WPARAM, LPARAM, LRESULT*) override {
+      if (message != msg::kCommand) return false;
+      ++kept;
+      return true;
+    }
+  } keeper;
+  ASSERT_TRUE(keeper.Create("SxCommandHost", "", ws::kChild, 0, Rect{0, 0, 5, 5}, &frame, 100));
+  g_log.clear();
+  frame.unrouted.clear();
+  keeper.NotifyParentCommand(0);
+  EXPECT_EQ(keeper.kept, 1);
+  EXPECT_TRUE(g_log.empty());
+  EXPECT_TRUE(frame.unrouted.empty());
 }
 
 TEST_F(CommandTest, RouteVisitsEachTargetOnceAndTheApplicationLast) {
