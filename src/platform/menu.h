@@ -50,6 +50,10 @@ constexpr uint32_t kVCenterAlign = 0x0010;
 constexpr uint32_t kBottomAlign = 0x0020;
 constexpr uint32_t kNoNotify = 0x0080;
 constexpr uint32_t kReturnCmd = 0x0100;
+// Our own: the pop-up hangs from a menu bar's item, so Left on its first
+// level and Right on an item without a sub-menu end the loop for the bar to
+// open its neighbour (MenuLoopExitKey tells which).
+constexpr uint32_t kFromMenuBar = 0x40000000;
 }  // namespace tpm
 
 // System commands (the system-command message's wParam).
@@ -200,6 +204,9 @@ void DrawMenuBar(gfx::DrawContext* dc, const Menu& bar, const std::vector<Rect>&
 uint32_t TrackPopupMenu(Menu* menu, uint32_t flags, int32_t x, int32_t y, Window* owner);
 // Ends the tracking loop that is open (dismissed).
 void EndMenu();
+// vk::kLeft or vk::kRight when the last loop of a pop-up from a menu bar
+// ended for its neighbour; 0 otherwise.
+uint32_t MenuLoopExitKey();
 
 // The pop-up windows of the open tracking loop, the first level first
 // (empty when none is open), and an item's rectangle in its window's client

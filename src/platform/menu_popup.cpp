@@ -88,6 +88,7 @@ struct Tracker {
 };
 
 Tracker* g_tracker = nullptr;
+uint32_t g_exitKey = 0;
 
 class PopupWindow : public Window {
  public:
@@ -432,10 +433,18 @@ void OnKey(const Message& m) {
       step(1);
       return;
     case vk::kRight:
-      OpenSelected(true);
+      if (!OpenSelected(true) && (t.flags & tpm::kFromMenuBar)) {
+        g_exitKey = vk::kRight;
+        Finish(0);
+      }
       return;
     case vk::kLeft:
-      if (li > 0) CloseLevelsAbove(li);
+      if (li > 0) {
+        CloseLevelsAbove(li);
+      } else if (t.flags & tpm::kFromMenuBar) {
+        g_exitKey = vk::kLeft;
+        Finish(0);
+      }
       return;
     case vk::kEscape:
       if (li > 0)
@@ -529,6 +538,7 @@ void DrawMenuBar(gfx::DrawContext* dc, const Menu& bar, const std::vector<Rect>&
 uint32_t TrackPopupMenu(Menu* menu, uint32_t flags, int32_t x, int32_t y, Window* owner) {
   // One loop at a time, and a live owner to report to.
   if (g_tracker || !menu || !IsWindow(owner)) return 0;
+  g_exitKey = 0;
   Tracker tracker;
   tracker.owner = owner;
   tracker.flags = flags;
@@ -574,6 +584,10 @@ uint32_t TrackPopupMenu(Menu* menu, uint32_t flags, int32_t x, int32_t y, Window
     result = 1;
   }
   return result;
+}
+
+uint32_t MenuLoopExitKey() {
+  return g_exitKey;
 }
 
 void EndMenu() {

@@ -481,6 +481,42 @@ TEST_F(MenuWindowTest, OwnerGetsTheMenuMessagesAndThePostedCommand) {
             (std::vector<std::string>{"enter", "init &Open\tCtrl+O", "select end", "exit"}));
 }
 
+TEST_F(MenuWindowTest, PopupFromAMenuBarEndsForItsNeighbour) {
+  auto menu = SampleMenu();
+  constexpr uint32_t kBar = ui::tpm::kFromMenuBar | ui::tpm::kReturnCmd;
+  struct Case {
+    const char* meaning;
+    uint32_t flags;
+    std::vector<std::function<void()>> steps;
+    uint32_t result;
+    uint32_t exitKey;
+  } cases[] = {
+      {"left on the first level", kBar, {Key(ui::vk::kLeft)}, 0, ui::vk::kLeft},
+      {"right on a plain item", kBar, {Key(ui::vk::kDown), Key(ui::vk::kRight)}, 0, ui::vk::kRight},
+      {"left in a sub-menu closes it only",
+       kBar,
+       {Key('R'), Key(ui::vk::kLeft), ExpectLevels(1), Key(ui::vk::kEscape)},
+       0,
+       0},
+      {"right on a sub-menu item opens it",
+       kBar,
+       {Key(ui::vk::kUp), Key(ui::vk::kUp), Key(ui::vk::kRight), Key(ui::vk::kReturn)},
+       11,
+       0},
+      {"not from a bar: left and right stay",
+       ui::tpm::kReturnCmd,
+       {Key(ui::vk::kLeft), Key(ui::vk::kDown), Key(ui::vk::kRight), ExpectLevels(1),
+        Key(ui::vk::kEscape)},
+       0,
+       0},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Track(menu.get(), c.flags, c.steps), c.result) << c.meaning;
+    EXPECT_EQ(ui::MenuLoopExitKey(), c.exitKey) << c.meaning;
+    EXPECT_FALSE(ranOut) << c.meaning;
+  }
+}
+
 TEST_F(MenuWindowTest, OwnerDestroyedWhileTrackingEndsTheMenu) {
   auto menu = SampleMenu();
   EXPECT_EQ(Track(menu.get(), 0, {Key(ui::vk::kDown), [&] { owner.Destroy(); }}), 0u);
