@@ -461,6 +461,7 @@ bool Window::Destroy() {
     if (D(top).owner == this) D(top).owner = nullptr;
   p.live.erase(this);
   d.dropTarget = nullptr;
+  d.menus.reset();
   d.host.reset();
   d.image.reset();
   d.update.clear();

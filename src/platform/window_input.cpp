@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <map>
 
+#include "platform/command.h"
 #include "platform/window_internal.h"
 #include "platform/window_testing.h"
 
@@ -545,6 +546,7 @@ void ResetPlatform() {
   p.cursorCount = 0;
   p.cursorPos = Point{};
   p.manualClock = false;
+  SetApplicationCommandTarget(nullptr);
   ResetInput();
   LoadDefaultColors();
   LoadDefaultMetrics();

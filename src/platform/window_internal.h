@@ -62,6 +62,7 @@ struct Window::Data {
   Rect normalRect;
   bool acceptFiles = false;
   DropTarget* dropTarget = nullptr;  // dragdrop.cpp; dropped with the window
+  std::shared_ptr<void> menus;  // menu.cpp: menu bar and system menu, destroyed with the window
   bool trackLeave = false;
   bool presentDirty = false;
   std::unique_ptr<HostWindow> host;
