@@ -480,6 +480,7 @@ void ResetPlatform() {
   ResetInput();
   LoadDefaultColors();
   LoadDefaultMetrics();
+  ResetDialogState();
 }
 
 }  // namespace testing

@@ -1,0 +1,5 @@
+#include "platform/dialog.h"
+
+#include <gtest/gtest.h>
+
+TEST(DialogUnits, Placeholder) {}
