@@ -332,6 +332,15 @@ bool Dialog::CreateFromTemplate(const DialogTemplate& t, Window* parent, bool mo
     control->Send(msg::kSetFont, reinterpret_cast<WPARAM>(font_.get()), 0);
   }
 
+  // The default button is the first one the template makes default.
+  for (Window* c : DialogControls(this)) {
+    if ((c->style() & bs::kTypeMask) == bs::kDefPushButton &&
+        (c->Send(msg::kGetDlgCode) & dlgc::kDefPushButton)) {
+      defId_ = c->id();
+      break;
+    }
+  }
+
   Window* firstStop = GetNextDlgTabItem(this, nullptr, false);
   const LRESULT wantsFocus = Send(msg::kInitDialog, reinterpret_cast<WPARAM>(firstStop), 0);
   if (!IsWindow(this)) return false;
@@ -368,12 +377,12 @@ intptr_t Dialog::DoModal() {
     code = -1;
   }
   if (disabledOwner && IsWindow(owner)) owner->Enable(true);
-  if (IsWindow(this)) {
-    // The owner is active again before the dialog goes, so that activation
-    // does not wander to another window.
-    if (owner && IsWindow(owner) && owner->IsVisible()) owner->SetActive();
-    Destroy();
-  }
+  // The owner is active again before the dialog goes, so that activation
+  // does not wander to another window (also when the dialog went first and
+  // left nothing active behind, since the owner was still disabled then).
+  const bool reactivate = IsWindow(this) || !GetActive();
+  if (reactivate && owner && IsWindow(owner) && owner->IsVisible()) owner->SetActive();
+  if (IsWindow(this)) Destroy();
   modal_ = false;
   return code;
 }
@@ -563,18 +572,8 @@ LRESULT Dialog::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
       Send(msg::kCommand, MakeWParam(dlgid::kCancel, bn::kClicked),
            reinterpret_cast<LPARAM>(GetDlgItem(dlgid::kCancel)));
       return 0;
-    case dm::kGetDefId: {
-      int found = defId_;
-      if (found == 0) {
-        for (Window* c : DialogControls(this)) {
-          if (c->Send(msg::kGetDlgCode) & dlgc::kDefPushButton) {
-            found = c->id();
-            break;
-          }
-        }
-      }
-      return found ? LRESULT(MakeWParam(uint16_t(found), dm::kHasDefId)) : 0;
-    }
+    case dm::kGetDefId:
+      return defId_ ? LRESULT(MakeWParam(uint16_t(defId_), dm::kHasDefId)) : 0;
     case dm::kSetDefId: {
       const int newId = int(wParam);
       const int oldId = GetDefID();

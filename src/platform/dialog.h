@@ -171,7 +171,9 @@ Rect MapDialogUnits(const DialogUnits& units, Size baseUnits);
 // Enter to the default button (or the focused push button), Esc as the
 // Cancel command, F1 as a help request; characters: mnemonics ("&x" in a
 // button's text, or in a static's text for the control after it). A control
-// keeps the keys its dialog code asks for.
+// keeps the keys its dialog code asks for; the focused control is asked with
+// the key in wParam and the Message* in lParam, so that it may answer per
+// key (a multi-line edit keeps Enter only when it wants line breaks).
 bool IsDialogMessage(Window* dialog, Message& message);
 // The next (or previous) control with a tab stop after `from` (null: from the
 // start), visible and enabled, in creation order, going into child windows

@@ -28,8 +28,15 @@ void AppendControls(const Window* parent, std::vector<Window*>* out) {
   }
 }
 
-bool Usable(const Window* w) {
-  return w->IsVisible() && w->IsEnabled();
+// Visible within the dialog, whether or not the dialog itself is shown yet.
+bool ShownIn(const Window* dialog, const Window* w) {
+  for (const Window* p = w; p && p != dialog; p = p->GetParent())
+    if (!(p->style() & ws::kVisible)) return false;
+  return true;
+}
+
+bool Usable(const Window* dialog, const Window* w) {
+  return ShownIn(dialog, w) && w->IsEnabled();
 }
 
 // The element of the list that is the window or holds it (the edit inside a
@@ -121,7 +128,7 @@ bool HandleMnemonic(Window* dialog, uint32_t character) {
   for (int step = 1; step <= n; ++step) {
     const int index = ((start < 0 ? -1 : start) + step + n) % n;
     Window* c = list[size_t(index)];
-    if (!c->IsVisible()) continue;
+    if (!ShownIn(dialog, c)) continue;
     const LRESULT code = c->Send(msg::kGetDlgCode);
     const bool isStatic = (code & dlgc::kStatic) != 0;
     if (!isStatic && !(code & dlgc::kButton)) continue;
@@ -136,7 +143,7 @@ bool HandleMnemonic(Window* dialog, uint32_t character) {
     // A label hands its mnemonic to the control after it.
     for (int k = 1; k < n; ++k) {
       Window* next = list[size_t((index + k) % n)];
-      if (!Usable(next)) continue;
+      if (!Usable(dialog, next)) continue;
       if (next->Send(msg::kGetDlgCode) & dlgc::kStatic) continue;
       if (next->Send(msg::kGetDlgCode) & dlgc::kButton)
         PressByMnemonic(dialog, next);
@@ -196,7 +203,7 @@ Window* GetNextDlgTabItem(Window* dialog, Window* from, bool previous) {
     else
       index = ((previous ? start - step : start + step) % n + n) % n;
     Window* c = list[size_t(index)];
-    if ((c->style() & ws::kTabStop) && Usable(c)) return c;
+    if ((c->style() & ws::kTabStop) && Usable(dialog, c)) return c;
   }
   return nullptr;
 }
@@ -224,7 +231,7 @@ Window* GetNextDlgGroupItem(Window* dialog, Window* from, bool previous) {
   for (int step = 1; step < count; ++step) {
     const int offset = ((self - first + (previous ? -step : step)) % count + count) % count;
     Window* c = siblings[size_t(first + offset)];
-    if (Usable(c)) return c;
+    if (Usable(dialog, c)) return c;
   }
   return list[size_t(at)];
 }
