@@ -795,4 +795,392 @@ TEST_F(DialogTest, ItemOperations) {
   EXPECT_EQ(dialog.GetDlgItemText(12345), "");
 }
 
+// ---------------------------------------------------------------------------
+// Data exchange.
+
+struct Fields {
+  int32_t i = 3;
+  uint32_t u = 4;
+  double r = 5.5;
+  std::string s = "old";
+  int check = 0;
+  int radio = 0;
+  int list = 0;
+  int combo = 0;
+  std::string comboText;
+};
+
+class ExchangeDialog : public ui::Dialog {
+ public:
+  ExchangeDialog() : ui::Dialog(Template()) {}
+
+  static DialogTemplate Template() {
+    DialogTemplate t;
+    t.caption = "Fields";
+    t.style = ws::kPopup | ws::kCaption | ui::ds::kModalFrame | ws::kVisible;
+    t.units = {10, 10, 200, 200};
+    t.items = {
+        dlgitem::EditBox(201, {5, 5, 80, 12}),
+        dlgitem::EditBox(202, {5, 20, 80, 12}),
+        dlgitem::EditBox(203, {5, 35, 80, 12}),
+        dlgitem::EditBox(204, {5, 50, 80, 12}),
+        dlgitem::CheckBox("&Check", 205, {5, 65, 80, 10}),
+        dlgitem::RadioButton("&One", 206, {5, 80, 80, 10}, ws::kGroup | ws::kTabStop),
+        dlgitem::RadioButton("&Two", 207, {5, 92, 80, 10}),
+        dlgitem::RadioButton("T&hree", 208, {5, 104, 80, 10}),
+        dlgitem::ListBox(209, {100, 5, 80, 40}, ws::kGroup),
+        dlgitem::ComboBox(210, {100, 50, 80, 60}, ui::cbs::kDropDownList),
+        dlgitem::ComboBox(211, {100, 70, 80, 60}, ui::cbs::kDropDown),
+    };
+    return t;
+  }
+
+  bool OnInitDialog() override {
+    for (const char* item : {"one", "two", "three"})
+      SendDlgItemMessage(209, ui::lb::kAddString, 0, reinterpret_cast<LPARAM>(item));
+    for (int id : {210, 211})
+      for (const char* item : {"Alpha", "Beta"})
+        SendDlgItemMessage(id, ui::cb::kAddString, 0, reinterpret_cast<LPARAM>(item));
+    return ui::Dialog::OnInitDialog();
+  }
+
+  void DoDataExchange(ui::DataExchange* dx) override {
+    ui::ExchangeInt(dx, 201, f.i);
+    if (validate) ui::ValidateRange(dx, f.i, 1, 10);
+    ui::ExchangeUnsigned(dx, 202, f.u);
+    ui::ExchangeReal(dx, 203, f.r);
+    ui::ExchangeText(dx, 204, f.s);
+    ui::ExchangeCheck(dx, 205, f.check);
+    ui::ExchangeRadio(dx, 206, f.radio);
+    ui::ExchangeListIndex(dx, 209, f.list);
+    ui::ExchangeComboIndex(dx, 210, f.combo);
+    ui::ExchangeComboText(dx, 211, f.comboText);
+  }
+
+  Fields f;
+  bool validate = false;
+};
+
+// Records every message box and answers OK.
+struct Boxes {
+  Boxes() {
+    testing_::SetMessageBoxAnswerer(
+        [this](const std::string& text, const std::string& caption, uint32_t flags) {
+          texts.push_back(text);
+          captions.push_back(caption);
+          this->flags.push_back(flags);
+          return answer;
+        });
+  }
+  std::vector<std::string> texts;
+  std::vector<std::string> captions;
+  std::vector<uint32_t> flags;
+  int answer = ui::dlgid::kOk;
+};
+
+TEST_F(DialogTest, LoadingShowsTheMembers) {
+  ExchangeDialog dialog;
+  dialog.f = {-42, 4000000000u, 1.0 / 3, "x y", 1, 2, 1, 1, "be"};
+  ASSERT_TRUE(dialog.Create());
+  EXPECT_EQ(dialog.GetDlgItemText(201), "-42");
+  EXPECT_EQ(dialog.GetDlgItemText(202), "4000000000");
+  EXPECT_EQ(dialog.GetDlgItemText(203), "0.333333333333333");
+  EXPECT_EQ(dialog.GetDlgItemText(204), "x y");
+  EXPECT_EQ(dialog.IsDlgButtonChecked(205), ui::bst::kChecked);
+  EXPECT_EQ(dialog.GetCheckedRadioButton(206, 208), 208);
+  EXPECT_EQ(dialog.SendDlgItemMessage(209, ui::lb::kGetCurSel), 1);
+  EXPECT_EQ(dialog.SendDlgItemMessage(210, ui::cb::kGetCurSel), 1);
+  // A combo text selects the first item beginning with it, in any case.
+  EXPECT_EQ(dialog.SendDlgItemMessage(211, ui::cb::kGetCurSel), 1);
+  EXPECT_EQ(dialog.GetDlgItemText(211), "Beta");
+}
+
+TEST_F(DialogTest, RealsAreWrittenWithFifteenSignificantDigits) {
+  const std::pair<double, const char*> cases[] = {
+      {0.1, "0.1"},
+      {-2.5, "-2.5"},
+      {0.0, "0"},
+      {1e300, "1e+300"},
+      {123456789012345678.0, "1.23456789012346e+17"},
+      {1.0 / 3, "0.333333333333333"},
+      {100.0, "100"},
+  };
+  for (const auto& [value, text] : cases) {
+    ExchangeDialog dialog;
+    dialog.f.r = value;
+    ASSERT_TRUE(dialog.Create());
+    EXPECT_EQ(dialog.GetDlgItemText(203), text) << value;
+  }
+}
+
+TEST_F(DialogTest, SavingReadsTheControlsBack) {
+  Boxes boxes;
+  ExchangeDialog dialog;
+  ASSERT_TRUE(dialog.Create());
+  dialog.SetDlgItemText(201, " -17 ");
+  dialog.SetDlgItemText(202, "+4294967295");
+  dialog.SetDlgItemText(203, "2.5e3");
+  dialog.SetDlgItemText(204, "new text");
+  dialog.CheckDlgButton(205, ui::bst::kChecked);
+  dialog.CheckRadioButton(206, 208, 207);
+  dialog.SendDlgItemMessage(209, ui::lb::kSetCurSel, 2);
+  dialog.SendDlgItemMessage(210, ui::cb::kSetCurSel, 0);
+  dialog.SetDlgItemText(211, "free text");
+  EXPECT_TRUE(dialog.UpdateData(true));
+  EXPECT_TRUE(boxes.texts.empty());
+  EXPECT_EQ(dialog.f.i, -17);
+  EXPECT_EQ(dialog.f.u, 4294967295u);
+  EXPECT_EQ(dialog.f.r, 2500.0);
+  EXPECT_EQ(dialog.f.s, "new text");
+  EXPECT_EQ(dialog.f.check, 1);
+  EXPECT_EQ(dialog.f.radio, 1);
+  EXPECT_EQ(dialog.f.list, 2);
+  EXPECT_EQ(dialog.f.combo, 0);
+  EXPECT_EQ(dialog.f.comboText, "free text");
+
+  // Only the first 31 characters of a real count.
+  const std::pair<std::string, double> reals[] = {
+      {"  -0.125\t", -0.125},
+      {"1" + std::string(30, ' ') + "x", 1.0},
+      {"0.5" + std::string(28, '0') + "9", 0.5},
+  };
+  for (const auto& [text, value] : reals) {
+    dialog.SetDlgItemText(203, text);
+    EXPECT_TRUE(dialog.UpdateData(true)) << text;
+    EXPECT_EQ(dialog.f.r, value) << text;
+  }
+  // No radio button checked reads as -1.
+  dialog.CheckRadioButton(206, 208, 0);
+  EXPECT_TRUE(dialog.UpdateData(true));
+  EXPECT_EQ(dialog.f.radio, -1);
+}
+
+TEST_F(DialogTest, RefusedFieldsShowTheirMessageKeepTheFocusAndStopTheExchange) {
+  struct Case {
+    const char* name;
+    int control;
+    std::string text;
+    bool validate;
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+      {"integer with letters", 201, "12x", false, "Please enter an integer."},
+      {"empty integer", 201, "", false, "Please enter an integer."},
+      {"integer beyond 32 bits", 201, "2147483648", false, "Please enter an integer."},
+      // A range check follows the field's exchange, which has stored the value.
+      {"integer out of its range", 201, "11", true, "Please enter an integer between 1 and 10."},
+      {"integer below its range", 201, "0", true, "Please enter an integer between 1 and 10."},
+      {"negative unsigned", 202, "-1", false, "Please enter a positive integer."},
+      {"unsigned beyond 32 bits", 202, "4294967296", false, "Please enter a positive integer."},
+      {"unsigned with letters", 202, "7 up", false, "Please enter a positive integer."},
+      {"not a number", 203, "abc", false, "Please enter a number."},
+      {"number with a tail", 203, "1.5e", false, "Please enter a number."},
+      {"number past the 31st character", 203, std::string(31, ' ') + "5", false,
+       "Please enter a number."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Boxes boxes;
+    ExchangeDialog dialog;
+    dialog.validate = c.validate;
+    ASSERT_TRUE(dialog.Create());
+    dialog.SetDlgItemText(201, "7");
+    dialog.SetDlgItemText(202, "8");
+    dialog.SetDlgItemText(203, "9.5");
+    dialog.SetDlgItemText(204, "new");
+    dialog.SetDlgItemText(c.control, c.text);
+    dialog.GotoDlgCtrl(dialog.GetDlgItem(205));
+    EXPECT_FALSE(dialog.UpdateData(true));
+    EXPECT_EQ(boxes.texts, std::vector<std::string>{c.message});
+    EXPECT_EQ(Window::GetFocus(), dialog.GetDlgItem(c.control));
+    // Fields before the refused one are stored, it and the later ones not.
+    const Fields old;
+    EXPECT_EQ(dialog.f.i, c.control > 201 ? 7 : c.validate ? std::stoi(c.text) : old.i);
+    EXPECT_EQ(dialog.f.u, c.control > 202 ? 8u : old.u);
+    EXPECT_EQ(dialog.f.r, old.r);
+    EXPECT_EQ(dialog.f.s, old.s);
+    // OK keeps the dialog open.
+    dialog.OnOK();
+    EXPECT_FALSE(dialog.ended());
+  }
+}
+
+TEST_F(DialogTest, ACheckValueOutsideZeroToTwoIsShownAndStoredAsZero) {
+  for (int value : {7, -1, 3}) {
+    ExchangeDialog dialog;
+    dialog.f.check = value;
+    ASSERT_TRUE(dialog.Create());
+    EXPECT_EQ(dialog.f.check, 0) << value;
+    EXPECT_EQ(dialog.IsDlgButtonChecked(205), ui::bst::kUnchecked) << value;
+    EXPECT_TRUE(dialog.UpdateData(true));
+    EXPECT_EQ(dialog.f.check, 0) << value;
+  }
+}
+
+TEST_F(DialogTest, AComboTextNoItemBeginsWithGoesIntoTheEditPart) {
+  ExchangeDialog dialog;
+  dialog.f.comboText = "zeta";
+  ASSERT_TRUE(dialog.Create());
+  EXPECT_EQ(dialog.SendDlgItemMessage(211, ui::cb::kGetCurSel), -1);
+  EXPECT_EQ(dialog.GetDlgItemText(211), "zeta");
+}
+
+TEST_F(DialogTest, ControlBindingGivesTheDialogsObjectTyped) {
+  ExchangeDialog dialog;
+  ASSERT_TRUE(dialog.Create());
+  ui::DataExchange dx(&dialog, false);
+  ui::Edit* edit = nullptr;
+  ui::ExchangeControl(&dx, 201, edit);
+  EXPECT_EQ(edit, dialog.GetDlgItem(201));
+  EXPECT_FALSE(dx.failed());
+  ui::ComboBox* combo = nullptr;
+  ui::ExchangeControl(&dx, 211, combo);
+  EXPECT_EQ(combo, dialog.GetDlgItem(211));
+  ui::ListBox* wrong = nullptr;
+  ui::ExchangeControl(&dx, 201, wrong);
+  EXPECT_EQ(wrong, nullptr);
+  EXPECT_TRUE(dx.failed());
+}
+
+TEST_F(DialogTest, ARefusalThroughARealMessageBoxLeavesTheFocusOnTheField) {
+  ExchangeDialog dialog;
+  ASSERT_TRUE(dialog.Create());
+  dialog.SetDlgItemText(202, "minus");
+  std::string boxText;
+  Window* box = nullptr;
+  Script script({[&] {
+    box = Window::GetActive();
+    if (auto* d = dynamic_cast<ui::Dialog*>(box)) boxText = d->GetDlgItemText(0xFFFF);
+    Press(vk::kReturn);
+  }});
+  EXPECT_FALSE(dialog.UpdateData(true));
+  EXPECT_TRUE(script.done());
+  EXPECT_NE(box, &dialog);
+  EXPECT_EQ(boxText, "Please enter a positive integer.");
+  EXPECT_EQ(Window::GetActive(), &dialog);
+  EXPECT_EQ(Window::GetFocus(), dialog.GetDlgItem(202));
+}
+
+// ---------------------------------------------------------------------------
+// Message boxes.
+
+TEST_F(DialogTest, TheAnswererSeesTheBoxAndAnswersIt) {
+  Boxes boxes;
+  boxes.answer = ui::dlgid::kYes;
+  EXPECT_EQ(ui::MessageBox(nullptr, "Replace?", "", ui::mb::kYesNo | ui::mb::kIconQuestion),
+            ui::dlgid::kYes);
+  ui::SetDefaultMessageBoxCaption("Serivox");
+  EXPECT_EQ(ui::MessageBox(nullptr, "Done.", ""), ui::dlgid::kYes);
+  EXPECT_EQ(ui::MessageBox(nullptr, "Done.", "Own caption"), ui::dlgid::kYes);
+  EXPECT_EQ(boxes.texts, (std::vector<std::string>{"Replace?", "Done.", "Done."}));
+  EXPECT_EQ(boxes.captions, (std::vector<std::string>{"Error", "Serivox", "Own caption"}));
+  EXPECT_EQ(boxes.flags[0], ui::mb::kYesNo | ui::mb::kIconQuestion);
+  EXPECT_TRUE(Window::TopLevelWindows().empty());
+}
+
+TEST_F(DialogTest, RealMessageBoxesAnswerInjectedInput) {
+  RegisterFrameClass();
+  struct Case {
+    const char* name;
+    uint32_t flags;
+    std::vector<int> buttons;
+    std::function<void()> keys;
+    int expected;
+  };
+  const std::vector<Case> cases = {
+      {"No by its mnemonic", ui::mb::kYesNo, {6, 7}, [] { Press('N'); }, 7},
+      {"Enter on the second default",
+       ui::mb::kYesNo | ui::mb::kDefButton2,
+       {6, 7},
+       [] { Press(vk::kReturn); },
+       7},
+      {"Enter on the first default",
+       ui::mb::kYesNoCancel | ui::mb::kIconWarning,
+       {6, 7, 2},
+       [] { Press(vk::kReturn); },
+       6},
+      {"Esc with Cancel",
+       ui::mb::kOkCancel | ui::mb::kIconInformation,
+       {1, 2},
+       [] { Press(vk::kEscape); },
+       2},
+      {"Esc with OK alone", ui::mb::kOk | ui::mb::kIconError, {1}, [] { Press(vk::kEscape); }, 1},
+      {"Esc without Cancel does nothing",
+       ui::mb::kYesNo,
+       {6, 7},
+       [] {
+         Press(vk::kEscape);
+         PressWith(vk::kMenu, 'Y');
+       },
+       6},
+      {"Tab to the next button and Enter",
+       ui::mb::kRetryCancel,
+       {4, 2},
+       [] {
+         Press(vk::kTab);
+         Press(vk::kReturn);
+       },
+       2},
+      {"the third default",
+       ui::mb::kAbortRetryIgnore | ui::mb::kDefButton3,
+       {3, 4, 5},
+       [] { Press(vk::kReturn); },
+       5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Frame frame;
+    ASSERT_TRUE(frame.Make());
+    std::vector<int> buttons;
+    std::string text;
+    bool ownerDisabled = false;
+    Script script({[&] {
+      auto* box = dynamic_cast<ui::Dialog*>(Window::GetActive());
+      ASSERT_NE(box, nullptr);
+      for (Window* child : ui::DialogControls(box))
+        if (child->className() == ui::control_class::kButton) buttons.push_back(child->id());
+      text = box->GetDlgItemText(0xFFFF);
+      ownerDisabled = !frame.IsEnabled();
+      c.keys();
+    }});
+    EXPECT_EQ(ui::MessageBox(&frame, "A question & an answer", "Box", c.flags), c.expected);
+    EXPECT_TRUE(script.done());
+    EXPECT_EQ(buttons, c.buttons);
+    EXPECT_EQ(text, "A question & an answer");
+    EXPECT_TRUE(ownerDisabled);
+    EXPECT_TRUE(frame.IsEnabled());
+    EXPECT_EQ(Window::GetActive(), &frame);
+    testing_::ResetPlatform();
+    testing_::UseManualClock();
+    testing_::SetDialogBaseUnits({6, 13});
+  }
+}
+
+TEST_F(DialogTest, AMessageBoxIsSizedToItsText) {
+  auto measure = [](const std::string& text) {
+    Rect client;
+    Rect label;
+    Script script({[&] {
+      auto* box = dynamic_cast<ui::Dialog*>(Window::GetActive());
+      if (!box) return;
+      client = box->GetClientRect();
+      label = box->GetDlgItem(0xFFFF)->GetRectInParent();
+      Press(vk::kReturn);
+    }});
+    ui::MessageBox(nullptr, text, "Size", ui::mb::kOk | ui::mb::kIconInformation);
+    return std::make_pair(client, label);
+  };
+  const auto [shortClient, shortLabel] = measure("Short.");
+  const std::string longText(400, 'w');
+  const auto [longClient, longLabel] = measure(
+      "A much longer message that has to wrap over several lines because it does not fit on "
+      "one line of the box at all, however wide the screen may be, and then goes on.");
+  EXPECT_GT(longClient.Width(), shortClient.Width());
+  EXPECT_GT(longClient.Height(), shortClient.Height());
+  EXPECT_GT(longLabel.Height(), shortLabel.Height());
+  // The text stays inside the box.
+  EXPECT_LE(longLabel.right, longClient.right);
+  EXPECT_LE(shortLabel.right, shortClient.right);
+}
+
 }  // namespace
