@@ -189,7 +189,8 @@ void GotoDlgCtrl(Window* dialog, Window* control);
 // The controls of a dialog in creation order, children that join their
 // parent's keyboard included in place.
 std::vector<Window*> DialogControls(const Window* dialog);
-// The default button's id: the dialog's answer to dm::kGetDefId, else 1.
+// The default button's id: a Dialog's answer to dm::kGetDefId, else 1 (other
+// windows are not asked).
 int DefaultButtonId(Window* dialog);
 
 // ---------------------------------------------------------------------------

@@ -186,6 +186,9 @@ std::vector<Window*> DialogControls(const Window* dialog) {
 }
 
 int DefaultButtonId(Window* dialog) {
+  // Only dialogs are asked: dm:: numbers are private numbers of the dialog
+  // class, which another window class may use for something else.
+  if (!dynamic_cast<Dialog*>(dialog)) return dlgid::kOk;
   const LRESULT r = dialog->Send(dm::kGetDefId);
   if (HighWord(uintptr_t(r)) == dm::kHasDefId) return LowWord(uintptr_t(r));
   return dlgid::kOk;

@@ -282,6 +282,8 @@ DialogTemplate KeyboardTemplate() {
       dlgitem::DefPushButton("OK", 1, {50, 130, 50, 14}, ws::kGroup),
       dlgitem::PushButton("Cancel", 2, {105, 130, 50, 14}),
       dlgitem::PushButton("&Apply", 109, {160, 130, 50, 14}),
+      dlgitem::Control(ui::control_class::kButton, "Salt && &Vinegar", 112, {160, 145, 50, 14},
+                       ws::kVisible | bs::kPushButton),
   };
   return t;
 }
@@ -375,6 +377,15 @@ TEST_F(DialogTest, KeyboardTable) {
        [] { PressWith(vk::kMenu, 'A'); },
        101,
        {{109, ui::bn::kClicked}},
+       {104}},
+      {"A doubled ampersand is no mnemonic; the one after it is",
+       101,
+       [] {
+         PressWith(vk::kMenu, 'S');
+         PressWith(vk::kMenu, 'V');
+       },
+       101,
+       {{112, ui::bn::kClicked}},
        {104}},
       {"A letter typed in an edit stays there", 101, [] { Press('W'); }, 101, {}, {104}},
       {"Enter presses the default button",
@@ -1181,6 +1192,101 @@ TEST_F(DialogTest, AMessageBoxIsSizedToItsText) {
   // The text stays inside the box.
   EXPECT_LE(longLabel.right, longClient.right);
   EXPECT_LE(shortLabel.right, shortClient.right);
+}
+
+// ---------------------------------------------------------------------------
+// A child dialog whose controls join its parent's keyboard (a page in a sheet,
+// a custom area in a file dialog).
+
+TEST_F(DialogTest, AChildDialogsControlsJoinTheParentsKeyboard) {
+  DialogTemplate sheetTemplate;
+  sheetTemplate.caption = "Sheet";
+  sheetTemplate.style = ws::kPopup | ws::kCaption | ui::ds::kModalFrame | ws::kVisible;
+  sheetTemplate.units = {10, 10, 200, 120};
+  sheetTemplate.items = {
+      dlgitem::EditBox(401, {5, 100, 60, 12}),
+      dlgitem::DefPushButton("OK", 1, {90, 100, 50, 14}, ws::kGroup),
+      dlgitem::PushButton("Cancel", 2, {145, 100, 50, 14}),
+  };
+  DialogTemplate pageTemplate;
+  pageTemplate.style = ws::kChild | ui::ds::kControl | ws::kVisible;
+  pageTemplate.units = {5, 5, 190, 90};
+  pageTemplate.items = {
+      dlgitem::EditBox(301, {5, 5, 80, 12}),
+      dlgitem::CheckBox("&Page option", 302, {5, 20, 80, 10}, ws::kGroup),
+  };
+  RecordingDialog sheet(sheetTemplate);
+  ASSERT_TRUE(sheet.Create());
+  RecordingDialog page(pageTemplate);
+  ASSERT_TRUE(page.Create(&sheet));
+  EXPECT_EQ(page.GetParent(), &sheet);
+  EXPECT_TRUE(page.exStyle() & wsx::kControlParent);
+  EXPECT_TRUE(SameRect(page.GetRectInParent(), Rect{8, 8, 8 + 285, 8 + 146}))
+      << Describe(page.GetRectInParent());
+
+  sheet.GotoDlgCtrl(sheet.GetDlgItem(2));
+  Press(vk::kTab);
+  testing_::RunUntilIdle();
+  EXPECT_EQ(Window::GetFocus(), page.GetDlgItem(301));
+  Press(vk::kTab);
+  Press(vk::kTab);
+  testing_::RunUntilIdle();
+  EXPECT_EQ(Window::GetFocus(), sheet.GetDlgItem(401));
+
+  // Enter in the page's edit is the sheet's default button; the page's
+  // mnemonic works from the sheet's controls.
+  page.GotoDlgCtrl(page.GetDlgItem(301));
+  Press(vk::kReturn);
+  PressWith(vk::kMenu, 'P');
+  testing_::RunUntilIdle();
+  EXPECT_EQ(sheet.commands, (std::vector<std::pair<int, int>>{{1, ui::bn::kClicked}}));
+  EXPECT_EQ(page.commands, (std::vector<std::pair<int, int>>{{302, ui::bn::kClicked}}));
+  EXPECT_EQ(page.IsDlgButtonChecked(302), ui::bst::kChecked);
+  EXPECT_EQ(Window::GetFocus(), page.GetDlgItem(302));
+}
+
+// A window that is not a dialog but holds controls uses the same keyboard.
+class Panel : public Window {
+ public:
+  bool PreTranslateMessage(ui::Message& message) override {
+    return ui::IsDialogMessage(this, message);
+  }
+  LRESULT WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) override {
+    if (message == msg::kCommand && ui::HighWord(wParam) == ui::bn::kClicked)
+      commands.push_back(ui::LowWord(wParam));
+    // A private message of the panel's own: the keyboard must not ask it
+    // for a default button.
+    if (message == ui::dm::kGetDefId) ++privateMessages;
+    return DefaultProc(message, wParam, lParam);
+  }
+  std::vector<int> commands;
+  int privateMessages = 0;
+};
+
+TEST_F(DialogTest, APanelHoldingControlsUsesTheDialogKeyboard) {
+  RegisterFrameClass();
+  Panel panel;
+  ASSERT_TRUE(panel.Create("FrameForDialogs", "Panel", ws::kOverlappedWindow | ws::kVisible, 0,
+                           Rect{50, 50, 450, 350}, nullptr, 0));
+  Window* edit = ui::CreateWindowOfClass(ui::control_class::kEdit, "",
+                                         ws::kChild | ws::kVisible | ws::kTabStop | ws::kBorder, 0,
+                                         Rect{5, 5, 105, 25}, &panel, 11);
+  Window* run = ui::CreateWindowOfClass(ui::control_class::kButton, "&Run",
+                                        ws::kChild | ws::kVisible | ws::kTabStop, 0,
+                                        Rect{5, 35, 85, 60}, &panel, 12);
+  ASSERT_TRUE(edit && run);
+  panel.SetActive();
+  edit->SetFocus();
+  Press(vk::kTab);
+  testing_::RunUntilIdle();
+  EXPECT_EQ(Window::GetFocus(), run);
+  Press(vk::kTab);
+  Press(vk::kReturn);  // in the edit: OK, since the panel has no default button
+  PressWith(vk::kMenu, 'R');
+  Press(vk::kEscape);
+  testing_::RunUntilIdle();
+  EXPECT_EQ(panel.commands, (std::vector<int>{ui::dlgid::kOk, 12, ui::dlgid::kCancel}));
+  EXPECT_EQ(panel.privateMessages, 0);
 }
 
 }  // namespace
