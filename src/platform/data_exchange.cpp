@@ -140,7 +140,10 @@ Window* DataExchange::PrepareControl(int controlId) {
   Window* control = dialog_->GetChild(controlId);
   if (!control) {
     for (Window* c : DialogControls(dialog_))
-      if (c->id() == controlId) control = c;
+      if (c->id() == controlId) {
+        control = c;
+        break;
+      }
   }
   last_ = control;
   return control;

@@ -162,12 +162,21 @@ void SetPushStyle(Window* button, uint32_t type) {
   button->Send(bm::kSetStyle, (button->style() & 0xFFFF & ~bs::kTypeMask) | type, 1);
 }
 
+// The default button a dialog names, 0 when it names none (or is no dialog).
+int DeclaredDefaultId(Window* dialog) {
+  // Only dialogs are asked: dm:: numbers are private numbers of the dialog
+  // class, which another window class may use for something else.
+  if (!dynamic_cast<Dialog*>(dialog)) return 0;
+  const LRESULT r = dialog->Send(dm::kGetDefId);
+  return HighWord(uintptr_t(r)) == dm::kHasDefId ? LowWord(uintptr_t(r)) : 0;
+}
+
 // The default look follows the focus: a focused push button has it, else the
-// dialog's default button.
+// button the dialog names as its default.
 void MoveDefaultLook(Window* dialog, Window* focus) {
   const LRESULT focusCode = focus ? focus->Send(msg::kGetDlgCode) : 0;
   const bool focusPush = IsPushButton(focusCode);
-  const int defId = DefaultButtonId(dialog);
+  const int defId = DeclaredDefaultId(dialog);
   for (Window* c : DialogControls(dialog)) {
     const uint32_t type = c->style() & bs::kTypeMask;
     if (type != bs::kPushButton && type != bs::kDefPushButton) continue;
@@ -186,12 +195,8 @@ std::vector<Window*> DialogControls(const Window* dialog) {
 }
 
 int DefaultButtonId(Window* dialog) {
-  // Only dialogs are asked: dm:: numbers are private numbers of the dialog
-  // class, which another window class may use for something else.
-  if (!dynamic_cast<Dialog*>(dialog)) return dlgid::kOk;
-  const LRESULT r = dialog->Send(dm::kGetDefId);
-  if (HighWord(uintptr_t(r)) == dm::kHasDefId) return LowWord(uintptr_t(r));
-  return dlgid::kOk;
+  const int declared = DeclaredDefaultId(dialog);
+  return declared ? declared : dlgid::kOk;
 }
 
 Window* GetNextDlgTabItem(Window* dialog, Window* from, bool previous) {
@@ -260,7 +265,7 @@ bool IsDialogMessage(Window* dialog, Message& m) {
   if (message == msg::kChar) {
     if (code & (dlgc::kWantChars | dlgc::kWantAllKeys)) return false;
     const uint32_t c = uint32_t(m.wParam);
-    if (c < 0x20 || c == 0x7F) return false;
+    if (c <= 0x20 || c == 0x7F) return false;
     return HandleMnemonic(dialog, c);
   }
 

@@ -486,6 +486,24 @@ TEST_F(DialogTest, TheDefaultLookFollowsTheFocusAndSetDefId) {
   EXPECT_EQ(dialog.commands[0].first, 109);
 }
 
+TEST_F(DialogTest, WithoutADefaultButtonOnlyTheFocusedPushButtonLooksDefault) {
+  DialogTemplate t = KeyboardTemplate();
+  for (ui::DialogItemTemplate& item : t.items)
+    if (item.id == 1) item.style = (item.style & ~bs::kTypeMask) | bs::kPushButton;
+  RecordingDialog dialog(t);
+  ASSERT_TRUE(dialog.Create());
+  auto type = [&](int id) { return dialog.GetDlgItem(id)->style() & bs::kTypeMask; };
+  EXPECT_EQ(dialog.GetDefID(), 0);
+  dialog.GotoDlgCtrl(dialog.GetDlgItem(1));
+  EXPECT_EQ(type(1), bs::kDefPushButton);
+  dialog.GotoDlgCtrl(dialog.GetDlgItem(101));
+  EXPECT_EQ(type(1), bs::kPushButton);
+  // Enter still means OK.
+  Press(vk::kReturn);
+  testing_::RunUntilIdle();
+  EXPECT_EQ(dialog.commands, (std::vector<std::pair<int, int>>{{1, ui::bn::kClicked}}));
+}
+
 TEST_F(DialogTest, HelpRequestsComeFromF1AndTheHelpButton) {
   DialogTemplate t = KeyboardTemplate();
   t.items.push_back(dlgitem::PushButton("Help", ui::dlgid::kHelp, {7, 145, 40, 12}));
