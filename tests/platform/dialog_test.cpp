@@ -1307,4 +1307,23 @@ TEST_F(DialogTest, APanelHoldingControlsUsesTheDialogKeyboard) {
   EXPECT_EQ(panel.privateMessages, 0);
 }
 
+// Long operations pump without pre-translation: the dialog keyboard is not
+// involved, so Enter and Esc do nothing while Space still presses the
+// focused button.
+TEST_F(DialogTest, PumpingWithoutTranslationLeavesOnlySpaceToTheFocusedButton) {
+  DialogTemplate t = ProgressTemplate();
+  t.style |= ws::kVisible;
+  RecordingDialog dialog(t);
+  ASSERT_TRUE(dialog.Create());
+  ASSERT_EQ(Window::GetFocus(), dialog.GetDlgItem(1207));
+  Press(vk::kReturn);
+  Press(vk::kEscape);
+  ui::PumpPendingMessages();
+  EXPECT_TRUE(dialog.commands.empty());
+  EXPECT_TRUE(dialog.IsVisible());
+  Press(vk::kSpace);
+  ui::PumpPendingMessages();
+  EXPECT_EQ(dialog.commands, (std::vector<std::pair<int, int>>{{1207, ui::bn::kClicked}}));
+}
+
 }  // namespace
