@@ -107,7 +107,10 @@ struct DialogTemplate {
   // menu font. The size is in points (96 pixels per inch).
   std::string fontFace = "MS Sans Serif";
   int pointSize = 8;
-  DialogUnits units;  // the client area; x and y only count for child dialogs
+  // The client area. x and y place a child dialog in its parent, and a
+  // pop-up from its owner's client origin, unless both are 0 or ds::kCenter
+  // is set: then the pop-up is centred over its owner (or the work area).
+  DialogUnits units;
   std::vector<DialogItemTemplate> items;
 };
 
@@ -137,7 +140,9 @@ DialogItemTemplate Control(const std::string& className, const std::string& text
 
 // The registry of templates by module and number. A module registers its
 // templates once; the template must outlive its registration. Registering a
-// number again replaces the entry.
+// number again replaces the entry, a null template removes it. The registry
+// is not cleared by ResetPlatform: a test that registers templates under a
+// module of its own unregisters them.
 void RegisterDialogTemplate(res::ModuleId module, int32_t templateId,
                             const DialogTemplate* dialogTemplate);
 const DialogTemplate* FindDialogTemplate(int32_t templateId,
