@@ -31,12 +31,12 @@ constexpr int32_t kButtonGap = 4;
 constexpr int32_t kIconSize = 21;       // about 32 pixels at the usual base units
 constexpr int32_t kMaxTextWidth = 420;  // pixels, before the text wraps
 
-struct ButtonSpec {
+struct BoxButton {
   int id;
   const char* text;
 };
 
-std::vector<ButtonSpec> ButtonsOf(uint32_t flags) {
+std::vector<BoxButton> ButtonsOf(uint32_t flags) {
   switch (flags & mb::kTypeMask) {
     case mb::kOkCancel:
       return {{dlgid::kOk, "OK"}, {dlgid::kCancel, "Cancel"}};
@@ -117,7 +117,7 @@ class BoxIcon : public Window {
 
 class BoxDialog : public Dialog {
  public:
-  BoxDialog(const DialogTemplate& t, Window* owner, std::vector<ButtonSpec> buttons, int defaultId)
+  BoxDialog(const DialogTemplate& t, Window* owner, std::vector<BoxButton> buttons, int defaultId)
       : Dialog(t, owner), buttons_(std::move(buttons)), defaultId_(defaultId) {}
 
   bool OnInitDialog() override {
@@ -143,9 +143,9 @@ class BoxDialog : public Dialog {
  private:
   bool Has(int commandId) const {
     return std::any_of(buttons_.begin(), buttons_.end(),
-                       [&](const ButtonSpec& b) { return b.id == commandId; });
+                       [&](const BoxButton& b) { return b.id == commandId; });
   }
-  std::vector<ButtonSpec> buttons_;
+  std::vector<BoxButton> buttons_;
   int defaultId_;
 };
 
@@ -199,7 +199,7 @@ int MessageBox(Window* owner, const std::string& text, const std::string& captio
   const int32_t textX = hasIcon ? kMargin + kIconSize + kMargin : kMargin;
   const int32_t textY = hasIcon && textH < kIconSize ? kMargin + (kIconSize - textH) / 2 : kMargin;
 
-  const std::vector<ButtonSpec> buttons = ButtonsOf(flags);
+  const std::vector<BoxButton> buttons = ButtonsOf(flags);
   const int32_t n = int32_t(buttons.size());
   const int32_t rowW = n * kButtonWidth + (n - 1) * kButtonGap;
   const int32_t width = std::max(textX + textW + kMargin, rowW + 2 * kMargin);
