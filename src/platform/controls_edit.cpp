@@ -637,7 +637,16 @@ LRESULT Edit::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
       return 1;
     case msg::kGetDlgCode: {
       LRESULT code = dlgc::kWantChars | dlgc::kWantArrows | dlgc::kHasSetSel;
-      if (multiLine()) code |= dlgc::kWantAllKeys;
+      if (multiLine()) {
+        code |= dlgc::kWantAllKeys;
+        // Asked about a key (lParam: the message), a multi-line edit leaves
+        // Esc to its dialog, and Enter too unless it wants line breaks typed.
+        const Message* m = reinterpret_cast<const Message*>(lParam);
+        if (m && m->message == msg::kKeyDown &&
+            (m->wParam == vk::kEscape ||
+             (m->wParam == vk::kReturn && !(style() & es::kWantReturn))))
+          code &= ~dlgc::kWantAllKeys;
+      }
       return code;
     }
     case msg::kSetFocus:

@@ -550,6 +550,7 @@ void ResetPlatform() {
   ResetInput();
   LoadDefaultColors();
   LoadDefaultMetrics();
+  ResetDialogState();
 }
 
 }  // namespace testing

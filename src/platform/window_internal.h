@@ -194,6 +194,8 @@ Window* NextWindowToPaint();
 // Drops everything the queue and timers hold for a window.
 void ForgetWindow(Window* w);
 void LoadDefaultColors();
+// Back to the start: the dialogs' test settings and message box hooks.
+void ResetDialogState();
 void LoadDefaultMetrics();
 uint32_t NowTick();
 // Injected input (window_input.cpp): the mouse is queued raw, keys go to the
