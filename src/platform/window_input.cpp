@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <map>
 
+#include "platform/printing.h"
 #include "platform/window_internal.h"
 #include "platform/window_testing.h"
 
@@ -478,6 +479,7 @@ void ResetPlatform() {
   p.cursorPos = Point{};
   p.manualClock = false;
   ResetInput();
+  SetPrintDialogPresenter(nullptr);
   LoadDefaultColors();
   LoadDefaultMetrics();
 }
