@@ -57,7 +57,7 @@ struct PrinterSettings {
   int32_t paperLength = 2970;
   int orientation = orientation::kPortrait;
   int copies = 1;
-  int resolution = 300;  // dots per inch, both directions
+  int resolution = 300;    // dots per inch, both directions
   std::string outputFile;  // where the document goes when its start names no file
 };
 
@@ -74,11 +74,11 @@ bool NormalizePrinterSettings(PrinterSettings* settings);
 // Device capabilities a printer context answers (the numbers drawing code
 // asks by).
 namespace devcaps {
-constexpr int kHorzSize = 4;         // printable width in millimetres
-constexpr int kVertSize = 6;         // printable height in millimetres
-constexpr int kHorzRes = 8;          // printable width in pixels
-constexpr int kVertRes = 10;         // printable height in pixels
-constexpr int kLogPixelsX = 88;      // dots per inch
+constexpr int kHorzSize = 4;     // printable width in millimetres
+constexpr int kVertSize = 6;     // printable height in millimetres
+constexpr int kHorzRes = 8;      // printable width in pixels
+constexpr int kVertRes = 10;     // printable height in pixels
+constexpr int kLogPixelsX = 88;  // dots per inch
 constexpr int kLogPixelsY = 90;
 constexpr int kPhysicalWidth = 110;  // the whole page in pixels
 constexpr int kPhysicalHeight = 111;

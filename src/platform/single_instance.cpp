@@ -237,8 +237,7 @@ struct SingleInstance::Impl {
       c->fd = fd;
       c->notifier = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
       Connection* raw = c.get();
-      QObject::connect(c->notifier.get(), &QSocketNotifier::activated,
-                       [this, raw] { Read(raw); });
+      QObject::connect(c->notifier.get(), &QSocketNotifier::activated, [this, raw] { Read(raw); });
       connections.push_back(std::move(c));
     }
   }

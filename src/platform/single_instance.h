@@ -54,13 +54,13 @@ std::vector<uint8_t> Encode(const std::vector<std::string>& paths);
 
 // Results of SingleInstance's calls.
 namespace instance_result {
-constexpr int kFirst = 1;        // this process listens now
+constexpr int kFirst = 1;         // this process listens now
 constexpr int kOtherRunning = 2;  // another start listens: hand the paths over
-constexpr int kHandedOver = 3;   // the other start took the paths
-constexpr int kNoFolder = -1;    // no safe folder for the socket
+constexpr int kHandedOver = 3;    // the other start took the paths
+constexpr int kNoFolder = -1;     // no safe folder for the socket
 constexpr int kSocketError = -2;  // the socket could not be made, bound or reached
-constexpr int kRefused = -3;     // the other start did not accept the paths
-constexpr int kBadPaths = -4;    // too many paths, or one empty, too long or with a NUL byte
+constexpr int kRefused = -3;      // the other start did not accept the paths
+constexpr int kBadPaths = -4;     // too many paths, or one empty, too long or with a NUL byte
 }  // namespace instance_result
 
 // The folder the socket goes into, made when needed: $XDG_RUNTIME_DIR (given

@@ -149,10 +149,10 @@ TEST_F(Printing, DeviceCapsFollowPaperOrientationAndResolution) {
     int horzRes, vertRes, horzSize, vertSize;
   };
   const Case cases[] = {
-      {"A4 at 300 dpi", Settings(ui::paper::kA4, ui::orientation::kPortrait, 300), 2480, 3508,
-       210, 297},
-      {"A4 landscape", Settings(ui::paper::kA4, ui::orientation::kLandscape, 300), 3508, 2480,
-       297, 210},
+      {"A4 at 300 dpi", Settings(ui::paper::kA4, ui::orientation::kPortrait, 300), 2480, 3508, 210,
+       297},
+      {"A4 landscape", Settings(ui::paper::kA4, ui::orientation::kLandscape, 300), 3508, 2480, 297,
+       210},
       {"Letter", Settings(ui::paper::kLetter, ui::orientation::kPortrait, 300), 2550, 3300, 216,
        279},
       {"custom 100 x 150 mm at 100 dpi",
@@ -381,8 +381,8 @@ TEST_F(Printing, PageOfTextOnA4) {
   for (int y = 0; y < page.height; ++y)
     for (int x = 0; x < page.width; ++x) {
       if (page.At(x, y) >= 128) continue;
-      const bool in = x >= allowed.left && x < allowed.right && y >= allowed.top &&
-                      y < allowed.bottom;
+      const bool in =
+          x >= allowed.left && x < allowed.right && y >= allowed.top && y < allowed.bottom;
       (in ? inside : outside) += 1;
     }
   EXPECT_GT(inside, 50);
@@ -419,10 +419,9 @@ TEST_F(Printing, PdfPageSizes) {
   };
   const Case cases[] = {
       {"Letter", Settings(ui::paper::kLetter, ui::orientation::kPortrait, 100), 612, 792},
-      {"A4 landscape", Settings(ui::paper::kA4, ui::orientation::kLandscape, 100), 841.89,
-       595.28},
-      {"custom 100 x 150 mm", Settings(ui::paper::kCustom, ui::orientation::kPortrait, 100, 1000, 1500),
-       283.46, 425.2},
+      {"A4 landscape", Settings(ui::paper::kA4, ui::orientation::kLandscape, 100), 841.89, 595.28},
+      {"custom 100 x 150 mm",
+       Settings(ui::paper::kCustom, ui::orientation::kPortrait, 100, 1000, 1500), 283.46, 425.2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

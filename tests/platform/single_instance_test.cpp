@@ -2,10 +2,10 @@
 // and a real second process (serivox_second_start) handing paths to this one.
 #include <gtest/gtest.h>
 
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
-#include <poll.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -35,10 +35,12 @@ std::vector<uint8_t> Raw(const std::string& s) {
 }
 
 // "SVXO", the count, then lengths and bytes, as a hostile peer may put them.
-std::vector<uint8_t> Message(uint32_t count, const std::vector<std::pair<uint32_t, std::string>>& items) {
+std::vector<uint8_t> Message(uint32_t count,
+                             const std::vector<std::pair<uint32_t, std::string>>& items) {
   std::vector<uint8_t> out = Raw("SVXO");
   auto put = [&out](uint32_t v) {
-    for (int shift = 24; shift >= 0; shift -= 8) out.push_back(uint8_t(v >> shift));
+    for (int shift = 24; shift >= 0; shift -= 8)
+      out.push_back(uint8_t(v >> shift));
   };
   put(count);
   for (const auto& [length, bytes] : items) {
@@ -49,9 +51,9 @@ std::vector<uint8_t> Message(uint32_t count, const std::vector<std::pair<uint32_
 }
 
 TEST(HandOverMessage, PathsPassWholeAndEveryPrefixWaitsForMore) {
-  const std::vector<std::string> paths = {
-      "/home/me/My \"best\" font.vfb", "/a", "/line\nbreak and\ttab", "/caf\xc3\xa9/\xe2\x82\xac.otf",
-      "/" + std::string(ui::handover::kMaxPathBytes - 1, 'x')};
+  const std::vector<std::string> paths = {"/home/me/My \"best\" font.vfb", "/a",
+                                          "/line\nbreak and\ttab", "/caf\xc3\xa9/\xe2\x82\xac.otf",
+                                          "/" + std::string(ui::handover::kMaxPathBytes - 1, 'x')};
   const std::vector<uint8_t> message = ui::handover::Encode(paths);
   ASSERT_FALSE(message.empty());
   std::vector<std::string> decoded;
