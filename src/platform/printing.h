@@ -56,7 +56,7 @@ struct PrinterSettings {
   int32_t paperWidth = 2100;
   int32_t paperLength = 2970;
   int orientation = orientation::kPortrait;
-  int copies = 1;
+  int copies = 1;          // kept for the dialog; the PDF holds each page once
   int resolution = 300;    // dots per inch, both directions
   std::string outputFile;  // where the document goes when its start names no file
 };
@@ -163,7 +163,7 @@ constexpr uint32_t kPrintToFile = 0x20;
 constexpr uint32_t kPrintSetup = 0x40;
 constexpr uint32_t kReturnDC = 0x100;
 constexpr uint32_t kReturnDefault = 0x400;
-constexpr uint32_t kUseDevModeCopies = 0x40000;
+constexpr uint32_t kCopiesInSettings = 0x40000;  // copies and collation kept in the settings
 constexpr uint32_t kHidePrintToFile = 0x100000;
 // The answers.
 constexpr int kOk = 1;
