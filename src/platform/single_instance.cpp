@@ -337,6 +337,9 @@ int SingleInstance::Claim() {
       if (errno == EADDRINUSE) continue;  // another start bound it meanwhile: ask again
       return instance_result::kSocketError;
     }
+    // The folder keeps others out already; the socket itself is the user's
+    // alone as well.
+    chmod(d.path.c_str(), 0600);
     struct stat st;
     if (listen(fd, 16) != 0 || fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK) != 0 ||
         lstat(d.path.c_str(), &st) != 0) {

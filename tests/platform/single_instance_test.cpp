@@ -261,6 +261,30 @@ TEST_F(SecondStart, StrangersAndBrokenMessagesAreDropped) {
   EXPECT_EQ(calls, 2);
 }
 
+// The folder keeps other users out; were it opened, the listener still asks
+// the kernel who the peer is and turns away anyone but its own user.
+TEST_F(SecondStart, AnotherUserIsTurnedAway) {
+  if (getuid() != 0) GTEST_SKIP() << "needs root to act as another user";
+  ui::SingleInstance first(kProgram);
+  ASSERT_EQ(first.Claim(), ir::kFirst);
+  std::vector<std::vector<std::string>> received;
+  first.SetOpenCallback([&](const std::vector<std::string>& paths) { received.push_back(paths); });
+  auto sendAs = [&](uid_t uid, const std::string& path) {
+    ui::testing::ChildProcess child;
+    child.Start({SERIVOX_SECOND_START, "--as-user", std::to_string(uid), first.socketPath(), path});
+    return child.Wait().exitCode;
+  };
+  const uid_t nobody = 65534;
+  EXPECT_EQ(sendAs(nobody, "/shut/out.vfb"), 1);  // cannot even reach the socket
+
+  chmod(runtime_.c_str(), 0711);
+  chmod(first.socketPath().c_str(), 0777);
+  EXPECT_EQ(sendAs(nobody, "/from/nobody.vfb"), 3);
+  EXPECT_EQ(sendAs(getuid(), "/from/owner.vfb"), 0);
+  ui::testing::RunUntilIdle();
+  EXPECT_EQ(received, (std::vector<std::vector<std::string>>{{"/from/owner.vfb"}}));
+}
+
 TEST_F(SecondStart, StaleSocketIsReplacedAndOtherFilesAreNot) {
   const std::string path = runtime_.string() + "/" + kProgram + "-" + std::to_string(getuid());
   {
