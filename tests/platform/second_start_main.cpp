@@ -8,7 +8,7 @@
 // A peer of another user: takes that user's id (the tests run as root for
 // this), connects to the socket directly and sends the paths in the
 // hand-over form. Exit code 0 when they were taken, 3 when the listener hung
-// up without taking them, 1 when it could not even send them.
+// up without taking them, 1 when it could not even connect.
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -33,7 +33,9 @@ int SendAsUser(uid_t uid, const std::string& socketPath, const std::vector<std::
   if (fd < 0 || socketPath.size() >= sizeof(address.sun_path)) return 1;
   std::memcpy(address.sun_path, socketPath.data(), socketPath.size());
   if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0) return 1;
-  if (send(fd, message.data(), message.size(), MSG_NOSIGNAL) != ssize_t(message.size())) return 1;
+  // Once connected, a listener that turns the peer away may hang up before
+  // or while the message goes out: that is a refusal too.
+  if (send(fd, message.data(), message.size(), MSG_NOSIGNAL) != ssize_t(message.size())) return 3;
   pollfd p{fd, POLLIN, 0};
   if (poll(&p, 1, 10000) <= 0) return 1;
   uint8_t answer = 0;
