@@ -7,6 +7,7 @@
 #include <map>
 
 #include "platform/command.h"
+#include "platform/printing.h"
 #include "platform/window_internal.h"
 #include "platform/window_testing.h"
 
@@ -548,6 +549,7 @@ void ResetPlatform() {
   p.manualClock = false;
   SetApplicationCommandTarget(nullptr);
   ResetInput();
+  SetPrintDialogPresenter(nullptr);
   LoadDefaultColors();
   LoadDefaultMetrics();
   ResetDialogState();
