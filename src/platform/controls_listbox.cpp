@@ -13,6 +13,7 @@ namespace {
 // No list grows without bound from what a caller pours into it.
 constexpr size_t kMaxItems = 1000000;
 constexpr int32_t kMaxItemHeight = 255;
+constexpr int kMaxSearchRestarts = 4;
 // Characters typed within this time of each other make one type-ahead prefix.
 constexpr uint32_t kTypeAheadMs = 1000;
 
@@ -295,6 +296,10 @@ void ListBox::EnsureVisible(int index) {
 int ListBox::SortedPosition(const char* text, uintptr_t data) {
   int low = 0, high = int(items_.size());
   const bool strings = hasStrings();
+  // An owner that changes the list while it compares sends the search back
+  // to the start, a few times; after that it goes on within what is left.
+  int restarts = 0;
+  uint32_t seen = changes_;
   while (low < high) {
     const int mid = (low + high) / 2;
     int order;
@@ -315,6 +320,13 @@ int ListBox::SortedPosition(const char* text, uintptr_t data) {
                     : 0;
       // The owner may have destroyed the list while it compared.
       if (!IsWindow(this)) return -1;
+      if (changes_ != seen && restarts < kMaxSearchRestarts) {
+        seen = changes_;
+        ++restarts;
+        low = 0;
+        high = int(items_.size());
+        continue;
+      }
     }
     // Equal items keep the order they came in: the new one goes after.
     if (order < 0)

@@ -800,7 +800,7 @@ TEST_F(ListControlsTest, AParentChangingTheListWhileAskedAboutANewItem) {
       {"emptied while comparing", sortedFixed, msg::kCompareItem, Act::kEmpty,
        {10, 20, 30, 40, 50}, 35, 0, {35}},
       {"items taken out while comparing", sortedFixed, msg::kCompareItem, Act::kKeepLast,
-       {10, 20, 30, 40, 50}, 5, 0, {5, 50}},
+       {10, 20, 30, 40, 50}, 45, 0, {45, 50}},
       {"destroyed while comparing", sortedFixed, msg::kCompareItem, Act::kDestroy,
        {10, 20, 30, 40, 50}, 35, lb::kErr, {}},
   };
