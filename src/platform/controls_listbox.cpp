@@ -333,7 +333,7 @@ int ListBox::SortedPosition(const char* text, uintptr_t data) {
       high = mid;
     else
       low = mid + 1;
-    // ... or taken items out of it: the search stays within what is left.
+    // Restarts used up, the search stays within what the owner left.
     high = std::min(high, int(items_.size()));
     low = std::min(low, high);
   }

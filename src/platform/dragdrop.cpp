@@ -470,6 +470,7 @@ DragResult DoDragDrop(const DataObject& data, DropSource* source, uint32_t allow
   // The cursor before the drag comes back (the arrow when none was set yet:
   // none would hide it) until the window under the pointer sets its own.
   SetCursor(cursorBefore ? cursorBefore : LoadStandardCursor(cursor_id::kArrow));
+  // The drag is over: what the target does with the drop may start another.
   g_dragRunning = false;
   if (end.result != DragResult::kDropped) return end.result;
   // The drag is over before the target takes the drop, so that a target
