@@ -225,6 +225,9 @@ class Edit : public Window {
   int32_t XOf(size_t position) const;  // from the line's start, unscrolled
   Point PointOf(size_t position) const;
   size_t PositionAt(Point client, bool nearest) const;
+  // The character start of a line at client x: the one whose character
+  // covers x, or (after) the start of the next one; the line's ends beyond.
+  size_t VisibleFrom(const Line& line, int32_t x, bool after) const;
   size_t NextChar(size_t position) const;
   size_t PrevChar(size_t position) const;
   size_t WordStart(size_t position) const;
@@ -262,6 +265,7 @@ class Edit : public Window {
   // An up-down control with the arrow-keys style whose buddy this is: a
   // single-line edit hands it Up and Down.
   Window* arrowKeysTo_ = nullptr;
+  Window* buddyOf_ = nullptr;  // the up-down this edit is the buddy of
   friend class UpDown;
   bool created_ = false;
   bool caretOn_ = true;  // the blink phase while focused
@@ -412,6 +416,7 @@ class UpDown : public Window {
   int32_t max_ = 0;
   int32_t pos_ = 0;
   Window* buddy_ = nullptr;
+  friend class Edit;
   int pressed_ = 0;  // +1 the up (right) arrow, -1 the down (left) one
   bool inside_ = false;
 };

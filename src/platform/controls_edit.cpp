@@ -181,6 +181,33 @@ size_t Edit::PositionAt(Point client, bool nearest) const {
   return bounds[low];
 }
 
+size_t Edit::VisibleFrom(const Line& line, int32_t x, bool after) const {
+  // Character starts of the line, searched by their x; x grows with them.
+  const size_t end = line.start + line.length;
+  auto charStart = [&](size_t p) {
+    while (p > line.start && p < end && IsContinuation(text_[p]))
+      --p;
+    return p;
+  };
+  size_t low = line.start, high = end;
+  if (PointOf(end).x <= x) return end;
+  if (PointOf(line.start).x > x) return line.start;
+  // Invariant: x at low <= x < x at high.
+  while (high - low > 1) {
+    const size_t mid = charStart(low + (high - low) / 2);
+    if (mid <= low) {
+      // No character start strictly between: high is the next one.
+      break;
+    }
+    if (PointOf(mid).x <= x)
+      low = mid;
+    else
+      high = mid;
+  }
+  // `low` starts the character under x; drawing to its end needs `high`.
+  return after ? high : low;
+}
+
 size_t Edit::NextChar(size_t position) const {
   if (position >= text_.size()) return text_.size();
   if (multiLine() && text_.compare(position, 2, "\r\n") == 0) return position + 2;
@@ -243,6 +270,9 @@ std::string Edit::Normalise(const std::string& text) const {
       out += "\r\n";
       continue;
     }
+    // Other control characters (a NUL above all, which would cut the
+    // window's own copy of the text short) are not kept.
+    if (uint8_t(c) < 0x20 && c != '\t') continue;
     if ((style() & es::kUpperCase) && c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
     if ((style() & es::kLowerCase) && c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
     out += c;
@@ -253,9 +283,13 @@ std::string Edit::Normalise(const std::string& text) const {
 bool Edit::Replace(const std::string& insert, bool canUndo, bool fromUser) {
   const size_t start = std::min(anchor_, caret_), end = std::max(anchor_, caret_);
   std::string text = insert;
+  // Replacing nothing by nothing is no change.
+  if (text.empty() && start == end) return false;
   bool truncated = false;
   const size_t kept = text_.size() - (end - start);
-  if (kept + text.size() > limit_) {
+  // Only an insertion can be cut: deleting from a text already over the
+  // limit (set by the program) is never refused.
+  if (!text.empty() && kept + text.size() > limit_) {
     // Cut on a character start, and never between "\r" and "\n".
     size_t room = limit_ > kept ? limit_ - kept : 0;
     while (room > 0 && room < text.size() && IsContinuation(text[room]))
@@ -291,6 +325,9 @@ bool Edit::Replace(const std::string& insert, bool canUndo, bool fromUser) {
     undoAnchor_ = anchor_;
     undoCaret_ = caret_;
     canUndo_ = true;
+  } else {
+    // The earlier record would now undo this change too.
+    canUndo_ = false;
   }
   text_ = std::move(next);
   anchor_ = caret_ = start + text.size();
@@ -545,7 +582,11 @@ void Edit::OnChar(uint32_t c) {
     MessageBeep(0);
     return;
   }
-  Replace(Normalise(Utf8Of(c)), true, true);
+  // A value that is no character (a lone surrogate, beyond the last code
+  // point) changes nothing.
+  const std::string typed = Normalise(Utf8Of(c));
+  if (typed.empty()) return;
+  Replace(typed, true, true);
 }
 
 // ---------------------------------------------------------------------------
@@ -581,11 +622,16 @@ void Edit::Paint() {
     const Line& line = lines_[size_t(i)];
     const Point at = PointOf(line.start);
     if (at.y >= client.bottom) break;
-    const std::string shown = Display(line.start, line.start + line.length);
-    dc->SetTextColor(textColor);
-    dc->TextOut(at.x, at.y, shown);
-    const size_t a = std::max(selStart, line.start);
-    const size_t b = std::min(selEnd, line.start + line.length);
+    // Only the characters that meet the format rectangle are drawn: the
+    // cost of a paint follows the window's width, not the line's length.
+    const size_t from = VisibleFrom(line, fr.left, false);
+    const size_t to = VisibleFrom(line, fr.right, true);
+    if (from < to) {
+      dc->SetTextColor(textColor);
+      dc->TextOut(PointOf(from).x, at.y, Display(from, to));
+    }
+    const size_t a = std::max(selStart, from);
+    const size_t b = std::min(selEnd, to);
     if (showSelection && a < b) {
       const int32_t x0 = PointOf(a).x, x1 = PointOf(b).x;
       dc->FillRect(Rect{x0, at.y, x1, at.y + lh}, highlight.get());
@@ -620,6 +666,12 @@ LRESULT Edit::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
       SetWholeText(text, created_);
       return 1;
     }
+    case msg::kDestroy:
+      // An up-down this edit is the buddy of forgets it.
+      if (auto* spin = dynamic_cast<UpDown*>(buddyOf_ && IsWindow(buddyOf_) ? buddyOf_ : nullptr))
+        if (spin->buddy_ == this) spin->buddy_ = nullptr;
+      buddyOf_ = arrowKeysTo_ = nullptr;
+      return Window::WindowProc(message, wParam, lParam);
     case msg::kSetFont:
       DefaultProc(message, wParam, lParam);
       Relayout();
@@ -636,8 +688,13 @@ LRESULT Edit::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
     case msg::kEraseBackground:
       return 1;
     case msg::kGetDlgCode: {
+      // A multi-line edit keeps Return only with the want-return style;
+      // otherwise Return presses the default button and Tab moves on.
       LRESULT code = dlgc::kWantChars | dlgc::kWantArrows | dlgc::kHasSetSel;
-      if (multiLine()) code |= dlgc::kWantAllKeys;
+      const auto* key = reinterpret_cast<const Message*>(lParam);
+      if (key && key->message == msg::kKeyDown && key->wParam == vk::kReturn && multiLine() &&
+          (style() & es::kWantReturn))
+        code |= dlgc::kWantMessage;
       return code;
     }
     case msg::kSetFocus:
@@ -648,7 +705,11 @@ LRESULT Edit::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
       return 0;
     case msg::kKillFocus:
       KillTimer(kBlinkTimer);
+      KillTimer(kDragScrollTimer);
       selecting_ = false;
+      // A selection cut short by a focus change gives back its capture.
+      if (ownCapture_ && GetCapture() == this) ReleaseCapture();
+      ownCapture_ = false;
       Invalidate();
       NotifyParentCommand(en::kKillFocus);
       return 0;
@@ -707,14 +768,13 @@ LRESULT Edit::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
       return 0;
     case msg::kLButtonUp:
       KillTimer(kDragScrollTimer);
-      if (selecting_) {
-        selecting_ = false;
-        if (ownCapture_ && GetCapture() == this) ReleaseCapture();
-        ownCapture_ = false;
-      }
+      selecting_ = false;
+      if (ownCapture_ && GetCapture() == this) ReleaseCapture();
+      ownCapture_ = false;
       return 0;
     case msg::kCaptureChanged:
       selecting_ = false;
+      ownCapture_ = false;
       KillTimer(kDragScrollTimer);
       return 0;
     case msg::kTimer:
@@ -831,6 +891,9 @@ LRESULT Edit::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
         size_t q = (p < 0 || size_t(p) > text_.size()) ? text_.size() : size_t(p);
         while (q > 0 && q < text_.size() && IsContinuation(text_[q]))
           --q;
+        // Never between the two bytes of a line break.
+        if (multiLine() && q > 0 && q < text_.size() && text_[q - 1] == '\r' && text_[q] == '\n')
+          --q;
         return q;
       };
       SetSelection(onChar(start), onChar(end), false);
@@ -858,13 +921,15 @@ LRESULT Edit::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
     }
     case em::kLineScroll: {
       if (!multiLine()) return 0;
-      const intptr_t columns = intptr_t(wParam);
-      const long lines = long(lParam);
+      // Huge counts mean "as far as it goes"; clamped first so that no sum
+      // below can overflow.
+      const int64_t columns = std::clamp<int64_t>(int64_t(intptr_t(wParam)), -INT32_MAX, INT32_MAX);
+      const long lines = long(std::clamp<int64_t>(int64_t(lParam), -INT32_MAX, INT32_MAX));
       measure_.SelectFont(&ControlFont(this));
       const int32_t column = std::max(1, measure_.GetTextExtent("x").cx);
       if (columns)
-        SetScrollX(int32_t(
-            std::clamp<int64_t>(int64_t(scrollX_) + int64_t(columns) * column, 0, INT32_MAX / 2)));
+        SetScrollX(
+            int32_t(std::clamp<int64_t>(int64_t(scrollX_) + columns * column, 0, INT32_MAX / 2)));
       if (lines) SetFirstLine(long(std::clamp<long>(firstLine_ + lines, -1, LONG_MAX / 2)));
       return 1;
     }
@@ -958,7 +1023,8 @@ LRESULT Edit::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
       CopySelection();
       return 0;
     case msg::kCut:
-      if (style() & es::kReadOnly) return 0;
+      // A password is neither copied nor cut.
+      if (style() & (es::kReadOnly | es::kPassword)) return 0;
       CopySelection();
       if (anchor_ != caret_) Replace(std::string(), true, true);
       return 0;
