@@ -216,7 +216,13 @@ class Edit : public Window {
     size_t length = 0;  // without the line break
   };
   bool multiLine() const { return (style() & es::kMultiLine) != 0; }
+  // A multi-line edit that scrolls neither way sideways wraps its lines at
+  // the format width; the line messages then count displayed lines.
+  bool wraps() const { return multiLine() && !(style() & (es::kAutoHScroll | ws::kHScroll)); }
   void Relayout();
+  // Pushes the wrapped lines of the text from *start to end but the last,
+  // whose start it leaves in *start.
+  void WrapLine(size_t* start, size_t end, int32_t width);
   Rect FormatRect() const;
   int32_t LineHeight() const;
   int VisibleLines() const;

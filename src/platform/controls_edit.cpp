@@ -71,15 +71,65 @@ void Edit::Relayout() {
     lines_.push_back(Line{0, text_.size()});
     return;
   }
+  const int32_t width = wraps() ? FormatRect().Width() : 0;
   size_t start = 0;
   for (;;) {
     const size_t br = text_.find("\r\n", start);
-    if (br == std::string::npos) {
-      lines_.push_back(Line{start, text_.size() - start});
-      break;
-    }
-    lines_.push_back(Line{start, br - start});
+    const size_t end = br == std::string::npos ? text_.size() : br;
+    if (width > 0) WrapLine(&start, end, width);
+    lines_.push_back(Line{start, end - start});
+    if (br == std::string::npos) break;
     start = br + 2;
+  }
+}
+
+void Edit::WrapLine(size_t* start, size_t end, int32_t width) {
+  measure_.SelectFont(&ControlFont(this));
+  auto fits = [&](size_t from, size_t to) {
+    return measure_.GetTextExtent(Display(from, to)).cx <= width;
+  };
+  auto charStart = [&](size_t from, size_t p) {
+    while (p > from && IsContinuation(text_[p]))
+      --p;
+    return p;
+  };
+  auto blank = [&](size_t p) { return text_[p] == ' ' || text_[p] == '\t'; };
+  // No character is narrower than a pixel, so a line never holds more
+  // bytes than this: the search below never measures beyond the window.
+  const size_t most = size_t(width) * 4 + 4;
+  for (;;) {
+    const size_t from = *start;
+    // The longest run of characters from `from` that fits the width.
+    size_t low = from, high = charStart(from, std::min(end, from + most));
+    if (fits(from, high)) {
+      if (high == end) return;
+      low = high;
+    } else {
+      while (high - low > 1) {
+        const size_t mid = charStart(from, low + (high - low) / 2);
+        if (mid <= low) break;
+        if (fits(from, mid))
+          low = mid;
+        else
+          high = mid;
+      }
+    }
+    // Break after the last blank that fits (blanks at a break hang past the
+    // edge); a word wider than the line is broken between characters.
+    size_t at = low;
+    if (at < end && blank(at)) {
+      while (at < end && blank(at))
+        ++at;
+    } else {
+      size_t b = at;
+      while (b > from && !blank(b - 1))
+        --b;
+      if (b > from) at = b;
+    }
+    if (at <= from) at = NextChar(from);
+    if (at >= end) return;
+    lines_.push_back(Line{from, at - from});
+    *start = at;
   }
 }
 
@@ -391,6 +441,8 @@ void Edit::ScrollCaretIntoView() {
     else if (long(line) >= firstLine_ + visible)
       SetFirstLine(long(line) - visible + 1);
   }
+  // Wrapped lines never scroll sideways.
+  if (wraps()) return;
   const Rect fr = FormatRect();
   const int32_t x = XOf(caret_);
   const int32_t width = std::max(1, fr.Width());
@@ -679,6 +731,10 @@ LRESULT Edit::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
       Invalidate();
       return 0;
     case msg::kSize:
+      if (wraps()) {
+        Relayout();
+        firstLine_ = std::min<long>(firstLine_, long(lines_.size()) - 1);
+      }
       UpdateScrollBars();
       Invalidate();
       return 0;

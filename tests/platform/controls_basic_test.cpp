@@ -1720,3 +1720,72 @@ TEST_F(UpDownTest, ForgetsADestroyedBuddy) {
   EXPECT_EQ(Press(true), (std::vector<Heard>{Delta(5, 1), Moved(6), Ended(6)}));
   EXPECT_EQ(spin->GetPos(), 6);
 }
+
+TEST_F(BasicControlsTest, MultiLineEditWithoutSidewaysScrollingWrapsItsLines) {
+  std::string words;
+  for (int i = 0; i < 40; ++i)
+    words += "word" + std::to_string(i) + " ";
+  const std::string longWord(300, 'x');
+  struct Row {
+    const char* what;
+    uint32_t style;
+    std::string text;
+    bool wraps;
+  } rows[] = {
+      {"words", es::kMultiLine, words, true},
+      {"one word wider than the line", es::kMultiLine, longWord, true},
+      {"words then a hard break", es::kMultiLine, words + "\r\nend", true},
+      {"auto horizontal scroll", es::kMultiLine | es::kAutoHScroll, words, false},
+      {"horizontal scroll bar", es::kMultiLine | ws::kHScroll, words, false},
+      {"single line", es::kAutoHScroll, words, false},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.what);
+    ui::Edit* e = MakeEdit(r.text, r.style, Rect{10, 10, 210, 60}, 7);
+    ASSERT_NE(e, nullptr);
+    const std::string text = e->GetText();
+    const int hard = int(std::count(text.begin(), text.end(), '\n'));
+    if (!r.wraps) {
+      EXPECT_EQ(e->LineCount(), hard + 1);
+      e->Destroy();
+      continue;
+    }
+    ASSERT_GT(e->LineCount(), hard + 1);
+    const int32_t right = e->GetClientRect().right - 2;
+    // The displayed lines cover the text in order; each ends inside the
+    // format rectangle (blanks at a break may hang past it) and, between
+    // words, starts a word.
+    int expected = 0;
+    for (int line = 0; line < e->LineCount(); ++line) {
+      SCOPED_TRACE(line);
+      const int start = e->LineIndex(line);
+      const int length = e->LineLength(start);
+      if (line > 0 && text.compare(size_t(expected), 2, "\r\n") == 0) expected += 2;
+      EXPECT_EQ(start, expected);
+      expected = start + length;
+      EXPECT_EQ(e->LineFromChar(start), line);
+      size_t end = size_t(start + length);
+      while (end > size_t(start) && text[end - 1] == ' ')
+        --end;
+      EXPECT_LE(e->PosFromChar(int(end)).x, right);
+      if (line > 0 && text[size_t(start) - 1] != '\n' && r.text != longWord)
+        EXPECT_EQ(text[size_t(start) - 1], ' ');
+      // The character at the start of a displayed line is found on it.
+      const Point at = e->PosFromChar(start);
+      if (at.y < e->GetClientRect().bottom - 16) {
+        const LRESULT hit = e->CharFromPos(Point{at.x + 1, at.y + 2});
+        EXPECT_EQ(ui::LowWord(uintptr_t(hit)), start);
+        EXPECT_EQ(ui::HighWord(uintptr_t(hit)), line);
+      }
+    }
+    EXPECT_EQ(size_t(expected), text.size());
+    // Scrolling counts displayed lines.
+    EXPECT_TRUE(e->LineScroll(1));
+    EXPECT_EQ(e->GetFirstVisibleLine(), 1);
+    // A wider window needs fewer lines.
+    const int narrow = e->LineCount();
+    e->MoveWindow(Rect{10, 10, 390, 60});
+    EXPECT_LT(e->LineCount(), narrow);
+    e->Destroy();
+  }
+}
