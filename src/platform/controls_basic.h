@@ -200,7 +200,8 @@ class Edit : public Window {
     return LParamToPoint(Send(em::kPosFromChar, WPARAM(intptr_t(position))));
   }
   // The position (low word) and line (high word) of the character at a
-  // client point.
+  // client point; either saturates at 0xFFFF beyond (use LineFromChar and
+  // LineIndex for longer texts).
   LRESULT CharFromPos(Point client) { return Send(em::kCharFromPos, 0, PointToLParam(client)); }
   void LimitText(int bytes) { Send(em::kLimitText, WPARAM(intptr_t(bytes))); }
   bool SetReadOnly(bool on) { return Send(em::kSetReadOnly, on ? 1 : 0) != 0; }
@@ -249,6 +250,9 @@ class Edit : public Window {
   void SetFirstLine(long line);
   void SetScrollX(int32_t x);
   void UpdateScrollBars();
+  int32_t Widest() const;  // the widest line's width
+  // The furthest the text may be scrolled sideways for a page so wide.
+  int32_t MostScrollX(int32_t page) const;
   void OnKeyDown(uint32_t key);
   void OnChar(uint32_t c);
   void CopySelection();

@@ -469,6 +469,19 @@ void Edit::SetScrollX(int32_t x) {
   Invalidate();
 }
 
+int32_t Edit::Widest() const {
+  int32_t widest = 0;
+  for (const Line& line : lines_)
+    widest = std::max(widest, XOf(line.start + line.length));
+  return widest;
+}
+
+int32_t Edit::MostScrollX(int32_t page) const {
+  // Scrolling sideways stops when the widest line's end (and the caret
+  // after it) shows; further only if the caret took it there already.
+  return std::max(scrollX_, std::max(0, Widest() + 1 - page));
+}
+
 void Edit::UpdateScrollBars() {
   if (style() & ws::kVScroll) {
     ScrollInfo si;
@@ -480,9 +493,7 @@ void Edit::UpdateScrollBars() {
     Window::SetScrollInfo(sb::kVert, si, true);
   }
   if (style() & ws::kHScroll) {
-    int32_t widest = 0;
-    for (const Line& line : lines_)
-      widest = std::max(widest, XOf(line.start + line.length));
+    const int32_t widest = Widest();
     ScrollInfo si;
     si.mask = ScrollInfo::kRange | ScrollInfo::kPage | ScrollInfo::kPos;
     si.min = 0;
@@ -907,9 +918,18 @@ LRESULT Edit::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
           target += page;
           break;
         case sb::kThumbTrack:
-        case sb::kThumbPosition:
-          target = int16_t(HighWord(wParam));
+        case sb::kThumbPosition: {
+          // The message has room for 16 bits; the bar's track position has
+          // them all when its low 16 agree.
+          const uint16_t low = HighWord(wParam);
+          ScrollInfo si;
+          si.mask = ScrollInfo::kTrackPos;
+          target = low;
+          if (Window::GetScrollInfo(vertical ? sb::kVert : sb::kHorz, &si) &&
+              uint16_t(si.trackPos) == low)
+            target = si.trackPos;
           break;
+        }
         case sb::kTop:
           target = 0;
           break;
@@ -922,7 +942,7 @@ LRESULT Edit::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
       if (vertical)
         SetFirstLine(target);
       else
-        SetScrollX(int32_t(std::clamp<long>(target, 0, INT32_MAX / 2)));
+        SetScrollX(int32_t(std::clamp<long>(target, 0, MostScrollX(pageX))));
       NotifyParentCommand(vertical ? en::kVScroll : en::kHScroll);
       return 0;
     }
@@ -984,8 +1004,8 @@ LRESULT Edit::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
       measure_.SelectFont(&ControlFont(this));
       const int32_t column = std::max(1, measure_.GetTextExtent("x").cx);
       if (columns)
-        SetScrollX(
-            int32_t(std::clamp<int64_t>(int64_t(scrollX_) + columns * column, 0, INT32_MAX / 2)));
+        SetScrollX(int32_t(std::clamp<int64_t>(int64_t(scrollX_) + columns * column, 0,
+                                               MostScrollX(std::max(1, FormatRect().Width())))));
       if (lines) SetFirstLine(long(std::clamp<long>(firstLine_ + lines, -1, LONG_MAX / 2)));
       return 1;
     }

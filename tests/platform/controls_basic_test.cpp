@@ -1789,3 +1789,56 @@ TEST_F(BasicControlsTest, MultiLineEditWithoutSidewaysScrollingWrapsItsLines) {
     e->Destroy();
   }
 }
+
+TEST_F(BasicControlsTest, EditScrollsByTheWholeThumbPositionAndNoFurtherThanItsText) {
+  // Thumb positions past 16 bits: the bar's own track position gives them.
+  struct Row {
+    const char* what;
+    uint32_t message;
+    int32_t pos;
+  } rows[] = {
+      {"vertical", msg::kVScroll, 40000},
+      {"horizontal", msg::kHScroll, 70000},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.what);
+    const bool vertical = r.message == msg::kVScroll;
+    const std::string text = vertical ? [] {
+      std::string t;
+      for (int i = 0; i < 40100; ++i)
+        t += "\r\n";
+      return t;
+    }()
+                                      : std::string(12000, 'M');
+    ui::Edit* e = MakeEdit(text, es::kMultiLine | es::kAutoHScroll | es::kAutoVScroll |
+                                     (vertical ? ws::kVScroll : ws::kHScroll));
+    ASSERT_NE(e, nullptr);
+    const int bar = vertical ? ui::sb::kVert : ui::sb::kHorz;
+    // The thumb is where the user left it.
+    e->SetScrollPos(bar, r.pos, false);
+    ASSERT_EQ(e->GetScrollPos(bar), r.pos);
+    e->Send(r.message, ui::MakeWParam(ui::sb::kThumbPosition, uint16_t(r.pos)));
+    // (The bar shows where the text went; a point from PosFromChar would
+    // not hold an x this far.)
+    EXPECT_EQ(e->GetScrollPos(bar), r.pos);
+    if (vertical) EXPECT_EQ(e->GetFirstVisibleLine(), r.pos);
+    e->Destroy();
+  }
+  // Sideways scrolling stops at the end of the widest line.
+  ui::Edit* e = MakeEdit("short\r\nlines", es::kMultiLine | es::kAutoHScroll | ws::kHScroll);
+  EXPECT_TRUE(e->LineScroll(0, 1000));
+  EXPECT_EQ(e->PosFromChar(0).x, 2);
+  for (int i = 0; i < 5; ++i)
+    e->Send(msg::kHScroll, ui::sb::kPageDown);
+  e->Send(msg::kHScroll, ui::sb::kBottom);
+  EXPECT_EQ(e->PosFromChar(0).x, 2);
+  // A line wider than the window scrolls until its end shows.
+  ui::Edit* wide =
+      MakeEdit(std::string(100, 'M') + "\r\nx", es::kMultiLine | es::kAutoHScroll | ws::kHScroll,
+               Rect{10, 120, 210, 220}, 8);
+  wide->Send(msg::kHScroll, ui::sb::kBottom);
+  const int32_t end = wide->PosFromChar(100).x;
+  const Rect client = wide->GetClientRect();
+  EXPECT_LT(end, client.right);
+  EXPECT_GT(end, client.right - 20);
+}
