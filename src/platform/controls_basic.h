@@ -172,6 +172,19 @@ class Static : public Window {
 // ---------------------------------------------------------------------------
 // Edits. Styles, messages and notifications are in controls.h (es::, em::,
 // en::), since the list controls use them too.
+//
+// The dialog code an edit answers: characters, arrows and "selects all on
+// focus" (dlgc::kWantChars | kWantArrows | kHasSetSel). With lParam the key
+// message about to be delivered (a const Message*, may be null), a multi-line
+// edit with es::kWantReturn also asks for the key-down of Return
+// (dlgc::kWantMessage); without it Return belongs to the dialog's default
+// button, and Tab always moves the focus on.
+//
+// A multi-line edit with neither es::kAutoHScroll nor ws::kHScroll wraps its
+// lines at the format width (after blanks; a word wider than the width is
+// broken between characters). Its line messages (count, index, length, line
+// from character, first visible line, line scroll, character from point)
+// then count displayed lines; a position at a wrap belongs to the next line.
 
 class UpDown;
 
