@@ -1,7 +1,8 @@
 // Reads arbitrary bytes as a uri-list another program dropped on us. Nothing
-// may crash; every path that comes out is absolute and free of NUL bytes, at
-// most one comes per line, and the paths written back as file URIs (every
-// byte but letters, digits, "-._~" and "/" escaped) decode to the same list.
+// may crash; every path that comes out is absolute (one slash first, never
+// two) and free of NUL bytes, at most one comes per line, and the paths
+// written back as file URIs (every byte but letters, digits, "-._~" and "/"
+// escaped) decode to the same list.
 #include <cstdint>
 #include <cstdlib>
 #include <span>
@@ -36,6 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const char kHex[] = "0123456789ABCDEF";
   for (const std::string& path : paths) {
     Require(!path.empty() && path[0] == '/');
+    Require(path.size() < 2 || path[1] != '/');
     Require(path.find('\0') == std::string::npos);
     again += "file://";
     for (char ch : path) {

@@ -172,6 +172,19 @@ class Static : public Window {
 // ---------------------------------------------------------------------------
 // Edits. Styles, messages and notifications are in controls.h (es::, em::,
 // en::), since the list controls use them too.
+//
+// The dialog code an edit answers: characters, arrows and "selects all on
+// focus" (dlgc::kWantChars | kWantArrows | kHasSetSel). With lParam the key
+// message about to be delivered (a const Message*, may be null), a multi-line
+// edit with es::kWantReturn also asks for the key-down of Return
+// (dlgc::kWantMessage); without it Return belongs to the dialog's default
+// button, and Tab always moves the focus on.
+//
+// A multi-line edit with neither es::kAutoHScroll nor ws::kHScroll wraps its
+// lines at the format width (after blanks; a word wider than the width is
+// broken between characters). Its line messages (count, index, length, line
+// from character, first visible line, line scroll, character from point)
+// then count displayed lines; a position at a wrap belongs to the next line.
 
 class UpDown;
 
@@ -200,7 +213,8 @@ class Edit : public Window {
     return LParamToPoint(Send(em::kPosFromChar, WPARAM(intptr_t(position))));
   }
   // The position (low word) and line (high word) of the character at a
-  // client point.
+  // client point; either saturates at 0xFFFF beyond (use LineFromChar and
+  // LineIndex for longer texts).
   LRESULT CharFromPos(Point client) { return Send(em::kCharFromPos, 0, PointToLParam(client)); }
   void LimitText(int bytes) { Send(em::kLimitText, WPARAM(intptr_t(bytes))); }
   bool SetReadOnly(bool on) { return Send(em::kSetReadOnly, on ? 1 : 0) != 0; }
@@ -216,7 +230,13 @@ class Edit : public Window {
     size_t length = 0;  // without the line break
   };
   bool multiLine() const { return (style() & es::kMultiLine) != 0; }
+  // A multi-line edit that scrolls neither way sideways wraps its lines at
+  // the format width; the line messages then count displayed lines.
+  bool wraps() const { return multiLine() && !(style() & (es::kAutoHScroll | ws::kHScroll)); }
   void Relayout();
+  // Pushes the wrapped lines of the text from *start to end but the last,
+  // whose start it leaves in *start.
+  void WrapLine(size_t* start, size_t end, int32_t width);
   Rect FormatRect() const;
   int32_t LineHeight() const;
   int VisibleLines() const;
@@ -225,6 +245,9 @@ class Edit : public Window {
   int32_t XOf(size_t position) const;  // from the line's start, unscrolled
   Point PointOf(size_t position) const;
   size_t PositionAt(Point client, bool nearest) const;
+  // The character start of a line at client x: the one whose character
+  // covers x, or (after) the start of the next one; the line's ends beyond.
+  size_t VisibleFrom(const Line& line, int32_t x, bool after) const;
   size_t NextChar(size_t position) const;
   size_t PrevChar(size_t position) const;
   size_t WordStart(size_t position) const;
@@ -240,6 +263,9 @@ class Edit : public Window {
   void SetFirstLine(long line);
   void SetScrollX(int32_t x);
   void UpdateScrollBars();
+  int32_t Widest() const;  // the widest line's width
+  // The furthest the text may be scrolled sideways for a page so wide.
+  int32_t MostScrollX(int32_t page) const;
   void OnKeyDown(uint32_t key);
   void OnChar(uint32_t c);
   void CopySelection();
@@ -262,6 +288,7 @@ class Edit : public Window {
   // An up-down control with the arrow-keys style whose buddy this is: a
   // single-line edit hands it Up and Down.
   Window* arrowKeysTo_ = nullptr;
+  Window* buddyOf_ = nullptr;  // the up-down this edit is the buddy of
   friend class UpDown;
   bool created_ = false;
   bool caretOn_ = true;  // the blink phase while focused
@@ -412,6 +439,7 @@ class UpDown : public Window {
   int32_t max_ = 0;
   int32_t pos_ = 0;
   Window* buddy_ = nullptr;
+  friend class Edit;
   int pressed_ = 0;  // +1 the up (right) arrow, -1 the down (left) one
   bool inside_ = false;
 };

@@ -97,7 +97,8 @@ void Button::Paint() {
     item.dc = dc;
     item.rect = client;
     if (Window* parent = GetParent()) parent->Send(msg::kDrawItem, WPARAM(id()), LPARAM(&item));
-    EndPaint(&info);
+    // The parent may have destroyed the control while drawing it.
+    if (IsWindow(this)) EndPaint(&info);
     return;
   }
 

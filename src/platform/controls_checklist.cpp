@@ -81,6 +81,12 @@ bool CheckListBox::ItemPressed(int index, Point client, bool) {
   const Rect box = CheckRect(r);
   // The whole strip before the text counts as the check box.
   if (client.x < r.left || client.x >= box.right + 2) return false;
+  // The owner acts on the selected item when it hears of the check: the
+  // row is selected first (told as any selection change), then toggled.
+  // A list of toggled selections selects the row, never unselects it.
+  const bool toggle = (style() & lbs::kMultipleSel) && GetSel(index) <= 0;
+  UserSelect(index, false, false, toggle);
+  if (!IsWindow(this)) return true;
   UserToggle(index);
   return true;
 }

@@ -94,9 +94,15 @@ void ComboBox::Layout() {
   Invalidate(nullptr, true);
 }
 
+bool ComboBox::hasStrings() const {
+  return !(style() & (cbs::kOwnerDrawFixed | cbs::kOwnerDrawVariable)) ||
+         (style() & cbs::kHasStrings);
+}
+
 void ComboBox::ShowSelection() {
   const int sel = list_->GetCurSel();
-  const std::string text = sel >= 0 ? list_->GetItemText(sel) : std::string();
+  // Items without strings have no text to show: their owner draws them.
+  const std::string text = sel >= 0 && hasStrings() ? list_->GetItemText(sel) : std::string();
   settingText_ = true;
   if (edit_ && IsWindow(edit_)) {
     edit_->SetText(text);
@@ -146,7 +152,12 @@ void ComboBox::OpenList(bool byMouse) {
   dropped_ = true;
   trackingOpen_ = byMouse;
   Window* focus = GetFocus();
-  if (focus != this && !(focus && focus->IsChildOf(this))) SetFocus();
+  if (focus != this && !(focus && focus->IsChildOf(this))) {
+    // The focus change is told to the parent, which may close the list or
+    // destroy the combo before it takes the mouse.
+    SetFocus();
+    if (!IsWindow(this) || !dropped_) return;
+  }
   SetCapture();
   Invalidate(nullptr, true);
 }
@@ -277,6 +288,8 @@ void ComboBox::OnCapturedMouse(uint32_t message, WPARAM wParam, Point client) {
         list_->SetCurSel(item);
         trackingOpen_ = true;
         if (message == msg::kLButtonDblClk) ListClicked(item, true);
+      } else if (overItems) {
+        // The list's blank room below its last item: nothing to do.
       } else if (overListWindow) {
         // The list's own scroll bar.
         SendMessage(list_.get(), msg::kNcLButtonDown, WPARAM(ht::kVScroll), PointToLParam(screen));
@@ -406,6 +419,7 @@ LRESULT ComboBox::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
         info.itemId = uint32_t(-1);
         info.itemHeight = uint32_t(fieldItemHeight_);
         SendMessage(GetParent(), msg::kMeasureItem, WPARAM(id()), reinterpret_cast<LPARAM>(&info));
+        if (!IsWindow(this)) return -1;
         fieldItemHeight_ = std::clamp<int32_t>(int32_t(info.itemHeight), 1, 255);
       }
       // The scroll bars asked of the combo belong to its list.
@@ -640,20 +654,25 @@ LRESULT ComboBox::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
 
     case cb::kAddString:
     case cb::kInsertString: {
+      // Owner-drawn items are measured and compared by the parent, which may
+      // destroy the combo meanwhile.
       const LRESULT r = ForwardToList(
           message == cb::kAddString ? lb::kAddString : lb::kInsertString, wParam, lParam);
+      if (!IsWindow(this)) return cb::kErr;
       notifiedSel_ = list_->GetCurSel();
       return r;
     }
     case cb::kDeleteString: {
       const int before = list_->GetCurSel();
       const LRESULT r = ForwardToList(lb::kDeleteString, wParam, lParam);
+      if (!IsWindow(this)) return r;
       if (r >= 0 && before == int(intptr_t(wParam))) ShowSelection();
       notifiedSel_ = list_->GetCurSel();
       return r;
     }
     case cb::kResetContent:
       ForwardToList(lb::kResetContent, 0, 0);
+      if (!IsWindow(this)) return cb::kOkay;
       notifiedSel_ = openSel_ = -1;
       ShowSelection();
       return cb::kOkay;

@@ -71,15 +71,65 @@ void Edit::Relayout() {
     lines_.push_back(Line{0, text_.size()});
     return;
   }
+  const int32_t width = wraps() ? FormatRect().Width() : 0;
   size_t start = 0;
   for (;;) {
     const size_t br = text_.find("\r\n", start);
-    if (br == std::string::npos) {
-      lines_.push_back(Line{start, text_.size() - start});
-      break;
-    }
-    lines_.push_back(Line{start, br - start});
+    const size_t end = br == std::string::npos ? text_.size() : br;
+    if (width > 0) WrapLine(&start, end, width);
+    lines_.push_back(Line{start, end - start});
+    if (br == std::string::npos) break;
     start = br + 2;
+  }
+}
+
+void Edit::WrapLine(size_t* start, size_t end, int32_t width) {
+  measure_.SelectFont(&ControlFont(this));
+  auto fits = [&](size_t from, size_t to) {
+    return measure_.GetTextExtent(Display(from, to)).cx <= width;
+  };
+  auto charStart = [&](size_t from, size_t p) {
+    while (p > from && IsContinuation(text_[p]))
+      --p;
+    return p;
+  };
+  auto blank = [&](size_t p) { return text_[p] == ' ' || text_[p] == '\t'; };
+  // No character is narrower than a pixel, so a line never holds more
+  // bytes than this: the search below never measures beyond the window.
+  const size_t most = size_t(width) * 4 + 4;
+  for (;;) {
+    const size_t from = *start;
+    // The longest run of characters from `from` that fits the width.
+    size_t low = from, high = charStart(from, std::min(end, from + most));
+    if (fits(from, high)) {
+      if (high == end) return;
+      low = high;
+    } else {
+      while (high - low > 1) {
+        const size_t mid = charStart(from, low + (high - low) / 2);
+        if (mid <= low) break;
+        if (fits(from, mid))
+          low = mid;
+        else
+          high = mid;
+      }
+    }
+    // Break after the last blank that fits (blanks at a break hang past the
+    // edge); a word wider than the line is broken between characters.
+    size_t at = low;
+    if (at < end && blank(at)) {
+      while (at < end && blank(at))
+        ++at;
+    } else {
+      size_t b = at;
+      while (b > from && !blank(b - 1))
+        --b;
+      if (b > from) at = b;
+    }
+    if (at <= from) at = NextChar(from);
+    if (at >= end) return;
+    lines_.push_back(Line{from, at - from});
+    *start = at;
   }
 }
 
@@ -181,6 +231,33 @@ size_t Edit::PositionAt(Point client, bool nearest) const {
   return bounds[low];
 }
 
+size_t Edit::VisibleFrom(const Line& line, int32_t x, bool after) const {
+  // Character starts of the line, searched by their x; x grows with them.
+  const size_t end = line.start + line.length;
+  auto charStart = [&](size_t p) {
+    while (p > line.start && p < end && IsContinuation(text_[p]))
+      --p;
+    return p;
+  };
+  size_t low = line.start, high = end;
+  if (PointOf(end).x <= x) return end;
+  if (PointOf(line.start).x > x) return line.start;
+  // Invariant: x at low <= x < x at high.
+  while (high - low > 1) {
+    const size_t mid = charStart(low + (high - low) / 2);
+    if (mid <= low) {
+      // No character start strictly between: high is the next one.
+      break;
+    }
+    if (PointOf(mid).x <= x)
+      low = mid;
+    else
+      high = mid;
+  }
+  // `low` starts the character under x; drawing to its end needs `high`.
+  return after ? high : low;
+}
+
 size_t Edit::NextChar(size_t position) const {
   if (position >= text_.size()) return text_.size();
   if (multiLine() && text_.compare(position, 2, "\r\n") == 0) return position + 2;
@@ -243,6 +320,9 @@ std::string Edit::Normalise(const std::string& text) const {
       out += "\r\n";
       continue;
     }
+    // Other control characters (a NUL above all, which would cut the
+    // window's own copy of the text short) are not kept.
+    if (uint8_t(c) < 0x20 && c != '\t') continue;
     if ((style() & es::kUpperCase) && c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
     if ((style() & es::kLowerCase) && c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
     out += c;
@@ -253,9 +333,13 @@ std::string Edit::Normalise(const std::string& text) const {
 bool Edit::Replace(const std::string& insert, bool canUndo, bool fromUser) {
   const size_t start = std::min(anchor_, caret_), end = std::max(anchor_, caret_);
   std::string text = insert;
+  // Replacing nothing by nothing is no change.
+  if (text.empty() && start == end) return false;
   bool truncated = false;
   const size_t kept = text_.size() - (end - start);
-  if (kept + text.size() > limit_) {
+  // Only an insertion can be cut: deleting from a text already over the
+  // limit (set by the program) is never refused.
+  if (!text.empty() && kept + text.size() > limit_) {
     // Cut on a character start, and never between "\r" and "\n".
     size_t room = limit_ > kept ? limit_ - kept : 0;
     while (room > 0 && room < text.size() && IsContinuation(text[room]))
@@ -291,6 +375,9 @@ bool Edit::Replace(const std::string& insert, bool canUndo, bool fromUser) {
     undoAnchor_ = anchor_;
     undoCaret_ = caret_;
     canUndo_ = true;
+  } else {
+    // The earlier record would now undo this change too.
+    canUndo_ = false;
   }
   text_ = std::move(next);
   anchor_ = caret_ = start + text.size();
@@ -354,6 +441,8 @@ void Edit::ScrollCaretIntoView() {
     else if (long(line) >= firstLine_ + visible)
       SetFirstLine(long(line) - visible + 1);
   }
+  // Wrapped lines never scroll sideways.
+  if (wraps()) return;
   const Rect fr = FormatRect();
   const int32_t x = XOf(caret_);
   const int32_t width = std::max(1, fr.Width());
@@ -380,6 +469,19 @@ void Edit::SetScrollX(int32_t x) {
   Invalidate();
 }
 
+int32_t Edit::Widest() const {
+  int32_t widest = 0;
+  for (const Line& line : lines_)
+    widest = std::max(widest, XOf(line.start + line.length));
+  return widest;
+}
+
+int32_t Edit::MostScrollX(int32_t page) const {
+  // Scrolling sideways stops when the widest line's end (and the caret
+  // after it) shows; further only if the caret took it there already.
+  return std::max(scrollX_, std::max(0, Widest() + 1 - page));
+}
+
 void Edit::UpdateScrollBars() {
   if (style() & ws::kVScroll) {
     ScrollInfo si;
@@ -391,9 +493,7 @@ void Edit::UpdateScrollBars() {
     Window::SetScrollInfo(sb::kVert, si, true);
   }
   if (style() & ws::kHScroll) {
-    int32_t widest = 0;
-    for (const Line& line : lines_)
-      widest = std::max(widest, XOf(line.start + line.length));
+    const int32_t widest = Widest();
     ScrollInfo si;
     si.mask = ScrollInfo::kRange | ScrollInfo::kPage | ScrollInfo::kPos;
     si.min = 0;
@@ -545,7 +645,11 @@ void Edit::OnChar(uint32_t c) {
     MessageBeep(0);
     return;
   }
-  Replace(Normalise(Utf8Of(c)), true, true);
+  // A value that is no character (a lone surrogate, beyond the last code
+  // point) changes nothing.
+  const std::string typed = Normalise(Utf8Of(c));
+  if (typed.empty()) return;
+  Replace(typed, true, true);
 }
 
 // ---------------------------------------------------------------------------
@@ -581,11 +685,16 @@ void Edit::Paint() {
     const Line& line = lines_[size_t(i)];
     const Point at = PointOf(line.start);
     if (at.y >= client.bottom) break;
-    const std::string shown = Display(line.start, line.start + line.length);
-    dc->SetTextColor(textColor);
-    dc->TextOut(at.x, at.y, shown);
-    const size_t a = std::max(selStart, line.start);
-    const size_t b = std::min(selEnd, line.start + line.length);
+    // Only the characters that meet the format rectangle are drawn: the
+    // cost of a paint follows the window's width, not the line's length.
+    const size_t from = VisibleFrom(line, fr.left, false);
+    const size_t to = VisibleFrom(line, fr.right, true);
+    if (from < to) {
+      dc->SetTextColor(textColor);
+      dc->TextOut(PointOf(from).x, at.y, Display(from, to));
+    }
+    const size_t a = std::max(selStart, from);
+    const size_t b = std::min(selEnd, to);
     if (showSelection && a < b) {
       const int32_t x0 = PointOf(a).x, x1 = PointOf(b).x;
       dc->FillRect(Rect{x0, at.y, x1, at.y + lh}, highlight.get());
@@ -620,6 +729,12 @@ LRESULT Edit::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
       SetWholeText(text, created_);
       return 1;
     }
+    case msg::kDestroy:
+      // An up-down this edit is the buddy of forgets it.
+      if (auto* spin = dynamic_cast<UpDown*>(buddyOf_ && IsWindow(buddyOf_) ? buddyOf_ : nullptr))
+        if (spin->buddy_ == this) spin->buddy_ = nullptr;
+      buddyOf_ = arrowKeysTo_ = nullptr;
+      return Window::WindowProc(message, wParam, lParam);
     case msg::kSetFont:
       DefaultProc(message, wParam, lParam);
       Relayout();
@@ -627,6 +742,10 @@ LRESULT Edit::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
       Invalidate();
       return 0;
     case msg::kSize:
+      if (wraps()) {
+        Relayout();
+        firstLine_ = std::min<long>(firstLine_, long(lines_.size()) - 1);
+      }
       UpdateScrollBars();
       Invalidate();
       return 0;
@@ -636,17 +755,13 @@ LRESULT Edit::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
     case msg::kEraseBackground:
       return 1;
     case msg::kGetDlgCode: {
+      // A multi-line edit keeps Return only with the want-return style;
+      // otherwise Return presses the default button and Tab moves on.
       LRESULT code = dlgc::kWantChars | dlgc::kWantArrows | dlgc::kHasSetSel;
-      if (multiLine()) {
-        code |= dlgc::kWantAllKeys;
-        // Asked about a key (lParam: the message), a multi-line edit leaves
-        // Esc to its dialog, and Enter too unless it wants line breaks typed.
-        const Message* m = reinterpret_cast<const Message*>(lParam);
-        if (m && m->message == msg::kKeyDown &&
-            (m->wParam == vk::kEscape ||
-             (m->wParam == vk::kReturn && !(style() & es::kWantReturn))))
-          code &= ~dlgc::kWantAllKeys;
-      }
+      const auto* key = reinterpret_cast<const Message*>(lParam);
+      if (key && key->message == msg::kKeyDown && key->wParam == vk::kReturn && multiLine() &&
+          (style() & es::kWantReturn))
+        code |= dlgc::kWantMessage;
       return code;
     }
     case msg::kSetFocus:
@@ -657,7 +772,11 @@ LRESULT Edit::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
       return 0;
     case msg::kKillFocus:
       KillTimer(kBlinkTimer);
+      KillTimer(kDragScrollTimer);
       selecting_ = false;
+      // A selection cut short by a focus change gives back its capture.
+      if (ownCapture_ && GetCapture() == this) ReleaseCapture();
+      ownCapture_ = false;
       Invalidate();
       NotifyParentCommand(en::kKillFocus);
       return 0;
@@ -716,14 +835,13 @@ LRESULT Edit::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
       return 0;
     case msg::kLButtonUp:
       KillTimer(kDragScrollTimer);
-      if (selecting_) {
-        selecting_ = false;
-        if (ownCapture_ && GetCapture() == this) ReleaseCapture();
-        ownCapture_ = false;
-      }
+      selecting_ = false;
+      if (ownCapture_ && GetCapture() == this) ReleaseCapture();
+      ownCapture_ = false;
       return 0;
     case msg::kCaptureChanged:
       selecting_ = false;
+      ownCapture_ = false;
       KillTimer(kDragScrollTimer);
       return 0;
     case msg::kTimer:
@@ -800,9 +918,18 @@ LRESULT Edit::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
           target += page;
           break;
         case sb::kThumbTrack:
-        case sb::kThumbPosition:
-          target = int16_t(HighWord(wParam));
+        case sb::kThumbPosition: {
+          // The message has room for 16 bits; the bar's track position has
+          // them all when its low 16 agree.
+          const uint16_t low = HighWord(wParam);
+          ScrollInfo si;
+          si.mask = ScrollInfo::kTrackPos;
+          target = low;
+          if (Window::GetScrollInfo(vertical ? sb::kVert : sb::kHorz, &si) &&
+              uint16_t(si.trackPos) == low)
+            target = si.trackPos;
           break;
+        }
         case sb::kTop:
           target = 0;
           break;
@@ -815,7 +942,7 @@ LRESULT Edit::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
       if (vertical)
         SetFirstLine(target);
       else
-        SetScrollX(int32_t(std::clamp<long>(target, 0, INT32_MAX / 2)));
+        SetScrollX(int32_t(std::clamp<long>(target, 0, MostScrollX(pageX))));
       NotifyParentCommand(vertical ? en::kVScroll : en::kHScroll);
       return 0;
     }
@@ -839,6 +966,9 @@ LRESULT Edit::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
       auto onChar = [&](intptr_t p) {
         size_t q = (p < 0 || size_t(p) > text_.size()) ? text_.size() : size_t(p);
         while (q > 0 && q < text_.size() && IsContinuation(text_[q]))
+          --q;
+        // Never between the two bytes of a line break.
+        if (multiLine() && q > 0 && q < text_.size() && text_[q - 1] == '\r' && text_[q] == '\n')
           --q;
         return q;
       };
@@ -867,13 +997,15 @@ LRESULT Edit::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
     }
     case em::kLineScroll: {
       if (!multiLine()) return 0;
-      const intptr_t columns = intptr_t(wParam);
-      const long lines = long(lParam);
+      // Huge counts mean "as far as it goes"; clamped first so that no sum
+      // below can overflow.
+      const int64_t columns = std::clamp<int64_t>(int64_t(intptr_t(wParam)), -INT32_MAX, INT32_MAX);
+      const long lines = long(std::clamp<int64_t>(int64_t(lParam), -INT32_MAX, INT32_MAX));
       measure_.SelectFont(&ControlFont(this));
       const int32_t column = std::max(1, measure_.GetTextExtent("x").cx);
       if (columns)
-        SetScrollX(int32_t(
-            std::clamp<int64_t>(int64_t(scrollX_) + int64_t(columns) * column, 0, INT32_MAX / 2)));
+        SetScrollX(int32_t(std::clamp<int64_t>(int64_t(scrollX_) + columns * column, 0,
+                                               MostScrollX(std::max(1, FormatRect().Width())))));
       if (lines) SetFirstLine(long(std::clamp<long>(firstLine_ + lines, -1, LONG_MAX / 2)));
       return 1;
     }
@@ -967,7 +1099,8 @@ LRESULT Edit::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
       CopySelection();
       return 0;
     case msg::kCut:
-      if (style() & es::kReadOnly) return 0;
+      // A password is neither copied nor cut.
+      if (style() & (es::kReadOnly | es::kPassword)) return 0;
       CopySelection();
       if (anchor_ != caret_) Replace(std::string(), true, true);
       return 0;

@@ -13,6 +13,7 @@ namespace {
 // No list grows without bound from what a caller pours into it.
 constexpr size_t kMaxItems = 1000000;
 constexpr int32_t kMaxItemHeight = 255;
+constexpr int kMaxSearchRestarts = 4;
 // Characters typed within this time of each other make one type-ahead prefix.
 constexpr uint32_t kTypeAheadMs = 1000;
 
@@ -81,6 +82,13 @@ int32_t ListBox::DefaultItemHeight() const {
   return std::clamp<int32_t>(std::max(h, MinimumItemHeight()), 1, kMaxItemHeight);
 }
 
+int32_t ListBox::DefaultColumnWidth() const {
+  // Sixteen average characters (the width of an "x", as for tab stops).
+  gfx::DrawContext dc;
+  dc.SelectFont(&ControlFont(this));
+  return std::clamp<int32_t>(16 * dc.GetTextExtent("x").cx, 1, 1 << 15);
+}
+
 int32_t ListBox::MeasureOwnerItem(int index, uintptr_t data) {
   MeasureItemInfo info;
   info.controlType = OwnerDrawType();
@@ -91,6 +99,9 @@ int32_t ListBox::MeasureOwnerItem(int index, uintptr_t data) {
   info.itemData = data;
   if (Window* owner = OwnerWindow())
     SendMessage(owner, msg::kMeasureItem, WPARAM(info.controlId), reinterpret_cast<LPARAM>(&info));
+  // A list its owner destroyed meanwhile asks nothing more of itself; the
+  // caller sees it is gone.
+  if (!IsWindow(this)) return 1;
   return std::clamp<int32_t>(std::max<int32_t>(int32_t(info.itemHeight), MinimumItemHeight()), 1,
                              kMaxItemHeight);
 }
@@ -285,6 +296,10 @@ void ListBox::EnsureVisible(int index) {
 int ListBox::SortedPosition(const char* text, uintptr_t data) {
   int low = 0, high = int(items_.size());
   const bool strings = hasStrings();
+  // An owner that changes the list while it compares sends the search back
+  // to the start, a few times; after that it goes on within what is left.
+  int restarts = 0;
+  uint32_t seen = changes_;
   while (low < high) {
     const int mid = (low + high) / 2;
     int order;
@@ -303,12 +318,24 @@ int ListBox::SortedPosition(const char* text, uintptr_t data) {
       order = owner ? int(SendMessage(owner, msg::kCompareItem, WPARAM(info.controlId),
                                       reinterpret_cast<LPARAM>(&info)))
                     : 0;
+      // The owner may have destroyed the list while it compared.
+      if (!IsWindow(this)) return -1;
+      if (changes_ != seen && restarts < kMaxSearchRestarts) {
+        seen = changes_;
+        ++restarts;
+        low = 0;
+        high = int(items_.size());
+        continue;
+      }
     }
     // Equal items keep the order they came in: the new one goes after.
     if (order < 0)
       high = mid;
     else
       low = mid + 1;
+    // Restarts used up, the search stays within what the owner left.
+    high = std::min(high, int(items_.size()));
+    low = std::min(low, high);
   }
   return low;
 }
@@ -326,34 +353,47 @@ LRESULT ListBox::Insert(int index, const char* text, uintptr_t data, bool sorted
     item.data = data;
   }
   const bool sort = sorted && (style() & lbs::kSort);
-  if (sort)
-    index = SortedPosition(item.text.c_str(), item.data);
-  else if (index == -1)
-    index = int(items_.size());
-  if (style() & lbs::kOwnerDrawVariable) item.height = MeasureOwnerItem(index, item.data);
-  items_.insert(items_.begin() + index, std::move(item));
-  if (curSel_ >= index) ++curSel_;
-  if (caret_ >= index && items_.size() > 1) ++caret_;
-  if (anchor_ >= index && items_.size() > 1) ++anchor_;
+  // Where the item goes. Asking the owner (to compare, to measure) may change
+  // the list or destroy it: the place is worked out again after each answer.
+  auto place = [&]() -> int {
+    if (sort) return SortedPosition(item.text.c_str(), item.data);
+    const int count = int(items_.size());
+    return index == -1 ? count : std::min(index, count);
+  };
+  int at = place();
+  if (at < 0 || !IsWindow(this)) return lb::kErr;
+  if (style() & lbs::kOwnerDrawVariable) {
+    const uint32_t before = changes_;
+    const int32_t height = MeasureOwnerItem(at, item.data);
+    if (!IsWindow(this)) return lb::kErr;
+    item.height = height;
+    if (changes_ != before) {
+      at = place();
+      if (at < 0 || !IsWindow(this)) return lb::kErr;
+    }
+  }
+  if (items_.size() >= kMaxItems) {
+    Notify(lbn::kErrSpace);
+    return lb::kErrSpace;
+  }
+  items_.insert(items_.begin() + at, std::move(item));
+  ++changes_;
+  if (curSel_ >= at) ++curSel_;
+  if (caret_ >= at && items_.size() > 1) ++caret_;
+  if (anchor_ >= at && items_.size() > 1) ++anchor_;
   UpdateScrollBars();
   Invalidate(nullptr, true);
-  return index;
+  return at;
 }
 
 LRESULT ListBox::Delete(int index) {
   if (!Valid(index)) return lb::kErr;
-  if (ownerDraw()) {
-    DeleteItemInfo info;
-    info.controlType = OwnerDrawType();
-    info.controlId = uint32_t(OwnerControl()->id());
-    info.itemId = uint32_t(index);
-    info.item = OwnerControl();
-    info.itemData = items_[size_t(index)].data;
-    if (Window* owner = OwnerWindow())
-      SendMessage(owner, msg::kDeleteItem, WPARAM(info.controlId), reinterpret_cast<LPARAM>(&info));
-    if (!IsWindow(this) || !Valid(index)) return lb::kErr;
-  }
+  // The item leaves the list before its owner hears of it (as in Reset), so
+  // that what the owner does meanwhile, deleting other items or the list
+  // itself, works on a whole list.
+  const uintptr_t data = items_[size_t(index)].data;
   items_.erase(items_.begin() + index);
+  ++changes_;
   const int count = int(items_.size());
   if (curSel_ == index)
     curSel_ = -1;
@@ -364,7 +404,19 @@ LRESULT ListBox::Delete(int index) {
   if (top_ >= count) top_ = std::max(0, count - 1);
   UpdateScrollBars();
   Invalidate(nullptr, true);
-  return count;
+  if (ownerDraw()) {
+    if (Window* owner = OwnerWindow()) {
+      DeleteItemInfo info;
+      info.controlType = OwnerDrawType();
+      info.controlId = uint32_t(OwnerControl()->id());
+      info.itemId = uint32_t(index);
+      info.item = OwnerControl();
+      info.itemData = data;
+      SendMessage(owner, msg::kDeleteItem, WPARAM(info.controlId), reinterpret_cast<LPARAM>(&info));
+      if (!IsWindow(this)) return count;
+    }
+  }
+  return LRESULT(items_.size());
 }
 
 void ListBox::Reset() {
@@ -372,6 +424,7 @@ void ListBox::Reset() {
   // owner does meanwhile sees no half-emptied list.
   std::vector<Item> gone;
   gone.swap(items_);
+  ++changes_;
   curSel_ = -1;
   caret_ = anchor_ = top_ = 0;
   hOffset_ = 0;
@@ -567,6 +620,8 @@ void ListBox::Paint() {
     brush = reinterpret_cast<const gfx::Brush*>(
         SendMessage(owner, msg::kCtlColorListBox, reinterpret_cast<WPARAM>(dc),
                     reinterpret_cast<LPARAM>(OwnerControl())));
+  // The owner may have destroyed the list while it chose the colours.
+  if (!IsWindow(this)) return;
   if (!brush) brush = GetSysColorBrush(color::kWindow);
   const Rect client = GetClientRect();
   dc->FillRect(client, brush);
@@ -678,17 +733,18 @@ void ListBox::Scroll(int bar, uint16_t code, int32_t thumb) {
 }
 
 void ListBox::OnKey(uint32_t key) {
-  const int count = int(items_.size());
   if ((style() & lbs::kWantKeyboardInput) && OwnerWindow()) {
     const LRESULT answer =
         SendMessage(OwnerWindow(), msg::kVKeyToItem, MakeWParam(uint16_t(key), uint16_t(caret_)),
                     reinterpret_cast<LPARAM>(OwnerControl()));
     if (!IsWindow(this) || answer == keytoitem::kHandled) return;
     if (answer >= 0) {
-      if (answer < count) UserSelect(int(answer), false, false, false);
+      if (answer < int(items_.size())) UserSelect(int(answer), false, false, false);
       return;
     }
   }
+  // Counted after the owner's answer: it may have changed the list.
+  const int count = int(items_.size());
   if (count == 0) return;
   const bool multiColumn = style() & lbs::kMultiColumn;
   const int rows = multiColumn ? RowsPerColumn() : 1;
@@ -851,11 +907,15 @@ LRESULT ListBox::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
     case msg::kCreate: {
       const LRESULT r = DefaultProc(message, wParam, lParam);
       if (r == -1) return r;
-      if (style() & lbs::kOwnerDrawFixed)
-        itemHeight_ = MeasureOwnerItem(0, 0);
-      else
+      if (style() & lbs::kOwnerDrawFixed) {
+        const int32_t height = MeasureOwnerItem(0, 0);
+        if (!IsWindow(this)) return -1;
+        itemHeight_ = height;
+      } else {
         itemHeight_ = DefaultItemHeight();
-      columnWidth_ = 0;
+      }
+      columnWidth_ = DefaultColumnWidth();
+      columnWidthSet_ = false;
       FitHeight();
       UpdateScrollBars();
       return r;
@@ -890,6 +950,7 @@ LRESULT ListBox::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
     case msg::kSetFont: {
       DefaultProc(message, wParam, lParam);
       if (!ownerDraw()) itemHeight_ = DefaultItemHeight();
+      if (!columnWidthSet_) columnWidth_ = DefaultColumnWidth();
       FitHeight();
       UpdateScrollBars();
       Invalidate(nullptr, true);
@@ -984,10 +1045,12 @@ LRESULT ListBox::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
       if (i == -1) {
         for (Item& item : items_)
           item.data = uintptr_t(lParam);
+        ++changes_;
         return lb::kOkay;
       }
       if (!Valid(i)) return lb::kErr;
       items_[size_t(i)].data = uintptr_t(lParam);
+      ++changes_;
       return lb::kOkay;
     }
     case lb::kFindString:
@@ -1156,6 +1219,7 @@ LRESULT ListBox::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
     }
     case lb::kSetColumnWidth:
       columnWidth_ = int32_t(std::clamp<WPARAM>(wParam, 1, 1 << 15));
+      columnWidthSet_ = true;
       UpdateScrollBars();
       Invalidate(nullptr, true);
       return 0;

@@ -196,6 +196,8 @@ class ListBox : public Window {
   void UserSelect(int index, bool shift, bool control, bool toggle);
   void EnsureVisible(int index);
   int32_t DefaultItemHeight() const;
+  // The column width of a multi-column list not given one.
+  int32_t DefaultColumnWidth() const;
 
   bool takeFocusOnClick_ = true;
 
@@ -223,12 +225,16 @@ class ListBox : public Window {
   std::vector<Item> items_;
   int32_t itemHeight_ = 0;   // fixed heights
   int32_t columnWidth_ = 0;  // multi-column lists
-  int32_t extent_ = 0;       // horizontal extent of single-column lists
-  int32_t hOffset_ = 0;      // horizontal scroll of single-column lists
+  bool columnWidthSet_ = false;
+  int32_t extent_ = 0;   // horizontal extent of single-column lists
+  int32_t hOffset_ = 0;  // horizontal scroll of single-column lists
   int top_ = 0;
   int caret_ = 0;
   int anchor_ = 0;
   int curSel_ = -1;  // single-selection lists
+  // Counts changes of the items, so that an insertion can tell whether the
+  // owner changed the list while it was asked about the new item.
+  uint32_t changes_ = 0;
   bool focused_ = false;
   bool tracking_ = false;
   bool barShown_ = true;
@@ -414,6 +420,7 @@ class ComboBox : public Window {
   friend class ComboList;
   uint32_t type() const { return style() & cbs::kTypeMask; }
   bool hasEdit() const { return type() != cbs::kDropDownList; }
+  bool hasStrings() const;
   int32_t FieldHeight() const;  // the selection field, borders included
   Rect ButtonRect() const;
   void Layout();

@@ -24,7 +24,8 @@ void Static::Paint() {
     item.dc = dc;
     item.rect = client;
     if (Window* parent = GetParent()) parent->Send(msg::kDrawItem, WPARAM(id()), LPARAM(&item));
-    EndPaint(&info);
+    // The parent may have destroyed the control while drawing it.
+    if (IsWindow(this)) EndPaint(&info);
     return;
   }
 

@@ -73,10 +73,13 @@ void UpDown::WriteBuddy() {
 
 void UpDown::AttachBuddy(Window* buddy) {
   if (Edit* old = dynamic_cast<Edit*>(buddy_ && IsWindow(buddy_) ? buddy_ : nullptr))
-    if (old->arrowKeysTo_ == this) old->arrowKeysTo_ = nullptr;
+    if (old->buddyOf_ == this) old->buddyOf_ = old->arrowKeysTo_ = nullptr;
   buddy_ = buddy;
-  if (Edit* edit = dynamic_cast<Edit*>(buddy_ && IsWindow(buddy_) ? buddy_ : nullptr))
-    if (style() & uds::kArrowKeys) edit->arrowKeysTo_ = this;
+  if (Edit* edit = dynamic_cast<Edit*>(buddy_ && IsWindow(buddy_) ? buddy_ : nullptr)) {
+    // The edit tells this control when it goes.
+    edit->buddyOf_ = this;
+    edit->arrowKeysTo_ = (style() & uds::kArrowKeys) ? this : nullptr;
+  }
   if (!buddy_ || !IsWindow(buddy_)) return;
   if ((style() & (uds::kAlignLeft | uds::kAlignRight)) && buddy_->GetParent() == GetParent()) {
     // Take the buddy's height and a strip of its width on the chosen side.
@@ -177,7 +180,7 @@ LRESULT UpDown::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
     }
     case msg::kDestroy:
       if (Edit* edit = dynamic_cast<Edit*>(buddy_ && IsWindow(buddy_) ? buddy_ : nullptr))
-        if (edit->arrowKeysTo_ == this) edit->arrowKeysTo_ = nullptr;
+        if (edit->buddyOf_ == this) edit->buddyOf_ = edit->arrowKeysTo_ = nullptr;
       buddy_ = nullptr;
       return Window::WindowProc(message, wParam, lParam);
     case msg::kPaint:
@@ -281,8 +284,10 @@ LRESULT UpDown::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
       const int32_t old = pos_;
       const int32_t low = std::min(min_, max_), high = std::max(min_, max_);
       pos_ = int32_t(std::clamp<int64_t>(int64_t(int32_t(lParam)), low, high));
-      WriteBuddy();
+      // Writing the buddy tells its parent of the change, which may destroy
+      // this control: nothing of it is touched after.
       Invalidate();
+      WriteBuddy();
       return old;
     }
     case udm::kGetPos: {

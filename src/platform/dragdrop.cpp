@@ -293,12 +293,23 @@ uint32_t Restrict(uint32_t answer, uint32_t allowed, uint32_t keyState) {
   return DefaultDropEffect(keyState, answer);
 }
 
+// How the drag's loop ended: cancelled, or to drop on a target with the
+// effect it answered last, the keys and the point of the release.
+struct DragEnd {
+  DragResult result = DragResult::kCancelled;
+  Window* window = nullptr;
+  DropTarget* target = nullptr;
+  uint32_t effect = dropeffect::kNone;
+  uint32_t keys = 0;
+  Point point;
+};
+
 class DragLoop {
  public:
   DragLoop(const DataObject& data, DropSource* source, uint32_t allowed, Window* tracker)
       : data_(data), source_(source), allowed_(allowed), tracker_(tracker) {}
 
-  DragResult Run(Point start, uint32_t* effectOut) {
+  DragEnd Run(Point start) {
     point_ = start;
     keys_ = DragKeyState();
     Track(true);
@@ -307,7 +318,7 @@ class DragLoop {
       const DragAction action = source_->QueryContinueDrag(escape, keys_);
       escape = false;
       if (action == DragAction::kCancel) return Cancel();
-      if (action == DragAction::kDrop) return Drop(effectOut);
+      if (action == DragAction::kDrop) return Chosen();
       Message m;
       if (!PeekMessage(&m, nullptr, true)) {
         if (!WaitForMessage()) return Cancel();
@@ -382,19 +393,24 @@ class DragLoop {
     if (source_->GiveFeedback(effect_)) SetCursor(DragFeedbackCursor(effect_));
   }
 
-  DragResult Cancel() {
+  DragEnd Cancel() {
     Leave();
-    return DragResult::kCancelled;
+    return DragEnd{};
   }
 
-  DragResult Drop(uint32_t* effectOut) {
+  // The target the drop goes to. The drop itself is left to the caller, once
+  // the mouse and the cursor are free again.
+  DragEnd Chosen() {
     if (!CurrentValid() || effect_ == dropeffect::kNone) return Cancel();
-    const Current target = current_;
+    DragEnd end;
+    end.result = DragResult::kDropped;
+    end.window = current_.window;
+    end.target = current_.target;
+    end.effect = effect_;
+    end.keys = keys_;
+    end.point = point_;
     current_ = Current{};
-    const uint32_t done =
-        target.target->Drop(target.window, data_, keys_, point_, effect_, allowed_);
-    if (effectOut) *effectOut = Restrict(done, allowed_, keys_);
-    return DragResult::kDropped;
+    return end;
   }
 
   const DataObject& data_;
@@ -448,13 +464,24 @@ DragResult DoDragDrop(const DataObject& data, DropSource* source, uint32_t allow
   const Cursor* cursorBefore = GetCursor();
   source->OnBeginDrag();
   DragLoop loop(data, source, allowedEffects, &tracker);
-  const DragResult result = loop.Run(start, effect);
+  const DragEnd end = loop.Run(start);
   if (Window::GetCapture() == &tracker) Window::ReleaseCapture();
   tracker.Destroy();
   // The cursor before the drag comes back (the arrow when none was set yet:
   // none would hide it) until the window under the pointer sets its own.
   SetCursor(cursorBefore ? cursorBefore : LoadStandardCursor(cursor_id::kArrow));
-  return result;
+  // The drag is over: what the target does with the drop may start another.
+  g_dragRunning = false;
+  if (end.result != DragResult::kDropped) return end.result;
+  // The drag is over before the target takes the drop, so that a target
+  // asking the user something there (a modal box) gets the mouse. Its window
+  // or registration may have gone while the drag wound down.
+  if (!IsWindow(end.window) || D(end.window).dropTarget != end.target)
+    return DragResult::kCancelled;
+  const uint32_t done =
+      end.target->Drop(end.window, data, end.keys, end.point, end.effect, allowedEffects);
+  if (effect) *effect = Restrict(done, allowedEffects, end.keys);
+  return DragResult::kDropped;
 }
 
 bool DragDetect(Window* window, Point clientPoint) {

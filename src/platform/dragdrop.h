@@ -122,7 +122,9 @@ class DropTarget {
   virtual void DragLeave(Window* window) = 0;
   // The drop, with the effect the target answered last (never kNone) and
   // what the source allows; answers the effect carried out (kNone: nothing
-  // was dropped after all).
+  // was dropped after all). It comes after the drag ended: the mouse is no
+  // longer held and the cursor is back, so the target may ask the user
+  // something (a modal box) before it answers.
   virtual uint32_t Drop(Window* window, const DataObject& data, uint32_t keyState, Point screen,
                         uint32_t defaultEffect, uint32_t allowed) = 0;
 };

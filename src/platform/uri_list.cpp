@@ -46,10 +46,15 @@ bool LocalPathFromFileUri(std::span<const uint8_t> uri, std::string* path) {
     at = end;
   }
   if (at >= uri.size() || uri[at] != '/') return false;
+  // "file:////server/share" names a share of another machine.
+  if (uri.size() - at > 1 && uri[at + 1] == '/') return false;
   std::string out;
   out.reserve(uri.size() - at);
   while (at < uri.size()) {
     uint8_t c = uri[at];
+    // A raw "?" starts a query and a raw "#" a fragment: neither is part of
+    // a path (a file name holding one arrives escaped).
+    if (c == '?' || c == '#') return false;
     if (c == '%') {
       if (uri.size() - at < 3) return false;
       const int high = HexValue(uri[at + 1]);

@@ -9,7 +9,11 @@
 // - only "file:" URIs count (the scheme in any letter case): "file:///path",
 //   "file://localhost/path" (host in any letter case) and "file:/path";
 //   another host, another scheme (http, ftp, ...) and a line without a scheme
-//   (a bare or relative path) are left out, never passed on as a path;
+//   (a bare or relative path) are left out, never passed on as a path; so is
+//   a path starting with "//" ("file:////server/share/f": another machine);
+// - a raw "?" or "#" leaves the entry out: in a URI they start a query or a
+//   fragment, which no local file has ("%3F" and "%23" are kept as "?" and
+//   "#" of the name);
 // - percent escapes are decoded to bytes; an escape that is not "%" and two
 //   hex digits leaves the entry out, since the sender's meaning is unclear;
 // - "%2F" leaves the entry out: it is a slash inside a name, which no local

@@ -227,8 +227,9 @@ TEST_F(BasicControlsTest, EditReplaceSelectionStoresLineBreaksAsPairs) {
   single->ReplaceSel("first\r\nsecond");
   EXPECT_EQ(single->GetText(), "first");
   // Selecting from a later position to an earlier one, and to the end.
+  // (3 falls between "\r" and "\n": it moves before the pair.)
   e->SetSel(3, 1);
-  EXPECT_EQ(Sel(e), "1\r");
+  EXPECT_EQ(Sel(e), "1");
   e->SetSel(10, -1);
   EXPECT_EQ(Sel(e), "4b");
 }
@@ -1361,3 +1362,483 @@ TEST_F(UpDownTest, CancelReversedRangeWrapAndRepeat) {
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------------------
+// Edge cases of the edit's changes, capture, scrolling and dialog codes.
+
+TEST_F(BasicControlsTest, EditIgnoresChangesThatChangeNothing) {
+  struct Row {
+    const char* what;
+    const char* text;
+    int limit;  // 0: none
+    int selStart, selEnd;
+    std::function<void(ui::Edit*)> act;
+    const char* after;
+    std::vector<uint16_t> codes;  // command codes from id 7, in order
+  } rows[] = {
+      {"empty replacement of nothing",
+       "abc",
+       0,
+       1,
+       1,
+       [](ui::Edit* e) { e->ReplaceSel(""); },
+       "abc",
+       {}},
+      {"lone surrogate typed",
+       "abc",
+       0,
+       0,
+       3,
+       [](ui::Edit* e) { e->Send(msg::kChar, 0xD800); },
+       "abc",
+       {}},
+      {"value past the last code point typed",
+       "abc",
+       0,
+       0,
+       3,
+       [](ui::Edit* e) { e->Send(msg::kChar, 0x110000); },
+       "abc",
+       {}},
+      // A text the program set past the limit can still be shortened.
+      {"Backspace over the limit",
+       "abcdef",
+       3,
+       6,
+       6,
+       [](ui::Edit*) { testing_::KeyPress(vk::kBack); },
+       "abcde",
+       {en::kUpdate, en::kChange}},
+      {"Delete over the limit",
+       "abcdef",
+       3,
+       0,
+       0,
+       [](ui::Edit*) { testing_::KeyPress(vk::kDelete); },
+       "bcdef",
+       {en::kUpdate, en::kChange}},
+      {"clear over the limit",
+       "abcdef",
+       3,
+       0,
+       2,
+       [](ui::Edit* e) { e->Clear(); },
+       "cdef",
+       {en::kUpdate, en::kChange}},
+      {"typing over the limit",
+       "abcdef",
+       3,
+       6,
+       6,
+       [](ui::Edit*) { testing_::KeyPress('X'); },
+       "abcdef",
+       {en::kMaxText}},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.what);
+    ui::Edit* e = MakeEdit(r.text, es::kAutoHScroll, Rect{10, 10, 210, 35}, 7);
+    ASSERT_NE(e, nullptr);
+    if (r.limit) e->LimitText(r.limit);
+    e->SetFocus();
+    e->SetSel(r.selStart, r.selEnd);
+    testing_::RunUntilIdle();
+    host.heard.clear();
+    r.act(e);
+    testing_::RunUntilIdle();
+    EXPECT_EQ(e->GetText(), r.after);
+    std::vector<uint16_t> codes;
+    for (const Heard& h : host.heard)
+      if (h.message == msg::kCommand && h.id == 7 && h.code != en::kSetFocus &&
+          h.code != en::kKillFocus)
+        codes.push_back(uint16_t(h.code));
+    EXPECT_EQ(codes, r.codes);
+    // Nothing changed, nothing to save.
+    if (r.codes.empty()) EXPECT_EQ(e->Send(em::kGetModify), 0);
+    e->Destroy();
+  }
+}
+
+TEST_F(BasicControlsTest, EditChangeThatCannotBeUndoneForgetsTheEarlierOne) {
+  ui::Edit* e = MakeEdit("", es::kAutoHScroll);
+  e->SetFocus();
+  Type("a");
+  EXPECT_EQ(e->Send(em::kCanUndo), 1);
+  e->SetSel(1, 1);
+  e->ReplaceSel("B", false);
+  EXPECT_EQ(e->Send(em::kCanUndo), 0);
+  e->Undo();
+  EXPECT_EQ(e->GetText(), "aB");
+  // An undoable one still is.
+  e->ReplaceSel("c", true);
+  e->Undo();
+  EXPECT_EQ(e->GetText(), "aB");
+}
+
+TEST_F(BasicControlsTest, EditPasteDropsControlCharacters) {
+  struct Row {
+    uint32_t style;
+    std::string clip;
+    const char* after;
+  } rows[] = {
+      {es::kAutoHScroll,
+       std::string("ab\0cd\x01"
+                   "e\tf",
+                   9),
+       "abcde\tf"},
+      {es::kMultiLine, std::string("a\0\nb\x1b", 5), "a\r\nb"},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.after);
+    ui::Edit* e = MakeEdit("", r.style);
+    {
+      ui::ClipboardSession session(&host);
+      ASSERT_TRUE(session.ok());
+      ui::ClipboardEmpty();
+      ui::ClipboardPutText(r.clip);
+    }
+    e->Paste();
+    EXPECT_EQ(e->GetText(), r.after);
+    // The caret is at the end of what the window's text says.
+    uint32_t s = 0, t = 0;
+    e->GetSel(&s, &t);
+    EXPECT_EQ(t, e->GetText().size());
+    e->Destroy();
+  }
+}
+
+TEST_F(BasicControlsTest, EditSelectionNeverSplitsALineBreak) {
+  ui::Edit* e = MakeEdit("ab\r\ncd", es::kMultiLine);
+  struct Row {
+    int start, end;
+    uint32_t wantStart, wantEnd;
+  } rows[] = {{3, 3, 2, 2}, {0, 3, 0, 2}, {3, 6, 2, 6}, {4, 4, 4, 4}, {2, 2, 2, 2}};
+  for (const Row& r : rows) {
+    SCOPED_TRACE(testing::Message() << r.start << ".." << r.end);
+    e->SetSel(r.start, r.end);
+    uint32_t s = 0, t = 0;
+    e->GetSel(&s, &t);
+    EXPECT_EQ(s, r.wantStart);
+    EXPECT_EQ(t, r.wantEnd);
+  }
+  e->SetSel(3, 3);
+  e->ReplaceSel("X");
+  EXPECT_EQ(e->GetText(), "abX\r\ncd");
+  EXPECT_EQ(e->LineCount(), 2);
+}
+
+TEST_F(BasicControlsTest, EditLineScrollTakesHugeCounts) {
+  std::string text;
+  for (int i = 0; i < 30; ++i)
+    text += "line " + std::to_string(i) + "\r\n";
+  ui::Edit* e = MakeEdit(text, es::kMultiLine | es::kAutoVScroll | ws::kVScroll);
+  struct Row {
+    WPARAM columns;
+    LPARAM lines;
+    bool atEnd;
+  } rows[] = {
+      {0, LPARAM(INTPTR_MAX), true},
+      {0, LPARAM(INTPTR_MIN), false},
+      {WPARAM(INTPTR_MAX), LPARAM(INTPTR_MAX), true},
+      {WPARAM(INTPTR_MIN), LPARAM(INTPTR_MIN), false},
+  };
+  e->LineScroll(1000);
+  const int last = e->GetFirstVisibleLine();
+  ASSERT_GT(last, 0);
+  for (const Row& r : rows) {
+    SCOPED_TRACE(testing::Message() << r.columns << " " << r.lines);
+    EXPECT_EQ(e->Send(em::kLineScroll, r.columns, r.lines), 1);
+    EXPECT_EQ(e->GetFirstVisibleLine(), r.atEnd ? last : 0);
+  }
+}
+
+TEST_F(BasicControlsTest, EditGivesBackItsCaptureWhenTheFocusMovesAway) {
+  ui::Edit* e = MakeEdit("some text", es::kAutoHScroll, Rect{10, 10, 110, 35});
+  testing_::MouseDown(e, testing_::Button::kLeft, Point{5, 5});
+  testing_::RunUntilIdle();
+  EXPECT_EQ(Window::GetCapture(), e);
+  // Something else takes the focus while the button is still held.
+  host.SetFocus();
+  testing_::RunUntilIdle();
+  EXPECT_EQ(Window::GetCapture(), nullptr);
+  testing_::MouseUp(testing_::Button::kLeft, Point{15, 15});
+  testing_::RunUntilIdle();
+  EXPECT_EQ(Window::GetCapture(), nullptr);
+  // The next selection captures and releases as usual.
+  testing_::AdvanceClock(1000);
+  testing_::MouseDown(e, testing_::Button::kLeft, Point{5, 5});
+  testing_::RunUntilIdle();
+  EXPECT_EQ(Window::GetCapture(), e);
+  testing_::MouseUp(testing_::Button::kLeft, Point{15, 15});
+  testing_::RunUntilIdle();
+  EXPECT_EQ(Window::GetCapture(), nullptr);
+}
+
+TEST_F(BasicControlsTest, EditDialogCodesFollowTheKeyAndTheStyle) {
+  namespace dlgc = ui::dlgc;
+  constexpr LRESULT kBase = dlgc::kWantChars | dlgc::kWantArrows | dlgc::kHasSetSel;
+  struct Row {
+    const char* what;
+    uint32_t style;
+    uint32_t message;  // 0: no message given
+    WPARAM key;
+    LRESULT want;
+  } rows[] = {
+      {"single line", es::kAutoHScroll, 0, 0, kBase},
+      {"multi-line, no key", es::kMultiLine, 0, 0, kBase},
+      {"multi-line, Return", es::kMultiLine, msg::kKeyDown, vk::kReturn, kBase},
+      {"multi-line, Tab", es::kMultiLine, msg::kKeyDown, vk::kTab, kBase},
+      {"want-return, Return", es::kMultiLine | es::kWantReturn, msg::kKeyDown, vk::kReturn,
+       kBase | dlgc::kWantMessage},
+      {"want-return, Tab", es::kMultiLine | es::kWantReturn, msg::kKeyDown, vk::kTab, kBase},
+      {"want-return, Escape", es::kMultiLine | es::kWantReturn, msg::kKeyDown, vk::kEscape, kBase},
+      {"single line with want-return", es::kWantReturn, msg::kKeyDown, vk::kReturn, kBase},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.what);
+    ui::Edit* e = MakeEdit("", r.style);
+    ui::Message key;
+    key.window = e;
+    key.message = r.message;
+    key.wParam = r.key;
+    EXPECT_EQ(e->Send(msg::kGetDlgCode, r.key, r.message ? LPARAM(&key) : 0), r.want);
+    e->Destroy();
+  }
+}
+
+TEST_F(BasicControlsTest, EditPaintsTheVisiblePartOfAVeryLongLine) {
+  // A long line scrolled to its end: the characters that show are drawn
+  // where the caret and the character positions say.
+  std::string text(20000, 'i');
+  text += "MMMMMMMMMM";
+  ui::Edit* e = MakeEdit(text, es::kAutoHScroll, Rect{10, 10, 210, 35});
+  e->SetFocus();
+  Press(vk::kEnd);
+  testing_::RunUntilIdle();
+  const int32_t mx = e->PosFromChar(20000).x;
+  EXPECT_GT(mx, 0);
+  EXPECT_LT(mx, 200);
+  auto inkIn = [&](int32_t x0, int32_t x1) {
+    const gfx::Bitmap* image = e->image();
+    int n = 0;
+    for (int32_t y = 2; y < 20; ++y)
+      for (int32_t x = std::max(0, x0); x < std::min(x1, image->width()); ++x)
+        if (image->GetPixel(x, y) == ui::GetSysColor(ui::color::kWindowText)) ++n;
+    return n;
+  };
+  EXPECT_GT(inkIn(mx, mx + 20), 0);
+  // Scrolled back to the start, the start shows again.
+  Press(vk::kHome);
+  testing_::RunUntilIdle();
+  EXPECT_EQ(e->PosFromChar(0).x, 2);
+  EXPECT_GT(inkIn(4, 40), 0);
+}
+
+TEST_F(BasicControlsTest, PasswordEditRefusesCutAndCopy) {
+  ui::Edit* e = MakeEdit("secret", es::kPassword | es::kAutoHScroll);
+  {
+    ui::ClipboardSession session(&host);
+    ui::ClipboardEmpty();
+    ui::ClipboardPutText("before");
+  }
+  e->SetSel(0, 6);
+  e->Cut();
+  EXPECT_EQ(e->GetText(), "secret");
+  e->Copy();
+  EXPECT_EQ(ui::ClipboardGetText().value_or(""), "before");
+}
+
+TEST_F(BasicControlsTest, OwnerDrawnControlDestroyedWhileDrawn) {
+  class Destroying : public Window {
+   public:
+    LRESULT WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) override {
+      if (message == msg::kDrawItem) {
+        auto* item = reinterpret_cast<ui::DrawItemInfo*>(lParam);
+        ++drawn;
+        item->item->Destroy();
+        return 1;
+      }
+      return DefaultProc(message, wParam, lParam);
+    }
+    int drawn = 0;
+  } parent;
+  ASSERT_TRUE(parent.Create("SxBasicHost", "", ws::kPopup | ws::kVisible, 0, Rect{0, 0, 200, 100},
+                            nullptr, 0));
+  const std::pair<const char*, uint32_t> kinds[] = {
+      {ui::control_class::kButton, ui::bs::kOwnerDraw},
+      {ui::control_class::kStatic, ui::ss::kOwnerDraw},
+  };
+  for (const auto& [cls, style] : kinds) {
+    SCOPED_TRACE(cls);
+    parent.drawn = 0;
+    Window* w = ui::CreateWindowOfClass(cls, "x", ws::kChild | ws::kVisible | style, 0,
+                                        Rect{10, 10, 60, 40}, &parent, 5);
+    ASSERT_NE(w, nullptr);
+    testing_::RunUntilIdle();
+    EXPECT_EQ(parent.drawn, 1);
+    EXPECT_EQ(parent.GetChild(5), nullptr);
+  }
+  parent.Destroy();
+}
+
+TEST_F(UpDownTest, ParentMayDestroyItWhenTheBuddyChanges) {
+  class Destroying : public Window {
+   public:
+    LRESULT WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) override {
+      if (message == msg::kCommand && ui::HighWord(wParam) == en::kChange && armed) {
+        armed = false;
+        if (Window* spin = GetChild(5)) spin->Destroy();
+        return 0;
+      }
+      return DefaultProc(message, wParam, lParam);
+    }
+    bool armed = false;
+  } parent;
+  ASSERT_TRUE(parent.Create("SxBasicHost", "", ws::kPopup | ws::kVisible, 0, Rect{0, 0, 200, 100},
+                            nullptr, 0));
+  auto* edit = dynamic_cast<ui::Edit*>(ui::CreateWindowOfClass(
+      ui::control_class::kEdit, "", ws::kChild | ws::kVisible | es::kAutoHScroll, 0,
+      Rect{10, 10, 90, 34}, &parent, 4));
+  auto* other = dynamic_cast<ui::UpDown*>(ui::CreateWindowOfClass(
+      ui::control_class::kUpDown, "",
+      ws::kChild | ws::kVisible | ui::uds::kAutoBuddy | ui::uds::kSetBuddyInt, 0,
+      Rect{0, 0, 16, 24}, &parent, 5));
+  ASSERT_NE(edit, nullptr);
+  ASSERT_NE(other, nullptr);
+  other->SetRange(0, 10);
+  parent.armed = true;
+  other->SetPos(7);
+  testing_::RunUntilIdle();
+  EXPECT_EQ(parent.GetChild(5), nullptr);
+  EXPECT_EQ(edit->GetText(), "7");
+  parent.Destroy();
+}
+
+TEST_F(UpDownTest, ForgetsADestroyedBuddy) {
+  buddy->Destroy();
+  EXPECT_EQ(spin->GetBuddy(), nullptr);
+  // Steps still work, with nothing to write into.
+  EXPECT_EQ(Press(true), (std::vector<Heard>{Delta(5, 1), Moved(6), Ended(6)}));
+  EXPECT_EQ(spin->GetPos(), 6);
+}
+
+TEST_F(BasicControlsTest, MultiLineEditWithoutSidewaysScrollingWrapsItsLines) {
+  std::string words;
+  for (int i = 0; i < 40; ++i)
+    words += "word" + std::to_string(i) + " ";
+  const std::string longWord(300, 'x');
+  struct Row {
+    const char* what;
+    uint32_t style;
+    std::string text;
+    bool wraps;
+  } rows[] = {
+      {"words", es::kMultiLine, words, true},
+      {"one word wider than the line", es::kMultiLine, longWord, true},
+      {"words then a hard break", es::kMultiLine, words + "\r\nend", true},
+      {"auto horizontal scroll", es::kMultiLine | es::kAutoHScroll, words, false},
+      {"horizontal scroll bar", es::kMultiLine | ws::kHScroll, words, false},
+      {"single line", es::kAutoHScroll, words, false},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.what);
+    ui::Edit* e = MakeEdit(r.text, r.style, Rect{10, 10, 210, 60}, 7);
+    ASSERT_NE(e, nullptr);
+    const std::string text = e->GetText();
+    const int hard = int(std::count(text.begin(), text.end(), '\n'));
+    if (!r.wraps) {
+      EXPECT_EQ(e->LineCount(), hard + 1);
+      e->Destroy();
+      continue;
+    }
+    ASSERT_GT(e->LineCount(), hard + 1);
+    const int32_t right = e->GetClientRect().right - 2;
+    // The displayed lines cover the text in order; each ends inside the
+    // format rectangle (blanks at a break may hang past it) and, between
+    // words, starts a word.
+    int expected = 0;
+    for (int line = 0; line < e->LineCount(); ++line) {
+      SCOPED_TRACE(line);
+      const int start = e->LineIndex(line);
+      const int length = e->LineLength(start);
+      if (line > 0 && text.compare(size_t(expected), 2, "\r\n") == 0) expected += 2;
+      EXPECT_EQ(start, expected);
+      expected = start + length;
+      EXPECT_EQ(e->LineFromChar(start), line);
+      size_t end = size_t(start + length);
+      while (end > size_t(start) && text[end - 1] == ' ')
+        --end;
+      EXPECT_LE(e->PosFromChar(int(end)).x, right);
+      if (line > 0 && text[size_t(start) - 1] != '\n' && r.text != longWord)
+        EXPECT_EQ(text[size_t(start) - 1], ' ');
+      // The character at the start of a displayed line is found on it.
+      const Point at = e->PosFromChar(start);
+      if (at.y < e->GetClientRect().bottom - 16) {
+        const LRESULT hit = e->CharFromPos(Point{at.x + 1, at.y + 2});
+        EXPECT_EQ(ui::LowWord(uintptr_t(hit)), start);
+        EXPECT_EQ(ui::HighWord(uintptr_t(hit)), line);
+      }
+    }
+    EXPECT_EQ(size_t(expected), text.size());
+    // Scrolling counts displayed lines.
+    EXPECT_TRUE(e->LineScroll(1));
+    EXPECT_EQ(e->GetFirstVisibleLine(), 1);
+    // A wider window needs fewer lines.
+    const int narrow = e->LineCount();
+    e->MoveWindow(Rect{10, 10, 390, 60});
+    EXPECT_LT(e->LineCount(), narrow);
+    e->Destroy();
+  }
+}
+
+TEST_F(BasicControlsTest, EditScrollsByTheWholeThumbPositionAndNoFurtherThanItsText) {
+  // Thumb positions past 16 bits: the bar's own track position gives them.
+  struct Row {
+    const char* what;
+    uint32_t message;
+    int32_t pos;
+  } rows[] = {
+      {"vertical", msg::kVScroll, 40000},
+      {"horizontal", msg::kHScroll, 70000},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.what);
+    const bool vertical = r.message == msg::kVScroll;
+    const std::string text = vertical ? [] {
+      std::string t;
+      for (int i = 0; i < 40100; ++i)
+        t += "\r\n";
+      return t;
+    }()
+                                      : std::string(12000, 'M');
+    ui::Edit* e = MakeEdit(text, es::kMultiLine | es::kAutoHScroll | es::kAutoVScroll |
+                                     (vertical ? ws::kVScroll : ws::kHScroll));
+    ASSERT_NE(e, nullptr);
+    const int bar = vertical ? ui::sb::kVert : ui::sb::kHorz;
+    // The thumb is where the user left it.
+    e->SetScrollPos(bar, r.pos, false);
+    ASSERT_EQ(e->GetScrollPos(bar), r.pos);
+    e->Send(r.message, ui::MakeWParam(ui::sb::kThumbPosition, uint16_t(r.pos)));
+    // (The bar shows where the text went; a point from PosFromChar would
+    // not hold an x this far.)
+    EXPECT_EQ(e->GetScrollPos(bar), r.pos);
+    if (vertical) EXPECT_EQ(e->GetFirstVisibleLine(), r.pos);
+    e->Destroy();
+  }
+  // Sideways scrolling stops at the end of the widest line.
+  ui::Edit* e = MakeEdit("short\r\nlines", es::kMultiLine | es::kAutoHScroll | ws::kHScroll);
+  EXPECT_TRUE(e->LineScroll(0, 1000));
+  EXPECT_EQ(e->PosFromChar(0).x, 2);
+  for (int i = 0; i < 5; ++i)
+    e->Send(msg::kHScroll, ui::sb::kPageDown);
+  e->Send(msg::kHScroll, ui::sb::kBottom);
+  EXPECT_EQ(e->PosFromChar(0).x, 2);
+  // A line wider than the window scrolls until its end shows.
+  ui::Edit* wide =
+      MakeEdit(std::string(100, 'M') + "\r\nx", es::kMultiLine | es::kAutoHScroll | ws::kHScroll,
+               Rect{10, 120, 210, 220}, 8);
+  wide->Send(msg::kHScroll, ui::sb::kBottom);
+  const int32_t end = wide->PosFromChar(100).x;
+  const Rect client = wide->GetClientRect();
+  EXPECT_LT(end, client.right);
+  EXPECT_GT(end, client.right - 20);
+}

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -42,10 +43,19 @@ std::ostream& operator<<(std::ostream& os, const Command& c) {
 }
 
 // The parent: records what its controls tell it and answers owner-draw
-// requests (items measure 20 pixels, variable items 10 + 5 x data).
+// requests (items measure 20 pixels, variable items 10 + 5 x data). A test
+// may give it something to do once, when a message it waits for comes (the
+// function answers true when it acted), before it answers as usual.
 class Host : public Window {
  public:
   LRESULT WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) override {
+    if (once && !acting) {
+      acting = true;
+      const auto act = once;
+      const bool acted = act(message, wParam, lParam);
+      acting = false;
+      if (acted) once = nullptr;
+    }
     switch (message) {
       case msg::kCommand:
         if (ui::LowWord(wParam) != 0)
@@ -86,6 +96,8 @@ class Host : public Window {
     }
   };
   std::vector<Key> keys;
+  std::function<bool(uint32_t, WPARAM, LPARAM)> once;
+  bool acting = false;
   LRESULT keyAnswer = -1;
   LRESULT charAnswer = -1;
   void Clear() {
@@ -260,8 +272,24 @@ TEST_F(ListControlsTest, NotificationsForSimulatedInput) {
        {{8, ui::clb::kCheckChange}},
        [&](Window* w) {
          EXPECT_EQ(asChecks(w)->GetCheck(1), 1);
-         EXPECT_EQ(asChecks(w)->GetCurSel(), -1);
+         EXPECT_EQ(asChecks(w)->GetCurSel(), 1);
        }},
+      {"click a check box of a notifying list",
+       checks(lbs::kNotify),
+       [&](Window* w) { ClickItem(asList(w), 3, checkX); },
+       {{8, lbn::kSelChange}, {8, ui::clb::kCheckChange}},
+       [&](Window* w) {
+         EXPECT_EQ(asChecks(w)->GetCheck(3), 1);
+         EXPECT_EQ(asChecks(w)->GetCurSel(), 3);
+       }},
+      {"click the check box of the selected item",
+       checks(lbs::kNotify),
+       [&](Window* w) {
+         asList(w)->SetCurSel(3);
+         ClickItem(asList(w), 3, checkX);
+       },
+       {{8, ui::clb::kCheckChange}},
+       [&](Window* w) { EXPECT_EQ(asChecks(w)->GetCheck(3), 1); }},
       {"space on the caret item",
        checks(0),
        [&](Window* w) {
@@ -743,6 +771,136 @@ TEST_F(ListControlsTest, OwnerDrawnItemsAreHandedBackOnDeleteAndReset) {
   EXPECT_EQ(host.deletes[0].itemData, 42u);
 }
 
+// The parent asked about a new item (to compare it, to measure it) may
+// empty the list, take items out of it or destroy it. The item then goes
+// where it belongs in what is left, or the insertion gives up; nothing freed
+// is touched (the sanitizers watch).
+TEST_F(ListControlsTest, AParentChangingTheListWhileAskedAboutANewItem) {
+  enum class Act { kEmpty, kKeepLast, kDestroy };
+  struct Case {
+    const char* name;
+    uint32_t style;
+    uint32_t asked;  // the request during which the parent acts
+    Act act;
+    std::vector<uintptr_t> before;
+    uintptr_t added;
+    int placed;  // what adding answers
+    std::vector<uintptr_t> after;
+  };
+  const uint32_t variable = lbs::kOwnerDrawVariable;
+  const uint32_t sortedFixed = lbs::kOwnerDrawFixed | lbs::kSort;
+  // clang-format off
+  const Case cases[] = {
+      {"emptied while measuring", variable, msg::kMeasureItem, Act::kEmpty, {10, 20, 30}, 40,
+       0, {40}},
+      {"sorted, items taken out while measuring", variable | lbs::kSort, msg::kMeasureItem,
+       Act::kKeepLast, {10, 20, 30, 40}, 25, 0, {25, 40}},
+      {"destroyed while measuring", variable, msg::kMeasureItem, Act::kDestroy, {10, 20}, 30,
+       lb::kErr, {}},
+      {"emptied while comparing", sortedFixed, msg::kCompareItem, Act::kEmpty,
+       {10, 20, 30, 40, 50}, 35, 0, {35}},
+      {"items taken out while comparing", sortedFixed, msg::kCompareItem, Act::kKeepLast,
+       {10, 20, 30, 40, 50}, 45, 0, {45, 50}},
+      {"destroyed while comparing", sortedFixed, msg::kCompareItem, Act::kDestroy,
+       {10, 20, 30, 40, 50}, 35, lb::kErr, {}},
+  };
+  // clang-format on
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ListBox* list = MakeList(c.style, {});
+    ASSERT_NE(list, nullptr);
+    for (uintptr_t data : c.before)
+      list->AddItem(data);
+    host.once = [&](uint32_t message, WPARAM, LPARAM) {
+      if (message != c.asked) return false;
+      if (c.act == Act::kEmpty) list->ResetContent();
+      while (c.act == Act::kKeepLast && list->GetCount() > 1)
+        list->DeleteString(0);
+      if (c.act == Act::kDestroy) list->Destroy();
+      return true;
+    };
+    EXPECT_EQ(list->AddItem(c.added), c.placed);
+    EXPECT_TRUE(host.once == nullptr);  // the parent did act
+    host.once = nullptr;
+    if (c.act == Act::kDestroy) {
+      EXPECT_FALSE(ui::IsWindow(list));
+      continue;
+    }
+    std::vector<uintptr_t> got;
+    for (int i = 0; i < list->GetCount(); ++i)
+      got.push_back(list->GetItemData(i));
+    EXPECT_EQ(got, c.after);
+    list->Destroy();
+  }
+
+  // A combo's list asks the combo's parent: the combo may go meanwhile.
+  ComboBox* combo = MakeCombo(cbs::kDropDownList | cbs::kOwnerDrawVariable, {});
+  ASSERT_NE(combo, nullptr);
+  host.once = [&](uint32_t message, WPARAM, LPARAM) {
+    if (message != msg::kMeasureItem) return false;
+    combo->Destroy();
+    return true;
+  };
+  EXPECT_EQ(combo->Send(cb::kAddString, 0, 7), cb::kErr);
+  EXPECT_FALSE(ui::IsWindow(combo));
+}
+
+// An owner told of a deleted item may delete others: each item that leaves
+// is handed back once, and the one asked for is the one that goes.
+TEST_F(ListControlsTest, AParentDeletingItemsWhenToldOfADeletion) {
+  ListBox* list = MakeList(lbs::kOwnerDrawFixed, {});
+  ASSERT_NE(list, nullptr);
+  for (uintptr_t data : {10u, 20u, 30u, 40u, 50u})
+    list->AddItem(data);
+  host.Clear();
+  host.once = [&](uint32_t message, WPARAM, LPARAM) {
+    if (message != msg::kDeleteItem) return false;
+    list->DeleteString(0);
+    return true;
+  };
+  EXPECT_EQ(list->DeleteString(3), 3);
+  std::vector<uintptr_t> handedBack;
+  for (const ui::DeleteItemInfo& d : host.deletes)
+    handedBack.push_back(d.itemData);
+  std::sort(handedBack.begin(), handedBack.end());
+  EXPECT_EQ(handedBack, (std::vector<uintptr_t>{10, 40}));
+  std::vector<uintptr_t> left;
+  for (int i = 0; i < list->GetCount(); ++i)
+    left.push_back(list->GetItemData(i));
+  EXPECT_EQ(left, (std::vector<uintptr_t>{20, 30, 50}));
+}
+
+// A list destroyed by its parent while it asks for its colours, and a parent
+// that takes items out when offered a key, leave nothing dangling.
+TEST_F(ListControlsTest, AParentChangingTheListWhilePaintingOrOfferedAKey) {
+  ListBox* painted = MakeList(0, kFruit);
+  ASSERT_NE(painted, nullptr);
+  t::RunUntilIdle();
+  host.once = [&](uint32_t message, WPARAM, LPARAM) {
+    if (message != msg::kCtlColorListBox) return false;
+    painted->Destroy();
+    return true;
+  };
+  painted->Invalidate();
+  t::RunUntilIdle();
+  EXPECT_FALSE(ui::IsWindow(painted));
+
+  // The caret stays on an item after the parent shortened the list.
+  ListBox* list = MakeList(lbs::kMultipleSel | lbs::kWantKeyboardInput, kFruit, 8);
+  ASSERT_NE(list, nullptr);
+  list->SetFocus();
+  list->SetCaretIndex(4);
+  host.once = [&](uint32_t message, WPARAM, LPARAM) {
+    if (message != msg::kVKeyToItem) return false;
+    while (list->GetCount() > 2)
+      list->DeleteString(2);
+    return true;
+  };
+  Press(vk::kEnd);
+  EXPECT_EQ(list->GetCount(), 2);
+  EXPECT_EQ(list->GetCaretIndex(), 1);
+}
+
 // ---------------------------------------------------------------------------
 // Selection.
 
@@ -946,6 +1104,28 @@ TEST_F(ListControlsTest, MultiColumnLayout) {
   EXPECT_EQ(list->GetCurSel(), 7);
 }
 
+// Without a column width of their own, columns are wide enough for a few
+// words, side by side.
+TEST_F(ListControlsTest, MultiColumnListsHaveADefaultColumnWidth) {
+  ListBox* list = MakeList(lbs::kMultiColumn | lbs::kNoIntegralHeight | ws::kHScroll, {}, 7,
+                           Rect{10, 10, 490, 10 + 60 + ui::GetSystemMetric(ui::sm::kCyHScroll)});
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(list->SetItemHeight(0, 20), lb::kOkay);
+  for (int i = 0; i < 20; ++i)
+    list->AddString("item " + std::to_string(i));
+  gfx::DrawContext measure;
+  measure.SelectFont(&ui::ControlFont(list));
+  Rect first, fourth;
+  ASSERT_TRUE(list->GetItemRect(0, &first));
+  ASSERT_TRUE(list->GetItemRect(3, &fourth));
+  EXPECT_GE(first.Width(), measure.GetTextExtent("item 19").cx + 4);
+  EXPECT_EQ(fourth.left, first.right);
+  EXPECT_EQ(fourth.top, first.top);
+  bool outside = true;
+  EXPECT_EQ(list->ItemFromPoint(Point{first.right + 2, 5}, &outside), 3);
+  EXPECT_FALSE(outside);
+}
+
 TEST_F(ListControlsTest, TheVerticalScrollBarFollowsTheTopIndex) {
   std::vector<std::string> items;
   for (int i = 0; i < 30; ++i)
@@ -1061,6 +1241,52 @@ TEST_F(ListControlsTest, ThreeStateCheckListCyclesAndKeepsItemsEnabledFlags) {
   list->DeleteString(0);
   EXPECT_EQ(list->GetCheck(1), 1);
   EXPECT_EQ(list->GetCheck(7), lb::kErr);
+}
+
+// The parent acts on the selected item when it hears a check changed: the
+// click on a check box selects its row first, whatever the selection style,
+// and a second click keeps the row selected.
+TEST_F(ListControlsTest, ClickingACheckBoxSelectsItsRowBeforeTellingTheCheck) {
+  const struct {
+    const char* name;
+    uint32_t style;
+  } cases[] = {{"single", 0}, {"extended", lbs::kExtendedSel}, {"multiple", lbs::kMultipleSel}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ui::CheckListBox* list = MakeCheckList(c.style | lbs::kNotify, kFruit);
+    ASSERT_NE(list, nullptr);
+    list->SetFocus();
+    t::RunUntilIdle();
+    struct Seen {
+      int selected;
+      int caret;
+      int check;
+    };
+    std::vector<Seen> seen;
+    auto watch = [&] {
+      host.once = [&](uint32_t message, WPARAM wParam, LPARAM) {
+        if (message != msg::kCommand || ui::HighWord(wParam) != ui::clb::kCheckChange) return false;
+        seen.push_back({list->GetSel(2), list->GetCaretIndex(), list->GetCheck(2)});
+        return true;
+      };
+    };
+    host.Clear();
+    watch();
+    ClickItem(list, 2, 5);
+    watch();
+    ClickItem(list, 2, 5);
+    ASSERT_EQ(seen.size(), 2u);
+    for (int i = 0; i < 2; ++i) {
+      EXPECT_EQ(seen[size_t(i)].selected, 1) << i;
+      EXPECT_EQ(seen[size_t(i)].caret, 2) << i;
+      EXPECT_EQ(seen[size_t(i)].check, i == 0 ? 1 : 0) << i;
+    }
+    EXPECT_EQ(host.commands,
+              (std::vector<Command>{
+                  {8, lbn::kSelChange}, {8, ui::clb::kCheckChange}, {8, ui::clb::kCheckChange}}));
+    host.once = nullptr;
+    list->Destroy();
+  }
 }
 
 // A check list as the program makes one: a C++ object over an owner-drawn
@@ -1216,6 +1442,84 @@ TEST_F(ListControlsTest, ComboBoxCreatedByNameDeletesItsList) {
   t::RunUntilIdle();
   EXPECT_EQ(Window::GetCapture(), nullptr);
   host.Destroy();
+}
+
+// A combo opening its list takes the focus, which its parent hears of; the
+// parent may close the list or destroy the combo there, and the combo then
+// does not take the mouse.
+TEST_F(ListControlsTest, AParentActingOnTheFocusNoticeOfAnOpeningCombo) {
+  for (bool destroy : {false, true}) {
+    SCOPED_TRACE(destroy ? "destroyed" : "closed");
+    ComboBox* combo = MakeCombo(cbs::kDropDownList, kFruit);
+    ASSERT_NE(combo, nullptr);
+    host.SetFocus();
+    t::RunUntilIdle();
+    host.Clear();
+    host.once = [&](uint32_t message, WPARAM wParam, LPARAM) {
+      if (message != msg::kCommand || ui::HighWord(wParam) != cbn::kSetFocus) return false;
+      if (destroy)
+        combo->Destroy();
+      else
+        combo->ShowDropDown(false);
+      return true;
+    };
+    combo->ShowDropDown(true);
+    t::RunUntilIdle();
+    EXPECT_TRUE(host.once == nullptr);
+    EXPECT_EQ(Window::GetCapture(), nullptr);
+    if (destroy) {
+      EXPECT_FALSE(ui::IsWindow(combo));
+      continue;
+    }
+    EXPECT_FALSE(combo->GetDroppedState());
+    EXPECT_FALSE(combo->list()->IsVisible());
+    combo->Destroy();
+  }
+}
+
+// The field of a drop-down list shows the selected item's text; items
+// without strings have none to show (their owner draws them).
+TEST_F(ListControlsTest, TheComboFieldShowsTextOnlyForItemsWithStrings) {
+  const uint32_t ownerDraw = cbs::kDropDownList | cbs::kOwnerDrawFixed;
+  ComboBox* data = MakeCombo(ownerDraw, {}, 9);
+  ComboBox* texts = MakeCombo(ownerDraw | cbs::kHasStrings, {"plum"}, 10);
+  ASSERT_NE(data, nullptr);
+  ASSERT_NE(texts, nullptr);
+  data->Send(cb::kAddString, 0, LPARAM(0x41424344));
+  EXPECT_EQ(data->SetCurSel(0), 0);
+  EXPECT_EQ(data->GetText(), "");
+  EXPECT_EQ(texts->SetCurSel(0), 0);
+  EXPECT_EQ(texts->GetText(), "plum");
+}
+
+// A click in the open list's room below its last item does nothing: the
+// list stays open where it was.
+TEST_F(ListControlsTest, AClickBelowTheLastItemOfAnOpenComboListDoesNothing) {
+  std::vector<std::string> items;
+  for (int i = 0; i < 20; ++i)
+    items.push_back("item " + std::to_string(i));
+  ComboBox* combo =
+      MakeCombo(cbs::kDropDownList | cbs::kOwnerDrawVariable | cbs::kHasStrings, items);
+  ASSERT_NE(combo, nullptr);
+  combo->SetFocus();
+  combo->ShowDropDown(true);
+  t::RunUntilIdle();
+  ASSERT_TRUE(combo->GetDroppedState());
+  ListBox* list = combo->list();
+  // The last item at the top leaves room below it.
+  ASSERT_EQ(list->SetTopIndex(19), lb::kOkay);
+  Rect last;
+  ASSERT_TRUE(list->GetItemRect(19, &last));
+  ASSERT_LT(last.bottom + 10, list->GetClientRect().bottom);
+  host.Clear();
+  t::AdvanceClock(2000);
+  t::Click(list, Point{10, last.bottom + 10});
+  t::RunUntilIdle();
+  EXPECT_TRUE(combo->GetDroppedState());
+  EXPECT_EQ(list->GetTopIndex(), 19);
+  EXPECT_EQ(combo->GetCurSel(), -1);
+  EXPECT_TRUE(host.commands.empty());
+  combo->ShowDropDown(false);
 }
 
 }  // namespace

@@ -373,6 +373,53 @@ TEST_F(DragDropTest, AGoneTargetIsNotCalled) {
   }
 }
 
+// A target may ask the user something when it takes the drop (a modal box
+// asking how to merge): the drag is over by then, the mouse is free for the
+// box and the drag's cursor is gone.
+TEST_F(DragDropTest, TheDropComesAfterTheDragFreedTheMouse) {
+  class Box : public Window {
+   public:
+    LRESULT WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) override {
+      if (message == msg::kLButtonDown) ++presses;
+      return DefaultProc(message, wParam, lParam);
+    }
+    int presses = 0;
+  } box;
+  ASSERT_TRUE(box.Create("SxDragTest", "box", ws::kPopup | ws::kVisible, 0, {600, 0, 700, 100},
+                         nullptr, 0));
+  struct Asking : TestTarget {
+    using TestTarget::TestTarget;
+    uint32_t Drop(Window* w, const ui::DataObject& d, uint32_t k, Point p, uint32_t e,
+                  uint32_t a) override {
+      captureThen = Window::GetCapture();
+      cursorThen = ui::GetCursor();
+      testing_ui::Click(box, {50, 50});
+      testing_ui::RunUntilIdle();
+      pressesThen = box->presses;
+      return TestTarget::Drop(w, d, k, p, e, a);
+    }
+    Box* box = nullptr;
+    Window* captureThen = nullptr;
+    const ui::Cursor* cursorThen = nullptr;
+    int pressesThen = -1;
+  };
+  std::vector<TargetEvent> log;
+  Asking target(GlyphFormat(), &log);
+  target.box = &box;
+  target.captureThen = &box;  // anything but the answer
+  ASSERT_TRUE(ui::RegisterDragDrop(&dst_, &target));
+  QueueDragToChild({}, false);
+  testing_ui::RunUntilIdle();
+  EXPECT_EQ(src_.result, ui::DragResult::kDropped);
+  EXPECT_EQ(src_.effect, dropeffect::kMove);
+  EXPECT_EQ(Kinds(log), "EOOD");
+  EXPECT_EQ(target.captureThen, nullptr);
+  for (uint32_t effect :
+       {dropeffect::kNone, dropeffect::kCopy, dropeffect::kMove, dropeffect::kLink})
+    EXPECT_NE(target.cursorThen, ui::DragFeedbackCursor(effect));
+  EXPECT_EQ(target.pressesThen, 1);
+}
+
 TEST_F(DragDropTest, RegistrationEndsWithTheWindow) {
   std::vector<TargetEvent> log;
   TestTarget target(GlyphFormat(), &log);
@@ -533,6 +580,12 @@ TEST(UriList, OnlyLocalFilesComeOutAsWholePaths) {
        {"/okA"}},
       {"empty path", "file://\nfile://localhost\nfile:///\n", {"/"}},
       {"escapes of any byte", "file:///%FF%25%0A%20x", {"/\xFF%\n x"}},
+      {"a raw question mark or hash",
+       "file:///tmp/a?b.vfb\nfile:///tmp/a#b.vfb\nfile:///tmp/c%23d%3Fe.vfb\n",
+       {"/tmp/c#d?e.vfb"}},
+      {"a share named with four slashes",
+       "file:////server/share/f.vfb\nfile://localhost//server/f.vfb\nfile:/a//b.vfb\n",
+       {"/a//b.vfb"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
