@@ -91,8 +91,8 @@ void ColorCells::Paint() {
     dc->FrameRect(inner, GetSysColorBrush(color::kButtonShadow));
     if (i == selected_) {
       dc->FrameRect(cell, gfx::DrawContext::StockBlackBrush());
-      if (GetFocus() == this) dc->DrawFocusRect(Rect{cell.left + 1, cell.top + 1, cell.right - 1,
-                                                     cell.bottom - 1});
+      if (GetFocus() == this)
+        dc->DrawFocusRect(Rect{cell.left + 1, cell.top + 1, cell.right - 1, cell.bottom - 1});
     }
   }
   EndPaint(&info);
@@ -128,11 +128,20 @@ LRESULT ColorCells::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
       if (count == 0) break;
       int at = selected_ < 0 ? 0 : selected_;
       switch (uint32_t(wParam)) {
-        case vk::kLeft: at = std::max(0, at - 1); break;
-        case vk::kRight: at = std::min(count - 1, at + 1); break;
-        case vk::kUp: at = at >= columns_ ? at - columns_ : at; break;
-        case vk::kDown: at = at + columns_ < count ? at + columns_ : at; break;
-        default: return DefaultProc(message, wParam, lParam);
+        case vk::kLeft:
+          at = std::max(0, at - 1);
+          break;
+        case vk::kRight:
+          at = std::min(count - 1, at + 1);
+          break;
+        case vk::kUp:
+          at = at >= columns_ ? at - columns_ : at;
+          break;
+        case vk::kDown:
+          at = at + columns_ < count ? at + columns_ : at;
+          break;
+        default:
+          return DefaultProc(message, wParam, lParam);
       }
       Pick(at);
       return 0;
@@ -197,9 +206,7 @@ std::array<gfx::Color, 16>& ColorDialog::CustomColors() {
 }
 
 ColorDialog::ColorDialog(gfx::Color initial, uint32_t flags, Window* parent)
-    : initial_((flags & cc::kRgbInit) ? (initial & 0xFFFFFF) : 0),
-      color_(initial_),
-      flags_(flags) {
+    : initial_((flags & cc::kRgbInit) ? (initial & 0xFFFFFF) : 0), color_(initial_), flags_(flags) {
   SetParentWindow(parent);
 }
 
@@ -280,8 +287,8 @@ void ColorDialog::ReadValues() {
     const int64_t v = GetDlgItemInt(id, &ok, false);
     return uint8_t(std::clamp<int64_t>(ok ? v : 0, 0, 255));
   };
-  color_ = gfx::Rgb(value(colordlg::kRedEdit), value(colordlg::kGreenEdit),
-                    value(colordlg::kBlueEdit));
+  color_ =
+      gfx::Rgb(value(colordlg::kRedEdit), value(colordlg::kGreenEdit), value(colordlg::kBlueEdit));
   if (swatch_ && swatch_->created()) swatch_->Invalidate();
 }
 

@@ -121,7 +121,8 @@ std::vector<FileFilter> ParseFileFilters(const std::string& filter) {
   }
   std::vector<FileFilter> filters;
   for (size_t i = 0; i + 1 < parts.size(); i += 2) {
-    if (parts[i].empty() && parts[i + 1].empty()) break;  // the closing pair
+    // An empty field ends the list, as the closing "||" does.
+    if (parts[i].empty() || parts[i + 1].empty()) break;
     FileFilter f;
     f.text = parts[i];
     size_t from = 0;
@@ -464,8 +465,7 @@ void FileDialog::ActivateEntry(int listIndex) {
 
 void FileDialog::Refuse(const std::string& text) {
   MessageBox(this, text, GetText(), mb::kOk | mb::kIconWarning);
-  if (Window* edit = GetDlgItem(filedlg::kFileNameEdit); edit && IsWindow(this))
-    GotoDlgCtrl(edit);
+  if (Window* edit = GetDlgItem(filedlg::kFileNameEdit); edit && IsWindow(this)) GotoDlgCtrl(edit);
 }
 
 bool FileDialog::ResolveName(const std::string& name, std::string* path) {
@@ -627,6 +627,19 @@ bool FileDialog::OnInitDialog() {
     }
     area_->SetTemplate(child);
     if (!area_->Create(this)) area_ = nullptr;
+  }
+  if (area_ && IsWindow(this)) {
+    // Units round on their own, so the area's pixels decide how far the
+    // dialog grows: its client area ends where the area does.
+    const Rect areaRect = area_->GetRectInParent();
+    const Rect client = GetClientRect();
+    const int32_t dx = std::max(0, areaRect.right - client.right);
+    const int32_t dy = areaRect.bottom - client.bottom;
+    if (dx != 0 || dy != 0) {
+      const Rect w = GetWindowRect();
+      SetWindowPos(nullptr, 0, 0, w.Width() + dx, w.Height() + dy,
+                   swp::kNoMove | swp::kNoZOrder | swp::kNoActivate);
+    }
   }
   if (!IsWindow(this)) return false;
   FillTypes();

@@ -27,11 +27,11 @@ namespace ofn {
 constexpr uint32_t kReadOnly = 0x00000001;  // in: the read-only box starts checked; out: it was
 constexpr uint32_t kOverwritePrompt = 0x00000002;  // save: ask before replacing a file
 constexpr uint32_t kHideReadOnly = 0x00000004;     // no read-only box
-constexpr uint32_t kNoChangeDir = 0x00000008;  // accepted; the process's folder never changes
+constexpr uint32_t kNoChangeDir = 0x00000008;      // accepted; the process's folder never changes
 constexpr uint32_t kShowHelp = 0x00000010;
-constexpr uint32_t kEnableTemplate = 0x00000040;   // the custom area's template is used
-constexpr uint32_t kNoValidate = 0x00000100;       // names are taken as typed
-constexpr uint32_t kAllowMultiSelect = 0x00000200;  // open: several files at once
+constexpr uint32_t kEnableTemplate = 0x00000040;      // the custom area's template is used
+constexpr uint32_t kNoValidate = 0x00000100;          // names are taken as typed
+constexpr uint32_t kAllowMultiSelect = 0x00000200;    // open: several files at once
 constexpr uint32_t kExtensionDifferent = 0x00000400;  // out: the extension is not the default one
 constexpr uint32_t kPathMustExist = 0x00000800;
 constexpr uint32_t kFileMustExist = 0x00001000;  // implies kPathMustExist

@@ -129,8 +129,8 @@ class FontDialog::Sample : public Window {
         const gfx::Font* old = dc->SelectFont(&font);
         dc->SetBkMode(gfx::BkMode::kTransparent);
         dc->SetTextColor(GetSysColor(color::kWindowText));
-        dc->DrawText("AaBbYyZz", c, gfx::text::kCenter | gfx::text::kVCenter |
-                                        gfx::text::kSingleLine);
+        dc->DrawText("AaBbYyZz", c,
+                     gfx::text::kCenter | gfx::text::kVCenter | gfx::text::kSingleLine);
         dc->SelectFont(old);
         EndPaint(&info);
       }
@@ -327,7 +327,8 @@ bool FontDialog::OnCommand(int commandId, int code, Window* control) {
     case fontdlg::kFaceEdit:
     case fontdlg::kSizeEdit:
       if (code == en::kChange && !updating_) {
-        const int listId = commandId == fontdlg::kFaceEdit ? fontdlg::kFaceList : fontdlg::kSizeList;
+        const int listId =
+            commandId == fontdlg::kFaceEdit ? fontdlg::kFaceList : fontdlg::kSizeList;
         if (auto* list = dynamic_cast<ListBox*>(GetDlgItem(listId))) {
           updating_ = true;
           list->SetCurSel(list->FindStringExact(-1, GetDlgItemText(commandId)));
