@@ -307,7 +307,7 @@ bool ColorDialog::OnCommand(int commandId, int code, Window* control) {
     case colordlg::kBasicCells:
     case colordlg::kCustomCells:
       if (code == ColorCells::kPicked) {
-        auto* cells = static_cast<ColorCells*>(control);
+        auto* cells = dynamic_cast<ColorCells*>(control);
         if (cells && cells->selected() >= 0) {
           ColorCells* other = cells == basic_.get() ? custom_.get() : basic_.get();
           if (other) other->Select(-1);

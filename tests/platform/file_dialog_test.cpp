@@ -309,6 +309,7 @@ TEST_F(FileDialogTest, CustomAreaGetsInitAndSelectionChangeNotices) {
   dialog.SetCustomTemplate(FontNameArea());
   Rect list, area, client;
   std::string shownName;
+  int tabbedTo = 0;
   Script script({
       [&] {
         list = FileList(dialog)->GetRectInParent();
@@ -319,6 +320,12 @@ TEST_F(FileDialogTest, CustomAreaGetsInitAndSelectionChangeNotices) {
       [&] { ClickItem(dialog, "B.PFB"); },
       [&] {
         shownName = dialog.GetCustomItem(1153)->GetText();
+        // Tab goes on from the standard controls into the area's.
+        dialog.GotoDlgCtrl(dialog.GetDlgItem(ui::dlgid::kCancel));
+        Press(vk::kTab);
+      },
+      [&] {
+        tabbedTo = Window::GetFocus() ? Window::GetFocus()->id() : 0;
         ClickButton(*dialog.customArea(), 1625);
       },
       [&] { Press(vk::kEscape); },
@@ -331,6 +338,7 @@ TEST_F(FileDialogTest, CustomAreaGetsInitAndSelectionChangeNotices) {
                                              "options"};
   EXPECT_EQ(dialog.log, expected);
   EXPECT_EQ(shownName, "B");
+  EXPECT_EQ(tabbedTo, 1153);  // the area's first tab stop
   // The area lies under the standard controls, and the dialog grew by its
   // height (60 units of 13/8 pixels).
   EXPECT_GE(area.top, list.bottom);
@@ -653,7 +661,7 @@ TEST_F(FileDialogTest, AnswererStandsInForTheDialog) {
   dialog.SetFilterIndex(2);
   EXPECT_EQ(dialog.DoModal(), ui::dlgid::kOk);
   EXPECT_TRUE(seen.open);
-  EXPECT_EQ(seen.flags, ofn::kAllowMultiSelect);
+  EXPECT_EQ(seen.flags, ofn::kAllowMultiSelect | ofn::kExplorer);
   EXPECT_EQ(seen.title, "Open fonts");
   EXPECT_EQ(seen.filters.size(), 4u);
   EXPECT_EQ(seen.filterIndex, 2);
