@@ -659,6 +659,7 @@ bool FileDialog::OnInitDialog() {
   SetDlgItemText(filedlg::kFolderEdit, folder_);
   FillList();
   if (Window* edit = GetDlgItem(filedlg::kFileNameEdit)) GotoDlgCtrl(edit);
+  RecordLayout();
 
   Notice(cdn::kInitDone, folder_);
   if (!IsWindow(this)) return false;
@@ -736,7 +737,75 @@ bool FileDialog::OnCommand(int commandId, int code, Window* control) {
   }
 }
 
+void FileDialog::RecordLayout() {
+  placed_.clear();
+  if (!(flags_ & ofn::kEnableSizing)) return;
+  for (Window* child : Children())
+    placed_.push_back({child, child->GetRectInParent()});
+  const Rect c = GetClientRect();
+  const Rect w = GetWindowRect();
+  baseClient_ = Size{c.Width(), c.Height()};
+  baseWindow_ = Size{w.Width(), w.Height()};
+}
+
+void FileDialog::Relayout(int32_t width, int32_t height) {
+  // Never smaller than at the start (the minimum track size sees to it for
+  // the user; a program may still ask for less).
+  const int32_t dx = std::max(0, width - baseClient_.cx);
+  const int32_t dy = std::max(0, height - baseClient_.cy);
+  DeferredPositions moves;
+  for (const Placed& p : placed_) {
+    if (!IsWindow(p.control)) continue;
+    Rect r = p.rect;
+    bool growX = false, growY = false, moveX = false, moveY = false;
+    switch (p.control->id()) {
+      case filedlg::kFolderEdit:
+        growX = true;
+        break;
+      case filedlg::kUpButton:
+        moveX = true;
+        break;
+      case filedlg::kFileList:
+        growX = growY = true;
+        break;
+      case filedlg::kFileNameEdit:
+      case filedlg::kTypeCombo:
+        growX = moveY = true;
+        break;
+      case dlgid::kOk:
+      case dlgid::kCancel:
+      case filedlg::kHelpButton:
+        moveX = moveY = true;
+        break;
+      case filedlg::kFolderLabel:
+        break;
+      default:
+        moveY = true;
+        break;  // the labels and box below the list, the custom area
+    }
+    if (moveX) r = Rect{r.left + dx, r.top, r.right + dx, r.bottom};
+    if (moveY) r = Rect{r.left, r.top + dy, r.right, r.bottom + dy};
+    if (growX) r.right += dx;
+    if (growY) r.bottom += dy;
+    moves.Add(p.control, nullptr, r.left, r.top, r.Width(), r.Height(),
+              swp::kNoZOrder | swp::kNoActivate);
+  }
+  moves.Apply();
+}
+
 LRESULT FileDialog::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
+  if (message == msg::kGetMinMaxInfo && !placed_.empty()) {
+    auto* info = reinterpret_cast<MinMaxInfo*>(lParam);
+    info->minTrackSize = Point{baseWindow_.cx, baseWindow_.cy};
+    return 0;
+  }
+  if (message == msg::kSize && !placed_.empty()) {
+    const LRESULT result = Dialog::WindowProc(message, wParam, lParam);
+    if (wParam != sizekind::kMinimized)
+      Relayout(LowWord(uintptr_t(lParam)), HighWord(uintptr_t(lParam)));
+    return result;
+  }
+  if (message == msg::kDestroy) placed_.clear();
   return Dialog::WindowProc(message, wParam, lParam);
 }
 

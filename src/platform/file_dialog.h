@@ -186,6 +186,10 @@ class FileDialog : public Dialog {
   bool ResolveName(const std::string& name, std::string* path);
   LRESULT Notice(int32_t code, const std::string& path);
   void Refuse(const std::string& text);
+  // With ofn::kEnableSizing: the controls' places at the start, and how each
+  // follows a new size.
+  void RecordLayout();
+  void Relayout(int32_t width, int32_t height);
 
   bool open_;
   uint32_t flags_;
@@ -210,6 +214,14 @@ class FileDialog : public Dialog {
   std::vector<Entry> entries_;
   std::vector<std::string> paths_;
   bool running_ = false;
+
+  struct Placed {
+    Window* control;
+    Rect rect;
+  };
+  std::vector<Placed> placed_;
+  Size baseClient_{};
+  Size baseWindow_{};
 };
 
 namespace testing {

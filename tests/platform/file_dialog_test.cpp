@@ -388,6 +388,47 @@ TEST_F(FileDialogTest, CallerAreaGetsNotifyRecordsAndMayRefuseTheName) {
   EXPECT_EQ(area.notices, expected);
 }
 
+TEST_F(FileDialogTest, SizingMovesTheControlsAndKeepsTheStartAsMinimum) {
+  ui::FileDialog dialog(false, "vfb", "", ofn::kHideReadOnly | ofn::kEnableSizing, kFontFilter);
+  dialog.SetInitialFolder(dir_.string());
+  dialog.SetCustomTemplate(FontNameArea());
+  auto rectOf = [&](Window* w) { return w->GetRectInParent(); };
+  Rect list0, ok0, name0, area0, list1, ok1, name1, area1, window0, window2;
+  Script script({
+      [&] {
+        list0 = rectOf(FileList(dialog));
+        ok0 = rectOf(dialog.GetDlgItem(ui::dlgid::kOk));
+        name0 = rectOf(dialog.GetDlgItem(filedlg::kFileNameEdit));
+        area0 = rectOf(dialog.customArea());
+        window0 = dialog.GetWindowRect();
+        dialog.SetWindowPos(nullptr, 0, 0, window0.Width() + 60, window0.Height() + 40,
+                            ui::swp::kNoMove | ui::swp::kNoZOrder);
+      },
+      [&] {
+        list1 = rectOf(FileList(dialog));
+        ok1 = rectOf(dialog.GetDlgItem(ui::dlgid::kOk));
+        name1 = rectOf(dialog.GetDlgItem(filedlg::kFileNameEdit));
+        area1 = rectOf(dialog.customArea());
+        dialog.SetWindowPos(nullptr, 0, 0, 50, 50, ui::swp::kNoMove | ui::swp::kNoZOrder);
+      },
+      [&] {
+        window2 = dialog.GetWindowRect();
+        Press(vk::kEscape);
+      },
+  });
+  EXPECT_EQ(dialog.DoModal(), ui::dlgid::kCancel);
+  EXPECT_EQ(list1.Width(), list0.Width() + 60);
+  EXPECT_EQ(list1.Height(), list0.Height() + 40);
+  EXPECT_EQ(ok1.left, ok0.left + 60);
+  EXPECT_EQ(ok1.top, ok0.top + 40);
+  EXPECT_EQ(name1.left, name0.left);
+  EXPECT_EQ(name1.Width(), name0.Width() + 60);
+  EXPECT_EQ(area1.top, area0.top + 40);
+  EXPECT_EQ(area1.left, area0.left);
+  EXPECT_EQ(window2.Width(), window0.Width());
+  EXPECT_EQ(window2.Height(), window0.Height());
+}
+
 // ---------------------------------------------------------------------------
 // Listing and filters.
 
