@@ -578,6 +578,47 @@ TEST_F(FileDialogTest, OverwritePromptAnsweredYesOrNo) {
   }
 }
 
+TEST_F(FileDialogTest, ReadOnlyBoxAndCreatePrompt) {
+  struct Case {
+    uint32_t flags;
+    bool clickReadOnly;
+    int answer;
+    bool readOnly;  // after OK
+    size_t boxes;
+    int code;
+  };
+  const Case cases[] = {
+      {ofn::kReadOnly, true, ui::dlgid::kYes, false, 0, ui::dlgid::kOk},  // unchecked by a click
+      {0, true, ui::dlgid::kYes, true, 0, ui::dlgid::kOk},
+      {ofn::kReadOnly, false, ui::dlgid::kYes, true, 0, ui::dlgid::kOk},
+      {ofn::kCreatePrompt, false, ui::dlgid::kYes, false, 1, ui::dlgid::kOk},
+      {ofn::kCreatePrompt, false, ui::dlgid::kNo, false, 1, ui::dlgid::kCancel},
+  };
+  for (const Case& c : cases) {
+    boxes_.clear();
+    boxAnswer_ = c.answer;
+    ui::FileDialog dialog(true, "vfb", "", c.flags, kFontFilter);
+    dialog.SetInitialFolder(dir_.string());
+    const bool create = (c.flags & ofn::kCreatePrompt) != 0;
+    Script script({
+        [&] {
+          if (c.clickReadOnly) ClickButton(dialog, filedlg::kReadOnlyCheck);
+        },
+        [&] {
+          TypeInto(dialog, filedlg::kFileNameEdit, create ? "fresh" : "a");
+          Press(vk::kReturn);
+        },
+        [&] { Press(vk::kEscape); },
+    });
+    EXPECT_EQ(dialog.DoModal(), c.code) << c.flags;
+    EXPECT_EQ(boxes_.size(), c.boxes) << c.flags;
+    if (c.code == ui::dlgid::kOk) {
+      EXPECT_EQ(dialog.GetReadOnlyPref(), c.readOnly) << c.flags;
+      EXPECT_EQ(dialog.GetPathName(), In(create ? "fresh.vfb" : "a.vfb"));
+    }
+  }
+}
+
 // ---------------------------------------------------------------------------
 // Several files.
 
