@@ -194,7 +194,7 @@ class FileDialog::Area : public Dialog {
 
 FileDialog::FileDialog(bool open, const std::string& defaultExtension, const std::string& fileName,
                        uint32_t flags, const std::string& filter, Window* parent)
-    : open_(open), flags_(flags | ofn::kExplorer), fileName_(fileName) {
+    : open_(open), flags_(flags | ofn::kNewLook), fileName_(fileName) {
   SetDefaultExtension(defaultExtension);
   filters_ = ParseFileFilters(filter);
   SetParentWindow(parent);

@@ -37,7 +37,7 @@ constexpr uint32_t kPathMustExist = 0x00000800;
 constexpr uint32_t kFileMustExist = 0x00001000;  // implies kPathMustExist
 constexpr uint32_t kCreatePrompt = 0x00002000;   // open: offer to create a missing file
 constexpr uint32_t kNoReadOnlyReturn = 0x00008000;
-constexpr uint32_t kExplorer = 0x00080000;  // always set: there is one look
+constexpr uint32_t kNewLook = 0x00080000;  // the look with a custom child area; always set
 constexpr uint32_t kEnableSizing = 0x00800000;
 }  // namespace ofn
 

@@ -150,7 +150,7 @@ class FontDialog::Sample : public Window {
 
 FontDialog::FontDialog(const FontDescription* initial, uint32_t flags, Window* parent)
     : flags_(flags) {
-  if (initial && (flags & cf::kInitToLogFont)) {
+  if (initial && (flags & cf::kInitFromDescription)) {
     initial_ = *initial;
     initialTenths_ = initial->height == 0 ? 100 : FontTenthsOfHeight(initial->height);
   } else {

@@ -40,7 +40,7 @@ std::vector<std::string> InstalledFontFamilies();
 namespace cf {
 constexpr uint32_t kScreenFonts = 0x00000001;
 constexpr uint32_t kShowHelp = 0x00000004;
-constexpr uint32_t kInitToLogFont = 0x00000040;  // start from the description given
+constexpr uint32_t kInitFromDescription = 0x00000040;  // start from the description given
 constexpr uint32_t kEffects = 0x00000100;
 constexpr uint32_t kScalableOnly = 0x00020000;  // every installed family is scalable here
 constexpr uint32_t kTrueTypeOnly = 0x00040000;  // likewise
@@ -61,7 +61,7 @@ constexpr int kSample = 1092;
 
 class FontDialog : public Dialog {
  public:
-  // Without kInitToLogFont (or without a description) the dialog starts at
+  // Without kInitFromDescription (or without a description) the dialog starts at
   // the dialog font's face, regular, 10 points.
   explicit FontDialog(const FontDescription* initial = nullptr, uint32_t flags = 0,
                       Window* parent = nullptr);

@@ -188,7 +188,7 @@ class FileDialogTest : public fixtures::ScratchFolderTest {
 };
 
 // ---------------------------------------------------------------------------
-// Pieces.
+// Filters and names.
 
 TEST(FileFilterTest, FilterStringsSplitIntoTextsAndPatterns) {
   struct Case {
@@ -743,7 +743,7 @@ TEST_F(FileDialogTest, AnswererStandsInForTheDialog) {
   dialog.SetFilterIndex(2);
   EXPECT_EQ(dialog.DoModal(), ui::dlgid::kOk);
   EXPECT_TRUE(seen.open);
-  EXPECT_EQ(seen.flags, ofn::kAllowMultiSelect | ofn::kExplorer);
+  EXPECT_EQ(seen.flags, ofn::kAllowMultiSelect | ofn::kNewLook);
   EXPECT_EQ(seen.title, "Open fonts");
   EXPECT_EQ(seen.filters.size(), 4u);
   EXPECT_EQ(seen.filterIndex, 2);
@@ -889,7 +889,7 @@ TEST_F(FontDialogTest, FaceStyleAndSizeChosenByInput) {
   ui::FontDescription start;
   start.face = "Arial";  // a face mapped to an installed one stays choosable
   start.height = ui::FontHeightOfTenths(240);
-  ui::FontDialog dialog(&start, ui::cf::kInitToLogFont | ui::cf::kTrueTypeOnly);
+  ui::FontDialog dialog(&start, ui::cf::kInitFromDescription | ui::cf::kTrueTypeOnly);
   std::string startSize, startFace;
   Script script({
       [&] {
@@ -933,7 +933,7 @@ TEST_F(FontDialogTest, UnknownFaceOrSizeIsRefused) {
   start.face = "DejaVu Sans";
   start.height = -13;
   start.weight = 500;  // kept while the boldness is not changed
-  ui::FontDialog dialog(&start, ui::cf::kInitToLogFont);
+  ui::FontDialog dialog(&start, ui::cf::kInitFromDescription);
   Script script({
       [&] {
         TypeInto(dialog, ui::fontdlg::kFaceEdit, "nosuchface");
@@ -974,10 +974,10 @@ TEST_F(FontDialogTest, AnswererStandsInForTheDialog) {
     choice.font = {-40, 700, true, "DejaVu Serif"};
     return choice;
   });
-  ui::FontDialog dialog(&start, ui::cf::kInitToLogFont | ui::cf::kNoStyleSel);
+  ui::FontDialog dialog(&start, ui::cf::kInitFromDescription | ui::cf::kNoStyleSel);
   EXPECT_EQ(dialog.DoModal(), ui::dlgid::kOk);
   EXPECT_EQ(seenFace, "DejaVu Sans");
-  EXPECT_EQ(seenFlags, ui::cf::kInitToLogFont | ui::cf::kNoStyleSel);
+  EXPECT_EQ(seenFlags, ui::cf::kInitFromDescription | ui::cf::kNoStyleSel);
   EXPECT_EQ(dialog.GetFaceName(), "DejaVu Serif");
   EXPECT_EQ(dialog.GetSize(), 300);
   testing_::SetFontDialogAnswerer(
