@@ -923,6 +923,31 @@ TEST_F(FontDialogTest, FaceStyleAndSizeChosenByInput) {
   EXPECT_EQ(dialog.GetDescription().height, -40);
 }
 
+TEST_F(FontDialogTest, FaceOnlyKeepsStyleAndSize) {
+  ui::FontDescription start;
+  start.face = "DejaVu Sans";
+  start.height = ui::FontHeightOfTenths(120);
+  start.weight = 700;
+  ui::FontDialog dialog(&start,
+                        ui::cf::kInitFromDescription | ui::cf::kNoStyleSel | ui::cf::kNoSizeSel);
+  bool sizeEnabled = true, styleEnabled = true;
+  Script script({
+      [&] {
+        sizeEnabled = dialog.GetDlgItem(ui::fontdlg::kSizeEdit)->IsEnabled();
+        styleEnabled = dialog.GetDlgItem(ui::fontdlg::kStyleList)->IsEnabled();
+        TypeInto(dialog, ui::fontdlg::kFaceEdit, "DejaVu Serif");
+        Press(vk::kReturn);
+      },
+  });
+  EXPECT_EQ(dialog.DoModal(), ui::dlgid::kOk);
+  EXPECT_FALSE(sizeEnabled);
+  EXPECT_FALSE(styleEnabled);
+  EXPECT_EQ(dialog.GetFaceName(), "DejaVu Serif");
+  EXPECT_EQ(dialog.GetWeight(), 700);
+  EXPECT_EQ(dialog.GetSize(), 120);
+  EXPECT_EQ(dialog.GetDescription().height, start.height);
+}
+
 TEST_F(FontDialogTest, UnknownFaceOrSizeIsRefused) {
   std::vector<std::string> boxes;
   testing_::SetMessageBoxAnswerer([&](const std::string& text, const std::string&, uint32_t) {
