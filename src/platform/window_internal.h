@@ -196,6 +196,8 @@ void ForgetWindow(Window* w);
 void LoadDefaultColors();
 // Back to the start: the dialogs' test settings and message box hooks.
 void ResetDialogState();
+// The common dialogs' test answerers and the custom colours.
+void ResetCommonDialogState();
 void LoadDefaultMetrics();
 uint32_t NowTick();
 // Injected input (window_input.cpp): the mouse is queued raw, keys go to the
