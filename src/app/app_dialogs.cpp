@@ -104,15 +104,15 @@ DialogTemplate ExportTerminalTemplate() {
                      -1, {35, 7, 298, 26}),
       dlgitem::Label("Wrong data entered here will make font unusable! Please, be extremely "
                      "careful!",
-                     -1, {35, 36, 298, 8}),
-      dlgitem::Label("Select a data section:", -1, {7, 53, 80, 8}),
-      dlgitem::ComboBox(1644, {90, 51, 120, 60}, ui::cbs::kDropDownList | ws::kVScroll),
-      dlgitem::EditBox(1640, {7, 68, 326, 200},
+                     -1, {35, 36, 298, 16}),
+      dlgitem::Label("Select a data section:", -1, {7, 57, 90, 8}),
+      dlgitem::ComboBox(1644, {100, 55, 120, 60}, ui::cbs::kDropDownList | ws::kVScroll),
+      dlgitem::EditBox(1640, {7, 72, 326, 196},
                        ui::es::kMultiLine | ui::es::kWantReturn | ui::es::kAutoVScroll |
                            ws::kVScroll | ws::kHScroll),
       dlgitem::PushButton("&Reset Changes", 1641, {7, 274, 70, 14}),
-      dlgitem::DefPushButton("&Accept Changes", 1, {203, 274, 70, 14}),
-      dlgitem::PushButton("&Cancel Export", 2, {279, 274, 54, 14}),
+      dlgitem::DefPushButton("&Accept Changes", 1, {197, 274, 70, 14}),
+      dlgitem::PushButton("&Cancel Export", 2, {273, 274, 60, 14}),
   };
   return t;
 }
