@@ -12,9 +12,9 @@ constexpr int kPumpLimit = 100000;
 constexpr WPARAM kSystemClose = 0xF060;
 
 bool IsInputMessage(uint32_t m) {
-  if (m >= msg::kKeyDown && m <= 0x0109) return true;          // keys and characters
-  if (m >= msg::kMouseMove && m <= 0x020E) return true;        // client mouse messages
-  if (m >= msg::kNcMouseMove && m <= 0x00AD) return true;      // non-client mouse messages
+  if (m >= msg::kKeyDown && m <= 0x0109) return true;      // keys and characters
+  if (m >= msg::kMouseMove && m <= 0x020E) return true;    // client mouse messages
+  if (m >= msg::kNcMouseMove && m <= 0x00AD) return true;  // non-client mouse messages
   return m == msg::kContextMenu || m == msg::kDropFiles;
 }
 

@@ -78,7 +78,8 @@ std::vector<uint8_t> RowOf(const std::string& png, int32_t x, int32_t y, int32_t
   if (RunProgram({"convert", png, "-crop", geometry, "+repage", "-depth", "8", "rgb:" + raw}) != 0)
     return {};
   std::ifstream in(raw, std::ios::binary);
-  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                             std::istreambuf_iterator<char>());
   std::remove(raw.c_str());
   return bytes;
 }
@@ -105,8 +106,8 @@ class AppScreen : public ::testing::Test {
     cls.name = "SxAppScreenMain";
     cls.backgroundColor = ui::color::kAppWorkspace + 1;
     ui::RegisterWindowClass(cls);
-    ASSERT_TRUE(main_.Create("SxAppScreenMain", "Serivox", ui::ws::kPopup, 0,
-                             Rect{0, 0, 900, 700}, nullptr, 0));
+    ASSERT_TRUE(main_.Create("SxAppScreenMain", "Serivox", ui::ws::kPopup, 0, Rect{0, 0, 900, 700},
+                             nullptr, 0));
     SetAppMainWindow(&main_);
   }
   void TearDown() override {
@@ -146,9 +147,8 @@ TEST_F(AppScreen, ProgressDialogAtHalfWay) {
     if (dc.GetPixel(x, bar.Height() / 2) == gfx::Color(0xFF0000)) offScreen = x;
   EXPECT_EQ(offScreen, CPercent::BlueEnd(bar.Width(), 50) - 1);
 
-  const std::vector<uint8_t> row =
-      RowOf("progress_dialog.png", bar.left - window.left, bar.top - window.top + bar.Height() / 2,
-            bar.Width());
+  const std::vector<uint8_t> row = RowOf("progress_dialog.png", bar.left - window.left,
+                                         bar.top - window.top + bar.Height() / 2, bar.Width());
   ASSERT_EQ(row.size(), size_t(bar.Width()) * 3);
   EXPECT_EQ(LastBlueColumn(row), offScreen);
   ProgressEnd();
@@ -176,8 +176,9 @@ TEST_F(AppScreen, ExportTerminal) {
       "%!PS-AdobeFont-1.0: SerivoxTest 001.000\r\n%%CreationDate: today\r\n"
       "11 dict begin\r\n/FontInfo 10 dict dup begin\r\n/version (001.000) readonly def\r\n"
       "/FullName (SerivoxTest) readonly def\r\nend readonly def\r\n/FontName /SerivoxTest def\r\n";
-  dialog.texts[1] = "dup /Private 8 dict dup begin\r\n/RD{string currentfile exch readstring pop}"
-                    "executeonly def\r\n/BlueValues [-15 0 700 715] def\r\n";
+  dialog.texts[1] =
+      "dup /Private 8 dict dup begin\r\n/RD{string currentfile exch readstring pop}"
+      "executeonly def\r\n/BlueValues [-15 0 700 715] def\r\n";
   ASSERT_TRUE(dialog.Create(&main_));
   dialog.Show(ui::sw::kShow);
   ASSERT_TRUE(ShowFrame(&dialog));

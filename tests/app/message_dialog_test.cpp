@@ -87,7 +87,8 @@ TEST_F(MessageDialog, AnEmptySecondLineTakesItsRowOutAndTheCheckBoxStays) {
     const Rect window = dialog.GetWindowRect();
     EXPECT_EQ(dialog.GetClientRect().Height(), c.clientHeight);
     EXPECT_EQ(dialog.GetClientRect().Width(), 390);
-    for (int id : {1, 2, 6}) EXPECT_EQ(RectOf(dialog, id).top, c.buttonTop) << id;
+    for (int id : {1, 2, 6})
+      EXPECT_EQ(RectOf(dialog, id).top, c.buttonTop) << id;
     EXPECT_EQ(RectOf(dialog, 1).left, 201);
     EXPECT_EQ(RectOf(dialog, 2).left, 305);
     EXPECT_EQ(RectOf(dialog, 6).left, 98);
@@ -213,7 +214,8 @@ class FakeMacros : public SYSTEM_MACRO_SOURCE {
   int CountForEvent(int event) override {
     cursor_ = 0;
     int n = 0;
-    for (const Macro& m : macros) n += m.event == event ? 1 : 0;
+    for (const Macro& m : macros)
+      n += m.event == event ? 1 : 0;
     return n;
   }
   int FindNext(int event) override {

@@ -60,14 +60,11 @@ TEST(LineBreaks, EveryBreakComesBackAsCrLf) {
     const char* out;
   };
   const Case cases[] = {
-      {"", ""},
-      {"a\r\nb", "a\r\nb"},
-      {"a\rb", "a\r\nb"},
-      {"a\nb", "a\r\nb"},
-      {"a\n\rb", "a\r\n\r\nb"},
-      {"a\r\r\n\nb\r", "a\r\n\r\n\r\nb\r\n"},
+      {"", ""},           {"a\r\nb", "a\r\nb"},     {"a\rb", "a\r\nb"},
+      {"a\nb", "a\r\nb"}, {"a\n\rb", "a\r\n\r\nb"}, {"a\r\r\n\nb\r", "a\r\n\r\n\r\nb\r\n"},
   };
-  for (const Case& c : cases) EXPECT_EQ(WithCrLfLineBreaks(c.in), c.out) << c.in;
+  for (const Case& c : cases)
+    EXPECT_EQ(WithCrLfLineBreaks(c.in), c.out) << c.in;
 }
 
 // The dialog, run by a script of steps against its controls.
@@ -217,9 +214,10 @@ class TerminalExport : public apptest::AppTest {
  protected:
   void SetUp() override {
     AppTest::SetUp();
-    dir_ = std::filesystem::temp_directory_path() /
-           ("serivox-terminal-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-            "-" + std::to_string(reinterpret_cast<uintptr_t>(this)));
+    dir_ =
+        std::filesystem::temp_directory_path() /
+        ("serivox-terminal-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+         "-" + std::to_string(reinterpret_cast<uintptr_t>(this)));
     std::filesystem::create_directories(dir_);
   }
   void TearDown() override {
@@ -247,7 +245,8 @@ class TerminalExport : public apptest::AppTest {
     const std::string key = "%%CreationDate:";
     const size_t at = bytes.find(key);
     if (at != std::string::npos)
-      for (size_t i = at + key.size(); i < bytes.size() && bytes[i] != '\r'; ++i) bytes[i] = '#';
+      for (size_t i = at + key.size(); i < bytes.size() && bytes[i] != '\r'; ++i)
+        bytes[i] = '#';
     return bytes;
   }
   std::filesystem::path dir_;
