@@ -183,7 +183,7 @@ TEST_F(Progress, EndGivesBackFocusAndTopPlaceOnlyToWhatTheLastBeginSaw) {
     }
     ProgressEnd();
     EXPECT_EQ(Window::TopLevelWindows().front(), c.expectedTop);
-    if (!c.nested) EXPECT_EQ(Window::GetFocus(), &other);
+    EXPECT_EQ(Window::GetFocus() == &other, !c.nested);
   }
 }
 
