@@ -720,6 +720,14 @@ bool InModalLoop(const Window* window);
 // translation, pre-translation or dialog handling; a quit message is left in
 // the queue. Returns false when a quit message is pending.
 bool PumpPendingMessages();
+// The pump of a long operation that keeps one window answering the user: it
+// removes and dispatches every pending message as PumpPendingMessages does,
+// but mouse and key input reaches only `inputWindow` and its descendants
+// (null: no window), a close request (the close message or the system close
+// command) for any other window is refused, and so is a quit: all of these
+// are dropped. Paint, timers, size and every other message reach every
+// window. Returns the number of messages dropped.
+int PumpPendingMessagesFor(Window* inputWindow);
 
 // ---------------------------------------------------------------------------
 // Timers: fire on the platform clock; the message comes when the queue is
