@@ -553,6 +553,7 @@ void ResetPlatform() {
   LoadDefaultColors();
   LoadDefaultMetrics();
   ResetDialogState();
+  ResetFolderDialogState();
 }
 
 }  // namespace testing

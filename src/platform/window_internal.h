@@ -196,6 +196,8 @@ void ForgetWindow(Window* w);
 void LoadDefaultColors();
 // Back to the start: the dialogs' test settings and message box hooks.
 void ResetDialogState();
+// The folder chooser's test answerer (folder_dialog.cpp).
+void ResetFolderDialogState();
 void LoadDefaultMetrics();
 uint32_t NowTick();
 // Injected input (window_input.cpp): the mouse is queued raw, keys go to the
