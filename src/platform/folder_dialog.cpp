@@ -108,8 +108,8 @@ intptr_t FolderDialog::DoModal() {
   t.items.push_back(dlgitem::Label(request_.prompt.empty() ? std::string("Open") : request_.prompt,
                                    folder_id::kPrompt, {7, 7, 198, 9}, ss::kNoPrefix));
   if (request_.statusText)
-    t.items.push_back(dlgitem::Label(std::string(), folder_id::kStatus, {7, 18, 198, 9},
-                                     ss::kNoPrefix));
+    t.items.push_back(
+        dlgitem::Label(std::string(), folder_id::kStatus, {7, 18, 198, 9}, ss::kNoPrefix));
   t.items.push_back(dlgitem::ListBox(folder_id::kList, {7, listTop, 198, 190 - listTop},
                                      lbs::kNotify | lbs::kNoIntegralHeight | ws::kVScroll));
   t.items.push_back(dlgitem::DefPushButton("OK", dlgid::kOk, {101, 197, 50, 14}));
@@ -159,8 +159,7 @@ void FolderDialog::Fill(const std::string& open, const std::string& select) {
   }
   list->ResetContent();
   for (size_t i = 0; i < paths_.size(); ++i)
-    list->AddString(std::string(size_t(depths[i]) * 3, ' ') +
-                    (i == 0 ? root_ : NameOf(paths_[i])));
+    list->AddString(std::string(size_t(depths[i]) * 3, ' ') + (i == 0 ? root_ : NameOf(paths_[i])));
   const auto it = std::find(paths_.begin(), paths_.end(), select);
   list->SetCurSel(it == paths_.end() ? -1 : int(it - paths_.begin()));
   SelectionChanged();

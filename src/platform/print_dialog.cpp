@@ -90,9 +90,9 @@ bool PrintDialog::OnInitDialog() {
     paperList->SetItemData(chosen, uintptr_t(paper::kCustom));
   }
   paperList->SetCurSel(chosen < 0 ? 0 : chosen);
-  CheckRadioButton(print_id::kPortrait, print_id::kLandscape,
-                   s.orientation == orientation::kLandscape ? print_id::kLandscape
-                                                            : print_id::kPortrait);
+  CheckRadioButton(
+      print_id::kPortrait, print_id::kLandscape,
+      s.orientation == orientation::kLandscape ? print_id::kLandscape : print_id::kPortrait);
   SetDlgItemInt(print_id::kCopies, s.copies);
 
   const uint32_t flags = data_->flags;
@@ -142,7 +142,8 @@ void PrintDialog::OnOK() {
   PrinterSettings& s = data_->settings;
   auto* printer = dynamic_cast<ComboBox*>(GetDlgItem(print_id::kPrinter));
   auto* paperList = dynamic_cast<ComboBox*>(GetDlgItem(print_id::kPaperSize));
-  if (printer && printer->GetCurSel() >= 0) s.printerName = printer->GetLBText(printer->GetCurSel());
+  if (printer && printer->GetCurSel() >= 0)
+    s.printerName = printer->GetLBText(printer->GetCurSel());
   s.outputFile = GetDlgItemText(print_id::kOutputFile);
   if (paperList && paperList->GetCurSel() >= 0)
     s.paperSize = int(paperList->GetItemData(paperList->GetCurSel()));

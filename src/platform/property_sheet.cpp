@@ -84,8 +84,8 @@ Size PropertyPage::TemplateSize() const {
   const gfx::Font font = t->fontFace.empty()
                              ? gfx::SystemFont(gfx::SystemFontKind::kMenu)
                              : gfx::Font(t->fontFace, FontHeightOfPoints(t->pointSize));
-  const Rect r = MapDialogUnits(DialogUnits{0, 0, t->units.cx, t->units.cy},
-                                CurrentDialogBaseUnits(font));
+  const Rect r =
+      MapDialogUnits(DialogUnits{0, 0, t->units.cx, t->units.cy}, CurrentDialogBaseUnits(font));
   return Size{r.Width(), r.Height()};
 }
 
@@ -239,10 +239,10 @@ bool PropertySheet::CreateAsChild(Window* parent, const Rect& rect, int id) {
 bool PropertySheet::OnInitDialog() {
   Dialog::OnInitDialog();
   const gfx::Font* font = dialogFont();
-  Window* tab = CreateWindowOfClass(control_class::kTabControl, std::string(),
-                                    ws::kChild | ws::kVisible | ws::kTabStop | ws::kGroup |
-                                        ws::kClipSiblings,
-                                    0, Rect{0, 0, 100, 100}, this, sheet_id::kTabControl);
+  Window* tab =
+      CreateWindowOfClass(control_class::kTabControl, std::string(),
+                          ws::kChild | ws::kVisible | ws::kTabStop | ws::kGroup | ws::kClipSiblings,
+                          0, Rect{0, 0, 100, 100}, this, sheet_id::kTabControl);
   if (!tab) return false;
   tab->Send(msg::kSetFont, reinterpret_cast<WPARAM>(font), 0);
   TabCtrl* tabs = GetTabControl();
@@ -266,10 +266,10 @@ bool PropertySheet::OnInitDialog() {
         {sheet_id::kHelp, "Help", bs::kPushButton, modal && (options_ & psh::kHasHelp)},
     };
     for (const ButtonSpec& b : buttons) {
-      Window* w = CreateWindowOfClass(control_class::kButton, b.text,
-                                      ws::kChild | ws::kTabStop | b.type |
-                                          (b.shown ? ws::kVisible : 0),
-                                      0, Rect{0, 0, 10, 10}, this, b.id);
+      Window* w =
+          CreateWindowOfClass(control_class::kButton, b.text,
+                              ws::kChild | ws::kTabStop | b.type | (b.shown ? ws::kVisible : 0), 0,
+                              Rect{0, 0, 10, 10}, this, b.id);
       if (!w) return false;
       w->Send(msg::kSetFont, reinterpret_cast<WPARAM>(font), 0);
     }
@@ -451,8 +451,8 @@ void PropertySheet::PageChanged(PropertyPage* page, bool changed) {
 void PropertySheet::UpdateApplyButton() {
   Window* apply = created() ? GetDlgItem(sheet_id::kApply) : nullptr;
   if (!apply) return;
-  const bool any = std::any_of(pages_.begin(), pages_.end(),
-                               [](const PropertyPage* p) { return p->modified_; });
+  const bool any =
+      std::any_of(pages_.begin(), pages_.end(), [](const PropertyPage* p) { return p->modified_; });
   apply->Enable(any);
 }
 
@@ -556,8 +556,7 @@ LRESULT PropertySheet::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam
     case psm::kChanged:
     case psm::kUnchanged: {
       for (PropertyPage* page : pages_)
-        if (reinterpret_cast<WPARAM>(page) == wParam)
-          PageChanged(page, message == psm::kChanged);
+        if (reinterpret_cast<WPARAM>(page) == wParam) PageChanged(page, message == psm::kChanged);
       return 0;
     }
     case psm::kApply:

@@ -34,13 +34,13 @@ constexpr int kApply = 0x3021;
 
 // Messages a sheet answers besides a dialog's.
 namespace psm {
-constexpr uint32_t kSetCurSel = msg::kUser + 101;  // wParam: index; lParam: page (wins when set)
-constexpr uint32_t kChanged = msg::kUser + 104;    // wParam: the page that changed
-constexpr uint32_t kUnchanged = msg::kUser + 109;  // wParam: the page whose changes are applied
-constexpr uint32_t kApply = msg::kUser + 110;      // returns 1 when every page applied
-constexpr uint32_t kSetTitle = msg::kUser + 111;   // lParam: const char*
+constexpr uint32_t kSetCurSel = msg::kUser + 101;    // wParam: index; lParam: page (wins when set)
+constexpr uint32_t kChanged = msg::kUser + 104;      // wParam: the page that changed
+constexpr uint32_t kUnchanged = msg::kUser + 109;    // wParam: the page whose changes are applied
+constexpr uint32_t kApply = msg::kUser + 110;        // returns 1 when every page applied
+constexpr uint32_t kSetTitle = msg::kUser + 111;     // lParam: const char*
 constexpr uint32_t kPressButton = msg::kUser + 113;  // wParam: psbtn::
-constexpr uint32_t kGetTabControl = msg::kUser + 116;        // returns the TabCtrl*
+constexpr uint32_t kGetTabControl = msg::kUser + 116;         // returns the TabCtrl*
 constexpr uint32_t kGetCurrentPageWindow = msg::kUser + 118;  // returns the active page
 }  // namespace psm
 
@@ -109,8 +109,7 @@ class PropertyPage : public Dialog {
 class PropertySheet : public Dialog {
  public:
   PropertySheet();
-  explicit PropertySheet(const std::string& caption, Window* parent = nullptr,
-                         int startPage = 0);
+  explicit PropertySheet(const std::string& caption, Window* parent = nullptr, int startPage = 0);
   ~PropertySheet() override;
 
   // Pages stay the caller's and must outlive the sheet's window. Added

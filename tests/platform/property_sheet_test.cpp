@@ -115,9 +115,7 @@ class NumberPage : public ui::PropertyPage {
     ready = true;
     return true;
   }
-  void DoDataExchange(ui::DataExchange* dx) override {
-    ui::ExchangeInt(dx, kValueEdit, value);
-  }
+  void DoDataExchange(ui::DataExchange* dx) override { ui::ExchangeInt(dx, kValueEdit, value); }
   bool OnCommand(int id, int code, Window*) override {
     if (id == kValueEdit && code == ui::en::kChange && ready) {
       SetModified(true);
