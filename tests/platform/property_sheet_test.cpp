@@ -470,6 +470,47 @@ TEST_F(SheetTest, ChildSheetJoinsItsDialogsKeyboard) {
 }
 
 // ---------------------------------------------------------------------------
+// Pages added and removed while the sheet is open, and the sheet's messages.
+
+TEST_F(SheetTest, PagesComeAndGoWhileTheSheetIsOpen) {
+  NumberPage first("First"), second("Second"), third("Third");
+  ui::PropertySheet sheet("Sheet");
+  sheet.AddPage(&first);
+  sheet.AddPage(&second);
+  ASSERT_TRUE(sheet.Create());
+  testing_::RunUntilIdle();
+  ui::TabCtrl* tab = sheet.GetTabControl();
+  sheet.AddPage(&third);
+  ASSERT_EQ(tab->GetItemCount(), 3);
+  ui::TabItem item;
+  item.mask = ui::tcif::kText;
+  ASSERT_TRUE(tab->GetItem(2, &item));
+  EXPECT_EQ(item.text, "Third");
+
+  // By index and by page object, through the sheet's message.
+  EXPECT_EQ(sheet.Send(ui::psm::kSetCurSel, 2), 1);
+  EXPECT_EQ(sheet.GetActivePage(), &third);
+  EXPECT_EQ(sheet.Send(ui::psm::kSetCurSel, 0, reinterpret_cast<LPARAM>(&second)), 1);
+  EXPECT_EQ(sheet.GetActiveIndex(), 1);
+  EXPECT_EQ(sheet.Send(ui::psm::kGetCurrentPageWindow), reinterpret_cast<LRESULT>(&second));
+  EXPECT_EQ(sheet.Send(ui::psm::kSetCurSel, 7), 0);
+
+  // Removing the active page shows its neighbour; the tabs follow.
+  ASSERT_TRUE(sheet.RemovePage(1));
+  EXPECT_FALSE(second.created());
+  EXPECT_EQ(second.sheet(), nullptr);
+  EXPECT_EQ(sheet.GetActivePage(), &first);
+  EXPECT_EQ(tab->GetCurSel(), 0);
+  ASSERT_EQ(tab->GetItemCount(), 2);
+  ASSERT_TRUE(tab->GetItem(1, &item));
+  EXPECT_EQ(item.text, "Third");
+  ASSERT_TRUE(sheet.RemovePage(0));
+  EXPECT_EQ(sheet.GetActivePage(), &third);
+  EXPECT_EQ(tab->GetCurSel(), 0);
+  EXPECT_FALSE(sheet.RemovePage(1));
+}
+
+// ---------------------------------------------------------------------------
 // Pages and sheets going in either order.
 
 TEST_F(SheetTest, PagesAndSheetsMayGoInEitherOrder) {
