@@ -212,6 +212,39 @@ TEST_F(SheetTest, OkAppliesEveryPageThatWasShownAndEndsWithOne) {
   EXPECT_TRUE(messages.empty());
 }
 
+TEST_F(SheetTest, ASheetRunsAgainFromThePageItIsGiven) {
+  // As an options sheet that remembers the tab it was left on.
+  NumberPage first("First"), second("Second"), third("Third");
+  ui::PropertySheet sheet("Options");
+  for (NumberPage* p : {&first, &second, &third})
+    sheet.AddPage(p);
+  int remembered = 0;
+  {
+    Script script({
+        [&] { PressWith(vk::kControl, vk::kPrior); },  // backwards, wrapping to the last
+        [&] {
+          remembered = sheet.GetActiveIndex();
+          testing_::KeyPress(vk::kReturn);
+        },
+    });
+    EXPECT_EQ(sheet.DoModal(), 1);
+  }
+  EXPECT_EQ(remembered, 2);
+  EXPECT_FALSE(third.created());
+  ASSERT_TRUE(sheet.SetActivePage(remembered));
+  {
+    Script script({[&] {
+      EXPECT_EQ(sheet.GetActivePage(), &third);
+      EXPECT_TRUE(third.created());
+      EXPECT_FALSE(first.created()) << "the second run shows only its start page";
+      testing_::KeyPress(vk::kReturn);
+    }});
+    EXPECT_EQ(sheet.DoModal(), 1);
+  }
+  EXPECT_EQ(first.applied, 1);
+  EXPECT_EQ(third.applied, 2);
+}
+
 TEST_F(SheetTest, CancelEndsWithTwoAndResetsOnlyCreatedPages) {
   // Esc, the Cancel button and the window's close request all cancel.
   struct Case {
