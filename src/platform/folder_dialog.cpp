@@ -101,7 +101,7 @@ intptr_t FolderDialog::DoModal() {
   }
 
   DialogTemplate t;
-  t.caption = request_.title.empty() ? std::string("Browse for Folder") : request_.title;
+  t.caption = request_.title.empty() ? std::string("Choose a Folder") : request_.title;
   t.style = ws::kPopup | ws::kCaption | ws::kSysMenu | ds::kModalFrame;
   const int32_t listTop = request_.statusText ? 30 : 19;
   t.units = DialogUnits{0, 0, 212, 218};

@@ -36,7 +36,7 @@ constexpr int kList = 0x3742;
 
 // What the caller asks of the chooser.
 struct FolderRequest {
-  std::string title;          // the window title; "Browse for Folder" when empty
+  std::string title;          // the window title; "Choose a Folder" when empty
   std::string prompt;         // the text over the list; "Open" when empty
   std::string root;           // the top of the list; "/" when empty
   std::string initialFolder;  // selected and opened at the start (blanks and one
