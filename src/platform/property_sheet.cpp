@@ -526,6 +526,12 @@ void PropertySheet::OnCancel() {
 }
 
 bool PropertySheet::OnCommand(int commandId, int code, Window*) {
+  // A modeless sheet's hidden OK and Apply do nothing (Enter reaches OK
+  // whether or not it shows); Cancel stays, as Esc always cancels.
+  if (mode_ == Mode::kModeless && (commandId == sheet_id::kOk || commandId == sheet_id::kApply)) {
+    Window* button = GetDlgItem(commandId);
+    if (button && !(button->style() & ws::kVisible)) return true;
+  }
   if (commandId == sheet_id::kApply && code == bn::kClicked) {
     Apply();
     return true;

@@ -387,6 +387,11 @@ TEST_F(SheetTest, ModelessSheetShowsOnlyItsOwnCloseButton) {
   for (int id : {sheet_id::kOk, sheet_id::kCancel, sheet_id::kApply, sheet_id::kHelp})
     EXPECT_FALSE(Item(&sheet, id)->IsVisible()) << id;
   const int32_t before = sheet.GetClientRect().Height();
+  // Enter reaches the hidden OK, which does nothing.
+  testing_::KeyPress(vk::kReturn);
+  testing_::RunUntilIdle();
+  ASSERT_TRUE(sheet.IsVisible());
+  EXPECT_EQ(first.applied, 0);
 
   sheet.ShowCloseButton("Close");
   Window* close = Item(&sheet, sheet_id::kCancel);
