@@ -212,6 +212,56 @@ TEST_F(SheetTest, OkAppliesEveryPageThatWasShownAndEndsWithOne) {
   EXPECT_TRUE(messages.empty());
 }
 
+// A sheet that counts the help requests it gets.
+class HelpSheet : public ui::PropertySheet {
+ public:
+  using PropertySheet::PropertySheet;
+  LRESULT WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) override {
+    if (message == msg::kHelp) ++helps;
+    return PropertySheet::WindowProc(message, wParam, lParam);
+  }
+  int helps = 0;
+};
+
+TEST_F(SheetTest, OptionsChooseTheButtonsShownAtTheRight) {
+  struct Case {
+    uint32_t options;
+    std::vector<int> shown;
+  };
+  const Case cases[] = {
+      {0, {sheet_id::kOk, sheet_id::kCancel, sheet_id::kApply}},
+      {ui::psh::kNoApplyNow, {sheet_id::kOk, sheet_id::kCancel}},
+      {ui::psh::kHasHelp, {sheet_id::kOk, sheet_id::kCancel, sheet_id::kApply, sheet_id::kHelp}},
+  };
+  for (const Case& c : cases) {
+    NumberPage page("Page");
+    HelpSheet sheet("Sheet");
+    sheet.SetOptions(c.options);
+    sheet.AddPage(&page);
+    Script script({
+        [&] {
+          std::vector<int> shown;
+          int32_t previousRight = 0;
+          for (int id : {sheet_id::kOk, sheet_id::kCancel, sheet_id::kApply, sheet_id::kHelp}) {
+            Window* b = Item(&sheet, id);
+            ASSERT_NE(b, nullptr);
+            if (!b->IsVisible()) continue;
+            shown.push_back(id);
+            EXPECT_GT(b->GetRectInParent().left, previousRight) << c.options << " " << id;
+            previousRight = b->GetRectInParent().right;
+          }
+          EXPECT_EQ(shown, c.shown) << c.options;
+          EXPECT_EQ(sheet.GetClientRect().right - previousRight, 11) << c.options;
+          sheet.PressButton(ui::psbtn::kHelp);
+          testing_::KeyPress(vk::kF1);
+          testing_::KeyPress(vk::kEscape);
+        },
+    });
+    EXPECT_EQ(sheet.DoModal(), 2);
+    EXPECT_EQ(sheet.helps, 2) << "the button and F1 ask the sheet";
+  }
+}
+
 TEST_F(SheetTest, ASheetRunsAgainFromThePageItIsGiven) {
   // As an options sheet that remembers the tab it was left on.
   NumberPage first("First"), second("Second"), third("Third");
