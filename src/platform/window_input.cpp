@@ -554,6 +554,7 @@ void ResetPlatform() {
   LoadDefaultMetrics();
   ResetDialogState();
   ResetCommonDialogState();
+  ResetFolderDialogState();
 }
 
 }  // namespace testing

@@ -198,6 +198,8 @@ void LoadDefaultColors();
 void ResetDialogState();
 // The common dialogs' test answerers and the custom colours.
 void ResetCommonDialogState();
+// The folder chooser's test answerer (folder_dialog.cpp).
+void ResetFolderDialogState();
 void LoadDefaultMetrics();
 uint32_t NowTick();
 // Injected input (window_input.cpp): the mouse is queued raw, keys go to the
