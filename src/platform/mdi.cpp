@@ -477,6 +477,29 @@ LRESULT MDIChildWindow::WindowProc(uint32_t message, WPARAM wParam, LPARAM lPara
           break;
       }
       break;
+    case msg::kNcPaint: {
+      const LRESULT r = FrameWindow::WindowProc(message, wParam, lParam);
+      auto* dc = reinterpret_cast<gfx::DrawContext*>(wParam);
+      // The platform draws a child's caption in its top-level window's
+      // state; only the active child looks active.
+      if (dc && (style() & ws::kCaption) == ws::kCaption &&
+          !(frame_ && IsWindow(frame_) && frame_->MDIGetActive() == this &&
+            Window::GetActive() == frame_)) {
+        const Rect wr = GetWindowRect();
+        const int32_t inset = (style() & ws::kThickFrame) ? GetSystemMetric(sm::kCxFrame)
+                                                          : GetSystemMetric(sm::kCxDlgFrame);
+        const Rect bar{inset, inset, wr.Width() - inset,
+                       inset + GetSystemMetric(sm::kCyCaption) - 1};
+        dc->FillRect(bar, GetSysColorBrush(color::kInactiveCaption));
+        dc->SetBkMode(gfx::BkMode::kTransparent);
+        dc->SetTextColor(GetSysColor(color::kInactiveCaptionText));
+        Rect text = bar;
+        text.left += 4;
+        dc->DrawText(GetText(), text,
+                     gfx::text::kLeft | gfx::text::kVCenter | gfx::text::kSingleLine);
+      }
+      return r;
+    }
     case msg::kSetText: {
       const LRESULT r = FrameWindow::WindowProc(message, wParam, lParam);
       if (frame_ && IsWindow(frame_) && frame_->MDIGetActive() == this) frame_->UpdateFrameTitle();
