@@ -139,6 +139,7 @@ class FrameWindow : public Window, public CommandTarget, public ControlBarSite {
   int menuHot_ = -1;
   bool altArmed_ = false;
   bool tracking_ = false;
+  bool idleShown_ = false;
 };
 
 // The idle pass over every frame (top-level frames and, through them, their

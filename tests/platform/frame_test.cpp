@@ -379,6 +379,9 @@ TEST_F(FrameTest, IdleUpdateEnablesChecksAndRenamesItemsButtonsAndPanes) {
 
 TEST_F(FrameTest, StatusBarShowsPromptsWhileTheMenuIsOpenAndTheIdleMessageAfter) {
   EXPECT_EQ(status.GetPaneText(1), "Ln 0000") << "indicator texts from the string table";
+  ui::IdleUpdateFrames();
+  EXPECT_EQ(status.GetPaneText(0), "Waiting for you") << "the idle message from the start";
+  status.SetPaneText(0, "");
   std::vector<std::string> shown;
   auto record = [&] { shown.push_back(status.GetPaneText(0)); };
   RunInMenuLoop({PointAt(0, 0), record, PointAt(0, 1), record, PointAt(0, 4), record},
