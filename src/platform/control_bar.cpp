@@ -43,7 +43,11 @@ void RepositionBars(Window* parent, uint32_t first, uint32_t last, uint32_t left
   if (!layout.query) layout.moves = &moves;
 
   Window* rest = nullptr;
-  for (Window* child : parent->Children()) {
+  // Oldest first (the bottom of the Z order): the first bar made is the
+  // outermost on its side.
+  std::vector<Window*> children = parent->Children();
+  std::reverse(children.begin(), children.end());
+  for (Window* child : children) {
     const uint32_t id = uint32_t(child->id());
     if (id == leftOver) {
       rest = child;

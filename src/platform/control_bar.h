@@ -123,7 +123,8 @@ struct BarLayout {
 
 // Lays out the children of `parent` whose ids lie in first..last (the
 // left-over id excepted) over the client rectangle (or *clientRect when
-// given): each visible bar takes its strip along its side, in Z order. Then
+// given): each visible bar takes its strip along its side, the oldest first
+// (the bottom of the Z order), so the first bar made is outermost. Then
 // the window of the left-over id gets what remains. In repos::kQuery
 // *rectParam receives what remains and nothing moves; in repos::kExtra
 // *rectParam holds border widths (left, top, right, bottom) taken off the
