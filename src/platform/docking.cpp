@@ -512,11 +512,11 @@ uint32_t AlignOfDockBarId(int dockBarId) {
 
 bool EnableDocking(Window* frame, uint32_t sides) {
   if (!IsWindow(frame) || !SiteOf(frame)) return false;
-  // The layout visits the frame's children from the top of the Z order, and
-  // new windows go on top: made in this order, the top and bottom dock bars
-  // span the whole width and the left and right ones fit between them.
-  constexpr uint32_t kOrder[] = {cbrs::kAlignRight, cbrs::kAlignLeft, cbrs::kAlignBottom,
-                                 cbrs::kAlignTop};
+  // The layout places the frame's bars oldest first, outermost: made in
+  // this order, the top and bottom dock bars span the whole width and the
+  // left and right ones fit between them (inside any bar made before).
+  constexpr uint32_t kOrder[] = {cbrs::kAlignTop, cbrs::kAlignBottom, cbrs::kAlignLeft,
+                                 cbrs::kAlignRight};
   bool ok = true;
   for (uint32_t align : kOrder) {
     if (!(sides & align)) continue;

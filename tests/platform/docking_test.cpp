@@ -14,6 +14,7 @@
 #include "platform/controls_basic.h"
 #include "platform/dialog.h"
 #include "platform/dialog_bar.h"
+#include "platform/frame.h"
 #include "platform/mini_frame.h"
 #include "platform/settings_store.h"
 #include "platform/window_testing.h"
@@ -470,6 +471,49 @@ TEST_F(DockingTest, DialogBarFromAnUnknownTemplateFails) {
   ui::DialogBar bar;
   EXPECT_FALSE(bar.Create(&frame, 4242, cbrs::kTop, 30100, 0x7A11));
   EXPECT_FALSE(bar.created());
+}
+
+// With the program's frame: the bars take their places around its view, and
+// a dialog bar's button goes along the frame's command route, docked or
+// floating; the frame's idle pass updates the bar's controls.
+TEST_F(DockingTest, DialogBarInTheFrameOfTheProgram) {
+  ui::FrameWindow main;
+  ASSERT_TRUE(
+      main.CreateFrame("Main", ws::kOverlappedWindow | ws::kVisible, Rect{50, 50, 650, 450}));
+  Window view;
+  ASSERT_TRUE(
+      view.Create(kTestClass, "", ws::kChild | ws::kVisible, 0, Rect{}, &main, idw::kPaneFirst));
+  ASSERT_TRUE(ui::EnableDocking(&main, cbrs::kAlignAny));
+  ui::DialogBar bar;
+  ASSERT_TRUE(bar.Create(&main, BarTemplate(), cbrs::kTop, 30100));
+  bar.EnableDocking(cbrs::kAlignAny);
+  TestBar side;
+  ASSERT_TRUE(side.Make(&main, 30101, 120, 26));
+  ASSERT_TRUE(ui::DockControlBar(&main, &bar, idw::kDockBarTop));
+  ASSERT_TRUE(ui::DockControlBar(&main, &side, idw::kDockBarLeft));
+  const Rect v = view.GetRectInParent();
+  EXPECT_EQ(v.top, 34);
+  EXPECT_EQ(v.left, 26);
+  EXPECT_EQ(v.bottom, main.GetClientRect().bottom);
+
+  int runs = 0;
+  main.OnCommand(40001, [&] { ++runs; });
+  main.OnUpdateUI(40002, [](ui::CommandUI& ui) { ui.SetText("Snap on"); });
+  Window* go = bar.GetDlgItem(40001);
+  testing_::Click(go, Point{3, 3});
+  testing_::RunUntilIdle();
+  EXPECT_EQ(runs, 1);
+  ASSERT_TRUE(ui::FloatControlBar(&main, &bar, Point{200, 480}));
+  EXPECT_EQ(view.GetRectInParent().top, 0);
+  testing_::Click(go, Point{3, 3});
+  testing_::RunUntilIdle();
+  EXPECT_EQ(runs, 2);
+
+  main.OnIdleUpdateCmdUI();
+  EXPECT_TRUE(go->IsEnabled());
+  EXPECT_EQ(bar.GetDlgItem(40002)->GetText(), "Snap on");
+  // An item whose update handler answered keeps the state it set.
+  EXPECT_TRUE(bar.GetDlgItem(40002)->IsEnabled());
 }
 
 // Four bars in every kind of place.
