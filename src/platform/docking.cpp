@@ -610,7 +610,13 @@ bool FloatControlBar(Window* frame, ControlBar* bar, Point screen, uint32_t alig
     return true;
   }
   // Where the bar goes back to when docked again.
-  const int last = LastDockBarId(bar);
+  int lastId = LastDockBarId(bar), lastRow = -1, lastOffset = 0;
+  if (mini) {
+    lastRow = mini->lastRow();
+    lastOffset = mini->lastOffset();
+  } else if (DockBar* dock = ParentDockBar(bar)) {
+    dock->Find(bar, &lastRow, &lastOffset);
+  }
   auto* fresh = new MiniDockFrameWindow;
   if (!fresh->CreateFor(frame, align)) {
     // A made window deletes its object when destroyed.
@@ -621,7 +627,7 @@ bool FloatControlBar(Window* frame, ControlBar* bar, Point screen, uint32_t alig
     return false;
   }
   DetachBar(bar);
-  fresh->SetLastDockBarId(last);
+  fresh->SetLastPlace(lastId, lastId ? lastRow : -1, lastOffset);
   fresh->dockBar()->InsertAt(bar, 0, 0);
   bar->SetDockSite(SiteOf(frame));
   fresh->SetWindowPos(nullptr, screen.x, screen.y, 0, 0,
@@ -645,7 +651,17 @@ bool ReDockControlBar(Window* frame, ControlBar* bar) {
   if (!IsWindow(bar)) return false;
   int id = LastDockBarId(bar);
   if (id != 0 && !(bar->dockStyle() & AlignOfDockBarId(id))) id = 0;
-  return DockControlBar(frame, bar, id, nullptr);
+  MiniDockFrameWindow* mini = FloatingFrameOf(bar);
+  DockBar* dock = GetDockBar(frame, id);
+  if (!mini || !dock || mini->lastRow() < 0) return DockControlBar(frame, bar, id, nullptr);
+  // Back into its row when that row is still there, else on a new one.
+  const int row = mini->lastRow(), offset = mini->lastOffset();
+  DetachBar(bar);
+  dock->InsertAt(bar, row, offset);
+  bar->SetDockSite(SiteOf(frame));
+  mini->RecalcLayout();
+  SiteOf(frame)->RecalcLayout();
+  return true;
 }
 
 std::vector<ControlBar*> DockableBars(Window* frame) {
@@ -670,6 +686,8 @@ SavedBarLayout GetBarLayout(Window* frame) {
     if (MiniDockFrameWindow* mini = FloatingFrameOf(bar)) {
       p.floating = true;
       p.lastDockBarId = mini->lastDockBarId();
+      p.row = std::max(0, mini->lastRow());
+      p.offset = mini->lastOffset();
       const Rect r = mini->GetWindowRect();
       p.floatPoint = Point{r.left, r.top};
     } else {
@@ -730,7 +748,7 @@ bool ApplyBarLayout(Window* frame, const SavedBarLayout& layout) {
     bar->Show(p.visible ? sw::kShowNA : sw::kHide);
     FloatControlBar(frame, bar, p.floatPoint, p.horizontal ? cbrs::kAlignTop : cbrs::kAlignLeft);
     if (MiniDockFrameWindow* mini = FloatingFrameOf(bar)) {
-      mini->SetLastDockBarId(p.lastDockBarId);
+      mini->SetLastPlace(p.lastDockBarId, p.lastDockBarId ? p.row : -1, p.offset);
       mini->RecalcLayout();
     }
   }

@@ -133,7 +133,14 @@ class MiniDockFrameWindow : public MiniFrameWindow {
   // The first bar it holds, or null.
   ControlBar* bar() const;
   int lastDockBarId() const { return lastDockBarId_; }
-  void SetLastDockBarId(int id) { lastDockBarId_ = id; }
+  // The row and offset there (row -1: none, a new row then).
+  int lastRow() const { return lastRow_; }
+  int lastOffset() const { return lastOffset_; }
+  void SetLastPlace(int dockBarId, int row, int offset) {
+    lastDockBarId_ = dockBarId;
+    lastRow_ = row;
+    lastOffset_ = offset;
+  }
   // Sizes the frame around its bars; hides it when none is visible.
   void RecalcLayout();
 
@@ -143,6 +150,8 @@ class MiniDockFrameWindow : public MiniFrameWindow {
  private:
   DockBar dockBar_;
   int lastDockBarId_ = 0;
+  int lastRow_ = -1;
+  int lastOffset_ = 0;
   DockContext context_;
 };
 
@@ -174,8 +183,8 @@ bool FloatControlBar(Window* frame, ControlBar* bar, Point screen,
 // holds a visible bar. With delay a docked bar changes on the next idle
 // layout.
 void ShowControlBar(Window* frame, ControlBar* bar, bool show, bool delay);
-// Docks a floating bar on the dock bar it last sat on (or the first side it
-// accepts).
+// Docks a floating bar where it last sat: its dock bar, row and offset (or
+// the first side it accepts, on a new row).
 bool ReDockControlBar(Window* frame, ControlBar* bar);
 
 // Where a bar is: the floating frame holding it (null when docked) and the

@@ -273,16 +273,31 @@ TEST_F(DockingTest, ShowingAndHidingDockedAndFloatingBars) {
   EXPECT_TRUE(ui::IsWindow(mini));
 }
 
-TEST_F(DockingTest, ReDockingGoesBackToTheLastDockBar) {
-  TestBar a, b;
+TEST_F(DockingTest, ReDockingGoesBackToTheLastPlace) {
+  TestBar a, b, c;
   ASSERT_TRUE(a.Make(&frame, 101));
   ASSERT_TRUE(b.Make(&frame, 102));
+  ASSERT_TRUE(c.Make(&frame, 103));
+  ui::DockBar* left = Dock(idw::kDockBarLeft);
   ASSERT_TRUE(ui::DockControlBar(&frame, &a, idw::kDockBarLeft));
+  ASSERT_TRUE(ui::DockControlBar(&frame, &c, idw::kDockBarLeft));
+  // a shares the first row with c, 150 pixels down.
+  const Rect l = left->GetWindowRect();
+  Rect r{l.left, l.top + 150, l.left + 20, l.top + 250};
+  ASSERT_TRUE(ui::DockControlBar(&frame, &a, idw::kDockBarLeft, &r));
+  int row = -1, offset = -1;
+  ASSERT_TRUE(left->Find(&a, &row, &offset));
+  ASSERT_EQ(row, 0);
+
   ASSERT_TRUE(ui::FloatControlBar(&frame, &a, Point{300, 250}, cbrs::kAlignLeft));
   EXPECT_EQ(ui::LastDockBarId(&a), idw::kDockBarLeft);
   ui::MiniDockFrameWindow* mini = ui::FloatingFrameOf(&a);
   ASSERT_TRUE(ui::ReDockControlBar(&frame, &a));
-  EXPECT_EQ(a.GetParent(), Dock(idw::kDockBarLeft));
+  EXPECT_EQ(a.GetParent(), left);
+  ASSERT_TRUE(left->Find(&a, &row, &offset));
+  EXPECT_EQ(row, 0);
+  EXPECT_EQ(offset, 150);
+  ExpectRect(InDock(&a), 0, 150, 20, 100);
   EXPECT_EQ(ui::FloatingFrameOf(&a), nullptr);
   // The empty floating frame goes.
   testing_::RunUntilIdle();
