@@ -419,6 +419,7 @@ void MiniDockFrameWindow::RecalcLayout() {
     Show(sw::kShowNA);
   else if (!any && (style() & ws::kVisible))
     Show(sw::kHide);
+  if (frameMinimized) SetShowOnRestore(any);
 }
 
 LRESULT MiniDockFrameWindow::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {

@@ -46,6 +46,11 @@ class MiniFrameWindow : public Window {
 
   LRESULT WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) override;
 
+ protected:
+  // Whether it shows again when the frame is restored (its contents may
+  // have come or gone meanwhile).
+  void SetShowOnRestore(bool show) { hiddenWithFrame_ = show; }
+
  private:
   bool FollowsFrame() const;
   // Whether `w` is the frame or another mini frame that follows it.

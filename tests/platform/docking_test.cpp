@@ -271,6 +271,24 @@ TEST_F(DockingTest, ShowingAndHidingDockedAndFloatingBars) {
   mini->Send(msg::kClose);
   EXPECT_FALSE(b.IsVisible());
   EXPECT_TRUE(ui::IsWindow(mini));
+
+  // With the frame minimised the floating frame hides; it comes back on
+  // restore only while its bar is shown.
+  ui::ShowControlBar(&frame, &b, true, false);
+  frame.Show(sw::kShowMinimized);
+  EXPECT_FALSE(mini->IsVisible());
+  frame.Show(sw::kRestore);
+  EXPECT_TRUE(mini->IsVisible());
+  frame.Show(sw::kShowMinimized);
+  ui::ShowControlBar(&frame, &b, false, false);
+  frame.Show(sw::kRestore);
+  EXPECT_FALSE(mini->IsVisible());
+  // Shown while the frame is minimised: it waits for the restore.
+  frame.Show(sw::kShowMinimized);
+  ui::ShowControlBar(&frame, &b, true, false);
+  EXPECT_FALSE(mini->IsVisible());
+  frame.Show(sw::kRestore);
+  EXPECT_TRUE(mini->IsVisible());
 }
 
 TEST_F(DockingTest, ReDockingGoesBackToTheLastPlace) {
