@@ -328,6 +328,14 @@ void DockBar::OnSizeParent(BarLayout* layout) {
   LayoutBars(strip);
 }
 
+void DockBar::OnUpdateCmdUI(CommandTarget* /*target*/, bool /*disableIfNoHandler*/) {
+  if (!floating_ || !Bars().empty()) return;
+  if (auto* mini = dynamic_cast<MiniDockFrameWindow*>(GetParent())) {
+    if (mini->IsVisible()) mini->Show(sw::kHide);
+    mini->Post(kDestroyIfEmpty);
+  }
+}
+
 void DockBar::PostNcDestroy() {
   ControlBar::PostNcDestroy();
   if (deleteWithWindow_) delete this;
@@ -386,9 +394,14 @@ bool MiniDockFrameWindow::CreateFor(Window* frame, uint32_t align) {
   // measure them from the window; it takes the bar's size then.
   if (!CreateMiniFrame("", mfs::kSyncActive | ws::kSysMenu, Rect{0, 0, 200, 200}, frame))
     return false;
-  return dockBar_.CreateDockBar(this,
-                                (align & cbrs::kOrientVert) ? cbrs::kAlignLeft : cbrs::kAlignTop,
-                                idw::kDockBarFloat, true);
+  if (!dockBar_.CreateDockBar(this,
+                              (align & cbrs::kOrientVert) ? cbrs::kAlignLeft : cbrs::kAlignTop,
+                              idw::kDockBarFloat, true))
+    return false;
+  // On the frame's list, so that its idle pass reaches the floating dock
+  // bar too.
+  dockBar_.SetDockSite(dynamic_cast<ControlBarSite*>(frame));
+  return true;
 }
 
 ControlBar* MiniDockFrameWindow::bar() const {

@@ -93,6 +93,10 @@ class DockBar : public ControlBar {
 
   DockContext& dockContext() { return context_; }
 
+  // A floating dock bar whose bars are all gone (destroyed with their
+  // objects) has its floating frame go on the frame's idle pass.
+  void OnUpdateCmdUI(CommandTarget* target, bool disableIfNoHandler) override;
+
   LRESULT WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) override;
   bool PreTranslateMessage(Message& message) override;
   // A side dock bar made by EnableDocking goes with its window.

@@ -238,6 +238,21 @@ TEST_F(DockingTest, FloatingAtAPointMakesAMiniFrameThere) {
   EXPECT_EQ(mini->GetWindowRect().left, 320);
 }
 
+TEST_F(DockingTest, FloatingFrameGoesWhenItsBarIsDestroyed) {
+  auto bar = std::make_unique<TestBar>();
+  ASSERT_TRUE(bar->Make(&frame, 101));
+  ASSERT_TRUE(ui::FloatControlBar(&frame, bar.get(), Point{300, 250}));
+  ui::MiniDockFrameWindow* mini = ui::FloatingFrameOf(bar.get());
+  ASSERT_NE(mini, nullptr);
+  bar.reset();
+  // The frame's idle pass, as FrameWindow runs it.
+  for (ControlBar* b : std::vector<ControlBar*>(frame.controlBars()))
+    b->Send(msg::kIdleUpdateCmdUI, 1, 0);
+  testing_::RunUntilIdle();
+  EXPECT_FALSE(ui::IsWindow(mini));
+  EXPECT_TRUE(ui::DockableBars(&frame).empty());
+}
+
 TEST_F(DockingTest, ShowingAndHidingDockedAndFloatingBars) {
   TestBar a, b;
   ASSERT_TRUE(a.Make(&frame, 101));
