@@ -264,15 +264,7 @@ LRESULT FrameWindow::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) 
       if (wParam == WPARAM(ht::kMenu)) {
         const Point screen = LParamToPoint(lParam);
         const Rect wr = GetWindowRect();
-        const Point local{screen.x - wr.left, screen.y - wr.top};
-        const std::vector<Rect> rects = MenuBarItemRects();
-        for (size_t i = 0; i < rects.size(); ++i) {
-          const Rect& r = rects[i];
-          if (local.x >= r.left && local.x < r.right && local.y >= r.top && local.y < r.bottom) {
-            TrackMenuBar(int(i));
-            break;
-          }
-        }
+        MenuBarPress(Point{screen.x - wr.left, screen.y - wr.top});
         return 0;
       }
       break;

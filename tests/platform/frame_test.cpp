@@ -30,6 +30,7 @@ namespace {
 
 using ui::CommandTarget;
 using ui::CommandUI;
+using ui::IsWindow;
 using ui::LPARAM;
 using ui::LRESULT;
 using ui::Point;
@@ -635,6 +636,27 @@ TEST_F(MDITest, MaximisedChildFillsTheClientNamesTheFrameAndPassesItsStateOn) {
   frame.MDIActivate(&a);
   EXPECT_TRUE(a.isMaximizedInClient());
   EXPECT_FALSE(c.isMaximizedInClient());
+
+  // The bar carries the maximised child's restore and close buttons.
+  auto press = [&](size_t button) {
+    const std::vector<Rect> buttons = frame.MenuBarButtonRects();
+    ASSERT_EQ(buttons.size(), 2u);
+    const Rect wr = frame.GetWindowRect();
+    const Point p = Centre(buttons[button]);
+    t::MouseDown(t::Button::kLeft, Point{wr.left + p.x, wr.top + p.y});
+    t::MouseUp(t::Button::kLeft, Point{wr.left + p.x, wr.top + p.y});
+    t::RunUntilIdle();
+  };
+  frame.MDIActivate(&c);
+  press(1);
+  EXPECT_FALSE(IsWindow(&c)) << "close";
+  EXPECT_TRUE(frame.MDIGetActive(&maximized) != nullptr && maximized)
+      << "the next child takes the maximised state";
+  press(0);
+  EXPECT_FALSE(frame.MDIGetActive(&maximized) != nullptr && maximized) << "restore";
+  EXPECT_TRUE(frame.MenuBarButtonRects().empty());
+  EXPECT_EQ(frame.GetText(), "Frame");
+  frame.MDIMaximize(&a);
 
   // Restoring puts the child back where it was and the caption back.
   const Rect before = b.GetRectInParent();
