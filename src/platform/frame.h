@@ -26,14 +26,6 @@ namespace ui {
 
 class StatusBar;
 
-namespace msg {
-// Shows a text in the frame's message pane: wParam a string id (its
-// prompt), or 0 with lParam a const char*.
-constexpr uint32_t kSetMessageString = 0x0362;
-// Puts back the text shown before the last kSetMessageString.
-constexpr uint32_t kPopMessageString = 0x0375;
-}  // namespace msg
-
 // The system command that enters the menu bar from the keyboard: lParam the
 // mnemonic character typed with Alt, 0 for F10 or Alt alone.
 namespace sc {

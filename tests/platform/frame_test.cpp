@@ -396,6 +396,29 @@ TEST_F(FrameTest, StatusBarShowsPromptsWhileTheMenuIsOpenAndTheIdleMessageAfter)
   EXPECT_EQ(status.GetPaneText(0), "Waiting for you");
 }
 
+TEST_F(FrameTest, ToolbarButtonsShowTheirPromptUnderTheMouseAndTheirTooltipText) {
+  toolBar.SetBarStyle(toolBar.GetBarStyle() | cbrs::kFlyBy);
+  ui::ToolBarCtrl* control = toolBar.GetToolBarCtrl();
+  Rect r;
+  ASSERT_TRUE(control->GetRect(101, &r));
+  t::MouseMove(control, Centre(r));
+  t::RunUntilIdle();
+  EXPECT_EQ(status.GetPaneText(0), "The frame's command");
+  t::MouseMove(&view, Point{50, 50});
+  t::RunUntilIdle();
+  EXPECT_EQ(status.GetPaneText(0), "Waiting for you") << "leaving the bar";
+
+  // The tip's text request goes from the control through the bar to the
+  // frame, which answers with the command's tooltip part.
+  ui::ToolTipTextInfo request;
+  request.header.from = control->GetToolTips();
+  request.header.idFrom = 100;
+  request.header.code = ui::ttn::kGetDispInfo;
+  ASSERT_NE(request.header.from, nullptr);
+  control->Send(msg::kNotify, 100, reinterpret_cast<LPARAM>(&request));
+  EXPECT_EQ(request.text, "Everyone");
+}
+
 // ---------------------------------------------------------------------------
 // Layout.
 
