@@ -392,7 +392,25 @@ LRESULT ControlHostBar::WindowProc(uint32_t message, WPARAM wParam, LPARAM lPara
 
 struct ToolBar::State {
   ToolBarCtrl control;
+  uint32_t flyBy = 0;  // the command whose prompt shows, 0 none
 };
+
+bool ToolBar::PreTranslateMessage(Message& m) {
+  if (m.window != &s_->control || !(GetBarStyle() & cbrs::kFlyBy)) return false;
+  if (m.message != msg::kMouseMove && m.message != msg::kMouseLeave) return false;
+  uint32_t command = 0;
+  if (m.message == msg::kMouseMove) {
+    const int index = s_->control.HitTest(LParamToPoint(m.lParam));
+    ToolBarButton button;
+    if (index >= 0 && s_->control.GetButton(index, &button) && !(button.style & btns::kSep))
+      command = uint32_t(button.command);
+  }
+  if (command == s_->flyBy) return false;
+  s_->flyBy = command;
+  Window* frame = dynamic_cast<Window*>(GetDockSite());
+  if (frame) frame->Send(msg::kSetMessageString, command ? command : uint32_t(kIdleMessageId), 0);
+  return false;
+}
 
 ToolBar::ToolBar() : s_(std::make_unique<State>()) {}
 ToolBar::~ToolBar() {

@@ -104,6 +104,11 @@ constexpr uint32_t kSizeParent = 0x0361;
 // The idle update pass over a bar: wParam 1 to disable items without a
 // handler; lParam the CommandTarget* the commands enter.
 constexpr uint32_t kIdleUpdateCmdUI = 0x0363;
+// Shows a text in the frame's message pane: wParam a string id (its
+// prompt), or 0 with lParam a const char*.
+constexpr uint32_t kSetMessageString = 0x0362;
+// Puts back the text shown before the last kSetMessageString.
+constexpr uint32_t kPopMessageString = 0x0375;
 }  // namespace msg
 
 // What the layout message carries.
@@ -288,6 +293,10 @@ class ToolBar : public ControlHostBar {
   // Loads the buttons from the toolbar resource and its bitmap.
   bool LoadToolBar(int32_t resourceId);
   ToolBarCtrl* GetToolBarCtrl() const;
+
+  // With cbrs::kFlyBy the frame's message pane shows the prompt of the
+  // button under the mouse, and the idle message when it leaves.
+  bool PreTranslateMessage(Message& message) override;
 
  private:
   struct State;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/controls_bars.h"
 #include "platform/dialog.h"
 #include "platform/status_bar.h"
 
@@ -224,6 +225,20 @@ LRESULT FrameWindow::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) 
     case msg::kHelp:
       // Help shows nothing; the request is answered.
       return 1;
+    case msg::kNotify: {
+      // Tool tips of the bars' buttons: the second part of the command's
+      // text, unless a control answered already.
+      LRESULT reflected = 0;
+      if (ReflectToChild(this, message, wParam, lParam, &reflected)) return reflected;
+      auto* header = reinterpret_cast<NotifyHeader*>(lParam);
+      if (header && header->code == ttn::kGetDispInfo) {
+        auto* request = reinterpret_cast<ToolTipTextInfo*>(lParam);
+        if (request->text.empty())
+          request->text = CommandTooltip(uint32_t(header->idFrom), module_);
+        return 0;
+      }
+      break;
+    }
     case msg::kSize:
       if (wParam != sizekind::kMinimized) RecalcLayout();
       break;
@@ -264,15 +279,7 @@ LRESULT FrameWindow::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) 
       if (wParam == WPARAM(ht::kMenu)) {
         const Point screen = LParamToPoint(lParam);
         const Rect wr = GetWindowRect();
-        const Point local{screen.x - wr.left, screen.y - wr.top};
-        const std::vector<Rect> rects = MenuBarItemRects();
-        for (size_t i = 0; i < rects.size(); ++i) {
-          const Rect& r = rects[i];
-          if (local.x >= r.left && local.x < r.right && local.y >= r.top && local.y < r.bottom) {
-            TrackMenuBar(int(i));
-            break;
-          }
-        }
+        MenuBarPress(Point{screen.x - wr.left, screen.y - wr.top});
         return 0;
       }
       break;

@@ -26,14 +26,6 @@ namespace ui {
 
 class StatusBar;
 
-namespace msg {
-// Shows a text in the frame's message pane: wParam a string id (its
-// prompt), or 0 with lParam a const char*.
-constexpr uint32_t kSetMessageString = 0x0362;
-// Puts back the text shown before the last kSetMessageString.
-constexpr uint32_t kPopMessageString = 0x0375;
-}  // namespace msg
-
 // The system command that enters the menu bar from the keyboard: lParam the
 // mnemonic character typed with Alt, 0 for F10 or Alt alone.
 namespace sc {
@@ -83,6 +75,13 @@ class FrameWindow : public Window, public CommandTarget, public ControlBarSite {
   void TrackMenuBar(int position);
   // The open bar item, -1 when none.
   int menuBarHot() const { return menuHot_; }
+  // The window whose restore and close buttons the bar carries at its right
+  // end (an MDI frame's maximised child), null for none; a click on them
+  // sends that window the restore or close system command.
+  virtual Window* MenuBarButtonsTarget() const { return nullptr; }
+  // Those buttons' rectangles in window coordinates: restore, then close
+  // (empty when the bar carries none).
+  std::vector<Rect> MenuBarButtonRects() const;
 
   // The view: a child the frame puts in the client (by default the child of
   // id idw::kPaneFirst). A view that is also a CommandTarget is first on the
@@ -132,6 +131,10 @@ class FrameWindow : public Window, public CommandTarget, public ControlBarSite {
 
  private:
   void PaintMenuBar(gfx::DrawContext* dc);
+  // The width the bar's buttons take (0 without them).
+  int32_t MenuBarButtonsWidth() const;
+  // Handles a press in the bar: a button or an item; false when neither.
+  bool MenuBarPress(Point windowPoint);
   Window* view_ = nullptr;
   res::ModuleId module_ = res::kProgramModule;
   std::string title_;

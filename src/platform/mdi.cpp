@@ -326,6 +326,12 @@ Menu* MDIFrameWindow::BarMenu() const {
   return GetMenu(this);
 }
 
+Window* MDIFrameWindow::MenuBarButtonsTarget() const {
+  bool maximized = false;
+  MDIChildWindow* a = MDIGetActive(&maximized);
+  return maximized ? a : nullptr;
+}
+
 void MDIFrameWindow::UpdateFrameTitle() {
   bool maximized = false;
   MDIChildWindow* a = MDIGetActive(&maximized);
@@ -347,8 +353,10 @@ void MDIFrameWindow::OnIdleUpdateCmdUI() {
 void MDIFrameWindow::OnActiveChildChanged() {
   if (!IsWindow(this)) return;
   Menu* menu = BarMenu();
-  if (menu != shownMenu_) {
+  Window* buttons = MenuBarButtonsTarget();
+  if (menu != shownMenu_ || buttons != shownButtons_) {
     shownMenu_ = menu;
+    shownButtons_ = buttons;
     SetWindowPos(
         nullptr, 0, 0, 0, 0,
         swp::kNoMove | swp::kNoSize | swp::kNoZOrder | swp::kNoActivate | swp::kFrameChanged);

@@ -127,6 +127,8 @@ class MDIFrameWindow : public FrameWindow {
   Window* LayoutClient() const override;
   // The active child's menu when it has one, else the frame's own.
   Menu* BarMenu() const override;
+  // The maximised active child.
+  Window* MenuBarButtonsTarget() const override;
   // "Frame - [Child]" while the active child is maximised.
   void UpdateFrameTitle() override;
   // The active child frame's route, then this frame.
@@ -141,6 +143,7 @@ class MDIFrameWindow : public FrameWindow {
  private:
   std::unique_ptr<MDIClient> client_;
   Menu* shownMenu_ = nullptr;
+  Window* shownButtons_ = nullptr;
 };
 
 class MDIChildWindow : public FrameWindow {

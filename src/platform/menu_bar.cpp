@@ -36,10 +36,31 @@ uint32_t MnemonicOf(const std::string& text) {
 
 }  // namespace
 
+int32_t FrameWindow::MenuBarButtonsWidth() const {
+  if (!MenuBarButtonsTarget()) return 0;
+  return 2 * (GetSystemMetric(sm::kCxMenuSize) + 2);
+}
+
+std::vector<Rect> FrameWindow::MenuBarButtonRects() const {
+  const int32_t width = MenuBarButtonsWidth();
+  if (width == 0 || menuHeight_ == 0) return {};
+  const Point origin = ClientOffset(this);
+  const int32_t right = origin.x + GetClientRect().Width();
+  const int32_t top = origin.y - menuHeight_;
+  const int32_t w = GetSystemMetric(sm::kCxMenuSize);
+  const int32_t h = std::min(GetSystemMetric(sm::kCyMenuSize), GetSystemMetric(sm::kCyMenu) - 2);
+  std::vector<Rect> rects;
+  for (int i = 2; i >= 1; --i) {
+    const int32_t left = right - i * (w + 2);
+    rects.push_back(Rect{left, top + 1, left + w, top + 1 + h});
+  }
+  return rects;
+}
+
 int32_t FrameWindow::MenuBarHeight(int32_t width) const {
   const Menu* menu = BarMenu();
   if (!menu || (style() & ws::kChild)) return 0;
-  const std::vector<Rect> rects = LayoutMenuBar(*menu, std::max(1, width));
+  const std::vector<Rect> rects = LayoutMenuBar(*menu, std::max(1, width - MenuBarButtonsWidth()));
   // An empty bar keeps one line.
   if (rects.empty()) return GetSystemMetric(sm::kCyMenu);
   return rects.back().bottom;
@@ -48,7 +69,8 @@ int32_t FrameWindow::MenuBarHeight(int32_t width) const {
 std::vector<Rect> FrameWindow::MenuBarItemRects() const {
   const Menu* menu = BarMenu();
   if (!menu || menuHeight_ == 0) return {};
-  std::vector<Rect> rects = LayoutMenuBar(*menu, std::max(1, GetClientRect().Width()));
+  std::vector<Rect> rects =
+      LayoutMenuBar(*menu, std::max(1, GetClientRect().Width() - MenuBarButtonsWidth()));
   const Point origin = ClientOffset(this);
   for (Rect& r : rects) {
     r.left += origin.x;
@@ -77,6 +99,65 @@ void FrameWindow::PaintMenuBar(gfx::DrawContext* dc) {
   dc->FillRect(strip, GetSysColorBrush(color::kMenu));
   std::vector<Rect> rects = MenuBarItemRects();
   DrawMenuBar(dc, *menu, rects, menuHot_);
+
+  // The maximised child's restore and close buttons.
+  const std::vector<Rect> buttons = MenuBarButtonRects();
+  gfx::Pen ink(gfx::Pen::Style::kSolid, 1, GetSysColor(color::kButtonText));
+  const gfx::Pen* oldPen = dc->SelectPen(&ink);
+  const gfx::Brush* oldBrush = dc->SelectBrush(gfx::DrawContext::StockNullBrush());
+  for (size_t i = 0; i < buttons.size(); ++i) {
+    const Rect b = buttons[i];
+    dc->FillRect(b, GetSysColorBrush(color::kButtonFace));
+    dc->FillRect(Rect{b.left, b.top, b.right, b.top + 1},
+                 GetSysColorBrush(color::kButtonHighlight));
+    dc->FillRect(Rect{b.left, b.top, b.left + 1, b.bottom},
+                 GetSysColorBrush(color::kButtonHighlight));
+    dc->FillRect(Rect{b.left, b.bottom - 1, b.right, b.bottom},
+                 GetSysColorBrush(color::kButtonShadow));
+    dc->FillRect(Rect{b.right - 1, b.top, b.right, b.bottom},
+                 GetSysColorBrush(color::kButtonShadow));
+    const int32_t cx = (b.left + b.right) / 2, cy = (b.top + b.bottom) / 2;
+    if (i == 0) {
+      // Restore: two overlapping windows.
+      dc->Rectangle(cx - 4, cy - 1, cx + 3, cy + 5);
+      dc->MoveTo(cx - 2, cy - 1);
+      dc->LineTo(cx - 2, cy - 4);
+      dc->LineTo(cx + 5, cy - 4);
+      dc->LineTo(cx + 5, cy + 2);
+      dc->LineTo(cx + 2, cy + 2);
+    } else {
+      // Close: a cross.
+      for (int d = 0; d < 2; ++d) {
+        dc->MoveTo(cx - 4 + d, cy - 4);
+        dc->LineTo(cx + 4 + d, cy + 4);
+        dc->MoveTo(cx + 3 + d, cy - 4);
+        dc->LineTo(cx - 5 + d, cy + 4);
+      }
+    }
+  }
+  dc->SelectBrush(oldBrush);
+  dc->SelectPen(oldPen);
+}
+
+bool FrameWindow::MenuBarPress(Point local) {
+  auto inside = [](const Rect& r, Point p) {
+    return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom;
+  };
+  const std::vector<Rect> buttons = MenuBarButtonRects();
+  for (size_t i = 0; i < buttons.size(); ++i) {
+    if (!inside(buttons[i], local)) continue;
+    if (Window* target = MenuBarButtonsTarget())
+      target->Post(msg::kSysCommand, i == 0 ? sc::kRestore : sc::kClose, 0);
+    return true;
+  }
+  const std::vector<Rect> rects = MenuBarItemRects();
+  for (size_t i = 0; i < rects.size(); ++i) {
+    if (inside(rects[i], local)) {
+      TrackMenuBar(int(i));
+      return true;
+    }
+  }
+  return false;
 }
 
 void FrameWindow::TrackMenuBar(int position) {

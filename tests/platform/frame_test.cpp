@@ -30,6 +30,7 @@ namespace {
 
 using ui::CommandTarget;
 using ui::CommandUI;
+using ui::IsWindow;
 using ui::LPARAM;
 using ui::LRESULT;
 using ui::Point;
@@ -395,6 +396,29 @@ TEST_F(FrameTest, StatusBarShowsPromptsWhileTheMenuIsOpenAndTheIdleMessageAfter)
   EXPECT_EQ(status.GetPaneText(0), "Waiting for you");
 }
 
+TEST_F(FrameTest, ToolbarButtonsShowTheirPromptUnderTheMouseAndTheirTooltipText) {
+  toolBar.SetBarStyle(toolBar.GetBarStyle() | cbrs::kFlyBy);
+  ui::ToolBarCtrl* control = toolBar.GetToolBarCtrl();
+  Rect r;
+  ASSERT_TRUE(control->GetRect(101, &r));
+  t::MouseMove(control, Centre(r));
+  t::RunUntilIdle();
+  EXPECT_EQ(status.GetPaneText(0), "The frame's command");
+  t::MouseMove(&view, Point{50, 50});
+  t::RunUntilIdle();
+  EXPECT_EQ(status.GetPaneText(0), "Waiting for you") << "leaving the bar";
+
+  // The tip's text request goes from the control through the bar to the
+  // frame, which answers with the command's tooltip part.
+  ui::ToolTipTextInfo request;
+  request.header.from = control->GetToolTips();
+  request.header.idFrom = 100;
+  request.header.code = ui::ttn::kGetDispInfo;
+  ASSERT_NE(request.header.from, nullptr);
+  control->Send(msg::kNotify, 100, reinterpret_cast<LPARAM>(&request));
+  EXPECT_EQ(request.text, "Everyone");
+}
+
 // ---------------------------------------------------------------------------
 // Layout.
 
@@ -635,6 +659,27 @@ TEST_F(MDITest, MaximisedChildFillsTheClientNamesTheFrameAndPassesItsStateOn) {
   frame.MDIActivate(&a);
   EXPECT_TRUE(a.isMaximizedInClient());
   EXPECT_FALSE(c.isMaximizedInClient());
+
+  // The bar carries the maximised child's restore and close buttons.
+  auto press = [&](size_t button) {
+    const std::vector<Rect> buttons = frame.MenuBarButtonRects();
+    ASSERT_EQ(buttons.size(), 2u);
+    const Rect wr = frame.GetWindowRect();
+    const Point p = Centre(buttons[button]);
+    t::MouseDown(t::Button::kLeft, Point{wr.left + p.x, wr.top + p.y});
+    t::MouseUp(t::Button::kLeft, Point{wr.left + p.x, wr.top + p.y});
+    t::RunUntilIdle();
+  };
+  frame.MDIActivate(&c);
+  press(1);
+  EXPECT_FALSE(IsWindow(&c)) << "close";
+  EXPECT_TRUE(frame.MDIGetActive(&maximized) != nullptr && maximized)
+      << "the next child takes the maximised state";
+  press(0);
+  EXPECT_FALSE(frame.MDIGetActive(&maximized) != nullptr && maximized) << "restore";
+  EXPECT_TRUE(frame.MenuBarButtonRects().empty());
+  EXPECT_EQ(frame.GetText(), "Frame");
+  frame.MDIMaximize(&a);
 
   // Restoring puts the child back where it was and the caption back.
   const Rect before = b.GetRectInParent();
