@@ -668,6 +668,18 @@ void PostQuitMessage(int exitCode);
 // Whether the pointer is a live window (not destroyed).
 bool IsWindow(const Window* window);
 
+// The message a top-level window sends the windows it owns when its caption
+// turns active or inactive, and when it is minimised or restored (wParam an
+// ownerstate:: value, lParam the owner). Tool windows that follow their
+// frame answer it; others ignore it.
+uint32_t OwnerStateMessage();
+namespace ownerstate {
+constexpr WPARAM kInactive = 0;
+constexpr WPARAM kActive = 1;
+constexpr WPARAM kMinimized = 2;
+constexpr WPARAM kRestored = 3;
+}  // namespace ownerstate
+
 // Offers a message a control sent to `parent` back to that control
 // (Window::OnChildNotify): the command message (lParam the control), the
 // notify message (the header's sender), the colour requests (lParam the

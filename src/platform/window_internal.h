@@ -59,6 +59,7 @@ struct Window::Data {
   uintptr_t userData = 0;
   bool minimized = false;
   bool maximized = false;
+  bool ncActive = false;  // top-level: the caption is drawn active (the last kNcActivate)
   Rect normalRect;
   bool acceptFiles = false;
   DropTarget* dropTarget = nullptr;  // dragdrop.cpp; dropped with the window

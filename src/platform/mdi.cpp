@@ -1,0 +1,526 @@
+#include "platform/mdi.h"
+
+#include <algorithm>
+
+namespace ui {
+
+const char* const kMDIClientClass = "SxMDIClient";
+
+namespace {
+
+void EnsureClientClass() {
+  if (FindWindowClass(kMDIClientClass)) return;
+  WindowClass cls;
+  cls.name = kMDIClientClass;
+  cls.backgroundColor = color::kAppWorkspace + 1;
+  cls.cursor = LoadStandardCursor(cursor_id::kArrow);
+  RegisterWindowClass(cls);
+}
+
+// The non-client insets of a window: its client's offsets from each edge.
+Rect Insets(const Window* w) {
+  const Rect wr = w->GetWindowRect();
+  const Point c = w->ClientToScreen(Point{0, 0});
+  const Rect cr = w->GetClientRect();
+  const int32_t left = c.x - wr.left, top = c.y - wr.top;
+  return Rect{left, top, wr.Width() - left - cr.Width(), wr.Height() - top - cr.Height()};
+}
+
+constexpr uint32_t kChildStyle = ws::kChild | ws::kCaption | ws::kSysMenu | ws::kThickFrame |
+                                 ws::kMinimizeBox | ws::kMaximizeBox | ws::kClipSiblings |
+                                 ws::kClipChildren;
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// The client.
+
+MDIClient::MDIClient() = default;
+MDIClient::~MDIClient() {
+  Destroy();
+}
+
+bool MDIClient::CreateClient(MDIFrameWindow* frame) {
+  EnsureClientClass();
+  frame_ = frame;
+  return Create(kMDIClientClass, "", ws::kChild | ws::kVisible | ws::kClipChildren,
+                wsx::kClientEdge, Rect{}, frame, idw::kPaneFirst);
+}
+
+std::vector<MDIChildWindow*> MDIClient::MDIChildren() const {
+  std::vector<MDIChildWindow*> out;
+  for (Window* w : Children())
+    if (auto* child = dynamic_cast<MDIChildWindow*>(w); child && IsWindow(child))
+      out.push_back(child);
+  return out;
+}
+
+MDIChildWindow* MDIClient::GetActive(bool* maximized) const {
+  MDIChildWindow* a = active_ && IsWindow(active_) ? active_ : nullptr;
+  if (maximized) *maximized = a && a->maximized_;
+  return a;
+}
+
+void MDIClient::Activate(MDIChildWindow* child) {
+  if (child && (!IsWindow(child) || child->GetParent() != this)) return;
+  MDIChildWindow* old = GetActive();
+  // The focus goes to the child's view (the child itself without one).
+  auto focus = [](MDIChildWindow* c) {
+    Window* view = c->GetActiveView();
+    (IsWindow(view) ? view : c)->SetFocus();
+  };
+  if (child == old) {
+    if (child) focus(child);
+    return;
+  }
+  // A maximised child hands its state to the one taking over.
+  const bool keepMaximized = old && old->maximized_ && child;
+  active_ = child;
+  if (child) {
+    child->SetWindowPos(kInsertTop, 0, 0, 0, 0, swp::kNoMove | swp::kNoSize | swp::kNoActivate);
+    if (!(child->style() & ws::kVisible)) child->Show(sw::kShowNA);
+  }
+  if (keepMaximized) {
+    Maximize(child);
+    Restore(old);
+  }
+  // The pair: first the child losing, then the child gaining.
+  if (old) {
+    old->Send(msg::kMDIActivate, reinterpret_cast<WPARAM>(old), reinterpret_cast<LPARAM>(child));
+    if (IsWindow(old)) old->DefaultProc(msg::kNcActivate, 0, 0);
+  }
+  if (child && IsWindow(child)) {
+    child->Send(msg::kMDIActivate, reinterpret_cast<WPARAM>(old), reinterpret_cast<LPARAM>(child));
+    if (IsWindow(child)) {
+      child->DefaultProc(msg::kNcActivate, 1, 0);
+      if (Window::GetActive() == GetTopLevel()) focus(child);
+    }
+  }
+  if (frame_) frame_->OnActiveChildChanged();
+}
+
+void MDIClient::Next(bool previous) {
+  std::vector<MDIChildWindow*> children = MDIChildren();
+  if (children.size() < 2) return;
+  MDIChildWindow* active = GetActive();
+  if (previous) {
+    Activate(children.back());
+    return;
+  }
+  // The active child goes under the others; the one below it comes up.
+  MDIChildWindow* next = children[0] == active ? children[1] : children[0];
+  if (active)
+    active->SetWindowPos(kInsertBottom, 0, 0, 0, 0, swp::kNoMove | swp::kNoSize | swp::kNoActivate);
+  Activate(next);
+}
+
+void MDIClient::PlaceMaximized(MDIChildWindow* child) {
+  const Rect in = Insets(child);
+  const Rect area = GetClientRect();
+  child->SetWindowPos(nullptr, area.left - in.left, area.top - in.top,
+                      area.Width() + in.left + in.right, area.Height() + in.top + in.bottom,
+                      swp::kNoZOrder | swp::kNoActivate);
+}
+
+void MDIClient::Maximize(MDIChildWindow* child) {
+  if (!child || !IsWindow(child) || child->GetParent() != this) return;
+  if (!child->maximized_) {
+    child->restoreRect_ = child->GetRectInParent();
+    child->maximized_ = true;
+    child->Show(sw::kShowMaximized);
+  }
+  PlaceMaximized(child);
+  if (child != GetActive())
+    Activate(child);
+  else if (frame_)
+    frame_->OnActiveChildChanged();
+}
+
+void MDIClient::Restore(MDIChildWindow* child) {
+  if (!child || !IsWindow(child) || !child->maximized_) return;
+  child->maximized_ = false;
+  child->Show(sw::kRestore);
+  const Rect r = child->restoreRect_;
+  child->SetWindowPos(nullptr, r.left, r.top, r.Width(), r.Height(),
+                      swp::kNoZOrder | swp::kNoActivate);
+  if (frame_ && child == GetActive()) frame_->OnActiveChildChanged();
+}
+
+Rect MDIClient::DefaultChildRect() {
+  const Rect area = GetClientRect();
+  const int32_t step = GetSystemMetric(sm::kCyCaption) + GetSystemMetric(sm::kCyFrame);
+  const int32_t w = std::max(100, area.Width() * 2 / 3);
+  const int32_t h = std::max(80, area.Height() * 2 / 3);
+  int32_t offset = step * cascadeStep_++;
+  if (offset + h > area.Height() || offset + w > area.Width()) {
+    cascadeStep_ = 1;
+    offset = 0;
+  }
+  return Rect{offset, offset, offset + w, offset + h};
+}
+
+void MDIClient::Cascade() {
+  std::vector<MDIChildWindow*> children = MDIChildren();
+  if (MDIChildWindow* a = GetActive(); a && a->maximized_) Restore(a);
+  cascadeStep_ = 0;
+  // The bottom child first, so the active one ends on top and last.
+  for (auto it = children.rbegin(); it != children.rend(); ++it) {
+    const Rect r = DefaultChildRect();
+    (*it)->SetWindowPos(nullptr, r.left, r.top, r.Width(), r.Height(),
+                        swp::kNoZOrder | swp::kNoActivate);
+  }
+}
+
+void MDIClient::Tile(bool horizontal) {
+  std::vector<MDIChildWindow*> children = MDIChildren();
+  if (children.empty()) return;
+  if (MDIChildWindow* a = GetActive(); a && a->maximized_) Restore(a);
+  const Rect area = GetClientRect();
+  const int32_t n = int32_t(children.size());
+  for (int32_t i = 0; i < n; ++i) {
+    Rect r = area;
+    if (horizontal) {
+      r.top = area.top + area.Height() * i / n;
+      r.bottom = area.top + area.Height() * (i + 1) / n;
+    } else {
+      r.left = area.left + area.Width() * i / n;
+      r.right = area.left + area.Width() * (i + 1) / n;
+    }
+    children[size_t(i)]->SetWindowPos(nullptr, r.left, r.top, r.Width(), r.Height(),
+                                      swp::kNoZOrder | swp::kNoActivate);
+  }
+}
+
+void MDIClient::OnChildCreated(MDIChildWindow* child) {
+  child->SetId(nextId_++);
+}
+
+void MDIClient::OnChildDestroyed(MDIChildWindow* child) {
+  if (child != active_) return;
+  active_ = nullptr;
+  const bool wasMaximized = child->maximized_;
+  MDIChildWindow* next = nullptr;
+  for (MDIChildWindow* c : MDIChildren())
+    if (c != child) {
+      next = c;
+      break;
+    }
+  child->Send(msg::kMDIActivate, reinterpret_cast<WPARAM>(child), reinterpret_cast<LPARAM>(next));
+  if (next) {
+    if (wasMaximized) Maximize(next);
+    Activate(next);
+  } else if (frame_) {
+    frame_->OnActiveChildChanged();
+  }
+}
+
+LRESULT MDIClient::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
+  auto childOf = [this](WPARAM w) {
+    auto* c = dynamic_cast<MDIChildWindow*>(reinterpret_cast<Window*>(w));
+    return c && IsWindow(c) && c->GetParent() == this ? c : nullptr;
+  };
+  switch (message) {
+    case msg::kMDIActivate:
+      Activate(childOf(wParam));
+      return 0;
+    case msg::kMDINext: {
+      Next(lParam != 0);
+      return 0;
+    }
+    case msg::kMDIMaximize:
+      Maximize(childOf(wParam));
+      return 0;
+    case msg::kMDIRestore:
+      Restore(childOf(wParam));
+      return 0;
+    case msg::kMDIGetActive: {
+      bool maximized = false;
+      MDIChildWindow* a = GetActive(&maximized);
+      if (auto* out = reinterpret_cast<bool*>(lParam)) *out = maximized;
+      return reinterpret_cast<LRESULT>(static_cast<Window*>(a));
+    }
+    case msg::kMDIDestroy:
+      if (MDIChildWindow* c = childOf(wParam)) c->Destroy();
+      return 0;
+    case msg::kMDICascade:
+      Cascade();
+      return 0;
+    case msg::kMDITile:
+      Tile((wParam & mditile::kHorizontal) != 0);
+      return 0;
+    case msg::kMDIIconArrange:
+      return 0;
+    case msg::kSize:
+      if (MDIChildWindow* a = GetActive(); a && a->maximized_) PlaceMaximized(a);
+      break;
+    default:
+      break;
+  }
+  return DefaultProc(message, wParam, lParam);
+}
+
+// ---------------------------------------------------------------------------
+// The frame.
+
+MDIFrameWindow::MDIFrameWindow() : client_(std::make_unique<MDIClient>()) {
+  OnCommand(mdicmd::kWindowCascade, [this] { client_->Cascade(); });
+  OnCommand(mdicmd::kWindowTileHorz, [this] { client_->Tile(true); });
+  OnCommand(mdicmd::kWindowTileVert, [this] { client_->Tile(false); });
+  OnCommand(mdicmd::kWindowArrange, [] {});
+}
+
+MDIFrameWindow::~MDIFrameWindow() {
+  Destroy();
+}
+
+bool MDIFrameWindow::CreateFrame(const std::string& title, uint32_t style, const Rect& rect,
+                                 Window* owner, int32_t menuId, res::ModuleId module) {
+  if (!FrameWindow::CreateFrame(title, style, rect, owner, menuId, module)) return false;
+  if (!client_->CreateClient(this)) return false;
+  shownMenu_ = BarMenu();
+  RecalcLayout();
+  return true;
+}
+
+MDIChildWindow* MDIFrameWindow::MDIGetActive(bool* maximized) const {
+  if (!IsWindow(client_.get())) {
+    if (maximized) *maximized = false;
+    return nullptr;
+  }
+  return client_->GetActive(maximized);
+}
+
+void MDIFrameWindow::MDIActivate(MDIChildWindow* child) {
+  client_->Send(msg::kMDIActivate, reinterpret_cast<WPARAM>(static_cast<Window*>(child)));
+}
+void MDIFrameWindow::MDINext() {
+  client_->Send(msg::kMDINext, 0, 0);
+}
+void MDIFrameWindow::MDIPrev() {
+  client_->Send(msg::kMDINext, 0, 1);
+}
+void MDIFrameWindow::MDIMaximize(MDIChildWindow* child) {
+  client_->Send(msg::kMDIMaximize, reinterpret_cast<WPARAM>(static_cast<Window*>(child)));
+}
+void MDIFrameWindow::MDIRestore(MDIChildWindow* child) {
+  client_->Send(msg::kMDIRestore, reinterpret_cast<WPARAM>(static_cast<Window*>(child)));
+}
+
+FrameWindow* MDIFrameWindow::GetActiveFrame() {
+  MDIChildWindow* a = MDIGetActive();
+  return a ? static_cast<FrameWindow*>(a) : this;
+}
+
+Window* MDIFrameWindow::GetActiveView() const {
+  MDIChildWindow* a = MDIGetActive();
+  return a ? a->GetActiveView() : nullptr;
+}
+
+Window* MDIFrameWindow::LayoutClient() const {
+  return IsWindow(client_.get()) ? client_.get() : nullptr;
+}
+
+Menu* MDIFrameWindow::BarMenu() const {
+  MDIChildWindow* a = MDIGetActive();
+  if (a && a->childMenu()) return a->childMenu();
+  return GetMenu(this);
+}
+
+Window* MDIFrameWindow::MenuBarButtonsTarget() const {
+  bool maximized = false;
+  MDIChildWindow* a = MDIGetActive(&maximized);
+  return maximized ? a : nullptr;
+}
+
+void MDIFrameWindow::UpdateFrameTitle() {
+  bool maximized = false;
+  MDIChildWindow* a = MDIGetActive(&maximized);
+  std::string text = title();
+  if (a && maximized) text += " - [" + a->GetText() + "]";
+  if (GetText() != text) SetText(text);
+}
+
+void MDIFrameWindow::AppendCommandRoute(std::vector<CommandTarget*>* route) {
+  if (MDIChildWindow* a = MDIGetActive()) a->AppendCommandRoute(route);
+  route->push_back(this);
+}
+
+void MDIFrameWindow::OnIdleUpdateCmdUI() {
+  FrameWindow::OnIdleUpdateCmdUI();
+  if (MDIChildWindow* a = MDIGetActive()) a->OnIdleUpdateCmdUI();
+}
+
+void MDIFrameWindow::OnActiveChildChanged() {
+  if (!IsWindow(this)) return;
+  Menu* menu = BarMenu();
+  Window* buttons = MenuBarButtonsTarget();
+  if (menu != shownMenu_ || buttons != shownButtons_) {
+    shownMenu_ = menu;
+    shownButtons_ = buttons;
+    SetWindowPos(
+        nullptr, 0, 0, 0, 0,
+        swp::kNoMove | swp::kNoSize | swp::kNoZOrder | swp::kNoActivate | swp::kFrameChanged);
+  }
+  UpdateFrameTitle();
+}
+
+bool MDIFrameWindow::PreTranslateMessage(Message& m) {
+  // Ctrl+F6 and Ctrl+Shift+F6 go through the children.
+  if (m.message == msg::kKeyDown && m.wParam == vk::kF1 + 5 &&
+      (GetKeyState(vk::kControl) & 0x8000)) {
+    if (GetKeyState(vk::kShift) & 0x8000)
+      MDIPrev();
+    else
+      MDINext();
+    return true;
+  }
+  return FrameWindow::PreTranslateMessage(m);
+}
+
+// ---------------------------------------------------------------------------
+// The children.
+
+MDIChildWindow::MDIChildWindow() = default;
+
+MDIChildWindow::~MDIChildWindow() {
+  Destroy();
+}
+
+bool MDIChildWindow::CreateChild(MDIFrameWindow* frame, const std::string& title, uint32_t style,
+                                 const Rect* rect, int32_t menuId, res::ModuleId module) {
+  if (!frame || !IsWindow(frame->client())) return false;
+  MDIClient* client = frame->client();
+  frame_ = frame;
+  bool maximized = false;
+  client->GetActive(&maximized);
+  maximized = maximized || (style & ws::kMaximize);
+  const Rect r = rect ? *rect : client->DefaultChildRect();
+  const uint32_t childStyle = (style & ~(ws::kMaximize | ws::kPopup | ws::kVisible)) | kChildStyle;
+  if (!CreateFrame(title, childStyle, r, client, 0, frame->resourceModule())) return false;
+  client->OnChildCreated(this);
+  if (menuId != 0) SetChildMenu(Menu::Load(menuId, module));
+  if (maximized) {
+    restoreRect_ = r;
+    maximized_ = true;
+    Show(sw::kShowMaximized);
+    client->PlaceMaximized(this);
+  } else {
+    Show(sw::kShowNA);
+  }
+  client->Activate(this);
+  return IsWindow(this);
+}
+
+void MDIChildWindow::SetChildMenu(std::unique_ptr<Menu> menu) {
+  menu_ = std::move(menu);
+  if (menu_ && frame_ && IsWindow(frame_) && frame_->MDIGetActive() == this)
+    frame_->OnActiveChildChanged();
+}
+
+void MDIChildWindow::MDIActivate() {
+  if (frame_) frame_->MDIActivate(this);
+}
+void MDIChildWindow::MDIMaximize() {
+  if (frame_) frame_->MDIMaximize(this);
+}
+void MDIChildWindow::MDIRestore() {
+  if (frame_) frame_->MDIRestore(this);
+}
+void MDIChildWindow::MDIDestroy() {
+  Destroy();
+}
+
+void MDIChildWindow::OnMDIActivate(bool, MDIChildWindow*, MDIChildWindow*) {}
+
+void MDIChildWindow::UpdateFrameTitle() {
+  FrameWindow::UpdateFrameTitle();
+  if (frame_ && IsWindow(frame_) && frame_->MDIGetActive() == this) frame_->UpdateFrameTitle();
+}
+
+bool MDIChildWindow::PreTranslateMessage(Message& m) {
+  switch (m.message) {
+    case msg::kLButtonDown:
+    case msg::kRButtonDown:
+    case msg::kMButtonDown:
+    case msg::kNcLButtonDown:
+    case msg::kNcRButtonDown:
+    case msg::kNcMButtonDown:
+      if (frame_ && IsWindow(frame_) && frame_->MDIGetActive() != this) MDIActivate();
+      break;
+    default:
+      break;
+  }
+  return FrameWindow::PreTranslateMessage(m);
+}
+
+LRESULT MDIChildWindow::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case msg::kMDIActivate: {
+      auto* deactivated = dynamic_cast<MDIChildWindow*>(reinterpret_cast<Window*>(wParam));
+      auto* activated = dynamic_cast<MDIChildWindow*>(reinterpret_cast<Window*>(lParam));
+      OnMDIActivate(activated == this, activated, deactivated);
+      return 0;
+    }
+    case msg::kMouseActivate: {
+      // A click inside a child makes it the active one.
+      const LRESULT r = FrameWindow::WindowProc(message, wParam, lParam);
+      if (frame_ && IsWindow(frame_) && frame_->MDIGetActive() != this) MDIActivate();
+      return r;
+    }
+    case msg::kSysCommand:
+      switch (wParam & 0xFFF0) {
+        case sc::kMaximize:
+          MDIMaximize();
+          return 0;
+        case sc::kRestore:
+          MDIRestore();
+          return 0;
+        case sc::kNextWindow:
+          if (frame_) frame_->MDINext();
+          return 0;
+        case sc::kPrevWindow:
+          if (frame_) frame_->MDIPrev();
+          return 0;
+        default:
+          break;
+      }
+      break;
+    case msg::kNcPaint: {
+      const LRESULT r = FrameWindow::WindowProc(message, wParam, lParam);
+      auto* dc = reinterpret_cast<gfx::DrawContext*>(wParam);
+      // The platform draws a child's caption in its top-level window's
+      // state; only the active child looks active.
+      if (dc && (style() & ws::kCaption) == ws::kCaption &&
+          !(frame_ && IsWindow(frame_) && frame_->MDIGetActive() == this &&
+            Window::GetActive() == frame_)) {
+        const Rect wr = GetWindowRect();
+        const int32_t inset = (style() & ws::kThickFrame) ? GetSystemMetric(sm::kCxFrame)
+                                                          : GetSystemMetric(sm::kCxDlgFrame);
+        const Rect bar{inset, inset, wr.Width() - inset,
+                       inset + GetSystemMetric(sm::kCyCaption) - 1};
+        dc->FillRect(bar, GetSysColorBrush(color::kInactiveCaption));
+        dc->SetBkMode(gfx::BkMode::kTransparent);
+        dc->SetTextColor(GetSysColor(color::kInactiveCaptionText));
+        Rect text = bar;
+        text.left += 4;
+        dc->DrawText(GetText(), text,
+                     gfx::text::kLeft | gfx::text::kVCenter | gfx::text::kSingleLine);
+      }
+      return r;
+    }
+    case msg::kSetText: {
+      const LRESULT r = FrameWindow::WindowProc(message, wParam, lParam);
+      if (frame_ && IsWindow(frame_) && frame_->MDIGetActive() == this) frame_->UpdateFrameTitle();
+      return r;
+    }
+    case msg::kDestroy:
+      if (frame_ && IsWindow(frame_) && frame_->client() && IsWindow(frame_->client()))
+        frame_->client()->OnChildDestroyed(this);
+      break;
+    default:
+      break;
+  }
+  return FrameWindow::WindowProc(message, wParam, lParam);
+}
+
+}  // namespace ui
