@@ -94,6 +94,8 @@ std::vector<Rect> StatusBar::PaneRects() const {
     fixed += p.width + 2 * (kEdge + kTextMargin) + kPaneGap;
     if (p.style & sbps::kStretch) ++stretchers;
   }
+  // Gaps lie between panes only.
+  if (!panes_.empty()) fixed -= kPaneGap;
   const int32_t extra = std::max(0, inside.Width() - fixed);
   int32_t x = inside.left;
   for (const Pane& p : panes_) {

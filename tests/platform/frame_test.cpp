@@ -390,6 +390,14 @@ TEST_F(FrameTest, StatusBarShowsPromptsWhileTheMenuIsOpenAndTheIdleMessageAfter)
   EXPECT_EQ(shown, (std::vector<std::string>{"Everyone's command", "The frame's command", ""}));
   EXPECT_EQ(status.GetPaneText(0), "Waiting for you");
 
+  // The message pane stretches over what the indicators leave; each
+  // indicator is as wide as its text from the string table (and its edges).
+  const Rect inside = status.GetClientRect();
+  EXPECT_EQ(status.GetItemRect(3).right, inside.right);
+  EXPECT_EQ(status.GetItemRect(0).left, inside.left);
+  EXPECT_GT(status.GetItemRect(1).Width(), status.GetItemRect(2).Width()) << "Ln 0000 > CAPS";
+  EXPECT_GT(status.GetItemRect(0).Width(), inside.Width() / 2);
+
   frame.Send(msg::kSetMessageString, 101, 0);
   EXPECT_EQ(status.GetPaneText(0), "The frame's command");
   frame.Send(msg::kPopMessageString);
@@ -692,6 +700,44 @@ TEST_F(MDITest, MaximisedChildFillsTheClientNamesTheFrameAndPassesItsStateOn) {
   EXPECT_EQ(after.top, before.top);
   EXPECT_EQ(after.Width(), before.Width());
   EXPECT_EQ(after.Height(), before.Height());
+}
+
+TEST_F(MDITest, WindowMenuCommandsTileAndCascadeTheChildren) {
+  ASSERT_TRUE(a.Make(&frame, "A"));
+  ASSERT_TRUE(b.Make(&frame, "B"));
+  ASSERT_TRUE(c.Make(&frame, "C"));
+  const Rect area = frame.client()->GetClientRect();
+  struct Case {
+    uint32_t command;
+    bool horizontal;
+  };
+  for (const Case& k :
+       {Case{ui::mdicmd::kWindowTileHorz, true}, Case{ui::mdicmd::kWindowTileVert, false}}) {
+    SCOPED_TRACE(k.command);
+    frame.Post(msg::kCommand, k.command, 0);
+    t::RunUntilIdle();
+    // Three strips that cover the client without overlapping.
+    int32_t covered = 0;
+    for (Child* child : {&a, &b, &c}) {
+      const Rect r = child->GetRectInParent();
+      covered += k.horizontal ? r.Height() : r.Width();
+      EXPECT_EQ(k.horizontal ? r.Width() : r.Height(), k.horizontal ? area.Width() : area.Height());
+    }
+    EXPECT_EQ(covered, k.horizontal ? area.Height() : area.Width());
+  }
+  frame.Post(msg::kCommand, ui::mdicmd::kWindowCascade, 0);
+  t::RunUntilIdle();
+  // Each a step further down and right; the active one on top, last.
+  const Rect ra = a.GetRectInParent(), rb = b.GetRectInParent(), rc = c.GetRectInParent();
+  EXPECT_GT(rc.top, rb.top);
+  EXPECT_GT(rb.top, ra.top);
+  EXPECT_GT(rc.left, rb.left);
+  EXPECT_EQ(frame.client()->MDIChildren().front(), &c);
+  bool maximized = true;
+  EXPECT_EQ(reinterpret_cast<Window*>(
+                frame.client()->Send(msg::kMDIGetActive, 0, reinterpret_cast<LPARAM>(&maximized))),
+            &c);
+  EXPECT_FALSE(maximized);
 }
 
 TEST_F(MDITest, CommandsGoThroughTheActiveChildAndItsMenuShowsInTheBar) {
