@@ -740,6 +740,49 @@ TEST_F(MDITest, WindowMenuCommandsTileAndCascadeTheChildren) {
   EXPECT_FALSE(maximized);
 }
 
+TEST_F(MDITest, TheWindowMenuListsTheChildrenAndActivatesThePickedOne) {
+  std::unique_ptr<ui::Menu> bar = ui::Menu::CreateBar();
+  std::unique_ptr<ui::Menu> window = ui::Menu::CreatePopup();
+  window->Append(mf::kString, ui::mdicmd::kWindowCascade, "&Cascade");
+  ui::Menu* windowMenu = window.get();
+  bar->AppendSubMenu(mf::kPopup, std::move(window), "&Window");
+  frame.SetFrameMenu(std::move(bar));
+  std::vector<std::unique_ptr<Child>> children;
+  for (int i = 0; i < 11; ++i) {
+    children.push_back(std::make_unique<Child>());
+    ASSERT_TRUE(children.back()->Make(&frame, "Doc " + std::to_string(i)));
+  }
+  children[1].reset();  // the ids close the gap
+
+  auto items = [&] {
+    std::vector<std::string> out;
+    for (int i = 0; i < windowMenu->GetItemCount(); ++i) {
+      ui::MenuItemInfo info;
+      windowMenu->GetItem(uint32_t(i), mf::kByPosition, &info);
+      out.push_back((info.flags & mf::kSeparator)
+                        ? "-"
+                        : std::to_string(info.id) + ((info.flags & mf::kChecked) ? "* " : " ") +
+                              info.text);
+    }
+    return out;
+  };
+  // Shown twice: the list is replaced, not repeated.
+  for (int round = 0; round < 2; ++round) {
+    RunInMenuLoop({[] {}}, [&] { frame.TrackMenuBar(0); });
+    EXPECT_EQ(items(),
+              (std::vector<std::string>{"57650 &Cascade", "-", "65280 &1 Doc 0", "65281 &2 Doc 2",
+                                        "65282 &3 Doc 3", "65283 &4 Doc 4", "65284 &5 Doc 5",
+                                        "65285 &6 Doc 6", "65286 &7 Doc 7", "65287 &8 Doc 8",
+                                        "65288 &9 Doc 9", "65289 &More Windows..."}));
+  }
+  // Picking the second entry activates Doc 2.
+  RunInMenuLoop({ClickItem(0, 3)}, [&] { frame.TrackMenuBar(0); });
+  t::RunUntilIdle();
+  EXPECT_EQ(frame.MDIGetActive(), children[2].get());
+  RunInMenuLoop({[] {}}, [&] { frame.TrackMenuBar(0); });
+  EXPECT_EQ(items()[3], "65281* &2 Doc 2");
+}
+
 TEST_F(MDITest, CommandsGoThroughTheActiveChildAndItsMenuShowsInTheBar) {
   ASSERT_TRUE(a.Make(&frame, "A"));
   ASSERT_TRUE(b.Make(&frame, "B"));
