@@ -333,7 +333,9 @@ void ControlHostBar::SetControl(Window* control) {
 Size ControlHostBar::CalcFixedLayout(bool stretch, bool horizontal) {
   Size size = ControlBar::CalcFixedLayout(false, horizontal);
   Size extent{};
-  if (auto* tool = dynamic_cast<ToolBarCtrl*>(control_); tool && IsWindow(tool)) {
+  // A control destroyed on its own is no longer looked at.
+  Window* control = IsWindow(control_) ? control_ : nullptr;
+  if (auto* tool = dynamic_cast<ToolBarCtrl*>(control)) {
     // A toolbar's extent is that of its buttons.
     const int count = tool->GetButtonCount();
     for (int i = 0; i < count; ++i) {
@@ -344,8 +346,8 @@ Size ControlHostBar::CalcFixedLayout(bool stretch, bool horizontal) {
       }
     }
     if (count == 0) extent = tool->GetButtonSize();
-  } else if (IsWindow(control_)) {
-    const Rect r = control_->GetWindowRect();
+  } else if (control) {
+    const Rect r = control->GetWindowRect();
     extent = Size{r.Width(), r.Height()};
   }
   size.cx += extent.cx;
@@ -360,7 +362,7 @@ Size ControlHostBar::CalcFixedLayout(bool stretch, bool horizontal) {
 }
 
 void ControlHostBar::OnUpdateCmdUI(CommandTarget* target, bool disableIfNoHandler) {
-  if (auto* tool = dynamic_cast<ToolBarCtrl*>(control_); tool && IsWindow(tool))
+  if (auto* tool = dynamic_cast<ToolBarCtrl*>(IsWindow(control_) ? control_ : nullptr))
     UpdateToolBarCommandUI(target, tool, disableIfNoHandler);
 }
 

@@ -258,8 +258,10 @@ void MDIClient::OnChildDestroyed(MDIChildWindow* child) {
 
 LRESULT MDIClient::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
   auto childOf = [this](WPARAM w) {
-    auto* c = dynamic_cast<MDIChildWindow*>(reinterpret_cast<Window*>(w));
-    return c && IsWindow(c) && c->GetParent() == this ? c : nullptr;
+    // Only live windows are looked at: the number may name one long gone.
+    Window* window = reinterpret_cast<Window*>(w);
+    auto* c = IsWindow(window) ? dynamic_cast<MDIChildWindow*>(window) : nullptr;
+    return c && c->GetParent() == this ? c : nullptr;
   };
   switch (message) {
     case msg::kMDIActivate:
@@ -535,8 +537,12 @@ bool MDIChildWindow::PreTranslateMessage(Message& m) {
 LRESULT MDIChildWindow::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case msg::kMDIActivate: {
-      auto* deactivated = dynamic_cast<MDIChildWindow*>(reinterpret_cast<Window*>(wParam));
-      auto* activated = dynamic_cast<MDIChildWindow*>(reinterpret_cast<Window*>(lParam));
+      auto child = [](uintptr_t v) {
+        Window* w = reinterpret_cast<Window*>(v);
+        return IsWindow(w) ? dynamic_cast<MDIChildWindow*>(w) : nullptr;
+      };
+      MDIChildWindow* deactivated = child(uintptr_t(wParam));
+      MDIChildWindow* activated = child(uintptr_t(lParam));
       OnMDIActivate(activated == this, activated, deactivated);
       return 0;
     }

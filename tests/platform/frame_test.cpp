@@ -631,10 +631,13 @@ TEST_F(MDITest, ActivationSendsThePairLosingFirstAndNextPreviousCycle) {
   EXPECT_EQ(frame.MDIGetActive(), &a);
   EXPECT_EQ(Take(), (std::vector<std::string>{"C loses C>A", "A gains C>A"}));
 
-  // Closing the active child hands activation on.
+  // Closing the active child hands activation on to the one below it.
   a.Destroy();
-  EXPECT_NE(frame.MDIGetActive(), nullptr);
-  EXPECT_NE(frame.MDIGetActive(), static_cast<ui::MDIChildWindow*>(&a));
+  EXPECT_EQ(frame.MDIGetActive(), &c);
+  const std::vector<std::string> closing = Take();
+  ASSERT_FALSE(closing.empty());
+  EXPECT_EQ(closing.front(), "A loses A>C");
+  EXPECT_EQ(closing.back(), "C gains ->C");
 }
 
 TEST_F(MDITest, MaximisedChildFillsTheClientNamesTheFrameAndPassesItsStateOn) {
