@@ -54,6 +54,7 @@ constexpr res::TEXT_ENTRY kTexts[] = {
     {35001, "Ln 0000"},
     {35002, "CAPS"},
     {35003, "NUM"},
+    {35010, "            "},
     {57345, "Waiting for you"},
 };
 
@@ -397,6 +398,18 @@ TEST_F(FrameTest, StatusBarShowsPromptsWhileTheMenuIsOpenAndTheIdleMessageAfter)
   EXPECT_EQ(status.GetItemRect(0).left, inside.left);
   EXPECT_GT(status.GetItemRect(1).Width(), status.GetItemRect(2).Width()) << "Ln 0000 > CAPS";
   EXPECT_GT(status.GetItemRect(0).Width(), inside.Width() / 2);
+
+  // A blank text sets the width alone; a set of panes replaces the last.
+  const uint32_t other[] = {0, 35010};
+  ASSERT_TRUE(status.SetIndicators(other, 2, Module()));
+  int32_t width = 0;
+  ASSERT_TRUE(status.GetPaneInfo(1, nullptr, nullptr, &width));
+  EXPECT_GT(width, 20);
+  EXPECT_EQ(status.GetCount(), 2);
+  const uint32_t missing[] = {0, 35099};
+  EXPECT_FALSE(status.SetIndicators(missing, 2, Module())) << "an id without a text";
+  const uint32_t indicators[] = {0, 35001, 35002, 35003};
+  ASSERT_TRUE(status.SetIndicators(indicators, 4, Module()));
 
   frame.Send(msg::kSetMessageString, 101, 0);
   EXPECT_EQ(status.GetPaneText(0), "The frame's command");
