@@ -465,6 +465,15 @@ TEST_F(LayoutTest, BarsTakeTheirSidesAndTheClientGetsTheRest) {
   EXPECT_EQ(bottom.bottom, client.bottom);
   EXPECT_EQ(bottom.Width(), client.Width());
   EXPECT_EQ(side.Width(), 30 + 1) << "the control and the border line facing the client";
+  EXPECT_EQ(inner.GetRectInParent().top, 0);
+  // A gripper takes room at the start of the bar, before the control.
+  left.SetBarStyle(left.GetBarStyle() | cbrs::kGripper);
+  EXPECT_EQ(inner.GetRectInParent().top, 8);
+  EXPECT_FALSE(left.GripperRect().IsEmpty());
+  EXPECT_TRUE(frame.layoutPending());
+  left.SetBarStyle(left.GetBarStyle() & ~cbrs::kGripper);
+  ui::IdleUpdateFrames();
+  EXPECT_FALSE(frame.layoutPending());
   const Rect rest = view.GetRectInParent();
   EXPECT_EQ(rest.left, side.right);
   EXPECT_EQ(rest.right, client.right);
