@@ -833,6 +833,19 @@ TEST_F(MDITest, CommandsGoThroughTheActiveChildAndItsMenuShowsInTheBar) {
     EXPECT_EQ(Take(), want);
   }
 
+  // The idle pass reaches the active child's own bars, through its route.
+  ui::ToolBar childTools;
+  ASSERT_TRUE(childTools.Create(&b, ws::kVisible, cbrs::kTop));
+  ui::ToolBarButton button;
+  button.command = 400;
+  ASSERT_TRUE(childTools.GetToolBarCtrl()->AddButtons(1, &button));
+  b.view.OnUpdateUI(400, [](CommandUI& ui) { ui.Enable(false); });
+  b.RecalcLayout();
+  EXPECT_EQ(b.view.GetRectInParent().top, childTools.GetRectInParent().bottom);
+  frame.MDIActivate(&b);
+  ui::IdleUpdateFrames();
+  EXPECT_FALSE(childTools.GetToolBarCtrl()->IsButtonEnabled(400));
+
   // The child's own menu replaces the frame's while it is active.
   ui::Menu* own = ui::GetMenu(&frame);
   std::unique_ptr<ui::Menu> childMenu = ui::Menu::CreateBar();
