@@ -679,6 +679,13 @@ TEST_F(MDITest, MaximisedChildFillsTheClientNamesTheFrameAndPassesItsStateOn) {
   EXPECT_EQ(childClient.right, clientScreen.right);
   EXPECT_EQ(childClient.bottom, clientScreen.bottom);
 
+  // It keeps covering the client when the frame changes size.
+  frame.SetWindowPos(nullptr, 0, 0, 500, 400, ui::swp::kNoMove | ui::swp::kNoZOrder);
+  const Rect smaller = frame.client()->ClientToScreen(frame.client()->GetClientRect());
+  const Rect followed = b.ClientToScreen(b.GetClientRect());
+  EXPECT_EQ(followed.right, smaller.right);
+  EXPECT_EQ(followed.bottom, smaller.bottom);
+
   // A new child follows the maximised state; the one before is restored.
   ASSERT_TRUE(c.Make(&frame, "C"));
   EXPECT_EQ(frame.MDIGetActive(&maximized), &c);
