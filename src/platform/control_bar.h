@@ -266,9 +266,9 @@ class ControlBar : public Window {
   int delayedShow_ = -1;  // -1 none, 0 hide, 1 show
 };
 
-// A bar around one child control that fills its inside: the control's id is
-// the bar's id + 0 unless set. Enough for a ToolBarCtrl or any control that
-// knows its height.
+// A bar around one child control that runs along its inside: a ToolBarCtrl
+// (sized by its buttons, and updated by the idle pass) or any control that
+// keeps its own extent across the bar.
 class ControlHostBar : public ControlBar {
  public:
   // The control becomes the bar's child (it is re-parented); the bar's
