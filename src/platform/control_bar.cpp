@@ -11,6 +11,8 @@ const char* const kControlBarClass = "SxControlBar";
 namespace {
 
 constexpr int32_t kStretchLength = 32767;
+// The room a docked bar's gripper takes at its start.
+constexpr int32_t kGripperSpace = 8;
 
 void EnsureControlBarClass() {
   if (FindWindowClass(kControlBarClass)) return;
@@ -147,7 +149,10 @@ bool ControlBar::CreateBar(Window* parent, uint32_t windowStyle, uint32_t barSty
 void ControlBar::SetBarStyle(uint32_t style) {
   const uint32_t old = barStyle_;
   barStyle_ = style & cbrs::kAll;
-  if (old != barStyle_ && created()) Invalidate(nullptr, true);
+  if (old != barStyle_ && created()) {
+    Invalidate(nullptr, true);
+    if (site_) site_->DelayRecalcLayout();
+  }
 }
 
 bool ControlBar::IsHorizontal() const {
@@ -171,13 +176,45 @@ Rect ControlBar::BorderLineInsets() const {
   return in;
 }
 
-void ControlBar::CalcInsideRect(Rect* rect, bool /*horizontal*/) const {
+void ControlBar::CalcInsideRect(Rect* rect, bool horizontal) const {
   if (!rect) return;
   const Rect lines = BorderLineInsets();
   rect->left += lines.left + borders_.left;
   rect->top += lines.top + borders_.top;
   rect->right -= lines.right + borders_.right;
   rect->bottom -= lines.bottom + borders_.bottom;
+  if (HasGripper()) {
+    if (horizontal)
+      rect->left += kGripperSpace;
+    else
+      rect->top += kGripperSpace;
+  }
+}
+
+bool ControlBar::HasGripper() const {
+  return (barStyle_ & cbrs::kGripper) && !(barStyle_ & cbrs::kFloating);
+}
+
+Rect ControlBar::GripperRect() const {
+  if (!HasGripper() || !created()) return Rect{};
+  const Rect lines = BorderLineInsets();
+  Rect r = GetClientRect();
+  r.left += lines.left + borders_.left;
+  r.top += lines.top + borders_.top;
+  r.right -= lines.right + borders_.right;
+  r.bottom -= lines.bottom + borders_.bottom;
+  if (IsHorizontal()) {
+    r.left += 2;
+    r.right = r.left + 3;
+    r.top += 1;
+    r.bottom -= 1;
+  } else {
+    r.top += 2;
+    r.bottom = r.top + 3;
+    r.left += 1;
+    r.right -= 1;
+  }
+  return r;
 }
 
 Size ControlBar::CalcFixedLayout(bool stretch, bool horizontal) {
@@ -284,6 +321,15 @@ void ControlBar::DrawBorderLines(gfx::DrawContext* dc, Rect rect) const {
 
 void ControlBar::DoPaint(gfx::DrawContext* dc) {
   DrawBorderLines(dc, GetClientRect());
+  const Rect g = GripperRect();
+  if (g.IsEmpty()) return;
+  // A raised ridge: light on its top-left, shadow on its bottom-right.
+  const gfx::Brush* light = GetSysColorBrush(color::kButtonHighlight);
+  const gfx::Brush* shadow = GetSysColorBrush(color::kButtonShadow);
+  dc->FillRect(Rect{g.left, g.top, g.right, g.top + 1}, light);
+  dc->FillRect(Rect{g.left, g.top, g.left + 1, g.bottom}, light);
+  dc->FillRect(Rect{g.left, g.bottom - 1, g.right, g.bottom}, shadow);
+  dc->FillRect(Rect{g.right - 1, g.top, g.right, g.bottom}, shadow);
 }
 
 LRESULT ControlBar::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
@@ -333,7 +379,9 @@ void ControlHostBar::SetControl(Window* control) {
 Size ControlHostBar::CalcFixedLayout(bool stretch, bool horizontal) {
   Size size = ControlBar::CalcFixedLayout(false, horizontal);
   Size extent{};
-  if (auto* tool = dynamic_cast<ToolBarCtrl*>(control_); tool && IsWindow(tool)) {
+  // A control destroyed on its own is no longer looked at.
+  Window* control = IsWindow(control_) ? control_ : nullptr;
+  if (auto* tool = dynamic_cast<ToolBarCtrl*>(control)) {
     // A toolbar's extent is that of its buttons.
     const int count = tool->GetButtonCount();
     for (int i = 0; i < count; ++i) {
@@ -344,8 +392,8 @@ Size ControlHostBar::CalcFixedLayout(bool stretch, bool horizontal) {
       }
     }
     if (count == 0) extent = tool->GetButtonSize();
-  } else if (IsWindow(control_)) {
-    const Rect r = control_->GetWindowRect();
+  } else if (control) {
+    const Rect r = control->GetWindowRect();
     extent = Size{r.Width(), r.Height()};
   }
   size.cx += extent.cx;
@@ -360,8 +408,13 @@ Size ControlHostBar::CalcFixedLayout(bool stretch, bool horizontal) {
 }
 
 void ControlHostBar::OnUpdateCmdUI(CommandTarget* target, bool disableIfNoHandler) {
-  if (auto* tool = dynamic_cast<ToolBarCtrl*>(control_); tool && IsWindow(tool))
+  if (auto* tool = dynamic_cast<ToolBarCtrl*>(IsWindow(control_) ? control_ : nullptr))
     UpdateToolBarCommandUI(target, tool, disableIfNoHandler);
+}
+
+void ControlHostBar::SetBarStyle(uint32_t style) {
+  ControlBar::SetBarStyle(style);
+  PlaceControl();
 }
 
 void ControlHostBar::PlaceControl() {

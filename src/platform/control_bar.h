@@ -189,7 +189,8 @@ class ControlBar : public Window {
                  const std::string& text = "");
 
   uint32_t GetBarStyle() const { return barStyle_; }
-  // Keeps only the cbrs::kAll bits; repaints the borders.
+  // Keeps only the cbrs::kAll bits; repaints, and asks the site for a
+  // layout on its next idle pass.
   virtual void SetBarStyle(uint32_t style);
   // Horizontal: aligned to the top or bottom, or floating horizontally.
   bool IsHorizontal() const;
@@ -199,8 +200,13 @@ class ControlBar : public Window {
   // around its contents, besides the border lines of the style.
   void SetBorders(int32_t left, int32_t top, int32_t right, int32_t bottom);
   Rect borders() const { return borders_; }
-  // The rectangle inside the borders and border lines.
+  // The rectangle inside the borders and border lines, and past the
+  // gripper of a docked bar with cbrs::kGripper (at the left of a
+  // horizontal bar, at the top of a vertical one).
   virtual void CalcInsideRect(Rect* rect, bool horizontal) const;
+  bool HasGripper() const;
+  // The gripper's ridge in client coordinates (empty without one).
+  Rect GripperRect() const;
   // The border lines' widths (1 pixel per cbrs::kBorder* bit, 2 with
   // kBorder3D), as a rectangle of insets.
   Rect BorderLineInsets() const;
@@ -260,9 +266,9 @@ class ControlBar : public Window {
   int delayedShow_ = -1;  // -1 none, 0 hide, 1 show
 };
 
-// A bar around one child control that fills its inside: the control's id is
-// the bar's id + 0 unless set. Enough for a ToolBarCtrl or any control that
-// knows its height.
+// A bar around one child control that runs along its inside: a ToolBarCtrl
+// (sized by its buttons, and updated by the idle pass) or any control that
+// keeps its own extent across the bar.
 class ControlHostBar : public ControlBar {
  public:
   // The control becomes the bar's child (it is re-parented); the bar's
@@ -273,6 +279,8 @@ class ControlHostBar : public ControlBar {
 
   Size CalcFixedLayout(bool stretch, bool horizontal) override;
   void OnUpdateCmdUI(CommandTarget* target, bool disableIfNoHandler) override;
+  // The control moves with the borders and the gripper.
+  void SetBarStyle(uint32_t style) override;
   LRESULT WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) override;
 
  private:

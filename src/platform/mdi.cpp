@@ -191,11 +191,53 @@ void MDIClient::Tile(bool horizontal) {
   }
 }
 
+std::vector<MDIChildWindow*> MDIClient::ChildrenInOrder() const {
+  std::vector<MDIChildWindow*> out;
+  for (MDIChildWindow* c : order_)
+    if (IsWindow(c)) out.push_back(c);
+  return out;
+}
+
+void MDIClient::RefreshWindowMenu(Menu* menu) const {
+  if (!menu || !Menu::IsMenu(menu)) return;
+  // Take away the list of a previous call and the separator before it.
+  bool removed = false;
+  for (int i = menu->GetItemCount() - 1; i >= 0; --i) {
+    const uint32_t id = menu->GetItemId(i);
+    if (id != 0xFFFFFFFF && id >= uint32_t(kFirstMDIChildId) && id <= kMoreWindowsId) {
+      menu->Delete(uint32_t(i), mf::kByPosition);
+      removed = true;
+    }
+  }
+  const int last = menu->GetItemCount() - 1;
+  if (removed && last >= 0 && (menu->GetState(uint32_t(last), mf::kByPosition) & mf::kSeparator))
+    menu->Delete(uint32_t(last), mf::kByPosition);
+  const std::vector<MDIChildWindow*> children = ChildrenInOrder();
+  if (children.empty()) return;
+  menu->AppendSeparator();
+  MDIChildWindow* active = GetActive();
+  int n = 0;
+  for (MDIChildWindow* c : children) {
+    if (n == kMaxListedMDIChildren) {
+      menu->Append(mf::kString, kMoreWindowsId, "&More Windows...");
+      break;
+    }
+    ++n;
+    const std::string text = "&" + std::to_string(n) + " " + c->GetText();
+    menu->Append(mf::kString | (c == active ? mf::kChecked : 0), uint32_t(c->id()), text);
+  }
+}
+
 void MDIClient::OnChildCreated(MDIChildWindow* child) {
-  child->SetId(nextId_++);
+  order_.push_back(child);
+  child->SetId(kFirstMDIChildId + int(order_.size()) - 1);
 }
 
 void MDIClient::OnChildDestroyed(MDIChildWindow* child) {
+  // The others keep their order and close the gap.
+  order_.erase(std::remove(order_.begin(), order_.end(), child), order_.end());
+  for (size_t i = 0; i < order_.size(); ++i)
+    if (IsWindow(order_[i])) order_[i]->SetId(kFirstMDIChildId + int(i));
   if (child != active_) return;
   active_ = nullptr;
   const bool wasMaximized = child->maximized_;
@@ -216,8 +258,10 @@ void MDIClient::OnChildDestroyed(MDIChildWindow* child) {
 
 LRESULT MDIClient::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
   auto childOf = [this](WPARAM w) {
-    auto* c = dynamic_cast<MDIChildWindow*>(reinterpret_cast<Window*>(w));
-    return c && IsWindow(c) && c->GetParent() == this ? c : nullptr;
+    // Only live windows are looked at: the number may name one long gone.
+    Window* window = reinterpret_cast<Window*>(w);
+    auto* c = IsWindow(window) ? dynamic_cast<MDIChildWindow*>(window) : nullptr;
+    return c && c->GetParent() == this ? c : nullptr;
   };
   switch (message) {
     case msg::kMDIActivate:
@@ -250,6 +294,19 @@ LRESULT MDIClient::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
       return 0;
     case msg::kMDIIconArrange:
       return 0;
+    case msg::kMDIRefreshMenu:
+      if (frame_) {
+        if (Menu* bar = frame_->BarMenu())
+          for (int i = 0; i < bar->GetItemCount(); ++i) {
+            Menu* sub = bar->GetSubMenu(i);
+            for (uint32_t id = kWindowCommandFirst; sub && id <= kWindowCommandLast; ++id)
+              if (sub->GetState(id, mf::kByCommand) != 0xFFFFFFFF) {
+                RefreshWindowMenu(sub);
+                break;
+              }
+          }
+      }
+      return 0;
     case msg::kSize:
       if (MDIChildWindow* a = GetActive(); a && a->maximized_) PlaceMaximized(a);
       break;
@@ -263,6 +320,12 @@ LRESULT MDIClient::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
 // The frame.
 
 MDIFrameWindow::MDIFrameWindow() : client_(std::make_unique<MDIClient>()) {
+  // The window menu's list of children.
+  OnCommandRange(uint32_t(kFirstMDIChildId), uint32_t(kFirstMDIChildId + kMaxListedMDIChildren - 1),
+                 [this](uint32_t id) {
+                   for (MDIChildWindow* c : client_->ChildrenInOrder())
+                     if (uint32_t(c->id()) == id) MDIActivate(c);
+                 });
   OnCommand(mdicmd::kWindowCascade, [this] { client_->Cascade(); });
   OnCommand(mdicmd::kWindowTileHorz, [this] { client_->Tile(true); });
   OnCommand(mdicmd::kWindowTileVert, [this] { client_->Tile(false); });
@@ -364,6 +427,24 @@ void MDIFrameWindow::OnActiveChildChanged() {
   UpdateFrameTitle();
 }
 
+LRESULT MDIFrameWindow::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
+  if (message == msg::kInitMenuPopup && HighWord(uintptr_t(lParam)) == 0 &&
+      IsWindow(client_.get())) {
+    Menu* menu = reinterpret_cast<Menu*>(wParam);
+    for (uint32_t id = kWindowCommandFirst; menu && id <= kWindowCommandLast; ++id) {
+      // Only items of the pop-up itself count, not of its sub-menus.
+      bool found = false;
+      for (int i = 0; i < menu->GetItemCount() && !found; ++i)
+        found = menu->GetItemId(i) == id;
+      if (found) {
+        client_->RefreshWindowMenu(menu);
+        break;
+      }
+    }
+  }
+  return FrameWindow::WindowProc(message, wParam, lParam);
+}
+
 bool MDIFrameWindow::PreTranslateMessage(Message& m) {
   // Ctrl+F6 and Ctrl+Shift+F6 go through the children.
   if (m.message == msg::kKeyDown && m.wParam == vk::kF1 + 5 &&
@@ -456,8 +537,12 @@ bool MDIChildWindow::PreTranslateMessage(Message& m) {
 LRESULT MDIChildWindow::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case msg::kMDIActivate: {
-      auto* deactivated = dynamic_cast<MDIChildWindow*>(reinterpret_cast<Window*>(wParam));
-      auto* activated = dynamic_cast<MDIChildWindow*>(reinterpret_cast<Window*>(lParam));
+      auto child = [](uintptr_t v) {
+        Window* w = reinterpret_cast<Window*>(v);
+        return IsWindow(w) ? dynamic_cast<MDIChildWindow*>(w) : nullptr;
+      };
+      MDIChildWindow* deactivated = child(uintptr_t(wParam));
+      MDIChildWindow* activated = child(uintptr_t(lParam));
       OnMDIActivate(activated == this, activated, deactivated);
       return 0;
     }

@@ -57,8 +57,16 @@ constexpr uint32_t kWindowTileHorz = 0xE133;
 constexpr uint32_t kWindowTileVert = 0xE134;
 }  // namespace mdicmd
 
-// The first id the client gives its children.
+// The first id the client gives its children; they are numbered in the
+// order they were made, without gaps. The window menu lists the first nine
+// under these ids; the tenth entry is "More Windows..." (kMoreWindowsId),
+// left to the program's handlers.
 constexpr int kFirstMDIChildId = 0xFF00;
+constexpr int kMaxListedMDIChildren = 9;
+constexpr uint32_t kMoreWindowsId = 0xFF09;
+// A pop-up holding a command of this range is the window menu.
+constexpr uint32_t kWindowCommandFirst = 0xE130;
+constexpr uint32_t kWindowCommandLast = 0xE13F;
 
 extern const char* const kMDIClientClass;
 
@@ -74,6 +82,12 @@ class MDIClient : public Window {
 
   // The children, top of Z order (most recently active) first.
   std::vector<MDIChildWindow*> MDIChildren() const;
+  // The children in the order they were made (their ids' order).
+  std::vector<MDIChildWindow*> ChildrenInOrder() const;
+  // Puts the list of children at the end of a window menu: a separator and
+  // one item per child ("&1 Title", the active one checked), replacing the
+  // list a previous call put there.
+  void RefreshWindowMenu(Menu* windowMenu) const;
   MDIChildWindow* GetActive(bool* maximized = nullptr) const;
 
   void Activate(MDIChildWindow* child);
@@ -98,7 +112,7 @@ class MDIClient : public Window {
 
   MDIFrameWindow* frame_ = nullptr;
   MDIChildWindow* active_ = nullptr;
-  int nextId_ = kFirstMDIChildId;
+  std::vector<MDIChildWindow*> order_;
   int cascadeStep_ = 0;
 };
 
@@ -139,6 +153,8 @@ class MDIFrameWindow : public FrameWindow {
   void OnActiveChildChanged();
 
   bool PreTranslateMessage(Message& message) override;
+  // A window menu about to show gets the list of children.
+  LRESULT WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) override;
 
  private:
   std::unique_ptr<MDIClient> client_;

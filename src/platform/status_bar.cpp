@@ -43,6 +43,9 @@ bool StatusBar::Create(Window* parent, uint32_t windowStyle, uint32_t barStyle, 
 
 bool StatusBar::SetIndicators(const uint32_t* ids, int count, res::ModuleId module) {
   if (count < 0 || (count > 0 && !ids)) return false;
+  // The message pane keeps its text through a change of indicators.
+  const std::string message =
+      !panes_.empty() && panes_[0].id == kSeparatorPaneId ? panes_[0].text : std::string();
   panes_.clear();
   bool ok = true;
   bool messagePane = false;
@@ -50,7 +53,10 @@ bool StatusBar::SetIndicators(const uint32_t* ids, int count, res::ModuleId modu
     Pane pane;
     pane.id = ids[i];
     if (pane.id == kSeparatorPaneId) {
-      if (!messagePane) pane.style = sbps::kNoBorders | sbps::kStretch;
+      if (!messagePane) {
+        pane.style = sbps::kNoBorders | sbps::kStretch;
+        if (i == 0) pane.text = message;
+      }
       messagePane = true;
     } else {
       if (res::HasText(int32_t(pane.id), module)) {
@@ -94,6 +100,8 @@ std::vector<Rect> StatusBar::PaneRects() const {
     fixed += p.width + 2 * (kEdge + kTextMargin) + kPaneGap;
     if (p.style & sbps::kStretch) ++stretchers;
   }
+  // Gaps lie between panes only.
+  if (!panes_.empty()) fixed -= kPaneGap;
   const int32_t extra = std::max(0, inside.Width() - fixed);
   int32_t x = inside.left;
   for (const Pane& p : panes_) {

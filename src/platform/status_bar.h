@@ -39,7 +39,9 @@ class StatusBar : public ControlBar, public CommandUIHost {
 
   // One pane per id. A pane of id 0 is empty (the first of them stretches
   // and has no borders: the message pane); any other takes the text of its
-  // id from the module's string table and that text's width.
+  // id from the module's string table and that text's width (a blank text
+  // sets the width alone). A first pane of id 0 keeps the message text it
+  // had. False when an id has no text (its pane is made empty).
   bool SetIndicators(const uint32_t* ids, int count, res::ModuleId module = res::kProgramModule);
 
   int GetCount() const;

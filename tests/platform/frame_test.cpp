@@ -54,6 +54,7 @@ constexpr res::TEXT_ENTRY kTexts[] = {
     {35001, "Ln 0000"},
     {35002, "CAPS"},
     {35003, "NUM"},
+    {35010, "            "},
     {57345, "Waiting for you"},
 };
 
@@ -390,6 +391,26 @@ TEST_F(FrameTest, StatusBarShowsPromptsWhileTheMenuIsOpenAndTheIdleMessageAfter)
   EXPECT_EQ(shown, (std::vector<std::string>{"Everyone's command", "The frame's command", ""}));
   EXPECT_EQ(status.GetPaneText(0), "Waiting for you");
 
+  // The message pane stretches over what the indicators leave; each
+  // indicator is as wide as its text from the string table (and its edges).
+  const Rect inside = status.GetClientRect();
+  EXPECT_EQ(status.GetItemRect(3).right, inside.right);
+  EXPECT_EQ(status.GetItemRect(0).left, inside.left);
+  EXPECT_GT(status.GetItemRect(1).Width(), status.GetItemRect(2).Width()) << "Ln 0000 > CAPS";
+  EXPECT_GT(status.GetItemRect(0).Width(), inside.Width() / 2);
+
+  // A blank text sets the width alone; a set of panes replaces the last.
+  const uint32_t other[] = {0, 35010};
+  ASSERT_TRUE(status.SetIndicators(other, 2, Module()));
+  int32_t width = 0;
+  ASSERT_TRUE(status.GetPaneInfo(1, nullptr, nullptr, &width));
+  EXPECT_GT(width, 20);
+  EXPECT_EQ(status.GetCount(), 2);
+  const uint32_t missing[] = {0, 35099};
+  EXPECT_FALSE(status.SetIndicators(missing, 2, Module())) << "an id without a text";
+  const uint32_t indicators[] = {0, 35001, 35002, 35003};
+  ASSERT_TRUE(status.SetIndicators(indicators, 4, Module()));
+
   frame.Send(msg::kSetMessageString, 101, 0);
   EXPECT_EQ(status.GetPaneText(0), "The frame's command");
   frame.Send(msg::kPopMessageString);
@@ -444,6 +465,15 @@ TEST_F(LayoutTest, BarsTakeTheirSidesAndTheClientGetsTheRest) {
   EXPECT_EQ(bottom.bottom, client.bottom);
   EXPECT_EQ(bottom.Width(), client.Width());
   EXPECT_EQ(side.Width(), 30 + 1) << "the control and the border line facing the client";
+  EXPECT_EQ(inner.GetRectInParent().top, 0);
+  // A gripper takes room at the start of the bar, before the control.
+  left.SetBarStyle(left.GetBarStyle() | cbrs::kGripper);
+  EXPECT_EQ(inner.GetRectInParent().top, 8);
+  EXPECT_FALSE(left.GripperRect().IsEmpty());
+  EXPECT_TRUE(frame.layoutPending());
+  left.SetBarStyle(left.GetBarStyle() & ~cbrs::kGripper);
+  ui::IdleUpdateFrames();
+  EXPECT_FALSE(frame.layoutPending());
   const Rect rest = view.GetRectInParent();
   EXPECT_EQ(rest.left, side.right);
   EXPECT_EQ(rest.right, client.right);
@@ -623,10 +653,13 @@ TEST_F(MDITest, ActivationSendsThePairLosingFirstAndNextPreviousCycle) {
   EXPECT_EQ(frame.MDIGetActive(), &a);
   EXPECT_EQ(Take(), (std::vector<std::string>{"C loses C>A", "A gains C>A"}));
 
-  // Closing the active child hands activation on.
+  // Closing the active child hands activation on to the one below it.
   a.Destroy();
-  EXPECT_NE(frame.MDIGetActive(), nullptr);
-  EXPECT_NE(frame.MDIGetActive(), static_cast<ui::MDIChildWindow*>(&a));
+  EXPECT_EQ(frame.MDIGetActive(), &c);
+  const std::vector<std::string> closing = Take();
+  ASSERT_FALSE(closing.empty());
+  EXPECT_EQ(closing.front(), "A loses A>C");
+  EXPECT_EQ(closing.back(), "C gains ->C");
 }
 
 TEST_F(MDITest, MaximisedChildFillsTheClientNamesTheFrameAndPassesItsStateOn) {
@@ -645,6 +678,13 @@ TEST_F(MDITest, MaximisedChildFillsTheClientNamesTheFrameAndPassesItsStateOn) {
   EXPECT_EQ(childClient.top, clientScreen.top);
   EXPECT_EQ(childClient.right, clientScreen.right);
   EXPECT_EQ(childClient.bottom, clientScreen.bottom);
+
+  // It keeps covering the client when the frame changes size.
+  frame.SetWindowPos(nullptr, 0, 0, 500, 400, ui::swp::kNoMove | ui::swp::kNoZOrder);
+  const Rect smaller = frame.client()->ClientToScreen(frame.client()->GetClientRect());
+  const Rect followed = b.ClientToScreen(b.GetClientRect());
+  EXPECT_EQ(followed.right, smaller.right);
+  EXPECT_EQ(followed.bottom, smaller.bottom);
 
   // A new child follows the maximised state; the one before is restored.
   ASSERT_TRUE(c.Make(&frame, "C"));
@@ -694,6 +734,87 @@ TEST_F(MDITest, MaximisedChildFillsTheClientNamesTheFrameAndPassesItsStateOn) {
   EXPECT_EQ(after.Height(), before.Height());
 }
 
+TEST_F(MDITest, WindowMenuCommandsTileAndCascadeTheChildren) {
+  ASSERT_TRUE(a.Make(&frame, "A"));
+  ASSERT_TRUE(b.Make(&frame, "B"));
+  ASSERT_TRUE(c.Make(&frame, "C"));
+  const Rect area = frame.client()->GetClientRect();
+  struct Case {
+    uint32_t command;
+    bool horizontal;
+  };
+  for (const Case& k :
+       {Case{ui::mdicmd::kWindowTileHorz, true}, Case{ui::mdicmd::kWindowTileVert, false}}) {
+    SCOPED_TRACE(k.command);
+    frame.Post(msg::kCommand, k.command, 0);
+    t::RunUntilIdle();
+    // Three strips that cover the client without overlapping.
+    int32_t covered = 0;
+    for (Child* child : {&a, &b, &c}) {
+      const Rect r = child->GetRectInParent();
+      covered += k.horizontal ? r.Height() : r.Width();
+      EXPECT_EQ(k.horizontal ? r.Width() : r.Height(), k.horizontal ? area.Width() : area.Height());
+    }
+    EXPECT_EQ(covered, k.horizontal ? area.Height() : area.Width());
+  }
+  frame.Post(msg::kCommand, ui::mdicmd::kWindowCascade, 0);
+  t::RunUntilIdle();
+  // Each a step further down and right; the active one on top, last.
+  const Rect ra = a.GetRectInParent(), rb = b.GetRectInParent(), rc = c.GetRectInParent();
+  EXPECT_GT(rc.top, rb.top);
+  EXPECT_GT(rb.top, ra.top);
+  EXPECT_GT(rc.left, rb.left);
+  EXPECT_EQ(frame.client()->MDIChildren().front(), &c);
+  bool maximized = true;
+  EXPECT_EQ(reinterpret_cast<Window*>(
+                frame.client()->Send(msg::kMDIGetActive, 0, reinterpret_cast<LPARAM>(&maximized))),
+            &c);
+  EXPECT_FALSE(maximized);
+}
+
+TEST_F(MDITest, TheWindowMenuListsTheChildrenAndActivatesThePickedOne) {
+  std::unique_ptr<ui::Menu> bar = ui::Menu::CreateBar();
+  std::unique_ptr<ui::Menu> window = ui::Menu::CreatePopup();
+  window->Append(mf::kString, ui::mdicmd::kWindowCascade, "&Cascade");
+  ui::Menu* windowMenu = window.get();
+  bar->AppendSubMenu(mf::kPopup, std::move(window), "&Window");
+  frame.SetFrameMenu(std::move(bar));
+  std::vector<std::unique_ptr<Child>> children;
+  for (int i = 0; i < 11; ++i) {
+    children.push_back(std::make_unique<Child>());
+    ASSERT_TRUE(children.back()->Make(&frame, "Doc " + std::to_string(i)));
+  }
+  children[1].reset();  // the ids close the gap
+
+  auto items = [&] {
+    std::vector<std::string> out;
+    for (int i = 0; i < windowMenu->GetItemCount(); ++i) {
+      ui::MenuItemInfo info;
+      windowMenu->GetItem(uint32_t(i), mf::kByPosition, &info);
+      out.push_back((info.flags & mf::kSeparator)
+                        ? "-"
+                        : std::to_string(info.id) + ((info.flags & mf::kChecked) ? "* " : " ") +
+                              info.text);
+    }
+    return out;
+  };
+  // Shown twice: the list is replaced, not repeated.
+  for (int round = 0; round < 2; ++round) {
+    RunInMenuLoop({[] {}}, [&] { frame.TrackMenuBar(0); });
+    EXPECT_EQ(items(),
+              (std::vector<std::string>{"57650 &Cascade", "-", "65280 &1 Doc 0", "65281 &2 Doc 2",
+                                        "65282 &3 Doc 3", "65283 &4 Doc 4", "65284 &5 Doc 5",
+                                        "65285 &6 Doc 6", "65286 &7 Doc 7", "65287 &8 Doc 8",
+                                        "65288 &9 Doc 9", "65289 &More Windows..."}));
+  }
+  // Picking the second entry activates Doc 2.
+  RunInMenuLoop({ClickItem(0, 3)}, [&] { frame.TrackMenuBar(0); });
+  t::RunUntilIdle();
+  EXPECT_EQ(frame.MDIGetActive(), children[2].get());
+  RunInMenuLoop({[] {}}, [&] { frame.TrackMenuBar(0); });
+  EXPECT_EQ(items()[3], "65281* &2 Doc 2");
+}
+
 TEST_F(MDITest, CommandsGoThroughTheActiveChildAndItsMenuShowsInTheBar) {
   ASSERT_TRUE(a.Make(&frame, "A"));
   ASSERT_TRUE(b.Make(&frame, "B"));
@@ -718,6 +839,19 @@ TEST_F(MDITest, CommandsGoThroughTheActiveChildAndItsMenuShowsInTheBar) {
     want.push_back("main frame 101");
     EXPECT_EQ(Take(), want);
   }
+
+  // The idle pass reaches the active child's own bars, through its route.
+  ui::ToolBar childTools;
+  ASSERT_TRUE(childTools.Create(&b, ws::kVisible, cbrs::kTop));
+  ui::ToolBarButton button;
+  button.command = 400;
+  ASSERT_TRUE(childTools.GetToolBarCtrl()->AddButtons(1, &button));
+  b.view.OnUpdateUI(400, [](CommandUI& ui) { ui.Enable(false); });
+  b.RecalcLayout();
+  EXPECT_EQ(b.view.GetRectInParent().top, childTools.GetRectInParent().bottom);
+  frame.MDIActivate(&b);
+  ui::IdleUpdateFrames();
+  EXPECT_FALSE(childTools.GetToolBarCtrl()->IsButtonEnabled(400));
 
   // The child's own menu replaces the frame's while it is active.
   ui::Menu* own = ui::GetMenu(&frame);

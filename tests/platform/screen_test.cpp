@@ -438,8 +438,9 @@ TEST_F(ScreenTest, AnMDIFrameWithMenuToolbarAndStatusBar) {
   frame.SetFrameMenu(std::move(bar));
 
   ui::ToolBar toolBar;
-  ASSERT_TRUE(toolBar.Create(&frame, ws::kVisible,
-                             ui::cbrs::kTop | ui::cbrs::kToolTips | ui::cbrs::kFlyBy, 35009));
+  ASSERT_TRUE(toolBar.Create(
+      &frame, ws::kVisible,
+      ui::cbrs::kTop | ui::cbrs::kGripper | ui::cbrs::kToolTips | ui::cbrs::kFlyBy, 35009));
   ASSERT_TRUE(toolBar.LoadToolBar(128));
   // The program's button pictures are not among our resources yet: simple
   // ones of the same size stand in.
