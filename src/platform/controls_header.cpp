@@ -144,6 +144,11 @@ LRESULT Header::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
       if (item->mask & hdi::kParam) c.lParam = item->lParam;
       if (item->mask & hdi::kImage) c.image = item->image;
       columns_.insert(columns_.begin() + std::ptrdiff_t(at), std::move(c));
+      // As for a deletion: a held button follows its item, a divider drag
+      // after the new item ends.
+      if (pressed_ >= int(at)) ++pressed_;
+      if (tracking_ >= int(at)) tracking_ = -1;
+      if (pressed_ < 0 && tracking_ < 0 && GetCapture() == this) ReleaseCapture();
       Invalidate();
       return LRESULT(at);
     }
