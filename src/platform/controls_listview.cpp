@@ -1161,7 +1161,7 @@ LRESULT ListView::OnMessage(uint32_t message, WPARAM wParam, LPARAM lParam, bool
       if (!pressed_) return 0;
       const Point p = LParamToPoint(lParam);
       if (ValidItem(pressItem_) && (std::abs(p.x - pressPoint_.x) > GetSystemMetric(sm::kCxDrag) ||
-                              std::abs(p.y - pressPoint_.y) > GetSystemMetric(sm::kCyDrag))) {
+                                    std::abs(p.y - pressPoint_.y) > GetSystemMetric(sm::kCyDrag))) {
         pressed_ = false;
         pressDeselect_ = false;
         pressMayEdit_ = false;

@@ -1712,7 +1712,9 @@ TEST_F(ListViewTest, AParentDestroyingTheListAroundALabelEditIsSafe) {
          l->EnsureVisible(39, false);
          ASSERT_NE(l->EditLabel(39), nullptr);
        },
-       [](ListView* l) { l->MoveWindow(Rect{10, 10, 160, 290}); }},
+       [](ListView* l) {
+         l->MoveWindow(Rect{10, 10, 160, 290});
+       }},
       {"EndEditThenColumnDrag", lvn::kEndLabelEdit, editLabel(0),
        [](ListView* l) {
          Header* header = l->GetHeader();
@@ -1775,14 +1777,26 @@ TEST_F(ListViewTest, DeletingAnItemRemovesThatItemWhateverTheParentDoes) {
   const std::vector<Case> cases = {
       // The parent drops the entry itself when its edit ends, as an editable
       // list does with a new entry left empty.
-      {"ParentDeletesItOnEndEdit", lvn::kEndLabelEdit, true,
-       [](ListView* l) { l->DeleteItem(1); }, {"alpha", "gamma"}},
-      {"ParentDeletesItOnItsDeleteNotice", lvn::kDeleteItem, false,
-       [](ListView* l) { l->DeleteItem(1); }, {"alpha", "gamma"}},
-      {"ParentInsertsBeforeItOnItsDeleteNotice", lvn::kDeleteItem, false,
-       [](ListView* l) { l->InsertItem(0, "first"); }, {"first", "alpha", "gamma"}},
-      {"ParentInsertsBeforeItOnEndEdit", lvn::kEndLabelEdit, true,
-       [](ListView* l) { l->InsertItem(0, "first"); }, {"first", "alpha", "gamma"}},
+      {"ParentDeletesItOnEndEdit",
+       lvn::kEndLabelEdit,
+       true,
+       [](ListView* l) { l->DeleteItem(1); },
+       {"alpha", "gamma"}},
+      {"ParentDeletesItOnItsDeleteNotice",
+       lvn::kDeleteItem,
+       false,
+       [](ListView* l) { l->DeleteItem(1); },
+       {"alpha", "gamma"}},
+      {"ParentInsertsBeforeItOnItsDeleteNotice",
+       lvn::kDeleteItem,
+       false,
+       [](ListView* l) { l->InsertItem(0, "first"); },
+       {"first", "alpha", "gamma"}},
+      {"ParentInsertsBeforeItOnEndEdit",
+       lvn::kEndLabelEdit,
+       true,
+       [](ListView* l) { l->InsertItem(0, "first"); },
+       {"first", "alpha", "gamma"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -1980,11 +1994,8 @@ TEST_F(ListViewTest, ScrollingByAnyDistanceStaysInRange) {
     int32_t dx, dy;
   };
   const std::vector<Case> cases = {
-      {"FarDown", 0, INT32_MAX},
-      {"FarUp", 0, INT32_MIN},
-      {"FarRight", INT32_MAX, 0},
-      {"FarLeft", INT32_MIN, 0},
-      {"BothFar", INT32_MAX, INT32_MIN},
+      {"FarDown", 0, INT32_MAX}, {"FarUp", 0, INT32_MIN},           {"FarRight", INT32_MAX, 0},
+      {"FarLeft", INT32_MIN, 0}, {"BothFar", INT32_MAX, INT32_MIN},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -2266,8 +2277,10 @@ TEST_F(ListViewTest, AHeldHeaderButtonFollowsItsColumn) {
   ui::testing::AdvanceClock(1000);
   ui::testing::MouseDown(header, Button::kLeft, inside);
   ui::testing::RunUntilIdle();
-  list->InsertColumn(0, "First", ui::lvcfmt::kLeft, 40);
+  // The column before it goes and another as wide comes: the button is
+  // under the mouse again, as the item it was.
   list->DeleteColumn(0);
+  list->InsertColumn(0, "Again", ui::lvcfmt::kLeft, 80);
   ui::testing::MouseUp(header, Button::kLeft, inside);
   ui::testing::RunUntilIdle();
   const Note* click = host.Find(hdn::kItemClick);
