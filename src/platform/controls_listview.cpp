@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
+#include <utility>
 
 #include "platform/controls_internal.h"
 
@@ -1148,6 +1149,9 @@ LRESULT ListView::OnMessage(uint32_t message, WPARAM wParam, LPARAM lParam, bool
       // come up: then there is no press left to follow.
       if (heldAtStart && GetKeyState(buttonKey) >= 0) {
         pressMayEdit_ = false;
+        // That release ends a plain click on one of several selected items,
+        // which keeps only it.
+        if (std::exchange(pressDeselect_, false) && ValidItem(pressedItem)) SelectOnly(pressedItem);
         return 0;
       }
       pressed_ = true;

@@ -1899,15 +1899,21 @@ TEST_F(ListViewTest, APressEndsWhenTheButtonCameUpInsideANotice) {
     const char* name;
     int32_t code;
     bool editing;
+    bool severalSelected;  // the press lands on one of them
   };
   const std::vector<Case> cases = {
-      {"EndLabelEdit", lvn::kEndLabelEdit, true},
-      {"ItemChanged", lvn::kItemChanged, false},
+      {"EndLabelEdit", lvn::kEndLabelEdit, true, false},
+      {"ItemChanged", lvn::kItemChanged, false, false},
+      {"ItemChangedOnOneOfSeveral", lvn::kItemChanged, false, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ListView* list = Make(lvs::kReport | lvs::kEditLabels);
     if (c.editing) ASSERT_NE(list->EditLabel(0), nullptr);
+    if (c.severalSelected) {
+      list->SetItemState(1, lvis::kSelected, lvis::kSelected);
+      list->SetItemState(2, lvis::kSelected, lvis::kSelected);
+    }
     const Point p = LabelPoint(list, 1);
     bool looped = false;
     host.onNote = [&](const Note& n) {
@@ -1921,7 +1927,9 @@ TEST_F(ListViewTest, APressEndsWhenTheButtonCameUpInsideANotice) {
     ui::testing::RunUntilIdle();
     host.onNote = nullptr;
     EXPECT_TRUE(looped);
-    EXPECT_EQ(list->GetNextItem(-1, lvni::kSelected), 1);  // the click still selected
+    // The click still selected its item, alone once the button was up.
+    EXPECT_EQ(list->GetNextItem(-1, lvni::kSelected), 1);
+    EXPECT_EQ(list->GetSelectedCount(), 1);
     ui::testing::MouseMove(list, Point{p.x + 30, p.y + 4});
     ui::testing::RunUntilIdle();
     EXPECT_EQ(host.Find(lvn::kBeginDrag), nullptr);
