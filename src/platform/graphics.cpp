@@ -1047,7 +1047,7 @@ bool DrawContext::Ellipse(int32_t left, int32_t top, int32_t right, int32_t bott
   const int64_t yStart = std::max(box.top, clip.top);
   const int64_t yEnd = std::min(box.bottom, clip.bottom);
   for (int64_t y = yStart; y < yEnd; ++y) {
-    int64_t x0, x1;
+    int64_t x0 = 0, x1 = 0;
     outer.Span(y, &x0, &x1);
     int64_t i0 = 0, i1 = 0;
     if (pen.draws) {

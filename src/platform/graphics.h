@@ -182,6 +182,8 @@ constexpr uint32_t kSingleLine = 0x20;
 constexpr uint32_t kNoClip = 0x100;
 constexpr uint32_t kCalcRect = 0x400;  // measure only: nothing is drawn
 constexpr uint32_t kEndEllipsis = 0x8000;
+// Mnemonics: "&x" draws x underlined and "&&" draws one "&" (controls' texts).
+constexpr uint32_t kMnemonic = 0x00200000;
 }  // namespace text
 
 // A drawing context over one selected bitmap. It starts with a 1 x 1

@@ -305,6 +305,49 @@ QString Ellipsize(const QFontMetrics& metrics, const QString& line, int64_t widt
   return line.left(low) + dots;
 }
 
+// Mnemonics: "&x" shows x underlined, "&&" shows one "&", and a lone "&" at
+// the end shows as it is. Gives the text as shown and the index of the
+// underlined character in it (-1 when none; the first "&x" wins).
+QString StripMnemonics(const QString& text, qsizetype* underline) {
+  QString shown;
+  shown.reserve(text.size());
+  *underline = -1;
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    if (text[i] != QLatin1Char('&') || i + 1 == text.size()) {
+      shown += text[i];
+      continue;
+    }
+    ++i;
+    if (text[i] != QLatin1Char('&') && *underline < 0) *underline = shown.size();
+    shown += text[i];
+  }
+  return shown;
+}
+
+// One line of DrawText with the index of its underlined character, if any.
+struct TextLine {
+  QString text;
+  qsizetype underline = -1;
+};
+
+// Sets the ink of an underline below the character at `index` of the line
+// drawn into the mask (one row below the baseline, as wide as the character).
+void InkUnderline(const QFontMetrics& metrics, const TextFace& face, const QString& line,
+                  qsizetype index, TextMask* mask) {
+  if (index < 0 || index >= line.size()) return;
+  qsizetype end = index + 1;
+  if (line[index].isHighSurrogate() && end < line.size()) ++end;
+  const int x0 = metrics.horizontalAdvance(line.left(index));
+  const int x1 = std::max(x0 + 1, metrics.horizontalAdvance(line.left(end)));
+  const int row = face.ascent + 1 - mask->top;
+  if (row < 0 || row >= mask->height) return;
+  for (int x = x0; x < x1; ++x) {
+    const int column = x - mask->left;
+    if (column >= 0 && column < mask->width)
+      mask->ink[size_t(row) * size_t(mask->width) + size_t(column)] = 1;
+  }
+}
+
 }  // namespace
 
 void EnsureGraphics() {
@@ -361,31 +404,51 @@ int32_t DrawContext::DrawText(const std::string& text, Rect* rect, uint32_t flag
   const int32_t lineHeight = face.cellHeight();
   const int64_t width = int64_t(r.right) - r.left;
 
-  QStringList lines;
+  // The text as shown, with the underlined character's index when mnemonics
+  // are asked for.
+  qsizetype underline = -1;
+  const QString whole =
+      (flags & text::kMnemonic) ? StripMnemonics(ToQString(text), &underline) : ToQString(text);
+  std::vector<TextLine> lines;
   if (flags & text::kSingleLine) {
-    lines.push_back(ToQString(text));
+    lines.push_back(TextLine{whole, underline});
   } else {
-    for (QString line : ToQString(text).split(QLatin1Char('\n'))) {
+    qsizetype offset = 0;  // of the current line in the whole text
+    for (QString line : whole.split(QLatin1Char('\n'))) {
+      const qsizetype next = offset + line.size() + 1;
       if (line.endsWith(QLatin1Char('\r'))) line.chop(1);
-      if (flags & text::kWordBreak)
-        lines.append(WrapLine(metrics, line, width));
-      else
-        lines.push_back(line);
+      const qsizetype mark =
+          underline >= offset && underline < offset + line.size() ? underline - offset : -1;
+      if (flags & text::kWordBreak) {
+        // Wrapped pieces are the line's own characters in order, less the
+        // blanks where it breaks.
+        qsizetype from = 0;
+        for (const QString& piece : WrapLine(metrics, line, width)) {
+          const qsizetype at = std::max<qsizetype>(from, line.indexOf(piece, from));
+          const qsizetype pieceMark = mark >= at && mark < at + piece.size() ? mark - at : -1;
+          lines.push_back(TextLine{piece, pieceMark});
+          from = at + piece.size();
+        }
+      } else {
+        lines.push_back(TextLine{line, mark});
+      }
+      offset = next;
     }
   }
   if (flags & text::kEndEllipsis) {
-    for (QString& line : lines)
-      line = Ellipsize(metrics, line, width);
+    for (TextLine& line : lines) {
+      const QString cut = Ellipsize(metrics, line.text, width);
+      if (cut != line.text && line.underline >= cut.size() - 3) line.underline = -1;
+      line.text = cut;
+    }
   }
-  const int64_t textHeight = int64_t(lineHeight) * lines.size();
+  const int64_t textHeight = int64_t(lineHeight) * int64_t(lines.size());
 
   if (measureOnly) {
     int64_t widest = 0;
-    for (const QString& line : lines)
-      widest = std::max<int64_t>(widest, metrics.horizontalAdvance(line));
-    auto clamp32 = [](int64_t v) {
-      return int32_t(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
-    };
+    for (const TextLine& line : lines)
+      widest = std::max<int64_t>(widest, metrics.horizontalAdvance(line.text));
+    auto clamp32 = [](int64_t v) { return int32_t(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); };
     rect->right = clamp32(r.left + widest);
     rect->bottom = clamp32(r.top + textHeight);
     return clamp32(textHeight);
@@ -401,7 +464,8 @@ int32_t DrawContext::DrawText(const std::string& text, Rect* rect, uint32_t flag
   const Rect* clip = (flags & text::kNoClip) ? nullptr : &r;
   const int quarter = QuarterTurns(font());
   int64_t y = top;
-  for (const QString& line : lines) {
+  for (const TextLine& shown : lines) {
+    const QString& line = shown.text;
     const int advance = metrics.horizontalAdvance(line);
     int64_t x = r.left;
     if (flags & text::kRight)
@@ -409,7 +473,9 @@ int32_t DrawContext::DrawText(const std::string& text, Rect* rect, uint32_t flag
     else if (flags & text::kCenter)
       x = int64_t(r.left) + (int64_t(r.right) - r.left - advance) / 2;
     // A turned font turns each line about where its unturned cell would start.
-    const PlacedText placed = Place(RenderMask(face, line, advance), advance, lineHeight, quarter);
+    TextMask mask = RenderMask(face, line, advance);
+    InkUnderline(metrics, face, line, shown.underline, &mask);
+    const PlacedText placed = Place(std::move(mask), advance, lineHeight, quarter);
     PaintText(x + placed.cellX, y + placed.cellY, placed.cellWidth, placed.cellHeight,
               placed.mask.ink.data(), placed.mask.left, placed.mask.top, placed.mask.width,
               placed.mask.height, clip);

@@ -3,6 +3,8 @@
 // characters, the main and modal loops, timers and the platform clock.
 #include <algorithm>
 #include <chrono>
+#include <cstddef>
+#include <vector>
 
 #include "platform/window_internal.h"
 
@@ -111,9 +113,39 @@ Timer* DueTimer(Window* filter) {
   return best;
 }
 
+// Whether a peek may look at the entry at index i. Raw input being turned
+// into messages by an outer peek is not, and neither is raw input queued
+// behind it: a loop nested in the press's activation must not hand out the
+// moves and the release that follow the press before the press itself.
+// Posted messages may pass.
+bool Reachable(size_t i) {
+  const auto& q = P().queue;
+  if (q[i].cooking) return false;
+  if (!q[i].raw) return true;
+  for (size_t j = 0; j < i; ++j)
+    if (q[j].cooking) return false;
+  return true;
+}
+
+// True when the queue holds something a peek can take.
+bool QueueHasWork() {
+  const auto& q = P().queue;
+  for (size_t i = 0; i < q.size(); ++i)
+    if (Reachable(i)) return true;
+  return false;
+}
+
+// Where raw input with the given serial sits in the queue; npos when gone.
+size_t FindRaw(uint64_t serial) {
+  const auto& q = P().queue;
+  for (size_t i = 0; i < q.size(); ++i)
+    if (q[i].raw && q[i].serial == serial) return i;
+  return size_t(-1);
+}
+
 bool AnythingPending() {
   Platform& p = P();
-  return !p.queue.empty() || p.quitPosted || NextWindowToPaint() != nullptr ||
+  return QueueHasWork() || p.quitPosted || NextWindowToPaint() != nullptr ||
          DueTimer(nullptr) != nullptr;
 }
 
@@ -180,7 +212,9 @@ bool PostMessage(Window* window, uint32_t message, WPARAM wParam, LPARAM lParam)
   m.lParam = lParam;
   m.time = NowTick();
   m.point = p.cursorPos;
-  p.queue.push_back(m);
+  QueuedMessage q;
+  q.message = m;
+  p.queue.push_back(q);
   return true;
 }
 
@@ -198,25 +232,85 @@ void PostQuitMessage(int exitCode) {
 void ForgetWindow(Window* w) {
   Platform& p = P();
   p.queue.erase(std::remove_if(p.queue.begin(), p.queue.end(),
-                               [w](const Message& m) { return m.window == w; }),
+                               [w](const QueuedMessage& q) { return q.message.window == w; }),
                 p.queue.end());
   p.timers.erase(std::remove_if(p.timers.begin(), p.timers.end(),
                                 [w](const Timer& t) { return t.window == w; }),
                  p.timers.end());
 }
 
+namespace {
+
+enum class Scan { kTaken, kNone, kAgain };
+
+// One pass over the queue. Raw mouse input becomes its messages where it
+// stands when it is taken (kAgain: look again from the front); a peek that
+// only looks, or looks for one window, works out where it would go without
+// any effect and passes over input that gives nothing it wants.
+Scan ScanQueue(Message* out, Window* filter, bool remove) {
+  Platform& p = P();
+  std::vector<Message> cooked;
+  for (size_t i = 0; i < p.queue.size(); ++i) {
+    if (!Reachable(i)) continue;
+    if (!p.queue[i].raw) {
+      if (!MatchesFilter(p.queue[i].message, filter)) continue;
+      const Message m = p.queue[i].message;
+      if (remove) {
+        p.queue.erase(p.queue.begin() + std::ptrdiff_t(i));
+        SyncInputState(m);
+        SendSetCursor(m);
+      }
+      if (out) *out = m;
+      return Scan::kTaken;
+    }
+    // The hit test runs window code, which may change the queue: the input
+    // is found again by its serial after each call out.
+    const QueuedMessage record = p.queue[i];
+    if (filter || !remove) {
+      cooked.clear();
+      CookMouseInput(record, false, &cooked);
+      const auto wanted = std::find_if(cooked.begin(), cooked.end(), [filter](const Message& m) {
+        return MatchesFilter(m, filter);
+      });
+      if (wanted == cooked.end()) {
+        i = FindRaw(record.serial);
+        if (i == size_t(-1)) return Scan::kAgain;
+        continue;
+      }
+      if (!remove) {
+        if (out) *out = *wanted;
+        return Scan::kTaken;
+      }
+    }
+    size_t at = FindRaw(record.serial);
+    if (at == size_t(-1)) return Scan::kAgain;
+    p.queue[at].cooking = true;
+    cooked.clear();
+    CookMouseInput(record, true, &cooked);
+    at = FindRaw(record.serial);
+    if (at == size_t(-1)) return Scan::kAgain;  // the queue was cleared meanwhile
+    p.queue.erase(p.queue.begin() + std::ptrdiff_t(at));
+    // The activation exchange may have destroyed a window a message is for.
+    std::vector<QueuedMessage> entries;
+    for (const Message& m : cooked) {
+      if (!IsWindow(m.window)) continue;
+      entries.emplace_back();
+      entries.back().message = m;
+    }
+    p.queue.insert(p.queue.begin() + std::ptrdiff_t(at), entries.begin(), entries.end());
+    return Scan::kAgain;
+  }
+  return Scan::kNone;
+}
+
+}  // namespace
+
 bool PeekMessage(Message* out, Window* filter, bool remove) {
   Platform& p = P();
-  for (auto it = p.queue.begin(); it != p.queue.end(); ++it) {
-    if (!MatchesFilter(*it, filter)) continue;
-    const Message m = *it;
-    if (remove) {
-      p.queue.erase(it);
-      SyncInputState(m);
-      SendSetCursor(m);
-    }
-    if (out) *out = m;
-    return true;
+  for (;;) {
+    const Scan scan = ScanQueue(out, filter, remove);
+    if (scan == Scan::kTaken) return true;
+    if (scan == Scan::kNone) break;
   }
   if (p.quitPosted && filter == nullptr) {
     if (out) {
@@ -265,6 +359,12 @@ bool GetMessage(Message* out) {
   }
 }
 
+void PutBackMessage(const Message& m) {
+  QueuedMessage q;
+  q.message = m;
+  P().queue.push_front(q);
+}
+
 bool TranslateMessage(const Message& m) {
   if (m.message != msg::kKeyDown && m.message != msg::kSysKeyDown) return false;
   Platform& p = P();
@@ -282,7 +382,9 @@ bool TranslateMessage(const Message& m) {
   ch.message = m.message == msg::kSysKeyDown ? msg::kSysChar : msg::kChar;
   ch.wParam = c;
   // The character comes next, before anything queued after the key.
-  p.queue.push_front(ch);
+  QueuedMessage q;
+  q.message = ch;
+  p.queue.push_front(q);
   return true;
 }
 
@@ -304,23 +406,66 @@ void SetIdleHook(IdleHook hook) {
   P().idle = std::move(hook);
 }
 
-void AddPreTranslateHook(PreTranslateHook hook) {
-  P().hooks.push_back(std::move(hook));
+int AddPreTranslateHook(PreTranslateHook hook) {
+  Platform& p = P();
+  const int id = p.nextHookId++;
+  p.hooks.emplace_back(id, std::move(hook));
+  return id;
+}
+
+bool RemovePreTranslateHook(int id) {
+  auto& hooks = P().hooks;
+  for (auto it = hooks.begin(); it != hooks.end(); ++it) {
+    if (it->first != id) continue;
+    hooks.erase(it);
+    return true;
+  }
+  return false;
 }
 
 void ClearPreTranslateHooks() {
   P().hooks.clear();
 }
 
+namespace {
+
+// A key message whose target lies in a top-level window with an accelerator
+// table becomes that window's command when an entry matches. A disabled or
+// minimised window takes no shortcuts, as it takes no keys.
+bool TranslateAccelerators(const Message& m) {
+  if (m.message != msg::kKeyDown && m.message != msg::kSysKeyDown && m.message != msg::kChar &&
+      m.message != msg::kSysChar)
+    return false;
+  if (!IsWindow(m.window)) return false;
+  Window* top = m.window->GetTopLevel();
+  if (!top || !top->accelerators() || !top->IsEnabled() || top->IsMinimized()) return false;
+  uint8_t modifiers = 0;
+  if (GetKeyState(vk::kShift) < 0) modifiers |= kAccelShift;
+  if (GetKeyState(vk::kControl) < 0) modifiers |= kAccelControl;
+  if (GetKeyState(vk::kMenu) < 0) modifiers |= kAccelAlt;
+  const int32_t command =
+      TranslateAccelKey(top->accelerators(), KeyMessage(m.message), uint32_t(m.wParam), modifiers);
+  if (command == kNoAccelCommand) return false;
+  top->Send(msg::kCommand, MakeWParam(uint16_t(command), 1), 0);
+  return true;
+}
+
+}  // namespace
+
 bool PreTranslate(Message& m) {
-  const std::vector<PreTranslateHook> hooks = P().hooks;
-  for (const PreTranslateHook& h : hooks)
-    if (h && h(m)) return true;
+  // A hook may add or remove hooks; one removed meanwhile is not called.
+  const auto hooks = P().hooks;
+  for (const auto& [id, hook] : hooks) {
+    const auto& live = P().hooks;
+    const bool stillThere =
+        std::any_of(live.begin(), live.end(), [id = id](const auto& h) { return h.first == id; });
+    if (stillThere && hook && hook(m)) return true;
+  }
   // From the target up through its parents, up to and including its
   // top-level window.
   for (Window* w = m.window; w && IsWindow(w); w = w->GetParent())
     if (w->PreTranslateMessage(m)) return true;
-  return false;
+  return TranslateAccelerators(m);
 }
 
 int RunMessageLoop() {

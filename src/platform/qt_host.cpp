@@ -1,14 +1,21 @@
 // The host toolkit's part of the windows: one frameless toolkit window per
 // shown top-level window, which shows the composed image unchanged and turns
-// the toolkit's input into our input (routed by our own hit test), plus the
+// the toolkit's input into our input (routed by our own hit test), takes
+// files dropped by other programs for the windows that accept them, plus the
 // key table from toolkit keys to virtual-key codes and the event wait of the
 // pump.
 #include <algorithm>
+#include <span>
+#include <string>
+#include <vector>
 
+#include <QtCore/QByteArray>
 #include <QtCore/QCoreApplication>
+#include <QtCore/QMimeData>
 #include <QtCore/QTimer>
 #include <QtGui/QBitmap>
 #include <QtGui/QCursor>
+#include <QtGui/QDropEvent>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QImage>
 #include <QtGui/QKeyEvent>
@@ -18,6 +25,8 @@
 #include <QtGui/QScreen>
 #include <QtGui/QWheelEvent>
 
+#include "platform/host_testing.h"
+#include "platform/uri_list.h"
 #include "platform/window_internal.h"
 
 namespace ui {
@@ -174,12 +183,12 @@ class QtHostWindow final : public QRasterWindow, public HostWindow {
           if (v & (1 << b)) r |= uint8_t(0x80 >> b);
         return r;
       };
-      bits[i] = flip(uint8_t(~(cursor->andMask[i] ^ cursor->xorMask[i])));
-      mask[i] = flip(uint8_t(~cursor->andMask[i]));
+      bits[i] = flip(uint8_t(~(cursor->image.andMask[i] ^ cursor->image.xorMask[i])));
+      mask[i] = flip(uint8_t(~cursor->image.andMask[i]));
     }
     setCursor(QCursor(QBitmap::fromData(QSize(32, 32), bits),
-                      QBitmap::fromData(QSize(32, 32), mask), cursor->hotSpot.x,
-                      cursor->hotSpot.y));
+                      QBitmap::fromData(QSize(32, 32), mask), cursor->image.hotX,
+                      cursor->image.hotY));
   }
 
  protected:
@@ -187,6 +196,7 @@ class QtHostWindow final : public QRasterWindow, public HostWindow {
     QPainter painter(this);
     painter.setCompositionMode(QPainter::CompositionMode_Source);
     painter.drawImage(0, 0, image_);
+    if (isExposed()) ++frames_;
   }
 
   Point ScreenPoint(const QPointF& local) const {
@@ -232,21 +242,147 @@ class QtHostWindow final : public QRasterWindow, public HostWindow {
     e->accept();
   }
   bool event(QEvent* e) override {
-    if (e->type() == QEvent::Close) {
-      // Closing is the program's decision.
-      if (IsWindow(window_)) PostMessage(window_, msg::kClose, 0, 0);
-      e->ignore();
-      return true;
+    switch (e->type()) {
+      case QEvent::Close:
+        // Closing is the program's decision.
+        if (IsWindow(window_)) PostMessage(window_, msg::kClose, 0, 0);
+        e->ignore();
+        return true;
+      case QEvent::DragEnter:
+      case QEvent::DragMove:
+        DragOverFiles(static_cast<QDragMoveEvent*>(e));
+        return true;
+      case QEvent::DragLeave:
+        e->accept();
+        return true;
+      case QEvent::Drop:
+        DropFilesEvent(static_cast<QDropEvent*>(e));
+        return true;
+      default:
+        return QRasterWindow::event(e);
     }
-    return QRasterWindow::event(e);
   }
 
+ public:
+  int frames() const { return frames_; }
+
  private:
+  static constexpr const char* kUriList = "text/uri-list";
+
+  // The window that takes files dropped at a screen point: the deepest of
+  // ours there (our own hit test), or its nearest ancestor, that accepts
+  // files and is enabled; null when none does.
+  ui::Window* FileDropWindow(Point screen) const {
+    if (!IsWindow(window_) || !window_->IsEnabled()) return nullptr;
+    ui::Window* w = window_;
+    const Point client = window_->ScreenToClient(screen);
+    if (Contains(window_->GetClientRect(), client)) {
+      if (ui::Window* under = window_->ChildFromPoint(client)) w = under;
+    }
+    for (; w; w = w->GetParent())
+      if ((w->exStyle() & wsx::kAcceptFiles) && w->IsEnabled()) return w;
+    return nullptr;
+  }
+
+  // Files are only ever copied from the other program: a move would let it
+  // delete what it dropped. A source that offers neither copy nor link is
+  // refused.
+  static bool TakeAsCopy(QDropEvent* e) {
+    if (e->possibleActions() & Qt::CopyAction) {
+      e->setDropAction(Qt::CopyAction);
+      return true;
+    }
+    if (e->possibleActions() & Qt::LinkAction) {
+      e->setDropAction(Qt::LinkAction);
+      return true;
+    }
+    return false;
+  }
+
+  void DragOverFiles(QDragMoveEvent* e) {
+    const QMimeData* data = e->mimeData();
+    if (data && data->hasFormat(QLatin1String(kUriList)) &&
+        FileDropWindow(ScreenPoint(e->position())) && TakeAsCopy(e))
+      e->accept();
+    else
+      e->ignore();
+  }
+
+  void DropFilesEvent(QDropEvent* e) {
+    const QMimeData* data = e->mimeData();
+    const Point screen = ScreenPoint(e->position());
+    if (!data || !FileDropWindow(screen)) {
+      e->ignore();
+      return;
+    }
+    // The bytes come with their length; the decoder keeps only local files.
+    const QByteArray bytes = data->data(QLatin1String(kUriList));
+    std::vector<std::string> paths = LocalPathsFromUriList(std::span<const uint8_t>(
+        reinterpret_cast<const uint8_t*>(bytes.constData()), size_t(bytes.size())));
+    if (paths.empty() || !TakeAsCopy(e)) {
+      e->ignore();
+      return;
+    }
+    e->accept();
+    // The message goes out once the toolkit has finished the drop, so that the
+    // other program is not kept waiting while the receiver opens files or
+    // shows a message box. The window under the point is looked up again
+    // then; nothing is kept that could outlive its window.
+    QTimer::singleShot(0, this, [this, screen, paths = std::move(paths)]() {
+      ui::Window* target = FileDropWindow(screen);
+      if (!target) return;
+      DropFiles record;
+      record.point = target->ScreenToClient(screen);
+      record.paths = paths;
+      SendMessage(target, msg::kDropFiles, 0, reinterpret_cast<LPARAM>(&record));
+    });
+  }
+
   ui::Window* window_;
   QImage image_;
+  int frames_ = 0;
 };
 
+QtHostWindow* HostOf(const Window* window) {
+  if (!IsWindow(window)) return nullptr;
+  return dynamic_cast<QtHostWindow*>(D(window).host.get());
+}
+
 }  // namespace
+
+namespace testing {
+
+int FramesShown(const Window* window) {
+  const QtHostWindow* host = HostOf(window);
+  return host ? host->frames() : 0;
+}
+
+void SyncWithDisplay() {
+  if (QGuiApplication::instance() != nullptr) QGuiApplication::sync();
+}
+
+bool DropUriListOnHost(Window* window, Point client, std::span<const uint8_t> uriList) {
+  QtHostWindow* host = HostOf(window);
+  if (!host) return false;
+  const Point screen = window->ClientToScreen(client);
+  const Rect frame = window->GetWindowRect();
+  const QPoint local(screen.x - frame.left, screen.y - frame.top);
+  QMimeData data;
+  data.setData(
+      QLatin1String("text/uri-list"),
+      QByteArray(reinterpret_cast<const char*>(uriList.data()), qsizetype(uriList.size())));
+  const Qt::DropActions offered = Qt::CopyAction | Qt::MoveAction | Qt::LinkAction;
+  QDragEnterEvent enter(local, offered, &data, Qt::LeftButton, Qt::NoModifier);
+  enter.ignore();
+  QCoreApplication::sendEvent(host, &enter);
+  if (!enter.isAccepted()) return false;
+  QDropEvent drop(QPointF(local), offered, &data, Qt::LeftButton, Qt::NoModifier);
+  drop.ignore();
+  QCoreApplication::sendEvent(host, &drop);
+  return drop.isAccepted() && drop.dropAction() == Qt::CopyAction;
+}
+
+}  // namespace testing
 
 std::unique_ptr<HostWindow> MakeHostWindow(Window* window) {
   if (QGuiApplication::instance() == nullptr) return nullptr;

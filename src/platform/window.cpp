@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "platform/controls.h"
 #include "platform/window_internal.h"
 
 namespace ui {
@@ -289,6 +290,8 @@ bool RegisterWindowClass(const WindowClass& windowClass) {
 }
 
 const WindowClass* FindWindowClass(const std::string& name) {
+  // The controls' classes exist before anything looks a class up.
+  RegisterControlClasses();
   auto it = P().classes.find(name);
   return it == P().classes.end() ? nullptr : &it->second;
 }
@@ -457,6 +460,7 @@ bool Window::Destroy() {
   for (Window* top : p.topLevels)
     if (D(top).owner == this) D(top).owner = nullptr;
   p.live.erase(this);
+  d.dropTarget = nullptr;
   d.host.reset();
   d.image.reset();
   d.update.clear();
@@ -470,6 +474,83 @@ bool Window::Destroy() {
 
 void Window::PostNcDestroy() {
   if (d_->autoDelete) delete this;
+}
+
+bool Window::OnChildNotify(uint32_t, WPARAM, LPARAM, LRESULT*) {
+  return false;
+}
+
+void Window::SetAccelerators(AccelTable table) {
+  d_->accelerators = table;
+}
+
+AccelTable Window::accelerators() const {
+  return d_->accelerators;
+}
+
+namespace {
+
+// The control an owner-draw record is about: the window the record names
+// when it is a child of the parent (two controls may share an id), else the
+// child with the record's id.
+Window* ItemWindow(Window* parent, Window* item, uint32_t id) {
+  if (item && IsWindow(item) && item->GetParent() == parent) return item;
+  return parent->GetChild(int(id));
+}
+
+}  // namespace
+
+bool ReflectToChild(Window* parent, uint32_t message, WPARAM wParam, LPARAM lParam,
+                    LRESULT* result) {
+  if (!IsWindow(parent)) return false;
+  Window* child = nullptr;
+  switch (message) {
+    case msg::kCommand:
+    case msg::kHScroll:
+    case msg::kVScroll:
+    case msg::kCtlColorEdit:
+    case msg::kCtlColorListBox:
+    case msg::kCtlColorButton:
+    case msg::kCtlColorScrollBar:
+    case msg::kCtlColorStatic:
+      child = reinterpret_cast<Window*>(lParam);
+      break;
+    case msg::kNotify: {
+      const auto* header = reinterpret_cast<const NotifyHeader*>(lParam);
+      if (header) child = header->from;
+      break;
+    }
+    case msg::kDrawItem: {
+      const auto* info = reinterpret_cast<const DrawItemInfo*>(lParam);
+      // Menus are drawn by their owner, not reflected.
+      if (info && info->controlType != odt::kMenu)
+        child = ItemWindow(parent, info->item, info->controlId);
+      break;
+    }
+    case msg::kMeasureItem: {
+      const auto* info = reinterpret_cast<const MeasureItemInfo*>(lParam);
+      if (info && info->controlType != odt::kMenu) child = parent->GetChild(int(info->controlId));
+      break;
+    }
+    case msg::kDeleteItem: {
+      const auto* info = reinterpret_cast<const DeleteItemInfo*>(lParam);
+      child = ItemWindow(parent, info ? info->item : nullptr, uint32_t(wParam));
+      break;
+    }
+    case msg::kCompareItem: {
+      const auto* info = reinterpret_cast<const CompareItemInfo*>(lParam);
+      child = ItemWindow(parent, info ? info->item : nullptr, uint32_t(wParam));
+      break;
+    }
+    default:
+      return false;
+  }
+  // Only a direct child is asked, and never the parent itself.
+  if (!IsWindow(child) || child == parent || child->GetParent() != parent) return false;
+  LRESULT answer = 0;
+  if (!child->OnChildNotify(message, wParam, lParam, &answer)) return false;
+  if (result) *result = answer;
+  return true;
 }
 
 bool Window::PreTranslateMessage(Message&) {
@@ -988,13 +1069,35 @@ Window* Window::ChildFromPoint(Point clientPoint) const {
 }
 
 Window* Window::FromPoint(Point screen) {
+  return WindowFromPointSkipping(screen, {});
+}
+
+namespace {
+
+// The deepest visible descendant of w under a point of w's client area (w
+// itself when none), passing over the skipped windows and their descendants.
+Window* DescendantAt(Window* w, Point clientPoint, const std::vector<Window*>& skipped) {
+  for (Window* c : D(w).children) {
+    if (!(D(c).style & ws::kVisible) || !Contains(D(c).rect, clientPoint)) continue;
+    if (std::find(skipped.begin(), skipped.end(), c) != skipped.end()) continue;
+    const Point inChild{clientPoint.x - D(c).rect.left - D(c).client.left,
+                        clientPoint.y - D(c).rect.top - D(c).client.top};
+    return DescendantAt(c, inChild, skipped);
+  }
+  return w;
+}
+
+}  // namespace
+
+Window* WindowFromPointSkipping(Point screen, const std::vector<Window*>& skipped) {
   for (Window* top : P().topLevels) {
     if (!(D(top).style & ws::kVisible) || D(top).minimized) continue;
+    if (std::find(skipped.begin(), skipped.end(), top) != skipped.end()) continue;
     if (!Contains(D(top).rect, screen)) continue;
     // Hit testing of children happens in the client area only.
     const Point client = top->ScreenToClient(screen);
     if (!Contains(top->GetClientRect(), client)) return top;
-    return top->ChildFromPoint(client);
+    return DescendantAt(top, client, skipped);
   }
   return nullptr;
 }
@@ -1068,6 +1171,10 @@ LRESULT Window::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
 
 LRESULT Window::DefaultProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
   Data& d = *d_;
+  {
+    LRESULT reflected = 0;
+    if (ReflectToChild(this, message, wParam, lParam, &reflected)) return reflected;
+  }
   switch (message) {
     case msg::kNcCreate:
       return 1;

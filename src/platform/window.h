@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "platform/graphics.h"
+#include "resources/accelerators.h"
 
 namespace ui {
 
@@ -450,7 +451,6 @@ Rect GetWorkArea();
 
 class Window;
 struct Cursor;
-struct Icon;
 
 // ---------------------------------------------------------------------------
 // Records that travel with messages.
@@ -568,12 +568,10 @@ struct ScrollInfo {
 // ---------------------------------------------------------------------------
 // Cursors and icons.
 
-// A 32 x 32 monochrome cursor: the screen is ANDed with the AND mask and then
-// XORed with the XOR mask (rows of 4 bytes, most significant bit leftmost).
+// A 32 x 32 monochrome cursor: its image is the resource record (the screen
+// ANDed with the AND mask, then XORed with the XOR mask, and the hot spot).
 struct Cursor {
-  uint8_t andMask[128] = {};
-  uint8_t xorMask[128] = {};
-  Point hotSpot;
+  res::CURSOR_IMAGE image;
   int id = 0;  // a standard cursor's number, 0 for others
 };
 
@@ -593,6 +591,9 @@ constexpr int kHand = 32649;
 
 // The standard cursor of a number (null for an unknown one).
 const Cursor* LoadStandardCursor(int id);
+// The cursor resource of a module, made once and kept for the rest of the
+// run; null when the module has no such cursor.
+const Cursor* LoadCursor(int32_t resourceId, res::ModuleId module = res::kProgramModule);
 // Makes the cursor current; returns the previous one. Null hides it.
 const Cursor* SetCursor(const Cursor* cursor);
 const Cursor* GetCursor();
@@ -605,13 +606,6 @@ Point GetCursorPos();
 void SetCursorPos(int32_t x, int32_t y);
 // Asks for one mouse-leave message when the cursor next leaves the window.
 void TrackMouseLeave(Window* window);
-
-// An icon: a colour image with a monochrome mask (1 = transparent).
-struct Icon {
-  std::unique_ptr<gfx::Bitmap> color;
-  std::unique_ptr<gfx::Bitmap> mask;
-  Point hotSpot;
-};
 
 // ---------------------------------------------------------------------------
 // Keyboard and time.
@@ -639,8 +633,8 @@ struct WindowClass {
   // index + 1 in backgroundColor when brush is null; nothing when both are 0.
   const gfx::Brush* background = nullptr;
   int backgroundColor = 0;
-  const Icon* icon = nullptr;
-  const Icon* smallIcon = nullptr;
+  const gfx::Icon* icon = nullptr;
+  const gfx::Icon* smallIcon = nullptr;
   // Makes the window object when a window of this class is created by name
   // (controls); such windows delete themselves after destruction.
   std::function<Window*()> factory;
@@ -674,6 +668,16 @@ void PostQuitMessage(int exitCode);
 // Whether the pointer is a live window (not destroyed).
 bool IsWindow(const Window* window);
 
+// Offers a message a control sent to `parent` back to that control
+// (Window::OnChildNotify): the command message (lParam the control), the
+// notify message (the header's sender), the colour requests (lParam the
+// control), the scroll messages of scroll-bar controls (lParam the control)
+// and the owner-draw requests (the control by its id). The default handler
+// does this before its own handling; a parent that handles such messages
+// itself calls it first. True when the control handled it.
+bool ReflectToChild(Window* parent, uint32_t message, WPARAM wParam, LPARAM lParam,
+                    LRESULT* result);
+
 // ---------------------------------------------------------------------------
 // The pump.
 
@@ -692,11 +696,15 @@ using IdleHook = std::function<bool(long count)>;
 void SetIdleHook(IdleHook hook);
 // Called for every message before the window chain; true when handled.
 using PreTranslateHook = std::function<bool(Message& message)>;
-void AddPreTranslateHook(PreTranslateHook hook);
+// Returns the hook's number, for RemovePreTranslateHook.
+int AddPreTranslateHook(PreTranslateHook hook);
+bool RemovePreTranslateHook(int id);
 void ClearPreTranslateHooks();
 
 // Offers the message to the hooks, then to the target and its parents
-// (Window::PreTranslateMessage); true when one of them handled it.
+// (Window::PreTranslateMessage), then translates a key message through the
+// accelerator table of the target's top-level window; true when one of them
+// handled it.
 bool PreTranslate(Message& message);
 
 // The main loop: takes messages, pre-translates, translates and dispatches,
@@ -759,6 +767,11 @@ class Window {
   // Called once after the window is gone; self-deleting windows delete
   // themselves here.
   virtual void PostNcDestroy();
+  // A message this control sent its parent, handed back to the control first
+  // (reflection): the command and notify messages, the colour requests and
+  // the owner-draw requests. True when the control handled it, with the
+  // parent's answer in result; the parent then does nothing else with it.
+  virtual bool OnChildNotify(uint32_t message, WPARAM wParam, LPARAM lParam, LRESULT* result);
 
   LRESULT Send(uint32_t message, WPARAM wParam = 0, LPARAM lParam = 0);
   bool Post(uint32_t message, WPARAM wParam = 0, LPARAM lParam = 0);
@@ -859,12 +872,17 @@ class Window {
   gfx::DrawContext* BeginPaint(PaintInfo* info);
   void EndPaint(PaintInfo* info);
   // A context over the client area for drawing outside the paint message; the
-  // result shows when it is released (or at the next presentation).
+  // result shows when it is released (or at the next presentation). It stays
+  // valid while the window lives, across moves and resizes: it draws into the
+  // window's current image (with a frame, its clip stays the client area it
+  // was handed out for).
+  // It must not be used after the window is destroyed.
   std::unique_ptr<gfx::DrawContext> GetDC();
   // The same over the whole window (non-client area included).
   std::unique_ptr<gfx::DrawContext> GetWindowDC();
   void ReleaseDC(std::unique_ptr<gfx::DrawContext> dc);
-  // The window's own image (whole window rectangle, 32-bit).
+  // The window's own image (whole window rectangle, 32-bit). The same object
+  // for the window's life once it has a size; a resize changes its pixels.
   gfx::Bitmap* image();
   // The image of a top-level window with its descendants composed over it.
   std::unique_ptr<gfx::Bitmap> ComposeImage();
@@ -890,6 +908,14 @@ class Window {
   // Font and icons (the set-font and set-icon messages keep them here).
   const gfx::Font* GetFont() const;
   void SetFont(const gfx::Font* font, bool redraw = true);
+
+  // The accelerator table of a top-level window: while the target of a key
+  // message lies inside this window, the pump (PreTranslate, after the
+  // window chain) turns a key that matches an entry into the command message
+  // sent to this window, with the entry's command and code 1, and the key
+  // message goes no further. The table stays the caller's.
+  void SetAccelerators(AccelTable table);
+  AccelTable accelerators() const;
 
   // Windows accepting file drops get the drop-files message.
   void DragAcceptFiles(bool accept);

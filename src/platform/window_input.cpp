@@ -4,6 +4,7 @@
 // input and drives the clock.
 #include <algorithm>
 #include <cstdlib>
+#include <map>
 
 #include "platform/window_internal.h"
 #include "platform/window_testing.h"
@@ -27,7 +28,7 @@ WPARAM MouseFlags() {
 
 void Queue(Window* w, uint32_t message, WPARAM wParam, LPARAM lParam, uint32_t character = 0) {
   PostMessage(w, message, wParam, lParam);
-  P().queue.back().character = character;
+  P().queue.back().message.character = character;
 }
 
 // The window input at a screen point goes to, and its hit code.
@@ -37,42 +38,28 @@ Window* MouseTarget(Point screen, LRESULT* hit) {
     *hit = ht::kClient;
     return p.capture;
   }
-  Window* w = Window::FromPoint(screen);
-  if (!w) return nullptr;
-  *hit = SendMessage(w, msg::kNcHitTest, 0, PointToLParam(screen));
-  // A transparent part passes the input to the parent.
-  while (*hit == ht::kTransparent && w->GetParent()) {
-    w = w->GetParent();
+  // A transparent window passes the input to what lies beneath it: a child
+  // to the siblings below it in Z order (a group box made after the controls
+  // inside it lies on top of them), then to its parent; a top-level window
+  // (a tip under the cursor) to the window beneath it. Each window is asked
+  // once, so the search ends even if hit tests change the tree.
+  std::vector<Window*> passed;
+  for (;;) {
+    Window* w = WindowFromPointSkipping(screen, passed);
+    if (!w) return nullptr;
     *hit = SendMessage(w, msg::kNcHitTest, 0, PointToLParam(screen));
-  }
-  if (!IsWindow(w) || !w->IsEnabled()) return nullptr;
-  return w;
-}
-
-void UpdateLeave(Window* target) {
-  Platform& p = P();
-  Window* old = p.mouseWindow;
-  p.mouseWindow = target;
-  if (old && old != target && IsWindow(old) && D(old).trackLeave) {
-    D(old).trackLeave = false;
-    PostMessage(old, msg::kMouseLeave, 0, 0);
+    if (!IsWindow(w)) return nullptr;
+    if (*hit == ht::kTransparent) {
+      if (std::find(passed.begin(), passed.end(), w) != passed.end()) return nullptr;
+      passed.push_back(w);
+      continue;
+    }
+    if (!w->IsEnabled()) return nullptr;
+    return w;
   }
 }
 
-// Standard cursors drawn from simple shapes: black outline, white inside.
-struct CursorCanvas {
-  Cursor c;
-  CursorCanvas() { std::fill(std::begin(c.andMask), std::end(c.andMask), uint8_t(0xFF)); }
-  void Set(int x, int y, bool white) {
-    if (x < 0 || x >= 32 || y < 0 || y >= 32) return;
-    const uint8_t bit = uint8_t(0x80u >> (x & 7));
-    c.andMask[y * 4 + x / 8] &= uint8_t(~bit);
-    if (white)
-      c.xorMask[y * 4 + x / 8] |= bit;
-    else
-      c.xorMask[y * 4 + x / 8] &= uint8_t(~bit);
-  }
-};
+// Standard cursors drawn from simple shapes.
 
 Cursor MakeArrow() {
   CursorCanvas k;
@@ -85,7 +72,8 @@ Cursor MakeArrow() {
   for (int y = 12; y < 21; ++y)
     for (int x = 5; x < 9; ++x)
       k.Set(x + (y - 12) / 3, y, x != 5 && x != 8 && y != 20);
-  k.c.hotSpot = Point{0, 0};
+  k.c.image.hotX = 0;
+  k.c.image.hotY = 0;
   k.c.id = cursor_id::kArrow;
   return k.c;
 }
@@ -99,7 +87,8 @@ Cursor MakeIBeam() {
     k.Set(x, 8, false);
     k.Set(x, 24, false);
   }
-  k.c.hotSpot = Point{15, 16};
+  k.c.image.hotX = 15;
+  k.c.image.hotY = 16;
   k.c.id = cursor_id::kIBeam;
   return k.c;
 }
@@ -111,7 +100,8 @@ Cursor MakeWait() {
     for (int x = 15 - half; x <= 16 + half; ++x)
       k.Set(x, y + 4, !(x == 15 - half || x == 16 + half || y == 0 || y == 23));
   }
-  k.c.hotSpot = Point{16, 16};
+  k.c.image.hotX = 16;
+  k.c.image.hotY = 16;
   k.c.id = cursor_id::kWait;
   return k.c;
 }
@@ -122,7 +112,8 @@ Cursor MakeCross(int id) {
     k.Set(i, 16, false);
     k.Set(16, i, false);
   }
-  k.c.hotSpot = Point{16, 16};
+  k.c.image.hotX = 16;
+  k.c.image.hotY = 16;
   k.c.id = id;
   return k.c;
 }
@@ -174,6 +165,18 @@ const Cursor* LoadStandardCursor(int id) {
     default:
       return nullptr;
   }
+}
+
+const Cursor* LoadCursor(int32_t resourceId, res::ModuleId module) {
+  // Cursors are handed out by pointer and never freed, as the platform's are;
+  // each resource is made once.
+  static std::map<std::pair<res::ModuleId, int32_t>, std::unique_ptr<Cursor>> loaded;
+  const auto key = std::make_pair(module, resourceId);
+  auto it = loaded.find(key);
+  if (it != loaded.end()) return it->second.get();
+  auto cursor = std::make_unique<Cursor>();
+  if (!res::LoadCursorImage(resourceId, &cursor->image, module)) return nullptr;
+  return loaded.emplace(key, std::move(cursor)).first->second.get();
 }
 
 const Cursor* SetCursor(const Cursor* cursor) {
@@ -250,79 +253,160 @@ uint32_t CharacterOfKey(uint32_t key, bool shift) {
 
 void MessageBeep(uint32_t) {}
 
-// Injection, shared by the host and the tests.
+// Injection, shared by the host and the tests. The cursor position and the
+// asynchronous button state follow the input at once; where it goes is left
+// to the moment it is taken from the queue.
 
-void InjectMouseMove(Point screen) {
+namespace {
+
+void QueueRawMouse(RawMouseInput::Kind kind, int button, int delta, Point screen) {
   Platform& p = P();
-  p.cursorPos = screen;
-  LRESULT hit = ht::kNowhere;
-  Window* target = MouseTarget(screen, &hit);
-  UpdateLeave(target);
-  if (!target) return;
-  if (hit == ht::kClient)
-    Queue(target, msg::kMouseMove, MouseFlags(), PointToLParam(target->ScreenToClient(screen)));
-  else
-    Queue(target, msg::kNcMouseMove, WPARAM(hit), PointToLParam(screen));
+  QueuedMessage q;
+  q.raw = true;
+  q.serial = p.nextRawSerial++;
+  q.message.time = NowTick();
+  q.message.point = screen;
+  q.mouse.kind = kind;
+  q.mouse.button = button;
+  q.mouse.delta = delta;
+  q.mouse.keys = MouseFlags();
+  p.queue.push_back(q);
 }
 
-void InjectMouse(bool down, int button, Point screen) {
+uint32_t ButtonKey(int button) {
+  return button == 0 ? vk::kLButton : button == 1 ? vk::kRButton : vk::kMButton;
+}
+
+Message MakeMessage(Window* w, uint32_t message, WPARAM wParam, LPARAM lParam, const Message& raw) {
+  Message m;
+  m.window = w;
+  m.message = message;
+  m.wParam = wParam;
+  m.lParam = lParam;
+  m.time = raw.time;
+  m.point = raw.point;
+  return m;
+}
+
+// The mouse leave owed to the window the mouse was last over, when it asked
+// for one and the mouse is now elsewhere.
+void LeaveFor(Window* target, bool commit, std::vector<Message>* out, const Message& raw) {
   Platform& p = P();
-  p.cursorPos = screen;
-  const uint32_t key = button == 0 ? vk::kLButton : button == 1 ? vk::kRButton : vk::kMButton;
-  p.asyncDown[key] = down;
-  if (down) p.toggled[key] = !p.toggled[key];
+  Window* old = p.mouseWindow;
+  if (commit) p.mouseWindow = target;
+  if (old && old != target && IsWindow(old) && D(old).trackLeave) {
+    if (commit) D(old).trackLeave = false;
+    out->push_back(MakeMessage(old, msg::kMouseLeave, 0, 0, raw));
+  }
+}
+
+}  // namespace
+
+void CookMouseInput(const QueuedMessage& raw, bool commit, std::vector<Message>* out) {
+  Platform& p = P();
+  const RawMouseInput& in = raw.mouse;
+  const Point screen = raw.message.point;
+  if (in.kind == RawMouseInput::Kind::kWheel) {
+    Window* target = p.focus && IsWindow(p.focus) ? p.focus : Window::FromPoint(screen);
+    if (!target) return;
+    out->push_back(MakeMessage(target, msg::kMouseWheel,
+                               MakeWParam(uint16_t(in.keys), uint16_t(int16_t(in.delta))),
+                               PointToLParam(screen), raw.message));
+    return;
+  }
   LRESULT hit = ht::kNowhere;
   Window* target = MouseTarget(screen, &hit);
-  UpdateLeave(target);
-  if (!target) return;
-  const uint32_t clientDown = msg::kLButtonDown + 3 * uint32_t(button);
-  const uint32_t ncDown = msg::kNcLButtonDown + 3 * uint32_t(button);
+  LeaveFor(target, commit, out, raw.message);
+  if (in.kind == RawMouseInput::Kind::kMove) {
+    if (!target) return;
+    if (hit == ht::kClient)
+      out->push_back(MakeMessage(target, msg::kMouseMove, in.keys,
+                                 PointToLParam(target->ScreenToClient(screen)), raw.message));
+    else
+      out->push_back(
+          MakeMessage(target, msg::kNcMouseMove, WPARAM(hit), PointToLParam(screen), raw.message));
+    return;
+  }
+  const bool down = in.kind == RawMouseInput::Kind::kDown;
+  // A press or release that reaches no window still counts for the button
+  // state of the messages taken.
+  const auto buttonStateOnly = [&] {
+    if (commit) p.syncDown[ButtonKey(in.button)] = down;
+  };
+  if (!target) {
+    buttonStateOnly();
+    return;
+  }
+  const uint32_t clientDown = msg::kLButtonDown + 3 * uint32_t(in.button);
+  const uint32_t ncDown = msg::kNcLButtonDown + 3 * uint32_t(in.button);
   uint32_t message = down ? clientDown : clientDown + 1;
-  if (down && !p.capture) {
+  if (down && !p.capture && commit) {
     Window* top = target->GetTopLevel();
-    if (P().active != top) {
+    if (p.active != top) {
       const LRESULT r = SendMessage(target, msg::kMouseActivate, reinterpret_cast<WPARAM>(top),
                                     MakeLParam(uint16_t(int16_t(hit)), uint16_t(message)));
-      if (r == ma::kActivate || r == ma::kActivateAndEat || r == 0) top->SetActive();
-      if (r == ma::kActivateAndEat || r == ma::kNoActivateAndEat) return;
-      if (!IsWindow(target)) return;
+      // The answer's handler may have destroyed the window clicked or its
+      // top-level window; nothing is activated then and the press is gone.
+      const bool alive = IsWindow(top) && IsWindow(target);
+      if (alive && (r == ma::kActivate || r == ma::kActivateAndEat || r == 0)) top->SetActive();
+      if (!alive || r == ma::kActivateAndEat || r == ma::kNoActivateAndEat || !IsWindow(target)) {
+        // The press is gone; a leave owed still comes.
+        buttonStateOnly();
+        return;
+      }
     }
   }
   if (down) {
-    // Double clicks only for classes that ask, within time and distance.
+    // Double clicks only for classes that ask, within time and distance; the
+    // time is that of the input, so two clicks queued together still count.
     const WindowClass* cls = target->windowClass();
-    const uint32_t now = NowTick();
+    const uint32_t when = raw.message.time;
     const bool near =
         std::abs(screen.x - p.lastClickPoint.x) <= GetSystemMetric(sm::kCxDoubleClick) / 2 &&
         std::abs(screen.y - p.lastClickPoint.y) <= GetSystemMetric(sm::kCyDoubleClick) / 2;
     const bool isDouble = cls && (cls->style & cs::kDoubleClicks) && p.lastClickWindow == target &&
                           p.lastClickMessage == clientDown && !p.lastClickWasDouble &&
-                          uint32_t(now - p.lastClickTime) <= kDoubleClickTime && near;
+                          uint32_t(when - p.lastClickTime) <= kDoubleClickTime && near;
     if (isDouble) message = clientDown + 2;
-    p.lastClickWindow = target;
-    p.lastClickMessage = clientDown;
-    p.lastClickTime = now;
-    p.lastClickPoint = screen;
-    p.lastClickWasDouble = isDouble;
+    if (commit) {
+      p.lastClickWindow = target;
+      p.lastClickMessage = clientDown;
+      p.lastClickTime = when;
+      p.lastClickPoint = screen;
+      p.lastClickWasDouble = isDouble;
+    }
   }
   if (hit == ht::kClient) {
-    Queue(target, message, MouseFlags(), PointToLParam(target->ScreenToClient(screen)));
+    out->push_back(MakeMessage(target, message, in.keys,
+                               PointToLParam(target->ScreenToClient(screen)), raw.message));
   } else {
     const uint32_t nc = ncDown + (message - clientDown);
-    Queue(target, nc, WPARAM(hit), PointToLParam(screen));
+    out->push_back(MakeMessage(target, nc, WPARAM(hit), PointToLParam(screen), raw.message));
   }
   // A right button release in the client area also asks for a context menu,
   // after the release itself.
-  if (!down && button == 1 && hit == ht::kClient)
-    Queue(target, msg::kContextMenu, reinterpret_cast<WPARAM>(target), PointToLParam(screen));
+  if (!down && in.button == 1 && hit == ht::kClient)
+    out->push_back(MakeMessage(target, msg::kContextMenu, reinterpret_cast<WPARAM>(target),
+                               PointToLParam(screen), raw.message));
+}
+
+void InjectMouseMove(Point screen) {
+  P().cursorPos = screen;
+  QueueRawMouse(RawMouseInput::Kind::kMove, 0, 0, screen);
+}
+
+void InjectMouse(bool down, int button, Point screen) {
+  Platform& p = P();
+  p.cursorPos = screen;
+  button = std::clamp(button, 0, 2);
+  const uint32_t key = ButtonKey(button);
+  p.asyncDown[key] = down;
+  if (down) p.toggled[key] = !p.toggled[key];
+  QueueRawMouse(down ? RawMouseInput::Kind::kDown : RawMouseInput::Kind::kUp, button, 0, screen);
 }
 
 void InjectWheel(int delta, Point screen) {
-  Platform& p = P();
-  Window* target = p.focus && IsWindow(p.focus) ? p.focus : Window::FromPoint(screen);
-  if (!target) return;
-  Queue(target, msg::kMouseWheel, MakeWParam(uint16_t(MouseFlags()), uint16_t(int16_t(delta))),
-        PointToLParam(screen));
+  QueueRawMouse(RawMouseInput::Kind::kWheel, 0, delta, screen);
 }
 
 void InjectKey(uint32_t key, bool down, int repeat, uint32_t character) {

@@ -15,6 +15,8 @@
 
 namespace ui {
 
+class DropTarget;
+
 // The host toolkit's side of a shown top-level window (qt_host.cpp).
 class HostWindow {
  public:
@@ -40,6 +42,7 @@ struct Window::Data {
   uint32_t style = 0;
   uint32_t exStyle = 0;
   int id = 0;
+  AccelTable accelerators;        // top-level windows: keys turned into commands
   Window* parent = nullptr;       // children only
   Window* owner = nullptr;        // pop-ups and overlapped windows
   std::vector<Window*> children;  // top of Z order first
@@ -58,6 +61,7 @@ struct Window::Data {
   bool maximized = false;
   Rect normalRect;
   bool acceptFiles = false;
+  DropTarget* dropTarget = nullptr;  // dragdrop.cpp; dropped with the window
   bool trackLeave = false;
   bool presentDirty = false;
   std::unique_ptr<HostWindow> host;
@@ -70,6 +74,29 @@ struct Timer {
   uint32_t due = 0;
   bool pending = false;  // a message is in the queue or being handled
   TimerProc proc;
+};
+
+// Mouse input as the host handed it in. It waits in the queue with the other
+// messages and becomes a window message only when it is taken, so that the
+// capture, activation and hit test in effect at that moment decide where it
+// goes (a press's handler may take the capture before the moves queued after
+// the press are looked at).
+struct RawMouseInput {
+  enum class Kind : uint8_t { kMove, kDown, kUp, kWheel };
+  Kind kind = Kind::kMove;
+  int button = 0;   // 0 left, 1 right, 2 middle
+  int delta = 0;    // wheel only
+  WPARAM keys = 0;  // mk:: bits as they were when the input came
+};
+
+// One entry of the queue: a message, or raw mouse input (then the message
+// holds only the time and the screen point of the input).
+struct QueuedMessage {
+  Message message;
+  bool raw = false;
+  RawMouseInput mouse;
+  uint64_t serial = 0;   // raw input: finds the entry again after handlers ran
+  bool cooking = false;  // raw input being turned into messages; passed over
 };
 
 struct ModalState {
@@ -85,13 +112,15 @@ struct Platform {
   std::map<std::string, WindowClass> classes;
   std::map<std::string, uint32_t> registeredMessages;
   uint32_t nextRegistered = msg::kRegisteredFirst;
-  std::deque<Message> queue;
+  std::deque<QueuedMessage> queue;
+  uint64_t nextRawSerial = 1;
   bool quitPosted = false;
   int quitCode = 0;
   std::vector<Timer> timers;
   std::vector<ModalState> modals;
   IdleHook idle;
-  std::vector<PreTranslateHook> hooks;
+  std::vector<std::pair<int, PreTranslateHook>> hooks;  // by number, in order added
+  int nextHookId = 1;
   Window* focus = nullptr;
   Window* active = nullptr;
   Window* capture = nullptr;
@@ -127,10 +156,34 @@ inline Window::Data& D(const Window* w) {
   return WindowInternals::D(w);
 }
 
+// Draws a 32 x 32 monochrome cursor in code: black outline, white inside,
+// the rest transparent.
+struct CursorCanvas {
+  Cursor c;
+  CursorCanvas() {
+    for (uint8_t& b : c.image.andMask)
+      b = 0xFF;
+  }
+  void Set(int x, int y, bool white) {
+    if (x < 0 || x >= 32 || y < 0 || y >= 32) return;
+    const uint8_t bit = uint8_t(0x80u >> (x & 7));
+    c.image.andMask[y * 4 + x / 8] &= uint8_t(~bit);
+    if (white)
+      c.image.xorMask[y * 4 + x / 8] |= bit;
+    else
+      c.image.xorMask[y * 4 + x / 8] &= uint8_t(~bit);
+  }
+};
+
 // Screen position of a window's top-left corner and of its client area.
 Point WindowScreenOrigin(const Window* w);
 Point ClientScreenOrigin(const Window* w);
 bool IsTopLevel(const Window* w);
+// The deepest visible window under a screen point, passing over the given
+// windows with their descendants (those that answered the hit test as
+// transparent): a child passed over leaves the point to the siblings below
+// it in Z order, then to its parent; a top-level window to those beneath it.
+Window* WindowFromPointSkipping(Point screen, const std::vector<Window*>& skipped);
 // Marks the top-level window's composed image as stale; it is presented when
 // the queue runs dry.
 void MarkPresent(Window* w);
@@ -139,17 +192,28 @@ void ResizeImage(Window* w);
 // Paint: the first window (parents before children, top-level in Z order)
 // that needs a paint; null when none.
 Window* NextWindowToPaint();
+// Puts a message taken from the queue back at its front, to be taken again
+// next, as it is (raw input already turned into it is not routed again).
+void PutBackMessage(const Message& m);
 // Drops everything the queue and timers hold for a window.
 void ForgetWindow(Window* w);
 void LoadDefaultColors();
 void LoadDefaultMetrics();
 uint32_t NowTick();
-// Routes injected input (window_input.cpp).
-// button: 0 left, 1 right, 2 middle.
+// Injected input (window_input.cpp): the mouse is queued raw, keys go to the
+// focus window at once. button: 0 left, 1 right, 2 middle.
 void InjectMouse(bool down, int button, Point screen);
 void InjectMouseMove(Point screen);
 void InjectWheel(int delta, Point screen);
 void InjectKey(uint32_t vk, bool down, int repeat, uint32_t character);
+// The messages raw mouse input gives now, in order: none (nothing under the
+// point, or a press the activation answer ate), else the mouse message,
+// preceded by a mouse leave for the window the mouse left and followed, for a
+// right release in a client area, by the context menu request. With commit
+// the input takes effect: the mouse-activate exchange and activation, the
+// double-click and mouse-leave state and the button state. Without it nothing
+// changes: the press is reported as if it were not eaten.
+void CookMouseInput(const QueuedMessage& raw, bool commit, std::vector<Message>* out);
 // Region helpers: a rectangle list minus a rectangle, and the union of a
 // list and a rectangle kept disjoint.
 std::vector<Rect> SubtractRect(const std::vector<Rect>& region, const Rect& r);

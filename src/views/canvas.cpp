@@ -188,10 +188,31 @@ gfx::DrawContext* CANVAS::AttachWindowDC(gfx::DrawContext* window) {
   return target_;
 }
 
+gfx::DrawContext* CANVAS::AttachWindowDC(ui::Window* window) {
+  if (target_ || !ui::IsWindow(window)) return target_;
+  windowDC_ = window->GetDC();
+  if (!windowDC_) return nullptr;
+  windowOwner_ = window;
+  return AttachWindowDC(windowDC_.get());
+}
+
 void CANVAS::ReleaseWindowDC() {
-  // A window context is not owned here; releasing it only forgets it.
+  // A context the caller passed is not owned here; one taken from a window
+  // goes back to it, which shows what was drawn.
+  if (windowDC_) {
+    if (ui::IsWindow(windowOwner_)) windowOwner_->ReleaseDC(std::move(windowDC_));
+    windowDC_.reset();
+  }
+  windowOwner_ = nullptr;
   window_ = nullptr;
   target_ = nullptr;
+}
+
+void CANVAS::AttachPaintDC(const ui::PaintInfo& paint) {
+  PAINTINFO info;
+  info.dc = paint.dc;
+  info.rcPaint = IRECT{paint.paint.left, paint.paint.top, paint.paint.right, paint.paint.bottom};
+  AttachPaintDC(info);
 }
 
 void CANVAS::AttachPaintDC(const PAINTINFO& paint) {

@@ -15,6 +15,7 @@
 
 #include "model/points.h"
 #include "platform/graphics.h"
+#include "platform/window.h"
 
 // What a paint message hands its owner: the context to paint and the area.
 struct PAINTINFO {
@@ -32,10 +33,17 @@ class CANVAS {
   // ---- set-up and buffering ----
   gfx::Bitmap* Init();
   void Free();
-  // A window is, until windows exist, an off-screen context that stands for it.
+  // Draws on a window outside its paint message: the canvas takes the
+  // window's context and gives it back on release. A canvas already attached
+  // keeps its target.
+  gfx::DrawContext* AttachWindowDC(ui::Window* window);
+  // The same over a context the caller keeps (an off-screen image standing
+  // for a window).
   gfx::DrawContext* AttachWindowDC(gfx::DrawContext* window);
   void ReleaseWindowDC();
-  // Makes the paint context the target (what the owner of a paint message does).
+  // Makes the paint context the target (what the owner of a paint message
+  // does), from what BeginPaint handed out or from a context and area.
+  void AttachPaintDC(const ui::PaintInfo& paint);
   void AttachPaintDC(const PAINTINFO& paint);
   gfx::BkMode BeginBuffer();
   void FlushBuffer(int mode);
@@ -116,12 +124,12 @@ class CANVAS {
   void OpenBlitDC();
   void CloseBlitDC();
   int SelectBlitBitmap(gfx::Bitmap* bitmap);
-  int BlitBitmap(gfx::Bitmap* bitmap, int32_t x, int32_t y, int32_t w, int32_t h, int32_t sx, int32_t sy,
-                 uint32_t rop);
-  int StretchBitmap(gfx::Bitmap* bitmap, int32_t x, int32_t y, int32_t w, int32_t h, int32_t sx, int32_t sy,
-                    int32_t sw, int32_t sh, uint32_t rop);
-  int BlitBitmapAligned(gfx::Bitmap* bitmap, int32_t x, int32_t y, int32_t sx, int32_t sy, int32_t w,
-                        int32_t h, uint32_t rop, uint32_t align);
+  int BlitBitmap(gfx::Bitmap* bitmap, int32_t x, int32_t y, int32_t w, int32_t h, int32_t sx,
+                 int32_t sy, uint32_t rop);
+  int StretchBitmap(gfx::Bitmap* bitmap, int32_t x, int32_t y, int32_t w, int32_t h, int32_t sx,
+                    int32_t sy, int32_t sw, int32_t sh, uint32_t rop);
+  int BlitBitmapAligned(gfx::Bitmap* bitmap, int32_t x, int32_t y, int32_t sx, int32_t sy,
+                        int32_t w, int32_t h, uint32_t rop, uint32_t align);
   int BlitImageCell(gfx::Bitmap* bitmap, int32_t x, int32_t y, int32_t w, int32_t h, uint32_t cell,
                     uint32_t rop, uint32_t align);
   void DrawMarker(int32_t x, int32_t y, int32_t kind);
@@ -129,7 +137,8 @@ class CANVAS {
   void DrawCornerMarkers(const IRECT& r);
 
   // ---- text and numbers ----
-  void DrawText(const IRECT& r, const std::string& text, uint32_t format, bool throughBitmap, uint32_t rop);
+  void DrawText(const IRECT& r, const std::string& text, uint32_t format, bool throughBitmap,
+                uint32_t rop);
   void DrawBigNumber(int32_t x, int32_t y, int32_t value);
   int32_t DrawSmallNumber(int32_t x, int32_t y, int32_t value, uint32_t align, uint32_t rop);
 
@@ -154,6 +163,8 @@ class CANVAS {
   std::vector<uint8_t> dibBits_;
   int32_t segments_ = 0;
   gfx::DrawContext* window_ = nullptr;
+  ui::Window* windowOwner_ = nullptr;  // whose context windowDC_ is
+  std::unique_ptr<gfx::DrawContext> windowDC_;
   gfx::DrawContext* target_ = nullptr;
   PAINTINFO paint_;
   std::unique_ptr<gfx::Bitmap> placeholder_;

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/graphics.h"
+#include "support/draw_target.h"
 
 // Fontconfig keeps its caches until the process ends; they are not ours.
 extern "C" const char* __lsan_default_suppressions() {
@@ -45,58 +46,9 @@ constexpr Color kBlue = Rgb(0, 0, 255);
 constexpr Color kGrey = Rgb(192, 192, 192);
 constexpr Color kShadow = Rgb(128, 128, 128);
 
-struct Target {
-  explicit Target(int32_t width, int32_t height, Color fill = kWhite, int bitsPerPixel = 32)
-      : bitmap(Bitmap::Create(width, height, bitsPerPixel)) {
-    dc.SelectBitmap(bitmap.get());
-    Fill(fill);
-  }
-  void Fill(Color color) {
-    for (int32_t y = 0; y < bitmap->height(); ++y)
-      for (int32_t x = 0; x < bitmap->width(); ++x)
-        bitmap->SetPixel(x, y, color);
-  }
-  std::vector<uint8_t> Bytes() const {
-    return std::vector<uint8_t>(bitmap->bits(), bitmap->bits() + bitmap->byteCount());
-  }
-  // One character per pixel: '#' for ink, '.' for paper, '?' for anything else.
-  std::string Picture(Color ink, Color paper = kWhite) const {
-    std::string text;
-    for (int32_t y = 0; y < bitmap->height(); ++y) {
-      for (int32_t x = 0; x < bitmap->width(); ++x) {
-        const Color c = bitmap->GetPixel(x, y);
-        text += c == ink ? '#' : c == paper ? '.' : '?';
-      }
-      text += '\n';
-    }
-    return text;
-  }
-  std::unique_ptr<Bitmap> bitmap;
-  DrawContext dc;
-};
-
-std::string Rows(std::initializer_list<const char*> rows) {
-  std::string text;
-  for (const char* row : rows)
-    text += std::string(row) + '\n';
-  return text;
-}
-
-// The box of the pixels that differ from the paper.
-Rect InkBox(const Bitmap& bitmap, Color paper) {
-  Rect box{INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
-  for (int32_t y = 0; y < bitmap.height(); ++y) {
-    for (int32_t x = 0; x < bitmap.width(); ++x) {
-      if (bitmap.GetPixel(x, y) == paper) continue;
-      box.left = std::min(box.left, x);
-      box.top = std::min(box.top, y);
-      box.right = std::max(box.right, x + 1);
-      box.bottom = std::max(box.bottom, y + 1);
-    }
-  }
-  if (box.left > box.right) return Rect{};
-  return box;
-}
+using drawtest::InkBox;
+using drawtest::Rows;
+using drawtest::Target;
 
 // ---------------------------------------------------------------------------
 // Text.
@@ -172,6 +124,63 @@ TEST_F(GraphicsTextFlags, WordBreakAndEllipsisDrawWhatTheyMeasure) {
   expected.dc.SelectFont(&font);
   expected.dc.TextOut(1, 1, "Hambu...");
   EXPECT_EQ(cut.Bytes(), expected.Bytes());
+}
+
+// Mnemonics: the text drawn is the text shown ("&x" as x, "&&" as "&", a lone
+// "&" at the end as it is); the only extra ink is one row under the marked
+// character, and measuring gives the width of the text shown.
+TEST_F(GraphicsTextFlags, MnemonicsUnderlineTheMarkedCharacter) {
+  const int32_t h = LineHeight();
+  const struct {
+    const char* text;
+    const char* shown;  // as plain lines drawn one under the other
+    uint32_t flags;
+    int line;            // of the underline, -1 for none
+    const char* before;  // the line's text left of the underlined character
+    const char* marked;  // that character
+  } cases[] = {
+      {"&File", "File", gfx::text::kSingleLine, 0, "", "F"},
+      {"Sa&ve as", "Save as", gfx::text::kSingleLine, 0, "Sa", "v"},
+      {"a&&b", "a&b", gfx::text::kSingleLine, -1, "", ""},
+      {"ab&", "ab&", gfx::text::kSingleLine, -1, "", ""},
+      {"&&&x", "&x", gfx::text::kSingleLine, 0, "&", "x"},
+      {"one\nt&wo", "one\ntwo", 0, 1, "t", "w"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    Target drawn(90, 40);
+    drawn.dc.SelectFont(&font);
+    drawn.dc.DrawText(c.text, Rect{3, 2, 90, 40}, c.flags | gfx::text::kMnemonic);
+    Target plain(90, 40);
+    plain.dc.SelectFont(&font);
+    plain.dc.DrawText(c.shown, Rect{3, 2, 90, 40}, c.flags);
+    // What differs is ink in one row, exactly under the marked character.
+    Rect box{INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
+    for (int32_t y = 0; y < 40; ++y) {
+      for (int32_t x = 0; x < 90; ++x) {
+        if (drawn.bitmap->GetPixel(x, y) == plain.bitmap->GetPixel(x, y)) continue;
+        EXPECT_EQ(drawn.bitmap->GetPixel(x, y), kBlack);
+        box = Rect{std::min(box.left, x), std::min(box.top, y), std::max(box.right, x + 1),
+                   std::max(box.bottom, y + 1)};
+      }
+    }
+    if (c.line < 0) {
+      EXPECT_GT(box.left, box.right) << "no underline";
+    } else {
+      EXPECT_EQ(box.left, 3 + Width(c.before));
+      EXPECT_EQ(box.right, 3 + Width(std::string(c.before) + c.marked));
+      EXPECT_EQ(box.Height(), 1);
+      EXPECT_GE(box.top, 2 + c.line * h);
+      EXPECT_LT(box.top, 2 + (c.line + 1) * h);
+    }
+    // Measuring agrees with what is drawn.
+    Rect measured{3, 2, 90, 40};
+    drawn.dc.DrawText(c.text, &measured, c.flags | gfx::text::kMnemonic | gfx::text::kCalcRect);
+    Rect plainMeasured{3, 2, 90, 40};
+    plain.dc.DrawText(c.shown, &plainMeasured, c.flags | gfx::text::kCalcRect);
+    EXPECT_EQ(measured.right, plainMeasured.right);
+    EXPECT_EQ(measured.bottom, plainMeasured.bottom);
+  }
 }
 
 // Turned text is the unturned text's pixels turned about the reference point.

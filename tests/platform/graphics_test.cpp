@@ -1,4 +1,5 @@
 #include "platform/graphics.h"
+#include "support/draw_target.h"
 
 #include <gtest/gtest.h>
 
@@ -36,54 +37,8 @@ constexpr Color kGreen = Rgb(0, 255, 0);
 constexpr Color kBlue = Rgb(0, 0, 255);
 constexpr Color kYellow = Rgb(255, 255, 0);
 
-// A drawing context over its own bitmap, filled with one colour.
-struct Target {
-  explicit Target(int32_t width, int32_t height, Color fill = kWhite, int bitsPerPixel = 32)
-      : bitmap(Bitmap::Create(width, height, bitsPerPixel)) {
-    dc.SelectBitmap(bitmap.get());
-    Fill(fill);
-  }
-  void Fill(Color color) {
-    for (int32_t y = 0; y < bitmap->height(); ++y)
-      for (int32_t x = 0; x < bitmap->width(); ++x)
-        bitmap->SetPixel(x, y, color);
-  }
-  // A reproducible pixel soup, so that XOR round trips are checked on every
-  // kind of destination bit.
-  void FillNoise(uint32_t seed) {
-    for (int32_t y = 0; y < bitmap->height(); ++y) {
-      for (int32_t x = 0; x < bitmap->width(); ++x) {
-        seed = seed * 1664525u + 1013904223u;
-        bitmap->SetPixel(x, y, seed >> 8);
-      }
-    }
-  }
-  std::vector<uint8_t> Bytes() const {
-    return std::vector<uint8_t>(bitmap->bits(), bitmap->bits() + bitmap->byteCount());
-  }
-  // One character per pixel: '#' for ink, '.' for paper, '?' for anything else.
-  std::string Picture(Color ink, Color paper = kWhite) const {
-    std::string text;
-    for (int32_t y = 0; y < bitmap->height(); ++y) {
-      for (int32_t x = 0; x < bitmap->width(); ++x) {
-        const Color c = bitmap->GetPixel(x, y);
-        text += c == ink ? '#' : c == paper ? '.' : '?';
-      }
-      text += '\n';
-    }
-    return text;
-  }
-
-  std::unique_ptr<Bitmap> bitmap;
-  DrawContext dc;
-};
-
-std::string Rows(std::initializer_list<const char*> rows) {
-  std::string text;
-  for (const char* row : rows)
-    text += std::string(row) + '\n';
-  return text;
-}
+using drawtest::Rows;
+using drawtest::Target;
 
 // ---------------------------------------------------------------------------
 // Bitmaps.

@@ -2,14 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "platform/controls.h"
 #include "platform/runtime_class.h"
 #include "platform/window_testing.h"
+#include "resources/resources.h"
 
 // Fontconfig keeps its caches until the process ends; they are not ours.
 extern "C" const char* __lsan_default_suppressions() {
@@ -410,19 +413,30 @@ TEST_F(WindowTest, ScrollingInvalidatesOnlyTheUncoveredStrip) {
 TEST_F(WindowTest, DoubleClicksOnlyForClassesThatAskForThem) {
   struct Case {
     const char* cls;
-    uint32_t advance;  // between the two clicks
+    uint32_t advance;      // between the two clicks
+    bool takenBetween;     // the first click handled before the second comes
+    uint32_t beforeTaken;  // after both came, before they are handled
     size_t doubles;
   };
   const Case cases[] = {
-      {"SxTestDouble", 100, 1}, {"SxTestPlain", 100, 0}, {"SxTestDouble", 900, 0},  // too slow
+      {"SxTestDouble", 100, false, 0, 1},
+      {"SxTestPlain", 100, false, 0, 0},
+      {"SxTestDouble", 900, false, 0, 0},  // too slow
+      {"SxTestDouble", 100, true, 0, 1},
+      // The time between the clicks counts, not when they are handled.
+      {"SxTestDouble", 100, false, 900, 1},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.cls) + " +" + std::to_string(c.advance));
+    SCOPED_TRACE(std::string(c.cls) + " +" + std::to_string(c.advance) +
+                 (c.takenBetween ? " taken between" : "") + " then +" +
+                 std::to_string(c.beforeTaken));
     Recorder w;
     MakeTop(&w, {0, 0, 50, 50}, c.cls);
     testing_ui::Click(&w, {10, 10});
+    if (c.takenBetween) testing_ui::RunUntilIdle();
     testing_ui::AdvanceClock(c.advance);
     testing_ui::Click(&w, {10, 10});
+    testing_ui::AdvanceClock(c.beforeTaken);
     testing_ui::RunUntilIdle();
     EXPECT_EQ(w.Count(msg::kLButtonDblClk), c.doubles);
     EXPECT_EQ(w.Count(msg::kLButtonDown), 2 - c.doubles);
@@ -445,8 +459,8 @@ TEST_F(WindowTest, CursorShowsWhileItsCounterIsNotNegative) {
   ASSERT_NE(ibeam, nullptr);
   ASSERT_NE(ui::LoadStandardCursor(ui::cursor_id::kWait), nullptr);
   EXPECT_EQ(ui::LoadStandardCursor(12345), nullptr);
-  EXPECT_EQ(arrow->hotSpot.x, 0);
-  EXPECT_EQ(ibeam->hotSpot.x, 15);
+  EXPECT_EQ(arrow->image.hotX, 0);
+  EXPECT_EQ(ibeam->image.hotX, 15);
   EXPECT_EQ(ui::SetCursor(arrow), nullptr);
   EXPECT_EQ(ui::SetCursor(ibeam), arrow);
   EXPECT_EQ(ui::GetCursor(), ibeam);
@@ -575,8 +589,11 @@ TEST(RuntimeClassTest, CreatesByNameAndAnswersDerivation) {
 }
 
 TEST_F(WindowTest, WindowsOfAClassAreCreatedByNameAndDeleteThemselves) {
-  static int made = 0;
-  static int gone = 0;
+  // Counted from zero on each run of the case (the class outlives it).
+  static int made;
+  static int gone;
+  made = 0;
+  gone = 0;
   class Made : public Window {
    public:
     Made() { ++made; }
@@ -773,6 +790,31 @@ TEST_F(WindowTest, PreTranslateChainRunsFromTargetUpThroughParents) {
   EXPECT_TRUE(ui::PumpPendingMessages());
   EXPECT_TRUE(chain.empty());
   EXPECT_EQ(leaf.Count(msg::kApp + 2), 1u);
+
+  // Hooks come before the chain, in the order added; each can be removed by
+  // its number, also by another hook during the same pass.
+  chain.clear();
+  int second = 0;
+  const int first = ui::AddPreTranslateHook([&](Message& m) {
+    if (m.message != msg::kApp + 3) return false;
+    chain.push_back("first");
+    ui::RemovePreTranslateHook(second);
+    return false;
+  });
+  second = ui::AddPreTranslateHook([&](Message& m) {
+    if (m.message == msg::kApp + 3) chain.push_back("second");
+    return false;
+  });
+  EXPECT_NE(first, second);
+  leaf.Post(msg::kApp + 3);
+  testing_ui::RunUntilIdle();
+  EXPECT_EQ(chain, (std::vector<std::string>{"first", "leaf", "mid", "top"}));
+  EXPECT_FALSE(ui::RemovePreTranslateHook(second));
+  EXPECT_TRUE(ui::RemovePreTranslateHook(first));
+  chain.clear();
+  leaf.Post(msg::kApp + 3);
+  testing_ui::RunUntilIdle();
+  EXPECT_EQ(chain, (std::vector<std::string>{"leaf", "mid", "top"}));
 }
 
 }  // namespace
@@ -904,6 +946,546 @@ TEST_F(WindowTest, OutsizedWindowsAreBoundedAndStillWork) {
     w.ScrollWindow(3, 3);
     w.ComposeImage();
     EXPECT_FALSE(w.HasUpdate() && w.IsVisible() && testing_ui::RunUntilIdle() > 100);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(WindowTest, TheFramesAcceleratorsTurnKeysIntoCommands) {
+  Recorder frame, view, other;
+  MakeTop(&frame, {0, 0, 200, 200});
+  MakeChild(&view, &frame, {0, 0, 100, 100});
+  const ui::ACCEL_ENTRY entries[] = {
+      {ui::kAccelVirtualKey | ui::kAccelControl | ui::kAccelShift, uint16_t(ui::vk::kF1 + 4), 100},
+      {0, uint16_t('q'), 101},
+  };
+  const ui::AccelTable table = ui::CreateAccelTable(entries);
+  ASSERT_TRUE(table);
+  frame.SetAccelerators(table);
+  view.SetFocus();
+  testing_ui::RunUntilIdle();
+
+  testing_ui::KeyDown(ui::vk::kControl);
+  testing_ui::KeyDown(ui::vk::kShift);
+  testing_ui::KeyPress(ui::vk::kF1 + 4);
+  testing_ui::KeyUp(ui::vk::kShift);
+  testing_ui::KeyUp(ui::vk::kControl);
+  testing_ui::KeyPress('Q');              // gives the character 'q'
+  testing_ui::KeyPress(ui::vk::kF1 + 4);  // no modifiers: no entry
+  testing_ui::RunUntilIdle();
+  std::vector<WPARAM> commands;
+  for (const Seen& s : frame.Messages(msg::kCommand)) {
+    EXPECT_EQ(ui::HighWord(s.wParam), 1) << "the accelerator code";
+    commands.push_back(ui::LowWord(s.wParam));
+  }
+  EXPECT_EQ(commands, (std::vector<WPARAM>{100, 101}));
+  // The translated keys go no further; the others reach the focus.
+  size_t f5Downs = 0;
+  for (const Seen& s : view.Messages(msg::kKeyDown))
+    f5Downs += s.wParam == ui::vk::kF1 + 4;
+  EXPECT_EQ(f5Downs, 1u);
+  EXPECT_EQ(view.Count(msg::kChar), 0u);
+
+  // Another top-level window (a dialog) does not use the frame's table, and
+  // a destroyed table translates nothing.
+  MakeTop(&other, {300, 0, 400, 100});
+  other.SetActive();
+  other.SetFocus();
+  testing_ui::KeyPress('Q');
+  testing_ui::RunUntilIdle();
+  EXPECT_EQ(other.Count(msg::kChar), 1u);
+  ui::DestroyAccelTable(table);
+  view.SetFocus();
+  testing_ui::KeyPress('Q');
+  testing_ui::RunUntilIdle();
+  EXPECT_EQ(frame.Count(msg::kCommand), 2u);
+  EXPECT_EQ(view.Count(msg::kChar), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(WindowTest, ResourceCursorsAreMadeOnceFromTheModulesImage) {
+  ASSERT_FALSE(res::ProgramResources().cursors.empty());
+  const int32_t id = res::ProgramResources().cursors.front().id;
+  const ui::Cursor* cursor = ui::LoadCursor(id);
+  ASSERT_NE(cursor, nullptr);
+  EXPECT_EQ(ui::LoadCursor(id), cursor);
+  res::CURSOR_IMAGE image;
+  ASSERT_TRUE(res::LoadCursorImage(id, &image));
+  EXPECT_TRUE(std::equal(std::begin(image.andMask), std::end(image.andMask),
+                         std::begin(cursor->image.andMask)));
+  EXPECT_TRUE(std::equal(std::begin(image.xorMask), std::end(image.xorMask),
+                         std::begin(cursor->image.xorMask)));
+  EXPECT_EQ(cursor->image.hotX, image.hotX);
+  EXPECT_EQ(cursor->image.hotY, image.hotY);
+  EXPECT_EQ(ui::LoadCursor(1), nullptr);
+  EXPECT_EQ(ui::LoadCursor(id, 12345), nullptr) << "no such module";
+  ui::SetCursor(cursor);
+  EXPECT_EQ(ui::GetCursor(), cursor);
+}
+
+}  // namespace
+
+namespace {
+
+// A top-level window that answers the hit test as transparent (a tip under
+// the cursor) passes the mouse to the window beneath it.
+TEST_F(WindowTest, ATransparentTopLevelWindowPassesTheMouseBeneath) {
+  Recorder below, tip;
+  MakeTop(&below, {0, 0, 100, 100});
+  MakeTop(&tip, {20, 20, 60, 60});
+  tip.handler = [](uint32_t m, WPARAM, LPARAM, LRESULT* r) {
+    if (m != msg::kNcHitTest) return false;
+    *r = ui::ht::kTransparent;
+    return true;
+  };
+  testing_ui::RunUntilIdle();
+  testing_ui::MouseDown(testing_ui::Button::kLeft, Point{30, 30});
+  testing_ui::MouseUp(testing_ui::Button::kLeft, Point{30, 30});
+  testing_ui::RunUntilIdle();
+  EXPECT_EQ(below.Count(msg::kLButtonDown), 1u);
+  EXPECT_EQ(tip.Count(msg::kLButtonDown), 0u);
+  // Nothing beneath: nobody gets it.
+  below.Show(ui::sw::kHide);
+  testing_ui::MouseDown(testing_ui::Button::kLeft, Point{30, 30});
+  testing_ui::MouseUp(testing_ui::Button::kLeft, Point{30, 30});
+  testing_ui::RunUntilIdle();
+  EXPECT_EQ(below.Count(msg::kLButtonDown), 1u);
+  EXPECT_EQ(tip.Count(msg::kLButtonDown), 0u);
+}
+
+// Mouse messages a window got, client and non-client, in the order they came.
+size_t MouseMessagesOf(const std::vector<Seen>& log, const Window* w) {
+  return size_t(std::count_if(log.begin(), log.end(), [w](const Seen& s) {
+    const bool client = s.message >= msg::kMouseMove && s.message <= msg::kMouseWheel;
+    const bool nonClient = s.message >= msg::kNcMouseMove && s.message <= msg::kNcMButtonUp;
+    return s.window == w && (client || nonClient);
+  }));
+}
+
+// The host hands in a press and what follows it in one batch, before any of
+// it is handled. The moves and the release after a press whose handler takes
+// the capture still go to the capturing window, wherever they are.
+TEST_F(WindowTest, InputQueuedAfterAPressFollowsTheCaptureItsHandlerTook) {
+  struct Case {
+    const char* name;
+    Point to;  // screen point of the move and the release
+  };
+  // The top-level window is at (100, 100); the pressed child fills its
+  // top-left 100 x 100, the sibling is 50 to its right.
+  const Case cases[] = {
+      {"over the sibling", {100 + 160, 100 + 10}},
+      {"outside every window", {20, 20}},
+      {"back over the pressed window", {100 + 50, 100 + 60}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<Seen> log;
+    Recorder top(&log), pressed(&log), sibling(&log);
+    MakeTop(&top, {100, 100, 400, 300});
+    MakeChild(&pressed, &top, {0, 0, 100, 100});
+    MakeChild(&sibling, &top, {150, 0, 250, 100});
+    testing_ui::RunUntilIdle();
+    int16_t stateAtPress = 0;
+    int16_t asyncAtPress = 0;
+    pressed.handler = [&](uint32_t m, WPARAM, LPARAM, LRESULT*) {
+      if (m == msg::kLButtonDown) {
+        pressed.SetCapture();
+        stateAtPress = ui::GetKeyState(ui::vk::kLButton);
+        asyncAtPress = ui::GetAsyncKeyState(ui::vk::kLButton);
+      }
+      if (m == msg::kLButtonUp) Window::ReleaseCapture();
+      return false;
+    };
+    testing_ui::MouseDown(&pressed, testing_ui::Button::kLeft, {10, 10});
+    testing_ui::MouseMove(c.to);
+    testing_ui::MouseUp(testing_ui::Button::kLeft, c.to);
+    testing_ui::RunUntilIdle();
+
+    const Point expected{c.to.x - 100, c.to.y - 100};
+    const auto moves = pressed.Messages(msg::kMouseMove);
+    ASSERT_EQ(moves.size(), 1u);
+    EXPECT_EQ(ui::LParamToPoint(moves[0].lParam).x, expected.x);
+    EXPECT_EQ(ui::LParamToPoint(moves[0].lParam).y, expected.y);
+    EXPECT_TRUE(moves[0].wParam & ui::mk::kLButton);
+    const auto ups = pressed.Messages(msg::kLButtonUp);
+    ASSERT_EQ(ups.size(), 1u);
+    EXPECT_EQ(ui::LParamToPoint(ups[0].lParam).x, expected.x);
+    EXPECT_EQ(ui::LParamToPoint(ups[0].lParam).y, expected.y);
+    EXPECT_FALSE(ups[0].wParam & ui::mk::kLButton);
+    EXPECT_EQ(MouseMessagesOf(log, &sibling), 0u);
+    EXPECT_EQ(MouseMessagesOf(log, &top), 0u);
+    EXPECT_EQ(Window::GetCapture(), nullptr);
+    // While the press was handled the release had come in but was not taken
+    // yet: the key state says down, the state now says up.
+    EXPECT_LT(stateAtPress, 0);
+    EXPECT_EQ(asyncAtPress, 0);
+    EXPECT_GE(ui::GetKeyState(ui::vk::kLButton), 0);
+    top.Destroy();
+  }
+}
+
+// An inactive window's answer to the mouse-activate message decides whether
+// it is activated and whether the press is delivered. The exchange comes when
+// the press is taken: a second click queued with the first finds the window
+// active already when the first activated it.
+TEST_F(WindowTest, MouseActivateAnswerDecidesActivationAndThePress) {
+  struct Case {
+    LRESULT answer;
+    bool activated;
+    size_t exchanges;  // mouse-activate messages for the two clicks
+    size_t downs;
+  };
+  const Case cases[] = {
+      {ui::ma::kActivate, true, 1, 2},
+      {ui::ma::kActivateAndEat, true, 1, 1},
+      {ui::ma::kNoActivate, false, 2, 2},
+      {ui::ma::kNoActivateAndEat, false, 2, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "answer " << c.answer);
+    Recorder clicked, active;
+    MakeTop(&clicked, {0, 0, 100, 100});
+    MakeTop(&active, {200, 0, 300, 100});
+    testing_ui::RunUntilIdle();
+    ASSERT_EQ(Window::GetActive(), &active);
+    clicked.handler = [&](uint32_t m, WPARAM, LPARAM, LRESULT* r) {
+      if (m != msg::kMouseActivate) return false;
+      *r = c.answer;
+      return true;
+    };
+    testing_ui::Click(&clicked, {10, 10});
+    testing_ui::Click(&clicked, {10, 10});
+
+    // Looking without taking has no effect and reports the press.
+    for (int look = 0; look < 2; ++look) {
+      Message m;
+      ASSERT_TRUE(ui::PeekMessage(&m, nullptr, false));
+      EXPECT_EQ(m.window, &clicked);
+      EXPECT_EQ(m.message, msg::kLButtonDown);
+    }
+    EXPECT_EQ(clicked.Count(msg::kMouseActivate), 0u);
+    EXPECT_EQ(Window::GetActive(), &active);
+
+    // An eaten press gives no message: the release is the next one taken.
+    Message first;
+    ASSERT_TRUE(ui::PeekMessage(&first, nullptr, true));
+    EXPECT_EQ(first.window, &clicked);
+    EXPECT_EQ(first.message, c.downs == 2 ? msg::kLButtonDown : msg::kLButtonUp);
+    ui::DispatchMessage(first);
+    testing_ui::RunUntilIdle();
+    EXPECT_EQ(Window::GetActive(), c.activated ? &clicked : &active);
+    EXPECT_EQ(clicked.Count(msg::kMouseActivate), c.exchanges);
+    EXPECT_EQ(clicked.Count(msg::kLButtonDown), c.downs);
+    EXPECT_EQ(clicked.Count(msg::kLButtonUp), 2u);
+    clicked.Destroy();
+    active.Destroy();
+  }
+}
+
+// A peek for one window takes that window's mouse input and leaves input for
+// others in the queue, in order.
+TEST_F(WindowTest, APeekForOneWindowPassesOverOthersMouseInput) {
+  Recorder top, a, b;
+  MakeTop(&top, {0, 0, 200, 100});
+  MakeChild(&a, &top, {0, 0, 50, 50});
+  MakeChild(&b, &top, {100, 0, 150, 50});
+  testing_ui::RunUntilIdle();
+  testing_ui::MouseMove(&a, {5, 5});
+  testing_ui::MouseMove(&b, {7, 8});
+  Message m;
+  ASSERT_TRUE(ui::PeekMessage(&m, &b, true));
+  EXPECT_EQ(m.window, &b);
+  EXPECT_EQ(m.message, msg::kMouseMove);
+  EXPECT_EQ(ui::LParamToPoint(m.lParam).x, 7);
+  EXPECT_EQ(ui::LParamToPoint(m.lParam).y, 8);
+  EXPECT_FALSE(ui::PeekMessage(&m, &b, false));
+  ASSERT_TRUE(ui::PeekMessage(&m, nullptr, true));
+  EXPECT_EQ(m.window, &a);
+  EXPECT_EQ(m.message, msg::kMouseMove);
+  EXPECT_EQ(ui::LParamToPoint(m.lParam).x, 5);
+}
+
+// A window that asks for the leave on every move it gets hears it once when
+// the mouse goes elsewhere, before whatever the next window gets, also when
+// all the moves come in one batch.
+TEST_F(WindowTest, MouseLeaveComesOnceBeforeTheNextWindowsInput) {
+  struct Case {
+    const char* name;
+    bool toSibling;  // else far outside every window
+    bool siblingDisabled;
+    size_t siblingMoves;
+  };
+  const Case cases[] = {
+      {"onto the sibling", true, false, 2},
+      {"onto a disabled sibling", true, true, 0},
+      {"outside every window", false, false, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<Seen> log;
+    Recorder top(&log), a(&log), b(&log);
+    MakeTop(&top, {0, 0, 200, 100});
+    MakeChild(&a, &top, {0, 0, 50, 50});
+    MakeChild(&b, &top, {100, 0, 150, 50});
+    if (c.siblingDisabled) b.Enable(false);
+    testing_ui::RunUntilIdle();
+    a.handler = [&a](uint32_t m, WPARAM, LPARAM, LRESULT*) {
+      if (m == msg::kMouseMove) ui::TrackMouseLeave(&a);
+      return false;
+    };
+    const Point away = c.toSibling ? b.ClientToScreen(Point{5, 5}) : Point{500, 500};
+    testing_ui::MouseMove(&a, {5, 5});
+    testing_ui::MouseMove(&a, {6, 6});
+    testing_ui::MouseMove(away);
+    testing_ui::MouseMove(Point{away.x + 1, away.y});
+    testing_ui::RunUntilIdle();
+    EXPECT_EQ(a.Count(msg::kMouseMove), 2u);
+    EXPECT_EQ(a.Count(msg::kMouseLeave), 1u);
+    EXPECT_EQ(b.Count(msg::kMouseMove), c.siblingMoves);
+    // Positions in the log: the leave follows a's last move and comes before
+    // b's first.
+    size_t leave = log.size(), lastOfA = 0, firstOfB = log.size();
+    for (size_t i = 0; i < log.size(); ++i) {
+      if (log[i].window == &a && log[i].message == msg::kMouseLeave) leave = std::min(leave, i);
+      if (log[i].window == &a && log[i].message == msg::kMouseMove) lastOfA = i;
+      if (log[i].window == &b && log[i].message == msg::kMouseMove)
+        firstOfB = std::min(firstOfB, i);
+    }
+    EXPECT_LT(lastOfA, leave);
+    if (c.siblingMoves > 0) EXPECT_LT(leave, firstOfB);
+    top.Destroy();
+  }
+}
+
+// A right release in the client area asks for a context menu at the release's
+// screen point, right after the release and before input queued behind it.
+TEST_F(WindowTest, ARightReleaseAsksForAContextMenuRightAfterIt) {
+  std::vector<Seen> log;
+  Recorder w(&log);
+  MakeTop(&w, {40, 30, 140, 130});
+  testing_ui::RunUntilIdle();
+  testing_ui::MouseDown(&w, testing_ui::Button::kRight, {10, 20});
+  testing_ui::MouseUp(&w, testing_ui::Button::kRight, {11, 21});
+  testing_ui::MouseMove(&w, {12, 22});
+  testing_ui::RunUntilIdle();
+  std::vector<uint32_t> order;
+  for (const Seen& s : log)
+    if (s.message == msg::kRButtonDown || s.message == msg::kRButtonUp ||
+        s.message == msg::kContextMenu || s.message == msg::kMouseMove)
+      order.push_back(s.message);
+  EXPECT_EQ(order, (std::vector<uint32_t>{msg::kRButtonDown, msg::kRButtonUp, msg::kContextMenu,
+                                          msg::kMouseMove}));
+  const auto menus = w.Messages(msg::kContextMenu);
+  ASSERT_EQ(menus.size(), 1u);
+  EXPECT_EQ(menus[0].wParam, reinterpret_cast<WPARAM>(&w));
+  EXPECT_EQ(ui::LParamToPoint(menus[0].lParam).x, 40 + 11);
+  EXPECT_EQ(ui::LParamToPoint(menus[0].lParam).y, 30 + 21);
+}
+
+}  // namespace
+
+namespace {
+
+// A loop run by the clicked window's activation (its activate handler pumps
+// the queue) hands out nothing of the input queued behind the press: the
+// release comes after the press it belongs to, and the moves too.
+TEST_F(WindowTest, ALoopNestedInAPressesActivationKeepsTheInputAfterIt) {
+  std::vector<Seen> log;
+  Recorder clicked(&log), other(&log);
+  MakeTop(&clicked, {0, 0, 100, 100});
+  MakeTop(&other, {200, 0, 300, 100});
+  testing_ui::RunUntilIdle();
+  ASSERT_EQ(Window::GetActive(), &other);
+  int pumps = 0;
+  clicked.handler = [&](uint32_t m, WPARAM wParam, LPARAM, LRESULT*) {
+    if (m == msg::kActivate && (wParam & 0xFFFF) != 0) {
+      ++pumps;
+      // A message posted meanwhile may pass the press.
+      clicked.Post(msg::kApp + 7);
+      ui::PumpPendingMessages();
+    }
+    return false;
+  };
+  testing_ui::MouseDown(&clicked, testing_ui::Button::kLeft, {10, 10});
+  testing_ui::MouseMove(&clicked, {12, 12});
+  testing_ui::MouseUp(&clicked, testing_ui::Button::kLeft, {12, 12});
+  testing_ui::RunUntilIdle();
+  EXPECT_EQ(pumps, 1);
+  std::vector<uint32_t> order;
+  for (const Seen& s : log)
+    if (s.window == &clicked && (s.message == msg::kLButtonDown || s.message == msg::kLButtonUp ||
+                                 s.message == msg::kMouseMove || s.message == msg::kApp + 7))
+      order.push_back(s.message);
+  EXPECT_EQ(order, (std::vector<uint32_t>{msg::kApp + 7, msg::kLButtonDown, msg::kMouseMove,
+                                          msg::kLButtonUp}));
+}
+
+// A mouse-activate handler that destroys the window clicked, or its whole
+// top-level window, ends the press there: nothing is activated and nothing
+// is delivered to what is gone.
+TEST_F(WindowTest, AMouseActivateHandlerThatDestroysTheWindowEndsThePress) {
+  for (bool wholeTop : {false, true}) {
+    SCOPED_TRACE(wholeTop ? "top-level window deleted" : "child destroyed");
+    std::vector<Seen> log;
+    Recorder other(&log);
+    auto top = std::make_unique<Recorder>(&log);
+    Recorder child(&log);
+    MakeTop(top.get(), {0, 0, 100, 100});
+    MakeChild(&child, top.get(), {0, 0, 50, 50});
+    MakeTop(&other, {200, 0, 300, 100});
+    testing_ui::RunUntilIdle();
+    ASSERT_EQ(Window::GetActive(), &other);
+    child.handler = [&](uint32_t m, WPARAM, LPARAM, LRESULT* r) {
+      if (m != msg::kMouseActivate) return false;
+      if (wholeTop)
+        top.reset();
+      else
+        child.Destroy();
+      *r = ui::ma::kActivate;
+      return true;
+    };
+    testing_ui::Click(&child, {10, 10});
+    testing_ui::RunUntilIdle();
+    EXPECT_EQ(child.Count(msg::kMouseActivate), 1u);
+    EXPECT_EQ(child.Count(msg::kLButtonDown), 0u);
+    EXPECT_EQ(Window::GetActive(), &other);
+    if (top) top->Destroy();
+    other.Destroy();
+  }
+}
+
+// A child that answers the hit test as transparent (a group box made after
+// the controls inside it, so on top of them) passes the mouse to the sibling
+// beneath it at that point, and to its parent where there is none.
+TEST_F(WindowTest, ATransparentChildPassesTheMouseToTheSiblingBeneath) {
+  struct Case {
+    const char* name;
+    Point at;      // client point of the parent
+    int receiver;  // 0 parent, 1 the control inside the group, 2 the group's neighbour
+  };
+  const Case cases[] = {
+      {"over the control inside", {20, 20}, 1},
+      {"over the group only", {70, 70}, 0},
+      {"over a window outside the group", {130, 20}, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Recorder parent, inside, neighbour, group;
+    MakeTop(&parent, {0, 0, 200, 100});
+    MakeChild(&inside, &parent, {10, 10, 40, 30});
+    MakeChild(&neighbour, &parent, {120, 10, 150, 30});
+    MakeChild(&group, &parent, {0, 0, 100, 100});
+    group.handler = [](uint32_t m, WPARAM, LPARAM, LRESULT* r) {
+      if (m != msg::kNcHitTest) return false;
+      *r = ui::ht::kTransparent;
+      return true;
+    };
+    testing_ui::RunUntilIdle();
+    testing_ui::Click(&parent, c.at);
+    testing_ui::RunUntilIdle();
+    const Recorder* receivers[] = {&parent, &inside, &neighbour};
+    for (int i = 0; i < 3; ++i)
+      EXPECT_EQ(receivers[i]->Count(msg::kLButtonDown), i == c.receiver ? 1u : 0u) << i;
+    EXPECT_EQ(group.Count(msg::kLButtonDown), 0u);
+    parent.Destroy();
+  }
+}
+
+// Owner-draw requests reflected back to a control reach the control the
+// record names, also when another child shares its id; a record without a
+// window goes by id.
+TEST_F(WindowTest, OwnerDrawRequestsReflectToTheControlTheyName) {
+  class Owned : public Window {
+   public:
+    bool OnChildNotify(uint32_t message, WPARAM, LPARAM, LRESULT* result) override {
+      heard.push_back(message);
+      *result = 1;
+      return true;
+    }
+    std::vector<uint32_t> heard;
+  };
+  struct Case {
+    uint32_t message;
+    bool named;  // the record names its control
+  };
+  const Case cases[] = {
+      {msg::kDrawItem, true},  {msg::kDeleteItem, true},  {msg::kCompareItem, true},
+      {msg::kDrawItem, false}, {msg::kDeleteItem, false}, {msg::kCompareItem, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "message " << c.message << (c.named ? " named" : " by id"));
+    Recorder parent;
+    Owned first, second;
+    MakeTop(&parent, {0, 0, 200, 100});
+    MakeChild(&first, &parent, {0, 0, 50, 50}, 7);
+    MakeChild(&second, &parent, {60, 0, 110, 50}, 7);
+    // The record names the control the id alone would not find.
+    auto* const byId = static_cast<Owned*>(parent.GetChild(7));
+    ASSERT_TRUE(byId == &first || byId == &second);
+    Owned* const notById = byId == &first ? &second : &first;
+    Window* const named = c.named ? notById : nullptr;
+    ui::DrawItemInfo draw;
+    draw.controlType = ui::odt::kListBox;
+    draw.controlId = 7;
+    draw.item = named;
+    ui::DeleteItemInfo del;
+    del.controlType = ui::odt::kListBox;
+    del.controlId = 7;
+    del.item = named;
+    ui::CompareItemInfo compare;
+    compare.controlType = ui::odt::kListBox;
+    compare.controlId = 7;
+    compare.item = named;
+    LPARAM record = 0;
+    if (c.message == msg::kDrawItem) record = reinterpret_cast<LPARAM>(&draw);
+    if (c.message == msg::kDeleteItem) record = reinterpret_cast<LPARAM>(&del);
+    if (c.message == msg::kCompareItem) record = reinterpret_cast<LPARAM>(&compare);
+    EXPECT_EQ(parent.Send(c.message, 7, record), 1);
+    Owned* const expected = c.named ? notById : byId;
+    EXPECT_EQ(expected->heard, std::vector<uint32_t>{c.message});
+    Owned* const otherOne = expected == &first ? &second : &first;
+    EXPECT_TRUE(otherOne->heard.empty());
+    parent.Destroy();
+  }
+}
+
+// A context taken from the window before a resize keeps drawing into the
+// window's image after it, whether the window grew, shrank or was empty for
+// a while.
+TEST_F(WindowTest, AContextHeldAcrossAResizeDrawsIntoTheWindowsImage) {
+  struct Case {
+    const char* name;
+    bool wholeWindow;  // GetWindowDC, else GetDC
+    std::vector<Rect> sizes;
+    Point at;
+  };
+  const Case cases[] = {
+      {"grown", false, {{0, 0, 90, 70}}, {80, 60}},
+      {"shrunk", false, {{0, 0, 20, 20}}, {15, 15}},
+      {"empty, then shown again", false, {{0, 0, 0, 0}, {0, 0, 50, 50}}, {45, 45}},
+      {"whole window, grown", true, {{0, 0, 90, 70}}, {85, 65}},
+  };
+  const gfx::Color red = gfx::Rgb(255, 0, 0);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Recorder w;
+    MakeTop(&w, {0, 0, 40, 40});
+    testing_ui::RunUntilIdle();
+    auto dc = c.wholeWindow ? w.GetWindowDC() : w.GetDC();
+    for (const Rect& r : c.sizes) {
+      ASSERT_TRUE(w.MoveWindow(r, false));
+      dc->SetPixel(c.at.x, c.at.y, red);
+    }
+    w.ReleaseDC(std::move(dc));
+    ASSERT_NE(w.image(), nullptr);
+    EXPECT_EQ(w.image()->width(), c.sizes.back().Width());
+    EXPECT_EQ(w.image()->GetPixel(c.at.x, c.at.y), red);
+    w.Destroy();
   }
 }
 

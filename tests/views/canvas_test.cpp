@@ -1160,3 +1160,74 @@ TEST_F(CanvasTest, MissingResourcesSelectNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+// A window's paint and a window's own context reach the canvas directly; the
+// paint stays inside the update region.
+TEST_F(CanvasTest, AWindowPaintsThroughTheCanvas) {
+  struct View : ui::Window {
+    CANVAS* canvas = nullptr;
+    ui::LRESULT WindowProc(uint32_t m, ui::WPARAM wp, ui::LPARAM lp) override {
+      if (m != ui::msg::kPaint) return DefaultProc(m, wp, lp);
+      ui::PaintInfo info;
+      BeginPaint(&info);
+      canvas->AttachPaintDC(info);
+      canvas->target()->FillRect(ui::Rect{0, 0, 40, 40}, DrawContext::StockBlackBrush());
+      canvas->ReleaseWindowDC();
+      EndPaint(&info);
+      return 0;
+    }
+  };
+  ui::WindowClass cls;
+  cls.name = "SxCanvasTestView";
+  cls.backgroundColor = ui::color::kWindow + 1;
+  ui::RegisterWindowClass(cls);
+  View view;
+  view.canvas = &canvas;
+  ASSERT_TRUE(
+      view.Create(cls.name, "", ui::ws::kPopup | ui::ws::kVisible, 0, {0, 0, 40, 40}, nullptr, 0));
+  view.Update();
+  view.Validate();
+  const ui::Rect part{10, 10, 20, 20};
+  view.Invalidate(&part, false);
+  view.Update();
+  // The first paint blackened everything; repaint white, then paint a part.
+  {
+    auto dc = view.GetDC();
+    dc->FillRect(ui::Rect{0, 0, 40, 40}, DrawContext::StockWhiteBrush());
+    view.ReleaseDC(std::move(dc));
+  }
+  view.Invalidate(&part, false);
+  view.Update();
+  EXPECT_EQ(view.image()->GetPixel(15, 15), kBlack);
+  EXPECT_EQ(view.image()->GetPixel(5, 5), kWhite) << "outside the update region";
+
+  ASSERT_NE(canvas.AttachWindowDC(&view), nullptr);
+  canvas.target()->SetPixel(30, 30, kRed);
+  canvas.ReleaseWindowDC();
+  EXPECT_EQ(canvas.target(), nullptr);
+  EXPECT_EQ(view.image()->GetPixel(30, 30), kRed);
+
+  // A canvas attached to the window keeps drawing into it while the window is
+  // resized under it, growing or shrinking.
+  struct Resize {
+    ui::Rect rect;
+    ui::Point at;
+  };
+  const Resize resizes[] = {{{0, 0, 80, 60}, {70, 50}}, {{0, 0, 20, 20}, {12, 14}}};
+  for (const Resize& r : resizes) {
+    SCOPED_TRACE(testing::Message() << r.rect.Width() << " x " << r.rect.Height());
+    ASSERT_NE(canvas.AttachWindowDC(&view), nullptr);
+    ASSERT_TRUE(view.MoveWindow(r.rect, false));
+    canvas.target()->SetPixel(r.at.x, r.at.y, kRed);
+    canvas.ReleaseWindowDC();
+    ASSERT_NE(view.image(), nullptr);
+    EXPECT_EQ(view.image()->width(), r.rect.Width());
+    EXPECT_EQ(view.image()->GetPixel(r.at.x, r.at.y), kRed);
+  }
+  view.Destroy();
+  EXPECT_EQ(canvas.AttachWindowDC(&view), nullptr) << "a destroyed window gives no context";
+}
+
+}  // namespace
