@@ -12,6 +12,10 @@ namespace {
 constexpr int32_t kDividerSlop = 4;
 constexpr int32_t kTextMargin = 6;
 
+int32_t ClampWidth(int64_t width) {
+  return int32_t(std::clamp<int64_t>(width, 0, hd::kMaxWidth));
+}
+
 void Draw3DRect(gfx::DrawContext& dc, const Rect& r, bool pressed) {
   const gfx::Brush* light =
       GetSysColorBrush(pressed ? color::kButtonShadow : color::kButtonHighlight);
@@ -83,7 +87,7 @@ LRESULT Header::Notify(int32_t code, int item, int button, HeaderItem* info) {
 
 bool Header::ChangeWidth(int index, int32_t width) {
   if (index < 0 || size_t(index) >= columns_.size()) return false;
-  width = std::max(0, width);
+  width = ClampWidth(width);
   HeaderItem info;
   info.mask = hdi::kWidth;
   info.width = width;
@@ -131,25 +135,36 @@ LRESULT Header::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
       return LRESULT(columns_.size());
     case hdm::kInsertItem: {
       const auto* item = reinterpret_cast<const HeaderItem*>(lParam);
-      if (!item) return -1;
+      if (!item || columns_.size() >= size_t(hd::kMaxItems)) return -1;
       const size_t at = std::min(size_t(wParam), columns_.size());
       Column c;
-      if (item->mask & hdi::kWidth) c.width = std::max(0, item->width);
+      if (item->mask & hdi::kWidth) c.width = ClampWidth(item->width);
       if (item->mask & hdi::kText) c.text = item->text;
       if (item->mask & hdi::kFormat) c.format = item->format;
       if (item->mask & hdi::kParam) c.lParam = item->lParam;
       if (item->mask & hdi::kImage) c.image = item->image;
       columns_.insert(columns_.begin() + std::ptrdiff_t(at), std::move(c));
+      // As for a deletion: a held button follows its item, a divider drag
+      // after the new item ends.
+      if (pressed_ >= int(at)) ++pressed_;
+      if (tracking_ >= int(at)) tracking_ = -1;
+      if (pressed_ < 0 && tracking_ < 0 && GetCapture() == this) ReleaseCapture();
       Invalidate();
       return LRESULT(at);
     }
-    case hdm::kDeleteItem:
+    case hdm::kDeleteItem: {
       if (wParam >= columns_.size()) return 0;
-      columns_.erase(columns_.begin() + std::ptrdiff_t(wParam));
-      if (pressed_ >= int(columns_.size())) pressed_ = -1;
-      if (tracking_ >= int(columns_.size())) tracking_ = -1;
+      const int index = int(wParam);
+      columns_.erase(columns_.begin() + index);
+      // A held button follows its item; a divider drag at or after the gone
+      // item would size another column, so it ends.
+      if (pressed_ == index) pressed_ = -1;
+      if (pressed_ > index) --pressed_;
+      if (tracking_ >= index) tracking_ = -1;
+      if (pressed_ < 0 && tracking_ < 0 && GetCapture() == this) ReleaseCapture();
       Invalidate();
       return 1;
+    }
     case hdm::kGetItem: {
       auto* item = reinterpret_cast<HeaderItem*>(lParam);
       if (!item || wParam >= columns_.size()) return 0;
@@ -166,7 +181,7 @@ LRESULT Header::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
       const auto* item = reinterpret_cast<const HeaderItem*>(lParam);
       if (!item || wParam >= columns_.size()) return 0;
       Column& c = columns_[wParam];
-      if (item->mask & hdi::kWidth) c.width = std::max(0, item->width);
+      if (item->mask & hdi::kWidth) c.width = ClampWidth(item->width);
       if (item->mask & hdi::kText) c.text = item->text;
       if (item->mask & hdi::kFormat) c.format = item->format;
       if (item->mask & hdi::kParam) c.lParam = item->lParam;
@@ -249,7 +264,7 @@ LRESULT Header::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
         const Rect r = ItemRect(tracking_);
         HeaderItem info;
         info.mask = hdi::kWidth;
-        info.width = std::max(0, p.x - trackOffset_ - r.left);
+        info.width = ClampWidth(int64_t(p.x) - trackOffset_ - r.left);
         if (Notify(hdn::kTrack, tracking_, 0, &info) != 0) {
           // The parent stops the sizing.
           const int item = tracking_;

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
+#include <utility>
 
 #include "platform/controls_internal.h"
 
@@ -51,6 +52,27 @@ constexpr int kBadIndex = INT_MIN;
 int IndexArg(WPARAM w) {
   const intptr_t v = intptr_t(w);
   return v < INT_MIN + 1 || v > INT_MAX ? kBadIndex : int(v);
+}
+
+int32_t ClampWidth(int64_t width) {
+  return int32_t(std::clamp<int64_t>(width, 0, hd::kMaxWidth));
+}
+
+int32_t ClampInt32(int64_t v) {
+  return int32_t(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
+}
+
+// Where a scroll message puts the thumb. The message carries only the low 16
+// bits of the position; the window's own scroll bar knows all of them.
+int32_t ThumbPosition(const Window* window, int bar, WPARAM wParam, LPARAM lParam) {
+  const uint32_t low = HighWord(wParam);
+  if (lParam == 0) {
+    ScrollInfo info;
+    info.mask = ScrollInfo::kTrackPos;
+    if (window->GetScrollInfo(bar, &info) && (uint32_t(info.trackPos) & 0xFFFFu) == low)
+      return info.trackPos;
+  }
+  return int32_t(low);
 }
 
 uint32_t KeyFlags() {
@@ -202,6 +224,12 @@ int32_t ListView::ColumnLeft(int column) const {
   for (int i = 0; i < column && size_t(i) < columns_.size(); ++i)
     x += columns_[size_t(i)].width;
   return x;
+}
+
+int ListView::IndexOfId(uint64_t id) const {
+  for (size_t i = 0; i < items_.size(); ++i)
+    if (items_[i].id == id) return int(i);
+  return -1;
 }
 
 int ListView::ColumnOfSubItem(int subItem) const {
@@ -437,15 +465,20 @@ int ListView::DoInsertItem(const ListViewItem& in) {
   if (in.mask & lvif::kState) item.state = in.state & in.stateMask;
   if ((exStyle_ & lvsx::kCheckBoxes) && !(item.state & lvis::kStateImageMask))
     item.state |= lvis::StateImage(1);
+  item.id = nextId_++;
   int at = std::min(int(items_.size()), in.item);
   if (style() & (lvs::kSortAscending | lvs::kSortDescending)) at = SortedPosition(item.text);
-  // Only one item holds the focus.
-  if (item.state & lvis::kFocused)
+  // Only one item holds the focus, and one the selection in single-selection
+  // lists.
+  uint32_t exclusive = lvis::kFocused;
+  if (style() & lvs::kSingleSel) exclusive |= lvis::kSelected;
+  if (const uint32_t taken = item.state & exclusive)
     for (Item& other : items_)
-      other.state &= ~lvis::kFocused;
+      other.state &= ~taken;
   items_.insert(items_.begin() + at, std::move(item));
-  if (anchor_ >= at) ++anchor_;
-  if (editItem_ >= at) ++editItem_;
+  // Indexes kept across messages follow their items.
+  for (int* kept : {&anchor_, &editItem_, &pressItem_, &editPending_})
+    if (*kept >= at) ++*kept;
   ItemsMoved();
   NotifyItem(lvn::kInsertItem, at);
   return at;
@@ -453,15 +486,23 @@ int ListView::DoInsertItem(const ListViewItem& in) {
 
 bool ListView::DoDeleteItem(int index) {
   if (!ValidItem(index)) return false;
-  if (editItem_ == index) EndEdit(true);
+  // The parent may change the list in either notice: the item is found again
+  // by its id after each, so that no other item is removed in its place.
+  const uint64_t id = items_[size_t(index)].id;
+  if (editItem_ == index) {
+    EndEdit(true);
+    if (!IsWindow(this) || (index = IndexOfId(id)) < 0) return false;
+  }
   NotifyItem(lvn::kDeleteItem, index);
-  if (!IsWindow(this) || !ValidItem(index)) return false;
+  if (!IsWindow(this) || (index = IndexOfId(id)) < 0) return false;
   items_.erase(items_.begin() + index);
-  if (anchor_ == index) anchor_ = -1;
-  if (anchor_ > index) --anchor_;
-  if (editItem_ > index) --editItem_;
-  if (pressItem_ == index) pressItem_ = -1;
-  if (pressItem_ > index) --pressItem_;
+  for (int* kept : {&anchor_, &editItem_, &pressItem_, &editPending_}) {
+    if (*kept == index) {
+      *kept = -1;
+    } else if (*kept > index) {
+      --*kept;
+    }
+  }
   ItemsMoved();
   return true;
 }
@@ -480,6 +521,7 @@ bool ListView::DoDeleteAll() {
   items_.clear();
   anchor_ = -1;
   pressItem_ = -1;
+  editPending_ = -1;
   top_ = 0;
   ItemsMoved();
   return true;
@@ -517,11 +559,34 @@ void ListView::ItemsMoved() {
 void ListView::SortBy(ListViewCompare compare, LPARAM data) {
   if (!compare) return;
   EndEdit(true);
-  // Stable, so that items the callback finds equal keep their order; states
-  // and sub-items travel with their items.
-  std::stable_sort(items_.begin(), items_.end(), [&](const Item& a, const Item& b) {
+  if (!IsWindow(this)) return;
+  // The callback may ask the list about its items while it runs, so they stay
+  // where they are until the order is known: the sort runs over (lParam,
+  // place) pairs. Stable, so that items the callback finds equal keep their
+  // order; states and sub-items travel with their items.
+  struct Key {
+    LPARAM lParam;
+    size_t at;
+  };
+  const size_t n = items_.size();
+  std::vector<Key> keys;
+  keys.reserve(n);
+  for (size_t i = 0; i < n; ++i)
+    keys.push_back(Key{items_[i].lParam, i});
+  std::stable_sort(keys.begin(), keys.end(), [compare, data](const Key& a, const Key& b) {
     return compare(a.lParam, b.lParam, data) < 0;
   });
+  // A callback that changed the list leaves it unsorted.
+  if (!IsWindow(this) || items_.size() != n) return;
+  const uint64_t pressId = ValidItem(pressItem_) ? items_[size_t(pressItem_)].id : 0;
+  const uint64_t pendingId = ValidItem(editPending_) ? items_[size_t(editPending_)].id : 0;
+  std::vector<Item> sorted;
+  sorted.reserve(n);
+  for (const Key& k : keys)
+    sorted.push_back(std::move(items_[k.at]));
+  items_ = std::move(sorted);
+  pressItem_ = IndexOfId(pressId);
+  editPending_ = IndexOfId(pendingId);
   anchor_ = FocusedItem();
   Invalidate();
 }
@@ -530,21 +595,36 @@ void ListView::SortBy(ListViewCompare compare, LPARAM data) {
 // Scrolling.
 
 void ListView::SetScrollTop(int index) {
-  const int maxTop = std::max(0, int(items_.size()) - std::max(1, CountPerPage()));
-  index = std::clamp(index, 0, maxTop);
+  auto clampTop = [this](int i) {
+    return std::clamp(i, 0, std::max(0, int(items_.size()) - std::max(1, CountPerPage())));
+  };
+  if (clampTop(index) == top_) return;
+  // The edit does not scroll with the items. Its end notice may change the
+  // list, or destroy it.
+  if (edit_) {
+    EndEdit(false);
+    if (!IsWindow(this)) return;
+  }
+  index = clampTop(index);
   if (index == top_) return;
   top_ = index;
-  if (edit_) EndEdit(false);
   UpdateScrollBars();
   Invalidate();
 }
 
 void ListView::SetScrollX(int32_t x) {
-  const int32_t maxX = ReportView() ? std::max(0, TotalWidth() - GetClientRect().Width()) : 0;
-  x = std::clamp(x, 0, maxX);
+  auto clampX = [this](int32_t v) {
+    const int32_t maxX = ReportView() ? std::max(0, TotalWidth() - GetClientRect().Width()) : 0;
+    return std::clamp(v, 0, maxX);
+  };
+  if (clampX(x) == scrollX_) return;
+  if (edit_) {
+    EndEdit(false);
+    if (!IsWindow(this)) return;
+  }
+  x = clampX(x);
   if (x == scrollX_) return;
   scrollX_ = x;
-  if (edit_) EndEdit(false);
   LayoutHeader();
   UpdateScrollBars();
   Invalidate();
@@ -634,6 +714,16 @@ void ListView::SyncHeaderColumn(int index, uint32_t mask, bool insert) {
   }
 }
 
+bool ListView::ColumnsResized() {
+  UpdateScrollBars();
+  LayoutHeader();
+  // Narrower columns may leave the view scrolled past their end.
+  SetScrollX(scrollX_);
+  if (!IsWindow(this)) return false;
+  Invalidate();
+  return true;
+}
+
 void ListView::InvalidateItem(int index) {
   if (!ValidItem(index)) return;
   Rect r = RowRect(index);
@@ -666,6 +756,7 @@ Window* ListView::BeginEdit(int index) {
   if (!IsWindow(this) || !ValidItem(index) || !(style() & lvs::kEditLabels)) return nullptr;
   KillTimer(kEditTimer);
   DoEnsureVisible(index, false);
+  if (!IsWindow(this) || !ValidItem(index)) return nullptr;
   Rect r = ItemPartRect(index, lvir::kLabel);
   r.right = std::max(r.right, r.left + 40);
   r.right = std::min(r.right, GetClientRect().right);
@@ -700,6 +791,9 @@ Window* ListView::BeginEdit(int index) {
   edit->Send(em::kSetSel, 0, LPARAM(-1));
   edit->Show(sw::kShow);
   edit->SetFocus();
+  // The focus notices reach the parent, which may end the edit there or
+  // destroy the list.
+  if (!IsWindow(this) || !IsWindow(edit) || edit_ != edit) return nullptr;
   return edit;
 }
 
@@ -707,13 +801,20 @@ void ListView::EndEdit(bool cancel) {
   if (!edit_ || ending_) return;
   ending_ = true;
   Window* edit = edit_;
-  const int index = editItem_;
+  // The item is named by its id: the notices below may move it.
+  const uint64_t id = ValidItem(editItem_) ? items_[size_t(editItem_)].id : 0;
   const std::string text = IsWindow(edit) ? edit->GetText() : std::string();
-  // The list keeps the focus when the edit had it.
-  if (GetFocus() == edit) SetFocus();
   edit_ = nullptr;
   editItem_ = -1;
+  // The list keeps the focus when the edit had it; the parent hears of it and
+  // may destroy the list there.
+  if (GetFocus() == edit) {
+    SetFocus();
+    if (!IsWindow(this)) return;
+  }
   if (IsWindow(edit)) edit->Destroy();
+  if (!IsWindow(this)) return;
+  int index = IndexOfId(id);
   ListViewDispInfo info;
   info.header.code = lvn::kEndLabelEdit;
   info.item.item = index;
@@ -726,6 +827,7 @@ void ListView::EndEdit(bool cancel) {
   const LRESULT keep = NotifyParent(&info.header);
   if (!IsWindow(this)) return;
   ending_ = false;
+  index = IndexOfId(id);
   if (!cancel && keep != 0 && ValidItem(index)) {
     items_[size_t(index)].text = text;
     InvalidateItem(index);
@@ -772,10 +874,10 @@ int ListView::GetSelectedCountNow() const {
   return n;
 }
 
-void ListView::MoveFocusByKey(int target) {
+void ListView::MoveFocusByKey(int target, bool plain) {
   if (items_.empty()) return;
   target = std::clamp(target, 0, int(items_.size()) - 1);
-  const uint32_t flags = KeyFlags();
+  const uint32_t flags = plain ? 0 : KeyFlags();
   const bool single = (style() & lvs::kSingleSel) != 0;
   if ((flags & mk::kShift) && !single) {
     if (!ValidItem(anchor_)) anchor_ = std::max(0, FocusedItem());
@@ -817,11 +919,15 @@ LRESULT ListView::OnHeaderNotify(HeaderNotify* record) {
   switch (record->header.code) {
     case hdn::kItemChanged:
       if (valid && record->itemInfo && (record->itemInfo->mask & hdi::kWidth)) {
-        columns_[size_t(item)].width = record->itemInfo->width;
-        if (edit_) EndEdit(false);
-        UpdateScrollBars();
-        LayoutHeader();
-        Invalidate();
+        const int32_t width = ClampWidth(record->itemInfo->width);
+        if (edit_) {
+          // The end notice may change the columns, or destroy the list.
+          EndEdit(false);
+          if (!IsWindow(this)) return answer;
+          if (size_t(item) >= columns_.size()) break;
+        }
+        columns_[size_t(item)].width = width;
+        ColumnsResized();
       }
       break;
     case hdn::kItemClick:
@@ -874,7 +980,9 @@ LRESULT ListView::OnMessage(uint32_t message, WPARAM wParam, LPARAM lParam, bool
       LayoutHeader();
       UpdateScrollBars();
       SetScrollTop(top_);
+      if (!IsWindow(this)) return 0;
       SetScrollX(scrollX_);
+      if (!IsWindow(this)) return 0;
       Invalidate();
       return 0;
     case msg::kSetFont: {
@@ -938,7 +1046,7 @@ LRESULT ListView::OnMessage(uint32_t message, WPARAM wParam, LPARAM lParam, bool
           break;
         case sb::kThumbTrack:
         case sb::kThumbPosition:
-          to = HighWord(wParam);
+          to = ThumbPosition(this, sb::kVert, wParam, lParam);
           break;
         case sb::kTop:
           to = 0;
@@ -970,7 +1078,7 @@ LRESULT ListView::OnMessage(uint32_t message, WPARAM wParam, LPARAM lParam, bool
           break;
         case sb::kThumbTrack:
         case sb::kThumbPosition:
-          to = HighWord(wParam);
+          to = ThumbPosition(this, sb::kHorz, wParam, lParam);
           break;
         case sb::kTop:
           to = 0;
@@ -997,20 +1105,28 @@ LRESULT ListView::OnMessage(uint32_t message, WPARAM wParam, LPARAM lParam, bool
       const bool dbl = message == msg::kLButtonDblClk || message == msg::kRButtonDblClk;
       const Point p = LParamToPoint(lParam);
       const uint32_t keys = uint32_t(wParam) & (mk::kControl | mk::kShift);
+      const uint32_t buttonKey = right ? vk::kRButton : vk::kLButton;
+      const bool heldAtStart = GetKeyState(buttonKey) < 0;
       KillTimer(kEditTimer);
       const bool hadFocus = GetFocus() == this && !edit_;
       if (edit_) EndEdit(false);
       if (!IsWindow(this)) return 0;
       if (GetFocus() != this) SetFocus();
       if (!IsWindow(this)) return 0;
+      // The notices name the cell under the mouse; only the first column's
+      // parts (or, with full-row select, the whole row) take the item.
       ListViewHitTestInfo hit;
       hit.point = p;
-      const int index = DoHitTest(&hit, true);
+      DoHitTest(&hit, true);
+      ListViewHitTestInfo on;
+      on.point = p;
+      const int index = DoHitTest(&on, false);
+      const uint64_t pressId = index >= 0 ? items_[size_t(index)].id : 0;
       pressMayEdit_ = hadFocus && !right && !dbl && keys == 0 && index >= 0 &&
-                      (hit.flags & lvht::kOnItemLabel) && hit.subItem == 0 &&
+                      (on.flags & lvht::kOnItemLabel) && hit.subItem == 0 &&
                       (items_[size_t(index)].state & (lvis::kSelected | lvis::kFocused)) ==
                           (lvis::kSelected | lvis::kFocused);
-      if (index >= 0 && (hit.flags & lvht::kOnItemStateIcon) && !right &&
+      if (index >= 0 && (on.flags & lvht::kOnItemStateIcon) && !right &&
           (exStyle_ & lvsx::kCheckBoxes)) {
         const uint32_t image = (items_[size_t(index)].state & lvis::kStateImageMask) >> 12;
         ChangeState(index, lvis::StateImage(image == 2 ? 1 : 2), lvis::kStateImageMask);
@@ -1023,13 +1139,24 @@ LRESULT ListView::OnMessage(uint32_t message, WPARAM wParam, LPARAM lParam, bool
           if (items_[i].state & lvis::kSelected) ChangeState(int(i), 0, lvis::kSelected);
       }
       if (!IsWindow(this)) return 0;
+      // The notices may have moved the item.
+      const int pressedItem = IndexOfId(pressId);
       if (dbl) {
-        NotifyItem(right ? nm::kRDblClk : nm::kDblClk, index, hit.subItem, p, keys);
+        NotifyItem(right ? nm::kRDblClk : nm::kDblClk, pressedItem, hit.subItem, p, keys);
+        return 0;
+      }
+      // A notice that ran a message loop (a dialog) may have seen the button
+      // come up: then there is no press left to follow.
+      if (heldAtStart && GetKeyState(buttonKey) >= 0) {
+        pressMayEdit_ = false;
+        // That release ends a plain click on one of several selected items,
+        // which keeps only it.
+        if (std::exchange(pressDeselect_, false) && ValidItem(pressedItem)) SelectOnly(pressedItem);
         return 0;
       }
       pressed_ = true;
       pressRight_ = right;
-      pressItem_ = index;
+      pressItem_ = pressedItem;
       pressPoint_ = p;
       SetCapture();
       return 0;
@@ -1037,8 +1164,8 @@ LRESULT ListView::OnMessage(uint32_t message, WPARAM wParam, LPARAM lParam, bool
     case msg::kMouseMove: {
       if (!pressed_) return 0;
       const Point p = LParamToPoint(lParam);
-      if (pressItem_ >= 0 && (std::abs(p.x - pressPoint_.x) > GetSystemMetric(sm::kCxDrag) ||
-                              std::abs(p.y - pressPoint_.y) > GetSystemMetric(sm::kCyDrag))) {
+      if (ValidItem(pressItem_) && (std::abs(p.x - pressPoint_.x) > GetSystemMetric(sm::kCxDrag) ||
+                                    std::abs(p.y - pressPoint_.y) > GetSystemMetric(sm::kCyDrag))) {
         pressed_ = false;
         pressDeselect_ = false;
         pressMayEdit_ = false;
@@ -1084,10 +1211,14 @@ LRESULT ListView::OnMessage(uint32_t message, WPARAM wParam, LPARAM lParam, bool
         return 0;
       }
       KillTimer(kEditTimer);
-      if (ValidItem(editPending_) && (items_[size_t(editPending_)].state & lvis::kFocused) &&
-          GetFocus() == this)
-        BeginEdit(editPending_);
-      editPending_ = -1;
+      {
+        // Cleared first: the edit's notices may destroy the list.
+        const int pending = editPending_;
+        editPending_ = -1;
+        if (ValidItem(pending) && (items_[size_t(pending)].state & lvis::kFocused) &&
+            GetFocus() == this)
+          BeginEdit(pending);
+      }
       return 0;
     case msg::kKeyDown: {
       KillTimer(kEditTimer);
@@ -1150,7 +1281,8 @@ LRESULT ListView::OnMessage(uint32_t message, WPARAM wParam, LPARAM lParam, bool
       for (int k = 1; k <= n; ++k) {
         const int i = (start + k + n) % n;
         if (StartsWithNoCase(items_[size_t(i)].text, prefix)) {
-          MoveFocusByKey(i);
+          // A capital typed with Shift is a character, not a range.
+          MoveFocusByKey(i, true);
           break;
         }
       }
@@ -1164,25 +1296,20 @@ LRESULT ListView::OnMessage(uint32_t message, WPARAM wParam, LPARAM lParam, bool
       const size_t at = std::min(size_t(wParam), columns_.size());
       Column col;
       if (c->mask & lvcf::kFormat) col.format = c->format;
-      if (c->mask & lvcf::kWidth) col.width = std::max(0, c->width);
+      if (c->mask & lvcf::kWidth) col.width = ClampWidth(c->width);
       if (c->mask & lvcf::kText) col.text = c->text;
       col.subItem =
           (c->mask & lvcf::kSubItem) ? std::clamp(c->subItem, 0, kMaxSubItems - 1) : int32_t(at);
       columns_.insert(columns_.begin() + std::ptrdiff_t(at), col);
       SyncHeaderColumn(int(at), 0, true);
-      UpdateScrollBars();
-      LayoutHeader();
-      Invalidate();
+      ColumnsResized();
       return LRESULT(at);
     }
     case lvm::kDeleteColumn:
       if (wParam >= columns_.size()) return 0;
       columns_.erase(columns_.begin() + std::ptrdiff_t(wParam));
       if (header_) header_->DeleteItem(int(wParam));
-      scrollX_ = std::min(scrollX_, std::max(0, TotalWidth() - GetClientRect().Width()));
-      UpdateScrollBars();
-      LayoutHeader();
-      Invalidate();
+      ColumnsResized();
       return 1;
     case lvm::kGetColumn: {
       auto* c = reinterpret_cast<ListViewColumn*>(lParam);
@@ -1199,13 +1326,11 @@ LRESULT ListView::OnMessage(uint32_t message, WPARAM wParam, LPARAM lParam, bool
       if (!c || wParam >= columns_.size()) return 0;
       Column& col = columns_[wParam];
       if (c->mask & lvcf::kFormat) col.format = c->format;
-      if (c->mask & lvcf::kWidth) col.width = std::max(0, c->width);
+      if (c->mask & lvcf::kWidth) col.width = ClampWidth(c->width);
       if (c->mask & lvcf::kText) col.text = c->text;
       if (c->mask & lvcf::kSubItem) col.subItem = std::clamp(c->subItem, 0, kMaxSubItems - 1);
       SyncHeaderColumn(int(wParam), c->mask, false);
-      UpdateScrollBars();
-      LayoutHeader();
-      Invalidate();
+      ColumnsResized();
       return 1;
     }
     case lvm::kGetColumnWidth:
@@ -1213,34 +1338,34 @@ LRESULT ListView::OnMessage(uint32_t message, WPARAM wParam, LPARAM lParam, bool
       return wParam < columns_.size() ? columns_[wParam].width : 0;
     case lvm::kSetColumnWidth: {
       if (wParam >= columns_.size()) return 0;
-      int32_t width = int32_t(lParam);
+      int64_t width = intptr_t(lParam);
       if (width < 0) {
         // -1: the widest text of the column; -2: that or the header's text,
         // and the last column fills the rest of the client area.
         const int sub = columns_[wParam].subItem;
-        int32_t widest = 0;
+        int64_t widest = 0;
         for (const Item& item : items_) {
-          int32_t w = TextSize(this, SubText(item, sub)).cx;
+          int64_t w = TextSize(this, SubText(item, sub)).cx;
           if (wParam == 0) w += StateImageWidth() + SmallImageWidth();
           widest = std::max(widest, w);
         }
-        width = widest + 2 * kSubItemMargin;
+        const int64_t autoWidth = widest + 2 * kSubItemMargin;
+        width = autoWidth;
         if (lParam == -2) {
-          width = std::max(width, TextSize(this, columns_[wParam].text).cx + 2 * kSubItemMargin);
+          width = std::max<int64_t>(width,
+                                    TextSize(this, columns_[wParam].text).cx + 2 * kSubItemMargin);
           if (wParam + 1 == columns_.size())
-            width = std::max(width, GetClientRect().Width() - ColumnLeft(int(wParam)));
+            width = std::max<int64_t>(width, GetClientRect().Width() - ColumnLeft(int(wParam)));
         }
       }
-      columns_[wParam].width = width;
+      columns_[wParam].width = ClampWidth(width);
       if (header_) {
         HeaderItem h;
         h.mask = hdi::kWidth;
-        h.width = width;
+        h.width = columns_[wParam].width;
         header_->SetItem(int(wParam), h);
       }
-      UpdateScrollBars();
-      LayoutHeader();
-      Invalidate();
+      ColumnsResized();
       return 1;
     }
     case lvm::kGetHeader:
@@ -1384,12 +1509,15 @@ LRESULT ListView::OnMessage(uint32_t message, WPARAM wParam, LPARAM lParam, bool
       return DoEnsureVisible(IndexArg(wParam), lParam != 0) ? 1 : 0;
     case lvm::kScroll:
       if (ReportView() || ViewType() == lvs::kList) {
-        const int32_t dy = int32_t(lParam);
-        const int32_t h = std::max(1, ItemHeight());
-        // Whole items: a partial step still moves by one.
-        const int steps = dy == 0 ? 0 : (dy > 0 ? (dy + h - 1) / h : -((-dy + h - 1) / h));
-        SetScrollTop(top_ + steps);
-        SetScrollX(scrollX_ + int32_t(intptr_t(wParam)));
+        // Whole items: a partial step still moves by one. Any distance may
+        // come, so the sums are wide.
+        const int64_t dy = ClampInt32(intptr_t(lParam));
+        const int64_t dx = ClampInt32(intptr_t(wParam));
+        const int64_t h = std::max(1, ItemHeight());
+        const int64_t steps = dy >= 0 ? (dy + h - 1) / h : -((-dy + h - 1) / h);
+        SetScrollTop(ClampInt32(top_ + steps));
+        if (!IsWindow(this)) return 0;
+        SetScrollX(ClampInt32(scrollX_ + dx));
       }
       return 1;
     case lvm::kRedrawItems: {
@@ -1649,7 +1777,10 @@ void ListView::PaintItem(gfx::DrawContext& dc, int index, LRESULT prePaintAnswer
   const bool recoloured = itemText != initialText || itemBack != initialBack;
   const bool fullRow = ReportView() && (exStyle_ & lvsx::kFullRowSelect);
   const int columns = ReportView() ? int(columns_.size()) : 1;
-  for (int c = 0; c < columns; ++c) {
+  // The parent may delete columns in a sub-item notice: their count is asked
+  // again before each is used.
+  auto columnGone = [this](int c) { return ReportView() && size_t(c) >= columns_.size(); };
+  for (int c = 0; c < columns && !columnGone(c); ++c) {
     Rect cell = ReportView() ? SubItemRect(index, c, lvir::kBounds) : row;
     if (c == 0 && ReportView()) cell.right = cell.left + columns_[0].width;
     if (cell.right < 0 || cell.left >= GetClientRect().right) continue;
@@ -1664,6 +1795,7 @@ void ListView::PaintItem(gfx::DrawContext& dc, int index, LRESULT prePaintAnswer
       const LRESULT answer =
           SendCustomDraw(&sub, cdds::kItemPrePaint | cdds::kSubItem, &dc, cell, index, subItem);
       if (!IsWindow(this) || !ValidItem(index)) return;
+      if (columnGone(c)) break;
       if (answer & cdrf::kSkipDefault) continue;
       text = sub.textColor;
       cellBack = sub.textBkColor;

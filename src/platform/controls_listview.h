@@ -37,6 +37,13 @@ constexpr uint32_t kOrder = 0x0080;
 constexpr uint32_t kAll = kWidth | kText | kFormat | kParam | kImage | kOrder;
 }  // namespace hdi
 
+// Widths are kept within 0..kMaxWidth and a header holds at most kMaxItems
+// items, so that the sum of all widths fits an int32_t.
+namespace hd {
+constexpr int32_t kMaxWidth = 1 << 20;
+constexpr int kMaxItems = 1024;
+}  // namespace hd
+
 namespace hdf {
 constexpr int32_t kLeft = 0x0000;
 constexpr int32_t kRight = 0x0001;
@@ -552,6 +559,7 @@ class ListView : public Window {
     uint32_t state = 0;
     LPARAM lParam = 0;
     int32_t indent = 0;
+    uint64_t id = 0;  // names the item across notices that may move it
   };
   struct Column {
     int32_t format = lvcfmt::kLeft;
@@ -562,6 +570,7 @@ class ListView : public Window {
 
   LRESULT OnMessage(uint32_t message, WPARAM wParam, LPARAM lParam, bool* handled);
   bool ValidItem(int index) const { return index >= 0 && size_t(index) < items_.size(); }
+  int IndexOfId(uint64_t id) const;  // -1 when the item is gone
   uint32_t ViewType() const;
   bool ReportView() const { return ViewType() == lvs::kReport; }
   bool HeaderShown() const;
@@ -592,7 +601,9 @@ class ListView : public Window {
   int GetSelectedCountNow() const;
   void InvalidateSelection();
   void ClickItem(int index, uint32_t keyFlags, bool rightButton);
-  void MoveFocusByKey(int target);
+  // Moves the focus (and the selection, which Shift extends and Ctrl leaves
+  // alone unless `plain`) to `target`.
+  void MoveFocusByKey(int target, bool plain = false);
 
   int DoInsertItem(const ListViewItem& item);
   bool DoDeleteItem(int index);
@@ -609,6 +620,9 @@ class ListView : public Window {
   // Gives the header the column's fields named by an lvcf:: mask (all of
   // them for a new column).
   void SyncHeaderColumn(int index, uint32_t mask, bool insert);
+  // After a change of column widths: the scroll bars, the header and the
+  // horizontal position follow. False when a notice destroyed the list.
+  bool ColumnsResized();
   void InvalidateItem(int index);
   bool DoEnsureVisible(int index, bool partialOk);
 
@@ -627,6 +641,7 @@ class ListView : public Window {
   void EndEdit(bool cancel);
 
   std::vector<Item> items_;
+  uint64_t nextId_ = 1;
   std::vector<Column> columns_;
   Header* header_ = nullptr;
   Window* edit_ = nullptr;

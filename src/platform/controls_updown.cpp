@@ -21,12 +21,14 @@ constexpr uint32_t kRepeatDelay = 100;
 
 // The position as text, with thousands separators unless asked not to.
 std::string PositionText(int32_t pos, bool separators) {
-  std::string digits = std::to_string(int64_t(pos) < 0 ? -int64_t(pos) : int64_t(pos));
-  if (separators) {
-    for (int i = int(digits.size()) - 3; i > 0; i -= 3)
-      digits.insert(size_t(i), ",");
+  const std::string digits = std::to_string(int64_t(pos) < 0 ? -int64_t(pos) : int64_t(pos));
+  std::string text = pos < 0 ? "-" : "";
+  for (size_t i = 0; i < digits.size(); ++i) {
+    // A separator before each group of three counted from the right.
+    if (separators && i > 0 && (digits.size() - i) % 3 == 0) text += ',';
+    text += digits[i];
   }
-  return pos < 0 ? "-" + digits : digits;
+  return text;
 }
 
 // A whole number from text: blanks around it, a sign and thousands

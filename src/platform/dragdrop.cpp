@@ -261,12 +261,22 @@ enum class StartOutcome { kLeft, kReleased, kCancelled };
 StartOutcome WaitForDragStart(const std::function<bool(Point)>& outside, Point* left) {
   for (;;) {
     Message m;
-    if (!PeekMessage(&m, nullptr, false)) {
+    if (!PeekMessage(&m, nullptr, true)) {
       if (!WaitForMessage()) return StartOutcome::kCancelled;
       continue;
     }
-    if (IsButtonUp(m.message)) return StartOutcome::kReleased;
-    PeekMessage(&m, nullptr, true);
+    // The release is judged as it is taken, routed with the capture held now
+    // (the caller may release it next), and goes back to the front of the
+    // queue for the window it was routed to.
+    if (IsButtonUp(m.message)) {
+      PutBackMessage(m);
+      return StartOutcome::kReleased;
+    }
+    if (m.message == msg::kMouseLeave) {
+      // Owed to a window the pointer left before; it is not drag input.
+      DispatchMessage(m);
+      continue;
+    }
     if (m.message == msg::kQuit) {
       PostQuitMessage(int(m.wParam));
       return StartOutcome::kCancelled;
@@ -329,7 +339,11 @@ class DragLoop {
         return Cancel();
       }
       bool changed = false;
-      if (IsMouseMessage(m.message)) {
+      if (m.message == msg::kMouseLeave) {
+        // The tracker's capture takes the pointer from a window that asked
+        // to hear when it leaves; it hears it, so a hot look goes away.
+        DispatchMessage(m);
+      } else if (IsMouseMessage(m.message)) {
         changed = m.point.x != point_.x || m.point.y != point_.y;
         point_ = m.point;
       } else if (IsKeyMessage(m.message)) {

@@ -113,11 +113,26 @@ Timer* DueTimer(Window* filter) {
   return best;
 }
 
-// True when the queue holds something a peek can take (raw input being
-// turned into messages by an outer peek is not).
+// Whether a peek may look at the entry at index i. Raw input being turned
+// into messages by an outer peek is not, and neither is raw input queued
+// behind it: a loop nested in the press's activation must not hand out the
+// moves and the release that follow the press before the press itself.
+// Posted messages may pass.
+bool Reachable(size_t i) {
+  const auto& q = P().queue;
+  if (q[i].cooking) return false;
+  if (!q[i].raw) return true;
+  for (size_t j = 0; j < i; ++j)
+    if (q[j].cooking) return false;
+  return true;
+}
+
+// True when the queue holds something a peek can take.
 bool QueueHasWork() {
   const auto& q = P().queue;
-  return std::any_of(q.begin(), q.end(), [](const QueuedMessage& e) { return !e.cooking; });
+  for (size_t i = 0; i < q.size(); ++i)
+    if (Reachable(i)) return true;
+  return false;
 }
 
 // Where raw input with the given serial sits in the queue; npos when gone.
@@ -236,7 +251,7 @@ Scan ScanQueue(Message* out, Window* filter, bool remove) {
   Platform& p = P();
   std::vector<Message> cooked;
   for (size_t i = 0; i < p.queue.size(); ++i) {
-    if (p.queue[i].cooking) continue;
+    if (!Reachable(i)) continue;
     if (!p.queue[i].raw) {
       if (!MatchesFilter(p.queue[i].message, filter)) continue;
       const Message m = p.queue[i].message;
@@ -342,6 +357,12 @@ bool GetMessage(Message* out) {
     if (AnythingPending()) continue;
     WaitForWork();
   }
+}
+
+void PutBackMessage(const Message& m) {
+  QueuedMessage q;
+  q.message = m;
+  P().queue.push_front(q);
 }
 
 bool TranslateMessage(const Message& m) {

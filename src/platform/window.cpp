@@ -503,6 +503,18 @@ AccelTable Window::accelerators() const {
   return d_->accelerators;
 }
 
+namespace {
+
+// The control an owner-draw record is about: the window the record names
+// when it is a child of the parent (two controls may share an id), else the
+// child with the record's id.
+Window* ItemWindow(Window* parent, Window* item, uint32_t id) {
+  if (item && IsWindow(item) && item->GetParent() == parent) return item;
+  return parent->GetChild(int(id));
+}
+
+}  // namespace
+
 bool ReflectToChild(Window* parent, uint32_t message, WPARAM wParam, LPARAM lParam,
                     LRESULT* result) {
   if (!IsWindow(parent)) return false;
@@ -526,7 +538,8 @@ bool ReflectToChild(Window* parent, uint32_t message, WPARAM wParam, LPARAM lPar
     case msg::kDrawItem: {
       const auto* info = reinterpret_cast<const DrawItemInfo*>(lParam);
       // Menus are drawn by their owner, not reflected.
-      if (info && info->controlType != odt::kMenu) child = parent->GetChild(int(info->controlId));
+      if (info && info->controlType != odt::kMenu)
+        child = ItemWindow(parent, info->item, info->controlId);
       break;
     }
     case msg::kMeasureItem: {
@@ -534,10 +547,16 @@ bool ReflectToChild(Window* parent, uint32_t message, WPARAM wParam, LPARAM lPar
       if (info && info->controlType != odt::kMenu) child = parent->GetChild(int(info->controlId));
       break;
     }
-    case msg::kDeleteItem:
-    case msg::kCompareItem:
-      child = parent->GetChild(int(wParam));
+    case msg::kDeleteItem: {
+      const auto* info = reinterpret_cast<const DeleteItemInfo*>(lParam);
+      child = ItemWindow(parent, info ? info->item : nullptr, uint32_t(wParam));
       break;
+    }
+    case msg::kCompareItem: {
+      const auto* info = reinterpret_cast<const CompareItemInfo*>(lParam);
+      child = ItemWindow(parent, info ? info->item : nullptr, uint32_t(wParam));
+      break;
+    }
     default:
       return false;
   }
@@ -1071,6 +1090,23 @@ Window* Window::FromPoint(Point screen) {
   return WindowFromPointSkipping(screen, {});
 }
 
+namespace {
+
+// The deepest visible descendant of w under a point of w's client area (w
+// itself when none), passing over the skipped windows and their descendants.
+Window* DescendantAt(Window* w, Point clientPoint, const std::vector<Window*>& skipped) {
+  for (Window* c : D(w).children) {
+    if (!(D(c).style & ws::kVisible) || !Contains(D(c).rect, clientPoint)) continue;
+    if (std::find(skipped.begin(), skipped.end(), c) != skipped.end()) continue;
+    const Point inChild{clientPoint.x - D(c).rect.left - D(c).client.left,
+                        clientPoint.y - D(c).rect.top - D(c).client.top};
+    return DescendantAt(c, inChild, skipped);
+  }
+  return w;
+}
+
+}  // namespace
+
 Window* WindowFromPointSkipping(Point screen, const std::vector<Window*>& skipped) {
   for (Window* top : P().topLevels) {
     if (!(D(top).style & ws::kVisible) || D(top).minimized) continue;
@@ -1079,7 +1115,7 @@ Window* WindowFromPointSkipping(Point screen, const std::vector<Window*>& skippe
     // Hit testing of children happens in the client area only.
     const Point client = top->ScreenToClient(screen);
     if (!Contains(top->GetClientRect(), client)) return top;
-    return top->ChildFromPoint(client);
+    return DescendantAt(top, client, skipped);
   }
   return nullptr;
 }

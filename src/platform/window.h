@@ -892,12 +892,17 @@ class Window {
   gfx::DrawContext* BeginPaint(PaintInfo* info);
   void EndPaint(PaintInfo* info);
   // A context over the client area for drawing outside the paint message; the
-  // result shows when it is released (or at the next presentation).
+  // result shows when it is released (or at the next presentation). It stays
+  // valid while the window lives, across moves and resizes: it draws into the
+  // window's current image (with a frame, its clip stays the client area it
+  // was handed out for).
+  // It must not be used after the window is destroyed.
   std::unique_ptr<gfx::DrawContext> GetDC();
   // The same over the whole window (non-client area included).
   std::unique_ptr<gfx::DrawContext> GetWindowDC();
   void ReleaseDC(std::unique_ptr<gfx::DrawContext> dc);
-  // The window's own image (whole window rectangle, 32-bit).
+  // The window's own image (whole window rectangle, 32-bit). The same object
+  // for the window's life once it has a size; a resize changes its pixels.
   gfx::Bitmap* image();
   // The image of a top-level window with its descendants composed over it.
   std::unique_ptr<gfx::Bitmap> ComposeImage();

@@ -40,20 +40,20 @@ Window* MouseTarget(Point screen, LRESULT* hit) {
     *hit = ht::kClient;
     return p.capture;
   }
-  // A transparent part passes the input to the parent, and a transparent
-  // top-level window (a tip under the cursor) to the window beneath it.
+  // A transparent window passes the input to what lies beneath it: a child
+  // to the siblings below it in Z order (a group box made after the controls
+  // inside it lies on top of them), then to its parent; a top-level window
+  // (a tip under the cursor) to the window beneath it. Each window is asked
+  // once, so the search ends even if hit tests change the tree.
   std::vector<Window*> passed;
   for (;;) {
     Window* w = WindowFromPointSkipping(screen, passed);
     if (!w) return nullptr;
     *hit = SendMessage(w, msg::kNcHitTest, 0, PointToLParam(screen));
-    while (*hit == ht::kTransparent && IsWindow(w) && w->GetParent()) {
-      w = w->GetParent();
-      *hit = SendMessage(w, msg::kNcHitTest, 0, PointToLParam(screen));
-    }
     if (!IsWindow(w)) return nullptr;
     if (*hit == ht::kTransparent) {
-      passed.push_back(w->GetTopLevel());
+      if (std::find(passed.begin(), passed.end(), w) != passed.end()) return nullptr;
+      passed.push_back(w);
       continue;
     }
     if (!w->IsEnabled()) return nullptr;
@@ -347,8 +347,11 @@ void CookMouseInput(const QueuedMessage& raw, bool commit, std::vector<Message>*
     if (p.active != top) {
       const LRESULT r = SendMessage(target, msg::kMouseActivate, reinterpret_cast<WPARAM>(top),
                                     MakeLParam(uint16_t(int16_t(hit)), uint16_t(message)));
-      if (r == ma::kActivate || r == ma::kActivateAndEat || r == 0) top->SetActive();
-      if (r == ma::kActivateAndEat || r == ma::kNoActivateAndEat || !IsWindow(target)) {
+      // The answer's handler may have destroyed the window clicked or its
+      // top-level window; nothing is activated then and the press is gone.
+      const bool alive = IsWindow(top) && IsWindow(target);
+      if (alive && (r == ma::kActivate || r == ma::kActivateAndEat || r == 0)) top->SetActive();
+      if (!alive || r == ma::kActivateAndEat || r == ma::kNoActivateAndEat || !IsWindow(target)) {
         // The press is gone; a leave owed still comes.
         buttonStateOnly();
         return;

@@ -182,7 +182,9 @@ Point WindowScreenOrigin(const Window* w);
 Point ClientScreenOrigin(const Window* w);
 bool IsTopLevel(const Window* w);
 // The deepest visible window under a screen point, passing over the given
-// top-level windows (those that answered the hit test as transparent).
+// windows with their descendants (those that answered the hit test as
+// transparent): a child passed over leaves the point to the siblings below
+// it in Z order, then to its parent; a top-level window to those beneath it.
 Window* WindowFromPointSkipping(Point screen, const std::vector<Window*>& skipped);
 // Marks the top-level window's composed image as stale; it is presented when
 // the queue runs dry.
@@ -192,6 +194,9 @@ void ResizeImage(Window* w);
 // Paint: the first window (parents before children, top-level in Z order)
 // that needs a paint; null when none.
 Window* NextWindowToPaint();
+// Puts a message taken from the queue back at its front, to be taken again
+// next, as it is (raw input already turned into it is not routed again).
+void PutBackMessage(const Message& m);
 // Drops everything the queue and timers hold for a window.
 void ForgetWindow(Window* w);
 void LoadDefaultColors();

@@ -73,7 +73,9 @@ std::unique_ptr<gfx::DrawContext> ContextOver(Window* w, bool clientOnly) {
   if (d.image) dc->SelectBitmap(d.image.get());
   if (clientOnly) {
     dc->SetViewportOrg(d.client.left, d.client.top);
-    dc->IntersectClipRect(w->GetClientRect());
+    // Without a frame the image is the client area, and its own bounds clip,
+    // also after a resize.
+    if (HasNonClientArea(d)) dc->IntersectClipRect(w->GetClientRect());
   }
   if (d.font) dc->SelectFont(d.font);
   return dc;
@@ -103,18 +105,27 @@ void ResizeImage(Window* w) {
   const int32_t width = d.rect.Width();
   const int32_t height = d.rect.Height();
   if (d.image && d.image->width() == width && d.image->height() == height) return;
-  std::unique_ptr<gfx::Bitmap> old = std::move(d.image);
-  if (width > 0 && height > 0) d.image = gfx::Bitmap::Create(width, height, 32);
+  // An empty window keeps the image it had: contexts handed out over it
+  // still point at it, and nothing of it shows.
+  if (width <= 0 || height <= 0) return;
+  std::unique_ptr<gfx::Bitmap> fresh = gfx::Bitmap::Create(width, height, 32);
+  if (!fresh) return;
   d.ncDirty = true;
+  if (!d.image) {
+    d.image = std::move(fresh);
+    return;
+  }
   // What the client showed stays where the client is now, so a frame change
   // does not blank a window that has nothing to repaint.
-  if (old && d.image) {
-    const Rect client = Intersection(d.client, Rect{0, 0, width, height});
-    Rect from{0, 0, std::min(client.Width(), old->width()),
-              std::min(client.Height(), old->height())};
-    from = Intersection(from, Rect{0, 0, old->width(), old->height()});
-    if (!from.IsEmpty()) CopyPixels(*d.image, client.left, client.top, *old, from);
-  }
+  const gfx::Bitmap& old = *d.image;
+  const Rect client = Intersection(d.client, Rect{0, 0, width, height});
+  Rect from{0, 0, std::min(client.Width(), old.width()), std::min(client.Height(), old.height())};
+  from = Intersection(from, Rect{0, 0, old.width(), old.height()});
+  if (!from.IsEmpty()) CopyPixels(*fresh, client.left, client.top, old, from);
+  // The image object stays where it is and takes the new pixels, so a
+  // context from GetDC or BeginPaint held across the resize draws into the
+  // window's current image rather than into freed memory.
+  *d.image = std::move(*fresh);
 }
 
 void MarkPresent(Window* w) {

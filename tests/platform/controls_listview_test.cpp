@@ -1678,4 +1678,622 @@ TEST_F(ListViewTest, APlainClickOnASelectedItemKeepsTheSelectionForADrag) {
   EXPECT_EQ(list->GetNextItem(-1, lvni::kSelected), 2);
 }
 
+// ---------------------------------------------------------------------------
+// A parent that destroys or changes the list in a notice while a label is
+// edited, or while the list itself is still working on a message.
+
+TEST_F(ListViewTest, AParentDestroyingTheListAroundALabelEditIsSafe) {
+  struct Case {
+    const char* name;
+    int32_t code;  // the notice in which the parent destroys the list
+    std::function<void(ListView*)> setUp;
+    std::function<void(ListView*)> input;
+  };
+  auto editLabel = [](int i) { return [i](ListView* l) { ASSERT_NE(l->EditLabel(i), nullptr); }; };
+  const std::vector<Case> cases = {
+      {"EndEditThenLineDown", lvn::kEndLabelEdit, editLabel(0),
+       [](ListView* l) { l->Send(msg::kVScroll, ui::sb::kLineDown); }},
+      {"EndEditThenWheel", lvn::kEndLabelEdit, editLabel(0),
+       [](ListView* l) {
+         ui::testing::MouseWheel(-120, l->ClientToScreen(Point{50, 60}));
+         ui::testing::RunUntilIdle();
+       }},
+      {"EndEditThenHorizontalScroll", lvn::kEndLabelEdit, editLabel(0),
+       [](ListView* l) { l->Scroll(30, 0); }},
+      {"EndEditThenDeleteTheEditedItem", lvn::kEndLabelEdit, editLabel(1),
+       [](ListView* l) { l->DeleteItem(1); }},
+      {"EndEditThenSort", lvn::kEndLabelEdit, editLabel(0),
+       [](ListView* l) {
+         l->SortItems([](LPARAM a, LPARAM b, LPARAM) { return a < b ? 1 : a > b ? -1 : 0; }, 0);
+       }},
+      {"EndEditThenResize", lvn::kEndLabelEdit,
+       [](ListView* l) {
+         // Scrolled to the end, so that a taller list must scroll back.
+         l->EnsureVisible(39, false);
+         ASSERT_NE(l->EditLabel(39), nullptr);
+       },
+       [](ListView* l) {
+         l->MoveWindow(Rect{10, 10, 160, 290});
+       }},
+      {"EndEditThenColumnDrag", lvn::kEndLabelEdit, editLabel(0),
+       [](ListView* l) {
+         Header* header = l->GetHeader();
+         Rect r;
+         header->GetItemRect(0, &r);
+         ui::testing::AdvanceClock(1000);
+         ui::testing::MouseDown(header, Button::kLeft, Point{r.right, 5});
+         ui::testing::MouseMove(header, Point{r.right + 30, 5});
+         ui::testing::MouseUp(header, Button::kLeft, Point{r.right + 30, 5});
+         ui::testing::RunUntilIdle();
+       }},
+      {"SetFocusNoticeAfterReturn", nm::kSetFocus, editLabel(0),
+       [](ListView*) {
+         ui::testing::KeyPress(vk::kReturn);
+         ui::testing::RunUntilIdle();
+       }},
+      {"KillFocusNoticeAsTheEditTakesTheFocus", nm::kKillFocus, nullptr,
+       [](ListView* l) {
+         // The list is gone before the edit could be handed back.
+         EXPECT_EQ(l->EditLabel(0), nullptr);
+       }},
+      {"BeginEditFromASlowSecondClick", lvn::kBeginLabelEdit, nullptr,
+       [](ListView* l) {
+         const Point p = LabelPoint(l, 1);
+         ClickAt(l, p);
+         ClickAt(l, p);
+         ui::testing::AdvanceClock(600);
+         ui::testing::RunUntilIdle();
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ListView* list = Make(lvs::kReport | lvs::kEditLabels, 0, 40, Rect{10, 10, 160, 160});
+    ASSERT_NE(list, nullptr);
+    if (c.setUp) c.setUp(list);
+    ui::testing::RunUntilIdle();
+    bool destroyed = false;
+    host.onNote = [&](const Note& n) {
+      if (n.code != c.code || destroyed) return;
+      destroyed = true;
+      list->Destroy();
+    };
+    c.input(list);
+    ui::testing::RunUntilIdle();
+    host.onNote = nullptr;
+    EXPECT_TRUE(destroyed);
+    EXPECT_FALSE(ui::IsWindow(list));
+    if (ui::IsWindow(list)) list->Destroy();
+  }
+}
+
+TEST_F(ListViewTest, DeletingAnItemRemovesThatItemWhateverTheParentDoes) {
+  struct Case {
+    const char* name;
+    int32_t code;  // the notice in which the parent acts
+    bool editFirst;
+    std::function<void(ListView*)> act;
+    std::vector<std::string> left;
+  };
+  const std::vector<Case> cases = {
+      // The parent drops the entry itself when its edit ends, as an editable
+      // list does with a new entry left empty.
+      {"ParentDeletesItOnEndEdit",
+       lvn::kEndLabelEdit,
+       true,
+       [](ListView* l) { l->DeleteItem(1); },
+       {"alpha", "gamma"}},
+      {"ParentDeletesItOnItsDeleteNotice",
+       lvn::kDeleteItem,
+       false,
+       [](ListView* l) { l->DeleteItem(1); },
+       {"alpha", "gamma"}},
+      {"ParentInsertsBeforeItOnItsDeleteNotice",
+       lvn::kDeleteItem,
+       false,
+       [](ListView* l) { l->InsertItem(0, "first"); },
+       {"first", "alpha", "gamma"}},
+      {"ParentInsertsBeforeItOnEndEdit",
+       lvn::kEndLabelEdit,
+       true,
+       [](ListView* l) { l->InsertItem(0, "first"); },
+       {"first", "alpha", "gamma"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ListView* list = Make(lvs::kReport | lvs::kEditLabels);
+    if (c.editFirst) ASSERT_NE(list->EditLabel(1), nullptr);
+    bool acted = false;
+    host.onNote = [&](const Note& n) {
+      if (n.code != c.code || acted) return;
+      acted = true;
+      c.act(list);
+    };
+    list->DeleteItem(1);
+    host.onNote = nullptr;
+    EXPECT_TRUE(acted);
+    std::vector<std::string> left;
+    for (int i = 0; i < list->GetItemCount(); ++i)
+      left.push_back(list->GetItemText(i, 0));
+    EXPECT_EQ(left, c.left);
+    list->Destroy();
+  }
+}
+
+TEST_F(ListViewTest, IndexesKeptAcrossMessagesFollowTheirItems) {
+  // A drag begun on an item names it though the parent inserted another
+  // before it while the press selected it.
+  {
+    ListView* list = Make();
+    bool inserted = false;
+    host.onNote = [&](const Note& n) {
+      if (n.code != lvn::kItemChanged || inserted) return;
+      inserted = true;
+      list->InsertItem(0, "first");
+    };
+    const Point p = LabelPoint(list, 1);
+    ui::testing::AdvanceClock(1000);
+    ui::testing::MouseDown(list, Button::kLeft, p);
+    ui::testing::RunUntilIdle();
+    host.onNote = nullptr;
+    ui::testing::MouseMove(list, Point{p.x + 20, p.y});
+    ui::testing::MouseUp(list, Button::kLeft, Point{p.x + 20, p.y});
+    ui::testing::RunUntilIdle();
+    const Note* drag = host.Find(lvn::kBeginDrag);
+    ASSERT_NE(drag, nullptr);
+    EXPECT_EQ(drag->item, 2);
+    EXPECT_EQ(drag->lParam, 20);
+    list->Destroy();
+  }
+  // A slow second click edits its item though items came or went before
+  // the delay ran out; an edit ending after the parent moved the items
+  // renames the edited item.
+  struct Case {
+    const char* name;
+    std::function<void(ListView*)> meanwhile;
+    const char* edited;  // nullptr: no edit begins
+  };
+  const std::vector<Case> cases = {
+      {"InsertedBefore", [](ListView* l) { l->InsertItem(0, "first"); }, "beta"},
+      {"DeletedBefore", [](ListView* l) { l->DeleteItem(0); }, "beta"},
+      {"ItselfDeleted", [](ListView* l) { l->DeleteItem(1); }, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ListView* list = Make(lvs::kReport | lvs::kEditLabels);
+    const Point p = LabelPoint(list, 1);
+    ClickAt(list, p);
+    ClickAt(list, p);  // the slow second click
+    c.meanwhile(list);
+    host.notes.clear();
+    ui::testing::AdvanceClock(600);
+    ui::testing::RunUntilIdle();
+    const Note* begin = host.Find(lvn::kBeginLabelEdit);
+    EXPECT_EQ(begin != nullptr, c.edited != nullptr);
+    if (begin && c.edited) EXPECT_EQ(begin->text, c.edited);
+    list->Destroy();
+  }
+  {
+    ListView* list = Make(lvs::kReport | lvs::kEditLabels);
+    Window* edit = list->EditLabel(1);
+    ASSERT_NE(edit, nullptr);
+    edit->SetText("renamed");
+    host.answers[lvn::kEndLabelEdit] = 1;
+    host.onNote = [&](const Note& n) {
+      if (n.code == lvn::kEndLabelEdit) list->InsertItem(0, "first");
+    };
+    ui::testing::KeyPress(vk::kReturn);
+    ui::testing::RunUntilIdle();
+    host.onNote = nullptr;
+    host.answers.clear();
+    ASSERT_EQ(list->GetItemCount(), 4);
+    EXPECT_EQ(list->GetItemText(1, 0), "alpha");
+    EXPECT_EQ(list->GetItemText(2, 0), "renamed");
+    list->Destroy();
+  }
+}
+
+TEST_F(ListViewTest, APressEndsWhenTheButtonCameUpInsideANotice) {
+  // A parent that runs a dialog in a notice lets the button come up there;
+  // the list then has no press to turn into a drag.
+  struct Case {
+    const char* name;
+    int32_t code;
+    bool editing;
+    bool severalSelected;  // the press lands on one of them
+  };
+  const std::vector<Case> cases = {
+      {"EndLabelEdit", lvn::kEndLabelEdit, true, false},
+      {"ItemChanged", lvn::kItemChanged, false, false},
+      {"ItemChangedOnOneOfSeveral", lvn::kItemChanged, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ListView* list = Make(lvs::kReport | lvs::kEditLabels);
+    if (c.editing) ASSERT_NE(list->EditLabel(0), nullptr);
+    if (c.severalSelected) {
+      list->SetItemState(1, lvis::kSelected, lvis::kSelected);
+      list->SetItemState(2, lvis::kSelected, lvis::kSelected);
+    }
+    const Point p = LabelPoint(list, 1);
+    bool looped = false;
+    host.onNote = [&](const Note& n) {
+      if (n.code != c.code || looped) return;
+      looped = true;
+      ui::testing::MouseUp(list, Button::kLeft, p);
+      ui::testing::RunUntilIdle();
+    };
+    ui::testing::AdvanceClock(1000);
+    ui::testing::MouseDown(list, Button::kLeft, p);
+    ui::testing::RunUntilIdle();
+    host.onNote = nullptr;
+    EXPECT_TRUE(looped);
+    // The click still selected its item, alone once the button was up.
+    EXPECT_EQ(list->GetNextItem(-1, lvni::kSelected), 1);
+    EXPECT_EQ(list->GetSelectedCount(), 1);
+    ui::testing::MouseMove(list, Point{p.x + 30, p.y + 4});
+    ui::testing::RunUntilIdle();
+    EXPECT_EQ(host.Find(lvn::kBeginDrag), nullptr);
+    EXPECT_EQ(Window::GetCapture(), nullptr);
+    list->Destroy();
+  }
+}
+
+TEST_F(ListViewTest, OnlyTheFirstColumnTakesAClickWithoutFullRowSelect) {
+  struct Case {
+    const char* name;
+    uint32_t exStyle;
+    int column;  // where the click lands on item 2
+    bool selects;
+  };
+  const std::vector<Case> cases = {
+      {"Label", 0, 0, true},
+      {"SecondColumn", 0, 1, false},
+      {"SecondColumnFullRow", lvsx::kFullRowSelect, 1, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ListView* list = Make(lvs::kReport, c.exStyle);
+    Rect r;
+    ASSERT_TRUE(list->GetSubItemRect(2, c.column, lvir::kBounds, &r));
+    ClickAt(list, Point{r.left + 20, (r.top + r.bottom) / 2});
+    EXPECT_EQ(list->GetItemState(2, lvis::kSelected) != 0, c.selects);
+    EXPECT_EQ(list->GetSelectedCount(), c.selects ? 1 : 0);
+    // The click notice still names the cell.
+    const Note* click = host.Find(nm::kClick);
+    ASSERT_NE(click, nullptr);
+    EXPECT_EQ(click->subItem, c.column);
+    EXPECT_EQ(click->item, c.selects ? 2 : -1);
+    list->Destroy();
+  }
+}
+
+TEST_F(ListViewTest, TypeAheadWithShiftMovesTheSelectionWithoutARange) {
+  ListView* list = Make();
+  ClickAt(list, LabelPoint(list, 0));
+  ui::testing::KeyDown(vk::kShift);
+  ui::testing::KeyPress('G');
+  ui::testing::KeyUp(vk::kShift);
+  ui::testing::RunUntilIdle();
+  EXPECT_EQ(list->GetNextItem(-1, lvni::kFocused), 2);
+  EXPECT_EQ(list->GetSelectedCount(), 1);
+  EXPECT_EQ(list->GetNextItem(-1, lvni::kSelected), 2);
+}
+
+TEST_F(ListViewTest, ASelectedItemInsertedIntoASingleSelectionListIsTheOnlyOne) {
+  ListView* list = Make(lvs::kReport | lvs::kSingleSel);
+  list->SetItemState(0, lvis::kSelected, lvis::kSelected);
+  ui::ListViewItem item;
+  item.mask = ui::lvif::kText | ui::lvif::kState;
+  item.item = 3;
+  item.text = "delta";
+  item.state = lvis::kSelected;
+  item.stateMask = lvis::kSelected;
+  ASSERT_EQ(list->InsertItem(item), 3);
+  EXPECT_EQ(list->GetSelectedCount(), 1);
+  EXPECT_EQ(list->GetNextItem(-1, lvni::kSelected), 3);
+}
+
+// ---------------------------------------------------------------------------
+// Extreme arguments: the sums stay in range.
+
+TEST_F(ListViewTest, ScrollingByAnyDistanceStaysInRange) {
+  struct Case {
+    const char* name;
+    int32_t dx, dy;
+  };
+  const std::vector<Case> cases = {
+      {"FarDown", 0, INT32_MAX}, {"FarUp", 0, INT32_MIN},           {"FarRight", INT32_MAX, 0},
+      {"FarLeft", INT32_MIN, 0}, {"BothFar", INT32_MAX, INT32_MIN},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ListView* list = Make(lvs::kReport, 0, 40, Rect{10, 10, 150, 160});
+    const int maxTop = 40 - list->GetCountPerPage();
+    const int32_t maxX = 180 - list->GetClientRect().Width();
+    list->Scroll(30, 40);  // away from both ends
+    list->Scroll(c.dx, c.dy);
+    const int top = list->GetTopIndex();
+    EXPECT_EQ(top, c.dy > 0 ? maxTop : c.dy < 0 ? 0 : list->GetTopIndex());
+    EXPECT_GE(top, 0);
+    EXPECT_LE(top, maxTop);
+    const int32_t x = -list->GetHeader()->GetRectInParent().left;
+    EXPECT_EQ(x, c.dx > 0 ? maxX : c.dx < 0 ? 0 : 30);
+    list->Destroy();
+  }
+}
+
+TEST_F(ListViewTest, ColumnWidthsAreBounded) {
+  constexpr int32_t huge = INT32_MAX;
+  struct Case {
+    const char* name;
+    std::function<void(ListView*)> widen;
+  };
+  const std::vector<Case> cases = {
+      {"SetColumnWidth",
+       [](ListView* l) {
+         l->SetColumnWidth(0, huge);
+         l->SetColumnWidth(1, huge);
+       }},
+      {"SetColumn",
+       [](ListView* l) {
+         ui::ListViewColumn c;
+         c.mask = ui::lvcf::kWidth;
+         c.width = huge;
+         l->SetColumn(0, c);
+         l->SetColumn(1, c);
+       }},
+      {"InsertColumn", [](ListView* l) { l->InsertColumn(0, "Wide", ui::lvcfmt::kLeft, huge); }},
+      {"HeaderSetItem",
+       [](ListView* l) {
+         ui::HeaderItem h;
+         h.mask = ui::hdi::kWidth;
+         h.width = huge;
+         l->GetHeader()->SetItem(0, h);
+         l->GetHeader()->SetItem(1, h);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ListView* list = Make();
+    c.widen(list);
+    list->Invalidate();
+    ui::testing::RunUntilIdle();
+    Header* header = list->GetHeader();
+    int32_t listSum = 0, headerSum = 0;
+    for (int i = 0; i < header->GetItemCount(); ++i) {
+      ui::HeaderItem h;
+      h.mask = ui::hdi::kWidth;
+      ASSERT_TRUE(header->GetItem(i, &h));
+      EXPECT_GE(h.width, 0);
+      EXPECT_LE(h.width, ui::hd::kMaxWidth);
+      headerSum += h.width;
+      EXPECT_LE(list->GetColumnWidth(i), ui::hd::kMaxWidth);
+      listSum += list->GetColumnWidth(i);
+    }
+    EXPECT_GT(headerSum, 0);
+    EXPECT_GT(listSum, 0);
+    // Geometry past the wide columns still answers sensibly.
+    Rect r;
+    ASSERT_TRUE(list->GetSubItemRect(0, 1, lvir::kBounds, &r));
+    EXPECT_GE(r.left, 0);
+    EXPECT_GT(r.right, r.left);
+    list->Scroll(INT32_MAX, 0);
+    ui::HeaderHitTestInfo hit;
+    hit.point = Point{list->GetClientRect().right - 1, 5};
+    EXPECT_GE(header->HitTest(&hit), 0);
+    ui::ListViewHitTestInfo lhit;
+    lhit.point = LabelPoint(list, 0);
+    list->SubItemHitTest(&lhit);
+    list->Invalidate();
+    ui::testing::RunUntilIdle();
+    list->Destroy();
+  }
+  // A header on its own holds a bounded number of items.
+  Window* w = ui::CreateWindowOfClass(ui::control_class::kHeader, "", ws::kChild | ws::kVisible, 0,
+                                      Rect{0, 0, 200, 20}, &host, 3);
+  auto* header = dynamic_cast<Header*>(w);
+  ASSERT_NE(header, nullptr);
+  ui::HeaderItem item;
+  item.mask = ui::hdi::kWidth;
+  item.width = huge;
+  int inserted = 0;
+  for (int i = 0; i < ui::hd::kMaxItems + 10; ++i)
+    if (header->InsertItem(i, item) >= 0) ++inserted;
+  EXPECT_EQ(inserted, ui::hd::kMaxItems);
+  Rect last;
+  ASSERT_TRUE(header->GetItemRect(ui::hd::kMaxItems - 1, &last));
+  EXPECT_GT(last.right, last.left);
+  ui::HeaderHitTestInfo hit;
+  hit.point = Point{150, 5};
+  EXPECT_EQ(header->HitTest(&hit), 0);
+  header->Destroy();
+}
+
+TEST_F(ListViewTest, NarrowerColumnsBringAViewScrolledPastThemBack) {
+  struct Case {
+    const char* name;
+    std::function<void(ListView*)> narrow;  // column 1 from 900 to 500
+  };
+  const std::vector<Case> cases = {
+      {"SetColumnWidth", [](ListView* l) { l->SetColumnWidth(1, 500); }},
+      {"SetColumn",
+       [](ListView* l) {
+         ui::ListViewColumn c;
+         c.mask = ui::lvcf::kWidth;
+         c.width = 500;
+         l->SetColumn(1, c);
+       }},
+      {"DividerDrag",
+       [](ListView* l) {
+         // The divider at the right end of the view, dragged 400 to the left.
+         Header* header = l->GetHeader();
+         Rect r;
+         header->GetItemRect(1, &r);
+         const Point at{r.right - 3, 5};
+         ui::testing::AdvanceClock(1000);
+         ui::testing::MouseDown(header, Button::kLeft, at);
+         ui::testing::MouseMove(header, Point{at.x - 400, 5});
+         ui::testing::MouseUp(header, Button::kLeft, Point{at.x - 400, 5});
+         ui::testing::RunUntilIdle();
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ListView* list = Make();
+    list->SetColumnWidth(1, 900);
+    list->Scroll(5000, 0);
+    const int32_t width = list->GetClientRect().Width();
+    ASSERT_EQ(list->GetHeader()->GetRectInParent().left, width - 1000);
+    c.narrow(list);
+    ASSERT_EQ(list->GetColumnWidth(1), 500);
+    // The columns end at the right edge again, and the header goes with them.
+    Rect row;
+    list->GetItemRect(0, &row, lvir::kBounds);
+    EXPECT_EQ(row.right, width);
+    EXPECT_EQ(list->GetHeader()->GetRectInParent().left, row.left);
+    list->Destroy();
+  }
+}
+
+TEST_F(ListViewTest, ThumbPositionsBeyondSixteenBitsArriveWhole) {
+  ListView* list = Make(lvs::kReport, 0, 0);
+  const int count = 70000;
+  for (int i = 0; i < count; ++i)
+    list->InsertItem(i, "item");
+  // The scroll bar holds the whole position; the message only its low bits.
+  list->SetScrollPos(ui::sb::kVert, 68000);
+  list->Send(msg::kVScroll, ui::MakeWParam(ui::sb::kThumbPosition, uint16_t(68000 & 0xFFFF)));
+  EXPECT_EQ(list->GetTopIndex(), 68000);
+  // A sender that gives the position only in the message is still heard.
+  list->Send(msg::kVScroll, ui::MakeWParam(ui::sb::kThumbTrack, 5));
+  EXPECT_EQ(list->GetTopIndex(), 5);
+  list->SetColumnWidth(1, 100000);
+  list->SetScrollPos(ui::sb::kHorz, 90000);
+  list->Send(msg::kHScroll, ui::MakeWParam(ui::sb::kThumbTrack, uint16_t(90000 & 0xFFFF)));
+  EXPECT_EQ(list->GetHeader()->GetRectInParent().left, -90000);
+}
+
+// ---------------------------------------------------------------------------
+// Callbacks that look at the list while it works.
+
+struct SortProbe {
+  ListView* list = nullptr;
+  int wrong = 0;  // items the comparer found without their text
+};
+
+TEST_F(ListViewTest, TheSortCallbackSeesEveryItemWhole) {
+  ListView* list = Make(lvs::kReport, 0, 0);
+  for (int i = 0; i < 24; ++i) {
+    ui::ListViewItem item;
+    item.mask = ui::lvif::kText | ui::lvif::kParam;
+    item.item = i;
+    item.text = "item " + std::to_string(i);
+    item.lParam = i;
+    list->InsertItem(item);
+  }
+  SortProbe probe{list};
+  // Descending, so that every item moves; each comparison looks its items
+  // up in the list.
+  ASSERT_TRUE(list->SortItems(
+      [](LPARAM a, LPARAM b, LPARAM data) {
+        auto* p = reinterpret_cast<SortProbe*>(data);
+        for (LPARAM v : {a, b}) {
+          ui::ListViewFindInfo find;
+          find.flags = ui::lvfi::kParam;
+          find.lParam = v;
+          const int at = p->list->FindItem(find);
+          if (at < 0 || p->list->GetItemText(at, 0) != "item " + std::to_string(v)) ++p->wrong;
+        }
+        return a < b ? 1 : a > b ? -1 : 0;
+      },
+      reinterpret_cast<LPARAM>(&probe)));
+  EXPECT_EQ(probe.wrong, 0);
+  for (int i = 0; i < 24; ++i)
+    EXPECT_EQ(list->GetItemData(i), 23 - i);
+}
+
+TEST_F(ListViewTest, SubItemNoticesMayDeleteColumns) {
+  ListView* list = Make();
+  bool deleted = false;
+  int afterwards = 0;  // sub-item notices for the item after its columns went
+  host.customDraw = [&](ui::ListViewCustomDraw* cd) -> LRESULT {
+    if (cd->info.drawStage == cdds::kPrePaint) return cdrf::kNotifyItemDraw;
+    if (cd->info.drawStage == cdds::kItemPrePaint) return cdrf::kNotifySubItemDraw;
+    if (cd->info.drawStage == (cdds::kItemPrePaint | cdds::kSubItem)) {
+      if (deleted) {
+        if (cd->info.itemSpec == 0) ++afterwards;
+      } else {
+        deleted = true;
+        while (list->DeleteColumn(0)) {
+        }
+      }
+    }
+    return cdrf::kDoDefault;
+  };
+  list->Invalidate();
+  ui::testing::RunUntilIdle();
+  host.customDraw = nullptr;
+  EXPECT_TRUE(deleted);
+  EXPECT_EQ(afterwards, 0);
+  list->Destroy();
+}
+
+TEST_F(ListViewTest, ColumnsComingOrGoingEndADividerDrag) {
+  struct Case {
+    const char* name;
+    std::function<void(ListView*)> change;  // while column 1's divider is dragged
+    std::vector<int32_t> widths;
+  };
+  const std::vector<Case> cases = {
+      {"EarlierDeleted", [](ListView* l) { l->DeleteColumn(0); }, {80, 60}},
+      {"EarlierInserted",
+       [](ListView* l) { l->InsertColumn(0, "First", ui::lvcfmt::kLeft, 40); },
+       {40, 100, 80, 60}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ListView* list = Make();
+    list->InsertColumn(2, "Third", ui::lvcfmt::kLeft, 60);
+    Header* header = list->GetHeader();
+    Rect r;
+    header->GetItemRect(1, &r);
+    ui::testing::AdvanceClock(1000);
+    ui::testing::MouseDown(header, Button::kLeft, Point{r.right, 5});
+    ui::testing::RunUntilIdle();
+    c.change(list);
+    host.notes.clear();
+    ui::testing::MouseMove(header, Point{r.right + 30, 5});
+    ui::testing::MouseUp(header, Button::kLeft, Point{r.right + 30, 5});
+    ui::testing::RunUntilIdle();
+    EXPECT_EQ(host.Find(hdn::kTrack), nullptr);
+    std::vector<int32_t> widths;
+    for (int i = 0; i < header->GetItemCount(); ++i)
+      widths.push_back(list->GetColumnWidth(i));
+    EXPECT_EQ(widths, c.widths);
+    list->Destroy();
+  }
+}
+
+TEST_F(ListViewTest, AHeldHeaderButtonFollowsItsColumn) {
+  ListView* list = Make();
+  list->InsertColumn(2, "Third", ui::lvcfmt::kLeft, 60);
+  list->DeleteColumn(0);
+  Header* header = list->GetHeader();
+  Rect r;
+  header->GetItemRect(1, &r);
+  const Point inside{(r.left + r.right) / 2, 5};
+  ui::testing::AdvanceClock(1000);
+  ui::testing::MouseDown(header, Button::kLeft, inside);
+  ui::testing::RunUntilIdle();
+  // The column before it goes and another as wide comes: the button is
+  // under the mouse again, as the item it was.
+  list->DeleteColumn(0);
+  list->InsertColumn(0, "Again", ui::lvcfmt::kLeft, 80);
+  ui::testing::MouseUp(header, Button::kLeft, inside);
+  ui::testing::RunUntilIdle();
+  const Note* click = host.Find(hdn::kItemClick);
+  ASSERT_NE(click, nullptr);
+  EXPECT_EQ(click->item, 1);
+}
+
 }  // namespace

@@ -126,6 +126,8 @@ class SourceWindow : public Window {
       return 0;
     }
     if (message == msg::kLButtonUp) ++releases;
+    if (message == msg::kMouseMove && hot) ui::TrackMouseLeave(this);
+    if (message == msg::kMouseLeave) ++leaves;
     if (message == msg::kApp && onApp) onApp();
     return DefaultProc(message, wParam, lParam);
   }
@@ -138,6 +140,8 @@ class SourceWindow : public Window {
     effect = 0xFFFF;
     onApp = nullptr;
     detect = false;
+    hot = false;
+    leaves = 0;
   }
   ui::DataObject data;
   TestSource source;
@@ -148,6 +152,23 @@ class SourceWindow : public Window {
   uint32_t effect = 0xFFFF;
   std::function<void()> onApp;
   bool detect = false;
+  bool hot = false;  // asks to hear when the pointer leaves, as a hot-tracked control
+  int leaves = 0;
+};
+
+// Counts the releases it gets; answers the mouse-activate and press messages
+// through hooks.
+class Pressable : public Window {
+ public:
+  LRESULT WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) override {
+    if (message == msg::kLButtonUp) ++releases;
+    if (message == msg::kLButtonDown && onPress) onPress(ui::LParamToPoint(lParam));
+    if (message == msg::kMouseActivate && activateAnswer != 0) return activateAnswer;
+    return DefaultProc(message, wParam, lParam);
+  }
+  int releases = 0;
+  std::function<void(Point)> onPress;
+  LRESULT activateAnswer = 0;
 };
 
 class DragDropTest : public ::testing::Test {
@@ -491,6 +512,83 @@ TEST_F(DragDropTest, DragDetectWaitsForTheDragDistance) {
     EXPECT_EQ(src_.drags, c.drag ? 1 : 0);
     // Without a drag, the window still gets its release.
     EXPECT_EQ(src_.releases, c.drag ? 0 : 1);
+    TearDown();
+  }
+}
+
+// A release within the drag distance is the pressed window's, where it lies:
+// DragDetect gives the capture back before the release is handled, and the
+// release still goes where the capture sent it.
+TEST_F(DragDropTest, AReleaseDragDetectLeavesGoesToThePressedWindow) {
+  struct Case {
+    const char* name;
+    Point release;  // client point of the pressed window
+  };
+  const Case cases[] = {
+      {"just over the neighbour", {10, 5}},
+      {"on the pressed window", {9, 6}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Window top;
+    Pressable pressed, neighbour;
+    ASSERT_TRUE(top.Create("SxDragTest", "top", ws::kPopup | ws::kVisible, 0, {0, 300, 100, 400},
+                           nullptr, 0));
+    ASSERT_TRUE(
+        pressed.Create("SxDragTest", "a", ws::kChild | ws::kVisible, 0, {0, 0, 10, 50}, &top, 1));
+    ASSERT_TRUE(neighbour.Create("SxDragTest", "b", ws::kChild | ws::kVisible, 0, {10, 0, 60, 50},
+                                 &top, 2));
+    testing_ui::RunUntilIdle();
+    std::vector<bool> detected;
+    pressed.onPress = [&](Point p) { detected.push_back(ui::DragDetect(&pressed, p)); };
+    testing_ui::MouseDown(&pressed, Button::kLeft, {9, 5});
+    testing_ui::MouseUp(&pressed, Button::kLeft, c.release);
+    testing_ui::RunUntilIdle();
+    EXPECT_EQ(detected, std::vector<bool>{false});
+    EXPECT_EQ(pressed.releases, 1);
+    EXPECT_EQ(neighbour.releases, 0);
+    EXPECT_EQ(Window::GetCapture(), nullptr);
+    top.Destroy();
+  }
+}
+
+// While a drag waits to start, a press another window's activation eats gives
+// nothing, and the release behind it still ends the wait and reaches the
+// window that was pressed.
+TEST_F(DragDropTest, AReleaseAfterAnEatenPressEndsTheWaitForTheDrag) {
+  Pressable other;
+  ASSERT_TRUE(other.Create("SxDragTest", "other", ws::kPopup | ws::kVisible, 0, {0, 300, 100, 400},
+                           nullptr, 0));
+  other.activateAnswer = ui::ma::kActivateAndEat;
+  testing_ui::RunUntilIdle();
+  testing_ui::MouseDown(&src_, Button::kLeft, {50, 50});
+  testing_ui::MouseDown(&other, Button::kRight, {10, 10});
+  testing_ui::MouseUp(&src_, Button::kLeft, {50, 50});
+  testing_ui::RunUntilIdle();
+  EXPECT_EQ(src_.drags, 1);
+  EXPECT_EQ(src_.source.begun, 0);
+  EXPECT_EQ(src_.result, ui::DragResult::kCancelled);
+  EXPECT_EQ(src_.releases, 1);
+  EXPECT_EQ(Window::GetActive(), &other);
+  other.Destroy();
+}
+
+// A hot-tracked source that asked to hear when the pointer leaves it hears it
+// once during the drag that takes the pointer away, so its hot look goes.
+TEST_F(DragDropTest, AWindowThePointerLeavesForTheDragHearsItOnce) {
+  for (bool detect : {false, true}) {
+    SCOPED_TRACE(detect ? "after DragDetect" : "with a start rectangle");
+    SetUp();
+    std::vector<TargetEvent> log;
+    TestTarget target(GlyphFormat(), &log);
+    ASSERT_TRUE(ui::RegisterDragDrop(&dst_, &target));
+    src_.hot = true;
+    src_.detect = detect;
+    testing_ui::MouseMove(&src_, {50, 50});
+    QueueDragToChild({}, false);
+    testing_ui::RunUntilIdle();
+    EXPECT_EQ(src_.result, ui::DragResult::kDropped);
+    EXPECT_EQ(src_.leaves, 1);
     TearDown();
   }
 }

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/controls.h"
 #include "platform/runtime_class.h"
 #include "platform/window_testing.h"
 #include "resources/resources.h"
@@ -1284,6 +1285,208 @@ TEST_F(WindowTest, ARightReleaseAsksForAContextMenuRightAfterIt) {
   EXPECT_EQ(menus[0].wParam, reinterpret_cast<WPARAM>(&w));
   EXPECT_EQ(ui::LParamToPoint(menus[0].lParam).x, 40 + 11);
   EXPECT_EQ(ui::LParamToPoint(menus[0].lParam).y, 30 + 21);
+}
+
+}  // namespace
+
+namespace {
+
+// A loop run by the clicked window's activation (its activate handler pumps
+// the queue) hands out nothing of the input queued behind the press: the
+// release comes after the press it belongs to, and the moves too.
+TEST_F(WindowTest, ALoopNestedInAPressesActivationKeepsTheInputAfterIt) {
+  std::vector<Seen> log;
+  Recorder clicked(&log), other(&log);
+  MakeTop(&clicked, {0, 0, 100, 100});
+  MakeTop(&other, {200, 0, 300, 100});
+  testing_ui::RunUntilIdle();
+  ASSERT_EQ(Window::GetActive(), &other);
+  int pumps = 0;
+  clicked.handler = [&](uint32_t m, WPARAM wParam, LPARAM, LRESULT*) {
+    if (m == msg::kActivate && (wParam & 0xFFFF) != 0) {
+      ++pumps;
+      // A message posted meanwhile may pass the press.
+      clicked.Post(msg::kApp + 7);
+      ui::PumpPendingMessages();
+    }
+    return false;
+  };
+  testing_ui::MouseDown(&clicked, testing_ui::Button::kLeft, {10, 10});
+  testing_ui::MouseMove(&clicked, {12, 12});
+  testing_ui::MouseUp(&clicked, testing_ui::Button::kLeft, {12, 12});
+  testing_ui::RunUntilIdle();
+  EXPECT_EQ(pumps, 1);
+  std::vector<uint32_t> order;
+  for (const Seen& s : log)
+    if (s.window == &clicked && (s.message == msg::kLButtonDown || s.message == msg::kLButtonUp ||
+                                 s.message == msg::kMouseMove || s.message == msg::kApp + 7))
+      order.push_back(s.message);
+  EXPECT_EQ(order, (std::vector<uint32_t>{msg::kApp + 7, msg::kLButtonDown, msg::kMouseMove,
+                                          msg::kLButtonUp}));
+}
+
+// A mouse-activate handler that destroys the window clicked, or its whole
+// top-level window, ends the press there: nothing is activated and nothing
+// is delivered to what is gone.
+TEST_F(WindowTest, AMouseActivateHandlerThatDestroysTheWindowEndsThePress) {
+  for (bool wholeTop : {false, true}) {
+    SCOPED_TRACE(wholeTop ? "top-level window deleted" : "child destroyed");
+    std::vector<Seen> log;
+    Recorder other(&log);
+    auto top = std::make_unique<Recorder>(&log);
+    Recorder child(&log);
+    MakeTop(top.get(), {0, 0, 100, 100});
+    MakeChild(&child, top.get(), {0, 0, 50, 50});
+    MakeTop(&other, {200, 0, 300, 100});
+    testing_ui::RunUntilIdle();
+    ASSERT_EQ(Window::GetActive(), &other);
+    child.handler = [&](uint32_t m, WPARAM, LPARAM, LRESULT* r) {
+      if (m != msg::kMouseActivate) return false;
+      if (wholeTop)
+        top.reset();
+      else
+        child.Destroy();
+      *r = ui::ma::kActivate;
+      return true;
+    };
+    testing_ui::Click(&child, {10, 10});
+    testing_ui::RunUntilIdle();
+    EXPECT_EQ(child.Count(msg::kMouseActivate), 1u);
+    EXPECT_EQ(child.Count(msg::kLButtonDown), 0u);
+    EXPECT_EQ(Window::GetActive(), &other);
+    if (top) top->Destroy();
+    other.Destroy();
+  }
+}
+
+// A child that answers the hit test as transparent (a group box made after
+// the controls inside it, so on top of them) passes the mouse to the sibling
+// beneath it at that point, and to its parent where there is none.
+TEST_F(WindowTest, ATransparentChildPassesTheMouseToTheSiblingBeneath) {
+  struct Case {
+    const char* name;
+    Point at;      // client point of the parent
+    int receiver;  // 0 parent, 1 the control inside the group, 2 the group's neighbour
+  };
+  const Case cases[] = {
+      {"over the control inside", {20, 20}, 1},
+      {"over the group only", {70, 70}, 0},
+      {"over a window outside the group", {130, 20}, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Recorder parent, inside, neighbour, group;
+    MakeTop(&parent, {0, 0, 200, 100});
+    MakeChild(&inside, &parent, {10, 10, 40, 30});
+    MakeChild(&neighbour, &parent, {120, 10, 150, 30});
+    MakeChild(&group, &parent, {0, 0, 100, 100});
+    group.handler = [](uint32_t m, WPARAM, LPARAM, LRESULT* r) {
+      if (m != msg::kNcHitTest) return false;
+      *r = ui::ht::kTransparent;
+      return true;
+    };
+    testing_ui::RunUntilIdle();
+    testing_ui::Click(&parent, c.at);
+    testing_ui::RunUntilIdle();
+    const Recorder* receivers[] = {&parent, &inside, &neighbour};
+    for (int i = 0; i < 3; ++i)
+      EXPECT_EQ(receivers[i]->Count(msg::kLButtonDown), i == c.receiver ? 1u : 0u) << i;
+    EXPECT_EQ(group.Count(msg::kLButtonDown), 0u);
+    parent.Destroy();
+  }
+}
+
+// Owner-draw requests reflected back to a control reach the control the
+// record names, also when another child shares its id; a record without a
+// window goes by id.
+TEST_F(WindowTest, OwnerDrawRequestsReflectToTheControlTheyName) {
+  class Owned : public Window {
+   public:
+    bool OnChildNotify(uint32_t message, WPARAM, LPARAM, LRESULT* result) override {
+      heard.push_back(message);
+      *result = 1;
+      return true;
+    }
+    std::vector<uint32_t> heard;
+  };
+  struct Case {
+    uint32_t message;
+    bool named;  // the record names its control
+  };
+  const Case cases[] = {
+      {msg::kDrawItem, true},  {msg::kDeleteItem, true},  {msg::kCompareItem, true},
+      {msg::kDrawItem, false}, {msg::kDeleteItem, false}, {msg::kCompareItem, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "message " << c.message << (c.named ? " named" : " by id"));
+    Recorder parent;
+    Owned first, second;
+    MakeTop(&parent, {0, 0, 200, 100});
+    MakeChild(&first, &parent, {0, 0, 50, 50}, 7);
+    MakeChild(&second, &parent, {60, 0, 110, 50}, 7);
+    // The record names the control the id alone would not find.
+    auto* const byId = static_cast<Owned*>(parent.GetChild(7));
+    ASSERT_TRUE(byId == &first || byId == &second);
+    Owned* const notById = byId == &first ? &second : &first;
+    Window* const named = c.named ? notById : nullptr;
+    ui::DrawItemInfo draw;
+    draw.controlType = ui::odt::kListBox;
+    draw.controlId = 7;
+    draw.item = named;
+    ui::DeleteItemInfo del;
+    del.controlType = ui::odt::kListBox;
+    del.controlId = 7;
+    del.item = named;
+    ui::CompareItemInfo compare;
+    compare.controlType = ui::odt::kListBox;
+    compare.controlId = 7;
+    compare.item = named;
+    LPARAM record = 0;
+    if (c.message == msg::kDrawItem) record = reinterpret_cast<LPARAM>(&draw);
+    if (c.message == msg::kDeleteItem) record = reinterpret_cast<LPARAM>(&del);
+    if (c.message == msg::kCompareItem) record = reinterpret_cast<LPARAM>(&compare);
+    EXPECT_EQ(parent.Send(c.message, 7, record), 1);
+    Owned* const expected = c.named ? notById : byId;
+    EXPECT_EQ(expected->heard, std::vector<uint32_t>{c.message});
+    Owned* const otherOne = expected == &first ? &second : &first;
+    EXPECT_TRUE(otherOne->heard.empty());
+    parent.Destroy();
+  }
+}
+
+// A context taken from the window before a resize keeps drawing into the
+// window's image after it, whether the window grew, shrank or was empty for
+// a while.
+TEST_F(WindowTest, AContextHeldAcrossAResizeDrawsIntoTheWindowsImage) {
+  struct Case {
+    const char* name;
+    bool wholeWindow;  // GetWindowDC, else GetDC
+    std::vector<Rect> sizes;
+    Point at;
+  };
+  const Case cases[] = {
+      {"grown", false, {{0, 0, 90, 70}}, {80, 60}},
+      {"shrunk", false, {{0, 0, 20, 20}}, {15, 15}},
+      {"empty, then shown again", false, {{0, 0, 0, 0}, {0, 0, 50, 50}}, {45, 45}},
+      {"whole window, grown", true, {{0, 0, 90, 70}}, {85, 65}},
+  };
+  const gfx::Color red = gfx::Rgb(255, 0, 0);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Recorder w;
+    MakeTop(&w, {0, 0, 40, 40});
+    testing_ui::RunUntilIdle();
+    auto dc = c.wholeWindow ? w.GetWindowDC() : w.GetDC();
+    for (const Rect& r : c.sizes) {
+      ASSERT_TRUE(w.MoveWindow(r, false));
+      dc->SetPixel(c.at.x, c.at.y, red);
+    }
+    w.ReleaseDC(std::move(dc));
+    ASSERT_NE(w.image(), nullptr);
+    EXPECT_EQ(w.image()->width(), c.sizes.back().Width());
+    EXPECT_EQ(w.image()->GetPixel(c.at.x, c.at.y), red);
+    w.Destroy();
+  }
 }
 
 }  // namespace

@@ -1208,6 +1208,24 @@ TEST_F(CanvasTest, AWindowPaintsThroughTheCanvas) {
   canvas.ReleaseWindowDC();
   EXPECT_EQ(canvas.target(), nullptr);
   EXPECT_EQ(view.image()->GetPixel(30, 30), kRed);
+
+  // A canvas attached to the window keeps drawing into it while the window is
+  // resized under it, growing or shrinking.
+  struct Resize {
+    ui::Rect rect;
+    ui::Point at;
+  };
+  const Resize resizes[] = {{{0, 0, 80, 60}, {70, 50}}, {{0, 0, 20, 20}, {12, 14}}};
+  for (const Resize& r : resizes) {
+    SCOPED_TRACE(testing::Message() << r.rect.Width() << " x " << r.rect.Height());
+    ASSERT_NE(canvas.AttachWindowDC(&view), nullptr);
+    ASSERT_TRUE(view.MoveWindow(r.rect, false));
+    canvas.target()->SetPixel(r.at.x, r.at.y, kRed);
+    canvas.ReleaseWindowDC();
+    ASSERT_NE(view.image(), nullptr);
+    EXPECT_EQ(view.image()->width(), r.rect.Width());
+    EXPECT_EQ(view.image()->GetPixel(r.at.x, r.at.y), kRed);
+  }
   view.Destroy();
   EXPECT_EQ(canvas.AttachWindowDC(&view), nullptr) << "a destroyed window gives no context";
 }
