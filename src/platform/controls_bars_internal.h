@@ -15,6 +15,16 @@ class ToolTipLink {
  public:
   explicit ToolTipLink(Window* control) : control_(control) {}
 
+  // A tool of `window` whose text is asked of it each time the tip shows.
+  static ToolInfo AskingTool(Window* window, uintptr_t id, const Rect& rect) {
+    ToolInfo tool;
+    tool.window = window;
+    tool.id = id;
+    tool.rect = rect;
+    tool.askOwner = true;
+    return tool;
+  }
+
   // The tooltip in use, or null once it is destroyed or deleted.
   ToolTip* Live();
   // Makes and uses the control's own tooltip (none when it cannot be made).

@@ -940,16 +940,11 @@ LRESULT ListBox::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
     case msg::kGetDlgCode:
       return dlgc::kWantArrows | dlgc::kWantChars;
     case msg::kSetFocus:
-      focused_ = true;
-      InvalidateItem(caret_);
-      if (items_.empty()) Invalidate(nullptr, true);
-      Notify(lbn::kSetFocus);
-      return 0;
     case msg::kKillFocus:
-      focused_ = false;
+      focused_ = message == msg::kSetFocus;
       InvalidateItem(caret_);
       if (items_.empty()) Invalidate(nullptr, true);
-      Notify(lbn::kKillFocus);
+      Notify(focused_ ? lbn::kSetFocus : lbn::kKillFocus);
       return 0;
     case msg::kEnable:
       Invalidate(nullptr, true);

@@ -190,14 +190,8 @@ void TabCtrl::SyncTools() {
   // One tool per tab, by index.
   s_->tips.Sync([this] {
     std::vector<ToolInfo> tools;
-    for (size_t i = 0; i < s_->tabs.size(); ++i) {
-      ToolInfo tool;
-      tool.window = this;
-      tool.id = i;
-      tool.rect = s_->tabs[i].rect;
-      tool.askOwner = true;
-      tools.push_back(tool);
-    }
+    for (size_t i = 0; i < s_->tabs.size(); ++i)
+      tools.push_back(detail::ToolTipLink::AskingTool(this, i, s_->tabs[i].rect));
     return tools;
   });
 }

@@ -288,12 +288,7 @@ void ToolBarCtrl::SyncTools() {
       const uintptr_t id = uintptr_t(b.b.command);
       if (std::any_of(tools.begin(), tools.end(), [id](const ToolInfo& t) { return t.id == id; }))
         continue;
-      ToolInfo tool;
-      tool.window = this;
-      tool.id = id;
-      tool.rect = b.rect;
-      tool.askOwner = true;
-      tools.push_back(tool);
+      tools.push_back(detail::ToolTipLink::AskingTool(this, id, b.rect));
     }
     return tools;
   });
