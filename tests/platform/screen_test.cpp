@@ -26,11 +26,9 @@
 #include "platform/status_bar.h"
 #include "platform/window.h"
 #include "platform/window_testing.h"
+#include "support/control_host.h"
 
-// Fontconfig keeps its caches until the process ends; they are not ours.
-extern "C" const char* __lsan_default_suppressions() {
-  return "leak:libfontconfig.so\n";
-}
+SX_IGNORE_FONTCONFIG_LEAKS()
 
 namespace {
 
@@ -89,16 +87,6 @@ bool Screenshot(const Rect& r, const std::string& path) {
   return RunProgram({"convert", whole, "-crop", geometry, "+repage", path}) == 0;
 }
 
-void RegisterTestClass() {
-  static const bool registered = [] {
-    ui::WindowClass cls;
-    cls.name = kClass;
-    cls.backgroundColor = ui::color::kButtonFace + 1;
-    return ui::RegisterWindowClass(cls);
-  }();
-  (void)registered;
-}
-
 // Colour bars with red, green and blue each in a place of its own and colours
 // that differ only by the order of their channels (a swap shows), a strip
 // where every column has its own colour and a one-pixel checkerboard (scaling
@@ -155,7 +143,7 @@ class ScreenTest : public ::testing::Test {
     const std::string missing = MissingForScreenshots();
     if (!missing.empty()) GTEST_SKIP() << missing;
     testing_ui::ResetPlatform();
-    RegisterTestClass();
+    control_host::RegisterPlainClass(kClass);
   }
   void TearDown() override { testing_ui::ResetPlatform(); }
 };
