@@ -36,7 +36,26 @@ void CT1ETerminal::DoDataExchange(ui::DataExchange* dx) {
   ui::ExchangeControl(dx, kTextEdit, edit);
   ui::ExchangeText(dx, kTextEdit, shown);
   ui::ExchangeComboIndex(dx, kSectionList, section);
-  if (dx->saving() && !dx->failed()) shown = WithCrLfLineBreaks(shown);
+}
+
+void CT1ETerminal::ShowSection() {
+  if (section < 0 || section > 1) return;
+  shown = texts[section];
+  UpdateData(false);
+  if (texts[section] == unedited[section]) {
+    uneditedInField[section] = GetDlgItemText(kTextEdit);
+    uneditedSeen[section] = true;
+  }
+}
+
+void CT1ETerminal::StoreSection() {
+  if (section < 0 || section > 1) return;
+  // Comparing with the field's own rendering of the unedited text, not the
+  // text itself: the field changes a text merely by holding it.
+  if (uneditedSeen[section] && shown == uneditedInField[section])
+    texts[section] = unedited[section];
+  else
+    texts[section] = WithCrLfLineBreaks(shown);
 }
 
 bool CT1ETerminal::OnInitDialog() {
@@ -49,9 +68,14 @@ bool CT1ETerminal::OnInitDialog() {
   if (auto* field = dynamic_cast<ui::Edit*>(GetDlgItem(kTextEdit))) field->LimitText(0);
   unedited[0] = texts[0];
   unedited[1] = texts[1];
+  uneditedSeen[0] = uneditedSeen[1] = false;
   section = 0;
   shown = texts[0];
   ui::Dialog::OnInitDialog();
+  if (texts[0] == unedited[0]) {
+    uneditedInField[0] = GetDlgItemText(kTextEdit);
+    uneditedSeen[0] = true;
+  }
   initialised = true;
   return true;
 }
@@ -59,22 +83,22 @@ bool CT1ETerminal::OnInitDialog() {
 void CT1ETerminal::OnSelectSection() {
   const int before = section;
   if (!UpdateData(true)) return;
-  if (before >= 0 && before < 2) texts[before] = shown;
-  if (section < 0 || section > 1) section = before;
-  shown = texts[section];
-  UpdateData(false);
+  const int chosen = section;
+  section = before;
+  StoreSection();
+  section = (chosen < 0 || chosen > 1) ? before : chosen;
+  ShowSection();
 }
 
 void CT1ETerminal::OnResetChanges() {
   if (section < 0 || section > 1) return;
   texts[section] = unedited[section];
-  shown = texts[section];
-  UpdateData(false);
+  ShowSection();
 }
 
 void CT1ETerminal::OnOK() {
   if (!UpdateData(true)) return;
-  if (section >= 0 && section < 2) texts[section] = shown;
+  StoreSection();
   EndDialog(ui::dlgid::kOk);
 }
 
@@ -93,8 +117,8 @@ bool CT1ETerminal::OnCommand(int commandId, int code, ui::Window*) {
 int ShowT1ExportTerminal(ui::Window* parent, FRAME_TERMINAL_TEXTS* texts) {
   if (!texts) return 0;
   CT1ETerminal dialog(parent);
-  dialog.texts[0] = WithCrLfLineBreaks(texts->public_text);
-  dialog.texts[1] = WithCrLfLineBreaks(texts->private_text);
+  dialog.texts[0] = texts->public_text;
+  dialog.texts[1] = texts->private_text;
   if (dialog.DoModal() != ui::dlgid::kOk) return 0;
   texts->edited_public = dialog.texts[0];
   texts->edited_private = dialog.texts[1];

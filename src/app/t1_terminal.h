@@ -1,9 +1,12 @@
 // The Type 1 Export Terminal: a modal dialog in which the user reads and
 // edits the two text parts of a Type 1 font program before they are
 // written, the clear-text dictionaries and the start of the Private
-// dictionary. Line breaks come in and go out as a carriage return and a
-// line feed each, whatever the edit field holds inside, so that the writer,
-// which drops the line feeds again, keeps one carriage return per line.
+// dictionary. A section the user did not change goes back byte for byte as
+// it came, whatever the edit field made of it (the field turns lone line
+// feeds into line breaks and drops other control bytes). A changed section
+// goes back with every line break as a carriage return and a line feed, so
+// that the writer, which drops the line feeds again, keeps one carriage
+// return per line.
 #pragma once
 
 #include <string>
@@ -22,6 +25,10 @@ class CT1ETerminal : public ui::Dialog {
   // dialog runs, read after it ended with 1.
   std::string texts[2];
   std::string unedited[2];
+  // What the edit field held right after it was given a section's unedited
+  // text: the field's text equal to it means the section was not changed.
+  std::string uneditedInField[2];
+  bool uneditedSeen[2] = {false, false};
   bool initialised = false;
   ui::Edit* edit = nullptr;
   int section = 0;
@@ -36,6 +43,13 @@ class CT1ETerminal : public ui::Dialog {
   // shown.
   void OnSelectSection();
   void OnResetChanges();
+
+ private:
+  // The section's text into the field; notes the field's text when the
+  // section is unedited.
+  void ShowSection();
+  // The field's text (in `shown`) back into the section shown.
+  void StoreSection();
 };
 
 // Every line break (CR LF, a lone CR or a lone LF) as CR LF.

@@ -9,6 +9,8 @@
 #include <system_error>
 #include <utility>
 
+#include <unistd.h>
+
 #include "platform/controls_basic.h"
 #include "platform/controls_lists.h"
 #include "platform/message_box.h"
@@ -294,17 +296,20 @@ DialogTemplate FileDialog::BuildTemplate(const DialogTemplate* area,
 
 std::string FileDialog::StartFolder() const {
   std::error_code ec;
+  // Relative folders are taken in the process's folder, as the caller meant.
+  const fs::path current = fs::current_path(ec);
+  const std::string here = ec ? std::string("/") : current.string();
+  const std::string initial =
+      initialFolder_.empty() ? here : WholePath(initialFolder_, here).string();
   if (!fileName_.empty()) {
     const fs::path named(fileName_);
     if (named.has_parent_path()) {
-      const fs::path parent = WholePath(named.parent_path().string(), initialFolder_);
+      const fs::path parent = WholePath(named.parent_path().string(), initial);
       if (fs::is_directory(parent, ec)) return parent.string();
     }
   }
-  if (!initialFolder_.empty() && fs::is_directory(initialFolder_, ec))
-    return WholePath(initialFolder_, "/").string();
-  const fs::path here = fs::current_path(ec);
-  return ec ? std::string("/") : here.string();
+  if (fs::is_directory(initial, ec)) return initial;
+  return here;
 }
 
 std::vector<std::string> FileDialog::CurrentPatterns() const {
@@ -315,8 +320,10 @@ std::vector<std::string> FileDialog::CurrentPatterns() const {
 }
 
 bool FileDialog::ListFolder(const std::string& folder, std::vector<Entry>* entries) const {
+  // A folder that cannot be read or entered is refused, not shown empty.
+  if (::access(folder.c_str(), R_OK | X_OK) != 0) return false;
   std::error_code ec;
-  fs::directory_iterator it(folder, fs::directory_options::skip_permission_denied, ec);
+  fs::directory_iterator it(folder, ec);
   if (ec) return false;
   const std::vector<std::string> patterns = CurrentPatterns();
   entries->clear();
@@ -325,6 +332,7 @@ bool FileDialog::ListFolder(const std::string& folder, std::vector<Entry>* entri
     Entry e;
     e.name = it->path().filename().string();
     if (e.name.empty() || e.name.front() == '.') continue;  // hidden
+    e.key = LowerAscii(e.name);
     std::error_code kindError;
     e.folder = it->is_directory(kindError);
     if (!e.folder) {
@@ -337,8 +345,7 @@ bool FileDialog::ListFolder(const std::string& folder, std::vector<Entry>* entri
   }
   std::sort(entries->begin(), entries->end(), [](const Entry& a, const Entry& b) {
     if (a.folder != b.folder) return a.folder;
-    const std::string la = LowerAscii(a.name), lb = LowerAscii(b.name);
-    return la != lb ? la < lb : a.name < b.name;
+    return a.key != b.key ? a.key < b.key : a.name < b.name;
   });
   return true;
 }
@@ -369,11 +376,19 @@ void FileDialog::FillTypes() {
 }
 
 bool FileDialog::ShowFolder(const std::string& folder) {
-  const std::string whole = WholePath(folder, folder_.empty() ? "/" : folder_).string();
+  std::string base = folder_;
+  if (base.empty()) {
+    std::error_code ec;
+    const fs::path current = fs::current_path(ec);
+    base = ec ? std::string("/") : current.string();
+  }
+  const std::string whole = WholePath(folder, base).string();
   std::vector<Entry> entries;
   if (!ListFolder(whole, &entries)) return false;
   folder_ = whole;
   entries_ = std::move(entries);
+  pickedText_.clear();
+  pickedPaths_.clear();
   if (created()) {
     SetDlgItemText(filedlg::kFolderEdit, folder_);
     FillList();
@@ -439,6 +454,9 @@ void FileDialog::SelectionChanged() {
         text += (text.empty() ? "\"" : " \"") + n + "\"";
     }
     SetDlgItemText(filedlg::kFileNameEdit, text);
+    // Read back: the field may store the text in its own way.
+    pickedText_ = GetDlgItemText(filedlg::kFileNameEdit);
+    pickedPaths_ = files;
   } else if (!folderPath.empty()) {
     paths_ = {folderPath};
   } else {
@@ -502,7 +520,9 @@ bool FileDialog::ResolveName(const std::string& name, std::string* path) {
         return false;
     }
   }
-  if (!open_ && exists && (flags_ & ofn::kOverwritePrompt)) {
+  // A link to nothing is replaced as well when saving: it is asked about.
+  const bool named = exists || fs::is_symlink(fs::symlink_status(p, ec));
+  if (!open_ && named && (flags_ & ofn::kOverwritePrompt)) {
     if (MessageBox(this, p.filename().string() + " already exists.\nDo you want to replace it?",
                    GetText(), mb::kYesNo | mb::kIconWarning | mb::kDefButton2) != dlgid::kYes) {
       if (Window* edit = GetDlgItem(filedlg::kFileNameEdit); edit && IsWindow(this))
@@ -517,6 +537,17 @@ bool FileDialog::ResolveName(const std::string& name, std::string* path) {
 bool FileDialog::Accept() {
   const std::string text = GetDlgItemText(filedlg::kFileNameEdit);
   const bool multi = open_ && (flags_ & ofn::kAllowMultiSelect);
+  std::vector<std::string> paths;
+  if (!pickedPaths_.empty() && text == pickedText_) {
+    // The names picked in the list, as they are on the disk.
+    for (const std::string& picked : pickedPaths_) {
+      std::string path;
+      if (!ResolveName(picked, &path)) return false;
+      if (!IsWindow(this)) return false;
+      paths.push_back(path);
+    }
+    return Accepted(paths);
+  }
   std::vector<std::string> names = SplitFileNames(text);
   if (!multi && names.size() > 1) names = {Trim(text)};
   if (names.empty()) {
@@ -532,9 +563,23 @@ bool FileDialog::Accept() {
   }
   if (names.size() == 1) {
     const std::string& name = names[0];
-    if (name.find_first_of("*?") != std::string::npos && name.find('/') == std::string::npos) {
-      typedPattern_ = name;
-      ShowFolder(folder_);
+    const size_t slash = name.rfind('/');
+    const std::string last = slash == std::string::npos ? name : name.substr(slash + 1);
+    if (last.find_first_of("*?") != std::string::npos) {
+      // A pattern typed, perhaps after a folder: that folder shown through it.
+      const std::string pattern = last;
+      const std::string folder =
+          slash == std::string::npos
+              ? folder_
+              : WholePath(slash == 0 ? std::string("/") : name.substr(0, slash), folder_).string();
+      const std::string before = typedPattern_;
+      typedPattern_ = pattern;
+      if (!ShowFolder(folder)) {
+        typedPattern_ = before;
+        Refuse(folder + "\nThis folder cannot be opened.");
+        return false;
+      }
+      SetDlgItemText(filedlg::kFileNameEdit, pattern);
       return false;
     }
     std::error_code ec;
@@ -547,13 +592,16 @@ bool FileDialog::Accept() {
       return false;
     }
   }
-  std::vector<std::string> paths;
   for (const std::string& name : names) {
     std::string path;
     if (!ResolveName(name, &path)) return false;
     if (!IsWindow(this)) return false;
     paths.push_back(path);
   }
+  return Accepted(paths);
+}
+
+bool FileDialog::Accepted(const std::vector<std::string>& paths) {
   paths_ = paths;
   if (auto* combo = dynamic_cast<ComboBox*>(GetDlgItem(filedlg::kTypeCombo))) {
     const int sel = combo->GetCurSel();
@@ -597,6 +645,8 @@ intptr_t FileDialog::DoModal() {
   const DialogTemplate* area = ResolveCustomTemplate();
   SetTemplate(BuildTemplate(area, &standardHeight_));
   paths_.clear();
+  pickedText_.clear();
+  pickedPaths_.clear();
   typedPattern_.clear();
   folder_.clear();
   entries_.clear();

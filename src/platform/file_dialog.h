@@ -169,6 +169,7 @@ class FileDialog : public Dialog {
  private:
   struct Entry {
     std::string name;
+    std::string key;  // the name in lower case, for sorting
     bool folder = false;
   };
   class Area;
@@ -183,6 +184,8 @@ class FileDialog : public Dialog {
   void SelectionChanged();
   void ActivateEntry(int index);
   bool Accept();
+  // The names checked: the results taken, the caller's last word asked.
+  bool Accepted(const std::vector<std::string>& paths);
   bool ResolveName(const std::string& name, std::string* path);
   LRESULT Notice(int32_t code, const std::string& path);
   void Refuse(const std::string& text);
@@ -213,6 +216,12 @@ class FileDialog : public Dialog {
   std::string folder_;
   std::vector<Entry> entries_;
   std::vector<std::string> paths_;
+  // The name field's text as the last pick in the list wrote it, and the
+  // whole paths picked: while the field holds that text unchanged, accepting
+  // takes those paths instead of reading names out of the text (a picked
+  // name may hold blanks at its ends, quotes, wildcards or be "~").
+  std::string pickedText_;
+  std::vector<std::string> pickedPaths_;
   bool running_ = false;
 
   struct Placed {

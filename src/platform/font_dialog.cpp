@@ -90,8 +90,9 @@ int32_t FontHeightOfTenths(int32_t tenths) {
 }
 
 int32_t FontTenthsOfHeight(int32_t height) {
-  const int32_t pixels = height < 0 ? -height : height;
-  return MultiplyDivide(std::min(pixels, 2048), 72, 96) * 10;
+  // Negated in 64 bits: the most negative height has no 32-bit opposite.
+  const int64_t pixels = height < 0 ? -int64_t(height) : int64_t(height);
+  return MultiplyDivide(int32_t(std::min<int64_t>(pixels, 2048)), 72, 96) * 10;
 }
 
 std::vector<std::string> InstalledFontFamilies() {

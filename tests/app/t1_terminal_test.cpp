@@ -170,6 +170,47 @@ TEST_F(Terminal, AcceptWithoutEditsGivesTheTextsBackAndCancelAbandons) {
   }
 }
 
+// The field makes its own text of what it holds (lone line feeds become
+// line breaks, other control bytes go); a section not changed still comes
+// back byte for byte, a changed one with CR LF breaks.
+TEST_F(Terminal, UnchangedSectionsComeBackByteForByte) {
+  struct Case {
+    const char* name;
+    std::string text;
+    bool typed;  // a word typed at the start of the public section
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"lone line feed", "/Notice (A\nB) def\r\n", false, "/Notice (A\nB) def\r\n"},
+      {"control bytes", std::string("/x (\x01\x1f) def\r\n"), false,
+       std::string("/x (\x01\x1f) def\r\n")},
+      {"lone line feed edited", "(A\nB)\r\n", true, "%(A\r\nB)\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FRAME_TERMINAL_TEXTS texts;
+    texts.public_text = c.text;
+    texts.private_text = c.text;
+    // Both sections are looked at; only the public one may be typed in.
+    CT1ETerminal* d = nullptr;
+    Script script({
+        [&] {
+          d = dynamic_cast<CT1ETerminal*>(Window::GetActive());
+          ASSERT_NE(d, nullptr);
+          if (c.typed) TypeAtStart(*d, "%");
+        },
+        [&] { ChooseSection(*d, 1); },
+        [&] {
+          Window* accept = d->GetDlgItem(1);
+          testing_::Click(accept, apptest::Center(accept));
+        },
+    });
+    EXPECT_EQ(ShowT1ExportTerminal(&main_, &texts), 1);
+    EXPECT_EQ(texts.edited_public, c.expected);
+    EXPECT_EQ(texts.edited_private, c.text);
+  }
+}
+
 // The frame that answers the registry's call with the real dialog, typing a
 // new first line into the Private dictionary with Enter.
 class TypingFrame : public fixtures::FakeFrame {
@@ -226,9 +267,10 @@ class TerminalExport : public apptest::AppTest {
     AppTest::TearDown();
   }
   // Saves a font of the writer's tests through a registry; the file's bytes.
-  std::string Save(const std::string& name, int terminal) {
+  std::string Save(const std::string& name, int terminal, const char* notice = nullptr) {
     FONTREGISTRY registry(8);
     auto font = fixtures::MakeT1Font();
+    if (notice) SetString(&font->info.notice, notice);
     font->export_params = std::make_unique<EXPORT_PARAMS>();
     font->export_params->T1Encoding = 2;
     font->export_params->T1Terminal = terminal;
@@ -261,6 +303,18 @@ TEST_F(TerminalExport, AcceptingWithoutEditsWritesTheFontAsWithoutTheDialog) {
   const std::string accepted = Save("accepted.pfa", 1);
   EXPECT_EQ(frame.shown, 1);
   ASSERT_FALSE(plain.empty());
+  EXPECT_EQ(WithoutDate(accepted), WithoutDate(plain));
+}
+
+// A line feed inside a string of the font is no line break of the program's
+// text: the dialog accepted at once leaves it as it is.
+TEST_F(TerminalExport, AStringWithALineFeedSurvivesAcceptingWithoutEdits) {
+  ASSERT_TRUE(folder_.Loaded());
+  TypingFrame frame(&main_, false);
+  const std::string plain = Save("plain.pfa", 0, "A\nB");
+  const std::string accepted = Save("accepted.pfa", 1, "A\nB");
+  EXPECT_EQ(frame.shown, 1);
+  ASSERT_NE(plain.find("(A\nB)"), std::string::npos);
   EXPECT_EQ(WithoutDate(accepted), WithoutDate(plain));
 }
 

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <deque>
 #include <filesystem>
 #include <fstream>
@@ -15,6 +16,9 @@
 #include <string>
 #include <utility>
 #include <vector>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "platform/color_dialog.h"
 #include "platform/controls_basic.h"
@@ -661,6 +665,55 @@ TEST_F(FileDialogTest, MultipleSelectionGivesWholePaths) {
   EXPECT_TRUE(boxes_.empty());
 }
 
+// Names picked in the list come back as they are on the disk, whatever they
+// hold; only text typed into the name field is read for patterns, quotes,
+// blanks at the ends and the home folder.
+TEST_F(FileDialogTest, PickedNamesAreTakenAsTheyAre) {
+  struct Case {
+    std::vector<std::string> picked;
+  };
+  const Case cases[] = {
+      {{"what?.vfb"}},
+      {{"star*.vfb"}},
+      {{" lead.vfb"}},
+      {{"trail.vfb "}},
+      {{"~"}},
+      {{"say \"hi\".vfb"}},
+      {{"say \"hi\".vfb", " lead.vfb"}},
+      {{"what?.vfb", "~"}},
+  };
+  for (const Case& c : cases) {
+    for (const std::string& name : c.picked)
+      Touch(dir_ / name);
+  }
+  for (const Case& c : cases) {
+    const std::string trace = c.picked.size() == 1 ? c.picked[0] : c.picked[0] + " +1";
+    boxes_.clear();
+    ui::FileDialog dialog(true, "vfb", "",
+                          ofn::kHideReadOnly | ofn::kFileMustExist | ofn::kAllowMultiSelect,
+                          "All files|*||");
+    dialog.SetInitialFolder(dir_.string());
+    Script script({
+        [&] {
+          for (size_t i = 0; i < c.picked.size(); ++i)
+            ClickItem(dialog, c.picked[i], i > 0);
+        },
+        [&] {
+          dialog.GotoDlgCtrl(dialog.GetDlgItem(filedlg::kFileNameEdit));
+          Press(vk::kReturn);
+        },
+    });
+    EXPECT_EQ(dialog.DoModal(), ui::dlgid::kOk) << trace;
+    std::vector<std::string> got = dialog.GetPathNames(), want;
+    for (const std::string& name : c.picked)
+      want.push_back(In(name));
+    std::sort(got.begin(), got.end());
+    std::sort(want.begin(), want.end());
+    EXPECT_EQ(got, want) << trace;
+    EXPECT_TRUE(boxes_.empty()) << trace;
+  }
+}
+
 // ---------------------------------------------------------------------------
 // Folders.
 
@@ -722,6 +775,118 @@ TEST_F(FileDialogTest, InitialNameWithAFolderStartsThere) {
   Script script({[&] { Press(vk::kReturn); }});
   EXPECT_EQ(dialog.DoModal(), ui::dlgid::kOk);
   EXPECT_EQ(dialog.GetPathName(), In("sub/start.vfb"));
+}
+
+// A typed pattern after a folder shows that folder through the pattern; it
+// is never taken as a file's name.
+TEST_F(FileDialogTest, TypedPatternAfterAFolderShowsThatFolder) {
+  Touch(dir_ / "sub" / "other.txt");
+  ui::FileDialog dialog(true, "", "", ofn::kHideReadOnly, kFontFilter);
+  dialog.SetInitialFolder(dir_.string());
+  dialog.SetFilterIndex(4);  // all files
+  std::vector<std::string> shown;
+  std::string folder, field;
+  Script script({
+      [&] {
+        TypeInto(dialog, filedlg::kFileNameEdit, "sub/*.vfb");
+        Press(vk::kReturn);
+      },
+      [&] {
+        shown = ListTexts(FileList(dialog));
+        folder = dialog.currentFolder();
+        field = dialog.GetDlgItemText(filedlg::kFileNameEdit);
+        Press(vk::kEscape);
+      },
+  });
+  EXPECT_EQ(dialog.DoModal(), ui::dlgid::kCancel);
+  EXPECT_EQ(folder, In("sub"));
+  EXPECT_EQ(shown, (std::vector<std::string>{"deeper/", "inner.vfb"}));
+  EXPECT_EQ(field, "*.vfb");
+  EXPECT_TRUE(boxes_.empty());
+}
+
+// Relative starting folders and names are taken in the process's folder.
+TEST_F(FileDialogTest, RelativeStartIsTakenInTheProcessFolder) {
+  struct Case {
+    const char* initialFolder;
+    const char* fileName;
+    const char* folder;  // shown at the start, in the scratch folder
+    const char* path;    // accepted at once
+  };
+  const Case cases[] = {
+      {"sub", "", "sub", "sub/x.vfb"},
+      {"", "sub/start.vfb", "sub", "sub/start.vfb"},
+      {"sub", "deeper/start.vfb", "sub/deeper", "sub/deeper/start.vfb"},
+      {"./sub/..", "", "", "x.vfb"},
+  };
+  const fs::path before = fs::current_path();
+  fs::current_path(dir_);
+  for (const Case& c : cases) {
+    ui::FileDialog dialog(false, "vfb", c.fileName, ofn::kHideReadOnly, kFontFilter);
+    if (*c.initialFolder) dialog.SetInitialFolder(c.initialFolder);
+    std::string folder, afterUp;
+    Script script({
+        [&] {
+          folder = dialog.currentFolder();
+          if (!*c.fileName) TypeInto(dialog, filedlg::kFileNameEdit, "x");
+        },
+        [&] { Press(vk::kReturn); },
+    });
+    EXPECT_EQ(dialog.DoModal(), ui::dlgid::kOk) << c.initialFolder << c.fileName;
+    EXPECT_EQ(folder, *c.folder ? In(c.folder) : dir_.string()) << c.initialFolder << c.fileName;
+    EXPECT_EQ(dialog.GetPathName(), In(c.path)) << c.initialFolder << c.fileName;
+  }
+  fs::current_path(before);
+}
+
+// Runs `check` with no rights beyond an ordinary user's: as the superuser in a
+// child process turned into the unprivileged user, else right here. True
+// when the check held.
+bool AsOrdinaryUser(const std::function<bool()>& check) {
+  if (::geteuid() != 0) return check();
+  const pid_t child = ::fork();
+  if (child < 0) return false;
+  if (child == 0) {
+    constexpr uid_t kNobody = 65534;
+    const bool dropped = ::setgid(kNobody) == 0 && ::setuid(kNobody) == 0;
+    ::_exit(dropped && check() ? 0 : 1);
+  }
+  int status = 0;
+  if (::waitpid(child, &status, 0) != child) return false;
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// A folder that cannot be read is refused, never shown as an empty one.
+TEST_F(FileDialogTest, UnreadableFolderIsRefused) {
+  const fs::path locked = dir_ / "locked";
+  fs::create_directories(locked);
+  Touch(locked / "inside.vfb");
+  fs::permissions(locked, fs::perms::none);
+  const bool refused = AsOrdinaryUser([&] {
+    ui::FileDialog dialog(true, "vfb", "", ofn::kHideReadOnly, kFontFilter);
+    return dialog.ShowFolder(dir_.string()) && !dialog.ShowFolder(locked.string()) &&
+           dialog.currentFolder() == dir_.string();
+  });
+  EXPECT_TRUE(refused);
+  fs::permissions(locked, fs::perms::owner_all);
+}
+
+// A link that leads nowhere is still a name that saving replaces.
+TEST_F(FileDialogTest, OverwritePromptAlsoForALinkToNothing) {
+  fs::create_symlink(dir_ / "gone.vfb", dir_ / "link.vfb");
+  boxAnswer_ = ui::dlgid::kNo;
+  ui::FileDialog dialog(false, "vfb", "", ofn::kHideReadOnly | ofn::kOverwritePrompt, kFontFilter);
+  dialog.SetInitialFolder(dir_.string());
+  Script script({
+      [&] {
+        TypeInto(dialog, filedlg::kFileNameEdit, "link");
+        Press(vk::kReturn);
+      },
+      [&] { Press(vk::kEscape); },
+  });
+  EXPECT_EQ(dialog.DoModal(), ui::dlgid::kCancel);
+  ASSERT_EQ(boxes_.size(), 1u);
+  EXPECT_NE(boxes_[0].find("link.vfb already exists"), std::string::npos) << boxes_[0];
 }
 
 // ---------------------------------------------------------------------------
@@ -872,7 +1037,10 @@ TEST(FontSizeTest, PointsAndPixelsConvertAt96PixelsPerInch) {
   const Case toHeight[] = {{300, -40}, {100, -13}, {105, -14}, {80, -11}, {0, 0}};
   for (const Case& c : toHeight)
     EXPECT_EQ(ui::FontHeightOfTenths(c.tenths), c.height) << c.tenths;
-  const Case toTenths[] = {{300, -40}, {100, -13}, {80, 11}, {90, -12}};
+  // Stored descriptions may hold any height; the largest size stands for the
+  // extremes.
+  const Case toTenths[] = {{300, -40},         {100, -13},         {80, 11},           {90, -12},
+                           {15360, INT32_MIN}, {15360, INT32_MAX}, {15360, -INT32_MAX}};
   for (const Case& c : toTenths)
     EXPECT_EQ(ui::FontTenthsOfHeight(c.height), c.tenths) << c.height;
 }
