@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/file.h>
+#include <sys/inotify.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -441,9 +442,39 @@ TEST_F(SecondStart, ASecondClaimWaitsForOneInProgress) {
   struct stat bound;
   ASSERT_EQ(lstat(path.c_str(), &bound), 0);
 
+  // The folder is watched so that the test knows, without waiting on the
+  // clock, when the child has got to its claim: it opens the lock file (and
+  // then waits on it), or it removes our socket as stale (the fault).
+  const int watch = inotify_init1(IN_CLOEXEC);
+  ASSERT_GE(watch, 0);
+  ASSERT_GE(inotify_add_watch(watch, runtime_.c_str(), IN_OPEN | IN_DELETE), 0);
+  const std::string socketName = fs::path(path).filename().string();
+  bool lockOpened = false, socketRemoved = false;
+
   ui::testing::ChildProcess child;
   child.Start({SERIVOX_SECOND_START, kProgram, "/raced.vfb"});
-  // Whenever the child got to its claim, it waits for the lock; finish ours.
+  while (!lockOpened && !socketRemoved) {
+    pollfd w{watch, POLLIN, 0};
+    ASSERT_EQ(poll(&w, 1, 20000), 1) << "the second start never claimed";
+    alignas(inotify_event) char events[4096];
+    const ssize_t n = read(watch, events, sizeof(events));
+    ASSERT_GT(n, 0);
+    for (ssize_t at = 0; at < n;) {
+      const auto* e = reinterpret_cast<const inotify_event*>(events + at);
+      const std::string name = e->len ? std::string(e->name) : std::string();
+      if ((e->mask & IN_OPEN) && name == socketName + ".lock") lockOpened = true;
+      if ((e->mask & IN_DELETE) && name == socketName) socketRemoved = true;
+      at += ssize_t(sizeof(inotify_event) + e->len);
+    }
+  }
+  close(watch);
+  EXPECT_FALSE(socketRemoved) << "the half-made socket was taken for a stale one";
+  if (socketRemoved) {
+    child.Wait();
+    close(fd);
+    return;
+  }
+  // The child waits for the lock; finish our claim.
   ASSERT_EQ(listen(fd, 4), 0);
   flock(lock, LOCK_UN);
   close(lock);
