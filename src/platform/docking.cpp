@@ -31,6 +31,18 @@ DockBar* ParentDockBar(const ControlBar* bar) {
   return bar ? dynamic_cast<DockBar*>(bar->GetParent()) : nullptr;
 }
 
+// Moves a floating frame so that its caption can still be reached: its top
+// on the screen and kFloatKeepVisible pixels of it across.
+void KeepCaptionOnScreen(Window* mini) {
+  const Size screen = GetScreenSize();
+  const Rect r = mini->GetWindowRect();
+  const int32_t x =
+      std::max(kFloatKeepVisible - r.Width(), std::min(r.left, screen.cx - kFloatKeepVisible));
+  const int32_t y = std::max(0, std::min(r.top, screen.cy - kFloatKeepVisible));
+  if (x != r.left || y != r.top)
+    mini->SetWindowPos(nullptr, x, y, 0, 0, swp::kNoSize | swp::kNoZOrder | swp::kNoActivate);
+}
+
 // Shows or hides the bar now, and drops a delayed show or hide still
 // pending that would undo it at the next idle layout.
 void SetShown(ControlBar* bar, bool show) {
@@ -792,6 +804,7 @@ bool ApplyBarLayout(Window* frame, const SavedBarLayout& layout) {
                            : 0;
       mini->SetLastPlace(last, last ? p.row : -1, p.offset);
       mini->RecalcLayout();
+      KeepCaptionOnScreen(mini);
     }
   }
   site->RecalcLayout();

@@ -777,6 +777,42 @@ TEST_F(LayoutTest, LayoutPlacingABarWhereItCannotGoIsReported) {
   EXPECT_EQ(onNarrow.GetParent(), ui::GetDockBar(&narrow, idw::kDockBarTop));
 }
 
+// A floating frame placed from a layout keeps its caption in reach, however
+// far off the screen the layout put it; a point partly off the left edge
+// (another screen there, say) stays as far off as that allows.
+TEST_F(LayoutTest, FloatingFrameFromALayoutKeepsItsCaptionInReach) {
+  const Size screen = ui::GetScreenSize();
+  struct Case {
+    const char* name;
+    Point point;
+  } cases[] = {
+      {"far left", Point{-5000, 40}},
+      {"above", Point{40, -300}},
+      {"far right and below", Point{screen.cx + 900, screen.cy + 900}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ui::SavedBarLayout layout = ui::GetBarLayout(&frame);
+    ui::BarPlacement* p = const_cast<ui::BarPlacement*>(layout.Find(204));
+    ASSERT_TRUE(p && p->floating);
+    p->floatPoint = c.point;
+    ASSERT_TRUE(ui::ApplyBarLayout(&frame, layout));
+    const Rect r = ui::FloatingFrameOf(&bars[3])->GetWindowRect();
+    EXPECT_GE(r.top, 0);
+    EXPECT_GE(r.right, ui::kFloatKeepVisible);
+    EXPECT_LE(r.left, screen.cx - ui::kFloatKeepVisible);
+    EXPECT_LE(r.top, screen.cy - ui::kFloatKeepVisible);
+  }
+  // Stored, read and applied: a frame half off the left edge stays there.
+  ui::SavedBarLayout layout = ui::GetBarLayout(&frame);
+  const int32_t width = ui::FloatingFrameOf(&bars[3])->GetWindowRect().Width();
+  const_cast<ui::BarPlacement*>(layout.Find(204))->floatPoint = Point{-width / 2, 40};
+  SettingsStore store = SettingsStore::FromText("");
+  ASSERT_TRUE(ui::SaveBarLayout(layout, "Settings", store));
+  ASSERT_TRUE(ui::LoadBarState(&frame, "Settings", store));
+  EXPECT_EQ(ui::FloatingFrameOf(&bars[3])->GetWindowRect().left, -width / 2);
+}
+
 // A delayed show or hide still pending when a layout is applied does not
 // undo the layout's visibility at the next idle layout.
 TEST_F(LayoutTest, AppliedVisibilityOutlivesAPendingDelayedShow) {
@@ -843,8 +879,10 @@ TEST(BarStateTest, StoredLayoutsAreCheckedAndClamped) {
   ASSERT_EQ(layout.bars.size(), 2u);
   const ui::BarPlacement& f = layout.bars[0];
   EXPECT_TRUE(f.floating);
-  EXPECT_EQ(f.floatPoint.x, 0);
-  EXPECT_EQ(f.floatPoint.y, 599);
+  // Left of the screen is allowed (how far is settled when applied), below
+  // it only as far as keeps the caption in reach.
+  EXPECT_EQ(f.floatPoint.x, -799);
+  EXPECT_EQ(f.floatPoint.y, 600 - ui::kFloatKeepVisible);
   EXPECT_EQ(f.lastDockBarId, 0);
   EXPECT_TRUE(f.visible);
   const ui::BarPlacement& d = layout.bars[1];
