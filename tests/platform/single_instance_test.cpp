@@ -6,6 +6,7 @@
 #include <poll.h>
 #include <sys/file.h>
 #include <sys/inotify.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -402,6 +403,41 @@ TEST_F(SecondStart, SilentPeersNeitherStayNorShutOthersOut) {
   EXPECT_EQ(RunSecondStart({"/after/silence"}), 0);
   ui::testing::RunUntilIdle();
   EXPECT_EQ(calls, 2);
+}
+
+// A process out of descriptors cannot take a waiting peer: the listener
+// hangs up on it (through a descriptor kept spare) instead of being woken
+// for it again and again, and serves the next start once descriptors are
+// free.
+TEST_F(SecondStart, OutOfDescriptorsThePeerIsHungUpOn) {
+  ui::SingleInstance first(kProgram);
+  ASSERT_EQ(first.Claim(), ir::kFirst);
+  int calls = 0;
+  first.SetOpenCallback([&](const std::vector<std::string>&) { ++calls; });
+  const int peer = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  ASSERT_GE(peer, 0);
+  struct rlimit old;
+  ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &old), 0);
+  struct rlimit few = old;
+  few.rlim_cur = rlim_t(peer) + 8;
+  ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &few), 0);
+  std::vector<int> taken;
+  for (int fd; (fd = open("/dev/null", O_RDONLY | O_CLOEXEC)) >= 0;)
+    taken.push_back(fd);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::memcpy(address.sun_path, first.socketPath().data(), first.socketPath().size());
+  EXPECT_EQ(connect(peer, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+  ui::testing::RunUntilIdle();
+  const bool hungUp = HungUp(peer);
+  for (int fd : taken)
+    close(fd);
+  setrlimit(RLIMIT_NOFILE, &old);
+  close(peer);
+  EXPECT_TRUE(hungUp);
+  EXPECT_EQ(RunSecondStart({"/after/shortage"}), 0);
+  ui::testing::RunUntilIdle();
+  EXPECT_EQ(calls, 1);
 }
 
 // The application may end the listener from inside its own callback (say it
