@@ -23,13 +23,17 @@ void Require(bool condition) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::span<const uint8_t> bytes(data, size);
   std::vector<std::string> paths;
-  if (ui::handover::Decode(bytes, &paths) != ui::handover::Decoded::kComplete) {
+  size_t needed = 0;
+  const ui::handover::Decoded decoded = ui::handover::Decode(bytes, &paths, &needed);
+  if (decoded != ui::handover::Decoded::kComplete) {
     Require(paths.empty());
+    // A reader waiting for `needed` bytes never waits for what it has.
+    if (decoded == ui::handover::Decoded::kNeedMore) Require(needed > size);
     return 0;
   }
   Require(paths.size() <= ui::handover::kMaxPaths);
   for (const std::string& path : paths) {
-    Require(!path.empty() && path.size() <= ui::handover::kMaxPathBytes);
+    Require(!path.empty() && path[0] == '/' && path.size() <= ui::handover::kMaxPathBytes);
     Require(path.find('\0') == std::string::npos);
   }
   const std::vector<uint8_t> again = ui::handover::Encode(paths);

@@ -153,8 +153,9 @@ BarLayoutResult LoadBarLayout(std::string_view base, const SettingsStore& store,
     b.row = Clamp(get(kRow, 0), 0, kMaxDockRows - 1);
     b.offset = Clamp(get(kOffset, 0), 0, std::max(0, extent - 1));
     b.horizontal = get(kHorizontal, 1) != 0;
-    b.floatPoint.x = Clamp(get(kFloatX, 0), 0, std::max(0, screen.cx - 1));
-    b.floatPoint.y = Clamp(get(kFloatY, 0), 0, std::max(0, screen.cy - 1));
+    b.floatPoint.x = Clamp(get(kFloatX, 0), -std::max(0, screen.cx - 1),
+                           std::max(0, screen.cx - kFloatKeepVisible));
+    b.floatPoint.y = Clamp(get(kFloatY, 0), 0, std::max(0, screen.cy - kFloatKeepVisible));
     layout.bars.push_back(b);
   }
   *out = std::move(layout);

@@ -58,6 +58,9 @@ struct SavedBarLayout {
 // The limits the reader holds the store to.
 constexpr int kMaxSavedBars = 256;
 constexpr int kMaxDockRows = 64;
+// A floating frame keeps at least this much of its caption on the screen:
+// its top within the screen, and this many pixels of it across.
+constexpr int32_t kFloatKeepVisible = 32;
 
 enum class BarLayoutResult {
   kOk,
@@ -77,7 +80,10 @@ std::string BarLayoutBarSection(std::string_view base, int index);
 // False when a value could not be written.
 bool SaveBarLayout(const SavedBarLayout& layout, std::string_view base, SettingsStore& store);
 // Reads a layout. On kOk `out` holds it, positions clamped to `screen`
-// (the current screen when empty); otherwise `out` is left empty.
+// (the current screen when empty); otherwise `out` is left empty. A
+// floating point may lie left of the screen (the frame's width, which
+// decides how far, is known only when it is applied) but not above it, nor
+// closer than kFloatKeepVisible to its right or bottom edge.
 BarLayoutResult LoadBarLayout(std::string_view base, const SettingsStore& store,
                               SavedBarLayout* out, Size screen = {});
 // Deletes every value of the layout under the base.

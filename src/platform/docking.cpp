@@ -31,6 +31,25 @@ DockBar* ParentDockBar(const ControlBar* bar) {
   return bar ? dynamic_cast<DockBar*>(bar->GetParent()) : nullptr;
 }
 
+// Moves a floating frame so that its caption can still be reached: its top
+// on the screen and kFloatKeepVisible pixels of it across.
+void KeepCaptionOnScreen(Window* mini) {
+  const Size screen = GetScreenSize();
+  const Rect r = mini->GetWindowRect();
+  const int32_t x =
+      std::max(kFloatKeepVisible - r.Width(), std::min(r.left, screen.cx - kFloatKeepVisible));
+  const int32_t y = std::max(0, std::min(r.top, screen.cy - kFloatKeepVisible));
+  if (x != r.left || y != r.top)
+    mini->SetWindowPos(nullptr, x, y, 0, 0, swp::kNoSize | swp::kNoZOrder | swp::kNoActivate);
+}
+
+// Shows or hides the bar now, and drops a delayed show or hide still
+// pending that would undo it at the next idle layout.
+void SetShown(ControlBar* bar, bool show) {
+  bar->Show(show ? sw::kShowNA : sw::kHide);
+  bar->DelayShow(show);
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -50,6 +69,11 @@ void DockContext::Start(ControlBar* bar, Window* capture, Point screen) {
 
 void DockContext::Move(Point screen) {
   if (!bar_) return;
+  // The bar may be destroyed while it is dragged: the drag ends with it.
+  if (!IsWindow(bar_)) {
+    Cancel();
+    return;
+  }
   last_ = screen;
   const int32_t dx = screen.x - start_.x, dy = screen.y - start_.y;
   track_ = Rect{startRect_.left + dx, startRect_.top + dy, startRect_.right + dx,
@@ -57,6 +81,7 @@ void DockContext::Move(Point screen) {
 }
 
 int DockContext::DropTarget(Rect* dockRect) const {
+  if (!IsWindow(bar_)) return 0;
   Window* frame = FrameOf(bar_);
   if (!frame) return 0;
   for (uint32_t align : kSides) {
@@ -84,6 +109,10 @@ int DockContext::DropTarget(Rect* dockRect) const {
 
 bool DockContext::End(Point screen, bool controlDown) {
   if (!bar_) return false;
+  if (!IsWindow(bar_)) {
+    Cancel();
+    return false;
+  }
   Move(screen);
   ControlBar* bar = bar_;
   Rect dockRect;
@@ -719,7 +748,14 @@ std::vector<int> MissingBars(Window* frame, const SavedBarLayout& layout) {
   ControlBarSite* site = SiteOf(frame);
   for (const BarPlacement& p : layout.bars) {
     ControlBar* bar = site ? site->GetControlBar(p.id) : nullptr;
-    if (!bar || bar->IsDockBar()) missing.push_back(p.id);
+    // A bar that does not dock at all (the frame places it itself) can be
+    // neither docked nor floated by a layout; nor can a bar be docked on a
+    // side it refuses or the frame lacks.
+    const bool placeable =
+        bar && !bar->IsDockBar() && bar->dockStyle() != 0 &&
+        (p.floating || (GetDockBar(frame, p.dockBarId) &&
+                        (bar->dockStyle() & AlignOfDockBarId(p.dockBarId)) != 0));
+    if (!placeable) missing.push_back(p.id);
   }
   return missing;
 }
@@ -732,7 +768,7 @@ bool ApplyBarLayout(Window* frame, const SavedBarLayout& layout) {
   // are numbered afresh.
   std::vector<const BarPlacement*> docked;
   for (const BarPlacement& p : layout.bars)
-    if (!p.floating && GetDockBar(frame, p.dockBarId)) docked.push_back(&p);
+    if (!p.floating) docked.push_back(&p);
   std::stable_sort(docked.begin(), docked.end(), [](const BarPlacement* a, const BarPlacement* b) {
     if (a->dockBarId != b->dockBarId) return a->dockBarId < b->dockBarId;
     if (a->row != b->row) return a->row < b->row;
@@ -747,23 +783,28 @@ bool ApplyBarLayout(Window* frame, const SavedBarLayout& layout) {
     if (p->dockBarId != side) {
       side = p->dockBarId;
       storedRow = -1;
-      row = dock->rowCount() - 1;
     }
     if (p->row != storedRow) {
       storedRow = p->row;
       row = dock->rowCount();  // a new row after those there
     }
     dock->InsertAt(bar, row, p->offset);
-    bar->Show(p->visible ? sw::kShowNA : sw::kHide);
+    SetShown(bar, p->visible);
   }
   for (const BarPlacement& p : layout.bars) {
     if (!p.floating) continue;
     ControlBar* bar = site->GetControlBar(p.id);
-    bar->Show(p.visible ? sw::kShowNA : sw::kHide);
+    SetShown(bar, p.visible);
     FloatControlBar(frame, bar, p.floatPoint, p.horizontal ? cbrs::kAlignTop : cbrs::kAlignLeft);
     if (MiniDockFrameWindow* mini = FloatingFrameOf(bar)) {
-      mini->SetLastPlace(p.lastDockBarId, p.lastDockBarId ? p.row : -1, p.offset);
+      // A last place the bar could not go back to is forgotten.
+      const int last = GetDockBar(frame, p.lastDockBarId) &&
+                               (bar->dockStyle() & AlignOfDockBarId(p.lastDockBarId))
+                           ? p.lastDockBarId
+                           : 0;
+      mini->SetLastPlace(last, last ? p.row : -1, p.offset);
       mini->RecalcLayout();
+      KeepCaptionOnScreen(mini);
     }
   }
   site->RecalcLayout();

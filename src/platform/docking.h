@@ -201,12 +201,15 @@ std::vector<ControlBar*> DockableBars(Window* frame);
 
 // The layout of the frame's bars now.
 SavedBarLayout GetBarLayout(Window* frame);
-// The ids a layout names that the frame has no bar for (empty: it can be
-// applied).
+// The ids of the bars a layout names that the frame cannot place as the
+// layout says (empty: it can be applied): no such bar, a bar that does not
+// dock at all (docked or floating), or a bar docked on a side it refuses or
+// on a dock bar the frame lacks.
 std::vector<int> MissingBars(Window* frame, const SavedBarLayout& layout);
 // Applies a layout: every bar it names goes where the layout says, shown or
-// hidden; bars it does not name stay. When a named bar is missing nothing
-// changes and the result is false.
+// hidden; bars it does not name stay. When MissingBars names any, nothing
+// changes and the result is false. A floating bar's last dock bar is
+// forgotten when the bar could not go back there.
 bool ApplyBarLayout(Window* frame, const SavedBarLayout& layout);
 
 // Saves the frame's layout under the base section ("Settings" in the

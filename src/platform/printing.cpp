@@ -96,6 +96,8 @@ struct PrinterContext::Impl {
   std::unique_ptr<QPainter> painter;
   bool inPage = false;
   int pages = 0;
+  // False once the context is gone: the abort check may delete it.
+  std::shared_ptr<bool> alive = std::make_shared<bool>(true);
 
   void DropDocument() {
     if (painter) {
@@ -112,7 +114,11 @@ struct PrinterContext::Impl {
 
   bool PutPage() {
     // The page bitmap holds blue, green, red and an unused byte per pixel,
-    // which is the byte order of a 32-bit RGB image on this machine.
+    // which is the byte order of a 32-bit RGB image on this machine; that
+    // image form wants the unused byte at 0xFF, which drawing does not keep.
+    uint8_t* bits = page->bits();
+    for (size_t i = 3; i < page->byteCount(); i += 4)
+      bits[i] = 0xFF;
     const QImage image(page->bits(), page->width(), page->height(), page->bytesPerRow(),
                        QImage::Format_RGB32);
     if (!painter) {
@@ -130,6 +136,7 @@ struct PrinterContext::Impl {
 
 PrinterContext::PrinterContext() : impl_(std::make_unique<Impl>()) {}
 PrinterContext::~PrinterContext() {
+  *impl_->alive = false;
   if (impl_->file) impl_->DropDocument();
 }
 
@@ -218,7 +225,7 @@ int PrinterContext::StartPage() {
     d.page = gfx::Bitmap::Create(d.pagePixels.cx, d.pagePixels.cy, 32);
     if (!d.page) return print_result::kError;
   }
-  // White paper: every pixel 0x00FFFFFF.
+  // White paper; the spare byte is set once the page is drawn (PutPage).
   uint8_t* bits = d.page->bits();
   for (size_t i = 0; i + 4 <= d.page->byteCount(); i += 4) {
     bits[i] = 0xFF;
@@ -277,9 +284,13 @@ void PrinterContext::SetAbortCheck(AbortCheck check) {
 bool PrinterContext::CheckAbort() {
   Impl& d = *impl_;
   if (!d.abortCheck) return true;
-  // The check may pump messages that replace it; run a copy.
+  // The check may pump messages that replace it, or delete this context;
+  // run a copy and look at the context only while it lives.
   const AbortCheck check = d.abortCheck;
-  if (check()) return true;
+  const std::shared_ptr<bool> alive = d.alive;
+  const bool goOn = check();
+  if (!*alive) return false;
+  if (goOn) return true;
   if (d.file) d.DropDocument();
   return false;
 }

@@ -134,7 +134,9 @@ class PrinterContext {
   // pages may run it themselves through CheckAbort.
   void SetAbortCheck(AbortCheck check);
   // Runs the abort check; when it asks to stop, an open document is dropped.
-  // True to go on.
+  // True to go on. The check may delete this context (and with it the open
+  // document): the answer is then false, and neither this call nor EndPage
+  // touches the context afterwards.
   bool CheckAbort();
   // The usual check: hands every pending message to its window (so that a
   // progress dialog's Cancel works) and stops when the program is quitting

@@ -9,6 +9,16 @@
 // user's id. The listener asks the kernel who the peer is and drops any other
 // user.
 //
+// What the folder rule means in practice: when another user has made
+// <temp>/<program>-<uid> first (possible only without a private
+// $XDG_RUNTIME_DIR), Claim finds no safe folder and every start runs on its
+// own; and a folder made wider than 0700 (say by hand) is refused, never
+// repaired, with the same result.
+//
+// Two starts at once take turns: each holds a lock file in the folder while
+// it probes, replaces a stale socket, binds and listens, so that one never
+// takes the other's half-made socket for a stale one.
+//
 // A hand-over carries each path whole: a header, a count, then each path as
 // its length and its bytes, so that a blank, a double quote or a line break in
 // a path passes unchanged. It is outside input to the listener: a message that
@@ -46,8 +56,11 @@ enum class Decoded {
   kMalformed,  // breaks a rule: drop the connection
 };
 // Checks the message: at most kMaxPaths paths, each 1 to kMaxPathBytes bytes
-// with no NUL byte. Paths are filled only for a complete message.
-Decoded Decode(std::span<const uint8_t> bytes, std::vector<std::string>* paths);
+// starting with '/' and with no NUL byte. Paths are filled only for a
+// complete message. On kNeedMore, needed (when given) is the size the bytes
+// must reach before decoding again can tell anything new.
+Decoded Decode(std::span<const uint8_t> bytes, std::vector<std::string>* paths,
+               size_t* needed = nullptr);
 // The message for the paths; empty when one of them breaks the rules.
 std::vector<uint8_t> Encode(const std::vector<std::string>& paths);
 }  // namespace handover
@@ -61,6 +74,7 @@ constexpr int kNoFolder = -1;     // no safe folder for the socket
 constexpr int kSocketError = -2;  // the socket could not be made, bound or reached
 constexpr int kRefused = -3;      // the other start did not accept the paths
 constexpr int kBadPaths = -4;     // too many paths, or one empty, too long or with a NUL byte
+constexpr int kBusy = -5;         // another start held the claim for too long
 }  // namespace instance_result
 
 // The folder the socket goes into, made when needed: $XDG_RUNTIME_DIR (given
@@ -84,7 +98,8 @@ class SingleInstance {
 
   // Becomes the listener (kFirst) unless another start listens already
   // (kOtherRunning). A socket file that no one listens on is stale: it is
-  // replaced.
+  // replaced. Waits a few seconds at most for a start claiming at the same
+  // moment (kBusy when it does not finish).
   int Claim();
   // For a later start after kOtherRunning: sends the paths (relative ones
   // made absolute against the current folder) and waits, at most
@@ -92,11 +107,18 @@ class SingleInstance {
   int HandOver(const std::vector<std::string>& paths, int timeoutMs = 10000);
 
   // Where handed paths go, in the message loop; paths that arrive with no
-  // callback wait for one.
+  // callback wait for one. The callback may delete this object.
   void SetOpenCallback(OpenCallback callback);
 
   const std::string& socketPath() const;
   bool listening() const;
+
+  // A peer that has not sent its whole message this long after connecting
+  // is hung up on (platform timer, so the manual clock drives it in tests).
+  static constexpr uint32_t kPeerDeadlineMs = 5000;
+  // At most this many peers in the middle of a hand-over; a new one beyond
+  // that makes room by hanging up on the oldest.
+  static constexpr size_t kMaxPeers = 8;
 
  private:
   struct Impl;

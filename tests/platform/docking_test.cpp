@@ -399,6 +399,37 @@ TEST_F(DockingTest, EscapeCancelsADrag) {
   EXPECT_EQ(ui::Window::GetCapture(), nullptr);
 }
 
+// A bar destroyed while it is dragged (its owner closed it from a timer,
+// say): the drag ends with it, and the release docks or floats nothing.
+TEST_F(DockingTest, BarDestroyedDuringItsDragEndsTheDrag) {
+  for (const bool floating : {false, true}) {
+    SCOPED_TRACE(floating ? "dragged by its floating frame's caption" : "dragged by its gripper");
+    auto bar = std::make_unique<TestBar>();
+    ASSERT_TRUE(bar->Make(&frame, 101));
+    ASSERT_TRUE(ui::DockControlBar(&frame, bar.get(), idw::kDockBarTop));
+    Point down;
+    if (floating) {
+      ASSERT_TRUE(ui::FloatControlBar(&frame, bar.get(), Point{300, 300}));
+      const Rect mr = ui::FloatingFrameOf(bar.get())->GetWindowRect();
+      down = Point{mr.left + 20, mr.top + 5};
+      testing_::MouseDown(testing_::Button::kLeft, down);
+    } else {
+      down = bar->ClientToScreen(Point{2, 5});
+      testing_::MouseDown(bar.get(), testing_::Button::kLeft, Point{2, 5});
+    }
+    testing_::RunUntilIdle();
+    ASSERT_NE(ui::Window::GetCapture(), nullptr);
+    bar.reset();
+    const Point leftEdge = frame.ClientToScreen(Point{5, 200});
+    testing_::MouseMove(Point{down.x + 40, down.y + 40});
+    testing_::MouseMove(leftEdge);
+    testing_::MouseUp(testing_::Button::kLeft, leftEdge);
+    testing_::RunUntilIdle();
+    EXPECT_EQ(ui::Window::GetCapture(), nullptr);
+    EXPECT_TRUE(ui::DockableBars(&frame).empty());
+  }
+}
+
 // The caption colour of a top-level window as drawn.
 gfx::Color CaptionColour(Window* w) {
   std::unique_ptr<gfx::Bitmap> image = w->ComposeImage();
@@ -679,6 +710,123 @@ TEST_F(LayoutTest, LayoutNamingAMissingBarIsReportedAndNotApplied) {
   ExpectSameLayout(ui::GetBarLayout(&frame), before);
 }
 
+// A hand-edited layout may put a bar where it cannot go: each such bar is
+// reported before anything changes, like a bar the frame lacks.
+TEST_F(LayoutTest, LayoutPlacingABarWhereItCannotGoIsReported) {
+  TestBar fixed;  // placed by the frame itself, like a status bar
+  ASSERT_TRUE(fixed.Make(&frame, 301));
+  fixed.EnableDocking(0);
+  bars[0].EnableDocking(cbrs::kAlignTop | cbrs::kAlignBottom);
+  TestFrame narrow;  // a frame docking on its top only
+  ASSERT_TRUE(narrow.Make(Rect{50, 50, 450, 350}));
+  ASSERT_TRUE(ui::EnableDocking(&narrow, cbrs::kAlignTop));
+  TestBar onNarrow;
+  ASSERT_TRUE(onNarrow.Make(&narrow, 401));
+  ASSERT_TRUE(ui::DockControlBar(&narrow, &onNarrow, idw::kDockBarTop));
+
+  auto docked = [](int id, int dockBarId) {
+    ui::BarPlacement p;
+    p.id = id;
+    p.dockBarId = dockBarId;
+    p.lastDockBarId = dockBarId;
+    return p;
+  };
+  auto floated = [](int id) {
+    ui::BarPlacement p;
+    p.id = id;
+    p.floating = true;
+    p.floatPoint = Point{20, 20};
+    return p;
+  };
+  struct Case {
+    const char* name;
+    TestFrame* frame;
+    ui::BarPlacement entry;
+  } cases[] = {
+      {"a bar that does not dock, floated", &frame, floated(301)},
+      {"a bar that does not dock, docked", &frame, docked(301, idw::kDockBarTop)},
+      {"docked on a side the bar refuses", &frame, docked(201, idw::kDockBarLeft)},
+      {"docked on a dock bar the frame lacks", &narrow, docked(401, idw::kDockBarBottom)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ui::SavedBarLayout layout = ui::GetBarLayout(c.frame);
+    for (ui::BarPlacement& p : layout.bars)
+      p.visible = !p.visible;  // a change everywhere, had it been applied
+    std::erase_if(layout.bars, [&](const ui::BarPlacement& p) { return p.id == c.entry.id; });
+    layout.bars.push_back(c.entry);
+    EXPECT_EQ(ui::MissingBars(c.frame, layout), std::vector<int>{c.entry.id});
+    const ui::SavedBarLayout before = ui::GetBarLayout(c.frame);
+    EXPECT_FALSE(ui::ApplyBarLayout(c.frame, layout));
+    testing_::RunUntilIdle();
+    ExpectSameLayout(ui::GetBarLayout(c.frame), before);
+    EXPECT_EQ(ui::FloatingFrameOf(&fixed), nullptr);
+  }
+
+  // Floating is fine on such a frame; a last dock bar it lacks is forgotten,
+  // so re-docking goes to a side that is there.
+  ui::BarPlacement last = floated(401);
+  last.lastDockBarId = idw::kDockBarBottom;
+  last.row = 2;
+  ui::SavedBarLayout layout;
+  layout.bars.push_back(last);
+  ASSERT_TRUE(ui::ApplyBarLayout(&narrow, layout));
+  ASSERT_NE(ui::FloatingFrameOf(&onNarrow), nullptr);
+  EXPECT_EQ(ui::GetBarLayout(&narrow).Find(401)->lastDockBarId, 0);
+  ASSERT_TRUE(ui::ReDockControlBar(&narrow, &onNarrow));
+  EXPECT_EQ(onNarrow.GetParent(), ui::GetDockBar(&narrow, idw::kDockBarTop));
+}
+
+// A floating frame placed from a layout keeps its caption in reach, however
+// far off the screen the layout put it; a point partly off the left edge
+// (another screen there, say) stays as far off as that allows.
+TEST_F(LayoutTest, FloatingFrameFromALayoutKeepsItsCaptionInReach) {
+  const Size screen = ui::GetScreenSize();
+  struct Case {
+    const char* name;
+    Point point;
+  } cases[] = {
+      {"far left", Point{-5000, 40}},
+      {"above", Point{40, -300}},
+      {"far right and below", Point{screen.cx + 900, screen.cy + 900}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ui::SavedBarLayout layout = ui::GetBarLayout(&frame);
+    ui::BarPlacement* p = const_cast<ui::BarPlacement*>(layout.Find(204));
+    ASSERT_TRUE(p && p->floating);
+    p->floatPoint = c.point;
+    ASSERT_TRUE(ui::ApplyBarLayout(&frame, layout));
+    const Rect r = ui::FloatingFrameOf(&bars[3])->GetWindowRect();
+    EXPECT_GE(r.top, 0);
+    EXPECT_GE(r.right, ui::kFloatKeepVisible);
+    EXPECT_LE(r.left, screen.cx - ui::kFloatKeepVisible);
+    EXPECT_LE(r.top, screen.cy - ui::kFloatKeepVisible);
+  }
+  // Stored, read and applied: a frame half off the left edge stays there.
+  ui::SavedBarLayout layout = ui::GetBarLayout(&frame);
+  const int32_t width = ui::FloatingFrameOf(&bars[3])->GetWindowRect().Width();
+  const_cast<ui::BarPlacement*>(layout.Find(204))->floatPoint = Point{-width / 2, 40};
+  SettingsStore store = SettingsStore::FromText("");
+  ASSERT_TRUE(ui::SaveBarLayout(layout, "Settings", store));
+  ASSERT_TRUE(ui::LoadBarState(&frame, "Settings", store));
+  EXPECT_EQ(ui::FloatingFrameOf(&bars[3])->GetWindowRect().left, -width / 2);
+}
+
+// A delayed show or hide still pending when a layout is applied does not
+// undo the layout's visibility at the next idle layout.
+TEST_F(LayoutTest, AppliedVisibilityOutlivesAPendingDelayedShow) {
+  const ui::SavedBarLayout layout = ui::GetBarLayout(&frame);
+  ui::ShowControlBar(&frame, &bars[0], false, true);  // visible in the layout
+  ui::ShowControlBar(&frame, &bars[4], true, true);   // hidden in the layout
+  ASSERT_TRUE(ui::ApplyBarLayout(&frame, layout));
+  frame.RecalcLayoutIfDelayed();
+  testing_::RunUntilIdle();
+  EXPECT_TRUE(bars[0].IsVisible());
+  EXPECT_FALSE(bars[4].IsVisible());
+  ExpectSameLayout(ui::GetBarLayout(&frame), layout);
+}
+
 // Stored layouts as a damaged or hand-edited store may hold them.
 TEST(BarStateTest, StoredLayoutsAreCheckedAndClamped) {
   const std::string summary = "[S\\ControlBars-Summary]\nScreenCX=800\nScreenCY=600\n";
@@ -731,8 +879,10 @@ TEST(BarStateTest, StoredLayoutsAreCheckedAndClamped) {
   ASSERT_EQ(layout.bars.size(), 2u);
   const ui::BarPlacement& f = layout.bars[0];
   EXPECT_TRUE(f.floating);
-  EXPECT_EQ(f.floatPoint.x, 0);
-  EXPECT_EQ(f.floatPoint.y, 599);
+  // Left of the screen is allowed (how far is settled when applied), below
+  // it only as far as keeps the caption in reach.
+  EXPECT_EQ(f.floatPoint.x, -799);
+  EXPECT_EQ(f.floatPoint.y, 600 - ui::kFloatKeepVisible);
   EXPECT_EQ(f.lastDockBarId, 0);
   EXPECT_TRUE(f.visible);
   const ui::BarPlacement& d = layout.bars[1];

@@ -324,6 +324,28 @@ TEST_F(Printing, PumpingAbortCheckDeliversMessagesAndCancels) {
   EXPECT_EQ(quit.message, ui::msg::kQuit);
 }
 
+// A check that ends the printing by deleting the context (the user closed
+// the window that owns it while the check pumped its messages): the call
+// touches nothing of the context afterwards and answers as though stopped,
+// and the unfinished document leaves no file.
+TEST_F(Printing, AbortCheckMayDeleteTheContext) {
+  for (const bool goOn : {false, true}) {
+    SCOPED_TRACE(goOn ? "the check says go on" : "the check says stop");
+    auto printer = PrinterContext::Create(ui::DefaultPrinterSettings());
+    ASSERT_NE(printer, nullptr);
+    PrinterContext* raw = printer.get();
+    printer->SetAbortCheck([&printer, goOn] {
+      printer.reset();
+      return goOn;
+    });
+    ASSERT_GT(raw->StartDoc({"Deleted", Path("deleted.pdf")}), 0);
+    ASSERT_EQ(raw->StartPage(), pr::kOk);
+    EXPECT_EQ(raw->EndPage(), pr::kAppAbort);
+    EXPECT_EQ(printer, nullptr);
+    EXPECT_TRUE(Files().empty());
+  }
+}
+
 TEST_F(Printing, AbortDocLeavesNoFile) {
   auto printer = PrinterContext::Create(ui::DefaultPrinterSettings());
   ASSERT_NE(printer, nullptr);

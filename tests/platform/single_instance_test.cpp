@@ -2,7 +2,11 @@
 // and a real second process (serivox_second_start) handing paths to this one.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <poll.h>
+#include <sys/file.h>
+#include <sys/inotify.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -12,6 +16,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -64,6 +69,15 @@ TEST(HandOverMessage, PathsPassWholeAndEveryPrefixWaitsForMore) {
     ASSERT_EQ(ui::handover::Decode({message.data(), n}, &none), Decoded::kNeedMore) << n;
     ASSERT_EQ(none, std::vector<std::string>{"untouched"});
   }
+  // What a partial message still needs is more than it has, and no more
+  // than the whole: a reader may wait for that many bytes before decoding
+  // again.
+  for (size_t n = 0; n < message.size(); ++n) {
+    size_t needed = 0;
+    ASSERT_EQ(ui::handover::Decode({message.data(), n}, nullptr, &needed), Decoded::kNeedMore);
+    ASSERT_GT(needed, n);
+    ASSERT_LE(needed, message.size());
+  }
   // No paths at all is a message too (a start without files).
   EXPECT_EQ(ui::handover::Decode(Bytes(ui::handover::Encode({})), nullptr), Decoded::kComplete);
 }
@@ -85,6 +99,8 @@ TEST(HandOverMessage, BrokenMessagesAreDroppedWhole) {
       {"path too long", Message(1, {{uint32_t(ui::handover::kMaxPathBytes) + 1, "/x"}})},
       {"NUL in a path, before its end arrives", Message(1, {{10, withNul}})},
       {"bytes after the message", trailing},
+      {"relative path", Message(1, {{6, "a.vfb"}})},
+      {"relative path, only its first byte here", Message(1, {{6, "a"}})},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -94,6 +110,7 @@ TEST(HandOverMessage, BrokenMessagesAreDroppedWhole) {
   }
   // The writer refuses what the reader would.
   EXPECT_TRUE(ui::handover::Encode({""}).empty());
+  EXPECT_TRUE(ui::handover::Encode({"relative/name.vfb"}).empty());
   EXPECT_TRUE(ui::handover::Encode({withNul}).empty());
   EXPECT_TRUE(ui::handover::Encode({std::string(ui::handover::kMaxPathBytes + 1, 'x')}).empty());
   EXPECT_TRUE(
@@ -209,6 +226,21 @@ class SecondStart : public ::testing::Test {
     const bool accepted = read(fd, &answer, 1) == 1 && answer == ui::handover::kAccepted;
     close(fd);
     return accepted;
+  }
+
+  // Connects and stays silent; the descriptor, to be closed by the caller.
+  static int SilentPeer(const std::string& socketPath) {
+    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, socketPath.data(), socketPath.size());
+    EXPECT_EQ(connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+    return fd;
+  }
+  // True when the listener has hung up on the peer (or answered it).
+  static bool HungUp(int fd) {
+    pollfd p{fd, POLLIN, 0};
+    return poll(&p, 1, 0) > 0;
   }
 
   static constexpr const char* kProgram = "serivox-test";
@@ -334,6 +366,186 @@ TEST_F(SecondStart, PathsWaitForTheCallbackAndBadPathsAreNotSent) {
   ui::SingleInstance second(kProgram);
   EXPECT_EQ(second.Claim(), ir::kOtherRunning);
   EXPECT_EQ(second.HandOver({""}), ir::kBadPaths);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SecondStart, SilentPeersNeitherStayNorShutOthersOut) {
+  ui::testing::UseManualClock();
+  ui::SingleInstance first(kProgram);
+  ASSERT_EQ(first.Claim(), ir::kFirst);
+  int calls = 0;
+  first.SetOpenCallback([&](const std::vector<std::string>&) { ++calls; });
+
+  // As many silent peers as the listener serves at once, then a real one:
+  // it still gets through (the oldest silent peer makes room).
+  std::vector<int> silent;
+  for (size_t i = 0; i < ui::SingleInstance::kMaxPeers; ++i)
+    silent.push_back(SilentPeer(first.socketPath()));
+  EXPECT_TRUE(RawPeer(first.socketPath(), Message(1, {{2, "/b"}})));
+  ui::testing::RunUntilIdle();
+  EXPECT_EQ(calls, 1);
+  EXPECT_TRUE(HungUp(silent.front()));
+
+  // The others are hung up on once their time is up, not before.
+  ui::testing::AdvanceClock(ui::SingleInstance::kPeerDeadlineMs - 100);
+  ui::testing::RunUntilIdle();
+  EXPECT_FALSE(HungUp(silent.back()));
+  ui::testing::AdvanceClock(200);
+  ui::testing::RunUntilIdle();
+  for (size_t i = 0; i < silent.size(); ++i)
+    EXPECT_TRUE(HungUp(silent[i])) << i;
+  for (int fd : silent)
+    close(fd);
+
+  EXPECT_EQ(RunSecondStart({"/after/silence"}), 0);
+  ui::testing::RunUntilIdle();
+  EXPECT_EQ(calls, 2);
+}
+
+// A process out of descriptors cannot take a waiting peer: the listener
+// hangs up on it (through a descriptor kept spare) instead of being woken
+// for it again and again, and serves the next start once descriptors are
+// free.
+TEST_F(SecondStart, OutOfDescriptorsThePeerIsHungUpOn) {
+  ui::SingleInstance first(kProgram);
+  ASSERT_EQ(first.Claim(), ir::kFirst);
+  int calls = 0;
+  first.SetOpenCallback([&](const std::vector<std::string>&) { ++calls; });
+  const int peer = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  ASSERT_GE(peer, 0);
+  struct rlimit old;
+  ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &old), 0);
+  struct rlimit few = old;
+  few.rlim_cur = rlim_t(peer) + 8;
+  ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &few), 0);
+  std::vector<int> taken;
+  for (int fd; (fd = open("/dev/null", O_RDONLY | O_CLOEXEC)) >= 0;)
+    taken.push_back(fd);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::memcpy(address.sun_path, first.socketPath().data(), first.socketPath().size());
+  EXPECT_EQ(connect(peer, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+  ui::testing::RunUntilIdle();
+  const bool hungUp = HungUp(peer);
+  for (int fd : taken)
+    close(fd);
+  setrlimit(RLIMIT_NOFILE, &old);
+  close(peer);
+  EXPECT_TRUE(hungUp);
+  EXPECT_EQ(RunSecondStart({"/after/shortage"}), 0);
+  ui::testing::RunUntilIdle();
+  EXPECT_EQ(calls, 1);
+}
+
+// The application may end the listener from inside its own callback (say it
+// quits when told to open something): nothing of it is touched afterwards,
+// and what else was waiting goes with it.
+TEST_F(SecondStart, CallbackMayDeleteTheListener) {
+  auto first = std::make_unique<ui::SingleInstance>(kProgram);
+  ASSERT_EQ(first->Claim(), ir::kFirst);
+  const std::string socket = first->socketPath();
+  EXPECT_EQ(RunSecondStart({"/one"}), 0);
+  EXPECT_EQ(RunSecondStart({"/two"}), 0);
+  ui::testing::RunUntilIdle();
+  std::vector<std::vector<std::string>> received;
+  first->SetOpenCallback([&](const std::vector<std::string>& paths) {
+    received.push_back(paths);
+    first.reset();
+  });
+  ui::testing::RunUntilIdle();
+  EXPECT_EQ(received, (std::vector<std::vector<std::string>>{{"/one"}}));
+  EXPECT_FALSE(fs::exists(socket));
+  EXPECT_EQ(RunSecondStart({"/x"}), 2);  // no one listens any more
+}
+
+// Two starts at once: this test plays a start caught between binding its
+// socket and listening on it, holding the claim lock as a real start does.
+// A second start must wait its turn rather than take the half-made socket
+// for a stale one, replace it, and become a second listener.
+TEST_F(SecondStart, ASecondClaimWaitsForOneInProgress) {
+  const std::string path = runtime_.string() + "/" + kProgram + "-" + std::to_string(getuid());
+  const int lock = open((path + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  ASSERT_GE(lock, 0);
+  ASSERT_EQ(flock(lock, LOCK_EX), 0);
+  const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::memcpy(address.sun_path, path.data(), path.size());
+  ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+  struct stat bound;
+  ASSERT_EQ(lstat(path.c_str(), &bound), 0);
+
+  // The folder is watched so that the test knows, without waiting on the
+  // clock, when the child has got to its claim: it opens the lock file (and
+  // then waits on it), or it removes our socket as stale (the fault).
+  const int watch = inotify_init1(IN_CLOEXEC);
+  ASSERT_GE(watch, 0);
+  ASSERT_GE(inotify_add_watch(watch, runtime_.c_str(), IN_OPEN | IN_DELETE), 0);
+  const std::string socketName = fs::path(path).filename().string();
+  bool lockOpened = false, socketRemoved = false;
+
+  ui::testing::ChildProcess child;
+  child.Start({SERIVOX_SECOND_START, kProgram, "/raced.vfb"});
+  while (!lockOpened && !socketRemoved) {
+    pollfd w{watch, POLLIN, 0};
+    ASSERT_EQ(poll(&w, 1, 20000), 1) << "the second start never claimed";
+    alignas(inotify_event) char events[4096];
+    const ssize_t n = read(watch, events, sizeof(events));
+    ASSERT_GT(n, 0);
+    for (ssize_t at = 0; at < n;) {
+      const auto* e = reinterpret_cast<const inotify_event*>(events + at);
+      const std::string name = e->len ? std::string(e->name) : std::string();
+      if ((e->mask & IN_OPEN) && name == socketName + ".lock") lockOpened = true;
+      if ((e->mask & IN_DELETE) && name == socketName) socketRemoved = true;
+      at += ssize_t(sizeof(inotify_event) + e->len);
+    }
+  }
+  close(watch);
+  EXPECT_FALSE(socketRemoved) << "the half-made socket was taken for a stale one";
+  if (socketRemoved) {
+    child.Wait();
+    close(fd);
+    return;
+  }
+  // The child waits for the lock; finish our claim.
+  ASSERT_EQ(listen(fd, 4), 0);
+  flock(lock, LOCK_UN);
+  close(lock);
+
+  // The child finds us listening (its probe connects and leaves at once)
+  // and hands its path to us.
+  std::vector<std::string> paths;
+  int peer = -1;
+  while (paths.empty()) {
+    pollfd p{fd, POLLIN, 0};
+    ASSERT_EQ(poll(&p, 1, 20000), 1) << "the second start never came";
+    peer = accept(fd, nullptr, nullptr);
+    ASSERT_GE(peer, 0);
+    std::vector<uint8_t> bytes;
+    for (;;) {
+      uint8_t chunk[256];
+      const ssize_t n = read(peer, chunk, sizeof(chunk));
+      if (n <= 0) break;  // the probe
+      bytes.insert(bytes.end(), chunk, chunk + n);
+      const Decoded d = ui::handover::Decode(Bytes(bytes), &paths);
+      ASSERT_NE(d, Decoded::kMalformed);
+      if (d == Decoded::kComplete) break;
+    }
+    if (paths.empty()) close(peer);
+  }
+  EXPECT_EQ(paths, std::vector<std::string>{"/raced.vfb"});
+  const uint8_t answer = ui::handover::kAccepted;
+  EXPECT_EQ(send(peer, &answer, 1, MSG_NOSIGNAL), 1);
+  close(peer);
+  EXPECT_EQ(child.Wait().exitCode, 0);
+  struct stat now;
+  ASSERT_EQ(lstat(path.c_str(), &now), 0);
+  EXPECT_EQ(now.st_ino, bound.st_ino);  // our socket, not replaced
+  close(fd);
+  unlink(path.c_str());
 }
 
 }  // namespace
