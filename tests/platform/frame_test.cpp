@@ -659,7 +659,7 @@ TEST_F(MDITest, ActivationSendsThePairLosingFirstAndNextPreviousCycle) {
   const std::vector<std::string> closing = Take();
   ASSERT_FALSE(closing.empty());
   EXPECT_EQ(closing.front(), "A loses A>C");
-  EXPECT_EQ(closing.back(), "C gains ->C");
+  EXPECT_EQ(closing.back(), "C gains A>C");
 }
 
 TEST_F(MDITest, MaximisedChildFillsTheClientNamesTheFrameAndPassesItsStateOn) {
