@@ -156,8 +156,8 @@ void CommandUI::Apply() const {
     if (menu->GetItemId(position) != id) {
       position = -1;
       for (int i = 0; i < menu->GetItemCount(); ++i)
-        if (menu->GetItemId(i) == id && !(menu->GetState(uint32_t(i), mf::kByPosition) &
-                                          (mf::kSeparator | mf::kPopup))) {
+        if (menu->GetItemId(i) == id &&
+            !(menu->GetState(uint32_t(i), mf::kByPosition) & (mf::kSeparator | mf::kPopup))) {
           position = i;
           break;
         }
@@ -202,8 +202,7 @@ void UpdateMenuCommandUI(CommandTarget* entry, Menu* menu, bool disableIfNoHandl
   const uint64_t serial = menu->serial();
   // Handlers may change the menu or destroy it: the count is read on each
   // step, and the menu checked again after each item.
-  for (int i = 0; Menu::IsMenu(menu) && menu->serial() == serial && i < menu->GetItemCount();
-       ++i) {
+  for (int i = 0; Menu::IsMenu(menu) && menu->serial() == serial && i < menu->GetItemCount(); ++i) {
     const uint32_t state = menu->GetState(uint32_t(i), mf::kByPosition);
     if (state & (mf::kSeparator | mf::kPopup)) continue;
     const uint32_t id = menu->GetItemId(i);

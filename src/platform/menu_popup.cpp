@@ -392,7 +392,9 @@ void Activate(size_t levelIndex, int item) {
   Tracker& t = *g_tracker;
   if (levelIndex >= t.levels.size()) return;
   Level& level = t.levels[levelIndex];
-  if (item < 0 || size_t(item) >= level.rects.size() || IsSeparator(level.menu, item) || IsDisabled(level.menu, item)) return;
+  if (item < 0 || size_t(item) >= level.rects.size() || IsSeparator(level.menu, item) ||
+      IsDisabled(level.menu, item))
+    return;
   if (level.menu->GetSubMenu(item)) {
     if (t.levels.size() == levelIndex + 1) OpenSelected(true);
     return;

@@ -400,7 +400,8 @@ TEST_F(CommandTest, UpdateHandlersThatEditOrDestroyTheMenuDoNotMisplaceTheirResu
          ui.SetCheck(1);
        },
        "1:- 3:-"},
-      {"the menu destroyed by the handler", [&](CommandUI& ui) {
+      {"the menu destroyed by the handler",
+       [&](CommandUI& ui) {
          menu.reset();
          ui.SetCheck(1);
        },
@@ -420,6 +421,27 @@ TEST_F(CommandTest, UpdateHandlersThatEditOrDestroyTheMenuDoNotMisplaceTheirResu
     }
     EXPECT_EQ(got, c.expected) << c.meaning;
   }
+}
+
+TEST_F(CommandTest, AToolbarDestroyedByAnUpdateHandlerEndsItsPass) {
+  // A control made by class name goes with its window; the pass must not
+  // touch it afterwards.
+  auto* bar = static_cast<ui::ToolBarCtrl*>(
+      ui::CreateWindowOfClass(ui::control_class::kToolBar, "", ws::kChild | ws::kVisible, 0,
+                              Rect{0, 0, 600, 30}, &frame, 51));
+  ASSERT_NE(bar, nullptr);
+  std::vector<ui::ToolBarButton> buttons(3);
+  for (size_t i = 0; i < buttons.size(); ++i)
+    buttons[i].command = int(i) + 1;
+  ASSERT_TRUE(bar->AddButtons(int(buttons.size()), buttons.data()));
+  int later = 0;
+  frame.OnUpdateUI(1, [&](CommandUI& ui) {
+    bar->Destroy();
+    ui.Enable(false);
+  });
+  frame.OnUpdateUI(2, [&](CommandUI&) { ++later; });
+  ui::UpdateToolBarCommandUI(&frame, bar, true);
+  EXPECT_EQ(later, 0) << "no button of a destroyed bar is updated";
 }
 
 TEST_F(CommandTest, ContinueRoutingLetsLaterTargetsAnswerToo) {

@@ -365,7 +365,8 @@ TEST_F(FrameTest, TheSystemMenuKeepsItsCommandsWhenTracked) {
   // for commands without a handler leaves it alone.
   ui::Menu* system = ui::GetSystemMenu(&frame, false);
   ASSERT_NE(system, nullptr);
-  RunInMenuLoop({[] {}}, [&] { ui::TrackPopupMenu(system, ui::tpm::kReturnCmd, 200, 200, &frame); });
+  RunInMenuLoop({[] {}},
+                [&] { ui::TrackPopupMenu(system, ui::tpm::kReturnCmd, 200, 200, &frame); });
   for (uint32_t id : {ui::sc::kRestore, ui::sc::kMove, ui::sc::kClose})
     EXPECT_EQ(system->GetState(id, mf::kByCommand) & (mf::kGrayed | mf::kDisabled), 0u) << id;
 }

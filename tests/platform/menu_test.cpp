@@ -569,8 +569,8 @@ TEST_F(MenuWindowTest, MenusChangedOrDestroyedWhileTrackedEndOrFollowTheChange) 
        0},
       {"the shown sub-menu's item deleted from its parent",
        nullptr,
-       {Key('R'), ExpectLevels(2), [&] { menu->Delete(3, mf::kByPosition); },
-        Key(ui::vk::kDown), Key(ui::vk::kReturn)},
+       {Key('R'), ExpectLevels(2), [&] { menu->Delete(3, mf::kByPosition); }, Key(ui::vk::kDown),
+        Key(ui::vk::kReturn)},
        0},
       {"the init handler deletes the sub-menu about to show",
        [&](Menu* shown) {
