@@ -574,6 +574,58 @@ TEST_F(LayoutTest, BarsTakeTheirSidesAndTheClientGetsTheRest) {
   EXPECT_EQ(view.GetRectInParent().left, side.right);
 }
 
+// A bar whose part of the layout runs a hook once.
+class HookBar : public ui::ControlHostBar {
+ public:
+  std::function<void()> onSizeParent;
+  LRESULT WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) override {
+    if (message == ui::msg::kSizeParent && onSizeParent) {
+      auto hook = std::move(onSizeParent);
+      onSizeParent = nullptr;
+      hook();
+    }
+    return ControlHostBar::WindowProc(message, wParam, lParam);
+  }
+};
+
+TEST_F(LayoutTest, ABarDestroyedDuringTheLayoutIsPassedOver) {
+  HookBar first;
+  ASSERT_TRUE(first.CreateBar(&frame, ws::kVisible, cbrs::kLeft, idw::kToolBar + 5));
+  auto second = std::make_unique<ui::ControlHostBar>();
+  ASSERT_TRUE(second->CreateBar(&frame, ws::kVisible, cbrs::kLeft, idw::kToolBar + 6));
+  first.onSizeParent = [&] { second.reset(); };
+  frame.RecalcLayout();
+  EXPECT_EQ(second, nullptr);
+  EXPECT_EQ(view.GetRectInParent().left, first.GetRectInParent().right)
+      << "the view still gets the rest";
+}
+
+// A frame whose idle pass runs a hook once.
+class IdleHookFrame : public ui::FrameWindow {
+ public:
+  std::function<void()> onIdle;
+  void OnIdleUpdateCmdUI() override {
+    if (onIdle) {
+      auto hook = std::move(onIdle);
+      onIdle = nullptr;
+      hook();
+    }
+    FrameWindow::OnIdleUpdateCmdUI();
+  }
+};
+
+TEST_F(LayoutTest, AFrameDestroyedByAnotherFramesIdlePassIsPassedOver) {
+  // Whichever of the two is visited first destroys the other.
+  auto x = std::make_unique<IdleHookFrame>();
+  auto y = std::make_unique<IdleHookFrame>();
+  ASSERT_TRUE(x->CreateFrame("X", ws::kOverlappedWindow, Rect{0, 0, 200, 200}));
+  ASSERT_TRUE(y->CreateFrame("Y", ws::kOverlappedWindow, Rect{0, 0, 200, 200}));
+  x->onIdle = [&] { y.reset(); };
+  y->onIdle = [&] { x.reset(); };
+  ui::IdleUpdateFrames();
+  EXPECT_EQ((x ? 1 : 0) + (y ? 1 : 0), 1);
+}
+
 TEST_F(LayoutTest, BarsFollowTheFrameAndLeaveItsListWhenDestroyed) {
   EXPECT_EQ(frame.GetControlBar(idw::kToolBar), &toolBar);
   EXPECT_EQ(frame.GetMessageBar(), &status);
