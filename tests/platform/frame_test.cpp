@@ -841,6 +841,38 @@ TEST_F(MDITest, ManyChildrenKeepDistinctIdsAndTheWindowMenuShowsTitlesAsWritten)
   children.clear();
 }
 
+// A child whose size handler runs a hook once.
+class SizeHookChild : public Child {
+ public:
+  std::function<void()> onSize;
+  LRESULT WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) override {
+    if (message == msg::kSize && onSize) {
+      auto hook = std::move(onSize);
+      onSize = nullptr;
+      hook();
+    }
+    return Child::WindowProc(message, wParam, lParam);
+  }
+};
+
+TEST_F(MDITest, TileAndCascadePassOverChildrenDestroyedOnTheWay) {
+  for (bool tile : {true, false}) {
+    SCOPED_TRACE(tile ? "tile" : "cascade");
+    // Whichever is placed first destroys the other.
+    auto x = std::make_unique<SizeHookChild>();
+    auto y = std::make_unique<SizeHookChild>();
+    ASSERT_TRUE(x->Make(&frame, "X"));
+    ASSERT_TRUE(y->Make(&frame, "Y"));
+    x->onSize = [&] { y.reset(); };
+    y->onSize = [&] { x.reset(); };
+    if (tile)
+      frame.client()->Tile(true);
+    else
+      frame.client()->Cascade();
+    EXPECT_EQ((x ? 1 : 0) + (y ? 1 : 0), 1);
+  }
+}
+
 TEST_F(MDITest, MaximisedChildFillsTheClientNamesTheFrameAndPassesItsStateOn) {
   ASSERT_TRUE(a.Make(&frame, "A"));
   ASSERT_TRUE(b.Make(&frame, "B"));
