@@ -149,8 +149,22 @@ bool HandleCommandMessage(CommandTarget* entry, Window* window, WPARAM wParam, L
 
 void CommandUI::Apply() const {
   if (menu) {
+    // The handler may have destroyed the menu or moved its items: the item is
+    // found again by its id when the position no longer holds it.
+    if (!Menu::IsMenu(menu) || (menuSerial != 0 && menu->serial() != menuSerial)) return;
+    int position = index;
+    if (menu->GetItemId(position) != id) {
+      position = -1;
+      for (int i = 0; i < menu->GetItemCount(); ++i)
+        if (menu->GetItemId(i) == id &&
+            !(menu->GetState(uint32_t(i), mf::kByPosition) & (mf::kSeparator | mf::kPopup))) {
+          position = i;
+          break;
+        }
+      if (position < 0) return;
+    }
     const uint32_t by = mf::kByPosition;
-    const uint32_t pos = uint32_t(index);
+    const uint32_t pos = uint32_t(position);
     if (enabled) menu->EnableItem(pos, by | (*enabled ? mf::kEnabled : mf::kGrayed));
     if (radio) {
       // A radio mark replaces the check mark; clearing it clears both.
@@ -162,6 +176,7 @@ void CommandUI::Apply() const {
     if (check) menu->CheckItem(pos, by | (*check != 0 ? mf::kChecked : mf::kUnchecked));
     if (text) menu->SetString(pos, by, *text);
   } else if (toolBar) {
+    if (!IsWindow(toolBar)) return;
     const int command = int(id);
     if (enabled) toolBar->EnableButton(command, *enabled);
     // Radio is a check on a button; a text has no place on a button.
@@ -183,9 +198,11 @@ void UpdateCommandUIItem(CommandTarget* entry, CommandUI* ui, bool disableIfNoHa
 }
 
 void UpdateMenuCommandUI(CommandTarget* entry, Menu* menu, bool disableIfNoHandler) {
-  if (!menu) return;
-  // Handlers may change the menu: the count is read on each step.
-  for (int i = 0; i < menu->GetItemCount(); ++i) {
+  if (!Menu::IsMenu(menu)) return;
+  const uint64_t serial = menu->serial();
+  // Handlers may change the menu or destroy it: the count is read on each
+  // step, and the menu checked again after each item.
+  for (int i = 0; Menu::IsMenu(menu) && menu->serial() == serial && i < menu->GetItemCount(); ++i) {
     const uint32_t state = menu->GetState(uint32_t(i), mf::kByPosition);
     if (state & (mf::kSeparator | mf::kPopup)) continue;
     const uint32_t id = menu->GetItemId(i);
@@ -194,13 +211,15 @@ void UpdateMenuCommandUI(CommandTarget* entry, Menu* menu, bool disableIfNoHandl
     ui.id = id;
     ui.index = i;
     ui.menu = menu;
+    ui.menuSerial = serial;
     UpdateCommandUIItem(entry, &ui, disableIfNoHandler);
   }
 }
 
 void UpdateToolBarCommandUI(CommandTarget* entry, ToolBarCtrl* toolBar, bool disableIfNoHandler) {
   if (!toolBar || !IsWindow(toolBar)) return;
-  for (int i = 0; i < toolBar->GetButtonCount(); ++i) {
+  // A handler may destroy the bar: it is checked again on each step.
+  for (int i = 0; IsWindow(toolBar) && i < toolBar->GetButtonCount(); ++i) {
     ToolBarButton button;
     if (!toolBar->GetButton(i, &button)) continue;
     if ((button.style & btns::kSep) != 0 || button.command == 0) continue;

@@ -47,6 +47,9 @@ class CommandUI {
 
   // Where the state is applied (one of them).
   Menu* menu = nullptr;
+  // The menu's serial when the record was made (0: not checked); a handler
+  // may destroy the menu, and another may take its address.
+  uint64_t menuSerial = 0;
   ToolBarCtrl* toolBar = nullptr;
   class CommandUIHost* host = nullptr;
 

@@ -49,7 +49,10 @@ void RepositionBars(Window* parent, uint32_t first, uint32_t last, uint32_t left
   // outermost on its side.
   std::vector<Window*> children = parent->Children();
   std::reverse(children.begin(), children.end());
+  // A bar's size handler may destroy windows: each is looked at alive.
   for (Window* child : children) {
+    if (!IsWindow(parent)) return;
+    if (!IsWindow(child) || child->GetParent() != parent) continue;
     const uint32_t id = uint32_t(child->id());
     if (id == leftOver) {
       rest = child;
@@ -70,7 +73,7 @@ void RepositionBars(Window* parent, uint32_t first, uint32_t last, uint32_t left
     r.right -= rectParam->right;
     r.bottom -= rectParam->bottom;
   }
-  if (rest) {
+  if (rest && IsWindow(rest) && rest->GetParent() == parent) {
     moves.Add(rest, nullptr, r.left, r.top, std::max(0, r.Width()), std::max(0, r.Height()),
               swp::kNoZOrder | swp::kNoActivate);
   }

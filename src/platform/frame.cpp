@@ -313,9 +313,12 @@ LRESULT FrameWindow::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) 
 }
 
 bool IdleUpdateFrames(long /*count*/) {
-  for (Window* top : Window::TopLevelWindows())
-    if (auto* frame = dynamic_cast<FrameWindow*>(top); frame && IsWindow(frame))
-      frame->OnIdleUpdateCmdUI();
+  // A frame's pass may destroy windows of the list: each is checked alive
+  // before its type is looked at.
+  for (Window* top : Window::TopLevelWindows()) {
+    if (!IsWindow(top)) continue;
+    if (auto* frame = dynamic_cast<FrameWindow*>(top)) frame->OnIdleUpdateCmdUI();
+  }
   return false;
 }
 

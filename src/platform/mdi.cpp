@@ -62,6 +62,11 @@ MDIChildWindow* MDIClient::GetActive(bool* maximized) const {
 }
 
 void MDIClient::Activate(MDIChildWindow* child) {
+  ActivateAfter(child, nullptr);
+}
+
+void MDIClient::ActivateAfter(MDIChildWindow* child, MDIChildWindow* departed) {
+  if (closing_) return;
   if (child && (!IsWindow(child) || child->GetParent() != this)) return;
   MDIChildWindow* old = GetActive();
   // The focus goes to the child's view (the child itself without one).
@@ -85,12 +90,16 @@ void MDIClient::Activate(MDIChildWindow* child) {
     Restore(old);
   }
   // The pair: first the child losing, then the child gaining.
+  // The losing child's handler may destroy windows or activate another
+  // child: each step looks again at who is active.
   if (old) {
     old->Send(msg::kMDIActivate, reinterpret_cast<WPARAM>(old), reinterpret_cast<LPARAM>(child));
-    if (IsWindow(old)) old->DefaultProc(msg::kNcActivate, 0, 0);
+    if (IsWindow(old) && active_ != old) old->DefaultProc(msg::kNcActivate, 0, 0);
   }
-  if (child && IsWindow(child)) {
-    child->Send(msg::kMDIActivate, reinterpret_cast<WPARAM>(old), reinterpret_cast<LPARAM>(child));
+  if (child && IsWindow(child) && active_ == child) {
+    MDIChildWindow* losing = old ? old : departed;
+    child->Send(msg::kMDIActivate, reinterpret_cast<WPARAM>(losing),
+                reinterpret_cast<LPARAM>(child));
     if (IsWindow(child)) {
       child->DefaultProc(msg::kNcActivate, 1, 0);
       if (Window::GetActive() == GetTopLevel()) focus(child);
@@ -159,12 +168,29 @@ Rect MDIClient::DefaultChildRect() {
   return Rect{offset, offset, offset + w, offset + h};
 }
 
+namespace {
+
+// A child's title in a menu: its "&" shown, not taken for a mnemonic.
+std::string EscapeMnemonics(const std::string& text) {
+  std::string out;
+  out.reserve(text.size());
+  for (char c : text) {
+    out += c;
+    if (c == '&') out += '&';
+  }
+  return out;
+}
+
+}  // namespace
+
 void MDIClient::Cascade() {
   std::vector<MDIChildWindow*> children = MDIChildren();
   if (MDIChildWindow* a = GetActive(); a && a->maximized_) Restore(a);
   cascadeStep_ = 0;
   // The bottom child first, so the active one ends on top and last.
+  // A child's size handler may destroy others: each is looked at again.
   for (auto it = children.rbegin(); it != children.rend(); ++it) {
+    if (!IsWindow(*it) || (*it)->GetParent() != this) continue;
     const Rect r = DefaultChildRect();
     (*it)->SetWindowPos(nullptr, r.left, r.top, r.Width(), r.Height(),
                         swp::kNoZOrder | swp::kNoActivate);
@@ -186,6 +212,7 @@ void MDIClient::Tile(bool horizontal) {
       r.left = area.left + area.Width() * i / n;
       r.right = area.left + area.Width() * (i + 1) / n;
     }
+    if (!IsWindow(children[size_t(i)]) || children[size_t(i)]->GetParent() != this) continue;
     children[size_t(i)]->SetWindowPos(nullptr, r.left, r.top, r.Width(), r.Height(),
                                       swp::kNoZOrder | swp::kNoActivate);
   }
@@ -223,23 +250,38 @@ void MDIClient::RefreshWindowMenu(Menu* menu) const {
       break;
     }
     ++n;
-    const std::string text = "&" + std::to_string(n) + " " + c->GetText();
+    const std::string text = "&" + std::to_string(n) + " " + EscapeMnemonics(c->GetText());
     menu->Append(mf::kString | (c == active ? mf::kChecked : 0), uint32_t(c->id()), text);
   }
 }
 
+namespace {
+
+// The id of the child at a place in the creation order: the listed ones take
+// the window menu's ids; the rest pass the "More Windows" id and stay below
+// 0xFFFF (the very many share the last).
+int MDIChildIdAt(size_t index) {
+  if (index < size_t(kMaxListedMDIChildren)) return kFirstMDIChildId + int(index);
+  const size_t beyond = size_t(kMoreWindowsId) + 1 + (index - size_t(kMaxListedMDIChildren));
+  return int(std::min<size_t>(beyond, 0xFFFE));
+}
+
+}  // namespace
+
 void MDIClient::OnChildCreated(MDIChildWindow* child) {
   order_.push_back(child);
-  child->SetId(kFirstMDIChildId + int(order_.size()) - 1);
+  child->SetId(MDIChildIdAt(order_.size() - 1));
 }
 
 void MDIClient::OnChildDestroyed(MDIChildWindow* child) {
   // The others keep their order and close the gap.
   order_.erase(std::remove(order_.begin(), order_.end(), child), order_.end());
   for (size_t i = 0; i < order_.size(); ++i)
-    if (IsWindow(order_[i])) order_[i]->SetId(kFirstMDIChildId + int(i));
+    if (IsWindow(order_[i])) order_[i]->SetId(MDIChildIdAt(i));
   if (child != active_) return;
   active_ = nullptr;
+  // A client going away takes all its children: nobody takes over.
+  if (closing_ || !IsWindow(this)) return;
   const bool wasMaximized = child->maximized_;
   MDIChildWindow* next = nullptr;
   for (MDIChildWindow* c : MDIChildren())
@@ -248,9 +290,9 @@ void MDIClient::OnChildDestroyed(MDIChildWindow* child) {
       break;
     }
   child->Send(msg::kMDIActivate, reinterpret_cast<WPARAM>(child), reinterpret_cast<LPARAM>(next));
-  if (next) {
+  if (next && !closing_ && IsWindow(next)) {
     if (wasMaximized) Maximize(next);
-    Activate(next);
+    ActivateAfter(next, child->destructing_ ? nullptr : child);
   } else if (frame_) {
     frame_->OnActiveChildChanged();
   }
@@ -264,6 +306,9 @@ LRESULT MDIClient::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
     return c && c->GetParent() == this ? c : nullptr;
   };
   switch (message) {
+    case msg::kDestroy:
+      closing_ = true;
+      break;
     case msg::kMDIActivate:
       Activate(childOf(wParam));
       return 0;
@@ -464,6 +509,7 @@ bool MDIFrameWindow::PreTranslateMessage(Message& m) {
 MDIChildWindow::MDIChildWindow() = default;
 
 MDIChildWindow::~MDIChildWindow() {
+  destructing_ = true;
   Destroy();
 }
 

@@ -107,6 +107,9 @@ class MDIClient : public Window {
   friend class MDIChildWindow;
   void OnChildCreated(MDIChildWindow* child);
   void OnChildDestroyed(MDIChildWindow* child);
+  // Activate, with the child that left (destroyed) named to the one gaining
+  // when no child is active any more.
+  void ActivateAfter(MDIChildWindow* child, MDIChildWindow* departed);
   // Places a maximised child so that its client fills the client area.
   void PlaceMaximized(MDIChildWindow* child);
 
@@ -114,6 +117,9 @@ class MDIClient : public Window {
   MDIChildWindow* active_ = nullptr;
   std::vector<MDIChildWindow*> order_;
   int cascadeStep_ = 0;
+  // Set once the client is being destroyed: its dying children hand the
+  // activation to nobody.
+  bool closing_ = false;
 };
 
 class MDIFrameWindow : public FrameWindow {
@@ -187,7 +193,10 @@ class MDIChildWindow : public FrameWindow {
   void MDIDestroy();
   bool isMaximizedInClient() const { return maximized_; }
 
-  // Called with the activation message: active when this child gains.
+  // Called with the activation message: active when this child gains. When
+  // the active child is destroyed, the one taking over is told it as the
+  // deactivated one (null when it went with its C++ object, which is no
+  // longer whole by then).
   virtual void OnMDIActivate(bool active, MDIChildWindow* activated, MDIChildWindow* deactivated);
 
   void UpdateFrameTitle() override;
@@ -201,6 +210,7 @@ class MDIChildWindow : public FrameWindow {
   std::unique_ptr<Menu> menu_;
   Rect restoreRect_{};
   bool maximized_ = false;
+  bool destructing_ = false;  // set by the destructor before the window goes
 };
 
 }  // namespace ui

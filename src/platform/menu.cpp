@@ -120,6 +120,13 @@ Menu* Menu::Locate(uint32_t item, uint32_t by, int* index) const {
   return nullptr;
 }
 
+bool Menu::Contains(const Menu* menu) const {
+  if (menu == this) return true;
+  for (const Item& it : items_)
+    if (it.sub && it.sub->Contains(menu)) return true;
+  return false;
+}
+
 int Menu::GetItemCount() const {
   return int(items_.size());
 }
@@ -206,7 +213,13 @@ bool Menu::Insert(uint32_t item, uint32_t by, uint32_t flags, uint32_t id,
 
 bool Menu::InsertSubMenu(uint32_t item, uint32_t by, uint32_t flags, std::unique_ptr<Menu> subMenu,
                          const std::string& text) {
-  if (!subMenu || subMenu.get() == this) return false;
+  if (!subMenu) return false;
+  // A menu holding this one (or this one) would make a cycle of owners; it is
+  // refused and left alive, since destroying it would destroy this one too.
+  if (subMenu->Contains(this)) {
+    (void)subMenu.release();
+    return false;
+  }
   Item it;
   it.flags = (flags & kStateBits & ~mf::kDefault) | mf::kPopup;
   it.text = text;
@@ -386,7 +399,10 @@ Menu* GetSystemMenu(Window* window, bool revert) {
     menus->system.reset();
     return nullptr;
   }
-  if (!menus->system) menus->system = StandardSystemMenu();
+  if (!menus->system) {
+    menus->system = StandardSystemMenu();
+    menus->system->systemMenu_ = true;
+  }
   return menus->system.get();
 }
 

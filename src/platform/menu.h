@@ -108,6 +108,9 @@ class Menu {
   uint64_t serial() const { return serial_; }
   // Whether the pointer is a menu that still exists.
   static bool IsMenu(const Menu* menu);
+  // Whether this is a window's system menu (GetSystemMenu): the pop-up tells
+  // its owner, whose command handlers have no say over its items.
+  bool isSystemMenu() const { return systemMenu_; }
 
   int GetItemCount() const;
   // By position (mf::kByPosition) or by command (the first item with the id,
@@ -122,7 +125,9 @@ class Menu {
   bool GetItem(uint32_t item, uint32_t by, MenuItemInfo* out) const;
 
   // Adding: flags say the kind (kString, kSeparator, kPopup with a sub-menu)
-  // and the state bits. A sub-menu passed here becomes this menu's.
+  // and the state bits. A sub-menu passed here becomes this menu's; this menu
+  // itself or a menu holding it is refused and left alive for whoever owned it
+  // before.
   bool Append(uint32_t flags, uint32_t id, const std::string& text);
   bool AppendSubMenu(uint32_t flags, std::unique_ptr<Menu> subMenu, const std::string& text);
   bool AppendSeparator();
@@ -162,7 +167,12 @@ class Menu {
   bool InsertItem(uint32_t item, uint32_t by, Item&& it);
   friend std::unique_ptr<Menu> SetMenu(Window* window, std::unique_ptr<Menu> menu);
 
+  friend Menu* GetSystemMenu(Window* window, bool revert);
+  // Whether the menu is one of this one's sub-menus at any depth (or itself).
+  bool Contains(const Menu* menu) const;
+
   bool popup_ = false;
+  bool systemMenu_ = false;
   uint64_t serial_ = 0;
   std::vector<Item> items_;
   uint32_t defaultPosition_ = 0xFFFFFFFF;

@@ -168,7 +168,13 @@ void FrameWindow::TrackMenuBar(int position) {
     // Only the non-client area changes.
     DefaultProc(msg::kNcActivate, GetActive() == this ? 1 : 0, 0);
   };
-  while (IsWindow(this) && Menu::IsMenu(bar) && position >= 0 && position < bar->GetItemCount()) {
+  // The bar may be replaced or destroyed while a pop-up is open (a child
+  // activated, a menu set): the walk stops with the bar it began on.
+  const uint64_t serial = bar->serial();
+  auto sameBar = [this, bar, serial] {
+    return IsWindow(this) && Menu::IsMenu(bar) && bar->serial() == serial && BarMenu() == bar;
+  };
+  while (sameBar() && position >= 0 && position < bar->GetItemCount()) {
     const int count = bar->GetItemCount();
     menuHot_ = position;
     redraw();
@@ -188,6 +194,7 @@ void FrameWindow::TrackMenuBar(int position) {
     TrackPopupMenu(sub, tpm::kFromMenuBar | tpm::kLeftAlign | tpm::kTopAlign, wr.left + item.left,
                    wr.top + item.bottom, this);
     if (!IsWindow(this)) return;
+    if (!sameBar()) break;
     const uint32_t key = MenuLoopExitKey();
     if (key == vk::kLeft)
       position = (position + count - 1) % count;

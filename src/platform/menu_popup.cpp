@@ -69,10 +69,19 @@ bool IsDisabled(const Menu* m, int i) {
   return m->GetState(uint32_t(i), mf::kByPosition) & (mf::kGrayed | mf::kDisabled);
 }
 
-class PopupWindow;
+class PopupWindow : public Window {
+ public:
+  explicit PopupWindow(int level) : level_(level) {}
+  LRESULT WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) override;
+
+ private:
+  void Paint();
+  int level_;
+};
 
 struct Level {
   Menu* menu = nullptr;
+  uint64_t serial = 0;  // the menu's, to tell it from a later one at the same address
   std::unique_ptr<PopupWindow> window;
   std::vector<Rect> rects;  // item rectangles, client coordinates
   int selected = -1;
@@ -90,15 +99,42 @@ struct Tracker {
 Tracker* g_tracker = nullptr;
 uint32_t g_exitKey = 0;
 
-class PopupWindow : public Window {
- public:
-  explicit PopupWindow(int level) : level_(level) {}
-  LRESULT WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) override;
+bool Alive(const Menu* menu, uint64_t serial) {
+  return Menu::IsMenu(menu) && menu->serial() == serial;
+}
 
- private:
-  void Paint();
-  int level_;
-};
+Size LayoutPopup(Level* level);
+void Finish(uint32_t chosen);
+
+// The owner's handlers, timers and posted messages run while the loop is
+// open and may change or destroy the menus shown. Every level is checked:
+// a menu gone ends the loop without touching it; a menu whose items changed
+// is laid out again. False when the loop has ended.
+bool Revalidate() {
+  if (!g_tracker || g_tracker->ended) return false;
+  Tracker& t = *g_tracker;
+  if (!IsWindow(t.owner)) {
+    Finish(0);
+    return false;
+  }
+  for (Level& level : t.levels)
+    if (!Alive(level.menu, level.serial)) {
+      Finish(0);
+      return false;
+    }
+  for (Level& level : t.levels) {
+    const int count = level.menu->GetItemCount();
+    if (size_t(count) == level.rects.size()) continue;
+    const Size size = LayoutPopup(&level);
+    if (level.selected >= count) level.selected = -1;
+    if (level.window && IsWindow(level.window.get())) {
+      level.window->SetWindowPos(nullptr, 0, 0, size.cx, size.cy,
+                                 swp::kNoMove | swp::kNoZOrder | swp::kNoActivate);
+      level.window->Invalidate();
+    }
+  }
+  return true;
+}
 
 void EnsurePopupClass() {
   if (FindWindowClass(kPopupClass)) return;
@@ -152,7 +188,8 @@ void PopupWindow::Paint() {
   dc->FrameRect(client, GetSysColorBrush(color::kButtonShadow));
   dc->FrameRect(Rect{client.left, client.top, client.right - 1, client.bottom - 1},
                 GetSysColorBrush(color::kButtonHighlight));
-  if (g_tracker && size_t(level_) < g_tracker->levels.size()) {
+  if (g_tracker && size_t(level_) < g_tracker->levels.size() &&
+      Alive(g_tracker->levels[size_t(level_)].menu, g_tracker->levels[size_t(level_)].serial)) {
     const Level& level = g_tracker->levels[size_t(level_)];
     dc->SetBkMode(gfx::BkMode::kTransparent);
     for (int i = 0; i < level.menu->GetItemCount() && size_t(i) < level.rects.size(); ++i) {
@@ -243,18 +280,26 @@ void NotifySelect(const Level& level) {
   const uint32_t id = (state & mf::kPopup) ? uint32_t(i) : level.menu->GetItemId(i);
   SendMessage(g_tracker->owner, msg::kMenuSelect, MakeWParam(uint16_t(id), uint16_t(state)),
               reinterpret_cast<LPARAM>(level.menu));
+  Revalidate();
 }
 
 // Opens a pop-up for the menu at the screen point; beside is the rectangle
 // (screen) of the parent item it must not cover when it flips.
 bool OpenLevel(Menu* menu, Point at, uint32_t align, const Rect* beside, int positionInParent) {
   Tracker& t = *g_tracker;
+  const uint64_t serial = menu->serial();
   if (IsWindow(t.owner))
     SendMessage(t.owner, msg::kInitMenuPopup, reinterpret_cast<WPARAM>(menu),
-                MakeLParam(uint16_t(positionInParent), 0));
-  if (!g_tracker || t.ended) return false;
+                MakeLParam(uint16_t(positionInParent), menu->isSystemMenu() ? 1 : 0));
+  // The handler may have destroyed the owner, this menu or the ones below.
+  if (!Revalidate()) return false;
+  if (!Alive(menu, serial)) {
+    Finish(0);
+    return false;
+  }
   Level level;
   level.menu = menu;
+  level.serial = serial;
   const Size size = LayoutPopup(&level);
   Point p = at;
   if (align & tpm::kRightAlign)
@@ -294,31 +339,37 @@ void CloseLevelsAbove(size_t keep) {
   }
 }
 
-void Select(size_t levelIndex, int item) {
+// False when the loop has ended (the owner's menu-select handler may end it).
+bool Select(size_t levelIndex, int item) {
+  if (!Revalidate()) return false;
   Tracker& t = *g_tracker;
-  if (levelIndex >= t.levels.size()) return;
+  if (levelIndex >= t.levels.size()) return false;
   CloseLevelsAbove(levelIndex + 1);
   Level& level = t.levels[levelIndex];
-  if (level.selected == item) return;
+  if (item >= int(level.rects.size())) return !t.ended;
+  if (level.selected == item) return true;
   level.selected = item;
   level.window->Invalidate();
   NotifySelect(level);
+  return g_tracker && !g_tracker->ended;
 }
 
 // Opens the selected item's sub-menu; selects its first item when asked.
 bool OpenSelected(bool selectFirst) {
+  if (!Revalidate()) return false;
   Tracker& t = *g_tracker;
+  if (t.levels.empty()) return false;
   const size_t li = t.levels.size() - 1;
   Level& level = t.levels[li];
   const int i = level.selected;
-  if (i < 0 || IsDisabled(level.menu, i)) return false;
+  if (i < 0 || size_t(i) >= level.rects.size() || IsDisabled(level.menu, i)) return false;
   Menu* sub = level.menu->GetSubMenu(i);
   if (!sub) return false;
   const Rect item = level.window->ClientToScreen(level.rects[size_t(i)]);
   if (!OpenLevel(sub, Point{item.right + kBorder, item.top - kBorder}, 0, &item, i)) return false;
-  if (selectFirst) {
+  if (selectFirst && Revalidate()) {
     Level& opened = g_tracker->levels.back();
-    for (int k = 0; k < opened.menu->GetItemCount(); ++k)
+    for (int k = 0; k < int(opened.rects.size()); ++k)
       if (!IsSeparator(opened.menu, k)) {
         Select(g_tracker->levels.size() - 1, k);
         break;
@@ -337,9 +388,13 @@ void Finish(uint32_t chosen) {
 
 // Chooses the item, or opens its sub-menu; disabled items do nothing.
 void Activate(size_t levelIndex, int item) {
+  if (!Revalidate()) return;
   Tracker& t = *g_tracker;
+  if (levelIndex >= t.levels.size()) return;
   Level& level = t.levels[levelIndex];
-  if (item < 0 || IsSeparator(level.menu, item) || IsDisabled(level.menu, item)) return;
+  if (item < 0 || size_t(item) >= level.rects.size() || IsSeparator(level.menu, item) ||
+      IsDisabled(level.menu, item))
+    return;
   if (level.menu->GetSubMenu(item)) {
     if (t.levels.size() == levelIndex + 1) OpenSelected(true);
     return;
@@ -365,6 +420,7 @@ bool HitTest(Point screen, size_t* levelIndex, int* item) {
 }
 
 void OnMouse(const Message& m) {
+  if (!Revalidate()) return;
   Tracker& t = *g_tracker;
   const bool nonClient = m.message >= msg::kNcMouseMove && m.message <= msg::kNcMButtonUp;
   Point screen = LParamToPoint(m.lParam);
@@ -378,7 +434,7 @@ void OnMouse(const Message& m) {
   switch (base) {
     case msg::kMouseMove:
       if (inside && item >= 0 && !IsSeparator(t.levels[li].menu, item)) {
-        Select(li, item);
+        if (!Select(li, item) || li >= t.levels.size()) break;
         // Pointing at a sub-menu item opens it.
         if (t.levels[li].menu->GetSubMenu(item) && !IsDisabled(t.levels[li].menu, item) &&
             t.levels.size() == li + 1)
@@ -398,10 +454,7 @@ void OnMouse(const Message& m) {
     case msg::kLButtonUp:
     case msg::kRButtonUp:
       if (base == msg::kRButtonUp && !rightAllowed) break;
-      if (inside && item >= 0) {
-        Select(li, item);
-        Activate(li, item);
-      }
+      if (inside && item >= 0 && Select(li, item)) Activate(li, item);
       break;
     default:
       break;
@@ -409,10 +462,12 @@ void OnMouse(const Message& m) {
 }
 
 void OnKey(const Message& m) {
+  if (!Revalidate()) return;
   Tracker& t = *g_tracker;
+  if (t.levels.empty()) return;
   const size_t li = t.levels.size() - 1;
   Level& level = t.levels[li];
-  const int count = level.menu->GetItemCount();
+  const int count = int(level.rects.size());
   const uint32_t key = uint32_t(m.wParam);
   auto step = [&](int dir) {
     if (count == 0) return;
@@ -472,8 +527,7 @@ void OnKey(const Message& m) {
     return;
   }
   if (matches.size() == 1) {
-    Select(li, matches[0]);
-    Activate(li, matches[0]);
+    if (Select(li, matches[0])) Activate(li, matches[0]);
     return;
   }
   auto next = std::upper_bound(matches.begin(), matches.end(), level.selected);
@@ -550,11 +604,9 @@ uint32_t TrackPopupMenu(Menu* menu, uint32_t flags, int32_t x, int32_t y, Window
     root->SetCapture();
     const int hook = AddPreTranslateHook([](Message& m) {
       if (!g_tracker || g_tracker->ended) return false;
-      // An owner gone meanwhile has nobody to report to.
-      if (!IsWindow(g_tracker->owner)) {
-        Finish(0);
-        return false;
-      }
+      // An owner gone meanwhile has nobody to report to; a menu gone
+      // meanwhile has nothing to show.
+      if (!Revalidate()) return false;
       if (IsMouseMessage(m.message)) {
         OnMouse(m);
         return true;

@@ -1,6 +1,8 @@
 #include "platform/status_bar.h"
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
 
 #include "platform/menu.h"
 
@@ -12,6 +14,7 @@ namespace {
 constexpr int32_t kTextMargin = 3;
 constexpr int32_t kPaneGap = 2;
 constexpr int32_t kEdge = 1;
+constexpr int32_t kMaxPaneWidth = 32767;
 
 int32_t TextWidth(const std::string& text) {
   if (text.empty()) return 0;
@@ -61,7 +64,7 @@ bool StatusBar::SetIndicators(const uint32_t* ids, int count, res::ModuleId modu
     } else {
       if (res::HasText(int32_t(pane.id), module)) {
         pane.text = res::LoadText(int32_t(pane.id), module);
-        pane.width = TextWidth(pane.text);
+        pane.width = std::min(TextWidth(pane.text), kMaxPaneWidth);
       } else {
         ok = false;
       }
@@ -94,20 +97,24 @@ std::vector<Rect> StatusBar::PaneRects() const {
   Rect inside = created() ? GetClientRect() : Rect{};
   CalcInsideRect(&inside, true);
   // The stretching pane takes what the fixed ones leave.
-  int32_t fixed = 0;
+  // Sums of many panes are kept in 64 bits; a pane past the right edge is
+  // cut to nothing there.
+  int64_t fixed = 0;
   int stretchers = 0;
   for (const Pane& p : panes_) {
-    fixed += p.width + 2 * (kEdge + kTextMargin) + kPaneGap;
+    fixed += int64_t(p.width) + 2 * (kEdge + kTextMargin) + kPaneGap;
     if (p.style & sbps::kStretch) ++stretchers;
   }
   // Gaps lie between panes only.
   if (!panes_.empty()) fixed -= kPaneGap;
-  const int32_t extra = std::max(0, inside.Width() - fixed);
-  int32_t x = inside.left;
+  const int64_t extra = std::max<int64_t>(0, int64_t(inside.Width()) - fixed);
+  int64_t x = inside.left;
   for (const Pane& p : panes_) {
-    int32_t w = p.width + 2 * (kEdge + kTextMargin);
+    int64_t w = int64_t(p.width) + 2 * (kEdge + kTextMargin);
     if ((p.style & sbps::kStretch) && stretchers > 0) w += extra / stretchers;
-    rects.push_back(Rect{x, inside.top, std::min(x + w, inside.right), inside.bottom});
+    const int32_t left = int32_t(std::min<int64_t>(x, inside.right));
+    const int32_t right = int32_t(std::min<int64_t>(x + w, inside.right));
+    rects.push_back(Rect{left, inside.top, right, inside.bottom});
     x += w + kPaneGap;
   }
   return rects;
@@ -132,7 +139,8 @@ void StatusBar::SetPaneInfo(int index, uint32_t id, uint32_t style, int32_t widt
   Pane& p = panes_[size_t(index)];
   p.id = id;
   p.style = style;
-  p.width = std::max(0, width);
+  // Wider than any screen is no use, and keeps the layout's sums in range.
+  p.width = std::clamp(width, 0, kMaxPaneWidth);
   if (created()) Invalidate(nullptr, true);
 }
 
@@ -189,8 +197,10 @@ Size StatusBar::CalcFixedLayout(bool stretch, bool horizontal) {
   (void)horizontal;
   size.cy += TextHeight() + 2 * (kEdge + 1);
   if (!stretch) {
+    int64_t cx = size.cx;
     for (const Pane& p : panes_)
-      size.cx += p.width + 2 * (kEdge + kTextMargin) + kPaneGap;
+      cx += int64_t(p.width) + 2 * (kEdge + kTextMargin) + kPaneGap;
+    size.cx = int32_t(std::min<int64_t>(cx, INT32_MAX / 2));
   }
   return size;
 }

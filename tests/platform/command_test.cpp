@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -370,6 +372,76 @@ TEST_F(CommandTest, MenuAboutToShowIsUpdatedThroughTheRoute) {
   // Only the menu that shows is updated, not its sub-menus.
   EXPECT_EQ(menu->GetSubMenu(6)->GetState(0, mf::kByPosition), 0u);
   EXPECT_EQ(menu->GetState(6, mf::kByPosition), mf::kPopup);
+}
+
+TEST_F(CommandTest, UpdateHandlersThatEditOrDestroyTheMenuDoNotMisplaceTheirResults) {
+  // An update handler may insert or delete items of the menu being updated,
+  // or destroy it: each result lands on the item of its id, or nowhere.
+  std::unique_ptr<ui::Menu> menu;
+  auto fresh = [&] {
+    menu = ui::Menu::CreatePopup();
+    for (uint32_t id : {1u, 2u, 3u})
+      menu->Append(mf::kString, id, "Item " + std::to_string(id));
+  };
+  struct Case {
+    const char* meaning;
+    std::function<void(CommandUI&)> onTwo;  // the update handler of item 2
+    const char* expected;                   // "id:c" checked or "id:-" per item
+  } cases[] = {
+      {"an item inserted in front moves the updated one down",
+       [&](CommandUI& ui) {
+         if (menu->GetItemCount() == 3) menu->Insert(0, mf::kByPosition, mf::kString, 9, "New");
+         ui.SetCheck(1);
+       },
+       "9:- 1:- 2:c 3:-"},
+      {"the updated item deleted by its own handler",
+       [&](CommandUI& ui) {
+         menu->Delete(2, mf::kByCommand);
+         ui.SetCheck(1);
+       },
+       "1:- 3:-"},
+      {"the menu destroyed by the handler",
+       [&](CommandUI& ui) {
+         menu.reset();
+         ui.SetCheck(1);
+       },
+       ""},
+  };
+  std::function<void(CommandUI&)> onTwo;
+  frame.OnUpdateUI(2, [&](CommandUI& ui) { onTwo(ui); });
+  for (const Case& c : cases) {
+    fresh();
+    onTwo = c.onTwo;
+    ui::UpdateMenuCommandUI(&frame, menu.get(), false);
+    std::string got;
+    for (int i = 0; menu && i < menu->GetItemCount(); ++i) {
+      if (i) got += " ";
+      got += std::to_string(menu->GetItemId(i)) +
+             ((menu->GetState(uint32_t(i), mf::kByPosition) & mf::kChecked) ? ":c" : ":-");
+    }
+    EXPECT_EQ(got, c.expected) << c.meaning;
+  }
+}
+
+TEST_F(CommandTest, AToolbarDestroyedByAnUpdateHandlerEndsItsPass) {
+  // A control made by class name goes with its window; the pass must not
+  // touch it afterwards.
+  auto* bar = static_cast<ui::ToolBarCtrl*>(
+      ui::CreateWindowOfClass(ui::control_class::kToolBar, "", ws::kChild | ws::kVisible, 0,
+                              Rect{0, 0, 600, 30}, &frame, 51));
+  ASSERT_NE(bar, nullptr);
+  std::vector<ui::ToolBarButton> buttons(3);
+  for (size_t i = 0; i < buttons.size(); ++i)
+    buttons[i].command = int(i) + 1;
+  ASSERT_TRUE(bar->AddButtons(int(buttons.size()), buttons.data()));
+  int later = 0;
+  frame.OnUpdateUI(1, [&](CommandUI& ui) {
+    bar->Destroy();
+    ui.Enable(false);
+  });
+  frame.OnUpdateUI(2, [&](CommandUI&) { ++later; });
+  ui::UpdateToolBarCommandUI(&frame, bar, true);
+  EXPECT_EQ(later, 0) << "no button of a destroyed bar is updated";
 }
 
 TEST_F(CommandTest, ContinueRoutingLetsLaterTargetsAnswerToo) {

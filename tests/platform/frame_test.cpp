@@ -6,6 +6,8 @@
 // previous and maximised.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
 #include <functional>
 #include <memory>
 #include <string>
@@ -339,6 +341,55 @@ TEST_F(FrameTest, F1AsksTheFrameForHelpAndShowsNothing) {
 // ---------------------------------------------------------------------------
 // Update-UI and prompts.
 
+TEST_F(FrameTest, StatusPaneWidthsAreBoundedAndTheLayoutStaysInTheBar) {
+  const Rect bar = status.GetClientRect();
+  for (int32_t width : {0, 40, 32767, 1 << 20, INT32_MAX}) {
+    SCOPED_TRACE(width);
+    for (int i = 1; i < status.GetCount(); ++i)
+      status.SetPaneInfo(i, status.GetItemID(i), ui::sbps::kNormal, width);
+    int32_t stored = -1;
+    ASSERT_TRUE(status.GetPaneInfo(1, nullptr, nullptr, &stored));
+    EXPECT_EQ(stored, std::min(width, 32767));
+    for (int i = 0; i < status.GetCount(); ++i) {
+      const Rect r = status.GetItemRect(i);
+      EXPECT_LE(r.left, r.right) << i;
+      EXPECT_LE(r.right, bar.right) << i;
+      EXPECT_GE(r.left, bar.left) << i;
+    }
+    EXPECT_GE(status.CalcFixedLayout(false, true).cx, 0);
+  }
+}
+
+TEST_F(FrameTest, TheSystemMenuKeepsItsCommandsWhenTracked) {
+  // The frame's handlers have no say over the system menu: the disable rule
+  // for commands without a handler leaves it alone.
+  ui::Menu* system = ui::GetSystemMenu(&frame, false);
+  ASSERT_NE(system, nullptr);
+  RunInMenuLoop({[] {}},
+                [&] { ui::TrackPopupMenu(system, ui::tpm::kReturnCmd, 200, 200, &frame); });
+  for (uint32_t id : {ui::sc::kRestore, ui::sc::kMove, ui::sc::kClose})
+    EXPECT_EQ(system->GetState(id, mf::kByCommand) & (mf::kGrayed | mf::kDisabled), 0u) << id;
+}
+
+TEST_F(FrameTest, ABarReplacedWhileItsMenuIsOpenEndsTheWalk) {
+  // Right on a plain item asks for the neighbouring menu; the bar that had it
+  // is gone by then, and the walk must not go on with it.
+  RunInMenuLoop({[&] {
+                   auto bar = ui::Menu::CreateBar();
+                   auto only = ui::Menu::CreatePopup();
+                   only->Append(mf::kString, 100, "&Only");
+                   bar->AppendSubMenu(mf::kString, std::move(only), "&New");
+                   frame.SetFrameMenu(std::move(bar));
+                 },
+                 [] {
+                   t::KeyPress(ui::vk::kDown);
+                   t::KeyPress(ui::vk::kRight);
+                 }},
+                [&] { frame.TrackMenuBar(0); });
+  EXPECT_TRUE(ui::TrackingMenuWindows().empty());
+  EXPECT_EQ(frame.menuBarHot(), -1);
+}
+
 TEST_F(FrameTest, IdleUpdateEnablesChecksAndRenamesItemsButtonsAndPanes) {
   bool enabled = false;
   int check = 1;
@@ -523,6 +574,58 @@ TEST_F(LayoutTest, BarsTakeTheirSidesAndTheClientGetsTheRest) {
   EXPECT_EQ(view.GetRectInParent().left, side.right);
 }
 
+// A bar whose part of the layout runs a hook once.
+class HookBar : public ui::ControlHostBar {
+ public:
+  std::function<void()> onSizeParent;
+  LRESULT WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) override {
+    if (message == ui::msg::kSizeParent && onSizeParent) {
+      auto hook = std::move(onSizeParent);
+      onSizeParent = nullptr;
+      hook();
+    }
+    return ControlHostBar::WindowProc(message, wParam, lParam);
+  }
+};
+
+TEST_F(LayoutTest, ABarDestroyedDuringTheLayoutIsPassedOver) {
+  HookBar first;
+  ASSERT_TRUE(first.CreateBar(&frame, ws::kVisible, cbrs::kLeft, idw::kToolBar + 5));
+  auto second = std::make_unique<ui::ControlHostBar>();
+  ASSERT_TRUE(second->CreateBar(&frame, ws::kVisible, cbrs::kLeft, idw::kToolBar + 6));
+  first.onSizeParent = [&] { second.reset(); };
+  frame.RecalcLayout();
+  EXPECT_EQ(second, nullptr);
+  EXPECT_EQ(view.GetRectInParent().left, first.GetRectInParent().right)
+      << "the view still gets the rest";
+}
+
+// A frame whose idle pass runs a hook once.
+class IdleHookFrame : public ui::FrameWindow {
+ public:
+  std::function<void()> onIdle;
+  void OnIdleUpdateCmdUI() override {
+    if (onIdle) {
+      auto hook = std::move(onIdle);
+      onIdle = nullptr;
+      hook();
+    }
+    FrameWindow::OnIdleUpdateCmdUI();
+  }
+};
+
+TEST_F(LayoutTest, AFrameDestroyedByAnotherFramesIdlePassIsPassedOver) {
+  // Whichever of the two is visited first destroys the other.
+  auto x = std::make_unique<IdleHookFrame>();
+  auto y = std::make_unique<IdleHookFrame>();
+  ASSERT_TRUE(x->CreateFrame("X", ws::kOverlappedWindow, Rect{0, 0, 200, 200}));
+  ASSERT_TRUE(y->CreateFrame("Y", ws::kOverlappedWindow, Rect{0, 0, 200, 200}));
+  x->onIdle = [&] { y.reset(); };
+  y->onIdle = [&] { x.reset(); };
+  ui::IdleUpdateFrames();
+  EXPECT_EQ((x ? 1 : 0) + (y ? 1 : 0), 1);
+}
+
 TEST_F(LayoutTest, BarsFollowTheFrameAndLeaveItsListWhenDestroyed) {
   EXPECT_EQ(frame.GetControlBar(idw::kToolBar), &toolBar);
   EXPECT_EQ(frame.GetMessageBar(), &status);
@@ -545,12 +648,15 @@ class Child : public ui::MDIChildWindow {
  public:
   std::string name;
   View view;
+  // Runs after the entry is written (null: nothing).
+  std::function<void(bool active)> onActivate;
   void OnMDIActivate(bool active, MDIChildWindow* activated, MDIChildWindow* deactivated) override {
     auto nameOf = [](MDIChildWindow* c) {
       return c ? static_cast<Child*>(c)->name : std::string("-");
     };
     g_log.push_back(name + (active ? " gains " : " loses ") + nameOf(deactivated) + ">" +
                     nameOf(activated));
+    if (onActivate) onActivate(active);
   }
   bool Make(ui::MDIFrameWindow* frame, const std::string& title, uint32_t style = 0) {
     name = title;
@@ -659,7 +765,112 @@ TEST_F(MDITest, ActivationSendsThePairLosingFirstAndNextPreviousCycle) {
   const std::vector<std::string> closing = Take();
   ASSERT_FALSE(closing.empty());
   EXPECT_EQ(closing.front(), "A loses A>C");
-  EXPECT_EQ(closing.back(), "C gains ->C");
+  EXPECT_EQ(closing.back(), "C gains A>C");
+}
+
+TEST_F(MDITest, ALosingHandlerThatActivatesAnotherChildHasTheLastWord) {
+  ASSERT_TRUE(a.Make(&frame, "A"));
+  ASSERT_TRUE(b.Make(&frame, "B"));
+  ASSERT_TRUE(c.Make(&frame, "C"));
+  frame.MDIActivate(&a);
+  Take();
+  // A, losing to B, hands the activation to C instead; B must not be told
+  // it gained after C did.
+  bool once = true;
+  a.onActivate = [&](bool active) {
+    if (!active && once) {
+      once = false;
+      frame.MDIActivate(&c);
+    }
+  };
+  frame.MDIActivate(&b);
+  a.onActivate = nullptr;
+  EXPECT_EQ(frame.MDIGetActive(), &c);
+  const std::vector<std::string> log = Take();
+  ASSERT_FALSE(log.empty());
+  EXPECT_EQ(log.back(), "C gains B>C");
+  EXPECT_EQ(std::count(log.begin(), log.end(), "B gains A>B"), 0);
+
+  // A child destroyed by the losing handler: the one that comes back is
+  // active and told so last.
+  frame.MDIActivate(&a);
+  Take();
+  a.onActivate = [&](bool active) {
+    if (!active) b.Destroy();
+  };
+  frame.MDIActivate(&b);
+  a.onActivate = nullptr;
+  EXPECT_FALSE(ui::IsWindow(&b));
+  ASSERT_NE(frame.MDIGetActive(), nullptr);
+  const std::vector<std::string> after = Take();
+  ASSERT_FALSE(after.empty());
+  const std::string gaining = static_cast<Child*>(frame.MDIGetActive())->name;
+  EXPECT_EQ(after.back().rfind(gaining + " gains", 0), 0u) << after.back();
+}
+
+TEST_F(MDITest, ClosingTheFrameActivatesNoDyingChild) {
+  ASSERT_TRUE(a.Make(&frame, "A"));
+  ASSERT_TRUE(b.Make(&frame, "B"));
+  ASSERT_TRUE(c.Make(&frame, "C"));
+  frame.MDIMaximize(&c);
+  Take();
+  frame.Destroy();
+  for (const std::string& entry : Take())
+    EXPECT_EQ(entry.find("gains"), std::string::npos) << entry;
+}
+
+TEST_F(MDITest, ManyChildrenKeepDistinctIdsAndTheWindowMenuShowsTitlesAsWritten) {
+  std::vector<std::unique_ptr<Child>> children;
+  for (int i = 0; i < 12; ++i) {
+    children.push_back(std::make_unique<Child>());
+    ASSERT_TRUE(children.back()->Make(&frame, i == 0 ? "R&D" : "Doc " + std::to_string(i)));
+  }
+  std::vector<int> ids;
+  for (const auto& child : children) {
+    EXPECT_NE(uint32_t(child->id()), ui::kMoreWindowsId) << child->name;
+    EXPECT_LT(child->id(), 0xFFFF) << child->name;
+    ids.push_back(child->id());
+  }
+  std::sort(ids.begin(), ids.end());
+  EXPECT_EQ(std::unique(ids.begin(), ids.end()), ids.end()) << "every child its own id";
+
+  auto menu = ui::Menu::CreatePopup();
+  frame.client()->RefreshWindowMenu(menu.get());
+  ASSERT_GT(menu->GetItemCount(), 1);
+  EXPECT_EQ(menu->GetString(1, mf::kByPosition), "&1 R&&D") << "the title's & is shown, not taken";
+  children.clear();
+}
+
+// A child whose size handler runs a hook once.
+class SizeHookChild : public Child {
+ public:
+  std::function<void()> onSize;
+  LRESULT WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) override {
+    if (message == msg::kSize && onSize) {
+      auto hook = std::move(onSize);
+      onSize = nullptr;
+      hook();
+    }
+    return Child::WindowProc(message, wParam, lParam);
+  }
+};
+
+TEST_F(MDITest, TileAndCascadePassOverChildrenDestroyedOnTheWay) {
+  for (bool tile : {true, false}) {
+    SCOPED_TRACE(tile ? "tile" : "cascade");
+    // Whichever is placed first destroys the other.
+    auto x = std::make_unique<SizeHookChild>();
+    auto y = std::make_unique<SizeHookChild>();
+    ASSERT_TRUE(x->Make(&frame, "X"));
+    ASSERT_TRUE(y->Make(&frame, "Y"));
+    x->onSize = [&] { y.reset(); };
+    y->onSize = [&] { x.reset(); };
+    if (tile)
+      frame.client()->Tile(true);
+    else
+      frame.client()->Cascade();
+    EXPECT_EQ((x ? 1 : 0) + (y ? 1 : 0), 1);
+  }
 }
 
 TEST_F(MDITest, MaximisedChildFillsTheClientNamesTheFrameAndPassesItsStateOn) {

@@ -215,6 +215,24 @@ constexpr res::MENU_ITEM kFileMenu[] = {
 constexpr res::MENU_ITEM kFlat[] = {{0, 5, "One"}, {mi::kEnd | mi::kDisabled, 6, "Two"}};
 constexpr res::MENU_RESOURCE kMenus[] = {{128, kFileMenu}, {129, kFlat}};
 
+TEST(MenuOperations, AMenuCannotOwnItsOwnOwner) {
+  // Taking the menu itself or any menu above it as a sub-menu would make a
+  // cycle of owners; it is refused and the menus stay as they were.
+  auto root = SampleMenu();
+  Menu* recent = root->GetSubMenu(3);
+  ASSERT_NE(recent, nullptr);
+  const std::string before = Describe(*root);
+  Menu* rawRoot = root.get();
+  EXPECT_FALSE(recent->AppendSubMenu(mf::kString, std::move(root), "loop"));
+  ASSERT_TRUE(Menu::IsMenu(rawRoot)) << "refused, not destroyed";
+  std::unique_ptr<Menu> owned(rawRoot);
+  EXPECT_EQ(Describe(*owned), before);
+  EXPECT_EQ(recent->GetItemCount(), 2);
+  // A menu of another tree is taken.
+  EXPECT_TRUE(recent->AppendSubMenu(mf::kString, SampleMenu(), "copy"));
+  EXPECT_EQ(recent->GetItemCount(), 3);
+}
+
 TEST(MenuResources, ReadIntoMenusOfAModule) {
   res::MODULE_RESOURCES tables;
   tables.menus = kMenus;
@@ -244,12 +262,16 @@ TEST(MenuResources, ReadIntoMenusOfAModule) {
 class Owner : public Window, public ui::CommandTarget {
  public:
   std::vector<std::string> events;
+  // Runs after the update pass of each init-menu-popup (null: nothing).
+  std::function<void(Menu*)> onInit;
   LRESULT WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) override {
     switch (message) {
       case msg::kInitMenuPopup: {
         auto* menu = reinterpret_cast<Menu*>(wParam);
-        events.push_back("init " + menu->GetString(0, mf::kByPosition));
+        events.push_back("init " + menu->GetString(0, mf::kByPosition) +
+                         (ui::HighWord(uint32_t(lParam)) ? " (system)" : ""));
         ui::UpdateMenuCommandUI(this, menu, false);
+        if (onInit) onInit(menu);
         return 0;
       }
       case msg::kMenuSelect:
@@ -522,6 +544,88 @@ TEST_F(MenuWindowTest, OwnerDestroyedWhileTrackingEndsTheMenu) {
   EXPECT_EQ(Track(menu.get(), 0, {Key(ui::vk::kDown), [&] { owner.Destroy(); }}), 0u);
   EXPECT_FALSE(ranOut);
   EXPECT_TRUE(ui::TrackingMenuWindows().empty());
+}
+
+TEST_F(MenuWindowTest, MenusChangedOrDestroyedWhileTrackedEndOrFollowTheChange) {
+  // The owner's handlers, timers and posted messages run inside the loop and
+  // may edit or destroy what is shown; the loop must never read a menu gone
+  // or a rectangle that no longer matches an item.
+  std::unique_ptr<Menu> menu;
+  auto appendMore = [&] {
+    auto more = Menu::CreatePopup();
+    more->Append(mf::kString, 21, "First");
+    menu->Append(mf::kString, 5, "Late");
+    menu->AppendSubMenu(mf::kString, std::move(more), "&More");
+  };
+  struct Case {
+    const char* meaning;
+    std::function<void(Menu*)> onInit;  // the owner's, after its update
+    std::vector<std::function<void()>> steps;
+    uint32_t expected;
+  } cases[] = {
+      {"the tracked menu destroyed between two keys",
+       nullptr,
+       {Key(ui::vk::kDown), [&] { menu.reset(); }, Key(ui::vk::kDown), Key(ui::vk::kReturn)},
+       0},
+      {"the shown sub-menu's item deleted from its parent",
+       nullptr,
+       {Key('R'), ExpectLevels(2), [&] { menu->Delete(3, mf::kByPosition); }, Key(ui::vk::kDown),
+        Key(ui::vk::kReturn)},
+       0},
+      {"the init handler deletes the sub-menu about to show",
+       [&](Menu* shown) {
+         if (shown != menu.get()) menu->Delete(3, mf::kByPosition);
+       },
+       {Key('R'), Key(ui::vk::kReturn)},
+       0},
+      {"the init handler destroys the whole menu",
+       [&](Menu*) { menu.reset(); },
+       {Key(ui::vk::kDown), Key(ui::vk::kReturn)},
+       0},
+      {"items added while shown are laid out and reachable",
+       nullptr,
+       {Key(ui::vk::kDown), appendMore, Key(ui::vk::kUp),
+        [] { EXPECT_FALSE(ui::TrackingMenuItemRect(0, 6).IsEmpty()) << "the new item's place"; },
+        Key(ui::vk::kRight), ExpectLevels(2), Key(ui::vk::kReturn)},
+       21},
+      {"items removed while shown leave no stale places",
+       nullptr,
+       {Key(ui::vk::kUp), [&] { menu->Delete(0, mf::kByPosition); },
+        [&] { menu->Delete(0, mf::kByPosition); }, Key(ui::vk::kUp),
+        [] { EXPECT_TRUE(ui::TrackingMenuItemRect(0, 3).IsEmpty()) << "no place past the end"; },
+        Key(ui::vk::kReturn)},
+       3},
+  };
+  for (const Case& c : cases) {
+    menu = SampleMenu();
+    owner.onInit = c.onInit;
+    EXPECT_EQ(Track(menu.get(), ui::tpm::kReturnCmd, c.steps), c.expected) << c.meaning;
+    EXPECT_FALSE(ranOut) << c.meaning;
+    EXPECT_TRUE(ui::TrackingMenuWindows().empty()) << c.meaning;
+    EXPECT_EQ(Window::GetCapture(), nullptr) << c.meaning;
+    t::RunUntilIdle();
+  }
+  owner.onInit = nullptr;
+}
+
+TEST_F(MenuWindowTest, OwnerDestroyedByTheFirstInitEndsTheMenuAtOnce) {
+  auto menu = SampleMenu();
+  owner.onInit = [&](Menu*) { owner.Destroy(); };
+  EXPECT_EQ(Track(menu.get(), ui::tpm::kReturnCmd, {}), 0u);
+  EXPECT_FALSE(ranOut) << "no pop-up was left waiting for input";
+  EXPECT_TRUE(ui::TrackingMenuWindows().empty());
+}
+
+TEST_F(MenuWindowTest, TheSystemMenuIsMarkedForItsOwner) {
+  auto menu = SampleMenu();
+  Track(menu.get(), ui::tpm::kReturnCmd, {Key(ui::vk::kEscape)});
+  Track(ui::GetSystemMenu(&owner, false), ui::tpm::kReturnCmd, {Key(ui::vk::kEscape)});
+  std::vector<std::string> inits;
+  for (const std::string& e : owner.events)
+    if (e.rfind("init", 0) == 0) inits.push_back(e);
+  EXPECT_EQ(inits, (std::vector<std::string>{"init &Open\tCtrl+O", "init &Restore (system)"}));
+  EXPECT_TRUE(ui::GetSystemMenu(&owner, false)->isSystemMenu());
+  EXPECT_FALSE(menu->isSystemMenu());
 }
 
 TEST_F(MenuWindowTest, UpdateOnInitMenuPopupDisablesBeforeShowing) {
