@@ -192,10 +192,14 @@ TEST_F(DialogTest, ProgressTemplateLaysOutInPixelsOfFixedBaseUnits) {
     EXPECT_TRUE(SameRect(got, e.rect))
         << e.id << ": " << Describe(got) << " instead of " << Describe(e.rect);
   }
-  // The dialog's own mapping of a rectangle converts each edge on its own.
+  // The dialog's own mapping of a rectangle converts the corner and the
+  // size each on its own, as the items are laid out: the Cancel button's
+  // rectangle maps to the button's pixels (edge by edge the bottom would be
+  // 47 * 13 / 8 = 76.4, one short of 54 + 23).
   Rect r{129, 33, 179, 47};
   dialog.MapDialogRect(&r);
-  EXPECT_TRUE(SameRect(r, Rect{194, 54, 269, 76})) << Describe(r);
+  EXPECT_TRUE(SameRect(r, RectInParent(dialog.GetDlgItem(1207)))) << Describe(r);
+  EXPECT_TRUE(SameRect(r, Rect{194, 54, 269, 77})) << Describe(r);
 }
 
 TEST_F(DialogTest, MeasuredBaseUnitsComeFromTheDialogFont) {
