@@ -545,8 +545,8 @@ void Dialog::MapDialogRect(Rect* rect) const {
   if (!rect) return;
   // The corner and the size are converted each on its own, as template
   // items are, so that a rectangle maps to the same pixels either way.
-  *rect = MapDialogUnits(
-      DialogUnits{rect->left, rect->top, rect->Width(), rect->Height()}, baseUnits_);
+  *rect =
+      MapDialogUnits(DialogUnits{rect->left, rect->top, rect->Width(), rect->Height()}, baseUnits_);
 }
 
 Rect Dialog::MapDialogRect(const DialogUnits& units) const {
@@ -601,8 +601,7 @@ LRESULT Dialog::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
       }
       return 0;
     }
-    case msg::kClose:
-    {
+    case msg::kClose: {
       // Closing the window is the Cancel command, whether or not the dialog
       // has a Cancel button; a disabled Cancel button refuses it, as Esc.
       Window* cancel = GetDlgItem(dlgid::kCancel);

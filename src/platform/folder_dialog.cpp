@@ -211,8 +211,10 @@ void FolderDialog::Fill(const std::string& open, const std::string& select) {
   }
   list->ResetContent();
   for (size_t i = 0; i < paths_.size(); ++i)
-    list->AddString(std::string(size_t(depths[i]) * 3, ' ') +
-                    (i == 0 ? root_ : paths_[i].empty() ? std::string("...") : NameOf(paths_[i])));
+    list->AddString(std::string(size_t(depths[i]) * 3, ' ') + (i == 0 ? root_
+                                                               : paths_[i].empty()
+                                                                   ? std::string("...")
+                                                                   : NameOf(paths_[i])));
   const auto it = std::find(paths_.begin(), paths_.end(), select);
   list->SetCurSel(it == paths_.end() ? -1 : int(it - paths_.begin()));
   SelectionChanged();

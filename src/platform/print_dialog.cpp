@@ -144,7 +144,8 @@ void PrintDialog::OnOK() {
   // The PDF printer writes to a file: it needs a name.
   auto* printerList = dynamic_cast<ComboBox*>(GetDlgItem(print_id::kPrinter));
   const bool toFile = !printerList || printerList->GetCurSel() <= 0;
-  if (toFile && GetDlgItemText(print_id::kOutputFile).find_first_not_of(" \t") == std::string::npos) {
+  if (toFile &&
+      GetDlgItemText(print_id::kOutputFile).find_first_not_of(" \t") == std::string::npos) {
     MessageBox(this, "Please enter the name of the output file.", std::string(),
                mb::kOk | mb::kIconExclamation);
     if (IsWindow(this))

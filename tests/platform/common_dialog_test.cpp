@@ -278,8 +278,8 @@ TEST_F(CommonDialogTest, FolderChooserKeepsLinksInsideTheRootAndOutOfLoops) {
     bool opens;
   };
   const Case cases[] = {
-      {tree / "out", false},          // leaves the root
-      {tree / "self", false},         // the root again
+      {tree / "out", false},   // leaves the root
+      {tree / "self", false},  // the root again
       {tree / "self/self/alpha", false},
       {tree / "alpha/tobeta", true},  // another folder inside the root
       {tree / "alpha", true},
@@ -331,7 +331,8 @@ TEST_F(CommonDialogTest, FolderChooserListsAtMostItsLimit) {
     EXPECT_NE(list->GetItemText(6).find("..."), std::string::npos);
     // That item can be selected but never chosen.
     list->SetCurSel(6);
-    list->GetParent()->Send(ui::msg::kCommand, ui::MakeWParam(ui::folder_id::kList, ui::lbn::kSelChange),
+    list->GetParent()->Send(ui::msg::kCommand,
+                            ui::MakeWParam(ui::folder_id::kList, ui::lbn::kSelChange),
                             reinterpret_cast<ui::LPARAM>(list));
     EXPECT_EQ(d->selectedPath(), "");
     EXPECT_FALSE(d->okEnabled());

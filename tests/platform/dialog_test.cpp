@@ -832,6 +832,49 @@ TEST_F(DialogTest, ACommandFromAControlThatWentNamesNoControl) {
   EXPECT_EQ(dialog.seen, nullptr);
 }
 
+// A panel of controls inside a radio group (its controls join the dialog's
+// keyboard) neither joins the group nor ends it, whatever its controls'
+// styles.
+TEST_F(DialogTest, ARadioGroupRunsPastAPanelOfControlsInsideIt) {
+  RegisterFrameClass();
+  DialogTemplate t;
+  t.caption = "Radios";
+  t.style = ws::kPopup | ws::kCaption | ui::ds::kModalFrame | ws::kVisible;
+  t.units = {10, 10, 200, 120};
+  t.items = {
+      dlgitem::RadioButton("&One", 21, {10, 10, 60, 10}, ws::kGroup | ws::kTabStop),
+      dlgitem::RadioButton("&Two", 22, {10, 22, 60, 10}),
+      dlgitem::Control("FrameForDialogs", "", 30, {10, 34, 100, 20}, ws::kVisible,
+                       wsx::kControlParent),
+      dlgitem::RadioButton("T&hree", 23, {10, 58, 60, 10}),
+      dlgitem::DefPushButton("OK", 1, {130, 95, 50, 14}, ws::kGroup),
+  };
+  Window panel;
+  ui::Dialog dialog(t);
+  dialog.BindControl(30, &panel);
+  ASSERT_TRUE(dialog.Create());
+  ASSERT_NE(ui::CreateWindowOfClass(
+                ui::control_class::kButton, "&Inner",
+                ws::kChild | ws::kVisible | ws::kGroup | ws::kTabStop | bs::kAutoCheckBox, 0,
+                Rect{2, 2, 80, 16}, &panel, 31),
+            nullptr);
+  dialog.CheckRadioButton(21, 23, 23);
+  int index = -5;
+  {
+    ui::DataExchange dx(&dialog, true);
+    ui::ExchangeRadio(&dx, 21, index);
+  }
+  EXPECT_EQ(index, 2);
+  index = 1;
+  {
+    ui::DataExchange dx(&dialog, false);
+    ui::ExchangeRadio(&dx, 21, index);
+  }
+  EXPECT_EQ(dialog.GetCheckedRadioButton(21, 23), 22);
+  EXPECT_EQ(dialog.IsDlgButtonChecked(23), ui::bst::kUnchecked);
+  dialog.Destroy();
+}
+
 // ---------------------------------------------------------------------------
 // Controls taken over by objects of ours.
 
@@ -1385,6 +1428,26 @@ TEST_F(DialogTest, AMessageBoxIsSizedToItsText) {
   // The text stays inside the box.
   EXPECT_LE(longLabel.right, longClient.right);
   EXPECT_LE(shortLabel.right, shortClient.right);
+
+  // A text of very many lines is cut off: the box stays within the work
+  // area, its buttons on it.
+  std::string tall;
+  for (int i = 0; i < 400; ++i)
+    tall += "Line " + std::to_string(i) + "\n";
+  Rect window;
+  Rect ok;
+  Script script({[&] {
+    auto* box = dynamic_cast<ui::Dialog*>(Window::GetActive());
+    if (!box) return;
+    window = box->GetWindowRect();
+    if (Window* button = box->GetDlgItem(ui::dlgid::kOk)) ok = button->GetWindowRect();
+    Press(vk::kReturn);
+  }});
+  EXPECT_EQ(ui::MessageBox(nullptr, tall, "Tall", ui::mb::kOk), ui::dlgid::kOk);
+  const Rect area = ui::GetWorkArea();
+  EXPECT_LE(window.Height(), area.Height()) << Describe(window) << " in " << Describe(area);
+  EXPECT_GT(ok.Height(), 0);
+  EXPECT_LE(ok.bottom, window.bottom);
 }
 
 // ---------------------------------------------------------------------------
