@@ -117,6 +117,8 @@ FolderDialog::FolderDialog(const FolderRequest& request, Window* parent)
 FolderDialog::~FolderDialog() = default;
 
 intptr_t FolderDialog::DoModal() {
+  // A run in progress keeps its state.
+  if (created() || IsModal()) return -1;
   path_.clear();
   if (const testing::FolderDialogAnswerer answerer = Answerer()) {
     std::string chosen;

@@ -62,6 +62,8 @@ PrintDialog::PrintDialog(PrintDialogData* data)
 PrintDialog::~PrintDialog() = default;
 
 intptr_t PrintDialog::DoModal() {
+  // A run in progress keeps its state.
+  if (created() || IsModal()) return -1;
   if (!data_) return -1;
   filled_ = false;
   return Dialog::DoModal();

@@ -560,4 +560,29 @@ TEST_F(CommonDialogTest, PrintDialogWantsAnOutputFile) {
   }
 }
 
+TEST_F(CommonDialogTest, APrintDialogRunningIsNotStartedAgain) {
+  ui::PrintDialogData data = FivePages(0);
+  intptr_t again = 0;
+  int checked = 0;
+  Script script({
+      [&] {
+        auto* d = Active<ui::PrintDialog>();
+        ASSERT_NE(d, nullptr);
+        again = d->DoModal();
+        // Typing a page number still chooses the page range.
+        d->GotoDlgCtrl(d->GetDlgItem(ui::print_id::kFrom));
+        Type("2");
+      },
+      [&] {
+        auto* d = Active<ui::PrintDialog>();
+        ASSERT_NE(d, nullptr);
+        checked = d->GetCheckedRadioButton(ui::print_id::kAll, ui::print_id::kPages);
+        testing_::KeyPress(vk::kEscape);
+      },
+  });
+  EXPECT_FALSE(ui::ShowPrintDialog(data));
+  EXPECT_EQ(again, -1);
+  EXPECT_EQ(checked, ui::print_id::kPages);
+}
+
 }  // namespace
