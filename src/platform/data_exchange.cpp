@@ -66,7 +66,8 @@ bool ParseReal(std::string text, double* out) {
   const char* last = text.data() + text.size();
   double value = 0;
   const auto [end, error] = std::from_chars(first, last, value);
-  if (error != std::errc() || end == first) return false;
+  // Infinities and "nan" are no numbers a field can hold.
+  if (error != std::errc() || end == first || !std::isfinite(value)) return false;
   for (const char* p = end; p != last; ++p)
     if (!IsBlank(*p)) return false;
   *out = value;
@@ -109,8 +110,10 @@ std::vector<Window*> RadioGroup(Window* dialog, Window* first) {
   const std::vector<Window*> list = DialogControls(dialog);
   auto it = std::find(list.begin(), list.end(), first);
   for (; it != list.end(); ++it) {
-    if (it != list.begin() && *it != first && ((*it)->style() & ws::kGroup)) break;
+    // Controls of another parent (a child dialog's) neither join the group
+    // nor end it.
     if ((*it)->GetParent() != first->GetParent()) continue;
+    if (it != list.begin() && *it != first && ((*it)->style() & ws::kGroup)) break;
     if ((*it)->Send(msg::kGetDlgCode) & dlgc::kRadioButton) group.push_back(*it);
   }
   return group;

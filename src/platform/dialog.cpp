@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <memory>
 #include <string_view>
+#include <vector>
 
 #include "platform/controls_basic.h"
 #include "platform/data_exchange.h"
@@ -216,6 +218,7 @@ Dialog::Dialog(int32_t templateId, Window* parent, res::ModuleId module)
     : templateId_(templateId), module_(module), parent_(parent) {}
 
 Dialog::~Dialog() {
+  *alive_ = false;
   // The window goes before the font its controls were given.
   if (created()) Destroy();
 }
@@ -356,32 +359,62 @@ bool Dialog::CreateFromTemplate(const DialogTemplate& t, Window* parent, bool mo
 }
 
 intptr_t Dialog::DoModal() {
+  // A dialog that is up already cannot start a second run: the first one
+  // owns its window, its end code and the owner it disabled.
+  if (created() || modal_) return -1;
   const DialogTemplate* t = ResolveTemplate();
   if (!t) return -1;
   const DialogTemplate copy = *t;
   Window* owner = parent_ ? parent_->GetTopLevel() : GetActive();
   if (owner && !IsWindow(owner)) owner = nullptr;
+  // Activation goes back here afterwards unless this run disabled the owner.
+  Window* const activeBefore = GetActive();
+  // The object may be deleted while its loop runs; the token tells.
+  const std::shared_ptr<bool> alive = alive_;
   if (!CreateFromTemplate(copy, owner, true)) {
-    modal_ = false;
+    if (*alive) modal_ = false;
     return -1;
   }
-  // The owner takes no input while the dialog runs.
-  const bool disabledOwner = owner && IsWindow(owner) && owner->IsEnabled();
-  if (disabledOwner) owner->Enable(false);
+  // The owner, and the other top-level windows it owns (tool windows, mini
+  // frames), take no input while the dialog runs; exactly those this run
+  // disabled are enabled again.
+  std::vector<Window*> disabled;
+  if (owner && IsWindow(owner) && owner->IsEnabled()) disabled.push_back(owner);
+  if (owner) {
+    for (Window* w : TopLevelWindows())
+      if (w != this && w != owner && w->GetOwner() == owner && w->IsEnabled())
+        disabled.push_back(w);
+  }
+  for (Window* w : disabled)
+    w->Enable(false);
+  const bool disabledOwner = !disabled.empty() && disabled.front() == owner;
+  const auto enableAgain = [&disabled] {
+    for (Window* w : disabled)
+      if (IsWindow(w)) w->Enable(true);
+  };
   int code = endCode_;
   if (!ended_ && IsWindow(this)) {
     Show(sw::kShow);
     if (!ended_) RunModalLoop(this);
+    if (!*alive) {
+      enableAgain();
+      return -1;
+    }
     code = ended_ ? endCode_ : -1;
   } else if (!ended_) {
     code = -1;
   }
-  if (disabledOwner && IsWindow(owner)) owner->Enable(true);
-  // The owner is active again before the dialog goes, so that activation
-  // does not wander to another window (also when the dialog went first and
-  // left nothing active behind, since the owner was still disabled then).
+  enableAgain();
+  // Activation goes back before the dialog goes, so that it does not wander
+  // to another window (also when the dialog went first and left nothing
+  // active behind). The owner takes it when this run disabled it; otherwise
+  // the window active before (an outer modal dialog, whose owner is still
+  // disabled by its own run).
+  Window* back = disabledOwner ? owner : activeBefore;
+  if (back == this || (back && !IsWindow(back))) back = nullptr;
+  if (!back && !activeBefore && owner && IsWindow(owner) && owner->IsEnabled()) back = owner;
   const bool reactivate = IsWindow(this) || !GetActive();
-  if (reactivate && owner && IsWindow(owner) && owner->IsVisible()) owner->SetActive();
+  if (reactivate && back && back->IsVisible()) back->SetActive();
   if (IsWindow(this)) Destroy();
   modal_ = false;
   return code;
@@ -510,10 +543,10 @@ int Dialog::GetDefID() {
 
 void Dialog::MapDialogRect(Rect* rect) const {
   if (!rect) return;
-  rect->left = MultiplyDivide(rect->left, baseUnits_.cx, 4);
-  rect->right = MultiplyDivide(rect->right, baseUnits_.cx, 4);
-  rect->top = MultiplyDivide(rect->top, baseUnits_.cy, 8);
-  rect->bottom = MultiplyDivide(rect->bottom, baseUnits_.cy, 8);
+  // The corner and the size are converted each on its own, as template
+  // items are, so that a rectangle maps to the same pixels either way.
+  *rect =
+      MapDialogUnits(DialogUnits{rect->left, rect->top, rect->Width(), rect->Height()}, baseUnits_);
 }
 
 Rect Dialog::MapDialogRect(const DialogUnits& units) const {
@@ -542,7 +575,9 @@ LRESULT Dialog::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
       if (ReflectToChild(this, message, wParam, lParam, &reflected)) return reflected;
       const int commandId = LowWord(wParam);
       const int code = HighWord(wParam);
+      // The control may be gone by the time a posted command arrives.
       Window* control = reinterpret_cast<Window*>(lParam);
+      if (control && !IsWindow(control)) control = nullptr;
       if (OnCommand(commandId, code, control)) return 0;
       if (code != bn::kClicked) return 0;
       switch (commandId) {
@@ -566,12 +601,18 @@ LRESULT Dialog::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
       }
       return 0;
     }
-    case msg::kClose:
+    case msg::kClose: {
       // Closing the window is the Cancel command, whether or not the dialog
-      // has a Cancel button.
+      // has a Cancel button; a disabled Cancel button refuses it, as Esc.
+      Window* cancel = GetDlgItem(dlgid::kCancel);
+      if (cancel && !cancel->IsEnabled()) {
+        MessageBeep(0);
+        return 0;
+      }
       Send(msg::kCommand, MakeWParam(dlgid::kCancel, bn::kClicked),
-           reinterpret_cast<LPARAM>(GetDlgItem(dlgid::kCancel)));
+           reinterpret_cast<LPARAM>(cancel));
       return 0;
+    }
     case dm::kGetDefId:
       return defId_ ? LRESULT(MakeWParam(uint16_t(defId_), dm::kHasDefId)) : 0;
     case dm::kSetDefId: {

@@ -313,6 +313,8 @@ class Dialog : public Window {
   int defId_ = 0;
   Window* savedFocus_ = nullptr;
   uintptr_t helpContext_ = 0;
+  // False once the object is gone, for a modal run it ends.
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 namespace testing {

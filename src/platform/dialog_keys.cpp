@@ -239,7 +239,8 @@ Window* GetNextDlgGroupItem(Window* dialog, Window* from, bool previous) {
   for (int step = 1; step < count; ++step) {
     const int offset = ((self - first + (previous ? -step : step)) % count + count) % count;
     Window* c = siblings[size_t(first + offset)];
-    if (Usable(dialog, c)) return c;
+    // Labels and group boxes are in the group but never take the focus.
+    if (Usable(dialog, c) && !(c->Send(msg::kGetDlgCode) & dlgc::kStatic)) return c;
   }
   return list[size_t(at)];
 }

@@ -3,6 +3,7 @@
 #include "platform/folder_dialog.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <system_error>
 
@@ -37,12 +38,37 @@ bool IsFolder(const std::string& path) {
   return fs::is_directory(fs::path(path), ec);
 }
 
+// The path with its links followed (as far as it exists), normal.
+std::string ResolvedPath(const std::string& path) {
+  std::error_code ec;
+  const fs::path resolved = fs::weakly_canonical(fs::path(path), ec);
+  return ec ? NormalPath(path) : NormalPath(resolved.string());
+}
+
+// Whether `path` is `top` or below it, both normal paths.
+bool Below(const std::string& top, const std::string& path) {
+  if (path == top) return true;
+  const std::string prefix = top == "/" ? top : top + "/";
+  return path.compare(0, prefix.size(), prefix) == 0;
+}
+
 // The folders in a folder, sorted by name; unreadable folders have none.
-std::vector<std::string> SubFolders(const std::string& folder, bool hidden) {
+// At most `limit` are taken, and at most a fixed multiple of it entries are
+// read; *more tells that some were left.
+std::vector<std::string> SubFolders(const std::string& folder, bool hidden, size_t limit,
+                                    bool* more) {
   std::vector<std::string> out;
+  *more = false;
+  const size_t readLimit = limit > SIZE_MAX / 16 ? SIZE_MAX : limit * 16;
+  size_t read = 0;
   std::error_code ec;
   fs::directory_iterator it(fs::path(folder), fs::directory_options::skip_permission_denied, ec);
   for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
+    if (out.size() >= limit || read >= readLimit) {
+      *more = true;
+      break;
+    }
+    ++read;
     const std::string name = it->path().filename().string();
     if (name.empty() || (!hidden && name[0] == '.')) continue;
     std::error_code typeError;
@@ -85,11 +111,14 @@ std::string TrimFolderPath(const std::string& path) {
 FolderDialog::FolderDialog(const FolderRequest& request, Window* parent)
     : Dialog(DialogTemplate{}, parent), request_(request) {
   root_ = NormalPath(request_.root.empty() ? std::string("/") : request_.root);
+  resolvedRoot_ = ResolvedPath(root_);
 }
 
 FolderDialog::~FolderDialog() = default;
 
 intptr_t FolderDialog::DoModal() {
+  // A run in progress keeps its state.
+  if (created() || IsModal()) return -1;
   path_.clear();
   if (const testing::FolderDialogAnswerer answerer = Answerer()) {
     std::string chosen;
@@ -119,16 +148,33 @@ intptr_t FolderDialog::DoModal() {
 }
 
 bool FolderDialog::Inside(const std::string& path) const {
-  if (path == root_) return true;
-  const std::string prefix = root_ == "/" ? root_ : root_ + "/";
-  return path.compare(0, prefix.size(), prefix) == 0;
+  // Both the text and where its links lead: a link inside the root may
+  // point anywhere.
+  return Below(root_, path) && Below(resolvedRoot_, ResolvedPath(path));
+}
+
+bool FolderDialog::CanOpen(const std::string& path) const {
+  if (!Inside(path) || !IsFolder(path)) return false;
+  // The folders on the way from the root down to the path, each resolved:
+  // a folder met twice means a link leads back up.
+  std::vector<std::string> seen{resolvedRoot_};
+  const fs::path relative = fs::path(path).lexically_relative(fs::path(root_));
+  fs::path at(root_);
+  for (const fs::path& part : relative) {
+    if (part.empty() || part == ".") continue;
+    at /= part;
+    const std::string resolved = ResolvedPath(at.string());
+    if (std::find(seen.begin(), seen.end(), resolved) != seen.end()) return false;
+    seen.push_back(resolved);
+  }
+  return true;
 }
 
 bool FolderDialog::OnInitDialog() {
   Dialog::OnInitDialog();
   const std::string initial = TrimFolderPath(request_.initialFolder);
   const std::string start = initial.empty() ? std::string() : NormalPath(initial);
-  if (!start.empty() && Inside(start) && IsFolder(start))
+  if (!start.empty() && CanOpen(start))
     Fill(start, start);
   else
     Fill(root_, root_);
@@ -153,13 +199,24 @@ void FolderDialog::Fill(const std::string& open, const std::string& select) {
     depths.push_back(depths.back() + 1);
   }
   const int below = depths.back() + 1;
-  for (const std::string& sub : SubFolders(open, request_.showHidden)) {
+  bool more = false;
+  for (const std::string& sub : SubFolders(open, request_.showHidden, request_.maxListed, &more)) {
+    // A link leading out of the root is not offered.
+    if (!Inside(sub)) continue;
     paths_.push_back(sub);
+    depths.push_back(below);
+  }
+  // An item without a path: it can be selected but never chosen.
+  if (more) {
+    paths_.push_back(std::string());
     depths.push_back(below);
   }
   list->ResetContent();
   for (size_t i = 0; i < paths_.size(); ++i)
-    list->AddString(std::string(size_t(depths[i]) * 3, ' ') + (i == 0 ? root_ : NameOf(paths_[i])));
+    list->AddString(std::string(size_t(depths[i]) * 3, ' ') + (i == 0 ? root_
+                                                               : paths_[i].empty()
+                                                                   ? std::string("...")
+                                                                   : NameOf(paths_[i])));
   const auto it = std::find(paths_.begin(), paths_.end(), select);
   list->SetCurSel(it == paths_.end() ? -1 : int(it - paths_.begin()));
   SelectionChanged();
@@ -193,7 +250,7 @@ void FolderDialog::SelectionChanged() {
 bool FolderDialog::SelectPath(const std::string& path) {
   if (!created()) return false;
   const std::string target = NormalPath(TrimFolderPath(path));
-  if (!Inside(target) || !IsFolder(target)) return false;
+  if (!CanOpen(target)) return false;
   Fill(target, target);
   return true;
 }
@@ -211,7 +268,7 @@ bool FolderDialog::OnCommand(int commandId, int code, Window*) {
     SelectionChanged();
   } else if (code == lbn::kDblClk) {
     const std::string path = selectedPath();
-    if (!path.empty()) Fill(path, path);
+    if (!path.empty() && CanOpen(path)) Fill(path, path);
   }
   return true;
 }

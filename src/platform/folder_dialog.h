@@ -43,6 +43,10 @@ struct FolderRequest {
                               // trailing slash or backslash removed)
   bool statusText = false;    // shows a status line the callback fills
   bool showHidden = false;    // lists folders whose names start with "."
+  // At most this many folders are listed of one folder (and a folder of
+  // very many entries is read only so far); an item "..." that cannot be
+  // chosen says there were more.
+  size_t maxListed = 2000;
   // Asked on every change of selection with the selected path (empty when
   // none) and a status text to fill: whether OK is enabled. Null: always.
   std::function<bool(const std::string& path, std::string* status)> onSelectionChanged;
@@ -82,9 +86,13 @@ class FolderDialog : public Dialog {
   void Fill(const std::string& open, const std::string& select);
   void SelectionChanged();
   bool Inside(const std::string& path) const;
+  // Inside the root, a folder, and not reached through a link back to a
+  // folder above it on the way down (which would open it again and again).
+  bool CanOpen(const std::string& path) const;
 
   FolderRequest request_;
   std::string root_;
+  std::string resolvedRoot_;  // the root with its links followed
   std::string open_;
   std::string path_;
   std::string status_;

@@ -191,7 +191,13 @@ int MessageBox(Window* owner, const std::string& text, const std::string& captio
   measure.DrawText(text.empty() ? std::string(" ") : text, &textPixels,
                    gfx::text::kWordBreak | gfx::text::kCalcRect | gfx::text::kNoClip);
   const int32_t textW = UnitsOfPixels(textPixels.Width(), base.cx, 4);
-  const int32_t textH = UnitsOfPixels(textPixels.Height(), base.cy, 8);
+  // A box never grows past the work area: a longer text is cut off at the
+  // bottom of its rectangle (the frame takes about three lines' height).
+  const Rect area = GetWorkArea();
+  const int32_t roomUnits = std::max(0, area.Height() - 3 * base.cy) * 8 / std::max(1, base.cy) -
+                            (4 * kMargin + kButtonHeight);
+  const int32_t textH =
+      std::min(UnitsOfPixels(textPixels.Height(), base.cy, 8), std::max(8, roomUnits));
 
   const uint32_t icon = flags & mb::kIconMask;
   const bool hasIcon = icon == mb::kIconError || icon == mb::kIconQuestion ||

@@ -7,6 +7,7 @@
 #include "platform/controls_basic.h"
 #include "platform/controls_lists.h"
 #include "platform/data_exchange.h"
+#include "platform/message_box.h"
 
 namespace ui {
 
@@ -61,6 +62,8 @@ PrintDialog::PrintDialog(PrintDialogData* data)
 PrintDialog::~PrintDialog() = default;
 
 intptr_t PrintDialog::DoModal() {
+  // A run in progress keeps its state.
+  if (created() || IsModal()) return -1;
   if (!data_) return -1;
   filled_ = false;
   return Dialog::DoModal();
@@ -96,17 +99,19 @@ bool PrintDialog::OnInitDialog() {
   SetDlgItemInt(print_id::kCopies, s.copies);
 
   const uint32_t flags = data_->flags;
+  // A document without a valid span of pages offers no page numbers.
+  const bool noPageNums = (flags & print_dialog::kNoPageNums) || data_->minPage > data_->maxPage;
   SetDlgItemInt(print_id::kFrom, data_->fromPage);
   SetDlgItemInt(print_id::kTo, data_->toPage);
   int range = print_id::kAll;
-  if ((flags & print_dialog::kPageNums) && !(flags & print_dialog::kNoPageNums))
+  if ((flags & print_dialog::kPageNums) && !noPageNums)
     range = print_id::kPages;
   else if ((flags & print_dialog::kSelection) && !(flags & print_dialog::kNoSelection))
     range = print_id::kSelection;
   CheckRadioButton(print_id::kAll, print_id::kPages, range);
   if (flags & print_dialog::kNoSelection)
     if (Window* w = GetDlgItem(print_id::kSelection)) w->Enable(false);
-  if (flags & print_dialog::kNoPageNums)
+  if (noPageNums)
     for (int id : {print_id::kPages, print_id::kFrom, print_id::kTo})
       if (Window* w = GetDlgItem(id)) w->Enable(false);
   filled_ = true;
@@ -138,6 +143,17 @@ void PrintDialog::OnOK() {
     ValidateRange(&dx, to, data_->minPage, data_->maxPage);
   }
   if (dx.failed()) return;
+  // The PDF printer writes to a file: it needs a name.
+  auto* printerList = dynamic_cast<ComboBox*>(GetDlgItem(print_id::kPrinter));
+  const bool toFile = !printerList || printerList->GetCurSel() <= 0;
+  if (toFile &&
+      GetDlgItemText(print_id::kOutputFile).find_first_not_of(" \t") == std::string::npos) {
+    MessageBox(this, "Please enter the name of the output file.", std::string(),
+               mb::kOk | mb::kIconExclamation);
+    if (IsWindow(this))
+      if (Window* edit = GetDlgItem(print_id::kOutputFile)) ui::GotoDlgCtrl(this, edit);
+    return;
+  }
 
   PrinterSettings& s = data_->settings;
   auto* printer = dynamic_cast<ComboBox*>(GetDlgItem(print_id::kPrinter));

@@ -35,8 +35,9 @@ PropertyPage::PropertyPage(int32_t templateId, res::ModuleId module)
     : Dialog(templateId, nullptr, module) {}
 
 PropertyPage::~PropertyPage() {
-  // Whichever of page and sheet goes first unlinks itself from the other.
-  if (sheet_) sheet_->ForgetPage(this);
+  // Whichever of page and sheet goes first unlinks itself from the other; a
+  // shown page leaves a neighbour shown in its place.
+  if (sheet_) sheet_->RemovePage(sheet_->GetPageIndex(this));
 }
 
 std::string PropertyPage::caption() const {
@@ -122,7 +123,9 @@ PropertySheet::~PropertySheet() {
 
 void PropertySheet::AddPage(PropertyPage* page) {
   if (!page || std::find(pages_.begin(), pages_.end(), page) != pages_.end()) return;
-  if (page->sheet_ && page->sheet_ != this) page->sheet_->ForgetPage(page);
+  // A page moving from another sheet leaves it whole: its window goes too.
+  if (page->sheet_ && page->sheet_ != this)
+    page->sheet_->RemovePage(page->sheet_->GetPageIndex(page));
   page->sheet_ = this;
   pages_.push_back(page);
   if (TabCtrl* tab = GetTabControl()) {
@@ -134,7 +137,8 @@ void PropertySheet::AddPage(PropertyPage* page) {
 bool PropertySheet::RemovePage(int index) {
   if (index < 0 || index >= GetPageCount()) return false;
   PropertyPage* page = pages_[size_t(index)];
-  if (index == active_ && GetPageCount() > 1)
+  // The neighbour is shown without asking the leaving page.
+  if (created() && index == active_ && GetPageCount() > 1)
     ShowPage(index == 0 ? 1 : index - 1, false, FocusInside(page));
   ForgetPage(page);
   if (page->created()) page->Destroy();
@@ -246,8 +250,8 @@ bool PropertySheet::OnInitDialog() {
   if (!tab) return false;
   tab->Send(msg::kSetFont, reinterpret_cast<WPARAM>(font), 0);
   TabCtrl* tabs = GetTabControl();
+  // Pages keep a change marked before the sheet was made.
   for (size_t i = 0; i < pages_.size(); ++i) {
-    pages_[i]->modified_ = false;
     if (tabs) tabs->InsertItem(int(i), pages_[i]->caption());
   }
 
@@ -273,7 +277,7 @@ bool PropertySheet::OnInitDialog() {
       if (!w) return false;
       w->Send(msg::kSetFont, reinterpret_cast<WPARAM>(font), 0);
     }
-    if (Window* apply = GetDlgItem(sheet_id::kApply)) apply->Enable(false);
+    UpdateApplyButton();
     SetDefID(sheet_id::kOk);
   }
   Layout();
@@ -522,6 +526,9 @@ void PropertySheet::OnCancel() {
   const std::vector<PropertyPage*> pages = pages_;
   for (PropertyPage* page : pages)
     if (GetPageIndex(page) >= 0 && page->created()) page->OnReset();
+  // The changes are given up: a later run starts with none.
+  for (PropertyPage* page : pages_)
+    page->modified_ = false;
   EndSheet(dlgid::kCancel);
 }
 

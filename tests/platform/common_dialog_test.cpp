@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <deque>
 #include <filesystem>
 #include <fstream>
@@ -261,6 +262,86 @@ TEST_F(CommonDialogTest, FolderAnswererStandsInForTheDialog) {
   EXPECT_FALSE(ui::ChooseFolder(nullptr, ui::FolderRequest{}, nullptr));
 }
 
+TEST_F(CommonDialogTest, FolderChooserKeepsLinksInsideTheRootAndOutOfLoops) {
+  FolderTree tree;
+  FolderTree elsewhere;  // a second tree standing for a folder outside the root
+  const std::string outside = elsewhere.root() + "-outside";
+  fs::create_directories(outside);
+  fs::create_directory_symlink(outside, tree / "out");
+  fs::create_directory_symlink(".", tree / "self");
+  fs::create_directory_symlink(tree / "beta", tree / "alpha/tobeta");
+  ui::FolderRequest request;
+  request.root = tree.root();
+  ui::FolderDialog dialog(request);
+  struct Case {
+    std::string path;
+    bool opens;
+  };
+  const Case cases[] = {
+      {tree / "out", false},   // leaves the root
+      {tree / "self", false},  // the root again
+      {tree / "self/self/alpha", false},
+      {tree / "alpha/tobeta", true},  // another folder inside the root
+      {tree / "alpha", true},
+  };
+  Script script({[&] {
+    ui::FolderDialog* d = Active<ui::FolderDialog>();
+    ASSERT_EQ(d, &dialog);
+    const auto& listed = d->listedPaths();
+    EXPECT_EQ(std::count(listed.begin(), listed.end(), tree / "out"), 0)
+        << "a link out of the root is offered";
+    for (const Case& c : cases) {
+      EXPECT_EQ(d->SelectPath(c.path), c.opens) << c.path;
+      if (c.opens) EXPECT_EQ(d->openFolder(), c.path);
+    }
+    // Double-clicking the loop does not open it.
+    ASSERT_TRUE(d->SelectPath(tree.root()));
+    ClickItem(d, tree / "self", true);
+    EXPECT_EQ(d->openFolder(), tree.root());
+    testing_::KeyPress(vk::kEscape);
+  }});
+  EXPECT_EQ(dialog.DoModal(), ui::dlgid::kCancel);
+  std::error_code ec;
+  fs::remove_all(outside, ec);
+}
+
+TEST_F(CommonDialogTest, FolderChooserListsAtMostItsLimit) {
+  FolderTree tree;
+  for (int i = 0; i < 6; ++i)
+    fs::create_directories(fs::path(tree / "beta") / ("f" + std::to_string(i)));
+  ui::FolderRequest request;
+  request.root = tree.root();
+  request.initialFolder = tree / "beta";
+  request.maxListed = 4;
+  std::vector<std::string> asked;
+  request.onSelectionChanged = [&](const std::string& path, std::string*) {
+    asked.push_back(path);
+    return true;
+  };
+  ui::FolderDialog dialog(request);
+  Script script({[&] {
+    ui::FolderDialog* d = Active<ui::FolderDialog>();
+    ASSERT_EQ(d, &dialog);
+    const auto& listed = d->listedPaths();
+    // The root, beta, four of its folders and the item saying there are more.
+    ASSERT_EQ(listed.size(), 7u);
+    EXPECT_EQ(listed.back(), "");
+    auto* list = dynamic_cast<ui::ListBox*>(d->GetDlgItem(ui::folder_id::kList));
+    ASSERT_NE(list, nullptr);
+    EXPECT_NE(list->GetItemText(6).find("..."), std::string::npos);
+    // That item can be selected but never chosen.
+    list->SetCurSel(6);
+    list->GetParent()->Send(ui::msg::kCommand,
+                            ui::MakeWParam(ui::folder_id::kList, ui::lbn::kSelChange),
+                            reinterpret_cast<ui::LPARAM>(list));
+    EXPECT_EQ(d->selectedPath(), "");
+    EXPECT_FALSE(d->okEnabled());
+    testing_::KeyPress(vk::kReturn);
+  }});
+  EXPECT_EQ(dialog.DoModal(), -99);
+  EXPECT_EQ(dialog.path(), "");
+}
+
 TEST(FolderPathTest, TrailingBlanksAndOneSeparatorAreTrimmed) {
   const std::pair<std::string, std::string> cases[] = {
       {"/home/fonts/", "/home/fonts"},
@@ -430,6 +511,78 @@ TEST_F(CommonDialogTest, PrintDialogOffersTheRangesItsFlagsAllow) {
   testing_::ResetPlatform();
   ui::PrintDialogData data = FivePages(0);
   EXPECT_EQ(ui::RunPrintDialog(&data), ui::print_dialog::kCancel);
+}
+
+TEST_F(CommonDialogTest, PrintDialogWithoutAPageSpanOffersNoPageNumbers) {
+  ui::PrintDialogData data = FivePages(ui::print_dialog::kPageNums);
+  data.minPage = 5;
+  data.maxPage = 1;
+  bool pagesEnabled = true;
+  int checked = 0;
+  Script script({[&] {
+    auto* d = Active<ui::PrintDialog>();
+    ASSERT_NE(d, nullptr);
+    pagesEnabled = d->GetDlgItem(ui::print_id::kPages)->IsEnabled();
+    checked = d->GetCheckedRadioButton(ui::print_id::kAll, ui::print_id::kPages);
+    testing_::KeyPress(vk::kReturn);
+  }});
+  ASSERT_TRUE(ui::ShowPrintDialog(data));
+  EXPECT_FALSE(pagesEnabled);
+  EXPECT_EQ(checked, ui::print_id::kAll);
+  EXPECT_TRUE(messages.empty());
+  EXPECT_FALSE(data.flags & ui::print_dialog::kPageNums);
+}
+
+TEST_F(CommonDialogTest, PrintDialogWantsAnOutputFile) {
+  for (const char* empty : {"", "   "}) {
+    messages.clear();
+    ui::PrintDialogData data = FivePages(0);
+    Script script({
+        [&] {
+          auto* d = Active<ui::PrintDialog>();
+          ASSERT_NE(d, nullptr);
+          d->SetDlgItemText(ui::print_id::kOutputFile, empty);
+          d->GotoDlgCtrl(d->GetDlgItem(ui::print_id::kCopies));
+          testing_::KeyPress(vk::kReturn);
+        },
+        [&] {
+          auto* d = Active<ui::PrintDialog>();
+          ASSERT_NE(d, nullptr) << "still open";
+          EXPECT_EQ(Window::GetFocus(), d->GetDlgItem(ui::print_id::kOutputFile));
+          d->SetDlgItemText(ui::print_id::kOutputFile, "/tmp/other.pdf");
+          testing_::KeyPress(vk::kReturn);
+        },
+    });
+    ASSERT_TRUE(ui::ShowPrintDialog(data)) << "'" << empty << "'";
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0], "Please enter the name of the output file.");
+    EXPECT_EQ(data.settings.outputFile, "/tmp/other.pdf");
+  }
+}
+
+TEST_F(CommonDialogTest, APrintDialogRunningIsNotStartedAgain) {
+  ui::PrintDialogData data = FivePages(0);
+  intptr_t again = 0;
+  int checked = 0;
+  Script script({
+      [&] {
+        auto* d = Active<ui::PrintDialog>();
+        ASSERT_NE(d, nullptr);
+        again = d->DoModal();
+        // Typing a page number still chooses the page range.
+        d->GotoDlgCtrl(d->GetDlgItem(ui::print_id::kFrom));
+        Type("2");
+      },
+      [&] {
+        auto* d = Active<ui::PrintDialog>();
+        ASSERT_NE(d, nullptr);
+        checked = d->GetCheckedRadioButton(ui::print_id::kAll, ui::print_id::kPages);
+        testing_::KeyPress(vk::kEscape);
+      },
+  });
+  EXPECT_FALSE(ui::ShowPrintDialog(data));
+  EXPECT_EQ(again, -1);
+  EXPECT_EQ(checked, ui::print_id::kPages);
 }
 
 }  // namespace

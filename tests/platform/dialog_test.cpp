@@ -192,10 +192,14 @@ TEST_F(DialogTest, ProgressTemplateLaysOutInPixelsOfFixedBaseUnits) {
     EXPECT_TRUE(SameRect(got, e.rect))
         << e.id << ": " << Describe(got) << " instead of " << Describe(e.rect);
   }
-  // The dialog's own mapping of a rectangle converts each edge on its own.
+  // The dialog's own mapping of a rectangle converts the corner and the
+  // size each on its own, as the items are laid out: the Cancel button's
+  // rectangle maps to the button's pixels (edge by edge the bottom would be
+  // 47 * 13 / 8 = 76.4, one short of 54 + 23).
   Rect r{129, 33, 179, 47};
   dialog.MapDialogRect(&r);
-  EXPECT_TRUE(SameRect(r, Rect{194, 54, 269, 76})) << Describe(r);
+  EXPECT_TRUE(SameRect(r, RectInParent(dialog.GetDlgItem(1207)))) << Describe(r);
+  EXPECT_TRUE(SameRect(r, Rect{194, 54, 269, 77})) << Describe(r);
 }
 
 TEST_F(DialogTest, MeasuredBaseUnitsComeFromTheDialogFont) {
@@ -579,6 +583,14 @@ TEST_F(DialogTest, ModalEndCodes) {
        },
        109},
       {"destroyed while running", [](ModalDialog& d) { d.Destroy(); }, -1},
+      // As Esc: a disabled Cancel button refuses the close (the run is then
+      // ended by the script with -99).
+      {"closing is refused while Cancel is disabled",
+       [](ModalDialog& d) {
+         d.GetDlgItem(2)->Enable(false);
+         d.Post(msg::kClose);
+       },
+       -99},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -660,6 +672,207 @@ TEST_F(DialogTest, NestedModalDialogsEndInnerFirst) {
   EXPECT_EQ(innerCode, 2);
   EXPECT_TRUE(outerDisabled);
   EXPECT_TRUE(frame.IsEnabled());
+}
+
+// Arrow keys move through a group's buttons only: a group box or a label in
+// the group never takes the focus.
+TEST_F(DialogTest, ArrowsPassOverLabelsAndGroupBoxesInAGroup) {
+  DialogTemplate t;
+  t.caption = "Group";
+  t.style = ws::kPopup | ws::kCaption | ui::ds::kModalFrame | ws::kVisible;
+  t.units = {10, 10, 200, 120};
+  t.items = {
+      dlgitem::GroupBox("Mode", 10, {5, 5, 120, 80}, ws::kGroup),
+      dlgitem::RadioButton("&One", 11, {10, 15, 60, 10}, ws::kTabStop),
+      dlgitem::RadioButton("&Two", 12, {10, 27, 60, 10}),
+      dlgitem::Control(ui::control_class::kStatic, "a note", 13, {10, 39, 60, 8},
+                       ws::kVisible | ss::kLeft),
+      dlgitem::RadioButton("T&hree", 14, {10, 51, 60, 10}),
+      dlgitem::DefPushButton("OK", 1, {130, 95, 50, 14}, ws::kGroup),
+  };
+  struct Case {
+    int from;
+    uint32_t key;
+    int to;
+  };
+  const Case cases[] = {
+      {11, vk::kUp, 14},    // wraps past the group box at the start
+      {12, vk::kDown, 14},  // past the label
+      {14, vk::kUp, 12},
+      {14, vk::kDown, 11},  // wraps past the group box
+  };
+  for (const Case& c : cases) {
+    ui::Dialog dialog(t);
+    ASSERT_TRUE(dialog.Create());
+    dialog.GotoDlgCtrl(dialog.GetDlgItem(c.from));
+    Press(c.key);
+    testing_::RunUntilIdle();
+    Window* focus = Window::GetFocus();
+    EXPECT_EQ(focus ? focus->id() : -1, c.to) << c.from << " key " << c.key;
+    EXPECT_EQ(dialog.GetCheckedRadioButton(11, 14), c.to) << c.from << " key " << c.key;
+  }
+}
+
+// A dialog run from inside another modal run gives the activation back to
+// the window that had it: the owner it shares with the outer dialog stays
+// disabled, and the outer dialog still answers its keys.
+TEST_F(DialogTest, AnInnerRunOverTheSameOwnerGivesActivationBackToTheOuterDialog) {
+  RegisterFrameClass();
+  Frame frame;
+  ASSERT_TRUE(frame.Make());
+  ModalDialog outer(KeyboardTemplate(), &frame);
+  ModalDialog inner(ProgressTemplate(), &frame);
+  intptr_t innerCode = 0;
+  Window* activeAfterInner = nullptr;
+  bool frameEnabledAfterInner = true;
+  Script script({
+      [&] {
+        innerCode = inner.DoModal();
+        activeAfterInner = Window::GetActive();
+        frameEnabledAfterInner = frame.IsEnabled();
+      },
+      [&] { Press(vk::kEscape); },  // ends the inner run
+      [&] { Press(vk::kEscape); },  // ends the outer one
+  });
+  EXPECT_EQ(outer.DoModal(), 2);
+  EXPECT_EQ(innerCode, 2);
+  EXPECT_EQ(activeAfterInner, &outer);
+  EXPECT_FALSE(frameEnabledAfterInner);
+  EXPECT_TRUE(frame.IsEnabled());
+  EXPECT_EQ(Window::GetActive(), &frame);
+}
+
+TEST_F(DialogTest, ASecondRunOfARunningDialogIsRefused) {
+  RegisterFrameClass();
+  Frame frame;
+  ASSERT_TRUE(frame.Make());
+  ModalDialog dialog(KeyboardTemplate(), &frame);
+  intptr_t again = 0;
+  bool stillUp = false;
+  Script script({
+      [&] {
+        again = dialog.DoModal();
+        stillUp = dialog.created() && dialog.IsModal() && !frame.IsEnabled();
+      },
+      [&] { Press(vk::kReturn); },
+  });
+  EXPECT_EQ(dialog.DoModal(), 1);
+  EXPECT_EQ(again, -1);
+  EXPECT_TRUE(stillUp);
+  EXPECT_TRUE(frame.IsEnabled());
+  EXPECT_FALSE(dialog.created());
+}
+
+TEST_F(DialogTest, DeletingTheDialogDuringItsRunEndsItAndFreesTheOwner) {
+  RegisterFrameClass();
+  Frame frame;
+  ASSERT_TRUE(frame.Make());
+  auto* dialog = new ModalDialog(KeyboardTemplate(), &frame);
+  Script script({[&] { delete dialog; }});
+  EXPECT_EQ(dialog->DoModal(), -1);
+  EXPECT_TRUE(frame.IsEnabled());
+}
+
+// The owner's other top-level windows (tool windows, mini frames) take no
+// input during the run either; those disabled before stay disabled.
+TEST_F(DialogTest, TheOwnersOtherWindowsAreDisabledDuringTheRun) {
+  RegisterFrameClass();
+  Frame frame;
+  ASSERT_TRUE(frame.Make());
+  Frame tool, idle, stranger;
+  ASSERT_TRUE(tool.Create("FrameForDialogs", "Tool", ws::kPopup | ws::kCaption | ws::kVisible,
+                          wsx::kToolWindow, Rect{10, 10, 110, 110}, &frame, 0));
+  ASSERT_TRUE(idle.Create("FrameForDialogs", "Idle", ws::kPopup | ws::kCaption | ws::kVisible,
+                          wsx::kToolWindow, Rect{10, 120, 110, 220}, &frame, 0));
+  ASSERT_TRUE(stranger.Create("FrameForDialogs", "Stranger", ws::kOverlappedWindow | ws::kVisible,
+                              0, Rect{300, 10, 400, 110}, nullptr, 0));
+  idle.Enable(false);
+  frame.SetActive();
+  ModalDialog dialog(KeyboardTemplate(), &frame);
+  bool toolEnabled = true, strangerEnabled = false;
+  Script script({[&] {
+                   toolEnabled = tool.IsEnabled();
+                   strangerEnabled = stranger.IsEnabled();
+                 },
+                 [&] { Press(vk::kEscape); }});
+  EXPECT_EQ(dialog.DoModal(), 2);
+  EXPECT_FALSE(toolEnabled);
+  EXPECT_TRUE(strangerEnabled) << "a window of no owner is left alone";
+  EXPECT_TRUE(frame.IsEnabled());
+  EXPECT_TRUE(tool.IsEnabled());
+  EXPECT_FALSE(idle.IsEnabled());
+}
+
+// A posted command may name a control that went meanwhile: the handler
+// sees no control rather than a dangling one.
+TEST_F(DialogTest, ACommandFromAControlThatWentNamesNoControl) {
+  class Recorder : public ui::Dialog {
+   public:
+    using ui::Dialog::Dialog;
+    bool OnCommand(int commandId, int, Window* control) override {
+      if (commandId != 50) return false;
+      ++calls;
+      seen = control;
+      return true;
+    }
+    int calls = 0;
+    Window* seen = reinterpret_cast<Window*>(1);
+  };
+  Recorder dialog(KeyboardTemplate());
+  ASSERT_TRUE(dialog.Create());
+  Window* button = ui::CreateWindowOfClass(ui::control_class::kButton, "Gone",
+                                           ws::kChild | ws::kVisible | bs::kPushButton, 0,
+                                           Rect{1, 1, 20, 20}, &dialog, 50);
+  ASSERT_NE(button, nullptr);
+  dialog.Post(msg::kCommand, ui::MakeWParam(50, ui::bn::kClicked),
+              reinterpret_cast<LPARAM>(button));
+  button->Destroy();
+  testing_::RunUntilIdle();
+  EXPECT_EQ(dialog.calls, 1);
+  EXPECT_EQ(dialog.seen, nullptr);
+}
+
+// A panel of controls inside a radio group (its controls join the dialog's
+// keyboard) neither joins the group nor ends it, whatever its controls'
+// styles.
+TEST_F(DialogTest, ARadioGroupRunsPastAPanelOfControlsInsideIt) {
+  RegisterFrameClass();
+  DialogTemplate t;
+  t.caption = "Radios";
+  t.style = ws::kPopup | ws::kCaption | ui::ds::kModalFrame | ws::kVisible;
+  t.units = {10, 10, 200, 120};
+  t.items = {
+      dlgitem::RadioButton("&One", 21, {10, 10, 60, 10}, ws::kGroup | ws::kTabStop),
+      dlgitem::RadioButton("&Two", 22, {10, 22, 60, 10}),
+      dlgitem::Control("FrameForDialogs", "", 30, {10, 34, 100, 20}, ws::kVisible,
+                       wsx::kControlParent),
+      dlgitem::RadioButton("T&hree", 23, {10, 58, 60, 10}),
+      dlgitem::DefPushButton("OK", 1, {130, 95, 50, 14}, ws::kGroup),
+  };
+  Window panel;
+  ui::Dialog dialog(t);
+  dialog.BindControl(30, &panel);
+  ASSERT_TRUE(dialog.Create());
+  ASSERT_NE(ui::CreateWindowOfClass(
+                ui::control_class::kButton, "&Inner",
+                ws::kChild | ws::kVisible | ws::kGroup | ws::kTabStop | bs::kAutoCheckBox, 0,
+                Rect{2, 2, 80, 16}, &panel, 31),
+            nullptr);
+  dialog.CheckRadioButton(21, 23, 23);
+  int index = -5;
+  {
+    ui::DataExchange dx(&dialog, true);
+    ui::ExchangeRadio(&dx, 21, index);
+  }
+  EXPECT_EQ(index, 2);
+  index = 1;
+  {
+    ui::DataExchange dx(&dialog, false);
+    ui::ExchangeRadio(&dx, 21, index);
+  }
+  EXPECT_EQ(dialog.GetCheckedRadioButton(21, 23), 22);
+  EXPECT_EQ(dialog.IsDlgButtonChecked(23), ui::bst::kUnchecked);
+  dialog.Destroy();
 }
 
 // ---------------------------------------------------------------------------
@@ -1006,6 +1219,11 @@ TEST_F(DialogTest, RefusedFieldsShowTheirMessageKeepTheFocusAndStopTheExchange) 
       {"number with a tail", 203, "1.5e", false, "Please enter a number."},
       {"number past the 31st character", 203, std::string(31, ' ') + "5", false,
        "Please enter a number."},
+      // Infinities and "nan" parse, but no field can hold them.
+      {"nan", 203, "nan", false, "Please enter a number."},
+      {"infinity", 203, "inf", false, "Please enter a number."},
+      {"negative infinity", 203, " -infinity ", false, "Please enter a number."},
+      {"a number too large", 203, "1e999", false, "Please enter a number."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -1210,6 +1428,26 @@ TEST_F(DialogTest, AMessageBoxIsSizedToItsText) {
   // The text stays inside the box.
   EXPECT_LE(longLabel.right, longClient.right);
   EXPECT_LE(shortLabel.right, shortClient.right);
+
+  // A text of very many lines is cut off: the box stays within the work
+  // area, its buttons on it.
+  std::string tall;
+  for (int i = 0; i < 400; ++i)
+    tall += "Line " + std::to_string(i) + "\n";
+  Rect window;
+  Rect ok;
+  Script script({[&] {
+    auto* box = dynamic_cast<ui::Dialog*>(Window::GetActive());
+    if (!box) return;
+    window = box->GetWindowRect();
+    if (Window* button = box->GetDlgItem(ui::dlgid::kOk)) ok = button->GetWindowRect();
+    Press(vk::kReturn);
+  }});
+  EXPECT_EQ(ui::MessageBox(nullptr, tall, "Tall", ui::mb::kOk), ui::dlgid::kOk);
+  const Rect area = ui::GetWorkArea();
+  EXPECT_LE(window.Height(), area.Height()) << Describe(window) << " in " << Describe(area);
+  EXPECT_GT(ok.Height(), 0);
+  EXPECT_LE(ok.bottom, window.bottom);
 }
 
 // ---------------------------------------------------------------------------

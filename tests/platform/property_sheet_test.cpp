@@ -8,6 +8,7 @@
 
 #include <deque>
 #include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -620,6 +621,76 @@ TEST_F(SheetTest, PagesAndSheetsMayGoInEitherOrder) {
     EXPECT_EQ(page.sheet(), nullptr);
     EXPECT_FALSE(page.created());
   }
+}
+
+// ---------------------------------------------------------------------------
+// Changes marked early, and pages that go or move while shown.
+
+TEST_F(SheetTest, AChangeMarkedBeforeTheSheetIsMadeEnablesApply) {
+  NumberPage first("First"), second("Second");
+  first.SetModified(true);
+  ui::PropertySheet sheet("Sheet");
+  sheet.AddPage(&first);
+  sheet.AddPage(&second);
+  bool applyEnabled = false;
+  Script script({[&] {
+    applyEnabled = Item(&sheet, ui::sheet_id::kApply)->IsEnabled();
+    testing_::KeyPress(vk::kReturn);
+  }});
+  EXPECT_EQ(sheet.DoModal(), 1);
+  EXPECT_TRUE(applyEnabled);
+  EXPECT_EQ(first.applied, 1);
+  EXPECT_FALSE(first.modified());
+}
+
+TEST_F(SheetTest, DeletingTheShownPageShowsANeighbour) {
+  struct Case {
+    const char* name;
+    int deleted;  // index of the page deleted while it shows
+    int shown;    // index, among the pages left, of the one shown after
+  };
+  const Case cases[] = {{"the first", 0, 0}, {"a middle one", 1, 0}, {"the last", 2, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::unique_ptr<NumberPage>> pages;
+    for (const char* caption : {"One", "Two", "Three"})
+      pages.push_back(std::make_unique<NumberPage>(caption));
+    ui::PropertySheet sheet("Sheet");
+    for (auto& page : pages)
+      sheet.AddPage(page.get());
+    ASSERT_TRUE(sheet.Create());
+    ASSERT_TRUE(sheet.SetActivePage(c.deleted));
+    pages.erase(pages.begin() + c.deleted);
+    ASSERT_EQ(sheet.GetPageCount(), 2);
+    ui::PropertyPage* shown = sheet.GetActivePage();
+    ASSERT_EQ(shown, pages[size_t(c.shown)].get());
+    EXPECT_TRUE(shown->created());
+    EXPECT_TRUE(shown->IsVisible());
+    EXPECT_EQ(sheet.GetTabControl()->GetCurSel(), c.shown);
+  }
+}
+
+TEST_F(SheetTest, APageMovedToAnotherSheetLeavesTheFirstWhole) {
+  NumberPage moving("Moving"), staying("Staying");
+  ui::PropertySheet first("First");
+  first.AddPage(&moving);
+  first.AddPage(&staying);
+  ASSERT_TRUE(first.Create());
+  ASSERT_EQ(first.GetActivePage(), &moving);
+  ASSERT_TRUE(moving.created());
+
+  ui::PropertySheet second("Second");
+  second.AddPage(&moving);
+  EXPECT_EQ(moving.sheet(), &second);
+  EXPECT_FALSE(moving.created()) << "its window stayed in the first sheet";
+  EXPECT_EQ(first.GetPageCount(), 1);
+  EXPECT_EQ(first.GetActivePage(), &staying);
+  EXPECT_TRUE(staying.IsVisible());
+
+  // In the second sheet it is made again as that sheet's page.
+  ASSERT_TRUE(second.Create());
+  ASSERT_TRUE(moving.created());
+  EXPECT_EQ(moving.GetParent(), &second);
 }
 
 }  // namespace
