@@ -34,6 +34,9 @@ PACKAGES=(
   # xclip is the other program on the X clipboard, and imagemagick's import and
   # compare check what the server shows.
   xvfb xauth xclip imagemagick
+  # Printed PDF files are read back with poppler-utils: pdfinfo for the page
+  # size, pdftoppm and pdfimages for what the page shows.
+  poppler-utils
 )
 
 install_packages() {

@@ -133,11 +133,6 @@ class TabCtrl : public Window {
   Rect ArrowArea() const;
   void ChooseByUser(int index);
   void MakeVisible(int index);
-  // The tooltip in use, or null once it is destroyed or deleted.
-  ToolTip* LiveTip();
-  void UseTip(ToolTip* tip);
-  // Takes this control's tools off the tooltip in use.
-  void DropTools();
   void SyncTools();
   std::unique_ptr<State> s_;
 };
@@ -487,11 +482,6 @@ class ToolBarCtrl : public Window {
   int ButtonAt(Point p, bool* onArrow) const;
   void Click(int index);
   Window* Target() const;
-  // The tooltip in use, or null once it is destroyed or deleted.
-  ToolTip* LiveTip();
-  void UseTip(ToolTip* tip);
-  // Takes this control's tools off the tooltip in use.
-  void DropTools();
   void SyncTools();
   std::unique_ptr<State> s_;
 };

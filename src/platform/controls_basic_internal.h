@@ -1,5 +1,5 @@
 // Helpers the basic controls share: their 3D edges, the colour request to
-// the parent and the order of a dialog's controls.
+// the parent, owner drawing, images and the order of a dialog's controls.
 #pragma once
 
 #include <algorithm>
@@ -45,6 +45,40 @@ inline const gfx::Brush* AskColours(Window* control, gfx::DrawContext& dc, uint3
         reinterpret_cast<const gfx::Brush*>(parent->Send(message, WPARAM(&dc), LPARAM(control)));
   if (!brush) brush = GetSysColorBrush(fallbackColor);
   return brush;
+}
+
+// Asks the parent to draw the whole of an owner-drawn control, then ends the
+// paint the control began (unless the parent destroyed it while drawing).
+inline void OwnerDrawWhole(Window* control, PaintInfo* paint, gfx::DrawContext* dc,
+                           uint32_t controlType, uint32_t itemState) {
+  DrawItemInfo item;
+  item.controlType = controlType;
+  item.controlId = uint32_t(control->id());
+  item.itemAction = oda::kDrawEntire;
+  item.itemState = itemState;
+  item.item = control;
+  item.dc = dc;
+  item.rect = control->GetClientRect();
+  if (Window* parent = control->GetParent())
+    parent->Send(msg::kDrawItem, WPARAM(control->id()), LPARAM(&item));
+  if (IsWindow(control)) control->EndPaint(paint);
+}
+
+// The image message both buttons and statics take: wParam says which kind
+// (icon or bitmap), lParam is the new one. Sets `old` to the one it replaces;
+// false for a kind neither has.
+inline bool SwapImage(WPARAM kind, LPARAM image, const gfx::Icon** icon, const gfx::Bitmap** bitmap,
+                      LRESULT* old) {
+  if (kind == image_kind::kIcon) {
+    *old = LRESULT(*icon);
+    *icon = reinterpret_cast<const gfx::Icon*>(image);
+  } else if (kind == image_kind::kBitmap) {
+    *old = LRESULT(*bitmap);
+    *bitmap = reinterpret_cast<const gfx::Bitmap*>(image);
+  } else {
+    return false;
+  }
+  return true;
 }
 
 // The siblings of a control (itself included) in the order they were

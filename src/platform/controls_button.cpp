@@ -87,18 +87,9 @@ void Button::Paint() {
   const uint32_t type = Type();
 
   if (type == bs::kOwnerDraw) {
-    DrawItemInfo item;
-    item.controlType = odt::kButton;
-    item.controlId = uint32_t(id());
-    item.itemAction = oda::kDrawEntire;
-    item.itemState = (pushed_ ? ods::kSelected : 0) | (focused ? ods::kFocus : 0) |
-                     (enabled ? 0 : ods::kDisabled) | (check_ ? ods::kChecked : 0);
-    item.item = this;
-    item.dc = dc;
-    item.rect = client;
-    if (Window* parent = GetParent()) parent->Send(msg::kDrawItem, WPARAM(id()), LPARAM(&item));
-    // The parent may have destroyed the control while drawing it.
-    if (IsWindow(this)) EndPaint(&info);
+    basic::OwnerDrawWhole(this, &info, dc, odt::kButton,
+                          (pushed_ ? ods::kSelected : 0) | (focused ? ods::kFocus : 0) |
+                              (enabled ? 0 : ods::kDisabled) | (check_ ? ods::kChecked : 0));
     return;
   }
 
@@ -424,15 +415,7 @@ LRESULT Button::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
       return wParam == image_kind::kIcon ? LRESULT(icon_) : LRESULT(bitmap_);
     case bm::kSetImage: {
       LRESULT old = 0;
-      if (wParam == image_kind::kIcon) {
-        old = LRESULT(icon_);
-        icon_ = reinterpret_cast<const gfx::Icon*>(lParam);
-      } else if (wParam == image_kind::kBitmap) {
-        old = LRESULT(bitmap_);
-        bitmap_ = reinterpret_cast<const gfx::Bitmap*>(lParam);
-      } else {
-        return 0;
-      }
+      if (!basic::SwapImage(wParam, lParam, &icon_, &bitmap_, &old)) return 0;
       Invalidate();
       return old;
     }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <optional>
 
 #include "platform/controls_lists.h"
 
@@ -659,39 +660,44 @@ void ListBox::Paint() {
 // ---------------------------------------------------------------------------
 // Input.
 
+namespace {
+
+// Where a scroll request takes a position that moves by `line` for a line and
+// `page` for a page, to `thumbPos` for the thumb and `end` at the bottom; no
+// answer for requests that do not move it.
+std::optional<int32_t> ScrollTarget(uint16_t code, int32_t pos, int32_t line, int32_t page,
+                                    int32_t thumbPos, int32_t end) {
+  switch (code) {
+    case sb::kLineUp:
+      return pos - line;
+    case sb::kLineDown:
+      return pos + line;
+    case sb::kPageUp:
+      return pos - page;
+    case sb::kPageDown:
+      return pos + page;
+    case sb::kThumbPosition:
+    case sb::kThumbTrack:
+      return thumbPos;
+    case sb::kTop:
+      return 0;
+    case sb::kBottom:
+      return end;
+    default:
+      return std::nullopt;
+  }
+}
+
+}  // namespace
+
 void ListBox::Scroll(int bar, uint16_t code, int32_t thumb) {
   const int count = int(items_.size());
   const bool multiColumn = style() & lbs::kMultiColumn;
   if (bar == sb::kHorz && !multiColumn) {
     const int32_t width = GetClientRect().Width();
-    int32_t pos = hOffset_;
-    switch (code) {
-      case sb::kLineUp:
-        pos -= 8;
-        break;
-      case sb::kLineDown:
-        pos += 8;
-        break;
-      case sb::kPageUp:
-        pos -= width;
-        break;
-      case sb::kPageDown:
-        pos += width;
-        break;
-      case sb::kThumbPosition:
-      case sb::kThumbTrack:
-        pos = thumb;
-        break;
-      case sb::kTop:
-        pos = 0;
-        break;
-      case sb::kBottom:
-        pos = extent_;
-        break;
-      default:
-        return;
-    }
-    pos = std::clamp(pos, 0, std::max(0, extent_ - width));
+    const std::optional<int32_t> target = ScrollTarget(code, hOffset_, 8, width, thumb, extent_);
+    if (!target) return;
+    const int32_t pos = std::clamp(*target, 0, std::max(0, extent_ - width));
     if (pos != hOffset_) {
       hOffset_ = pos;
       UpdateScrollBars();
@@ -702,34 +708,9 @@ void ListBox::Scroll(int bar, uint16_t code, int32_t thumb) {
   const int step = multiColumn ? RowsPerColumn() : 1;
   const int page =
       multiColumn ? std::max(1, VisibleCount() / step) * step : std::max(1, VisibleCount() - 1);
-  int top = top_;
-  switch (code) {
-    case sb::kLineUp:
-      top -= step;
-      break;
-    case sb::kLineDown:
-      top += step;
-      break;
-    case sb::kPageUp:
-      top -= page;
-      break;
-    case sb::kPageDown:
-      top += page;
-      break;
-    case sb::kThumbPosition:
-    case sb::kThumbTrack:
-      top = thumb * step;
-      break;
-    case sb::kTop:
-      top = 0;
-      break;
-    case sb::kBottom:
-      top = count;
-      break;
-    default:
-      return;
-  }
-  SetTopIndex(std::clamp(top, 0, std::max(0, count - 1)));
+  const std::optional<int32_t> top = ScrollTarget(code, top_, step, page, thumb * step, count);
+  if (!top) return;
+  SetTopIndex(std::clamp(*top, 0, std::max(0, count - 1)));
 }
 
 void ListBox::OnKey(uint32_t key) {
@@ -959,16 +940,11 @@ LRESULT ListBox::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
     case msg::kGetDlgCode:
       return dlgc::kWantArrows | dlgc::kWantChars;
     case msg::kSetFocus:
-      focused_ = true;
-      InvalidateItem(caret_);
-      if (items_.empty()) Invalidate(nullptr, true);
-      Notify(lbn::kSetFocus);
-      return 0;
     case msg::kKillFocus:
-      focused_ = false;
+      focused_ = message == msg::kSetFocus;
       InvalidateItem(caret_);
       if (items_.empty()) Invalidate(nullptr, true);
-      Notify(lbn::kKillFocus);
+      Notify(focused_ ? lbn::kSetFocus : lbn::kKillFocus);
       return 0;
     case msg::kEnable:
       Invalidate(nullptr, true);

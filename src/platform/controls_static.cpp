@@ -15,17 +15,7 @@ void Static::Paint() {
   const uint32_t type = style() & ss::kTypeMask;
 
   if (type == ss::kOwnerDraw) {
-    DrawItemInfo item;
-    item.controlType = odt::kStatic;
-    item.controlId = uint32_t(id());
-    item.itemAction = oda::kDrawEntire;
-    item.itemState = IsEnabled() ? 0 : ods::kDisabled;
-    item.item = this;
-    item.dc = dc;
-    item.rect = client;
-    if (Window* parent = GetParent()) parent->Send(msg::kDrawItem, WPARAM(id()), LPARAM(&item));
-    // The parent may have destroyed the control while drawing it.
-    if (IsWindow(this)) EndPaint(&info);
+    basic::OwnerDrawWhole(this, &info, dc, odt::kStatic, IsEnabled() ? 0 : ods::kDisabled);
     return;
   }
 
@@ -169,15 +159,7 @@ LRESULT Static::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
       return LRESULT(icon_);
     case stm::kSetImage: {
       LRESULT old = 0;
-      if (wParam == image_kind::kIcon) {
-        old = LRESULT(icon_);
-        icon_ = reinterpret_cast<const gfx::Icon*>(lParam);
-      } else if (wParam == image_kind::kBitmap) {
-        old = LRESULT(bitmap_);
-        bitmap_ = reinterpret_cast<const gfx::Bitmap*>(lParam);
-      } else {
-        return 0;
-      }
+      if (!basic::SwapImage(wParam, lParam, &icon_, &bitmap_, &old)) return 0;
       FitImage();
       Invalidate();
       return old;

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "platform/controls_bars.h"
+#include "platform/controls_bars_internal.h"
 
 namespace ui {
 
@@ -51,16 +52,14 @@ struct TabCtrl::State {
   int first = 0;  // the first tab shown when the row scrolls
   bool arrows = false;
   int32_t rowHeight = 0;
-  ToolTip* tip = nullptr;
-  std::weak_ptr<const void> tipLifetime;  // expires with the tooltip object
-  std::unique_ptr<ToolTip> ownTip;
-  std::vector<uintptr_t> toolIds;
+  explicit State(Window* self) : tips(self) {}
+  detail::ToolTipLink tips;
   // A button press on the control (not on the scroll arrows) makes the
   // release a click.
   bool pressed = false;
 };
 
-TabCtrl::TabCtrl() : s_(std::make_unique<State>()) {}
+TabCtrl::TabCtrl() : s_(std::make_unique<State>(this)) {}
 TabCtrl::~TabCtrl() = default;
 
 bool TabCtrl::Create(uint32_t style, const Rect& rect, Window* parent, int id) {
@@ -187,57 +186,14 @@ void TabCtrl::Layout() {
   Invalidate();
 }
 
-ToolTip* TabCtrl::LiveTip() {
-  State& s = *s_;
-  if (s.tip && (s.tipLifetime.expired() || !IsWindow(s.tip))) {
-    s.tip = nullptr;
-    s.tipLifetime.reset();
-    s.toolIds.clear();
-  }
-  return s.tip;
-}
-
-void TabCtrl::UseTip(ToolTip* tip) {
-  s_->tip = IsWindow(tip) ? tip : nullptr;
-  s_->tipLifetime = s_->tip ? s_->tip->Lifetime() : std::weak_ptr<const void>();
-}
-
-void TabCtrl::DropTools() {
-  // A pop notice sent meanwhile may reach code that changes the tools again,
-  // so the list is taken out first.
-  const std::vector<uintptr_t> ids = std::move(s_->toolIds);
-  s_->toolIds.clear();
-  ToolTip* tip = LiveTip();
-  for (uintptr_t id : ids)
-    if (IsWindow(tip)) tip->DelTool(this, id);
-}
-
 void TabCtrl::SyncTools() {
-  ToolTip* tip = LiveTip();
-  if (!tip) return;
-  // One tool per tab, by index; the same count of tabs only moves them.
-  if (s_->toolIds.size() == s_->tabs.size()) {
+  // One tool per tab, by index.
+  s_->tips.Sync([this] {
+    std::vector<ToolInfo> tools;
     for (size_t i = 0; i < s_->tabs.size(); ++i)
-      tip->NewToolRect(this, i, s_->tabs[i].rect);
-    return;
-  }
-  // A tip on show for one of the tabs goes first; its owner may change the
-  // tabs when it hears of it, so the tools are looked at again after.
-  ToolInfo current;
-  if (tip->GetCurrentTool(&current) && current.window == this) {
-    tip->Pop();
-    if (IsWindow(this) && LiveTip() == tip && !tip->GetCurrentTool(nullptr)) SyncTools();
-    return;
-  }
-  DropTools();
-  for (size_t i = 0; i < s_->tabs.size() && IsWindow(tip); ++i) {
-    ToolInfo tool;
-    tool.window = this;
-    tool.id = i;
-    tool.rect = s_->tabs[i].rect;
-    tool.askOwner = true;
-    if (tip->AddTool(tool)) s_->toolIds.push_back(i);
-  }
+      tools.push_back(detail::ToolTipLink::AskingTool(this, i, s_->tabs[i].rect));
+    return tools;
+  });
 }
 
 int TabCtrl::TabAt(Point p, uint32_t* flags) const {
@@ -388,17 +344,8 @@ LRESULT TabCtrl::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
   State& s = *s_;
   if ((message >= msg::kMouseMove && message <= msg::kMButtonDblClk) ||
       message == msg::kMouseLeave) {
-    if (ToolTip* tip = LiveTip()) {
-      Message m;
-      m.window = this;
-      m.message = message;
-      m.wParam = wParam;
-      m.lParam = lParam;
-      m.point = GetCursorPos();
-      tip->RelayEvent(m);
-      // A pop notice the relay caused may have destroyed the control.
-      if (!IsWindow(this)) return 0;
-    }
+    // A pop notice the relay caused may have destroyed the control.
+    if (!s.tips.Relay(message, wParam, lParam)) return 0;
   }
   const auto index = [](WPARAM w) { return int(intptr_t(w)); };
   const auto valid = [&](int i) { return i >= 0 && size_t(i) < s.tabs.size(); };
@@ -406,21 +353,13 @@ LRESULT TabCtrl::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
     case msg::kCreate: {
       const LRESULT r = DefaultProc(message, wParam, lParam);
       if (r == -1) return r;
-      if (style() & tcs::kToolTips) {
-        s.ownTip = std::make_unique<ToolTip>();
-        if (s.ownTip->Create(this))
-          UseTip(s.ownTip.get());
-        else
-          s.ownTip.reset();
-      }
+      if (style() & tcs::kToolTips) s.tips.MakeOwn();
       Layout();
       return r;
     }
     case msg::kDestroy:
       // A tooltip set from outside outlives the control: its tools go.
-      DropTools();
-      if (s.ownTip) s.ownTip->Destroy();
-      UseTip(nullptr);
+      s.tips.Release();
       break;
     case tcm::kGetImageList:
       return reinterpret_cast<LRESULT>(s.images);
@@ -558,26 +497,17 @@ LRESULT TabCtrl::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
     case tcm::kGetRowCount:
       return s.tabs.empty() ? 0 : 1;
     case tcm::kGetToolTips:
-      return reinterpret_cast<LRESULT>(LiveTip());
+      return reinterpret_cast<LRESULT>(s.tips.Live());
     case tcm::kSetToolTips: {
-      auto* tip = reinterpret_cast<ToolTip*>(wParam);
-      if (tip != LiveTip()) {
-        // The tools leave the tooltip they were on.
-        DropTools();
-        if (!IsWindow(this)) return 0;
-        if (s.ownTip && tip != s.ownTip.get()) {
-          s.ownTip->Destroy();
-          s.ownTip.reset();
-        }
-        UseTip(tip);
-      }
+      // The tools leave the tooltip they were on.
+      if (!s.tips.Set(reinterpret_cast<ToolTip*>(wParam))) return 0;
       SyncTools();
       return 0;
     }
     case msg::kNotify: {
       // The own tooltip's text requests go on to the parent, by tab index.
       const auto* header = reinterpret_cast<const NotifyHeader*>(lParam);
-      if (header && s.tip && header->from == s.tip) {
+      if (s.tips.IsFrom(header)) {
         Window* parent = GetParent();
         return parent ? parent->Send(message, wParam, lParam) : 0;
       }

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "platform/controls_bars.h"
+#include "platform/controls_bars_internal.h"
 #include "resources/resources.h"
 
 namespace ui {
@@ -73,14 +74,12 @@ struct ToolBarCtrl::State {
   uint32_t exStyle = 0;
   int pressed = -1;  // the button held down with the mouse
   int hot = -1;
-  ToolTip* tip = nullptr;
-  std::weak_ptr<const void> tipLifetime;  // expires with the tooltip object
-  std::unique_ptr<ToolTip> ownTip;
-  std::vector<uintptr_t> toolIds;  // the tools this control put on the tooltip
+  explicit State(Window* self) : tips(self) {}
+  detail::ToolTipLink tips;
   int32_t buttonHeight = kDefaultButtonSize.cy;
 };
 
-ToolBarCtrl::ToolBarCtrl() : s_(std::make_unique<State>()) {}
+ToolBarCtrl::ToolBarCtrl() : s_(std::make_unique<State>(this)) {}
 ToolBarCtrl::~ToolBarCtrl() = default;
 
 bool ToolBarCtrl::Create(uint32_t style, const Rect& rect, Window* parent, int id) {
@@ -279,69 +278,20 @@ void ToolBarCtrl::Layout() {
   Invalidate();
 }
 
-ToolTip* ToolBarCtrl::LiveTip() {
-  State& s = *s_;
-  if (s.tip && (s.tipLifetime.expired() || !IsWindow(s.tip))) {
-    s.tip = nullptr;
-    s.tipLifetime.reset();
-    s.toolIds.clear();
-  }
-  return s.tip;
-}
-
-void ToolBarCtrl::UseTip(ToolTip* tip) {
-  s_->tip = IsWindow(tip) ? tip : nullptr;
-  s_->tipLifetime = s_->tip ? s_->tip->Lifetime() : std::weak_ptr<const void>();
-}
-
-void ToolBarCtrl::DropTools() {
-  // A pop notice sent meanwhile may reach code that changes the tools again,
-  // so the list is taken out first.
-  const std::vector<uintptr_t> ids = std::move(s_->toolIds);
-  s_->toolIds.clear();
-  ToolTip* tip = LiveTip();
-  for (uintptr_t id : ids)
-    if (IsWindow(tip)) tip->DelTool(this, id);
-}
-
 void ToolBarCtrl::SyncTools() {
-  ToolTip* tip = LiveTip();
-  if (!tip) return;
   // One tool per visible button, asked of the toolbar by command (one tool
-  // for buttons sharing a command). When the buttons are the same ones,
-  // only the rectangles move, so that a tip on show stays.
-  std::vector<ToolInfo> wanted;
-  for (const Button& b : s_->buttons) {
-    if ((b.b.style & btns::kSep) || (b.b.state & tbstate::kHidden)) continue;
-    const uintptr_t id = uintptr_t(b.b.command);
-    if (std::any_of(wanted.begin(), wanted.end(), [id](const ToolInfo& t) { return t.id == id; }))
-      continue;
-    ToolInfo tool;
-    tool.window = this;
-    tool.id = uintptr_t(b.b.command);
-    tool.rect = b.rect;
-    tool.askOwner = true;
-    wanted.push_back(tool);
-  }
-  bool same = wanted.size() == s_->toolIds.size();
-  for (size_t i = 0; same && i < wanted.size(); ++i)
-    same = wanted[i].id == s_->toolIds[i];
-  if (same) {
-    for (const ToolInfo& tool : wanted)
-      tip->NewToolRect(this, tool.id, tool.rect);
-    return;
-  }
-  // A tip on show for one of the buttons goes first; its owner may change
-  // the buttons when it hears of it, so the tools are looked at again after.
-  ToolInfo current;
-  if (tip->GetCurrentTool(&current) && current.window == this) {
-    tip->Pop();
-    if (IsWindow(this) && LiveTip() == tip && !tip->GetCurrentTool(nullptr)) SyncTools();
-    return;
-  }
-  DropTools();
-  for (const ToolInfo& tool : wanted)
-    if (IsWindow(tip) && tip->AddTool(tool)) s_->toolIds.push_back(tool.id);
+  // for buttons sharing a command).
+  s_->tips.Sync([this] {
+    std::vector<ToolInfo> tools;
+    for (const Button& b : s_->buttons) {
+      if ((b.b.style & btns::kSep) || (b.b.state & tbstate::kHidden)) continue;
+      const uintptr_t id = uintptr_t(b.b.command);
+      if (std::any_of(tools.begin(), tools.end(), [id](const ToolInfo& t) { return t.id == id; }))
+        continue;
+      tools.push_back(detail::ToolTipLink::AskingTool(this, id, b.rect));
+    }
+    return tools;
+  });
 }
 
 int ToolBarCtrl::ButtonAt(Point p, bool* onArrow) const {
@@ -497,39 +447,21 @@ void ToolBarCtrl::Paint() {
 LRESULT ToolBarCtrl::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
   State& s = *s_;
   if (IsMouseMessage(message)) {
-    if (ToolTip* tip = LiveTip()) {
-      Message m;
-      m.window = this;
-      m.message = message;
-      m.wParam = wParam;
-      m.lParam = lParam;
-      m.point = GetCursorPos();
-      tip->RelayEvent(m);
-      // A pop notice the relay caused may have destroyed the toolbar.
-      if (!IsWindow(this)) return 0;
-    }
+    // A pop notice the relay caused may have destroyed the toolbar.
+    if (!s.tips.Relay(message, wParam, lParam)) return 0;
   }
-  const auto makeOwnTip = [&] {
-    s.ownTip = std::make_unique<ToolTip>();
-    if (s.ownTip->Create(this))
-      UseTip(s.ownTip.get());
-    else
-      s.ownTip.reset();
-  };
   const auto index = [&](WPARAM w) { return int(intptr_t(w)); };
   const auto valid = [&](int i) { return i >= 0 && size_t(i) < s.buttons.size(); };
   switch (message) {
     case msg::kCreate: {
       const LRESULT r = DefaultProc(message, wParam, lParam);
       if (r == -1) return r;
-      if (style() & tbstyle::kToolTips) makeOwnTip();
+      if (style() & tbstyle::kToolTips) s.tips.MakeOwn();
       return r;
     }
     case msg::kDestroy:
       // A tooltip set from outside outlives the toolbar: its tools go.
-      DropTools();
-      if (s.ownTip) s.ownTip->Destroy();
-      UseTip(nullptr);
+      s.tips.Release();
       break;
     case tb::kEnableButton:
       return SetStateBits(int(wParam), tbstate::kEnabled, lParam != 0);
@@ -700,19 +632,10 @@ LRESULT ToolBarCtrl::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) 
       return 0;
     }
     case tb::kGetToolTips:
-      return reinterpret_cast<LRESULT>(LiveTip());
+      return reinterpret_cast<LRESULT>(s.tips.Live());
     case tb::kSetToolTips: {
-      auto* tip = reinterpret_cast<ToolTip*>(wParam);
-      if (tip != LiveTip()) {
-        // The tools leave the tooltip they were on.
-        DropTools();
-        if (!IsWindow(this)) return 0;
-        if (s.ownTip && tip != s.ownTip.get()) {
-          s.ownTip->Destroy();
-          s.ownTip.reset();
-        }
-        UseTip(tip);
-      }
+      // The tools leave the tooltip they were on.
+      if (!s.tips.Set(reinterpret_cast<ToolTip*>(wParam))) return 0;
       SyncTools();
       return 0;
     }
@@ -751,13 +674,10 @@ LRESULT ToolBarCtrl::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) 
       ModifyStyle(0xFFFF, uint32_t(lParam) & 0xFFFF);
       const bool wantTips = style() & tbstyle::kToolTips;
       // The tooltips style comes and goes with the own tooltip.
-      if (wantTips && !hadTips && !LiveTip()) {
-        makeOwnTip();
-      } else if (!wantTips && hadTips && s.ownTip) {
-        s.ownTip->Destroy();
-        s.ownTip.reset();
-        UseTip(nullptr);
-        s.toolIds.clear();
+      if (wantTips && !hadTips && !s.tips.Live()) {
+        s.tips.MakeOwn();
+      } else if (!wantTips && hadTips && s.tips.HasOwn()) {
+        s.tips.DestroyOwn();
       }
       Layout();
       return 0;
@@ -888,7 +808,7 @@ LRESULT ToolBarCtrl::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) 
       // The own tooltip's requests go on to the command target, which names
       // the texts by command.
       const auto* header = reinterpret_cast<const NotifyHeader*>(lParam);
-      if (header && s.tip && header->from == s.tip) {
+      if (s.tips.IsFrom(header)) {
         Window* target = Target();
         return target ? target->Send(message, wParam, lParam) : 0;
       }

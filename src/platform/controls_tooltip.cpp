@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/controls_bars.h"
+#include "platform/controls_bars_internal.h"
 
 namespace ui {
 
@@ -569,3 +570,106 @@ LRESULT ToolTip::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
 }
 
 }  // namespace ui
+
+namespace ui::detail {
+
+ToolTip* ToolTipLink::Live() {
+  if (tip_ && (lifetime_.expired() || !IsWindow(tip_))) {
+    tip_ = nullptr;
+    lifetime_.reset();
+    ids_.clear();
+  }
+  return tip_;
+}
+
+void ToolTipLink::Use(ToolTip* tip) {
+  tip_ = IsWindow(tip) ? tip : nullptr;
+  lifetime_ = tip_ ? tip_->Lifetime() : std::weak_ptr<const void>();
+}
+
+void ToolTipLink::MakeOwn() {
+  own_ = std::make_unique<ToolTip>();
+  if (own_->Create(control_))
+    Use(own_.get());
+  else
+    own_.reset();
+}
+
+void ToolTipLink::DestroyOwn() {
+  if (!own_) return;
+  own_->Destroy();
+  own_.reset();
+  Use(nullptr);
+  ids_.clear();
+}
+
+bool ToolTipLink::Relay(uint32_t message, WPARAM wParam, LPARAM lParam) {
+  ToolTip* tip = Live();
+  if (!tip) return true;
+  Window* control = control_;
+  Message m;
+  m.window = control;
+  m.message = message;
+  m.wParam = wParam;
+  m.lParam = lParam;
+  m.point = GetCursorPos();
+  tip->RelayEvent(m);
+  return IsWindow(control);
+}
+
+void ToolTipLink::Drop() {
+  // A pop notice sent meanwhile may reach code that changes the tools again,
+  // or destroys the control with this object, so the list and the control
+  // are taken out first.
+  Window* control = control_;
+  const std::vector<uintptr_t> ids = std::move(ids_);
+  ids_.clear();
+  ToolTip* tip = Live();
+  for (uintptr_t id : ids)
+    if (IsWindow(tip)) tip->DelTool(control, id);
+}
+
+bool ToolTipLink::Set(ToolTip* tip) {
+  if (tip == Live()) return true;
+  Window* control = control_;
+  Drop();
+  if (!IsWindow(control)) return false;
+  if (own_ && tip != own_.get()) {
+    own_->Destroy();
+    own_.reset();
+  }
+  Use(tip);
+  return true;
+}
+
+void ToolTipLink::Release() {
+  Drop();
+  if (own_) own_->Destroy();
+  Use(nullptr);
+}
+
+void ToolTipLink::Sync(const std::function<std::vector<ToolInfo>()>& wanted) {
+  ToolTip* tip = Live();
+  if (!tip) return;
+  Window* control = control_;
+  const std::vector<ToolInfo> tools = wanted();
+  bool same = tools.size() == ids_.size();
+  for (size_t i = 0; same && i < tools.size(); ++i)
+    same = tools[i].id == ids_[i];
+  if (same) {
+    for (const ToolInfo& tool : tools)
+      tip->NewToolRect(control, tool.id, tool.rect);
+    return;
+  }
+  ToolInfo current;
+  if (tip->GetCurrentTool(&current) && current.window == control) {
+    tip->Pop();
+    if (IsWindow(control) && Live() == tip && !tip->GetCurrentTool(nullptr)) Sync(wanted);
+    return;
+  }
+  Drop();
+  for (const ToolInfo& tool : tools)
+    if (IsWindow(tip) && tip->AddTool(tool)) ids_.push_back(tool.id);
+}
+
+}  // namespace ui::detail

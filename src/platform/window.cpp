@@ -315,6 +315,20 @@ Window* CreateWindowOfClass(const std::string& className, const std::string& tex
   return w;
 }
 
+uint32_t OwnerStateMessage() {
+  return RegisterWindowMessage("serivox.owner-state");
+}
+
+namespace {
+// Tells the windows `owner` owns what became of it (OwnerStateMessage).
+void NotifyOwned(Window* owner, WPARAM state) {
+  const uint32_t message = OwnerStateMessage();
+  for (Window* top : std::vector<Window*>(P().topLevels))
+    if (IsWindow(top) && top->GetOwner() == owner)
+      SendMessage(top, message, state, reinterpret_cast<LPARAM>(owner));
+}
+}  // namespace
+
 bool IsWindow(const Window* window) {
   return window != nullptr && P().live.count(window) > 0;
 }
@@ -461,6 +475,7 @@ bool Window::Destroy() {
     if (D(top).owner == this) D(top).owner = nullptr;
   p.live.erase(this);
   d.dropTarget = nullptr;
+  d.menus.reset();
   d.host.reset();
   d.image.reset();
   d.update.clear();
@@ -923,12 +938,15 @@ bool Window::Show(int cmd) {
     d.minimized = true;
     d.style |= ws::kMinimize;
     Send(msg::kSize, sizekind::kMinimized, 0);
+    if (IsWindow(this) && !d.parent) NotifyOwned(this, ownerstate::kMinimized);
   } else if (restore && (d.maximized || d.minimized)) {
+    const bool wasMinimized = d.minimized;
     d.maximized = false;
     d.minimized = false;
     d.style &= ~(ws::kMaximize | ws::kMinimize);
     const Rect n = d.normalRect;
     SetWindowPos(nullptr, n.left, n.top, n.Width(), n.Height(), swp::kNoZOrder | swp::kNoActivate);
+    if (wasMinimized && IsWindow(this) && !d.parent) NotifyOwned(this, ownerstate::kRestored);
   }
   if (!IsWindow(this)) return wasVisible;
   const bool activate = !d.parent && cmd != sw::kShowNA && cmd != sw::kShowNoActivate &&
@@ -1358,7 +1376,10 @@ LRESULT Window::DefaultProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
         const int32_t height = (d.exStyle & wsx::kToolWindow) ? GetSystemMetric(sm::kCySmCaption)
                                                               : GetSystemMetric(sm::kCyCaption);
         const Rect bar{inset, inset, whole.right - inset, inset + height - 1};
-        const bool active = P().active == GetTopLevel();
+        // A top-level window's caption follows its last activation message,
+        // so that a frame can keep its caption active while one of its tool
+        // windows has the focus.
+        const bool active = d.parent ? P().active == GetTopLevel() : d.ncActive;
         dc->FillRect(bar,
                      GetSysColorBrush(active ? color::kActiveCaption : color::kInactiveCaption));
         dc->SetBkMode(gfx::BkMode::kTransparent);
@@ -1413,8 +1434,10 @@ LRESULT Window::DefaultProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
       }
       return 0;
     case msg::kNcActivate:
+      d.ncActive = wParam != 0;
       d.ncDirty = true;
       MarkPresent(this);
+      if (!d.parent) NotifyOwned(this, wParam != 0 ? ownerstate::kActive : ownerstate::kInactive);
       return 1;
     case msg::kContextMenu:
       if (d.parent) return d.parent->Send(message, wParam, lParam);

@@ -668,6 +668,18 @@ void PostQuitMessage(int exitCode);
 // Whether the pointer is a live window (not destroyed).
 bool IsWindow(const Window* window);
 
+// The message a top-level window sends the windows it owns when its caption
+// turns active or inactive, and when it is minimised or restored (wParam an
+// ownerstate:: value, lParam the owner). Tool windows that follow their
+// frame answer it; others ignore it.
+uint32_t OwnerStateMessage();
+namespace ownerstate {
+constexpr WPARAM kInactive = 0;
+constexpr WPARAM kActive = 1;
+constexpr WPARAM kMinimized = 2;
+constexpr WPARAM kRestored = 3;
+}  // namespace ownerstate
+
 // Offers a message a control sent to `parent` back to that control
 // (Window::OnChildNotify): the command message (lParam the control), the
 // notify message (the header's sender), the colour requests (lParam the
@@ -720,6 +732,14 @@ bool InModalLoop(const Window* window);
 // translation, pre-translation or dialog handling; a quit message is left in
 // the queue. Returns false when a quit message is pending.
 bool PumpPendingMessages();
+// The pump of a long operation that keeps one window answering the user: it
+// removes and dispatches every pending message as PumpPendingMessages does,
+// but mouse and key input reaches only `inputWindow` and its descendants
+// (null: no window), a close request (the close message or the system close
+// command) for any other window is refused, and so is a quit: all of these
+// are dropped. Paint, timers, size and every other message reach every
+// window. Returns the number of messages dropped.
+int PumpPendingMessagesFor(Window* inputWindow);
 
 // ---------------------------------------------------------------------------
 // Timers: fire on the platform clock; the message comes when the queue is

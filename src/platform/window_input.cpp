@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <map>
 
+#include "platform/command.h"
+#include "platform/printing.h"
 #include "platform/window_internal.h"
 #include "platform/window_testing.h"
 
@@ -548,9 +550,14 @@ void ResetPlatform() {
   p.cursorCount = 0;
   p.cursorPos = Point{};
   p.manualClock = false;
+  SetApplicationCommandTarget(nullptr);
   ResetInput();
+  SetPrintDialogPresenter(nullptr);
   LoadDefaultColors();
   LoadDefaultMetrics();
+  ResetDialogState();
+  ResetCommonDialogState();
+  ResetFolderDialogState();
 }
 
 }  // namespace testing

@@ -59,9 +59,11 @@ struct Window::Data {
   uintptr_t userData = 0;
   bool minimized = false;
   bool maximized = false;
+  bool ncActive = false;  // top-level: the caption is drawn active (the last kNcActivate)
   Rect normalRect;
   bool acceptFiles = false;
   DropTarget* dropTarget = nullptr;  // dragdrop.cpp; dropped with the window
+  std::shared_ptr<void> menus;  // menu.cpp: menu bar and system menu, destroyed with the window
   bool trackLeave = false;
   bool presentDirty = false;
   std::unique_ptr<HostWindow> host;
@@ -198,6 +200,12 @@ void PutBackMessage(const Message& m);
 // Drops everything the queue and timers hold for a window.
 void ForgetWindow(Window* w);
 void LoadDefaultColors();
+// Back to the start: the dialogs' test settings and message box hooks.
+void ResetDialogState();
+// The common dialogs' test answerers and the custom colours.
+void ResetCommonDialogState();
+// The folder chooser's test answerer (folder_dialog.cpp).
+void ResetFolderDialogState();
 void LoadDefaultMetrics();
 uint32_t NowTick();
 // Injected input (window_input.cpp): the mouse is queued raw, keys go to the

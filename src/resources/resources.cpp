@@ -106,8 +106,12 @@ const MODULE_RESOURCES* ModuleResources(ModuleId module) {
 
 bool ModuleIsWellFormed(const MODULE_RESOURCES& r) {
   if (!SortedById(r.texts) || !SortedById(r.icons) || !SortedById(r.cursors) ||
-      !SortedById(r.bitmaps) || !SortedById(r.toolbars) || !SortedById(r.accelerators))
+      !SortedById(r.bitmaps) || !SortedById(r.toolbars) || !SortedById(r.accelerators) ||
+      !SortedById(r.menus))
     return false;
+  MENU_TREE tree;
+  for (const MENU_RESOURCE& m : r.menus)
+    if (!ReadMenuResource(m.items, &tree)) return false;
   for (const TEXT_ENTRY& t : r.texts)
     if (t.text == nullptr) return false;
   for (const ICON_RESOURCE& icon : r.icons) {

@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string>
 #include <vector>
 
 namespace res {
@@ -80,6 +81,34 @@ struct ACCELERATOR_RESOURCE {
   std::span<const uint8_t> bytes;
 };
 
+// A menu as its items in reading order: a sub-menu item (kPopup) is followed
+// by the items of its sub-menu, and the last item of every level, the top
+// one included, carries kEnd. Texts mark mnemonics with "&" and put a
+// shortcut's text after a "\t"; separators have no text (null).
+namespace menu_item {
+constexpr uint16_t kGrayed = 0x0001;
+constexpr uint16_t kDisabled = 0x0002;
+constexpr uint16_t kChecked = 0x0008;
+constexpr uint16_t kPopup = 0x0010;
+constexpr uint16_t kMenuBarBreak = 0x0020;
+constexpr uint16_t kMenuBreak = 0x0040;
+constexpr uint16_t kEnd = 0x0080;
+constexpr uint16_t kRadio = 0x0200;
+constexpr uint16_t kSeparator = 0x0800;
+constexpr uint16_t kDefault = 0x1000;
+constexpr uint16_t kKnown = kGrayed | kDisabled | kChecked | kPopup | kMenuBarBreak | kMenuBreak |
+                            kEnd | kRadio | kSeparator | kDefault;
+}  // namespace menu_item
+struct MENU_ITEM {
+  uint16_t flags;
+  uint16_t id;  // 0 for separators and sub-menu items
+  const char* text;
+};
+struct MENU_RESOURCE {
+  int32_t id;
+  std::span<const MENU_ITEM> items;
+};
+
 // Everything a module carries; each list sorted by id without repeats.
 struct MODULE_RESOURCES {
   const char* name = "";
@@ -89,6 +118,7 @@ struct MODULE_RESOURCES {
   std::span<const BITMAP_RESOURCE> bitmaps;
   std::span<const TOOLBAR_RESOURCE> toolbars;
   std::span<const ACCELERATOR_RESOURCE> accelerators;
+  std::span<const MENU_RESOURCE> menus;
 };
 
 // ---- Modules ----
@@ -152,6 +182,27 @@ bool ReadToolbarLayout(std::span<const uint16_t> words, TOOLBAR_LAYOUT* out);
 
 // The 6-byte entries of an accelerator resource; empty when there is none.
 std::span<const uint8_t> FindAcceleratorResource(int32_t id, ModuleId module = kProgramModule);
+
+// A menu resource read into a tree (the end flags dropped).
+struct MENU_NODE {
+  uint16_t flags = 0;  // menu_item:: bits without kEnd
+  uint16_t id = 0;
+  std::string text;
+  std::vector<MENU_NODE> items;  // a sub-menu's items
+};
+struct MENU_TREE {
+  std::vector<MENU_NODE> items;  // the top level
+};
+// Sub-menus nest at most this deep; deeper resources are refused.
+constexpr int kMaxMenuDepth = 16;
+// Reads the items; false (out emptied) when a level runs past the list
+// without its end item, items follow the top level's end, a flag is unknown,
+// a sub-menu item has no items, a separator is also a sub-menu, a text is
+// missing on an item that is not a separator, or the nesting is too deep.
+bool ReadMenuResource(std::span<const MENU_ITEM> items, MENU_TREE* out);
+// The menu of a module read into a tree; false when there is none (or it is
+// malformed).
+bool LoadMenuResource(int32_t id, MENU_TREE* out, ModuleId module = kProgramModule);
 
 // The program's own tables (defined with its data).
 const MODULE_RESOURCES& ProgramResources();

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/window_testing.h"
+#include "support/control_host.h"
 
 namespace {
 
@@ -86,23 +87,13 @@ class Host : public Window {
 class BarsTest : public ::testing::Test {
  public:
   void SetUp() override {
-    t::ResetPlatform();
-    t::UseManualClock();
-    static bool registered = [] {
-      ui::WindowClass plain;
-      plain.name = "SxBarsHost";
-      plain.backgroundColor = ui::color::kButtonFace + 1;
-      return ui::RegisterWindowClass(plain);
-    }();
-    (void)registered;
+    control_host::StartPlatform("SxBarsHost");
     host.events.clear();
     host.refuseChange = 0;
     host.tipTexts.clear();
     host.relayTo = nullptr;
     host.onNotify = nullptr;
-    ASSERT_TRUE(host.Create("SxBarsHost", "host", ws::kPopup | ws::kVisible, 0,
-                            Rect{100, 100, 700, 500}, nullptr, 0));
-    host.SetActive();
+    ASSERT_TRUE(control_host::OpenHost(host, "SxBarsHost", Rect{100, 100, 700, 500}));
     t::RunUntilIdle();
   }
   void TearDown() override {

@@ -13,6 +13,7 @@
 
 #include "platform/clipboard.h"
 #include "platform/window_testing.h"
+#include "support/control_host.h"
 
 namespace {
 
@@ -95,18 +96,8 @@ class Host : public Window {
 class BasicControlsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    testing_::ResetPlatform();
-    testing_::UseManualClock();
-    static bool registered = [] {
-      ui::WindowClass plain;
-      plain.name = "SxBasicHost";
-      plain.backgroundColor = ui::color::kButtonFace + 1;
-      return ui::RegisterWindowClass(plain);
-    }();
-    (void)registered;
-    ASSERT_TRUE(host.Create("SxBasicHost", "host", ws::kPopup | ws::kVisible, 0,
-                            Rect{0, 0, 400, 300}, nullptr, 0));
-    host.SetActive();
+    control_host::StartPlatform("SxBasicHost");
+    ASSERT_TRUE(control_host::OpenHost(host, "SxBasicHost"));
   }
   void TearDown() override {
     host.Destroy();

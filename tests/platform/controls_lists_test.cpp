@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/window_testing.h"
+#include "support/control_host.h"
 
 namespace {
 
@@ -118,19 +119,9 @@ class Host : public Window {
 class ListControlsTest : public ::testing::Test {
  public:
   void SetUp() override {
-    t::ResetPlatform();
+    control_host::StartPlatform("SxListsHost");
     t::ResetInput();
-    t::UseManualClock();
-    static bool registered = [] {
-      ui::WindowClass plain;
-      plain.name = "SxListsHost";
-      plain.backgroundColor = ui::color::kButtonFace + 1;
-      return ui::RegisterWindowClass(plain);
-    }();
-    (void)registered;
-    ASSERT_TRUE(host.Create("SxListsHost", "host", ws::kPopup | ws::kVisible, 0,
-                            Rect{0, 0, 500, 400}, nullptr, 0));
-    host.SetActive();
+    ASSERT_TRUE(control_host::OpenHost(host, "SxListsHost", Rect{0, 0, 500, 400}));
   }
   void TearDown() override {
     t::ResetInput();

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/window_testing.h"
+#include "support/control_host.h"
 
 namespace {
 
@@ -135,18 +136,8 @@ class Host : public Window {
 class ListViewTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ui::testing::ResetPlatform();
-    ui::testing::UseManualClock();
-    static bool registered = [] {
-      ui::WindowClass plain;
-      plain.name = "SxListViewHost";
-      plain.backgroundColor = ui::color::kButtonFace + 1;
-      return ui::RegisterWindowClass(plain);
-    }();
-    (void)registered;
-    ASSERT_TRUE(host.Create("SxListViewHost", "host", ws::kPopup | ws::kVisible, 0,
-                            Rect{0, 0, 400, 300}, nullptr, 0));
-    host.SetActive();
+    control_host::StartPlatform("SxListViewHost");
+    ASSERT_TRUE(control_host::OpenHost(host, "SxListViewHost"));
   }
   void TearDown() override {
     host.Destroy();

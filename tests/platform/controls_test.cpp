@@ -7,11 +7,9 @@
 #include <string>
 
 #include "platform/window_testing.h"
+#include "support/control_host.h"
 
-// Fontconfig keeps its caches until the process ends; they are not ours.
-extern "C" const char* __lsan_default_suppressions() {
-  return "leak:libfontconfig.so\n";
-}
+SX_IGNORE_FONTCONFIG_LEAKS()
 
 namespace {
 
@@ -25,17 +23,7 @@ namespace ws = ui::ws;
 
 class ControlsTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    ui::testing::ResetPlatform();
-    ui::testing::UseManualClock();
-    static bool registered = [] {
-      ui::WindowClass plain;
-      plain.name = "SxControlsHost";
-      plain.backgroundColor = ui::color::kButtonFace + 1;
-      return ui::RegisterWindowClass(plain);
-    }();
-    (void)registered;
-  }
+  void SetUp() override { control_host::StartPlatform("SxControlsHost"); }
   void TearDown() override { ui::testing::ResetPlatform(); }
 };
 

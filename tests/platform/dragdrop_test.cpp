@@ -14,6 +14,7 @@
 #include "platform/host_testing.h"
 #include "platform/uri_list.h"
 #include "platform/window_testing.h"
+#include "support/control_host.h"
 
 namespace {
 
@@ -174,15 +175,7 @@ class Pressable : public Window {
 class DragDropTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    testing_ui::ResetPlatform();
-    testing_ui::UseManualClock();
-    static bool registered = [] {
-      ui::WindowClass plain;
-      plain.name = "SxDragTest";
-      plain.backgroundColor = ui::color::kWindow + 1;
-      return ui::RegisterWindowClass(plain);
-    }();
-    (void)registered;
+    control_host::StartPlatform("SxDragTest", ui::color::kWindow + 1);
     src_.Reset();
     src_.data.Set(GlyphFormat(), kGlyphBytes);
     ASSERT_TRUE(src_.Create("SxDragTest", "source", ws::kPopup | ws::kVisible, 0, {0, 0, 200, 200},

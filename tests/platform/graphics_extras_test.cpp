@@ -16,12 +16,10 @@
 #include <vector>
 
 #include "platform/graphics.h"
+#include "support/control_host.h"
 #include "support/draw_target.h"
 
-// Fontconfig keeps its caches until the process ends; they are not ours.
-extern "C" const char* __lsan_default_suppressions() {
-  return "leak:libfontconfig.so\n";
-}
+SX_IGNORE_FONTCONFIG_LEAKS()
 
 namespace {
 

@@ -1,4 +1,5 @@
 #include "platform/graphics.h"
+#include "support/control_host.h"
 #include "support/draw_target.h"
 
 #include <gtest/gtest.h>
@@ -12,10 +13,7 @@
 #include <utility>
 #include <vector>
 
-// Fontconfig keeps its caches until the process ends; they are not ours.
-extern "C" const char* __lsan_default_suppressions() {
-  return "leak:libfontconfig.so\n";
-}
+SX_IGNORE_FONTCONFIG_LEAKS()
 
 namespace {
 

@@ -18,15 +18,17 @@
 #include "platform/controls_basic.h"
 #include "platform/controls_lists.h"
 #include "platform/controls_listview.h"
+#include "platform/frame.h"
 #include "platform/graphics.h"
 #include "platform/host_testing.h"
+#include "platform/mdi.h"
+#include "platform/menu.h"
+#include "platform/status_bar.h"
 #include "platform/window.h"
 #include "platform/window_testing.h"
+#include "support/control_host.h"
 
-// Fontconfig keeps its caches until the process ends; they are not ours.
-extern "C" const char* __lsan_default_suppressions() {
-  return "leak:libfontconfig.so\n";
-}
+SX_IGNORE_FONTCONFIG_LEAKS()
 
 namespace {
 
@@ -85,16 +87,6 @@ bool Screenshot(const Rect& r, const std::string& path) {
   return RunProgram({"convert", whole, "-crop", geometry, "+repage", path}) == 0;
 }
 
-void RegisterTestClass() {
-  static const bool registered = [] {
-    ui::WindowClass cls;
-    cls.name = kClass;
-    cls.backgroundColor = ui::color::kButtonFace + 1;
-    return ui::RegisterWindowClass(cls);
-  }();
-  (void)registered;
-}
-
 // Colour bars with red, green and blue each in a place of its own and colours
 // that differ only by the order of their channels (a swap shows), a strip
 // where every column has its own colour and a one-pixel checkerboard (scaling
@@ -151,7 +143,7 @@ class ScreenTest : public ::testing::Test {
     const std::string missing = MissingForScreenshots();
     if (!missing.empty()) GTEST_SKIP() << missing;
     testing_ui::ResetPlatform();
-    RegisterTestClass();
+    control_host::RegisterPlainClass(kClass);
   }
   void TearDown() override { testing_ui::ResetPlatform(); }
 };
@@ -382,6 +374,108 @@ TEST_F(ScreenTest, AWindowHoldingEveryControl) {
   for (const std::string& name : missing)
     list += " " + name;
   EXPECT_TRUE(list.empty()) << "control classes not registered:" << list;
+}
+
+// An MDI frame as the program's main window looks: a menu bar, the
+// program's Standard toolbar docked at the top, a status bar with the
+// message pane and three indicators, and two document windows, photographed
+// (frame_screenshot.png); the picture on the screen must be the frame's own
+// image.
+class DocumentView : public Window {
+ public:
+  LRESULT WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) override {
+    if (message == msg::kPaint) {
+      ui::PaintInfo info;
+      gfx::DrawContext* dc = BeginPaint(&info);
+      const Rect client = GetClientRect();
+      dc->FillRect(client, ui::GetSysColorBrush(ui::color::kWindow));
+      dc->SelectFont(&gfx::SystemFont(gfx::SystemFontKind::kMenu));
+      dc->SetBkMode(gfx::BkMode::kTransparent);
+      dc->DrawText(GetParent()->GetText(), Rect{8, 8, client.right, client.bottom}, 0);
+      EndPaint(&info);
+      return 0;
+    }
+    return DefaultProc(message, wParam, lParam);
+  }
+};
+
+class Document : public ui::MDIChildWindow {
+ public:
+  DocumentView view;
+  bool Make(ui::MDIFrameWindow* frame, const std::string& title, const Rect& rect) {
+    if (!CreateChild(frame, title, 0, &rect)) return false;
+    if (!view.Create(kClass, "", ws::kChild | ws::kVisible, 0, Rect{}, this, ui::idw::kPaneFirst))
+      return false;
+    RecalcLayout();
+    return true;
+  }
+};
+
+TEST_F(ScreenTest, AnMDIFrameWithMenuToolbarAndStatusBar) {
+  ui::RegisterControlClasses();
+  ui::testing::UseManualClock();
+  ui::MDIFrameWindow frame;
+  const Rect place{80, 60, 80 + 720, 60 + 480};
+  ASSERT_TRUE(frame.CreateFrame("Serivox", ws::kOverlappedWindow, place));
+  std::unique_ptr<ui::Menu> bar = ui::Menu::CreateBar();
+  for (const char* name : {"&File", "&Edit", "&View", "&Window", "&Help"}) {
+    std::unique_ptr<ui::Menu> popup = ui::Menu::CreatePopup();
+    popup->Append(ui::mf::kString, 100, "&Item");
+    bar->AppendSubMenu(ui::mf::kPopup, std::move(popup), name);
+  }
+  frame.SetFrameMenu(std::move(bar));
+
+  ui::ToolBar toolBar;
+  ASSERT_TRUE(toolBar.Create(
+      &frame, ws::kVisible,
+      ui::cbrs::kTop | ui::cbrs::kGripper | ui::cbrs::kToolTips | ui::cbrs::kFlyBy, 35009));
+  ASSERT_TRUE(toolBar.LoadToolBar(128));
+  // The program's button pictures are not among our resources yet: simple
+  // ones of the same size stand in.
+  const std::unique_ptr<gfx::Bitmap> strip = gfx::Bitmap::Create(16 * 10, 15, 32);
+  {
+    gfx::DrawContext dc;
+    dc.SelectBitmap(strip.get());
+    dc.FillRect(Rect{0, 0, 160, 15}, ui::GetSysColorBrush(ui::color::kButtonFace));
+    for (int i = 0; i < 10; ++i) {
+      const std::unique_ptr<gfx::Brush> ink =
+          gfx::Brush::Solid(gfx::Rgb(uint8_t(40 * (i % 3)), uint8_t(60 + 15 * i), 160));
+      dc.FillRect(Rect{i * 16 + 3, 2, i * 16 + 13, 13}, ink.get());
+    }
+    dc.SelectBitmap(nullptr);
+  }
+  toolBar.GetToolBarCtrl()->AddBitmap(10, *strip);
+  ui::StatusBar status;
+  ASSERT_TRUE(status.Create(&frame));
+  const uint32_t indicators[] = {0, 35001, 35002, 35003};
+  status.SetIndicators(indicators, 4);
+  const char* texts[] = {"Ready", "Glyph 65", "CAPS", "NUM"};
+  for (int i = 0; i < 4; ++i) {
+    uint32_t id = 0, style = 0;
+    int32_t width = 0;
+    status.GetPaneInfo(i, &id, &style, &width);
+    if (i > 0) status.SetPaneInfo(i, id, style, 60);
+    status.SetPaneText(i, texts[i]);
+  }
+  frame.RecalcLayout();
+
+  Document first, second;
+  ASSERT_TRUE(first.Make(&frame, "Font 1", Rect{10, 10, 330, 230}));
+  ASSERT_TRUE(second.Make(&frame, "Font 2", Rect{120, 80, 460, 320}));
+  frame.Show(ui::sw::kShow);
+  frame.SetActive();
+  ui::testing::RunUntilIdle();
+
+  ASSERT_TRUE(ShowFrame(&frame));
+  const Rect shown = frame.GetWindowRect();
+  const std::unique_ptr<gfx::Bitmap> image = frame.ComposeImage();
+  ASSERT_TRUE(image);
+  ASSERT_TRUE(gfx::SavePng(*image, "frame_window.png"));
+  ASSERT_TRUE(Screenshot(shown, "frame_screenshot.png"));
+  std::string differing;
+  RunProgram({"sh", "-c", "compare -metric AE frame_screenshot.png frame_window.png null: 2>&1"},
+             &differing);
+  EXPECT_EQ(differing, "0");
 }
 
 }  // namespace

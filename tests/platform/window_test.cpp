@@ -13,11 +13,9 @@
 #include "platform/runtime_class.h"
 #include "platform/window_testing.h"
 #include "resources/resources.h"
+#include "support/control_host.h"
 
-// Fontconfig keeps its caches until the process ends; they are not ours.
-extern "C" const char* __lsan_default_suppressions() {
-  return "leak:libfontconfig.so\n";
-}
+SX_IGNORE_FONTCONFIG_LEAKS()
 
 namespace {
 
@@ -80,20 +78,8 @@ class Recorder : public Window {
 class WindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    testing_ui::ResetPlatform();
-    testing_ui::UseManualClock();
-    static bool registered = [] {
-      ui::WindowClass plain;
-      plain.name = "SxTestPlain";
-      plain.backgroundColor = ui::color::kWindow + 1;
-      ui::RegisterWindowClass(plain);
-      ui::WindowClass twice = plain;
-      twice.name = "SxTestDouble";
-      twice.style = ui::cs::kDoubleClicks;
-      ui::RegisterWindowClass(twice);
-      return true;
-    }();
-    (void)registered;
+    control_host::StartPlatform("SxTestPlain", ui::color::kWindow + 1);
+    control_host::RegisterPlainClass("SxTestDouble", ui::color::kWindow + 1, ui::cs::kDoubleClicks);
   }
   void TearDown() override { testing_ui::ResetPlatform(); }
 

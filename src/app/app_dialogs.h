@@ -1,0 +1,24 @@
+// The dialog templates of the shell, as data in the source, registered under
+// the program's module by their numbers, and the attention icon their
+// messages show.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/dialog.h"
+
+namespace app_dialog {
+constexpr int32_t kProgress = 202;
+constexpr int32_t kMessage = 555;
+constexpr int32_t kMessageWithCheck = 27298;
+constexpr int32_t kExportTerminal = 27280;
+}  // namespace app_dialog
+
+// The window class of the attention icon (a yellow triangle with an
+// exclamation mark) that the templates place where an icon stands.
+inline constexpr const char* kAttentionIconClass = "SxAttentionIcon";
+
+// Registers the templates and the icon's class; later calls do nothing.
+void RegisterAppDialogs();
+// The template of a number; null for one that is not the shell's.
+const ui::DialogTemplate* AppDialogTemplate(int32_t templateId);

@@ -1,0 +1,93 @@
+// What the shell's tests share: a visible top-level window standing for the
+// program's main window (it records the progress-state messages), a window
+// that records what reaches it, and the platform set up the way the dialog
+// tests fix it (manual clock, base units of 6 x 13 pixels).
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+#include "app/app_messages.h"
+#include "app/app_window.h"
+#include "platform/dialog.h"
+#include "platform/window.h"
+#include "platform/window_testing.h"
+
+namespace apptest {
+
+inline void RegisterTestClass() {
+  static const bool done = [] {
+    ui::WindowClass cls;
+    cls.name = "SxAppTestWindow";
+    cls.backgroundColor = ui::color::kWindow + 1;
+    return ui::RegisterWindowClass(cls);
+  }();
+  (void)done;
+}
+
+// A top-level window that counts what reaches its handler.
+class Recorder : public ui::Window {
+ public:
+  ui::LRESULT WindowProc(uint32_t message, ui::WPARAM wParam, ui::LPARAM lParam) override {
+    switch (message) {
+      case ui::msg::kLButtonDown:
+      case ui::msg::kLButtonUp:
+      case ui::msg::kRButtonDown:
+        ++clicks;
+        break;
+      case ui::msg::kKeyDown:
+      case ui::msg::kChar:
+        ++keys;
+        break;
+      case ui::msg::kClose:
+        ++closes;
+        break;
+      case ui::msg::kTimer:
+        ++timers;
+        return 0;
+      case ui::msg::kPaint:
+        ++paints;
+        break;
+      case WMX_PROGRESSSTATE:
+        states.emplace_back(wParam, lParam);
+        return 0;
+      default:
+        break;
+    }
+    return DefaultProc(message, wParam, lParam);
+  }
+  bool Make(const ui::Rect& rect) {
+    RegisterTestClass();
+    return Create("SxAppTestWindow", "Recorder", ui::ws::kOverlappedWindow | ui::ws::kVisible, 0,
+                  rect, nullptr, 0);
+  }
+  int clicks = 0, keys = 0, closes = 0, timers = 0, paints = 0;
+  std::vector<std::pair<ui::WPARAM, ui::LPARAM>> states;
+};
+
+class AppTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ui::testing::ResetPlatform();
+    ui::testing::UseManualClock();
+    ui::testing::SetDialogBaseUnits({6, 13});
+    ASSERT_TRUE(main_.Make(ui::Rect{50, 50, 850, 650}));
+    main_.SetActive();
+    SetAppMainWindow(&main_);
+  }
+  void TearDown() override {
+    SetAppMainWindow(nullptr);
+    ui::testing::ResetPlatform();
+  }
+  Recorder main_;
+};
+
+inline ui::Point Center(const ui::Window* w) {
+  const ui::Rect r = w->GetClientRect();
+  return {r.Width() / 2, r.Height() / 2};
+}
+
+}  // namespace apptest
