@@ -34,13 +34,8 @@ using dialog_host::Script;
 class CommonDialogTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    testing_::ResetPlatform();
-    testing_::UseManualClock();
-    testing_::SetDialogBaseUnits({6, 13});
-    testing_::SetMessageBoxAnswerer([this](const std::string& text, const std::string&, uint32_t) {
-      messages.push_back(text);
-      return ui::dlgid::kOk;
-    });
+    dialog_host::StartPlatform();
+    dialog_host::AnswerMessagesOk(messages);
   }
   void TearDown() override { testing_::ResetPlatform(); }
   std::vector<std::string> messages;

@@ -48,11 +48,7 @@ using dialog_host::Script;
 
 class DialogTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    testing_::ResetPlatform();
-    testing_::UseManualClock();
-    testing_::SetDialogBaseUnits({6, 13});
-  }
+  void SetUp() override { dialog_host::StartPlatform(); }
   void TearDown() override { testing_::ResetPlatform(); }
 };
 
