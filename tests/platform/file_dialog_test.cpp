@@ -26,13 +26,11 @@
 #include "platform/font_dialog.h"
 #include "platform/message_box.h"
 #include "platform/window_testing.h"
+#include "support/control_host.h"
 #include "support/dialog_host.h"
 #include "support/scratch_folder.h"
 
-// Fontconfig keeps its caches until the process ends; they are not ours.
-extern "C" const char* __lsan_default_suppressions() {
-  return "leak:libfontconfig.so\n";
-}
+SX_IGNORE_FONTCONFIG_LEAKS()
 
 namespace {
 

@@ -17,12 +17,10 @@
 #include "platform/data_exchange.h"
 #include "platform/message_box.h"
 #include "platform/window_testing.h"
+#include "support/control_host.h"
 #include "support/dialog_host.h"
 
-// Fontconfig keeps its caches until the process ends; they are not ours.
-extern "C" const char* __lsan_default_suppressions() {
-  return "leak:libfontconfig.so\n";
-}
+SX_IGNORE_FONTCONFIG_LEAKS()
 
 namespace {
 
