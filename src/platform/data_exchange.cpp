@@ -169,36 +169,41 @@ void ExchangeText(DataExchange* dx, int controlId, std::string& value) {
     w->SetText(value);
 }
 
-void ExchangeInt(DataExchange* dx, int controlId, int32_t& value) {
-  if (dx->failed()) return;
+namespace {
+
+// Shows `shown` when loading; when saving, parses the control's whole number
+// within [low, high] into *parsed, or fails the exchange with `refusal`.
+// True only when *parsed holds a value to store.
+bool ExchangeWhole(DataExchange* dx, int controlId, int64_t shown, bool allowSign, int64_t low,
+                   int64_t high, const char* refusal, int64_t* parsed) {
+  if (dx->failed()) return false;
   Window* w = dx->PrepareControl(controlId);
-  if (!w) return;
+  if (!w) return false;
   if (!dx->saving()) {
-    w->SetText(std::to_string(value));
-    return;
+    w->SetText(std::to_string(shown));
+    return false;
   }
+  if (!ParseWhole(TextOf(w), allowSign, low, high, parsed)) {
+    dx->Fail(refusal);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+void ExchangeInt(DataExchange* dx, int controlId, int32_t& value) {
   int64_t parsed = 0;
-  if (!ParseWhole(TextOf(w), true, INT32_MIN, INT32_MAX, &parsed)) {
-    dx->Fail(dx_message::kInteger);
-    return;
-  }
-  value = int32_t(parsed);
+  if (ExchangeWhole(dx, controlId, value, true, INT32_MIN, INT32_MAX, dx_message::kInteger,
+                    &parsed))
+    value = int32_t(parsed);
 }
 
 void ExchangeUnsigned(DataExchange* dx, int controlId, uint32_t& value) {
-  if (dx->failed()) return;
-  Window* w = dx->PrepareControl(controlId);
-  if (!w) return;
-  if (!dx->saving()) {
-    w->SetText(std::to_string(value));
-    return;
-  }
   int64_t parsed = 0;
-  if (!ParseWhole(TextOf(w), false, 0, UINT32_MAX, &parsed)) {
-    dx->Fail(dx_message::kPositiveInteger);
-    return;
-  }
-  value = uint32_t(parsed);
+  if (ExchangeWhole(dx, controlId, value, false, 0, UINT32_MAX, dx_message::kPositiveInteger,
+                    &parsed))
+    value = uint32_t(parsed);
 }
 
 void ExchangeReal(DataExchange* dx, int controlId, double& value) {

@@ -15,6 +15,7 @@
 #include "app/context_menu.h"
 #include "app_test_support.h"
 #include "platform/menu.h"
+#include "support/dialog_host.h"
 
 namespace {
 
@@ -23,29 +24,7 @@ using ui::Rect;
 using ui::Window;
 namespace vk = ui::vk;
 namespace testing_ = ui::testing;
-
-// Steps run one per idle turn of a modal loop; when they run out while the
-// dialog is still up, it is ended with -99 so that no test hangs.
-class Script {
- public:
-  explicit Script(std::vector<std::function<void()>> steps) : steps_(steps.begin(), steps.end()) {
-    ui::SetIdleHook([this](long) {
-      if (steps_.empty()) {
-        if (auto* d = dynamic_cast<ui::Dialog*>(Window::GetActive()))
-          if (d->IsModal() && !d->ended()) d->EndDialog(-99);
-        return false;
-      }
-      auto step = std::move(steps_.front());
-      steps_.pop_front();
-      step();
-      return true;
-    });
-  }
-  ~Script() { ui::SetIdleHook(nullptr); }
-
- private:
-  std::deque<std::function<void()>> steps_;
-};
+using dialog_host::Script;
 
 class MessageDialog : public apptest::AppTest {};
 

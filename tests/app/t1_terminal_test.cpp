@@ -20,6 +20,7 @@
 #include "registry/font_registry.h"
 #include "registry/registry_frame.h"
 #include "registry/registry_internal.h"
+#include "support/dialog_host.h"
 #include "support/registry_frame_fake.h"
 #include "support/scratch_folder.h"
 #include "support/t1_decode.h"
@@ -30,29 +31,7 @@ namespace {
 using ui::Window;
 namespace vk = ui::vk;
 namespace testing_ = ui::testing;
-
-// Steps run one per idle turn of the modal loop; when they run out while the
-// dialog is still up, it is ended with -99 so that no test hangs.
-class Script {
- public:
-  explicit Script(std::vector<std::function<void()>> steps) : steps_(steps.begin(), steps.end()) {
-    ui::SetIdleHook([this](long) {
-      if (steps_.empty()) {
-        if (auto* d = dynamic_cast<ui::Dialog*>(Window::GetActive()))
-          if (d->IsModal() && !d->ended()) d->EndDialog(-99);
-        return false;
-      }
-      auto step = std::move(steps_.front());
-      steps_.pop_front();
-      step();
-      return true;
-    });
-  }
-  ~Script() { ui::SetIdleHook(nullptr); }
-
- private:
-  std::deque<std::function<void()>> steps_;
-};
+using dialog_host::Script;
 
 TEST(LineBreaks, EveryBreakComesBackAsCrLf) {
   struct Case {

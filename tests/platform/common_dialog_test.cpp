@@ -19,6 +19,7 @@
 #include "platform/message_box.h"
 #include "platform/print_dialog.h"
 #include "platform/window_testing.h"
+#include "support/dialog_host.h"
 
 namespace {
 
@@ -28,44 +29,16 @@ using ui::Rect;
 using ui::Window;
 namespace vk = ui::vk;
 namespace testing_ = ui::testing;
+using dialog_host::Script;
 
 class CommonDialogTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    testing_::ResetPlatform();
-    testing_::UseManualClock();
-    testing_::SetDialogBaseUnits({6, 13});
-    testing_::SetMessageBoxAnswerer([this](const std::string& text, const std::string&, uint32_t) {
-      messages.push_back(text);
-      return ui::dlgid::kOk;
-    });
+    dialog_host::StartPlatform();
+    dialog_host::AnswerMessagesOk(messages);
   }
   void TearDown() override { testing_::ResetPlatform(); }
   std::vector<std::string> messages;
-};
-
-// Steps run one per idle turn of a modal loop; when they run out while the
-// dialog is still up, it is ended with -99 so that no test hangs.
-class Script {
- public:
-  explicit Script(std::vector<std::function<void()>> steps) : steps_(steps.begin(), steps.end()) {
-    ui::SetIdleHook([this](long) {
-      if (steps_.empty()) {
-        if (ui::Dialog* d = dynamic_cast<ui::Dialog*>(Window::GetActive()))
-          if (d->IsModal() && !d->ended()) d->EndDialog(-99);
-        return false;
-      }
-      auto step = std::move(steps_.front());
-      steps_.pop_front();
-      step();
-      return true;
-    });
-  }
-  ~Script() { ui::SetIdleHook(nullptr); }
-  bool done() const { return steps_.empty(); }
-
- private:
-  std::deque<std::function<void()>> steps_;
 };
 
 template <class T>
@@ -74,8 +47,7 @@ T* Active() {
 }
 
 void Type(const std::string& text) {
-  for (char c : text)
-    testing_::KeyPress(c >= 'a' && c <= 'z' ? uint32_t(c - 'a' + 'A') : uint32_t(c));
+  dialog_host::TypeSimple(text);
 }
 
 void ClickCentre(Window* w) {

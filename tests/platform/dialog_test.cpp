@@ -16,11 +16,10 @@
 #include "platform/data_exchange.h"
 #include "platform/message_box.h"
 #include "platform/window_testing.h"
+#include "support/control_host.h"
+#include "support/dialog_host.h"
 
-// Fontconfig keeps its caches until the process ends; they are not ours.
-extern "C" const char* __lsan_default_suppressions() {
-  return "leak:libfontconfig.so\n";
-}
+SX_IGNORE_FONTCONFIG_LEAKS()
 
 namespace {
 
@@ -41,14 +40,13 @@ namespace es = ui::es;
 namespace vk = ui::vk;
 namespace dlgitem = ui::dlgitem;
 namespace testing_ = ui::testing;
+using dialog_host::Press;
+using dialog_host::PressWith;
+using dialog_host::Script;
 
 class DialogTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    testing_::ResetPlatform();
-    testing_::UseManualClock();
-    testing_::SetDialogBaseUnits({6, 13});
-  }
+  void SetUp() override { dialog_host::StartPlatform(); }
   void TearDown() override { testing_::ResetPlatform(); }
 };
 
@@ -74,39 +72,6 @@ void RegisterFrameClass() {
   cls.name = "FrameForDialogs";
   cls.backgroundColor = ui::color::kWindow + 1;
   ui::RegisterWindowClass(cls);
-}
-
-// Steps run one per idle turn of a modal loop; when they run out while the
-// dialog is still up, the dialog is ended with -99 so that no test hangs.
-class Script {
- public:
-  explicit Script(std::vector<std::function<void()>> steps) : steps_(steps.begin(), steps.end()) {
-    ui::SetIdleHook([this](long) {
-      if (steps_.empty()) {
-        if (ui::Dialog* d = dynamic_cast<ui::Dialog*>(Window::GetActive()))
-          if (d->IsModal() && !d->ended()) d->EndDialog(-99);
-        return false;
-      }
-      auto step = std::move(steps_.front());
-      steps_.pop_front();
-      step();
-      return true;
-    });
-  }
-  ~Script() { ui::SetIdleHook(nullptr); }
-  bool done() const { return steps_.empty(); }
-
- private:
-  std::deque<std::function<void()>> steps_;
-};
-
-void Press(uint32_t key) {
-  testing_::KeyPress(key);
-}
-void PressWith(uint32_t modifier, uint32_t key) {
-  testing_::KeyDown(modifier);
-  testing_::KeyPress(key);
-  testing_::KeyUp(modifier);
 }
 
 // The progress dialog's template: a modeless tool window with a caption and

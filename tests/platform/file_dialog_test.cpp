@@ -26,12 +26,11 @@
 #include "platform/font_dialog.h"
 #include "platform/message_box.h"
 #include "platform/window_testing.h"
+#include "support/control_host.h"
+#include "support/dialog_host.h"
 #include "support/scratch_folder.h"
 
-// Fontconfig keeps its caches until the process ends; they are not ours.
-extern "C" const char* __lsan_default_suppressions() {
-  return "leak:libfontconfig.so\n";
-}
+SX_IGNORE_FONTCONFIG_LEAKS()
 
 namespace {
 
@@ -43,46 +42,15 @@ namespace cdn = ui::cdn;
 namespace filedlg = ui::filedlg;
 namespace dlgitem = ui::dlgitem;
 namespace testing_ = ui::testing;
+using dialog_host::Press;
+using dialog_host::PressWith;
+using dialog_host::Script;
 using ui::LPARAM;
 using ui::LRESULT;
 using ui::Point;
 using ui::Rect;
 using ui::Window;
 using ui::WPARAM;
-
-// Steps run one per idle turn of the modal loop; when they run out while a
-// dialog is still up, it is ended with -99 so that no test hangs.
-class Script {
- public:
-  explicit Script(std::vector<std::function<void()>> steps) : steps_(steps.begin(), steps.end()) {
-    ui::SetIdleHook([this](long) {
-      if (steps_.empty()) {
-        if (auto* d = dynamic_cast<ui::Dialog*>(Window::GetActive()))
-          if (d->IsModal() && !d->ended()) d->EndDialog(-99);
-        return false;
-      }
-      auto step = std::move(steps_.front());
-      steps_.pop_front();
-      step();
-      return true;
-    });
-  }
-  ~Script() { ui::SetIdleHook(nullptr); }
-  bool done() const { return steps_.empty(); }
-
- private:
-  std::deque<std::function<void()>> steps_;
-};
-
-void Press(uint32_t key) {
-  testing_::KeyPress(key);
-}
-
-void PressWith(uint32_t modifier, uint32_t key) {
-  testing_::KeyDown(modifier);
-  testing_::KeyPress(key);
-  testing_::KeyUp(modifier);
-}
 
 // Types ASCII text into the focused control key by key.
 void Type(const std::string& text) {

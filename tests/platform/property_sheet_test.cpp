@@ -17,11 +17,10 @@
 #include "platform/data_exchange.h"
 #include "platform/message_box.h"
 #include "platform/window_testing.h"
+#include "support/control_host.h"
+#include "support/dialog_host.h"
 
-// Fontconfig keeps its caches until the process ends; they are not ours.
-extern "C" const char* __lsan_default_suppressions() {
-  return "leak:libfontconfig.so\n";
-}
+SX_IGNORE_FONTCONFIG_LEAKS()
 
 namespace {
 
@@ -38,6 +37,8 @@ namespace vk = ui::vk;
 namespace dlgitem = ui::dlgitem;
 namespace sheet_id = ui::sheet_id;
 namespace testing_ = ui::testing;
+using dialog_host::PressWith;
+using dialog_host::Script;
 
 constexpr int kValueEdit = 101;
 constexpr int kCheck = 102;
@@ -45,51 +46,15 @@ constexpr int kCheck = 102;
 class SheetTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    testing_::ResetPlatform();
-    testing_::UseManualClock();
-    testing_::SetDialogBaseUnits({6, 13});
-    testing_::SetMessageBoxAnswerer([this](const std::string& text, const std::string&, uint32_t) {
-      messages.push_back(text);
-      return ui::dlgid::kOk;
-    });
+    dialog_host::StartPlatform();
+    dialog_host::AnswerMessagesOk(messages);
   }
   void TearDown() override { testing_::ResetPlatform(); }
   std::vector<std::string> messages;
 };
 
-// Steps run one per idle turn of a modal loop; when they run out while the
-// sheet is still up, it is ended with -99 so that no test hangs.
-class Script {
- public:
-  explicit Script(std::vector<std::function<void()>> steps) : steps_(steps.begin(), steps.end()) {
-    ui::SetIdleHook([this](long) {
-      if (steps_.empty()) {
-        if (ui::Dialog* d = dynamic_cast<ui::Dialog*>(Window::GetActive()))
-          if (d->IsModal() && !d->ended()) d->EndDialog(-99);
-        return false;
-      }
-      auto step = std::move(steps_.front());
-      steps_.pop_front();
-      step();
-      return true;
-    });
-  }
-  ~Script() { ui::SetIdleHook(nullptr); }
-  bool done() const { return steps_.empty(); }
-
- private:
-  std::deque<std::function<void()>> steps_;
-};
-
-void PressWith(uint32_t modifier, uint32_t key) {
-  testing_::KeyDown(modifier);
-  testing_::KeyPress(key);
-  testing_::KeyUp(modifier);
-}
-
 void Type(const std::string& text) {
-  for (char c : text)
-    testing_::KeyPress(c >= 'a' && c <= 'z' ? uint32_t(c - 'a' + 'A') : uint32_t(c));
+  dialog_host::TypeSimple(text);
 }
 
 DialogTemplate PageTemplate(const std::string& caption, int32_t width, int32_t height) {
