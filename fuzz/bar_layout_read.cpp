@@ -37,8 +37,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Require(b.lastDockBarId == 0 || ui::IsSideDockBarId(b.lastDockBarId));
     Require(b.row >= 0 && b.row < ui::kMaxDockRows);
     Require(b.offset >= 0 && b.offset < 800);
-    Require(b.floatPoint.x >= 0 && b.floatPoint.x < kScreen.cx);
-    Require(b.floatPoint.y >= 0 && b.floatPoint.y < kScreen.cy);
+    // A floating point may lie left of the screen, never above it, and keeps
+    // a piece of the caption inside the right and bottom edges.
+    Require(b.floatPoint.x > -kScreen.cx && b.floatPoint.x <= kScreen.cx - ui::kFloatKeepVisible);
+    Require(b.floatPoint.y >= 0 && b.floatPoint.y <= kScreen.cy - ui::kFloatKeepVisible);
   }
 
   SettingsStore again = SettingsStore::FromText("");
