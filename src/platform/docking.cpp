@@ -387,28 +387,30 @@ bool DockBar::PreTranslateMessage(Message& message) {
   return true;
 }
 
-LRESULT DockBar::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
-  if (context_.dragging()) {
-    switch (message) {
-      case msg::kMouseMove:
-        context_.Move(ClientToScreen(LParamToPoint(lParam)));
-        return 0;
-      case msg::kLButtonUp:
-        context_.End(ClientToScreen(LParamToPoint(lParam)), (wParam & mk::kControl) != 0);
-        return 0;
-      case msg::kCaptureChanged:
-        context_.Cancel();
-        break;
-      case msg::kKeyDown:
-        if (wParam == vk::kEscape) {
-          context_.Cancel();
-          return 0;
-        }
-        break;
-      default:
-        break;
-    }
+bool DockContext::HandleMessage(Window* window, uint32_t message, WPARAM wParam, LPARAM lParam) {
+  if (!dragging()) return false;
+  switch (message) {
+    case msg::kMouseMove:
+      Move(window->ClientToScreen(LParamToPoint(lParam)));
+      return true;
+    case msg::kLButtonUp:
+      End(window->ClientToScreen(LParamToPoint(lParam)), (wParam & mk::kControl) != 0);
+      return true;
+    case msg::kCaptureChanged:
+      // The window still handles the loss of its capture.
+      Cancel();
+      return false;
+    case msg::kKeyDown:
+      if (wParam != vk::kEscape) return false;
+      Cancel();
+      return true;
+    default:
+      return false;
   }
+}
+
+LRESULT DockBar::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
+  if (context_.HandleMessage(this, message, wParam, lParam)) return 0;
   return ControlBar::WindowProc(message, wParam, lParam);
 }
 
@@ -465,27 +467,7 @@ void MiniDockFrameWindow::RecalcLayout() {
 }
 
 LRESULT MiniDockFrameWindow::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
-  if (context_.dragging()) {
-    switch (message) {
-      case msg::kMouseMove:
-        context_.Move(ClientToScreen(LParamToPoint(lParam)));
-        return 0;
-      case msg::kLButtonUp:
-        context_.End(ClientToScreen(LParamToPoint(lParam)), (wParam & mk::kControl) != 0);
-        return 0;
-      case msg::kCaptureChanged:
-        context_.Cancel();
-        break;
-      case msg::kKeyDown:
-        if (wParam == vk::kEscape) {
-          context_.Cancel();
-          return 0;
-        }
-        break;
-      default:
-        break;
-    }
-  }
+  if (context_.HandleMessage(this, message, wParam, lParam)) return 0;
   switch (message) {
     case msg::kNcLButtonDown:
       if (LRESULT(wParam) == ht::kCaption && bar()) {

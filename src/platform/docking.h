@@ -42,6 +42,9 @@ class DockContext {
   // Ends the drag: docks or floats the bar; true when it moved.
   bool End(Point screen, bool controlDown);
   void Cancel();
+  // Feeds a running drag the messages of the window holding the capture
+  // (client coordinates of `window`): true when the message is used up.
+  bool HandleMessage(Window* window, uint32_t message, WPARAM wParam, LPARAM lParam);
   // The rectangle the bar would take, screen coordinates.
   Rect trackRect() const { return track_; }
   // The dock bar id a drop at the current point would dock on (0: float).
