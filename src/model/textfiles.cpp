@@ -29,6 +29,19 @@ std::string ExecutableFolder() {
   return path.substr(0, slash + 1);
 }
 
+std::string ExecutableProfileName() {
+  std::string path(4096, '\0');
+  ssize_t n = readlink("/proc/self/exe", path.data(), path.size() - 1);
+  if (n <= 0) return {};
+  path.resize(static_cast<size_t>(n));
+  std::string name = path.substr(path.rfind('/') + 1);
+  // Only the last extension goes, as "serivox4.bin" gives "serivox4"; a name
+  // that is all extension (".hidden") stays whole.
+  const size_t dot = name.rfind('.');
+  if (dot != std::string::npos && dot > 0) name.resize(dot);
+  return name;
+}
+
 std::string ProgramPath(const std::string& relative) {
   return g_ProgramFolder + relative;
 }

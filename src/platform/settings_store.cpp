@@ -1,4 +1,5 @@
 #include "platform/settings_store.h"
+#include "platform/settings_store_testing.h"
 
 #include <unistd.h>
 
@@ -445,3 +446,56 @@ SettingsStore& AppProfile() {
   static SettingsStore profile(SettingsStore::DefaultPath());
   return profile;
 }
+
+// ---- Typed values and sections (to be built) ----
+
+SettingType SettingsStore::TypeOf(std::string_view section, std::string_view key) const {
+  return Find(section, key) != nullptr ? SettingType::kString : SettingType::kNone;
+}
+
+bool SettingsStore::ReadInt(std::string_view, std::string_view, int32_t*) const {
+  return false;
+}
+
+bool SettingsStore::ReadString(std::string_view section, std::string_view key,
+                               std::string* out) const {
+  const std::string* text = Find(section, key);
+  if (text == nullptr) return false;
+  *out = *text;
+  return true;
+}
+
+bool SettingsStore::ReadBytes(std::string_view, std::string_view, std::vector<uint8_t>*) const {
+  return false;
+}
+
+bool SettingsStore::WriteBytes(std::string_view, std::string_view, std::span<const uint8_t>) {
+  return false;
+}
+
+std::vector<std::string> SettingsStore::SectionNames() const {
+  std::vector<std::string> names;
+  for (const auto& entry : values_)
+    names.push_back(entry.first);
+  return names;
+}
+
+bool SettingsStore::HasSection(std::string_view section) const {
+  return values_.count(section) != 0;
+}
+
+std::vector<std::string> SettingsStore::SubSectionNames(std::string_view) const {
+  return {};
+}
+
+bool SettingsStore::CreateSection(std::string_view) {
+  return false;
+}
+
+bool SettingsStore::RemoveSectionTree(std::string_view) {
+  return false;
+}
+
+namespace settings_testing {
+void FailFileWrites(bool) {}
+}  // namespace settings_testing

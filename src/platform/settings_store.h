@@ -1,15 +1,23 @@
-// The program's persistent settings: named integer and text values grouped in
-// sections, kept in one INI file per user. Section and value names ignore
-// ASCII case and keep the spelling they were first written with.
+// The program's persistent settings: named values grouped in sections, kept
+// in one INI file per user. Section and value names ignore ASCII case and
+// keep the spelling they were first written with. Sections form a tree by
+// their names: "Settings\KIVToolBar-1" lies below "Settings".
+//
+// Each value has a type: a 32-bit integer, a string or a block of bytes.
+// (TODO: the file form of each type and the rule that types the values of a
+// file written before values had types.)
 #pragma once
 
 #include <cstdint>
 #include <filesystem>
 #include <map>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
+
+enum class SettingType : uint8_t { kNone, kInt, kString, kBytes };
 
 class SettingsStore {
  public:
@@ -43,6 +51,35 @@ class SettingsStore {
   bool WriteInt(std::string_view section, std::string_view key, int32_t value);
   bool WriteString(std::string_view section, std::string_view key, std::string_view value);
   void Remove(std::string_view section, std::string_view key);
+
+  // ---- Typed values ----
+  // The type of a value; kNone when it is absent.
+  SettingType TypeOf(std::string_view section, std::string_view key) const;
+  // Strict reads: true, with *out set, only for a value of that type; any
+  // other value (or none) leaves *out unchanged. A string that looks like a
+  // number is a string.
+  bool ReadInt(std::string_view section, std::string_view key, int32_t* out) const;
+  bool ReadString(std::string_view section, std::string_view key, std::string* out) const;
+  bool ReadBytes(std::string_view section, std::string_view key, std::vector<uint8_t>* out) const;
+  // Any bytes, zeros and 0xFF included; refused like WriteString.
+  bool WriteBytes(std::string_view section, std::string_view key, std::span<const uint8_t> bytes);
+
+  // ---- Sections ----
+  // Every section, in case-insensitive order.
+  std::vector<std::string> SectionNames() const;
+  // Whether the section exists, or any section below it.
+  bool HasSection(std::string_view section) const;
+  // The names of the sections directly below `section` (their last
+  // component), also of those that exist only as parents of deeper ones.
+  std::vector<std::string> SubSectionNames(std::string_view section) const;
+  // Creates an empty section; it stays (as a header alone in the file) until
+  // removed. Refused (false) for an empty name.
+  bool CreateSection(std::string_view section);
+  // Removes the section and every section below it with all their values;
+  // the removal holds through Flush's merge (sections the file gained
+  // meanwhile below it are removed too), while values written after it are
+  // kept. False when nothing was there.
+  bool RemoveSectionTree(std::string_view section);
 
   // Saves the changes made since the last successful flush on top of the
   // file as it is now, so values written meanwhile by another instance
