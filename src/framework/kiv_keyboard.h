@@ -20,7 +20,7 @@ class KIVDocTemplate;
 class CKIVKeyboardManager {
  public:
   CKIVKeyboardManager();
-  ~CKIVKeyboardManager();
+  virtual ~CKIVKeyboardManager();
 
   // Builds a table of the entries and installs it; false (the new table
   // destroyed) when it cannot be built or there is no target.
@@ -36,8 +36,8 @@ class CKIVKeyboardManager {
   // built (a value of no whole entry builds none).
   static bool ReadTable(const std::string& path, int number, ui::AccelTable* table);
   // Path: MakeKIVRegistryPath("KIVKeyboardManager", path). Both true.
-  bool LoadState(const std::string& path = {}, ui::Window* frame = nullptr);
-  bool SaveState(const std::string& path = {}, ui::Window* frame = nullptr);
+  virtual bool LoadState(const std::string& path = {}, ui::Window* frame = nullptr);
+  virtual bool SaveState(const std::string& path = {}, ui::Window* frame = nullptr);
   void RestoreResourceTables();
   // The shortcut text of the first entry of the command in the frame's
   // table; false (and "") when the frame or its table is missing or no

@@ -29,8 +29,8 @@ class CKIVMouseManager : public ui::ArchiveObject {
   // "Mouse" in MakeKIVRegistryPath("KIVMouseManager", path): a 32-bit count,
   // then 32-bit view id and command id pairs. Loading empties the
   // assignments first; false for a missing key or value or a bad value.
-  bool LoadState(const std::string& path = {});
-  bool SaveState(const std::string& path = {});
+  virtual bool LoadState(const std::string& path = {});
+  virtual bool SaveState(const std::string& path = {});
 
   // The view commands in the stored layout.
   void Serialize(ui::Archive& archive) override;

@@ -61,14 +61,14 @@ class CKIVUserToolsManager {
   CKIVUserToolsManager(uint32_t placeholderCommand, uint32_t firstCommand, uint32_t lastCommand,
                        const ui::RuntimeClass* toolClass, uint32_t initialMenuId = 0,
                        uint32_t folderMenuId = 0);
-  ~CKIVUserToolsManager();
+  virtual ~CKIVUserToolsManager();
 
   // "Tools" in MakeKIVRegistryPath("KIVUserToolsManager", path). Loading
   // deletes every tool first; tools whose id is outside the range or taken
   // already, and any past the range's size, are dropped (reported once on
   // the output); false when the value cannot be read (no tools then).
-  bool LoadState(const std::string& path = {});
-  bool SaveState(const std::string& path = {});
+  virtual bool LoadState(const std::string& path = {});
+  virtual bool SaveState(const std::string& path = {});
 
   CKIVUserTool* AddTool();
   bool DeleteTool(CKIVUserTool* tool);
