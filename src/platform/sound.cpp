@@ -1,15 +1,58 @@
 #include "platform/sound.h"
 
+#include <mutex>
+
+#include "platform/window.h"
+
 namespace ui {
 
-void PlayEventSound(const std::string&) {}
-void PurgeEventSounds() {}
+namespace {
+
+// Sounds may be asked for from the menu-sound thread as well as the
+// interface thread.
+std::mutex& RequestsLock() {
+  static std::mutex lock;
+  return lock;
+}
+
+std::vector<std::string>& Requests() {
+  static std::vector<std::string> requests;
+  return requests;
+}
+
+void Record(std::string request) {
+  std::lock_guard<std::mutex> hold(RequestsLock());
+  // A bound, so a long session of menu use cannot grow it without end.
+  if (Requests().size() >= 4096) Requests().erase(Requests().begin());
+  Requests().push_back(std::move(request));
+}
+
+}  // namespace
+
+void PlayEventSound(const std::string& alias) {
+  Record(alias);
+}
+
+void PurgeEventSounds() {
+  Record("purge");
+}
+
+void MessageBeep(uint32_t) {
+  Record("beep");
+}
 
 namespace testing {
+
 std::vector<std::string> EventSoundRequests() {
-  return {};
+  std::lock_guard<std::mutex> hold(RequestsLock());
+  return Requests();
 }
-void ClearEventSoundRequests() {}
+
+void ClearEventSoundRequests() {
+  std::lock_guard<std::mutex> hold(RequestsLock());
+  Requests().clear();
+}
+
 }  // namespace testing
 
 }  // namespace ui

@@ -253,8 +253,6 @@ uint32_t CharacterOfKey(uint32_t key, bool shift) {
   return 0;
 }
 
-void MessageBeep(uint32_t) {}
-
 // Injection, shared by the host and the tests. The cursor position and the
 // asynchronous button state follow the input at once; where it goes is left
 // to the moment it is taken from the queue.
