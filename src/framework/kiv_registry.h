@@ -87,7 +87,9 @@ class CKIVRegistryKey {
 
   bool Write(std::string_view name, int32_t value);
   bool Write(std::string_view name, std::string_view value);
-  bool Write(std::string_view name, const char* value) { return Write(name, std::string_view(value)); }
+  bool Write(std::string_view name, const char* value) {
+    return Write(name, std::string_view(value));
+  }
   bool Write(std::string_view name, std::span<const uint8_t> bytes);
   // 16 bytes: left, top, right, bottom.
   bool Write(std::string_view name, const gfx::Rect& rect);

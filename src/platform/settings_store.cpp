@@ -80,8 +80,8 @@ std::optional<int32_t> ParseCanonicalInt(std::string_view s) {
   }
   const uint64_t limit = negative ? uint64_t{0x80000000} : uint64_t{0x7FFFFFFF};
   if (magnitude > limit) return std::nullopt;
-  const uint32_t word = negative ? 0u - static_cast<uint32_t>(magnitude)
-                                 : static_cast<uint32_t>(magnitude);
+  const uint32_t word =
+      negative ? 0u - static_cast<uint32_t>(magnitude) : static_cast<uint32_t>(magnitude);
   return static_cast<int32_t>(word);
 }
 

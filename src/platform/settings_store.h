@@ -154,9 +154,7 @@ class SettingsStore {
     NameMap<bool> createdSections;
     // The new value, or nullopt for a removal.
     NameMap<NameMap<std::optional<Value>>> values;
-    bool Empty() const {
-      return removedTrees.empty() && createdSections.empty() && values.empty();
-    }
+    bool Empty() const { return removedTrees.empty() && createdSections.empty() && values.empty(); }
   };
 
   SettingsStore() = default;

@@ -365,9 +365,8 @@ std::span<const uint8_t> AsSpan(const Bytes& bytes) {
 TEST_F(SettingsStoreFileTest, TypedValuesSurviveAReopen) {
   const int32_t ints[] = {0, -1, 17, std::numeric_limits<int32_t>::min(),
                           std::numeric_limits<int32_t>::max()};
-  const std::string strings[] = {"5",    "-0",      "0x10",   "007", "+5", "-2147483648",
-                                 "",     " edge ",  "\\b0D00", "\\b", "\"5\"",
-                                 "4294967296"};
+  const std::string strings[] = {"5", "-0",     "0x10",    "007", "+5",    "-2147483648",
+                                 "",  " edge ", "\\b0D00", "\\b", "\"5\"", "4294967296"};
   const Bytes blocks[] = {
       {},
       {0x00},
@@ -423,15 +422,12 @@ TEST(SettingsStoreText, StrictReadsTakeOnlyTheirType) {
   const struct {
     const char* key;
     SettingType type;
-    int32_t getInt;  // with default -7
+    int32_t getInt;         // with default -7
     const char* getString;  // with default "dflt"
   } cases[] = {
-      {"Int", SettingType::kInt, 12, "12"},
-      {"Five", SettingType::kString, 5, "5"},
-      {"Hex", SettingType::kString, 16, "0x10"},
-      {"Word", SettingType::kString, -7, "abc"},
-      {"Block", SettingType::kBytes, -7, "dflt"},
-      {"Empty", SettingType::kString, -7, ""},
+      {"Int", SettingType::kInt, 12, "12"},        {"Five", SettingType::kString, 5, "5"},
+      {"Hex", SettingType::kString, 16, "0x10"},   {"Word", SettingType::kString, -7, "abc"},
+      {"Block", SettingType::kBytes, -7, "dflt"},  {"Empty", SettingType::kString, -7, ""},
       {"Missing", SettingType::kNone, -7, "dflt"},
   };
   for (const auto& c : cases) {
@@ -529,9 +525,9 @@ TEST(SettingsStoreText, SectionsFormATreeByTheirNames) {
       "[Settings Extra]\nE=1\n"
       "[Header Alone]\n");
   EXPECT_EQ(store.SectionNames(),
-            (std::vector<std::string>{"Header Alone", "Settings Extra", "Settings\\Deep\\Below\\Here",
-                                      "Settings\\KIVToolBar-1", "settings\\KIVToolBar-1\\Buttons",
-                                      "SettingsOther"}));
+            (std::vector<std::string>{"Header Alone", "Settings Extra",
+                                      "Settings\\Deep\\Below\\Here", "Settings\\KIVToolBar-1",
+                                      "settings\\KIVToolBar-1\\Buttons", "SettingsOther"}));
   const struct {
     const char* section;
     bool has;
@@ -583,8 +579,7 @@ TEST_F(SettingsStoreFileTest, CreatedSectionsLastUntilRemoved) {
 // including what that copy added below it; writes made after the removal
 // are kept.
 TEST_F(SettingsStoreFileTest, RemovedTreeHoldsThroughTheMerge) {
-  WriteAll(File(),
-           "[Tree]\nOld=1\n[Tree\\Sub]\nOld=1\n[Elsewhere]\nOld=1\n[TreeSibling]\nOld=1\n");
+  WriteAll(File(), "[Tree]\nOld=1\n[Tree\\Sub]\nOld=1\n[Elsewhere]\nOld=1\n[TreeSibling]\nOld=1\n");
   SettingsStore first(File());
   SettingsStore second(File());
 
