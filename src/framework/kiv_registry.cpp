@@ -112,7 +112,7 @@ bool KIVWriteBatch::Commit() {
   return !outermost_ || AppProfile().Flush();
 }
 
-bool KIVWriteBatch::Open() {
+bool KIVWriteBatch::InProgress() {
   return g_batchDepth > 0;
 }
 
@@ -161,7 +161,7 @@ bool CKIVRegistryKey::Open(std::string_view path) {
 }
 
 void CKIVRegistryKey::Close() {
-  if (wrote_ && !KIVWriteBatch::Open()) AppProfile().Flush();
+  if (wrote_ && !KIVWriteBatch::InProgress()) AppProfile().Flush();
   wrote_ = false;
   open_ = false;
   path_.clear();

@@ -54,7 +54,7 @@ class KIVWriteBatch {
   bool Commit();
 
   // Whether a batch is open: writes then wait for its flush.
-  static bool Open();
+  static bool InProgress();
 
  private:
   bool outermost_;

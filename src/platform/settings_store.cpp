@@ -604,9 +604,9 @@ std::vector<std::string> SettingsStore::SectionNames() const {
 bool SettingsStore::HasSection(std::string_view section) const {
   if (section.empty()) return false;
   if (values_.count(section) != 0) return true;
-  bool below = false;
-  ForEachBelow(values_, section, [&](auto) { below = true; });
-  return below;
+  const std::string prefix = std::string(section) + '\\';
+  const auto first = values_.lower_bound(prefix);
+  return first != values_.end() && FoldedStartsWith(first->first, prefix);
 }
 
 std::vector<std::string> SettingsStore::SubSectionNames(std::string_view section) const {

@@ -190,6 +190,42 @@ TEST_F(RegistryKeyTest, FailedOpenOrCreateKeepsTheCurrentKey) {
   EXPECT_EQ(AppProfile().ToText(), created);
 }
 
+// A file saved before values had types: its values read through the key
+// with the types the store's rule gives them.
+TEST_F(RegistryKeyTest, UnmarkedFileIsReadWithTheDocumentedTypes) {
+  std::string file = FileBytes();
+  file += "\n[" + std::string("RegistryKeyTest\\\\UnmarkedFile") +
+          "]\nNumber=-5\nFive=\"5\"\nHex=0x10\nMinusZero=-0\nWindow=0 0 640 480\n";
+  {
+    std::ofstream out(AppProfile().Path(), std::ios::binary | std::ios::trunc);
+    out << file;
+    ASSERT_TRUE(out.good());
+  }
+  // The profile takes in what the file holds when it next flushes.
+  ASSERT_TRUE(AppProfile().WriteInt(section_, "Touch", 1));
+  ASSERT_TRUE(AppProfile().Flush());
+
+  CKIVRegistryKey key(false, true);
+  ASSERT_TRUE(key.Open(MakeKIVRegistryPath("RegistryKeyTest\\UnmarkedFile")));
+  int32_t number = 0;
+  EXPECT_TRUE(key.Read("Number", &number));
+  EXPECT_EQ(number, -5);
+  const struct {
+    const char* name;
+    const char* text;
+  } strings[] = {{"Five", "5"}, {"Hex", "0x10"}, {"MinusZero", "-0"}, {"Window", "0 0 640 480"}};
+  for (const auto& c : strings) {
+    int32_t unchanged = 42;
+    EXPECT_FALSE(key.Read(c.name, &unchanged)) << c.name;
+    EXPECT_EQ(unchanged, 42);
+    std::string text;
+    EXPECT_TRUE(key.Read(c.name, &text)) << c.name;
+    EXPECT_EQ(text, c.text);
+  }
+  // The lenient reads the preferences use answer as before.
+  EXPECT_EQ(AppProfile().GetInt("RegistryKeyTest\\UnmarkedFile", "Hex", 0), 16);
+}
+
 // Every type written through the key comes back from the file with its type.
 TEST_F(RegistryKeyTest, EachTypeSurvivesAReopen) {
   const Bytes block = {0x00, 0xFF, '\r', '\n', 0x00, 0x7F};
