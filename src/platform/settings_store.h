@@ -125,10 +125,11 @@ class SettingsStore {
     using is_transparent = void;
     bool operator()(std::string_view a, std::string_view b) const;
   };
-  template <typename Value>
-  using NameMap = std::map<std::string, Value, NameLess>;
+  template <typename T>
+  using NameMap = std::map<std::string, T, NameLess>;
 
  public:
+  // The store's contents, named here for the file reader and writer.
   // One typed value: `number` for an integer, `text` for a string or the
   // bytes of a block.
   struct Value {
