@@ -275,8 +275,14 @@ std::string CKIVAccelText::KeyText(uint32_t virtualKey) {
 
 uint32_t TranslateMnemonicKey(uint32_t virtualKey) {
   const bool altDown = ui::GetKeyState(ui::vk::kMenu) < 0;
-  auto upper = [](uint32_t c) { return c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c; };
-  if (virtualKey >= ui::vk::kNumpad0 && virtualKey <= ui::vk::kNumpad0 + 9 && !altDown)
-    return upper(ui::MnemonicCharacterOfKey(virtualKey));
-  return altDown ? virtualKey : upper(virtualKey);
+  if (virtualKey >= ui::vk::kNumpad0 && virtualKey <= ui::vk::kNumpad0 + 9 && !altDown) {
+    uint32_t c = ui::MnemonicCharacterOfKey(virtualKey);
+    return c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c;
+  }
+  // Any other key stands for itself, with or without Alt. Its upper case is
+  // the code itself: the letter keys' codes are the upper-case letters
+  // already, and the codes that read as lower-case letters belong to the
+  // keypad and the function keys, which must not turn into letters (F1 would
+  // otherwise answer a "P" mnemonic).
+  return virtualKey;
 }
