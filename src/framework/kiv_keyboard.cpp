@@ -80,8 +80,7 @@ CKIVKeyboardManager::~CKIVKeyboardManager() {
 }
 
 bool CKIVKeyboardManager::ChangeTable(KIVDocTemplate* docTemplate,
-                                      std::span<const ui::ACCEL_ENTRY> entries,
-                                      ui::Window* frame) {
+                                      std::span<const ui::ACCEL_ENTRY> entries, ui::Window* frame) {
   ui::AccelTable table = ui::CreateAccelTable(entries);
   if (!table) return false;
   if (docTemplate == nullptr && TargetFrame(frame) == nullptr) {
@@ -185,8 +184,8 @@ void CKIVKeyboardManager::RestoreResourceTables() {
   if (table) InstallTable(nullptr, table, mainFrame);
 }
 
-bool CKIVKeyboardManager::FindShortcutText(uint32_t command, std::string* text,
-                                           ui::Window* frame, bool defaultFrame) {
+bool CKIVKeyboardManager::FindShortcutText(uint32_t command, std::string* text, ui::Window* frame,
+                                           bool defaultFrame) {
   text->clear();
   // Entries of command 0 are switched off: they are nobody's shortcut.
   if (frame == nullptr || command == 0) return false;

@@ -18,44 +18,25 @@ struct NamedKey {
 // number, sorted by code. Insert and Delete are named apart from the keypad's
 // "Num 0" and "Num ." by code alone: there is no extended-key bit to consult.
 constexpr NamedKey kNamedKeys[] = {
-    {vk::kBack, "Backspace"},
-    {vk::kTab, "Tab"},
-    {vk::kReturn, "Enter"},
-    {vk::kShift, "Shift"},
-    {vk::kControl, "Ctrl"},
-    {vk::kMenu, "Alt"},
-    {vk::kPause, "Pause"},
-    {vk::kCapital, "Caps Lock"},
-    {vk::kEscape, "Esc"},
-    {vk::kSpace, "Space"},
-    {vk::kPrior, "Page Up"},
-    {vk::kNext, "Page Down"},
-    {vk::kEnd, "End"},
-    {vk::kHome, "Home"},
-    {vk::kLeft, "Left"},
-    {vk::kUp, "Up"},
-    {vk::kRight, "Right"},
-    {vk::kDown, "Down"},
-    {vk::kInsert, "Insert"},
-    {vk::kDelete, "Delete"},
-    {vk::kHelp, "Help"},
-    {vk::kMultiply, "Num *"},
-    {vk::kAdd, "Num +"},
-    {vk::kSubtract, "Num -"},
-    {vk::kDecimal, "Num ."},
-    {vk::kDivide, "Num /"},
-    {vk::kNumLock, "Num Lock"},
-    {vk::kScroll, "Scroll Lock"},
-    {vk::kOem1, ";"},
-    {vk::kOemPlus, "="},
-    {vk::kOemComma, ","},
-    {vk::kOemMinus, "-"},
-    {vk::kOemPeriod, "."},
-    {vk::kOem2, "/"},
-    {vk::kOem3, "`"},
-    {vk::kOem4, "["},
-    {vk::kOem5, "\\"},
-    {vk::kOem6, "]"},
+    {vk::kBack, "Backspace"},   {vk::kTab, "Tab"},
+    {vk::kReturn, "Enter"},     {vk::kShift, "Shift"},
+    {vk::kControl, "Ctrl"},     {vk::kMenu, "Alt"},
+    {vk::kPause, "Pause"},      {vk::kCapital, "Caps Lock"},
+    {vk::kEscape, "Esc"},       {vk::kSpace, "Space"},
+    {vk::kPrior, "Page Up"},    {vk::kNext, "Page Down"},
+    {vk::kEnd, "End"},          {vk::kHome, "Home"},
+    {vk::kLeft, "Left"},        {vk::kUp, "Up"},
+    {vk::kRight, "Right"},      {vk::kDown, "Down"},
+    {vk::kInsert, "Insert"},    {vk::kDelete, "Delete"},
+    {vk::kHelp, "Help"},        {vk::kMultiply, "Num *"},
+    {vk::kAdd, "Num +"},        {vk::kSubtract, "Num -"},
+    {vk::kDecimal, "Num ."},    {vk::kDivide, "Num /"},
+    {vk::kNumLock, "Num Lock"}, {vk::kScroll, "Scroll Lock"},
+    {vk::kOem1, ";"},           {vk::kOemPlus, "="},
+    {vk::kOemComma, ","},       {vk::kOemMinus, "-"},
+    {vk::kOemPeriod, "."},      {vk::kOem2, "/"},
+    {vk::kOem3, "`"},           {vk::kOem4, "["},
+    {vk::kOem5, "\\"},          {vk::kOem6, "]"},
     {vk::kOem7, "'"},
 };
 
@@ -78,9 +59,9 @@ std::string KeyName(uint32_t virtualKey) {
   if (virtualKey >= vk::kF1 && virtualKey < vk::kF1 + kFunctionKeys)
     return "F" + std::to_string(virtualKey - vk::kF1 + 1);
   const auto* end = std::end(kNamedKeys);
-  const auto* it = std::lower_bound(
-      std::begin(kNamedKeys), end, virtualKey,
-      [](const NamedKey& entry, uint32_t key) { return entry.key < key; });
+  const auto* it =
+      std::lower_bound(std::begin(kNamedKeys), end, virtualKey,
+                       [](const NamedKey& entry, uint32_t key) { return entry.key < key; });
   if (it != end && it->key == virtualKey) return it->name;
   return {};
 }

@@ -75,8 +75,8 @@ TEST(KeyboardAccelText, FormatsModifiersThenTheKey) {
       {{kCtrl | kShift, 27, 1}, "Ctrl+Sh+"},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(Text(c.entry), c.text) << "flags 0x" << std::hex << int(c.entry.flags) << " key 0x"
-                                     << c.entry.key;
+    EXPECT_EQ(Text(c.entry), c.text)
+        << "flags 0x" << std::hex << int(c.entry.flags) << " key 0x" << c.entry.key;
 }
 
 class KeyboardWithInput : public ::testing::Test {
@@ -179,7 +179,8 @@ class Keyboard : public ::testing::Test {
     path_ = KIVRegistryRoot() + section_ + "\\";
   }
   void TearDown() override {
-    for (auto& docs : templates_) std::erase(KIVDocTemplates(), docs.get());
+    for (auto& docs : templates_)
+      std::erase(KIVDocTemplates(), docs.get());
     ui::SetMainWindow(previousMain_);
     SetKIVBarServices(previousServices_);
     SetFrameResourceId(&mainFrame_, 0);
@@ -366,8 +367,8 @@ TEST_F(Keyboard, ForbiddenCommandsReadAsZero) {
       {kVirt, 'A', 100},
       {kCtrl, 'b', 77},
   };
-  ASSERT_TRUE(AppProfile().WriteBytes(KeySection(0), "Accelerators",
-                                      ui::EncodeAccelEntries(stored)));
+  ASSERT_TRUE(
+      AppProfile().WriteBytes(KeySection(0), "Accelerators", ui::EncodeAccelEntries(stored)));
   Forbid();
   AccelTable table;
   ASSERT_TRUE(CKIVKeyboardManager::ReadTable(path_, 0, &table));
@@ -434,8 +435,7 @@ TEST_F(Keyboard, TheMainFrameIsTheDefaultFrame) {
   EXPECT_TRUE(manager_.SaveState(path_));
   EXPECT_EQ(Stored(0), kResourceBytes);
   // The default path is the manager's own section.
-  EXPECT_EQ(MakeKIVRegistryPath("KIVKeyboardManager"),
-            KIVRegistryRoot() + "KIVKeyboardManager\\");
+  EXPECT_EQ(MakeKIVRegistryPath("KIVKeyboardManager"), KIVRegistryRoot() + "KIVKeyboardManager\\");
 }
 
 TEST_F(Keyboard, TemplateTablesAreStoredUnderTheirResourceIds) {
@@ -451,8 +451,8 @@ TEST_F(Keyboard, TemplateTablesAreStoredUnderTheirResourceIds) {
 
   // Loading gives the template, and its documents' frames, the stored table.
   ASSERT_TRUE(manager_.ChangeTable(&withTable, kResourceEntries, nullptr));
-  ASSERT_TRUE(AppProfile().WriteBytes(KeySection(301), "Accelerators",
-                                      ui::EncodeAccelEntries(entries)));
+  ASSERT_TRUE(
+      AppProfile().WriteBytes(KeySection(301), "Accelerators", ui::EncodeAccelEntries(entries)));
   EXPECT_TRUE(manager_.LoadState(path_, nullptr));
   EXPECT_EQ(ui::AccelTableEntries(withTable.AccelTable()), entries);
   EXPECT_EQ(frame_.accelerators(), withTable.AccelTable());

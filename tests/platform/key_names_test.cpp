@@ -78,7 +78,8 @@ TEST(KeyNames, NamesByCode) {
       {0xFF, ""},
       {0x10000 + 'A', ""},
   };
-  for (const Case& c : cases) EXPECT_EQ(ui::KeyName(c.key), c.name) << "key 0x" << std::hex << c.key;
+  for (const Case& c : cases)
+    EXPECT_EQ(ui::KeyName(c.key), c.name) << "key 0x" << std::hex << c.key;
 }
 
 // A focused window for the keys to go to, so that the key state follows.
@@ -107,9 +108,8 @@ TEST_F(KeyNamesMnemonic, CharactersOfKeys) {
     uint32_t character;
   };
   const Case plain[] = {
-      {vk::kNumpad0, '0'}, {vk::kNumpad0 + 7, '7'}, {'A', 'A'},        {'5', '5'},
-      {vk::kOem1, ';'},    {vk::kOem4, '['},        {vk::kSpace, ' '}, {vk::kF1, 0},
-      {vk::kLeft, 0},      {vk::kInsert, 0},
+      {vk::kNumpad0, '0'}, {vk::kNumpad0 + 7, '7'}, {'A', 'A'},   {'5', '5'},     {vk::kOem1, ';'},
+      {vk::kOem4, '['},    {vk::kSpace, ' '},       {vk::kF1, 0}, {vk::kLeft, 0}, {vk::kInsert, 0},
   };
   for (const Case& c : plain)
     EXPECT_EQ(ui::MnemonicCharacterOfKey(c.key), c.character) << "key 0x" << std::hex << c.key;
