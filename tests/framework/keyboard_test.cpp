@@ -15,6 +15,7 @@
 #include "platform/application.h"
 #include "platform/frame.h"
 #include "platform/settings_store.h"
+#include "platform/settings_store_testing.h"
 #include "platform/window.h"
 #include "platform/window_testing.h"
 #include "resources/resources.h"
@@ -359,6 +360,19 @@ TEST_F(Keyboard, StoresTheSixByteEntries) {
   other_.SetAccelerators(ui::CreateAccelTable(kResourceEntries));
   EXPECT_TRUE(manager_.LoadState(path_, &other_));
   EXPECT_EQ(ui::AccelTableEntries(other_.accelerators()), entries);
+}
+
+TEST_F(Keyboard, AFileThatCannotBeWrittenFailsTheSave) {
+  frame_.SetAccelerators(ui::CreateAccelTable(kResourceEntries));
+  settings_testing::FailFileWrites(true);
+  const bool saved = manager_.SaveState(path_, &frame_);
+  const bool written = CKIVKeyboardManager::WriteTable(path_, 1, frame_.accelerators());
+  settings_testing::FailFileWrites(false);
+  EXPECT_FALSE(saved);
+  EXPECT_FALSE(written);
+  // Once the file can be written the next save stores the table.
+  EXPECT_TRUE(manager_.SaveState(path_, &frame_));
+  EXPECT_EQ(Stored(0), kResourceBytes);
 }
 
 TEST_F(Keyboard, ForbiddenCommandsReadAsZero) {
