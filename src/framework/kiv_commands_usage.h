@@ -41,20 +41,26 @@ CKIVCommandsUsage& KIVCommandsUsage();
 
 // Requests: 1 the menu-command sound, 2 the menu-popup sound, -1 stop.
 // The first request starts the sound thread; later ones only hand the
-// request over. A stop ends the thread; a stop with no thread does nothing.
+// request over, replacing one not yet played. A stop ends the thread (its
+// handle is kept for StopMenuSounds to join); a stop with no thread does
+// nothing.
 void PlayMenuSound(int32_t request);
-// Stops the thread and waits for it (the framework's clean-up).
+// Stops the thread and waits for it (the framework's clean-up); a later
+// request starts a new one.
 void StopMenuSounds();
 
 namespace menu_sound_testing {
 // What the sound thread uses: the player of an alias ("MenuCommand",
 // "MenuPopup"), the purge at its end, and the wait between two looks at the
-// request word (5 ms by default). Tests put their own in before the first
-// request; null restores the default.
+// request word (5 ms by default). A thread keeps the ones it started with,
+// so tests put their own in before the first request; null restores the
+// default.
 void SetPlayer(std::function<void(const std::string&)> player);
 void SetPurge(std::function<void()> purge);
 void SetPoll(std::function<void()> poll);
 // The request word now: -2 while no thread exists, 0 idle, 1, 2, -1.
 int32_t RequestWord();
+// Whether a thread was started and not yet joined (one that ended on a stop
+// request counts until StopMenuSounds joins it).
 bool ThreadRunning();
 }  // namespace menu_sound_testing
