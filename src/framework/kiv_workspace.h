@@ -125,6 +125,10 @@ class CKIVWorkspace {
   bool forceReset = false;
 
  private:
+  // Whether a bar takes part in loading and saving for the frame: its
+  // window exists and, with ownFrameOnly, belongs to the frame's window.
+  bool BarIsChosen(ui::Window* barWindow, CKIVFrameImpl* frame) const;
+
   bool resourceUpdate_;
   std::string section_ = "KIVWorkspace";
   int32_t major_ = -1;
