@@ -36,8 +36,9 @@ class CKIVFrameImpl {
   // The main frame was loaded: the workspace loads the interface state.
   void OnFrameLoaded();
   // The main frame closes: hidden tear-off bars go, the interface state is
-  // saved, then the placement (the normal rectangle moved by the work
-  // area's top-left corner; maximised kept, anything else normal).
+  // saved, then the placement (the normal rectangle in screen coordinates,
+  // as the platform's placement gives it; maximised kept, anything else
+  // normal; no flags).
   void OnFrameClosing();
   // Before the frame's window is made: the stored placement, when there is
   // one, decides the show command (*showCommand: 3 kept, anything else 1,
@@ -125,6 +126,10 @@ class CKIVWorkspace {
   bool forceReset = false;
 
  private:
+  // Whether a bar takes part in loading and saving for the frame: its
+  // window exists and, with ownFrameOnly, belongs to the frame's window.
+  bool BarIsChosen(ui::Window* barWindow, CKIVFrameImpl* frame) const;
+
   bool resourceUpdate_;
   std::string section_ = "KIVWorkspace";
   int32_t major_ = -1;
