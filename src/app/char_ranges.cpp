@@ -107,7 +107,8 @@ std::string FormatCharRanges(const uint8_t* codes, int count) {
   if (codes == nullptr || count <= 0) return text;
   // A start of 0 stands for "no run open", so a code 0 never opens a run or
   // joins one: it is written on its own and the run from 1 follows after a
-  // comma ("0, 1-5").
+  // comma ("0, 1-5"). The closing step after the last code writes a lone 0
+  // a second time.
   int start = 0;
   int end = 0;
   for (int i = 0; i <= count; ++i) {
