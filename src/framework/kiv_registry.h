@@ -53,7 +53,11 @@ class KIVWriteBatch {
   // an inner one answers true.
   bool Commit();
 
+  // Whether a batch is open: writes then wait for its flush.
+  static bool Open();
+
  private:
+  bool outermost_;
   bool committed_ = false;
 };
 
@@ -69,8 +73,11 @@ class CKIVRegistryKey {
   // ignored. Refused when read-only or outside the program's tree.
   bool CreateKey(std::string_view path);
   // Opens an existing key (one that holds values, was created, or has keys
-  // below it).
+  // below it). The root of the program's tree and the keys above it open
+  // too, to reach the tree by relative paths, but hold no values.
   bool Open(std::string_view path);
+  // Back to the hive's root. Writes made through this object outside any
+  // batch are flushed here (and by the destructor), so none is lost.
   void Close();
 
   // The path last given to Open.
@@ -80,7 +87,9 @@ class CKIVRegistryKey {
 
   bool Write(std::string_view name, int32_t value);
   bool Write(std::string_view name, std::string_view value);
-  bool Write(std::string_view name, const char* value) { return Write(name, std::string_view(value)); }
+  bool Write(std::string_view name, const char* value) {
+    return Write(name, std::string_view(value));
+  }
   bool Write(std::string_view name, std::span<const uint8_t> bytes);
   // 16 bytes: left, top, right, bottom.
   bool Write(std::string_view name, const gfx::Rect& rect);

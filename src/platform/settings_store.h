@@ -4,8 +4,35 @@
 // their names: "Settings\KIVToolBar-1" lies below "Settings".
 //
 // Each value has a type: a 32-bit integer, a string or a block of bytes.
-// (TODO: the file form of each type and the rule that types the values of a
-// file written before values had types.)
+// The file says which by the form of the text after "=" (blanks around it
+// trimmed), read in this order:
+//
+//   form in the file         type     value
+//   -----------------------  -------  ----------------------------------------
+//   "..." (quoted)           string   the text between the quotes, unescaped
+//   \b and hex pairs         bytes    \b0D00FF is 0D 00 FF; blanks between
+//                                     pairs are allowed; \b alone is no bytes
+//   decimal as WriteInt      integer  -2147483648, 0, 17: an optional "-",
+//     writes it                       no leading zero, no "+", not "-0",
+//                                     within 32 bits
+//   anything else            string   the text, unescaped: 0x10, +5, -0, 007
+//
+// A string is written on one line with its backslashes, line ends, tabs and
+// other control bytes escaped (as \\, \r, \n, \t, \xHH), and quoted when
+// it would otherwise read as an integer, has blanks at an end or starts with
+// a quote: the string "5" is written "5" with its quotes, 5 alone is the
+// integer. Every backslash of a string is escaped, so no string's form starts
+// with the bytes mark \b: the string \b00 is written \\b00. Bytes are
+// written as upper-case hex pairs without blanks.
+//
+// A file written before values had types carries no marks and is typed by
+// the same rule: a decimal as WriteInt writes it is an integer, anything
+// else a string (its writer never produced the bytes mark; a hand-typed \b
+// not followed by whole hex pairs is read as the string it always was).
+//
+// A section lasts while it holds values; one made by CreateSection (a header
+// alone in the file) lasts until its tree is removed, also when emptied. A
+// section emptied by Remove disappears, and is not written, as it always was.
 #pragma once
 
 #include <cstdint>
@@ -88,6 +115,10 @@ class SettingsStore {
   // result is false. Afterwards the store holds the merged values.
   bool Flush();
 
+  // The file form of the store's values (what Flush would write without
+  // merging); FromText of it gives the same sections, values and types.
+  std::string ToText() const;
+
  private:
   // ASCII case-insensitive ordering; transparent so lookups take views.
   struct NameLess {
@@ -96,18 +127,43 @@ class SettingsStore {
   };
   template <typename Value>
   using NameMap = std::map<std::string, Value, NameLess>;
-  using Section = NameMap<std::string>;
+
+ public:
+  // One typed value: `number` for an integer, `text` for a string or the
+  // bytes of a block.
+  struct Value {
+    SettingType type = SettingType::kString;
+    int32_t number = 0;
+    std::string text;
+    bool operator==(const Value&) const = default;
+  };
+  struct Section {
+    NameMap<Value> values;
+    // Made by CreateSection (or read as a header alone): kept when empty.
+    bool created = false;
+  };
   using Sections = NameMap<Section>;
-  // A pending change: the new text, or nullopt for a removal.
-  using Changes = NameMap<NameMap<std::optional<std::string>>>;
+
+ private:
+  // Changes since the last successful flush. Removed trees are applied to
+  // the file first; a value change or section creation made before a tree
+  // removal that covers it is dropped when the removal is recorded, so
+  // everything left here came after the removals it falls under.
+  struct Pending {
+    std::vector<std::string> removedTrees;
+    NameMap<bool> createdSections;
+    // The new value, or nullopt for a removal.
+    NameMap<NameMap<std::optional<Value>>> values;
+    bool Empty() const { return removedTrees.empty() && createdSections.empty() && values.empty(); }
+  };
 
   SettingsStore() = default;
-  const std::string* Find(std::string_view section, std::string_view key) const;
-  void Set(std::string_view section, std::string_view key, std::string_view value);
+  const Value* Find(std::string_view section, std::string_view key) const;
+  bool Set(std::string_view section, std::string_view key, Value value);
 
   std::filesystem::path path_;
   Sections values_;
-  Changes pending_;
+  Pending pending_;
 };
 
 // The process-wide store, opened at DefaultPath() on first use.
