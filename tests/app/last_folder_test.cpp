@@ -13,6 +13,7 @@
 #include "formats/vfb.h"
 #include "platform/application.h"
 #include "platform/settings_store.h"
+#include "platform/settings_store_testing.h"
 #include "registry/font_registry.h"
 #include "support/scratch_folder.h"
 #include "support/t1_decode.h"
@@ -98,6 +99,21 @@ TEST_F(LastFolder, NothingIsAnsweredForAKindNeverSavedOrEmpty) {
   EXPECT_EQ(LoadLastFolder("LfTestKind"), nullptr);
   EXPECT_EQ(LoadLastFolder(nullptr), nullptr);
   EXPECT_EQ(LoadLastFolder(""), nullptr);
+}
+
+TEST_F(LastFolder, EachSaveReachesTheSettingsFile) {
+  const fs::path file = AppProfile().Path();
+  ASSERT_FALSE(file.empty());
+  SaveLastFolder("/one/a.vfb", "LfTestKind");
+  EXPECT_EQ(SettingsStore(file).GetString(kSection, "LfTestKind", ""), "/one/");
+
+  // A file that cannot be written keeps the folder saved before; the call
+  // reports nothing.
+  settings_testing::FailFileWrites(true);
+  SaveLastFolder("/two/b.vfb", "LfTestKind");
+  settings_testing::FailFileWrites(false);
+  EXPECT_EQ(SettingsStore(file).GetString(kSection, "LfTestKind", ""), "/one/");
+  EXPECT_EQ(Stored("LfTestKind"), "/two/");
 }
 
 TEST(LastFolderWithoutApplication, AnswersNothingEvenWhenStored) {
