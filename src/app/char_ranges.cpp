@@ -33,17 +33,17 @@ bool ReadNumber(std::string_view text, int* value) {
   return true;
 }
 
-// Marks the codes one piece of the normalised list names; a malformed,
-// reversed or out-of-range piece marks nothing.
-void MarkPiece(std::string_view piece, bool* mask) {
-  const size_t hyphen = piece.find('-');
+// Marks the codes one item of the normalised list names; a malformed,
+// reversed or out-of-range item marks nothing.
+void MarkItem(std::string_view item, bool* mask) {
+  const size_t hyphen = item.find('-');
   int first = 0;
   if (hyphen == std::string_view::npos) {
-    if (ReadNumber(piece, &first) && first >= 0 && first < kCodes) mask[first] = true;
+    if (ReadNumber(item, &first) && first >= 0 && first < kCodes) mask[first] = true;
     return;
   }
   int last = 0;
-  if (!ReadNumber(piece.substr(0, hyphen), &first) || !ReadNumber(piece.substr(hyphen + 1), &last))
+  if (!ReadNumber(item.substr(0, hyphen), &first) || !ReadNumber(item.substr(hyphen + 1), &last))
     return;
   if (first < 0 || first >= kCodes || last >= kCodes || first > last) return;
   for (int code = first; code <= last; ++code)
@@ -88,7 +88,7 @@ std::unique_ptr<uint8_t[]> ParseCharRanges(int* count, std::string_view text) {
   while (start <= normal.size()) {
     size_t end = normal.find_first_of(" ,;", start);
     if (end == std::string::npos) end = normal.size();
-    if (end > start) MarkPiece(std::string_view(normal).substr(start, end - start), mask);
+    if (end > start) MarkItem(std::string_view(normal).substr(start, end - start), mask);
     start = end + 1;
   }
 

@@ -65,7 +65,7 @@ TEST(CharRanges, ParseTable) {
       // with a blank.
       {"32; 40", {32, 40}},
       {"32;40", {}},
-      // A piece with a missing bound is skipped; after the first hyphen only
+      // An item with a missing bound is skipped; after the first hyphen only
       // the leading number counts.
       {"-5, 8", {8}},
       {"5-, 8", {8}},
