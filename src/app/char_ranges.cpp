@@ -58,18 +58,20 @@ std::unique_ptr<uint8_t[]> ParseCharRanges(int* count, std::string_view text) {
   found = 0;
   text = text.substr(0, std::min(text.size(), kTextLimit));
 
-  // Keeps digits, hyphens and commas only. Blanks matter only between two
-  // numbers ("32 40" becomes "32,40"); a blank next to a hyphen joins the
-  // range ("32 - 40" becomes "32-40").
+  // Keeps digits, hyphens and commas only. Blanks (spaces and tabs) matter
+  // only between two numbers ("32 40" becomes "32,40"); a blank next to a
+  // hyphen joins the range ("32 - 40" becomes "32-40"). A semicolon
+  // separates like a comma: dropping it, as other characters are, would
+  // join "1;2" into the code 12.
   std::string normal;
   normal.reserve(text.size() * 2);
   bool blank = false;
   bool digit = false;
   for (const char c : text) {
-    if (c == ' ') {
+    if (c == ' ' || c == '\t') {
       blank = true;
-    } else if (c == ',') {
-      normal += c;
+    } else if (c == ',' || c == ';') {
+      normal += ',';
       blank = false;
     } else if (c == '-') {
       normal += c;
@@ -105,26 +107,26 @@ std::unique_ptr<uint8_t[]> ParseCharRanges(int* count, std::string_view text) {
 std::string FormatCharRanges(const uint8_t* codes, int count) {
   std::string text;
   if (codes == nullptr || count <= 0) return text;
-  // A start of 0 stands for "no run open", so a code 0 never opens a run or
-  // joins one: it is written on its own and the run from 1 follows after a
-  // comma ("0, 1-5"). The closing step after the last code writes a lone 0
-  // a second time.
-  int start = 0;
-  int end = 0;
-  for (int i = 0; i <= count; ++i) {
-    const int code = i < count ? codes[i] : 0;
-    if (start == 0 && code > 0) {
-      start = end = code;
-      continue;
-    }
-    if (code == end + 1) {
-      end = code;
-      continue;
-    }
+  const auto close = [&text](int start, int end) {
     if (!text.empty()) text += ", ";
     text += std::to_string(start);
     if (end > start) text += "-" + std::to_string(end);
+  };
+  // A code 0 is always written on its own ("0, 1-5"): a run is only opened
+  // and extended by codes above 0.
+  bool open = false;
+  int start = 0;
+  int end = 0;
+  for (int i = 0; i < count; ++i) {
+    const int code = codes[i];
+    if (open && start > 0 && code == end + 1) {
+      end = code;
+      continue;
+    }
+    if (open) close(start, end);
     start = end = code;
+    open = true;
   }
+  if (open) close(start, end);
   return text;
 }

@@ -9,13 +9,12 @@
 #include <string_view>
 
 // The byte codes a list names, ascending, each once; null (and *count 0)
-// when it names none. Numbers and ranges "a-b" are separated by commas or
-// blanks; blanks around a hyphen belong to the range. Every other character
-// (semicolons included) is dropped, so "32; 40" names two codes but "32;40"
-// reads as 3240. Items that are malformed, above 255 or reversed are
-// skipped. Only the first 2048 characters are read.
+// when it names none. Numbers and ranges "a-b" are separated by commas,
+// semicolons or blanks (spaces and tabs); blanks around a hyphen belong to
+// the range. Every other character is dropped. Items that are malformed,
+// above 255 or reversed are skipped. Only the first 2048 characters are
+// read.
 std::unique_ptr<uint8_t[]> ParseCharRanges(int* count, std::string_view text);
 // The list form of ascending codes: "32-34, 40". A code 0 is written on its
-// own before the run that follows it ("0, 1-5"); alone it shows twice
-// ("0, 0"), which reads back as the one code.
+// own before the run that follows it ("0, 1-5").
 std::string FormatCharRanges(const uint8_t* codes, int count);

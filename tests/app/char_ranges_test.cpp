@@ -61,10 +61,12 @@ TEST(CharRanges, ParseTable) {
       {"x12y", {12}},
       {"12a34", {}},
       {"7 x 9", {7, 9}},
-      // A semicolon is dropped like a letter: it separates only together
-      // with a blank.
+      // Semicolons separate like commas, with or without a blank, and tabs
+      // are blanks: neither joins two numbers into one.
       {"32; 40", {32, 40}},
-      {"32;40", {}},
+      {"32;40", {32, 40}},
+      {"1;2", {1, 2}},
+      {"1\t2", {1, 2}},
       // An item with a missing bound is skipped; after the first hyphen only
       // the leading number counts.
       {"-5, 8", {8}},
@@ -117,8 +119,8 @@ TEST(CharRanges, FormatTable) {
       {{0, 1, 2}, "0, 1-2"},
       {{0, 7}, "0, 7"},
       {Range(0, 255), "0, 1-255"},
-      // The closing step writes a lone 0 once more.
-      {{0}, "0, 0"},
+      // A lone 0 is written once.
+      {{0}, "0"},
   };
   for (const auto& c : cases)
     EXPECT_EQ(Format(c.codes), c.text) << c.text;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <limits>
 #include <memory>
@@ -197,6 +198,8 @@ TEST_F(RegistryKeyTest, UnmarkedFileIsReadWithTheDocumentedTypes) {
   file += "\n[" + std::string("RegistryKeyTest\\\\UnmarkedFile") +
           "]\nNumber=-5\nFive=\"5\"\nHex=0x10\nMinusZero=-0\nWindow=0 0 640 480\n";
   {
+    // On a first run nothing has made the settings folder yet.
+    std::filesystem::create_directories(AppProfile().Path().parent_path());
     std::ofstream out(AppProfile().Path(), std::ios::binary | std::ios::trunc);
     out << file;
     ASSERT_TRUE(out.good());
