@@ -31,11 +31,9 @@
 #include "platform/settings_store_testing.h"
 #include "platform/sound.h"
 #include "platform/window_testing.h"
+#include "support/control_host.h"
 
-// Fontconfig keeps its caches until the process ends; they are not ours.
-extern "C" const char* __lsan_default_suppressions() {
-  return "leak:libfontconfig.so\n";
-}
+SX_IGNORE_FONTCONFIG_LEAKS()
 
 namespace {
 
