@@ -57,9 +57,11 @@ std::unique_ptr<uint8_t[]> ParseCharRanges(int* count, std::string_view text) {
   int& found = count != nullptr ? *count : scratch;
   found = 0;
   text = text.substr(0, std::min(text.size(), kTextLimit));
+  // The list is a text: it ends at a NUL, as it does for every reader of it.
+  text = text.substr(0, text.find('\0'));
 
-  // Keeps digits, hyphens and commas only. Blanks (spaces and tabs) matter
-  // only between two numbers ("32 40" becomes "32,40"); a blank next to a
+  // Keeps digits, hyphens and commas only. Blanks (spaces, tabs, line ends)
+  // matter only between two numbers ("32 40" becomes "32,40"); a blank next to a
   // hyphen joins the range ("32 - 40" becomes "32-40"). A semicolon
   // separates like a comma: dropping it, as other characters are, would
   // join "1;2" into the code 12.
@@ -68,7 +70,7 @@ std::unique_ptr<uint8_t[]> ParseCharRanges(int* count, std::string_view text) {
   bool blank = false;
   bool digit = false;
   for (const char c : text) {
-    if (c == ' ' || c == '\t') {
+    if (c == ' ' || (c >= '\t' && c <= '\r')) {
       blank = true;
     } else if (c == ',' || c == ';') {
       normal += ',';

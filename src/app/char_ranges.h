@@ -10,10 +10,10 @@
 
 // The byte codes a list names, ascending, each once; null (and *count 0)
 // when it names none. Numbers and ranges "a-b" are separated by commas,
-// semicolons or blanks (spaces and tabs); blanks around a hyphen belong to
+// semicolons or blanks (spaces, tabs, line ends); blanks around a hyphen belong to
 // the range. Every other character is dropped. Items that are malformed,
 // above 255 or reversed are skipped. Only the first 2048 characters are
-// read.
+// read, up to a NUL.
 std::unique_ptr<uint8_t[]> ParseCharRanges(int* count, std::string_view text);
 // The list form of ascending codes: "32-34, 40". A code 0 is written on its
 // own before the run that follows it ("0, 1-5").

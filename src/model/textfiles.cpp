@@ -30,15 +30,21 @@ std::string ExecutableFolder() {
 }
 
 std::string ExecutableProfileName() {
-  std::string path(4096, '\0');
-  ssize_t n = readlink("/proc/self/exe", path.data(), path.size() - 1);
-  if (n <= 0) return {};
-  path.resize(static_cast<size_t>(n));
-  std::string name = path.substr(path.rfind('/') + 1);
-  // Only the last extension goes, as "serivox4.bin" gives "serivox4"; a name
-  // that is all extension (".hidden") stays whole.
-  const size_t dot = name.rfind('.');
-  if (dot != std::string::npos && dot > 0) name.resize(dot);
+  // Read once: the settings tree is named after it for the whole run, even
+  // if the executable is replaced on disk meanwhile (then the link reads
+  // "name (deleted)").
+  static const std::string name = [] {
+    std::string path(4096, '\0');
+    ssize_t n = readlink("/proc/self/exe", path.data(), path.size() - 1);
+    if (n <= 0) return std::string();
+    path.resize(static_cast<size_t>(n));
+    std::string file = path.substr(path.rfind('/') + 1);
+    // Only the last extension goes, as "serivox4.bin" gives "serivox4"; a
+    // name that is all extension (".hidden") stays whole.
+    const size_t dot = file.rfind('.');
+    if (dot != std::string::npos && dot > 0) file.resize(dot);
+    return file;
+  }();
   return name;
 }
 

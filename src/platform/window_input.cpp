@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <map>
 
+#include "platform/application.h"
 #include "platform/command.h"
 #include "platform/printing.h"
 #include "platform/window_internal.h"
@@ -541,6 +542,7 @@ void ResetPlatform() {
   p.focus = nullptr;
   p.active = nullptr;
   p.capture = nullptr;
+  SetMainWindow(nullptr);
   p.mouseWindow = nullptr;
   p.lastClickWindow = nullptr;
   p.lastClickTime = 0;

@@ -67,6 +67,9 @@ TEST(CharRanges, ParseTable) {
       {"32;40", {32, 40}},
       {"1;2", {1, 2}},
       {"1\t2", {1, 2}},
+      {"1\n2", {1, 2}},
+      {"1\r\n2-3", {1, 2, 3}},
+      {std::string("1 2\0 3", 5), {1, 2}},
       // An item with a missing bound is skipped; after the first hyphen only
       // the leading number counts.
       {"-5, 8", {8}},
