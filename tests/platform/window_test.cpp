@@ -1,4 +1,3 @@
-#include "platform/application.h"
 #include "platform/window.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/application.h"
 #include "platform/controls.h"
 #include "platform/runtime_class.h"
 #include "platform/window_testing.h"
