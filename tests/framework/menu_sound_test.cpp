@@ -199,6 +199,27 @@ TEST_F(MenuSoundTest, StopArrivingDuringASoundEndsTheThreadAfterIt) {
   EXPECT_EQ(menu_sound_testing::RequestWord(), -2);
 }
 
+TEST_F(MenuSoundTest, RequestAfterAStopEndedTheThreadStartsANewOne) {
+  PlayMenuSound(1);
+  ASSERT_TRUE(stepper_.WaitForPoll(1));
+  PlayMenuSound(-1);
+  stepper_.ReleasePoll();
+  ASSERT_TRUE(stepper_.WaitForPurge());
+  // A second stop while the ended thread is not yet joined does nothing.
+  PlayMenuSound(-1);
+  EXPECT_EQ(menu_sound_testing::RequestWord(), -1);
+
+  // The ended thread is joined and a new one plays the request.
+  PlayMenuSound(2);
+  EXPECT_TRUE(menu_sound_testing::ThreadRunning());
+  ASSERT_TRUE(stepper_.WaitForSound(2)) << "the request after the stop was lost";
+  ASSERT_TRUE(stepper_.WaitForPoll(2));
+  EXPECT_EQ(menu_sound_testing::RequestWord(), 0);
+  stepper_.RunFree();
+  StopMenuSounds();
+  EXPECT_EQ(stepper_.Played(), Events({"MenuCommand", "purge", "MenuPopup", "purge"}));
+}
+
 TEST_F(MenuSoundTest, StopJoinsTheThreadAndALaterRequestStartsAnother) {
   PlayMenuSound(1);
   ASSERT_TRUE(stepper_.WaitForPoll(1));
