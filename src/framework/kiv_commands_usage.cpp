@@ -10,6 +10,7 @@
 #include <system_error>
 #include <thread>
 #include <utility>
+#include <vector>
 
 #include "framework/kiv_framework.h"
 #include "framework/kiv_user_tools.h"
@@ -98,7 +99,11 @@ void CKIVCommandsUsage::Serialize(ui::Archive& archive) {
     archive.Fail();
     return;
   }
-  std::map<uint32_t, int32_t> read;
+  // The pairs are checked whole before any goes in, in a plain list rather
+  // than a second map: a huge value costs its bytes once more, not the map
+  // it builds twice. The count was checked against the bytes left.
+  std::vector<std::pair<uint32_t, int32_t>> read;
+  read.reserve(entries);
   for (uint32_t i = 0; i < entries; ++i) {
     uint32_t command = 0;
     int32_t count = 0;
@@ -107,7 +112,7 @@ void CKIVCommandsUsage::Serialize(ui::Archive& archive) {
       archive.Fail();
       return;
     }
-    read[command] = count;
+    read.emplace_back(command, count);
   }
   total_ = total;
   for (const auto& [command, count] : read)
