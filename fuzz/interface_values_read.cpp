@@ -2,8 +2,10 @@
 // manager that owns it: the first byte picks the value ("Tools", "Mouse",
 // "CommandsUsage" or "Accelerators"), the rest is the value's bytes. Nothing
 // may crash or allocate past the bytes given; what is read obeys the limits
-// its reader promises, and writing it again and reading that back gives the
-// same state. Nothing is ever written to a settings file.
+// its reader promises, a value refused leaves the state as it was, and
+// writing what was read and reading that back gives the same state; a
+// keyboard table holds exactly the value's whole entries. Nothing is ever
+// written to a settings file.
 #include <cstdint>
 #include <cstdlib>
 #include <span>
@@ -11,6 +13,7 @@
 #include <vector>
 
 #include "framework/kiv_commands_usage.h"
+#include "framework/kiv_framework.h"
 #include "framework/kiv_keyboard.h"
 #include "framework/kiv_mouse.h"
 #include "framework/kiv_registry.h"
@@ -74,12 +77,35 @@ void ReadMouse(std::span<const uint8_t> bytes) {
   Require(twice.Bytes() == out.Bytes());
 }
 
+std::vector<uint8_t> StoredUsage(CKIVCommandsUsage& usage) {
+  ui::Archive out;
+  usage.Serialize(out);
+  Require(!out.Failed());
+  return out.Bytes();
+}
+
 void ReadCommandsUsage(std::span<const uint8_t> bytes) {
   CKIVCommandsUsage& usage = KIVCommandsUsage();
   usage.ClearCounts();
+  // Counts that were there before the read, so that a failed read is seen
+  // to leave them alone.
+  usage.CountCommand(100);
+  usage.CountCommand(200);
+  const std::vector<uint8_t> before = StoredUsage(usage);
   ui::Archive in(bytes);
   usage.Serialize(in);
-  Require(usage.Total() >= 0);
+  if (in.Failed()) {
+    Require(StoredUsage(usage) == before);
+  } else {
+    // What was read, stored and read into an empty counter, stores the same.
+    Require(usage.Total() >= 0);
+    const std::vector<uint8_t> stored = StoredUsage(usage);
+    CKIVCommandsUsage again;
+    ui::Archive back(stored);
+    again.Serialize(back);
+    Require(!back.Failed() && back.BytesLeft() == 0);
+    Require(StoredUsage(again) == stored);
+  }
   // Counting never overflows, whatever was read.
   usage.CountCommand(100);
   Require(usage.Total() >= 0 && usage.GetUseCount(100) >= 0);
@@ -90,10 +116,17 @@ void ReadCommandsUsage(std::span<const uint8_t> bytes) {
 void ReadAccelerators(std::span<const uint8_t> bytes) {
   AppProfile().WriteBytes(std::string(kSection) + "\\KIVKeyboard-0", "Accelerators", bytes);
   ui::AccelTable table;
-  if (!CKIVKeyboardManager::ReadTable(SectionPath(), 0, &table)) return;
-  Require(ui::AccelTableCount(table) == int32_t(bytes.size() / ui::kAccelEntryBytes));
+  const bool read = CKIVKeyboardManager::ReadTable(SectionPath(), 0, &table);
+  // The table holds the value's whole entries, those of forbidden commands
+  // switched off; a value without a whole entry gives no table.
+  std::vector<ui::ACCEL_ENTRY> expected = ui::DecodeAccelEntries(bytes);
+  for (ui::ACCEL_ENTRY& entry : expected)
+    if (entry.command != 0 && KIVBars().IsForbiddenCommand(entry.command)) entry.command = 0;
+  Require(read == !expected.empty());
+  if (!read) return;
+  Require(ui::AccelTableEntries(table) == expected);
   std::string text;
-  for (const ui::ACCEL_ENTRY& entry : ui::AccelTableEntries(table))
+  for (const ui::ACCEL_ENTRY& entry : expected)
     CKIVAccelText(entry).Format(&text);
   ui::DestroyAccelTable(table);
 }

@@ -10,6 +10,7 @@
 #include <system_error>
 #include <thread>
 #include <utility>
+#include <vector>
 
 #include "framework/kiv_framework.h"
 #include "framework/kiv_user_tools.h"
@@ -98,7 +99,11 @@ void CKIVCommandsUsage::Serialize(ui::Archive& archive) {
     archive.Fail();
     return;
   }
-  std::map<uint32_t, int32_t> read;
+  // The pairs are checked whole before any goes in, in a plain list rather
+  // than a second map: a huge value costs its bytes once more, not the map
+  // it builds twice. The count was checked against the bytes left.
+  std::vector<std::pair<uint32_t, int32_t>> read;
+  read.reserve(entries);
   for (uint32_t i = 0; i < entries; ++i) {
     uint32_t command = 0;
     int32_t count = 0;
@@ -107,7 +112,7 @@ void CKIVCommandsUsage::Serialize(ui::Archive& archive) {
       archive.Fail();
       return;
     }
-    read[command] = count;
+    read.emplace_back(command, count);
   }
   total_ = total;
   for (const auto& [command, count] : read)
@@ -193,12 +198,13 @@ void SoundThread(SoundPlayer* sounds, SoundHooks hooks) {
   if (!sounds->skipPurge.load()) hooks.purge();
 }
 
-// Starts the thread for `request` under the lock. False when no thread
-// could be started; the word then stays at -2 and the next request tries
-// again.
+// Starts the thread for `request` under the lock, once no thread listens.
+// False when no thread could be started; the word is then -2 and the next
+// request tries again.
 bool StartSoundThread(SoundPlayer& sounds, int32_t request) {
-  // A thread told to stop by a request of -1 ends on its own; its handle is
-  // still held until joined here or by StopMenuSounds.
+  // A thread told to stop by a request of -1 ends on its own (after the
+  // sound it may be playing); its handle is still held until joined here or
+  // by StopMenuSounds.
   if (sounds.thread.joinable()) sounds.thread.join();
   // The request goes in before the thread starts, so its first look sees it.
   sounds.word.store(request);
@@ -211,19 +217,26 @@ bool StartSoundThread(SoundPlayer& sounds, int32_t request) {
   return true;
 }
 
+// Whether no thread will look at the word again: none was started, or the
+// one started was told to stop. Only this side writes -1 and -2 and the
+// thread only turns 1 or 2 into 0, so once true it stays true until a start.
+bool NoThreadListens(int32_t word) {
+  return word == kNoThread || word == kStop;
+}
+
 }  // namespace
 
 void PlayMenuSound(int32_t request) {
   SoundPlayer& sounds = Sounds();
-  if (sounds.word.load() != kNoThread) {
-    // The thread exists: hand the request over (a stop included; the
+  if (!NoThreadListens(sounds.word.load())) {
+    // The thread is there: hand the request over (a stop included; the
     // thread's handle is kept to be joined later).
     sounds.word.store(request);
     return;
   }
   if (request == kStop) return;
   std::lock_guard<std::mutex> hold(sounds.lock);
-  if (sounds.word.load() != kNoThread) {
+  if (!NoThreadListens(sounds.word.load())) {
     sounds.word.store(request);
     return;
   }

@@ -43,7 +43,7 @@ CKIVCommandsUsage& KIVCommandsUsage();
 // The first request starts the sound thread; later ones only hand the
 // request over, replacing one not yet played. A stop ends the thread (its
 // handle is kept for StopMenuSounds to join); a stop with no thread does
-// nothing.
+// nothing, and a sound asked for after a stop starts a new thread.
 void PlayMenuSound(int32_t request);
 // Stops the thread and waits for it (the framework's clean-up); a later
 // request starts a new one.
@@ -61,6 +61,6 @@ void SetPoll(std::function<void()> poll);
 // The request word now: -2 while no thread exists, 0 idle, 1, 2, -1.
 int32_t RequestWord();
 // Whether a thread was started and not yet joined (one that ended on a stop
-// request counts until StopMenuSounds joins it).
+// request counts until StopMenuSounds or the next start joins it).
 bool ThreadRunning();
 }  // namespace menu_sound_testing

@@ -9,15 +9,17 @@ namespace ui {
 namespace {
 
 // Sounds may be asked for from the menu-sound thread as well as the
-// interface thread.
+// interface thread. Neither the lock nor the list is ever destroyed: they may
+// first be made after the menu sounds' state, and at exit, while that state
+// still stops its thread, the thread may still ask for a sound.
 std::mutex& RequestsLock() {
-  static std::mutex lock;
-  return lock;
+  static auto* lock = new std::mutex;
+  return *lock;
 }
 
 std::vector<std::string>& Requests() {
-  static std::vector<std::string> requests;
-  return requests;
+  static auto* requests = new std::vector<std::string>;
+  return *requests;
 }
 
 void Record(std::string request) {

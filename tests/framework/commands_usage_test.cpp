@@ -174,6 +174,13 @@ TEST_F(CommandsUsageTest, StoredFormIsTotalCountAndAscendingPairs) {
 
   CKIVCommandsUsage empty;
   EXPECT_EQ(Store(empty), StoredForm(0, {}));
+
+  // A command that appears twice, out of order, takes its later count.
+  CKIVCommandsUsage twice;
+  ASSERT_TRUE(Load(twice, StoredForm(9, {{0x9000, 4}, {0x8000, 1}, {0x9000, 6}})));
+  EXPECT_EQ(twice.GetUseCount(0x9000), 6);
+  EXPECT_EQ(twice.GetUseCount(0x8000), 1);
+  EXPECT_EQ(Store(twice), StoredForm(9, {{0x8000, 1}, {0x9000, 6}}));
 }
 
 TEST_F(CommandsUsageTest, DamagedFormFailsAndChangesNothing) {

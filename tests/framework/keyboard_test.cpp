@@ -183,7 +183,7 @@ class Keyboard : public ::testing::Test {
     for (auto& docs : templates_)
       std::erase(KIVDocTemplates(), docs.get());
     ui::SetMainWindow(previousMain_);
-    SetKIVBarServices(previousServices_);
+    if (forbids_) SetKIVBarServices(previousServices_);
     SetFrameResourceId(&mainFrame_, 0);
     for (ui::Window* w : {static_cast<ui::Window*>(&mainFrame_), &frame_, &other_})
       ui::DestroyAccelTable(w->accelerators());
@@ -199,7 +199,11 @@ class Keyboard : public ::testing::Test {
     KIVDocTemplates().push_back(templates_.back().get());
     return templates_.back().get();
   }
-  void Forbid() { previousServices_ = SetKIVBarServices(&forbidding_); }
+  void Forbid() {
+    if (forbids_) return;
+    previousServices_ = SetKIVBarServices(&forbidding_);
+    forbids_ = true;
+  }
   // The store section of a keyboard key below the case's section.
   std::string KeySection(int number) const {
     return section_ + "\\KIVKeyboard-" + std::to_string(number);
@@ -216,7 +220,10 @@ class Keyboard : public ::testing::Test {
   ui::Window frame_;
   ui::Window other_;
   ui::Window* previousMain_ = nullptr;
+  // The services in place before Forbid() put its own in; restored only
+  // then, so services installed outside the case are left alone.
   KIVBarServices* previousServices_ = nullptr;
+  bool forbids_ = false;
   ForbiddingBars forbidding_;
   std::vector<std::unique_ptr<FakeTemplate>> templates_;
   std::string section_;

@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <cstdlib>
 #include <mutex>
 #include <set>
 #include <string>
@@ -199,6 +200,27 @@ TEST_F(MenuSoundTest, StopArrivingDuringASoundEndsTheThreadAfterIt) {
   EXPECT_EQ(menu_sound_testing::RequestWord(), -2);
 }
 
+TEST_F(MenuSoundTest, RequestAfterAStopEndedTheThreadStartsANewOne) {
+  PlayMenuSound(1);
+  ASSERT_TRUE(stepper_.WaitForPoll(1));
+  PlayMenuSound(-1);
+  stepper_.ReleasePoll();
+  ASSERT_TRUE(stepper_.WaitForPurge());
+  // A second stop while the ended thread is not yet joined does nothing.
+  PlayMenuSound(-1);
+  EXPECT_EQ(menu_sound_testing::RequestWord(), -1);
+
+  // The ended thread is joined and a new one plays the request.
+  PlayMenuSound(2);
+  EXPECT_TRUE(menu_sound_testing::ThreadRunning());
+  ASSERT_TRUE(stepper_.WaitForSound(2)) << "the request after the stop was lost";
+  ASSERT_TRUE(stepper_.WaitForPoll(2));
+  EXPECT_EQ(menu_sound_testing::RequestWord(), 0);
+  stepper_.RunFree();
+  StopMenuSounds();
+  EXPECT_EQ(stepper_.Played(), Events({"MenuCommand", "purge", "MenuPopup", "purge"}));
+}
+
 TEST_F(MenuSoundTest, StopJoinsTheThreadAndALaterRequestStartsAnother) {
   PlayMenuSound(1);
   ASSERT_TRUE(stepper_.WaitForPoll(1));
@@ -228,6 +250,59 @@ TEST_F(MenuSoundTest, DefaultPlayerAndPurgeGoToThePlatformSoundService) {
   StopMenuSounds();
   EXPECT_EQ(ui::testing::EventSoundRequests(), Events({"MenuPopup", "purge"}));
   EXPECT_TRUE(stepper_.Played().empty());
+}
+
+// At exit without the framework's clean-up, the last guard stops the sound
+// thread; until then the thread may still hand a sound to the platform's
+// sound service, whose own state must outlive the guard. The gate below is
+// made after the menu sounds and before the sound service's state, so at
+// exit it is destroyed after that state and before the guard: there it lets
+// the thread's sound through and waits until the service took it.
+class ExitGate {
+ public:
+  ~ExitGate() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    open_ = true;
+    changed_.notify_all();
+    changed_.wait(lock, [&] { return played_; });
+    const Events requests = ui::testing::EventSoundRequests();
+    if (requests != Events({"before exit", "MenuCommand"})) std::_Exit(3);
+  }
+  void Play(const std::string& alias) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    changed_.wait(lock, [&] { return open_; });
+    ui::PlayEventSound(alias);
+    played_ = true;
+    changed_.notify_all();
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  bool open_ = false;
+  bool played_ = false;
+};
+
+ExitGate& Gate() {
+  static ExitGate gate;
+  return gate;
+}
+
+[[noreturn]] void ExitWithASoundOnItsWay() {
+  // Things made first are destroyed last at exit.
+  menu_sound_testing::SetPlayer([](const std::string& alias) { Gate().Play(alias); });
+  Gate();
+  ui::testing::ClearEventSoundRequests();
+  ui::PlayEventSound("before exit");
+  PlayMenuSound(1);
+  std::exit(0);
+}
+
+TEST(MenuSoundExitTest, SoundOnItsWayAtExitStillReachesTheSoundService) {
+  // A fresh process, so that the order in which things are first made is the
+  // one above, whatever other cases ran before.
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(ExitWithASoundOnItsWay(), ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace
