@@ -72,9 +72,9 @@ CKIVUserToolsManager* g_pUserToolsManager = nullptr;
 CKIVUserTool::CKIVUserTool() = default;
 CKIVUserTool::~CKIVUserTool() = default;
 const ui::RuntimeClass* CKIVUserTool::Class() {
-  static const ui::RuntimeClass* cls = ui::RegisterRuntimeClass(
-      "CKIVUserTool", ui::RuntimeObject::RootClass(), 1,
-      [] { return static_cast<ui::RuntimeObject*>(new CKIVUserTool); });
+  static const ui::RuntimeClass* cls =
+      ui::RegisterRuntimeClass("CKIVUserTool", ui::RuntimeObject::RootClass(), 1,
+                               [] { return static_cast<ui::RuntimeObject*>(new CKIVUserTool); });
   return cls;
 }
 const ui::RuntimeClass* CKIVUserTool::GetRuntimeClass() const {
@@ -199,8 +199,8 @@ bool CKIVUserToolsManager::LoadState(const std::string& path) {
       if (!reasons.empty()) reasons += ", ";
       reasons += std::to_string(count) + " " + why;
     };
-    reason(outside, "with a command id outside " + std::to_string(first_) + "-" +
-                        std::to_string(last_));
+    reason(outside,
+           "with a command id outside " + std::to_string(first_) + "-" + std::to_string(last_));
     reason(repeated, "with a command id taken already");
     reason(surplus, "past the limit of " + std::to_string(capacity) + " tools");
     reason(foreign, "not a tool");
@@ -238,8 +238,8 @@ CKIVUserTool* CKIVUserToolsManager::AddTool() {
 }
 
 bool CKIVUserToolsManager::DeleteTool(CKIVUserTool* tool) {
-  const auto it = std::find_if(tools_.begin(), tools_.end(),
-                               [tool](const auto& t) { return t.get() == tool; });
+  const auto it =
+      std::find_if(tools_.begin(), tools_.end(), [tool](const auto& t) { return t.get() == tool; });
   if (tool == nullptr || it == tools_.end()) return false;
   const uint32_t command = tool->commandId;
   tools_.erase(it);
@@ -251,16 +251,16 @@ bool CKIVUserToolsManager::DeleteTool(CKIVUserTool* tool) {
 }
 
 bool CKIVUserToolsManager::MoveToolEarlier(CKIVUserTool* tool) {
-  const auto it = std::find_if(tools_.begin(), tools_.end(),
-                               [tool](const auto& t) { return t.get() == tool; });
+  const auto it =
+      std::find_if(tools_.begin(), tools_.end(), [tool](const auto& t) { return t.get() == tool; });
   if (tool == nullptr || it == tools_.end() || it == tools_.begin()) return false;
   std::iter_swap(it, it - 1);
   return true;
 }
 
 bool CKIVUserToolsManager::MoveToolLater(CKIVUserTool* tool) {
-  const auto it = std::find_if(tools_.begin(), tools_.end(),
-                               [tool](const auto& t) { return t.get() == tool; });
+  const auto it =
+      std::find_if(tools_.begin(), tools_.end(), [tool](const auto& t) { return t.get() == tool; });
   if (tool == nullptr || it == tools_.end() || it + 1 == tools_.end()) return false;
   std::iter_swap(it, it + 1);
   return true;

@@ -89,7 +89,8 @@ std::vector<std::string> SplitArguments(std::string_view text) {
 
 std::string FindProgram(const std::string& command) {
   if (command.empty()) return {};
-  if (command.find('/') != std::string::npos) return IsExecutableFile(command) ? command : std::string();
+  if (command.find('/') != std::string::npos)
+    return IsExecutableFile(command) ? command : std::string();
   const char* env = std::getenv("PATH");
   const std::string searchPath = env != nullptr ? env : "/usr/local/bin:/usr/bin:/bin";
   size_t start = 0;

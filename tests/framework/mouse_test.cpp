@@ -67,8 +67,8 @@ TEST(MouseManagerTest, StoredValueListsAssignmentsInViewOrderWithoutRemovedOnes)
   manager.SetViewCommand(11, 0);  // removing what is not there changes nothing
   EXPECT_EQ(manager.GetViewCommand(5), 0u);
   EXPECT_EQ(manager.GetViewCommand(7), 0x8123u);
-  const Bytes want = {2, 0, 0, 0,                                    //
-                      3, 0, 0, 0, 0x00, 0x01, 0, 0,                  //
+  const Bytes want = {2, 0, 0, 0,                    //
+                      3, 0, 0, 0, 0x00, 0x01, 0, 0,  //
                       7, 0, 0, 0, 0x23, 0x81, 0, 0};
   EXPECT_EQ(Store(manager), want);
 
@@ -149,8 +149,10 @@ TEST_F(MouseManagerStateTest, SavedAssignmentsComeBack) {
   manager.SetViewCommand(4, 33002);
   manager.SetViewCommand(4, 0);
   ASSERT_TRUE(manager.SaveState(path_));
-  EXPECT_EQ(StoredValue(), (Bytes{2, 0, 0, 0, 2, 0, 0, 0, 0xE8, 0x80, 0, 0,  //
-                                  6, 0, 0, 0, 0xE9, 0x80, 0, 0}));
+  const Bytes want = {2, 0, 0, 0,                    //
+                      2, 0, 0, 0, 0xE8, 0x80, 0, 0,  //
+                      6, 0, 0, 0, 0xE9, 0x80, 0, 0};
+  EXPECT_EQ(StoredValue(), want);
 
   CKIVMouseManager loaded;
   loaded.SetViewCommand(9, 1);

@@ -67,8 +67,8 @@ TEST(UserToolsManagerTest, IdsComeFromTheRangeLowestFreeFirst) {
 
 TEST(UserToolsManagerTest, GlobalPointerFollowsTheInstance) {
   {
-    auto manager = std::make_unique<CKIVUserToolsManager>(kPlaceholder, kFirst, kLast,
-                                                          CKIVUserTool::Class());
+    auto manager =
+        std::make_unique<CKIVUserToolsManager>(kPlaceholder, kFirst, kLast, CKIVUserTool::Class());
     EXPECT_EQ(g_pUserToolsManager, manager.get());
   }
   EXPECT_EQ(g_pUserToolsManager, nullptr);
@@ -188,7 +188,7 @@ TEST_F(UserToolTest, SearchDecidesFoundAndEveryToolShowsTheDefaultIcon) {
   const Case cases[] = {
       {"mytool", true},
       {(bin_ / "mytool").string(), true},
-      {"MyTool", false},                              // names compare with case
+      {"MyTool", false},                                  // names compare with case
       {(dir_ / "no folder" / "mytool").string(), false},  // a folder that does not exist
       {"missing", false},
   };
@@ -228,10 +228,10 @@ TEST(UserToolRecordTest, BodyIsFourStringsAndTheIdAndReadsBack) {
   tool.commandId = 5003;
   ui::Archive out;
   tool.Serialize(out);
-  const std::vector<uint8_t> want = {5,    '&', 'E', 'd', 'i', 't',  //
-                                     2,    'e', 'd',                 //
-                                     2,    '-', 'p',                 //
-                                     0,                              //
+  const std::vector<uint8_t> want = {5,    '&',  'E', 'd', 'i', 't',  //
+                                     2,    'e',  'd',                 //
+                                     2,    '-',  'p',                 //
+                                     0,                               //
                                      0x8B, 0x13, 0,   0};
   EXPECT_EQ(out.Bytes(), want);
 
@@ -462,12 +462,11 @@ TEST_F(UserToolsStateTest, SavedToolsComeBackInOrder) {
 TEST_F(UserToolsStateTest, DamagedListKeepsOnlyRunnableToolsAndSaysSoOnce) {
   // Out of range below and above, a repeat of 5000, and more records than
   // there are ids.
-  StoreValue(ListWithIds({4999, 5000, 5008, 5000, 5001, 5002, 5003, 5004, 5005, 5006, 5007,
-                          5003, 0xFFFFFFFF}));
+  StoreValue(ListWithIds(
+      {4999, 5000, 5008, 5000, 5001, 5002, 5003, 5004, 5005, 5006, 5007, 5003, 0xFFFFFFFF}));
   CKIVUserToolsManager manager(kPlaceholder, kFirst, kLast, CKIVUserTool::Class());
   ASSERT_TRUE(manager.LoadState(path_));
-  EXPECT_EQ(Ids(manager),
-            (std::vector<uint32_t>{5000, 5001, 5002, 5003, 5004, 5005, 5006, 5007}));
+  EXPECT_EQ(Ids(manager), (std::vector<uint32_t>{5000, 5001, 5002, 5003, 5004, 5005, 5006, 5007}));
   EXPECT_EQ(Labels(manager).front(), "tool 1");
   for (uint32_t id = kFirst; id <= kLast; ++id)
     EXPECT_NE(manager.FindTool(id), nullptr) << id;

@@ -58,13 +58,11 @@ TEST_F(ProcessLaunchTest, FindsExecutableRegularFilesAlongThePath) {
   std::filesystem::create_directories(second);
   ASSERT_TRUE(fixtures::WriteExecutable(second / "tool", "#!/bin/sh\n"));
   // Earlier on the path but not runnable: a plain file and a folder.
-  {
-    std::ofstream(first / "tool") << "not executable";
-  }
+  { std::ofstream(first / "tool") << "not executable"; }
   std::filesystem::create_directories(first / "folder");
   ASSERT_TRUE(fixtures::WriteExecutable(second / "also", "#!/bin/sh\n"));
-  std::filesystem::permissions(first / "tool", std::filesystem::perms::owner_read |
-                                                   std::filesystem::perms::owner_write);
+  std::filesystem::permissions(
+      first / "tool", std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
 
   fixtures::ScopedSearchPath path(first.string() + ":" + second.string());
   EXPECT_EQ(ui::FindProgram("tool"), (second / "tool").string());
@@ -103,7 +101,9 @@ TEST_F(ProcessLaunchTest, ReportsWhatCannotStart) {
   std::filesystem::create_directories(work);
   // Marked executable, but no program format the system runs.
   const auto noFormat = dir_ / "no-format";
-  ASSERT_TRUE(fixtures::WriteExecutable(noFormat, std::string("\x7F" "ELF broken", 11)));
+  ASSERT_TRUE(fixtures::WriteExecutable(noFormat, std::string("\x7F"
+                                                              "ELF broken",
+                                                              11)));
   // A program that needs nothing of the scratch folder once it runs.
   const std::string fine = ui::FindProgram("true");
   ASSERT_FALSE(fine.empty());

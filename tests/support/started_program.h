@@ -55,9 +55,10 @@ inline bool WriteExecutable(const std::filesystem::path& path, const std::string
 inline bool WriteRecorderScript(const std::filesystem::path& script,
                                 const std::filesystem::path& fifo) {
   if (mkfifo(fifo.c_str(), 0600) != 0) return false;
-  return WriteExecutable(script, "#!/bin/sh\n{ printf '%s\\0' \"$(pwd -P)\"; for a in \"$@\"; do "
-                                 "printf '%s\\0' \"$a\"; done; } > '" +
-                                     fifo.string() + "'\n");
+  return WriteExecutable(script,
+                         "#!/bin/sh\n{ printf '%s\\0' \"$(pwd -P)\"; for a in \"$@\"; do "
+                         "printf '%s\\0' \"$a\"; done; } > '" +
+                             fifo.string() + "'\n");
 }
 
 // Reads what the script wrote into the pipe: its folder, then its
