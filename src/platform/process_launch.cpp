@@ -1,21 +1,193 @@
 #include "platform/process_launch.h"
 
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+
 namespace ui {
 
-std::vector<std::string> SplitArguments(std::string_view) {
+namespace {
+
+bool IsBlank(char c) {
+  return c == ' ' || c == '\t';
+}
+
+bool IsExecutableFile(const std::string& path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && access(path.c_str(), X_OK) == 0;
+}
+
+// Writes all of `size` bytes, retrying after interruptions; only calls that
+// are safe between fork and exec.
+void WriteAll(int fd, const void* data, size_t size) {
+  const char* p = static_cast<const char*>(data);
+  while (size > 0) {
+    const ssize_t n = write(fd, p, size);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;
+    p += n;
+    size -= size_t(n);
+  }
+}
+
+}  // namespace
+
+std::vector<std::string> SplitArguments(std::string_view text) {
+  std::vector<std::string> args;
+  std::string current;
+  bool inArgument = false;  // a quoted stretch makes an argument even when empty
+  bool quoted = false;
+  size_t i = 0;
+  while (i < text.size()) {
+    const char c = text[i];
+    if (c == '\\') {
+      size_t run = 0;
+      while (i + run < text.size() && text[i + run] == '\\')
+        ++run;
+      inArgument = true;
+      if (i + run < text.size() && text[i + run] == '"') {
+        // Pairs of backslashes before a quote are one backslash each; an odd
+        // one left over makes the quote literal.
+        current.append(run / 2, '\\');
+        i += run;
+        if (run % 2 == 1) {
+          current += '"';
+          ++i;
+        }
+        continue;
+      }
+      current.append(run, '\\');
+      i += run;
+      continue;
+    }
+    if (c == '"') {
+      quoted = !quoted;
+      inArgument = true;
+      ++i;
+      continue;
+    }
+    if (IsBlank(c) && !quoted) {
+      if (inArgument) args.push_back(std::move(current));
+      current.clear();
+      inArgument = false;
+      ++i;
+      continue;
+    }
+    current += c;
+    inArgument = true;
+    ++i;
+  }
+  if (inArgument) args.push_back(std::move(current));
+  return args;
+}
+
+std::string FindProgram(const std::string& command) {
+  if (command.empty()) return {};
+  if (command.find('/') != std::string::npos)
+    return IsExecutableFile(command) ? command : std::string();
+  const char* env = std::getenv("PATH");
+  const std::string searchPath = env != nullptr ? env : "/usr/local/bin:/usr/bin:/bin";
+  size_t start = 0;
+  while (start <= searchPath.size()) {
+    size_t end = searchPath.find(':', start);
+    if (end == std::string::npos) end = searchPath.size();
+    // An empty entry is the current folder.
+    std::string folder = searchPath.substr(start, end - start);
+    if (folder.empty()) folder = ".";
+    const std::string candidate = folder + "/" + command;
+    if (IsExecutableFile(candidate)) return candidate;
+    start = end + 1;
+  }
   return {};
 }
 
-std::string FindProgram(const std::string&) {
-  return {};
+bool StartProgram(const std::string& program, const std::vector<std::string>& arguments,
+                  const std::string& folder) {
+  if (program.empty()) return false;
+  // The child changes its folder before exec, so a relative program path is
+  // made absolute here.
+  std::error_code ec;
+  const std::string path =
+      program.front() == '/' ? program : std::filesystem::absolute(program, ec).string();
+  if (ec) return false;
+
+  // Everything the child needs is prepared before the fork: between fork and
+  // exec only async-signal-safe calls are allowed.
+  std::vector<std::string> argvText;
+  argvText.reserve(arguments.size() + 1);
+  argvText.push_back(path);
+  argvText.insert(argvText.end(), arguments.begin(), arguments.end());
+  std::vector<char*> argv;
+  argv.reserve(argvText.size() + 1);
+  for (std::string& a : argvText)
+    argv.push_back(a.data());
+  argv.push_back(nullptr);
+  const char* dir = folder.empty() ? nullptr : folder.c_str();
+
+  // The grandchild reports a failure before exec (its errno) through the
+  // pipe; a successful exec closes its end without a byte.
+  int report[2];
+  if (pipe2(report, O_CLOEXEC) != 0) return false;
+
+  const pid_t child = fork();
+  if (child < 0) {
+    close(report[0]);
+    close(report[1]);
+    return false;
+  }
+  if (child == 0) {
+    // The first child forks the program and ends at once, so the program is
+    // handed to the system's reaper and never becomes our zombie.
+    close(report[0]);
+    const pid_t grandchild = fork();
+    if (grandchild < 0) {
+      const int error = errno;
+      WriteAll(report[1], &error, sizeof error);
+      _exit(1);
+    }
+    if (grandchild > 0) _exit(0);
+    sigset_t none;
+    sigemptyset(&none);
+    sigprocmask(SIG_SETMASK, &none, nullptr);
+    signal(SIGPIPE, SIG_DFL);
+    if (dir != nullptr && chdir(dir) != 0) {
+      const int error = errno;
+      WriteAll(report[1], &error, sizeof error);
+      _exit(127);
+    }
+    execv(argv[0], argv.data());
+    const int error = errno;
+    WriteAll(report[1], &error, sizeof error);
+    _exit(127);
+  }
+
+  close(report[1]);
+  int status = 0;
+  while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+  }
+  int error = 0;
+  size_t got = 0;
+  while (got < sizeof error) {
+    const ssize_t n = read(report[0], reinterpret_cast<char*>(&error) + got, sizeof error - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    got += size_t(n);
+  }
+  close(report[0]);
+  const bool firstChildOk = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  return firstChildOk && got == 0;
 }
 
-bool StartProgram(const std::string&, const std::vector<std::string>&, const std::string&) {
-  return false;
-}
-
-bool OpenWithDesktop(const std::string&, const std::string&) {
-  return false;
+bool OpenWithDesktop(const std::string& path, const std::string& folder) {
+  const std::string opener = FindProgram("xdg-open");
+  if (opener.empty()) return false;
+  return StartProgram(opener, {path}, folder);
 }
 
 }  // namespace ui
