@@ -42,6 +42,24 @@ bool IsRootOrAbove(std::string_view path) {
          (FoldedStartsWith(top, path) && top.size() > path.size() && top[path.size()] == '\\');
 }
 
+// Whether section `name` is `tree` or lies below it.
+bool AtOrBelow(std::string_view name, std::string_view tree) {
+  return FoldedStartsWith(name, tree) && (name.size() == tree.size() || name[tree.size()] == '\\');
+}
+
+// The section of a key path given without a trailing backslash: the path
+// below the root, every component named.
+bool SectionOf(std::string_view keyPath, std::string* section) {
+  const std::string root = KIVRegistryRoot();
+  if (keyPath.size() <= root.size() || !FoldedStartsWith(keyPath, root)) return false;
+  const std::string_view rest = keyPath.substr(root.size());
+  if (rest.front() == '\\' || rest.back() == '\\' || rest.find("\\\\") != std::string_view::npos) {
+    return false;
+  }
+  section->assign(rest);
+  return true;
+}
+
 // `path` below `base` (a key path from the hive's root, empty at the root).
 std::string Below(std::string_view base, std::string_view path) {
   if (base.empty()) return std::string(path);
@@ -82,17 +100,7 @@ std::string MakeKIVRegistryPath(std::string_view section, std::string_view fullP
 }
 
 bool KIVRegistrySection(std::string_view keyPath, std::string* section) {
-  const std::string root = KIVRegistryRoot();
-  if (keyPath.size() <= root.size() || !FoldedStartsWith(keyPath, root)) return false;
-  std::string_view rest = keyPath.substr(root.size());
-  while (!rest.empty() && rest.front() == '\\')
-    rest.remove_prefix(1);
-  while (!rest.empty() && rest.back() == '\\')
-    rest.remove_suffix(1);
-  // An empty component inside names no key.
-  if (rest.empty() || rest.find("\\\\") != std::string_view::npos) return false;
-  section->assign(rest);
-  return true;
+  return SectionOf(WithoutTrailingBackslash(keyPath), section);
 }
 
 // ---- KIVWriteBatch ----
@@ -107,9 +115,11 @@ KIVWriteBatch::~KIVWriteBatch() {
 }
 
 bool KIVWriteBatch::Commit() {
-  if (committed_) return true;
+  // Asked again, the batch answers as it did: a failed flush stays failed.
+  if (committed_) return result_;
   committed_ = true;
-  return !outermost_ || AppProfile().Flush();
+  result_ = !outermost_ || AppProfile().Flush();
+  return result_;
 }
 
 bool KIVWriteBatch::InProgress() {
@@ -129,7 +139,7 @@ bool CKIVRegistryKey::CreateKey(std::string_view path) {
   if (readOnly_ || localMachine_) return false;
   const std::string full = Below(path_, WithoutTrailingBackslash(path));
   std::string section;
-  if (!KIVRegistrySection(full, &section)) return false;
+  if (!SectionOf(full, &section)) return false;
   SettingsStore& store = AppProfile();
   if (!store.HasSection(section)) {
     if (!store.CreateSection(section)) return false;
@@ -147,7 +157,7 @@ bool CKIVRegistryKey::Open(std::string_view path) {
   if (localMachine_) return false;
   const std::string full = Below(path_, WithoutTrailingBackslash(path));
   std::string section;
-  if (KIVRegistrySection(full, &section)) {
+  if (SectionOf(full, &section)) {
     if (!AppProfile().HasSection(section)) return false;
     open_ = true;
   } else if (IsRootOrAbove(full)) {
@@ -281,8 +291,16 @@ std::unique_ptr<ui::ArchiveObject> CKIVRegistryKey::ReadWithClass(
 bool CKIVRegistryKey::DeleteKey(std::string_view path, bool localMachine) {
   if (readOnly_ || localMachine || localMachine_) return false;
   std::string section;
-  if (!KIVRegistrySection(WithoutTrailingBackslash(path), &section)) return false;
-  if (!AppProfile().RemoveSectionTree(section)) return false;
+  if (!KIVRegistrySection(path, &section)) return false;
+  // The removal is recorded also when this copy holds no such key: another
+  // copy may have saved one since the store was loaded.
+  const bool existed = AppProfile().RemoveSectionTree(section);
   wrote_ = true;
-  return true;
+  if (open_ && AtOrBelow(section_, section)) {
+    // The current key is gone: later writes must not bring it back.
+    open_ = false;
+    path_.clear();
+    section_.clear();
+  }
+  return existed;
 }

@@ -35,9 +35,10 @@ std::string KIVRegistryRoot();
 // section path "SOFTWARE\<registry key>\<profile>\<section>\".
 std::string MakeKIVRegistryPath(std::string_view section, std::string_view fullPath = {});
 
-// The store section a key path names: the path relative to the root without
-// leading or trailing backslashes. False for a path that is the root, lies
-// above it or outside it, or names nothing.
+// The store section a key path names: the path relative to the root, with
+// one trailing backslash removed. False for a path that is the root, lies
+// above it or outside it, or has an empty component (two backslashes in a
+// row, also right after the root, or a second trailing one).
 bool KIVRegistrySection(std::string_view keyPath, std::string* section);
 
 // Groups the writes of one operation into one flush of AppProfile(). Batches
@@ -50,7 +51,8 @@ class KIVWriteBatch {
   KIVWriteBatch(const KIVWriteBatch&) = delete;
   KIVWriteBatch& operator=(const KIVWriteBatch&) = delete;
   // The outermost batch flushes and answers whether the file was written;
-  // an inner one answers true.
+  // an inner one answers true. Called again, it answers as the first time
+  // without flushing again.
   bool Commit();
 
   // Whether a batch is open: writes then wait for its flush.
@@ -59,6 +61,7 @@ class KIVWriteBatch {
  private:
   bool outermost_;
   bool committed_ = false;
+  bool result_ = true;
 };
 
 // A key of the tree, used as a local object for one operation. The current
@@ -123,8 +126,14 @@ class CKIVRegistryKey {
                                                    const ui::RuntimeClass* expected);
 
   // Deletes the key at `path` (below the hive's root, not below the current
-  // key) and everything below it. Refused when read-only, for the
-  // local-machine flag and for a missing key.
+  // key; one trailing backslash ignored) and everything below it. Refused
+  // (false, nothing changed) when read-only, for the local-machine flag and
+  // for a path outside the program's tree. Otherwise the deletion is
+  // recorded and holds through the flush even when this program's copy of
+  // the settings lacks the key (another running copy may have saved it);
+  // the answer is whether the key existed in this copy. When the current
+  // key lies in the deleted tree the object goes back to the hive's root,
+  // so its writes fail until a key is opened again.
   bool DeleteKey(std::string_view path, bool localMachine);
 
  private:

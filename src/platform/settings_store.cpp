@@ -1,6 +1,8 @@
 #include "platform/settings_store.h"
 #include "platform/settings_store_testing.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -10,7 +12,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <iterator>
 #include <system_error>
 
@@ -252,35 +253,48 @@ std::optional<int32_t> ParseInt(std::string_view s) {
   return static_cast<int32_t>(word);
 }
 
-enum class ReadResult { Ok, Missing, Failed };
+// Cut: only the first kMaxFileBytes were read (up to the last whole line).
+enum class ReadResult { Ok, Cut, Missing, Failed };
 
 ReadResult ReadFileText(const fs::path& path, std::string& text) {
   text.clear();
-  std::error_code ec;
-  const fs::file_status status = fs::status(path, ec);
-  if (status.type() == fs::file_type::not_found) return ReadResult::Missing;
-  if (ec || status.type() != fs::file_type::regular) return ReadResult::Failed;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return ReadResult::Failed;
+  // Close-on-exec: programs the editor starts must not inherit the file.
+  // Non-blocking only so that a pipe in the file's place fails below rather
+  // than wait for a writer.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return errno == ENOENT ? ReadResult::Missing : ReadResult::Failed;
+  struct stat info {};
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    ::close(fd);
+    return ReadResult::Failed;
+  }
   char chunk[1 << 16];
   bool cut = false;
+  bool failed = false;
   for (;;) {
-    in.read(chunk, sizeof chunk);
-    const auto got = static_cast<std::size_t>(in.gcount());
+    const ssize_t got = ::read(fd, chunk, sizeof chunk);
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      failed = true;
+      break;
+    }
     if (got == 0) break;
+    const auto size = static_cast<std::size_t>(got);
     const std::size_t room = kMaxFileBytes - text.size();
-    if (got > room) {
+    if (size > room) {
       text.append(chunk, room);
       cut = true;
       break;
     }
-    text.append(chunk, got);
+    text.append(chunk, size);
   }
-  if (in.bad()) return ReadResult::Failed;
+  ::close(fd);
+  if (failed) return ReadResult::Failed;
   if (cut) {
     // Drop the line the limit cut through rather than read half a value.
     const std::size_t lastBreak = text.rfind('\n');
     text.resize(lastBreak == std::string::npos ? 0 : lastBreak + 1);
+    return ReadResult::Cut;
   }
   return ReadResult::Ok;
 }
@@ -301,6 +315,10 @@ bool WriteReplacing(const fs::path& target, std::string_view text) {
   static unsigned counter = 0;
   const auto stamp =
       static_cast<unsigned long long>(std::chrono::steady_clock::now().time_since_epoch().count());
+  // The replacement keeps the permission bits of the file it replaces (the
+  // user may have made it private); a new file gets the default ones.
+  struct stat old {};
+  const bool keepMode = ::stat(target.c_str(), &old) == 0;
   std::FILE* file = nullptr;
   fs::path temp;
   for (int attempt = 0; attempt < 8 && file == nullptr; ++attempt) {
@@ -308,11 +326,13 @@ bool WriteReplacing(const fs::path& target, std::string_view text) {
     std::snprintf(suffix, sizeof suffix, ".tmp-%llx-%x", stamp, ++counter);
     temp = target;
     temp += suffix;
-    file = std::fopen(temp.c_str(), "wbx");
+    // Created exclusively and closed on exec, as the reader's file.
+    file = std::fopen(temp.c_str(), "wbxe");
     if (file == nullptr && errno != EEXIST) return false;
   }
   if (file == nullptr) return false;
-  bool ok = std::fwrite(text.data(), 1, text.size(), file) == text.size();
+  bool ok = !keepMode || ::fchmod(::fileno(file), old.st_mode & 07777) == 0;
+  ok = ok && std::fwrite(text.data(), 1, text.size(), file) == text.size();
   ok = std::fflush(file) == 0 && ok;
   // On disk before the rename, so a crash never leaves an empty settings file.
   ok = ok && ::fsync(::fileno(file)) == 0;
@@ -367,13 +387,15 @@ void EraseTree(Map& sections, std::string_view tree) {
   ForEachBelow(sections, tree, [&](auto it) { sections.erase(it); });
 }
 
-void ParseInto(std::string_view text, Sections& sections) {
+// False when the entry limit left sections or values out.
+bool ParseInto(std::string_view text, Sections& sections) {
   constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
   if (text.substr(0, kByteOrderMark.size()) == kByteOrderMark) {
     text.remove_prefix(kByteOrderMark.size());
   }
   SettingsStore::Section* current = nullptr;
   std::size_t entries = 0;
+  bool complete = true;
   while (!text.empty()) {
     const std::size_t lineEnd = std::min(text.find('\n'), text.size());
     const std::string_view line = Trim(text.substr(0, lineEnd));
@@ -390,7 +412,10 @@ void ParseInto(std::string_view text, Sections& sections) {
       if (name.empty()) continue;
       auto found = sections.find(name);
       if (found == sections.end()) {
-        if (entries >= kMaxEntries) continue;
+        if (entries >= kMaxEntries) {
+          complete = false;
+          continue;
+        }
         ++entries;
         found = sections.try_emplace(std::move(name)).first;
       }
@@ -407,12 +432,25 @@ void ParseInto(std::string_view text, Sections& sections) {
     } else if (entries < kMaxEntries) {
       ++entries;
       current->values.emplace(std::move(key), std::move(value));
+    } else {
+      complete = false;
     }
   }
   // A header alone is how a created section is written.
   for (auto& [name, section] : sections) {
     if (section.values.empty()) section.created = true;
   }
+  return complete;
+}
+
+// What the reader counts against kMaxEntries in the file Serialize writes.
+std::size_t CountEntries(const Sections& sections) {
+  std::size_t entries = 0;
+  for (const auto& [name, section] : sections) {
+    if (section.values.empty() && !section.created) continue;
+    entries += 1 + section.values.size();
+  }
+  return entries;
 }
 
 std::string Serialize(const Sections& sections) {
@@ -443,8 +481,13 @@ void DropIfEmpty(Sections& sections, Iterator it) {
 
 SettingsStore::SettingsStore(fs::path path) : path_(std::move(path)) {
   std::string text;
-  if (!path_.empty() && ReadFileText(path_, text) == ReadResult::Ok) {
-    ParseInto(text, values_);
+  switch (path_.empty() ? ReadResult::Missing : ReadFileText(path_, text)) {
+    case ReadResult::Ok:
+    case ReadResult::Cut:
+      ParseInto(text, values_);
+      break;
+    default:
+      break;
   }
 }
 
@@ -632,7 +675,11 @@ bool SettingsStore::CreateSection(std::string_view section) {
 }
 
 bool SettingsStore::RemoveSectionTree(std::string_view section) {
-  if (!HasSection(section)) return false;
+  // An empty name would cover every section.
+  if (section.empty()) return false;
+  // Recorded even when this copy holds nothing of the tree: another copy
+  // may have saved it to the file since this one loaded.
+  const bool had = HasSection(section);
   EraseTree(values_, section);
   // What this store changed inside the tree before is gone with it; the
   // removal itself is replayed on the file at the next Flush.
@@ -641,7 +688,7 @@ bool SettingsStore::RemoveSectionTree(std::string_view section) {
   std::erase_if(pending_.removedTrees,
                 [&](const std::string& tree) { return AtOrBelow(tree, section); });
   pending_.removedTrees.emplace_back(section);
-  return true;
+  return had;
 }
 
 bool SettingsStore::Flush() {
@@ -654,12 +701,14 @@ bool SettingsStore::Flush() {
   std::string text;
   switch (ReadFileText(path_, text)) {
     case ReadResult::Ok:
-      ParseInto(text, merged);
+      // Writing back a file read only in part would lose the rest for good.
+      if (!ParseInto(text, merged)) return false;
       break;
     case ReadResult::Missing:
       break;
+    case ReadResult::Cut:
     case ReadResult::Failed:
-      return false;  // never replace what we could not read
+      return false;  // never replace what we could not read whole
   }
   // Removed trees first: every other change was made after the removals
   // that cover it (see Pending).
@@ -679,7 +728,11 @@ bool SettingsStore::Flush() {
       }
     }
   }
-  if (!WriteReplacing(path_, Serialize(merged))) return false;
+  // Escapes and hex digits make the file larger than the values; a file the
+  // next start would read only in part is not written.
+  if (CountEntries(merged) > kMaxEntries) return false;
+  const std::string out = Serialize(merged);
+  if (out.size() > kMaxFileBytes || !WriteReplacing(path_, out)) return false;
   values_ = std::move(merged);
   pending_ = Pending{};
   return true;

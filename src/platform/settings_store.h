@@ -49,7 +49,8 @@ enum class SettingType : uint8_t { kNone, kInt, kString, kBytes };
 class SettingsStore {
  public:
   // Loads `path` when it exists; a missing or unreadable file gives an empty
-  // store. Only the first 16 MiB of a file are read.
+  // store. Only the first 16 MiB of a file, and its first 100 000 sections
+  // and values together, are read.
   explicit SettingsStore(std::filesystem::path path);
 
   // A store filled from INI text rather than a file; it has no path, so
@@ -104,15 +105,21 @@ class SettingsStore {
   bool CreateSection(std::string_view section);
   // Removes the section and every section below it with all their values;
   // the removal holds through Flush's merge (sections the file gained
-  // meanwhile below it are removed too), while values written after it are
-  // kept. False when nothing was there.
+  // meanwhile below it are removed too, also when this store held nothing
+  // of the tree), while values written after it are kept. The answer is
+  // whether this store held any of the tree; an empty name is refused
+  // (false, nothing recorded).
   bool RemoveSectionTree(std::string_view section);
 
   // Saves the changes made since the last successful flush on top of the
   // file as it is now, so values written meanwhile by another instance
-  // survive. The file is replaced whole through a temporary beside it; on
-  // failure the old file stays as it was, the changes stay pending and the
-  // result is false. Afterwards the store holds the merged values.
+  // survive. The file is replaced whole through a temporary beside it,
+  // keeping the old file's permission bits; on failure the old file stays as
+  // it was, the changes stay pending and the result is false. It fails when
+  // the file as it is now could be read only in part (over the limits the
+  // constructor names), and when the merged file would be over them: the
+  // next start would lose what lies past the cut. Afterwards the store holds
+  // the merged values.
   bool Flush();
 
   // The file form of the store's values (what Flush would write without

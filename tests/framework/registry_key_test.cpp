@@ -117,7 +117,11 @@ TEST(RegistryPaths, KeyPathsMapToSections) {
       {root + "Settings\\KIVKeyboard-0", "Settings\\KIVKeyboard-0"},
       {root + "Settings\\KIVKeyboard-0\\", "Settings\\KIVKeyboard-0"},
       {"software\\serivox\\SERIVOX_FRAMEWORK_TESTS\\Options", "Options"},
-      {root + "\\Recent File List\\", "Recent File List"},
+      {root + "Recent File List\\", "Recent File List"},
+      // One trailing backslash only; an empty component names no key.
+      {root + "\\Recent File List\\", nullptr},
+      {root + "Probe\\\\", nullptr},
+      {root + "\\Probe", nullptr},
       {root, nullptr},
       {root.substr(0, root.size() - 1), nullptr},
       {"SOFTWARE\\Serivox", nullptr},
@@ -501,9 +505,75 @@ TEST_F(RegistryKeyTest, AFailedFlushFailsTheCommitAndKeepsTheFile) {
     settings_testing::FailFileWrites(true);
     EXPECT_FALSE(batch.Commit());
     settings_testing::FailFileWrites(false);
+    EXPECT_FALSE(batch.Commit()) << "asked again, the batch keeps its answer";
   }
   EXPECT_EQ(FileBytes(), before);
   EXPECT_EQ(AppProfile().GetInt(section_, "A", 0), 2) << "the change stays pending";
+}
+
+// Another copy created the key after this one loaded the file: deleting it
+// here answers that this copy had no such key, yet removes it from the file.
+TEST_F(RegistryKeyTest, DeletingAKeyOnlyAnotherCopySavedHolds) {
+  SettingsStore other(AppProfile().Path());
+  other.WriteInt(section_ + "\\Tree", "X", 1);
+  other.WriteInt(section_ + "\\Tree\\Sub", "Y", 1);
+  other.WriteInt(section_ + "\\Kept", "Z", 1);
+  ASSERT_TRUE(other.Flush());
+  ASSERT_FALSE(AppProfile().HasSection(section_ + "\\Tree"));
+  {
+    CKIVRegistryKey key(false, false);
+    EXPECT_FALSE(key.DeleteKey(Path("Tree"), false));
+  }
+  const SettingsStore reopened = Reopened();
+  EXPECT_FALSE(reopened.HasSection(section_ + "\\Tree"));
+  EXPECT_EQ(reopened.GetInt(section_ + "\\Kept", "Z", 0), 1);
+}
+
+// Deleting the tree that holds the key's own current key closes the object:
+// it no longer writes into a key that is gone until it opens one again.
+TEST_F(RegistryKeyTest, DeletingItsOwnKeyClosesTheObject) {
+  const struct {
+    const char* current;
+    const char* deleted;
+    bool staysOpen;
+  } cases[] = {
+      {"Tree\\A", "Tree", false},
+      {"Tree", "TREE", false},
+      {"TreeSibling", "Tree", true},
+      {"Other", "Tree", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.current) + " after deleting " + c.deleted);
+    CKIVRegistryKey key(false, false);
+    ASSERT_TRUE(key.CreateKey(Path("Tree\\A")));
+    key.Close();
+    ASSERT_TRUE(key.CreateKey(Path(c.current)));
+    ASSERT_TRUE(key.Write("Before", 1));
+    EXPECT_TRUE(key.DeleteKey(Path(c.deleted), false));
+    EXPECT_EQ(key.Write("After", 2), c.staysOpen);
+    int32_t value = 0;
+    EXPECT_EQ(key.Read("Before", &value), c.staysOpen);
+    EXPECT_EQ(key.CurrentSection().empty(), !c.staysOpen);
+    EXPECT_FALSE(AppProfile().HasSection(section_ + "\\Tree"));
+    EXPECT_EQ(AppProfile().Has(section_ + "\\" + c.current, "After"), c.staysOpen);
+    // Opened again, it writes again.
+    ASSERT_TRUE(key.CreateKey(Path(c.current)));
+    EXPECT_TRUE(key.Write("Again", 3));
+    key.Close();
+    AppProfile().RemoveSectionTree(section_);
+  }
+}
+
+TEST_F(RegistryKeyTest, MoreThanOneTrailingBackslashNamesNoKey) {
+  CKIVRegistryKey key(false, false);
+  EXPECT_FALSE(key.CreateKey(Path() + "\\"));
+  EXPECT_FALSE(key.Open(Path() + "\\"));
+  ASSERT_TRUE(key.CreateKey(Path()));
+  EXPECT_FALSE(key.CreateKey("Child\\\\"));
+  EXPECT_FALSE(key.CreateKey("\\Child"));
+  EXPECT_EQ(key.CurrentSection(), section_);
+  EXPECT_FALSE(key.DeleteKey(Path() + "\\", false));
+  EXPECT_TRUE(AppProfile().HasSection(section_));
 }
 
 }  // namespace

@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+
 #include "support/scratch_folder.h"
 
 namespace fs = std::filesystem;
@@ -639,6 +641,120 @@ TEST_F(SettingsStoreFileTest, InjectedWriteFailureKeepsFileAndChanges) {
   EXPECT_EQ(reread.GetInt("Options", "A", 0), 5);
   EXPECT_EQ(reread.TypeOf("Options", "Block"), SettingType::kBytes);
   EXPECT_FALSE(reread.HasSection("Tree"));
+}
+
+// The reader takes at most 16 MiB and 100 000 sections and values, so a
+// save the next start could not read whole is refused like any failed save:
+// the file stays as it was and the changes stay pending until they fit.
+TEST_F(SettingsStoreFileTest, RefusesToSaveWhatTheReaderWouldCut) {
+  using Change = void (*)(SettingsStore&);
+  const struct {
+    const char* meaning;
+    Change grow;
+    Change shrink;
+  } cases[] = {
+      {"escapes make a string four times longer",
+       [](SettingsStore& s) {
+         s.WriteString("A", "Big", std::string(std::size_t{5} << 20, '\x01'));
+       },
+       [](SettingsStore& s) { s.Remove("A", "Big"); }},
+      {"bytes take two digits each",
+       [](SettingsStore& s) {
+         const Bytes block(std::size_t{9} << 20, 0xAB);
+         s.WriteBytes("A", "Big", block);
+       },
+       [](SettingsStore& s) { s.Remove("A", "Big"); }},
+      {"more values than the reader keeps",
+       [](SettingsStore& s) {
+         for (int i = 0; i < 100000; ++i)
+           s.WriteInt("A\\Many", "K" + std::to_string(i), i);
+       },
+       [](SettingsStore& s) { s.RemoveSectionTree("A"); }},
+  };
+  const std::string before = "[Old]\nKept=1\n";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.meaning);
+    WriteAll(File(), before);
+    SettingsStore store(File());
+    c.grow(store);
+    store.WriteInt("Z", "After", 7);
+    EXPECT_FALSE(store.Flush());
+    EXPECT_TRUE(ReadAll(File()) == before) << "the file is untouched";
+    EXPECT_EQ(DirectoryEntries(dir_), std::vector<std::string>{"serivox.ini"});
+    EXPECT_EQ(store.GetInt("Z", "After", 0), 7);
+
+    c.shrink(store);
+    ASSERT_TRUE(store.Flush());
+    const SettingsStore reread(File());
+    EXPECT_EQ(reread.GetInt("Old", "Kept", 0), 1);
+    EXPECT_EQ(reread.GetInt("Z", "After", 0), 7);
+    EXPECT_FALSE(reread.HasSection("A"));
+  }
+}
+
+// A file the reader could load only in part is never written back: the part
+// it could not read would be lost for good.
+TEST_F(SettingsStoreFileTest, NeverRewritesAFileReadOnlyInPart) {
+  std::string tooLong = "[Old]\nKept=1\n";
+  const std::string filler = "Fill=" + std::string(1018, 'x') + "\n";
+  while (tooLong.size() <= (std::size_t{16} << 20))
+    tooLong += filler;
+  tooLong += "[Tail]\nLast=1\n";
+  std::string tooMany = "[Old]\nKept=1\n[Many]\n";
+  for (int i = 0; i < 100000; ++i)
+    tooMany += "K" + std::to_string(i) + "=1\n";
+  tooMany += "[Tail]\nLast=1\n";
+  const struct {
+    const char* meaning;
+    const std::string& text;
+  } cases[] = {{"over the size limit", tooLong}, {"over the entry limit", tooMany}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.meaning);
+    WriteAll(File(), c.text);
+    SettingsStore store(File());
+    EXPECT_EQ(store.GetInt("Old", "Kept", 0), 1) << "what fits is read";
+    EXPECT_FALSE(store.Has("Tail", "Last"));
+    store.WriteInt("Z", "After", 7);
+    EXPECT_FALSE(store.Flush());
+    EXPECT_TRUE(ReadAll(File()) == c.text) << "the file is untouched";
+    EXPECT_EQ(store.GetInt("Z", "After", 0), 7) << "the change stays pending";
+  }
+}
+
+// Another copy may create a tree after this one loaded the file; removing it
+// here still removes it from the file, though this copy never had it.
+TEST_F(SettingsStoreFileTest, RemovingATreeThisCopyNeverLoadedHolds) {
+  SettingsStore first(File());
+  SettingsStore second(File());
+  second.WriteInt("Tree", "X", 1);
+  second.WriteInt("Tree\\Sub", "Y", 1);
+  second.WriteInt("Elsewhere", "Z", 1);
+  ASSERT_TRUE(second.Flush());
+
+  EXPECT_FALSE(first.RemoveSectionTree("tree")) << "the answer is about this copy";
+  first.WriteInt("Tree\\Sub", "Later", 2);
+  ASSERT_TRUE(first.Flush());
+  const SettingsStore reread(File());
+  EXPECT_EQ(reread.SectionNames(), (std::vector<std::string>{"Elsewhere", "Tree\\Sub"}));
+  EXPECT_EQ(reread.Keys("Tree\\Sub"), std::vector<std::string>{"Later"});
+  EXPECT_FALSE(first.RemoveSectionTree("")) << "an empty name names no tree";
+}
+
+// The replacement keeps who may read the file: settings can hold paths the
+// user keeps private.
+TEST_F(SettingsStoreFileTest, ReplacementKeepsThePermissionBits) {
+  for (const mode_t mode : {mode_t{0600}, mode_t{0640}, mode_t{0604}}) {
+    SCOPED_TRACE(mode);
+    WriteAll(File(), "[Options]\nA=1\n");
+    ASSERT_EQ(::chmod(File().c_str(), mode), 0);
+    SettingsStore store(File());
+    store.WriteInt("Options", "A", 2);
+    ASSERT_TRUE(store.Flush());
+    struct stat info {};
+    ASSERT_EQ(::stat(File().c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, mode);
+    EXPECT_EQ(SettingsStore(File()).GetInt("Options", "A", 0), 2);
+  }
 }
 
 }  // namespace
