@@ -1,5 +1,7 @@
 #include "framework/kiv_framework.h"
 
+#include <algorithm>
+
 #include "framework/kiv_commands_usage.h"
 #include "framework/kiv_keyboard.h"
 
@@ -101,14 +103,15 @@ bool CKIVTearOffManager::Setup(std::string_view registryEntry, uint32_t firstId,
 
 uint32_t CKIVTearOffManager::ParseItemText(std::string* text) {
   if (text->empty() || (*text)[0] != '\1') return 0;
-  uint32_t id = 0;
-  size_t i = 1;
-  // Digits past what an id can hold leave the id at its largest, never wrap.
-  for (; i < text->size() && (*text)[i] >= '0' && (*text)[i] <= '9'; ++i)
-    id = id > 0xFFFFFFFFu / 10 - 1 ? 0xFFFFFFFFu : id * 10 + uint32_t((*text)[i] - '0');
+  // Digits past what an id can hold leave the id at its largest, never wrap:
+  // the accumulator is clamped after every digit, so before a clamp it is
+  // at most 0xFFFFFFFF * 10 + 9, which 64 bits hold.
+  uint64_t id = 0;
+  for (size_t i = 1; i < text->size() && (*text)[i] >= '0' && (*text)[i] <= '9'; ++i)
+    id = std::min<uint64_t>(id * 10 + uint64_t((*text)[i] - '0'), 0xFFFFFFFFu);
   const size_t lastMark = text->rfind('\1');
   text->erase(0, lastMark + 1);
-  return id;
+  return uint32_t(id);
 }
 
 void KIVCleanUp() {

@@ -21,18 +21,21 @@ CKIVWorkspace* g_workspace = nullptr;
 constexpr const char* kVersionKey = "KIVControlBarVersion";
 constexpr const char* kPlacementKey = "WindowPlacement";
 
-// The window a bar belongs to: its top-level window, and for a floating bar
-// (whose top-level window is its floating frame, owned by the frame) the
-// owner's, so that floating bars count as their frame's.
-ui::Window* OwningFrameOf(ui::Window* window) {
+// Whether a bar belongs to the frame: its top-level window is the frame, or
+// is owned by it (a floating bar's floating frame, a frame window the frame
+// owns), directly or through owners of owners. A frame that is itself owned
+// by another still has its bars: the walk stops at the first window that is
+// the frame.
+bool BelongsToFrame(ui::Window* window, ui::Window* frame) {
   ui::Window* top = window->GetTopLevel();
   // Owner chains are short; the bound only guards against a cycle.
   for (int depth = 0; top != nullptr && depth < 16; ++depth) {
+    if (top == frame) return true;
     ui::Window* owner = top->GetOwner();
-    if (owner == nullptr) break;
+    if (owner == nullptr) return false;
     top = owner->GetTopLevel();
   }
-  return top;
+  return false;
 }
 
 gfx::Rect Clip(const gfx::Rect& a, const gfx::Rect& b) {
@@ -133,24 +136,32 @@ bool CKIVFrameImpl::SaveDockState(const std::string& profileSection) {
 
 // ---- The workspace ----
 
-CKIVWorkspace::CKIVWorkspace(bool resourceUpdate) : resourceUpdate_(resourceUpdate) {
+CKIVWorkspace::CKIVWorkspace(bool resourceUpdate)
+    : resourceUpdate_(resourceUpdate), previous_(g_workspace) {
   g_workspace = this;
 }
 
 CKIVWorkspace::~CKIVWorkspace() {
+  // Only a manager this workspace made and that is still the one in use is
+  // deleted: one deleted and replaced by someone else is not ours any more.
   // Each manager's destructor clears its global pointer.
-  if (ownsKeyboard_) delete g_pKeyboardManager;
-  if (ownsContextMenus_) delete g_pContextMenuManager;
-  if (ownsMouse_) delete g_pMouseManager;
-  if (ownsUserTools_) delete g_pUserToolsManager;
-  if (ownsTearOff_) delete g_pTearOffManager;
-  if (g_workspace == this) g_workspace = nullptr;
+  if (createdKeyboard_ != nullptr && g_pKeyboardManager == createdKeyboard_)
+    delete createdKeyboard_;
+  if (createdContextMenus_ != nullptr && g_pContextMenuManager == createdContextMenus_)
+    delete createdContextMenus_;
+  if (createdMouse_ != nullptr && g_pMouseManager == createdMouse_) delete createdMouse_;
+  if (createdUserTools_ != nullptr && g_pUserToolsManager == createdUserTools_)
+    delete createdUserTools_;
+  if (createdTearOff_ != nullptr && g_pTearOffManager == createdTearOff_) delete createdTearOff_;
+  // Workspaces come and go in nested order (the program's lives as long as
+  // the program; a test's may live inside it), so the one before comes back.
+  if (g_workspace == this) g_workspace = previous_;
 }
 
 bool CKIVWorkspace::BarIsChosen(ui::Window* barWindow, CKIVFrameImpl* frame) const {
   if (barWindow == nullptr) return false;
   if (!ownFrameOnly) return true;
-  return frame->FrameWindow() != nullptr && OwningFrameOf(barWindow) == frame->FrameWindow();
+  return frame->FrameWindow() != nullptr && BelongsToFrame(barWindow, frame->FrameWindow());
 }
 
 bool CKIVWorkspace::LoadState(const char* sectionName, CKIVFrameImpl* frame) {
@@ -339,15 +350,13 @@ std::string CKIVWorkspace::GetRegSectionPath(std::string_view subSection) const 
 
 bool CKIVWorkspace::CreateContextMenuManager() {
   if (g_pContextMenuManager != nullptr) return false;
-  new CKIVContextMenuManager();  // sets g_pContextMenuManager
-  ownsContextMenus_ = true;
+  createdContextMenus_ = new CKIVContextMenuManager();  // sets g_pContextMenuManager
   return true;
 }
 
 bool CKIVWorkspace::CreateKeyboardManager() {
   if (g_pKeyboardManager != nullptr) return false;
-  new CKIVKeyboardManager();  // sets g_pKeyboardManager
-  ownsKeyboard_ = true;
+  createdKeyboard_ = new CKIVKeyboardManager();  // sets g_pKeyboardManager
   return true;
 }
 
@@ -356,18 +365,19 @@ bool CKIVWorkspace::CreateUserToolsManager(uint32_t placeholderCommand, uint32_t
                                            const ui::RuntimeClass* toolClass) {
   if (g_pUserToolsManager != nullptr) return false;
   // Sets g_pUserToolsManager.
-  new CKIVUserToolsManager(placeholderCommand, firstCommand, lastCommand, toolClass);
-  ownsUserTools_ = true;
+  createdUserTools_ =
+      new CKIVUserToolsManager(placeholderCommand, firstCommand, lastCommand, toolClass);
   return true;
 }
 
 bool CKIVWorkspace::CreateTearOffManager(const char* registryEntry, uint32_t firstId,
                                          uint32_t lastId) {
   if (g_pTearOffManager != nullptr) return false;
-  auto* manager = new CKIVTearOffManager();  // sets g_pTearOffManager
-  ownsTearOff_ = true;
-  // An unusable id range leaves the manager without ids; it stays ours.
-  return manager->Setup(registryEntry != nullptr ? registryEntry : "", firstId, lastId);
+  createdTearOff_ = new CKIVTearOffManager();  // sets g_pTearOffManager
+  // An unusable id range leaves the manager without ids; it is made all the
+  // same, and that is what the answer says.
+  createdTearOff_->Setup(registryEntry != nullptr ? registryEntry : "", firstId, lastId);
+  return true;
 }
 
 CKIVContextMenuManager* CKIVWorkspace::GetContextMenuManager() {

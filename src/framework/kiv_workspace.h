@@ -16,6 +16,10 @@ struct RuntimeClass;
 class Window;
 }  // namespace ui
 class CKIVContextMenuManager;
+class CKIVKeyboardManager;
+class CKIVMouseManager;
+class CKIVTearOffManager;
+class CKIVUserToolsManager;
 
 // The format version of everything in the tree.
 constexpr int32_t kKIVStateMajor = 5;
@@ -103,7 +107,9 @@ class CKIVWorkspace {
   // when one is given.
   std::string GetRegSectionPath(std::string_view subSection = {}) const;
 
-  // Each does nothing and answers false when its manager exists already.
+  // Each does nothing and answers false when its manager exists already,
+  // and true once it made the manager (an unusable tear-off id range leaves
+  // that manager without ids).
   bool CreateContextMenuManager();
   bool CreateKeyboardManager();
   bool CreateUserToolsManager(uint32_t placeholderCommand, uint32_t firstCommand,
@@ -119,7 +125,8 @@ class CKIVWorkspace {
 
   // Apply the stored docking layout even when it names missing bars.
   bool forceDockState = false;
-  // Load and save only the bars of the frame being loaded or saved.
+  // Load and save only the bars of the frame being loaded or saved (bars in
+  // windows the frame owns, such as its floating frames, count as its own).
   bool ownFrameOnly = false;
   bool saveEnabled = true;
   // After loading, refresh every toolbar as if its resource had changed.
@@ -134,11 +141,16 @@ class CKIVWorkspace {
   std::string section_ = "KIVWorkspace";
   int32_t major_ = -1;
   int32_t minor_ = -1;
-  bool ownsKeyboard_ = false;
-  bool ownsContextMenus_ = false;
-  bool ownsMouse_ = false;
-  bool ownsUserTools_ = false;
-  bool ownsTearOff_ = false;
+  // The workspace that was current when this one was made.
+  CKIVWorkspace* previous_;
+  // The managers this workspace made (null: not made here). The mouse
+  // manager is made by the program, never here, so its slot stays null
+  // until a Create for it exists.
+  CKIVKeyboardManager* createdKeyboard_ = nullptr;
+  CKIVContextMenuManager* createdContextMenus_ = nullptr;
+  CKIVMouseManager* createdMouse_ = nullptr;
+  CKIVUserToolsManager* createdUserTools_ = nullptr;
+  CKIVTearOffManager* createdTearOff_ = nullptr;
 };
 
 // The one workspace, or null.

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -76,9 +77,11 @@ void RegisterWindowClassOnce() {
 // commands it gets.
 class TestFrame : public Window, public ui::ControlBarSite {
  public:
-  bool Make(const Rect& rect, const std::string& title = "Frame") {
+  // `owner`: the frame owning this one, as a program's second frame window
+  // may be owned by its main frame.
+  bool Make(const Rect& rect, const std::string& title = "Frame", Window* owner = nullptr) {
     RegisterWindowClassOnce();
-    if (!Create(kWindowClass, title, ws::kOverlappedWindow | ws::kVisible, 0, rect, nullptr, 0))
+    if (!Create(kWindowClass, title, ws::kOverlappedWindow | ws::kVisible, 0, rect, owner, 0))
       return false;
     if (!view.Create(kWindowClass, "", ws::kChild | ws::kVisible, 0, Rect{}, this, idw::kPaneFirst))
       return false;
@@ -457,6 +460,10 @@ TEST_F(WorkspaceTest, ChangedResourceRefreshesEveryToolbar) {
       {false, true, false, true},
   };
   AddFrameToolbars();
+  RecordingMouse mouse;
+  RecordingContextMenus menus;
+  RecordingKeyboard keyboard;
+  RecordingTools tools;
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "update " << c.resourceUpdate << " force " << c.forceReset
                                     << " changed " << c.changed);
@@ -476,35 +483,75 @@ TEST_F(WorkspaceTest, ChangedResourceRefreshesEveryToolbar) {
                                "toolbar B refresh",
                                "recalc Frame",
                            }));
-      // The refresh comes after every manager loaded.
-      EXPECT_EQ(Log()[Log().size() - 2], "recalc Frame");
     } else {
       EXPECT_TRUE(refreshed.empty());
     }
+    // The tail of the load: the managers, image registration back on (only
+    // when it was switched off), the refresh, then the hook.
+    const std::string p = workspace.GetRegSectionPath();
+    std::vector<std::string> tail = {
+        "mouse load " + p,
+        "context menus load " + p,
+        "keyboard load " + p + " Frame",
+        "tools load " + p,
+    };
+    if (c.resourceUpdate) tail.push_back("images on");
+    tail.insert(tail.end(), refreshed.begin(), refreshed.end());
+    tail.push_back("after load");
+    ASSERT_GE(Log().size(), tail.size());
+    EXPECT_EQ(std::vector<std::string>(Log().end() - std::ptrdiff_t(tail.size()), Log().end()),
+              tail);
   }
 }
 
 // With the own-frame rule, bars of another frame are left alone; a bar
-// floating in its own frame's floating frame still counts as the frame's.
+// floating in its own frame's floating frame still counts as the frame's,
+// and so does a bar of a frame window the frame owns. A frame that is owned
+// by another keeps its own bars.
 TEST_F(WorkspaceTest, OwnFrameOnlyLeavesOtherFramesBars) {
   TestFrame other;
   ASSERT_TRUE(other.Make(Rect{50, 50, 400, 300}, "Other"));
   TestBar otherBar;
   ASSERT_TRUE(otherBar.Make(&other, 401));
   ASSERT_TRUE(ui::DockControlBar(&other, &otherBar, idw::kDockBarTop));
+  TestFrame owned;
+  ASSERT_TRUE(owned.Make(Rect{80, 80, 420, 320}, "Owned", &frame));
+  ASSERT_EQ(owned.GetOwner(), &frame);
+  TestBar ownedBar;
+  ASSERT_TRUE(ownedBar.Make(&owned, 402));
+  ASSERT_TRUE(ui::DockControlBar(&owned, &ownedBar, idw::kDockBarTop));
+  testing_::RunUntilIdle();
+  RecordingFrameImpl ownedImpl{&owned};
   bars.AddToolbar("Docked", &barWindows[0]);
   bars.AddToolbar("Floating", &barWindows[3]);
   bars.AddToolbar("Elsewhere", &otherBar);
+  bars.AddToolbar("Owned", &ownedBar);
   bars.sizingBars.push_back(std::make_unique<FakeSizingBar>("Here", &barWindows[1]));
   bars.sizingBars.push_back(std::make_unique<FakeSizingBar>("There", &other.view));
+  bars.sizingBars.push_back(std::make_unique<FakeSizingBar>("InOwned", &owned.view));
 
-  for (bool own : {false, true}) {
-    SCOPED_TRACE(own);
+  struct Case {
+    CKIVFrameImpl* frameImpl;
+    bool own;
+    std::vector<std::string> bars;  // chosen, in list order, for each step
+  };
+  const Case cases[] = {
+      {&impl,
+       false,
+       {"toolbar Docked", "toolbar Floating", "toolbar Elsewhere", "toolbar Owned", "sizing Here",
+        "sizing There", "sizing InOwned"}},
+      {&impl,
+       true,
+       {"toolbar Docked", "toolbar Floating", "toolbar Owned", "sizing Here", "sizing InOwned"}},
+      {&ownedImpl, true, {"toolbar Owned", "sizing InOwned"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.frameImpl->FrameWindow()->GetText() << " own " << c.own);
     RecordingWorkspace workspace;
-    workspace.ownFrameOnly = own;
+    workspace.ownFrameOnly = c.own;
     Log().clear();
-    workspace.LoadState(kSection, &impl);
-    workspace.SaveState(kSection, &impl);
+    workspace.LoadState(kSection, c.frameImpl);
+    workspace.SaveState(kSection, c.frameImpl);
     // "toolbar Docked load <path>" gives "toolbar Docked"; the frame's
     // user-defined and tear-off saves give their own-frame argument.
     std::vector<std::string> barSteps;
@@ -517,14 +564,10 @@ TEST_F(WorkspaceTest, OwnFrameOnlyLeavesOtherFramesBars) {
     }
     std::vector<std::string> want;
     for (const char* step : {"load", "save"}) {
-      want.push_back("toolbar Docked");
-      want.push_back("toolbar Floating");
-      if (!own) want.push_back("toolbar Elsewhere");
-      want.push_back("sizing Here");
-      if (!own) want.push_back("sizing There");
+      want.insert(want.end(), c.bars.begin(), c.bars.end());
       if (std::string(step) == "save") {
-        want.push_back(own ? "user own" : "user all");
-        want.push_back(own ? "tear-offs own" : "tear-offs all");
+        want.push_back(c.own ? "user own" : "user all");
+        want.push_back(c.own ? "tear-offs own" : "tear-offs all");
       }
     }
     EXPECT_EQ(barSteps, want);
@@ -817,15 +860,18 @@ TEST_F(WorkspaceTest, DoubleClickCommandsBeepRunToolsOrGoToTheFrame) {
   RecordingMouse mouse;
   mouse.AddView(1, "Glyph");
   mouse.SetViewCommand(1, 40001);
-  if (mouse.GetViewCommand(1) != 40001)
-    GTEST_SKIP() << "the mouse manager keeps no view commands yet";
+  ASSERT_EQ(mouse.GetViewCommand(1), 40001u);
   mouse.AddView(2, "Font");
   mouse.SetViewCommand(2, 0xFFFFFFFFu);
   mouse.AddView(3, "Metrics");  // no command
 
   TestFrame mainFrame;
   ASSERT_TRUE(mainFrame.Make(Rect{0, 0, 300, 200}, "Main"));
-  Window* previousMain = ui::SetMainWindow(&mainFrame);
+  // Put back even when an assertion below ends the case early.
+  struct MainWindowRestorer {
+    Window* previous;
+    ~MainWindowRestorer() { ui::SetMainWindow(previous); }
+  } restoreMain{ui::SetMainWindow(&mainFrame)};
 
   struct Case {
     Window* window;
@@ -856,15 +902,16 @@ TEST_F(WorkspaceTest, DoubleClickCommandsBeepRunToolsOrGoToTheFrame) {
   // A command of a user tool runs the tool.
   RecordingTools tools(CountingTool::Class());
   CKIVUserTool* tool = tools.AddTool();
-  if (tool != nullptr) {
-    mouse.SetViewCommand(1, tool->commandId);
-    frame.commands.clear();
-    g_toolRuns = 0;
-    EXPECT_TRUE(workspace.OnViewDoubleClick(&frame.view, 1));
-    EXPECT_EQ(g_toolRuns, 1);
-    EXPECT_TRUE(frame.commands.empty());
-  }
-  ui::SetMainWindow(previousMain);
+  ASSERT_NE(tool, nullptr);
+  ASSERT_NE(tool->commandId, 0u);
+  mouse.SetViewCommand(1, tool->commandId);
+  frame.commands.clear();
+  testing_::ClearEventSoundRequests();
+  g_toolRuns = 0;
+  EXPECT_TRUE(workspace.OnViewDoubleClick(&frame.view, 1));
+  EXPECT_EQ(g_toolRuns, 1);
+  EXPECT_TRUE(frame.commands.empty());
+  EXPECT_TRUE(testing_::EventSoundRequests().empty());
 }
 
 TEST_F(WorkspaceTest, PopupMenusGoThroughTheContextMenuManager) {
@@ -918,6 +965,85 @@ TEST_F(WorkspaceTest, ManagersAreCreatedOnceAndDeletedWithTheirWorkspace) {
   }
   EXPECT_EQ(g_pKeyboardManager, &keyboard);
   EXPECT_EQ(g_pMouseManager, &mouse);
+}
+
+// A manager the workspace created but someone else deleted and replaced is
+// not the workspace's to delete.
+TEST_F(WorkspaceTest, WorkspaceDeletesOnlyTheManagerItCreated) {
+  std::unique_ptr<RecordingKeyboard> replacement;
+  std::unique_ptr<RecordingContextMenus> replacementMenus;
+  {
+    RecordingWorkspace workspace;
+    ASSERT_TRUE(workspace.CreateKeyboardManager());
+    ASSERT_NE(workspace.GetContextMenuManager(), nullptr);
+    delete g_pKeyboardManager;
+    delete g_pContextMenuManager;
+    replacement = std::make_unique<RecordingKeyboard>();
+    replacementMenus = std::make_unique<RecordingContextMenus>();
+  }
+  EXPECT_EQ(g_pKeyboardManager, replacement.get());
+  EXPECT_EQ(g_pContextMenuManager, replacementMenus.get());
+}
+
+// The tear-off manager is made whatever the id range; an unusable range
+// only leaves it without ids.
+TEST_F(WorkspaceTest, CreateTearOffManagerAnswersWhetherItMadeOne) {
+  struct Case {
+    uint32_t first;
+    uint32_t last;
+  };
+  for (const Case& c : {Case{32782, 32791}, Case{0, 5}, Case{9, 3}}) {
+    SCOPED_TRACE(testing::Message() << c.first << ".." << c.last);
+    RecordingWorkspace workspace;
+    EXPECT_TRUE(workspace.CreateTearOffManager("TearOff", c.first, c.last));
+    EXPECT_NE(g_pTearOffManager, nullptr);
+    EXPECT_FALSE(workspace.CreateTearOffManager("TearOff", 1, 2));
+  }
+  EXPECT_EQ(g_pTearOffManager, nullptr);
+}
+
+// The program has one workspace; a second one made for a while (a test's,
+// say) hands the place back when it goes.
+TEST_F(WorkspaceTest, SecondWorkspaceGivesThePlaceBack) {
+  {
+    RecordingWorkspace first;
+    {
+      RecordingWorkspace second;
+      EXPECT_EQ(GetWorkspace(), &second);
+    }
+    EXPECT_EQ(GetWorkspace(), &first);
+  }
+  EXPECT_EQ(GetWorkspace(), nullptr);
+}
+
+// A tear-off menu text: the character 1, the id, and the name after the
+// last character 1. Ids too large for 32 bits stay at the largest.
+TEST(TearOffManagerTest, ParseItemTextReadsTheIdAndKeepsTheName) {
+  struct Case {
+    const char* text;  // '|' stands for the character 1
+    uint32_t id;
+    const char* rest;
+  };
+  const Case cases[] = {
+      {"Plain", 0, "Plain"},
+      {"", 0, ""},
+      {"|32782|Tools", 32782, "Tools"},
+      {"|7|a|b", 7, "b"},
+      {"||Name", 0, "Name"},
+      {"|4294967289|x", 4294967289u, "x"},
+      {"|4294967290|x", 4294967290u, "x"},
+      {"|4294967294|x", 4294967294u, "x"},
+      {"|4294967295|x", 0xFFFFFFFFu, "x"},
+      {"|4294967296|x", 0xFFFFFFFFu, "x"},
+      {"|99999999999999999999999999|x", 0xFFFFFFFFu, "x"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    std::string text = c.text;
+    std::replace(text.begin(), text.end(), '|', '\1');
+    EXPECT_EQ(CKIVTearOffManager::ParseItemText(&text), c.id);
+    EXPECT_EQ(text, c.rest);
+  }
 }
 
 }  // namespace
