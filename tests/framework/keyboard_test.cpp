@@ -19,6 +19,7 @@
 #include "platform/window.h"
 #include "platform/window_testing.h"
 #include "resources/resources.h"
+#include "support/key_target.h"
 
 namespace {
 
@@ -80,23 +81,7 @@ TEST(KeyboardAccelText, FormatsModifiersThenTheKey) {
         << "flags 0x" << std::hex << int(c.entry.flags) << " key 0x" << c.entry.key;
 }
 
-class KeyboardWithInput : public ::testing::Test {
- protected:
-  void SetUp() override {
-    ui::WindowClass plain;
-    plain.name = "SxKeyboardTarget";
-    ui::RegisterWindowClass(plain);  // false when an earlier case registered it
-    ASSERT_TRUE(target_.Create(plain.name, "keys", ui::ws::kPopup | ui::ws::kVisible, 0,
-                               {0, 0, 50, 50}, nullptr, 0));
-    target_.SetFocus();
-  }
-  void TearDown() override {
-    t::ResetInput();
-    target_.Destroy();
-    t::ResetPlatform();
-  }
-  ui::Window target_;
-};
+class KeyboardWithInput : public FocusedKeyTarget {};
 
 TEST_F(KeyboardWithInput, MnemonicKeys) {
   struct Case {

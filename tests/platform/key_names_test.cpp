@@ -8,6 +8,7 @@
 #include "platform/key_names.h"
 #include "platform/window.h"
 #include "platform/window_testing.h"
+#include "support/key_target.h"
 
 namespace {
 
@@ -83,24 +84,7 @@ TEST(KeyNames, NamesByCode) {
 }
 
 // A focused window for the keys to go to, so that the key state follows.
-class KeyNamesMnemonic : public ::testing::Test {
- protected:
-  void SetUp() override {
-    ui::WindowClass plain;
-    plain.name = "SxKeyNamesTarget";
-    ui::RegisterWindowClass(plain);  // false when an earlier case registered it
-    ASSERT_TRUE(target_.Create(plain.name, "keys", ui::ws::kPopup | ui::ws::kVisible, 0,
-                               {0, 0, 50, 50}, nullptr, 0));
-    target_.SetFocus();
-  }
-  void TearDown() override {
-    t::ResetInput();
-    target_.Destroy();
-    t::ResetPlatform();
-  }
-
-  ui::Window target_;
-};
+class KeyNamesMnemonic : public FocusedKeyTarget {};
 
 TEST_F(KeyNamesMnemonic, CharactersOfKeys) {
   struct Case {
