@@ -65,6 +65,16 @@ bool CanOpen(const std::string& command, const std::string& folder) {
   return stat(path.c_str(), &st) == 0;
 }
 
+// A command with a path below some folder ("tools/build.sh", "./run")
+// means below the tool's folder, as a document's name does; the folder we
+// happen to run in has nothing to do with a tool.
+std::string ProgramPath(const std::string& command, const std::string& folder) {
+  if (folder.empty() || command.empty() || command.front() == '/' ||
+      command.find('/') == std::string::npos)
+    return command;
+  return folder + "/" + command;
+}
+
 }  // namespace
 
 CKIVUserToolsManager* g_pUserToolsManager = nullptr;
@@ -106,7 +116,7 @@ void CKIVUserTool::Serialize(ui::Archive& archive) {
 
 bool CKIVUserTool::Run() {
   if (command_.empty()) return false;
-  const std::string program = ui::FindProgram(command_);
+  const std::string program = ui::FindProgram(ProgramPath(command_, initialFolder));
   if (!program.empty())
     return ui::StartProgram(program, ui::SplitArguments(arguments), initialFolder);
   // Neither a program nor anything the opener could show: nothing starts.
@@ -123,9 +133,20 @@ void CKIVUserTool::ChangeCommand(const std::string& command) {
 
 int32_t CKIVUserTool::FetchIcon() {
   // Programs show no icons of their own here: every tool shows the default
-  // one, and the search only tells whether the command names a program.
-  found_ = !ui::FindProgram(command_).empty();
+  // one. The search for the program waits until someone asks: a stored list
+  // loads every record through here, and most may be dropped.
+  foundKnown_ = false;
   return FetchDefaultIcon();
+}
+
+bool CKIVUserTool::CommandFound() const {
+  const std::string path = ProgramPath(command_, initialFolder);
+  if (!foundKnown_ || path != foundFor_) {
+    found_ = !ui::FindProgram(path).empty();
+    foundFor_ = path;
+    foundKnown_ = true;
+  }
+  return found_;
 }
 
 int32_t CKIVUserTool::FetchDefaultIcon() {

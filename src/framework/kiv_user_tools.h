@@ -32,8 +32,8 @@ class CKIVUserTool : public ui::ArchiveObject {
   virtual bool Run();
   // Takes a different command (compared with case) and fetches its icon.
   void ChangeCommand(const std::string& command);
-  // The icon of the command: every tool shows the default icon; whether the
-  // command was found is kept in CommandFound().
+  // The icon of the command: every tool shows the default icon. Whether the
+  // command names a program is looked up later, when CommandFound() asks.
   virtual int32_t FetchIcon();
   virtual int32_t FetchDefaultIcon();
   virtual void ReleaseIcon();
@@ -45,15 +45,20 @@ class CKIVUserTool : public ui::ArchiveObject {
   std::string initialFolder;
   uint32_t commandId = 0;
   const std::string& Command() const { return command_; }
-  // The icon resource shown (0: none yet).
+  // The icon resource shown (0: none, after ReleaseIcon).
   int32_t Icon() const { return icon_; }
-  // Whether the last icon fetch found the command.
-  bool CommandFound() const { return found_; }
+  // Whether the command names a program: on the search path, or by a path
+  // (a relative one below the initial folder when there is one). Looked up
+  // on the first ask after the command or the folder changed, then kept.
+  bool CommandFound() const;
 
  private:
   std::string command_;
-  int32_t icon_ = 0;
-  bool found_ = false;
+  int32_t icon_ = kUserToolDefaultIcon;
+  // The last answer of CommandFound() and the path it was for.
+  mutable bool foundKnown_ = false;
+  mutable bool found_ = false;
+  mutable std::string foundFor_;
 };
 
 class CKIVUserToolsManager {

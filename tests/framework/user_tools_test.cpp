@@ -4,6 +4,7 @@
 #include "framework/kiv_user_tools.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -217,6 +218,69 @@ TEST_F(UserToolTest, TheSameCommandAgainKeepsTheIcon) {
   EXPECT_EQ(tool.releases, 2);
   EXPECT_FALSE(tool.CommandFound());
   EXPECT_EQ(tool.Icon(), kUserToolDefaultIcon);
+}
+
+TEST_F(UserToolTest, FoundIsLookedUpWhenAskedNotWhenTheCommandIsSet) {
+  fixtures::ScopedSearchPath path(bin_.string());
+  CKIVUserTool tool;
+  tool.ChangeCommand("later");
+  EXPECT_EQ(tool.Icon(), kUserToolDefaultIcon);
+  // The program appears after the command was set and before anyone asks.
+  ASSERT_TRUE(fixtures::WriteExecutable(bin_ / "later", "#!/bin/sh\n"));
+  EXPECT_TRUE(tool.CommandFound());
+  // The answer is kept until the command changes.
+  std::filesystem::remove(bin_ / "later");
+  EXPECT_TRUE(tool.CommandFound());
+  tool.ChangeCommand("later ");
+  EXPECT_FALSE(tool.CommandFound());
+}
+
+TEST_F(UserToolTest, ARelativePathIsBelowTheToolsFolder) {
+  const auto fifo = dir_ / "report";
+  std::filesystem::create_directories(work_ / "sub");
+  ASSERT_TRUE(fixtures::WriteRecorderScript(work_ / "sub" / "record", fifo));
+  fixtures::ScopedSearchPath path(bin_.string());
+  ASSERT_NE(std::filesystem::current_path(), work_);
+
+  for (const std::string command : {"sub/record", "./sub/record"}) {
+    CKIVUserTool tool;
+    tool.ChangeCommand(command);
+    tool.arguments = "x";
+    tool.initialFolder = work_.string();
+    EXPECT_TRUE(tool.CommandFound()) << command;
+    ASSERT_TRUE(tool.Run()) << command;
+    const Args want = {std::filesystem::canonical(work_).string(), "x"};
+    EXPECT_EQ(fixtures::ReadRecord(fifo), want) << command;
+    // Another folder holds no such program.
+    tool.initialFolder = dir_.string();
+    EXPECT_FALSE(tool.CommandFound()) << command;
+    EXPECT_FALSE(tool.Run()) << command;
+  }
+}
+
+TEST(UserToolIconTest, EveryToolShowsTheDefaultIconFromTheStart) {
+  CKIVUserTool fresh;
+  EXPECT_EQ(fresh.Icon(), kUserToolDefaultIcon);
+  fresh.ChangeCommand("");
+  EXPECT_EQ(fresh.Icon(), kUserToolDefaultIcon);
+  fresh.ChangeCommand("something");
+  fresh.ChangeCommand("");
+  EXPECT_EQ(fresh.Icon(), kUserToolDefaultIcon);
+
+  CKIVUserToolsManager manager(kPlaceholder, kFirst, kLast, CKIVUserTool::Class());
+  EXPECT_EQ(manager.AddTool()->Icon(), kUserToolDefaultIcon);
+
+  // A stored tool without a command.
+  CKIVUserTool blank;
+  blank.label = "Blank";
+  ui::Archive out;
+  blank.Serialize(out);
+  ui::Archive in(out.Bytes());
+  CKIVUserTool back;
+  back.Serialize(in);
+  ASSERT_FALSE(in.Failed());
+  EXPECT_EQ(back.label, "Blank");
+  EXPECT_EQ(back.Icon(), kUserToolDefaultIcon);
 }
 
 TEST(UserToolRecordTest, BodyIsFourStringsAndTheIdAndReadsBack) {
@@ -484,6 +548,42 @@ TEST_F(UserToolsStateTest, DamagedListKeepsOnlyRunnableToolsAndSaysSoOnce) {
   ASSERT_TRUE(manager.LoadState(path_));
   EXPECT_EQ(Ids(manager), (std::vector<uint32_t>{5004, 5001}));
   EXPECT_TRUE(Output().empty());
+}
+
+TEST_F(UserToolsStateTest, LoadingALongListLooksNothingUpOnTheSearchPath) {
+  // Every record names a program that is not on the search path while the
+  // list loads; most are past the limit and dropped. Whether a kept tool's
+  // program is there is looked up only when asked, after it appeared.
+  const auto bin = std::filesystem::temp_directory_path() /
+                   ("serivox-UserToolsLoad-" + std::to_string(getpid()));
+  std::filesystem::create_directories(bin);
+  fixtures::ScopedSearchPath path(bin.string());
+  std::vector<std::unique_ptr<CKIVUserTool>> tools;
+  std::vector<ui::ArchiveObject*> list;
+  for (uint32_t i = 0; i < 400; ++i) {
+    tools.push_back(std::make_unique<CKIVUserTool>());
+    tools.back()->ChangeCommand("probe");
+    tools.back()->commandId = kFirst + i % 8;
+    list.push_back(tools.back().get());
+  }
+  ui::Archive archive;
+  archive.WriteObjectList(list);
+  StoreValue(archive.Bytes());
+
+  CKIVUserToolsManager manager(kPlaceholder, kFirst, kLast, CKIVUserTool::Class());
+  const bool loaded = manager.LoadState(path_);
+  const bool written = fixtures::WriteExecutable(bin / "probe", "#!/bin/sh\n");
+  std::vector<bool> found;
+  for (const auto& tool : manager.Tools())
+    found.push_back(tool->CommandFound());
+  std::error_code ec;
+  std::filesystem::remove_all(bin, ec);
+  ASSERT_TRUE(loaded);
+  ASSERT_TRUE(written);
+  EXPECT_EQ(found, std::vector<bool>(8, true));
+  ASSERT_EQ(Output().size(), 1u);
+  EXPECT_NE(Output()[0].find("392 with a command id taken already"), std::string::npos)
+      << Output()[0];
 }
 
 TEST_F(UserToolsStateTest, UnreadableListLeavesNoTools) {

@@ -1,6 +1,7 @@
-// For tests of programs started detached (not our children): a shell script
-// that reports its working folder and arguments through a named pipe, the
-// reading of that report, and a search path set for one test.
+// For tests of programs started detached (not our children): shell scripts
+// that report their working folder and arguments (or what other lines print)
+// through a named pipe, the reading of that report, and a search path set
+// for one test.
 #pragma once
 
 #include <fcntl.h>
@@ -60,6 +61,15 @@ inline bool WriteRecorderScript(const std::filesystem::path& script,
                          "#!/bin/sh\n{ printf '%s\\0' \"$(pwd -P)\"; for a in \"$@\"; do "
                          "printf '%s\\0' \"$a\"; done; } > '" +
                              fifo.string() + "'\n");
+}
+
+// A script that runs the shell lines `body` with its standard output sent
+// into the named pipe `fifo` (made here); the lines print zero-ended fields
+// for ReadRecord, e.g. printf '%s\0' "$$".
+inline bool WriteReportScript(const std::filesystem::path& script,
+                              const std::filesystem::path& fifo, const std::string& body) {
+  if (mkfifo(fifo.c_str(), 0600) != 0) return false;
+  return WriteExecutable(script, "#!/bin/sh\n{\n" + body + "\n} > '" + fifo.string() + "'\n");
 }
 
 // Reads what the script wrote into the pipe: its folder, then its
