@@ -33,6 +33,7 @@
 #include "platform/sound.h"
 #include "platform/window_testing.h"
 #include "support/control_host.h"
+#include "support/dock_frame.h"
 
 SX_IGNORE_FONTCONFIG_LEAKS()
 
@@ -53,7 +54,6 @@ namespace sw = ui::sw;
 namespace testing_ = ui::testing;
 
 constexpr const char* kSection = "Settings";
-constexpr const char* kWindowClass = "WorkspaceTestWindow";
 
 // Every recorder writes into this one log, so that the order across the
 // bars, the frame and the managers shows.
@@ -65,61 +65,16 @@ void Note(std::string entry) {
   Log().push_back(std::move(entry));
 }
 
-void RegisterWindowClassOnce() {
-  if (ui::FindWindowClass(kWindowClass)) return;
-  ui::WindowClass wc;
-  wc.name = kWindowClass;
-  wc.backgroundColor = ui::color::kWindow + 1;
-  ui::RegisterWindowClass(wc);
-}
-
-// A frame docking needs: a site whose layout places its bars, recording the
-// commands it gets.
-class TestFrame : public Window, public ui::ControlBarSite {
+// A frame whose bars dock on every side.
+class TestFrame : public dock_test::TestFrame {
  public:
   // `owner`: the frame owning this one, as a program's second frame window
   // may be owned by its main frame.
   bool Make(const Rect& rect, const std::string& title = "Frame", Window* owner = nullptr) {
-    RegisterWindowClassOnce();
-    if (!Create(kWindowClass, title, ws::kOverlappedWindow | ws::kVisible, 0, rect, owner, 0))
-      return false;
-    if (!view.Create(kWindowClass, "", ws::kChild | ws::kVisible, 0, Rect{}, this, idw::kPaneFirst))
-      return false;
-    return ui::EnableDocking(this, cbrs::kAlignAny);
-  }
-  void RecalcLayout(bool /*notify*/) override {
-    if (inRecalcLayout_) return;
-    inRecalcLayout_ = true;
-    ui::RepositionBars(this, idw::kControlBarFirst, idw::kControlBarLast, idw::kPaneFirst);
-    inRecalcLayout_ = false;
-  }
-  LRESULT WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) override {
-    if (message == msg::kSize) RecalcLayout(true);
-    if (message == msg::kCommand) {
-      commands.push_back(uint32_t(wParam));
-      return 0;
-    }
-    return DefaultProc(message, wParam, lParam);
-  }
-  Window view;
-  std::vector<uint32_t> commands;
-};
-
-class TestBar : public ui::ControlBar {
- public:
-  bool Make(Window* frame, int id) {
-    if (!CreateBar(frame, ws::kVisible, cbrs::kTop | cbrs::kGripper, id,
-                   "Bar " + std::to_string(id)))
-      return false;
-    EnableDocking(cbrs::kAlignAny);
-    return true;
-  }
-  Size CalcFixedLayout(bool stretch, bool horizontal) override {
-    Size s = horizontal ? Size{100, 20} : Size{20, 100};
-    if (stretch) (horizontal ? s.cx : s.cy) = 32767;
-    return s;
+    return dock_test::TestFrame::Make(rect, title, owner, /*docking=*/true);
   }
 };
+using dock_test::TestBar;
 
 class FakeToolbar : public KIVToolbarState {
  public:
@@ -878,8 +833,8 @@ TEST_F(WorkspaceTest, DoubleClickCommandsBeepRunToolsOrGoToTheFrame) {
     int view;
     bool result;
     bool beep;
-    std::vector<uint32_t> frameCommands;
-    std::vector<uint32_t> mainCommands;
+    std::vector<int> frameCommands;
+    std::vector<int> mainCommands;
   };
   const Case cases[] = {
       {&frame.view, 1, true, false, {40001}, {}},
