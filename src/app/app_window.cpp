@@ -1,15 +1,11 @@
 #include "app/app_window.h"
 
-namespace {
-ui::Window* g_MainWindow = nullptr;
-}
+#include "platform/application.h"
 
 ui::Window* AppMainWindow() {
-  return g_MainWindow;
+  return ui::MainWindow();
 }
 
 ui::Window* SetAppMainWindow(ui::Window* window) {
-  ui::Window* before = g_MainWindow;
-  g_MainWindow = window;
-  return before;
+  return ui::SetMainWindow(window);
 }

@@ -29,6 +29,25 @@ std::string ExecutableFolder() {
   return path.substr(0, slash + 1);
 }
 
+std::string ExecutableProfileName() {
+  // Read once: the settings tree is named after it for the whole run, even
+  // if the executable is replaced on disk meanwhile (then the link reads
+  // "name (deleted)").
+  static const std::string name = [] {
+    std::string path(4096, '\0');
+    ssize_t n = readlink("/proc/self/exe", path.data(), path.size() - 1);
+    if (n <= 0) return std::string();
+    path.resize(static_cast<size_t>(n));
+    std::string file = path.substr(path.rfind('/') + 1);
+    // Only the last extension goes, as "serivox4.bin" gives "serivox4"; a
+    // name that is all extension (".hidden") stays whole.
+    const size_t dot = file.rfind('.');
+    if (dot != std::string::npos && dot > 0) file.resize(dot);
+    return file;
+  }();
+  return name;
+}
+
 std::string ProgramPath(const std::string& relative) {
   return g_ProgramFolder + relative;
 }

@@ -18,6 +18,9 @@ void SetProgramFolder(const char* folder);
 // The folder of the running executable (from /proc/self/exe) with a trailing
 // '/', or an empty string when it cannot be found.
 std::string ExecutableFolder();
+// The running executable's file name without its extension: the program's
+// profile name, under which its settings are filed. Empty when unknown.
+std::string ExecutableProfileName();
 // g_ProgramFolder followed by the relative path.
 std::string ProgramPath(const std::string& relative);
 

@@ -130,6 +130,20 @@ Application::~Application() {
   SetApplicationCommandTarget(nullptr);
 }
 
+namespace {
+Window* g_mainWindow = nullptr;
+}  // namespace
+
+Window* MainWindow() {
+  return g_mainWindow;
+}
+
+Window* SetMainWindow(Window* window) {
+  Window* before = g_mainWindow;
+  g_mainWindow = window;
+  return before;
+}
+
 Application* Application::Current() {
   return g_application;
 }

@@ -18,6 +18,7 @@ class SettingsStore;
 namespace ui {
 
 class Menu;
+class Window;
 
 // The recently used files: whole paths, newest first, at most `size` (the
 // program keeps 8). Stored in the settings section "Recent File List" as the
@@ -61,6 +62,13 @@ class RecentFileList {
   std::string section_;
   std::vector<std::string> paths_;
 };
+
+// The application's main window, which owns the program's other top-level
+// windows: null before the main frame exists and in batch runs. The frame
+// sets it when its window exists and clears it when the window goes.
+Window* MainWindow();
+// Returns the window set before.
+Window* SetMainWindow(Window* window);
 
 class Application : public CommandTarget {
  public:

@@ -1,14 +1,18 @@
 #include "platform/settings_store.h"
+#include "platform/settings_store_testing.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <charconv>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
+#include <iterator>
 #include <system_error>
 
 namespace fs = std::filesystem;
@@ -63,16 +67,62 @@ void AppendEscaped(std::string& out, unsigned char c) {
   }
 }
 
-std::string EncodeValue(std::string_view value) {
+// Whether `s` is exactly what WriteInt writes for some 32-bit integer:
+// an optional "-", then digits without a leading zero, not "-0".
+std::optional<int32_t> ParseCanonicalInt(std::string_view s) {
+  const bool negative = !s.empty() && s.front() == '-';
+  if (negative) s.remove_prefix(1);
+  if (s.empty() || s.size() > 10 || (s.size() > 1 && s.front() == '0')) return std::nullopt;
+  if (negative && s == "0") return std::nullopt;
+  uint64_t magnitude = 0;
+  for (const char c : s) {
+    if (c < '0' || c > '9') return std::nullopt;
+    magnitude = magnitude * 10 + static_cast<uint64_t>(c - '0');
+  }
+  const uint64_t limit = negative ? uint64_t{0x80000000} : uint64_t{0x7FFFFFFF};
+  if (magnitude > limit) return std::nullopt;
+  const uint32_t word =
+      negative ? 0u - static_cast<uint32_t>(magnitude) : static_cast<uint32_t>(magnitude);
+  return static_cast<int32_t>(word);
+}
+
+std::string EncodeString(std::string_view value) {
   std::string body;
   body.reserve(value.size());
   for (const char c : value)
     AppendEscaped(body, static_cast<unsigned char>(c));
   // The reader trims blanks around a value and strips one pair of quotes,
-  // so such values are quoted to come back unchanged.
+  // so such values are quoted to come back unchanged; a string that reads
+  // as an integer is quoted to stay a string.
   const bool quote =
-      !value.empty() && (value.front() == ' ' || value.back() == ' ' || value.front() == '"');
+      (!value.empty() && (value.front() == ' ' || value.back() == ' ' || value.front() == '"')) ||
+      ParseCanonicalInt(value).has_value();
   return quote ? '"' + body + '"' : body;
+}
+
+constexpr std::string_view kBytesMark = "\\b";
+
+std::string EncodeBytes(std::string_view bytes) {
+  constexpr char kDigits[] = "0123456789ABCDEF";
+  std::string out(kBytesMark);
+  out.reserve(kBytesMark.size() + 2 * bytes.size());
+  for (const char c : bytes) {
+    const auto b = static_cast<unsigned char>(c);
+    out += kDigits[b >> 4];
+    out += kDigits[b & 0xF];
+  }
+  return out;
+}
+
+std::string EncodeValue(const SettingsStore::Value& value) {
+  switch (value.type) {
+    case SettingType::kInt:
+      return std::to_string(value.number);
+    case SettingType::kBytes:
+      return EncodeBytes(value.text);
+    default:
+      return EncodeString(value.text);
+  }
 }
 
 // Names additionally hide the characters that mark headers, comments and
@@ -140,11 +190,44 @@ std::string Unescape(std::string_view s) {
   return out;
 }
 
-std::string DecodeValue(std::string_view raw) {
-  if (raw.size() >= 2 && raw.front() == '"' && raw.back() == '"') {
-    raw = raw.substr(1, raw.size() - 2);
+// Hex pairs, with blanks allowed between them, into `out`.
+bool ParseHexPairs(std::string_view s, std::string* out) {
+  out->clear();
+  out->reserve(s.size() / 2);
+  for (std::size_t i = 0; i < s.size();) {
+    if (s[i] == ' ' || s[i] == '\t') {
+      ++i;
+      continue;
+    }
+    if (i + 1 >= s.size()) return false;
+    const int high = HexDigit(s[i]);
+    const int low = HexDigit(s[i + 1]);
+    if (high < 0 || low < 0) return false;
+    *out += static_cast<char>(high * 16 + low);
+    i += 2;
   }
-  return Unescape(raw);
+  return true;
+}
+
+// `raw` is the text after "=" with the blanks around it trimmed.
+SettingsStore::Value DecodeValue(std::string_view raw) {
+  SettingsStore::Value value;
+  if (raw.size() >= 2 && raw.front() == '"' && raw.back() == '"') {
+    value.text = Unescape(raw.substr(1, raw.size() - 2));
+    return value;
+  }
+  if (raw.substr(0, kBytesMark.size()) == kBytesMark &&
+      ParseHexPairs(raw.substr(kBytesMark.size()), &value.text)) {
+    value.type = SettingType::kBytes;
+    return value;
+  }
+  if (const auto number = ParseCanonicalInt(raw)) {
+    value.type = SettingType::kInt;
+    value.number = *number;
+    return value;
+  }
+  value.text = Unescape(raw);
+  return value;
 }
 
 std::optional<int32_t> ParseInt(std::string_view s) {
@@ -170,40 +253,57 @@ std::optional<int32_t> ParseInt(std::string_view s) {
   return static_cast<int32_t>(word);
 }
 
-enum class ReadResult { Ok, Missing, Failed };
+// Cut: only the first kMaxFileBytes were read (up to the last whole line).
+enum class ReadResult { Ok, Cut, Missing, Failed };
 
 ReadResult ReadFileText(const fs::path& path, std::string& text) {
   text.clear();
-  std::error_code ec;
-  const fs::file_status status = fs::status(path, ec);
-  if (status.type() == fs::file_type::not_found) return ReadResult::Missing;
-  if (ec || status.type() != fs::file_type::regular) return ReadResult::Failed;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return ReadResult::Failed;
+  // Close-on-exec: programs the editor starts must not inherit the file.
+  // Non-blocking only so that a pipe in the file's place fails below rather
+  // than wait for a writer.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return errno == ENOENT ? ReadResult::Missing : ReadResult::Failed;
+  struct stat info {};
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    ::close(fd);
+    return ReadResult::Failed;
+  }
   char chunk[1 << 16];
   bool cut = false;
+  bool failed = false;
   for (;;) {
-    in.read(chunk, sizeof chunk);
-    const auto got = static_cast<std::size_t>(in.gcount());
+    const ssize_t got = ::read(fd, chunk, sizeof chunk);
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      failed = true;
+      break;
+    }
     if (got == 0) break;
+    const auto size = static_cast<std::size_t>(got);
     const std::size_t room = kMaxFileBytes - text.size();
-    if (got > room) {
+    if (size > room) {
       text.append(chunk, room);
       cut = true;
       break;
     }
-    text.append(chunk, got);
+    text.append(chunk, size);
   }
-  if (in.bad()) return ReadResult::Failed;
+  ::close(fd);
+  if (failed) return ReadResult::Failed;
   if (cut) {
     // Drop the line the limit cut through rather than read half a value.
     const std::size_t lastBreak = text.rfind('\n');
     text.resize(lastBreak == std::string::npos ? 0 : lastBreak + 1);
+    return ReadResult::Cut;
   }
   return ReadResult::Ok;
 }
 
+std::atomic<bool> g_failFileWrites{false};
+
 bool WriteReplacing(const fs::path& target, std::string_view text) {
+  // As a full disk would fail it: before anything is written.
+  if (g_failFileWrites.load()) return false;
   std::error_code ec;
   const fs::path dir = target.parent_path();
   if (!dir.empty()) {
@@ -215,6 +315,10 @@ bool WriteReplacing(const fs::path& target, std::string_view text) {
   static unsigned counter = 0;
   const auto stamp =
       static_cast<unsigned long long>(std::chrono::steady_clock::now().time_since_epoch().count());
+  // The replacement keeps the permission bits of the file it replaces (the
+  // user may have made it private); a new file gets the default ones.
+  struct stat old {};
+  const bool keepMode = ::stat(target.c_str(), &old) == 0;
   std::FILE* file = nullptr;
   fs::path temp;
   for (int attempt = 0; attempt < 8 && file == nullptr; ++attempt) {
@@ -222,11 +326,13 @@ bool WriteReplacing(const fs::path& target, std::string_view text) {
     std::snprintf(suffix, sizeof suffix, ".tmp-%llx-%x", stamp, ++counter);
     temp = target;
     temp += suffix;
-    file = std::fopen(temp.c_str(), "wbx");
+    // Created exclusively and closed on exec, as the reader's file.
+    file = std::fopen(temp.c_str(), "wbxe");
     if (file == nullptr && errno != EEXIST) return false;
   }
   if (file == nullptr) return false;
-  bool ok = std::fwrite(text.data(), 1, text.size(), file) == text.size();
+  bool ok = !keepMode || ::fchmod(::fileno(file), old.st_mode & 07777) == 0;
+  ok = ok && std::fwrite(text.data(), 1, text.size(), file) == text.size();
   ok = std::fflush(file) == 0 && ok;
   // On disk before the rename, so a crash never leaves an empty settings file.
   ok = ok && ::fsync(::fileno(file)) == 0;
@@ -249,14 +355,47 @@ bool SettingsStore::NameLess::operator()(std::string_view a, std::string_view b)
 
 namespace {
 
-template <typename Sections>
-void ParseInto(std::string_view text, Sections& sections) {
+using Sections = SettingsStore::Sections;
+
+bool FoldedStartsWith(std::string_view name, std::string_view prefix) {
+  return name.size() >= prefix.size() &&
+         std::equal(prefix.begin(), prefix.end(), name.begin(),
+                    [](char a, char b) { return FoldAscii(a) == FoldAscii(b); });
+}
+
+// Calls `visit` with each section strictly below `tree` ("A\B" below "A");
+// names sharing a prefix are neighbours in the case-insensitive order.
+template <typename Map, typename Visit>
+void ForEachBelow(Map& sections, std::string_view tree, Visit visit) {
+  const std::string prefix = tree.empty() ? std::string() : std::string(tree) + '\\';
+  for (auto it = sections.lower_bound(prefix);
+       it != sections.end() && FoldedStartsWith(it->first, prefix);) {
+    auto next = std::next(it);
+    visit(it);
+    it = next;
+  }
+}
+
+bool AtOrBelow(std::string_view name, std::string_view tree) {
+  return name.size() >= tree.size() && FoldedStartsWith(name, tree) &&
+         (name.size() == tree.size() || name[tree.size()] == '\\');
+}
+
+template <typename Map>
+void EraseTree(Map& sections, std::string_view tree) {
+  if (const auto it = sections.find(tree); it != sections.end()) sections.erase(it);
+  ForEachBelow(sections, tree, [&](auto it) { sections.erase(it); });
+}
+
+// False when the entry limit left sections or values out.
+bool ParseInto(std::string_view text, Sections& sections) {
   constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
   if (text.substr(0, kByteOrderMark.size()) == kByteOrderMark) {
     text.remove_prefix(kByteOrderMark.size());
   }
-  typename Sections::mapped_type* current = nullptr;
+  SettingsStore::Section* current = nullptr;
   std::size_t entries = 0;
+  bool complete = true;
   while (!text.empty()) {
     const std::size_t lineEnd = std::min(text.find('\n'), text.size());
     const std::string_view line = Trim(text.substr(0, lineEnd));
@@ -273,7 +412,10 @@ void ParseInto(std::string_view text, Sections& sections) {
       if (name.empty()) continue;
       auto found = sections.find(name);
       if (found == sections.end()) {
-        if (entries >= kMaxEntries) continue;
+        if (entries >= kMaxEntries) {
+          complete = false;
+          continue;
+        }
         ++entries;
         found = sections.try_emplace(std::move(name)).first;
       }
@@ -284,26 +426,42 @@ void ParseInto(std::string_view text, Sections& sections) {
     if (current == nullptr || equals == std::string_view::npos) continue;
     std::string key = Unescape(Trim(line.substr(0, equals)));
     if (key.empty()) continue;
-    std::string value = DecodeValue(Trim(line.substr(equals + 1)));
-    if (auto found = current->find(key); found != current->end()) {
+    SettingsStore::Value value = DecodeValue(Trim(line.substr(equals + 1)));
+    if (auto found = current->values.find(key); found != current->values.end()) {
       found->second = std::move(value);  // the last of duplicates wins
     } else if (entries < kMaxEntries) {
       ++entries;
-      current->emplace(std::move(key), std::move(value));
+      current->values.emplace(std::move(key), std::move(value));
+    } else {
+      complete = false;
     }
   }
+  // A header alone is how a created section is written.
+  for (auto& [name, section] : sections) {
+    if (section.values.empty()) section.created = true;
+  }
+  return complete;
 }
 
-template <typename Sections>
+// What the reader counts against kMaxEntries in the file Serialize writes.
+std::size_t CountEntries(const Sections& sections) {
+  std::size_t entries = 0;
+  for (const auto& [name, section] : sections) {
+    if (section.values.empty() && !section.created) continue;
+    entries += 1 + section.values.size();
+  }
+  return entries;
+}
+
 std::string Serialize(const Sections& sections) {
   std::string out;
-  for (const auto& [name, values] : sections) {
-    if (values.empty()) continue;
+  for (const auto& [name, section] : sections) {
+    if (section.values.empty() && !section.created) continue;
     if (!out.empty()) out += '\n';
     out += '[';
     out += EncodeName(name);
     out += "]\n";
-    for (const auto& [key, value] : values) {
+    for (const auto& [key, value] : section.values) {
       out += EncodeName(key);
       out += '=';
       out += EncodeValue(value);
@@ -313,12 +471,23 @@ std::string Serialize(const Sections& sections) {
   return out;
 }
 
+// A section that holds nothing and was not created is gone.
+template <typename Iterator>
+void DropIfEmpty(Sections& sections, Iterator it) {
+  if (it->second.values.empty() && !it->second.created) sections.erase(it);
+}
+
 }  // namespace
 
 SettingsStore::SettingsStore(fs::path path) : path_(std::move(path)) {
   std::string text;
-  if (!path_.empty() && ReadFileText(path_, text) == ReadResult::Ok) {
-    ParseInto(text, values_);
+  switch (path_.empty() ? ReadResult::Missing : ReadFileText(path_, text)) {
+    case ReadResult::Ok:
+    case ReadResult::Cut:
+      ParseInto(text, values_);
+      break;
+    default:
+      break;
   }
 }
 
@@ -326,6 +495,10 @@ SettingsStore SettingsStore::FromText(std::string_view text) {
   SettingsStore store;
   ParseInto(text, store.values_);
   return store;
+}
+
+std::string SettingsStore::ToText() const {
+  return Serialize(values_);
 }
 
 fs::path SettingsStore::DefaultPath() {
@@ -346,24 +519,40 @@ fs::path SettingsStore::DefaultPath() {
   return {};
 }
 
-const std::string* SettingsStore::Find(std::string_view section, std::string_view key) const {
+const SettingsStore::Value* SettingsStore::Find(std::string_view section,
+                                                std::string_view key) const {
   const auto s = values_.find(section);
   if (s == values_.end()) return nullptr;
-  const auto v = s->second.find(key);
-  return v == s->second.end() ? nullptr : &v->second;
+  const auto v = s->second.values.find(key);
+  return v == s->second.values.end() ? nullptr : &v->second;
 }
 
 int32_t SettingsStore::GetInt(std::string_view section, std::string_view key,
                               int32_t defaultValue) const {
-  const std::string* text = Find(section, key);
-  if (text == nullptr) return defaultValue;
-  return ParseInt(*text).value_or(defaultValue);
+  const Value* value = Find(section, key);
+  if (value == nullptr) return defaultValue;
+  switch (value->type) {
+    case SettingType::kInt:
+      return value->number;
+    case SettingType::kString:
+      return ParseInt(value->text).value_or(defaultValue);
+    default:
+      return defaultValue;
+  }
 }
 
 std::string SettingsStore::GetString(std::string_view section, std::string_view key,
                                      std::string_view defaultValue) const {
-  const std::string* text = Find(section, key);
-  return text != nullptr ? *text : std::string(defaultValue);
+  const Value* value = Find(section, key);
+  if (value == nullptr) return std::string(defaultValue);
+  switch (value->type) {
+    case SettingType::kInt:
+      return std::to_string(value->number);
+    case SettingType::kString:
+      return value->text;
+    default:
+      return std::string(defaultValue);
+  }
 }
 
 bool SettingsStore::Has(std::string_view section, std::string_view key) const {
@@ -373,45 +562,138 @@ bool SettingsStore::Has(std::string_view section, std::string_view key) const {
 std::vector<std::string> SettingsStore::Keys(std::string_view section) const {
   std::vector<std::string> keys;
   if (const auto s = values_.find(section); s != values_.end()) {
-    keys.reserve(s->second.size());
-    for (const auto& entry : s->second)
+    keys.reserve(s->second.values.size());
+    for (const auto& entry : s->second.values)
       keys.push_back(entry.first);
   }
   return keys;
 }
 
-void SettingsStore::Set(std::string_view section, std::string_view key, std::string_view value) {
+bool SettingsStore::Set(std::string_view section, std::string_view key, Value value) {
+  if (section.empty() || key.empty()) return false;
   // try_emplace and insert_or_assign keep a name already present, so the
   // case first written stays.
   values_.try_emplace(std::string(section))
-      .first->second.insert_or_assign(std::string(key), std::string(value));
-  pending_.try_emplace(std::string(section))
-      .first->second.insert_or_assign(std::string(key), std::string(value));
+      .first->second.values.insert_or_assign(std::string(key), value);
+  pending_.values.try_emplace(std::string(section))
+      .first->second.insert_or_assign(std::string(key), std::move(value));
+  return true;
 }
 
 bool SettingsStore::WriteInt(std::string_view section, std::string_view key, int32_t value) {
-  return WriteString(section, key, std::to_string(value));
+  return Set(section, key, Value{SettingType::kInt, value, {}});
 }
 
 bool SettingsStore::WriteString(std::string_view section, std::string_view key,
                                 std::string_view value) {
-  if (section.empty() || key.empty()) return false;
-  Set(section, key, value);
-  return true;
+  return Set(section, key, Value{SettingType::kString, 0, std::string(value)});
+}
+
+bool SettingsStore::WriteBytes(std::string_view section, std::string_view key,
+                               std::span<const uint8_t> bytes) {
+  return Set(section, key,
+             Value{SettingType::kBytes, 0,
+                   std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size())});
 }
 
 void SettingsStore::Remove(std::string_view section, std::string_view key) {
   if (section.empty() || key.empty()) return;
   if (const auto s = values_.find(section); s != values_.end()) {
-    if (const auto v = s->second.find(key); v != s->second.end()) s->second.erase(v);
+    if (const auto v = s->second.values.find(key); v != s->second.values.end()) {
+      s->second.values.erase(v);
+    }
+    DropIfEmpty(values_, s);
   }
-  pending_.try_emplace(std::string(section))
+  pending_.values.try_emplace(std::string(section))
       .first->second.insert_or_assign(std::string(key), std::nullopt);
+}
+
+SettingType SettingsStore::TypeOf(std::string_view section, std::string_view key) const {
+  const Value* value = Find(section, key);
+  return value != nullptr ? value->type : SettingType::kNone;
+}
+
+bool SettingsStore::ReadInt(std::string_view section, std::string_view key, int32_t* out) const {
+  const Value* value = Find(section, key);
+  if (value == nullptr || value->type != SettingType::kInt) return false;
+  *out = value->number;
+  return true;
+}
+
+bool SettingsStore::ReadString(std::string_view section, std::string_view key,
+                               std::string* out) const {
+  const Value* value = Find(section, key);
+  if (value == nullptr || value->type != SettingType::kString) return false;
+  *out = value->text;
+  return true;
+}
+
+bool SettingsStore::ReadBytes(std::string_view section, std::string_view key,
+                              std::vector<uint8_t>* out) const {
+  const Value* value = Find(section, key);
+  if (value == nullptr || value->type != SettingType::kBytes) return false;
+  out->assign(value->text.begin(), value->text.end());
+  return true;
+}
+
+std::vector<std::string> SettingsStore::SectionNames() const {
+  std::vector<std::string> names;
+  names.reserve(values_.size());
+  for (const auto& entry : values_)
+    names.push_back(entry.first);
+  return names;
+}
+
+bool SettingsStore::HasSection(std::string_view section) const {
+  if (section.empty()) return false;
+  if (values_.count(section) != 0) return true;
+  const std::string prefix = std::string(section) + '\\';
+  const auto first = values_.lower_bound(prefix);
+  return first != values_.end() && FoldedStartsWith(first->first, prefix);
+}
+
+std::vector<std::string> SettingsStore::SubSectionNames(std::string_view section) const {
+  NameMap<bool> children;
+  const std::size_t skip = section.empty() ? 0 : section.size() + 1;
+  ForEachBelow(values_, section, [&](auto it) {
+    const std::string_view rest = std::string_view(it->first).substr(skip);
+    const std::string_view child = rest.substr(0, rest.find('\\'));
+    if (!child.empty()) children.try_emplace(std::string(child), true);
+  });
+  std::vector<std::string> names;
+  names.reserve(children.size());
+  for (const auto& entry : children)
+    names.push_back(entry.first);
+  return names;
+}
+
+bool SettingsStore::CreateSection(std::string_view section) {
+  if (section.empty()) return false;
+  values_.try_emplace(std::string(section)).first->second.created = true;
+  pending_.createdSections.try_emplace(std::string(section), true);
+  return true;
+}
+
+bool SettingsStore::RemoveSectionTree(std::string_view section) {
+  // An empty name would cover every section.
+  if (section.empty()) return false;
+  // Recorded even when this copy holds nothing of the tree: another copy
+  // may have saved it to the file since this one loaded.
+  const bool had = HasSection(section);
+  EraseTree(values_, section);
+  // What this store changed inside the tree before is gone with it; the
+  // removal itself is replayed on the file at the next Flush.
+  EraseTree(pending_.values, section);
+  EraseTree(pending_.createdSections, section);
+  std::erase_if(pending_.removedTrees,
+                [&](const std::string& tree) { return AtOrBelow(tree, section); });
+  pending_.removedTrees.emplace_back(section);
+  return had;
 }
 
 bool SettingsStore::Flush() {
   if (path_.empty()) return false;
-  if (pending_.empty()) return true;
+  if (pending_.Empty()) return true;
 
   // Start from the file as it is now: another instance may have saved
   // values this store never touched, and those must survive.
@@ -419,25 +701,40 @@ bool SettingsStore::Flush() {
   std::string text;
   switch (ReadFileText(path_, text)) {
     case ReadResult::Ok:
-      ParseInto(text, merged);
+      // Writing back a file read only in part would lose the rest for good.
+      if (!ParseInto(text, merged)) return false;
       break;
     case ReadResult::Missing:
       break;
+    case ReadResult::Cut:
     case ReadResult::Failed:
-      return false;  // never replace what we could not read
+      return false;  // never replace what we could not read whole
   }
-  for (const auto& [sectionName, changes] : pending_) {
+  // Removed trees first: every other change was made after the removals
+  // that cover it (see Pending).
+  for (const std::string& tree : pending_.removedTrees)
+    EraseTree(merged, tree);
+  for (const auto& [name, created] : pending_.createdSections)
+    merged.try_emplace(name).first->second.created = true;
+  for (const auto& [sectionName, changes] : pending_.values) {
     for (const auto& [key, change] : changes) {
       if (change) {
-        merged.try_emplace(sectionName).first->second.insert_or_assign(key, *change);
+        merged.try_emplace(sectionName).first->second.values.insert_or_assign(key, *change);
       } else if (const auto s = merged.find(sectionName); s != merged.end()) {
-        if (const auto v = s->second.find(key); v != s->second.end()) s->second.erase(v);
+        if (const auto v = s->second.values.find(key); v != s->second.values.end()) {
+          s->second.values.erase(v);
+        }
+        DropIfEmpty(merged, s);
       }
     }
   }
-  if (!WriteReplacing(path_, Serialize(merged))) return false;
+  // Escapes and hex digits make the file larger than the values; a file the
+  // next start would read only in part is not written.
+  if (CountEntries(merged) > kMaxEntries) return false;
+  const std::string out = Serialize(merged);
+  if (out.size() > kMaxFileBytes || !WriteReplacing(path_, out)) return false;
   values_ = std::move(merged);
-  pending_.clear();
+  pending_ = Pending{};
   return true;
 }
 
@@ -445,3 +742,9 @@ SettingsStore& AppProfile() {
   static SettingsStore profile(SettingsStore::DefaultPath());
   return profile;
 }
+
+namespace settings_testing {
+void FailFileWrites(bool fail) {
+  g_failFileWrites.store(fail);
+}
+}  // namespace settings_testing

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "platform/application.h"
 #include "platform/controls.h"
 #include "platform/window_internal.h"
 
@@ -462,6 +463,9 @@ bool Window::Destroy() {
   Send(msg::kNcDestroy);
 
   if (p.active == this) p.active = nullptr;
+  // The main window pointer is read long after the frame set it; it must
+  // never outlive the window.
+  if (MainWindow() == this) SetMainWindow(nullptr);
   if (p.mouseWindow == this) p.mouseWindow = nullptr;
   if (p.lastClickWindow == this) p.lastClickWindow = nullptr;
   ForgetWindow(this);

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <map>
 
+#include "platform/application.h"
 #include "platform/command.h"
 #include "platform/printing.h"
 #include "platform/window_internal.h"
@@ -252,8 +253,6 @@ uint32_t CharacterOfKey(uint32_t key, bool shift) {
     if (k.key == key) return uint32_t(uint8_t(shift ? k.shifted : k.plain));
   return 0;
 }
-
-void MessageBeep(uint32_t) {}
 
 // Injection, shared by the host and the tests. The cursor position and the
 // asynchronous button state follow the input at once; where it goes is left
@@ -543,6 +542,7 @@ void ResetPlatform() {
   p.focus = nullptr;
   p.active = nullptr;
   p.capture = nullptr;
+  SetMainWindow(nullptr);
   p.mouseWindow = nullptr;
   p.lastClickWindow = nullptr;
   p.lastClickTime = 0;

@@ -1,5 +1,5 @@
-// The program's module: its string table (program_texts.cpp), its cursors
-// and the button lists of its toolbars. Each list is sorted by id.
+// The program's module: its string table (program_texts.cpp), its icons,
+// its cursors and the button lists of its toolbars. Each list is sorted by id.
 #include "resources/program_resources.h"
 
 namespace res {
@@ -85,6 +85,72 @@ constexpr CURSOR_RESOURCE kCursors[] = {
     {1202, kMagnifierPlus, 10, 10},
 };
 
+// Icons: small 16 x 16 and large 32 x 32 pixel art.
+// The default picture of a user tool: a program's window.
+constexpr INK kWindowInks[] = {
+    {'.', kClearInk}, {'k', 0x000000}, {'b', 0x800000},
+    {'w', 0xFFFFFF},  {'g', 0xC0C0C0}, {'s', 0x808080},
+};
+// clang-format off
+const char* const kProgramWindowSmall[16] = {
+"................",
+    "kkkkkkkkkkkkkkk.",
+    "kbbbbbbbbbwbwbks",
+    "kbbbbbbbbbwbwbks",
+    "kkkkkkkkkkkkkkks",
+    "kwwwwwwwwwwwwwks",
+    "kwggggwwwwwwwwks",
+    "kwwwwwwwwwwwwwks",
+    "kwggggggggwwwwks",
+    "kwwwwwwwwwwwwwks",
+    "kwgggggwwwwwwwks",
+    "kwwwwwwwwwwwwwks",
+    "kwwwwwwwwwwwwwks",
+    "kkkkkkkkkkkkkkks",
+    ".sssssssssssssss",
+    "................"
+};
+const char* const kProgramWindowLarge[32] = {
+    "................................",
+    "................................",
+    "................................",
+    ".kkkkkkkkkkkkkkkkkkkkkkkkkkkkk..",
+    ".kbbbbbbbbbbbbbbbbbbbbbbbbbbbks.",
+    ".kbbbbbbbbbbbbbbbbgggbbgggbbbks.",
+    ".kbbbbbbbbbbbbbbbbgggbbgggbbbks.",
+    ".kbbbbbbbbbbbbbbbbgggbbgggbbbks.",
+    ".kbbbbbbbbbbbbbbbbbbbbbbbbbbbks.",
+    ".kkkkkkkkkkkkkkkkkkkkkkkkkkkkks.",
+    ".kwwwwwwwwwwwwwwwwwwwwwwwwwwwks.",
+    ".kwwwwwwwwwwwwwwwwwwwwwwwwwwwks.",
+    ".kwggggggggwwwwwwwwwwwwwwwwwwks.",
+    ".kwwwwwwwwwwwwwwwwwwwwwwwwwwwks.",
+    ".kwwwwwwwwwwwwwwwwwwwwwwwwwwwks.",
+    ".kwggggggggggggggggwwwwwwwwwwks.",
+    ".kwwwwwwwwwwwwwwwwwwwwwwwwwwwks.",
+    ".kwwwwwwwwwwwwwwwwwwwwwwwwwwwks.",
+    ".kwggggggggggwwwwwwwwwwwwwwwwks.",
+    ".kwwwwwwwwwwwwwwwwwwwwwwwwwwwks.",
+    ".kwwwwwwwwwwwwwwwwwwwwwwwwwwwks.",
+    ".kwggggggggggggggggggggwwwwwwks.",
+    ".kwwwwwwwwwwwwwwwwwwwwwwwwwwwks.",
+    ".kwwwwwwwwwwwwwwwwwwwwwwwwwwwks.",
+    ".kwggggggggggggggwwwwwwwwwwwwks.",
+    ".kwwwwwwwwwwwwwwwwwwwwwwwwwwwks.",
+    ".kwwwwwwwwwwwwwwwwwwwwwwwwwwwks.",
+    ".kkkkkkkkkkkkkkkkkkkkkkkkkkkkks.",
+    "..sssssssssssssssssssssssssssss.",
+    "................................",
+    "................................",
+    "................................"
+};
+// clang-format on
+
+constexpr ICON_RESOURCE kIcons[] = {
+    {16931, PIXEL_ART{16, 16, kProgramWindowSmall, kWindowInks},
+     PIXEL_ART{32, 32, kProgramWindowLarge, kWindowInks}},
+};
+
 // Toolbar button lists: version 1, images of 16 x 15 pixels, then the count
 // and the command ids (0 is a separator).
 // clang-format off
@@ -115,6 +181,7 @@ const MODULE_RESOURCES& ProgramResources() {
     MODULE_RESOURCES r;
     r.name = "program";
     r.texts = ProgramTexts();
+    r.icons = kIcons;
     r.cursors = kCursors;
     r.toolbars = kToolbars;
     return r;

@@ -103,6 +103,10 @@ constexpr TEXT_ENTRY kProgramTexts[] = {
     {4017, "Left sidebearing"},
     {4018, "Right sidebearing"},
     {4019, "Kerning"},
+    // The browse filter of the user tools.
+    {16023,
+     "Executable (*.exe)|*.exe|Command (*.com)|*.com|Information (*.pdf)|*.pdf|Batch (*.bat)|*.bat|"
+     "All Files (*.*)|*.*||"},
     // The audit findings: a name and a description each.
     {45000, "Flat curve"},
     {45001, "This curve is flat and can be replaced by a vector without any loss of quality."},

@@ -18,6 +18,7 @@
 #include "platform/mini_frame.h"
 #include "platform/settings_store.h"
 #include "platform/window_testing.h"
+#include "support/dock_frame.h"
 
 // Fontconfig keeps its caches until the process ends; they are not ours.
 extern "C" const char* __lsan_default_suppressions() {
@@ -41,66 +42,9 @@ namespace ws = ui::ws;
 namespace sw = ui::sw;
 namespace testing_ = ui::testing;
 
-constexpr const char* kTestClass = "DockTestWindow";
-
-void RegisterTestClass() {
-  if (ui::FindWindowClass(kTestClass)) return;
-  ui::WindowClass wc;
-  wc.name = kTestClass;
-  wc.backgroundColor = ui::color::kWindow + 1;
-  ui::RegisterWindowClass(wc);
-}
-
-// The least frame docking needs: a site whose layout places its bars and
-// gives the rest to its view, and which records the commands it gets.
-class TestFrame : public Window, public ui::ControlBarSite {
- public:
-  bool Make(const Rect& rect) {
-    RegisterTestClass();
-    if (!Create(kTestClass, "Frame", ws::kOverlappedWindow | ws::kVisible, 0, rect, nullptr, 0))
-      return false;
-    return view.Create(kTestClass, "", ws::kChild | ws::kVisible, 0, Rect{}, this, idw::kPaneFirst);
-  }
-  void RecalcLayout(bool /*notify*/) override {
-    if (inRecalcLayout_) return;
-    inRecalcLayout_ = true;
-    ui::RepositionBars(this, idw::kControlBarFirst, idw::kControlBarLast, idw::kPaneFirst);
-    inRecalcLayout_ = false;
-  }
-  LRESULT WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) override {
-    if (message == msg::kSize) RecalcLayout(true);
-    if (message == msg::kCommand) {
-      commands.push_back(ui::LowWord(wParam));
-      return 0;
-    }
-    return DefaultProc(message, wParam, lParam);
-  }
-  Window view;
-  std::vector<int> commands;
-};
-
-// A bar of a fixed size: long along its side, thin across it.
-class TestBar : public ControlBar {
- public:
-  bool Make(Window* frame, int id, int32_t length = 100, int32_t thickness = 20) {
-    length_ = length;
-    thickness_ = thickness;
-    if (!CreateBar(frame, ws::kVisible, cbrs::kTop | cbrs::kGripper, id,
-                   "Bar " + std::to_string(id)))
-      return false;
-    EnableDocking(cbrs::kAlignAny);
-    return true;
-  }
-  Size CalcFixedLayout(bool stretch, bool horizontal) override {
-    Size s = horizontal ? Size{length_, thickness_} : Size{thickness_, length_};
-    if (stretch) (horizontal ? s.cx : s.cy) = 32767;
-    return s;
-  }
-
- private:
-  int32_t length_ = 100;
-  int32_t thickness_ = 20;
-};
+using dock_test::TestBar;
+using dock_test::TestFrame;
+constexpr const char* kTestClass = dock_test::kFrameClass;
 
 class DockingTest : public ::testing::Test {
  protected:

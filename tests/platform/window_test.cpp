@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/application.h"
 #include "platform/controls.h"
 #include "platform/runtime_class.h"
 #include "platform/window_testing.h"
@@ -124,6 +125,21 @@ TEST_F(WindowTest, SentMessagesRunAtOnceAndPostedOnesInOrderLater) {
   log.clear();
   testing_ui::RunUntilIdle();
   EXPECT_TRUE(log.empty());
+}
+
+// Code long after the frame set it reads the main window: the pointer goes
+// with the window, not when someone remembers to clear it.
+TEST_F(WindowTest, MainWindowIsForgottenWhenItsWindowIsDestroyed) {
+  std::vector<Seen> log;
+  Recorder main(&log);
+  Recorder other(&log);
+  MakeTop(&main, {0, 0, 100, 100});
+  MakeTop(&other, {0, 0, 50, 50});
+  ui::SetMainWindow(&main);
+  other.Destroy();
+  EXPECT_EQ(ui::MainWindow(), &main);
+  main.Destroy();
+  EXPECT_EQ(ui::MainWindow(), nullptr);
 }
 
 TEST_F(WindowTest, BroadcastReachesEveryDescendant) {

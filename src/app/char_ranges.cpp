@@ -1,0 +1,134 @@
+#include "app/char_ranges.h"
+
+#include <algorithm>
+#include <cstddef>
+
+namespace {
+
+constexpr size_t kTextLimit = 2048;
+constexpr int kCodes = 256;
+// Any number past this is out of range whatever digits follow; reading stops
+// growing the value there, so a run of any length cannot overflow.
+constexpr int kTooBig = 100000;
+
+bool IsDigit(char c) {
+  return c >= '0' && c <= '9';
+}
+
+// Reads a number at the start of `text` the way the list has always been
+// read: leading blanks, an optional sign, then at least one digit; what
+// follows the digits is ignored. Magnitudes stop at kTooBig, which every
+// caller treats as out of range.
+bool ReadNumber(std::string_view text, int* value) {
+  size_t i = 0;
+  while (i < text.size() && (text[i] == ' ' || (text[i] >= '\t' && text[i] <= '\r')))
+    ++i;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+  if (i >= text.size() || !IsDigit(text[i])) return false;
+  int magnitude = 0;
+  for (; i < text.size() && IsDigit(text[i]); ++i)
+    magnitude = std::min(kTooBig, magnitude * 10 + (text[i] - '0'));
+  *value = negative ? -magnitude : magnitude;
+  return true;
+}
+
+// Marks the codes one item of the normalised list names; a malformed,
+// reversed or out-of-range item marks nothing.
+void MarkItem(std::string_view item, bool* mask) {
+  const size_t hyphen = item.find('-');
+  int first = 0;
+  if (hyphen == std::string_view::npos) {
+    if (ReadNumber(item, &first) && first >= 0 && first < kCodes) mask[first] = true;
+    return;
+  }
+  int last = 0;
+  if (!ReadNumber(item.substr(0, hyphen), &first) || !ReadNumber(item.substr(hyphen + 1), &last))
+    return;
+  if (first < 0 || first >= kCodes || last >= kCodes || first > last) return;
+  for (int code = first; code <= last; ++code)
+    mask[code] = true;
+}
+
+}  // namespace
+
+std::unique_ptr<uint8_t[]> ParseCharRanges(int* count, std::string_view text) {
+  int scratch = 0;
+  int& found = count != nullptr ? *count : scratch;
+  found = 0;
+  text = text.substr(0, std::min(text.size(), kTextLimit));
+  // The list is a text: it ends at a NUL, as it does for every reader of it.
+  text = text.substr(0, text.find('\0'));
+
+  // Keeps digits, hyphens and commas only. Blanks (spaces, tabs, line ends)
+  // matter only between two numbers ("32 40" becomes "32,40"); a blank next to a
+  // hyphen joins the range ("32 - 40" becomes "32-40"). A semicolon
+  // separates like a comma: dropping it, as other characters are, would
+  // join "1;2" into the code 12.
+  std::string normal;
+  normal.reserve(text.size() * 2);
+  bool blank = false;
+  bool digit = false;
+  for (const char c : text) {
+    if (c == ' ' || (c >= '\t' && c <= '\r')) {
+      blank = true;
+    } else if (c == ',' || c == ';') {
+      normal += ',';
+      blank = false;
+    } else if (c == '-') {
+      normal += c;
+      blank = false;
+      digit = false;
+    } else if (IsDigit(c)) {
+      if (blank && digit) normal += ',';
+      normal += c;
+      digit = true;
+      blank = false;
+    }
+  }
+
+  bool mask[kCodes] = {};
+  size_t start = 0;
+  while (start <= normal.size()) {
+    size_t end = normal.find_first_of(" ,;", start);
+    if (end == std::string::npos) end = normal.size();
+    if (end > start) MarkItem(std::string_view(normal).substr(start, end - start), mask);
+    start = end + 1;
+  }
+
+  const int marked = int(std::count(mask, mask + kCodes, true));
+  if (marked == 0) return nullptr;
+  auto codes = std::make_unique<uint8_t[]>(size_t(marked));
+  int n = 0;
+  for (int code = 0; code < kCodes; ++code)
+    if (mask[code]) codes[size_t(n++)] = uint8_t(code);
+  found = marked;
+  return codes;
+}
+
+std::string FormatCharRanges(const uint8_t* codes, int count) {
+  std::string text;
+  if (codes == nullptr || count <= 0) return text;
+  const auto close = [&text](int start, int end) {
+    if (!text.empty()) text += ", ";
+    text += std::to_string(start);
+    if (end > start) text += "-" + std::to_string(end);
+  };
+  // A code 0 is always written on its own ("0, 1-5"): a run is only opened
+  // and extended by codes above 0.
+  bool open = false;
+  int start = 0;
+  int end = 0;
+  for (int i = 0; i < count; ++i) {
+    const int code = codes[i];
+    if (open && start > 0 && code == end + 1) {
+      end = code;
+      continue;
+    }
+    if (open) close(start, end);
+    start = end = code;
+    open = true;
+  }
+  if (open) close(start, end);
+  return text;
+}

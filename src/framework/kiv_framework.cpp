@@ -1,0 +1,120 @@
+#include "framework/kiv_framework.h"
+
+#include <algorithm>
+
+#include "framework/kiv_commands_usage.h"
+#include "framework/kiv_keyboard.h"
+
+namespace {
+
+KIVBarServices g_defaultBarServices;
+KIVBarServices* g_barServices = nullptr;
+
+}  // namespace
+
+bool KIVBarServices::LoadParameters(const std::string&) {
+  return false;
+}
+bool KIVBarServices::SaveParameters(const std::string&) {
+  return false;
+}
+void KIVBarServices::SetImageRegistration(bool) {}
+std::vector<KIVToolbarState*> KIVBarServices::Toolbars() {
+  return {};
+}
+std::vector<KIVSizingBarState*> KIVBarServices::SizingBars() {
+  return {};
+}
+void KIVBarServices::LoadRebarStates(const std::string&, ui::Window*) {}
+void KIVBarServices::SaveRebarStates(const std::string&, ui::Window*) {}
+void KIVBarServices::SaveUserImages() {}
+bool KIVBarServices::IsCustomizeMode() {
+  return false;
+}
+bool KIVBarServices::IsBasicCommand(uint32_t) {
+  return false;
+}
+bool KIVBarServices::IsForbiddenCommand(uint32_t) {
+  return false;
+}
+void KIVBarServices::RecalcLayout(ui::Window*) {}
+
+KIVBarServices& KIVBars() {
+  return g_barServices != nullptr ? *g_barServices : g_defaultBarServices;
+}
+
+KIVBarServices* SetKIVBarServices(KIVBarServices* services) {
+  KIVBarServices* before = g_barServices;
+  g_barServices = services;
+  return before;
+}
+
+std::vector<KIVDocTemplate*>& KIVDocTemplates() {
+  static std::vector<KIVDocTemplate*> templates;
+  return templates;
+}
+
+// ---- Context menu manager ----
+
+CKIVContextMenuManager* g_pContextMenuManager = nullptr;
+
+CKIVContextMenuManager::CKIVContextMenuManager() {
+  g_pContextMenuManager = this;
+}
+
+CKIVContextMenuManager::~CKIVContextMenuManager() {
+  if (g_pContextMenuManager == this) g_pContextMenuManager = nullptr;
+}
+
+// No menu is registered until the popup menus come: nothing is customised,
+// so there is nothing to load or save.
+bool CKIVContextMenuManager::LoadState(const std::string&) {
+  return true;
+}
+
+bool CKIVContextMenuManager::SaveState(const std::string&) {
+  return true;
+}
+
+bool CKIVContextMenuManager::ShowPopupMenu(uint32_t, int32_t, int32_t, ui::Window*) {
+  return false;
+}
+
+// ---- Tear-off manager ----
+
+CKIVTearOffManager* g_pTearOffManager = nullptr;
+
+CKIVTearOffManager::CKIVTearOffManager() {
+  g_pTearOffManager = this;
+}
+
+CKIVTearOffManager::~CKIVTearOffManager() {
+  if (g_pTearOffManager == this) g_pTearOffManager = nullptr;
+}
+
+bool CKIVTearOffManager::Setup(std::string_view registryEntry, uint32_t firstId, uint32_t lastId) {
+  if (firstId == 0 || lastId == 0 || firstId > lastId) return false;
+  path_ = registryEntry;
+  first_ = firstId;
+  last_ = lastId;
+  used_.assign(size_t(lastId - firstId) + 1, false);
+  return true;
+}
+
+uint32_t CKIVTearOffManager::ParseItemText(std::string* text) {
+  if (text->empty() || (*text)[0] != '\1') return 0;
+  // Digits past what an id can hold leave the id at its largest, never wrap:
+  // the accumulator is clamped after every digit, so before a clamp it is
+  // at most 0xFFFFFFFF * 10 + 9, which 64 bits hold.
+  uint64_t id = 0;
+  for (size_t i = 1; i < text->size() && (*text)[i] >= '0' && (*text)[i] <= '9'; ++i)
+    id = std::min<uint64_t>(id * 10 + uint64_t((*text)[i] - '0'), 0xFFFFFFFFu);
+  const size_t lastMark = text->rfind('\1');
+  text->erase(0, lastMark + 1);
+  return uint32_t(id);
+}
+
+void KIVCleanUp() {
+  StopMenuSounds();
+  CKIVKeyboardManager::FreeCaches();
+}

@@ -1,0 +1,143 @@
+// What the persistence and the managers need of the docking, toolbar and menu
+// framework: its bars as they load and save themselves, its process-wide
+// data (customise mode, basic and forbidden commands), the context menu and
+// tear-off managers, the document templates with their accelerator tables,
+// and the clean-up at exit. The bars install their services here
+// (SetKIVBarServices); until they do, the defaults stand in: no bars, no
+// parameters, nothing forbidden.
+#pragma once
+
+#include <cstdint>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "resources/accelerators.h"
+
+namespace ui {
+class Window;
+class Menu;
+}  // namespace ui
+
+// A toolbar of the framework (menu bars and popup items bars included) as the
+// workspace sees it.
+class KIVToolbarState {
+ public:
+  virtual ~KIVToolbarState() = default;
+  // The bar's window; null while it does not exist.
+  virtual ui::Window* BarWindow() = 0;
+  // Locked bars (the drop-down and colour bars the framework makes for
+  // itself) take no part in customisation or persistence.
+  virtual bool IsLocked() const = 0;
+  // Reads or writes the bar's key below the section path ("%sKIVToolBar-%d").
+  virtual bool LoadState(const std::string& sectionPath) = 0;
+  virtual bool SaveState(const std::string& sectionPath) = 0;
+  // Whether the last load found the bar's resource buttons changed.
+  virtual bool ResourceHasChanged() const = 0;
+  virtual void RefreshButtonImages() = 0;
+  // Removes every button of the command; true when one was removed (the bar
+  // then lays itself out again).
+  virtual bool RemoveCommandButtons(uint32_t command) = 0;
+};
+
+// A resizable docking bar.
+class KIVSizingBarState {
+ public:
+  virtual ~KIVSizingBarState() = default;
+  virtual ui::Window* BarWindow() = 0;
+  // Profile section: the workspace's section name plus "\SizingBars".
+  virtual void LoadSizes(const std::string& profileSection) = 0;
+  virtual void SaveSizes(const std::string& profileSection) = 0;
+};
+
+// The framework's process-wide services.
+class KIVBarServices {
+ public:
+  virtual ~KIVBarServices() = default;
+  // The toolbar class's parameters ("KIVToolbarParameters" below the path,
+  // with "CommandsUsage").
+  virtual bool LoadParameters(const std::string& sectionPath);
+  virtual bool SaveParameters(const std::string& sectionPath);
+  // Whether loaded buttons register their images for their commands.
+  virtual void SetImageRegistration(bool on);
+  // Every toolbar of the framework, in the framework's order.
+  virtual std::vector<KIVToolbarState*> Toolbars();
+  virtual std::vector<KIVSizingBarState*> SizingBars();
+  // The bands of the frame's rebars ("KIVRebar-%ld").
+  virtual void LoadRebarStates(const std::string& sectionPath, ui::Window* frame);
+  virtual void SaveRebarStates(const std::string& sectionPath, ui::Window* frame);
+  // Writes the user button images back to their file when they changed.
+  virtual void SaveUserImages();
+  // Whether the toolbars are in customise mode.
+  virtual bool IsCustomizeMode();
+  // The commands menus always show.
+  virtual bool IsBasicCommand(uint32_t command);
+  // The commands that may not be customised (never on bars, menus or keys).
+  virtual bool IsForbiddenCommand(uint32_t command);
+  // Refreshes the frame's layout after its bars changed.
+  virtual void RecalcLayout(ui::Window* frame);
+};
+
+// The services in use; never null (defaults when none installed).
+KIVBarServices& KIVBars();
+// Installs services (null: the defaults); returns the ones before.
+KIVBarServices* SetKIVBarServices(KIVBarServices* services);
+
+// A document template: the program has none, but the keyboard manager
+// handles their tables.
+class KIVDocTemplate {
+ public:
+  virtual ~KIVDocTemplate() = default;
+  virtual int32_t ResourceId() const = 0;
+  virtual ui::AccelTable AccelTable() const = 0;
+  virtual void SetAccelTable(ui::AccelTable table) = 0;
+  // The frame windows of the template's open documents.
+  virtual std::vector<ui::Window*> DocumentFrames() = 0;
+};
+// The application's templates, in registration order.
+std::vector<KIVDocTemplate*>& KIVDocTemplates();
+
+// The manager of named context menus. What it holds and shows comes with
+// the popup menus; here it stores its customised menus with the interface
+// state.
+class CKIVContextMenuManager {
+ public:
+  CKIVContextMenuManager();
+  virtual ~CKIVContextMenuManager();
+  virtual bool LoadState(const std::string& path = {});
+  virtual bool SaveState(const std::string& path = {});
+  // Shows a registered menu; false when it is not registered.
+  virtual bool ShowPopupMenu(uint32_t menuId, int32_t x, int32_t y, ui::Window* owner);
+};
+extern CKIVContextMenuManager* g_pContextMenuManager;
+
+// The manager of torn-off menus: the ids given to them, and the menu texts
+// that carry a tear-off id.
+class CKIVTearOffManager {
+ public:
+  CKIVTearOffManager();
+  ~CKIVTearOffManager();
+  // Keeps the registry path (empty: the workspace's section path) and a slot
+  // per id of first..last; false when either id is 0 or first > last.
+  bool Setup(std::string_view registryEntry, uint32_t firstId, uint32_t lastId);
+  // A menu text beginning with the character 1: the number after it is the
+  // tear-off id, and only what follows the last character 1 stays as text.
+  // Otherwise 0 and the text unchanged.
+  static uint32_t ParseItemText(std::string* text);
+
+  const std::string& RegistryPath() const { return path_; }
+  uint32_t FirstId() const { return first_; }
+  uint32_t LastId() const { return last_; }
+
+ private:
+  std::string path_;
+  uint32_t first_ = 0;
+  uint32_t last_ = 0;
+  std::vector<bool> used_;
+};
+extern CKIVTearOffManager* g_pTearOffManager;
+
+// The framework's clean-up at exit: stops the menu-sound thread (and waits
+// for it) and frees the keyboard manager's shortcut caches.
+void KIVCleanUp();
