@@ -376,11 +376,6 @@ void ForEachBelow(Map& sections, std::string_view tree, Visit visit) {
   }
 }
 
-bool AtOrBelow(std::string_view name, std::string_view tree) {
-  return name.size() >= tree.size() && FoldedStartsWith(name, tree) &&
-         (name.size() == tree.size() || name[tree.size()] == '\\');
-}
-
 template <typename Map>
 void EraseTree(Map& sections, std::string_view tree) {
   if (const auto it = sections.find(tree); it != sections.end()) sections.erase(it);
@@ -478,6 +473,10 @@ void DropIfEmpty(Sections& sections, Iterator it) {
 }
 
 }  // namespace
+
+bool SectionAtOrBelow(std::string_view name, std::string_view tree) {
+  return FoldedStartsWith(name, tree) && (name.size() == tree.size() || name[tree.size()] == '\\');
+}
 
 SettingsStore::SettingsStore(fs::path path) : path_(std::move(path)) {
   std::string text;
@@ -686,7 +685,7 @@ bool SettingsStore::RemoveSectionTree(std::string_view section) {
   EraseTree(pending_.values, section);
   EraseTree(pending_.createdSections, section);
   std::erase_if(pending_.removedTrees,
-                [&](const std::string& tree) { return AtOrBelow(tree, section); });
+                [&](const std::string& tree) { return SectionAtOrBelow(tree, section); });
   pending_.removedTrees.emplace_back(section);
   return had;
 }
