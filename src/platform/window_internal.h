@@ -158,6 +158,12 @@ inline Window::Data& D(const Window* w) {
   return WindowInternals::D(w);
 }
 
+// The client area in window coordinates (from the window rectangle's
+// top-left).
+inline Rect ClientRectInWindow(const Window* w) {
+  return D(w).client;
+}
+
 // Draws a 32 x 32 monochrome cursor in code: black outline, white inside,
 // the rest transparent.
 struct CursorCanvas {
