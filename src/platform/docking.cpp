@@ -3,6 +3,7 @@
 #include "platform/docking.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "platform/settings_store.h"
 
@@ -165,14 +166,19 @@ Size DockBar::BarSize(ControlBar* bar) const {
   return bar->CalcDynamicLayout(-1, horizontalRows() ? (lm::kHorz | lm::kHorzDock) : lm::kVertDock);
 }
 
-int DockBar::RowThickness(const std::vector<Slot>& row) const {
-  int t = 0;
+DockBar::MeasuredRow DockBar::RowSizes(const std::vector<Slot>& row) const {
+  MeasuredRow measured;
+  measured.sizes.reserve(row.size());
   for (const Slot& s : row) {
-    if (!s.bar->IsVisibleForLayout()) continue;
+    if (!s.bar->IsVisibleForLayout()) {
+      measured.sizes.emplace_back();
+      continue;
+    }
     const Size size = BarSize(s.bar);
-    t = std::max(t, horizontalRows() ? size.cy : size.cx);
+    measured.sizes.emplace_back(size);
+    measured.thickness = std::max(measured.thickness, horizontalRows() ? size.cy : size.cx);
   }
-  return t;
+  return measured;
 }
 
 int DockBar::AlongOf(const Rect& r) const {
@@ -214,7 +220,7 @@ void DockBar::Insert(ControlBar* bar, const Rect* clientRect) {
   } else {
     int start = 0;
     for (size_t i = 0; i < rows_.size(); ++i) {
-      const int t = RowThickness(rows_[i]);
+      const int t = RowSizes(rows_[i]).thickness;
       if (t > 0 && across >= start && across < start + t) {
         row = int(i);
         break;
@@ -301,12 +307,13 @@ Size DockBar::CalcFixedLayout(bool stretch, bool /*horizontal*/) {
   Purge();
   int thickness = 0, longest = 0;
   for (const auto& row : rows_) {
-    thickness += RowThickness(row);
+    const MeasuredRow measured = RowSizes(row);
+    thickness += measured.thickness;
     int end = 0;
-    for (const Slot& s : row) {
-      if (!s.bar->IsVisibleForLayout()) continue;
-      const Size size = BarSize(s.bar);
-      end = std::max(end, s.offset) + (horizontalRows() ? size.cx : size.cy);
+    for (size_t i = 0; i < row.size(); ++i) {
+      if (!measured.sizes[i]) continue;
+      const Size size = *measured.sizes[i];
+      end = std::max(end, row[i].offset) + (horizontalRows() ? size.cx : size.cy);
     }
     longest = std::max(longest, end);
   }
@@ -318,11 +325,13 @@ void DockBar::LayoutBars(Size size) {
   Purge();
   int start = 0;
   for (const auto& row : rows_) {
-    const int t = RowThickness(row);
+    const MeasuredRow measured = RowSizes(row);
+    const int t = measured.thickness;
     int cursor = 0;
-    for (const Slot& s : row) {
-      if (!s.bar->IsVisibleForLayout()) continue;
-      const Size bs = BarSize(s.bar);
+    for (size_t i = 0; i < row.size(); ++i) {
+      if (!measured.sizes[i]) continue;
+      const Slot& s = row[i];
+      const Size bs = *measured.sizes[i];
       const int along = std::max(cursor, s.offset);
       Rect place;
       if (horizontalRows()) {

@@ -14,6 +14,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -115,8 +116,14 @@ class DockBar : public ControlBar {
     int offset;
   };
   void Purge();
+  // A row's bars measured once: each slot's size (none for a bar the layout
+  // leaves out) and the row's thickness, its thickest bar.
+  struct MeasuredRow {
+    std::vector<std::optional<Size>> sizes;
+    int thickness = 0;
+  };
   Size BarSize(ControlBar* bar) const;
-  int RowThickness(const std::vector<Slot>& row) const;
+  MeasuredRow RowSizes(const std::vector<Slot>& row) const;
   int AlongOf(const Rect& r) const;
   void AdoptBar(ControlBar* bar);
 
