@@ -88,6 +88,8 @@ class DockBar : public ControlBar {
   int rowCount() const;
   // The bars row by row.
   std::vector<ControlBar*> Bars() const;
+  // The first of them, or null.
+  ControlBar* FirstBar() const;
   int VisibleBarCount() const;
 
   // The thickness of the rows of visible bars (and their longest row).
@@ -157,6 +159,9 @@ class MiniDockFrameWindow : public MiniFrameWindow {
   }
   // Sizes the frame around its bars; hides it when none is visible.
   void RecalcLayout();
+  // Hides the frame, emptied of its bars, and has it go as soon as it can
+  // (not while one of its own handlers runs) unless a bar came back.
+  void DestroyWhenEmpty();
 
   LRESULT WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) override;
   void PostNcDestroy() override;
