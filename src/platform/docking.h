@@ -46,8 +46,6 @@ class DockContext {
   // Feeds a running drag the messages of the window holding the capture
   // (client coordinates of `window`): true when the message is used up.
   bool HandleMessage(Window* window, uint32_t message, WPARAM wParam, LPARAM lParam);
-  // The rectangle the bar would take, screen coordinates.
-  Rect trackRect() const { return track_; }
   // The dock bar id a drop at the current point would dock on (0: float).
   int DropTarget(Rect* dockRect) const;
 
@@ -96,8 +94,6 @@ class DockBar : public ControlBar {
   Size CalcFixedLayout(bool stretch, bool horizontal) override;
   // Places the bars in a dock bar of this size.
   void LayoutBars(Size size);
-
-  DockContext& dockContext() { return context_; }
 
   // A floating dock bar whose bars are all gone (destroyed with their
   // objects) has its floating frame go on the frame's idle pass.
