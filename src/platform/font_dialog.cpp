@@ -339,8 +339,4 @@ bool FontDialog::OnCommand(int commandId, int code, Window* control) {
   }
 }
 
-LRESULT FontDialog::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
-  return Dialog::WindowProc(message, wParam, lParam);
-}
-
 }  // namespace ui
