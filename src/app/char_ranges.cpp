@@ -15,19 +15,17 @@ bool IsDigit(char c) {
   return c >= '0' && c <= '9';
 }
 
-// Reads a number at the start of `text` the way the list has always been
-// read: leading blanks, an optional sign, then at least one digit; what
-// follows the digits is ignored. Magnitudes stop at kTooBig, which every
-// caller treats as out of range.
+// Reads a number at the start of a piece of the normalised list (digits and
+// hyphens only): an optional minus, then at least one digit; what follows
+// the digits is ignored. The minus matters after a range's hyphen: "5--3"
+// ends below its start and names nothing, while "0--0" names 0.
+// Magnitudes stop at kTooBig, which every caller treats as out of range.
 bool ReadNumber(std::string_view text, int* value) {
-  size_t i = 0;
-  while (i < text.size() && (text[i] == ' ' || (text[i] >= '\t' && text[i] <= '\r')))
-    ++i;
-  bool negative = false;
-  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-  if (i >= text.size() || !IsDigit(text[i])) return false;
+  const bool negative = !text.empty() && text.front() == '-';
+  if (negative) text.remove_prefix(1);
+  if (text.empty() || !IsDigit(text.front())) return false;
   int magnitude = 0;
-  for (; i < text.size() && IsDigit(text[i]); ++i)
+  for (size_t i = 0; i < text.size() && IsDigit(text[i]); ++i)
     magnitude = std::min(kTooBig, magnitude * 10 + (text[i] - '0'));
   *value = negative ? -magnitude : magnitude;
   return true;
@@ -90,7 +88,7 @@ std::unique_ptr<uint8_t[]> ParseCharRanges(int* count, std::string_view text) {
   bool mask[kCodes] = {};
   size_t start = 0;
   while (start <= normal.size()) {
-    size_t end = normal.find_first_of(" ,;", start);
+    size_t end = normal.find(',', start);
     if (end == std::string::npos) end = normal.size();
     if (end > start) MarkItem(std::string_view(normal).substr(start, end - start), mask);
     start = end + 1;

@@ -6,7 +6,7 @@
 
 #include "app/app_dialogs.h"
 #include "app/app_messages.h"
-#include "app/app_window.h"
+#include "platform/application.h"
 #include "platform/data_exchange.h"
 #include "resources/resources.h"
 
@@ -26,7 +26,7 @@ std::string TextOfId(int32_t stringId) {
 }
 
 intptr_t TellMainWindow(ui::WPARAM state, ui::LPARAM dialog) {
-  ui::Window* main = AppMainWindow();
+  ui::Window* main = ui::MainWindow();
   if (!main || !ui::IsWindow(main)) return 0;
   return main->Send(WMX_PROGRESSSTATE, state, dialog);
 }
@@ -141,7 +141,6 @@ intptr_t ProgressBegin(int* callerFlag) {
     d->Show(ui::sw::kShowNormal);
     ToTop(d);
   }
-  d->SetPercent(0);
   d->SetRange(0, 100);
   return TellMainWindow(1, reinterpret_cast<ui::LPARAM>(d->created() ? d : nullptr));
 }
@@ -162,7 +161,7 @@ void ProgressEnd() {
   if (g_Depth == 0) d->cancel = &d->ownCancel;
   if (d->savedActive && ui::IsWindow(d->savedActive)) {
     ToTop(d->savedActive);
-  } else if (ui::Window* main = AppMainWindow(); main && ui::IsWindow(main)) {
+  } else if (ui::Window* main = ui::MainWindow(); main && ui::IsWindow(main)) {
     ToTop(main);
   }
   TellMainWindow(0, 0);
@@ -203,20 +202,16 @@ void ProgressPumpMessages() {
 }
 
 int ProgressCallback(int kind, intptr_t data) {
-  ProgressPumpMessages();
-  if (!g_StatusDlg || g_Depth <= 0) return 0;
-  switch (kind) {
-    case 0:
-      return *g_StatusDlg->cancel;
-    case 1:
+  // Kind 1 moves the bar, kind 2 gives the range (a pair of ints, read only
+  // while a run is on); every kind then lets messages through and answers
+  // the cancel flag.
+  if (g_StatusDlg && g_Depth > 0) {
+    if (kind == 1) {
       ProgressSetPos(int(data));
-      break;
-    case 2:
+    } else if (kind == 2) {
       if (const int* range = reinterpret_cast<const int*>(data))
         ProgressSetRange(range[0], range[1]);
-      break;
-    default:
-      break;
+    }
   }
   ProgressPumpMessages();
   return ProgressIsCancelled();

@@ -9,6 +9,13 @@ namespace {
 constexpr int kSectionList = 1644;
 constexpr int kTextEdit = 1640;
 constexpr int kResetButton = 1641;
+
+// Notes what the field made of the section's text when the section is
+// unedited: the field holding that again means it was not changed.
+void NoteUnedited(CT1ETerminal& dialog, int section) {
+  if (dialog.texts[section] == dialog.unedited[section])
+    dialog.uneditedInField[section] = dialog.GetDlgItemText(kTextEdit);
+}
 }  // namespace
 
 std::string WithCrLfLineBreaks(const std::string& text) {
@@ -42,17 +49,15 @@ void CT1ETerminal::ShowSection() {
   if (section < 0 || section > 1) return;
   shown = texts[section];
   UpdateData(false);
-  if (texts[section] == unedited[section]) {
-    uneditedInField[section] = GetDlgItemText(kTextEdit);
-    uneditedSeen[section] = true;
-  }
+  NoteUnedited(*this, section);
 }
 
 void CT1ETerminal::StoreSection() {
   if (section < 0 || section > 1) return;
   // Comparing with the field's own rendering of the unedited text, not the
-  // text itself: the field changes a text merely by holding it.
-  if (uneditedSeen[section] && shown == uneditedInField[section])
+  // text itself: the field changes a text merely by holding it. A section
+  // is shown, and so noted, before it is ever stored.
+  if (shown == uneditedInField[section])
     texts[section] = unedited[section];
   else
     texts[section] = WithCrLfLineBreaks(shown);
@@ -68,14 +73,10 @@ bool CT1ETerminal::OnInitDialog() {
   if (auto* field = dynamic_cast<ui::Edit*>(GetDlgItem(kTextEdit))) field->LimitText(0);
   unedited[0] = texts[0];
   unedited[1] = texts[1];
-  uneditedSeen[0] = uneditedSeen[1] = false;
   section = 0;
   shown = texts[0];
   ui::Dialog::OnInitDialog();
-  if (texts[0] == unedited[0]) {
-    uneditedInField[0] = GetDlgItemText(kTextEdit);
-    uneditedSeen[0] = true;
-  }
+  NoteUnedited(*this, 0);
   initialised = true;
   return true;
 }

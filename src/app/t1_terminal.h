@@ -28,7 +28,6 @@ class CT1ETerminal : public ui::Dialog {
   // What the edit field held right after it was given a section's unedited
   // text: the field's text equal to it means the section was not changed.
   std::string uneditedInField[2];
-  bool uneditedSeen[2] = {false, false};
   bool initialised = false;
   ui::Edit* edit = nullptr;
   int section = 0;

@@ -97,7 +97,6 @@ bool CKIVTearOffManager::Setup(std::string_view registryEntry, uint32_t firstId,
   path_ = registryEntry;
   first_ = firstId;
   last_ = lastId;
-  used_.assign(size_t(lastId - firstId) + 1, false);
   return true;
 }
 

@@ -8,7 +8,6 @@
 #pragma once
 
 #include <cstdint>
-#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -118,8 +117,8 @@ class CKIVTearOffManager {
  public:
   CKIVTearOffManager();
   ~CKIVTearOffManager();
-  // Keeps the registry path (empty: the workspace's section path) and a slot
-  // per id of first..last; false when either id is 0 or first > last.
+  // Keeps the registry path (empty: the workspace's section path) and the
+  // ids first..last; false when either id is 0 or first > last.
   bool Setup(std::string_view registryEntry, uint32_t firstId, uint32_t lastId);
   // A menu text beginning with the character 1: the number after it is the
   // tear-off id, and only what follows the last character 1 stays as text.
@@ -134,7 +133,6 @@ class CKIVTearOffManager {
   std::string path_;
   uint32_t first_ = 0;
   uint32_t last_ = 0;
-  std::vector<bool> used_;
 };
 extern CKIVTearOffManager* g_pTearOffManager;
 

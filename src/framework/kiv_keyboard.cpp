@@ -274,10 +274,9 @@ std::string CKIVAccelText::KeyText(uint32_t virtualKey) {
 
 uint32_t TranslateMnemonicKey(uint32_t virtualKey) {
   const bool altDown = ui::GetKeyState(ui::vk::kMenu) < 0;
-  if (virtualKey >= ui::vk::kNumpad0 && virtualKey <= ui::vk::kNumpad0 + 9 && !altDown) {
-    uint32_t c = ui::MnemonicCharacterOfKey(virtualKey);
-    return c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c;
-  }
+  // A keypad digit gives its digit, which has no case to raise.
+  if (virtualKey >= ui::vk::kNumpad0 && virtualKey <= ui::vk::kNumpad0 + 9 && !altDown)
+    return ui::MnemonicCharacterOfKey(virtualKey);
   // Any other key stands for itself, with or without Alt. Its upper case is
   // the code itself: the letter keys' codes are the upper-case letters
   // already, and the codes that read as lower-case letters belong to the

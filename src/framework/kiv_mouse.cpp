@@ -92,10 +92,7 @@ void CKIVMouseManager::Serialize(ui::Archive& archive) {
   uint32_t count = 0;
   if (!archive.ReadU32(&count)) return;
   // The count is checked against the bytes there before anything is read.
-  if (count > archive.BytesLeft() / 8) {
-    archive.Fail();
-    return;
-  }
+  if (!archive.CountFits(count, 8)) return;
   for (uint32_t i = 0; i < count; ++i) {
     int32_t view = 0;
     uint32_t command = 0;

@@ -1,7 +1,5 @@
 #include "framework/kiv_registry.h"
 
-#include <algorithm>
-
 #include "model/textfiles.h"
 #include "platform/settings_store.h"
 
@@ -14,20 +12,6 @@ std::string& RegistryKeyName() {
 
 int g_batchDepth = 0;
 
-char FoldAscii(char c) {
-  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool FoldedEqual(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return FoldAscii(x) == FoldAscii(y);
-         });
-}
-
-bool FoldedStartsWith(std::string_view text, std::string_view prefix) {
-  return text.size() >= prefix.size() && FoldedEqual(text.substr(0, prefix.size()), prefix);
-}
-
 std::string_view WithoutTrailingBackslash(std::string_view path) {
   if (!path.empty() && path.back() == '\\') path.remove_suffix(1);
   return path;
@@ -36,22 +20,18 @@ std::string_view WithoutTrailingBackslash(std::string_view path) {
 // The root itself or a key above it ("SOFTWARE", "SOFTWARE\Serivox").
 bool IsRootOrAbove(std::string_view path) {
   const std::string root = KIVRegistryRoot();
-  const std::string_view top = WithoutTrailingBackslash(root);
-  if (path.empty()) return false;
-  return FoldedEqual(path, top) ||
-         (FoldedStartsWith(top, path) && top.size() > path.size() && top[path.size()] == '\\');
-}
-
-// Whether section `name` is `tree` or lies below it.
-bool AtOrBelow(std::string_view name, std::string_view tree) {
-  return FoldedStartsWith(name, tree) && (name.size() == tree.size() || name[tree.size()] == '\\');
+  return !path.empty() && SectionAtOrBelow(WithoutTrailingBackslash(root), path);
 }
 
 // The section of a key path given without a trailing backslash: the path
 // below the root, every component named.
 bool SectionOf(std::string_view keyPath, std::string* section) {
+  // Strictly below the root: its name, a backslash and at least one more
+  // character.
   const std::string root = KIVRegistryRoot();
-  if (keyPath.size() <= root.size() || !FoldedStartsWith(keyPath, root)) return false;
+  if (keyPath.size() <= root.size() || !SectionAtOrBelow(keyPath, WithoutTrailingBackslash(root))) {
+    return false;
+  }
   const std::string_view rest = keyPath.substr(root.size());
   if (rest.front() == '\\' || rest.back() == '\\' || rest.find("\\\\") != std::string_view::npos) {
     return false;
@@ -296,7 +276,7 @@ bool CKIVRegistryKey::DeleteKey(std::string_view path, bool localMachine) {
   // copy may have saved one since the store was loaded.
   const bool existed = AppProfile().RemoveSectionTree(section);
   wrote_ = true;
-  if (open_ && AtOrBelow(section_, section)) {
+  if (open_ && SectionAtOrBelow(section_, section)) {
     // The current key is gone: later writes must not bring it back.
     open_ = false;
     path_.clear();

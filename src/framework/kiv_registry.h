@@ -21,8 +21,6 @@
 #include "platform/archive.h"
 #include "platform/graphics.h"
 
-class SettingsStore;
-
 // The application's registry key ("Serivox" unless set otherwise); empty
 // leaves it and its backslash out of every path.
 const std::string& KIVRegistryKeyName();

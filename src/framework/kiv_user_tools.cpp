@@ -259,8 +259,7 @@ CKIVUserTool* CKIVUserToolsManager::AddTool() {
 }
 
 bool CKIVUserToolsManager::DeleteTool(CKIVUserTool* tool) {
-  const auto it =
-      std::find_if(tools_.begin(), tools_.end(), [tool](const auto& t) { return t.get() == tool; });
+  const auto it = Position(tool);
   if (tool == nullptr || it == tools_.end()) return false;
   const uint32_t command = tool->commandId;
   tools_.erase(it);
@@ -272,19 +271,23 @@ bool CKIVUserToolsManager::DeleteTool(CKIVUserTool* tool) {
 }
 
 bool CKIVUserToolsManager::MoveToolEarlier(CKIVUserTool* tool) {
-  const auto it =
-      std::find_if(tools_.begin(), tools_.end(), [tool](const auto& t) { return t.get() == tool; });
+  const auto it = Position(tool);
   if (tool == nullptr || it == tools_.end() || it == tools_.begin()) return false;
   std::iter_swap(it, it - 1);
   return true;
 }
 
 bool CKIVUserToolsManager::MoveToolLater(CKIVUserTool* tool) {
-  const auto it =
-      std::find_if(tools_.begin(), tools_.end(), [tool](const auto& t) { return t.get() == tool; });
+  const auto it = Position(tool);
   if (tool == nullptr || it == tools_.end() || it + 1 == tools_.end()) return false;
   std::iter_swap(it, it + 1);
   return true;
+}
+
+std::vector<std::unique_ptr<CKIVUserTool>>::iterator CKIVUserToolsManager::Position(
+    const CKIVUserTool* tool) {
+  return std::find_if(tools_.begin(), tools_.end(),
+                      [tool](const auto& t) { return t.get() == tool; });
 }
 
 CKIVUserTool* CKIVUserToolsManager::FindTool(uint32_t command) const {

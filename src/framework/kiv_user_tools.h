@@ -95,6 +95,9 @@ class CKIVUserToolsManager {
   std::string DefaultPattern() const { return "*.exe"; }
 
  private:
+  // The tool's place in the list; end() when it is not one of ours.
+  std::vector<std::unique_ptr<CKIVUserTool>>::iterator Position(const CKIVUserTool* tool);
+
   std::vector<std::unique_ptr<CKIVUserTool>> tools_;
   uint32_t placeholder_;
   uint32_t first_;

@@ -43,7 +43,9 @@ gfx::Rect Clip(const gfx::Rect& a, const gfx::Rect& b) {
                    std::min(a.bottom, b.bottom)};
 }
 
-// A key path without its trailing backslash.
+// A key path without its trailing backslash. The key ignores one itself;
+// stripping it here as well lets a section name that ends in a backslash
+// still name the section without it.
 std::string KeyPath(std::string path) {
   if (!path.empty() && path.back() == '\\') path.pop_back();
   return path;
@@ -68,6 +70,8 @@ void CKIVFrameImpl::OnFrameClosing() {
   DeleteHiddenTearOffBars();
   CKIVWorkspace* workspace = GetWorkspace();
   if (workspace == nullptr) return;
+  // The state and the placement reach the file in one flush.
+  KIVWriteBatch batch;
   workspace->OnClosingMainFrame(this);
   if (frame_ == nullptr) return;
   const ui::WindowPlacement placement = frame_->GetPlacement();
@@ -78,6 +82,7 @@ void CKIVFrameImpl::OnFrameClosing() {
   // it is. (Shifting it by the work area's corner here would move the window
   // by the desktop's panels at every start.)
   workspace->WriteMainWindowPlacement(placement.normalPosition, 0, show);
+  batch.Commit();
 }
 
 void CKIVFrameImpl::RestorePlacement(gfx::Rect* createRect, int* showCommand) {
@@ -113,25 +118,24 @@ void CKIVFrameImpl::DeleteHiddenTearOffBars() {}
 
 bool CKIVFrameImpl::LoadDockState(const std::string& profileSection, bool force) {
   if (frame_ == nullptr) return false;
+  std::vector<int> missing;
+  if (ui::LoadBarState(frame_, profileSection, AppProfile(), nullptr, &missing)) return true;
+  // Refused for want of bars; forced, the bars the frame can place go where
+  // the layout says and the entries it cannot place are left out, as the
+  // platform applies a layout only when it can place every entry.
+  if (!force || missing.empty()) return false;
   ui::SavedBarLayout layout;
   if (ui::LoadBarLayout(profileSection, AppProfile(), &layout) != ui::BarLayoutResult::kOk)
     return false;
-  const std::vector<int> missing = ui::MissingBars(frame_, layout);
-  if (!missing.empty()) {
-    if (!force) return false;
-    // Forced: the bars the frame can place go where the layout says; the
-    // entries it cannot place are left out, as the platform applies a
-    // layout only when it can place every entry.
-    std::erase_if(layout.bars, [&](const ui::BarPlacement& bar) {
-      return std::find(missing.begin(), missing.end(), bar.id) != missing.end();
-    });
-  }
+  std::erase_if(layout.bars, [&](const ui::BarPlacement& bar) {
+    return std::find(missing.begin(), missing.end(), bar.id) != missing.end();
+  });
   return ui::ApplyBarLayout(frame_, layout);
 }
 
 bool CKIVFrameImpl::SaveDockState(const std::string& profileSection) {
   if (frame_ == nullptr) return false;
-  return ui::SaveBarLayout(ui::GetBarLayout(frame_), profileSection, AppProfile());
+  return ui::SaveBarState(frame_, profileSection, AppProfile());
 }
 
 // ---- The workspace ----
@@ -149,7 +153,6 @@ CKIVWorkspace::~CKIVWorkspace() {
     delete createdKeyboard_;
   if (createdContextMenus_ != nullptr && g_pContextMenuManager == createdContextMenus_)
     delete createdContextMenus_;
-  if (createdMouse_ != nullptr && g_pMouseManager == createdMouse_) delete createdMouse_;
   if (createdUserTools_ != nullptr && g_pUserToolsManager == createdUserTools_)
     delete createdUserTools_;
   if (createdTearOff_ != nullptr && g_pTearOffManager == createdTearOff_) delete createdTearOff_;
@@ -164,6 +167,11 @@ bool CKIVWorkspace::BarIsChosen(ui::Window* barWindow, CKIVFrameImpl* frame) con
   return frame->FrameWindow() != nullptr && BelongsToFrame(barWindow, frame->FrameWindow());
 }
 
+bool CKIVWorkspace::ToolbarIsChosen(KIVToolbarState* toolbar, CKIVFrameImpl* frame) const {
+  ui::Window* window = toolbar->BarWindow();
+  return BarIsChosen(window, frame) && !toolbar->IsLocked() && !frame->IsUserToolbar(window->id());
+}
+
 bool CKIVWorkspace::LoadState(const char* sectionName, CKIVFrameImpl* frame) {
   if (sectionName != nullptr) section_ = sectionName;
   const std::string path = GetRegSectionPath();
@@ -174,7 +182,7 @@ bool CKIVWorkspace::LoadState(const char* sectionName, CKIVFrameImpl* frame) {
   minor_ = -1;
   {
     CKIVRegistryKey version(false, true);
-    if (version.Open(KeyPath(GetRegSectionPath(kVersionKey)))) {
+    if (version.Open(GetRegSectionPath(kVersionKey))) {
       version.Read("Major", &major_);
       version.Read("Minor", &minor_);
     }
@@ -192,9 +200,7 @@ bool CKIVWorkspace::LoadState(const char* sectionName, CKIVFrameImpl* frame) {
     ui::Window* frameWindow = frame->FrameWindow();
     bars.LoadRebarStates(path, frameWindow);
     for (KIVToolbarState* toolbar : bars.Toolbars()) {
-      ui::Window* window = toolbar->BarWindow();
-      if (!BarIsChosen(window, frame) || toolbar->IsLocked() || frame->IsUserToolbar(window->id()))
-        continue;
+      if (!ToolbarIsChosen(toolbar, frame)) continue;
       toolbar->LoadState(path);
       if (toolbar->ResourceHasChanged()) resourceChanged = true;
     }
@@ -249,7 +255,7 @@ bool CKIVWorkspace::SaveState(const char* sectionName, CKIVFrameImpl* frame) {
 
   {
     CKIVRegistryKey version(false, false);
-    if (version.CreateKey(KeyPath(GetRegSectionPath(kVersionKey)))) {
+    if (version.CreateKey(GetRegSectionPath(kVersionKey))) {
       version.Write("Major", kKIVStateMajor);
       version.Write("Minor", kKIVStateMinor);
     }
@@ -261,12 +267,8 @@ bool CKIVWorkspace::SaveState(const char* sectionName, CKIVFrameImpl* frame) {
   if (frame != nullptr) {
     ui::Window* frameWindow = frame->FrameWindow();
     frame->SaveDockState(section_);
-    for (KIVToolbarState* toolbar : bars.Toolbars()) {
-      ui::Window* window = toolbar->BarWindow();
-      if (!BarIsChosen(window, frame) || toolbar->IsLocked() || frame->IsUserToolbar(window->id()))
-        continue;
-      toolbar->SaveState(path);
-    }
+    for (KIVToolbarState* toolbar : bars.Toolbars())
+      if (ToolbarIsChosen(toolbar, frame)) toolbar->SaveState(path);
     const std::string sizingSection = section_ + "\\SizingBars";
     for (KIVSizingBarState* bar : bars.SizingBars())
       if (BarIsChosen(bar->BarWindow(), frame)) bar->SaveSizes(sizingSection);
@@ -318,7 +320,7 @@ bool CKIVWorkspace::OnClosingMainFrame(CKIVFrameImpl* frame) {
 
 bool CKIVWorkspace::ReadMainWindowPlacement(gfx::Rect* rect, int32_t* flags, int32_t* showCmd) {
   CKIVRegistryKey key(false, true);
-  if (!key.Open(KeyPath(GetRegSectionPath(kPlacementKey)))) return false;
+  if (!key.Open(GetRegSectionPath(kPlacementKey))) return false;
   return key.Read("MainWindowRect", rect) && key.Read("Flags", flags) &&
          key.Read("ShowCmd", showCmd);
 }
@@ -327,7 +329,7 @@ bool CKIVWorkspace::WriteMainWindowPlacement(const gfx::Rect& rect, int32_t flag
                                              int32_t showCmd) {
   KIVWriteBatch batch;
   CKIVRegistryKey key(false, false);
-  bool written = key.CreateKey(KeyPath(GetRegSectionPath(kPlacementKey)));
+  bool written = key.CreateKey(GetRegSectionPath(kPlacementKey));
   if (written) {
     // Each value is tried even when one before it failed.
     const bool wroteRect = key.Write("MainWindowRect", rect);

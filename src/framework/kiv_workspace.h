@@ -17,9 +17,9 @@ class Window;
 }  // namespace ui
 class CKIVContextMenuManager;
 class CKIVKeyboardManager;
-class CKIVMouseManager;
 class CKIVTearOffManager;
 class CKIVUserToolsManager;
+class KIVToolbarState;
 
 // The format version of everything in the tree.
 constexpr int32_t kKIVStateMajor = 5;
@@ -136,6 +136,9 @@ class CKIVWorkspace {
   // Whether a bar takes part in loading and saving for the frame: its
   // window exists and, with ownFrameOnly, belongs to the frame's window.
   bool BarIsChosen(ui::Window* barWindow, CKIVFrameImpl* frame) const;
+  // A toolbar takes part when its bar is chosen, it is not locked and it is
+  // not one of the frame's user-defined toolbars.
+  bool ToolbarIsChosen(KIVToolbarState* toolbar, CKIVFrameImpl* frame) const;
 
   bool resourceUpdate_;
   std::string section_ = "KIVWorkspace";
@@ -144,11 +147,9 @@ class CKIVWorkspace {
   // The workspace that was current when this one was made.
   CKIVWorkspace* previous_;
   // The managers this workspace made (null: not made here). The mouse
-  // manager is made by the program, never here, so its slot stays null
-  // until a Create for it exists.
+  // manager is made by the program, never here.
   CKIVKeyboardManager* createdKeyboard_ = nullptr;
   CKIVContextMenuManager* createdContextMenus_ = nullptr;
-  CKIVMouseManager* createdMouse_ = nullptr;
   CKIVUserToolsManager* createdUserTools_ = nullptr;
   CKIVTearOffManager* createdTearOff_ = nullptr;
 };

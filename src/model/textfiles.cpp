@@ -19,11 +19,21 @@ void SetProgramFolder(const char* folder) {
   if (!g_ProgramFolder.empty() && g_ProgramFolder.back() != '/') g_ProgramFolder += '/';
 }
 
-std::string ExecutableFolder() {
+namespace {
+
+// The running executable's path; empty when it cannot be read.
+std::string ExecutablePath() {
   std::string path(4096, '\0');
   ssize_t n = readlink("/proc/self/exe", path.data(), path.size() - 1);
   if (n <= 0) return {};
   path.resize(static_cast<size_t>(n));
+  return path;
+}
+
+}  // namespace
+
+std::string ExecutableFolder() {
+  const std::string path = ExecutablePath();
   size_t slash = path.rfind('/');
   if (slash == std::string::npos) return {};
   return path.substr(0, slash + 1);
@@ -34,10 +44,8 @@ std::string ExecutableProfileName() {
   // if the executable is replaced on disk meanwhile (then the link reads
   // "name (deleted)").
   static const std::string name = [] {
-    std::string path(4096, '\0');
-    ssize_t n = readlink("/proc/self/exe", path.data(), path.size() - 1);
-    if (n <= 0) return std::string();
-    path.resize(static_cast<size_t>(n));
+    const std::string path = ExecutablePath();
+    if (path.empty()) return std::string();
     std::string file = path.substr(path.rfind('/') + 1);
     // Only the last extension goes, as "serivox4.bin" gives "serivox4"; a
     // name that is all extension (".hidden") stays whole.

@@ -80,12 +80,8 @@ std::string RecentFileList::PathOfCommand(uint32_t command) const {
 
 std::string RecentFileList::MenuText(int index) const {
   if (index < 0 || index >= Count()) return "";
-  std::string name = std::filesystem::path(paths_[size_t(index)]).filename().string();
-  std::string escaped;
-  for (char c : name) {
-    if (c == '&') escaped += '&';
-    escaped += c;
-  }
+  const std::string escaped =
+      EscapeMnemonics(std::filesystem::path(paths_[size_t(index)]).filename().string());
   // Entries past the ninth get no digit mnemonic of their own.
   const int number = index + 1;
   const std::string label = number < 10 ? "&" + std::to_string(number) : std::to_string(number);

@@ -1,7 +1,5 @@
 #include "platform/archive.h"
 
-#include <cstring>
-
 namespace ui {
 
 namespace {
@@ -129,13 +127,20 @@ bool Archive::ReadCount(uint32_t* count, size_t minRecordBytes) {
     pos_ = start;
     return false;
   }
-  // Division rather than multiplication, so a huge count cannot wrap.
-  if (minRecordBytes > 0 && value > BytesLeft() / minRecordBytes) {
+  if (!CountFits(value, minRecordBytes)) {
     pos_ = start;
-    failed_ = true;
     return false;
   }
   *count = value;
+  return true;
+}
+
+bool Archive::CountFits(uint32_t count, size_t minRecordBytes) {
+  // Division rather than multiplication, so a huge count cannot wrap.
+  if (minRecordBytes > 0 && count > BytesLeft() / minRecordBytes) {
+    failed_ = true;
+    return false;
+  }
   return true;
 }
 
@@ -165,13 +170,6 @@ bool Archive::ReadString(std::string* text) {
   return true;
 }
 
-bool Archive::ReadBytes(size_t size, std::vector<uint8_t>* bytes) {
-  const uint8_t* p = nullptr;
-  if (!Take(size, &p)) return false;
-  bytes->assign(p, p + size);
-  return true;
-}
-
 std::unique_ptr<ArchiveObject> Archive::ReadObject(const RuntimeClass* expected) {
   std::string name;
   uint16_t schema = 0;
@@ -190,12 +188,9 @@ std::unique_ptr<ArchiveObject> Archive::ReadObject(const RuntimeClass* expected)
   }
   made.release();
   std::unique_ptr<ArchiveObject> result(object);
-  const uint32_t outerSchema = schema_;
-  schema_ = schema;
   ++depth_;
   result->Serialize(*this);
   --depth_;
-  schema_ = outerSchema;
   if (failed_) return nullptr;
   return result;
 }

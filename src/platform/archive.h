@@ -41,9 +41,8 @@ class Archive;
 // An object that can write itself into an archive and read itself back.
 class ArchiveObject : public RuntimeObject {
  public:
-  // Writes the body, or reads it when the archive is loading (then
-  // `archive.LoadingSchema()` is the schema stored with the record, 0 when
-  // the body was read without one). A read that fails marks the archive.
+  // Writes the body, or reads it when the archive is loading. A read that
+  // fails marks the archive.
   virtual void Serialize(Archive& archive) = 0;
 };
 
@@ -58,7 +57,6 @@ class Archive {
   explicit Archive(std::span<const uint8_t> bytes);
 
   bool IsStoring() const { return storing_; }
-  bool IsLoading() const { return !storing_; }
 
   // ---- storing (ignored, and marking the archive failed, while loading) ----
   void WriteU8(uint8_t value);
@@ -84,8 +82,10 @@ class Archive {
   // A count whose records need at least `minRecordBytes` each: a count
   // those records could not fit in the bytes left fails.
   bool ReadCount(uint32_t* count, size_t minRecordBytes = 1);
+  // Whether `count` records of at least `minRecordBytes` each fit in the
+  // bytes left; when they do not, the archive is marked failed.
+  bool CountFits(uint32_t count, size_t minRecordBytes);
   bool ReadString(std::string* text);
-  bool ReadBytes(size_t size, std::vector<uint8_t>* bytes);
   // An object record of a class derived from `expected`; null on failure.
   std::unique_ptr<ArchiveObject> ReadObject(const RuntimeClass* expected);
   // A list of object records into `out` (emptied first, also on failure:
@@ -94,8 +94,6 @@ class Archive {
                       std::vector<std::unique_ptr<ArchiveObject>>* out);
 
   size_t BytesLeft() const { return in_.size() - pos_; }
-  // The schema of the object record being read (0 outside one).
-  uint32_t LoadingSchema() const { return schema_; }
 
   // Whether a read or write failed; sticky.
   bool Failed() const { return failed_; }
@@ -110,7 +108,6 @@ class Archive {
   std::vector<uint8_t> out_;
   std::span<const uint8_t> in_;
   size_t pos_ = 0;
-  uint32_t schema_ = 0;
   int depth_ = 0;
 };
 

@@ -60,24 +60,6 @@ const BarPlacement* SavedBarLayout::Find(int id) const {
   return nullptr;
 }
 
-const char* BarLayoutResultText(BarLayoutResult result) {
-  switch (result) {
-    case BarLayoutResult::kOk:
-      return "the layout was read";
-    case BarLayoutResult::kMissing:
-      return "no layout is stored";
-    case BarLayoutResult::kBadCount:
-      return "the stored bar count is out of range";
-    case BarLayoutResult::kBadBar:
-      return "a stored bar has no valid id";
-    case BarLayoutResult::kDuplicateBar:
-      return "a bar is stored twice";
-    case BarLayoutResult::kBadDockBar:
-      return "a docked bar names no dock bar";
-  }
-  return "";
-}
-
 std::string BarLayoutSummarySection(std::string_view base) {
   return std::string(base) + "\\ControlBars-Summary";
 }
@@ -88,14 +70,14 @@ std::string BarLayoutBarSection(std::string_view base, int index) {
 
 bool SaveBarLayout(const SavedBarLayout& layout, std::string_view base, SettingsStore& store) {
   const int count = int(std::min<size_t>(layout.bars.size(), kMaxSavedBars));
+  const std::string summary = BarLayoutSummarySection(base);
   // Entries of an earlier, longer layout would otherwise be read back as
   // bars of this one if the count were ever damaged.
-  const int before = store.GetInt(BarLayoutSummarySection(base), kBars, 0);
+  const int before = store.GetInt(summary, kBars, 0);
   for (int i = count; i < std::min(before, kMaxSavedBars); ++i)
     for (const char* key : kBarValues)
       store.Remove(BarLayoutBarSection(base, i), key);
   bool ok = true;
-  const std::string summary = BarLayoutSummarySection(base);
   ok &= store.WriteInt(summary, kBars, count);
   ok &= store.WriteInt(summary, kScreenCX, layout.screen.cx);
   ok &= store.WriteInt(summary, kScreenCY, layout.screen.cy);
@@ -168,7 +150,6 @@ void DeleteBarLayout(std::string_view base, SettingsStore& store) {
   // damaged count could hide some.
   for (int i = 0; i < kMaxSavedBars; ++i) {
     const std::string section = BarLayoutBarSection(base, i);
-    if (store.Keys(section).empty()) continue;
     for (const std::string& key : store.Keys(section))
       store.Remove(section, key);
   }

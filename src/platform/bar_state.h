@@ -70,7 +70,6 @@ enum class BarLayoutResult {
   kDuplicateBar,  // two entries name the same bar
   kBadDockBar,    // a docked entry names no side dock bar
 };
-const char* BarLayoutResultText(BarLayoutResult result);
 
 // The section names for a base ("Settings" gives "Settings\ControlBars-...").
 std::string BarLayoutSummarySection(std::string_view base);

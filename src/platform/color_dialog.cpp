@@ -337,8 +337,4 @@ bool ColorDialog::OnCommand(int commandId, int code, Window* control) {
   }
 }
 
-LRESULT ColorDialog::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
-  return Dialog::WindowProc(message, wParam, lParam);
-}
-
 }  // namespace ui

@@ -81,8 +81,6 @@ class ColorDialog : public Dialog {
   // dialog's back. ResetPlatform clears them.
   static std::array<gfx::Color, 16>& CustomColors();
 
-  LRESULT WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) override;
-
  protected:
   bool OnInitDialog() override;
   void OnOK() override;

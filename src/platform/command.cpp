@@ -100,17 +100,30 @@ CommandTarget* ApplicationCommandTarget() {
 std::vector<CommandTarget*> CommandRoute(CommandTarget* entry) {
   std::vector<CommandTarget*> raw;
   if (entry) entry->AppendCommandRoute(&raw);
-  if (Application()) raw.push_back(Application());
+  // The application closes the route even when a target named it earlier.
+  CommandTarget* app = Application();
   std::vector<CommandTarget*> route;
   for (CommandTarget* t : raw)
-    if (t && std::find(route.begin(), route.end(), t) == route.end()) route.push_back(t);
-  // The application closes the route even when a target named it earlier.
-  if (CommandTarget* app = Application()) {
-    route.erase(std::remove(route.begin(), route.end(), app), route.end());
-    route.push_back(app);
-  }
+    if (t && t != app && std::find(route.begin(), route.end(), t) == route.end())
+      route.push_back(t);
+  if (app) route.push_back(app);
   return route;
 }
+
+namespace {
+
+bool UpdateAlong(const std::vector<CommandTarget*>& route, CommandUI* ui) {
+  for (CommandTarget* t : route)
+    if (t->OnUpdateCmdMsg(ui)) return true;
+  return ui->handled;
+}
+
+bool HandlerAlong(const std::vector<CommandTarget*>& route, uint32_t id) {
+  return std::any_of(route.begin(), route.end(),
+                     [id](CommandTarget* t) { return t->HasCommandHandler(id); });
+}
+
+}  // namespace
 
 bool RouteCommand(CommandTarget* entry, uint32_t id, uint16_t code) {
   for (CommandTarget* t : CommandRoute(entry))
@@ -119,18 +132,11 @@ bool RouteCommand(CommandTarget* entry, uint32_t id, uint16_t code) {
 }
 
 bool RouteCommandUI(CommandTarget* entry, CommandUI* ui) {
-  bool answered = false;
-  for (CommandTarget* t : CommandRoute(entry)) {
-    if (t->OnUpdateCmdMsg(ui)) return true;
-    answered = answered || ui->handled;
-  }
-  return answered;
+  return UpdateAlong(CommandRoute(entry), ui);
 }
 
 bool RouteHasCommandHandler(CommandTarget* entry, uint32_t id) {
-  for (CommandTarget* t : CommandRoute(entry))
-    if (t->HasCommandHandler(id)) return true;
-  return false;
+  return HandlerAlong(CommandRoute(entry), id);
 }
 
 bool HandleCommandMessage(CommandTarget* entry, Window* window, WPARAM wParam, LPARAM lParam) {
@@ -151,7 +157,7 @@ void CommandUI::Apply() const {
   if (menu) {
     // The handler may have destroyed the menu or moved its items: the item is
     // found again by its id when the position no longer holds it.
-    if (!Menu::IsMenu(menu) || (menuSerial != 0 && menu->serial() != menuSerial)) return;
+    if (!(menuSerial != 0 ? Menu::IsMenu(menu, menuSerial) : Menu::IsMenu(menu))) return;
     int position = index;
     if (menu->GetItemId(position) != id) {
       position = -1;
@@ -192,8 +198,11 @@ void CommandUI::Apply() const {
 }
 
 void UpdateCommandUIItem(CommandTarget* entry, CommandUI* ui, bool disableIfNoHandler) {
-  RouteCommandUI(entry, ui);
-  if (!ui->handled && disableIfNoHandler) ui->enabled = RouteHasCommandHandler(entry, ui->id);
+  // No update handler ran when the item is unanswered, so the route built
+  // for them still holds for the command handlers.
+  const std::vector<CommandTarget*> route = CommandRoute(entry);
+  UpdateAlong(route, ui);
+  if (!ui->handled && disableIfNoHandler) ui->enabled = HandlerAlong(route, ui->id);
   ui->Apply();
 }
 
@@ -202,7 +211,7 @@ void UpdateMenuCommandUI(CommandTarget* entry, Menu* menu, bool disableIfNoHandl
   const uint64_t serial = menu->serial();
   // Handlers may change the menu or destroy it: the count is read on each
   // step, and the menu checked again after each item.
-  for (int i = 0; Menu::IsMenu(menu) && menu->serial() == serial && i < menu->GetItemCount(); ++i) {
+  for (int i = 0; Menu::IsMenu(menu, serial) && i < menu->GetItemCount(); ++i) {
     const uint32_t state = menu->GetState(uint32_t(i), mf::kByPosition);
     if (state & (mf::kSeparator | mf::kPopup)) continue;
     const uint32_t id = menu->GetItemId(i);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/controls_bars.h"
+#include "platform/controls_basic_internal.h"
 
 namespace ui {
 
@@ -24,6 +25,15 @@ void EnsureControlBarClass() {
   RegisterWindowClass(cls);
 }
 
+// A rectangle less the border lines and the borders inside them.
+Rect InsideBorders(Rect r, const Rect& lines, const Rect& borders) {
+  r.left += lines.left + borders.left;
+  r.top += lines.top + borders.top;
+  r.right -= lines.right + borders.right;
+  r.bottom -= lines.bottom + borders.bottom;
+  return r;
+}
+
 ControlBarSite* FindSite(Window* from) {
   for (Window* w = from; w; w = w->GetParent())
     if (auto* site = dynamic_cast<ControlBarSite*>(w)) return site;
@@ -36,11 +46,11 @@ ControlBarSite* FindSite(Window* from) {
 // The layout.
 
 void RepositionBars(Window* parent, uint32_t first, uint32_t last, uint32_t leftOver, uint32_t mode,
-                    Rect* rectParam, const Rect* clientRect, bool stretch) {
+                    Rect* rectParam) {
   if (!IsWindow(parent)) return;
   BarLayout layout;
   layout.query = (mode & repos::kQuery) != 0;
-  layout.rect = clientRect ? *clientRect : parent->GetClientRect();
+  layout.rect = parent->GetClientRect();
   DeferredPositions moves;
   if (!layout.query) layout.moves = &moves;
 
@@ -59,7 +69,7 @@ void RepositionBars(Window* parent, uint32_t first, uint32_t last, uint32_t left
       continue;
     }
     if (id >= first && id <= last)
-      child->Send(msg::kSizeParent, WPARAM(stretch), reinterpret_cast<LPARAM>(&layout));
+      child->Send(msg::kSizeParent, 0, reinterpret_cast<LPARAM>(&layout));
   }
 
   if (layout.query) {
@@ -181,11 +191,7 @@ Rect ControlBar::BorderLineInsets() const {
 
 void ControlBar::CalcInsideRect(Rect* rect, bool horizontal) const {
   if (!rect) return;
-  const Rect lines = BorderLineInsets();
-  rect->left += lines.left + borders_.left;
-  rect->top += lines.top + borders_.top;
-  rect->right -= lines.right + borders_.right;
-  rect->bottom -= lines.bottom + borders_.bottom;
+  *rect = InsideBorders(*rect, BorderLineInsets(), borders_);
   if (HasGripper()) {
     if (horizontal)
       rect->left += kGripperSpace;
@@ -200,12 +206,7 @@ bool ControlBar::HasGripper() const {
 
 Rect ControlBar::GripperRect() const {
   if (!HasGripper() || !created()) return Rect{};
-  const Rect lines = BorderLineInsets();
-  Rect r = GetClientRect();
-  r.left += lines.left + borders_.left;
-  r.top += lines.top + borders_.top;
-  r.right -= lines.right + borders_.right;
-  r.bottom -= lines.bottom + borders_.bottom;
+  Rect r = InsideBorders(GetClientRect(), BorderLineInsets(), borders_);
   if (IsHorizontal()) {
     r.left += 2;
     r.right = r.left + 3;
@@ -273,8 +274,8 @@ void ControlBar::OnSizeParent(BarLayout* layout) {
   if (!align) return;
 
   const bool horizontal = (barStyle_ & cbrs::kOrientHorz) != 0;
-  uint32_t mode = layout->moves || layout->query ? lm::kStretch : 0;
-  mode |= horizontal ? (lm::kHorz | lm::kHorzDock) : lm::kVertDock;
+  // Docked bars take the whole length of their side.
+  const uint32_t mode = lm::kStretch | (horizontal ? (lm::kHorz | lm::kHorzDock) : lm::kVertDock);
   Size size = CalcDynamicLayout(-1, mode);
 
   Rect& r = layout->rect;
@@ -293,13 +294,6 @@ void ControlBar::OnSizeParent(BarLayout* layout) {
   } else {
     place.left = place.right - size.cx;
     r.right -= size.cx;
-  }
-  if (horizontal) {
-    layout->sizeTotal.cy += size.cy;
-    layout->sizeTotal.cx = std::max(layout->sizeTotal.cx, size.cx);
-  } else {
-    layout->sizeTotal.cx += size.cx;
-    layout->sizeTotal.cy = std::max(layout->sizeTotal.cy, size.cy);
   }
   if (layout->query || !layout->moves) return;
   layout->moves->Add(this, nullptr, place.left, place.top, place.Width(), place.Height(),
@@ -327,12 +321,8 @@ void ControlBar::DoPaint(gfx::DrawContext* dc) {
   const Rect g = GripperRect();
   if (g.IsEmpty()) return;
   // A raised ridge: light on its top-left, shadow on its bottom-right.
-  const gfx::Brush* light = GetSysColorBrush(color::kButtonHighlight);
-  const gfx::Brush* shadow = GetSysColorBrush(color::kButtonShadow);
-  dc->FillRect(Rect{g.left, g.top, g.right, g.top + 1}, light);
-  dc->FillRect(Rect{g.left, g.top, g.left + 1, g.bottom}, light);
-  dc->FillRect(Rect{g.left, g.bottom - 1, g.right, g.bottom}, shadow);
-  dc->FillRect(Rect{g.right - 1, g.top, g.right, g.bottom}, shadow);
+  basic::DrawEdge(*dc, g, GetSysColorBrush(color::kButtonHighlight),
+                  GetSysColorBrush(color::kButtonShadow));
 }
 
 LRESULT ControlBar::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {

@@ -118,26 +118,21 @@ struct BarLayout {
   // The rectangle left so far (the parent's client coordinates); each bar
   // takes its strip off it.
   Rect rect;
-  // The total the bars asked for along each axis (width of vertical bars,
-  // height of horizontal ones).
-  Size sizeTotal;
   // The moves of this layout, applied together at the end (null in query
   // mode).
   DeferredPositions* moves = nullptr;
 };
 
 // Lays out the children of `parent` whose ids lie in first..last (the
-// left-over id excepted) over the client rectangle (or *clientRect when
-// given): each visible bar takes its strip along its side, the oldest first
-// (the bottom of the Z order), so the first bar made is outermost. Then
-// the window of the left-over id gets what remains. In repos::kQuery
-// *rectParam receives what remains and nothing moves; in repos::kExtra
-// *rectParam holds border widths (left, top, right, bottom) taken off the
-// remaining rectangle before the left-over window gets it. Bars stretch to
-// the whole side unless stretch is false.
+// left-over id excepted) over the client rectangle: each visible bar takes
+// its strip along the whole length of its side, the oldest first (the bottom
+// of the Z order), so the first bar made is outermost. Then the window of the
+// left-over id gets what remains. In repos::kQuery *rectParam receives what
+// remains and nothing moves; in repos::kExtra *rectParam holds border widths
+// (left, top, right, bottom) taken off the remaining rectangle before the
+// left-over window gets it.
 void RepositionBars(Window* parent, uint32_t first, uint32_t last, uint32_t leftOver,
-                    uint32_t mode = repos::kDefault, Rect* rectParam = nullptr,
-                    const Rect* clientRect = nullptr, bool stretch = true);
+                    uint32_t mode = repos::kDefault, Rect* rectParam = nullptr);
 
 // A window that keeps control bars: the frame, a floating frame.
 class ControlBarSite {

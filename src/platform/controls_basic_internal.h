@@ -10,17 +10,23 @@
 
 namespace ui::basic {
 
-// One-pixel lines along the top and left edges in one colour and along the
-// bottom and right edges in another.
+// One-pixel lines along the top and left edges with one brush and along the
+// bottom and right edges with another.
+inline void DrawEdge(gfx::DrawContext& dc, const Rect& r, const gfx::Brush* topLeft,
+                     const gfx::Brush* bottomRight) {
+  dc.FillRect(Rect{r.left, r.top, r.right, r.top + 1}, topLeft);
+  dc.FillRect(Rect{r.left, r.top, r.left + 1, r.bottom}, topLeft);
+  dc.FillRect(Rect{r.left, r.bottom - 1, r.right, r.bottom}, bottomRight);
+  dc.FillRect(Rect{r.right - 1, r.top, r.right, r.bottom}, bottomRight);
+}
+
+// The same in two colours; nothing for an empty rectangle.
 inline void DrawEdge(gfx::DrawContext& dc, const Rect& r, gfx::Color topLeft,
                      gfx::Color bottomRight) {
   if (r.IsEmpty()) return;
   auto a = gfx::Brush::Solid(topLeft);
   auto b = gfx::Brush::Solid(bottomRight);
-  dc.FillRect(Rect{r.left, r.top, r.right, r.top + 1}, a.get());
-  dc.FillRect(Rect{r.left, r.top, r.left + 1, r.bottom}, a.get());
-  dc.FillRect(Rect{r.left, r.bottom - 1, r.right, r.bottom}, b.get());
-  dc.FillRect(Rect{r.right - 1, r.top, r.right, r.bottom}, b.get());
+  DrawEdge(dc, r, a.get(), b.get());
 }
 
 inline Rect Inset(Rect r, int32_t by) {

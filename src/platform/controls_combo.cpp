@@ -15,6 +15,7 @@ class ComboList : public ListBox {
   explicit ComboList(ComboBox* combo) : combo_(combo) { takeFocusOnClick_ = false; }
 
   using ListBox::EnsureVisible;
+  using ListBox::hasStrings;
   using ListBox::ItemRect;
 
  protected:
@@ -94,15 +95,11 @@ void ComboBox::Layout() {
   Invalidate(nullptr, true);
 }
 
-bool ComboBox::hasStrings() const {
-  return !(style() & (cbs::kOwnerDrawFixed | cbs::kOwnerDrawVariable)) ||
-         (style() & cbs::kHasStrings);
-}
-
 void ComboBox::ShowSelection() {
   const int sel = list_->GetCurSel();
   // Items without strings have no text to show: their owner draws them.
-  const std::string text = sel >= 0 && hasStrings() ? list_->GetItemText(sel) : std::string();
+  const std::string text =
+      sel >= 0 && list_->hasStrings() ? list_->GetItemText(sel) : std::string();
   settingText_ = true;
   if (edit_ && IsWindow(edit_)) {
     edit_->SetText(text);

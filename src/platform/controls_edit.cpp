@@ -10,6 +10,7 @@
 
 #include "platform/clipboard.h"
 #include "platform/controls_basic.h"
+#include "platform/controls_internal.h"
 
 namespace ui {
 
@@ -918,18 +919,10 @@ LRESULT Edit::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
           target += page;
           break;
         case sb::kThumbTrack:
-        case sb::kThumbPosition: {
-          // The message has room for 16 bits; the bar's track position has
-          // them all when its low 16 agree.
-          const uint16_t low = HighWord(wParam);
-          ScrollInfo si;
-          si.mask = ScrollInfo::kTrackPos;
-          target = low;
-          if (Window::GetScrollInfo(vertical ? sb::kVert : sb::kHorz, &si) &&
-              uint16_t(si.trackPos) == low)
-            target = si.trackPos;
+        case sb::kThumbPosition:
+          // Its scroll messages come from its own bars, whatever lParam says.
+          target = ThumbPosition(this, vertical ? sb::kVert : sb::kHorz, wParam, 0);
           break;
-        }
         case sb::kTop:
           target = 0;
           break;

@@ -12,10 +12,6 @@ namespace {
 constexpr int32_t kDividerSlop = 4;
 constexpr int32_t kTextMargin = 6;
 
-int32_t ClampWidth(int64_t width) {
-  return int32_t(std::clamp<int64_t>(width, 0, hd::kMaxWidth));
-}
-
 void Draw3DRect(gfx::DrawContext& dc, const Rect& r, bool pressed) {
   const gfx::Brush* light =
       GetSysColorBrush(pressed ? color::kButtonShadow : color::kButtonHighlight);
@@ -87,7 +83,7 @@ LRESULT Header::Notify(int32_t code, int item, int button, HeaderItem* info) {
 
 bool Header::ChangeWidth(int index, int32_t width) {
   if (index < 0 || size_t(index) >= columns_.size()) return false;
-  width = ClampWidth(width);
+  width = hd::ClampWidth(width);
   HeaderItem info;
   info.mask = hdi::kWidth;
   info.width = width;
@@ -138,7 +134,7 @@ LRESULT Header::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
       if (!item || columns_.size() >= size_t(hd::kMaxItems)) return -1;
       const size_t at = std::min(size_t(wParam), columns_.size());
       Column c;
-      if (item->mask & hdi::kWidth) c.width = ClampWidth(item->width);
+      if (item->mask & hdi::kWidth) c.width = hd::ClampWidth(item->width);
       if (item->mask & hdi::kText) c.text = item->text;
       if (item->mask & hdi::kFormat) c.format = item->format;
       if (item->mask & hdi::kParam) c.lParam = item->lParam;
@@ -181,7 +177,7 @@ LRESULT Header::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
       const auto* item = reinterpret_cast<const HeaderItem*>(lParam);
       if (!item || wParam >= columns_.size()) return 0;
       Column& c = columns_[wParam];
-      if (item->mask & hdi::kWidth) c.width = ClampWidth(item->width);
+      if (item->mask & hdi::kWidth) c.width = hd::ClampWidth(item->width);
       if (item->mask & hdi::kText) c.text = item->text;
       if (item->mask & hdi::kFormat) c.format = item->format;
       if (item->mask & hdi::kParam) c.lParam = item->lParam;
@@ -264,7 +260,7 @@ LRESULT Header::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
         const Rect r = ItemRect(tracking_);
         HeaderItem info;
         info.mask = hdi::kWidth;
-        info.width = ClampWidth(int64_t(p.x) - trackOffset_ - r.left);
+        info.width = hd::ClampWidth(int64_t(p.x) - trackOffset_ - r.left);
         if (Notify(hdn::kTrack, tracking_, 0, &info) != 0) {
           // The parent stops the sizing.
           const int item = tracking_;

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <optional>
 
+#include "platform/controls_internal.h"
 #include "platform/controls_lists.h"
 
 namespace ui {
@@ -659,36 +660,6 @@ void ListBox::Paint() {
 
 // ---------------------------------------------------------------------------
 // Input.
-
-namespace {
-
-// Where a scroll request takes a position that moves by `line` for a line and
-// `page` for a page, to `thumbPos` for the thumb and `end` at the bottom; no
-// answer for requests that do not move it.
-std::optional<int32_t> ScrollTarget(uint16_t code, int32_t pos, int32_t line, int32_t page,
-                                    int32_t thumbPos, int32_t end) {
-  switch (code) {
-    case sb::kLineUp:
-      return pos - line;
-    case sb::kLineDown:
-      return pos + line;
-    case sb::kPageUp:
-      return pos - page;
-    case sb::kPageDown:
-      return pos + page;
-    case sb::kThumbPosition:
-    case sb::kThumbTrack:
-      return thumbPos;
-    case sb::kTop:
-      return 0;
-    case sb::kBottom:
-      return end;
-    default:
-      return std::nullopt;
-  }
-}
-
-}  // namespace
 
 void ListBox::Scroll(int bar, uint16_t code, int32_t thumb) {
   const int count = int(items_.size());

@@ -420,7 +420,6 @@ class ComboBox : public Window {
   friend class ComboList;
   uint32_t type() const { return style() & cbs::kTypeMask; }
   bool hasEdit() const { return type() != cbs::kDropDownList; }
-  bool hasStrings() const;
   int32_t FieldHeight() const;  // the selection field, borders included
   Rect ButtonRect() const;
   void Layout();

@@ -54,25 +54,8 @@ int IndexArg(WPARAM w) {
   return v < INT_MIN + 1 || v > INT_MAX ? kBadIndex : int(v);
 }
 
-int32_t ClampWidth(int64_t width) {
-  return int32_t(std::clamp<int64_t>(width, 0, hd::kMaxWidth));
-}
-
 int32_t ClampInt32(int64_t v) {
   return int32_t(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
-}
-
-// Where a scroll message puts the thumb. The message carries only the low 16
-// bits of the position; the window's own scroll bar knows all of them.
-int32_t ThumbPosition(const Window* window, int bar, WPARAM wParam, LPARAM lParam) {
-  const uint32_t low = HighWord(wParam);
-  if (lParam == 0) {
-    ScrollInfo info;
-    info.mask = ScrollInfo::kTrackPos;
-    if (window->GetScrollInfo(bar, &info) && (uint32_t(info.trackPos) & 0xFFFFu) == low)
-      return info.trackPos;
-  }
-  return int32_t(low);
 }
 
 uint32_t KeyFlags() {
@@ -919,7 +902,7 @@ LRESULT ListView::OnHeaderNotify(HeaderNotify* record) {
   switch (record->header.code) {
     case hdn::kItemChanged:
       if (valid && record->itemInfo && (record->itemInfo->mask & hdi::kWidth)) {
-        const int32_t width = ClampWidth(record->itemInfo->width);
+        const int32_t width = hd::ClampWidth(record->itemInfo->width);
         if (edit_) {
           // The end notice may change the columns, or destroy the list.
           EndEdit(false);
@@ -1030,66 +1013,18 @@ LRESULT ListView::OnMessage(uint32_t message, WPARAM wParam, LPARAM lParam, bool
       return 0;
     case msg::kVScroll: {
       const int perPage = std::max(1, CountPerPage());
-      int to = top_;
-      switch (LowWord(wParam)) {
-        case sb::kLineUp:
-          to -= 1;
-          break;
-        case sb::kLineDown:
-          to += 1;
-          break;
-        case sb::kPageUp:
-          to -= perPage;
-          break;
-        case sb::kPageDown:
-          to += perPage;
-          break;
-        case sb::kThumbTrack:
-        case sb::kThumbPosition:
-          to = ThumbPosition(this, sb::kVert, wParam, lParam);
-          break;
-        case sb::kTop:
-          to = 0;
-          break;
-        case sb::kBottom:
-          to = int(items_.size());
-          break;
-        default:
-          return 0;
-      }
-      SetScrollTop(to);
+      const std::optional<int32_t> to =
+          ScrollTarget(LowWord(wParam), top_, 1, perPage,
+                       ThumbPosition(this, sb::kVert, wParam, lParam), int(items_.size()));
+      if (to) SetScrollTop(*to);
       return 0;
     }
     case msg::kHScroll: {
       const int32_t page = std::max(1, GetClientRect().Width());
-      int32_t to = scrollX_;
-      switch (LowWord(wParam)) {
-        case sb::kLineUp:
-          to -= kLineScrollPixels;
-          break;
-        case sb::kLineDown:
-          to += kLineScrollPixels;
-          break;
-        case sb::kPageUp:
-          to -= page;
-          break;
-        case sb::kPageDown:
-          to += page;
-          break;
-        case sb::kThumbTrack:
-        case sb::kThumbPosition:
-          to = ThumbPosition(this, sb::kHorz, wParam, lParam);
-          break;
-        case sb::kTop:
-          to = 0;
-          break;
-        case sb::kBottom:
-          to = TotalWidth();
-          break;
-        default:
-          return 0;
-      }
-      SetScrollX(to);
+      const std::optional<int32_t> to =
+          ScrollTarget(LowWord(wParam), scrollX_, kLineScrollPixels, page,
+                       ThumbPosition(this, sb::kHorz, wParam, lParam), TotalWidth());
+      if (to) SetScrollX(*to);
       return 0;
     }
     case msg::kMouseWheel: {
@@ -1296,7 +1231,7 @@ LRESULT ListView::OnMessage(uint32_t message, WPARAM wParam, LPARAM lParam, bool
       const size_t at = std::min(size_t(wParam), columns_.size());
       Column col;
       if (c->mask & lvcf::kFormat) col.format = c->format;
-      if (c->mask & lvcf::kWidth) col.width = ClampWidth(c->width);
+      if (c->mask & lvcf::kWidth) col.width = hd::ClampWidth(c->width);
       if (c->mask & lvcf::kText) col.text = c->text;
       col.subItem =
           (c->mask & lvcf::kSubItem) ? std::clamp(c->subItem, 0, kMaxSubItems - 1) : int32_t(at);
@@ -1326,7 +1261,7 @@ LRESULT ListView::OnMessage(uint32_t message, WPARAM wParam, LPARAM lParam, bool
       if (!c || wParam >= columns_.size()) return 0;
       Column& col = columns_[wParam];
       if (c->mask & lvcf::kFormat) col.format = c->format;
-      if (c->mask & lvcf::kWidth) col.width = ClampWidth(c->width);
+      if (c->mask & lvcf::kWidth) col.width = hd::ClampWidth(c->width);
       if (c->mask & lvcf::kText) col.text = c->text;
       if (c->mask & lvcf::kSubItem) col.subItem = std::clamp(c->subItem, 0, kMaxSubItems - 1);
       SyncHeaderColumn(int(wParam), c->mask, false);
@@ -1358,7 +1293,7 @@ LRESULT ListView::OnMessage(uint32_t message, WPARAM wParam, LPARAM lParam, bool
             width = std::max<int64_t>(width, GetClientRect().Width() - ColumnLeft(int(wParam)));
         }
       }
-      columns_[wParam].width = ClampWidth(width);
+      columns_[wParam].width = hd::ClampWidth(width);
       if (header_) {
         HeaderItem h;
         h.mask = hdi::kWidth;

@@ -6,6 +6,7 @@
 // messages hold std::string fields (in-process only).
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -42,6 +43,10 @@ constexpr uint32_t kAll = kWidth | kText | kFormat | kParam | kImage | kOrder;
 namespace hd {
 constexpr int32_t kMaxWidth = 1 << 20;
 constexpr int kMaxItems = 1024;
+// A width brought within 0..kMaxWidth.
+inline int32_t ClampWidth(int64_t width) {
+  return int32_t(std::clamp<int64_t>(width, 0, kMaxWidth));
+}
 }  // namespace hd
 
 namespace hdf {

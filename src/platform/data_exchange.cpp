@@ -7,31 +7,26 @@
 #include "platform/controls_basic.h"
 #include "platform/controls_lists.h"
 #include "platform/dialog.h"
+#include "platform/dialog_internal.h"
 #include "platform/message_box.h"
 
 namespace ui {
 
 namespace {
 
-std::string TextOf(Window* w) {
-  const LRESULT length = w->Send(msg::kGetTextLength);
-  if (length <= 0) return std::string();
-  std::string text(size_t(length) + 1, '\0');
-  const LRESULT got =
-      w->Send(msg::kGetText, WPARAM(text.size()), reinterpret_cast<LPARAM>(text.data()));
-  text.resize(size_t(std::clamp<LRESULT>(got, 0, length)));
-  return text;
-}
-
 bool IsBlank(char c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
 }
 
-// An integer with optional sign and blanks around it, as a whole text.
-bool ParseWhole(const std::string& text, bool allowMinus, int64_t minimum, int64_t maximum,
-                int64_t* out) {
+}  // namespace
+
+bool ParseWholeNumber(std::string_view text, NumberBlanks blanks, bool allowMinus, int64_t minimum,
+                      int64_t maximum, int64_t* out) {
+  const auto blank = [blanks](char c) {
+    return blanks == NumberBlanks::kAnyWhiteSpace ? IsBlank(c) : c == ' ' || c == '\t';
+  };
   size_t i = 0;
-  while (i < text.size() && IsBlank(text[i]))
+  while (i < text.size() && blank(text[i]))
     ++i;
   bool negative = false;
   if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
@@ -47,7 +42,7 @@ bool ParseWhole(const std::string& text, bool allowMinus, int64_t minimum, int64
     ++i;
   }
   if (i == digits) return false;
-  while (i < text.size() && IsBlank(text[i]))
+  while (i < text.size() && blank(text[i]))
     ++i;
   if (i != text.size()) return false;
   if (negative) value = -value;
@@ -55,6 +50,8 @@ bool ParseWhole(const std::string& text, bool allowMinus, int64_t minimum, int64
   *out = value;
   return true;
 }
+
+namespace {
 
 bool ParseReal(std::string text, double* out) {
   if (text.size() > 31) text.resize(31);
@@ -141,13 +138,7 @@ std::string FormatMessage(const std::string& pattern, const std::vector<std::str
 Window* DataExchange::PrepareControl(int controlId) {
   if (!dialog_) return nullptr;
   Window* control = dialog_->GetChild(controlId);
-  if (!control) {
-    for (Window* c : DialogControls(dialog_))
-      if (c->id() == controlId) {
-        control = c;
-        break;
-      }
-  }
+  if (!control) control = FindInDialog(dialog_, controlId);
   last_ = control;
   return control;
 }
@@ -164,7 +155,7 @@ void ExchangeText(DataExchange* dx, int controlId, std::string& value) {
   Window* w = dx->PrepareControl(controlId);
   if (!w) return;
   if (dx->saving())
-    value = TextOf(w);
+    value = ControlText(w);
   else
     w->SetText(value);
 }
@@ -183,7 +174,8 @@ bool ExchangeWhole(DataExchange* dx, int controlId, int64_t shown, bool allowSig
     w->SetText(std::to_string(shown));
     return false;
   }
-  if (!ParseWhole(TextOf(w), allowSign, low, high, parsed)) {
+  if (!ParseWholeNumber(ControlText(w), NumberBlanks::kAnyWhiteSpace, allowSign, low, high,
+                        parsed)) {
     dx->Fail(refusal);
     return false;
   }
@@ -215,7 +207,7 @@ void ExchangeReal(DataExchange* dx, int controlId, double& value) {
     return;
   }
   double parsed = 0;
-  if (!ParseReal(TextOf(w), &parsed)) {
+  if (!ParseReal(ControlText(w), &parsed)) {
     dx->Fail(dx_message::kNumber);
     return;
   }
@@ -231,7 +223,7 @@ void ExchangeFloat(DataExchange* dx, int controlId, float& value) {
     return;
   }
   double parsed = 0;
-  if (!ParseReal(TextOf(w), &parsed) || std::fabs(parsed) > 3.4028234663852886e38) {
+  if (!ParseReal(ControlText(w), &parsed) || std::fabs(parsed) > 3.4028234663852886e38) {
     dx->Fail(dx_message::kNumber);
     return;
   }
@@ -307,7 +299,7 @@ void ExchangeComboText(DataExchange* dx, int controlId, std::string& value) {
   Window* w = dx->PrepareControl(controlId);
   if (!w) return;
   if (dx->saving()) {
-    value = TextOf(w);
+    value = ControlText(w);
     return;
   }
   const int found = FindPrefix(w, cb::kGetCount, cb::kGetLBText, value);

@@ -4,13 +4,12 @@
 #include "platform/dialog.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <memory>
-#include <string_view>
 #include <vector>
 
 #include "platform/controls_basic.h"
 #include "platform/data_exchange.h"
+#include "platform/dialog_internal.h"
 #include "platform/message_box.h"
 #include "platform/window_internal.h"
 
@@ -48,35 +47,6 @@ DialogItemTemplate Item(const std::string& className, const std::string& text, i
   item.units = units;
   item.style = ws::kChild | ws::kVisible | style;
   return item;
-}
-
-// Parses an optionally signed decimal number with blanks around it.
-bool ParseInteger(std::string_view text, bool isSigned, int64_t* out) {
-  size_t i = 0;
-  while (i < text.size() && (text[i] == ' ' || text[i] == '\t'))
-    ++i;
-  bool negative = false;
-  if (i < text.size() && (text[i] == '-' || text[i] == '+')) {
-    negative = text[i] == '-';
-    if (negative && !isSigned) return false;
-    ++i;
-  }
-  const size_t digits = i;
-  int64_t value = 0;
-  while (i < text.size() && text[i] >= '0' && text[i] <= '9') {
-    value = value * 10 + (text[i] - '0');
-    if (value > int64_t(UINT32_MAX) + 1) return false;
-    ++i;
-  }
-  if (i == digits) return false;
-  while (i < text.size() && (text[i] == ' ' || text[i] == '\t'))
-    ++i;
-  if (i != text.size()) return false;
-  if (negative) value = -value;
-  if (isSigned ? (value < INT32_MIN || value > INT32_MAX) : value > int64_t(UINT32_MAX))
-    return false;
-  *out = value;
-  return true;
 }
 
 }  // namespace
@@ -183,6 +153,11 @@ Size CurrentDialogBaseUnits(const gfx::Font& font) {
   return fixed.cx > 0 && fixed.cy > 0 ? fixed : DialogBaseUnits(font);
 }
 
+gfx::Font DialogFontOf(const DialogTemplate& t) {
+  if (t.fontFace.empty()) return gfx::SystemFont(gfx::SystemFontKind::kMenu);
+  return gfx::Font(t.fontFace, FontHeightOfPoints(t.pointSize));
+}
+
 int32_t FontHeightOfPoints(int pointSize) {
   return -MultiplyDivide(pointSize, 96, 72);
 }
@@ -269,10 +244,7 @@ bool Dialog::CreateFromTemplate(const DialogTemplate& t, Window* parent, bool mo
   defId_ = 0;
   savedFocus_ = nullptr;
 
-  if (t.fontFace.empty())
-    font_ = std::make_unique<gfx::Font>(gfx::SystemFont(gfx::SystemFontKind::kMenu));
-  else
-    font_ = std::make_unique<gfx::Font>(t.fontFace, FontHeightOfPoints(t.pointSize));
+  font_ = std::make_unique<gfx::Font>(DialogFontOf(t));
   baseUnits_ = CurrentDialogBaseUnits(*font_);
 
   uint32_t style = t.style & ~ws::kVisible;
@@ -473,14 +445,7 @@ void Dialog::SetDlgItemText(int itemId, const std::string& text) {
 
 std::string Dialog::GetDlgItemText(int itemId) const {
   Window* item = GetDlgItem(itemId);
-  if (!item) return std::string();
-  const LRESULT length = item->Send(msg::kGetTextLength);
-  if (length <= 0) return std::string();
-  std::string text(size_t(length) + 1, '\0');
-  const LRESULT got =
-      item->Send(msg::kGetText, WPARAM(text.size()), reinterpret_cast<LPARAM>(text.data()));
-  text.resize(size_t(std::clamp<LRESULT>(got, 0, length)));
-  return text;
+  return item ? ControlText(item) : std::string();
 }
 
 void Dialog::SetDlgItemInt(int itemId, int64_t value, bool isSigned) {
@@ -490,8 +455,12 @@ void Dialog::SetDlgItemInt(int itemId, int64_t value, bool isSigned) {
 }
 
 int64_t Dialog::GetDlgItemInt(int itemId, bool* ok, bool isSigned) const {
+  const int64_t low = isSigned ? int64_t(INT32_MIN) : 0;
+  const int64_t high = isSigned ? int64_t(INT32_MAX) : int64_t(UINT32_MAX);
   int64_t value = 0;
-  const bool good = GetDlgItem(itemId) && ParseInteger(GetDlgItemText(itemId), isSigned, &value);
+  const bool good =
+      GetDlgItem(itemId) && ParseWholeNumber(GetDlgItemText(itemId), NumberBlanks::kSpaceAndTab,
+                                             isSigned, low, high, &value);
   if (ok) *ok = good;
   return good ? value : 0;
 }
@@ -587,32 +556,19 @@ LRESULT Dialog::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
         case dlgid::kCancel:
           OnCancel();
           break;
-        case dlgid::kHelp: {
-          HelpInfo info;
-          info.controlId = commandId;
-          info.item = control;
-          info.contextId = helpContext_;
-          info.mousePos = GetCursorPos();
-          Send(msg::kHelp, 0, reinterpret_cast<LPARAM>(&info));
+        case dlgid::kHelp:
+          SendHelp(this, control, commandId);
           break;
-        }
         default:
           break;
       }
       return 0;
     }
-    case msg::kClose: {
+    case msg::kClose:
       // Closing the window is the Cancel command, whether or not the dialog
       // has a Cancel button; a disabled Cancel button refuses it, as Esc.
-      Window* cancel = GetDlgItem(dlgid::kCancel);
-      if (cancel && !cancel->IsEnabled()) {
-        MessageBeep(0);
-        return 0;
-      }
-      Send(msg::kCommand, MakeWParam(dlgid::kCancel, bn::kClicked),
-           reinterpret_cast<LPARAM>(cancel));
+      SendCancel(this, GetDlgItem(dlgid::kCancel));
       return 0;
-    }
     case dm::kGetDefId:
       return defId_ ? LRESULT(MakeWParam(uint16_t(defId_), dm::kHasDefId)) : 0;
     case dm::kSetDefId: {
@@ -628,12 +584,11 @@ LRESULT Dialog::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
       if (!focusedPush) {
         Window* old = oldId && oldId != newId ? GetDlgItem(oldId) : nullptr;
         if (old && (old->Send(msg::kGetDlgCode) & dlgc::kDefPushButton))
-          old->Send(bm::kSetStyle, (old->style() & 0xFFFF & ~bs::kTypeMask) | bs::kPushButton, 1);
+          SetPushStyle(old, bs::kPushButton);
         Window* now = GetDlgItem(newId);
         if (now && (now->Send(msg::kGetDlgCode) & dlgc::kUndefPushButton) &&
             (now->style() & bs::kTypeMask) == bs::kPushButton)
-          now->Send(bm::kSetStyle, (now->style() & 0xFFFF & ~bs::kTypeMask) | bs::kDefPushButton,
-                    1);
+          SetPushStyle(now, bs::kDefPushButton);
       }
       return 1;
     }

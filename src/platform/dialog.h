@@ -159,6 +159,9 @@ Size DialogBaseUnits(const gfx::Font& font);
 // The base units a dialog of the font gets: the fixed ones of tests when set
 // (testing::SetDialogBaseUnits), else the font's.
 Size CurrentDialogBaseUnits(const gfx::Font& font);
+// The font a dialog made from the template gets: the template's face and
+// size, or the system's menu font when the face is empty.
+gfx::Font DialogFontOf(const DialogTemplate& dialogTemplate);
 // The pixel height of a font of the given point size (96 pixels per inch),
 // as a negative character height.
 int32_t FontHeightOfPoints(int pointSize);
@@ -194,6 +197,8 @@ void GotoDlgCtrl(Window* dialog, Window* control);
 // The controls of a dialog in creation order, children that join their
 // parent's keyboard included in place.
 std::vector<Window*> DialogControls(const Window* dialog);
+// A control's text as it answers the text messages (an edit keeps its own).
+std::string ControlText(Window* control);
 // The default button's id: a Dialog's answer to dm::kGetDefId, else 1 (other
 // windows are not asked).
 int DefaultButtonId(Window* dialog);

@@ -75,6 +75,15 @@ bool DialogBar::Create(Window* parent, const DialogTemplate& dialogTemplate, uin
     Destroy();
     return false;
   }
+  // The template's controls are all there now and stay: the idle pass walks
+  // this list rather than the contents' children.
+  items_.clear();
+  for (Window* w : DialogControls(contents_.get())) {
+    const int itemId = w->id();
+    if (itemId == 0 || itemId == -1 || itemId == 0xFFFF) continue;
+    if (w->className() == control_class::kStatic) continue;
+    items_.push_back(w);
+  }
   const Rect r = contents_->GetWindowRect();
   templateSize_ = Size{r.Width(), r.Height()};
   Rect inside = GetClientRect();
@@ -86,10 +95,6 @@ bool DialogBar::Create(Window* parent, const DialogTemplate& dialogTemplate, uin
 
 Window* DialogBar::GetDlgItem(int itemId) const {
   return contents_->created() ? contents_->GetDlgItem(itemId) : nullptr;
-}
-
-Dialog* DialogBar::contents() const {
-  return contents_.get();
 }
 
 Size DialogBar::CalcFixedLayout(bool stretch, bool horizontal) {
@@ -107,31 +112,24 @@ Size DialogBar::CalcFixedLayout(bool stretch, bool horizontal) {
   return size;
 }
 
-std::vector<Window*> DialogBar::UpdateItems() const {
-  std::vector<Window*> items;
-  if (!contents_->created()) return items;
-  for (Window* w : DialogControls(contents_.get())) {
-    const int id = w->id();
-    if (id == 0 || id == -1 || id == 0xFFFF) continue;
-    if (w->className() == control_class::kStatic) continue;
-    items.push_back(w);
-  }
-  return items;
+Window* DialogBar::UpdateItem(int index) const {
+  if (index < 0 || index >= CommandUICount()) return nullptr;
+  Window* control = items_[size_t(index)];
+  return IsWindow(control) ? control : nullptr;
 }
 
 int DialogBar::CommandUICount() const {
-  return int(UpdateItems().size());
+  return contents_->created() ? int(items_.size()) : 0;
 }
 
 uint32_t DialogBar::CommandUIId(int index) const {
-  const std::vector<Window*> items = UpdateItems();
-  return index >= 0 && index < int(items.size()) ? uint32_t(items[size_t(index)]->id()) : 0;
+  Window* control = UpdateItem(index);
+  return control ? uint32_t(control->id()) : 0;
 }
 
 void DialogBar::ApplyCommandUI(int index, const CommandUI& ui) {
-  const std::vector<Window*> items = UpdateItems();
-  if (index < 0 || index >= int(items.size())) return;
-  Window* control = items[size_t(index)];
+  Window* control = UpdateItem(index);
+  if (!control) return;
   if (ui.enabled && control->IsEnabled() != *ui.enabled) control->Enable(*ui.enabled);
   if (ui.check) control->Send(bm::kSetCheck, WPARAM(*ui.check));
   if (ui.radio) control->Send(bm::kSetCheck, *ui.radio ? 1 : 0);

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "platform/command.h"
 #include "platform/control_bar.h"
@@ -31,8 +32,6 @@ class DialogBar : public ControlBar, public CommandUIHost {
   Size templateSize() const { return templateSize_; }
   // A control of the template, or null.
   Window* GetDlgItem(int itemId) const;
-  // The window holding the controls (a child dialog filling the bar).
-  Dialog* contents() const;
 
   Size CalcFixedLayout(bool stretch, bool horizontal) override;
   void OnUpdateCmdUI(CommandTarget* target, bool disableIfNoHandler) override;
@@ -48,9 +47,11 @@ class DialogBar : public ControlBar, public CommandUIHost {
 
  private:
   class Contents;
-  std::vector<Window*> UpdateItems() const;
+  // The update-UI item of the index, or null.
+  Window* UpdateItem(int index) const;
 
   std::unique_ptr<Contents> contents_;
+  std::vector<Window*> items_;
   Size templateSize_{};
   bool disableUnhandled_ = true;
 };

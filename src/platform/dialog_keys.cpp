@@ -5,6 +5,7 @@
 
 #include "platform/controls_basic.h"
 #include "platform/dialog.h"
+#include "platform/dialog_internal.h"
 
 namespace ui {
 
@@ -91,21 +92,6 @@ uint32_t FoldCase(uint32_t c) {
   return c < 0x80 ? uint32_t(std::tolower(int(c))) : c;
 }
 
-Window* FindInDialog(Window* dialog, int itemId) {
-  for (Window* c : DialogControls(dialog))
-    if (c->id() == itemId) return c;
-  return nullptr;
-}
-
-void SendHelp(Window* dialog, Window* about) {
-  HelpInfo info;
-  info.item = about;
-  info.controlId = about ? about->id() : 0;
-  if (const Dialog* d = dynamic_cast<const Dialog*>(dialog)) info.contextId = d->helpContext();
-  info.mousePos = GetCursorPos();
-  dialog->Send(msg::kHelp, 0, reinterpret_cast<LPARAM>(&info));
-}
-
 // A button reached by its mnemonic: a push button is pressed; a check box or
 // radio button takes the focus and is clicked.
 void PressByMnemonic(Window* dialog, Window* control) {
@@ -156,19 +142,12 @@ bool HandleMnemonic(Window* dialog, uint32_t character) {
   return false;
 }
 
-// Sets the push-button style of a button, keeping its other style bits.
-void SetPushStyle(Window* button, uint32_t type) {
-  if ((button->style() & bs::kTypeMask) == type) return;
-  button->Send(bm::kSetStyle, (button->style() & 0xFFFF & ~bs::kTypeMask) | type, 1);
-}
-
 // The default button a dialog names, 0 when it names none (or is no dialog).
 int DeclaredDefaultId(Window* dialog) {
   // Only dialogs are asked: dm:: numbers are private numbers of the dialog
   // class, which another window class may use for something else.
-  if (!dynamic_cast<Dialog*>(dialog)) return 0;
-  const LRESULT r = dialog->Send(dm::kGetDefId);
-  return HighWord(uintptr_t(r)) == dm::kHasDefId ? LowWord(uintptr_t(r)) : 0;
+  Dialog* d = dynamic_cast<Dialog*>(dialog);
+  return d ? d->GetDefID() : 0;
 }
 
 // The default look follows the focus: a focused push button has it, else the
@@ -182,7 +161,8 @@ void MoveDefaultLook(Window* dialog, Window* focus) {
     if (type != bs::kPushButton && type != bs::kDefPushButton) continue;
     if (!IsPushButton(c->Send(msg::kGetDlgCode))) continue;
     const bool shouldBeDefault = focusPush ? c == focus : c->id() == defId;
-    SetPushStyle(c, shouldBeDefault ? bs::kDefPushButton : bs::kPushButton);
+    const uint32_t wanted = shouldBeDefault ? bs::kDefPushButton : bs::kPushButton;
+    if ((c->style() & bs::kTypeMask) != wanted) SetPushStyle(c, wanted);
   }
 }
 
@@ -192,6 +172,44 @@ std::vector<Window*> DialogControls(const Window* dialog) {
   std::vector<Window*> list;
   if (dialog) AppendControls(dialog, &list);
   return list;
+}
+
+std::string ControlText(Window* control) {
+  const LRESULT length = control->Send(msg::kGetTextLength);
+  if (length <= 0) return std::string();
+  std::string text(size_t(length) + 1, '\0');
+  const LRESULT got =
+      control->Send(msg::kGetText, WPARAM(text.size()), reinterpret_cast<LPARAM>(text.data()));
+  text.resize(size_t(std::clamp<LRESULT>(got, 0, length)));
+  return text;
+}
+
+Window* FindInDialog(Window* dialog, int itemId) {
+  for (Window* c : DialogControls(dialog))
+    if (c->id() == itemId) return c;
+  return nullptr;
+}
+
+void SetPushStyle(Window* button, uint32_t type) {
+  button->Send(bm::kSetStyle, (button->style() & 0xFFFF & ~bs::kTypeMask) | type, 1);
+}
+
+void SendHelp(Window* dialog, Window* about, int controlId) {
+  HelpInfo info;
+  info.item = about;
+  info.controlId = controlId;
+  if (const Dialog* d = dynamic_cast<const Dialog*>(dialog)) info.contextId = d->helpContext();
+  info.mousePos = GetCursorPos();
+  dialog->Send(msg::kHelp, 0, reinterpret_cast<LPARAM>(&info));
+}
+
+void SendCancel(Window* dialog, Window* cancelButton) {
+  if (cancelButton && !cancelButton->IsEnabled()) {
+    MessageBeep(0);
+    return;
+  }
+  dialog->Send(msg::kCommand, MakeWParam(dlgid::kCancel, bn::kClicked),
+               reinterpret_cast<LPARAM>(cancelButton));
 }
 
 int DefaultButtonId(Window* dialog) {
@@ -254,9 +272,9 @@ void GotoDlgCtrl(Window* dialog, Window* control) {
 }
 
 bool IsDialogMessage(Window* dialog, Message& m) {
-  if (!dialog || !IsWindow(dialog) || !Inside(dialog, m.window)) return false;
   const uint32_t message = m.message;
   if (message != msg::kKeyDown && message != msg::kChar && message != msg::kSysChar) return false;
+  if (!dialog || !IsWindow(dialog) || !Inside(dialog, m.window)) return false;
   Window* focus = Window::GetFocus();
   if (focus && (!Inside(dialog, focus) || focus == dialog)) focus = nullptr;
   const LRESULT code =
@@ -314,19 +332,12 @@ bool IsDialogMessage(Window* dialog, Message& m) {
                    reinterpret_cast<LPARAM>(button));
       return true;
     }
-    case vk::kEscape: {
+    case vk::kEscape:
       // Cancel whether or not a Cancel button is there or shown.
-      Window* cancel = FindInDialog(dialog, dlgid::kCancel);
-      if (cancel && !cancel->IsEnabled()) {
-        MessageBeep(0);
-        return true;
-      }
-      dialog->Send(msg::kCommand, MakeWParam(dlgid::kCancel, bn::kClicked),
-                   reinterpret_cast<LPARAM>(cancel));
+      SendCancel(dialog, FindInDialog(dialog, dlgid::kCancel));
       return true;
-    }
     case vk::kF1:
-      SendHelp(dialog, focus);
+      SendHelp(dialog, focus, focus ? focus->id() : 0);
       return true;
     default:
       return false;

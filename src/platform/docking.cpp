@@ -3,6 +3,7 @@
 #include "platform/docking.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "platform/settings_store.h"
 
@@ -165,14 +166,19 @@ Size DockBar::BarSize(ControlBar* bar) const {
   return bar->CalcDynamicLayout(-1, horizontalRows() ? (lm::kHorz | lm::kHorzDock) : lm::kVertDock);
 }
 
-int DockBar::RowThickness(const std::vector<Slot>& row) const {
-  int t = 0;
+DockBar::MeasuredRow DockBar::RowSizes(const std::vector<Slot>& row) const {
+  MeasuredRow measured;
+  measured.sizes.reserve(row.size());
   for (const Slot& s : row) {
-    if (!s.bar->IsVisibleForLayout()) continue;
+    if (!s.bar->IsVisibleForLayout()) {
+      measured.sizes.emplace_back();
+      continue;
+    }
     const Size size = BarSize(s.bar);
-    t = std::max(t, horizontalRows() ? size.cy : size.cx);
+    measured.sizes.emplace_back(size);
+    measured.thickness = std::max(measured.thickness, horizontalRows() ? size.cy : size.cx);
   }
-  return t;
+  return measured;
 }
 
 int DockBar::AlongOf(const Rect& r) const {
@@ -214,7 +220,7 @@ void DockBar::Insert(ControlBar* bar, const Rect* clientRect) {
   } else {
     int start = 0;
     for (size_t i = 0; i < rows_.size(); ++i) {
-      const int t = RowThickness(rows_[i]);
+      const int t = RowSizes(rows_[i]).thickness;
       if (t > 0 && across >= start && across < start + t) {
         row = int(i);
         break;
@@ -290,6 +296,13 @@ std::vector<ControlBar*> DockBar::Bars() const {
   return bars;
 }
 
+ControlBar* DockBar::FirstBar() const {
+  for (const auto& row : rows_)
+    for (const Slot& s : row)
+      if (IsWindow(s.bar) && s.bar->GetParent() == this) return s.bar;
+  return nullptr;
+}
+
 int DockBar::VisibleBarCount() const {
   int n = 0;
   for (ControlBar* bar : Bars())
@@ -301,12 +314,13 @@ Size DockBar::CalcFixedLayout(bool stretch, bool /*horizontal*/) {
   Purge();
   int thickness = 0, longest = 0;
   for (const auto& row : rows_) {
-    thickness += RowThickness(row);
+    const MeasuredRow measured = RowSizes(row);
+    thickness += measured.thickness;
     int end = 0;
-    for (const Slot& s : row) {
-      if (!s.bar->IsVisibleForLayout()) continue;
-      const Size size = BarSize(s.bar);
-      end = std::max(end, s.offset) + (horizontalRows() ? size.cx : size.cy);
+    for (size_t i = 0; i < row.size(); ++i) {
+      if (!measured.sizes[i]) continue;
+      const Size size = *measured.sizes[i];
+      end = std::max(end, row[i].offset) + (horizontalRows() ? size.cx : size.cy);
     }
     longest = std::max(longest, end);
   }
@@ -318,11 +332,13 @@ void DockBar::LayoutBars(Size size) {
   Purge();
   int start = 0;
   for (const auto& row : rows_) {
-    const int t = RowThickness(row);
+    const MeasuredRow measured = RowSizes(row);
+    const int t = measured.thickness;
     int cursor = 0;
-    for (const Slot& s : row) {
-      if (!s.bar->IsVisibleForLayout()) continue;
-      const Size bs = BarSize(s.bar);
+    for (size_t i = 0; i < row.size(); ++i) {
+      if (!measured.sizes[i]) continue;
+      const Slot& s = row[i];
+      const Size bs = *measured.sizes[i];
       const int along = std::max(cursor, s.offset);
       Rect place;
       if (horizontalRows()) {
@@ -358,11 +374,8 @@ void DockBar::OnSizeParent(BarLayout* layout) {
 }
 
 void DockBar::OnUpdateCmdUI(CommandTarget* /*target*/, bool /*disableIfNoHandler*/) {
-  if (!floating_ || !Bars().empty()) return;
-  if (auto* mini = dynamic_cast<MiniDockFrameWindow*>(GetParent())) {
-    if (mini->IsVisible()) mini->Show(sw::kHide);
-    mini->Post(kDestroyIfEmpty);
-  }
+  if (!floating_ || FirstBar()) return;
+  if (auto* mini = dynamic_cast<MiniDockFrameWindow*>(GetParent())) mini->DestroyWhenEmpty();
 }
 
 void DockBar::PostNcDestroy() {
@@ -436,8 +449,12 @@ bool MiniDockFrameWindow::CreateFor(Window* frame, uint32_t align) {
 }
 
 ControlBar* MiniDockFrameWindow::bar() const {
-  const std::vector<ControlBar*> bars = dockBar_.Bars();
-  return bars.empty() ? nullptr : bars.front();
+  return dockBar_.FirstBar();
+}
+
+void MiniDockFrameWindow::DestroyWhenEmpty() {
+  Show(sw::kHide);
+  Post(kDestroyIfEmpty);
 }
 
 void MiniDockFrameWindow::RecalcLayout() {
@@ -492,11 +509,12 @@ LRESULT MiniDockFrameWindow::WindowProc(uint32_t message, WPARAM wParam, LPARAM 
     case msg::kCommand:
     case msg::kNotify:
       // The bars' controls speak to the frame, as when docked.
-      if (ControlBar* b = bar())
-        if (Window* frame = FrameOf(b)) return frame->Send(message, wParam, lParam);
+      if (bar())
+        if (auto* frame = dynamic_cast<Window*>(dockBar_.GetDockSite()))
+          return frame->Send(message, wParam, lParam);
       return 0;
     case kDestroyIfEmpty:
-      if (dockBar_.Bars().empty()) Destroy();
+      if (!bar()) Destroy();
       return 0;
     default:
       break;
@@ -586,45 +604,33 @@ void DetachBar(ControlBar* bar) {
   if (!dock) return;
   MiniDockFrameWindow* mini = FloatingFrameOf(bar);
   dock->Remove(bar);
-  if (mini && mini->dockBar()->Bars().size() <= 1) {
-    // The bar itself is still its child until re-parented.
-    bool others = false;
-    for (ControlBar* b : mini->dockBar()->Bars())
-      if (b != bar) others = true;
-    if (!others) {
-      mini->Show(sw::kHide);
-      mini->Post(kDestroyIfEmpty);
-    }
-  }
+  if (mini && !mini->dockBar()->FirstBar()) mini->DestroyWhenEmpty();
 }
 
-}  // namespace
+bool AcceptsSide(const ControlBar* bar, int dockBarId) {
+  return (bar->dockStyle() & AlignOfDockBarId(dockBarId)) != 0;
+}
 
-bool DockControlBar(Window* frame, ControlBar* bar, int dockBarId, const Rect* screenRect) {
-  if (!IsWindow(frame) || !IsWindow(bar) || !SiteOf(frame)) return false;
-  if (dockBarId == 0)
-    for (uint32_t align : kSides)
-      if ((bar->dockStyle() & align) && GetDockBar(frame, DockBarIdOfAlign(align))) {
-        dockBarId = DockBarIdOfAlign(align);
-        break;
-      }
-  DockBar* dock = GetDockBar(frame, dockBarId);
-  if (!dock || !(bar->dockStyle() & AlignOfDockBarId(dockBarId))) return false;
+// Whether the frame has the dock bar of the id and the bar docks on its side.
+bool CanDockOn(Window* frame, const ControlBar* bar, int dockBarId) {
+  return GetDockBar(frame, dockBarId) && AcceptsSide(bar, dockBarId);
+}
+
+// Moves the bar onto one of the frame's dock bars, `insert` putting it in
+// its row, and lays out again the floating frame it may leave and the frame.
+template <typename InsertFn>
+void MoveOntoDockBar(Window* frame, ControlBar* bar, DockBar* dock, InsertFn insert) {
   MiniDockFrameWindow* mini = FloatingFrameOf(bar);
   if (ParentDockBar(bar) != dock) DetachBar(bar);
-  if (screenRect) {
-    const Rect local = dock->ScreenToClient(*screenRect);
-    dock->Insert(bar, &local);
-  } else {
-    dock->Insert(bar, nullptr);
-  }
+  insert();
   bar->SetDockSite(SiteOf(frame));
   if (mini && IsWindow(mini)) mini->RecalcLayout();
   SiteOf(frame)->RecalcLayout();
-  return true;
 }
 
-bool FloatControlBar(Window* frame, ControlBar* bar, Point screen, uint32_t align) {
+// Floats the bar; without layoutSite the frame is left to be laid out by
+// the caller.
+bool FloatBar(Window* frame, ControlBar* bar, Point screen, uint32_t align, bool layoutSite) {
   if (!IsWindow(frame) || !IsWindow(bar) || !SiteOf(frame)) return false;
   const bool vertical = (align & cbrs::kOrientVert) != 0;
   MiniDockFrameWindow* mini = FloatingFrameOf(bar);
@@ -658,8 +664,35 @@ bool FloatControlBar(Window* frame, ControlBar* bar, Point screen, uint32_t alig
   fresh->SetWindowPos(nullptr, screen.x, screen.y, 0, 0,
                       swp::kNoSize | swp::kNoZOrder | swp::kNoActivate);
   fresh->RecalcLayout();
-  SiteOf(frame)->RecalcLayout();
+  if (layoutSite) SiteOf(frame)->RecalcLayout();
   return true;
+}
+
+}  // namespace
+
+bool DockControlBar(Window* frame, ControlBar* bar, int dockBarId, const Rect* screenRect) {
+  if (!IsWindow(frame) || !IsWindow(bar) || !SiteOf(frame)) return false;
+  if (dockBarId == 0)
+    for (uint32_t align : kSides)
+      if (CanDockOn(frame, bar, DockBarIdOfAlign(align))) {
+        dockBarId = DockBarIdOfAlign(align);
+        break;
+      }
+  if (!CanDockOn(frame, bar, dockBarId)) return false;
+  DockBar* dock = GetDockBar(frame, dockBarId);
+  MoveOntoDockBar(frame, bar, dock, [&] {
+    if (screenRect) {
+      const Rect local = dock->ScreenToClient(*screenRect);
+      dock->Insert(bar, &local);
+    } else {
+      dock->Insert(bar, nullptr);
+    }
+  });
+  return true;
+}
+
+bool FloatControlBar(Window* frame, ControlBar* bar, Point screen, uint32_t align) {
+  return FloatBar(frame, bar, screen, align, true);
 }
 
 void ShowControlBar(Window* frame, ControlBar* bar, bool show, bool delay) {
@@ -675,17 +708,13 @@ void ShowControlBar(Window* frame, ControlBar* bar, bool show, bool delay) {
 bool ReDockControlBar(Window* frame, ControlBar* bar) {
   if (!IsWindow(bar)) return false;
   int id = LastDockBarId(bar);
-  if (id != 0 && !(bar->dockStyle() & AlignOfDockBarId(id))) id = 0;
+  if (id != 0 && !AcceptsSide(bar, id)) id = 0;
   MiniDockFrameWindow* mini = FloatingFrameOf(bar);
   DockBar* dock = GetDockBar(frame, id);
   if (!mini || !dock || mini->lastRow() < 0) return DockControlBar(frame, bar, id, nullptr);
   // Back into its row when that row is still there, else on a new one.
   const int row = mini->lastRow(), offset = mini->lastOffset();
-  DetachBar(bar);
-  dock->InsertAt(bar, row, offset);
-  bar->SetDockSite(SiteOf(frame));
-  mini->RecalcLayout();
-  SiteOf(frame)->RecalcLayout();
+  MoveOntoDockBar(frame, bar, dock, [&] { dock->InsertAt(bar, row, offset); });
   return true;
 }
 
@@ -733,18 +762,19 @@ std::vector<int> MissingBars(Window* frame, const SavedBarLayout& layout) {
     // A bar that does not dock at all (the frame places it itself) can be
     // neither docked nor floated by a layout; nor can a bar be docked on a
     // side it refuses or the frame lacks.
-    const bool placeable =
-        bar && !bar->IsDockBar() && bar->dockStyle() != 0 &&
-        (p.floating || (GetDockBar(frame, p.dockBarId) &&
-                        (bar->dockStyle() & AlignOfDockBarId(p.dockBarId)) != 0));
+    const bool placeable = bar && !bar->IsDockBar() && bar->dockStyle() != 0 &&
+                           (p.floating || CanDockOn(frame, bar, p.dockBarId));
     if (!placeable) missing.push_back(p.id);
   }
   return missing;
 }
 
-bool ApplyBarLayout(Window* frame, const SavedBarLayout& layout) {
+namespace {
+
+// Applies a layout MissingBars has found nothing wrong with.
+bool ApplyPlaceableLayout(Window* frame, const SavedBarLayout& layout) {
   ControlBarSite* site = SiteOf(frame);
-  if (!IsWindow(frame) || !site || !MissingBars(frame, layout).empty()) return false;
+  if (!IsWindow(frame) || !site) return false;
   // Docked entries side by side, rows in their stored order; the stored row
   // numbers may have gaps (rows of bars that are gone), so each side's rows
   // are numbered afresh.
@@ -777,13 +807,11 @@ bool ApplyBarLayout(Window* frame, const SavedBarLayout& layout) {
     if (!p.floating) continue;
     ControlBar* bar = site->GetControlBar(p.id);
     SetShown(bar, p.visible);
-    FloatControlBar(frame, bar, p.floatPoint, p.horizontal ? cbrs::kAlignTop : cbrs::kAlignLeft);
+    // The frame is laid out once, when every bar is in place.
+    FloatBar(frame, bar, p.floatPoint, p.horizontal ? cbrs::kAlignTop : cbrs::kAlignLeft, false);
     if (MiniDockFrameWindow* mini = FloatingFrameOf(bar)) {
       // A last place the bar could not go back to is forgotten.
-      const int last = GetDockBar(frame, p.lastDockBarId) &&
-                               (bar->dockStyle() & AlignOfDockBarId(p.lastDockBarId))
-                           ? p.lastDockBarId
-                           : 0;
+      const int last = CanDockOn(frame, bar, p.lastDockBarId) ? p.lastDockBarId : 0;
       mini->SetLastPlace(last, last ? p.row : -1, p.offset);
       mini->RecalcLayout();
       KeepCaptionOnScreen(mini);
@@ -791,6 +819,13 @@ bool ApplyBarLayout(Window* frame, const SavedBarLayout& layout) {
   }
   site->RecalcLayout();
   return true;
+}
+
+}  // namespace
+
+bool ApplyBarLayout(Window* frame, const SavedBarLayout& layout) {
+  if (!IsWindow(frame) || !SiteOf(frame) || !MissingBars(frame, layout).empty()) return false;
+  return ApplyPlaceableLayout(frame, layout);
 }
 
 bool SaveBarState(Window* frame, std::string_view base, SettingsStore& store) {
@@ -806,7 +841,7 @@ bool LoadBarState(Window* frame, std::string_view base, const SettingsStore& sto
   std::vector<int> lacking = MissingBars(frame, layout);
   if (missing) *missing = lacking;
   if (!lacking.empty()) return false;
-  return ApplyBarLayout(frame, layout);
+  return ApplyPlaceableLayout(frame, layout);
 }
 
 }  // namespace ui

@@ -14,6 +14,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -45,8 +46,6 @@ class DockContext {
   // Feeds a running drag the messages of the window holding the capture
   // (client coordinates of `window`): true when the message is used up.
   bool HandleMessage(Window* window, uint32_t message, WPARAM wParam, LPARAM lParam);
-  // The rectangle the bar would take, screen coordinates.
-  Rect trackRect() const { return track_; }
   // The dock bar id a drop at the current point would dock on (0: float).
   int DropTarget(Rect* dockRect) const;
 
@@ -87,14 +86,14 @@ class DockBar : public ControlBar {
   int rowCount() const;
   // The bars row by row.
   std::vector<ControlBar*> Bars() const;
+  // The first of them, or null.
+  ControlBar* FirstBar() const;
   int VisibleBarCount() const;
 
   // The thickness of the rows of visible bars (and their longest row).
   Size CalcFixedLayout(bool stretch, bool horizontal) override;
   // Places the bars in a dock bar of this size.
   void LayoutBars(Size size);
-
-  DockContext& dockContext() { return context_; }
 
   // A floating dock bar whose bars are all gone (destroyed with their
   // objects) has its floating frame go on the frame's idle pass.
@@ -115,8 +114,14 @@ class DockBar : public ControlBar {
     int offset;
   };
   void Purge();
+  // A row's bars measured once: each slot's size (none for a bar the layout
+  // leaves out) and the row's thickness, its thickest bar.
+  struct MeasuredRow {
+    std::vector<std::optional<Size>> sizes;
+    int thickness = 0;
+  };
   Size BarSize(ControlBar* bar) const;
-  int RowThickness(const std::vector<Slot>& row) const;
+  MeasuredRow RowSizes(const std::vector<Slot>& row) const;
   int AlongOf(const Rect& r) const;
   void AdoptBar(ControlBar* bar);
 
@@ -150,6 +155,9 @@ class MiniDockFrameWindow : public MiniFrameWindow {
   }
   // Sizes the frame around its bars; hides it when none is visible.
   void RecalcLayout();
+  // Hides the frame, emptied of its bars, and has it go as soon as it can
+  // (not while one of its own handlers runs) unless a bar came back.
+  void DestroyWhenEmpty();
 
   LRESULT WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) override;
   void PostNcDestroy() override;

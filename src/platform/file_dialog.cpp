@@ -91,6 +91,13 @@ fs::path WholePath(const std::string& name, const std::string& folder) {
 
 constexpr int32_t kWidth = 280;  // dialog units
 
+// The process's folder, or the top folder when it cannot be told.
+std::string WorkingFolder() {
+  std::error_code ec;
+  const fs::path current = fs::current_path(ec);
+  return ec ? std::string("/") : current.string();
+}
+
 }  // namespace
 
 void ResetColorDialogState();  // color_dialog.cpp
@@ -295,19 +302,19 @@ DialogTemplate FileDialog::BuildTemplate(const DialogTemplate* area,
 }
 
 std::string FileDialog::StartFolder() const {
-  std::error_code ec;
   // Relative folders are taken in the process's folder, as the caller meant.
-  const fs::path current = fs::current_path(ec);
-  const std::string here = ec ? std::string("/") : current.string();
+  const std::string here = WorkingFolder();
   const std::string initial =
       initialFolder_.empty() ? here : WholePath(initialFolder_, here).string();
   if (!fileName_.empty()) {
     const fs::path named(fileName_);
     if (named.has_parent_path()) {
       const fs::path parent = WholePath(named.parent_path().string(), initial);
+      std::error_code ec;
       if (fs::is_directory(parent, ec)) return parent.string();
     }
   }
+  std::error_code ec;
   if (fs::is_directory(initial, ec)) return initial;
   return here;
 }
@@ -376,13 +383,7 @@ void FileDialog::FillTypes() {
 }
 
 bool FileDialog::ShowFolder(const std::string& folder) {
-  std::string base = folder_;
-  if (base.empty()) {
-    std::error_code ec;
-    const fs::path current = fs::current_path(ec);
-    base = ec ? std::string("/") : current.string();
-  }
-  const std::string whole = WholePath(folder, base).string();
+  const std::string whole = WholePath(folder, folder_.empty() ? WorkingFolder() : folder_).string();
   std::vector<Entry> entries;
   if (!ListFolder(whole, &entries)) return false;
   folder_ = whole;
@@ -552,13 +553,7 @@ bool FileDialog::Accept() {
   if (!multi && names.size() > 1) names = {Trim(text)};
   if (names.empty()) {
     // An empty name with a folder picked in the list opens that folder.
-    if (auto* list = dynamic_cast<ListBox*>(GetDlgItem(filedlg::kFileList))) {
-      const int at = list->GetCaretIndex();
-      if (at >= 0 && list->GetSel(at) > 0) {
-        const uintptr_t index = list->GetItemData(at);
-        if (index < entries_.size() && entries_[index].folder) ActivateEntry(at);
-      }
-    }
+    OpenFolderAtCaret();
     return false;
   }
   if (names.size() == 1) {
@@ -732,23 +727,18 @@ void FileDialog::OnOK() {
     }
     return;
   }
-  if (focus && focus == list) {
-    auto* box = dynamic_cast<ListBox*>(list);
-    const int at = box ? box->GetCaretIndex() : -1;
-    if (box && at >= 0 && box->GetSel(at) > 0) {
-      const uintptr_t index = box->GetItemData(at);
-      if (index < entries_.size() && entries_[index].folder) {
-        ActivateEntry(at);
-        return;
-      }
-    }
-  }
+  if (focus && focus == list && OpenFolderAtCaret()) return;
   if (Accept()) EndDialog(dlgid::kOk);
 }
 
-void FileDialog::OnCancel() {
-  paths_.clear();
-  Dialog::OnCancel();
+bool FileDialog::OpenFolderAtCaret() {
+  auto* list = dynamic_cast<ListBox*>(GetDlgItem(filedlg::kFileList));
+  const int at = list ? list->GetCaretIndex() : -1;
+  if (at < 0 || list->GetSel(at) <= 0) return false;
+  const uintptr_t index = list->GetItemData(at);
+  if (index >= entries_.size() || !entries_[index].folder) return false;
+  ActivateEntry(at);
+  return true;
 }
 
 bool FileDialog::OnCommand(int commandId, int code, Window* control) {

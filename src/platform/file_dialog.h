@@ -163,7 +163,6 @@ class FileDialog : public Dialog {
 
   bool OnInitDialog() override;
   void OnOK() override;
-  void OnCancel() override;
   bool OnCommand(int commandId, int code, Window* control) override;
 
  private:
@@ -183,6 +182,8 @@ class FileDialog : public Dialog {
   std::vector<std::string> CurrentPatterns() const;
   void SelectionChanged();
   void ActivateEntry(int index);
+  // With a folder picked at the list's caret: that folder shown (true).
+  bool OpenFolderAtCaret();
   bool Accept();
   // The names checked: the results taken, the caller's last word asked.
   bool Accepted(const std::vector<std::string>& paths);

@@ -52,12 +52,19 @@ bool Below(const std::string& top, const std::string& path) {
   return path.compare(0, prefix.size(), prefix) == 0;
 }
 
+// A folder listed in another: its normal path, and whether the entry is a
+// link (which may lead anywhere) rather than the folder itself.
+struct SubFolder {
+  std::string path;
+  bool link = false;
+};
+
 // The folders in a folder, sorted by name; unreadable folders have none.
 // At most `limit` are taken, and at most a fixed multiple of it entries are
 // read; *more tells that some were left.
-std::vector<std::string> SubFolders(const std::string& folder, bool hidden, size_t limit,
-                                    bool* more) {
-  std::vector<std::string> out;
+std::vector<SubFolder> SubFolders(const std::string& folder, bool hidden, size_t limit,
+                                  bool* more) {
+  std::vector<SubFolder> out;
   *more = false;
   const size_t readLimit = limit > SIZE_MAX / 16 ? SIZE_MAX : limit * 16;
   size_t read = 0;
@@ -73,9 +80,12 @@ std::vector<std::string> SubFolders(const std::string& folder, bool hidden, size
     if (name.empty() || (!hidden && name[0] == '.')) continue;
     std::error_code typeError;
     if (!it->is_directory(typeError)) continue;
-    out.push_back(NormalPath(it->path().string()));
+    std::error_code linkError;
+    const bool link = it->is_symlink(linkError);
+    out.push_back({NormalPath(it->path().string()), link || linkError});
   }
-  std::sort(out.begin(), out.end());
+  std::sort(out.begin(), out.end(),
+            [](const SubFolder& a, const SubFolder& b) { return a.path < b.path; });
   return out;
 }
 
@@ -200,10 +210,15 @@ void FolderDialog::Fill(const std::string& open, const std::string& select) {
   }
   const int below = depths.back() + 1;
   bool more = false;
-  for (const std::string& sub : SubFolders(open, request_.showHidden, request_.maxListed, &more)) {
-    // A link leading out of the root is not offered.
-    if (!Inside(sub)) continue;
-    paths_.push_back(sub);
+  // A link leading out of the root is not offered. The open folder lies
+  // inside the root, and so does a folder in it that is no link: that needs
+  // no look at the disk. Under a root whose own path goes through a link
+  // every folder is looked at, since one whose path cannot be followed is
+  // judged by its text, which lies outside the followed root.
+  const bool checkAll = root_ != resolvedRoot_;
+  for (const SubFolder& sub : SubFolders(open, request_.showHidden, request_.maxListed, &more)) {
+    if ((checkAll || sub.link) && !Inside(sub.path)) continue;
+    paths_.push_back(sub.path);
     depths.push_back(below);
   }
   // An item without a path: it can be selected but never chosen.

@@ -11,6 +11,7 @@
 
 #include "platform/controls_basic.h"
 #include "platform/controls_lists.h"
+#include "platform/graphics_faces.h"
 #include "platform/message_box.h"
 
 namespace ui {
@@ -99,12 +100,7 @@ std::vector<std::string> InstalledFontFamilies() {
   EnsurePlatform();
   std::vector<std::string> names;
   for (const QString& family : QFontDatabase::families()) {
-    QString name = family;
-    // A family installed from several foundries is listed as "Family
-    // [foundry]" once per foundry; the plain name asks for it.
-    const qsizetype bracket = name.lastIndexOf(QLatin1String(" ["));
-    if (bracket > 0 && name.endsWith(QLatin1Char(']'))) name = name.left(bracket);
-    const QByteArray utf8 = name.toUtf8();
+    const QByteArray utf8 = gfx::PlainFamilyName(family).toUtf8();
     names.emplace_back(utf8.constData(), size_t(utf8.size()));
   }
   std::sort(names.begin(), names.end());
@@ -155,7 +151,7 @@ FontDialog::FontDialog(const FontDescription* initial, uint32_t flags, Window* p
     initial_ = *initial;
     initialTenths_ = initial->height == 0 ? 100 : FontTenthsOfHeight(initial->height);
   } else {
-    initial_.face = "DejaVu Sans";
+    initial_.face = gfx::kDefaultFamily;
     initialTenths_ = 100;
   }
   if (initial_.height == 0) initial_.height = FontHeightOfTenths(initialTenths_);
@@ -341,10 +337,6 @@ bool FontDialog::OnCommand(int commandId, int code, Window* control) {
     default:
       return false;
   }
-}
-
-LRESULT FontDialog::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
-  return Dialog::WindowProc(message, wParam, lParam);
 }
 
 }  // namespace ui

@@ -78,8 +78,6 @@ class FontDialog : public Dialog {
   bool IsBold() const { return font_.weight >= 600; }
   bool IsItalic() const { return font_.italic; }
 
-  LRESULT WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) override;
-
  protected:
   bool OnInitDialog() override;
   void OnOK() override;

@@ -5,6 +5,7 @@
 #include "platform/controls_bars.h"
 #include "platform/dialog.h"
 #include "platform/status_bar.h"
+#include "platform/window_internal.h"
 
 namespace ui {
 
@@ -20,13 +21,6 @@ void EnsureFrameClass() {
   cls.backgroundColor = color::kButtonFace + 1;
   cls.cursor = LoadStandardCursor(cursor_id::kArrow);
   RegisterWindowClass(cls);
-}
-
-// Where the client's top-left lies in window coordinates.
-Point ClientOffset(const Window* w) {
-  const Rect wr = w->GetWindowRect();
-  const Point c = w->ClientToScreen(Point{0, 0});
-  return Point{c.x - wr.left, c.y - wr.top};
 }
 
 }  // namespace
@@ -268,10 +262,9 @@ LRESULT FrameWindow::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) 
         const Point screen = LParamToPoint(lParam);
         const Rect wr = GetWindowRect();
         const Point local{screen.x - wr.left, screen.y - wr.top};
-        const Point origin = ClientOffset(this);
-        if (local.y >= origin.y - menuHeight_ && local.y < origin.y && local.x >= origin.x &&
-            local.x < origin.x + GetClientRect().Width())
-          return ht::kMenu;
+        const Rect client = ClientRectInWindow(this);
+        const Rect strip{client.left, client.top - menuHeight_, client.right, client.top};
+        if (Contains(strip, local)) return ht::kMenu;
       }
       break;
     }

@@ -88,8 +88,6 @@ class FrameWindow : public Window, public CommandTarget, public ControlBarSite {
   // route.
   virtual Window* GetActiveView() const;
   void SetActiveView(Window* view);
-  // The frame whose view is active: this one (an MDI frame's active child).
-  virtual FrameWindow* GetActiveFrame() { return this; }
   // The window the layout gives what the bars leave: the view (an MDI
   // frame's client).
   virtual Window* LayoutClient() const { return GetActiveView(); }

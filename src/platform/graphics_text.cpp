@@ -34,8 +34,6 @@
 namespace gfx {
 namespace {
 
-constexpr const char* kDefaultFamily = "DejaVu Sans";
-
 // Requested faces and the installed families that stand in for them.
 constexpr struct {
   const char* face;
@@ -62,12 +60,8 @@ QString FamilyFor(const std::string& face) {
   }
   for (const QString& family : QFontDatabase::families()) {
     if (family.compare(requested, Qt::CaseInsensitive) == 0) return family;
-    // A family installed from more than one foundry is listed once per
-    // foundry as "Family [foundry]"; the plain name still asks for it.
-    const qsizetype bracket = family.lastIndexOf(QLatin1String(" ["));
-    if (bracket > 0 && family.endsWith(QLatin1Char(']')) &&
-        family.left(bracket).compare(requested, Qt::CaseInsensitive) == 0)
-      return family.left(bracket);
+    const QString plain = PlainFamilyName(family);
+    if (plain.compare(requested, Qt::CaseInsensitive) == 0) return plain;
   }
   return QString::fromLatin1(kDefaultFamily);
 }
@@ -114,6 +108,11 @@ TextFace MakeFace(const Font& request) {
 }
 
 }  // namespace
+
+QString PlainFamilyName(const QString& family) {
+  const qsizetype bracket = family.lastIndexOf(QLatin1String(" ["));
+  return bracket > 0 && family.endsWith(QLatin1Char(']')) ? family.left(bracket) : family;
+}
 
 // Held for the life of the process so that Qt's font objects never outlive
 // the application object at exit.

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/window_internal.h"
+
 namespace ui {
 
 const char* const kMDIClientClass = "SxMDIClient";
@@ -20,10 +22,19 @@ void EnsureClientClass() {
 // The non-client insets of a window: its client's offsets from each edge.
 Rect Insets(const Window* w) {
   const Rect wr = w->GetWindowRect();
-  const Point c = w->ClientToScreen(Point{0, 0});
-  const Rect cr = w->GetClientRect();
-  const int32_t left = c.x - wr.left, top = c.y - wr.top;
-  return Rect{left, top, wr.Width() - left - cr.Width(), wr.Height() - top - cr.Height()};
+  const Rect c = ClientRectInWindow(w);
+  return Rect{c.left, c.top, wr.Width() - c.right, wr.Height() - c.bottom};
+}
+
+// Whether the menu is a window menu: a live menu with one of the window
+// commands among its own items (not those of its sub-menus).
+bool IsWindowMenu(const Menu* menu) {
+  if (!Menu::IsMenu(menu)) return false;
+  for (int i = 0; i < menu->GetItemCount(); ++i) {
+    const uint32_t id = menu->GetItemId(i);
+    if (id >= kWindowCommandFirst && id <= kWindowCommandLast) return true;
+  }
+  return false;
 }
 
 constexpr uint32_t kChildStyle = ws::kChild | ws::kCaption | ws::kSysMenu | ws::kThickFrame |
@@ -167,21 +178,6 @@ Rect MDIClient::DefaultChildRect() {
   }
   return Rect{offset, offset, offset + w, offset + h};
 }
-
-namespace {
-
-// A child's title in a menu: its "&" shown, not taken for a mnemonic.
-std::string EscapeMnemonics(const std::string& text) {
-  std::string out;
-  out.reserve(text.size());
-  for (char c : text) {
-    out += c;
-    if (c == '&') out += '&';
-  }
-  return out;
-}
-
-}  // namespace
 
 void MDIClient::Cascade() {
   std::vector<MDIChildWindow*> children = MDIChildren();
@@ -342,14 +338,8 @@ LRESULT MDIClient::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
     case msg::kMDIRefreshMenu:
       if (frame_) {
         if (Menu* bar = frame_->BarMenu())
-          for (int i = 0; i < bar->GetItemCount(); ++i) {
-            Menu* sub = bar->GetSubMenu(i);
-            for (uint32_t id = kWindowCommandFirst; sub && id <= kWindowCommandLast; ++id)
-              if (sub->GetState(id, mf::kByCommand) != 0xFFFFFFFF) {
-                RefreshWindowMenu(sub);
-                break;
-              }
-          }
+          for (int i = 0; i < bar->GetItemCount(); ++i)
+            if (Menu* sub = bar->GetSubMenu(i); IsWindowMenu(sub)) RefreshWindowMenu(sub);
       }
       return 0;
     case msg::kSize:
@@ -414,11 +404,6 @@ void MDIFrameWindow::MDIRestore(MDIChildWindow* child) {
   client_->Send(msg::kMDIRestore, reinterpret_cast<WPARAM>(static_cast<Window*>(child)));
 }
 
-FrameWindow* MDIFrameWindow::GetActiveFrame() {
-  MDIChildWindow* a = MDIGetActive();
-  return a ? static_cast<FrameWindow*>(a) : this;
-}
-
 Window* MDIFrameWindow::GetActiveView() const {
   MDIChildWindow* a = MDIGetActive();
   return a ? a->GetActiveView() : nullptr;
@@ -476,16 +461,7 @@ LRESULT MDIFrameWindow::WindowProc(uint32_t message, WPARAM wParam, LPARAM lPara
   if (message == msg::kInitMenuPopup && HighWord(uintptr_t(lParam)) == 0 &&
       IsWindow(client_.get())) {
     Menu* menu = reinterpret_cast<Menu*>(wParam);
-    for (uint32_t id = kWindowCommandFirst; menu && id <= kWindowCommandLast; ++id) {
-      // Only items of the pop-up itself count, not of its sub-menus.
-      bool found = false;
-      for (int i = 0; i < menu->GetItemCount() && !found; ++i)
-        found = menu->GetItemId(i) == id;
-      if (found) {
-        client_->RefreshWindowMenu(menu);
-        break;
-      }
-    }
+    if (IsWindowMenu(menu)) client_->RefreshWindowMenu(menu);
   }
   return FrameWindow::WindowProc(message, wParam, lParam);
 }

@@ -27,7 +27,6 @@ class MDIChildWindow;
 class MDIFrameWindow;
 
 namespace msg {
-constexpr uint32_t kMDICreate = 0x0220;
 constexpr uint32_t kMDIDestroy = 0x0221;  // wParam: the child
 // To the client: wParam the child to activate. To a child: wParam the child
 // losing activation, lParam the child gaining it (either may be null).
@@ -40,7 +39,6 @@ constexpr uint32_t kMDICascade = 0x0227;
 constexpr uint32_t kMDIIconArrange = 0x0228;
 constexpr uint32_t kMDIGetActive =
     0x0229;  // lParam: bool* maximised (may be null); returns the child
-constexpr uint32_t kMDISetMenu = 0x0230;
 constexpr uint32_t kMDIRefreshMenu = 0x0234;
 }  // namespace msg
 
@@ -140,8 +138,6 @@ class MDIFrameWindow : public FrameWindow {
   void MDIMaximize(MDIChildWindow* child);
   void MDIRestore(MDIChildWindow* child);
 
-  // The active child frame (this frame without one).
-  FrameWindow* GetActiveFrame() override;
   // The active child's view.
   Window* GetActiveView() const override;
   Window* LayoutClient() const override;

@@ -50,7 +50,10 @@ struct MenuAccess {
       } else {
         item.id = node.id;
       }
-      if (item.flags & mf::kDefault) menu->defaultPosition_ = uint32_t(menu->items_.size());
+      // One default item: a later one takes the mark from an earlier one.
+      if (item.flags & mf::kDefault)
+        for (Menu::Item& before : menu->items_)
+          before.flags &= ~mf::kDefault;
       menu->items_.push_back(std::move(item));
     }
   }
@@ -80,6 +83,10 @@ Menu::~Menu() {
 
 bool Menu::IsMenu(const Menu* menu) {
   return menu != nullptr && LiveMenus().count(menu) != 0;
+}
+
+bool Menu::IsMenu(const Menu* menu, uint64_t serial) {
+  return IsMenu(menu) && menu->serial() == serial;
 }
 
 std::unique_ptr<Menu> Menu::CreateBar() {
@@ -191,8 +198,6 @@ bool Menu::InsertItem(uint32_t item, uint32_t by, Item&& it) {
       return false;  // no item with that command
     }
   }
-  if (target->defaultPosition_ != kNone && uint32_t(index) <= target->defaultPosition_)
-    ++target->defaultPosition_;
   target->items_.insert(target->items_.begin() + index, std::move(it));
   return true;
 }
@@ -236,8 +241,8 @@ bool Menu::Modify(uint32_t item, uint32_t by, uint32_t flags, uint32_t id,
   if (!m) return false;
   Item& it = m->items_[size_t(index)];
   it.sub.reset();
-  it.flags = flags & (kStateBits | mf::kSeparator) & ~mf::kDefault;
-  if (m->defaultPosition_ == uint32_t(index)) it.flags |= mf::kDefault;
+  // The default item stays the default.
+  it.flags = (flags & (kStateBits | mf::kSeparator) & ~mf::kDefault) | (it.flags & mf::kDefault);
   it.id = (flags & mf::kSeparator) ? 0 : id;
   it.text = (flags & mf::kSeparator) ? std::string() : text;
   return true;
@@ -258,10 +263,6 @@ std::unique_ptr<Menu> Menu::Remove(uint32_t item, uint32_t by, bool* ok) {
   if (!m) return nullptr;
   std::unique_ptr<Menu> sub = std::move(m->items_[size_t(index)].sub);
   m->items_.erase(m->items_.begin() + index);
-  if (m->defaultPosition_ == uint32_t(index))
-    m->defaultPosition_ = kNone;
-  else if (m->defaultPosition_ != kNone && m->defaultPosition_ > uint32_t(index))
-    --m->defaultPosition_;
   return sub;
 }
 
@@ -324,25 +325,29 @@ bool Menu::SetDefaultItem(uint32_t item, bool byPosition) {
   }
   for (Item& it : m->items_)
     it.flags &= ~mf::kDefault;
-  m->defaultPosition_ = index < 0 ? kNone : uint32_t(index);
   if (index >= 0) m->items_[size_t(index)].flags |= mf::kDefault;
   return true;
 }
 
 uint32_t Menu::GetDefaultItem(bool byPosition) const {
-  if (defaultPosition_ == kNone || defaultPosition_ >= items_.size()) return kNone;
-  if (byPosition) return defaultPosition_;
-  const Item& it = items_[defaultPosition_];
-  return it.sub ? kNone : it.id;
+  // The mark is kept on one item at most.
+  for (size_t i = 0; i < items_.size(); ++i) {
+    const Item& it = items_[i];
+    if (!(it.flags & mf::kDefault)) continue;
+    if (byPosition) return uint32_t(i);
+    return it.sub ? kNone : it.id;
+  }
+  return kNone;
 }
 
-bool Menu::HiliteItem(uint32_t item, uint32_t by, bool on) {
-  int index = 0;
-  Menu* m = Locate(item, by, &index);
-  if (!m) return false;
-  Item& it = m->items_[size_t(index)];
-  it.flags = on ? (it.flags | mf::kHilite) : (it.flags & ~mf::kHilite);
-  return true;
+std::string EscapeMnemonics(const std::string& text) {
+  std::string out;
+  out.reserve(text.size());
+  for (char c : text) {
+    out += c;
+    if (c == '&') out += '&';
+  }
+  return out;
 }
 
 // ---------------------------------------------------------------------------

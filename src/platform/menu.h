@@ -108,6 +108,9 @@ class Menu {
   uint64_t serial() const { return serial_; }
   // Whether the pointer is a menu that still exists.
   static bool IsMenu(const Menu* menu);
+  // The same, and still the menu of that serial (not a later one at the same
+  // address).
+  static bool IsMenu(const Menu* menu, uint64_t serial);
   // Whether this is a window's system menu (GetSystemMenu): the pop-up tells
   // its owner, whose command handlers have no say over its items.
   bool isSystemMenu() const { return systemMenu_; }
@@ -155,8 +158,6 @@ class Menu {
   // 0xFFFFFFFF by command) when there is none.
   bool SetDefaultItem(uint32_t item, bool byPosition);
   uint32_t GetDefaultItem(bool byPosition) const;
-  // Sets or clears the highlight a menu bar keeps on an open item.
-  bool HiliteItem(uint32_t item, uint32_t by, bool on);
 
  private:
   struct Item;
@@ -175,7 +176,6 @@ class Menu {
   bool systemMenu_ = false;
   uint64_t serial_ = 0;
   std::vector<Item> items_;
-  uint32_t defaultPosition_ = 0xFFFFFFFF;
   friend struct MenuAccess;
 };
 
@@ -193,6 +193,14 @@ Menu* GetSystemMenu(Window* window, bool revert);
 
 // The font menus use (the menu font of the platform).
 const gfx::Font& MenuFont();
+// The extent of one line of text in the font, measured in dc; flags add
+// gfx::text:: bits (kMnemonic: an "&" is not counted). An empty text is 0
+// wide and one line high. A layout pass measures all its texts in one dc.
+Size MeasureLine(gfx::DrawContext& dc, const gfx::Font& font, const std::string& text,
+                 uint32_t flags = 0);
+// A text for a menu item shown as it is: each "&" doubled, so none is taken
+// for a mnemonic.
+std::string EscapeMnemonics(const std::string& text);
 // The rectangles of a menu bar's items laid out in lines of the given width
 // from (0, 0); the bar's height is the bottom of the last rectangle.
 std::vector<Rect> LayoutMenuBar(const Menu& bar, int32_t width);

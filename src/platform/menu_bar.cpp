@@ -4,18 +4,13 @@
 #include <algorithm>
 #include <cctype>
 
+#include "platform/controls_basic_internal.h"
 #include "platform/frame.h"
+#include "platform/window_internal.h"
 
 namespace ui {
 
 namespace {
-
-// Where the client's top-left lies in window coordinates.
-Point ClientOffset(const Window* w) {
-  const Rect wr = w->GetWindowRect();
-  const Point c = w->ClientToScreen(Point{0, 0});
-  return Point{c.x - wr.left, c.y - wr.top};
-}
 
 uint32_t FoldChar(uint32_t c) {
   return c < 0x80 ? uint32_t(std::tolower(int(c))) : c;
@@ -44,9 +39,9 @@ int32_t FrameWindow::MenuBarButtonsWidth() const {
 std::vector<Rect> FrameWindow::MenuBarButtonRects() const {
   const int32_t width = MenuBarButtonsWidth();
   if (width == 0 || menuHeight_ == 0) return {};
-  const Point origin = ClientOffset(this);
-  const int32_t right = origin.x + GetClientRect().Width();
-  const int32_t top = origin.y - menuHeight_;
+  const Rect client = ClientRectInWindow(this);
+  const int32_t right = client.right;
+  const int32_t top = client.top - menuHeight_;
   const int32_t w = GetSystemMetric(sm::kCxMenuSize);
   const int32_t h = std::min(GetSystemMetric(sm::kCyMenuSize), GetSystemMetric(sm::kCyMenu) - 2);
   std::vector<Rect> rects;
@@ -71,13 +66,9 @@ std::vector<Rect> FrameWindow::MenuBarItemRects() const {
   if (!menu || menuHeight_ == 0) return {};
   std::vector<Rect> rects =
       LayoutMenuBar(*menu, std::max(1, GetClientRect().Width() - MenuBarButtonsWidth()));
-  const Point origin = ClientOffset(this);
-  for (Rect& r : rects) {
-    r.left += origin.x;
-    r.right += origin.x;
-    r.top += origin.y - menuHeight_;
-    r.bottom += origin.y - menuHeight_;
-  }
+  const Rect client = ClientRectInWindow(this);
+  for (Rect& r : rects)
+    r = Offset(r, client.left, client.top - menuHeight_);
   return rects;
 }
 
@@ -94,8 +85,8 @@ int FrameWindow::MenuBarMnemonic(uint32_t character) const {
 void FrameWindow::PaintMenuBar(gfx::DrawContext* dc) {
   const Menu* menu = BarMenu();
   if (!menu || menuHeight_ == 0) return;
-  const Point origin = ClientOffset(this);
-  const Rect strip{origin.x, origin.y - menuHeight_, origin.x + GetClientRect().Width(), origin.y};
+  const Rect client = ClientRectInWindow(this);
+  const Rect strip{client.left, client.top - menuHeight_, client.right, client.top};
   dc->FillRect(strip, GetSysColorBrush(color::kMenu));
   std::vector<Rect> rects = MenuBarItemRects();
   DrawMenuBar(dc, *menu, rects, menuHot_);
@@ -108,14 +99,8 @@ void FrameWindow::PaintMenuBar(gfx::DrawContext* dc) {
   for (size_t i = 0; i < buttons.size(); ++i) {
     const Rect b = buttons[i];
     dc->FillRect(b, GetSysColorBrush(color::kButtonFace));
-    dc->FillRect(Rect{b.left, b.top, b.right, b.top + 1},
-                 GetSysColorBrush(color::kButtonHighlight));
-    dc->FillRect(Rect{b.left, b.top, b.left + 1, b.bottom},
-                 GetSysColorBrush(color::kButtonHighlight));
-    dc->FillRect(Rect{b.left, b.bottom - 1, b.right, b.bottom},
-                 GetSysColorBrush(color::kButtonShadow));
-    dc->FillRect(Rect{b.right - 1, b.top, b.right, b.bottom},
-                 GetSysColorBrush(color::kButtonShadow));
+    basic::DrawEdge(*dc, b, GetSysColorBrush(color::kButtonHighlight),
+                    GetSysColorBrush(color::kButtonShadow));
     const int32_t cx = (b.left + b.right) / 2, cy = (b.top + b.bottom) / 2;
     if (i == 0) {
       // Restore: two overlapping windows.
@@ -140,19 +125,16 @@ void FrameWindow::PaintMenuBar(gfx::DrawContext* dc) {
 }
 
 bool FrameWindow::MenuBarPress(Point local) {
-  auto inside = [](const Rect& r, Point p) {
-    return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom;
-  };
   const std::vector<Rect> buttons = MenuBarButtonRects();
   for (size_t i = 0; i < buttons.size(); ++i) {
-    if (!inside(buttons[i], local)) continue;
+    if (!Contains(buttons[i], local)) continue;
     if (Window* target = MenuBarButtonsTarget())
       target->Post(msg::kSysCommand, i == 0 ? sc::kRestore : sc::kClose, 0);
     return true;
   }
   const std::vector<Rect> rects = MenuBarItemRects();
   for (size_t i = 0; i < rects.size(); ++i) {
-    if (inside(rects[i], local)) {
+    if (Contains(rects[i], local)) {
       TrackMenuBar(int(i));
       return true;
     }
@@ -166,13 +148,14 @@ void FrameWindow::TrackMenuBar(int position) {
   tracking_ = true;
   auto redraw = [this] {
     // Only the non-client area changes.
-    DefaultProc(msg::kNcActivate, GetActive() == this ? 1 : 0, 0);
+    D(this).ncDirty = true;
+    MarkPresent(this);
   };
   // The bar may be replaced or destroyed while a pop-up is open (a child
   // activated, a menu set): the walk stops with the bar it began on.
   const uint64_t serial = bar->serial();
   auto sameBar = [this, bar, serial] {
-    return IsWindow(this) && Menu::IsMenu(bar) && bar->serial() == serial && BarMenu() == bar;
+    return IsWindow(this) && Menu::IsMenu(bar, serial) && BarMenu() == bar;
   };
   while (sameBar() && position >= 0 && position < bar->GetItemCount()) {
     const int count = bar->GetItemCount();

@@ -6,6 +6,7 @@
 #include <cctype>
 
 #include "platform/menu.h"
+#include "platform/window_internal.h"
 
 namespace ui {
 
@@ -31,21 +32,13 @@ void SplitText(const std::string& text, std::string* label, std::string* shortcu
   *shortcut = tab == std::string::npos ? std::string() : text.substr(tab + 1);
 }
 
-Size MeasureText(const std::string& text, const gfx::Font& font) {
-  gfx::DrawContext dc;
-  dc.SelectFont(&font);
-  Rect r{0, 0, 0, 0};
-  dc.DrawText(text.empty() ? std::string(" ") : text, &r,
-              gfx::text::kCalcRect | gfx::text::kSingleLine | gfx::text::kMnemonic);
-  return Size{text.empty() ? 0 : r.right - r.left, r.bottom - r.top};
+// Item texts are measured with their mnemonic marks hidden.
+Size MeasureItemText(gfx::DrawContext& dc, const std::string& text, const gfx::Font& font) {
+  return MeasureLine(dc, font, text, gfx::text::kMnemonic);
 }
 
-bool Inside(const Rect& r, Point p) {
-  return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom;
-}
-
-int32_t ItemHeight() {
-  return std::max<int32_t>(MeasureText("Ag", MenuFont()).cy + 6, 18);
+int32_t ItemHeight(gfx::DrawContext& dc) {
+  return std::max<int32_t>(MeasureItemText(dc, "Ag", MenuFont()).cy + 6, 18);
 }
 
 // The character after the first single "&" of a label, lower-cased; 0 when
@@ -99,10 +92,6 @@ struct Tracker {
 Tracker* g_tracker = nullptr;
 uint32_t g_exitKey = 0;
 
-bool Alive(const Menu* menu, uint64_t serial) {
-  return Menu::IsMenu(menu) && menu->serial() == serial;
-}
-
 Size LayoutPopup(Level* level);
 void Finish(uint32_t chosen);
 
@@ -118,7 +107,7 @@ bool Revalidate() {
     return false;
   }
   for (Level& level : t.levels)
-    if (!Alive(level.menu, level.serial)) {
+    if (!Menu::IsMenu(level.menu, level.serial)) {
       Finish(0);
       return false;
     }
@@ -189,7 +178,8 @@ void PopupWindow::Paint() {
   dc->FrameRect(Rect{client.left, client.top, client.right - 1, client.bottom - 1},
                 GetSysColorBrush(color::kButtonHighlight));
   if (g_tracker && size_t(level_) < g_tracker->levels.size() &&
-      Alive(g_tracker->levels[size_t(level_)].menu, g_tracker->levels[size_t(level_)].serial)) {
+      Menu::IsMenu(g_tracker->levels[size_t(level_)].menu,
+                   g_tracker->levels[size_t(level_)].serial)) {
     const Level& level = g_tracker->levels[size_t(level_)];
     dc->SetBkMode(gfx::BkMode::kTransparent);
     for (int i = 0; i < level.menu->GetItemCount() && size_t(i) < level.rects.size(); ++i) {
@@ -251,14 +241,16 @@ LRESULT PopupWindow::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) 
 Size LayoutPopup(Level* level) {
   const Menu* m = level->menu;
   int32_t labelWidth = 0, shortcutWidth = 0;
-  const int32_t itemHeight = ItemHeight();
+  gfx::DrawContext dc;
+  const int32_t itemHeight = ItemHeight(dc);
   for (int i = 0; i < m->GetItemCount(); ++i) {
     if (IsSeparator(m, i)) continue;
     std::string label, shortcut;
     SplitText(m->GetString(uint32_t(i), mf::kByPosition), &label, &shortcut);
     const bool bold = m->GetState(uint32_t(i), mf::kByPosition) & mf::kDefault;
-    labelWidth = std::max(labelWidth, MeasureText(label, bold ? BoldMenuFont() : MenuFont()).cx);
-    shortcutWidth = std::max(shortcutWidth, MeasureText(shortcut, MenuFont()).cx);
+    labelWidth =
+        std::max(labelWidth, MeasureItemText(dc, label, bold ? BoldMenuFont() : MenuFont()).cx);
+    shortcutWidth = std::max(shortcutWidth, MeasureItemText(dc, shortcut, MenuFont()).cx);
   }
   const int32_t width =
       kCheckWidth + labelWidth + (shortcutWidth ? kShortcutGap + shortcutWidth : 0) + kArrowWidth;
@@ -293,7 +285,7 @@ bool OpenLevel(Menu* menu, Point at, uint32_t align, const Rect* beside, int pos
                 MakeLParam(uint16_t(positionInParent), menu->isSystemMenu() ? 1 : 0));
   // The handler may have destroyed the owner, this menu or the ones below.
   if (!Revalidate()) return false;
-  if (!Alive(menu, serial)) {
+  if (!Menu::IsMenu(menu, serial)) {
     Finish(0);
     return false;
   }
@@ -408,12 +400,12 @@ bool HitTest(Point screen, size_t* levelIndex, int* item) {
   Tracker& t = *g_tracker;
   for (size_t k = t.levels.size(); k-- > 0;) {
     Level& level = t.levels[k];
-    if (!Inside(level.window->GetWindowRect(), screen)) continue;
+    if (!Contains(level.window->GetWindowRect(), screen)) continue;
     *levelIndex = k;
     *item = -1;
     const Point p = level.window->ScreenToClient(screen);
     for (size_t i = 0; i < level.rects.size(); ++i)
-      if (Inside(level.rects[i], p)) *item = int(i);
+      if (Contains(level.rects[i], p)) *item = int(i);
     return true;
   }
   return false;
@@ -549,14 +541,26 @@ const gfx::Font& MenuFont() {
   return gfx::SystemFont(gfx::SystemFontKind::kMenu);
 }
 
+Size MeasureLine(gfx::DrawContext& dc, const gfx::Font& font, const std::string& text,
+                 uint32_t flags) {
+  const gfx::Font* old = dc.SelectFont(&font);
+  Rect r{0, 0, 0, 0};
+  // An empty text still has the height of a line.
+  dc.DrawText(text.empty() ? std::string(" ") : text, &r,
+              gfx::text::kCalcRect | gfx::text::kSingleLine | flags);
+  dc.SelectFont(old);
+  return Size{text.empty() ? 0 : r.right - r.left, r.bottom - r.top};
+}
+
 std::vector<Rect> LayoutMenuBar(const Menu& bar, int32_t width) {
   std::vector<Rect> rects;
-  const int32_t height = std::max<int32_t>(GetSystemMetric(sm::kCyMenu), ItemHeight());
+  gfx::DrawContext dc;
+  const int32_t height = std::max<int32_t>(GetSystemMetric(sm::kCyMenu), ItemHeight(dc));
   int32_t x = 0, y = 0;
   for (int i = 0; i < bar.GetItemCount(); ++i) {
     std::string label, shortcut;
     SplitText(bar.GetString(uint32_t(i), mf::kByPosition), &label, &shortcut);
-    const int32_t w = MeasureText(label, MenuFont()).cx + 2 * kBarPadding;
+    const int32_t w = MeasureItemText(dc, label, MenuFont()).cx + 2 * kBarPadding;
     const bool breakHere =
         bar.GetState(uint32_t(i), mf::kByPosition) & (mf::kMenuBarBreak | mf::kMenuBreak);
     if (x > 0 && (breakHere || x + w > width)) {
@@ -575,7 +579,7 @@ void DrawMenuBar(gfx::DrawContext* dc, const Menu& bar, const std::vector<Rect>&
   for (int i = 0; i < bar.GetItemCount() && size_t(i) < rects.size(); ++i) {
     const Rect r = rects[size_t(i)];
     const uint32_t state = bar.GetState(uint32_t(i), mf::kByPosition);
-    const bool lit = i == hot || (state & mf::kHilite);
+    const bool lit = i == hot;
     dc->FillRect(r, GetSysColorBrush(lit ? color::kHighlight : color::kMenu));
     dc->SetTextColor(GetSysColor((state & (mf::kGrayed | mf::kDisabled)) ? color::kGrayText
                                  : lit                                   ? color::kHighlightText

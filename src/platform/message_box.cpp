@@ -7,6 +7,7 @@
 
 #include "platform/controls_basic.h"
 #include "platform/dialog.h"
+#include "platform/dialog_internal.h"
 
 namespace ui {
 
@@ -24,10 +25,10 @@ State& S() {
 
 constexpr int kIconId = 20;
 constexpr int kTextId = 0xFFFF;
-constexpr int32_t kMargin = 7;  // dialog units
-constexpr int32_t kButtonWidth = 50;
-constexpr int32_t kButtonHeight = 14;
-constexpr int32_t kButtonGap = 4;
+using dlglayout::kButtonGap;
+using dlglayout::kButtonHeight;
+using dlglayout::kButtonWidth;
+using dlglayout::kMargin;
 constexpr int32_t kIconSize = 21;       // about 32 pixels at the usual base units
 constexpr int32_t kMaxTextWidth = 420;  // pixels, before the text wraps
 
@@ -181,7 +182,7 @@ int MessageBox(Window* owner, const std::string& text, const std::string& captio
   DialogTemplate t;
   t.caption = shownCaption;
   t.style = ws::kPopup | ws::kCaption | ws::kSysMenu | ds::kModalFrame | ds::kCenter;
-  const gfx::Font font(t.fontFace, FontHeightOfPoints(t.pointSize));
+  const gfx::Font font = DialogFontOf(t);
   const Size base = CurrentDialogBaseUnits(font);
 
   // The text's extent in pixels, wrapped at a width of its own, in units.

@@ -12,10 +12,6 @@ namespace ui {
 
 namespace {
 
-// A generous bound on messages one pump call handles, so a window that never
-// validates its paint cannot hang a caller that only wanted pending work done.
-constexpr int kPumpLimit = 100000;
-
 bool MatchesFilter(const Message& m, Window* filter) {
   if (filter == nullptr) return true;
   return m.window == filter || (m.window && IsWindow(m.window) && m.window->IsChildOf(filter));
@@ -113,25 +109,34 @@ Timer* DueTimer(Window* filter) {
   return best;
 }
 
-// Whether a peek may look at the entry at index i. Raw input being turned
-// into messages by an outer peek is not, and neither is raw input queued
-// behind it: a loop nested in the press's activation must not hand out the
-// moves and the release that follow the press before the press itself.
-// Posted messages may pass.
-bool Reachable(size_t i) {
+// The index of the first entry being turned into messages; the queue's size
+// when none is.
+size_t FirstCooking() {
   const auto& q = P().queue;
-  if (q[i].cooking) return false;
-  if (!q[i].raw) return true;
-  for (size_t j = 0; j < i; ++j)
-    if (q[j].cooking) return false;
-  return true;
+  size_t i = 0;
+  while (i < q.size() && !q[i].cooking)
+    ++i;
+  return i;
+}
+
+// Whether a peek may look at the entry at index i (firstCooking as
+// FirstCooking gives it for the queue as it is). Raw input being turned into
+// messages by an outer peek is not, and neither is raw input queued behind
+// it: a loop nested in the press's activation must not hand out the moves and
+// the release that follow the press before the press itself. Posted messages
+// may pass.
+bool Reachable(size_t i, size_t firstCooking) {
+  const QueuedMessage& entry = P().queue[i];
+  if (entry.cooking) return false;
+  return !entry.raw || i < firstCooking;
 }
 
 // True when the queue holds something a peek can take.
 bool QueueHasWork() {
   const auto& q = P().queue;
+  const size_t firstCooking = FirstCooking();
   for (size_t i = 0; i < q.size(); ++i)
-    if (Reachable(i)) return true;
+    if (Reachable(i, firstCooking)) return true;
   return false;
 }
 
@@ -250,8 +255,9 @@ enum class Scan { kTaken, kNone, kAgain };
 Scan ScanQueue(Message* out, Window* filter, bool remove) {
   Platform& p = P();
   std::vector<Message> cooked;
+  size_t firstCooking = FirstCooking();
   for (size_t i = 0; i < p.queue.size(); ++i) {
-    if (!Reachable(i)) continue;
+    if (!Reachable(i, firstCooking)) continue;
     if (!p.queue[i].raw) {
       if (!MatchesFilter(p.queue[i].message, filter)) continue;
       const Message m = p.queue[i].message;
@@ -275,6 +281,7 @@ Scan ScanQueue(Message* out, Window* filter, bool remove) {
       if (wanted == cooked.end()) {
         i = FindRaw(record.serial);
         if (i == size_t(-1)) return Scan::kAgain;
+        firstCooking = FirstCooking();
         continue;
       }
       if (!remove) {

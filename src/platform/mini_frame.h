@@ -20,8 +20,6 @@ namespace mfs {
 constexpr uint32_t kSyncActive = 0x0100;   // follows its frame's activation
 constexpr uint32_t k4ThickFrame = 0x0200;  // resizable from the four sides only
 constexpr uint32_t kThickFrame = 0x0400;   // resizable
-constexpr uint32_t kMoveFrame = 0x0800;    // moved by its border as well
-constexpr uint32_t kBlockSysMenu = 0x1000;
 }  // namespace mfs
 
 class MiniFrameWindow : public Window {
@@ -37,8 +35,6 @@ class MiniFrameWindow : public Window {
   bool CreateMiniFrame(const std::string& title, uint32_t style, const Rect& rect, Window* owner,
                        int id = 0);
 
-  // The frame it follows (its owner); null before creation.
-  Window* frame() const { return GetOwner(); }
   // Whether its caption is drawn active now.
   bool captionActive() const { return captionActive_; }
   // Whether it is hidden because its frame is minimised.

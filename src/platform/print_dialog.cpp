@@ -144,8 +144,9 @@ void PrintDialog::OnOK() {
   }
   if (dx.failed()) return;
   // The PDF printer writes to a file: it needs a name.
-  auto* printerList = dynamic_cast<ComboBox*>(GetDlgItem(print_id::kPrinter));
-  const bool toFile = !printerList || printerList->GetCurSel() <= 0;
+  auto* printer = dynamic_cast<ComboBox*>(GetDlgItem(print_id::kPrinter));
+  const int printerAt = printer ? printer->GetCurSel() : -1;
+  const bool toFile = printerAt <= 0;
   if (toFile &&
       GetDlgItemText(print_id::kOutputFile).find_first_not_of(" \t") == std::string::npos) {
     MessageBox(this, "Please enter the name of the output file.", std::string(),
@@ -156,10 +157,8 @@ void PrintDialog::OnOK() {
   }
 
   PrinterSettings& s = data_->settings;
-  auto* printer = dynamic_cast<ComboBox*>(GetDlgItem(print_id::kPrinter));
   auto* paperList = dynamic_cast<ComboBox*>(GetDlgItem(print_id::kPaperSize));
-  if (printer && printer->GetCurSel() >= 0)
-    s.printerName = printer->GetLBText(printer->GetCurSel());
+  if (printerAt >= 0) s.printerName = printer->GetLBText(printerAt);
   s.outputFile = GetDlgItemText(print_id::kOutputFile);
   if (paperList && paperList->GetCurSel() >= 0)
     s.paperSize = int(paperList->GetItemData(paperList->GetCurSel()));

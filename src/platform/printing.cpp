@@ -11,6 +11,7 @@
 #include <QtGui/QPdfWriter>
 
 #include <algorithm>
+#include <cstring>
 #include <utility>
 
 #include "platform/window.h"
@@ -225,14 +226,9 @@ int PrinterContext::StartPage() {
     d.page = gfx::Bitmap::Create(d.pagePixels.cx, d.pagePixels.cy, 32);
     if (!d.page) return print_result::kError;
   }
-  // White paper; the spare byte is set once the page is drawn (PutPage).
-  uint8_t* bits = d.page->bits();
-  for (size_t i = 0; i + 4 <= d.page->byteCount(); i += 4) {
-    bits[i] = 0xFF;
-    bits[i + 1] = 0xFF;
-    bits[i + 2] = 0xFF;
-    bits[i + 3] = 0;
-  }
+  // White paper. Drawing never reads the spare byte, and PutPage sets it
+  // before the page goes out.
+  std::memset(d.page->bits(), 0xFF, d.page->byteCount());
   d.dc.SelectBitmap(d.page.get());
   d.inPage = true;
   return print_result::kOk;

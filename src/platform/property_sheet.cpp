@@ -6,16 +6,16 @@
 #include <algorithm>
 
 #include "platform/controls_basic.h"
+#include "platform/dialog_internal.h"
 
 namespace ui {
 
 namespace {
 
-// Dialog units of the sheet's own spacing and buttons.
-constexpr int32_t kMargin = 7;
-constexpr int32_t kButtonWidth = 50;
-constexpr int32_t kButtonHeight = 14;
-constexpr int32_t kButtonGap = 4;
+using dlglayout::kButtonGap;
+using dlglayout::kButtonHeight;
+using dlglayout::kButtonWidth;
+using dlglayout::kMargin;
 
 bool FocusInside(const Window* w) {
   Window* focus = Window::GetFocus();
@@ -82,9 +82,7 @@ Size PropertyPage::TemplateSize() const {
   const DialogTemplate* t = ResolveTemplate();
   if (!t) return Size{};
   EnsurePlatform();
-  const gfx::Font font = t->fontFace.empty()
-                             ? gfx::SystemFont(gfx::SystemFontKind::kMenu)
-                             : gfx::Font(t->fontFace, FontHeightOfPoints(t->pointSize));
+  const gfx::Font font = DialogFontOf(*t);
   const Rect r =
       MapDialogUnits(DialogUnits{0, 0, t->units.cx, t->units.cy}, CurrentDialogBaseUnits(font));
   return Size{r.Width(), r.Height()};
@@ -383,7 +381,7 @@ void PropertySheet::ShowCloseButton(const std::string& text) {
     Window* b = GetDlgItem(id);
     if (!b) continue;
     b->Show(sw::kHide);
-    b->Send(bm::kSetStyle, (b->style() & 0xFFFF & ~bs::kTypeMask) | bs::kPushButton, 1);
+    SetPushStyle(b, bs::kPushButton);
   }
   close->SetText(text);
   const Size bu = baseUnits();

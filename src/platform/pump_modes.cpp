@@ -2,14 +2,12 @@
 // paint and their timers run while only one window takes the user's input.
 #include <vector>
 
+#include "platform/menu.h"
 #include "platform/window_internal.h"
 
 namespace ui {
 
 namespace {
-
-constexpr int kPumpLimit = 100000;
-constexpr WPARAM kSystemClose = 0xF060;
 
 bool IsInputMessage(uint32_t m) {
   if (m >= msg::kKeyDown && m <= 0x0109) return true;      // keys and characters
@@ -20,16 +18,12 @@ bool IsInputMessage(uint32_t m) {
 
 bool IsCloseRequest(const Message& m) {
   if (m.message == msg::kClose) return true;
-  return m.message == msg::kSysCommand && (m.wParam & 0xFFF0) == kSystemClose;
+  return m.message == msg::kSysCommand && (m.wParam & 0xFFF0) == sc::kClose;
 }
 
 bool Within(const Window* w, const Window* inputWindow) {
   if (!inputWindow || !w || !IsWindow(w)) return false;
   return w == inputWindow || w->IsChildOf(inputWindow);
-}
-
-uint32_t KeyOfButton(int button) {
-  return button == 0 ? vk::kLButton : button == 1 ? vk::kRButton : vk::kMButton;
 }
 
 // Raw mouse input at the front of the queue that would reach a window other
@@ -54,8 +48,7 @@ bool DropForeignMouseInput(Window* inputWindow) {
     if (!p.queue[at].raw || p.queue[at].serial != record.serial) continue;
     if (record.mouse.kind == RawMouseInput::Kind::kDown ||
         record.mouse.kind == RawMouseInput::Kind::kUp)
-      p.syncDown[KeyOfButton(record.mouse.button)] =
-          record.mouse.kind == RawMouseInput::Kind::kDown;
+      p.syncDown[ButtonKey(record.mouse.button)] = record.mouse.kind == RawMouseInput::Kind::kDown;
     p.queue.erase(p.queue.begin() + std::ptrdiff_t(at));
     return true;
   }

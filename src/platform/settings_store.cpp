@@ -36,11 +36,16 @@ std::string_view Trim(std::string_view s) {
   return s.substr(first, last - first + 1);
 }
 
-void AppendHexEscape(std::string& out, unsigned char c) {
+// Two upper-case hex digits.
+void AppendHexPair(std::string& out, unsigned char c) {
   constexpr char kDigits[] = "0123456789ABCDEF";
-  out += "\\x";
   out += kDigits[c >> 4];
   out += kDigits[c & 0xF];
+}
+
+void AppendHexEscape(std::string& out, unsigned char c) {
+  out += "\\x";
+  AppendHexPair(out, c);
 }
 
 // Escapes that keep a text on one line and every byte intact.
@@ -103,14 +108,10 @@ std::string EncodeString(std::string_view value) {
 constexpr std::string_view kBytesMark = "\\b";
 
 std::string EncodeBytes(std::string_view bytes) {
-  constexpr char kDigits[] = "0123456789ABCDEF";
   std::string out(kBytesMark);
   out.reserve(kBytesMark.size() + 2 * bytes.size());
-  for (const char c : bytes) {
-    const auto b = static_cast<unsigned char>(c);
-    out += kDigits[b >> 4];
-    out += kDigits[b & 0xF];
-  }
+  for (const char c : bytes)
+    AppendHexPair(out, static_cast<unsigned char>(c));
   return out;
 }
 
@@ -376,15 +377,19 @@ void ForEachBelow(Map& sections, std::string_view tree, Visit visit) {
   }
 }
 
-bool AtOrBelow(std::string_view name, std::string_view tree) {
-  return name.size() >= tree.size() && FoldedStartsWith(name, tree) &&
-         (name.size() == tree.size() || name[tree.size()] == '\\');
-}
-
+// Whether anything was erased.
 template <typename Map>
-void EraseTree(Map& sections, std::string_view tree) {
-  if (const auto it = sections.find(tree); it != sections.end()) sections.erase(it);
-  ForEachBelow(sections, tree, [&](auto it) { sections.erase(it); });
+bool EraseTree(Map& sections, std::string_view tree) {
+  bool erased = false;
+  if (const auto it = sections.find(tree); it != sections.end()) {
+    sections.erase(it);
+    erased = true;
+  }
+  ForEachBelow(sections, tree, [&](auto it) {
+    sections.erase(it);
+    erased = true;
+  });
+  return erased;
 }
 
 // False when the entry limit left sections or values out.
@@ -478,6 +483,10 @@ void DropIfEmpty(Sections& sections, Iterator it) {
 }
 
 }  // namespace
+
+bool SectionAtOrBelow(std::string_view name, std::string_view tree) {
+  return FoldedStartsWith(name, tree) && (name.size() == tree.size() || name[tree.size()] == '\\');
+}
 
 SettingsStore::SettingsStore(fs::path path) : path_(std::move(path)) {
   std::string text;
@@ -679,14 +688,13 @@ bool SettingsStore::RemoveSectionTree(std::string_view section) {
   if (section.empty()) return false;
   // Recorded even when this copy holds nothing of the tree: another copy
   // may have saved it to the file since this one loaded.
-  const bool had = HasSection(section);
-  EraseTree(values_, section);
+  const bool had = EraseTree(values_, section);
   // What this store changed inside the tree before is gone with it; the
   // removal itself is replayed on the file at the next Flush.
   EraseTree(pending_.values, section);
   EraseTree(pending_.createdSections, section);
   std::erase_if(pending_.removedTrees,
-                [&](const std::string& tree) { return AtOrBelow(tree, section); });
+                [&](const std::string& tree) { return SectionAtOrBelow(tree, section); });
   pending_.removedTrees.emplace_back(section);
   return had;
 }

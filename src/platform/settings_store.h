@@ -176,3 +176,7 @@ class SettingsStore {
 
 // The process-wide store, opened at DefaultPath() on first use.
 SettingsStore& AppProfile();
+
+// Whether section `name` is `tree` or lies below it ("A\B" is below "A",
+// "AB" is not), without regard to ASCII case.
+bool SectionAtOrBelow(std::string_view name, std::string_view tree);

@@ -15,6 +15,8 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 #include <utility>
 
 #include "platform/window.h"
@@ -533,15 +535,14 @@ int SingleInstance::HandOver(const std::vector<std::string>& paths, int timeoutM
   Impl& d = *impl_;
   std::vector<std::string> absolute;
   absolute.reserve(paths.size());
-  std::string cwd;
   for (const std::string& p : paths) {
     if (!p.empty() && p[0] != '/') {
-      if (cwd.empty()) {
-        char buffer[4096];
-        if (getcwd(buffer, sizeof(buffer)) == nullptr) return instance_result::kBadPaths;
-        cwd = buffer;
-      }
-      absolute.push_back(cwd == "/" ? "/" + p : cwd + "/" + p);
+      // Taken in the process's folder; a folder too long for the message
+      // makes a path the message refuses below.
+      std::error_code ec;
+      const std::filesystem::path whole = std::filesystem::absolute(p, ec);
+      if (ec) return instance_result::kBadPaths;
+      absolute.push_back(whole.string());
     } else {
       absolute.push_back(p);
     }

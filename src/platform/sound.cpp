@@ -1,5 +1,6 @@
 #include "platform/sound.h"
 
+#include <deque>
 #include <mutex>
 
 #include "platform/window.h"
@@ -17,15 +18,15 @@ std::mutex& RequestsLock() {
   return *lock;
 }
 
-std::vector<std::string>& Requests() {
-  static auto* requests = new std::vector<std::string>;
+std::deque<std::string>& Requests() {
+  static auto* requests = new std::deque<std::string>;
   return *requests;
 }
 
 void Record(std::string request) {
   std::lock_guard<std::mutex> hold(RequestsLock());
   // A bound, so a long session of menu use cannot grow it without end.
-  if (Requests().size() >= 4096) Requests().erase(Requests().begin());
+  if (Requests().size() >= 4096) Requests().pop_front();
   Requests().push_back(std::move(request));
 }
 
@@ -47,7 +48,7 @@ namespace testing {
 
 std::vector<std::string> EventSoundRequests() {
   std::lock_guard<std::mutex> hold(RequestsLock());
-  return Requests();
+  return {Requests().begin(), Requests().end()};
 }
 
 void ClearEventSoundRequests() {

@@ -4,6 +4,7 @@
 #include <climits>
 #include <cstdint>
 
+#include "platform/controls_basic_internal.h"
 #include "platform/menu.h"
 
 namespace ui {
@@ -15,23 +16,6 @@ constexpr int32_t kTextMargin = 3;
 constexpr int32_t kPaneGap = 2;
 constexpr int32_t kEdge = 1;
 constexpr int32_t kMaxPaneWidth = 32767;
-
-int32_t TextWidth(const std::string& text) {
-  if (text.empty()) return 0;
-  gfx::DrawContext dc;
-  dc.SelectFont(&MenuFont());
-  Rect r{0, 0, 0, 0};
-  dc.DrawText(text, &r, gfx::text::kCalcRect | gfx::text::kSingleLine);
-  return r.Width();
-}
-
-int32_t TextHeight() {
-  gfx::DrawContext dc;
-  dc.SelectFont(&MenuFont());
-  Rect r{0, 0, 0, 0};
-  dc.DrawText("Ag", &r, gfx::text::kCalcRect | gfx::text::kSingleLine);
-  return r.Height();
-}
 
 }  // namespace
 
@@ -52,6 +36,7 @@ bool StatusBar::SetIndicators(const uint32_t* ids, int count, res::ModuleId modu
   panes_.clear();
   bool ok = true;
   bool messagePane = false;
+  gfx::DrawContext measure;
   for (int i = 0; i < count; ++i) {
     Pane pane;
     pane.id = ids[i];
@@ -64,7 +49,7 @@ bool StatusBar::SetIndicators(const uint32_t* ids, int count, res::ModuleId modu
     } else {
       if (res::HasText(int32_t(pane.id), module)) {
         pane.text = res::LoadText(int32_t(pane.id), module);
-        pane.width = std::min(TextWidth(pane.text), kMaxPaneWidth);
+        pane.width = std::min(MeasureLine(measure, MenuFont(), pane.text).cx, kMaxPaneWidth);
       } else {
         ok = false;
       }
@@ -195,7 +180,8 @@ void StatusBar::ApplyCommandUI(int index, const CommandUI& ui) {
 Size StatusBar::CalcFixedLayout(bool stretch, bool horizontal) {
   Size size = ControlBar::CalcFixedLayout(stretch, true);
   (void)horizontal;
-  size.cy += TextHeight() + 2 * (kEdge + 1);
+  gfx::DrawContext measure;
+  size.cy += MeasureLine(measure, MenuFont(), "Ag").cy + 2 * (kEdge + 1);
   if (!stretch) {
     int64_t cx = size.cx;
     for (const Pane& p : panes_)
@@ -226,10 +212,7 @@ void StatusBar::DoPaint(gfx::DrawContext* dc) {
       const bool raised = (p.style & sbps::kPopOut) != 0;
       const gfx::Brush* topLeft = raised ? light : shadow;
       const gfx::Brush* bottomRight = raised ? shadow : light;
-      dc->FillRect(Rect{r.left, r.top, r.right, r.top + 1}, topLeft);
-      dc->FillRect(Rect{r.left, r.top, r.left + 1, r.bottom}, topLeft);
-      dc->FillRect(Rect{r.left, r.bottom - 1, r.right, r.bottom}, bottomRight);
-      dc->FillRect(Rect{r.right - 1, r.top, r.right, r.bottom}, bottomRight);
+      basic::DrawEdge(*dc, r, topLeft, bottomRight);
     }
     if (p.style & sbps::kDisabled) continue;
     Rect text = r;

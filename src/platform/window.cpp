@@ -317,7 +317,10 @@ Window* CreateWindowOfClass(const std::string& className, const std::string& tex
 }
 
 uint32_t OwnerStateMessage() {
-  return RegisterWindowMessage("serivox.owner-state");
+  // Asked for every message a mini frame handles; a registered name keeps its
+  // number for the life of the process, so one registration serves.
+  static const uint32_t message = RegisterWindowMessage("serivox.owner-state");
+  return message;
 }
 
 namespace {
@@ -1074,26 +1077,6 @@ bool Window::ReleaseCapture() {
   return true;
 }
 
-Window* Window::ChildFromPoint(Point clientPoint) const {
-  const Rect window =
-      Offset(GetRectInParent(), -d_->rect.left - d_->client.left, -d_->rect.top - d_->client.top);
-  if (!Contains(window, clientPoint)) return nullptr;
-  for (Window* c : d_->children) {
-    if (!(D(c).style & ws::kVisible)) continue;
-    if (Contains(D(c).rect, clientPoint)) {
-      const Point inChild{clientPoint.x - D(c).rect.left - D(c).client.left,
-                          clientPoint.y - D(c).rect.top - D(c).client.top};
-      Window* deeper = c->ChildFromPoint(inChild);
-      return deeper ? deeper : c;
-    }
-  }
-  return const_cast<Window*>(this);
-}
-
-Window* Window::FromPoint(Point screen) {
-  return WindowFromPointSkipping(screen, {});
-}
-
 namespace {
 
 // The deepest visible descendant of w under a point of w's client area (w
@@ -1110,6 +1093,17 @@ Window* DescendantAt(Window* w, Point clientPoint, const std::vector<Window*>& s
 }
 
 }  // namespace
+
+Window* Window::ChildFromPoint(Point clientPoint) const {
+  const Rect window =
+      Offset(GetRectInParent(), -d_->rect.left - d_->client.left, -d_->rect.top - d_->client.top);
+  if (!Contains(window, clientPoint)) return nullptr;
+  return DescendantAt(const_cast<Window*>(this), clientPoint, {});
+}
+
+Window* Window::FromPoint(Point screen) {
+  return WindowFromPointSkipping(screen, {});
+}
 
 Window* WindowFromPointSkipping(Point screen, const std::vector<Window*>& skipped) {
   for (Window* top : P().topLevels) {

@@ -53,7 +53,6 @@ Window* MouseTarget(Point screen, LRESULT* hit) {
     *hit = SendMessage(w, msg::kNcHitTest, 0, PointToLParam(screen));
     if (!IsWindow(w)) return nullptr;
     if (*hit == ht::kTransparent) {
-      if (std::find(passed.begin(), passed.end(), w) != passed.end()) return nullptr;
       passed.push_back(w);
       continue;
     }
@@ -258,6 +257,10 @@ uint32_t CharacterOfKey(uint32_t key, bool shift) {
 // asynchronous button state follow the input at once; where it goes is left
 // to the moment it is taken from the queue.
 
+uint32_t ButtonKey(int button) {
+  return button == 0 ? vk::kLButton : button == 1 ? vk::kRButton : vk::kMButton;
+}
+
 namespace {
 
 void QueueRawMouse(RawMouseInput::Kind kind, int button, int delta, Point screen) {
@@ -272,10 +275,6 @@ void QueueRawMouse(RawMouseInput::Kind kind, int button, int delta, Point screen
   q.mouse.delta = delta;
   q.mouse.keys = MouseFlags();
   p.queue.push_back(q);
-}
-
-uint32_t ButtonKey(int button) {
-  return button == 0 ? vk::kLButton : button == 1 ? vk::kRButton : vk::kMButton;
 }
 
 Message MakeMessage(Window* w, uint32_t message, WPARAM wParam, LPARAM lParam, const Message& raw) {

@@ -158,6 +158,12 @@ inline Window::Data& D(const Window* w) {
   return WindowInternals::D(w);
 }
 
+// The client area in window coordinates (from the window rectangle's
+// top-left).
+inline Rect ClientRectInWindow(const Window* w) {
+  return D(w).client;
+}
+
 // Draws a 32 x 32 monochrome cursor in code: black outline, white inside,
 // the rest transparent.
 struct CursorCanvas {
@@ -208,6 +214,11 @@ void ResetCommonDialogState();
 void ResetFolderDialogState();
 void LoadDefaultMetrics();
 uint32_t NowTick();
+// A generous bound on messages one pump call handles, so a window that never
+// validates its paint cannot hang a caller that only wanted pending work done.
+inline constexpr int kPumpLimit = 100000;
+// The virtual key of a mouse button: 0 left, 1 right, 2 middle.
+uint32_t ButtonKey(int button);
 // Injected input (window_input.cpp): the mouse is queued raw, keys go to the
 // focus window at once. button: 0 left, 1 right, 2 middle.
 void InjectMouse(bool down, int button, Point screen);

@@ -1,7 +1,5 @@
 // The reader of menu resources: items in reading order, each level closed by
 // an item carrying the end flag.
-#include <algorithm>
-
 #include "resources/resources.h"
 
 namespace res {
@@ -56,12 +54,8 @@ bool ReadMenuResource(std::span<const MENU_ITEM> items, MENU_TREE* out) {
 
 bool LoadMenuResource(int32_t id, MENU_TREE* out, ModuleId module) {
   out->items.clear();
-  const MODULE_RESOURCES* r = ModuleResources(module);
-  if (r == nullptr) return false;
-  auto it = std::lower_bound(r->menus.begin(), r->menus.end(), id,
-                             [](const MENU_RESOURCE& m, int32_t v) { return m.id < v; });
-  if (it == r->menus.end() || it->id != id) return false;
-  return ReadMenuResource(it->items, out);
+  const MENU_RESOURCE* menu = FindMenuResource(id, module);
+  return menu != nullptr && ReadMenuResource(menu->items, out);
 }
 
 }  // namespace res

@@ -215,6 +215,11 @@ bool LoadToolbarLayout(int32_t id, TOOLBAR_LAYOUT* out, ModuleId module) {
   return t && ReadToolbarLayout(t->words, out);
 }
 
+const MENU_RESOURCE* FindMenuResource(int32_t id, ModuleId module) {
+  const MODULE_RESOURCES* r = ModuleResources(module);
+  return r ? FindById(r->menus, id) : nullptr;
+}
+
 std::span<const uint8_t> FindAcceleratorResource(int32_t id, ModuleId module) {
   const MODULE_RESOURCES* r = ModuleResources(module);
   const ACCELERATOR_RESOURCE* a = r ? FindById(r->accelerators, id) : nullptr;

@@ -203,6 +203,8 @@ bool ReadMenuResource(std::span<const MENU_ITEM> items, MENU_TREE* out);
 // The menu of a module read into a tree; false when there is none (or it is
 // malformed).
 bool LoadMenuResource(int32_t id, MENU_TREE* out, ModuleId module = kProgramModule);
+// The module's menu record of the id, or null.
+const MENU_RESOURCE* FindMenuResource(int32_t id, ModuleId module = kProgramModule);
 
 // The program's own tables (defined with its data).
 const MODULE_RESOURCES& ProgramResources();

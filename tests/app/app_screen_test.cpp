@@ -12,11 +12,11 @@
 #include <string>
 #include <vector>
 
-#include "app/app_window.h"
 #include "app/message_dialog.h"
 #include "app/percent_bar.h"
 #include "app/progress.h"
 #include "app/t1_terminal.h"
+#include "platform/application.h"
 #include "platform/child_process_testing.h"
 #include "platform/host_testing.h"
 #include "platform/window_testing.h"
@@ -108,10 +108,10 @@ class AppScreen : public ::testing::Test {
     ui::RegisterWindowClass(cls);
     ASSERT_TRUE(main_.Create("SxAppScreenMain", "Serivox", ui::ws::kPopup, 0, Rect{0, 0, 900, 700},
                              nullptr, 0));
-    SetAppMainWindow(&main_);
+    ui::SetMainWindow(&main_);
   }
   void TearDown() override {
-    SetAppMainWindow(nullptr);
+    ui::SetMainWindow(nullptr);
     testing_::ResetPlatform();
     g_DrawResources = nullptr;
   }

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "app/app_messages.h"
-#include "app/app_window.h"
+#include "platform/application.h"
 #include "platform/dialog.h"
 #include "platform/window.h"
 #include "platform/window_testing.h"
@@ -76,10 +76,10 @@ class AppTest : public ::testing::Test {
     ui::testing::SetDialogBaseUnits({6, 13});
     ASSERT_TRUE(main_.Make(ui::Rect{50, 50, 850, 650}));
     main_.SetActive();
-    SetAppMainWindow(&main_);
+    ui::SetMainWindow(&main_);
   }
   void TearDown() override {
-    SetAppMainWindow(nullptr);
+    ui::SetMainWindow(nullptr);
     ui::testing::ResetPlatform();
   }
   Recorder main_;
