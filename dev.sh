@@ -30,6 +30,9 @@ PACKAGES=(
   # The CFF reader is compared with FreeType on these OpenType fonts, and reads
   # real numbers under a German locale built from the locales package.
   fonts-freefont-otf locales
+  # Whole TrueType fonts with rotated composites and a glyph named "null" are
+  # imported, exported and compared with FreeType and fontTools.
+  fonts-freefont-ttf
   # Tests that need a display run on a virtual X server (xvfb-run needs xauth);
   # xclip is the other program on the X clipboard, and imagemagick's import and
   # compare check what the server shows.
