@@ -67,8 +67,19 @@ TEST(T1FontMatrixTest, ScaleAndSlant) {
     double slant;
     const char* line;
   } cases[] = {
-      {"2048 units", 2048, 0.0, "/FontMatrix [ 0.00049 0 0 0.00049 0 0 ] readonly def"},
+      // The scale reads back as exactly 1/upm, or readers find other units.
+      {"2048 units", 2048, 0.0, "/FontMatrix [ 0.00048828125 0 0 0.00048828125 0 0 ] readonly def"},
+      {"16384 units", 16384, 0.0,
+       "/FontMatrix [ 0.00006103515625 0 0 0.00006103515625 0 0 ] readonly def"},
+      {"a scale that no decimal ends", 3, 0.0,
+       "/FontMatrix [ 0.3333333333333333 0 0 0.3333333333333333 0 0 ] readonly def"},
       {"1000 units", 1000, 0.0, "/FontMatrix [ 0.00100 0 0 0.00100 0 0 ] readonly def"},
+      // The slant entry keeps two decimals more than the scale.
+      {"slant 12 at 2048 units", 2048, 12.0,
+       "/FontMatrix [ 0.00048828125 0 0.0001037873836 0.00048828125 0 0 ] readonly def"},
+      {"slant 12 at 16384 units", 16384, 12.0,
+       "/FontMatrix [ 0.00006103515625 0 0.0000129734229535 0.00006103515625 0 0 ] readonly "
+       "def"},
       {"one unit is an integer", 1, 0.0, "/FontMatrix [ 1 0 0 1 0 0 ] readonly def"},
       {"slant 12", 1000, 12.0, "/FontMatrix [ 0.00100 0 0.0002126 0.00100 0 0 ] readonly def"},
       {"back slant", 1000, -12.0, "/FontMatrix [ 0.00100 0 -0.0002126 0.00100 0 0 ] readonly def"},
