@@ -667,6 +667,47 @@ TEST_F(T1WriteFileTest, FileAndFailure) {
   }
 }
 
+// A font the writer refuses is refused before the file is opened: no file
+// appears at the path, and a file already there keeps its bytes.
+TEST_F(T1WriteFileTest, ARefusedFontLeavesThePathAlone) {
+  auto many = std::make_unique<FONT>(0);
+  for (int32_t i = 0; i < T1ESTREAM::kGlyphLimit; ++i)
+    fixtures::AddT1Glyph(*many, ("g" + std::to_string(i)).c_str(), 300);
+  auto noUnits = MakeT1Font();
+  noUnits->info.upm = 0;
+  auto noUnitsMM = MakeT1MMFont();
+  noUnitsMM->info.upm = 0;
+  const struct {
+    const char* meaning;
+    FONT* font;
+    int allMasters;
+    uint16_t error;
+  } cases[] = {
+      {"5000 glyphs", many.get(), 0, T1ESTREAM::kTooManyGlyphs},
+      {"units per em 0", noUnits.get(), 0, T1ESTREAM::kNoUnitsPerEm},
+      {"units per em 0, all masters", noUnitsMM.get(), 1, T1ESTREAM::kNoUnitsPerEm},
+  };
+  const std::string before = "%!PS-AdobeFont-1.0: the font that was here\r";
+  for (const auto& c : cases) {
+    for (int pfa : {1, 0}) {
+      SCOPED_TRACE(std::string(c.meaning) + (pfa ? ", PFA" : ", PFB"));
+      const std::filesystem::path fresh = dir_ / "fresh.font";
+      const std::filesystem::path existing = dir_ / "existing.font";
+      ASSERT_TRUE(t1test::WriteFileBytes(existing.string(), before));
+      for (const std::filesystem::path& path : {fresh, existing}) {
+        T1ESTREAM s(path.c_str(), pfa);
+        const int result =
+            c.allMasters ? s.WriteMMFont(*c.font, 0, {}) : s.WriteFont(*c.font, 0, nullptr, {});
+        EXPECT_EQ(result, 0);
+        EXPECT_EQ(s.error, c.error);
+        s.Close();
+      }
+      EXPECT_FALSE(std::filesystem::exists(fresh));
+      EXPECT_EQ(t1test::ReadFileBytes(existing.string()), before);
+    }
+  }
+}
+
 TEST(T1WriteFontTest, ProgressAndCancel) {
   auto font = MakeT1Font();
   for (int i = 0; i < 15; ++i)
