@@ -2,8 +2,8 @@
 // plain program with binary eexec, or a PFB when they start like one), and
 // framed as a PFB made up here, so that the segment handling sees every
 // program too, read into a font made beforehand with Multiple Master fonts
-// refused. A successful read gives a font within the glyph limit; the font
-// name comes back terminated within its buffer.
+// refused. A successful read gives a font within the glyph limit and with
+// units per em; the font name comes back terminated within its buffer.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -51,6 +51,8 @@ void Read(const uint8_t* data, size_t size, bool intoGiven) {
   if (result == 1)
     Require(font != nullptr && (in.error == 0 || in.error == T1ISTREAM::kCharStringsRead));
   if (font) Require(font->GlyphCount() <= T1ISTREAM::kGlyphLimit);
+  // Whatever the FontMatrix says, the font has units per em.
+  if (font) Require(font->info.upm != 0);
 }
 
 void AppendSegment(std::vector<uint8_t>& out, int type, const uint8_t* bytes, size_t n) {

@@ -1,7 +1,8 @@
 // Generates Type 1 fonts from whatever the native reader accepts out of
 // arbitrary bytes: a damaged file opened in the editor must still generate
-// (or be refused with an error code), one master, an instance and all
-// masters, PFA and PFB alike, without reading or writing out of bounds.
+// (or be refused with an error code, before anything is written), one master,
+// an instance and all masters, PFA and PFB alike, without reading or writing
+// out of bounds.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -30,6 +31,9 @@ void Generate(FONT& font, int pfa, bool allMasters) {
     Require(out.Bytes().find("cleartomark") != std::string::npos);
   } else {
     Require(out.error != 0 || !out.good());
+    // A refused font is refused before anything is written.
+    if (out.error == T1ESTREAM::kTooManyGlyphs || out.error == T1ESTREAM::kNoUnitsPerEm)
+      Require(out.Bytes().empty());
   }
 }
 

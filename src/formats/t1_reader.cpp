@@ -6,10 +6,12 @@
 #include <strings.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <type_traits>
 #include <vector>
 
@@ -303,9 +305,27 @@ void FONTREADER::ReadFontMatrix() {
   FONTINFO& info = font_.info;
   const double c = list.size() > 2 ? list[2] : 0.0;
   const double d = list.size() > 3 ? list[3] : 0.0;
-  // The units per em are a 16-bit field; the rounding saturates first.
-  if (d != 0.0) info.upm = uint16_t(RoundHalfDown(1.0 / d));
-  info.slant_angle = c != 0.0 ? std::atan(c * 1000.0) * 57.29577951308232 : 0.0;
+  // A mirrored matrix still measures its em; a scale that gives no units per
+  // em the font can hold (0, beyond 16 bits, not a number) leaves the usual
+  // 1000 and says so.
+  const double units = d != 0.0 ? std::fabs(1.0 / d) : 0.0;
+  const int32_t rounded = std::isfinite(units) && units < 65536.0 ? RoundHalfDown(units) : 0;
+  const bool usable = rounded >= 1 && rounded <= 65535;
+  if (usable) {
+    info.upm = uint16_t(rounded);
+  } else {
+    info.upm = 1000;
+    // Written without the C library's locale, like every number the reader reads.
+    char value[32];
+    const auto written =
+        std::to_chars(value, value + sizeof value - 1, d, std::chars_format::general, 6);
+    *written.ptr = 0;
+    s_.warnings.push_back(std::string("FontMatrix scale ") + value +
+                          " gives no units per em from 1 to 65535; 1000 used");
+  }
+  // The slant is the shear against the vertical scale.
+  const double shear = usable ? c / d : c * 1000.0;
+  info.slant_angle = c != 0.0 && std::isfinite(shear) ? std::atan(shear) * 57.29577951308232 : 0.0;
 }
 
 void FONTREADER::ReadList(const LISTFIELD& field) {

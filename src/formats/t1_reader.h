@@ -184,6 +184,8 @@ class T1ISTREAM {
   };
 
   uint16_t error = 0;
+  // Oddities the reader repaired, for the caller to show.
+  std::vector<std::string> warnings;
   int textForm = 1;
   std::string path;
   uint16_t masterCount = 1;

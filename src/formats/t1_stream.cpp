@@ -101,33 +101,45 @@ void BeginSegment(T1ESTREAM& s, uint16_t kind, uint64_t at) {
 }  // namespace
 
 T1ESTREAM::T1ESTREAM(const char* p, int pfaForm) : path(p ? p : ""), pfa(pfaForm) {
-  auto file = std::make_unique<std::ofstream>();
-  if (p) file->open(p, std::ios::out | std::ios::binary | std::ios::trunc);
-  if (!file->is_open()) file->setstate(std::ios::failbit);
-  out_ = std::move(file);
   standardEncoding = std::make_unique<ENCODING>();
   g_EncodingList.LoadEncoding(standardEncoding.get(), 2, 1);
-  if (!out_->good()) {
-    error = kStreamFailed;
-    return;
-  }
-  if (!pfa) BeginSegment(*this, kAsciiSegment, 0);
 }
 
 T1ESTREAM::T1ESTREAM(int pfaForm) : pfa(pfaForm), inMemory_(true) {
   out_ = std::make_unique<std::ostringstream>(std::ios::out | std::ios::binary);
   standardEncoding = std::make_unique<ENCODING>();
   g_EncodingList.LoadEncoding(standardEncoding.get(), 2, 1);
-  if (!pfa) BeginSegment(*this, kAsciiSegment, 0);
 }
 
 T1ESTREAM::~T1ESTREAM() = default;
 
+// The file is opened (created, or truncated) by the first bytes bound for it,
+// not before: a font the writer refuses leaves whatever is at the path as it
+// was. The memory form starts at the same moment, so both hold the same bytes.
+bool T1ESTREAM::Start() {
+  if (started_) return out_ && out_->good();
+  started_ = true;
+  if (!inMemory_) {
+    auto file = std::make_unique<std::ofstream>();
+    if (!path.empty()) file->open(path, std::ios::out | std::ios::binary | std::ios::trunc);
+    if (!file->is_open()) file->setstate(std::ios::failbit);
+    out_ = std::move(file);
+  }
+  if (!out_->good()) {
+    if (!error) error = kStreamFailed;
+    return false;
+  }
+  if (!pfa) BeginSegment(*this, kAsciiSegment, 0);
+  return out_->good();
+}
+
 bool T1ESTREAM::good() const {
+  if (!started_) return true;
   return out_ && out_->good();
 }
 
 int T1ESTREAM::Close() {
+  if (!started_) return 1;  // nothing was bound for the file
   if (!out_) return 0;
   out_->flush();
   if (!inMemory_) {
@@ -176,6 +188,10 @@ void T1ESTREAM::WriteBytes(const void* bytes, size_t count) {
     privateBuffer.append(data, count);
     return;
   }
+  if (!Start()) {
+    error = kStreamFailed;
+    return;
+  }
   if (!eexecOn) {
     out_->write(data, static_cast<std::streamsize>(count));
   } else {
@@ -205,7 +221,7 @@ void T1ESTREAM::WriteBytes(const void* bytes, size_t count) {
 
 void T1ESTREAM::WriteWord(uint16_t value) {
   if (error) return;
-  if (!good()) {
+  if (!Start()) {
     error = kStreamFailed;
     return;
   }
@@ -320,6 +336,10 @@ int T1ESTREAM::FlushParts() {
 void T1ESTREAM::WriteParts(const char* publicText, size_t publicLength, const char* privateText,
                            size_t privateLength) {
   destination = kToFile;
+  if (!Start()) {
+    if (!error) error = kStreamFailed;
+    return;
+  }
   if (publicText) WriteBytes(publicText, publicLength);
   if (!pfa) {
     BeginSegment(*this, kBinarySegment, FillSegmentLength(*out_, segmentLengthPos, error));
@@ -331,6 +351,10 @@ void T1ESTREAM::WriteParts(const char* publicText, size_t publicLength, const ch
 }
 
 void T1ESTREAM::WriteTrailer() {
+  if (!Start()) {
+    if (!error) error = kStreamFailed;
+    return;
+  }
   WriteLines(kT1Closing, 0, -1, 1);
   eexecOn = 0;
   if (pfa) {

@@ -2,6 +2,7 @@
 
 #include <strings.h>
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -122,6 +123,31 @@ void BoxToFontUnits(SRECT& box, int32_t upm) {
   const double f = upm / 1000.0;
   auto scale = [f](int16_t v) { return ClampToInt16(RoundHalfDown(v * f)); };
   box = {scale(box.xMin), scale(box.yMin), scale(box.xMax), scale(box.yMax)};
+}
+
+// The fewest decimals, at least `least`, whose fixed-point form reads back as
+// exactly the value (1/1000 keeps "0.00100", 1/2048 takes 11 decimals).
+int ExactDecimals(double value, int least) {
+  constexpr int kMost = 40;  // the writer's own limit
+  for (int decimals = least; decimals < kMost; ++decimals) {
+    char text[400];
+    const auto written =
+        std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, decimals);
+    if (written.ec != std::errc()) return least;
+    double back = 0.0;
+    const auto read = std::from_chars(text, written.ptr, back, std::chars_format::fixed);
+    if (read.ec == std::errc() && back == value) return decimals;
+  }
+  return kMost;
+}
+
+int DecimalDigits(uint32_t value) {
+  int digits = 1;
+  while (value >= 10) {
+    value /= 10;
+    ++digits;
+  }
+  return digits;
 }
 
 // The instance name of a Multiple Master font at the stream's weights.
@@ -301,12 +327,18 @@ void T1ESTREAM::WriteFontMatrix(FONT& font) {
   const double s = 1.0 / info.upm;
   const double slant = info.slant_angle * 3.14159265358979323846 / 180.0;
   const double k = info.slant_angle == 0.0 ? 0.0 : s * (std::sin(slant) / std::cos(slant));
+  // Readers take the units per em from the scale, so it must read back as
+  // exactly 1/upm: 1/2048 cut to 0.00049 would be 2041 units.
+  const int scaleDecimals = ExactDecimals(s, 5);
+  // The slant entry is read against the scale (c/d): two decimals beyond the
+  // scale's, and never coarser than a ten-thousandth of it.
+  const int slantDecimals = std::max(scaleDecimals + 2, DecimalDigits(info.upm) + 3);
   WriteKeyword(ps::kFontMatrix, 0);
   WriteToken("[", 0);
-  WriteReal(s, 5, 0);
+  WriteReal(s, scaleDecimals, 0);
   WriteInt(0, 0);
-  WriteReal(k, 7, 0);
-  WriteReal(s, 5, 0);
+  WriteReal(k, slantDecimals, 0);
+  WriteReal(s, scaleDecimals, 0);
   WriteToken("0 0 ] readonly", 0);
   WriteKeyword(ps::kDef, 1);
 

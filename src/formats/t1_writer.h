@@ -80,8 +80,10 @@ class T1ESTREAM {
   static constexpr int kToPublic = 1;
   static constexpr int kToPrivate = 2;
 
-  // Opens path for binary output (PFA when pfa is nonzero, else PFB, whose
-  // first segment header is written at once). Test good() afterwards.
+  // Writes to path in binary (PFA when pfa is nonzero, else PFB). The file is
+  // opened by the first bytes written to it, the first PFB segment header with
+  // them, so a refused font leaves the path untouched; a file that cannot be
+  // opened then fails the write with kStreamFailed.
   T1ESTREAM(const char* path, int pfa);
   // Writes into memory; Bytes() gives what was written.
   explicit T1ESTREAM(int pfa);
@@ -89,9 +91,10 @@ class T1ESTREAM {
   T1ESTREAM(const T1ESTREAM&) = delete;
   T1ESTREAM& operator=(const T1ESTREAM&) = delete;
 
-  // The output has not failed.
+  // The output has not failed (a file not opened yet has not).
   bool good() const;
-  // Flushes and closes the file; 1 when everything was written.
+  // Flushes and closes the file; 1 when everything was written (also when
+  // nothing was, and the file was never opened).
   int Close();
   // What the memory form holds.
   std::string Bytes() const;
@@ -238,6 +241,11 @@ class T1ESTREAM {
   std::function<std::time_t()> clock;
 
  private:
+  // Opens the output on first use and writes a PFB's first segment header;
+  // false (error set) when it cannot be opened.
+  bool Start();
+
   std::unique_ptr<std::ostream> out_;  // a file, or a string stream for the memory form
   bool inMemory_ = false;
+  bool started_ = false;
 };

@@ -218,7 +218,11 @@ void FONTMETRICS::FillFromFont(FONT* font, const WEIGHTVECTOR* weights, int make
     encoding_id = 0;
   }
 
+  // The font's information comes along, but not its units: every value the
+  // record holds is in its own.
+  const uint16_t ownUnits = info.upm;
   info.CopyFrom(font->info);
+  info.upm = ownUnits;
   font->ComputeWidthStats(-1);
   SetString(&default_glyph, font->default_glyph.Get());
 

@@ -393,6 +393,8 @@ FONT* FONTREGISTRY::OpenFontFile(const char* path, int* resultOut) {
       }
       incomplete = ok != 1;
       truncated = in.glyphLimitHit != 0;
+      for (const std::string& warning : in.warnings)
+        RegistryFrame().OutputText(std::string(path) + ": " + warning + "\n");
       font->chart_page = -1;
       if (font->OpenMetrics(path, -1) != 0) {
         const int32_t masters = FontMasters(*font);

@@ -234,6 +234,28 @@ TEST_F(T1ClientsTest, FreeTypeOpensTheFont) {
   FT_Done_FreeType(library);
 }
 
+// FreeType takes the units per em from the FontMatrix scale; a scale cut
+// short would give it other units than the font's.
+TEST_F(T1ClientsTest, FreeTypeFindsTheUnitsPerEm) {
+  FT_Library library = nullptr;
+  ASSERT_EQ(FT_Init_FreeType(&library), 0);
+  for (uint16_t upm : {2048, 1000, 16384}) {
+    SCOPED_TRACE(upm);
+    auto font = MakeT1Font();
+    font->info.upm = upm;
+    font->info.slant_angle = 12.0;
+    WriteBoth(*font);
+    for (const std::filesystem::path& file : {Pfa(), Pfb()}) {
+      SCOPED_TRACE(file.filename().string());
+      FT_Face face = nullptr;
+      ASSERT_EQ(FT_New_Face(library, file.c_str(), 0, &face), 0);
+      EXPECT_EQ(face->units_per_EM, upm);
+      FT_Done_Face(face);
+    }
+  }
+  FT_Done_FreeType(library);
+}
+
 TEST_F(T1ClientsTest, GhostscriptShowsEveryGlyph) {
   if (!t1test::HaveTool("gs")) GTEST_SKIP() << "gs is missing";
   fixtures::T1ProgramFolderScope folder;

@@ -178,8 +178,6 @@ TEST(T1ReaderTest, FontDictionaryValues) {
          EXPECT_NEAR(f.info.slant_angle, 11.3099, 1e-4);
          EXPECT_EQ(f.masters.masters[0].font_matrix[2], 0.0002);
        }},
-      {"a matrix too small for 16 bits saturates", "", "/FontMatrix [1e-300 0 0 1e-300 0 0] def\r",
-       [](const FONT& f) { EXPECT_EQ(f.info.upm, 65535); }},
       {"version 001.002", "/version (001.002) readonly def\r", "",
        [](const FONT& f) {
          EXPECT_EQ(Text(f.info.version), "001.002");
@@ -278,6 +276,51 @@ TEST(T1ReaderTest, FontDictionaryValues) {
     ASSERT_TRUE(r.font);
     EXPECT_EQ(r.font->GlyphCount(), 2);
     c.check(*r.font);
+  }
+}
+
+// The units per em come from the vertical scale, |1/d| rounded; a scale that
+// gives none a font can hold (0, wrapped beyond 16 bits) keeps 1000 and warns.
+// The slant is the shear against the same scale.
+TEST(T1ReaderTest, FontMatrixUnitsAndSlant) {
+  const struct {
+    const char* meaning;
+    const char* matrix;
+    uint16_t upm;
+    double slant;
+    bool warned;
+  } cases[] = {
+      {"1000 units", "[0.001 0 0 0.001 0 0]", 1000, 0.0, false},
+      {"2048 units slanted 12 degrees", "[0.00048828125 0 0.0001037873836 0.00048828125 0 0]", 2048,
+       12.0, false},
+      {"a scale cut to five decimals", "[0.00049 0 0 0.00049 0 0]", 2041, 0.0, false},
+      {"the most units", "[0.0000152590218967 0 0 0.0000152590218967 0 0]", 65535, 0.0, false},
+      {"a mirrored matrix", "[-0.001 0 0 -0.001 0 0]", 1000, 0.0, false},
+      {"a mirrored slanted matrix", "[-0.001 0 -0.0002125565617 -0.001 0 0]", 1000, 12.0, false},
+      {"half a unit per em", "[2 0 0 2 0 0]", 1000, 0.0, true},
+      {"beyond 16 bits", "[1e-8 0 0 1e-8 0 0]", 1000, 0.0, true},
+      {"far beyond 16 bits", "[1e-300 0 0 1e-300 0 0]", 1000, 0.0, true},
+      {"just beyond 16 bits", "[0.0000152 0 0 0.0000152 0 0]", 1000, 0.0, true},
+      {"no vertical scale", "[0.001 0 0 0 0 0]", 1000, 0.0, true},
+      {"no vertical scale, slanted as at 1000 units", "[0.001 0 0.0002 0 0 0]", 1000, 11.3099,
+       true},
+      {"too short to have one", "[0.001 0 0]", 1000, 0.0, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.meaning);
+    T1TEXT t;
+    t.top = std::string("/FontMatrix ") + c.matrix + " readonly def\r";
+    const std::string bytes = Program(t);
+    T1ISTREAM s(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+    FONT* read = nullptr;
+    EXPECT_EQ(s.ReadFont(&read, {}, 0), 1);
+    std::unique_ptr<FONT> font(read);
+    ASSERT_TRUE(font);
+    EXPECT_EQ(font->info.upm, c.upm);
+    EXPECT_EQ(font->ttinfo.head_units_per_em, c.upm);
+    EXPECT_NEAR(font->info.slant_angle, c.slant, 1e-4);
+    ASSERT_EQ(s.warnings.size(), c.warned ? 1u : 0u);
+    if (c.warned) EXPECT_NE(s.warnings[0].find("FontMatrix"), std::string::npos) << s.warnings[0];
   }
 }
 
@@ -866,6 +909,28 @@ TEST(T1ReaderRoundTripTest, OneMasterFont) {
     EXPECT_STREQ(f.GetGlyph(parts[1].index)->Name(), "acute");
     EXPECT_EQ(parts[1].delta[0].x, 150);
     EXPECT_EQ(parts[1].delta[0].y, 200);
+  }
+}
+
+// A font of 2048 units slanted 12 degrees keeps both through its own program,
+// of one master and of all masters.
+TEST(T1ReaderRoundTripTest, UnitsPerEmAndSlant) {
+  fixtures::T1ProgramFolderScope scope;
+  for (int allMasters : {0, 1}) {
+    auto source = allMasters ? fixtures::MakeT1MMFont() : fixtures::MakeT1Font();
+    source->info.upm = 2048;
+    source->info.slant_angle = 12.0;
+    for (int pfa : {1, 0}) {
+      SCOPED_TRACE(std::string(allMasters ? "all masters, " : "one master, ") +
+                   (pfa ? "PFA" : "PFB"));
+      READ r = ReadBytes(fixtures::WriteT1(*source, pfa, 0, allMasters));
+      EXPECT_EQ(r.result, 1);
+      ASSERT_TRUE(r.font);
+      EXPECT_EQ(r.font->info.upm, 2048);
+      EXPECT_EQ(r.font->masters.masters[0].font_matrix[0], 1.0 / 2048);
+      EXPECT_EQ(r.font->masters.masters[0].font_matrix[3], 1.0 / 2048);
+      EXPECT_NEAR(r.font->info.slant_angle, 12.0, 1e-6);
+    }
   }
 }
 

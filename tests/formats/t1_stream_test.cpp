@@ -510,8 +510,9 @@ TEST(T1StreamParts, TerminalChoosesWhatIsWritten) {
       }
       const std::string bytes = s.Bytes();
       if (c.cancelled) {
-        // Nothing beyond the PFB form's first header.
-        EXPECT_EQ(bytes.size(), pfa ? 0u : 6u) << c.name;
+        // Nothing at all, not even the PFB form's first header: the output
+        // starts with the first bytes bound for it.
+        EXPECT_TRUE(bytes.empty()) << c.name;
         continue;
       }
       s.WriteTrailer();
@@ -574,8 +575,9 @@ TEST_F(T1StreamFile, FileFormsEqualTheMemoryForms) {
 TEST_F(T1StreamFile, AFileThatCannotBeWrittenStopsTheStream) {
   const std::string missing = (dir_ / "no such folder" / "t.pfa").string();
   T1ESTREAM s(missing.c_str(), 1);
-  EXPECT_FALSE(s.good());
+  // The file is opened by the first bytes bound for it.
   s.WriteToken("x", 1);
+  EXPECT_FALSE(s.good());
   EXPECT_EQ(s.error, T1ESTREAM::kStreamFailed);
   EXPECT_EQ(s.Close(), 0);
 

@@ -67,8 +67,19 @@ TEST(T1FontMatrixTest, ScaleAndSlant) {
     double slant;
     const char* line;
   } cases[] = {
-      {"2048 units", 2048, 0.0, "/FontMatrix [ 0.00049 0 0 0.00049 0 0 ] readonly def"},
+      // The scale reads back as exactly 1/upm, or readers find other units.
+      {"2048 units", 2048, 0.0, "/FontMatrix [ 0.00048828125 0 0 0.00048828125 0 0 ] readonly def"},
+      {"16384 units", 16384, 0.0,
+       "/FontMatrix [ 0.00006103515625 0 0 0.00006103515625 0 0 ] readonly def"},
+      {"a scale that no decimal ends", 3, 0.0,
+       "/FontMatrix [ 0.3333333333333333 0 0 0.3333333333333333 0 0 ] readonly def"},
       {"1000 units", 1000, 0.0, "/FontMatrix [ 0.00100 0 0 0.00100 0 0 ] readonly def"},
+      // The slant entry keeps two decimals more than the scale.
+      {"slant 12 at 2048 units", 2048, 12.0,
+       "/FontMatrix [ 0.00048828125 0 0.0001037873836 0.00048828125 0 0 ] readonly def"},
+      {"slant 12 at 16384 units", 16384, 12.0,
+       "/FontMatrix [ 0.00006103515625 0 0.0000129734229535 0.00006103515625 0 0 ] readonly "
+       "def"},
       {"one unit is an integer", 1, 0.0, "/FontMatrix [ 1 0 0 1 0 0 ] readonly def"},
       {"slant 12", 1000, 12.0, "/FontMatrix [ 0.00100 0 0.0002126 0.00100 0 0 ] readonly def"},
       {"back slant", 1000, -12.0, "/FontMatrix [ 0.00100 0 -0.0002126 0.00100 0 0 ] readonly def"},
@@ -653,6 +664,47 @@ TEST_F(T1WriteFileTest, FileAndFailure) {
     T1ESTREAM failed((dir_ / "no folder" / "font.pfa").c_str(), pfa);
     EXPECT_EQ(failed.WriteFont(*font, 0, nullptr, {}), 0);
     EXPECT_EQ(failed.error, T1ESTREAM::kStreamFailed);
+  }
+}
+
+// A font the writer refuses is refused before the file is opened: no file
+// appears at the path, and a file already there keeps its bytes.
+TEST_F(T1WriteFileTest, ARefusedFontLeavesThePathAlone) {
+  auto many = std::make_unique<FONT>(0);
+  for (int32_t i = 0; i < T1ESTREAM::kGlyphLimit; ++i)
+    fixtures::AddT1Glyph(*many, ("g" + std::to_string(i)).c_str(), 300);
+  auto noUnits = MakeT1Font();
+  noUnits->info.upm = 0;
+  auto noUnitsMM = MakeT1MMFont();
+  noUnitsMM->info.upm = 0;
+  const struct {
+    const char* meaning;
+    FONT* font;
+    int allMasters;
+    uint16_t error;
+  } cases[] = {
+      {"5000 glyphs", many.get(), 0, T1ESTREAM::kTooManyGlyphs},
+      {"units per em 0", noUnits.get(), 0, T1ESTREAM::kNoUnitsPerEm},
+      {"units per em 0, all masters", noUnitsMM.get(), 1, T1ESTREAM::kNoUnitsPerEm},
+  };
+  const std::string before = "%!PS-AdobeFont-1.0: the font that was here\r";
+  for (const auto& c : cases) {
+    for (int pfa : {1, 0}) {
+      SCOPED_TRACE(std::string(c.meaning) + (pfa ? ", PFA" : ", PFB"));
+      const std::filesystem::path fresh = dir_ / "fresh.font";
+      const std::filesystem::path existing = dir_ / "existing.font";
+      ASSERT_TRUE(t1test::WriteFileBytes(existing.string(), before));
+      for (const std::filesystem::path& path : {fresh, existing}) {
+        T1ESTREAM s(path.c_str(), pfa);
+        const int result =
+            c.allMasters ? s.WriteMMFont(*c.font, 0, {}) : s.WriteFont(*c.font, 0, nullptr, {});
+        EXPECT_EQ(result, 0);
+        EXPECT_EQ(s.error, c.error);
+        s.Close();
+      }
+      EXPECT_FALSE(std::filesystem::exists(fresh));
+      EXPECT_EQ(t1test::ReadFileBytes(existing.string()), before);
+    }
   }
 }
 

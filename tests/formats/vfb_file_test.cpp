@@ -1250,6 +1250,40 @@ TEST(VfbFileTest, FontGuidesAndMaskAreHeldToTheMasterCountTheFontEndsWith) {
   EXPECT_EQ(OPENSTREAM::MatchMasters(*widerMask), 0);
 }
 
+// Whatever the reader accepts, the writer's output must read again: every
+// input of the native file's fuzz corpus that opens is saved and reopened. The
+// corpus holds the file whose font guides were read before a later record
+// raised the master count, which once opened and then saved unreadably.
+TEST(VfbFileTest, EveryCorpusFileThatOpensSavesToAFileThatOpens) {
+  const std::filesystem::path corpus = std::filesystem::path(SERIVOX_FUZZ_CORPUS_DIR) / "vfb_read";
+  ASSERT_TRUE(std::filesystem::exists(corpus / "font-guides-read-before-a-later-master-count.vfb"));
+  int opened = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(corpus)) {
+    std::ifstream file(entry.path(), std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(file)),
+                            std::istreambuf_iterator<char>());
+    ReadBack first = ReadFromMemory(bytes);
+    if (first.result != 1) continue;
+    ++opened;
+    SCOPED_TRACE(entry.path().filename().string());
+    SAVESTREAM out(kWriteMode);
+    const int written = out.WriteFont(first.font.get(), nullptr);
+    // A font of too many slots is the writer's one refusal.
+    if (first.font->glyphs.count >= SAVESTREAM::kGlyphLimit) {
+      EXPECT_EQ(written, 0);
+      continue;
+    }
+    ASSERT_EQ(written, 1);
+    ReadBack again = ReadFromMemory(out.Bytes());
+    EXPECT_EQ(again.result, 1);
+    ASSERT_TRUE(again.font);
+    EXPECT_EQ(FontMasters(*again.font), FontMasters(*first.font));
+    EXPECT_EQ(again.font->GlyphCount(), first.font->GlyphCount());
+  }
+  // Most of the corpus is damaged on purpose; the seeds and many finds open.
+  EXPECT_GT(opened, 10);
+}
+
 TEST(VfbFileTest, OlderKerningPairKeepsEveryMasterOfAWidenedGlyph) {
   std::unique_ptr<GLYPH> one(fixtures::MakeVfbFullGlyph(1, "A"));
   std::vector<uint8_t> pair;

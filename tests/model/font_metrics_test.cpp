@@ -69,8 +69,9 @@ TEST(FontMetricsFill, WidthsAreScaledToTheRecordsThousandUnits) {
     ASSERT_EQ(m->glyphs.Count(), 1);
     EXPECT_EQ(m->glyphs.data()[0]->width, c.expected);
     EXPECT_EQ(m->master.ascender, c.expected);
-    // The copied information brings the font's units along.
-    EXPECT_EQ(m->info.upm, c.upm);
+    // The copied information does not bring the font's units along: the
+    // record's values are in its own.
+    EXPECT_EQ(m->info.upm, 1000);
   }
 }
 

@@ -386,6 +386,39 @@ TEST(CompareWithFont, CountsWidthsAndPairsInTheRecordsUnits) {
   EXPECT_EQ(out.pairs_new, 2);
 }
 
+// A record made from a font holds its values in its own units and says so:
+// compared with the font it came from every glyph is equal, and applied to it
+// the widths, pairs and outlines stay where they were.
+TEST(CompareWithFont, ARecordMadeFromAFontMatchesIt) {
+  auto font = EmptyFont(2048);
+  const int32_t a = AddGlyph(*font, "A", 1229, 20, 0, 1200, 1434);
+  const int32_t v = AddGlyph(*font, "V", 1229);
+  const int32_t space = AddGlyph(*font, "space", 512);
+  font->GetGlyph(a)->SetKerningPair(v, -164, 0, 1, 1);
+  const std::unique_ptr<FONTMETRICS> m = FONTMETRICS::FromFont(font.get(), nullptr, 0);
+  ASSERT_EQ(m->glyphs.Count(), 3);
+  EXPECT_EQ(m->glyphs.data()[0]->width, 600);
+
+  METRICSCOMPARISON out;
+  m->CompareWithFont(font.get(), 0, &out);
+  EXPECT_EQ(out.matched, 3);
+  EXPECT_EQ(out.equal, 3);
+  EXPECT_EQ(out.wider, 0);
+  EXPECT_EQ(out.narrower, 0);
+  EXPECT_EQ(out.average_difference, 0);
+  EXPECT_NEAR(out.similarity, 1.0, 1e-12);
+  EXPECT_EQ(out.pairs_found, 1);
+  EXPECT_EQ(out.pairs_new, 0);
+
+  ASSERT_EQ(font->ApplyMetrics(m.get(), FONT::kApplyWidths | FONT::kApplyKerningReplace, 0.0, 0),
+            1);
+  EXPECT_EQ(font->GetGlyph(a)->Width(0), 1229);
+  EXPECT_EQ(font->GetGlyph(v)->Width(0), 1229);
+  EXPECT_EQ(font->GetGlyph(space)->Width(0), 512);
+  EXPECT_EQ(KernValue(*font, a, v), -164);
+  EXPECT_EQ(BoundsOf(*font, a).xMin, 20);
+}
+
 TEST(CompareWithFont, SimilarityIsHeldBetweenZeroAndOne) {
   struct Case {
     const char* meaning;

@@ -379,6 +379,23 @@ TEST_F(FontOpenTest, Type1CancelOpensNothingAndAReaderErrorWarns) {
   EXPECT_NE(frame_.output.find("may be incomplete"), std::string::npos) << frame_.output;
 }
 
+// What the Type 1 reader repaired is told on the output: a FontMatrix that
+// gives no units per em opens with 1000 and says so.
+TEST_F(FontOpenTest, Type1ReaderWarningsReachTheOutput) {
+  std::string text = Type1Text(2);
+  const std::string matrix = "/FontMatrix [0.001 0 0 0.001 0 0]";
+  ASSERT_NE(text.find(matrix), std::string::npos);
+  text.replace(text.find(matrix), matrix.size(), "/FontMatrix [1e-8 0 0 1e-8 0 0]");
+  if (!Assemble(text, "Scale.pfa", false)) GTEST_SKIP() << "no t1asm";
+  ASSERT_EQ(registry_.OpenFont(Path("Scale.pfa").c_str(), nullptr), kOpenDone);
+  ASSERT_EQ(registry_.Count(), 1);
+  EXPECT_EQ(registry_.GetFont(0)->info.upm, 1000);
+  EXPECT_NE(frame_.output.find(Path("Scale.pfa") + ": FontMatrix scale 1e-08 gives no units per "
+                                                   "em from 1 to 65535; 1000 used\n"),
+            std::string::npos)
+      << frame_.output;
+}
+
 TEST_F(FontOpenTest, TrueTypeCancelOpensTheGlyphsReadSoFar) {
   if (!Python(R"PY(
 from fontTools.fontBuilder import FontBuilder
