@@ -544,8 +544,9 @@ TEST(CutWithLine, SweepOfCutsKeepsTheArea) {
         GLYPH g;
         BuildOutline(g, shape);
         const double before = Total(ContourAreas::Of(g));
-        const int result = g.CutWithLine(RoundHalfDown(cx - 400 * dx), RoundHalfDown(cy - 400 * dy),
-                                         RoundHalfDown(cx + 400 * dx), RoundHalfDown(cy + 400 * dy), 0, 1);
+        const int result =
+            g.CutWithLine(RoundHalfDown(cx - 400 * dx), RoundHalfDown(cy - 400 * dy),
+                          RoundHalfDown(cx + 400 * dx), RoundHalfDown(cy + 400 * dy), 0, 1);
         const std::vector<double> areas = ContourAreas::Of(g);
         const std::string where = shape.substr(0, 12) + " at " + std::to_string(degrees) + " degrees, offset " +
                                   std::to_string(offset) + ": " + Describe(g);
@@ -568,8 +569,8 @@ TEST(CutWithLine, SweepOfCutsJoinsARing) {
     GLYPH g;
     BuildOutline(g, ring);
     const double before = Total(ContourAreas::Of(g));
-    const int result =
-        g.CutWithLine(0, 0, RoundHalfDown(300 * std::cos(a)), RoundHalfDown(300 * std::sin(a)), 0, 1);
+    const int result = g.CutWithLine(0, 0, RoundHalfDown(300 * std::cos(a)),
+                                     RoundHalfDown(300 * std::sin(a)), 0, 1);
     const std::vector<double> areas = ContourAreas::Of(g);
     ASSERT_EQ(areas.size(), 1u) << degrees << " degrees: " << Describe(g);
     EXPECT_EQ(result, 1) << degrees << " degrees";
