@@ -169,6 +169,9 @@ int ACTION_TT_AUTOHINT::Apply(GLYPH* glyph, FONT* font, int) {
   // Without a font the interpreter has no zones or stems to build from and
   // would store its empty program over the glyph's own.
   if (!font) return 0;
+  // With no Type 1 hints or links there is nothing to convert: a program made
+  // by hand stays rather than give way to an empty one.
+  if (!glyph->HasContent(0x306) && glyph->HasContent(0x1000)) return 0;
   TTH_INTERPRETER interpreter;
   interpreter.Init(glyph, font);
   interpreter.SetPPM(48);

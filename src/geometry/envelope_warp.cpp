@@ -75,6 +75,21 @@ void WARP_BASE::CurveTo(const CURVE& curve) {
   current = curve.p3;
 }
 
+void WARP_BASE::QuadTo(const SHORTSPLINE& piece, int /*last*/) {
+  // The cubic's handles lie two thirds of the way from each end to the
+  // control point; halved back from doubled coordinates.
+  auto handle = [](int32_t end, int32_t control) {
+    return RoundHalfDown((double(end) + 2.0 * control) / 6.0);
+  };
+  CURVE c;
+  c.p0 = current;
+  c.p1 = {handle(piece.p0.x, piece.p1.x), handle(piece.p0.y, piece.p1.y)};
+  c.p2 = {handle(piece.p2.x, piece.p1.x), handle(piece.p2.y, piece.p1.y)};
+  // The end as every walk halves it, where the next piece starts.
+  c.p3 = {piece.p2.x / 2, piece.p2.y / 2};
+  CurveTo(c);
+}
+
 void WARP_BASE::ClosePath() {
   if (current != contourStart) LineSegment(current, contourStart);
 }

@@ -24,9 +24,9 @@ class WARP_BASE : public CONTOUR_ITERATOR {
 
   void Begin() override;
   void MoveTo(const IPOINT& p) override;
-  // Takes nothing: quadratic outlines are warped in cubic form, so they reach
-  // the warp through the quadratic-to-cubic filter (WarpOutline does that).
-  void QuadTo(const SHORTSPLINE& /*piece*/, int /*last*/) override {}
+  // Warps the piece (doubled coordinates) as the cubic that draws it, so that
+  // any walk of a quadratic outline comes through whole.
+  void QuadTo(const SHORTSPLINE& piece, int last) override;
   void CurveTo(const CURVE& curve) override;
   void LineSegment(const VECTOR& segment) override { LineSegment(segment.p0, segment.p1); }
   void LineTo(const IPOINT& p) override { LineSegment(current, p); }
@@ -79,6 +79,6 @@ void InitEnvelopePoints(int32_t x0, int32_t y0, int32_t x1, int32_t y1, IPOINT p
 // Curve i runs from point 3i through 3i + 1 and 3i + 2 to point 3i + 3 (point 24 is point 0).
 void EnvelopeFromPoints(CURVE curves[8], const IPOINT points[24]);
 
-// Walks master m of the outline into the warp as moves, lines and cubics, so
-// that quadratic runs are warped too rather than dropped.
+// Walks master m of the outline into the warp as moves, lines and cubics, each
+// run of quadratic pieces first fitted with cubics.
 void WarpOutline(const CONTOUR& outline, int32_t m, WARP_BASE& warp);

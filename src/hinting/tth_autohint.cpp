@@ -177,6 +177,7 @@ class Autohinter {
   void VerticalLinks(const HINTSET& hints);
   bool SeparateStems(const Stem* stems, size_t count) const;
   void TripleStems(const Stem* stems);
+  void TripleStemDeltas(int32_t l2, int32_t l3);
   void TwoStems(const Stem* stems);
   void GeneralVerticalLinks(const std::vector<HLINK>& links);
   bool CoveredAlongX(int32_t i, int32_t from, bool simple) const;
@@ -810,8 +811,16 @@ void Autohinter::TripleStems(const Stem* stems) {
     markX_[size_t(p)] = 1;
 
   // Where rounding moves the third stem by most of a pixel the spacing turns
-  // uneven: shift the middle and third stems back at that size. The runs
-  // leave the interpreter at their size; the caller's comes back after.
+  // uneven: shift the middle and third stems back at that size, when deltas
+  // are asked for at all. The runs leave the interpreter at their size; the
+  // caller's comes back after.
+  if (options_ & kTthDeltas) TripleStemDeltas(l2, l3);
+
+  for (int k = 0; k < 3; ++k)
+    EdgeLinksX(stems[k].left, stems[k].right, false, true);
+}
+
+void Autohinter::TripleStemDeltas(int32_t l2, int32_t l3) {
   const int32_t callerPPM = in_.ppm;
   for (int32_t size = kFirstDeltaPPM; size <= kLastTripleDeltaPPM; ++size) {
     in_.RunProgram(size, 1);
@@ -823,9 +832,6 @@ void Autohinter::TripleStems(const Stem* stems) {
     }
   }
   in_.SetPPM(callerPPM);
-
-  for (int k = 0; k < 3; ++k)
-    EdgeLinksX(stems[k].left, stems[k].right, false, true);
 }
 
 void Autohinter::TwoStems(const Stem* stems) {

@@ -299,7 +299,8 @@ class GLYPH : public CONTOUR {
   // rebuilding it with master m's geometry in every master. With the flag set
   // and exactly two distinct cuts, the contour crossed twice is split into its
   // two sides, or the two contours crossed once are joined along the line.
-  // 1 when the node count changed, else 0.
+  // 1 when the outline changed (nodes added at the cuts, or contours split or
+  // joined), else 0.
   int CutWithLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t m, int flag);
   // ---- end extremes, crossings and cuts ----
 

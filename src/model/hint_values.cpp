@@ -81,6 +81,32 @@ const NODE* BestPartner(const CONTOUR& outline, const NODE* anchor, const int32_
   return found;
 }
 
+// The node on an edge: the first that matches the targets exactly, else the
+// nearest within the edge tolerance (the first of equals); null when none.
+const NODE* EdgeNode(const CONTOUR& outline, const int32_t* targets, int direction,
+                     int32_t* index) {
+  const int masters = std::min(outline.Masters(), kMaxHintMasters);
+  const NODE* nearest = nullptr;
+  int32_t nearestIndex = -1;
+  int nearestDistance = 0;
+  const NODE* node = outline.GetNode(0);
+  for (int32_t i = 0; i < outline.NodeCount(); ++i, node = NextNode(node, masters)) {
+    if (Matches(node, targets, direction, masters)) {
+      *index = i;
+      return node;
+    }
+    int d = Distance(node, targets, direction, masters);
+    if (d >= 0 && (!nearest || d < nearestDistance)) {
+      nearest = node;
+      nearestIndex = i;
+      nearestDistance = d;
+    }
+  }
+  if (!nearest || nearestDistance > kEdgeTolerance) return nullptr;
+  *index = nearestIndex;
+  return nearest;
+}
+
 }  // namespace
 
 int NodeMatches(const NODE* node, const int16_t* values, int direction, int masters) {
@@ -145,35 +171,24 @@ int HLINK::FromHint(const CONTOUR* outline, const SHINT* values, int direction, 
   int32_t targets[kMaxHintMasters];
   for (int m = 0; m < masters; ++m)
     targets[m] = topGhost ? values[m].position + values[m].width : values[m].position;
-  const NODE* first = nullptr;
   int32_t firstIndex = -1;
-  const NODE* nearest = nullptr;
-  int32_t nearestIndex = -1;
-  int nearestDistance = 0;
-  const NODE* node = outline->GetNode(0);
-  for (int32_t i = 0; i < outline->NodeCount(); ++i, node = NextNode(node, masters)) {
-    if (Matches(node, targets, direction, masters)) {
-      first = node;
-      firstIndex = i;
-      break;
-    }
-    int d = Distance(node, targets, direction, masters);
-    if (d >= 0 && (!nearest || d < nearestDistance)) {
-      nearest = node;
-      nearestIndex = i;
-      nearestDistance = d;
-    }
-  }
-  if (!first && nearest && nearestDistance <= kEdgeTolerance) {
-    first = nearest;
-    firstIndex = nearestIndex;
-  }
+  const NODE* first = EdgeNode(*outline, targets, direction, &firstIndex);
 
   // Horizontal ghosts are one-edged. A width of 20 may still be a real stem:
   // it keeps its ghost link only when no second edge turns up.
   bool ghostFallback = false;
   HLINK ghost;
   if (direction == 1 && (bottomCandidate || topGhost)) {
+    if (!first && values[0].width == 20) {
+      // A 20-unit hint that marks a height from below (cap height, x-height)
+      // has nodes only on its upper edge: that edge is the top to keep.
+      for (int m = 0; m < masters; ++m)
+        targets[m] = values[m].position + values[m].width;
+      int32_t topIndex = -1;
+      if (!EdgeNode(*outline, targets, direction, &topIndex)) return 0;
+      *out = HLINK(topIndex, kTopGhost);
+      return 1;
+    }
     if (!first) return 0;
     ghost = HLINK(firstIndex, values[0].width != SHINT::kBottomGhost ? kTopGhost : kBottomGhost);
     if (values[0].width != 20) {

@@ -322,11 +322,14 @@ int GLYPH::CutWithLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t m
   }
   if (work.Error()) return 0;  // keep the outline rather than part of it
   if (b1 >= 0 && work.ContourStart(b1) == work.ContourStart(b2) && AlongOneEdge(work, b1, b2)) b1 = -1;
-  const int changed = work.NodeCount() != NodeCount();
+  int changed = work.NodeCount() != NodeCount();
   BeginStructureChange();
   Adopt(work);
   if (!IndexValid()) BuildIndex();
   if (flag && b1 >= 0) {
+    // A cut through existing nodes adds none, yet splitting or joining there
+    // still changes the outline.
+    changed = 1;
     if (ContourStart(b1) == ContourStart(b2)) {
       // The line crosses one contour twice: two sides, each closed along it.
       const int32_t first = ContourStart(b1);

@@ -112,10 +112,23 @@ bool Autohintable(const GLYPH* g) {
   return g && g->NodeCount() > 0 && g->hints && !(g->components && g->components->count > 0);
 }
 
-TEST(TtAutohintNimbusSans, EveryGlyphGetsAProgramInsideItsGlyphThatRunsAtEverySize) {
-  NimbusSans nimbus;
-  if (!nimbus.font) GTEST_SKIP() << "NimbusSans-Regular (fonts-urw-base35) is missing";
-  FONT& font = *nimbus.font;
+// The whole font is read once for the cases that use it.
+class TtAutohintNimbusSans : public testing::Test {
+ protected:
+  static void SetUpTestSuite() { nimbus_ = new NimbusSans; }
+  static void TearDownTestSuite() {
+    delete nimbus_;
+    nimbus_ = nullptr;
+  }
+  static FONT* Font() { return nimbus_ ? nimbus_->font.get() : nullptr; }
+
+ private:
+  static inline NimbusSans* nimbus_ = nullptr;
+};
+
+TEST_F(TtAutohintNimbusSans, EveryGlyphGetsAProgramInsideItsGlyphThatRunsAtEverySize) {
+  if (!Font()) GTEST_SKIP() << "NimbusSans-Regular (fonts-urw-base35) is missing";
+  FONT& font = *Font();
 
   int32_t hinted = 0, programs = 0;
   for (int32_t l = 0; l < font.glyphs.count; ++l) {
@@ -155,11 +168,10 @@ TEST(TtAutohintNimbusSans, EveryGlyphGetsAProgramInsideItsGlyphThatRunsAtEverySi
   EXPECT_GT(programs, hinted * 9 / 10) << programs << " programs for " << hinted << " glyphs";
 }
 
-TEST(TtAutohintNimbusSans, TheAutohintedExportLoadsInFreeTypeAndPassesTheSanitizer) {
+TEST_F(TtAutohintNimbusSans, TheAutohintedExportLoadsInFreeTypeAndPassesTheSanitizer) {
   if (!t1test::HaveTool("ots-sanitize")) GTEST_SKIP() << "ots-sanitize is missing";
-  NimbusSans nimbus;
-  if (!nimbus.font) GTEST_SKIP() << "NimbusSans-Regular (fonts-urw-base35) is missing";
-  FONT& font = *nimbus.font;
+  if (!Font()) GTEST_SKIP() << "NimbusSans-Regular (fonts-urw-base35) is missing";
+  FONT& font = *Font();
 
   std::vector<std::string> warnings;
   const std::vector<uint8_t> bytes = Export(font, kAutohinted, &warnings);
@@ -336,6 +348,70 @@ TEST(TtAutohintExport, ZoneEdgesLandOnTheZonesPixels) {
       EXPECT_EQ(x.low, 0) << "the bottom of x";
       EXPECT_EQ(round.high, zoneTop) << "the top of o";
       EXPECT_EQ(x.high, zoneTop) << "the top of x";
+    }
+  }
+}
+
+// NimbusSans marks its cap height and x-height with 20-unit hints ("709 20",
+// "504 20") whose lower edge lies on no node: the top of each letter is on
+// the upper edge, and it must be aligned to its zone like any ghost.
+TEST_F(TtAutohintNimbusSans, TopsMarkedByTwentyUnitHintsLandOnWholePixels) {
+  if (!Font()) GTEST_SKIP() << "NimbusSans-Regular (fonts-urw-base35) is missing";
+  FONT& font = *Font();
+  const char* const names[] = {"I", "l", "x", "H"};
+
+  // .notdef first, then the four letters at glyph indexes 1 to 4.
+  std::vector<int32_t> list = {1, 0};
+  ASSERT_EQ(font.FindGlyphByName(".notdef", &list[1], 0), 1);
+  ASSERT_GE(list[1], 0);
+  for (const char* name : names) {
+    SCOPED_TRACE(name);
+    int32_t index = -1;
+    font.FindGlyphByName(name, &index, 0);
+    ASSERT_GE(index, 0);
+    list.push_back(index);
+    GLYPH* g = font.glyphs.data()[index];
+    SRECT box;
+    g->GetBoundingBox(&box, 0);
+
+    // A top alignment stands on a node at the letter's top.
+    TTH_INTERPRETER in;
+    in.Init(g, &font);
+    in.SetPPM(48);
+    in.BuildFromLinks(g, kOptions);
+    bool topAligned = false;
+    for (const auto& c : in.commands) {
+      const int32_t p = c->parameters[0];
+      topAligned = topAligned || (c->code == tth::ALIGNTOP && p >= 0 && p < g->NodeCount() &&
+                                  g->GetNode(p)->Point(0, 0, g->Masters()).y == box.yMax);
+    }
+    EXPECT_TRUE(topAligned) << "no top alignment at " << box.yMax;
+  }
+  list[0] = int32_t(list.size()) - 1;
+
+  TTF_FILE_RAM ram(4096);
+  TT_WRITER writer(&ram);
+  testing::internal::CaptureStdout();
+  ASSERT_EQ(writer.WriteFont(&font, {}, kAutohinted, nullptr, list.data()), TT_WRITER::kWritten)
+      << writer.message;
+  testing::internal::GetCapturedStdout();
+  hintedfont::FontFile file(sfnttest::Contents(ram));
+  ASSERT_TRUE(file.Written());
+
+  for (unsigned version : {35u, 40u}) {
+    SCOPED_TRACE("interpreter version " + std::to_string(version));
+    BytecodeFace face(file.Path(), version);
+    ASSERT_TRUE(face.Ok());
+    // Unhinted, the cap height of 729 units is 8.75 pixels at 12 ppm.
+    const EXTREMES plain = face.Load(1, 12, false);
+    ASSERT_TRUE(plain.ok);
+    EXPECT_NE(plain.high % 64, 0);
+    for (FT_UInt g = 1; g <= 4; ++g) {
+      for (int ppm = 9; ppm <= 24; ++ppm) {
+        const EXTREMES e = face.Load(g, ppm, true);
+        ASSERT_TRUE(e.ok) << names[g - 1] << " at " << ppm << " ppm";
+        EXPECT_EQ(e.high % 64, 0) << names[g - 1] << " at " << ppm << " ppm: top " << e.high;
+      }
     }
   }
 }

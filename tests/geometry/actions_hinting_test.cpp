@@ -334,6 +334,33 @@ TEST(HintingActions, InstructionsRefusedKeepTheStoredProgram) {
   EXPECT_EQ(o->hintingProgram, program);
 }
 
+TEST(HintingActions, InstructionsWithNothingToConvertKeepTheStoredProgram) {
+  auto font = fixtures::HintedTestFont("Zoned", {-12, 0, 500, 512}, 72, 80);
+  GLYPH* o = fixtures::AddDrawnGlyph(*font, "o", fixtures::QuadraticOContours(), 500);
+  AddLink(*o, 1, HLINK(0, 8));
+  AddLink(*o, 2, HLINK(6, 10));
+  auto action = Make(action_id::kTTAutohint);
+  ASSERT_EQ(action->Apply(o, font.get(), -1), 1);
+  const std::vector<uint8_t> program = o->hintingProgram;
+  ASSERT_FALSE(program.empty());
+
+  // The links go; the program stays as the designer may have edited it.
+  o->hints->hlinks.reset();
+  o->hints->vlinks.reset();
+  o->ttData = std::make_unique<TTGLYPHDATA>();
+  EXPECT_EQ(action->Apply(o, font.get(), -1), 0) << "an empty hint record";
+  EXPECT_EQ(o->hintingProgram, program);
+  EXPECT_NE(o->ttData, nullptr);
+  o->hints.reset();
+  EXPECT_EQ(action->Apply(o, font.get(), -1), 0) << "no hint record";
+  EXPECT_EQ(o->hintingProgram, program);
+  EXPECT_NE(o->ttData, nullptr);
+
+  // A hint is something to convert, even when it yields no command.
+  AddHint(*o, 1, 1000, 30);
+  EXPECT_EQ(action->Apply(o, font.get(), -1), 1);
+}
+
 TEST(HintingActions, AutoreplaceBuildsTheTableForOverlappingHints) {
   auto font = fixtures::HintedTestFont("Zoned", {-12, 0, 500, 512}, 72, 80);
   auto action = Make(action_id::kAutoreplace);

@@ -290,6 +290,46 @@ TEST(EnvelopeWarpTest, QuadraticOutlinesAreWarpedWhole) {
   EXPECT_LE(Deviation(source, result), 1.5);
 }
 
+// Twice the signed area of a walk, summed over its contours.
+double DoubleArea(const CONTOUR& c) {
+  Sampler s;
+  c.Iterate(s, 0, 0);
+  double sum = 0;
+  for (const auto& points : s.contours)
+    for (size_t i = 0; i + 1 < points.size(); ++i)
+      sum += points[i].x * points[i + 1].y - points[i + 1].x * points[i].y;
+  return sum;
+}
+
+// A caller that walks an outline straight into the warp, as the envelope tool
+// and scripts may, gets its quadratic pieces warped too.
+TEST(EnvelopeWarpTest, QuadraticPiecesWalkedStraightInAreKept) {
+  struct Case {
+    const char* name;
+    const char* outline;
+  };
+  const Case cases[] = {
+      {"a square of straight quadratic pieces",
+       "M 0,0; O 300,0; L 600,0; O 600,300; L 600,600; O 300,600; L 0,600; O 0,300"},
+      {"a rounded square with odd implied points",
+       "M 1,300; O 1,1; O 301,0; O 599,1; L 600,300; O 599,599; O 300,600; O 1,599"},
+  };
+  const IRECT rect{0, 0, 600, 600};
+  Envelope e(rect);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CONTOUR source(1), result(1);
+    BuildOutline(source, c.outline);
+    SIMPLE_ITERATOR sink(&result);
+    WARP_ENVELOPE warp(&sink, rect, e.curves);
+    source.Iterate(warp, 0, 0);
+    const double before = DoubleArea(source);
+    ASSERT_GT(before, 0);
+    EXPECT_NEAR(DoubleArea(result), before, 0.002 * before);
+    EXPECT_LE(Deviation(source, result), 1.5);
+  }
+}
+
 TEST(EnvelopeWarpTest, LongOutlinesGrowTheLists) {
   // Far more points, runs and contours than the lists start with room for.
   std::string text;

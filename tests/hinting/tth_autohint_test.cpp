@@ -436,27 +436,54 @@ std::unique_ptr<FONT> FontForThreeStems() {
 // then + round(175 s) and + round(195 s), s the scale at the size. The third
 // bar lands more than 51/64 pixel off its unhinted place at 12 ppm (59/64
 // left: shift +8) and 15 ppm (54/64 right: shift -8), where the middle and
-// third bars get a delta back. The runs sort the program.
+// third bars get a delta back. The runs sort the program. With the delta bit
+// clear (0x3D07, every other option set) no delta is made and nothing runs.
 TEST(AutohintStems, TripleStems) {
+  struct Case {
+    const char* meaning;
+    uint32_t options;
+    const char* program;
+  };
+  const Case cases[] = {
+      {"every option (0x3F07)", 0x3F07,
+       "AH 12 0\n"
+       "SLH 12 0 -1 0\n"
+       "SLH 0 1 0 -1\n"
+       "SLH 0 4 -2 -1\n"
+       "MDH 4 -8 15 15\n"
+       "MDH 4 8 12 12\n"
+       "SLH 4 5 1 -1\n"
+       "SLH 4 8 -2 -1\n"
+       "MDH 8 -8 15 15\n"
+       "MDH 8 8 12 12\n"
+       "SLH 8 9 0 -1\n"
+       "SLH 9 13 -2 -1\n"},
+      {"deltas cleared (0x3D07)", 0x3D07,
+       "AH 12 0\n"
+       "SLH 12 0 -1 0\n"
+       "SLH 0 1 0 -1\n"
+       "SLH 8 9 0 -1\n"
+       "SLH 4 5 1 -1\n"
+       "SLH 0 4 -2 -1\n"
+       "SLH 4 8 -2 -1\n"
+       "SLH 9 13 -2 -1\n"},
+  };
+  for (const Case& c : cases) {
+    GLYPH g;
+    DrawThreeStems(g);
+    auto f = FontForThreeStems();
+    TTH_INTERPRETER in(&g, f.get());
+    in.SetPPM(48);
+    in.BuildFromLinks(&g, c.options);
+    EXPECT_EQ(ProgramText(in), c.program) << c.meaning;
+  }
+
   GLYPH g;
   DrawThreeStems(g);
   auto f = FontForThreeStems();
   TTH_INTERPRETER in(&g, f.get());
   in.SetPPM(48);
-  in.BuildFromLinks(&g, kPrecision7 | kTthTripleStems | kTthSidebearingLink);
-  EXPECT_EQ(ProgramText(in),
-            "AH 12 0\n"
-            "SLH 12 0 -1 0\n"
-            "SLH 0 1 0 -1\n"
-            "SLH 0 4 -2 -1\n"
-            "MDH 4 -8 15 15\n"
-            "MDH 4 8 12 12\n"
-            "SLH 4 5 1 -1\n"
-            "SLH 4 8 -2 -1\n"
-            "MDH 8 -8 15 15\n"
-            "MDH 8 8 12 12\n"
-            "SLH 8 9 0 -1\n"
-            "SLH 9 13 -2 -1\n");
+  in.BuildFromLinks(&g, 0x3F07);
 
   // The caller's size is back, with the unhinted outline at that size.
   EXPECT_EQ(in.ppm, 48);

@@ -409,7 +409,8 @@ TEST(CutWithLine, SplitsAContourCrossedTwice) {
   for (const Case& c : cases) {
     GLYPH g;
     BuildOutline(g, kSquare);
-    g.CutWithLine(c.line.p0.x, c.line.p0.y, c.line.p1.x, c.line.p1.y, 0, 1);
+    // Through the corners no node is added, but the split still changes the outline.
+    EXPECT_EQ(g.CutWithLine(c.line.p0.x, c.line.p0.y, c.line.p1.x, c.line.p1.y, 0, 1), 1) << c.name;
     EXPECT_EQ(Describe(g), c.after) << c.name;
     EXPECT_EQ(Total(ContourAreas::Of(g)), 20000) << c.name;  // nothing lost, nothing doubled
   }
@@ -462,7 +463,7 @@ TEST(CutWithLine, LeavesACutAlongAnEdgeUnsplit) {
   // Along a curve's chord, the curve and the chord still make a side.
   GLYPH cap;
   BuildOutline(cap, "M 0,0; C 100,0 0,55 100,55; L 100,-50; L 0,-50");
-  cap.CutWithLine(-10, 0, 110, 0, 0, 1);
+  EXPECT_EQ(cap.CutWithLine(-10, 0, 110, 0, 0, 1), 1);
   EXPECT_EQ(ContourCount(cap), 2) << Describe(cap);
 }
 
@@ -476,6 +477,14 @@ TEST(CutWithLine, JoinsARingIntoOneContour) {
             "move 75,50 | line 75,25 | line 25,25 | line 25,75 | line 75,75 | line 75,50 | line 100,50 | "
             "line 100,100 | line 0,100 | line 0,0 | line 100,0 | line 100,50");
   EXPECT_EQ(Total(ContourAreas::Of(g)), area);  // the slit adds no area
+
+  // Through a corner of each contour: no node is added at the cuts, but the
+  // join still changes the outline.
+  GLYPH corners;
+  BuildOutline(corners, kRing);
+  EXPECT_EQ(corners.CutWithLine(50, 50, 150, 150, 0, 1), 1);
+  EXPECT_EQ(ContourCount(corners), 1) << Describe(corners);
+  EXPECT_EQ(Total(ContourAreas::Of(corners)), area);
 }
 
 TEST(CutWithLine, CountsACutThroughANodeOnce) {
@@ -535,12 +544,14 @@ TEST(CutWithLine, SweepOfCutsKeepsTheArea) {
         GLYPH g;
         BuildOutline(g, shape);
         const double before = Total(ContourAreas::Of(g));
-        g.CutWithLine(RoundHalfDown(cx - 400 * dx), RoundHalfDown(cy - 400 * dy), RoundHalfDown(cx + 400 * dx),
-                      RoundHalfDown(cy + 400 * dy), 0, 1);
+        const int result =
+            g.CutWithLine(RoundHalfDown(cx - 400 * dx), RoundHalfDown(cy - 400 * dy),
+                          RoundHalfDown(cx + 400 * dx), RoundHalfDown(cy + 400 * dy), 0, 1);
         const std::vector<double> areas = ContourAreas::Of(g);
         const std::string where = shape.substr(0, 12) + " at " + std::to_string(degrees) + " degrees, offset " +
                                   std::to_string(offset) + ": " + Describe(g);
         ASSERT_EQ(areas.size(), 2u) << where;
+        EXPECT_EQ(result, 1) << where;
         // Crossings are rounded to whole units and sub-curves to integer controls.
         EXPECT_NEAR(Total(areas), before, 0.004 * before) << where;
         for (double side : areas) EXPECT_GT(side, 0) << where;
@@ -558,9 +569,11 @@ TEST(CutWithLine, SweepOfCutsJoinsARing) {
     GLYPH g;
     BuildOutline(g, ring);
     const double before = Total(ContourAreas::Of(g));
-    g.CutWithLine(0, 0, RoundHalfDown(300 * std::cos(a)), RoundHalfDown(300 * std::sin(a)), 0, 1);
+    const int result = g.CutWithLine(0, 0, RoundHalfDown(300 * std::cos(a)),
+                                     RoundHalfDown(300 * std::sin(a)), 0, 1);
     const std::vector<double> areas = ContourAreas::Of(g);
     ASSERT_EQ(areas.size(), 1u) << degrees << " degrees: " << Describe(g);
+    EXPECT_EQ(result, 1) << degrees << " degrees";
     EXPECT_NEAR(areas[0], before, 0.004 * before) << degrees << " degrees: " << Describe(g);
   }
 }
