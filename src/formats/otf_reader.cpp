@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <iterator>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "formats/cff_reader.h"
@@ -240,16 +242,26 @@ int32_t OTF_READER::ImportFont(TTF_FILE* stream, FONT* font, const PROGRESSFUNCT
     return kReaderFailed;
   }
   if (!font) return kReaderFailed;
+  // A font whose outlines the import cannot read would open empty, as if it
+  // had no glyphs: it is refused, saying why where the cause is known.
+  if (!FindTable("CFF ") && !FindTable("glyf"))
+    return FindTable("CFF2") ? kCff2Outlines : kNoOutlines;
 
   CFF_READER cff;
+  auto keepWarnings = [&](std::vector<std::string>& more) {
+    warnings.insert(warnings.end(), std::make_move_iterator(more.begin()),
+                    std::make_move_iterator(more.end()));
+    more.clear();
+  };
   if (const OTF_TABLE* fvar = FindTable("fvar")) {
     if (cff.ReadFvar(stream, int32_t(fvar->offset), font) != 0) return kReaderFailed;
   }
 
   if (const OTF_TABLE* table = FindTable("CFF ")) {
     cff.table_length = table->length;
-    if (cff.ReadCFF(stream, int32_t(table->offset), font, progress, reserved) != 0)
-      return kReaderFailed;
+    const int32_t read = cff.ReadCFF(stream, int32_t(table->offset), font, progress, reserved);
+    keepWarnings(cff.warnings);
+    if (read != 0) return kReaderFailed;
     truncated = cff.truncated;
     if (const OTF_TABLE* mmfx = FindTable("MMFX")) {
       if (cff.ReadMMFX(stream, int32_t(mmfx->offset), int32_t(mmfx->length), font) != 0)
@@ -261,6 +273,7 @@ int32_t OTF_READER::ImportFont(TTF_FILE* stream, FONT* font, const PROGRESSFUNCT
         FONT* target = font;
         tt.ImportFont(&target, {}, 0);
         if (tt.truncated) truncated = 1;
+        keepWarnings(tt.warnings);
       }
     }
     // CFF outlines are in 1000 units whatever head says.
@@ -276,6 +289,7 @@ int32_t OTF_READER::ImportFont(TTF_FILE* stream, FONT* font, const PROGRESSFUNCT
         result = tt.ImportFont(&target, progress, flags & 0xFFFF);
       }
       truncated = tt.truncated;
+      keepWarnings(tt.warnings);
     }
     if (result != 0) return result;
   }

@@ -760,6 +760,18 @@ TEST(CffReaderTest, LongCharstringsGrowTheBuffer) {
 
 // ---- charstring bytes ----
 
+// Type 2 operators the charstrings below use.
+enum : int32_t {
+  kStem = 1,
+  kHlineto = 6,
+  kVlineto = 7,
+  kCallsubr = 10,
+  kEndcharOp = 14,
+  kRmoveto = 21,
+  kHmoveto = 22,
+  kDiv = 1012
+};
+
 // Numbers followed by an operator (escaped ones as 1000 + x), in the forms
 // of a Type 2 charstring.
 Bytes Cs(std::vector<int32_t> numbers, int32_t op) {
@@ -792,8 +804,6 @@ int32_t GlyphsWithOutlines(const FONT& f) {
 // comes in empty with its name and the width read before the damage (the
 // default width when the damage came first), and the glyphs after it read.
 TEST(CffReaderTest, DamagedCharstringGivesAnEmptyGlyph) {
-  enum { kHmoveto = 22, kHlineto = 6, kVlineto = 7, kRmoveto = 21, kEndcharOp = 14,
-         kCallsubr = 10, kDiv = 1012, kStem = 1 };
   const Bytes square = Joined({Cs({100, 100}, kRmoveto), Cs({50}, kHlineto), Cs({50}, kVlineto),
                                Cs({-50}, kHlineto), Cs({}, kEndcharOp)});
   CFFSPEC spec;
@@ -801,8 +811,8 @@ TEST(CffReaderTest, DamagedCharstringGivesAnEmptyGlyph) {
   spec.charstrings = {
       kEndchar,
       // A width, a hint, a line, then a division by zero.
-      Joined({Cs({500, 10, 20}, kStem), Cs({100}, kHmoveto), Cs({50}, kHlineto),
-              Cs({7, 0}, kDiv), Cs({}, kEndcharOp)}),
+      Joined({Cs({500, 10, 20}, kStem), Cs({100}, kHmoveto), Cs({50}, kHlineto), Cs({7, 0}, kDiv),
+              Cs({}, kEndcharOp)}),
       square,
       // A subroutine call in a font without local subroutines, before any width.
       Joined({Cs({0}, kCallsubr), Cs({}, kEndcharOp)}),
@@ -823,9 +833,8 @@ TEST(CffReaderTest, DamagedCharstringGivesAnEmptyGlyph) {
   EXPECT_EQ(GlyphName(f, 3), "quotedbl");
   EXPECT_EQ(f.GetGlyph(3)->Width(), 320);
   EXPECT_EQ(f.GetGlyph(4)->NodeCount(), 4);
-  EXPECT_EQ(read.reader->warnings,
-            (std::vector<std::string>{"glyph 1: damaged, imported empty",
-                                      "glyph 3: damaged, imported empty"}));
+  EXPECT_EQ(read.reader->warnings, (std::vector<std::string>{"glyph 1: damaged, imported empty",
+                                                             "glyph 3: damaged, imported empty"}));
 }
 
 // An accented glyph whose base and accent come later in the charset still
@@ -833,9 +842,8 @@ TEST(CffReaderTest, DamagedCharstringGivesAnEmptyGlyph) {
 TEST(CffReaderTest, AccentedGlyphBeforeItsBaseAndAccent) {
   fixtures::T1ProgramFolderScope folder;
   ASSERT_TRUE(folder.Loaded());
-  enum { kRmoveto = 21, kHlineto = 6, kVlineto = 7, kEndcharOp = 14 };
-  const Bytes mark = Joined({Cs({0, 0}, kRmoveto), Cs({40}, kHlineto), Cs({40}, kVlineto),
-                             Cs({}, kEndcharOp)});
+  const Bytes mark =
+      Joined({Cs({0, 0}, kRmoveto), Cs({40}, kHlineto), Cs({40}, kVlineto), Cs({}, kEndcharOp)});
   for (bool baseFirst : {false, true}) {
     SCOPED_TRACE(baseFirst ? "base and accent first" : "accented glyph first");
     CFFSPEC spec;

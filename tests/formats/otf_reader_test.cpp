@@ -54,6 +54,7 @@ class LayoutOptions {
 struct IMPORTED {
   int32_t result = -1;
   int32_t truncated = 0;
+  std::vector<std::string> warnings;
   std::unique_ptr<FONT> font = std::make_unique<FONT>();
   std::unique_ptr<OT_DATA> layout = std::make_unique<OT_DATA>();
 };
@@ -65,6 +66,7 @@ IMPORTED ImportBytes(const std::vector<uint8_t>& bytes, int32_t flags, bool with
   reader.layout = withLayout ? r.layout.get() : nullptr;
   r.result = reader.ImportFont(stream.get(), r.font.get(), {}, 0, flags);
   r.truncated = reader.truncated;
+  r.warnings = reader.warnings;
   return r;
 }
 
@@ -299,6 +301,52 @@ TEST(OtfReaderTest, DamagedLayoutTablesKeepWhatTheyGave) {
     gsubRead |= l->tableKind == OT_LOOKUP::kGsub;
   EXPECT_TRUE(gsubRead);
   EXPECT_GE(r.layout->FindFeatureInfo("liga"), 0);
+}
+
+// One charstring that cannot run to its end costs its glyph's outline, not
+// the font: the glyph keeps its name and the width it gave before the damage,
+// and the warning naming it reaches the import's caller. The damage is put
+// into a copy of Nimbus Sans by the independent tool.
+TEST(OtfReaderTest, DamagedCharstringCostsOnlyItsGlyph) {
+  if (!HaveFile(kNimbusSans)) GTEST_SKIP() << "no Nimbus Sans";
+  const std::string out = testing::TempDir() + "otf_reader_damaged_glyph.otf";
+  const t1test::ToolRun made = t1test::RunTool(
+      "/usr/bin/python3 -c \"\n"
+      "from fontTools.ttLib import TTFont\n"
+      "f = TTFont('" +
+      std::string(kNimbusSans) +
+      "', recalcBBoxes=False)\n"
+      "cs = f['CFF '].cff.topDictIndex[0].CharStrings['A']\n"
+      "cs.compile()\n"
+      "assert cs.bytecode[-1] == 14\n"
+      // The glyph draws as before, then divides by zero before its endchar.
+      "cs.setBytecode(cs.bytecode[:-1] + bytes([146, 139, 12, 12, 14]))\n"
+      "f.save('" +
+      out +
+      "')\n"
+      "print(f.getGlyphID('A'))\n\" 2>&1");
+  if (made.status != 0) GTEST_SKIP() << made.output;
+  const int glyphA = std::stoi(made.output);
+  LayoutOptions options(0, 0);
+  auto outlines = [](const IMPORTED& r) {
+    int32_t n = 0;
+    for (int32_t g = 0; g < r.font->GlyphCount(); ++g)
+      n += r.font->GetGlyph(g)->NodeCount() > 0;
+    return n;
+  };
+  const IMPORTED whole = ImportBytes(sfnttest::ReadFile(kNimbusSans), 0);
+  const IMPORTED damaged = ImportBytes(sfnttest::ReadFile(out.c_str()), 0);
+  ASSERT_EQ(whole.result, 0);
+  ASSERT_EQ(damaged.result, 0);
+  EXPECT_EQ(damaged.font->GlyphCount(), whole.font->GlyphCount());
+  EXPECT_EQ(outlines(damaged), outlines(whole) - 1);
+  const GLYPH* a = damaged.font->GetGlyph(glyphA);
+  EXPECT_STREQ(a->Name(), "A");
+  EXPECT_EQ(a->NodeCount(), 0);
+  EXPECT_EQ(a->Width(), whole.font->GetGlyph(glyphA)->Width());
+  EXPECT_EQ(damaged.warnings, std::vector<std::string>{"glyph " + std::to_string(glyphA) +
+                                                       ": damaged, imported empty"});
+  EXPECT_TRUE(whole.warnings.empty());
 }
 
 // ---- shaping ----
