@@ -689,6 +689,25 @@ int32_t TT_READER::ImportFont(FONT** font, const PROGRESSFUNCTION& progress, int
 
 // ---- one glyph ----
 
+namespace {
+
+// The import's path sink. The plain sink takes a move with nothing after it
+// for a contour that collapsed and lets the next move or the end drop it; a
+// contour of one point in the file is kept as such a move.
+class ONE_POINT_SINK : public SIMPLE_ITERATOR {
+ public:
+  using SIMPLE_ITERATOR::SIMPLE_ITERATOR;
+
+  void LonePoint(const IPOINT& p) {
+    MoveTo(p);
+    // Written for good: neither the next contour's move nor End may take it.
+    lastKind = 0;
+    lastNode = nullptr;
+  }
+};
+
+}  // namespace
+
 std::unique_ptr<GLYPH> TT_READER::ConvertGlyph(FONT* font, TTGLYPH* record, int32_t flags) {
   auto glyph = std::make_unique<GLYPH>(1);
   if (!record) return glyph;
@@ -854,7 +873,7 @@ std::unique_ptr<GLYPH> TT_READER::ConvertGlyph(FONT* font, TTGLYPH* record, int3
 
   glyph->ReserveTotal(count * kBytesPerPoint);
   try {
-    SIMPLE_ITERATOR sink(glyph.get());
+    ONE_POINT_SINK sink(glyph.get());
     const bool cubic = flags & kConvertToCubic;
     std::unique_ptr<CURVE_FITTER> fitter;
     if (cubic) fitter = std::make_unique<CURVE_FITTER>(&sink);
@@ -879,6 +898,10 @@ std::unique_ptr<GLYPH> TT_READER::ConvertGlyph(FONT* font, TTGLYPH* record, int3
           fitter->Close();
         else
           sink.ClosePath();
+      } else if (last == first) {
+        // A contour of one point (an anchor a program or a layout table may
+        // name) stays a node of its own; the fitter has nothing to fit in it.
+        sink.LonePoint(IPOINT{points_[size_t(first)].x, points_[size_t(first)].y});
       }
       first = last + 1;
     }

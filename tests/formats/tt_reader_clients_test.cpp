@@ -43,8 +43,8 @@ constexpr const char* kPython = "/usr/bin/python3";
 // Prints, tab-separated, what the tests compare: font-wide values; one line
 // per glyph in glyph order (advance, left side bearing, the stored xMin,
 // contours (-1 composite), points, on-curve points, instruction bytes, the
-// box of the points of its contours of two or more points, composites
-// resolved, and the name) followed, for a composite, by one line per
+// box of the points of its contours (a contour of one point, an anchor,
+// included), composites resolved, and the name) followed, for a composite, by one line per
 // component (glyph, component glyph, point matched, x, y, the matrix); the
 // (3,1) character map as code and glyph index; and the kern pairs of every
 // subtable by glyph index (a later subtable overrides an earlier pair, as
@@ -94,7 +94,7 @@ for name in order:
         drawn = []
         start = 0
         for end in ends:
-            if end > start:
+            if end >= start:
                 drawn.extend(coordinates[start:end + 1])
             start = end + 1
         if drawn:

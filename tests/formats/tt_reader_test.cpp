@@ -10,11 +10,17 @@
 #include <ostream>
 #include <set>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
 #include "formats/tt_reader.h"
 #include "formats/tt_registry.h"
+#include "formats/tt_streams.h"
+#include "formats/tt_writer.h"
 #include "model/encoding.h"
 #include "model/font.h"
 #include "model/fontinfo.h"
@@ -42,6 +48,12 @@ o = simple([[(0, 0, 0), (100, 0, 0), (100, 100, 0), (0, 100, 0)],
             [(200, 0, 0), (300, 0, 1), (300, 100, 0)]])
 d = simple([[(0, 0, 1), (100, 0, 1), (100, 100, 1), (0, 100, 1)]])
 save(build(['.notdef', 'o', 'd'], {'o': o, 'd': d}))
+)"},
+      {"anchors", R"(
+a = simple([[(250, 700, 1)], [(0, 0, 1), (100, 0, 1), (100, 100, 1), (0, 100, 1)],
+            [(50, -30, 0)]])
+dot = simple([[(10, 20, 1)]])
+save(build(['.notdef', 'a', 'dot'], {'a': a, 'dot': dot}, cmap={0x61: 'a', 0x2E: 'dot'}))
 )"},
       {"composites", R"(
 base = simple([[(0, 0, 1), (100, 0, 1), (100, 100, 1), (0, 100, 1)]])
@@ -548,6 +560,63 @@ TEST_F(TtReader, FittedContoursHaveNoQuadraticNodesLeft) {
   EXPECT_EQ(
       Nodes(*Find(*r.font, "d")),
       (std::vector<Node>{{nMOVE, 0, 0}, {nLINE, 100, 0}, {nLINE, 100, 100}, {nLINE, 0, 100}}));
+}
+
+// A contour of one point (an anchor) comes in as a node of its own, whatever
+// the conversion asked for, and a plain export writes it back as a contour of
+// one point, as FreeType reads the exported file.
+TEST_F(TtReader, OnePointContoursSurviveImportAndExport) {
+  const std::vector<Node> square = {
+      {nMOVE, 0, 0}, {nLINE, 100, 0}, {nLINE, 100, 100}, {nLINE, 0, 100}};
+  for (int32_t flags :
+       {0, int32_t(TT_READER::kConvertToCubic), int32_t(TT_READER::kReverseContours)}) {
+    SCOPED_TRACE(flags);
+    Imported r = Import("anchors", flags);
+    ASSERT_EQ(r.result, TT_READER::kImported);
+    std::vector<Node> a = Nodes(*Find(*r.font, "a"));
+    ASSERT_EQ(a.size(), 6u);
+    EXPECT_EQ(a.front(), (Node{nMOVE, 250, 700}));
+    EXPECT_EQ(a.back(), (Node{nMOVE, 50, -30}));
+    if (flags == 0) EXPECT_EQ(std::vector<Node>(a.begin() + 1, a.end() - 1), square);
+    EXPECT_EQ(Nodes(*Find(*r.font, "dot")), (std::vector<Node>{{nMOVE, 10, 20}}));
+  }
+
+  Imported r = Import("anchors");
+  TTF_FILE_RAM ram(1 << 16);
+  TT_WRITER writer(&ram);
+  ASSERT_EQ(writer.WriteFont(r.font, {}, TT_WRITER::kUnicode, nullptr, nullptr),
+            TT_WRITER::kWritten)
+      << writer.message;
+  FT_Library library = nullptr;
+  ASSERT_EQ(FT_Init_FreeType(&library), 0);
+  FT_Face face = nullptr;
+  ASSERT_EQ(FT_New_Memory_Face(library, ram.Buffer(), FT_Long(ram.Length()), 0, &face), 0);
+  // The glyph's points (x, y, on-curve) and contour ends, as FreeType reads them.
+  using Points = std::vector<std::tuple<int, int, bool>>;
+  auto outline = [&](const char* name, std::vector<int>* ends) {
+    Points points;
+    const FT_UInt index = FT_Get_Name_Index(face, name);
+    EXPECT_NE(index, 0u) << name;
+    if (FT_Load_Glyph(face, index, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING) != 0) return points;
+    const FT_Outline& o = face->glyph->outline;
+    for (int i = 0; i < o.n_points; ++i)
+      points.emplace_back(int(o.points[i].x), int(o.points[i].y),
+                          FT_CURVE_TAG(o.tags[i]) == FT_CURVE_TAG_ON);
+    ends->assign(o.contours, o.contours + o.n_contours);
+    return points;
+  };
+  std::vector<int> ends;
+  EXPECT_EQ(outline("a", &ends), (Points{{250, 700, true},
+                                         {0, 0, true},
+                                         {100, 0, true},
+                                         {100, 100, true},
+                                         {0, 100, true},
+                                         {50, -30, true}}));
+  EXPECT_EQ(ends, (std::vector<int>{0, 4, 5}));
+  EXPECT_EQ(outline("dot", &ends), (Points{{10, 20, true}}));
+  EXPECT_EQ(ends, (std::vector<int>{0}));
+  FT_Done_Face(face);
+  FT_Done_FreeType(library);
 }
 
 TEST_F(TtReader, CompositesAreKeptWhereTheFontCanHoldThem) {
