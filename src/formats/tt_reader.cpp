@@ -371,8 +371,10 @@ int32_t TT_READER::ImportFont(FONT** font, const PROGRESSFUNCTION& progress, int
   }
 
   if (const auto* post = TableOf<postTABLE>(model, kTablePost)) {
-    info.underline_position = Scaled(post->underlinePosition);
+    // post gives the underline's top; the font holds its centre.
     info.underline_thickness = Scaled(post->underlineThickness);
+    info.underline_position = int16_t(std::clamp(
+        int32_t{Scaled(post->underlinePosition)} - info.underline_thickness / 2, -32768, 32767));
     info.italic_angle = int32_t(post->italicAngle) / 65536.0;
   }
 

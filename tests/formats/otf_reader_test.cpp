@@ -238,6 +238,10 @@ TEST(OtfReaderTest, CffFontTakesItsFontWideDataFromTheSfntTables) {
   EXPECT_STREQ(r.font->info.family_name.Get(), "Nimbus Sans");
   EXPECT_GE(r.font->FindGlyphByUnicode('A'), 0);
   EXPECT_GT(r.font->GetGlyph(r.font->FindGlyphByUnicode('A'))->NodeCount(), 0);
+  // post's top -126 is the CFF's centre -151 with half of 50 above it: the
+  // font holds the centre, as its Type 1 version gives it.
+  EXPECT_EQ(r.font->info.underline_position, -151);
+  EXPECT_EQ(r.font->info.underline_thickness, 50);
 }
 
 TEST(OtfReaderTest, DamagedDirectoryAndMissingStreamFail) {

@@ -574,8 +574,11 @@ TEST_P(TtReaderClients, ImportAgreesWithAnIndependentReader) {
   EXPECT_EQ(font->info.full_name.Get() ? std::string(font->info.full_name.Get()) : "", dump.full);
   EXPECT_EQ(font->info.menu_name.Get() ? std::string(font->info.menu_name.Get()) : "", dump.family);
   EXPECT_DOUBLE_EQ(font->info.italic_angle, dump.italic);
-  EXPECT_EQ(font->info.underline_position, units.Metric(dump.underline_position));
+  // post gives the underline's top; the font holds its centre, half the
+  // thickness (in the font's units, truncated) below.
   EXPECT_EQ(font->info.underline_thickness, units.Metric(dump.underline_thickness));
+  EXPECT_EQ(font->info.underline_position,
+            units.Metric(dump.underline_position) - units.Metric(dump.underline_thickness) / 2);
   EXPECT_EQ(font->info.version_major, dump.revision >> 16);
   {
     // The 16-bit fraction in thousandths, trailing zeros dropped: 2.37 is

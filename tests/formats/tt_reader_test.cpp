@@ -16,6 +16,7 @@
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include FT_TRUETYPE_TABLES_H
 
 #include "formats/tt_reader.h"
 #include "formats/tt_registry.h"
@@ -54,6 +55,14 @@ a = simple([[(250, 700, 1)], [(0, 0, 1), (100, 0, 1), (100, 100, 1), (0, 100, 1)
             [(50, -30, 0)]])
 dot = simple([[(10, 20, 1)]])
 save(build(['.notdef', 'a', 'dot'], {'a': a, 'dot': dot}, cmap={0x61: 'a', 0x2E: 'dot'}))
+)"},
+      {"underline", R"(
+for (variant, upm, top, thickness) in [('even', 1000, -75, 50), ('odd', 1000, -76, 51),
+                                       ('above', 1000, 13, 7), ('big', 2048, -150, 100)]:
+    fb = build(['.notdef'], upm=upm)
+    fb.setupPost(underlinePosition=top, underlineThickness=thickness)
+    fb.font.save(path.replace('.ttf', '_' + variant + '.ttf'))
+fb.font.save(path)
 )"},
       {"composites", R"(
 base = simple([[(0, 0, 1), (100, 0, 1), (100, 100, 1), (0, 100, 1)]])
@@ -912,6 +921,48 @@ TEST_F(TtReader, FontNamesPreferenceChoosesTheNameRecordsKept) {
       const FONTNAMERECORD* record = tt.name_records.data()[de];
       EXPECT_EQ(std::u16string(record->text.begin(), record->text.end()), u"Version deutsch");
     }
+  }
+}
+
+// post gives the underline's top, the font holds its centre: the import
+// takes half the thickness (in the font's units, truncated) off, and a plain
+// export adds the same half back, so post comes out as it went in.
+TEST_F(TtReader, UnderlineComesInAsItsCentreAndGoesBackAsItsTop) {
+  const struct {
+    const char* variant;
+    int32_t flags;
+    int centre, thickness;
+    int top;  // post's in the exported file; 0: not exported
+  } cases[] = {
+      {"even", 0, -100, 50, -75},
+      {"odd", 0, -101, 51, -76},
+      {"above", 0, 10, 7, 13},
+      {"big", 0, -200, 100, -150},
+      // 100 x 1000 / 2048 = 48.8 gives 49, -150 gives -73.2 and -73.
+      {"big", TT_READER::kScaleTo1000, -97, 49, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.variant) + (c.flags ? " scaled" : ""));
+    Imported r = ImportBytes(Variant("underline", c.variant), c.flags);
+    ASSERT_EQ(r.result, TT_READER::kImported);
+    EXPECT_EQ(r.font->info.underline_position, c.centre);
+    EXPECT_EQ(r.font->info.underline_thickness, c.thickness);
+    if (c.top == 0) continue;
+    TTF_FILE_RAM ram(1 << 16);
+    TT_WRITER writer(&ram);
+    ASSERT_EQ(writer.WriteFont(r.font, {}, TT_WRITER::kUnicode, nullptr, nullptr),
+              TT_WRITER::kWritten)
+        << writer.message;
+    FT_Library library = nullptr;
+    ASSERT_EQ(FT_Init_FreeType(&library), 0);
+    FT_Face face = nullptr;
+    ASSERT_EQ(FT_New_Memory_Face(library, ram.Buffer(), FT_Long(ram.Length()), 0, &face), 0);
+    const auto* post = static_cast<const TT_Postscript*>(FT_Get_Sfnt_Table(face, FT_SFNT_POST));
+    ASSERT_NE(post, nullptr);
+    EXPECT_EQ(post->underlinePosition, c.top);
+    EXPECT_EQ(post->underlineThickness, c.thickness);
+    FT_Done_Face(face);
+    FT_Done_FreeType(library);
   }
 }
 
