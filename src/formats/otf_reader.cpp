@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -278,7 +279,23 @@ int32_t OTF_READER::ImportFont(TTF_FILE* stream, FONT* font, const PROGRESSFUNCT
     }
     // CFF outlines are in 1000 units whatever head says.
     font->ttinfo.head_units_per_em = 1000;
+    // The code map takes a glyph named "null" for one still to be named. The
+    // CFF named every glyph, so here "null" is the font's own name: it is
+    // given back, and the font is as unchanged as it was (the glyph shows in
+    // a cell of its own, as its stand-in did).
+    std::vector<int32_t> namedNull;
+    for (int32_t i = 0; i < font->GlyphCount(); ++i) {
+      const GLYPH* g = font->GetGlyph(i);
+      if (g && g->Name() && std::strcmp(g->Name(), "null") == 0) namedNull.push_back(i);
+    }
+    const int32_t modified = font->modified;
     font->BuildNamesCodeMap();
+    if (!namedNull.empty()) {
+      for (const int32_t i : namedNull)
+        font->GetGlyph(i)->SetName("null");
+      font->InvalidateNameIndex();
+      font->modified = modified;
+    }
     font->ttinfo.SortStemPPMs();
   } else {
     int32_t result = TT_READER::kFailed;

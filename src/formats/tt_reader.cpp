@@ -538,6 +538,9 @@ int32_t TT_READER::ImportFont(FONT** font, const PROGRESSFUNCTION& progress, int
     n = kMaxGlyphs;
   }
   GLYPHNAMER namer(f, warnings);
+  // Glyphs already in the font (the CFF road's) carry their own names: only
+  // the glyphs converted here may still wait for one.
+  const int32_t firstConverted = f.GlyphCount();
   for (int32_t k = 0; k < n && state == kReady; ++k) {
     TTGLYPH* record = glyf->Glyph(k);
     std::unique_ptr<GLYPH> g;
@@ -634,7 +637,7 @@ int32_t TT_READER::ImportFont(FONT** font, const PROGRESSFUNCTION& progress, int
         u = macValues[c];
       if (u != 0) {
         glyph->AddUnicode(uint16_t(u));
-        if (IsPlaceholderName(glyph->Name()) && g_NameTable) {
+        if (int64_t{g} >= firstConverted && IsPlaceholderName(glyph->Name()) && g_NameTable) {
           char fromTable[FONT::kGlyphNameSize];
           if (g_NameTable->UnicodeToName(fromTable, sizeof fromTable, int(u)))
             namer.Name(glyph, int32_t(g), fromTable);
@@ -661,7 +664,7 @@ int32_t TT_READER::ImportFont(FONT** font, const PROGRESSFUNCTION& progress, int
     encoding.BuildUnicodes();
   }
 
-  for (int32_t i = 0; i < f.GlyphCount(); ++i) {
+  for (int32_t i = firstConverted; i < f.GlyphCount(); ++i) {
     GLYPH* glyph = f.GetGlyph(i);
     if (!glyph || !IsPlaceholderName(glyph->Name())) continue;
     char formatted[FONT::kGlyphNameSize];

@@ -15,10 +15,12 @@
 #include "model/font.h"
 #include "model/geomcontext.h"
 #include "model/glyph.h"
+#include "model/nametable.h"
 #include "model/ot_data.h"
 #include "model/ot_positioning.h"
 #include "model/ot_substitution.h"
 #include "model/program_options.h"
+#include "support/font_fixtures.h"
 #include "support/ot_layout_fixtures.h"
 #include "support/outline_fixtures.h"
 #include "support/sfnt_bytes.h"
@@ -351,6 +353,48 @@ TEST(OtfReaderTest, DamagedCharstringCostsOnlyItsGlyph) {
   EXPECT_EQ(damaged.warnings, std::vector<std::string>{"glyph " + std::to_string(glyphA) +
                                                        ": damaged, imported empty"});
   EXPECT_TRUE(whole.warnings.empty());
+}
+
+// A CFF glyph named "null" keeps its name: the TrueType tables read after the
+// CFF name nothing the CFF named, whatever Unicode value the glyph gets.
+TEST(OtfReaderTest, CffGlyphNamedNullKeepsItsName) {
+  const std::string out = testing::TempDir() + "otf_reader_null.otf";
+  const t1test::ToolRun made = t1test::RunTool(
+      "/usr/bin/python3 -c \"\n"
+      "from fontTools.fontBuilder import FontBuilder\n"
+      "from fontTools.pens.t2CharStringPen import T2CharStringPen\n"
+      "order = ['.notdef', 'null', 'A', 'null.alt']\n"
+      "strings = {}\n"
+      "for n in order:\n"
+      "    pen = T2CharStringPen(500, None)\n"
+      "    pen.moveTo((0, 0)); pen.lineTo((400, 0)); pen.lineTo((400, 600)); pen.closePath()\n"
+      "    strings[n] = pen.getCharString()\n"
+      "fb = FontBuilder(1000, isTTF=False)\n"
+      "fb.setupGlyphOrder(order)\n"
+      "fb.setupCharacterMap({0x42: 'null', 0x41: 'A'})\n"
+      "fb.setupCFF('Null-Regular', {'FullName': 'Null Regular'}, strings, {})\n"
+      "fb.setupHorizontalMetrics({n: (500, 0) for n in order})\n"
+      "fb.setupHorizontalHeader(ascent=800, descent=-200)\n"
+      "fb.setupNameTable({'familyName': 'Null', 'styleName': 'Regular'})\n"
+      "fb.setupOS2()\n"
+      "fb.setupPost()\n"
+      "fb.save('" +
+      out + "')\n\" 2>&1");
+  if (made.status != 0) GTEST_SKIP() << made.output;
+  // With the name table, a glyph still to be named would be named "B".
+  NAMETABLE names;
+  ASSERT_EQ(names.LoadPath(SERIVOX_DATA_DIR "mapping/STANDARD.NAM"), 1);
+  fixtures::NameTableScope scope(&names);
+  LayoutOptions options(0, 0);
+  const IMPORTED r = ImportBytes(sfnttest::ReadFile(out.c_str()), 0);
+  ASSERT_EQ(r.result, 0);
+  ASSERT_EQ(r.font->GlyphCount(), 4);
+  EXPECT_STREQ(r.font->GetGlyph(1)->Name(), "null");
+  EXPECT_EQ(r.font->GetGlyph(1)->UnicodeCount(), 1);
+  EXPECT_STREQ(r.font->GetGlyph(2)->Name(), "A");
+  EXPECT_STREQ(r.font->GetGlyph(3)->Name(), "null.alt");
+  EXPECT_EQ(r.font->modified, 0);
+  EXPECT_TRUE(r.warnings.empty());
 }
 
 // ---- shaping ----
