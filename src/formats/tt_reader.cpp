@@ -696,10 +696,14 @@ int32_t TT_READER::ImportFont(FONT** font, const PROGRESSFUNCTION& progress, int
 
 namespace {
 
-// The import's path sink. The plain sink takes a move with nothing after it
-// for a contour that collapsed and lets the next move or the end drop it; a
-// contour of one point in the file is kept as such a move.
-class ONE_POINT_SINK : public SIMPLE_ITERATOR {
+// The import's path sink, which keeps what the file draws. The plain sink
+// takes a move with nothing after it for a contour that collapsed and lets
+// the next move or the end drop it: a contour of one point in the file is
+// kept as such a move. It also drops every point where the path already is:
+// only an on-curve point after an on-curve one draws nothing there, while a
+// control point, or the on-curve point that ends a run of them, shapes the
+// curve (two control points in one place make a corner).
+class IMPORT_SINK : public SIMPLE_ITERATOR {
  public:
   using SIMPLE_ITERATOR::SIMPLE_ITERATOR;
 
@@ -708,6 +712,17 @@ class ONE_POINT_SINK : public SIMPLE_ITERATOR {
     // Written for good: neither the next contour's move nor End may take it.
     lastKind = 0;
     lastNode = nullptr;
+  }
+
+  void AddPoint(const IPOINT& p, int flag) override {
+    if (!target || !(p == current) || (flag && lastKind != nOFF)) {
+      SIMPLE_ITERATOR::AddPoint(p, flag);
+      return;
+    }
+    const uint16_t kind = flag ? nLINE : nOFF;
+    Write(kind, p);
+    lastKind = int16_t(kind);
+    pending = 0;
   }
 };
 
@@ -878,7 +893,7 @@ std::unique_ptr<GLYPH> TT_READER::ConvertGlyph(FONT* font, TTGLYPH* record, int3
 
   glyph->ReserveTotal(count * kBytesPerPoint);
   try {
-    ONE_POINT_SINK sink(glyph.get());
+    IMPORT_SINK sink(glyph.get());
     const bool cubic = flags & kConvertToCubic;
     std::unique_ptr<CURVE_FITTER> fitter;
     if (cubic) fitter = std::make_unique<CURVE_FITTER>(&sink);

@@ -16,6 +16,7 @@
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include FT_OUTLINE_H
 #include FT_TRUETYPE_TABLES_H
 
 #include "formats/tt_reader.h"
@@ -49,6 +50,11 @@ o = simple([[(0, 0, 0), (100, 0, 0), (100, 100, 0), (0, 100, 0)],
             [(200, 0, 0), (300, 0, 1), (300, 100, 0)]])
 d = simple([[(0, 0, 1), (100, 0, 1), (100, 100, 1), (0, 100, 1)]])
 save(build(['.notdef', 'o', 'd'], {'o': o, 'd': d}))
+)"},
+      {"repeats", R"(
+r = simple([[(0, 0, 1), (0, 0, 0), (100, 100, 0), (200, 0, 1), (200, 0, 1), (300, 0, 0),
+             (300, 0, 1), (300, 100, 1), (250, 150, 0), (250, 150, 0), (150, 150, 1)]])
+save(build(['.notdef', 'r'], {'r': r}))
 )"},
       {"anchors", R"(
 a = simple([[(250, 700, 1)], [(0, 0, 1), (100, 0, 1), (100, 100, 1), (0, 100, 1)],
@@ -569,6 +575,25 @@ TEST_F(TtReader, FittedContoursHaveNoQuadraticNodesLeft) {
   EXPECT_EQ(
       Nodes(*Find(*r.font, "d")),
       (std::vector<Node>{{nMOVE, 0, 0}, {nLINE, 100, 0}, {nLINE, 100, 100}, {nLINE, 0, 100}}));
+}
+
+// A point where the outline already is draws nothing only when it is an
+// on-curve point after an on-curve one. A control point there, or the
+// on-curve point that ends a run of them, shapes the curve and is kept (two
+// control points in one place make a corner).
+TEST_F(TtReader, RepeatedPointsThatShapeTheCurveAreKept) {
+  Imported r = Import("repeats");
+  ASSERT_EQ(r.result, TT_READER::kImported);
+  EXPECT_EQ(Nodes(*Find(*r.font, "r")), (std::vector<Node>{{nMOVE, 0, 0},
+                                                           {nOFF, 0, 0},
+                                                           {nOFF, 100, 100},
+                                                           {nLINE, 200, 0},
+                                                           {nOFF, 300, 0},
+                                                           {nLINE, 300, 0},
+                                                           {nLINE, 300, 100},
+                                                           {nOFF, 250, 150},
+                                                           {nOFF, 250, 150},
+                                                           {nLINE, 150, 150}}));
 }
 
 // A contour of one point (an anchor) comes in as a node of its own, whatever
