@@ -785,9 +785,18 @@ std::unique_ptr<GLYPH> TT_READER::ConvertGlyph(FONT* font, TTGLYPH* record, int3
             dy = placed[ours].y - referenced->points[theirs].y;
           }
         }
+        // Every outline comes in moved by its glyph's left side bearing less
+        // its xMin, so that its origin lies where hmtx puts it. The component
+        // sits in the file's coordinates of its composite: it moves by the
+        // composite's amount, less its own glyph's amount through its scale
+        // (a mirrored component would otherwise move the wrong way).
+        const double compositeShift = double(record->left_side_bearing) - record->xMin;
+        const double baseShift = referenced->kind == TTGLYPH::kSimple
+                                     ? double(referenced->left_side_bearing) - referenced->xMin
+                                     : 0.0;
         SEACDATA component;
         component.index = c.glyph_index;
-        component.delta[0] = SPOINT{Scaled(dx), Scaled(dy)};
+        component.delta[0] = SPOINT{Scaled(dx + compositeShift - sx * baseShift), Scaled(dy)};
         component.scale[0] = {sx, sy};
         glyph->components->Append(&component, 1);
         for (const TTPOINT& p : referenced->points)

@@ -268,7 +268,7 @@ std::string ExpectedName(FONT* font, int index, const std::string& post_name) {
 // scale, with halves away from zero.
 struct Units {
   int from = 1000, to = 1000;
-  int Metric(int v) const { return int(std::ceil(double(v) * to / from - 0.5)); }
+  int Metric(double v) const { return int(std::ceil(v * to / from - 0.5)); }
   int Point(int v) const {
     const int64_t magnitude = (std::abs(int64_t(v)) * to * 2 + from) / (2 * int64_t(from));
     return int(v < 0 ? -magnitude : magnitude);
@@ -456,8 +456,10 @@ TEST_P(TtReaderClients, ImportAgreesWithAnIndependentReader) {
   // Outlines. A simple glyph's nodes, control points included, span its
   // points' box (an added midpoint lies between two points), moved by left
   // side bearing - xMin as the import places the glyph. A composite stays
-  // components (at their offsets, unscaled) when the font model can hold
-  // them: offsets rather than matched points on the first, no skew, no
+  // components when the font model can hold them (each at its offset, moved
+  // by its composite's left side bearing - xMin less its outline glyph's
+  // through its scale, so that it lands where it is drawn; unscaled):
+  // offsets rather than matched points on the first, no skew, no
   // composite among them and every one a glyph of the font (not one dropped
   // past the glyph limit); else it is decomposed and spans its resolved
   // outline's box. Glyphs are converted in order, and a composite decomposed
@@ -502,14 +504,17 @@ TEST_P(TtReaderClients, ImportAgreesWithAnIndependentReader) {
           for (int k = 0; k < components; ++k) {
             const SEACDATA& seac = glyph->components->data()[k];
             const ComponentLine& part = parts[size_t(k)];
-            if (seac.index != part.glyph || seac.delta[0].x != units.Metric(part.x) ||
+            const GlyphLine& base = dump.glyphs[size_t(part.glyph)];
+            const double baseShift = base.contours != 0 ? base.lsb - base.x_min : 0;
+            const int x =
+                units.Metric(part.x + (line.lsb - line.x_min) - part.matrix[0] * baseShift);
+            if (seac.index != part.glyph || seac.delta[0].x != x ||
                 seac.delta[0].y != units.Metric(part.y) || seac.scale[0].x != part.matrix[0] ||
                 seac.scale[0].y != part.matrix[3]) {
               fail(i, "component " + std::to_string(k) + " is glyph " + std::to_string(seac.index) +
                           " at " + std::to_string(seac.delta[0].x) + "," +
                           std::to_string(seac.delta[0].y) + ", expected glyph " +
-                          std::to_string(part.glyph) + " at " +
-                          std::to_string(units.Metric(part.x)) + "," +
+                          std::to_string(part.glyph) + " at " + std::to_string(x) + "," +
                           std::to_string(units.Metric(part.y)));
             }
           }

@@ -84,6 +84,18 @@ fb.font.recalcBBoxes = False
 fb.font['maxp'].recalc(fb.font)
 save(fb)
 )"},
+      {"shiftedcomposites", R"(
+base = simple([[(100, 0, 1), (200, 0, 1), (200, 100, 1)]])
+def mirrored(name, dx):
+    g = composite([(name, dx, 0)])
+    g.components[0].transform = [[-1, 0], [0, 1]]
+    return g
+glyphs = {'base': base, 'plain': composite([('base', 50, 0)]), 'mirrored': mirrored('base', 500),
+          'ownlsb': composite([('base', 50, 0)])}
+# The base's and one composite's left side bearings differ from their xMin.
+save(build(['.notdef', 'base', 'plain', 'mirrored', 'ownlsb'], glyphs,
+           lsbs={'base': 90, 'plain': 150, 'mirrored': 300, 'ownlsb': 140}))
+)"},
       {"badcomposites", R"(
 base = simple([[(0, 0, 1), (100, 0, 1), (100, 100, 1), (0, 100, 1)]])
 glyphs = {'base': base,
@@ -701,6 +713,42 @@ TEST_F(TtReader, CompositesAreKeptWhereTheFontCanHoldThem) {
   std::vector<Node> first = Nodes(*Find(*r.font, "first"));
   ASSERT_EQ(first.size(), 8u);
   EXPECT_EQ(first[4], (Node{nMOVE, 0, 0}));
+}
+
+// A glyph's outline comes in moved by its left side bearing less its xMin; a
+// kept component moves with its composite's amount, less its glyph's amount
+// through its scale, so that the composite draws where FreeType draws it.
+TEST_F(TtReader, ComponentsFollowTheMovesOfTheirGlyphs) {
+  const std::vector<uint8_t>& bytes = Fonts().Bytes("shiftedcomposites");
+  Imported r = ImportBytes(bytes, 0);
+  ASSERT_EQ(r.result, TT_READER::kImported);
+  FT_Library library = nullptr;
+  ASSERT_EQ(FT_Init_FreeType(&library), 0);
+  FT_Face face = nullptr;
+  ASSERT_EQ(FT_New_Memory_Face(library, bytes.data(), FT_Long(bytes.size()), 0, &face), 0);
+  const struct {
+    const char* name;
+    int delta;
+  } cases[] = {{"plain", 60}, {"mirrored", 490}, {"ownlsb", 50}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    GLYPH* g = Find(*r.font, c.name);
+    ASSERT_TRUE(g && g->components && g->components->Count() == 1);
+    EXPECT_EQ(g->components->data()[0].delta[0].x, c.delta);
+    GLYPH drawn(*g);
+    drawn.Decompose(&r.font->glyphs);
+    SRECT box;
+    drawn.GetBoundingBox(&box, 0);
+    ASSERT_EQ(
+        FT_Load_Glyph(face, FT_Get_Name_Index(face, c.name), FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING),
+        0);
+    FT_BBox expected;
+    FT_Outline_Get_CBox(&face->glyph->outline, &expected);
+    EXPECT_EQ(box.xMin, expected.xMin);
+    EXPECT_EQ(box.xMax, expected.xMax);
+  }
+  FT_Done_Face(face);
+  FT_Done_FreeType(library);
 }
 
 TEST_F(TtReader, SelfReferringCyclicAndOutOfRangeComponentsDoNoHarm) {
