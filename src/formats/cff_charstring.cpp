@@ -471,6 +471,8 @@ void INTERPRETER::AddComponent(int32_t code, const int32_t* dx, const int32_t* d
     component.delta[m] = SPOINT::Wrap(dx ? dx[m] : 0, dy ? dy[m] : 0);
   if (!glyph_->components) glyph_->components = std::make_unique<EXARRAY<SEACDATA>>();
   glyph_->components->Append(&component, 1);
+  if (component.index < 0)
+    r_.unresolved_components.push_back({glyph_->components->count - 1, code});
 }
 
 int32_t INTERPRETER::EndChar() {
@@ -920,6 +922,7 @@ int32_t CFF_READER::ReadGlyph(GLYPH* glyph, const uint8_t* data, int32_t length)
   vstem_count = 0;
   endchar = 0;
   nesting = 0;
+  unresolved_components.clear();
   if (glyph) {
     const std::vector<int32_t>* defaults = nullptr;
     if (current_font_dict >= 0 && size_t(current_font_dict) < default_widths.size())

@@ -1020,12 +1020,22 @@ int32_t CFF_READER::ReadCFF(TTF_FILE* s, int32_t offset, FONT* f, const PROGRESS
     const GLYPH* g = f->glyphs.data()[i];
     if (g && g->Name()) taken.insert(g->Name());
   }
+  // Components to look up once every glyph is in: (glyph, slot, code).
+  struct LATE_COMPONENT {
+    int32_t glyph;
+    UNRESOLVED_COMPONENT component;
+  };
+  std::vector<LATE_COMPONENT> late;
   for (int32_t i = 0; i < toRead; ++i) {
     const int32_t size = charStrings.ItemSize(i);
-    if (size > kMaxCharstring) return kCffEndOfData;
-    if (charstring.size() < size_t(size) + 1) charstring.resize(size_t(size) + 1);
-    s->Seek(charStrings.data_position + charStrings.offsets[size_t(i)], kTtfSeekSet);
-    if (!ReadBytes(s, charstring.data(), size)) return kCffEndOfData;
+    // A charstring past the Type 2 limit is the glyph's own damage; the
+    // INDEX around it is sound, so the reading goes on.
+    const bool overlong = size > kMaxCharstring;
+    if (!overlong) {
+      if (charstring.size() < size_t(size) + 1) charstring.resize(size_t(size) + 1);
+      s->Seek(charStrings.data_position + charStrings.offsets[size_t(i)], kTtfSeekSet);
+      if (!ReadBytes(s, charstring.data(), size)) return kCffEndOfData;
+    }
     stack_count = 0;
 
     auto glyph = std::make_unique<GLYPH>(masters);
@@ -1051,8 +1061,19 @@ int32_t CFF_READER::ReadCFF(TTF_FILE* s, int32_t offset, FONT* f, const PROGRESS
     if (!glyph->hints) glyph->hints = std::make_unique<HINTSET>(masters);
 
     current_font_dict = fd_select[size_t(i)];
-    r = ReadGlyph(glyph.get(), charstring.data(), size);
-    if (r < 0) return r;
+    r = overlong ? kCffEndOfData : ReadGlyph(glyph.get(), charstring.data(), size);
+    if (r < 0) {
+      // One damaged charstring costs its outline, not the font: the glyph
+      // keeps its name and the width read before the damage (or the
+      // default), and loses what it drew, its hints and components.
+      auto bare = std::make_unique<GLYPH>(masters);
+      bare->SetName(glyph->Name());
+      for (int32_t m = 0; m < masters; ++m)
+        bare->SetWidth(m, glyph->Width(m));
+      glyph = std::move(bare);
+      unresolved_components.clear();
+      warnings.push_back("glyph " + std::to_string(i) + ": damaged, imported empty");
+    }
     if (glyph->hints && glyph->hints->hhints.Count() == 0 && glyph->hints->vhints.Count() == 0)
       glyph->hints.reset();
     glyph->CheckConnections(nullptr);
@@ -1061,12 +1082,25 @@ int32_t CFF_READER::ReadCFF(TTF_FILE* s, int32_t offset, FONT* f, const PROGRESS
       truncated = 1;
     } else {
       taken.insert(glyph->Name() ? glyph->Name() : "");
+      for (const UNRESOLVED_COMPONENT& c : unresolved_components)
+        late.push_back({f->GlyphCount(), c});
+      unresolved_components.clear();
       GLYPH* kept = glyph.release();
       f->glyphs.Append(&kept, 1);
     }
     if (i % 20 == 0 && progress && progress(progress::kPosition, i) != 0) break;
   }
+  unresolved_components.clear();
   f->InvalidateNameIndex();
+
+  // An accented glyph may come before its base or its accent: those are
+  // looked up now that every glyph has its name.
+  for (const LATE_COMPONENT& l : late) {
+    GLYPH* g = f->GetGlyph(l.glyph);
+    if (!g || !g->components || l.component.slot >= g->components->count) continue;
+    g->components->data()[l.component.slot].index =
+        f->FindGlyphForEncodingCode(l.component.code, work_encoding.get());
+  }
 
   // The standard stems join their snap lists; the zones are sorted as
   // plain numbers; master 0's snap lists become the TrueType stems.

@@ -158,8 +158,8 @@ class CFF_READER {
   // The stack count left by endchar, 0 from return, or a negative code.
   int32_t RunCharstring(GLYPH* glyph);
 
-  // Oddities repaired on the way (values past a capacity, ...), one line
-  // each, for the import to show.
+  // Oddities repaired on the way (values past a capacity, a damaged glyph
+  // read empty, ...), one line each, for the import to show.
   std::vector<std::string> warnings;
   // The table's length in the stream; 0 when it reaches the end of the stream.
   uint32_t table_length = 0;
@@ -202,4 +202,13 @@ class CFF_READER {
   int32_t vstem_count = 0;
   int32_t endchar = 0;
   int32_t nesting = 0;  // subroutine levels entered
+  // Components of the glyph being read whose base or accent character no
+  // glyph read so far bears: its place in the glyph's component list and its
+  // code. ReadCFF looks them up again once every glyph is in, since a font
+  // may place an accented glyph before its base or its accent.
+  struct UNRESOLVED_COMPONENT {
+    int32_t slot = 0;
+    int32_t code = 0;
+  };
+  std::vector<UNRESOLVED_COMPONENT> unresolved_components;
 };

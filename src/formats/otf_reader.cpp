@@ -5,7 +5,10 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
+#include <iterator>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "formats/cff_reader.h"
@@ -240,16 +243,26 @@ int32_t OTF_READER::ImportFont(TTF_FILE* stream, FONT* font, const PROGRESSFUNCT
     return kReaderFailed;
   }
   if (!font) return kReaderFailed;
+  // A font whose outlines the import cannot read would open empty, as if it
+  // had no glyphs: it is refused, saying why where the cause is known.
+  if (!FindTable("CFF ") && !FindTable("glyf"))
+    return FindTable("CFF2") ? kCff2Outlines : kNoOutlines;
 
   CFF_READER cff;
+  auto keepWarnings = [&](std::vector<std::string>& more) {
+    warnings.insert(warnings.end(), std::make_move_iterator(more.begin()),
+                    std::make_move_iterator(more.end()));
+    more.clear();
+  };
   if (const OTF_TABLE* fvar = FindTable("fvar")) {
     if (cff.ReadFvar(stream, int32_t(fvar->offset), font) != 0) return kReaderFailed;
   }
 
   if (const OTF_TABLE* table = FindTable("CFF ")) {
     cff.table_length = table->length;
-    if (cff.ReadCFF(stream, int32_t(table->offset), font, progress, reserved) != 0)
-      return kReaderFailed;
+    const int32_t read = cff.ReadCFF(stream, int32_t(table->offset), font, progress, reserved);
+    keepWarnings(cff.warnings);
+    if (read != 0) return kReaderFailed;
     truncated = cff.truncated;
     if (const OTF_TABLE* mmfx = FindTable("MMFX")) {
       if (cff.ReadMMFX(stream, int32_t(mmfx->offset), int32_t(mmfx->length), font) != 0)
@@ -261,11 +274,28 @@ int32_t OTF_READER::ImportFont(TTF_FILE* stream, FONT* font, const PROGRESSFUNCT
         FONT* target = font;
         tt.ImportFont(&target, {}, 0);
         if (tt.truncated) truncated = 1;
+        keepWarnings(tt.warnings);
       }
     }
     // CFF outlines are in 1000 units whatever head says.
     font->ttinfo.head_units_per_em = 1000;
+    // The code map takes a glyph named "null" for one still to be named. The
+    // CFF named every glyph, so here "null" is the font's own name: it is
+    // given back, and the font is as unchanged as it was (the glyph shows in
+    // a cell of its own, as its stand-in did).
+    std::vector<int32_t> namedNull;
+    for (int32_t i = 0; i < font->GlyphCount(); ++i) {
+      const GLYPH* g = font->GetGlyph(i);
+      if (g && g->Name() && std::strcmp(g->Name(), "null") == 0) namedNull.push_back(i);
+    }
+    const int32_t modified = font->modified;
     font->BuildNamesCodeMap();
+    if (!namedNull.empty()) {
+      for (const int32_t i : namedNull)
+        font->GetGlyph(i)->SetName("null");
+      font->InvalidateNameIndex();
+      font->modified = modified;
+    }
     font->ttinfo.SortStemPPMs();
   } else {
     int32_t result = TT_READER::kFailed;
@@ -276,6 +306,7 @@ int32_t OTF_READER::ImportFont(TTF_FILE* stream, FONT* font, const PROGRESSFUNCT
         result = tt.ImportFont(&target, progress, flags & 0xFFFF);
       }
       truncated = tt.truncated;
+      keepWarnings(tt.warnings);
     }
     if (result != 0) return result;
   }

@@ -371,8 +371,10 @@ int32_t TT_READER::ImportFont(FONT** font, const PROGRESSFUNCTION& progress, int
   }
 
   if (const auto* post = TableOf<postTABLE>(model, kTablePost)) {
-    info.underline_position = Scaled(post->underlinePosition);
+    // post gives the underline's top; the font holds its centre.
     info.underline_thickness = Scaled(post->underlineThickness);
+    info.underline_position = int16_t(std::clamp(
+        int32_t{Scaled(post->underlinePosition)} - info.underline_thickness / 2, -32768, 32767));
     info.italic_angle = int32_t(post->italicAngle) / 65536.0;
   }
 
@@ -536,6 +538,9 @@ int32_t TT_READER::ImportFont(FONT** font, const PROGRESSFUNCTION& progress, int
     n = kMaxGlyphs;
   }
   GLYPHNAMER namer(f, warnings);
+  // Glyphs already in the font (the CFF road's) carry their own names: only
+  // the glyphs converted here may still wait for one.
+  const int32_t firstConverted = f.GlyphCount();
   for (int32_t k = 0; k < n && state == kReady; ++k) {
     TTGLYPH* record = glyf->Glyph(k);
     std::unique_ptr<GLYPH> g;
@@ -632,7 +637,7 @@ int32_t TT_READER::ImportFont(FONT** font, const PROGRESSFUNCTION& progress, int
         u = macValues[c];
       if (u != 0) {
         glyph->AddUnicode(uint16_t(u));
-        if (IsPlaceholderName(glyph->Name()) && g_NameTable) {
+        if (int64_t{g} >= firstConverted && IsPlaceholderName(glyph->Name()) && g_NameTable) {
           char fromTable[FONT::kGlyphNameSize];
           if (g_NameTable->UnicodeToName(fromTable, sizeof fromTable, int(u)))
             namer.Name(glyph, int32_t(g), fromTable);
@@ -659,7 +664,7 @@ int32_t TT_READER::ImportFont(FONT** font, const PROGRESSFUNCTION& progress, int
     encoding.BuildUnicodes();
   }
 
-  for (int32_t i = 0; i < f.GlyphCount(); ++i) {
+  for (int32_t i = firstConverted; i < f.GlyphCount(); ++i) {
     GLYPH* glyph = f.GetGlyph(i);
     if (!glyph || !IsPlaceholderName(glyph->Name())) continue;
     char formatted[FONT::kGlyphNameSize];
@@ -688,6 +693,40 @@ int32_t TT_READER::ImportFont(FONT** font, const PROGRESSFUNCTION& progress, int
 }
 
 // ---- one glyph ----
+
+namespace {
+
+// The import's path sink, which keeps what the file draws. The plain sink
+// takes a move with nothing after it for a contour that collapsed and lets
+// the next move or the end drop it: a contour of one point in the file is
+// kept as such a move. It also drops every point where the path already is:
+// only an on-curve point after an on-curve one draws nothing there, while a
+// control point, or the on-curve point that ends a run of them, shapes the
+// curve (two control points in one place make a corner).
+class IMPORT_SINK : public SIMPLE_ITERATOR {
+ public:
+  using SIMPLE_ITERATOR::SIMPLE_ITERATOR;
+
+  void LonePoint(const IPOINT& p) {
+    MoveTo(p);
+    // Written for good: neither the next contour's move nor End may take it.
+    lastKind = 0;
+    lastNode = nullptr;
+  }
+
+  void AddPoint(const IPOINT& p, int flag) override {
+    if (!target || !(p == current) || (flag && lastKind != nOFF)) {
+      SIMPLE_ITERATOR::AddPoint(p, flag);
+      return;
+    }
+    const uint16_t kind = flag ? nLINE : nOFF;
+    Write(kind, p);
+    lastKind = int16_t(kind);
+    pending = 0;
+  }
+};
+
+}  // namespace
 
 std::unique_ptr<GLYPH> TT_READER::ConvertGlyph(FONT* font, TTGLYPH* record, int32_t flags) {
   auto glyph = std::make_unique<GLYPH>(1);
@@ -746,9 +785,18 @@ std::unique_ptr<GLYPH> TT_READER::ConvertGlyph(FONT* font, TTGLYPH* record, int3
             dy = placed[ours].y - referenced->points[theirs].y;
           }
         }
+        // Every outline comes in moved by its glyph's left side bearing less
+        // its xMin, so that its origin lies where hmtx puts it. The component
+        // sits in the file's coordinates of its composite: it moves by the
+        // composite's amount, less its own glyph's amount through its scale
+        // (a mirrored component would otherwise move the wrong way).
+        const double compositeShift = double(record->left_side_bearing) - record->xMin;
+        const double baseShift = referenced->kind == TTGLYPH::kSimple
+                                     ? double(referenced->left_side_bearing) - referenced->xMin
+                                     : 0.0;
         SEACDATA component;
         component.index = c.glyph_index;
-        component.delta[0] = SPOINT{Scaled(dx), Scaled(dy)};
+        component.delta[0] = SPOINT{Scaled(dx + compositeShift - sx * baseShift), Scaled(dy)};
         component.scale[0] = {sx, sy};
         glyph->components->Append(&component, 1);
         for (const TTPOINT& p : referenced->points)
@@ -854,7 +902,7 @@ std::unique_ptr<GLYPH> TT_READER::ConvertGlyph(FONT* font, TTGLYPH* record, int3
 
   glyph->ReserveTotal(count * kBytesPerPoint);
   try {
-    SIMPLE_ITERATOR sink(glyph.get());
+    IMPORT_SINK sink(glyph.get());
     const bool cubic = flags & kConvertToCubic;
     std::unique_ptr<CURVE_FITTER> fitter;
     if (cubic) fitter = std::make_unique<CURVE_FITTER>(&sink);
@@ -879,6 +927,10 @@ std::unique_ptr<GLYPH> TT_READER::ConvertGlyph(FONT* font, TTGLYPH* record, int3
           fitter->Close();
         else
           sink.ClosePath();
+      } else if (last == first) {
+        // A contour of one point (an anchor a program or a layout table may
+        // name) stays a node of its own; the fitter has nothing to fit in it.
+        sink.LonePoint(IPOINT{points_[size_t(first)].x, points_[size_t(first)].y});
       }
       first = last + 1;
     }

@@ -338,8 +338,10 @@ void TT_WRITER::WriteHeaderTables(EXPORT& e) {
   if (auto* post = TakeOrMake<postTABLE>(ttf, kTablePost)) {
     // 16.16 with the fraction kept: -12.5 degrees is 0xFFF38000.
     post->italicAngle = uint32_t(R(info.italic_angle * 65536.0));
-    post->underlinePosition = Clamp16(Scaled(info.underline_position));
+    // The font holds the underline's centre; post takes its top.
     post->underlineThickness = Clamp16(Scaled(info.underline_thickness));
+    post->underlinePosition =
+        Clamp16(Scaled(info.underline_position) + post->underlineThickness / 2);
     post->isFixedPitch = uint32_t(info.is_fixed_pitch);
     post->state = TTObject::kBuilt;
   }

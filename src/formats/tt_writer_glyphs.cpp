@@ -48,8 +48,9 @@ class TT_EXPORT_ITERATOR : public CONTOUR_ITERATOR {
   void LineSegment(const VECTOR& segment) override { Append(segment.p1.x, segment.p1.y, true); }
   void LineTo(const IPOINT& p) override { Append(p.x, p.y, true); }
   void ClosePath() override {
-    // A single point makes no contour a renderer could fill.
-    if (points.size() >= 2) target->AddContour(points.data(), int32_t(points.size()));
+    // A single point fills nothing but is kept: it is an anchor that
+    // programs and layout tables may name, as the file it came from had it.
+    if (!points.empty()) target->AddContour(points.data(), int32_t(points.size()));
     points.clear();
   }
   void End() override {}
@@ -158,7 +159,7 @@ TTGLYPH* TT_WRITER::ConvertGlyph(TTF*, GLYPH* copy, FONT* font, TTGLYPH* existin
     }
     record->component_count = uint16_t(record->components.size());
   } else {
-    record->kind = copy->NodeCount() > 1 ? TTGLYPH::kSimple : TTGLYPH::kEmpty;
+    record->kind = copy->NodeCount() > 0 ? TTGLYPH::kSimple : TTGLYPH::kEmpty;
   }
 
   if (copy->ttData && record->kind == TTGLYPH::kSimple) {
@@ -220,7 +221,7 @@ TTGLYPH* TT_WRITER::ConvertGlyph(TTF*, GLYPH* copy, FONT* font, TTGLYPH* existin
     copy->Scale(0, factors, &origin,
                 GLYPH::kTransformHints | GLYPH::kTransformMetrics | GLYPH::kKeepTrueTypeData);
   }
-  if (copy->NodeCount() > 1 && record->kind == TTGLYPH::kSimple) {
+  if (copy->NodeCount() > 0 && record->kind == TTGLYPH::kSimple) {
     TT_EXPORT_ITERATOR iterator(record);
     copy->Iterate(iterator, 0, 0);
   }

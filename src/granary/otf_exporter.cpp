@@ -626,8 +626,9 @@ void SetFontInfo(OTFEXPORTER* host, FONT* font) {
 
   const double angle = std::isfinite(info.italic_angle) ? info.italic_angle * 65536.0 : 0.0;
   context->italic_angle = int32_t(std::clamp(angle, -2147483648.0, 2147483647.0));
-  context->underline_position =
-      ClampToInt16(info.underline_position - info.underline_thickness / 2);
+  // The compiler takes the underline's centre, as the CFF gives it, and
+  // writes post's top from it; the font holds the centre too.
+  context->underline_position = info.underline_position;
   context->underline_thickness = info.underline_thickness;
 
   context->typo_ascender = ScaledValue(r, tt.os2_s_typo_ascender);

@@ -79,6 +79,11 @@ struct FONTINFO {
   int32_t is_fixed_pitch = 0;
   double italic_angle = 0.0;  // degrees
   double slant_angle = 0.0;   // degrees
+  // The underline: the position of its centre line, as Type 1, AFM and the
+  // native file give it, and its thickness. The sfnt post table gives its top
+  // instead: the TrueType and OpenType import and exports convert with
+  // half = thickness / 2 (truncated toward zero, in the units written), the
+  // same on both sides, so that a round trip keeps post's values exactly.
   int16_t underline_position = -100;
   int16_t underline_thickness = 50;
 

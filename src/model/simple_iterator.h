@@ -38,7 +38,10 @@ class SIMPLE_ITERATOR : public CONTOUR_ITERATOR {
   int32_t pending = 0;       // the last call was a QuadTo that did not end its run
   SHORTSPLINE lastPiece;
 
- private:
+  // Appends a node of the kind at the point (no point dropped) and keeps it
+  // as the last node.
   NODE* Write(uint16_t kind, const IPOINT& p);
+
+ private:
   NODE* LastNode();
 };

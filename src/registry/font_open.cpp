@@ -232,6 +232,21 @@ std::string Printable(std::string_view text, size_t limit = std::string_view::np
   return out;
 }
 
+// What a reader repaired or left out, one line each on the output panel
+// after the file's path, within a bound; the lines name glyphs by the file's
+// own bytes, so they are shown escaped.
+void ReportImportWarnings(const char* path, const std::vector<std::string>& warnings) {
+  constexpr size_t kShownWarnings = 100;
+  constexpr size_t kLongestWarning = 300;
+  REGISTRY_FRAME& frame = RegistryFrame();
+  const std::string name = Printable(path != nullptr ? path : "");
+  for (size_t i = 0; i < warnings.size() && i < kShownWarnings; ++i)
+    frame.OutputText(name + ": " + Printable(warnings[i], kLongestWarning) + "\n");
+  if (warnings.size() > kShownWarnings)
+    frame.OutputText(name + ": " + std::to_string(warnings.size() - kShownWarnings) +
+                     " further warnings not shown\n");
+}
+
 }  // namespace
 
 namespace registry_detail {
@@ -279,6 +294,11 @@ const char* OpenResultMessage(int result) {
              "this release of Serivox.";
     case kOpenCid:
       return "Serivox cannot open CID-keyed fonts";
+    case kOpenCff2Outlines:
+      return "CFF2 outlines are not supported";
+    case kOpenNoOutlines:
+      return "The font file holds no outlines that Serivox reads (neither TrueType nor CFF "
+             "outlines).";
     case -32:
       return "Serivox cannot open files of this type.";
     default:
@@ -468,8 +488,13 @@ FONT* FONTREGISTRY::OpenFontFile(const char* path, int* resultOut) {
       reader.truncated = 0;
       stream.Seek(0, kTtfSeekSet);
       // A cancel ends the read early with the glyphs read so far, which open.
-      if (reader.ImportFont(&stream, font.get(), progress.Function(), 0, flags) != 0) {
-        result = kOpenTrueTypeFailed;
+      const int32_t imported =
+          reader.ImportFont(&stream, font.get(), progress.Function(), 0, flags);
+      ReportImportWarnings(path, reader.warnings);
+      if (imported != 0) {
+        result = imported == OTF_READER::kCff2Outlines ? kOpenCff2Outlines
+                 : imported == OTF_READER::kNoOutlines ? kOpenNoOutlines
+                                                       : kOpenTrueTypeFailed;
         return nullptr;
       }
       truncated = reader.truncated != 0;

@@ -34,6 +34,9 @@ inline constexpr int kOpenType1Failed = -12;
 inline constexpr int kOpenTrueTypeFailed = -14;
 inline constexpr int kOpenIntermediateMasters = -15;
 inline constexpr int kOpenCid = -16;
+// An sfnt file with CFF2 outlines, or with no outlines at all.
+inline constexpr int kOpenCff2Outlines = -17;
+inline constexpr int kOpenNoOutlines = -18;
 // The font is open already, or the file was a workspace: no message.
 inline constexpr int kOpenAlreadyOpen = -64;
 // The user cancelled the read: nothing opened, no message.

@@ -16,6 +16,7 @@
 
 #include "formats/cff_reader.h"
 #include "formats/tt_streams.h"
+#include "model/components.h"
 #include "model/encoding.h"
 #include "model/font.h"
 #include "model/glyph.h"
@@ -739,8 +740,8 @@ TEST(CffReaderTest, LocalSubrsStayWithTheirFontDict) {
 
 TEST(CffReaderTest, LongCharstringsGrowTheBuffer) {
   // "0 drop" repeated, then endchar: a charstring of 40 000 bytes reads; one
-  // past 65 535 bytes fails.
-  for (auto [size, result] : {std::pair<size_t, int32_t>{39999, 0}, {70000, kCffEndOfData}}) {
+  // past 65 535 bytes is damaged and its glyph comes in empty.
+  for (auto [size, damaged] : {std::pair<size_t, bool>{39999, false}, {70000, true}}) {
     SCOPED_TRACE(size);
     CFFSPEC spec;
     Bytes cs;
@@ -749,8 +750,121 @@ TEST(CffReaderTest, LongCharstringsGrowTheBuffer) {
     cs.push_back(14);
     spec.charstrings = {kEndchar, cs};
     READ read = ReadTable(BuildCFF(spec));
-    EXPECT_EQ(read.result, result);
-    if (result == 0) EXPECT_EQ(read.font->GlyphCount(), 2);
+    EXPECT_EQ(read.result, 0);
+    EXPECT_EQ(read.font->GlyphCount(), 2);
+    EXPECT_EQ(read.reader->warnings,
+              damaged ? std::vector<std::string>{"glyph 1: damaged, imported empty"}
+                      : std::vector<std::string>{});
+  }
+}
+
+// ---- charstring bytes ----
+
+// Type 2 operators the charstrings below use.
+enum : int32_t {
+  kStem = 1,
+  kHlineto = 6,
+  kVlineto = 7,
+  kCallsubr = 10,
+  kEndcharOp = 14,
+  kRmoveto = 21,
+  kHmoveto = 22,
+  kDiv = 1012
+};
+
+// Numbers followed by an operator (escaped ones as 1000 + x), in the forms
+// of a Type 2 charstring.
+Bytes Cs(std::vector<int32_t> numbers, int32_t op) {
+  Bytes out;
+  for (int32_t v : numbers) {
+    if (v >= -107 && v <= 107)
+      out.push_back(uint8_t(v + 139));
+    else
+      Add(out, {28, uint8_t(uint32_t(v) >> 8), uint8_t(v)});
+  }
+  Add(out, Op(op));
+  return out;
+}
+
+Bytes Joined(std::vector<Bytes> parts) {
+  Bytes out;
+  for (const Bytes& part : parts)
+    Add(out, part);
+  return out;
+}
+
+int32_t GlyphsWithOutlines(const FONT& f) {
+  int32_t n = 0;
+  for (int32_t i = 0; i < f.GlyphCount(); ++i)
+    n += f.GetGlyph(i) && f.GetGlyph(i)->NodeCount() > 0;
+  return n;
+}
+
+// A damaged charstring costs its glyph's outline, not the font: the glyph
+// comes in empty with its name and the width read before the damage (the
+// default width when the damage came first), and the glyphs after it read.
+TEST(CffReaderTest, DamagedCharstringGivesAnEmptyGlyph) {
+  const Bytes square = Joined({Cs({100, 100}, kRmoveto), Cs({50}, kHlineto), Cs({50}, kVlineto),
+                               Cs({-50}, kHlineto), Cs({}, kEndcharOp)});
+  CFFSPEC spec;
+  spec.priv = PRIVATESPEC{Ints({320}, 20), {}};  // defaultWidthX
+  spec.charstrings = {
+      kEndchar,
+      // A width, a hint, a line, then a division by zero.
+      Joined({Cs({500, 10, 20}, kStem), Cs({100}, kHmoveto), Cs({50}, kHlineto), Cs({7, 0}, kDiv),
+              Cs({}, kEndcharOp)}),
+      square,
+      // A subroutine call in a font without local subroutines, before any width.
+      Joined({Cs({0}, kCallsubr), Cs({}, kEndcharOp)}),
+      square,
+  };
+  READ read = ReadTable(BuildCFF(spec));
+  ASSERT_EQ(read.result, 0);
+  const FONT& f = *read.font;
+  ASSERT_EQ(f.GlyphCount(), 5);
+  EXPECT_EQ(GlyphsWithOutlines(f), 2);
+  for (int32_t i : {1, 3}) {
+    const GLYPH* g = f.GetGlyph(i);
+    EXPECT_EQ(g->NodeCount(), 0) << i;
+    EXPECT_EQ(g->hints, nullptr) << i;
+  }
+  EXPECT_EQ(GlyphName(f, 1), "space");
+  EXPECT_EQ(f.GetGlyph(1)->Width(), 500);
+  EXPECT_EQ(GlyphName(f, 3), "quotedbl");
+  EXPECT_EQ(f.GetGlyph(3)->Width(), 320);
+  EXPECT_EQ(f.GetGlyph(4)->NodeCount(), 4);
+  EXPECT_EQ(read.reader->warnings, (std::vector<std::string>{"glyph 1: damaged, imported empty",
+                                                             "glyph 3: damaged, imported empty"}));
+}
+
+// An accented glyph whose base and accent come later in the charset still
+// finds both: they are looked up once every glyph is read.
+TEST(CffReaderTest, AccentedGlyphBeforeItsBaseAndAccent) {
+  fixtures::T1ProgramFolderScope folder;
+  ASSERT_TRUE(folder.Loaded());
+  const Bytes mark =
+      Joined({Cs({0, 0}, kRmoveto), Cs({40}, kHlineto), Cs({40}, kVlineto), Cs({}, kEndcharOp)});
+  for (bool baseFirst : {false, true}) {
+    SCOPED_TRACE(baseFirst ? "base and accent first" : "accented glyph first");
+    CFFSPEC spec;
+    // SIDs 171 Aacute, 34 A, 125 acute in either order.
+    spec.charset = baseFirst ? Bytes{0, 0, 34, 0, 125, 0, 171} : Bytes{0, 0, 171, 0, 34, 0, 125};
+    const Bytes accented = Cs({600, 110, 200, 65, 194}, kEndcharOp);
+    spec.charstrings = baseFirst ? std::vector<Bytes>{kEndchar, mark, mark, accented}
+                                 : std::vector<Bytes>{kEndchar, accented, mark, mark};
+    READ read = ReadTable(BuildCFF(spec));
+    ASSERT_EQ(read.result, 0);
+    const FONT& f = *read.font;
+    const int32_t at = baseFirst ? 3 : 1, base = baseFirst ? 1 : 2, accent = baseFirst ? 2 : 3;
+    ASSERT_EQ(GlyphName(f, at), "Aacute");
+    const GLYPH* g = f.GetGlyph(at);
+    ASSERT_TRUE(g->components);
+    ASSERT_EQ(g->components->Count(), 2);
+    EXPECT_EQ(g->components->data()[0].index, base);
+    EXPECT_EQ(g->components->data()[0].delta[0], SPOINT(0, 0));
+    EXPECT_EQ(g->components->data()[1].index, accent);
+    EXPECT_EQ(g->components->data()[1].delta[0], SPOINT(110, 200));
+    EXPECT_EQ(g->Width(), 600);
   }
 }
 

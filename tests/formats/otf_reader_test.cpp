@@ -15,10 +15,12 @@
 #include "model/font.h"
 #include "model/geomcontext.h"
 #include "model/glyph.h"
+#include "model/nametable.h"
 #include "model/ot_data.h"
 #include "model/ot_positioning.h"
 #include "model/ot_substitution.h"
 #include "model/program_options.h"
+#include "support/font_fixtures.h"
 #include "support/ot_layout_fixtures.h"
 #include "support/outline_fixtures.h"
 #include "support/sfnt_bytes.h"
@@ -54,6 +56,7 @@ class LayoutOptions {
 struct IMPORTED {
   int32_t result = -1;
   int32_t truncated = 0;
+  std::vector<std::string> warnings;
   std::unique_ptr<FONT> font = std::make_unique<FONT>();
   std::unique_ptr<OT_DATA> layout = std::make_unique<OT_DATA>();
 };
@@ -65,6 +68,7 @@ IMPORTED ImportBytes(const std::vector<uint8_t>& bytes, int32_t flags, bool with
   reader.layout = withLayout ? r.layout.get() : nullptr;
   r.result = reader.ImportFont(stream.get(), r.font.get(), {}, 0, flags);
   r.truncated = reader.truncated;
+  r.warnings = reader.warnings;
   return r;
 }
 
@@ -236,6 +240,10 @@ TEST(OtfReaderTest, CffFontTakesItsFontWideDataFromTheSfntTables) {
   EXPECT_STREQ(r.font->info.family_name.Get(), "Nimbus Sans");
   EXPECT_GE(r.font->FindGlyphByUnicode('A'), 0);
   EXPECT_GT(r.font->GetGlyph(r.font->FindGlyphByUnicode('A'))->NodeCount(), 0);
+  // post's top -126 is the CFF's centre -151 with half of 50 above it: the
+  // font holds the centre, as its Type 1 version gives it.
+  EXPECT_EQ(r.font->info.underline_position, -151);
+  EXPECT_EQ(r.font->info.underline_thickness, 50);
 }
 
 TEST(OtfReaderTest, DamagedDirectoryAndMissingStreamFail) {
@@ -299,6 +307,94 @@ TEST(OtfReaderTest, DamagedLayoutTablesKeepWhatTheyGave) {
     gsubRead |= l->tableKind == OT_LOOKUP::kGsub;
   EXPECT_TRUE(gsubRead);
   EXPECT_GE(r.layout->FindFeatureInfo("liga"), 0);
+}
+
+// One charstring that cannot run to its end costs its glyph's outline, not
+// the font: the glyph keeps its name and the width it gave before the damage,
+// and the warning naming it reaches the import's caller. The damage is put
+// into a copy of Nimbus Sans by the independent tool.
+TEST(OtfReaderTest, DamagedCharstringCostsOnlyItsGlyph) {
+  if (!HaveFile(kNimbusSans)) GTEST_SKIP() << "no Nimbus Sans";
+  const std::string out = testing::TempDir() + "otf_reader_damaged_glyph.otf";
+  const t1test::ToolRun made = t1test::RunTool(
+      "/usr/bin/python3 -c \"\n"
+      "from fontTools.ttLib import TTFont\n"
+      "f = TTFont('" +
+      std::string(kNimbusSans) +
+      "', recalcBBoxes=False)\n"
+      "cs = f['CFF '].cff.topDictIndex[0].CharStrings['A']\n"
+      "cs.compile()\n"
+      "assert cs.bytecode[-1] == 14\n"
+      // The glyph draws as before, then divides by zero before its endchar.
+      "cs.setBytecode(cs.bytecode[:-1] + bytes([146, 139, 12, 12, 14]))\n"
+      "f.save('" +
+      out +
+      "')\n"
+      "print(f.getGlyphID('A'))\n\" 2>&1");
+  if (made.status != 0) GTEST_SKIP() << made.output;
+  const int glyphA = std::stoi(made.output);
+  LayoutOptions options(0, 0);
+  auto outlines = [](const IMPORTED& r) {
+    int32_t n = 0;
+    for (int32_t g = 0; g < r.font->GlyphCount(); ++g)
+      n += r.font->GetGlyph(g)->NodeCount() > 0;
+    return n;
+  };
+  const IMPORTED whole = ImportBytes(sfnttest::ReadFile(kNimbusSans), 0);
+  const IMPORTED damaged = ImportBytes(sfnttest::ReadFile(out.c_str()), 0);
+  ASSERT_EQ(whole.result, 0);
+  ASSERT_EQ(damaged.result, 0);
+  EXPECT_EQ(damaged.font->GlyphCount(), whole.font->GlyphCount());
+  EXPECT_EQ(outlines(damaged), outlines(whole) - 1);
+  const GLYPH* a = damaged.font->GetGlyph(glyphA);
+  EXPECT_STREQ(a->Name(), "A");
+  EXPECT_EQ(a->NodeCount(), 0);
+  EXPECT_EQ(a->Width(), whole.font->GetGlyph(glyphA)->Width());
+  EXPECT_EQ(damaged.warnings, std::vector<std::string>{"glyph " + std::to_string(glyphA) +
+                                                       ": damaged, imported empty"});
+  EXPECT_TRUE(whole.warnings.empty());
+}
+
+// A CFF glyph named "null" keeps its name: the TrueType tables read after the
+// CFF name nothing the CFF named, whatever Unicode value the glyph gets.
+TEST(OtfReaderTest, CffGlyphNamedNullKeepsItsName) {
+  const std::string out = testing::TempDir() + "otf_reader_null.otf";
+  const t1test::ToolRun made = t1test::RunTool(
+      "/usr/bin/python3 -c \"\n"
+      "from fontTools.fontBuilder import FontBuilder\n"
+      "from fontTools.pens.t2CharStringPen import T2CharStringPen\n"
+      "order = ['.notdef', 'null', 'A', 'null.alt']\n"
+      "strings = {}\n"
+      "for n in order:\n"
+      "    pen = T2CharStringPen(500, None)\n"
+      "    pen.moveTo((0, 0)); pen.lineTo((400, 0)); pen.lineTo((400, 600)); pen.closePath()\n"
+      "    strings[n] = pen.getCharString()\n"
+      "fb = FontBuilder(1000, isTTF=False)\n"
+      "fb.setupGlyphOrder(order)\n"
+      "fb.setupCharacterMap({0x42: 'null', 0x41: 'A'})\n"
+      "fb.setupCFF('Null-Regular', {'FullName': 'Null Regular'}, strings, {})\n"
+      "fb.setupHorizontalMetrics({n: (500, 0) for n in order})\n"
+      "fb.setupHorizontalHeader(ascent=800, descent=-200)\n"
+      "fb.setupNameTable({'familyName': 'Null', 'styleName': 'Regular'})\n"
+      "fb.setupOS2()\n"
+      "fb.setupPost()\n"
+      "fb.save('" +
+      out + "')\n\" 2>&1");
+  if (made.status != 0) GTEST_SKIP() << made.output;
+  // With the name table, a glyph still to be named would be named "B".
+  NAMETABLE names;
+  ASSERT_EQ(names.LoadPath(SERIVOX_DATA_DIR "mapping/STANDARD.NAM"), 1);
+  fixtures::NameTableScope scope(&names);
+  LayoutOptions options(0, 0);
+  const IMPORTED r = ImportBytes(sfnttest::ReadFile(out.c_str()), 0);
+  ASSERT_EQ(r.result, 0);
+  ASSERT_EQ(r.font->GlyphCount(), 4);
+  EXPECT_STREQ(r.font->GetGlyph(1)->Name(), "null");
+  EXPECT_EQ(r.font->GetGlyph(1)->UnicodeCount(), 1);
+  EXPECT_STREQ(r.font->GetGlyph(2)->Name(), "A");
+  EXPECT_STREQ(r.font->GetGlyph(3)->Name(), "null.alt");
+  EXPECT_EQ(r.font->modified, 0);
+  EXPECT_TRUE(r.warnings.empty());
 }
 
 // ---- shaping ----

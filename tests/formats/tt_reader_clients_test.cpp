@@ -43,8 +43,8 @@ constexpr const char* kPython = "/usr/bin/python3";
 // Prints, tab-separated, what the tests compare: font-wide values; one line
 // per glyph in glyph order (advance, left side bearing, the stored xMin,
 // contours (-1 composite), points, on-curve points, instruction bytes, the
-// box of the points of its contours of two or more points, composites
-// resolved, and the name) followed, for a composite, by one line per
+// box of the points of its contours (a contour of one point, an anchor,
+// included), composites resolved, and the name) followed, for a composite, by one line per
 // component (glyph, component glyph, point matched, x, y, the matrix); the
 // (3,1) character map as code and glyph index; and the kern pairs of every
 // subtable by glyph index (a later subtable overrides an earlier pair, as
@@ -94,7 +94,7 @@ for name in order:
         drawn = []
         start = 0
         for end in ends:
-            if end > start:
+            if end >= start:
                 drawn.extend(coordinates[start:end + 1])
             start = end + 1
         if drawn:
@@ -268,7 +268,7 @@ std::string ExpectedName(FONT* font, int index, const std::string& post_name) {
 // scale, with halves away from zero.
 struct Units {
   int from = 1000, to = 1000;
-  int Metric(int v) const { return int(std::ceil(double(v) * to / from - 0.5)); }
+  int Metric(double v) const { return int(std::ceil(v * to / from - 0.5)); }
   int Point(int v) const {
     const int64_t magnitude = (std::abs(int64_t(v)) * to * 2 + from) / (2 * int64_t(from));
     return int(v < 0 ? -magnitude : magnitude);
@@ -456,8 +456,10 @@ TEST_P(TtReaderClients, ImportAgreesWithAnIndependentReader) {
   // Outlines. A simple glyph's nodes, control points included, span its
   // points' box (an added midpoint lies between two points), moved by left
   // side bearing - xMin as the import places the glyph. A composite stays
-  // components (at their offsets, unscaled) when the font model can hold
-  // them: offsets rather than matched points on the first, no skew, no
+  // components when the font model can hold them (each at its offset, moved
+  // by its composite's left side bearing - xMin less its outline glyph's
+  // through its scale, so that it lands where it is drawn; unscaled):
+  // offsets rather than matched points on the first, no skew, no
   // composite among them and every one a glyph of the font (not one dropped
   // past the glyph limit); else it is decomposed and spans its resolved
   // outline's box. Glyphs are converted in order, and a composite decomposed
@@ -502,14 +504,17 @@ TEST_P(TtReaderClients, ImportAgreesWithAnIndependentReader) {
           for (int k = 0; k < components; ++k) {
             const SEACDATA& seac = glyph->components->data()[k];
             const ComponentLine& part = parts[size_t(k)];
-            if (seac.index != part.glyph || seac.delta[0].x != units.Metric(part.x) ||
+            const GlyphLine& base = dump.glyphs[size_t(part.glyph)];
+            const double baseShift = base.contours != 0 ? base.lsb - base.x_min : 0;
+            const int x =
+                units.Metric(part.x + (line.lsb - line.x_min) - part.matrix[0] * baseShift);
+            if (seac.index != part.glyph || seac.delta[0].x != x ||
                 seac.delta[0].y != units.Metric(part.y) || seac.scale[0].x != part.matrix[0] ||
                 seac.scale[0].y != part.matrix[3]) {
               fail(i, "component " + std::to_string(k) + " is glyph " + std::to_string(seac.index) +
                           " at " + std::to_string(seac.delta[0].x) + "," +
                           std::to_string(seac.delta[0].y) + ", expected glyph " +
-                          std::to_string(part.glyph) + " at " +
-                          std::to_string(units.Metric(part.x)) + "," +
+                          std::to_string(part.glyph) + " at " + std::to_string(x) + "," +
                           std::to_string(units.Metric(part.y)));
             }
           }
@@ -574,8 +579,11 @@ TEST_P(TtReaderClients, ImportAgreesWithAnIndependentReader) {
   EXPECT_EQ(font->info.full_name.Get() ? std::string(font->info.full_name.Get()) : "", dump.full);
   EXPECT_EQ(font->info.menu_name.Get() ? std::string(font->info.menu_name.Get()) : "", dump.family);
   EXPECT_DOUBLE_EQ(font->info.italic_angle, dump.italic);
-  EXPECT_EQ(font->info.underline_position, units.Metric(dump.underline_position));
+  // post gives the underline's top; the font holds its centre, half the
+  // thickness (in the font's units, truncated) below.
   EXPECT_EQ(font->info.underline_thickness, units.Metric(dump.underline_thickness));
+  EXPECT_EQ(font->info.underline_position,
+            units.Metric(dump.underline_position) - units.Metric(dump.underline_thickness) / 2);
   EXPECT_EQ(font->info.version_major, dump.revision >> 16);
   {
     // The 16-bit fraction in thousandths, trailing zeros dropped: 2.37 is

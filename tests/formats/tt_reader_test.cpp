@@ -10,11 +10,19 @@
 #include <ostream>
 #include <set>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_OUTLINE_H
+#include FT_TRUETYPE_TABLES_H
+
 #include "formats/tt_reader.h"
 #include "formats/tt_registry.h"
+#include "formats/tt_streams.h"
+#include "formats/tt_writer.h"
 #include "model/encoding.h"
 #include "model/font.h"
 #include "model/fontinfo.h"
@@ -43,6 +51,25 @@ o = simple([[(0, 0, 0), (100, 0, 0), (100, 100, 0), (0, 100, 0)],
 d = simple([[(0, 0, 1), (100, 0, 1), (100, 100, 1), (0, 100, 1)]])
 save(build(['.notdef', 'o', 'd'], {'o': o, 'd': d}))
 )"},
+      {"repeats", R"(
+r = simple([[(0, 0, 1), (0, 0, 0), (100, 100, 0), (200, 0, 1), (200, 0, 1), (300, 0, 0),
+             (300, 0, 1), (300, 100, 1), (250, 150, 0), (250, 150, 0), (150, 150, 1)]])
+save(build(['.notdef', 'r'], {'r': r}))
+)"},
+      {"anchors", R"(
+a = simple([[(250, 700, 1)], [(0, 0, 1), (100, 0, 1), (100, 100, 1), (0, 100, 1)],
+            [(50, -30, 0)]])
+dot = simple([[(10, 20, 1)]])
+save(build(['.notdef', 'a', 'dot'], {'a': a, 'dot': dot}, cmap={0x61: 'a', 0x2E: 'dot'}))
+)"},
+      {"underline", R"(
+for (variant, upm, top, thickness) in [('even', 1000, -75, 50), ('odd', 1000, -76, 51),
+                                       ('above', 1000, 13, 7), ('big', 2048, -150, 100)]:
+    fb = build(['.notdef'], upm=upm)
+    fb.setupPost(underlinePosition=top, underlineThickness=thickness)
+    fb.font.save(path.replace('.ttf', '_' + variant + '.ttf'))
+fb.font.save(path)
+)"},
       {"composites", R"(
 base = simple([[(0, 0, 1), (100, 0, 1), (100, 100, 1), (0, 100, 1)]])
 dot = simple([[(0, 0, 1), (10, 0, 1), (10, 10, 1), (0, 10, 1)]])
@@ -56,6 +83,18 @@ fb = build(['.notdef', 'base', 'dot', 'second', 'first', 'nested'], glyphs, calc
 fb.font.recalcBBoxes = False
 fb.font['maxp'].recalc(fb.font)
 save(fb)
+)"},
+      {"shiftedcomposites", R"(
+base = simple([[(100, 0, 1), (200, 0, 1), (200, 100, 1)]])
+def mirrored(name, dx):
+    g = composite([(name, dx, 0)])
+    g.components[0].transform = [[-1, 0], [0, 1]]
+    return g
+glyphs = {'base': base, 'plain': composite([('base', 50, 0)]), 'mirrored': mirrored('base', 500),
+          'ownlsb': composite([('base', 50, 0)])}
+# The base's and one composite's left side bearings differ from their xMin.
+save(build(['.notdef', 'base', 'plain', 'mirrored', 'ownlsb'], glyphs,
+           lsbs={'base': 90, 'plain': 150, 'mirrored': 300, 'ownlsb': 140}))
 )"},
       {"badcomposites", R"(
 base = simple([[(0, 0, 1), (100, 0, 1), (100, 100, 1), (0, 100, 1)]])
@@ -550,6 +589,82 @@ TEST_F(TtReader, FittedContoursHaveNoQuadraticNodesLeft) {
       (std::vector<Node>{{nMOVE, 0, 0}, {nLINE, 100, 0}, {nLINE, 100, 100}, {nLINE, 0, 100}}));
 }
 
+// A point where the outline already is draws nothing only when it is an
+// on-curve point after an on-curve one. A control point there, or the
+// on-curve point that ends a run of them, shapes the curve and is kept (two
+// control points in one place make a corner).
+TEST_F(TtReader, RepeatedPointsThatShapeTheCurveAreKept) {
+  Imported r = Import("repeats");
+  ASSERT_EQ(r.result, TT_READER::kImported);
+  EXPECT_EQ(Nodes(*Find(*r.font, "r")), (std::vector<Node>{{nMOVE, 0, 0},
+                                                           {nOFF, 0, 0},
+                                                           {nOFF, 100, 100},
+                                                           {nLINE, 200, 0},
+                                                           {nOFF, 300, 0},
+                                                           {nLINE, 300, 0},
+                                                           {nLINE, 300, 100},
+                                                           {nOFF, 250, 150},
+                                                           {nOFF, 250, 150},
+                                                           {nLINE, 150, 150}}));
+}
+
+// A contour of one point (an anchor) comes in as a node of its own, whatever
+// the conversion asked for, and a plain export writes it back as a contour of
+// one point, as FreeType reads the exported file.
+TEST_F(TtReader, OnePointContoursSurviveImportAndExport) {
+  const std::vector<Node> square = {
+      {nMOVE, 0, 0}, {nLINE, 100, 0}, {nLINE, 100, 100}, {nLINE, 0, 100}};
+  for (int32_t flags :
+       {0, int32_t(TT_READER::kConvertToCubic), int32_t(TT_READER::kReverseContours)}) {
+    SCOPED_TRACE(flags);
+    Imported r = Import("anchors", flags);
+    ASSERT_EQ(r.result, TT_READER::kImported);
+    std::vector<Node> a = Nodes(*Find(*r.font, "a"));
+    ASSERT_EQ(a.size(), 6u);
+    EXPECT_EQ(a.front(), (Node{nMOVE, 250, 700}));
+    EXPECT_EQ(a.back(), (Node{nMOVE, 50, -30}));
+    if (flags == 0) EXPECT_EQ(std::vector<Node>(a.begin() + 1, a.end() - 1), square);
+    EXPECT_EQ(Nodes(*Find(*r.font, "dot")), (std::vector<Node>{{nMOVE, 10, 20}}));
+  }
+
+  Imported r = Import("anchors");
+  TTF_FILE_RAM ram(1 << 16);
+  TT_WRITER writer(&ram);
+  ASSERT_EQ(writer.WriteFont(r.font, {}, TT_WRITER::kUnicode, nullptr, nullptr),
+            TT_WRITER::kWritten)
+      << writer.message;
+  FT_Library library = nullptr;
+  ASSERT_EQ(FT_Init_FreeType(&library), 0);
+  FT_Face face = nullptr;
+  ASSERT_EQ(FT_New_Memory_Face(library, ram.Buffer(), FT_Long(ram.Length()), 0, &face), 0);
+  // The glyph's points (x, y, on-curve) and contour ends, as FreeType reads them.
+  using Points = std::vector<std::tuple<int, int, bool>>;
+  auto outline = [&](const char* name, std::vector<int>* ends) {
+    Points points;
+    const FT_UInt index = FT_Get_Name_Index(face, name);
+    EXPECT_NE(index, 0u) << name;
+    if (FT_Load_Glyph(face, index, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING) != 0) return points;
+    const FT_Outline& o = face->glyph->outline;
+    for (int i = 0; i < o.n_points; ++i)
+      points.emplace_back(int(o.points[i].x), int(o.points[i].y),
+                          FT_CURVE_TAG(o.tags[i]) == FT_CURVE_TAG_ON);
+    ends->assign(o.contours, o.contours + o.n_contours);
+    return points;
+  };
+  std::vector<int> ends;
+  EXPECT_EQ(outline("a", &ends), (Points{{250, 700, true},
+                                         {0, 0, true},
+                                         {100, 0, true},
+                                         {100, 100, true},
+                                         {0, 100, true},
+                                         {50, -30, true}}));
+  EXPECT_EQ(ends, (std::vector<int>{0, 4, 5}));
+  EXPECT_EQ(outline("dot", &ends), (Points{{10, 20, true}}));
+  EXPECT_EQ(ends, (std::vector<int>{0}));
+  FT_Done_Face(face);
+  FT_Done_FreeType(library);
+}
+
 TEST_F(TtReader, CompositesAreKeptWhereTheFontCanHoldThem) {
   struct Case {
     const char* glyph;
@@ -598,6 +713,42 @@ TEST_F(TtReader, CompositesAreKeptWhereTheFontCanHoldThem) {
   std::vector<Node> first = Nodes(*Find(*r.font, "first"));
   ASSERT_EQ(first.size(), 8u);
   EXPECT_EQ(first[4], (Node{nMOVE, 0, 0}));
+}
+
+// A glyph's outline comes in moved by its left side bearing less its xMin; a
+// kept component moves with its composite's amount, less its glyph's amount
+// through its scale, so that the composite draws where FreeType draws it.
+TEST_F(TtReader, ComponentsFollowTheMovesOfTheirGlyphs) {
+  const std::vector<uint8_t>& bytes = Fonts().Bytes("shiftedcomposites");
+  Imported r = ImportBytes(bytes, 0);
+  ASSERT_EQ(r.result, TT_READER::kImported);
+  FT_Library library = nullptr;
+  ASSERT_EQ(FT_Init_FreeType(&library), 0);
+  FT_Face face = nullptr;
+  ASSERT_EQ(FT_New_Memory_Face(library, bytes.data(), FT_Long(bytes.size()), 0, &face), 0);
+  const struct {
+    const char* name;
+    int delta;
+  } cases[] = {{"plain", 60}, {"mirrored", 490}, {"ownlsb", 50}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    GLYPH* g = Find(*r.font, c.name);
+    ASSERT_TRUE(g && g->components && g->components->Count() == 1);
+    EXPECT_EQ(g->components->data()[0].delta[0].x, c.delta);
+    GLYPH drawn(*g);
+    drawn.Decompose(&r.font->glyphs);
+    SRECT box;
+    drawn.GetBoundingBox(&box, 0);
+    ASSERT_EQ(
+        FT_Load_Glyph(face, FT_Get_Name_Index(face, c.name), FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING),
+        0);
+    FT_BBox expected;
+    FT_Outline_Get_CBox(&face->glyph->outline, &expected);
+    EXPECT_EQ(box.xMin, expected.xMin);
+    EXPECT_EQ(box.xMax, expected.xMax);
+  }
+  FT_Done_Face(face);
+  FT_Done_FreeType(library);
 }
 
 TEST_F(TtReader, SelfReferringCyclicAndOutOfRangeComponentsDoNoHarm) {
@@ -843,6 +994,48 @@ TEST_F(TtReader, FontNamesPreferenceChoosesTheNameRecordsKept) {
       const FONTNAMERECORD* record = tt.name_records.data()[de];
       EXPECT_EQ(std::u16string(record->text.begin(), record->text.end()), u"Version deutsch");
     }
+  }
+}
+
+// post gives the underline's top, the font holds its centre: the import
+// takes half the thickness (in the font's units, truncated) off, and a plain
+// export adds the same half back, so post comes out as it went in.
+TEST_F(TtReader, UnderlineComesInAsItsCentreAndGoesBackAsItsTop) {
+  const struct {
+    const char* variant;
+    int32_t flags;
+    int centre, thickness;
+    int top;  // post's in the exported file; 0: not exported
+  } cases[] = {
+      {"even", 0, -100, 50, -75},
+      {"odd", 0, -101, 51, -76},
+      {"above", 0, 10, 7, 13},
+      {"big", 0, -200, 100, -150},
+      // 100 x 1000 / 2048 = 48.8 gives 49, -150 gives -73.2 and -73.
+      {"big", TT_READER::kScaleTo1000, -97, 49, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.variant) + (c.flags ? " scaled" : ""));
+    Imported r = ImportBytes(Variant("underline", c.variant), c.flags);
+    ASSERT_EQ(r.result, TT_READER::kImported);
+    EXPECT_EQ(r.font->info.underline_position, c.centre);
+    EXPECT_EQ(r.font->info.underline_thickness, c.thickness);
+    if (c.top == 0) continue;
+    TTF_FILE_RAM ram(1 << 16);
+    TT_WRITER writer(&ram);
+    ASSERT_EQ(writer.WriteFont(r.font, {}, TT_WRITER::kUnicode, nullptr, nullptr),
+              TT_WRITER::kWritten)
+        << writer.message;
+    FT_Library library = nullptr;
+    ASSERT_EQ(FT_Init_FreeType(&library), 0);
+    FT_Face face = nullptr;
+    ASSERT_EQ(FT_New_Memory_Face(library, ram.Buffer(), FT_Long(ram.Length()), 0, &face), 0);
+    const auto* post = static_cast<const TT_Postscript*>(FT_Get_Sfnt_Table(face, FT_SFNT_POST));
+    ASSERT_NE(post, nullptr);
+    EXPECT_EQ(post->underlinePosition, c.top);
+    EXPECT_EQ(post->underlineThickness, c.thickness);
+    FT_Done_Face(face);
+    FT_Done_FreeType(library);
   }
 }
 

@@ -80,9 +80,12 @@ struct OutlineCase {
 
 TEST(TtWriterConvertGlyph, OutlinesBecomeContoursOfOnAndOffCurvePoints) {
   const OutlineCase cases[] = {
-      {"square then a lone move: the one-point contour is dropped",
+      {"square then a lone move: a contour of one point, as anchors are kept",
        {{nMOVE, {{0, 0}}}, {nLINE, {{100, 0}}}, {nLINE, {{100, 100}}}, {nMOVE, {{300, 300}}}},
-       {{{0, 0, true}, {100, 0, true}, {100, 100, true}}, {2}}},
+       {{{0, 0, true}, {100, 0, true}, {100, 100, true}, {300, 300, true}}, {2, 3}}},
+      {"a lone move alone: a glyph of one point",
+       {{nMOVE, {{-20, 640}}}},
+       {{{-20, 640, true}}, {0}}},
       {"three off-curve points between two on-curve nodes: no implied midpoints",
        {{nMOVE, {{0, 0}}},
         {nOFF, {{100, 100}}},

@@ -482,7 +482,8 @@ TEST(TTWriterHeader, HeadPostAndHheaValues) {
   EXPECT_EQ(head->created[0], 0x12345678u);
   EXPECT_EQ(head->macStyle, 3);
   auto* post = back.Get<postTABLE>(kTablePost);
-  EXPECT_EQ(post->underlinePosition, -101);
+  // The font holds the underline's centre; post takes its top.
+  EXPECT_EQ(post->underlinePosition, -101 + 24);
   EXPECT_EQ(post->underlineThickness, 49);
   EXPECT_EQ(post->isFixedPitch, 1u);
   auto* hhea = back.Get<hheaTABLE>(kTableHhea);
@@ -525,8 +526,9 @@ TEST(TTWriterHeader, KeepScalesFontMetricsToTheStoredUnits) {
     ReadBack back(out.bytes);
     EXPECT_EQ(back.Get<headTABLE>(kTableHead)->unitsPerEm, keep ? 2048 : 1000);
     auto* post = back.Get<postTABLE>(kTablePost);
-    EXPECT_EQ(post->underlinePosition, keep ? -205 : -100);  // -204.8
-    EXPECT_EQ(post->underlineThickness, keep ? 102 : 50);    // 102.4
+    // The centre scaled (-204.8) with half the scaled thickness (102.4) above it.
+    EXPECT_EQ(post->underlinePosition, keep ? -205 + 51 : -100 + 25);
+    EXPECT_EQ(post->underlineThickness, keep ? 102 : 50);
     // The TrueType values are in their own units already.
     EXPECT_EQ(back.Get<hheaTABLE>(kTableHhea)->ascender, keep ? 1600 : 781);  // 781.25
     auto* kern = back.Get<kernTABLE>(kTableKern);

@@ -234,9 +234,9 @@ TEST_F(OtfExporterTest, MetricsAreScaledFromTrueTypeUnitsWithHalvesGoingDown) {
   font_->masters.masters[0].x_height = 456;  // taken unscaled
   font_->masters.masters[0].cap_height = 678;
   font_->info.italic_angle = -12.5;
+  // The font holds the underline's centre; post takes its top, half the
+  // thickness (truncated) above it.
   font_->info.underline_position = -100;
-  // The driver hands over the bottom, -125 (half the thickness truncated);
-  // post takes the top again.
   font_->info.underline_thickness = 51;
   font_->info.font_style = FONTINFO::kItalic;
   SetString(&font_->info.style_name, "Expanded Italic");
@@ -260,7 +260,7 @@ TEST_F(OtfExporterTest, MetricsAreScaledFromTrueTypeUnitsWithHalvesGoingDown) {
   const Bytes post = sfnttest::TableBytes(otf, "post");
   ASSERT_GE(post.size(), 12u);
   EXPECT_EQ(U32(post, 4), 0xFFF38000u);  // -12.5 in 16.16
-  EXPECT_EQ(S16(post, 8), -100);
+  EXPECT_EQ(S16(post, 8), -75);
   EXPECT_EQ(S16(post, 10), 51);
 }
 

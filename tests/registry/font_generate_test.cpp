@@ -6,6 +6,7 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_OUTLINE_H
+#include FT_TRUETYPE_TABLES_H
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
@@ -46,10 +47,11 @@ using fixtures::ReadBytes;
 using fixtures::WriteBytes;
 
 // What FreeType reads of a font file: glyph names in order, advances and
-// outline points by name, and the glyph of each character code 0..255 in
-// its selected character map.
+// outline points by name, the glyph of each character code 0..255 in its
+// selected character map, and post's underline as the file holds it.
 struct FaceDump {
   bool opened = false;
+  int post_underline[2] = {};  // position (the top), thickness
   std::vector<std::string> names;
   std::map<std::string, long> advances;
   std::map<std::string, std::vector<std::pair<long, long>>> points;
@@ -75,6 +77,11 @@ FaceDump ReadFace(const fs::path& path) {
     }
     for (FT_ULong c = 0; c < 256; ++c)
       dump.charmap.push_back(FT_Get_Char_Index(face, c));
+    if (const auto* post =
+            static_cast<const TT_Postscript*>(FT_Get_Sfnt_Table(face, FT_SFNT_POST))) {
+      dump.post_underline[0] = post->underlinePosition;
+      dump.post_underline[1] = post->underlineThickness;
+    }
     FT_Done_Face(face);
   }
   FT_Done_FreeType(library);
@@ -489,9 +496,10 @@ TEST_F(GenerateTest, FailuresAndCancelsKeepTheTargetAndLeaveNoScratchFile) {
 
 // NimbusSans read from its PFB with its AFM's kerning, generated headless as
 // TrueType and OpenType: the sanitizer accepts both, ttx dumps them, FreeType
-// finds the source's glyphs at their advances, and HarfBuzz applies the AFM's
-// kerning of "A" and "V" in the OpenType font. A feature file of the user's
-// named after the target survives byte-identical.
+// finds the source's glyphs at their advances, post places the underline's
+// top where the Type 1 font's centre -151 and thickness 50 put it, and
+// HarfBuzz applies the AFM's kerning of "A" and "V" in the OpenType font. A
+// feature file of the user's named after the target survives byte-identical.
 TEST_F(GenerateTest, NimbusSansGeneratedForOutsideReaders) {
   const std::string folder = "/usr/share/fonts/type1/urw-base35/";
   const std::string pfb = folder + "NimbusSans-Regular.t1";
@@ -543,7 +551,10 @@ TEST_F(GenerateTest, NimbusSansGeneratedForOutsideReaders) {
     }
     EXPECT_EQ(found, font->GlyphCount());
     EXPECT_EQ(dump.names.size(), size_t(font->GlyphCount()));
+    EXPECT_EQ(dump.post_underline[0], -126);
+    EXPECT_EQ(dump.post_underline[1], 50);
   }
+  EXPECT_EQ(font->info.underline_position, -151);
 
   // The pair "A V" of the metrics file, applied by HarfBuzz as an advance
   // adjustment of "A".

@@ -155,6 +155,9 @@ TEST(FontOpenTypes, ExtensionsAndMessages) {
        "This Multiple Master font contains intermediate masters that "
        "are not supported by this release of Serivox."},
       {kOpenCid, "Serivox cannot open CID-keyed fonts"},
+      {kOpenCff2Outlines, "CFF2 outlines are not supported"},
+      {kOpenNoOutlines,
+       "The font file holds no outlines that Serivox reads (neither TrueType nor CFF outlines)."},
       {-32, "Serivox cannot open files of this type."},
       {-99, "The reason is not clear."},
   };
@@ -636,6 +639,104 @@ fb.save('Cff.otf')
   char name[64] = {};
   EXPECT_EQ(registry_.ReadFontName(Path("Cff.otf").c_str(), name, sizeof name), 1);
   EXPECT_STREQ(name, "Cff Regular");
+}
+
+// What the import repaired reaches the output panel: two glyphs of one name
+// keep apart, the second under a name made unique, and the user is told.
+TEST_F(FontOpenTest, ImportWarningsReachTheOutput) {
+  if (!Python(R"PY(
+from fontTools.fontBuilder import FontBuilder
+from fontTools.pens.ttGlyphPen import TTGlyphPen
+from fontTools.ttLib import TTFont
+from fontTools.ttLib.tables.DefaultTable import DefaultTable
+order = ['.notdef', 'twin1', 'twin2']
+pen = TTGlyphPen(None)
+pen.moveTo((0, 0)); pen.lineTo((100, 0)); pen.lineTo((100, 100)); pen.closePath()
+fb = FontBuilder(1000, isTTF=True)
+fb.setupGlyphOrder(order)
+fb.setupGlyf({n: pen.glyph() for n in order})
+fb.setupHorizontalMetrics({n: (500, 0) for n in order})
+fb.setupHorizontalHeader(ascent=800, descent=-200)
+fb.setupCharacterMap({65: 'twin1', 66: 'twin2'})
+fb.setupNameTable({'familyName': 'Twins', 'styleName': 'Regular'})
+fb.setupOS2()
+fb.setupPost()
+fb.save('Twins.ttf')
+# The post table names the second glyph as the first.
+f = TTFont('Twins.ttf')
+data = f.getTableData('post')
+assert data.count(b'\x05twin2') == 1
+post = DefaultTable('post')
+post.data = data.replace(b'\x05twin2', b'\x05twin1')
+f['post'] = post
+f.save('Twins.ttf')
+)PY"))
+    GTEST_SKIP() << "no fontTools";
+  ASSERT_EQ(registry_.OpenFont(Path("Twins.ttf").c_str(), nullptr), kOpenDone);
+  FONT* font = registry_.GetFont(0);
+  ASSERT_NE(font, nullptr);
+  ASSERT_EQ(font->GlyphCount(), 3);
+  EXPECT_STREQ(font->GetGlyph(1)->Name(), "twin1");
+  ASSERT_NE(font->GetGlyph(2)->Name(), nullptr);
+  const std::string second = font->GetGlyph(2)->Name();
+  EXPECT_NE(second, "twin1");
+  EXPECT_NE(frame_.output.find(Path("Twins.ttf") +
+                               ": glyph 2: the name \"twin1\" is taken by "
+                               "another glyph; named \"" +
+                               second + "\"\n"),
+            std::string::npos)
+      << frame_.output;
+}
+
+// A font whose outlines the import cannot read is refused, not opened empty.
+TEST_F(FontOpenTest, FontsWithoutReadableOutlinesAreRefused) {
+  if (!Python(R"PY(
+from fontTools.fontBuilder import FontBuilder
+from fontTools.pens.t2CharStringPen import T2CharStringPen
+from fontTools.pens.ttGlyphPen import TTGlyphPen
+order = ['.notdef', 'A']
+def finish(fb, family, path):
+    fb.setupCharacterMap({65: 'A'})
+    fb.setupHorizontalMetrics({n: (500, 0) for n in order})
+    fb.setupHorizontalHeader(ascent=800, descent=-200)
+    fb.setupNameTable({'familyName': family, 'styleName': 'Regular'})
+    fb.setupOS2()
+    fb.setupPost()
+    fb.save(path)
+strings = {}
+for n in order:
+    pen = T2CharStringPen(None, None, CFF2=True)
+    pen.moveTo((0, 0)); pen.lineTo((400, 0)); pen.lineTo((400, 600)); pen.closePath()
+    strings[n] = pen.getCharString()
+fb = FontBuilder(1000, isTTF=False)
+fb.setupGlyphOrder(order)
+fb.setupCFF2(strings)
+finish(fb, 'Two', 'Cff2.otf')
+pen = TTGlyphPen(None)
+pen.moveTo((0, 0)); pen.lineTo((100, 0)); pen.lineTo((100, 100)); pen.closePath()
+fb = FontBuilder(1000, isTTF=True)
+fb.setupGlyphOrder(order)
+fb.setupGlyf({n: pen.glyph() for n in order})
+del fb.font['glyf']
+del fb.font['loca']
+fb.font.recalcBBoxes = False
+finish(fb, 'Bare', 'Bare.ttf')
+)PY"))
+    GTEST_SKIP() << "no fontTools";
+  const struct {
+    const char* name;
+    int result;
+  } cases[] = {{"Cff2.otf", kOpenCff2Outlines}, {"Bare.ttf", kOpenNoOutlines}};
+  for (const auto& c : cases) {
+    int32_t index = 7;
+    EXPECT_EQ(registry_.OpenFont(Path(c.name).c_str(), &index), c.result) << c.name;
+    EXPECT_EQ(index, -1) << c.name;
+    int result = 0;
+    std::unique_ptr<FONT> font(registry_.OpenFontFile(Path(c.name).c_str(), &result));
+    EXPECT_EQ(font, nullptr) << c.name;
+    EXPECT_EQ(result, c.result) << c.name;
+  }
+  EXPECT_EQ(registry_.Count(), 0);
 }
 
 TEST_F(FontOpenTest, WorkspaceProblemsAreReportedWithinABoundAndEscaped) {
