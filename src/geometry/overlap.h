@@ -7,11 +7,27 @@
 // into straight pieces (curves into the chords of their flattening); a first
 // sweep finds every crossing and cuts the pieces there, and is repeated over
 // the cut pieces until it cuts nothing more; a second sweep links
-// the pieces at every vertex into closed loops that never cross; the loops are
-// measured, nested and classified, and written out as the original links
-// trimmed at the crossings. Results are read from the union result (loops
-// between filled and empty area) and the intersection result (loops with
-// filled area on both sides).
+// the pieces at every vertex into closed loops; the loops are measured,
+// nested and classified, and written out as the original links trimmed at the
+// crossings. Results are read from the union result (loops between filled and
+// empty area) and the intersection result (loops with filled area on both
+// sides).
+//
+// How far a result may cross itself. In doubled units the loops never cross:
+// their straight pieces meet only at their ends (they may touch there, and
+// run along each other). The results are written in font units, and there
+// they may cross a little:
+// - Line and cubic points are halved with truncation towards zero, so each
+//   lies up to half a unit off, in x and in y, the doubled point it came from
+//   (quadratic pieces keep their half units). Two lines of a result cross only
+//   where putting their ends back on those points parts them, so only where
+//   the loops ran within a unit of each other in x and in y.
+// - A curve is written as the input's curve between its cuts, not as the
+//   chords the engine worked on: its cut ends lie on the chords, up to the
+//   flattening's error off the curve, and the curve between strays from the
+//   chords by that error again. Where a curve crosses another part, the
+//   stretch of one of the two that lies across the other stays within their
+//   rounding and flattening errors of it.
 //
 // Arithmetic on coordinates is exact for every coordinate the range test lets
 // through (below 2097152 doubled units): event keys, cross products and areas
