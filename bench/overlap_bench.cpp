@@ -3,12 +3,20 @@
 // contours cross their copies, resolved one glyph after another the way the
 // command runs over a selection. The copy of each outline into the work
 // outline belongs to the measured job, as it does in the command.
+//
+// The second case runs the same job as a plain loop over the font and times
+// it by the process's CPU time, user and system together: what the heap costs
+// in the kernel (memory handed back after a glyph and faulted in again for the
+// next) counts there, as it does for a script that runs the job.
+#include <sys/resource.h>
+
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "geometry/overlap.h"
@@ -101,5 +109,42 @@ void BM_RemoveOverlapOverFont(benchmark::State& state) {
       benchmark::Counter(double(glyphs), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_RemoveOverlapOverFont)->Unit(benchmark::kMillisecond);
+
+double Seconds(const timeval& t) {
+  return double(t.tv_sec) + double(t.tv_usec) * 1e-6;
+}
+
+// User and system CPU seconds of the process so far.
+std::pair<double, double> ProcessTimes() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return {Seconds(usage.ru_utime), Seconds(usage.ru_stime)};
+}
+
+void BM_RemoveOverlapPlainLoop(benchmark::State& state) {
+  const Sample& sample = TheSample();
+  if (!sample.error.empty()) {
+    state.SkipWithError(sample.error.c_str());
+    return;
+  }
+  int64_t glyphs = 0;
+  const auto [userBefore, systemBefore] = ProcessTimes();
+  for (auto _ : state) {
+    // Each glyph in an outline of its own, made, resolved and dropped.
+    for (const std::unique_ptr<CONTOUR>& outline : sample.outlines) {
+      CONTOUR work(1);
+      work.Copy(*outline);
+      benchmark::DoNotOptimize(RemoveOverlapOfMaster(work, 0));
+    }
+    glyphs += int64_t(sample.outlines.size());
+  }
+  const auto [userAfter, systemAfter] = ProcessTimes();
+  // The rate is taken over the process's CPU time (MeasureProcessCPUTime).
+  state.counters["glyphs_per_second"] =
+      benchmark::Counter(double(glyphs), benchmark::Counter::kIsRate);
+  const double user = userAfter - userBefore, system = systemAfter - systemBefore;
+  state.counters["system_share"] = user + system > 0 ? system / (user + system) : 0;
+}
+BENCHMARK(BM_RemoveOverlapPlainLoop)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

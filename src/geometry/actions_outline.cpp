@@ -182,8 +182,9 @@ ACTION_OVERLAP::ACTION_OVERLAP(ACTION_HOST* host) : ACTION_BASE(host) {
 
 int ACTION_OVERLAP::Apply(GLYPH* glyph, FONT*, int master) {
   if (!glyph || !KnowsMaster(*glyph, master)) return 0;
-  MergeContours(*glyph, OneMaster(master), 0);
-  return 1;
+  // A glyph the engine refuses (one that crosses itself too often, say) is
+  // left exactly as it was, and a program counting what was done must see it.
+  return MergeContours(*glyph, OneMaster(master), 0) == 0 ? 1 : 0;
 }
 
 // ---- make master ----

@@ -55,6 +55,8 @@ class ACTION_EXTREMES : public ACTION_BASE {
   int Apply(GLYPH* glyph, FONT* font, int master) override;
 };
 
+// Removes the overlaps of one master; 0, with the glyph unchanged, when the
+// overlap engine refuses the glyph.
 class ACTION_OVERLAP : public ACTION_BASE {
  public:
   explicit ACTION_OVERLAP(ACTION_HOST* parent);

@@ -7,11 +7,27 @@
 // into straight pieces (curves into the chords of their flattening); a first
 // sweep finds every crossing and cuts the pieces there, and is repeated over
 // the cut pieces until it cuts nothing more; a second sweep links
-// the pieces at every vertex into closed loops that never cross; the loops are
-// measured, nested and classified, and written out as the original links
-// trimmed at the crossings. Results are read from the union result (loops
-// between filled and empty area) and the intersection result (loops with
-// filled area on both sides).
+// the pieces at every vertex into closed loops; the loops are measured,
+// nested and classified, and written out as the original links trimmed at the
+// crossings. Results are read from the union result (loops between filled and
+// empty area) and the intersection result (loops with filled area on both
+// sides).
+//
+// How far a result may cross itself. In doubled units the loops never cross:
+// their straight pieces meet only at their ends (they may touch there, and
+// run along each other). The results are written in font units, and there
+// they may cross a little:
+// - Line and cubic points are halved with truncation towards zero, so each
+//   lies up to half a unit off, in x and in y, the doubled point it came from
+//   (quadratic pieces keep their half units). Two lines of a result cross only
+//   where putting their ends back on those points parts them, so only where
+//   the loops ran within a unit of each other in x and in y.
+// - A curve is written as the input's curve between its cuts, not as the
+//   chords the engine worked on: its cut ends lie on the chords, up to the
+//   flattening's error off the curve, and the curve between strays from the
+//   chords by that error again. Where a curve crosses another part, the
+//   stretch of one of the two that lies across the other stays within their
+//   rounding and flattening errors of it.
 //
 // Arithmetic on coordinates is exact for every coordinate the range test lets
 // through (below 2097152 doubled units): event keys, cross products and areas
@@ -201,6 +217,7 @@ struct OLEVENTS {
   OLEDGE* Take() { return entries[head++].edge; }
   void Clear() { count = head = 0; }
   void Free();
+  int32_t ScratchCapacity() const { return scratchCapacity; }
 
  private:
   OLHEAP::Entry* scratch = nullptr;
@@ -283,7 +300,67 @@ struct OLLOOP {
   void Output(OLGLYPH& target) const;
 };
 
+// The box of a loop in the nesting search.
+struct OLBOX {
+  int32_t minX, minY, maxX, maxY;
+};
+
+// The lists and arenas an engine works in. Outlines are resolved one after
+// another (a font, a selection, the steps of an effect), and an engine that
+// grew its lists and arenas for one glyph and handed them back to the heap
+// would take them again for the next: so each thread keeps the areas of its
+// last engines, emptied but not freed, and a new engine takes one of those
+// (OVERLAP_WORK::Take). Every engine alive holds an area of its own, so
+// engines that run at once (the two outlines of a boolean operation, or an
+// operation started from within another's output) never share one. What an
+// area keeps is bounded: after a pathological outline it goes back to the heap.
+struct OVERLAP_WORK {
+  // Most bytes an emptied area keeps (arena blocks and list storage).
+  static constexpr size_t kKeptBytes = size_t(8) << 20;
+  // Areas a thread keeps for its next engines.
+  static constexpr int kKeptAreas = 2;
+
+  MEMPOOL edgeArena;
+  MEMPOOL resultArena;
+  OLLIST<OLEDGE> active;
+  OLLIST<OLEDGE> insertList;
+  OLLIST<OLEDGE> edges;
+  OLLOOP* loops = nullptr;
+  int32_t loopCapacity = 0;
+  OLLIST<OLLOOP> loopOrder;
+  OLEVENTS initialStarts;
+  OLHEAP startQueue;
+  OLLIST<OLEDGE> finishedQueue;
+  OLEVENTS vertexEvents;
+  OLBOX* boxes = nullptr;  // from index 1
+  int32_t boxCapacity = 0;
+
+  OVERLAP_WORK() = default;
+  ~OVERLAP_WORK() { Free(); }
+  OVERLAP_WORK(const OVERLAP_WORK&) = delete;
+  OVERLAP_WORK& operator=(const OVERLAP_WORK&) = delete;
+
+  // An area for a new engine: one the thread kept, else a new one; null only
+  // when the heap refuses even that.
+  static OVERLAP_WORK* Take();
+  // Gives an area back when its engine goes: emptied and kept for the
+  // thread's next engine, or freed when the thread keeps enough areas already
+  // or when it holds more than kKeptBytes.
+  static void Give(OVERLAP_WORK* work);
+  // Bytes of arena blocks and list storage the area holds.
+  size_t HeldBytes() const;
+  // Every list emptied and every arena block kept for reuse.
+  void Empty();
+  // Everything back to the heap.
+  void Free();
+};
+
 class OVERLAP : public CONTOUR_ITERATOR {
+ private:
+  // The area of an engine that could not have one of its thread's: empty,
+  // it costs nothing until it is used.
+  OVERLAP_WORK ownWork_;
+
  public:
   // Classification flags.
   static constexpr int kEvenOdd = 1;
@@ -337,30 +414,36 @@ class OVERLAP : public CONTOUR_ITERATOR {
   void AppendLoop(OLEDGE* first);
   void FreeLoops();
   void FreeWork();
+  // Once an operation is done: the work lists forgotten and the edge arena
+  // emptied, which takes the input's links with it, so a further operation
+  // needs new input.
+  void ForgetInput();
 
   int32_t inputComplete = 0;
   int32_t contourOpen = 0;
   int64_t sweepKey = 0;
-  MEMPOOL edgeArena;
-  MEMPOOL resultArena;
+  // The work area this engine holds while it lives, and its parts.
+  OVERLAP_WORK* const work;
+  MEMPOOL& edgeArena;
+  MEMPOOL& resultArena;
   OLGLYPH input{&edgeArena};
   OLGLYPH unionResult{&resultArena};
   OLGLYPH intersectionResult{&resultArena};
-  OLLIST<OLEDGE> active;
-  OLLIST<OLEDGE> insertList;
-  OLLIST<OLEDGE> edges;
+  OLLIST<OLEDGE>& active;
+  OLLIST<OLEDGE>& insertList;
+  OLLIST<OLEDGE>& edges;
   int32_t loopCount = 0;
-  OLLOOP* loops = nullptr;  // from index 1
-  int32_t loopCapacity = 0;
-  OLLIST<OLLOOP> loopOrder;
+  OLLOOP*& loops;  // from index 1
+  int32_t& loopCapacity;
+  OLLIST<OLLOOP>& loopOrder;
   // The start queue of the first sweep: the start events of the pieces built
   // before it (sorted) and the events that arise while it runs (a heap).
-  OLEVENTS initialStarts;
-  OLHEAP startQueue;
+  OLEVENTS& initialStarts;
+  OLHEAP& startQueue;
   // Pieces the first sweep has finished, for the second sweep, which visits
   // their ends in key order.
-  OLLIST<OLEDGE> finishedQueue;
-  OLEVENTS vertexEvents;
+  OLLIST<OLEDGE>& finishedQueue;
+  OLEVENTS& vertexEvents;
 
   // Bounds on the work of one classification: pieces the sweeps may hold and
   // event positions one sweep may visit (set by SetWorkLimits from the pieces

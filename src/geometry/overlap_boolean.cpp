@@ -60,11 +60,8 @@ int RunBoolean(OVERLAP& self, OVERLAP& other, Body body) {
     return code;
   }
   // Both inputs are consumed; the other engine's pieces were part of this result.
-  for (OVERLAP* engine : {&other, &self}) {
-    engine->FreeWork();
-    engine->edgeArena.FreeAll();
-    engine->input.Begin();
-  }
+  other.ForgetInput();
+  self.ForgetInput();
   return 0;
 }
 

@@ -220,8 +220,13 @@ void OVERLAP::SortLoops() {
   for (int32_t i = 1; i <= loopCount; ++i)
     if (!(loops[i].flags & OLLOOP::kZeroArea)) loopOrder.Append(&loops[i]);
   if (loopOrder.count < 2) return;
-  std::stable_sort(loopOrder.entries + 1, loopOrder.entries + 1 + loopOrder.count,
-                   [](const OLLOOP* a, const OLLOOP* b) { return a->area > b->area; });
+  // Largest first, equal areas in the order they were traced: the records lie
+  // in one array in that order, so their addresses break the ties (a sort that
+  // asks the heap for no buffer, unlike a stable one).
+  std::sort(loopOrder.entries + 1, loopOrder.entries + 1 + loopOrder.count,
+            [](const OLLOOP* a, const OLLOOP* b) {
+              return a->area > b->area || (a->area == b->area && a < b);
+            });
 }
 
 DPOINT OLLOOP::TestPoint() const {
@@ -270,29 +275,22 @@ void OVERLAP::FindParents() {
   if (loopOrder.count < 2) return;
   // The boxes side by side in loop order, so that the pairwise scan runs
   // through memory instead of hopping between loop records.
-  struct Box {
-    int32_t minX, minY, maxX, maxY;
-  };
-  struct Boxes {
-    Box* at = nullptr;
-    int32_t capacity = 0;
-    ~Boxes() { ResizeListStorage(at, 0); }
-  } boxes;
-  GrowStorage(boxes.at, boxes.capacity, OLLIST<OLLOOP>::kLimit, loopOrder.count + 1);
+  GrowStorage(work->boxes, work->boxCapacity, OLLIST<OLLOOP>::kLimit, loopOrder.count + 1);
+  OLBOX* const boxes = work->boxes;
   for (int32_t k = 1; k <= loopOrder.count; ++k) {
     const OLLOOP* l = loopOrder[k];
-    boxes.at[k] = Box{l->minX, l->minY, l->maxX, l->maxY};
+    boxes[k] = OLBOX{l->minX, l->minY, l->maxX, l->maxY};
   }
   int64_t tests = 0;
   for (int32_t k = 2; k <= loopOrder.count; ++k) {
     OLLOOP* p = loopOrder[k];
-    const Box b = boxes.at[k];
+    const OLBOX b = boxes[k];
     bool haveTestPoint = false;
     DPOINT t;
     tests += k;
     if (tests > nestingTestLimit) throw kOutlineTooComplex;
     for (int32_t j = k - 1; j >= 1; --j) {
-      const Box& q = boxes.at[j];
+      const OLBOX& q = boxes[j];
       if (q.minX > b.minX || q.minY > b.minY || q.maxX < b.maxX || q.maxY < b.maxY) continue;
       if (!haveTestPoint) {
         t = p->TestPoint();
@@ -485,10 +483,7 @@ int OVERLAP::Resolve(int flags) {
     intersectionResult.contours = heldIntersection;
     return code;
   }
-  // The input's links go with the arena: a further operation needs new input.
-  FreeWork();
-  edgeArena.FreeAll();
-  input.Begin();
+  ForgetInput();
   return 0;
 }
 

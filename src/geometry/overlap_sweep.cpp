@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -200,25 +201,129 @@ void OLEVENTS::Free() {
 }
 
 // ---------------------------------------------------------------------------
-// The engine and its input
+// Work areas
 
-OVERLAP::OVERLAP() = default;
+namespace {
 
-OVERLAP::~OVERLAP() {
+// The areas a thread keeps for its next engines. Once the thread's keeper is
+// gone (the thread is ending), engines free their areas themselves.
+struct KeptAreas {
+  OVERLAP_WORK* areas[OVERLAP_WORK::kKeptAreas] = {};
+  int count = 0;
+
+  ~KeptAreas();
+};
+
+thread_local bool t_keeperGone = false;
+thread_local KeptAreas t_kept;
+
+KeptAreas::~KeptAreas() {
+  t_keeperGone = true;
+  while (count > 0)
+    delete areas[--count];
+}
+
+template <typename T>
+size_t ListBytes(const OLLIST<T>& list) {
+  return size_t(list.capacity) * sizeof(T*);
+}
+
+size_t EventBytes(const OLEVENTS& events) {
+  return size_t(events.capacity + events.ScratchCapacity()) * sizeof(OLHEAP::Entry);
+}
+
+// Blocks an arena keeps between operations of one engine: all of them; the
+// bound applies when the engine gives its area back.
+constexpr int32_t kAllBlocks = INT32_MAX;
+
+}  // namespace
+
+OVERLAP_WORK* OVERLAP_WORK::Take() {
+  if (!t_keeperGone && t_kept.count > 0) return t_kept.areas[--t_kept.count];
+  return new (std::nothrow) OVERLAP_WORK;
+}
+
+void OVERLAP_WORK::Give(OVERLAP_WORK* work) {
+  if (t_keeperGone || t_kept.count == kKeptAreas || work->HeldBytes() > kKeptBytes) {
+    delete work;
+    return;
+  }
+  work->Empty();
+  t_kept.areas[t_kept.count++] = work;
+}
+
+size_t OVERLAP_WORK::HeldBytes() const {
+  const size_t blocks = size_t(edgeArena.blockCount) + size_t(edgeArena.spareCount) +
+                        size_t(resultArena.blockCount) + size_t(resultArena.spareCount);
+  return blocks * size_t(edgeArena.blockSize) + ListBytes(active) + ListBytes(insertList) +
+         ListBytes(edges) + ListBytes(loopOrder) + ListBytes(finishedQueue) +
+         size_t(loopCapacity) * sizeof(OLLOOP) + EventBytes(initialStarts) +
+         EventBytes(vertexEvents) + size_t(startQueue.capacity) * sizeof(OLHEAP::Entry) +
+         size_t(boxCapacity) * sizeof(OLBOX);
+}
+
+void OVERLAP_WORK::Empty() {
+  edgeArena.Empty(kAllBlocks);
+  resultArena.Empty(kAllBlocks);
+  active.Clear();
+  insertList.Clear();
+  edges.Clear();
+  loopOrder.Clear();
+  initialStarts.Clear();
+  startQueue.Clear();
+  finishedQueue.Clear();
+  vertexEvents.Clear();
+}
+
+void OVERLAP_WORK::Free() {
   finishedQueue.Free();
   startQueue.Free();
   initialStarts.Free();
   vertexEvents.Free();
   loopOrder.Free();
-  FreeLoops();
-  std::free(loops);
+  ResizeListStorage(loops, 0);
   loops = nullptr;
   loopCapacity = 0;
+  ResizeListStorage(boxes, 0);
+  boxes = nullptr;
+  boxCapacity = 0;
   edges.Free();
   insertList.Free();
   active.Free();
   resultArena.FreeAll();
   edgeArena.FreeAll();
+}
+
+// ---------------------------------------------------------------------------
+// The engine and its input
+
+namespace {
+
+OVERLAP_WORK* AreaFor(OVERLAP_WORK* own) {
+  OVERLAP_WORK* taken = OVERLAP_WORK::Take();
+  return taken ? taken : own;
+}
+
+}  // namespace
+
+OVERLAP::OVERLAP()
+    : work(AreaFor(&ownWork_)),
+      edgeArena(work->edgeArena),
+      resultArena(work->resultArena),
+      active(work->active),
+      insertList(work->insertList),
+      edges(work->edges),
+      loops(work->loops),
+      loopCapacity(work->loopCapacity),
+      loopOrder(work->loopOrder),
+      initialStarts(work->initialStarts),
+      startQueue(work->startQueue),
+      finishedQueue(work->finishedQueue),
+      vertexEvents(work->vertexEvents) {}
+
+OVERLAP::~OVERLAP() {
+  // The results' links go with the area's arenas.
+  if (work != &ownWork_) OVERLAP_WORK::Give(work);
 }
 
 // Forgets every work list. Their entries point into the edge arena, so they
@@ -234,10 +339,16 @@ void OVERLAP::FreeWork() {
   finishedQueue.Clear();
 }
 
+void OVERLAP::ForgetInput() {
+  FreeWork();
+  edgeArena.Empty(kAllBlocks);
+  input.Begin();
+}
+
 void OVERLAP::Begin() {
   FreeWork();
-  edgeArena.FreeAll();
-  resultArena.FreeAll();
+  edgeArena.Empty(kAllBlocks);
+  resultArena.Empty(kAllBlocks);
   input.Begin();
   unionResult.Begin();
   intersectionResult.Begin();

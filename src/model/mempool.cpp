@@ -21,6 +21,8 @@ MEMPOOL::MEMPOOL() {
 void MEMPOOL::Reset(int32_t usedMark) {
   blockCount = 0;
   chain = nullptr;
+  spare = nullptr;
+  spareCount = 0;
   used = usedMark;
 }
 
@@ -29,7 +31,7 @@ void* MEMPOOL::Alloc(uint32_t n) {
   // The fit is judged by the size asked for; the mark then moves on to the
   // next aligned offset, which may lie past the limit and so closes the block.
   if (int64_t(used) + n > int64_t(itemLimit)) {
-    void* block = AllocBlock(uint32_t(blockSize));
+    void* block = spare ? TakeSpare() : AllocBlock(uint32_t(blockSize));
     LinkOf(block) = chain;
     chain = block;
     used = 0;
@@ -45,7 +47,46 @@ void MEMPOOL::FreeAll() {
     FreeBlock(chain);
     chain = older;
   }
+  while (spare) {
+    void* next = LinkOf(spare);
+    std::free(spare);
+    spare = next;
+  }
+  spareCount = 0;
   used = blockSize;
+}
+
+void MEMPOOL::Empty(int32_t keep) {
+  while (chain) {
+    void* older = LinkOf(chain);
+    if (spareCount < keep) {
+      LinkOf(chain) = spare;
+      spare = chain;
+      ++spareCount;
+      --blockCount;
+    } else {
+      FreeBlock(chain);
+    }
+    chain = older;
+  }
+  while (spare && spareCount > keep) {
+    void* next = LinkOf(spare);
+    std::free(spare);
+    spare = next;
+    --spareCount;
+  }
+  used = blockSize;
+}
+
+void* MEMPOOL::TakeSpare() {
+  // A kept block counts against the limit like one from the heap.
+  if (blockLimit > 0 && blockCount >= blockLimit) throw kNoMemory;
+  void* block = spare;
+  spare = LinkOf(block);
+  --spareCount;
+  std::memset(block, 0, size_t(blockSize));
+  ++blockCount;
+  return block;
 }
 
 void* MEMPOOL::AllocBlock(uint32_t size) {

@@ -23,7 +23,7 @@ struct MEMPOOL {
   // pointers are aligned.
   static constexpr uint32_t kItemAlignment = 8;
 
-  int32_t blockCount = 0;  // blocks currently allocated
+  int32_t blockCount = 0;  // blocks in use: those of the chain
   uint32_t itemLimit = kItemLimit;
   void* chain = nullptr;  // newest block, or null
   int32_t used = 0;       // bytes handed out from the newest block, after its link
@@ -32,6 +32,11 @@ struct MEMPOOL {
   // like an exhausted heap (kNoMemory), so an owner can bound what an
   // unbounded input may take.
   int32_t blockLimit = 0;
+  // Blocks that Empty kept for later requests, linked like the chain, and
+  // their count. They are not counted in blockCount, which tells the blocks
+  // in use.
+  void* spare = nullptr;
+  int32_t spareCount = 0;
 
   MEMPOOL();
   // Owners free the arena when they are done; the destructor only makes sure
@@ -40,15 +45,23 @@ struct MEMPOOL {
   MEMPOOL(const MEMPOOL&) = delete;
   MEMPOOL& operator=(const MEMPOOL&) = delete;
 
-  // Forgets the blocks without freeing them.
+  // Forgets the blocks, spare ones included, without freeing them.
   void Reset(int32_t usedMark);
   // n zero-filled bytes, aligned to kItemAlignment. Throws kItemTooLarge for
   // n > itemLimit and kNoMemory when no block can be had; either way the arena
   // is unchanged and earlier items stay valid.
   void* Alloc(uint32_t n);
-  // Frees every block; the arena can be used again at once.
+  // Frees every block, the spare ones included; the arena can be used again
+  // at once.
   void FreeAll();
+  // Empties the arena like FreeAll, but keeps up to `keep` blocks (spare ones
+  // included) for the requests that follow, which take them before asking the
+  // heap and get them zero-filled again: an owner that is emptied and filled
+  // over and over stays off the heap. The rest is freed.
+  void Empty(int32_t keep);
   // A zero-filled block from the heap; throws kNoMemory when there is none.
   void* AllocBlock(uint32_t size);
   void FreeBlock(void* block);
+  // A spare block, zero-filled and counted in use; kNoMemory at the block limit.
+  void* TakeSpare();
 };

@@ -15,6 +15,7 @@
 #include "support/action_host_fake.h"
 #include "support/font_fixtures.h"
 #include "support/outline_fixtures.h"
+#include "support/overlap_fixtures.h"
 
 namespace {
 
@@ -638,6 +639,22 @@ TEST(OutlineActions, RemoveOverlapOnEveryMasterWorksOnMasterZero) {
 
   EXPECT_EQ(Make(action_id::kOverlap)->Apply(&g, nullptr, -1), 1);
   EXPECT_EQ(ContourCount(g), 1);
+}
+
+// A glyph the overlap engine refuses is not done: it stays as it was, with
+// everything that names its nodes, and the action says so.
+TEST(OutlineActions, RemoveOverlapOfAGlyphTheEngineRefusesIsNotDone) {
+  GLYPH g(1);
+  fixtures::AddHatch(g);  // crosses itself too often for its size
+  GiveHintingData(g);
+  const std::vector<uint8_t> before = NodeBytes(g);
+  EXPECT_EQ(Make(action_id::kOverlap)->Apply(&g, nullptr, -1), 0);
+  EXPECT_EQ(NodeBytes(g), before);
+  EXPECT_EQ(g.Error(), 0);
+  ASSERT_NE(g.ttData, nullptr);
+  EXPECT_EQ(g.hintingProgram, (std::vector<uint8_t>{7, 8, 9}));
+  ASSERT_NE(g.hints->hlinks, nullptr);
+  EXPECT_EQ(g.hints->hlinks->Count(), 1);
 }
 
 }  // namespace

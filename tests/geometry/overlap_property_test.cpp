@@ -1,8 +1,9 @@
 // Properties of the overlap engine over seeded random outlines: every
 // operation ends with code 0 and well-formed closed contours that run along
-// the input's outline, the areas of union, intersection and difference agree
-// with each other, and FreeType's rendering of each result matches the
-// rendering of the inputs it stands for.
+// the input's outline and cross themselves no further than the rounding to
+// whole units and the flattening of curves explain, the areas of union,
+// intersection and difference agree with each other, and FreeType's rendering
+// of each result matches the rendering of the inputs it stands for.
 //
 // Everything is measured independently of the engine: areas by Green's
 // formula on the Bezier control points, rasters by FreeType's monochrome
@@ -18,6 +19,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <random>
 #include <set>
@@ -501,6 +503,19 @@ class BoundaryIndex {
     }
   }
 
+  // The largest chord deviation of the input curves that p lies within the
+  // tolerance of; 0 when there is none.
+  double CurveDeviationNear(const DPOINT& p) const {
+    double worst = 0;
+    for (int id : grid_->At(p)) {
+      const Piece& piece = pieces_[size_t(id)];
+      if (piece.owner->IsCurve() &&
+          DistanceToSegment(p, piece.a, piece.b) <= piece.owner->tolerance)
+        worst = std::max(worst, piece.owner->chordDeviation);
+    }
+    return worst;
+  }
+
   // The input segment that p lies closest to relative to its tolerance, and
   // how far beyond that tolerance p lies (<= 0 when within); null when
   // nothing is within reach.
@@ -590,6 +605,217 @@ double Allowance(const std::vector<PathContour>& result, const BoundaryIndex& in
     }
   }
   return allowance;
+}
+
+// ---------------------------------------------------------------------------
+// Crossings of a result with itself.
+//
+// The engine's loops never cross in doubled units, but the results are
+// written in font units (overlap.h): line and cubic points halved with
+// truncation, each up to half a unit off in x and in y, and curves as the
+// inputs' curves between the cuts, which stray from the engine's straight
+// pieces by the flattening's error. So a result may cross itself, but only
+// that far:
+// - two lines cross only where putting their ends back on doubled points they
+//   may have been halved from parts them, tested exactly over every such
+//   choice of points;
+// - where a curve takes part, one of the two parts crosses the other only by
+//   a stretch that stays within both parts' allowances of it: the half unit
+//   of the rounding, and for a curve twice its chord deviation (a cut end on
+//   a chord, the curve beside the chords).
+// A real crossing fails both: the parts run on across each other.
+
+int Sign(int64_t v) {
+  return (v > 0) - (v < 0);
+}
+
+int64_t Orientation(const IPOINT& p, const IPOINT& q, const IPOINT& r) {
+  return (int64_t(q.x) - p.x) * (int64_t(r.y) - p.y) - (int64_t(q.y) - p.y) * (int64_t(r.x) - p.x);
+}
+
+// Whether segments ab and cd cross at a point inside both (touching is no
+// crossing).
+bool CrossProperly(const IPOINT& a, const IPOINT& b, const IPOINT& c, const IPOINT& d) {
+  return Sign(Orientation(a, b, c)) * Sign(Orientation(a, b, d)) < 0 &&
+         Sign(Orientation(c, d, a)) * Sign(Orientation(c, d, b)) < 0;
+}
+
+// The doubled values a coordinate written in whole units (given doubled) may
+// have been halved from, truncating towards zero.
+std::vector<int32_t> HalvedFrom(int32_t doubled) {
+  const int32_t k = doubled / 2;
+  if (k > 0) return {2 * k, 2 * k + 1};
+  if (k < 0) return {2 * k, 2 * k - 1};
+  return {-1, 0, 1};
+}
+
+// Whether two crossing lines of a result may have been apart before their
+// ends were halved.
+bool RoundingExplains(const PathSegment& s, const PathSegment& t) {
+  std::vector<IPOINT> sources[4];
+  const IPOINT ends[4] = {s.p[0], s.p[1], t.p[0], t.p[1]};
+  for (int i = 0; i < 4; ++i)
+    for (int32_t x : HalvedFrom(ends[i].x))
+      for (int32_t y : HalvedFrom(ends[i].y))
+        sources[i].push_back(IPOINT{x, y});
+  for (const IPOINT& a : sources[0])
+    for (const IPOINT& b : sources[1])
+      for (const IPOINT& c : sources[2])
+        for (const IPOINT& d : sources[3])
+          if (!CrossProperly(a, b, c, d)) return true;
+  return false;
+}
+
+// Where edge ab crosses edge cd at a point inside both: its parameter on ab.
+bool CrossAt(const DPOINT& a, const DPOINT& b, const DPOINT& c, const DPOINT& d, double* t) {
+  auto side = [](const DPOINT& p, const DPOINT& q, const DPOINT& r) {
+    return (q.x - p.x) * (r.y - p.y) - (q.y - p.y) * (r.x - p.x);
+  };
+  const double c1 = side(a, b, c), c2 = side(a, b, d), a1 = side(c, d, a), a2 = side(c, d, b);
+  if (!(((c1 > 0 && c2 < 0) || (c1 < 0 && c2 > 0)) && ((a1 > 0 && a2 < 0) || (a1 < 0 && a2 > 0))))
+    return false;
+  *t = a1 / (a1 - a2);
+  return true;
+}
+
+double DistanceToPolyline(const DPOINT& p, const std::vector<DPOINT>& line) {
+  double d = 1e300;
+  for (size_t i = 1; i < line.size(); ++i)
+    d = std::min(d, DistanceToSegment(p, line[i - 1], line[i]));
+  return d;
+}
+
+// How far a part runs across the other from its crossing at `at` (edge index
+// plus parameter along the part's polyline): of its two stretches from there
+// to its next crossing with the other (or its end), the one that stays
+// closer, measured by its greatest distance from the other. The distance
+// changes no faster than the walk along the stretch, so after a point at d,
+// none within (greatest so far - d) can be greater, and a step of
+// kCrossingStep misses at most half a step; a stretch stops being measured
+// once it is beyond `limit`.
+constexpr double kCrossingStep = 0.05;
+double RunAcross(const std::vector<DPOINT>& part, double at, const std::vector<DPOINT>& other,
+                 double limit) {
+  double before = 0, after = double(part.size() - 1);
+  for (size_t i = 1; i < part.size(); ++i) {
+    for (size_t j = 1; j < other.size(); ++j) {
+      double t;
+      if (!CrossAt(part[i - 1], part[i], other[j - 1], other[j], &t)) continue;
+      const double cut = double(i - 1) + t;
+      if (cut < at) before = std::max(before, cut);
+      if (cut > at) after = std::min(after, cut);
+    }
+  }
+  auto pointAt = [&](double q) {
+    const size_t k = std::min(size_t(q), part.size() - 2);
+    const double f = q - double(k);
+    return DPOINT{part[k].x + f * (part[k + 1].x - part[k].x),
+                  part[k].y + f * (part[k + 1].y - part[k].y)};
+  };
+  auto farthest = [&](double from, double to, double cap) {
+    double greatest = 0;
+    for (size_t k = size_t(from); double(k) < to && k + 1 < part.size(); ++k) {
+      const double q0 = std::max(from, double(k)), q1 = std::min(to, double(k + 1));
+      const double length = Distance(pointAt(q0), pointAt(q1));
+      for (double walked = 0;;) {
+        const double d = DistanceToPolyline(
+            pointAt(q0 + (q1 - q0) * std::min(1.0, walked / std::max(length, 1e-12))), other);
+        greatest = std::max(greatest, d);
+        if (greatest > cap) return greatest;
+        if (walked >= length) break;
+        walked = std::min(length, walked + std::max(kCrossingStep, greatest - d));
+      }
+    }
+    return greatest;
+  };
+  const double first = farthest(before, at, limit);
+  return std::min(first, farthest(at, after, std::min(limit, first)));
+}
+
+// A curve for the crossing check, in equal parameter steps within 0.05
+// units of it: coarser than our fine flattening, since a crossing that
+// matters runs far deeper than that.
+constexpr double kCrossingFlatness = 0.05;
+std::vector<DPOINT> CrossingPolyline(const PathSegment& s) {
+  if (s.order == 1) return {Fu(s.p[0]), Fu(s.p[1])};
+  const int n = std::clamp(
+      int(std::ceil(std::sqrt(SecondDerivativeBound(s) / (8 * kCrossingFlatness)))), 2, 8192);
+  std::vector<DPOINT> points;
+  for (int i = 0; i <= n; ++i)
+    points.push_back(Bezier(s, double(i) / n));
+  return points;
+}
+
+bool EdgesMeet(const DPOINT& a, const DPOINT& b, const DPOINT& c, const DPOINT& d) {
+  return std::max(a.x, b.x) >= std::min(c.x, d.x) && std::max(c.x, d.x) >= std::min(a.x, b.x) &&
+         std::max(a.y, b.y) >= std::min(c.y, d.y) && std::max(c.y, d.y) >= std::min(a.y, b.y);
+}
+
+// The crossings of a result with itself that go beyond the bound, described.
+// `allowance` gives how far a segment of the result may lie off the loops.
+std::vector<std::string> CrossingsBeyondTheBound(
+    const std::vector<PathContour>& path,
+    const std::function<double(const PathSegment&)>& allowance) {
+  struct Part {
+    const PathSegment* segment;
+    std::vector<DPOINT> points;  // the segment, or a flattening of a curve
+    Box box;
+  };
+  std::vector<Part> parts;
+  for (const PathContour& c : path) {
+    for (const PathSegment& s : c) {
+      Part part{&s, CrossingPolyline(s), {}};
+      for (const DPOINT& p : part.points)
+        part.box.Include(p);
+      parts.push_back(std::move(part));
+    }
+  }
+  std::sort(parts.begin(), parts.end(),
+            [](const Part& a, const Part& b) { return a.box.xmin < b.box.xmin; });
+  std::vector<std::string> problems;
+  for (size_t i = 0; i < parts.size() && problems.size() < 8; ++i) {
+    const Part& a = parts[i];
+    for (size_t j = i + 1; j < parts.size() && parts[j].box.xmin <= a.box.xmax; ++j) {
+      const Part& b = parts[j];
+      if (b.box.ymin > a.box.ymax || b.box.ymax < a.box.ymin) continue;
+      const PathSegment &s = *a.segment, &t = *b.segment;
+      const std::string pair = "segments from " + fixtures::PathRecorder::P(s.p[0]) + " and " +
+                               fixtures::PathRecorder::P(t.p[0]) + " (doubled)";
+      if (s.order == 1 && t.order == 1) {
+        if (CrossProperly(s.p[0], s.p[1], t.p[0], t.p[1]) && !RoundingExplains(s, t))
+          problems.push_back(pair + " cross beyond the rounding of their ends");
+        continue;
+      }
+      const double bound = allowance(s) + allowance(t) + 2 * kCrossingFlatness + kCrossingStep;
+      double deepest = 0;
+      const DPOINT low{b.box.xmin, b.box.ymin}, high{b.box.xmax, b.box.ymax};
+      for (size_t k = 1; k < a.points.size(); ++k) {
+        if (!EdgesMeet(a.points[k - 1], a.points[k], low, high)) continue;
+        for (size_t m = 1; m < b.points.size(); ++m) {
+          double u, v;
+          if (!EdgesMeet(a.points[k - 1], a.points[k], b.points[m - 1], b.points[m]) ||
+              !CrossAt(a.points[k - 1], a.points[k], b.points[m - 1], b.points[m], &u))
+            continue;
+          CrossAt(b.points[m - 1], b.points[m], a.points[k - 1], a.points[k], &v);
+          deepest =
+              std::max(deepest, std::min(RunAcross(a.points, double(k - 1) + u, b.points, bound),
+                                         RunAcross(b.points, double(m - 1) + v, a.points, bound)));
+        }
+      }
+      if (deepest > bound)
+        problems.push_back(pair + " cross by more than " + std::to_string(bound) + " units");
+    }
+  }
+  return problems;
+}
+
+// How far a segment of a result may lie off the engine's loops: half a unit
+// in x and in y for the rounding, and for a curve twice the chord deviation
+// of the input curves it may come from.
+double CrossingAllowance(const PathSegment& s, const BoundaryIndex& index) {
+  constexpr double kHalvingOff = 0.7072;
+  if (s.order == 1) return kHalvingOff;
+  return kHalvingOff + 2 * index.CurveDeviationNear(Bezier(s, 0.5));
 }
 
 // ---------------------------------------------------------------------------
@@ -787,6 +1013,15 @@ class Checker {
     }
   }
 
+  // The result crosses itself no further than the rounding to whole units
+  // and the flattening of curves explain.
+  void CheckCrossings(const char* what, const Result& r, const BoundaryIndex& index) {
+    const auto problems = CrossingsBeyondTheBound(
+        r.path, [&](const PathSegment& s) { return CrossingAllowance(s, index); });
+    for (const std::string& p : problems)
+      Fail(what, p);
+  }
+
   void CheckArea(const char* what, double measured, double expected, double allowance) {
     const double error = std::abs(measured - expected);
     if (error > allowance)
@@ -849,6 +1084,12 @@ void CheckPair(Checker& check, const Renderer& renderer, Shape& a, Shape& b, int
   check.CheckOutline("intersection", *intersectionAB, both, indexAB);
   check.CheckOutline("A minus B", *differenceAB, both, indexAB);
   check.CheckOutline("B minus A", *onlyInB, both, indexAB);
+  check.CheckCrossings("cleaned A", *cleanA, indexA);
+  check.CheckCrossings("cleaned B", *cleanB, indexB);
+  check.CheckCrossings("union", *unionAB, indexAB);
+  check.CheckCrossings("intersection", *intersectionAB, indexAB);
+  check.CheckCrossings("A minus B", *differenceAB, indexAB);
+  check.CheckCrossings("B minus A", *onlyInB, indexAB);
 
   const double areaA = SignedArea(cleanA->path), areaB = SignedArea(cleanB->path);
   const double areaI = SignedArea(intersectionAB->path);
@@ -1174,6 +1415,40 @@ INSTANTIATE_TEST_SUITE_P(OverlapProperty, ReducedCases, ::testing::ValuesIn(kRed
                            return std::string(info.param.name);
                          });
 
+// The crossing check on outlines of its own: a crossing that the rounding to
+// whole units or a curve's flattening explains passes, one beyond them does
+// not, for lines and for curves.
+TEST(OverlapProperty, CrossingCheckTellsTheRoundingFromRealCrossings) {
+  const struct {
+    const char* meaning;
+    const char* outline;
+    bool beyond;
+  } cases[] = {
+      {"a node an eighth of a unit across a line, as halving can leave it",
+       "M 177,245; L 153,248; L 176,251; L 176,245; L 180,240", false},
+      {"a node nine eighths of a unit across a line",
+       "M 177,245; L 153,248; L 176,252; L 176,244; L 180,240", true},
+      {"a bow tie", "M 0,0; L 100,100; L 100,0; L 0,100", true},
+      {"a curve a quarter of a unit into a square",
+       "M 0,0; L 100,0; L 100,100; L 0,100; M 20,150; C 80,150 40,83 60,83", false},
+      {"a curve deep into a square",
+       "M 0,0; L 100,0; L 100,100; L 0,100; M 20,150; C 80,150 40,60 60,60", true},
+      {"two curves across each other",
+       "M 0,0; C 150,0 50,100 100,100; M 0,60; C 150,60 50,-40 100,-40", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.meaning);
+    auto shape = std::make_unique<Shape>();
+    fixtures::BuildOutline(shape->outline, c.outline);
+    shape = Measure(std::move(shape));
+    PrepareTolerances({shape.get()});
+    const BoundaryIndex index({shape.get()});
+    const std::vector<std::string> problems = CrossingsBeyondTheBound(
+        shape->path, [&](const PathSegment& s) { return CrossingAllowance(s, index); });
+    EXPECT_EQ(!problems.empty(), c.beyond) << (problems.empty() ? "" : problems[0]);
+  }
+}
+
 // A circle of four cubics.
 void AddCircle(CONTOUR& c, int cx, int cy, int radius) {
   const int k = RoundHalfDown(radius * 0.5523);
@@ -1234,6 +1509,7 @@ TEST(OverlapProperty, GlyphWithMoreThan65536EventPositions) {
 
   const auto resolved = Resolved(*whole, OVERLAP::kNormalise);
   check.CheckOutline("cleaned", *resolved, {whole.get()}, index);
+  check.CheckCrossings("cleaned", *resolved, index);
   // One outline around 26 x 26 holes.
   if (resolved->path.size() != 677u)
     check.Fail("cleaned", Text(resolved->path.size(), " contours"));
@@ -1246,6 +1522,8 @@ TEST(OverlapProperty, GlyphWithMoreThan65536EventPositions) {
   const std::vector<const Shape*> halves{black.get(), white.get()};
   check.CheckOutline("union of the halves", *unionHalves, halves, index);
   check.CheckOutline("intersection of the halves", *intersectionHalves, halves, index);
+  check.CheckCrossings("union of the halves", *unionHalves, index);
+  check.CheckCrossings("intersection of the halves", *intersectionHalves, index);
   const double unionSlack = Allowance(unionHalves->path, index, halves);
   check.CheckArea(
       "union plus intersection of the halves",

@@ -2,12 +2,17 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
+#include <cstdint>
 #include <initializer_list>
 #include <new>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "geometry/overlap.h"
+#include "model/simple_iterator.h"
+#include "support/counted_memory.h"
 #include "support/overlap_fixtures.h"
 
 namespace {
@@ -663,18 +668,8 @@ TEST(OverlapTest, AnUnbalancedVertexStopsTheOperation) {
 TEST(OverlapTest, RemoveOverlapOfMasterReplacesTheOutlineOnlyWhenDone) {
   {
     SCOPED_TRACE("a grid of bars crossing too often for its size");
-    // 100 bars each way: 800 pieces, and 80000 more from the 40000 crossings.
     CONTOUR outline;
-    auto bar = [&](int x0, int y0, int x1, int y1) {
-      fixtures::AddNode(outline, nMOVE, {{x0, y0}});
-      fixtures::AddNode(outline, nLINE, {{x1, y0}});
-      fixtures::AddNode(outline, nLINE, {{x1, y1}});
-      fixtures::AddNode(outline, nLINE, {{x0, y1}});
-    };
-    for (int i = 0; i < 100; ++i) {
-      bar(-5, 10 * i, 1005, 10 * i + 5);
-      bar(10 * i + 3, -5, 10 * i + 8, 1005);
-    }
+    fixtures::AddHatch(outline);
     const std::vector<uint8_t> before(outline.Data(), outline.Data() + outline.UsedBytes());
     const int32_t nodes = outline.NodeCount();
     EXPECT_EQ(RemoveOverlapOfMaster(outline, 0), kOutlineTooComplex);
@@ -704,6 +699,286 @@ TEST(OverlapTest, RemoveOverlapOfMasterReplacesTheOutlineOnlyWhenDone) {
         "line 0,20";
     EXPECT_EQ(fixtures::DescribeAll(outline), "2 masters\n" + octagon + "\n" + octagon);
   }
+}
+
+// ---------------------------------------------------------------------------
+// Work areas kept between operations
+
+// A ring of sixteen circles of four cubics, each crossing its neighbours, and a
+// star of lines through them all: crossings of curves with curves and with
+// lines, several arena blocks and list storage that grows.
+void AddRingOfCircles(CONTOUR& outline, int dx = 0, int dy = 0) {
+  for (int i = 0; i < 16; ++i) {
+    const double angle = i * 0.39269908169872414;
+    const int cx = int(std::lround(600 * std::cos(angle))) + dx;
+    const int cy = int(std::lround(600 * std::sin(angle))) + dy;
+    const int r = 200, k = 110;
+    fixtures::AddNode(outline, nMOVE, {{cx + r, cy}});
+    fixtures::AddNode(outline, nCURVE, {{cx, cy + r}, {cx + r, cy + k}, {cx + k, cy + r}});
+    fixtures::AddNode(outline, nCURVE, {{cx - r, cy}, {cx - k, cy + r}, {cx - r, cy + k}});
+    fixtures::AddNode(outline, nCURVE, {{cx, cy - r}, {cx - r, cy - k}, {cx - k, cy - r}});
+    fixtures::AddNode(outline, nCURVE, {{cx + r, cy}, {cx + k, cy - r}, {cx + r, cy - k}});
+  }
+  for (int i = 0; i < 7; ++i) {
+    const double angle = i * 3 * 0.8975979010256552;  // a {7/3} star
+    fixtures::AddNode(outline, i ? nLINE : nMOVE,
+                      {{int(std::lround(850 * std::cos(angle))) + dx,
+                        int(std::lround(850 * std::sin(angle))) + dy}});
+  }
+}
+
+// The ring at (0, 0) and the ring moved by (37, 23).
+struct TwoRings {
+  CONTOUR a, b;
+  TwoRings() {
+    AddRingOfCircles(a);
+    AddRingOfCircles(b, 37, 23);
+  }
+};
+
+// Takes in a result without asking the heap for anything: a sum over the
+// calls it receives, so that two runs can be compared.
+class SumSink : public CONTOUR_ITERATOR {
+ public:
+  uint64_t sum = 0;
+  int64_t calls = 0;
+
+  void Begin() override { Add(1, {}); }
+  void MoveTo(const IPOINT& p) override { Add(2, {p}); }
+  void QuadTo(const SHORTSPLINE& s, int last) override { Add(3 + last, {s.p0, s.p1, s.p2}); }
+  void CurveTo(const CURVE& c) override { Add(5, {c.p0, c.p1, c.p2, c.p3}); }
+  void LineSegment(const VECTOR& v) override { Add(6, {v.p0, v.p1}); }
+  void LineTo(const IPOINT& p) override { Add(7, {p}); }
+  void ClosePath() override { Add(8, {}); }
+  void End() override { Add(9, {}); }
+
+ private:
+  void Add(int kind, std::initializer_list<IPOINT> points) {
+    ++calls;
+    sum = sum * 31 + uint64_t(kind);
+    for (const IPOINT& p : points)
+      sum = (sum * 31 + uint64_t(p.x)) * 31 + uint64_t(p.y);
+  }
+};
+
+// Each operation from collecting its outlines to reading its results.
+struct WorkCase {
+  const char* name;
+  int (*run)(const CONTOUR& a, const CONTOUR& b, SumSink& sink);
+};
+
+const WorkCase kWorkCases[] = {
+    {"Resolve",
+     [](const CONTOUR& a, const CONTOUR&, SumSink& sink) {
+       OVERLAP engine;
+       a.Iterate(engine, 0, 0);
+       const int code = engine.Resolve(kNormalise);
+       engine.unionResult.Output(sink);
+       engine.intersectionResult.Output(sink);
+       return code;
+     }},
+    {"Resolve twice on one engine",
+     [](const CONTOUR& a, const CONTOUR& b, SumSink& sink) {
+       OVERLAP engine;
+       int code = 0;
+       for (const CONTOUR* outline : {&a, &b}) {
+         outline->Iterate(engine, 0, 0);
+         code |= engine.Resolve(kEvenOdd);
+         engine.unionResult.Output(sink);
+       }
+       return code;
+     }},
+    {"Combine",
+     [](const CONTOUR& a, const CONTOUR& b, SumSink& sink) {
+       OVERLAP first, second;
+       a.Iterate(first, 0, 0);
+       b.Iterate(second, 0, 0);
+       const int code = first.Combine(second, kNormalise);
+       first.unionResult.Output(sink);
+       first.intersectionResult.Output(sink);
+       return code;
+     }},
+    {"Subtract",
+     [](const CONTOUR& a, const CONTOUR& b, SumSink& sink) {
+       OVERLAP first, second;
+       a.Iterate(first, 0, 0);
+       b.Iterate(second, 0, 0);
+       const int code = first.Subtract(second, kNormalise);
+       first.unionResult.Output(sink);
+       return code;
+     }},
+};
+
+// An engine keeps nothing of its own: its lists and arenas are kept by the
+// thread between operations, emptied, so the next operation of the same size
+// finds them grown and asks the heap for nothing at all.
+TEST(OverlapWorkArea, ASecondOperationOfTheSameSizeAsksTheHeapForNothing) {
+  if (!testsupport::HeapRequestCount::Available())
+    GTEST_SKIP() << "heap requests are counted only under AddressSanitizer";
+  const TwoRings rings;
+  const CONTOUR &a = rings.a, &b = rings.b;
+  for (const WorkCase& c : kWorkCases) {
+    SCOPED_TRACE(c.name);
+    SumSink first, second;
+    long secondRequests;
+    int firstCode, secondCode;
+    // The first run may grow what the thread keeps.
+    firstCode = c.run(a, b, first);
+    {
+      testsupport::HeapRequestCount count;
+      secondCode = c.run(a, b, second);
+      secondRequests = count.Count();
+    }
+    EXPECT_EQ(firstCode, 0);
+    EXPECT_EQ(secondCode, 0);
+    EXPECT_GT(first.calls, 100);
+    EXPECT_EQ(second.calls, first.calls);
+    EXPECT_EQ(second.sum, first.sum);
+    EXPECT_EQ(secondRequests, 0);
+  }
+}
+
+// The in-place form asks the heap only for what it cannot do without: the
+// new node data the outline takes over.
+TEST(OverlapWorkArea, RemoveOverlapOfMasterAsksTheHeapOnlyForTheNewNodes) {
+  if (!testsupport::HeapRequestCount::Available())
+    GTEST_SKIP() << "heap requests are counted only under AddressSanitizer";
+  CONTOUR ring;
+  AddRingOfCircles(ring);
+  CONTOUR first, second;
+  first.Copy(ring);
+  second.Copy(ring);
+  ASSERT_EQ(RemoveOverlapOfMaster(first, 0), 0);
+  long inCall;
+  {
+    testsupport::HeapRequestCount count;
+    const int32_t code = RemoveOverlapOfMaster(second, 0);
+    inCall = code == 0 ? count.Count() : -1;
+  }
+  // The same nodes written into a new outline, from a result made beforehand.
+  OVERLAP engine;
+  ring.Iterate(engine, 0, 0);
+  ASSERT_EQ(engine.Resolve(kNormalise), 0);
+  long forNodes;
+  {
+    testsupport::HeapRequestCount count;
+    CONTOUR nodes(1);
+    SIMPLE_ITERATOR sink(&nodes);
+    engine.unionResult.Output(sink);
+    forNodes = count.Count();
+  }
+  EXPECT_GT(forNodes, 0);
+  EXPECT_EQ(inCall, forNodes);
+  EXPECT_EQ(fixtures::Describe(second), fixtures::Describe(first));
+}
+
+// A sink that runs another overlap operation while it is being written to:
+// after the first contour of the result it cleans an outline of its own.
+class NestingSink : public SIMPLE_ITERATOR {
+ public:
+  NestingSink(CONTOUR* target, CONTOUR* nested) : SIMPLE_ITERATOR(target), nested_(nested) {}
+  void ClosePath() override {
+    SIMPLE_ITERATOR::ClosePath();
+    if (nested_ && (code = RemoveOverlapOfMaster(*nested_, 0), true)) nested_ = nullptr;
+  }
+  int code = -1;
+
+ private:
+  CONTOUR* nested_;
+};
+
+// Engines alive at once never share an area: the two of a boolean operation
+// and a third started from within the first one's output all keep their
+// results, and the thread keeps areas for the next ones.
+TEST(OverlapWorkArea, EnginesAliveAtOnceWorkInAreasOfTheirOwn) {
+  const TwoRings rings;
+  const CONTOUR &a = rings.a, &b = rings.b;
+  CONTOUR ring;
+  AddRingOfCircles(ring, -100, 50);
+  // What each operation gives on its own.
+  std::vector<std::string> combined, cleaned;
+  {
+    OVERLAP first, second;
+    a.Iterate(first, 0, 0);
+    b.Iterate(second, 0, 0);
+    ASSERT_EQ(first.Combine(second, kNormalise), 0);
+    combined = ResultContours(first.unionResult);
+    CONTOUR alone;
+    alone.Copy(ring);
+    ASSERT_EQ(RemoveOverlapOfMaster(alone, 0), 0);
+    cleaned = fixtures::SplitContours(fixtures::Describe(alone));
+  }
+  ASSERT_GT(combined.size(), 1u);
+
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    OVERLAP first, second;
+    a.Iterate(first, 0, 0);
+    b.Iterate(second, 0, 0);
+    ASSERT_EQ(first.Combine(second, kNormalise), 0);
+    CONTOUR outer, nested;
+    nested.Copy(ring);
+    NestingSink sink(&outer, &nested);
+    first.unionResult.Output(sink);
+    EXPECT_EQ(sink.code, 0);
+    EXPECT_EQ(fixtures::SplitContours(fixtures::Describe(outer)), combined);
+    EXPECT_EQ(fixtures::SplitContours(fixtures::Describe(nested)), cleaned);
+    // The engines' results stay readable after the nested operation.
+    EXPECT_EQ(ResultContours(first.unionResult), combined);
+  }
+}
+
+// Each thread keeps areas of its own and gives them back when it ends:
+// engines on two threads at once give what one gives alone, and what the
+// other thread kept is not left behind (the leak check at exit sees it).
+TEST(OverlapWorkArea, ThreadsKeepAreasOfTheirOwn) {
+  const TwoRings rings;
+  const CONTOUR &a = rings.a, &b = rings.b;
+  SumSink alone;
+  ASSERT_EQ(kWorkCases[2].run(a, b, alone), 0);
+  auto work = [&](int64_t* differing) {
+    for (int i = 0; i < 10; ++i) {
+      SumSink sink;
+      if (kWorkCases[2].run(a, b, sink) != 0 || sink.sum != alone.sum) ++*differing;
+    }
+  };
+  int64_t differingThere = 0, differingHere = 0;
+  std::thread other(work, &differingThere);
+  work(&differingHere);
+  other.join();
+  EXPECT_EQ(differingThere, 0);
+  EXPECT_EQ(differingHere, 0);
+}
+
+// What an area holds after a pathological outline goes back to the heap
+// rather than stay with the thread.
+TEST(OverlapWorkArea, AnAreaThatGrewPastTheBoundIsNotKept) {
+  // Every area the thread keeps, taken out, so that the next one comes back.
+  std::vector<OVERLAP_WORK*> kept;
+  for (int i = 0; i < OVERLAP_WORK::kKeptAreas; ++i)
+    kept.push_back(OVERLAP_WORK::Take());
+  for (size_t bytes : {size_t(1) << 20, OVERLAP_WORK::kKeptBytes + 4096}) {
+    SCOPED_TRACE(bytes);
+    OVERLAP_WORK* area = OVERLAP_WORK::Take();
+    ASSERT_NE(area, nullptr);
+    for (size_t held = 0; held < bytes; held += size_t(area->edgeArena.blockSize))
+      area->edgeArena.Alloc(MEMPOOL::kItemLimit);
+    area->edges.Append(nullptr);
+    OVERLAP_WORK::Give(area);
+    OVERLAP_WORK* next = OVERLAP_WORK::Take();
+    if (bytes <= OVERLAP_WORK::kKeptBytes) {
+      // Kept, emptied: the blocks are there for the next engine.
+      EXPECT_EQ(next, area);
+      EXPECT_EQ(next->edgeArena.blockCount, 0);
+      EXPECT_GE(next->HeldBytes(), bytes);
+      EXPECT_EQ(next->edges.count, 0);
+    } else {
+      EXPECT_EQ(next->HeldBytes(), 0u);
+    }
+    OVERLAP_WORK::Give(next);
+  }
+  for (OVERLAP_WORK* area : kept)
+    OVERLAP_WORK::Give(area);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -145,6 +146,53 @@ TEST(MempoolTest, RefusedBlockLeavesEarlierItemsValid) {
   EXPECT_NE(pool.Alloc(88), nullptr);
   pool.FreeAll();
   EXPECT_NE(pool.Alloc(100), nullptr);
+}
+
+TEST(MempoolTest, EmptyKeepsBlocksForTheNextRequests) {
+  MEMPOOL pool;
+  std::vector<char*> firstRound;
+  for (int i = 0; i < 5; ++i) {
+    char* item = static_cast<char*>(pool.Alloc(4000));
+    std::memset(item, 0xA5, 4000);
+    firstRound.push_back(item);
+  }
+  pool.Empty(3);
+  EXPECT_EQ(pool.blockCount, 0);
+  EXPECT_EQ(pool.spareCount, 3);
+  EXPECT_EQ(pool.chain, nullptr);
+  EXPECT_EQ(pool.used, pool.blockSize);
+
+  // The kept blocks come back first, zero-filled; then the heap gives more.
+  for (int i = 0; i < 4; ++i) {
+    char* item = static_cast<char*>(pool.Alloc(4000));
+    EXPECT_TRUE(AllZero(item, 4000)) << i;
+    const bool kept = std::find(firstRound.begin(), firstRound.end(), item) != firstRound.end();
+    if (i < 3) EXPECT_TRUE(kept) << i;
+    EXPECT_EQ(pool.spareCount, std::max(0, 2 - i));
+    EXPECT_EQ(pool.blockCount, i + 1);
+  }
+  // No more kept than there are; fewer frees the rest.
+  pool.Empty(10);
+  EXPECT_EQ(pool.spareCount, 4);
+  pool.Empty(1);
+  EXPECT_EQ(pool.spareCount, 1);
+  pool.Empty(0);
+  EXPECT_EQ(pool.spareCount, 0);
+  EXPECT_EQ(pool.spare, nullptr);
+
+  // A kept block counts against the block limit like a new one.
+  pool.Alloc(4000);
+  pool.Alloc(4000);
+  pool.Empty(2);
+  pool.blockLimit = 1;
+  pool.Alloc(4000);
+  EXPECT_EQ(ThrownCode(pool, 4000), kNoMemory);
+  EXPECT_EQ(pool.blockCount, 1);
+  EXPECT_EQ(pool.spareCount, 1);
+  pool.FreeAll();
+  EXPECT_EQ(pool.blockCount, 0);
+  EXPECT_EQ(pool.spareCount, 0);
+  EXPECT_EQ(pool.spare, nullptr);
 }
 
 }  // namespace

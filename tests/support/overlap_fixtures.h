@@ -23,6 +23,22 @@ inline void Collect(OVERLAP& engine, const std::string& text) {
   outline.Iterate(engine, 0, 0);
 }
 
+// A hatch of 100 bars each way, 5 units wide and 10 apart, over 1000 x 1000
+// units: 800 pieces and 40000 crossings, which would cut 80000 more, too
+// many for the engine's work bounds at that size (kOutlineTooComplex).
+inline void AddHatch(CONTOUR& outline) {
+  auto bar = [&](int x0, int y0, int x1, int y1) {
+    AddNode(outline, nMOVE, {{x0, y0}});
+    AddNode(outline, nLINE, {{x1, y0}});
+    AddNode(outline, nLINE, {{x1, y1}});
+    AddNode(outline, nLINE, {{x0, y1}});
+  };
+  for (int i = 0; i < 100; ++i) {
+    bar(-5, 10 * i, 1005, 10 * i + 5);
+    bar(10 * i + 3, -5, 10 * i + 8, 1005);
+  }
+}
+
 // "move 0,0 | line 1,0 | move 5,5 | line 6,5" -> one string per contour.
 inline std::vector<std::string> SplitContours(const std::string& description) {
   std::vector<std::string> contours;
