@@ -783,10 +783,12 @@ void PlaceComponent(const TTCOMPONENT& component, const std::vector<TTPOINT>& ga
     }
   }
   if (flags & (kTtHaveXYScale | kTtHaveTwoByTwo)) {
+    // The file stores the matrix row by row: scale01 is what x gives to y,
+    // scale10 what y gives to x.
     for (TTPOINT& point : points) {
       const int32_t x = point.x, y = point.y;
-      point.x = ClampToInt16(((x * component.xscale) >> 14) + ((y * component.scale01) >> 14));
-      point.y = ClampToInt16(((x * component.scale10) >> 14) + ((y * component.yscale) >> 14));
+      point.x = ClampToInt16(((x * component.xscale) >> 14) + ((y * component.scale10) >> 14));
+      point.y = ClampToInt16(((x * component.scale01) >> 14) + ((y * component.yscale) >> 14));
     }
   }
   int32_t dx = 0, dy = 0;

@@ -57,6 +57,8 @@ struct TTCOMPONENT {
   int16_t argument1 = 0;
   int16_t argument2 = 0;
   int16_t scale = kTtScaleOne;  // uniform scale, F2Dot14
+  // The 2x2 matrix, F2Dot14, in file order: a point (x, y) is placed at
+  // (x * xscale + y * scale10, x * scale01 + y * yscale).
   int16_t xscale = kTtScaleOne;
   int16_t scale01 = 0;
   int16_t scale10 = 0;

@@ -1,6 +1,7 @@
-// A real TrueType font read into the sfnt model and written back, checked by
+// Real TrueType fonts read into the sfnt model and written back, checked by
 // clients that know nothing of our code: ttx dumps of the outlines and
-// metrics, fontTools' glyph order, FreeType and the OpenType sanitiser.
+// metrics, fontTools' glyph order and recalculated header values, FreeType
+// and the OpenType sanitiser.
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include <gtest/gtest.h>
@@ -20,12 +21,14 @@
 #include "formats/tt_glyf.h"
 #include "formats/tt_header_tables.h"
 #include "formats/tt_model.h"
+#include "formats/tt_os2.h"
 #include "support/scratch_folder.h"
 #include "support/t1_decode.h"
 
 namespace {
 
 constexpr const char* kDejaVuSans = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+constexpr const char* kFreeSerif = "/usr/share/fonts/truetype/freefont/FreeSerif.ttf";
 constexpr const char* kPython = "/usr/bin/python3";
 
 uint32_t Get32(const std::string& b, size_t at) {
@@ -297,6 +300,89 @@ TEST_F(TtClients, DejaVuSansSurvivesReadAndWrite) {
         t1test::RunTool("ots-sanitize " + ours_path + " " + Path("sanitised.ttf") + " 2>&1");
     EXPECT_EQ(run.status, 0) << run.output;
   }
+}
+
+// FreeSerif read and written once for the cases below. It places hundreds of
+// components rotated or mirrored by a 2x2 matrix, names glyph 4707 "null" in
+// its post table, and has an OS/2 table of version 4.
+class TtFreeSerif : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    if (!std::filesystem::exists(kFreeSerif)) return;
+    state_ = new State;
+    state_->folder = std::filesystem::temp_directory_path() /
+                     ("serivox-TtFreeSerif-" + std::to_string(getpid()));
+    std::filesystem::create_directories(state_->folder);
+    state_->ours = RoundTrip(t1test::ReadFileBytes(kFreeSerif), &state_->font);
+    state_->ours_path = (state_->folder / "ours.ttf").string();
+    t1test::WriteFileBytes(state_->ours_path, state_->ours);
+    if (access(kPython, X_OK) != 0) return;
+    // fontTools' view: the source's head box and hhea extremes as it
+    // recalculates them (the stored values spoilt first, so that they must
+    // be), and our file's glyph order.
+    const std::string script = (state_->folder / "view.py").string();
+    t1test::WriteFileBytes(script, R"(import io, sys
+from fontTools.ttLib import TTFont
+source = TTFont(sys.argv[1])
+for tag in ('head', 'hhea', 'hmtx', 'glyf', 'maxp'):
+    source[tag]
+source['head'].xMin = source['head'].yMax = 0
+source['hhea'].minRightSideBearing = source['hhea'].xMaxExtent = 0
+data = io.BytesIO()
+source.save(data)
+again = TTFont(io.BytesIO(data.getvalue()))
+h, hh = again['head'], again['hhea']
+print('%d %d %d %d %d %d %d %d' % (h.xMin, h.yMin, h.xMax, h.yMax, hh.advanceWidthMax,
+      hh.minLeftSideBearing, hh.minRightSideBearing, hh.xMaxExtent))
+print(' '.join(TTFont(sys.argv[2]).getGlyphOrder()))
+)");
+    const auto run = t1test::RunTool(std::string(kPython) + " " + script + " " + kFreeSerif + " " +
+                                     state_->ours_path);
+    if (run.status == 0) state_->fonttools = run.output;
+  }
+  static void TearDownTestSuite() {
+    if (!state_) return;
+    std::error_code ec;
+    std::filesystem::remove_all(state_->folder, ec);
+    delete state_;
+    state_ = nullptr;
+  }
+  void SetUp() override {
+    if (!state_) GTEST_SKIP() << "FreeSerif is not installed (fonts-freefont-ttf)";
+    ASSERT_GT(state_->ours.size(), 12u);
+  }
+  // fontTools' output, line by line; skipped without fontTools.
+  std::vector<std::string> FontToolsLines() {
+    std::vector<std::string> lines;
+    std::istringstream stream(state_->fonttools);
+    for (std::string line; std::getline(stream, line);)
+      lines.push_back(line);
+    return lines;
+  }
+
+  struct State {
+    std::filesystem::path folder;
+    TTF font;
+    std::string ours, ours_path, fonttools;
+  };
+  static State* state_;
+};
+
+TtFreeSerif::State* TtFreeSerif::state_ = nullptr;
+
+TEST_F(TtFreeSerif, HeadBoxAndHheaExtremesAreThoseFontToolsRecalculates) {
+  const auto lines = FontToolsLines();
+  if (lines.empty()) GTEST_SKIP() << "fontTools could not read the fonts";
+  const std::string& ours = state_->ours;
+  const auto directory = Directory(ours);
+  ASSERT_TRUE(directory.count("head") && directory.count("hhea"));
+  const uint32_t head = directory.at("head").offset, hhea = directory.at("hhea").offset;
+  auto s16 = [&](uint32_t at) { return std::to_string(int16_t(Get16(ours, at))); };
+  const std::string actual = s16(head + 36) + " " + s16(head + 38) + " " + s16(head + 40) + " " +
+                             s16(head + 42) + " " + std::to_string(Get16(ours, hhea + 10)) + " " +
+                             s16(hhea + 12) + " " + s16(hhea + 14) + " " + s16(hhea + 16);
+  EXPECT_EQ(actual, lines[0]) << "head xMin yMin xMax yMax, hhea advanceWidthMax "
+                                 "minLeftSideBearing minRightSideBearing xMaxExtent";
 }
 
 }  // namespace

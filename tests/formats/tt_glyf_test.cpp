@@ -12,6 +12,7 @@
 #include "formats/tt_header_tables.h"
 #include "formats/tt_model.h"
 #include "support/sfnt_bytes.h"
+#include "support/tt_font_builder.h"
 
 namespace {
 
@@ -490,6 +491,38 @@ TEST(TtGlyfComponents, GetOutlinePlacesComponents) {
   EXPECT_EQ(t.Glyph(5).yMin, 0);
   EXPECT_EQ(t.Glyph(5).xMax, 105);
   EXPECT_EQ(t.Glyph(5).yMax, 205);
+}
+
+TEST(TtGlyfComponents, MatrixPlacesPointsAsFontToolsDoes) {
+  if (!ttfixtures::FontSet::HavePython()) GTEST_SKIP() << "fontTools is not installed";
+  static ttfixtures::FontSet fonts({ttfixtures::kTurnedComponents});
+  const std::vector<uint8_t>& bytes = fonts.Bytes("turned");
+  const auto expected = ttfixtures::TurnedCoordinates(bytes);
+  ASSERT_EQ(expected.size(), 2u);
+  auto in = sfnttest::RamOf(bytes);
+  TTF font;
+  font.ReadFrom(in.get());
+  ASSERT_EQ(font.error, kTtErrorNone);
+  auto* glyf = dynamic_cast<glyfTABLE*>(font.GetTable(kTableGlyf));
+  ASSERT_NE(glyf, nullptr);
+  for (int index : {2, 3}) {
+    SCOPED_TRACE(index);
+    TTGLYPH& glyph = *glyf->Glyph(index);
+    std::vector<TTPOINT> points;
+    EXPECT_EQ(glyph.GetOutline(&points, nullptr), kTtErrorNone);
+    const auto& want = expected[size_t(index - 2)];
+    EXPECT_EQ(Xy(points), want);
+    // The box written for the glyph is the box of those points.
+    glyph.ComputeBBox();
+    const auto [x_min, x_max] = std::minmax_element(
+        want.begin(), want.end(), [](auto a, auto b) { return a.first < b.first; });
+    const auto [y_min, y_max] = std::minmax_element(
+        want.begin(), want.end(), [](auto a, auto b) { return a.second < b.second; });
+    EXPECT_EQ(glyph.xMin, x_min->first);
+    EXPECT_EQ(glyph.xMax, x_max->first);
+    EXPECT_EQ(glyph.yMin, y_min->second);
+    EXPECT_EQ(glyph.yMax, y_max->second);
+  }
 }
 
 TEST(TtGlyfComponents, DeepChainsAndCyclesStop) {

@@ -31,6 +31,7 @@ using ttfixtures::Fixture;
 // beside it, named after it).
 const std::vector<Fixture>& AllFixtures() {
   static const std::vector<Fixture> fixtures = {
+      ttfixtures::kTurnedComponents,
       {"scaled2048", R"(
 sq = simple([[(0, 0, 1), (2048, 0, 1), (2048, 1024, 1), (0, 1024, 1)]])
 b = simple([[(0, 0, 1), (1229, 0, 1), (1230, 1230, 1)]])
@@ -598,6 +599,24 @@ TEST_F(TtReader, CompositesAreKeptWhereTheFontCanHoldThem) {
   std::vector<Node> first = Nodes(*Find(*r.font, "first"));
   ASSERT_EQ(first.size(), 8u);
   EXPECT_EQ(first[4], (Node{nMOVE, 0, 0}));
+}
+
+TEST_F(TtReader, ComponentsUnderAMatrixAreDecomposedWhereFontToolsPlacesThem) {
+  const auto expected = ttfixtures::TurnedCoordinates(Fonts().Bytes("turned"));
+  ASSERT_EQ(expected.size(), 2u);
+  Imported r = Import("turned");
+  ASSERT_EQ(r.result, TT_READER::kImported);
+  const char* names[] = {"turned", "skewed"};
+  for (size_t i = 0; i < 2; ++i) {
+    SCOPED_TRACE(names[i]);
+    const GLYPH* g = Find(*r.font, names[i]);
+    ASSERT_NE(g, nullptr);
+    EXPECT_FALSE(g->components && g->components->count > 0) << "a skewed matrix is decomposed";
+    std::vector<std::pair<int, int>> points;
+    for (const Node& n : Nodes(*g))
+      points.push_back({n.x, n.y});
+    EXPECT_EQ(points, expected[i]);
+  }
 }
 
 TEST_F(TtReader, SelfReferringCyclicAndOutOfRangeComponentsDoNoHarm) {
