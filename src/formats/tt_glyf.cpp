@@ -22,6 +22,7 @@ TTGLYPH::TTGLYPH(const TTGLYPH& other)
       outline_kept(other.outline_kept),
       outline_loaded(other.outline_loaded),
       kind(other.kind),
+      damage(other.damage),
       offset(other.offset),
       length(other.length),
       source_offset(other.source_offset),
@@ -64,6 +65,7 @@ void TTGLYPH::CopyFrom(const TTObject& other) {
     outline_kept = glyph->outline_kept;
     outline_loaded = glyph->outline_loaded;
     kind = glyph->kind;
+    damage = glyph->damage;
     offset = glyph->offset;
     length = glyph->length;
     source_offset = glyph->source_offset;
@@ -98,6 +100,7 @@ void TTGLYPH::Reset() {
   units_per_em = 2048;
   outline_kept = 1;
   outline_loaded = 0;
+  damage = kTtErrorNone;
   offset = 0;
   length = 0;
   source_offset = 0;
@@ -1020,6 +1023,14 @@ void MakeEmpty(TTGLYPH& glyph) {
 
 }  // namespace
 
+void TTGLYPH::SetDamaged(int32_t code) {
+  MakeEmpty(*this);
+  outline_kept = 1;
+  outline_loaded = 1;
+  error = kTtErrorNone;
+  damage = code;
+}
+
 void glyfTABLE::Read() {
   if (!BeginRead()) return;
   if (ChildCount() == 0) {
@@ -1044,6 +1055,7 @@ void glyfTABLE::Read() {
     glyph->FreeOutline();
     glyph->components.clear();
     glyph->outline_loaded = 0;
+    glyph->damage = kTtErrorNone;
     if (glyph->length == 0) {
       MakeEmpty(*glyph);
       continue;
@@ -1077,12 +1089,14 @@ void glyfTABLE::Read() {
       glyph->outline_kept = 1;
       glyph->LoadOutline(false);
     }
-    if (glyph->error != kTtErrorNone) {
+    if (IsGlyphDamage(glyph->error)) {
+      // One glyph's bad data cost that glyph alone: it stands empty, as glyf
+      // will write it, so that the tables computed from the records (hhea,
+      // maxp, OS/2) agree with the file, and the rest of the font is read.
+      glyph->SetDamaged(glyph->error);
+    } else if (glyph->error != kTtErrorNone) {
       error = glyph->error;
-      // What was read of a damaged glyph is no outline. It becomes empty, as
-      // the glyphs after it that are never read are, so that the tables
-      // computed from the records (hhea, maxp, OS/2) agree with what glyf
-      // will write.
+      // The glyphs after it are never read and stay empty; so does this one.
       MakeEmpty(*glyph);
       return;
     }

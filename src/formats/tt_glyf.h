@@ -41,6 +41,14 @@ inline constexpr uint32_t kTtUseMyMetrics = 0x0200;
 // F2Dot14 1.0.
 inline constexpr int16_t kTtScaleOne = 0x4000;
 
+// Whether an error from reading a glyph is damage to that glyph's own data
+// (values that make no glyph, data cut short or lying outside the table),
+// which costs that glyph alone, rather than a failure of the reading itself
+// (no stream, no memory).
+inline bool IsGlyphDamage(int32_t error) {
+  return error == kTtErrorBadGlyph || error == kTtErrorFormat;
+}
+
 // Nesting beyond this many component levels is skipped when an outline is
 // resolved or a composite measured.
 inline constexpr int kTtMaxComponentDepth = 16;
@@ -129,6 +137,11 @@ class TTGLYPH : public TTStreamed {
   int32_t LoadOutline(bool skip_empty);
   // Frees points, endpoints and instructions when loaded; the counts stay.
   void FreeOutline();
+  // What a glyph whose data could not be read becomes: empty (no outline,
+  // no counts, an empty box), kept in memory so that nothing is loaded for
+  // it again, error 0, and `damage` holding the error its reading gave. Its
+  // metrics and name stay.
+  void SetDamaged(int32_t code);
   // The box from the points (composites: from GetOutline); 0, 0, 0, 0
   // without points.
   void ComputeBBox();
@@ -153,6 +166,10 @@ class TTGLYPH : public TTStreamed {
   int32_t outline_kept = 1;
   int32_t outline_loaded = 0;
   int32_t kind = kEmpty;
+  // The error (3 or 4) that made the glyph's data unreadable, when the table
+  // was read or the outline loaded; the glyph then stands empty. 0 for a
+  // glyph read whole or built in memory.
+  int32_t damage = kTtErrorNone;
   uint32_t offset = 0;  // from the start of the glyf table
   uint32_t length = 0;  // 0: empty
   // Where the glyph's bytes lie in the table that was read, kept apart from
@@ -191,10 +208,11 @@ class glyfTABLE : public TTF_TABLE {
   TTObject* Clone() const override;
 
   // Reads every glyph (headers only under the font's read flag 4) at the
-  // offsets loca gave; a glyph whose data pass the table gets error 4. The
-  // first glyph error becomes the table's and ends the read. Without glyph
-  // records (no maxp made them) the table's bytes are kept as read and
-  // written back as they are.
+  // offsets loca gave; a glyph whose data pass the table gets error 4. A
+  // glyph whose data are damaged (IsGlyphDamage) is set damaged and the read
+  // goes on; any other glyph error becomes the table's and ends the read.
+  // Without glyph records (no maxp made them) the table's bytes are kept as
+  // read and written back as they are.
   void Read() override;
   // Writes the glyphs contiguously from the table start, each even in
   // length, recording offset and length for loca; calls the font's progress

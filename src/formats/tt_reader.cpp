@@ -693,7 +693,16 @@ std::unique_ptr<GLYPH> TT_READER::ConvertGlyph(FONT* font, TTGLYPH* record, int3
   auto glyph = std::make_unique<GLYPH>(1);
   if (!record) return glyph;
   glyfTABLE* glyf = record->Table();
-  if (!record->outline_kept) record->LoadOutline(false);
+  if (!record->outline_kept) {
+    // Read for its header only, a glyph shows damage to the rest of its data
+    // here; it costs that glyph alone.
+    const int32_t loaded = record->LoadOutline(false);
+    if (IsGlyphDamage(loaded)) record->SetDamaged(loaded);
+  }
+  if (record->damage != kTtErrorNone) {
+    warnings.push_back("glyph " + std::to_string(record->glyph_index) +
+                       ": damaged, imported empty");
+  }
   auto release = [&]() {
     if (!record->outline_kept) record->FreeOutline();
   };

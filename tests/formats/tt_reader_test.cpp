@@ -75,6 +75,15 @@ save(fb)
 # The last glyph falls outside the glyph count, so 'outside' refers past it.
 patch(path, 'maxp', lambda t: t[:4] + struct.pack('>H', 6) + t[6:])
 )"},
+      {"damaged_body", R"(
+a = simple([[(0, 0, 1), (100, 0, 1), (100, 100, 1)]])
+b = simple([[(0, 0, 1), (200, 0, 1), (200, 200, 1)]])
+save(build(['.notdef', 'a', 'b', 'c'], {'a': a, 'b': b, 'c': a}, {'b': 640}))
+start = TTFont(path)['loca'][2]
+# Glyph b claims 300 points in its contour; its data hold three. Its header
+# is sound.
+patch(path, 'glyf', lambda t: t[:start + 10] + struct.pack('>H', 299) + t[start + 12:])
+)"},
       {"cmap_symbol", R"(
 fb = build(['.notdef', 'space', 'A'])
 fb.font['cmap'] = cmap_of([(3, 0, 4, {0xF020: 'space', 0xF041: 'A'})])
@@ -617,6 +626,23 @@ TEST_F(TtReader, ComponentsUnderAMatrixAreDecomposedWhereFontToolsPlacesThem) {
       points.push_back({n.x, n.y});
     EXPECT_EQ(points, expected[i]);
   }
+}
+
+TEST_F(TtReader, AGlyphWhoseDataAreDamagedComesInEmptyWithAWarning) {
+  // The import reads glyph headers first; the damage shows when the glyph's
+  // outline is loaded.
+  Imported r = Import("damaged_body", kKeep);
+  ASSERT_EQ(r.result, TT_READER::kImported);
+  ASSERT_EQ(r.font->GlyphCount(), 4);
+  const GLYPH* b = r.font->GetGlyph(2);
+  ASSERT_NE(b, nullptr);
+  EXPECT_EQ(NameOf(b), "b");
+  EXPECT_EQ(b->Width(0), 640);
+  EXPECT_EQ(b->NodeCount(), 0);
+  EXPECT_EQ(b->ttData, nullptr);
+  EXPECT_EQ(Nodes(*Find(*r.font, "a")).size(), 3u);
+  EXPECT_EQ(Nodes(*Find(*r.font, "c")).size(), 3u) << "the glyph after it";
+  EXPECT_EQ(r.reader->warnings, std::vector<std::string>{"glyph 2: damaged, imported empty"});
 }
 
 TEST_F(TtReader, SelfReferringCyclicAndOutOfRangeComponentsDoNoHarm) {
