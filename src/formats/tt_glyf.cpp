@@ -673,8 +673,11 @@ int32_t TTGLYPH::LoadOutline(bool skip_empty) {
   }
   glyfTABLE* table = Table();
   TTF* font = Font();
-  TTF_FILE* in = font ? font->FindReadStream() : nullptr;
-  if (!in && table) in = table->FindReadStream();
+  // The font's stream is not ours: once it is gone, so is every copy of the
+  // pointer the tables and glyphs keep.
+  const bool gone = font && font->ReadStreamGone();
+  TTF_FILE* in = font && !gone ? font->FindReadStream() : nullptr;
+  if (!in && table && !gone) in = table->FindReadStream();
   if (!table || !in) {
     error = kTtErrorNoStream;
     return error;
@@ -1138,6 +1141,15 @@ void glyfTABLE::Write() {
     }
   }
   WriteOneByteWhenEmpty(table_start);
+}
+
+bool glyfTABLE::NeedsReadStream() const {
+  for (int32_t i = 0; i < ChildCount(); ++i) {
+    const TTGLYPH* glyph = Glyph(i);
+    if (glyph && !glyph->outline_kept && !glyph->outline_loaded && glyph->kind != TTGLYPH::kEmpty)
+      return true;
+  }
+  return false;
 }
 
 void glyfTABLE::UpdateBoxes() {

@@ -133,7 +133,8 @@ class TTGLYPH : public TTStreamed {
   // Else reads the glyph from the font's read stream at the glyf table's
   // source offset + the glyph's source offset and returns the glyph's error:
   // 4 when its bytes pass the table or the seek does not land there, 2
-  // without a table or a stream.
+  // without a table or a stream (a read stream that is gone included,
+  // TTF::ReadStreamGone).
   int32_t LoadOutline(bool skip_empty);
   // Frees points, endpoints and instructions when loaded; the counts stay.
   void FreeOutline();
@@ -223,6 +224,10 @@ class glyfTABLE : public TTF_TABLE {
   // does; the font calls it before writing any table, so the tables written
   // before glyf (hhea, vhea, OS/2) see the boxes glyf will write.
   void UpdateBoxes();
+
+  // Whether a glyph read for its header only still has its outline to load
+  // from the font's read stream.
+  bool NeedsReadStream() const;
 
   // State 3; replaces the children by n new default glyphs.
   void SetGlyphCount(int32_t n);
