@@ -117,7 +117,8 @@ void TTGLYPH::Reset() {
   left_side_bearing = 0;
   top_side_bearing = 0;
   linear_threshold = 1;
-  SetName("null");
+  // Unnamed until the post table or the export names it.
+  name.reset();
 }
 
 void TTGLYPH::SetName(const char* text) {

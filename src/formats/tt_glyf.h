@@ -104,7 +104,7 @@ class TTGLYPH : public TTStreamed {
   void Write() override;
   // State 1, error 0, units per em 2048, outline kept, nothing loaded, every
   // array empty, every count, offset and side bearing 0, linear-threshold
-  // size 1, name "null".
+  // size 1, no name (unnamed).
   void Reset() override;
 
   // State 3; sets the name's text, creating the name when there is none.
@@ -112,8 +112,7 @@ class TTGLYPH : public TTStreamed {
   // Create the name when there is none, set it and set state 3.
   void SetStandardName(int16_t index);
   void SetNameText(const char* bytes, int32_t length);
-  // The name's text ("null" style default names included), or ".notdef"
-  // without a name.
+  // The name's text, or ".notdef" for an unnamed glyph.
   const char* NameText() const;
 
   // Appends n points, appends point_count - 1 (after the append) to the
@@ -180,6 +179,8 @@ class TTGLYPH : public TTStreamed {
   uint32_t source_offset = 0;
   uint32_t source_length = 0;
   uint16_t glyph_index = 0;
+  // The glyph's PostScript name; null while the glyph is unnamed (no post
+  // name read, none given), which the post table writes as .notdef.
   std::unique_ptr<TTGLYPHNAME> name;
   uint16_t units_per_em = 2048;
   uint16_t advance_width = 0;

@@ -78,8 +78,9 @@ std::string SanitisedName(const char* text) {
   return name;
 }
 
-bool IsPlaceholderName(const char* name) {
-  return !name || !name[0] || std::strcmp(name, "null") == 0;
+// A glyph still to be named has no name; "null" is a name like any other.
+bool IsUnnamed(const char* name) {
+  return !name || !name[0];
 }
 
 // Every code of a subtable with a glyph other than 0, in ascending order for
@@ -228,16 +229,15 @@ class GLYPHNAMER {
  public:
   GLYPHNAMER(FONT& font, std::vector<std::string>& warnings) : font_(font), warnings_(warnings) {
     for (int32_t i = 0; i < font.GlyphCount(); ++i)
-      if (const GLYPH* g = font.GetGlyph(i); g && !IsPlaceholderName(g->Name()))
-        used_.insert(g->Name());
+      if (const GLYPH* g = font.GetGlyph(i); g && !IsUnnamed(g->Name())) used_.insert(g->Name());
   }
 
   // Gives glyph (of index, for the message) the name, or a unique one when
-  // another glyph has it. "null" marks a glyph still to be named.
+  // another glyph has it.
   void Name(GLYPH* glyph, int32_t index, const std::string& name) {
-    if (name == "null" || !used_.count(name)) {
+    if (!used_.count(name)) {
       glyph->SetName(name.c_str());
-      if (name != "null") used_.insert(name);
+      used_.insert(name);
       font_.InvalidateNameIndex();
       return;
     }
@@ -545,16 +545,13 @@ int32_t TT_READER::ImportFont(FONT** font, const PROGRESSFUNCTION& progress, int
       g.reset();
     }
     if (g) {
+      // A glyph the post table leaves unnamed, or calls .notdef though it is
+      // not the first, stays unnamed here: its Unicode value or its index
+      // names it below.
       const TTGLYPHNAME* postName = record ? record->name.get() : nullptr;
-      const char* text = postName ? postName->GetText() : nullptr;
-      if (text && text[0]) {
-        const bool notdefElsewhere =
-            k != 0 && !postName->HasText() && postName->standard_index == 0;
-        namer.Name(g.get(), k, notdefElsewhere ? std::string("null") : SanitisedName(text));
-      } else {
-        char formatted[FONT::kGlyphNameSize];
-        namer.Name(g.get(), k, f.FormatGlyphName(f.GlyphCount(), formatted, 0));
-      }
+      const bool notdefElsewhere =
+          postName && k != 0 && !postName->HasText() && postName->standard_index == 0;
+      if (postName && !notdefElsewhere) namer.Name(g.get(), k, SanitisedName(postName->GetText()));
       if (g->NodeCount() > 0) {
         if (g->NodeCount() > 10) g->BuildIndex();
         if (flags & kAutohint) {
@@ -632,7 +629,7 @@ int32_t TT_READER::ImportFont(FONT** font, const PROGRESSFUNCTION& progress, int
         u = macValues[c];
       if (u != 0) {
         glyph->AddUnicode(uint16_t(u));
-        if (IsPlaceholderName(glyph->Name()) && g_NameTable) {
+        if (IsUnnamed(glyph->Name()) && g_NameTable) {
           char fromTable[FONT::kGlyphNameSize];
           if (g_NameTable->UnicodeToName(fromTable, sizeof fromTable, int(u)))
             namer.Name(glyph, int32_t(g), fromTable);
@@ -661,7 +658,7 @@ int32_t TT_READER::ImportFont(FONT** font, const PROGRESSFUNCTION& progress, int
 
   for (int32_t i = 0; i < f.GlyphCount(); ++i) {
     GLYPH* glyph = f.GetGlyph(i);
-    if (!glyph || !IsPlaceholderName(glyph->Name())) continue;
+    if (!glyph || !IsUnnamed(glyph->Name())) continue;
     char formatted[FONT::kGlyphNameSize];
     namer.Name(glyph, i, f.FormatGlyphName(i, formatted, 0));
   }

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -319,7 +320,7 @@ class TtFreeSerif : public ::testing::Test {
     if (access(kPython, X_OK) != 0) return;
     // fontTools' view: the source's head box and hhea extremes as it
     // recalculates them (the stored values spoilt first, so that they must
-    // be), and our file's glyph order.
+    // be), and the glyph order of our file and of the source.
     const std::string script = (state_->folder / "view.py").string();
     t1test::WriteFileBytes(script, R"(import io, sys
 from fontTools.ttLib import TTFont
@@ -335,6 +336,7 @@ h, hh = again['head'], again['hhea']
 print('%d %d %d %d %d %d %d %d' % (h.xMin, h.yMin, h.xMax, h.yMax, hh.advanceWidthMax,
       hh.minLeftSideBearing, hh.minRightSideBearing, hh.xMaxExtent))
 print(' '.join(TTFont(sys.argv[2]).getGlyphOrder()))
+print(' '.join(TTFont(sys.argv[1]).getGlyphOrder()))
 )");
     const auto run = t1test::RunTool(std::string(kPython) + " " + script + " " + kFreeSerif + " " +
                                      state_->ours_path);
@@ -383,6 +385,20 @@ TEST_F(TtFreeSerif, HeadBoxAndHheaExtremesAreThoseFontToolsRecalculates) {
                              s16(hhea + 12) + " " + s16(hhea + 14) + " " + s16(hhea + 16);
   EXPECT_EQ(actual, lines[0]) << "head xMin yMin xMax yMax, hhea advanceWidthMax "
                                  "minLeftSideBearing minRightSideBearing xMaxExtent";
+}
+
+TEST_F(TtFreeSerif, EveryGlyphNameIsKeptNullIncluded) {
+  auto* glyf = dynamic_cast<glyfTABLE*>(state_->font.GetTable(kTableGlyf));
+  ASSERT_NE(glyf, nullptr);
+  ASSERT_GT(glyf->GlyphCount(), 4707);
+  EXPECT_STREQ(glyf->Glyph(4707)->NameText(), "null");
+  const auto lines = FontToolsLines();
+  if (lines.size() < 3) GTEST_SKIP() << "fontTools could not read the fonts";
+  EXPECT_EQ(lines[1], lines[2]) << "the glyph order as fontTools reads it";
+  std::istringstream order(lines[1]);
+  std::vector<std::string> names{std::istream_iterator<std::string>(order), {}};
+  ASSERT_GT(names.size(), 4707u);
+  EXPECT_EQ(names[4707], "null");
 }
 
 }  // namespace

@@ -110,6 +110,12 @@ data = open(path, 'rb').read().replace(b'\x02qb', b'\x02qa')
 open(path, 'wb').write(data)
 patch(path, 'post', lambda t: t[:34 + 2 * 8] + struct.pack('>H', 0) + t[34 + 2 * 9:])
 )"},
+      {"nullname", R"(
+# Glyph 1 is really called "null"; glyph 3 the post table leaves as .notdef,
+# and glyph 4 lies past the names it holds.
+save(build(['.notdef', 'null', 'a', 'b', 'c'], cmap={0x61: 'a', 0x62: 'b', 0x63: 'c'}))
+patch(path, 'post', lambda t: t[:32] + struct.pack('>HHHHH', 4, 0, 258, 68, 0) + t[44:] + b'\0\0')
+)"},
       {"rev15_date0", R"(
 fb = build(['.notdef'], names={'familyName': 'Case', 'styleName': 'Regular',
                                'copyright': 'Copyright (c) 2003 Example Type Works'})
@@ -767,6 +773,21 @@ TEST_F(TtReader, PostNamesAreSanitisedAndMadeUnique) {
 }
 
 // ---- font info ----
+
+TEST_F(TtReader, AGlyphNamedNullKeepsItsName) {
+  Imported r = Import("nullname");
+  ASSERT_EQ(r.result, TT_READER::kImported);
+  ASSERT_EQ(r.font->GlyphCount(), 5);
+  EXPECT_EQ(NameOf(r.font->GetGlyph(1)), "null");
+  EXPECT_EQ(NameOf(r.font->GetGlyph(2)), "a");
+  // The glyphs the post table leaves unnamed are named all the same, and
+  // none of them "null".
+  for (int32_t i : {3, 4}) {
+    const std::string name = NameOf(r.font->GetGlyph(i));
+    EXPECT_FALSE(name.empty() || name == "null" || name == ".notdef") << i << ": " << name;
+  }
+  EXPECT_TRUE(r.reader->warnings.empty());
+}
 
 TEST_F(TtReader, RevisionGivesVersionAndCreationDateGivesYear) {
   struct Case {
