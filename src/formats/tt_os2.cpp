@@ -324,17 +324,30 @@ void OS2TABLE::Update() {
   // The weighted average needs each weighted name exactly once: a missing
   // or doubled letter makes the weights miss 1000.
   int64_t weight_total = 0, weighted_sum = 0, width_sum = 0;
+  int64_t advanced_sum = 0, advanced_count = 0;
   for (int32_t index = 0; index < glyph_count; ++index) {
     const TTGLYPH* glyph = glyf->Glyph(index);
     if (!glyph) continue;
     width_sum += glyph->advance_width;
+    if (glyph->advance_width != 0) {
+      advanced_sum += glyph->advance_width;
+      ++advanced_count;
+    }
     const int32_t weight = WeightOf(glyph->NameText());
     weight_total += weight;
     weighted_sum += int64_t{weight} * glyph->advance_width;
   }
-  const int64_t average = unicode && !symbol && weight_total == kWeightTotal
-                              ? weighted_sum / kWeightTotal
-                              : (glyph_count > 0 ? width_sum / glyph_count : 0);
+  // Rounded to the nearest, halves up (the values are not negative).
+  auto mean = [](int64_t sum, int64_t count) { return (sum + count / 2) / count; };
+  int64_t average = 0;
+  if (WrittenVersion() >= 3) {
+    // From version 3 on, the mean of every advance that is not zero.
+    average = advanced_count > 0 ? mean(advanced_sum, advanced_count) : 0;
+  } else if (unicode && !symbol && weight_total == kWeightTotal) {
+    average = mean(weighted_sum, kWeightTotal);
+  } else {
+    average = glyph_count > 0 ? width_sum / glyph_count : 0;
+  }
   // Advances are unsigned: an average past the signed field is held at its
   // largest value rather than turned negative.
   xAvgCharWidth = static_cast<int16_t>(std::min<int64_t>(average, INT16_MAX));

@@ -22,7 +22,6 @@
 #include "formats/tt_glyf.h"
 #include "formats/tt_header_tables.h"
 #include "formats/tt_model.h"
-#include "formats/tt_os2.h"
 #include "support/scratch_folder.h"
 #include "support/t1_decode.h"
 
@@ -399,6 +398,27 @@ TEST_F(TtFreeSerif, EveryGlyphNameIsKeptNullIncluded) {
   std::vector<std::string> names{std::istream_iterator<std::string>(order), {}};
   ASSERT_GT(names.size(), 4707u);
   EXPECT_EQ(names[4707], "null");
+}
+
+TEST_F(TtFreeSerif, Os2AverageWidthOfVersion4IsTheMeanOfTheAdvancesThatAreNotZero) {
+  const std::string& ours = state_->ours;
+  const auto directory = Directory(ours);
+  ASSERT_TRUE(directory.count("OS/2") && directory.count("hmtx") && directory.count("hhea"));
+  const uint32_t os2 = directory.at("OS/2").offset;
+  EXPECT_EQ(Get16(ours, os2), 4u);
+  // The advances as written: hmtx's long metrics, the last repeated.
+  const uint32_t long_metrics = Get16(ours, directory.at("hhea").offset + 34);
+  auto* glyf = dynamic_cast<glyfTABLE*>(state_->font.GetTable(kTableGlyf));
+  ASSERT_NE(glyf, nullptr);
+  int64_t sum = 0, count = 0;
+  for (int32_t i = 0; i < glyf->GlyphCount(); ++i) {
+    const uint32_t k = std::min<uint32_t>(uint32_t(i), long_metrics - 1);
+    const uint32_t advance = Get16(ours, directory.at("hmtx").offset + 4 * k);
+    if (advance != 0) sum += advance, ++count;
+  }
+  ASSERT_GT(count, 0);
+  EXPECT_EQ(int64_t(Get16(ours, os2 + 2)), (sum + count / 2) / count);
+  EXPECT_EQ(Get16(ours, os2 + 2), 651u) << "650.72 for the font of this writing";
 }
 
 }  // namespace
