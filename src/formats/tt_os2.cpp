@@ -73,10 +73,8 @@ int32_t WeightOf(const char* name) {
 }
 
 // The glyph a code maps to in subtable, 0 when none.
-uint16_t GlyphOf(TTcmapSubtable& subtable, uint32_t code) {
-  if (code > 0xFFFF) return 0;
-  const uint16_t* glyph = subtable.GetGlyph(static_cast<uint16_t>(code));
-  return glyph ? *glyph : 0;
+uint16_t GlyphOf(const TTcmapSubtable& subtable, uint32_t code) {
+  return code > 0xFFFF ? 0 : subtable.GlyphOf(code);
 }
 
 constexpr int kSymbolCodeBase = 0xF000;

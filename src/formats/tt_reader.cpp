@@ -99,9 +99,40 @@ void ForEachMapping(const TTcmapSubtable& subtable, Visit visit) {
     }
     return;
   }
-  for (size_t c = 0; c < subtable.glyphs.size(); ++c)
-    if (subtable.glyphs[c] != 0) visit(uint32_t(c), uint32_t(subtable.glyphs[c]));
+  subtable.ForEachMapped(visit);
 }
+
+// The positions of code page 0 (Windows ANSI) by Unicode value, the first
+// position of a value that several share: a sorted list of at most 256
+// entries, where a table of every value would cost each import 65 536.
+class AnsiPositions {
+ public:
+  AnsiPositions() {
+    if (const uint16_t* values = CodeTableValues(GetBuiltinCodepageTable(kWindowsAnsiPage))) {
+      for (int32_t b = 0; b < 256; ++b)
+        if (values[b] != kUnmappedCode) entries_.push_back({values[b], b});
+    }
+    std::stable_sort(entries_.begin(), entries_.end(),
+                     [](const Entry& a, const Entry& b) { return a.value < b.value; });
+    entries_.erase(std::unique(entries_.begin(), entries_.end(),
+                               [](const Entry& a, const Entry& b) { return a.value == b.value; }),
+                   entries_.end());
+  }
+  // The position of value, -1 when the page does not hold it.
+  int64_t Of(uint32_t value) const {
+    const auto found =
+        std::lower_bound(entries_.begin(), entries_.end(), value,
+                         [](const Entry& e, uint32_t wanted) { return e.value < wanted; });
+    return found != entries_.end() && found->value == value ? found->position : -1;
+  }
+
+ private:
+  struct Entry {
+    uint32_t value;
+    int32_t position;
+  };
+  std::vector<Entry> entries_;
+};
 
 // A code in the private-use block F000..F0FF, where symbol fonts place their
 // characters, stands for its low byte; so does the Unicode value of such a
@@ -609,14 +640,7 @@ int32_t TT_READER::ImportFont(FONT** font, const PROGRESSFUNCTION& progress, int
       info.ms_charset = 2;
       f.codepage_table.reset();
     }
-    std::vector<int32_t> ansiCode;
-    if (!symbol && !macintosh) {
-      ansiCode.assign(0x10000, -1);
-      if (const uint16_t* values = CodeTableValues(GetBuiltinCodepageTable(kWindowsAnsiPage))) {
-        for (int32_t b = 0; b < 256; ++b)
-          if (values[b] != kUnmappedCode && ansiCode[values[b]] < 0) ansiCode[values[b]] = b;
-      }
-    }
+    const AnsiPositions ansi;
     const uint16_t* macValues = CodeTableValues(GetBuiltinCodepageTable(kMacRomanPage));
     ForEachMapping(*subtable, [&](uint32_t c, uint32_t g) {
       if (g >= uint32_t(f.GlyphCount())) return;
@@ -640,8 +664,8 @@ int32_t TT_READER::ImportFont(FONT** font, const PROGRESSFUNCTION& progress, int
         position = int64_t(c) - 0xF000;
       else if (macintosh)
         position = c;
-      else if (c <= 0xFFFF)
-        position = ansiCode[c];
+      else
+        position = ansi.Of(c);
       const char* glyphName = glyph->Name();
       if (position >= 0 && position <= 255 && glyphName && glyphName[0])
         encoding.SetName(int(position), glyphName);
