@@ -588,9 +588,9 @@ uint16_t* TTcmapSubtable::GetGlyph(uint16_t code) {
 }
 
 uint16_t TTcmapSubtable::ListedGlyphOf(uint32_t code) const {
-  const auto found = std::lower_bound(
-      mappings_.begin(), mappings_.end(), code,
-      [](const TTcmapMapping& m, uint32_t wanted) { return m.code < wanted; });
+  const auto found =
+      std::lower_bound(mappings_.begin(), mappings_.end(), code,
+                       [](const TTcmapMapping& m, uint32_t wanted) { return m.code < wanted; });
   return found != mappings_.end() && found->code == code ? found->glyph : 0;
 }
 

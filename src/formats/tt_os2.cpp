@@ -376,18 +376,17 @@ void OS2TABLE::Update() {
   }
 
   if (subtable) {
-    uint32_t first = 0;
-    while (first <= 0xFFFF && GlyphOf(*subtable, first) == 0)
-      ++first;
-    if (first > 0xFFFF) {
-      usFirstCharIndex = usLastCharIndex = 0;
-    } else {
-      uint32_t last = 0xFFFF;
-      while (last > first && GlyphOf(*subtable, last) == 0)
-        --last;
-      usFirstCharIndex = static_cast<uint16_t>(first);
-      usLastCharIndex = static_cast<uint16_t>(last);
-    }
+    // The lowest and the highest code mapped (a walk over the mappings, which
+    // does not make the subtable's array).
+    bool any = false;
+    uint32_t first = 0, last = 0;
+    subtable->ForEachMapped([&](uint32_t code, uint32_t) {
+      if (!any) first = code;
+      any = true;
+      last = code;
+    });
+    usFirstCharIndex = any ? static_cast<uint16_t>(first) : 0;
+    usLastCharIndex = any ? static_cast<uint16_t>(last) : 0;
     // The field is 16 bits: a font that maps characters above the BMP in
     // its UCS-4 subtable says so with 0xFFFF, not with its last BMP code.
     if (MapsAboveBmp(cmap->FindSubtable(3, 10))) usLastCharIndex = 0xFFFF;

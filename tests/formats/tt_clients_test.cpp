@@ -400,12 +400,16 @@ TEST_F(TtFreeSerif, EveryGlyphNameIsKeptNullIncluded) {
   EXPECT_EQ(names[4707], "null");
 }
 
-TEST_F(TtFreeSerif, Os2AverageWidthOfVersion4IsTheMeanOfTheAdvancesThatAreNotZero) {
+TEST_F(TtFreeSerif, Os2AverageWidthIsTheMeanOfTheAdvancesThatAreNotZero) {
   const std::string& ours = state_->ours;
   const auto directory = Directory(ours);
   ASSERT_TRUE(directory.count("OS/2") && directory.count("hmtx") && directory.count("hhea"));
   const uint32_t os2 = directory.at("OS/2").offset;
   EXPECT_EQ(Get16(ours, os2), 4u);
+  // The character range as the font has it: its (3,10) map reaches past the
+  // BMP.
+  EXPECT_EQ(Get16(ours, os2 + 64), 0x000Du);
+  EXPECT_EQ(Get16(ours, os2 + 66), 0xFFFFu);
   // The advances as written: hmtx's long metrics, the last repeated.
   const uint32_t long_metrics = Get16(ours, directory.at("hhea").offset + 34);
   auto* glyf = dynamic_cast<glyfTABLE*>(state_->font.GetTable(kTableGlyf));

@@ -647,14 +647,16 @@ TEST(TtCmapModel, ReadSubtablesMakeTheirArrayOnlyWhenAskedFor) {
   // Format 4 with a delta, an array, a skipped and the closing segment, and
   // segments that overlap; format 6; format 0, whose array is made at once.
   const std::vector<RawSegment> segments = {
-      {0x20, 0x22, 1, 0},      {0x30, 0x32, 2, 2 * 4},
-      {0x40, 0x41, 0, 0xFFFF}, {0xFFF0, 0xFFFF, uint16_t(10 - 0xFFF0), 0},
+      {0x20, 0x22, 1, 0},
+      {0x30, 0x32, 2, 2 * 4},
+      {0x40, 0x41, 0, 0xFFFF},
+      {0xFFF0, 0xFFFF, uint16_t(10 - 0xFFF0), 0},
   };
-  Loaded l = ReadCmap(BuildCmap(
-      {{3, 1, 0}, {3, 10, 1}, {0, 3, 2}, {1, 0, 3}},
-      {Format4(segments, {5, 0, 7}),
-       Format4({{0x20, 0x30, 1, 0}, {0x28, 0x40, 100, 0}, {0xFFFF, 0xFFFF, 1, 0}}),
-       Format6(0x100, {3, 0, 4, 5}), Format0({{0x41, 3}})}));
+  Loaded l = ReadCmap(
+      BuildCmap({{3, 1, 0}, {3, 10, 1}, {0, 3, 2}, {1, 0, 3}},
+                {Format4(segments, {5, 0, 7}),
+                 Format4({{0x20, 0x30, 1, 0}, {0x28, 0x40, 100, 0}, {0xFFFF, 0xFFFF, 1, 0}}),
+                 Format6(0x100, {3, 0, 4, 5}), Format0({{0x41, 3}})}));
   ASSERT_EQ(l.table->error, kTtErrorNone);
   EXPECT_TRUE(l.table->FindSubtable(1, 0)->Filled());
   for (auto [platform, encoding] : {std::pair{3, 1}, {3, 10}, {0, 3}}) {

@@ -465,6 +465,30 @@ TEST(TtOs2Update, WindowsMetricsAndCharacterRange) {
   EXPECT_EQ(Get16(out, 2), 300u);  // (0 + 600) / 2 glyphs
 }
 
+TEST(TtOs2Update, CharacterRangeOfACmapReadFromAFile) {
+  MetricsFont f;
+  f.AddGlyphs({"A", "trademark"}, 600);
+  TTcmapSubtable* built = f.cmap->GetOrCreateSubtable(3, 1);
+  ASSERT_NE(built, nullptr);
+  *built->GetGlyph('A') = 1;
+  *built->GetGlyph(0x2122) = 2;
+  // Written and read again, the subtable holds its mappings as a list.
+  TTF_FILE_RAM out(16);
+  f.cmap->WriteTo(&out);
+  ASSERT_EQ(f.cmap->error, kTtErrorNone);
+  f.cmap->source_offset = 0;
+  f.cmap->source_length = uint32_t(out.Length());
+  f.cmap->ReadFrom(&out);
+  ASSERT_EQ(f.cmap->error, kTtErrorNone);
+  const TTcmapSubtable* read = f.cmap->FindSubtable(3, 1);
+  ASSERT_NE(read, nullptr);
+  ASSERT_FALSE(read->Filled());
+  f.os2->Update();
+  EXPECT_EQ(f.os2->usFirstCharIndex, 'A');
+  EXPECT_EQ(f.os2->usLastCharIndex, 0x2122);
+  EXPECT_FALSE(read->Filled());
+}
+
 TEST(TtOs2Update, UnicodeRangesByThreshold) {
   struct Case {
     const char* name;

@@ -215,7 +215,8 @@ inline std::vector<std::vector<std::pair<int, int>>> TurnedCoordinates(
     if (at + 4 * count > table.size()) return {};
     std::vector<std::pair<int, int>> points;
     for (size_t i = 0; i < count; ++i, at += 4)
-      points.push_back({int16_t(sfnttest::Get16(table, at)), int16_t(sfnttest::Get16(table, at + 2))});
+      points.push_back(
+          {int16_t(sfnttest::Get16(table, at)), int16_t(sfnttest::Get16(table, at + 2))});
     glyphs.push_back(points);
   }
   return glyphs;
