@@ -17,9 +17,9 @@ constexpr uint32_t kMaxCodePoint = 0x10FFFF;
 // A font's alignment of tables and subtables unless it sets another.
 constexpr int32_t kDefaultAlignment = 4;
 
-// The subtable's glyph for code, 0 where its array does not reach.
+// The subtable's glyph for code, 0 where it maps none.
 uint16_t GlyphOf(const TTcmapSubtable& subtable, uint32_t code) {
-  return code < subtable.glyphs.size() ? subtable.glyphs[code] : 0;
+  return subtable.GlyphOf(code);
 }
 
 bool IsLeadByte(const TTcmapSubtable& subtable, uint32_t byte) {
@@ -35,7 +35,7 @@ bool ReadFormat0(TTByteCursor& in, TTcmapSubtable& subtable) {
   for (uint32_t code = 0; code < kByteCodeCount; ++code) {
     uint8_t glyph = 0;
     if (!in.U8(glyph)) return false;
-    subtable.glyphs[code] = glyph;
+    subtable.SetMapping(uint16_t(code), glyph);
   }
   return true;
 }
@@ -81,14 +81,14 @@ bool ReadFormat2(TTByteCursor& in, const std::vector<uint8_t>& bytes, TTcmapSubt
   // One-byte codes first: a lead byte 0 would share their entries, and its
   // two-byte codes then win, as a reader of the file sees them.
   for (uint32_t byte = 0; byte < kByteCodeCount; ++byte) {
-    if (keys[byte] / 8 == 0) subtable.glyphs[byte] = glyph_at(headers[0], byte);
+    if (keys[byte] / 8 == 0) subtable.SetMapping(uint16_t(byte), glyph_at(headers[0], byte));
   }
   for (uint32_t byte = 0; byte < kByteCodeCount; ++byte) {
     const uint32_t index = keys[byte] / 8;
     if (index == 0) continue;
     subtable.lead_bytes[byte] = 1;
     for (uint32_t low = 0; low < kByteCodeCount; ++low)
-      subtable.glyphs[byte * 256 + low] = glyph_at(headers[index], low);
+      subtable.SetMapping(uint16_t(byte * 256 + low), glyph_at(headers[index], low));
   }
   return true;
 }
@@ -105,6 +105,7 @@ bool ReadFormat4(TTByteCursor& in, const std::vector<uint8_t>& bytes, TTcmapSubt
   // Codes already mapped by an earlier segment are not visited again: this
   // bounds the work on overlapping or unsorted segments to one pass over the
   // code space, and the earlier segment wins as it does for a linear reader.
+  // The codes are thus met in ascending order, as the mapping list wants.
   int32_t highest_end = -1;
   for (size_t i = 0; i < seg_count; ++i) {
     // The segment ending at 0xFFFF closes the table. Codes below 0xFFFF that
@@ -122,13 +123,13 @@ bool ReadFormat4(TTByteCursor& in, const std::vector<uint8_t>& bytes, TTcmapSubt
     const int32_t last = range_offset == 0xFFFF ? first - 1 : end;
     for (int32_t code = first; code <= last; ++code) {
       if (range_offset == 0) {
-        subtable.glyphs[code] = uint16_t(code + delta);
+        subtable.SetMapping(uint16_t(code), uint16_t(code + delta));
         continue;
       }
       const size_t target = field + range_offset + 2 * size_t(code - start);
       if (target > bytes.size() || bytes.size() - target < 2) return false;
       const uint16_t glyph = LoadBE16(bytes.data() + target);
-      subtable.glyphs[code] = glyph == 0 ? 0 : uint16_t(glyph + delta);
+      subtable.SetMapping(uint16_t(code), glyph == 0 ? 0 : uint16_t(glyph + delta));
     }
     if (closing) break;
   }
@@ -142,7 +143,7 @@ bool ReadFormat6(TTByteCursor& in, TTcmapSubtable& subtable) {
     uint16_t glyph = 0;
     in.U16(glyph);
     const uint32_t code = first + k;
-    if (code < kWordCodeCount) subtable.glyphs[code] = glyph;
+    if (code < kWordCodeCount) subtable.SetMapping(uint16_t(code), glyph);
   }
   return true;
 }
@@ -517,13 +518,16 @@ void TTcmapSubtable::CopyFrom(const TTObject& other) {
   language = subtable->language;
   offset = subtable->offset;
   entry_count = subtable->entry_count;
+  filled_ = subtable->filled_;
   try {
     groups = subtable->groups;
-    glyphs = subtable->glyphs;
+    glyphs_ = subtable->glyphs_;
+    mappings_ = subtable->mappings_;
     lead_bytes = subtable->lead_bytes;
   } catch (const std::bad_alloc&) {
     groups.clear();
-    glyphs.clear();
+    glyphs_.clear();
+    mappings_.clear();
     lead_bytes.clear();
     entry_count = 0;
     error = kTtErrorNoMemory;
@@ -532,31 +536,81 @@ void TTcmapSubtable::CopyFrom(const TTObject& other) {
 
 void TTcmapSubtable::SetFormat(uint16_t format_value) {
   format = format_value;
-  std::vector<uint16_t>().swap(glyphs);
+  std::vector<uint16_t>().swap(glyphs_);
+  std::vector<TTcmapMapping>().swap(mappings_);
   std::vector<uint32_t>().swap(lead_bytes);
   groups.clear();
   entry_count = 0;
+  filled_ = false;
   try {
     if (format == 0) {
-      glyphs.assign(kByteCodeCount, 0);
-    } else if (format == 2 || format == 4 || format == 6) {
-      glyphs.assign(kWordCodeCount, 0);
-      if (format == 2) lead_bytes.assign(kByteCodeCount, 0);
+      glyphs_.assign(kByteCodeCount, 0);
+      filled_ = true;
+    } else if (format == 2) {
+      glyphs_.assign(kWordCodeCount, 0);
+      lead_bytes.assign(kByteCodeCount, 0);
+      filled_ = true;
     }
   } catch (const std::bad_alloc&) {
-    glyphs.clear();
+    glyphs_.clear();
     lead_bytes.clear();
     error = kTtErrorNoMemory;
   }
-  entry_count = format == 12 ? 0 : uint32_t(glyphs.size());
+  if (format == 4 || format == 6) {
+    entry_count = kWordCodeCount;
+  } else if (format != 12) {
+    entry_count = uint32_t(glyphs_.size());
+  }
+}
+
+bool TTcmapSubtable::Fill() {
+  if (filled_) return true;
+  try {
+    glyphs_.assign(entry_count, 0);
+  } catch (const std::bad_alloc&) {
+    glyphs_.clear();
+    error = kTtErrorNoMemory;
+    return false;
+  }
+  for (const TTcmapMapping& m : mappings_)
+    if (m.code < glyphs_.size()) glyphs_[m.code] = m.glyph;
+  std::vector<TTcmapMapping>().swap(mappings_);
+  filled_ = true;
+  return true;
 }
 
 uint16_t* TTcmapSubtable::GetGlyph(uint16_t code) {
-  if (format == 12 || code >= entry_count || code >= glyphs.size()) {
+  if (format == 12 || code >= entry_count || !Fill() || code >= glyphs_.size()) {
     scratch_ = 0;
     return &scratch_;
   }
-  return &glyphs[code];
+  return &glyphs_[code];
+}
+
+uint16_t TTcmapSubtable::ListedGlyphOf(uint32_t code) const {
+  const auto found =
+      std::lower_bound(mappings_.begin(), mappings_.end(), code,
+                       [](const TTcmapMapping& m, uint32_t wanted) { return m.code < wanted; });
+  return found != mappings_.end() && found->code == code ? found->glyph : 0;
+}
+
+void TTcmapSubtable::SetMapping(uint16_t code, uint16_t glyph) {
+  if (format == 12 || code >= entry_count) return;
+  if (!filled_ && (mappings_.empty() || code > mappings_.back().code)) {
+    if (glyph == 0) return;
+    try {
+      mappings_.push_back({code, glyph});
+      return;
+    } catch (const std::bad_alloc&) {
+      // The array needs no more memory per mapping; it takes this one.
+    }
+  }
+  if (Fill() && code < glyphs_.size()) glyphs_[code] = glyph;
+}
+
+const std::vector<uint16_t>& TTcmapSubtable::Glyphs() {
+  Fill();
+  return glyphs_;
 }
 
 // ---- cmapTABLE ----
@@ -776,6 +830,11 @@ void cmapTABLE::Write() {
         order.push_back(record.subtable);
     }
     for (TTcmapSubtable* subtable : order) {
+      // The writers walk the whole code space: they want the array.
+      if (IsWritableFormat(subtable->format) && subtable->format != 12 && !subtable->Fill()) {
+        error = kTtErrorNoMemory;
+        return;
+      }
       const size_t start = out.size();
       if (start > 0xFFFFFFFFu || !WriteSubtable(*subtable, out)) {
         error = kTtErrorFormat;

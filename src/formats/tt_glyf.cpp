@@ -22,6 +22,7 @@ TTGLYPH::TTGLYPH(const TTGLYPH& other)
       outline_kept(other.outline_kept),
       outline_loaded(other.outline_loaded),
       kind(other.kind),
+      damage(other.damage),
       offset(other.offset),
       length(other.length),
       source_offset(other.source_offset),
@@ -64,6 +65,7 @@ void TTGLYPH::CopyFrom(const TTObject& other) {
     outline_kept = glyph->outline_kept;
     outline_loaded = glyph->outline_loaded;
     kind = glyph->kind;
+    damage = glyph->damage;
     offset = glyph->offset;
     length = glyph->length;
     source_offset = glyph->source_offset;
@@ -98,6 +100,7 @@ void TTGLYPH::Reset() {
   units_per_em = 2048;
   outline_kept = 1;
   outline_loaded = 0;
+  damage = kTtErrorNone;
   offset = 0;
   length = 0;
   source_offset = 0;
@@ -114,7 +117,8 @@ void TTGLYPH::Reset() {
   left_side_bearing = 0;
   top_side_bearing = 0;
   linear_threshold = 1;
-  SetName("null");
+  // Unnamed until the post table or the export names it.
+  name.reset();
 }
 
 void TTGLYPH::SetName(const char* text) {
@@ -670,8 +674,11 @@ int32_t TTGLYPH::LoadOutline(bool skip_empty) {
   }
   glyfTABLE* table = Table();
   TTF* font = Font();
-  TTF_FILE* in = font ? font->FindReadStream() : nullptr;
-  if (!in && table) in = table->FindReadStream();
+  // The font's stream is not ours: once it is gone, so is every copy of the
+  // pointer the tables and glyphs keep.
+  const bool gone = font && font->ReadStreamGone();
+  TTF_FILE* in = font && !gone ? font->FindReadStream() : nullptr;
+  if (!in && table && !gone) in = table->FindReadStream();
   if (!table || !in) {
     error = kTtErrorNoStream;
     return error;
@@ -769,6 +776,14 @@ class ComponentWalk {
   int64_t components_ = 0;
 };
 
+// A coordinate times a 2.14 factor, rounded to the nearest unit with halves
+// away from zero, as rasterisers place components; shifting would round every
+// product down and move mirrored parts a unit off.
+int32_t ScaleBy2Dot14(int32_t value, int32_t factor) {
+  const int64_t product = int64_t{value} * factor;
+  return int32_t(product >= 0 ? (product + 8192) >> 14 : -((-product + 8192) >> 14));
+}
+
 // Places a resolved component: its scale or matrix, its offset (by values,
 // or by matching a point of the outline gathered so far to one of its own),
 // and, when the transform mirrors, each contour reversed so that its
@@ -778,15 +793,19 @@ void PlaceComponent(const TTCOMPONENT& component, const std::vector<TTPOINT>& ga
   const uint32_t flags = component.flags;
   if (flags & kTtHaveScale) {
     for (TTPOINT& point : points) {
-      point.x = ClampToInt16((int32_t{component.scale} * point.x) >> 14);
-      point.y = ClampToInt16((int32_t{component.scale} * point.y) >> 14);
+      point.x = ClampToInt16(ScaleBy2Dot14(point.x, component.scale));
+      point.y = ClampToInt16(ScaleBy2Dot14(point.y, component.scale));
     }
   }
   if (flags & (kTtHaveXYScale | kTtHaveTwoByTwo)) {
+    // The file stores the matrix row by row: scale01 is what x gives to y,
+    // scale10 what y gives to x.
     for (TTPOINT& point : points) {
       const int32_t x = point.x, y = point.y;
-      point.x = ClampToInt16(((x * component.xscale) >> 14) + ((y * component.scale01) >> 14));
-      point.y = ClampToInt16(((x * component.scale10) >> 14) + ((y * component.yscale) >> 14));
+      point.x =
+          ClampToInt16(ScaleBy2Dot14(x, component.xscale) + ScaleBy2Dot14(y, component.scale10));
+      point.y =
+          ClampToInt16(ScaleBy2Dot14(x, component.scale01) + ScaleBy2Dot14(y, component.yscale));
     }
   }
   int32_t dx = 0, dy = 0;
@@ -1018,6 +1037,14 @@ void MakeEmpty(TTGLYPH& glyph) {
 
 }  // namespace
 
+void TTGLYPH::SetDamaged(int32_t code) {
+  MakeEmpty(*this);
+  outline_kept = 1;
+  outline_loaded = 1;
+  error = kTtErrorNone;
+  damage = code;
+}
+
 void glyfTABLE::Read() {
   if (!BeginRead()) return;
   if (ChildCount() == 0) {
@@ -1042,6 +1069,7 @@ void glyfTABLE::Read() {
     glyph->FreeOutline();
     glyph->components.clear();
     glyph->outline_loaded = 0;
+    glyph->damage = kTtErrorNone;
     if (glyph->length == 0) {
       MakeEmpty(*glyph);
       continue;
@@ -1075,12 +1103,14 @@ void glyfTABLE::Read() {
       glyph->outline_kept = 1;
       glyph->LoadOutline(false);
     }
-    if (glyph->error != kTtErrorNone) {
+    if (IsGlyphDamage(glyph->error)) {
+      // One glyph's bad data cost that glyph alone: it stands empty, as glyf
+      // will write it, so that the tables computed from the records (hhea,
+      // maxp, OS/2) agree with the file, and the rest of the font is read.
+      glyph->SetDamaged(glyph->error);
+    } else if (glyph->error != kTtErrorNone) {
       error = glyph->error;
-      // What was read of a damaged glyph is no outline. It becomes empty, as
-      // the glyphs after it that are never read are, so that the tables
-      // computed from the records (hhea, maxp, OS/2) agree with what glyf
-      // will write.
+      // The glyphs after it are never read and stay empty; so does this one.
       MakeEmpty(*glyph);
       return;
     }
@@ -1122,6 +1152,15 @@ void glyfTABLE::Write() {
     }
   }
   WriteOneByteWhenEmpty(table_start);
+}
+
+bool glyfTABLE::NeedsReadStream() const {
+  for (int32_t i = 0; i < ChildCount(); ++i) {
+    const TTGLYPH* glyph = Glyph(i);
+    if (glyph && !glyph->outline_kept && !glyph->outline_loaded && glyph->kind != TTGLYPH::kEmpty)
+      return true;
+  }
+  return false;
 }
 
 void glyfTABLE::UpdateBoxes() {

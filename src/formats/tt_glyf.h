@@ -41,6 +41,14 @@ inline constexpr uint32_t kTtUseMyMetrics = 0x0200;
 // F2Dot14 1.0.
 inline constexpr int16_t kTtScaleOne = 0x4000;
 
+// Whether an error from reading a glyph is damage to that glyph's own data
+// (values that make no glyph, data cut short or lying outside the table),
+// which costs that glyph alone, rather than a failure of the reading itself
+// (no stream, no memory).
+inline bool IsGlyphDamage(int32_t error) {
+  return error == kTtErrorBadGlyph || error == kTtErrorFormat;
+}
+
 // Nesting beyond this many component levels is skipped when an outline is
 // resolved or a composite measured.
 inline constexpr int kTtMaxComponentDepth = 16;
@@ -57,6 +65,8 @@ struct TTCOMPONENT {
   int16_t argument1 = 0;
   int16_t argument2 = 0;
   int16_t scale = kTtScaleOne;  // uniform scale, F2Dot14
+  // The 2x2 matrix, F2Dot14, in file order: a point (x, y) is placed at
+  // (x * xscale + y * scale10, x * scale01 + y * yscale).
   int16_t xscale = kTtScaleOne;
   int16_t scale01 = 0;
   int16_t scale10 = 0;
@@ -94,7 +104,7 @@ class TTGLYPH : public TTStreamed {
   void Write() override;
   // State 1, error 0, units per em 2048, outline kept, nothing loaded, every
   // array empty, every count, offset and side bearing 0, linear-threshold
-  // size 1, name "null".
+  // size 1, no name (unnamed).
   void Reset() override;
 
   // State 3; sets the name's text, creating the name when there is none.
@@ -102,8 +112,7 @@ class TTGLYPH : public TTStreamed {
   // Create the name when there is none, set it and set state 3.
   void SetStandardName(int16_t index);
   void SetNameText(const char* bytes, int32_t length);
-  // The name's text ("null" style default names included), or ".notdef"
-  // without a name.
+  // The name's text, or ".notdef" for an unnamed glyph.
   const char* NameText() const;
 
   // Appends n points, appends point_count - 1 (after the append) to the
@@ -123,10 +132,16 @@ class TTGLYPH : public TTStreamed {
   // Else reads the glyph from the font's read stream at the glyf table's
   // source offset + the glyph's source offset and returns the glyph's error:
   // 4 when its bytes pass the table or the seek does not land there, 2
-  // without a table or a stream.
+  // without a table or a stream (a read stream that is gone included,
+  // TTF::ReadStreamGone).
   int32_t LoadOutline(bool skip_empty);
   // Frees points, endpoints and instructions when loaded; the counts stay.
   void FreeOutline();
+  // What a glyph whose data could not be read becomes: empty (no outline,
+  // no counts, an empty box), kept in memory so that nothing is loaded for
+  // it again, error 0, and `damage` holding the error its reading gave. Its
+  // metrics and name stay.
+  void SetDamaged(int32_t code);
   // The box from the points (composites: from GetOutline); 0, 0, 0, 0
   // without points.
   void ComputeBBox();
@@ -151,6 +166,10 @@ class TTGLYPH : public TTStreamed {
   int32_t outline_kept = 1;
   int32_t outline_loaded = 0;
   int32_t kind = kEmpty;
+  // The error (3 or 4) that made the glyph's data unreadable, when the table
+  // was read or the outline loaded; the glyph then stands empty. 0 for a
+  // glyph read whole or built in memory.
+  int32_t damage = kTtErrorNone;
   uint32_t offset = 0;  // from the start of the glyf table
   uint32_t length = 0;  // 0: empty
   // Where the glyph's bytes lie in the table that was read, kept apart from
@@ -160,6 +179,8 @@ class TTGLYPH : public TTStreamed {
   uint32_t source_offset = 0;
   uint32_t source_length = 0;
   uint16_t glyph_index = 0;
+  // The glyph's PostScript name; null while the glyph is unnamed (no post
+  // name read, none given), which the post table writes as .notdef.
   std::unique_ptr<TTGLYPHNAME> name;
   uint16_t units_per_em = 2048;
   uint16_t advance_width = 0;
@@ -189,10 +210,11 @@ class glyfTABLE : public TTF_TABLE {
   TTObject* Clone() const override;
 
   // Reads every glyph (headers only under the font's read flag 4) at the
-  // offsets loca gave; a glyph whose data pass the table gets error 4. The
-  // first glyph error becomes the table's and ends the read. Without glyph
-  // records (no maxp made them) the table's bytes are kept as read and
-  // written back as they are.
+  // offsets loca gave; a glyph whose data pass the table gets error 4. A
+  // glyph whose data are damaged (IsGlyphDamage) is set damaged and the read
+  // goes on; any other glyph error becomes the table's and ends the read.
+  // Without glyph records (no maxp made them) the table's bytes are kept as
+  // read and written back as they are.
   void Read() override;
   // Writes the glyphs contiguously from the table start, each even in
   // length, recording offset and length for loca; calls the font's progress
@@ -203,6 +225,10 @@ class glyfTABLE : public TTF_TABLE {
   // does; the font calls it before writing any table, so the tables written
   // before glyf (hhea, vhea, OS/2) see the boxes glyf will write.
   void UpdateBoxes();
+
+  // Whether a glyph read for its header only still has its outline to load
+  // from the font's read stream.
+  bool NeedsReadStream() const;
 
   // State 3; replaces the children by n new default glyphs.
   void SetGlyphCount(int32_t n);

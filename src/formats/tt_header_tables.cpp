@@ -1068,19 +1068,6 @@ void postTABLE::Read() {
   }
 }
 
-namespace {
-
-// A glyph record is called "null" until something names it, and the import
-// takes that name for "no name". Written as a custom name it would call
-// every unnamed glyph "null" for every other reader (a font read with a
-// version 3.0 table would come back with thousands of them), so it is
-// written as .notdef, like a glyph without a name.
-bool IsUnnamedDefault(const TTGLYPHNAME& name) {
-  return name.HasText() && std::strcmp(name.GetText(), "null") == 0;
-}
-
-}  // namespace
-
 int32_t postTABLE::PrepareNames() {
   nameless = true;
   names_dropped = 0;
@@ -1098,7 +1085,6 @@ int32_t postTABLE::PrepareNames() {
     TTGLYPH* glyph = glyf->Glyph(i);
     if (!glyph || !glyph->name) continue;
     TTGLYPHNAME& name = *glyph->name;
-    if (IsUnnamedDefault(name)) continue;
     if (!name.HasText()) {
       if (name.standard_index > 1 && name.standard_index < kMacStandardGlyphCount) {
         nameless = false;
@@ -1130,7 +1116,6 @@ int32_t postTABLE::PrepareNames() {
     const TTGLYPH* glyph = glyf->Glyph(i);
     if (!glyph || !glyph->name) continue;
     const TTGLYPHNAME& name = *glyph->name;
-    if (IsUnnamedDefault(name)) continue;  // index 0
     if (!name.HasText()) {
       const int16_t index = name.standard_index;
       name_indexes[i] = index >= 0 && index < kMacStandardGlyphCount ? index : 0;

@@ -215,7 +215,9 @@ class postTABLE : public TTF_TABLE {
   void Reset() override;
   // Turns name texts that equal a standard name into standard indexes, lays
   // out the custom names as length-prefixed strings and returns their size in
-  // bytes; sets nameless when no glyph has a name other than ".null".
+  // bytes; sets nameless when no glyph has a name other than ".null". An
+  // unnamed glyph takes index 0 (.notdef); a glyph named "null" keeps its
+  // name like any other.
   int32_t PrepareNames();
   // Without glyph records (outlines in another table): the header fields,
   // then the bytes that followed them when read, kept in raw (3.0 when there

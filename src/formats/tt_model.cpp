@@ -607,6 +607,8 @@ void TTF::CopyFrom(const TTObject& other) {
   search_range = font->search_range;
   entry_selector = font->entry_selector;
   range_shift = font->range_shift;
+  watched_stream_ = font->watched_stream_;
+  watched_lifetime_ = font->watched_lifetime_;
   std::copy(std::begin(font->tableIndex), std::end(font->tableIndex), std::begin(tableIndex));
   try {
     privateTables = font->privateTables;
@@ -722,6 +724,8 @@ void TTF::Probe() {
 
 void TTF::ReadDirectory(TTF_FILE* stream) {
   read_stream = stream;
+  watched_stream_ = stream;
+  watched_lifetime_ = stream ? stream->Lifetime() : std::weak_ptr<const void>();
   if (state == kRead) return;
   Probe();
   if (error != kTtErrorNone) return;
@@ -801,9 +805,17 @@ void TTF::ReadDirectory(TTF_FILE* stream) {
   }
 }
 
+bool TTF::ReadStreamGone() const {
+  return read_stream != nullptr && read_stream == watched_stream_ && watched_lifetime_.expired();
+}
+
 void TTF::LoadTableAt(int32_t position) {
   TTF_TABLE* table = TableAt(position);
   if (!table || table->loaded) return;
+  if (ReadStreamGone()) {
+    error = kTtErrorNoStream;
+    return;
+  }
   table->ReadFrom(read_stream);
   if (table->error != kTtErrorNone) {
     error = table->error;
@@ -884,6 +896,13 @@ void TTF::Write() {
     error = kTtErrorFormat;
     return;
   }
+  auto* glyf = dynamic_cast<glyfTABLE*>(GetTable(kTableGlyf));
+  if (glyf && glyf->NeedsReadStream() && ReadStreamGone()) {
+    // Outlines read for their headers only are loaded from the file read as
+    // they are written; with that file gone there is no font to write.
+    error = kTtErrorNoStream;
+    return;
+  }
   std::vector<TTF_TABLE*> by_tag;
   for (int32_t position = 0; position < ChildCount(); ++position) {
     if (TTF_TABLE* table = TableAt(position)) by_tag.push_back(table);
@@ -907,7 +926,7 @@ void TTF::Write() {
 
   // hhea, vhea and OS/2 are written before glyf and derive values from the
   // glyph boxes that glyf's writer recomputes; give them those boxes now.
-  if (auto* glyf = dynamic_cast<glyfTABLE*>(GetTable(kTableGlyf))) glyf->UpdateBoxes();
+  if (glyf) glyf->UpdateBoxes();
 
   uint16_t header[4] = {num_tables, search_range, entry_selector, range_shift};
   if (WriteValues(&sfnt_version, 4, 1) != 4 || WriteValues(header, 2, 4) != 8) return;

@@ -25,6 +25,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "formats/tt_errors.h"
@@ -225,6 +226,9 @@ class TTF : public TTStreamed {
   void CopyFrom(const TTObject& other) override;
 
   void Read() override { LoadAll(); }
+  // Writes the whole file. A font whose header-only glyphs would load their
+  // outlines from a read stream that is gone (ReadStreamGone) writes nothing
+  // and fails with error 2.
   void Write() override;
   void Reset() override { SetDefaults(); }
 
@@ -251,6 +255,13 @@ class TTF : public TTStreamed {
   // ReadDirectory on the read stream, then loads every table; it does not
   // stop at a failing table: error holds the last failure.
   void LoadAll();
+
+  // True when the read stream is the one ReadDirectory last took and that
+  // stream has since been destroyed. The model does not own its stream: a
+  // header-only glyph (read flag 4) or a table still to load must then not
+  // reach back into it. A stream set on the font by other means is not
+  // watched.
+  bool ReadStreamGone() const;
 
   // The table of registry index, null outside 0..29 or when absent.
   TTF_TABLE* GetTable(int32_t index) const;
@@ -288,6 +299,10 @@ class TTF : public TTStreamed {
   void LoadIfUnread(int32_t index);
   // Writes checkSumAdjustment: 0xB1B0AFBA minus the sum of the stream's words.
   bool WriteChecksumAdjustment(const TTF_TABLE& head, TTF_FILE* stream);
+
+  // The stream ReadDirectory took, and its lifetime token.
+  const TTF_FILE* watched_stream_ = nullptr;
+  std::weak_ptr<const void> watched_lifetime_;
 };
 
 // Registry indices that TTF::LoadAll loads first, in dependency order.

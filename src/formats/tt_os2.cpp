@@ -73,10 +73,8 @@ int32_t WeightOf(const char* name) {
 }
 
 // The glyph a code maps to in subtable, 0 when none.
-uint16_t GlyphOf(TTcmapSubtable& subtable, uint32_t code) {
-  if (code > 0xFFFF) return 0;
-  const uint16_t* glyph = subtable.GetGlyph(static_cast<uint16_t>(code));
-  return glyph ? *glyph : 0;
+uint16_t GlyphOf(const TTcmapSubtable& subtable, uint32_t code) {
+  return code > 0xFFFF ? 0 : subtable.GlyphOf(code);
 }
 
 constexpr int kSymbolCodeBase = 0xF000;
@@ -324,17 +322,30 @@ void OS2TABLE::Update() {
   // The weighted average needs each weighted name exactly once: a missing
   // or doubled letter makes the weights miss 1000.
   int64_t weight_total = 0, weighted_sum = 0, width_sum = 0;
+  int64_t advanced_sum = 0, advanced_count = 0;
   for (int32_t index = 0; index < glyph_count; ++index) {
     const TTGLYPH* glyph = glyf->Glyph(index);
     if (!glyph) continue;
     width_sum += glyph->advance_width;
+    if (glyph->advance_width != 0) {
+      advanced_sum += glyph->advance_width;
+      ++advanced_count;
+    }
     const int32_t weight = WeightOf(glyph->NameText());
     weight_total += weight;
     weighted_sum += int64_t{weight} * glyph->advance_width;
   }
-  const int64_t average = unicode && !symbol && weight_total == kWeightTotal
-                              ? weighted_sum / kWeightTotal
-                              : (glyph_count > 0 ? width_sum / glyph_count : 0);
+  // Rounded to the nearest, halves up (the values are not negative).
+  auto mean = [](int64_t sum, int64_t count) { return (sum + count / 2) / count; };
+  int64_t average = 0;
+  if (WrittenVersion() >= 3) {
+    // From version 3 on, the mean of every advance that is not zero.
+    average = advanced_count > 0 ? mean(advanced_sum, advanced_count) : 0;
+  } else if (unicode && !symbol && weight_total == kWeightTotal) {
+    average = mean(weighted_sum, kWeightTotal);
+  } else {
+    average = glyph_count > 0 ? width_sum / glyph_count : 0;
+  }
   // Advances are unsigned: an average past the signed field is held at its
   // largest value rather than turned negative.
   xAvgCharWidth = static_cast<int16_t>(std::min<int64_t>(average, INT16_MAX));
@@ -365,18 +376,17 @@ void OS2TABLE::Update() {
   }
 
   if (subtable) {
-    uint32_t first = 0;
-    while (first <= 0xFFFF && GlyphOf(*subtable, first) == 0)
-      ++first;
-    if (first > 0xFFFF) {
-      usFirstCharIndex = usLastCharIndex = 0;
-    } else {
-      uint32_t last = 0xFFFF;
-      while (last > first && GlyphOf(*subtable, last) == 0)
-        --last;
-      usFirstCharIndex = static_cast<uint16_t>(first);
-      usLastCharIndex = static_cast<uint16_t>(last);
-    }
+    // The lowest and the highest code mapped (a walk over the mappings, which
+    // does not make the subtable's array).
+    bool any = false;
+    uint32_t first = 0, last = 0;
+    subtable->ForEachMapped([&](uint32_t code, uint32_t) {
+      if (!any) first = code;
+      any = true;
+      last = code;
+    });
+    usFirstCharIndex = any ? static_cast<uint16_t>(first) : 0;
+    usLastCharIndex = any ? static_cast<uint16_t>(last) : 0;
     // The field is 16 bits: a font that maps characters above the BMP in
     // its UCS-4 subtable says so with 0xFFFF, not with its last BMP code.
     if (MapsAboveBmp(cmap->FindSubtable(3, 10))) usLastCharIndex = 0xFFFF;

@@ -44,7 +44,11 @@ class OS2TABLE : public TTF_TABLE {
   // With a loaded cmap and glyf table: xAvgCharWidth, usWinAscent and
   // usWinDescent (only when both are 0), usFirstCharIndex and
   // usLastCharIndex (0xFFFF when the (3,10) subtable maps a code above the
-  // BMP); state 3. Nothing otherwise.
+  // BMP); state 3. Nothing otherwise. The average width of a table written
+  // as version 3 or later is the mean of the advances that are not zero,
+  // rounded; before, the weighted mean of a to z and the space (each once,
+  // with a (3,1) and no (3,0) subtable), rounded, else the mean of every
+  // advance, cut.
   void Update();
 
   // The version the table is written with.

@@ -78,8 +78,9 @@ std::string SanitisedName(const char* text) {
   return name;
 }
 
-bool IsPlaceholderName(const char* name) {
-  return !name || !name[0] || std::strcmp(name, "null") == 0;
+// A glyph still to be named has no name; "null" is a name like any other.
+bool IsUnnamed(const char* name) {
+  return !name || !name[0];
 }
 
 // Every code of a subtable with a glyph other than 0, in ascending order for
@@ -98,9 +99,40 @@ void ForEachMapping(const TTcmapSubtable& subtable, Visit visit) {
     }
     return;
   }
-  for (size_t c = 0; c < subtable.glyphs.size(); ++c)
-    if (subtable.glyphs[c] != 0) visit(uint32_t(c), uint32_t(subtable.glyphs[c]));
+  subtable.ForEachMapped(visit);
 }
+
+// The positions of code page 0 (Windows ANSI) by Unicode value, the first
+// position of a value that several share: a sorted list of at most 256
+// entries, where a table of every value would cost each import 65 536.
+class AnsiPositions {
+ public:
+  AnsiPositions() {
+    if (const uint16_t* values = CodeTableValues(GetBuiltinCodepageTable(kWindowsAnsiPage))) {
+      for (int32_t b = 0; b < 256; ++b)
+        if (values[b] != kUnmappedCode) entries_.push_back({values[b], b});
+    }
+    std::stable_sort(entries_.begin(), entries_.end(),
+                     [](const Entry& a, const Entry& b) { return a.value < b.value; });
+    entries_.erase(std::unique(entries_.begin(), entries_.end(),
+                               [](const Entry& a, const Entry& b) { return a.value == b.value; }),
+                   entries_.end());
+  }
+  // The position of value, -1 when the page does not hold it.
+  int64_t Of(uint32_t value) const {
+    const auto found =
+        std::lower_bound(entries_.begin(), entries_.end(), value,
+                         [](const Entry& e, uint32_t wanted) { return e.value < wanted; });
+    return found != entries_.end() && found->value == value ? found->position : -1;
+  }
+
+ private:
+  struct Entry {
+    uint32_t value;
+    int32_t position;
+  };
+  std::vector<Entry> entries_;
+};
 
 // A code in the private-use block F000..F0FF, where symbol fonts place their
 // characters, stands for its low byte; so does the Unicode value of such a
@@ -228,16 +260,15 @@ class GLYPHNAMER {
  public:
   GLYPHNAMER(FONT& font, std::vector<std::string>& warnings) : font_(font), warnings_(warnings) {
     for (int32_t i = 0; i < font.GlyphCount(); ++i)
-      if (const GLYPH* g = font.GetGlyph(i); g && !IsPlaceholderName(g->Name()))
-        used_.insert(g->Name());
+      if (const GLYPH* g = font.GetGlyph(i); g && !IsUnnamed(g->Name())) used_.insert(g->Name());
   }
 
   // Gives glyph (of index, for the message) the name, or a unique one when
-  // another glyph has it. "null" marks a glyph still to be named.
+  // another glyph has it.
   void Name(GLYPH* glyph, int32_t index, const std::string& name) {
-    if (name == "null" || !used_.count(name)) {
+    if (!used_.count(name)) {
       glyph->SetName(name.c_str());
-      if (name != "null") used_.insert(name);
+      used_.insert(name);
       font_.InvalidateNameIndex();
       return;
     }
@@ -550,16 +581,13 @@ int32_t TT_READER::ImportFont(FONT** font, const PROGRESSFUNCTION& progress, int
       g.reset();
     }
     if (g) {
+      // A glyph the post table leaves unnamed, or calls .notdef though it is
+      // not the first, stays unnamed here: its Unicode value or its index
+      // names it below.
       const TTGLYPHNAME* postName = record ? record->name.get() : nullptr;
-      const char* text = postName ? postName->GetText() : nullptr;
-      if (text && text[0]) {
-        const bool notdefElsewhere =
-            k != 0 && !postName->HasText() && postName->standard_index == 0;
-        namer.Name(g.get(), k, notdefElsewhere ? std::string("null") : SanitisedName(text));
-      } else {
-        char formatted[FONT::kGlyphNameSize];
-        namer.Name(g.get(), k, f.FormatGlyphName(f.GlyphCount(), formatted, 0));
-      }
+      const bool notdefElsewhere =
+          postName && k != 0 && !postName->HasText() && postName->standard_index == 0;
+      if (postName && !notdefElsewhere) namer.Name(g.get(), k, SanitisedName(postName->GetText()));
       if (g->NodeCount() > 0) {
         if (g->NodeCount() > 10) g->BuildIndex();
         if (flags & kAutohint) {
@@ -617,14 +645,7 @@ int32_t TT_READER::ImportFont(FONT** font, const PROGRESSFUNCTION& progress, int
       info.ms_charset = 2;
       f.codepage_table.reset();
     }
-    std::vector<int32_t> ansiCode;
-    if (!symbol && !macintosh) {
-      ansiCode.assign(0x10000, -1);
-      if (const uint16_t* values = CodeTableValues(GetBuiltinCodepageTable(kWindowsAnsiPage))) {
-        for (int32_t b = 0; b < 256; ++b)
-          if (values[b] != kUnmappedCode && ansiCode[values[b]] < 0) ansiCode[values[b]] = b;
-      }
-    }
+    const AnsiPositions ansi;
     const uint16_t* macValues = CodeTableValues(GetBuiltinCodepageTable(kMacRomanPage));
     ForEachMapping(*subtable, [&](uint32_t c, uint32_t g) {
       if (g >= uint32_t(f.GlyphCount())) return;
@@ -637,7 +658,7 @@ int32_t TT_READER::ImportFont(FONT** font, const PROGRESSFUNCTION& progress, int
         u = macValues[c];
       if (u != 0) {
         glyph->AddUnicode(uint16_t(u));
-        if (int64_t{g} >= firstConverted && IsPlaceholderName(glyph->Name()) && g_NameTable) {
+        if (IsUnnamed(glyph->Name()) && g_NameTable) {
           char fromTable[FONT::kGlyphNameSize];
           if (g_NameTable->UnicodeToName(fromTable, sizeof fromTable, int(u)))
             namer.Name(glyph, int32_t(g), fromTable);
@@ -648,8 +669,8 @@ int32_t TT_READER::ImportFont(FONT** font, const PROGRESSFUNCTION& progress, int
         position = int64_t(c) - 0xF000;
       else if (macintosh)
         position = c;
-      else if (c <= 0xFFFF)
-        position = ansiCode[c];
+      else
+        position = ansi.Of(c);
       const char* glyphName = glyph->Name();
       if (position >= 0 && position <= 255 && glyphName && glyphName[0])
         encoding.SetName(int(position), glyphName);
@@ -666,7 +687,7 @@ int32_t TT_READER::ImportFont(FONT** font, const PROGRESSFUNCTION& progress, int
 
   for (int32_t i = firstConverted; i < f.GlyphCount(); ++i) {
     GLYPH* glyph = f.GetGlyph(i);
-    if (!glyph || !IsPlaceholderName(glyph->Name())) continue;
+    if (!glyph || !IsUnnamed(glyph->Name())) continue;
     char formatted[FONT::kGlyphNameSize];
     namer.Name(glyph, i, f.FormatGlyphName(i, formatted, 0));
   }
@@ -732,7 +753,16 @@ std::unique_ptr<GLYPH> TT_READER::ConvertGlyph(FONT* font, TTGLYPH* record, int3
   auto glyph = std::make_unique<GLYPH>(1);
   if (!record) return glyph;
   glyfTABLE* glyf = record->Table();
-  if (!record->outline_kept) record->LoadOutline(false);
+  if (!record->outline_kept) {
+    // Read for its header only, a glyph shows damage to the rest of its data
+    // here; it costs that glyph alone.
+    const int32_t loaded = record->LoadOutline(false);
+    if (IsGlyphDamage(loaded)) record->SetDamaged(loaded);
+  }
+  if (record->damage != kTtErrorNone) {
+    warnings.push_back("glyph " + std::to_string(record->glyph_index) +
+                       ": damaged, imported empty");
+  }
   auto release = [&]() {
     if (!record->outline_kept) record->FreeOutline();
   };

@@ -88,8 +88,10 @@ class TT_READER {
   int32_t ImportBitmaps(FONT* font, int32_t replace);
 
   // ---- steps of the import, public for the tests ----
-  // The glyph of a record: metrics, components or outline. Null only when
-  // memory runs out.
+  // The glyph of a record: metrics, components or outline. A record whose
+  // data are damaged (TTGLYPH::damage, or found when its outline is loaded)
+  // gives a glyph with its metrics only, and the warning "glyph N: damaged,
+  // imported empty". Null only when memory runs out.
   std::unique_ptr<GLYPH> ConvertGlyph(FONT* font, TTGLYPH* record, int32_t flags);
   // Replaces the glyph's TrueType data by the record's (file units).
   void StoreTTGlyphData(FONT* font, GLYPH* glyph, const TTGLYPH* record);

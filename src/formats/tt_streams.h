@@ -15,6 +15,7 @@
 #include <fcntl.h>
 
 #include <cstdint>
+#include <memory>
 
 // Open flags and permission for the two ways the sfnt code opens files.
 // Reading fonts:
@@ -55,8 +56,16 @@ class TTF_FILE {
   // the memory stream keeps its bytes and goes on working.
   virtual int Close() = 0;
 
+  // A token that expires when the stream is destroyed. The sfnt model does
+  // not own the streams it reads; it keeps this to tell whether the stream
+  // behind its pointer still exists before it reaches back into it.
+  std::weak_ptr<const void> Lifetime() const { return lifetime_; }
+
   // Negative: the stream is unusable (the sfnt model will not use it).
   int32_t failure = 0;
+
+ private:
+  std::shared_ptr<const void> lifetime_ = std::make_shared<const char>(0);
 };
 
 // A stream over a file handle. Seeks are clamped to 0..INT32_MAX; a seek past

@@ -1,6 +1,7 @@
-// A real TrueType font read into the sfnt model and written back, checked by
+// Real TrueType fonts read into the sfnt model and written back, checked by
 // clients that know nothing of our code: ttx dumps of the outlines and
-// metrics, fontTools' glyph order, FreeType and the OpenType sanitiser.
+// metrics, fontTools' glyph order and recalculated header values, FreeType
+// and the OpenType sanitiser.
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -26,6 +28,7 @@
 namespace {
 
 constexpr const char* kDejaVuSans = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+constexpr const char* kFreeSerif = "/usr/share/fonts/truetype/freefont/FreeSerif.ttf";
 constexpr const char* kPython = "/usr/bin/python3";
 
 uint32_t Get32(const std::string& b, size_t at) {
@@ -297,6 +300,129 @@ TEST_F(TtClients, DejaVuSansSurvivesReadAndWrite) {
         t1test::RunTool("ots-sanitize " + ours_path + " " + Path("sanitised.ttf") + " 2>&1");
     EXPECT_EQ(run.status, 0) << run.output;
   }
+}
+
+// FreeSerif read and written once for the cases below. It places hundreds of
+// components rotated or mirrored by a 2x2 matrix, names glyph 4707 "null" in
+// its post table, and has an OS/2 table of version 4.
+class TtFreeSerif : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    if (!std::filesystem::exists(kFreeSerif)) return;
+    state_ = new State;
+    state_->folder = std::filesystem::temp_directory_path() /
+                     ("serivox-TtFreeSerif-" + std::to_string(getpid()));
+    std::filesystem::create_directories(state_->folder);
+    state_->ours = RoundTrip(t1test::ReadFileBytes(kFreeSerif), &state_->font);
+    state_->ours_path = (state_->folder / "ours.ttf").string();
+    t1test::WriteFileBytes(state_->ours_path, state_->ours);
+    if (access(kPython, X_OK) != 0) return;
+    // fontTools' view: the source's head box and hhea extremes as it
+    // recalculates them (the stored values spoilt first, so that they must
+    // be), and the glyph order of our file and of the source.
+    const std::string script = (state_->folder / "view.py").string();
+    t1test::WriteFileBytes(script, R"(import io, sys
+from fontTools.ttLib import TTFont
+source = TTFont(sys.argv[1])
+for tag in ('head', 'hhea', 'hmtx', 'glyf', 'maxp'):
+    source[tag]
+source['head'].xMin = source['head'].yMax = 0
+source['hhea'].minRightSideBearing = source['hhea'].xMaxExtent = 0
+data = io.BytesIO()
+source.save(data)
+again = TTFont(io.BytesIO(data.getvalue()))
+h, hh = again['head'], again['hhea']
+print('%d %d %d %d %d %d %d %d' % (h.xMin, h.yMin, h.xMax, h.yMax, hh.advanceWidthMax,
+      hh.minLeftSideBearing, hh.minRightSideBearing, hh.xMaxExtent))
+print(' '.join(TTFont(sys.argv[2]).getGlyphOrder()))
+print(' '.join(TTFont(sys.argv[1]).getGlyphOrder()))
+)");
+    const auto run = t1test::RunTool(std::string(kPython) + " " + script + " " + kFreeSerif + " " +
+                                     state_->ours_path);
+    if (run.status == 0) state_->fonttools = run.output;
+  }
+  static void TearDownTestSuite() {
+    if (!state_) return;
+    std::error_code ec;
+    std::filesystem::remove_all(state_->folder, ec);
+    delete state_;
+    state_ = nullptr;
+  }
+  void SetUp() override {
+    if (!state_) GTEST_SKIP() << "FreeSerif is not installed (fonts-freefont-ttf)";
+    ASSERT_GT(state_->ours.size(), 12u);
+  }
+  // fontTools' output, line by line; skipped without fontTools.
+  std::vector<std::string> FontToolsLines() {
+    std::vector<std::string> lines;
+    std::istringstream stream(state_->fonttools);
+    for (std::string line; std::getline(stream, line);)
+      lines.push_back(line);
+    return lines;
+  }
+
+  struct State {
+    std::filesystem::path folder;
+    TTF font;
+    std::string ours, ours_path, fonttools;
+  };
+  static State* state_;
+};
+
+TtFreeSerif::State* TtFreeSerif::state_ = nullptr;
+
+TEST_F(TtFreeSerif, HeadBoxAndHheaExtremesAreThoseFontToolsRecalculates) {
+  const auto lines = FontToolsLines();
+  if (lines.empty()) GTEST_SKIP() << "fontTools could not read the fonts";
+  const std::string& ours = state_->ours;
+  const auto directory = Directory(ours);
+  ASSERT_TRUE(directory.count("head") && directory.count("hhea"));
+  const uint32_t head = directory.at("head").offset, hhea = directory.at("hhea").offset;
+  auto s16 = [&](uint32_t at) { return std::to_string(int16_t(Get16(ours, at))); };
+  const std::string actual = s16(head + 36) + " " + s16(head + 38) + " " + s16(head + 40) + " " +
+                             s16(head + 42) + " " + std::to_string(Get16(ours, hhea + 10)) + " " +
+                             s16(hhea + 12) + " " + s16(hhea + 14) + " " + s16(hhea + 16);
+  EXPECT_EQ(actual, lines[0]) << "head xMin yMin xMax yMax, hhea advanceWidthMax "
+                                 "minLeftSideBearing minRightSideBearing xMaxExtent";
+}
+
+TEST_F(TtFreeSerif, EveryGlyphNameIsKeptNullIncluded) {
+  auto* glyf = dynamic_cast<glyfTABLE*>(state_->font.GetTable(kTableGlyf));
+  ASSERT_NE(glyf, nullptr);
+  ASSERT_GT(glyf->GlyphCount(), 4707);
+  EXPECT_STREQ(glyf->Glyph(4707)->NameText(), "null");
+  const auto lines = FontToolsLines();
+  if (lines.size() < 3) GTEST_SKIP() << "fontTools could not read the fonts";
+  EXPECT_EQ(lines[1], lines[2]) << "the glyph order as fontTools reads it";
+  std::istringstream order(lines[1]);
+  std::vector<std::string> names{std::istream_iterator<std::string>(order), {}};
+  ASSERT_GT(names.size(), 4707u);
+  EXPECT_EQ(names[4707], "null");
+}
+
+TEST_F(TtFreeSerif, Os2AverageWidthIsTheMeanOfTheAdvancesThatAreNotZero) {
+  const std::string& ours = state_->ours;
+  const auto directory = Directory(ours);
+  ASSERT_TRUE(directory.count("OS/2") && directory.count("hmtx") && directory.count("hhea"));
+  const uint32_t os2 = directory.at("OS/2").offset;
+  EXPECT_EQ(Get16(ours, os2), 4u);
+  // The character range as the font has it: its (3,10) map reaches past the
+  // BMP.
+  EXPECT_EQ(Get16(ours, os2 + 64), 0x000Du);
+  EXPECT_EQ(Get16(ours, os2 + 66), 0xFFFFu);
+  // The advances as written: hmtx's long metrics, the last repeated.
+  const uint32_t long_metrics = Get16(ours, directory.at("hhea").offset + 34);
+  auto* glyf = dynamic_cast<glyfTABLE*>(state_->font.GetTable(kTableGlyf));
+  ASSERT_NE(glyf, nullptr);
+  int64_t sum = 0, count = 0;
+  for (int32_t i = 0; i < glyf->GlyphCount(); ++i) {
+    const uint32_t k = std::min<uint32_t>(uint32_t(i), long_metrics - 1);
+    const uint32_t advance = Get16(ours, directory.at("hmtx").offset + 4 * k);
+    if (advance != 0) sum += advance, ++count;
+  }
+  ASSERT_GT(count, 0);
+  EXPECT_EQ(int64_t(Get16(ours, os2 + 2)), (sum + count / 2) / count);
+  EXPECT_EQ(Get16(ours, os2 + 2), 651u) << "650.72 for the font of this writing";
 }
 
 }  // namespace

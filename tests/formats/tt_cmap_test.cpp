@@ -277,9 +277,9 @@ TEST(TtCmapFormat4, SegmentationCases) {
     ASSERT_EQ(back.table->error, kTtErrorNone);
     TTcmapSubtable* again = back.table->FindSubtable(3, 1);
     ASSERT_NE(again, nullptr);
-    std::vector<uint16_t> expected = sub->glyphs;
+    std::vector<uint16_t> expected = sub->Glyphs();
     expected[0xFFFF] = 0;
-    EXPECT_EQ(again->glyphs, expected);
+    EXPECT_EQ(again->Glyphs(), expected);
   }
 }
 
@@ -497,7 +497,7 @@ TEST(TtCmapFormat2, HighByteLayoutRoundTrip) {
   ASSERT_EQ(back.table->error, kTtErrorNone);
   TTcmapSubtable* again = back.table->FindSubtable(3, 2);
   ASSERT_NE(again, nullptr);
-  EXPECT_EQ(again->glyphs, two->glyphs);
+  EXPECT_EQ(again->Glyphs(), two->Glyphs());
   EXPECT_EQ(again->lead_bytes, two->lead_bytes);
   EXPECT_EQ(Get16(written, 12 + 2), again->length);
 }
@@ -641,6 +641,68 @@ TEST(TtCmapModel, SubtablesGlyphSlotsAndCopies) {
   // A new font starts with an empty cmap of this class.
   TTF font;
   EXPECT_NE(dynamic_cast<cmapTABLE*>(font.GetTable(kTableCmap)), nullptr);
+}
+
+TEST(TtCmapModel, ReadSubtablesMakeTheirArrayOnlyWhenAskedFor) {
+  // Format 4 with a delta, an array, a skipped and the closing segment, and
+  // segments that overlap; format 6; format 0, whose array is made at once.
+  const std::vector<RawSegment> segments = {
+      {0x20, 0x22, 1, 0},
+      {0x30, 0x32, 2, 2 * 4},
+      {0x40, 0x41, 0, 0xFFFF},
+      {0xFFF0, 0xFFFF, uint16_t(10 - 0xFFF0), 0},
+  };
+  Loaded l = ReadCmap(
+      BuildCmap({{3, 1, 0}, {3, 10, 1}, {0, 3, 2}, {1, 0, 3}},
+                {Format4(segments, {5, 0, 7}),
+                 Format4({{0x20, 0x30, 1, 0}, {0x28, 0x40, 100, 0}, {0xFFFF, 0xFFFF, 1, 0}}),
+                 Format6(0x100, {3, 0, 4, 5}), Format0({{0x41, 3}})}));
+  ASSERT_EQ(l.table->error, kTtErrorNone);
+  EXPECT_TRUE(l.table->FindSubtable(1, 0)->Filled());
+  for (auto [platform, encoding] : {std::pair{3, 1}, {3, 10}, {0, 3}}) {
+    SCOPED_TRACE(std::to_string(platform) + "," + std::to_string(encoding));
+    TTcmapSubtable* sub = l.table->FindSubtable(platform, encoding);
+    ASSERT_NE(sub, nullptr);
+    EXPECT_FALSE(sub->Filled());
+    EXPECT_EQ(sub->entry_count, 65536u);
+    // Looked up and walked without the array, copied without it ...
+    std::vector<uint16_t> looked_up(65536);
+    for (uint32_t code = 0; code < 65536; ++code)
+      looked_up[code] = sub->GlyphOf(code);
+    EXPECT_EQ(sub->GlyphOf(0x10000), 0);
+    std::vector<std::pair<uint32_t, uint32_t>> walked;
+    sub->ForEachMapped([&](uint32_t code, uint32_t glyph) { walked.push_back({code, glyph}); });
+    std::unique_ptr<TTObject> copy(sub->Clone());
+    auto* copied = dynamic_cast<TTcmapSubtable*>(copy.get());
+    ASSERT_NE(copied, nullptr);
+    EXPECT_FALSE(sub->Filled());
+    // ... they give what the array holds once it is made.
+    const std::vector<uint16_t>& glyphs = sub->Glyphs();
+    EXPECT_TRUE(sub->Filled());
+    EXPECT_EQ(looked_up, glyphs);
+    std::vector<std::pair<uint32_t, uint32_t>> mapped;
+    for (uint32_t code = 0; code < glyphs.size(); ++code)
+      if (glyphs[code] != 0) mapped.push_back({code, glyphs[code]});
+    EXPECT_FALSE(mapped.empty());
+    EXPECT_EQ(walked, mapped);
+    EXPECT_EQ(copied->Glyphs(), glyphs);
+  }
+
+  // A mapping set below the ones read, or through GetGlyph, makes the array.
+  TTcmapSubtable* six = l.table->FindSubtable(0, 3);
+  Loaded again = ReadCmap(WriteCmap(*l.table));
+  TTcmapSubtable* fresh = again.table->FindSubtable(0, 3);
+  ASSERT_NE(fresh, nullptr);
+  fresh->SetMapping(0x104, 9);
+  EXPECT_FALSE(fresh->Filled()) << "above every code read";
+  fresh->SetMapping(0x50, 8);
+  EXPECT_TRUE(fresh->Filled());
+  EXPECT_EQ(fresh->GlyphOf(0x50), 8);
+  EXPECT_EQ(fresh->GlyphOf(0x104), 9);
+  EXPECT_EQ(fresh->GlyphOf(0x102), six->GlyphOf(0x102));
+  TTcmapSubtable* four = again.table->FindSubtable(3, 1);
+  EXPECT_EQ(*four->GetGlyph(0x21), 0x22);
+  EXPECT_TRUE(four->Filled());
 }
 
 // ---- clients: FreeType and OTS on written fonts ----
@@ -796,7 +858,7 @@ TEST_F(TtCmapClients, WrittenSubtablesMapAsFreeTypeReadsThem) {
   }
   std::map<std::pair<int, int>, std::vector<uint16_t>> model;
   for (auto pair : {std::pair{1, 0}, {3, 1}, {3, 2}})
-    model[pair] = table->FindSubtable(pair.first, pair.second)->glyphs;
+    model[pair] = table->FindSubtable(pair.first, pair.second)->Glyphs();
 
   const Bytes ours = DejaVuWithCmap(std::move(table));
   FreeTypeFace face(ours);

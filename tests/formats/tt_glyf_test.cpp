@@ -12,6 +12,7 @@
 #include "formats/tt_header_tables.h"
 #include "formats/tt_model.h"
 #include "support/sfnt_bytes.h"
+#include "support/tt_font_builder.h"
 
 namespace {
 
@@ -492,6 +493,38 @@ TEST(TtGlyfComponents, GetOutlinePlacesComponents) {
   EXPECT_EQ(t.Glyph(5).yMax, 205);
 }
 
+TEST(TtGlyfComponents, MatrixPlacesPointsAsFontToolsDoes) {
+  if (!ttfixtures::FontSet::HavePython()) GTEST_SKIP() << "fontTools is not installed";
+  static ttfixtures::FontSet fonts({ttfixtures::kTurnedComponents});
+  const std::vector<uint8_t>& bytes = fonts.Bytes("turned");
+  const auto expected = ttfixtures::TurnedCoordinates(bytes);
+  ASSERT_EQ(expected.size(), 2u);
+  auto in = sfnttest::RamOf(bytes);
+  TTF font;
+  font.ReadFrom(in.get());
+  ASSERT_EQ(font.error, kTtErrorNone);
+  auto* glyf = dynamic_cast<glyfTABLE*>(font.GetTable(kTableGlyf));
+  ASSERT_NE(glyf, nullptr);
+  for (int index : {2, 3}) {
+    SCOPED_TRACE(index);
+    TTGLYPH& glyph = *glyf->Glyph(index);
+    std::vector<TTPOINT> points;
+    EXPECT_EQ(glyph.GetOutline(&points, nullptr), kTtErrorNone);
+    const auto& want = expected[size_t(index - 2)];
+    EXPECT_EQ(Xy(points), want);
+    // The box written for the glyph is the box of those points.
+    glyph.ComputeBBox();
+    const auto [x_min, x_max] = std::minmax_element(
+        want.begin(), want.end(), [](auto a, auto b) { return a.first < b.first; });
+    const auto [y_min, y_max] = std::minmax_element(
+        want.begin(), want.end(), [](auto a, auto b) { return a.second < b.second; });
+    EXPECT_EQ(glyph.xMin, x_min->first);
+    EXPECT_EQ(glyph.xMax, x_max->first);
+    EXPECT_EQ(glyph.yMin, y_min->second);
+    EXPECT_EQ(glyph.yMax, y_max->second);
+  }
+}
+
 TEST(TtGlyfComponents, DeepChainsAndCyclesStop) {
   // Glyph 0 simple; glyph k (1..17) refers to glyph k - 1, so glyph 17's
   // chain reaches glyph 0 at depth 17. Glyphs 18 and 19 refer to each other;
@@ -607,7 +640,7 @@ TEST(TtGlyfRead, GlyphsAtTheirOffsets) {
   EXPECT_EQ(f.Glyph(3).components[1].glyph_index, 2);
 }
 
-TEST(TtGlyfRead, DamagedGlyphsFailAndStopTheRead) {
+TEST(TtGlyfRead, DamagedGlyphsStandEmptyAndTheReadGoesOn) {
   Bytes big_instructions = SimpleGlyph({0}, {}, {0x31}, {});
   big_instructions[12] = 0xFF, big_instructions[13] = 0xF0;  // 65520 bytes claimed
   Bytes too_many_contours = Header(16001, 0, 0, 1, 1);
@@ -645,24 +678,34 @@ TEST(TtGlyfRead, DamagedGlyphsFailAndStopTheRead) {
       SCOPED_TRACE(flags);
       GlyfFont f({SquareGlyph(), c.glyph, SquareGlyph()}, flags, {-1, c.length});
       f.Read();
-      int32_t error = c.error;
-      std::vector<TTPOINT> points;
-      if (flags == 4 && f.table->error == kTtErrorNone) {
+      // One glyph's damage is no failure of the table: the glyphs after it
+      // are read.
+      EXPECT_EQ(f.table->error, kTtErrorNone);
+      EXPECT_EQ(f.Glyph(2).kind, TTGLYPH::kSimple);
+      EXPECT_EQ(f.Glyph(2).numberOfContours, 1);
+      TTGLYPH& damaged = f.Glyph(1);
+      if (flags == 4 && damaged.damage == kTtErrorNone) {
         // Header-only reading finds the rest when the outline is loaded.
-        error = f.Glyph(1).GetOutline(&points, nullptr);
-      } else {
-        error = f.table->error;
-        EXPECT_EQ(f.Glyph(2).kind, TTGLYPH::kEmpty) << "the read went on";
-        // The damaged glyph is empty, as glyf will write it, so the tables
-        // computed from the records agree with the file.
-        EXPECT_EQ(f.Glyph(1).kind, TTGLYPH::kEmpty);
-        EXPECT_EQ(f.Glyph(1).xMax, 0);
-        EXPECT_EQ(f.Glyph(1).numberOfContours, 0);
+        std::vector<TTPOINT> points;
+        EXPECT_EQ(damaged.GetOutline(&points, nullptr), c.error);
+        EXPECT_EQ(damaged.error, c.error);
+        EXPECT_EQ(damaged.outline_loaded, 0);
+        continue;
       }
-      EXPECT_EQ(error, c.error);
-      EXPECT_EQ(f.Glyph(1).error, c.error);
-      EXPECT_EQ(f.Glyph(1).outline_loaded, 0);
-      EXPECT_TRUE(f.Glyph(1).points.empty());
+      // The damaged glyph is empty, as glyf will write it, so the tables
+      // computed from the records agree with the file; it says why.
+      EXPECT_EQ(damaged.damage, c.error);
+      EXPECT_EQ(damaged.error, kTtErrorNone);
+      EXPECT_EQ(damaged.kind, TTGLYPH::kEmpty);
+      EXPECT_EQ(damaged.xMax, 0);
+      EXPECT_EQ(damaged.numberOfContours, 0);
+      EXPECT_TRUE(damaged.points.empty());
+      EXPECT_EQ(damaged.LoadOutline(false), kTtErrorNone) << "nothing is left to load";
+      // Written, it is an empty glyph between the two squares.
+      Written w = WriteTable(*f.table);
+      ASSERT_EQ(f.table->error, kTtErrorNone);
+      EXPECT_EQ(w.places[1].second, 0u);
+      EXPECT_EQ(Split(w)[2].size(), 24u);
     }
   }
 }

@@ -128,9 +128,8 @@ TEST(TtPostWrite, VersionIndexesAndStrings) {
       {"no names at all", {nullptr, nullptr}, kPost3, {}, {}},
       {"only .null", {".null", nullptr, ".null"}, kPost3, {}, {}},
       {"empty texts", {"", ".null"}, kPost3, {}, {}},
-      // "null" is what a glyph record is called until something names it.
-      {"default names only", {"null", "null", ".null"}, kPost3, {}, {}},
-      {"default name beside a custom one", {"null", "CR"}, kPost2, {0, 258}, {"CR"}},
+      // An unnamed glyph has no name record; "null" is a name like any other.
+      {"a glyph named null", {nullptr, "null", ".null"}, kPost2, {0, 258, 1}, {"null"}},
       // Version 3.0 holds no names: standard names must stay as indexes.
       {"all standard names", {".notdef", "space", "A"}, kPost2, {0, 3, 36}, {}},
       {"one custom name", {"space", "CR", ".null"}, kPost2, {3, 258, 1}, {"CR"}},
@@ -273,7 +272,7 @@ TEST(TtPostRead, NamesFromEachVersionAndDamagedTables) {
     const char* meaning;
     Bytes table;
     int32_t error;
-    std::vector<std::string> names;  // of 4 glyphs
+    std::vector<std::string> names;  // of 4 glyphs; "-" for a glyph left unnamed
   };
   const Case cases[] = {
       {"standard and custom indexes",
@@ -283,25 +282,25 @@ TEST(TtPostRead, NamesFromEachVersionAndDamagedTables) {
       {"fewer names than glyphs names the first",
        Post2(2, {36, 258}, Strings({"x1"})),
        kTtErrorNone,
-       {"A", "x1", "null", "null"}},
+       {"A", "x1", "-", "-"}},
       {"index past the strings keeps no name",
        Post2(2, {259, 258}, Strings({"only"})),
        kTtErrorNone,
-       {".notdef", "only", "null", "null"}},
+       {".notdef", "only", "-", "-"}},
       {"string cut by the table's end is none",
        Post2(2, {258, 259}, cut_string),
        kTtErrorNone,
-       {"abc", ".notdef", "null", "null"}},
+       {"abc", ".notdef", "-", "-"}},
       {"more names than the table holds",
        Post2(500, {3, 3}, {}),
        kTtErrorFormat,
-       {"null", "null", "null", "null"}},
-      {"version 2.5 offsets", post25, kTtErrorNone, {".notdef", "space", ".null", "null"}},
+       {"-", "-", "-", "-"}},
+      {"version 2.5 offsets", post25, kTtErrorNone, {".notdef", "space", ".null", "-"}},
       {"version 1.0 standard order",
        post1,
        kTtErrorNone,
        {".notdef", ".null", "nonmarkingreturn", "space"}},
-      {"header cut short", Bytes(20, 0), kTtErrorFormat, {"null", "null", "null", "null"}},
+      {"header cut short", Bytes(20, 0), kTtErrorFormat, {"-", "-", "-", "-"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.meaning);
@@ -312,7 +311,7 @@ TEST(TtPostRead, NamesFromEachVersionAndDamagedTables) {
     EXPECT_EQ(post->error, c.error);
     std::vector<std::string> names;
     for (int32_t i = 0; i < 4; ++i)
-      names.emplace_back(glyf->Glyph(i)->NameText());
+      names.emplace_back(glyf->Glyph(i)->name ? glyf->Glyph(i)->NameText() : "-");
     EXPECT_EQ(names, c.names);
   }
 }

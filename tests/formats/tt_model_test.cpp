@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "formats/tt_glyf.h"
 #include "support/scratch_folder.h"
 #include "support/sfnt_bytes.h"
 
@@ -1000,6 +1001,85 @@ TEST(TtModelRealFont, DejaVuSansRoundTrip) {
   FT_Done_Face(original);
   FT_Done_Face(face);
   FT_Done_FreeType(library);
+}
+
+// ---- streams the font does not own ----
+
+// A font of our own making: a square and a composite that places it twice.
+Bytes FontWithOutlines() {
+  TTF font;
+  auto* glyf = dynamic_cast<glyfTABLE*>(font.GetTable(kTableGlyf));
+  glyf->SetGlyphCount(3);
+  const TTPOINT square[] = {{1, 0, 0}, {1, 100, 0}, {1, 100, 100}, {1, 0, 100}};
+  glyf->Glyph(1)->AddContour(square, 4);
+  TTGLYPH& composite = *glyf->Glyph(2);
+  composite.kind = TTGLYPH::kComposite;
+  composite.outline_loaded = 1;
+  composite.components.resize(2);
+  TTGLYPH::MakeComponent(&composite.components[0], 1, 0, 0, true, false, false, kTtScaleOne,
+                         kTtScaleOne, 0, 0);
+  TTGLYPH::MakeComponent(&composite.components[1], 1, 200, 0, true, false, false, kTtScaleOne,
+                         kTtScaleOne, 0, 0);
+  for (int i = 0; i < 3; ++i)
+    glyf->Glyph(i)->advance_width = 500;
+  Bytes file = WriteFont(font);
+  EXPECT_EQ(font.error, kTtErrorNone);
+  return file;
+}
+
+TEST(TtModelStreams, HeaderOnlyFontWhoseStreamIsGoneWritesNothing) {
+  const Bytes file = FontWithOutlines();
+  TTF font(4);
+  {
+    auto in = RamOf(file);
+    font.ReadFrom(in.get());
+    ASSERT_EQ(font.error, kTtErrorNone);
+    EXPECT_FALSE(font.ReadStreamGone());
+  }
+  EXPECT_TRUE(font.ReadStreamGone());
+  TTF_FILE_RAM out(16);
+  font.WriteTo(&out);
+  EXPECT_EQ(font.error, kTtErrorNoStream);
+  EXPECT_EQ(out.Length(), 0);
+  // Nor does an outline reach into the stream that is gone.
+  auto* glyf = dynamic_cast<glyfTABLE*>(font.GetTable(kTableGlyf));
+  ASSERT_NE(glyf, nullptr);
+  std::vector<TTPOINT> points;
+  EXPECT_EQ(glyf->Glyph(2)->GetOutline(&points, nullptr), kTtErrorNoStream);
+
+  // Given the file again, it writes the glyphs a whole read writes.
+  auto again = RamOf(file);
+  font.ReadDirectory(again.get());
+  EXPECT_FALSE(font.ReadStreamGone());
+  const Bytes written = WriteFont(font);
+  ASSERT_EQ(font.error, kTtErrorNone);
+  TTF whole;
+  auto whole_in = RamOf(file);
+  whole.ReadFrom(whole_in.get());
+  const Bytes expected = WriteFont(whole);
+  const auto our_directory = Directory(written), their_directory = Directory(expected);
+  for (const char* tag : {"glyf", "loca", "maxp"}) {
+    SCOPED_TRACE(tag);
+    const DirEntry* ours = FindEntry(our_directory, tag);
+    const DirEntry* theirs = FindEntry(their_directory, tag);
+    ASSERT_TRUE(ours && theirs);
+    EXPECT_EQ(TableData(written, *ours), TableData(expected, *theirs));
+  }
+}
+
+TEST(TtModelStreams, TableLeftToLoadIsNotReadFromAStreamThatIsGone) {
+  const Bytes file = FontWithOutlines();
+  TTF font(4);
+  {
+    auto in = RamOf(file);
+    font.OpenQuick(in.get());
+    ASSERT_EQ(font.error, kTtErrorNone);
+  }
+  font.LoadTable(kTableGlyf);
+  EXPECT_EQ(font.error, kTtErrorNoStream);
+  const auto* glyf = dynamic_cast<const glyfTABLE*>(font.GetTable(kTableGlyf));
+  ASSERT_NE(glyf, nullptr);
+  EXPECT_EQ(glyf->loaded, 0);
 }
 
 }  // namespace

@@ -332,17 +332,26 @@ struct MetricsFont : SmallFont {
 };
 
 TEST(TtOs2Update, AverageWidth) {
-  // a is 2000 wide and the rest 500: the weights give 500 + 64 * 1.5 = 596.
+  // a is 2000 wide (or 2008), the rest 500 and .notdef 0: the weights give
+  // 500 + 64 * 1.5 = 596 (596.512 rounded up to 597).
   struct Case {
     const char* name;
     int encoding;      // cmap (3, encoding); -1 for none
     bool second_a;     // the weights then total 1064
-    int16_t expected;  // plain: (26 * 500 + 2000) / 28 glyphs
+    uint16_t version;  // of the table
+    uint16_t a_width;
+    int16_t expected;  // plain: (26 * 500 + 2000) / 28 glyphs, cut
   };
   const Case cases[] = {
-      {"weighted", 1, false, 596},
-      {"a twice", 1, true, int16_t((26 * 500 + 2 * 2000) / 29)},
-      {"symbol font", 0, false, int16_t((26 * 500 + 2000) / 28)},
+      {"weighted", 1, false, 0, 2000, 596},
+      {"weighted, rounded", 1, false, 2, 2008, 597},
+      {"a twice", 1, true, 0, 2000, int16_t((26 * 500 + 2 * 2000) / 29)},
+      {"symbol font", 0, false, 0, 2000, int16_t((26 * 500 + 2000) / 28)},
+      // From version 3 on: the advances that are not zero, 15000 / 27 =
+      // 555.6, and 15008 / 27 = 555.9, rounded.
+      {"version 3", 1, false, 3, 2000, 556},
+      {"version 4, symbol font", 0, false, 4, 2008, 556},
+      {"version 5, a twice", 1, true, 5, 2000, 17000 / 28},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -350,8 +359,10 @@ TEST(TtOs2Update, AverageWidth) {
     std::vector<const char*> names(std::begin(kLetters), std::end(kLetters));
     if (c.second_a) names.push_back("a");
     f.AddGlyphs(names, 500);
-    f.glyf->Glyph(1)->advance_width = 2000;
-    if (c.second_a) f.glyf->Glyph(int32_t(names.size()))->advance_width = 2000;
+    f.os2->version = c.version;
+    f.os2->tail.assign(14, 0);  // the fields of the later versions
+    f.glyf->Glyph(1)->advance_width = c.a_width;
+    if (c.second_a) f.glyf->Glyph(int32_t(names.size()))->advance_width = c.a_width;
     TTcmapSubtable* sub = f.cmap->GetOrCreateSubtable(3, c.encoding);
     ASSERT_NE(sub, nullptr);
     *sub->GetGlyph(c.encoding == 0 ? 0xF061 : 'a') = 1;
@@ -452,6 +463,30 @@ TEST(TtOs2Update, WindowsMetricsAndCharacterRange) {
   EXPECT_EQ(Get16(out, 64), 0u);
   EXPECT_EQ(Get16(out, 66), 0u);
   EXPECT_EQ(Get16(out, 2), 300u);  // (0 + 600) / 2 glyphs
+}
+
+TEST(TtOs2Update, CharacterRangeOfACmapReadFromAFile) {
+  MetricsFont f;
+  f.AddGlyphs({"A", "trademark"}, 600);
+  TTcmapSubtable* built = f.cmap->GetOrCreateSubtable(3, 1);
+  ASSERT_NE(built, nullptr);
+  *built->GetGlyph('A') = 1;
+  *built->GetGlyph(0x2122) = 2;
+  // Written and read again, the subtable holds its mappings as a list.
+  TTF_FILE_RAM out(16);
+  f.cmap->WriteTo(&out);
+  ASSERT_EQ(f.cmap->error, kTtErrorNone);
+  f.cmap->source_offset = 0;
+  f.cmap->source_length = uint32_t(out.Length());
+  f.cmap->ReadFrom(&out);
+  ASSERT_EQ(f.cmap->error, kTtErrorNone);
+  const TTcmapSubtable* read = f.cmap->FindSubtable(3, 1);
+  ASSERT_NE(read, nullptr);
+  ASSERT_FALSE(read->Filled());
+  f.os2->Update();
+  EXPECT_EQ(f.os2->usFirstCharIndex, 'A');
+  EXPECT_EQ(f.os2->usLastCharIndex, 0x2122);
+  EXPECT_FALSE(read->Filled());
 }
 
 TEST(TtOs2Update, UnicodeRangesByThreshold) {

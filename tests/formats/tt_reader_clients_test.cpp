@@ -33,6 +33,7 @@
 #include "model/nametable.h"
 #include "support/font_fixtures.h"
 #include "support/scratch_folder.h"
+#include "support/sfnt_bytes.h"
 #include "support/t1_decode.h"
 
 namespace {
@@ -718,6 +719,57 @@ TEST_F(TtReaderKeepHints, BringsTheTrueTypeDataOfARealFont) {
   }
   EXPECT_EQ(wrong, 0);
   EXPECT_GT(simple, 1000);
+}
+
+// DejaVu Serif with the box of glyph 36 ("A") inverted, xMax below xMin: that
+// glyph comes in empty, with its advance and its name, every other outline
+// comes in, and one warning names it.
+TEST(TtReaderDamage, OneGlyphWithAnInvertedBoxCostsThatGlyphAlone) {
+  const std::string path = std::string(kFontFolder) + "DejaVuSerif.ttf";
+  if (!std::filesystem::exists(path)) GTEST_SKIP() << path << " is not installed";
+  using sfnttest::Get16;
+  using sfnttest::Get32;
+  std::vector<uint8_t> bytes = sfnttest::ReadFile(path.c_str());
+  const auto head = sfnttest::FindTable(bytes, "head");
+  const auto maxp = sfnttest::FindTable(bytes, "maxp");
+  const auto loca = sfnttest::FindTable(bytes, "loca");
+  const auto glyf = sfnttest::FindTable(bytes, "glyf");
+  const auto hmtx = sfnttest::FindTable(bytes, "hmtx");
+  ASSERT_TRUE(head.found && maxp.found && loca.found && glyf.found && hmtx.found);
+  const uint32_t glyphs = Get16(bytes, maxp.offset + 4);
+  const bool long_offsets = Get16(bytes, head.offset + 50) != 0;
+  auto place = [&](uint32_t i) {
+    return long_offsets ? Get32(bytes, loca.offset + 4 * i) : 2 * Get16(bytes, loca.offset + 2 * i);
+  };
+  int with_data = 0;
+  for (uint32_t i = 0; i < glyphs; ++i)
+    with_data += place(i + 1) > place(i);
+  constexpr uint32_t kDamaged = 36;
+  const size_t at = glyf.offset + place(kDamaged);
+  ASSERT_GT(place(kDamaged + 1), place(kDamaged));
+  ASSERT_LT(int16_t(Get16(bytes, at + 2)), int16_t(Get16(bytes, at + 6)));
+  for (size_t k = 0; k < 2; ++k)
+    std::swap(bytes[at + 2 + k], bytes[at + 6 + k]);
+
+  fixtures::NameTableScope no_names(nullptr);
+  auto stream = sfnttest::RamOf(bytes);
+  TT_READER reader(stream.get());
+  FONT* imported = nullptr;
+  ASSERT_EQ(reader.ImportFont(&imported, {}, 0), TT_READER::kImported);
+  std::unique_ptr<FONT> font(imported);
+  ASSERT_EQ(font->GlyphCount(), int32_t(glyphs));
+  int outlines = 0;
+  for (int32_t i = 0; i < font->GlyphCount(); ++i) {
+    const GLYPH* g = font->GetGlyph(i);
+    if (g && (g->NodeCount() > 0 || (g->components && g->components->count > 0))) ++outlines;
+  }
+  EXPECT_EQ(outlines, with_data - 1);
+  EXPECT_EQ(reader.warnings, std::vector<std::string>{"glyph 36: damaged, imported empty"});
+  const GLYPH* damaged = font->GetGlyph(kDamaged);
+  ASSERT_NE(damaged, nullptr);
+  EXPECT_EQ(damaged->NodeCount(), 0);
+  EXPECT_EQ(std::string(damaged->Name()), "A");
+  EXPECT_EQ(damaged->Width(0), int(Get16(bytes, hmtx.offset + 4 * kDamaged)));
 }
 
 }  // namespace

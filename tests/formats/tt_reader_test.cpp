@@ -39,6 +39,7 @@ using ttfixtures::Fixture;
 // beside it, named after it).
 const std::vector<Fixture>& AllFixtures() {
   static const std::vector<Fixture> fixtures = {
+      ttfixtures::kTurnedComponents,
       {"scaled2048", R"(
 sq = simple([[(0, 0, 1), (2048, 0, 1), (2048, 1024, 1), (0, 1024, 1)]])
 b = simple([[(0, 0, 1), (1229, 0, 1), (1230, 1230, 1)]])
@@ -113,6 +114,15 @@ save(fb)
 # The last glyph falls outside the glyph count, so 'outside' refers past it.
 patch(path, 'maxp', lambda t: t[:4] + struct.pack('>H', 6) + t[6:])
 )"},
+      {"damaged_body", R"(
+a = simple([[(0, 0, 1), (100, 0, 1), (100, 100, 1)]])
+b = simple([[(0, 0, 1), (200, 0, 1), (200, 200, 1)]])
+save(build(['.notdef', 'a', 'b', 'c'], {'a': a, 'b': b, 'c': a}, {'b': 640}))
+start = TTFont(path)['loca'][2]
+# Glyph b claims 300 points in its contour; its data hold three. Its header
+# is sound.
+patch(path, 'glyf', lambda t: t[:start + 10] + struct.pack('>H', 299) + t[start + 12:])
+)"},
       {"cmap_symbol", R"(
 fb = build(['.notdef', 'space', 'A'])
 fb.font['cmap'] = cmap_of([(3, 0, 4, {0xF020: 'space', 0xF041: 'A'})])
@@ -138,6 +148,12 @@ save(fb)
 data = open(path, 'rb').read().replace(b'\x02qb', b'\x02qa')
 open(path, 'wb').write(data)
 patch(path, 'post', lambda t: t[:34 + 2 * 8] + struct.pack('>H', 0) + t[34 + 2 * 9:])
+)"},
+      {"nullname", R"(
+# Glyph 1 is really called "null"; glyph 3 the post table leaves as .notdef,
+# and glyph 4 lies past the names it holds.
+save(build(['.notdef', 'null', 'a', 'b', 'c'], cmap={0x61: 'a', 0x62: 'b', 0x63: 'c'}))
+patch(path, 'post', lambda t: t[:32] + struct.pack('>HHHHH', 4, 0, 258, 68, 0) + t[44:] + b'\0\0')
 )"},
       {"rev15_date0", R"(
 fb = build(['.notdef'], names={'familyName': 'Case', 'styleName': 'Regular',
@@ -751,6 +767,41 @@ TEST_F(TtReader, ComponentsFollowTheMovesOfTheirGlyphs) {
   FT_Done_FreeType(library);
 }
 
+TEST_F(TtReader, ComponentsUnderAMatrixAreDecomposedWhereFontToolsPlacesThem) {
+  const auto expected = ttfixtures::TurnedCoordinates(Fonts().Bytes("turned"));
+  ASSERT_EQ(expected.size(), 2u);
+  Imported r = Import("turned");
+  ASSERT_EQ(r.result, TT_READER::kImported);
+  const char* names[] = {"turned", "skewed"};
+  for (size_t i = 0; i < 2; ++i) {
+    SCOPED_TRACE(names[i]);
+    const GLYPH* g = Find(*r.font, names[i]);
+    ASSERT_NE(g, nullptr);
+    EXPECT_FALSE(g->components && g->components->count > 0) << "a skewed matrix is decomposed";
+    std::vector<std::pair<int, int>> points;
+    for (const Node& n : Nodes(*g))
+      points.push_back({n.x, n.y});
+    EXPECT_EQ(points, expected[i]);
+  }
+}
+
+TEST_F(TtReader, AGlyphWhoseDataAreDamagedComesInEmptyWithAWarning) {
+  // The import reads glyph headers first; the damage shows when the glyph's
+  // outline is loaded.
+  Imported r = Import("damaged_body", kKeep);
+  ASSERT_EQ(r.result, TT_READER::kImported);
+  ASSERT_EQ(r.font->GlyphCount(), 4);
+  const GLYPH* b = r.font->GetGlyph(2);
+  ASSERT_NE(b, nullptr);
+  EXPECT_EQ(NameOf(b), "b");
+  EXPECT_EQ(b->Width(0), 640);
+  EXPECT_EQ(b->NodeCount(), 0);
+  EXPECT_EQ(b->ttData, nullptr);
+  EXPECT_EQ(Nodes(*Find(*r.font, "a")).size(), 3u);
+  EXPECT_EQ(Nodes(*Find(*r.font, "c")).size(), 3u) << "the glyph after it";
+  EXPECT_EQ(r.reader->warnings, std::vector<std::string>{"glyph 2: damaged, imported empty"});
+}
+
 TEST_F(TtReader, SelfReferringCyclicAndOutOfRangeComponentsDoNoHarm) {
   for (int32_t flags : {0, int32_t(TT_READER::kDecompose), kKeep}) {
     SCOPED_TRACE(flags);
@@ -873,6 +924,21 @@ TEST_F(TtReader, PostNamesAreSanitisedAndMadeUnique) {
 }
 
 // ---- font info ----
+
+TEST_F(TtReader, AGlyphNamedNullKeepsItsName) {
+  Imported r = Import("nullname");
+  ASSERT_EQ(r.result, TT_READER::kImported);
+  ASSERT_EQ(r.font->GlyphCount(), 5);
+  EXPECT_EQ(NameOf(r.font->GetGlyph(1)), "null");
+  EXPECT_EQ(NameOf(r.font->GetGlyph(2)), "a");
+  // The glyphs the post table leaves unnamed are named all the same, and
+  // none of them "null".
+  for (int32_t i : {3, 4}) {
+    const std::string name = NameOf(r.font->GetGlyph(i));
+    EXPECT_FALSE(name.empty() || name == "null" || name == ".notdef") << i << ": " << name;
+  }
+  EXPECT_TRUE(r.reader->warnings.empty());
+}
 
 TEST_F(TtReader, RevisionGivesVersionAndCreationDateGivesYear) {
   struct Case {

@@ -13,6 +13,7 @@
 #include "formats/tt_bitmaps.h"
 #include "formats/tt_cmap.h"
 #include "formats/tt_glyf.h"
+#include "formats/tt_header_tables.h"
 #include "formats/tt_hinting_tables.h"
 #include "formats/tt_model.h"
 #include "formats/tt_registry.h"
@@ -416,6 +417,21 @@ TEST(TtWriterGlyphPass, CompositesStayUnlessAComponentIsNotWritten) {
     EXPECT_EQ(decomposed->xMax, 280);  // the accent's square moved by 50
     EXPECT_EQ(decomposed->yMax, 650);
   }
+}
+
+TEST(TtWriterGlyphPass, AGlyphNamedNullIsWrittenByItsName) {
+  auto font = NewFont();
+  AddSquare(*NewGlyph(*font, "null", 400), 0, 0, 100);
+  AddSquare(*NewGlyph(*font, "a", 500), 0, 0, 100);
+  NewGlyph(*font, nullptr, 500);  // unnamed: written as .notdef
+  Written w = Export(*font, TT_WRITER::kNoReorder);
+  ASSERT_EQ(w.result, TT_WRITER::kWritten) << w.writer->message;
+  const auto* post = dynamic_cast<const postTABLE*>(w.ttf->GetTable(kTablePost));
+  ASSERT_NE(post, nullptr);
+  EXPECT_EQ(post->version, 0x00020000u);
+  EXPECT_EQ(NameOf(*w.Glyph(1)), "null");
+  EXPECT_EQ(NameOf(*w.Glyph(2)), "a");
+  EXPECT_EQ(NameOf(*w.Glyph(3)), ".notdef");
 }
 
 TEST(TtWriterGlyphPass, SlantMaskAndCurves) {

@@ -25,8 +25,10 @@
 #include <random>
 #include <string>
 #include <system_error>
+#include <utility>
 #include <vector>
 
+#include "support/sfnt_bytes.h"
 #include "support/t1_decode.h"
 
 namespace ttfixtures {
@@ -171,6 +173,54 @@ struct Fixture {
   const char* name;
   const char* python;  // saves the font to `path`
 };
+
+// Components placed by a 2x2 matrix: glyph 2 ("turned") is glyph 1 turned a
+// quarter counter-clockwise by (0, 1, -1, 0), glyph 3 ("skewed") glyph 1
+// under (0.5, 0.25, -0.75, 1) and moved by (30, -20). The table "Xpct" holds
+// fontTools' resolved coordinates of glyphs 2 and 3: for each, the point count
+// and the points as 16-bit x, y pairs (the shape's coordinates are multiples
+// of 4, so every product is whole).
+inline constexpr Fixture kTurnedComponents = {"turned", R"(
+shape = simple([[(0, 0, 1), (200, 0, 1), (200, 40, 0), (40, 120, 1)],
+                [(80, 20, 1), (120, 20, 1), (100, 60, 1)]])
+def placed(dx, dy, matrix):
+    g = composite([('shape', dx, dy)])
+    g.components[0].transform = [[matrix[0], matrix[1]], [matrix[2], matrix[3]]]
+    return g
+fb = build(['.notdef', 'shape', 'turned', 'skewed'],
+           {'shape': shape, 'turned': placed(0, 0, (0, 1, -1, 0)),
+            'skewed': placed(30, -20, (0.5, 0.25, -0.75, 1))},
+           cmap={0x41: 'shape', 0x42: 'turned', 0x43: 'skewed'})
+glyf = fb.font['glyf']
+expected = b''
+for name in ('turned', 'skewed'):
+    coordinates = glyf[name].getCoordinates(glyf)[0]
+    expected += struct.pack('>H', len(coordinates))
+    for (x, y) in coordinates:
+        assert x == int(x) and y == int(y)
+        expected += struct.pack('>hh', int(x), int(y))
+raw(fb.font, 'Xpct', expected)
+save(fb)
+)"};
+
+// The coordinates a kTurnedComponents font holds in its "Xpct" table, one
+// list per glyph; empty when the table is missing or short.
+inline std::vector<std::vector<std::pair<int, int>>> TurnedCoordinates(
+    const std::vector<uint8_t>& font) {
+  const std::vector<uint8_t> table = sfnttest::TableBytes(font, "Xpct");
+  std::vector<std::vector<std::pair<int, int>>> glyphs;
+  for (size_t at = 0; at + 2 <= table.size();) {
+    const size_t count = sfnttest::Get16(table, at);
+    at += 2;
+    if (at + 4 * count > table.size()) return {};
+    std::vector<std::pair<int, int>> points;
+    for (size_t i = 0; i < count; ++i, at += 4)
+      points.push_back(
+          {int16_t(sfnttest::Get16(table, at)), int16_t(sfnttest::Get16(table, at + 2))});
+    glyphs.push_back(points);
+  }
+  return glyphs;
+}
 
 // The fonts of a set of fixtures, built together on first use.
 class FontSet {
