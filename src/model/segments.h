@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <new>
 #include <type_traits>
 #include <utility>
 
@@ -19,18 +20,29 @@
 // the model; flattening refuses such segments.
 constexpr int32_t kCoordinateLimit = 0x200000;
 
-// A non-owning reference to a callable taking a parameter interval (t0, t1),
-// t0 before t1 along the segment. Cheap to pass; never allocates.
+// A callable taking a parameter interval (t0, t1), t0 before t1 along the
+// segment. Cheap to pass; never allocates. It holds a copy of the callable,
+// which must be small and trivially copyable (a lambda capturing by
+// reference): holding only the address of a caller's temporary closure is not
+// enough, since an optimising build may give that temporary's stack slot to
+// a local the closure writes through (a release build crashed that way when
+// the local was an array the callback filled).
 class SegmentCallback {
  public:
   template <typename F, typename = std::enable_if_t<!std::is_same_v<std::decay_t<F>, SegmentCallback>>>
   SegmentCallback(F&& f)  // NOLINT: implicit so that lambdas pass straight in
-      : object_(const_cast<void*>(static_cast<const void*>(&f))),
-        call_([](void* o, double t0, double t1) { (*static_cast<std::remove_reference_t<F>*>(o))(t0, t1); }) {}
-  void operator()(double t0, double t1) const { call_(object_, t0, t1); }
+      : call_([](void* o, double t0, double t1) { (*std::launder(static_cast<std::decay_t<F>*>(o)))(t0, t1); }) {
+    using Callable = std::decay_t<F>;
+    static_assert(std::is_trivially_copyable_v<Callable> && std::is_trivially_destructible_v<Callable>,
+                  "capture by reference: the callback keeps a copy of the callable");
+    static_assert(sizeof(Callable) <= sizeof(storage_) && alignof(Callable) <= alignof(void*),
+                  "the callable must fit the callback's storage");
+    ::new (static_cast<void*>(storage_)) Callable(std::forward<F>(f));
+  }
+  void operator()(double t0, double t1) const { call_(const_cast<unsigned char*>(storage_), t0, t1); }
 
  private:
-  void* object_;
+  alignas(void*) unsigned char storage_[4 * sizeof(void*)];
   void (*call_)(void*, double, double);
 };
 
