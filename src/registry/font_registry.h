@@ -136,7 +136,8 @@ class FONTREGISTRY {
   FONT* OpenFontFile(const char* path, int* result);
   int ReadFontName(const char* path, char* buffer, int size);
   // The fonts and windows of a workspace script, read as data; returns
-  // kOpenAlreadyOpen like the Part's macro run.
+  // kOpenAlreadyOpen, which tells the caller that no font window is to be
+  // opened for it: the script opened its fonts and windows itself.
   int OpenWorkspace(const char* path);
   // ---- end opening ----
 

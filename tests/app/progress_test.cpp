@@ -6,7 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <climits>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -428,7 +431,16 @@ TEST_F(PercentBar, BlueFillsTheTruncatedShareOfTheInsideAndGreyTheRest) {
     EXPECT_EQ(dc.GetPixel(0, 0), ui::GetSysColor(ui::color::kButtonShadow));
     EXPECT_EQ(dc.GetPixel(kBarWidth - 1, kBarHeight - 1),
               ui::GetSysColor(ui::color::kButtonHighlight));
-    if (c.percent == 50) gfx::SavePng(*bitmap, "percent_bar_50.png");
+    if (c.percent == 50) {
+      // The picture goes to the test's temporary folder, never the folder the
+      // test runs in.
+      const std::filesystem::path png = std::filesystem::path(::testing::TempDir()) /
+                                        ("percent_bar_50-" + std::to_string(::getpid()) + ".png");
+      gfx::SavePng(*bitmap, png.string().c_str());
+      std::error_code ec;
+      EXPECT_GT(std::filesystem::file_size(png, ec), 0u);
+      std::filesystem::remove(png, ec);
+    }
   }
 }
 
