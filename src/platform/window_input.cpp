@@ -528,11 +528,16 @@ int RunUntilIdle(int limit) {
   return count;
 }
 
+uint64_t QueueEntriesVisited() {
+  return P().queueEntriesVisited;
+}
+
 void ResetPlatform() {
   Platform& p = P();
   for (Window* top : std::vector<Window*>(p.topLevels))
     if (IsWindow(top)) top->Destroy();
   p.queue.clear();
+  p.cookingEntries = 0;
   p.quitPosted = false;
   p.timers.clear();
   p.modals.clear();

@@ -115,6 +115,10 @@ struct Platform {
   std::map<std::string, uint32_t> registeredMessages;
   uint32_t nextRegistered = msg::kRegisteredFirst;
   std::deque<QueuedMessage> queue;
+  // How many entries of the queue are being cooked: while none is, the front
+  // entry is the next one taken and nothing needs a walk over the queue.
+  size_t cookingEntries = 0;
+  uint64_t queueEntriesVisited = 0;  // what the pump's walks cost, for tests
   uint64_t nextRawSerial = 1;
   bool quitPosted = false;
   int quitCode = 0;

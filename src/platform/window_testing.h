@@ -45,6 +45,10 @@ void ResetInput();
 // messages dispatched. Stops after `limit` messages so a test cannot hang.
 int RunUntilIdle(int limit = 100000);
 
+// How many queue entries the pump has looked at so far: taking the message
+// at the front of the queue looks at a few, however long the queue is.
+uint64_t QueueEntriesVisited();
+
 // Destroys every window left over and clears queues, timers, capture, focus,
 // cursor state and colours (between tests).
 void ResetPlatform();

@@ -759,6 +759,50 @@ TEST_F(WindowTest, KeysGoToTheFocusWithStateAndCharacters) {
     EXPECT_EQ(ui::CharacterOfKey(c.key, c.shift), c.ch) << c.key;
 }
 
+// Taking the message at the front of the queue looks at a few entries
+// however long the queue is, so a burst of messages is handled in time that
+// grows with its length, not with its square. Input among them (mouse moves
+// cooked into messages as they are taken, keys routed then) costs no more.
+TEST_F(WindowTest, TakingTheFrontMessageLooksAtAFewEntriesWhateverTheQueuesLength) {
+  class Counter : public Window {
+   public:
+    LRESULT WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) override {
+      if (message == msg::kApp + 1) ++posted;
+      if (message == msg::kMouseMove) ++moves;
+      if (message == msg::kKeyDown) ++keys;
+      return DefaultProc(message, wParam, lParam);
+    }
+    int posted = 0, moves = 0, keys = 0;
+  } w;
+  MakeTop(&w, {0, 0, 100, 100});
+  w.SetActive();
+  w.SetFocus();
+  testing_ui::RunUntilIdle();
+  struct Burst {
+    const char* what;
+    int count;
+    bool input;
+  };
+  for (const Burst& b : {Burst{"posted", 10000, false}, Burst{"posted", 40000, false},
+                         Burst{"posted with input", 10000, true}}) {
+    SCOPED_TRACE(testing::Message() << b.what << " " << b.count);
+    w.posted = w.moves = w.keys = 0;
+    for (int i = 0; i < b.count; ++i) {
+      w.Post(msg::kApp + 1);
+      if (b.input && i % 2 == 0) testing_ui::MouseMove(&w, {i % 50, 10});
+      if (b.input && i % 2 == 1) testing_ui::KeyDown(ui::vk::kLeft);
+    }
+    const uint64_t before = testing_ui::QueueEntriesVisited();
+    testing_ui::RunUntilIdle(4 * b.count);
+    const uint64_t visited = testing_ui::QueueEntriesVisited() - before;
+    EXPECT_EQ(w.posted, b.count);
+    EXPECT_EQ(w.moves, b.input ? b.count / 2 : 0);
+    EXPECT_EQ(w.keys, b.input ? b.count / 2 : 0);
+    EXPECT_LE(visited, uint64_t(4 * b.count));
+  }
+  testing_ui::KeyUp(ui::vk::kLeft);
+}
+
 TEST_F(WindowTest, PreTranslateChainRunsFromTargetUpThroughParents) {
   std::vector<std::string> chain;
   class Filter : public Recorder {
