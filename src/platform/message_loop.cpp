@@ -296,6 +296,27 @@ Scan ScanQueue(Message* out, Window* filter, bool remove) {
       if (out) *out = m;
       return Scan::kTaken;
     }
+    if (p.queue[i].key) {
+      // A key goes where the focus is as it is taken: keys typed after a
+      // click, arriving with it, reach the window the click gave the focus.
+      Message m = p.queue[i].message;
+      m.window = KeyInputTarget();
+      if (m.window == nullptr) {
+        // No window takes keys: the key is dropped as it is taken, and the
+        // key state follows it all the same.
+        if (!remove || filter) continue;
+        p.queue.erase(p.queue.begin() + std::ptrdiff_t(i));
+        SyncInputState(m);
+        return Scan::kAgain;
+      }
+      if (!MatchesFilter(m, filter)) continue;
+      if (remove) {
+        p.queue.erase(p.queue.begin() + std::ptrdiff_t(i));
+        SyncInputState(m);
+      }
+      if (out) *out = m;
+      return Scan::kTaken;
+    }
     // The hit test runs window code, which may change the queue: the input
     // is found again by its serial after each call out.
     const QueuedMessage record = p.queue[i];

@@ -30,9 +30,11 @@ void MouseDown(Window* window, Button button, Point client);
 void MouseUp(Window* window, Button button, Point client);
 void Click(Window* window, Point client);
 
-// Key input to the focus window (or the active window when nothing has focus).
-// The key state follows: Shift, Ctrl and Alt pressed with KeyDown stay down
-// until KeyUp. With Alt down keys arrive as system keys.
+// Key input to the focus window (or the active window when nothing has focus)
+// as it is when the key is taken from the queue, so that a click queued
+// before the key decides where it goes. The key state follows: Shift, Ctrl and
+// Alt pressed with KeyDown stay down until KeyUp. With Alt down keys arrive as
+// system keys.
 void KeyDown(uint32_t virtualKey, int repeat = 1);
 void KeyUp(uint32_t virtualKey);
 // Key down, its characters and key up.

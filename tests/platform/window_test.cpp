@@ -11,6 +11,7 @@
 
 #include "platform/application.h"
 #include "platform/controls.h"
+#include "platform/controls_basic.h"
 #include "platform/runtime_class.h"
 #include "platform/window_testing.h"
 #include "resources/resources.h"
@@ -757,6 +758,43 @@ TEST_F(WindowTest, KeysGoToTheFocusWithStateAndCharacters) {
                             {ui::vk::kLeft, false, 0}};
   for (const CharCase& c : cases)
     EXPECT_EQ(ui::CharacterOfKey(c.key, c.shift), c.ch) << c.key;
+}
+
+// Keys are routed as they are taken, as the mouse is: a click into an edit
+// and the typing after it, arriving together while the program was busy,
+// put the typing where the click put the focus.
+TEST_F(WindowTest, TypedAheadKeysGoWhereTheFocusIsWhenTaken) {
+  Recorder top, first;
+  MakeTop(&top, {0, 0, 300, 100});
+  MakeChild(&first, &top, {0, 0, 100, 30});
+  ui::Edit second;
+  ASSERT_TRUE(second.Create(ui::control_class::kEdit, "", ws::kChild | ws::kVisible, 0,
+                            Rect{150, 0, 250, 30}, &top, 2));
+  top.SetActive();
+  first.SetFocus();
+  testing_ui::RunUntilIdle();
+
+  testing_ui::Click(&second, {10, 10});
+  testing_ui::KeyPress('A');
+  testing_ui::KeyPress('B');
+  testing_ui::RunUntilIdle();
+  EXPECT_EQ(Window::GetFocus(), &second);
+  EXPECT_EQ(second.GetText(), "ab");
+  EXPECT_EQ(first.Count(msg::kKeyDown) + first.Count(msg::kChar) + first.Count(msg::kKeyUp), 0u);
+
+  // A key no window takes (no focus, no active window) is dropped as it is
+  // taken, and the key state follows it then.
+  top.Destroy();
+  ASSERT_EQ(Window::GetFocus(), nullptr);
+  ASSERT_EQ(Window::GetActive(), nullptr);
+  testing_ui::KeyDown(ui::vk::kShift);
+  EXPECT_LT(ui::GetAsyncKeyState(ui::vk::kShift), 0);
+  EXPECT_GE(ui::GetKeyState(ui::vk::kShift), 0) << "not taken yet";
+  testing_ui::RunUntilIdle();
+  EXPECT_LT(ui::GetKeyState(ui::vk::kShift), 0);
+  testing_ui::KeyUp(ui::vk::kShift);
+  testing_ui::RunUntilIdle();
+  EXPECT_GE(ui::GetKeyState(ui::vk::kShift), 0);
 }
 
 // Taking the message at the front of the queue looks at a few entries
