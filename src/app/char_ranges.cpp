@@ -48,41 +48,61 @@ void MarkItem(std::string_view item, bool* mask) {
     mask[code] = true;
 }
 
+// Turns a list into digits, hyphens and commas only, one character at a
+// time. Blanks (spaces, tabs, line ends) matter only between two numbers
+// ("32 40" becomes "32,40"); a blank next to a hyphen joins the range
+// ("32 - 40" becomes "32-40"). A semicolon separates like a comma: dropping
+// it, as other characters are, would join "1;2" into the code 12.
+class ListNormaliser {
+ public:
+  void Add(char c, std::string& out) {
+    if (c == ' ' || (c >= '\t' && c <= '\r')) {
+      blank_ = true;
+    } else if (c == ',' || c == ';') {
+      out += ',';
+      blank_ = false;
+    } else if (c == '-') {
+      out += c;
+      blank_ = false;
+      digit_ = false;
+    } else if (IsDigit(c)) {
+      if (blank_ && digit_) out += ',';
+      out += c;
+      digit_ = true;
+      blank_ = false;
+    }
+  }
+
+ private:
+  bool blank_ = false;
+  bool digit_ = false;
+};
+
 }  // namespace
 
 std::unique_ptr<uint8_t[]> ParseCharRanges(int* count, std::string_view text) {
   int scratch = 0;
   int& found = count != nullptr ? *count : scratch;
   found = 0;
-  text = text.substr(0, std::min(text.size(), kTextLimit));
   // The list is a text: it ends at a NUL, as it does for every reader of it.
   text = text.substr(0, text.find('\0'));
 
-  // Keeps digits, hyphens and commas only. Blanks (spaces, tabs, line ends)
-  // matter only between two numbers ("32 40" becomes "32,40"); a blank next to a
-  // hyphen joins the range ("32 - 40" becomes "32-40"). A semicolon
-  // separates like a comma: dropping it, as other characters are, would
-  // join "1;2" into the code 12.
+  ListNormaliser normaliser;
   std::string normal;
-  normal.reserve(text.size() * 2);
-  bool blank = false;
-  bool digit = false;
-  for (const char c : text) {
-    if (c == ' ' || (c >= '\t' && c <= '\r')) {
-      blank = true;
-    } else if (c == ',' || c == ';') {
-      normal += ',';
-      blank = false;
-    } else if (c == '-') {
-      normal += c;
-      blank = false;
-      digit = false;
-    } else if (IsDigit(c)) {
-      if (blank && digit) normal += ',';
-      normal += c;
-      digit = true;
-      blank = false;
-    }
+  const size_t read = std::min(text.size(), kTextLimit);
+  normal.reserve(read * 2);
+  for (size_t i = 0; i < read; ++i)
+    normaliser.Add(text[i], normal);
+  // Only the first kTextLimit characters are read, and an item the limit cuts
+  // through is dropped rather than read as another one ("72" cut after the 7
+  // is not the code 7): the item goes on past the limit when the first thing
+  // the rest of the text adds is not a separator.
+  std::string rest;
+  for (size_t i = read; i < text.size() && rest.empty(); ++i)
+    normaliser.Add(text[i], rest);
+  if (!rest.empty() && rest.front() != ',') {
+    const size_t itemStart = normal.rfind(',');
+    normal.resize(itemStart == std::string::npos ? 0 : itemStart + 1);
   }
 
   bool mask[kCodes] = {};

@@ -13,7 +13,7 @@
 // semicolons or blanks (spaces, tabs, line ends); blanks around a hyphen belong to
 // the range. Every other character is dropped. Items that are malformed,
 // above 255 or reversed are skipped. Only the first 2048 characters are
-// read, up to a NUL.
+// read, up to a NUL; an item that goes on past them is skipped whole.
 std::unique_ptr<uint8_t[]> ParseCharRanges(int* count, std::string_view text);
 // The list form of ascending codes: "32-34, 40". A code 0 is written on its
 // own before the run that follows it ("0, 1-5").

@@ -4,6 +4,7 @@
 #include "platform/dialog.h"
 
 #include <algorithm>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -162,6 +163,15 @@ int32_t FontHeightOfPoints(int pointSize) {
   return -MultiplyDivide(pointSize, 96, 72);
 }
 
+namespace {
+
+int32_t SaturateToInt32(int64_t v) {
+  return int32_t(std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(),
+                                     std::numeric_limits<int32_t>::max()));
+}
+
+}  // namespace
+
 int32_t MultiplyDivide(int32_t a, int32_t b, int32_t c) {
   if (c == 0) return -1;
   const int64_t product = int64_t(a) * b;
@@ -169,15 +179,16 @@ int32_t MultiplyDivide(int32_t a, int32_t b, int32_t c) {
   const uint64_t n = uint64_t(product < 0 ? -product : product);
   const uint64_t d = uint64_t(c < 0 ? -int64_t(c) : int64_t(c));
   const int64_t q = int64_t((2 * n + d) / (2 * d));
-  return int32_t(negative ? -q : q);
+  // A quotient past 32 bits (absurd template values) saturates rather than wraps.
+  return SaturateToInt32(negative ? -q : q);
 }
 
 Rect MapDialogUnits(const DialogUnits& units, Size base) {
   Rect r;
   r.left = MultiplyDivide(units.x, base.cx, 4);
   r.top = MultiplyDivide(units.y, base.cy, 8);
-  r.right = r.left + MultiplyDivide(units.cx, base.cx, 4);
-  r.bottom = r.top + MultiplyDivide(units.cy, base.cy, 8);
+  r.right = SaturateToInt32(int64_t(r.left) + MultiplyDivide(units.cx, base.cx, 4));
+  r.bottom = SaturateToInt32(int64_t(r.top) + MultiplyDivide(units.cy, base.cy, 8));
   return r;
 }
 
@@ -268,8 +279,10 @@ bool Dialog::CreateFromTemplate(const DialogTemplate& t, Window* parent, bool mo
   const Rect cr = GetClientRect();
   const int32_t frameX = wr.Width() - cr.Width();
   const int32_t frameY = wr.Height() - cr.Height();
-  const int32_t outerW = width + frameX;
-  const int32_t outerH = height + frameY;
+  // In 64 bits: absurd template values give sizes and places that saturate
+  // (SetWindowPos bounds them) rather than overflow.
+  const int32_t outerW = SaturateToInt32(int64_t(width) + frameX);
+  const int32_t outerH = SaturateToInt32(int64_t(height) + frameY);
   if (child) {
     SetWindowPos(nullptr, client.left, client.top, outerW, outerH,
                  swp::kNoZOrder | swp::kNoActivate);
@@ -278,10 +291,12 @@ bool Dialog::CreateFromTemplate(const DialogTemplate& t, Window* parent, bool mo
     const Rect area = GetWorkArea();
     if ((t.style & ds::kCenter) || (t.units.x == 0 && t.units.y == 0)) {
       const Rect over = owner && owner->IsVisible() ? owner->GetWindowRect() : area;
-      at = {over.left + (over.Width() - outerW) / 2, over.top + (over.Height() - outerH) / 2};
+      at = {SaturateToInt32(over.left + (int64_t(over.Width()) - outerW) / 2),
+            SaturateToInt32(over.top + (int64_t(over.Height()) - outerH) / 2)};
     } else {
       const Point origin = owner ? owner->ClientToScreen(Point{0, 0}) : Point{area.left, area.top};
-      at = {origin.x + client.left, origin.y + client.top};
+      at = {SaturateToInt32(int64_t(origin.x) + client.left),
+            SaturateToInt32(int64_t(origin.y) + client.top)};
     }
     SetWindowPos(nullptr, at.x, at.y, outerW, outerH, swp::kNoZOrder | swp::kNoActivate);
   }

@@ -165,9 +165,11 @@ gfx::Font DialogFontOf(const DialogTemplate& dialogTemplate);
 // The pixel height of a font of the given point size (96 pixels per inch),
 // as a negative character height.
 int32_t FontHeightOfPoints(int pointSize);
-// a * b / c with halves rounded away from zero (c non-zero).
+// a * b / c with halves rounded away from zero (c non-zero), saturated to
+// the 32-bit range.
 int32_t MultiplyDivide(int32_t a, int32_t b, int32_t c);
-// Dialog units to pixels, each of x, y, width and height on its own.
+// Dialog units to pixels, each of x, y, width and height on its own; the
+// right and bottom edges saturate to the 32-bit range.
 Rect MapDialogUnits(const DialogUnits& units, Size baseUnits);
 
 // ---------------------------------------------------------------------------

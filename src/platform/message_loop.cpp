@@ -110,12 +110,17 @@ Timer* DueTimer(Window* filter) {
 }
 
 // The index of the first entry being turned into messages; the queue's size
-// when none is.
+// when none is. Only while input is being cooked (by a loop nested in its
+// handlers) is there anything to walk.
 size_t FirstCooking() {
-  const auto& q = P().queue;
+  Platform& p = P();
+  const auto& q = p.queue;
+  if (p.cookingEntries == 0) return q.size();
   size_t i = 0;
-  while (i < q.size() && !q[i].cooking)
+  while (i < q.size() && !q[i].cooking) {
+    ++p.queueEntriesVisited;
     ++i;
+  }
   return i;
 }
 
@@ -133,18 +138,26 @@ bool Reachable(size_t i, size_t firstCooking) {
 
 // True when the queue holds something a peek can take.
 bool QueueHasWork() {
-  const auto& q = P().queue;
+  Platform& p = P();
+  const auto& q = p.queue;
+  // With nothing being cooked, every entry can be taken.
+  if (p.cookingEntries == 0) return !q.empty();
   const size_t firstCooking = FirstCooking();
-  for (size_t i = 0; i < q.size(); ++i)
+  for (size_t i = 0; i < q.size(); ++i) {
+    ++p.queueEntriesVisited;
     if (Reachable(i, firstCooking)) return true;
+  }
   return false;
 }
 
 // Where raw input with the given serial sits in the queue; npos when gone.
 size_t FindRaw(uint64_t serial) {
-  const auto& q = P().queue;
-  for (size_t i = 0; i < q.size(); ++i)
+  Platform& p = P();
+  const auto& q = p.queue;
+  for (size_t i = 0; i < q.size(); ++i) {
+    ++p.queueEntriesVisited;
     if (q[i].raw && q[i].serial == serial) return i;
+  }
   return size_t(-1);
 }
 
@@ -234,11 +247,24 @@ void PostQuitMessage(int exitCode) {
   p.quitCode = exitCode;
 }
 
+namespace {
+
+// Counts the entries being cooked again, after entries went without the
+// pump's knowledge.
+void RecountCookingEntries() {
+  Platform& p = P();
+  p.cookingEntries = size_t(std::count_if(p.queue.begin(), p.queue.end(),
+                                          [](const QueuedMessage& q) { return q.cooking; }));
+}
+
+}  // namespace
+
 void ForgetWindow(Window* w) {
   Platform& p = P();
   p.queue.erase(std::remove_if(p.queue.begin(), p.queue.end(),
                                [w](const QueuedMessage& q) { return q.message.window == w; }),
                 p.queue.end());
+  if (p.cookingEntries != 0) RecountCookingEntries();
   p.timers.erase(std::remove_if(p.timers.begin(), p.timers.end(),
                                 [w](const Timer& t) { return t.window == w; }),
                  p.timers.end());
@@ -257,6 +283,7 @@ Scan ScanQueue(Message* out, Window* filter, bool remove) {
   std::vector<Message> cooked;
   size_t firstCooking = FirstCooking();
   for (size_t i = 0; i < p.queue.size(); ++i) {
+    ++p.queueEntriesVisited;
     if (!Reachable(i, firstCooking)) continue;
     if (!p.queue[i].raw) {
       if (!MatchesFilter(p.queue[i].message, filter)) continue;
@@ -265,6 +292,27 @@ Scan ScanQueue(Message* out, Window* filter, bool remove) {
         p.queue.erase(p.queue.begin() + std::ptrdiff_t(i));
         SyncInputState(m);
         SendSetCursor(m);
+      }
+      if (out) *out = m;
+      return Scan::kTaken;
+    }
+    if (p.queue[i].key) {
+      // A key goes where the focus is as it is taken: keys typed after a
+      // click, arriving with it, reach the window the click gave the focus.
+      Message m = p.queue[i].message;
+      m.window = KeyInputTarget();
+      if (m.window == nullptr) {
+        // No window takes keys: the key is dropped as it is taken, and the
+        // key state follows it all the same.
+        if (!remove || filter) continue;
+        p.queue.erase(p.queue.begin() + std::ptrdiff_t(i));
+        SyncInputState(m);
+        return Scan::kAgain;
+      }
+      if (!MatchesFilter(m, filter)) continue;
+      if (remove) {
+        p.queue.erase(p.queue.begin() + std::ptrdiff_t(i));
+        SyncInputState(m);
       }
       if (out) *out = m;
       return Scan::kTaken;
@@ -292,11 +340,17 @@ Scan ScanQueue(Message* out, Window* filter, bool remove) {
     size_t at = FindRaw(record.serial);
     if (at == size_t(-1)) return Scan::kAgain;
     p.queue[at].cooking = true;
+    ++p.cookingEntries;
     cooked.clear();
     CookMouseInput(record, true, &cooked);
     at = FindRaw(record.serial);
-    if (at == size_t(-1)) return Scan::kAgain;  // the queue was cleared meanwhile
+    if (at == size_t(-1)) {
+      // The queue was cleared meanwhile.
+      RecountCookingEntries();
+      return Scan::kAgain;
+    }
     p.queue.erase(p.queue.begin() + std::ptrdiff_t(at));
+    --p.cookingEntries;
     // The activation exchange may have destroyed a window a message is for.
     std::vector<QueuedMessage> entries;
     for (const Message& m : cooked) {

@@ -35,7 +35,8 @@ bool DropForeignMouseInput(Window* inputWindow) {
   size_t i = 0;
   while (i < p.queue.size() && p.queue[i].cooking)
     ++i;
-  if (i == p.queue.size() || !p.queue[i].raw) return false;
+  // Keys are routed when taken, and dropped then when they are foreign.
+  if (i == p.queue.size() || !p.queue[i].raw || p.queue[i].key) return false;
   const QueuedMessage record = p.queue[i];
   std::vector<Message> cooked;
   CookMouseInput(record, false, &cooked);

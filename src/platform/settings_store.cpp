@@ -2,6 +2,9 @@
 #include "platform/settings_store_testing.h"
 
 #include <fcntl.h>
+#include <poll.h>
+#include <sys/file.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,6 +17,7 @@
 #include <cstdlib>
 #include <iterator>
 #include <system_error>
+#include <thread>
 
 namespace fs = std::filesystem;
 
@@ -302,15 +306,94 @@ ReadResult ReadFileText(const fs::path& path, std::string& text) {
 
 std::atomic<bool> g_failFileWrites{false};
 
+// How long a save waits for another copy's save to end. A save holds the
+// lock for a read, a merge and a write of a few kilobytes; a lock held this
+// long belongs to a copy that hangs, and waiting on would hang this one too.
+constexpr std::chrono::milliseconds kDefaultLockWait{5000};
+std::atomic<std::chrono::milliseconds::rep> g_lockWaitMs{kDefaultLockWait.count()};
+
+// An exclusive advisory lock on "<settings file>.lock", held by every save
+// from reading the file as it is now through the rename, so that two copies
+// saving at once each merge over what the other wrote. The lock belongs to
+// the open file (flock), so two stores of one process exclude each other as
+// two processes do, and it ends with the descriptor however the holder ends.
+// The lock file stays: removing it would let a waiter lock a file that is
+// no longer the one the next copy opens.
+class SaveLock {
+ public:
+  explicit SaveLock(const fs::path& target) {
+    fs::path lockPath = target;
+    lockPath += ".lock";
+    // Close-on-exec, as every file of the store: programs the editor starts
+    // must not inherit, and so prolong, the lock. Non-blocking only so that
+    // a pipe in the lock file's place cannot stall the open.
+    fd_ = ::open(lockPath.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0600);
+    if (fd_ < 0) return;
+    if (TryLock()) return;
+    if (errno != EWOULDBLOCK) return;
+    // flock has no timeout of its own. The holder's save ends when it closes
+    // the lock file, which inotify reports at once, so the waiter tries
+    // again then, and does not let the holder take the lock back for its next
+    // save while it sleeps. The watch is set before the next try, so a close
+    // after that try is not missed; a close it cannot see (another machine's,
+    // on a network file system) costs a wait of 20 ms at most.
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(g_lockWaitMs.load());
+    const int watch = ::inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
+    if (watch >= 0) ::inotify_add_watch(watch, lockPath.c_str(), IN_CLOSE);
+    for (;;) {
+      if (TryLock() || errno != EWOULDBLOCK) break;
+      const auto left = deadline - std::chrono::steady_clock::now();
+      if (left <= std::chrono::steady_clock::duration::zero()) break;
+      const auto nap =
+          std::min<std::chrono::steady_clock::duration>(left, std::chrono::milliseconds(20));
+      if (watch < 0) {
+        std::this_thread::sleep_for(nap);
+        continue;
+      }
+      pollfd ready{watch, POLLIN, 0};
+      const auto napMs = std::chrono::ceil<std::chrono::milliseconds>(nap).count();
+      if (::poll(&ready, 1, int(napMs)) > 0) {
+        // Only that something closed the file matters: the events are dropped.
+        alignas(inotify_event) char events[4096];
+        while (::read(watch, events, sizeof events) > 0)
+          continue;
+      }
+    }
+    if (watch >= 0) ::close(watch);
+  }
+  ~SaveLock() {
+    if (fd_ >= 0) ::close(fd_);  // closing the only descriptor ends the lock
+  }
+  SaveLock(const SaveLock&) = delete;
+  SaveLock& operator=(const SaveLock&) = delete;
+  bool Held() const { return held_; }
+
+ private:
+  // Sets held_; errno tells why not.
+  bool TryLock() {
+    for (;;) {
+      if (::flock(fd_, LOCK_EX | LOCK_NB) == 0) return held_ = true;
+      if (errno != EINTR) return false;
+    }
+  }
+
+  int fd_ = -1;
+  bool held_ = false;
+};
+
+bool CreateFolderOf(const fs::path& target) {
+  const fs::path dir = target.parent_path();
+  if (dir.empty()) return true;
+  std::error_code ec;
+  fs::create_directories(dir, ec);
+  return !ec;
+}
+
 bool WriteReplacing(const fs::path& target, std::string_view text) {
   // As a full disk would fail it: before anything is written.
   if (g_failFileWrites.load()) return false;
   std::error_code ec;
-  const fs::path dir = target.parent_path();
-  if (!dir.empty()) {
-    fs::create_directories(dir, ec);
-    if (ec) return false;
-  }
   // A name of our own beside the target, so the rename stays within one
   // file system and two instances saving at once never share a temporary.
   static unsigned counter = 0;
@@ -703,6 +786,10 @@ bool SettingsStore::Flush() {
   if (path_.empty()) return false;
   if (pending_.Empty()) return true;
 
+  // The lock file lies beside the settings file, so the folder comes first.
+  if (!CreateFolderOf(path_)) return false;
+  const SaveLock lock(path_);
+  if (!lock.Held()) return false;
   // Start from the file as it is now: another instance may have saved
   // values this store never touched, and those must survive.
   Sections merged;
@@ -754,5 +841,8 @@ SettingsStore& AppProfile() {
 namespace settings_testing {
 void FailFileWrites(bool fail) {
   g_failFileWrites.store(fail);
+}
+void SetLockWait(std::chrono::milliseconds wait) {
+  g_lockWaitMs.store(wait.count() < 0 ? kDefaultLockWait.count() : wait.count());
 }
 }  // namespace settings_testing

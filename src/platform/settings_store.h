@@ -120,6 +120,12 @@ class SettingsStore {
   // constructor names), and when the merged file would be over them: the
   // next start would lose what lies past the cut. Afterwards the store holds
   // the merged values.
+  //
+  // Saves take turns: each holds an exclusive lock on "<file>.lock", a file
+  // left beside the settings file, from reading the file as it is now
+  // through the replacement, so that no copy replaces the file between
+  // another's read and rename. A save waits up to 5 seconds for the lock and
+  // fails, as above, when it cannot be had.
   bool Flush();
 
   // The file form of the store's values (what Flush would write without

@@ -29,11 +29,6 @@ WPARAM MouseFlags() {
   return f;
 }
 
-void Queue(Window* w, uint32_t message, WPARAM wParam, LPARAM lParam, uint32_t character = 0) {
-  PostMessage(w, message, wParam, lParam);
-  P().queue.back().message.character = character;
-}
-
 // The window input at a screen point goes to, and its hit code.
 Window* MouseTarget(Point screen, LRESULT* hit) {
   Platform& p = P();
@@ -409,16 +404,20 @@ void InjectWheel(int delta, Point screen) {
   QueueRawMouse(RawMouseInput::Kind::kWheel, 0, delta, screen);
 }
 
+Window* KeyInputTarget() {
+  Platform& p = P();
+  if (p.focus && IsWindow(p.focus)) return p.focus;
+  return p.active && IsWindow(p.active) ? p.active : nullptr;
+}
+
+// The key message is made now, from the key state as the key came; the
+// window it goes to is chosen when it is taken (ScanQueue).
 void InjectKey(uint32_t key, bool down, int repeat, uint32_t character) {
   Platform& p = P();
   key &= 0xFF;
   const bool previous = p.asyncDown[key];
   p.asyncDown[key] = down;
   if (down && !previous) p.toggled[key] = !p.toggled[key];
-  Window* target = p.focus && IsWindow(p.focus)
-                       ? p.focus
-                       : (p.active && IsWindow(p.active) ? p.active : nullptr);
-  if (!target) return;
   const bool alt = p.asyncDown[vk::kMenu] || key == vk::kMenu;
   const bool system = alt && !p.asyncDown[vk::kControl];
   LPARAM l = LPARAM(uint16_t(std::clamp(repeat, 1, 0xFFFF)));
@@ -427,7 +426,17 @@ void InjectKey(uint32_t key, bool down, int repeat, uint32_t character) {
   if (!down) l |= (LPARAM(1) << 30) | (LPARAM(1) << 31);
   uint32_t message = down ? msg::kKeyDown : msg::kKeyUp;
   if (system || key == vk::kF1 + 9) message = down ? msg::kSysKeyDown : msg::kSysKeyUp;
-  Queue(target, message, key, l, down ? character : 0);
+  QueuedMessage q;
+  q.raw = true;
+  q.key = true;
+  q.serial = p.nextRawSerial++;
+  q.message.message = message;
+  q.message.wParam = key;
+  q.message.lParam = l;
+  q.message.character = down ? character : 0;
+  q.message.time = NowTick();
+  q.message.point = p.cursorPos;
+  p.queue.push_back(q);
 }
 
 // ---------------------------------------------------------------------------
@@ -528,11 +537,16 @@ int RunUntilIdle(int limit) {
   return count;
 }
 
+uint64_t QueueEntriesVisited() {
+  return P().queueEntriesVisited;
+}
+
 void ResetPlatform() {
   Platform& p = P();
   for (Window* top : std::vector<Window*>(p.topLevels))
     if (IsWindow(top)) top->Destroy();
   p.queue.clear();
+  p.cookingEntries = 0;
   p.quitPosted = false;
   p.timers.clear();
   p.modals.clear();

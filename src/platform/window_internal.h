@@ -91,11 +91,15 @@ struct RawMouseInput {
   WPARAM keys = 0;  // mk:: bits as they were when the input came
 };
 
-// One entry of the queue: a message, or raw mouse input (then the message
-// holds only the time and the screen point of the input).
+// One entry of the queue: a message, or raw input. Raw mouse input holds
+// only the time and the screen point of the input in its message; a raw key
+// holds its whole key message but for the window, which is the one with the
+// focus when the key is taken (a click queued before the key may move the
+// focus).
 struct QueuedMessage {
   Message message;
   bool raw = false;
+  bool key = false;  // raw: a key rather than mouse input
   RawMouseInput mouse;
   uint64_t serial = 0;   // raw input: finds the entry again after handlers ran
   bool cooking = false;  // raw input being turned into messages; passed over
@@ -115,6 +119,10 @@ struct Platform {
   std::map<std::string, uint32_t> registeredMessages;
   uint32_t nextRegistered = msg::kRegisteredFirst;
   std::deque<QueuedMessage> queue;
+  // How many entries of the queue are being cooked: while none is, the front
+  // entry is the next one taken and nothing needs a walk over the queue.
+  size_t cookingEntries = 0;
+  uint64_t queueEntriesVisited = 0;  // what the pump's walks cost, for tests
   uint64_t nextRawSerial = 1;
   bool quitPosted = false;
   int quitCode = 0;
@@ -219,12 +227,16 @@ uint32_t NowTick();
 inline constexpr int kPumpLimit = 100000;
 // The virtual key of a mouse button: 0 left, 1 right, 2 middle.
 uint32_t ButtonKey(int button);
-// Injected input (window_input.cpp): the mouse is queued raw, keys go to the
-// focus window at once. button: 0 left, 1 right, 2 middle.
+// Injected input (window_input.cpp): queued raw, routed when taken: the mouse
+// by capture and hit test, keys to the focus window (else the active one).
+// button: 0 left, 1 right, 2 middle.
 void InjectMouse(bool down, int button, Point screen);
 void InjectMouseMove(Point screen);
 void InjectWheel(int delta, Point screen);
 void InjectKey(uint32_t vk, bool down, int repeat, uint32_t character);
+// The window keys go to now: the focus window, else the active one; null
+// when neither is there.
+Window* KeyInputTarget();
 // The messages raw mouse input gives now, in order: none (nothing under the
 // point, or a press the activation answer ate), else the mouse message,
 // preceded by a mouse leave for the window the mouse left and followed, for a

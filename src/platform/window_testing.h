@@ -30,9 +30,11 @@ void MouseDown(Window* window, Button button, Point client);
 void MouseUp(Window* window, Button button, Point client);
 void Click(Window* window, Point client);
 
-// Key input to the focus window (or the active window when nothing has focus).
-// The key state follows: Shift, Ctrl and Alt pressed with KeyDown stay down
-// until KeyUp. With Alt down keys arrive as system keys.
+// Key input to the focus window (or the active window when nothing has focus)
+// as it is when the key is taken from the queue, so that a click queued
+// before the key decides where it goes. The key state follows: Shift, Ctrl and
+// Alt pressed with KeyDown stay down until KeyUp. With Alt down keys arrive as
+// system keys.
 void KeyDown(uint32_t virtualKey, int repeat = 1);
 void KeyUp(uint32_t virtualKey);
 // Key down, its characters and key up.
@@ -44,6 +46,10 @@ void ResetInput();
 // calling the idle hook as the main loop would; returns the number of
 // messages dispatched. Stops after `limit` messages so a test cannot hang.
 int RunUntilIdle(int limit = 100000);
+
+// How many queue entries the pump has looked at so far: taking the message
+// at the front of the queue looks at a few, however long the queue is.
+uint64_t QueueEntriesVisited();
 
 // Destroys every window left over and clears queues, timers, capture, focus,
 // cursor state and colours (between tests).

@@ -94,8 +94,24 @@ TEST(CharRanges, OnlyTheFirst2048CharactersAreRead) {
     std::string tail;
     std::vector<int> codes;
   } cases[] = {
-      {2045, "200", {200}},          {2046, "200", {20}}, {2047, "200", {2}}, {2048, "200", {}},
-      {2044, "1-200", Range(1, 20)}, {2046, "1-200", {}},  // "1-" alone names nothing
+      {2045, "200", {200}},
+      // An item the limit cuts through is dropped, not read as a shorter one.
+      {2046, "200", {}},
+      {2047, "200", {}},
+      {2048, "200", {}},
+      {2044, "1-200", {}},
+      {2046, "1-200", {}},
+      {2041, "5, 1-200", {5}},
+      {2045, "200-255", {}},
+      // The item ends at the limit when what follows separates it; a blank
+      // before a hyphen does not ("200 - 210" is one range).
+      {2045, "200, 7", {200}},
+      {2045, "200 7", {200}},
+      {2045, "200;7", {200}},
+      {2045, "200 - 210", {}},
+      {2045, "200x1", {}},  // dropped characters do not separate: "2001"
+      {2045, "200 x", {200}},
+      {2045, std::string("200") + '\0' + "1", {200}},  // the text ends at its NUL
   };
   for (const auto& c : cases)
     EXPECT_EQ(Parse(std::string(c.blanks, ' ') + c.tail), c.codes) << c.blanks << c.tail;

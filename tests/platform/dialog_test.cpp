@@ -7,6 +7,7 @@
 
 #include <deque>
 #include <functional>
+#include <limits>
 #include <string>
 #include <utility>
 #include <vector>
@@ -108,6 +109,9 @@ std::string Describe(const Rect& r) {
 // ---------------------------------------------------------------------------
 // Dialog units.
 
+constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
+constexpr int32_t kMin = std::numeric_limits<int32_t>::min();
+
 TEST(DialogUnitsTest, MultiplyDivideRoundsHalvesAwayFromZero) {
   struct Case {
     int32_t a, b, c, expected;
@@ -121,10 +125,47 @@ TEST(DialogUnitsTest, MultiplyDivideRoundsHalvesAwayFromZero) {
       {2, 6, 4, 3},      // exact
       {1, 13, 8, 2},     // 1.625
       {4, 13, 8, 7},     // 6.5
-      {-129, 6, 4, -194}, {129, -6, 4, -194}, {-3, 6, -4, 5}, {0, 6, 4, 0},
+      {-129, 6, 4, -194},
+      {129, -6, 4, -194},
+      {-3, 6, -4, 5},
+      {0, 6, 4, 0},
+      // Quotients past 32 bits saturate instead of wrapping.
+      {kMax, 6, 4, kMax},
+      {kMin, 6, 4, kMin},
+      {kMax, kMax, 1, kMax},
+      {kMin, kMin, 1, kMax},
+      {kMin, kMax, 1, kMin},
+      {kMax, kMin, -1, kMax},
+      {kMin, -1, 1, kMax},
+      {kMax, 2, 2, kMax},
+      {kMax, 6, 8, 1610612735},
+      {kMax, 8, 4, kMax},
   };
   for (const Case& c : cases)
     EXPECT_EQ(ui::MultiplyDivide(c.a, c.b, c.c), c.expected) << c.a << " * " << c.b << " / " << c.c;
+}
+
+// Absurd template values give edges clamped to the 32-bit range rather
+// than an overflow (the width is added to the left edge in 64 bits).
+TEST(DialogUnitsTest, MappedEdgesSaturate) {
+  const struct {
+    DialogUnits units;
+    Rect expected;
+  } cases[] = {
+      {{kMax, kMax, kMax, kMax}, {kMax, kMax, kMax, kMax}},
+      {{4000, 8000, kMax, kMax}, {6000, 13000, kMax, kMax}},
+      {{kMin, kMin, kMin, kMin}, {kMin, kMin, kMin, kMin}},
+      {{-4000, -8000, kMin, kMin}, {-6000, -13000, kMin, kMin}},
+      {{kMin, kMin, kMax, kMax}, {kMin, kMin, -1, -1}},
+      {{kMax, kMax, kMin, kMin}, {kMax, kMax, -1, -1}},
+      {{4, 8, 100, 80}, {6, 13, 156, 143}},
+  };
+  for (const auto& c : cases) {
+    const Rect got = ui::MapDialogUnits(c.units, ui::Size{6, 13});
+    EXPECT_TRUE(SameRect(got, c.expected))
+        << c.units.x << ", " << c.units.y << ", " << c.units.cx << ", " << c.units.cy << ": "
+        << got.left << ", " << got.top << ", " << got.right << ", " << got.bottom;
+  }
 }
 
 TEST_F(DialogTest, ProgressTemplateLaysOutInPixelsOfFixedBaseUnits) {
@@ -165,6 +206,29 @@ TEST_F(DialogTest, ProgressTemplateLaysOutInPixelsOfFixedBaseUnits) {
   dialog.MapDialogRect(&r);
   EXPECT_TRUE(SameRect(r, RectInParent(dialog.GetDlgItem(1207)))) << Describe(r);
   EXPECT_TRUE(SameRect(r, Rect{194, 54, 269, 77})) << Describe(r);
+}
+
+// A damaged template's absurd units still make a dialog: its size and place
+// are bounded like any window's, with no arithmetic overflowing on the way.
+TEST_F(DialogTest, TemplatesOfAbsurdUnitsMakeBoundedDialogs) {
+  const DialogUnits cases[] = {
+      {0, 0, kMax, kMax},  // centred over the work area
+      {kMax, kMax, kMax, kMax},
+      {kMin, kMin, kMax, kMax},
+      {3, 3, kMin, kMin},
+  };
+  for (const DialogUnits& units : cases) {
+    DialogTemplate t = ProgressTemplate();
+    t.units = units;
+    t.items[0].units = units;
+    ui::Dialog dialog(t);
+    ASSERT_TRUE(dialog.Create()) << units.x << ", " << units.cx;
+    const Rect window = dialog.GetWindowRect();
+    EXPECT_GE(window.Width(), 0);
+    EXPECT_LE(window.Width(), 1 << 15);
+    EXPECT_LE(window.Height(), 1 << 15);
+    EXPECT_LE(RectInParent(dialog.GetDlgItem(1204)).Width(), 1 << 15);
+  }
 }
 
 TEST_F(DialogTest, MeasuredBaseUnitsComeFromTheDialogFont) {

@@ -915,39 +915,46 @@ void ClickCell(ui::ColorDialog& dialog, int id, int index) {
 TEST_F(ColorDialogTest, PickedByCellsArrowsAndValues) {
   const std::vector<gfx::Color>& basic = ui::ColorDialog::BasicColors();
   ASSERT_EQ(basic.size(), 48u);
+  // Each step runs on an idle turn of its own: keys go to the focus as they
+  // are taken, so a step that moves the focus comes after the keys typed
+  // before it were handled, as a user's typing would.
+  using Step = std::function<void(ui::ColorDialog&)>;
   struct Case {
     const char* how;
-    std::function<void(ui::ColorDialog&)> act;
+    std::vector<Step> steps;
     gfx::Color expected;
   };
   const Case cases[] = {
-      {"cell", [](ui::ColorDialog& d) { ClickCell(d, ui::colordlg::kBasicCells, 8); }, basic[8]},
+      {"cell", {[](ui::ColorDialog& d) { ClickCell(d, ui::colordlg::kBasicCells, 8); }}, basic[8]},
       {"cell then arrows",
-       [](ui::ColorDialog& d) {
+       {[](ui::ColorDialog& d) {
          ClickCell(d, ui::colordlg::kBasicCells, 8);
          Press(vk::kDown);
          Press(vk::kRight);
-       },
+       }},
        basic[17]},
       {"values",
-       [](ui::ColorDialog& d) {
-         TypeInto(d, ui::colordlg::kRedEdit, "12");
-         TypeInto(d, ui::colordlg::kGreenEdit, "300");  // clamped
-         TypeInto(d, ui::colordlg::kBlueEdit, "7");
+       {
+           [](ui::ColorDialog& d) { TypeInto(d, ui::colordlg::kRedEdit, "12"); },
+           [](ui::ColorDialog& d) {
+             TypeInto(d, ui::colordlg::kGreenEdit, "300");  // clamped
+           },
+           [](ui::ColorDialog& d) { TypeInto(d, ui::colordlg::kBlueEdit, "7"); },
        },
        gfx::Rgb(12, 255, 7)},
   };
   for (const Case& c : cases) {
     ui::ColorDialog dialog(gfx::Rgb(1, 2, 3), ui::cc::kRgbInit | ui::cc::kFullOpen);
     std::string red;
-    Script script({
-        [&] { c.act(dialog); },
-        [&] {
-          red = dialog.GetDlgItemText(ui::colordlg::kRedEdit);
-          dialog.GotoDlgCtrl(dialog.GetDlgItem(ui::dlgid::kOk));
-          Press(vk::kReturn);
-        },
+    std::vector<std::function<void()>> steps;
+    for (const Step& step : c.steps)
+      steps.push_back([&dialog, &step] { step(dialog); });
+    steps.push_back([&] {
+      red = dialog.GetDlgItemText(ui::colordlg::kRedEdit);
+      dialog.GotoDlgCtrl(dialog.GetDlgItem(ui::dlgid::kOk));
+      Press(vk::kReturn);
     });
+    Script script(std::move(steps));
     EXPECT_EQ(dialog.DoModal(), ui::dlgid::kOk) << c.how;
     EXPECT_EQ(dialog.GetColor(), c.expected) << c.how;
     if (std::string(c.how) != "values")

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
@@ -14,7 +16,11 @@
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "support/scratch_folder.h"
 
@@ -41,8 +47,12 @@ class SettingsStoreFileTest : public fixtures::ScratchFolderTest {
     std::vector<std::string> names;
     for (const auto& entry : fs::directory_iterator(dir))
       names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
     return names;
   }
+  // What a save leaves in its folder: the file and the lock file beside it,
+  // never a temporary.
+  static std::vector<std::string> FileAndLock() { return {"serivox.ini", "serivox.ini.lock"}; }
 };
 
 TEST(SettingsStoreText, ReadsIntegersAsThirtyTwoBitWords) {
@@ -298,7 +308,7 @@ TEST_F(SettingsStoreFileTest, FlushCreatesMissingDirectoriesAndLeavesNoTemporary
   store.WriteInt("Options", "A", 1);
   ASSERT_TRUE(store.Flush());
   EXPECT_EQ(SettingsStore(nested).GetInt("Options", "A", 0), 1);
-  EXPECT_EQ(DirectoryEntries(nested.parent_path()), std::vector<std::string>{"serivox.ini"});
+  EXPECT_EQ(DirectoryEntries(nested.parent_path()), FileAndLock());
 }
 
 TEST_F(SettingsStoreFileTest, FailedFlushKeepsTheTargetAndThePendingChanges) {
@@ -309,7 +319,7 @@ TEST_F(SettingsStoreFileTest, FailedFlushKeepsTheTargetAndThePendingChanges) {
   store.WriteInt("Options", "A", 1);
   EXPECT_FALSE(store.Flush());
   EXPECT_EQ(ReadAll(File() / "inside"), "precious");
-  EXPECT_EQ(DirectoryEntries(dir_), std::vector<std::string>{"serivox.ini"});
+  EXPECT_EQ(DirectoryEntries(dir_), FileAndLock());
 
   // Once the obstacle is gone the same changes are saved.
   fs::remove_all(File());
@@ -633,7 +643,7 @@ TEST_F(SettingsStoreFileTest, InjectedWriteFailureKeepsFileAndChanges) {
   settings_testing::FailFileWrites(false);
   EXPECT_FALSE(flushed);
   EXPECT_EQ(ReadAll(File()), before) << "the old file is byte-identical";
-  EXPECT_EQ(DirectoryEntries(dir_), std::vector<std::string>{"serivox.ini"});
+  EXPECT_EQ(DirectoryEntries(dir_), FileAndLock());
   EXPECT_EQ(store.GetInt("Options", "A", 0), 5);
 
   ASSERT_TRUE(store.Flush()) << "the same changes are saved once writes work again";
@@ -680,7 +690,7 @@ TEST_F(SettingsStoreFileTest, RefusesToSaveWhatTheReaderWouldCut) {
     store.WriteInt("Z", "After", 7);
     EXPECT_FALSE(store.Flush());
     EXPECT_TRUE(ReadAll(File()) == before) << "the file is untouched";
-    EXPECT_EQ(DirectoryEntries(dir_), std::vector<std::string>{"serivox.ini"});
+    EXPECT_EQ(DirectoryEntries(dir_), FileAndLock());
     EXPECT_EQ(store.GetInt("Z", "After", 0), 7);
 
     c.shrink(store);
@@ -755,6 +765,84 @@ TEST_F(SettingsStoreFileTest, ReplacementKeepsThePermissionBits) {
     EXPECT_EQ(info.st_mode & 07777, mode);
     EXPECT_EQ(SettingsStore(File()).GetInt("Options", "A", 0), 2);
   }
+}
+
+// Two running copies saving at once: each save merges over the file as the
+// other left it, so nothing either saved is lost.
+TEST_F(SettingsStoreFileTest, TwoProcessesSavingAtOnceKeepEveryValue) {
+  constexpr int kValues = 500;
+  // Each save syncs the file to disk; on a memory file system, where syncing
+  // costs nothing, the saves take far less time. What is tested is the lock,
+  // not the disk.
+  fs::path file = File();
+  struct RemoveFolder {
+    fs::path folder;
+    ~RemoveFolder() {
+      std::error_code ec;
+      if (!folder.empty()) fs::remove_all(folder, ec);
+    }
+  } memoryFolder;
+  if (const fs::path shm = "/dev/shm"; ::access(shm.c_str(), W_OK | X_OK) == 0) {
+    memoryFolder.folder = shm / dir_.filename();
+    if (fs::create_directory(memoryFolder.folder)) file = memoryFolder.folder / "serivox.ini";
+  }
+  pid_t writers[2] = {};
+  for (int w = 0; w < 2; ++w) {
+    writers[w] = ::fork();
+    ASSERT_GE(writers[w], 0);
+    if (writers[w] == 0) {
+      SettingsStore store(file);
+      for (int i = 0; i < kValues; ++i) {
+        store.WriteInt("Copy" + std::to_string(w), "V" + std::to_string(i), i);
+        if (!store.Flush()) ::_exit(10 + w);
+      }
+      ::_exit(0);
+    }
+  }
+  for (const pid_t writer : writers) {
+    int status = 0;
+    ASSERT_EQ(::waitpid(writer, &status, 0), writer);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "every save succeeds: " << status;
+  }
+  const SettingsStore reread(file);
+  int kept = 0;
+  for (int w = 0; w < 2; ++w) {
+    for (int i = 0; i < kValues; ++i)
+      kept += reread.GetInt("Copy" + std::to_string(w), "V" + std::to_string(i), -1) == i;
+  }
+  EXPECT_EQ(kept, 2 * kValues) << "values kept of the two copies' saves";
+}
+
+// A save waits a bounded time for another's lock and then fails like any
+// failed save: the file stays, the changes stay pending.
+TEST_F(SettingsStoreFileTest, SaveFailsWhenTheLockCannotBeHad) {
+  const std::string before = "[Options]\nA=1\n";
+  WriteAll(File(), before);
+  SettingsStore store(File());
+  store.WriteInt("Options", "A", 2);
+
+  const fs::path lockPath = dir_ / "serivox.ini.lock";
+  const int other = ::open(lockPath.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0600);
+  ASSERT_GE(other, 0);
+  ASSERT_EQ(::flock(other, LOCK_EX), 0) << "another copy saving";
+  settings_testing::SetLockWait(std::chrono::milliseconds(100));
+  const auto start = std::chrono::steady_clock::now();
+  const bool flushed = store.Flush();
+  const auto waited = std::chrono::steady_clock::now() - start;
+  settings_testing::SetLockWait(std::chrono::milliseconds(-1));
+  EXPECT_FALSE(flushed);
+  EXPECT_GE(waited, std::chrono::milliseconds(100)) << "it waited for the other save";
+  EXPECT_EQ(ReadAll(File()), before);
+  EXPECT_EQ(store.GetInt("Options", "A", 0), 2);
+  ::close(other);
+
+  ASSERT_TRUE(store.Flush()) << "the same change is saved once the other save ends";
+  EXPECT_EQ(SettingsStore(File()).GetInt("Options", "A", 0), 2);
+  // A finished save holds the lock no longer.
+  const int probe = ::open(lockPath.c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(probe, 0);
+  EXPECT_EQ(::flock(probe, LOCK_EX | LOCK_NB), 0);
+  ::close(probe);
 }
 
 }  // namespace

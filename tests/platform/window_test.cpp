@@ -11,6 +11,7 @@
 
 #include "platform/application.h"
 #include "platform/controls.h"
+#include "platform/controls_basic.h"
 #include "platform/runtime_class.h"
 #include "platform/window_testing.h"
 #include "resources/resources.h"
@@ -757,6 +758,87 @@ TEST_F(WindowTest, KeysGoToTheFocusWithStateAndCharacters) {
                             {ui::vk::kLeft, false, 0}};
   for (const CharCase& c : cases)
     EXPECT_EQ(ui::CharacterOfKey(c.key, c.shift), c.ch) << c.key;
+}
+
+// Keys are routed as they are taken, as the mouse is: a click into an edit
+// and the typing after it, arriving together while the program was busy,
+// put the typing where the click put the focus.
+TEST_F(WindowTest, TypedAheadKeysGoWhereTheFocusIsWhenTaken) {
+  Recorder top, first;
+  MakeTop(&top, {0, 0, 300, 100});
+  MakeChild(&first, &top, {0, 0, 100, 30});
+  ui::Edit second;
+  ASSERT_TRUE(second.Create(ui::control_class::kEdit, "", ws::kChild | ws::kVisible, 0,
+                            Rect{150, 0, 250, 30}, &top, 2));
+  top.SetActive();
+  first.SetFocus();
+  testing_ui::RunUntilIdle();
+
+  testing_ui::Click(&second, {10, 10});
+  testing_ui::KeyPress('A');
+  testing_ui::KeyPress('B');
+  testing_ui::RunUntilIdle();
+  EXPECT_EQ(Window::GetFocus(), &second);
+  EXPECT_EQ(second.GetText(), "ab");
+  EXPECT_EQ(first.Count(msg::kKeyDown) + first.Count(msg::kChar) + first.Count(msg::kKeyUp), 0u);
+
+  // A key no window takes (no focus, no active window) is dropped as it is
+  // taken, and the key state follows it then.
+  top.Destroy();
+  ASSERT_EQ(Window::GetFocus(), nullptr);
+  ASSERT_EQ(Window::GetActive(), nullptr);
+  testing_ui::KeyDown(ui::vk::kShift);
+  EXPECT_LT(ui::GetAsyncKeyState(ui::vk::kShift), 0);
+  EXPECT_GE(ui::GetKeyState(ui::vk::kShift), 0) << "not taken yet";
+  testing_ui::RunUntilIdle();
+  EXPECT_LT(ui::GetKeyState(ui::vk::kShift), 0);
+  testing_ui::KeyUp(ui::vk::kShift);
+  testing_ui::RunUntilIdle();
+  EXPECT_GE(ui::GetKeyState(ui::vk::kShift), 0);
+}
+
+// Taking the message at the front of the queue looks at a few entries
+// however long the queue is, so a burst of messages is handled in time that
+// grows with its length, not with its square. Input among them (mouse moves
+// cooked into messages as they are taken, keys routed then) costs no more.
+TEST_F(WindowTest, TakingTheFrontMessageLooksAtAFewEntriesWhateverTheQueuesLength) {
+  class Counter : public Window {
+   public:
+    LRESULT WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) override {
+      if (message == msg::kApp + 1) ++posted;
+      if (message == msg::kMouseMove) ++moves;
+      if (message == msg::kKeyDown) ++keys;
+      return DefaultProc(message, wParam, lParam);
+    }
+    int posted = 0, moves = 0, keys = 0;
+  } w;
+  MakeTop(&w, {0, 0, 100, 100});
+  w.SetActive();
+  w.SetFocus();
+  testing_ui::RunUntilIdle();
+  struct Burst {
+    const char* what;
+    int count;
+    bool input;
+  };
+  for (const Burst& b : {Burst{"posted", 10000, false}, Burst{"posted", 40000, false},
+                         Burst{"posted with input", 10000, true}}) {
+    SCOPED_TRACE(testing::Message() << b.what << " " << b.count);
+    w.posted = w.moves = w.keys = 0;
+    for (int i = 0; i < b.count; ++i) {
+      w.Post(msg::kApp + 1);
+      if (b.input && i % 2 == 0) testing_ui::MouseMove(&w, {i % 50, 10});
+      if (b.input && i % 2 == 1) testing_ui::KeyDown(ui::vk::kLeft);
+    }
+    const uint64_t before = testing_ui::QueueEntriesVisited();
+    testing_ui::RunUntilIdle(4 * b.count);
+    const uint64_t visited = testing_ui::QueueEntriesVisited() - before;
+    EXPECT_EQ(w.posted, b.count);
+    EXPECT_EQ(w.moves, b.input ? b.count / 2 : 0);
+    EXPECT_EQ(w.keys, b.input ? b.count / 2 : 0);
+    EXPECT_LE(visited, uint64_t(4 * b.count));
+  }
+  testing_ui::KeyUp(ui::vk::kLeft);
 }
 
 TEST_F(WindowTest, PreTranslateChainRunsFromTargetUpThroughParents) {
