@@ -181,7 +181,11 @@ class Surface {
     return Rgb(p[2], p[1], p[0]);
   }
   void Put(int64_t x, int64_t y, Color c) {
-    if (region_ != nullptr && !InRegion(x, y)) return;
+    if (region_ == nullptr || InRegion(x, y)) PutRaw(x, y, c);
+  }
+  // Put without the region test, for pixels a span walk (ForSpans) has
+  // already found inside the region.
+  void PutRaw(int64_t x, int64_t y, Color c) {
     uint8_t* row = bits_ + y * stride_;
     if (mono_) {
       const uint8_t mask = uint8_t(0x80u >> (x & 7));
@@ -198,14 +202,79 @@ class Surface {
     p[3] = 0;
   }
   void PutMixed(int64_t x, int64_t y, Mix mix, Color p) {
-    if (Inside(x, y)) Put(x, y, ApplyMix(mix, p, Get(x, y)));
+    if (Inside(x, y)) PutRaw(x, y, ApplyMix(mix, p, Get(x, y)));
+  }
+  // Stores one colour (as the target stores it) in [x0, x1) of row y, all
+  // inside the bitmap, without the region test.
+  void FillRaw(int64_t y, int64_t x0, int64_t x1, Color c) {
+    if (mono_) {
+      for (int64_t x = x0; x < x1; ++x)
+        PutRaw(x, y, c);
+      return;
+    }
+    const uint8_t bytes[4] = {Blue(c), Green(c), Red(c), 0};
+    uint32_t pixel;
+    std::memcpy(&pixel, bytes, 4);
+    uint8_t* p = bits_ + y * stride_ + x0 * 4;
+    for (int64_t n = x1 - x0; n > 0; --n, p += 4)
+      std::memcpy(p, &pixel, 4);
+  }
+
+  // Calls f(a, b) for the parts of [x0, x1) of row y (a span inside the clip
+  // box) that lie in the region, left to right, each pixel once even where
+  // the region's boxes overlap; without a region for the whole span.
+  template <class F>
+  void ForSpans(int64_t y, int64_t x0, int64_t x1, F&& f) const {
+    if (x0 >= x1) return;
+    if (region_ == nullptr) {
+      f(x0, x1);
+      return;
+    }
+    for (const auto& run : RowRuns(y)) {
+      if (run.second <= x0) continue;
+      if (run.first >= x1) break;
+      f(std::max(run.first, x0), std::min(run.second, x1));
+    }
   }
 
  private:
+  // The region's row y as sorted, separate runs [left, right). Rows between
+  // two box edges share their runs, so they are worked out once per band.
+  const std::vector<std::pair<int64_t, int64_t>>& RowRuns(int64_t y) const {
+    if (y >= runsTop_ && y < runsBottom_) return runs_;
+    runs_.clear();
+    runsTop_ = std::numeric_limits<int64_t>::min();
+    runsBottom_ = std::numeric_limits<int64_t>::max();
+    for (const DeviceBox& b : *region_) {
+      if (y < b.top) {
+        runsBottom_ = std::min(runsBottom_, b.top);
+      } else if (y >= b.bottom) {
+        runsTop_ = std::max(runsTop_, b.bottom);
+      } else {
+        runsTop_ = std::max(runsTop_, b.top);
+        runsBottom_ = std::min(runsBottom_, b.bottom);
+        runs_.push_back({b.left, b.right});
+      }
+    }
+    std::sort(runs_.begin(), runs_.end());
+    size_t kept = 0;
+    for (const auto& run : runs_) {
+      if (kept > 0 && run.first <= runs_[kept - 1].second)
+        runs_[kept - 1].second = std::max(runs_[kept - 1].second, run.second);
+      else
+        runs_[kept++] = run;
+    }
+    runs_.resize(kept);
+    return runs_;
+  }
+
   Bitmap* bitmap_;
   DeviceBox clip_;
   const std::vector<DeviceBox>* region_ = nullptr;
   mutable size_t lastBox_ = 0;
+  mutable std::vector<std::pair<int64_t, int64_t>> runs_;
+  mutable int64_t runsTop_ = 0;
+  mutable int64_t runsBottom_ = 0;  // runs_ holds rows [runsTop_, runsBottom_)
   bool mono_ = false;
   uint8_t* bits_ = nullptr;
   int64_t stride_ = 0;
@@ -304,37 +373,52 @@ BrushInk ResolveBrush(const Brush* brush, const ContextState& s, const Surface& 
   return ink;
 }
 
-// Paints [x0, x1) of row y (already clipped) with the brush through the mix.
-void BrushSpan(Surface& target, int64_t y, int64_t x0, int64_t x1, const BrushInk& ink, Mix mix) {
+// Paints [x0, x1) of row y, inside the clip box and the region, with the
+// brush through the mix.
+void BrushRun(Surface& target, int64_t y, int64_t x0, int64_t x1, const BrushInk& ink, Mix mix) {
+  if (!ink.patterned && mix == Mix::kCopy) {
+    target.FillRaw(y, x0, x1, ink.color & kWhite);
+    return;
+  }
   for (int64_t x = x0; x < x1; ++x) {
     Color p;
-    if (ink.At(x, y, &p)) target.Put(x, y, ApplyMix(mix, p, target.Get(x, y)));
+    if (ink.At(x, y, &p)) target.PutRaw(x, y, ApplyMix(mix, p, target.Get(x, y)));
   }
 }
 
-// Calls span(y, x0, x1) for the clipped rows of a box.
+// The same for a span inside the clip box that the region may cut.
+void BrushSpan(Surface& target, int64_t y, int64_t x0, int64_t x1, const BrushInk& ink, Mix mix) {
+  target.ForSpans(y, x0, x1, [&](int64_t a, int64_t b) { BrushRun(target, y, a, b, ink, mix); });
+}
+
+// Calls span(y, x0, x1) for the runs of a box's rows that lie inside the clip
+// (a box within the target's clip box) and the target's region.
 template <class F>
-void ForBox(const DeviceBox& box, const DeviceBox& clip, F&& span) {
+void ForBox(const Surface& target, const DeviceBox& box, const DeviceBox& clip, F&& span) {
   const DeviceBox b = Intersect(box, clip);
   if (b.Empty()) return;
   for (int64_t y = b.top; y < b.bottom; ++y)
-    span(y, b.left, b.right);
+    target.ForSpans(y, b.left, b.right, [&](int64_t x0, int64_t x1) { span(y, x0, x1); });
 }
 
-// Calls span(y, x0, x1) for the clipped pixels of outer that are not in inner.
+// The same for the pixels of outer that are not in inner.
 template <class F>
-void ForFrame(const DeviceBox& outer, const DeviceBox& inner, const DeviceBox& clip, F&& span) {
+void ForFrame(const Surface& target, const DeviceBox& outer, const DeviceBox& inner,
+              const DeviceBox& clip, F&& span) {
   const DeviceBox b = Intersect(outer, clip);
   if (b.Empty()) return;
+  auto run = [&](int64_t y, int64_t x0, int64_t x1) {
+    target.ForSpans(y, x0, x1, [&](int64_t a, int64_t c) { span(y, a, c); });
+  };
   for (int64_t y = b.top; y < b.bottom; ++y) {
     if (inner.Empty() || y < inner.top || y >= inner.bottom) {
-      span(y, b.left, b.right);
+      run(y, b.left, b.right);
       continue;
     }
     const int64_t leftEnd = std::min(b.right, inner.left);
-    if (b.left < leftEnd) span(y, b.left, leftEnd);
+    if (b.left < leftEnd) run(y, b.left, leftEnd);
     const int64_t rightStart = std::max(b.left, inner.right);
-    if (rightStart < b.right) span(y, rightStart, b.right);
+    if (rightStart < b.right) run(y, rightStart, b.right);
   }
 }
 
@@ -1000,9 +1084,9 @@ bool DrawContext::Rectangle(int32_t left, int32_t top, int32_t right, int32_t bo
   if (pen.draws && pen.width > 1) {
     inset = pen.width;
     const DeviceBox inner{box.left + inset, box.top + inset, box.right - inset, box.bottom - inset};
-    ForFrame(box, inner, target.clip(), [&](int64_t y, int64_t x0, int64_t x1) {
+    ForFrame(target, box, inner, target.clip(), [&](int64_t y, int64_t x0, int64_t x1) {
       for (int64_t x = x0; x < x1; ++x)
-        target.Put(x, y, ApplyMix(mix, pen.color, target.Get(x, y)));
+        target.PutRaw(x, y, ApplyMix(mix, pen.color, target.Get(x, y)));
     });
   } else if (pen.draws) {
     inset = 1;
@@ -1021,8 +1105,8 @@ bool DrawContext::Rectangle(int32_t left, int32_t top, int32_t right, int32_t bo
   if (brush.paints) {
     const DeviceBox interior{box.left + inset, box.top + inset, box.right - inset,
                              box.bottom - inset};
-    ForBox(interior, target.clip(),
-           [&](int64_t y, int64_t x0, int64_t x1) { BrushSpan(target, y, x0, x1, brush, mix); });
+    ForBox(target, interior, target.clip(),
+           [&](int64_t y, int64_t x0, int64_t x1) { BrushRun(target, y, x0, x1, brush, mix); });
   }
   return true;
 }
@@ -1057,8 +1141,11 @@ bool DrawContext::Ellipse(int32_t left, int32_t top, int32_t right, int32_t bott
       i1 = x1;
     }
     auto outline = [&](int64_t a, int64_t b) {
-      for (int64_t x = std::max(a, clip.left); x < std::min(b, clip.right); ++x)
-        target.Put(x, y, ApplyMix(mix, pen.color, target.Get(x, y)));
+      target.ForSpans(y, std::max(a, clip.left), std::min(b, clip.right),
+                      [&](int64_t s0, int64_t s1) {
+                        for (int64_t x = s0; x < s1; ++x)
+                          target.PutRaw(x, y, ApplyMix(mix, pen.color, target.Get(x, y)));
+                      });
     };
     if (pen.draws) {
       outline(x0, i0);
@@ -1081,8 +1168,8 @@ bool DrawContext::FillRect(const Rect& r, const Brush* brush) {
   Surface target = SurfaceOf(*state_);
   const BrushInk ink = ResolveBrush(brush, *state_, target);
   if (!ink.paints) return true;
-  ForBox(ToDevice(*state_, r), target.clip(),
-         [&](int64_t y, int64_t x0, int64_t x1) { BrushSpan(target, y, x0, x1, ink, Mix::kCopy); });
+  ForBox(target, ToDevice(*state_, r), target.clip(),
+         [&](int64_t y, int64_t x0, int64_t x1) { BrushRun(target, y, x0, x1, ink, Mix::kCopy); });
   return true;
 }
 
@@ -1095,17 +1182,17 @@ bool DrawContext::FrameRect(const Rect& r, const Brush* brush, int32_t thickness
   const DeviceBox box = ToDevice(*state_, r);
   const DeviceBox inner{box.left + thicknessX, box.top + thicknessY, box.right - thicknessX,
                         box.bottom - thicknessY};
-  ForFrame(box, inner, target.clip(), [&](int64_t y, int64_t x0, int64_t x1) {
-    BrushSpan(target, y, x0, x1, ink, state_->mix);
+  ForFrame(target, box, inner, target.clip(), [&](int64_t y, int64_t x0, int64_t x1) {
+    BrushRun(target, y, x0, x1, ink, state_->mix);
   });
   return true;
 }
 
 bool DrawContext::InvertRect(const Rect& r) {
   Surface target = SurfaceOf(*state_);
-  ForBox(ToDevice(*state_, r), target.clip(), [&](int64_t y, int64_t x0, int64_t x1) {
+  ForBox(target, ToDevice(*state_, r), target.clip(), [&](int64_t y, int64_t x0, int64_t x1) {
     for (int64_t x = x0; x < x1; ++x)
-      target.Put(x, y, ~target.Get(x, y) & kWhite);
+      target.PutRaw(x, y, ~target.Get(x, y) & kWhite);
   });
   return true;
 }
@@ -1114,9 +1201,9 @@ bool DrawContext::DrawFocusRect(const Rect& r) {
   Surface target = SurfaceOf(*state_);
   const DeviceBox box = ToDevice(*state_, r);
   const DeviceBox inner{box.left + 1, box.top + 1, box.right - 1, box.bottom - 1};
-  ForFrame(box, inner, target.clip(), [&](int64_t y, int64_t x0, int64_t x1) {
+  ForFrame(target, box, inner, target.clip(), [&](int64_t y, int64_t x0, int64_t x1) {
     for (int64_t x = x0 + ((x0 + y) & 1); x < x1; x += 2)
-      target.Put(x, y, ~target.Get(x, y) & kWhite);
+      target.PutRaw(x, y, ~target.Get(x, y) & kWhite);
   });
   return true;
 }
@@ -1127,7 +1214,7 @@ Color DrawContext::SetPixel(int32_t x, int32_t y, Color color) {
   const int64_t dy = int64_t(y) + state_->origin.y;
   if (!target.Inside(dx, dy)) return kInvalidColor;
   const Color native = target.Native(color);
-  target.Put(dx, dy, native);
+  target.PutRaw(dx, dy, native);
   return native;
 }
 
@@ -1151,12 +1238,12 @@ bool DrawContext::PatBlt(int32_t x, int32_t y, int32_t w, int32_t h, uint32_t ro
   if (usesPattern && !ink.paints) return true;
   const int64_t x0 = int64_t(x) + state_->origin.x;
   const int64_t y0 = int64_t(y) + state_->origin.y;
-  ForBox(NormalisedBox(x0, y0, x0 + w, y0 + h), target.clip(),
+  ForBox(target, NormalisedBox(x0, y0, x0 + w, y0 + h), target.clip(),
          [&](int64_t row, int64_t a, int64_t b) {
            for (int64_t px = a; px < b; ++px) {
              Color p = 0;
              if (usesPattern && !ink.At(px, row, &p)) continue;
-             target.Put(px, row, ApplyRop(code, p, 0, target.Get(px, row)));
+             target.PutRaw(px, row, ApplyRop(code, p, 0, target.Get(px, row)));
            }
          });
   return true;
@@ -1217,18 +1304,20 @@ bool DrawContext::StretchBlt(int32_t x, int32_t y, int32_t w, int32_t h, const D
   for (int64_t py = area.top; py < area.bottom; ++py) {
     const int64_t srcY = sy0 + sourceIndex(py - dy0, dh, sHeight, mirrorY);
     if (srcY < 0 || srcY >= sourceBitmap->height()) continue;
-    for (int64_t px = area.left; px < area.right; ++px) {
-      const int64_t srcX = columns[size_t(px - area.left)];
-      if (srcX < 0 || srcX >= sourceBitmap->width()) continue;
-      Color s = sourceSurface.Get(srcX, srcY);
-      if (sourceMono && !target.mono())
-        s = s == kBlack ? zeroColor : oneColor;
-      else if (!sourceMono && target.mono())
-        s = s == sourceBk ? kWhite : kBlack;
-      Color p = 0;
-      if (usesPattern && !ink.At(px, py, &p)) continue;
-      target.Put(px, py, ApplyRop(code, p, s, target.Get(px, py)));
-    }
+    target.ForSpans(py, area.left, area.right, [&](int64_t x0, int64_t x1) {
+      for (int64_t px = x0; px < x1; ++px) {
+        const int64_t srcX = columns[size_t(px - area.left)];
+        if (srcX < 0 || srcX >= sourceBitmap->width()) continue;
+        Color s = sourceSurface.Get(srcX, srcY);
+        if (sourceMono && !target.mono())
+          s = s == kBlack ? zeroColor : oneColor;
+        else if (!sourceMono && target.mono())
+          s = s == sourceBk ? kWhite : kBlack;
+        Color p = 0;
+        if (usesPattern && !ink.At(px, py, &p)) continue;
+        target.PutRaw(px, py, ApplyRop(code, p, s, target.Get(px, py)));
+      }
+    });
   }
   return true;
 }
@@ -1255,28 +1344,30 @@ void DrawContext::PaintText(int64_t x, int64_t y, int32_t cellWidth, int32_t cel
       state_->bkMode == BkMode::kOpaque
           ? DeviceBox{left, top, left + std::max(cellWidth, 0), top + std::max(cellHeight, 0)}
           : DeviceBox{};
-  auto inside = [](const DeviceBox& b, int64_t px, int64_t py) {
-    return px >= b.left && px < b.right && py >= b.top && py < b.bottom;
-  };
   // Each pixel once: the cell's pixels take ink or background, the ink beyond
   // the cell (overhangs) only ink.
-  auto paint = [&](const DeviceBox& area, bool withCell) {
-    ForBox(area, clip, [&](int64_t py, int64_t x0, int64_t x1) {
+  if (!cellBox.Empty()) {
+    ForBox(target, cellBox, clip, [&](int64_t py, int64_t x0, int64_t x1) {
+      const bool maskRow = py >= maskBox.top && py < maskBox.bottom;
+      const uint8_t* row = maskRow ? mask + size_t(py - maskBox.top) * size_t(maskWidth) : nullptr;
       for (int64_t px = x0; px < x1; ++px) {
-        const bool inCell = inside(cellBox, px, py);
-        if (inCell != withCell) continue;
         const bool inked =
-            inside(maskBox, px, py) &&
-            mask[size_t(py - maskBox.top) * size_t(maskWidth) + size_t(px - maskBox.left)] != 0;
-        if (inked)
-          target.Put(px, py, ApplyMix(mix, ink, target.Get(px, py)));
-        else if (inCell)
-          target.Put(px, py, ApplyMix(mix, back, target.Get(px, py)));
+            maskRow && px >= maskBox.left && px < maskBox.right && row[px - maskBox.left] != 0;
+        target.PutRaw(px, py, ApplyMix(mix, inked ? ink : back, target.Get(px, py)));
       }
     });
-  };
-  if (!cellBox.Empty()) paint(cellBox, true);
-  if (!maskBox.Empty()) paint(maskBox, false);
+  }
+  if (!maskBox.Empty()) {
+    ForBox(target, maskBox, clip, [&](int64_t py, int64_t x0, int64_t x1) {
+      const uint8_t* row = mask + size_t(py - maskBox.top) * size_t(maskWidth);
+      const bool cellRow = !cellBox.Empty() && py >= cellBox.top && py < cellBox.bottom;
+      for (int64_t px = x0; px < x1; ++px) {
+        if (row[px - maskBox.left] == 0) continue;
+        if (cellRow && px >= cellBox.left && px < cellBox.right) continue;
+        target.PutRaw(px, py, ApplyMix(mix, ink, target.Get(px, py)));
+      }
+    });
+  }
 }
 
 }  // namespace gfx

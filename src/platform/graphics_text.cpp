@@ -22,9 +22,12 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <functional>
+#include <list>
 #include <map>
 #include <string>
 #include <tuple>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -148,25 +151,176 @@ TextMask RenderMask(const TextFace& face, const QString& text, int advance) {
   const int pad = face.cellHeight() / 2 + 2;
   mask.left = -pad;
   mask.top = -pad;
-  mask.width = advance + 2 * pad;
-  mask.height = face.cellHeight() + 2 * pad;
-  QImage image(mask.width, mask.height, QImage::Format_RGB32);
-  image.fill(Qt::black);
+  const int width = advance + 2 * pad;
+  const int height = face.cellHeight() + 2 * pad;
+  // One scratch image serves the lines of usual sizes (it grows to the
+  // largest of them): a new image and the painting engine it brings cost
+  // more than most lines. Only the line's own corner of it is cleared and
+  // read. A very long line gets an image of its own, so that it does not stay
+  // allocated.
+  constexpr int64_t kScratchPixels = int64_t(1) << 20;
+  static auto* scratchImage = new QImage();
+  QImage own;
+  QImage* scratch = &own;
+  if (int64_t(std::max(width, scratchImage->width())) * std::max(height, scratchImage->height()) <=
+      kScratchPixels) {
+    if (scratchImage->width() < width || scratchImage->height() < height)
+      *scratchImage = QImage(std::max(width, scratchImage->width()),
+                             std::max(height, scratchImage->height()), QImage::Format_RGB32);
+    scratch = scratchImage;
+  } else {
+    own = QImage(width, height, QImage::Format_RGB32);
+  }
+  if (scratch->isNull()) {  // no memory for it: the line shows no ink
+    mask.width = 0;
+    mask.height = 0;
+    return mask;
+  }
+  for (int y = 0; y < height; ++y) {
+    QRgb* row = reinterpret_cast<QRgb*>(scratch->scanLine(y));
+    std::fill(row, row + width, qRgb(0, 0, 0));
+  }
   {
-    QPainter painter(&image);
+    QPainter painter(scratch);
     painter.setRenderHint(QPainter::Antialiasing, false);
     painter.setRenderHint(QPainter::TextAntialiasing, false);
     painter.setFont(face.font);
     painter.setPen(Qt::white);
     painter.drawText(QPoint(pad, pad + face.ascent), text);
   }
-  mask.ink.resize(size_t(mask.width) * size_t(mask.height));
-  for (int y = 0; y < mask.height; ++y) {
-    const QRgb* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-    for (int x = 0; x < mask.width; ++x)
-      mask.ink[size_t(y) * size_t(mask.width) + size_t(x)] = qGreen(row[x]) >= 128 ? 1 : 0;
+  // Only the box of the ink is kept: painting looks at every byte of the mask.
+  // Ink is green of 128 or more: the top bit of the green byte.
+  constexpr QRgb kInkBit = 0x8000;
+  auto inked = [](QRgb pixel) { return (pixel & kInkBit) != 0; };
+  int top = height, bottom = 0, left = width, right = 0;
+  for (int y = 0; y < height; ++y) {
+    const QRgb* row = reinterpret_cast<const QRgb*>(scratch->constScanLine(y));
+    QRgb any = 0;
+    for (int x = 0; x < width; ++x)
+      any |= row[x];
+    if (!(any & kInkBit)) continue;
+    top = std::min(top, y);
+    bottom = y + 1;
+    int first = 0;
+    while (!inked(row[first]))
+      ++first;
+    int last = width - 1;
+    while (!inked(row[last]))
+      --last;
+    left = std::min(left, first);
+    right = std::max(right, last + 1);
   }
+  if (top >= bottom) {
+    mask.width = 0;
+    mask.height = 0;
+    return mask;
+  }
+  mask.width = right - left;
+  mask.height = bottom - top;
+  mask.ink.resize(size_t(mask.width) * size_t(mask.height));
+  for (int y = top; y < bottom; ++y) {
+    const QRgb* row = reinterpret_cast<const QRgb*>(scratch->constScanLine(y)) + left;
+    uint8_t* out = &mask.ink[size_t(y - top) * size_t(mask.width)];
+    for (int x = 0; x < mask.width; ++x)
+      out[x] = uint8_t((row[x] & kInkBit) >> 15);
+  }
+  mask.left += left;
+  mask.top += top;
   return mask;
+}
+
+// Makes the mask cover the box [left, right) x [top, bottom) (cell
+// coordinates) as well, keeping its ink.
+void GrowMask(TextMask* mask, int32_t left, int32_t top, int32_t right, int32_t bottom) {
+  if (mask->width > 0 && mask->height > 0) {
+    left = std::min(left, mask->left);
+    top = std::min(top, mask->top);
+    right = std::max(right, mask->left + mask->width);
+    bottom = std::max(bottom, mask->top + mask->height);
+  }
+  if (left == mask->left && top == mask->top && right - left == mask->width &&
+      bottom - top == mask->height)
+    return;
+  TextMask grown;
+  grown.left = left;
+  grown.top = top;
+  grown.width = right - left;
+  grown.height = bottom - top;
+  grown.ink.assign(size_t(grown.width) * size_t(grown.height), 0);
+  for (int32_t y = 0; y < mask->height; ++y)
+    std::memcpy(
+        &grown.ink[size_t(y + mask->top - top) * size_t(grown.width) + size_t(mask->left - left)],
+        &mask->ink[size_t(y) * size_t(mask->width)], size_t(mask->width));
+  *mask = std::move(grown);
+}
+
+// A line as drawn: its advance and its ink.
+struct RenderedLine {
+  int advance = 0;
+  TextMask mask;
+};
+
+// Windows paint the same lines again and again (a view repaints on every
+// mouse move of a drag), and laying out and rasterising a line costs far
+// more than painting its ink. Lines are kept by face and text; the least
+// recently used go once their masks pass a bound, and a line too large for
+// it is made afresh every time.
+class LineCache {
+ public:
+  // Valid until the next call.
+  const RenderedLine& Get(const TextFace& face, const QString& text) {
+    large_ = RenderedLine{};
+    const Key key{&face, text};
+    const auto found = index_.find(key);
+    if (found != index_.end()) {
+      order_.splice(order_.begin(), order_, found->second);
+      return found->second->second;
+    }
+    RenderedLine line;
+    line.advance = QFontMetrics(face.font).horizontalAdvance(text);
+    line.mask = RenderMask(face, text, line.advance);
+    const size_t cost = Cost(key, line);
+    if (cost > kMaxBytes / 8) {
+      large_ = std::move(line);
+      return large_;
+    }
+    while (!order_.empty() && (bytes_ + cost > kMaxBytes || order_.size() >= kMaxLines)) {
+      bytes_ -= Cost(order_.back().first, order_.back().second);
+      index_.erase(order_.back().first);
+      order_.pop_back();
+    }
+    order_.emplace_front(key, std::move(line));
+    index_.emplace(key, order_.begin());
+    bytes_ += cost;
+    return order_.front().second;
+  }
+
+ private:
+  static constexpr size_t kMaxBytes = size_t(16) << 20;
+  static constexpr size_t kMaxLines = 20000;
+  struct Key {
+    const TextFace* face;  // faces live as long as the process
+    QString text;
+    bool operator==(const Key& other) const { return face == other.face && text == other.text; }
+  };
+  struct KeyHash {
+    size_t operator()(const Key& k) const {
+      return size_t(qHash(k.text)) ^ (std::hash<const void*>()(k.face) * 31);
+    }
+  };
+  using Entry = std::pair<Key, RenderedLine>;
+  static size_t Cost(const Key& key, const RenderedLine& line) {
+    return line.mask.ink.size() + size_t(key.text.size()) * 2 + 128;
+  }
+  std::list<Entry> order_;  // the most recently used first
+  std::unordered_map<Key, std::list<Entry>::iterator, KeyHash> index_;
+  size_t bytes_ = 0;
+  RenderedLine large_;
+};
+
+const RenderedLine& LineFor(const TextFace& face, const QString& text) {
+  static auto* cache = new LineCache();
+  return cache->Get(face, text);
 }
 
 // The turn of a font's escapement in quarter turns counter-clockwise: the
@@ -332,19 +486,23 @@ struct TextLine {
 // Sets the ink of an underline below the character at `index` of the line
 // drawn into the mask (one row below the baseline, as wide as the character).
 void InkUnderline(const QFontMetrics& metrics, const TextFace& face, const QString& line,
-                  qsizetype index, TextMask* mask) {
+                  int advance, qsizetype index, TextMask* mask) {
   if (index < 0 || index >= line.size()) return;
   qsizetype end = index + 1;
   if (line[index].isHighSurrogate() && end < line.size()) ++end;
   const int x0 = metrics.horizontalAdvance(line.left(index));
   const int x1 = std::max(x0 + 1, metrics.horizontalAdvance(line.left(end)));
-  const int row = face.ascent + 1 - mask->top;
-  if (row < 0 || row >= mask->height) return;
-  for (int x = x0; x < x1; ++x) {
-    const int column = x - mask->left;
-    if (column >= 0 && column < mask->width)
-      mask->ink[size_t(row) * size_t(mask->width) + size_t(column)] = 1;
-  }
+  // The mask as rendered reached half a cell around the text cell; the
+  // underline is cut to that box as it always was.
+  const int pad = face.cellHeight() / 2 + 2;
+  const int y = face.ascent + 1;
+  if (y < -pad || y >= face.cellHeight() + pad) return;
+  const int left = std::max(x0, -pad);
+  const int right = std::min(x1, advance + pad);
+  if (left >= right) return;
+  GrowMask(mask, left, y, right, y + 1);
+  for (int x = left; x < right; ++x)
+    mask->ink[size_t(y - mask->top) * size_t(mask->width) + size_t(x - mask->left)] = 1;
 }
 
 }  // namespace
@@ -372,10 +530,14 @@ Size DrawContext::GetTextExtent(const std::string& text) const {
 bool DrawContext::TextOut(int32_t x, int32_t y, const std::string& text) {
   EnsureGraphics();
   const TextFace& face = FaceFor(font());
-  const QString line = ToQString(text);
-  const int advance = QFontMetrics(face.font).horizontalAdvance(line);
-  const PlacedText placed =
-      Place(RenderMask(face, line, advance), advance, face.cellHeight(), QuarterTurns(font()));
+  const RenderedLine& line = LineFor(face, ToQString(text));
+  const int quarter = QuarterTurns(font());
+  if (quarter == 0) {
+    PaintText(x, y, line.advance, face.cellHeight(), line.mask.ink.data(), line.mask.left,
+              line.mask.top, line.mask.width, line.mask.height, nullptr);
+    return true;
+  }
+  const PlacedText placed = Place(line.mask, line.advance, face.cellHeight(), quarter);
   PaintText(x + placed.cellX, y + placed.cellY, placed.cellWidth, placed.cellHeight,
             placed.mask.ink.data(), placed.mask.left, placed.mask.top, placed.mask.width,
             placed.mask.height, nullptr);
@@ -465,15 +627,24 @@ int32_t DrawContext::DrawText(const std::string& text, Rect* rect, uint32_t flag
   int64_t y = top;
   for (const TextLine& shown : lines) {
     const QString& line = shown.text;
-    const int advance = metrics.horizontalAdvance(line);
+    const RenderedLine& rendered = LineFor(face, line);
+    const int advance = rendered.advance;
     int64_t x = r.left;
     if (flags & text::kRight)
       x = int64_t(r.right) - advance;
     else if (flags & text::kCenter)
       x = int64_t(r.left) + (int64_t(r.right) - r.left - advance) / 2;
+    const bool underlined = shown.underline >= 0 && shown.underline < line.size();
+    if (quarter == 0 && !underlined) {
+      const TextMask& mask = rendered.mask;
+      PaintText(x, y, advance, lineHeight, mask.ink.data(), mask.left, mask.top, mask.width,
+                mask.height, clip);
+      y += lineHeight;
+      continue;
+    }
     // A turned font turns each line about where its unturned cell would start.
-    TextMask mask = RenderMask(face, line, advance);
-    InkUnderline(metrics, face, line, shown.underline, &mask);
+    TextMask mask = rendered.mask;
+    InkUnderline(metrics, face, line, advance, shown.underline, &mask);
     const PlacedText placed = Place(std::move(mask), advance, lineHeight, quarter);
     PaintText(x + placed.cellX, y + placed.cellY, placed.cellWidth, placed.cellHeight,
               placed.mask.ink.data(), placed.mask.left, placed.mask.top, placed.mask.width,

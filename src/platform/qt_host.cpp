@@ -5,6 +5,7 @@
 // key table from toolkit keys to virtual-key codes and the event wait of the
 // pump.
 #include <algorithm>
+#include <cstring>
 #include <span>
 #include <string>
 #include <vector>
@@ -138,9 +139,15 @@ class QtHostWindow final : public QRasterWindow, public HostWindow {
   void Present(const gfx::Bitmap& image, const Rect& screen) override {
     // Our pixels are blue, green, red, unused in memory: the toolkit's 32-bit
     // RGB format on this byte order, so the image goes over unchanged.
-    image_ = QImage(image.bits(), image.width(), image.height(), image.bytesPerRow(),
-                    QImage::Format_RGB32)
-                 .copy();
+    // The image is kept between frames, so a frame costs a copy and no
+    // allocation.
+    if (image_.width() != image.width() || image_.height() != image.height() ||
+        image_.format() != QImage::Format_RGB32)
+      image_ = QImage(image.width(), image.height(), QImage::Format_RGB32);
+    const size_t rowBytes = size_t(image.width()) * 4;
+    for (int y = 0; y < image.height(); ++y)
+      std::memcpy(image_.scanLine(y), image.bits() + size_t(y) * size_t(image.bytesPerRow()),
+                  rowBytes);
     const QRect wanted(screen.left, screen.top, screen.Width(), screen.Height());
     if (geometry() != wanted) setGeometry(wanted);
     if (!isVisible()) show();

@@ -66,6 +66,7 @@ struct Window::Data {
   std::shared_ptr<void> menus;  // menu.cpp: menu bar and system menu, destroyed with the window
   bool trackLeave = false;
   bool presentDirty = false;
+  std::unique_ptr<gfx::Bitmap> composed;  // top-level: the image last presented
   std::unique_ptr<HostWindow> host;
 };
 

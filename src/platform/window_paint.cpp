@@ -45,26 +45,50 @@ void CopyPixels(gfx::Bitmap& dst, int32_t x, int32_t y, const gfx::Bitmap& src, 
   }
 }
 
-// Draws w and its visible descendants into out with w's top-left at `at`,
-// limited to clip (out's coordinates).
-void ComposeInto(gfx::Bitmap& out, Window* w, Point at, const Rect& clip) {
+// Writes w and its visible descendants, limited to clip, into the pixels of
+// out still open (out's coordinates, w's top-left at `at`); what it writes
+// leaves *open. Front to back: the children, top of Z order first, then w's
+// own image. Every pixel is copied once and ends as drawing back to front
+// would leave it, since a window's image covers all of it.
+void ComposeInto(gfx::Bitmap& out, Window* w, Point at, const Rect& clip, std::vector<Rect>* open) {
   Window::Data& d = D(w);
-  if (!(d.style & ws::kVisible)) return;
+  if (!(d.style & ws::kVisible) || open->empty()) return;
   const Rect box{at.x, at.y, at.x + d.rect.Width(), at.y + d.rect.Height()};
   const Rect visible = Intersection(box, clip);
   if (visible.IsEmpty()) return;
-  if (d.image) {
-    const Rect source = Offset(visible, -at.x, -at.y);
-    CopyPixels(out, visible.left, visible.top, *d.image, source);
-  }
   const Rect clientClip = Intersection(Offset(d.client, at.x, at.y), clip);
-  if (clientClip.IsEmpty()) return;
-  for (auto it = d.children.rbegin(); it != d.children.rend(); ++it) {
-    Window* c = *it;
-    ComposeInto(out, c,
-                Point{at.x + d.client.left + D(c).rect.left, at.y + d.client.top + D(c).rect.top},
-                clientClip);
+  if (!clientClip.IsEmpty()) {
+    for (Window* c : d.children)
+      ComposeInto(out, c,
+                  Point{at.x + d.client.left + D(c).rect.left, at.y + d.client.top + D(c).rect.top},
+                  clientClip, open);
   }
+  if (!d.image) return;
+  const Rect own =
+      Intersection(visible, Rect{at.x, at.y, at.x + d.image->width(), at.y + d.image->height()});
+  bool wrote = false;
+  for (const Rect& r : *open) {
+    const Rect part = Intersection(r, own);
+    if (part.IsEmpty()) continue;
+    CopyPixels(out, part.left, part.top, *d.image, Offset(part, -at.x, -at.y));
+    wrote = true;
+  }
+  if (wrote) *open = SubtractRect(*open, own);
+}
+
+// The image of a top-level window with its descendants, into out (of the
+// window's size); pixels no window covers are black.
+void ComposeTopLevel(Window* top, gfx::Bitmap& out) {
+  Window::Data& d = D(top);
+  std::vector<Rect> open{Rect{0, 0, out.width(), out.height()}};
+  const uint32_t style = d.style;
+  d.style |= ws::kVisible;  // a hidden window still composes its own image
+  ComposeInto(out, top, Point{0, 0}, open.front(), &open);
+  d.style = style;
+  for (const Rect& r : open)
+    for (int32_t row = r.top; row < r.bottom; ++row)
+      std::memset(out.bits() + size_t(row) * size_t(out.bytesPerRow()) + size_t(r.left) * 4, 0,
+                  size_t(r.Width()) * 4);
 }
 
 std::unique_ptr<gfx::DrawContext> ContextOver(Window* w, bool clientOnly) {
@@ -144,10 +168,19 @@ void PresentAll() {
       if (d.host) d.host->SetVisible(false);
       continue;
     }
-    std::unique_ptr<gfx::Bitmap> image = top->ComposeImage();
-    if (!image) continue;
+    if (!d.created || d.rect.IsEmpty()) continue;
+    if (d.ncDirty) PaintNonClient(top);
+    // The frame's composed image is kept from one presentation to the next
+    // rather than made afresh: a whole frame of new memory costs more to
+    // allocate and clear than composing it.
+    if (!d.composed || d.composed->width() != d.rect.Width() ||
+        d.composed->height() != d.rect.Height()) {
+      d.composed = gfx::Bitmap::Create(d.rect.Width(), d.rect.Height(), 32);
+      if (!d.composed) continue;
+    }
+    ComposeTopLevel(top, *d.composed);
     if (!d.host) d.host = MakeHostWindow(top);
-    if (d.host) d.host->Present(*image, top->GetWindowRect());
+    if (d.host) d.host->Present(*d.composed, top->GetWindowRect());
   }
 }
 
@@ -271,10 +304,7 @@ std::unique_ptr<gfx::Bitmap> Window::ComposeImage() {
   if (d.ncDirty) PaintNonClient(this);
   std::unique_ptr<gfx::Bitmap> out = gfx::Bitmap::Create(d.rect.Width(), d.rect.Height(), 32);
   if (!out) return nullptr;
-  const uint32_t style = d.style;
-  d.style |= ws::kVisible;  // a hidden window still composes its own image
-  ComposeInto(*out, this, Point{0, 0}, Rect{0, 0, d.rect.Width(), d.rect.Height()});
-  d.style = style;
+  ComposeTopLevel(this, *out);
   return out;
 }
 

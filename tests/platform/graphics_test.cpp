@@ -716,6 +716,59 @@ TEST(GraphicsState, ARegionClipLeavesThePixelsBetweenItsRectanglesAlone) {
   EXPECT_EQ(t.dc.ClipBox().right, 7);
 }
 
+TEST(GraphicsState, OverlappingRegionRectanglesChangeEachPixelOnce) {
+  // An update region gathered from several invalidations may hold rectangles
+  // that overlap; an operation that inverts must still invert each pixel of
+  // their union once.
+  const Rect region[] = {{1, 1, 5, 5}, {3, 3, 7, 7}, {2, 0, 4, 6}};
+  const std::string expected = Rows({"..##....", ".####...", ".####...", ".######.",  //
+                                     ".######.", "..#####.", "...####.", "........"});
+  struct Case {
+    const char* name;
+    std::function<void(DrawContext&)> draw;
+  };
+  Target white(8, 8);
+  const Case cases[] = {
+      {"invert",
+       [&](DrawContext& dc) {
+         dc.InvertRect({0, 0, 8, 8});
+       }},
+      {"pattern xor",
+       [&](DrawContext& dc) {
+         dc.SelectBrush(DrawContext::StockWhiteBrush());
+         dc.PatBlt(0, 0, 8, 8, gfx::rop::kPatInvert);
+       }},
+      {"xor rectangle",
+       [&](DrawContext& dc) {
+         dc.SelectPen(DrawContext::StockNullPen());
+         dc.SelectBrush(DrawContext::StockWhiteBrush());
+         dc.SetMix(Mix::kXor);
+         dc.Rectangle(-1, -1, 10, 10);
+       }},
+      {"xor frame",
+       [&](DrawContext& dc) {
+         dc.SetMix(Mix::kXor);
+         dc.FrameRect({0, 0, 8, 8}, DrawContext::StockWhiteBrush(), 4, 4);
+       }},
+      {"source xor",
+       [&](DrawContext& dc) { dc.BitBlt(0, 0, 8, 8, white.dc, 0, 0, gfx::rop::kSrcInvert); }},
+      {"xor ellipse",
+       [&](DrawContext& dc) {
+         dc.SelectPen(DrawContext::StockNullPen());
+         dc.SelectBrush(DrawContext::StockWhiteBrush());
+         dc.SetMix(Mix::kXor);
+         dc.Ellipse(-8, -8, 16, 16);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Target t(8, 8);
+    t.dc.SelectClipRegion(region, 3);
+    c.draw(t.dc);
+    EXPECT_EQ(t.Picture(kBlack), expected);
+  }
+}
+
 TEST(GraphicsState, TheViewportOriginOffsetsLogicalCoordinates) {
   Target t(6, 4);
   EXPECT_EQ(t.dc.SetViewportOrg(-2, 1).x, 0);
@@ -935,6 +988,31 @@ TEST_F(GraphicsText, DrawTextAlignsAndClipsToItsRectangle) {
     const Rect ink = InkBox(*t.bitmap, kWhite);
     EXPECT_EQ(Inside(ink, narrow), clip);
   }
+}
+
+TEST_F(GraphicsText, ALineDrawnAgainLooksAsItDidBefore) {
+  // Lines are laid out once and reused; what one drawing adds to a line (an
+  // underline, a turn) must not stay with it for the next.
+  const gfx::Font straight("MS Sans Serif", 16);
+  const gfx::Font turned("MS Sans Serif", 16, 400, false, 900);
+  auto draw = [](const gfx::Font& font, const std::string& text, uint32_t flags) {
+    Target t(60, 60);
+    t.dc.SelectFont(&font);
+    t.dc.DrawText(text, Rect{20, 30, 60, 60}, gfx::text::kSingleLine | gfx::text::kNoClip | flags);
+    return t.Bytes();
+  };
+  const std::vector<uint8_t> plain = draw(straight, "Fig", 0);
+  const std::vector<uint8_t> underlined = draw(straight, "&Fig", gfx::text::kMnemonic);
+  const std::vector<uint8_t> upwards = draw(turned, "Fig", 0);
+  EXPECT_NE(underlined, plain);
+  EXPECT_NE(upwards, plain);
+  EXPECT_EQ(draw(straight, "Fig", 0), plain);
+  EXPECT_EQ(draw(straight, "&Fig", gfx::text::kMnemonic), underlined);
+  EXPECT_EQ(draw(turned, "Fig", 0), upwards);
+  Target t(60, 60);
+  t.dc.SelectFont(&straight);
+  t.dc.TextOut(20, 30, "Fig");
+  EXPECT_EQ(t.Bytes(), plain);
 }
 
 TEST_F(GraphicsText, XorTextTwiceRestoresAndMonochromeTargetsTakeText) {

@@ -1005,6 +1005,47 @@ TEST_F(WindowTest, ChildrenComposeOverTheirParentInZOrder) {
   EXPECT_EQ(image->GetPixel(25, 5), gfx::Rgb(0, 0, 255));
 }
 
+// A window shows only within its parent's client area, whatever its own
+// rectangle, and its frame stays visible around the children it holds; a
+// sibling above covers both.
+TEST_F(WindowTest, ChildrenShowOnlyWithinTheirParentsClientArea) {
+  Recorder top, framed, inner, over;
+  MakeTop(&top, {0, 0, 60, 40});
+  ASSERT_TRUE(framed.Create("SxTestPlain", "", ws::kChild | ws::kVisible | ws::kBorder, 0,
+                            {10, 10, 40, 30}, &top, 0));
+  MakeChild(&inner, &framed, {-5, -5, 100, 100});
+  MakeChild(&over, &top, {30, 0, 50, 20});
+  testing_ui::RunUntilIdle();
+  auto fill = [](Recorder* w, gfx::Color c) {
+    auto brush = gfx::Brush::Solid(c);
+    auto dc = w->GetDC();
+    dc->FillRect(w->GetClientRect(), brush.get());
+  };
+  const gfx::Color blue = gfx::Rgb(0, 0, 255), red = gfx::Rgb(255, 0, 0),
+                   yellow = gfx::Rgb(255, 255, 0);
+  fill(&top, blue);
+  fill(&framed, gfx::Rgb(0, 255, 0));
+  fill(&inner, red);
+  fill(&over, yellow);
+  const gfx::Color border = framed.image()->GetPixel(0, 0);
+  ASSERT_NE(border, red);
+  auto image = top.ComposeImage();
+  ASSERT_NE(image, nullptr);
+  const struct {
+    int32_t x, y;
+    gfx::Color color;
+  } expected[] = {
+      {5, 5, blue},     {10, 10, border}, {11, 11, red},  {38, 28, red},
+      {39, 29, border}, {35, 15, yellow}, {45, 25, blue}, {29, 5, blue},
+  };
+  for (const auto& e : expected)
+    EXPECT_EQ(image->GetPixel(e.x, e.y), e.color) << e.x << "," << e.y;
+  over.Show(ui::sw::kHide);
+  image = top.ComposeImage();
+  EXPECT_EQ(image->GetPixel(35, 15), red);
+  EXPECT_EQ(image->GetPixel(45, 15), blue);
+}
+
 }  // namespace
 
 namespace {
