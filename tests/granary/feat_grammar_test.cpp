@@ -512,9 +512,10 @@ TEST(FeatGrammarTopLevel, LanguageSystemsClassesAndAnonBlocks) {
   EXPECT_EQ(compiler.host.anon_blocks[0].first, "kept line\n");
   EXPECT_EQ(compiler.host.anon_blocks[0].second, 0x73626974u);  // 'sbit'
   EXPECT_EQ(compiler.CallsOf("gsubAddRule"), Lines{"gsubAddRule {[a b]} {c}"});
-  // Registered under both language systems: the second by reference.
+  // Registered under both language systems: the second by reference; "dflt"
+  // is the default language.
   EXPECT_EQ(compiler.CallsOf("gsubSetFeature"),
-            (Lines{"gsubSetFeature '    ' 'dflt' 'smcp'", "gsubSetFeature 'latn' 'TRK ' 'smcp'"}));
+            (Lines{"gsubSetFeature '    ' '    ' 'smcp'", "gsubSetFeature 'latn' 'TRK ' 'smcp'"}));
 }
 
 // The "anon" of a second block is read ahead while the first is handed on.
