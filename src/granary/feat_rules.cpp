@@ -892,6 +892,13 @@ void featSubstitution(OTC_CONTEXT* context, GLYPHNODE* target, GLYPHNODE* replac
     }
     return;
   }
+  // Only the patterns of "ignore" and "except" come without a replacement;
+  // a marked rule "by NULL" would become one of them and do nothing at all.
+  if (replacement == nullptr && kind == kOtcSubPlain) {
+    Error(context, "Invalid multiple substitution rule");
+    DropRule(context, target, replacement);
+    return;
+  }
   // Contextual rules are left alone once the compilation has failed: the
   // checks of a broken file would only add noise.
   if (context->error != 0 || !ValidContextual(context, target, replacement)) {
@@ -907,6 +914,12 @@ void featExceptRule(OTC_CONTEXT* context, GLYPHNODE* const* patterns, int count,
   s.deprecated_except = CountUp(s.deprecated_except);
   for (int i = 0; i < count; ++i)
     featSubstitution(context, patterns[i], nullptr, kOtcSubContextual);
+  // The rule itself always has a replacement, unless it was "by NULL".
+  if (replacement == nullptr && kind != kOtcSubAlternate) {
+    Error(context, "Invalid multiple substitution rule");
+    DropRule(context, target, replacement);
+    return;
+  }
   featSubstitution(context, target, replacement,
                    kind == kOtcSubAlternate ? kOtcSubAlternate : kOtcSubContextual);
 }
