@@ -7,8 +7,12 @@
 // invalid token (it can only have become "include"), never the tag "incl"
 // followed by "u". A state that no character can leave ends its token at once,
 // so nothing past a closing ")" or a "\n" is read before the action runs.
+#include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
+#include <string_view>
 
 #include "granary/feat_reader.h"
 
@@ -301,11 +305,22 @@ struct Scanner {
   }
 };
 
+// The keywords in byte order, for a search by halving: every word of a
+// rule is looked up, and most of them are glyph names.
+constexpr auto kSortedKeywords = [] {
+  std::array<Keyword, std::size(kKeywords)> sorted{};
+  std::copy(std::begin(kKeywords), std::end(kKeywords), sorted.begin());
+  std::sort(sorted.begin(), sorted.end(), [](const Keyword& a, const Keyword& b) {
+    return std::string_view(a.text) < std::string_view(b.text);
+  });
+  return sorted;
+}();
+
 int KeywordToken(const char* text) {
-  for (const Keyword& k : kKeywords) {
-    if (std::strcmp(k.text, text) == 0) return k.token;
-  }
-  return Invalid;
+  const auto at = std::lower_bound(
+      kSortedKeywords.begin(), kSortedKeywords.end(), text,
+      [](const Keyword& k, const char* word) { return std::strcmp(k.text, word) < 0; });
+  return at != kSortedKeywords.end() && std::strcmp(at->text, text) == 0 ? at->token : Invalid;
 }
 
 // The main-mode token of a run of name characters (or "OS/2").

@@ -13,6 +13,14 @@
 
 namespace {
 
+// `text` into `buffer`, cut to its room and terminated; a plain copy, since
+// this runs for every token.
+void CopyText(char* buffer, size_t size, const char* text) {
+  const size_t n = strnlen(text, size - 1);
+  std::memcpy(buffer, text, n);
+  buffer[n] = '\0';
+}
+
 using namespace feat;
 
 constexpr int kMaxIncludeLevels = 5;
@@ -400,7 +408,7 @@ void otcMakeAttribute(OTC_CONTEXT* context, OTC_ATTR* attribute, int token, cons
   attribute->token = token;
   attribute->number = 0;
   attribute->tag = 0;
-  std::snprintf(attribute->text, sizeof attribute->text, "%s", text);
+  CopyText(attribute->text, sizeof attribute->text, text);
   switch (token) {
     case T_NUM:
       attribute->number = ParseNumber(text[0] == '-' ? text + 1 : text, 10, text[0] == '-');
@@ -424,7 +432,7 @@ void otcMakeAttribute(OTC_CONTEXT* context, OTC_ATTR* attribute, int token, cons
     reportTokenError(context, "token too long; max length is 31");
   const char* value = text;
   if (token == T_GNAME && value[0] == '\\') ++value;
-  std::snprintf(attribute->text, sizeof attribute->text, "%s", value);
+  CopyText(attribute->text, sizeof attribute->text, value);
   if ((token == T_GNAME && std::strcmp(value, ".notdef") != 0) || token == T_LABEL) {
     if ((value[0] >= '0' && value[0] <= '9') || value[0] == '.')
       reportTokenError(context, "invalid first character in name");

@@ -18,6 +18,14 @@ constexpr uint32_t kTagLatn = 0x6C61746E;
 constexpr uint32_t kTagAalt = 0x61616C74;
 constexpr uint32_t kTagSize = 0x73697A65;
 constexpr uint32_t kDflt = kOtcDefaultTag;
+// The default language written in lower case. A language system named so
+// would reach the table as a language of its own, and the default language
+// system, the one engines fall back to, would be missing.
+constexpr uint32_t kLowerDflt = 0x64666C74;
+
+uint32_t LanguageTag(uint32_t tag) {
+  return tag == kLowerDflt ? kDflt : tag;
+}
 
 constexpr int32_t kFirstAnonLabel = 8192;
 constexpr int64_t kMaxReferences = 1000000;
@@ -686,6 +694,7 @@ void featScript(OTC_CONTEXT* context, uint32_t tag) {
 void featLanguage(OTC_CONTEXT* context, uint32_t tag, bool include_dflt, bool explicit_keyword) {
   OTC_FEATSTATE& s = State(context);
   if (!ScriptOrLanguageAllowed(context)) return;
+  tag = LanguageTag(tag);
   bool is_new = false;
   if (tag != s.current.language) {
     if (tag == kDflt) reportTokenError(context, "DFLT must precede language-specific behavior");
@@ -724,6 +733,7 @@ void featLanguageSystem(OTC_CONTEXT* context, uint32_t script, uint32_t language
     Error(context, "languagesystem must be specified before all feature blocks");
     return;
   }
+  language = LanguageTag(language);
   s.file_flags |= kFileLangSys;
   for (int32_t i = 0; i < s.langsys.count; ++i) {
     const OTC_LANGSYS& pair = otcArrayAt<OTC_LANGSYS>(&s.langsys, i);
@@ -882,6 +892,13 @@ void featSubstitution(OTC_CONTEXT* context, GLYPHNODE* target, GLYPHNODE* replac
     }
     return;
   }
+  // Only the patterns of "ignore" and "except" come without a replacement;
+  // a marked rule "by NULL" would become one of them and do nothing at all.
+  if (replacement == nullptr && kind == kOtcSubPlain) {
+    Error(context, "Invalid multiple substitution rule");
+    DropRule(context, target, replacement);
+    return;
+  }
   // Contextual rules are left alone once the compilation has failed: the
   // checks of a broken file would only add noise.
   if (context->error != 0 || !ValidContextual(context, target, replacement)) {
@@ -897,6 +914,12 @@ void featExceptRule(OTC_CONTEXT* context, GLYPHNODE* const* patterns, int count,
   s.deprecated_except = CountUp(s.deprecated_except);
   for (int i = 0; i < count; ++i)
     featSubstitution(context, patterns[i], nullptr, kOtcSubContextual);
+  // The rule itself always has a replacement, unless it was "by NULL".
+  if (replacement == nullptr && kind != kOtcSubAlternate) {
+    Error(context, "Invalid multiple substitution rule");
+    DropRule(context, target, replacement);
+    return;
+  }
   featSubstitution(context, target, replacement,
                    kind == kOtcSubAlternate ? kOtcSubAlternate : kOtcSubContextual);
 }

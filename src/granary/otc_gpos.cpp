@@ -142,6 +142,15 @@ struct GposModule {
   int64_t ext_area;   // extension area
   int64_t ext_start;  // where the extension area starts (gposFill)
 
+  // The open lookup as it began: its label, its first record, the ordinary
+  // area and sections. A pair lookup that outgrows the ordinary area moves
+  // there to an extension lookup.
+  int32_t lookup_label;
+  int32_t lookup_first;
+  int64_t lookup_area;
+  OTL_SETS_MARK lookup_sets;
+  bool lookup_moved;  // it moved to the extension area
+
   OTL_TABLE* table;
 };
 
@@ -277,6 +286,51 @@ void PlaceSubtable(OTC_CONTEXT* context, GposModule* m, int32_t index, int64_t s
   } else {
     m->area += size;
   }
+}
+
+int64_t OrdinarySections(OTC_CONTEXT* context, GposModule* m) {
+  return int64_t(otlCoverageSectionSize(context, m->table)) +
+         otlClassSectionSize(context, m->table);
+}
+
+// Whether an ordinary subtable of `size` bytes, whose coverages and class
+// definitions take at most `sets` bytes more, leaves every offset of the
+// ordinary subtables within 16 bits: the farthest reaches from the start of
+// the area to the end of the class definitions.
+bool FitsOrdinary(OTC_CONTEXT* context, GposModule* m, int64_t size, int64_t sets) {
+  return m->area + size + OrdinarySections(context, m) + sets <= kOffsetLimit;
+}
+
+// The open lookup's subtables built so far leave the ordinary area, each
+// behind an 8-byte extension subtable, for the extension area with coverages
+// and class definitions of their own; the lookup's further subtables follow
+// them there. The ordinary sets made for them are dropped: only this lookup
+// made sets since it began.
+void MoveLookupToExtension(OTC_CONTEXT* context, GposModule* m) {
+  m->extension = true;
+  m->lookup_moved = true;
+  int64_t at = m->lookup_area;
+  for (int32_t i = m->lookup_first; i < m->records.count; ++i) {
+    LookupRecord& record = RecordAt(m, i);
+    Subtable* s = record.subtable;
+    // References to default-language lookups made inside a named block
+    // lie among its records; they have no subtable.
+    if ((record.label & kOtcLabelReference) != 0 || s == nullptr) continue;
+    record.ext_table = otlTableNew(context);
+    s->coverage = otlCoverageCopy(context, m->table, s->coverage, record.ext_table);
+    if (s->lookup_type == kPairType && s->format == 2) {
+      s->class1 = otlClassCopy(context, m->table, s->class1, record.ext_table);
+      s->class2 = otlClassCopy(context, m->table, s->class2, record.ext_table);
+    }
+    record.extension = true;
+    record.offset = int32_t(at);
+    at += 8;
+    record.ext_offset = int32_t(m->ext_area);
+    m->ext_area += s->size + otlCoverageSectionSize(context, record.ext_table) +
+                   otlClassSectionSize(context, record.ext_table);
+  }
+  m->area = at;
+  otlSetsTruncate(context, m->table, m->lookup_sets);
 }
 
 int32_t AddValues(GposModule* m, const int16_t values[4], uint16_t format) {
@@ -543,12 +597,15 @@ int32_t AddPairValue(GposModule* m, int16_t value) {
   return index;
 }
 
-void BuildGlyphPairs(OTC_CONTEXT* context, GposModule* m, int32_t n) {
+// One format-1 subtable for the sorted pairs [start, end), which hold every
+// pair of their first glyphs.
+void BuildGlyphPairRange(OTC_CONTEXT* context, GposModule* m, int32_t start, int32_t end) {
   const uint16_t format = PairValueFormat(m);
   const int64_t record = 2 + 2 * int64_t(FieldCount(format));
+  const int32_t n = end - start;
   int32_t sets = 0;
-  for (int32_t i = 0; i < n; ++i)
-    if (i == 0 ||
+  for (int32_t i = start; i < end; ++i)
+    if (i == start ||
         otcArrayAt<PairRule>(&m->pairs, i).first != otcArrayAt<PairRule>(&m->pairs, i - 1).first)
       ++sets;
   const int64_t size = 10 + 2 * int64_t(sets) + 2 * int64_t(sets) + record * n;
@@ -566,8 +623,8 @@ void BuildGlyphPairs(OTC_CONTEXT* context, GposModule* m, int32_t n) {
   otlCoverageBegin(context, table);
   int32_t set = 0;
   for (int32_t i = 0; i < n; ++i) {
-    const PairRule pair = otcArrayAt<PairRule>(&m->pairs, i);
-    if (i == 0 || pair.first != otcArrayAt<PairRule>(&m->pairs, i - 1).first) {
+    const PairRule pair = otcArrayAt<PairRule>(&m->pairs, start + i);
+    if (i == 0 || pair.first != otcArrayAt<PairRule>(&m->pairs, start + i - 1).first) {
       starts[set++] = i;
       otlCoverageAddGlyph(context, table, pair.first);
     }
@@ -577,6 +634,54 @@ void BuildGlyphPairs(OTC_CONTEXT* context, GposModule* m, int32_t n) {
   starts[sets] = n;
   subtable->coverage = otlCoverageEnd(context, table);
   PlaceSubtable(context, m, index, size);
+}
+
+// The glyph pairs of the open subtable, sorted. Where they do not fit the
+// ordinary area the lookup becomes an extension lookup and the pairs are
+// cut into subtables of at most 64 KB, between first glyphs: a first glyph
+// is looked up in the first subtable that covers it, so all its pairs stay
+// together and the pairs apply as one subtable would.
+void BuildGlyphPairs(OTC_CONTEXT* context, GposModule* m, int32_t n) {
+  const int64_t record = 2 + 2 * int64_t(FieldCount(PairValueFormat(m)));
+  int64_t sets = 0;
+  for (int32_t i = 0; i < n; ++i)
+    if (i == 0 ||
+        otcArrayAt<PairRule>(&m->pairs, i).first != otcArrayAt<PairRule>(&m->pairs, i - 1).first)
+      ++sets;
+  const int64_t size = 10 + 4 * sets + record * n;
+  if (!m->extension && !FitsOrdinary(context, m, size, 4 + 2 * sets))
+    MoveLookupToExtension(context, m);
+  if (!m->extension) {
+    BuildGlyphPairRange(context, m, 0, n);
+    return;
+  }
+  // An extension subtable's coverage follows it: its offsets reach the
+  // coverage when the subtable itself is at most 0xFFFF bytes.
+  int32_t start = 0;
+  int64_t part = 10;
+  for (int32_t i = 0; i < n;) {
+    const uint16_t first = otcArrayAt<PairRule>(&m->pairs, i).first;
+    int32_t end = i + 1;
+    while (end < n && otcArrayAt<PairRule>(&m->pairs, end).first == first)
+      ++end;
+    const int64_t set_size = 4 + record * (end - i);
+    if (i > start && part + set_size > kOffsetLimit) {
+      BuildGlyphPairRange(context, m, start, i);
+      start = i;
+      part = 10;
+    }
+    part += set_size;
+    i = end;
+  }
+  BuildGlyphPairRange(context, m, start, n);
+}
+
+// At most the bytes of a class-pair subtable's coverage and two class
+// definitions, each in the larger of its formats.
+int64_t ClassPairSets(const GposModule* m) {
+  const int64_t side1 = m->sides[0].glyphs.count;
+  const int64_t side2 = m->sides[1].glyphs.count;
+  return (4 + 2 * side1) + (4 + 6 * side1) + (4 + 6 * side2);
 }
 
 void BuildClassPairs(OTC_CONTEXT* context, GposModule* m, int32_t n) {
@@ -589,6 +694,11 @@ void BuildClassPairs(OTC_CONTEXT* context, GposModule* m, int32_t n) {
   // Known before the matrix is taken: a few lines of text can name classes
   // enough for a matrix of hundreds of megabytes that no offset could reach.
   const int64_t size = 16 + 2 * int64_t(FieldCount(format)) * rows * columns;
+  // Past the ordinary area the lookup moves to an extension lookup when the
+  // subtable fits one with its coverage and class definitions.
+  const int64_t sets = ClassPairSets(m);
+  if (!m->extension && !FitsOrdinary(context, m, size, sets) && size + sets <= kOffsetLimit)
+    MoveLookupToExtension(context, m);
   CheckRoom(context, m, size, "pair");
   const int32_t index = AddRecord(context, m, kPairType);
   Subtable* subtable = NewSubtable(context, m, index, kPairType, rows * columns);
@@ -785,8 +895,10 @@ void AddPairNodes(OTC_CONTEXT* context, GposModule* m, GLYPHNODE* first, GLYPHNO
     // for its offsets can never fit: refuse it now rather than gather more.
     const int64_t rows = m->sides[0].classes.count;
     const int64_t columns = int64_t(m->sides[1].classes.count) + 1;
-    CheckRoom(context, m, 16 + 2 * int64_t(FieldCount(PairValueFormat(m))) * rows * columns,
-              "pair");
+    const int64_t size = 16 + 2 * int64_t(FieldCount(PairValueFormat(m))) * rows * columns;
+    // An ordinary lookup may still move to an extension lookup when the
+    // subtable is built; a matrix past 16-bit offsets fits neither.
+    if (m->extension || size > kOffsetLimit) CheckRoom(context, m, size, "pair");
   }
   AppendPair(m, class1, class2, value);
 }
@@ -882,6 +994,7 @@ void gposNew(OTC_CONTEXT* context) {
     otcArrayInit(&side.glyphs, 50, 100);
   }
   m->label = kOtlNoLabel;
+  m->lookup_label = kOtlNoLabel;
   m->size_record = -1;
   context->gpos = m;
   m->table = otlTableNew(context);
@@ -913,6 +1026,11 @@ void gposReuse(OTC_CONTEXT* context) {
   m->max_context = 0;
   m->size_record = -1;
   m->area = m->ext_area = m->ext_start = 0;
+  m->lookup_label = kOtlNoLabel;
+  m->lookup_first = 0;
+  m->lookup_area = 0;
+  m->lookup_sets = {};
+  m->lookup_moved = false;
 }
 
 void gposFree(OTC_CONTEXT* context) {
@@ -985,8 +1103,20 @@ void gposLookupBegin(OTC_CONTEXT* context, int type, int flag, uint16_t label, i
   m->type = type;
   m->flag = flag;
   m->label = label;
-  m->extension = extension != 0;
   m->size_record = -1;
+  // A named lookup goes on under another script or language with the same
+  // label: it is still one lookup, which may have moved to the extension
+  // area already.
+  const bool reference = (label & kOtcLabelReference) != 0;
+  const bool continued = !reference && int32_t(label) == m->lookup_label;
+  m->extension = extension != 0 || (continued && m->lookup_moved);
+  if (!reference && !continued) {
+    m->lookup_label = label;
+    m->lookup_moved = false;
+    m->lookup_first = m->records.count;
+    m->lookup_area = m->area;
+    m->lookup_sets = otlSetsMark(m->table);
+  }
   if (type == kSingleType) m->singles.count = 0;
   if (type == kPairType) {
     m->pairs.count = 0;

@@ -220,6 +220,65 @@ void otlClassWriteAll(OTC_CONTEXT* context, OTL_TABLE* table) {
   }
 }
 
+// --- Marks and copies ---
+
+namespace {
+
+const OTL_SET& SetAt(OTC_CONTEXT* context, OTL_SETS* sets, int32_t offset, const char* what) {
+  // Sets lie in the section in the order they were made.
+  int32_t low = 0, high = sets->sets.count;
+  while (low < high) {
+    const int32_t middle = low + (high - low) / 2;
+    if (otcArrayAt<OTL_SET>(&sets->sets, middle).offset < offset) {
+      low = middle + 1;
+    } else {
+      high = middle;
+    }
+  }
+  if (low == sets->sets.count || otcArrayAt<OTL_SET>(&sets->sets, low).offset != offset)
+    otcFatal(context, "[internal] no %s at 0x%x", what, unsigned(offset));
+  return otcArrayAt<OTL_SET>(&sets->sets, low);
+}
+
+void Truncate(OTL_SETS* sets, int32_t count, int32_t size) {
+  for (int32_t i = count; i < sets->sets.count; ++i)
+    otcArrayFree(&otcArrayAt<OTL_SET>(&sets->sets, i).items);
+  if (count < sets->sets.count) sets->sets.count = count;
+  sets->section_size = size;
+}
+
+}  // namespace
+
+OTL_SETS_MARK otlSetsMark(const OTL_TABLE* table) {
+  return {table->coverages.sets.count, table->coverages.section_size, table->classes.sets.count,
+          table->classes.section_size};
+}
+
+void otlSetsTruncate(OTC_CONTEXT* context, OTL_TABLE* table, const OTL_SETS_MARK& mark) {
+  if (table->coverages.building || table->classes.building)
+    otcFatal(context, "[internal] sets dropped while one is built");
+  Truncate(&table->coverages, mark.coverages, mark.coverage_size);
+  Truncate(&table->classes, mark.classes, mark.class_size);
+}
+
+int32_t otlCoverageCopy(OTC_CONTEXT* context, OTL_TABLE* from, int32_t offset, OTL_TABLE* to) {
+  const OTL_SET& set = SetAt(context, &from->coverages, offset, "coverage");
+  otlCoverageBegin(context, to);
+  for (int32_t i = 0; i < set.items.count; ++i)
+    otlCoverageAddGlyph(context, to, otcArrayItems<uint16_t>(&set.items)[i]);
+  return otlCoverageEnd(context, to);
+}
+
+int32_t otlClassCopy(OTC_CONTEXT* context, OTL_TABLE* from, int32_t offset, OTL_TABLE* to) {
+  const OTL_SET& set = SetAt(context, &from->classes, offset, "class definition");
+  otlClassBegin(context, to);
+  for (int32_t i = 0; i < set.items.count; ++i) {
+    const uint32_t pair = otcArrayItems<uint32_t>(&set.items)[i];
+    otlClassAddGlyph(context, to, PairGlyph(pair), PairClass(pair));
+  }
+  return otlClassEnd(context, to);
+}
+
 // --- Reuse and release ---
 
 void otlSetsReuse(OTC_CONTEXT*, OTL_TABLE* table) {

@@ -86,6 +86,20 @@ void otlClassAddGlyph(OTC_CONTEXT* context, OTL_TABLE* table, uint16_t glyph, ui
 int32_t otlClassEnd(OTC_CONTEXT* context, OTL_TABLE* table);
 int32_t otlClassSectionSize(OTC_CONTEXT* context, OTL_TABLE* table);
 void otlClassWriteAll(OTC_CONTEXT* context, OTL_TABLE* table);
+// What both sections hold at one moment: the sets made after it can be
+// dropped again (otlSetsTruncate) once nothing refers to them.
+struct OTL_SETS_MARK {
+  int32_t coverages;
+  int32_t coverage_size;
+  int32_t classes;
+  int32_t class_size;
+};
+OTL_SETS_MARK otlSetsMark(const OTL_TABLE* table);
+void otlSetsTruncate(OTC_CONTEXT* context, OTL_TABLE* table, const OTL_SETS_MARK& mark);
+// The coverage (class definition) at `offset` in the section of `from`, added
+// to `to`; returns its offset there. An offset no set has is fatal.
+int32_t otlCoverageCopy(OTC_CONTEXT* context, OTL_TABLE* from, int32_t offset, OTL_TABLE* to);
+int32_t otlClassCopy(OTC_CONTEXT* context, OTL_TABLE* from, int32_t offset, OTL_TABLE* to);
 // Part of otlTableReuse and otlTableFree.
 void otlSetsReuse(OTC_CONTEXT* context, OTL_TABLE* table);
 void otlSetsFree(OTC_CONTEXT* context, OTL_TABLE* table);

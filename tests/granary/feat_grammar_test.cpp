@@ -403,11 +403,36 @@ TEST(FeatGrammarFeature, ExceptFromStaysAlternate) {
   EXPECT_EQ(compiler.CallsOf("gsubAddRule").back(), "gsubAddRule {a} {[b d]}");
 }
 
+// "by NULL" is refused alike, plain or in context, with the rule's line and
+// nothing placed: a marked target without a replacement would otherwise be
+// taken for an "ignore" pattern and compile into a rule that does nothing.
 TEST(FeatGrammarFeature, SubstitutionByNullIsRefused) {
+  const struct {
+    const char* rule;
+    Lines placed;  // what reaches the builder
+  } cases[] = {
+      {"sub a by NULL;", {}},
+      {"sub a' by NULL;", {}},
+      {"sub a' b by NULL;", {}},
+      {"sub b a' by NULL;", {}},
+      {"sub [a b]' c by NULL;", {}},
+      {"sub a' b' c by NULL;", {}},
+      // The pattern of "except" is placed; the rule is not.
+      {"except c sub a by NULL;", {"gsubAddRule {c} -"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.rule);
+    Compiler compiler;
+    EXPECT_EQ(compiler.Compile(std::string("feature liga {\n ") + c.rule + "\n} liga;\n"),
+              otctest::kFatalCode);
+    EXPECT_EQ(compiler.Messages(2), Lines{"Invalid multiple substitution rule [main.fea 2]"});
+    EXPECT_EQ(compiler.CallsOf("gsubAddRule"), c.placed);
+  }
+  // Patterns that ignore keep coming without a replacement.
   Compiler compiler;
-  EXPECT_EQ(compiler.Compile("feature liga {\n sub a by NULL;\n} liga;\n"), otctest::kFatalCode);
-  EXPECT_EQ(compiler.Messages(2), Lines{"Invalid multiple substitution rule [main.fea 2]"});
-  EXPECT_TRUE(compiler.CallsOf("gsubAddRule").empty());
+  ASSERT_EQ(compiler.Compile("feature liga {\n ignore sub a' b;\n sub a' c by d;\n} liga;\n"), 0)
+      << compiler.stderr_text << compiler.host.LastError();
+  EXPECT_EQ(compiler.CallsOf("gsubAddRule").size(), 2u);
 }
 
 TEST(FeatGrammarFeature, MarkedReplacementIsRefused) {
@@ -512,9 +537,10 @@ TEST(FeatGrammarTopLevel, LanguageSystemsClassesAndAnonBlocks) {
   EXPECT_EQ(compiler.host.anon_blocks[0].first, "kept line\n");
   EXPECT_EQ(compiler.host.anon_blocks[0].second, 0x73626974u);  // 'sbit'
   EXPECT_EQ(compiler.CallsOf("gsubAddRule"), Lines{"gsubAddRule {[a b]} {c}"});
-  // Registered under both language systems: the second by reference.
+  // Registered under both language systems: the second by reference; "dflt"
+  // is the default language.
   EXPECT_EQ(compiler.CallsOf("gsubSetFeature"),
-            (Lines{"gsubSetFeature '    ' 'dflt' 'smcp'", "gsubSetFeature 'latn' 'TRK ' 'smcp'"}));
+            (Lines{"gsubSetFeature '    ' '    ' 'smcp'", "gsubSetFeature 'latn' 'TRK ' 'smcp'"}));
 }
 
 // The "anon" of a second block is read ahead while the first is handed on.

@@ -581,6 +581,189 @@ TEST_F(GposLargeTest, ClassPairMatrixIsSizedBeforeItIsTaken) {
   }
 }
 
+// The pair lookup `l` applied as OpenType applies it, from the written bytes:
+// each subtable (behind its extension subtable in a type 9 lookup) is tried
+// in turn, and the first whose coverage holds the first glyph decides.
+class PairLookup {
+ public:
+  PairLookup(const Gpos& gpos, size_t l) : g_(gpos) {
+    const Gpos::Lookup& lookup = g_.lookups.at(l);
+    for (size_t at : lookup.subtables) {
+      if (lookup.type == 9) {
+        // An extension subtable of a pair subtable.
+        if (g_.At(at) != 1 || g_.At(at + 2) != 2) {
+          Fail();
+          return;
+        }
+        at += g_.At32(at + 4);
+      } else if (lookup.type != 2) {
+        Fail();
+        return;
+      }
+      // Pair formats 1 and 2 with an x advance for the first glyph alone.
+      if ((g_.At(at) != 1 && g_.At(at) != 2) || g_.At(at + 4) != 4 || g_.At(at + 6) != 0) {
+        Fail();
+        return;
+      }
+      subtables_.push_back(at);
+    }
+  }
+  // False when a subtable is not what the lookup's type says.
+  bool WellFormed() const { return well_formed_; }
+  size_t Subtables() const { return subtables_.size(); }
+  // The x advance the pair gets; 0 when the deciding subtable has no value
+  // for it or none covers the first glyph.
+  int Value(uint16_t first, uint16_t second) const {
+    for (size_t at : subtables_) {
+      const int index = CoverageIndex(at + g_.At(at + 2), first);
+      if (index < 0) continue;
+      if (g_.At(at) == 1) {
+        const size_t set = at + g_.At(at + 10 + 2 * size_t(index));
+        for (size_t p = 0; p < g_.At(set); ++p)
+          if (g_.At(set + 2 + 4 * p) == second) return int16_t(g_.At(set + 4 + 4 * p));
+        return 0;
+      }
+      const size_t cell = size_t(ClassOf(at + g_.At(at + 8), first)) * g_.At(at + 14) +
+                          size_t(ClassOf(at + g_.At(at + 10), second));
+      return int16_t(g_.At(at + 16 + 2 * cell));
+    }
+    return 0;
+  }
+
+ private:
+  void Fail() {
+    well_formed_ = false;
+    subtables_.clear();
+  }
+  int CoverageIndex(size_t coverage, uint16_t glyph) const {
+    const size_t count = g_.At(coverage + 2);
+    for (size_t i = 0; i < count; ++i) {
+      if (g_.At(coverage) == 1) {
+        if (g_.At(coverage + 4 + 2 * i) == glyph) return int(i);
+        continue;
+      }
+      const size_t range = coverage + 4 + 6 * i;
+      if (glyph >= g_.At(range) && glyph <= g_.At(range + 2))
+        return int(g_.At(range + 4) + glyph - g_.At(range));
+    }
+    return -1;
+  }
+  int ClassOf(size_t classes, uint16_t glyph) const {
+    if (g_.At(classes) == 1) {
+      const uint16_t start = g_.At(classes + 2);
+      return glyph >= start && glyph - start < g_.At(classes + 4)
+                 ? g_.At(classes + 6 + 2 * size_t(glyph - start))
+                 : 0;
+    }
+    for (size_t i = 0; i < g_.At(classes + 2); ++i) {
+      const size_t range = classes + 4 + 6 * i;
+      if (glyph >= g_.At(range) && glyph <= g_.At(range + 2)) return g_.At(range + 4);
+    }
+    return 0;
+  }
+
+  const Gpos& g_;
+  std::vector<size_t> subtables_;
+  bool well_formed_ = true;
+};
+
+struct KernPair {
+  int first, second, value;  // indexes of G()
+};
+
+// `count` pairs of 100 second glyphs per first glyph from `first` on, the
+// values all different from each other's neighbours.
+std::vector<KernPair> KernPairs(int first, int count) {
+  std::vector<KernPair> pairs;
+  for (int i = 0; i < count; ++i)
+    pairs.push_back({first + i / 100, 7000 + i % 100, -1 - i % 997});
+  return pairs;
+}
+
+std::string PairRules(const std::vector<KernPair>& pairs) {
+  std::string text;
+  for (const KernPair& p : pairs)
+    text += "pos " + G(p.first) + " " + G(p.second) + " " + std::to_string(p.value) + ";\n";
+  return text;
+}
+
+// Glyph id of G(i): "a" and "b" come first.
+uint16_t Gid(int i) {
+  return uint16_t(i + 2);
+}
+
+// Pairs past what 16-bit offsets reach from the ordinary area: the lookup
+// becomes an extension lookup whose pair subtables each stay under 64 KB,
+// cut between first glyphs, and every pair keeps its value as OpenType
+// applies them. What the lookup built before the move (a class-pair
+// subtable) moves with it, and the ordinary coverages and class
+// definitions made for it are dropped: the next lookup's subtable finds its
+// coverage right after itself.
+TEST_F(GposLargeTest, LargeKerningBecomesAnExtensionLookupCutByFirstGlyph) {
+  const std::vector<KernPair> pairs = KernPairs(0, 20000);
+  const otctest::Host::Layout layout = host.CompileLayout(
+      "feature kern {\npos [a b] [" + G(7000) + " " + G(7001) + "] -7;\n" + PairRules(pairs) +
+      "} kern;\nfeature mark { pos [" + G(8000) + " " + G(8002) + "] <0 0 5 0>; } mark;\n");
+  ASSERT_EQ(layout.code, 0) << host.LastError();
+  const Gpos gpos(layout.gpos);
+  ASSERT_EQ(gpos.lookups.size(), 2u);
+  EXPECT_EQ(gpos.lookups[0].type, 9);
+  const PairLookup kern(gpos, 0);
+  ASSERT_TRUE(kern.WellFormed());
+  // The class pairs, then 80 000 bytes and more of glyph pairs in two.
+  EXPECT_EQ(kern.Subtables(), 3u);
+  for (const KernPair& p : pairs)
+    ASSERT_EQ(kern.Value(Gid(p.first), Gid(p.second)), p.value) << G(p.first) << " " << G(p.second);
+  EXPECT_EQ(kern.Value(0, Gid(7001)), -7);
+  EXPECT_EQ(kern.Value(1, Gid(7002)), 0);
+  // The single subtable of 'mark' comes last in the ordinary area, three
+  // extension subtables after the area's start; its coverage follows it.
+  ASSERT_EQ(gpos.lookups[1].type, 1);
+  ASSERT_EQ(gpos.lookups[1].subtables, std::vector<size_t>{gpos.area + 24});
+  EXPECT_EQ(gpos.At(gpos.area + 24 + 2), 8);
+}
+
+TEST_F(GposLargeTest, PairLookupsPastTheOrdinaryAreaBecomeExtensionLookups) {
+  struct Case {
+    const char* name;
+    std::string text;
+    std::vector<uint16_t> types;  // per lookup
+    std::vector<std::vector<KernPair>> pairs;
+  };
+  const std::vector<KernPair> first = KernPairs(0, 12000), second = KernPairs(200, 6000),
+                              named = KernPairs(300, 20000);
+  const Case cases[] = {
+      {"a second lookup that would pass the area moves, the first stays",
+       "feature kern {\n" + PairRules(first) + "} kern;\nfeature dist {\n" + PairRules(second) +
+           "} dist;\n",
+       {2, 9},
+       {first, second}},
+      // The named lookup goes on under another language with the same label:
+      // its part before the move moves too, and it stays one lookup.
+      {"a named lookup that goes on under another language moves whole",
+       "feature kern {\nlookup L {\npos a b -3;\nlanguage DEU excludeDFLT;\n" + PairRules(named) +
+           "} L;\n} kern;\n",
+       {9},
+       {named}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const otctest::Host::Layout layout = host.CompileLayout(c.text);
+    ASSERT_EQ(layout.code, 0) << host.LastError();
+    const Gpos gpos(layout.gpos);
+    std::vector<uint16_t> types;
+    for (const Gpos::Lookup& l : gpos.lookups)
+      types.push_back(l.type);
+    ASSERT_EQ(types, c.types);
+    for (size_t l = 0; l < c.pairs.size(); ++l) {
+      const PairLookup lookup(gpos, l);
+      ASSERT_TRUE(lookup.WellFormed()) << l;
+      for (const KernPair& p : c.pairs[l])
+        ASSERT_EQ(lookup.Value(Gid(p.first), Gid(p.second)), p.value) << G(p.first);
+    }
+  }
+}
+
 // A class that repeats a glyph (the grammar passes classes as written once
 // the compile has errors, and other callers may too) puts the glyph once in
 // the coverage and in its class definition.

@@ -102,6 +102,28 @@ TEST_F(GsubTest, LigatureTableByteForByteLongerSequenceFirst) {
   EXPECT_EQ(ToWords(out.gsub), expected);
 }
 
+// One ligature lookup under latn's default language and under TRK, the
+// default language written either way: both give the default LangSys and
+// the lists where the table builder puts them (ScriptList 10, FeatureList
+// 44, LookupList 70), byte for byte alike.
+TEST_F(GsubTest, LowerCaseDefaultLanguageIsTheDefaultLanguage) {
+  Open(kLatin);
+  const std::string systems[] = {"languagesystem latn DFLT;\n", "languagesystem latn dflt;\n"};
+  std::vector<uint8_t> tables[2];
+  for (int form = 0; form < 2; ++form) {
+    SCOPED_TRACE(systems[form]);
+    const auto out = Compile(systems[form] +
+                             "languagesystem latn TRK;\nfeature liga { sub f i by fi; } liga;\n");
+    ASSERT_EQ(out.code, 0) << host.LastError();
+    const GsubView view(out.gsub);
+    EXPECT_EQ(view.Span(4, 3), (Words{10, 44, 70}));
+    // latn: the default LangSys at 10, then the one record, TRK's.
+    EXPECT_EQ(view.Span(10, 8), (Words{1, 0x6C61, 0x746E, 8, 10, 1, 0x5452, 0x4B20}));
+    tables[form] = out.gsub;
+  }
+  EXPECT_EQ(tables[1], tables[0]);
+}
+
 }  // namespace
 
 namespace {

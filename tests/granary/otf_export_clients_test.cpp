@@ -10,8 +10,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <regex>
@@ -20,17 +22,23 @@
 
 #include "formats/t1_reader.h"
 #include "formats/t1_writer.h"
+#include "formats/tt_streams.h"
+#include "formats/tt_writer.h"
 #include "granary/feature_files.h"
 #include "granary/kern_feature.h"
 #include "granary/otf_exporter.h"
+#include "granary/tt_layout_export.h"
+#include "model/export_params.h"
 #include "model/font.h"
 #include "model/font_metrics.h"
 #include "model/glyph.h"
 #include "model/nametable.h"
+#include "model/ot_data.h"
 #include "support/font_fixtures.h"
 #include "support/knotwork_host.h"
 #include "support/pfb_font.h"
 #include "support/scratch_folder.h"
+#include "support/sfnt_bytes.h"
 #include "support/t1_decode.h"
 #include "support/t1_fixtures.h"
 
@@ -243,6 +251,105 @@ TEST_F(OtfExportClients, EveryUrwFontGeneratedFromOurType1Program) {
     for (const std::string& table : tables)
       EXPECT_NE(xml.find(table), std::string::npos) << g.name << " has no " << table;
   }
+}
+
+// A font of 160 glyphs kerned each against 125 others: 20 000 pairs, more
+// than the 16-bit offsets of one pair subtable reach. Generated as .otf the
+// kern feature comes out in subtables of an extension lookup, and HarfBuzz
+// applies the last pair of the list; the TrueType export keeps its GSUB
+// (a ligature of the font's layout) and the GPOS of the kerning, which
+// HarfBuzz applies there too.
+TEST_F(OtfExportClients, TwentyThousandKerningPairsInBothExports) {
+  for (const char* tool : {"ots-sanitize", "hb-shape"})
+    if (!t1test::HaveTool(tool)) GTEST_SKIP() << tool << " missing";
+  fixtures::T1ProgramFolderScope folder;
+  constexpr int kFirsts = 160, kSeconds = 125;
+  auto font = std::make_unique<FONT>(0);
+  fixtures::FillT1Info(*font, "SerivoxKern");
+  font->ttinfo.head_units_per_em = 1000;
+  font->ttinfo.head_flags = 0;
+  fixtures::AddT1Glyph(*font, ".notdef", 500);
+  fixtures::AddT1Glyph(*font, "space", 500, 1, 0x20);
+  for (int i = 0; i < kFirsts; ++i) {
+    char name[16];
+    std::snprintf(name, sizeof name, "uni%04X", 0x100 + i);
+    GLYPH* glyph = fixtures::AddT1Glyph(*font, name, 500, 1, uint16_t(0x100 + i));
+    fixtures::AddT1Rectangle(*glyph, 50, 0, 450, 700);
+  }
+  // Pair (i, j) kerns glyph 2 + i against glyph 2 + j, by -1 .. -250.
+  for (int i = 0; i < kFirsts; ++i)
+    for (int j = 0; j < kSeconds; ++j)
+      font->GetGlyph(2 + i)->SetKerningPair(2 + j, int16_t(-1 - (i * kSeconds + j) % 250), 0, 0, 0);
+  ASSERT_EQ(font->CountKerningPairs(0), kFirsts * kSeconds);
+  font->chart_mode = FONT::kNamesMode;
+  font->BuildNamesCodeMap();
+  font->ot_data = std::make_unique<OT_DATA>();
+  auto* liga =
+      new OT_FEATURE_INFO("liga", "feature liga {\n  sub uni0100 uni0101 by uni0102;\n} liga;\n");
+  font->ot_data->featureInfos.Append(&liga, 1);
+  font->export_params = std::make_unique<EXPORT_PARAMS>();
+  font->export_flags |= 1;
+  font->export_params->TTEExportOT = 1;
+  font->export_params->OTWriteGDEF = 0;
+  font->export_params->TTEExportVOLT = 0;
+  font->export_params->TTEWriteKernFeature = 1;
+
+  // The .otf the way generation makes it: the layout's features, then the
+  // kerning as a kern feature.
+  std::string features;
+  font->ot_data->WriteFeatureText(features, "");
+  WriteKernFeature(font.get(), features, Collect, nullptr);
+  const fs::path pfb = dir_ / "SerivoxKern.pfb", fea = dir_ / "SerivoxKern.fea",
+                 otf = dir_ / "SerivoxKern.otf", ttf = dir_ / "SerivoxKern.ttf";
+  std::ofstream(fea) << features;
+  {
+    T1ESTREAM out(pfb.c_str(), 0);
+    ASSERT_EQ(out.WriteFont(*font, 0, nullptr, {}), 1);
+  }
+  std::vector<std::string> messages;
+  g_messages = &messages;
+  OTFEXPORTER* host = OTFExporterNew(FeatureIncludeFolder().c_str());
+  int thrown = 0;
+  try {
+    OTFExporterGenerate(host, 0, Collect, font.get(), pfb.c_str(), otf.c_str(), fea.c_str());
+  } catch (int code) {
+    thrown = code;
+  }
+  OTFExporterFree(host);
+  g_messages = nullptr;
+  ASSERT_EQ(thrown, 0) << (messages.empty() ? "" : messages.back());
+
+  TTF_FILE_RAM ram(1 << 20);
+  TT_WRITER writer(&ram);
+  writer.layout_builder = ExportLayoutTables;
+  writer.layout_message = Collect;
+  ASSERT_EQ(writer.WriteFont(font.get(), {}, TT_WRITER::kUnicode | TT_WRITER::kNoReorder, nullptr,
+                             nullptr),
+            TT_WRITER::kWritten)
+      << writer.message;
+  const std::vector<uint8_t> file(ram.Buffer(), ram.Buffer() + ram.Length());
+  EXPECT_TRUE(sfnttest::FindTable(file, "GSUB").found);
+  EXPECT_TRUE(sfnttest::FindTable(file, "GPOS").found);
+  std::ofstream(ttf, std::ios::binary)
+      .write(reinterpret_cast<const char*>(file.data()), std::streamsize(file.size()));
+
+  // The last pair of the list, (uni019F, uni017C), kerns by -250; the
+  // pairs (uni017C, uni0100) and (uni0100, uni0100) by -1; uni0100 uni0101
+  // is the ligature. Each font: its sanitizer verdict, then two lines.
+  std::string command;
+  for (const fs::path& path : {otf, ttf})
+    command += "ots-sanitize '" + path.string() + "' /dev/null > /dev/null 2>&1 || echo fail; " +
+               "hb-shape --no-glyph-names --no-clusters '" + path.string() +
+               "' --unicodes=U+019F,U+017C,U+0100,U+0100; hb-shape --no-glyph-names "
+               "--no-clusters --no-positions '" +
+               path.string() + "' --unicodes=U+0100,U+0101; ";
+  const std::string output = t1test::RunTool(command + "2>&1").output;
+  const std::regex shaped(R"(\[\d+\+250\|\d+\+499\|\d+\+499\|\d+\+500\]\n\[\d+\]\n)");
+  EXPECT_EQ(std::distance(std::sregex_iterator(output.begin(), output.end(), shaped),
+                          std::sregex_iterator()),
+            2)
+      << output;
+  EXPECT_EQ(output.find("fail"), std::string::npos) << output;
 }
 
 }  // namespace

@@ -109,8 +109,9 @@ TEST(OtfImportText, CheckerFindsEmptyBlocksAndRefusedAaltStatements) {
 // NimbusSans's 15 352 kerning pairs, written as glyph pairs, make one pair
 // set per first glyph (the font's own table shares pair sets between first
 // glyphs): more than a 16-bit offset reaches, and the text writer marks no
-// lookup "useExtension". The compile refuses that text with the overflow
-// fatal; with the kerning moved into an extension lookup it compiles.
+// lookup "useExtension". The compiler moves the pair lookups that pass the
+// ordinary area into extension lookups itself, so the text compiles as
+// written.
 struct REAL_FONT {
   const char* path;
   const char* overflow;  // the fatal the text as written gives, or null
@@ -132,8 +133,7 @@ std::string WithExtensionLookup(const std::string& text, const std::string& feat
 TEST(OtfImportText, GeneratedFeatureTextOfRealFontsCompilesAndReadsBack) {
   for (const REAL_FONT& font :
        {REAL_FONT{"/usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf", nullptr},
-        REAL_FONT{"/usr/share/fonts/opentype/urw-base35/NimbusSans-Regular.otf",
-                  "GPOS feature 'kern' causes overflow of offset to a subtable (0x1011a)"},
+        REAL_FONT{"/usr/share/fonts/opentype/urw-base35/NimbusSans-Regular.otf", nullptr},
         REAL_FONT{"/usr/share/fonts/opentype/freefont/FreeSerifBold.otf", nullptr}}) {
     SCOPED_TRACE(font.path);
     IMPORTED r;
