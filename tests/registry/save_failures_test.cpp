@@ -496,10 +496,8 @@ TEST_P(SaveFailureTable, KeepsTargetFontAndFolder) {
 // prepare nothing, so no preparation can grow a font to the writers' limit;
 // only the Type 1 branches show the export terminal and ask for the
 // encoding (the OpenType branch's intermediate program is written in the
-// standard encoding without the terminal); only the OpenType branch
-// compiles feature text into the saved file (the
-// TrueType branch drops the layout of a feature that does not compile and
-// still writes the font).
+// standard encoding without the terminal); only the TrueType and OpenType
+// branches compile feature text into the saved file.
 const FAILURE_CASE kFailureCases[] = {
     {Branch::kNative, Failure::kWriteFirst},
     {Branch::kNative, Failure::kWriteMiddle},
@@ -539,6 +537,7 @@ const FAILURE_CASE kFailureCases[] = {
     {Branch::kTrueType, Failure::kWriteMiddle},
     {Branch::kTrueType, Failure::kWriteLast},
     {Branch::kTrueType, Failure::kRename},
+    {Branch::kTrueType, Failure::kFeatureError},
 
     {Branch::kOpenType, Failure::kCancel},
     {Branch::kOpenType, Failure::kRefusal},
