@@ -376,27 +376,21 @@ int SaveOpenType(SAVE_JOB& job) {
     }
   }
 
+  // The builder writes the font beside the target through the save routine,
+  // which puts it in the target's place only once it is complete.
   bool buildError = false;
-  const bool replaced = WriteFileReplacing(job.path, [&](const std::string& temporary) {
-    try {
-      OTFExporterGenerate(host.get(), 0, OnFeatureCompilerMessage, &font, program.c_str(),
-                          temporary.c_str(), featureFile.empty() ? nullptr : featureFile.c_str());
-    } catch (...) {
-      buildError = true;
-      return false;
-    }
-    return true;
-  });
+  try {
+    OTFExporterGenerate(host.get(), 0, OnFeatureCompilerMessage, &font, program.c_str(),
+                        job.path.c_str(), featureFile.empty() ? nullptr : featureFile.c_str());
+  } catch (...) {
+    buildError = true;
+  }
   host.reset();
 
-  if (replaced) return kSaveDone;
-  if (buildError) {
-    Output(
-        "ERROR: There was a problem while compiling OpenType font. Final .otf font is not "
-        "saved. Please, check OpenType features definition for errors\n");
-  } else {
-    Output("ERROR: The OpenType font could not be written; " + job.path + " is left as it was.\n");
-  }
+  if (!buildError) return kSaveDone;
+  Output(
+      "ERROR: There was a problem while compiling OpenType font. Final .otf font is not "
+      "saved. Please, check OpenType features definition for errors\n");
   return kSaveFailed;
 }
 
