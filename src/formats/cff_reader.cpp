@@ -1011,6 +1011,7 @@ int32_t CFF_READER::ReadCFF(TTF_FILE* s, int32_t offset, FONT* f, const PROGRESS
   int32_t toRead = glyphCount;
   if (toRead > kMaxGlyphs) {
     truncated = 1;
+    glyphs_left_out += toRead - kMaxGlyphs;
     toRead = kMaxGlyphs;
   }
   // Names already given: a name the charset repeats, or a missing string,
@@ -1080,6 +1081,7 @@ int32_t CFF_READER::ReadCFF(TTF_FILE* s, int32_t offset, FONT* f, const PROGRESS
     glyph->UpdateHintFlags();
     if (f->GlyphCount() >= kMaxGlyphs) {
       truncated = 1;
+      ++glyphs_left_out;
     } else {
       taken.insert(glyph->Name() ? glyph->Name() : "");
       for (const UNRESOLVED_COMPONENT& c : unresolved_components)

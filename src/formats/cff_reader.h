@@ -169,6 +169,8 @@ class CFF_READER {
   OPERAND stack[kStackSize];
   int32_t stack_count = 0;
   int32_t truncated = 0;
+  // How many glyphs of the table were left out for the glyph limit.
+  int32_t glyphs_left_out = 0;
   TRANSIENT transient[kTransientSize];
   TTF_FILE* stream = nullptr;  // not owned
   int32_t table_offset = 0;

@@ -115,6 +115,8 @@ class OTF_FONT : public OT_OBJECT {
   EXARRAY<OTF_TABLE*> tables;
   OT_DATA* layout = nullptr;  // not owned; set by the caller of the import
   int32_t truncated = 0;      // set when the import kept only part of the glyphs
+  // How many glyphs of the file it left out.
+  int32_t glyphs_left_out = 0;
 
   // The most tables a directory may list.
   static constexpr int32_t kMaxTables = 256;

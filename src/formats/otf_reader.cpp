@@ -264,6 +264,7 @@ int32_t OTF_READER::ImportFont(TTF_FILE* stream, FONT* font, const PROGRESSFUNCT
     keepWarnings(cff.warnings);
     if (read != 0) return kReaderFailed;
     truncated = cff.truncated;
+    glyphs_left_out = cff.glyphs_left_out;
     if (const OTF_TABLE* mmfx = FindTable("MMFX")) {
       if (cff.ReadMMFX(stream, int32_t(mmfx->offset), int32_t(mmfx->length), font) != 0)
         return kReaderFailed;
@@ -274,6 +275,7 @@ int32_t OTF_READER::ImportFont(TTF_FILE* stream, FONT* font, const PROGRESSFUNCT
         FONT* target = font;
         tt.ImportFont(&target, {}, 0);
         if (tt.truncated) truncated = 1;
+        glyphs_left_out += tt.glyphs_left_out;
         keepWarnings(tt.warnings);
       }
     }
@@ -306,6 +308,7 @@ int32_t OTF_READER::ImportFont(TTF_FILE* stream, FONT* font, const PROGRESSFUNCT
         result = tt.ImportFont(&target, progress, flags & 0xFFFF);
       }
       truncated = tt.truncated;
+      glyphs_left_out = tt.glyphs_left_out;
       keepWarnings(tt.warnings);
     }
     if (result != 0) return result;

@@ -30,7 +30,8 @@ class OTF_READER : public OTF_FONT {
   // flags are the TrueType import's flags (TT_READER::kKeepHints, ...); the
   // options TTIReadOT and TTIReadKernFeature are read from the preferences.
   // Before the call the caller sets `layout` (null: no layout data wanted)
-  // and `truncated` to 0; afterwards it reads `truncated` and `warnings`.
+  // and `truncated` to 0; afterwards it reads `truncated`, `glyphs_left_out`
+  // and `warnings`.
   // Returns 0, or kReaderFailed, kCff2Outlines or kNoOutlines, or the
   // complement of the code of a directory exception (1 for -2, 2 for -3), or
   // on the TrueType road the TrueType import's nonzero result.

@@ -100,6 +100,7 @@ int T1ISTREAM::ReadCharStrings(FONT& font) {
   font.InvalidateNameIndex();
   // Records are kept by glyph ordinal, which starts again at 0 here.
   compositeRecords.clear();
+  glyphsLeftOut = 0;
 
   const int32_t n = ReadInt();
   if (!good() || !SkipTo("begin")) return 0;
@@ -138,6 +139,7 @@ int T1ISTREAM::ReadCharStrings(FONT& font) {
       glyph->UpdateHintFlags();
       if (font.glyphs.Count() >= kGlyphLimit) {
         glyphLimitHit = 1;
+        ++glyphsLeftOut;
       } else {
         GLYPH* kept = glyph.release();
         font.glyphs.Append(&kept, 1);

@@ -190,6 +190,7 @@ class T1ISTREAM {
   std::string path;
   uint16_t masterCount = 1;
   int glyphLimitHit = 0;
+  int32_t glyphsLeftOut = 0;  // glyphs read but not kept for kGlyphLimit
   PROGRESSFUNCTION progress;
   char ndName[16] = "ND";
   int paraTypeSeac = 0;

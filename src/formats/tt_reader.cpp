@@ -566,6 +566,7 @@ int32_t TT_READER::ImportFont(FONT** font, const PROGRESSFUNCTION& progress, int
   }
   if (n > kMaxGlyphs) {
     truncated = 1;
+    glyphs_left_out += n - kMaxGlyphs;
     n = kMaxGlyphs;
   }
   GLYPHNAMER namer(f, warnings);
@@ -600,6 +601,7 @@ int32_t TT_READER::ImportFont(FONT** font, const PROGRESSFUNCTION& progress, int
     }
     if (f.GlyphCount() >= kMaxGlyphs) {
       truncated = 1;
+      ++glyphs_left_out;
     } else {
       GLYPH* raw = g.release();
       f.glyphs.Append(&raw, 1);

@@ -109,6 +109,8 @@ class TT_READER {
   char path[kPathCapacity] = {};
   double scale = 1.0;
   int32_t truncated = 0;
+  // How many glyphs of the file were left out for the glyph limit.
+  int32_t glyphs_left_out = 0;
   int32_t owns_stream = 0;
   // What the import repaired or left out, one line each, for the caller to
   // show (a glyph without outline, a name made unique, device widths cut).

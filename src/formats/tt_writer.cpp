@@ -229,12 +229,16 @@ int32_t TT_WRITER::WriteFont(FONT* font, const PROGRESSFUNCTION& progress, uint3
       bool fontOrder = true;
       for (size_t i = 0; i < order.size() && fontOrder; ++i)
         fontOrder = order[i] == int32_t(i);
-      if (fontOrder)
-        layout_builder(font, &ttf, e.params, layout_message);
-      else if (e.layout)
+      if (fontOrder && !layout_builder(font, &ttf, e.params, layout_message)) {
+        error = kLayoutFailed;
+        message = "Its OpenType layout tables could not be built.";
+      } else if (!fontOrder && e.layout) {
         warnings.push_back(
             "OpenType layout tables were not exported: the glyph list changes the glyph order");
+      }
     }
+  }
+  if (error == kWritten) {
     if (flags & kCustomTables) WriteCustomTables(e);
     // A failure already held by the model (memory while building, a glyph
     // that cannot be written) would be cleared by the write itself.

@@ -53,6 +53,7 @@ class TT_WRITER {
   static constexpr int32_t kCancelled = 2;      // the progress callback asked to stop
   static constexpr int32_t kTooManyGlyphs = 3;  // kMaxGlyphs or more without kPreview
   static constexpr int32_t kTableError = 4;     // a table or the stream failed; see message
+  static constexpr int32_t kLayoutFailed = 5;   // the layout builder failed; nothing written
 
   static constexpr int32_t kMaxGlyphs = 5000;
 
@@ -90,9 +91,12 @@ class TT_WRITER {
   // custom tables are written. The feature compiler sits above this library,
   // so the caller hands the builder in, with the function its messages go to
   // (null: the builder's default); without a builder no layout is written.
-  // Not called for the hinting preview.
+  // Not called for the hinting preview. The builder returns false when a step
+  // failed (it has said why through the message function): the font is then
+  // not written, since without its layout it would not work as its maker
+  // meant, and WriteFont returns kLayoutFailed.
   using MESSAGE_FUNCTION = int (*)(void* user, int level, const char* text);
-  using LAYOUT_BUILDER = void (*)(FONT* font, TTF* ttf, const EXPORT_PARAMS& params,
+  using LAYOUT_BUILDER = bool (*)(FONT* font, TTF* ttf, const EXPORT_PARAMS& params,
                                   MESSAGE_FUNCTION message);
   LAYOUT_BUILDER layout_builder = nullptr;
   MESSAGE_FUNCTION layout_message = nullptr;

@@ -4,7 +4,9 @@
 // over what the program carried, opens the feature file and its includes,
 // and writes the .otf file. Every fatal condition, the compiler's and the
 // host's own, ends in the fatal slot, which throws the integer 1; the
-// generation then closes what it opened and removes the half-written file.
+// generation then closes what it opened. The .otf file is written beside its
+// target and takes the target's place only when complete, so a failed
+// generation leaves an existing file as it was.
 #include "granary/otf_exporter.h"
 
 #include <algorithm>
@@ -28,6 +30,7 @@
 #include "model/glyph.h"
 #include "model/points.h"
 #include "model/program_options.h"
+#include "model/textfiles.h"
 
 namespace {
 
@@ -66,7 +69,6 @@ struct OTFEXPORTER {
   int cff_value = 0;
 
   HOSTFILE output;
-  bool output_made = false;  // created or truncated by the current generation
   uint8_t output_buffer[kPieceSize] = {};
 
   const char* feature_path = nullptr;
@@ -726,11 +728,22 @@ void Generate(OTFEXPORTER* host, int options, FONT* font, const char* type1_path
 
   const std::string output =
       output_path != nullptr ? std::string(output_path) : DefaultOutputPath(source_path);
-  FileOpen(&host->output, host, output, "w+b");
-  host->output_made = true;
-  otcBuildFont(host->context);
-  FileClose(&host->output);
-  host->output_made = false;
+  // A fatal error leaves by the thrown 1, which the save routine lets pass
+  // after removing its file.
+  errno = 0;
+  const bool written = WriteFileReplacing(output, [host, &output](const std::string& temporary) {
+    FileOpen(&host->output, host, temporary, "w+b");
+    // Messages name the file the user asked for.
+    host->output.name = output;
+    otcBuildFont(host->context);
+    FileClose(&host->output);
+    return true;
+  });
+  if (!written) {
+    host->output.name = output;
+    FileError(&host->output, errno != 0 ? std::strerror(errno)
+                                        : "the new file could not take the place of the old");
+  }
 }
 
 // Closes whatever an abandoned generation left open.
@@ -773,9 +786,6 @@ void OTFExporterGenerate(OTFEXPORTER* host, int options, OTC_MESSAGE_FUNCTION me
   } catch (...) {
   }
   CloseAll(host);
-  // Nothing half-written is left behind.
-  if (host->output_made) std::remove(host->output.name.c_str());
-  host->output_made = false;
   if (out_of_memory) {
     // Said after the cleanup: the caller's function may fail too while
     // memory is short.

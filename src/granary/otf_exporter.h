@@ -24,9 +24,10 @@ OTFEXPORTER* OTFExporterNew(const char* include_folder);
 // (`output_path` null: beside it with the extension ".otf"), compiling the
 // feature file at `feature_path` when given. Options: the conversion bits
 // (0x20 subroutinize, 0x40 add a Euro, 0x80 expand accented composites).
-// Compiler and host messages go to `message` (host, level, text). Returns
-// when the file is complete; leaves by the thrown integer 1 on any fatal
-// error, with the output file removed.
+// Compiler and host messages go to `message` (host, level, text). The file is
+// written beside the output path and renamed over it when complete (see
+// WriteFileReplacing). Returns when the file is in place; leaves by the
+// thrown integer 1 on any fatal error, with the output path as it was.
 void OTFExporterGenerate(OTFEXPORTER* host, int options, OTC_MESSAGE_FUNCTION message, FONT* font,
                          const char* type1_path, const char* output_path, const char* feature_path);
 // Frees the host and everything it holds; safe after a generation that threw

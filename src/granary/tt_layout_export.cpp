@@ -107,6 +107,34 @@ void StoreVoltText(FONT* font, const OTC_COMPILE_RESULT& compiled) {
   font->truetypetables.push_back({tag, std::vector<uint8_t>(text.begin(), text.end())});
 }
 
+// The mort table of the layout's MORT feature into `mort` (empty when there
+// is none or it makes no substitution). False when the compile failed, said
+// through `message`.
+bool CompileMort(OT_DATA* data, FONT* font, OTC_MESSAGE_FUNCTION message,
+                 std::vector<uint8_t>* mort) {
+  mort->clear();
+  const int32_t index = data->FindFeatureInfo("MORT");
+  if (index < 0) return true;
+  try {
+    std::string text;
+    data->WriteFeatureBlock(text, index);
+    OTC_COMPILE_RESULT compiled;
+    if (!CompileFeatureText(text, font, message, &compiled)) {
+      Say(message, kError, "The mort table was not exported");
+      return false;
+    }
+    if (compiled.gsub.empty()) return true;
+    OT_DATA read;
+    read.ReadTable(compiled.gsub.data(), uint32_t(compiled.gsub.size()), 2, font);
+    *mort = read.BuildMort();
+    return true;
+  } catch (const std::bad_alloc&) {
+    mort->clear();
+    Say(message, kError, "The mort table was not exported: out of memory");
+    return false;
+  }
+}
+
 }  // namespace
 
 int OnCompilerMessage(void* user, int level, const char* text) {
@@ -121,37 +149,22 @@ int OnCompilerMessage(void* user, int level, const char* text) {
 
 std::vector<uint8_t> BuildMortFromFeature(OT_DATA* data, FONT* font, OTC_MESSAGE_FUNCTION message) {
   if (!data || !font) return {};
-  const int32_t index = data->FindFeatureInfo("MORT");
-  if (index < 0) return {};
-  if (!message) message = OnCompilerMessage;
-  try {
-    std::string text;
-    data->WriteFeatureBlock(text, index);
-    OTC_COMPILE_RESULT compiled;
-    if (!CompileFeatureText(text, font, message, &compiled)) {
-      Say(message, kError, "The mort table was not exported");
-      return {};
-    }
-    if (compiled.gsub.empty()) return {};
-    OT_DATA read;
-    read.ReadTable(compiled.gsub.data(), uint32_t(compiled.gsub.size()), 2, font);
-    return read.BuildMort();
-  } catch (const std::bad_alloc&) {
-    Say(message, kError, "The mort table was not exported: out of memory");
-    return {};
-  }
+  std::vector<uint8_t> mort;
+  CompileMort(data, font, message ? message : OnCompilerMessage, &mort);
+  return mort;
 }
 
-void ExportLayoutTables(FONT* font, TTF* ttf, const EXPORT_PARAMS& params,
+bool ExportLayoutTables(FONT* font, TTF* ttf, const EXPORT_PARAMS& params,
                         OTC_MESSAGE_FUNCTION message) {
-  if (!font || !ttf || !font->ot_data || !params.TTEExportOT) return;
+  if (!font || !ttf || !font->ot_data || !params.TTEExportOT) return true;
   OT_DATA* data = font->ot_data.get();
-  if (data->featureInfos.Count() == 0) return;
+  if (data->featureInfos.Count() == 0) return true;
   if (!message) message = OnCompilerMessage;
 
   const int32_t mortIndex = data->FindFeatureInfo("MORT");
-  if (std::vector<uint8_t> mort = BuildMortFromFeature(data, font, message); !mort.empty())
-    PutRawTable(ttf, kTableMort, std::move(mort));
+  std::vector<uint8_t> mort;
+  if (!CompileMort(data, font, message, &mort)) return false;
+  if (!mort.empty()) PutRawTable(ttf, kTableMort, std::move(mort));
 
   const bool kernWanted = data->FindFeatureInfo("kern") < 0 && font->CountKerningPairs(0) > 0 &&
                           params.TTEWriteKernFeature != 0;
@@ -170,7 +183,7 @@ void ExportLayoutTables(FONT* font, TTF* ttf, const EXPORT_PARAMS& params,
     // beside it then has nothing more to compile.
     std::string kern;
     if (kernWanted) WriteKernFeature(font, kern, message, nullptr);
-    if (mortIndex >= 0 && data->featureInfos.Count() <= 1 && kern.empty()) return;
+    if (mortIndex >= 0 && data->featureInfos.Count() <= 1 && kern.empty()) return true;
     // The feature text ends every part's last line, so the kern feature
     // starts on a line of its own.
     std::string text;
@@ -182,7 +195,7 @@ void ExportLayoutTables(FONT* font, TTF* ttf, const EXPORT_PARAMS& params,
   }
   if (!compiledWell) {
     Say(message, kError, "OpenType layout tables were not exported");
-    return;
+    return false;
   }
   const bool any = !compiled.gsub.empty() || !compiled.gpos.empty();
   if (params.TTEExportVOLT && any) {
@@ -190,8 +203,10 @@ void ExportLayoutTables(FONT* font, TTF* ttf, const EXPORT_PARAMS& params,
       StoreVoltText(font, compiled);
     } catch (const std::bad_alloc&) {
       Say(message, kError, "The VOLT data was not exported: out of memory");
+      return false;
     }
   }
   if (!compiled.gsub.empty()) PutRawTable(ttf, kTableGSUB, std::move(compiled.gsub));
   if (!compiled.gpos.empty()) PutRawTable(ttf, kTableGPOS, std::move(compiled.gpos));
+  return true;
 }

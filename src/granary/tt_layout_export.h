@@ -28,6 +28,8 @@ std::vector<uint8_t> BuildMortFromFeature(OT_DATA* data, FONT* font,
 
 // The TrueType writer's layout step: GSUB, GPOS, GDEF and mort as raw tables
 // of `ttf`, and the TSIV record in the font's custom tables. Messages go to
-// `message` (null: OnCompilerMessage).
-void ExportLayoutTables(FONT* font, TTF* ttf, const EXPORT_PARAMS& params,
+// `message` (null: OnCompilerMessage). False when a step failed (a feature
+// text or MORT description that does not compile, memory): the tables made
+// so far may be in `ttf`, and the font must not be written as if whole.
+bool ExportLayoutTables(FONT* font, TTF* ttf, const EXPORT_PARAMS& params,
                         OTC_MESSAGE_FUNCTION message);

@@ -122,21 +122,20 @@ std::string ReplacedFile(const std::string& path) {
   return target;
 }
 
-// A new, empty file beside `target`, made exclusively with `mode`; its path,
-// or empty. The name keeps at most the first 128 bytes of the target's name,
-// so that a target whose name is near the system's limit can still be saved.
-std::string MakeTemporaryBeside(const std::string& target, mode_t mode) {
+// A new, empty file in the folder `folder` (a descriptor) beside the file
+// `name`, made exclusively with `mode`; its name, or empty. The name keeps at
+// most the first 128 bytes of the target's name, so that a target whose name
+// is near the system's limit can still be saved.
+std::string MakeTemporaryBeside(int folder, const std::string& name, mode_t mode) {
   static unsigned counter = 0;
   const auto stamp =
       static_cast<unsigned long long>(std::chrono::steady_clock::now().time_since_epoch().count());
-  const size_t slash = target.rfind('/');
-  const size_t nameAt = slash == std::string::npos ? 0 : slash + 1;
-  const std::string stem = target.substr(0, nameAt + std::min<size_t>(target.size() - nameAt, 128));
+  const std::string stem = name.substr(0, std::min<size_t>(name.size(), 128));
   for (int attempt = 0; attempt < 8; ++attempt) {
     char suffix[48];
     std::snprintf(suffix, sizeof suffix, ".tmp-%llx-%x", stamp, ++counter);
     const std::string temp = stem + suffix;
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+    const int fd = ::openat(folder, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
     if (fd >= 0) {
       ::close(fd);
       return temp;
@@ -147,12 +146,37 @@ std::string MakeTemporaryBeside(const std::string& target, mode_t mode) {
 }
 
 // The written file's bytes on the disk before it takes the target's place.
-bool SyncFile(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+bool SyncFile(int folder, const std::string& name) {
+  const int fd = ::openat(folder, name.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return false;
   const bool synced = ::fsync(fd) == 0;
   return ::close(fd) == 0 && synced;
 }
+
+// The folder descriptor still names the folder that `path` names: one moved
+// (or replaced) while the file was written is no longer where the caller
+// asked the file to go.
+bool FolderStillAt(int folder, const std::string& path) {
+  struct stat held;
+  struct stat named;
+  return ::fstat(folder, &held) == 0 && ::stat(path.c_str(), &named) == 0 &&
+         held.st_dev == named.st_dev && held.st_ino == named.st_ino;
+}
+
+// Closes a descriptor when it goes.
+class DESCRIPTOR {
+ public:
+  explicit DESCRIPTOR(int fd) : fd_(fd) {}
+  ~DESCRIPTOR() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  DESCRIPTOR(const DESCRIPTOR&) = delete;
+  DESCRIPTOR& operator=(const DESCRIPTOR&) = delete;
+  int get() const { return fd_; }
+
+ private:
+  int fd_;
+};
 
 }  // namespace
 
@@ -172,24 +196,41 @@ bool WriteFileReplacing(const std::string& path,
                         const std::function<bool(const std::string& temporary)>& write) {
   if (path.empty()) return false;
   const std::string target = ReplacedFile(path);
+  // Everything after this is done in the folder as it is now, through a
+  // descriptor: should the folder be moved while the file is written, the new
+  // file is still found and removed there, never left behind.
+  const size_t slash = target.rfind('/');
+  const std::string folderPath = slash == std::string::npos ? "." : target.substr(0, slash + 1);
+  const std::string prefix = slash == std::string::npos ? "" : folderPath;
+  const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
+  if (name.empty()) return false;
+  const DESCRIPTOR folder(::open(folderPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (folder.get() < 0) return false;
   // The new file is never more open than the old one, not even while it is
   // written: it starts with the target's permission bits (0666 less the umask
   // for a new target), and gets them exactly before it takes the target's place.
   struct stat st;
-  const bool targetExists = ::stat(target.c_str(), &st) == 0;
-  const std::string temp = MakeTemporaryBeside(target, targetExists ? st.st_mode & 0777 : 0666);
+  const bool targetExists = ::fstatat(folder.get(), name.c_str(), &st, 0) == 0;
+  const std::string temp =
+      MakeTemporaryBeside(folder.get(), name, targetExists ? st.st_mode & 0777 : 0666);
   if (temp.empty()) return false;
   bool ok = false;
   try {
-    ok = write(temp);
+    ok = write(prefix + temp);
   } catch (...) {
-    std::remove(temp.c_str());
+    ::unlinkat(folder.get(), temp.c_str(), 0);
     throw;
   }
-  ok = ok && SyncFile(temp);
-  if (ok && targetExists) ok = ::chmod(temp.c_str(), st.st_mode & 07777) == 0;
-  ok = ok && std::rename(temp.c_str(), target.c_str()) == 0;
-  if (!ok) std::remove(temp.c_str());
+  ok = ok && SyncFile(folder.get(), temp);
+  if (ok && targetExists) ok = ::fchmodat(folder.get(), temp.c_str(), st.st_mode & 07777, 0) == 0;
+  ok = ok && FolderStillAt(folder.get(), folderPath);
+  ok = ok && ::renameat(folder.get(), temp.c_str(), folder.get(), name.c_str()) == 0;
+  if (!ok) {
+    // What went wrong is what the caller may ask errno about, not the removal.
+    const int error = errno;
+    ::unlinkat(folder.get(), temp.c_str(), 0);
+    errno = error;
+  }
   return ok;
 }
 

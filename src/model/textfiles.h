@@ -53,7 +53,10 @@ bool WriteFileReplacing(const std::string& path, const std::string& text);
 // anything else fails, it is removed and the target stays as it was (also
 // when `write` throws). An existing target keeps its permission bits (a new
 // one gets 0666 less the umask); a symbolic link keeps pointing at the file
-// it names, which is the one replaced.
+// it names, which is the one replaced. The target's folder is held from the
+// start: when it is moved (or replaced) while `write` runs, the save fails
+// and the new file is removed from the moved folder, which keeps the old
+// target as it was.
 bool WriteFileReplacing(const std::string& path,
                         const std::function<bool(const std::string& temporary)>& write);
 

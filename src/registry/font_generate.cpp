@@ -3,6 +3,7 @@
 // beside the target, which takes the target's place only after a complete,
 // checked write; every other file they need is created under a unique name
 // and removed on every path, so no file of the user's is ever overwritten.
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -32,19 +33,31 @@ namespace {
 
 constexpr const char* kWorking = "Working...";
 
-// Removes the files it holds when it goes.
+// Removes the files it holds, all in one folder, when it goes. The folder is
+// held from the start, so that files of a folder moved meanwhile are still
+// found and removed there.
 class SCRATCH_FILES {
  public:
-  SCRATCH_FILES() = default;
+  // `folder` with its trailing separator, "" for the current folder.
+  explicit SCRATCH_FILES(const std::string& folder)
+      : folder_(::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+  }
   SCRATCH_FILES(const SCRATCH_FILES&) = delete;
   SCRATCH_FILES& operator=(const SCRATCH_FILES&) = delete;
   ~SCRATCH_FILES() {
-    for (const std::string& path : paths_)
-      ::unlink(path.c_str());
+    for (const std::string& path : paths_) {
+      const size_t slash = path.rfind('/');
+      if (folder_ >= 0)
+        ::unlinkat(folder_, path.c_str() + (slash == std::string::npos ? 0 : slash + 1), 0);
+      else
+        ::unlink(path.c_str());
+    }
+    if (folder_ >= 0) ::close(folder_);
   }
   void Add(const std::string& path) { paths_.push_back(path); }
 
  private:
+  int folder_;
   std::vector<std::string> paths_;
 };
 
@@ -283,7 +296,7 @@ int SaveOpenType(SAVE_JOB& job) {
   font.PrepareForGeneration(0x30 | (ProfileFlag("GenerateSpace", 1) ? 0x08 : 0));
   PROGRESS_SCOPE ui(job.interactive, "Exporting Type 1 font", kWorking);
   WAIT_CURSOR_SCOPE wait(job.interactive);
-  SCRATCH_FILES scratch;
+  SCRATCH_FILES scratch(job.folder);
 
   // The intermediate Type 1 program, under a name no one else holds.
   const std::string program =
@@ -376,27 +389,21 @@ int SaveOpenType(SAVE_JOB& job) {
     }
   }
 
+  // The builder writes the font beside the target through the save routine,
+  // which puts it in the target's place only once it is complete.
   bool buildError = false;
-  const bool replaced = WriteFileReplacing(job.path, [&](const std::string& temporary) {
-    try {
-      OTFExporterGenerate(host.get(), 0, OnFeatureCompilerMessage, &font, program.c_str(),
-                          temporary.c_str(), featureFile.empty() ? nullptr : featureFile.c_str());
-    } catch (...) {
-      buildError = true;
-      return false;
-    }
-    return true;
-  });
+  try {
+    OTFExporterGenerate(host.get(), 0, OnFeatureCompilerMessage, &font, program.c_str(),
+                        job.path.c_str(), featureFile.empty() ? nullptr : featureFile.c_str());
+  } catch (...) {
+    buildError = true;
+  }
   host.reset();
 
-  if (replaced) return kSaveDone;
-  if (buildError) {
-    Output(
-        "ERROR: There was a problem while compiling OpenType font. Final .otf font is not "
-        "saved. Please, check OpenType features definition for errors\n");
-  } else {
-    Output("ERROR: The OpenType font could not be written; " + job.path + " is left as it was.\n");
-  }
+  if (!buildError) return kSaveDone;
+  Output(
+      "ERROR: There was a problem while compiling OpenType font. Final .otf font is not "
+      "saved. Please, check OpenType features definition for errors\n");
   return kSaveFailed;
 }
 

@@ -37,7 +37,11 @@
 namespace {
 
 constexpr int kReadMode = 1;
-constexpr int32_t kGlyphLimit = 5000;
+// The writers (native, Type 1, TrueType) refuse a font of this many glyph
+// slots or more; an opened font keeps one fewer, so that it can be saved and
+// swapped out.
+constexpr int32_t kWriterGlyphLimit = SAVESTREAM::kGlyphLimit;
+constexpr int32_t kKeptGlyphs = kWriterGlyphLimit - 1;
 // A workspace names at most a few thousand fonts; anything beyond this is
 // not one, and is not read into memory.
 constexpr size_t kMaxWorkspaceBytes = size_t(16) << 20;
@@ -123,6 +127,28 @@ void RepairReferences(FONT& font) {
       }
     }
   }
+}
+
+// Cuts the font to the glyphs the writers take, the last ones going as a
+// user's removal would (components made of them become outlines, kerning
+// with them goes). Returns how many went.
+int32_t CutToWriterLimit(FONT& font) {
+  const int32_t count = font.GlyphCount();
+  if (count <= kKeptGlyphs) return 0;
+  font.RemoveGlyphs(kKeptGlyphs, count - 1);
+  // The glyphs kept keep their indexes: the code maps only lose the cells
+  // that showed a glyph that went.
+  if (font.code_map_built) {
+    if (font.chart_mode == FONT::kNamesMode)
+      font.BuildNamesCodeMap();
+    else if (font.chart_mode == FONT::kIndexMode)
+      font.BuildIndexCodeMap();
+  }
+  if (font.unicode_map) {
+    for (int32_t code = 0; code < 65536; ++code)
+      if (font.unicode_map[size_t(code)] >= kKeptGlyphs) font.unicode_map[size_t(code)] = -1;
+  }
+  return count - font.GlyphCount();
 }
 
 // Native step: components naming a glyph that has components of its own go
@@ -361,7 +387,7 @@ FONT* FONTREGISTRY::OpenFontFile(const char* path, int* resultOut) {
   const bool shown = AsksUser();
   const int type = GetFileType(path);
   std::unique_ptr<FONT> font;
-  bool truncated = false;
+  int64_t leftOut = 0;  // glyphs of the file the font does not hold
   bool incomplete = false;
 
   switch (type) {
@@ -412,7 +438,7 @@ FONT* FONTREGISTRY::OpenFontFile(const char* path, int* resultOut) {
         return nullptr;
       }
       incomplete = ok != 1;
-      truncated = in.glyphLimitHit != 0;
+      leftOut = in.glyphsLeftOut;
       for (const std::string& warning : in.warnings)
         RegistryFrame().OutputText(std::string(path) + ": " + warning + "\n");
       font->chart_page = -1;
@@ -497,7 +523,7 @@ FONT* FONTREGISTRY::OpenFontFile(const char* path, int* resultOut) {
                                                        : kOpenTrueTypeFailed;
         return nullptr;
       }
-      truncated = reader.truncated != 0;
+      leftOut = reader.glyphs_left_out;
       auto own = std::make_unique<ENCODING>();
       own->Assign(font->encoding.get());
       font->encoding = std::move(own);
@@ -510,10 +536,13 @@ FONT* FONTREGISTRY::OpenFontFile(const char* path, int* resultOut) {
       return nullptr;
   }
 
-  // Finishing, whatever the format.
-  if (truncated) {
+  // Finishing, whatever the format. A font of more glyphs than the writers
+  // take, from any reader (a native file of another program's making
+  // included), is cut to what they take.
+  leftOut += CutToWriterLimit(*font);
+  if (leftOut > 0) {
     char text[sizeof kTooBigText + 16];
-    std::snprintf(text, sizeof text, kTooBigText, int(kGlyphLimit));
+    std::snprintf(text, sizeof text, kTooBigText, int(kKeptGlyphs));
     if (shown) {
       FRAME_MESSAGE message;
       message.first = text;
@@ -523,6 +552,10 @@ FONT* FONTREGISTRY::OpenFontFile(const char* path, int* resultOut) {
     } else {
       RegistryFrame().OutputText(std::string(text) + "\n");
     }
+    RegistryFrame().OutputText(Printable(path) + ": " + std::to_string(leftOut) +
+                               (leftOut == 1 ? " glyph was" : " glyphs were") +
+                               " left out; the font holds the first " +
+                               std::to_string(font->GlyphCount()) + ".\n");
   }
   if (incomplete) registry_detail::TellUser(shown, kIncompleteText, path);
   RepairReferences(*font);

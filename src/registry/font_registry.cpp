@@ -15,6 +15,7 @@
 
 #include "formats/vfb.h"
 #include "model/font.h"
+#include "model/ot_data.h"
 #include "model/textfiles.h"
 #include "model/undo.h"
 #include "registry/font_paths.h"
@@ -41,6 +42,10 @@ struct FONT_SWAP_STATE {
   int32_t export_pclt = 0;
   int32_t measurement_line = 300;
   char name_pattern[sizeof FONT::name_pattern] = {};
+  // The native file carries the layout's feature text only, not the lookups,
+  // scripts and features read from the font's tables, nor the uses that tie
+  // the feature descriptions to them: the layout data waits here whole.
+  std::unique_ptr<OT_DATA> ot_data;
   // What was written to the swap file, so that a file changed or cut short
   // since is caught before the reader makes a partial font of it.
   uint64_t bytes = 0;
@@ -212,6 +217,7 @@ int FONTENTRY::SwapOut(const FONTREGISTRY& registry) {
   state->export_pclt = font->export_pclt;
   state->measurement_line = font->measurement_line;
   std::memcpy(state->name_pattern, font->name_pattern, sizeof state->name_pattern);
+  state->ot_data = std::move(font->ot_data);
   swapped = std::move(state);
   font.reset();
   return 1;
@@ -259,6 +265,9 @@ int FONTENTRY::SwapIn(const FONTREGISTRY& registry) {
     back->export_pclt = swapped->export_pclt;
     back->measurement_line = swapped->measurement_line;
     std::memcpy(back->name_pattern, swapped->name_pattern, sizeof back->name_pattern);
+    // What the file gave of the layout is its text half, which the kept
+    // data holds too.
+    back->ot_data = std::move(swapped->ot_data);
   }
   back->RebuildCodeMap();
   // Rebuilding may name unnamed glyphs, which changes the font.

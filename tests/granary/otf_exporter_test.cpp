@@ -484,6 +484,41 @@ TEST_F(OtfExporterTest, FailedGenerationAfterTheCffWasReadLeaksNothing) {
 #endif
 }
 
+// The .otf file is written beside its target: a generation that fails keeps
+// an existing file byte for byte, one that succeeds replaces it, and neither
+// leaves another file in the folder.
+TEST_F(OtfExporterTest, ExistingFileSurvivesAFailedGenerationAndGoesInAGoodOne) {
+  const fs::path folder = dir_ / "out";
+  fs::create_directories(folder);
+  const fs::path out = folder / "font.otf";
+  const Bytes old = GenerateFont();
+  ASSERT_FALSE(old.empty());
+  WriteAll(out, std::string(old.begin(), old.end()));
+  const std::string pfb = WritePfb(*font_);
+  const fs::path broken = dir_ / "broken.fea";
+  WriteAll(broken, "feature liga { sub A E by ; } liga;\n");  // a syntax error
+  const auto files = [&folder] {
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder))
+      names.insert(entry.path().filename().string());
+    return names;
+  };
+
+  font_->info.version_minor = 321;
+  const Outcome failed = Generate(pfb, out.c_str(), broken.c_str());
+  EXPECT_EQ(failed.thrown, 1);
+  EXPECT_TRUE(failed.Said("syntax error")) << failed.All();
+  EXPECT_TRUE(ReadAll(out) == old) << "the existing file changed";
+  EXPECT_EQ(files(), std::set<std::string>{"font.otf"});
+
+  const Outcome good = Generate(WritePfb(*font_), out.c_str());
+  ASSERT_EQ(good.thrown, 0) << good.All();
+  const Bytes replaced = ReadAll(out);
+  EXPECT_FALSE(replaced == old);
+  EXPECT_EQ(U32(sfnttest::TableBytes(replaced, "head"), 4), 0x1522Du);  // revision 1.321
+  EXPECT_EQ(files(), std::set<std::string>{"font.otf"});
+}
+
 TEST_F(OtfExporterTest, FeatureFileWithIncludesFromTheIncludeFolder) {
   // The main file includes a file of the include folder, which includes one
   // beside it; the reader then reopens the outer include by its path.

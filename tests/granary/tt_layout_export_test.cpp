@@ -138,14 +138,15 @@ struct EXPORTED {
 };
 
 EXPORTED Export(FONT& font, uint32_t flags = TT_WRITER::kUnicode | TT_WRITER::kNoReorder,
-                TT_WRITER::MESSAGE_FUNCTION message = nullptr) {
+                TT_WRITER::MESSAGE_FUNCTION message = nullptr,
+                int32_t expected = TT_WRITER::kWritten) {
   TTF_FILE_RAM ram(1 << 16);
   TT_WRITER writer(&ram);
   writer.layout_builder = ExportLayoutTables;
   writer.layout_message = message;
   EXPORTED e;
   e.result = writer.WriteFont(&font, {}, flags, nullptr, nullptr);
-  EXPECT_EQ(e.result, TT_WRITER::kWritten) << writer.message;
+  EXPECT_EQ(e.result, expected) << writer.message;
   e.file.assign(ram.Buffer(), ram.Buffer() + ram.Length());
   return e;
 }
@@ -439,29 +440,30 @@ int OwnMessage(void*, int level, const char* text) {
   return 0;
 }
 
-TEST_F(TtLayoutExport, FailedCompileLeavesNoLayoutAndSaysSo) {
+// A layout step that fails fails the export: the writer writes nothing and
+// says why, so that the caller keeps the old file rather than taking a font
+// without its layout for a whole one.
+TEST_F(TtLayoutExport, FailedLayoutStepWritesNoFontAndSaysSo) {
   struct Case {
     const char* name;
     std::vector<std::pair<const char*, const char*>> features;
     const char* closing;  // the last line
-    bool mort;
   } cases[] = {
       {"a syntax error",
        {{"liga", "feature liga {\n  sub f i by;\n} liga;\n"}},
-       "[ERROR] OpenType layout tables were not exported\n",
-       false},
+       "[ERROR] OpenType layout tables were not exported\n"},
       {"a syntax error beside MORT",
        {{"liga", "feature liga {\n  sub f i by;\n} liga;\n"}, {"MORT", kMort}},
-       "[ERROR] OpenType layout tables were not exported\n",
-       true},
+       "[ERROR] OpenType layout tables were not exported\n"},
       {"an include that is not there",
        {{"liga", "include(missing.fea);\nfeature liga {\n  sub f i by f_i;\n} liga;\n"}},
-       "[ERROR] OpenType layout tables were not exported\n",
-       false},
+       "[ERROR] OpenType layout tables were not exported\n"},
       {"a MORT description that does not compile",
        {{"MORT", "feature MORT {\n  sub a by nothing;\n} MORT;\n"}},
-       "[ERROR] The mort table was not exported\n",
-       false},
+       "[ERROR] The mort table was not exported\n"},
+      {"a MORT description that does not compile beside a good feature",
+       {{"MORT", "feature MORT {\n  sub a by nothing;\n} MORT;\n"}, {"liga", kLiga}},
+       "[ERROR] The mort table was not exported\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -470,10 +472,9 @@ TEST_F(TtLayoutExport, FailedCompileLeavesNoLayoutAndSaysSo) {
     for (const auto& [tag, text] : c.features)
       AddFeature(*font, tag, text);
     SetSwitches(*font, {1, 1, 1, 1});
-    const EXPORTED e = Export(*font);
-    EXPECT_FALSE(e.Has("GSUB"));
-    EXPECT_FALSE(e.Has("GPOS"));
-    EXPECT_EQ(e.Has("mort"), c.mort);
+    const EXPORTED e = Export(*font, TT_WRITER::kUnicode | TT_WRITER::kNoReorder, nullptr,
+                              TT_WRITER::kLayoutFailed);
+    EXPECT_TRUE(e.file.empty()) << e.file.size() << " bytes written";
     EXPECT_EQ(TsivRecords(*font), 0);
     ASSERT_GE(g_received.size(), 2u) << AllReceived();
     EXPECT_EQ(g_received.back(), c.closing) << AllReceived();
@@ -489,7 +490,7 @@ TEST_F(TtLayoutExport, FailedCompileLeavesNoLayoutAndSaysSo) {
   g_own.clear();
   auto font = MakeFont();
   AddFeature(*font, "liga", "feature liga {\n  sub f i by;\n} liga;\n");
-  Export(*font, TT_WRITER::kUnicode | TT_WRITER::kNoReorder, OwnMessage);
+  Export(*font, TT_WRITER::kUnicode | TT_WRITER::kNoReorder, OwnMessage, TT_WRITER::kLayoutFailed);
   EXPECT_TRUE(g_received.empty()) << AllReceived();
   ASSERT_FALSE(g_own.empty());
   EXPECT_EQ(g_own.back(),
@@ -517,7 +518,7 @@ TEST_F(TtLayoutExport, ExistingDefaultFeatureFileIsLeftUntouched) {
   EXPECT_EQ(FolderFiles(), std::vector<std::string>{"serivox.fea"});
 }
 
-// No default feature file can be made: said with the reason, no layout.
+// No default feature file can be made: said with the reason, no font.
 TEST_F(TtLayoutExport, DefaultFeatureFileThatCannotBeMade) {
   // A regular file where both folders should be stops even a privileged user.
   const fs::path blocker = dir_ / "blocker";
@@ -533,7 +534,8 @@ TEST_F(TtLayoutExport, DefaultFeatureFileThatCannotBeMade) {
   auto font = MakeFont();
   AddFeature(*font, "liga", kLiga);
   SetSwitches(*font, {1, 1, 0, 1});
-  const EXPORTED e = Export(*font);
+  const EXPORTED e =
+      Export(*font, TT_WRITER::kUnicode | TT_WRITER::kNoReorder, nullptr, TT_WRITER::kLayoutFailed);
 
   if (savedCache)
     setenv("XDG_CACHE_HOME", savedCacheText.c_str(), 1);
@@ -570,7 +572,7 @@ TEST_F(TtLayoutExport, RawTablesTakeTheirSlots) {
   params.TTEWriteKernFeature = 1;
   TTF ttf;
   ttf.SetDefaults();
-  ExportLayoutTables(font.get(), &ttf, params, nullptr);
+  EXPECT_TRUE(ExportLayoutTables(font.get(), &ttf, params, nullptr));
   for (const int index : {kTableGDEF, kTableGPOS, kTableGSUB, kTableMort}) {
     SCOPED_TRACE(index);
     TTF_TABLE* table = ttf.GetTable(index);
@@ -582,7 +584,7 @@ TEST_F(TtLayoutExport, RawTablesTakeTheirSlots) {
   }
   // A second run replaces them, one table per slot.
   const int32_t children = ttf.ChildCount();
-  ExportLayoutTables(font.get(), &ttf, params, nullptr);
+  EXPECT_TRUE(ExportLayoutTables(font.get(), &ttf, params, nullptr));
   EXPECT_EQ(ttf.ChildCount(), children);
 }
 

@@ -243,6 +243,32 @@ TEST_F(TextFilesTest, ReplacingSaveKeepsTheTargetOnEveryFailure) {
   EXPECT_FALSE(WriteFileReplacing((dir_ / "absent" / "f.otf").string(), std::string("x")));
 }
 
+// The folder is moved while the writer writes (after it opened its file, or
+// before): the save fails and the moved folder holds only the old target.
+TEST_F(TextFilesTest, ReplacingSaveIntoAFolderMovedMeanwhileLeavesItAsItWas) {
+  for (const bool openedFirst : {true, false}) {
+    SCOPED_TRACE(openedFirst ? "moved while the file is open" : "moved before it is opened");
+    const fs::path folder = dir_ / "fonts";
+    const fs::path moved = dir_ / "moved";
+    fs::remove_all(moved);
+    fs::create_directories(folder);
+    Put(folder / "font.vfb", "old");
+    const bool saved =
+        WriteFileReplacing((folder / "font.vfb").string(), [&](const std::string& temporary) {
+          std::ofstream out;
+          if (openedFirst) out.open(temporary, std::ios::binary);
+          fs::rename(folder, moved);
+          if (!openedFirst) out.open(temporary, std::ios::binary);
+          out << "new";
+          return bool(out.flush());
+        });
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(Names(moved), std::vector<std::string>{"font.vfb"});
+    EXPECT_EQ(Content(moved / "font.vfb"), "old");
+    EXPECT_FALSE(fs::exists(folder));
+  }
+}
+
 TEST_F(TextFilesTest, ReplacingSaveReplacesTheFileALinkNames) {
   fs::create_directories(dir_ / "real");
   const fs::path file = dir_ / "real" / "font.afm";

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -318,18 +319,31 @@ fb.save('cycle.ttf')
   }
 }
 
-TEST_F(FontOpenTest, TooManyType1GlyphsKeepFiveThousand) {
+// A font of more glyphs than the writers take (5000 slots or more) opens with
+// the first 4999, and the output says how many of the file's glyphs were left
+// out.
+TEST_F(FontOpenTest, TooManyType1GlyphsKeepWhatTheWritersTake) {
   if (!Assemble(Type1Text(6000), "Big.pfb", true)) GTEST_SKIP() << "no t1asm";
   ASSERT_EQ(registry_.OpenFont(Path("Big.pfb").c_str(), nullptr), kOpenDone);
   ASSERT_EQ(registry_.Count(), 1);
-  EXPECT_EQ(registry_.GetFont(0)->GlyphCount(), 5000);
+  FONT* font = registry_.GetFont(0);
+  ASSERT_EQ(font->GlyphCount(), 4999);
+  EXPECT_STREQ(font->GetGlyph(4998)->Name(), "g4997");
   EXPECT_NE(frame_.output.find("You are trying to open a font that is too big. Serivox cannot "
-                               "open fonts that contain more than 5000 glyphs."),
+                               "open fonts that contain more than 4999 glyphs."),
             std::string::npos)
       << frame_.output;
+  // .notdef and 6000 glyphs in the file.
+  EXPECT_NE(frame_.output.find(Path("Big.pfb") +
+                               ": 1002 glyphs were left out; the font holds the first 4999.\n"),
+            std::string::npos)
+      << frame_.output;
+  // Every cell of the font window shows a glyph the font holds.
+  for (int32_t code = 0; code < font->code_map.count; ++code)
+    EXPECT_LT(font->GlyphIndexAtCode(code), 4999) << code;
 }
 
-TEST_F(FontOpenTest, TooManyTrueTypeGlyphsKeepFiveThousand) {
+TEST_F(FontOpenTest, TooManyTrueTypeGlyphsKeepWhatTheWritersTake) {
   if (!Python(R"PY(
 from fontTools.fontBuilder import FontBuilder
 from fontTools.ttLib.tables._g_l_y_f import Glyph
@@ -350,12 +364,62 @@ fb.save('Big.ttf')
   registry_.interactive = 1;
   frame_.strict = false;
   ASSERT_EQ(registry_.OpenFont(Path("Big.ttf").c_str(), nullptr), kOpenDone);
-  EXPECT_EQ(registry_.GetFont(0)->GlyphCount(), 5000);
+  EXPECT_EQ(registry_.GetFont(0)->GlyphCount(), 4999);
   ASSERT_EQ(frame_.messages.size(), 1u);
-  EXPECT_NE(frame_.messages[0].first.find("more than 5000 glyphs."), std::string::npos);
+  EXPECT_NE(frame_.messages[0].first.find("more than 4999 glyphs."), std::string::npos);
   EXPECT_EQ(frame_.messages[0].second, "Font was truncated to the allowed limit.");
+  // The count goes to the output whether or not a dialog was shown.
+  EXPECT_EQ(frame_.output,
+            Path("Big.ttf") + ": 1002 glyphs were left out; the font holds the first 4999.\n");
   EXPECT_EQ(frame_.progress_depth, 0);
   EXPECT_EQ(frame_.wait_depth, 0);
+}
+
+// FreeSans (.otf) has 6272 glyphs. Opened through the registry it keeps what
+// the native writer takes: it saves as .vfb, and with room for one loaded font
+// it goes to its swap file when another font opens and comes back the same.
+TEST_F(FontOpenTest, FreeSansOpenTypeSavesAndSwapsOut) {
+  const char* const kFreeSans = "/usr/share/fonts/opentype/freefont/FreeSans.otf";
+  if (!fs::exists(kFreeSans)) GTEST_SKIP() << "fonts-freefont-otf missing";
+  FONTREGISTRY registry(1);
+  registry.interactive = 0;
+  ASSERT_EQ(registry.OpenFont(kFreeSans, nullptr), kOpenDone);
+  FONT* font = registry.GetFont(0);
+  ASSERT_NE(font, nullptr);
+  EXPECT_EQ(font->GlyphCount(), 4999);
+  EXPECT_NE(frame_.output.find(std::string(kFreeSans) +
+                               ": 1273 glyphs were left out; the font holds the first 4999.\n"),
+            std::string::npos)
+      << frame_.output;
+
+  ASSERT_EQ(registry.SaveFontAs(0, Path("FreeSans.vfb").c_str(), 0), kSaveDone);
+  {
+    OPENSTREAM in(Path("FreeSans.vfb").c_str(), 1);
+    FONT* read = nullptr;
+    FONT* second = nullptr;
+    ASSERT_EQ(in.ReadFont(&read, &second, 0), 1);
+    std::unique_ptr<FONT> saved(read);
+    delete second;
+    EXPECT_EQ(saved->GlyphCount(), 4999);
+  }
+
+  const std::string before = NativeBytes(*registry.GetFont(0));
+  auto other = fixtures::MakeT1Font();
+  ASSERT_TRUE(t1test::WriteFileBytes(Path("Other.vfb"), NativeBytes(*other)));
+  ASSERT_EQ(registry.OpenFont(Path("Other.vfb").c_str(), nullptr), kOpenDone);
+  EXPECT_EQ(registry.entries[0].font, nullptr) << "FreeSans stayed loaded";
+  EXPECT_FALSE(registry.entries[0].swapFileName.empty());
+  FONT* back = registry.GetFont(0);
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(back->GlyphCount(), 4999);
+  // No code page has been chosen for the font window (the window does that),
+  // and the chart rebuilt on reading back falls back to a Unicode range: the
+  // window state aside, the font is the same.
+  back->chart_mode = FONT::kCodepageMode;
+  const std::string after = NativeBytes(*back);
+  const auto differ = std::mismatch(before.begin(), before.end(), after.begin(), after.end());
+  EXPECT_TRUE(after == before) << "the native form differs from byte "
+                               << (differ.first - before.begin());
 }
 
 TEST_F(FontOpenTest, Type1CancelOpensNothingAndAReaderErrorWarns) {

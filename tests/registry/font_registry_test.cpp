@@ -20,10 +20,12 @@
 #include "formats/vfb.h"
 #include "model/font.h"
 #include "model/glyph.h"
+#include "model/ot_data.h"
 #include "registry/font_registry.h"
 #include "support/registry_files.h"
 #include "support/registry_frame_fake.h"
 #include "support/scratch_folder.h"
+#include "support/t1_fixtures.h"
 #include "support/vfb_fixtures.h"
 
 namespace {
@@ -294,6 +296,39 @@ TEST_F(FontRegistryTest, ReadBackGivesTheSameFont) {
   ASSERT_NE(back, nullptr);
   EXPECT_EQ(back->chart_mode, FONT::kIndexMode);
   EXPECT_EQ(back->serial, serial);
+}
+
+// DejaVu Serif's layout (12 GSUB and 3 GPOS lookups, as fontTools counts
+// them) comes back from the swap file with every lookup and script, and with
+// the same feature text, which the descriptions write through their uses.
+TEST_F(FontRegistryTest, ReadBackKeepsTheLayoutLookups) {
+  const char* const kDejaVu = "/usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf";
+  if (!fs::exists(kDejaVu)) GTEST_SKIP() << "fonts-dejavu-core missing";
+  fixtures::T1ProgramFolderScope program;
+  frame_.strict = true;
+  FONTREGISTRY registry(1);
+  registry.interactive = 0;
+  ASSERT_EQ(registry.OpenFont(kDejaVu, nullptr), kOpenDone);
+  FONT* font = registry.GetFont(0);
+  ASSERT_NE(font, nullptr);
+  ASSERT_NE(font->ot_data, nullptr);
+  ASSERT_EQ(font->ot_data->lookups.Count(), 15);
+  const int32_t scripts = font->ot_data->scripts.Count();
+  const int32_t features = font->ot_data->features.Count();
+  std::string text;
+  font->ot_data->WriteFeatureText(text, "");
+
+  AddTagged(registry, 1);
+  ASSERT_FALSE(Loaded(registry, 0));
+  font = registry.GetFont(0);
+  ASSERT_NE(font, nullptr);
+  ASSERT_NE(font->ot_data, nullptr);
+  EXPECT_EQ(font->ot_data->lookups.Count(), 15);
+  EXPECT_EQ(font->ot_data->scripts.Count(), scripts);
+  EXPECT_EQ(font->ot_data->features.Count(), features);
+  std::string back;
+  font->ot_data->WriteFeatureText(back, "");
+  EXPECT_TRUE(back == text) << "the feature text changed";
 }
 
 // A font that cannot go stays loaded and in the list; the next older one

@@ -12,6 +12,7 @@
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -46,14 +47,18 @@ bool g_failRename = false;
 
 }  // namespace
 
-// The C library's rename, interposed for this test program so that a save's
-// last step can be made to fail; it behaves as usual unless a case asks.
-extern "C" int rename(const char* from, const char* to) noexcept {
+// The C library's renames, interposed for this test program so that a save's
+// last step can be made to fail; they behave as usual unless a case asks.
+extern "C" int renameat(int fromFolder, const char* from, int toFolder, const char* to) noexcept {
   if (g_failRename) {
     errno = EIO;
     return -1;
   }
-  return ::renameat(AT_FDCWD, from, AT_FDCWD, to);
+  return int(::syscall(SYS_renameat2, fromFolder, from, toFolder, to, 0));
+}
+
+extern "C" int rename(const char* from, const char* to) noexcept {
+  return renameat(AT_FDCWD, from, AT_FDCWD, to);
 }
 
 namespace {
@@ -496,10 +501,8 @@ TEST_P(SaveFailureTable, KeepsTargetFontAndFolder) {
 // prepare nothing, so no preparation can grow a font to the writers' limit;
 // only the Type 1 branches show the export terminal and ask for the
 // encoding (the OpenType branch's intermediate program is written in the
-// standard encoding without the terminal); only the OpenType branch
-// compiles feature text into the saved file (the
-// TrueType branch drops the layout of a feature that does not compile and
-// still writes the font).
+// standard encoding without the terminal); only the TrueType and OpenType
+// branches compile feature text into the saved file.
 const FAILURE_CASE kFailureCases[] = {
     {Branch::kNative, Failure::kWriteFirst},
     {Branch::kNative, Failure::kWriteMiddle},
@@ -539,6 +542,7 @@ const FAILURE_CASE kFailureCases[] = {
     {Branch::kTrueType, Failure::kWriteMiddle},
     {Branch::kTrueType, Failure::kWriteLast},
     {Branch::kTrueType, Failure::kRename},
+    {Branch::kTrueType, Failure::kFeatureError},
 
     {Branch::kOpenType, Failure::kCancel},
     {Branch::kOpenType, Failure::kRefusal},
@@ -556,6 +560,55 @@ const FAILURE_CASE kFailureCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(EveryBranch, SaveFailureTable, ::testing::ValuesIn(kFailureCases),
                          CaseName);
+
+// ---- the target's folder moved while the save runs ----
+
+// The user moves the target's folder while the font is written (at each
+// progress poll in turn): the folder is no longer where the font was to go,
+// so the save fails, and the moved folder holds its files as they were and
+// nothing of the save; nothing appears where the folder was.
+class FolderMovedTable : public SaveFailuresTest, public ::testing::WithParamInterface<Branch> {};
+
+TEST_P(FolderMovedTable, MovedFolderHoldsOnlyTheOldTarget) {
+  const Branch branch = GetParam();
+  int polls = 0;
+  {
+    fixtures::FakeFrame frame;
+    SAVE_RUN run = NewRun(branch, MakeFolder("polls", branch), SAVE_RUN{.interactive = true});
+    ASSERT_EQ(Save(branch, run), kSaveDone);
+    polls = frame.progress_polls;
+  }
+  ASSERT_GT(polls, 0);
+  for (int poll = 1; poll <= polls; ++poll) {
+    SCOPED_TRACE("moved at poll " + std::to_string(poll));
+    const fs::path folder = MakeFolder("folder-" + std::to_string(poll), branch);
+    const fs::path moved = dir_ / ("moved-" + std::to_string(poll));
+    SAVE_RUN run = NewRun(branch, folder, SAVE_RUN{.interactive = true});
+    const auto before = Snapshot(folder);
+    const auto temporaryBefore = Snapshot(temporary_);
+    fixtures::FakeFrame frame;
+    frame.on_poll = [&](int at) {
+      if (at == poll) fs::rename(folder, moved);
+    };
+
+    EXPECT_EQ(Save(branch, run), kSaveFailed);
+    ASSERT_TRUE(fs::is_directory(moved));
+    const auto after = Snapshot(moved);
+    EXPECT_TRUE(after == before) << "the moved folder changed:" << Differences(before, after);
+    EXPECT_FALSE(fs::exists(folder));
+    const auto temporaryAfter = Snapshot(temporary_);
+    EXPECT_TRUE(temporaryAfter == temporaryBefore)
+        << "the temporary folder changed:" << Differences(temporaryBefore, temporaryAfter);
+    EXPECT_EQ(frame.progress_depth, 0);
+    EXPECT_EQ(frame.wait_depth, 0);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(BranchesThatPoll, FolderMovedTable,
+                         ::testing::Values(Branch::kPfb, Branch::kTrueType, Branch::kOpenType),
+                         [](const ::testing::TestParamInfo<Branch>& info) {
+                           return std::string(BranchName(info.param));
+                         });
 
 // ---- success: permission bits and symbolic links ----
 

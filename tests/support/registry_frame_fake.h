@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -45,6 +46,8 @@ class FakeFrame : public REGISTRY_FRAME {
   // Progress polls are counted from 1; the poll of this number and every
   // later one answers cancel (0: never).
   int cancel_at_poll = 0;
+  // Called at every progress poll with its number, before the answer.
+  std::function<void(int poll)> on_poll;
 
   // What came in.
   std::vector<FRAME_MESSAGE> messages;
@@ -129,6 +132,8 @@ class FakeFrame : public REGISTRY_FRAME {
     if (strict)
       ADD_FAILURE() << "progress while not interactive";
     ++progress_polls;
+    if (on_poll)
+      on_poll(progress_polls);
     return cancel_at_poll > 0 && progress_polls >= cancel_at_poll ? 1 : 0;
   }
   void WaitCursorBegin() override {
