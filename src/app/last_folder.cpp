@@ -5,7 +5,7 @@
 
 #include "framework/kiv_registry.h"
 #include "platform/application.h"
-#include "platform/settings_store.h"
+#include "settings/settings_store.h"
 
 namespace {
 constexpr char kSection[] = "Directories";

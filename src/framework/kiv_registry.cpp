@@ -1,7 +1,7 @@
 #include "framework/kiv_registry.h"
 
 #include "model/textfiles.h"
-#include "platform/settings_store.h"
+#include "settings/settings_store.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "platform/application.h"
 #include "platform/bar_state.h"
 #include "platform/docking.h"
-#include "platform/settings_store.h"
+#include "settings/settings_store.h"
 #include "platform/window.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <span>
 #include <string_view>
 
-#include "platform/settings_store.h"
+#include "settings/settings_store.h"
 
 // Lengths, distances and thresholds "per mille of UPM" are thousandths of the
 // font's units per em. A flag is an int32_t holding 0 or 1.

@@ -5,7 +5,7 @@
 #include <filesystem>
 
 #include "platform/menu.h"
-#include "platform/settings_store.h"
+#include "settings/settings_store.h"
 #include "platform/single_instance.h"
 #include "platform/window.h"
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <set>
 
-#include "platform/settings_store.h"
+#include "settings/settings_store.h"
 
 namespace ui {
 

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <optional>
 
-#include "platform/settings_store.h"
+#include "settings/settings_store.h"
 
 namespace ui {
 

@@ -3,7 +3,7 @@
 
 #include "model/font.h"
 #include "model/program_options.h"
-#include "platform/settings_store.h"
+#include "settings/settings_store.h"
 #include "registry/font_registry.h"
 #include "registry/registry_frame.h"
 #include "registry/registry_internal.h"

@@ -12,8 +12,8 @@
 
 #include "formats/vfb.h"
 #include "platform/application.h"
-#include "platform/settings_store.h"
-#include "platform/settings_store_testing.h"
+#include "settings/settings_store.h"
+#include "settings/settings_store_testing.h"
 #include "registry/font_registry.h"
 #include "support/scratch_folder.h"
 #include "support/t1_decode.h"

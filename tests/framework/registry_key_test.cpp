@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "model/textfiles.h"
-#include "platform/settings_store.h"
-#include "platform/settings_store_testing.h"
+#include "settings/settings_store.h"
+#include "settings/settings_store_testing.h"
 
 namespace {
 

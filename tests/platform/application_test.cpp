@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/menu.h"
-#include "platform/settings_store.h"
+#include "settings/settings_store.h"
 #include "platform/window_testing.h"
 
 namespace {

@@ -16,7 +16,7 @@
 #include "platform/dialog_bar.h"
 #include "platform/frame.h"
 #include "platform/mini_frame.h"
-#include "platform/settings_store.h"
+#include "settings/settings_store.h"
 #include "platform/window_testing.h"
 #include "support/dock_frame.h"
 

@@ -1,5 +1,5 @@
-#include "platform/settings_store.h"
-#include "platform/settings_store_testing.h"
+#include "settings/settings_store.h"
+#include "settings/settings_store_testing.h"
 
 #include <gtest/gtest.h>
 
