@@ -12,6 +12,7 @@
 
 #include "model/ot_data.h"
 #include "model/ot_lookup.h"
+#include "model/ot_positioning.h"
 #include "model/ot_tags.h"
 
 namespace {
@@ -306,6 +307,13 @@ class BlockGenerator {
   bool WriteRules(const OT_LOOKUP& lookup) {
     scratch_.clear();
     const size_t room = Room();
+    if (lookup.tableKind == OT_LOOKUP::kGpos && lookup.lookupType == 2) {
+      // Pair subtables written one after another would pool their pairs.
+      WritePairLookupText(lookup.subtables, scratch_, &data_, room);
+      if (scratch_.size() > room) return false;
+      if (restricted_) scratch_ = WithoutSubtableBreaks(scratch_);
+      return true;
+    }
     for (const OT_LOOKUP_SUBTABLE* subtable : lookup.subtables) {
       if (!subtable) continue;
       subtable->WriteFeatureText(scratch_, &data_);

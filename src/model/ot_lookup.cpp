@@ -10,6 +10,7 @@
 #include "model/glyph.h"
 #include "model/nametable.h"
 #include "model/ot_data.h"
+#include "model/ot_positioning.h"
 #include "model/otglyphinfo.h"
 
 namespace {
@@ -475,7 +476,10 @@ void OT_LOOKUP::ApplyPositioning(const OT_COVERAGE& run, OT_POSITION* positions,
                                  OT_DATA* data, int32_t /*mask*/) const {
   int32_t scratch = 0;
   for (const OT_LOOKUP_SUBTABLE* subtable : subtables)
-    if (subtable) subtable->ApplyPositioning(run, positions, count, data, &scratch);
+    if (subtable && !dynamic_cast<const OT_LSP_PAIR*>(subtable))
+      subtable->ApplyPositioning(run, positions, count, data, &scratch);
+  // Of the pair subtables, only the first that holds a pair adjusts it.
+  ApplyPairSubtables(subtables, positions, count);
 }
 
 // ---- the subtable contract's defaults ----

@@ -233,7 +233,9 @@ class OT_LOOKUP : public OT_TAGOBJECT {
   // low 16 bits of mask are substituted (0: every form).
   virtual void ApplySubstitution(const OT_COVERAGE& in, OT_COVERAGE& out, OT_DATA* data,
                                  int32_t mask) const;
-  // Every subtable adds its adjustments to the count position records, in order.
+  // Every subtable adds its adjustments to the count position records, in
+  // order, except that a pair of glyphs is adjusted only by the first pair
+  // subtable that holds it.
   virtual void ApplyPositioning(const OT_COVERAGE& run, OT_POSITION* positions, int32_t count,
                                 OT_DATA* data, int32_t mask) const;
 };
