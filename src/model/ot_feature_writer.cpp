@@ -2,6 +2,7 @@
 // text, or the class definitions), the feature blocks (each description's
 // text, or a block generated from its uses) and the mapping of a line of that
 // text back to its description.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -95,6 +96,79 @@ std::string WithoutSubtableBreaks(const std::string& text) {
     start = next;
   }
   return kept;
+}
+
+bool IsNameDelimiter(char c) {
+  return c == ' ' || c == '\t' || c == '\r' || c == '[' || c == ']' || c == ';' || c == '\'' ||
+         c == ',' || c == '<' || c == '>';
+}
+
+bool NamesAbsentGlyph(const OT_DATA& data, std::string_view line) {
+  size_t i = 0;
+  while (i < line.size()) {
+    while (i < line.size() && IsNameDelimiter(line[i]))
+      ++i;
+    const size_t start = i;
+    while (i < line.size() && !IsNameDelimiter(line[i]))
+      ++i;
+    if (i > start && data.LacksGlyph(line.substr(start, i - start))) return true;
+  }
+  return false;
+}
+
+bool IsSubtableBreak(std::string_view line) {
+  while (!line.empty() && (line.front() == ' ' || line.front() == '\t'))
+    line.remove_prefix(1);
+  while (!line.empty() && (line.back() == ' ' || line.back() == '\t' || line.back() == '\r'))
+    line.remove_suffix(1);
+  return line == "subtable;";
+}
+
+// Turns the rules of a lookup's text that name a glyph the font lacks into
+// comment lines: the compiler stops at a glyph it does not know. A subtable
+// break left without a rule before or after it goes too, since the compiler
+// refuses a break that ends no rules.
+void LeaveOutRulesOnAbsentGlyphs(const OT_DATA& data, std::string& text) {
+  if (data.fontGlyphs < 0) return;
+  struct Line {
+    size_t start, end;  // without the line feed
+    bool rule, absent, subtableBreak;
+  };
+  std::vector<Line> lines;
+  bool any = false;
+  for (size_t start = 0; start < text.size();) {
+    size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    const std::string_view line(text.data() + start, end - start);
+    Line l{start, end, IsRuleLine(text, start, end), false, IsSubtableBreak(line)};
+    l.absent = l.rule && NamesAbsentGlyph(data, line);
+    any = any || l.absent;
+    lines.push_back(l);
+    start = end + 1;
+  }
+  if (!any) return;
+  // Whether a rule that stays follows line k before the next break.
+  std::vector<bool> ruleAfter(lines.size() + 1, false);
+  for (size_t k = lines.size(); k-- > 0;) {
+    const Line& l = lines[k];
+    ruleAfter[k] = l.subtableBreak ? false : (l.rule && !l.absent) || ruleAfter[k + 1];
+  }
+  std::string kept;
+  kept.reserve(text.size() + 64);
+  bool ruleBefore = false;
+  for (size_t k = 0; k < lines.size(); ++k) {
+    const Line& l = lines[k];
+    const size_t next = std::min(l.end + 1, text.size());
+    if (l.subtableBreak) {
+      if (!ruleBefore || !ruleAfter[k + 1]) continue;
+      ruleBefore = false;
+    } else if (l.rule && !l.absent) {
+      ruleBefore = true;
+    }
+    if (l.absent) kept += '#';
+    kept.append(text, l.start, next - l.start);
+  }
+  text = std::move(kept);
 }
 
 // " # name" of a tag the tag list knows, else nothing.
@@ -311,6 +385,7 @@ class BlockGenerator {
       subtable->WriteFeatureText(scratch_, &data_);
       if (scratch_.size() > room) return false;
     }
+    LeaveOutRulesOnAbsentGlyphs(data_, scratch_);
     if (restricted_) scratch_ = WithoutSubtableBreaks(scratch_);
     return true;
   }

@@ -17,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "model/font.h"
 #include "model/ot_data.h"
 #include "model/ot_lookup.h"
 
@@ -156,6 +157,7 @@ void OT_DATA::ReadTable(const uint8_t* bytes, uint32_t length, int32_t kind, FON
   }
   featureBase = features.Count();
   lookupBase = lookups.Count();
+  if (font) fontGlyphs = font->GlyphCount();
   // A damaged list keeps what was read; the lists after it still run.
   ReadLookupList(lookupList, font);
   ReadFeatureList(featureList);

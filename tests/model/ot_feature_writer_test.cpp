@@ -352,6 +352,63 @@ TEST(OtFeatureWriterText, LongClassesDefinedInTheSourcePart) {
   EXPECT_NE(block.find("    sub [c0 c1] by [d0 d1];\n"), std::string::npos) << block;
 }
 
+// A font may hold fewer glyphs than its tables name ("_N" beyond it): the
+// rules naming such a glyph become comment lines, and a subtable break left
+// without rules around it goes too.
+TEST(OtFeatureWriterText, RulesOnGlyphsTheFontLacksAreLeftOut) {
+  struct Case {
+    const char* name;
+    std::string rules;
+    std::string expected;  // the lookup's lines in the block
+  } cases[] = {
+      {"names at and past the font's end", "    sub g0 by _20;\n    sub _300 by h1;\n" + R2,
+       "#    sub g0 by _20;\n#    sub _300 by h1;\n" + R2},
+      {"in brackets, marked and in values",
+       "    sub [g1 _21]' g2 by h2;\n    pos _22 <0 0 -5 0>;\n    pos g1 [_23] -10;\n" + R3,
+       "#    sub [g1 _21]' g2 by h2;\n#    pos _22 <0 0 -5 0>;\n#    pos g1 [_23] -10;\n" + R3},
+      {"names that are no glyph beyond the font",
+       "    sub _19 by h_20;\n    sub _020 by x_21;\n    sub _0 by _65536;\n",
+       "    sub _19 by h_20;\n    sub _020 by x_21;\n    sub _0 by _65536;\n"},
+      {"subtable breaks without rules around them",
+       R0 + "subtable;\n    pos g1 _30 -5;\nsubtable;\n" + R1 + "subtable;\n    pos _31 g1 -5;\n",
+       R0 + "#    pos g1 _30 -5;\nsubtable;\n" + R1 + "#    pos _31 g1 -5;\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriterLayout layout;
+    layout.data.fontGlyphs = 20;
+    layout.AddLookup(c.rules);
+    layout.Feature("liga", {0}, {{"latn", "DFLT"}});
+    EXPECT_EQ(layout.Block("liga"), "feature liga {\n\n" + c.expected + "} liga;\n");
+    // Read without a font, nothing is known to be missing.
+    layout.data.fontGlyphs = -1;
+    EXPECT_EQ(layout.Block("liga"), "feature liga {\n\n" + c.rules + "} liga;\n");
+  }
+
+  // A lookup left with no rule is not compiled; a class naming a glyph the
+  // font lacks is never defined, so its rules are left out where it is used.
+  WriterLayout layout;
+  layout.data.fontGlyphs = 20;
+  layout.AddLookup("    sub g0 by _25;\n");
+  layout.AddLookup(R1);
+  layout.Feature("liga", {0, 1}, {{"latn", "DFLT"}});
+  EXPECT_EQ(layout.Block("liga"),
+            "feature liga {\n\n# lookup liga0 is not compiled\nlookup liga1 {\n" + R1 +
+                "} liga1;\n} liga;\n");
+  OT_COVERAGE present, lacking;
+  for (int i = 0; i < 21; ++i) {
+    OT_GLYPHREF ref;
+    ref.SetName(("g" + std::to_string(i)).c_str());
+    present.Append(ref);
+    ref.SetName(((i < 20 ? "g" : "_") + std::to_string(i)).c_str());
+    lacking.Append(ref);
+  }
+  layout.data.AddClass(&lacking, false);
+  EXPECT_EQ(layout.data.classes.Count(), 0);
+  layout.data.AddClass(&present, false);
+  EXPECT_EQ(layout.data.classes.Count(), 1);
+}
+
 // ---- locating a line ----
 
 struct LineCase {
