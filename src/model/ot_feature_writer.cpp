@@ -211,6 +211,7 @@ class BlockGenerator {
   void Write() {
     const EXARRAY<OT_LANGSYS_LOOKUP>& uses = info_.uses;
     if (uses.Count() == 0) return;
+    CountNamings();
     out_ += "feature ";
     out_ += tagText_;
     out_ += " {";
@@ -327,6 +328,37 @@ class BlockGenerator {
     }
   }
 
+  // How often the language systems of the block name each lookup, walked as
+  // Write walks them: a language that takes the script's default lookups
+  // does not name them again.
+  void CountNamings() {
+    const OT_LANGSYS_LOOKUP* pairs = info_.uses.data();
+    const int32_t n = info_.uses.Count();
+    char script[4] = {'.', '.', '.', '.'};
+    char language[4] = {'.', '.', '.', '.'};
+    int32_t defaultCount = 0;
+    int32_t scriptStart = 0;
+    for (int32_t i = 0; i < n; ++i) {
+      const char* scriptTag = ScriptTagOf(pairs[i]);
+      const char* languageTag = LanguageTagOf(pairs[i]);
+      if (!SameTag(scriptTag, script)) {
+        std::memcpy(script, scriptTag, 4);
+        std::memcpy(language, "....", 4);
+        defaultCount = 0;
+        scriptStart = i;
+      }
+      if (SameTag(languageTag, kDflt)) ++defaultCount;
+      if (!SameTag(languageTag, language)) {
+        std::memcpy(language, languageTag, 4);
+        if (!SameTag(languageTag, kDflt) && Inherits(i, defaultCount, scriptStart)) {
+          i += defaultCount - 1;
+          continue;
+        }
+      }
+      ++namings_[pairs[i].lookup];
+    }
+  }
+
   bool IsRequiredHere(const OT_LANGUAGE* language) const {
     if (!language) return false;
     const int32_t required = language->requiredFeature;
@@ -392,8 +424,12 @@ class BlockGenerator {
 
   void FlushPending() {
     if (pending_.empty()) return;
-    const bool wrap = pending_.size() > 1 && !restricted_;
+    const bool several = pending_.size() > 1;
     for (const int32_t L : pending_) {
+      // A lookup named by more than one language system is written once, as
+      // a named block, and referenced afterwards: written out again for each
+      // system its copies would all be compiled.
+      const bool wrap = !restricted_ && (several || namings_[L] > 1);
       if (stopped_) break;
       if (Room() == 0) {
         StopHere();
@@ -467,6 +503,7 @@ class BlockGenerator {
   std::unordered_set<int32_t> named_;        // written as named blocks
   std::unordered_set<int32_t> writtenOnce_;  // aalt: rules written
   std::unordered_map<int32_t, bool> compiles_;
+  std::unordered_map<int32_t, int32_t> namings_;  // lookup -> language systems naming it
   std::string scratch_;
 };
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <memory>
 #include <set>
 #include <sstream>
@@ -25,6 +26,7 @@ namespace {
 struct IMPORTED {
   std::unique_ptr<FONT> font = std::make_unique<FONT>();
   std::unique_ptr<OT_DATA> layout = std::make_unique<OT_DATA>();
+  bool ok = false;
 };
 
 bool Import(const char* path, IMPORTED& r) {
@@ -106,56 +108,49 @@ TEST(OtfImportText, CheckerFindsEmptyBlocksAndRefusedAaltStatements) {
   EXPECT_NE(FaultsOf("feature aalt {\n  lookupflag 0;\n  feature salt;\n} aalt;\n"), "");
 }
 
-// NimbusSans's 15 352 kerning pairs, written as glyph pairs, make one pair
-// set per first glyph (the font's own table shares pair sets between first
-// glyphs): more than a 16-bit offset reaches, and the text writer marks no
-// lookup "useExtension". The compile refuses that text with the overflow
-// fatal; with the kerning moved into an extension lookup it compiles.
-struct REAL_FONT {
-  const char* path;
-  const char* overflow;  // the fatal the text as written gives, or null
+// Each font is imported once for the whole program and shared by the cases
+// that read it: the large ones take seconds under the sanitizers.
+class OtfImportFonts : public ::testing::Test {
+ protected:
+  static const IMPORTED* Font(const char* path) {
+    std::unique_ptr<IMPORTED>& slot = fonts_[path];
+    if (!slot) {
+      slot = std::make_unique<IMPORTED>();
+      slot->ok = Import(path, *slot);
+    }
+    return slot->ok ? slot.get() : nullptr;
+  }
+  static void TearDownTestSuite() { fonts_.clear(); }
+
+ private:
+  static inline std::map<std::string, std::unique_ptr<IMPORTED>> fonts_;
 };
 
-// The text with the rules of `feature` moved into a lookup marked
-// "useExtension"; unchanged when it has no such feature block.
-std::string WithExtensionLookup(const std::string& text, const std::string& feature) {
-  const std::string open = "feature " + feature + " {\n";
-  const std::string close = "} " + feature + ";\n";
-  const size_t start = text.find(open);
-  const size_t end = start == std::string::npos ? start : text.find(close, start);
-  if (end == std::string::npos) return text;
-  return text.substr(0, start + open.size()) + "lookup extended useExtension {\n" +
-         text.substr(start + open.size(), end - start - open.size()) + "} extended;\n" +
-         text.substr(end);
-}
+constexpr const char* kFreeSerif = "/usr/share/fonts/opentype/freefont/FreeSerif.otf";
 
-TEST(OtfImportText, GeneratedFeatureTextOfRealFontsCompilesAndReadsBack) {
-  for (const REAL_FONT& font :
-       {REAL_FONT{"/usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf", nullptr},
-        REAL_FONT{"/usr/share/fonts/opentype/urw-base35/NimbusSans-Regular.otf",
-                  "GPOS feature 'kern' causes overflow of offset to a subtable (0x1011a)"},
-        REAL_FONT{"/usr/share/fonts/opentype/freefont/FreeSerifBold.otf", nullptr}}) {
-    SCOPED_TRACE(font.path);
-    IMPORTED r;
-    if (!Import(font.path, r)) continue;
+// Among them fonts of more glyphs than the model holds, whose tables name
+// glyphs the imported font lacks, and NimbusSans, whose one kern lookup
+// serves four language systems and must be written once.
+TEST_F(OtfImportFonts, GeneratedFeatureTextOfRealFontsCompilesAndReadsBack) {
+  for (const char* path : {"/usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf",
+                           "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
+                           "/usr/share/fonts/opentype/urw-base35/NimbusSans-Regular.otf",
+                           "/usr/share/fonts/opentype/freefont/FreeSerifBold.otf",
+                           "/usr/share/fonts/opentype/freefont/FreeSans.otf", kFreeSerif}) {
+    SCOPED_TRACE(path);
+    const IMPORTED* r = Font(path);
+    if (!r) continue;
     std::string text;
-    r.layout->WriteFeatureText(text, "");
+    r->layout->WriteFeatureText(text, "");
     ASSERT_NE(text.find("feature liga {"), std::string::npos);
     EXPECT_EQ(FaultsOf(text), "");
 
     std::vector<std::string> glyphs;
-    for (int32_t g = 0; g < r.font->GlyphCount(); ++g)
-      glyphs.push_back(r.font->GetGlyph(g)->Name() ? r.font->GetGlyph(g)->Name() : "");
+    for (int32_t g = 0; g < r->font->GlyphCount(); ++g)
+      glyphs.push_back(r->font->GetGlyph(g)->Name() ? r->font->GetGlyph(g)->Name() : "");
     otctest::Host host;
     host.Open(glyphs);
-    otctest::Host::Layout compiled = host.CompileLayout(text);
-    if (font.overflow) {
-      EXPECT_EQ(compiled.code, otctest::kFatalCode);
-      EXPECT_EQ(host.LastError(), font.overflow);
-      otcReuse(host.context);
-      host.Open(glyphs);
-      compiled = host.CompileLayout(WithExtensionLookup(text, "kern"));
-    }
+    const otctest::Host::Layout compiled = host.CompileLayout(text);
     EXPECT_EQ(compiled.code, 0);
     EXPECT_TRUE(host.errors.empty()) << host.LastError();
 
@@ -163,12 +158,34 @@ TEST(OtfImportText, GeneratedFeatureTextOfRealFontsCompilesAndReadsBack) {
     // features; those whose rules the text can only hold as comments (mark
     // attachment, multiple substitution) stay out.
     ottest::CheckedLayout back;
-    EXPECT_TRUE(back.ReadCompiled(compiled.gpos, compiled.gsub, r.font.get()));
-    const std::set<std::string> had = FeatureTags(*r.layout), got = FeatureTags(back);
+    EXPECT_TRUE(back.ReadCompiled(compiled.gpos, compiled.gsub, r->font.get()));
+    const std::set<std::string> had = FeatureTags(*r->layout), got = FeatureTags(back);
     EXPECT_TRUE(std::includes(had.begin(), had.end(), got.begin(), got.end()));
     EXPECT_TRUE(got.count("liga"));
     EXPECT_EQ(got.count("kern"), had.count("kern"));
   }
+}
+
+// FreeSerif names some 10 500 glyphs, more than the model holds: its
+// coverages still list them all, so every subtable lines up with its arrays
+// and each of its lookups is read.
+TEST_F(OtfImportFonts, EveryLookupOfAFontOfMoreGlyphsThanTheModelHoldsIsRead) {
+  const IMPORTED* r = Font(kFreeSerif);
+  if (!r) return;
+  ASSERT_LT(r->font->GlyphCount(), 10537);
+  int32_t gsub = 0, gpos = 0, withSubtables = 0, readable = 0;
+  for (const OT_LOOKUP* lookup : r->layout->lookups) {
+    (lookup->tableKind == OT_LOOKUP::kGsub ? gsub : gpos) += 1;
+    // The model reads GSUB types 1 to 6 and GPOS types 1 to 4.
+    const bool read = lookup->lookupType >= 1 &&
+                      lookup->lookupType <= (lookup->tableKind == OT_LOOKUP::kGsub ? 6 : 4);
+    readable += read;
+    withSubtables += read && lookup->subtables.Count() > 0;
+  }
+  EXPECT_EQ(gsub, 169);
+  EXPECT_EQ(gpos, 45);
+  EXPECT_EQ(readable, 169 + 36);
+  EXPECT_EQ(withSubtables, readable);
 }
 
 }  // namespace

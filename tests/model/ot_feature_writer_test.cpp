@@ -124,13 +124,25 @@ const std::vector<BlockCase>& BlockCases() {
        [](WriterLayout& l) {
          l.AddLookup(R0, 8);
          l.AddLookup(R1, 0);
+         l.AddLookup(R2, 0);
          l.Feature("liga", {0}, {{"latn", "DFLT"}});
          l.Feature("liga", {1}, {{"latn", "FRA"}});
-         l.Feature("liga", {0, 1}, {{"latn", "DEU"}});
+         l.Feature("liga", {0, 2}, {{"latn", "DEU"}});
        },
        "feature liga {\n\nlookupflag IgnoreMarks;\n" + R0 +
            " language FRA excludeDFLT;\nlookupflag 0;\n" + R1 + " language DEU;\nlookupflag 0;\n" +
-           R1 + "} liga;\n"},
+           R2 + "} liga;\n"},
+      {"a lookup each of several language systems names alone: one named block", "kern",
+       [](WriterLayout& l) {
+         l.AddLookup(R0, 8);
+         l.AddLookups(1);
+         l.Feature("kern", {0}, {{"DFLT", "DFLT"}, {"latn", "DFLT"}, {"latn", "TRK "}});
+         l.Feature("kern", {1}, {{"cyrl", "DFLT"}});
+       },
+       // TRK takes the default lookup without naming it again.
+       "feature kern {\n\nlookup kern0 {\nlookupflag IgnoreMarks;\n" + R0 +
+           "} kern0;\n language TRK ;\n script DFLT;\nlookup kern0;\n script cyrl;\n" + R1 +
+           "} kern;\n"},
       {"a reference takes the lookup's flag", "liga",
        [](WriterLayout& l) {
          l.AddLookup(R0, 8);
@@ -266,21 +278,19 @@ TEST(OtFeatureWriterBlock, TagNamesAsComments) {
                                       R1 + "} liga;\n");
 }
 
-// One lookup of a megabyte written again for each of 80 languages would make
-// 80 MB: the block stops at its bound and still closes.
+// Lookups of a megabyte each for 80 languages would make 80 MB: the block
+// stops at its bound and still closes.
 TEST(OtFeatureWriterBlock, ABlockStopsAtItsBound) {
   WriterLayout layout;
-  std::string big;
-  while (big.size() < (size_t(1) << 20))
-    big += R0;
-  layout.AddLookup(big);
-  std::vector<std::pair<const char*, const char*>> systems;
   std::vector<std::string> tags;
   for (int i = 0; i < 80; ++i)
     tags.push_back("L" + std::to_string(10 + i));
-  for (const std::string& tag : tags)
-    systems.emplace_back("latn", tag.c_str());
-  layout.Feature("liga", {0}, systems);
+  for (int i = 0; i < 80; ++i) {
+    const int32_t L = layout.AddLookup(R0);
+    auto* text = static_cast<ottest::TextSubtable*>(layout.data.lookups.data()[L]->subtables.data()[0]);
+    text->repeat = int32_t((size_t(1) << 20) / R0.size());
+    layout.Feature("liga", {L}, {{"latn", tags[size_t(i)].c_str()}});
+  }
   const std::string block = layout.Block("liga");
   EXPECT_LT(block.size(), (size_t(65) << 20));
   EXPECT_GT(block.size(), (size_t(60) << 20));
