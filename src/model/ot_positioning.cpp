@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <memory>
 #include <string_view>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -135,6 +136,50 @@ void SortRules(EXARRAY<OT_PAIRRULE*>& rules) {
   });
 }
 
+// Refuses, before a rule is made, a glyph-pair subtable whose pair sets ask
+// more of the budget than it holds. Any number of covered glyphs may share
+// one pair set, so a table of a few kilobytes can name billions of records,
+// and making rules until the budget runs out takes seconds. Each distinct
+// set is looked at once here, so the check costs what the subtable's own
+// bytes hold (every record looked at is charged); what the sharing
+// multiplies is only added up. Damage is left to the reading proper, which
+// reports it where it meets it.
+void RefuseCostlyPairSets(BECURSOR& cursor, uint64_t a, int32_t sets, uint16_t format1,
+                          uint16_t format2) {
+  const uint64_t size1 = OT_VALUE::SizeOf(format1);
+  const uint64_t recordSize = 2 + size1 + OT_VALUE::SizeOf(format2);
+  // What the reading charges: a rule and its second glyph, or a record
+  // that makes none.
+  constexpr int64_t kRuleUnits = 2 * kOtListUnits + 2;
+  constexpr int64_t kEmptyRecordUnits = 1;
+  std::unordered_map<uint64_t, int64_t> costOf;  // set position -> units it asks
+  OT_VALUE value1;
+  OT_VALUE value2;
+  int64_t total = 0;
+  for (int32_t i = 0; i < sets; ++i) {
+    const uint64_t offsetAt = a + 10 + 2 * uint64_t(i);
+    if (offsetAt + 2 > cursor.size) return;
+    const uint64_t set = a + WordAt(cursor, offsetAt, 0);
+    const auto [entry, fresh] = costOf.try_emplace(set, 0);
+    if (fresh) {
+      if (set + 2 > cursor.size) return;
+      const uint32_t records = WordAt(cursor, set, 0);
+      int64_t cost = 0;
+      for (uint32_t r = 0; r < records; ++r) {
+        const uint64_t record = set + 2 + r * recordSize;
+        if (record + recordSize > cursor.size) break;
+        cursor.Charge(1);
+        ReadValue(cursor, record + 2, format1, value1);
+        ReadValue(cursor, record + 2 + size1, format2, value2);
+        cost += value1.IsEmpty() && value2.IsEmpty() ? kEmptyRecordUnits : kRuleUnits;
+      }
+      entry->second = cost;
+    }
+    total += entry->second;
+    if (total > cursor.budget || total > cursor.tableBudget) throw OT_EXCEPTION(kOtUnknownFormat);
+  }
+}
+
 void ReadGlyphPairs(OT_LSP_PAIR& pair, BECURSOR& cursor, uint64_t a, FONT* font,
                     const OT_COVERAGE& covered) {
   const uint16_t format1 = uint16_t(pair.valueFormat1);
@@ -142,6 +187,7 @@ void ReadGlyphPairs(OT_LSP_PAIR& pair, BECURSOR& cursor, uint64_t a, FONT* font,
   const uint64_t size1 = OT_VALUE::SizeOf(format1);
   const uint64_t recordSize = 2 + size1 + OT_VALUE::SizeOf(format2);
   const int32_t sets = std::min<int32_t>(WordAt(cursor, a, 8), covered.Count());
+  RefuseCostlyPairSets(cursor, a, sets, format1, format2);
   OT_VALUE value1;
   OT_VALUE value2;
   for (int32_t i = 0; i < sets; ++i) {
@@ -164,6 +210,7 @@ void ReadGlyphPairs(OT_LSP_PAIR& pair, BECURSOR& cursor, uint64_t a, FONT* font,
       rule->second.AppendGlyph(cursor, font, second);
       rule->value1.Assign(value1);
       rule->value2.Assign(value2);
+      OtMakeRoom(pair.rules, 1);
       OtAppendOwned(pair.rules, std::move(rule));
     }
   }
@@ -227,6 +274,7 @@ void ReadClassPairs(OT_LSP_PAIR& pair, BECURSOR& cursor, uint64_t a, FONT* font,
       lists2.CopyTo(definition2, c2, rule->second);
       rule->value1.Assign(value1);
       rule->value2.Assign(value2);
+      OtMakeRoom(pair.rules, 1);
       OtAppendOwned(pair.rules, std::move(rule));
     }
   }
