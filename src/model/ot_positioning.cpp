@@ -402,11 +402,14 @@ void OT_LSP_PAIR::WriteFeatureText(std::string& out, OT_DATA* data) const {
   int32_t counter = 0;
   for (const OT_PAIRRULE* rule : rules) {
     const int mode = rule->first.Count() > 1 || rule->second.Count() > 1 ? 2 : 0;
-    // The compiler takes a pair adjustment only as one number. Any other
-    // rule (a placement, a vertical advance, two value records) is kept as a
-    // comment line, as the attachments are.
-    const bool number = (valueFormat1 != 0 && valueFormat2 == 0 && rule->value1.OnlyAdvance()) ||
-                        (valueFormat1 == 0 && valueFormat2 != 0 && rule->value2.OnlyAdvance());
+    // The compiler takes a pair adjustment only as one number, the first
+    // glyph's advance. A rule that moves the second glyph is written as it
+    // applies, a value record after each side, but as a comment line: the
+    // compiler has no form for it, and as a number it would move the first
+    // glyph instead. Any other rule the number cannot hold (a placement, a
+    // vertical advance) is kept as a comment line too, as the attachments are.
+    const bool movesSecond = valueFormat2 != 0 && !rule->value2.IsEmpty();
+    const bool number = !movesSecond && (valueFormat1 == 0 || rule->value1.OnlyAdvance());
     if (number && counter == kRulesPerSubtable) {
       out += "subtable;\n";
       counter = 0;
@@ -415,19 +418,19 @@ void OT_LSP_PAIR::WriteFeatureText(std::string& out, OT_DATA* data) const {
     if (!number) out += '#';
     out += "    pos ";
     rule->first.Write(out, data, 0, -1, mode);
+    if (movesSecond) {
+      out += ' ';
+      rule->value1.WriteFull(out);
+    }
     out += ' ';
     rule->second.Write(out, data, 0, -1, mode);
-    if (valueFormat1 != 0) {
-      out += ' ';
+    out += ' ';
+    if (movesSecond)
+      rule->value2.WriteFull(out);
+    else if (number)
+      rule->value1.WriteAdvance(out);
+    else
       rule->value1.Write(out);
-    }
-    if (valueFormat2 != 0) {
-      out += ' ';
-      if (valueFormat1 != 0)
-        rule->value2.Write(out);
-      else
-        rule->value2.WriteAdvance(out);
-    }
     out += ";\n";
   }
 }

@@ -16,8 +16,11 @@
 #include "model/font.h"
 #include "model/glyph.h"
 #include "model/ot_data.h"
+#include "model/ot_positioning.h"
 #include "model/program_options.h"
 #include "support/ot_checked_layout.h"
+#include "support/ot_layout_fixtures.h"
+#include "support/ot_writer_fixtures.h"
 #include "support/otc_host.h"
 #include "support/sfnt_bytes.h"
 
@@ -186,6 +189,64 @@ TEST_F(OtfImportFonts, EveryLookupOfAFontOfMoreGlyphsThanTheModelHoldsIsRead) {
   EXPECT_EQ(gpos, 45);
   EXPECT_EQ(readable, 169 + 36);
   EXPECT_EQ(withSubtables, readable);
+}
+
+// A pair rule whose value moves the second glyph has no form in the
+// compiler's grammar: written as one number it moved the first glyph. It is
+// left as a comment in the long form, while a rule whose second value record
+// is empty compiles to what it does.
+TEST(OtfImportText, PairRulesAreWrittenAsTheyApply) {
+  enum : uint32_t { A, V, W };
+  auto font = ottest::FontOf({"A", "V", "W"});
+  // A pair subtable of format 1 covering A with one pair set.
+  auto pairs = [](uint16_t format1, uint16_t format2, std::vector<std::vector<int>> records) {
+    ottest::Bytes t;
+    t.Words({1, 0, format1, format2, 1, 12});  // the pair set right after
+    t.U16(uint32_t(records.size()));
+    for (const std::vector<int>& record : records)
+      for (int w : record)
+        t.U16(uint32_t(uint16_t(int16_t(w))));
+    t.Patch(2, t.Here());
+    ottest::Coverage1(t, {A});
+    return t;
+  };
+  ottest::WriterLayout layout;
+  const int32_t L = layout.AddLookup("", 0, OT_LOOKUP::kGpos, 2, false);
+  for (const ottest::Bytes& t : {pairs(0, 4, {{V, 30}}), pairs(4, 4, {{W, -40, 0}})}) {
+    auto subtable = std::make_unique<OT_LSP_PAIR>();
+    ASSERT_EQ(0, ottest::ReadSubtable(*subtable, t, font.get()));
+    OtAppendOwned<OT_LOOKUP_SUBTABLE>(layout.data.lookups.data()[L]->subtables,
+                                      std::move(subtable));
+  }
+  layout.Feature("kern", {L}, {{"latn", "DFLT"}});
+  layout.data.BuildFeatureInfos(false);
+  std::string text;
+  layout.data.WriteFeatureText(text, "");
+  EXPECT_NE(text.find("#    pos A <0 0 0 0> V <0 0 30 0>;\n"), std::string::npos) << text;
+
+  otctest::Host host;
+  host.Open({"A", "V", "W"});
+  const otctest::Host::Layout compiled = host.CompileLayout(text);
+  ASSERT_EQ(compiled.code, 0) << host.LastError();
+  ottest::CheckedLayout back;
+  ASSERT_TRUE(back.ReadCompiled(compiled.gpos, compiled.gsub, font.get()));
+  // The advances of a run of two glyphs after every lookup read back.
+  auto advances = [&](uint32_t first, uint32_t second) {
+    OT_COVERAGE run;
+    OT_GLYPHREF ref;
+    ref.SetFromFont(font.get(), int32_t(first));
+    run.Append(ref);
+    ref.SetFromFont(font.get(), int32_t(second));
+    run.Append(ref);
+    OT_POSITION positions[2];
+    positions[0].glyph = int32_t(first);
+    positions[1].glyph = int32_t(second);
+    for (const OT_LOOKUP* lookup : back.lookups)
+      lookup->ApplyPositioning(run, positions, 2, &back, 0);
+    return std::vector<int32_t>{positions[0].xAdvance, positions[1].xAdvance};
+  };
+  EXPECT_EQ(advances(A, V), (std::vector<int32_t>{0, 0}));
+  EXPECT_EQ(advances(A, W), (std::vector<int32_t>{-40, 0}));
 }
 
 }  // namespace

@@ -295,6 +295,8 @@ TEST(OtPairPos, EveryAdjacentPairIsLookedUp) {
   pair.ApplyPositioning(run, nullptr, 2, nullptr, &scratch);  // nothing to adjust
 }
 
+// The compiler takes a pair rule only as one number, which moves the first
+// glyph: a rule moving the second glyph is a comment line in the long form.
 TEST(OtPairPos, OnlyRulesThatBecomeOneNumberAreWrittenAsRules) {
   struct Case {
     const char* meaning;
@@ -305,11 +307,12 @@ TEST(OtPairPos, OnlyRulesThatBecomeOneNumberAreWrittenAsRules) {
   };
   const Case cases[] = {
       {"first advance alone", 4, 0, {-80}, "    pos A V -80;\n", -80, 0, 0},
-      {"second advance alone", 0, 4, {30}, "    pos A V 30;\n", 0, 30, 0},
+      {"second advance alone", 0, 4, {30}, "#    pos A <0 0 0 0> V <0 0 30 0>;\n", 0, 30, 0},
       {"a placement", 5, 0, {10, -80}, "#    pos A V <10 0 -80 0>;\n", -80, 0, 10},
       {"a vertical advance", 8, 0, {20}, "#    pos A V <0 0 0 20>;\n", 0, 0, 0},
-      {"two value records", 4, 4, {-80, 30}, "#    pos A V -80 30;\n", -80, 30, 0},
-      {"a second placement", 0, 1, {5}, "#    pos A V 0;\n", 0, 0, 0},
+      {"two value records", 4, 4, {-80, 30}, "#    pos A <0 0 -80 0> V <0 0 30 0>;\n", -80, 30, 0},
+      {"an empty second value record", 4, 4, {-80, 0}, "    pos A V -80;\n", -80, 0, 0},
+      {"a second placement", 0, 1, {5}, "#    pos A <0 0 0 0> V <5 0 0 0>;\n", 0, 0, 0},
   };
   auto font = TestFont();
   for (const Case& c : cases) {
