@@ -98,8 +98,8 @@ class OT_COVERAGE : public OT_OBJECT {
 
   // Reads a coverage table (format 1 or 2) at offset and appends its glyphs
   // in table order. Another format throws kOtUnknownFormat, as does a table
-  // that would hold more than 65 536 glyphs; a range expands only over glyph
-  // indexes below the font's glyph count (65 536 without a font).
+  // that would hold more than 65 536 glyphs. Glyphs the font lacks are
+  // listed too, named "_N" by their index.
   void Read(BECURSOR& cursor, uint32_t offset, FONT* font);
 
   // Index of the first glyph equal to ref (by name), -1 when absent.

@@ -147,6 +147,50 @@ void SortRules(EXARRAY<OT_PAIRRULE*>& rules) {
   });
 }
 
+// Refuses, before a rule is made, a glyph-pair subtable whose pair sets ask
+// more of the budget than it holds. Any number of covered glyphs may share
+// one pair set, so a table of a few kilobytes can name billions of records,
+// and making rules until the budget runs out takes seconds. Each distinct
+// set is looked at once here, so the check costs what the subtable's own
+// bytes hold (every record looked at is charged); what the sharing
+// multiplies is only added up. Damage is left to the reading proper, which
+// reports it where it meets it.
+void RefuseCostlyPairSets(BECURSOR& cursor, uint64_t a, int32_t sets, uint16_t format1,
+                          uint16_t format2) {
+  const uint64_t size1 = OT_VALUE::SizeOf(format1);
+  const uint64_t recordSize = 2 + size1 + OT_VALUE::SizeOf(format2);
+  // What the reading charges: a rule and its second glyph, or a record
+  // that makes none.
+  constexpr int64_t kRuleUnits = 2 * kOtListUnits + 2;
+  constexpr int64_t kEmptyRecordUnits = 1;
+  std::unordered_map<uint64_t, int64_t> costOf;  // set position -> units it asks
+  OT_VALUE value1;
+  OT_VALUE value2;
+  int64_t total = 0;
+  for (int32_t i = 0; i < sets; ++i) {
+    const uint64_t offsetAt = a + 10 + 2 * uint64_t(i);
+    if (offsetAt + 2 > cursor.size) return;
+    const uint64_t set = a + WordAt(cursor, offsetAt, 0);
+    const auto [entry, fresh] = costOf.try_emplace(set, 0);
+    if (fresh) {
+      if (set + 2 > cursor.size) return;
+      const uint32_t records = WordAt(cursor, set, 0);
+      int64_t cost = 0;
+      for (uint32_t r = 0; r < records; ++r) {
+        const uint64_t record = set + 2 + r * recordSize;
+        if (record + recordSize > cursor.size) break;
+        cursor.Charge(1);
+        ReadValue(cursor, record + 2, format1, value1);
+        ReadValue(cursor, record + 2 + size1, format2, value2);
+        cost += value1.IsEmpty() && value2.IsEmpty() ? kEmptyRecordUnits : kRuleUnits;
+      }
+      entry->second = cost;
+    }
+    total += entry->second;
+    if (total > cursor.budget || total > cursor.tableBudget) throw OT_EXCEPTION(kOtUnknownFormat);
+  }
+}
+
 void ReadGlyphPairs(OT_LSP_PAIR& pair, BECURSOR& cursor, uint64_t a, FONT* font,
                     const OT_COVERAGE& covered) {
   const uint16_t format1 = uint16_t(pair.valueFormat1);
@@ -154,6 +198,7 @@ void ReadGlyphPairs(OT_LSP_PAIR& pair, BECURSOR& cursor, uint64_t a, FONT* font,
   const uint64_t size1 = OT_VALUE::SizeOf(format1);
   const uint64_t recordSize = 2 + size1 + OT_VALUE::SizeOf(format2);
   const int32_t sets = std::min<int32_t>(WordAt(cursor, a, 8), covered.Count());
+  RefuseCostlyPairSets(cursor, a, sets, format1, format2);
   OT_VALUE value1;
   OT_VALUE value2;
   for (int32_t i = 0; i < sets; ++i) {
@@ -179,6 +224,7 @@ void ReadGlyphPairs(OT_LSP_PAIR& pair, BECURSOR& cursor, uint64_t a, FONT* font,
       rule->second.AppendGlyph(cursor, font, second);
       rule->value1.Assign(value1);
       rule->value2.Assign(value2);
+      OtMakeRoom(pair.rules, 1);
       OtAppendOwned(pair.rules, std::move(rule));
     }
   }
@@ -282,6 +328,7 @@ void ReadClassPairs(OT_LSP_PAIR& pair, BECURSOR& cursor, uint64_t a, FONT* font,
       lists2.CopyTo(definition2, c2, rule->second);
       rule->value1.Assign(value1);
       rule->value2.Assign(value2);
+      OtMakeRoom(pair.rules, 1);
       OtAppendOwned(pair.rules, std::move(rule));
     }
   }
@@ -413,6 +460,7 @@ void OT_LSP_PAIR::WriteFeatureText(std::string& out, OT_DATA* data) const {
   int32_t lastFirst = -1;  // first glyph of the last class pair's first side
   for (const OT_PAIRRULE* rule : rules) {
     const int mode = rule->first.Count() > 1 || rule->second.Count() > 1 ? 2 : 0;
+    const bool movesSecond = MovesSecond(*rule);
     const bool number = WritesAsRule(*rule);
     // A class-pair subtable holds every pair of the glyphs it covers, so a
     // break between two rules of one first class would leave the second to
@@ -429,19 +477,19 @@ void OT_LSP_PAIR::WriteFeatureText(std::string& out, OT_DATA* data) const {
     if (!number) out += '#';
     out += "    pos ";
     rule->first.Write(out, data, 0, -1, mode);
+    if (movesSecond) {
+      out += ' ';
+      rule->value1.WriteFull(out);
+    }
     out += ' ';
     rule->second.Write(out, data, 0, -1, mode);
-    if (valueFormat1 != 0) {
-      out += ' ';
+    out += ' ';
+    if (movesSecond)
+      rule->value2.WriteFull(out);
+    else if (number)
+      rule->value1.WriteAdvance(out);
+    else
       rule->value1.Write(out);
-    }
-    if (valueFormat2 != 0) {
-      out += ' ';
-      if (valueFormat1 != 0)
-        rule->value2.Write(out);
-      else
-        rule->value2.WriteAdvance(out);
-    }
     out += ";\n";
   }
 }
@@ -488,12 +536,18 @@ int32_t OT_LSP_PAIR::MatchPair(int32_t first, int32_t second) const {
   return std::binary_search(emptyPairs.begin(), emptyPairs.end(), key) ? kHeldZero : kNotHeld;
 }
 
+bool OT_LSP_PAIR::MovesSecond(const OT_PAIRRULE& rule) const {
+  return valueFormat2 != 0 && !rule.value2.IsEmpty();
+}
+
 bool OT_LSP_PAIR::WritesAsRule(const OT_PAIRRULE& rule) const {
-  // The compiler takes a pair adjustment only as one number. Any other rule
-  // (a placement, a vertical advance, two value records) is kept as a
-  // comment line, as the attachments are.
-  return (valueFormat1 != 0 && valueFormat2 == 0 && rule.value1.OnlyAdvance()) ||
-         (valueFormat1 == 0 && valueFormat2 != 0 && rule.value2.OnlyAdvance());
+  // The compiler takes a pair adjustment only as one number, the first
+  // glyph's advance. A rule that moves the second glyph is written as it
+  // applies, a value record after each side, but as a comment line: the
+  // compiler has no form for it, and as a number it would move the first
+  // glyph instead. Any other rule the number cannot hold (a placement, a
+  // vertical advance) is kept as a comment line too, as the attachments are.
+  return !MovesSecond(rule) && (valueFormat1 == 0 || rule.value1.OnlyAdvance());
 }
 
 void ApplyPairSubtables(const EXARRAY<OT_LOOKUP_SUBTABLE*>& subtables, OT_POSITION* positions,

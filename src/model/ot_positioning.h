@@ -74,6 +74,8 @@ class OT_LSP_PAIR : public OT_LOOKUP_SUBTABLE {
   // later subtable of the lookup may adjust it. Of the subtables of a lookup
   // only the first that holds a pair adjusts it.
   int32_t MatchPair(int32_t first, int32_t second) const;
+  // Whether the rule adjusts the second glyph of its pair.
+  bool MovesSecond(const OT_PAIRRULE& rule) const;
   // Whether the rule is written as a rule the compiler takes, not as a
   // comment line.
   bool WritesAsRule(const OT_PAIRRULE& rule) const;

@@ -235,6 +235,8 @@ TEST(OtPairPos, EveryAdjacentPairIsLookedUp) {
   pair.ApplyPositioning(run, nullptr, 2, nullptr, &scratch);  // nothing to adjust
 }
 
+// The compiler takes a pair rule only as one number, which moves the first
+// glyph: a rule moving the second glyph is a comment line in the long form.
 TEST(OtPairPos, OnlyRulesThatBecomeOneNumberAreWrittenAsRules) {
   struct Case {
     const char* meaning;
@@ -245,11 +247,12 @@ TEST(OtPairPos, OnlyRulesThatBecomeOneNumberAreWrittenAsRules) {
   };
   const Case cases[] = {
       {"first advance alone", 4, 0, {-80}, "    pos A V -80;\n", -80, 0, 0},
-      {"second advance alone", 0, 4, {30}, "    pos A V 30;\n", 0, 30, 0},
+      {"second advance alone", 0, 4, {30}, "#    pos A <0 0 0 0> V <0 0 30 0>;\n", 0, 30, 0},
       {"a placement", 5, 0, {10, -80}, "#    pos A V <10 0 -80 0>;\n", -80, 0, 10},
       {"a vertical advance", 8, 0, {20}, "#    pos A V <0 0 0 20>;\n", 0, 0, 0},
-      {"two value records", 4, 4, {-80, 30}, "#    pos A V -80 30;\n", -80, 30, 0},
-      {"a second placement", 0, 1, {5}, "#    pos A V 0;\n", 0, 0, 0},
+      {"two value records", 4, 4, {-80, 30}, "#    pos A <0 0 -80 0> V <0 0 30 0>;\n", -80, 30, 0},
+      {"an empty second value record", 4, 4, {-80, 0}, "    pos A V -80;\n", -80, 0, 0},
+      {"a second placement", 0, 1, {5}, "#    pos A <0 0 0 0> V <5 0 0 0>;\n", 0, 0, 0},
   };
   auto font = TestFont();
   for (const Case& c : cases) {
@@ -411,6 +414,60 @@ TEST(OtPairPos, ReadingLimits) {
     EXPECT_EQ(kOtPastTableEnd, ReadSubtable(pair, t, font.get()));
     EXPECT_EQ("    pos A V -20;\n    pos W V -10;\n", TextOf(pair));
   }
+}
+
+TEST(OtPairPos, SharedPairSetsCostWhatTheirBytesHold) {
+  // n covered glyphs whose pair set offsets all name one set of m kerning
+  // records.
+  auto sharedSets = [](uint32_t n, uint32_t m) {
+    Bytes t;
+    t.Words({1, 0, 4, 0, n});
+    std::vector<uint32_t> holes;
+    for (uint32_t i = 0; i < n; ++i)
+      holes.push_back(t.Hole());
+    t.Patch(2, t.Here());
+    t.Words({2, 1, 0, n - 1, 0});  // glyphs 0 to n - 1
+    const uint32_t set = t.Here();
+    t.U16(m);
+    for (uint32_t r = 0; r < m; ++r)
+      t.Words({r, S(-10)});
+    for (uint32_t h : holes)
+      t.Patch(h, set);
+    return t;
+  };
+  struct Result {
+    int32_t code = 0;
+    int32_t rules = 0;
+    int64_t spent = 0;
+  };
+  auto read = [](const Bytes& t) {
+    BECURSOR cursor;
+    cursor.Init(t.data(), t.size());
+    OT_LSP_PAIR pair;
+    Result r;
+    try {
+      pair.Read(cursor, 0, nullptr);
+    } catch (const OT_EXCEPTION& e) {
+      r.code = e.code;
+    }
+    r.rules = pair.rules.Count();
+    r.spent = kOtReadBudget - cursor.budget;
+    return r;
+  };
+
+  // Sharing is allowed: three glyphs kerned by one set of two records.
+  const Result few = read(sharedSets(3, 2));
+  EXPECT_EQ(0, few.code);
+  EXPECT_EQ(6, few.rules);
+
+  // 64 KB naming 96 million pairs is refused before a rule is made, having
+  // looked at the coverage's glyphs and the shared set's records once each.
+  const Bytes hostile = sharedSets(8000, 12000);
+  ASSERT_LT(hostile.size(), 65536u);
+  const Result refused = read(hostile);
+  EXPECT_EQ(kOtUnknownFormat, refused.code);
+  EXPECT_EQ(0, refused.rules);
+  EXPECT_EQ(kOtListUnits + 8000 + 12000, refused.spent);
 }
 
 // ---- cursive attachment
@@ -656,3 +713,4 @@ TEST(OtMarkToBase, OddRecords) {
 }
 
 }  // namespace
+
