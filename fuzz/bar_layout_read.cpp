@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "platform/bar_state.h"
-#include "platform/settings_store.h"
+#include "settings/settings_store.h"
 
 namespace {
 

@@ -19,7 +19,7 @@
 #include "framework/kiv_registry.h"
 #include "framework/kiv_user_tools.h"
 #include "platform/archive.h"
-#include "platform/settings_store.h"
+#include "settings/settings_store.h"
 
 namespace {
 

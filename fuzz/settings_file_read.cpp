@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/settings_store.h"
+#include "settings/settings_store.h"
 
 namespace {
 

@@ -83,6 +83,13 @@ OT_LOOKUP_SUBTABLE* OT_DATA::CreateSubtable(int32_t kind, int32_t lookupType) {
 
 void OT_DATA::AddClass(OT_COVERAGE* coverage, bool kerning) {
   if (!coverage || coverage->Count() < 2) return;
+  // A class definition naming such a glyph would not compile, nor would
+  // every rule using the class: the list is written where it is used, and
+  // the rule is left out there.
+  if (fontGlyphs >= 0) {
+    for (const OT_GLYPHREF& glyph : coverage->glyphs)
+      if (LacksGlyph(glyph.name)) return;
+  }
   OT_CLASSENTRY entry{};
   entry.coverage = coverage;
   // A long class is worth a name even when no other subtable shares it.
@@ -90,6 +97,18 @@ void OT_DATA::AddClass(OT_COVERAGE* coverage, bool kerning) {
   std::snprintf(entry.name, sizeof entry.name, kerning ? "_kern%d" : "class%d", classes.Count());
   OtMakeRoom(classes, 1);
   classes.Append(&entry, 1);
+}
+
+bool OT_DATA::LacksGlyph(std::string_view name) const {
+  if (fontGlyphs < 0 || name.size() < 2 || name.size() > 6 || name[0] != '_') return false;
+  // As "_%d" writes it: no sign, no leading zero.
+  if (name[1] == '0') return false;
+  int32_t index = 0;
+  for (const char c : name.substr(1)) {
+    if (c < '0' || c > '9') return false;
+    index = index * 10 + (c - '0');
+  }
+  return index >= fontGlyphs && index <= 0xFFFF;
 }
 
 namespace {
@@ -270,6 +289,7 @@ void OT_DATA::TakeTables(OT_DATA* other, bool withSource) {
   lookups = std::move(other->lookups);
   featureBase = other->featureBase;
   lookupBase = other->lookupBase;
+  fontGlyphs = other->fontGlyphs;
   // The class entries point at coverages of the lookups, and the coverages'
   // class indexes at positions in the list: both travel with the lookups.
   classes = std::move(other->classes);

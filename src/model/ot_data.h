@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "model/exarray.h"
@@ -102,6 +103,10 @@ class OT_DATA : public OT_BUFFER {
   EXARRAY<OT_CLASSENTRY> classes;
   OWNED_STRING sourceText;
   int32_t lastLookupFlag = 0;  // the lookup flag the feature text writer wrote last
+  // Glyphs of the font the tables were read for (-1: read without a font).
+  // The tables may name glyphs beyond it, whose references bear the names
+  // "_N"; the feature text leaves their rules out.
+  int32_t fontGlyphs = -1;
 
   // How many nested lookups the walks and writers are inside now; see
   // kOtMaxNesting.
@@ -150,8 +155,12 @@ class OT_DATA : public OT_BUFFER {
   static OT_LOOKUP_SUBTABLE* CreateSubtable(int32_t tableKind, int32_t lookupType);
 
   // Registers a glyph list of two glyphs or more as a class for the feature
-  // text ("_kern%d" with kerning, else "class%d").
+  // text ("_kern%d" with kerning, else "class%d"); a list naming a glyph the
+  // font lacks is never named (its rules are left out).
   void AddClass(OT_COVERAGE* coverage, bool kerning);
+  // The name is one a reference gives a glyph beyond the font the tables
+  // were read for: "_N" with N at or above fontGlyphs.
+  bool LacksGlyph(std::string_view name) const;
   // Sorts the class list by glyph count, merges identical classes and gives
   // the classes written by name their class index.
   void MergeClasses();

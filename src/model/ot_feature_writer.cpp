@@ -2,6 +2,7 @@
 // text, or the class definitions), the feature blocks (each description's
 // text, or a block generated from its uses) and the mapping of a line of that
 // text back to its description.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -12,6 +13,7 @@
 
 #include "model/ot_data.h"
 #include "model/ot_lookup.h"
+#include "model/ot_positioning.h"
 #include "model/ot_tags.h"
 
 namespace {
@@ -97,6 +99,79 @@ std::string WithoutSubtableBreaks(const std::string& text) {
   return kept;
 }
 
+bool IsNameDelimiter(char c) {
+  return c == ' ' || c == '\t' || c == '\r' || c == '[' || c == ']' || c == ';' || c == '\'' ||
+         c == ',' || c == '<' || c == '>';
+}
+
+bool NamesAbsentGlyph(const OT_DATA& data, std::string_view line) {
+  size_t i = 0;
+  while (i < line.size()) {
+    while (i < line.size() && IsNameDelimiter(line[i]))
+      ++i;
+    const size_t start = i;
+    while (i < line.size() && !IsNameDelimiter(line[i]))
+      ++i;
+    if (i > start && data.LacksGlyph(line.substr(start, i - start))) return true;
+  }
+  return false;
+}
+
+bool IsSubtableBreak(std::string_view line) {
+  while (!line.empty() && (line.front() == ' ' || line.front() == '\t'))
+    line.remove_prefix(1);
+  while (!line.empty() && (line.back() == ' ' || line.back() == '\t' || line.back() == '\r'))
+    line.remove_suffix(1);
+  return line == "subtable;";
+}
+
+// Turns the rules of a lookup's text that name a glyph the font lacks into
+// comment lines: the compiler stops at a glyph it does not know. A subtable
+// break left without a rule before or after it goes too, since the compiler
+// refuses a break that ends no rules.
+void LeaveOutRulesOnAbsentGlyphs(const OT_DATA& data, std::string& text) {
+  if (data.fontGlyphs < 0) return;
+  struct Line {
+    size_t start, end;  // without the line feed
+    bool rule, absent, subtableBreak;
+  };
+  std::vector<Line> lines;
+  bool any = false;
+  for (size_t start = 0; start < text.size();) {
+    size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    const std::string_view line(text.data() + start, end - start);
+    Line l{start, end, IsRuleLine(text, start, end), false, IsSubtableBreak(line)};
+    l.absent = l.rule && NamesAbsentGlyph(data, line);
+    any = any || l.absent;
+    lines.push_back(l);
+    start = end + 1;
+  }
+  if (!any) return;
+  // Whether a rule that stays follows line k before the next break.
+  std::vector<bool> ruleAfter(lines.size() + 1, false);
+  for (size_t k = lines.size(); k-- > 0;) {
+    const Line& l = lines[k];
+    ruleAfter[k] = l.subtableBreak ? false : (l.rule && !l.absent) || ruleAfter[k + 1];
+  }
+  std::string kept;
+  kept.reserve(text.size() + 64);
+  bool ruleBefore = false;
+  for (size_t k = 0; k < lines.size(); ++k) {
+    const Line& l = lines[k];
+    const size_t next = std::min(l.end + 1, text.size());
+    if (l.subtableBreak) {
+      if (!ruleBefore || !ruleAfter[k + 1]) continue;
+      ruleBefore = false;
+    } else if (l.rule && !l.absent) {
+      ruleBefore = true;
+    }
+    if (l.absent) kept += '#';
+    kept.append(text, l.start, next - l.start);
+  }
+  text = std::move(kept);
+}
+
 // " # name" of a tag the tag list knows, else nothing.
 void WriteTagName(std::string& out, const char* tag, int32_t kind) {
   char name[64];
@@ -137,6 +212,7 @@ class BlockGenerator {
   void Write() {
     const EXARRAY<OT_LANGSYS_LOOKUP>& uses = info_.uses;
     if (uses.Count() == 0) return;
+    CountNamings();
     out_ += "feature ";
     out_ += tagText_;
     out_ += " {";
@@ -253,6 +329,37 @@ class BlockGenerator {
     }
   }
 
+  // How often the language systems of the block name each lookup, walked as
+  // Write walks them: a language that takes the script's default lookups
+  // does not name them again.
+  void CountNamings() {
+    const OT_LANGSYS_LOOKUP* pairs = info_.uses.data();
+    const int32_t n = info_.uses.Count();
+    char script[4] = {'.', '.', '.', '.'};
+    char language[4] = {'.', '.', '.', '.'};
+    int32_t defaultCount = 0;
+    int32_t scriptStart = 0;
+    for (int32_t i = 0; i < n; ++i) {
+      const char* scriptTag = ScriptTagOf(pairs[i]);
+      const char* languageTag = LanguageTagOf(pairs[i]);
+      if (!SameTag(scriptTag, script)) {
+        std::memcpy(script, scriptTag, 4);
+        std::memcpy(language, "....", 4);
+        defaultCount = 0;
+        scriptStart = i;
+      }
+      if (SameTag(languageTag, kDflt)) ++defaultCount;
+      if (!SameTag(languageTag, language)) {
+        std::memcpy(language, languageTag, 4);
+        if (!SameTag(languageTag, kDflt) && Inherits(i, defaultCount, scriptStart)) {
+          i += defaultCount - 1;
+          continue;
+        }
+      }
+      ++namings_[pairs[i].lookup];
+    }
+  }
+
   bool IsRequiredHere(const OT_LANGUAGE* language) const {
     if (!language) return false;
     const int32_t required = language->requiredFeature;
@@ -306,19 +413,30 @@ class BlockGenerator {
   bool WriteRules(const OT_LOOKUP& lookup) {
     scratch_.clear();
     const size_t room = Room();
-    for (const OT_LOOKUP_SUBTABLE* subtable : lookup.subtables) {
-      if (!subtable) continue;
-      subtable->WriteFeatureText(scratch_, &data_);
+    if (lookup.tableKind == OT_LOOKUP::kGpos && lookup.lookupType == 2) {
+      // Pair subtables written one after another would pool their pairs.
+      WritePairLookupText(lookup.subtables, scratch_, &data_, room);
       if (scratch_.size() > room) return false;
+    } else {
+      for (const OT_LOOKUP_SUBTABLE* subtable : lookup.subtables) {
+        if (!subtable) continue;
+        subtable->WriteFeatureText(scratch_, &data_);
+        if (scratch_.size() > room) return false;
+      }
     }
+    LeaveOutRulesOnAbsentGlyphs(data_, scratch_);
     if (restricted_) scratch_ = WithoutSubtableBreaks(scratch_);
     return true;
   }
 
   void FlushPending() {
     if (pending_.empty()) return;
-    const bool wrap = pending_.size() > 1 && !restricted_;
+    const bool several = pending_.size() > 1;
     for (const int32_t L : pending_) {
+      // A lookup named by more than one language system is written once, as
+      // a named block, and referenced afterwards: written out again for each
+      // system its copies would all be compiled.
+      const bool wrap = !restricted_ && (several || namings_[L] > 1);
       if (stopped_) break;
       if (Room() == 0) {
         StopHere();
@@ -392,6 +510,7 @@ class BlockGenerator {
   std::unordered_set<int32_t> named_;        // written as named blocks
   std::unordered_set<int32_t> writtenOnce_;  // aalt: rules written
   std::unordered_map<int32_t, bool> compiles_;
+  std::unordered_map<int32_t, int32_t> namings_;  // lookup -> language systems naming it
   std::string scratch_;
 };
 

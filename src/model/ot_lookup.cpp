@@ -10,6 +10,7 @@
 #include "model/glyph.h"
 #include "model/nametable.h"
 #include "model/ot_data.h"
+#include "model/ot_positioning.h"
 #include "model/otglyphinfo.h"
 
 namespace {
@@ -18,15 +19,16 @@ namespace {
 // hold; a table asking for more is hostile (a valid one lists a glyph once).
 constexpr int64_t kMaxListedGlyphs = 65536;
 
+// Glyph indexes are 16-bit. Lists are read over all of them, not only over
+// the glyphs the font holds: a font may hold fewer glyphs than its tables
+// name (the model keeps a limited number), and a list cut short would no
+// longer line up with the counts and arrays of its subtable. A glyph beyond
+// the font is named "_N" by its reference.
+constexpr int64_t kGlyphIndexes = 65536;
+
 // Lists shorter than this are searched linearly; the index only pays off on
 // long lists searched many times.
 constexpr int32_t kIndexedFindLength = 32;
-
-// Glyph indexes a range may expand over: those the font holds, or every
-// 16-bit index without a font.
-int64_t GlyphLimit(const FONT* font) {
-  return font ? font->GlyphCount() : 65536;
-}
 
 void AppendNumber(std::string& out, long value) {
   out += std::to_string(value);
@@ -142,12 +144,11 @@ void OT_COVERAGE::Read(BECURSOR& cursor, uint32_t offset, FONT* font) {
     return;
   }
   if (format != 2) throw OT_EXCEPTION(kOtUnknownFormat);
-  const int64_t limit = GlyphLimit(font);
   const uint16_t ranges = cursor.ReadWord();
   int64_t total = 0;
   for (uint32_t r = 0; r < ranges; ++r) {
     const int64_t start = cursor.ReadWord();
-    const int64_t end = std::min<int64_t>(cursor.ReadWord(), limit - 1);
+    const int64_t end = cursor.ReadWord();
     cursor.ReadWord();  // the start coverage index: the order of the glyphs says the same
     if (end < start) continue;
     // Checked before anything is appended, so overlapping full ranges fail
@@ -268,7 +269,6 @@ int OT_COVERAGE::JoiningForm(int32_t position, int32_t boundary) const {
 OT_CLASSDEFINITION::~OT_CLASSDEFINITION() = default;
 
 void OT_CLASSDEFINITION::Read(BECURSOR& cursor, uint32_t offset, FONT* font) {
-  const int64_t limit = GlyphLimit(font);
   auto add = [&](int64_t glyph, uint16_t value) {
     cursor.Charge(1);
     OT_GLYPHREF ref;
@@ -285,8 +285,9 @@ void OT_CLASSDEFINITION::Read(BECURSOR& cursor, uint32_t offset, FONT* font) {
     OtMakeRoom(classes, room);
     for (uint32_t i = 0; i < count; ++i) {
       const uint16_t value = cursor.ReadWord();
-      // Class 0 is every glyph not listed; glyphs beyond the font are dropped.
-      if (value != 0 && start + i < limit) add(start + i, value);
+      // Class 0 is every glyph not listed; past the last 16-bit glyph index
+      // there is no glyph to list.
+      if (value != 0 && start + i < kGlyphIndexes) add(start + i, value);
     }
     return;
   }
@@ -295,7 +296,7 @@ void OT_CLASSDEFINITION::Read(BECURSOR& cursor, uint32_t offset, FONT* font) {
   int64_t total = 0;
   for (uint32_t r = 0; r < ranges; ++r) {
     const int64_t start = cursor.ReadWord();
-    const int64_t end = std::min<int64_t>(cursor.ReadWord(), limit - 1);
+    const int64_t end = cursor.ReadWord();
     const uint16_t value = cursor.ReadWord();
     if (value == 0 || end < start) continue;
     total += end - start + 1;
@@ -475,7 +476,10 @@ void OT_LOOKUP::ApplyPositioning(const OT_COVERAGE& run, OT_POSITION* positions,
                                  OT_DATA* data, int32_t /*mask*/) const {
   int32_t scratch = 0;
   for (const OT_LOOKUP_SUBTABLE* subtable : subtables)
-    if (subtable) subtable->ApplyPositioning(run, positions, count, data, &scratch);
+    if (subtable && !dynamic_cast<const OT_LSP_PAIR*>(subtable))
+      subtable->ApplyPositioning(run, positions, count, data, &scratch);
+  // Of the pair subtables, only the first that holds a pair adjusts it.
+  ApplyPairSubtables(subtables, positions, count);
 }
 
 // ---- the subtable contract's defaults ----

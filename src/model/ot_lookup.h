@@ -98,8 +98,8 @@ class OT_COVERAGE : public OT_OBJECT {
 
   // Reads a coverage table (format 1 or 2) at offset and appends its glyphs
   // in table order. Another format throws kOtUnknownFormat, as does a table
-  // that would hold more than 65 536 glyphs; a range expands only over glyph
-  // indexes below the font's glyph count (65 536 without a font).
+  // that would hold more than 65 536 glyphs. Glyphs the font lacks are
+  // listed too, named "_N" by their index.
   void Read(BECURSOR& cursor, uint32_t offset, FONT* font);
 
   // Index of the first glyph equal to ref (by name), -1 when absent.
@@ -233,7 +233,9 @@ class OT_LOOKUP : public OT_TAGOBJECT {
   // low 16 bits of mask are substituted (0: every form).
   virtual void ApplySubstitution(const OT_COVERAGE& in, OT_COVERAGE& out, OT_DATA* data,
                                  int32_t mask) const;
-  // Every subtable adds its adjustments to the count position records, in order.
+  // Every subtable adds its adjustments to the count position records, in
+  // order, except that a pair of glyphs is adjusted only by the first pair
+  // subtable that holds it.
   virtual void ApplyPositioning(const OT_COVERAGE& run, OT_POSITION* positions, int32_t count,
                                 OT_DATA* data, int32_t mask) const;
 };

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <memory>
 #include <string_view>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -88,21 +89,26 @@ void CopyToGlyph(BECURSOR& cursor, GLYPH* glyph, const OTANCHOR& anchor) {
 // table of many classes turns into billions of steps.
 class ClassLists {
  public:
-  ClassLists(const OT_CLASSDEFINITION& definition, uint32_t classCount) {
+  // With `only`, a sorted list of glyph indexes, glyphs outside it are left
+  // out of every class.
+  ClassLists(const OT_CLASSDEFINITION& definition, uint32_t classCount,
+             const std::vector<uint16_t>* only = nullptr) {
     const int32_t n = std::min(definition.glyphs.Count(), definition.classes.Count());
-    start_.assign(size_t(classCount) + 1, 0);
-    for (int32_t k = 0; k < n; ++k) {
+    const auto kept = [&](int32_t k) {
       const uint16_t value = definition.classes.data()[k];
-      if (value < classCount) ++start_[size_t(value) + 1];
-    }
+      if (value >= classCount) return false;
+      return !only ||
+             std::binary_search(only->begin(), only->end(), definition.glyphs.data()[k].glyphIndex);
+    };
+    start_.assign(size_t(classCount) + 1, 0);
+    for (int32_t k = 0; k < n; ++k)
+      if (kept(k)) ++start_[size_t(definition.classes.data()[k]) + 1];
     for (size_t c = 1; c < start_.size(); ++c)
       start_[c] += start_[c - 1];
     order_.resize(size_t(start_.back()));
     std::vector<int32_t> next(start_.begin(), start_.end() - 1);
-    for (int32_t k = 0; k < n; ++k) {
-      const uint16_t value = definition.classes.data()[k];
-      if (value < classCount) order_[size_t(next[value]++)] = k;
-    }
+    for (int32_t k = 0; k < n; ++k)
+      if (kept(k)) order_[size_t(next[definition.classes.data()[k]]++)] = k;
   }
 
   int32_t Count(uint32_t c) const { return start_[c + 1] - start_[c]; }
@@ -117,6 +123,12 @@ class ClassLists {
   std::vector<int32_t> start_;  // classCount + 1 bounds into order_
   std::vector<int32_t> order_;
 };
+
+// Whether a sorted list of glyph indexes holds the glyph.
+bool HoldsGlyph(const EXARRAY<uint16_t>& sorted, int32_t glyph) {
+  return glyph >= 0 && glyph <= 0xFFFF &&
+         std::binary_search(sorted.begin(), sorted.end(), uint16_t(glyph));
+}
 
 int32_t FirstGlyphIndex(const OT_COVERAGE& list) {
   return list.Count() > 0 ? int32_t(list.At(0).glyphIndex) : -1;
@@ -135,6 +147,50 @@ void SortRules(EXARRAY<OT_PAIRRULE*>& rules) {
   });
 }
 
+// Refuses, before a rule is made, a glyph-pair subtable whose pair sets ask
+// more of the budget than it holds. Any number of covered glyphs may share
+// one pair set, so a table of a few kilobytes can name billions of records,
+// and making rules until the budget runs out takes seconds. Each distinct
+// set is looked at once here, so the check costs what the subtable's own
+// bytes hold (every record looked at is charged); what the sharing
+// multiplies is only added up. Damage is left to the reading proper, which
+// reports it where it meets it.
+void RefuseCostlyPairSets(BECURSOR& cursor, uint64_t a, int32_t sets, uint16_t format1,
+                          uint16_t format2) {
+  const uint64_t size1 = OT_VALUE::SizeOf(format1);
+  const uint64_t recordSize = 2 + size1 + OT_VALUE::SizeOf(format2);
+  // What the reading charges: a rule and its second glyph, or a record
+  // that makes none.
+  constexpr int64_t kRuleUnits = 2 * kOtListUnits + 2;
+  constexpr int64_t kEmptyRecordUnits = 1;
+  std::unordered_map<uint64_t, int64_t> costOf;  // set position -> units it asks
+  OT_VALUE value1;
+  OT_VALUE value2;
+  int64_t total = 0;
+  for (int32_t i = 0; i < sets; ++i) {
+    const uint64_t offsetAt = a + 10 + 2 * uint64_t(i);
+    if (offsetAt + 2 > cursor.size) return;
+    const uint64_t set = a + WordAt(cursor, offsetAt, 0);
+    const auto [entry, fresh] = costOf.try_emplace(set, 0);
+    if (fresh) {
+      if (set + 2 > cursor.size) return;
+      const uint32_t records = WordAt(cursor, set, 0);
+      int64_t cost = 0;
+      for (uint32_t r = 0; r < records; ++r) {
+        const uint64_t record = set + 2 + r * recordSize;
+        if (record + recordSize > cursor.size) break;
+        cursor.Charge(1);
+        ReadValue(cursor, record + 2, format1, value1);
+        ReadValue(cursor, record + 2 + size1, format2, value2);
+        cost += value1.IsEmpty() && value2.IsEmpty() ? kEmptyRecordUnits : kRuleUnits;
+      }
+      entry->second = cost;
+    }
+    total += entry->second;
+    if (total > cursor.budget || total > cursor.tableBudget) throw OT_EXCEPTION(kOtUnknownFormat);
+  }
+}
+
 void ReadGlyphPairs(OT_LSP_PAIR& pair, BECURSOR& cursor, uint64_t a, FONT* font,
                     const OT_COVERAGE& covered) {
   const uint16_t format1 = uint16_t(pair.valueFormat1);
@@ -142,6 +198,7 @@ void ReadGlyphPairs(OT_LSP_PAIR& pair, BECURSOR& cursor, uint64_t a, FONT* font,
   const uint64_t size1 = OT_VALUE::SizeOf(format1);
   const uint64_t recordSize = 2 + size1 + OT_VALUE::SizeOf(format2);
   const int32_t sets = std::min<int32_t>(WordAt(cursor, a, 8), covered.Count());
+  RefuseCostlyPairSets(cursor, a, sets, format1, format2);
   OT_VALUE value1;
   OT_VALUE value2;
   for (int32_t i = 0; i < sets; ++i) {
@@ -156,6 +213,9 @@ void ReadGlyphPairs(OT_LSP_PAIR& pair, BECURSOR& cursor, uint64_t a, FONT* font,
         // Every pair set may be one shared set of empty records: count the
         // records read too, or the loops could run billions of times.
         cursor.Charge(1);
+        const uint32_t key = uint32_t(covered.At(i).glyphIndex) << 16 | second;
+        OtMakeRoom(pair.emptyPairs, 1);
+        pair.emptyPairs.Append(&key, 1);
         continue;
       }
       cursor.Charge(2 * kOtListUnits + 1);
@@ -164,9 +224,39 @@ void ReadGlyphPairs(OT_LSP_PAIR& pair, BECURSOR& cursor, uint64_t a, FONT* font,
       rule->second.AppendGlyph(cursor, font, second);
       rule->value1.Assign(value1);
       rule->value2.Assign(value2);
+      OtMakeRoom(pair.rules, 1);
       OtAppendOwned(pair.rules, std::move(rule));
     }
   }
+}
+
+// The glyphs a class-pair subtable holds its pairs by: every pair whose first
+// glyph is covered and has a class row, unless the second glyph's class lies
+// past the class 2 count. A glyph that a definition lists twice takes its
+// first class.
+void HeldByClasses(OT_LSP_PAIR& pair, const OT_CLASSDEFINITION& definition1,
+                   const OT_CLASSDEFINITION& definition2, uint32_t count1, uint32_t count2,
+                   const std::vector<uint16_t>& coveredIndexes) {
+  if (count1 == 0 || count2 == 0) return;
+  std::unordered_map<uint16_t, uint16_t> class1;
+  const int32_t n1 = std::min(definition1.glyphs.Count(), definition1.classes.Count());
+  for (int32_t k = 0; k < n1; ++k)
+    class1.try_emplace(definition1.glyphs.data()[k].glyphIndex, definition1.classes.data()[k]);
+  std::vector<uint16_t> held;
+  for (const uint16_t g : coveredIndexes) {
+    const auto found = class1.find(g);
+    if (found == class1.end() || found->second < count1) held.push_back(g);
+  }
+  if (!held.empty()) pair.heldFirsts.Append(held.data(), int32_t(held.size()));
+  std::unordered_map<uint16_t, uint16_t> class2;
+  const int32_t n2 = std::min(definition2.glyphs.Count(), definition2.classes.Count());
+  for (int32_t k = 0; k < n2; ++k)
+    class2.try_emplace(definition2.glyphs.data()[k].glyphIndex, definition2.classes.data()[k]);
+  std::vector<uint16_t> stranded;
+  for (const auto& [glyph, value] : class2)
+    if (value >= count2) stranded.push_back(glyph);
+  std::sort(stranded.begin(), stranded.end());
+  if (!stranded.empty()) pair.strandedSeconds.Append(stranded.data(), int32_t(stranded.size()));
 }
 
 void ReadClassPairs(OT_LSP_PAIR& pair, BECURSOR& cursor, uint64_t a, FONT* font,
@@ -182,13 +272,24 @@ void ReadClassPairs(OT_LSP_PAIR& pair, BECURSOR& cursor, uint64_t a, FONT* font,
   definition1.Read(cursor, At(cursor, a, offset1), font);
   definition2.Read(cursor, At(cursor, a, offset2), font);
 
+  // A class definition may name glyphs the coverage leaves out: they begin
+  // no pair of this subtable.
+  std::vector<uint16_t> coveredIndexes;
+  coveredIndexes.reserve(size_t(covered.Count()));
+  for (const OT_GLYPHREF& g : covered.glyphs)
+    coveredIndexes.push_back(g.glyphIndex);
+  std::sort(coveredIndexes.begin(), coveredIndexes.end());
+  coveredIndexes.erase(std::unique(coveredIndexes.begin(), coveredIndexes.end()),
+                       coveredIndexes.end());
+  HeldByClasses(pair, definition1, definition2, count1, count2, coveredIndexes);
+
   const uint64_t size1 = OT_VALUE::SizeOf(format1);
   const uint64_t pairSize = size1 + OT_VALUE::SizeOf(format2);
   // Value records of no bytes can make no rule; without this the loop below
   // would walk up to 65 535 x 65 535 empty pairs.
   if (pairSize == 0) return;
 
-  const ClassLists lists1(definition1, count1);
+  const ClassLists lists1(definition1, count1, &coveredIndexes);
   const ClassLists lists2(definition2, count2);
   // Class 0 of the first side is what the coverage holds beyond the classes
   // of definition 1, not the whole coverage: the whole coverage would also
@@ -227,6 +328,7 @@ void ReadClassPairs(OT_LSP_PAIR& pair, BECURSOR& cursor, uint64_t a, FONT* font,
       lists2.CopyTo(definition2, c2, rule->second);
       rule->value1.Assign(value1);
       rule->value2.Assign(value2);
+      OtMakeRoom(pair.rules, 1);
       OtAppendOwned(pair.rules, std::move(rule));
     }
   }
@@ -335,6 +437,7 @@ void OT_LSP_PAIR::Read(BECURSOR& cursor, uint32_t offset, FONT* font) {
     covered.Read(cursor, At(cursor, a, WordAt(cursor, a, 2)), font);
     valueFormat1 = int16_t(WordAt(cursor, a, 4));
     valueFormat2 = int16_t(WordAt(cursor, a, 6));
+    this->format = int16_t(format);
     if (format == 1)
       ReadGlyphPairs(*this, cursor, a, font, covered);
     else if (format == 2)
@@ -342,9 +445,11 @@ void OT_LSP_PAIR::Read(BECURSOR& cursor, uint32_t offset, FONT* font) {
   } catch (...) {
     // The rules read before the failure stay, in the same order as ever.
     SortRules(rules);
+    std::sort(emptyPairs.begin(), emptyPairs.end());
     throw;
   }
   SortRules(rules);
+  std::sort(emptyPairs.begin(), emptyPairs.end());
 }
 
 void OT_LSP_PAIR::WriteFeatureText(std::string& out, OT_DATA* data) const {
@@ -352,34 +457,39 @@ void OT_LSP_PAIR::WriteFeatureText(std::string& out, OT_DATA* data) const {
   // break is written before the next such rule: a break before the first
   // rule of a lookup, with comment lines only ahead of it, is refused.
   int32_t counter = 0;
+  int32_t lastFirst = -1;  // first glyph of the last class pair's first side
   for (const OT_PAIRRULE* rule : rules) {
     const int mode = rule->first.Count() > 1 || rule->second.Count() > 1 ? 2 : 0;
-    // The compiler takes a pair adjustment only as one number. Any other
-    // rule (a placement, a vertical advance, two value records) is kept as a
-    // comment line, as the attachments are.
-    const bool number = (valueFormat1 != 0 && valueFormat2 == 0 && rule->value1.OnlyAdvance()) ||
-                        (valueFormat1 == 0 && valueFormat2 != 0 && rule->value2.OnlyAdvance());
-    if (number && counter == kRulesPerSubtable) {
+    const bool movesSecond = MovesSecond(*rule);
+    const bool number = WritesAsRule(*rule);
+    // A class-pair subtable holds every pair of the glyphs it covers, so a
+    // break between two rules of one first class would leave the second to
+    // a subtable that the first one's pairs never reach.
+    const int32_t first = mode == 2 ? FirstGlyphIndex(rule->first) : -1;
+    if (number && counter >= kRulesPerSubtable && (mode != 2 || first != lastFirst)) {
       out += "subtable;\n";
       counter = 0;
     }
-    if (number) ++counter;
+    if (number) {
+      ++counter;
+      lastFirst = first;
+    }
     if (!number) out += '#';
     out += "    pos ";
     rule->first.Write(out, data, 0, -1, mode);
+    if (movesSecond) {
+      out += ' ';
+      rule->value1.WriteFull(out);
+    }
     out += ' ';
     rule->second.Write(out, data, 0, -1, mode);
-    if (valueFormat1 != 0) {
-      out += ' ';
+    out += ' ';
+    if (movesSecond)
+      rule->value2.WriteFull(out);
+    else if (number)
+      rule->value1.WriteAdvance(out);
+    else
       rule->value1.Write(out);
-    }
-    if (valueFormat2 != 0) {
-      out += ' ';
-      if (valueFormat1 != 0)
-        rule->value2.Write(out);
-      else
-        rule->value2.WriteAdvance(out);
-    }
     out += ";\n";
   }
 }
@@ -411,6 +521,193 @@ int32_t OT_LSP_PAIR::FindPair(int32_t first, int32_t second) const {
       return k;
   }
   return -1;
+}
+
+int32_t OT_LSP_PAIR::MatchPair(int32_t first, int32_t second) const {
+  if (format == 2) {
+    if (!HoldsGlyph(heldFirsts, first) || HoldsGlyph(strandedSeconds, second)) return kNotHeld;
+    const int32_t k = FindPair(first, second);
+    return k >= 0 ? k : kHeldZero;
+  }
+  const int32_t k = FindPair(first, second);
+  if (k >= 0) return k;
+  if (first < 0 || first > 0xFFFF || second < 0 || second > 0xFFFF) return kNotHeld;
+  const uint32_t key = uint32_t(first) << 16 | uint32_t(second);
+  return std::binary_search(emptyPairs.begin(), emptyPairs.end(), key) ? kHeldZero : kNotHeld;
+}
+
+bool OT_LSP_PAIR::MovesSecond(const OT_PAIRRULE& rule) const {
+  return valueFormat2 != 0 && !rule.value2.IsEmpty();
+}
+
+bool OT_LSP_PAIR::WritesAsRule(const OT_PAIRRULE& rule) const {
+  // The compiler takes a pair adjustment only as one number, the first
+  // glyph's advance. A rule that moves the second glyph is written as it
+  // applies, a value record after each side, but as a comment line: the
+  // compiler has no form for it, and as a number it would move the first
+  // glyph instead. Any other rule the number cannot hold (a placement, a
+  // vertical advance) is kept as a comment line too, as the attachments are.
+  return !MovesSecond(rule) && (valueFormat1 == 0 || rule.value1.OnlyAdvance());
+}
+
+void ApplyPairSubtables(const EXARRAY<OT_LOOKUP_SUBTABLE*>& subtables, OT_POSITION* positions,
+                        int32_t count) {
+  if (!positions) return;
+  for (int32_t i = 0; i + 1 < count; ++i) {
+    for (const OT_LOOKUP_SUBTABLE* subtable : subtables) {
+      const auto* pair = dynamic_cast<const OT_LSP_PAIR*>(subtable);
+      if (!pair) continue;
+      const int32_t k = pair->MatchPair(positions[i].glyph, positions[i + 1].glyph);
+      if (k == OT_LSP_PAIR::kNotHeld) continue;
+      if (k >= 0) {
+        const OT_PAIRRULE* rule = pair->rules.data()[k];
+        if (pair->valueFormat1 != 0) AddValue(rule->value1, positions[i]);
+        if (pair->valueFormat2 != 0) AddValue(rule->value2, positions[i + 1]);
+      }
+      break;
+    }
+  }
+}
+
+namespace {
+
+// What finding the rules of value 0 of one lookup's text may cost, in rules
+// and glyphs looked at. Real fonts hold few pairs without a rule and need a
+// tiny part of it; past it the text keeps no more of them.
+constexpr int64_t kZeroRuleWork = int64_t(1) << 26;
+
+// The rules the compiler takes of the later subtables, by each glyph of
+// their first sides.
+using LaterRules = std::unordered_map<uint16_t, std::vector<const OT_PAIRRULE*>>;
+
+// Whether the text holds a line the compiler takes as a rule: not blank, not
+// a comment and not a subtable break.
+bool HasRuleLine(const std::string& text) {
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    const size_t first = text.find_first_not_of(" \t", start);
+    if (first < end && text[first] != '#' && text.compare(first, 9, "subtable;") != 0) return true;
+    start = end + 1;
+  }
+  return false;
+}
+
+// The glyph of index glyph in the list; the list must hold it.
+const OT_GLYPHREF& GlyphOfIndex(const OT_COVERAGE& list, uint16_t glyph) {
+  return list.At(std::max(0, list.FindGlyphIndex(glyph)));
+}
+
+// A later rule the compiler takes for the pair, null when none.
+const OT_PAIRRULE* LaterRuleOf(const LaterRules& later, uint16_t first, uint16_t second,
+                               int64_t& work) {
+  const auto found = later.find(first);
+  if (found == later.end()) return nullptr;
+  for (const OT_PAIRRULE* rule : found->second) {
+    work -= 1 + rule->second.Count();
+    if (work < 0) return nullptr;
+    if (rule->second.FindGlyphIndex(second) >= 0) return rule;
+  }
+  return nullptr;
+}
+
+// Rules of value 0 for what the subtable holds without a rule the compiler
+// takes, where a later subtable's rule would otherwise adjust it.
+std::string ZeroRules(const OT_LSP_PAIR& pair, const LaterRules& later, OT_DATA* data,
+                      int64_t& work) {
+  std::string out;
+  if (pair.format != 2) {
+    // Glyph pairs: each pair the subtable holds on its own.
+    const auto zeroRule = [&](uint16_t first, uint16_t second) {
+      const OT_PAIRRULE* rule = LaterRuleOf(later, first, second, work);
+      if (!rule) return;
+      out += "    pos ";
+      GlyphOfIndex(rule->first, first).Write(out);
+      out += ' ';
+      GlyphOfIndex(rule->second, second).Write(out);
+      out += " 0;\n";
+    };
+    for (const uint32_t key : pair.emptyPairs)
+      zeroRule(uint16_t(key >> 16), uint16_t(key));
+    for (const OT_PAIRRULE* rule : pair.rules)
+      if (!pair.WritesAsRule(*rule) && rule->first.Count() == 1 && rule->second.Count() == 1)
+        zeroRule(rule->first.At(0).glyphIndex, rule->second.At(0).glyphIndex);
+    return out;
+  }
+  // Class pairs: the compiled subtable covers only the first glyphs of the
+  // class pairs the compiler takes. The other glyphs the subtable holds are
+  // added as one more first class, with a value of 0; its second side is the
+  // last class pair's, which keeps it in the same compiled subtable, or else
+  // a second glyph of a pair it holds.
+  std::unordered_set<uint16_t> covered;
+  const OT_PAIRRULE* lastClassPair = nullptr;
+  for (const OT_PAIRRULE* rule : pair.rules) {
+    if (!pair.WritesAsRule(*rule) || (rule->first.Count() <= 1 && rule->second.Count() <= 1))
+      continue;
+    lastClassPair = rule;
+    work -= rule->first.Count();
+    for (const OT_GLYPHREF& g : rule->first.glyphs)
+      covered.insert(g.glyphIndex);
+  }
+  OT_COVERAGE firsts;
+  const OT_PAIRRULE* laterRule = nullptr;
+  for (const uint16_t g : pair.heldFirsts) {
+    if (--work < 0) break;
+    if (covered.count(g)) continue;
+    const auto found = later.find(g);
+    if (found == later.end() || found->second.empty()) continue;
+    if (!laterRule) laterRule = found->second.front();
+    firsts.Append(GlyphOfIndex(found->second.front()->first, g));
+  }
+  if (!laterRule) return out;
+  out += "    pos ";
+  firsts.Write(out, nullptr, 0, -1, 2);
+  out += ' ';
+  if (lastClassPair) {
+    lastClassPair->second.Write(out, data, 0, -1, 2);
+  } else {
+    laterRule->second.Write(out, nullptr, 0, 1, 2);
+  }
+  out += " 0;\n";
+  return out;
+}
+
+}  // namespace
+
+void WritePairLookupText(const EXARRAY<OT_LOOKUP_SUBTABLE*>& subtables, std::string& out,
+                         OT_DATA* data, size_t limit) {
+  const int32_t n = subtables.Count();
+  // Found from the last subtable back, since each needs the rules after it.
+  std::vector<std::string> zeros(static_cast<size_t>(n));
+  LaterRules later;
+  int64_t work = kZeroRuleWork;
+  for (int32_t s = n - 1; s >= 0 && work > 0; --s) {
+    const auto* pair = dynamic_cast<const OT_LSP_PAIR*>(subtables.data()[s]);
+    if (!pair) continue;
+    if (!later.empty()) zeros[size_t(s)] = ZeroRules(*pair, later, data, work);
+    for (const OT_PAIRRULE* rule : pair->rules) {
+      if (!pair->WritesAsRule(*rule)) continue;
+      work -= rule->first.Count();
+      if (work < 0) break;
+      for (const OT_GLYPHREF& g : rule->first.glyphs)
+        later[g.glyphIndex].push_back(rule);
+    }
+  }
+  // A subtable break keeps each subtable's pairs from the compiled subtables
+  // of the others. The compiler takes a break only after a rule.
+  bool ruleWritten = false;
+  for (int32_t s = 0; s < n && out.size() <= limit; ++s) {
+    const OT_LOOKUP_SUBTABLE* subtable = subtables.data()[s];
+    if (!subtable) continue;
+    std::string part;
+    subtable->WriteFeatureText(part, data);
+    part += zeros[size_t(s)];
+    const bool rules = HasRuleLine(part);
+    if (rules && ruleWritten) out += "subtable;\n";
+    ruleWritten = ruleWritten || rules;
+    out += part;
+  }
 }
 
 // ---- Cursive attachment

@@ -17,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "model/font.h"
 #include "model/ot_data.h"
 #include "model/ot_lookup.h"
 
@@ -156,6 +157,7 @@ void OT_DATA::ReadTable(const uint8_t* bytes, uint32_t length, int32_t kind, FON
   }
   featureBase = features.Count();
   lookupBase = lookups.Count();
+  if (font) fontGlyphs = font->GlyphCount();
   // A damaged list keeps what was read; the lists after it still run.
   ReadLookupList(lookupList, font);
   ReadFeatureList(featureList);
@@ -165,6 +167,7 @@ void OT_DATA::ReadTable(const uint8_t* bytes, uint32_t length, int32_t kind, FON
 }
 
 int32_t OT_DATA::ReadLookupList(uint32_t offset, FONT* font) {
+  int32_t result = 0;
   try {
     const uint16_t count = cursor.ReadWord(offset);
     for (uint32_t i = 0; i < count; ++i) {
@@ -172,13 +175,13 @@ int32_t OT_DATA::ReadLookupList(uint32_t offset, FONT* font) {
       const uint32_t at = offset + cursor.ReadWord(offset + 2 + 2 * i);
       auto lookup = std::make_unique<OT_LOOKUP>();
       lookup->tableKind = int16_t(tableKind);
-      lookup->lookupType = int16_t(cursor.ReadWord(at));
-      lookup->lookupFlag = int16_t(cursor.ReadWord());
-      const uint16_t subtableCount = cursor.ReadWord();
       // A lookup that fails takes the classes its earlier subtables
       // registered with it: they point into its coverages.
       const int32_t classesBefore = classes.Count();
       try {
+        lookup->lookupType = int16_t(cursor.ReadWord(at));
+        lookup->lookupFlag = int16_t(cursor.ReadWord());
+        const uint16_t subtableCount = cursor.ReadWord();
         for (uint32_t s = 0; s < subtableCount; ++s) {
           // A type the model does not cover keeps no subtables, so its
           // offsets are not even read.
@@ -192,6 +195,18 @@ int32_t OT_DATA::ReadLookupList(uint32_t offset, FONT* font) {
           OT_LOOKUP_SUBTABLE* held = OtAppendOwned(lookup->subtables, std::move(subtable));
           held->RegisterClasses(this);
         }
+      } catch (const OT_EXCEPTION& e) {
+        if (classes.Count() > classesBefore)
+          classes.RemoveAt(classesBefore, classes.Count() - classesBefore, false);
+        // Once the table's budget is spent every further lookup would fail
+        // alike: that ends the list.
+        if (cursor.tableBudget < 0) throw;
+        // A damaged subtable costs its own lookup only: the lookup stays in
+        // its place without subtables, so that the features still name the
+        // lookups they were given, and the list reads on.
+        OtDeleteAll(lookup->subtables);
+        const int32_t code = ReportError(e);
+        if (result == 0) result = code;
       } catch (...) {
         if (classes.Count() > classesBefore)
           classes.RemoveAt(classesBefore, classes.Count() - classesBefore, false);
@@ -208,9 +223,10 @@ int32_t OT_DATA::ReadLookupList(uint32_t offset, FONT* font) {
       OtAppendOwned(lookups, std::move(lookup));
     }
   } catch (const OT_EXCEPTION& e) {
-    return ReportError(e);
+    const int32_t code = ReportError(e);
+    return result != 0 ? result : code;
   }
-  return 0;
+  return result;
 }
 
 int32_t OT_DATA::ReadFeatureList(uint32_t offset) {

@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <memory>
 #include <set>
+#include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "formats/tt_reader.h"
@@ -460,6 +463,120 @@ TEST(OtfReaderTest, ImportedLigaturesAndKerningShapeAsTheShaperDoes) {
   }
 }
 
+// The glyphs and advances of each line hb-shape printed without names and
+// clusters ("[35+651|56+701]"), one run a line.
+std::vector<std::vector<std::pair<int32_t, int32_t>>> ShapedRuns(const std::string& output) {
+  std::vector<std::vector<std::pair<int32_t, int32_t>>> runs;
+  std::istringstream lines(output);
+  for (std::string line; std::getline(lines, line);) {
+    std::vector<std::pair<int32_t, int32_t>> run;
+    for (size_t at = 1; at < line.size();) {
+      const size_t plus = line.find('+', at);
+      const size_t end = line.find_first_of("|]", at);
+      // A placement ("@x,y") would be a change this check does not expect.
+      if (plus == std::string::npos || end == std::string::npos || plus > end ||
+          line.find('@', at) < end) {
+        run.clear();
+        break;
+      }
+      run.emplace_back(std::stoi(line.substr(at, plus - at)),
+                       std::stoi(line.substr(plus + 1, end - plus - 1)));
+      at = end + 1;
+    }
+    runs.push_back(run);
+  }
+  return runs;
+}
+
+// FreeSerif's Cyrillic kerning has class subtables whose coverages overlap,
+// so that the first of them decides many pairs. Only its GPOS is read: the
+// glyphs come from the shaper.
+TEST(OtfReaderTest, FreeSerifKernsSampledPairsAsTheShaperDoes) {
+  const char* path = "/usr/share/fonts/opentype/freefont/FreeSerif.otf";
+  if (!t1test::HaveTool("hb-shape")) GTEST_SKIP() << "no hb-shape";
+  if (!HaveFile(path)) GTEST_SKIP() << "no FreeSerif";
+  const std::vector<uint8_t> gpos = sfnttest::TableBytes(sfnttest::ReadFile(path), "GPOS");
+  ASSERT_FALSE(gpos.empty());
+  OT_DATA layout;
+  layout.ReadTable(gpos.data(), uint32_t(gpos.size()), OT_LOOKUP::kGpos, nullptr);
+
+  const struct {
+    const char* script;
+    const char* language;
+    std::vector<std::string> letters;  // 200 pairs are spread over their pairs
+  } cases[] = {
+      {"cyrl", "ru", {"А", "В", "Г", "Д", "К", "Л", "О", "Р", "С", "Т", "У", "Х", "Я", "а", "б",
+                      "в", "г", "д", "е", "ж", "з", "и", "к", "л", "м", "н", "о", "п", "р", "с",
+                      "т", "у", "ф", "х", "ц", "ч", "ш", "ъ", "ы", "ь", "э", "ю", "я", ".", ","}},
+      {"latn", "en", {"A", "V", "W", "Y", "T", "L", "P", "F", "K", "R", "O", "C", "D", "a",
+                      "v", "w", "y", "t", "r", "k", "o", "c", "e", "d", "g", "u", ".", ","}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.script);
+    std::vector<const OT_LOOKUP*> kern;
+    for (const OT_SCRIPT* script : layout.scripts) {
+      if (!script || std::memcmp(script->tag, c.script, 4) != 0 || !script->defaultLanguage)
+        continue;
+      std::set<int32_t> found;  // in lookup-list order, as the shaper applies them
+      for (const int32_t f : script->defaultLanguage->features)
+        if (std::memcmp(layout.features.data()[f]->tag, "kern", 4) == 0)
+          for (const int32_t l : layout.features.data()[f]->lookups)
+            found.insert(l);
+      for (const int32_t l : found)
+        kern.push_back(layout.lookups.data()[l]);
+    }
+    ASSERT_FALSE(kern.empty());
+
+    const size_t n = c.letters.size();
+    std::vector<std::string> pairs;
+    std::string text;
+    for (size_t k = 0; k < 200; ++k) {
+      const size_t pair = k * (n * n) / 200;
+      pairs.push_back(c.letters[pair / n] + c.letters[pair % n]);
+      text += pairs.back() + "\n";
+    }
+    const std::string file = testing::TempDir() + "otf_reader_freeserif_pairs.txt";
+    std::ofstream(file, std::ios::binary) << text;
+    const std::string shape = std::string("hb-shape --script=") + c.script +
+                              " --language=" + c.language + " --no-glyph-names --no-clusters '" +
+                              path + "' --text-file='" + file + "'";
+    const t1test::ToolRun kerned = t1test::RunTool(shape);
+    const t1test::ToolRun plain = t1test::RunTool(shape + " --features=-kern");
+    std::remove(file.c_str());
+    ASSERT_EQ(kerned.status, 0);
+    ASSERT_EQ(plain.status, 0);
+    const auto withKern = ShapedRuns(kerned.output);
+    const auto without = ShapedRuns(plain.output);
+    ASSERT_EQ(withKern.size(), 200u);
+    ASSERT_EQ(without.size(), 200u);
+
+    int32_t compared = 0, kerns = 0;
+    std::string differ;
+    for (size_t k = 0; k < 200; ++k) {
+      const auto& run = withKern[k];
+      if (run.size() != 2 || without[k].size() != 2 || run[0].first != without[k][0].first ||
+          run[1].first != without[k][1].first)
+        continue;  // a ligature, or a glyph another feature changed
+      OT_POSITION positions[2];
+      positions[0].glyph = run[0].first;
+      positions[1].glyph = run[1].first;
+      OT_COVERAGE none;
+      for (const OT_LOOKUP* lookup : kern)
+        lookup->ApplyPositioning(none, positions, 2, &layout, 0);
+      ++compared;
+      if (run[0].second != without[k][0].second) ++kerns;
+      for (size_t i = 0; i < 2; ++i)
+        if (without[k][i].second + positions[i].xAdvance != run[i].second) {
+          differ += pairs[k] + " ";
+          break;
+        }
+    }
+    EXPECT_GE(compared, 190);
+    EXPECT_GE(kerns, 20);  // the sample holds kerning to compare
+    EXPECT_EQ(differ, "");
+  }
+}
+
 // ---- GDEF ----
 
 // A font of four glyphs: "A" with three nodes, "B" made only of a component
@@ -810,7 +927,8 @@ TEST(OtfReaderKernTest, PairRulesBecomeKerningPairs) {
     int16_t lookupType;
     uint16_t units, sourceUnits;
     std::vector<KERNRULE> rules;
-    int expectedAV;  // the pair A V afterwards, 0 for none
+    int expectedAV;    // the pair A V afterwards, 0 for none
+    int presetAV = 0;  // the pair A V before, as the kern table may give it
   } cases[] = {
       {"a left advance", 2, 1000, 1000, {{"A", "V", -80, 0}}, -80},
       {"a right placement alone kerns too", 2, 1000, 1000, {{"A", "V", 0, -40}}, -40},
@@ -821,26 +939,29 @@ TEST(OtfReaderKernTest, PairRulesBecomeKerningPairs) {
        1000,
        {{"A", "V", -80, 0}, {"A", "V", -40, 40}},
        -80},
-      {"a later rule replaces the value",
+      {"a later rule of the same pair is passed over",
        2,
        1000,
        1000,
        {{"A", "V", -80, 0}, {"A", "V", 0, -20}},
-       -20},
+       -80},
+      {"a rule replaces the value the font had", 2, 1000, 1000, {{"A", "V", 0, -20}}, -20, -80},
       {"scaled, halves downward", 2, 1000, 2000, {{"A", "V", -41, 0}}, -21},
       {"scaled, positive halves downward", 2, 1000, 2000, {{"A", "V", 41, 0}}, 20},
-      {"scaled to nothing removes the pair",
+      {"scaled to nothing removes the pair the font had",
        2,
        1000,
        2000,
-       {{"A", "V", -80, 0}, {"A", "V", 1, 0}},
-       0},
+       {{"A", "V", 1, 0}},
+       0,
+       -80},
       {"a first lookup of another type makes nothing", 1, 1000, 1000, {{"A", "V", -80, 0}}, 0},
   };
   for (const auto& c : cases) {
     auto font = ottest::FontOf({"A", "V"});
     font->info.upm = c.units;
     font->ttinfo.head_units_per_em = c.sourceUnits;
+    if (c.presetAV) font->GetGlyph(0)->SetKerningPair(1, int16_t(c.presetAV), 0, 0, 1);
     auto data = KernLayout(*font, c.lookupType, c.rules);
     ConvertKernFeature(*data, font.get());
     GEOMCONTEXT context;

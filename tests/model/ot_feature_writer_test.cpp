@@ -124,13 +124,25 @@ const std::vector<BlockCase>& BlockCases() {
        [](WriterLayout& l) {
          l.AddLookup(R0, 8);
          l.AddLookup(R1, 0);
+         l.AddLookup(R2, 0);
          l.Feature("liga", {0}, {{"latn", "DFLT"}});
          l.Feature("liga", {1}, {{"latn", "FRA"}});
-         l.Feature("liga", {0, 1}, {{"latn", "DEU"}});
+         l.Feature("liga", {0, 2}, {{"latn", "DEU"}});
        },
        "feature liga {\n\nlookupflag IgnoreMarks;\n" + R0 +
            " language FRA excludeDFLT;\nlookupflag 0;\n" + R1 + " language DEU;\nlookupflag 0;\n" +
-           R1 + "} liga;\n"},
+           R2 + "} liga;\n"},
+      {"a lookup each of several language systems names alone: one named block", "kern",
+       [](WriterLayout& l) {
+         l.AddLookup(R0, 8);
+         l.AddLookups(1);
+         l.Feature("kern", {0}, {{"DFLT", "DFLT"}, {"latn", "DFLT"}, {"latn", "TRK "}});
+         l.Feature("kern", {1}, {{"cyrl", "DFLT"}});
+       },
+       // TRK takes the default lookup without naming it again.
+       "feature kern {\n\nlookup kern0 {\nlookupflag IgnoreMarks;\n" + R0 +
+           "} kern0;\n language TRK ;\n script DFLT;\nlookup kern0;\n script cyrl;\n" + R1 +
+           "} kern;\n"},
       {"a reference takes the lookup's flag", "liga",
        [](WriterLayout& l) {
          l.AddLookup(R0, 8);
@@ -266,21 +278,19 @@ TEST(OtFeatureWriterBlock, TagNamesAsComments) {
                                       R1 + "} liga;\n");
 }
 
-// One lookup of a megabyte written again for each of 80 languages would make
-// 80 MB: the block stops at its bound and still closes.
+// Lookups of a megabyte each for 80 languages would make 80 MB: the block
+// stops at its bound and still closes.
 TEST(OtFeatureWriterBlock, ABlockStopsAtItsBound) {
   WriterLayout layout;
-  std::string big;
-  while (big.size() < (size_t(1) << 20))
-    big += R0;
-  layout.AddLookup(big);
-  std::vector<std::pair<const char*, const char*>> systems;
   std::vector<std::string> tags;
   for (int i = 0; i < 80; ++i)
     tags.push_back("L" + std::to_string(10 + i));
-  for (const std::string& tag : tags)
-    systems.emplace_back("latn", tag.c_str());
-  layout.Feature("liga", {0}, systems);
+  for (int i = 0; i < 80; ++i) {
+    const int32_t L = layout.AddLookup(R0);
+    auto* text = static_cast<ottest::TextSubtable*>(layout.data.lookups.data()[L]->subtables.data()[0]);
+    text->repeat = int32_t((size_t(1) << 20) / R0.size());
+    layout.Feature("liga", {L}, {{"latn", tags[size_t(i)].c_str()}});
+  }
   const std::string block = layout.Block("liga");
   EXPECT_LT(block.size(), (size_t(65) << 20));
   EXPECT_GT(block.size(), (size_t(60) << 20));
@@ -350,6 +360,63 @@ TEST(OtFeatureWriterText, LongClassesDefinedInTheSourcePart) {
   const std::string block = layout.data.featureInfos.data()[0]->text.Get();
   EXPECT_NE(block.find("    sub @class0 by @class1;\n"), std::string::npos) << block;
   EXPECT_NE(block.find("    sub [c0 c1] by [d0 d1];\n"), std::string::npos) << block;
+}
+
+// A font may hold fewer glyphs than its tables name ("_N" beyond it): the
+// rules naming such a glyph become comment lines, and a subtable break left
+// without rules around it goes too.
+TEST(OtFeatureWriterText, RulesOnGlyphsTheFontLacksAreLeftOut) {
+  struct Case {
+    const char* name;
+    std::string rules;
+    std::string expected;  // the lookup's lines in the block
+  } cases[] = {
+      {"names at and past the font's end", "    sub g0 by _20;\n    sub _300 by h1;\n" + R2,
+       "#    sub g0 by _20;\n#    sub _300 by h1;\n" + R2},
+      {"in brackets, marked and in values",
+       "    sub [g1 _21]' g2 by h2;\n    pos _22 <0 0 -5 0>;\n    pos g1 [_23] -10;\n" + R3,
+       "#    sub [g1 _21]' g2 by h2;\n#    pos _22 <0 0 -5 0>;\n#    pos g1 [_23] -10;\n" + R3},
+      {"names that are no glyph beyond the font",
+       "    sub _19 by h_20;\n    sub _020 by x_21;\n    sub _0 by _65536;\n",
+       "    sub _19 by h_20;\n    sub _020 by x_21;\n    sub _0 by _65536;\n"},
+      {"subtable breaks without rules around them",
+       R0 + "subtable;\n    pos g1 _30 -5;\nsubtable;\n" + R1 + "subtable;\n    pos _31 g1 -5;\n",
+       R0 + "#    pos g1 _30 -5;\nsubtable;\n" + R1 + "#    pos _31 g1 -5;\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriterLayout layout;
+    layout.data.fontGlyphs = 20;
+    layout.AddLookup(c.rules);
+    layout.Feature("liga", {0}, {{"latn", "DFLT"}});
+    EXPECT_EQ(layout.Block("liga"), "feature liga {\n\n" + c.expected + "} liga;\n");
+    // Read without a font, nothing is known to be missing.
+    layout.data.fontGlyphs = -1;
+    EXPECT_EQ(layout.Block("liga"), "feature liga {\n\n" + c.rules + "} liga;\n");
+  }
+
+  // A lookup left with no rule is not compiled; a class naming a glyph the
+  // font lacks is never defined, so its rules are left out where it is used.
+  WriterLayout layout;
+  layout.data.fontGlyphs = 20;
+  layout.AddLookup("    sub g0 by _25;\n");
+  layout.AddLookup(R1);
+  layout.Feature("liga", {0, 1}, {{"latn", "DFLT"}});
+  EXPECT_EQ(layout.Block("liga"),
+            "feature liga {\n\n# lookup liga0 is not compiled\nlookup liga1 {\n" + R1 +
+                "} liga1;\n} liga;\n");
+  OT_COVERAGE present, lacking;
+  for (int i = 0; i < 21; ++i) {
+    OT_GLYPHREF ref;
+    ref.SetName(("g" + std::to_string(i)).c_str());
+    present.Append(ref);
+    ref.SetName(((i < 20 ? "g" : "_") + std::to_string(i)).c_str());
+    lacking.Append(ref);
+  }
+  layout.data.AddClass(&lacking, false);
+  EXPECT_EQ(layout.data.classes.Count(), 0);
+  layout.data.AddClass(&present, false);
+  EXPECT_EQ(layout.data.classes.Count(), 1);
 }
 
 // ---- locating a line ----

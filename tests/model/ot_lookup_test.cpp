@@ -208,23 +208,27 @@ TEST(OtCoverage, ReadsBothFormatsAppendingInTableOrder) {
   EXPECT_EQ(cursor.budget, kOtReadBudget - 6);  // one unit per glyph
 }
 
-TEST(OtCoverage, RangesStopAtTheFontsGlyphCount) {
+// A font may hold fewer glyphs than its tables name: lists keep every glyph,
+// those beyond the font under their fallback names, so that they still line
+// up with the arrays of their subtables.
+TEST(OtCoverage, GlyphsBeyondTheFontAreListedUnderTheirFallbackNames) {
   auto font = FontOf({"a", "b", "c"});
   Bytes t;
-  t.Words({2, 2, 1, 60000, 0, 2, 2, 0});  // 1-60000 and the repeated 2-2
+  t.Words({2, 2, 1, 5, 0, 2, 2, 0});  // 1-5 and the repeated 2-2
   BECURSOR cursor;
   cursor.Init(t.data(), t.size());
   OT_COVERAGE list;
   list.Read(cursor, 0, font.get());
-  EXPECT_EQ(NamesOf(list), "b c c");
+  EXPECT_EQ(NamesOf(list), "b c _3 _4 _5 c");
+  ASSERT_EQ(list.Count(), 6);
+  EXPECT_EQ(list.At(4).glyphIndex, 5);
 
-  // Format 1 keeps an index beyond the font under its fallback name.
   Bytes f1;
-  ottest::Coverage1(f1, {9});
+  ottest::Coverage1(f1, {9, 0});
   cursor.Init(f1.data(), f1.size());
   OT_COVERAGE single;
   single.Read(cursor, 0, font.get());
-  EXPECT_EQ(NamesOf(single), "_9");
+  EXPECT_EQ(NamesOf(single), "_9 a");
 }
 
 TEST(OtCoverage, HostileTablesRaiseCodes) {
@@ -407,19 +411,23 @@ TEST(OtCoverage, NamedClassIsWrittenOnceInTheFirstChunk) {
 TEST(OtClassDefinition, ReadsBothFormatsLeavingClassZeroOut) {
   auto font = FontOf({"g0", "g1", "g2", "g3", "g4", "g5"});
   Bytes t;
-  t.Words({1, 2, 5, 1, 0, 2, 1, 3});  // glyphs 2..6: 1 0 2 1 and 3 for glyph 6 (outside)
+  t.Words({1, 2, 5, 1, 0, 2, 1, 3});  // glyphs 2..6: 1 0 2 1 and 3 for glyph 6 (beyond the font)
   const uint32_t second = t.Here();
-  t.Words({2, 3, 0, 1, 2, 4, 5, 0, 3, 9, 1});  // 0-1 class 2, 4-5 class 0, 3-9 class 1
+  t.Words({2, 3, 0, 1, 2, 4, 5, 0, 3, 7, 1});  // 0-1 class 2, 4-5 class 0, 3-7 class 1
+  const uint32_t third = t.Here();
+  t.Words({1, 65534, 3, 4, 4, 4});  // glyphs 65534 to 65536: the last is no glyph
   BECURSOR cursor;
   cursor.Init(t.data(), t.size());
   OT_CLASSDEFINITION def;
   def.Read(cursor, 0, font.get());
   def.Read(cursor, second, font.get());
+  def.Read(cursor, third, font.get());
   std::string listed;
   for (int32_t i = 0; i < def.glyphs.Count(); ++i)
     listed +=
         std::string(def.glyphs.data()[i].name) + "=" + std::to_string(def.classes.data()[i]) + " ";
-  EXPECT_EQ(listed, "g2=1 g4=2 g5=1 g0=2 g1=2 g3=1 g4=1 g5=1 ");
+  EXPECT_EQ(listed,
+            "g2=1 g4=2 g5=1 _6=3 g0=2 g1=2 g3=1 g4=1 g5=1 _6=1 _7=1 _65534=4 _65535=4 ");
 
   OT_COVERAGE target;
   ListOf(target, {"kept"});

@@ -15,11 +15,17 @@
 #include "model/ot_data.h"
 #include "model/otglyphinfo.h"
 #include "support/ot_layout_fixtures.h"
+#include "support/ot_pair_fixtures.h"
 
 namespace {
 
 using ottest::Bytes;
+using ottest::ClassOf;
 using ottest::Coverage1;
+using ottest::PairPos1;
+using ottest::PairPos2;
+using ottest::PairRecord;
+using ottest::S;
 
 // Glyph indexes of the font most tests read against.
 enum : uint32_t { A, V, W, B, C, D, E, F, G, H, I, acute, grave, dot };
@@ -39,11 +45,6 @@ std::unique_ptr<FONT> NumberedFont(int n) {
   }
   font->InvalidateNameIndex();
   return font;
-}
-
-// A signed table word.
-uint32_t S(int v) {
-  return uint32_t(uint16_t(int16_t(v)));
 }
 
 using ottest::ReadSubtable;
@@ -212,67 +213,6 @@ TEST(OtSinglePos, ACoverageNamedAsAClassIsOneRule) {
 
 // ---- pair adjustment
 
-struct PairRecord {
-  uint32_t second;
-  std::vector<int> values;  // the words of both value records
-};
-
-Bytes PairPos1(std::initializer_list<uint32_t> covered, uint16_t format1, uint16_t format2,
-               const std::vector<std::vector<PairRecord>>& sets) {
-  Bytes t;
-  t.U16(1);
-  const uint32_t coverage = t.Hole();
-  t.U16(format1).U16(format2).U16(uint32_t(sets.size()));
-  std::vector<uint32_t> holes;
-  for (size_t i = 0; i < sets.size(); ++i)
-    holes.push_back(t.Hole());
-  for (size_t i = 0; i < sets.size(); ++i) {
-    t.PatchHere(holes[i], 0);
-    t.U16(uint32_t(sets[i].size()));
-    for (const PairRecord& r : sets[i]) {
-      t.U16(r.second);
-      for (int w : r.values)
-        t.U16(S(w));
-    }
-  }
-  t.PatchHere(coverage, 0);
-  Coverage1(t, covered);
-  return t;
-}
-
-struct ClassOf {
-  uint32_t glyph;
-  uint32_t value;
-};
-
-void ClassDef2(Bytes& t, const std::vector<ClassOf>& entries) {
-  t.U16(2).U16(uint32_t(entries.size()));
-  for (const ClassOf& e : entries)
-    t.Words({e.glyph, e.glyph, e.value});
-}
-
-// values: the words of every class pair, class 1 by class 1.
-Bytes PairPos2(std::initializer_list<uint32_t> covered, uint16_t format1, uint16_t format2,
-               const std::vector<ClassOf>& classes1, const std::vector<ClassOf>& classes2,
-               uint32_t count1, uint32_t count2, const std::vector<int>& values) {
-  Bytes t;
-  t.U16(2);
-  const uint32_t coverage = t.Hole();
-  t.U16(format1).U16(format2);
-  const uint32_t definition1 = t.Hole();
-  const uint32_t definition2 = t.Hole();
-  t.U16(count1).U16(count2);
-  for (int w : values)
-    t.U16(S(w));
-  t.PatchHere(coverage, 0);
-  Coverage1(t, covered);
-  t.PatchHere(definition1, 0);
-  ClassDef2(t, classes1);
-  t.PatchHere(definition2, 0);
-  ClassDef2(t, classes2);
-  return t;
-}
-
 TEST(OtPairPos, AKerningPairIsOneNumberAndReducesTheFirstAdvance) {
   auto font = TestFont();
   OT_LSP_PAIR pair;
@@ -295,6 +235,8 @@ TEST(OtPairPos, EveryAdjacentPairIsLookedUp) {
   pair.ApplyPositioning(run, nullptr, 2, nullptr, &scratch);  // nothing to adjust
 }
 
+// The compiler takes a pair rule only as one number, which moves the first
+// glyph: a rule moving the second glyph is a comment line in the long form.
 TEST(OtPairPos, OnlyRulesThatBecomeOneNumberAreWrittenAsRules) {
   struct Case {
     const char* meaning;
@@ -305,11 +247,12 @@ TEST(OtPairPos, OnlyRulesThatBecomeOneNumberAreWrittenAsRules) {
   };
   const Case cases[] = {
       {"first advance alone", 4, 0, {-80}, "    pos A V -80;\n", -80, 0, 0},
-      {"second advance alone", 0, 4, {30}, "    pos A V 30;\n", 0, 30, 0},
+      {"second advance alone", 0, 4, {30}, "#    pos A <0 0 0 0> V <0 0 30 0>;\n", 0, 30, 0},
       {"a placement", 5, 0, {10, -80}, "#    pos A V <10 0 -80 0>;\n", -80, 0, 10},
       {"a vertical advance", 8, 0, {20}, "#    pos A V <0 0 0 20>;\n", 0, 0, 0},
-      {"two value records", 4, 4, {-80, 30}, "#    pos A V -80 30;\n", -80, 30, 0},
-      {"a second placement", 0, 1, {5}, "#    pos A V 0;\n", 0, 0, 0},
+      {"two value records", 4, 4, {-80, 30}, "#    pos A <0 0 -80 0> V <0 0 30 0>;\n", -80, 30, 0},
+      {"an empty second value record", 4, 4, {-80, 0}, "    pos A V -80;\n", -80, 0, 0},
+      {"a second placement", 0, 1, {5}, "#    pos A <0 0 0 0> V <5 0 0 0>;\n", 0, 0, 0},
   };
   auto font = TestFont();
   for (const Case& c : cases) {
@@ -357,23 +300,25 @@ TEST(OtPairPos, ClassPairsFollowGlyphPairsInGlyphOrder) {
   EXPECT_EQ((std::vector<int32_t>{0, 0}), XAdvances(Apply(pair, *font, {"B", "I"})));
 }
 
-TEST(OtPairPos, ClassZeroOfTheFirstSideIsTheCoveredGlyphsInNoOtherClass) {
+TEST(OtPairPos, ClassesHoldOnlyCoveredGlyphsAndClassZeroTheCoveredRest) {
   auto font = TestFont();
   OT_LSP_PAIR pair;
   // A and D are class 1; B and C are covered and in no class. W is in class
-  // 1 but not covered.
+  // 1 but not covered, so no pair begins with it.
   const Bytes t =
       PairPos2({A, B, C, D}, 4, 0, {{A, 1}, {D, 1}, {W, 1}}, {{V, 1}}, 2, 2, {0, -50, 0, -20});
   ASSERT_EQ(0, ReadSubtable(pair, t, font.get()));
   EXPECT_EQ(
-      "    pos [A D W] [V] -20;\n"
+      "    pos [A D] [V] -20;\n"
       "    pos [B C] [V] -50;\n",
       TextOf(pair));
   for (const char* first : {"A", "D"})
     EXPECT_EQ((std::vector<int32_t>{-20, 0}), XAdvances(Apply(pair, *font, {first, "V"}))) << first;
   for (const char* first : {"B", "C"})
     EXPECT_EQ((std::vector<int32_t>{-50, 0}), XAdvances(Apply(pair, *font, {first, "V"}))) << first;
-  EXPECT_EQ((std::vector<int32_t>{0, 0}), XAdvances(Apply(pair, *font, {"E", "V"})));
+  for (const char* first : {"E", "W"})
+    EXPECT_EQ((std::vector<int32_t>{0, 0}), XAdvances(Apply(pair, *font, {first, "V"}))) << first;
+  EXPECT_EQ(OT_LSP_PAIR::kNotHeld, pair.MatchPair(W, V));
 }
 
 TEST(OtPairPos, ClassPairsOfEmptyValueRecordsAreNotWalked) {
@@ -469,6 +414,60 @@ TEST(OtPairPos, ReadingLimits) {
     EXPECT_EQ(kOtPastTableEnd, ReadSubtable(pair, t, font.get()));
     EXPECT_EQ("    pos A V -20;\n    pos W V -10;\n", TextOf(pair));
   }
+}
+
+TEST(OtPairPos, SharedPairSetsCostWhatTheirBytesHold) {
+  // n covered glyphs whose pair set offsets all name one set of m kerning
+  // records.
+  auto sharedSets = [](uint32_t n, uint32_t m) {
+    Bytes t;
+    t.Words({1, 0, 4, 0, n});
+    std::vector<uint32_t> holes;
+    for (uint32_t i = 0; i < n; ++i)
+      holes.push_back(t.Hole());
+    t.Patch(2, t.Here());
+    t.Words({2, 1, 0, n - 1, 0});  // glyphs 0 to n - 1
+    const uint32_t set = t.Here();
+    t.U16(m);
+    for (uint32_t r = 0; r < m; ++r)
+      t.Words({r, S(-10)});
+    for (uint32_t h : holes)
+      t.Patch(h, set);
+    return t;
+  };
+  struct Result {
+    int32_t code = 0;
+    int32_t rules = 0;
+    int64_t spent = 0;
+  };
+  auto read = [](const Bytes& t) {
+    BECURSOR cursor;
+    cursor.Init(t.data(), t.size());
+    OT_LSP_PAIR pair;
+    Result r;
+    try {
+      pair.Read(cursor, 0, nullptr);
+    } catch (const OT_EXCEPTION& e) {
+      r.code = e.code;
+    }
+    r.rules = pair.rules.Count();
+    r.spent = kOtReadBudget - cursor.budget;
+    return r;
+  };
+
+  // Sharing is allowed: three glyphs kerned by one set of two records.
+  const Result few = read(sharedSets(3, 2));
+  EXPECT_EQ(0, few.code);
+  EXPECT_EQ(6, few.rules);
+
+  // 64 KB naming 96 million pairs is refused before a rule is made, having
+  // looked at the coverage's glyphs and the shared set's records once each.
+  const Bytes hostile = sharedSets(8000, 12000);
+  ASSERT_LT(hostile.size(), 65536u);
+  const Result refused = read(hostile);
+  EXPECT_EQ(kOtUnknownFormat, refused.code);
+  EXPECT_EQ(0, refused.rules);
+  EXPECT_EQ(kOtListUnits + 8000 + 12000, refused.spent);
 }
 
 // ---- cursive attachment
@@ -714,3 +713,4 @@ TEST(OtMarkToBase, OddRecords) {
 }
 
 }  // namespace
+

@@ -373,22 +373,67 @@ TEST(OtReadersFeatures, ListCutShortKeepsAndMapsTheFeaturesRead) {
 
 // ---- lookups ----
 
-TEST(OtReadersLookups, FailedLookupTakesItsClassesAlong) {
+TEST(OtReadersLookups, AFailedSubtableCostsOnlyItsOwnLookup) {
   // Lookup 0 reads and registers its classes; lookup 1's first subtable
-  // registers two more, then its second subtable has an unknown format.
-  const auto table =
-      Table({}, {},
-            {{1, {SingleSub({1, 2}, {4, 5})}}, {1, {SingleSub({1, 2, 3}, {4, 5, 6}), Unknown()}}});
+  // registers two more, then its second subtable has an unknown format;
+  // lookup 2 reads again.
+  const auto table = Table(
+      {{"latn", Lang{"", kNone, {0, 1}}, {}}}, {{"salt", {1}}, {"liga", {2, 0}}},
+      {{1, {SingleSub({1, 2}, {4, 5})}},
+       {1, {SingleSub({1, 2, 3}, {4, 5, 6}), Unknown()}},
+       {1, {SingleSub({3}, {6})}}});
   auto font = Font();
   OT_DATA data;
   const ListResults r = ReadLists(data, table, 2, font.get());
   EXPECT_EQ(r.lookups, kOtUnknownFormat);
-  ASSERT_EQ(data.lookups.Count(), 1);
+  EXPECT_EQ(r.features, 0);
+  EXPECT_EQ(r.scripts, 0);
+  // The failed lookup keeps its place, so the features still name the
+  // lookups they were given.
+  ASSERT_EQ(data.lookups.Count(), 3);
+  EXPECT_EQ(data.lookups.data()[0]->subtables.Count(), 1);
+  EXPECT_EQ(data.lookups.data()[1]->subtables.Count(), 0);
+  EXPECT_EQ(data.lookups.data()[2]->subtables.Count(), 1);
+  EXPECT_EQ(TagOf(data.lookups.data()[2]), "s003");
+  const int32_t liga = data.FindFeature("liga");
+  ASSERT_GE(liga, 0);
+  EXPECT_EQ(Ints(data.features.data()[liga]->lookups), (std::vector<int32_t>{2, 0}));
   ASSERT_EQ(data.classes.Count(), 2);
   for (const OT_CLASSENTRY& entry : data.classes)
     EXPECT_EQ(entry.coverage->Count(), 2);
   // The class list still describes live lists.
   data.BuildFeatureInfos(false);
+}
+
+TEST(OtReadersLookups, ListsOverGlyphsBeyondTheFontStayInLineWithTheirSubtables) {
+  // A multiple substitution whose coverage ranges over glyphs 4 to 8 of a
+  // font of 7, with a sequence for each, then a single substitution.
+  Bytes multiple;
+  multiple.U16(1);
+  const uint32_t coverage = multiple.Hole();
+  multiple.U16(5);
+  std::vector<uint32_t> holes;
+  for (int i = 0; i < 5; ++i)
+    holes.push_back(multiple.Hole());
+  for (int i = 0; i < 5; ++i) {
+    multiple.PatchHere(holes[size_t(i)], 0);
+    multiple.Words({1, uint32_t(i)});
+  }
+  multiple.PatchHere(coverage, 0);
+  multiple.Words({2, 1, 4, 8, 0});
+  const auto table = Table({}, {}, {{2, {multiple.b}}, {1, {SingleSub({1}, {4})}}});
+  auto font = Font();
+  OT_DATA data;
+  const ListResults r = ReadLists(data, table, 2, font.get());
+  EXPECT_EQ(r.lookups, 0);
+  ASSERT_EQ(data.lookups.Count(), 2);
+  ASSERT_EQ(data.lookups.data()[0]->subtables.Count(), 1);
+  const auto* read = dynamic_cast<const OT_LSS_MULTIPLE*>(data.lookups.data()[0]->subtables.data()[0]);
+  ASSERT_NE(read, nullptr);
+  EXPECT_EQ(ottest::NamesOf(read->input), "A B C _7 _8");
+  ASSERT_EQ(read->sequences.Count(), 5);
+  EXPECT_EQ(ottest::NamesOf(*read->sequences.data()[4]), "A");
+  EXPECT_EQ(data.lookups.data()[1]->subtables.Count(), 1);
 }
 
 TEST(OtReadersLookups, ListCutShortKeepsTheLookupsRead) {
@@ -400,8 +445,9 @@ TEST(OtReadersLookups, ListCutShortKeepsTheLookupsRead) {
   data.cursor.Init(table.data(), uint32_t(table.size()));
   data.tableKind = 2;
   EXPECT_EQ(data.ReadLookupList(data.cursor.ReadWord(8), font.get()), kOtPastTableEnd);
-  ASSERT_EQ(data.lookups.Count(), 1);
+  ASSERT_EQ(data.lookups.Count(), 2);
   EXPECT_EQ(data.lookups.data()[0]->subtables.Count(), 1);
+  EXPECT_EQ(data.lookups.data()[1]->subtables.Count(), 0);
 }
 
 TEST(OtReadersLookups, LookupsSharingOneCostlySubtableEndOnTheTableBudget) {
@@ -531,17 +577,30 @@ TEST(OtReadersTable, TooShortForItsHeaderReadsNothing) {
 }
 
 TEST(OtReadersTable, DamagedLookupListLeavesTheOtherListsToRun) {
-  // The only lookup fails; the feature naming it is dropped, and the script
-  // still arrives.
+  // The only lookup's subtable fails: the lookup stays without it, and the
+  // feature and the script naming it still arrive.
   const auto table =
       Table({{"latn", Lang{"", kNone, {0}}, {}}}, {{"liga", {0}}}, {{1, {Unknown()}}});
   OT_DATA data;
   data.ReadTable(table.data(), uint32_t(table.size()), 2, nullptr);
-  EXPECT_TRUE(data.lookups.IsEmpty());
-  EXPECT_TRUE(data.features.IsEmpty());
+  ASSERT_EQ(data.lookups.Count(), 1);
+  EXPECT_TRUE(data.lookups.data()[0]->subtables.IsEmpty());
+  EXPECT_EQ(FeatureTags(data), std::vector<std::string>{"liga"});
   ASSERT_EQ(data.scripts.Count(), 1);
-  EXPECT_TRUE(LanguageOf(data, "latn", "DFLT")->features.IsEmpty());
+  EXPECT_EQ(Ints(LanguageOf(data, "latn", "DFLT")->features), std::vector<int32_t>{0});
   EXPECT_EQ(data.cursor.data, nullptr);
+
+  // A lookup list cut inside its own offsets ends there; the other lists
+  // still run.
+  auto cut = Table({{"latn", Lang{"", kNone, {0}}, {}}}, {{"liga", {0}}},
+                   {{1, {SingleSub({1}, {4})}}});
+  const uint16_t lookupList = uint16_t(cut[8] << 8 | cut[9]);
+  cut.resize(lookupList + 3u);  // the count and half an offset
+  OT_DATA damaged;
+  damaged.ReadTable(cut.data(), uint32_t(cut.size()), 2, nullptr);
+  EXPECT_TRUE(damaged.lookups.IsEmpty());
+  EXPECT_TRUE(damaged.features.IsEmpty());
+  ASSERT_EQ(damaged.scripts.Count(), 1);
 }
 
 // ---- feature descriptions ----

@@ -21,11 +21,15 @@ namespace ottest {
 // A subtable whose rules are the texts it holds.
 class TextSubtable : public OT_LOOKUP_SUBTABLE {
  public:
-  std::string rules;  // feature text
+  std::string rules;  // feature text, written `repeat` times
   std::string volt;   // VOLT text
+  int32_t repeat = 1;
 
   void Read(BECURSOR&, uint32_t, FONT*) override {}
-  void WriteFeatureText(std::string& out, OT_DATA*) const override { out += rules; }
+  void WriteFeatureText(std::string& out, OT_DATA*) const override {
+    for (int32_t i = 0; i < repeat; ++i)
+      out += rules;
+  }
   void WriteVoltText(std::string& out, OT_DATA*, FONT*) const override { out += volt; }
 };
 
