@@ -55,6 +55,13 @@ int os2Fill(OTC_CONTEXT* context);
 void os2Write(OTC_CONTEXT* context);
 void os2Reuse(OTC_CONTEXT* context);
 void os2Free(OTC_CONTEXT* context);
+// Searches a Weight text (`length` bytes, not terminated) for the words of
+// the weight and width tables; a null class pointer skips its table, and a
+// class whose words are all absent keeps its value.
+namespace otc {
+void os2ClassesFromWeightText(const char* text, int32_t length, uint16_t* weight_class,
+                              uint16_t* width_class);
+}  // namespace otc
 void os2SetUnicodeRanges(OTC_CONTEXT* context, const uint32_t ranges[4]);
 void os2SetCodePageRanges(OTC_CONTEXT* context, const uint32_t ranges[2]);
 void os2SetCharIndexRange(OTC_CONTEXT* context, uint16_t first, uint16_t last);

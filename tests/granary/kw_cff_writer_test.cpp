@@ -312,7 +312,7 @@ double PrivateSubrs(const Bytes& cff, const std::vector<double>& priv, size_t en
   }
   const Bytes added = Slice(cff, priv[1] + double(entries), priv[0] - double(entries));
   if (added.empty()) return 0;
-  const cfftest::Dict dict = cfftest::DecodeDict(added);
+  const cfftest::DecodedDict dict = cfftest::DecodeDict(added);
   if (!dict.ok || dict.in_order.size() != 1 || dict.entries.count(19) == 0 ||
       dict.entries.at(19).size() != 1) {
     ADD_FAILURE() << "the Private DICT ends with " << added.size() << " bytes other than Subrs";
@@ -343,7 +343,7 @@ void ExpectFontAt(const Bytes& cff, const FontSpec& spec,
   const Bytes& top = tops.items[0];
   ASSERT_GE(top.size(), spec.top.size());
   EXPECT_EQ(Bytes(top.begin(), top.begin() + long(spec.top.size())), spec.top);
-  const cfftest::Dict tail =
+  const cfftest::DecodedDict tail =
       cfftest::DecodeDict(Bytes(top.begin() + long(spec.top.size()), top.end()));
   ASSERT_TRUE(tail.ok);
 
@@ -450,7 +450,7 @@ void ExpectFontAt(const Bytes& cff, const FontSpec& spec,
       const Bytes& fd = fdarray.items[i];
       ASSERT_GE(fd.size(), used[i]->top.size());
       EXPECT_EQ(Bytes(fd.begin(), fd.begin() + long(used[i]->top.size())), used[i]->top);
-      const cfftest::Dict fd_tail =
+      const cfftest::DecodedDict fd_tail =
           cfftest::DecodeDict(Bytes(fd.begin() + long(used[i]->top.size()), fd.end()));
       ASSERT_TRUE(fd_tail.ok);
       ASSERT_EQ(fd_tail.in_order.size(), 1u);
@@ -1098,7 +1098,7 @@ TEST(KwCffWriterCompile, FixtureFontIsWrittenWhole) {
   EXPECT_EQ(std::string(names.items[0].begin(), names.items[0].end()), "Fixture-Regular");
   const Index tops = ReadIndex(cff, names.end);
   ASSERT_TRUE(tops.ok);
-  const cfftest::Dict top = cfftest::DecodeDict(tops.items.at(0));
+  const cfftest::DecodedDict top = cfftest::DecodeDict(tops.items.at(0));
   ASSERT_TRUE(top.ok);
   // Standard encoding and the ISOAdobe charset (.notdef, space, A is not its
   // start, so a custom charset follows the empty Global Subrs).

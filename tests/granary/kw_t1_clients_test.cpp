@@ -103,7 +103,7 @@ struct PrivateValues {
 
 PrivateValues Decode(const std::vector<uint8_t>& bytes) {
   PrivateValues v;
-  const cfftest::Dict dict = cfftest::DecodeDict(bytes);
+  const cfftest::DecodedDict dict = cfftest::DecodeDict(bytes);
   EXPECT_TRUE(dict.ok) << "the Private DICT does not decode";
   auto deltas = [&](int op) {
     std::vector<double> out;

@@ -28,7 +28,7 @@ struct DictEntry {
 
 // Decodes DICT bytes into operator entries; a malformed DICT fails the test.
 std::vector<DictEntry> DecodeDict(const std::vector<uint8_t>& bytes) {
-  const cfftest::Dict dict = cfftest::DecodeDict(bytes);
+  const cfftest::DecodedDict dict = cfftest::DecodeDict(bytes);
   EXPECT_TRUE(dict.ok) << "malformed DICT";
   std::vector<DictEntry> entries;
   for (const auto& [op, operands] : dict.in_order)

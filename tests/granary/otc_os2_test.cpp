@@ -13,11 +13,6 @@
 #include "support/otc_host.h"
 #include "support/otc_name_table.h"
 
-namespace otc {
-void os2ClassesFromWeightText(const char* text, int32_t length, uint16_t* weight_class,
-                              uint16_t* width_class);
-}  // namespace otc
-
 namespace {
 
 // Glyph names with the Unicode values they are given (glyph i + 1; glyph 0

@@ -14,14 +14,14 @@ constexpr int Escaped(int op) {
   return 0x0C00 | op;
 }
 
-struct Dict {
+struct DecodedDict {
   bool ok = true;
   std::map<int, std::vector<double>> entries;  // by operator
   std::vector<std::pair<int, std::vector<double>>> in_order;
 };
 
-inline Dict DecodeDict(const std::vector<uint8_t>& b) {
-  Dict d;
+inline DecodedDict DecodeDict(const std::vector<uint8_t>& b) {
+  DecodedDict d;
   std::vector<double> operands;
   size_t i = 0;
   auto fail = [&] {
