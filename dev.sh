@@ -2,14 +2,16 @@
 # Set-up, build and test entry point of Serivox.
 #   ./dev.sh run    install what is missing, build everything (release), run the program
 #   ./dev.sh test   install what is missing, build with ASan+UBSan, run every test and
-#                   a short bounded run of every fuzz target over its seed corpus
+#                   every fuzz target over its seed corpus and a few seconds more; then
+#                   build what `run` builds, as `run` builds it, and run its unit tests
 # This script is the one place that lists the Debian packages the project needs.
 set -euo pipefail
 cd "$(dirname "$0")"
 
 PACKAGES=(
   build-essential cmake ninja-build ccache pkg-config
-  clang libclang-rt-14-dev
+  # lld links the many test and fuzz programs faster than the default linker.
+  clang libclang-rt-14-dev lld
   libgtest-dev libbenchmark-dev
   # The platform layer draws through Qt; previews rasterise with FreeType.
   qt6-base-dev libfreetype-dev fonts-dejavu-core
@@ -60,6 +62,16 @@ install_packages() {
 
 njobs() { nproc 2>/dev/null || echo 2; }
 
+# The compiler cache keys on paths relative to this tree, so that a clone in
+# another folder (CI's) reuses what any clone compiled.
+export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$PWD}
+export CCACHE_NOHASHDIR=${CCACHE_NOHASHDIR:-true}
+
+# The build users run: the default compiler, optimised, with the benchmarks.
+build_release() {
+  configure_and_build build/release -DCMAKE_BUILD_TYPE=Release -DSERIVOX_BENCH=ON
+}
+
 configure_and_build() {
   local dir=$1; shift
   cmake -S . -B "$dir" -G Ninja "$@" >/dev/null
@@ -70,7 +82,7 @@ cmd=${1:-}
 case "$cmd" in
   run)
     install_packages
-    configure_and_build build/release -DCMAKE_BUILD_TYPE=Release -DSERIVOX_BENCH=ON
+    build_release
     if [ -x build/release/serivox4 ]; then
       exec build/release/serivox4 "${@:2}"
     fi
@@ -81,6 +93,10 @@ case "$cmd" in
     CC=clang CXX=clang++ configure_and_build build/test -DCMAKE_BUILD_TYPE=RelWithDebInfo \
       -DSERIVOX_SANITIZE=ON -DSERIVOX_FUZZ=ON -DSERIVOX_WERROR=ON
     ctest --test-dir build/test --output-on-failure -j "$(njobs)" "${@:2}"
+    # The build users run is tested too: another compiler and optimiser find
+    # faults the sanitizer build does not (the fuzz runs stay above).
+    build_release
+    ctest --test-dir build/release --output-on-failure -j "$(njobs)" -L unit "${@:2}"
     ;;
   *)
     echo "usage: $0 run|test" >&2
