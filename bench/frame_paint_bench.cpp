@@ -185,15 +185,31 @@ void InvalidateTree(ui::Window* w) {
     InvalidateTree(c);
 }
 
-// The whole frame, every window repainted, composed and presented.
-void BM_FrameWholeRepaint(benchmark::State& state) {
+// A fresh platform with a manual clock and the scene made on it; null (the
+// benchmark marked skipped) when the scene could not be made.
+std::unique_ptr<Scene> MakeScene(benchmark::State& state, const Rect& frame, bool list,
+                                 const Rect& first, const Rect& second) {
   ui::testing::ResetPlatform();
   ui::testing::UseManualClock();
   auto scene = std::make_unique<Scene>();
-  if (!scene->Make(Rect{0, 0, 1280, 800}, true, Rect{10, 10, 560, 440}, Rect{140, 100, 740, 560})) {
+  if (!scene->Make(frame, list, first, second)) {
     state.SkipWithError("the frame could not be made");
-    return;
+    return nullptr;
   }
+  return scene;
+}
+
+// The 1280 x 1000 frame whose second document window is 1000 x 800.
+std::unique_ptr<Scene> MakeLargeChildScene(benchmark::State& state) {
+  return MakeScene(state, Rect{0, 0, 1280, 1000}, false, Rect{200, 40, 900, 540},
+                   Rect{10, 10, 1010, 810});
+}
+
+// The whole frame, every window repainted, composed and presented.
+void BM_FrameWholeRepaint(benchmark::State& state) {
+  auto scene = MakeScene(state, Rect{0, 0, 1280, 800}, true, Rect{10, 10, 560, 440},
+                         Rect{140, 100, 740, 560});
+  if (!scene) return;
   int messages = 0;
   for (auto _ : state) {
     InvalidateTree(&scene->frame);
@@ -208,14 +224,8 @@ BENCHMARK(BM_FrameWholeRepaint)->Unit(benchmark::kMillisecond);
 // One 1000 x 800 document window, frame and view, repainted and presented
 // while the rest of the frame stays as it is.
 void BM_ChildRepaintAlone(benchmark::State& state) {
-  ui::testing::ResetPlatform();
-  ui::testing::UseManualClock();
-  auto scene = std::make_unique<Scene>();
-  if (!scene->Make(Rect{0, 0, 1280, 1000}, false, Rect{200, 40, 900, 540},
-                   Rect{10, 10, 1010, 810})) {
-    state.SkipWithError("the frame could not be made");
-    return;
-  }
+  auto scene = MakeLargeChildScene(state);
+  if (!scene) return;
   int messages = 0;
   for (auto _ : state) {
     InvalidateTree(&scene->second);
@@ -230,14 +240,8 @@ BENCHMARK(BM_ChildRepaintAlone)->Unit(benchmark::kMillisecond);
 // The same with every line's text new on every repaint, as when a drag
 // changes the numbers a view shows: no line is drawn as it was before.
 void BM_ChildRepaintNewText(benchmark::State& state) {
-  ui::testing::ResetPlatform();
-  ui::testing::UseManualClock();
-  auto scene = std::make_unique<Scene>();
-  if (!scene->Make(Rect{0, 0, 1280, 1000}, false, Rect{200, 40, 900, 540},
-                   Rect{10, 10, 1010, 810})) {
-    state.SkipWithError("the frame could not be made");
-    return;
-  }
+  auto scene = MakeLargeChildScene(state);
+  if (!scene) return;
   for (auto _ : state) {
     ++scene->second.view.generation;
     InvalidateTree(&scene->second);
