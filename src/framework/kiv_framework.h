@@ -108,6 +108,12 @@ class CKIVContextMenuManager {
   virtual bool SaveState(const std::string& path = {});
   // Shows a registered menu; false when it is not registered.
   virtual bool ShowPopupMenu(uint32_t menuId, int32_t x, int32_t y, ui::Window* owner);
+  // Tells this manager from a deleted one that had the same address.
+  uint64_t Serial() const { return serial_; }
+
+ private:
+  inline static uint64_t made_ = 0;
+  uint64_t serial_ = ++made_;
 };
 extern CKIVContextMenuManager* g_pContextMenuManager;
 
@@ -128,8 +134,12 @@ class CKIVTearOffManager {
   const std::string& RegistryPath() const { return path_; }
   uint32_t FirstId() const { return first_; }
   uint32_t LastId() const { return last_; }
+  // Tells this manager from a deleted one that had the same address.
+  uint64_t Serial() const { return serial_; }
 
  private:
+  inline static uint64_t made_ = 0;
+  uint64_t serial_ = ++made_;
   std::string path_;
   uint32_t first_ = 0;
   uint32_t last_ = 0;

@@ -49,6 +49,12 @@ class CKIVKeyboardManager {
   static void FreeCaches();
   // How many times a cache copied a table: lets tests see the caching.
   static int CacheRefreshCount();
+  // Tells this manager from a deleted one that had the same address.
+  uint64_t Serial() const { return serial_; }
+
+ private:
+  inline static uint64_t made_ = 0;
+  uint64_t serial_ = ++made_;
 };
 extern CKIVKeyboardManager* g_pKeyboardManager;
 

@@ -93,8 +93,12 @@ class CKIVUserToolsManager {
   // The browse dialog's filter (string 16023) and default pattern.
   std::string FileFilter() const;
   std::string DefaultPattern() const { return "*.exe"; }
+  // Tells this manager from a deleted one that had the same address.
+  uint64_t Serial() const { return serial_; }
 
  private:
+  inline static uint64_t made_ = 0;
+  uint64_t serial_ = ++made_;
   // The tool's place in the list; end() when it is not one of ours.
   std::vector<std::unique_ptr<CKIVUserTool>>::iterator Position(const CKIVUserTool* tool);
 

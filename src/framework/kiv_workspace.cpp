@@ -145,17 +145,26 @@ CKIVWorkspace::CKIVWorkspace(bool resourceUpdate)
   g_workspace = this;
 }
 
+namespace {
+
+template <class Manager>
+void DeleteIfStillOurs(Manager* current, const CKIVWorkspace::Made<Manager>& made) {
+  if (made.manager != nullptr && current == made.manager && current->Serial() == made.serial)
+    delete current;
+}
+
+}  // namespace
+
 CKIVWorkspace::~CKIVWorkspace() {
   // Only a manager this workspace made and that is still the one in use is
   // deleted: one deleted and replaced by someone else is not ours any more.
   // Each manager's destructor clears its global pointer.
-  if (createdKeyboard_ != nullptr && g_pKeyboardManager == createdKeyboard_)
-    delete createdKeyboard_;
-  if (createdContextMenus_ != nullptr && g_pContextMenuManager == createdContextMenus_)
-    delete createdContextMenus_;
-  if (createdUserTools_ != nullptr && g_pUserToolsManager == createdUserTools_)
-    delete createdUserTools_;
-  if (createdTearOff_ != nullptr && g_pTearOffManager == createdTearOff_) delete createdTearOff_;
+  // A replacement can be made at the very address of the deleted one, so
+  // the serial, not the address, tells them apart.
+  DeleteIfStillOurs(g_pKeyboardManager, createdKeyboard_);
+  DeleteIfStillOurs(g_pContextMenuManager, createdContextMenus_);
+  DeleteIfStillOurs(g_pUserToolsManager, createdUserTools_);
+  DeleteIfStillOurs(g_pTearOffManager, createdTearOff_);
   // Workspaces come and go in nested order (the program's lives as long as
   // the program; a test's may live inside it), so the one before comes back.
   if (g_workspace == this) g_workspace = previous_;
@@ -378,7 +387,7 @@ bool CKIVWorkspace::CreateTearOffManager(const char* registryEntry, uint32_t fir
   createdTearOff_ = new CKIVTearOffManager();  // sets g_pTearOffManager
   // An unusable id range leaves the manager without ids; it is made all the
   // same, and that is what the answer says.
-  createdTearOff_->Setup(registryEntry != nullptr ? registryEntry : "", firstId, lastId);
+  g_pTearOffManager->Setup(registryEntry != nullptr ? registryEntry : "", firstId, lastId);
   return true;
 }
 

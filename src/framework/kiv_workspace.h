@@ -71,6 +71,19 @@ class CKIVFrameImpl {
 
 class CKIVWorkspace {
  public:
+  // A manager this workspace made, with its serial: the address alone
+  // cannot tell it from a replacement made where it lay.
+  template <class Manager>
+  struct Made {
+    Manager* manager = nullptr;
+    uint64_t serial = 0;
+    Made& operator=(Manager* made) {
+      manager = made;
+      serial = made->Serial();
+      return *this;
+    }
+  };
+
   // `resourceUpdate`: toolbars also keep the buttons their resource defines,
   // so that a changed resource is noticed at load (the program passes true).
   explicit CKIVWorkspace(bool resourceUpdate = false);
@@ -148,10 +161,10 @@ class CKIVWorkspace {
   CKIVWorkspace* previous_;
   // The managers this workspace made (null: not made here). The mouse
   // manager is made by the program, never here.
-  CKIVKeyboardManager* createdKeyboard_ = nullptr;
-  CKIVContextMenuManager* createdContextMenus_ = nullptr;
-  CKIVUserToolsManager* createdUserTools_ = nullptr;
-  CKIVTearOffManager* createdTearOff_ = nullptr;
+  Made<CKIVKeyboardManager> createdKeyboard_;
+  Made<CKIVContextMenuManager> createdContextMenus_;
+  Made<CKIVUserToolsManager> createdUserTools_;
+  Made<CKIVTearOffManager> createdTearOff_;
 };
 
 // The one workspace, or null.

@@ -14,6 +14,7 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -938,6 +939,21 @@ TEST_F(WorkspaceTest, WorkspaceDeletesOnlyTheManagerItCreated) {
   }
   EXPECT_EQ(g_pKeyboardManager, replacement.get());
   EXPECT_EQ(g_pContextMenuManager, replacementMenus.get());
+  replacement.reset();
+  replacementMenus.reset();
+
+  // The allocator may well put the replacement where the deleted one lay;
+  // this makes it so.
+  CKIVKeyboardManager* sameAddress = nullptr;
+  {
+    RecordingWorkspace workspace;
+    ASSERT_TRUE(workspace.CreateKeyboardManager());
+    sameAddress = g_pKeyboardManager;
+    sameAddress->~CKIVKeyboardManager();
+    new (sameAddress) CKIVKeyboardManager();
+  }
+  ASSERT_EQ(g_pKeyboardManager, sameAddress);
+  delete sameAddress;
 }
 
 // The tear-off manager is made whatever the id range; an unusable range
