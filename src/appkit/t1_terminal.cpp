@@ -1,6 +1,6 @@
-#include "app/t1_terminal.h"
+#include "appkit/t1_terminal.h"
 
-#include "app/app_dialogs.h"
+#include "appkit/app_dialogs.h"
 #include "platform/controls_lists.h"
 #include "platform/data_exchange.h"
 #include "registry/registry_frame.h"

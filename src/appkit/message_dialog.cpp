@@ -1,4 +1,4 @@
-#include "app/message_dialog.h"
+#include "appkit/message_dialog.h"
 
 #include "platform/data_exchange.h"
 

@@ -1,4 +1,4 @@
-#include "app/percent_bar.h"
+#include "appkit/percent_bar.h"
 
 #include <cstdint>
 #include <memory>

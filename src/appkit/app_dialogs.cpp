@@ -1,5 +1,5 @@
 // The shell's dialog templates in dialog units, and the attention icon.
-#include "app/app_dialogs.h"
+#include "appkit/app_dialogs.h"
 
 #include <algorithm>
 #include <memory>

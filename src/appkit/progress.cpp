@@ -1,11 +1,11 @@
 // The progress dialog and the functions that drive it.
-#include "app/progress.h"
+#include "appkit/progress.h"
 
 #include <algorithm>
 #include <cstdio>
 
-#include "app/app_dialogs.h"
-#include "app/app_messages.h"
+#include "appkit/app_dialogs.h"
+#include "appkit/wmx_messages.h"
 #include "platform/application.h"
 #include "platform/data_exchange.h"
 #include "resources/resources.h"

@@ -1,7 +1,7 @@
 // The message dialog (its two templates, buttons shown by caption, the row
 // of the second line taken out, the results and the check state) and the
 // context menus' Macro sub-menu.
-#include "app/message_dialog.h"
+#include "appkit/message_dialog.h"
 
 #include <gtest/gtest.h>
 
@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "app/context_menu.h"
-#include "app_test_support.h"
+#include "appkit/context_menu.h"
+#include "appkit_test_support.h"
 #include "platform/menu.h"
 #include "support/dialog_host.h"
 

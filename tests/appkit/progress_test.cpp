@@ -2,7 +2,7 @@
 // the main window, Cancel, the callback form, the pump that keeps other
 // windows from the user's input while a run is open, and the cancel flags
 // callers name.
-#include "app/progress.h"
+#include "appkit/progress.h"
 
 #include <gtest/gtest.h>
 
@@ -13,8 +13,8 @@
 #include <memory>
 #include <string>
 
-#include "app/percent_bar.h"
-#include "app_test_support.h"
+#include "appkit/percent_bar.h"
+#include "appkit_test_support.h"
 #include "platform/controls_basic.h"
 #include "views/canvas.h"
 #include "views/draw_resources.h"

@@ -1,7 +1,7 @@
 // The Type 1 Export Terminal: the two sections and their edits, Reset and
 // Accept, line breaks given back as CR LF, and a line typed with Enter that
 // reaches the written font as one carriage return.
-#include "app/t1_terminal.h"
+#include "appkit/t1_terminal.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "app_test_support.h"
+#include "appkit_test_support.h"
 #include "model/export_params.h"
 #include "platform/controls_lists.h"
 #include "registry/font_registry.h"

@@ -1,4 +1,4 @@
-#include "app/char_ranges.h"
+#include "appkit/char_ranges.h"
 
 #include <algorithm>
 #include <cstddef>

@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "app/message_dialog.h"
-#include "app/percent_bar.h"
-#include "app/progress.h"
-#include "app/t1_terminal.h"
+#include "appkit/message_dialog.h"
+#include "appkit/percent_bar.h"
+#include "appkit/progress.h"
+#include "appkit/t1_terminal.h"
 #include "platform/application.h"
 #include "platform/child_process_testing.h"
 #include "platform/host_testing.h"

@@ -1,4 +1,4 @@
-#include "app/last_folder.h"
+#include "appkit/last_folder.h"
 
 #include <filesystem>
 #include <system_error>
@@ -38,8 +38,4 @@ void SaveLastFolder(const std::string& path, const char* kind) {
   KIVWriteBatch batch;
   AppProfile().WriteString(kSection, kind, folder);
   batch.Commit();
-}
-
-void APP_REGISTRY_FRAME::SaveLastFolder(const std::string& path, const char* key) {
-  ::SaveLastFolder(path, key);
 }

@@ -7,8 +7,6 @@
 
 #include <string>
 
-#include "registry/registry_frame.h"
-
 namespace gfx {
 class Font;
 }
@@ -27,9 +25,3 @@ const char* LoadLastFolder(const char* kind);
 // under the kind, and flushes the settings file once.
 void SaveLastFolder(const std::string& path, const char* kind);
 
-// The shell's answers to the font registry's calls; the main frame installs
-// them (SetRegistryFrame).
-class APP_REGISTRY_FRAME : public REGISTRY_FRAME {
- public:
-  void SaveLastFolder(const std::string& path, const char* key) override;
-};

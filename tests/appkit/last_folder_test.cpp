@@ -1,7 +1,6 @@
-// The remembered folder of each file kind: what is stored for a path, when
-// nothing is answered, and the font registry's opening storing "FontOpen"
-// through the shell's frame.
-#include "app/last_folder.h"
+// The remembered folder of each file kind: what is stored for a path and
+// when nothing is answered.
+#include "appkit/last_folder.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -10,14 +9,10 @@
 #include <memory>
 #include <string>
 
-#include "formats/vfb.h"
 #include "platform/application.h"
 #include "settings/settings_store.h"
 #include "settings/settings_store_testing.h"
-#include "registry/font_registry.h"
 #include "support/scratch_folder.h"
-#include "support/t1_decode.h"
-#include "support/t1_fixtures.h"
 
 namespace {
 
@@ -129,30 +124,6 @@ TEST(LastFolderWithoutApplication, AnswersNothingEvenWhenStored) {
   }
   AppProfile().Remove(kSection, "LfTestKind");
   AppProfile().Flush();
-}
-
-TEST_F(LastFolder, AFontOpenedThroughTheRegistryStoresItsFolder) {
-  fixtures::T1ProgramFolderScope program;
-  auto font = fixtures::MakeT1Font();
-  SAVESTREAM out(2);
-  ASSERT_EQ(out.WriteFont(font.get(), nullptr), 1);
-  fs::create_directories(dir_ / "fonts");
-  ASSERT_TRUE(t1test::WriteFileBytes((dir_ / "fonts/Font.vfb").string(), out.Bytes()));
-
-  APP_REGISTRY_FRAME frame;
-  REGISTRY_FRAME* before = SetRegistryFrame(&frame);
-  {
-    FONTREGISTRY registry;
-    registry.interactive = 0;
-    // Opened by a relative path: the registry hands on the absolute one.
-    EXPECT_EQ(registry.OpenFont("fonts/Font.vfb", nullptr), kOpenDone);
-    EXPECT_EQ(registry.Count(), 1);
-    EXPECT_EQ(Stored("FontOpen"), dir_.string() + "/fonts/");
-    // A failed open leaves it.
-    EXPECT_EQ(registry.OpenFont((dir_ / "missing/Font.vfb").c_str(), nullptr), kOpenCannotOpen);
-    EXPECT_EQ(Stored("FontOpen"), dir_.string() + "/fonts/");
-  }
-  SetRegistryFrame(before);
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "app/path_text.h"
+#include "appkit/path_text.h"
 
 #include <dirent.h>
 #include <sys/stat.h>

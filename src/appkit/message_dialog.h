@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-#include "app/app_dialogs.h"
+#include "appkit/app_dialogs.h"
 #include "platform/controls_basic.h"
 #include "platform/dialog.h"
 

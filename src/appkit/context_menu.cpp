@@ -1,4 +1,4 @@
-#include "app/context_menu.h"
+#include "appkit/context_menu.h"
 
 #include <memory>
 

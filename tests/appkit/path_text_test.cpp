@@ -1,7 +1,7 @@
 // The shared path and text routines: whether a file exists (wildcards in
 // the last component only), the open-escape test of metrics text and the
 // clean-up of names.
-#include "app/path_text.h"
+#include "appkit/path_text.h"
 
 #include <gtest/gtest.h>
 

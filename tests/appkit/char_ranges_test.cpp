@@ -1,6 +1,6 @@
 // Character range lists: the text a user types parsed into byte codes, and
 // codes formatted back into the list form.
-#include "app/char_ranges.h"
+#include "appkit/char_ranges.h"
 
 #include <gtest/gtest.h>
 

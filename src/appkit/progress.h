@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "app/percent_bar.h"
+#include "appkit/percent_bar.h"
 #include "platform/dialog.h"
 
 class CStatusDlg : public ui::Dialog {

@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/app_messages.h"
+#include "appkit/wmx_messages.h"
 #include "platform/application.h"
 #include "platform/dialog.h"
 #include "platform/window.h"
