@@ -183,6 +183,7 @@ const MODULE_RESOURCES& ProgramResources() {
     r.texts = ProgramTexts();
     r.icons = kIcons;
     r.cursors = kCursors;
+    r.bitmaps = ProgramBitmaps();
     r.toolbars = kToolbars;
     return r;
   }();

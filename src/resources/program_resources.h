@@ -9,5 +9,7 @@
 namespace res {
 
 std::span<const TEXT_ENTRY> ProgramTexts();
+// The bitmaps (splash_pictures.cpp, drawn by tools/gen-splash).
+std::span<const BITMAP_RESOURCE> ProgramBitmaps();
 
 }  // namespace res

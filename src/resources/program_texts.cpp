@@ -6,6 +6,8 @@ namespace res {
 
 // Sorted by id.
 constexpr TEXT_ENTRY kProgramTexts[] = {
+    // The program's name, the title of its splash window.
+    {128, "Serivox 4"},
     // The transformation actions: short and long names, description templates,
     // the groups of the action tree and the items of the adjust panel.
     {1000, "Reverse all"},
