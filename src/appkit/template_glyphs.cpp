@@ -48,8 +48,8 @@ void AddRecords(TEMPLATE_GLYPHS* store, const uint8_t* records, size_t count) {
 }
 
 void ReserveFor(TEMPLATE_GLYPHS* store, uint64_t bytes) {
-  store->pictures.reserve(size_t(std::min<uint64_t>(bytes / kTemplateRecordBytes + 16,
-                                                    kMaxTemplatePictures)));
+  store->pictures.reserve(
+      size_t(std::min<uint64_t>(bytes / kTemplateRecordBytes + 16, kMaxTemplatePictures)));
 }
 
 bool IsRegularFile(const std::string& path) {
@@ -78,7 +78,8 @@ std::array<uint8_t, 72> PictureOfGlyph(GLYPH* glyph, const FONT& font) {
   GLYPHRENDERER renderer;
   renderer.glyph = glyph;
   renderer.masters = glyph->Masters();
-  const std::vector<uint8_t> bits = renderer.RenderBitmap(kSide, kSide, &font.glyphs, font.info.upm);
+  const std::vector<uint8_t> bits =
+      renderer.RenderBitmap(kSide, kSide, &font.glyphs, font.info.upm);
   const size_t rowBytes = bits.size() / kSide;
   if (rowBytes < kRowBytesKept || bits.size() != rowBytes * kSide) return picture;
   for (int32_t y = 0; y < kSide; ++y)

@@ -20,9 +20,9 @@
 class FONT;
 
 struct TEMPLATE_GLYPHS {
-  uint16_t index[65536];               // picture number per BMP code, 0xFFFF none
+  uint16_t index[65536];  // picture number per BMP code, 0xFFFF none
   std::vector<std::array<uint8_t, 72>> pictures;
-  const uint8_t* PictureOf(uint32_t code) const;   // null when none
+  const uint8_t* PictureOf(uint32_t code) const;  // null when none
 
   // Starts empty: no code has a picture.
   TEMPLATE_GLYPHS();
