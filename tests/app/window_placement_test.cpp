@@ -107,7 +107,9 @@ TEST_F(Placement, RestoreEdgeCases) {
     const Rect normal = window_->GetPlacement().normalPosition;
     EXPECT_TRUE(SameRect(normal, c.normal)) << Text(normal);
     EXPECT_EQ(window_->IsMaximized(), c.maximized);
-    if (c.maximized) EXPECT_TRUE(SameRect(window_->GetWindowRect(), work));
+    if (c.maximized) {
+      EXPECT_TRUE(SameRect(window_->GetWindowRect(), work));
+    }
   }
 }
 
