@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "app/app_registry_frame.h"
+#include "message_script.h"
 #include "appkit/message_dialog.h"
 #include "formats/vfb.h"
 #include "model/font.h"
@@ -52,67 +53,10 @@ using fixtures::FileSizeLimit;
 using fixtures::FolderNames;
 using fixtures::ReadBytes;
 using fixtures::WriteBytes;
+using apptest::MessageScript;
 
 constexpr const char kNimbus[] = "/usr/share/fonts/X11/Type1/NimbusSans-Regular.pfb";
 constexpr const char kImportFailed[] = "ERROR! Import failed for the following reason:\n";
-
-// ---------------------------------------------------------------------------
-// The message dialogs: each one shown is recorded and answered with the next
-// button of the script (Cancel when the script ran out).
-
-struct SHOWN {
-  std::string text, second;
-  std::vector<std::string> buttons;  // visible ones, left to right
-};
-
-class MessageScript {
- public:
-  MessageScript() = default;
-  ~MessageScript() { ui::SetIdleHook(nullptr); }
-  // After the platform was reset, which forgets the hook.
-  void Install() {
-    ui::SetIdleHook([this](long) { return Answer(); });
-  }
-  MessageScript(const MessageScript&) = delete;
-  MessageScript& operator=(const MessageScript&) = delete;
-
-  std::deque<int> answers;  // button ids: 6 left, 1 middle, 2 right
-  std::vector<SHOWN> shown;
-
- private:
-  bool Answer() {
-    for (ui::Window* w : ui::Window::TopLevelWindows()) {
-      auto* dialog = dynamic_cast<ui::Dialog*>(w);
-      if (dialog == nullptr || !dialog->IsModal() || dialog->ended()) continue;
-      auto* message = dynamic_cast<CMsgDlg*>(dialog);
-      if (message == nullptr) {
-        ADD_FAILURE() << "an unexpected dialog: " << dialog->GetText();
-        dialog->EndDialog(-99);
-        return true;
-      }
-      SHOWN s;
-      s.text = message->GetDlgItemText(1482);
-      s.second = message->GetDlgItemText(1526);
-      for (int id : {6, 1, 2}) {
-        ui::Window* button = message->GetDlgItem(id);
-        if (button != nullptr && (button->style() & ui::ws::kVisible) != 0)
-          s.buttons.push_back(button->GetText());
-      }
-      shown.push_back(s);
-      const int id = answers.empty() ? 2 : answers.front();
-      if (!answers.empty()) answers.pop_front();
-      auto* button = dynamic_cast<ui::Button*>(message->GetDlgItem(id));
-      if (button == nullptr || (button->style() & ui::ws::kVisible) == 0) {
-        ADD_FAILURE() << "no button " << id << " to press in: " << s.text;
-        message->EndDialog(-99);
-      } else {
-        button->Click();
-      }
-      return true;
-    }
-    return false;
-  }
-};
 
 // ---------------------------------------------------------------------------
 // The fake main frame.
