@@ -336,15 +336,17 @@ TEST_F(FontCommands, AFailedOpenShowsItsReasonWithOneOkAndOpensNothing) {
 }
 
 TEST_F(FontCommands, AQuotedPathOpensLikeTheBareOneAndAnOpenFontComesToTheFront) {
-  // The real font, named in quotes as a desktop or a second start may hand
-  // it over.
-  ASSERT_EQ(commands_->OpenFontFile(std::string("\"") + kNimbus + "\"", 3), 1);
+  // A copy of a real font, named in quotes as a desktop or a second start
+  // may hand it over.
+  const std::string nimbus = (dir_ / "NimbusSans-Regular.pfb").string();
+  fs::copy_file(kNimbus, nimbus);
+  ASSERT_EQ(commands_->OpenFontFile("\"" + nimbus + "\"", 3), 1);
   ASSERT_EQ(registry_->Count(), 1);
-  EXPECT_EQ(registry_->entries[0].fileName, kNimbus);
+  EXPECT_EQ(registry_->entries[0].fileName, nimbus);
   EXPECT_EQ(registry_->current, 0);
   EXPECT_EQ(host_->Take(), (std::vector<std::string>{"panel+ 0", "window 0", "macro 2"}));
   ASSERT_EQ(app_.recentFiles().Count(), 1);
-  EXPECT_EQ(app_.recentFiles()[0], kNimbus);
+  EXPECT_EQ(app_.recentFiles()[0], nimbus);
   EXPECT_TRUE(script_.shown.empty());
 
   // A second font, without the recent list or the macro.
@@ -361,7 +363,7 @@ TEST_F(FontCommands, AQuotedPathOpensLikeTheBareOneAndAnOpenFontComesToTheFront)
 
   // The first font again, bare: its window comes back and to the front; no
   // second copy, no new window, no macro.
-  EXPECT_EQ(commands_->OpenFontFile(kNimbus, 3), 1);
+  EXPECT_EQ(commands_->OpenFontFile(nimbus, 3), 1);
   EXPECT_EQ(registry_->Count(), 2);
   EXPECT_TRUE(host_->Take().empty());
   EXPECT_FALSE(first.IsMinimized());
@@ -374,6 +376,18 @@ TEST_F(FontCommands, AQuotedPathOpensLikeTheBareOneAndAnOpenFontComesToTheFront)
   EXPECT_EQ(host_->Take(), (std::vector<std::string>{"window 1"}));
   EXPECT_EQ(registry_->Count(), 2);
   EXPECT_EQ(registry_->current, 1);
+  EXPECT_TRUE(script_.shown.empty());
+
+  // Saved: the native file beside the copy, which opens with every glyph.
+  host_->Take();
+  EXPECT_TRUE(commands_->SaveFont(0));
+  const fs::path native = dir_ / "NimbusSans-Regular.vfb";
+  EXPECT_EQ(std::string(FontAt(0).file_name.Get()), native.string());
+  FONTREGISTRY again;
+  again.interactive = 0;
+  ASSERT_EQ(again.OpenFont(native.c_str(), nullptr), kOpenDone);
+  EXPECT_EQ(again.GetFont(0)->GlyphCount(), FontAt(0).GlyphCount());
+  EXPECT_GT(FontAt(0).GlyphCount(), 200);
   EXPECT_TRUE(script_.shown.empty());
 }
 
@@ -637,6 +651,28 @@ TEST_F(FontCommands, GenerateWritesTheChosenTypeAndUpdatesOnlyWhenItWrote) {
   EXPECT_EQ(currentInMacro, index);
   EXPECT_EQ(registry_->current, -1);
   EXPECT_EQ(app_.recentFiles().Count(), 0);
+
+  // The two Multiple Master types write every master of a Multiple Master
+  // font; the plain Type 1 types its current instance.
+  const int32_t mm = Add(fixtures::MakeT1MMFont(), dir_ / "mm.vfb");
+  struct Case {
+    const char* file;
+    int filter;
+    bool allMasters;
+  };
+  const Case cases[] = {
+      {"mm-instance.pfb", 3, false},
+      {"mm-masters.pfb", 5, true},
+      {"mm-instance.pfa", 6, false},
+      {"mm-masters.pfa", 7, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    AnswerFile(dir_ / c.file, c.filter);
+    EXPECT_TRUE(commands_->GenerateFont(mm));
+    const bool blended = ReadBytes(dir_ / c.file).find("/BlendDesignPositions") != std::string::npos;
+    EXPECT_EQ(blended, c.allMasters);
+  }
 }
 
 // ---------------------------------------------------------------------------
