@@ -60,9 +60,10 @@ constexpr const char* kCloseSave = "&Yes, save the font";
 constexpr const char* kCloseNo = "&No";
 constexpr const char* kCloseCancel = "Cancel";
 constexpr const char* kGenerateTitle = "Generate Font";
-// A native save that could not be written: the registry's writer says
-// nothing itself.
-constexpr const char* kNotWritten = "The font could not be written to %s; the file is left as it was.";
+// A save that could not be written: the native writer says nothing of it
+// itself, the others only on the output panel.
+constexpr const char* kNotWritten =
+    "The font could not be written to %s; the file is left as it was.";
 
 // System macro events.
 constexpr int kOpenEvent = 2;
@@ -445,7 +446,8 @@ bool FONT_COMMANDS::SaveFont(int32_t index) {
     return false;
   }
   if (keepBackup) {
-    const std::string copy = (fs::path(target).parent_path() / (FileTitle(target) + ".bak")).string();
+    const std::string copy =
+        (fs::path(target).parent_path() / (FileTitle(target) + ".bak")).string();
     if (!backup.Commit(copy))
       RegistryFrame().OutputText("The backup copy " + copy + " could not be made.\n");
   }
@@ -460,7 +462,8 @@ bool FONT_COMMANDS::SaveFontAs(int32_t index) {
   if (font == nullptr) return false;
   if (RefusedForSize(font->GlyphCount())) return false;
 
-  const std::string title = font->file_name.IsNull() ? std::string() : FileTitle(font->file_name.Get());
+  const std::string title =
+      font->file_name.IsNull() ? std::string() : FileTitle(font->file_name.Get());
   CVFBFileDialog dialog(false, "vfb", title,
                         ui::ofn::kOverwritePrompt | ui::ofn::kHideReadOnly |
                             ui::ofn::kEnableTemplate | ui::ofn::kEnableSizing,
@@ -495,7 +498,8 @@ bool FONT_COMMANDS::GenerateFont(int32_t index) {
   if (font == nullptr) return false;
   if (RefusedForSize(font->GlyphCount())) return false;
 
-  const std::string title = font->file_name.IsNull() ? std::string() : FileTitle(font->file_name.Get());
+  const std::string title =
+      font->file_name.IsNull() ? std::string() : FileTitle(font->file_name.Get());
   CFontFileDialog dialog(false, "vfb", title,
                          ui::ofn::kOverwritePrompt | ui::ofn::kHideReadOnly |
                              ui::ofn::kEnableTemplate | ui::ofn::kEnableSizing,
@@ -534,7 +538,8 @@ int FONT_COMMANDS::CloseFont(int32_t index, bool destroyWindow) {
     FONT* font = pinned.font();
     if (font != nullptr && font->modified != 0) {
       const char* name = font->info.font_name.IsNull() ? "" : font->info.font_name.Get();
-      FONT_CLOSE_PROMPT prompt(host_.FrameWindow(), *name != 0 ? name : StringFromTable(kUnnamedFont));
+      FONT_CLOSE_PROMPT prompt(host_.FrameWindow(),
+                               *name != 0 ? name : StringFromTable(kUnnamedFont));
       switch (prompt.DoModal()) {
         case 6:
           // Only a save that happened lets the font go.
@@ -561,8 +566,8 @@ int FONT_COMMANDS::CloseFont(int32_t index, bool destroyWindow) {
 
 // ---------------------------------------------------------------------------
 
-int FONT_COMMANDS::WriteThroughRegistry(int32_t index, const std::string& path,
-                                        int multipleMaster, bool* written) {
+int FONT_COMMANDS::WriteThroughRegistry(int32_t index, const std::string& path, int multipleMaster,
+                                        bool* written) {
   const FILE_STAMP before = StampOf(path);
   int result = kSaveNoFont;
   {

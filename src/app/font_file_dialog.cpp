@@ -1,7 +1,8 @@
 #include "app/font_file_dialog.h"
 
-#include <filesystem>
 #include <strings.h>
+
+#include <filesystem>
 
 #include "model/export_params.h"
 #include "model/font.h"
@@ -20,26 +21,26 @@ namespace ws = ui::ws;
 
 // Texts of the summary lines.
 enum : int32_t {
-  kType1Lead = 61355,           // "Type 1 options: "
-  kTrueTypeLead = 61356,        // "TT/OTF options: "
-  kMakePfm = 61357,             // "make PFM; "
-  kMakeAfm = 61358,             // "make AFM; "
-  kEncodingKinds = 61359,       // "custom ", "standard ", "auto ", "Unicode "
-  kEncodingTail = 61363,        // "encoding;"
-  kHinted = 61364,              // "hinted ("
-  kKeepHints = 61365,           // "keep, "
-  kAutohint = 61366,            // "autohint, "
-  kVisualHints = 61367,         // "visual, "
-  kUnhinted = 61368,            // "unhinted; "
-  kExportUnicode = 61369,       // "export Unicode; "
-  kReencode256 = 61370,         // "reencode 256; "
-  k256Only = 61371,             // "256 only; "
-  kOpenDecompose = 61372,       // "decompose; "
-  kOpenMakeUnicode = 61373,     // "make Unicode; "
-  kOpenConvert = 61374,         // "convert to Type 1; "
-  kOpenKeepHints = 61375,       // "keep instructions; "
-  kOpenAutohint = 61376,        // "autohint; "
-  kOpenTTDecompose = 61377,     // "decompose; "
+  kType1Lead = 61355,        // "Type 1 options: "
+  kTrueTypeLead = 61356,     // "TT/OTF options: "
+  kMakePfm = 61357,          // "make PFM; "
+  kMakeAfm = 61358,          // "make AFM; "
+  kEncodingKinds = 61359,    // "custom ", "standard ", "auto ", "Unicode "
+  kEncodingTail = 61363,     // "encoding;"
+  kHinted = 61364,           // "hinted ("
+  kKeepHints = 61365,        // "keep, "
+  kAutohint = 61366,         // "autohint, "
+  kVisualHints = 61367,      // "visual, "
+  kUnhinted = 61368,         // "unhinted; "
+  kExportUnicode = 61369,    // "export Unicode; "
+  kReencode256 = 61370,      // "reencode 256; "
+  k256Only = 61371,          // "256 only; "
+  kOpenDecompose = 61372,    // "decompose; "
+  kOpenMakeUnicode = 61373,  // "make Unicode; "
+  kOpenConvert = 61374,      // "convert to Type 1; "
+  kOpenKeepHints = 61375,    // "keep instructions; "
+  kOpenAutohint = 61376,     // "autohint; "
+  kOpenTTDecompose = 61377,  // "decompose; "
 };
 
 // The format bits of a font's generation-parameter flags.
@@ -105,8 +106,7 @@ void RegisterFontFileDialogs() {
   (void)done;
 }
 
-FONT_FILE_SUMMARY FontFileSummary(bool saveMode, const FONT* font,
-                                  const PROGRAM_OPTIONS& options) {
+FONT_FILE_SUMMARY FontFileSummary(bool saveMode, const FONT* font, const PROGRAM_OPTIONS& options) {
   FONT_FILE_SUMMARY s;
   s.type1 = StringFromTable(kType1Lead);
   s.trueType = StringFromTable(kTrueTypeLead);

@@ -64,8 +64,7 @@ class CVFBFileDialog : public ui::FileDialog {
 
  protected:
   CVFBFileDialog(bool open, const std::string& defaultExtension, const std::string& fileName,
-                 uint32_t flags, const std::string& filter, ui::Window* parent,
-                 int32_t templateId);
+                 uint32_t flags, const std::string& filter, ui::Window* parent, int32_t templateId);
 
   void OnInitDone() override;
   void OnFileNameChange() override;

@@ -90,8 +90,8 @@ class ShellServices : public fixtures::ScratchFolderTest {
     cls.name = "SxShellMain";
     cls.backgroundColor = ui::color::kWindow + 1;
     ui::RegisterWindowClass(cls);
-    ASSERT_TRUE(main_.Create("SxShellMain", "Main", ui::ws::kOverlappedWindow | ui::ws::kVisible,
-                             0, ui::Rect{50, 50, 850, 650}, nullptr, 0));
+    ASSERT_TRUE(main_.Create("SxShellMain", "Main", ui::ws::kOverlappedWindow | ui::ws::kVisible, 0,
+                             ui::Rect{50, 50, 850, 650}, nullptr, 0));
     main_.SetActive();
     ui::SetMainWindow(&main_);
   }

@@ -17,9 +17,9 @@
 #include <vector>
 
 #include "app/app_registry_frame.h"
-#include "message_script.h"
 #include "appkit/message_dialog.h"
 #include "formats/vfb.h"
+#include "message_script.h"
 #include "model/font.h"
 #include "model/program_options.h"
 #include "model/strings.h"
@@ -49,11 +49,11 @@ inline constexpr uint32_t WMX_REQUEST = 2079;
 namespace {
 
 namespace fs = std::filesystem;
+using apptest::MessageScript;
 using fixtures::FileSizeLimit;
 using fixtures::FolderNames;
 using fixtures::ReadBytes;
 using fixtures::WriteBytes;
-using apptest::MessageScript;
 
 constexpr const char kNimbus[] = "/usr/share/fonts/X11/Type1/NimbusSans-Regular.pfb";
 constexpr const char kImportFailed[] = "ERROR! Import failed for the following reason:\n";
@@ -163,7 +163,8 @@ class FontCommands : public fixtures::ScratchFolderTest {
   // A small Type 1 font file, written once for the suite.
   static void SetUpTestSuite() {
     fixtures::T1ProgramFolderScope data;
-    const fs::path folder = fs::temp_directory_path() / ("serivox-fc-" + std::to_string(::getpid()));
+    const fs::path folder =
+        fs::temp_directory_path() / ("serivox-fc-" + std::to_string(::getpid()));
     fs::create_directories(folder);
     {
       FONTREGISTRY registry;
@@ -246,7 +247,7 @@ class FontCommands : public fixtures::ScratchFolderTest {
     return out;
   }
   static std::pair<uint32_t, std::pair<intptr_t, intptr_t>> Message(uint32_t m, intptr_t w,
-                                                                   intptr_t l) {
+                                                                    intptr_t l) {
     return {m, {w, l}};
   }
 
@@ -276,7 +277,8 @@ TEST(FontOpenMessages, EveryResultShowsTheRegistrysReasonInsideTheImportMessage)
   };
   const Case cases[] = {
       {-10, "Font file does not exist or is corrupted or is not accessible."},
-      {-11, "Serivox Font File is corrupted and cannot be opened. Use backup copy of the font file."},
+      {-11,
+       "Serivox Font File is corrupted and cannot be opened. Use backup copy of the font file."},
       {-12,
        "Type 1 font file is corrupted and cannot be opened in Serivox. It may be not a valid Type "
        "1 font file."},
@@ -431,8 +433,8 @@ TEST_F(FontCommands, FileOpenOpensEveryChosenFileInOrderWithTheMacro) {
   ASSERT_EQ(requests_.size(), 1u);
   const ui::testing::FileDialogRequest& r = requests_[0];
   EXPECT_TRUE(r.open);
-  for (uint32_t flag : {ui::ofn::kAllowMultiSelect, ui::ofn::kFileMustExist,
-                        ui::ofn::kHideReadOnly, ui::ofn::kEnableTemplate})
+  for (uint32_t flag : {ui::ofn::kAllowMultiSelect, ui::ofn::kFileMustExist, ui::ofn::kHideReadOnly,
+                        ui::ofn::kEnableTemplate})
     EXPECT_NE(r.flags & flag, 0u) << flag;
   EXPECT_EQ(r.initialFolder, dir_.string() + "/");
   EXPECT_EQ(r.defaultExtension, "vfb");
@@ -670,7 +672,8 @@ TEST_F(FontCommands, GenerateWritesTheChosenTypeAndUpdatesOnlyWhenItWrote) {
     SCOPED_TRACE(c.file);
     AnswerFile(dir_ / c.file, c.filter);
     EXPECT_TRUE(commands_->GenerateFont(mm));
-    const bool blended = ReadBytes(dir_ / c.file).find("/BlendDesignPositions") != std::string::npos;
+    const bool blended =
+        ReadBytes(dir_ / c.file).find("/BlendDesignPositions") != std::string::npos;
     EXPECT_EQ(blended, c.allMasters);
   }
 }

@@ -52,8 +52,7 @@ TEST(FontFileSummary, OpenAndSaveModeLinesFromThePreferencesOrTheFontsOwnParamet
              o.TTIDecompose = 1;
        },
        nullptr, 0, "Type 1 options: decompose; make Unicode; ",
-       "TT/OTF options: convert to Type 1; keep instructions; autohint; decompose; ", false,
-       false},
+       "TT/OTF options: convert to Type 1; keep instructions; autohint; decompose; ", false, false},
       {"open, every option off, a font's own parameters not looked at", false,
        [](PROGRAM_OPTIONS& o) { o.T1Unicode = o.TTIKeepHints = 0; },
        [](EXPORT_PARAMS& p) { p.T1PFM = 0; }, 3, "Type 1 options: ", "TT/OTF options: ", false,
@@ -98,11 +97,10 @@ TEST(FontFileSummary, OpenAndSaveModeLinesFromThePreferencesOrTheFontsOwnParamet
          p.TTEHint = 0;
          p.TTEExportUnicode = 0;
        },
-       1, "Type 1 options: make PFM; make AFM; auto encoding;", "TT/OTF options: unhinted; ",
-       false, true},
-      {"save, parameters the font does not use", true, none,
-       [](EXPORT_PARAMS& p) { p.T1PFM = 0; }, 0,
-       "Type 1 options: make PFM; make AFM; auto encoding;",
+       1, "Type 1 options: make PFM; make AFM; auto encoding;", "TT/OTF options: unhinted; ", false,
+       true},
+      {"save, parameters the font does not use", true, none, [](EXPORT_PARAMS& p) { p.T1PFM = 0; },
+       0, "Type 1 options: make PFM; make AFM; auto encoding;",
        "TT/OTF options: hinted (keep, autohint, visual); export Unicode; ", false, false},
   };
   for (const SummaryCase& c : cases) {
@@ -192,8 +190,8 @@ TEST_F(FontFileDialogs, OpenShowsTheSummaryAndTheNameOfTheFontTyped) {
         names.push_back(Text(dialog, font_file_dialog::kFontNameEdit));
         dialog.SetDlgItemText(ui::filedlg::kFileNameEdit, "missing.pfb");
         names.push_back(Text(dialog, font_file_dialog::kFontNameEdit));
-        dialog.SetDlgItemText(ui::filedlg::kFileNameEdit, std::string(kType1Folder) +
-                                                               "/NimbusRoman-Bold.pfb");
+        dialog.SetDlgItemText(ui::filedlg::kFileNameEdit,
+                              std::string(kType1Folder) + "/NimbusRoman-Bold.pfb");
         names.push_back(Text(dialog, font_file_dialog::kFontNameEdit));
       },
       [&] { dialog.EndDialog(ui::dlgid::kCancel); },
