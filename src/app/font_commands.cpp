@@ -336,12 +336,14 @@ int FONT_COMMANDS::OpenFontFile(std::string path, int flags) {
 
   if (result == kOpenAlreadyOpen) {
     if (index < 0) {
-      // A workspace: it opened its fonts and placed their windows itself;
-      // the fonts it added join the Fonts panel.
+      // A workspace: it opened its fonts and placed their windows itself.
+      // The fonts it added join the Fonts panel, and one that got no window
+      // (nobody places them yet) gets one.
       if (flags & kAddToRecentFiles) AddRecentFile(path);
       for (int32_t i = countBefore; i < registry_.Count(); ++i) {
         registry_.current = i;
         host_.AddToFontsPanel(i);
+        if (host_.FindFontWindow(i) == nullptr) host_.OpenFontWindow(i);
       }
       return 1;
     }

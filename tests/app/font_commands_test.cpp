@@ -29,6 +29,7 @@
 #include "platform/window.h"
 #include "platform/window_testing.h"
 #include "registry/font_registry.h"
+#include "registry/workspace.h"
 #include "settings/settings_store.h"
 #include "support/registry_files.h"
 #include "support/scratch_folder.h"
@@ -390,6 +391,30 @@ TEST_F(FontCommands, AQuotedPathOpensLikeTheBareOneAndAnOpenFontComesToTheFront)
   ASSERT_EQ(again.OpenFont(native.c_str(), nullptr), kOpenDone);
   EXPECT_EQ(again.GetFont(0)->GlyphCount(), FontAt(0).GlyphCount());
   EXPECT_GT(FontAt(0).GlyphCount(), 200);
+  EXPECT_TRUE(script_.shown.empty());
+}
+
+TEST_F(FontCommands, AWorkspaceOpensItsFontsEachWithAWindowInTheFontsPanel) {
+  OpenNative("Kept", dir_ / "kept.vfb");
+  host_->OpenFontWindow(0);
+  host_->Take();
+  std::string script;
+  for (const char* name : {"one.vfb", "two.vfb", "kept.vfb"}) {
+    WriteBytes(dir_ / name, NativeBytes(*NamedFont(name)));
+    std::string line;
+    ASSERT_TRUE(WorkspaceOpenLine((dir_ / name).string(), &line));
+    script += line + "\n";
+  }
+  WriteBytes(dir_ / "work.sxw", script);
+  EXPECT_EQ(commands_->OpenFontFile((dir_ / "work.sxw").string(), 3), 1);
+  ASSERT_EQ(registry_->Count(), 3);
+  EXPECT_EQ(registry_->entries[1].fileName, (dir_ / "one.vfb").string());
+  EXPECT_EQ(registry_->entries[2].fileName, (dir_ / "two.vfb").string());
+  EXPECT_EQ(registry_->current, 2);
+  EXPECT_EQ(host_->Take(),
+            (std::vector<std::string>{"panel+ 1", "window 1", "panel+ 2", "window 2"}));
+  ASSERT_EQ(app_.recentFiles().Count(), 1);
+  EXPECT_EQ(app_.recentFiles()[0], (dir_ / "work.sxw").string());
   EXPECT_TRUE(script_.shown.empty());
 }
 
