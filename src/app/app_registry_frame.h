@@ -1,12 +1,44 @@
 // The shell's answers to the font registry's calls; the main frame installs
-// them (SetRegistryFrame).
+// them (SetRegistryFrame). Messages and questions come up in the program's
+// message dialog, the Type 1 writer's texts in the Export Terminal, long
+// reads and writes show the progress dialog and the wait cursor. Every
+// dialog is owned by the application's main window.
+//
+// Not answered here yet, so the headless answers stand: the output panel
+// (the text goes to standard error), the UPM warning dialog, and what only
+// the font windows and the Font Info dialog can tell or do (window
+// placement, encoding slot, moved glyphs). The encoding export question is
+// answered without asking until its dialog exists.
 #pragma once
 
 #include <string>
 
 #include "registry/registry_frame.h"
 
+namespace ui {
+struct Cursor;
+}
+
 class APP_REGISTRY_FRAME : public REGISTRY_FRAME {
  public:
+  int MessageBox(const FRAME_MESSAGE& message, bool* checked) override;
+  int ShowExportTerminal(FRAME_TERMINAL_TEXTS* texts) override;
+  // The font keeps its character set, as in a save that asks nobody (a
+  // Cancel here would end every such Type 1 export unwritten).
+  int AskEncodingExport(FRAME_ENCODING_CHOICE* answer) override;
+
+  void ProgressBegin(int32_t* cancel) override;
+  void ProgressEnd() override;
+  void ProgressSetTitle(const std::string& text) override;
+  void ProgressSetText(const std::string& text) override;
+  int ProgressCallback(int what, intptr_t data) override;
+
+  void WaitCursorBegin() override;
+  void WaitCursorEnd() override;
+
   void SaveLastFolder(const std::string& path, const char* key) override;
+
+ private:
+  int waitDepth_ = 0;
+  const ui::Cursor* cursorBeforeWait_ = nullptr;
 };

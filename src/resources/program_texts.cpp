@@ -97,6 +97,11 @@ constexpr TEXT_ENTRY kProgramTexts[] = {
     {1088, "Adjust metrics (%.4x) by %d %s%s"},
     {1089, "Adjust metrics"},
     {1090, "Adjust metrics and kerning"},
+    // Saving fonts: a read-only target.
+    {1511,
+     "You are trying to write over the read-only file. Please, change file attributes or change "
+     "the file name."},
+    {1512, "Save operation aborted."},
     {4009, "Contour"},
     {4010, "Hints and Guidelines"},
     {4011, "Metrics"},
@@ -148,9 +153,55 @@ constexpr TEXT_ENTRY kProgramTexts[] = {
      "one of "
      "the objects."},
     {45031, "Incorrect smooth connection"},
+    // Opening, saving and generating fonts: the open failure, the file
+    // dialogs' filters, the glyph limit and the unnamed font of the close
+    // prompt.
+    {59287, "ERROR! Import failed for the following reason:\n%s"},
+    {59309,
+     "All Font Files|*.vfb;*.vfa;*.pfb;*.pfa;*.ps;*.ttf;*.otf|Serivox (*.vfb)|*.vfb|Serivox 2.5 "
+     "(*.vfa)|*.vfa|Type 1(*.pfb, *.pfa)|*.pfb;*.pfa|TrueType (*.ttf)|*.ttf|OpenType "
+     "(*.otf)|*.otf||"},
+    {59552, "Remove some glyphs and try to save the font again."},
+    {59553, "Serivox cannot save or export a font containing more than %d glyphs."},
+    {59567, "unnamed font"},
+    {59568,
+     "All Font Files|*.ttf;*.otf;*.pfb;*.pfa;*.vfb|TrueType (*.ttf)|*.ttf|OpenType-CFF "
+     "(*.otf)|*.otf|Type 1 binary (*.pfb)|*.pfb|Multiple Master (*.pfb)|*.pfb|Type 1 ASCII/Unix "
+     "(*.pfa)|*.pfa;*.ps|Multiple Master ASCII/Unix(*.pfa)|*.pfa;*.ps|Serivox (*.vfb)|*.vfb||"},
     // The transformation program files.
     {59587, "Transform program (*.prg)|*.prg||"},
     {59589, "Untitled Transformation"},
+    // Save As: its filter; the native file that is not the font's own; the
+    // summary lines of the font file dialog.
+    {59592, "Serivox (*.vfb)|*.vfb||"},
+    {61331,
+     "The font file %1.vfb already exist. If you don't want to replace it, use Save As command."},
+    {61332, "Do you want to replace it?"},
+    {61344, "&Yes"},
+    {61345, "&No"},
+    {61355, "Type 1 options: "},
+    {61356, "TT/OTF options: "},
+    {61357, "make PFM; "},
+    {61358, "make AFM; "},
+    {61359, "custom "},
+    {61360, "standard "},
+    {61361, "auto "},
+    {61362, "Unicode "},
+    {61363, "encoding;"},
+    {61364, "hinted ("},
+    {61365, "keep, "},
+    {61366, "autohint, "},
+    {61367, "visual, "},
+    {61368, "unhinted; "},
+    {61369, "export Unicode; "},
+    {61370, "reencode 256; "},
+    {61371, "256 only; "},
+    {61372, "decompose; "},
+    {61373, "make Unicode; "},
+    {61374, "convert to Type 1; "},
+    {61375, "keep instructions; "},
+    {61376, "autohint; "},
+    {61377, "decompose; "},
 };
 
 std::span<const TEXT_ENTRY> ProgramTexts() {

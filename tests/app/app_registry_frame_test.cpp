@@ -1,5 +1,7 @@
 // The shell's side of the font registry: opening a font through the
-// registry stores its folder as the one File Open starts in.
+// registry stores its folder as the one File Open starts in; the registry's
+// messages and questions come up in the message dialog, the Type 1 writer's
+// texts in the Export Terminal, its long reads in the progress dialog.
 #include "app/app_registry_frame.h"
 
 #include <gtest/gtest.h>
@@ -7,10 +9,16 @@
 #include <filesystem>
 #include <string>
 
+#include "appkit/progress.h"
 #include "formats/vfb.h"
+#include "message_script.h"
+#include "model/font.h"
+#include "model/strings.h"
 #include "platform/application.h"
+#include "platform/window_testing.h"
 #include "registry/font_registry.h"
 #include "settings/settings_store.h"
+#include "support/registry_files.h"
 #include "support/scratch_folder.h"
 #include "support/t1_decode.h"
 #include "support/t1_fixtures.h"
@@ -66,6 +74,195 @@ TEST_F(LastFolder, AFontOpenedThroughTheRegistryStoresItsFolder) {
     EXPECT_EQ(Stored("FontOpen"), dir_.string() + "/fonts/");
   }
   SetRegistryFrame(before);
+}
+
+// The shell's services over a visible main window, with the platform fixed
+// as the dialog tests fix it and every modal dialog answered by a script.
+class ShellServices : public fixtures::ScratchFolderTest {
+ protected:
+  void SetUp() override {
+    ScratchFolderTest::SetUp();
+    ui::testing::ResetPlatform();
+    ui::testing::UseManualClock();
+    ui::testing::SetDialogBaseUnits({6, 13});
+    script_.Install();
+    ui::WindowClass cls;
+    cls.name = "SxShellMain";
+    cls.backgroundColor = ui::color::kWindow + 1;
+    ui::RegisterWindowClass(cls);
+    ASSERT_TRUE(main_.Create("SxShellMain", "Main", ui::ws::kOverlappedWindow | ui::ws::kVisible, 0,
+                             ui::Rect{50, 50, 850, 650}, nullptr, 0));
+    main_.SetActive();
+    ui::SetMainWindow(&main_);
+  }
+  void TearDown() override {
+    ProgressDestroy();
+    ui::SetMainWindow(nullptr);
+    main_.Destroy();
+    ui::testing::ResetPlatform();
+    ScratchFolderTest::TearDown();
+  }
+
+  ui::Window main_;
+  apptest::MessageScript script_;
+};
+
+TEST_F(ShellServices, AMessageAnswersWhichButtonWasChosenAndTheCheckBox) {
+  struct Case {
+    const char* name;
+    const char* buttons[2];
+    const char* checkBox;
+    bool check;  // the user checks the box first
+    int press;   // button id: 1 the first button, 2 the second (a lone one sits there)
+    std::vector<std::string> shownButtons;
+    int result;
+    bool checked;
+  };
+  const Case cases[] = {
+      {"a lone OK", {"OK", ""}, "", false, 2, {"OK"}, 0, false},
+      {"the first of two", {"&Yes", "&No"}, "", false, 1, {"&Yes", "&No"}, 0, false},
+      {"the second of two", {"&Yes", "&No"}, "", false, 2, {"&Yes", "&No"}, 1, false},
+      {"checked, then the first", {"&Yes", "&No"}, "Slant", true, 1, {"&Yes", "&No"}, 0, true},
+      {"checked, then the second", {"&Yes", "&No"}, "Slant", true, 2, {"&Yes", "&No"}, 1, false},
+      {"unchecked, the first", {"&Yes", "&No"}, "Slant", false, 1, {"&Yes", "&No"}, 0, false},
+  };
+  APP_REGISTRY_FRAME frame;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FRAME_MESSAGE message;
+    message.first = "The question";
+    message.second = "The second line";
+    message.buttons[0] = c.buttons[0];
+    message.buttons[1] = c.buttons[1];
+    message.check_box = c.checkBox;
+    script_.shown.clear();
+    script_.answers = {c.press};
+    script_.beforeAnswer = [&c](ui::Dialog& dialog) {
+      if (c.check) dialog.CheckDlgButton(1759, 1);
+    };
+    bool checked = !c.checked;
+    EXPECT_EQ(frame.MessageBox(message, &checked), c.result);
+    EXPECT_EQ(checked, c.checked);
+    ASSERT_EQ(script_.shown.size(), 1u);
+    EXPECT_EQ(script_.shown[0].text, "The question");
+    EXPECT_EQ(script_.shown[0].second, "The second line");
+    EXPECT_EQ(script_.shown[0].buttons, c.shownButtons);
+  }
+}
+
+TEST_F(ShellServices, TheRegistrysRefusalAndEncodingQuestionGoThroughTheShell) {
+  fixtures::T1ProgramFolderScope data;
+  APP_REGISTRY_FRAME frame;
+  REGISTRY_FRAME* before = SetRegistryFrame(&frame);
+  {
+    FONTREGISTRY registry;
+    auto font = fixtures::MakeT1Font();
+    // An encoding of its own and no character set: a Type 1 export asks
+    // which character set to write.
+    font->encoding_id = 0;
+    font->info.ms_charset = 0;
+    const int32_t index = registry.AddFont(std::move(font), nullptr);
+
+    const std::filesystem::path locked = dir_ / "locked.vfb";
+    fixtures::WriteBytes(locked, "kept");
+    std::filesystem::permissions(locked, std::filesystem::perms::owner_read);
+    EXPECT_EQ(registry.SaveFontAs(index, locked.c_str(), 0), kSaveDone);
+    EXPECT_EQ(fixtures::ReadBytes(locked), "kept");
+    ASSERT_EQ(script_.shown.size(), 1u);
+    EXPECT_EQ(script_.shown[0].text,
+              "You are trying to write over the read-only file. Please, change file attributes "
+              "or change the file name.");
+    EXPECT_EQ(script_.shown[0].buttons, std::vector<std::string>{"OK"});
+
+    // The question is answered without a dialog: the font is written with
+    // its character set as it was.
+    const std::filesystem::path pfb = dir_ / "font.pfb";
+    EXPECT_EQ(registry.SaveFontAs(index, pfb.c_str(), 0), kSaveDone);
+    EXPECT_EQ(fixtures::ReadBytes(pfb).substr(0, 1), "\x80");
+    EXPECT_EQ(registry.GetFont(index)->info.ms_charset, 0);
+    EXPECT_EQ(script_.shown.size(), 1u);
+  }
+  SetRegistryFrame(before);
+}
+
+TEST_F(ShellServices, TheExportTerminalShowsTheWritersTexts) {
+  APP_REGISTRY_FRAME frame;
+  for (int press : {1, 2}) {
+    SCOPED_TRACE(press);
+    FRAME_TERMINAL_TEXTS texts;
+    texts.public_text = "/FontName /X def\r\n";
+    texts.private_text = "/BlueValues [] def\r\n";
+    script_.shown.clear();
+    script_.answers = {press};
+    EXPECT_EQ(frame.ShowExportTerminal(&texts), press == 1 ? 1 : 0);
+    ASSERT_EQ(script_.shown.size(), 1u);
+    EXPECT_EQ(script_.shown[0].text, "Type 1 Export Terminal");
+    if (press == 1) {
+      EXPECT_EQ(texts.edited_public, texts.public_text);
+      EXPECT_EQ(texts.edited_private, texts.private_text);
+    }
+  }
+}
+
+// A frame whose user presses Cancel in the progress dialog at the first poll.
+class CancellingFrame : public APP_REGISTRY_FRAME {
+ public:
+  int ProgressCallback(int what, intptr_t data) override {
+    if (++polls == 1) {
+      title = g_StatusDlg != nullptr ? g_StatusDlg->GetText() : "<none>";
+      shown = g_StatusDlg != nullptr && g_StatusDlg->IsVisible();
+      depth = ProgressDepth();
+      if (g_StatusDlg != nullptr && g_StatusDlg->cancelButton != nullptr)
+        g_StatusDlg->cancelButton->Click();
+    }
+    return APP_REGISTRY_FRAME::ProgressCallback(what, data);
+  }
+  int polls = 0;
+  int depth = 0;
+  bool shown = false;
+  std::string title;
+};
+
+TEST_F(ShellServices, ALongReadShowsTheProgressDialogWhoseCancelStopsIt) {
+  fixtures::T1ProgramFolderScope data;
+  ProgressCreate(&main_);
+  CancellingFrame frame;
+  REGISTRY_FRAME* before = SetRegistryFrame(&frame);
+  {
+    FONTREGISTRY registry;
+    EXPECT_EQ(registry.OpenFont("/usr/share/fonts/X11/Type1/NimbusSans-Regular.pfb", nullptr),
+              kOpenCancelled);
+    EXPECT_EQ(registry.Count(), 0);
+  }
+  SetRegistryFrame(before);
+  EXPECT_GE(frame.polls, 1);
+  EXPECT_EQ(frame.depth, 1);
+  EXPECT_TRUE(frame.shown);
+  EXPECT_EQ(frame.title, "Opening Type 1 Font");
+  EXPECT_EQ(ProgressDepth(), 0);
+
+  // Without a progress dialog a run still starts with its flag clear.
+  ProgressDestroy();
+  int32_t cancel = 7;
+  frame.ProgressBegin(&cancel);
+  EXPECT_EQ(cancel, 0);
+  frame.ProgressEnd();
+}
+
+TEST_F(ShellServices, TheWaitCursorNestsAndComesBackToTheCursorBefore) {
+  const ui::Cursor* arrow = ui::LoadStandardCursor(ui::cursor_id::kArrow);
+  const ui::Cursor* wait = ui::LoadStandardCursor(ui::cursor_id::kWait);
+  ui::SetCursor(arrow);
+  APP_REGISTRY_FRAME frame;
+  frame.WaitCursorBegin();
+  EXPECT_EQ(ui::GetCursor(), wait);
+  frame.WaitCursorBegin();
+  frame.WaitCursorEnd();
+  EXPECT_EQ(ui::GetCursor(), wait);
+  frame.WaitCursorEnd();
+  EXPECT_EQ(ui::GetCursor(), arrow);
+  frame.WaitCursorEnd();
+  EXPECT_EQ(ui::GetCursor(), arrow);
 }
 
 }  // namespace
