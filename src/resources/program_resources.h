@@ -9,5 +9,6 @@
 namespace res {
 
 std::span<const TEXT_ENTRY> ProgramTexts();
+std::span<const MENU_RESOURCE> ProgramMenus();
 
 }  // namespace res
