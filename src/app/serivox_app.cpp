@@ -13,6 +13,7 @@
 #include "framework/kiv_user_tools.h"
 #include "model/program_options.h"
 #include "model/textfiles.h"
+#include "platform/frame.h"
 #include "platform/menu.h"
 #include "resources/resources.h"
 #include "settings/settings_store.h"
@@ -110,8 +111,10 @@ bool CSerivoxApp::InitInstance() {
   SetKIVRegistryKeyName("Serivox");
   // 5. The About command shows the splash picture later.
   CSplashWnd::SetEnabled(true);
-  // 6. The platform's controls need no set-up here; the recent files are
-  // read.
+  // 6. The platform's controls need no set-up here. Its idle pass keeps
+  // menus, bars and the status bar's message up to date; the recent files
+  // are read.
+  ui::SetIdleHook(ui::IdleUpdateFrames);
   recentFiles().Load(AppProfile());
   // 7. The workspace and the framework's managers (no mouse manager).
   SetSectionName("Settings");
@@ -171,6 +174,7 @@ int CSerivoxApp::ExitInstance() {
   queue_.shrink_to_fit();
   if (splashHook_ >= 0) ui::RemovePreTranslateHook(splashHook_);
   splashHook_ = -1;
+  ui::SetIdleHook(nullptr);
   return ui::Application::ExitInstance();
 }
 
