@@ -143,6 +143,8 @@ FMAIN::FMAIN() : services_(&MainFrameServices()), commands_(*this, g_FontRegistr
 }
 
 FMAIN::~FMAIN() {
+  // The window goes before the services it works with.
+  if (created()) Destroy();
   MAIN_FRAME_SERVICES& s = *services_;
   // 1.
   s.SaveMacroShortcuts();
@@ -175,9 +177,7 @@ FMAIN::~FMAIN() {
   // 11.
   s.FreeActionRegistry();
   s.FreeSmoothRasterizer();
-  // 12. The members and the base frame go with the object; the window,
-  // when it still exists, goes first.
-  if (created()) Destroy();
+  // 12. The members and the base frame go with the object.
 }
 
 // ---------------------------------------------------------------------------
@@ -203,7 +203,8 @@ bool FMAIN::LoadFrame(int32_t resourceId, uint32_t style) {
   }
   SetFrameResourceId(this, resourceId);
   frameImpl_.OnFrameLoaded();
-  return IsWindow(this);
+  loaded_ = IsWindow(this);
+  return loaded_;
 }
 
 void FMAIN::FillMacroLists() {

@@ -148,4 +148,5 @@ class FMAIN : public ui::MDIFrameWindow, public FONT_COMMAND_HOST {
   int windowTabs_ = 0;
   uint32_t ticks_ = 0;
   int showCommand_ = ui::sw::kShowNormal;
+  bool loaded_ = false;
 };

@@ -37,9 +37,12 @@ void FMAIN::OnClose() {
 void FMAIN::SavePanelPositions() {}
 
 void FMAIN::OnDestroy() {
-  // The frame's placement, before anything of the window goes.
-  SaveWindowPlacement(this, "General", "MainWnd", 7);
-  AppProfile().Flush();
+  // The frame's placement, before anything of the window goes; a frame
+  // that never finished loading was never where the user put it.
+  if (loaded_) {
+    SaveWindowPlacement(this, "General", "MainWnd", 7);
+    AppProfile().Flush();
+  }
   alive_ = 0;
   KillTimer(kTimerSlow);
   KillTimer(kTimerFast);

@@ -156,6 +156,8 @@ TEST_F(StartUp, AFrameThatCannotBeLoadedEndsStartUpWithNoWindow) {
   EXPECT_EQ(ui::MainWindow(), nullptr);
   EXPECT_TRUE(ui::Window::TopLevelWindows().empty());
   EXPECT_EQ(app.events, (std::vector<std::string>{"frame"}));
+  // Nothing of a frame that never was is remembered.
+  EXPECT_FALSE(SettingsFile().HasSection("General"));
   app.ExitInstance();
 }
 
@@ -294,7 +296,9 @@ TEST_F(ShellRegistration, ExecLinesQuoteEveryPathAndRefuseLineBreaks) {
     SCOPED_TRACE(c.path);
     std::string argument;
     EXPECT_EQ(ExecLineArgument(c.path, &argument), c.ok);
-    if (c.ok) EXPECT_EQ(argument, c.argument);
+    if (c.ok) {
+      EXPECT_EQ(argument, c.argument);
+    }
   }
   // A path no entry can hold writes nothing.
   EXPECT_EQ(Register("/opt/line\nbreak"), shell_result::kBadProgramPath);
