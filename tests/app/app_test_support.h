@@ -142,10 +142,11 @@ class CountingFrame : public FMAIN {
   std::vector<std::pair<int32_t, bool>> closed;
   int cancelCloseAt = 0;
   bool failCreate = false;
+  int openAnswer = 1;  // what OpenFontFile answers
 
   int OpenFontFile(const std::string& path, int flags) override {
     opened.push_back({path, flags, IsVisible()});
-    return 1;
+    return openAnswer;
   }
   void FileOpen() override { ++fileOpens; }
   bool SaveFont(int32_t index) override { return saved.push_back(index), false; }

@@ -19,6 +19,7 @@
 #include "framework/kiv_keyboard.h"
 #include "framework/kiv_registry.h"
 #include "framework/kiv_user_tools.h"
+#include "platform/menu.h"
 #include "platform/window_testing.h"
 
 namespace {
@@ -204,6 +205,30 @@ TEST_F(StartUp, HandedOverFilesOpenAsRecentFilesOnceThereIsAFrame) {
   EXPECT_EQ(app.OpenDocumentFile("/recent/e.vfb"), 1);
   EXPECT_EQ(app.frame->opened[3].flags, 1);
   app.ExitInstance();
+}
+
+TEST_F(StartUp, RecentFilesAreListedInTheFileMenuAndOpenAsRecentFiles) {
+  RecordingApp app;
+  ASSERT_TRUE(app.InitInstance());
+  app.recentFiles().Add("/fonts/gone.vfb");
+  app.recentFiles().Add("/fonts/a&b.vfb");
+  FMAIN* frame = app.mainFrame();
+  ui::Menu* file = ui::GetMenu(frame)->GetSubMenu(0);
+  frame->Send(ui::msg::kInitMenuPopup, reinterpret_cast<ui::WPARAM>(file), 0);
+  EXPECT_EQ(file->GetString(0xE110, ui::mf::kByCommand), "&1 a&&b.vfb");
+  EXPECT_EQ(file->GetString(0xE111, ui::mf::kByCommand), "&2 gone.vfb");
+  EXPECT_EQ(file->GetState(0xE111, ui::mf::kByCommand) & ui::mf::kGrayed, 0u);
+  frame->Send(ui::msg::kCommand, ui::MakeWParam(0xE110, 0), 0);
+  ASSERT_EQ(app.frame->opened.size(), 1u);
+  EXPECT_EQ(app.frame->opened[0].path, "/fonts/a&b.vfb");
+  EXPECT_EQ(app.frame->opened[0].flags, 1);
+  // A file that does not open any more leaves the list.
+  app.frame->openAnswer = 0;
+  frame->Send(ui::msg::kCommand, ui::MakeWParam(0xE111, 0), 0);
+  ASSERT_EQ(app.recentFiles().Count(), 1);
+  EXPECT_EQ(app.recentFiles()[0], "/fonts/a&b.vfb");
+  app.ExitInstance();
+  EXPECT_EQ(SettingsFile().GetString("Recent File List", "File1", ""), "/fonts/a&b.vfb");
 }
 
 // ---------------------------------------------------------------------------
