@@ -71,27 +71,19 @@ std::string Trimmed(const std::string& text) {
   return text.substr(first, last - first + 1);
 }
 
-enum class DefaultChoice { kTaken, kLeft, kFailed };
+}  // namespace
 
-// Makes `desktopId` the default of `mimeType` in the list file at `path`
-// unless another default is set there. Every other line stays as it was.
-DefaultChoice TakeDefault(const std::string& path, const std::string& mimeType,
-                          const std::string& desktopId) {
-  std::vector<uint8_t> bytes;
-  struct stat st {};
-  if (::stat(path.c_str(), &st) == 0) {
-    if (!ReadWholeFile(path.c_str(), kMaxListBytes, &bytes)) return DefaultChoice::kFailed;
-  } else if (errno != ENOENT) {
-    return DefaultChoice::kFailed;
-  }
+int SetDefaultApplication(const std::string& list, const std::string& mimeType,
+                          const std::string& desktopId, std::string* edited) {
+  *edited = list;
   std::vector<std::string> lines;
   std::string line;
-  for (uint8_t b : bytes) {
-    if (b == '\n') {
+  for (char c : list) {
+    if (c == '\n') {
       lines.push_back(line);
       line.clear();
     } else {
-      line += char(b);
+      line += c;
     }
   }
   if (!line.empty()) lines.push_back(line);
@@ -127,17 +119,15 @@ DefaultChoice TakeDefault(const std::string& path, const std::string& mimeType,
       std::string value = Trimmed(lines[found].substr(lines[found].find('=') + 1));
       while (!value.empty() && value.back() == ';') value.pop_back();
       value = Trimmed(value);
-      if (value == desktopId) return DefaultChoice::kTaken;
-      if (!value.empty()) return DefaultChoice::kLeft;
+      if (value == desktopId) return shell_result::kDone;
+      if (!value.empty()) return shell_result::kDefaultLeft;
       lines[found] = entry;
     }
   }
-  std::string text;
-  for (const std::string& l : lines) text += l + "\n";
-  return WriteMadeFolder(path, text) ? DefaultChoice::kTaken : DefaultChoice::kFailed;
+  edited->clear();
+  for (const std::string& l : lines) *edited += l + "\n";
+  return shell_result::kDone;
 }
-
-}  // namespace
 
 SHELL_FOLDERS UserShellFolders() {
   return SHELL_FOLDERS{XdgFolder("XDG_DATA_HOME", ".local/share"),
@@ -195,14 +185,20 @@ int RegisterShellFileType(const std::string& programPath, const std::string& app
   if (!WriteMadeFolder(folders.dataHome + "/applications/" + desktopId, desktop))
     return kDesktopEntryNotWritten;
 
-  // 6. The default, unless another program is the user's choice.
-  switch (TakeDefault(folders.configHome + "/mimeapps.list", kNativeFontMimeType, desktopId)) {
-    case DefaultChoice::kTaken:
-      return kDone;
-    case DefaultChoice::kLeft:
-      return kDefaultLeft;
-    case DefaultChoice::kFailed:
-      break;
+  // 6. The default, unless another program is the user's choice. A list
+  // that cannot be read is not rewritten.
+  const std::string listPath = folders.configHome + "/mimeapps.list";
+  std::vector<uint8_t> bytes;
+  struct stat st {};
+  if (::stat(listPath.c_str(), &st) == 0) {
+    if (!ReadWholeFile(listPath.c_str(), kMaxListBytes, &bytes)) return kDefaultNotWritten;
+  } else if (errno != ENOENT) {
+    return kDefaultNotWritten;
   }
-  return kDefaultNotWritten;
+  const std::string list(bytes.begin(), bytes.end());
+  std::string edited;
+  if (SetDefaultApplication(list, kNativeFontMimeType, desktopId, &edited) == kDefaultLeft)
+    return kDefaultLeft;
+  if (edited != list && !WriteMadeFolder(listPath, edited)) return kDefaultNotWritten;
+  return kDone;
 }

@@ -39,6 +39,15 @@ SHELL_FOLDERS UserShellFolders();
 // control character, which no entry line can carry.
 bool ExecLineArgument(const std::string& path, std::string* out);
 
+// The text of a list of default applications ("mimeapps.list") with
+// `desktopId` as the default of `mimeType` in its "[Default Applications]"
+// section (added with the section when missing, or in place of an empty
+// one): kDone with *edited the new text, the same text when the default was
+// ours already; or kDefaultLeft when another default is set, *edited being
+// the text unchanged. Every other line stays as it was.
+int SetDefaultApplication(const std::string& list, const std::string& mimeType,
+                          const std::string& desktopId, std::string* edited);
+
 // Writes, each only when the one before it succeeded:
 //   <dataHome>/mime/packages/<application>.xml   the type and its "*.vfb" glob
 //   <dataHome>/applications/<application>.desktop  the program's entry
