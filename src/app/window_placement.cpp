@@ -2,13 +2,14 @@
 
 #include <string>
 
+#include "platform/application.h"
 #include "platform/window.h"
 #include "settings/settings_store.h"
 
 void RestoreWindowPlacement(ui::Window*, const char*, const char*, int) {}
 
 void SaveWindowPlacement(ui::Window* window, const char* section, const char* prefix, int parts) {
-  if (!window || parts == 0) return;
+  if (!window || parts == 0 || !ui::Application::Current()) return;
   const std::string p = prefix ? prefix : "";
   const ui::WindowPlacement placement = window->GetPlacement();
   const ui::Rect& r = placement.normalPosition;

@@ -16,6 +16,7 @@
 #include "appkit/wmx_messages.h"
 #include "model/frame_link.h"
 #include "model/program_options.h"
+#include "platform/application.h"
 #include "platform/host_testing.h"
 #include "platform/menu.h"
 #include "platform/window_testing.h"
@@ -55,6 +56,8 @@ class FrameCase : public apptest::AppCase {
     return window->Send(ui::msg::kCommand, ui::MakeWParam(uint16_t(id), 0), 0);
   }
 
+  // The placement is stored only for a program's frame.
+  ui::Application app_;
   RecordingServices services_;
   MAIN_FRAME_SERVICES* before_ = nullptr;
   std::unique_ptr<CountingFrame> frame_;

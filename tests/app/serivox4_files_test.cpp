@@ -96,6 +96,7 @@ TEST_F(RealFiles, AType1FontOnTheCommandLineOpensShowingItsGlyphCount) {
   ASSERT_GT(freetype.glyphs, 0);
   ASSERT_FALSE(freetype.fullName.empty());
   EXPECT_EQ(font->GlyphCount(), freetype.glyphs);
+  EXPECT_EQ(font->modified, 0);  // closing it asks nothing
 
   // Titled with the font's full name, showing the count.
   const std::vector<FontSummaryWindow*> windows = FontWindows();
