@@ -61,7 +61,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   size_t at = 0;
   for (const std::string& line : Lines(list)) {
     if (NamesTheType(line)) continue;
-    while (at < out.size() && out[at] != line) ++at;
+    while (at < out.size() && out[at] != line)
+      ++at;
     Require(at < out.size());
     ++at;
   }

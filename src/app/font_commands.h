@@ -14,13 +14,13 @@ class Window;
 class FONT_COMMAND_HOST {
  public:
   virtual ~FONT_COMMAND_HOST() = default;
-  virtual ui::Window* FrameWindow() = 0;                    // dialogs' parent, WMX_ receiver
-  virtual ui::Window* FindFontWindow(int32_t index) = 0;    // null when none
-  virtual void OpenFontWindow(int32_t index) = 0;           // command 32992's work
+  virtual ui::Window* FrameWindow() = 0;                  // dialogs' parent, WMX_ receiver
+  virtual ui::Window* FindFontWindow(int32_t index) = 0;  // null when none
+  virtual void OpenFontWindow(int32_t index) = 0;         // command 32992's work
   virtual void AddToFontsPanel(int32_t index) = 0;
-  virtual void SyncFontsPanel() = 0;                        // after a font left
+  virtual void SyncFontsPanel() = 0;  // after a font left
   virtual void RemoveFromFontsPanel(int32_t index) = 0;
-  virtual void RunSystemMacro(int event) = 0;               // 2 "Open", 3 "Save"
+  virtual void RunSystemMacro(int event) = 0;                 // 2 "Open", 3 "Save"
   virtual int32_t FontWindowEncodingSlot(int32_t index) = 0;  // WMX_QUERY 1003
 };
 

@@ -85,7 +85,8 @@ FMAIN::FMAIN() : services_(&MainFrameServices()), commands_(*this, g_FontRegistr
   // 10.
   s.InitSmoothRasterizer();
   // 11.
-  for (int i = 0; i < 6; ++i) clipboardFormats_[i] = s.RegisterClipboardFormat(kClipboardFormats[i]);
+  for (int i = 0; i < 6; ++i)
+    clipboardFormats_[i] = s.RegisterClipboardFormat(kClipboardFormats[i]);
   // 12.
   SetProgramFolder(s.ProgramFolder().c_str());
   g_DefaultFeaturePath = g_ProgramFolder + "serivox.fea";
@@ -331,12 +332,13 @@ ui::LRESULT FMAIN::WindowProc(uint32_t message, ui::WPARAM wParam, ui::LPARAM lP
       // Dropped files open as File Open's do, in the order given.
       if (auto* drop = reinterpret_cast<const ui::DropFiles*>(lParam)) {
         const std::vector<std::string> paths = drop->paths;
-        for (const std::string& path : paths) OpenFontFile(path, 3);
+        for (const std::string& path : paths)
+          OpenFontFile(path, 3);
       }
       return 0;
     case WMX_GETCURRENTFONT:
-      return reinterpret_cast<ui::LRESULT>(g_FontRegistry.Count() > 0 ? g_FontRegistry.GetCurrentFont()
-                                                                  : nullptr);
+      return reinterpret_cast<ui::LRESULT>(
+          g_FontRegistry.Count() > 0 ? g_FontRegistry.GetCurrentFont() : nullptr);
     case WMX_GETFONTBYINDEX: {
       const int32_t index = int32_t(wParam);
       if (index < 0 || index >= g_FontRegistry.Count()) return 0;

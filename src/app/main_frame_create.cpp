@@ -22,11 +22,11 @@ struct PanelValues {
   int32_t defaultY;
 };
 constexpr PanelValues kPanelValues[kPanelCount] = {
-    {"Vectors", 100, 200},    // Axis
-    {"Layers", 100, 100},     // Masters
-    {"Primitives", 100, 100}, // Primitives
-    {"ELayers", 400, 100},    // Editing Layers
-    {"MapFrame", 500, 200},   // Font Map
+    {"Vectors", 100, 200},     // Axis
+    {"Layers", 100, 100},      // Masters
+    {"Primitives", 100, 100},  // Primitives
+    {"ELayers", 400, 100},     // Editing Layers
+    {"MapFrame", 500, 200},    // Font Map
 };
 
 // A stored coordinate taken as an unsigned number and kept on the screen:
@@ -46,8 +46,7 @@ int FMAIN::OnCreate() {
   // 3. The framework's horizontal and vertical menu fonts come with its
   // menu bar; the frame's own bar draws with the platform's menu font.
   // 4. The status bar with the message pane alone.
-  if (!statusBar_.Create(this, ui::ws::kVisible, ui::cbrs::kBottom, int(kStatusBarId)))
-    return -1;
+  if (!statusBar_.Create(this, ui::ws::kVisible, ui::cbrs::kBottom, int(kStatusBarId))) return -1;
   const uint32_t separator = ui::kSeparatorPaneId;
   statusBar_.SetIndicators(&separator, 1);
   // 5. and 6. The menu bar as a dockable bar, its shadows and docking on

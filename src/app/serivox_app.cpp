@@ -54,7 +54,8 @@ bool CMyCommandLineInfo::IsFlag(const std::string& argument) {
 void CMyCommandLineInfo::ParseParam(const std::string& param, bool flag, bool) {
   if (flag) return;
   std::string file = param;
-  while (!file.empty() && static_cast<unsigned char>(file.back()) < 32) file.pop_back();
+  while (!file.empty() && static_cast<unsigned char>(file.back()) < 32)
+    file.pop_back();
   if (file.empty()) return;
   files_->push_back(std::move(file));
 }
@@ -78,8 +79,9 @@ CSerivoxApp::CSerivoxApp() : CKIVWorkspace(true) {
                    if (OpenDocumentFile(path) == 0)
                      recentFiles().Remove(int(id - ui::RecentFileList::kFirstCommand));
                  });
-  OnUpdateUIRange(ui::RecentFileList::kFirstCommand, ui::RecentFileList::kLastCommand,
-                  [this](ui::CommandUI& ui) { ui.Enable(!recentFiles().PathOfCommand(ui.id).empty()); });
+  OnUpdateUIRange(
+      ui::RecentFileList::kFirstCommand, ui::RecentFileList::kLastCommand,
+      [this](ui::CommandUI& ui) { ui.Enable(!recentFiles().PathOfCommand(ui.id).empty()); });
 }
 
 CSerivoxApp::~CSerivoxApp() {
@@ -149,7 +151,8 @@ bool CSerivoxApp::InitInstance() {
   // shows.
   std::vector<std::string> files;
   files.swap(queue_);
-  for (const std::string& path : files) frame.OpenFontFile(path, 0);
+  for (const std::string& path : files)
+    frame.OpenFontFile(path, 0);
   // 14. Dropped files; the desktop learns about the program's files. (A
   // second start's files arrive through the claim made at step 2.)
   frame.DragAcceptFiles(true);

@@ -36,11 +36,21 @@ std::string XmlEscaped(const std::string& text) {
   std::string out;
   for (char c : text) {
     switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      default: out += c; break;
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '"':
+        out += "&quot;";
+        break;
+      default:
+        out += c;
+        break;
     }
   }
   return out;
@@ -101,7 +111,8 @@ int SetDefaultApplication(const std::string& list, const std::string& mimeType,
     lines.push_back(entry);
   } else {
     size_t end = section + 1;
-    while (end < lines.size() && Trimmed(lines[end]).rfind('[', 0) != 0) ++end;
+    while (end < lines.size() && Trimmed(lines[end]).rfind('[', 0) != 0)
+      ++end;
     size_t found = end;
     for (size_t i = section + 1; i < end; ++i) {
       const size_t equals = lines[i].find('=');
@@ -113,11 +124,13 @@ int SetDefaultApplication(const std::string& list, const std::string& mimeType,
     if (found == end) {
       // After the section's last line that holds something.
       size_t at = end;
-      while (at > section + 1 && Trimmed(lines[at - 1]).empty()) --at;
+      while (at > section + 1 && Trimmed(lines[at - 1]).empty())
+        --at;
       lines.insert(lines.begin() + std::ptrdiff_t(at), entry);
     } else {
       std::string value = Trimmed(lines[found].substr(lines[found].find('=') + 1));
-      while (!value.empty() && value.back() == ';') value.pop_back();
+      while (!value.empty() && value.back() == ';')
+        value.pop_back();
       value = Trimmed(value);
       if (value == desktopId) return shell_result::kDone;
       if (!value.empty()) return shell_result::kDefaultLeft;
@@ -125,7 +138,8 @@ int SetDefaultApplication(const std::string& list, const std::string& mimeType,
     }
   }
   edited->clear();
-  for (const std::string& l : lines) *edited += l + "\n";
+  for (const std::string& l : lines)
+    *edited += l + "\n";
   return shell_result::kDone;
 }
 
@@ -163,8 +177,12 @@ int RegisterShellFileType(const std::string& programPath, const std::string& app
   const std::string mime =
       "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
       "<mime-info xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">\n"
-      "  <mime-type type=\"" + std::string(kNativeFontMimeType) + "\">\n"
-      "    <comment>" + XmlEscaped(typeComment) + "</comment>\n"
+      "  <mime-type type=\"" +
+      std::string(kNativeFontMimeType) +
+      "\">\n"
+      "    <comment>" +
+      XmlEscaped(typeComment) +
+      "</comment>\n"
       "    <glob pattern=\"*.vfb\"/>\n"
       "  </mime-type>\n"
       "</mime-info>\n";
@@ -176,10 +194,18 @@ int RegisterShellFileType(const std::string& programPath, const std::string& app
   const std::string desktop =
       "[Desktop Entry]\n"
       "Type=Application\n"
-      "Name=" + name + "\n"
-      "Comment=" + comment + "\n"
-      "Exec=" + program + " %F\n"
-      "MimeType=" + std::string(kNativeFontMimeType) + ";\n"
+      "Name=" +
+      name +
+      "\n"
+      "Comment=" +
+      comment +
+      "\n"
+      "Exec=" +
+      program +
+      " %F\n"
+      "MimeType=" +
+      std::string(kNativeFontMimeType) +
+      ";\n"
       "Terminal=false\n";
   const std::string desktopId = application + ".desktop";
   if (!WriteMadeFolder(folders.dataHome + "/applications/" + desktopId, desktop))

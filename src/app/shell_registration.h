@@ -16,10 +16,10 @@ inline constexpr const char* kNativeFontMimeType = "application/x-serivox-font";
 
 // Results of RegisterShellFileType.
 namespace shell_result {
-constexpr int kDone = 0;                // every file written, the default taken
-constexpr int kDefaultLeft = 1;         // written; another default stays
-constexpr int kNoFolders = -1;          // no data or config folder can be named
-constexpr int kBadProgramPath = -2;     // the program's path cannot stand in an Exec line
+constexpr int kDone = 0;             // every file written, the default taken
+constexpr int kDefaultLeft = 1;      // written; another default stays
+constexpr int kNoFolders = -1;       // no data or config folder can be named
+constexpr int kBadProgramPath = -2;  // the program's path cannot stand in an Exec line
 constexpr int kMimeTypeNotWritten = -3;
 constexpr int kDesktopEntryNotWritten = -4;
 constexpr int kDefaultNotWritten = -5;  // the list of defaults could not be read or written

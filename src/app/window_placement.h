@@ -7,6 +7,5 @@ class Window;
 }
 
 // parts: 1 position, 2 size, 4 maximised state.
-void RestoreWindowPlacement(ui::Window* window, const char* section, const char* prefix,
-                            int parts);
+void RestoreWindowPlacement(ui::Window* window, const char* section, const char* prefix, int parts);
 void SaveWindowPlacement(ui::Window* window, const char* section, const char* prefix, int parts);

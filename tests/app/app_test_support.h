@@ -47,7 +47,8 @@ class RecordingServices : public MAIN_FRAME_SERVICES {
   void Clear() { calls.clear(); }
   int Count(const std::string& call) const {
     int n = 0;
-    for (const std::string& c : calls) n += c == call;
+    for (const std::string& c : calls)
+      n += c == call;
     return n;
   }
 
@@ -191,7 +192,8 @@ class AppCase : public fixtures::ScratchFolderTest {
   }
   void TearDown() override {
     ui::testing::ResetPlatform();
-    while (g_FontRegistry.Count() > 0) g_FontRegistry.RemoveFont(g_FontRegistry.Count() - 1);
+    while (g_FontRegistry.Count() > 0)
+      g_FontRegistry.RemoveFont(g_FontRegistry.Count() - 1);
     g_FontRegistry.current = -1;
     ForgetSettings();
     g_ProgramFolder = programFolder_;

@@ -118,15 +118,16 @@ TEST_F(FrameOnScreen, StartedWithAFontThenExit) {
   EXPECT_EQ(app.children, 1u);
   // The screen shows the frame's own image.
   std::string differing;
-  RunProgram({"sh", "-c", "compare -metric AE frame_with_font.png frame_with_font_window.png null: 2>&1"},
-             &differing);
+  RunProgram(
+      {"sh", "-c", "compare -metric AE frame_with_font.png frame_with_font_window.png null: 2>&1"},
+      &differing);
   EXPECT_EQ(differing, "0");
 
   EXPECT_TRUE(ui::Window::TopLevelWindows().empty());
   EXPECT_EQ(g_FontRegistry.Count(), 0);
   const SettingsStore file = SettingsFile();
-  for (const char* value : {"MainWndX", "MainWndY", "MainWndWidth", "MainWndHeight",
-                            "MainWndState"})
+  for (const char* value :
+       {"MainWndX", "MainWndY", "MainWndWidth", "MainWndHeight", "MainWndState"})
     EXPECT_TRUE(file.Has("General", value)) << value;
   EXPECT_TRUE(file.Has("Options", "Backup"));
 }

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "app/app_test_support.h"
 #include "app/main_frame_font_window.h"
 #include "app/main_frame_services.h"
-#include "app/app_test_support.h"
 #include "appkit/last_folder.h"
 #include "appkit/wmx_messages.h"
 #include "model/frame_link.h"
@@ -73,7 +73,8 @@ TEST_F(FrameCase, ServicesStartAndStopInTheirOrder) {
     std::vector<std::string> releases;  // between DeleteSharedTables and DestroyProgress
   };
   const Case cases[] = {
-      {"everything there: each is released, both screen fonts removed", 1,
+      {"everything there: each is released, both screen fonts removed",
+       1,
        {"FreeCodepages", "RemoveFontFile SerivoxMono.fnt", "RemoveFontFile SerivoxNarrow.fnt"}},
       {"nothing there: nothing of theirs is released", 0, {"FreeCodepages"}},
   };
@@ -99,15 +100,15 @@ TEST_F(FrameCase, ServicesStartAndStopInTheirOrder) {
     EXPECT_EQ(g_NarrowFont, nullptr);
 
     std::vector<std::string> expected = {
-        "BindInterpreter",        // 2
-        "ClearFontInfoPageFlags", // 3
-        "SeedRandomGenerator",    // 4
-        "CreateOptions",          // 5
-        "CreateStorageManager",   // 6
-        "BindAutotracer",         // 7
-        "StartTypeManager",       // 8
-        "ProbeTablet",            // 9
-        "InitSmoothRasterizer",   // 10
+        "BindInterpreter",                              // 2
+        "ClearFontInfoPageFlags",                       // 3
+        "SeedRandomGenerator",                          // 4
+        "CreateOptions",                                // 5
+        "CreateStorageManager",                         // 6
+        "BindAutotracer",                               // 7
+        "StartTypeManager",                             // 8
+        "ProbeTablet",                                  // 9
+        "InitSmoothRasterizer",                         // 10
         "RegisterClipboardFormat SX Glyph Collection",  // 11
         "RegisterClipboardFormat SX Glyph Selection",
         "RegisterClipboardFormat SX Glyph",
@@ -136,8 +137,8 @@ TEST_F(FrameCase, ServicesStartAndStopInTheirOrder) {
          })
       expected.push_back(step);
     if (c.present) expected.insert(expected.end(), {"ReleaseTypeManager", "UnloadTablet"});  // 2, 3
-    expected.push_back("DeleteSharedTables");                                  // 4
-    expected.insert(expected.end(), c.releases.begin(), c.releases.end());    // 5, 6
+    expected.push_back("DeleteSharedTables");                                                // 4
+    expected.insert(expected.end(), c.releases.begin(), c.releases.end());                   // 5, 6
     for (const char* step : {"DestroyProgress", "StopInterpreter", "FreeTransformProgram",
                              "DeleteStorageManager", "FreeActionRegistry", "FreeSmoothRasterizer"})
       expected.push_back(step);  // 7 to 11
@@ -194,8 +195,8 @@ TEST_F(FrameCase, LoadingBuildsMenuStatusBarAndLinks) {
   EXPECT_EQ(bar->GetString(0, ui::mf::kByPosition), "&File");
   EXPECT_EQ(bar->GetString(1, ui::mf::kByPosition), "&Window");
   EXPECT_EQ(bar->GetString(2, ui::mf::kByPosition), "&Help");
-  for (uint32_t id : {57600u, 57601u, 57602u, 57603u, 57604u, 33531u, 57616u, 32865u, 57650u,
-                      33043u})
+  for (uint32_t id :
+       {57600u, 57601u, 57602u, 57603u, 57604u, 33531u, 57616u, 32865u, 57650u, 33043u})
     EXPECT_NE(bar->GetState(id, ui::mf::kByCommand), 0xFFFFFFFFu) << id;
   // Without the autotracer there is no "Trace Background".
   EXPECT_EQ(bar->GetState(33042, ui::mf::kByCommand), 0xFFFFFFFFu);
@@ -298,8 +299,9 @@ TEST_F(FrameCase, CommandsReachTheFontCommands) {
     std::vector<uint32_t> greyed;
     for (int i = 0; i < file->GetItemCount(); ++i) {
       const uint32_t id = file->GetItemId(i);
-      if (id != 0 && id != 0xFFFFFFFF && (file->GetState(uint32_t(i), ui::mf::kByPosition) &
-                                          (ui::mf::kGrayed | ui::mf::kDisabled)))
+      if (id != 0 && id != 0xFFFFFFFF &&
+          (file->GetState(uint32_t(i), ui::mf::kByPosition) &
+           (ui::mf::kGrayed | ui::mf::kDisabled)))
         greyed.push_back(id);
     }
     return greyed;
@@ -398,8 +400,7 @@ TEST_F(FrameCase, EachOpenFontHasAWindowThatAnswersAsTheFontWindow) {
   EXPECT_EQ(first->GetText(), "First Font");
   EXPECT_EQ(second->SummaryText(), "Second Font\n7 glyphs");
   EXPECT_EQ(second->Send(WMX_GETWINDOWKIND), 1973);
-  EXPECT_EQ(second->Send(WMX_GETFONT, 1),
-            reinterpret_cast<ui::LRESULT>(g_FontRegistry.GetFont(1)));
+  EXPECT_EQ(second->Send(WMX_GETFONT, 1), reinterpret_cast<ui::LRESULT>(g_FontRegistry.GetFont(1)));
   EXPECT_EQ(frame.FontWindowEncodingSlot(1), -1);
 
   // Activating a window makes its font the current one.
@@ -436,14 +437,15 @@ TEST_F(FrameCase, ClosingWithNoFontSavesAtOnce) {
   EXPECT_TRUE(frame.closed.empty());
   const SettingsStore file = SettingsFile();
   EXPECT_TRUE(file.Has("Options", "Backup"));
-  for (const char* value : {"MainWndX", "MainWndY", "MainWndWidth", "MainWndHeight",
-                            "MainWndState"})
+  for (const char* value :
+       {"MainWndX", "MainWndY", "MainWndWidth", "MainWndHeight", "MainWndState"})
     EXPECT_TRUE(file.Has("General", value)) << value;
 }
 
 TEST_F(FrameCase, CancelInASavePromptStopsTheClose) {
   CountingFrame& frame = Loaded();
-  for (const char* name : {"A", "B", "C"}) apptest::AddEmptyFont(name);
+  for (const char* name : {"A", "B", "C"})
+    apptest::AddEmptyFont(name);
   frame.cancelCloseAt = 2;
   frame.Send(ui::msg::kClose);
   // The first closed, the second answered Cancel: the others stay open.

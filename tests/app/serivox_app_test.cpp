@@ -41,7 +41,8 @@ TEST(CommandLine, SwitchesAreLeftAloneAndPathsPassWhole) {
       {"absolute paths are files", {"/usr/x.pfb", "/fonts/b.vfb"}, {"/usr/x.pfb", "/fonts/b.vfb"}},
       {"trailing control characters go", {"b c.vfb\r\n", "d.vfb\t"}, {"b c.vfb", "d.vfb"}},
       {"nothing left: skipped", {"\x01\x02", ""}, {}},
-      {"blanks and quotes are part of the name", {"a b\"c.vfb", "\"q.vfb\""},
+      {"blanks and quotes are part of the name",
+       {"a b\"c.vfb", "\"q.vfb\""},
        {"a b\"c.vfb", "\"q.vfb\""}},
       {"the order given", {"3.vfb", "1.vfb", "2.vfb"}, {"3.vfb", "1.vfb", "2.vfb"}},
   };
@@ -102,7 +103,8 @@ TEST_F(StartUp, SplashOnlyWithoutFilesWhichOpenInOrderOnceTheFrameShows) {
       {"no argument: the splash", {}, {}},
       {"a switch alone: the splash still", {"/p"}, {}},
       {"a file: no splash", {"/fonts/a.vfb"}, {"/fonts/a.vfb"}},
-      {"three files, in the order given", {"/f/3.vfb", "-x", "/f/1.pfb", "/f/2 b\"c.vfb"},
+      {"three files, in the order given",
+       {"/f/3.vfb", "-x", "/f/1.pfb", "/f/2 b\"c.vfb"},
        {"/f/3.vfb", "/f/1.pfb", "/f/2 b\"c.vfb"}},
   };
   for (const Case& c : cases) {
@@ -178,8 +180,8 @@ TEST_F(StartUp, ExitEndsTheProgramWithCodeZeroAndEverythingSaved) {
   EXPECT_EQ(app.mainFrame(), nullptr);
   EXPECT_TRUE(ui::Window::TopLevelWindows().empty());
   const SettingsStore file = SettingsFile();
-  for (const char* value : {"MainWndX", "MainWndY", "MainWndWidth", "MainWndHeight",
-                            "MainWndState"})
+  for (const char* value :
+       {"MainWndX", "MainWndY", "MainWndWidth", "MainWndHeight", "MainWndState"})
     EXPECT_TRUE(file.Has("General", value)) << value;
   EXPECT_TRUE(file.Has("Options", "Backup"));
   EXPECT_EQ(file.GetInt("General", "MainWndState", -1), 0);
@@ -282,7 +284,8 @@ TEST_F(ShellRegistration, TheDefaultIsTakenOnlyWhenUnsetEmptyOrOurs) {
       {"an empty one is replaced",
        "[Default Applications]\nimage/png=view.desktop;\napplication/x-serivox-font=\n" + other,
        "[Default Applications]\nimage/png=view.desktop;\n"
-       "application/x-serivox-font=serivox4.desktop;\n" + other,
+       "application/x-serivox-font=serivox4.desktop;\n" +
+           other,
        shell_result::kDone},
       {"ours stays ours", "[Default Applications]\napplication/x-serivox-font = serivox4.desktop\n",
        "[Default Applications]\napplication/x-serivox-font = serivox4.desktop\n",
@@ -290,7 +293,8 @@ TEST_F(ShellRegistration, TheDefaultIsTakenOnlyWhenUnsetEmptyOrOurs) {
       {"unset: added at the end of the section, the rest kept",
        "[Default Applications]\nimage/png=view.desktop;\n\n" + other,
        "[Default Applications]\nimage/png=view.desktop;\n"
-       "application/x-serivox-font=serivox4.desktop;\n\n" + other,
+       "application/x-serivox-font=serivox4.desktop;\n\n" +
+           other,
        shell_result::kDone},
       {"no section: one is added", other,
        other + "[Default Applications]\napplication/x-serivox-font=serivox4.desktop;\n",
