@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Set-up, build and test entry point of Serivox.
 #   ./dev.sh run    install what is missing, build everything (release), run the program
+#                   serivox4 with the files named after `run`
 #   ./dev.sh test   install what is missing, build with ASan+UBSan, run every test and
 #                   every fuzz target over its seed corpus and a few seconds more; then
 #                   build what `run` builds, as `run` builds it, and run its unit tests
@@ -83,10 +84,8 @@ case "$cmd" in
   run)
     install_packages
     build_release
-    if [ -x build/release/serivox4 ]; then
-      exec build/release/serivox4 "${@:2}"
-    fi
-    echo "Built everything. The program serivox4 does not exist yet: so far Serivox is its libraries, tests and benchmarks."
+    # Arguments after `run` are files to open.
+    exec build/release/serivox4 "${@:2}"
     ;;
   test)
     install_packages

@@ -1,5 +1,6 @@
-// The program's module: its string table (program_texts.cpp), its icons,
-// its cursors and the button lists of its toolbars. Each list is sorted by id.
+// The program's module: its string table (program_texts.cpp), its menus
+// (program_menus.cpp), its icons, its cursors and the button lists of its
+// toolbars. Each list is sorted by id.
 #include "resources/program_resources.h"
 
 namespace res {
@@ -185,6 +186,7 @@ const MODULE_RESOURCES& ProgramResources() {
     r.cursors = kCursors;
     r.bitmaps = ProgramBitmaps();
     r.toolbars = kToolbars;
+    r.menus = ProgramMenus();
     return r;
   }();
   return program;

@@ -11,5 +11,6 @@ namespace res {
 std::span<const TEXT_ENTRY> ProgramTexts();
 // The bitmaps (splash_pictures.cpp, drawn by tools/gen-splash).
 std::span<const BITMAP_RESOURCE> ProgramBitmaps();
+std::span<const MENU_RESOURCE> ProgramMenus();
 
 }  // namespace res

@@ -6,7 +6,7 @@ namespace res {
 
 // Sorted by id.
 constexpr TEXT_ENTRY kProgramTexts[] = {
-    // The program's name, the title of its splash window.
+    // The program's name: the main frame's title and the splash window's.
     {128, "Serivox 4"},
     // The transformation actions: short and long names, description templates,
     // the groups of the action tree and the items of the adjust panel.
@@ -110,10 +110,34 @@ constexpr TEXT_ENTRY kProgramTexts[] = {
     {4017, "Left sidebearing"},
     {4018, "Right sidebearing"},
     {4019, "Kerning"},
+    // The user tools' commands.
+    {5000, "Activates user-defined tool\nUser Tool"},
+    {5001, "Activates user-defined tool\nUser Tool"},
+    {5002, "Activates user-defined tool\nUser Tool"},
+    {5003, "Activates user-defined tool\nUser Tool"},
+    {5004, "Activates user-defined tool\nUser Tool"},
+    {5005, "Activates user-defined tool\nUser Tool"},
+    {5006, "Activates user-defined tool\nUser Tool"},
+    {5007, "Activates user-defined tool\nUser Tool"},
     // The browse filter of the user tools.
     {16023,
      "Executable (*.exe)|*.exe|Command (*.com)|*.com|Information (*.pdf)|*.pdf|Batch (*.bat)|*.bat|"
      "All Files (*.*)|*.*||"},
+    // The ids the tear-off menus are given.
+    {32782, "<Tear off>"},
+    {32783, "<Tear off>"},
+    {32784, "<Tear off>"},
+    {32785, "<Tear off>"},
+    {32786, "<Tear off>"},
+    {32787, "<Tear off>"},
+    {32788, "<Tear off>"},
+    {32789, "<Tear off>"},
+    {32790, "<Tear off>"},
+    {32791, "<Tear off>"},
+    // The main frame's menu: each command's prompt and tool tip.
+    {32865, "Quit the program; asks to save changed fonts\nExit"},
+    {33043, "Show the program's picture and version\nAbout"},
+    {33531, "Generate a font file in another format\nGenerate Font"},
     // The audit findings: a name and a description each.
     {45000, "Flat curve"},
     {45001, "This curve is flat and can be replaced by a vector without any loss of quality."},
@@ -153,6 +177,32 @@ constexpr TEXT_ENTRY kProgramTexts[] = {
      "one of "
      "the objects."},
     {45031, "Incorrect smooth connection"},
+    // The main frame's File and Window menus.
+    {57600, "Create a new font\nNew Font"},
+    {57601, "Open an existing font file\nOpen Font"},
+    {57602, "Close the current font\nClose"},
+    {57603, "Save the current font\nSave"},
+    {57604, "Save the current font under a new name\nSave As"},
+    {57616, "Open this font file\nRecent File"},
+    {57617, "Open this font file\nRecent File"},
+    {57618, "Open this font file\nRecent File"},
+    {57619, "Open this font file\nRecent File"},
+    {57620, "Open this font file\nRecent File"},
+    {57621, "Open this font file\nRecent File"},
+    {57622, "Open this font file\nRecent File"},
+    {57623, "Open this font file\nRecent File"},
+    {57624, "Open this font file\nRecent File"},
+    {57625, "Open this font file\nRecent File"},
+    {57626, "Open this font file\nRecent File"},
+    {57627, "Open this font file\nRecent File"},
+    {57628, "Open this font file\nRecent File"},
+    {57629, "Open this font file\nRecent File"},
+    {57630, "Open this font file\nRecent File"},
+    {57631, "Open this font file\nRecent File"},
+    {57649, "Arrange the icons of minimised windows\nArrange Icons"},
+    {57650, "Arrange the windows so that they overlap\nCascade Windows"},
+    {57651, "Arrange the windows one above the other\nTile Horizontally"},
+    {57652, "Arrange the windows side by side\nTile Vertically"},
     // Opening, saving and generating fonts: the open failure, the file
     // dialogs' filters, the glyph limit and the unnamed font of the close
     // prompt.
@@ -171,9 +221,11 @@ constexpr TEXT_ENTRY kProgramTexts[] = {
     // The transformation program files.
     {59587, "Transform program (*.prg)|*.prg||"},
     {59589, "Untitled Transformation"},
-    // Save As: its filter; the native file that is not the font's own; the
-    // summary lines of the font file dialog.
+    // Save As: its filter.
     {59592, "Serivox (*.vfb)|*.vfb||"},
+    // What the window of an open font shows until the font window comes.
+    {59700, "%s\n%d glyphs"},
+    // The replace question and the summary lines of the font file dialog.
     {61331,
      "The font file %1.vfb already exist. If you don't want to replace it, use Save As command."},
     {61332, "Do you want to replace it?"},
@@ -202,6 +254,9 @@ constexpr TEXT_ENTRY kProgramTexts[] = {
     {61375, "keep instructions; "},
     {61376, "autohint; "},
     {61377, "decompose; "},
+    // The file type the shell opens native font files with.
+    {61382, "SerivoxFont"},
+    {61383, "Serivox Font File"},
 };
 
 std::span<const TEXT_ENTRY> ProgramTexts() {

@@ -36,11 +36,6 @@
 #include "support/scratch_folder.h"
 #include "support/t1_fixtures.h"
 
-// Fontconfig keeps its caches until the process ends; they are not ours.
-extern "C" const char* __lsan_default_suppressions() {
-  return "leak:libfontconfig.so\n";
-}
-
 namespace {
 
 namespace fs = std::filesystem;

@@ -250,7 +250,7 @@ TEST(MenuResources, ReadIntoMenusOfAModule) {
   ASSERT_NE(flat, nullptr);
   EXPECT_EQ(Describe(*flat), "One#5 Two#6[d]");
   EXPECT_EQ(Menu::Load(130, module), nullptr);
-  EXPECT_EQ(Menu::Load(128, res::kProgramModule), nullptr) << "no falling through modules";
+  EXPECT_EQ(Menu::Load(129, res::kProgramModule), nullptr) << "no falling through modules";
   res::UnregisterModule(module);
 }
 

@@ -1,0 +1,418 @@
+// The main frame's making and deleting (the program's services), its message
+// and command tables, and what the font commands ask of it.
+#include "app/main_frame.h"
+
+#include <cstdio>
+
+#include "app/main_frame_font_window.h"
+#include "app/main_frame_services.h"
+#include "app/splash.h"
+#include "appkit/last_folder.h"
+#include "appkit/wmx_messages.h"
+#include "framework/kiv_keyboard.h"
+#include "granary/feature_files.h"
+#include "model/frame_link.h"
+#include "model/program_options.h"
+#include "model/textfiles.h"
+#include "platform/application.h"
+#include "platform/graphics.h"
+#include "registry/font_registry.h"
+#include "registry/registry_frame.h"
+#include "resources/resources.h"
+#include "settings/settings_store.h"
+
+int g_PythonAvailable = 0;
+int g_TabletPresent = 0;
+
+namespace {
+
+// The clipboard formats the program's windows exchange, in the order they
+// are registered.
+constexpr const char* kClipboardFormats[6] = {
+    "SX Glyph Collection",     "SX Glyph Selection", "SX Glyph",
+    "Encapsulated PostScript", "Adobe AI3",          "SX Drawing",
+};
+
+// Longest "RangesFileName" taken into the path.
+constexpr size_t kMaxRangesFileName = 255;
+
+// A font height in pixels for a size in points on a 96-dpi screen (negative:
+// the character height, as a point size means).
+int32_t PointsToPixels(int points) {
+  return -((points * 96 + 36) / 72);
+}
+
+// The frame that receives what code below the windows sends it.
+FMAIN* g_receiverFrame = nullptr;
+
+intptr_t SendToMainFrame(uint32_t message, uintptr_t wParam, intptr_t lParam) {
+  if (!ui::IsWindow(g_receiverFrame)) return 0;
+  return ui::SendMessage(g_receiverFrame, message, wParam, lParam);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Making and deleting: the services in their order.
+
+FMAIN::FMAIN() : services_(&MainFrameServices()), commands_(*this, g_FontRegistry) {
+  MAIN_FRAME_SERVICES& s = *services_;
+  // 1. The base frame and the members are made; the frame is alive until
+  // its window goes.
+  alive_ = 1;
+  // 2.
+  g_PythonAvailable = s.BindInterpreter();
+  // 3.
+  currentMacroFolder_.clear();
+  closingAllowed_ = 1;
+  macroRunning_ = 0;
+  s.ClearFontInfoPageFlags();
+  // 4.
+  s.SeedRandomGenerator();
+  // 5. The frame's own preferences record stands in for the built-in one.
+  options_ = s.CreateOptions();
+  optionsBefore_ = g_Options;
+  if (options_) g_Options = options_.get();
+  // 6.
+  s.CreateStorageManager();
+  // 7. and 8. Run-time facts, never stored.
+  const int autotracer = s.BindAutotracer();
+  g_Options->AutotracePresent = autotracer;
+  const int typeManager = s.StartTypeManager();
+  g_Options->AtmPresent = typeManager;
+  // 9.
+  g_TabletPresent = s.ProbeTablet();
+  // 10.
+  s.InitSmoothRasterizer();
+  // 11.
+  for (int i = 0; i < 6; ++i)
+    clipboardFormats_[i] = s.RegisterClipboardFormat(kClipboardFormats[i]);
+  // 12.
+  SetProgramFolder(s.ProgramFolder().c_str());
+  g_DefaultFeaturePath = g_ProgramFolder + "serivox.fea";
+  // 13. The program's own screen fonts when they can be added, else fonts
+  // every desktop has.
+  monoFontPath_ = g_ProgramFolder + "data/SerivoxMono.fnt";
+  monoInstalled_ = s.AddFontFile(monoFontPath_) == 1;
+  monoFont_ = monoInstalled_ ? std::make_unique<gfx::Font>("SerivoxMono", PointsToPixels(10))
+                             : std::make_unique<gfx::Font>("Courier", PointsToPixels(8));
+  g_MonoFont = monoFont_.get();
+  narrowFontPath_ = g_ProgramFolder + "data/SerivoxNarrow.fnt";
+  narrowInstalled_ = s.AddFontFile(narrowFontPath_) == 1;
+  narrowFont_ = narrowInstalled_ ? std::make_unique<gfx::Font>("SerivoxNarrow", PointsToPixels(10))
+                                 : std::make_unique<gfx::Font>("Impact", PointsToPixels(10));
+  g_NarrowFont = narrowFont_.get();
+  // 14.
+  windowTabs_ = 0;
+  // 15.
+  s.ScanEncodings();
+  s.LoadCodepages();
+  // 16.
+  const std::string ranges = AppProfile().GetString("Options", "RangesFileName", "uranges.dat");
+  s.LoadUnicodeRanges(g_ProgramFolder + "data/" + ranges.substr(0, kMaxRangesFileName));
+  // 17.
+  s.LoadTemplateFile();
+  // 18.
+  s.BuildActionRegistry();
+  // 19. From here on the stored preferences hold.
+  s.LoadOptions(*g_Options);
+  // 20.
+  s.LoadPrimitivePlugins(g_ProgramFolder);
+  // 21.
+  s.BuildPSKeywordIndex();
+  // 22.
+  s.CreateNameTables();
+  // 23. A stored glyph-name file that is not there gives way to the standard
+  // one, in the settings too.
+  std::string names = AppProfile().GetString("Options", "NamesFileName", "STANDARD.NAM");
+  if (!s.FileExists(g_ProgramFolder + "mapping/" + names)) {
+    names = "STANDARD.NAM";
+    AppProfile().WriteString("Options", "NamesFileName", names);
+    AppProfile().Flush();
+  }
+  s.LoadNameTable(names);
+  // 24.
+  s.LoadAliasTable("alias.dat");
+  // 25.
+  s.LoadOpenTypeTags(g_ProgramFolder + "data/tags.txt");
+  // 26.
+  s.CreateDrawResources();
+  // 27.
+  s.StartInterpreter();
+
+  RegisterCommands();
+}
+
+FMAIN::~FMAIN() {
+  // The window goes before the services it works with.
+  if (created()) Destroy();
+  MAIN_FRAME_SERVICES& s = *services_;
+  // 1.
+  s.SaveMacroShortcuts();
+  // 2.
+  if (g_Options->AtmPresent) s.ReleaseTypeManager();
+  // 3.
+  if (g_TabletPresent) s.UnloadTablet();
+  // 4. The tables, then the frame's preferences record (the built-in one
+  // stands again).
+  s.DeleteSharedTables();
+  if (options_) {
+    if (g_Options == options_.get()) g_Options = optionsBefore_;
+    options_.reset();
+  }
+  // 5.
+  s.FreeCodepages();
+  // 6. Each screen font that was added goes again.
+  if (monoInstalled_) s.RemoveFontFile(monoFontPath_);
+  if (narrowInstalled_) s.RemoveFontFile(narrowFontPath_);
+  if (g_MonoFont == monoFont_.get()) g_MonoFont = nullptr;
+  if (g_NarrowFont == narrowFont_.get()) g_NarrowFont = nullptr;
+  // 7.
+  s.DestroyProgress();
+  // 8.
+  s.StopInterpreter();
+  // 9.
+  s.FreeTransformProgram();
+  // 10.
+  s.DeleteStorageManager();
+  // 11.
+  s.FreeActionRegistry();
+  s.FreeSmoothRasterizer();
+  // 12. The members and the base frame go with the object.
+}
+
+// ---------------------------------------------------------------------------
+// Loading.
+
+bool FMAIN::LoadFrame(int32_t resourceId, uint32_t style) {
+  // The menu is part of the frame resource: without it there is no frame.
+  if (!ui::Menu::Load(resourceId)) return false;
+  ui::Rect place{100, 100, 900, 700};
+  showCommand_ = ui::sw::kShowNormal;
+  if (ui::Application* app = ui::Application::Current()) showCommand_ = app->showCommand();
+  frameImpl_.SetFrameWindow(this);
+  frameImpl_.RestorePlacement(&place, &showCommand_);
+  // 1. of the window's creation: the window, its menu and its MDI client.
+  if (!CreateFrame(res::LoadText(resourceId), style, place, nullptr, resourceId)) {
+    if (created()) Destroy();
+    return false;
+  }
+  ui::SetMainWindow(this);
+  if (OnCreate() != 0) {
+    Destroy();
+    return false;
+  }
+  SetFrameResourceId(this, resourceId);
+  frameImpl_.OnFrameLoaded();
+  loaded_ = IsWindow(this);
+  return loaded_;
+}
+
+void FMAIN::FillMacroLists() {
+  if (!g_PythonAvailable) return;
+  services_->FillMacroLists();
+}
+
+// ---------------------------------------------------------------------------
+// What the font commands ask of the frame.
+
+int FMAIN::OpenFontFile(const std::string& path, int flags) {
+  return commands_.OpenFontFile(path, flags);
+}
+void FMAIN::FileOpen() {
+  commands_.FileOpen();
+}
+bool FMAIN::SaveFont(int32_t index) {
+  return commands_.SaveFont(index);
+}
+bool FMAIN::SaveFontAs(int32_t index) {
+  return commands_.SaveFontAs(index);
+}
+bool FMAIN::GenerateFont(int32_t index) {
+  return commands_.GenerateFont(index);
+}
+int FMAIN::CloseFont(int32_t index, bool destroyWindow) {
+  return commands_.CloseFont(index, destroyWindow);
+}
+
+int32_t FMAIN::CurrentIndex() const {
+  return g_FontRegistry.Count() > 0 ? g_FontRegistry.current : -1;
+}
+
+ui::Window* FMAIN::FindFontWindow(int32_t index) {
+  if (index < 0) index = CurrentIndex();
+  if (index < 0 || !IsWindow(client())) return nullptr;
+  // The active child first, then the others from the top.
+  for (ui::MDIChildWindow* child : client()->MDIChildren()) {
+    if (child->Send(WMX_GETWINDOWKIND) == FontSummaryWindow::kFontWindowKind &&
+        child->Send(WMX_GETFONT, 0) == index)
+      return child;
+  }
+  return nullptr;
+}
+
+void FMAIN::OpenFontWindow(int32_t index) {
+  if (index < 0) index = CurrentIndex();
+  if (index < 0 || index >= g_FontRegistry.Count()) return;
+  FontSummaryWindow::Open(this, index);
+}
+
+// The Fonts panel comes with the font window's panels; until then there is
+// no list to keep in step.
+void FMAIN::AddToFontsPanel(int32_t) {}
+void FMAIN::SyncFontsPanel() {}
+void FMAIN::RemoveFromFontsPanel(int32_t) {}
+
+void FMAIN::RunSystemMacro(int event) {
+  if (!g_PythonAvailable) return;
+  services_->RunSystemMacro(event);
+}
+
+int32_t FMAIN::FontWindowEncodingSlot(int32_t index) {
+  ui::Window* window = FindFontWindow(index);
+  if (!window) return -1;
+  return int32_t(window->Send(WMX_QUERY, 1003, ui::LPARAM(index)));
+}
+
+// ---------------------------------------------------------------------------
+// Commands.
+
+void FMAIN::RegisterCommands() {
+  auto fontOpen = [](ui::CommandUI& ui) { ui.Enable(g_FontRegistry.Count() > 0); };
+  OnCommand(57601, [this] { FileOpen(); });
+  OnCommand(57602, [this] {
+    if (CurrentIndex() >= 0) CloseFont(CurrentIndex(), true);
+  });
+  OnUpdateUI(57602, fontOpen);
+  OnCommand(57603, [this] {
+    if (CurrentIndex() >= 0) SaveFont(CurrentIndex());
+  });
+  OnUpdateUI(57603, fontOpen);
+  OnCommand(57604, [this] { SaveFontAs(CurrentIndex()); });
+  OnUpdateUI(57604, fontOpen);
+  OnCommand(33531, [this] { GenerateFont(CurrentIndex()); });
+  OnUpdateUI(33531, fontOpen);
+  // Exit: the same road as the close box.
+  OnCommand(32865, [this] { Post(ui::msg::kClose); });
+  // About: the splash picture, until a click or a key.
+  OnCommand(33043, [this] { CSplashWnd::ShowSplash(this, false); });
+}
+
+// ---------------------------------------------------------------------------
+// Messages.
+
+ui::LRESULT FMAIN::WindowProc(uint32_t message, ui::WPARAM wParam, ui::LPARAM lParam) {
+  switch (message) {
+    case ui::msg::kClose:
+      OnClose();
+      return 0;
+    case ui::msg::kDestroy:
+      OnDestroy();
+      break;
+    case ui::msg::kNcDestroy: {
+      // The main window gone, the program ends.
+      const bool mainWindow = ui::MainWindow() == this;
+      const ui::LRESULT result = MDIFrameWindow::WindowProc(message, wParam, lParam);
+      if (mainWindow) ui::PostQuitMessage(0);
+      return result;
+    }
+    case ui::msg::kTimer:
+      if (wParam == kTimerSlow || wParam == kTimerFast) {
+        OnTimer();
+        return 0;
+      }
+      break;
+    case ui::msg::kInitMenuPopup:
+      // The recent files take the place of their placeholder first.
+      if (ui::HighWord(uintptr_t(lParam)) == 0)
+        if (ui::Application* app = ui::Application::Current())
+          app->recentFiles().UpdateMenu(reinterpret_cast<ui::Menu*>(wParam));
+      break;
+    case ui::msg::kDropFiles:
+      // Dropped files open as File Open's do, in the order given.
+      if (auto* drop = reinterpret_cast<const ui::DropFiles*>(lParam)) {
+        const std::vector<std::string> paths = drop->paths;
+        for (const std::string& path : paths)
+          OpenFontFile(path, 3);
+      }
+      return 0;
+    case WMX_GETCURRENTFONT:
+      return reinterpret_cast<ui::LRESULT>(
+          g_FontRegistry.Count() > 0 ? g_FontRegistry.GetCurrentFont() : nullptr);
+    case WMX_GETFONTBYINDEX: {
+      const int32_t index = int32_t(wParam);
+      if (index < 0 || index >= g_FontRegistry.Count()) return 0;
+      return reinterpret_cast<ui::LRESULT>(g_FontRegistry.GetFont(index));
+    }
+    case WMX_GETCURRENTFONTINDEX:
+      return CurrentIndex();
+    case WMX_SETFONT:
+      if (ui::Window* window = FindFontWindow(int32_t(wParam))) {
+        auto* child = static_cast<ui::MDIChildWindow*>(window);
+        if (child->IsMinimized()) child->MDIRestore();
+        child->MDIActivate();
+      }
+      return 0;
+    case WMX_CLOSEFONT:
+      return CloseFont(int32_t(wParam), lParam != 0);
+    case WMX_CHILDACTIVATED:
+      return OnChildActivated(wParam, lParam);
+    case WMX_UPDATEFONT: {
+      const int32_t index = int32_t(wParam) < 0 ? CurrentIndex() : int32_t(wParam);
+      if (index < 0 || g_FontRegistry.Count() == 0) return 0;
+      SendToDescendants(WMX_UPDATEFONT, ui::WPARAM(index), lParam);
+      return 0;
+    }
+    case WMX_OPENFONTFILE:
+      if (lParam) OpenFontFile(reinterpret_cast<const char*>(lParam), int(wParam));
+      return 0;
+    case WMX_OUTPUTTEXT:
+      // The output panel comes with the macro panels; until then the text
+      // goes where the registry's headless output goes.
+      if (wParam == 0 && lParam) std::fputs(reinterpret_cast<const char*>(lParam), stderr);
+      return 0;
+    case WMX_PROGRESSSTATE:
+    case WMX_INPUTDONE:
+      return 0;
+    default:
+      break;
+  }
+  return MDIFrameWindow::WindowProc(message, wParam, lParam);
+}
+
+ui::LRESULT FMAIN::OnChildActivated(ui::WPARAM wParam, ui::LPARAM lParam) {
+  if (!alive_) return 0;
+  // No document window left: the panels that follow the active window
+  // empty themselves when they exist.
+  if (wParam != 0) return 0;
+  auto* child = reinterpret_cast<ui::Window*>(lParam);
+  if (!IsWindow(child)) return 0;
+  const int32_t index = int32_t(child->Send(WMX_GETFONT, 0));
+  if (index >= 0 && index < g_FontRegistry.Count()) {
+    g_FontRegistry.current = index;
+    SyncFontsPanel();
+  }
+  child->SetFocus();
+  return 0;
+}
+
+// Code below the windows reaches the frame through the frame link and the
+// registry's frame services while the frame's window exists.
+void FMAIN::LinkLowerLayers(bool on) {
+  if (on) {
+    g_receiverFrame = this;
+    SetFrameReceiver(&SendToMainFrame);
+    if (!registryFrameInstalled_) registryFrameBefore_ = SetRegistryFrame(&registryFrame_);
+    registryFrameInstalled_ = true;
+    return;
+  }
+  if (g_receiverFrame == this) {
+    g_receiverFrame = nullptr;
+    SetFrameReceiver(nullptr);
+  }
+  if (registryFrameInstalled_) {
+    SetRegistryFrame(registryFrameBefore_);
+    registryFrameBefore_ = nullptr;
+    registryFrameInstalled_ = false;
+  }
+}

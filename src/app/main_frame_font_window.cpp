@@ -1,0 +1,127 @@
+#include "app/main_frame_font_window.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "appkit/wmx_messages.h"
+#include "model/font.h"
+#include "registry/font_registry.h"
+#include "resources/resources.h"
+
+namespace {
+
+// "%s\n%d glyphs": the name and the glyph count.
+constexpr int32_t kSummaryText = 59700;
+
+FONT* FontOf(int32_t index) {
+  if (index < 0 || index >= g_FontRegistry.Count()) return nullptr;
+  return g_FontRegistry.GetFont(index);
+}
+
+}  // namespace
+
+FontSummaryWindow* FontSummaryWindow::Open(ui::MDIFrameWindow* frame, int32_t index) {
+  auto* window = new FontSummaryWindow(index);
+  if (!window->CreateChild(frame, window->FontTitle(), ui::ws::kOverlappedWindow)) {
+    delete window;
+    return nullptr;
+  }
+  // From here on the window's end is the object's end.
+  window->SetAutoDelete(true);
+  return window;
+}
+
+std::string FontSummaryWindow::FontTitle() const {
+  const FONT* font = FontOf(index_);
+  if (!font) return std::string();
+  if (const char* name = font->info.full_name.Get(); name && *name) return name;
+  if (const char* name = font->info.font_name.Get(); name && *name) return name;
+  return std::filesystem::path(g_FontRegistry.entries[size_t(index_)].fileName).filename().string();
+}
+
+std::string FontSummaryWindow::SummaryText() const {
+  const FONT* font = FontOf(index_);
+  if (!font) return std::string();
+  const std::string title = FontTitle();
+  char text[512];
+  std::snprintf(text, sizeof text, res::LoadText(kSummaryText), title.c_str(),
+                int(font->GlyphCount()));
+  return text;
+}
+
+void FontSummaryWindow::OnMDIActivate(bool active, ui::MDIChildWindow*, ui::MDIChildWindow*) {
+  // The frame follows the active window's font.
+  if (active) ui::SendMessage(GetMDIFrame(), WMX_CHILDACTIVATED, 0, ui::LPARAM(this));
+}
+
+void FontSummaryWindow::Paint() {
+  ui::PaintInfo info;
+  gfx::DrawContext* dc = BeginPaint(&info);
+  const ui::Rect client = GetClientRect();
+  dc->FillRect(client, ui::GetSysColorBrush(ui::color::kWindow));
+  dc->SelectFont(&gfx::SystemFont(gfx::SystemFontKind::kMenu));
+  dc->SetBkMode(gfx::BkMode::kTransparent);
+  dc->SetTextColor(ui::GetSysColor(ui::color::kWindowText));
+  const ui::Rect text{client.left + 12, client.top + 12, client.right - 12, client.bottom - 12};
+  dc->DrawText(SummaryText(), text, gfx::text::kLeft | gfx::text::kWordBreak);
+  EndPaint(&info);
+}
+
+ui::LRESULT FontSummaryWindow::WindowProc(uint32_t message, ui::WPARAM wParam, ui::LPARAM lParam) {
+  switch (message) {
+    case WMX_GETWINDOWKIND:
+      return kFontWindowKind;
+    case WMX_GETFONT:
+      return wParam == 0 ? ui::LRESULT(index_) : reinterpret_cast<ui::LRESULT>(FontOf(index_));
+    case WMX_QUERY:
+      // The encoding chosen in the window: this one has no choice.
+      return wParam == 1003 ? -1 : 0;
+    case WMX_CLOSEFONT: {
+      // A font left the registry: a later font's index moves down, and the
+      // window of that font closes.
+      const int32_t closed = int32_t(wParam);
+      if (closed == index_ || closed == -1) {
+        index_ = -1;
+        Post(WMX_CLOSEWINDOW);
+      } else if (closed >= 0 && closed < index_) {
+        --index_;
+      }
+      return 0;
+    }
+    case WMX_CLOSEWINDOW:
+      Destroy();
+      return 0;
+    case WMX_UPDATEFONT:
+      if (int32_t(wParam) == index_) {
+        SetTitle(FontTitle());
+        Invalidate();
+      }
+      return 0;
+    case ui::msg::kClose:
+      // Closing the window closes its font, with the save prompt; the frame
+      // destroys the window when the font goes.
+      if (index_ >= 0) {
+        ui::SendMessage(GetMDIFrame(), WMX_CLOSEFONT, ui::WPARAM(index_), 1);
+        return 0;
+      }
+      break;
+    case ui::msg::kDestroy: {
+      // The last document window gone: the frame is told.
+      ui::MDIFrameWindow* frame = GetMDIFrame();
+      if (frame && ui::IsWindow(frame) && ui::IsWindow(frame->client())) {
+        bool others = false;
+        for (ui::MDIChildWindow* child : frame->client()->MDIChildren())
+          if (child != this) others = true;
+        if (!others) ui::SendMessage(frame, WMX_CHILDACTIVATED, 1, 0);
+      }
+      break;
+    }
+    case ui::msg::kPaint:
+      Paint();
+      return 0;
+    default:
+      break;
+  }
+  return MDIChildWindow::WindowProc(message, wParam, lParam);
+}

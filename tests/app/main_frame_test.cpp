@@ -1,0 +1,472 @@
+// The main frame: its services started and released in their order, the
+// stored names of the data files it loads, what loading builds, its timers,
+// its commands and messages, the windows of open fonts, and closing.
+#include "app/main_frame.h"
+
+#include <gtest/gtest.h>
+
+#include <span>
+#include <string>
+#include <vector>
+
+#include "app/app_test_support.h"
+#include "app/main_frame_font_window.h"
+#include "app/main_frame_services.h"
+#include "appkit/last_folder.h"
+#include "appkit/wmx_messages.h"
+#include "model/frame_link.h"
+#include "model/program_options.h"
+#include "platform/application.h"
+#include "platform/host_testing.h"
+#include "platform/menu.h"
+#include "platform/window_testing.h"
+#include "registry/font_registry.h"
+#include "registry/registry_frame.h"
+#include "settings/settings_store.h"
+#include "support/control_host.h"
+
+// Fontconfig keeps its caches until the process ends; they are not ours.
+// One definition serves the whole program.
+SX_IGNORE_FONTCONFIG_LEAKS()
+
+namespace {
+
+using apptest::CountingFrame;
+using apptest::RecordingServices;
+namespace testing_ui = ui::testing;
+
+// Services stood in for, for the life of a case.
+class FrameCase : public apptest::AppCase {
+ protected:
+  void SetUp() override {
+    AppCase::SetUp();
+    before_ = SetMainFrameServices(&services_);
+  }
+  void TearDown() override {
+    frame_.reset();
+    SetMainFrameServices(before_);
+    AppCase::TearDown();
+  }
+  // A frame loaded from its resource.
+  CountingFrame& Loaded() {
+    frame_ = std::make_unique<CountingFrame>();
+    EXPECT_TRUE(frame_->LoadFrame());
+    return *frame_;
+  }
+  static ui::LRESULT Command(ui::Window* window, uint32_t id) {
+    return window->Send(ui::msg::kCommand, ui::MakeWParam(uint16_t(id), 0), 0);
+  }
+
+  // The placement is stored only for a program's frame.
+  ui::Application app_;
+  RecordingServices services_;
+  MAIN_FRAME_SERVICES* before_ = nullptr;
+  std::unique_ptr<CountingFrame> frame_;
+};
+
+// ---------------------------------------------------------------------------
+// The services.
+
+TEST_F(FrameCase, ServicesStartAndStopInTheirOrder) {
+  struct Case {
+    const char* name;
+    int present;  // what the tablet, the type manager and the screen fonts answer
+    std::vector<std::string> releases;  // between DeleteSharedTables and DestroyProgress
+  };
+  const Case cases[] = {
+      {"everything there: each is released, both screen fonts removed",
+       1,
+       {"FreeCodepages", "RemoveFontFile SerivoxMono.fnt", "RemoveFontFile SerivoxNarrow.fnt"}},
+      {"nothing there: nothing of theirs is released", 0, {"FreeCodepages"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    services_.Clear();
+    services_.tablet = services_.typeManager = services_.fontsAdded = c.present;
+    PROGRAM_OPTIONS* const builtIn = g_Options;
+    {
+      FMAIN frame;
+      EXPECT_NE(g_Options, builtIn);
+      EXPECT_EQ(g_Options->AtmPresent, c.present);
+      EXPECT_EQ(g_TabletPresent, c.present);
+      EXPECT_EQ(g_ProgramFolder, SERIVOX_DATA_DIR);
+      // The program's own screen fonts, or what every desktop has.
+      ASSERT_NE(g_MonoFont, nullptr);
+      ASSERT_NE(g_NarrowFont, nullptr);
+      EXPECT_EQ(g_MonoFont->face(), c.present ? "SerivoxMono" : "Courier");
+      EXPECT_EQ(g_NarrowFont->face(), c.present ? "SerivoxNarrow" : "Impact");
+    }
+    EXPECT_EQ(g_Options, builtIn);
+    EXPECT_EQ(g_MonoFont, nullptr);
+    EXPECT_EQ(g_NarrowFont, nullptr);
+
+    std::vector<std::string> expected = {
+        "BindInterpreter",                              // 2
+        "ClearFontInfoPageFlags",                       // 3
+        "SeedRandomGenerator",                          // 4
+        "CreateOptions",                                // 5
+        "CreateStorageManager",                         // 6
+        "BindAutotracer",                               // 7
+        "StartTypeManager",                             // 8
+        "ProbeTablet",                                  // 9
+        "InitSmoothRasterizer",                         // 10
+        "RegisterClipboardFormat SX Glyph Collection",  // 11
+        "RegisterClipboardFormat SX Glyph Selection",
+        "RegisterClipboardFormat SX Glyph",
+        "RegisterClipboardFormat Encapsulated PostScript",
+        "RegisterClipboardFormat Adobe AI3",
+        "RegisterClipboardFormat SX Drawing",
+        "ProgramFolder",  // 12
+    };
+    expected.insert(expected.end(),
+                    {"AddFontFile SerivoxMono.fnt", "AddFontFile SerivoxNarrow.fnt"});  // 13
+    for (const char* step : {
+             "ScanEncodings", "LoadCodepages",  // 15
+             "LoadUnicodeRanges",               // 16
+             "LoadTemplateFile",                // 17
+             "BuildActionRegistry",             // 18
+             "LoadOptions",                     // 19
+             "LoadPrimitivePlugins",            // 20
+             "BuildPSKeywordIndex",             // 21
+             "CreateNameTables",                // 22
+             "LoadNameTable STANDARD.NAM",      // 23
+             "LoadAliasTable alias.dat",        // 24
+             "LoadOpenTypeTags tags.txt",       // 25
+             "CreateDrawResources",             // 26
+             "StartInterpreter",                // 27
+             "SaveMacroShortcuts",              // then the destructor: 1
+         })
+      expected.push_back(step);
+    if (c.present) expected.insert(expected.end(), {"ReleaseTypeManager", "UnloadTablet"});  // 2, 3
+    expected.push_back("DeleteSharedTables");                                                // 4
+    expected.insert(expected.end(), c.releases.begin(), c.releases.end());                   // 5, 6
+    for (const char* step : {"DestroyProgress", "StopInterpreter", "FreeTransformProgram",
+                             "DeleteStorageManager", "FreeActionRegistry", "FreeSmoothRasterizer"})
+      expected.push_back(step);  // 7 to 11
+    EXPECT_EQ(services_.calls, expected);
+  }
+}
+
+TEST_F(FrameCase, StoredDataFileNames) {
+  struct Case {
+    const char* name;
+    const char* namesFile;  // stored "NamesFileName", null for none
+    std::string rangesFile;
+    std::string loadedNames;
+    std::string storedNames;  // in the settings file afterwards ("" none)
+    std::string rangesPath;
+  };
+  const std::string longName(300, 'r');
+  const Case cases[] = {
+      {"nothing stored: the standard files", nullptr, "", "STANDARD.NAM", "",
+       std::string(SERIVOX_DATA_DIR) + "data/uranges.dat"},
+      {"a names file that is missing gives way to the standard one, stored too", "missing.nam", "",
+       "STANDARD.NAM", "STANDARD.NAM", std::string(SERIVOX_DATA_DIR) + "data/uranges.dat"},
+      {"a names file that is there stays", "alias.dat", "my.dat", "alias.dat", "alias.dat",
+       std::string(SERIVOX_DATA_DIR) + "data/my.dat"},
+      {"a ranges name of 300 characters is cut to 255", nullptr, longName, "STANDARD.NAM", "",
+       std::string(SERIVOX_DATA_DIR) + "data/" + std::string(255, 'r')},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ForgetSettings();
+    if (c.namesFile) AppProfile().WriteString("Options", "NamesFileName", c.namesFile);
+    if (!c.rangesFile.empty()) AppProfile().WriteString("Options", "RangesFileName", c.rangesFile);
+    AppProfile().Flush();
+    services_.Clear();
+    { FMAIN frame; }
+    EXPECT_EQ(services_.Count("LoadNameTable " + c.loadedNames), 1);
+    EXPECT_EQ(services_.rangesPath, c.rangesPath);
+    EXPECT_EQ(SettingsFile().GetString("Options", "NamesFileName", ""), c.storedNames);
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Loading.
+
+TEST_F(FrameCase, LoadingBuildsMenuStatusBarAndLinks) {
+  EXPECT_FALSE(RegistryFrameInstalled());
+  CountingFrame& frame = Loaded();
+  EXPECT_EQ(ui::MainWindow(), &frame);
+  EXPECT_EQ(frame.GetText(), "Serivox 4");
+  // The menu of the frame resource, with only the commands it carries out.
+  ui::Menu* bar = ui::GetMenu(&frame);
+  ASSERT_NE(bar, nullptr);
+  ASSERT_EQ(bar->GetItemCount(), 3);
+  EXPECT_EQ(bar->GetString(0, ui::mf::kByPosition), "&File");
+  EXPECT_EQ(bar->GetString(1, ui::mf::kByPosition), "&Window");
+  EXPECT_EQ(bar->GetString(2, ui::mf::kByPosition), "&Help");
+  for (uint32_t id :
+       {57600u, 57601u, 57602u, 57603u, 57604u, 33531u, 57616u, 32865u, 57650u, 33043u})
+    EXPECT_NE(bar->GetState(id, ui::mf::kByCommand), 0xFFFFFFFFu) << id;
+  // Without the autotracer there is no "Trace Background".
+  EXPECT_EQ(bar->GetState(33042, ui::mf::kByCommand), 0xFFFFFFFFu);
+  // The status bar with the message pane alone.
+  EXPECT_EQ(frame.statusBar().id(), 59393);
+  ASSERT_EQ(frame.statusBar().GetCount(), 1);
+  EXPECT_EQ(frame.statusBar().GetItemID(0), 0u);
+  // What code below the windows reaches the frame through.
+  EXPECT_TRUE(RegistryFrameInstalled());
+  EXPECT_EQ(SendFrameMessage(WMX_GETCURRENTFONTINDEX, 0, 0), -1);
+  // The start-up events' macros are not run without the interpreter.
+  EXPECT_EQ(services_.Count("RunSystemMacro 0"), 0);
+  EXPECT_EQ(services_.Count("CreateProgress"), 1);
+
+  frame.Destroy();
+  EXPECT_EQ(ui::MainWindow(), nullptr);
+  EXPECT_FALSE(RegistryFrameInstalled());
+  EXPECT_EQ(SendFrameMessage(WMX_GETCURRENTFONTINDEX, 0, 0), 0);
+}
+
+TEST_F(FrameCase, MacroPathsRunOnlyWithTheInterpreter) {
+  for (int interpreter : {0, 1}) {
+    SCOPED_TRACE(interpreter);
+    services_.Clear();
+    services_.interpreter = interpreter;
+    CountingFrame& frame = Loaded();
+    frame.FillMacroLists();
+    frame.RunSystemMacro(2);
+    std::vector<std::string> macros;
+    for (const std::string& call : services_.calls)
+      if (call.rfind("RunSystemMacro", 0) == 0 || call == "FillMacroLists") macros.push_back(call);
+    if (interpreter)
+      EXPECT_EQ(macros, (std::vector<std::string>{"RunSystemMacro 0", "RunSystemMacro 2100",
+                                                  "FillMacroLists", "RunSystemMacro 2"}));
+    else
+      EXPECT_TRUE(macros.empty());
+    frame_.reset();
+  }
+}
+
+TEST_F(FrameCase, PanelPlacesAreKeptOnTheScreen) {
+  const ui::Size screen = ui::GetScreenSize();
+  // No values: the defaults, every panel unwanted.
+  {
+    CountingFrame& frame = Loaded();
+    const int32_t defaults[kPanelCount][2] = {
+        {100, 200}, {100, 100}, {100, 100}, {400, 100}, {500, 200}};
+    for (int p = 0; p < kPanelCount; ++p) {
+      EXPECT_EQ(frame.panelPlace(p).x, defaults[p][0]) << p;
+      EXPECT_EQ(frame.panelPlace(p).y, defaults[p][1]) << p;
+      EXPECT_EQ(frame.panelPlace(p).wanted, 0) << p;
+    }
+    frame_.reset();
+  }
+  SettingsStore& store = AppProfile();
+  store.WriteInt("General", "VectorsPosX", -5);
+  store.WriteInt("General", "VectorsPosY", 30);
+  store.WriteInt("General", "VectorsState", 1);
+  store.WriteInt("General", "LayersPosX", 20);
+  store.WriteInt("General", "LayersPosY", 100000);
+  store.WriteInt("General", "MapFrameState", 1);
+  CountingFrame& frame = Loaded();
+  EXPECT_EQ(frame.panelPlace(kPanelAxis).x, screen.cx);
+  EXPECT_EQ(frame.panelPlace(kPanelAxis).y, 30);
+  EXPECT_EQ(frame.panelPlace(kPanelAxis).wanted, 1);
+  EXPECT_EQ(frame.panelPlace(kPanelMasters).x, 20);
+  EXPECT_EQ(frame.panelPlace(kPanelMasters).y, screen.cy);
+  EXPECT_EQ(frame.panelPlace(kPanelFontMap).wanted, 1);
+  EXPECT_EQ(frame.panelPlace(kPanelPrimitives).wanted, 0);
+}
+
+TEST_F(FrameCase, TheRegistryGetsTheFirstTickAndEveryFifth) {
+  testing_ui::UseManualClock();
+  CountingFrame& frame = Loaded();
+  for (int tick = 1; tick <= 11; ++tick) {
+    testing_ui::AdvanceClock(500);
+    testing_ui::RunUntilIdle();
+  }
+  EXPECT_EQ(frame.timerTicks(), 11u);
+  EXPECT_EQ(services_.periodic, 3);  // ticks 1, 6 and 11
+  // The slow timer counts in the same counter.
+  testing_ui::AdvanceClock(13541 - 11 * 500);
+  testing_ui::RunUntilIdle();
+  EXPECT_EQ(frame.timerTicks(), 13u);
+  // The timers stop with the window.
+  frame.Destroy();
+  testing_ui::AdvanceClock(20000);
+  testing_ui::RunUntilIdle();
+  EXPECT_EQ(services_.periodic, 3);
+}
+
+// ---------------------------------------------------------------------------
+// Commands and messages.
+
+TEST_F(FrameCase, CommandsReachTheFontCommands) {
+  CountingFrame& frame = Loaded();
+  ui::Menu* file = ui::GetMenu(&frame)->GetSubMenu(0);
+  auto grey = [&] {
+    frame.Send(ui::msg::kInitMenuPopup, reinterpret_cast<ui::WPARAM>(file), 0);
+    std::vector<uint32_t> greyed;
+    for (int i = 0; i < file->GetItemCount(); ++i) {
+      const uint32_t id = file->GetItemId(i);
+      if (id != 0 && id != 0xFFFFFFFF &&
+          (file->GetState(uint32_t(i), ui::mf::kByPosition) &
+           (ui::mf::kGrayed | ui::mf::kDisabled)))
+        greyed.push_back(id);
+    }
+    return greyed;
+  };
+  // No font: only Open and Exit (New waits for fonts made from nothing; the
+  // recent-file placeholder for a recent file).
+  EXPECT_EQ(grey(), (std::vector<uint32_t>{57600, 57602, 57603, 57604, 33531, 57616}));
+  Command(&frame, 57601);
+  Command(&frame, 57603);
+  Command(&frame, 57602);
+  EXPECT_EQ(frame.fileOpens, 1);
+  EXPECT_TRUE(frame.saved.empty());
+  EXPECT_TRUE(frame.closed.empty());
+
+  apptest::AddEmptyFont("A");
+  apptest::AddEmptyFont("B");
+  g_FontRegistry.current = 1;
+  EXPECT_EQ(grey(), (std::vector<uint32_t>{57600, 57616}));
+  Command(&frame, 57603);
+  Command(&frame, 57604);
+  Command(&frame, 33531);
+  EXPECT_EQ(frame.saved, (std::vector<int32_t>{1}));
+  EXPECT_EQ(frame.savedAs, (std::vector<int32_t>{1}));
+  EXPECT_EQ(frame.generated, (std::vector<int32_t>{1}));
+  Command(&frame, 57602);
+  ASSERT_EQ(frame.closed.size(), 1u);
+  EXPECT_EQ(frame.closed[0], std::make_pair(int32_t(1), true));
+  // The messages that open and close fonts.
+  EXPECT_EQ(frame.Send(WMX_CLOSEFONT, 0, 0), 1);
+  EXPECT_EQ(frame.closed[1], std::make_pair(int32_t(0), false));
+  frame.Send(WMX_OPENFONTFILE, 2, reinterpret_cast<ui::LPARAM>("/fonts/a \"b\".vfb"));
+  ASSERT_EQ(frame.opened.size(), 1u);
+  EXPECT_EQ(frame.opened[0].path, "/fonts/a \"b\".vfb");
+  EXPECT_EQ(frame.opened[0].flags, 2);
+}
+
+TEST_F(FrameCase, ExitPostsClose) {
+  CountingFrame& frame = Loaded();
+  Command(&frame, 32865);
+  EXPECT_TRUE(ui::IsWindow(&frame));  // posted, not sent
+  ui::Message m;
+  ASSERT_TRUE(ui::PeekMessage(&m, nullptr, false));
+  EXPECT_EQ(m.window, &frame);
+  EXPECT_EQ(m.message, ui::msg::kClose);
+}
+
+TEST_F(FrameCase, DroppedFilesOpenAsFileOpenDoes) {
+  CountingFrame& frame = Loaded();
+  frame.DragAcceptFiles(true);
+  frame.Show(ui::sw::kShow);
+  testing_ui::RunUntilIdle();
+  const std::string list = "file:///fonts/one.vfb\r\nfile:///fonts/two%20%22x%22.pfb\r\n";
+  const std::span<const uint8_t> bytes(reinterpret_cast<const uint8_t*>(list.data()), list.size());
+  ASSERT_TRUE(testing_ui::DropUriListOnHost(&frame, {200, 200}, bytes));
+  testing_ui::RunUntilIdle();
+  ASSERT_EQ(frame.opened.size(), 2u);
+  EXPECT_EQ(frame.opened[0].path, "/fonts/one.vfb");
+  EXPECT_EQ(frame.opened[1].path, "/fonts/two \"x\".pfb");
+  EXPECT_EQ(frame.opened[0].flags, 3);
+  EXPECT_EQ(frame.opened[1].flags, 3);
+}
+
+TEST_F(FrameCase, FontQueriesAnswerFromTheRegistry) {
+  CountingFrame& frame = Loaded();
+  EXPECT_EQ(frame.Send(WMX_GETCURRENTFONTINDEX), -1);
+  EXPECT_EQ(frame.Send(WMX_GETCURRENTFONT), 0);
+  EXPECT_EQ(frame.Send(WMX_GETFONTBYINDEX, 0), 0);
+  apptest::AddEmptyFont("A");
+  apptest::AddEmptyFont("B");
+  g_FontRegistry.current = 0;
+  EXPECT_EQ(frame.Send(WMX_GETCURRENTFONTINDEX), 0);
+  EXPECT_EQ(frame.Send(WMX_GETCURRENTFONT),
+            reinterpret_cast<ui::LRESULT>(g_FontRegistry.GetFont(0)));
+  EXPECT_EQ(frame.Send(WMX_GETFONTBYINDEX, 1),
+            reinterpret_cast<ui::LRESULT>(g_FontRegistry.GetFont(1)));
+  EXPECT_EQ(frame.Send(WMX_GETFONTBYINDEX, 2), 0);
+  EXPECT_EQ(frame.Send(WMX_GETFONTBYINDEX, ui::WPARAM(-1)), 0);
+  // Through the frame link too.
+  EXPECT_EQ(SendFrameMessage(WMX_GETCURRENTFONTINDEX, 0, 0), 0);
+}
+
+// ---------------------------------------------------------------------------
+// The windows of open fonts.
+
+TEST_F(FrameCase, EachOpenFontHasAWindowThatAnswersAsTheFontWindow) {
+  CountingFrame& frame = Loaded();
+  apptest::AddEmptyFont("First Font", 3);
+  apptest::AddEmptyFont("Second Font", 7);
+  frame.OpenFontWindow(0);
+  frame.OpenFontWindow(1);
+  testing_ui::RunUntilIdle();
+  auto* first = dynamic_cast<FontSummaryWindow*>(frame.FindFontWindow(0));
+  auto* second = dynamic_cast<FontSummaryWindow*>(frame.FindFontWindow(1));
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(first->GetText(), "First Font");
+  EXPECT_EQ(second->SummaryText(), "Second Font\n7 glyphs");
+  EXPECT_EQ(second->Send(WMX_GETWINDOWKIND), 1973);
+  EXPECT_EQ(second->Send(WMX_GETFONT, 1), reinterpret_cast<ui::LRESULT>(g_FontRegistry.GetFont(1)));
+  EXPECT_EQ(frame.FontWindowEncodingSlot(1), -1);
+
+  // Activating a window makes its font the current one.
+  EXPECT_EQ(g_FontRegistry.current, 1);
+  first->MDIActivate();
+  EXPECT_EQ(g_FontRegistry.current, 0);
+  EXPECT_EQ(frame.FindFontWindow(-1), first);
+  frame.Send(WMX_SETFONT, 1);
+  EXPECT_EQ(frame.MDIGetActive(), second);
+
+  // The first font leaves: its window closes, the second's index moves down.
+  g_FontRegistry.RemoveFont(0);
+  frame.SendToDescendants(WMX_CLOSEFONT, 0, 0);
+  testing_ui::RunUntilIdle();
+  EXPECT_EQ(frame.client()->MDIChildren().size(), 1u);
+  EXPECT_EQ(second->fontIndex(), 0);
+  EXPECT_EQ(frame.FindFontWindow(0), second);
+  EXPECT_EQ(second->SummaryText(), "Second Font\n7 glyphs");
+
+  // Its close box asks the frame to close its font.
+  second->Send(ui::msg::kClose);
+  ASSERT_EQ(frame.closed.size(), 1u);
+  EXPECT_EQ(frame.closed[0], std::make_pair(int32_t(0), true));
+}
+
+// ---------------------------------------------------------------------------
+// Closing.
+
+TEST_F(FrameCase, ClosingWithNoFontSavesAtOnce) {
+  CountingFrame& frame = Loaded();
+  frame.Post(ui::msg::kClose);
+  testing_ui::RunUntilIdle();
+  EXPECT_FALSE(ui::IsWindow(&frame));
+  EXPECT_TRUE(frame.closed.empty());
+  const SettingsStore file = SettingsFile();
+  EXPECT_TRUE(file.Has("Options", "Backup"));
+  for (const char* value :
+       {"MainWndX", "MainWndY", "MainWndWidth", "MainWndHeight", "MainWndState"})
+    EXPECT_TRUE(file.Has("General", value)) << value;
+}
+
+TEST_F(FrameCase, CancelInASavePromptStopsTheClose) {
+  CountingFrame& frame = Loaded();
+  for (const char* name : {"A", "B", "C"})
+    apptest::AddEmptyFont(name);
+  frame.cancelCloseAt = 2;
+  frame.Send(ui::msg::kClose);
+  // The first closed, the second answered Cancel: the others stay open.
+  ASSERT_EQ(frame.closed.size(), 2u);
+  EXPECT_EQ(frame.closed[0], std::make_pair(int32_t(0), true));
+  EXPECT_EQ(frame.closed[1], std::make_pair(int32_t(0), true));
+  EXPECT_EQ(g_FontRegistry.Count(), 2);
+  EXPECT_TRUE(ui::IsWindow(&frame));
+  EXPECT_TRUE(frame.closingAllowed());
+  // Neither the preferences nor any place was written.
+  const SettingsStore file = SettingsFile();
+  EXPECT_FALSE(file.HasSection("Options"));
+  EXPECT_FALSE(file.HasSection("General"));
+
+  // Answered the next time, the close goes through.
+  frame.cancelCloseAt = 0;
+  frame.Send(ui::msg::kClose);
+  EXPECT_EQ(g_FontRegistry.Count(), 0);
+  EXPECT_FALSE(ui::IsWindow(&frame));
+  EXPECT_TRUE(SettingsFile().Has("General", "MainWndState"));
+}
+
+}  // namespace
