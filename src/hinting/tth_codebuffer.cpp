@@ -3,28 +3,11 @@
 
 #include <algorithm>
 
+#include "hinting/tth_opcodes.h"
+
 namespace {
 
 int32_t g_delta_base = 9;
-
-// Opcodes the emitters write.
-constexpr uint8_t kSVTCA = 0x00;
-constexpr uint8_t kSRP0 = 0x10;
-constexpr uint8_t kRTG = 0x18;
-constexpr uint8_t kRTHG = 0x19;
-constexpr uint8_t kMDAP1 = 0x2F;
-constexpr uint8_t kIUP = 0x30;
-constexpr uint8_t kRTDG = 0x3D;
-constexpr uint8_t kMIAP0 = 0x3E;
-constexpr uint8_t kMIAP1 = 0x3F;
-constexpr uint8_t kROFF = 0x7A;
-constexpr uint8_t kRUTG = 0x7C;
-constexpr uint8_t kRDTG = 0x7D;
-constexpr uint8_t kPUSHB = 0xB0;
-constexpr uint8_t kPUSHW = 0xB8;
-constexpr uint8_t kMDRP10000 = 0xD0;
-constexpr uint8_t kMDRP11100 = 0xDC;
-constexpr uint8_t kMIRP11100 = 0xFC;
 
 }  // namespace
 

@@ -8,26 +8,9 @@
 
 #include "hinting/tth_compiler.h"
 #include "hinting/tth_interpreter.h"
+#include "hinting/tth_opcodes.h"
 
 namespace {
-
-// Opcodes written here besides those of the emitters.
-constexpr uint8_t kSCVTCI = 0x1D;
-constexpr uint8_t kELSE = 0x1B;
-constexpr uint8_t kCALL = 0x2B;
-constexpr uint8_t kSRP1 = 0x11;
-constexpr uint8_t kSRP2 = 0x12;
-constexpr uint8_t kIP = 0x39;
-constexpr uint8_t kNPUSHW = 0x41;
-constexpr uint8_t kRCVT = 0x45;
-constexpr uint8_t kIF = 0x58;
-constexpr uint8_t kEIF = 0x59;
-constexpr uint8_t kDELTAP1 = 0x5D;
-constexpr uint8_t kSDB = 0x5E;
-constexpr uint8_t kSDS = 0x5F;
-constexpr uint8_t kSCANCTRL = 0x85;
-constexpr uint8_t kDELTAP2 = 0x71;
-constexpr uint8_t kDELTAP3 = 0x72;
 
 // Function numbers of the font program.
 constexpr int32_t kF3 = 3;

@@ -4,55 +4,10 @@
 #include <algorithm>
 
 #include "hinting/tth_interpreter.h"
+#include "hinting/tth_opcodes.h"
 #include "model/font.h"
 
 namespace {
-
-// Opcodes of the font program and the pre-program that the emitters of the
-// code buffer do not cover.
-constexpr uint8_t kELSE = 0x1B;
-constexpr uint8_t kSCVTCI = 0x1D;
-constexpr uint8_t kDUP = 0x20;
-constexpr uint8_t kPOP = 0x21;
-constexpr uint8_t kSWAP = 0x23;
-constexpr uint8_t kCINDEX = 0x25;
-constexpr uint8_t kMINDEX = 0x26;
-constexpr uint8_t kLOOPCALL = 0x2A;
-constexpr uint8_t kCALL = 0x2B;
-constexpr uint8_t kFDEF = 0x2C;
-constexpr uint8_t kENDF = 0x2D;
-constexpr uint8_t kMDAP1 = 0x2F;
-constexpr uint8_t kMSIRP0 = 0x3A;
-constexpr uint8_t kWCVTP = 0x44;
-constexpr uint8_t kRCVT = 0x45;
-constexpr uint8_t kGC0 = 0x46;
-constexpr uint8_t kMD0 = 0x49;
-constexpr uint8_t kMPPEM = 0x4B;
-constexpr uint8_t kLT = 0x50;
-constexpr uint8_t kLTEQ = 0x51;
-constexpr uint8_t kGT = 0x52;
-constexpr uint8_t kGTEQ = 0x53;
-constexpr uint8_t kEQ = 0x54;
-constexpr uint8_t kIF = 0x58;
-constexpr uint8_t kEIF = 0x59;
-constexpr uint8_t kSDB = 0x5E;
-constexpr uint8_t kSDS = 0x5F;
-constexpr uint8_t kADD = 0x60;
-constexpr uint8_t kSUB = 0x61;
-constexpr uint8_t kABS = 0x64;
-constexpr uint8_t kNEG = 0x65;
-constexpr uint8_t kROUND00 = 0x68;  // gray
-constexpr uint8_t kROUND01 = 0x69;  // black
-constexpr uint8_t kROUND10 = 0x6A;  // white
-constexpr uint8_t kDELTAC1 = 0x73;
-constexpr uint8_t kDELTAC2 = 0x74;
-constexpr uint8_t kDELTAC3 = 0x75;
-constexpr uint8_t kRDTG = 0x7D;
-constexpr uint8_t kRTG = 0x18;
-constexpr uint8_t kSCANCTRL = 0x85;
-constexpr uint8_t kROLL = 0x8A;
-constexpr uint8_t kINSTCTRL = 0x8E;
-constexpr uint8_t kMIRP11101 = 0xFD;
 
 // Functions F1..F9 by number.
 enum : int32_t { F0, F1, F2, F3, F4, F5, F6, F7, F8, F9 };
@@ -70,7 +25,7 @@ void Ops(TTH_CODEBUFFER& b, std::initializer_list<uint8_t> ops) {
 }
 
 // The width entry of a zone: its extent, always positive.
-int32_t ZoneExtent(int32_t width) {
+int32_t ZoneWidthEntry(int32_t width) {
   return width < 0 ? (width == INT32_MIN ? INT32_MAX : -width) : width;
 }
 
@@ -194,15 +149,15 @@ void TTH_COMPILER::BuildPreProgram() {
   auto addZone = [&](const TTH_ZONE& z, int32_t entry) {
     TTH_PREPROGRAM::ZONE_RECORD r;
     r.position = z.position;
-    r.width = ZoneExtent(z.width);
+    r.width = ZoneWidthEntry(z.width);
     r.entry = entry;
     pp.zone_records.push_back(std::move(r));
   };
   for (size_t i = 0; i < bottoms.size(); ++i)
     addZone(bottoms[i],
-            cvt->AddBottomZone(int32_t(i), bottoms[i].position, ZoneExtent(bottoms[i].width)));
+            cvt->AddBottomZone(int32_t(i), bottoms[i].position, ZoneWidthEntry(bottoms[i].width)));
   for (size_t i = 0; i < tops.size(); ++i)
-    addZone(tops[i], cvt->AddTopZone(int32_t(i), tops[i].position, ZoneExtent(tops[i].width)));
+    addZone(tops[i], cvt->AddTopZone(int32_t(i), tops[i].position, ZoneWidthEntry(tops[i].width)));
   pp.first_zone = cvt->first_zone;
   pp.zone_count = cvt->zone_count;
 
