@@ -17,6 +17,7 @@
 #include "model/program_options.h"
 #include "model/segments.h"
 #include "views/draw_resources.h"
+#include "views/shared_drawing.h"
 
 namespace {
 
@@ -29,8 +30,6 @@ constexpr int kHighlightPen = 25;
 constexpr int kLightYellowBrush = 0;
 constexpr int kCheckerBrush = 4;
 constexpr int kDarkGreyBrush = 7;
-constexpr int kButtonFaceBrush = 9;
-constexpr int kButtonShadowBrush = 10;
 constexpr int kBigDigitsBitmap = 3;
 constexpr int kSmallDigitsBitmap = 4;
 constexpr int kMarkerBitmap = 8;
@@ -40,21 +39,6 @@ constexpr int32_t kCullMargin = 10;
 constexpr int kMaxCurvePoints = 30;
 constexpr double kCos15 = 0.9659258262891;
 constexpr double kSin15 = 0.2588190451025;
-
-const gfx::Pen* SharedPen(int n) {
-  return g_DrawResources ? g_DrawResources->Pen(n) : nullptr;
-}
-const gfx::Brush* SharedBrush(int n) {
-  return g_DrawResources ? g_DrawResources->Brush(n) : nullptr;
-}
-gfx::Bitmap* SharedBitmap(int n) {
-  return g_DrawResources ? g_DrawResources->Bitmap(n) : nullptr;
-}
-
-int32_t Clamp32(int64_t v) {
-  return int32_t(std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(),
-                                     std::numeric_limits<int32_t>::max()));
-}
 
 gfx::Rect ToRect(const IRECT& r) {
   return gfx::Rect{r.xmin, r.ymin, r.xmax, r.ymax};

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "platform/window.h"
+#include "views/shared_drawing.h"
 
 DRAWRESOURCES* g_DrawResources = nullptr;
 
@@ -55,9 +56,6 @@ constexpr int kFirstSystemPen = 22;
 constexpr int kSystemPens[] = {kColor3DDarkShadow, kColorButtonFace, kColorButtonShadow,
                                kColorButtonHighlight};
 constexpr PenDef kLastPen = {PenStyle::kDot, Rgb(0, 0, 0)};  // 26
-
-constexpr int kButtonFaceBrush = 9;
-constexpr int kButtonShadowBrush = 10;
 
 std::unique_ptr<gfx::Pen> MakePen(PenDef def) {
   return std::make_unique<gfx::Pen>(def.style, 0, def.color);

@@ -15,6 +15,7 @@
 #include "model/weightvector.h"
 #include "views/canvas.h"
 #include "views/draw_resources.h"
+#include "views/shared_drawing.h"
 
 // Choices the callers rely on:
 // - The stride of the per-master points is the glyph's own master count, so a
@@ -37,7 +38,7 @@ constexpr int kArrowPen = 7;
 constexpr int kComponentPen = 12;
 constexpr int kNodeRangePen = 16;
 constexpr int kMarkerStrip = 0;
-constexpr int kPointMarks = 1;
+constexpr int kPointMarksBitmap = 1;
 constexpr int kNumberFont = 1;
 constexpr int kLabelFont = 3;
 
@@ -72,21 +73,6 @@ constexpr gfx::Color kContourNumberPaper = gfx::Rgb(255, 255, 128);
 constexpr gfx::Color kNodeNumberPaper = gfx::Rgb(230, 255, 255);
 
 constexpr uint32_t kCentredLine = gfx::text::kCenter | gfx::text::kVCenter | gfx::text::kSingleLine;
-
-const gfx::Pen* SharedPen(int n) {
-  return g_DrawResources ? g_DrawResources->Pen(n) : nullptr;
-}
-gfx::Bitmap* SharedBitmap(int n) {
-  return g_DrawResources ? g_DrawResources->Bitmap(n) : nullptr;
-}
-const gfx::Font* SharedFont(int n) {
-  return g_DrawResources ? g_DrawResources->Font(n) : nullptr;
-}
-
-int32_t Clamp32(int64_t v) {
-  return int32_t(std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(),
-                                     std::numeric_limits<int32_t>::max()));
-}
 
 int Kind(uint16_t header) {
   return header & 0xFF;
@@ -521,7 +507,7 @@ void GLYPHPAINTER::DrawOutline(GEOMCONTEXT& context, CANVAS& canvas, const gfx::
   // Dots on the selected nodes when the node markers are off; not for the
   // outlines drawn in a pen of their own (other masters, components).
   if (!(flags & viewflags::kNodes) && !pen) {
-    gfx::Bitmap* marks = SharedBitmap(kPointMarks);
+    gfx::Bitmap* marks = SharedBitmap(kPointMarksBitmap);
     for (const ShownNode& node : nodes)
       if (IsSelected(node.header))
         canvas.BlitBitmap(marks, node.screen[0].x - 1, node.screen[0].y - 1, 3, 3, kSelectedDotX, 0,

@@ -20,6 +20,7 @@
 #include "model/weightvector.h"
 #include "views/canvas.h"
 #include "views/draw_resources.h"
+#include "views/shared_drawing.h"
 
 // Filled and rasterised pictures of a glyph: the polygon fill of the preview
 // layer and of printing, the anti-aliased fill composed into a canvas, 1-bit
@@ -70,11 +71,6 @@ FT_Library g_rasterLibrary = nullptr;
 FT_Library RasterLibrary() {
   if (!g_rasterLibrary && FT_Init_FreeType(&g_rasterLibrary) != 0) g_rasterLibrary = nullptr;
   return g_rasterLibrary;
-}
-
-int32_t Clamp32(int64_t v) {
-  return int32_t(std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(),
-                                     std::numeric_limits<int32_t>::max()));
 }
 
 // The mapping times 64, so that mapped points come out in 26.6 units.
