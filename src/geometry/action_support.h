@@ -1,9 +1,11 @@
 // What the action files share: the field ranges their parameter texts are
-// clamped to, the masters an action covers, and taking a panel's choice.
+// clamped to, writing numbers into them, the masters an action covers, and
+// taking a panel's choice.
 #pragma once
 
 #include <cstdint>
 #include <limits>
+#include <string>
 
 #include "model/glyph.h"
 #include "model/hints.h"
@@ -14,6 +16,11 @@ constexpr int64_t kInt16Min = std::numeric_limits<int16_t>::min();
 constexpr int64_t kInt16Max = std::numeric_limits<int16_t>::max();
 constexpr int64_t kInt32Min = std::numeric_limits<int32_t>::min();
 constexpr int64_t kInt32Max = std::numeric_limits<int32_t>::max();
+
+// A number as the parameter texts write it.
+inline std::string Str(int64_t v) {
+  return std::to_string(v);
+}
 
 // Whether the master argument names a master of the glyph, or all of them
 // (-1). Anything else is no master anybody chose.

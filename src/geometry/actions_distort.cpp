@@ -195,10 +195,6 @@ int16_t MovedCoordinate(int32_t from, double by) {
   return ClampToInt16(int64_t(v));
 }
 
-std::string Str(int64_t v) {
-  return std::to_string(v);
-}
-
 }  // namespace
 
 bool MakeShapeEnvelope(const IRECT& rect, int32_t shape, int32_t force, bool randomize,

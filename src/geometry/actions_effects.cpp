@@ -47,16 +47,12 @@ constexpr int32_t kGradientTemplate = 1018;
 constexpr int32_t k3DTemplate = 1021;
 constexpr int32_t kCollegeTemplate = 1025;
 constexpr int32_t kShadowTemplate = 1034;
-constexpr int32_t kRotateTemplate = 1037;
+constexpr int32_t kRotateEffectTemplate = 1037;
 constexpr int32_t kOutlineTemplate = 1040;
 constexpr int32_t kBoldTemplate = 1041;
 
 // A program step of the 3D rotation always looks from this distance.
 constexpr double kViewingDistance = 1000.0;
-
-std::string Str(int64_t v) {
-  return std::to_string(v);
-}
 
 // A panel's angle in degrees into a radian field; a value that is not finite
 // or could not be read back from a program text keeps the field.
@@ -358,7 +354,7 @@ int ACTION_3DROTATE::Apply(GLYPH* glyph, FONT* font, int master) {
 
 std::string ACTION_3DROTATE::GetDescription() {
   SyncFromPanel();
-  return FormatText(ActionString(kRotateTemplate).c_str(), angleY * kRadiansToDegrees,
+  return FormatText(ActionString(kRotateEffectTemplate).c_str(), angleY * kRadiansToDegrees,
                     angleZ * kRadiansToDegrees);
 }
 

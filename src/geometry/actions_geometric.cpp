@@ -69,10 +69,6 @@ void TakeReal(double value, double* field) {
   if (std::isfinite(value) && std::fabs(value) <= 1e30) *field = value;
 }
 
-std::string Str(int64_t v) {
-  return std::to_string(v);
-}
-
 }  // namespace
 
 // ---- shift ----

@@ -8,7 +8,7 @@
 
 namespace {
 
-int KindOf(const GLYPH& glyph, int32_t n) {
+int KindOrNone(const GLYPH& glyph, int32_t n) {
   return n >= 0 && n < glyph.NodeCount() ? glyph.GetNode(n)->Kind() : -1;
 }
 
@@ -33,16 +33,16 @@ struct VEC {
   double y = 0;
 };
 
-VEC Minus(SPOINT a, SPOINT b) {
+VEC VecMinus(SPOINT a, SPOINT b) {
   return VEC{double(a.x) - b.x, double(a.y) - b.y};
 }
-double Length(VEC v) {
+double VecLength(VEC v) {
   return std::hypot(v.x, v.y);
 }
 
 // from + unit(direction) * length, rounded; the zero direction adds nothing.
 SPOINT Along(SPOINT from, VEC direction, double length) {
-  const double d = Length(direction);
+  const double d = VecLength(direction);
   const double ux = d > 0 ? direction.x / d : 0;
   const double uy = d > 0 ? direction.y / d : 0;
   return SPOINT::Wrap(RoundHalfDown(from.x + ux * length), RoundHalfDown(from.y + uy * length));
@@ -50,8 +50,8 @@ SPOINT Along(SPOINT from, VEC direction, double length) {
 
 // Point 0 of node n takes one coordinate of the node before it, on master m.
 int AlignWithPrevious(GEOMCONTEXT* context, GLYPH* glyph, int32_t n, bool keepX) {
-  if (!glyph || n < 1 || KindOf(*glyph, n) != nLINE) return 0;
-  const int before = KindOf(*glyph, n - 1);
+  if (!glyph || n < 1 || KindOrNone(*glyph, n) != nLINE) return 0;
+  const int before = KindOrNone(*glyph, n - 1);
   if (before != nMOVE && before != nLINE && before != nCURVE) return 0;
   const int32_t m = EditedMaster(context, *glyph);
   if (m < 0) return 0;
@@ -77,7 +77,7 @@ FA_STRAIGHTCURVE::FA_STRAIGHTCURVE() {
 }
 
 int FA_STRAIGHTCURVE::Fix(GEOMCONTEXT* context, GLYPH* glyph) {
-  if (!glyph || KindOf(*glyph, node) != nCURVE) return 0;
+  if (!glyph || KindOrNone(*glyph, node) != nCURVE) return 0;
   return glyph->NodeToLine(context, node);
 }
 
@@ -87,7 +87,7 @@ FA_C_DUMMY::FA_C_DUMMY() : expectedKind(nCURVE) {
 }
 
 bool FA_C_DUMMY::IsExpectedNode(const GLYPH& glyph, int32_t n) const {
-  return KindOf(glyph, n) == expectedKind;
+  return KindOrNone(glyph, n) == expectedKind;
 }
 
 int FA_C_DUMMY::DeleteChecked(GEOMCONTEXT* context, GLYPH* glyph, int32_t n) {
@@ -110,7 +110,7 @@ FA_M_DUMMY::FA_M_DUMMY() {
 
 // The empty move and the move that follows it (the finding's node).
 bool FA_M_DUMMY::IsExpectedNode(const GLYPH& glyph, int32_t n) const {
-  return KindOf(glyph, n) == expectedKind && KindOf(glyph, n + 1) == nMOVE;
+  return KindOrNone(glyph, n) == expectedKind && KindOrNone(glyph, n + 1) == nMOVE;
 }
 
 void FA_M_DUMMY::ComputePosition(const GEOMCONTEXT& context, const GLYPH* glyph) {
@@ -164,7 +164,7 @@ FA_2INFLECTIONS::FA_2INFLECTIONS() {
 }
 
 int FA_2INFLECTIONS::Fix(GEOMCONTEXT* context, GLYPH* glyph) {
-  if (!glyph || KindOf(*glyph, node) != nCURVE) return 0;
+  if (!glyph || KindOrNone(*glyph, node) != nCURVE) return 0;
   ResetBoundsOf(context);
   return glyph->InsertNodeAt(context, node, t, 0) >= 0 ? 1 : 0;
 }
@@ -202,10 +202,10 @@ FA_NOT_SMOOTH::FA_NOT_SMOOTH() {
 int FA_NOT_SMOOTH::Fix(GEOMCONTEXT* context, GLYPH* glyph) {
   if (!glyph) return 0;
   const int32_t n = node;
-  const int kind = KindOf(*glyph, n);
-  const int nextKind = KindOf(*glyph, n + 1);
+  const int kind = KindOrNone(*glyph, n);
+  const int nextKind = KindOrNone(*glyph, n + 1);
   // A line's incoming point is the node before it, which must be on the curve.
-  const int beforeKind = KindOf(*glyph, n - 1);
+  const int beforeKind = KindOrNone(*glyph, n - 1);
   const bool lineIn =
       kind == nLINE && (beforeKind == nMOVE || beforeKind == nLINE || beforeKind == nCURVE);
   if (!(lineIn || kind == nCURVE) || !(nextKind == nLINE || nextKind == nCURVE)) return 0;
@@ -225,10 +225,10 @@ int FA_NOT_SMOOTH::Fix(GEOMCONTEXT* context, GLYPH* glyph) {
   IncludeNodeOf(context, *glyph, n + 1);
   if (kind == nLINE) {
     // The outgoing side is turned about P to continue the incoming line.
-    p = Along(P, Minus(P, r), Length(Minus(p, P)));
+    p = Along(P, VecMinus(P, r), VecLength(VecMinus(p, P)));
   } else if (nextKind == nLINE) {
     // The arriving handle continues the outgoing line backwards.
-    here->Point(2, m, masters) = Along(P, Minus(P, p), Length(Minus(r, P)));
+    here->Point(2, m, masters) = Along(P, VecMinus(P, p), VecLength(VecMinus(r, P)));
   } else {
     SPOINT& arriving = here->Point(2, m, masters);
     if (r.x == P.x && r.y != P.y)
@@ -240,7 +240,7 @@ int FA_NOT_SMOOTH::Fix(GEOMCONTEXT* context, GLYPH* glyph) {
     else if (p.y == P.y && p.x != P.x)
       arriving.y = P.y;
     else
-      here->Point(0, m, masters) = Along(r, Minus(p, r), Length(Minus(P, r)));
+      here->Point(0, m, masters) = Along(r, VecMinus(p, r), VecLength(VecMinus(P, r)));
   }
   glyph->FreeTTGlyphData();
   IncludeNodeOf(context, *glyph, n);

@@ -16,12 +16,16 @@ constexpr int32_t kReservedPoints = 1000;
 // a circle drawn as one cubic.
 constexpr double kCapHandle = 1.379925;
 
-IPOINT Rounded(double x, double y) { return IPOINT{RoundHalfDown(x), RoundHalfDown(y)}; }
+IPOINT RoundedPoint(double x, double y) {
+  return IPOINT{RoundHalfDown(x), RoundHalfDown(y)};
+}
 
-IPOINT Plus(const IPOINT& p, const IPOINT& d) { return MovedPoint(p, d.x, d.y); }
-IPOINT Minus(const IPOINT& p, const IPOINT& d) { return MovedPoint(p, -int64_t(d.x), -int64_t(d.y)); }
-
-IPOINT Difference(const IPOINT& a, const IPOINT& b) { return MovedPoint(a, -int64_t(b.x), -int64_t(b.y)); }
+IPOINT HeldPlus(const IPOINT& p, const IPOINT& d) {
+  return MovedPoint(p, d.x, d.y);
+}
+IPOINT HeldMinus(const IPOINT& p, const IPOINT& d) {
+  return MovedPoint(p, -int64_t(d.x), -int64_t(d.y));
+}
 
 int32_t RoundedLength(const IPOINT& a, const IPOINT& b) {
   const double dx = double(b.x) - a.x, dy = double(b.y) - a.y;
@@ -90,16 +94,16 @@ void BASE_BRUSH::AddPoint(const IPOINT& point, int32_t value) {
 
 void FLAT_BRUSH::NibEnds(const IPOINT& p, int32_t value, int flip, IPOINT* plus, IPOINT* minus) const {
   const double f = flip ? -double(value) : double(value);
-  const IPOINT d = Rounded(nib.x * f, nib.y * f);
-  if (plus) *plus = Plus(p, d);
-  if (minus) *minus = Minus(p, d);
+  const IPOINT d = RoundedPoint(nib.x * f, nib.y * f);
+  if (plus) *plus = HeldPlus(p, d);
+  if (minus) *minus = HeldMinus(p, d);
 }
 
 void FLAT_BRUSH::OutlineRun(int32_t first, int32_t last, int side, CONTOUR_ITERATOR& visitor) {
   const IPOINT* p = points.data();
   IPOINT plus;
   NibEnds(p[first], samples.data()[first].y, side, &plus, nullptr);
-  const IPOINT o = Difference(plus, p[first]);
+  const IPOINT o = HeldDifference(plus, p[first]);
 
   // The run's points as an outline of one master, then fitted.
   CONTOUR run(1);
@@ -115,20 +119,22 @@ void FLAT_BRUSH::OutlineRun(int32_t first, int32_t last, int side, CONTOUR_ITERA
 
   const int32_t count = run.NodeCount();
   auto at = [&](int32_t i, int k) { return ShortPointToPoint(run.GetNode(i)->Point(k, 0, 1)); };
-  visitor.MoveTo(Plus(at(0, 0), o));
+  visitor.MoveTo(HeldPlus(at(0, 0), o));
   for (int32_t i = 1; i < count; ++i) {
     if (run.GetNode(i)->Kind() == nCURVE)
-      SendCurve(visitor, Plus(at(i - 1, 0), o), Plus(at(i, 1), o), Plus(at(i, 2), o), Plus(at(i, 0), o));
+      SendCurve(visitor, HeldPlus(at(i - 1, 0), o), HeldPlus(at(i, 1), o), HeldPlus(at(i, 2), o),
+                HeldPlus(at(i, 0), o));
     else
-      visitor.LineTo(Plus(at(i, 0), o));
+      visitor.LineTo(HeldPlus(at(i, 0), o));
   }
   // The chain ends at the run's last point (as held to 16 bits).
-  visitor.LineTo(Minus(at(count - 1, 0), o));
+  visitor.LineTo(HeldMinus(at(count - 1, 0), o));
   for (int32_t i = count - 1; i >= 1; --i) {
     if (run.GetNode(i)->Kind() == nCURVE)
-      SendCurve(visitor, Minus(at(i, 0), o), Minus(at(i, 2), o), Minus(at(i, 1), o), Minus(at(i - 1, 0), o));
+      SendCurve(visitor, HeldMinus(at(i, 0), o), HeldMinus(at(i, 2), o), HeldMinus(at(i, 1), o),
+                HeldMinus(at(i - 1, 0), o));
     else
-      visitor.LineTo(Minus(at(i - 1, 0), o));
+      visitor.LineTo(HeldMinus(at(i - 1, 0), o));
   }
   visitor.ClosePath();
 }
@@ -153,7 +159,7 @@ int FLAT_BRUSH::BuildOutline(CONTOUR_ITERATOR& visitor) {
   }
   // The stroke is cut where it crosses the nib's direction: each run is swept
   // with the nib flipped to its side, so every run turns the same way.
-  const IPOINT m = Rounded(nib.x * 100, nib.y * 100);
+  const IPOINT m = RoundedPoint(nib.x * 100, nib.y * 100);
   auto sideOf = [&](const IPOINT& from, const IPOINT& to) {
     const int64_t dx = int64_t(to.x) - from.x, dy = int64_t(to.y) - from.y;
     return m.x * dy - m.y * dx < 0 ? 1 : 0;
@@ -179,11 +185,11 @@ int FLAT_BRUSH::BuildOutline(CONTOUR_ITERATOR& visitor) {
 
 ROUND_BRUSH::OFFSET_SEGMENT ROUND_BRUSH::OffsetSegment(const IPOINT& a, const IPOINT& b, int32_t wa, int32_t wb,
                                                        IPOINT* opposite) {
-  const DPOINT u = NormalizeVector(Difference(b, a));
+  const DPOINT u = NormalizeVector(HeldDifference(b, a));
   OFFSET_SEGMENT g;
   g.start = MovedPoint(a, RoundHalfDown(wa * u.y), -int64_t(RoundHalfDown(wa * u.x)));
   g.end = MovedPoint(b, RoundHalfDown(wb * u.y), -int64_t(RoundHalfDown(wb * u.x)));
-  g.direction = NormalizeVector(Difference(g.end, g.start));
+  g.direction = NormalizeVector(HeldDifference(g.end, g.start));
   if (opposite) {
     const DPOINT& v = g.direction;
     *opposite = MovedPoint(b, -int64_t(RoundHalfDown(wb * v.y)), RoundHalfDown(wb * v.x));
@@ -245,7 +251,7 @@ void ROUND_BRUSH::StartSide(const IPOINT& a, const IPOINT& b, int32_t wa, int32_
 }
 
 void ROUND_BRUSH::AddOffsetPoint(const IPOINT& p, int32_t w, int last) {
-  const IPOINT d = Difference(p, sidePoint_);
+  const IPOINT d = HeldDifference(p, sidePoint_);
   if (!last && double(d.x) * d.x + double(d.y) * d.y <= 8) return;  // closer than 3 units
   OFFSET_SEGMENT next = OffsetSegment(sidePoint_, p, sideValue_, w);
   const DPOINT& u = segment_.direction;
@@ -276,8 +282,8 @@ void ROUND_BRUSH::AddOffsetPoint(const IPOINT& p, int32_t w, int last) {
     AppendOffset(segment_.end);
     FlushOffsets();
     const double k = (1 - dot) * sideValue_ * 0.55197;
-    SendCurve(*visitor_, segment_.end, Plus(segment_.end, Rounded(k * u.x, k * u.y)),
-              Minus(next.start, Rounded(k * v.x, k * v.y)), next.start);
+    SendCurve(*visitor_, segment_.end, HeldPlus(segment_.end, RoundedPoint(k * u.x, k * u.y)),
+              HeldMinus(next.start, RoundedPoint(k * v.x, k * v.y)), next.start);
     RestartOffsets(next.start);
   }
   segment_ = next;
@@ -313,18 +319,18 @@ int ROUND_BRUSH::BuildOutline(CONTOUR_ITERATOR& visitor) {
     const int32_t w = (samples.data()[0].y + samples.data()[1].y) / 2;
     IPOINT l1;
     const OFFSET_SEGMENT g = OffsetSegment(p[0], p[1], w, w, &l1);
-    const IPOINT step = Difference(p[1], p[0]);
-    const IPOINT r1 = g.end, r0 = Minus(r1, step), l0 = Minus(l1, step);
+    const IPOINT step = HeldDifference(p[1], p[0]);
+    const IPOINT r1 = g.end, r0 = HeldMinus(r1, step), l0 = HeldMinus(l1, step);
     const double k = kCapHandle * w;
-    const IPOINT handle = Rounded(k * g.direction.x, k * g.direction.y);
+    const IPOINT handle = RoundedPoint(k * g.direction.x, k * g.direction.y);
     visitor.MoveTo(r0);
     visitor.LineTo(r1);
     if (caps & kEndCap)
-      SendCurve(visitor, r1, Plus(r1, handle), Plus(l1, handle), l1);
+      SendCurve(visitor, r1, HeldPlus(r1, handle), HeldPlus(l1, handle), l1);
     else
       visitor.LineTo(l1);
     visitor.LineTo(l0);
-    if (caps & kStartCap) SendCurve(visitor, l0, Minus(l0, handle), Minus(r0, handle), r0);
+    if (caps & kStartCap) SendCurve(visitor, l0, HeldMinus(l0, handle), HeldMinus(r0, handle), r0);
     visitor.ClosePath();
     return 1;
   }
@@ -347,10 +353,11 @@ int ROUND_BRUSH::BuildOutline(CONTOUR_ITERATOR& visitor) {
   // End cap, sized by the value before the last point.
   const IPOINT endRight = segment_.end;
   double k = kCapHandle * h(last - 1);
-  IPOINT handle = Rounded(k * segment_.direction.x, k * segment_.direction.y);
+  IPOINT handle = RoundedPoint(k * segment_.direction.x, k * segment_.direction.y);
   StartSide(p[last], p[last - 1], h(last), h(last - 1));
   if (caps & kEndCap)
-    SendCurve(visitor, endRight, Plus(endRight, handle), Plus(segment_.start, handle), segment_.start);
+    SendCurve(visitor, endRight, HeldPlus(endRight, handle), HeldPlus(segment_.start, handle),
+              segment_.start);
   else
     visitor.LineTo(segment_.start);
 
@@ -361,9 +368,10 @@ int ROUND_BRUSH::BuildOutline(CONTOUR_ITERATOR& visitor) {
 
   // Start cap; without it the closing line joins the sides.
   k = kCapHandle * h(0);
-  handle = Rounded(k * segment_.direction.x, k * segment_.direction.y);
+  handle = RoundedPoint(k * segment_.direction.x, k * segment_.direction.y);
   if (caps & kStartCap)
-    SendCurve(visitor, segment_.end, Plus(segment_.end, handle), Plus(firstOffset, handle), firstOffset);
+    SendCurve(visitor, segment_.end, HeldPlus(segment_.end, handle), HeldPlus(firstOffset, handle),
+              firstOffset);
   visitor.ClosePath();
   visitor_ = nullptr;
   return 1;

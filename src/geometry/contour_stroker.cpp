@@ -22,10 +22,6 @@ double Distance(const IPOINT& a, const IPOINT& b) {
   return std::sqrt(dx * dx + dy * dy);
 }
 
-IPOINT Difference(const IPOINT& a, const IPOINT& b) {
-  return IPOINT{HoldCoordinate(int64_t(a.x) - b.x), HoldCoordinate(int64_t(a.y) - b.y)};
-}
-
 double HoldWidth(double w) { return w < -kMaxWidth ? -kMaxWidth : w > kMaxWidth ? kMaxWidth : w; }
 
 IPOINT Clamped16(const IPOINT& p) { return IPOINT{ClampToInt16(p.x), ClampToInt16(p.y)}; }
@@ -34,6 +30,10 @@ IPOINT Clamped16(const IPOINT& p) { return IPOINT{ClampToInt16(p.x), ClampToInt1
 
 IPOINT MovedPoint(const IPOINT& p, int64_t dx, int64_t dy) {
   return IPOINT{HoldCoordinate(int64_t(p.x) + dx), HoldCoordinate(int64_t(p.y) + dy)};
+}
+
+IPOINT HeldDifference(const IPOINT& a, const IPOINT& b) {
+  return IPOINT{HoldCoordinate(int64_t(a.x) - b.x), HoldCoordinate(int64_t(a.y) - b.y)};
 }
 
 int IntersectLines(const DPOINT& d1, const DPOINT& d2, const IPOINT& p1, const IPOINT& p2, IPOINT* out) {
@@ -80,7 +80,7 @@ IPOINT CONTOUR_STROKER::NodePoint(const NODE* node, int k) const {
 }
 
 IPOINT CONTOUR_STROKER::OffsetPoint(const IPOINT& a, const IPOINT& b, const IPOINT& p, DPOINT* u) const {
-  *u = NormalizeVector(Difference(b, a));
+  *u = NormalizeVector(HeldDifference(b, a));
   return MovedPoint(p, RoundHalfDown(u->y * wx_), -int64_t(RoundHalfDown(u->x * wy_)));
 }
 
@@ -145,11 +145,11 @@ void CONTOUR_STROKER::EmitSegment() {
   if (IntersectLines(g.startTangent, g.endTangent, g.S, g.E, &x)) {
     // Each offset handle keeps the share of the way to the tangents' meeting
     // point that the original handle has.
-    const IPOINT toS = Difference(x, g.S), toE = Difference(x, g.E);
+    const IPOINT toS = HeldDifference(x, g.S), toE = HeldDifference(x, g.E);
     p1 = MovedPoint(g.S, RoundHalfDown(toS.x * g.r1), RoundHalfDown(toS.y * g.r1));
     p2 = MovedPoint(g.E, RoundHalfDown(toE.x * g.r2), RoundHalfDown(toE.y * g.r2));
   } else {
-    const IPOINT h1 = Difference(g.c1, g.s), h2 = Difference(g.c2, g.e);
+    const IPOINT h1 = HeldDifference(g.c1, g.s), h2 = HeldDifference(g.c2, g.e);
     p1 = MovedPoint(g.S, h1.x, h1.y);
     p2 = MovedPoint(g.E, h2.x, h2.y);
   }

@@ -20,6 +20,8 @@ int IntersectLines(const DPOINT& d1, const DPOINT& d2, const IPOINT& p1, const I
 // p moved by (dx, dy), each coordinate held within 2^28 units: far beyond the
 // 16-bit outline, yet sums of a few such points stay within 32 bits.
 IPOINT MovedPoint(const IPOINT& p, int64_t dx, int64_t dy);
+// a - b, each coordinate held as MovedPoint holds it.
+IPOINT HeldDifference(const IPOINT& a, const IPOINT& b);
 
 class CONTOUR_STROKER {
  public:

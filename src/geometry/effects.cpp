@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "geometry/contour_stroker.h"
+#include "geometry/doubled_units.h"
 #include "geometry/overlap.h"
 #include "model/contour.h"
 #include "model/glyph.h"
@@ -44,7 +45,7 @@ std::unique_ptr<CONTOUR> OffsetOutline(const CONTOUR& source, double widthX, dou
 namespace {
 
 // The offsets of the effects: the same distance both ways, wide mitred corners.
-std::unique_ptr<CONTOUR> Offset(const CONTOUR& source, double width) {
+std::unique_ptr<CONTOUR> EffectOffset(const CONTOUR& source, double width) {
   return OffsetOutline(source, width, width, CONTOUR_STROKER::kWideMitre);
 }
 
@@ -99,10 +100,6 @@ double TwiceArea(std::initializer_list<IPOINT> corners) {
   return sum;
 }
 
-IPOINT Half(const IPOINT& p) {
-  return IPOINT{p.x / 2, p.y / 2};
-}
-
 // A rounded mapped coordinate held far inside 32 bits.
 int32_t HeldRound(double v) {
   constexpr double kLimit = 1 << 29;
@@ -120,7 +117,7 @@ int EFFECT_SHADOW::Apply(GLYPH* glyph, FONT*, int master) {
   const int32_t m = EffectMaster(*glyph, master);
   if (m < 0) return 0;
   const auto source = SpreadMaster(*glyph, m);
-  const auto shadow = Offset(*source, double(weight));
+  const auto shadow = EffectOffset(*source, double(weight));
   CONTOUR both(glyph->Masters());
   both.Copy(*shadow);
   // Moved with a clamp: the outline's own shift wraps, and a copy carried
@@ -152,10 +149,10 @@ int EFFECT_COLLEGE::Apply(GLYPH* glyph, FONT*, int master) {
   glyph->GetBoundingRect(m, &box, nullptr, 0.0);
   const double outer = double(distance) + double(weight);
   const auto source = SpreadMaster(*glyph, m);
-  const auto gap = Offset(*source, double(distance));
+  const auto gap = EffectOffset(*source, double(distance));
   int32_t code = Merge(merge, *gap, m);
   if (code != 0) return code;
-  const auto band = Offset(*source, outer);
+  const auto band = EffectOffset(*source, outer);
   code = Merge(merge, *band, m);
   if (code != 0) return code;
   gap->ReverseAll();
@@ -315,7 +312,7 @@ int EFFECT_3D::Apply(GLYPH* glyph, FONT*, int master) {
   // The body is swept from an outline 3 units inside the final offset; the
   // last 3 units come from offsetting that outline again, which rounds off
   // the seams between the bands.
-  const auto inner = Offset(*source, double(weight) - 3.0);
+  const auto inner = EffectOffset(*source, double(weight) - 3.0);
   CONTOUR body(glyph->Masters());
   {
     SIMPLE_ITERATOR sink(&body);
@@ -325,7 +322,7 @@ int EFFECT_3D::Apply(GLYPH* glyph, FONT*, int master) {
   if (body.Error() != 0) return kNoMemory;
   int32_t code = Merge(merge, body, m);
   if (code != 0) return code;
-  const auto band = Offset(*inner, 3.0);
+  const auto band = EffectOffset(*inner, 3.0);
   code = Merge(merge, *band, m);
   if (code != 0) return code;
   Append(body, *band);

@@ -2,6 +2,7 @@
 #include <cstdlib>
 #include <new>
 
+#include "geometry/doubled_units.h"
 #include "geometry/overlap.h"
 
 namespace {
@@ -13,9 +14,6 @@ int32_t Twice(int32_t v) {
 }
 
 IPOINT Twice(const IPOINT& p) { return IPOINT{Twice(p.x), Twice(p.y)}; }
-
-// Doubled units back to font units, truncating towards zero.
-IPOINT Half(const IPOINT& p) { return IPOINT{p.x / 2, p.y / 2}; }
 
 int64_t Cross(const IPOINT& u, const IPOINT& v) { return int64_t(u.y) * v.x - int64_t(v.y) * u.x; }
 

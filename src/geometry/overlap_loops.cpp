@@ -47,14 +47,16 @@ int64_t Turn(const OLEDGE* e, const OLEDGE* p) {
   return py * dx - dy * px;
 }
 
-IPOINT Half(int32_t x, int32_t y) { return IPOINT{x / 2, y / 2}; }
+IPOINT HalvedPoint(int32_t x, int32_t y) {
+  return IPOINT{x / 2, y / 2};
+}
 
 // Every point of the contour halves to the same font-unit point.
 bool CollapsesToAPoint(const OLGLYPH::CONTOUR_RECORD& contour) {
   if (!contour.first) return true;
   const IPOINT* s = contour.first->StartPoint();
-  const IPOINT start = Half(s->x, s->y);
-  auto at = [&](const IPOINT& p) { return Half(p.x, p.y) == start; };
+  const IPOINT start = HalvedPoint(s->x, s->y);
+  auto at = [&](const IPOINT& p) { return HalvedPoint(p.x, p.y) == start; };
   for (const LINK* link = contour.first; link; link = link->next) {
     if (!at(*link->EndPoint())) return false;
     // A curve that returns to its start can still enclose something.
@@ -438,7 +440,7 @@ void OLLOOP::ChooseStart() {
 }
 
 void OLLOOP::Output(OLGLYPH& target) const {
-  target.MoveTo(Half(first->x0, first->y0));
+  target.MoveTo(HalvedPoint(first->x0, first->y0));
   const OLEDGE* e = first;
   do {
     e->link->OutputPiece(target, *e);

@@ -20,7 +20,7 @@ DPOINT Mul(const DPOINT& a, double s) {
 double Dot(const DPOINT& a, const DPOINT& b) {
   return a.x * b.x + a.y * b.y;
 }
-double Distance(const DPOINT& a, const DPOINT& b) {
+double RealDistance(const DPOINT& a, const DPOINT& b) {
   return std::sqrt(Dot(Sub(a, b), Sub(a, b)));
 }
 
@@ -101,7 +101,7 @@ BEZIER RUN_FITTER::Solve(int32_t first, int32_t last, const std::vector<double>&
   if (det == 0) det = c00 * c11 * 1e-11;
   double al = (x0 * c11 - x1 * c01) / det;
   double ar = (c00 * x1 - c01 * x0) / det;
-  const double seg = Distance(p3, p0);
+  const double seg = RealDistance(p3, p0);
   const bool threePointsTooLong = last - first == 2 && (al > 0.7 * seg || ar > 0.7 * seg);
   // A singular solve gives no usable length either; the chord thirds serve.
   if (threePointsTooLong || al < 1e-6 || ar < 1e-6 || !std::isfinite(al) || !std::isfinite(ar))
@@ -145,14 +145,14 @@ bool RUN_FITTER::Refine(int32_t first, int32_t last, std::vector<double>& u,
 void RUN_FITTER::Fit(int32_t first, int32_t last, const DPOINT& t1, const DPOINT& t2) {
   const double e = tolerance;
   if (last - first == 1) {
-    const double dist = Distance(points[last], points[first]) / 3;
+    const double dist = RealDistance(points[last], points[first]) / 3;
     Emit(BEZIER{{points[first], Add(points[first], ScaleTangent(t1, dist)),
                  Add(points[last], ScaleTangent(t2, dist)), points[last]}});
     return;
   }
   std::vector<double> u(size_t(last - first + 1));
   for (int32_t k = first + 1; k <= last; ++k)
-    u[size_t(k - first)] = u[size_t(k - first - 1)] + Distance(points[k], points[k - 1]);
+    u[size_t(k - first)] = u[size_t(k - first - 1)] + RealDistance(points[k], points[k - 1]);
   const double total = u.back();
   for (size_t k = 1; k < u.size(); ++k) {
     // Points that all coincide have no chord length; even steps keep every
