@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "formats/text_helpers.h"
+
 namespace {
 
 constexpr const char* kKeywords[] = {
@@ -63,17 +65,6 @@ constexpr const char* kKeywords[] = {
 };
 
 static_assert(sizeof kKeywords / sizeof kKeywords[0] == icidstream::kKeywordCount);
-
-char LowerAscii(char c) {
-  return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
-}
-
-bool EqualIgnoringCase(const char* a, const char* b) {
-  for (; *a && *b; ++a, ++b) {
-    if (LowerAscii(*a) != LowerAscii(*b)) return false;
-  }
-  return *a == *b;
-}
 
 bool StartsIgnoringCase(const char* text, const char* prefix) {
   for (; *prefix; ++text, ++prefix) {

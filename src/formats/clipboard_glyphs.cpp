@@ -50,7 +50,7 @@ bool HasImage(const GLYPH& g) {
   return g.image.width > 0 && g.image.height > 0 && g.image.bits;
 }
 
-int32_t ClampedLength(size_t n) {
+int32_t ClampedInt32Length(size_t n) {
   return n > size_t(std::numeric_limits<int32_t>::max()) ? std::numeric_limits<int32_t>::max()
                                                          : int32_t(n);
 }
@@ -81,12 +81,12 @@ void WriteRecord(BINSTREAM& s, const GLYPH& glyph, int32_t index) {
 
   s.WriteInt(glyph.mark);
 
-  const int32_t customLength = ClampedLength(glyph.customData.size());
+  const int32_t customLength = ClampedInt32Length(glyph.customData.size());
   s.WriteInt(customLength);
   s.WriteBlock(glyph.customData.data(), customLength);
 
   const char* note = glyph.Note();
-  const int32_t noteLength = note ? ClampedLength(std::strlen(note)) : 0;
+  const int32_t noteLength = note ? ClampedInt32Length(std::strlen(note)) : 0;
   s.WriteInt(noteLength);
   s.WriteBlock(note, noteLength);
 

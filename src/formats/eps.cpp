@@ -21,7 +21,7 @@ namespace {
 // most six numbers, and numbers beyond the limit are dropped.
 constexpr int kMaxOperands = 100;
 
-bool EqualNoCase(const char* a, const char* b) {
+bool EpsEqualNoCase(const char* a, const char* b) {
   for (; *a && *b; ++a, ++b)
     if (std::tolower(static_cast<unsigned char>(*a)) !=
         std::tolower(static_cast<unsigned char>(*b)))
@@ -244,9 +244,9 @@ std::unique_ptr<CONTOUR> ReadEPS(ipsstream& stream, int masters) {
         if (!reader.Operator(token[0])) return nullptr;
       }
     } else if (kind == ipsstream::kComment) {
-      if (EqualNoCase(token, "%BeginSetup")) {
+      if (EpsEqualNoCase(token, "%BeginSetup")) {
         if (!stream.SkipToToken(ipsstream::kComment, "%EndSetup")) return nullptr;
-      } else if (EqualNoCase(token, "%Trailer")) {
+      } else if (EpsEqualNoCase(token, "%Trailer")) {
         break;
       }
     }

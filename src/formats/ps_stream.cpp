@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "formats/text_helpers.h"
+
 namespace {
 
 // Characters of one token's text the work buffer holds (one more for the zero).
@@ -33,34 +35,13 @@ bool IsDigit(char c) {
   return c >= '0' && c <= '9';
 }
 
-bool IsHexDigit(int c) {
-  return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-}
-
-char LowerAscii(char c) {
-  return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
-}
-
-bool EqualIgnoringCase(const char* a, const char* b) {
-  for (; *a && *b; ++a, ++b) {
-    if (LowerAscii(*a) != LowerAscii(*b)) return false;
-  }
-  return *a == *b;
-}
-
 // A file's numbers may be of any size: the double is kept finite and the
 // integer is its value truncated towards zero, held to the int32 range.
-double Saturate(double v) {
+double KeptFinite(double v) {
   if (std::isnan(v)) return 0.0;
   if (v > DBL_MAX) return DBL_MAX;
   if (v < -DBL_MAX) return -DBL_MAX;
   return v;
-}
-
-int32_t TruncateToInt32(double v) {
-  if (!(v > double(INT32_MIN))) return std::isnan(v) ? 0 : INT32_MIN;
-  if (!(v < double(INT32_MAX))) return INT32_MAX;
-  return int32_t(std::trunc(v));
 }
 
 bool IsInteger(const char* w, int n) {
@@ -146,7 +127,7 @@ bool ConvertDecimal(const char* w, int n, double* value) {
   } else if (error != std::errc()) {
     return false;
   }
-  *value = Saturate(v);
+  *value = KeptFinite(v);
   return true;
 }
 
@@ -169,7 +150,7 @@ bool ConvertRadix(const char* w, int n, double* value) {
   for (++i; i < n; ++i) {
     // A second "#" is no digit.
     if (w[i] == '#') return false;
-    v = Saturate(v * base + (w[i] - '0'));
+    v = KeptFinite(v * base + (w[i] - '0'));
   }
   *value = v;
   return true;

@@ -17,6 +17,7 @@
 
 #include "formats/ps_keywords.h"
 #include "formats/t1_reader.h"
+#include "formats/text_helpers.h"
 #include "model/font.h"
 #include "model/fontinfo.h"
 #include "model/mmspace.h"
@@ -67,10 +68,6 @@ struct STEMFIELD {
   EXARRAY<TTINFO_STEMRECORD> TTINFO::*table;
   const char* nameFormat;
 };
-
-bool IsHexDigit(uint8_t c) {
-  return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-}
 
 // The state of one ReadFont call.
 class FONTREADER {

@@ -7,20 +7,12 @@
 #include <cstring>
 
 #include "formats/t1_reader.h"
+#include "formats/text_helpers.h"
 
 namespace {
 
-bool IsDelimiter(int c) {
+bool IsBracket(int c) {
   return c != 0 && std::strchr("{}[]()<>", c) != nullptr;
-}
-
-bool EqualNoCase(const char* a, const char* b) {
-  for (;; ++a, ++b) {
-    const int x = (*a >= 'A' && *a <= 'Z') ? *a - 'A' + 'a' : *a;
-    const int y = (*b >= 'A' && *b <= 'Z') ? *b - 'A' + 'a' : *b;
-    if (x != y) return false;
-    if (x == 0) return true;
-  }
 }
 
 int DigitValue(char c) {
@@ -30,7 +22,7 @@ int DigitValue(char c) {
   return 99;
 }
 
-int32_t Saturate(int64_t v) {
+int32_t HeldToInt32(int64_t v) {
   if (v > INT32_MAX) return INT32_MAX;
   if (v < INT32_MIN) return INT32_MIN;
   return int32_t(v);
@@ -52,7 +44,7 @@ int32_t ParseDecimal(const char* text, const char** end) {
   bool negative = false;
   if (*text == '+' || *text == '-') negative = *text++ == '-';
   const uint64_t value = ParseDigits(text, 10, end);
-  return Saturate(negative ? -int64_t(value) : int64_t(value));
+  return HeldToInt32(negative ? -int64_t(value) : int64_t(value));
 }
 
 // The integer of a token: the leading decimal integer, or base#digits with a
@@ -82,7 +74,7 @@ int32_t TokenToPrefixedInt(const char* text) {
     base = 8;
   }
   const uint64_t value = ParseDigits(text, base, nullptr);
-  return Saturate(negative ? -int64_t(value) : int64_t(value));
+  return HeldToInt32(negative ? -int64_t(value) : int64_t(value));
 }
 
 // A sign, digits with an optional point and an optional exponent; the
@@ -142,7 +134,7 @@ int T1ISTREAM::NextToken(char* buffer) {
     if (c > 0x20 && c < 0x80) break;
   }
   buffer[length++] = char(c);
-  if (IsDelimiter(c)) {
+  if (IsBracket(c)) {
     buffer[length] = 0;
     return 1;
   }
@@ -152,7 +144,7 @@ int T1ISTREAM::NextToken(char* buffer) {
     if (!good() || c == '\r' || c == '\n') break;
     if (!comment) {
       if (c == ' ' || c == '\t') break;
-      if (c == 0 || c == '/' || IsDelimiter(c)) {
+      if (c == 0 || c == '/' || IsBracket(c)) {
         pushback = 1;
         pushbackText[0] = char(c);
         break;
@@ -179,8 +171,8 @@ double T1ISTREAM::ReadReal() {
 int T1ISTREAM::ReadBool() {
   char text[kTokenSize];
   if (NextToken(text)) {
-    if (EqualNoCase(text, "true")) return 1;
-    if (EqualNoCase(text, "false")) return 0;
+    if (EqualIgnoringCase(text, "true")) return 1;
+    if (EqualIgnoringCase(text, "false")) return 0;
   }
   error = kNotBoolean;
   Fail();
@@ -327,8 +319,8 @@ int T1ISTREAM::SkipToDef() {
   int depth = 0;
   for (;;) {
     if (!NextToken(token)) return 0;
-    if (depth == 0 && EqualNoCase(token, "def")) return 1;
-    if (EqualNoCase(token, ndName)) return 1;
+    if (depth == 0 && EqualIgnoringCase(token, "def")) return 1;
+    if (EqualIgnoringCase(token, ndName)) return 1;
     if (token[0] == '{') ++depth;
     if (token[0] == '}') --depth;
   }

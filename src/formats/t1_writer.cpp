@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "formats/ps_keywords.h"
+#include "formats/text_helpers.h"
 #include "model/encoding.h"
 #include "model/font.h"
 #include "model/font_classes.h"
@@ -22,11 +23,6 @@
 #include "model/points.h"
 
 namespace {
-
-// An empty text counts as missing, like a null one.
-bool HasText(const OWNED_STRING& s) {
-  return !s.IsNull() && s.Get()[0] != 0;
-}
 
 const char* TextOr(const OWNED_STRING& s, const char* fallback) {
   return HasText(s) ? s.Get() : fallback;

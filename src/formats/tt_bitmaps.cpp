@@ -7,6 +7,7 @@
 
 #include "formats/tt_bytes.h"
 #include "formats/tt_glyf.h"
+#include "formats/tt_table_helpers.h"
 
 namespace {
 
@@ -20,15 +21,6 @@ constexpr uint8_t kHorizontalMetricsFlag = 1;
 template <typename T>
 T* NewObject() {
   return new (std::nothrow) T;
-}
-
-template <typename T>
-TTObject* CloneOf(const T& object) {
-  try {
-    return new T(object);
-  } catch (const std::bad_alloc&) {
-    return nullptr;
-  }
 }
 
 // Appends child to parent; false (child deleted) when the array cannot grow.

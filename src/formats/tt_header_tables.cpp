@@ -5,27 +5,18 @@
 #include <new>
 
 #include "formats/tt_os2.h"
+#include "formats/tt_table_helpers.h"
 #include "model/points.h"
 #include "model/ttinfo.h"
 
 namespace {
 
-constexpr uint32_t kChecksumMagic = 0xB1B0AFBA;
 constexpr uint32_t kAdjustmentOffset = 8;
 constexpr uint32_t kHeadSize = 54;
 constexpr uint32_t kShortLocaLimit = 0x1FFFF;
 constexpr int32_t kLargestNameIndex = 0xFFFF;
 constexpr int32_t kLongestPostName = 255;
 constexpr uint32_t kMaxpShortVersion = 0x00005000;
-
-TTF* FontOf(const TTF_TABLE& table) {
-  return dynamic_cast<TTF*>(table.parent);
-}
-
-glyfTABLE* GlyfOf(const TTF_TABLE& table) {
-  TTF* font = FontOf(table);
-  return font ? dynamic_cast<glyfTABLE*>(font->GetTable(kTableGlyf)) : nullptr;
-}
 
 // glyf counts as loaded once it holds anything: read, defaults or built. A
 // glyf of no bytes in the file has nothing to read and counts as loaded too,
@@ -35,17 +26,6 @@ glyfTABLE* LoadedGlyf(const TTF_TABLE& table) {
   if (!glyf) return nullptr;
   const bool nothing_to_read = glyf->loaded && glyf->source_length == 0;
   return glyf->state != TTObject::kNotLoaded || nothing_to_read ? glyf : nullptr;
-}
-
-int32_t GlyphCountOf(const TTF_TABLE& table) {
-  glyfTABLE* glyf = GlyfOf(table);
-  return glyf ? glyf->GlyphCount() : 0;
-}
-
-uint16_t UnitsPerEmOf(const TTF_TABLE& table) {
-  TTF* font = FontOf(table);
-  auto* head = font ? dynamic_cast<headTABLE*>(font->GetTable(kTableHead)) : nullptr;
-  return head ? head->unitsPerEm : 2048;
 }
 
 // Reads count values of size bytes when the table's directory length still

@@ -5,27 +5,17 @@
 
 #include "formats/tt_bytes.h"
 #include "formats/tt_glyf.h"
+#include "formats/tt_table_helpers.h"
 
 namespace {
 
 // The table's bytes from the read position to its end (0 when the position
 // is outside the table or there is no stream).
-int64_t BytesLeft(TTF_TABLE& table) {
+int64_t TableBytesLeft(TTF_TABLE& table) {
   TTF_FILE* stream = table.FindReadStream();
   if (!stream) return 0;
   const int64_t end = int64_t{table.source_offset} + table.source_length;
   return std::max<int64_t>(end - stream->Tell(), 0);
-}
-
-// The font's glyf table when it is a table of glyph records, else null.
-glyfTABLE* GlyphTableOf(const TTF_TABLE& table) {
-  const auto* font = dynamic_cast<const TTF*>(table.parent);
-  return font ? dynamic_cast<glyfTABLE*>(font->GetTable(kTableGlyf)) : nullptr;
-}
-
-int32_t GlyphCountOf(const TTF_TABLE& table) {
-  const glyfTABLE* glyf = GlyphTableOf(table);
-  return glyf ? glyf->GlyphCount() : 0;
 }
 
 // The table's bytes as they are: the instruction programs, and the glyph
@@ -35,15 +25,6 @@ void ReadProgram(TTF_TABLE& table) {
   table.raw.clear();
   if (!table.BeginRead()) return;
   ReadWholeTableBytes(table, table.raw);
-}
-
-template <typename Table>
-TTObject* CloneOf(const Table& table) {
-  try {
-    return new Table(table);
-  } catch (const std::bad_alloc&) {
-    return nullptr;
-  }
 }
 
 // Copies the class's own members, or leaves error 1 when memory runs out.
@@ -168,7 +149,7 @@ void gaspTABLE::Read() {
   if (!BeginRead()) return;
   uint16_t count = 0;
   if (!ReadValue(*this, version) || !ReadValue(*this, count)) return;
-  const int64_t fit = BytesLeft(*this) / 4;
+  const int64_t fit = TableBytesLeft(*this) / 4;
   const int32_t kept = static_cast<int32_t>(std::min<int64_t>(count, fit));
   try {
     ranges.resize(kept);
@@ -238,7 +219,7 @@ void hdmxTABLE::CopyFrom(const TTObject& other) {
 
 void hdmxTABLE::Read() {
   records.clear();
-  if (!GlyphTableOf(*this)) {
+  if (!GlyfOf(*this)) {
     ReadProgram(*this);
     return;
   }
@@ -257,7 +238,8 @@ void hdmxTABLE::Read() {
   // Each record must hold its two size bytes and a width per glyph, and all
   // of them must lie inside the table.
   const int64_t used = int64_t{glyphs} + 2;
-  if (sizeDeviceRecord < used || int64_t{count - 1} * sizeDeviceRecord + used > BytesLeft(*this)) {
+  if (sizeDeviceRecord < used ||
+      int64_t{count - 1} * sizeDeviceRecord + used > TableBytesLeft(*this)) {
     error = kTtErrorFormat;
     return;
   }
@@ -283,7 +265,7 @@ void hdmxTABLE::Read() {
 }
 
 void hdmxTABLE::Write() {
-  if (!GlyphTableOf(*this)) {
+  if (!GlyfOf(*this)) {
     TTF_TABLE::Write();
     return;
   }
@@ -338,7 +320,7 @@ void ltshTABLE::CopyFrom(const TTObject& other) {
 }
 
 void ltshTABLE::Read() {
-  if (!GlyphTableOf(*this)) {
+  if (!GlyfOf(*this)) {
     ReadProgram(*this);
     return;
   }
@@ -346,11 +328,11 @@ void ltshTABLE::Read() {
   if (!BeginRead()) return;
   uint16_t count = 0;
   if (!ReadValue(*this, version) || !ReadValue(*this, count)) return;
-  glyfTABLE* glyf = GlyphTableOf(*this);
+  glyfTABLE* glyf = GlyfOf(*this);
   const int32_t glyphs = glyf ? glyf->GlyphCount() : 0;
   const int32_t wanted = std::min<int32_t>(glyphs, count);
   // Never more than the table holds, whatever numGlyphs claims.
-  const auto present = static_cast<int32_t>(std::min<int64_t>(wanted, BytesLeft(*this)));
+  const auto present = static_cast<int32_t>(std::min<int64_t>(wanted, TableBytesLeft(*this)));
   std::vector<uint8_t> sizes;
   try {
     sizes.assign(present, 1);
@@ -368,7 +350,7 @@ void ltshTABLE::Read() {
 }
 
 void ltshTABLE::Write() {
-  glyfTABLE* glyf = GlyphTableOf(*this);
+  glyfTABLE* glyf = GlyfOf(*this);
   if (!glyf) {
     TTF_TABLE::Write();
     return;
@@ -447,7 +429,7 @@ void vdmxTABLE::Read() {
   if (!ReadValue(*this, version) || !ReadValue(*this, group_count) ||
       !ReadValue(*this, ratio_count))
     return;
-  if (ratio_count * kVdmxRatioSize > BytesLeft(*this)) {
+  if (ratio_count * kVdmxRatioSize > TableBytesLeft(*this)) {
     // Without the offsets no ratio can be matched to its group.
     error = kTtErrorFormat;
     return;
@@ -469,7 +451,7 @@ void vdmxTABLE::Read() {
   }
 
   for (int32_t index = 0; index < group_count; ++index) {
-    if (BytesLeft(*this) < kVdmxGroupHeaderSize || index > INT16_MAX) {
+    if (TableBytesLeft(*this) < kVdmxGroupHeaderSize || index > INT16_MAX) {
       error = kTtErrorFormat;
       break;
     }
@@ -479,7 +461,7 @@ void vdmxTABLE::Read() {
     if (!ReadValue(*this, entry_count) || !ReadValue(*this, group.startsz) ||
         !ReadValue(*this, group.endsz))
       break;
-    if (entry_count * kVdmxEntrySize > BytesLeft(*this)) {
+    if (entry_count * kVdmxEntrySize > TableBytesLeft(*this)) {
       error = kTtErrorFormat;
       break;
     }

@@ -16,6 +16,7 @@
 #include "formats/tt_kern.h"
 #include "formats/tt_name.h"
 #include "formats/tt_os2.h"
+#include "formats/tt_table_helpers.h"
 
 namespace {
 
@@ -24,7 +25,6 @@ namespace {
 constexpr int32_t kReadChunk = 32752;
 constexpr int32_t kWriteChunk = 32767;
 
-constexpr uint32_t kChecksumMagic = 0xB1B0AFBA;
 constexpr uint32_t kHeadAdjustmentOffset = 8;
 constexpr int32_t kMaxDirectoryEntries = 1024;
 constexpr uint32_t kSxvfTag = MakeSfntTag("SXVF");

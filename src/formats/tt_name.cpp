@@ -8,16 +8,15 @@
 #include <vector>
 
 #include "formats/tt_bytes.h"
+#include "formats/tt_table_helpers.h"
 #include "model/codepage.h"
 
 namespace {
 
-constexpr int kMacRomanPage = 9;
-constexpr int kWindowsAnsiPage = 0;
 constexpr int kMacPlatform = 1;
 constexpr int16_t kLastPlatform = 16;
-constexpr uint16_t kHeaderSize = 6;
-constexpr uint16_t kRecordSize = 12;
+constexpr uint16_t kNameHeaderSize = 6;
+constexpr uint16_t kNameRecordSize = 12;
 constexpr uint16_t kTagRecordSize = 4;
 constexpr uint16_t kFormatWithLanguageTags = 1;
 constexpr size_t kMaxStorage = 0xFFFF;
@@ -282,7 +281,7 @@ void nameTABLE::Read() {
   if (!BeginRead()) return;
   std::vector<uint8_t> bytes;
   if (!ReadTableBytes(*this, bytes)) return;
-  if (bytes.size() < kHeaderSize) {
+  if (bytes.size() < kNameHeaderSize) {
     error = kTtErrorFormat;
     return;
   }
@@ -292,7 +291,7 @@ void nameTABLE::Read() {
   Clear();
 
   // Records past the end of the table are not there to read.
-  const uint32_t room = uint32_t((bytes.size() - kHeaderSize) / kRecordSize);
+  const uint32_t room = uint32_t((bytes.size() - kNameHeaderSize) / kNameRecordSize);
   if (count > room) {
     count = room;
     error = kTtErrorFormat;
@@ -303,7 +302,7 @@ void nameTABLE::Read() {
   const uint8_t* storage = bytes.data() + storage_start;
 
   for (uint32_t i = 0; i < count; ++i) {
-    const uint8_t* p = bytes.data() + kHeaderSize + i * kRecordSize;
+    const uint8_t* p = bytes.data() + kNameHeaderSize + i * kNameRecordSize;
     const uint16_t platform = LoadBE16(p);
     if (int16_t(platform) > kLastPlatform) continue;
     const uint16_t string_length = LoadBE16(p + 8);
@@ -341,7 +340,7 @@ void nameTABLE::Read() {
   // Format 1: the language-tag records follow the name records.
   language_tags.clear();
   if (format != kFormatWithLanguageTags) return;
-  const size_t tags_at = kHeaderSize + size_t{count} * kRecordSize;
+  const size_t tags_at = kNameHeaderSize + size_t{count} * kNameRecordSize;
   if (bytes.size() - tags_at < 2) {
     error = kTtErrorFormat;
     return;
@@ -391,7 +390,7 @@ void nameTABLE::Write() {
     }
     const size_t tag_count = format == kFormatWithLanguageTags ? language_tags.size() : 0;
     const size_t header_size =
-        kHeaderSize + records.size() * kRecordSize +
+        kNameHeaderSize + records.size() * kNameRecordSize +
         (format == kFormatWithLanguageTags ? 2 + tag_count * kTagRecordSize : 0);
     if (header_size > kMaxStorage) {
       // The string offset would not fit its 16 bits.
@@ -481,8 +480,8 @@ void nameTABLE::Write() {
   const auto count = uint16_t(records.size());
   const bool tagged = format == kFormatWithLanguageTags;
   const size_t tag_count = tagged ? language_tags.size() : 0;
-  stringOffset =
-      uint16_t(kHeaderSize + count * kRecordSize + (tagged ? 2 + tag_count * kTagRecordSize : 0));
+  stringOffset = uint16_t(kNameHeaderSize + count * kNameRecordSize +
+                          (tagged ? 2 + tag_count * kTagRecordSize : 0));
   const uint16_t header[3] = {format, count, stringOffset};
   if (WriteValues(header, 2, 3) != 6) return;
   for (size_t i = 0; i < records.size(); ++i) {

@@ -8,6 +8,7 @@
 #include "formats/tt_cmap.h"
 #include "formats/tt_glyf.h"
 #include "formats/tt_header_tables.h"
+#include "formats/tt_table_helpers.h"
 
 namespace {
 
@@ -33,16 +34,6 @@ size_t Os2TailNeeded(uint16_t version) {
 // Products of the units per em, cut toward zero to 16 bits.
 int16_t EmPart(uint16_t units_per_em, double factor) {
   return static_cast<int16_t>(static_cast<int32_t>(units_per_em * factor));
-}
-
-TTF* FontOf(const TTF_TABLE& table) {
-  return dynamic_cast<TTF*>(table.parent);
-}
-
-uint16_t UnitsPerEmOf(const TTF_TABLE& table) {
-  const TTF* font = FontOf(table);
-  const auto* head = font ? dynamic_cast<const headTABLE*>(font->GetTable(kTableHead)) : nullptr;
-  return head ? head->unitsPerEm : 2048;
 }
 
 // Read, built or given defaults. A table of length 0 counts as read from the
@@ -73,7 +64,7 @@ int32_t WeightOf(const char* name) {
 }
 
 // The glyph a code maps to in subtable, 0 when none.
-uint16_t GlyphOf(const TTcmapSubtable& subtable, uint32_t code) {
+uint16_t BmpGlyphOf(const TTcmapSubtable& subtable, uint32_t code) {
   return code > 0xFFFF ? 0 : subtable.GlyphOf(code);
 }
 
@@ -298,7 +289,7 @@ void OS2TABLE::ComputeUnicodeRanges(int32_t threshold) {
       const int64_t codes = range->last >= range->first ? range->last - range->first + 1 : 0;
       int64_t mapped = 0;
       for (uint32_t code = range->first; codes > 0 && code <= range->last; ++code) {
-        if (GlyphOf(*unicode, code) != 0) ++mapped;
+        if (BmpGlyphOf(*unicode, code) != 0) ++mapped;
       }
       SetUnicodeRangeBit(range->bit, codes > 0 && mapped * 100 >= codes * threshold);
     }
@@ -362,7 +353,7 @@ void OS2TABLE::Update() {
       for (int position = 0; position < kAnsiCodeCount; ++position) {
         const uint32_t code = is_symbol ? kSymbolCodeBase + position
                                         : static_cast<uint32_t>(AnsiCodeToUnicode(position));
-        const uint16_t glyph = GlyphOf(*subtable, code);
+        const uint16_t glyph = BmpGlyphOf(*subtable, code);
         if (glyph == 0 || glyph == 0xFFFF) continue;
         measure(glyph);
       }

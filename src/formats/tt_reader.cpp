@@ -19,6 +19,7 @@
 #include "formats/tt_model.h"
 #include "formats/tt_name.h"
 #include "formats/tt_os2.h"
+#include "formats/tt_table_helpers.h"
 #include "model/codepage.h"
 #include "model/curve_fitter.h"
 #include "model/encoding.h"
@@ -38,9 +39,6 @@ namespace {
 // English first: United States, United Kingdom, Australia, Canada, New Zealand.
 constexpr uint16_t kNameLanguages[] = {1033, 2057, 3081, 4105, 5129};
 
-constexpr uint16_t kPlatformMacintosh = 1;
-constexpr uint16_t kPlatformWindows = 3;
-
 // Font-info bits the import adds to the head flags for the export.
 constexpr uint32_t kKeepWindowsMetrics = 0x10000;
 constexpr uint32_t kHasVerticalMetrics = 0x100000;
@@ -48,10 +46,6 @@ constexpr uint32_t kInstructionsAlterWidths = 0x10;
 
 // Bytes of outline a node takes on average, for reserving room at once.
 constexpr int32_t kBytesPerPoint = 14;
-
-// The built-in code pages the import reads.
-constexpr int kWindowsAnsiPage = 0;
-constexpr int kMacRomanPage = 9;
 
 // How many codes of a format-12 subtable are visited at most: sound groups
 // never overlap, so the BMP holds them all; overlapping groups in a hostile

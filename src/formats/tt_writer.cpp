@@ -9,6 +9,7 @@
 #include <numbers>
 #include <string>
 
+#include "formats/text_helpers.h"
 #include "formats/tt_cmap.h"
 #include "formats/tt_glyf.h"
 #include "formats/tt_header_tables.h"
@@ -41,10 +42,6 @@ int16_t Clamp16(int32_t v) {
 template <class T>
 T* TakeOrMake(TTF& ttf, int index) {
   return dynamic_cast<T*>(ttf.TakeOrMakeTable(index));
-}
-
-bool HasText(const OWNED_STRING& s) {
-  return !s.IsNull() && s.Get()[0] != 0;
 }
 
 std::string TagText(uint32_t tag) {

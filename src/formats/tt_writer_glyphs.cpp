@@ -15,15 +15,13 @@
 #include "formats/tt_hinting_tables.h"
 #include "formats/tt_model.h"
 #include "formats/tt_registry.h"
+#include "formats/tt_table_helpers.h"
 #include "formats/tt_writer.h"
 #include "model/contour_iterator.h"
 #include "model/font.h"
 #include "model/glyph.h"
 
 namespace {
-
-constexpr int kPlatformMacintosh = 1;
-constexpr int kPlatformWindows = 3;
 
 // Receives a quadratic outline from CONTOUR::Iterate and hands it to a glyf
 // record contour by contour. Coordinates arrive in font units (quadratic

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "formats/text_helpers.h"
 #include "formats/vfb.h"
 #include "formats/vfb_tags.h"
 #include "model/contour.h"
@@ -44,7 +45,7 @@ constexpr size_t kMaxSubroutines = 65536;
 // font can hold is not one of them.
 constexpr int32_t kMaxOldGlyphs = 5000;
 // Every glyph-name buffer of the program holds this many bytes.
-constexpr uint32_t kMaxNameBytes = FONT::kGlyphNameSize - 1;
+constexpr uint32_t kMaxGlyphNameBytes = FONT::kGlyphNameSize - 1;
 
 // Component record: six floats, then a u16 code.
 constexpr uint32_t kComponentRecord = 26;
@@ -64,14 +65,6 @@ int16_t GetI16(const uint8_t* p) {
 bool ReadWhole(OPENSTREAM& s, uint32_t length) {
   return s.ReadPayload(length) &&
          (length == 0 || (s.payload.Buffer() && s.payload.Capacity() >= int64_t(length)));
-}
-
-// Float to integer toward zero, saturating (NaN gives 0).
-int32_t TruncateToInt32(double v) {
-  if (!(v == v)) return 0;
-  if (v >= 2147483647.0) return 2147483647;
-  if (v <= -2147483648.0) return int32_t(-2147483647 - 1);
-  return int32_t(v);
 }
 
 bool IsFinite(double v) {
@@ -517,9 +510,9 @@ int OPENSTREAM::ReadOldGlyph(GLYPH** out) {
         }
         break;
       case vfb::kGlyphName: {
-        ok = length <= kMaxNameBytes && ReadWhole(*this, length);
+        ok = length <= kMaxGlyphNameBytes && ReadWhole(*this, length);
         if (!ok) break;
-        char name[kMaxNameBytes + 1] = {};
+        char name[kMaxGlyphNameBytes + 1] = {};
         if (length > 0) std::memcpy(name, payload.Buffer(), length);
         glyph->SetName(name);
         break;

@@ -283,7 +283,7 @@ bool ReadXuid(TAGSTREAMI& s, uint32_t length, int32_t (&xuid)[kXuidValues]) {
 
 // Reads a whole payload of bytes; the caller checked the length against the
 // bytes left, so the allocation is justified by the file.
-bool ReadBytes(TAGSTREAMI& s, uint32_t length, std::vector<uint8_t>* out) {
+bool ReadTagBytes(TAGSTREAMI& s, uint32_t length, std::vector<uint8_t>* out) {
   std::vector<uint8_t> bytes(length);
   if (!s.Read(bytes.data(), length)) return false;
   *out = std::move(bytes);
@@ -561,19 +561,19 @@ int OPENSTREAM::ReadFontInfo(FONT& font) {
         if (!ReadPayload(length) || !ReadCollection(payload, font.collection)) return 0;
         break;
       case vfb::kCvt:
-        if (!ReadBytes(*this, length, &tt.cvt)) return 0;
+        if (!ReadTagBytes(*this, length, &tt.cvt)) return 0;
         break;
       case vfb::kPrep:
-        if (!ReadBytes(*this, length, &tt.prep)) return 0;
+        if (!ReadTagBytes(*this, length, &tt.prep)) return 0;
         break;
       case vfb::kFpgm:
-        if (!ReadBytes(*this, length, &tt.fpgm)) return 0;
+        if (!ReadTagBytes(*this, length, &tt.fpgm)) return 0;
         break;
       case vfb::kGasp: {
         // Whole records only; a stray tail of fewer than four bytes is skipped.
         uint32_t count = length / kGaspRecordBytes;
         std::vector<uint8_t> bytes;
-        if (!ReadBytes(*this, count * kGaspRecordBytes, &bytes) ||
+        if (!ReadTagBytes(*this, count * kGaspRecordBytes, &bytes) ||
             !Skip(length - count * kGaspRecordBytes))
           return 0;
         std::vector<TTINFO_GASPRECORD> gasp(count);
@@ -631,14 +631,14 @@ int OPENSTREAM::ReadFontInfo(FONT& font) {
         break;
       }
       case vfb::kFontCustomData:
-        if (!ReadBytes(*this, length, &font.customdata)) return 0;
+        if (!ReadTagBytes(*this, length, &font.customdata)) return 0;
         break;
       case vfb::kCustomTable: {
         if (length < kTableTagBytes) return 0;
         uint8_t tableTag[kTableTagBytes];
         TT_CUSTOM_TABLE table;
         if (!Read(tableTag, kTableTagBytes) ||
-            !ReadBytes(*this, length - kTableTagBytes, &table.data))
+            !ReadTagBytes(*this, length - kTableTagBytes, &table.data))
           return 0;
         table.tag = int32_t(GetU32(tableTag));
         font.truetypetables.push_back(std::move(table));
