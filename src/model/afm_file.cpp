@@ -22,6 +22,7 @@
 #include "model/afm_stream.h"
 #include "model/encoding.h"
 #include "model/font_metrics.h"
+#include "model/model_helpers.h"
 #include "model/textfiles.h"
 
 // ---- iafmstream ----
@@ -30,10 +31,6 @@ namespace {
 
 bool IsStreamSpace(char c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
-}
-
-bool IsDigit(char c) {
-  return c >= '0' && c <= '9';
 }
 
 }  // namespace
@@ -153,7 +150,7 @@ bool ParseTokenInteger(const char* token, int32_t* value) {
 namespace {
 
 // The limit of a rest-of-line value and of a section line.
-constexpr size_t kLineLimit = 1024;
+constexpr size_t kAfmLineLimit = 1024;
 
 enum AfmKey {
   kKeyTrue = 1,
@@ -189,12 +186,7 @@ enum AfmKey {
   kKeyUniqueID = 44,
 };
 
-constexpr int kPanoseProportion = 3;
 constexpr int kPanoseMonospaced = 9;
-
-int16_t ClampToInt16(int32_t v) {
-  return static_cast<int16_t>(std::clamp<int32_t>(v, INT16_MIN, INT16_MAX));
-}
 
 // The keys of a character line, looked up without going through the whole
 // keyword table for every token of every line.
@@ -225,7 +217,7 @@ std::vector<const char*> SplitTokens(std::string* line) {
 
 // Reads lines until one holds tokens. False when the bytes ended first.
 bool ReadSectionLine(iafmstream& in, std::string* line, std::vector<const char*>* tokens) {
-  while (in.ReadLine(line, kLineLimit)) {
+  while (in.ReadLine(line, kAfmLineLimit)) {
     if (line->empty()) continue;
     *tokens = SplitTokens(line);
     return true;
@@ -250,7 +242,7 @@ class AfmReader {
  private:
   std::string RestOfLine() {
     std::string rest;
-    in_.ReadLine(&rest, kLineLimit);
+    in_.ReadLine(&rest, kAfmLineLimit);
     return rest;
   }
 
@@ -545,15 +537,6 @@ void AppendFormat(std::string* out, const char* format, ...) {
     out->resize(old + size_t(n));
   }
   va_end(again);
-}
-
-// A text value on one line: a line break inside it would end the line early
-// and make the rest read as a key.
-std::string OneLine(const char* text) {
-  std::string s = text ? text : "";
-  for (char& c : s)
-    if (c == '\r' || c == '\n') c = ' ';
-  return s;
 }
 
 void AppendKeyText(std::string* out, const char* key, const char* text) {

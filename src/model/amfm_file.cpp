@@ -11,13 +11,11 @@
 #include "model/font_metrics.h"
 #include "model/fontinfo.h"
 #include "model/mmspace.h"
+#include "model/model_helpers.h"
 #include "model/textfiles.h"
 #include "model/weightvector.h"
 
 namespace {
-
-// Result of a main file that could not be written (as the AFM writer's).
-constexpr int kWriteFailed = 1;
 
 class MetricsText {
  public:

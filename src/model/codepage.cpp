@@ -6,6 +6,7 @@
 #include <string>
 #include <tuple>
 
+#include "model/model_helpers.h"
 #include "model/textfiles.h"
 
 // Generated from the published mappings of the 28 pages (builtin_codepages.cpp).
@@ -16,25 +17,13 @@ EXARRAY<UNICODERANGE> g_UnicodeRanges;
 
 namespace {
 
-constexpr size_t kLineLimit = 253;
+constexpr size_t kCodePageLineLimit = 253;
 constexpr const char kCodepageHeader[] = "%%SERIVOX CODEPAGE: ";
 constexpr const char kRangesHeader[] = "%%SERIVOX UNICODE RANGES";
 constexpr int kBuiltinCount = 28;
 
 int g_SymbolCodepageIndex = -1;
 int g_MacCodepageIndex = -1;
-
-bool StartsWith(const std::string& text, const char* prefix) {
-  return text.compare(0, strlen(prefix), prefix) == 0;
-}
-
-// Names are compared in ASCII only, so the order never depends on the locale.
-std::string AsciiLower(const char* text) {
-  std::string lower(text);
-  for (char& c : lower)
-    if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
-  return lower;
-}
 
 // Copies text into a name field, cut to the field's size less the terminator.
 template <size_t N>
@@ -93,7 +82,7 @@ void CODEPAGE::Empty() {
 
 int CODEPAGE::ReadLines(TextLineSource& lines) {
   std::string line;
-  if (!lines.ReadLine(line, kLineLimit) || !StartsWith(line, kCodepageHeader)) return 0;
+  if (!lines.ReadLine(line, kCodePageLineLimit) || !StartsWith(line, kCodepageHeader)) return 0;
   size_t semicolon = line.find(';', strlen(kCodepageHeader));
   if (semicolon == std::string::npos) return 0;
   // The code page number before the ';' is not needed here.
@@ -102,7 +91,7 @@ int CODEPAGE::ReadLines(TextLineSource& lines) {
     ++start;
   CopyName(name, line.data() + start, line.size() - start);
 
-  while (lines.ReadLine(line, kLineLimit)) {
+  while (lines.ReadLine(line, kCodePageLineLimit)) {
     if (line.empty() || line[0] == '%' || line[0] == '#') continue;
     int64_t code = 0, unicode = 0;
     const char* rest = nullptr;
@@ -213,9 +202,9 @@ namespace {
 
 int ReadRangeLines(TextLineSource& lines) {
   std::string line;
-  if (!lines.ReadLine(line, kLineLimit) || !StartsWith(line, kRangesHeader)) return 0;
+  if (!lines.ReadLine(line, kCodePageLineLimit) || !StartsWith(line, kRangesHeader)) return 0;
 
-  while (lines.ReadLine(line, kLineLimit)) {
+  while (lines.ReadLine(line, kCodePageLineLimit)) {
     if (!line.empty() && line[0] == '%') continue;
     // Every comma ends a field, so an empty field reads as 0 rather than
     // shifting the fields after it.

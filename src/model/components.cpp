@@ -7,6 +7,7 @@
 #include "model/binstream.h"
 #include "model/glyph.h"
 #include "model/hints.h"
+#include "model/model_helpers.h"
 #include "model/tth_program.h"
 
 namespace {
@@ -14,10 +15,6 @@ namespace {
 // Bytes a master of the binary form needs at least: two one-byte integers
 // and the 16 bytes of the scale.
 constexpr int64_t kMinBytesPerMaster = 2 + 16;
-
-int ClampMasters(int n) {
-  return std::clamp(n, 1, kMaxMasters);
-}
 
 // The byte order of a stored double is fixed (least significant byte first),
 // whatever the host's.

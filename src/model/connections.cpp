@@ -30,15 +30,15 @@ constexpr double kMinSmoothLength = 3.0;
 constexpr double kNearAxis = 0.7;
 
 // Point k of the node on master m; (0, 0) for a point the node does not have.
-IPOINT PointOf(const NODE* node, int k, int m, int masters) {
+IPOINT PointOrOrigin(const NODE* node, int k, int m, int masters) {
   return k < node->PointCount() ? ShortPointToPoint(node->Point(k, m, masters)) : IPOINT{0, 0};
 }
 
-IPOINT Diff(IPOINT a, IPOINT b) {
+IPOINT IntDelta(IPOINT a, IPOINT b) {
   return IPOINT{a.x - b.x, a.y - b.y};
 }
 
-int64_t LengthSquared(IPOINT v) {
+int64_t WideLengthSquared(IPOINT v) {
   return int64_t(v.x) * v.x + int64_t(v.y) * v.y;
 }
 
@@ -53,10 +53,10 @@ bool NearlyParallel(IPOINT u, IPOINT v) {
 
 // Both vectors have some length, and they lie on one line.
 bool Collinear(IPOINT u, IPOINT v) {
-  return LengthSquared(u) > 1 && LengthSquared(v) > 1 && NearlyParallel(u, v);
+  return WideLengthSquared(u) > 1 && WideLengthSquared(v) > 1 && NearlyParallel(u, v);
 }
 
-DPOINT Norm(double x, double y) {
+DPOINT UnitVector(double x, double y) {
   const double length = std::hypot(x, y);
   return length > 0 ? DPOINT{x / length, y / length} : DPOINT{0, 0};
 }
@@ -101,35 +101,37 @@ int CONTOUR::CheckConnections(const GEOMCONTEXT* context) {
   // contour's last end point) and the contour's first curve.
   auto testClosing = [&] {
     if (!move || !firstCurve) return;
-    if (Collinear(Diff(p, s), Diff(PointOf(firstCurve, 1, m, masters_), s)))
+    if (Collinear(IntDelta(p, s), IntDelta(PointOrOrigin(firstCurve, 1, m, masters_), s)))
       move->header |= nSMOOTH;
   };
 
   node = first;
   for (int32_t i = 0; i < nodeCount_; ++i) {
     NODE* next = i + 1 < nodeCount_ ? NextNode(node, masters_) : first;
-    const IPOINT e = node->PointCount() > 0 ? PointOf(node, 0, m, masters_) : p;
+    const IPOINT e = node->PointCount() > 0 ? PointOrOrigin(node, 0, m, masters_) : p;
     switch (node->Kind()) {
       case nLINE:
-        if (next->Kind() == nCURVE && Collinear(Diff(e, p), Diff(PointOf(next, 1, m, masters_), e)))
+        if (next->Kind() == nCURVE &&
+            Collinear(IntDelta(e, p), IntDelta(PointOrOrigin(next, 1, m, masters_), e)))
           node->header |= nSMOOTH;
         break;
       case nCURVE: {
-        const IPOINT u = Diff(e, PointOf(node, 2, m, masters_));
+        const IPOINT u = IntDelta(e, PointOrOrigin(node, 2, m, masters_));
         switch (next->Kind()) {
           case nLINE:
-            if (Collinear(u, Diff(PointOf(next, 0, m, masters_), e))) node->header |= nSMOOTH;
+            if (Collinear(u, IntDelta(PointOrOrigin(next, 0, m, masters_), e)))
+              node->header |= nSMOOTH;
             break;
           case nMOVE:
-            if (Collinear(u, Diff(s, e))) node->header |= nSMOOTH;
+            if (Collinear(u, IntDelta(s, e))) node->header |= nSMOOTH;
             break;
           case nCURVE: {
-            const IPOINT v = Diff(PointOf(next, 1, m, masters_), e);
+            const IPOINT v = IntDelta(PointOrOrigin(next, 1, m, masters_), e);
             if (!NearlyParallel(u, v)) break;
             // Exactly one zero component: the tangent is horizontal or vertical.
             if ((u.x == 0) != (u.y == 0))
               node->header |= nFIXED;
-            else if (LengthSquared(u) > 1 && LengthSquared(v) > 1)
+            else if (WideLengthSquared(u) > 1 && WideLengthSquared(v) > 1)
               node->header |= nSMOOTH;
             break;
           }
@@ -190,8 +192,8 @@ int CONTOUR::SmoothNode(GEOMCONTEXT* context, int32_t i) {
   NODE* move = GetNode(start);
   NODE* last = GetNode(end);
   const bool closedByMove = move->Kind() == nMOVE && start < end;
-  const IPOINT n = PointOf(node, 0, m, masters_);
-  const IPOINT s = PointOf(move, 0, m, masters_);
+  const IPOINT n = PointOrOrigin(node, 0, m, masters_);
+  const IPOINT s = PointOrOrigin(move, 0, m, masters_);
   NODE* afterMove = closedByMove ? GetNode(start + 1) : nullptr;
 
   // Incoming side: a control point (inNode's point 2) or a direction only.
@@ -200,20 +202,20 @@ int CONTOUR::SmoothNode(GEOMCONTEXT* context, int32_t i) {
   bool haveIn = false;
   if (kind == nCURVE) {
     inNode = node;
-    in = PointOf(node, 2, m, masters_);
+    in = PointOrOrigin(node, 2, m, masters_);
     haveIn = true;
   } else if (kind == nLINE) {
     if (i > start) {
-      in = PointOf(GetNode(i - 1), 0, m, masters_);
+      in = PointOrOrigin(GetNode(i - 1), 0, m, masters_);
       haveIn = true;
     }
   } else if (last != node) {
     // A move node: the contour's closing segment arrives here.
-    if (last->Kind() == nCURVE && PointOf(last, 0, m, masters_) == n) {
+    if (last->Kind() == nCURVE && PointOrOrigin(last, 0, m, masters_) == n) {
       inNode = last;
-      in = PointOf(last, 2, m, masters_);
+      in = PointOrOrigin(last, 2, m, masters_);
     } else {
-      in = PointOf(last, 0, m, masters_);
+      in = PointOrOrigin(last, 0, m, masters_);
     }
     haveIn = true;
   }
@@ -225,9 +227,9 @@ int CONTOUR::SmoothNode(GEOMCONTEXT* context, int32_t i) {
   auto leaveTowards = [&](NODE* next) {
     if (next->Kind() == nCURVE) {
       outNode = next;
-      out = PointOf(next, 1, m, masters_);
+      out = PointOrOrigin(next, 1, m, masters_);
     } else {
-      out = PointOf(next, 0, m, masters_);
+      out = PointOrOrigin(next, 0, m, masters_);
     }
     haveOut = true;
   };
@@ -255,8 +257,8 @@ int CONTOUR::SmoothNode(GEOMCONTEXT* context, int32_t i) {
   const double f = std::hypot(double(out.x) - n.x, double(out.y) - n.y);
   if (r <= kMinSmoothLength || f <= kMinSmoothLength) return 1;
 
-  const DPOINT u = Norm(double(n.x) - in.x, double(n.y) - in.y);
-  const DPOINT v = Norm(double(out.x) - n.x, double(out.y) - n.y);
+  const DPOINT u = UnitVector(double(n.x) - in.x, double(n.y) - in.y);
+  const DPOINT v = UnitVector(double(out.x) - n.x, double(out.y) - n.y);
   bool moveIn = false, moveOut = false;
   DPOINT inDirection{}, outDirection{};
   if (inNode && outNode) {
@@ -269,7 +271,7 @@ int CONTOUR::SmoothNode(GEOMCONTEXT* context, int32_t i) {
       moveIn = true;
       inDirection = v;
     } else {
-      const DPOINT w = Norm(u.x + v.x, u.y + v.y);
+      const DPOINT w = UnitVector(u.x + v.x, u.y + v.y);
       // Handles pointing exactly against each other have no bisector.
       if (w.x == 0 && w.y == 0) return 1;
       moveIn = moveOut = true;

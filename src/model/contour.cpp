@@ -8,6 +8,7 @@
 
 #include "model/binstream.h"
 #include "model/contour_iterator.h"
+#include "model/model_helpers.h"
 #include "model/weightvector.h"
 
 namespace {
@@ -28,8 +29,6 @@ int CodeOfKind(uint16_t header) {
   }
 }
 
-IPOINT ToIPoint(SPOINT p) { return IPOINT{p.x, p.y}; }
-IPOINT Twice(IPOINT p) { return IPOINT{2 * p.x, 2 * p.y}; }
 IPOINT Sum(IPOINT a, IPOINT b) { return IPOINT{a.x + b.x, a.y + b.y}; }
 
 }  // namespace

@@ -18,13 +18,13 @@ GEOMCONTEXT FontContext(const GEOMCONTEXT& context) {
   return font;
 }
 
-IPOINT Point0(const GEOMCONTEXT& context, const NODE* node, int masters) {
+IPOINT ContextPoint0(const GEOMCONTEXT& context, const NODE* node, int masters) {
   IPOINT points[kMaxNodePoints]{};
   context.GetNodeIPoints(node, points, masters, 0);
   return points[0];
 }
 
-IPOINT Midpoint(const IPOINT& a, const IPOINT& b) {
+IPOINT RoundedMidpoint(const IPOINT& a, const IPOINT& b) {
   return IPOINT{RoundHalfDown((double(a.x) + b.x) * 0.5), RoundHalfDown((double(a.y) + b.y) * 0.5)};
 }
 
@@ -41,9 +41,9 @@ int QuadraticPieceOf(const CONTOUR& c, int32_t i, PointOf pointOf, IPOINT out[3]
   // The last piece of a contour runs back to its start.
   if (!r || r->Kind() == nMOVE) r = c.GetNode(c.ContourStart(i));
   const IPOINT control = pointOf(q);
-  out[0] = p->Kind() == nOFF ? Midpoint(pointOf(p), control) : pointOf(p);
+  out[0] = p->Kind() == nOFF ? RoundedMidpoint(pointOf(p), control) : pointOf(p);
   out[1] = control;
-  out[2] = r->Kind() == nOFF ? Midpoint(control, pointOf(r)) : pointOf(r);
+  out[2] = r->Kind() == nOFF ? RoundedMidpoint(control, pointOf(r)) : pointOf(r);
   return 1;
 }
 
@@ -126,7 +126,7 @@ IPOINT CONTOUR::GetSegment(const GEOMCONTEXT& context, int32_t i, int32_t j, dou
   auto straight = [&]() {
     // A contour's move closes it: its segment comes from the contour's last node.
     const int32_t before = kind == nMOVE ? ContourEnd(i) : i - 1;
-    const IPOINT from = before >= 0 ? Point0(font, GetNode(before), masters_) : points[0];
+    const IPOINT from = before >= 0 ? ContextPoint0(font, GetNode(before), masters_) : points[0];
     const VECTOR line{from, points[0]};
     if (normal) *normal = line.UnitNormal();
     return RoundRealPoint(line.PointAt(t));
@@ -139,7 +139,7 @@ IPOINT CONTOUR::GetSegment(const GEOMCONTEXT& context, int32_t i, int32_t j, dou
       case nLINE:
         return straight();
       case nCURVE: {
-        const IPOINT from = i > 0 ? Point0(font, GetNode(i - 1), masters_) : points[0];
+        const IPOINT from = i > 0 ? ContextPoint0(font, GetNode(i - 1), masters_) : points[0];
         const CURVE curve(from, points[1], points[2], points[0]);
         if (normal) *normal = curve.UnitNormal(t);
         return RoundRealPoint(curve.PointAt(t));
@@ -148,7 +148,7 @@ IPOINT CONTOUR::GetSegment(const GEOMCONTEXT& context, int32_t i, int32_t j, dou
         // The piece is made of the points the window shows, blended ones included.
         IPOINT piece[3];
         if (!QuadraticPieceOf(
-                *this, i, [&](const NODE* n) { return Point0(font, n, masters_); }, piece))
+                *this, i, [&](const NODE* n) { return ContextPoint0(font, n, masters_); }, piece))
           return points[0];
         const SHORTSPLINE spline(piece[0], piece[1], piece[2]);
         if (normal) *normal = spline.UnitNormal(t);

@@ -17,7 +17,7 @@
 namespace {
 
 // The flag bits of a header (selection, connection); the low byte is the kind.
-constexpr uint16_t kFlagBits = 0xFF00;
+constexpr uint16_t kHeaderFlagByte = 0xFF00;
 
 bool SamePoint0(const NODE* a, const NODE* b, int masters) {
   if (a->PointCount() == 0 || b->PointCount() == 0) return false;
@@ -95,13 +95,13 @@ int CONTOUR::SetStartPoint(int32_t i, int32_t* countChange) {
   NODE_BUFFER buffer;
   // Node i turns into the move unless its curve stays as the last segment;
   // then the curve keeps the node's flags.
-  MakeOnePointNode(buffer, uint16_t(nMOVE | (curve ? 0 : node->header & kFlagBits)), node,
+  MakeOnePointNode(buffer, uint16_t(nMOVE | (curve ? 0 : node->header & kHeaderFlagByte)), node,
                    masters_);
   work.AppendNode(&buffer.node);
   if (i < e) work.AppendNodes(*this, i + 1, e - i);
   // The old implicit closing segment becomes an explicit line.
   if (!SamePoint0(GetNode(e), start, masters_)) {
-    MakeOnePointNode(buffer, uint16_t(nLINE | (start->header & kFlagBits)), start, masters_);
+    MakeOnePointNode(buffer, uint16_t(nLINE | (start->header & kHeaderFlagByte)), start, masters_);
     work.AppendNode(&buffer.node);
   }
   const int32_t last = curve ? i : i - 1;
@@ -167,7 +167,7 @@ int32_t CONTOUR::ReverseContour(int32_t i) {
   // A contour that ends in an off-curve run closes through it at its start:
   // the reversed one starts there and opens with that run.
   const NODE* first = at(at(c)->Kind() == nOFF ? b : c);
-  MakeOnePointNode(buffer, uint16_t(nMOVE | (first->header & kFlagBits)), first, masters_);
+  MakeOnePointNode(buffer, uint16_t(nMOVE | (first->header & kHeaderFlagByte)), first, masters_);
   work.AppendNode(&buffer.node);
   if (first != at(c)) work.AppendNode(at(c));
 
@@ -186,7 +186,7 @@ int32_t CONTOUR::ReverseContour(int32_t i) {
       if (before->Kind() == nMOVE && SamePoint0(before, first, masters_)) continue;
       kind = nLINE;
     }
-    buffer.node.header = uint16_t(kind | (before->header & kFlagBits));
+    buffer.node.header = uint16_t(kind | (before->header & kHeaderFlagByte));
     for (int m = 0; m < masters_; ++m) {
       buffer.node.SetPoint(0, Point0(before, m, masters_), m, masters_);
       if (buffer.node.PointCount() == 3) {

@@ -5,18 +5,12 @@
 #include <new>
 #include <type_traits>
 
+#include "model/model_helpers.h"
+
 static_assert(std::is_trivially_destructible_v<ACCURATE_ITEM>, "arena items are never destroyed");
 static_assert(alignof(ACCURATE_ITEM) <= MEMPOOL::kItemAlignment, "arena items are 8-aligned");
 
 namespace {
-
-DPOINT Real(const IPOINT& p) {
-  return RealPointFromPoint(p);
-}
-
-double Dot(const DPOINT& a, const DPOINT& b) {
-  return a.x * b.x + a.y * b.y;
-}
 
 // a + b for integer coordinates, held to the 32-bit range.
 int32_t SaturatingAdd(int32_t a, int32_t b) {

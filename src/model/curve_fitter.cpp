@@ -5,8 +5,9 @@
 #include <cstring>
 #include <vector>
 
-#include "model/quadratic_span.h"
 #include "model/curve_approx.h"
+#include "model/model_helpers.h"
+#include "model/quadratic_span.h"
 
 namespace {
 
@@ -14,7 +15,6 @@ constexpr double kThird = 0.3333333333333333;      // the double nearest 1/3
 constexpr double kFourThirds = 1.3333333333333333;  // the double nearest 4/3
 constexpr double kSixth = 0.16666666666666666;
 
-DPOINT Real(const IPOINT& p) { return RealPointFromPoint(p); }
 DPOINT Mid(const IPOINT& a, const IPOINT& b) { return {(double(a.x) + b.x) * 0.5, (double(a.y) + b.y) * 0.5}; }
 
 // round((end + 2 q) / 3) per coordinate: a handle of the exact cubic form of a quadratic piece.
@@ -23,12 +23,13 @@ IPOINT ExactHandle(const IPOINT& end, const IPOINT& q) {
 }
 
 // from + round(factor * v) per coordinate.
-IPOINT Along(const IPOINT& from, double factor, double vx, double vy) {
+IPOINT WrapAlong(const IPOINT& from, double factor, double vx, double vy) {
   return IPOINT{WrapAdd(from.x, RoundHalfDown(factor * vx)), WrapAdd(from.y, RoundHalfDown(factor * vy))};
 }
 
-IPOINT Scaled(const IPOINT& p, int32_t k) { return IPOINT{WrapMul(p.x, k), WrapMul(p.y, k)}; }
-IPOINT Plus(const IPOINT& a, const IPOINT& b) { return PointSum(a, b); }
+IPOINT WrapScaled(const IPOINT& p, int32_t k) {
+  return IPOINT{WrapMul(p.x, k), WrapMul(p.y, k)};
+}
 
 }  // namespace
 
@@ -102,8 +103,8 @@ bool CURVE_FITTER::CheckRun(const CURVE& c) const {
 bool CURVE_FITTER::FitTwo() {
   const IPOINT b0 = points[0], q1 = points[1], q2 = points[2], p = points[3];
   // Each piece spans half of the cubic, so the cubic's end derivatives equal the run's.
-  const CURVE c(b0, Along(b0, kFourThirds, double(q1.x) - b0.x, double(q1.y) - b0.y),
-                Along(p, kFourThirds, double(q2.x) - p.x, double(q2.y) - p.y), p);
+  const CURVE c(b0, WrapAlong(b0, kFourThirds, double(q1.x) - b0.x, double(q1.y) - b0.y),
+                WrapAlong(p, kFourThirds, double(q2.x) - p.x, double(q2.y) - p.y), p);
   const DPOINT m = Mid(q1, q2);
   if (!QuadraticFollowsCubic(c, 0.0, 0.5, Real(b0), q1, m, kTolerance) ||
       !QuadraticFollowsCubic(c, 0.5, 1.0, m, q2, Real(p), kTolerance))
@@ -143,7 +144,7 @@ bool CURVE_FITTER::FitMany() {
     const double z = dot(t0x, t0y, sbP.x, sbP.y) - a * dot(t0x, t0y, b0.x, b0.y) - b * dot(t0x, t0y, p.x, p.y);
     const double v = dot(t1x, t1y, saP.x, saP.y) - b * dot(t1x, t1y, b0.x, b0.y) - a * dot(t1x, t1y, p.x, p.y);
     const double alpha = (az * z - w * v) / x, beta = (ay * v - w * z) / x;
-    const CURVE c(b0, Along(b0, alpha, t0x, t0y), Along(p, beta, t1x, t1y), p);
+    const CURVE c(b0, WrapAlong(b0, alpha, t0x, t0y), WrapAlong(p, beta, t1x, t1y), p);
     if (CheckRun(c)) {
       Emit(c);
       return true;
@@ -164,21 +165,22 @@ void CURVE_FITTER::RefitOrSplit() {
   {
     // The run's pieces as exact cubics in sixfold units, where every point is an integer.
     CURVEAPPROX fit;
-    fit.BeginRecording(Real(Scaled(b0, 6)));
+    fit.BeginRecording(Real(WrapScaled(b0, 6)));
     auto q = [&](int j) {
-      if (j == 0) return PointDiff(Scaled(b0, 2), points[1]);
-      if (j == m + 1) return PointDiff(Scaled(p, 2), points[m]);
+      if (j == 0) return PointDiff(WrapScaled(b0, 2), points[1]);
+      if (j == m + 1) return PointDiff(WrapScaled(p, 2), points[m]);
       return points[j];
     };
     for (int j = 1; j <= m; ++j) {
       const IPOINT before = q(j - 1), here = q(j), after = q(j + 1);
-      fit.AddCurve(CURVE(Scaled(Plus(before, here), 3), Plus(Scaled(here, 5), before), Plus(Scaled(here, 5), after),
-                         Scaled(Plus(here, after), 3)));
+      fit.AddCurve(
+          CURVE(WrapScaled(PointSum(before, here), 3), PointSum(WrapScaled(here, 5), before),
+                PointSum(WrapScaled(here, 5), after), WrapScaled(PointSum(here, after), 3)));
     }
     CURVE k;
     fit.RefitRecorded(&k, PointDiff(points[1], b0), PointDiff(points[m], p), 7);
-    const CURVE c(b0, Along(b0, kSixth, double(k.p1.x) - k.p0.x, double(k.p1.y) - k.p0.y),
-                  Along(p, kSixth, double(k.p2.x) - k.p3.x, double(k.p2.y) - k.p3.y), p);
+    const CURVE c(b0, WrapAlong(b0, kSixth, double(k.p1.x) - k.p0.x, double(k.p1.y) - k.p0.y),
+                  WrapAlong(p, kSixth, double(k.p2.x) - k.p3.x, double(k.p2.y) - k.p3.y), p);
     if (CheckRun(c)) {
       Emit(c);
       return;

@@ -11,19 +11,13 @@
 
 #include "model/geomcontext.h"
 #include "model/glyph.h"
+#include "model/model_helpers.h"
 #include "model/points.h"
 
 namespace {
 
 // Inflections this close to an end would cut off slivers of no use.
 constexpr double kEndMargin = 0.05;
-
-IPOINT Half(const IPOINT& doubled) {
-  return IPOINT{doubled.x / 2, doubled.y / 2};
-}
-IPOINT Twice(const IPOINT& p) {
-  return IPOINT{p.x * 2, p.y * 2};
-}
 
 }  // namespace
 

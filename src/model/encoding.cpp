@@ -18,8 +18,8 @@ namespace {
 
 constexpr const char* kEncodingHeader = "%%SERIVOX ENCODING: ";
 constexpr size_t kFirstLineLimit = 511;
-constexpr size_t kLineLimit = 510;
-constexpr size_t kHeaderLineLimit = 253;
+constexpr size_t kEncodingLineLimit = 510;
+constexpr size_t kEncodingHeaderLineLimit = 253;
 
 bool IsSeparator(char c) {
   return c == ' ' || c == '\t' || c == ',' || c == ';';
@@ -104,7 +104,7 @@ void ENCODING::ReadLines(TextLineSource& lines) {
   std::string line;
   lines.ReadLine(line, kFirstLineLimit);  // the header; the list has read it
   int64_t p = 0;
-  while (lines.ReadLine(line, kLineLimit)) {
+  while (lines.ReadLine(line, kEncodingLineLimit)) {
     if (line.empty() || line[0] == '%') continue;
     const char* s = line.c_str();
     while (*s && static_cast<unsigned char>(*s) < '!')
@@ -243,7 +243,7 @@ int ENCODINGENTRY::ReadHeaderFromMemory(const char* data, size_t size) {
 
 int ENCODINGENTRY::ReadHeaderLine(TextLineSource& lines) {
   std::string line;
-  bool read = lines.ReadLine(line, kHeaderLineLimit);
+  bool read = lines.ReadLine(line, kEncodingHeaderLineLimit);
   const size_t prefixLength = std::strlen(kEncodingHeader);
   if (!read || line.compare(0, prefixLength, kEncodingHeader) != 0) return 0;
   const char* rest = line.c_str() + prefixLength;

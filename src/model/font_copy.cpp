@@ -13,6 +13,7 @@
 #include "model/glyph.h"
 #include "model/guides.h"
 #include "model/mmspace.h"
+#include "model/model_helpers.h"
 #include "model/ot_data.h"
 #include "model/undo.h"
 
@@ -98,15 +99,6 @@ int FindWidthCode(const char* name) {
 // ---- scaling helpers ----
 
 namespace {
-
-// v x s rounded with halves down, held to the range of the field it goes back into.
-int32_t ScaleInt(int32_t v, double s) {
-  return RoundHalfDown(double(v) * s);
-}
-
-int16_t ScaleShort(int32_t v, double s) {
-  return ClampToInt16(ScaleInt(v, s));
-}
 
 // Scales every master of the glyph by s around the origin. Anchors and carets
 // are shared by all masters, yet a per-master scale moves them each time: they

@@ -10,6 +10,7 @@
 #include "model/geomcontext.h"
 #include "model/glyph.h"
 #include "model/mmspace.h"
+#include "model/model_helpers.h"
 #include "model/weightvector.h"
 
 namespace {
@@ -77,19 +78,11 @@ constexpr int32_t kGlyphListEncodingId = 2;
 // Code of the encoding that names glyph-list entry 1.
 constexpr int32_t kGlyphListFirstCode = 63;
 
-int32_t Scale(int32_t v, double s) {
-  return RoundHalfDown(double(v) * s);
-}
-
-int16_t ScaleShort(int32_t v, double s) {
-  return ClampToInt16(Scale(v, s));
-}
-
 void ScaleEntries(int32_t* values, int32_t used, int32_t size, double s) {
   // The counts come from the font's information and may be damaged.
   const int32_t n = std::clamp(used, 0, size);
   for (int32_t i = 0; i < n; ++i)
-    values[i] = Scale(values[i], s);
+    values[i] = ScaleInt(values[i], s);
 }
 
 // The kerning value of the glyph's pair i blended by the x weights.
@@ -236,7 +229,7 @@ void FONTMETRICS::FillFromFont(FONT* font, const WEIGHTVECTOR* weights, int make
   for (int32_t* v : {&master.std_hw, &master.stem_width, &master.avg_width, &master.max_width,
                      &master.blue_shift, &master.blue_fuzz, &master.ascender, &master.descender,
                      &master.x_height, &master.cap_height})
-    *v = Scale(*v, s);
+    *v = ScaleInt(*v, s);
   master.blue_scale *= s;
 
   if (makeNames && font->mm_space) {
@@ -320,7 +313,7 @@ void FONTMETRICS::FillFromFont(FONT* font, const WEIGHTVECTOR* weights, int make
     for (int32_t j = 0; j < g.KerningCount(); ++j) {
       const int32_t key = g.kerningKeys.data()[j];
       if (key < 0 || key >= font->GlyphCount() || recordOf[size_t(key)] < 0) continue;
-      const METRICPAIR pair{recordOf[size_t(key)], Scale(BlendKerning(g, j, w), s)};
+      const METRICPAIR pair{recordOf[size_t(key)], ScaleInt(BlendKerning(g, j, w), s)};
       left.pairs.Append(&pair, 1);
     }
   }

@@ -8,11 +8,9 @@
 #include <cstdlib>
 #include <cstring>
 
-namespace {
+#include "model/model_helpers.h"
 
-double Distance(SPOINT a, SPOINT b) {
-  return std::hypot(double(a.x) - b.x, double(a.y) - b.y);
-}
+namespace {
 
 // from + (to - from) x t, each coordinate rounded.
 SPOINT Toward(SPOINT from, SPOINT to, double t) {

@@ -106,7 +106,7 @@ bool FormatThroughPattern(const char* pattern, int32_t number, char* out, size_t
 }
 
 // Removes one Unicode value from a glyph when the glyph carries it.
-void RemoveValue(GLYPH* g, uint16_t value) {
+void RemoveUnicodeValue(GLYPH* g, uint16_t value) {
   const int at = g->FindUnicode(value);
   if (at >= 0) g->RemoveUnicodeAt(at);
 }
@@ -227,10 +227,10 @@ int FONT::SetGlyphNameAndUnicodes(int32_t index, const char* name, int count,
       if (other->UnicodeCount() < 2)
         removeTracked(o);
       else
-        RemoveValue(other, v);
+        RemoveUnicodeValue(other, v);
       finishRemap();
     } else {
-      RemoveValue(other, v);
+      RemoveUnicodeValue(other, v);
     }
   }
 
@@ -280,7 +280,7 @@ int FONT::Reencode(const uint16_t* values, int32_t count, uint16_t flags) {
     if (p->UnicodeCount() < 2)
       p->ClearUnicodes();
     else
-      RemoveValue(p, newValue);
+      RemoveUnicodeValue(p, newValue);
   }
   modified = 1;
   return 1;
@@ -292,7 +292,7 @@ int32_t FONT::RemoveUnicodeAt(int32_t code) {
   if (!g) return -1;
   const int32_t index = GlyphIndexAtCode(code);
   const int32_t value = code_map[code];
-  RemoveValue(g, uint16_t(value));
+  RemoveUnicodeValue(g, uint16_t(value));
   if (code >= cell_count) {
     // An extra cell shows the glyph because of this value; it must not go on
     // showing it under a value the glyph no longer has.

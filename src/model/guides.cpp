@@ -6,6 +6,7 @@
 #include "model/binstream.h"
 #include "model/contour.h"
 #include "model/geomcontext.h"
+#include "model/model_helpers.h"
 #include "model/viewtransform.h"
 #include "model/weightvector.h"
 
@@ -13,12 +14,6 @@
 static_assert(sizeof(SHINT) == 4);
 
 namespace {
-
-// Sizes the array to n slots in one allocation (growing one slot at a time
-// would copy the array over and over for long lists).
-void SizeTo(EXARRAY<SHINT>& guides, int32_t n) {
-  if (n > 0) guides.ElementAtGrow(n - 1);
-}
 
 void CopyMaster(const EXARRAY<SHINT>& from, int32_t m, int32_t i, EXARRAY<SHINT>& to) {
   SizeTo(to, from.count);

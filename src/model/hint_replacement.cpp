@@ -5,6 +5,7 @@
 
 #include "model/contour.h"
 #include "model/glyph.h"
+#include "model/model_helpers.h"
 
 namespace {
 
@@ -37,10 +38,6 @@ int32_t PointNode(int32_t index) {
   if (index >= 0) return index;
   return index == std::numeric_limits<int32_t>::min() ? std::numeric_limits<int32_t>::max()
                                                       : -index;
-}
-
-int ClampMasters(int32_t m) {
-  return std::clamp<int32_t>(m, 1, kMaxMasters);
 }
 
 // The edges of a hint value; 16-bit values, so the sum cannot overflow.

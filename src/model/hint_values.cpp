@@ -6,17 +6,19 @@
 #include <cstdlib>
 
 #include "model/contour.h"
+#include "model/model_helpers.h"
 
 namespace {
 
-constexpr int kMaxHintMasters = 16;
 // A node that lies farther than this from a hint's edge on every master is not
 // on that edge.
 constexpr int kEdgeTolerance = 3;
 constexpr int64_t kDistanceWeight = 100000000;
 constexpr int64_t kNoScore = 10000000000000000;  // 1e16
 
-int ClampMasters(int masters) { return std::clamp(masters, 0, kMaxHintMasters); }
+int ClampHintMasters(int masters) {
+  return std::clamp(masters, 0, kMaxHintMasters);
+}
 
 // The coordinate a hint of the direction measures: y for 1, else x.
 int32_t Coordinate(SPOINT p, int direction) { return direction == 1 ? p.y : p.x; }
@@ -29,15 +31,15 @@ bool IsEdgeNode(const NODE* node) { return node->Kind() != nOFF && node->PointCo
 int Matches(const NODE* node, const int32_t* targets, int direction, int masters) {
   if (!IsEdgeNode(node)) return 0;
   if (direction != 1 && direction != 2) return 1;
-  masters = ClampMasters(masters);
+  masters = ClampHintMasters(masters);
   for (int m = 0; m < masters; ++m)
     if (Coordinate(node->Point(0, m, masters), direction) != targets[m]) return 0;
   return 1;
 }
 
-int Distance(const NODE* node, const int32_t* targets, int direction, int masters) {
+int EdgeDistance(const NODE* node, const int32_t* targets, int direction, int masters) {
   if (!IsEdgeNode(node)) return -1;
-  masters = ClampMasters(masters);
+  masters = ClampHintMasters(masters);
   int64_t best = 100000;
   for (int m = 0; m < masters; ++m) {
     int64_t d = std::llabs(int64_t(Coordinate(node->Point(0, m, masters), direction)) - targets[m]);
@@ -69,7 +71,7 @@ const NODE* BestPartner(const CONTOUR& outline, const NODE* anchor, const int32_
   const NODE* found = nullptr;
   const NODE* node = outline.GetNode(0);
   for (int32_t i = 0; i < outline.NodeCount(); ++i, node = NextNode(node, masters)) {
-    int l = Distance(node, targets, direction, masters);
+    int l = EdgeDistance(node, targets, direction, masters);
     if (l < 0 || l > kEdgeTolerance) continue;
     int64_t score = PairScore(anchor, node, l, masters);
     if (score < *best) {
@@ -95,7 +97,7 @@ const NODE* EdgeNode(const CONTOUR& outline, const int32_t* targets, int directi
       *index = i;
       return node;
     }
-    int d = Distance(node, targets, direction, masters);
+    int d = EdgeDistance(node, targets, direction, masters);
     if (d >= 0 && (!nearest || d < nearestDistance)) {
       nearest = node;
       nearestIndex = i;
@@ -111,16 +113,16 @@ const NODE* EdgeNode(const CONTOUR& outline, const int32_t* targets, int directi
 
 int NodeMatches(const NODE* node, const int16_t* values, int direction, int masters) {
   int32_t targets[kMaxHintMasters];
-  masters = ClampMasters(masters);
+  masters = ClampHintMasters(masters);
   for (int m = 0; m < masters; ++m) targets[m] = values[m];
   return Matches(node, targets, direction, masters);
 }
 
 int NodeDistance(const NODE* node, const int16_t* values, int direction, int masters) {
   int32_t targets[kMaxHintMasters];
-  masters = ClampMasters(masters);
+  masters = ClampHintMasters(masters);
   for (int m = 0; m < masters; ++m) targets[m] = values[m];
-  return Distance(node, targets, direction, masters);
+  return EdgeDistance(node, targets, direction, masters);
 }
 
 int HLINK::ToHint(const CONTOUR* outline, SHINT* out, int direction) const {

@@ -7,6 +7,7 @@
 #include "model/binstream.h"
 #include "model/contour.h"
 #include "model/geomcontext.h"
+#include "model/model_helpers.h"
 #include "model/weightvector.h"
 
 // The blends below step over a slot's values four bytes apart.
@@ -14,7 +15,6 @@ static_assert(sizeof(SHINT) == 4);
 
 namespace {
 
-constexpr int kMaxHintMasters = 16;
 constexpr int32_t kLinkGrowth = 8;
 constexpr int32_t kReplaceGrowth = 10;
 
@@ -55,12 +55,6 @@ bool LinkValues(const CONTOUR* outline, const HLINK& link, int direction, SHINT*
 void SlotToRow(const EXARRAY<SHINT>& hints, int32_t i, int masters, SHINT* row) {
   const SHINT* slot = hints.data() + int64_t(i) * hints.width;
   for (int m = 0; m < kMaxHintMasters; ++m) row[m] = m < masters ? slot[m] : SHINT(0, 0);
-}
-
-// Sizes the array to n slots in one allocation.
-template <typename T>
-void SizeTo(EXARRAY<T>& array, int32_t n) {
-  if (n > 0) array.ElementAtGrow(n - 1);
 }
 
 void AppendRecord(EXARRAY<REPLACERECORD>& table, int16_t type, int32_t index) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "model/binstream.h"
+#include "model/model_helpers.h"
 #include "model/packed_image.h"
 #include "model/utilities.h"
 
@@ -92,10 +93,6 @@ uint8_t FetchByte(const uint8_t* row, int32_t rowBytes, int32_t p) {
 
 int64_t ImageBytes(int32_t w, int32_t h) {
   return int64_t((w + 15) / 16) * 2 * h;
-}
-
-bool FitsSigned16(int32_t v) {
-  return v >= -0x8000 && v <= 0x7FFF;
 }
 
 // Most image bytes a run of n packed bytes can describe: a repeat packet of

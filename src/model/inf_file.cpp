@@ -11,6 +11,7 @@
 
 #include "model/afm_stream.h"
 #include "model/font_metrics.h"
+#include "model/model_helpers.h"
 #include "model/short_names.h"
 #include "model/textfiles.h"
 
@@ -19,18 +20,8 @@ namespace {
 constexpr int kPanoseFamily = 0;
 constexpr int kPanoseSerif = 1;
 constexpr int kPanoseWeight = 2;
-constexpr int kPanoseProportion = 3;
-
 constexpr int kMenuNameLength = 30;
 constexpr size_t kMaxParenthesised = 255;
-
-// A value between parentheses on one line: line breaks inside would split it.
-std::string OneLine(const char* text) {
-  std::string s = text;
-  for (char& c : s)
-    if (c == '\r' || c == '\n') c = ' ';
-  return s;
-}
 
 void AppendLine(std::string* out, const std::string& line) {
   *out += line;

@@ -18,6 +18,7 @@
 #include "model/font.h"
 #include "model/glyph.h"
 #include "model/mmspace.h"
+#include "model/model_helpers.h"
 #include "model/points.h"
 #include "model/short_names.h"
 #include "model/textfiles.h"
@@ -25,12 +26,12 @@
 
 namespace {
 
-constexpr uint32_t kHeaderSize = 376;
+constexpr uint32_t kMmmHeaderSize = 376;
 constexpr uint32_t kAxisRecordSize = 108;
 constexpr uint32_t kMapPointSize = 8;
 constexpr uint32_t kMasterRecordSize = 152;
 constexpr uint32_t kInstanceNameSize = 32;
-constexpr uint16_t kVersion = 263;
+constexpr uint16_t kMmmVersion = 263;
 constexpr uint32_t kHeaderMagic = 644;
 // Codes are named through this encoding on both sides.
 constexpr int32_t kMetricsEncodingId = 8;
@@ -42,13 +43,9 @@ constexpr size_t kMaxField16 = 0xFFFF;
 // Result of WriteMMM, with nothing written, for a font whose unencoded names,
 // pairs or instances exceed the format's 16-bit counts and sizes.
 constexpr int kTooLarge = -3;
-// Result of WriteMMM when the file cannot be written; an existing file then
-// stays as it was.
-constexpr int kWriteFailed = 1;
-
 // ---- writing ----
 
-class ByteWriter {
+class MmmByteWriter {
  public:
   void U8(uint32_t v) { bytes_.push_back(char(uint8_t(v))); }
   void U16(uint32_t v) {
@@ -101,7 +98,7 @@ class ByteWriter {
   std::string bytes_;
 };
 
-const char* FirstSet(std::initializer_list<const OWNED_STRING*> fields, const char* fallback) {
+const char* FirstWithText(std::initializer_list<const OWNED_STRING*> fields, const char* fallback) {
   for (const OWNED_STRING* f : fields)
     if (!f->IsNull() && f->Get()[0]) return f->Get();
   return fallback;
@@ -156,9 +153,9 @@ void InstanceName(MMSPACE& space, const double* position, char* out) {
 // ---- reading ----
 
 // Bounded reads of the whole file; every read checks the bytes it needs.
-class ByteReader {
+class MmmByteReader {
  public:
-  ByteReader(const uint8_t* data, size_t size) : data_(data), size_(data ? size : 0) {}
+  MmmByteReader(const uint8_t* data, size_t size) : data_(data), size_(data ? size : 0) {}
   size_t Size() const { return size_; }
   bool Has(uint64_t at, uint64_t bytes) const { return at <= size_ && bytes <= size_ - at; }
   uint8_t U8(size_t at) const { return data_[at]; }
@@ -222,8 +219,8 @@ struct ParsedFile {
 
 // Checks every offset and count against the file and the capacities and
 // collects what the font takes. False for a malformed file.
-bool ParseFile(const ByteReader& r, ParsedFile& f) {
-  if (!r.Has(0, kHeaderSize)) return false;
+bool ParseFile(const MmmByteReader& r, ParsedFile& f) {
+  if (!r.Has(0, kMmmHeaderSize)) return false;
   f.menu_name = r.Text(208, 32);
   f.ms_charset = r.U16(168);
   f.family_byte = r.U8(166);
@@ -245,7 +242,7 @@ bool ParseFile(const ByteReader& r, ParsedFile& f) {
   // Names block: namedCount zero-terminated names within namesSize bytes.
   if (namedCount > 0) {
     const uint32_t at = r.U32(320);
-    if (at < kHeaderSize || !r.Has(at, namesSize)) return false;
+    if (at < kMmmHeaderSize || !r.Has(at, namesSize)) return false;
     f.names.reserve(size_t(namedCount));
     size_t p = at;
     const size_t end = size_t(at) + namesSize;
@@ -259,19 +256,19 @@ bool ParseFile(const ByteReader& r, ParsedFile& f) {
   }
   if (f.code_pair_count > 0) {
     f.code_pairs = r.U32(324);
-    if (f.code_pairs < kHeaderSize || !r.Has(f.code_pairs, uint64_t(f.code_pair_count) * 2))
+    if (f.code_pairs < kMmmHeaderSize || !r.Has(f.code_pairs, uint64_t(f.code_pair_count) * 2))
       return false;
   }
   if (f.name_pair_count > 0) {
     f.name_pairs = r.U32(328);
-    if (f.name_pairs < kHeaderSize || !r.Has(f.name_pairs, uint64_t(f.name_pair_count) * 4))
+    if (f.name_pairs < kMmmHeaderSize || !r.Has(f.name_pairs, uint64_t(f.name_pair_count) * 4))
       return false;
   }
 
   // Axis table and records.
   if (f.axis_count > 0) {
     const uint64_t table = r.U32(340);
-    if (table < kHeaderSize || !r.Has(table, uint64_t(f.axis_count) * 4)) return false;
+    if (table < kMmmHeaderSize || !r.Has(table, uint64_t(f.axis_count) * 4)) return false;
     for (int32_t a = 0; a < f.axis_count; ++a) {
       const uint64_t record = table + r.U32(size_t(table) + 4 * size_t(a));
       if (!r.Has(record, kAxisRecordSize)) return false;
@@ -296,7 +293,8 @@ bool ParseFile(const ByteReader& r, ParsedFile& f) {
 
   // Master table and blocks.
   const uint64_t masterTable = r.U32(344);
-  if (masterTable < kHeaderSize || !r.Has(masterTable, uint64_t(f.master_count) * 4)) return false;
+  if (masterTable < kMmmHeaderSize || !r.Has(masterTable, uint64_t(f.master_count) * 4))
+    return false;
   for (int32_t m = 0; m < f.master_count; ++m) {
     const uint64_t record = masterTable + r.U32(size_t(masterTable) + 4 * size_t(m));
     if (!r.Has(record, kMasterRecordSize)) return false;
@@ -329,7 +327,8 @@ bool ParseFile(const ByteReader& r, ParsedFile& f) {
 
   if (instanceCount > 0) {
     const uint64_t at = r.U32(348);
-    if (at < kHeaderSize || !r.Has(at, uint64_t(instanceCount) * kInstanceNameSize)) return false;
+    if (at < kMmmHeaderSize || !r.Has(at, uint64_t(instanceCount) * kInstanceNameSize))
+      return false;
     for (int32_t i = 0; i < instanceCount; ++i)
       f.instances.push_back(r.Text(size_t(at) + size_t(i) * kInstanceNameSize, kInstanceNameSize));
   }
@@ -519,10 +518,10 @@ int FONT::WriteMMM(const char* path, int /*flags*/) {
   if (taken.size() > kMaxField16) return kTooLarge;
 
   // 10. The file.
-  ByteWriter w;
-  w.Zeros(kHeaderSize);
+  MmmByteWriter w;
+  w.Zeros(kMmmHeaderSize);
   std::string& h = w.Bytes();
-  w.PutU16At(0, kVersion);
+  w.PutU16At(0, kMmmVersion);
   uint32_t flags = 3;
   if (info.is_fixed_pitch) flags += 8;
   if (info.panose[1] == 4 || info.panose[1] == 5) flags += 4;
@@ -536,7 +535,7 @@ int FONT::WriteMMM(const char* path, int /*flags*/) {
                   unsigned(info.version_minor));
     std::memcpy(&h[76], version, std::min<size_t>(strnlen(version, 7), 7));
     const char* name =
-        FirstSet({&info.font_name, &info.family_name, &info.pref_family_name}, "Untitled");
+        FirstWithText({&info.font_name, &info.family_name, &info.pref_family_name}, "Untitled");
     std::memcpy(&h[84], name, strnlen(name, 80));
   }
   h[164] = char(((info.font_style & FONTINFO::kItalic) ? 1 : 0) +
@@ -565,14 +564,14 @@ int FONT::WriteMMM(const char* path, int /*flags*/) {
     const int length = masterCount == 1 ? 30 : 7;
     AbbreviateName(
         menu,
-        FirstSet({&info.menu_name, &info.family_name, &info.pref_family_name, &info.font_name},
-                 "Untitled"),
+        FirstWithText({&info.menu_name, &info.family_name, &info.pref_family_name, &info.font_name},
+                      "Untitled"),
         length);
     std::memcpy(&h[208], menu, strnlen(menu, size_t(length)));
   }
 
   if (!named.empty()) {
-    w.PutU32At(320, kHeaderSize);
+    w.PutU32At(320, kMmmHeaderSize);
     h.append(namesBlock);
   }
   w.PadTo(2);
@@ -735,7 +734,7 @@ int FONT::ReadMMM(const char* path, int flags) {
 
 int FONT::ReadMMMFromMemory(const uint8_t* data, size_t size, int flags) {
   if (!data || size == 0 || size > kMaxFileSize) return -1;
-  const ByteReader r(data, size);
+  const MmmByteReader r(data, size);
   ParsedFile f;
   // A malformed file changes nothing in the font.
   if (!ParseFile(r, f)) return -1;

@@ -20,7 +20,7 @@ bool EqualIgnoringCase(const char* a, const char* b) {
 
 // Copies at most size - 1 bytes of text (which may lack a terminator within
 // limit bytes) into a field of size bytes, terminated.
-void CopyBounded(char* field, size_t size, const char* text, size_t limit) {
+void CopyIntoField(char* field, size_t size, const char* text, size_t limit) {
   size_t n = text ? strnlen(text, limit) : 0;
   if (n > size - 1) n = size - 1;
   if (n) std::memcpy(field, text, n);
@@ -48,14 +48,14 @@ char* AxisShortName(char* out, const char* name) {
   const char* result = name ? name : "";
   for (const auto& known : kKnown)
     if (name && EqualIgnoringCase(name, known.name)) result = known.shortName;
-  CopyBounded(out, 3, result, 2);
+  CopyIntoField(out, 3, result, 2);
   return out;
 }
 
 MMAXIS::MMAXIS(const char* axisName) {
   if (axisName) {
-    CopyBounded(name, sizeof name, axisName, sizeof name - 1);
-    CopyBounded(type, sizeof type, axisName, sizeof type - 1);
+    CopyIntoField(name, sizeof name, axisName, sizeof name - 1);
+    CopyIntoField(type, sizeof type, axisName, sizeof type - 1);
     AxisShortName(short_name, axisName);
   }
   IPOINT ends[2] = {{0, 0}, {1000, 1000}};
@@ -300,7 +300,7 @@ void MMSPACE::UpdateMasterName(int master) {
                   masters[master].position[a]);
     AppendBounded(text, sizeof text, word);
   }
-  CopyBounded(masters[master].name, sizeof masters[master].name, text, sizeof text);
+  CopyIntoField(masters[master].name, sizeof masters[master].name, text, sizeof text);
 }
 
 void MMSPACE::EnsureAxisShortName(int axis) {
@@ -323,7 +323,7 @@ void MMSPACE::MakeInstanceName(char* out, size_t size, const char* base,
   for (int a = 0; a < axis_count && a < kMaxAxes; ++a) {
     EnsureAxisShortName(a);
     char shortName[sizeof axes[a]->short_name] = {};
-    if (axes[a]) CopyBounded(shortName, sizeof shortName, axes[a]->short_name, sizeof shortName);
+    if (axes[a]) CopyIntoField(shortName, sizeof shortName, axes[a]->short_name, sizeof shortName);
     for (char& c : shortName)
       c = LowerAscii(c);
     if (a == 0) {
@@ -354,7 +354,7 @@ void MMSPACE::CopyFrom(const MMSPACE& other) {
   for (int a = 0; a < axis_count; ++a) {
     const MMAXIS* source = other.axes[a];
     char name[sizeof source->name];
-    CopyBounded(name, sizeof name, source ? source->name : "", sizeof name);
+    CopyIntoField(name, sizeof name, source ? source->name : "", sizeof name);
     axes[a] = new MMAXIS(name);
     if (source) axes[a]->graph.Assign(source->graph);
   }

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "model/model_helpers.h"
 #include "model/textfiles.h"
 
 NAMETABLE* g_NameTable = nullptr;
@@ -15,12 +16,8 @@ namespace {
 
 constexpr const char* kNameTableHeader = "%%SERIVOX NAMETABLE";
 constexpr const char* kAliasHeader = "%%SERIVOX ALIASES";
-constexpr size_t kHeaderLineLimit = 510;
-constexpr size_t kLineLimit = 2046;
-
-bool StartsWith(const std::string& text, const char* prefix) {
-  return text.compare(0, std::strlen(prefix), prefix) == 0;
-}
+constexpr size_t kNameTableHeaderLineLimit = 510;
+constexpr size_t kNameTableLineLimit = 2046;
 
 bool IsBlank(char c) {
   return std::isspace(static_cast<unsigned char>(c)) != 0;
@@ -29,7 +26,7 @@ bool IsBlank(char c) {
 // Reads the first line and checks that it begins with header.
 bool ReadHeaderLine(TextLineSource& lines, const char* header) {
   std::string line;
-  return lines.ReadLine(line, kHeaderLineLimit) && StartsWith(line, header);
+  return lines.ReadLine(line, kNameTableHeaderLineLimit) && StartsWith(line, header);
 }
 
 std::string MappingPath(const char* fileName) {
@@ -40,7 +37,7 @@ bool NameLess(const char* a, const char* b) {
   return std::strcmp(a, b) < 0;
 }
 
-int HexDigit(char c) {
+int HexDigitValue(char c) {
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
   if (c >= 'A' && c <= 'F') return c - 'A' + 10;
@@ -103,7 +100,7 @@ int NAMETABLE::LoadFromMemory(const char* data, size_t size) {
 int NAMETABLE::ReadLines(TextLineSource& lines) {
   if (!ReadHeaderLine(lines, kNameTableHeader)) return 0;
   std::string line;
-  while (lines.ReadLine(line, kLineLimit) && Count() < kMaxEntries) {
+  while (lines.ReadLine(line, kNameTableLineLimit) && Count() < kMaxEntries) {
     if (line.empty() || line[0] == '%') continue;
     int64_t value = 0;
     const char* p = nullptr;
@@ -198,7 +195,7 @@ int NAMETABLE::NameToUnicode(const char* name) const {
   if (std::strncmp(name, "uni", 3) != 0 || std::strlen(name) < 7) return -1;
   int value = 0, digits = 0;
   for (; digits < 4; ++digits) {
-    int d = HexDigit(name[3 + digits]);
+    int d = HexDigitValue(name[3 + digits]);
     if (d < 0) break;
     value = value * 16 + d;
   }
@@ -282,7 +279,7 @@ int ALIASTABLE::LoadFromMemory(const char* data, size_t size) {
 int ALIASTABLE::ReadLines(TextLineSource& lines) {
   if (!ReadHeaderLine(lines, kAliasHeader)) return 0;
   std::string line;
-  while (lines.ReadLine(line, kLineLimit)) {
+  while (lines.ReadLine(line, kNameTableLineLimit)) {
     if (line.empty() || line[0] == '%') continue;
     const char* words[2] = {};
     size_t lengths[2] = {};

@@ -17,10 +17,10 @@
 #include "model/contour.h"
 #include "model/geomcontext.h"
 #include "model/glyph.h"
+#include "model/model_helpers.h"
 
 namespace {
 
-constexpr uint16_t kFlagBits = 0xF000;
 constexpr uint16_t kSmoothBit = 0x1000;
 constexpr uint16_t kFixedBit = 0x2000;
 
@@ -35,22 +35,15 @@ SPOINT ToShort(int64_t x, int64_t y) {
   return SPOINT(ClampToInt16(x), ClampToInt16(y));
 }
 
-DPOINT Diff(SPOINT a, SPOINT b) {
+DPOINT DeltaOf(SPOINT a, SPOINT b) {
   return DPOINT{double(a.x) - b.x, double(a.y) - b.y};
 }
 DPOINT Scaled(DPOINT v, double k) {
   return DPOINT{v.x * k, v.y * k};
 }
-double Dot(DPOINT a, DPOINT b) {
-  return a.x * b.x + a.y * b.y;
-}
 double Length(DPOINT v) {
   return std::hypot(v.x, v.y);
 }
-double Distance(SPOINT a, SPOINT b) {
-  return Length(Diff(a, b));
-}
-
 // The zero vector stays zero.
 DPOINT Norm(DPOINT v) {
   const double length = Length(v);
@@ -95,7 +88,7 @@ struct MasterView {
   }
   bool IsCurve(int32_t n) const { return Kind(n) == nCURVE; }
   bool Smooth(int32_t n) const { return (Header(n) & kSmoothBit) != 0; }
-  bool Flagged(int32_t n) const { return (Header(n) & kFlagBits) != 0; }
+  bool Flagged(int32_t n) const { return (Header(n) & kNodeFlagBits) != 0; }
   bool Fixed(int32_t n) const { return (Header(n) & kFixedBit) != 0; }
   // Point k of node n; (0, 0) when there is none.
   SPOINT Pt(int32_t n, int k) const {
@@ -139,8 +132,8 @@ void SetUpBend(NODEDRAG& s, const MasterView& v, double t, uint16_t options) {
   const SPOINT N = v.IsCurve(s.nextNode) ? v.Pt(s.nextNode, 1) : v.Pt(s.nextNode, 0);
 
   const bool keep = (options & NODEDRAG::kKeepDirection) != 0;
-  s.u1 = !keep && !(P == S) && v.Smooth(i) ? Norm(Diff(S, P)) : Norm(Diff(C1, S));
-  s.u2 = !keep && !(N == E) && v.Smooth(i) ? Norm(Diff(E, N)) : Norm(Diff(C2, E));
+  s.u1 = !keep && !(P == S) && v.Smooth(i) ? Norm(DeltaOf(S, P)) : Norm(DeltaOf(C1, S));
+  s.u2 = !keep && !(N == E) && v.Smooth(i) ? Norm(DeltaOf(E, N)) : Norm(DeltaOf(C2, E));
 
   int code = 0x22;
   if (!keep) {
@@ -184,9 +177,9 @@ void SetUpBend(NODEDRAG& s, const MasterView& v, double t, uint16_t options) {
     default: {
       // Both control points start on their tangent lines exactly.
       s.mode = 7;
-      s.L1 = Dot(Diff(C1, S), s.u1);
+      s.L1 = Dot(DeltaOf(C1, S), s.u1);
       s.A = Plus(S, Scaled(s.u1, s.L1));
-      s.L2 = Dot(Diff(C2, E), s.u2);
+      s.L2 = Dot(DeltaOf(C2, E), s.u2);
       s.B = Plus(E, Scaled(s.u2, s.L2));
       s.cross = s.u1.x * s.u2.y - s.u1.y * s.u2.x;
       break;
@@ -252,7 +245,7 @@ void SetUpArrivingHandle(NODEDRAG& s, const MasterView& v, uint16_t options) {
   const SPOINT C2 = v.Pt(i, 2);
   const int alternateMode = (options & NODEDRAG::kAlternate) ? 28 : 23;
   if (options & NODEDRAG::kKeepDirection) {
-    s.u1 = Norm(Diff(C2, E));
+    s.u1 = Norm(DeltaOf(C2, E));
     s.P = E;
     s.mode = 22;
     return;
@@ -277,7 +270,7 @@ void SetUpArrivingHandle(NODEDRAG& s, const MasterView& v, uint16_t options) {
   }
   if (v.Smooth(i)) {
     const SPOINT N = v.Pt(s.nextNode, 0);
-    s.u1 = Within3(N, E) ? Norm(Diff(C2, E)) : Norm(Diff(N, E));
+    s.u1 = Within3(N, E) ? Norm(DeltaOf(C2, E)) : Norm(DeltaOf(N, E));
     s.P = E;
     s.mode = 22;
   }
@@ -290,7 +283,7 @@ void SetUpLeavingHandle(NODEDRAG& s, const MasterView& v, uint16_t options) {
   const int alternateMode = (options & NODEDRAG::kAlternate) ? 27 : 24;
   const int32_t previous = s.previousNode;
   if (options & NODEDRAG::kKeepDirection) {
-    s.u1 = Norm(Diff(C1, s.P));
+    s.u1 = Norm(DeltaOf(C1, s.P));
     s.mode = 22;
     return;
   }
@@ -313,7 +306,7 @@ void SetUpLeavingHandle(NODEDRAG& s, const MasterView& v, uint16_t options) {
   }
   if (v.Smooth(previous)) {
     const SPOINT Y = v.Pt(v.Before(previous), 0);
-    s.u1 = Within3(Y, s.P) ? Norm(Diff(C1, s.P)) : Norm(Diff(s.P, Y));
+    s.u1 = Within3(Y, s.P) ? Norm(DeltaOf(C1, s.P)) : Norm(DeltaOf(s.P, Y));
     s.mode = 22;
   }
 }
@@ -333,15 +326,15 @@ void SetUpCurveEnd(NODEDRAG& s, const MasterView& v, uint16_t options) {
       s.mode = 31;
     } else if (options & NODEDRAG::kKeepDirection) {
       s.P = C2;
-      s.u1 = Norm(Diff(E, C2));
+      s.u1 = Norm(DeltaOf(E, C2));
       s.L1 = Distance(C2, E);
       s.Q = v.Pt(next, 1);
       s.L2 = Distance(C2, s.Q);
       s.mode = 26;
     } else if (options & NODEDRAG::kAlternate) {
       s.Q = v.Pt(next, 0);
-      s.u1 = Norm(Diff(C1, s.P));
-      s.u2 = Norm(Diff(v.Pt(next, 2), s.Q));
+      s.u1 = Norm(DeltaOf(C1, s.P));
+      s.u2 = Norm(DeltaOf(v.Pt(next, 2), s.Q));
       s.mode = 30;
     } else {
       s.P = E;
@@ -419,13 +412,13 @@ IPOINT NODEDRAG::MovePoint(SPOINT target) {
 void NODEDRAG::AimNextHandle() {
   const SPOINT* C2 = At(node, 2);
   SPOINT* next = IsCurve(nextNode) ? At(nextNode, 1) : nullptr;
-  if (C2 && next) *next = Plus(Q, Scaled(Norm(Diff(Q, *C2)), L2));
+  if (C2 && next) *next = Plus(Q, Scaled(Norm(DeltaOf(Q, *C2)), L2));
 }
 
 void NODEDRAG::AimPrevHandle() {
   const SPOINT* C1 = At(node, 1);
   SPOINT* previous = IsCurve(previousNode) ? At(previousNode, 2) : nullptr;
-  if (C1 && previous) *previous = Plus(P, Scaled(Norm(Diff(P, *C1)), L1));
+  if (C1 && previous) *previous = Plus(P, Scaled(Norm(DeltaOf(P, *C1)), L1));
 }
 
 void NODEDRAG::RunMode(SPOINT& x, GEOMCONTEXT* context) {
@@ -435,16 +428,16 @@ void NODEDRAG::RunMode(SPOINT& x, GEOMCONTEXT* context) {
   SPOINT* nextC1 = IsCurve(nextNode) ? At(nextNode, 1) : nullptr;
   SPOINT* previousC2 = IsCurve(previousNode) ? At(previousNode, 2) : nullptr;
   const bool alternate = (options & kAlternate) != 0;
-  const DPOINT D = Diff(x, grabStart);
+  const DPOINT D = DeltaOf(x, grabStart);
 
   // The partner handle across the junction, mirrored: same length, opposite side.
   auto mirrorNext = [&] {
     if (C2 && nextC1 && !Within3(*C2, Q))
-      *nextC1 = Plus(Q, Scaled(Norm(Diff(Q, *C2)), Distance(*C2, Q)));
+      *nextC1 = Plus(Q, Scaled(Norm(DeltaOf(Q, *C2)), Distance(*C2, Q)));
   };
   auto mirrorPrevious = [&] {
     if (C1 && previousC2 && !Within3(*C1, P))
-      *previousC2 = Plus(P, Scaled(Norm(Diff(P, *C1)), Distance(*C1, P)));
+      *previousC2 = Plus(P, Scaled(Norm(DeltaOf(P, *C1)), Distance(*C1, P)));
   };
 
   // The bends: C1 and C2 placed from their saved positions A and B.
@@ -457,13 +450,13 @@ void NODEDRAG::RunMode(SPOINT& x, GEOMCONTEXT* context) {
     if (!C1 || !C2) return;
     const SPOINT free = Plus(B, Scaled(D, k6));
     *C2 = ProjectOnLine(Q, u2, DPOINT{double(free.x), double(free.y)});
-    *C1 = Minus(Plus(A, Scaled(D, k2)), Scaled(Diff(*C2, B), k4));
+    *C1 = Minus(Plus(A, Scaled(D, k2)), Scaled(DeltaOf(*C2, B), k4));
   };
   auto bendStartKept = [&] {
     if (!C1 || !C2) return;
     const SPOINT free = Plus(A, Scaled(D, k5));
     *C1 = ProjectOnLine(P, u1, DPOINT{double(free.x), double(free.y)});
-    *C2 = Minus(Plus(B, Scaled(D, k1)), Scaled(Diff(*C1, A), k3));
+    *C2 = Minus(Plus(B, Scaled(D, k1)), Scaled(DeltaOf(*C1, A), k3));
   };
 
   // The moves of a node's point and the handles that follow it; d is the
@@ -475,24 +468,24 @@ void NODEDRAG::RunMode(SPOINT& x, GEOMCONTEXT* context) {
     if (Within3(*end, P))
       MoveBy(previousC2, d);
     else
-      *previousC2 = Plus(P, Scaled(Norm(Diff(P, *end)), L2));
+      *previousC2 = Plus(P, Scaled(Norm(DeltaOf(P, *end)), L2));
   };
   auto beforeCurveSmooth = [&] {  // mode 15's step
     if (!end || !nextC1) return;
     if (Within3(*end, P))
       MoveBy(nextC1, d);
     else
-      *nextC1 = Plus(*end, Scaled(Norm(Diff(*end, P)), L1));
+      *nextC1 = Plus(*end, Scaled(Norm(DeltaOf(*end, P)), L1));
   };
   auto beforeLineSmooth = [&] {  // mode 17's step
     if (!end || !C2) return;
     if (Within3(*end, Q))
       MoveBy(C2, d);
     else
-      *C2 = Plus(*end, Scaled(Norm(Diff(*end, Q)), L2));
+      *C2 = Plus(*end, Scaled(Norm(DeltaOf(*end, Q)), L2));
   };
   auto throughSmoothNode = [&] {  // mode 18's step
-    if (end && nextC1 && !Within3(*end, Q)) *nextC1 = Plus(Q, Scaled(Norm(Diff(Q, *end)), L1));
+    if (end && nextC1 && !Within3(*end, Q)) *nextC1 = Plus(Q, Scaled(Norm(DeltaOf(Q, *end)), L1));
   };
 
   switch (mode) {
@@ -599,7 +592,7 @@ void NODEDRAG::RunMode(SPOINT& x, GEOMCONTEXT* context) {
     case 22: {
       SPOINT* point = At(node, pointKind);
       if (!point) break;
-      *point = Plus(P, Scaled(u1, Dot(Diff(x, P), u1)));
+      *point = Plus(P, Scaled(u1, Dot(DeltaOf(x, P), u1)));
       x = *point;
       break;
     }
@@ -625,7 +618,7 @@ void NODEDRAG::RunMode(SPOINT& x, GEOMCONTEXT* context) {
       break;
     case 26: {
       if (!end) break;
-      const double lambda = std::clamp(Dot(Diff(x, P), u1), 0.0, std::max(L2, 0.0));
+      const double lambda = std::clamp(Dot(DeltaOf(x, P), u1), 0.0, std::max(L2, 0.0));
       *end = Plus(P, Scaled(u1, lambda));
       x = *end;
       break;
@@ -648,12 +641,12 @@ void NODEDRAG::RunMode(SPOINT& x, GEOMCONTEXT* context) {
       if (!end) break;
       const SPOINT E = *end;
       const SPOINT N = Q;
-      const DPOINT a = Diff(P, E);
-      const DPOINT b = Diff(N, E);
-      const DPOINT ep = Diff(E, P);
+      const DPOINT a = DeltaOf(P, E);
+      const DPOINT b = DeltaOf(N, E);
+      const DPOINT ep = DeltaOf(E, P);
       DPOINT tangent;
       if (2 * std::abs(ep.x * b.y - ep.y * b.x) < kCollinear) {
-        tangent = Norm(Scaled(Diff(P, N), Dot(ep, Diff(E, N))));
+        tangent = Norm(Scaled(DeltaOf(P, N), Dot(ep, DeltaOf(E, N))));
       } else {
         // The tangent at E of the circle through P, E and N, running from
         // P's side to N's side whichever way round the circle goes.

@@ -582,7 +582,7 @@ using LaterRules = std::unordered_map<uint16_t, std::vector<const OT_PAIRRULE*>>
 
 // Whether the text holds a line the compiler takes as a rule: not blank, not
 // a comment and not a subtable break.
-bool HasRuleLine(const std::string& text) {
+bool HasCompilerRuleLine(const std::string& text) {
   size_t start = 0;
   while (start < text.size()) {
     size_t end = text.find('\n', start);
@@ -703,7 +703,7 @@ void WritePairLookupText(const EXARRAY<OT_LOOKUP_SUBTABLE*>& subtables, std::str
     std::string part;
     subtable->WriteFeatureText(part, data);
     part += zeros[size_t(s)];
-    const bool rules = HasRuleLine(part);
+    const bool rules = HasCompilerRuleLine(part);
     if (rules && ruleWritten) out += "subtable;\n";
     ruleWritten = ruleWritten || rules;
     out += part;

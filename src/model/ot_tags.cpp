@@ -52,7 +52,7 @@ void RebuildIndex() {
   index.indexedCount = list.Count();
 }
 
-bool EqualIgnoringCase(const char* a, const char* b) {
+bool KeywordEquals(const char* a, const char* b) {
   for (; *a && *b; ++a, ++b)
     if (std::tolower(static_cast<unsigned char>(*a)) !=
         std::tolower(static_cast<unsigned char>(*b)))
@@ -61,9 +61,9 @@ bool EqualIgnoringCase(const char* a, const char* b) {
 }
 
 int KindOfWord(const char* word) {
-  if (EqualIgnoringCase(word, "SCRIPT")) return TAGINFO::kScript;
-  if (EqualIgnoringCase(word, "LANGUAGE")) return TAGINFO::kLanguage;
-  if (EqualIgnoringCase(word, "FEATURE")) return TAGINFO::kFeature;
+  if (KeywordEquals(word, "SCRIPT")) return TAGINFO::kScript;
+  if (KeywordEquals(word, "LANGUAGE")) return TAGINFO::kLanguage;
+  if (KeywordEquals(word, "FEATURE")) return TAGINFO::kFeature;
   return 0;
 }
 

@@ -5,15 +5,13 @@
 #include <utility>
 
 #include "model/binstream.h"
+#include "model/model_helpers.h"
 
 namespace {
 
 // A ligature caret list holds a 16-bit count in an OpenType font.
 constexpr int32_t kMaxCarets = 0xFFFF;
 
-bool FitsSigned16(int32_t v) {
-  return v >= -0x8000 && v <= 0x7FFF;
-}
 bool FitsUnsigned16(int32_t v) {
   return v >= 0 && v <= 0xFFFF;
 }
@@ -29,10 +27,6 @@ bool CountFits(int32_t count, int32_t minBytes, const BINSTREAM& s) {
 void BoundedName(const OTANCHOR& a, char (&out)[OTANCHOR::kNameChars + 1]) {
   std::memcpy(out, a.name, OTANCHOR::kNameChars);
   out[OTANCHOR::kNameChars] = 0;
-}
-
-bool IsDigit(char c) {
-  return c >= '0' && c <= '9';
 }
 
 }  // namespace

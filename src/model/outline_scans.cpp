@@ -4,17 +4,14 @@
 #include <cstring>
 
 #include "model/glyph.h"
+#include "model/model_helpers.h"
 
 namespace {
 
 // Curves are cut at most at the crossings of a flattening in this many steps.
 constexpr int kCutSteps = 40;
 
-IPOINT Half(const IPOINT& p) { return IPOINT{p.x / 2, p.y / 2}; }  // truncates toward zero
-
 int PartFlags(double t1) { return t1 != 1.0 ? CONTOUR_ITERATOR::kBreakPoint : 0; }
-
-IPOINT ToIPoint(SPOINT p) { return IPOINT{p.x, p.y}; }
 
 SPOINT PointOfNode(const CONTOUR& c, int32_t i, int32_t m) { return c.GetNode(i)->Point(0, m, c.Masters()); }
 

@@ -13,6 +13,7 @@
 #include "model/font.h"
 #include "model/fontinfo.h"
 #include "model/glyph.h"
+#include "model/model_helpers.h"
 #include "model/textfiles.h"
 
 namespace {
@@ -97,17 +98,6 @@ uint8_t XHeightDigit(double r) {
   if (r <= 0.5) return 2;
   if (r < 0.7) return 3;
   return 4;
-}
-
-std::string AsciiLower(const std::string& s) {
-  std::string lower = s;
-  for (char& c : lower)
-    if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
-  return lower;
-}
-
-bool IsDigit(char c) {
-  return c >= '0' && c <= '9';
 }
 
 // The decimal number at text, which begins with a digit. Leading zeros are

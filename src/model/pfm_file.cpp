@@ -108,7 +108,7 @@ class ByteWriter {
   std::string bytes_;
 };
 
-const char* FirstSet(std::initializer_list<const OWNED_STRING*> fields) {
+const char* FirstSetOrUntitled(std::initializer_list<const OWNED_STRING*> fields) {
   for (const OWNED_STRING* f : fields)
     if (!f->IsNull()) return f->Get();
   return "Untitled";
@@ -340,11 +340,12 @@ int FONTMETRICS::WritePFM(const char* path, int flags) const {
   }
 
   char face[kFaceNameLength + 1];
-  AbbreviateName(
-      face, FirstSet({&info.menu_name, &info.family_name, &info.pref_family_name, &info.font_name}),
-      kFaceNameLength);
+  AbbreviateName(face,
+                 FirstSetOrUntitled(
+                     {&info.menu_name, &info.family_name, &info.pref_family_name, &info.font_name}),
+                 kFaceNameLength);
   const std::string driverInfo =
-      FirstSet({&info.font_name, &info.family_name, &info.pref_family_name});
+      FirstSetOrUntitled({&info.font_name, &info.family_name, &info.pref_family_name});
   char copyright[kCopyrightSize + 1];
   TruncateName(copyright, info.copyright.Get(), int(kCopyrightSize));
 

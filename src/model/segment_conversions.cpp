@@ -36,7 +36,7 @@ bool MayEditAllMasters(const GEOMCONTEXT* context, int32_t masters) {
 
 // s + round((p - s) * f) on one axis. The result lies between s and p, so it
 // always fits 16 bits.
-int16_t Toward(int16_t s, int16_t p, double f) {
+int16_t TowardCoordinate(int16_t s, int16_t p, double f) {
   return int16_t(s + RoundHalfDown((int32_t(p) - s) * f));
 }
 
@@ -100,8 +100,12 @@ int CONTOUR::LineToCurve(GEOMCONTEXT* context, int32_t i) {
     // Fixed factors, not exact thirds: on long lines the handles fall a unit
     // short of the thirds, and outlines converted before must come out the same.
     curve.node.SetPoint(0, p, m, masters);
-    curve.node.SetPoint(1, SPOINT(Toward(s.x, p.x, 0.3333), Toward(s.y, p.y, 0.3333)), m, masters);
-    curve.node.SetPoint(2, SPOINT(Toward(s.x, p.x, 0.6666), Toward(s.y, p.y, 0.6666)), m, masters);
+    curve.node.SetPoint(
+        1, SPOINT(TowardCoordinate(s.x, p.x, 0.3333), TowardCoordinate(s.y, p.y, 0.3333)), m,
+        masters);
+    curve.node.SetPoint(
+        2, SPOINT(TowardCoordinate(s.x, p.x, 0.6666), TowardCoordinate(s.y, p.y, 0.6666)), m,
+        masters);
   }
 
   Reserve(NODE::Size(curve.node.header, masters));

@@ -13,11 +13,10 @@
 #include "model/contour.h"
 #include "model/geomcontext.h"
 #include "model/glyph.h"
+#include "model/model_helpers.h"
 #include "model/weightvector.h"
 
 namespace {
-
-constexpr uint16_t kFlagBits = 0xF000;
 
 void MoveClamped(SPOINT& p, SPOINT offset) {
   p = SPOINT(ClampToInt16(int64_t(p.x) + offset.x), ClampToInt16(int64_t(p.y) + offset.y));
@@ -55,7 +54,9 @@ void CONTOUR::MoveSelection(GEOMCONTEXT* context, const SPOINT* offset, int flag
 
   const SPOINT d = *offset;
   const bool keepCornerHandles = (flags & 1) != 0;
-  auto movesHandles = [&](const NODE* n) { return !keepCornerHandles || (n->header & kFlagBits); };
+  auto movesHandles = [&](const NODE* n) {
+    return !keepCornerHandles || (n->header & kNodeFlagBits);
+  };
   auto nodeAt = [&](int32_t n) { return n >= 0 && n < nodeCount_ ? GetNode(n) : nullptr; };
   auto isKind = [&](int32_t n, int kind) {
     const NODE* node = nodeAt(n);

@@ -1,10 +1,6 @@
 #include "model/simple_iterator.h"
 
-namespace {
-
-IPOINT Half(const IPOINT& p) { return IPOINT{p.x / 2, p.y / 2}; }  // truncates toward zero
-
-}  // namespace
+#include "model/model_helpers.h"
 
 void SIMPLE_ITERATOR::SetTarget(CONTOUR* t) {
   target = t;

@@ -2,13 +2,11 @@
 
 #include <algorithm>
 
+#include "model/model_helpers.h"
+
 namespace {
 
-DPOINT Real(const IPOINT& p) {
-  return RealPointFromPoint(p);
-}
-
-IPOINT PointOf(const NODE* node, int k, int m, int masters) {
+IPOINT NodePoint(const NODE* node, int k, int m, int masters) {
   return ShortPointToPoint(node->Point(k, m, masters));
 }
 
@@ -144,23 +142,23 @@ int CONTOUR::ReplaceRangeWithCurve(int32_t i, int32_t j, int startTangent, int e
   buffer.node.header = nCURVE;
   CURVEAPPROX fit;
   for (int m = 0; m < masters; ++m) {
-    IPOINT previous = PointOf(first, 0, m, masters);
+    IPOINT previous = NodePoint(first, 0, m, masters);
     fit.Begin(Real(previous));
     const NODE* node = first;
     for (int32_t k = i + 1; k <= j; ++k) {
       node = NextNode(node, masters);
-      const IPOINT end = PointOf(node, 0, m, masters);
+      const IPOINT end = NodePoint(node, 0, m, masters);
       if (node->Kind() == nCURVE)
         fit.AddCurveSegment(
-            CURVE(previous, PointOf(node, 1, m, masters), PointOf(node, 2, m, masters), end));
+            CURVE(previous, NodePoint(node, 1, m, masters), NodePoint(node, 2, m, masters), end));
       else
         fit.AddPoint(Real(end));
       previous = end;
     }
-    const IPOINT from = PointOf(first, 0, m, masters), to = PointOf(last, 0, m, masters);
+    const IPOINT from = NodePoint(first, 0, m, masters), to = NodePoint(last, 0, m, masters);
     const IPOINT t0 =
-        startRef ? PointDiff(from, PointOf(startRef, startPoint, m, masters)) : IPOINT{};
-    const IPOINT t1 = endRef ? PointDiff(PointOf(endRef, endPoint, m, masters), to) : IPOINT{};
+        startRef ? PointDiff(from, NodePoint(startRef, startPoint, m, masters)) : IPOINT{};
+    const IPOINT t1 = endRef ? PointDiff(NodePoint(endRef, endPoint, m, masters), to) : IPOINT{};
     CURVE c;
     fit.GetCurve(&c, t0, t1);
     buffer.node.SetPoint(0, last->Point(0, m, masters), m, masters);
@@ -182,10 +180,10 @@ int CONTOUR::ReplaceRangeWithFit(int32_t m, const SPOINT* offsets, int32_t i, in
   APPROX_ITERATOR sink(&replacement, offsets);
   STROKE_FITTER fitter(&sink);
   const NODE* node = GetNode(i);
-  fitter.Begin(PointOf(node, 0, m, masters), startTangent, endTangent);
+  fitter.Begin(NodePoint(node, 0, m, masters), startTangent, endTangent);
   for (int32_t k = i + 1; k <= j; ++k) {
     node = NextNode(node, masters);
-    fitter.AddPoint(PointOf(node, 0, m, masters), k == j);
+    fitter.AddPoint(NodePoint(node, 0, m, masters), k == j);
   }
   SpliceFitNodes(i, j, replacement);
   return 1;

@@ -71,7 +71,7 @@ int ReadResult(const BINSTREAM& s) {
 // Reads a count and accepts it only when it is not negative, within the
 // field's capacity, and its entries, each at least minBytes long, fit in the
 // bytes left: nothing is allocated for entries the input cannot hold.
-bool ReadCount(BINSTREAM& s, int64_t minBytes, int64_t capacity, int32_t* count) {
+bool ReadBoundedCount(BINSTREAM& s, int64_t minBytes, int64_t capacity, int32_t* count) {
   int32_t n = s.ReadInt();
   if (s.ReadPastEnd() || n < 0 || n > capacity || int64_t(n) * minBytes > s.BytesLeft())
     return false;
@@ -98,7 +98,7 @@ template <typename ReadStem>
 bool ReadStemTable(BINSTREAM& s, EXARRAY<TTINFO_STEMRECORD>& table, int64_t minBytes,
                    ReadStem readStem) {
   int32_t count;
-  if (!ReadCount(s, minBytes, kNoCapacity, &count)) return false;
+  if (!ReadBoundedCount(s, minBytes, kNoCapacity, &count)) return false;
   SetCount(table, count);
   for (int32_t i = 0; i < count; ++i)
     readStem(table.data()[i]);
@@ -114,7 +114,7 @@ void WriteSizeList(BINSTREAM& s, uint8_t item, const std::vector<uint8_t>& list)
 
 bool ReadSizeList(BINSTREAM& s, std::vector<uint8_t>& list) {
   int32_t n;
-  if (!ReadCount(s, 1, TTINFO::kMaxSizeList, &n)) return false;
+  if (!ReadBoundedCount(s, 1, TTINFO::kMaxSizeList, &n)) return false;
   std::vector<uint8_t> sizes(size_t(n), 0);
   s.ReadBlock(sizes.data(), n);
   list = std::move(sizes);
@@ -144,7 +144,7 @@ int TTINFO::WriteNameRecords(BINSTREAM& s) const {
 int TTINFO::ReadNameRecords(BINSTREAM& s) {
   int32_t count;
   // A record takes at least five integers of one byte each.
-  if (!ReadCount(s, 5, int64_t(kMaxNameRecords) - name_records.count, &count)) return 0;
+  if (!ReadBoundedCount(s, 5, int64_t(kMaxNameRecords) - name_records.count, &count)) return 0;
   for (int32_t i = 0; i < count; ++i) {
     auto r = std::make_unique<FONTNAMERECORD>();
     r->name_id = uint16_t(s.ReadInt());
@@ -152,7 +152,7 @@ int TTINFO::ReadNameRecords(BINSTREAM& s) {
     r->encoding_id = uint16_t(s.ReadInt());
     r->language_id = uint16_t(s.ReadInt());
     int32_t length;
-    if (!ReadCount(s, 1, FONTNAMERECORD::kMaxLength, &length)) return 0;
+    if (!ReadBoundedCount(s, 1, FONTNAMERECORD::kMaxLength, &length)) return 0;
     r->text.resize(size_t(length));
     for (uint16_t& unit : r->text)
       unit = uint16_t(s.ReadInt());
@@ -401,7 +401,7 @@ int TTINFO::WriteVdmx(BINSTREAM& s) const {
 
 int TTINFO::ReadVdmx(BINSTREAM& s) {
   int32_t count;
-  if (!ReadCount(s, 3, kNoCapacity, &count)) return 0;
+  if (!ReadBoundedCount(s, 3, kNoCapacity, &count)) return 0;
   std::vector<TTINFO_VDMXRECORD> records(static_cast<size_t>(count));
   for (TTINFO_VDMXRECORD& r : records) {
     r.pixel_height = uint16_t(s.ReadInt());
@@ -426,7 +426,7 @@ int TTINFO::WritePPMRecords(BINSTREAM& s) const {
 
 int TTINFO::ReadPPMRecords(BINSTREAM& s) {
   int32_t count;
-  if (!ReadCount(s, 3, kNoCapacity, &count)) return 0;
+  if (!ReadBoundedCount(s, 3, kNoCapacity, &count)) return 0;
   SetCount(ppm_records, count);
   for (int32_t i = 0; i < count; ++i) {
     PPMRECORD& r = ppm_records.data()[i];

@@ -9,7 +9,7 @@
 namespace {
 
 template <typename V>
-double Sum(const void* first, int32_t stride, const double* weights, int masters) {
+double WeightedSum(const void* first, int32_t stride, const double* weights, int masters) {
   double sum = 0.0;
   const auto* base = static_cast<const unsigned char*>(first);
   for (int i = 0; i < masters; ++i) {
@@ -52,22 +52,22 @@ void WEIGHTVECTOR::SetEqual() {
 }
 
 int32_t WEIGHTVECTOR::BlendShortX(const void* first, int32_t stride) const {
-  return RoundHalfDown(Sum<int16_t>(first, stride, x, Masters()));
+  return RoundHalfDown(WeightedSum<int16_t>(first, stride, x, Masters()));
 }
 int32_t WEIGHTVECTOR::BlendShortY(const void* first, int32_t stride) const {
-  return RoundHalfDown(Sum<int16_t>(first, stride, y, Masters()));
+  return RoundHalfDown(WeightedSum<int16_t>(first, stride, y, Masters()));
 }
 int32_t WEIGHTVECTOR::BlendIntX(const void* first, int32_t stride) const {
-  return RoundHalfDown(Sum<int32_t>(first, stride, x, Masters()));
+  return RoundHalfDown(WeightedSum<int32_t>(first, stride, x, Masters()));
 }
 int32_t WEIGHTVECTOR::BlendIntY(const void* first, int32_t stride) const {
-  return RoundHalfDown(Sum<int32_t>(first, stride, y, Masters()));
+  return RoundHalfDown(WeightedSum<int32_t>(first, stride, y, Masters()));
 }
 double WEIGHTVECTOR::BlendDoubleX(const void* first, int32_t stride) const {
-  return Sum<double>(first, stride, x, Masters());
+  return WeightedSum<double>(first, stride, x, Masters());
 }
 double WEIGHTVECTOR::BlendDoubleY(const void* first, int32_t stride) const {
-  return Sum<double>(first, stride, y, Masters());
+  return WeightedSum<double>(first, stride, y, Masters());
 }
 
 SPOINT WEIGHTVECTOR::BlendPoint(const SPOINT* perMaster) const {
