@@ -8,6 +8,7 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "granary/feat_internal.h"
 #include "granary/feat_reader.h"
 #include "granary/otc_context.h"
 
@@ -28,22 +29,9 @@ constexpr int64_t kMaxPoolNodes = 12000000;
 // A range field of more digits than this is refused (at most 1 000 names).
 constexpr int kMaxRangeDigits = 3;
 
-OTC_FEATSTATE* State(OTC_CONTEXT* context) {
-  return context->features;
-}
-
 bool IsCidFont(const OTC_CONTEXT* context) {
   return (context->style & kOtcCidKeyed) != 0;
 }
-
-// Token sets for the syntax errors raised inside classes and patterns.
-struct TokenSet {
-  OTC_TOKENSET bits{};
-  TokenSet(std::initializer_list<int> tokens) {
-    for (int t : tokens)
-      bits[t / 8] = uint8_t(bits[t / 8] | (1u << (t % 8)));
-  }
-};
 
 [[noreturn]] void SyntaxError(OTC_CONTEXT* context, std::initializer_list<int> expected) {
   const TokenSet set(expected);
@@ -114,7 +102,7 @@ OTC_CLASSENTRY* FindClass(OTC_CONTEXT* context, const char* name) {
   return nullptr;
 }
 
-char* CopyText(OTC_CONTEXT* context, const char* text) {
+char* DuplicateText(OTC_CONTEXT* context, const char* text) {
   const size_t n = std::strlen(text);
   char* copy = static_cast<char*>(otcAllocate(context, n + 1));
   std::memcpy(copy, text, n + 1);
@@ -155,9 +143,6 @@ GLYPHNODE* ClassReference(OTC_CONTEXT* context, GLYPHNODE*** tail_out) {
 // --- Ranges -------------------------------------------------------------------
 
 // Glyph names are ASCII; these do not depend on the process's locale.
-bool IsDigit(int c) {
-  return c >= '0' && c <= '9';
-}
 bool IsUpper(int c) {
   return c >= 'A' && c <= 'Z';
 }
@@ -675,7 +660,7 @@ void featClassDefinition(OTC_CONTEXT* context, const char* name) {
   OTC_CLASSENTRY* entry = FindClass(context, name);
   if (entry != nullptr) {
     reportAtPosition(context, kOtcWarning, "Glyph class @%s redefined", name);
-    char* copy = CopyText(context, name);
+    char* copy = DuplicateText(context, name);
     otcRelease(context, entry->name);
     entry->name = copy;
     GLYPHNODE* old = entry->nodes;
@@ -688,7 +673,7 @@ void featClassDefinition(OTC_CONTEXT* context, const char* name) {
     entry->nodes = nullptr;
     entry->next = *bucket;
     *bucket = entry;
-    entry->name = CopyText(context, name);
+    entry->name = DuplicateText(context, name);
   }
 
   state->defining = entry;

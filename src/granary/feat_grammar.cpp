@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <initializer_list>
 
+#include "granary/feat_internal.h"
 #include "granary/feat_reader.h"
 #include "granary/otc_array.h"
 #include "granary/otc_builders.h"
@@ -21,22 +22,7 @@ namespace {
 
 using namespace feat;
 
-constexpr uint32_t kTagAalt = 0x61616C74;  // 'aalt'
 constexpr int kMaxSizeParameters = 256;
-
-// A set of the tokens acceptable at one place; a syntax error prints it.
-struct TokenSet {
-  OTC_TOKENSET bits{};
-  TokenSet(std::initializer_list<int> tokens) {
-    for (int t : tokens)
-      bits[t / 8] = uint8_t(bits[t / 8] | (1u << (t % 8)));
-  }
-  TokenSet(const TokenSet& base, std::initializer_list<int> more) : TokenSet(more) {
-    for (int i = 0; i < 16; ++i)
-      bits[i] = uint8_t(bits[i] | base.bits[i]);
-  }
-  bool Has(int token) const { return otcTokenSetHas(token, bits); }
-};
 
 // A list whose length the input decides (except patterns, metrics, baseline
 // tags). The storage comes from the context's allocator; the destructor
@@ -53,9 +39,6 @@ struct ScratchList {
   T* Items() { return otcArrayItems<T>(&array); }
 };
 
-OTC_FEATSTATE* State(OTC_CONTEXT* c) {
-  return c->features;
-}
 int Token(OTC_CONTEXT* c) {
   return c->features->lexer.token;
 }

@@ -14,6 +14,7 @@
 #include <iterator>
 #include <string_view>
 
+#include "granary/feat_internal.h"
 #include "granary/feat_reader.h"
 
 const char* const feat::kTokenNames[feat::TokenCount] = {
@@ -216,9 +217,6 @@ constexpr Keyword kKeywords[] = {
     {"VertOriginY", K_VertOriginY},
 };
 
-bool IsDigit(int c) {
-  return c >= '0' && c <= '9';
-}
 bool IsOctal(int c) {
   return c >= '0' && c <= '7';
 }

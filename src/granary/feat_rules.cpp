@@ -8,14 +8,14 @@
 #include <cstdio>
 #include <cstring>
 
+#include "granary/feat_internal.h"
 #include "granary/feat_reader.h"
 #include "granary/otc_builders.h"
 
 namespace {
 
-constexpr uint32_t kNone = 0xFFFFFFFFu;
+constexpr uint32_t kNoTag = 0xFFFFFFFFu;
 constexpr uint32_t kTagLatn = 0x6C61746E;
-constexpr uint32_t kTagAalt = 0x61616C74;
 constexpr uint32_t kTagSize = 0x73697A65;
 constexpr uint32_t kDflt = kOtcDefaultTag;
 // The default language written in lower case. A language system named so
@@ -48,7 +48,7 @@ constexpr int kGposSingle = 1;
 constexpr int kGposPair = 2;
 constexpr int kGposSize = 10;
 
-OTC_FEATSTATE& State(OTC_CONTEXT* context) {
+OTC_FEATSTATE& FeatState(OTC_CONTEXT* context) {
   return *context->features;
 }
 
@@ -187,7 +187,7 @@ void Recycle(OTC_CONTEXT* context, GLYPHNODE* pattern) {
 
 // The entry of `gid`, inserted at its sorted place when new.
 OTC_AALT_ENTRY& AaltEntry(OTC_CONTEXT* context, uint16_t gid) {
-  OTC_FEATSTATE& s = State(context);
+  OTC_FEATSTATE& s = FeatState(context);
   int32_t low = 0;
   int32_t high = s.aalt_entries.count;
   while (low < high) {
@@ -249,7 +249,7 @@ void AaltContribute(OTC_CONTEXT* context, const GLYPHNODE* target, const GLYPHNO
 // Collection from a rule placed in a feature that 'aalt' names.
 void AaltCollect(OTC_CONTEXT* context, int type, const GLYPHNODE* target,
                  const GLYPHNODE* replacement) {
-  OTC_FEATSTATE& s = State(context);
+  OTC_FEATSTATE& s = FeatState(context);
   if (replacement == nullptr || target == nullptr) return;
   const int32_t position = TagIndex(&s.aalt_features, s.current.feature);
   if (position < 0) return;
@@ -290,7 +290,7 @@ bool DefiningBlock(const OTC_FEATSTATE& s) {
 // The caller then hands the rule to its builder and calls FinishRule.
 void PlaceRule(OTC_CONTEXT* context, int32_t table, int type, bool reference,
                const GLYPHNODE* target, const GLYPHNODE* replacement) {
-  OTC_FEATSTATE& s = State(context);
+  OTC_FEATSTATE& s = FeatState(context);
   OTC_LOOKUPSTATE& cur = s.current;
   const OTC_LOOKUPSTATE& prev = s.previous;
   cur.table = table;
@@ -373,7 +373,7 @@ void PlaceRule(OTC_CONTEXT* context, int32_t table, int type, bool reference,
 }
 
 void FinishRule(OTC_CONTEXT* context) {
-  OTC_FEATSTATE& s = State(context);
+  OTC_FEATSTATE& s = FeatState(context);
   s.previous = s.current;
   s.force_new_lookup = false;
 }
@@ -381,7 +381,7 @@ void FinishRule(OTC_CONTEXT* context) {
 // Registers a lookup built before under the current feature, script and
 // language: a placement with no rule under the recorded label, bit 15 set.
 void ReferenceLookup(OTC_CONTEXT* context, const OTC_LOOKUPSTATE& recorded) {
-  OTC_FEATSTATE& s = State(context);
+  OTC_FEATSTATE& s = FeatState(context);
   // Each language statement registers the default lookups again, so a short
   // text of many references and many languages would otherwise multiply them
   // without end; real fonts stay far below this.
@@ -403,7 +403,7 @@ void ReferenceLookup(OTC_CONTEXT* context, const OTC_LOOKUPSTATE& recorded) {
 }
 
 void RegisterUnderFurtherSystems(OTC_CONTEXT* context) {
-  OTC_FEATSTATE& s = State(context);
+  OTC_FEATSTATE& s = FeatState(context);
   for (int32_t i = 1; i < s.langsys.count; ++i) {
     const OTC_LANGSYS system = otcArrayAt<OTC_LANGSYS>(&s.langsys, i);
     bool gsub_set = false;
@@ -429,7 +429,7 @@ void RegisterUnderFurtherSystems(OTC_CONTEXT* context) {
 // The refusals "script" and "language" share; false when the statement is
 // ignored.
 bool ScriptOrLanguageAllowed(OTC_CONTEXT* context) {
-  OTC_FEATSTATE& s = State(context);
+  OTC_FEATSTATE& s = FeatState(context);
   if (InAaltOrSize(s)) {
     Error(context,
           "\"script\" and \"language\" statements not allowed anymore in 'aalt' or 'size' "
@@ -577,7 +577,7 @@ bool ValidContextual(OTC_CONTEXT* context, GLYPHNODE* target, const GLYPHNODE* r
 }
 
 void PlaceSubstitution(OTC_CONTEXT* context, int type, GLYPHNODE* target, GLYPHNODE* replacement) {
-  OTC_FEATSTATE& s = State(context);
+  OTC_FEATSTATE& s = FeatState(context);
   if (InFeature(s, kTagAalt)) {
     if (type == kGsubSingle || type == kGsubAlternate) {
       AaltContribute(context, target, replacement, -1);
@@ -609,9 +609,9 @@ uint16_t CountUp(uint16_t count) {
 // ---------------------------------------------------------------------------
 
 void featRulesBegin(OTC_CONTEXT* context) {
-  OTC_FEATSTATE& s = State(context);
+  OTC_FEATSTATE& s = FeatState(context);
   s.references = 0;
-  const OTC_LOOKUPSTATE none{kNone, kNone, kNone, -1, 0, 0, 0xFFFF};
+  const OTC_LOOKUPSTATE none{kNoTag, kNoTag, kNoTag, -1, 0, 0, 0xFFFF};
   s.current = none;
   s.previous = none;
   s.include_dflt = 1;
@@ -644,7 +644,7 @@ void featRulesBegin(OTC_CONTEXT* context) {
 }
 
 void featFeatureStart(OTC_CONTEXT* context, uint32_t tag) {
-  OTC_FEATSTATE& s = State(context);
+  OTC_FEATSTATE& s = FeatState(context);
   if (!TagListAdd(&s.features, tag)) reportTokenError(context, "feature already defined");
   s.feature_flags = 0;
   s.file_flags |= kFileFeatureSeen;
@@ -662,7 +662,7 @@ void featFeatureStart(OTC_CONTEXT* context, uint32_t tag) {
 }
 
 void featFeatureEnd(OTC_CONTEXT* context, uint32_t tag) {
-  OTC_FEATSTATE& s = State(context);
+  OTC_FEATSTATE& s = FeatState(context);
   if (tag != s.current.feature) reportTokenError(context, "doesn't match starting tag of block");
   if (tag != kTagAalt) {
     // The lookup the last rule went into; a feature that placed no rule has
@@ -674,7 +674,7 @@ void featFeatureEnd(OTC_CONTEXT* context, uint32_t tag) {
 }
 
 void featScript(OTC_CONTEXT* context, uint32_t tag) {
-  OTC_FEATSTATE& s = State(context);
+  OTC_FEATSTATE& s = FeatState(context);
   if (!ScriptOrLanguageAllowed(context)) return;
   if (tag == s.current.script && s.current.language == kDflt) return;
   if (tag != s.current.script) {
@@ -692,7 +692,7 @@ void featScript(OTC_CONTEXT* context, uint32_t tag) {
 }
 
 void featLanguage(OTC_CONTEXT* context, uint32_t tag, bool include_dflt, bool explicit_keyword) {
-  OTC_FEATSTATE& s = State(context);
+  OTC_FEATSTATE& s = FeatState(context);
   if (!ScriptOrLanguageAllowed(context)) return;
   tag = LanguageTag(tag);
   bool is_new = false;
@@ -728,7 +728,7 @@ void featLanguage(OTC_CONTEXT* context, uint32_t tag, bool include_dflt, bool ex
 }
 
 void featLanguageSystem(OTC_CONTEXT* context, uint32_t script, uint32_t language) {
-  OTC_FEATSTATE& s = State(context);
+  OTC_FEATSTATE& s = FeatState(context);
   if (s.file_flags & kFileFeatureSeen) {
     Error(context, "languagesystem must be specified before all feature blocks");
     return;
@@ -746,7 +746,7 @@ void featLanguageSystem(OTC_CONTEXT* context, uint32_t script, uint32_t language
 }
 
 void featNamedLookupStart(OTC_CONTEXT* context, const char* name) {
-  OTC_FEATSTATE& s = State(context);
+  OTC_FEATSTATE& s = FeatState(context);
   if (InFeature(s, kTagAalt)) {
     Error(context, "\"lookup\" use not allowed in 'aalt' feature");
     s.label_defining = kBlockWithoutRecord;
@@ -770,12 +770,12 @@ void featNamedLookupStart(OTC_CONTEXT* context, const char* name) {
   std::memcpy(copy, name, length + 1);
   OTC_NAMED_LOOKUP& record = otcArrayAppend<OTC_NAMED_LOOKUP>(&s.named);
   record.name = copy;
-  record.state = OTC_LOOKUPSTATE{kNone, kNone, kNone, -1, 0, 0, 0xFFFF};
+  record.state = OTC_LOOKUPSTATE{kNoTag, kNoTag, kNoTag, -1, 0, 0, 0xFFFF};
   record.extension = 0;
 }
 
 void featNamedLookupEnd(OTC_CONTEXT* context, const char* name) {
-  OTC_FEATSTATE& s = State(context);
+  OTC_FEATSTATE& s = FeatState(context);
   if (s.label_defining == kBlockWithoutRecord) {
     s.label_defining = -1;
     return;
@@ -792,7 +792,7 @@ void featNamedLookupEnd(OTC_CONTEXT* context, const char* name) {
 }
 
 void featNamedLookupReference(OTC_CONTEXT* context, const char* name) {
-  OTC_FEATSTATE& s = State(context);
+  OTC_FEATSTATE& s = FeatState(context);
   if (InFeature(s, kTagAalt)) {
     Error(context, "\"lookup\" use not allowed in 'aalt' feature");
     return;
@@ -814,7 +814,7 @@ void featNamedLookupReference(OTC_CONTEXT* context, const char* name) {
 }
 
 void featSetExtension(OTC_CONTEXT* context) {
-  OTC_FEATSTATE& s = State(context);
+  OTC_FEATSTATE& s = FeatState(context);
   if (s.label_defining == kBlockWithoutRecord) Fatal(context, "[internal] label not found\n");
   if (s.label_defining >= 0) {
     if (OTC_NAMED_LOOKUP* record = NamedByLabel(s, s.label_defining)) {
@@ -831,7 +831,7 @@ void featSetExtension(OTC_CONTEXT* context) {
 }
 
 void featLookupFlag(OTC_CONTEXT* context, int flag) {
-  OTC_FEATSTATE& s = State(context);
+  OTC_FEATSTATE& s = FeatState(context);
   if (InAaltOrSize(s)) {
     Error(context, "\"lookupflag\" use not allowed in 'aalt' or 'size' feature");
     return;
@@ -840,7 +840,7 @@ void featLookupFlag(OTC_CONTEXT* context, int flag) {
 }
 
 void featSubtableBreak(OTC_CONTEXT* context) {
-  OTC_FEATSTATE& s = State(context);
+  OTC_FEATSTATE& s = FeatState(context);
   if (InAaltOrSize(s)) {
     Error(context, "\"subtable\" use not allowed in 'aalt' or 'size' feature");
     return;
@@ -910,7 +910,7 @@ void featSubstitution(OTC_CONTEXT* context, GLYPHNODE* target, GLYPHNODE* replac
 
 void featExceptRule(OTC_CONTEXT* context, GLYPHNODE* const* patterns, int count, GLYPHNODE* target,
                     GLYPHNODE* replacement, int kind) {
-  OTC_FEATSTATE& s = State(context);
+  OTC_FEATSTATE& s = FeatState(context);
   s.deprecated_except = CountUp(s.deprecated_except);
   for (int i = 0; i < count; ++i)
     featSubstitution(context, patterns[i], nullptr, kOtcSubContextual);
@@ -930,7 +930,7 @@ void featIgnoreSubstitution(OTC_CONTEXT* context, GLYPHNODE* pattern) {
 
 void featPositioning(OTC_CONTEXT* context, GLYPHNODE* target, bool enumerate, bool bracketed,
                      const int16_t* values, int count) {
-  OTC_FEATSTATE& s = State(context);
+  OTC_FEATSTATE& s = FeatState(context);
   if (target == nullptr) return;
   const int elements = Elements(target);
   const char* refusal = nullptr;
@@ -988,7 +988,7 @@ void featPositioning(OTC_CONTEXT* context, GLYPHNODE* target, bool enumerate, bo
 }
 
 void featSizeParams(OTC_CONTEXT* context, const uint16_t* values, int count) {
-  OTC_FEATSTATE& s = State(context);
+  OTC_FEATSTATE& s = FeatState(context);
   if (!InFeature(s, kTagSize)) {
     const uint32_t f = s.current.feature;
     Report(context, kOtcError, "Feature parameter not supported for feature '%c%c%c%c'",
@@ -1001,7 +1001,7 @@ void featSizeParams(OTC_CONTEXT* context, const uint16_t* values, int count) {
 }
 
 void featAaltReference(OTC_CONTEXT* context, uint32_t tag) {
-  OTC_FEATSTATE& s = State(context);
+  OTC_FEATSTATE& s = FeatState(context);
   if (!InFeature(s, kTagAalt)) {
     Error(context, "\"feature\" statement allowed only in 'aalt' feature");
     return;
@@ -1011,7 +1011,7 @@ void featAaltReference(OTC_CONTEXT* context, uint32_t tag) {
 }
 
 void featDeprecatedNotes(OTC_CONTEXT* context) {
-  OTC_FEATSTATE& s = State(context);
+  OTC_FEATSTATE& s = FeatState(context);
   if (const unsigned n = s.deprecated_single_pos; n > 0) {
     const bool one = n == 1;
     Report(context, kOtcNote,
@@ -1036,7 +1036,7 @@ void featDeprecatedNotes(OTC_CONTEXT* context) {
 }
 
 void featAaltBuild(OTC_CONTEXT* context) {
-  OTC_FEATSTATE& s = State(context);
+  OTC_FEATSTATE& s = FeatState(context);
   if (s.aalt_entries.count == 0) return;
   if (s.langsys.count == 0) otcArrayAppend<OTC_LANGSYS>(&s.langsys) = OTC_LANGSYS{kTagLatn, kDflt};
   const OTC_LANGSYS first = otcArrayAt<OTC_LANGSYS>(&s.langsys, 0);
@@ -1107,7 +1107,7 @@ void featAaltBuild(OTC_CONTEXT* context) {
 }
 
 uint16_t featNewAnonLabel(OTC_CONTEXT* context) {
-  OTC_FEATSTATE& s = State(context);
+  OTC_FEATSTATE& s = FeatState(context);
   if (s.anon_label > kLastAnonLabel) {
     Fatal(context, "[internal] maximum number of lookups reached: %d",
           kLastAnonLabel + 1 - kFirstAnonLabel);

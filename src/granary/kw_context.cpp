@@ -36,7 +36,7 @@ constexpr int32_t kSidTextStep = 10000;
 constexpr int32_t kGlyphMarksInitial = 1000;
 constexpr int32_t kGlyphMarksStep = 1000;
 
-constexpr size_t kMessageSize = 512;
+constexpr size_t kKwMessageSize = 512;
 
 // Font-dict records beyond `count` must hold empty arrays, so that an
 // abandoned compile can free every record the storage holds.
@@ -78,15 +78,15 @@ void Send(KW_CONTEXT* kw, int level, const char* text) {
 void SendSourceLine(KW_CONTEXT* kw, int level) {
   if (kw->state_flags & kKwSourceShown) return;
   kw->state_flags |= kKwSourceShown;
-  char line[kMessageSize];
+  char line[kKwMessageSize];
   std::snprintf(line, sizeof line, "--- %s", kwSourceName(kw));
   Send(kw, level, line);
 }
 
 void FormatWithSource(KW_CONTEXT* kw, char* out, const char* format, va_list args) {
-  char text[kMessageSize];
+  char text[kKwMessageSize];
   std::vsnprintf(text, sizeof text, format, args);
-  std::snprintf(out, kMessageSize, "%s [%s]", text, kwSourceName(kw));
+  std::snprintf(out, kKwMessageSize, "%s [%s]", text, kwSourceName(kw));
 }
 
 void FreeFont(KW_CONTEXT* kw, KW_FONT* font) {
@@ -275,7 +275,7 @@ const char* kwSourceName(KW_CONTEXT* kw) {
 }
 
 void kwWarning(KW_CONTEXT* kw, const char* format, ...) {
-  char text[kMessageSize];
+  char text[kKwMessageSize];
   va_list args;
   va_start(args, format);
   std::vsnprintf(text, sizeof text, format, args);
@@ -285,7 +285,7 @@ void kwWarning(KW_CONTEXT* kw, const char* format, ...) {
 }
 
 void kwError(KW_CONTEXT* kw, const char* format, ...) {
-  char text[kMessageSize];
+  char text[kKwMessageSize];
   va_list args;
   va_start(args, format);
   std::vsnprintf(text, sizeof text, format, args);
@@ -296,7 +296,7 @@ void kwError(KW_CONTEXT* kw, const char* format, ...) {
 }
 
 void kwFatalAt(KW_CONTEXT* kw, const char* format, ...) {
-  char text[kMessageSize];
+  char text[kKwMessageSize];
   va_list args;
   va_start(args, format);
   FormatWithSource(kw, text, format, args);
@@ -306,7 +306,7 @@ void kwFatalAt(KW_CONTEXT* kw, const char* format, ...) {
 }
 
 void kwWarnAt(KW_CONTEXT* kw, const char* format, ...) {
-  char text[kMessageSize];
+  char text[kKwMessageSize];
   va_list args;
   va_start(args, format);
   FormatWithSource(kw, text, format, args);

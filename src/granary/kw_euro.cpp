@@ -14,6 +14,7 @@
 #include <initializer_list>
 
 #include "granary/knotwork.h"
+#include "granary/kw_internal.h"
 #include "granary/kw_recoder.h"
 #include "granary/kw_t1_parser.h"
 
@@ -47,8 +48,6 @@ constexpr int32_t kMaxSplits = 1 << 16;
 // The drawn coordinates must keep every difference between two of them a
 // charstring number.
 constexpr double kMaxCoordinate = 16000;
-
-constexpr double kPi = 3.14159265358979323846;
 
 constexpr int32_t kStdVWOperator = 11;
 
@@ -227,7 +226,7 @@ struct ZeroBox {
   }
 };
 
-void AddSegment(void* user, const T2_SEGMENT& segment) {
+void AddSegmentToBox(void* user, const T2_SEGMENT& segment) {
   auto& box = *static_cast<ZeroBox*>(user);
   switch (segment.kind) {
     case kT2SegmentMove:
@@ -302,7 +301,7 @@ void EuroMeasureZero(KW_CONTEXT* kw) {
   KW_EURO_NOTES& notes = Notes(kw);
   const double angle = ItalicAngle(kw) * kPi / 180;
   ZeroBox box{std::tan(angle), false, 0, 0, 0, 0, kMaxSplits};
-  T2VisitSegments(kw, &box, AddSegment);
+  T2VisitSegments(kw, &box, AddSegmentToBox);
   notes.x_min = box.x_min;
   notes.x_max = box.x_max;
   notes.y_min = box.y_min;

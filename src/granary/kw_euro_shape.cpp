@@ -7,11 +7,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "granary/kw_internal.h"
+
 #include "granary/kw_euro.h"
 
 namespace {
-
-constexpr double kPi = 3.14159265358979323846;
 
 // Below this weight the thin strokes of the serif design would fall under a
 // couple of units at a small zero. The upper limit is not fixed: it follows
@@ -61,7 +61,7 @@ double Trig(double v) {
   return std::fabs(v) < 1e-12 ? 0.0 : v;
 }
 
-KW_EURO_POINT At(const Ellipse& e, double t) {
+KW_EURO_POINT PointAt(const Ellipse& e, double t) {
   return {e.cx + e.a * Trig(std::cos(t)), e.cy + e.b * Trig(std::sin(t))};
 }
 
@@ -96,7 +96,7 @@ class Pen {
     for (int i = 0; i < pieces; ++i) {
       const double a0 = t0 + step * i, a1 = i + 1 == pieces ? t1 : a0 + step;
       const KW_EURO_POINT p0 = Current();
-      const KW_EURO_POINT p3 = i + 1 == pieces ? end : At(e, a1);
+      const KW_EURO_POINT p3 = i + 1 == pieces ? end : PointAt(e, a1);
       const KW_EURO_POINT c1 = {p0.x - k * e.a * Trig(std::sin(a0)),
                                 p0.y + k * e.b * Trig(std::cos(a0))};
       const KW_EURO_POINT c2 = {p3.x + k * e.a * Trig(std::sin(a1)),
@@ -177,53 +177,53 @@ void kwDrawEuro(int design, double stem_weight, double width, KW_EURO_OUTLINE* o
   const double bar_right = cx + std::min(0.15 * a_outer, 0.5 * reach);
 
   const double t_top = kPi / 2, t_left = kPi, t_bottom = 3 * kPi / 2;
-  const KW_EURO_POINT top_terminal = At(outer, kOpening);
-  const KW_EURO_POINT bottom_terminal = At(outer, 2 * kPi - kOpening);
-  const KW_EURO_POINT inner_top_terminal = At(inner, kOpening);
-  const KW_EURO_POINT inner_bottom_terminal = At(inner, 2 * kPi - kOpening);
+  const KW_EURO_POINT top_terminal = PointAt(outer, kOpening);
+  const KW_EURO_POINT bottom_terminal = PointAt(outer, 2 * kPi - kOpening);
+  const KW_EURO_POINT inner_top_terminal = PointAt(inner, kOpening);
+  const KW_EURO_POINT inner_bottom_terminal = PointAt(inner, 2 * kPi - kOpening);
   const double spur = kSerifSpur * v;
 
   Pen pen(out);
   // The outer edge, counterclockwise from the upper terminal, taking in the
   // bars' left parts.
   pen.Move(top_terminal);
-  pen.Arc(outer, kOpening, t_top, At(outer, t_top));
+  pen.Arc(outer, kOpening, t_top, PointAt(outer, t_top));
   pen.Arc(outer, t_top, LeftAngle(outer, bar2_high), LeftAtHeight(outer, bar2_high));
   pen.Line(bar_left, bar2_high);
   pen.Line(bar_left, bar2_low);
   pen.Line(LeftAtHeight(outer, bar2_low));
-  pen.Arc(outer, LeftAngle(outer, bar2_low), t_left, At(outer, t_left));
+  pen.Arc(outer, LeftAngle(outer, bar2_low), t_left, PointAt(outer, t_left));
   pen.Arc(outer, t_left, LeftAngle(outer, bar1_high), LeftAtHeight(outer, bar1_high));
   pen.Line(bar_left, bar1_high);
   pen.Line(bar_left, bar1_low);
   pen.Line(LeftAtHeight(outer, bar1_low));
-  pen.Arc(outer, LeftAngle(outer, bar1_low), t_bottom, At(outer, t_bottom));
+  pen.Arc(outer, LeftAngle(outer, bar1_low), t_bottom, PointAt(outer, t_bottom));
   pen.Arc(outer, t_bottom, 2 * kPi - kOpening, bottom_terminal);
   // The lower terminal: cut across the stroke in the sans design; in the
   // serif design cut upright with a short vertical serif.
   if (!sans) pen.Line(bottom_terminal.x, inner_bottom_terminal.y + spur);
   pen.Line(inner_bottom_terminal);
   // The counter's edge, clockwise, taking in the bars' right parts.
-  pen.Arc(inner, 2 * kPi - kOpening, t_bottom, At(inner, t_bottom));
+  pen.Arc(inner, 2 * kPi - kOpening, t_bottom, PointAt(inner, t_bottom));
   pen.Arc(inner, t_bottom, LeftAngle(inner, bar1_low), LeftAtHeight(inner, bar1_low));
   pen.Line(bar_right, bar1_low);
   pen.Line(bar_right, bar1_high);
   pen.Line(LeftAtHeight(inner, bar1_high));
-  pen.Arc(inner, LeftAngle(inner, bar1_high), t_left, At(inner, t_left));
+  pen.Arc(inner, LeftAngle(inner, bar1_high), t_left, PointAt(inner, t_left));
   pen.Arc(inner, t_left, LeftAngle(inner, bar2_low), LeftAtHeight(inner, bar2_low));
   pen.Line(bar_right, bar2_low);
   pen.Line(bar_right, bar2_high);
   pen.Line(LeftAtHeight(inner, bar2_high));
-  pen.Arc(inner, LeftAngle(inner, bar2_high), t_top, At(inner, t_top));
+  pen.Arc(inner, LeftAngle(inner, bar2_high), t_top, PointAt(inner, t_top));
   pen.Arc(inner, t_top, kOpening, inner_top_terminal);
   // The upper terminal; the contour's closing line runs up its cut.
   if (!sans) pen.Line(top_terminal.x, inner_top_terminal.y - spur);
 
   // Stem edges are the very coordinates of the outline's flat edges and
   // extremes.
-  out->hstems[out->hstem_count++] = {At(outer, t_bottom).y, At(inner, t_bottom).y};
+  out->hstems[out->hstem_count++] = {PointAt(outer, t_bottom).y, PointAt(inner, t_bottom).y};
   out->hstems[out->hstem_count++] = {bar1_low, bar1_high};
   out->hstems[out->hstem_count++] = {bar2_low, bar2_high};
-  out->hstems[out->hstem_count++] = {At(inner, t_top).y, At(outer, t_top).y};
-  out->vstems[out->vstem_count++] = {At(outer, t_left).x, At(inner, t_left).x};
+  out->hstems[out->hstem_count++] = {PointAt(inner, t_top).y, PointAt(outer, t_top).y};
+  out->vstems[out->vstem_count++] = {PointAt(outer, t_left).x, PointAt(inner, t_left).x};
 }

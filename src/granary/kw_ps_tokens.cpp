@@ -25,7 +25,7 @@ constexpr uint16_t kEexecKey = 55665;
 constexpr uint16_t kCharstringKey = 4330;
 constexpr uint16_t kCipherC1 = 52845;
 constexpr uint16_t kCipherC2 = 22719;
-constexpr int kEnd = -1;
+constexpr int kEndOfData = -1;
 
 // Character classes.
 constexpr uint8_t kClassEol = 0x01;
@@ -81,7 +81,7 @@ inline bool IsDelimiter(int c) {
 inline bool IsNumberStart(int c) {
   return c >= 0 && (kTables.klass[c] & kClassNumberStart) != 0;
 }
-inline bool IsDigit(int c) {
+inline bool IsPsDigit(int c) {
   return c >= '0' && c <= '9';
 }
 inline int DigitValue(int c) {
@@ -139,7 +139,7 @@ bool FillBlock(KW_CONTEXT* kw) {
 
 // One byte of the input as it stands, not kept.
 int RawByte(KW_CONTEXT* kw) {
-  if (!FillBlock(kw)) return kEnd;
+  if (!FillBlock(kw)) return kEndOfData;
   PS_TOKENS& s = Stream(kw);
   --s.left;
   return *s.block++;
@@ -165,11 +165,11 @@ int HexCipherByte(KW_CONTEXT* kw) {
   int value = 0;
   for (int digits = 0; digits < 2;) {
     const int c = RawByte(kw);
-    if (c == kEnd) return kEnd;
+    if (c == kEndOfData) return kEndOfData;
     if (IsEexecWhite(c)) continue;
     if (!IsHexDigit(c)) {
       UnreadRawByte(kw);
-      return kEnd;
+      return kEndOfData;
     }
     value = value * 16 + DigitValue(c);
     ++digits;
@@ -184,17 +184,17 @@ int ReadByte(KW_CONTEXT* kw) {
   switch (s.reader) {
     case kReadEexecBinary:
       c = RawByte(kw);
-      if (c != kEnd) c = DecryptByte(&s.key, uint8_t(c));
+      if (c != kEndOfData) c = DecryptByte(&s.key, uint8_t(c));
       break;
     case kReadEexecHex:
       c = HexCipherByte(kw);
-      if (c != kEnd) c = DecryptByte(&s.key, uint8_t(c));
+      if (c != kEndOfData) c = DecryptByte(&s.key, uint8_t(c));
       break;
     default:
       c = RawByte(kw);
       break;
   }
-  if (c != kEnd) Append(kw, uint8_t(c));
+  if (c != kEndOfData) Append(kw, uint8_t(c));
   return c;
 }
 
@@ -211,7 +211,7 @@ int GetByte(KW_CONTEXT* kw) {
 
 // Keeps `c` (the last byte read) for the next read.
 void PutBack(KW_CONTEXT* kw, int c) {
-  if (c == kEnd) return;
+  if (c == kEndOfData) return;
   PS_TOKENS& s = Stream(kw);
   s.lookahead = c;
   s.lookahead_pending = true;
@@ -227,7 +227,7 @@ void SkipComment(KW_CONTEXT* kw) {
   int c;
   do {
     c = GetByte(kw);
-  } while (c != kEnd && !IsEol(c));
+  } while (c != kEndOfData && !IsEol(c));
 }
 
 // After "(": up to the matching ")", counting nested parentheses and
@@ -236,9 +236,9 @@ void SkipString(KW_CONTEXT* kw) {
   int depth = 1;
   for (;;) {
     const int c = GetByte(kw);
-    if (c == kEnd) PrematureEnd(kw);
+    if (c == kEndOfData) PrematureEnd(kw);
     if (c == '\\') {
-      if (GetByte(kw) == kEnd) PrematureEnd(kw);
+      if (GetByte(kw) == kEndOfData) PrematureEnd(kw);
     } else if (c == '(') {
       ++depth;
     } else if (c == ')') {
@@ -251,7 +251,7 @@ void SkipString(KW_CONTEXT* kw) {
 void SkipAngleString(KW_CONTEXT* kw) {
   for (;;) {
     const int c = GetByte(kw);
-    if (c == kEnd) PrematureEnd(kw);
+    if (c == kEndOfData) PrematureEnd(kw);
     if (c == '>') return;
   }
 }
@@ -260,10 +260,10 @@ void SkipAngleString(KW_CONTEXT* kw) {
 void ReadAscii85(KW_CONTEXT* kw) {
   for (;;) {
     const int c = GetByte(kw);
-    if (c == kEnd) PrematureEnd(kw);
+    if (c == kEndOfData) PrematureEnd(kw);
     if (c == '~') {
       const int next = GetByte(kw);
-      if (next == kEnd) PrematureEnd(kw);
+      if (next == kEndOfData) PrematureEnd(kw);
       if (next != '>') kwFatalAt(kw, "bad ASCII85 termination");
       return;
     }
@@ -274,7 +274,7 @@ void ReadAscii85(KW_CONTEXT* kw) {
 // After "<" and its first byte `c`: hexadecimal digits and white space up to ">".
 void ReadHexString(KW_CONTEXT* kw, int c) {
   for (;; c = GetByte(kw)) {
-    if (c == kEnd) PrematureEnd(kw);
+    if (c == kEndOfData) PrematureEnd(kw);
     if (c == '>') return;
     if (!IsHexDigit(c) && !IsWhite(c)) kwFatalAt(kw, "bad hex string");
   }
@@ -286,7 +286,7 @@ void ReadDictionary(KW_CONTEXT* kw) {
   int depth = 1;
   for (;;) {
     const int c = GetByte(kw);
-    if (c == kEnd) PrematureEnd(kw);
+    if (c == kEndOfData) PrematureEnd(kw);
     if (c == '(') {
       SkipString(kw);
     } else if (c == '%') {
@@ -317,7 +317,7 @@ void ReadNested(KW_CONTEXT* kw, int open, int close) {
   int depth = 1;
   for (;;) {
     const int c = GetByte(kw);
-    if (c == kEnd) PrematureEnd(kw);
+    if (c == kEndOfData) PrematureEnd(kw);
     if (c == '(') {
       SkipString(kw);
     } else if (c == '%') {
@@ -335,7 +335,7 @@ void ReadNested(KW_CONTEXT* kw, int open, int close) {
 void ReadRegular(KW_CONTEXT* kw) {
   for (;;) {
     const int c = GetByte(kw);
-    if (c == kEnd) return;
+    if (c == kEndOfData) return;
     if (IsWhite(c) || IsDelimiter(c)) {
       PutBack(kw, c);
       return;
@@ -367,7 +367,7 @@ int ClassifyNumber(const uint8_t* text, size_t length) {
   const bool sign = length > 0 && (text[0] == '+' || text[0] == '-');
   if (sign) ++i;
   const size_t int_start = i;
-  while (i < length && IsDigit(text[i]))
+  while (i < length && IsPsDigit(text[i]))
     ++i;
   const size_t int_digits = i - int_start;
   if (i == length) return int_digits > 0 ? kTokInteger : kTokExecutable;
@@ -378,7 +378,7 @@ int ClassifyNumber(const uint8_t* text, size_t length) {
   if (text[i] != '.') return kTokExecutable;
   ++i;
   const size_t frac_start = i;
-  while (i < length && IsDigit(text[i]))
+  while (i < length && IsPsDigit(text[i]))
     ++i;
   if (int_digits + (i - frac_start) == 0) return kTokExecutable;
   if (i == length) return kTokReal;
@@ -386,7 +386,7 @@ int ClassifyNumber(const uint8_t* text, size_t length) {
   ++i;
   if (i < length && (text[i] == '+' || text[i] == '-')) ++i;
   const size_t exp_start = i;
-  while (i < length && IsDigit(text[i]))
+  while (i < length && IsPsDigit(text[i]))
     ++i;
   return (i > exp_start && i == length) ? kTokReal : kTokExecutable;
 }
@@ -424,7 +424,7 @@ double OutOfRange(const char* text, const char* end) {
     ++text;
     const bool exp_negative = text < end && *text == '-';
     if (text < end && (*text == '-' || *text == '+')) ++text;
-    for (; text < end && IsDigit(*text); ++text) {
+    for (; text < end && IsPsDigit(*text); ++text) {
       exponent = exponent * 10 + (*text - '0');
       if (exponent > 100000) exponent = 100000;
     }
@@ -460,7 +460,7 @@ PS_TOKEN NextToken(KW_CONTEXT* kw) {
     c = GetByte(kw);
     const bool first = s.first_comment_pending;
     s.first_comment_pending = false;
-    if (c == kEnd) {
+    if (c == kEndOfData) {
       token.start = Buffer(kw).count;
       s.last = token;
       return token;
@@ -476,15 +476,15 @@ PS_TOKEN NextToken(KW_CONTEXT* kw) {
         int d;
         do {
           d = GetByte(kw);
-        } while (d != kEnd && !IsEol(d));
+        } while (d != kEndOfData && !IsEol(d));
         PutBack(kw, d);
         token.type = kTokHeader;
         token.start = start;
-        token.length = Buffer(kw).count - start - (d == kEnd ? 0 : 1);
+        token.length = Buffer(kw).count - start - (d == kEndOfData ? 0 : 1);
         s.last = token;
         return token;
       }
-      if (next == kEnd || IsEol(next)) continue;
+      if (next == kEndOfData || IsEol(next)) continue;
     }
     SkipComment(kw);
   }
@@ -502,7 +502,7 @@ PS_TOKEN NextToken(KW_CONTEXT* kw) {
         ReadRegular(kw);
       } else {
         token.type = kTokLiteral;
-        if (next != kEnd && !IsWhite(next) && !IsDelimiter(next))
+        if (next != kEndOfData && !IsWhite(next) && !IsDelimiter(next))
           ReadRegular(kw);
         else
           PutBack(kw, next);
@@ -584,7 +584,7 @@ int32_t TokenInteger(KW_CONTEXT* kw, const PS_TOKEN& token) {
   if (i < length && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
   const size_t digits_start = i;
   int64_t value = 0;
-  for (; i < length && IsDigit(text[i]); ++i)
+  for (; i < length && IsPsDigit(text[i]); ++i)
     value = Accumulate(value, 10, text[i] - '0');
   if (i < length && text[i] == '#' && !negative && i > digits_start) {
     if (!ValidRadix(text + digits_start, i - digits_start, length - digits_start)) return 0;
@@ -655,7 +655,7 @@ int64_t ReadRaw(KW_CONTEXT* kw, int64_t count) {
   s.reading_raw = true;
   while (count > 0) {
     if (s.reader == kReadEexecHex) {
-      if (ReadByte(kw) == kEnd) PrematureEnd(kw);
+      if (ReadByte(kw) == kEndOfData) PrematureEnd(kw);
       --count;
       continue;
     }
@@ -701,12 +701,12 @@ void BeginEexec(KW_CONTEXT* kw) {
     do {
       c = RawByte(kw);
     } while (IsEexecWhite(c));
-    if (c == kEnd) PrematureEnd(kw);
+    if (c == kEndOfData) PrematureEnd(kw);
     lead[have++] = c;
   }
   while (have < 4) {
     const int c = RawByte(kw);
-    if (c == kEnd) PrematureEnd(kw);
+    if (c == kEndOfData) PrematureEnd(kw);
     lead[have++] = c;
   }
   bool hex = true;
@@ -730,7 +730,7 @@ void BeginEexec(KW_CONTEXT* kw) {
   }
   while (n < 8) {
     const int c = RawByte(kw);
-    if (c == kEnd) PrematureEnd(kw);
+    if (c == kEndOfData) PrematureEnd(kw);
     if (IsEexecWhite(c)) continue;
     if (!IsHexDigit(c)) kwFatalAt(kw, "bad hex string");
     digits[n++] = DigitValue(c);

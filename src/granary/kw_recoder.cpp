@@ -34,7 +34,7 @@ constexpr int32_t kWidthsStep = 50;
 
 // The Type 1 format's own limit on nested subroutine calls; without it a
 // subroutine that calls itself would exhaust the process stack.
-constexpr int kMaxCallDepth = 10;
+constexpr int kMaxT1CallDepth = 10;
 // Othersubr numbers the table knows: 0..30.
 constexpr int kOthersubrCount = 31;
 // Five-byte numbers within this range are integers; beyond it they are taken
@@ -814,7 +814,7 @@ int InterpretCharstring(KW_CONTEXT* kw, int32_t length, const uint8_t* bytes, in
         if (number < 0 || number >= subr_count || subrs == nullptr) ReportBadCharstring(kw);
         const KW_SUBR_BYTES& subr = subrs[number];
         if (subr.bytes == nullptr || subr.length < 0) ReportBadCharstring(kw);
-        if (rc->call_depth >= kMaxCallDepth) ReportBadCharstring(kw);
+        if (rc->call_depth >= kMaxT1CallDepth) ReportBadCharstring(kw);
         ++rc->call_depth;
         const int ended = InterpretCharstring(kw, subr.length, subr.bytes, subr_count, subrs);
         --rc->call_depth;

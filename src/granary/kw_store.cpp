@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "granary/kw_internal.h"
 #include "granary/kw_recoder.h"
 #include "granary/kw_t1_parser.h"
 
@@ -22,8 +23,6 @@ constexpr int32_t kIdsStep = 1000;
 
 // A font dict index is one byte of the FDSelect.
 constexpr int32_t kMaxFontDicts = 256;
-// Glyph indexes, INDEX counts and CIDs are 16-bit.
-constexpr int32_t kMaxGlyphs = 65535;
 
 int ZeroSubrSet(void* element) {
   *static_cast<CS_SUBR_SET*>(element) = CS_SUBR_SET{};

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "granary/knotwork.h"
+#include "granary/kw_internal.h"
 #include "granary/kw_recoder.h"
 
 namespace {
@@ -27,14 +28,6 @@ namespace {
 constexpr int32_t kStateBlock = 5000;
 constexpr int32_t kEdgeBlock = 5000;
 constexpr int32_t kLinkBlock = 1000;
-
-constexpr uint8_t kOpSeparator = 9;
-constexpr uint8_t kOpCallsubr = 10;
-constexpr uint8_t kOpReturn = 11;
-constexpr uint8_t kOpEndchar = 14;
-constexpr uint8_t kOpHintmask = 19;
-constexpr uint8_t kOpCntrmask = 20;
-constexpr uint8_t kOpCallgsubr = 29;
 
 // Type 2 interpreters refuse an eleventh nested call.
 constexpr int kMaxCallDepth = 10;

@@ -10,6 +10,8 @@
 #include <new>
 #include <string_view>
 
+#include "granary/kw_internal.h"
+
 #include "granary/kw_t1_parser.h"
 
 namespace {
@@ -123,7 +125,6 @@ constexpr int kKeyFontName = 12;
 constexpr int kKeyFontBBox = 13;
 constexpr int kKeyFontMatrix = 15;
 constexpr int kKeyFamilyBlues = 28;
-constexpr int kKeyStdVW = 34;
 constexpr int kKeyRndStemUp = 39;
 constexpr int kKeyEncoding = 43;
 constexpr int kKeyFontType = 44;
@@ -506,7 +507,7 @@ int32_t IntegerValue(KW_CONTEXT* kw, int id) {
   return TokenInteger(kw, value);
 }
 
-bool IsCID(KW_CONTEXT* kw, const KW_FONT* font) {
+bool ParsesCID(KW_CONTEXT* kw, const KW_FONT* font) {
   return Parser(kw)->cid || (font->flags & kKwFontCID);
 }
 
@@ -522,7 +523,7 @@ void TakeFontName(KW_CONTEXT* kw, KW_FONT* font, int id) {
     body = TokenNameBody(kw, value, &length);
   } else if (value.type == kTokString) {
     body = TokenStringBody(kw, value, &length);
-  } else if (id == kKeyCIDFontName && parser->font_name_seen && IsCID(kw, font)) {
+  } else if (id == kKeyCIDFontName && parser->font_name_seen && ParsesCID(kw, font)) {
     // "/CIDFontName currentdict /CIDFont defineresource pop" closes a CIDFont
     // program: the name is an operand there, not a definition.
     return;
@@ -536,7 +537,7 @@ void TakeFontName(KW_CONTEXT* kw, KW_FONT* font, int id) {
     font->font_name = nullptr;
     font->font_name = kwCopyCounted(kw, body, length);
     if (!in_fd) return;
-  } else if (!IsCID(kw, font)) {
+  } else if (!ParsesCID(kw, font)) {
     kwError(kw, "duplicate FontName");
   }
   // A font dict's own name goes into its FD DICT.
@@ -570,7 +571,7 @@ KeyResult TakeKey(KW_CONTEXT* kw, KW_FONT* font, const PS_TOKEN& token) {
   if (id < 0) {
     // In a CID-keyed font the PostScript around the font dicts (the resource
     // that defines the font) carries names that are not keys.
-    if (parser->private_seen && !parser->synthetic && !IsCID(kw, font))
+    if (parser->private_seen && !parser->synthetic && !ParsesCID(kw, font))
       kwError(kw, "unknown Private dict key /%.*s", ClampLength(length), name);
     return KeyResult::kGoOn;
   }

@@ -13,13 +13,13 @@
 
 #include "formats/cff_strings.h"
 #include "granary/kw_euro.h"
+#include "granary/kw_internal.h"
 #include "granary/kw_t1_parser.h"
 
 namespace {
 
 // Key ids of the table in kw_t1_parser.cpp that the CID layout reads.
 constexpr int kKeyCIDCount = 22;
-constexpr int kKeyStdVW = 34;
 constexpr int kKeyCIDMapOffset = 60;
 constexpr int kKeyFDBytes = 61;
 constexpr int kKeyGDBytes = 62;
@@ -33,12 +33,10 @@ constexpr int32_t kMaxCharstringLength = 65535;
 
 // The largest CID a CFF font can hold is 65535.
 constexpr int32_t kMaxCIDCount = 65536;
-// Glyph indexes and INDEX counts are 16-bit.
-constexpr int32_t kMaxGlyphs = 65535;
 
-constexpr int kMaxFontDicts = 255;
+constexpr int kMaxFdArray = 255;
 
-uint8_t* BufferBytes(T1_PARSER* p) {
+uint8_t* ParserBytes(T1_PARSER* p) {
   return otcArrayItems<uint8_t>(&p->buffer);
 }
 
@@ -239,7 +237,7 @@ void FinishNameKeyedFont(KW_CONTEXT* kw, KW_FONT* font) {
   // the pointers stay valid while the glyphs are recoded.
   for (int32_t i = 0; i < p->subrs.count; ++i) {
     const KW_SUBR subr = otcArrayAt<KW_SUBR>(&p->subrs, i);
-    StoreAddSubr(kw, subr.length, subr.length > 0 ? BufferBytes(p) + subr.offset : nullptr, 0);
+    StoreAddSubr(kw, subr.length, subr.length > 0 ? ParserBytes(p) + subr.offset : nullptr, 0);
   }
   for (int32_t g = 0; g < p->glyphs.count; ++g) {
     KW_GLYPH& glyph = otcArrayAt<KW_GLYPH>(&p->glyphs, g);
@@ -248,7 +246,7 @@ void FinishNameKeyedFont(KW_CONTEXT* kw, KW_FONT* font) {
     // it a second time.
     const bool encrypted = glyph.encrypted;
     glyph.encrypted = false;
-    StoreAddCharstring(kw, glyph.length, BufferBytes(p) + glyph.offset, glyph.id, 0, encrypted);
+    StoreAddCharstring(kw, glyph.length, ParserBytes(p) + glyph.offset, glyph.id, 0, encrypted);
   }
   if (kw->options & kKwAddEuro) MaybeAddEuro(kw, font);
   FontGlyphOrderFinish(kw, font);
@@ -261,7 +259,7 @@ bool SeacComponent(KW_CONTEXT* kw, int code, const uint8_t** bytes, int32_t* len
   if (index < 0 || index >= p->glyphs.count) return false;
   KW_GLYPH& glyph = otcArrayAt<KW_GLYPH>(&p->glyphs, index);
   if (index == 0 && !p->notdef_seen) return false;
-  uint8_t* at = BufferBytes(p) + glyph.offset;
+  uint8_t* at = ParserBytes(p) + glyph.offset;
   if (glyph.encrypted) {
     DecryptCharstring(at, size_t(glyph.length));
     glyph.encrypted = false;
@@ -306,7 +304,7 @@ void ParseFDArray(KW_CONTEXT* kw, KW_FONT* font) {
   const int32_t n = count_token.type == kTokInteger ? TokenInteger(kw, count_token) : 0;
 
   ConvertKeys(kw, &font->top_dict, nullptr);
-  if (n < 1 || n > kMaxFontDicts) kwError(kw, "FDArray out-of-range");
+  if (n < 1 || n > kMaxFdArray) kwError(kw, "FDArray out-of-range");
   const int32_t cid_map_offset = KeyNeeded(kw, kKeyCIDMapOffset, true);
   const int32_t fd_bytes = KeyNeeded(kw, kKeyFDBytes, true);
   const int32_t gd_bytes = KeyNeeded(kw, kKeyGDBytes, true);
@@ -491,7 +489,7 @@ void FinishCIDFont(KW_CONTEXT* kw, KW_FONT* font) {
     StoreAddSubrSet(kw, fd.new_index, fd.len_iv, false);
     for (int32_t s = 0; s < fd.subrs.count; ++s) {
       const KW_SUBR subr = otcArrayAt<KW_SUBR>(&fd.subrs, s);
-      uint8_t* bytes = subr.length > 0 ? BufferBytes(p) + subr.offset : nullptr;
+      uint8_t* bytes = subr.length > 0 ? ParserBytes(p) + subr.offset : nullptr;
       if (bytes != nullptr && fd.len_iv >= 0 && decrypted.insert(subr.offset).second)
         DecryptCharstring(bytes, size_t(subr.length));
       StoreAddSubr(kw, subr.length, bytes, fd.new_index);
@@ -504,7 +502,7 @@ void FinishCIDFont(KW_CONTEXT* kw, KW_FONT* font) {
     glyph.encrypted = false;
     glyph.index = g;
     cids[size_t(g)] = glyph.id;
-    StoreAddCharstring(kw, glyph.length, BufferBytes(p) + glyph.offset, glyph.id, glyph.fd,
+    StoreAddCharstring(kw, glyph.length, ParserBytes(p) + glyph.offset, glyph.id, glyph.fd,
                        encrypted);
   }
   StoreSetOrder(kw, p->glyphs.count, cids.data());

@@ -12,6 +12,8 @@
 #include <new>
 #include <vector>
 
+#include "granary/kw_internal.h"
+
 #include "granary/kw_recoder.h"
 
 namespace {
@@ -28,33 +30,6 @@ constexpr uint8_t kStemCounter = 0x2;  // declared by hstem3 or vstem3
 constexpr int32_t kEdgeWidthTop = -20 * 65536;
 constexpr int32_t kEdgeWidthBottom = -21 * 65536;
 constexpr int32_t kFlexDepth50 = 50 * 65536;
-
-// Type 2 operators.
-constexpr int kOpHstem = 1;
-constexpr int kOpVstem = 3;
-constexpr int kOpVmoveto = 4;
-constexpr int kOpRlineto = 5;
-constexpr int kOpHlineto = 6;
-constexpr int kOpVlineto = 7;
-constexpr int kOpRrcurveto = 8;
-constexpr int kOpSeparator = 9;
-constexpr int kOpHstemhm = 18;
-constexpr int kOpHintmask = 19;
-constexpr int kOpCntrmask = 20;
-constexpr int kOpRmoveto = 21;
-constexpr int kOpHmoveto = 22;
-constexpr int kOpVstemhm = 23;
-constexpr int kOpRcurveline = 24;
-constexpr int kOpRlinecurve = 25;
-constexpr int kOpVvcurveto = 26;
-constexpr int kOpHhcurveto = 27;
-constexpr int kOpVhcurveto = 30;
-constexpr int kOpHvcurveto = 31;
-constexpr int kOpDotsection = KwEscape(0);
-constexpr int kOpHflex = KwEscape(34);
-constexpr int kOpFlex = KwEscape(35);
-constexpr int kOpHflex1 = KwEscape(36);
-constexpr int kOpFlex1 = KwEscape(37);
 
 struct T2_MASK {
   uint8_t bits[kMaskBytes];  // bit n (creation number) in byte n / 8, least significant first

@@ -67,7 +67,7 @@ struct BaseModule {
   int64_t coord_start;   // first BaseCoord table
 };
 
-BaseModule* Module(OTC_CONTEXT* context) {
+BaseModule* BaseOf(OTC_CONTEXT* context) {
   otcUseHostAllocators(context);
   return static_cast<BaseModule*>(context->base);
 }
@@ -309,7 +309,7 @@ void baseNew(OTC_CONTEXT* context) {
 }
 
 void baseReuse(OTC_CONTEXT* context) {
-  BaseModule* m = Module(context);
+  BaseModule* m = BaseOf(context);
   if (m == nullptr) return;
   OTC_ARRAY* arrays[] = {
       &m->axes[0].tags, &m->axes[0].scripts, &m->axes[1].tags, &m->axes[1].scripts, &m->data,
@@ -332,7 +332,7 @@ void baseReuse(OTC_CONTEXT* context) {
 }
 
 void baseFree(OTC_CONTEXT* context) {
-  BaseModule* m = Module(context);
+  BaseModule* m = BaseOf(context);
   if (m == nullptr) return;
   baseReuse(context);
   otcRelease(context, m);
@@ -340,7 +340,7 @@ void baseFree(OTC_CONTEXT* context) {
 }
 
 int baseFill(OTC_CONTEXT* context) {
-  BaseModule* m = Module(context);
+  BaseModule* m = BaseOf(context);
   if (m == nullptr) return 0;
   ResetLayout(m);
   bool present = false;
@@ -399,7 +399,7 @@ int baseFill(OTC_CONTEXT* context) {
 }
 
 void baseWrite(OTC_CONTEXT* context) {
-  BaseModule* m = Module(context);
+  BaseModule* m = BaseOf(context);
   if (m == nullptr) return;
   otcWrite32(context, 0x00010000);
   otcWrite16(context, uint32_t(m->axis_offset[0]));
@@ -448,7 +448,7 @@ void baseWrite(OTC_CONTEXT* context) {
 // --- Calls of the grammar ------------------------------------------------------------
 
 void baseSetTagList(OTC_CONTEXT* context, int axis, int count, const uint32_t* tags) {
-  BaseModule* m = Module(context);
+  BaseModule* m = BaseOf(context);
   const int a = AxisIndex(axis);
   for (int i = 1; i < count; ++i)
     if (tags[i] < tags[i - 1])
@@ -466,7 +466,7 @@ void baseSetTagList(OTC_CONTEXT* context, int axis, int count, const uint32_t* t
 
 void baseAddScript(OTC_CONTEXT* context, int axis, uint32_t script, uint32_t default_baseline,
                    int count, const int16_t* coordinates) {
-  BaseModule* m = Module(context);
+  BaseModule* m = BaseOf(context);
   const int a = AxisIndex(axis);
   BaseAxis& target = m->axes[a];
   if (target.tags.count == 0)

@@ -11,11 +11,10 @@
 #include "granary/feat_reader.h"
 #include "granary/otc_builders.h"
 #include "granary/otc_context.h"
+#include "granary/otc_internal.h"
 #include "granary/otc_unicode_data.h"
 
 namespace {
-
-constexpr uint16_t kNone = 0xFFFF;
 
 // Mapping flags.
 constexpr uint16_t kSingleByte = 2;
@@ -80,7 +79,7 @@ struct OTC_CMAP {
 
 namespace {
 
-OTC_CMAP* Module(OTC_CONTEXT* context) {
+OTC_CMAP* CmapOf(OTC_CONTEXT* context) {
   return static_cast<OTC_CMAP*>(context->cmap);
 }
 
@@ -88,11 +87,7 @@ bool IsCid(const OTC_CONTEXT* context) {
   return (context->style & kOtcCidKeyed) != 0;
 }
 
-OTC_GLYPH* Glyphs(OTC_CONTEXT* context) {
-  return otcArrayItems<OTC_GLYPH>(&context->glyphs);
-}
-
-const char* FontName(const OTC_CONTEXT* context) {
+const char* CmapFontName(const OTC_CONTEXT* context) {
   return context->font_name.count > 0 && context->font_name.data != nullptr
              ? static_cast<const char*>(context->font_name.data)
              : "";
@@ -101,7 +96,7 @@ const char* FontName(const OTC_CONTEXT* context) {
 // A message of subtable construction, prefixed with the subtable it concerns.
 __attribute__((format(printf, 3, 4))) void SubtableMessage(OTC_CONTEXT* context, int level,
                                                            const char* format, ...) {
-  const OTC_CMAP* cmap = Module(context);
+  const OTC_CMAP* cmap = CmapOf(context);
   char text[1024];
   va_list args;
   va_start(args, format);
@@ -390,8 +385,8 @@ void SortMappings(OTC_CMAP* cmap) {
   }
 }
 
-int32_t AddRecord(OTC_CMAP* cmap, uint16_t number, uint16_t platform, uint16_t encoding,
-                  bool owner) {
+int32_t AddCmapRecord(OTC_CMAP* cmap, uint16_t number, uint16_t platform, uint16_t encoding,
+                      bool owner) {
   CMAP_RECORD& record = otcArrayAppend<CMAP_RECORD>(&cmap->records);
   record.number = number;
   record.platform = platform;
@@ -484,7 +479,7 @@ void Wait(OTC_CMAP* cmap, uint16_t gid) {
 }
 
 void AssignByName(OTC_CONTEXT* context, const OTC_NAMED_VALUE* list, int32_t count) {
-  OTC_CMAP* cmap = Module(context);
+  OTC_CMAP* cmap = CmapOf(context);
   const bool derived = (context->style & kOtcDerivedMetrics) != 0;
   uint16_t limit = kPrivateUseLimit;
   cmap->waiting.count = 0;
@@ -730,7 +725,7 @@ void cmapNew(OTC_CONTEXT* context) {
 }
 
 int cmapFill(OTC_CONTEXT* context) {
-  OTC_CMAP* cmap = Module(context);
+  OTC_CMAP* cmap = CmapOf(context);
   if (cmap->records.count == 0) otcFatal(context, "no cmap table specified");
   CMAP_RECORD* records = otcArrayItems<CMAP_RECORD>(&cmap->records);
   const int32_t n = cmap->records.count;
@@ -764,7 +759,7 @@ int cmapFill(OTC_CONTEXT* context) {
 }
 
 void cmapWrite(OTC_CONTEXT* context) {
-  const OTC_CMAP* cmap = Module(context);
+  const OTC_CMAP* cmap = CmapOf(context);
   const CMAP_RECORD* records = otcArrayItems<CMAP_RECORD>(&cmap->records);
   const int32_t n = cmap->records.count;
   otcWrite16(context, 0);
@@ -782,7 +777,7 @@ void cmapWrite(OTC_CONTEXT* context) {
 }
 
 void cmapReuse(OTC_CONTEXT* context) {
-  OTC_CMAP* cmap = Module(context);
+  OTC_CMAP* cmap = CmapOf(context);
   if (cmap == nullptr) return;
   otcArrayFree(&cmap->mappings);
   otcArrayFree(&cmap->codespaces);
@@ -795,7 +790,7 @@ void cmapReuse(OTC_CONTEXT* context) {
 }
 
 void cmapFree(OTC_CONTEXT* context) {
-  OTC_CMAP* cmap = Module(context);
+  OTC_CMAP* cmap = CmapOf(context);
   if (cmap == nullptr) return;
   cmapReuse(context);
   otcRelease(context, cmap);
@@ -806,7 +801,7 @@ void cmapFree(OTC_CONTEXT* context) {
 
 void otcAssignUnicodeWithList(OTC_CONTEXT* context, const OTC_NAMED_VALUE* list, int32_t count) {
   if (IsCid(context)) return;
-  if (std::strcmp(FontName(context), "ZapfDingbats") == 0) {
+  if (std::strcmp(CmapFontName(context), "ZapfDingbats") == 0) {
     AssignDingbats(context);
   } else if (context->unicode_map != nullptr) {
     AssignFromHostMap(context);
@@ -849,7 +844,7 @@ void otcBuildCmaps(OTC_CONTEXT* context) {
   // A CID-keyed font maps its codes through CMap resources, which nothing
   // reads in: it cannot be given a cmap.
   if (IsCid(context)) otcFatal(context, "H Unicode CMap not seen");
-  OTC_CMAP* cmap = Module(context);
+  OTC_CMAP* cmap = CmapOf(context);
   cmapBegin(context, 3, 1, 0);
   int32_t count = 0;
   const uint16_t* encoded = otcEncodedGlyphs(context, &count);
@@ -867,7 +862,7 @@ void otcBuildCmaps(OTC_CONTEXT* context) {
 // --- Subtable construction ---
 
 void cmapBegin(OTC_CONTEXT* context, uint16_t platform, uint16_t script, uint16_t language) {
-  OTC_CMAP* cmap = Module(context);
+  OTC_CMAP* cmap = CmapOf(context);
   cmap->platform = platform;
   cmap->script = script;
   cmap->language = language;
@@ -891,7 +886,7 @@ void cmapBegin(OTC_CONTEXT* context, uint16_t platform, uint16_t script, uint16_
 }
 
 void cmapAddMapping(OTC_CONTEXT* context, uint16_t code, uint16_t glyph, int size) {
-  OTC_CMAP* cmap = Module(context);
+  OTC_CMAP* cmap = CmapOf(context);
   if (size == 1 && code > 0xFF)
     SubtableMessage(context, kOtcFatal, "code <%hx> is not single-byte", code);
   CMAP_MAPPING& mapping = otcArrayAppend<CMAP_MAPPING>(&cmap->mappings);
@@ -902,7 +897,7 @@ void cmapAddMapping(OTC_CONTEXT* context, uint16_t code, uint16_t glyph, int siz
 }
 
 void cmapAddCodespace(OTC_CONTEXT* context, uint16_t low, uint16_t high, int size) {
-  OTC_CMAP* cmap = Module(context);
+  OTC_CMAP* cmap = CmapOf(context);
   if (size == 1) {
     if (low > 0xFF || high > 0xFF)
       SubtableMessage(context, kOtcFatal, "codespace range <%hx> <%hx> is not single-byte", low,
@@ -914,7 +909,7 @@ void cmapAddCodespace(OTC_CONTEXT* context, uint16_t low, uint16_t high, int siz
 }
 
 void cmapEnd(OTC_CONTEXT* context) {
-  OTC_CMAP* cmap = Module(context);
+  OTC_CMAP* cmap = CmapOf(context);
   cmap->last_made = -1;
   if (cmap->mappings.count == 0) {
     SubtableMessage(context, kOtcWarning, "empty encoding");
@@ -965,7 +960,7 @@ void cmapEnd(OTC_CONTEXT* context) {
       break;
   }
   const uint16_t number = cmap->next_number++;
-  const int32_t index = AddRecord(cmap, number, cmap->platform, cmap->script, true);
+  const int32_t index = AddCmapRecord(cmap, number, cmap->platform, cmap->script, true);
   CMAP_RECORD& record = otcArrayAt<CMAP_RECORD>(&cmap->records, index);
   record.format = format;
   record.data_offset = at;
@@ -974,7 +969,7 @@ void cmapEnd(OTC_CONTEXT* context) {
 }
 
 void cmapShare(OTC_CONTEXT* context, uint16_t platform, uint16_t encoding) {
-  OTC_CMAP* cmap = Module(context);
+  OTC_CMAP* cmap = CmapOf(context);
   if (cmap->last_made < 0) return;
-  AddRecord(cmap, uint16_t(cmap->last_made), platform, encoding, false);
+  AddCmapRecord(cmap, uint16_t(cmap->last_made), platform, encoding, false);
 }

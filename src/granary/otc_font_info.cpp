@@ -13,12 +13,12 @@
 #include "granary/kw_cff_reader.h"
 #include "granary/otc_builders.h"
 #include "granary/otc_context.h"
+#include "granary/otc_internal.h"
 #include "granary/otc_sfnt.h"
 #include "model/points.h"
 
 namespace {
 
-constexpr uint16_t kNone = 0xFFFF;
 constexpr int32_t kOne = 0x10000;  // 1.0 in 16.16
 
 // Conversion-option bits of the host and the Knotwork options they ask for.

@@ -13,12 +13,11 @@
 #include "granary/kw_cff_reader.h"
 #include "granary/otc_builders.h"
 #include "granary/otc_context.h"
+#include "granary/otc_internal.h"
 #include "model/codepage.h"
 #include "model/points.h"
 
 namespace {
-
-constexpr uint16_t kNone = 0xFFFF;
 
 constexpr int32_t kSortedInitial = 400, kSortedStep = 7000;
 constexpr int32_t kEncodedInitial = 400, kEncodedStep = 6000;
@@ -59,10 +58,6 @@ OTC_GLYPHINDEX* Index(OTC_CONTEXT* context) {
   return context->glyph_index;
 }
 
-OTC_GLYPH* Glyphs(OTC_CONTEXT* context) {
-  return otcArrayItems<OTC_GLYPH>(&context->glyphs);
-}
-
 void* PoolAllocate(OTC_CONTEXT* context, size_t size) {
   OTC_GLYPHINDEX* index = Index(context);
   size = (size + kPoolAlign - 1) / kPoolAlign * kPoolAlign;
@@ -79,7 +74,7 @@ void* PoolAllocate(OTC_CONTEXT* context, size_t size) {
   return block;
 }
 
-void PoolFree(OTC_CONTEXT* context) {
+void FreeNameChunks(OTC_CONTEXT* context) {
   OTC_GLYPHINDEX* index = Index(context);
   for (int32_t i = 0; i < index->chunks.count; ++i)
     otcRelease(context, otcArrayAt<char*>(&index->chunks, i));
@@ -150,7 +145,7 @@ void otcGlyphIndexNew(OTC_CONTEXT* context) {
 void otcGlyphIndexReset(OTC_CONTEXT* context) {
   OTC_GLYPHINDEX* index = Index(context);
   if (index == nullptr) return;
-  PoolFree(context);
+  FreeNameChunks(context);
   context->glyphs.count = 0;
   index->sorted.count = 0;
   ClearUnicodeIndex(index);
@@ -160,7 +155,7 @@ void otcGlyphIndexReset(OTC_CONTEXT* context) {
 void otcGlyphIndexFree(OTC_CONTEXT* context) {
   OTC_GLYPHINDEX* index = Index(context);
   if (index == nullptr) return;
-  PoolFree(context);
+  FreeNameChunks(context);
   context->glyphs.count = 0;
   otcArrayFree(&index->sorted);
   otcArrayFree(&index->encoded);

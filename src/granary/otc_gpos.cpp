@@ -15,6 +15,7 @@
 #include "granary/feat_reader.h"
 #include "granary/otc_builders.h"
 #include "granary/otc_context.h"
+#include "granary/otc_internal.h"
 #include "granary/otl_table.h"
 
 namespace {
@@ -28,7 +29,6 @@ constexpr int kNoPairs = 0;
 constexpr int kGlyphPairs = 1;
 constexpr int kClassPairs = 2;
 
-constexpr int64_t kOffsetLimit = 0xFFFF;
 constexpr int32_t kNoValue = -1;
 
 constexpr uint32_t kTagKern = 0x6B65726E;  // 'kern'
@@ -154,13 +154,9 @@ struct GposModule {
   OTL_TABLE* table;
 };
 
-GposModule* Module(OTC_CONTEXT* context) {
+GposModule* GposOf(OTC_CONTEXT* context) {
   otcUseHostAllocators(context);
   return static_cast<GposModule*>(context->gpos);
-}
-
-bool MultipleMaster(const OTC_CONTEXT* context) {
-  return (context->style & kOtcMultipleMaster) != 0;
 }
 
 // The value-format bit of field i (0 x placement .. 3 y advance).
@@ -1001,7 +997,7 @@ void gposNew(OTC_CONTEXT* context) {
 }
 
 void gposReuse(OTC_CONTEXT* context) {
-  GposModule* m = Module(context);
+  GposModule* m = GposOf(context);
   if (m == nullptr) return;
   ReleaseRecords(context, m);
   OTC_ARRAY* arrays[] = {&m->singles,          &m->pairs,
@@ -1034,7 +1030,7 @@ void gposReuse(OTC_CONTEXT* context) {
 }
 
 void gposFree(OTC_CONTEXT* context) {
-  GposModule* m = Module(context);
+  GposModule* m = GposOf(context);
   if (m == nullptr) return;
   gposReuse(context);
   otlTableFree(context, m->table);
@@ -1043,7 +1039,7 @@ void gposFree(OTC_CONTEXT* context) {
 }
 
 int gposFill(OTC_CONTEXT* context) {
-  GposModule* m = Module(context);
+  GposModule* m = GposOf(context);
   if (m == nullptr || m->records.count == 0) return 0;
   for (int32_t i = 0; i < m->records.count; ++i) {
     const LookupRecord& r = RecordAt(m, i);
@@ -1060,7 +1056,7 @@ int gposFill(OTC_CONTEXT* context) {
 }
 
 void gposWrite(OTC_CONTEXT* context) {
-  GposModule* m = Module(context);
+  GposModule* m = GposOf(context);
   if (m == nullptr) return;
   otlWrite(context, m->table);
   const int64_t coverage_size = otlCoverageSectionSize(context, m->table);
@@ -1092,14 +1088,14 @@ void gposWrite(OTC_CONTEXT* context) {
 // --- Rules of the grammar ----------------------------------------------------------
 
 void gposSetFeature(OTC_CONTEXT* context, uint32_t script, uint32_t language, uint32_t feature) {
-  GposModule* m = Module(context);
+  GposModule* m = GposOf(context);
   m->script = script;
   m->language = language;
   m->feature = feature;
 }
 
 void gposLookupBegin(OTC_CONTEXT* context, int type, int flag, uint16_t label, int extension) {
-  GposModule* m = Module(context);
+  GposModule* m = GposOf(context);
   m->type = type;
   m->flag = flag;
   m->label = label;
@@ -1127,7 +1123,7 @@ void gposLookupBegin(OTC_CONTEXT* context, int type, int flag, uint16_t label, i
 
 void gposAddSingle(OTC_CONTEXT* context, GLYPHNODE* glyphs, int16_t x_placement,
                    int16_t y_placement, int16_t x_advance, int16_t y_advance) {
-  GposModule* m = Module(context);
+  GposModule* m = GposOf(context);
   if (context->error == 0) {
     const int16_t values[4] = {x_placement, y_placement, x_advance, y_advance};
     uint16_t format = 0;
@@ -1145,7 +1141,7 @@ void gposAddSingle(OTC_CONTEXT* context, GLYPHNODE* glyphs, int16_t x_placement,
 
 void gposAddPair(OTC_CONTEXT* context, GLYPHNODE* first, GLYPHNODE* second, int16_t value,
                  int enumerate, const char* file, int line) {
-  GposModule* m = Module(context);
+  GposModule* m = GposOf(context);
   if (context->error == 0 && first != nullptr && second != nullptr) {
     first->next = nullptr;
     second->next = nullptr;
@@ -1156,14 +1152,14 @@ void gposAddPair(OTC_CONTEXT* context, GLYPHNODE* first, GLYPHNODE* second, int1
 }
 
 int gposSubtableBreak(OTC_CONTEXT* context) {
-  GposModule* m = Module(context);
+  GposModule* m = GposOf(context);
   if (m->type != kPairType) return 1;
   m->new_subtable = true;
   return 0;
 }
 
 void gposSetSizeParams(OTC_CONTEXT* context, const uint16_t* params, int count) {
-  GposModule* m = Module(context);
+  GposModule* m = GposOf(context);
   if (context->error != 0) return;
   const uint16_t subfamily = count >= 2 ? params[1] : 0;
   if (subfamily != 0 && count != 4)
@@ -1189,11 +1185,11 @@ void gposSetSizeParams(OTC_CONTEXT* context, const uint16_t* params, int count) 
 }
 
 void gposSetSizeMenuName(OTC_CONTEXT* context, uint16_t name_id) {
-  Module(context)->menu_name = name_id;
+  GposOf(context)->menu_name = name_id;
 }
 
 void gposLookupEnd(OTC_CONTEXT* context) {
-  GposModule* m = Module(context);
+  GposModule* m = GposOf(context);
   if ((m->label & kOtcLabelReference) != 0) {
     AddRecord(context, m, m->type);
     return;
@@ -1282,7 +1278,7 @@ uint16_t KernGlyph(OTC_CONTEXT* context, uint16_t reference) {
 }  // namespace
 
 void otcRegisterKernFeature(OTC_CONTEXT* context) {
-  Module(context);
+  GposOf(context);
   const int masters = context->master_count > 0 ? context->master_count : 1;
   const bool blended = MultipleMaster(context);
   uint16_t label = 0;

@@ -15,6 +15,7 @@
 #include "granary/feat_reader.h"
 #include "granary/otc_builders.h"
 #include "granary/otc_context.h"
+#include "granary/otc_internal.h"
 #include "granary/otl_table.h"
 
 namespace {
@@ -27,7 +28,6 @@ constexpr int kContext = 5;
 constexpr int kChain = 6;
 constexpr int kExtension = 7;
 constexpr uint16_t kNoLabel = 0xFFFF;
-constexpr int64_t kOffsetLimit = 0xFFFF;
 constexpr uint32_t kTagVrt2 = 0x76727432;  // 'vrt2'
 
 // The node lists handed in stay where the feature reader put them (its pool
@@ -96,7 +96,7 @@ struct GSUB_MODULE {
   OTL_TABLE* otl;
 };
 
-GSUB_MODULE* Module(OTC_CONTEXT* context) {
+GSUB_MODULE* GsubOf(OTC_CONTEXT* context) {
   return static_cast<GSUB_MODULE*>(context->gsub);
 }
 
@@ -114,7 +114,7 @@ uint32_t MessageFeature(const GSUB_MODULE* m) {
 #define GSUB_TAG(f) char((f) >> 24), char((f) >> 16), char((f) >> 8), char(f)
 
 // "target, replacement" into the message buffer.
-void PairText(OTC_CONTEXT* context, uint16_t target, uint16_t replacement) {
+void ReplacementText(OTC_CONTEXT* context, uint16_t target, uint16_t replacement) {
   glyphText(context, target, ',', false);
   otcNoteAppend(context, " ");
   glyphText(context, replacement, -1, false);
@@ -123,7 +123,7 @@ void PairText(OTC_CONTEXT* context, uint16_t target, uint16_t replacement) {
 // --- Subtables ------------------------------------------------------------
 
 // Appends the record of a new subtable of the open lookup.
-GsubLookup* NewSubtable(GSUB_MODULE* m) {
+GsubLookup* NewGsubLookup(GSUB_MODULE* m) {
   OTC_CONTEXT* context = m->context;
   GsubLookup& record = otcArrayAppend<GsubLookup>(&m->lookups);
   record.script = m->script;
@@ -260,7 +260,7 @@ int32_t FoldDuplicates(GSUB_MODULE* m, bool ligature) {
                    "Removing duplicate ligature substitution in '%c%c%c%c' feature: %s",
                    GSUB_TAG(f), otcNoteText(context));
       } else {
-        PairText(context, rule.target->gid, rule.replacement->gid);
+        ReplacementText(context, rule.target->gid, rule.replacement->gid);
         if (conflict) {
           otcFatal(context,
                    "Duplicate target glyph for single substitution in '%c%c%c%c' feature: %s",
@@ -312,7 +312,7 @@ void BuildSingle(GSUB_MODULE* m) {
     same_delta = uint16_t(rules[i].replacement->gid - rules[i].target->gid) == delta;
   if (!same_delta) CheckSubtableSize(m, 6 + 2 * int64_t(n));
 
-  GsubLookup* record = NewSubtable(m);
+  GsubLookup* record = NewGsubLookup(m);
   m->glyphs.count = 0;
   for (int32_t i = 0; i < n; ++i)
     otcArrayAppendGrowing<uint16_t>(&m->glyphs) = rules[i].target->gid;
@@ -364,7 +364,7 @@ void BuildAlternate(GSUB_MODULE* m) {
     }
     const int32_t sets = end - start;
     CheckSubtableSize(m, 6 + 4 * int64_t(sets) + 2 * alternates);
-    GsubLookup* record = NewSubtable(m);
+    GsubLookup* record = NewGsubLookup(m);
     m->glyphs.count = 0;
     for (int32_t i = start; i < end; ++i)
       otcArrayAppendGrowing<uint16_t>(&m->glyphs) = rules[i].target->gid;
@@ -410,7 +410,7 @@ void BuildLigature(GSUB_MODULE* m) {
              GSUB_TAG(MessageFeature(m)));
   }
 
-  GsubLookup* record = NewSubtable(m);
+  GsubLookup* record = NewGsubLookup(m);
   m->glyphs.count = 0;
   for (int32_t i = 0; i < n; ++i)
     if (i == 0 || rules[i].target->gid != rules[i - 1].target->gid)
@@ -525,7 +525,7 @@ uint16_t AnonSingle(GSUB_MODULE* m, const GLYPHNODE* target, const GLYPHNODE* re
   for (int32_t i = 1; i < count; ++i) {
     if (PairTarget(pairs[i]) == PairTarget(pairs[i - 1])) {
       // One rule maps a glyph to two replacements: no lookup can hold it.
-      PairText(context, PairTarget(pairs[i]), uint16_t(pairs[i]));
+      ReplacementText(context, PairTarget(pairs[i]), uint16_t(pairs[i]));
       const uint32_t f = MessageFeature(m);
       otcFatal(context, "Duplicate target glyph for single substitution in '%c%c%c%c' feature: %s",
                GSUB_TAG(f), otcNoteText(context));
@@ -717,7 +717,7 @@ void BuildChain(GSUB_MODULE* m) {
                        : AnonLigature(m, first, run, rule.replacement);
     }
 
-    GsubLookup* record = NewSubtable(m);
+    GsubLookup* record = NewGsubLookup(m);
     GLYPHNODE* const* elements = otcArrayItems<GLYPHNODE*>(&m->nodes);
     auto put_coverage = [&](const GLYPHNODE* element) {
       ElementGlyphs(m, element);
@@ -767,7 +767,7 @@ const char* KindText(int type) {
 
 // The subtable's words; coverage offsets become offsets from the subtable
 // (`distance`: from the subtable to its coverage section).
-void WriteSubtable(OTC_CONTEXT* context, const GsubLookup& record, int64_t distance) {
+void WriteGsubSubtable(OTC_CONTEXT* context, const GsubLookup& record, int64_t distance) {
   const uint16_t* words = otcArrayItems<uint16_t>(&record.words);
   const GsubFixup* fixups = otcArrayItems<GsubFixup>(&record.fixups);
   int32_t next = 0;
@@ -819,7 +819,7 @@ void gsubNew(OTC_CONTEXT* context) {
 }
 
 void gsubSetFeature(OTC_CONTEXT* context, uint32_t script, uint32_t language, uint32_t feature) {
-  GSUB_MODULE* m = Module(context);
+  GSUB_MODULE* m = GsubOf(context);
   if (m == nullptr) return;
   m->script = script;
   m->language = language;
@@ -827,7 +827,7 @@ void gsubSetFeature(OTC_CONTEXT* context, uint32_t script, uint32_t language, ui
 }
 
 void gsubLookupBegin(OTC_CONTEXT* context, int type, int flag, uint16_t label, int extension) {
-  GSUB_MODULE* m = Module(context);
+  GSUB_MODULE* m = GsubOf(context);
   if (m == nullptr) return;
   m->type = type;
   m->flag = flag;
@@ -838,7 +838,7 @@ void gsubLookupBegin(OTC_CONTEXT* context, int type, int flag, uint16_t label, i
 }
 
 void gsubAddRule(OTC_CONTEXT* context, GLYPHNODE* target, GLYPHNODE* replacement) {
-  GSUB_MODULE* m = Module(context);
+  GSUB_MODULE* m = GsubOf(context);
   if (m == nullptr || context->error != 0 || target == nullptr) return;
   otcUseHostAllocators(context);
   auto append = [&](GLYPHNODE* t, GLYPHNODE* r, int32_t components, bool owned) {
@@ -881,7 +881,7 @@ void gsubAddRule(OTC_CONTEXT* context, GLYPHNODE* target, GLYPHNODE* replacement
 }
 
 void gsubLookupEnd(OTC_CONTEXT* context) {
-  GSUB_MODULE* m = Module(context);
+  GSUB_MODULE* m = GsubOf(context);
   if (m == nullptr) return;
   otcUseHostAllocators(context);
   if (m->label != kNoLabel && (m->label & kOtcLabelReference) != 0) {
@@ -934,7 +934,7 @@ void gsubLookupEnd(OTC_CONTEXT* context) {
 }
 
 int gsubFill(OTC_CONTEXT* context) {
-  GSUB_MODULE* m = Module(context);
+  GSUB_MODULE* m = GsubOf(context);
   if (m == nullptr) return 0;
   otcUseHostAllocators(context);
   // The lookups the chain rules call, built as lookups of no feature.
@@ -994,7 +994,7 @@ int gsubFill(OTC_CONTEXT* context) {
 }
 
 void gsubWrite(OTC_CONTEXT* context) {
-  GSUB_MODULE* m = Module(context);
+  GSUB_MODULE* m = GsubOf(context);
   if (m == nullptr) return;
   otlWrite(context, m->otl);
   for (int32_t i = 0; i < m->lookups.count; ++i) {
@@ -1005,7 +1005,7 @@ void gsubWrite(OTC_CONTEXT* context) {
       otcWrite16(context, uint32_t(record.type));
       otcWrite32(context, uint32_t(m->extension_start + record.extension_offset - record.offset));
     } else {
-      WriteSubtable(context, record, m->area - record.offset);
+      WriteGsubSubtable(context, record, m->area - record.offset);
     }
   }
   otlCoverageWriteAll(context, m->otl);
@@ -1013,14 +1013,14 @@ void gsubWrite(OTC_CONTEXT* context) {
   for (int32_t i = 0; i < m->lookups.count; ++i) {
     const GsubLookup& record = otcArrayAt<GsubLookup>(&m->lookups, i);
     if (!record.extension || record.own == nullptr) continue;
-    WriteSubtable(context, record, 2 * int64_t(record.words.count));
+    WriteGsubSubtable(context, record, 2 * int64_t(record.words.count));
     otlCoverageWriteAll(context, record.own);
     otlClassWriteAll(context, record.own);
   }
 }
 
 void gsubReuse(OTC_CONTEXT* context) {
-  GSUB_MODULE* m = Module(context);
+  GSUB_MODULE* m = GsubOf(context);
   if (m == nullptr) return;
   otcUseHostAllocators(context);
   // The rules' nodes belong to the feature reader's pool, which is reset
@@ -1054,7 +1054,7 @@ void gsubReuse(OTC_CONTEXT* context) {
 }
 
 void gsubFree(OTC_CONTEXT* context) {
-  GSUB_MODULE* m = Module(context);
+  GSUB_MODULE* m = GsubOf(context);
   if (m == nullptr) return;
   gsubReuse(context);
   OTC_ARRAY* arrays[] = {&m->rules,  &m->lookups, &m->anons,  &m->nodes,  &m->made,

@@ -22,6 +22,7 @@
 #include "granary/otc_array.h"
 #include "granary/otc_builders.h"
 #include "granary/otc_context.h"
+#include "granary/otc_internal.h"
 #include "model/points.h"
 #include "model/ttinfo.h"
 
@@ -58,7 +59,7 @@ struct METRICS_MODULE {
   OTC_ARRAY origins;  // VORG_RECORD
 };
 
-METRICS_MODULE* Module(OTC_CONTEXT* context) {
+METRICS_MODULE* MetricsOf(OTC_CONTEXT* context) {
   return static_cast<METRICS_MODULE*>(context->metrics);
 }
 
@@ -70,8 +71,8 @@ void MakeModule(OTC_CONTEXT* context) {
   context->metrics = module;
 }
 
-void FreeModule(OTC_CONTEXT* context) {
-  METRICS_MODULE* module = Module(context);
+void FreeMetricsModule(OTC_CONTEXT* context) {
+  METRICS_MODULE* module = MetricsOf(context);
   if (module == nullptr) return;
   otcArrayFree(&module->origins);
   otcRelease(context, module);
@@ -87,10 +88,6 @@ int16_t RoundClamped16(double value) {
 
 uint16_t Advance16(int32_t value) {
   return uint16_t(std::clamp<int32_t>(value, 0, 0xFFFF));
-}
-
-const OTC_GLYPH* Glyphs(OTC_CONTEXT* context) {
-  return otcArrayItems<OTC_GLYPH>(&context->glyphs);
 }
 
 uint16_t GlyphCount(OTC_CONTEXT* context) {
@@ -203,14 +200,14 @@ void headNew(OTC_CONTEXT* context) {
 }
 
 int headFill(OTC_CONTEXT* context) {
-  METRICS_MODULE* module = Module(context);
+  METRICS_MODULE* module = MetricsOf(context);
   module->head_flags = (context->style & kOtcDerivedMetrics) ? 0x1003 : 0x0003;
   TimeToMacTime(module->created, UtcSeconds(context->created));
   return 1;
 }
 
 void headWrite(OTC_CONTEXT* context) {
-  const METRICS_MODULE* module = Module(context);
+  const METRICS_MODULE* module = MetricsOf(context);
   otcWrite32(context, 0x00010000);
   otcWrite32(context, uint32_t(context->font_revision));
   otcWrite32(context, 0);  // checkSumAdjustment, set once the whole file is written
@@ -233,7 +230,7 @@ void headWrite(OTC_CONTEXT* context) {
 void headReuse(OTC_CONTEXT*) {}
 
 void headFree(OTC_CONTEXT* context) {
-  FreeModule(context);
+  FreeMetricsModule(context);
 }
 
 // --- hhea ---
@@ -243,7 +240,7 @@ void hheaNew(OTC_CONTEXT* context) {
 }
 
 int hheaFill(OTC_CONTEXT* context) {
-  METRICS_MODULE* module = Module(context);
+  METRICS_MODULE* module = MetricsOf(context);
   if (context->style & kOtcDerivedMetrics) {
     const OTC_GLYPH* d = otcGlyphByUnicode(context, 0x0064);
     const OTC_GLYPH* p = otcGlyphByUnicode(context, 0x0070);
@@ -281,7 +278,7 @@ int hheaFill(OTC_CONTEXT* context) {
 }
 
 void hheaWrite(OTC_CONTEXT* context) {
-  const METRICS_MODULE* module = Module(context);
+  const METRICS_MODULE* module = MetricsOf(context);
   otcWrite32(context, 0x00010000);
   otcWrite16(context, uint16_t(module->ascender));
   otcWrite16(context, uint16_t(module->descender));
@@ -304,7 +301,7 @@ void hheaReuse(OTC_CONTEXT* context) {
 }
 
 void hheaFree(OTC_CONTEXT* context) {
-  FreeModule(context);
+  FreeMetricsModule(context);
 }
 
 // --- maxp ---
@@ -314,19 +311,19 @@ void maxpNew(OTC_CONTEXT* context) {
 }
 
 int maxpFill(OTC_CONTEXT* context) {
-  Module(context)->glyph_count = GlyphCount(context);
+  MetricsOf(context)->glyph_count = GlyphCount(context);
   return 1;
 }
 
 void maxpWrite(OTC_CONTEXT* context) {
   otcWrite32(context, 0x00005000);
-  otcWrite16(context, Module(context)->glyph_count);
+  otcWrite16(context, MetricsOf(context)->glyph_count);
 }
 
 void maxpReuse(OTC_CONTEXT*) {}
 
 void maxpFree(OTC_CONTEXT* context) {
-  FreeModule(context);
+  FreeMetricsModule(context);
 }
 
 // --- post ---
@@ -337,7 +334,7 @@ void postNew(OTC_CONTEXT* context) {
 
 int postFill(OTC_CONTEXT* context) {
   // The font gives the middle of the underline; the field takes its top.
-  Module(context)->underline_position =
+  MetricsOf(context)->underline_position =
       ClampToInt16(int64_t(context->underline_position) + context->underline_thickness / 2);
   return 1;
 }
@@ -345,7 +342,7 @@ int postFill(OTC_CONTEXT* context) {
 void postWrite(OTC_CONTEXT* context) {
   otcWrite32(context, 0x00030000);
   otcWrite32(context, uint32_t(context->italic_angle));
-  otcWrite16(context, uint16_t(Module(context)->underline_position));
+  otcWrite16(context, uint16_t(MetricsOf(context)->underline_position));
   otcWrite16(context, uint16_t(context->underline_thickness));
   otcWrite32(context, (context->style & kOtcFixedPitch) ? 1 : 0);
   for (int memory = 0; memory < 4; ++memory)
@@ -355,7 +352,7 @@ void postWrite(OTC_CONTEXT* context) {
 void postReuse(OTC_CONTEXT*) {}
 
 void postFree(OTC_CONTEXT* context) {
-  FreeModule(context);
+  FreeMetricsModule(context);
 }
 
 // --- hmtx ---
@@ -365,12 +362,12 @@ void hmtxNew(OTC_CONTEXT* context) {
 }
 
 int hmtxFill(OTC_CONTEXT* context) {
-  Module(context)->number_of_hmetrics = LongMetricCount(context, HorizontalAdvance);
+  MetricsOf(context)->number_of_hmetrics = LongMetricCount(context, HorizontalAdvance);
   return 1;
 }
 
 void hmtxWrite(OTC_CONTEXT* context) {
-  const uint16_t full = Module(context)->number_of_hmetrics;
+  const uint16_t full = MetricsOf(context)->number_of_hmetrics;
   const OTC_GLYPH* glyphs = Glyphs(context);
   const int32_t count = GlyphCount(context);
   for (int32_t i = 0; i < count; ++i) {
@@ -382,7 +379,7 @@ void hmtxWrite(OTC_CONTEXT* context) {
 void hmtxReuse(OTC_CONTEXT*) {}
 
 void hmtxFree(OTC_CONTEXT* context) {
-  FreeModule(context);
+  FreeMetricsModule(context);
 }
 
 // --- vhea ---
@@ -393,7 +390,7 @@ void vheaNew(OTC_CONTEXT* context) {
 
 int vheaFill(OTC_CONTEXT* context) {
   if (!IsCidKeyed(context)) return 0;
-  Module(context)->number_of_vmetrics = LongMetricCount(context, VerticalAdvance);
+  MetricsOf(context)->number_of_vmetrics = LongMetricCount(context, VerticalAdvance);
   return 1;
 }
 
@@ -411,13 +408,13 @@ void vheaWrite(OTC_CONTEXT* context) {
   otcWrite16(context, 0);                           // caretOffset
   for (int reserved = 0; reserved < 5; ++reserved)  // and metricDataFormat
     otcWrite16(context, 0);
-  otcWrite16(context, Module(context)->number_of_vmetrics);
+  otcWrite16(context, MetricsOf(context)->number_of_vmetrics);
 }
 
 void vheaReuse(OTC_CONTEXT*) {}
 
 void vheaFree(OTC_CONTEXT* context) {
-  FreeModule(context);
+  FreeMetricsModule(context);
 }
 
 // --- vmtx ---
@@ -428,12 +425,12 @@ void vmtxNew(OTC_CONTEXT* context) {
 
 int vmtxFill(OTC_CONTEXT* context) {
   if (!IsCidKeyed(context)) return 0;
-  Module(context)->number_of_vmetrics = LongMetricCount(context, VerticalAdvance);
+  MetricsOf(context)->number_of_vmetrics = LongMetricCount(context, VerticalAdvance);
   return 1;
 }
 
 void vmtxWrite(OTC_CONTEXT* context) {
-  const uint16_t full = Module(context)->number_of_vmetrics;
+  const uint16_t full = MetricsOf(context)->number_of_vmetrics;
   const OTC_GLYPH* glyphs = Glyphs(context);
   const int32_t count = GlyphCount(context);
   for (int32_t i = 0; i < count; ++i) {
@@ -445,7 +442,7 @@ void vmtxWrite(OTC_CONTEXT* context) {
 void vmtxReuse(OTC_CONTEXT*) {}
 
 void vmtxFree(OTC_CONTEXT* context) {
-  FreeModule(context);
+  FreeMetricsModule(context);
 }
 
 // --- VORG ---
@@ -455,7 +452,7 @@ void vorgNew(OTC_CONTEXT* context) {
 }
 
 int vorgFill(OTC_CONTEXT* context) {
-  METRICS_MODULE* module = Module(context);
+  METRICS_MODULE* module = MetricsOf(context);
   module->origins.count = 0;
   if (!IsCidKeyed(context)) return 0;
   module->default_origin = context->typo_ascender;
@@ -471,7 +468,7 @@ int vorgFill(OTC_CONTEXT* context) {
 }
 
 void vorgWrite(OTC_CONTEXT* context) {
-  const METRICS_MODULE* module = Module(context);
+  const METRICS_MODULE* module = MetricsOf(context);
   otcWrite16(context, 1);  // majorVersion
   otcWrite16(context, 0);  // minorVersion
   otcWrite16(context, uint16_t(module->default_origin));
@@ -484,12 +481,12 @@ void vorgWrite(OTC_CONTEXT* context) {
 }
 
 void vorgReuse(OTC_CONTEXT* context) {
-  METRICS_MODULE* module = Module(context);
+  METRICS_MODULE* module = MetricsOf(context);
   if (module != nullptr) module->origins.count = 0;
 }
 
 void vorgFree(OTC_CONTEXT* context) {
-  FreeModule(context);
+  FreeMetricsModule(context);
 }
 
 // --- CFF ---
@@ -533,5 +530,5 @@ void cffWrite(OTC_CONTEXT* context) {
 void cffReuse(OTC_CONTEXT*) {}
 
 void cffFree(OTC_CONTEXT* context) {
-  FreeModule(context);
+  FreeMetricsModule(context);
 }

@@ -14,6 +14,7 @@
 #include "granary/otc_array.h"
 #include "granary/otc_builders.h"
 #include "granary/otc_context.h"
+#include "granary/otc_internal.h"
 
 namespace {
 
@@ -79,7 +80,7 @@ void InitArrays(MmModule* m) {
   otcArrayInit(&m->by_id, 1000, 2000);
 }
 
-MmModule* Module(OTC_CONTEXT* context) {
+MmModule* MmOf(OTC_CONTEXT* context) {
   otcUseHostAllocators(context);
   if (context->mm == nullptr) {
     auto* m = static_cast<MmModule*>(otcAllocate(context, sizeof(MmModule)));
@@ -91,11 +92,7 @@ MmModule* Module(OTC_CONTEXT* context) {
   return static_cast<MmModule*>(context->mm);
 }
 
-bool MultipleMaster(const OTC_CONTEXT* context) {
-  return (context->style & kOtcMultipleMaster) != 0;
-}
-
-const char* TextOf(const char* text) {
+const char* TextOrEmpty(const char* text) {
   return text != nullptr ? text : "";
 }
 
@@ -205,7 +202,7 @@ void FreeArrays(MmModule* m) {
   }
 }
 
-void FreeModule(OTC_CONTEXT* context) {
+void FreeMmModule(OTC_CONTEXT* context) {
   if (context->mm == nullptr) return;
   otcUseHostAllocators(context);
   auto* m = static_cast<MmModule*>(context->mm);
@@ -223,7 +220,7 @@ uint16_t Count16(int32_t count) {
 // --- Metrics ---------------------------------------------------------------
 
 uint16_t mmMetricAdd(OTC_CONTEXT* context, const int16_t* values) {
-  MmModule* m = Module(context);
+  MmModule* m = MmOf(context);
   uint8_t program[kProgramRoom];
   const int length = EncodeProgram(context, values, program);
   bool found = false;
@@ -238,7 +235,7 @@ uint16_t mmMetricAdd(OTC_CONTEXT* context, const int16_t* values) {
 }
 
 uint16_t mmMetricSet(OTC_CONTEXT* context, uint16_t id, const int16_t* values) {
-  MmModule* m = Module(context);
+  MmModule* m = MmOf(context);
   uint8_t program[kProgramRoom];
   const int length = EncodeProgram(context, values, program);
   bool found = false;
@@ -255,7 +252,7 @@ uint16_t mmMetricSet(OTC_CONTEXT* context, uint16_t id, const int16_t* values) {
 }
 
 int32_t mmMetricValue(OTC_CONTEXT* context, uint16_t id) {
-  MmModule* m = Module(context);
+  MmModule* m = MmOf(context);
   // The search runs from the last record back; the records are in program
   // order, so of an id set twice this finds the one with the later program.
   for (int32_t i = m->metrics.count - 1; i >= 0; --i) {
@@ -294,12 +291,12 @@ void mmSetOs2Row(OTC_CONTEXT* context, int row, const int16_t* values) {
 // --- fvar ------------------------------------------------------------------
 
 void fvarNew(OTC_CONTEXT* context) {
-  Module(context);
+  MmOf(context);
 }
 
 int fvarFill(OTC_CONTEXT* context) {
   if (!MultipleMaster(context)) return 0;
-  MmModule* m = Module(context);
+  MmModule* m = MmOf(context);
   ClearFvar(m);
   const OTC_ARRAY* axes = &context->axes;
   const OTC_ARRAY* instances = &context->instances;
@@ -307,7 +304,7 @@ int fvarFill(OTC_CONTEXT* context) {
   m->instance_count = Count16(instances->count);
 
   for (int32_t a = 0; a < m->axis_count; ++a) {
-    const uint16_t name_id = nameAddUser(context, TextOf(otcArrayAt<OTC_AXIS>(axes, a).name));
+    const uint16_t name_id = nameAddUser(context, TextOrEmpty(otcArrayAt<OTC_AXIS>(axes, a).name));
     otcArrayAppend<uint16_t>(&m->axis_names) = name_id;
     if (m->instance_count > 0 &&
         DesignValue(context, a) != Coordinate(otcArrayAt<OTC_INSTANCE>(instances, 0), a)) {
@@ -316,7 +313,7 @@ int fvarFill(OTC_CONTEXT* context) {
   }
   for (int32_t i = 0; i < m->instance_count; ++i) {
     const OTC_INSTANCE& instance = otcArrayAt<OTC_INSTANCE>(instances, i);
-    otcArrayAppend<uint16_t>(&m->instance_names) = nameAddUser(context, TextOf(instance.name));
+    otcArrayAppend<uint16_t>(&m->instance_names) = nameAddUser(context, TextOrEmpty(instance.name));
     for (int32_t a = 0; a < m->axis_count; ++a)
       otcArrayAppendGrowing<int32_t>(&m->coordinates) = Coordinate(instance, a);
   }
@@ -324,7 +321,7 @@ int fvarFill(OTC_CONTEXT* context) {
 }
 
 void fvarWrite(OTC_CONTEXT* context) {
-  MmModule* m = Module(context);
+  MmModule* m = MmOf(context);
   otcWrite32(context, kVersion);
   otcWrite16(context, kFvarDataOffset);
   otcWrite16(context, kFvarSizePairs);
@@ -351,22 +348,22 @@ void fvarWrite(OTC_CONTEXT* context) {
 }
 
 void fvarReuse(OTC_CONTEXT* context) {
-  if (context->mm != nullptr) ClearFvar(Module(context));
+  if (context->mm != nullptr) ClearFvar(MmOf(context));
 }
 
 void fvarFree(OTC_CONTEXT* context) {
-  FreeModule(context);
+  FreeMmModule(context);
 }
 
 // --- MMSD ------------------------------------------------------------------
 
 void mmsdNew(OTC_CONTEXT* context) {
-  Module(context);
+  MmOf(context);
 }
 
 int mmsdFill(OTC_CONTEXT* context) {
   if (!MultipleMaster(context)) return 0;
-  MmModule* m = Module(context);
+  MmModule* m = MmOf(context);
   const int64_t axes = Count16(context->axes.count);
   const int64_t instances = Count16(context->instances.count);
   const int64_t styles = Count16(context->mm_records.count);
@@ -381,7 +378,7 @@ int mmsdFill(OTC_CONTEXT* context) {
   int64_t end = texts;
   auto count_text = [&](const char* text) {
     last_text = end;
-    end += int64_t(std::min<size_t>(std::strlen(TextOf(text)), 256)) + 1;
+    end += int64_t(std::min<size_t>(std::strlen(TextOrEmpty(text)), 256)) + 1;
   };
   for (int32_t a = 0; a < axes; ++a) {
     const OTC_AXIS& axis = otcArrayAt<OTC_AXIS>(&context->axes, a);
@@ -398,7 +395,7 @@ int mmsdFill(OTC_CONTEXT* context) {
 }
 
 void mmsdWrite(OTC_CONTEXT* context) {
-  MmModule* m = Module(context);
+  MmModule* m = MmOf(context);
   const uint16_t axes = Count16(context->axes.count);
   const uint16_t instances = Count16(context->instances.count);
   const uint16_t styles = Count16(context->mm_records.count);
@@ -416,7 +413,7 @@ void mmsdWrite(OTC_CONTEXT* context) {
   uint32_t text_at = m->texts_start;
   auto text_offset = [&](const char* text) {
     otcWrite16(context, text_at);
-    text_at += uint32_t(std::strlen(TextOf(text))) + 1;
+    text_at += uint32_t(std::strlen(TextOrEmpty(text))) + 1;
   };
   otcWrite16(context, axes);
   otcWrite16(context, kMmsdAxisRecord);
@@ -444,32 +441,32 @@ void mmsdWrite(OTC_CONTEXT* context) {
   }
   for (int32_t a = 0; a < axes; ++a) {
     const OTC_AXIS& axis = otcArrayAt<OTC_AXIS>(&context->axes, a);
-    otcWritePString(context, TextOf(axis.name));
-    otcWritePString(context, TextOf(axis.label));
+    otcWritePString(context, TextOrEmpty(axis.name));
+    otcWritePString(context, TextOrEmpty(axis.label));
   }
   for (int32_t i = 0; i < instances; ++i)
-    otcWritePString(context, TextOf(otcArrayAt<OTC_INSTANCE>(&context->instances, i).text));
+    otcWritePString(context, TextOrEmpty(otcArrayAt<OTC_INSTANCE>(&context->instances, i).text));
 }
 
 void mmsdReuse(OTC_CONTEXT* context) {
   if (context->mm == nullptr) return;
-  MmModule* m = Module(context);
+  MmModule* m = MmOf(context);
   m->instance_part = m->style_part = m->texts_start = 0;
 }
 
 void mmsdFree(OTC_CONTEXT* context) {
-  FreeModule(context);
+  FreeMmModule(context);
 }
 
 // --- MMFX ------------------------------------------------------------------
 
 void mmfxNew(OTC_CONTEXT* context) {
-  Module(context);
+  MmOf(context);
 }
 
 int mmfxFill(OTC_CONTEXT* context) {
   if (!MultipleMaster(context)) return 0;
-  MmModule* m = Module(context);
+  MmModule* m = MmOf(context);
   const int32_t count = m->metrics.count;
 
   // Each named metric exactly once. A missing one is reported before a
@@ -509,7 +506,7 @@ int mmfxFill(OTC_CONTEXT* context) {
 }
 
 void mmfxWrite(OTC_CONTEXT* context) {
-  MmModule* m = Module(context);
+  MmModule* m = MmOf(context);
   const int32_t count = m->by_id.count;
   otcWrite32(context, kVersion);
   otcWrite16(context, Count16(count));
@@ -529,7 +526,7 @@ void mmfxWrite(OTC_CONTEXT* context) {
 
 void mmfxReuse(OTC_CONTEXT* context) {
   if (context->mm == nullptr) return;
-  MmModule* m = Module(context);
+  MmModule* m = MmOf(context);
   m->metrics.count = 0;
   m->store.count = 0;
   m->by_id.count = 0;
@@ -538,5 +535,5 @@ void mmfxReuse(OTC_CONTEXT* context) {
 }
 
 void mmfxFree(OTC_CONTEXT* context) {
-  FreeModule(context);
+  FreeMmModule(context);
 }

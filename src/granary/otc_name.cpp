@@ -20,6 +20,7 @@
 #include "granary/otc_array.h"
 #include "granary/otc_builders.h"
 #include "granary/otc_context.h"
+#include "granary/otc_internal.h"
 
 namespace {
 
@@ -30,7 +31,6 @@ constexpr uint32_t kFieldLimit = 0xFFFF;  // what a 16-bit length, offset or cou
 constexpr uint16_t kUnicodePlatform = 0;
 constexpr uint16_t kWindows = 3;
 constexpr uint16_t kWindowsUnicode = 1;
-constexpr uint16_t kWindowsEnglish = 0x409;
 constexpr uint16_t kMac = 1;
 constexpr uint16_t kMacRoman = 0;
 constexpr uint16_t kMacEnglish = 0;
@@ -82,13 +82,13 @@ struct NAME_TABLE {
   uint16_t string_offset;
 };
 
-NAME_TABLE* Module(OTC_CONTEXT* context) {
+NAME_TABLE* NameTableOf(OTC_CONTEXT* context) {
   return static_cast<NAME_TABLE*>(context->name);
 }
 
 // Grows a list whose size the input decides by its own size once past its
 // first steps, so that filling it stays linear.
-void Reserve(OTC_ARRAY* array, size_t element_size, int64_t last) {
+void ReserveArray(OTC_ARRAY* array, size_t element_size, int64_t last) {
   if (last < array->capacity) return;
   if (array->capacity > array->increment) array->increment = array->capacity;
   otcArrayGrow(array, element_size, last);
@@ -160,7 +160,7 @@ uint32_t PoolAdd(NAME_TABLE* m, const char* text, size_t length) {
   const bool inside = base != nullptr && text >= base && text < base + pool->count;
   const size_t inside_at = inside ? size_t(text - base) : 0;
   const int64_t start = pool->count;
-  Reserve(pool, 1, start + int64_t(length));
+  ReserveArray(pool, 1, start + int64_t(length));
   char* data = otcArrayItems<char>(pool);
   if (inside) text = data + inside_at;
   std::memmove(data + start, text, length);
@@ -171,7 +171,7 @@ uint32_t PoolAdd(NAME_TABLE* m, const char* text, size_t length) {
 
 void Add(OTC_CONTEXT* context, uint16_t platform, uint16_t encoding, uint16_t language,
          uint16_t name_id, const char* text, size_t length) {
-  NAME_TABLE* m = Module(context);
+  NAME_TABLE* m = NameTableOf(context);
   const uint32_t at = PoolAdd(m, text, length);
   int32_t found = Find(m, platform, encoding, language, name_id);
   if (found < 0) {
@@ -198,7 +198,7 @@ void Add(OTC_CONTEXT* context, uint16_t platform, uint16_t encoding, uint16_t la
 // The text of a record, or null when there is none.
 const char* TextOrNull(OTC_CONTEXT* context, uint16_t platform, uint16_t encoding,
                        uint16_t language, uint16_t name_id) {
-  NAME_TABLE* m = Module(context);
+  NAME_TABLE* m = NameTableOf(context);
   const int32_t found = Find(m, platform, encoding, language, name_id);
   return found < 0 ? nullptr : TextOf(m, Records(m)[found]);
 }
@@ -242,7 +242,7 @@ struct Composer {
   void Clear() { m->scratch.count = 0; }
   void Append(const char* text, size_t length) {
     OTC_ARRAY* s = &m->scratch;
-    Reserve(s, 1, int64_t(s->count) + int64_t(length));
+    ReserveArray(s, 1, int64_t(s->count) + int64_t(length));
     std::memcpy(otcArrayItems<char>(s) + s->count, text, length);
     s->count += int32_t(length);
     otcArrayItems<char>(s)[s->count] = '\0';
@@ -298,7 +298,7 @@ void ComposeCopyright(OTC_CONTEXT* context, Composer& out) {
 
 void SetStandardStrings(OTC_CONTEXT* context, uint16_t platform, uint16_t encoding,
                         uint16_t language) {
-  NAME_TABLE* m = Module(context);
+  NAME_TABLE* m = NameTableOf(context);
   Composer out{m};
   if (!HasId(m, platform, kIdCopyright)) {
     ComposeCopyright(context, out);
@@ -339,7 +339,7 @@ void SetStandardStrings(OTC_CONTEXT* context, uint16_t platform, uint16_t encodi
 }
 
 void AddDefaultNames(OTC_CONTEXT* context) {
-  NAME_TABLE* m = Module(context);
+  NAME_TABLE* m = NameTableOf(context);
 
   // 1. Windows family and subfamily.
   if (!HasPlatform(m, kWindows)) {
@@ -494,7 +494,7 @@ size_t ToUtf16(const uint8_t* text, size_t length, uint8_t* out) {
 // Converts every record's string into the scratch buffer: Windows and
 // Unicode-platform strings to UTF-16, the others as they are.
 void ConvertStrings(OTC_CONTEXT* context) {
-  NAME_TABLE* m = Module(context);
+  NAME_TABLE* m = NameTableOf(context);
   OTC_ARRAY* scratch = &m->scratch;
   scratch->count = 0;
   for (int32_t i = 0; i < m->records.count; ++i) {
@@ -504,7 +504,7 @@ void ConvertStrings(OTC_CONTEXT* context) {
     // Unicode-platform strings are UTF-16 as well: the host hands them over
     // in UTF-8 like the Windows ones.
     const bool utf16 = r.platform == kWindows || r.platform == kUnicodePlatform;
-    Reserve(scratch, 1, int64_t(scratch->count) + int64_t(utf16 ? 2 * length : length));
+    ReserveArray(scratch, 1, int64_t(scratch->count) + int64_t(utf16 ? 2 * length : length));
     uint8_t* out = otcArrayItems<uint8_t>(scratch) + scratch->count;
     size_t written = length;
     if (utf16) {
@@ -524,7 +524,7 @@ void ConvertStrings(OTC_CONTEXT* context) {
 // of the records by their bytes (ties by record order), so the first of each
 // run is the earliest record with those bytes and owns the copy.
 void ShareStrings(OTC_CONTEXT* context) {
-  NAME_TABLE* m = Module(context);
+  NAME_TABLE* m = NameTableOf(context);
   const int32_t n = m->records.count;
   OTC_ARRAY* order = &m->order;
   order->count = 0;
@@ -567,7 +567,7 @@ void ShareStrings(OTC_CONTEXT* context) {
     if (end > int64_t(kFieldLimit)) otcFatal(context, "%s", kTooLarge);
     r.offset = uint32_t(storage->count);
     if (r.length == 0) continue;
-    Reserve(storage, 1, end - 1);
+    ReserveArray(storage, 1, end - 1);
     std::memcpy(otcArrayItems<uint8_t>(storage) + storage->count, bytes + r.converted, r.length);
     storage->count = int32_t(end);
   }
@@ -600,7 +600,7 @@ void nameNew(OTC_CONTEXT* context) {
 }
 
 int nameFill(OTC_CONTEXT* context) {
-  NAME_TABLE* m = Module(context);
+  NAME_TABLE* m = NameTableOf(context);
   if (m == nullptr) return 0;
   AddDefaultNames(context);
   SortRecords(m);
@@ -615,7 +615,7 @@ int nameFill(OTC_CONTEXT* context) {
 }
 
 void nameWrite(OTC_CONTEXT* context) {
-  NAME_TABLE* m = Module(context);
+  NAME_TABLE* m = NameTableOf(context);
   if (m == nullptr) return;
   otcWrite16(context, 0);
   otcWrite16(context, m->count);
@@ -637,7 +637,7 @@ void nameWrite(OTC_CONTEXT* context) {
 
 // Keeps the memory for the next font; harmless on a module never filled.
 void nameReuse(OTC_CONTEXT* context) {
-  NAME_TABLE* m = Module(context);
+  NAME_TABLE* m = NameTableOf(context);
   if (m == nullptr) return;
   m->next_id = kFirstUserId;
   m->pool.count = 0;
@@ -652,7 +652,7 @@ void nameReuse(OTC_CONTEXT* context) {
 }
 
 void nameFree(OTC_CONTEXT* context) {
-  NAME_TABLE* m = Module(context);
+  NAME_TABLE* m = NameTableOf(context);
   if (m == nullptr) return;
   otcArrayFree(&m->pool);
   otcArrayFree(&m->records);
@@ -666,13 +666,13 @@ void nameFree(OTC_CONTEXT* context) {
 
 void nameAdd(OTC_CONTEXT* context, uint16_t platform, uint16_t encoding, uint16_t language,
              uint16_t name_id, const char* text) {
-  if (Module(context) == nullptr || text == nullptr) return;
+  if (NameTableOf(context) == nullptr || text == nullptr) return;
   otcUseHostAllocators(context);
   Add(context, platform, encoding, language, name_id, text);
 }
 
 uint16_t nameReserveId(OTC_CONTEXT* context) {
-  NAME_TABLE* m = Module(context);
+  NAME_TABLE* m = NameTableOf(context);
   if (m == nullptr) return 0;
   // Past the last ID the numbering would wrap into the predefined IDs.
   if (m->next_id == 0) otcFatal(context, "%s", kTooLarge);
@@ -689,7 +689,7 @@ uint16_t nameAddUser(OTC_CONTEXT* context, const char* text) {
 }
 
 int nameMissing(OTC_CONTEXT* context, uint16_t name_id) {
-  NAME_TABLE* m = Module(context);
+  NAME_TABLE* m = NameTableOf(context);
   if (m == nullptr) return 3;
   const bool windows = Find(m, kWindows, kWindowsUnicode, kWindowsEnglish, name_id) >= 0;
   const bool mac = Find(m, kMac, kMacRoman, kMacEnglish, name_id) >= 0;

@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr uint32_t Tag(char a, char b, char c, char d) {
+constexpr uint32_t ScriptTag(char a, char b, char c, char d) {
   return uint32_t(uint8_t(a)) << 24 | uint32_t(uint8_t(b)) << 16 | uint32_t(uint8_t(c)) << 8 |
          uint32_t(uint8_t(d));
 }
@@ -95,8 +95,8 @@ constexpr UNICODE_RANGE_ROW kUnicodeRanges[] = {
     {0xFF00, 0xFFEF, 68, "Halfwidth and Fullwidth Forms"},
     {0xFFF0, 0xFFFF, 69, "Specials"},
 };
-constexpr int kUnicodeRangeCount = int(sizeof kUnicodeRanges / sizeof kUnicodeRanges[0]);
-static_assert(kUnicodeRangeCount == 63);
+constexpr int kRangeTableRows = int(sizeof kUnicodeRanges / sizeof kUnicodeRanges[0]);
+static_assert(kRangeTableRows == 63);
 
 // Rows of the blocks the CJK code pages depend on.
 constexpr int kRowHiragana = 45;
@@ -106,7 +106,7 @@ constexpr int kRowCjkIdeographs = 51;
 constexpr int kRowHangulSyllables = 52;
 
 constexpr bool RangesAscend() {
-  for (int i = 1; i < kUnicodeRangeCount; ++i)
+  for (int i = 1; i < kRangeTableRows; ++i)
     if (kUnicodeRanges[i].first <= kUnicodeRanges[i - 1].last) return false;
   return true;
 }
@@ -167,7 +167,7 @@ struct OS2_MODULE {
 
   // Per font: the font's values in each Unicode range, and per code-page
   // row -1 (not yet computed), 0 or 1.
-  int32_t range_counts[kUnicodeRangeCount];
+  int32_t range_counts[kRangeTableRows];
   int8_t code_page_present[kOtcCodePageRowCount];
 
   // The converted text of the name string being added. Kept here rather
@@ -178,7 +178,7 @@ struct OS2_MODULE {
   OTC_CONTEXT* context;
 };
 
-OS2_MODULE* Module(OTC_CONTEXT* context) {
+OS2_MODULE* Os2Of(OTC_CONTEXT* context) {
   return static_cast<OS2_MODULE*>(context->os2);
 }
 
@@ -192,7 +192,7 @@ void Clear(OS2_MODULE* module, OTC_CONTEXT* context) {
 
 int FindRange(uint16_t value) {
   int low = 0;
-  int high = kUnicodeRangeCount - 1;
+  int high = kRangeTableRows - 1;
   while (low <= high) {
     const int middle = (low + high) / 2;
     if (value < kUnicodeRanges[middle].first) {
@@ -213,24 +213,24 @@ bool HasGlyphFor(OTC_CONTEXT* context, uint16_t value) {
 }  // namespace
 
 const OTC_CODEPAGE_ROW kOtcCodePageRows[kOtcCodePageRowCount] = {
-    {0, 0x00EA, "ecircumflex", 0xFFFF, nullptr, Tag('l', 'a', 't', 'n'), 0, 0},
-    {1, 0x0148, "ncaron", 0x010C, "Ccaron", Tag('l', 'a', 't', 'n'), 29, 0},
-    {2, 0x0451, "afii10071", 0x042F, "afii10049", Tag('c', 'y', 'r', 'l'), 7, 0},
-    {3, 0x03CB, "upsilondieresis", 0x03A9, "Omega", Tag('g', 'r', 'e', 'k'), 0, 15},
-    {4, 0x0130, "Idotaccent", 0xFFFF, nullptr, Tag('l', 'a', 't', 'n'), 0, 18},
-    {5, 0x05D0, "afii57664", 0xFFFF, nullptr, Tag('h', 'e', 'b', 'r'), 5, 0},
-    {6, 0x0622, "afii57410", 0xFFFF, nullptr, Tag('a', 'r', 'a', 'b'), 4, 0},
-    {7, 0x0173, "uogonek", 0xFFFF, nullptr, Tag('l', 'a', 't', 'n'), -1, -1},
-    {8, 0x20AB, "dong", 0xFFFF, nullptr, Tag('l', 'a', 't', 'n'), -1, -1},
-    {16, 0x0E01, nullptr, 0xFFFF, nullptr, Tag('t', 'h', 'a', 'i'), 21, 0},
-    {30, 0x2592, "shade", 0xFFFF, nullptr, Tag('l', 'a', 't', 'n'), -1, -1},
-    {-1, 0x0111, "dcroat", 0xFFFF, nullptr, Tag('l', 'a', 't', 'n'), 0, 19},
-    {-1, 0x00F0, "eth", 0xFFFF, nullptr, Tag('l', 'a', 't', 'n'), 0, 16},
-    {-1, 0x0103, "abreve", 0xFFFF, nullptr, Tag('l', 'a', 't', 'n'), 0, 38},
-    {-1, 0x06F4, nullptr, 0xFFFF, nullptr, Tag('a', 'r', 'a', 'b'), 4, 32},
-    {-1, 0x0915, nullptr, 0xFFFF, nullptr, Tag('d', 'e', 'v', 'a'), 9, 0},
-    {-1, 0x0A95, nullptr, 0xFFFF, nullptr, Tag('g', 'u', 'j', 'r'), 11, 0},
-    {-1, 0x0A15, nullptr, 0xFFFF, nullptr, Tag('p', 'u', 'n', 'j'), 10, 0},
+    {0, 0x00EA, "ecircumflex", 0xFFFF, nullptr, ScriptTag('l', 'a', 't', 'n'), 0, 0},
+    {1, 0x0148, "ncaron", 0x010C, "Ccaron", ScriptTag('l', 'a', 't', 'n'), 29, 0},
+    {2, 0x0451, "afii10071", 0x042F, "afii10049", ScriptTag('c', 'y', 'r', 'l'), 7, 0},
+    {3, 0x03CB, "upsilondieresis", 0x03A9, "Omega", ScriptTag('g', 'r', 'e', 'k'), 0, 15},
+    {4, 0x0130, "Idotaccent", 0xFFFF, nullptr, ScriptTag('l', 'a', 't', 'n'), 0, 18},
+    {5, 0x05D0, "afii57664", 0xFFFF, nullptr, ScriptTag('h', 'e', 'b', 'r'), 5, 0},
+    {6, 0x0622, "afii57410", 0xFFFF, nullptr, ScriptTag('a', 'r', 'a', 'b'), 4, 0},
+    {7, 0x0173, "uogonek", 0xFFFF, nullptr, ScriptTag('l', 'a', 't', 'n'), -1, -1},
+    {8, 0x20AB, "dong", 0xFFFF, nullptr, ScriptTag('l', 'a', 't', 'n'), -1, -1},
+    {16, 0x0E01, nullptr, 0xFFFF, nullptr, ScriptTag('t', 'h', 'a', 'i'), 21, 0},
+    {30, 0x2592, "shade", 0xFFFF, nullptr, ScriptTag('l', 'a', 't', 'n'), -1, -1},
+    {-1, 0x0111, "dcroat", 0xFFFF, nullptr, ScriptTag('l', 'a', 't', 'n'), 0, 19},
+    {-1, 0x00F0, "eth", 0xFFFF, nullptr, ScriptTag('l', 'a', 't', 'n'), 0, 16},
+    {-1, 0x0103, "abreve", 0xFFFF, nullptr, ScriptTag('l', 'a', 't', 'n'), 0, 38},
+    {-1, 0x06F4, nullptr, 0xFFFF, nullptr, ScriptTag('a', 'r', 'a', 'b'), 4, 32},
+    {-1, 0x0915, nullptr, 0xFFFF, nullptr, ScriptTag('d', 'e', 'v', 'a'), 9, 0},
+    {-1, 0x0A95, nullptr, 0xFFFF, nullptr, ScriptTag('g', 'u', 'j', 'r'), 11, 0},
+    {-1, 0x0A15, nullptr, 0xFFFF, nullptr, ScriptTag('p', 'u', 'n', 'j'), 10, 0},
 };
 
 void os2New(OTC_CONTEXT* context) {
@@ -243,7 +243,7 @@ void os2New(OTC_CONTEXT* context) {
 // Everything of the last font goes, not only the marks: a family class or
 // PANOSE left from it must not reach the next font's table.
 void os2Reuse(OTC_CONTEXT* context) {
-  OS2_MODULE* module = Module(context);
+  OS2_MODULE* module = Os2Of(context);
   if (module == nullptr) return;
   otcArrayFree(&module->name_text);
   Clear(module, context);
@@ -251,13 +251,13 @@ void os2Reuse(OTC_CONTEXT* context) {
 
 void os2Free(OTC_CONTEXT* context) {
   if (context->os2 == nullptr) return;
-  otcArrayFree(&Module(context)->name_text);
+  otcArrayFree(&Os2Of(context)->name_text);
   otcRelease(context, context->os2);
   context->os2 = nullptr;
 }
 
 void otcComputeCodePageRows(OTC_CONTEXT* context) {
-  OS2_MODULE* module = Module(context);
+  OS2_MODULE* module = Os2Of(context);
   if (module == nullptr || module->code_page_present[0] != -1) return;
   for (int i = 0; i < kOtcCodePageRowCount; ++i) {
     const OTC_CODEPAGE_ROW& row = kOtcCodePageRows[i];
@@ -268,14 +268,14 @@ void otcComputeCodePageRows(OTC_CONTEXT* context) {
 }
 
 bool otcCodePageRowPresent(OTC_CONTEXT* context, int row) {
-  OS2_MODULE* module = Module(context);
+  OS2_MODULE* module = Os2Of(context);
   if (module == nullptr || row < 0 || row >= kOtcCodePageRowCount) return false;
   otcComputeCodePageRows(context);
   return module->code_page_present[row] == 1;
 }
 
 void otcCountRangeValue(OTC_CONTEXT* context, uint16_t value) {
-  OS2_MODULE* module = Module(context);
+  OS2_MODULE* module = Os2Of(context);
   if (module == nullptr) return;
   const int row = FindRange(value);
   if (row >= 0) ++module->range_counts[row];
@@ -284,54 +284,54 @@ void otcCountRangeValue(OTC_CONTEXT* context, uint16_t value) {
 // --- Setters ---
 
 void os2SetUnicodeRanges(OTC_CONTEXT* context, const uint32_t ranges[4]) {
-  OS2_MODULE* module = Module(context);
+  OS2_MODULE* module = Os2Of(context);
   std::memcpy(module->unicode_ranges, ranges, sizeof module->unicode_ranges);
   module->set[kSetUnicodeRanges] = 1;
 }
 
 void os2SetCodePageRanges(OTC_CONTEXT* context, const uint32_t ranges[2]) {
-  OS2_MODULE* module = Module(context);
+  OS2_MODULE* module = Os2Of(context);
   std::memcpy(module->code_page_ranges, ranges, sizeof module->code_page_ranges);
   module->set[kSetCodePageRanges] = 1;
 }
 
 void os2SetCharIndexRange(OTC_CONTEXT* context, uint16_t first, uint16_t last) {
-  OS2_MODULE* module = Module(context);
+  OS2_MODULE* module = Os2Of(context);
   module->first_char_index = first;
   module->last_char_index = last;
   module->set[kSetCharIndexRange] = 1;
 }
 
 void os2SetMaxContext(OTC_CONTEXT* context, uint16_t value) {
-  OS2_MODULE* module = Module(context);
+  OS2_MODULE* module = Os2Of(context);
   if (!module->set[kSetMaxContext] || value > module->max_context) module->max_context = value;
   module->set[kSetMaxContext] = 1;
 }
 
 void os2SetFamilyClass(OTC_CONTEXT* context, int16_t value) {
-  Module(context)->family_class = value;
+  Os2Of(context)->family_class = value;
 }
 
 void os2SetFsType(OTC_CONTEXT* context, uint16_t value) {
-  OS2_MODULE* module = Module(context);
+  OS2_MODULE* module = Os2Of(context);
   module->fs_type = value;
   module->set[kSetFsType] = 1;
 }
 
 void os2SetPanose(OTC_CONTEXT* context, const uint8_t panose[10]) {
-  OS2_MODULE* module = Module(context);
+  OS2_MODULE* module = Os2Of(context);
   std::memcpy(module->panose, panose, sizeof module->panose);
   module->set[kSetPanose] = 1;
 }
 
 void os2SetWeightClass(OTC_CONTEXT* context, uint16_t value) {
-  OS2_MODULE* module = Module(context);
+  OS2_MODULE* module = Os2Of(context);
   module->weight_class = value;
   module->set[kSetWeightClass] = 1;
 }
 
 void os2SetWidthClass(OTC_CONTEXT* context, uint16_t value) {
-  OS2_MODULE* module = Module(context);
+  OS2_MODULE* module = Os2Of(context);
   module->width_class = value;
   module->set[kSetWidthClass] = 1;
 }
@@ -339,7 +339,7 @@ void os2SetWidthClass(OTC_CONTEXT* context, uint16_t value) {
 // --- Ranges ---
 
 void otcComputeRanges(OTC_CONTEXT* context) {
-  OS2_MODULE* module = Module(context);
+  OS2_MODULE* module = Os2Of(context);
   int32_t count = 0;
   const uint16_t* encoded = otcEncodedGlyphs(context, &count);
   const OTC_GLYPH* glyphs = otcArrayItems<OTC_GLYPH>(&context->glyphs);
@@ -359,15 +359,15 @@ void otcComputeRanges(OTC_CONTEXT* context) {
   // The primary values ascend, and so do the rows: one walk over both. The
   // further values were counted as they were recorded.
   int row = 0;
-  for (int32_t i = 0; i < count && row < kUnicodeRangeCount; ++i) {
+  for (int32_t i = 0; i < count && row < kRangeTableRows; ++i) {
     const uint16_t value = glyphs[encoded[i]].unicode;
-    while (row < kUnicodeRangeCount && value > kUnicodeRanges[row].last)
+    while (row < kRangeTableRows && value > kUnicodeRanges[row].last)
       ++row;
-    if (row < kUnicodeRangeCount && value >= kUnicodeRanges[row].first) ++module->range_counts[row];
+    if (row < kRangeTableRows && value >= kUnicodeRanges[row].first) ++module->range_counts[row];
   }
   uint32_t unicode_ranges[4] = {};
-  bool present[kUnicodeRangeCount] = {};
-  for (int i = 0; i < kUnicodeRangeCount; ++i) {
+  bool present[kRangeTableRows] = {};
+  for (int i = 0; i < kRangeTableRows; ++i) {
     if (module->range_counts[i] <= 0) continue;
     present[i] = true;
     const int bit = kUnicodeRanges[i].bit;
@@ -537,7 +537,7 @@ void DerivePanose(OTC_CONTEXT* context, OS2_MODULE* module) {
 }  // namespace
 
 int os2Fill(OTC_CONTEXT* context) {
-  OS2_MODULE* module = Module(context);
+  OS2_MODULE* module = Os2Of(context);
   if (!module->set[kSetUnicodeRanges])
     otcFatal(context, "[internal] OS/2.%s not set", "UnicodeRanges");
   if (!module->set[kSetCodePageRanges])
@@ -602,7 +602,7 @@ int os2Fill(OTC_CONTEXT* context) {
 }
 
 void os2Write(OTC_CONTEXT* context) {
-  const OS2_MODULE* module = Module(context);
+  const OS2_MODULE* module = Os2Of(context);
   auto write16 = [context](int32_t value) { otcWrite16(context, uint32_t(value) & 0xFFFF); };
   auto write_bytes = [context](const uint8_t* bytes, size_t count) {
     for (size_t i = 0; i + 1 < count; i += 2)
@@ -737,7 +737,7 @@ bool ConvertNameText(OTC_ARRAY* out, bool unicode_platform, const char* text) {
 
 int otcAddName(OTC_CONTEXT* context, uint16_t platform, uint16_t encoding, uint16_t language,
                uint16_t name_id, const char* text) {
-  OS2_MODULE* module = Module(context);
+  OS2_MODULE* module = Os2Of(context);
   if (module == nullptr || text == nullptr) return 1;
   OTC_ARRAY* converted = &module->name_text;
   if (!ConvertNameText(converted, platform == 0 || platform == 3, text)) return 1;

@@ -25,6 +25,7 @@
 #include "granary/feature_files.h"
 #include "granary/otc_builders.h"
 #include "granary/otc_context.h"
+#include "granary/otc_internal.h"
 #include "model/export_params.h"
 #include "model/font.h"
 #include "model/glyph.h"
@@ -37,8 +38,6 @@ namespace {
 constexpr size_t kPieceSize = 512;  // the answer areas of the read slots
 // The escaped name text the compiler takes, in characters.
 constexpr size_t kNameTextLimit = 8191;
-constexpr uint16_t kWindowsEnglish = 0x409;
-
 }  // namespace
 
 // One open file of the host.
@@ -88,13 +87,13 @@ struct OTFEXPORTER {
 
 namespace {
 
-OTFEXPORTER* Host(void* user) {
+OTFEXPORTER* Exporter(void* user) {
   return static_cast<OTFEXPORTER*>(user);
 }
 
 // Slot 2: compiler texts and the host's own go to the caller's function.
 void HostMessage(void* user, int level, const char* text) {
-  OTFEXPORTER* host = Host(user);
+  OTFEXPORTER* host = Exporter(user);
   if (host->message != nullptr) host->message(host, level, text);
 }
 
@@ -107,13 +106,13 @@ void CloseQuietly(HOSTFILE* file) {
 
 // Slot 1.
 [[noreturn]] void HostFatal(void* user) {
-  CloseQuietly(&Host(user)->output);
+  CloseQuietly(&Exporter(user)->output);
   throw 1;
 }
 
-[[noreturn]] void HostError(OTFEXPORTER* host, const char* format, ...)
+[[noreturn]] void ExporterError(OTFEXPORTER* host, const char* format, ...)
     __attribute__((format(printf, 2, 3)));
-[[noreturn]] void HostError(OTFEXPORTER* host, const char* format, ...) {
+[[noreturn]] void ExporterError(OTFEXPORTER* host, const char* format, ...) {
   va_list args;
   va_start(args, format);
   va_list copy;
@@ -128,7 +127,7 @@ void CloseQuietly(HOSTFILE* file) {
 }
 
 [[noreturn]] void FileError(HOSTFILE* file, const char* reason) {
-  HostError(file->host, "file error <%s> [%s]", reason, file->name.c_str());
+  ExporterError(file->host, "file error <%s> [%s]", reason, file->name.c_str());
 }
 
 [[noreturn]] void FileError(HOSTFILE* file) {
@@ -197,13 +196,13 @@ void FileClose(HOSTFILE* file) {
 
 void* Allocate(void* user, size_t size) {
   void* block = std::malloc(size != 0 ? size : 1);
-  if (block == nullptr) HostError(Host(user), "out of memory");
+  if (block == nullptr) ExporterError(Exporter(user), "out of memory");
   return block;
 }
 
 void* Reallocate(void* user, void* block, size_t size) {
   void* moved = std::realloc(block, size != 0 ? size : 1);
-  if (moved == nullptr) HostError(Host(user), "out of memory");
+  if (moved == nullptr) ExporterError(Exporter(user), "out of memory");
   return moved;
 }
 
@@ -212,11 +211,11 @@ void Release(void*, void* block) {
 }
 
 const char* SourceName(void* user) {
-  return Host(user)->source.name.c_str();
+  return Exporter(user)->source.name.c_str();
 }
 
 const uint8_t* ReadSource(void* user, size_t* count) {
-  OTFEXPORTER* host = Host(user);
+  OTFEXPORTER* host = Exporter(user);
   *count = 0;
   if (host->source_reader == nullptr) return nullptr;
   return host->source_reader(host, count);
@@ -242,7 +241,7 @@ const uint8_t* ReadPfbSegment(OTFEXPORTER* host, size_t* count) {
       return nullptr;
     }
     if (header[0] != 0x80 || (header[1] != 1 && header[1] != 2))
-      HostError(host, "invalid segment [%s]", host->source.name.c_str());
+      ExporterError(host, "invalid segment [%s]", host->source.name.c_str());
     uint8_t length[4];
     FileReadExactly(&host->source, 4, length);
     host->segment_remainder = uint32_t(length[0]) | uint32_t(length[1]) << 8 |
@@ -256,26 +255,26 @@ const char* CffBufferName(void*) {
 
 // Room for `count` more CFF bytes at the cursor, within the announced size.
 void CheckCffRoom(OTFEXPORTER* host, size_t count) {
-  if (!host->cff_announced) HostError(host, "CFF data written before its size was announced");
+  if (!host->cff_announced) ExporterError(host, "CFF data written before its size was announced");
   if (count > host->cff.size() - host->cff_cursor)
-    HostError(host, "CFF data larger than announced");
+    ExporterError(host, "CFF data larger than announced");
 }
 
 void WriteCffByte(void* user, int value) {
-  OTFEXPORTER* host = Host(user);
+  OTFEXPORTER* host = Exporter(user);
   CheckCffRoom(host, 1);
   host->cff[host->cff_cursor++] = uint8_t(value);
 }
 
 void WriteCffBytes(void* user, size_t count, const uint8_t* bytes) {
-  OTFEXPORTER* host = Host(user);
+  OTFEXPORTER* host = Exporter(user);
   CheckCffRoom(host, count);
   if (count > 0) std::memcpy(host->cff.data() + host->cff_cursor, bytes, count);
   host->cff_cursor += count;
 }
 
 const uint8_t* CffDataAt(void* user, int64_t offset, size_t* count) {
-  OTFEXPORTER* host = Host(user);
+  OTFEXPORTER* host = Exporter(user);
   if (offset < 0 || uint64_t(offset) >= host->cff.size()) {
     *count = 0;
     return nullptr;
@@ -290,14 +289,14 @@ const uint8_t* CffMore(void*, size_t* count) {
 }
 
 void BeginCff(void* user, int64_t size, int value) {
-  OTFEXPORTER* host = Host(user);
-  if (size < 0) HostError(host, "CFF data of negative size");
+  OTFEXPORTER* host = Exporter(user);
+  if (size < 0) ExporterError(host, "CFF data of negative size");
   try {
     host->cff.assign(size_t(size), 0);
   } catch (const std::bad_alloc&) {
-    HostError(host, "out of memory");
+    ExporterError(host, "out of memory");
   } catch (const std::length_error&) {
-    HostError(host, "out of memory");
+    ExporterError(host, "out of memory");
   }
   host->cff_cursor = 0;
   host->cff_value = value;
@@ -305,34 +304,34 @@ void BeginCff(void* user, int64_t size, int value) {
 }
 
 const char* OutputName(void* user) {
-  return Host(user)->output.name.c_str();
+  return Exporter(user)->output.name.c_str();
 }
 
 void PutByte(void* user, int value) {
   const uint8_t byte = uint8_t(value & 0xFF);
-  FileWrite(&Host(user)->output, 1, &byte);
+  FileWrite(&Exporter(user)->output, 1, &byte);
 }
 
 void WriteBytes(void* user, size_t count, const uint8_t* bytes) {
-  FileWrite(&Host(user)->output, count, bytes);
+  FileWrite(&Exporter(user)->output, count, bytes);
 }
 
-int64_t Tell(void* user) {
-  return FileTell(&Host(user)->output);
+int64_t ExporterTell(void* user) {
+  return FileTell(&Exporter(user)->output);
 }
 
-void Seek(void* user, int64_t offset) {
-  FileSeek(&Host(user)->output, offset);
+void ExporterSeek(void* user, int64_t offset) {
+  FileSeek(&Exporter(user)->output, offset);
 }
 
 const uint8_t* ReadBack(void* user, size_t* count) {
-  OTFEXPORTER* host = Host(user);
+  OTFEXPORTER* host = Exporter(user);
   *count = FileRead(&host->output, kPieceSize, host->output_buffer);
   return host->output_buffer;
 }
 
 const char* OpenFeature(void* user, const char* name, int64_t offset) {
-  OTFEXPORTER* host = Host(user);
+  OTFEXPORTER* host = Exporter(user);
   std::string path;
   if (name == nullptr) {
     if (host->feature_path == nullptr) return nullptr;
@@ -345,7 +344,7 @@ const char* OpenFeature(void* user, const char* name, int64_t offset) {
                            host->include_folder != nullptr ? host->include_folder : "", name);
     if (path.empty()) return nullptr;
   }
-  if (host->feature.stream != nullptr) HostError(host, "previous feature file not closed\n");
+  if (host->feature.stream != nullptr) ExporterError(host, "previous feature file not closed\n");
   FileOpen(&host->feature, host, path, "rb");
   if (offset != 0) FileSeek(&host->feature, offset);
   if (std::find(host->returned_paths.begin(), host->returned_paths.end(), path) ==
@@ -355,7 +354,7 @@ const char* OpenFeature(void* user, const char* name, int64_t offset) {
 }
 
 const uint8_t* ReadFeature(void* user, size_t* count) {
-  OTFEXPORTER* host = Host(user);
+  OTFEXPORTER* host = Exporter(user);
   *count = 0;
   if (host->feature.stream == nullptr) return nullptr;
   *count = FileRead(&host->feature, kPieceSize, host->feature_buffer);
@@ -363,7 +362,7 @@ const uint8_t* ReadFeature(void* user, size_t* count) {
 }
 
 void CloseFeature(void* user) {
-  FileClose(&Host(user)->feature);
+  FileClose(&Exporter(user)->feature);
 }
 
 void AnonymousBlock(void*, const char*, size_t, uint32_t) {}
@@ -393,8 +392,8 @@ OTC_CALLBACKS CallbackTemplate(OTFEXPORTER* host) {
   cb.output_name = OutputName;
   cb.put_byte = PutByte;
   cb.write = WriteBytes;
-  cb.tell = Tell;
-  cb.seek = Seek;
+  cb.tell = ExporterTell;
+  cb.seek = ExporterSeek;
   cb.read_back = ReadBack;
   cb.open_feature = OpenFeature;
   cb.read_feature = ReadFeature;
@@ -599,7 +598,7 @@ void SetFontInfo(OTFEXPORTER* host, FONT* font) {
   }
 
   // The TrueType values are kept in TrueType units.
-  if (tt.head_units_per_em == 0) HostError(host, "units per em of the TrueType values is 0");
+  if (tt.head_units_per_em == 0) ExporterError(host, "units per em of the TrueType values is 0");
   const double r = double(info.upm) / double(tt.head_units_per_em);
   context->win_ascent = ScaledUnsigned(r, double(uint16_t(tt.os2_us_win_ascent)));
   context->win_descent = ScaledUnsigned(r, double(uint16_t(tt.os2_us_win_descent)));
@@ -655,7 +654,7 @@ void SetFontInfo(OTFEXPORTER* host, FONT* font) {
     }
   }
 
-  if (!HasText(info.family_name)) HostError(host, "Family name is not defined");
+  if (!HasText(info.family_name)) ExporterError(host, "Family name is not defined");
 
   // A PostScript name: no spaces, controls or bytes past ASCII.
   std::string compact = family;
@@ -698,14 +697,14 @@ std::string DefaultOutputPath(const std::string& type1_path) {
 
 void Generate(OTFEXPORTER* host, int options, FONT* font, const char* type1_path,
               const char* output_path, const char* feature_path) {
-  if (font == nullptr || type1_path == nullptr) HostError(host, "no font to generate");
+  if (font == nullptr || type1_path == nullptr) ExporterError(host, "no font to generate");
 
   // The Type 1 program, converted to CFF on the way in.
   const std::string source_path = type1_path;
   FileOpen(&host->source, host, source_path, "rb");
   uint8_t head[2] = {};
   if (FileRead(&host->source, 2, head) != 2 || head[0] != 0x80 || head[1] != 0x01)
-    HostError(host, "unknown file type [%s]\n", source_path.c_str());
+    ExporterError(host, "unknown file type [%s]\n", source_path.c_str());
   FileSeek(&host->source, 0);
   host->source_reader = ReadPfbSegment;
   host->segment_remainder = 0;
