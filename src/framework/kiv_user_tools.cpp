@@ -68,7 +68,7 @@ bool CanOpen(const std::string& command, const std::string& folder) {
 // A command with a path below some folder ("tools/build.sh", "./run")
 // means below the tool's folder, as a document's name does; the folder we
 // happen to run in has nothing to do with a tool.
-std::string ProgramPath(const std::string& command, const std::string& folder) {
+std::string ToolProgramPath(const std::string& command, const std::string& folder) {
   if (folder.empty() || command.empty() || command.front() == '/' ||
       command.find('/') == std::string::npos)
     return command;
@@ -116,7 +116,7 @@ void CKIVUserTool::Serialize(ui::Archive& archive) {
 
 bool CKIVUserTool::Run() {
   if (command_.empty()) return false;
-  const std::string program = ui::FindProgram(ProgramPath(command_, initialFolder));
+  const std::string program = ui::FindProgram(ToolProgramPath(command_, initialFolder));
   if (!program.empty())
     return ui::StartProgram(program, ui::SplitArguments(arguments), initialFolder);
   // Neither a program nor anything the opener could show: nothing starts.
@@ -140,7 +140,7 @@ int32_t CKIVUserTool::FetchIcon() {
 }
 
 bool CKIVUserTool::CommandFound() const {
-  const std::string path = ProgramPath(command_, initialFolder);
+  const std::string path = ToolProgramPath(command_, initialFolder);
   if (!foundKnown_ || path != foundFor_) {
     found_ = !ui::FindProgram(path).empty();
     foundFor_ = path;

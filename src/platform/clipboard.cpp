@@ -32,13 +32,13 @@ struct FormatRegistry {
   std::unordered_map<std::string, ClipboardFormat> byFoldedName;
 };
 
-FormatRegistry& Registry() {
+FormatRegistry& RegisteredFormats() {
   static FormatRegistry registry;
   return registry;
 }
 
 const std::string* RegisteredName(ClipboardFormat format) {
-  const FormatRegistry& registry = Registry();
+  const FormatRegistry& registry = RegisteredFormats();
   if (format < kFirstRegisteredFormat) return nullptr;
   const size_t index = format - kFirstRegisteredFormat;
   return index < registry.names.size() ? &registry.names[index] : nullptr;
@@ -46,7 +46,7 @@ const std::string* RegisteredName(ClipboardFormat format) {
 
 // What the clipboard holds: blocks by format (text as its UTF-8 bytes under
 // kClipboardText) and at most one image.
-struct Contents {
+struct ClipboardContents {
   std::map<ClipboardFormat, std::vector<uint8_t>> blocks;
   std::unique_ptr<gfx::Bitmap> bitmap;
 };
@@ -59,8 +59,8 @@ struct ClipboardState {
   // Emptied in the current opening: reads and tests see `pending`, and
   // closing publishes it.
   bool emptied = false;
-  Contents pending;
-  Contents local;  // the clipboard itself when it lives in this process
+  ClipboardContents pending;
+  ClipboardContents local;  // the clipboard itself when it lives in this process
   uint64_t sequence = 0;
 };
 
@@ -78,7 +78,7 @@ std::unique_ptr<gfx::Bitmap> CopyAs32Bit(const gfx::Bitmap& source) {
   return copy;
 }
 
-ClipboardState& State() {
+ClipboardState& SharedClipboardState() {
   static ClipboardState* state = [] {
     auto* s = new ClipboardState();
     gfx::EnsureGraphics();
@@ -128,7 +128,7 @@ std::unique_ptr<gfx::Bitmap> FromImage(const QImage& source) {
   return bitmap;
 }
 
-void PublishToSystem(const Contents& contents) {
+void PublishToSystem(const ClipboardContents& contents) {
   QClipboard* clipboard = QGuiApplication::clipboard();
   if (contents.blocks.empty() && !contents.bitmap) {
     clipboard->clear(QClipboard::Clipboard);
@@ -194,7 +194,7 @@ bool CanWrite(const ClipboardState& state) {
 
 // What reads and tests see when it is not the system clipboard: during an
 // opening that emptied it, what the opener has put so far.
-const Contents* ContentsInProcess(const ClipboardState& state) {
+const ClipboardContents* ContentsInProcess(const ClipboardState& state) {
   if (state.emptied) return &state.pending;
   return state.system ? nullptr : &state.local;
 }
@@ -206,7 +206,7 @@ ClipboardFormat ClipboardFormatByName(std::string_view name) {
   for (char c : name) {
     if (uint8_t(c) < 0x20 || c == 0x7F) return 0;
   }
-  FormatRegistry& registry = Registry();
+  FormatRegistry& registry = RegisteredFormats();
   const std::string folded = FoldCase(name);
   if (auto it = registry.byFoldedName.find(folded); it != registry.byFoldedName.end())
     return it->second;
@@ -244,21 +244,21 @@ std::string ClipboardMimeName(ClipboardFormat format) {
 }
 
 bool ClipboardIsSystem() {
-  return State().system;
+  return SharedClipboardState().system;
 }
 
 bool ClipboardOpen(const void* owner) {
-  ClipboardState& state = State();
+  ClipboardState& state = SharedClipboardState();
   if (state.open) return state.opener == owner;
   state.open = true;
   state.opener = owner;
   state.emptied = false;
-  state.pending = Contents();
+  state.pending = ClipboardContents();
   return true;
 }
 
 bool ClipboardClose() {
-  ClipboardState& state = State();
+  ClipboardState& state = SharedClipboardState();
   if (!state.open) return false;
   if (state.emptied) {
     if (state.system) {
@@ -271,21 +271,21 @@ bool ClipboardClose() {
   state.open = false;
   state.opener = nullptr;
   state.emptied = false;
-  state.pending = Contents();
+  state.pending = ClipboardContents();
   return true;
 }
 
 bool ClipboardEmpty() {
-  ClipboardState& state = State();
+  ClipboardState& state = SharedClipboardState();
   if (!state.open) return false;
   state.emptied = true;
-  state.pending = Contents();
+  state.pending = ClipboardContents();
   state.owner = state.opener;
   return true;
 }
 
 bool ClipboardPut(ClipboardFormat format, std::span<const uint8_t> bytes) {
-  ClipboardState& state = State();
+  ClipboardState& state = SharedClipboardState();
   if (!CanWrite(state)) return false;
   if (format != kClipboardText && RegisteredName(format) == nullptr) return false;
   state.pending.blocks[format].assign(bytes.begin(), bytes.end());
@@ -298,7 +298,7 @@ bool ClipboardPutText(std::string_view utf8) {
 }
 
 bool ClipboardPutBitmap(const gfx::Bitmap& bitmap) {
-  ClipboardState& state = State();
+  ClipboardState& state = SharedClipboardState();
   if (!CanWrite(state)) return false;
   std::unique_ptr<gfx::Bitmap> copy = CopyAs32Bit(bitmap);
   if (!copy) return false;
@@ -307,14 +307,14 @@ bool ClipboardPutBitmap(const gfx::Bitmap& bitmap) {
 }
 
 bool ClipboardHas(ClipboardFormat format) {
-  const Contents* contents = ContentsInProcess(State());
+  const ClipboardContents* contents = ContentsInProcess(SharedClipboardState());
   if (contents == nullptr) return SystemHas(format);
   if (format == kClipboardBitmap) return contents->bitmap != nullptr;
   return contents->blocks.count(format) != 0;
 }
 
 std::optional<std::vector<uint8_t>> ClipboardGet(ClipboardFormat format) {
-  const Contents* contents = ContentsInProcess(State());
+  const ClipboardContents* contents = ContentsInProcess(SharedClipboardState());
   if (contents == nullptr) return SystemGet(format);
   auto it = contents->blocks.find(format);
   if (it == contents->blocks.end()) return std::nullopt;
@@ -328,22 +328,22 @@ std::optional<std::string> ClipboardGetText() {
 }
 
 std::unique_ptr<gfx::Bitmap> ClipboardGetBitmap() {
-  const Contents* contents = ContentsInProcess(State());
+  const ClipboardContents* contents = ContentsInProcess(SharedClipboardState());
   if (contents == nullptr) return SystemGetBitmap();
   return contents->bitmap ? CopyAs32Bit(*contents->bitmap) : nullptr;
 }
 
 const void* ClipboardOpener() {
-  const ClipboardState& state = State();
+  const ClipboardState& state = SharedClipboardState();
   return state.open ? state.opener : nullptr;
 }
 
 bool ClipboardIsOpen() {
-  return State().open;
+  return SharedClipboardState().open;
 }
 
 const void* ClipboardOwner() {
-  ClipboardState& state = State();
+  ClipboardState& state = SharedClipboardState();
   // Another program that took the system clipboard over owns it now.
   if (state.system && !state.emptied && !QGuiApplication::clipboard()->ownsClipboard())
     return nullptr;
@@ -351,7 +351,7 @@ const void* ClipboardOwner() {
 }
 
 uint64_t ClipboardSequence() {
-  return State().sequence;
+  return SharedClipboardState().sequence;
 }
 
 ClipboardSession::ClipboardSession(const void* owner) {

@@ -11,14 +11,14 @@ namespace ui {
 
 namespace {
 
-struct State {
+struct ColorDialogState {
   testing::ColorDialogAnswerer answerer;
   std::array<gfx::Color, 16> custom;
-  State() { custom.fill(gfx::Rgb(255, 255, 255)); }
+  ColorDialogState() { custom.fill(gfx::Rgb(255, 255, 255)); }
 };
 
-State& S() {
-  static State state;
+ColorDialogState& SharedColorState() {
+  static ColorDialogState state;
   return state;
 }
 
@@ -36,12 +36,12 @@ void EnsureClasses() {
 }  // namespace
 
 void ResetColorDialogState() {
-  S() = State{};
+  SharedColorState() = ColorDialogState{};
 }
 
 namespace testing {
 void SetColorDialogAnswerer(ColorDialogAnswerer answerer) {
-  S().answerer = std::move(answerer);
+  SharedColorState().answerer = std::move(answerer);
 }
 }  // namespace testing
 
@@ -202,7 +202,7 @@ const std::vector<gfx::Color>& ColorDialog::BasicColors() {
 }
 
 std::array<gfx::Color, 16>& ColorDialog::CustomColors() {
-  return S().custom;
+  return SharedColorState().custom;
 }
 
 ColorDialog::ColorDialog(gfx::Color initial, uint32_t flags, Window* parent)
@@ -222,8 +222,8 @@ void ColorDialog::SetCurrentColor(gfx::Color color) {
 }
 
 intptr_t ColorDialog::DoModal() {
-  if (S().answerer) {
-    const std::optional<gfx::Color> answer = S().answerer(initial_);
+  if (SharedColorState().answerer) {
+    const std::optional<gfx::Color> answer = SharedColorState().answerer(initial_);
     color_ = answer ? (*answer & 0xFFFFFF) : initial_;
     return answer ? dlgid::kOk : dlgid::kCancel;
   }

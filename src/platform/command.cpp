@@ -11,7 +11,7 @@ namespace ui {
 
 namespace {
 
-CommandTarget*& Application() {
+CommandTarget*& ApplicationTarget() {
   static CommandTarget* application = nullptr;
   return application;
 }
@@ -22,7 +22,7 @@ CommandTarget::CommandTarget() = default;
 
 CommandTarget::~CommandTarget() {
   // A dying application must not stay at the end of every route.
-  if (Application() == this) Application() = nullptr;
+  if (ApplicationTarget() == this) ApplicationTarget() = nullptr;
 }
 
 void CommandTarget::OnCommand(uint32_t id, Handler handler) {
@@ -90,18 +90,18 @@ void CommandTarget::AppendCommandRoute(std::vector<CommandTarget*>* route) {
 }
 
 void SetApplicationCommandTarget(CommandTarget* application) {
-  Application() = application;
+  ApplicationTarget() = application;
 }
 
 CommandTarget* ApplicationCommandTarget() {
-  return Application();
+  return ApplicationTarget();
 }
 
 std::vector<CommandTarget*> CommandRoute(CommandTarget* entry) {
   std::vector<CommandTarget*> raw;
   if (entry) entry->AppendCommandRoute(&raw);
   // The application closes the route even when a target named it earlier.
-  CommandTarget* app = Application();
+  CommandTarget* app = ApplicationTarget();
   std::vector<CommandTarget*> route;
   for (CommandTarget* t : raw)
     if (t && t != app && std::find(route.begin(), route.end(), t) == route.end())

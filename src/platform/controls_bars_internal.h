@@ -1,13 +1,23 @@
-// What the tab control and the toolbar share: the tooltip a control uses
-// (its own one or one set from outside) and the tools it keeps on it.
+// What the tab control, the toolbar and the tooltip share: the tooltip a
+// control uses (its own one or one set from outside), the tools it keeps on
+// it, and the length their texts are cut to.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
 
 #include "platform/controls_bars.h"
+
+namespace ui {
+
+// A tab's, button's or tool's text is kept to a sane length; anything longer
+// is not a label.
+inline constexpr size_t kMaxTextBytes = 4096;
+
+}  // namespace ui
 
 namespace ui::detail {
 

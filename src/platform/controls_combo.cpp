@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "platform/controls_lists.h"
+#include "platform/window_internal.h"
 
 namespace ui {
 
@@ -52,10 +53,6 @@ void Frame3D(gfx::DrawContext& dc, Rect r, int topLeft, int bottomRight) {
 
 Rect Shrink(Rect r, int32_t by) {
   return {r.left + by, r.top + by, r.right - by, r.bottom - by};
-}
-
-bool Contains(const Rect& r, Point p) {
-  return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom;
 }
 
 constexpr int32_t kBorder = 2;  // the sunken edge of the field

@@ -25,7 +25,7 @@ constexpr int32_t kLineScrollPixels = 8;
 // make an item grow without bound.
 constexpr int kMaxSubItems = 256;
 
-int CompareNoCase(const std::string& a, const std::string& b) {
+int CompareAsciiNoCase(const std::string& a, const std::string& b) {
   const size_t n = std::min(a.size(), b.size());
   for (size_t i = 0; i < n; ++i) {
     unsigned char x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
@@ -36,8 +36,9 @@ int CompareNoCase(const std::string& a, const std::string& b) {
   return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
 }
 
-bool StartsWithNoCase(const std::string& text, const std::string& prefix) {
-  return text.size() >= prefix.size() && CompareNoCase(text.substr(0, prefix.size()), prefix) == 0;
+bool StartsWithAsciiNoCase(const std::string& text, const std::string& prefix) {
+  return text.size() >= prefix.size() &&
+         CompareAsciiNoCase(text.substr(0, prefix.size()), prefix) == 0;
 }
 
 Size TextSize(const Window* w, const std::string& text) {
@@ -431,7 +432,7 @@ int ListView::SortedPosition(const std::string& text) const {
   const bool descending = (style() & lvs::kSortDescending) != 0;
   size_t at = 0;
   while (at < items_.size()) {
-    const int c = CompareNoCase(items_[at].text, text);
+    const int c = CompareAsciiNoCase(items_[at].text, text);
     if (descending ? c < 0 : c > 0) break;
     ++at;
   }
@@ -1215,7 +1216,7 @@ LRESULT ListView::OnMessage(uint32_t message, WPARAM wParam, LPARAM lParam, bool
       const int n = int(items_.size());
       for (int k = 1; k <= n; ++k) {
         const int i = (start + k + n) % n;
-        if (StartsWithNoCase(items_[size_t(i)].text, prefix)) {
+        if (StartsWithAsciiNoCase(items_[size_t(i)].text, prefix)) {
           // A capital typed with Shift is a character, not a range.
           MoveFocusByKey(i, true);
           break;
@@ -1403,8 +1404,8 @@ LRESULT ListView::OnMessage(uint32_t message, WPARAM wParam, LPARAM lParam, bool
       if (!find || start < -1 || start >= n) return -1;
       auto matches = [&](const Item& item) {
         if (find->flags & lvfi::kParam) return item.lParam == find->lParam;
-        if (find->flags & lvfi::kPartial) return StartsWithNoCase(item.text, find->text);
-        if (find->flags & lvfi::kString) return CompareNoCase(item.text, find->text) == 0;
+        if (find->flags & lvfi::kPartial) return StartsWithAsciiNoCase(item.text, find->text);
+        if (find->flags & lvfi::kString) return CompareAsciiNoCase(item.text, find->text) == 0;
         return false;
       };
       for (int i = start + 1; i < n; ++i)

@@ -19,7 +19,6 @@ constexpr int32_t kArrowSize = 16;  // each scroll arrow is a square
 constexpr int32_t kDefaultFixedWidth = 96;
 constexpr int32_t kImageGap = 3;
 constexpr size_t kMaxTabs = 4096;
-constexpr size_t kMaxTextBytes = 4096;
 
 void Line(gfx::DrawContext& dc, int32_t l, int32_t t, int32_t r, int32_t b, int color) {
   dc.FillRect(Rect{l, t, r, b}, GetSysColorBrush(color));

@@ -26,7 +26,6 @@ constexpr size_t kMaxButtons = 4096;
 // No button or separator is wider than this, so that the row's extent stays
 // far from overflow whatever widths a caller gives.
 constexpr int32_t kMaxSize = 4096;
-constexpr size_t kMaxTextBytes = 4096;
 
 // A button as kept: its text cut to a sane length, a separator's width held
 // to the largest size.
@@ -36,7 +35,7 @@ ToolBarButton Bounded(ToolBarButton b) {
   return b;
 }
 
-bool IsMouseMessage(uint32_t m) {
+bool IsMouseButtonOrMove(uint32_t m) {
   return (m >= msg::kMouseMove && m <= msg::kMButtonDblClk) ||
          (m >= msg::kNcMouseMove && m <= msg::kNcMButtonUp);
 }
@@ -446,7 +445,7 @@ void ToolBarCtrl::Paint() {
 
 LRESULT ToolBarCtrl::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
   State& s = *s_;
-  if (IsMouseMessage(message)) {
+  if (IsMouseButtonOrMove(message)) {
     // A pop notice the relay caused may have destroyed the toolbar.
     if (!s.tips.Relay(message, wParam, lParam)) return 0;
   }

@@ -4,6 +4,7 @@
 
 #include "platform/controls_bars.h"
 #include "platform/controls_bars_internal.h"
+#include "platform/window_internal.h"
 
 namespace ui {
 
@@ -20,10 +21,8 @@ constexpr uint32_t kDefaultReshow = 100;
 // The tip sits this far below the cursor's hot spot, clear of the cursor, so
 // that the mouse never rests on the tip itself.
 constexpr int32_t kBelowCursor = 20;
-constexpr int32_t kMarginX = 4;
-constexpr int32_t kMarginY = 2;
-// A tool's text is kept to a sane length; anything longer is not a tip.
-constexpr size_t kMaxTextBytes = 4096;
+constexpr int32_t kTipMarginX = 4;
+constexpr int32_t kTipMarginY = 2;
 constexpr size_t kMaxTools = 10000;
 
 bool IsButtonMessage(uint32_t m) {
@@ -168,10 +167,6 @@ bool ToolScreenRect(const ToolInfo& t, Rect* out) {
   return true;
 }
 
-bool Inside(const Rect& r, Point p) {
-  return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom;
-}
-
 }  // namespace
 
 int ToolTip::ToolAt(Window* window, Point client) const {
@@ -183,7 +178,7 @@ int ToolTip::ToolAt(Window* window, Point client) const {
     Window* owner = (t.flags & ttf::kIdIsWindow) ? reinterpret_cast<Window*>(t.id) : t.window;
     if (window != owner && !window->IsChildOf(owner)) continue;
     Rect r;
-    if (ToolScreenRect(t, &r) && Inside(r, screen)) return int(i);
+    if (ToolScreenRect(t, &r) && Contains(r, screen)) return int(i);
   }
   return -1;
 }
@@ -192,7 +187,7 @@ void ToolTip::CheckCursor() {
   State& s = *s_;
   Rect r;
   const bool inside = s.current >= 0 && size_t(s.current) < s.tools.size() &&
-                      ToolScreenRect(s.tools[size_t(s.current)], &r) && Inside(r, GetCursorPos());
+                      ToolScreenRect(s.tools[size_t(s.current)], &r) && Contains(r, GetCursorPos());
   if (inside) return;
   // The mouse went where no relayed message tells of it (another window):
   // the tool is left.
@@ -281,8 +276,8 @@ void ToolTip::ShowTip() {
                          (wrap ? gfx::text::kWordBreak : gfx::text::kSingleLine) |
                          ((style() & tts::kNoPrefix) ? 0 : gfx::text::kMnemonic);
   measure.DrawText(text, &textRect, flags);
-  const int32_t width = textRect.Width() + 2 * kMarginX + 2;
-  const int32_t height = std::max<int32_t>(textRect.Height(), 1) + 2 * kMarginY + 2;
+  const int32_t width = textRect.Width() + 2 * kTipMarginX + 2;
+  const int32_t height = std::max<int32_t>(textRect.Height(), 1) + 2 * kTipMarginY + 2;
   Point at = GetCursorPos();
   at.y += kBelowCursor;
   if (tool.flags & ttf::kCenterTip) {
@@ -548,8 +543,8 @@ LRESULT ToolTip::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
         dc->SelectFont(&ControlFont(this));
         dc->SetBkMode(gfx::BkMode::kTransparent);
         dc->SetTextColor(GetSysColor(color::kInfoText));
-        Rect text{client.left + 1 + kMarginX, client.top + 1 + kMarginY,
-                  client.right - 1 - kMarginX, client.bottom - 1 - kMarginY};
+        Rect text{client.left + 1 + kTipMarginX, client.top + 1 + kTipMarginY,
+                  client.right - 1 - kTipMarginX, client.bottom - 1 - kTipMarginY};
         dc->DrawText(s.text, text,
                      (s.maxWidth > 0 ? gfx::text::kWordBreak : gfx::text::kSingleLine) |
                          ((style() & tts::kNoPrefix) ? 0 : gfx::text::kMnemonic));

@@ -15,9 +15,9 @@ namespace ui {
 
 namespace {
 
-constexpr uintptr_t kRepeatTimer = 1;
-constexpr uint32_t kFirstDelay = 500;
-constexpr uint32_t kRepeatDelay = 100;
+constexpr uintptr_t kSpinTimer = 1;
+constexpr uint32_t kSpinFirstDelay = 500;
+constexpr uint32_t kSpinRepeatDelay = 100;
 
 // The position as text, with thousands separators unless asked not to.
 std::string PositionText(int32_t pos, bool separators) {
@@ -207,7 +207,7 @@ LRESULT UpDown::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
       SetCapture();
       Invalidate();
       Step(pressed_);
-      if (IsWindow(this) && pressed_) SetTimer(kRepeatTimer, kFirstDelay);
+      if (IsWindow(this) && pressed_) SetTimer(kSpinTimer, kSpinFirstDelay);
       return 0;
     }
     case msg::kMouseMove: {
@@ -228,7 +228,7 @@ LRESULT UpDown::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
       if (!pressed_) return 0;
       pressed_ = 0;
       inside_ = false;
-      KillTimer(kRepeatTimer);
+      KillTimer(kSpinTimer);
       if (message == msg::kLButtonUp && GetCapture() == this) ReleaseCapture();
       Invalidate();
       // A window being destroyed is hidden first: it tells nobody.
@@ -239,12 +239,12 @@ LRESULT UpDown::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
       return 0;
     }
     case msg::kTimer:
-      if (wParam != kRepeatTimer) return DefaultProc(message, wParam, lParam);
+      if (wParam != kSpinTimer) return DefaultProc(message, wParam, lParam);
       if (!pressed_) {
-        KillTimer(kRepeatTimer);
+        KillTimer(kSpinTimer);
         return 0;
       }
-      SetTimer(kRepeatTimer, kRepeatDelay);
+      SetTimer(kSpinTimer, kSpinRepeatDelay);
       if (inside_) Step(pressed_);
       return 0;
     case msg::kKeyDown:

@@ -20,7 +20,7 @@ namespace {
 
 constexpr const char* kDialogClass = "Dialog";
 
-std::map<std::pair<res::ModuleId, int32_t>, const DialogTemplate*>& Registry() {
+std::map<std::pair<res::ModuleId, int32_t>, const DialogTemplate*>& RegisteredTemplates() {
   static std::map<std::pair<res::ModuleId, int32_t>, const DialogTemplate*> registry;
   return registry;
 }
@@ -39,8 +39,8 @@ void EnsureDialogClass() {
   RegisterWindowClass(cls);
 }
 
-DialogItemTemplate Item(const std::string& className, const std::string& text, int id,
-                        DialogUnits units, uint32_t style) {
+DialogItemTemplate MakeItem(const std::string& className, const std::string& text, int id,
+                            DialogUnits units, uint32_t style) {
   DialogItemTemplate item;
   item.className = className;
   item.text = text;
@@ -71,37 +71,39 @@ void SetDialogBaseUnits(Size baseUnits) {
 
 namespace dlgitem {
 DialogItemTemplate PushButton(const std::string& text, int id, DialogUnits units, uint32_t style) {
-  return Item(control_class::kButton, text, id, units, bs::kPushButton | ws::kTabStop | style);
+  return MakeItem(control_class::kButton, text, id, units, bs::kPushButton | ws::kTabStop | style);
 }
 DialogItemTemplate DefPushButton(const std::string& text, int id, DialogUnits units,
                                  uint32_t style) {
-  return Item(control_class::kButton, text, id, units, bs::kDefPushButton | ws::kTabStop | style);
+  return MakeItem(control_class::kButton, text, id, units,
+                  bs::kDefPushButton | ws::kTabStop | style);
 }
 DialogItemTemplate CheckBox(const std::string& text, int id, DialogUnits units, uint32_t style) {
-  return Item(control_class::kButton, text, id, units, bs::kAutoCheckBox | ws::kTabStop | style);
+  return MakeItem(control_class::kButton, text, id, units,
+                  bs::kAutoCheckBox | ws::kTabStop | style);
 }
 DialogItemTemplate RadioButton(const std::string& text, int id, DialogUnits units, uint32_t style) {
-  return Item(control_class::kButton, text, id, units, bs::kAutoRadioButton | style);
+  return MakeItem(control_class::kButton, text, id, units, bs::kAutoRadioButton | style);
 }
 DialogItemTemplate GroupBox(const std::string& text, int id, DialogUnits units, uint32_t style) {
-  return Item(control_class::kButton, text, id, units, bs::kGroupBox | style);
+  return MakeItem(control_class::kButton, text, id, units, bs::kGroupBox | style);
 }
 DialogItemTemplate Label(const std::string& text, int id, DialogUnits units, uint32_t style) {
-  return Item(control_class::kStatic, text, id, units, ss::kLeft | ws::kGroup | style);
+  return MakeItem(control_class::kStatic, text, id, units, ss::kLeft | ws::kGroup | style);
 }
 DialogItemTemplate Icon(int id, DialogUnits units, uint32_t style) {
-  return Item(control_class::kStatic, std::string(), id, units, ss::kIcon | style);
+  return MakeItem(control_class::kStatic, std::string(), id, units, ss::kIcon | style);
 }
 DialogItemTemplate EditBox(int id, DialogUnits units, uint32_t style) {
-  return Item(control_class::kEdit, std::string(), id, units,
-              es::kLeft | es::kAutoHScroll | ws::kBorder | ws::kTabStop | style);
+  return MakeItem(control_class::kEdit, std::string(), id, units,
+                  es::kLeft | es::kAutoHScroll | ws::kBorder | ws::kTabStop | style);
 }
 DialogItemTemplate ListBox(int id, DialogUnits units, uint32_t style) {
-  return Item(control_class::kListBox, std::string(), id, units,
-              ws::kBorder | ws::kTabStop | style);
+  return MakeItem(control_class::kListBox, std::string(), id, units,
+                  ws::kBorder | ws::kTabStop | style);
 }
 DialogItemTemplate ComboBox(int id, DialogUnits units, uint32_t style) {
-  return Item(control_class::kComboBox, std::string(), id, units, ws::kTabStop | style);
+  return MakeItem(control_class::kComboBox, std::string(), id, units, ws::kTabStop | style);
 }
 DialogItemTemplate Control(const std::string& className, const std::string& text, int id,
                            DialogUnits units, uint32_t style, uint32_t exStyle) {
@@ -122,19 +124,19 @@ DialogItemTemplate Control(const std::string& className, const std::string& text
 void RegisterDialogTemplate(res::ModuleId module, int32_t templateId,
                             const DialogTemplate* dialogTemplate) {
   if (!dialogTemplate) {
-    Registry().erase({module, templateId});
+    RegisteredTemplates().erase({module, templateId});
     return;
   }
-  Registry()[{module, templateId}] = dialogTemplate;
+  RegisteredTemplates()[{module, templateId}] = dialogTemplate;
 }
 
 const DialogTemplate* FindDialogTemplate(int32_t templateId, res::ModuleId module) {
-  const auto it = Registry().find({module, templateId});
-  return it == Registry().end() ? nullptr : it->second;
+  const auto it = RegisteredTemplates().find({module, templateId});
+  return it == RegisteredTemplates().end() ? nullptr : it->second;
 }
 
 void UnregisterDialogTemplates(res::ModuleId module) {
-  auto& registry = Registry();
+  auto& registry = RegisteredTemplates();
   for (auto it = registry.begin(); it != registry.end();)
     it = it->first.first == module ? registry.erase(it) : std::next(it);
 }

@@ -11,7 +11,7 @@ namespace ui {
 
 namespace {
 
-bool Inside(const Window* dialog, const Window* w) {
+bool InDialog(const Window* dialog, const Window* w) {
   return w && (w == dialog || w->IsChildOf(dialog));
 }
 
@@ -88,7 +88,7 @@ uint32_t MnemonicOf(const std::string& text) {
   return 0;
 }
 
-uint32_t FoldCase(uint32_t c) {
+uint32_t FoldCharCase(uint32_t c) {
   return c < 0x80 ? uint32_t(std::tolower(int(c))) : c;
 }
 
@@ -105,7 +105,7 @@ void PressByMnemonic(Window* dialog, Window* control) {
 }
 
 bool HandleMnemonic(Window* dialog, uint32_t character) {
-  const uint32_t wanted = FoldCase(character);
+  const uint32_t wanted = FoldCharCase(character);
   if (wanted == 0) return false;
   const std::vector<Window*> list = DialogControls(dialog);
   if (list.empty()) return false;
@@ -274,9 +274,9 @@ void GotoDlgCtrl(Window* dialog, Window* control) {
 bool IsDialogMessage(Window* dialog, Message& m) {
   const uint32_t message = m.message;
   if (message != msg::kKeyDown && message != msg::kChar && message != msg::kSysChar) return false;
-  if (!dialog || !IsWindow(dialog) || !Inside(dialog, m.window)) return false;
+  if (!dialog || !IsWindow(dialog) || !InDialog(dialog, m.window)) return false;
   Window* focus = Window::GetFocus();
-  if (focus && (!Inside(dialog, focus) || focus == dialog)) focus = nullptr;
+  if (focus && (!InDialog(dialog, focus) || focus == dialog)) focus = nullptr;
   const LRESULT code =
       focus ? focus->Send(msg::kGetDlgCode, m.wParam, reinterpret_cast<LPARAM>(&m)) : 0;
 

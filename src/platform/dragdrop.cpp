@@ -214,7 +214,7 @@ bool g_dragRunning = false;
 
 constexpr const char* kTrackerClass = "SX Drag Tracker";
 
-bool IsMouseMessage(uint32_t m) {
+bool IsMouseMessageOrLeave(uint32_t m) {
   return (m >= msg::kMouseMove && m <= msg::kMouseWheel) ||
          (m >= msg::kNcMouseMove && m <= msg::kNcMButtonUp) || m == msg::kMouseLeave;
 }
@@ -222,10 +222,6 @@ bool IsMouseMessage(uint32_t m) {
 bool IsButtonUp(uint32_t m) {
   return m == msg::kLButtonUp || m == msg::kRButtonUp || m == msg::kMButtonUp ||
          m == msg::kNcLButtonUp || m == msg::kNcRButtonUp || m == msg::kNcMButtonUp;
-}
-
-bool IsKeyMessage(uint32_t m) {
-  return m >= msg::kKeyDown && m <= msg::kSysChar;
 }
 
 bool IsEscapeDown(const Message& m) {
@@ -281,7 +277,7 @@ StartOutcome WaitForDragStart(const std::function<bool(Point)>& outside, Point* 
       PostQuitMessage(int(m.wParam));
       return StartOutcome::kCancelled;
     }
-    if (IsMouseMessage(m.message)) {
+    if (IsMouseMessageOrLeave(m.message)) {
       if (outside(m.point)) {
         *left = m.point;
         return StartOutcome::kLeft;
@@ -343,7 +339,7 @@ class DragLoop {
         // The tracker's capture takes the pointer from a window that asked
         // to hear when it leaves; it hears it, so a hot look goes away.
         DispatchMessage(m);
-      } else if (IsMouseMessage(m.message)) {
+      } else if (IsMouseMessageOrLeave(m.message)) {
         changed = m.point.x != point_.x || m.point.y != point_.y;
         point_ = m.point;
       } else if (IsKeyMessage(m.message)) {

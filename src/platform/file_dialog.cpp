@@ -22,12 +22,12 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct State {
+struct FileDialogState {
   testing::FileDialogAnswerer answerer;
 };
 
-State& S() {
-  static State state;
+FileDialogState& SharedFileState() {
+  static FileDialogState state;
   return state;
 }
 
@@ -104,14 +104,14 @@ void ResetColorDialogState();  // color_dialog.cpp
 void ResetFontDialogState();   // font_dialog.cpp
 
 void ResetCommonDialogState() {
-  S() = State{};
+  SharedFileState() = FileDialogState{};
   ResetColorDialogState();
   ResetFontDialogState();
 }
 
 namespace testing {
 void SetFileDialogAnswerer(FileDialogAnswerer answerer) {
-  S().answerer = std::move(answerer);
+  SharedFileState().answerer = std::move(answerer);
 }
 }  // namespace testing
 
@@ -618,7 +618,7 @@ bool FileDialog::Accepted(const std::vector<std::string>& paths) {
 }
 
 intptr_t FileDialog::DoModal() {
-  if (S().answerer) {
+  if (SharedFileState().answerer) {
     testing::FileDialogRequest request;
     request.open = open_;
     request.flags = flags_;
@@ -628,7 +628,7 @@ intptr_t FileDialog::DoModal() {
     request.initialFolder = initialFolder_;
     request.fileName = fileName_;
     request.defaultExtension = defaultExtension_;
-    const testing::FileDialogAnswer answer = S().answerer(request);
+    const testing::FileDialogAnswer answer = SharedFileState().answerer(request);
     if (answer.code == dlgid::kOk) {
       paths_ = answer.paths;
       if (answer.filterIndex > 0) filterIndex_ = answer.filterIndex;

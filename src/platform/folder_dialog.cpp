@@ -23,7 +23,7 @@ testing::FolderDialogAnswerer& Answerer() {
 }
 
 // An absolute, normal path without a trailing slash (but "/" itself).
-std::string NormalPath(const std::string& path) {
+std::string NormalFolderPath(const std::string& path) {
   std::error_code ec;
   fs::path p = fs::absolute(fs::path(path), ec);
   if (ec) p = fs::path(path);
@@ -42,7 +42,7 @@ bool IsFolder(const std::string& path) {
 std::string ResolvedPath(const std::string& path) {
   std::error_code ec;
   const fs::path resolved = fs::weakly_canonical(fs::path(path), ec);
-  return ec ? NormalPath(path) : NormalPath(resolved.string());
+  return ec ? NormalFolderPath(path) : NormalFolderPath(resolved.string());
 }
 
 // Whether `path` is `top` or below it, both normal paths.
@@ -82,7 +82,7 @@ std::vector<SubFolder> SubFolders(const std::string& folder, bool hidden, size_t
     if (!it->is_directory(typeError)) continue;
     std::error_code linkError;
     const bool link = it->is_symlink(linkError);
-    out.push_back({NormalPath(it->path().string()), link || linkError});
+    out.push_back({NormalFolderPath(it->path().string()), link || linkError});
   }
   std::sort(out.begin(), out.end(),
             [](const SubFolder& a, const SubFolder& b) { return a.path < b.path; });
@@ -120,7 +120,7 @@ std::string TrimFolderPath(const std::string& path) {
 
 FolderDialog::FolderDialog(const FolderRequest& request, Window* parent)
     : Dialog(DialogTemplate{}, parent), request_(request) {
-  root_ = NormalPath(request_.root.empty() ? std::string("/") : request_.root);
+  root_ = NormalFolderPath(request_.root.empty() ? std::string("/") : request_.root);
   resolvedRoot_ = ResolvedPath(root_);
 }
 
@@ -183,7 +183,7 @@ bool FolderDialog::CanOpen(const std::string& path) const {
 bool FolderDialog::OnInitDialog() {
   Dialog::OnInitDialog();
   const std::string initial = TrimFolderPath(request_.initialFolder);
-  const std::string start = initial.empty() ? std::string() : NormalPath(initial);
+  const std::string start = initial.empty() ? std::string() : NormalFolderPath(initial);
   if (!start.empty() && CanOpen(start))
     Fill(start, start);
   else
@@ -205,7 +205,7 @@ void FolderDialog::Fill(const std::string& open, const std::string& select) {
   for (const fs::path& part : relative) {
     if (part.empty() || part == ".") continue;
     at /= part;
-    paths_.push_back(NormalPath(at.string()));
+    paths_.push_back(NormalFolderPath(at.string()));
     depths.push_back(depths.back() + 1);
   }
   const int below = depths.back() + 1;
@@ -264,7 +264,7 @@ void FolderDialog::SelectionChanged() {
 
 bool FolderDialog::SelectPath(const std::string& path) {
   if (!created()) return false;
-  const std::string target = NormalPath(TrimFolderPath(path));
+  const std::string target = NormalFolderPath(TrimFolderPath(path));
   if (!CanOpen(target)) return false;
   Fill(target, target);
   return true;

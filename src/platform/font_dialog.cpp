@@ -18,12 +18,12 @@ namespace ui {
 
 namespace {
 
-struct State {
+struct FontDialogState {
   testing::FontDialogAnswerer answerer;
 };
 
-State& S() {
-  static State state;
+FontDialogState& SharedFontState() {
+  static FontDialogState state;
   return state;
 }
 
@@ -77,12 +77,12 @@ int StyleIndex(int32_t weight, bool italic) {
 }  // namespace
 
 void ResetFontDialogState() {
-  S() = State{};
+  SharedFontState() = FontDialogState{};
 }
 
 namespace testing {
 void SetFontDialogAnswerer(FontDialogAnswerer answerer) {
-  S().answerer = std::move(answerer);
+  SharedFontState().answerer = std::move(answerer);
 }
 }  // namespace testing
 
@@ -165,8 +165,8 @@ FontDialog::~FontDialog() {
 }
 
 intptr_t FontDialog::DoModal() {
-  if (S().answerer) {
-    const std::optional<testing::FontChoice> answer = S().answerer(initial_, flags_);
+  if (SharedFontState().answerer) {
+    const std::optional<testing::FontChoice> answer = SharedFontState().answerer(initial_, flags_);
     if (!answer) {
       font_ = initial_;
       sizeTenths_ = initialTenths_;

@@ -31,6 +31,8 @@
 #include <limits>
 #include <utility>
 
+#include "platform/graphics_internal.h"
+
 namespace gfx {
 
 // Device-space box with 64-bit edges (right and bottom exclusive).
@@ -70,23 +72,11 @@ struct DrawContext::State : ContextState {};
 
 namespace {
 
-// Products of two coordinate differences can pass 64 bits; this type holds
-// them exactly.
-using Wide = __int128;
-
-constexpr Color kBlack = 0x000000;
-constexpr Color kWhite = 0xFFFFFF;
 constexpr int64_t kMaxBitmapBytes = int64_t(1) << 30;
 
 int64_t FloorDiv(Wide n, Wide d) {  // d > 0
   Wide q = n / d;
   if ((n % d != 0) && (n < 0)) --q;
-  return int64_t(q);
-}
-
-int64_t CeilDiv(Wide n, Wide d) {  // d > 0
-  Wide q = n / d;
-  if ((n % d != 0) && (n > 0)) ++q;
   return int64_t(q);
 }
 
@@ -581,11 +571,6 @@ class Stroker {
 
 // ---------------------------------------------------------------------------
 // Polygon fill.
-
-struct Edge {
-  int64_t xTop, yTop, xBottom, yBottom;  // yTop < yBottom
-  int direction;                         // +1 when the polygon runs downwards along it
-};
 
 // Fills the pixels whose centres lie inside the polygons under the rule.
 void FillEdges(Surface& target, const std::vector<Edge>& edges, FillRule rule, const BrushInk& ink,

@@ -8,12 +8,10 @@
 #include <vector>
 
 #include "platform/graphics.h"
+#include "platform/graphics_internal.h"
 
 namespace gfx {
 namespace {
-
-constexpr Color kBlack = 0x000000;
-constexpr Color kWhite = 0xFFFFFF;
 
 // Where the source is 0 (black) the brush is painted, where it is 1 (white)
 // the destination stays.

@@ -8,22 +8,16 @@
 #include <vector>
 
 #include "platform/graphics.h"
+#include "platform/graphics_internal.h"
 
 namespace gfx {
 namespace {
 
-using Wide = __int128;
 using Spans = std::vector<std::pair<int64_t, int64_t>>;
 
 // Polygon regions keep to these rows: beyond any screen, near enough that a
 // polygon with hostile coordinates costs bounded time and memory.
 constexpr int64_t kRowLimit = int64_t(1) << 16;
-
-int64_t CeilDiv(Wide n, Wide d) {  // d > 0
-  Wide q = n / d;
-  if ((n % d != 0) && (n > 0)) ++q;
-  return int64_t(q);
-}
 
 int32_t Clamp32(int64_t v) {
   return int32_t(std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(),
@@ -31,7 +25,7 @@ int32_t Clamp32(int64_t v) {
 }
 
 // Sorted, non-empty spans with touching ones joined.
-void Normalise(Spans* spans) {
+void NormaliseSpans(Spans* spans) {
   std::sort(spans->begin(), spans->end());
   Spans out;
   for (const auto& s : *spans) {
@@ -90,11 +84,6 @@ Spans CombineSpans(const Spans& a, const Spans& b, RegionOp op) {
   }
   return out;
 }
-
-struct Edge {
-  int64_t xTop, yTop, xBottom, yBottom;  // yTop < yBottom
-  int direction;
-};
 
 }  // namespace
 
@@ -186,7 +175,7 @@ Region Region::FromPolyPolygon(const Point* points, const int* counts, int polyg
       const bool inside = rule == FillRule::kAlternate ? parity != 0 : winding != 0;
       if (inside) spans.push_back({crossings[i].first, crossings[i + 1].first});
     }
-    Normalise(&spans);
+    NormaliseSpans(&spans);
     if (!bands.empty() && bands.back().bottom == y && bands.back().spans == spans) {
       ++bands.back().bottom;
       continue;

@@ -17,7 +17,7 @@ uint32_t FoldChar(uint32_t c) {
 }
 
 // The character after the single "&" of a label, 0 when there is none.
-uint32_t MnemonicOf(const std::string& text) {
+uint32_t MnemonicByte(const std::string& text) {
   for (size_t i = 0; i + 1 < text.size(); ++i) {
     if (text[i] != '&') continue;
     if (text[i + 1] == '&') {
@@ -76,7 +76,7 @@ int FrameWindow::MenuBarMnemonic(uint32_t character) const {
   const Menu* menu = BarMenu();
   if (!menu || character == 0) return -1;
   for (int i = 0; i < menu->GetItemCount(); ++i) {
-    const uint32_t m = MnemonicOf(menu->GetString(uint32_t(i), mf::kByPosition));
+    const uint32_t m = MnemonicByte(menu->GetString(uint32_t(i), mf::kByPosition));
     if (m && FoldChar(m) == FoldChar(character)) return i;
   }
   return -1;

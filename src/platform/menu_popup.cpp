@@ -13,10 +13,10 @@ namespace ui {
 namespace {
 
 constexpr char kPopupClass[] = "SerivoxMenuPopup";
-constexpr int32_t kBorder = 3;
-constexpr int32_t kCheckWidth = 20;   // the check-mark column
-constexpr int32_t kArrowWidth = 16;   // the sub-menu arrow column
-constexpr int32_t kShortcutGap = 24;  // between the text and the shortcut
+constexpr int32_t kPopupBorder = 3;
+constexpr int32_t kCheckWidth = 20;         // the check-mark column
+constexpr int32_t kSubmenuArrowWidth = 16;  // the sub-menu arrow column
+constexpr int32_t kShortcutGap = 24;        // between the text and the shortcut
 constexpr int32_t kSeparatorHeight = 8;
 constexpr int32_t kBarPadding = 6;
 
@@ -204,16 +204,17 @@ void PopupWindow::Paint() {
       std::string label, shortcut;
       SplitText(level.menu->GetString(uint32_t(i), mf::kByPosition), &label, &shortcut);
       const uint32_t flags = gfx::text::kSingleLine | gfx::text::kVCenter | gfx::text::kMnemonic;
-      dc->DrawText(label, Rect{r.left + kCheckWidth, r.top, r.right - kArrowWidth, r.bottom},
+      dc->DrawText(label, Rect{r.left + kCheckWidth, r.top, r.right - kSubmenuArrowWidth, r.bottom},
                    flags);
       if (!shortcut.empty())
-        dc->DrawText(shortcut, Rect{r.left + kCheckWidth, r.top, r.right - kArrowWidth, r.bottom},
+        dc->DrawText(shortcut,
+                     Rect{r.left + kCheckWidth, r.top, r.right - kSubmenuArrowWidth, r.bottom},
                      flags | gfx::text::kRight);
       if (state & mf::kChecked)
         DrawCheck(dc, Rect{r.left, r.top, r.left + kCheckWidth, r.bottom}, state & mf::kRadioCheck,
                   ink);
       if (state & mf::kPopup)
-        DrawArrow(dc, Rect{r.right - kArrowWidth, r.top, r.right, r.bottom}, ink);
+        DrawArrow(dc, Rect{r.right - kSubmenuArrowWidth, r.top, r.right, r.bottom}, ink);
     }
   }
   EndPaint(&info);
@@ -252,16 +253,16 @@ Size LayoutPopup(Level* level) {
         std::max(labelWidth, MeasureItemText(dc, label, bold ? BoldMenuFont() : MenuFont()).cx);
     shortcutWidth = std::max(shortcutWidth, MeasureItemText(dc, shortcut, MenuFont()).cx);
   }
-  const int32_t width =
-      kCheckWidth + labelWidth + (shortcutWidth ? kShortcutGap + shortcutWidth : 0) + kArrowWidth;
+  const int32_t width = kCheckWidth + labelWidth +
+                        (shortcutWidth ? kShortcutGap + shortcutWidth : 0) + kSubmenuArrowWidth;
   level->rects.clear();
-  int32_t y = kBorder;
+  int32_t y = kPopupBorder;
   for (int i = 0; i < m->GetItemCount(); ++i) {
     const int32_t h = IsSeparator(m, i) ? kSeparatorHeight : itemHeight;
-    level->rects.push_back(Rect{kBorder, y, kBorder + width, y + h});
+    level->rects.push_back(Rect{kPopupBorder, y, kPopupBorder + width, y + h});
     y += h;
   }
-  return Size{width + 2 * kBorder, std::max<int32_t>(y + kBorder, 2 * kBorder + 4)};
+  return Size{width + 2 * kPopupBorder, std::max<int32_t>(y + kPopupBorder, 2 * kPopupBorder + 4)};
 }
 
 void NotifySelect(const Level& level) {
@@ -358,7 +359,8 @@ bool OpenSelected(bool selectFirst) {
   Menu* sub = level.menu->GetSubMenu(i);
   if (!sub) return false;
   const Rect item = level.window->ClientToScreen(level.rects[size_t(i)]);
-  if (!OpenLevel(sub, Point{item.right + kBorder, item.top - kBorder}, 0, &item, i)) return false;
+  if (!OpenLevel(sub, Point{item.right + kPopupBorder, item.top - kPopupBorder}, 0, &item, i))
+    return false;
   if (selectFirst && Revalidate()) {
     Level& opened = g_tracker->levels.back();
     for (int k = 0; k < int(opened.rects.size()); ++k)
@@ -529,10 +531,6 @@ void OnKey(const Message& m) {
 bool IsMouseMessage(uint32_t message) {
   return (message >= msg::kMouseMove && message <= msg::kMouseWheel) ||
          (message >= msg::kNcMouseMove && message <= msg::kNcMButtonUp);
-}
-
-bool IsKeyMessage(uint32_t message) {
-  return message >= msg::kKeyDown && message <= msg::kSysChar;
 }
 
 }  // namespace

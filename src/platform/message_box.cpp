@@ -13,13 +13,13 @@ namespace ui {
 
 namespace {
 
-struct State {
+struct MessageBoxState {
   testing::MessageBoxAnswerer answerer;
   std::string defaultCaption = "Error";
 };
 
-State& S() {
-  static State state;
+MessageBoxState& SharedMessageBoxState() {
+  static MessageBoxState state;
   return state;
 }
 
@@ -157,24 +157,25 @@ int32_t UnitsOfPixels(int32_t pixels, int32_t base, int32_t perBase) {
 }  // namespace
 
 void ResetMessageBoxState() {
-  S() = State{};
+  SharedMessageBoxState() = MessageBoxState{};
 }
 
 void SetDefaultMessageBoxCaption(const std::string& caption) {
-  S().defaultCaption = caption;
+  SharedMessageBoxState().defaultCaption = caption;
 }
 
 namespace testing {
 void SetMessageBoxAnswerer(MessageBoxAnswerer answerer) {
-  S().answerer = std::move(answerer);
+  SharedMessageBoxState().answerer = std::move(answerer);
 }
 }  // namespace testing
 
 int MessageBox(Window* owner, const std::string& text, const std::string& caption, uint32_t flags) {
-  const std::string shownCaption = caption.empty() ? S().defaultCaption : caption;
-  if (S().answerer) {
+  const std::string shownCaption =
+      caption.empty() ? SharedMessageBoxState().defaultCaption : caption;
+  if (SharedMessageBoxState().answerer) {
     // A copy: the answerer may replace itself.
-    testing::MessageBoxAnswerer answerer = S().answerer;
+    testing::MessageBoxAnswerer answerer = SharedMessageBoxState().answerer;
     return answerer(text, shownCaption, flags);
   }
   EnsurePlatform();

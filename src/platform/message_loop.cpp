@@ -17,14 +17,14 @@ bool MatchesFilter(const Message& m, Window* filter) {
   return m.window == filter || (m.window && IsWindow(m.window) && m.window->IsChildOf(filter));
 }
 
-bool IsKeyMessage(uint32_t m) {
+bool IsKeyDownOrUp(uint32_t m) {
   return m == msg::kKeyDown || m == msg::kKeyUp || m == msg::kSysKeyDown || m == msg::kSysKeyUp;
 }
 
 // The key and button state follows the messages as they are taken.
 void SyncInputState(const Message& m) {
   Platform& p = P();
-  if (IsKeyMessage(m.message)) {
+  if (IsKeyDownOrUp(m.message)) {
     const size_t key = size_t(m.wParam & 0xFF);
     p.syncDown[key] = m.message == msg::kKeyDown || m.message == msg::kSysKeyDown;
     return;

@@ -21,7 +21,7 @@ namespace ui {
 
 namespace {
 
-bool IsBlank(char c) {
+bool IsSpaceOrTab(char c) {
   return c == ' ' || c == '\t';
 }
 
@@ -117,7 +117,7 @@ std::vector<std::string> SplitArguments(std::string_view text) {
       ++i;
       continue;
     }
-    if (IsBlank(c) && !quoted) {
+    if (IsSpaceOrTab(c) && !quoted) {
       if (inArgument) args.push_back(std::move(current));
       current.clear();
       inArgument = false;

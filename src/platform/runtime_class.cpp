@@ -7,7 +7,7 @@ namespace ui {
 
 namespace {
 
-std::map<std::string, std::unique_ptr<RuntimeClass>>& Registry() {
+std::map<std::string, std::unique_ptr<RuntimeClass>>& RegisteredClasses() {
   static auto* registry = new std::map<std::string, std::unique_ptr<RuntimeClass>>;
   return *registry;
 }
@@ -37,7 +37,7 @@ bool RuntimeObject::IsKindOf(const RuntimeClass* cls) const {
 const RuntimeClass* RegisterRuntimeClass(const std::string& name, const RuntimeClass* base,
                                          uint32_t schema, std::function<RuntimeObject*()> factory) {
   if (name.empty()) return nullptr;
-  auto& registry = Registry();
+  auto& registry = RegisteredClasses();
   if (registry.count(name)) return nullptr;
   auto cls = std::make_unique<RuntimeClass>();
   cls->name = name;
@@ -50,7 +50,7 @@ const RuntimeClass* RegisterRuntimeClass(const std::string& name, const RuntimeC
 }
 
 const RuntimeClass* FindRuntimeClass(const std::string& name) {
-  auto& registry = Registry();
+  auto& registry = RegisteredClasses();
   auto it = registry.find(name);
   return it == registry.end() ? nullptr : it->second.get();
 }

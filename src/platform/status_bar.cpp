@@ -12,7 +12,7 @@ namespace ui {
 namespace {
 
 // Space around a pane's text, and between panes.
-constexpr int32_t kTextMargin = 3;
+constexpr int32_t kPaneTextMargin = 3;
 constexpr int32_t kPaneGap = 2;
 constexpr int32_t kEdge = 1;
 constexpr int32_t kMaxPaneWidth = 32767;
@@ -87,7 +87,7 @@ std::vector<Rect> StatusBar::PaneRects() const {
   int64_t fixed = 0;
   int stretchers = 0;
   for (const Pane& p : panes_) {
-    fixed += int64_t(p.width) + 2 * (kEdge + kTextMargin) + kPaneGap;
+    fixed += int64_t(p.width) + 2 * (kEdge + kPaneTextMargin) + kPaneGap;
     if (p.style & sbps::kStretch) ++stretchers;
   }
   // Gaps lie between panes only.
@@ -95,7 +95,7 @@ std::vector<Rect> StatusBar::PaneRects() const {
   const int64_t extra = std::max<int64_t>(0, int64_t(inside.Width()) - fixed);
   int64_t x = inside.left;
   for (const Pane& p : panes_) {
-    int64_t w = int64_t(p.width) + 2 * (kEdge + kTextMargin);
+    int64_t w = int64_t(p.width) + 2 * (kEdge + kPaneTextMargin);
     if ((p.style & sbps::kStretch) && stretchers > 0) w += extra / stretchers;
     const int32_t left = int32_t(std::min<int64_t>(x, inside.right));
     const int32_t right = int32_t(std::min<int64_t>(x + w, inside.right));
@@ -185,7 +185,7 @@ Size StatusBar::CalcFixedLayout(bool stretch, bool horizontal) {
   if (!stretch) {
     int64_t cx = size.cx;
     for (const Pane& p : panes_)
-      cx += int64_t(p.width) + 2 * (kEdge + kTextMargin) + kPaneGap;
+      cx += int64_t(p.width) + 2 * (kEdge + kPaneTextMargin) + kPaneGap;
     size.cx = int32_t(std::min<int64_t>(cx, INT32_MAX / 2));
   }
   return size;
@@ -216,7 +216,7 @@ void StatusBar::DoPaint(gfx::DrawContext* dc) {
     }
     if (p.style & sbps::kDisabled) continue;
     Rect text = r;
-    text.left += kEdge + kTextMargin;
+    text.left += kEdge + kPaneTextMargin;
     text.right -= kEdge;
     dc->DrawText(
         p.text, text,

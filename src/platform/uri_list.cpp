@@ -8,15 +8,15 @@ namespace ui {
 
 namespace {
 
-uint8_t Lower(uint8_t c) {
+uint8_t LowerByte(uint8_t c) {
   return c >= 'A' && c <= 'Z' ? uint8_t(c - 'A' + 'a') : c;
 }
 
 // Whether the bytes from `at` on begin with `word`, letter case aside.
-bool StartsWithNoCase(std::span<const uint8_t> bytes, size_t at, std::string_view word) {
+bool WordAtNoCase(std::span<const uint8_t> bytes, size_t at, std::string_view word) {
   if (at > bytes.size() || bytes.size() - at < word.size()) return false;
   for (size_t i = 0; i < word.size(); ++i)
-    if (Lower(bytes[at + i]) != uint8_t(word[i])) return false;
+    if (LowerByte(bytes[at + i]) != uint8_t(word[i])) return false;
   return true;
 }
 
@@ -31,9 +31,9 @@ int HexValue(uint8_t c) {
 
 bool LocalPathFromFileUri(std::span<const uint8_t> uri, std::string* path) {
   path->clear();
-  if (!StartsWithNoCase(uri, 0, "file:")) return false;
+  if (!WordAtNoCase(uri, 0, "file:")) return false;
   size_t at = 5;
-  if (StartsWithNoCase(uri, at, "//")) {
+  if (WordAtNoCase(uri, at, "//")) {
     // An authority: the host runs to the next slash and must name this
     // machine.
     at += 2;
@@ -41,8 +41,7 @@ bool LocalPathFromFileUri(std::span<const uint8_t> uri, std::string* path) {
     while (end < uri.size() && uri[end] != '/')
       ++end;
     const std::span<const uint8_t> host = uri.subspan(at, end - at);
-    if (!host.empty() && !(host.size() == 9 && StartsWithNoCase(host, 0, "localhost")))
-      return false;
+    if (!host.empty() && !(host.size() == 9 && WordAtNoCase(host, 0, "localhost"))) return false;
     at = end;
   }
   if (at >= uri.size() || uri[at] != '/') return false;

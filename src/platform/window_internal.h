@@ -254,4 +254,9 @@ Rect Intersection(const Rect& a, const Rect& b);
 Rect Offset(const Rect& r, int32_t dx, int32_t dy);
 bool Contains(const Rect& r, Point p);
 
+// A key or character message, system ones included.
+inline bool IsKeyMessage(uint32_t message) {
+  return message >= msg::kKeyDown && message <= msg::kSysChar;
+}
+
 }  // namespace ui
