@@ -1065,3 +1065,5 @@ void gsubFree(OTC_CONTEXT* context) {
   otcRelease(context, m);
   context->gsub = nullptr;
 }
+
+#undef GSUB_TAG

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "granary/otc_context.h"
+#include "granary/otc_internal.h"
 #include "granary/otl_table.h"
 
 namespace {
@@ -16,7 +17,6 @@ constexpr int32_t kSubtablesInitial = 10, kSubtablesStep = 5;
 constexpr int32_t kLabelsInitial = 50, kLabelsStep = 100;
 constexpr int32_t kBuiltInitial = 10, kBuiltStep = 10;
 constexpr uint32_t kAalt = 0x61616C74;  // 'aalt'
-constexpr int64_t kOffsetLimit = 0xFFFF;
 
 struct LabelEntry {
   int32_t label;

@@ -77,8 +77,6 @@ int OnFontProgressMessage(int event, FONT* font, intptr_t data) {
 
 }  // namespace registry_detail
 
-using namespace registry_detail;
-
 int FONTREGISTRY::SaveFontAs(int32_t index, const char* path, int multipleMaster) {
   FONTPIN pin(*this, index);
   FONT* font = pin.font();
@@ -89,7 +87,7 @@ int FONTREGISTRY::SaveFontAs(int32_t index, const char* path, int multipleMaster
   // The font tells the windows about glyphs the preparation moves; whatever
   // callback it had comes back at the end.
   FONT::ChangeCallback before = std::move(font->change_callback);
-  font->change_callback = OnFontProgressMessage;
+  font->change_callback = registry_detail::OnFontProgressMessage;
   struct Restore {
     FONT* font;
     FONT::ChangeCallback* before;
@@ -97,16 +95,17 @@ int FONTREGISTRY::SaveFontAs(int32_t index, const char* path, int multipleMaster
   } restore{font, &before};
 
   const std::string target = path;
-  if (IsReadOnlyFile(target)) {
+  if (registry_detail::IsReadOnlyFile(target)) {
     // A batch run learns of the refusal on the output panel.
-    TellUser(AsksUser(),
-             "You are trying to write over the read-only file. Please, change file attributes or "
-             "change the file name.",
-             "Save operation aborted.");
+    registry_detail::TellUser(
+        AsksUser(),
+        "You are trying to write over the read-only file. Please, change file attributes or "
+        "change the file name.",
+        "Save operation aborted.");
     return kSaveDone;
   }
 
-  SAVE_JOB job{*this, index, *font, target, {}, {}, multipleMaster, AsksUser()};
+  registry_detail::SAVE_JOB job{*this, index, *font, target, {}, {}, multipleMaster, AsksUser()};
   const size_t slash = target.rfind('/');
   job.folder = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
   std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
@@ -115,15 +114,15 @@ int FONTREGISTRY::SaveFontAs(int32_t index, const char* path, int multipleMaster
 
   switch (type) {
     case kFileNative:
-      return SaveNative(job);
+      return registry_detail::SaveNative(job);
     case kFilePfb:
-      return SaveType1(job, 0);
+      return registry_detail::SaveType1(job, 0);
     case kFilePfa:
-      return SaveType1(job, 1);
+      return registry_detail::SaveType1(job, 1);
     case kFileTrueType:
-      return SaveTrueType(job);
+      return registry_detail::SaveTrueType(job);
     case kFileOpenType:
-      return SaveOpenType(job);
+      return registry_detail::SaveOpenType(job);
     case kFileWorkspace:
       return SaveWorkspace(path) != 0 ? kSaveDone : kSaveFailed;
     default:
