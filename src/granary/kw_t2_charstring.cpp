@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "granary/kw_internal.h"
-
 #include "granary/kw_recoder.h"
 
 namespace {
@@ -31,6 +30,10 @@ constexpr int32_t kEdgeWidthTop = -20 * 65536;
 constexpr int32_t kEdgeWidthBottom = -21 * 65536;
 constexpr int32_t kFlexDepth50 = 50 * 65536;
 
+}  // namespace
+
+// The parts of the per-glyph state: outside the anonymous namespace, as the
+// state is, which the recorder's header names.
 struct T2_MASK {
   uint8_t bits[kMaskBytes];  // bit n (creation number) in byte n / 8, least significant first
 };
@@ -41,6 +44,8 @@ struct T2_STEM {
   int32_t edge;   // relative to the side-bearing point
   int32_t width;
 };
+
+namespace {
 
 // One recorded step of the path, in path order: a segment with its absolute
 // points, or an operator event.

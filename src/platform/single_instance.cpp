@@ -221,6 +221,10 @@ class ClaimLock {
   bool busy_ = false;
 };
 
+}  // namespace
+
+// The window the peers' requests and timers reach. Outside the anonymous
+// namespace because SingleInstance::Impl, which has linkage, holds one.
 class DeliveryWindow : public Window {
  public:
   DeliveryWindow(std::function<void()> deliver, std::function<void(uintptr_t)> timer)
@@ -266,8 +270,6 @@ class DeliveryWindow : public Window {
   int depth_ = 0;
   bool orphaned_ = false;
 };
-
-}  // namespace
 
 std::string SocketFolder(const std::string& xdgRuntimeDir, const std::string& tempDir,
                          const std::string& program, uint32_t uid) {
