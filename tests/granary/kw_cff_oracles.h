@@ -1,7 +1,8 @@
 // What tests that judge Knotwork's CFF output with outside readers share:
-// a temporary folder for the files a Python process reads, and outlines and
+// a temporary folder for the files a Python process reads, outlines and
 // advances as FreeType reads them, in font units, compared segment by
-// segment.
+// segment, and every URW font compiled with and without subroutines, made
+// once for the suite of the tests that read those compiles.
 #pragma once
 
 #include <ft2build.h>
@@ -20,6 +21,7 @@
 #include <vector>
 
 #include "support/knotwork_host.h"
+#include "support/scratch_folder.h"
 
 namespace kwtest {
 
@@ -194,5 +196,33 @@ inline std::vector<std::string> Words(const std::string& line) {
     words.push_back(w);
   return words;
 }
+
+// A program compiled both ways.
+struct CompiledPair {
+  std::string name;
+  Compiled plain, subroutinized;
+};
+
+inline CompiledPair CompileBoth(const std::string& name, const std::string& program) {
+  return {name, CompileProgram(program, name, 0), CompileProgram(program, name, kKwSubroutinize)};
+}
+
+// Every URW font (in the order of UrwFonts()) compiled both ways, once per
+// process: compiling the 35 fonts with subroutines is the heaviest fixture
+// of these tests.
+inline const std::vector<CompiledPair>& UrwCompiledPairs() {
+  static const std::vector<CompiledPair> pairs = [] {
+    std::vector<CompiledPair> all;
+    for (const std::string& file : UrwFonts())
+      all.push_back(CompileBoth(file, ReadFile(kUrwFolder + file)));
+    return all;
+  }();
+  return pairs;
+}
+
+// The suite of every test that reads UrwCompiledPairs(), whatever it judges
+// them with: the test programs run whole suites per process, so one suite
+// makes the compiles once.
+class UrwCffClients : public fixtures::ScratchFolderTest {};
 
 }  // namespace kwtest
