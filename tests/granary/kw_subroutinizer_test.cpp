@@ -66,6 +66,14 @@ struct Expander {
   int depth = 0;
   bool failed = false;
 
+  // Appends bytes[at, at + n) to `out`, byte by byte: the round trips of
+  // the real fonts copy some ten million tokens of a few bytes, which a
+  // vector's range insert makes the costliest part of their tests.
+  void Append(const Bytes& bytes, size_t at, size_t n) {
+    for (size_t i = at; i < at + n; ++i)
+      out.push_back(bytes[i]);
+  }
+
   // Returns true when endchar ended the charstring.
   bool Run(const Bytes& bytes, int level) {
     depth = std::max(depth, level);
@@ -85,7 +93,7 @@ struct Expander {
         if (b >= 251 && b <= 254) value = -(b - 251) * 256 - bytes[at + 1] - 108;
         if (b == 28) value = int16_t((bytes[at + 1] << 8) | bytes[at + 2]);
         numbers.push_back(value);
-        out.insert(out.end(), bytes.begin() + long(at), bytes.begin() + long(at + n));
+        Append(bytes, at, n);
         ++args;
         at += n;
         continue;
@@ -114,7 +122,7 @@ struct Expander {
       if (b == 11) return false;
       numbers.clear();
       if (b == 12) {
-        out.insert(out.end(), bytes.begin() + long(at), bytes.begin() + long(at + 2));
+        Append(bytes, at, 2);
         at += 2;
         args = 0;
         continue;
@@ -125,7 +133,7 @@ struct Expander {
       if (b == 19 || b == 20) {
         stems += args / 2;
         const size_t mask = size_t(stems + 7) / 8;
-        out.insert(out.end(), bytes.begin() + long(at), bytes.begin() + long(at + mask));
+        Append(bytes, at, mask);
         at += mask;
       }
       args = 0;
@@ -139,6 +147,7 @@ struct Expander {
 // and the separator.
 Bytes Written(const Bytes& recoded) {
   Bytes out;
+  out.reserve(recoded.size());
   size_t at = 0;
   while (at < recoded.size()) {
     const uint8_t b = recoded[at];
@@ -151,9 +160,11 @@ Bytes Written(const Bytes& recoded) {
     if (b == 9) break;
     if (b == 19 || b == 20) {
       out.push_back(b);
-      out.insert(out.end(), recoded.begin() + long(at + 2), recoded.begin() + long(at + n));
+      for (size_t i = at + 2; i < at + n; ++i)
+        out.push_back(recoded[i]);
     } else {
-      out.insert(out.end(), recoded.begin() + long(at), recoded.begin() + long(at + n));
+      for (size_t i = at; i < at + n; ++i)
+        out.push_back(recoded[i]);
     }
     at += n;
   }
@@ -287,6 +298,7 @@ struct SubrFixture {
         if (locals.count(fd) == 0) locals[fd] = Local(f, int32_t(g));
         const SubrIndex& local = locals[fd];
         Expander e{&global, &local, {}};
+        e.out.reserve(originals[size_t(f)][g].size());
         e.Run(now[g], 0);
         EXPECT_FALSE(e.failed) << "font " << f << " glyph " << g;
         EXPECT_EQ(e.out, Written(originals[size_t(f)][g])) << "font " << f << " glyph " << g;
@@ -561,6 +573,7 @@ TEST(SubroutinizerFonts, UrwFontsExpandBackExactly) {
     int deepest = 0;
     for (size_t g = 0; g < now.size(); ++g) {
       Expander e{&global, &local, {}};
+      e.out.reserve(originals[g].size());
       e.Run(now[g], 0);
       ASSERT_FALSE(e.failed) << "glyph " << g;
       ASSERT_EQ(e.out, Written(originals[g])) << "glyph " << g;
