@@ -65,16 +65,21 @@ struct UrwFont {
   std::string file;  // name in kUrwFolder
   const Compiled& compiled;
 };
+using kwtest::UrwCffClients;
 const std::vector<UrwFont>& CompiledUrwFonts() {
-  static const std::vector<UrwFont> fonts = [] {
-    std::vector<UrwFont> all;
+  static std::vector<UrwFont> fonts;
+  static bool made = false;
+  if (!made) {
+    made = true;
     for (const kwtest::CompiledPair& pair : kwtest::UrwCompiledPairs())
-      all.push_back({pair.name, pair.plain});
-    return all;
-  }();
+      fonts.push_back({pair.name, pair.plain});
+    UrwCffClients::AtSuiteEnd([] {
+      fonts.clear();
+      made = false;
+    });
+  }
   return fonts;
 }
-using kwtest::UrwCffClients;
 
 // ---------------------------------------------------------------------------
 // FreeType

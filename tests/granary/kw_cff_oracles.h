@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <initializer_list>
 #include <sstream>
@@ -197,6 +198,34 @@ inline std::vector<std::string> Words(const std::string& line) {
   return words;
 }
 
+// The suite of every test that reads UrwCompiledPairs(), whatever it judges
+// them with: the test programs run whole suites per process, so one suite
+// makes the compiles once. What the suite's tests make once is dropped when
+// the suite ends, since some later tests of the process ask for a leak check,
+// which scans every block still alive.
+class UrwCffClients : public fixtures::ScratchFolderTest {
+ public:
+  // Runs `release` when the suite ends: a cache of its tests registers it
+  // when it fills, and fills again when asked after.
+  static void AtSuiteEnd(std::function<void()> release) {
+    Releases().push_back(std::move(release));
+  }
+
+ protected:
+  static void TearDownTestSuite() {
+    std::vector<std::function<void()>> releases;
+    releases.swap(Releases());
+    for (auto it = releases.rbegin(); it != releases.rend(); ++it)
+      (*it)();
+  }
+
+ private:
+  static std::vector<std::function<void()>>& Releases() {
+    static std::vector<std::function<void()>> releases;
+    return releases;
+  }
+};
+
 // A program compiled both ways.
 struct CompiledPair {
   std::string name;
@@ -207,22 +236,22 @@ inline CompiledPair CompileBoth(const std::string& name, const std::string& prog
   return {name, CompileProgram(program, name, 0), CompileProgram(program, name, kKwSubroutinize)};
 }
 
-// Every URW font (in the order of UrwFonts()) compiled both ways, once per
-// process: compiling the 35 fonts with subroutines is the heaviest fixture
+// Every URW font (in the order of UrwFonts()) compiled both ways, once for
+// the suite: compiling the 35 fonts with subroutines is the heaviest fixture
 // of these tests.
 inline const std::vector<CompiledPair>& UrwCompiledPairs() {
-  static const std::vector<CompiledPair> pairs = [] {
-    std::vector<CompiledPair> all;
+  static std::vector<CompiledPair> pairs;
+  static bool made = false;
+  if (!made) {
+    made = true;
     for (const std::string& file : UrwFonts())
-      all.push_back(CompileBoth(file, ReadFile(kUrwFolder + file)));
-    return all;
-  }();
+      pairs.push_back(CompileBoth(file, ReadFile(kUrwFolder + file)));
+    UrwCffClients::AtSuiteEnd([] {
+      std::vector<CompiledPair>().swap(pairs);
+      made = false;
+    });
+  }
   return pairs;
 }
-
-// The suite of every test that reads UrwCompiledPairs(), whatever it judges
-// them with: the test programs run whole suites per process, so one suite
-// makes the compiles once.
-class UrwCffClients : public fixtures::ScratchFolderTest {};
 
 }  // namespace kwtest

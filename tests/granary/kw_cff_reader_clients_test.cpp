@@ -120,20 +120,25 @@ Bytes Compile(const std::string& program, const std::string& source, uint32_t op
 // why). The URW compiles are those the subroutinizer's client tests judge,
 // made once for both.
 const std::vector<CffFixture>& OurOutputs() {
-  static const std::vector<CffFixture> fixtures = [] {
-    std::vector<CffFixture> all;
+  static std::vector<CffFixture> fixtures;
+  static bool made = false;
+  if (!made) {
+    made = true;
     // A compile that left blocks behind (-2) still wrote its CFF.
     auto compiled = [](const kwtest::Compiled& c) { return c.code == 0 || c.code == -2; };
     for (const kwtest::CompiledPair& pair : kwtest::UrwCompiledPairs()) {
       if (compiled(pair.plain) && !pair.plain.cff.empty())
-        all.push_back({pair.name + ".compiled", pair.plain.cff});
+        fixtures.push_back({pair.name + ".compiled", pair.plain.cff});
       if (compiled(pair.subroutinized) && !pair.subroutinized.cff.empty())
-        all.push_back({pair.name + ".subroutinized", pair.subroutinized.cff});
+        fixtures.push_back({pair.name + ".subroutinized", pair.subroutinized.cff});
     }
     Bytes cid = Compile(kwtest::ThreeDictFont().Program(), "cid.ps");
-    if (!cid.empty()) all.push_back({"ThreeDicts.compiled", std::move(cid)});
-    return all;
-  }();
+    if (!cid.empty()) fixtures.push_back({"ThreeDicts.compiled", std::move(cid)});
+    kwtest::UrwCffClients::AtSuiteEnd([] {
+      std::vector<CffFixture>().swap(fixtures);
+      made = false;
+    });
+  }
   return fixtures;
 }
 
@@ -150,12 +155,16 @@ for path in sys.argv[2:]:
 )PY";
 
 // The CFF tables of the installed OpenType fonts, taken out by fontTools in
-// `scratch` on first use and kept in memory after.
+// `scratch` on first use and kept in memory for the suite.
 const std::vector<CffFixture>& ExtractedTables(const fs::path& scratch) {
   static std::vector<CffFixture> tables;
   static bool extracted = false;
   if (extracted || !HaveFontTools()) return tables;
   extracted = true;
+  kwtest::UrwCffClients::AtSuiteEnd([] {
+    std::vector<CffFixture>().swap(tables);
+    extracted = false;
+  });
   std::vector<std::string> args = {scratch.string()};
   for (const char* folder : kOtfFolders) {
     std::vector<std::string> files;
@@ -359,6 +368,7 @@ FontRead ReadWithReader(const Bytes& cff, int64_t block, int64_t offset, bool ad
 // fixture.
 const FontRead& WholeReading(const CffFixture& fixture) {
   static std::map<const CffFixture*, FontRead> readings;
+  if (readings.empty()) kwtest::UrwCffClients::AtSuiteEnd([] { readings.clear(); });
   auto it = readings.find(&fixture);
   if (it == readings.end())
     it = readings.emplace(&fixture, ReadWithReader(fixture.cff, int64_t(1) << 40, 0, false)).first;
