@@ -12,6 +12,7 @@
 #include <stdlib.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <fstream>
@@ -64,11 +65,42 @@ struct FtFace {
   }
 };
 
+// The points of a segment, three at most, held in place: the tests decompose
+// some hundred thousand outlines, and a vector of points per segment would be
+// a block of the heap per segment.
+class SegmentPoints {
+ public:
+  using Point = std::pair<long, long>;
+  SegmentPoints() = default;
+  SegmentPoints(std::initializer_list<Point> points) {
+    for (const Point& p : points)
+      push_back(p);
+  }
+  void push_back(const Point& p) {
+    if (count_ == 3) std::abort();  // no segment has more
+    points_[count_++] = p;
+  }
+  void emplace_back(long x, long y) { push_back({x, y}); }
+  size_t size() const { return count_; }
+  bool empty() const { return count_ == 0; }
+  const Point& operator[](size_t i) const { return points_[i]; }
+  const Point& back() const { return points_[count_ - 1]; }
+  const Point* begin() const { return points_; }
+  const Point* end() const { return points_ + count_; }
+  bool operator==(const SegmentPoints& other) const {
+    return std::equal(begin(), end(), other.begin(), other.end());
+  }
+
+ private:
+  Point points_[3] = {};
+  size_t count_ = 0;
+};
+
 // One segment of a decomposed outline: 'M'ove, 'L'ine, 'Q' conic, 'C'ubic,
 // with its points in font units.
 struct Segment {
   char op;
-  std::vector<std::pair<long, long>> points;
+  SegmentPoints points;
   bool operator==(const Segment&) const = default;
 };
 inline std::string SegmentText(const Segment& s) {
@@ -98,6 +130,7 @@ inline int Add(Shape* shape, char op, std::initializer_list<const FT_Vector*> po
 // contour are set aside on both sides.
 inline void DropClosingRepeats(std::vector<Segment>* segments) {
   std::vector<Segment> kept;
+  kept.reserve(segments->size());
   auto trim = [&kept] {
     while (kept.size() >= 2 && kept.back().op == 'L' && kept[kept.size() - 2].op != 'M' &&
            kept.back().points[0] == kept[kept.size() - 2].points.back())
@@ -120,6 +153,8 @@ inline FT_Error LoadShape(FT_Face face, FT_UInt index, Shape* shape) {
   shape->advance = slot->advance.x;
   shape->linear_advance = slot->linearHoriAdvance;
   if (slot->format != FT_GLYPH_FORMAT_OUTLINE) return FT_Err_Invalid_Glyph_Format;
+  // A move per contour, then at most a segment per point and a closing line.
+  shape->segments.reserve(size_t(slot->outline.n_points) + 2 * size_t(slot->outline.n_contours));
   FT_Outline_Funcs funcs = {};
   funcs.move_to = [](const FT_Vector* to, void* user) {
     return Add(static_cast<Shape*>(user), 'M', {to});
