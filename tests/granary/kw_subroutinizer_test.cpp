@@ -547,13 +547,25 @@ TEST(SubroutinizerMemory, EmptyFontsGiveEmptySets) {
 
 // --- Real fonts ---
 
+// The recoded charstrings of every URW font, by font, separators included:
+// UrwFontsExpandBackExactly keeps them once it has parsed every font, and
+// AllUrwGlyphsAsOneFont takes them from there rather than parse the fonts
+// again (or parses them itself when it runs first or alone).
+class SubroutinizerFonts : public ::testing::Test {
+ protected:
+  static void TearDownTestSuite() { std::vector<std::vector<Bytes>>().swap(recoded_); }
+  static std::vector<std::vector<Bytes>> recoded_;
+};
+std::vector<std::vector<Bytes>> SubroutinizerFonts::recoded_;
+
 // Each URW font recoded and subroutinized: every glyph expands back to its
 // recoded form, no call nests past 10, and the font gets smaller.
-TEST(SubroutinizerFonts, UrwFontsExpandBackExactly) {
+TEST_F(SubroutinizerFonts, UrwFontsExpandBackExactly) {
   const std::vector<std::string> names = kwtest::UrwFonts();
   if (names.empty()) GTEST_SKIP() << "fonts-urw-base35 is not installed";
   int64_t before_total = 0;
   int64_t after_total = 0;
+  std::vector<std::vector<Bytes>> recoded;
   for (const std::string& name : names) {
     SCOPED_TRACE(name);
     kwtest::OutputHost host;
@@ -561,7 +573,7 @@ TEST(SubroutinizerFonts, UrwFontsExpandBackExactly) {
     ASSERT_EQ(host.Parse(kwtest::ReadFile(kwtest::kUrwFolder + name), kKwSubroutinize), 0)
         << host.Error();
     KW_FONT* font = host.Font();
-    const std::vector<Bytes> originals = Charstrings(*font);
+    std::vector<Bytes> originals = Charstrings(*font);
     const int64_t before = CharStringsIndexSize(font);
     ASSERT_NO_THROW(Subroutinize(host.kw, 1, font));
     host.output.clear();
@@ -585,7 +597,9 @@ TEST(SubroutinizerFonts, UrwFontsExpandBackExactly) {
     EXPECT_LT(after, before);
     before_total += before;
     after_total += after;
+    recoded.push_back(std::move(originals));
   }
+  recoded_ = std::move(recoded);
   std::printf("URW CharStrings %lld bytes recoded, %lld subroutinized (%.3f)\n",
               (long long)before_total, (long long)after_total,
               double(after_total) / double(before_total));
@@ -594,17 +608,21 @@ TEST(SubroutinizerFonts, UrwFontsExpandBackExactly) {
 // All URW fonts' recoded charstrings as one font of some 28 000 glyphs:
 // large sets with two- and three-byte calls and the larger biases still
 // expand back exactly, within the call depth, in linear time.
-TEST(SubroutinizerFonts, AllUrwGlyphsAsOneFont) {
+TEST_F(SubroutinizerFonts, AllUrwGlyphsAsOneFont) {
   const std::vector<std::string> names = kwtest::UrwFonts();
   if (names.empty()) GTEST_SKIP() << "fonts-urw-base35 is not installed";
-  std::vector<Bytes> glyphs;
-  for (const std::string& name : names) {
-    kwtest::Host host;
-    ASSERT_EQ(host.Parse(kwtest::ReadFile(kwtest::kUrwFolder + name), kKwSubroutinize), 0);
-    for (Bytes& cs : Charstrings(*host.Font())) {
-      cs.resize(cs.size() - 4);  // the fixture gives each its separator again
-      glyphs.push_back(std::move(cs));
+  if (recoded_.size() != names.size()) {
+    recoded_.clear();
+    for (const std::string& name : names) {
+      kwtest::Host host;
+      ASSERT_EQ(host.Parse(kwtest::ReadFile(kwtest::kUrwFolder + name), kKwSubroutinize), 0);
+      recoded_.push_back(Charstrings(*host.Font()));
     }
+  }
+  std::vector<Bytes> glyphs;
+  for (const std::vector<Bytes>& font : recoded_) {
+    for (const Bytes& cs : font)
+      glyphs.emplace_back(cs.begin(), cs.end() - 4);  // the fixture gives each its separator again
   }
   SubrFixture fx;
   fx.AddFont(glyphs);
