@@ -165,15 +165,19 @@ TEST_F(UrwCffClients, FreeTypeDrawsTheSameGlyphs) {
 const char kCallDepthScript[] = R"PY(
 import hashlib, sys
 from fontTools.cffLib import CFFFontSet
-from fontTools.misc.psCharStrings import SimpleT2Decompiler
+from fontTools.misc.psCharStrings import T2CharString, T2OutlineExtractor
 from fontTools.pens.recordingPen import RecordingPen
 
-class Depth(SimpleT2Decompiler):
+# The interpreter that draws a glyph also measures its calls, so that each
+# charstring runs once.
+class Depth(T2OutlineExtractor):
     deepest = 0
     def execute(self, charString):
         # The calling stack holds the glyph and the subroutines that led here.
-        self.deepest = max(self.deepest, len(self.callingStack))
+        Depth.deepest = max(Depth.deepest, len(self.callingStack))
         super().execute(charString)
+
+T2CharString.outlineExtractor = Depth
 
 for path in sys.argv[1:]:
     try:
@@ -191,13 +195,11 @@ for path in sys.argv[1:]:
         digest = hashlib.sha1()
         for name in top.getGlyphOrder():
             cs = top.CharStrings[name]
-            subrs = cs.private.Subrs if 'Subrs' in cs.private.rawDict else []
-            run = Depth(subrs, cff.GlobalSubrs, cs.private)
-            run.execute(cs)
-            deepest = max(deepest, run.deepest)
-            glyphs += 1
             pen = RecordingPen()
+            Depth.deepest = 0
             cs.draw(pen)
+            deepest = max(deepest, Depth.deepest)
+            glyphs += 1
             digest.update(repr((name, cs.width, pen.value)).encode())
         print('FILE', path, glyphs, len(cff.GlobalSubrs), ','.join(map(str, local)), deepest,
               digest.hexdigest())
