@@ -58,18 +58,26 @@ bool HaveCffLib() {
   return std::system(command.c_str()) == 0;
 }
 
-// Every URW font compiled once for all the tests of this file.
+// Every URW font compiled once, without subroutines, for all the tests that
+// read the compiles (they share the compiles, and so a suite, with the tests
+// of the subroutinized ones).
 struct UrwFont {
   std::string file;  // name in kUrwFolder
-  Compiled compiled;
+  const Compiled& compiled;
 };
+using kwtest::UrwCffClients;
 const std::vector<UrwFont>& CompiledUrwFonts() {
-  static const std::vector<UrwFont> fonts = [] {
-    std::vector<UrwFont> all;
-    for (const std::string& file : UrwFonts())
-      all.push_back({file, CompileProgram(ReadFile(kUrwFolder + file), file)});
-    return all;
-  }();
+  static std::vector<UrwFont> fonts;
+  static bool made = false;
+  if (!made) {
+    made = true;
+    for (const kwtest::CompiledPair& pair : kwtest::UrwCompiledPairs())
+      fonts.push_back({pair.name, pair.plain});
+    UrwCffClients::AtSuiteEnd([] {
+      fonts.clear();
+      made = false;
+    });
+  }
   return fonts;
 }
 
@@ -319,7 +327,7 @@ CffLibReading RunCffLib(const TempFolder& folder, const std::vector<std::string>
   if (UrwFonts().empty()) GTEST_SKIP() << "fonts-urw-base35 is not installed"; \
   static_assert(true)
 
-TEST(KwCffClients, UrwFontsCompile) {
+TEST_F(UrwCffClients, UrwFontsCompile) {
   SKIP_WITHOUT_URW_FONTS();
   for (const UrwFont& font : CompiledUrwFonts()) {
     EXPECT_EQ(font.compiled.code, 0) << font.file << ": " << font.compiled.error;
@@ -331,7 +339,7 @@ TEST(KwCffClients, UrwFontsCompile) {
 // (strings, charsets, encodings, width tables, FDSelects) may reach the next.
 // One context compiling a CID-keyed font, then every URW font, writes what a
 // fresh context writes for each.
-TEST(KwCffClients, OneContextCompilesFontAfterFontAsAFreshOne) {
+TEST_F(UrwCffClients, OneContextCompilesFontAfterFontAsAFreshOne) {
   SKIP_WITHOUT_URW_FONTS();
   kwtest::CidFont cid = kwtest::ThreeDictFont();
   const std::string cid_program = cid.Program();
@@ -377,7 +385,7 @@ std::string FaceValues(FT_Face face, bool cff) {
 // FreeType reads every glyph of our CFF as it reads the glyph of the source:
 // the same name, the same outline point for point, the same advance; and the
 // font's names and metrics as from the source.
-TEST(KwCffClients, UrwFontsReadByFreeTypeAsTheirSources) {
+TEST_F(UrwCffClients, UrwFontsReadByFreeTypeAsTheirSources) {
   SKIP_WITHOUT_URW_FONTS();
   FtLibrary ft;
   ASSERT_NE(ft.library, nullptr);
@@ -399,7 +407,7 @@ TEST(KwCffClients, UrwFontsReadByFreeTypeAsTheirSources) {
 
 // cffLib decompiles and draws every charstring, and the charset and encoding
 // give every glyph its source name and code; its widths are the source's.
-TEST(KwCffClients, UrwFontsReadByCffLib) {
+TEST_F(UrwCffClients, UrwFontsReadByCffLib) {
   SKIP_WITHOUT_URW_FONTS();
   if (!HaveCffLib()) GTEST_SKIP() << "no fontTools for " << kPython;
   TempFolder folder;

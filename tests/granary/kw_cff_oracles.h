@@ -1,7 +1,8 @@
 // What tests that judge Knotwork's CFF output with outside readers share:
-// a temporary folder for the files a Python process reads, and outlines and
+// a temporary folder for the files a Python process reads, outlines and
 // advances as FreeType reads them, in font units, compared segment by
-// segment.
+// segment, and every URW font compiled with and without subroutines, made
+// once for the suite of the tests that read those compiles.
 #pragma once
 
 #include <ft2build.h>
@@ -11,7 +12,9 @@
 #include <stdlib.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <initializer_list>
 #include <sstream>
@@ -20,6 +23,7 @@
 #include <vector>
 
 #include "support/knotwork_host.h"
+#include "support/scratch_folder.h"
 
 namespace kwtest {
 
@@ -61,11 +65,42 @@ struct FtFace {
   }
 };
 
+// The points of a segment, three at most, held in place: the tests decompose
+// some hundred thousand outlines, and a vector of points per segment would be
+// a block of the heap per segment.
+class SegmentPoints {
+ public:
+  using Point = std::pair<long, long>;
+  SegmentPoints() = default;
+  SegmentPoints(std::initializer_list<Point> points) {
+    for (const Point& p : points)
+      push_back(p);
+  }
+  void push_back(const Point& p) {
+    if (count_ == 3) std::abort();  // no segment has more
+    points_[count_++] = p;
+  }
+  void emplace_back(long x, long y) { push_back({x, y}); }
+  size_t size() const { return count_; }
+  bool empty() const { return count_ == 0; }
+  const Point& operator[](size_t i) const { return points_[i]; }
+  const Point& back() const { return points_[count_ - 1]; }
+  const Point* begin() const { return points_; }
+  const Point* end() const { return points_ + count_; }
+  bool operator==(const SegmentPoints& other) const {
+    return std::equal(begin(), end(), other.begin(), other.end());
+  }
+
+ private:
+  Point points_[3] = {};
+  size_t count_ = 0;
+};
+
 // One segment of a decomposed outline: 'M'ove, 'L'ine, 'Q' conic, 'C'ubic,
 // with its points in font units.
 struct Segment {
   char op;
-  std::vector<std::pair<long, long>> points;
+  SegmentPoints points;
   bool operator==(const Segment&) const = default;
 };
 inline std::string SegmentText(const Segment& s) {
@@ -95,6 +130,7 @@ inline int Add(Shape* shape, char op, std::initializer_list<const FT_Vector*> po
 // contour are set aside on both sides.
 inline void DropClosingRepeats(std::vector<Segment>* segments) {
   std::vector<Segment> kept;
+  kept.reserve(segments->size());
   auto trim = [&kept] {
     while (kept.size() >= 2 && kept.back().op == 'L' && kept[kept.size() - 2].op != 'M' &&
            kept.back().points[0] == kept[kept.size() - 2].points.back())
@@ -117,6 +153,8 @@ inline FT_Error LoadShape(FT_Face face, FT_UInt index, Shape* shape) {
   shape->advance = slot->advance.x;
   shape->linear_advance = slot->linearHoriAdvance;
   if (slot->format != FT_GLYPH_FORMAT_OUTLINE) return FT_Err_Invalid_Glyph_Format;
+  // A move per contour, then at most a segment per point and a closing line.
+  shape->segments.reserve(size_t(slot->outline.n_points) + 2 * size_t(slot->outline.n_contours));
   FT_Outline_Funcs funcs = {};
   funcs.move_to = [](const FT_Vector* to, void* user) {
     return Add(static_cast<Shape*>(user), 'M', {to});
@@ -193,6 +231,62 @@ inline std::vector<std::string> Words(const std::string& line) {
   for (std::string w; in >> w;)
     words.push_back(w);
   return words;
+}
+
+// The suite of every test that reads UrwCompiledPairs(), whatever it judges
+// them with: the test programs run whole suites per process, so one suite
+// makes the compiles once. What the suite's tests make once is dropped when
+// the suite ends, since some later tests of the process ask for a leak check,
+// which scans every block still alive.
+class UrwCffClients : public fixtures::ScratchFolderTest {
+ public:
+  // Runs `release` when the suite ends: a cache of its tests registers it
+  // when it fills, and fills again when asked after.
+  static void AtSuiteEnd(std::function<void()> release) {
+    Releases().push_back(std::move(release));
+  }
+
+ protected:
+  static void TearDownTestSuite() {
+    std::vector<std::function<void()>> releases;
+    releases.swap(Releases());
+    for (auto it = releases.rbegin(); it != releases.rend(); ++it)
+      (*it)();
+  }
+
+ private:
+  static std::vector<std::function<void()>>& Releases() {
+    static std::vector<std::function<void()>> releases;
+    return releases;
+  }
+};
+
+// A program compiled both ways.
+struct CompiledPair {
+  std::string name;
+  Compiled plain, subroutinized;
+};
+
+inline CompiledPair CompileBoth(const std::string& name, const std::string& program) {
+  return {name, CompileProgram(program, name, 0), CompileProgram(program, name, kKwSubroutinize)};
+}
+
+// Every URW font (in the order of UrwFonts()) compiled both ways, once for
+// the suite: compiling the 35 fonts with subroutines is the heaviest fixture
+// of these tests.
+inline const std::vector<CompiledPair>& UrwCompiledPairs() {
+  static std::vector<CompiledPair> pairs;
+  static bool made = false;
+  if (!made) {
+    made = true;
+    for (const std::string& file : UrwFonts())
+      pairs.push_back(CompileBoth(file, ReadFile(kUrwFolder + file)));
+    UrwCffClients::AtSuiteEnd([] {
+      std::vector<CompiledPair>().swap(pairs);
+      made = false;
+    });
+  }
+  return pairs;
 }
 
 }  // namespace kwtest

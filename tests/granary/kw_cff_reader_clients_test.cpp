@@ -117,21 +117,28 @@ Bytes Compile(const std::string& program, const std::string& source, uint32_t op
 // Every URW Type 1 font compiled, with subroutines (as the compiler reads
 // its fonts back) and without, and the CID-keyed font of the Knotwork tests;
 // a font that does not compile is left out (the Knotwork client tests say
-// why).
+// why). The URW compiles are those the subroutinizer's client tests judge,
+// made once for both.
 const std::vector<CffFixture>& OurOutputs() {
-  static const std::vector<CffFixture> fixtures = [] {
-    std::vector<CffFixture> all;
-    for (const std::string& file : kwtest::UrwFonts()) {
-      const std::string program = kwtest::ReadFile(kwtest::kUrwFolder + file);
-      Bytes cff = Compile(program, file);
-      if (!cff.empty()) all.push_back({file + ".compiled", std::move(cff)});
-      cff = Compile(program, file, kKwSubroutinize);
-      if (!cff.empty()) all.push_back({file + ".subroutinized", std::move(cff)});
+  static std::vector<CffFixture> fixtures;
+  static bool made = false;
+  if (!made) {
+    made = true;
+    // A compile that left blocks behind (-2) still wrote its CFF.
+    auto compiled = [](const kwtest::Compiled& c) { return c.code == 0 || c.code == -2; };
+    for (const kwtest::CompiledPair& pair : kwtest::UrwCompiledPairs()) {
+      if (compiled(pair.plain) && !pair.plain.cff.empty())
+        fixtures.push_back({pair.name + ".compiled", pair.plain.cff});
+      if (compiled(pair.subroutinized) && !pair.subroutinized.cff.empty())
+        fixtures.push_back({pair.name + ".subroutinized", pair.subroutinized.cff});
     }
     Bytes cid = Compile(kwtest::ThreeDictFont().Program(), "cid.ps");
-    if (!cid.empty()) all.push_back({"ThreeDicts.compiled", std::move(cid)});
-    return all;
-  }();
+    if (!cid.empty()) fixtures.push_back({"ThreeDicts.compiled", std::move(cid)});
+    kwtest::UrwCffClients::AtSuiteEnd([] {
+      std::vector<CffFixture>().swap(fixtures);
+      made = false;
+    });
+  }
   return fixtures;
 }
 
@@ -148,12 +155,16 @@ for path in sys.argv[2:]:
 )PY";
 
 // The CFF tables of the installed OpenType fonts, taken out by fontTools in
-// `scratch` on first use and kept in memory after.
+// `scratch` on first use and kept in memory for the suite.
 const std::vector<CffFixture>& ExtractedTables(const fs::path& scratch) {
   static std::vector<CffFixture> tables;
   static bool extracted = false;
   if (extracted || !HaveFontTools()) return tables;
   extracted = true;
+  kwtest::UrwCffClients::AtSuiteEnd([] {
+    std::vector<CffFixture>().swap(tables);
+    extracted = false;
+  });
   std::vector<std::string> args = {scratch.string()};
   for (const char* folder : kOtfFolders) {
     std::vector<std::string> files;
@@ -352,6 +363,18 @@ FontRead ReadWithReader(const Bytes& cff, int64_t block, int64_t offset, bool ad
   return r;
 }
 
+// The reading of a fixture handed over whole, with the advances asked for
+// last: every test compares it with another reading, so it is made once per
+// fixture.
+const FontRead& WholeReading(const CffFixture& fixture) {
+  static std::map<const CffFixture*, FontRead> readings;
+  if (readings.empty()) kwtest::UrwCffClients::AtSuiteEnd([] { readings.clear(); });
+  auto it = readings.find(&fixture);
+  if (it == readings.end())
+    it = readings.emplace(&fixture, ReadWithReader(fixture.cff, int64_t(1) << 40, 0, false)).first;
+  return it->second;
+}
+
 // ---------------------------------------------------------------------------
 // What fontTools' cffLib reads: one process for all files, a simple text
 // form per file (texts in hex, so that any byte survives).
@@ -524,22 +547,22 @@ std::map<std::string, CffLibFont> ReadWithCffLib(const fs::path& folder,
 
 // ---------------------------------------------------------------------------
 
-class CffReaderClients : public fixtures::ScratchFolderTest {
- protected:
-  // Every fixture: our outputs, then the extracted tables.
-  std::vector<const CffFixture*> AllFixtures() {
-    std::vector<const CffFixture*> all;
-    for (const CffFixture& f : OurOutputs())
-      all.push_back(&f);
-    for (const CffFixture& f : ExtractedTables(dir_))
-      all.push_back(&f);
-    return all;
-  }
-  void SkipWithoutFixtures() {
-    if (kwtest::UrwFonts().empty()) GTEST_SKIP() << "fonts-urw-base35 is not installed";
-    if (!HaveFontTools()) GTEST_SKIP() << "no fontTools for " << kPython;
-  }
-};
+using kwtest::UrwCffClients;
+
+// Every fixture: our outputs, then the extracted tables.
+std::vector<const CffFixture*> AllFixtures(const fs::path& scratch) {
+  std::vector<const CffFixture*> all;
+  for (const CffFixture& f : OurOutputs())
+    all.push_back(&f);
+  for (const CffFixture& f : ExtractedTables(scratch))
+    all.push_back(&f);
+  return all;
+}
+
+void SkipWithoutFixtures() {
+  if (kwtest::UrwFonts().empty()) GTEST_SKIP() << "fonts-urw-base35 is not installed";
+  if (!HaveFontTools()) GTEST_SKIP() << "no fontTools for " << kPython;
+}
 
 // A reading that failed says so once for its font.
 bool ReadCleanly(const FontRead& r) {
@@ -549,10 +572,10 @@ bool ReadCleanly(const FontRead& r) {
 }
 
 // The font information, every glyph's name and code, as cffLib reads them.
-TEST_F(CffReaderClients, FontInformationNamesAndCodesAsCffLibReadsThem) {
+TEST_F(UrwCffClients, FontInformationNamesAndCodesAsCffLibReadsThem) {
   SkipWithoutFixtures();
   if (IsSkipped()) return;
-  const std::vector<const CffFixture*> fixtures = AllFixtures();
+  const std::vector<const CffFixture*> fixtures = AllFixtures(dir_);
   // Each URW font twice, the CID-keyed font, every installed OpenType font.
   EXPECT_EQ(OurOutputs().size(), 2 * kwtest::UrwFonts().size() + 1) << "a compile failed";
   ASSERT_GT(fixtures.size(), 100u);
@@ -571,7 +594,7 @@ TEST_F(CffReaderClients, FontInformationNamesAndCodesAsCffLibReadsThem) {
     SCOPED_TRACE(fixture.label);
     const CffLibFont& want = expected.at(paths[i]);
     ASSERT_TRUE(want.errors.empty()) << want.errors[0];
-    const FontRead got = ReadWithReader(fixture.cff, int64_t(1) << 40, 0, false);
+    const FontRead& got = WholeReading(fixture);
     if (!ReadCleanly(got)) continue;
     const otc::CFF_FONT_INFO& info = got.info;
     EXPECT_EQ(got.font_name, want.name);
@@ -620,14 +643,14 @@ TEST_F(CffReaderClients, FontInformationNamesAndCodesAsCffLibReadsThem) {
 
 // Every glyph's advance as FreeType's in font units, its box within a unit of
 // FreeType's exact box of the outline, and its advance alone as in full.
-TEST_F(CffReaderClients, AdvancesAndBoxesAsFreeTypeReadsThem) {
+TEST_F(UrwCffClients, AdvancesAndBoxesAsFreeTypeReadsThem) {
   SkipWithoutFixtures();
   if (IsSkipped()) return;
   FtLibrary ft;
   ASSERT_NE(ft.library, nullptr);
-  for (const CffFixture* fixture : AllFixtures()) {
+  for (const CffFixture* fixture : AllFixtures(dir_)) {
     SCOPED_TRACE(fixture->label);
-    const FontRead got = ReadWithReader(fixture->cff, int64_t(1) << 40, 0, false);
+    const FontRead& got = WholeReading(*fixture);
     if (!ReadCleanly(got)) continue;
     FtFace face;
     ASSERT_EQ(FT_New_Memory_Face(ft.library, fixture->cff.data(), FT_Long(fixture->cff.size()), 0,
@@ -676,7 +699,7 @@ TEST_F(CffReaderClients, AdvancesAndBoxesAsFreeTypeReadsThem) {
 // The reader's results do not depend on how the host cuts the data: blocks
 // of 1 and 7 bytes give what the whole gives, with the CFF at an offset of
 // the host's data and the advances asked for before or after the glyphs.
-TEST_F(CffReaderClients, SameReadingWhateverTheBlockSize) {
+TEST_F(UrwCffClients, SameReadingWhateverTheBlockSize) {
   SkipWithoutFixtures();
   if (IsSkipped()) return;
   struct Way {
@@ -687,9 +710,9 @@ TEST_F(CffReaderClients, SameReadingWhateverTheBlockSize) {
   };
   const Way kWays[] = {{"7-byte blocks at offset 5, advances first", 7, 5, true},
                        {"1-byte blocks at offset 1", 1, 1, false}};
-  for (const CffFixture* fixture : AllFixtures()) {
+  for (const CffFixture* fixture : AllFixtures(dir_)) {
     SCOPED_TRACE(fixture->label);
-    const FontRead whole = ReadWithReader(fixture->cff, int64_t(1) << 40, 0, false);
+    const FontRead& whole = WholeReading(*fixture);
     if (!ReadCleanly(whole)) continue;
     for (const Way& way : kWays) {
       SCOPED_TRACE(way.label);
@@ -719,7 +742,7 @@ int32_t Fixed(double v) {
 // the blends at both masters and between them,
 // with the vector set before the font is first read or after (when the
 // procedures run again), or the weights set directly.
-TEST_F(CffReaderClients, TwoMastersBlendAsTheDesignVectorSays) {
+TEST(CffReaderClients, TwoMastersBlendAsTheDesignVectorSays) {
   struct Case {
     const char* label;
     std::vector<int32_t> design;   // user design vector to set (16.16)

@@ -42,25 +42,13 @@ using kwtest::UrwFonts;
 
 const char kPython[] = "/usr/bin/python3";
 
-// A program compiled both ways.
-struct Pair {
-  std::string name;
-  Compiled plain, subroutinized;
-};
+using Pair = kwtest::CompiledPair;
+using kwtest::CompileBoth;
+using kwtest::UrwCffClients;
 
-Pair CompileBoth(const std::string& name, const std::string& program) {
-  return {name, CompileProgram(program, name, 0), CompileProgram(program, name, kKwSubroutinize)};
-}
-
-// Every URW font, compiled both ways once for all the tests of this file.
+// Every URW font, compiled both ways once for all the tests that read them.
 const std::vector<Pair>& UrwPairs() {
-  static const std::vector<Pair> pairs = [] {
-    std::vector<Pair> all;
-    for (const std::string& file : UrwFonts())
-      all.push_back(CompileBoth(file, ReadFile(kUrwFolder + file)));
-    return all;
-  }();
-  return pairs;
+  return kwtest::UrwCompiledPairs();
 }
 
 // A CID-keyed font of three font dicts, the middle one unused: every glyph
@@ -103,7 +91,7 @@ bool Compiles(const Pair& pair) {
 
 // The subroutinized CFF of every font is smaller; the ratios go to the test
 // output.
-TEST(KwSubrsClients, SubroutinizedUrwFontsAreSmaller) {
+TEST_F(UrwCffClients, SubroutinizedUrwFontsAreSmaller) {
   SKIP_WITHOUT_URW_FONTS();
   size_t plain_total = 0, subroutinized_total = 0;
   for (const Pair& pair : UrwPairs()) {
@@ -157,7 +145,7 @@ int CompareGlyphs(FT_Library library, const Pair& pair) {
   return differences;
 }
 
-TEST(KwSubrsClients, FreeTypeDrawsTheSameGlyphs) {
+TEST_F(UrwCffClients, FreeTypeDrawsTheSameGlyphs) {
   SKIP_WITHOUT_URW_FONTS();
   FtLibrary ft;
   ASSERT_NE(ft.library, nullptr);
@@ -177,15 +165,19 @@ TEST(KwSubrsClients, FreeTypeDrawsTheSameGlyphs) {
 const char kCallDepthScript[] = R"PY(
 import hashlib, sys
 from fontTools.cffLib import CFFFontSet
-from fontTools.misc.psCharStrings import SimpleT2Decompiler
+from fontTools.misc.psCharStrings import T2CharString, T2OutlineExtractor
 from fontTools.pens.recordingPen import RecordingPen
 
-class Depth(SimpleT2Decompiler):
+# The interpreter that draws a glyph also measures its calls, so that each
+# charstring runs once.
+class Depth(T2OutlineExtractor):
     deepest = 0
     def execute(self, charString):
         # The calling stack holds the glyph and the subroutines that led here.
-        self.deepest = max(self.deepest, len(self.callingStack))
+        Depth.deepest = max(Depth.deepest, len(self.callingStack))
         super().execute(charString)
+
+T2CharString.outlineExtractor = Depth
 
 for path in sys.argv[1:]:
     try:
@@ -203,13 +195,11 @@ for path in sys.argv[1:]:
         digest = hashlib.sha1()
         for name in top.getGlyphOrder():
             cs = top.CharStrings[name]
-            subrs = cs.private.Subrs if 'Subrs' in cs.private.rawDict else []
-            run = Depth(subrs, cff.GlobalSubrs, cs.private)
-            run.execute(cs)
-            deepest = max(deepest, run.deepest)
-            glyphs += 1
             pen = RecordingPen()
+            Depth.deepest = 0
             cs.draw(pen)
+            deepest = max(deepest, Depth.deepest)
+            glyphs += 1
             digest.update(repr((name, cs.width, pen.value)).encode())
         print('FILE', path, glyphs, len(cff.GlobalSubrs), ','.join(map(str, local)), deepest,
               digest.hexdigest())
@@ -267,7 +257,7 @@ bool HaveFontTools() {
              (std::string(kPython) + " -c 'import fontTools.cffLib' 2>/dev/null").c_str()) == 0;
 }
 
-TEST(KwSubrsClients, FontToolsRunsEveryCharstringWithinTenCalls) {
+TEST_F(UrwCffClients, FontToolsRunsEveryCharstringWithinTenCalls) {
   SKIP_WITHOUT_URW_FONTS();
   if (!HaveFontTools()) GTEST_SKIP() << "no fontTools for " << kPython;
   TempFolder folder;
@@ -406,7 +396,7 @@ int CompareReadings(const Pair& pair) {
   return differences;
 }
 
-TEST(KwSubrsClients, CompilerReaderGivesTheSameGlyphInformation) {
+TEST_F(UrwCffClients, CompilerReaderGivesTheSameGlyphInformation) {
   SKIP_WITHOUT_URW_FONTS();
   for (const Pair& pair : UrwPairs()) {
     SCOPED_TRACE(pair.name);

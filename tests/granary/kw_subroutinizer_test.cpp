@@ -66,6 +66,14 @@ struct Expander {
   int depth = 0;
   bool failed = false;
 
+  // Appends bytes[at, at + n) to `out`, byte by byte: the round trips of
+  // the real fonts copy some ten million tokens of a few bytes, which a
+  // vector's range insert makes the costliest part of their tests.
+  void Append(const Bytes& bytes, size_t at, size_t n) {
+    for (size_t i = at; i < at + n; ++i)
+      out.push_back(bytes[i]);
+  }
+
   // Returns true when endchar ended the charstring.
   bool Run(const Bytes& bytes, int level) {
     depth = std::max(depth, level);
@@ -85,7 +93,7 @@ struct Expander {
         if (b >= 251 && b <= 254) value = -(b - 251) * 256 - bytes[at + 1] - 108;
         if (b == 28) value = int16_t((bytes[at + 1] << 8) | bytes[at + 2]);
         numbers.push_back(value);
-        out.insert(out.end(), bytes.begin() + long(at), bytes.begin() + long(at + n));
+        Append(bytes, at, n);
         ++args;
         at += n;
         continue;
@@ -114,7 +122,7 @@ struct Expander {
       if (b == 11) return false;
       numbers.clear();
       if (b == 12) {
-        out.insert(out.end(), bytes.begin() + long(at), bytes.begin() + long(at + 2));
+        Append(bytes, at, 2);
         at += 2;
         args = 0;
         continue;
@@ -125,7 +133,7 @@ struct Expander {
       if (b == 19 || b == 20) {
         stems += args / 2;
         const size_t mask = size_t(stems + 7) / 8;
-        out.insert(out.end(), bytes.begin() + long(at), bytes.begin() + long(at + mask));
+        Append(bytes, at, mask);
         at += mask;
       }
       args = 0;
@@ -139,6 +147,7 @@ struct Expander {
 // and the separator.
 Bytes Written(const Bytes& recoded) {
   Bytes out;
+  out.reserve(recoded.size());
   size_t at = 0;
   while (at < recoded.size()) {
     const uint8_t b = recoded[at];
@@ -151,9 +160,11 @@ Bytes Written(const Bytes& recoded) {
     if (b == 9) break;
     if (b == 19 || b == 20) {
       out.push_back(b);
-      out.insert(out.end(), recoded.begin() + long(at + 2), recoded.begin() + long(at + n));
+      for (size_t i = at + 2; i < at + n; ++i)
+        out.push_back(recoded[i]);
     } else {
-      out.insert(out.end(), recoded.begin() + long(at), recoded.begin() + long(at + n));
+      for (size_t i = at; i < at + n; ++i)
+        out.push_back(recoded[i]);
     }
     at += n;
   }
@@ -287,6 +298,7 @@ struct SubrFixture {
         if (locals.count(fd) == 0) locals[fd] = Local(f, int32_t(g));
         const SubrIndex& local = locals[fd];
         Expander e{&global, &local, {}};
+        e.out.reserve(originals[size_t(f)][g].size());
         e.Run(now[g], 0);
         EXPECT_FALSE(e.failed) << "font " << f << " glyph " << g;
         EXPECT_EQ(e.out, Written(originals[size_t(f)][g])) << "font " << f << " glyph " << g;
@@ -535,13 +547,25 @@ TEST(SubroutinizerMemory, EmptyFontsGiveEmptySets) {
 
 // --- Real fonts ---
 
+// The recoded charstrings of every URW font, by font, separators included:
+// UrwFontsExpandBackExactly keeps them once it has parsed every font, and
+// AllUrwGlyphsAsOneFont takes them from there rather than parse the fonts
+// again (or parses them itself when it runs first or alone).
+class SubroutinizerFonts : public ::testing::Test {
+ protected:
+  static void TearDownTestSuite() { std::vector<std::vector<Bytes>>().swap(recoded_); }
+  static std::vector<std::vector<Bytes>> recoded_;
+};
+std::vector<std::vector<Bytes>> SubroutinizerFonts::recoded_;
+
 // Each URW font recoded and subroutinized: every glyph expands back to its
 // recoded form, no call nests past 10, and the font gets smaller.
-TEST(SubroutinizerFonts, UrwFontsExpandBackExactly) {
+TEST_F(SubroutinizerFonts, UrwFontsExpandBackExactly) {
   const std::vector<std::string> names = kwtest::UrwFonts();
   if (names.empty()) GTEST_SKIP() << "fonts-urw-base35 is not installed";
   int64_t before_total = 0;
   int64_t after_total = 0;
+  std::vector<std::vector<Bytes>> recoded;
   for (const std::string& name : names) {
     SCOPED_TRACE(name);
     kwtest::OutputHost host;
@@ -549,7 +573,7 @@ TEST(SubroutinizerFonts, UrwFontsExpandBackExactly) {
     ASSERT_EQ(host.Parse(kwtest::ReadFile(kwtest::kUrwFolder + name), kKwSubroutinize), 0)
         << host.Error();
     KW_FONT* font = host.Font();
-    const std::vector<Bytes> originals = Charstrings(*font);
+    std::vector<Bytes> originals = Charstrings(*font);
     const int64_t before = CharStringsIndexSize(font);
     ASSERT_NO_THROW(Subroutinize(host.kw, 1, font));
     host.output.clear();
@@ -561,6 +585,7 @@ TEST(SubroutinizerFonts, UrwFontsExpandBackExactly) {
     int deepest = 0;
     for (size_t g = 0; g < now.size(); ++g) {
       Expander e{&global, &local, {}};
+      e.out.reserve(originals[g].size());
       e.Run(now[g], 0);
       ASSERT_FALSE(e.failed) << "glyph " << g;
       ASSERT_EQ(e.out, Written(originals[g])) << "glyph " << g;
@@ -572,7 +597,9 @@ TEST(SubroutinizerFonts, UrwFontsExpandBackExactly) {
     EXPECT_LT(after, before);
     before_total += before;
     after_total += after;
+    recoded.push_back(std::move(originals));
   }
+  recoded_ = std::move(recoded);
   std::printf("URW CharStrings %lld bytes recoded, %lld subroutinized (%.3f)\n",
               (long long)before_total, (long long)after_total,
               double(after_total) / double(before_total));
@@ -581,17 +608,21 @@ TEST(SubroutinizerFonts, UrwFontsExpandBackExactly) {
 // All URW fonts' recoded charstrings as one font of some 28 000 glyphs:
 // large sets with two- and three-byte calls and the larger biases still
 // expand back exactly, within the call depth, in linear time.
-TEST(SubroutinizerFonts, AllUrwGlyphsAsOneFont) {
+TEST_F(SubroutinizerFonts, AllUrwGlyphsAsOneFont) {
   const std::vector<std::string> names = kwtest::UrwFonts();
   if (names.empty()) GTEST_SKIP() << "fonts-urw-base35 is not installed";
-  std::vector<Bytes> glyphs;
-  for (const std::string& name : names) {
-    kwtest::Host host;
-    ASSERT_EQ(host.Parse(kwtest::ReadFile(kwtest::kUrwFolder + name), kKwSubroutinize), 0);
-    for (Bytes& cs : Charstrings(*host.Font())) {
-      cs.resize(cs.size() - 4);  // the fixture gives each its separator again
-      glyphs.push_back(std::move(cs));
+  if (recoded_.size() != names.size()) {
+    recoded_.clear();
+    for (const std::string& name : names) {
+      kwtest::Host host;
+      ASSERT_EQ(host.Parse(kwtest::ReadFile(kwtest::kUrwFolder + name), kKwSubroutinize), 0);
+      recoded_.push_back(Charstrings(*host.Font()));
     }
+  }
+  std::vector<Bytes> glyphs;
+  for (const std::vector<Bytes>& font : recoded_) {
+    for (const Bytes& cs : font)
+      glyphs.emplace_back(cs.begin(), cs.end() - 4);  // the fixture gives each its separator again
   }
   SubrFixture fx;
   fx.AddFont(glyphs);

@@ -10,10 +10,10 @@
 
 #include <dirent.h>
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <fstream>
 #include <map>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -37,23 +37,55 @@ struct Listing {
   std::vector<std::string> glyphs;  // sorted
 };
 
+// The listing's lines are matched by hand: std::regex over some 30 000
+// lines per font costs more than the rest of the test together.
+//
+// The word after `prefix` at the start of `line` (up to a blank or the end),
+// and where it ends; npos when the line does not start so.
+size_t WordAfter(const std::string& line, const std::string& prefix, std::string* word) {
+  if (line.compare(0, prefix.size(), prefix) != 0) return std::string::npos;
+  size_t end = prefix.size();
+  while (end < line.size() && !std::isspace(static_cast<unsigned char>(line[end])))
+    ++end;
+  *word = line.substr(prefix.size(), end - prefix.size());
+  return end;
+}
+
+bool IsNumber(const std::string& word) {
+  return !word.empty() && std::all_of(word.begin(), word.end(), [](char c) {
+    return std::isdigit(static_cast<unsigned char>(c));
+  });
+}
+
 Listing ReadListing(const std::string& text) {
   Listing l;
   std::istringstream in(text);
   std::string line;
   bool in_charstrings = false;
-  const std::regex dup(R"(^dup (\d+) /(\S+) put)");
-  const std::regex subrs(R"(^/Subrs (\d+) array)");
-  const std::regex glyph(R"(^/(\S+) \{)");
-  std::smatch m;
+  std::string code, name;
   while (std::getline(in, line)) {
     if (line.find("/Encoding StandardEncoding") != std::string::npos) l.standard_encoding = true;
-    if (!in_charstrings && std::regex_search(line, m, dup)) l.encoding[std::stoi(m[1])] = m[2];
-    if (std::regex_search(line, m, subrs)) l.subr_count = std::stoi(m[1]);
-    if (line.find("/CharStrings") != std::string::npos)
+    // "dup <digits> /<name> put"
+    if (!in_charstrings) {
+      const size_t at = WordAfter(line, "dup ", &code);
+      if (at != std::string::npos && IsNumber(code) && line.compare(at, 2, " /") == 0) {
+        const size_t end = WordAfter(line.substr(at + 2), "", &name);
+        if (!name.empty() && line.compare(at + 2 + end, 4, " put") == 0)
+          l.encoding[std::stoi(code)] = name;
+      }
+    }
+    // "/Subrs <digits> array"
+    const size_t subrs = WordAfter(line, "/Subrs ", &code);
+    if (subrs != std::string::npos && IsNumber(code) && line.compare(subrs, 6, " array") == 0)
+      l.subr_count = std::stoi(code);
+    // "/<name> {" within the CharStrings
+    if (line.find("/CharStrings") != std::string::npos) {
       in_charstrings = true;
-    else if (in_charstrings && std::regex_search(line, m, glyph))
-      l.glyphs.push_back(m[1]);
+    } else if (in_charstrings) {
+      const size_t end = WordAfter(line, "/", &name);
+      if (end != std::string::npos && !name.empty() && line.compare(end, 2, " {") == 0)
+        l.glyphs.push_back(name);
+    }
   }
   std::sort(l.glyphs.begin(), l.glyphs.end());
   return l;

@@ -269,11 +269,14 @@ TEST_F(OTCompilerHostTest, AFatalErrorBeforeReadingPointsAtTheMainFile) {
   Write("bad.fea", "feature kern {\n  pos A V -80;\n  pos A ;\n");
   EXPECT_EQ(Compile(font.get(), (dir_ / "bad.fea").string()), 1);
   ASSERT_EQ(g_OTCLastFatalLine, 3);
-  for (int i = 0; i < 65536; ++i) {
-    auto* g = new GLYPH(1);
-    g->SetName(("g" + std::to_string(i)).c_str());
-    font->glyphs.Append(&g, 1);
+  // Appended in one call: one by one the table grows a few slots at a time,
+  // copying itself at every step.
+  std::vector<GLYPH*> more(65536);
+  for (size_t i = 0; i < more.size(); ++i) {
+    more[i] = new GLYPH(1);
+    more[i]->SetName(("g" + std::to_string(i)).c_str());
   }
+  font->glyphs.Append(more.data(), int32_t(more.size()));
   font->InvalidateNameIndex();
   const std::string path = Write("main.fea", "feature kern { pos A V -80; } kern;\n");
   EXPECT_EQ(Compile(font.get(), path), 1);
@@ -294,12 +297,13 @@ TEST_F(OTCompilerHostTest, NoCharacterMapIsBuilt) {
   EXPECT_TRUE(g_messages.empty()) << g_messages.front();
 
   auto large = LatinFont();
+  std::vector<GLYPH*> more(9000);
   for (int i = 0; i < 9000; ++i) {
-    auto* g = new GLYPH(1);
-    g->SetName(("g" + std::to_string(i)).c_str());
-    g->AddUnicode(uint16_t(0x4E00 + 2 * (8999 - i)));
-    large->glyphs.Append(&g, 1);
+    more[size_t(i)] = new GLYPH(1);
+    more[size_t(i)]->SetName(("g" + std::to_string(i)).c_str());
+    more[size_t(i)]->AddUnicode(uint16_t(0x4E00 + 2 * (8999 - i)));
   }
+  large->glyphs.Append(more.data(), int32_t(more.size()));
   large->InvalidateNameIndex();
   EXPECT_EQ(Compile(large.get(), path), 0);
   EXPECT_FALSE(result_.gsub.empty());
