@@ -20,11 +20,16 @@
 #include "platform/host_testing.h"
 #include "platform/window_testing.h"
 #include "registry/font_registry.h"
+#include "support/screen_capture.h"
 #include "support/control_host.h"
 
 SX_IGNORE_FONTCONFIG_LEAKS()
 
 namespace {
+
+using screencap::RunProgram;
+using screencap::Screenshot;
+using screencap::ShowFrame;
 
 using ui::Rect;
 using ui::Window;
@@ -39,36 +44,6 @@ std::string MissingForScreenshots() {
       return std::string("needs ") + program + " (imagemagick)";
   if (!std::filesystem::exists(kUrwSans)) return "needs fonts-urw-base35";
   return "";
-}
-
-int RunProgram(const std::vector<std::string>& argv, std::string* output = nullptr) {
-  testing_::ChildProcess child;
-  child.Start(argv);
-  const testing_::ChildResult result = child.Wait();
-  if (output) output->assign(result.output.begin(), result.output.end());
-  return result.exitCode;
-}
-
-// Presents what the windows painted and waits (a bounded number of rounds)
-// until the host has put a new frame of the window on the display.
-bool ShowFrame(Window* top) {
-  const int before = testing_::FramesShown(top);
-  top->Invalidate(nullptr, false);
-  testing_::RunUntilIdle();
-  int rounds = 0;
-  testing_::PumpEventsUntil([&] { return testing_::FramesShown(top) > before || ++rounds > 1000; });
-  testing_::SyncWithDisplay();
-  return testing_::FramesShown(top) > before;
-}
-
-bool Screenshot(const Rect& r, const std::string& path) {
-  const std::string whole = path + ".root.png";
-  if (RunProgram({"import", "-window", "root", whole}) != 0) return false;
-  const std::string geometry = std::to_string(r.Width()) + "x" + std::to_string(r.Height()) + "+" +
-                               std::to_string(r.left) + "+" + std::to_string(r.top);
-  const bool ok = RunProgram({"convert", whole, "-crop", geometry, "+repage", path}) == 0;
-  std::remove(whole.c_str());
-  return ok;
 }
 
 // The program started with the font; once it runs, the frame is

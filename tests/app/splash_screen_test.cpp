@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/splash.h"
+#include "support/screen_capture.h"
 #include "platform/child_process_testing.h"
 #include "platform/graphics.h"
 #include "platform/host_testing.h"
@@ -24,6 +25,10 @@ extern "C" const char* __lsan_default_suppressions() {
 
 namespace {
 
+using screencap::RunProgram;
+using screencap::Screenshot;
+using screencap::ShowFrame;
+
 using ui::Rect;
 namespace testing_ui = ui::testing;
 
@@ -33,37 +38,6 @@ std::string MissingForScreenshots() {
     if (!testing_ui::ProgramAvailable(program))
       return std::string("needs ") + program + " (imagemagick)";
   return "";
-}
-
-int RunProgram(const std::vector<std::string>& argv, std::string* output = nullptr) {
-  testing_ui::ChildProcess child;
-  child.Start(argv);
-  const testing_ui::ChildResult result = child.Wait();
-  if (output) output->assign(result.output.begin(), result.output.end());
-  return result.exitCode;
-}
-
-// Presents what the window painted and waits (a bounded number of rounds)
-// until the host has put a new frame of it on the display.
-bool ShowFrame(ui::Window* top) {
-  const int before = testing_ui::FramesShown(top);
-  top->Invalidate(nullptr, false);
-  testing_ui::RunUntilIdle();
-  int rounds = 0;
-  testing_ui::PumpEventsUntil(
-      [&] { return testing_ui::FramesShown(top) > before || ++rounds > 1000; });
-  testing_ui::SyncWithDisplay();
-  return testing_ui::FramesShown(top) > before;
-}
-
-bool Screenshot(const Rect& r, const std::string& path) {
-  const std::string whole = path + ".root.png";
-  if (RunProgram({"import", "-window", "root", whole}) != 0) return false;
-  const std::string geometry = std::to_string(r.Width()) + "x" + std::to_string(r.Height()) + "+" +
-                               std::to_string(r.left) + "+" + std::to_string(r.top);
-  const bool ok = RunProgram({"convert", whole, "-crop", geometry, "+repage", path}) == 0;
-  std::remove(whole.c_str());
-  return ok;
 }
 
 // What the splash should show, made from its two resources without the

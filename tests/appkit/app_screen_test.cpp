@@ -16,6 +16,7 @@
 #include "appkit/percent_bar.h"
 #include "appkit/progress.h"
 #include "appkit/t1_terminal.h"
+#include "support/screen_capture.h"
 #include "platform/application.h"
 #include "platform/child_process_testing.h"
 #include "platform/host_testing.h"
@@ -30,6 +31,10 @@ extern "C" const char* __lsan_default_suppressions() {
 
 namespace {
 
+using screencap::RunProgram;
+using screencap::Screenshot;
+using screencap::ShowFrame;
+
 using ui::Rect;
 using ui::Window;
 namespace testing_ = ui::testing;
@@ -40,34 +45,6 @@ std::string MissingForScreenshots() {
     if (!testing_::ProgramAvailable(program))
       return std::string("needs ") + program + " (imagemagick)";
   return "";
-}
-
-int RunProgram(const std::vector<std::string>& argv) {
-  testing_::ChildProcess child;
-  child.Start(argv);
-  return child.Wait().exitCode;
-}
-
-// Presents what the windows painted and waits (a bounded number of rounds)
-// until the host has put a new frame of the window on the display.
-bool ShowFrame(Window* top) {
-  const int before = testing_::FramesShown(top);
-  top->Invalidate(nullptr, false);
-  testing_::RunUntilIdle();
-  int rounds = 0;
-  testing_::PumpEventsUntil([&] { return testing_::FramesShown(top) > before || ++rounds > 1000; });
-  testing_::SyncWithDisplay();
-  return testing_::FramesShown(top) > before;
-}
-
-bool Screenshot(const Rect& r, const std::string& path) {
-  const std::string whole = path + ".root.png";
-  if (RunProgram({"import", "-window", "root", whole}) != 0) return false;
-  const std::string geometry = std::to_string(r.Width()) + "x" + std::to_string(r.Height()) + "+" +
-                               std::to_string(r.left) + "+" + std::to_string(r.top);
-  const bool ok = RunProgram({"convert", whole, "-crop", geometry, "+repage", path}) == 0;
-  std::remove(whole.c_str());
-  return ok;
 }
 
 // One row of a picture as red, green, blue bytes.

@@ -26,11 +26,16 @@
 #include "platform/status_bar.h"
 #include "platform/window.h"
 #include "platform/window_testing.h"
+#include "support/screen_capture.h"
 #include "support/control_host.h"
 
 SX_IGNORE_FONTCONFIG_LEAKS()
 
 namespace {
+
+using screencap::RunProgram;
+using screencap::Screenshot;
+using screencap::ShowFrame;
 
 using ui::LPARAM;
 using ui::LRESULT;
@@ -50,41 +55,6 @@ std::string MissingForScreenshots() {
     if (!testing_ui::ProgramAvailable(program))
       return std::string("needs ") + program + " (imagemagick)";
   return "";
-}
-
-// Runs a program to its end while our events are handled; its exit code,
-// and what it wrote in *output.
-int RunProgram(const std::vector<std::string>& argv, std::string* output = nullptr) {
-  testing_ui::ChildProcess child;
-  child.Start(argv);
-  const testing_ui::ChildResult result = child.Wait();
-  if (output) output->assign(result.output.begin(), result.output.end());
-  return result.exitCode;
-}
-
-// Presents what the windows painted and handles events until the host has put
-// a new frame of the top-level window on the display (a bounded number of
-// rounds), then makes sure the display has drawn it.
-bool ShowFrame(Window* top) {
-  const int before = testing_ui::FramesShown(top);
-  // Something must change for the host to present a frame; without it the
-  // wait below would wait for events that never come.
-  top->Invalidate(nullptr, false);
-  testing_ui::RunUntilIdle();
-  int rounds = 0;
-  testing_ui::PumpEventsUntil(
-      [&] { return testing_ui::FramesShown(top) > before || ++rounds > 1000; });
-  testing_ui::SyncWithDisplay();
-  return testing_ui::FramesShown(top) > before;
-}
-
-// The screen's pixels in a rectangle, as a PNG file.
-bool Screenshot(const Rect& r, const std::string& path) {
-  const std::string whole = path + ".root.png";
-  if (RunProgram({"import", "-window", "root", whole}) != 0) return false;
-  const std::string geometry = std::to_string(r.Width()) + "x" + std::to_string(r.Height()) + "+" +
-                               std::to_string(r.left) + "+" + std::to_string(r.top);
-  return RunProgram({"convert", whole, "-crop", geometry, "+repage", path}) == 0;
 }
 
 // Colour bars with red, green and blue each in a place of its own and colours

@@ -1,0 +1,54 @@
+// What the tests that photograph the X server share: running a program while
+// our events are handled, waiting for a window's new frame to reach the
+// display, and cutting a rectangle of the screen into a PNG file.
+#pragma once
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "platform/child_process_testing.h"
+#include "platform/host_testing.h"
+#include "platform/window.h"
+#include "platform/window_testing.h"
+
+namespace screencap {
+
+// Runs a program to its end while our events are handled; its exit code,
+// and what it wrote in *output.
+inline int RunProgram(const std::vector<std::string>& argv, std::string* output = nullptr) {
+  ui::testing::ChildProcess child;
+  child.Start(argv);
+  const ui::testing::ChildResult result = child.Wait();
+  if (output) output->assign(result.output.begin(), result.output.end());
+  return result.exitCode;
+}
+
+// Presents what the windows painted and handles events until the host has put
+// a new frame of the top-level window on the display (a bounded number of
+// rounds), then makes sure the display has drawn it.
+inline bool ShowFrame(ui::Window* top) {
+  const int before = ui::testing::FramesShown(top);
+  // Something must change for the host to present a frame; without it the
+  // wait below would wait for events that never come.
+  top->Invalidate(nullptr, false);
+  ui::testing::RunUntilIdle();
+  int rounds = 0;
+  ui::testing::PumpEventsUntil(
+      [&] { return ui::testing::FramesShown(top) > before || ++rounds > 1000; });
+  ui::testing::SyncWithDisplay();
+  return ui::testing::FramesShown(top) > before;
+}
+
+// The screen's pixels in a rectangle, as a PNG file.
+inline bool Screenshot(const ui::Rect& r, const std::string& path) {
+  const std::string whole = path + ".root.png";
+  if (RunProgram({"import", "-window", "root", whole}) != 0) return false;
+  const std::string geometry = std::to_string(r.Width()) + "x" + std::to_string(r.Height()) + "+" +
+                               std::to_string(r.left) + "+" + std::to_string(r.top);
+  const bool ok = RunProgram({"convert", whole, "-crop", geometry, "+repage", path}) == 0;
+  std::remove(whole.c_str());
+  return ok;
+}
+
+}  // namespace screencap
