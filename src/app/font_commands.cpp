@@ -127,8 +127,10 @@ bool Replaced(const FILE_STAMP& before, const std::string& path) {
 // double quotes around the whole path goes; any other quote is part of a
 // name.
 std::string Unquoted(std::string path) {
-  if (path.size() >= 2 && path.front() == '"' && path.back() == '"')
-    path = path.substr(1, path.size() - 2);
+  if (path.size() >= 2 && path.front() == '"' && path.back() == '"') {
+    path.pop_back();
+    path.erase(0, 1);
+  }
   return path;
 }
 
