@@ -26,7 +26,8 @@ bool IsFolder(const std::string& path) {
   return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-// Makes every missing folder of `path` (user-only); true when it ends a folder.
+}  // namespace
+
 bool MakeFolders(const std::string& path) {
   if (path.empty()) return false;
   for (size_t at = path.find('/', 1); at != std::string::npos; at = path.find('/', at + 1)) {
@@ -36,8 +37,6 @@ bool MakeFolders(const std::string& path) {
   if (::mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) return false;
   return IsFolder(path);
 }
-
-}  // namespace
 
 std::string UserDataFolder() {
   if (std::string own = Variable("SERIVOX_DATA_DIR"); !own.empty())

@@ -14,6 +14,8 @@ std::string UserDataFolder();
 std::string AutosaveFolder();
 // $TMPDIR when set and a folder, else "/tmp"; with a trailing separator.
 std::string TemporaryFolder();
+// Makes every missing folder of `path` (user-only); true when it ends a folder.
+bool MakeFolders(const std::string& path);
 
 // Creates `path` exclusively (it must not exist), empty, with `mode` less the
 // umask. True when this call made it.
