@@ -37,9 +37,9 @@ PACKAGES=(
   # imported, exported and compared with FreeType and fontTools.
   fonts-freefont-ttf
   # Tests that need a display run on a virtual X server (xvfb-run needs xauth);
-  # xclip is the other program on the X clipboard, and imagemagick's import and
-  # compare check what the server shows.
-  xvfb xauth xclip imagemagick
+  # xclip is the other program on the X clipboard, imagemagick's import and
+  # compare check what the server shows, and xdotool presses real X keys.
+  xvfb xauth xclip imagemagick xdotool
   # Printed PDF files are read back with poppler-utils: pdfinfo for the page
   # size, pdftoppm and pdfimages for what the page shows.
   poppler-utils
