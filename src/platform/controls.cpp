@@ -15,6 +15,7 @@ void RegisterControlClasses() {
   RegisterListControlClasses();
   RegisterListViewControlClasses();
   RegisterBarControlClasses();
+  RegisterTreeControlClass();
 }
 
 const gfx::Font& ControlFont(const Window* control) {

@@ -13,6 +13,7 @@ void RegisterBasicControlClasses();     // buttons, statics, edits, scroll bars,
 void RegisterListControlClasses();      // list boxes, check list boxes, combo boxes
 void RegisterListViewControlClasses();  // list views and headers
 void RegisterBarControlClasses();       // tab controls, tooltips, toolbars
+void RegisterTreeControlClass();        // the tree
 
 // Where a scroll message puts the thumb. The message carries only the low 16
 // bits of the position; the window's own scroll bar (lParam 0) knows all of
