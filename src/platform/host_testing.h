@@ -1,7 +1,8 @@
 // What tests use to reach the host toolkit's side of a shown top-level
 // window: how many frames it has put on the display, a round trip to the
-// display, and a desktop file drop delivered through the toolkit's own drag
-// events. Implemented in qt_host.cpp.
+// display, a desktop file drop delivered through the toolkit's own drag
+// events, and a move the desktop makes on its own. Implemented in
+// qt_host.cpp.
 #pragma once
 
 #include <cstdint>
@@ -24,5 +25,17 @@ void SyncWithDisplay();
 // arrives: drag enter, then the drop. True when the host accepted the drop.
 // The file-drop message follows when the events are next handled.
 bool DropUriListOnHost(Window* window, Point client, std::span<const uint8_t> uriList);
+
+// Moves the toolkit's window of a shown top-level window to a screen point as
+// the desktop does on its own, behind the window's back; the window hears of
+// it when the events are next handled. False when it has no toolkit window.
+bool MoveHostFromOutside(Window* window, Point topLeft);
+// Where the toolkit's window of a shown top-level window is on the screen;
+// empty when it has none.
+Rect HostGeometry(const Window* window);
+// The display's number for the toolkit's window of a shown top-level window
+// (an X window id under xcb), for other programs that act on it; 0 when it
+// has none.
+uint64_t HostNativeId(const Window* window);
 
 }  // namespace ui::testing

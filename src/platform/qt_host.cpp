@@ -21,6 +21,7 @@
 #include <QtGui/QImage>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QMouseEvent>
+#include <QtGui/QMoveEvent>
 #include <QtGui/QPainter>
 #include <QtGui/QRasterWindow>
 #include <QtGui/QScreen>
@@ -149,7 +150,14 @@ class QtHostWindow final : public QRasterWindow, public HostWindow {
       std::memcpy(image_.scanLine(y), image.bits() + size_t(y) * size_t(image.bytesPerRow()),
                   rowBytes);
     const QRect wanted(screen.left, screen.top, screen.Width(), screen.Height());
-    if (geometry() != wanted) setGeometry(wanted);
+    if (geometry() != wanted) {
+      // The desktop reports the move back later; it is ours, not its own.
+      if (handle() && geometry().topLeft() != wanted.topLeft()) {
+        if (requested_.size() >= kRequestsKept) requested_.erase(requested_.begin());
+        requested_.push_back(wanted.topLeft());
+      }
+      setGeometry(wanted);
+    }
     if (!isVisible()) show();
     update();
   }
@@ -173,6 +181,21 @@ class QtHostWindow final : public QRasterWindow, public HostWindow {
         return;
       case cursor_id::kWait:
         setCursor(QCursor(Qt::WaitCursor));
+        return;
+      case cursor_id::kSizeWE:
+        setCursor(QCursor(Qt::SizeHorCursor));
+        return;
+      case cursor_id::kSizeNS:
+        setCursor(QCursor(Qt::SizeVerCursor));
+        return;
+      case cursor_id::kSizeNWSE:
+        setCursor(QCursor(Qt::SizeFDiagCursor));
+        return;
+      case cursor_id::kSizeNESW:
+        setCursor(QCursor(Qt::SizeBDiagCursor));
+        return;
+      case cursor_id::kSizeAll:
+        setCursor(QCursor(Qt::SizeAllCursor));
         return;
       default:
         break;
@@ -210,14 +233,21 @@ class QtHostWindow final : public QRasterWindow, public HostWindow {
     const Rect r = window_->GetWindowRect();
     return Point{r.left + int32_t(local.x()), r.top + int32_t(local.y())};
   }
+  // The pointer's place on the screen as the display saw it: while a window
+  // moves under the pointer, input made before the display took the move
+  // is relative to where the window was then.
+  static Point GlobalPoint(const QSinglePointEvent* e) {
+    const QPointF at = e->globalPosition();
+    return Point{int32_t(at.x()), int32_t(at.y())};
+  }
 
   void mouseMoveEvent(QMouseEvent* e) override {
-    InjectMouseMove(ScreenPoint(e->position()));
+    InjectMouseMove(GlobalPoint(e));
     e->accept();
   }
   void mousePressEvent(QMouseEvent* e) override {
     const int b = ButtonOf(e->button());
-    if (b >= 0) InjectMouse(true, b, ScreenPoint(e->position()));
+    if (b >= 0) InjectMouse(true, b, GlobalPoint(e));
     e->accept();
   }
   void mouseDoubleClickEvent(QMouseEvent* e) override {
@@ -226,12 +256,30 @@ class QtHostWindow final : public QRasterWindow, public HostWindow {
   }
   void mouseReleaseEvent(QMouseEvent* e) override {
     const int b = ButtonOf(e->button());
-    if (b >= 0) InjectMouse(false, b, ScreenPoint(e->position()));
+    if (b >= 0) InjectMouse(false, b, GlobalPoint(e));
     e->accept();
   }
   void wheelEvent(QWheelEvent* e) override {
-    InjectWheel(e->angleDelta().y(), ScreenPoint(e->position()));
+    InjectWheel(e->angleDelta().y(), GlobalPoint(e));
     e->accept();
+  }
+  // A move of the toolkit's window that this side did not ask for (the
+  // desktop's, or the user's through it) is offered to the window, which
+  // decides where it goes (HostMovedMessage).
+  void moveEvent(QMoveEvent* e) override {
+    QRasterWindow::moveEvent(e);
+    const QPoint at = e->pos();
+    const auto ours = std::find(requested_.begin(), requested_.end(), at);
+    if (ours != requested_.end()) {
+      requested_.erase(requested_.begin(), ours + 1);
+      return;
+    }
+    if (!IsWindow(window_) || !isVisible()) return;
+    const Rect r = window_->GetWindowRect();
+    if (at.x() == r.left && at.y() == r.top) return;
+    outsideAt_ = Point{at.x(), at.y()};
+    outsideWaiting_ = true;
+    PostMessage(window_, HostMovedMessage(), 0, 0);
   }
   void keyPressEvent(QKeyEvent* e) override {
     const uint32_t key = VirtualKeyOf(*e);
@@ -248,6 +296,13 @@ class QtHostWindow final : public QRasterWindow, public HostWindow {
     if (key != 0) InjectKey(key, false, 1, 0);
     e->accept();
   }
+  bool TakeOutsideMove(Point* topLeft) override {
+    if (!outsideWaiting_) return false;
+    outsideWaiting_ = false;
+    *topLeft = outsideAt_;
+    return true;
+  }
+
   bool event(QEvent* e) override {
     switch (e->type()) {
       case QEvent::Close:
@@ -348,6 +403,12 @@ class QtHostWindow final : public QRasterWindow, public HostWindow {
   ui::Window* window_;
   QImage image_;
   int frames_ = 0;
+  // Places this side asked for that the display has not reported yet, oldest
+  // first, and the last place the desktop moved the window to on its own.
+  static constexpr size_t kRequestsKept = 64;
+  std::vector<QPoint> requested_;
+  Point outsideAt_;
+  bool outsideWaiting_ = false;
 };
 
 QtHostWindow* HostOf(const Window* window) {
@@ -366,6 +427,25 @@ int FramesShown(const Window* window) {
 
 void SyncWithDisplay() {
   if (QGuiApplication::instance() != nullptr) QGuiApplication::sync();
+}
+
+bool MoveHostFromOutside(Window* window, Point topLeft) {
+  QtHostWindow* host = HostOf(window);
+  if (!host) return false;
+  host->setPosition(topLeft.x, topLeft.y);
+  return true;
+}
+
+Rect HostGeometry(const Window* window) {
+  const QtHostWindow* host = HostOf(window);
+  if (!host) return Rect{};
+  const QRect g = host->geometry();
+  return Rect{g.left(), g.top(), g.left() + g.width(), g.top() + g.height()};
+}
+
+uint64_t HostNativeId(const Window* window) {
+  const QtHostWindow* host = HostOf(window);
+  return host && host->handle() ? uint64_t(host->winId()) : 0;
 }
 
 bool DropUriListOnHost(Window* window, Point client, std::span<const uint8_t> uriList) {

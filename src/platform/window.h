@@ -147,6 +147,28 @@ constexpr uint32_t kApp = 0x8000;   // first private message of the program
 constexpr uint32_t kRegisteredFirst = 0xC000;
 }  // namespace msg
 
+// Moving and sizing by the mouse, and the floating-status query. A left
+// press on a caption (ht::kCaption) or on a sizing border (ht::kLeft ..
+// ht::kBottomRight) that reaches the default handler moves or sizes the
+// window with the pointer until the release, the window holding the capture
+// and a sizing border's size cursor showing; Escape puts the window back.
+// Each step first offers the window the rectangle the pointer asks for,
+// which its handler may change: the moving message for a move (also after
+// the desktop moved a shown window on its own), the sizing message for a
+// size, kept within the window's tracking sizes (MinMaxInfo).
+namespace msg {
+constexpr uint32_t kSizing = 0x0214;  // wParam: hit code of the border; lParam: Rect* (screen)
+constexpr uint32_t kMoving = 0x0216;  // lParam: Rect* (screen), the window rectangle
+// One window asks another (SendMessage) which floatstatus:: bits of wParam
+// it has; the answer holds those it has (none by default).
+constexpr uint32_t kQueryFloatStatus = 0x036D;
+}  // namespace msg
+namespace floatstatus {
+// A floating window that keeps its owner's caption active while it is
+// active itself (a mini frame with mfs::kSyncActive).
+constexpr WPARAM kSyncActive = 0x0040;
+}  // namespace floatstatus
+
 // Key and button flags of mouse messages.
 namespace mk {
 constexpr WPARAM kLButton = 0x0001;

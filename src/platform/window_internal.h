@@ -24,6 +24,10 @@ class HostWindow {
   virtual void Present(const gfx::Bitmap& image, const Rect& screenRect) = 0;
   virtual void SetVisible(bool visible) = 0;
   virtual void SetCursorImage(const Cursor* cursor) = 0;
+  // The place the desktop last moved the toolkit's window to on its own,
+  // once (a move this side asked for does not count); false when none is
+  // waiting. Each such move posts HostMovedMessage() to the window.
+  virtual bool TakeOutsideMove(Point* topLeft) = 0;
 };
 std::unique_ptr<HostWindow> MakeHostWindow(Window* window);
 // Runs the host toolkit's pending events; waits up to timeoutMs (-1: until an
@@ -253,6 +257,21 @@ void AddRect(std::vector<Rect>* region, const Rect& r);
 Rect Intersection(const Rect& a, const Rect& b);
 Rect Offset(const Rect& r, int32_t dx, int32_t dy);
 bool Contains(const Rect& r, Point p);
+
+// Moving and sizing (window_sizing.cpp). The tracking sizes a window allows
+// (the defaults, then the window's answer to the min-max message).
+MinMaxInfo QueryMinMaxInfo(Window* w);
+// The size cursor of a sizing hit-test answer; null for other answers.
+const Cursor* SizeCursorOfHit(LRESULT hit);
+// The loop a left press on a caption or sizing border starts; false when the
+// press starts none (another answer, a minimised or maximised window, the
+// mouse held by another window). The window may be gone when it returns.
+bool RunMoveSizeLoop(Window* w, LRESULT hit, Point screen);
+// Posted by the host when the desktop moved a window's toolkit window; the
+// default handler offers the place to the window (the moving message) and
+// puts the window where it answers.
+uint32_t HostMovedMessage();
+void FollowHostMove(Window* w);
 
 // A key or character message, system ones included.
 inline bool IsKeyMessage(uint32_t message) {
