@@ -1,12 +1,13 @@
 // What tests use to reach the host toolkit's side of a shown top-level
 // window: how many frames it has put on the display, a round trip to the
 // display, a desktop file drop delivered through the toolkit's own drag
-// events, and a move the desktop makes on its own. Implemented in
-// qt_host.cpp.
+// events, a move the desktop makes on its own, and keys and input method
+// text through its key and input method events. Implemented in qt_host.cpp.
 #pragma once
 
 #include <cstdint>
 #include <span>
+#include <string>
 
 #include "platform/window.h"
 
@@ -37,5 +38,15 @@ Rect HostGeometry(const Window* window);
 // (an X window id under xcb), for other programs that act on it; 0 when it
 // has none.
 uint64_t HostNativeId(const Window* window);
+// Hands the host window of a shown top-level window an input method's event:
+// text it is composing (pre-edit) and text it commits, both UTF-8. True when
+// the host took it; the character messages follow when the queue is run.
+bool InputMethodOnHost(Window* window, const std::string& preedit, const std::string& commit);
+
+// Hands the host window a key press or release of a virtual key with the
+// native key code the display gives it (an X key symbol, such as Control_L
+// 0xFFE3), as the toolkit delivers real keys. False when the host has no
+// such key.
+bool KeyOnHost(Window* window, uint32_t virtualKey, uint32_t nativeKey, bool down);
 
 }  // namespace ui::testing

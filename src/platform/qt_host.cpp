@@ -19,6 +19,7 @@
 #include <QtGui/QDropEvent>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QImage>
+#include <QtGui/QInputMethodEvent>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QMouseEvent>
 #include <QtGui/QMoveEvent>
@@ -113,6 +114,36 @@ uint32_t VirtualKeyOf(const QKeyEvent& e) {
   if (key >= Qt::Key_F1 && key <= Qt::Key_F24) return vk::kF1 + uint32_t(key - Qt::Key_F1);
   for (const KeyPair& k : kKeyTable)
     if (k.qt == key) return k.vk;
+  return 0;
+}
+
+// The side of Shift, Ctrl and Alt from the key's native code, which on this
+// system is the X key symbol (Shift_L 0xFFE1 ... Alt_R 0xFFEA); 0 when the
+// host gives none (off-screen) or the key is not one of them.
+uint32_t SideKeyOf(const QKeyEvent& e, uint32_t pairKey) {
+  struct SideKey {
+    uint32_t keySym;
+    uint32_t pairKey;
+    uint32_t side;
+  };
+  static constexpr SideKey kSides[] = {
+      {0xFFE1, vk::kShift, vk::kLShift},     {0xFFE2, vk::kShift, vk::kRShift},
+      {0xFFE3, vk::kControl, vk::kLControl}, {0xFFE4, vk::kControl, vk::kRControl},
+      {0xFFE9, vk::kMenu, vk::kLMenu},       {0xFFEA, vk::kMenu, vk::kRMenu},
+  };
+  const uint32_t sym = e.nativeVirtualKey();
+  for (const SideKey& k : kSides)
+    if (k.keySym == sym && k.pairKey == pairKey) return k.side;
+  return 0;
+}
+
+// The toolkit's key of a virtual key (the first the table gives), for tests
+// that hand the host key events; 0 when there is none.
+int QtKeyOf(uint32_t virtualKey) {
+  if (virtualKey >= 'A' && virtualKey <= 'Z') return Qt::Key_A + int(virtualKey - 'A');
+  if (virtualKey >= '0' && virtualKey <= '9') return Qt::Key_0 + int(virtualKey - '0');
+  for (const KeyPair& k : kKeyTable)
+    if (k.vk == virtualKey) return k.qt;
   return 0;
 }
 
@@ -287,13 +318,35 @@ class QtHostWindow final : public QRasterWindow, public HostWindow {
     uint32_t character = 0;
     if (!text.isEmpty() && !(e->modifiers() & Qt::ControlModifier))
       character = text.toUcs4().value(0);
-    if (key != 0) InjectKey(key, true, 1, character);
+    if (key != 0) InjectKey(SideOrKey(*e, key), true, 1, character);
     e->accept();
   }
   void keyReleaseEvent(QKeyEvent* e) override {
     if (e->isAutoRepeat()) return;
     const uint32_t key = VirtualKeyOf(*e);
-    if (key != 0) InjectKey(key, false, 1, 0);
+    if (key != 0) InjectKey(SideOrKey(*e, key), false, 1, 0);
+    e->accept();
+  }
+  static uint32_t SideOrKey(const QKeyEvent& e, uint32_t key) {
+    const uint32_t side = SideKeyOf(e, key);
+    return side ? side : key;
+  }
+  // Text an input method commits becomes one character message per
+  // character (code point); text it is still composing is its own to show.
+  void InputMethodText(QInputMethodEvent* e) {
+    for (const uint c : e->commitString().toUcs4())
+      InjectCharacter(uint32_t(c));
+    e->accept();
+  }
+  void AnswerInputMethodQuery(QInputMethodQueryEvent* e) {
+    if (e->queries() & Qt::ImEnabled) e->setValue(Qt::ImEnabled, true);
+    if (e->queries() & Qt::ImHints) e->setValue(Qt::ImHints, int(Qt::ImhNone));
+    if (e->queries() & Qt::ImCursorRectangle) {
+      // The input method's window goes near the pointer.
+      const Rect frame = IsWindow(window_) ? window_->GetWindowRect() : Rect{};
+      const Point at = GetCursorPos();
+      e->setValue(Qt::ImCursorRectangle, QRect(at.x - frame.left, at.y - frame.top, 1, 16));
+    }
     e->accept();
   }
   bool TakeOutsideMove(Point* topLeft) override {
@@ -319,6 +372,12 @@ class QtHostWindow final : public QRasterWindow, public HostWindow {
         return true;
       case QEvent::Drop:
         DropFilesEvent(static_cast<QDropEvent*>(e));
+        return true;
+      case QEvent::InputMethod:
+        InputMethodText(static_cast<QInputMethodEvent*>(e));
+        return true;
+      case QEvent::InputMethodQuery:
+        AnswerInputMethodQuery(static_cast<QInputMethodQueryEvent*>(e));
         return true;
       default:
         return QRasterWindow::event(e);
@@ -467,6 +526,27 @@ bool DropUriListOnHost(Window* window, Point client, std::span<const uint8_t> ur
   drop.ignore();
   QCoreApplication::sendEvent(host, &drop);
   return drop.isAccepted() && drop.dropAction() == Qt::CopyAction;
+}
+
+bool InputMethodOnHost(Window* window, const std::string& preedit, const std::string& commit) {
+  QtHostWindow* host = HostOf(window);
+  if (!host) return false;
+  QInputMethodEvent event(QString::fromStdString(preedit), {});
+  event.setCommitString(QString::fromStdString(commit));
+  event.ignore();
+  QCoreApplication::sendEvent(host, &event);
+  return event.isAccepted();
+}
+
+bool KeyOnHost(Window* window, uint32_t virtualKey, uint32_t nativeKey, bool down) {
+  QtHostWindow* host = HostOf(window);
+  const int qtKey = QtKeyOf(virtualKey);
+  if (!host || qtKey == 0) return false;
+  QKeyEvent event(down ? QEvent::KeyPress : QEvent::KeyRelease, qtKey, Qt::NoModifier, 0, nativeKey,
+                  0);
+  event.ignore();
+  QCoreApplication::sendEvent(host, &event);
+  return event.isAccepted();
 }
 
 }  // namespace testing

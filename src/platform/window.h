@@ -355,6 +355,15 @@ constexpr uint32_t kOem4 = 0xDB;  // [{
 constexpr uint32_t kOem5 = 0xDC;  // backslash
 constexpr uint32_t kOem6 = 0xDD;  // ]}
 constexpr uint32_t kOem7 = 0xDE;  // '"
+// The left and right key of Shift, Ctrl and Alt, apart. Key messages carry
+// kShift, kControl and kMenu (Message::sideKey says which of the two); the
+// key state answers for these as well as for the pair.
+constexpr uint32_t kLShift = 0xA0;
+constexpr uint32_t kRShift = 0xA1;
+constexpr uint32_t kLControl = 0xA2;
+constexpr uint32_t kRControl = 0xA3;
+constexpr uint32_t kLMenu = 0xA4;
+constexpr uint32_t kRMenu = 0xA5;
 }  // namespace vk
 
 // Dialog codes a window answers to the get-dialog-code message.
@@ -550,6 +559,9 @@ struct Message {
   uint32_t time = 0;
   Point point;             // the cursor, screen coordinates, when posted
   uint32_t character = 0;  // key messages: the character the key gives, when the host knows it
+  // Shift, Ctrl and Alt key messages: which of the two keys (vk::kLShift ...
+  // vk::kRMenu) when the host knows it, else 0.
+  uint32_t sideKey = 0;
 };
 
 // What BeginPaint hands the painter: the context (clipped to the update
@@ -609,6 +621,7 @@ constexpr int kSizeNS = 32645;
 constexpr int kSizeAll = 32646;
 constexpr int kNo = 32648;
 constexpr int kHand = 32649;
+constexpr int kHelp = 32651;  // an arrow with a question mark: context help
 }  // namespace cursor_id
 
 // The standard cursor of a number (null for an unknown one).
@@ -633,7 +646,9 @@ void TrackMouseLeave(Window* window);
 // Keyboard and time.
 
 // The state of a key as the last message pulled from the queue saw it: bit 15
-// set (negative) while down, bit 0 toggled on each press.
+// set (negative) while down, bit 0 toggled on each press. The left and right
+// Shift, Ctrl and Alt read apart (vk::kLShift ...) when the host told them
+// apart; a key pressed before our windows had the keyboard reads up.
 int16_t GetKeyState(uint32_t virtualKey);
 // The state now, whatever messages are pending.
 int16_t GetAsyncKeyState(uint32_t virtualKey);
@@ -750,6 +765,35 @@ int RunMessageLoop();
 int RunModalLoop(Window* window);
 void EndModalLoop(Window* window, int code);
 bool InModalLoop(const Window* window);
+
+namespace msg {
+// A modal loop tells its window that the queue has run empty: once each time
+// it runs empty, and again as long as the window answers non-zero and nothing
+// arrives (a window updates the state of its controls then). lParam: how
+// many notices came since the last message; wParam 0.
+constexpr uint32_t kModalIdle = 0x036A;
+}  // namespace msg
+
+// Mouse hooks: callbacks that see every mouse message input gives (moves,
+// presses, releases, double clicks and the wheel, client and non-client) as
+// it is taken from the queue, whichever loop takes it, before its window
+// does. The newest hook is asked first; one that answers true swallows the
+// message, which then reaches neither the older hooks nor its window. Hooks
+// are added and removed in any order, also from inside a callback: one
+// removed meanwhile is not called any more, one added meanwhile first sees
+// the next message. A message whose window a hook destroyed goes no further.
+struct MouseHookInfo {
+  uint32_t message = 0;
+  Window* window = nullptr;  // its target: the capture window while one holds it
+  Point screen;              // where the input happened
+  LRESULT hitCode = 0;       // ht::kClient for client messages (and the wheel)
+  WPARAM wParam = 0;         // the message's own parameters
+  LPARAM lParam = 0;
+};
+using MouseHook = std::function<bool(const MouseHookInfo& info)>;
+// Returns the hook's number, for RemoveMouseHook.
+int AddMouseHook(MouseHook hook);
+bool RemoveMouseHook(int id);
 // Removes and dispatches every pending message (timers due included), without
 // translation, pre-translation or dialog handling; a quit message is left in
 // the queue. Returns false when a quit message is pending.

@@ -108,6 +108,7 @@ struct QueuedMessage {
   RawMouseInput mouse;
   uint64_t serial = 0;   // raw input: finds the entry again after handlers ran
   bool cooking = false;  // raw input being turned into messages; passed over
+  bool input = false;    // a message raw mouse input became: the mouse hooks see it when taken
 };
 
 struct ModalState {
@@ -238,7 +239,19 @@ uint32_t ButtonKey(int button);
 void InjectMouse(bool down, int button, Point screen);
 void InjectMouseMove(Point screen);
 void InjectWheel(int delta, Point screen);
+// vk may be one of a pair's sides (vk::kLShift ...): the message then
+// carries the pair's key and the side.
 void InjectKey(uint32_t vk, bool down, int repeat, uint32_t character);
+// A character an input method committed: one character message to the
+// window keys go to when it is taken, with no key before it.
+void InjectCharacter(uint32_t codePoint);
+// Offers a mouse message input gave to the mouse hooks (mouse_hooks.cpp);
+// true when one swallowed it or its window is gone.
+bool RunMouseHooks(const Message& m);
+// Back to the start: no mouse hooks (mouse_hooks.cpp); context help not
+// running (context_help.cpp).
+void ResetMouseHooks();
+void ResetContextHelp();
 // The window keys go to now: the focus window, else the active one; null
 // when neither is there.
 Window* KeyInputTarget();

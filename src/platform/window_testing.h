@@ -34,7 +34,9 @@ void Click(Window* window, Point client);
 // as it is when the key is taken from the queue, so that a click queued
 // before the key decides where it goes. The key state follows: Shift, Ctrl and
 // Alt pressed with KeyDown stay down until KeyUp. With Alt down keys arrive as
-// system keys.
+// system keys. A side's key (vk::kLControl ...) comes as the host gives it
+// when the display tells the sides apart: the message names the pair
+// (vk::kControl) and the side, and both read down.
 void KeyDown(uint32_t virtualKey, int repeat = 1);
 void KeyUp(uint32_t virtualKey);
 // Key down, its characters and key up.
