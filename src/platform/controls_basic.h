@@ -316,9 +316,10 @@ class Edit : public Window {
   bool created_ = false;
   bool caretOn_ = true;  // the blink phase while focused
   int caretHides_ = 0;   // the caret is drawn only at 0
-  mutable TabStops tabStops_;  // converted on first use
   Point dragPoint_;      // the cursor while selecting with the mouse
   mutable gfx::DrawContext measure_;
+  // Converted when first measured with.
+  mutable TabStops tabStops_;
 };
 
 // ---------------------------------------------------------------------------

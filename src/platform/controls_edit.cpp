@@ -87,9 +87,7 @@ void Edit::Relayout() {
 
 void Edit::WrapLine(size_t* start, size_t end, int32_t width) {
   measure_.SelectFont(&ControlFont(this));
-  auto fits = [&](size_t from, size_t to) {
-    return Extent(from, to) <= width;
-  };
+  auto fits = [&](size_t from, size_t to) { return Extent(from, to) <= width; };
   auto charStart = [&](size_t from, size_t p) {
     while (p > from && IsContinuation(text_[p]))
       --p;

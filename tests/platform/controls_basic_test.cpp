@@ -626,7 +626,7 @@ TEST_F(BasicControlsTest, EditTabStopsInDialogUnits) {
   single->SetFocus();
   struct Case {
     const char* name;
-    std::vector<int32_t> stops;  // none: never set
+    std::vector<int32_t> stops;   // none: never set
     std::vector<int32_t> pixels;  // where the "W" after 1, 2 and 3 tabs begins
   };
   const Case cases[] = {

@@ -1214,8 +1214,7 @@ TEST_F(ListControlsTest, TabStopsPlaceTheTextAfterATab) {
   t::SetDialogBaseUnits({0, 0});
   auto* list = dynamic_cast<ListBox*>(dialog.GetDlgItem(5));
   ASSERT_NE(list, nullptr);
-  const std::vector<std::string> texts = {"W", "i\tW", "i\ti\tW", "i\ti\ti\tW",
-                                          "i\ti\ti\ti\tW"};
+  const std::vector<std::string> texts = {"W", "i\tW", "i\ti\tW", "i\ti\ti\tW", "i\ti\ti\ti\tW"};
   for (const std::string& text : texts)
     list->AddString(text);
   struct Case {

@@ -2353,8 +2353,8 @@ TEST_F(ListViewTest, ADragImageFollowsThePointerUntilTheEnd) {
 
   struct Step {
     const char* name;
-    Point to;        // screen
-    int show;        // -1: leave, 0: hide, 1: show before the move
+    Point to;  // screen
+    int show;  // -1: leave, 0: hide, 1: show before the move
     bool visible;
   };
   const Point s = list->ClientToScreen(Point{40, 40});
