@@ -165,6 +165,8 @@ class QtHostWindow final : public QRasterWindow, public HostWindow {
   explicit QtHostWindow(ui::Window* window) : window_(window) {
     Qt::WindowFlags flags = Qt::Window | Qt::FramelessWindowHint;
     if (window->exStyle() & wsx::kToolWindow) flags |= Qt::Tool;
+    if (window->exStyle() & wsx::kTransparent)
+      flags |= Qt::WindowTransparentForInput | Qt::WindowDoesNotAcceptFocus;
     setFlags(flags);
   }
 

@@ -1105,6 +1105,7 @@ Window* Window::FromPoint(Point screen) {
 Window* WindowFromPointSkipping(Point screen, const std::vector<Window*>& skipped) {
   for (Window* top : P().topLevels) {
     if (!(D(top).style & ws::kVisible) || D(top).minimized) continue;
+    if (D(top).exStyle & wsx::kTransparent) continue;
     if (std::find(skipped.begin(), skipped.end(), top) != skipped.end()) continue;
     if (!Contains(D(top).rect, screen)) continue;
     // Hit testing of children happens in the client area only.

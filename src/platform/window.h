@@ -210,6 +210,10 @@ namespace wsx {
 constexpr uint32_t kDlgModalFrame = 0x00000001;
 constexpr uint32_t kTopMost = 0x00000008;
 constexpr uint32_t kAcceptFiles = 0x00000010;
+// The mouse looks through a top-level window of this style (a drag image
+// under the pointer): input, FromPoint and our hit test take what lies
+// beneath it, and its window on a display takes no input or focus.
+constexpr uint32_t kTransparent = 0x00000020;
 constexpr uint32_t kToolWindow = 0x00000080;
 constexpr uint32_t kWindowEdge = 0x00000100;
 constexpr uint32_t kClientEdge = 0x00000200;
