@@ -1,6 +1,6 @@
 // Drawing with the raster semantics the program's views are written for: pens
 // and brushes selected into a drawing context, pen mix modes (copy, not-copy,
-// XOR, not-XOR), the blit raster codes, monochrome bitmaps coloured at use time,
+// XOR, not-XOR, invert), the blit raster codes, monochrome bitmaps coloured at use time,
 // 8 x 8 pattern brushes, styled cosmetic pens, polygon fills with both fill
 // rules, clipping, a viewport origin and a save/restore stack. Every target is
 // an off-screen image: 32-bit pixels stored blue, green, red, unused in memory,
@@ -27,6 +27,20 @@ constexpr uint8_t Green(Color c) { return uint8_t(c >> 8); }
 constexpr uint8_t Blue(Color c) { return uint8_t(c >> 16); }
 // What GetPixel and SetPixel of a context answer for a pixel outside its clip.
 constexpr Color kInvalidColor = 0xFFFFFFFF;
+// A colour that names an entry of the default palette (DefaultPalette, below)
+// instead of giving red, green and blue: 0x01000000 with the index in the low
+// 16 bits. Pens, brushes, the text and background colours and SetPixel draw
+// the entry's colour; an index past the palette's end draws black.
+constexpr Color kPaletteIndexFlag = 0x01000000;
+constexpr Color PaletteIndex(uint16_t index) {
+  return kPaletteIndexFlag | index;
+}
+constexpr bool IsPaletteIndex(Color c) {
+  return (c & 0xFF000000) == kPaletteIndexFlag;
+}
+constexpr uint16_t PaletteIndexOf(Color c) {
+  return uint16_t(c & 0xFFFF);
+}
 
 struct Point {
   int32_t x = 0;
@@ -49,8 +63,10 @@ struct Size {
   int32_t cy = 0;
 };
 
-// Pen mix modes: how a pen's colour combines with the destination.
-enum class Mix { kCopy, kNotCopy, kXor, kNotXor };
+// Pen mix modes: how a pen's colour combines with the destination. kNot
+// inverts the destination whatever the colour, so that drawing the same
+// shape twice restores it with any pen.
+enum class Mix { kCopy, kNotCopy, kXor, kNotXor, kNot };
 
 // Blit raster codes: each combines pattern (the selected brush), source and
 // destination as the code's truth table says.
@@ -428,6 +444,11 @@ class Palette {
  private:
   std::vector<Color> entries_;
 };
+// The 20 colours a context draws palette-index colours from (PaletteIndex):
+// 0 to 9 black, dark red, dark green, olive, navy, purple, teal, silver,
+// money green and sky blue; 10 to 19 cream, light grey, grey, red, green,
+// yellow, blue, magenta, cyan and white.
+const Palette& DefaultPalette();
 // Copies entries of the system palette; a screen without one has none, so the
 // answer is 0 and nothing is written.
 int32_t SystemPaletteEntries(int32_t start, int32_t count, Color* entries);
