@@ -419,6 +419,47 @@ bool DrawDisabledBitmap(DrawContext& dc, int32_t x, int32_t y, const Bitmap& bit
 std::unique_ptr<Bitmap> MakeDisabledBitmap(const Bitmap& bitmap, Color face, Color highlight,
                                            Color shadow, Color background = 0xFFFFFF);
 
+// Push buttons and the buttons of a caption (minimise, maximise, restore,
+// close), drawn by one routine of our own in the colours given (the window
+// layer hands the system's: ui::SystemButtonColors).
+struct ButtonColors {
+  Color face = 0xF0F0F0;
+  Color highlight = 0xFFFFFF;
+  Color light = 0xE3E3E3;
+  Color shadow = 0xA0A0A0;
+  Color darkShadow = 0x404040;
+  Color text = 0x000000;
+  Color grayText = 0x808080;
+};
+// A button's frame is two pixels on every side; what lies inside is its face,
+// where the glyph goes. This is also the rule that sizes a caption button
+// from a metric: the square of the caption-button metric taken through it (an
+// 18-pixel square leaves a 14-pixel face).
+constexpr int32_t kButtonEdge = 2;
+Rect ButtonFaceRect(const Rect& button);
+// The frame filled with the face colour. Raised: light then highlight on the
+// top and left, dark shadow then shadow on the bottom and right (outer edge
+// first). Pushed: the edges the other way round, dark shadow then shadow on
+// the top and left, highlight then light on the bottom and right.
+enum class ButtonLook { kRaised, kPushed };
+void DrawButtonFrame(DrawContext& dc, const Rect& button, ButtonLook look,
+                     const ButtonColors& colors = ButtonColors{});
+enum class CaptionGlyph { kMinimize, kMaximize, kRestore, kClose };
+namespace caption_state {
+constexpr uint32_t kNormal = 0;
+constexpr uint32_t kPushed = 0x1;    // pushed frame, the glyph one pixel down and right
+constexpr uint32_t kInactive = 0x2;  // the glyph embossed: grey text over highlight
+}  // namespace caption_state
+// The button frame with the glyph centred on its face, in the text colour. The
+// glyph fills a square of two thirds of the face's smaller side (3 to 256
+// pixels): minimise a bar along the square's bottom, two thirds of its width;
+// maximise a window outline with a title bar two pixels high; restore two
+// smaller outlines, the front one at the bottom left over the back one at the
+// top right; close a cross along both diagonals. From a 7-pixel square up the
+// bar and the cross are two pixels thick (the cross then one row shorter).
+void DrawCaptionButton(DrawContext& dc, const Rect& button, CaptionGlyph glyph, uint32_t state,
+                       const ButtonColors& colors = ButtonColors{});
+
 // The screen as drawing code sees it: 24 bits per pixel in one plane, no
 // palette, 96 pixels per inch.
 struct DisplayCaps {

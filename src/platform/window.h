@@ -439,6 +439,19 @@ const gfx::Brush* GetSysColorBrush(int index);
 void SetSysColors(const int* indexes, const gfx::Color* colors, int count);
 // Back to the built-in palette, without messages (tests).
 void ResetSysColors();
+// The system colours buttons are drawn in (gfx::DrawButtonFrame,
+// gfx::DrawCaptionButton).
+inline gfx::ButtonColors SystemButtonColors() {
+  gfx::ButtonColors c;
+  c.face = GetSysColor(color::kButtonFace);
+  c.highlight = GetSysColor(color::kButtonHighlight);
+  c.light = GetSysColor(color::k3DLight);
+  c.shadow = GetSysColor(color::kButtonShadow);
+  c.darkShadow = GetSysColor(color::k3DDarkShadow);
+  c.text = GetSysColor(color::kButtonText);
+  c.grayText = GetSysColor(color::kGrayText);
+  return c;
+}
 
 int GetSystemMetric(int index);
 // Changes a metric and sends the settings-change message to every window.
