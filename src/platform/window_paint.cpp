@@ -170,18 +170,27 @@ void PresentAll() {
     }
     if (!d.created || d.rect.IsEmpty()) continue;
     if (d.ncDirty) PaintNonClient(top);
-    // The frame's composed image is kept from one presentation to the next
-    // rather than made afresh: a whole frame of new memory costs more to
-    // allocate and clear than composing it.
-    if (!d.composed || d.composed->width() != d.rect.Width() ||
-        d.composed->height() != d.rect.Height()) {
-      d.composed = gfx::Bitmap::Create(d.rect.Width(), d.rect.Height(), 32);
-      if (!d.composed) continue;
-    }
-    ComposeTopLevel(top, *d.composed);
+    const gfx::Bitmap* image = ComposeForPresentation(top);
+    if (!image) continue;
     if (!d.host) d.host = MakeHostWindow(top);
-    if (d.host) d.host->Present(*d.composed, top->GetWindowRect());
+    if (d.host) d.host->Present(*image, top->GetWindowRect());
   }
+}
+
+const gfx::Bitmap* ComposeForPresentation(Window* top) {
+  Window::Data& d = D(top);
+  if (d.rect.IsEmpty()) return nullptr;
+  OverlayTakeDifference(top);
+  // The frame's composed image is kept from one presentation to the next
+  // rather than made afresh: a whole frame of new memory costs more to
+  // allocate and clear than composing it.
+  if (!d.composed || d.composed->width() != d.rect.Width() ||
+      d.composed->height() != d.rect.Height()) {
+    d.composed = gfx::Bitmap::Create(d.rect.Width(), d.rect.Height(), 32);
+    if (!d.composed) return nullptr;
+  }
+  ComposeTopLevel(top, *d.composed);
+  return OverlayLayOver(top);
 }
 
 // Invalidation.
