@@ -58,7 +58,10 @@ struct Window::Data {
   std::vector<Window*> children;  // top of Z order first
   Rect rect;    // window rectangle in parent client coordinates (screen for top-level)
   Rect client;  // client rectangle relative to the window rectangle's top-left
-  std::unique_ptr<gfx::Bitmap> image;
+  // Shared with the paint contexts handed out over it, so that a handler
+  // that destroys the window while painting leaves them drawing into an
+  // image nobody shows rather than into freed memory.
+  std::shared_ptr<gfx::Bitmap> image;
   std::vector<Rect> update;  // client coordinates, disjoint
   bool erase = false;
   bool ncDirty = true;

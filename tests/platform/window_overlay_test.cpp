@@ -1,5 +1,6 @@
 // Drawing over a window as it is shown (OverlayContext): trackers inverted
-// across a frame and its children, over their repaints.
+// across a frame and its children, over their repaints, and handlers that
+// destroy the window being drawn.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -319,6 +320,100 @@ TEST_F(OverlayTest, AContextCoversItsWindowsAreaWithinItsAncestors) {
     }
     EXPECT_TRUE(SameImage(*testing_ui::PresentedImage(&frame), *frame.ComposeImage()));
   }
+}
+
+// Handlers that destroy the window being drawn: whatever the platform was
+// walking stays alive until it returns (AddressSanitizer sees any read or
+// write of freed memory).
+class DeletesItself : public Painted {
+ public:
+  void PostNcDestroy() override { delete this; }
+};
+
+TEST_F(OverlayTest, AHandlerDestroyingTheWindowBeingDrawnLeavesNothingFreedInUse) {
+  const auto red = gfx::Brush::Solid(gfx::Rgb(255, 0, 0));
+  struct Case {
+    const char* name;
+    std::function<void()> run;
+  };
+  const Case cases[] = {
+      {"the erase handler, then the painter draws on",
+       [&] {
+         Painted w(gfx::Rgb(1, 2, 3));
+         ASSERT_TRUE(
+             w.Create(kClass, "", ws::kPopup | ws::kVisible, 0, Rect{0, 0, 60, 40}, nullptr, 0));
+         testing_ui::RunUntilIdle();
+         w.handler = [&](uint32_t m, WPARAM, LPARAM, LRESULT* r) {
+           if (m == msg::kEraseBackground) {
+             w.Destroy();
+             *r = 1;
+             return true;
+           }
+           if (m != msg::kPaint) return false;
+           ui::PaintInfo info;
+           gfx::DrawContext* dc = w.BeginPaint(&info);
+           dc->FillRect(Rect{0, 0, 60, 40}, red.get());
+           w.EndPaint(&info);
+           return true;
+         };
+         w.Invalidate(nullptr, true);
+         w.Update();
+         EXPECT_FALSE(ui::IsWindow(&w));
+       }},
+      {"the non-client handler, then the default non-client painting",
+       [&] {
+         Painted w(gfx::Rgb(1, 2, 3));
+         w.handler = [&](uint32_t m, WPARAM wp, LPARAM lp, LRESULT* r) {
+           if (m != msg::kNcPaint || !ui::IsWindow(&w)) return false;
+           w.Destroy();
+           *r = w.DefaultProc(m, wp, lp);
+           return true;
+         };
+         ASSERT_TRUE(w.Create(kClass, "", ws::kOverlappedWindow | ws::kVisible, 0,
+                              Rect{0, 0, 120, 90}, nullptr, 0));
+         testing_ui::RunUntilIdle();
+         EXPECT_FALSE(ui::IsWindow(&w));
+       }},
+      {"a frame deleting itself from its non-client handler while presented",
+       [&] {
+         auto* w = new DeletesItself;
+         ASSERT_TRUE(w->Create(kClass, "", ws::kOverlappedWindow | ws::kVisible, 0,
+                               Rect{0, 0, 120, 90}, nullptr, 0));
+         testing_ui::RunUntilIdle();
+         w->handler = [w](uint32_t m, WPARAM, LPARAM, LRESULT* r) {
+           if (m != msg::kNcPaint) return false;
+           w->Destroy();
+           *r = 0;
+           return true;
+         };
+         // Its caption turns inactive; another window's update presents
+         // every window, this frame's new caption first.
+         w->Send(msg::kNcActivate, 0, 0);
+         left.Invalidate(nullptr, false);
+         left.Update();
+         EXPECT_FALSE(ui::IsWindow(w));
+       }},
+      {"a tracker whose frame deletes itself between two drawings",
+       [&] {
+         auto* w = new DeletesItself;
+         ASSERT_TRUE(w->Create(kClass, "", ws::kOverlappedWindow | ws::kVisible, 0,
+                               Rect{0, 0, 120, 90}, nullptr, 0));
+         testing_ui::RunUntilIdle();
+         OverlayContext tracker(w);
+         tracker->InvertRect(Rect{0, 0, 50, 50});
+         w->Send(msg::kClose);
+         EXPECT_FALSE(ui::IsWindow(w));
+         tracker->InvertRect(Rect{0, 0, 50, 50});
+         testing_ui::RunUntilIdle();
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.run();
+    testing_ui::RunUntilIdle();
+  }
+  // The frame of the fixture is presented as before.
+  EXPECT_TRUE(SameImage(*testing_ui::PresentedImage(&frame), *frame.ComposeImage()));
 }
 
 }  // namespace
