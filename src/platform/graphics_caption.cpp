@@ -13,7 +13,7 @@ namespace {
 
 // One-pixel lines along the top and left in one colour, then along the
 // bottom and right in the other (which so takes the two far corners).
-void EdgeLines(DrawContext& dc, const Rect& r, Color topLeft, Color bottomRight) {
+void ButtonEdgeLines(DrawContext& dc, const Rect& r, Color topLeft, Color bottomRight) {
   if (r.IsEmpty()) return;
   const std::unique_ptr<Brush> a = Brush::Solid(topLeft);
   const std::unique_ptr<Brush> b = Brush::Solid(bottomRight);
@@ -23,7 +23,7 @@ void EdgeLines(DrawContext& dc, const Rect& r, Color topLeft, Color bottomRight)
   dc.FillRect(Rect{r.right - 1, r.top, r.right, r.bottom}, b.get());
 }
 
-Rect Deflated(const Rect& r, int32_t by) {
+Rect ButtonInset(const Rect& r, int32_t by) {
   const int32_t left = r.left + by;
   const int32_t top = r.top + by;
   return Rect{left, top, std::max(left, r.right - by), std::max(top, r.bottom - by)};
@@ -112,18 +112,18 @@ GlyphMask MakeGlyph(CaptionGlyph glyph, int32_t side) {
 }  // namespace
 
 Rect ButtonFaceRect(const Rect& button) {
-  return Deflated(button, kButtonEdge);
+  return ButtonInset(button, kButtonEdge);
 }
 
 void DrawButtonFrame(DrawContext& dc, const Rect& button, ButtonLook look,
                      const ButtonColors& colors) {
   if (button.IsEmpty()) return;
   if (look == ButtonLook::kRaised) {
-    EdgeLines(dc, button, colors.light, colors.darkShadow);
-    EdgeLines(dc, Deflated(button, 1), colors.highlight, colors.shadow);
+    ButtonEdgeLines(dc, button, colors.light, colors.darkShadow);
+    ButtonEdgeLines(dc, ButtonInset(button, 1), colors.highlight, colors.shadow);
   } else {
-    EdgeLines(dc, button, colors.darkShadow, colors.highlight);
-    EdgeLines(dc, Deflated(button, 1), colors.shadow, colors.light);
+    ButtonEdgeLines(dc, button, colors.darkShadow, colors.highlight);
+    ButtonEdgeLines(dc, ButtonInset(button, 1), colors.shadow, colors.light);
   }
   const std::unique_ptr<Brush> face = Brush::Solid(colors.face);
   dc.FillRect(ButtonFaceRect(button), face.get());

@@ -20,7 +20,7 @@ namespace ui {
 namespace {
 
 // XORs the pixels of `from` into `into` over the rows and columns both have.
-void XorPixels(gfx::Bitmap& into, const gfx::Bitmap& from) {
+void XorLayerPixels(gfx::Bitmap& into, const gfx::Bitmap& from) {
   const int32_t width = std::min(into.width(), from.width());
   const int32_t height = std::min(into.height(), from.height());
   const size_t rowBytes = size_t(width) * 4;
@@ -40,7 +40,7 @@ void XorPixels(gfx::Bitmap& into, const gfx::Bitmap& from) {
   }
 }
 
-bool AllZero(const gfx::Bitmap& b) {
+bool LayerIsEmpty(const gfx::Bitmap& b) {
   const uint8_t* p = b.bits();
   const size_t n = b.byteCount();
   size_t i = 0;
@@ -57,7 +57,7 @@ bool AllZero(const gfx::Bitmap& b) {
 // Gives the layer's image the size of the composition, keeping the
 // difference where both overlap; the image object stays the same, so that
 // open contexts keep drawing into it.
-bool FitLayer(OverlayLayer& layer, const gfx::Bitmap& composed) {
+bool FitLayerToComposition(OverlayLayer& layer, const gfx::Bitmap& composed) {
   gfx::Bitmap& image = *layer.image;
   if (image.width() == composed.width() && image.height() == composed.height()) return true;
   std::unique_ptr<gfx::Bitmap> fresh = gfx::Bitmap::Create(composed.width(), composed.height(), 32);
@@ -77,7 +77,7 @@ void OverlayTakeDifference(Window* top) {
   Window::Data& d = D(top);
   OverlayLayer* layer = d.overlay.get();
   if (!layer || layer->holdsDifference) return;
-  if (d.composed) XorPixels(*layer->image, *d.composed);
+  if (d.composed) XorLayerPixels(*layer->image, *d.composed);
   layer->holdsDifference = true;
 }
 
@@ -87,12 +87,12 @@ const gfx::Bitmap* OverlayLayOver(Window* top) {
   OverlayLayer* layer = d.overlay.get();
   if (!layer || !composed) return composed;
   if (!layer->holdsDifference) return layer->image.get();
-  if (!FitLayer(*layer, *composed)) return composed;
-  if (layer->open == 0 && AllZero(*layer->image)) {
+  if (!FitLayerToComposition(*layer, *composed)) return composed;
+  if (layer->open == 0 && LayerIsEmpty(*layer->image)) {
     d.overlay.reset();
     return composed;
   }
-  XorPixels(*layer->image, *composed);
+  XorLayerPixels(*layer->image, *composed);
   layer->holdsDifference = false;
   return layer->image.get();
 }
