@@ -485,6 +485,7 @@ bool Window::Destroy() {
   d.menus.reset();
   d.host.reset();
   d.image.reset();
+  d.overlay.reset();
   d.update.clear();
   d.children.clear();
   d.parent = nullptr;

@@ -474,6 +474,19 @@ const gfx::Brush* GetSysColorBrush(int index);
 void SetSysColors(const int* indexes, const gfx::Color* colors, int count);
 // Back to the built-in palette, without messages (tests).
 void ResetSysColors();
+// The system colours buttons are drawn in (gfx::DrawButtonFrame,
+// gfx::DrawCaptionButton).
+inline gfx::ButtonColors SystemButtonColors() {
+  gfx::ButtonColors c;
+  c.face = GetSysColor(color::kButtonFace);
+  c.highlight = GetSysColor(color::kButtonHighlight);
+  c.light = GetSysColor(color::k3DLight);
+  c.shadow = GetSysColor(color::kButtonShadow);
+  c.darkShadow = GetSysColor(color::k3DDarkShadow);
+  c.text = GetSysColor(color::kButtonText);
+  c.grayText = GetSysColor(color::kGrayText);
+  return c;
+}
 
 int GetSystemMetric(int index);
 // Changes a metric and sends the settings-change message to every window.
@@ -1036,6 +1049,47 @@ class DeferredPositions {
 
  private:
   std::vector<WindowPos> moves_;
+};
+
+// ---------------------------------------------------------------------------
+// Drawing over a window as it is shown, outside painting: the moving
+// rectangle or splitter bar of a drag, drawn by inversion across a window and
+// its children.
+//
+// The context draws on a layer that its top-level window keeps over the image
+// composed from its windows, in the coordinates of the window asked for (its
+// client area, or the whole window with its frame) and clipped to that area
+// within its ancestors' client areas; the children are not clipped away. It
+// starts as the window is presented, so drawing reads and changes what the
+// user sees; the windows' own images never change. The layer keeps what the
+// drawing changed as a difference (XOR) from the windows beneath it, and so
+// stays on top while they repaint: drawings that invert or XOR the
+// destination (the kNot, kXor and kNotXor mixes, InvertRect, DrawFocusRect,
+// the pattern-invert and destination-invert raster codes) stay exact over
+// any repaint, and the same drawing again restores every pixel. What a
+// context draws is presented when it is released (or at the next
+// presentation); once no context is open and nothing drawn is left, the
+// layer goes away.
+//
+// A context holds its layer, not the window: one that outlives its window
+// (a handler destroyed it while drawing) draws into a layer nobody shows.
+struct OverlayLayer;
+class OverlayContext {
+ public:
+  enum class Area { kClient, kWindow };
+  explicit OverlayContext(Window* window, Area area = Area::kClient);
+  ~OverlayContext();
+  OverlayContext(const OverlayContext&) = delete;
+  OverlayContext& operator=(const OverlayContext&) = delete;
+
+  gfx::DrawContext& dc() { return *dc_; }
+  gfx::DrawContext* operator->() { return dc_.get(); }
+  gfx::DrawContext& operator*() { return *dc_; }
+
+ private:
+  std::shared_ptr<OverlayLayer> layer_;
+  Window* top_ = nullptr;
+  std::unique_ptr<gfx::DrawContext> dc_;
 };
 
 // ---------------------------------------------------------------------------

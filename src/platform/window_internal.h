@@ -34,6 +34,16 @@ std::unique_ptr<HostWindow> MakeHostWindow(Window* window);
 // event comes) when wait is set.
 void HostProcessEvents(bool wait, int timeoutMs);
 
+// What a top-level window shows over its composed image (OverlayContext):
+// between presentations the image as presented, with what contexts drew on
+// it; at a presentation the difference from the composition it was shown
+// over, which is laid over the new composition.
+struct OverlayLayer {
+  std::unique_ptr<gfx::Bitmap> image;  // the same object while the layer lives
+  bool holdsDifference = false;
+  int open = 0;  // contexts over it not yet released
+};
+
 struct Window::Data {
   Window* self = nullptr;
   bool created = false;
@@ -52,7 +62,10 @@ struct Window::Data {
   std::vector<Window*> children;  // top of Z order first
   Rect rect;    // window rectangle in parent client coordinates (screen for top-level)
   Rect client;  // client rectangle relative to the window rectangle's top-left
-  std::unique_ptr<gfx::Bitmap> image;
+  // Shared with the paint contexts handed out over it, so that a handler
+  // that destroys the window while painting leaves them drawing into an
+  // image nobody shows rather than into freed memory.
+  std::shared_ptr<gfx::Bitmap> image;
   std::vector<Rect> update;  // client coordinates, disjoint
   bool erase = false;
   bool ncDirty = true;
@@ -70,7 +83,8 @@ struct Window::Data {
   std::shared_ptr<void> menus;  // menu.cpp: menu bar and system menu, destroyed with the window
   bool trackLeave = false;
   bool presentDirty = false;
-  std::unique_ptr<gfx::Bitmap> composed;  // top-level: the image last presented
+  std::unique_ptr<gfx::Bitmap> composed;  // top-level: the windows' image last composed
+  std::shared_ptr<OverlayLayer> overlay;  // top-level: drawn over the windows (OverlayContext)
   std::unique_ptr<HostWindow> host;
 };
 
@@ -210,6 +224,17 @@ Window* WindowFromPointSkipping(Point screen, const std::vector<Window*>& skippe
 // the queue runs dry.
 void MarkPresent(Window* w);
 void PresentAll();
+// Composes a top-level window's windows into its composed image and lays its
+// overlay layer over them; returns the image to present (null when the window
+// is empty or the image cannot be made).
+const gfx::Bitmap* ComposeForPresentation(Window* top);
+// The two halves of the overlay's part in that (window_overlay.cpp): before
+// the windows are composed again the layer's image becomes the difference
+// from the last composition; after, the difference is laid over the new one
+// (the layer goes when nothing is drawn and no context is open). Returns the
+// image to present: the layer's, or the composition.
+void OverlayTakeDifference(Window* top);
+const gfx::Bitmap* OverlayLayOver(Window* top);
 void ResizeImage(Window* w);
 // Paint: the first window (parents before children, top-level in Z order)
 // that needs a paint; null when none.

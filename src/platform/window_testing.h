@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "platform/window.h"
 
@@ -52,6 +53,11 @@ int RunUntilIdle(int limit = 100000);
 // How many queue entries the pump has looked at so far: taking the message
 // at the front of the queue looks at a few, however long the queue is.
 uint64_t QueueEntriesVisited();
+
+// What the host was last handed for a top-level window, after presenting
+// what is pending: its windows composed, with what overlay contexts drew over
+// them (OverlayContext). Null before the window was first composed.
+std::unique_ptr<gfx::Bitmap> PresentedImage(Window* top);
 
 // Destroys every window left over and clears queues, timers, capture, focus,
 // cursor state and colours (between tests).

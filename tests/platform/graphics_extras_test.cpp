@@ -571,6 +571,79 @@ TEST(GraphicsScreen, AnswersAsATrueColourScreen) {
   EXPECT_EQ(gfx::Palette({}).NearestIndex(kBlue), 0u);
 }
 
+// The default palette, as RRGGBB, and colours that name its entries: every
+// way a colour reaches the pixels draws the entry's colour.
+TEST(GraphicsScreen, PaletteIndexColoursDrawTheDefaultPalettesEntry) {
+  const uint32_t listed[20] = {0x000000, 0x800000, 0x008000, 0x808000, 0x000080, 0x800080, 0x008080,
+                               0xC0C0C0, 0xC0DCC0, 0xA6CAF0, 0xFFFBF0, 0xA0A0A4, 0x808080, 0xFF0000,
+                               0x00FF00, 0xFFFF00, 0x0000FF, 0xFF00FF, 0x00FFFF, 0xFFFFFF};
+  auto fromRrggbb = [](uint32_t v) { return Rgb(uint8_t(v >> 16), uint8_t(v >> 8), uint8_t(v)); };
+  const gfx::Palette& palette = gfx::DefaultPalette();
+  ASSERT_EQ(palette.size(), 20u);
+  for (uint16_t i = 0; i < 20; ++i)
+    EXPECT_EQ(palette.entry(i), fromRrggbb(listed[i])) << i;
+
+  const struct {
+    uint16_t index;
+    Color expected;
+  } cases[] = {
+      {0, kBlack},
+      {4, fromRrggbb(0x000080)},
+      {9, fromRrggbb(0xA6CAF0)},
+      {10, fromRrggbb(0xFFFBF0)},
+      {13, kRed},
+      {19, kWhite},
+      {20, kBlack},  // past the end
+      {0xFFFF, kBlack},
+  };
+  const Color paper = Rgb(0x12, 0x34, 0x56);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.index);
+    const Color named = gfx::PaletteIndex(c.index);
+    ASSERT_TRUE(gfx::IsPaletteIndex(named));
+    Target t(8, 7, paper);
+    const gfx::Pen pen(gfx::Pen::Style::kSolid, 0, named);
+    t.dc.SelectPen(&pen);
+    t.dc.MoveTo(0, 0);
+    t.dc.LineTo(8, 0);
+    const auto solid = Brush::Solid(named);
+    t.dc.FillRect(Rect{0, 1, 8, 2}, solid.get());
+    const auto hatch = Brush::Hatched(Brush::Hatch::kHorizontal, named);
+    t.dc.SetBkMode(BkMode::kTransparent);
+    t.dc.FillRect(Rect{0, 3, 8, 6}, hatch.get());  // its line falls on row 3
+    EXPECT_EQ(t.dc.SetPixel(0, 2, named), c.expected);
+    // A pattern's bits take the text and background colours.
+    const uint8_t halves[16] = {0xF0, 0, 0xF0, 0, 0xF0, 0, 0xF0, 0,
+                                0xF0, 0, 0xF0, 0, 0xF0, 0, 0xF0, 0};
+    const auto pattern = Brush::Pattern(*Bitmap::FromMonochromeRows(8, 8, halves));
+    t.dc.SetTextColor(named);
+    t.dc.SetBkColor(gfx::PaletteIndex(13));
+    t.dc.SelectBrush(pattern.get());
+    t.dc.PatBlt(0, 6, 8, 1, gfx::rop::kPatCopy);
+    for (int32_t x = 0; x < 8; ++x) {
+      EXPECT_EQ(t.bitmap->GetPixel(x, 0), c.expected) << "pen, x " << x;
+      EXPECT_EQ(t.bitmap->GetPixel(x, 1), c.expected) << "brush, x " << x;
+      EXPECT_EQ(t.bitmap->GetPixel(x, 3), c.expected) << "hatch, x " << x;
+      EXPECT_EQ(t.bitmap->GetPixel(x, 4), paper) << "the hatch's gaps, x " << x;
+      EXPECT_EQ(t.bitmap->GetPixel(x, 6), x < 4 ? kRed : c.expected) << "pattern, x " << x;
+    }
+    EXPECT_EQ(t.bitmap->GetPixel(0, 2), c.expected);
+  }
+  // Mixed with the destination and on a monochrome target alike.
+  Target mixed(2, 1, kWhite);
+  const gfx::Pen xorRed(gfx::Pen::Style::kSolid, 0, gfx::PaletteIndex(13));
+  mixed.dc.SelectPen(&xorRed);
+  mixed.dc.SetMix(Mix::kXor);
+  mixed.dc.MoveTo(0, 0);
+  mixed.dc.LineTo(2, 0);
+  EXPECT_EQ(mixed.bitmap->GetPixel(0, 0), Rgb(0, 255, 255));
+  Target mono(2, 1, kBlack, 1);
+  mono.dc.SetPixel(0, 0, gfx::PaletteIndex(19));
+  mono.dc.SetPixel(1, 0, gfx::PaletteIndex(1));
+  EXPECT_EQ(mono.bitmap->GetPixel(0, 0), kWhite);
+  EXPECT_EQ(mono.bitmap->GetPixel(1, 0), kBlack);
+}
+
 // ---------------------------------------------------------------------------
 // Character outlines.
 
