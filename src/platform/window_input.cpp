@@ -568,6 +568,7 @@ void ResetPlatform() {
   SetPrintDialogPresenter(nullptr);
   LoadDefaultColors();
   LoadDefaultMetrics();
+  ResetDesktopState();
   ResetDialogState();
   ResetCommonDialogState();
   ResetFolderDialogState();
