@@ -741,8 +741,13 @@ std::unique_ptr<Brush> Brush::Null() {
 }
 
 Font::Font(const std::string& face, int32_t height, int32_t weight, bool italic,
-           int32_t escapement)
-    : face_(face), height_(height), weight_(weight), italic_(italic), escapement_(escapement) {}
+           int32_t escapement, uint8_t charSet)
+    : face_(face),
+      height_(height),
+      weight_(weight),
+      italic_(italic),
+      escapement_(escapement),
+      charSet_(charSet) {}
 
 std::unique_ptr<Bitmap> Bitmap::Create(int32_t width, int32_t height, int bitsPerPixel) {
   if (width <= 0 || height <= 0 || (bitsPerPixel != 1 && bitsPerPixel != 32)) return nullptr;

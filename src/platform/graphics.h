@@ -162,21 +162,31 @@ class Bitmap {
   std::vector<uint8_t> bits_;
 };
 
+// Character sets a font is asked for in (the numbers the program stores).
+namespace charset {
+constexpr uint8_t kAnsi = 0;
+constexpr uint8_t kDefault = 1;
+constexpr uint8_t kSymbol = 2;
+constexpr uint8_t kOem = 255;
+}  // namespace charset
+
 // A font by face name and height in pixels: a positive height is the cell
 // height, a negative one the character height. Requested faces are mapped to
 // installed ones. The escapement turns the text line in tenths of a degree,
 // counter-clockwise: 900 runs upwards, 2700 downwards. Text is turned by the
 // nearest quarter turn, about the top-left corner of its first cell, so that
-// each pixel stays exact.
+// each pixel stays exact. The character set is carried for the program's
+// records and metrics; text is Unicode whatever it says.
 class Font {
  public:
   Font(const std::string& face, int32_t height, int32_t weight = 400, bool italic = false,
-       int32_t escapement = 0);
+       int32_t escapement = 0, uint8_t charSet = charset::kAnsi);
   const std::string& face() const { return face_; }
   int32_t height() const { return height_; }
   int32_t weight() const { return weight_; }
   bool italic() const { return italic_; }
   int32_t escapement() const { return escapement_; }
+  uint8_t charSet() const { return charSet_; }
 
  private:
   std::string face_;
@@ -184,6 +194,24 @@ class Font {
   int32_t weight_;
   bool italic_;
   int32_t escapement_;
+  uint8_t charSet_;
+};
+
+// The measures of the font selected into a context, in pixels: the cell
+// height is ascent plus descent, the internal leading the part of it above
+// the character height (the font's pixel size), the external leading the
+// space the font asks for between lines.
+struct TextMetrics {
+  int32_t height = 0;
+  int32_t ascent = 0;
+  int32_t descent = 0;
+  int32_t internalLeading = 0;
+  int32_t externalLeading = 0;
+  int32_t averageCharWidth = 0;
+  int32_t maxCharWidth = 0;
+  int32_t weight = 400;
+  bool italic = false;
+  uint8_t charSet = charset::kAnsi;
 };
 
 // Text layout flags of DrawText.
@@ -297,6 +325,7 @@ class DrawContext {
   int32_t DrawText(const std::string& text, Rect r, uint32_t flags);
   int32_t DrawText(const std::string& text, Rect* r, uint32_t flags);
   Size GetTextExtent(const std::string& text) const;
+  TextMetrics GetTextMetrics() const;
 
  private:
   // Text output renders its glyphs into a coverage mask (maskWidth x maskHeight
@@ -461,7 +490,8 @@ void DrawCaptionButton(DrawContext& dc, const Rect& button, CaptionGlyph glyph, 
                        const ButtonColors& colors = ButtonColors{});
 
 // The screen as drawing code sees it: 24 bits per pixel in one plane, no
-// palette, 96 pixels per inch.
+// palette, 96 pixels per inch, unless a test fixed other values
+// (ui::testing::SetScreenCaps, until ResetPlatform).
 struct DisplayCaps {
   int32_t bitsPerPixel = 24;
   int32_t planes = 1;

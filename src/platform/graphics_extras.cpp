@@ -193,11 +193,8 @@ std::unique_ptr<Bitmap> MakeDisabledBitmap(const Bitmap& bitmap, Color face, Col
 }
 
 // ---------------------------------------------------------------------------
-// Screen colours.
-
-DisplayCaps ScreenCaps() {
-  return DisplayCaps{};
-}
+// Screen colours (ScreenCaps, which tests may fix, is with the desktop's
+// values in desktop.cpp).
 
 Palette::Palette(std::vector<Color> entries) : entries_(std::move(entries)) {
   for (Color& c : entries_)

@@ -271,6 +271,10 @@ int GetSystemMetric(int index) {
 void SetSystemMetric(int index, int value) {
   if (index < 0 || index >= sm::kCount) return;
   P().metrics[size_t(index)] = value;
+  BroadcastSettingChange();
+}
+
+void BroadcastSettingChange() {
   SendToAllWindows(msg::kSettingChange, 0, 0);
 }
 

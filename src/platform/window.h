@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -497,6 +498,35 @@ void SetSystemMetric(int index, int value);
 Size GetScreenSize();
 Rect GetWorkArea();
 
+// The desktop's screens, each with its work area, in screen coordinates. On a
+// real display they are the toolkit's; off-screen there is one, the fixed
+// screen of the metrics with GetWorkArea. Tests replace them
+// (ui::testing::SetScreens); GetWorkArea answers for the primary one.
+struct ScreenArea {
+  Rect bounds;
+  Rect workArea;
+  bool primary = false;
+};
+std::vector<ScreenArea> GetScreens();
+// The work area of the screen nearest a point: the screen holding it, else
+// the one at the least distance (the first of equals). A rectangle goes with
+// the screen it overlaps most, else with the nearest.
+Rect GetWorkAreaNearest(Point screenPoint);
+Rect GetWorkAreaNearest(const Rect& screenRect);
+
+// Desktop settings. The delay before a sub-menu opens under the pointer, as
+// the decimal text of milliseconds in which the desktop keeps it; nullopt
+// when the desktop keeps none, as the toolkit's GUI layer does not.
+std::optional<std::string> GetSubmenuShowDelay();
+// Whether captions may be drawn with a colour gradient; on.
+bool GetGradientCaptions();
+
+// What the screen shows in a rectangle (screen coordinates), as a new 32-bit
+// bitmap of its size: on a real display the root window's pixels; off-screen
+// our shown top-level windows composed in Z order over the desktop colour.
+// Null for an empty or oversized rectangle, or when the display gives none.
+std::unique_ptr<gfx::Bitmap> ReadScreen(const Rect& screenRect);
+
 class Window;
 struct Cursor;
 
@@ -671,6 +701,9 @@ int16_t GetKeyState(uint32_t virtualKey);
 int16_t GetAsyncKeyState(uint32_t virtualKey);
 // Milliseconds on the platform clock (the test clock when tests drive it).
 uint32_t GetTickCount();
+// The wall clock: whole seconds since 1970-01-01 00:00 UTC (the test's when a
+// test fixed it, ui::testing::SetWallClock).
+int64_t GetWallClockSeconds();
 // The character a key gives with the given Shift state, for type-ahead; 0 for
 // keys that give none.
 uint32_t CharacterOfKey(uint32_t virtualKey, bool shift);

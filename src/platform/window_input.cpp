@@ -653,6 +653,7 @@ void ResetPlatform() {
   SetPrintDialogPresenter(nullptr);
   LoadDefaultColors();
   LoadDefaultMetrics();
+  ResetDesktopState();
   ResetDialogState();
   ResetCommonDialogState();
   ResetFolderDialogState();

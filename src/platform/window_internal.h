@@ -252,6 +252,11 @@ void ResetCommonDialogState();
 // The folder chooser's test answerer (folder_dialog.cpp).
 void ResetFolderDialogState();
 void LoadDefaultMetrics();
+// Sends the settings-change message to every window (SetSystemMetric and the
+// desktop values tests fix).
+void BroadcastSettingChange();
+// Forgets the desktop values tests fixed (desktop.cpp).
+void ResetDesktopState();
 uint32_t NowTick();
 // A generous bound on messages one pump call handles, so a window that never
 // validates its paint cannot hang a caller that only wanted pending work done.

@@ -5,6 +5,9 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "platform/window.h"
 
@@ -17,6 +20,20 @@ enum class Button { kLeft, kRight, kMiddle };
 void UseManualClock(uint32_t start = 1000);
 // Moves the manual clock on and queues the timers that became due.
 void AdvanceClock(uint32_t ms);
+
+// Desktop values a test fixes, until ResetPlatform returns to the toolkit's.
+// Each but the clock sends the settings-change message to every window, as
+// SetSystemMetric does.
+// The wall clock reads `seconds` now and runs on with the platform clock from
+// here (on the manual clock, only through AdvanceClock).
+void SetWallClock(int64_t seconds);
+// nullopt: the desktop keeps no sub-menu delay.
+void SetSubmenuShowDelay(std::optional<std::string> text);
+void SetGradientCaptions(bool on);
+// Screens in place of the toolkit's (an empty list gives them back); the
+// primary one (else the first) gives GetWorkArea.
+void SetScreens(std::vector<ScreenArea> screens);
+void SetScreenCaps(const gfx::DisplayCaps& caps);
 
 // Mouse input at a screen point, routed as real input is: to the capture
 // window, else to the window under the point (our own hit test). Presses
@@ -60,7 +77,7 @@ uint64_t QueueEntriesVisited();
 std::unique_ptr<gfx::Bitmap> PresentedImage(Window* top);
 
 // Destroys every window left over and clears queues, timers, capture, focus,
-// cursor state and colours (between tests).
+// cursor state, colours and the desktop values tests fixed (between tests).
 void ResetPlatform();
 
 }  // namespace ui::testing

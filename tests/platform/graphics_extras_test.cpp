@@ -4,6 +4,7 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_OUTLINE_H
+#include FT_TRUETYPE_TABLES_H
 
 #include <gtest/gtest.h>
 
@@ -260,6 +261,65 @@ TEST(GraphicsSystemFonts, FamiliesFromSeveralFoundriesAreFoundByTheirName) {
   EXPECT_EQ(picture("No Such Face"), fallback);
   EXPECT_NE(picture("Nimbus Sans"), fallback);
   EXPECT_NE(picture("Nimbus Roman"), picture("Nimbus Sans"));
+}
+
+// ---------------------------------------------------------------------------
+// Text metrics.
+
+// The metrics of the selected font are the ones its lines are laid out with;
+// a negative height is the character height, so what the cell holds above it
+// is the internal leading; the average width is the font's own (the OS/2
+// average FreeType reads from DejaVu Sans, scaled); the character set is the
+// one the font was asked in.
+TEST(GraphicsTextMetrics, DescribeTheSelectedFont) {
+  FT_Library library;
+  ASSERT_EQ(FT_Init_FreeType(&library), 0);
+  FT_Face face;
+  ASSERT_EQ(FT_New_Face(library, "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", 0, &face), 0);
+  const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
+  ASSERT_NE(os2, nullptr);
+  const struct {
+    const char* name;
+    gfx::Font font;
+    int32_t ppem;  // 0: a cell height was asked for
+  } cases[] = {
+      {"character height 20", gfx::Font("DejaVu Sans", -20), 20},
+      {"character height 13, bold italic, symbol set",
+       gfx::Font("DejaVu Sans", -13, 700, true, 0, gfx::charset::kSymbol), 13},
+      {"a face mapped to DejaVu Sans", gfx::Font("MS Sans Serif", -11), 11},
+      {"cell height 24", gfx::Font("DejaVu Sans", 24), 0},
+  };
+  for (const auto& c : cases) {
+    Target t(200, 60);
+    t.dc.SelectFont(&c.font);
+    const gfx::TextMetrics tm = t.dc.GetTextMetrics();
+    EXPECT_EQ(tm.ascent + tm.descent, tm.height) << c.name;
+    EXPECT_EQ(t.dc.GetTextExtent("Ag").cy, tm.height) << c.name;
+    EXPECT_EQ(t.dc.DrawText("Ag", Rect{0, 0, 200, 60}, gfx::text::kSingleLine), tm.height)
+        << c.name;
+    EXPECT_GT(tm.descent, 0) << c.name;
+    EXPECT_GE(tm.internalLeading, 0) << c.name;
+    EXPECT_GE(tm.externalLeading, 0) << c.name;
+    EXPECT_GE(tm.maxCharWidth, tm.averageCharWidth) << c.name;
+    EXPECT_EQ(tm.weight, c.font.weight()) << c.name;
+    EXPECT_EQ(tm.italic, c.font.italic()) << c.name;
+    EXPECT_EQ(tm.charSet, c.font.charSet()) << c.name;
+    if (c.ppem == 0) {
+      EXPECT_LE(tm.height, c.font.height()) << c.name;
+      continue;
+    }
+    EXPECT_EQ(tm.internalLeading, tm.height - c.ppem) << c.name;
+    const double average = double(os2->xAvgCharWidth) * c.ppem / face->units_per_EM;
+    EXPECT_LE(std::abs(tm.averageCharWidth - average), 1.0) << c.name;
+  }
+  // A fresh context answers for its default font, asked in no character set
+  // of its own.
+  const gfx::TextMetrics fresh = DrawContext().GetTextMetrics();
+  EXPECT_EQ(fresh.ascent + fresh.descent, fresh.height);
+  EXPECT_LE(fresh.height, 16);
+  EXPECT_EQ(fresh.charSet, gfx::charset::kAnsi);
+  FT_Done_Face(face);
+  FT_Done_FreeType(library);
 }
 
 // ---------------------------------------------------------------------------
