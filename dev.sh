@@ -16,6 +16,8 @@ PACKAGES=(
   libgtest-dev libbenchmark-dev
   # The platform layer draws through Qt; previews rasterise with FreeType.
   qt6-base-dev libfreetype-dev fonts-dejavu-core
+  # The installed font families are read from fontconfig, as fc-list lists them.
+  libfontconfig-dev
   # tools/gen-data builds data/ from the published tables these packages carry;
   # the tests check that the committed data still equals what it generates.
   python3 python3-fonttools unicode-data ghostscript fonts-urw-base35 perl

@@ -16,6 +16,7 @@ void RegisterControlClasses() {
   RegisterListViewControlClasses();
   RegisterBarControlClasses();
   RegisterValueControlClasses();
+  RegisterTreeControlClass();
 }
 
 const gfx::Font& ControlFont(const Window* control) {

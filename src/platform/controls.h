@@ -198,11 +198,16 @@ constexpr uint32_t kLimitText = 0x00C5;  // wParam: the most bytes (0: no limit)
 constexpr uint32_t kCanUndo = 0x00C6;
 constexpr uint32_t kUndo = 0x00C7;
 constexpr uint32_t kLineFromChar = 0x00C9;  // wParam: a position (-1: the caret's)
+constexpr uint32_t kSetTabStops =
+    0x00CB;  // wParam: count; lParam: const int32_t* (dialog units); multi-line edits only
 constexpr uint32_t kGetFirstVisibleLine = 0x00CE;
 constexpr uint32_t kSetReadOnly = 0x00CF;
 constexpr uint32_t kPosFromChar = 0x00D6;  // wParam: a position; returns the client point packed
 constexpr uint32_t kCharFromPos =
     0x00D7;  // lParam: a client point packed; returns position low, line high
+// The caret's hide count: a caret hidden n times shows after n shows.
+constexpr uint32_t kHideCaret = 0x00DE;
+constexpr uint32_t kShowCaret = 0x00DF;  // returns 0 when the caret was not hidden
 }  // namespace em
 namespace en {
 constexpr uint16_t kSetFocus = 0x0100;

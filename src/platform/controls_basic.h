@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/controls.h"
+#include "platform/controls_tab_stops.h"
 
 namespace ui {
 
@@ -223,6 +224,21 @@ class Edit : public Window {
   void Paste() { Send(msg::kPaste); }
   void Clear() { Send(msg::kClear); }
   void Undo() { Send(msg::kUndo); }
+  // Tab stops of a multi-line edit in dialog units of the dialog it lies in
+  // (TabStops: one value repeats, several stand each, none means every 32);
+  // false for a single line, which shows tabs as they come.
+  bool SetTabStops(const std::vector<int32_t>& dialogUnits) {
+    return Send(em::kSetTabStops, WPARAM(dialogUnits.size()),
+                reinterpret_cast<LPARAM>(dialogUnits.data())) != 0;
+  }
+  bool SetTabStops(int32_t everyDialogUnits) {
+    return SetTabStops(std::vector<int32_t>{everyDialogUnits});
+  }
+  // Hides the caret (it is drawn again after as many shows as hides); the
+  // count holds whether or not the edit has the focus. ShowCaret is false
+  // when the caret was not hidden.
+  void HideCaret() { Send(em::kHideCaret); }
+  bool ShowCaret() { return Send(em::kShowCaret) != 0; }
 
  private:
   struct Line {
@@ -242,6 +258,13 @@ class Edit : public Window {
   int VisibleLines() const;
   size_t LineOf(size_t position) const;
   std::string Display(size_t from, size_t to) const;
+  // Multi-line edits (not passwords) move the text after a tab to the next
+  // tab stop.
+  bool expandsTabs() const { return multiLine() && !(style() & es::kPassword); }
+  // The width of the text from..to drawn from `from`, a line's start.
+  int32_t Extent(size_t from, size_t to) const;
+  // Draws the text from..to of one line at its place, tabs expanded.
+  void DrawRun(gfx::DrawContext* dc, size_t from, size_t to, int32_t y) const;
   int32_t XOf(size_t position) const;  // from the line's start, unscrolled
   Point PointOf(size_t position) const;
   size_t PositionAt(Point client, bool nearest) const;
@@ -292,8 +315,11 @@ class Edit : public Window {
   friend class UpDown;
   bool created_ = false;
   bool caretOn_ = true;  // the blink phase while focused
+  int caretHides_ = 0;   // the caret is drawn only at 0
   Point dragPoint_;      // the cursor while selecting with the mouse
   mutable gfx::DrawContext measure_;
+  // Converted when first measured with.
+  mutable TabStops tabStops_;
 };
 
 // ---------------------------------------------------------------------------

@@ -2,7 +2,8 @@
 // the clipboard and one level of undo. The text is UTF-8 and positions are
 // byte offsets that always fall on the start of a character; a multi-line
 // edit breaks its lines at "\r\n" only, and whatever it is given to insert
-// has its lone line feeds and carriage returns turned into "\r\n".
+// has its lone line feeds and carriage returns turned into "\r\n". A
+// multi-line edit moves the text after a tab to the next tab stop.
 #include <algorithm>
 #include <climits>
 #include <cstring>
@@ -86,9 +87,7 @@ void Edit::Relayout() {
 
 void Edit::WrapLine(size_t* start, size_t end, int32_t width) {
   measure_.SelectFont(&ControlFont(this));
-  auto fits = [&](size_t from, size_t to) {
-    return measure_.GetTextExtent(Display(from, to)).cx <= width;
-  };
+  auto fits = [&](size_t from, size_t to) { return Extent(from, to) <= width; };
   auto charStart = [&](size_t from, size_t p) {
     while (p > from && IsContinuation(text_[p]))
       --p;
@@ -180,8 +179,37 @@ std::string Edit::Display(size_t from, size_t to) const {
 int32_t Edit::XOf(size_t position) const {
   const Line& line = lines_[LineOf(position)];
   if (position <= line.start) return 0;
+  return Extent(line.start, position);
+}
+
+int32_t Edit::Extent(size_t from, size_t to) const {
   measure_.SelectFont(&ControlFont(this));
-  return measure_.GetTextExtent(Display(line.start, position)).cx;
+  if (!expandsTabs()) return measure_.GetTextExtent(Display(from, to)).cx;
+  to = std::min(to, text_.size());
+  int32_t x = 0;
+  while (from < to) {
+    const void* tab = std::memchr(text_.data() + from, '\t', to - from);
+    const size_t end = tab ? size_t(static_cast<const char*>(tab) - text_.data()) : to;
+    if (end > from) x += measure_.GetTextExtent(text_.substr(from, end - from)).cx;
+    if (end == to) break;
+    x = tabStops_.Next(this, x);
+    from = end + 1;
+  }
+  return x;
+}
+
+void Edit::DrawRun(gfx::DrawContext* dc, size_t from, size_t to, int32_t y) const {
+  if (!expandsTabs()) {
+    dc->TextOut(PointOf(from).x, y, Display(from, to));
+    return;
+  }
+  to = std::min(to, text_.size());
+  while (from < to) {
+    const void* tab = std::memchr(text_.data() + from, '\t', to - from);
+    const size_t end = tab ? size_t(static_cast<const char*>(tab) - text_.data()) : to;
+    if (end > from) dc->TextOut(PointOf(from).x, y, text_.substr(from, end - from));
+    from = end + 1;
+  }
 }
 
 Point Edit::PointOf(size_t position) const {
@@ -692,7 +720,7 @@ void Edit::Paint() {
     const size_t to = VisibleFrom(line, fr.right, true);
     if (from < to) {
       dc->SetTextColor(textColor);
-      dc->TextOut(PointOf(from).x, at.y, Display(from, to));
+      DrawRun(dc, from, to, at.y);
     }
     const size_t a = std::max(selStart, from);
     const size_t b = std::min(selEnd, to);
@@ -700,10 +728,10 @@ void Edit::Paint() {
       const int32_t x0 = PointOf(a).x, x1 = PointOf(b).x;
       dc->FillRect(Rect{x0, at.y, x1, at.y + lh}, highlight.get());
       dc->SetTextColor(GetSysColor(color::kHighlightText));
-      dc->TextOut(x0, at.y, Display(a, b));
+      DrawRun(dc, a, b, at.y);
     }
   }
-  if (focused && caretOn_) {
+  if (focused && caretOn_ && caretHides_ == 0) {
     const Point p = PointOf(caret_);
     auto caretBrush = gfx::Brush::Solid(textColor);
     dc->FillRect(Rect{p.x, p.y, p.x + 1, p.y + lh}, caretBrush.get());
@@ -738,6 +766,7 @@ LRESULT Edit::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
       return Window::WindowProc(message, wParam, lParam);
     case msg::kSetFont:
       DefaultProc(message, wParam, lParam);
+      tabStops_.Reconvert();
       Relayout();
       UpdateScrollBars();
       Invalidate();
@@ -1004,6 +1033,30 @@ LRESULT Edit::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
     }
     case em::kScrollCaret:
       ScrollCaretIntoView();
+      return 1;
+    case em::kHideCaret:
+    case em::kShowCaret: {
+      if (message == em::kShowCaret && caretHides_ == 0) return 0;
+      if (message == em::kHideCaret && caretHides_ == INT_MAX) return 1;
+      caretHides_ += message == em::kHideCaret ? 1 : -1;
+      // A caret shown again shows at once and blinks from there.
+      if (caretHides_ == 0 && GetFocus() == this) {
+        caretOn_ = true;
+        SetTimer(kBlinkTimer, kBlinkTime);
+      }
+      const Point p = PointOf(caret_);
+      const Rect r{p.x, p.y, p.x + 1, p.y + LineHeight()};
+      Invalidate(&r, false);
+      return 1;
+    }
+    case em::kSetTabStops:
+      if (!multiLine() || !tabStops_.Set(reinterpret_cast<const int32_t*>(lParam), size_t(wParam)))
+        return 0;
+      // Wrapped lines may break elsewhere now.
+      Relayout();
+      firstLine_ = std::min<long>(firstLine_, long(lines_.size()) - 1);
+      UpdateScrollBars();
+      Invalidate();
       return 1;
     case em::kGetModify:
       return modified_ ? 1 : 0;

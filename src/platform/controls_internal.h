@@ -14,6 +14,7 @@ void RegisterListControlClasses();      // list boxes, check list boxes, combo b
 void RegisterListViewControlClasses();  // list views and headers
 void RegisterBarControlClasses();       // tab controls, tooltips, toolbars
 void RegisterValueControlClasses();     // sliders, date and time pickers, band bars
+void RegisterTreeControlClass();        // the tree
 
 // Where a scroll message puts the thumb. The message carries only the low 16
 // bits of the position; the window's own scroll bar (lParam 0) knows all of

@@ -85,7 +85,7 @@ int32_t ListBox::DefaultItemHeight() const {
 }
 
 int32_t ListBox::DefaultColumnWidth() const {
-  // Sixteen average characters (the width of an "x", as for tab stops).
+  // Sixteen average characters (the width of an "x").
   gfx::DrawContext dc;
   dc.SelectFont(&ControlFont(this));
   return std::clamp<int32_t>(16 * dc.GetTextExtent("x").cx, 1, 1 << 15);
@@ -546,7 +546,6 @@ void ListBox::DrawTabbedText(gfx::DrawContext& dc, const std::string& text, Rect
     return;
   }
   const int32_t origin = r.left;
-  const int32_t defaultStep = std::max<int32_t>(8, dc.GetTextExtent("x").cx * 8);
   size_t start = 0;
   int32_t x = r.left;
   while (start <= text.size()) {
@@ -559,20 +558,7 @@ void ListBox::DrawTabbedText(gfx::DrawContext& dc, const std::string& text, Rect
     if (tab == std::string::npos) break;
     x += dc.GetTextExtent(segment).cx;
     // The next stop to the right of the text drawn so far.
-    int32_t next = 0;
-    bool found = false;
-    for (int32_t stop : tabStops_) {
-      if (origin + stop > x) {
-        next = origin + stop;
-        found = true;
-        break;
-      }
-    }
-    if (!found) {
-      const int32_t step = tabStops_.size() == 1 ? std::max(1, tabStops_[0]) : defaultStep;
-      next = origin + ((x - origin) / step + 1) * step;
-    }
-    x = next;
+    x = origin + tabStops_.Next(this, x - origin);
     start = tab + 1;
   }
 }
@@ -901,6 +887,7 @@ LRESULT ListBox::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
       return 0;
     case msg::kSetFont: {
       DefaultProc(message, wParam, lParam);
+      tabStops_.Reconvert();
       if (!ownerDraw()) itemHeight_ = DefaultItemHeight();
       if (!columnWidthSet_) columnWidth_ = DefaultColumnWidth();
       FitHeight();
@@ -1179,19 +1166,8 @@ LRESULT ListBox::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
       Invalidate(nullptr, true);
       return 0;
     case lb::kSetTabStops: {
-      const size_t n = size_t(wParam);
-      const auto* stops = reinterpret_cast<const int32_t*>(lParam);
-      if (n > 0 && !stops) return 0;
-      if (n > 1024) return 0;
-      gfx::DrawContext dc;
-      dc.SelectFont(&ControlFont(this));
-      // Dialog units: a quarter of the average character width.
-      const int32_t charWidth = std::max<int32_t>(1, dc.GetTextExtent("x").cx);
-      tabStops_.clear();
-      for (size_t i = 0; i < n; ++i)
-        tabStops_.push_back(std::max<int32_t>(0, stops[i]) * charWidth / 4);
-      if (n == 0) tabStops_.push_back(32 * charWidth / 4);
-      std::sort(tabStops_.begin(), tabStops_.end());
+      // Dialog units of the dialog the list lies in, converted when drawn.
+      if (!tabStops_.Set(reinterpret_cast<const int32_t*>(lParam), size_t(wParam))) return 0;
       Invalidate(nullptr, true);
       return 1;
     }

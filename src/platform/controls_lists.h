@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/controls.h"
+#include "platform/controls_tab_stops.h"
 
 namespace ui {
 
@@ -239,8 +240,8 @@ class ListBox : public Window {
   bool tracking_ = false;
   bool barShown_ = true;
   bool updatingBars_ = false;
-  std::vector<int32_t> tabStops_;  // pixels
-  std::string typed_;              // the type-ahead prefix
+  TabStops tabStops_;
+  std::string typed_;  // the type-ahead prefix
   uint32_t typedTick_ = 0;
 };
 

@@ -1486,6 +1486,12 @@ LRESULT ListView::OnMessage(uint32_t message, WPARAM wParam, LPARAM lParam, bool
     }
     case lvm::kGetEditControl:
       return reinterpret_cast<LRESULT>(edit_);
+    case lvm::kCreateDragImage: {
+      const int index = IndexArg(wParam);
+      if (!ValidItem(index)) return 0;
+      const auto picture = DragPicture(index, reinterpret_cast<Point*>(lParam));
+      return picture ? reinterpret_cast<LRESULT>(new DragImage(*picture)) : 0;
+    }
     case lvm::kSetExtendedStyle: {
       const uint32_t old = exStyle_;
       const uint32_t mask = wParam ? uint32_t(wParam) : 0xFFFFFFFFu;
@@ -1678,6 +1684,33 @@ void ListView::PaintCell(gfx::DrawContext& dc, int index, int column, const Rect
   dc.DrawText(s, textRect,
               align | gfx::text::kSingleLine | gfx::text::kVCenter | gfx::text::kEndEllipsis);
   dc.RestoreDC(-1);
+}
+
+std::unique_ptr<gfx::Bitmap> ListView::DragPicture(int index, Point* upperLeft) {
+  const Item& item = items_[size_t(index)];
+  const Rect icon = ItemPartRect(index, lvir::kIcon);
+  const ImageList* images = RowImages();
+  const int32_t imageWidth = images ? images->imageSize().cx : 0;
+  // The label as wide as its text (within bounds a picture may take).
+  const int32_t textWidth = item.text.empty() ? 0 : TextSize(this, item.text).cx;
+  const int32_t width = std::clamp(imageWidth + 2 * kLabelMargin + textWidth, 1, 4096);
+  const int32_t height = std::clamp(icon.Height(), 1, 4096);
+  auto picture = gfx::Bitmap::Create(width, height, 32);
+  if (!picture) return nullptr;
+  gfx::DrawContext dc;
+  dc.SelectBitmap(picture.get());
+  const gfx::Color back = bkColor_ == kNoColor ? GetSysColor(color::kWindow) : bkColor_;
+  auto backBrush = gfx::Brush::Solid(textBkColor_ == kNoColor ? back : textBkColor_);
+  dc.FillRect(Rect{0, 0, width, height}, backBrush.get());
+  if (images && item.image >= 0 && item.image < images->Count())
+    images->Draw(dc, item.image, 0, (height - images->imageSize().cy) / 2, ImageList::kTransparent);
+  dc.SelectFont(&ControlFont(this));
+  dc.SetBkMode(gfx::BkMode::kTransparent);
+  dc.SetTextColor(textColor_ == kNoColor ? GetSysColor(color::kWindowText) : textColor_);
+  dc.DrawText(item.text, Rect{imageWidth + kLabelMargin, 0, width - kLabelMargin, height},
+              gfx::text::kLeft | gfx::text::kSingleLine | gfx::text::kVCenter);
+  if (upperLeft) *upperLeft = Point{icon.left, icon.top};
+  return picture;
 }
 
 void ListView::PaintItem(gfx::DrawContext& dc, int index, LRESULT prePaintAnswer) {

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -253,6 +254,10 @@ constexpr uint32_t kDeleteColumn = 0x101C;  // wParam: index
 constexpr uint32_t kGetColumnWidth = 0x101D;
 constexpr uint32_t kSetColumnWidth = 0x101E;  // wParam: index; lParam: width
 constexpr uint32_t kGetHeader = 0x101F;
+// wParam: index; lParam: Point* (or null) that gets the picture's top-left in
+// client coordinates; returns a new DragImage* the caller deletes (0 for a bad
+// index).
+constexpr uint32_t kCreateDragImage = 0x1021;
 constexpr uint32_t kGetTextColor = 0x1023;
 constexpr uint32_t kSetTextColor = 0x1024;
 constexpr uint32_t kGetTextBkColor = 0x1025;
@@ -453,6 +458,45 @@ struct ListViewCustomDraw {
   int32_t subItem = 0;
 };
 
+// ---------------------------------------------------------------------------
+// A drag image: a picture that follows the pointer during a drag, shown by a
+// top-level window of its own that never activates and that the mouse looks
+// through (wsx::kTransparent), so that the window under the pointer is still
+// the one beneath the picture. It runs off-screen as on a display.
+class DragImage {
+ public:
+  // The picture is copied (as 32-bit pixels).
+  explicit DragImage(const gfx::Bitmap& picture);
+  // Ends a drag under way.
+  ~DragImage();
+  DragImage(const DragImage&) = delete;
+  DragImage& operator=(const DragImage&) = delete;
+
+  const gfx::Bitmap& picture() const { return *picture_; }
+
+  // Starts a drag: the picture shows at once, above our other windows, with
+  // its hot spot (a point of the picture, from its top-left corner) at the
+  // screen point. False when a drag is under way or the window cannot be made.
+  bool Begin(Point hotSpot, Point screen);
+  // Moves the picture so that its hot spot lies at the screen point; a hidden
+  // picture moves too and stays hidden.
+  void Move(Point screen);
+  // Hides the picture (while what lies beneath it changes, say) or shows it
+  // again where the last move put it.
+  void Show(bool show);
+  // Removes the picture; Begin may start another drag.
+  void End();
+  bool dragging() const;
+  // The window that shows the picture; null outside a drag.
+  Window* window() const;
+
+ private:
+  class PictureWindow;
+  std::unique_ptr<gfx::Bitmap> picture_;
+  std::unique_ptr<PictureWindow> window_;
+  Point hotSpot_;
+};
+
 // Orders two items by their lParams: negative, 0 or positive as the first
 // sorts before, with or after the second.
 using ListViewCompare = int (*)(LPARAM lParam1, LPARAM lParam2, LPARAM sortData);
@@ -537,6 +581,13 @@ class ListView : public Window {
     return reinterpret_cast<Window*>(Send(lvm::kEditLabel, WPARAM(index)));
   }
   Window* GetEditControl() { return reinterpret_cast<Window*>(Send(lvm::kGetEditControl)); }
+  // A drag image of an item: its image and its label as the list shows them
+  // unselected; upperLeft (when given) gets where the picture's top-left lies
+  // in client coordinates. Null for a bad index.
+  std::unique_ptr<DragImage> CreateDragImage(int index, Point* upperLeft = nullptr) {
+    return std::unique_ptr<DragImage>(reinterpret_cast<DragImage*>(
+        Send(lvm::kCreateDragImage, WPARAM(index), reinterpret_cast<LPARAM>(upperLeft))));
+  }
   uint32_t SetExtendedStyle(uint32_t mask, uint32_t styles) {
     return uint32_t(Send(lvm::kSetExtendedStyle, WPARAM(mask), LPARAM(styles)));
   }
@@ -641,6 +692,10 @@ class ListView : public Window {
   LRESULT NotifyItem(int32_t code, int item, int subItem = 0, Point point = {},
                      uint32_t keyFlags = 0);
   LRESULT OnHeaderNotify(HeaderNotify* record);
+
+  // The picture of an item a drag image shows, and its top-left (client
+  // coordinates).
+  std::unique_ptr<gfx::Bitmap> DragPicture(int index, Point* upperLeft);
 
   Window* BeginEdit(int index);
   void EndEdit(bool cancel);

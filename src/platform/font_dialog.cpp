@@ -1,9 +1,6 @@
-// The font dialog: the installed families from the font database, the three
-// lists and their fields kept in step, and the sample.
+// The font dialog: the installed families the flags let in, the three lists
+// and their fields kept in step, and the sample.
 #include "platform/font_dialog.h"
-
-#include <QtCore/QStringList>
-#include <QtGui/QFontDatabase>
 
 #include <algorithm>
 #include <cmath>
@@ -86,26 +83,23 @@ void SetFontDialogAnswerer(FontDialogAnswerer answerer) {
 }
 }  // namespace testing
 
+namespace {
+// The screen's vertical resolution, kept to a sane range so that a value a
+// test gives cannot make the sizes meaningless.
+int32_t FontDialogPixelsPerInch() {
+  return std::clamp(gfx::ScreenCaps().pixelsPerInchY, 1, 4800);
+}
+}  // namespace
+
 int32_t FontHeightOfTenths(int32_t tenths) {
-  return -MultiplyDivide(std::clamp(tenths, 0, kMostTenths), 96, 720);
+  return -MultiplyDivide(std::clamp(tenths, 0, kMostTenths), FontDialogPixelsPerInch(), 720);
 }
 
 int32_t FontTenthsOfHeight(int32_t height) {
   // Negated in 64 bits: the most negative height has no 32-bit opposite.
   const int64_t pixels = height < 0 ? -int64_t(height) : int64_t(height);
-  return MultiplyDivide(int32_t(std::min<int64_t>(pixels, 2048)), 72, 96) * 10;
-}
-
-std::vector<std::string> InstalledFontFamilies() {
-  EnsurePlatform();
-  std::vector<std::string> names;
-  for (const QString& family : QFontDatabase::families()) {
-    const QByteArray utf8 = gfx::PlainFamilyName(family).toUtf8();
-    names.emplace_back(utf8.constData(), size_t(utf8.size()));
-  }
-  std::sort(names.begin(), names.end());
-  names.erase(std::unique(names.begin(), names.end()), names.end());
-  return names;
+  return MultiplyDivide(int32_t(std::min<int64_t>(pixels, 2048)), 72, FontDialogPixelsPerInch()) *
+         10;
 }
 
 // ---------------------------------------------------------------------------
@@ -220,10 +214,16 @@ bool FontDialog::OnInitDialog() {
   auto* styles = dynamic_cast<ListBox*>(GetDlgItem(fontdlg::kStyleList));
   auto* sizes = dynamic_cast<ListBox*>(GetDlgItem(fontdlg::kSizeList));
   if (faces) {
-    std::vector<std::string> names = InstalledFontFamilies();
+    std::vector<std::string> names;
+    bool initialInstalled = false;
+    for (FontFamilyInfo& family : InstalledFontFamilyInfo()) {
+      if (family.name == initial_.face) initialInstalled = true;
+      if (FontDialogOffers(family, flags_)) names.push_back(std::move(family.name));
+    }
     // A face the caller names that is not installed under that name (one the
-    // drawing layer maps to an installed family) stays choosable.
-    if (!initial_.face.empty() &&
+    // drawing layer maps to an installed family) stays choosable; an
+    // installed one the flags leave out does not come back this way.
+    if (!initial_.face.empty() && !initialInstalled &&
         std::find(names.begin(), names.end(), initial_.face) == names.end()) {
       names.push_back(initial_.face);
       std::sort(names.begin(), names.end());

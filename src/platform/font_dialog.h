@@ -29,12 +29,26 @@ struct FontDescription {
 };
 
 // The pixel height (negative, the character height) of a size in tenths of
-// a point on a 96 pixels-per-inch screen, and back (whole points).
+// a point at the screen's vertical pixels per inch (gfx::ScreenCaps), and
+// back (whole points).
 int32_t FontHeightOfTenths(int32_t tenths);
 int32_t FontTenthsOfHeight(int32_t height);
 
-// The font families installed for the drawing layer, sorted, each once.
+// The font families installed on the system, as the system's font list
+// (fontconfig) names them: every name a font file gives its family, sorted,
+// each once. Names the toolkit makes up (generic aliases such as "Sans Serif",
+// substitutes for a face that is not there) are not families: a family that
+// no font file names is not installed, whatever the drawing layer maps it to.
 std::vector<std::string> InstalledFontFamilies();
+// The same families, each marked outline (at least one of its fonts is made
+// of outlines) or bitmap (only bitmap strikes).
+struct FontFamilyInfo {
+  std::string name;
+  bool outline = true;
+};
+std::vector<FontFamilyInfo> InstalledFontFamilyInfo();
+// Whether a family of this name is installed, ignoring ASCII case.
+bool IsFontFamilyInstalled(const std::string& name);
 
 // Flags of the font dialog (the numbers the program's code uses).
 namespace cf {
@@ -42,12 +56,15 @@ constexpr uint32_t kScreenFonts = 0x00000001;
 constexpr uint32_t kShowHelp = 0x00000004;
 constexpr uint32_t kInitFromDescription = 0x00000040;  // start from the description given
 constexpr uint32_t kEffects = 0x00000100;
-constexpr uint32_t kScalableOnly = 0x00020000;  // every installed family is scalable here
-constexpr uint32_t kTrueTypeOnly = 0x00040000;  // likewise
+constexpr uint32_t kScalableOnly = 0x00020000;  // outline families only
+constexpr uint32_t kTrueTypeOnly = 0x00040000;  // likewise: bitmap families left out
 constexpr uint32_t kNoFaceSel = 0x00080000;     // no face chosen at the start
 constexpr uint32_t kNoStyleSel = 0x00100000;    // the style stays as given
 constexpr uint32_t kNoSizeSel = 0x00200000;     // the size stays as given
 }  // namespace cf
+
+// Whether the font dialog opened with these flags offers the family.
+bool FontDialogOffers(const FontFamilyInfo& family, uint32_t flags);
 
 // The ids of its controls.
 namespace fontdlg {

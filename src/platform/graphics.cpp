@@ -92,6 +92,8 @@ Color MonoOf(Color c) {
 
 Color ApplyMix(Mix mix, Color p, Color d) {
   switch (mix) {
+    case Mix::kNot:
+      return ~d & kWhite;
     case Mix::kCopy:
       return p & kWhite;
     case Mix::kNotCopy:
@@ -161,7 +163,10 @@ class Surface {
     return false;
   }
   // A colour as the target stores it.
-  Color Native(Color c) const { return mono_ ? MonoOf(c) : (c & kWhite); }
+  Color Native(Color c) const {
+    c = DrawnColor(c);
+    return mono_ ? MonoOf(c) : c;
+  }
 
   // x and y must lie inside the bitmap.
   Color Get(int64_t x, int64_t y) const {
@@ -697,7 +702,7 @@ Pen::Pen(Style style, int32_t width, Color color) : style_(style), width_(width)
 std::unique_ptr<Brush> Brush::Solid(Color color) {
   std::unique_ptr<Brush> brush(new Brush());
   brush->kind_ = Kind::kSolid;
-  brush->color_ = color & kWhite;
+  brush->color_ = KeptColor(color);
   return brush;
 }
 
@@ -727,7 +732,7 @@ std::unique_ptr<Brush> Brush::Hatched(Hatch hatch, Color color) {
   std::unique_ptr<Brush> brush(new Brush());
   brush->kind_ = Kind::kHatch;
   brush->hatch_ = hatch;
-  brush->color_ = color & kWhite;
+  brush->color_ = KeptColor(color);
   return brush;
 }
 
@@ -736,8 +741,13 @@ std::unique_ptr<Brush> Brush::Null() {
 }
 
 Font::Font(const std::string& face, int32_t height, int32_t weight, bool italic,
-           int32_t escapement)
-    : face_(face), height_(height), weight_(weight), italic_(italic), escapement_(escapement) {}
+           int32_t escapement, uint8_t charSet)
+    : face_(face),
+      height_(height),
+      weight_(weight),
+      italic_(italic),
+      escapement_(escapement),
+      charSet_(charSet) {}
 
 std::unique_ptr<Bitmap> Bitmap::Create(int32_t width, int32_t height, int bitsPerPixel) {
   if (width <= 0 || height <= 0 || (bitsPerPixel != 1 && bitsPerPixel != 32)) return nullptr;
@@ -769,7 +779,8 @@ Color Bitmap::GetPixel(int32_t x, int32_t y) const {
 
 void Bitmap::SetPixel(int32_t x, int32_t y, Color color) {
   if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
-  Surface(this, BitmapBox(this)).Put(x, y, bpp_ == 1 ? MonoOf(color) : (color & kWhite));
+  Surface(this, BitmapBox(this))
+      .Put(x, y, bpp_ == 1 ? MonoOf(DrawnColor(color)) : DrawnColor(color));
 }
 
 // ---------------------------------------------------------------------------
@@ -855,10 +866,10 @@ Mix DrawContext::SetMix(Mix mix) {
   return std::exchange(state_->mix, mix);
 }
 Color DrawContext::SetTextColor(Color color) {
-  return std::exchange(state_->textColor, color & kWhite);
+  return std::exchange(state_->textColor, KeptColor(color));
 }
 Color DrawContext::SetBkColor(Color color) {
-  return std::exchange(state_->bkColor, color & kWhite);
+  return std::exchange(state_->bkColor, KeptColor(color));
 }
 BkMode DrawContext::SetBkMode(BkMode mode) {
   return std::exchange(state_->bkMode, mode);
@@ -1269,7 +1280,7 @@ bool DrawContext::StretchBlt(int32_t x, int32_t y, int32_t w, int32_t h, const D
   }
   const Surface sourceSurface(const_cast<Bitmap*>(sourceBitmap), BitmapBox(sourceBitmap));
   const bool sourceMono = sourceSurface.mono();
-  const Color sourceBk = source.state_->bkColor & kWhite;
+  const Color sourceBk = DrawnColor(source.state_->bkColor);
   const Color zeroColor = target.Native(state_->textColor);
   const Color oneColor = target.Native(state_->bkColor);
 

@@ -1,6 +1,6 @@
 // Drawing with the raster semantics the program's views are written for: pens
 // and brushes selected into a drawing context, pen mix modes (copy, not-copy,
-// XOR, not-XOR), the blit raster codes, monochrome bitmaps coloured at use time,
+// XOR, not-XOR, invert), the blit raster codes, monochrome bitmaps coloured at use time,
 // 8 x 8 pattern brushes, styled cosmetic pens, polygon fills with both fill
 // rules, clipping, a viewport origin and a save/restore stack. Every target is
 // an off-screen image: 32-bit pixels stored blue, green, red, unused in memory,
@@ -27,6 +27,20 @@ constexpr uint8_t Green(Color c) { return uint8_t(c >> 8); }
 constexpr uint8_t Blue(Color c) { return uint8_t(c >> 16); }
 // What GetPixel and SetPixel of a context answer for a pixel outside its clip.
 constexpr Color kInvalidColor = 0xFFFFFFFF;
+// A colour that names an entry of the default palette (DefaultPalette, below)
+// instead of giving red, green and blue: 0x01000000 with the index in the low
+// 16 bits. Pens, brushes, the text and background colours and SetPixel draw
+// the entry's colour; an index past the palette's end draws black.
+constexpr Color kPaletteIndexFlag = 0x01000000;
+constexpr Color PaletteIndex(uint16_t index) {
+  return kPaletteIndexFlag | index;
+}
+constexpr bool IsPaletteIndex(Color c) {
+  return (c & 0xFF000000) == kPaletteIndexFlag;
+}
+constexpr uint16_t PaletteIndexOf(Color c) {
+  return uint16_t(c & 0xFFFF);
+}
 
 struct Point {
   int32_t x = 0;
@@ -49,8 +63,10 @@ struct Size {
   int32_t cy = 0;
 };
 
-// Pen mix modes: how a pen's colour combines with the destination.
-enum class Mix { kCopy, kNotCopy, kXor, kNotXor };
+// Pen mix modes: how a pen's colour combines with the destination. kNot
+// inverts the destination whatever the colour, so that drawing the same
+// shape twice restores it with any pen.
+enum class Mix { kCopy, kNotCopy, kXor, kNotXor, kNot };
 
 // Blit raster codes: each combines pattern (the selected brush), source and
 // destination as the code's truth table says.
@@ -146,21 +162,31 @@ class Bitmap {
   std::vector<uint8_t> bits_;
 };
 
+// Character sets a font is asked for in (the numbers the program stores).
+namespace charset {
+constexpr uint8_t kAnsi = 0;
+constexpr uint8_t kDefault = 1;
+constexpr uint8_t kSymbol = 2;
+constexpr uint8_t kOem = 255;
+}  // namespace charset
+
 // A font by face name and height in pixels: a positive height is the cell
 // height, a negative one the character height. Requested faces are mapped to
 // installed ones. The escapement turns the text line in tenths of a degree,
 // counter-clockwise: 900 runs upwards, 2700 downwards. Text is turned by the
 // nearest quarter turn, about the top-left corner of its first cell, so that
-// each pixel stays exact.
+// each pixel stays exact. The character set is carried for the program's
+// records and metrics; text is Unicode whatever it says.
 class Font {
  public:
   Font(const std::string& face, int32_t height, int32_t weight = 400, bool italic = false,
-       int32_t escapement = 0);
+       int32_t escapement = 0, uint8_t charSet = charset::kAnsi);
   const std::string& face() const { return face_; }
   int32_t height() const { return height_; }
   int32_t weight() const { return weight_; }
   bool italic() const { return italic_; }
   int32_t escapement() const { return escapement_; }
+  uint8_t charSet() const { return charSet_; }
 
  private:
   std::string face_;
@@ -168,6 +194,24 @@ class Font {
   int32_t weight_;
   bool italic_;
   int32_t escapement_;
+  uint8_t charSet_;
+};
+
+// The measures of the font selected into a context, in pixels: the cell
+// height is ascent plus descent, the internal leading the part of it above
+// the character height (the font's pixel size), the external leading the
+// space the font asks for between lines.
+struct TextMetrics {
+  int32_t height = 0;
+  int32_t ascent = 0;
+  int32_t descent = 0;
+  int32_t internalLeading = 0;
+  int32_t externalLeading = 0;
+  int32_t averageCharWidth = 0;
+  int32_t maxCharWidth = 0;
+  int32_t weight = 400;
+  bool italic = false;
+  uint8_t charSet = charset::kAnsi;
 };
 
 // Text layout flags of DrawText.
@@ -281,6 +325,7 @@ class DrawContext {
   int32_t DrawText(const std::string& text, Rect r, uint32_t flags);
   int32_t DrawText(const std::string& text, Rect* r, uint32_t flags);
   Size GetTextExtent(const std::string& text) const;
+  TextMetrics GetTextMetrics() const;
 
  private:
   // Text output renders its glyphs into a coverage mask (maskWidth x maskHeight
@@ -403,8 +448,50 @@ bool DrawDisabledBitmap(DrawContext& dc, int32_t x, int32_t y, const Bitmap& bit
 std::unique_ptr<Bitmap> MakeDisabledBitmap(const Bitmap& bitmap, Color face, Color highlight,
                                            Color shadow, Color background = 0xFFFFFF);
 
+// Push buttons and the buttons of a caption (minimise, maximise, restore,
+// close), drawn by one routine of our own in the colours given (the window
+// layer hands the system's: ui::SystemButtonColors).
+struct ButtonColors {
+  Color face = 0xF0F0F0;
+  Color highlight = 0xFFFFFF;
+  Color light = 0xE3E3E3;
+  Color shadow = 0xA0A0A0;
+  Color darkShadow = 0x404040;
+  Color text = 0x000000;
+  Color grayText = 0x808080;
+};
+// A button's frame is two pixels on every side; what lies inside is its face,
+// where the glyph goes. This is also the rule that sizes a caption button
+// from a metric: the square of the caption-button metric taken through it (an
+// 18-pixel square leaves a 14-pixel face).
+constexpr int32_t kButtonEdge = 2;
+Rect ButtonFaceRect(const Rect& button);
+// The frame filled with the face colour. Raised: light then highlight on the
+// top and left, dark shadow then shadow on the bottom and right (outer edge
+// first). Pushed: the edges the other way round, dark shadow then shadow on
+// the top and left, highlight then light on the bottom and right.
+enum class ButtonLook { kRaised, kPushed };
+void DrawButtonFrame(DrawContext& dc, const Rect& button, ButtonLook look,
+                     const ButtonColors& colors = ButtonColors{});
+enum class CaptionGlyph { kMinimize, kMaximize, kRestore, kClose };
+namespace caption_state {
+constexpr uint32_t kNormal = 0;
+constexpr uint32_t kPushed = 0x1;    // pushed frame, the glyph one pixel down and right
+constexpr uint32_t kInactive = 0x2;  // the glyph embossed: grey text over highlight
+}  // namespace caption_state
+// The button frame with the glyph centred on its face, in the text colour. The
+// glyph fills a square of two thirds of the face's smaller side (3 to 256
+// pixels): minimise a bar along the square's bottom, two thirds of its width;
+// maximise a window outline with a title bar two pixels high; restore two
+// smaller outlines, the front one at the bottom left over the back one at the
+// top right; close a cross along both diagonals. From a 7-pixel square up the
+// bar and the cross are two pixels thick (the cross then one row shorter).
+void DrawCaptionButton(DrawContext& dc, const Rect& button, CaptionGlyph glyph, uint32_t state,
+                       const ButtonColors& colors = ButtonColors{});
+
 // The screen as drawing code sees it: 24 bits per pixel in one plane, no
-// palette, 96 pixels per inch.
+// palette, 96 pixels per inch, unless a test fixed other values
+// (ui::testing::SetScreenCaps, until ResetPlatform).
 struct DisplayCaps {
   int32_t bitsPerPixel = 24;
   int32_t planes = 1;
@@ -428,6 +515,11 @@ class Palette {
  private:
   std::vector<Color> entries_;
 };
+// The 20 colours a context draws palette-index colours from (PaletteIndex):
+// 0 to 9 black, dark red, dark green, olive, navy, purple, teal, silver,
+// money green and sky blue; 10 to 19 cream, light grey, grey, red, green,
+// yellow, blue, magenta, cyan and white.
+const Palette& DefaultPalette();
 // Copies entries of the system palette; a screen without one has none, so the
 // answer is 0 and nothing is written.
 int32_t SystemPaletteEntries(int32_t start, int32_t count, Color* entries);

@@ -3,6 +3,7 @@
 // the context's own operations, so the clip and the raster codes hold.
 #include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -19,7 +20,7 @@ constexpr uint32_t kBrushWhereSourceBlack = 0x00B8074A;
 
 // A colour as a bitmap of the given depth stores it.
 Color NativeColor(Color color, int bitsPerPixel) {
-  if (bitsPerPixel != 1) return color & kWhite;
+  if (bitsPerPixel != 1) return DrawnColor(color);
   auto probe = Bitmap::Create(1, 1, 1);
   probe->SetPixel(0, 0, color);
   return probe->GetPixel(0, 0);
@@ -192,11 +193,8 @@ std::unique_ptr<Bitmap> MakeDisabledBitmap(const Bitmap& bitmap, Color face, Col
 }
 
 // ---------------------------------------------------------------------------
-// Screen colours.
-
-DisplayCaps ScreenCaps() {
-  return DisplayCaps{};
-}
+// Screen colours (ScreenCaps, which tests may fix, is with the desktop's
+// values in desktop.cpp).
 
 Palette::Palette(std::vector<Color> entries) : entries_(std::move(entries)) {
   for (Color& c : entries_)
@@ -217,6 +215,12 @@ size_t Palette::NearestIndex(Color color) const {
     }
   }
   return best;
+}
+
+const Palette& DefaultPalette() {
+  static const Palette palette(
+      std::vector<Color>(std::begin(kDefaultPaletteColors), std::end(kDefaultPaletteColors)));
+  return palette;
 }
 
 int32_t SystemPaletteEntries(int32_t /*start*/, int32_t /*count*/, Color* /*entries*/) {

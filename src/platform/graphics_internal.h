@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <iterator>
 
 #include "platform/graphics.h"
 
@@ -26,5 +27,26 @@ struct Edge {
 
 inline constexpr Color kBlack = 0x000000;
 inline constexpr Color kWhite = 0xFFFFFF;
+
+// The default palette's entries (DefaultPalette).
+inline constexpr Color kDefaultPaletteColors[20] = {
+    Rgb(0x00, 0x00, 0x00), Rgb(0x80, 0x00, 0x00), Rgb(0x00, 0x80, 0x00), Rgb(0x80, 0x80, 0x00),
+    Rgb(0x00, 0x00, 0x80), Rgb(0x80, 0x00, 0x80), Rgb(0x00, 0x80, 0x80), Rgb(0xC0, 0xC0, 0xC0),
+    Rgb(0xC0, 0xDC, 0xC0), Rgb(0xA6, 0xCA, 0xF0), Rgb(0xFF, 0xFB, 0xF0), Rgb(0xA0, 0xA0, 0xA4),
+    Rgb(0x80, 0x80, 0x80), Rgb(0xFF, 0x00, 0x00), Rgb(0x00, 0xFF, 0x00), Rgb(0xFF, 0xFF, 0x00),
+    Rgb(0x00, 0x00, 0xFF), Rgb(0xFF, 0x00, 0xFF), Rgb(0x00, 0xFF, 0xFF), Rgb(0xFF, 0xFF, 0xFF),
+};
+
+// A colour as it is kept in pens, brushes and contexts: red, green and blue,
+// or the palette-index form as it is, to be looked up when drawn.
+inline constexpr Color KeptColor(Color c) {
+  return IsPaletteIndex(c) ? c : (c & kWhite);
+}
+// The red, green and blue a colour draws.
+inline constexpr Color DrawnColor(Color c) {
+  if (!IsPaletteIndex(c)) return c & kWhite;
+  const uint16_t index = PaletteIndexOf(c);
+  return index < std::size(kDefaultPaletteColors) ? kDefaultPaletteColors[index] : kBlack;
+}
 
 }  // namespace gfx

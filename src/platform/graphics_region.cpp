@@ -312,6 +312,9 @@ bool FrameRegion(DrawContext& dc, const Region& region, const Brush* brush, int3
     case Mix::kNotXor:
       rop = 0x00A50065;  // not (P xor D)
       break;
+    case Mix::kNot:
+      rop = rop::kDstInvert;
+      break;
   }
   const Brush* previous = dc.SelectBrush(brush);
   for (const Rect& r : frame.Rects())

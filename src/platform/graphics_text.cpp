@@ -527,6 +527,29 @@ Size DrawContext::GetTextExtent(const std::string& text) const {
   return Size{metrics.horizontalAdvance(ToQString(text)), face.cellHeight()};
 }
 
+TextMetrics DrawContext::GetTextMetrics() const {
+  EnsureGraphics();
+  const Font* selected = font();
+  const TextFace& face = FaceFor(selected);
+  const QFontMetrics metrics(face.font);
+  TextMetrics tm;
+  // The same ascent and descent that lay out every line, so that a line's
+  // height is the metrics' height.
+  tm.ascent = face.ascent;
+  tm.descent = face.descent;
+  tm.height = face.cellHeight();
+  tm.internalLeading = tm.height - face.font.pixelSize();
+  tm.externalLeading = std::max(0, metrics.leading());
+  tm.averageCharWidth = metrics.averageCharWidth();
+  tm.maxCharWidth = metrics.maxWidth();
+  if (selected != nullptr) {
+    tm.weight = selected->weight() <= 0 ? 400 : selected->weight();
+    tm.italic = selected->italic();
+    tm.charSet = selected->charSet();
+  }
+  return tm;
+}
+
 bool DrawContext::TextOut(int32_t x, int32_t y, const std::string& text) {
   EnsureGraphics();
   const TextFace& face = FaceFor(font());

@@ -1,11 +1,13 @@
 // What tests use to reach the host toolkit's side of a shown top-level
 // window: how many frames it has put on the display, a round trip to the
-// display, and a desktop file drop delivered through the toolkit's own drag
-// events. Implemented in qt_host.cpp.
+// display, a desktop file drop delivered through the toolkit's own drag
+// events, a move the desktop makes on its own, and keys and input method
+// text through its key and input method events. Implemented in qt_host.cpp.
 #pragma once
 
 #include <cstdint>
 #include <span>
+#include <string>
 
 #include "platform/window.h"
 
@@ -24,5 +26,27 @@ void SyncWithDisplay();
 // arrives: drag enter, then the drop. True when the host accepted the drop.
 // The file-drop message follows when the events are next handled.
 bool DropUriListOnHost(Window* window, Point client, std::span<const uint8_t> uriList);
+
+// Moves the toolkit's window of a shown top-level window to a screen point as
+// the desktop does on its own, behind the window's back; the window hears of
+// it when the events are next handled. False when it has no toolkit window.
+bool MoveHostFromOutside(Window* window, Point topLeft);
+// Where the toolkit's window of a shown top-level window is on the screen;
+// empty when it has none.
+Rect HostGeometry(const Window* window);
+// The display's number for the toolkit's window of a shown top-level window
+// (an X window id under xcb), for other programs that act on it; 0 when it
+// has none.
+uint64_t HostNativeId(const Window* window);
+// Hands the host window of a shown top-level window an input method's event:
+// text it is composing (pre-edit) and text it commits, both UTF-8. True when
+// the host took it; the character messages follow when the queue is run.
+bool InputMethodOnHost(Window* window, const std::string& preedit, const std::string& commit);
+
+// Hands the host window a key press or release of a virtual key with the
+// native key code the display gives it (an X key symbol, such as Control_L
+// 0xFFE3), as the toolkit delivers real keys. False when the host has no
+// such key.
+bool KeyOnHost(Window* window, uint32_t virtualKey, uint32_t nativeKey, bool down);
 
 }  // namespace ui::testing

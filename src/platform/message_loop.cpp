@@ -26,7 +26,20 @@ void SyncInputState(const Message& m) {
   Platform& p = P();
   if (IsKeyDownOrUp(m.message)) {
     const size_t key = size_t(m.wParam & 0xFF);
-    p.syncDown[key] = m.message == msg::kKeyDown || m.message == msg::kSysKeyDown;
+    const bool down = m.message == msg::kKeyDown || m.message == msg::kSysKeyDown;
+    p.syncDown[key] = down;
+    if (m.sideKey >= vk::kLShift && m.sideKey <= vk::kRMenu) {
+      // A side's key: the pair is down while either side is.
+      const size_t left = vk::kLShift + (m.sideKey - vk::kLShift) / 2 * 2;
+      p.syncDown[m.sideKey] = down;
+      p.syncDown[key] = p.syncDown[left] || p.syncDown[left + 1];
+    } else if (!down && (key == vk::kShift || key == vk::kControl || key == vk::kMenu)) {
+      // A release whose side nobody knows lets go of both.
+      const size_t left = key == vk::kShift     ? vk::kLShift
+                          : key == vk::kControl ? vk::kLControl
+                                                : vk::kLMenu;
+      p.syncDown[left] = p.syncDown[left + 1] = false;
+    }
     return;
   }
   switch (m.message) {
@@ -289,8 +302,11 @@ Scan ScanQueue(Message* out, Window* filter, bool remove) {
       if (!MatchesFilter(p.queue[i].message, filter)) continue;
       const Message m = p.queue[i].message;
       if (remove) {
+        const bool input = p.queue[i].input;
         p.queue.erase(p.queue.begin() + std::ptrdiff_t(i));
         SyncInputState(m);
+        // A mouse hook may swallow what input gave, or destroy its window.
+        if (input && RunMouseHooks(m)) return Scan::kAgain;
         SendSetCursor(m);
       }
       if (out) *out = m;
@@ -357,6 +373,7 @@ Scan ScanQueue(Message* out, Window* filter, bool remove) {
       if (!IsWindow(m.window)) continue;
       entries.emplace_back();
       entries.back().message = m;
+      entries.back().input = true;
     }
     p.queue.insert(p.queue.begin() + std::ptrdiff_t(at), entries.begin(), entries.end());
     return Scan::kAgain;
@@ -523,9 +540,13 @@ bool PreTranslate(Message& m) {
     if (stillThere && hook && hook(m)) return true;
   }
   // From the target up through its parents, up to and including its
-  // top-level window.
-  for (Window* w = m.window; w && IsWindow(w); w = w->GetParent())
+  // top-level window. The next window is taken before a window is asked, as
+  // the one asked may destroy itself.
+  for (Window* w = m.window; w && IsWindow(w);) {
+    Window* parent = w->GetParent();
     if (w->PreTranslateMessage(m)) return true;
+    w = parent;
+  }
   return TranslateAccelerators(m);
 }
 
@@ -546,6 +567,10 @@ int RunModalLoop(Window* window) {
   p.modals.push_back(ModalState{window, false, 0});
   const size_t index = p.modals.size() - 1;
   int result = -1;
+  // The window hears once that the queue ran empty, and again while it asks
+  // for more and nothing comes; a message taken owes it the next notice.
+  bool idleNoticeOwed = true;
+  long idleNotices = 0;
   for (;;) {
     if (p.modals[index].ended) {
       result = p.modals[index].code;
@@ -553,10 +578,17 @@ int RunModalLoop(Window* window) {
     }
     Message m;
     if (!PeekMessage(&m, nullptr, true)) {
+      if (idleNoticeOwed && IsWindow(window)) {
+        idleNoticeOwed = SendMessage(window, msg::kModalIdle, 0, LPARAM(idleNotices++)) != 0 &&
+                         idleNotices < kPumpLimit;
+        continue;
+      }
       RunIdle();
       if (!AnythingPending() && !p.modals[index].ended) WaitForWork();
       continue;
     }
+    idleNoticeOwed = true;
+    idleNotices = 0;
     if (m.message == msg::kQuit) {
       // The outer loop sees the quit too.
       PostQuitMessage(int(m.wParam));

@@ -101,6 +101,10 @@ LRESULT MiniFrameWindow::WindowProc(uint32_t message, WPARAM wParam, LPARAM lPar
       SendMessage(owner, msg::kNcActivate, 0, 0);
       return 1;
     }
+    case msg::kQueryFloatStatus:
+      // Another window asks whether this one keeps its frame active, so that
+      // it can keep its own caption active while this one is.
+      return (style() & mfs::kSyncActive) ? LRESULT(wParam & floatstatus::kSyncActive) : 0;
     case msg::kGetMinMaxInfo:
       // A palette is as small as its contents; the usual least width of a
       // captioned window is for windows with caption buttons and a title.

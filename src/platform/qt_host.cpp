@@ -19,8 +19,10 @@
 #include <QtGui/QDropEvent>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QImage>
+#include <QtGui/QInputMethodEvent>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QMouseEvent>
+#include <QtGui/QMoveEvent>
 #include <QtGui/QPainter>
 #include <QtGui/QRasterWindow>
 #include <QtGui/QScreen>
@@ -115,6 +117,36 @@ uint32_t VirtualKeyOf(const QKeyEvent& e) {
   return 0;
 }
 
+// The side of Shift, Ctrl and Alt from the key's native code, which on this
+// system is the X key symbol (Shift_L 0xFFE1 ... Alt_R 0xFFEA); 0 when the
+// host gives none (off-screen) or the key is not one of them.
+uint32_t SideKeyOf(const QKeyEvent& e, uint32_t pairKey) {
+  struct SideKey {
+    uint32_t keySym;
+    uint32_t pairKey;
+    uint32_t side;
+  };
+  static constexpr SideKey kSides[] = {
+      {0xFFE1, vk::kShift, vk::kLShift},     {0xFFE2, vk::kShift, vk::kRShift},
+      {0xFFE3, vk::kControl, vk::kLControl}, {0xFFE4, vk::kControl, vk::kRControl},
+      {0xFFE9, vk::kMenu, vk::kLMenu},       {0xFFEA, vk::kMenu, vk::kRMenu},
+  };
+  const uint32_t sym = e.nativeVirtualKey();
+  for (const SideKey& k : kSides)
+    if (k.keySym == sym && k.pairKey == pairKey) return k.side;
+  return 0;
+}
+
+// The toolkit's key of a virtual key (the first the table gives), for tests
+// that hand the host key events; 0 when there is none.
+int QtKeyOf(uint32_t virtualKey) {
+  if (virtualKey >= 'A' && virtualKey <= 'Z') return Qt::Key_A + int(virtualKey - 'A');
+  if (virtualKey >= '0' && virtualKey <= '9') return Qt::Key_0 + int(virtualKey - '0');
+  for (const KeyPair& k : kKeyTable)
+    if (k.vk == virtualKey) return k.qt;
+  return 0;
+}
+
 int ButtonOf(Qt::MouseButton b) {
   switch (b) {
     case Qt::LeftButton:
@@ -133,6 +165,8 @@ class QtHostWindow final : public QRasterWindow, public HostWindow {
   explicit QtHostWindow(ui::Window* window) : window_(window) {
     Qt::WindowFlags flags = Qt::Window | Qt::FramelessWindowHint;
     if (window->exStyle() & wsx::kToolWindow) flags |= Qt::Tool;
+    if (window->exStyle() & wsx::kTransparent)
+      flags |= Qt::WindowTransparentForInput | Qt::WindowDoesNotAcceptFocus;
     setFlags(flags);
   }
 
@@ -149,7 +183,14 @@ class QtHostWindow final : public QRasterWindow, public HostWindow {
       std::memcpy(image_.scanLine(y), image.bits() + size_t(y) * size_t(image.bytesPerRow()),
                   rowBytes);
     const QRect wanted(screen.left, screen.top, screen.Width(), screen.Height());
-    if (geometry() != wanted) setGeometry(wanted);
+    if (geometry() != wanted) {
+      // The desktop reports the move back later; it is ours, not its own.
+      if (handle() && geometry().topLeft() != wanted.topLeft()) {
+        if (requested_.size() >= kRequestsKept) requested_.erase(requested_.begin());
+        requested_.push_back(wanted.topLeft());
+      }
+      setGeometry(wanted);
+    }
     if (!isVisible()) show();
     update();
   }
@@ -173,6 +214,21 @@ class QtHostWindow final : public QRasterWindow, public HostWindow {
         return;
       case cursor_id::kWait:
         setCursor(QCursor(Qt::WaitCursor));
+        return;
+      case cursor_id::kSizeWE:
+        setCursor(QCursor(Qt::SizeHorCursor));
+        return;
+      case cursor_id::kSizeNS:
+        setCursor(QCursor(Qt::SizeVerCursor));
+        return;
+      case cursor_id::kSizeNWSE:
+        setCursor(QCursor(Qt::SizeFDiagCursor));
+        return;
+      case cursor_id::kSizeNESW:
+        setCursor(QCursor(Qt::SizeBDiagCursor));
+        return;
+      case cursor_id::kSizeAll:
+        setCursor(QCursor(Qt::SizeAllCursor));
         return;
       default:
         break;
@@ -210,14 +266,21 @@ class QtHostWindow final : public QRasterWindow, public HostWindow {
     const Rect r = window_->GetWindowRect();
     return Point{r.left + int32_t(local.x()), r.top + int32_t(local.y())};
   }
+  // The pointer's place on the screen as the display saw it: while a window
+  // moves under the pointer, input made before the display took the move
+  // is relative to where the window was then.
+  static Point GlobalPoint(const QSinglePointEvent* e) {
+    const QPointF at = e->globalPosition();
+    return Point{int32_t(at.x()), int32_t(at.y())};
+  }
 
   void mouseMoveEvent(QMouseEvent* e) override {
-    InjectMouseMove(ScreenPoint(e->position()));
+    InjectMouseMove(GlobalPoint(e));
     e->accept();
   }
   void mousePressEvent(QMouseEvent* e) override {
     const int b = ButtonOf(e->button());
-    if (b >= 0) InjectMouse(true, b, ScreenPoint(e->position()));
+    if (b >= 0) InjectMouse(true, b, GlobalPoint(e));
     e->accept();
   }
   void mouseDoubleClickEvent(QMouseEvent* e) override {
@@ -226,12 +289,30 @@ class QtHostWindow final : public QRasterWindow, public HostWindow {
   }
   void mouseReleaseEvent(QMouseEvent* e) override {
     const int b = ButtonOf(e->button());
-    if (b >= 0) InjectMouse(false, b, ScreenPoint(e->position()));
+    if (b >= 0) InjectMouse(false, b, GlobalPoint(e));
     e->accept();
   }
   void wheelEvent(QWheelEvent* e) override {
-    InjectWheel(e->angleDelta().y(), ScreenPoint(e->position()));
+    InjectWheel(e->angleDelta().y(), GlobalPoint(e));
     e->accept();
+  }
+  // A move of the toolkit's window that this side did not ask for (the
+  // desktop's, or the user's through it) is offered to the window, which
+  // decides where it goes (HostMovedMessage).
+  void moveEvent(QMoveEvent* e) override {
+    QRasterWindow::moveEvent(e);
+    const QPoint at = e->pos();
+    const auto ours = std::find(requested_.begin(), requested_.end(), at);
+    if (ours != requested_.end()) {
+      requested_.erase(requested_.begin(), ours + 1);
+      return;
+    }
+    if (!IsWindow(window_) || !isVisible()) return;
+    const Rect r = window_->GetWindowRect();
+    if (at.x() == r.left && at.y() == r.top) return;
+    outsideAt_ = Point{at.x(), at.y()};
+    outsideWaiting_ = true;
+    PostMessage(window_, HostMovedMessage(), 0, 0);
   }
   void keyPressEvent(QKeyEvent* e) override {
     const uint32_t key = VirtualKeyOf(*e);
@@ -239,15 +320,44 @@ class QtHostWindow final : public QRasterWindow, public HostWindow {
     uint32_t character = 0;
     if (!text.isEmpty() && !(e->modifiers() & Qt::ControlModifier))
       character = text.toUcs4().value(0);
-    if (key != 0) InjectKey(key, true, 1, character);
+    if (key != 0) InjectKey(SideOrKey(*e, key), true, 1, character);
     e->accept();
   }
   void keyReleaseEvent(QKeyEvent* e) override {
     if (e->isAutoRepeat()) return;
     const uint32_t key = VirtualKeyOf(*e);
-    if (key != 0) InjectKey(key, false, 1, 0);
+    if (key != 0) InjectKey(SideOrKey(*e, key), false, 1, 0);
     e->accept();
   }
+  static uint32_t SideOrKey(const QKeyEvent& e, uint32_t key) {
+    const uint32_t side = SideKeyOf(e, key);
+    return side ? side : key;
+  }
+  // Text an input method commits becomes one character message per
+  // character (code point); text it is still composing is its own to show.
+  void InputMethodText(QInputMethodEvent* e) {
+    for (const uint c : e->commitString().toUcs4())
+      InjectCharacter(uint32_t(c));
+    e->accept();
+  }
+  void AnswerInputMethodQuery(QInputMethodQueryEvent* e) {
+    if (e->queries() & Qt::ImEnabled) e->setValue(Qt::ImEnabled, true);
+    if (e->queries() & Qt::ImHints) e->setValue(Qt::ImHints, int(Qt::ImhNone));
+    if (e->queries() & Qt::ImCursorRectangle) {
+      // The input method's window goes near the pointer.
+      const Rect frame = IsWindow(window_) ? window_->GetWindowRect() : Rect{};
+      const Point at = GetCursorPos();
+      e->setValue(Qt::ImCursorRectangle, QRect(at.x - frame.left, at.y - frame.top, 1, 16));
+    }
+    e->accept();
+  }
+  bool TakeOutsideMove(Point* topLeft) override {
+    if (!outsideWaiting_) return false;
+    outsideWaiting_ = false;
+    *topLeft = outsideAt_;
+    return true;
+  }
+
   bool event(QEvent* e) override {
     switch (e->type()) {
       case QEvent::Close:
@@ -264,6 +374,12 @@ class QtHostWindow final : public QRasterWindow, public HostWindow {
         return true;
       case QEvent::Drop:
         DropFilesEvent(static_cast<QDropEvent*>(e));
+        return true;
+      case QEvent::InputMethod:
+        InputMethodText(static_cast<QInputMethodEvent*>(e));
+        return true;
+      case QEvent::InputMethodQuery:
+        AnswerInputMethodQuery(static_cast<QInputMethodQueryEvent*>(e));
         return true;
       default:
         return QRasterWindow::event(e);
@@ -348,6 +464,12 @@ class QtHostWindow final : public QRasterWindow, public HostWindow {
   ui::Window* window_;
   QImage image_;
   int frames_ = 0;
+  // Places this side asked for that the display has not reported yet, oldest
+  // first, and the last place the desktop moved the window to on its own.
+  static constexpr size_t kRequestsKept = 64;
+  std::vector<QPoint> requested_;
+  Point outsideAt_;
+  bool outsideWaiting_ = false;
 };
 
 QtHostWindow* HostOf(const Window* window) {
@@ -366,6 +488,25 @@ int FramesShown(const Window* window) {
 
 void SyncWithDisplay() {
   if (QGuiApplication::instance() != nullptr) QGuiApplication::sync();
+}
+
+bool MoveHostFromOutside(Window* window, Point topLeft) {
+  QtHostWindow* host = HostOf(window);
+  if (!host) return false;
+  host->setPosition(topLeft.x, topLeft.y);
+  return true;
+}
+
+Rect HostGeometry(const Window* window) {
+  const QtHostWindow* host = HostOf(window);
+  if (!host) return Rect{};
+  const QRect g = host->geometry();
+  return Rect{g.left(), g.top(), g.left() + g.width(), g.top() + g.height()};
+}
+
+uint64_t HostNativeId(const Window* window) {
+  const QtHostWindow* host = HostOf(window);
+  return host && host->handle() ? uint64_t(host->winId()) : 0;
 }
 
 bool DropUriListOnHost(Window* window, Point client, std::span<const uint8_t> uriList) {
@@ -387,6 +528,27 @@ bool DropUriListOnHost(Window* window, Point client, std::span<const uint8_t> ur
   drop.ignore();
   QCoreApplication::sendEvent(host, &drop);
   return drop.isAccepted() && drop.dropAction() == Qt::CopyAction;
+}
+
+bool InputMethodOnHost(Window* window, const std::string& preedit, const std::string& commit) {
+  QtHostWindow* host = HostOf(window);
+  if (!host) return false;
+  QInputMethodEvent event(QString::fromStdString(preedit), {});
+  event.setCommitString(QString::fromStdString(commit));
+  event.ignore();
+  QCoreApplication::sendEvent(host, &event);
+  return event.isAccepted();
+}
+
+bool KeyOnHost(Window* window, uint32_t virtualKey, uint32_t nativeKey, bool down) {
+  QtHostWindow* host = HostOf(window);
+  const int qtKey = QtKeyOf(virtualKey);
+  if (!host || qtKey == 0) return false;
+  QKeyEvent event(down ? QEvent::KeyPress : QEvent::KeyRelease, qtKey, Qt::NoModifier, 0, nativeKey,
+                  0);
+  event.ignore();
+  QCoreApplication::sendEvent(host, &event);
+  return event.isAccepted();
 }
 
 }  // namespace testing

@@ -271,6 +271,10 @@ int GetSystemMetric(int index) {
 void SetSystemMetric(int index, int value) {
   if (index < 0 || index >= sm::kCount) return;
   P().metrics[size_t(index)] = value;
+  BroadcastSettingChange();
+}
+
+void BroadcastSettingChange() {
   SendToAllWindows(msg::kSettingChange, 0, 0);
 }
 
@@ -485,6 +489,7 @@ bool Window::Destroy() {
   d.menus.reset();
   d.host.reset();
   d.image.reset();
+  d.overlay.reset();
   d.update.clear();
   d.children.clear();
   d.parent = nullptr;
@@ -809,11 +814,8 @@ bool Window::SetWindowPos(Window* insertAfter, int32_t x, int32_t y, int32_t cx,
   Send(msg::kWindowPosChanging, 0, reinterpret_cast<LPARAM>(&pos));
   if (!IsWindow(this)) return false;
   if (!(pos.flags & swp::kNoSize) && !d.parent) {
-    MinMaxInfo info;
-    info.minTrackSize = Point{GetSystemMetric(sm::kCxMin), GetSystemMetric(sm::kCyMin)};
-    info.maxTrackSize = Point{1 << 15, 1 << 15};
-    info.maxSize = Point{GetWorkArea().Width(), GetWorkArea().Height()};
-    Send(msg::kGetMinMaxInfo, 0, reinterpret_cast<LPARAM>(&info));
+    const MinMaxInfo info = QueryMinMaxInfo(this);
+    if (!IsWindow(this)) return false;
     if (d.style & (ws::kThickFrame | ws::kCaption)) {
       pos.cx = std::max(pos.cx, info.minTrackSize.x);
       pos.cy = std::max(pos.cy, info.minTrackSize.y);
@@ -1108,6 +1110,7 @@ Window* Window::FromPoint(Point screen) {
 Window* WindowFromPointSkipping(Point screen, const std::vector<Window*>& skipped) {
   for (Window* top : P().topLevels) {
     if (!(D(top).style & ws::kVisible) || D(top).minimized) continue;
+    if (D(top).exStyle & wsx::kTransparent) continue;
     if (std::find(skipped.begin(), skipped.end(), top) != skipped.end()) continue;
     if (!Contains(D(top).rect, screen)) continue;
     // Hit testing of children happens in the client area only.
@@ -1275,7 +1278,11 @@ LRESULT Window::DefaultProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
     case msg::kSetCursor: {
       if (d.parent) {
         if (d.parent->Send(msg::kSetCursor, wParam, lParam)) return 1;
+        // The parent's handler may have destroyed this window.
+        if (!IsWindow(this)) return 0;
       }
+      // The client area shows the class's cursor, a sizing border its size
+      // cursor, the rest of the frame the arrow.
       const int16_t hit = int16_t(LowWord(uintptr_t(lParam)));
       if (hit == ht::kClient) {
         if (d.cls && d.cls->cursor) {
@@ -1285,6 +1292,10 @@ LRESULT Window::DefaultProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
         return 0;
       }
       if (hit == ht::kError || hit == ht::kNowhere) return 0;
+      if (const Cursor* sizing = SizeCursorOfHit(hit)) {
+        ui::SetCursor(sizing);
+        return 1;
+      }
       ui::SetCursor(LoadStandardCursor(cursor_id::kArrow));
       return 0;
     }
@@ -1327,6 +1338,11 @@ LRESULT Window::DefaultProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
     }
     case msg::kNcLButtonDown:
     case msg::kNcLButtonDblClk: {
+      // A press on the caption or a sizing border moves or sizes the window
+      // until the release; the window may be gone after it.
+      if (message == msg::kNcLButtonDown &&
+          RunMoveSizeLoop(this, LRESULT(wParam), LParamToPoint(lParam)))
+        return 0;
       // Clicks on the window's own scroll bars become scroll messages.
       const int bar = wParam == WPARAM(ht::kVScroll)   ? sb::kVert
                       : wParam == WPARAM(ht::kHScroll) ? sb::kHorz
@@ -1463,7 +1479,9 @@ LRESULT Window::DefaultProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
       if (wParam == vk::kF1 + 3 && !d.parent) Post(msg::kClose);
       return 0;
     case msg::kGetMinMaxInfo:
+      return 0;
     default:
+      if (message == HostMovedMessage()) FollowHostMove(this);
       return 0;
   }
 }

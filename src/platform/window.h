@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -147,6 +148,28 @@ constexpr uint32_t kApp = 0x8000;   // first private message of the program
 constexpr uint32_t kRegisteredFirst = 0xC000;
 }  // namespace msg
 
+// Moving and sizing by the mouse, and the floating-status query. A left
+// press on a caption (ht::kCaption) or on a sizing border (ht::kLeft ..
+// ht::kBottomRight) that reaches the default handler moves or sizes the
+// window with the pointer until the release, the window holding the capture
+// and a sizing border's size cursor showing; Escape puts the window back.
+// Each step first offers the window the rectangle the pointer asks for,
+// which its handler may change: the moving message for a move (also after
+// the desktop moved a shown window on its own), the sizing message for a
+// size, kept within the window's tracking sizes (MinMaxInfo).
+namespace msg {
+constexpr uint32_t kSizing = 0x0214;  // wParam: hit code of the border; lParam: Rect* (screen)
+constexpr uint32_t kMoving = 0x0216;  // lParam: Rect* (screen), the window rectangle
+// One window asks another (SendMessage) which floatstatus:: bits of wParam
+// it has; the answer holds those it has (none by default).
+constexpr uint32_t kQueryFloatStatus = 0x036D;
+}  // namespace msg
+namespace floatstatus {
+// A floating window that keeps its owner's caption active while it is
+// active itself (a mini frame with mfs::kSyncActive).
+constexpr WPARAM kSyncActive = 0x0040;
+}  // namespace floatstatus
+
 // Key and button flags of mouse messages.
 namespace mk {
 constexpr WPARAM kLButton = 0x0001;
@@ -188,6 +211,10 @@ namespace wsx {
 constexpr uint32_t kDlgModalFrame = 0x00000001;
 constexpr uint32_t kTopMost = 0x00000008;
 constexpr uint32_t kAcceptFiles = 0x00000010;
+// The mouse looks through a top-level window of this style (a drag image
+// under the pointer): input, FromPoint and our hit test take what lies
+// beneath it, and its window on a display takes no input or focus.
+constexpr uint32_t kTransparent = 0x00000020;
 constexpr uint32_t kToolWindow = 0x00000080;
 constexpr uint32_t kWindowEdge = 0x00000100;
 constexpr uint32_t kClientEdge = 0x00000200;
@@ -333,6 +360,15 @@ constexpr uint32_t kOem4 = 0xDB;  // [{
 constexpr uint32_t kOem5 = 0xDC;  // backslash
 constexpr uint32_t kOem6 = 0xDD;  // ]}
 constexpr uint32_t kOem7 = 0xDE;  // '"
+// The left and right key of Shift, Ctrl and Alt, apart. Key messages carry
+// kShift, kControl and kMenu (Message::sideKey says which of the two); the
+// key state answers for these as well as for the pair.
+constexpr uint32_t kLShift = 0xA0;
+constexpr uint32_t kRShift = 0xA1;
+constexpr uint32_t kLControl = 0xA2;
+constexpr uint32_t kRControl = 0xA3;
+constexpr uint32_t kLMenu = 0xA4;
+constexpr uint32_t kRMenu = 0xA5;
 }  // namespace vk
 
 // Dialog codes a window answers to the get-dialog-code message.
@@ -439,6 +475,19 @@ const gfx::Brush* GetSysColorBrush(int index);
 void SetSysColors(const int* indexes, const gfx::Color* colors, int count);
 // Back to the built-in palette, without messages (tests).
 void ResetSysColors();
+// The system colours buttons are drawn in (gfx::DrawButtonFrame,
+// gfx::DrawCaptionButton).
+inline gfx::ButtonColors SystemButtonColors() {
+  gfx::ButtonColors c;
+  c.face = GetSysColor(color::kButtonFace);
+  c.highlight = GetSysColor(color::kButtonHighlight);
+  c.light = GetSysColor(color::k3DLight);
+  c.shadow = GetSysColor(color::kButtonShadow);
+  c.darkShadow = GetSysColor(color::k3DDarkShadow);
+  c.text = GetSysColor(color::kButtonText);
+  c.grayText = GetSysColor(color::kGrayText);
+  return c;
+}
 
 int GetSystemMetric(int index);
 // Changes a metric and sends the settings-change message to every window.
@@ -448,6 +497,35 @@ void SetSystemMetric(int index, int value);
 // desktop's panels).
 Size GetScreenSize();
 Rect GetWorkArea();
+
+// The desktop's screens, each with its work area, in screen coordinates. On a
+// real display they are the toolkit's; off-screen there is one, the fixed
+// screen of the metrics with GetWorkArea. Tests replace them
+// (ui::testing::SetScreens); GetWorkArea answers for the primary one.
+struct ScreenArea {
+  Rect bounds;
+  Rect workArea;
+  bool primary = false;
+};
+std::vector<ScreenArea> GetScreens();
+// The work area of the screen nearest a point: the screen holding it, else
+// the one at the least distance (the first of equals). A rectangle goes with
+// the screen it overlaps most, else with the nearest.
+Rect GetWorkAreaNearest(Point screenPoint);
+Rect GetWorkAreaNearest(const Rect& screenRect);
+
+// Desktop settings. The delay before a sub-menu opens under the pointer, as
+// the decimal text of milliseconds in which the desktop keeps it; nullopt
+// when the desktop keeps none, as the toolkit's GUI layer does not.
+std::optional<std::string> GetSubmenuShowDelay();
+// Whether captions may be drawn with a colour gradient; on.
+bool GetGradientCaptions();
+
+// What the screen shows in a rectangle (screen coordinates), as a new 32-bit
+// bitmap of its size: on a real display the root window's pixels; off-screen
+// our shown top-level windows composed in Z order over the desktop colour.
+// Null for an empty or oversized rectangle, or when the display gives none.
+std::unique_ptr<gfx::Bitmap> ReadScreen(const Rect& screenRect);
 
 class Window;
 struct Cursor;
@@ -528,6 +606,9 @@ struct Message {
   uint32_t time = 0;
   Point point;             // the cursor, screen coordinates, when posted
   uint32_t character = 0;  // key messages: the character the key gives, when the host knows it
+  // Shift, Ctrl and Alt key messages: which of the two keys (vk::kLShift ...
+  // vk::kRMenu) when the host knows it, else 0.
+  uint32_t sideKey = 0;
 };
 
 // What BeginPaint hands the painter: the context (clipped to the update
@@ -587,6 +668,7 @@ constexpr int kSizeNS = 32645;
 constexpr int kSizeAll = 32646;
 constexpr int kNo = 32648;
 constexpr int kHand = 32649;
+constexpr int kHelp = 32651;  // an arrow with a question mark: context help
 }  // namespace cursor_id
 
 // The standard cursor of a number (null for an unknown one).
@@ -611,12 +693,17 @@ void TrackMouseLeave(Window* window);
 // Keyboard and time.
 
 // The state of a key as the last message pulled from the queue saw it: bit 15
-// set (negative) while down, bit 0 toggled on each press.
+// set (negative) while down, bit 0 toggled on each press. The left and right
+// Shift, Ctrl and Alt read apart (vk::kLShift ...) when the host told them
+// apart; a key pressed before our windows had the keyboard reads up.
 int16_t GetKeyState(uint32_t virtualKey);
 // The state now, whatever messages are pending.
 int16_t GetAsyncKeyState(uint32_t virtualKey);
 // Milliseconds on the platform clock (the test clock when tests drive it).
 uint32_t GetTickCount();
+// The wall clock: whole seconds since 1970-01-01 00:00 UTC (the test's when a
+// test fixed it, ui::testing::SetWallClock).
+int64_t GetWallClockSeconds();
 // The character a key gives with the given Shift state, for type-ahead; 0 for
 // keys that give none.
 uint32_t CharacterOfKey(uint32_t virtualKey, bool shift);
@@ -728,6 +815,35 @@ int RunMessageLoop();
 int RunModalLoop(Window* window);
 void EndModalLoop(Window* window, int code);
 bool InModalLoop(const Window* window);
+
+namespace msg {
+// A modal loop tells its window that the queue has run empty: once each time
+// it runs empty, and again as long as the window answers non-zero and nothing
+// arrives (a window updates the state of its controls then). lParam: how
+// many notices came since the last message; wParam 0.
+constexpr uint32_t kModalIdle = 0x036A;
+}  // namespace msg
+
+// Mouse hooks: callbacks that see every mouse message input gives (moves,
+// presses, releases, double clicks and the wheel, client and non-client) as
+// it is taken from the queue, whichever loop takes it, before its window
+// does. The newest hook is asked first; one that answers true swallows the
+// message, which then reaches neither the older hooks nor its window. Hooks
+// are added and removed in any order, also from inside a callback: one
+// removed meanwhile is not called any more, one added meanwhile first sees
+// the next message. A message whose window a hook destroyed goes no further.
+struct MouseHookInfo {
+  uint32_t message = 0;
+  Window* window = nullptr;  // its target: the capture window while one holds it
+  Point screen;              // where the input happened
+  LRESULT hitCode = 0;       // ht::kClient for client messages (and the wheel)
+  WPARAM wParam = 0;         // the message's own parameters
+  LPARAM lParam = 0;
+};
+using MouseHook = std::function<bool(const MouseHookInfo& info)>;
+// Returns the hook's number, for RemoveMouseHook.
+int AddMouseHook(MouseHook hook);
+bool RemoveMouseHook(int id);
 // Removes and dispatches every pending message (timers due included), without
 // translation, pre-translation or dialog handling; a quit message is left in
 // the queue. Returns false when a quit message is pending.
@@ -966,6 +1082,47 @@ class DeferredPositions {
 
  private:
   std::vector<WindowPos> moves_;
+};
+
+// ---------------------------------------------------------------------------
+// Drawing over a window as it is shown, outside painting: the moving
+// rectangle or splitter bar of a drag, drawn by inversion across a window and
+// its children.
+//
+// The context draws on a layer that its top-level window keeps over the image
+// composed from its windows, in the coordinates of the window asked for (its
+// client area, or the whole window with its frame) and clipped to that area
+// within its ancestors' client areas; the children are not clipped away. It
+// starts as the window is presented, so drawing reads and changes what the
+// user sees; the windows' own images never change. The layer keeps what the
+// drawing changed as a difference (XOR) from the windows beneath it, and so
+// stays on top while they repaint: drawings that invert or XOR the
+// destination (the kNot, kXor and kNotXor mixes, InvertRect, DrawFocusRect,
+// the pattern-invert and destination-invert raster codes) stay exact over
+// any repaint, and the same drawing again restores every pixel. What a
+// context draws is presented when it is released (or at the next
+// presentation); once no context is open and nothing drawn is left, the
+// layer goes away.
+//
+// A context holds its layer, not the window: one that outlives its window
+// (a handler destroyed it while drawing) draws into a layer nobody shows.
+struct OverlayLayer;
+class OverlayContext {
+ public:
+  enum class Area { kClient, kWindow };
+  explicit OverlayContext(Window* window, Area area = Area::kClient);
+  ~OverlayContext();
+  OverlayContext(const OverlayContext&) = delete;
+  OverlayContext& operator=(const OverlayContext&) = delete;
+
+  gfx::DrawContext& dc() { return *dc_; }
+  gfx::DrawContext* operator->() { return dc_.get(); }
+  gfx::DrawContext& operator*() { return *dc_; }
+
+ private:
+  std::shared_ptr<OverlayLayer> layer_;
+  Window* top_ = nullptr;
+  std::unique_ptr<gfx::DrawContext> dc_;
 };
 
 // ---------------------------------------------------------------------------

@@ -4,6 +4,7 @@
 // input and drives the clock.
 #include <algorithm>
 #include <cstdlib>
+#include <iterator>
 #include <map>
 
 #include "platform/application.h"
@@ -75,6 +76,37 @@ Cursor MakeArrow() {
   return k.c;
 }
 
+// The arrow with a question mark beside it, black on a white halo so that it
+// shows on any background.
+Cursor MakeHelpArrow() {
+  CursorCanvas k;
+  k.c = MakeArrow();
+  static constexpr const char* kMark[] = {
+      ".####.", "##..##", "##..##", "....##", "...##.",
+      "..##..", "..##..", "......", "..##..", "..##..",
+  };
+  constexpr int kLeft = 15;
+  constexpr int kTop = 2;
+  const int rows = int(std::size(kMark));
+  const auto inked = [&](int x, int y) {
+    return y >= 0 && y < rows && x >= 0 && x < 6 && kMark[y][x] == '#';
+  };
+  for (int y = -1; y <= rows; ++y)
+    for (int x = -1; x <= 6; ++x) {
+      if (inked(x, y)) {
+        k.Set(kLeft + x, kTop + y, false);
+        continue;
+      }
+      bool near = false;
+      for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx)
+          near = near || inked(x + dx, y + dy);
+      if (near) k.Set(kLeft + x, kTop + y, true);
+    }
+  k.c.id = cursor_id::kHelp;
+  return k.c;
+}
+
 Cursor MakeIBeam() {
   CursorCanvas k;
   for (int y = 0; y < 17; ++y)
@@ -136,6 +168,7 @@ const Cursor* LoadStandardCursor(int id) {
   static const Cursor sizeNESW = MakeCross(cursor_id::kSizeNESW);
   static const Cursor no = MakeCross(cursor_id::kNo);
   static const Cursor hand = MakeCross(cursor_id::kHand);
+  static const Cursor help = MakeHelpArrow();
   switch (id) {
     case cursor_id::kArrow:
       return &arrow;
@@ -159,6 +192,8 @@ const Cursor* LoadStandardCursor(int id) {
       return &no;
     case cursor_id::kHand:
       return &hand;
+    case cursor_id::kHelp:
+      return &help;
     default:
       return nullptr;
   }
@@ -410,14 +445,46 @@ Window* KeyInputTarget() {
   return p.active && IsWindow(p.active) ? p.active : nullptr;
 }
 
+namespace {
+
+// The left key of the pair a key belongs to (Shift, Ctrl, Alt, or either of
+// their sides); 0 for other keys. The right key follows it.
+uint32_t LeftKeyOfPair(uint32_t key) {
+  if (key >= vk::kLShift && key <= vk::kRMenu) return vk::kLShift + (key - vk::kLShift) / 2 * 2;
+  if (key == vk::kShift) return vk::kLShift;
+  if (key == vk::kControl) return vk::kLControl;
+  if (key == vk::kMenu) return vk::kLMenu;
+  return 0;
+}
+
+}  // namespace
+
 // The key message is made now, from the key state as the key came; the
 // window it goes to is chosen when it is taken (ScanQueue).
 void InjectKey(uint32_t key, bool down, int repeat, uint32_t character) {
   Platform& p = P();
   key &= 0xFF;
-  const bool previous = p.asyncDown[key];
-  p.asyncDown[key] = down;
-  if (down && !previous) p.toggled[key] = !p.toggled[key];
+  // A side's key is the pair's key in its message; the pair is down while
+  // either side is. A key of a pair whose side is not known stands for the
+  // pair alone, and its release lets go of both sides.
+  uint32_t side = 0;
+  const uint32_t left = LeftKeyOfPair(key);
+  if (key >= vk::kLShift && key <= vk::kRMenu) {
+    side = key;
+    static constexpr uint32_t kPairKeys[] = {vk::kShift, vk::kControl, vk::kMenu};
+    key = kPairKeys[(side - vk::kLShift) / 2];
+  }
+  const bool previous = p.asyncDown[side ? side : key];
+  const bool pairBefore = p.asyncDown[key];
+  if (side) {
+    p.asyncDown[side] = down;
+    if (down && !previous) p.toggled[side] = !p.toggled[side];
+    p.asyncDown[key] = p.asyncDown[left] || p.asyncDown[left + 1];
+  } else {
+    p.asyncDown[key] = down;
+    if (!down && left) p.asyncDown[left] = p.asyncDown[left + 1] = false;
+  }
+  if (p.asyncDown[key] && !pairBefore) p.toggled[key] = !p.toggled[key];
   const bool alt = p.asyncDown[vk::kMenu] || key == vk::kMenu;
   const bool system = alt && !p.asyncDown[vk::kControl];
   LPARAM l = LPARAM(uint16_t(std::clamp(repeat, 1, 0xFFFF)));
@@ -434,6 +501,22 @@ void InjectKey(uint32_t key, bool down, int repeat, uint32_t character) {
   q.message.wParam = key;
   q.message.lParam = l;
   q.message.character = down ? character : 0;
+  q.message.sideKey = side;
+  q.message.time = NowTick();
+  q.message.point = p.cursorPos;
+  p.queue.push_back(q);
+}
+
+void InjectCharacter(uint32_t codePoint) {
+  Platform& p = P();
+  QueuedMessage q;
+  q.raw = true;
+  q.key = true;
+  q.serial = p.nextRawSerial++;
+  q.message.message = msg::kChar;
+  q.message.wParam = codePoint;
+  q.message.character = codePoint;
+  q.message.lParam = 1;
   q.message.time = NowTick();
   q.message.point = p.cursorPos;
   p.queue.push_back(q);
@@ -552,6 +635,8 @@ void ResetPlatform() {
   p.modals.clear();
   p.idle = nullptr;
   p.hooks.clear();
+  ResetMouseHooks();
+  ResetContextHelp();
   p.focus = nullptr;
   p.active = nullptr;
   p.capture = nullptr;
@@ -568,6 +653,7 @@ void ResetPlatform() {
   SetPrintDialogPresenter(nullptr);
   LoadDefaultColors();
   LoadDefaultMetrics();
+  ResetDesktopState();
   ResetDialogState();
   ResetCommonDialogState();
   ResetFolderDialogState();

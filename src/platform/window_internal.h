@@ -24,11 +24,25 @@ class HostWindow {
   virtual void Present(const gfx::Bitmap& image, const Rect& screenRect) = 0;
   virtual void SetVisible(bool visible) = 0;
   virtual void SetCursorImage(const Cursor* cursor) = 0;
+  // The place the desktop last moved the toolkit's window to on its own,
+  // once (a move this side asked for does not count); false when none is
+  // waiting. Each such move posts HostMovedMessage() to the window.
+  virtual bool TakeOutsideMove(Point* topLeft) = 0;
 };
 std::unique_ptr<HostWindow> MakeHostWindow(Window* window);
 // Runs the host toolkit's pending events; waits up to timeoutMs (-1: until an
 // event comes) when wait is set.
 void HostProcessEvents(bool wait, int timeoutMs);
+
+// What a top-level window shows over its composed image (OverlayContext):
+// between presentations the image as presented, with what contexts drew on
+// it; at a presentation the difference from the composition it was shown
+// over, which is laid over the new composition.
+struct OverlayLayer {
+  std::unique_ptr<gfx::Bitmap> image;  // the same object while the layer lives
+  bool holdsDifference = false;
+  int open = 0;  // contexts over it not yet released
+};
 
 struct Window::Data {
   Window* self = nullptr;
@@ -48,7 +62,10 @@ struct Window::Data {
   std::vector<Window*> children;  // top of Z order first
   Rect rect;    // window rectangle in parent client coordinates (screen for top-level)
   Rect client;  // client rectangle relative to the window rectangle's top-left
-  std::unique_ptr<gfx::Bitmap> image;
+  // Shared with the paint contexts handed out over it, so that a handler
+  // that destroys the window while painting leaves them drawing into an
+  // image nobody shows rather than into freed memory.
+  std::shared_ptr<gfx::Bitmap> image;
   std::vector<Rect> update;  // client coordinates, disjoint
   bool erase = false;
   bool ncDirty = true;
@@ -66,7 +83,8 @@ struct Window::Data {
   std::shared_ptr<void> menus;  // menu.cpp: menu bar and system menu, destroyed with the window
   bool trackLeave = false;
   bool presentDirty = false;
-  std::unique_ptr<gfx::Bitmap> composed;  // top-level: the image last presented
+  std::unique_ptr<gfx::Bitmap> composed;  // top-level: the windows' image last composed
+  std::shared_ptr<OverlayLayer> overlay;  // top-level: drawn over the windows (OverlayContext)
   std::unique_ptr<HostWindow> host;
 };
 
@@ -104,6 +122,7 @@ struct QueuedMessage {
   RawMouseInput mouse;
   uint64_t serial = 0;   // raw input: finds the entry again after handlers ran
   bool cooking = false;  // raw input being turned into messages; passed over
+  bool input = false;    // a message raw mouse input became: the mouse hooks see it when taken
 };
 
 struct ModalState {
@@ -205,6 +224,17 @@ Window* WindowFromPointSkipping(Point screen, const std::vector<Window*>& skippe
 // the queue runs dry.
 void MarkPresent(Window* w);
 void PresentAll();
+// Composes a top-level window's windows into its composed image and lays its
+// overlay layer over them; returns the image to present (null when the window
+// is empty or the image cannot be made).
+const gfx::Bitmap* ComposeForPresentation(Window* top);
+// The two halves of the overlay's part in that (window_overlay.cpp): before
+// the windows are composed again the layer's image becomes the difference
+// from the last composition; after, the difference is laid over the new one
+// (the layer goes when nothing is drawn and no context is open). Returns the
+// image to present: the layer's, or the composition.
+void OverlayTakeDifference(Window* top);
+const gfx::Bitmap* OverlayLayOver(Window* top);
 void ResizeImage(Window* w);
 // Paint: the first window (parents before children, top-level in Z order)
 // that needs a paint; null when none.
@@ -222,6 +252,11 @@ void ResetCommonDialogState();
 // The folder chooser's test answerer (folder_dialog.cpp).
 void ResetFolderDialogState();
 void LoadDefaultMetrics();
+// Sends the settings-change message to every window (SetSystemMetric and the
+// desktop values tests fix).
+void BroadcastSettingChange();
+// Forgets the desktop values tests fixed (desktop.cpp).
+void ResetDesktopState();
 uint32_t NowTick();
 // A generous bound on messages one pump call handles, so a window that never
 // validates its paint cannot hang a caller that only wanted pending work done.
@@ -234,7 +269,19 @@ uint32_t ButtonKey(int button);
 void InjectMouse(bool down, int button, Point screen);
 void InjectMouseMove(Point screen);
 void InjectWheel(int delta, Point screen);
+// vk may be one of a pair's sides (vk::kLShift ...): the message then
+// carries the pair's key and the side.
 void InjectKey(uint32_t vk, bool down, int repeat, uint32_t character);
+// A character an input method committed: one character message to the
+// window keys go to when it is taken, with no key before it.
+void InjectCharacter(uint32_t codePoint);
+// Offers a mouse message input gave to the mouse hooks (mouse_hooks.cpp);
+// true when one swallowed it or its window is gone.
+bool RunMouseHooks(const Message& m);
+// Back to the start: no mouse hooks (mouse_hooks.cpp); context help not
+// running (context_help.cpp).
+void ResetMouseHooks();
+void ResetContextHelp();
 // The window keys go to now: the focus window, else the active one; null
 // when neither is there.
 Window* KeyInputTarget();
@@ -253,6 +300,21 @@ void AddRect(std::vector<Rect>* region, const Rect& r);
 Rect Intersection(const Rect& a, const Rect& b);
 Rect Offset(const Rect& r, int32_t dx, int32_t dy);
 bool Contains(const Rect& r, Point p);
+
+// Moving and sizing (window_sizing.cpp). The tracking sizes a window allows
+// (the defaults, then the window's answer to the min-max message).
+MinMaxInfo QueryMinMaxInfo(Window* w);
+// The size cursor of a sizing hit-test answer; null for other answers.
+const Cursor* SizeCursorOfHit(LRESULT hit);
+// The loop a left press on a caption or sizing border starts; false when the
+// press starts none (another answer, a minimised or maximised window, the
+// mouse held by another window). The window may be gone when it returns.
+bool RunMoveSizeLoop(Window* w, LRESULT hit, Point screen);
+// Posted by the host when the desktop moved a window's toolkit window; the
+// default handler offers the place to the window (the moving message) and
+// puts the window where it answers.
+uint32_t HostMovedMessage();
+void FollowHostMove(Window* w);
 
 // A key or character message, system ones included.
 inline bool IsKeyMessage(uint32_t message) {

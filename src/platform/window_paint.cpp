@@ -11,8 +11,16 @@ namespace ui {
 
 namespace {
 
+// A paint context holds the image it draws into until EndPaint, so that a
+// handler destroying the window in the middle of painting (from its erase
+// handler, say) leaves the painter drawing into an image nobody shows.
+struct OpenPaint {
+  Window* window = nullptr;
+  std::shared_ptr<gfx::Bitmap> image;
+  std::unique_ptr<gfx::DrawContext> dc;
+};
 struct PaintContexts {
-  std::vector<std::pair<Window*, std::unique_ptr<gfx::DrawContext>>> open;
+  std::vector<OpenPaint> open;
 };
 PaintContexts& Contexts() {
   static PaintContexts* contexts = new PaintContexts;
@@ -110,6 +118,8 @@ void PaintNonClient(Window* w) {
   d.ncDirty = false;
   if (!HasNonClientArea(d) || !d.image) return;
   auto dc = ContextOver(w, false);
+  // Held until the handler returns, whatever it does to the window.
+  const std::shared_ptr<gfx::Bitmap> hold = d.image;
   const Rect whole{0, 0, d.rect.Width(), d.rect.Height()};
   const std::vector<Rect> frame = SubtractRect({whole}, d.client);
   dc->SelectClipRegion(frame.data(), int(frame.size()));
@@ -170,18 +180,29 @@ void PresentAll() {
     }
     if (!d.created || d.rect.IsEmpty()) continue;
     if (d.ncDirty) PaintNonClient(top);
-    // The frame's composed image is kept from one presentation to the next
-    // rather than made afresh: a whole frame of new memory costs more to
-    // allocate and clear than composing it.
-    if (!d.composed || d.composed->width() != d.rect.Width() ||
-        d.composed->height() != d.rect.Height()) {
-      d.composed = gfx::Bitmap::Create(d.rect.Width(), d.rect.Height(), 32);
-      if (!d.composed) continue;
-    }
-    ComposeTopLevel(top, *d.composed);
+    // The non-client handler may have destroyed the window, and with it d.
+    if (!IsWindow(top)) continue;
+    const gfx::Bitmap* image = ComposeForPresentation(top);
+    if (!image) continue;
     if (!d.host) d.host = MakeHostWindow(top);
-    if (d.host) d.host->Present(*d.composed, top->GetWindowRect());
+    if (d.host) d.host->Present(*image, top->GetWindowRect());
   }
+}
+
+const gfx::Bitmap* ComposeForPresentation(Window* top) {
+  Window::Data& d = D(top);
+  if (d.rect.IsEmpty()) return nullptr;
+  OverlayTakeDifference(top);
+  // The frame's composed image is kept from one presentation to the next
+  // rather than made afresh: a whole frame of new memory costs more to
+  // allocate and clear than composing it.
+  if (!d.composed || d.composed->width() != d.rect.Width() ||
+      d.composed->height() != d.rect.Height()) {
+    d.composed = gfx::Bitmap::Create(d.rect.Width(), d.rect.Height(), 32);
+    if (!d.composed) return nullptr;
+  }
+  ComposeTopLevel(top, *d.composed);
+  return OverlayLayOver(top);
 }
 
 // Invalidation.
@@ -245,6 +266,7 @@ gfx::DrawContext* Window::BeginPaint(PaintInfo* info) {
   if (!info || !d.created) return nullptr;
   if (d.ncDirty) PaintNonClient(this);
   auto dc = ContextOver(this, true);
+  std::shared_ptr<gfx::Bitmap> hold = d.image;
   info->region = d.update;
   Rect bounds;
   for (const Rect& r : d.update) {
@@ -263,7 +285,7 @@ gfx::DrawContext* Window::BeginPaint(PaintInfo* info) {
   info->erase = false;
   if (erase) info->erase = Send(msg::kEraseBackground, reinterpret_cast<WPARAM>(dc.get()), 0) == 0;
   info->dc = dc.get();
-  Contexts().open.emplace_back(this, std::move(dc));
+  Contexts().open.push_back(OpenPaint{this, std::move(hold), std::move(dc)});
   return info->dc;
 }
 
@@ -271,7 +293,7 @@ void Window::EndPaint(PaintInfo* info) {
   if (!info) return;
   auto& open = Contexts().open;
   for (auto it = open.begin(); it != open.end(); ++it)
-    if (it->second.get() == info->dc) {
+    if (it->dc.get() == info->dc) {
       open.erase(it);
       break;
     }
@@ -302,6 +324,7 @@ std::unique_ptr<gfx::Bitmap> Window::ComposeImage() {
   Data& d = *d_;
   if (!d.created || d.rect.IsEmpty()) return nullptr;
   if (d.ncDirty) PaintNonClient(this);
+  if (!IsWindow(this)) return nullptr;
   std::unique_ptr<gfx::Bitmap> out = gfx::Bitmap::Create(d.rect.Width(), d.rect.Height(), 32);
   if (!out) return nullptr;
   ComposeTopLevel(this, *out);

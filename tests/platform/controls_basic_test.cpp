@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/clipboard.h"
+#include "platform/dialog.h"
 #include "platform/window_testing.h"
 #include "support/control_host.h"
 
@@ -533,6 +534,124 @@ TEST_F(BasicControlsTest, EditCaretShowsWhenFocusedAndBlinks) {
   EXPECT_TRUE(caretShown());
   host.SetFocus();
   EXPECT_FALSE(caretShown());
+}
+
+// Hides count: the caret comes back after as many shows, at once and
+// whatever the blink phase; a show too many is refused.
+TEST_F(BasicControlsTest, EditCaretHidesAndShowsAgain) {
+  ui::Edit* e = MakeEdit("ab", es::kAutoHScroll, Rect{10, 10, 110, 35});
+  e->SetSel(1, 1);
+  const Point at = e->PosFromChar(1);
+  auto caretShown = [&] {
+    testing_::RunUntilIdle();
+    return e->image()->GetPixel(at.x, at.y + 4) == ui::GetSysColor(ui::color::kWindowText);
+  };
+  struct Step {
+    const char* name;
+    std::function<bool()> act;  // its answer
+    bool answer;
+    bool shown;
+  };
+  auto blink = [] {
+    testing_::AdvanceClock(530);
+    return true;
+  };
+  const Step steps[] = {
+      {"hidden before the focus", [&] { return e->Send(em::kHideCaret) != 0; }, true, false},
+      {"focus keeps the count", [&] { return e->SetFocus(), true; }, true, false},
+      {"no blink phase draws it", blink, true, false},
+      {"nor the next", blink, true, false},
+      {"shown once", [&] { return e->ShowCaret(); }, true, true},
+      {"blinks again", blink, true, false},
+      {"hidden twice", [&] { return e->HideCaret(), e->HideCaret(), true; }, true, false},
+      {"a moved caret stays hidden", [&] { return e->SetSel(1, 1), true; }, true, false},
+      {"one show is not enough", [&] { return e->ShowCaret(); }, true, false},
+      {"the second shows it at once", [&] { return e->ShowCaret(); }, true, true},
+      {"a show too many", [&] { return e->ShowCaret(); }, false, true},
+      {"and it still blinks", blink, true, false},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    EXPECT_EQ(step.act(), step.answer);
+    EXPECT_EQ(caretShown(), step.shown);
+  }
+}
+
+// The first column of the last run of ink on one line of an edit: where the
+// text after the line's last tab begins.
+int32_t LastInkRunStart(ui::Edit* e, int line) {
+  const Point start = e->PosFromChar(e->LineIndex(line));
+  const int32_t height = e->PosFromChar(e->LineIndex(line + 1)).y - start.y;
+  // The window's image holds its border too.
+  const Point client = e->ClientToScreen(Point{0, 0});
+  const Rect window = e->GetWindowRect();
+  const int32_t dx = client.x - window.left, dy = client.y - window.top;
+  const gfx::Color paper = ui::GetSysColor(ui::color::kWindow) & 0xFFFFFF;
+  auto inked = [&](int32_t x) {
+    for (int32_t y = start.y; y < start.y + height; ++y)
+      if ((e->image()->GetPixel(x + dx, y + dy) & 0xFFFFFF) != paper) return true;
+    return false;
+  };
+  int32_t x = e->GetClientRect().right - 3;
+  while (x > 0 && !inked(x))
+    --x;
+  while (x > 0 && inked(x - 1))
+    --x;
+  return x;
+}
+
+// Stops of a multi-line edit are dialog units of the dialog it lies in: 6
+// pixels to 4 units here, whatever the (large) font. Where the caret puts the
+// text after a tab and where it is painted agree.
+TEST_F(BasicControlsTest, EditTabStopsInDialogUnits) {
+  testing_::SetDialogBaseUnits({6, 13});
+  ui::DialogTemplate page;
+  page.style = ws::kPopup | ws::kVisible;
+  page.pointSize = 14;
+  page.units = {0, 0, 200, 100};
+  page.items.push_back(ui::dlgitem::EditBox(5, {4, 4, 190, 90}, es::kMultiLine));
+  page.items.push_back(ui::dlgitem::EditBox(6, {4, 4, 190, 12}));
+  ui::Dialog dialog(page, &host);
+  ASSERT_TRUE(dialog.Create(&host));
+  ASSERT_EQ(dialog.baseUnits().cx, 6);
+  // Measuring the font again from here on: only the dialog still says 6.
+  testing_::SetDialogBaseUnits({0, 0});
+  auto* e = dynamic_cast<ui::Edit*>(dialog.GetDlgItem(5));
+  ASSERT_NE(e, nullptr);
+  e->SetText("W\r\ni\tW\r\ni\ti\tW\r\ni\ti\ti\tW\r\n");
+  auto* single = dynamic_cast<ui::Edit*>(dialog.GetDlgItem(6));
+  ASSERT_NE(single, nullptr);
+  EXPECT_FALSE(single->SetTabStops(20));
+  // The caret stays out of the way of the ink.
+  single->SetFocus();
+  struct Case {
+    const char* name;
+    std::vector<int32_t> stops;   // none: never set
+    std::vector<int32_t> pixels;  // where the "W" after 1, 2 and 3 tabs begins
+  };
+  const Case cases[] = {
+      {"EveryThirtyTwoUnitsUnlessSet", {}, {48, 96, 144}},
+      {"EveryTwentyUnits", {20}, {30, 60, 90}},
+      {"EachOfSeveralStops", {16, 32, 48}, {24, 48, 72}},
+      {"NoneGivenMeansEveryThirtyTwoUnits", {-1}, {48, 96, 144}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (!c.stops.empty()) {
+      const std::vector<int32_t> stops =
+          c.stops == std::vector<int32_t>{-1} ? std::vector<int32_t>{} : c.stops;
+      ASSERT_TRUE(e->SetTabStops(stops));
+    }
+    testing_::RunUntilIdle();
+    const int32_t plain = LastInkRunStart(e, 0);
+    for (int tabs = 1; tabs <= 3; ++tabs) {
+      const int line = e->LineIndex(tabs);
+      const int w = line + 2 * tabs;  // after "i\t" tabs times
+      EXPECT_EQ(e->PosFromChar(w).x - e->PosFromChar(line).x, c.pixels[size_t(tabs - 1)])
+          << tabs << " tabs";
+      EXPECT_EQ(LastInkRunStart(e, tabs) - plain, c.pixels[size_t(tabs - 1)]) << tabs << " tabs";
+    }
+  }
 }
 
 TEST_F(BasicControlsTest, EditAsksItsParentForColours) {

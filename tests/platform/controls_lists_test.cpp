@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/dialog.h"
 #include "platform/window_testing.h"
 #include "support/control_host.h"
 
@@ -1169,30 +1170,79 @@ TEST_F(ListControlsTest, HorizontalExtentScrollsASingleColumn) {
   EXPECT_EQ(r.left, 0);
 }
 
-TEST_F(ListControlsTest, TabStopsPlaceTheTextAfterATab) {
-  ListBox* list = MakeList(lbs::kUseTabStops | lbs::kNoIntegralHeight, {"i\tW"});
-  gfx::DrawContext measure;
-  measure.SelectFont(&ui::ControlFont(list));
-  const int32_t charWidth = measure.GetTextExtent("x").cx;
-  ASSERT_GT(charWidth, 0);
-  // 40 dialog units are ten average characters.
-  ASSERT_TRUE(list->SetTabStops({40}));
-  t::RunUntilIdle();
-  const int32_t stop = 2 + 40 * charWidth / 4;
+// The first column of the last run of ink in an item's row: where the text
+// after the last tab begins (the runs before it end well short of the stop).
+int32_t LastInkRunStart(ListBox* list, int index) {
   Rect r;
-  list->GetItemRect(0, &r);
-  auto inkBetween = [&](int32_t from, int32_t to) {
-    int n = 0;
-    for (int32_t y = r.top; y < r.bottom; ++y)
-      for (int32_t x = from; x < to; ++x)
-        n += (list->image()->GetPixel(x, y) & 0xFFFFFF) ==
-             (ui::GetSysColor(ui::color::kWindowText) & 0xFFFFFF);
-    return n;
+  list->GetItemRect(index, &r);
+  // The window's image holds its border too.
+  const Point client = list->ClientToScreen(Point{0, 0});
+  const Rect window = list->GetWindowRect();
+  r = Rect{r.left + client.x - window.left, r.top + client.y - window.top,
+           r.right + client.x - window.left, r.bottom + client.y - window.top};
+  const gfx::Color paper = ui::GetSysColor(ui::color::kWindow) & 0xFFFFFF;
+  // Inside the item's edges, where a focus frame would lie.
+  auto inked = [&](int32_t x) {
+    for (int32_t y = r.top + 1; y < r.bottom - 1; ++y)
+      if ((list->image()->GetPixel(x, y) & 0xFFFFFF) != paper) return true;
+    return false;
   };
-  const int32_t afterI = 2 + measure.GetTextExtent("i").cx + 1;
-  EXPECT_GT(inkBetween(0, afterI), 0);
-  EXPECT_EQ(inkBetween(afterI, stop), 0);
-  EXPECT_GT(inkBetween(stop, stop + measure.GetTextExtent("W").cx + 1), 0);
+  int32_t x = r.right - 2;
+  while (x > r.left && !inked(x))
+    --x;
+  while (x > r.left + 1 && inked(x - 1))
+    --x;
+  return x;
+}
+
+// Stops are dialog units of the dialog the list lies in: 6 pixels to 4 units
+// here, whatever the font (a large one, whose average character is wider);
+// one stop repeats, several stand each (and every 32
+// units after the last), none means every 32 units.
+TEST_F(ListControlsTest, TabStopsPlaceTheTextAfterATab) {
+  t::SetDialogBaseUnits({6, 13});
+  ui::DialogTemplate page;
+  page.style = ws::kPopup | ws::kVisible;
+  page.pointSize = 14;
+  page.units = {0, 0, 200, 100};
+  page.items.push_back(
+      ui::dlgitem::ListBox(5, {4, 4, 190, 90}, lbs::kUseTabStops | lbs::kNoIntegralHeight));
+  ui::Dialog dialog(page, &host);
+  ASSERT_TRUE(dialog.Create(&host));
+  ASSERT_EQ(dialog.baseUnits().cx, 6);
+  // Measuring the font again from here on: only the dialog still says 6.
+  t::SetDialogBaseUnits({0, 0});
+  auto* list = dynamic_cast<ListBox*>(dialog.GetDlgItem(5));
+  ASSERT_NE(list, nullptr);
+  const std::vector<std::string> texts = {"W", "i\tW", "i\ti\tW", "i\ti\ti\tW", "i\ti\ti\ti\tW"};
+  for (const std::string& text : texts)
+    list->AddString(text);
+  struct Case {
+    const char* name;
+    std::vector<int32_t> stops;
+    std::vector<int32_t> pixels;  // where the "W" after 1, 2, 3 and 4 tabs begins
+  };
+  const Case cases[] = {
+      {"OneStopOfTwentyRepeats", {20}, {30, 60, 90, 120}},
+      {"EachOfSeveralStops", {16, 32, 48}, {24, 48, 72, 96}},
+      {"SeveralStopsInAnyOrder", {48, 16, 32}, {24, 48, 72, 96}},
+      {"NoStopsMeanEveryThirtyTwoUnits", {}, {48, 96, 144, 192}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(list->SetTabStops(c.stops));
+    t::RunUntilIdle();
+    const int32_t plain = LastInkRunStart(list, 0);
+    for (int tabs = 1; tabs <= 4; ++tabs)
+      EXPECT_EQ(LastInkRunStart(list, tabs) - plain, c.pixels[size_t(tabs - 1)]) << tabs << " tabs";
+  }
+  // A list outside any dialog converts with the units a dialog of its font
+  // would get.
+  t::SetDialogBaseUnits({8, 16});
+  ListBox* loose = MakeList(lbs::kUseTabStops | lbs::kNoIntegralHeight, {"W", "i\tW"});
+  ASSERT_TRUE(loose->SetTabStops({20}));
+  t::RunUntilIdle();
+  EXPECT_EQ(LastInkRunStart(loose, 1) - LastInkRunStart(loose, 0), 40);
 }
 
 // ---------------------------------------------------------------------------

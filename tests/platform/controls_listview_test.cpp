@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <iterator>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -75,8 +77,14 @@ class Host : public Window {
   Window* header = nullptr;
   int contextMenus = 0;
   std::function<void(const Note&)> onNote;  // called as each notice comes
+  // Mouse messages the host gets (while it holds the capture, say).
+  std::function<void(uint32_t, Point)> onMouse;
 
   LRESULT WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) override {
+    if (onMouse && (message == msg::kMouseMove || message == msg::kLButtonUp)) {
+      onMouse(message, ui::LParamToPoint(lParam));
+      return 0;
+    }
     if (message == msg::kContextMenu) {
       ++contextMenus;
       return 0;
@@ -2263,6 +2271,123 @@ TEST_F(ListViewTest, ColumnsComingOrGoingEndADividerDrag) {
     EXPECT_EQ(widths, c.widths);
     list->Destroy();
   }
+}
+
+// A drag as a list's owner runs one: the picture of the dragged item (its
+// image and label) follows the pointer with the hot spot under it, hides and
+// shows, takes neither the activation nor the mouse, and is gone at the end.
+TEST_F(ListViewTest, ADragImageFollowsThePointerUntilTheEnd) {
+  auto images = ui::ImageList::Create(16, 16, false);
+  auto strip = gfx::Bitmap::Create(16, 16, 32);
+  const gfx::Color red = gfx::Rgb(200, 0, 0);
+  for (int32_t y = 0; y < 16; ++y)
+    for (int32_t x = 0; x < 16; ++x)
+      strip->SetPixel(x, y, red);
+  images->Add(*strip);
+  ListView* list = Make();
+  list->SetImageList(images.get(), ui::lvsil::kSmall);
+  ui::ListViewItem withImage;
+  withImage.mask = ui::lvif::kImage;
+  withImage.item = 1;
+  withImage.image = 0;
+  list->SetItem(withImage);
+  ui::testing::RunUntilIdle();
+  // The picture alone: the image at its left, the label's ink after it.
+  Point upperLeft;
+  const std::unique_ptr<ui::DragImage> shot = list->CreateDragImage(1, &upperLeft);
+  ASSERT_NE(shot, nullptr);
+  Rect icon;
+  list->GetItemRect(1, &icon, lvir::kIcon);
+  EXPECT_EQ(upperLeft.x, icon.left);
+  EXPECT_EQ(upperLeft.y, icon.top);
+  const gfx::Bitmap& picture = shot->picture();
+  EXPECT_EQ(picture.height(), icon.Height());
+  EXPECT_EQ(picture.GetPixel(8, picture.height() / 2), red);
+  int ink = 0;
+  for (int32_t y = 0; y < picture.height(); ++y)
+    for (int32_t x = 16; x < picture.width(); ++x)
+      ink += picture.GetPixel(x, y) == ui::GetSysColor(ui::color::kWindowText);
+  EXPECT_GT(ink, 0);
+  EXPECT_EQ(list->CreateDragImage(3), nullptr);
+  EXPECT_FALSE(shot->dragging());
+
+  const Point hot{8, 8};
+  std::unique_ptr<ui::DragImage> image;
+  host.onNote = [&](const Note& n) {
+    if (n.code != lvn::kBeginDrag) return;
+    image = list->CreateDragImage(n.item);
+    ASSERT_NE(image, nullptr);
+    ASSERT_TRUE(image->Begin(hot, list->ClientToScreen(n.point)));
+    host.SetCapture();
+  };
+  host.onMouse = [&](uint32_t message, Point p) {
+    if (!image) return;
+    if (message == msg::kMouseMove) {
+      image->Move(host.ClientToScreen(p));
+    } else {
+      Window::ReleaseCapture();
+      image->End();
+    }
+  };
+  auto topLeft = [&] {
+    const Rect r = image->window()->GetWindowRect();
+    return Point{r.left, r.top};
+  };
+  const Point press = LabelPoint(list, 1);
+  ui::testing::AdvanceClock(1000);
+  ui::testing::MouseDown(list, Button::kLeft, press);
+  ui::testing::MouseMove(list, Point{press.x + 12, press.y + 3});
+  ui::testing::RunUntilIdle();
+  ASSERT_NE(image, nullptr);
+  ASSERT_TRUE(image->dragging());
+  Window* shown = image->window();
+  ASSERT_NE(shown, nullptr);
+  const Point pressed = list->ClientToScreen(press);
+  EXPECT_EQ(topLeft().x, pressed.x - hot.x);
+  EXPECT_EQ(topLeft().y, pressed.y - hot.y);
+  EXPECT_EQ(shown->GetWindowRect().Width(), image->picture().width());
+  EXPECT_TRUE(shown->IsVisible());
+  EXPECT_EQ(shown->image()->GetPixel(8, picture.height() / 2), red);
+  EXPECT_FALSE(image->Begin(hot, pressed));  // one drag at a time
+  EXPECT_EQ(Window::GetActive(), &host);
+
+  struct Step {
+    const char* name;
+    Point to;  // screen
+    int show;  // -1: leave, 0: hide, 1: show before the move
+    bool visible;
+  };
+  const Point s = list->ClientToScreen(Point{40, 40});
+  const Step steps[] = {
+      {"follows", {s.x + 30, s.y + 5}, -1, true},
+      {"and again", {s.x + 3, s.y + 60}, -1, true},
+      {"moves while hidden", {s.x + 50, s.y + 50}, 0, false},
+      {"stays hidden", {s.x + 70, s.y + 20}, -1, false},
+      {"shows where it was moved", {s.x + 10, s.y + 10}, 1, true},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    if (step.show >= 0) image->Show(step.show == 1);
+    ui::testing::MouseMove(step.to);
+    ui::testing::RunUntilIdle();
+    EXPECT_EQ(topLeft().x, step.to.x - hot.x);
+    EXPECT_EQ(topLeft().y, step.to.y - hot.y);
+    EXPECT_EQ(shown->IsVisible(), step.visible);
+    // The pointer is over the list, not over the picture.
+    EXPECT_EQ(Window::FromPoint(step.to), list);
+    EXPECT_EQ(Window::GetActive(), &host);
+  }
+  // The release goes to the host, which holds the capture and ends the drag.
+  const Point last = steps[std::size(steps) - 1].to;
+  ui::testing::MouseUp(Button::kLeft, last);
+  ui::testing::RunUntilIdle();
+  EXPECT_FALSE(image->dragging());
+  EXPECT_EQ(image->window(), nullptr);
+  EXPECT_FALSE(ui::IsWindow(shown));
+  for (Window* top : Window::TopLevelWindows())
+    EXPECT_EQ(top, &host);
+  host.onNote = nullptr;
+  host.onMouse = nullptr;
 }
 
 TEST_F(ListViewTest, AHeldHeaderButtonFollowsItsColumn) {

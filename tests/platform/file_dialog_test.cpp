@@ -1028,6 +1028,77 @@ TEST(FontFamiliesTest, InstalledFamiliesAreSortedAndSingle) {
   EXPECT_NE(std::find(families.begin(), families.end(), "DejaVu Sans"), families.end());
 }
 
+// Only outline fonts scale smoothly and every TrueType font is one: either
+// flag leaves the families of bitmap strikes out, and without them every
+// family is offered.
+TEST(FontFamiliesTest, OutlineFlagsLeaveBitmapFamiliesOut) {
+  const ui::FontFamilyInfo outline{"DejaVu Sans", true};
+  const ui::FontFamilyInfo bitmap{"Fixed", false};
+  const struct {
+    uint32_t flags;
+    bool bitmapOffered;
+  } cases[] = {
+      {0, true},
+      {ui::cf::kScreenFonts | ui::cf::kInitFromDescription, true},
+      {ui::cf::kScalableOnly, false},
+      {ui::cf::kTrueTypeOnly, false},
+      {ui::cf::kTrueTypeOnly | ui::cf::kInitFromDescription, false},
+      {ui::cf::kScalableOnly | ui::cf::kTrueTypeOnly, false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_TRUE(ui::FontDialogOffers(outline, c.flags)) << std::hex << c.flags;
+    EXPECT_EQ(ui::FontDialogOffers(bitmap, c.flags), c.bitmapOffered) << std::hex << c.flags;
+  }
+}
+
+// The face list of a dialog asked for outline fonts holds the outline
+// families and nothing else.
+TEST_F(FontDialogTest, OutlineFlagListsOutlineFamiliesOnly) {
+  std::vector<std::string> outlines;
+  for (const ui::FontFamilyInfo& family : ui::InstalledFontFamilyInfo())
+    if (family.outline) outlines.push_back(family.name);
+  ASSERT_NE(std::find(outlines.begin(), outlines.end(), "DejaVu Sans"), outlines.end());
+  for (const uint32_t flags : {ui::cf::kScalableOnly, ui::cf::kTrueTypeOnly}) {
+    ui::FontDialog dialog(nullptr, flags);
+    std::vector<std::string> listed;
+    Script script({
+        [&] {
+          listed = ListTexts(dynamic_cast<ui::ListBox*>(dialog.GetDlgItem(ui::fontdlg::kFaceList)));
+          Press(vk::kEscape);
+        },
+    });
+    EXPECT_EQ(dialog.DoModal(), ui::dlgid::kCancel);
+    EXPECT_EQ(listed, outlines) << std::hex << flags;
+  }
+}
+
+// Sizes in points become pixels at the screen's vertical resolution: at a
+// fixed 120 pixels per inch a 30-point choice is 50 pixels high, and a
+// description 50 pixels high opens at 30 points.
+TEST_F(FontDialogTest, SizesFollowTheScreensPixelsPerInch) {
+  gfx::DisplayCaps caps;
+  caps.pixelsPerInchX = 120;
+  caps.pixelsPerInchY = 120;
+  testing_::SetScreenCaps(caps);
+  EXPECT_EQ(ui::FontHeightOfTenths(300), -50);
+  EXPECT_EQ(ui::FontTenthsOfHeight(-50), 300);
+  ui::FontDescription start;
+  start.face = "DejaVu Sans";
+  start.height = -50;
+  ui::FontDialog dialog(&start, ui::cf::kInitFromDescription | ui::cf::kTrueTypeOnly);
+  std::string shownSize;
+  Script script({
+      [&] {
+        shownSize = dialog.GetDlgItemText(ui::fontdlg::kSizeEdit);
+        Press(vk::kReturn);
+      },
+  });
+  EXPECT_EQ(dialog.DoModal(), ui::dlgid::kOk);
+  EXPECT_EQ(shownSize, "30");
+  EXPECT_EQ(dialog.GetSize(), 300);
+  EXPECT_EQ(dialog.GetDescription().height, -50);
+}
+
 TEST_F(FontDialogTest, FaceStyleAndSizeChosenByInput) {
   ui::FontDescription start;
   start.face = "Arial";  // a face mapped to an installed one stays choosable

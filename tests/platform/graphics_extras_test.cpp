@@ -4,6 +4,7 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_OUTLINE_H
+#include FT_TRUETYPE_TABLES_H
 
 #include <gtest/gtest.h>
 
@@ -260,6 +261,65 @@ TEST(GraphicsSystemFonts, FamiliesFromSeveralFoundriesAreFoundByTheirName) {
   EXPECT_EQ(picture("No Such Face"), fallback);
   EXPECT_NE(picture("Nimbus Sans"), fallback);
   EXPECT_NE(picture("Nimbus Roman"), picture("Nimbus Sans"));
+}
+
+// ---------------------------------------------------------------------------
+// Text metrics.
+
+// The metrics of the selected font are the ones its lines are laid out with;
+// a negative height is the character height, so what the cell holds above it
+// is the internal leading; the average width is the font's own (the OS/2
+// average FreeType reads from DejaVu Sans, scaled); the character set is the
+// one the font was asked in.
+TEST(GraphicsTextMetrics, DescribeTheSelectedFont) {
+  FT_Library library;
+  ASSERT_EQ(FT_Init_FreeType(&library), 0);
+  FT_Face face;
+  ASSERT_EQ(FT_New_Face(library, "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", 0, &face), 0);
+  const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
+  ASSERT_NE(os2, nullptr);
+  const struct {
+    const char* name;
+    gfx::Font font;
+    int32_t ppem;  // 0: a cell height was asked for
+  } cases[] = {
+      {"character height 20", gfx::Font("DejaVu Sans", -20), 20},
+      {"character height 13, bold italic, symbol set",
+       gfx::Font("DejaVu Sans", -13, 700, true, 0, gfx::charset::kSymbol), 13},
+      {"a face mapped to DejaVu Sans", gfx::Font("MS Sans Serif", -11), 11},
+      {"cell height 24", gfx::Font("DejaVu Sans", 24), 0},
+  };
+  for (const auto& c : cases) {
+    Target t(200, 60);
+    t.dc.SelectFont(&c.font);
+    const gfx::TextMetrics tm = t.dc.GetTextMetrics();
+    EXPECT_EQ(tm.ascent + tm.descent, tm.height) << c.name;
+    EXPECT_EQ(t.dc.GetTextExtent("Ag").cy, tm.height) << c.name;
+    EXPECT_EQ(t.dc.DrawText("Ag", Rect{0, 0, 200, 60}, gfx::text::kSingleLine), tm.height)
+        << c.name;
+    EXPECT_GT(tm.descent, 0) << c.name;
+    EXPECT_GE(tm.internalLeading, 0) << c.name;
+    EXPECT_GE(tm.externalLeading, 0) << c.name;
+    EXPECT_GE(tm.maxCharWidth, tm.averageCharWidth) << c.name;
+    EXPECT_EQ(tm.weight, c.font.weight()) << c.name;
+    EXPECT_EQ(tm.italic, c.font.italic()) << c.name;
+    EXPECT_EQ(tm.charSet, c.font.charSet()) << c.name;
+    if (c.ppem == 0) {
+      EXPECT_LE(tm.height, c.font.height()) << c.name;
+      continue;
+    }
+    EXPECT_EQ(tm.internalLeading, tm.height - c.ppem) << c.name;
+    const double average = double(os2->xAvgCharWidth) * c.ppem / face->units_per_EM;
+    EXPECT_LE(std::abs(tm.averageCharWidth - average), 1.0) << c.name;
+  }
+  // A fresh context answers for its default font, asked in no character set
+  // of its own.
+  const gfx::TextMetrics fresh = DrawContext().GetTextMetrics();
+  EXPECT_EQ(fresh.ascent + fresh.descent, fresh.height);
+  EXPECT_LE(fresh.height, 16);
+  EXPECT_EQ(fresh.charSet, gfx::charset::kAnsi);
+  FT_Done_Face(face);
+  FT_Done_FreeType(library);
 }
 
 // ---------------------------------------------------------------------------
@@ -569,6 +629,79 @@ TEST(GraphicsScreen, AnswersAsATrueColourScreen) {
   EXPECT_EQ(palette.NearestIndex(Rgb(10, 0, 90)), 0u);
   EXPECT_EQ(palette.NearestIndex(kBlue), 3u);
   EXPECT_EQ(gfx::Palette({}).NearestIndex(kBlue), 0u);
+}
+
+// The default palette, as RRGGBB, and colours that name its entries: every
+// way a colour reaches the pixels draws the entry's colour.
+TEST(GraphicsScreen, PaletteIndexColoursDrawTheDefaultPalettesEntry) {
+  const uint32_t listed[20] = {0x000000, 0x800000, 0x008000, 0x808000, 0x000080, 0x800080, 0x008080,
+                               0xC0C0C0, 0xC0DCC0, 0xA6CAF0, 0xFFFBF0, 0xA0A0A4, 0x808080, 0xFF0000,
+                               0x00FF00, 0xFFFF00, 0x0000FF, 0xFF00FF, 0x00FFFF, 0xFFFFFF};
+  auto fromRrggbb = [](uint32_t v) { return Rgb(uint8_t(v >> 16), uint8_t(v >> 8), uint8_t(v)); };
+  const gfx::Palette& palette = gfx::DefaultPalette();
+  ASSERT_EQ(palette.size(), 20u);
+  for (uint16_t i = 0; i < 20; ++i)
+    EXPECT_EQ(palette.entry(i), fromRrggbb(listed[i])) << i;
+
+  const struct {
+    uint16_t index;
+    Color expected;
+  } cases[] = {
+      {0, kBlack},
+      {4, fromRrggbb(0x000080)},
+      {9, fromRrggbb(0xA6CAF0)},
+      {10, fromRrggbb(0xFFFBF0)},
+      {13, kRed},
+      {19, kWhite},
+      {20, kBlack},  // past the end
+      {0xFFFF, kBlack},
+  };
+  const Color paper = Rgb(0x12, 0x34, 0x56);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.index);
+    const Color named = gfx::PaletteIndex(c.index);
+    ASSERT_TRUE(gfx::IsPaletteIndex(named));
+    Target t(8, 7, paper);
+    const gfx::Pen pen(gfx::Pen::Style::kSolid, 0, named);
+    t.dc.SelectPen(&pen);
+    t.dc.MoveTo(0, 0);
+    t.dc.LineTo(8, 0);
+    const auto solid = Brush::Solid(named);
+    t.dc.FillRect(Rect{0, 1, 8, 2}, solid.get());
+    const auto hatch = Brush::Hatched(Brush::Hatch::kHorizontal, named);
+    t.dc.SetBkMode(BkMode::kTransparent);
+    t.dc.FillRect(Rect{0, 3, 8, 6}, hatch.get());  // its line falls on row 3
+    EXPECT_EQ(t.dc.SetPixel(0, 2, named), c.expected);
+    // A pattern's bits take the text and background colours.
+    const uint8_t halves[16] = {0xF0, 0, 0xF0, 0, 0xF0, 0, 0xF0, 0,
+                                0xF0, 0, 0xF0, 0, 0xF0, 0, 0xF0, 0};
+    const auto pattern = Brush::Pattern(*Bitmap::FromMonochromeRows(8, 8, halves));
+    t.dc.SetTextColor(named);
+    t.dc.SetBkColor(gfx::PaletteIndex(13));
+    t.dc.SelectBrush(pattern.get());
+    t.dc.PatBlt(0, 6, 8, 1, gfx::rop::kPatCopy);
+    for (int32_t x = 0; x < 8; ++x) {
+      EXPECT_EQ(t.bitmap->GetPixel(x, 0), c.expected) << "pen, x " << x;
+      EXPECT_EQ(t.bitmap->GetPixel(x, 1), c.expected) << "brush, x " << x;
+      EXPECT_EQ(t.bitmap->GetPixel(x, 3), c.expected) << "hatch, x " << x;
+      EXPECT_EQ(t.bitmap->GetPixel(x, 4), paper) << "the hatch's gaps, x " << x;
+      EXPECT_EQ(t.bitmap->GetPixel(x, 6), x < 4 ? kRed : c.expected) << "pattern, x " << x;
+    }
+    EXPECT_EQ(t.bitmap->GetPixel(0, 2), c.expected);
+  }
+  // Mixed with the destination and on a monochrome target alike.
+  Target mixed(2, 1, kWhite);
+  const gfx::Pen xorRed(gfx::Pen::Style::kSolid, 0, gfx::PaletteIndex(13));
+  mixed.dc.SelectPen(&xorRed);
+  mixed.dc.SetMix(Mix::kXor);
+  mixed.dc.MoveTo(0, 0);
+  mixed.dc.LineTo(2, 0);
+  EXPECT_EQ(mixed.bitmap->GetPixel(0, 0), Rgb(0, 255, 255));
+  Target mono(2, 1, kBlack, 1);
+  mono.dc.SetPixel(0, 0, gfx::PaletteIndex(19));
+  mono.dc.SetPixel(1, 0, gfx::PaletteIndex(1));
+  EXPECT_EQ(mono.bitmap->GetPixel(0, 0), kWhite);
+  EXPECT_EQ(mono.bitmap->GetPixel(1, 0), kBlack);
 }
 
 // ---------------------------------------------------------------------------

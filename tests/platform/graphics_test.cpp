@@ -101,6 +101,7 @@ TEST(GraphicsLines, MixModesCombineThePenColourWithTheDestination) {
       {Mix::kNotCopy, ~kPen & 0xFFFFFF},
       {Mix::kXor, kPen ^ kDest},
       {Mix::kNotXor, ~(kPen ^ kDest) & 0xFFFFFF},
+      {Mix::kNot, ~kDest & 0xFFFFFF},
   };
   const Pen pen(Pen::Style::kSolid, 0, kPen);
   for (const auto& c : cases) {
@@ -230,6 +231,80 @@ TEST(GraphicsLines, XorDrawingTwiceRestoresTheImage) {
       EXPECT_EQ(t.Bytes(), before) << c.name << (styled ? " styled" : "");
     }
   }
+}
+
+// The invert mix changes the same pixels in the same way whatever the pen
+// and brush, each to its inverse, and drawing again restores them.
+TEST(GraphicsLines, TheInvertMixInvertsWhateverThePenAndTwiceRestores) {
+  const Pen red(Pen::Style::kSolid, 0, kRed);
+  const Pen palettePen(Pen::Style::kSolid, 0, gfx::PaletteIndex(9));
+  const Pen wideBlack(Pen::Style::kSolid, 3, kBlack);
+  const Pen wideWhite(Pen::Style::kSolid, 3, kWhite);
+  const auto green = Brush::Solid(kGreen);
+  const auto hatch = Brush::Hatched(Brush::Hatch::kCross, kBlue);
+  const Point star[] = {{2, 2}, {20, 10}, {3, 17}, {12, 0}, {15, 19}};
+  const struct {
+    const char* name;
+    std::function<void(DrawContext&)> draw;
+  } cases[] = {
+      {"line",
+       [](DrawContext& dc) {
+         dc.MoveTo(-3, 4);
+         dc.LineTo(25, 13);
+       }},
+      {"polyline", [&](DrawContext& dc) { dc.Polyline(star, 5); }},
+      {"polygon", [&](DrawContext& dc) { dc.Polygon(star, 5); }},
+      {"rectangle", [](DrawContext& dc) { dc.Rectangle(3, 4, 15, 11); }},
+      {"ellipse", [](DrawContext& dc) { dc.Ellipse(1, 2, 19, 17); }},
+      {"framed region",
+       [](DrawContext& dc) {
+         gfx::FrameRegion(dc, gfx::Region::FromRect({2, 3, 18, 16}), dc.brush(), 2, 2);
+       }},
+  };
+  // Pens and brushes of different colours (and one of a different width).
+  const struct {
+    const Pen* pen;
+    const Brush* brush;
+  } inks[][2] = {
+      {{&red, green.get()}, {&palettePen, DrawContext::StockWhiteBrush()}},
+      {{&wideBlack, green.get()}, {&wideWhite, DrawContext::StockBlackBrush()}},
+  };
+  for (const auto& c : cases) {
+    for (const auto& pair : inks) {
+      std::vector<uint8_t> drawn[2];
+      for (int k = 0; k < 2; ++k) {
+        Target t(22, 20);
+        t.FillNoise(11);
+        const std::vector<uint8_t> before = t.Bytes();
+        const auto original = std::make_unique<Bitmap>(*t.bitmap);
+        t.dc.SetMix(Mix::kNot);
+        t.dc.SelectPen(pair[k].pen);
+        t.dc.SelectBrush(pair[k].brush);
+        c.draw(t.dc);
+        drawn[k] = t.Bytes();
+        EXPECT_NE(drawn[k], before) << c.name;
+        for (int32_t y = 0; y < 20; ++y)
+          for (int32_t x = 0; x < 22; ++x) {
+            const Color was = original->GetPixel(x, y), now = t.bitmap->GetPixel(x, y);
+            if (now != was) {
+              EXPECT_EQ(now, ~was & 0xFFFFFF) << c.name << " " << x << "," << y;
+            }
+          }
+        c.draw(t.dc);
+        EXPECT_EQ(t.Bytes(), before) << c.name;
+      }
+      EXPECT_EQ(drawn[0], drawn[1]) << c.name << ": the pen's colour shows";
+    }
+  }
+  // The hatch's lines are what the brush paints: only they invert.
+  Target t(8, 8, kWhite);
+  t.dc.SetMix(Mix::kNot);
+  t.dc.SetBkMode(BkMode::kTransparent);
+  t.dc.SelectPen(DrawContext::StockNullPen());
+  t.dc.SelectBrush(hatch.get());
+  t.dc.Rectangle(0, 0, 9, 9);
+  EXPECT_EQ(t.Picture(kBlack), Rows({"....#...", "....#...", "....#...", "########", "....#...",
+                                     "....#...", "....#...", "....#..."}));
 }
 
 TEST(GraphicsLines, StyledPensRunTheirPatternOnAlongAPath) {

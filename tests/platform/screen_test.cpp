@@ -14,10 +14,14 @@
 
 #include "platform/child_process_testing.h"
 #include "platform/controls.h"
+#include "platform/controls_bands.h"
 #include "platform/controls_bars.h"
 #include "platform/controls_basic.h"
 #include "platform/controls_lists.h"
 #include "platform/controls_listview.h"
+#include "platform/controls_pickers.h"
+#include "platform/controls_slider.h"
+#include "platform/controls_tree.h"
 #include "platform/frame.h"
 #include "platform/graphics.h"
 #include "platform/host_testing.h"
@@ -248,6 +252,47 @@ void FillControl(Window* w) {
     buttons[4].command = 4;
     buttons[4].style = ui::btns::kDropDown;
     bar->AddButtons(5, buttons);
+  } else if (auto* tree = dynamic_cast<ui::TreeView*>(w)) {
+    const ui::TreeItem contour = tree->InsertItem("Contour", ui::tvi::kRoot, -1, true);
+    tree->InsertItem("Shift", contour, 0);
+    tree->InsertItem("Scale", contour, 1);
+    const ui::TreeItem metrics = tree->InsertItem("Metrics", ui::tvi::kRoot, -1, true);
+    tree->SetItemBold(metrics, true);
+    tree->InsertItem("Width", metrics, 2);
+    tree->InsertItem("Effects", ui::tvi::kRoot, -1, true);
+    tree->Expand(contour, ui::tve::kExpand);
+    tree->SelectItem(tree->GetChildItem(contour));
+  } else if (auto* slider = dynamic_cast<ui::Slider*>(w)) {
+    slider->SetRange(0, 100);
+    slider->SetPageSize(10);
+    slider->SetPos(30);
+  } else if (auto* picker = dynamic_cast<ui::DateTimePicker*>(w)) {
+    picker->SetDateTime(ui::DateTime{2024, 2, 29, 14, 30, 5});
+  } else if (auto* bands = dynamic_cast<ui::BandBar*>(w)) {
+    // A combo box and an edit side by side, a button on a row of its own.
+    struct Part {
+      const char* cls;
+      const char* text;
+      uint32_t style;
+      int32_t minWidth, minHeight, width;
+      uint32_t bandStyle;
+    } parts[] = {
+        {ui::control_class::kComboBox, "", ui::cbs::kDropDownList, 60, 20, 110, 0},
+        {ui::control_class::kEdit, "Band edit", ws::kBorder, 40, 20, 90, 0},
+        {ui::control_class::kButton, "Band button", 0, 80, 22, 120, ui::rbbs::kBreak}};
+    for (const Part& part : parts) {
+      ui::BandInfo band;
+      band.mask = ui::rbbim::kChild | ui::rbbim::kChildSize | ui::rbbim::kSize |
+                  ui::rbbim::kStyle | ui::rbbim::kId;
+      band.child = ui::CreateWindowOfClass(part.cls, part.text, ws::kChild | part.style, 0,
+                                           Rect{0, 0, 10, 10}, bands, 0);
+      band.minChildWidth = part.minWidth;
+      band.minChildHeight = part.minHeight;
+      band.width = part.width;
+      band.style = part.bandStyle;
+      band.id = uint32_t(bands->GetBandCount() + 1);
+      bands->InsertBand(-1, band);
+    }
   } else if (auto* spin = dynamic_cast<ui::ScrollBar*>(w)) {
     ui::ScrollInfo info;
     info.min = 0;
@@ -287,9 +332,17 @@ TEST_F(ScreenTest, AWindowHoldingEveryControl) {
       {cc::kHeader, "", ui::hds::kButtons, 24},
       {cc::kTabControl, "", 0, 80},
       {cc::kToolBar, "", ui::tbstyle::kFlat | ui::ccs::kNoResize | ui::ccs::kNoParentAlign, 30},
+      {ui::control_class::kTreeView, "",
+       ws::kBorder | ui::tvs::kHasButtons | ui::tvs::kHasLines | ui::tvs::kLinesAtRoot |
+           ui::tvs::kShowSelAlways,
+       96},
+      {cc::kSlider, "", ws::kTabStop | ui::sls::kAutoTicks, 30},
+      {cc::kDateTimePicker, "", ws::kTabStop, 24},
+      {cc::kDateTimePicker, "", ws::kTabStop | ui::dts::kTimeFormat, 24},
+      {cc::kBandBar, "", 0, 60},
       {cc::kToolTip, "", 0, 0},
   };
-  const Rect place{100, 100, 100 + 960, 100 + 600};
+  const Rect place{100, 50, 100 + 960, 50 + 720};
   ControlsWindow window;
   ASSERT_TRUE(window.Create(kClass, "controls", ws::kPopup, 0, place, nullptr, 0));
   std::vector<std::string> missing;
