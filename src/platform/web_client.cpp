@@ -34,14 +34,14 @@ QList<QSslCertificate>& ExtraWebRoots() {
   return roots;
 }
 
-char AsciiLower(char c) {
+char LowerAsciiLetter(char c) {
   return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
 }
 
 bool SameIgnoringAsciiCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i)
-    if (AsciiLower(a[i]) != AsciiLower(b[i])) return false;
+    if (LowerAsciiLetter(a[i]) != LowerAsciiLetter(b[i])) return false;
   return true;
 }
 
@@ -87,7 +87,7 @@ bool IsLoopbackHost(const QString& host) {
 // without a port.
 std::string NoProxyHost(std::string entry) {
   for (char& c : entry)
-    c = AsciiLower(c);
+    c = LowerAsciiLetter(c);
   if (entry.rfind("*.", 0) == 0) entry.erase(0, 2);
   if (!entry.empty() && entry[0] == '.') entry.erase(0, 1);
   if (!entry.empty() && entry[0] == '[') {
