@@ -42,6 +42,9 @@ PACKAGES=(
   # xclip is the other program on the X clipboard, imagemagick's import and
   # compare check what the server shows, and xdotool presses real X keys.
   xvfb xauth xclip imagemagick xdotool
+  # The web client checks certificates against the system's roots; its https
+  # test makes a root and a server certificate of its own with openssl.
+  ca-certificates openssl
   # Printed PDF files are read back with poppler-utils: pdfinfo for the page
   # size, pdftoppm and pdfimages for what the page shows.
   poppler-utils
