@@ -51,6 +51,11 @@ int RunUntilIdle(int limit = 100000);
 // at the front of the queue looks at a few, however long the queue is.
 uint64_t QueueEntriesVisited();
 
+// The input devices TabletPresent looks at instead of the toolkit's list, until
+// ResetPlatform.
+enum class InputDeviceKind { kMouse, kTouchPad, kStylus, kPuck };
+void ListInputDevices(const std::vector<InputDeviceKind>& devices);
+
 // Destroys every window left over and clears queues, timers, capture, focus,
 // cursor state and colours (between tests).
 void ResetPlatform();
