@@ -101,10 +101,11 @@ TEST_F(TabletTest, PenInputFromTheToolkitBecomesNoticesAheadOfItsMouseInput) {
     EXPECT_FALSE(testing_ui::PenEventOnHost(&frame_, c.action, inView, c.pressure))
         << "left unaccepted, so that the toolkit makes its mouse input too";
     testing_ui::RunUntilIdle();
-    EXPECT_EQ(c.receiver->heard, std::vector<PenNotice>{Packet(c.scaled, screen)});
-    if (!c.viewTakes) EXPECT_EQ(view_.heard, std::vector<PenNotice>{Packet(c.scaled, screen)});
-    if (c.receiver == &view_) EXPECT_TRUE(frame_.heard.empty());
-    if (c.captured) EXPECT_TRUE(view_.heard.empty());
+    const std::vector<PenNotice> packet = {Packet(c.scaled, screen)};
+    // The view hears what reaches it first, also what it passes up.
+    const bool viewHears = !c.captured;
+    EXPECT_EQ(view_.heard, viewHears ? packet : std::vector<PenNotice>{});
+    EXPECT_EQ(frame_.heard, c.receiver == &frame_ ? packet : std::vector<PenNotice>{});
     if (c.captured) Window::ReleaseCapture();
   }
 
@@ -145,7 +146,9 @@ TEST_F(TabletTest, ATabletIsPresentWhenTheDeviceListHoldsAPen) {
   }
   testing_ui::ResetPlatform();
   // The toolkit's own list: the off-screen platform lists no pen.
-  if (!ui::HasDisplay()) EXPECT_FALSE(ui::TabletPresent());
+  if (!ui::HasDisplay()) {
+    EXPECT_FALSE(ui::TabletPresent());
+  }
 }
 
 }  // namespace
