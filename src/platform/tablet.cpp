@@ -33,12 +33,16 @@ void PostToTopLevels(uint32_t message, WPARAM wParam, LPARAM lParam) {
 }
 
 // Sees the proximity notices the toolkit sends the application object; lets
-// every event through.
+// every event through. Owned by the application object it watches.
 class TabletProximityWatch final : public QObject {
+ public:
+  explicit TabletProximityWatch(QObject* application) : QObject(application) {}
+
  protected:
   bool eventFilter(QObject* watched, QEvent* e) override {
     const QEvent::Type type = e->type();
-    if (type == QEvent::TabletEnterProximity || type == QEvent::TabletLeaveProximity)
+    if (watched == parent() &&
+        (type == QEvent::TabletEnterProximity || type == QEvent::TabletLeaveProximity))
       PostToTopLevels(msg::kTabletProximity, 0,
                       MakeLParam(type == QEvent::TabletEnterProximity ? 1 : 0, 0));
     return QObject::eventFilter(watched, e);
@@ -106,7 +110,7 @@ void WatchTabletProximity() {
   watching = true;
   // The pen's mouse input comes from the tablet events no window accepts.
   QCoreApplication::setAttribute(Qt::AA_SynthesizeMouseForUnhandledTabletEvents, true);
-  application->installEventFilter(new TabletProximityWatch);
+  application->installEventFilter(new TabletProximityWatch(application));
 }
 
 void ResetTabletState() {
