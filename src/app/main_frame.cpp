@@ -92,12 +92,12 @@ FMAIN::FMAIN() : services_(&MainFrameServices()), commands_(*this, g_FontRegistr
   g_DefaultFeaturePath = g_ProgramFolder + "serivox.fea";
   // 13. The program's own screen fonts when they can be added, else fonts
   // every desktop has.
-  monoFontPath_ = g_ProgramFolder + "data/SerivoxMono.fnt";
+  monoFontPath_ = ProgramPathForReading("data/SerivoxMono.fnt");
   monoInstalled_ = s.AddFontFile(monoFontPath_) == 1;
   monoFont_ = monoInstalled_ ? std::make_unique<gfx::Font>("SerivoxMono", PointsToPixels(10))
                              : std::make_unique<gfx::Font>("Courier", PointsToPixels(8));
   g_MonoFont = monoFont_.get();
-  narrowFontPath_ = g_ProgramFolder + "data/SerivoxNarrow.fnt";
+  narrowFontPath_ = ProgramPathForReading("data/SerivoxNarrow.fnt");
   narrowInstalled_ = s.AddFontFile(narrowFontPath_) == 1;
   narrowFont_ = narrowInstalled_ ? std::make_unique<gfx::Font>("SerivoxNarrow", PointsToPixels(10))
                                  : std::make_unique<gfx::Font>("Impact", PointsToPixels(10));
@@ -109,7 +109,7 @@ FMAIN::FMAIN() : services_(&MainFrameServices()), commands_(*this, g_FontRegistr
   s.LoadCodepages();
   // 16.
   const std::string ranges = AppProfile().GetString("Options", "RangesFileName", "uranges.dat");
-  s.LoadUnicodeRanges(g_ProgramFolder + "data/" + ranges.substr(0, kMaxRangesFileName));
+  s.LoadUnicodeRanges(ProgramPathForReading("data/" + ranges.substr(0, kMaxRangesFileName)));
   // 17.
   s.LoadTemplateFile();
   // 18.
@@ -125,7 +125,7 @@ FMAIN::FMAIN() : services_(&MainFrameServices()), commands_(*this, g_FontRegistr
   // 23. A stored glyph-name file that is not there gives way to the standard
   // one, in the settings too.
   std::string names = AppProfile().GetString("Options", "NamesFileName", "STANDARD.NAM");
-  if (!s.FileExists(g_ProgramFolder + "mapping/" + names)) {
+  if (!s.FileExists(ProgramPathForReading("mapping/" + names))) {
     names = "STANDARD.NAM";
     AppProfile().WriteString("Options", "NamesFileName", names);
     AppProfile().Flush();
@@ -134,7 +134,7 @@ FMAIN::FMAIN() : services_(&MainFrameServices()), commands_(*this, g_FontRegistr
   // 24.
   s.LoadAliasTable("alias.dat");
   // 25.
-  s.LoadOpenTypeTags(g_ProgramFolder + "data/tags.txt");
+  s.LoadOpenTypeTags(ProgramPathForReading("data/tags.txt"));
   // 26.
   s.CreateDrawResources();
   // 27.

@@ -9,7 +9,6 @@
 #include "model/font.h"
 #include "model/glyph.h"
 #include "model/textfiles.h"
-#include "registry/user_folders.h"
 #include "settings/settings_store.h"
 #include "views/glyph_painter.h"
 
@@ -97,7 +96,7 @@ void LoadTemplateBytes(const uint8_t* data, size_t size, TEMPLATE_GLYPHS* store)
 }
 
 std::string TemplateFileToWrite() {
-  return UserDataFolder() + "/data/template.dat";
+  return UserCopyPath("data/template.dat");
 }
 
 std::string TemplateFileToLoad() {
@@ -105,7 +104,7 @@ std::string TemplateFileToLoad() {
   if (IsRegularFile(own)) return own;
   std::string name = AppProfile().GetString("Options", "TemplateFileName", "template.dat");
   if (name.size() > kNameLimit) name.resize(kNameLimit);
-  return ProgramPath("data/" + name);
+  return ProgramPathForReading("data/" + name);
 }
 
 bool LoadTemplateFile() {
@@ -139,7 +138,8 @@ bool LoadTemplateFile() {
 }
 
 int WriteTemplateFile(const FONT& font) {
-  if (!MakeFolders(UserDataFolder() + "/data")) return kTemplateNoFolder;
+  const std::string path = ProgramPathForWriting("data/template.dat");
+  if (path.empty()) return kTemplateNoFolder;
   std::string bytes;
   for (int32_t i = 0; i < font.GlyphCount(); ++i) {
     GLYPH* glyph = font.GetGlyph(i);
@@ -152,5 +152,5 @@ int WriteTemplateFile(const FONT& font) {
       bytes.append(reinterpret_cast<const char*>(picture.data()), picture.size());
     }
   }
-  return WriteFileReplacing(TemplateFileToWrite(), bytes) ? 0 : kTemplateWriteFailed;
+  return WriteFileReplacing(path, bytes) ? 0 : kTemplateWriteFailed;
 }

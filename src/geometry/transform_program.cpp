@@ -99,10 +99,9 @@ int ReadProgramName(const std::string& path, std::string* name) {
 
 std::vector<REGISTERED_PROGRAM> ListRegisteredPrograms() {
   std::vector<REGISTERED_PROGRAM> programs;
-  const std::string folder = ProgramPath("programs/");
-  for (const std::string& file : ListFilesWithSuffix(folder, ".prg")) {
+  for (const std::string& file : ListProgramFilesWithSuffix("programs/", ".prg")) {
     REGISTERED_PROGRAM program;
-    program.path = folder + file;
+    program.path = file;
     if (ReadProgramName(program.path, &program.name)) programs.push_back(std::move(program));
   }
   return programs;

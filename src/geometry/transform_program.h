@@ -48,6 +48,7 @@ struct REGISTERED_PROGRAM {
   std::string name;
   std::string path;
 };
-// The programs of the "programs" folder beside the program: every ".prg" file
-// there whose name could be read, in the order of the listing.
+// The programs of the "programs" folder beside the program and of the user's
+// copy of it (a user's file taking the place of one of its name): every
+// ".prg" file there whose name could be read, in the order of the listing.
 std::vector<REGISTERED_PROGRAM> ListRegisteredPrograms();

@@ -133,13 +133,12 @@ const uint16_t* CODEPAGE::GetTable(int lead) const {
 
 int LoadCodepages() {
   FreeCodepages();
-  std::string folder = ProgramPath("codepage/");
-  std::vector<std::string> files = ListFilesWithSuffix(folder, ".cpg");
+  const std::vector<std::string> files = ListProgramFilesWithSuffix("codepage/", ".cpg");
   if (files.empty()) return 0;
 
   for (const std::string& file : files) {
     auto page = std::make_unique<CODEPAGE>();
-    if (page->Load((folder + file).c_str())) g_CodepageList.push_back(std::move(page));
+    if (page->Load(file.c_str())) g_CodepageList.push_back(std::move(page));
   }
 
   std::vector<std::string> lowerNames;

@@ -49,7 +49,8 @@ struct CODEPAGE {
 extern std::vector<std::unique_ptr<CODEPAGE>> g_CodepageList;
 
 // Replaces g_CodepageList by the pages of the program folder's "codepage/*.cpg"
-// files. 0 when the folder holds no such file (the list is then empty), else 1.
+// files (and the user's copies, which take the place of files of their name).
+// 0 when the folder holds no such file (the list is then empty), else 1.
 int LoadCodepages();
 // Deletes every loaded page; the stored indexes become -1.
 void FreeCodepages();

@@ -268,10 +268,9 @@ int ENCODINGENTRY::ReadHeaderLine(TextLineSource& lines) {
 
 int ENCODINGLIST::Scan() {
   entries_.clear();
-  const std::string folder = ProgramPath("encoding/");
-  std::vector<std::string> files = ListFilesWithSuffix(folder, ".enc");
+  const std::vector<std::string> files = ListProgramFilesWithSuffix("encoding/", ".enc");
   for (const std::string& file : files)
-    AddFile((folder + file).c_str());
+    AddFile(file.c_str());
 
   // Insertion sort: stable, and sound although a null name compares equal to
   // every name (which no strict ordering allows), so such an entry stays where

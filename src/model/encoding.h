@@ -109,7 +109,8 @@ struct ENCODINGENTRY {
 
 class ENCODINGLIST {
  public:
-  // Rebuilds the list from the program folder's "encoding/*.enc" files, sorted
+  // Rebuilds the list from the program folder's "encoding/*.enc" files (and
+  // the user's copies, which take the place of files of their name), sorted
   // by display name; files whose header does not read are left out. 1 when
   // the folder held such files, else 0 (the list is then empty).
   int Scan();

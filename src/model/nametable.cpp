@@ -29,8 +29,13 @@ bool ReadHeaderLine(TextLineSource& lines, const char* header) {
   return lines.ReadLine(line, kNameTableHeaderLineLimit) && StartsWith(line, header);
 }
 
-std::string MappingPath(const char* fileName) {
-  return ProgramPath(std::string("mapping/") + (fileName ? fileName : ""));
+// The mapping files are read from the user's copy when there is one, and
+// written only there.
+std::string MappingPathToRead(const char* fileName) {
+  return ProgramPathForReading(std::string("mapping/") + (fileName ? fileName : ""));
+}
+std::string MappingPathToWrite(const char* fileName) {
+  return ProgramPathForWriting(std::string("mapping/") + (fileName ? fileName : ""));
 }
 
 bool NameLess(const char* a, const char* b) {
@@ -83,7 +88,7 @@ int NAMETABLE::Load(const char* fileName) {
     Clear();
     return 0;
   }
-  return LoadPath(MappingPath(fileName).c_str());
+  return LoadPath(MappingPathToRead(fileName).c_str());
 }
 
 int NAMETABLE::LoadPath(const char* path) {
@@ -126,7 +131,8 @@ int NAMETABLE::ReadLines(TextLineSource& lines) {
 
 int NAMETABLE::Save(const char* fileName) const {
   if (!fileName) return 0;
-  return SavePath(MappingPath(fileName).c_str());
+  const std::string path = MappingPathToWrite(fileName);
+  return path.empty() ? 0 : SavePath(path.c_str());
 }
 
 int NAMETABLE::SavePath(const char* path) const {
@@ -262,7 +268,7 @@ int ALIASTABLE::Load(const char* fileName) {
     Clear();
     return 0;
   }
-  return LoadPath(MappingPath(fileName).c_str());
+  return LoadPath(MappingPathToRead(fileName).c_str());
 }
 
 int ALIASTABLE::LoadPath(const char* path) {

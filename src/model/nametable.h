@@ -35,17 +35,19 @@ class NAMETABLE {
   NAMETABLE();
 
   // Replaces the contents by the file "mapping/<fileName>" of the program
-  // folder. 1 when the file's first line is the name-table header, else 0 with
-  // the table empty. Lines with a value outside 0..0xFFFE are skipped (0xFFFF
-  // could not be told from "no value").
+  // folder (the user's copy of it when there is one). 1 when the file's first
+  // line is the name-table header, else 0 with the table empty. Lines with a
+  // value outside 0..0xFFFE are skipped (0xFFFF could not be told from "no
+  // value").
   int Load(const char* fileName);
   // The same for a file given by its full path.
   int LoadPath(const char* path);
   // The same for the bytes of a whole file held in memory.
   int LoadFromMemory(const char* data, size_t size);
 
-  // Writes the table as "mapping/<fileName>" of the program folder (beside the
-  // target, then renamed over it). 1 on success, 0 when it could not be
+  // Writes the table as the user's copy of "mapping/<fileName>" of the
+  // program folder, never into the program folder itself (beside the target,
+  // then renamed over it). 1 on success, 0 when it could not be
   // written (the old file is then left as it was). Entries are ordered by
   // Unicode value; within one value the entry that currently names the value
   // comes first, then names without the "!" flag, then by name, so a reload
@@ -107,9 +109,10 @@ struct ALIASENTRY {
 class ALIASTABLE {
  public:
   // Replaces the contents by the file "mapping/<fileName>" of the program
-  // folder. 1 when its first line is the alias header, else 0 with the table
-  // empty. Each further line gives a name and its replacement as its first two
-  // words (blanks and tabs separate them); shorter lines add nothing.
+  // folder (the user's copy of it when there is one). 1 when its first line is
+  // the alias header, else 0 with the table empty. Each further line gives a
+  // name and its replacement as its first two words (blanks and tabs separate
+  // them); shorter lines add nothing.
   int Load(const char* fileName);
   int LoadPath(const char* path);
   int LoadFromMemory(const char* data, size_t size);

@@ -127,7 +127,8 @@ void ReadTagList(TAGLIST_STREAM& in) {
 
 int LoadTagList() {
   std::vector<uint8_t> bytes;
-  if (!ReadWholeFile(ProgramPath("data/tags.txt").c_str(), kMaxTagListBytes, &bytes)) return 0;
+  if (!ReadWholeFile(ProgramPathForReading("data/tags.txt").c_str(), kMaxTagListBytes, &bytes))
+    return 0;
   const int32_t before = TagList().Count();
   TAGLIST_STREAM in;
   in.data = reinterpret_cast<const char*>(bytes.data());

@@ -12,6 +12,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "settings/user_folders.h"
+
 std::string g_ProgramFolder;
 
 void SetProgramFolder(const char* folder) {
@@ -58,6 +60,54 @@ std::string ExecutableProfileName() {
 
 std::string ProgramPath(const std::string& relative) {
   return g_ProgramFolder + relative;
+}
+
+std::string UserCopyPath(const std::string& relative) {
+  return UserDataFolder() + "/" + relative;
+}
+
+namespace {
+
+bool IsRegularFileAt(const std::string& path) {
+  struct stat info;
+  return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+}  // namespace
+
+std::string ProgramPathForReading(const std::string& relative) {
+  std::string own = UserCopyPath(relative);
+  return IsRegularFileAt(own) ? own : ProgramPath(relative);
+}
+
+std::string ProgramPathForWriting(const std::string& relative) {
+  std::string own = UserCopyPath(relative);
+  const size_t slash = own.rfind('/');
+  if (slash == std::string::npos || !MakeFolders(own.substr(0, slash))) return {};
+  return own;
+}
+
+std::vector<std::string> ListProgramFilesWithSuffix(const std::string& relativeFolder,
+                                                    const char* suffix) {
+  const std::string programFolder = ProgramPath(relativeFolder);
+  const std::string ownFolder = UserCopyPath(relativeFolder);
+  const std::vector<std::string> program = ListFilesWithSuffix(programFolder, suffix);
+  const std::vector<std::string> own = ListFilesWithSuffix(ownFolder, suffix);
+  // Both lists are sorted: one merge, the per-user copy taking a name both
+  // hold.
+  std::vector<std::string> paths;
+  paths.reserve(program.size() + own.size());
+  size_t p = 0;
+  size_t o = 0;
+  while (p < program.size() || o < own.size()) {
+    if (o == own.size() || (p < program.size() && program[p] < own[o])) {
+      paths.push_back(programFolder + program[p++]);
+      continue;
+    }
+    if (p < program.size() && program[p] == own[o]) ++p;
+    paths.push_back(ownFolder + own[o++]);
+  }
+  return paths;
 }
 
 std::vector<std::string> ListFilesWithSuffix(const std::string& folder, const char* suffix) {

@@ -24,10 +24,31 @@ std::string ExecutableProfileName();
 // g_ProgramFolder followed by the relative path.
 std::string ProgramPath(const std::string& relative);
 
+// The program folder may belong to another user (an installed program) and is
+// the same for every user, so the data files there are never written: each
+// user has a copy under the same relative path in the user's data folder
+// (UserDataFolder, settings/user_folders.h), which shadows the program's file
+// once it exists.
+// The per-user copy's path: UserDataFolder() + "/" + relative.
+std::string UserCopyPath(const std::string& relative);
+// The path a data file is read from: its per-user copy when that is a regular
+// file (or a link to one), else ProgramPath(relative).
+std::string ProgramPathForReading(const std::string& relative);
+// The path every write of a data file goes to (through WriteFileReplacing):
+// the per-user copy, whose folders are made (user-only) when missing; empty
+// when they cannot be made.
+std::string ProgramPathForWriting(const std::string& relative);
+
 // Names of the regular files in folder whose names end with suffix (compared
 // without regard to case), sorted byte-wise so loading order never depends on
 // the file system. Empty when the folder cannot be read.
 std::vector<std::string> ListFilesWithSuffix(const std::string& folder, const char* suffix);
+// The data files of a program subfolder ("encoding/", with its trailing '/')
+// whose names end with suffix, from the program folder and the per-user
+// copies alike: each name once, as the path to read it from (the per-user
+// copy when there is one), sorted byte-wise by name.
+std::vector<std::string> ListProgramFilesWithSuffix(const std::string& relativeFolder,
+                                                    const char* suffix);
 
 // The readers of outside files read a whole file into memory and parse the
 // bytes; larger files than this are refused as unreadable.

@@ -48,5 +48,14 @@ bool InputMethodOnHost(Window* window, const std::string& preedit, const std::st
 // 0xFFE3), as the toolkit delivers real keys. False when the host has no
 // such key.
 bool KeyOnHost(Window* window, uint32_t virtualKey, uint32_t nativeKey, bool down);
+// A pen tablet's input as the toolkit delivers it: the pen pressed on the
+// tablet, moved and lifted, each with a pressure from 0 to 1, to the host
+// window of a shown top-level window at a point in its client coordinates;
+// and the pen coming near the tablet and leaving it, told to the application.
+// PenEventOnHost is true when the host accepted the event, which it never
+// does, so that the toolkit makes the pen's mouse input from it as well.
+enum class PenAction { kPress, kMove, kRelease, kNear, kAway };
+bool PenEventOnHost(Window* window, PenAction action, Point client, double pressure);
+void PenProximityToApplication(bool entering);
 
 }  // namespace ui::testing

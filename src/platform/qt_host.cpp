@@ -26,9 +26,11 @@
 #include <QtGui/QPainter>
 #include <QtGui/QRasterWindow>
 #include <QtGui/QScreen>
+#include <QtGui/QTabletEvent>
 #include <QtGui/QWheelEvent>
 
 #include "platform/host_testing.h"
+#include "platform/tablet_internal.h"
 #include "platform/uri_list.h"
 #include "platform/window_internal.h"
 
@@ -314,6 +316,15 @@ class QtHostWindow final : public QRasterWindow, public HostWindow {
     outsideWaiting_ = true;
     PostMessage(window_, HostMovedMessage(), 0, 0);
   }
+  // The pen's packet goes out first and the event stays unaccepted: the
+  // toolkit then makes the mouse input of the same pen input, which follows
+  // the packet through the queue.
+  void tabletEvent(QTabletEvent* e) override {
+    const QEvent::Type type = e->type();
+    if (type == QEvent::TabletPress || type == QEvent::TabletMove || type == QEvent::TabletRelease)
+      PostTabletPacket(ScreenPoint(e->position()), e->pressure());
+    e->ignore();
+  }
   void keyPressEvent(QKeyEvent* e) override {
     const uint32_t key = VirtualKeyOf(*e);
     const QString text = e->text();
@@ -551,6 +562,15 @@ bool KeyOnHost(Window* window, uint32_t virtualKey, uint32_t nativeKey, bool dow
   return event.isAccepted();
 }
 
+bool PenEventOnHost(Window* window, PenAction action, Point client, double pressure) {
+  QtHostWindow* host = HostOf(window);
+  if (!host || action == PenAction::kNear || action == PenAction::kAway) return false;
+  const Point screen = window->ClientToScreen(client);
+  const Rect frame = window->GetWindowRect();
+  return SendTestPenEvent(host, action, Point{screen.x - frame.left, screen.y - frame.top}, screen,
+                          pressure);
+}
+
 }  // namespace testing
 
 std::unique_ptr<HostWindow> MakeHostWindow(Window* window) {
@@ -576,6 +596,7 @@ void EnsurePlatform() {
   if (started) return;
   started = true;
   gfx::EnsureGraphics();
+  WatchTabletProximity();
   // On a real display the screen's metrics are the display's; offscreen the
   // fixed ones stay, so that tests see the same screen everywhere.
   if (!HasDisplay()) return;

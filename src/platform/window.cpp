@@ -1457,6 +1457,7 @@ LRESULT Window::DefaultProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
       if (d.parent) return d.parent->Send(message, wParam, lParam);
       return 0;
     case msg::kMouseWheel:
+    case msg::kTabletPacket:
       if (d.parent) return d.parent->Send(message, wParam, lParam);
       return 0;
     case msg::kCtlColorEdit:

@@ -143,6 +143,14 @@ constexpr uint32_t kMouseWheel = 0x020A;  // high word of wParam: signed delta; 
 constexpr uint32_t kCaptureChanged = 0x0215;
 constexpr uint32_t kDropFiles = 0x0233;
 constexpr uint32_t kMouseLeave = 0x02A3;
+// Pen tablets. A packet goes to the window under the pen (the capture window
+// while there is one) before the mouse message the same pen input gives; a
+// window that leaves it to the default handler passes it to its parent.
+// wParam: the pressure, 0 to kTabletPressureMax; lParam: the screen point.
+constexpr uint32_t kTabletPacket = 0x02C0;
+// To every top-level window: lParam's low word 1 when the pen came near the
+// tablet, 0 when it left.
+constexpr uint32_t kTabletProximity = 0x02C1;
 constexpr uint32_t kUser = 0x0400;  // first private message of a window class
 constexpr uint32_t kApp = 0x8000;   // first private message of the program
 constexpr uint32_t kRegisteredFirst = 0xC000;
@@ -688,6 +696,13 @@ Point GetCursorPos();
 void SetCursorPos(int32_t x, int32_t y);
 // Asks for one mouse-leave message when the cursor next leaves the window.
 void TrackMouseLeave(Window* window);
+
+// Pen tablets: the pressure of a packet message at its strongest, and whether
+// the toolkit lists a pen (a stylus or a puck) among the input devices (tests
+// replace the list through ui::testing::ListInputDevices). Without a pen
+// nothing of the tablet's ever comes.
+constexpr uint32_t kTabletPressureMax = 1024;
+bool TabletPresent();
 
 // ---------------------------------------------------------------------------
 // Keyboard and time.

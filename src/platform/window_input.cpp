@@ -10,6 +10,7 @@
 #include "platform/application.h"
 #include "platform/command.h"
 #include "platform/printing.h"
+#include "platform/tablet_internal.h"
 #include "platform/window_internal.h"
 #include "platform/window_testing.h"
 
@@ -657,6 +658,7 @@ void ResetPlatform() {
   ResetDialogState();
   ResetCommonDialogState();
   ResetFolderDialogState();
+  ResetTabletState();
 }
 
 }  // namespace testing

@@ -75,6 +75,10 @@ uint64_t QueueEntriesVisited();
 // what is pending: its windows composed, with what overlay contexts drew over
 // them (OverlayContext). Null before the window was first composed.
 std::unique_ptr<gfx::Bitmap> PresentedImage(Window* top);
+// The input devices TabletPresent looks at instead of the toolkit's list, until
+// ResetPlatform.
+enum class InputDeviceKind { kMouse, kTouchPad, kStylus, kPuck };
+void ListInputDevices(const std::vector<InputDeviceKind>& devices);
 
 // Destroys every window left over and clears queues, timers, capture, focus,
 // cursor state, colours and the desktop values tests fixed (between tests).

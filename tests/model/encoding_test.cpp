@@ -11,6 +11,7 @@
 #include "model/nametable.h"
 #include "model/textfiles.h"
 #include "support/scratch_folder.h"
+#include "support/user_data_scope.h"
 
 namespace {
 
@@ -265,6 +266,29 @@ TEST_F(EncodingFileTest, ScanListsTheFolderAndLoadsById) {
   fs::remove_all(folder);
   EXPECT_EQ(list.Scan(), 0);
   EXPECT_EQ(list.LoadEncoding(&e, 1, 1), 0);
+}
+
+// The user's copies of encoding files join the program's, a copy taking the
+// place of the program's file of its name.
+TEST_F(EncodingFileTest, ScanTakesTheUsersCopiesBesideTheProgramsFiles) {
+  const ProgramScope program(dir_ / "program");
+  const fixtures::UserDataFolderScope user(dir_ / "user");
+  WriteFile(dir_ / "program" / "encoding" / "a.enc", "%%SERIVOX ENCODING: 1; Alpha\nA 65\n");
+  WriteFile(dir_ / "program" / "encoding" / "b.enc", "%%SERIVOX ENCODING: 2; Beta\nB 66\n");
+  WriteFile(dir_ / "user" / "encoding" / "b.enc", "%%SERIVOX ENCODING: 2; Own beta\nO 66\n");
+  WriteFile(dir_ / "user" / "encoding" / "user8.enc", "%%SERIVOX ENCODING: 8; Mine\nM 77\n");
+
+  ENCODINGLIST list;
+  ASSERT_EQ(list.Scan(), 1);
+  ASSERT_EQ(list.Count(), 3);
+  const char* names[] = {"Alpha", "Mine", "Own beta"};
+  for (int i = 0; i < 3; ++i)
+    EXPECT_STREQ(list.Entry(i).name.Get(), names[i]) << i;
+  ENCODING e;
+  EXPECT_EQ(list.LoadEncoding(&e, 2, 0), 1);
+  EXPECT_EQ(NameAt(e, 66), "O");
+  EXPECT_EQ(list.LoadEncoding(&e, 8, 0), 1);
+  EXPECT_EQ(NameAt(e, 77), "M");
 }
 
 TEST_F(EncodingFileTest, AListedFileThatWasDamagedSinceTheScanIsNotLoaded) {

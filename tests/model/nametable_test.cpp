@@ -11,6 +11,7 @@
 
 #include "model/textfiles.h"
 #include "support/scratch_folder.h"
+#include "support/user_data_scope.h"
 
 namespace {
 
@@ -220,24 +221,40 @@ TEST_F(NameTableFileTest, SaveThenLoadKeepsEveryLookup) {
   EXPECT_EQ(table.FindName("A"), 1);
 }
 
+// The mapping files are read from the program folder until the user has a
+// copy; a save writes only the user's copy, which every later load reads.
 TEST_F(NameTableFileTest, LoadAndSaveWorkInTheMappingFolder) {
-  const ProgramFolderScope folder(dir_);
-  WriteFile(dir_ / "mapping" / "STANDARD.NAM", "%%SERIVOX NAMETABLE\n0x0041 A\n");
-  WriteFile(dir_ / "mapping" / "alias.dat", "%%SERIVOX ALIASES\nAacute A+acute\n");
+  const ProgramFolderScope folder(dir_ / "program");
+  const fixtures::UserDataFolderScope user(dir_ / "user");
+  const std::string programNames = "%%SERIVOX NAMETABLE\n0x0041 A\n";
+  WriteFile(dir_ / "program" / "mapping" / "STANDARD.NAM", programNames);
+  WriteFile(dir_ / "program" / "mapping" / "alias.dat", "%%SERIVOX ALIASES\nAacute A+acute\n");
   NAMETABLE table;
   EXPECT_EQ(table.Load("STANDARD.NAM"), 1);
   ASSERT_GE(table.AddEntry("B", 0x42), 0);
   EXPECT_EQ(table.Save("STANDARD.NAM"), 1);
-  EXPECT_EQ(ReadFile(dir_ / "mapping" / "STANDARD.NAM"),
+  EXPECT_EQ(ReadFile(dir_ / "user" / "mapping" / "STANDARD.NAM"),
             "%%SERIVOX NAMETABLE\n0x0041 A\n0x0042 B\n");
-  EXPECT_EQ(table.Save("no-such-folder/STANDARD.NAM"), 0);
-  int files = 0;
-  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir_ / "mapping"))
-    ++files;
-  EXPECT_EQ(files, 2) << "no temporary file is left behind";
+  EXPECT_EQ(ReadFile(dir_ / "program" / "mapping" / "STANDARD.NAM"), programNames)
+      << "the program folder is never written";
+  NAMETABLE reloaded;
+  EXPECT_EQ(reloaded.Load("STANDARD.NAM"), 1);
+  EXPECT_EQ(reloaded.NameToUnicode("B"), 0x42) << "the user's copy is read once it exists";
+  for (const char* where : {"program", "user"}) {
+    int files = 0;
+    for ([[maybe_unused]] const auto& entry :
+         std::filesystem::directory_iterator(dir_ / where / "mapping"))
+      ++files;
+    EXPECT_EQ(files, where == std::string("program") ? 2 : 1)
+        << where << ": no temporary file is left behind";
+  }
   ALIASTABLE aliases;
   EXPECT_EQ(aliases.Load("alias.dat"), 1);
   EXPECT_EQ(aliases.Count(), 1);
+  // No folder for the user's copy: the save fails and changes nothing.
+  const fixtures::UserDataFolderScope blocked(dir_ / "program" / "mapping" / "alias.dat");
+  EXPECT_EQ(table.Save("STANDARD.NAM"), 0);
+  EXPECT_EQ(ReadFile(dir_ / "program" / "mapping" / "STANDARD.NAM"), programNames);
 }
 
 TEST_F(NameTableFileTest, AddedAndChangedEntriesKeepTheIndexesValid) {

@@ -9,10 +9,12 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "support/scratch_folder.h"
+#include "support/user_data_scope.h"
 
 namespace {
 
@@ -281,3 +283,84 @@ TEST_F(TextFilesTest, ReplacingSaveReplacesTheFileALinkNames) {
   EXPECT_EQ(Content(file), "new");
   EXPECT_EQ(Names(dir_ / "real"), std::vector<std::string>{"font.afm"});
 }
+
+namespace {
+
+// A program folder and a user's data folder of the test's own, both under
+// its scratch folder; the program folder's files are made read-only, as an
+// installed program's are for its users.
+class ProgramDataFilesTest : public fixtures::ScratchFolderTest {
+ protected:
+  void SetUp() override {
+    fixtures::ScratchFolderTest::SetUp();
+    savedProgram_ = g_ProgramFolder;
+    SetProgramFolder((dir_ / "program").c_str());
+    user_ = std::make_unique<fixtures::UserDataFolderScope>(dir_ / "user" / "serivox");
+  }
+  void TearDown() override {
+    user_.reset();
+    g_ProgramFolder = savedProgram_;
+    fixtures::ScratchFolderTest::TearDown();
+  }
+  fs::path Program(const std::string& relative) const { return dir_ / "program" / relative; }
+  fs::path Own(const std::string& relative) const { return dir_ / "user" / "serivox" / relative; }
+  void PutProgramFile(const std::string& relative, const std::string& bytes) {
+    fs::create_directories(Program(relative).parent_path());
+    std::ofstream(Program(relative), std::ios::binary) << bytes;
+    fs::permissions(Program(relative),
+                    fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  }
+  static std::string Bytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+
+ private:
+  std::string savedProgram_;
+  std::unique_ptr<fixtures::UserDataFolderScope> user_;
+};
+
+TEST_F(ProgramDataFilesTest, AWrittenDataFileBecomesTheUsersCopyAndShadowsTheProgramsFile) {
+  PutProgramFile("mapping/STANDARD.NAM", "program's");
+  EXPECT_EQ(ProgramPathForReading("mapping/STANDARD.NAM"), Program("mapping/STANDARD.NAM"))
+      << "a file only in the program folder is read from there";
+  EXPECT_EQ(ProgramPathForReading("mapping/absent.nam"), Program("mapping/absent.nam"));
+  EXPECT_FALSE(fs::exists(dir_ / "user")) << "reading makes no folder";
+
+  const std::string target = ProgramPathForWriting("mapping/STANDARD.NAM");
+  EXPECT_EQ(target, Own("mapping/STANDARD.NAM").string());
+  ASSERT_TRUE(WriteFileReplacing(target, std::string("user's")));
+  EXPECT_EQ(ProgramPathForReading("mapping/STANDARD.NAM"), target) << "the user's copy wins";
+  EXPECT_EQ(Bytes(ProgramPathForReading("mapping/STANDARD.NAM")), "user's");
+  EXPECT_EQ(Bytes(Program("mapping/STANDARD.NAM").string()), "program's");
+  // Every folder the write made is the user's alone.
+  for (const fs::path& made : {dir_ / "user", dir_ / "user" / "serivox", Own("mapping")}) {
+    struct stat st {};
+    ASSERT_EQ(::stat(made.c_str(), &st), 0) << made;
+    EXPECT_EQ(st.st_mode & 0777, 0700u) << made;
+  }
+  // A folder in the way of the user's copy: nothing to write to.
+  std::ofstream(Own("data")) << "a file, not a folder";
+  EXPECT_EQ(ProgramPathForWriting("data/preview.txt"), "");
+}
+
+TEST_F(ProgramDataFilesTest, ListingsMergeBothFoldersOneEntryPerNameTheUsersWinning) {
+  PutProgramFile("encoding/a.enc", "a");
+  PutProgramFile("encoding/b.enc", "b");
+  PutProgramFile("encoding/d.enc", "d");
+  PutProgramFile("encoding/notes.txt", "x");
+  fs::create_directories(Own("encoding"));
+  for (const char* name : {"b.enc", "c.enc", "e.ENC", "other.txt"})
+    std::ofstream(Own("encoding") / name) << "own";
+  const std::vector<std::string> expected = {
+      Program("encoding/a.enc"), Own("encoding/b.enc"), Own("encoding/c.enc"),
+      Program("encoding/d.enc"), Own("encoding/e.ENC"),
+  };
+  EXPECT_EQ(ListProgramFilesWithSuffix("encoding/", ".enc"), expected);
+  fs::remove_all(dir_ / "program");
+  EXPECT_EQ(ListProgramFilesWithSuffix("encoding/", ".enc").size(), 3u) << "the user's alone";
+  fs::remove_all(dir_ / "user");
+  EXPECT_TRUE(ListProgramFilesWithSuffix("encoding/", ".enc").empty());
+}
+
+}  // namespace
