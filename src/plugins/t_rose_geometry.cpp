@@ -9,8 +9,8 @@ namespace t_rose {
 
 namespace {
 
-constexpr double kPi = 3.141592653589793;
-constexpr double kTwoPi = 6.283185307179586;
+constexpr double kRosePi = 3.141592653589793;
+constexpr double kRoseTwoPi = 6.283185307179586;
 
 }  // namespace
 
@@ -19,7 +19,7 @@ int32_t UsableCount(int32_t count) {
 }
 
 double StarHalfStep(const StarParams& star) {
-  return kPi / UsableCount(star.rays);
+  return kRosePi / UsableCount(star.rays);
 }
 
 double ClampedTwist(double twist, double halfStep) {
@@ -77,7 +77,7 @@ void PolygonHandles(const PolygonParams& polygon, IPOINT centre, IPOINT out[2]) 
 
 std::vector<IPOINT> PolygonOutline(const PolygonParams& polygon, IPOINT centre) {
   const int32_t n = UsableCount(polygon.sides);
-  const double u = kTwoPi / n;
+  const double u = kRoseTwoPi / n;
   std::vector<IPOINT> points;
   points.reserve(size_t(n + 1));
   double phi = polygon.angle;
