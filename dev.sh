@@ -90,7 +90,7 @@ case "$cmd" in
     install_packages
     build_release
     # Arguments after `run` are files to open.
-    exec build/release/serivox4 "${@:2}"
+    exec build/release/bin/serivox4 "${@:2}"
     ;;
   test)
     install_packages

@@ -419,6 +419,8 @@ class CONTOUR {
   virtual void EndStructureChange() {}
 
  private:
+  // The shape plug-ins' interface checks the offsets its copy reads.
+  friend struct PRIM_CONTOUR_LAYOUT;
   NODE* NodeAt(int32_t offset) const { return reinterpret_cast<NODE*>(data_ + offset); }
   int32_t OffsetOf(int32_t i) const;  // byte offset of node i, which must exist
   void ReleaseData();
