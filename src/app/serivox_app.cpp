@@ -17,6 +17,7 @@
 #include "platform/menu.h"
 #include "resources/resources.h"
 #include "settings/settings_store.h"
+#include "views/primitive_table.h"
 
 namespace {
 
@@ -101,6 +102,9 @@ bool CSerivoxApp::InitInstance() {
     queue_.clear();
     return false;
   }
+  // The shape plug-ins, taken once and kept for the life of the process
+  // (g_Primitives); only what passes the trusted load is run.
+  LoadPrimitiveModules();
   // 3. The splash picture, only when no file was named; it sees clicks and
   // keys first from now on.
   const bool splash = info.showSplash && queue_.empty();

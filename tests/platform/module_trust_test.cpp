@@ -160,6 +160,8 @@ TEST_F(ModuleTrustTest, RefusesEachUntrustedFileWithOneLogLine) {
   for (const char* name : {"bad-name.so", "libgood.so.1", ".so", "good.SO"})
     Copy("entry_points.so", name);
 
+  // Only what this load adds to the marker counts (the file is shared).
+  const size_t marked_before = MarkerText().size();
   int code = -1;
   std::string log;
   EXPECT_EQ(Load(&code, &log), std::vector<std::string>{"good.so"});
@@ -169,7 +171,7 @@ TEST_F(ModuleTrustTest, RefusesEachUntrustedFileWithOneLogLine) {
         << r.name << "\n"
         << log;
   EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), long(std::size(refusals))) << log;
-  const std::string marker = MarkerText();
+  const std::string marker = MarkerText().substr(marked_before);
   EXPECT_EQ(marker.find("silent"), std::string::npos);
   EXPECT_EQ(marker.find("only_build"), std::string::npos);
   fs::remove(outside);
