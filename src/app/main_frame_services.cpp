@@ -19,6 +19,7 @@
 #include "model/program_options.h"
 #include "model/textfiles.h"
 #include "platform/clipboard.h"
+#include "platform/window.h"
 #include "views/draw_resources.h"
 #include "views/glyph_painter.h"
 
@@ -86,15 +87,17 @@ std::unique_ptr<PROGRAM_OPTIONS> MAIN_FRAME_SERVICES::CreateOptions() {
 // Background bitmaps and their converter plug-ins come later.
 void MAIN_FRAME_SERVICES::CreateStorageManager() {}
 
-// No autotracer, type manager or tablet binding exists on this platform yet.
+// No autotracer or type manager exists on this platform yet.
 int MAIN_FRAME_SERVICES::BindAutotracer() {
   return 0;
 }
 int MAIN_FRAME_SERVICES::StartTypeManager() {
   return 0;
 }
+// A tablet is present when the desktop lists a pen; its input then reaches
+// the windows as tablet messages beside the mouse's.
 int MAIN_FRAME_SERVICES::ProbeTablet() {
-  return 0;
+  return ui::TabletPresent() ? 1 : 0;
 }
 
 void MAIN_FRAME_SERVICES::InitSmoothRasterizer() {

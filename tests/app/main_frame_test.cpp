@@ -147,6 +147,17 @@ TEST_F(FrameCase, ServicesStartAndStopInTheirOrder) {
   }
 }
 
+// The frame's tablet probe answers what the desktop lists.
+TEST_F(FrameCase, TheTabletProbeFindsAPenTheDesktopLists) {
+  MAIN_FRAME_SERVICES real;
+  ui::testing::ListInputDevices({ui::testing::InputDeviceKind::kMouse});
+  EXPECT_EQ(real.ProbeTablet(), 0);
+  ui::testing::ListInputDevices(
+      {ui::testing::InputDeviceKind::kMouse, ui::testing::InputDeviceKind::kStylus});
+  EXPECT_EQ(real.ProbeTablet(), 1);
+  ui::testing::ResetPlatform();
+}
+
 TEST_F(FrameCase, StoredDataFileNames) {
   struct Case {
     const char* name;
