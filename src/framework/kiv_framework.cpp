@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "framework/kiv_commands_usage.h"
+#include "framework/kiv_global_data.h"
 #include "framework/kiv_keyboard.h"
 
 namespace {
@@ -114,6 +115,11 @@ uint32_t CKIVTearOffManager::ParseItemText(std::string* text) {
 }
 
 void KIVCleanUp() {
-  StopMenuSounds();
+  // Stops the menu sounds and frees the shared brush and fonts.
+  KIVGlobal().CleanUp();
+  CKIVMenuImages::CleanUp();
   CKIVKeyboardManager::FreeCaches();
+  // A manager the program constructed itself is the program's to delete.
+  CKIVVisualManager* manager = CKIVVisualManager::GetInstance();
+  if (manager->m_bAutoDestroy) delete manager;
 }

@@ -147,5 +147,7 @@ class CKIVTearOffManager {
 extern CKIVTearOffManager* g_pTearOffManager;
 
 // The framework's clean-up at exit: stops the menu-sound thread (and waits
-// for it) and frees the keyboard manager's shortcut caches.
+// for it), frees the shared drawing data's brush and fonts, empties the menu
+// image strip, frees the keyboard manager's shortcut caches and deletes the
+// visual manager when the framework made it (kiv_global_data.h).
 void KIVCleanUp();

@@ -11,6 +11,8 @@ namespace res {
 std::span<const TEXT_ENTRY> ProgramTexts();
 // The bitmaps (splash_pictures.cpp, drawn by tools/gen-splash).
 std::span<const BITMAP_RESOURCE> ProgramBitmaps();
+// The framework's bitmaps (framework_bitmaps.cpp): the menu image strip.
+std::span<const BITMAP_RESOURCE> FrameworkBitmaps();
 std::span<const MENU_RESOURCE> ProgramMenus();
 
 }  // namespace res

@@ -1,0 +1,472 @@
+#include "framework/kiv_global_data.h"
+
+#include <algorithm>
+
+#include "framework/kiv_commands_usage.h"
+#include "framework/kiv_framework.h"
+#include "platform/application.h"
+#include "platform/font_dialog.h"
+#include "platform/menu.h"
+#include "resources/resources.h"
+
+namespace kiv_global_data {
+namespace {
+
+CKIVVisualManager* g_visualManager = nullptr;
+
+// The menu image strip: the bitmap with its colours mapped, or null.
+std::unique_ptr<gfx::Bitmap>& MenuStrip() {
+  static std::unique_ptr<gfx::Bitmap> strip;
+  return strip;
+}
+
+// The strip's standard 3D colours and the system colours they stand for.
+gfx::Color MapStripColor(gfx::Color c) {
+  switch (c) {
+    case 0x000000:
+      return ui::GetSysColor(ui::color::kButtonText);
+    case 0x808080:
+      return ui::GetSysColor(ui::color::kButtonShadow);
+    case 0xC0C0C0:
+      return ui::GetSysColor(ui::color::kButtonFace);
+    case 0xFFFFFF:
+      return ui::GetSysColor(ui::color::kButtonHighlight);
+    default:
+      return c;
+  }
+}
+
+void FillSolid(gfx::DrawContext& dc, const gfx::Rect& r, gfx::Color color) {
+  const auto brush = gfx::Brush::Solid(color);
+  dc.FillRect(r, brush.get());
+}
+
+}  // namespace
+}  // namespace kiv_global_data
+
+using kiv_global_data::FillSolid;
+
+void KIVDraw3dRect(gfx::DrawContext& dc, const gfx::Rect& r, gfx::Color topLeft,
+                   gfx::Color bottomRight) {
+  const int32_t w = r.Width();
+  const int32_t h = r.Height();
+  if (w <= 0 || h <= 0) return;
+  FillSolid(dc, {r.left, r.top, r.left + w - 1, r.top + 1}, topLeft);
+  FillSolid(dc, {r.left, r.top, r.left + 1, r.top + h - 1}, topLeft);
+  FillSolid(dc, {r.right - 1, r.top, r.right, r.bottom}, bottomRight);
+  FillSolid(dc, {r.left, r.bottom - 1, r.right, r.bottom}, bottomRight);
+}
+
+// ---- The shared record ----
+
+KIVGlobalData::KIVGlobalData() {
+  UpdateSysColors();
+  UpdateFonts();
+}
+
+KIVGlobalData::~KIVGlobalData() = default;
+
+KIVGlobalData& KIVGlobal() {
+  static KIVGlobalData data;
+  return data;
+}
+
+void KIVGlobalData::UpdateSysColors() {
+  using namespace ui::color;
+  clrBtnFace = ui::GetSysColor(kButtonFace);
+  clrBtnShadow = ui::GetSysColor(kButtonShadow);
+  clrBtnHilite = ui::GetSysColor(kButtonHighlight);
+  clrBtnText = ui::GetSysColor(kButtonText);
+  clrWindowFrame = ui::GetSysColor(kWindowFrame);
+  clr3DDkShadow = ui::GetSysColor(k3DDarkShadow);
+  clr3DLight = ui::GetSysColor(k3DLight);
+  clrGrayText = ui::GetSysColor(kGrayText);
+  clrHilite = ui::GetSysColor(kHighlight);
+  clrTextHilite = ui::GetSysColor(kHighlightText);
+  hbrBtnHilite = ui::GetSysColorBrush(kButtonHighlight);
+  hbrBtnShadow = ui::GetSysColorBrush(kButtonShadow);
+  brBtnFace = ui::GetSysColorBrush(kButtonFace);
+  brHilite = ui::GetSysColorBrush(kHighlight);
+  brBlack = ui::GetSysColorBrush(k3DDarkShadow);
+
+  nBitsPerPixel = gfx::ScreenCaps().bitsPerPixel;
+  brLight.reset();
+  if (nBitsPerPixel <= 8) {
+    // Rows alternate 0xAA and 0x55; a set bit is the highlight colour.
+    // Monochrome rows are word aligned: 2 bytes a row.
+    uint8_t rows[16] = {};
+    for (int y = 0; y < 8; ++y)
+      rows[y * 2] = (y % 2 == 0) ? 0xAA : 0x55;
+    const auto pattern = gfx::Bitmap::FromMonochromeRows(8, 8, rows);
+    if (pattern) brLight = gfx::Brush::Pattern(*pattern);
+  } else {
+    auto mid = [&](uint8_t face, uint8_t hilite) {
+      return uint8_t(int(face) + (int(hilite) - int(face)) / 2);
+    };
+    brLight = gfx::Brush::Solid(gfx::Rgb(mid(gfx::Red(clrBtnFace), gfx::Red(clrBtnHilite)),
+                                         mid(gfx::Green(clrBtnFace), gfx::Green(clrBtnHilite)),
+                                         mid(gfx::Blue(clrBtnFace), gfx::Blue(clrBtnHilite))));
+  }
+}
+
+void KIVGlobalData::FillLight(gfx::DrawContext& dc, const gfx::Rect& r) const {
+  if (!brLight) return;
+  // A pattern's clear bits take the text colour and its set bits the
+  // background colour.
+  const gfx::Color text = dc.SetTextColor(clrBtnFace);
+  const gfx::Color back = dc.SetBkColor(clrBtnHilite);
+  dc.FillRect(r, brLight.get());
+  dc.SetTextColor(text);
+  dc.SetBkColor(back);
+}
+
+std::string KIVGlobalData::MenuFaceFor(const gfx::Font& menuFont) {
+  const uint8_t cs = menuFont.charSet();
+  if (cs != gfx::charset::kAnsi && cs != gfx::charset::kDefault && cs != gfx::charset::kSymbol)
+    return menuFont.face();
+  return ui::IsFontFamilyInstalled("Tahoma") ? "Tahoma" : "MS Sans Serif";
+}
+
+void KIVGlobalData::UpdateFonts() {
+  UpdateFontsFrom(gfx::SystemFont(gfx::SystemFontKind::kMenu));
+}
+
+void KIVGlobalData::UpdateFontsFrom(const gfx::Font& menuFont) {
+  fontSmall.reset();
+  fontRegular.reset();
+  fontBold.reset();
+  fontUnderline.reset();
+  fontVert.reset();
+  fontVertCaption.reset();
+  fontMarlett.reset();
+
+  const std::string face = MenuFaceFor(menuFont);
+  const uint8_t cs = gfx::charset::kAnsi;  // the screen's text character set
+  // 8 points at the screen's resolution, as a character height.
+  const int32_t dpi = std::max(1, gfx::ScreenCaps().pixelsPerInchY);
+  fontSmall = std::make_unique<gfx::Font>("MS Sans Serif", -((8 * dpi + 36) / 72));
+  fontRegular = std::make_unique<gfx::Font>(face, menuFont.height(), menuFont.weight(),
+                                            menuFont.italic(), 0, cs);
+  fontUnderline = std::make_unique<gfx::Font>(*fontRegular);
+  fontBold = std::make_unique<gfx::Font>(face, menuFont.height(), 700, menuFont.italic(), 0, cs);
+  fontVert = std::make_unique<gfx::Font>("Arial", menuFont.height(), menuFont.weight(),
+                                         menuFont.italic(), 2700, cs);
+  fontVertCaption = std::make_unique<gfx::Font>("Arial", menuFont.height(), menuFont.weight(),
+                                                menuFont.italic(), 900, cs);
+  UpdateTextMetrics();
+}
+
+bool KIVGlobalData::SetMenuFont(const gfx::Font& font, bool horizontal) {
+  if (horizontal) {
+    fontRegular = std::make_unique<gfx::Font>(font);
+    fontUnderline = std::make_unique<gfx::Font>(font);
+    fontBold = std::make_unique<gfx::Font>(font.face(), font.height(), 700, font.italic(),
+                                           font.escapement(), font.charSet());
+  } else {
+    fontVert = std::make_unique<gfx::Font>(font);
+  }
+  UpdateTextMetrics();
+  return true;
+}
+
+void KIVGlobalData::UpdateTextMetrics() {
+  gfx::DrawContext dc;
+  auto heightOf = [&](const gfx::Font* font) {
+    if (!font) return 0;
+    const gfx::Font* before = dc.SelectFont(font);
+    const int32_t h = dc.GetTextMetrics().height;
+    dc.SelectFont(before);
+    return h;
+  };
+  nTextHeightHorz = heightOf(fontRegular.get()) + 2;
+  nTextHeightVert = heightOf(fontVert.get()) + 2;
+}
+
+void KIVGlobalData::CleanUp() {
+  StopMenuSounds();
+  brLight.reset();
+  fontSmall.reset();
+  fontRegular.reset();
+  fontBold.reset();
+  fontUnderline.reset();
+  fontVert.reset();
+  fontVertCaption.reset();
+}
+
+const ui::Cursor* KIVGlobalData::StretchCursor() {
+  if (!hcurStretch) hcurStretch = ui::LoadCursor(kStretchCursorId);
+  return hcurStretch;
+}
+
+const ui::Cursor* KIVGlobalData::StretchVertCursor() {
+  if (!hcurStretchVert) hcurStretchVert = ui::LoadCursor(kStretchVertCursorId);
+  return hcurStretchVert;
+}
+
+// ---- The menu image strip ----
+
+bool CKIVMenuImages::Initialize() {
+  auto& strip = kiv_global_data::MenuStrip();
+  if (strip) return true;
+  res::PICTURE picture;
+  if (!res::LoadBitmapPicture(kBitmapId, &picture) || picture.width <= 0 || picture.height <= 0 ||
+      picture.colors.size() != size_t(picture.width) * size_t(picture.height))
+    return false;
+  auto bitmap = gfx::Bitmap::Create(picture.width, picture.height, 32);
+  if (!bitmap) return false;
+  for (int32_t y = 0; y < picture.height; ++y)
+    for (int32_t x = 0; x < picture.width; ++x)
+      bitmap->SetPixel(
+          x, y, kiv_global_data::MapStripColor(picture.colors[size_t(y) * picture.width + x]));
+  strip = std::move(bitmap);
+  return true;
+}
+
+bool CKIVMenuImages::IsLoaded() {
+  return kiv_global_data::MenuStrip() != nullptr;
+}
+
+void CKIVMenuImages::Draw(gfx::DrawContext& dc, int index, gfx::Point at, gfx::Size size) {
+  if (index < 0 || index >= kImageCount || !Initialize()) return;
+  const gfx::Bitmap& strip = *kiv_global_data::MenuStrip();
+  const int32_t w = size.cx > 0 ? std::min(size.cx, kImageWidth) : kImageWidth;
+  const int32_t h = size.cy > 0 ? std::min(size.cy, kImageHeight) : kImageHeight;
+  for (int32_t y = 0; y < h; ++y)
+    for (int32_t x = 0; x < w; ++x) {
+      const gfx::Color c = strip.GetPixel(index * kImageWidth + x, y);
+      if (c != kTransparent) dc.SetPixel(at.x + x, at.y + y, c);
+    }
+}
+
+void CKIVMenuImages::CleanUp() {
+  kiv_global_data::MenuStrip().reset();
+}
+
+// ---- The visual manager ----
+
+CKIVVisualManager::CKIVVisualManager() {
+  if (!kiv_global_data::g_visualManager) kiv_global_data::g_visualManager = this;
+}
+
+CKIVVisualManager::~CKIVVisualManager() {
+  if (kiv_global_data::g_visualManager == this) kiv_global_data::g_visualManager = nullptr;
+}
+
+CKIVVisualManager* CKIVVisualManager::GetInstance() {
+  if (!kiv_global_data::g_visualManager) {
+    auto* made = new CKIVVisualManager;
+    made->m_bAutoDestroy = true;
+  }
+  return kiv_global_data::g_visualManager;
+}
+
+CKIVVisualManager* CKIVVisualManager::Current() {
+  return kiv_global_data::g_visualManager;
+}
+
+void CKIVVisualManager::SetLook2000(bool on) {
+  m_bLook2000 = on;
+  ui::Window* main = ui::MainWindow();
+  if (main && ui::IsWindow(main)) {
+    main->Invalidate(nullptr, true);
+    main->Update();
+  }
+  for (KIVToolbarState* bar : KIVBars().Toolbars()) {
+    ui::Window* w = bar ? bar->BarWindow() : nullptr;
+    if (w && ui::IsWindow(w)) {
+      w->Invalidate(nullptr, true);
+      w->Update();
+    }
+  }
+  for (KIVSizingBarState* bar : KIVBars().SizingBars()) {
+    ui::Window* w = bar ? bar->BarWindow() : nullptr;
+    if (w && ui::IsWindow(w)) {
+      w->Invalidate(nullptr, true);
+      w->Update();
+    }
+  }
+}
+
+void CKIVVisualManager::OnFillBarBackground(gfx::DrawContext& dc, const gfx::Rect& rect,
+                                            const gfx::Rect& clip, bool) {
+  dc.FillRect(clip.IsEmpty() ? rect : clip, KIVGlobal().brBtnFace);
+}
+
+void CKIVVisualManager::OnDrawBarBorder(gfx::DrawContext& dc, uint32_t barStyle, bool canDock,
+                                        gfx::Rect* rect) {
+  using namespace kiv_bar_style;
+  const uint32_t sides = barStyle & (kBorderLeft | kBorderTop | kBorderRight | kBorderBottom);
+  if (sides == 0) return;
+  const KIVGlobalData& g = KIVGlobal();
+  const gfx::Color border = (barStyle & kBorder3D) ? g.clrBtnHilite : g.clrBtnShadow;
+  gfx::Rect& r = *rect;
+  const int32_t w = r.Width();
+  const int32_t h = r.Height();
+  // The lines stand at the bar's own origin, as the bar paints its window.
+  if (barStyle & kBorderLeft) FillSolid(dc, {0, 0, 1, h - 1}, border);
+  if (barStyle & kBorderTop) FillSolid(dc, {0, 0, w - 1, 1}, border);
+  if (barStyle & kBorderRight) FillSolid(dc, {r.right - 1, 0, r.right, h}, g.clrBtnShadow);
+  if (barStyle & kBorderBottom) FillSolid(dc, {0, r.bottom - 1, w - 1, r.bottom}, g.clrBtnShadow);
+  if (!canDock) {
+    FillSolid(dc, {0, 0, w, 1}, g.clrBtnShadow);
+    FillSolid(dc, {0, 1, w, 2}, g.clrBtnHilite);
+  }
+  if (barStyle & kBorderLeft) ++r.left;
+  if (barStyle & kBorderTop) ++r.top;
+  if (barStyle & kBorderRight) --r.right;
+  if (barStyle & kBorderBottom) --r.bottom;
+}
+
+void CKIVVisualManager::OnDrawMenuBorder(gfx::DrawContext& dc, const gfx::Rect& rect) {
+  const KIVGlobalData& g = KIVGlobal();
+  KIVDraw3dRect(dc, rect, g.clr3DLight, g.clr3DDkShadow);
+  const gfx::Rect inner{rect.left + 1, rect.top + 1, rect.right - 1, rect.bottom - 1};
+  KIVDraw3dRect(dc, inner, g.clrBtnHilite, g.clrBtnShadow);
+}
+
+void CKIVVisualManager::OnDrawBarGripper(gfx::DrawContext& dc, gfx::Rect r, bool horizontal) {
+  const KIVGlobalData& g = KIVGlobal();
+  const bool classic = !m_bLook2000;
+  const int lines = classic ? 2 : 1;
+  const int32_t inset = classic ? 2 : 3;
+  const int32_t back = classic ? 2 : 1;
+  if (horizontal) {
+    r.top += inset;
+    r.bottom -= inset;
+    gfx::Rect line{(r.left + r.right) / 2 - back, r.top, 0, r.bottom};
+    line.right = line.left + 3;
+    for (int i = 0; i < lines; ++i) {
+      KIVDraw3dRect(dc, line, g.clrBtnHilite, g.clrBtnShadow);
+      if (classic) dc.SetPixel(line.left, line.bottom - 1, g.clrBtnHilite);
+      line.left += 4;
+      line.right += 4;
+    }
+  } else {
+    if (classic) r.top += 1;
+    r.left += inset;
+    r.right -= inset;
+    gfx::Rect line{r.left, (r.top + r.bottom) / 2 - back, r.right, 0};
+    line.bottom = line.top + 3;
+    for (int i = 0; i < lines; ++i) {
+      KIVDraw3dRect(dc, line, g.clrBtnHilite, g.clrBtnShadow);
+      if (classic) dc.SetPixel(line.right - 1, line.top, g.clrBtnHilite);
+      line.top += 4;
+      line.bottom += 4;
+    }
+  }
+}
+
+void CKIVVisualManager::OnDrawSeparator(gfx::DrawContext& dc, const gfx::Rect& rect,
+                                        bool horizontal) {
+  const KIVGlobalData& g = KIVGlobal();
+  gfx::Rect line = rect;
+  if (horizontal) {
+    line.left = rect.left + (rect.right - rect.left) / 2 - 1;
+    line.right = line.left + 2;
+  } else {
+    line.top = rect.top + (rect.bottom - rect.top) / 2 - 1;
+    line.bottom = line.top + 2;
+  }
+  KIVDraw3dRect(dc, line, g.clrBtnShadow, g.clrBtnHilite);
+}
+
+void CKIVVisualManager::OnDrawCaptionButton(gfx::DrawContext& dc,
+                                            const KIVCaptionButtonState& button, bool horizontal,
+                                            bool expanded, bool aloneInRow) {
+  const KIVGlobalData& g = KIVGlobal();
+  const gfx::Size image = CKIVMenuImages::ImageSize();
+  gfx::Rect r{button.position.x, button.position.y, button.position.x + image.cx + 4,
+              button.position.y + image.cy + 4};
+  int index = 20;
+  if (button.hitTest != KIVCaptionButtonState::kHide) {
+    if (horizontal)
+      index = expanded ? 2 : (aloneInRow ? 3 : 19);
+    else
+      index = expanded ? 0 : (aloneInRow ? 17 : 16);
+  }
+  const bool down = button.pushed && button.hot;
+  const int32_t offset = down ? 3 : 2;
+  CKIVMenuImages::Draw(dc, index, {r.left + offset, r.top + offset});
+  const gfx::Rect inner{r.left + 1, r.top + 1, r.right - 1, r.bottom - 1};
+  if (down) {
+    KIVDraw3dRect(dc, r, g.clr3DDkShadow, g.clr3DLight);
+    KIVDraw3dRect(dc, inner, g.clr3DDkShadow, g.clrBtnHilite);
+  } else if (!m_bLook2000) {
+    KIVDraw3dRect(dc, r, g.clr3DLight, g.clr3DDkShadow);
+    KIVDraw3dRect(dc, inner, g.clrBtnHilite, g.clrBtnShadow);
+  } else if ((button.pushed || button.hot) && index != 17 && index != 3) {
+    KIVDraw3dRect(dc, r, g.clrBtnHilite, g.clrBtnShadow);
+  }
+}
+
+void CKIVVisualManager::OnDrawMenuSystemButton(gfx::DrawContext& dc, const gfx::Rect& rect,
+                                               uint32_t sysCommand, uint32_t style, bool) {
+  gfx::CaptionGlyph glyph;
+  switch (sysCommand) {
+    case ui::sc::kMinimize:
+      glyph = gfx::CaptionGlyph::kMinimize;
+      break;
+    case ui::sc::kClose:
+      glyph = gfx::CaptionGlyph::kClose;
+      break;
+    case ui::sc::kRestore:
+      glyph = gfx::CaptionGlyph::kRestore;
+      break;
+    default:
+      return;
+  }
+  uint32_t state = gfx::caption_state::kNormal;
+  if (style & kiv_button_style::kPressed) state |= gfx::caption_state::kPushed;
+  if (style & kiv_button_style::kDisabled) state |= gfx::caption_state::kInactive;
+  gfx::DrawCaptionButton(dc, rect, glyph, state, ui::SystemButtonColors());
+}
+
+void CKIVVisualManager::OnDrawTearOffCaption(gfx::DrawContext& dc, gfx::Rect rect, bool highlight) {
+  dc.FillRect(rect, KIVGlobal().brBtnFace);
+  rect.left += 2;
+  rect.right -= 2;
+  rect.top += 1;
+  rect.bottom -= 1;
+  dc.FillRect(rect, ui::GetSysColorBrush(highlight ? ui::color::kActiveCaption
+                                                   : ui::color::kInactiveCaption));
+}
+
+void CKIVVisualManager::OnFillButtonInterior(gfx::DrawContext& dc, KIVButtonKind kind,
+                                             const gfx::Rect& rect, int state, uint32_t style) {
+  // The "show all" button's highlight comes with the shading routines.
+  if (kind != KIVButtonKind::kPlain) return;
+  if (KIVBars().IsCustomizeMode() || state == kiv_button_state::kHighlighted) return;
+  if (!(style & (kiv_button_style::kChecked | kiv_button_style::kIndeterminate))) return;
+  const int32_t bx = 2 * ui::GetSystemMetric(ui::sm::kCxBorder);
+  const int32_t by = 2 * ui::GetSystemMetric(ui::sm::kCyBorder);
+  KIVGlobal().FillLight(dc, {rect.left + bx, rect.top + by, rect.right - bx, rect.bottom - by});
+}
+
+void CKIVVisualManager::OnDrawButtonBorder(gfx::DrawContext& dc, KIVButtonKind kind,
+                                           const gfx::Rect& rect, int state) {
+  const KIVGlobalData& g = KIVGlobal();
+  const gfx::Color dark = kind == KIVButtonKind::kOutlook ? g.clr3DDkShadow : g.clrBtnShadow;
+  if (state == kiv_button_state::kPressed)
+    KIVDraw3dRect(dc, rect, dark, g.clrBtnHilite);
+  else if (state == kiv_button_state::kHighlighted)
+    KIVDraw3dRect(dc, rect, g.clrBtnHilite, dark);
+}
+
+void CKIVVisualManager::OnHighlightMenuItem(gfx::DrawContext& dc, const gfx::Rect& rect) {
+  dc.FillRect(rect, KIVGlobal().brHilite);
+}
+
+void CKIVVisualManager::OnEraseTabsArea(gfx::DrawContext& dc, const gfx::Rect& rect) {
+  dc.FillRect(rect, KIVGlobal().brBtnFace);
+}
+
+gfx::Color CKIVVisualManager::OnFillCommandsListBackground(gfx::DrawContext& dc,
+                                                           const gfx::Rect& rect, bool selected) {
+  const KIVGlobalData& g = KIVGlobal();
+  if (selected) {
+    dc.FillRect(rect, g.brHilite);
+    return ui::GetSysColor(ui::color::kHighlightText);
+  }
+  dc.FillRect(rect, g.brBtnFace);
+  return g.clrBtnText;
+}
