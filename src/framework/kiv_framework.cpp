@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "framework/kiv_command_images.h"
 #include "framework/kiv_commands_usage.h"
 #include "framework/kiv_keyboard.h"
 
@@ -116,4 +117,5 @@ uint32_t CKIVTearOffManager::ParseItemText(std::string* text) {
 void KIVCleanUp() {
   StopMenuSounds();
   CKIVKeyboardManager::FreeCaches();
+  KIVCommandImages::Instance().CleanUp();
 }
