@@ -2,8 +2,10 @@
 
 #include <algorithm>
 
+#include "framework/kiv_command_images.h"
 #include "framework/kiv_commands_usage.h"
 #include "framework/kiv_global_data.h"
+#include "framework/kiv_image_list.h"
 #include "framework/kiv_keyboard.h"
 
 namespace {
@@ -117,7 +119,10 @@ uint32_t CKIVTearOffManager::ParseItemText(std::string* text) {
 void KIVCleanUp() {
   // Stops the menu sounds and frees the shared brush and fonts.
   KIVGlobal().CleanUp();
+  // The image lists' shared drawing surfaces, then the menu image strip.
+  CKIVImageList::DeleteSharedDCs();
   CKIVMenuImages::CleanUp();
+  KIVCommandImages::Instance().CleanUp();
   CKIVKeyboardManager::FreeCaches();
   // A manager the program constructed itself is the program's to delete.
   CKIVVisualManager* manager = CKIVVisualManager::GetInstance();

@@ -4,6 +4,7 @@
 
 #include "framework/kiv_commands_usage.h"
 #include "framework/kiv_framework.h"
+#include "framework/kiv_shading.h"
 #include "platform/application.h"
 #include "platform/font_dialog.h"
 #include "platform/menu.h"
@@ -14,26 +15,21 @@ namespace {
 
 CKIVVisualManager* g_visualManager = nullptr;
 
-// The menu image strip: the bitmap with its colours mapped, or null.
-std::unique_ptr<gfx::Bitmap>& MenuStrip() {
-  static std::unique_ptr<gfx::Bitmap> strip;
+// The menu image strip, one image list for the whole run.
+CKIVImageList& MenuStrip() {
+  static CKIVImageList strip;
   return strip;
 }
 
-// The strip's standard 3D colours and the system colours they stand for.
-gfx::Color MapStripColor(gfx::Color c) {
-  switch (c) {
-    case 0x000000:
-      return ui::GetSysColor(ui::color::kButtonText);
-    case 0x808080:
-      return ui::GetSysColor(ui::color::kButtonShadow);
-    case 0xC0C0C0:
-      return ui::GetSysColor(ui::color::kButtonFace);
-    case 0xFFFFFF:
-      return ui::GetSysColor(ui::color::kButtonHighlight);
-    default:
-      return c;
-  }
+// What the image lists draw disabled images with: the visual manager's
+// emboss switch and the system brushes of this record.
+KIVImageListLook ImageListLook() {
+  KIVImageListLook look;
+  const KIVGlobalData& g = KIVGlobal();
+  look.embossDisabled = CKIVVisualManager::GetInstance()->m_bEmbossDisabledImage;
+  look.highlight = g.hbrBtnHilite;
+  look.shadow = g.hbrBtnShadow;
+  return look;
 }
 
 void FillSolid(gfx::DrawContext& dc, const gfx::Rect& r, gfx::Color color) {
@@ -62,6 +58,7 @@ void KIVDraw3dRect(gfx::DrawContext& dc, const gfx::Rect& r, gfx::Color topLeft,
 KIVGlobalData::KIVGlobalData() {
   UpdateSysColors();
   UpdateFonts();
+  SetKIVImageListLook(&kiv_global_data::ImageListLook);
 }
 
 KIVGlobalData::~KIVGlobalData() = default;
@@ -206,40 +203,29 @@ const ui::Cursor* KIVGlobalData::StretchVertCursor() {
 // ---- The menu image strip ----
 
 bool CKIVMenuImages::Initialize() {
-  auto& strip = kiv_global_data::MenuStrip();
-  if (strip) return true;
-  res::PICTURE picture;
-  if (!res::LoadBitmapPicture(kBitmapId, &picture) || picture.width <= 0 || picture.height <= 0 ||
-      picture.colors.size() != size_t(picture.width) * size_t(picture.height))
-    return false;
-  auto bitmap = gfx::Bitmap::Create(picture.width, picture.height, 32);
-  if (!bitmap) return false;
-  for (int32_t y = 0; y < picture.height; ++y)
-    for (int32_t x = 0; x < picture.width; ++x)
-      bitmap->SetPixel(
-          x, y, kiv_global_data::MapStripColor(picture.colors[size_t(y) * picture.width + x]));
-  strip = std::move(bitmap);
-  return true;
+  CKIVImageList& strip = kiv_global_data::MenuStrip();
+  if (strip.GetCount() > 0) return true;
+  strip.SetImageSize(ImageSize());
+  if (!strip.Load(kBitmapId)) return false;
+  strip.SetTransparentColor(kTransparent);
+  return strip.GetCount() > 0;
 }
 
 bool CKIVMenuImages::IsLoaded() {
-  return kiv_global_data::MenuStrip() != nullptr;
+  return kiv_global_data::MenuStrip().GetCount() > 0;
 }
 
 void CKIVMenuImages::Draw(gfx::DrawContext& dc, int index, gfx::Point at, gfx::Size size) {
   if (index < 0 || index >= kImageCount || !Initialize()) return;
-  const gfx::Bitmap& strip = *kiv_global_data::MenuStrip();
-  const int32_t w = size.cx > 0 ? std::min(size.cx, kImageWidth) : kImageWidth;
-  const int32_t h = size.cy > 0 ? std::min(size.cy, kImageHeight) : kImageHeight;
-  for (int32_t y = 0; y < h; ++y)
-    for (int32_t x = 0; x < w; ++x) {
-      const gfx::Color c = strip.GetPixel(index * kImageWidth + x, y);
-      if (c != kTransparent) dc.SetPixel(at.x + x, at.y + y, c);
-    }
+  CKIVImageList& strip = kiv_global_data::MenuStrip();
+  KIVDrawState ds;
+  if (!strip.PrepareDrawImage(ds, size)) return;
+  strip.Draw(dc, at.x, at.y, index);
+  strip.EndDrawImage(ds);
 }
 
 void CKIVMenuImages::CleanUp() {
-  kiv_global_data::MenuStrip().reset();
+  kiv_global_data::MenuStrip().Clear();
 }
 
 // ---- The visual manager ----
@@ -433,8 +419,11 @@ void CKIVVisualManager::OnDrawTearOffCaption(gfx::DrawContext& dc, gfx::Rect rec
 
 void CKIVVisualManager::OnFillButtonInterior(gfx::DrawContext& dc, KIVButtonKind kind,
                                              const gfx::Rect& rect, int state, uint32_t style) {
-  // The "show all" button's highlight comes with the shading routines.
-  if (kind != KIVButtonKind::kPlain) return;
+  if (kind == KIVButtonKind::kShowAll) {
+    if (state == kiv_button_state::kHighlighted) CKIVShading(dc).HighlightRect(rect);
+    return;
+  }
+  if (kind == KIVButtonKind::kOutlook) return;
   if (KIVBars().IsCustomizeMode() || state == kiv_button_state::kHighlighted) return;
   if (!(style & (kiv_button_style::kChecked | kiv_button_style::kIndeterminate))) return;
   const int32_t bx = 2 * ui::GetSystemMetric(ui::sm::kCxBorder);
@@ -454,6 +443,12 @@ void CKIVVisualManager::OnDrawButtonBorder(gfx::DrawContext& dc, KIVButtonKind k
 
 void CKIVVisualManager::OnHighlightMenuItem(gfx::DrawContext& dc, const gfx::Rect& rect) {
   dc.FillRect(rect, KIVGlobal().brHilite);
+}
+
+void CKIVVisualManager::OnHighlightRarelyUsedItems(gfx::DrawContext& dc, const gfx::Rect& rect) {
+  const KIVGlobalData& g = KIVGlobal();
+  CKIVShading(dc).HighlightRect(rect);
+  KIVDraw3dRect(dc, rect, g.clrBtnShadow, g.clrBtnHilite);
 }
 
 void CKIVVisualManager::OnEraseTabsArea(gfx::DrawContext& dc, const gfx::Rect& rect) {

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "framework/kiv_image_list.h"
 #include "platform/graphics.h"
 #include "platform/window.h"
 
@@ -92,8 +93,8 @@ struct KIVGlobalData {
 KIVGlobalData& KIVGlobal();
 
 // The framework's menu image strip (bitmap 16129: 28 images of 9 x 9,
-// transparent magenta), loaded once with its 3D colours mapped to the
-// system's. Indexes: 0 arrow down, 2 arrow right, 3 arrow right greyed,
+// transparent magenta), one image list loaded once with its 3D colours
+// mapped to the system's. Indexes: 0 arrow down, 2 arrow right, 3 arrow right greyed,
 // 16 arrow up, 17 arrow up greyed, 18 double chevron down, 19 arrow left,
 // 20 small cross, 21 double chevron right, 24 to 27 the menu push button's
 // arrows (down, down greyed, right, right greyed).
@@ -107,10 +108,9 @@ class CKIVMenuImages {
 
   // Loads the strip once; false when the bitmap cannot be read.
   static bool Initialize();
-  // Draws one image transparently with its top-left corner at the point;
-  // a zero size means the strip's image size (a larger size is clipped to
-  // it). Nothing happens for an index outside the strip or when the strip
-  // cannot be loaded.
+  // Draws one image transparently with its top-left corner at the point,
+  // stretched to the size (zero: the strip's image size). Nothing happens for an index outside the
+  // strip or when the strip cannot be loaded.
   static void Draw(gfx::DrawContext& dc, int index, gfx::Point at, gfx::Size size = {});
   // Empties the strip (framework clean-up).
   static void CleanUp();
@@ -209,6 +209,8 @@ class CKIVVisualManager {
   virtual void OnDrawButtonBorder(gfx::DrawContext& dc, KIVButtonKind kind, const gfx::Rect& rect,
                                   int state);
   virtual void OnHighlightMenuItem(gfx::DrawContext& dc, const gfx::Rect& rect);
+  // Highlights a run of rarely used menu items and frames it sunken.
+  virtual void OnHighlightRarelyUsedItems(gfx::DrawContext& dc, const gfx::Rect& rect);
   virtual void OnEraseTabsArea(gfx::DrawContext& dc, const gfx::Rect& rect);
   // Returns the colour the caller draws the entry's text in.
   virtual gfx::Color OnFillCommandsListBackground(gfx::DrawContext& dc, const gfx::Rect& rect,

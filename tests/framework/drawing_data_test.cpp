@@ -288,11 +288,13 @@ TEST_F(DrawingData, MenuStripHoldsItsImagesInSystemColoursAndTheSizingCursorsExi
   EXPECT_EQ(grey.At(3, 1), kShadow);
   EXPECT_EQ(grey.At(4, 8), 0x00FF00u);
 
-  // A size smaller than the image clips it; indexes outside draw nothing.
-  Canvas clipped(9, 9);
-  CKIVMenuImages::Draw(clipped.dc, 0, {0, 0}, {9, 5});
-  EXPECT_EQ(clipped.At(4, 6), 0x123456u);
-  EXPECT_EQ(clipped.At(4, 4), 0x0000FFu);
+  // Another size stretches the image; indexes outside draw nothing.
+  Canvas doubled(18, 18);
+  CKIVMenuImages::Draw(doubled.dc, 0, {0, 0}, {18, 18});
+  EXPECT_EQ(doubled.At(8, 12), 0x0000FFu);
+  EXPECT_EQ(doubled.At(9, 13), 0x0000FFu);
+  EXPECT_EQ(doubled.At(8, 14), 0x123456u);
+  EXPECT_EQ(doubled.At(1, 1), 0x123456u);
   Canvas none(9, 9);
   const Canvas untouched(9, 9);
   CKIVMenuImages::Draw(none.dc, 28, {0, 0});
