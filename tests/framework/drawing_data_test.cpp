@@ -216,9 +216,10 @@ TEST_F(DrawingData, CaptionButtonsAreFramedAlwaysInClassicAndWhenHotOrPushedInLo
     EXPECT_EQ(canvas.At(0, 0), kFace);
     // 13 x 13: the strip's 9 x 9 image and 2 pixels on each side.
     // The opposite corner: raised dark shadow, sunken light, flat shadow.
-    if (c.corner != kFace)
+    if (c.corner != kFace) {
       EXPECT_EQ(canvas.At(13, 13),
                 c.corner == kDark ? kLight : (c.corner == kHilite ? kShadow : kDark));
+    }
     EXPECT_EQ(canvas.At(14, 14), kFace);
     // The image, drawn alone at the same place, gives the same pixels there
     // (a sunken button's inner frame covers the image's blank last row and
