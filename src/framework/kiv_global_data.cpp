@@ -428,7 +428,7 @@ void CKIVVisualManager::OnFillButtonInterior(gfx::DrawContext& dc, KIVButtonKind
   if (!(style & (kiv_button_style::kChecked | kiv_button_style::kIndeterminate))) return;
   const int32_t bx = 2 * ui::GetSystemMetric(ui::sm::kCxBorder);
   const int32_t by = 2 * ui::GetSystemMetric(ui::sm::kCyBorder);
-  KIVGlobal().FillLight(dc, {rect.left + bx, rect.top + by, rect.right - bx, rect.bottom - by});
+  FillDitheredRect(dc, {rect.left + bx, rect.top + by, rect.right - bx, rect.bottom - by});
 }
 
 void CKIVVisualManager::OnDrawButtonBorder(gfx::DrawContext& dc, KIVButtonKind kind,

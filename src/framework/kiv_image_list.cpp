@@ -6,6 +6,7 @@
 #include <span>
 
 #include "framework/kiv_bmp.h"
+#include "framework/kiv_global_data.h"
 #include "model/textfiles.h"
 #include "platform/clipboard.h"
 #include "platform/message_box.h"
@@ -525,6 +526,9 @@ void CKIVImageList::OnSysColorChange() {
 }
 
 bool CKIVImageList::CopyImageToClipboard(int index) {
+  // No image to copy: the clipboard keeps what it holds rather than taking
+  // an empty face-coloured square.
+  if (index < 0 || index >= count_ || !strip_) return false;
   try {
     bool ok = false;
     auto bitmap = gfx::Bitmap::Create(imageSize_.cx, imageSize_.cy, 32);
@@ -568,4 +572,8 @@ void CKIVImageList::CopyTemp(CKIVImageList& dest) const {
   dest.stripBits_ = stripBits_;
   dest.fromFile_ = fromFile_;
   dest.count_ = count_;
+}
+
+void FillDitheredRect(gfx::DrawContext& dc, const gfx::Rect& rect) {
+  KIVGlobal().FillLight(dc, rect);
 }

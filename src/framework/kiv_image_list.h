@@ -138,6 +138,12 @@ class CKIVImageList {
   std::vector<gfx::Color> mappedColors_;
 };
 
+// Fills the rectangle with the framework's shared light brush: at 8 bits per
+// pixel or fewer the one-pixel checkerboard of the button face and highlight
+// colours, above that their halfway colour. Checked and indeterminate button
+// interiors, low-colour highlights and colour buttons all look the same.
+void FillDitheredRect(gfx::DrawContext& dc, const gfx::Rect& rect);
+
 // The 3D colours' map: a standard colour's current system colour, and back;
 // other colours unchanged. With swap the colours are given with red and
 // blue exchanged (colour-table byte order).

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "framework/kiv_global_data.h"
+#include "framework/kiv_image_list.h"
 #include "platform/window.h"
 
 namespace kiv_shading {
@@ -27,21 +29,6 @@ void CopyIn(gfx::DrawContext& dc, gfx::Bitmap& image, int32_t x, int32_t y, int3
   gfx::DrawContext memory;
   memory.SelectBitmap(&image);
   dc.BitBlt(x, y, w, h, memory, 0, 0, gfx::rop::kSrcCopy);
-}
-
-// The light pattern of low-colour screens: a one-pixel checkerboard of the
-// button face and highlight colours.
-void FillLowColorLight(gfx::DrawContext& dc, const gfx::Rect& rect) {
-  static const uint8_t kRows[16] = {0xAA, 0, 0x55, 0, 0xAA, 0, 0x55, 0,
-                                    0xAA, 0, 0x55, 0, 0xAA, 0, 0x55, 0};
-  const std::unique_ptr<gfx::Bitmap> pattern = gfx::Bitmap::FromMonochromeRows(8, 8, kRows);
-  if (!pattern) return;
-  const std::unique_ptr<gfx::Brush> brush = gfx::Brush::Pattern(*pattern);
-  const gfx::Color text = dc.SetTextColor(ui::GetSysColor(ui::color::kButtonFace));
-  const gfx::Color back = dc.SetBkColor(ui::GetSysColor(ui::color::kButtonHighlight));
-  dc.FillRect(rect, brush.get());
-  dc.SetTextColor(text);
-  dc.SetBkColor(back);
 }
 
 // Of two percentages, the one nearer the outer value: where two ramps of the
@@ -69,8 +56,8 @@ gfx::Color BlendColors(gfx::Color a, gfx::Color b, int percentage) {
 
 bool CKIVShading::HighlightRect(const gfx::Rect& rect, int percentage, gfx::Color transparent) {
   if (percentage == 100) return true;
-  if (gfx::ScreenCaps().bitsPerPixel <= 8) {
-    kiv_shading::FillLowColorLight(dc_, rect);
+  if (KIVGlobal().nBitsPerPixel <= 8) {
+    FillDitheredRect(dc_, rect);
     return true;
   }
   if (rect.IsEmpty()) return true;

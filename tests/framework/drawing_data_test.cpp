@@ -4,14 +4,20 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "framework/kiv_framework.h"
 #include "framework/kiv_global_data.h"
+#include "framework/kiv_image_list.h"
 #include "framework/kiv_keyboard.h"
+#include "framework/kiv_shading.h"
+#include "platform/clipboard.h"
+#include "platform/dialog.h"
 #include "platform/font_dialog.h"
 #include "platform/menu.h"
+#include "platform/message_box.h"
 #include "platform/window.h"
 #include "platform/window_testing.h"
 #include "resources/accelerators.h"
@@ -102,6 +108,46 @@ TEST_F(DrawingData, LightBrushIsTheMidColourAboveEightBitsAndACheckerboardAtEigh
           ASSERT_EQ(canvas.At(x, y), set ? c.hilite : c.face) << x << "," << y;
         }
       }
+  }
+}
+
+TEST_F(DrawingData, DitheredFillsAllPaintTheSharedLightBrush) {
+  // Checked button interiors, and at 8 bits the highlight of hot buttons,
+  // paint exactly what FillDitheredRect and the shared brush paint.
+  for (const int bits : {24, 8}) {
+    SCOPED_TRACE(bits);
+    gfx::DisplayCaps caps;
+    caps.bitsPerPixel = bits;
+    ui::testing::SetScreenCaps(caps);
+    SetColors(0x204060, 0xA0B0C0);
+    const gfx::Rect inner{3, 2, 11, 9};
+    Canvas light(14, 12);
+    KIVGlobal().FillLight(light.dc, inner);
+    Canvas dithered(14, 12);
+    FillDitheredRect(dithered.dc, inner);
+    EXPECT_TRUE(dithered.SameAs(light));
+    EXPECT_EQ(dithered.At(2, 2), 0x123456u);  // outside stays
+    EXPECT_NE(dithered.At(3, 2), 0x123456u);
+
+    CKIVVisualManager vm;
+    Canvas checked(14, 12);
+    // The interior is inset by two borders each way.
+    const int32_t bx = 2 * ui::GetSystemMetric(ui::sm::kCxBorder);
+    const int32_t by = 2 * ui::GetSystemMetric(ui::sm::kCyBorder);
+    vm.OnFillButtonInterior(checked.dc, KIVButtonKind::kPlain,
+                            {inner.left - bx, inner.top - by, inner.right + bx, inner.bottom + by},
+                            kiv_button_state::kNormal, kiv_button_style::kChecked);
+    EXPECT_TRUE(checked.SameAs(light));
+
+    if (bits <= 8) {
+      Canvas highlighted(14, 12);
+      EXPECT_TRUE(CKIVShading(highlighted.dc).HighlightRect(inner));
+      EXPECT_TRUE(highlighted.SameAs(light));
+      Canvas showAll(14, 12);
+      vm.OnFillButtonInterior(showAll.dc, KIVButtonKind::kShowAll, inner,
+                              kiv_button_state::kHighlighted, 0);
+      EXPECT_TRUE(showAll.SameAs(light));
+    }
   }
 }
 
@@ -354,6 +400,108 @@ TEST_F(DrawingData, CleanUpDeletesOnlyTheManagerItMadeAndFreesTheStripAndCaches)
   ui::DestroyAccelTable(frame.accelerators());
   KIVGlobal().UpdateSysColors();
   KIVGlobal().UpdateFonts();
+}
+
+// A list of two 4 x 3 images, each pixel its own colour; image 1 holds one
+// magenta pixel at (2, 1).
+void MakeTwoImages(CKIVImageList& list) {
+  list.SetImageSize({4, 3});
+  const auto strip = gfx::Bitmap::Create(8, 3, 32);
+  ASSERT_NE(strip, nullptr);
+  for (int32_t y = 0; y < 3; ++y)
+    for (int32_t x = 0; x < 8; ++x)
+      strip->SetPixel(x, y, gfx::Rgb(uint8_t(20 * x + 5), uint8_t(40 * y + 7), 99));
+  strip->SetPixel(4 + 2, 1, 0xFF00FF);
+  ASSERT_EQ(list.AddImage(*strip), 1);
+  ASSERT_EQ(list.GetCount(), 2);
+}
+
+void PutText(const char* text) {
+  ASSERT_TRUE(ui::ClipboardOpen(nullptr));
+  ASSERT_TRUE(ui::ClipboardEmpty());
+  ASSERT_TRUE(ui::ClipboardPutText(text));
+  ASSERT_TRUE(ui::ClipboardClose());
+}
+
+TEST_F(DrawingData, CopyImageToClipboardPutsTheImageOnTheFaceColour) {
+  ASSERT_FALSE(ui::ClipboardIsSystem());
+  CKIVImageList list;
+  MakeTwoImages(list);
+  struct Case {
+    int index;
+    int64_t transparent;
+  };
+  const Case cases[] = {{0, -1}, {1, -1}, {1, 0xFF00FF}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.index << " " << c.transparent);
+    PutText("before");
+    list.SetTransparentColor(c.transparent);
+    ASSERT_TRUE(list.CopyImageToClipboard(c.index));
+    EXPECT_FALSE(ui::ClipboardIsOpen());
+    EXPECT_FALSE(ui::ClipboardHas(ui::kClipboardText));  // emptied first
+    const std::unique_ptr<gfx::Bitmap> got = ui::ClipboardGetBitmap();
+    ASSERT_NE(got, nullptr);
+    ASSERT_EQ(got->width(), 4);
+    ASSERT_EQ(got->height(), 3);
+    for (int32_t y = 0; y < 3; ++y)
+      for (int32_t x = 0; x < 4; ++x) {
+        const int32_t sx = 4 * c.index + x;
+        gfx::Color want = list.GetStrip()->GetPixel(sx, y);
+        if (c.transparent != -1 && want == gfx::Color(c.transparent)) want = kFace;
+        EXPECT_EQ(got->GetPixel(x, y), want) << x << "," << y;
+      }
+    if (c.transparent != -1) EXPECT_EQ(got->GetPixel(2, 1), kFace);
+  }
+}
+
+TEST_F(DrawingData, CopyImageToClipboardFailsWithoutTouchingTheClipboard) {
+  std::vector<std::string> messages;
+  ui::testing::SetMessageBoxAnswerer(
+      [&messages](const std::string& text, const std::string&, uint32_t) {
+        messages.push_back(text);
+        return int(ui::dlgid::kOk);
+      });
+  CKIVImageList list;
+  MakeTwoImages(list);
+  CKIVImageList empty;
+  const int holder = 0;  // another window holding the clipboard open
+  struct Case {
+    const char* name;
+    CKIVImageList* list;
+    int index;
+    bool heldOpen;
+    bool message;  // the user is told: the clipboard refused
+  };
+  const Case cases[] = {
+      {"index below", &list, -1, false, false},
+      {"index past the end", &list, 2, false, false},
+      {"empty list", &empty, 0, false, false},
+      {"clipboard held by another window", &list, 0, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    messages.clear();
+    PutText("kept");
+    const uint64_t sequence = ui::ClipboardSequence();
+    if (c.heldOpen) {
+      ASSERT_TRUE(ui::ClipboardOpen(&holder));
+    }
+    EXPECT_FALSE(c.list->CopyImageToClipboard(c.index));
+    if (c.heldOpen) {
+      EXPECT_EQ(ui::ClipboardOpener(), &holder);
+      ASSERT_TRUE(ui::ClipboardClose());
+    }
+    EXPECT_EQ(ui::ClipboardSequence(), sequence);
+    EXPECT_EQ(ui::ClipboardGetText(), std::optional<std::string>("kept"));
+    EXPECT_FALSE(ui::ClipboardHas(ui::kClipboardBitmap));
+    if (c.message) {
+      ASSERT_EQ(messages.size(), 1u);
+      EXPECT_EQ(messages[0], "Can't copy bitmap image into the clipboard!");
+    } else {
+      EXPECT_TRUE(messages.empty());
+    }
+  }
+  ui::testing::SetMessageBoxAnswerer(nullptr);
 }
 
 }  // namespace

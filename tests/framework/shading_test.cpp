@@ -9,6 +9,7 @@
 
 #include "framework/kiv_command_images.h"
 #include "framework/kiv_framework.h"
+#include "framework/kiv_global_data.h"
 #include "framework/kiv_shading.h"
 #include "platform/graphics.h"
 #include "platform/window.h"
@@ -43,7 +44,10 @@ struct Canvas {
 class ShadingTest : public ::testing::Test {
  protected:
   void SetUp() override { gfx::EnsureGraphics(); }
-  void TearDown() override { ui::testing::ResetPlatform(); }
+  void TearDown() override {
+    ui::testing::ResetPlatform();
+    KIVGlobal().UpdateSysColors();  // the light brush follows the screen's depth
+  }
 };
 
 TEST(ShadingColorTest, ScaleAndBlendByChannel) {
@@ -98,6 +102,7 @@ TEST_F(ShadingTest, HighlightRectAtLowColourFillsTheCheckerboard) {
   gfx::DisplayCaps caps;
   caps.bitsPerPixel = 8;
   ui::testing::SetScreenCaps(caps);
+  KIVGlobal().UpdateSysColors();  // as after a change of display depth
   const Color face = ui::GetSysColor(ui::color::kButtonFace);
   const Color light = ui::GetSysColor(ui::color::kButtonHighlight);
   ASSERT_NE(face, light);
