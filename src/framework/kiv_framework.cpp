@@ -117,14 +117,18 @@ uint32_t CKIVTearOffManager::ParseItemText(std::string* text) {
 }
 
 void KIVCleanUp() {
-  // Stops the menu sounds and frees the shared brush and fonts.
-  KIVGlobal().CleanUp();
+  // Stops the menu sounds and frees the shared brush and fonts, when the
+  // record was ever built.
+  if (KIVGlobalMade())
+    KIVGlobal().CleanUp();
+  else
+    StopMenuSounds();
   // The image lists' shared drawing surfaces, then the menu image strip.
   CKIVImageList::DeleteSharedDCs();
   CKIVMenuImages::CleanUp();
   KIVCommandImages::Instance().CleanUp();
   CKIVKeyboardManager::FreeCaches();
   // A manager the program constructed itself is the program's to delete.
-  CKIVVisualManager* manager = CKIVVisualManager::GetInstance();
-  if (manager->m_bAutoDestroy) delete manager;
+  CKIVVisualManager* manager = CKIVVisualManager::Current();
+  if (manager != nullptr && manager->m_bAutoDestroy) delete manager;
 }

@@ -55,7 +55,12 @@ void KIVDraw3dRect(gfx::DrawContext& dc, const gfx::Rect& r, gfx::Color topLeft,
 
 // ---- The shared record ----
 
+namespace kiv_global_data {
+bool g_recordMade = false;
+}
+
 KIVGlobalData::KIVGlobalData() {
+  kiv_global_data::g_recordMade = true;
   UpdateSysColors();
   UpdateFonts();
   SetKIVImageListLook(&kiv_global_data::ImageListLook);
@@ -66,6 +71,10 @@ KIVGlobalData::~KIVGlobalData() = default;
 KIVGlobalData& KIVGlobal() {
   static KIVGlobalData data;
   return data;
+}
+
+bool KIVGlobalMade() {
+  return kiv_global_data::g_recordMade;
 }
 
 void KIVGlobalData::UpdateSysColors() {

@@ -91,6 +91,10 @@ struct KIVGlobalData {
 
 // The one record, built on first use (before the first framework window).
 KIVGlobalData& KIVGlobal();
+// Whether the record has been built: clean-up frees only what was made, so
+// that a run which never drew a framework window (a second start handing its
+// files over) does not build fonts just to free them.
+bool KIVGlobalMade();
 
 // The framework's menu image strip (bitmap 16129: 28 images of 9 x 9,
 // transparent magenta), one image list loaded once with its 3D colours
