@@ -631,7 +631,9 @@ TEST_F(ImageListTest, ImageMagickReadsSavedFilesAndWritesFilesWeRead) {
     const std::vector<uint8_t> written = FileBytes(out);
     ASSERT_GT(written.size(), 30u);
     EXPECT_EQ(written[28], c.bits);
-    if (c.compression >= 0) EXPECT_EQ(written[30], c.compression);
+    if (c.compression >= 0) {
+      EXPECT_EQ(written[30], c.compression);
+    }
     CKIVImageList read;
     read.SetImageSize({9, 9});
     ASSERT_TRUE(read.LoadFromFile(out.string()));
