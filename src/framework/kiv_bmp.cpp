@@ -40,6 +40,87 @@ size_t NearestTableEntry(const std::vector<gfx::Color>& table, gfx::Color c) {
   return best;
 }
 
+// Compression values of the info header.
+constexpr uint32_t kBmpRgb = 0;
+constexpr uint32_t kBmpRle8 = 1;
+constexpr uint32_t kBmpRle4 = 2;
+
+// Expands run-length coded bits (8 bits a pixel, or 4 with two pixels a byte)
+// into table indices, rows from the bottom as stored. The stream is a series
+// of pairs: a count above 0 repeats the next byte's pixel(s); a count of 0
+// escapes to end of row (0), end of picture (1), a move right and up by the
+// next two bytes (2), or n >= 3 pixels given literally, padded to an even
+// byte count. Pixels the stream skips keep index 0. A row spans the pixels of
+// its uncompressed form, padding included: writers code that padding too, and
+// what falls past the width is dropped. Every run and move is checked against
+// that row and the picture, every read against the bytes.
+int ExpandBmpRle(std::span<const uint8_t> stream, int bitCount, int32_t width, int32_t height,
+                 std::vector<uint8_t>& indices) {
+  const int32_t rowSpan = int32_t(BmpRowBytes(width, bitCount) * 8 / uint64_t(bitCount));
+  size_t at = 0;
+  int32_t x = 0;
+  int32_t y = 0;
+  auto put = [&](uint32_t count, auto pixel) -> bool {
+    if (y >= height || count > uint32_t(rowSpan - x)) return false;
+    uint8_t* row = indices.data() + size_t(y) * size_t(width);
+    for (uint32_t i = 0; i < count && x + int32_t(i) < width; ++i) row[x + int32_t(i)] = pixel(i);
+    x += int32_t(count);
+    return true;
+  };
+  while (true) {
+    if (stream.size() - at < 2) {
+      // A stream may stop without its end mark once every row is closed.
+      return y >= height && at == stream.size() ? kiv_dib::kOk : kiv_dib::kTruncated;
+    }
+    const uint8_t count = stream[at];
+    const uint8_t value = stream[at + 1];
+    at += 2;
+    if (count > 0) {
+      const bool ok = bitCount == 8
+                          ? put(count, [&](uint32_t) { return value; })
+                          : put(count, [&](uint32_t i) {
+                              return uint8_t(i % 2 == 0 ? value >> 4 : value & 0x0F);
+                            });
+      if (!ok) return kiv_dib::kBadBits;
+      continue;
+    }
+    switch (value) {
+      case 0:  // end of row
+        if (y >= height) return kiv_dib::kBadBits;
+        x = 0;
+        ++y;
+        break;
+      case 1:  // end of picture
+        return kiv_dib::kOk;
+      case 2: {  // move right and up
+        if (stream.size() - at < 2) return kiv_dib::kTruncated;
+        const uint32_t dx = stream[at];
+        const uint32_t dy = stream[at + 1];
+        at += 2;
+        if (dx > uint32_t(rowSpan - x) || y >= height || dy >= uint32_t(height - y))
+          return kiv_dib::kBadBits;
+        x += int32_t(dx);
+        y += int32_t(dy);
+        break;
+      }
+      default: {  // value pixels given literally
+        const size_t bytes = bitCount == 8 ? value : (size_t(value) + 1) / 2;
+        const size_t padded = bytes + (bytes & 1);
+        if (stream.size() - at < padded) return kiv_dib::kTruncated;
+        const uint8_t* lit = stream.data() + at;
+        const bool ok = bitCount == 8
+                            ? put(value, [&](uint32_t i) { return lit[i]; })
+                            : put(value, [&](uint32_t i) {
+                                return uint8_t(i % 2 == 0 ? lit[i / 2] >> 4 : lit[i / 2] & 0x0F);
+                              });
+        if (!ok) return kiv_dib::kBadBits;
+        at += padded;
+        break;
+      }
+    }
+  }
+}
+
 }  // namespace
 
 int ReadKIVDib(std::span<const uint8_t> bytes, KIVDib* out) {
@@ -60,8 +141,14 @@ int ReadKIVDib(std::span<const uint8_t> bytes, KIVDib* out) {
   const uint16_t planes = BmpU16(info + 12);
   const uint16_t bitCount = BmpU16(info + 14);
   const uint32_t compression = BmpU32(info + 16);
+  const uint32_t sizeImage = BmpU32(info + 20);
   const uint32_t colorsUsed = BmpU32(info + 32);
-  if (planes != 1 || compression != 0) return kiv_dib::kBadHeader;
+  if (planes != 1) return kiv_dib::kBadHeader;
+  // Run-length coded bits come only at their own bit count, rows bottom-up.
+  if (compression != kBmpRgb &&
+      !(compression == kBmpRle8 && bitCount == 8 && rawHeight > 0) &&
+      !(compression == kBmpRle4 && bitCount == 4 && rawHeight > 0))
+    return kiv_dib::kBadHeader;
   if (bitCount != 1 && bitCount != 4 && bitCount != 8 && bitCount != 24 && bitCount != 32)
     return kiv_dib::kBadBitCount;
   if (width <= 0 || rawHeight == 0 || rawHeight == INT32_MIN) return kiv_dib::kBadDimensions;
@@ -85,10 +172,10 @@ int ReadKIVDib(std::span<const uint8_t> bytes, KIVDib* out) {
   const uint64_t tableEnd = tableStart + uint64_t(tableEntries) * 4;
   if (tableEnd > bytes.size()) return kiv_dib::kTruncated;
   if (bitsOffset < tableEnd) return kiv_dib::kBadHeader;
+  if (bitsOffset > bytes.size()) return kiv_dib::kTruncated;
   const uint64_t rowBytes = BmpRowBytes(width, bitCount);
   const uint64_t bitsSize = rowBytes * uint64_t(height);
-  if (bitsOffset > bytes.size() || bytes.size() - bitsOffset < bitsSize)
-    return kiv_dib::kTruncated;
+  if (compression == kBmpRgb && bytes.size() - bitsOffset < bitsSize) return kiv_dib::kTruncated;
 
   KIVDib dib;
   dib.width = width;
@@ -100,6 +187,23 @@ int ReadKIVDib(std::span<const uint8_t> bytes, KIVDib* out) {
     dib.table[i] = gfx::Rgb(e[2], e[1], e[0]);
   }
   dib.pixels.resize(size_t(width) * size_t(height));
+  if (compression != kBmpRgb) {
+    // The coded bits end at the file's end or at the size the header gives,
+    // whichever comes first (writers are not all careful with that field).
+    std::span<const uint8_t> stream = bytes.subspan(size_t(bitsOffset));
+    if (sizeImage != 0 && sizeImage < stream.size()) stream = stream.first(sizeImage);
+    std::vector<uint8_t> indices(size_t(width) * size_t(height), 0);
+    const int result = ExpandBmpRle(stream, bitCount, width, height, indices);
+    if (result != kiv_dib::kOk) return result;
+    for (int32_t y = 0; y < height; ++y) {
+      const uint8_t* src = indices.data() + size_t(height - 1 - y) * size_t(width);
+      gfx::Color* dst = dib.pixels.data() + size_t(y) * size_t(width);
+      for (int32_t x = 0; x < width; ++x)
+        dst[x] = src[x] < tableEntries ? dib.table[src[x]] : 0;
+    }
+    *out = std::move(dib);
+    return kiv_dib::kOk;
+  }
   for (int32_t y = 0; y < height; ++y) {
     const int32_t stored = topDown ? y : height - 1 - y;
     const uint8_t* row = p + bitsOffset + uint64_t(stored) * rowBytes;

@@ -1,6 +1,7 @@
-// The uncompressed BMP files the user image strip is kept in: a reader that
-// checks every header field and size against the bytes present before it
-// allocates anything, and a writer of the same form.
+// The BMP files the user image strip is kept in: a reader that checks every
+// header field and size against the bytes present before it allocates
+// anything (and reads run-length coded 4- and 8-bit files other programs
+// write), and a writer of uncompressed files.
 #pragma once
 
 #include <cstdint>
@@ -29,6 +30,7 @@ constexpr int kBadHeader = 3;       // info header size, planes or compression n
 constexpr int kBadBitCount = 4;     // not 1, 4, 8, 24 or 32
 constexpr int kBadColorTable = 5;   // more entries than the bit count allows
 constexpr int kBadDimensions = 6;   // width or height 0, negative width, or too large
+constexpr int kBadBits = 7;         // coded bits that run or move past a row or the picture
 // The largest picture read, in pixels a side and in all: far beyond any image
 // strip, small enough that a hostile header cannot ask for much memory.
 constexpr int32_t kMaxSide = 32767;
@@ -36,8 +38,13 @@ constexpr int64_t kMaxPixels = int64_t(1) << 22;
 }  // namespace kiv_dib
 
 // Reads a whole BMP file (file header, info header of 40 bytes or one of the
-// longer forms, colour table, bits uncompressed, rows bottom-up or top-down).
-// On any failure out is left empty.
+// longer forms, colour table, bits uncompressed with rows bottom-up or
+// top-down, or run-length coded at 8 or 4 bits with rows bottom-up). Coded
+// bits are refused when a run or a move leaves its row (padded as stored
+// uncompressed; pixels in the padding are dropped) or the picture, or
+// when the bytes end before the end mark with a row still open; pixels the
+// coded bits skip over (by a move or an early row or picture end) read as
+// the table's first colour. On any failure out is left empty.
 int ReadKIVDib(std::span<const uint8_t> bytes, KIVDib* out);
 
 // Writes the picture as a BMP file at its bit count: a 14-byte file header, a

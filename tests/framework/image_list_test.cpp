@@ -94,6 +94,45 @@ std::vector<gfx::Color> Inks(size_t n) {
   return inks;
 }
 
+// A run-length coded BMP file (8 or 4 bits, bottom-up unless height < 0)
+// whose table entry i is RleInk(i), with the given coded bits.
+gfx::Color RleInk(uint32_t i) { return gfx::Rgb(uint8_t(i), uint8_t(255 - i), uint8_t(3 * i)); }
+std::vector<uint8_t> RleFile(int bits, int32_t width, int32_t height,
+                             const std::vector<uint8_t>& stream) {
+  std::vector<uint8_t> b;
+  auto u32 = [&](uint32_t v) {
+    for (int i = 0; i < 4; ++i) b.push_back(uint8_t(v >> (8 * i)));
+  };
+  auto u16 = [&](uint16_t v) {
+    b.push_back(uint8_t(v));
+    b.push_back(uint8_t(v >> 8));
+  };
+  const uint32_t entries = 1u << bits;
+  const uint32_t offset = 14 + 40 + 4 * entries;
+  b.push_back('B');
+  b.push_back('M');
+  u32(offset + uint32_t(stream.size()));
+  u32(0);
+  u32(offset);
+  u32(40);
+  u32(uint32_t(width));
+  u32(uint32_t(height));
+  u16(1);
+  u16(uint16_t(bits));
+  u32(bits == 8 ? 1 : 2);
+  u32(uint32_t(stream.size()));
+  u32(0);
+  u32(0);
+  u32(0);
+  u32(0);
+  for (uint32_t i = 0; i < entries; ++i) {
+    const gfx::Color c = RleInk(i);
+    b.insert(b.end(), {gfx::Blue(c), gfx::Green(c), gfx::Red(c), 0});
+  }
+  b.insert(b.end(), stream.begin(), stream.end());
+  return b;
+}
+
 class ImageListTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() { module_ = res::RegisterModule(&kModule); }
@@ -404,7 +443,8 @@ TEST_F(ImageListTest, ReaderRefusesTruncatedAndOversizedHeaders) {
       {"info header past the end", [&](auto& b) { put32(b, 14, 124); }, kiv_dib::kTruncated},
       {"bit count 16", [](auto& b) { b[28] = 16; }, kiv_dib::kBadBitCount},
       {"bit count 2", [](auto& b) { b[28] = 2; }, kiv_dib::kBadBitCount},
-      {"compressed", [&](auto& b) { put32(b, 30, 1); }, kiv_dib::kBadHeader},
+      {"bit fields", [&](auto& b) { put32(b, 30, 3); }, kiv_dib::kBadHeader},
+      {"4-bit coding at 8 bits", [&](auto& b) { put32(b, 30, 2); }, kiv_dib::kBadHeader},
       {"300 table entries", [&](auto& b) { put32(b, 46, 300); }, kiv_dib::kBadColorTable},
       {"width 0", [&](auto& b) { put32(b, 18, 0); }, kiv_dib::kBadDimensions},
       {"negative width", [&](auto& b) { put32(b, 18, 0xFFFFFFFBu); }, kiv_dib::kBadDimensions},
@@ -414,11 +454,8 @@ TEST_F(ImageListTest, ReaderRefusesTruncatedAndOversizedHeaders) {
       {"bits offset inside the table", [&](auto& b) { put32(b, 10, 60); }, kiv_dib::kBadHeader},
       {"last row cut", [](auto& b) { b.pop_back(); }, kiv_dib::kTruncated},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    std::vector<uint8_t> bytes = good;
-    c.edit(bytes);
-    EXPECT_EQ(ReadKIVDib(bytes, &dib), c.code);
+  auto refused = [&](const std::vector<uint8_t>& bytes, int code) {
+    EXPECT_EQ(ReadKIVDib(bytes, &dib), code);
     EXPECT_TRUE(dib.pixels.empty());
     const fs::path path = dir_ / "bad.bmp";
     WriteBytes(path, bytes);
@@ -427,6 +464,113 @@ TEST_F(ImageListTest, ReaderRefusesTruncatedAndOversizedHeaders) {
     EXPECT_FALSE(list.LoadFromFile(path.string()));
     EXPECT_EQ(list.GetStrip(), nullptr);
     EXPECT_EQ(list.GetCount(), 0);
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<uint8_t> bytes = good;
+    c.edit(bytes);
+    refused(bytes, c.code);
+  }
+
+  // Run-length coded bits of a 6 x 3 picture (rows of 8 pixels with their
+  // padding) that leave their row or the picture, or stop short with a row
+  // still open.
+  struct RleCase {
+    const char* what;
+    int bits;
+    int32_t height;
+    std::vector<uint8_t> stream;
+    int code;
+  };
+  const std::vector<RleCase> rleCases = {
+      {"8-bit run past the row", 8, 3, {4, 1, 5, 2, 0, 1}, kiv_dib::kBadBits},
+      {"4-bit run past the row", 4, 3, {9, 0x12, 0, 1}, kiv_dib::kBadBits},
+      {"8-bit literal run past the row", 8, 3, {3, 1, 0, 6, 1, 2, 3, 4, 5, 6, 0, 1}, kiv_dib::kBadBits},
+      {"4-bit literal run past the row", 4, 3, {0, 9, 0x12, 0x34, 0x56, 0x78, 0x90, 0, 0, 1},
+       kiv_dib::kBadBits},
+      {"move past the right edge", 8, 3, {2, 1, 0, 2, 7, 0, 0, 1}, kiv_dib::kBadBits},
+      {"move past the top", 8, 3, {0, 2, 0, 3, 0, 1}, kiv_dib::kBadBits},
+      {"huge move", 4, 3, {0, 2, 255, 255, 0, 1}, kiv_dib::kBadBits},
+      {"run after the last row", 8, 3, {0, 0, 0, 0, 0, 0, 1, 7, 0, 1}, kiv_dib::kBadBits},
+      {"row end after the last row", 8, 3, {0, 0, 0, 0, 0, 0, 0, 0, 0, 1}, kiv_dib::kBadBits},
+      {"no bits", 8, 3, {}, kiv_dib::kTruncated},
+      {"cut inside a pair", 8, 3, {6, 1, 0}, kiv_dib::kTruncated},
+      {"cut inside a move", 8, 3, {0, 2, 1}, kiv_dib::kTruncated},
+      {"cut inside a literal run", 8, 3, {0, 5, 1, 2, 3, 4, 5}, kiv_dib::kTruncated},
+      {"cut inside a 4-bit literal run", 4, 3, {0, 5, 0x12, 0x34}, kiv_dib::kTruncated},
+      {"no end mark with rows open", 8, 3, {6, 1, 0, 0, 6, 2}, kiv_dib::kTruncated},
+      {"top-down", 8, -3, {0, 1}, kiv_dib::kBadHeader},
+  };
+  for (const RleCase& c : rleCases) {
+    SCOPED_TRACE(c.what);
+    refused(RleFile(c.bits, 6, c.height, c.stream), c.code);
+  }
+  // The header's bits size cuts the stream before its end mark.
+  std::vector<uint8_t> cut = RleFile(8, 6, 3, {6, 1, 0, 0, 6, 2, 0, 0, 6, 3, 0, 1});
+  put32(cut, 34, 6);
+  refused(cut, kiv_dib::kTruncated);
+  // Coding at the other bit count.
+  std::vector<uint8_t> other = RleFile(8, 6, 3, {0, 1});
+  put32(other, 30, 2);
+  refused(other, kiv_dib::kBadHeader);
+}
+
+// Run-length coded 8- and 4-bit files (as other programs write them): runs,
+// literal runs with their padding, moves, early row and picture ends, runs
+// into the row's padding (dropped); the pixels skipped keep the table's
+// first colour.
+TEST_F(ImageListTest, ReaderExpandsRunLengthCodedBits) {
+  struct Case {
+    const char* what;
+    int bits;
+    int32_t width;
+    std::vector<uint8_t> stream;
+    std::vector<std::vector<uint8_t>> rows;  // indices, top row first
+  };
+  const std::vector<Case> cases = {
+      {"8-bit runs, literal runs (odd one padded), a move along the row",
+       8,
+       6,
+       {3, 7, 0, 3, 1, 2, 3, 0, 0, 0, 0, 4, 9, 8, 7, 6, 0, 0, 0, 2, 1, 0, 2, 5, 0, 1},
+       {{0, 5, 5, 0, 0, 0}, {9, 8, 7, 6, 0, 0}, {7, 7, 7, 1, 2, 3}}},
+      {"8-bit move up across rows",
+       8,
+       6,
+       {2, 4, 0, 2, 1, 2, 1, 6, 0, 1},
+       {{0, 0, 0, 6, 0, 0}, {0, 0, 0, 0, 0, 0}, {4, 4, 0, 0, 0, 0}}},
+      {"8-bit rows all closed without an end mark",
+       8,
+       6,
+       {6, 1, 0, 0, 6, 2, 0, 0, 6, 3, 0, 0},
+       {{3, 3, 3, 3, 3, 3}, {2, 2, 2, 2, 2, 2}, {1, 1, 1, 1, 1, 1}}},
+      {"8-bit runs into the row's padding, as ImageMagick writes them",
+       8,
+       5,
+       {4, 1, 0, 4, 2, 3, 4, 5, 0, 0, 5, 6, 3, 0, 0, 0, 2, 7, 0, 3, 8, 9, 1, 0, 0, 0},
+       {{7, 7, 8, 9, 1}, {6, 6, 6, 6, 6}, {1, 1, 1, 1, 2}}},
+      {"4-bit runs alternate their two pixels; literal runs padded",
+       4,
+       5,
+       {5, 0x12, 0, 0, 0, 3, 0xAB, 0xC0, 2, 0xDE, 0, 0, 0, 5, 0x12, 0x34, 0x50, 0, 0, 1},
+       {{1, 2, 3, 4, 5}, {10, 11, 12, 13, 14}, {1, 2, 1, 2, 1}}},
+      {"4-bit single pixel and a move",
+       4,
+       5,
+       {1, 0xF0, 0, 2, 2, 1, 2, 0x9A, 0, 1},
+       {{0, 0, 0, 0, 0}, {0, 0, 0, 9, 10}, {15, 0, 0, 0, 0}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    KIVDib dib;
+    ASSERT_EQ(ReadKIVDib(RleFile(c.bits, c.width, 3, c.stream), &dib), kiv_dib::kOk);
+    EXPECT_EQ(dib.bitCount, c.bits);
+    ASSERT_EQ(dib.width, c.width);
+    ASSERT_EQ(dib.height, 3);
+    ASSERT_EQ(dib.table.size(), size_t(1) << c.bits);
+    for (int32_t y = 0; y < 3; ++y)
+      for (int32_t x = 0; x < c.width; ++x)
+        EXPECT_EQ(dib.pixels[size_t(y * c.width + x)], RleInk(c.rows[size_t(y)][size_t(x)]))
+            << x << "," << y;
   }
 }
 
@@ -458,27 +602,38 @@ TEST_F(ImageListTest, ImageMagickReadsSavedFilesAndWritesFilesWeRead) {
             "64 15 8 DirectClass sRGB ");
 
   // Files ImageMagick writes at 1, 4, 8 and 24 bits load with their pixels.
+  // Its default for palette files is run-length coding at 8 bits (it keeps
+  // 4-bit files uncompressed); compression -1 takes whatever it writes.
   struct Case {
     size_t colors;
     const char* type;
     int bits;
+    const char* options;
+    int compression;
   };
-  for (const Case& c : {Case{2, "bilevel", 1}, Case{12, "palette", 4}, Case{40, "palette", 8},
-                        Case{40, "truecolor", 24}}) {
-    SCOPED_TRACE(c.bits);
+  for (const Case& c : {Case{2, "bilevel", 1, "-compress none", 0},
+                        Case{12, "palette", 4, "-compress none", 0},
+                        Case{12, "palette", 4, "", -1},
+                        Case{40, "palette", 8, "-compress none", 0},
+                        Case{40, "palette", 8, "", 1},
+                        Case{40, "truecolor", 24, "-compress none", 0}}) {
+    SCOPED_TRACE(std::to_string(c.bits) + " " + c.options);
     std::vector<gfx::Color> inks = c.bits == 1 ? std::vector<gfx::Color>{0x000000, 0xFFFFFF}
                                                : Inks(c.colors);
     const KIVDib source = Picture(37, 9, 24, inks);
     const fs::path in = dir_ / "in.bmp";
     const fs::path out = dir_ / "out.bmp";
     WriteBytes(in, WriteKIVDib(source));
-    ASSERT_EQ(std::system(("convert '" + in.string() + "' -compress none -type " + c.type + " BMP3:'" +
+    ASSERT_EQ(std::system(("convert '" + in.string() + "' " + c.options + " -type " + c.type + " BMP3:'" +
                            out.string() + "' 2>/dev/null")
                               .c_str()),
               0);
     const std::vector<uint8_t> written = FileBytes(out);
     ASSERT_GT(written.size(), 30u);
     EXPECT_EQ(written[28], c.bits);
+    if (c.compression >= 0) {
+      EXPECT_EQ(written[30], c.compression);
+    }
     CKIVImageList read;
     read.SetImageSize({9, 9});
     ASSERT_TRUE(read.LoadFromFile(out.string()));
