@@ -11,6 +11,7 @@
 
 #include <unistd.h>
 
+#include "platform/ascii_case.h"
 #include "platform/controls_basic.h"
 #include "platform/controls_lists.h"
 #include "platform/message_box.h"
@@ -31,16 +32,6 @@ FileDialogState& SharedFileState() {
   return state;
 }
 
-char Lower(char c) {
-  return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
-}
-
-std::string LowerAscii(std::string text) {
-  for (char& c : text)
-    c = Lower(c);
-  return text;
-}
-
 std::string Trim(const std::string& text) {
   const size_t first = text.find_first_not_of(" \t");
   if (first == std::string::npos) return std::string();
@@ -52,7 +43,7 @@ std::string Trim(const std::string& text) {
 bool Glob(const std::string& name, const std::string& pattern) {
   size_t n = 0, p = 0, starP = std::string::npos, starN = 0;
   while (n < name.size()) {
-    if (p < pattern.size() && (pattern[p] == '?' || Lower(pattern[p]) == Lower(name[n]))) {
+    if (p < pattern.size() && (pattern[p] == '?' || LowerAsciiLetter(pattern[p]) == LowerAsciiLetter(name[n]))) {
       ++n;
       ++p;
     } else if (p < pattern.size() && pattern[p] == '*') {
@@ -339,7 +330,7 @@ bool FileDialog::ListFolder(const std::string& folder, std::vector<Entry>* entri
     Entry e;
     e.name = it->path().filename().string();
     if (e.name.empty() || e.name.front() == '.') continue;  // hidden
-    e.key = LowerAscii(e.name);
+    e.key = LowerAsciiLetters(e.name);
     std::error_code kindError;
     e.folder = it->is_directory(kindError);
     if (!e.folder) {
@@ -608,7 +599,7 @@ bool FileDialog::Accepted(const std::vector<std::string>& paths) {
     else
       flags_ &= ~ofn::kReadOnly;
   }
-  if (!defaultExtension_.empty() && LowerAscii(GetFileExt()) != LowerAscii(defaultExtension_))
+  if (!defaultExtension_.empty() && LowerAsciiLetters(GetFileExt()) != LowerAsciiLetters(defaultExtension_))
     flags_ |= ofn::kExtensionDifferent;
   else
     flags_ &= ~ofn::kExtensionDifferent;

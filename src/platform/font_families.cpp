@@ -12,23 +12,17 @@
 #include <utility>
 #include <vector>
 
+#include "platform/ascii_case.h"
 #include "platform/font_dialog.h"
 
 namespace ui {
 
 namespace {
 
-char AsciiLower(char c) {
-  return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
-}
-
 constexpr const char* kOwnMarksFamily = "Marlett";
 
 bool SameFamilyName(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (AsciiLower(a[i]) != AsciiLower(b[i])) return false;
-  return true;
+  return SameIgnoringAsciiCase(a, b);
 }
 
 }  // namespace

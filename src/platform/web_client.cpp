@@ -18,7 +18,9 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <utility>
 
+#include "platform/ascii_case.h"
 #include "platform/web_client_testing.h"
 #include "platform/window_internal.h"
 
@@ -32,17 +34,6 @@ namespace wr = web_result;
 QList<QSslCertificate>& ExtraWebRoots() {
   static QList<QSslCertificate> roots;
   return roots;
-}
-
-char LowerAsciiLetter(char c) {
-  return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
-}
-
-bool SameIgnoringAsciiCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (LowerAsciiLetter(a[i]) != LowerAsciiLetter(b[i])) return false;
-  return true;
 }
 
 std::string EnvironmentValue(const char* name) {
@@ -86,8 +77,7 @@ bool IsLoopbackHost(const QString& host) {
 // An entry of no_proxy, lower-cased, without a leading "*." or "." and
 // without a port.
 std::string NoProxyHost(std::string entry) {
-  for (char& c : entry)
-    c = LowerAsciiLetter(c);
+  entry = LowerAsciiLetters(std::move(entry));
   if (entry.rfind("*.", 0) == 0) entry.erase(0, 2);
   if (!entry.empty() && entry[0] == '.') entry.erase(0, 1);
   if (!entry.empty() && entry[0] == '[') {
