@@ -131,6 +131,10 @@ class CKIVWorkspace {
   // Created on first use.
   CKIVContextMenuManager* GetContextMenuManager();
 
+  // Whether toolbars keep the buttons their resource defines ("OriginalItems")
+  // and merge a changed resource at load.
+  bool KeepsResourceButtons() const { return resourceUpdate_; }
+
   // The stored version read by the last load (-1 until one was read; 5 and
   // 51 after every load).
   int32_t StoredMajor() const { return major_; }
