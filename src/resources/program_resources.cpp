@@ -260,11 +260,12 @@ const MODULE_RESOURCES& ProgramResources() {
     r.texts = ProgramTexts();
     r.icons = kIcons;
     r.cursors = kCursors;
-    // The pictures drawn by their generator and the framework's, merged in
-    // order of id.
+    // The pictures drawn by their generator, the framework's and the
+    // toolbars' button images, merged in order of id.
     static const std::vector<BITMAP_RESOURCE> bitmaps = [] {
       std::vector<BITMAP_RESOURCE> all(ProgramBitmaps().begin(), ProgramBitmaps().end());
       all.insert(all.end(), FrameworkBitmaps().begin(), FrameworkBitmaps().end());
+      all.insert(all.end(), ToolbarBitmaps().begin(), ToolbarBitmaps().end());
       std::sort(all.begin(), all.end(),
                 [](const BITMAP_RESOURCE& a, const BITMAP_RESOURCE& b) { return a.id < b.id; });
       return all;

@@ -13,6 +13,9 @@ std::span<const TEXT_ENTRY> ProgramTexts();
 std::span<const BITMAP_RESOURCE> ProgramBitmaps();
 // The framework's bitmaps (framework_bitmaps.cpp): the menu image strip.
 std::span<const BITMAP_RESOURCE> FrameworkBitmaps();
+// The main window's toolbar button images (toolbar_bitmaps.cpp): one strip
+// per toolbar resource, under the toolbar's id.
+std::span<const BITMAP_RESOURCE> ToolbarBitmaps();
 std::span<const MENU_RESOURCE> ProgramMenus();
 
 }  // namespace res

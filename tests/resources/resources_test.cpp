@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <set>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -89,6 +92,67 @@ TEST(ProgramResources, TablesAreSortedAndWhole) {
   // Each toolbar's count covers its words exactly, so no id is left unread.
   for (const res::TOOLBAR_RESOURCE& bar : res::ProgramResources().toolbars)
     EXPECT_EQ(bar.words.size(), 4u + bar.words[3]) << bar.id;
+}
+
+// The main window's toolbars take their button images from the bitmap of the
+// toolbar's id, image i for the i-th button that is not a separator; a strip
+// that is short, or drawn with a colour outside the few the images keep to,
+// shows wrong or missing buttons.
+TEST(ProgramResources, MainToolbarsHaveAnImageForEveryButton) {
+  // Colours in the drawing layer's order (red in the low byte).
+  const std::set<uint32_t> palette = {
+      0xC0C0C0,                      // button face
+      0x000000, 0x808080, 0xFFFFFF,  // black, dark grey, white
+      0x800000, 0xFF0000,            // navy, blue
+      0x000080, 0x0000FF,            // dark red, red
+      0x008000, 0x00FF00,            // dark green, green
+      0x808000, 0x00FFFF,            // teal, yellow
+      0x008080, 0x800080,            // olive, purple
+  };
+  struct Case {
+    const char* bar;
+    int32_t id;
+    size_t buttons;
+  };
+  const Case cases[] = {
+      {"Standard", 128, 8},
+      {"Tools", 190, 16},
+      {"Macro", 315, 10},
+      {"Panels", 429, 11},
+  };
+  for (const Case& c : cases) {
+    res::TOOLBAR_LAYOUT bar;
+    ASSERT_TRUE(res::LoadToolbarLayout(c.id, &bar)) << c.bar;
+    const size_t buttons =
+        bar.commands.size() - size_t(std::count(bar.commands.begin(), bar.commands.end(), 0));
+    EXPECT_EQ(buttons, c.buttons) << c.bar;
+    res::PICTURE p;
+    ASSERT_TRUE(res::LoadBitmapPicture(c.id, &p)) << c.bar;
+    EXPECT_EQ(p.height, 15) << c.bar;
+    EXPECT_EQ(p.height, bar.imageHeight) << c.bar;
+    ASSERT_EQ(p.width, int32_t(bar.imageWidth * buttons)) << c.bar;
+    ASSERT_EQ(bar.imageWidth, 16) << c.bar;
+    std::set<uint32_t> strange;
+    size_t clear = 0;
+    for (size_t k = 0; k < p.colors.size(); ++k) {
+      if (!palette.count(p.colors[k])) strange.insert(p.colors[k]);
+      if (!p.opaque[k]) ++clear;
+    }
+    EXPECT_TRUE(strange.empty()) << c.bar << ": " << strange.size() << " colours off the palette";
+    EXPECT_EQ(clear, 0u) << c.bar << ": the face grey, not a clear pixel, is the ground";
+    // Every button has a drawing of its own: no image is bare face grey (a
+    // slot left undrawn) and none is a copy of another in its strip.
+    std::set<std::vector<uint32_t>> seen;
+    for (size_t i = 0; i < buttons; ++i) {
+      std::vector<uint32_t> image;
+      for (int32_t y = 0; y < p.height; ++y)
+        for (int32_t x = 0; x < 16; ++x)
+          image.push_back(p.colors[size_t(y) * size_t(p.width) + i * 16 + size_t(x)]);
+      EXPECT_TRUE(std::any_of(image.begin(), image.end(), [](uint32_t v) { return v != 0xC0C0C0; }))
+          << c.bar << " image " << i << " is empty";
+      EXPECT_TRUE(seen.insert(image).second) << c.bar << " image " << i << " repeats another";
+    }
+  }
 }
 
 TEST_F(PluginModule, EachLookupAnswersFromItsOwnModuleOnly) {
@@ -214,7 +278,9 @@ TEST_F(PluginModule, PicturesDecodeWithTransparency) {
   EXPECT_EQ(p.opaque[4], 0);  // the clear middle
   ASSERT_TRUE(res::LoadBitmapPicture(128, &p, plugin_));
   EXPECT_EQ(p.colors, (std::vector<uint32_t>{0x0000FF, 0xFF0000, 0xFF0000, 0x0000FF}));
-  EXPECT_FALSE(res::LoadBitmapPicture(128, &p));
+  // The program's bitmap 128 is its own (the Standard toolbar's images).
+  ASSERT_TRUE(res::LoadBitmapPicture(128, &p));
+  EXPECT_EQ(p.width, 128);
   EXPECT_FALSE(res::LoadIconPicture(8, res::IconSize::kLarge, &p, plugin_));
 }
 

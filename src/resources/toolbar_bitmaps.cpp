@@ -1,0 +1,172 @@
+// The main window's toolbar button images: for each toolbar resource a bitmap
+// of the same id holding one 16 x 15 image per button (separators have none),
+// side by side in the order of the toolbar's commands. The toolbar takes image
+// i for its i-th button, so a strip must change with its button list.
+// tools/preview-pixel-art shows the strips enlarged, image by image.
+//
+// 128, Standard toolbar (128 x 15):
+//   0 57600 New Font: a page with a folded corner and a letter A
+//   1 57601 Open Font: an open folder
+//   2 57603 Save: a floppy disk
+//   3 33003 Save All: two floppy disks
+//   4 57635 Cut: scissors
+//   5 57634 Copy: two written pages
+//   6 57637 Paste: a clipboard with a written sheet
+//   7 57607 Print: a printer with its paper
+//
+// 190, Tools toolbar (256 x 15):
+//   0 32847 Edit: a pen nib
+//   1 33291 Sketch: a pencil
+//   2 32903 VectorPaint: a brush
+//   3 32850 Meter: a ruler under a measuring arrow
+//   4 32863 Prev glyph: an arrow to the left
+//   5 32864 Next glyph: an arrow to the right
+//   6 32830 Transform: a shape in a frame of handles
+//   7 32918 Interpolate: a light and a bold letter O overlapping
+//   8 32987 Position bitmap: a pixel picture with a move cross
+//   9 32994 Envelope: a grid bent by its envelope, with corner nodes
+//  10 33046 Curve: a curve between two nodes with its handles
+//  11 33048 Set: a node in a cross hair
+//  12 32817 Reverse contours: two arrows round a circle, each the other way
+//  13 32818 Set startpoints: a contour with its first node marked and an arrow
+//  14 32822 Type 1 hinting: stems with their hint marks on an alignment zone
+//  15 32831 TrueType hinting: a glyph on a pixel grid with a link arrow
+//
+// 315, Macro toolbar (160 x 15):
+//   0 33235 Macro tool: a scroll
+//   1 33357 Tools list: a list of tools with a drop-down mark
+//   2   437 Macro folder icon: a folder with a run mark
+//   3 34189 Macro folders: two folders
+//   4 33359 Macro programs: a page of a script
+//   5 33190 Run: a run triangle
+//   6 33191 Stop: a stop square
+//   7 33192 Edit macro: a page of a script with a pencil
+//   8 33193 Reset macro: a circular arrow
+//   9 34206 Assign to keyboard: an arrow into a keyboard
+//
+// 429, Panels toolbar (176 x 15):
+//   0 32990 New Edit Window: a window showing a curve with its nodes and handles
+//   1 32991 New Metrics Window: a window showing two glyphs between side bearing lines
+//   2 33242 Editing Layers panel: a panel with three stacked layers
+//   3 33221 Macro panel: a panel with a run mark and lines of a script
+//   4 33202 OpenType panel: a panel with two glyphs becoming one
+//   5 33263 Preview panel: a panel with an eye
+//   6 33272 Collection/Classes panel: a panel with a bracketed group of glyphs
+//   7 32946 Fonts panel: a panel with a list of fonts, one chosen
+//   8 33376 Map panel: a panel with a grid of glyph cells, one chosen
+//   9 32955 Axis panel: a panel with two sliders
+//  10 32945 Masters panel: a panel with a light and a bold stem
+//
+// The ground of every image is the button face grey: the image list maps it,
+// with black, the shadow grey and white, to the system's current 3D colours,
+// so the ground becomes the bar's face. The drawings use a small palette of
+// plain colours besides, written in the drawing layer's order (red in the
+// low byte).
+#include "resources/program_resources.h"
+
+namespace res {
+
+namespace {
+
+constexpr INK kToolbarInks[] = {
+    {'.', 0xC0C0C0},  // button face
+    {'k', 0x000000},  // black
+    {'s', 0x808080},  // dark grey
+    {'w', 0xFFFFFF},  // white
+    {'n', 0x800000},  // navy
+    {'b', 0xFF0000},  // blue
+    {'m', 0x000080},  // dark red
+    {'r', 0x0000FF},  // red
+    {'g', 0x008000},  // dark green
+    {'l', 0x00FF00},  // green
+    {'t', 0x808000},  // teal
+    {'y', 0x00FFFF},  // yellow
+    {'o', 0x008080},  // olive
+    {'p', 0x800080},  // purple
+};
+
+// clang-format off
+const char* const kStandardRows[15] = {
+    "................................................kkkkkkkkkkk.....................kkkkkkk..............kkkkk......................",
+    "..kkkkkkkk.......................kkkkkkkkkkkkkk.knkwwwwwknk........kk......kk...kwwwwwkk..........kkkkwsskkkk.......kkkkkkkk....",
+    "..kwwwwwwkk......kkkk............kbkwwwwwwwwkbk.knkwwwwwknk........skk....kks...kwnnnwkwk........koookkkkkoook......kwwwwwwk....",
+    "..kwwwwwwkwk....kooook...........kbkwwwwwwwwkbk.knkkkkkkknk.........kk....kk....kwwwwwkkkk.......koowwwwwwwook......kwnnnnwk....",
+    "..kwwwwwwkwwk...koooookkkkkkk....kbkwsssssswkbk.knnnnkkkkkkkkkkk....skk..kks....kwnnnnkkkkkkk....kowwwwwwwwwok......kwwwwwwk....",
+    "..kwwwwwwkkkkk..kooooooooooook...kbkwwwwwwwwkbk.knnnnkbkwwwwwkbk.....kk..kk.....kwwwwwkwwwwwkk...kowkkkkkkwwok....kkkkkkkkkkkk..",
+    "..kwwwwnwwwwwk..koooookkkkkkkkkk.kbkwsssssswkbk.knnnnkbkwwwwwkbk.....skkkks.....kwnnnnkwnnnwkwk..kowwwwwwwwwok...kwwwwwwwwwwwwk.",
+    "..kwwwnnnwwwwk..kooookyyyyyyyyyk.kbkkkkkkkkkkbk.knnnnkbkwssswkbk......kkkk......kwwwwwkwwwwwkkkk.kowkkkkkwwwok...kwsssssssssgsk.",
+    "..kwwwnwnwwwwk..koookyyyyyyyyyk..kbbbbbbbbbbbbk.knnnnkbkwwwwwkbk......rkkr......kwnnnnkwnnnnnnwk.kowwwwwwwwwok...kssssssssssssk.",
+    "..kwwnnwnnwwwk..kookyyyyyyyyyyk..kbbsssssssbbbk.knnnnkbkkkkkkkbk...rrrr..rrrr...kwwwwwkwwwwwwwwk.kowkkkkkkwwok...kkkkkkkkkkkkkk.",
+    "..kwwnnnnnwwwk..kookyyyyyyyyyk...kbbswwssssbbbk.kkkkkkbbbbbbbbbk..rr..r..r..rr..kkkkkkkwnnnnnnwk.kowwwwwwwwwok...ksskwwwwwwkssk.",
+    "..kwnnwwwnnwwk..kokyyyyyyyyyyk...kbbswwssssbbbk......kbbsssssbbk..r...r..r...r........kwwwwwwwwk.kowkkkkwwwwok...ksskwnnnnwkssk.",
+    "..kwnnwwwnnwwk..kokyyyyyyyyyk....kbbswwssssbbbk......kbbswwssbbk..r...r..r...r........kwnnnnnnwk.koowwwwwwwook...kkkkwwwwwwkkkk.",
+    "..kkkkkkkkkkkk..kkkkkkkkkkkkk....kkkkkkkkkkkkkk......kbbswwssbbk..rr.rr..rr.rr........kwwwwwwwwk.kooooooooooook......kkkkkkk....",
+    ".....................................................kkkkkkkkkkk...rrr....rrr.........kkkkkkkkkk..kkkkkkkkkkkk..................",
+};
+const char* const kToolsRows[15] = {
+    "....kkkkkkk.................kkk.............kkk.................................................................................kkkkkkkkkk..............................................k.......................................................................",
+    "....knnnnnk................krrrk...........kmrrk.................................................kk....kk....kk....bbbb.........kwwwwwwwwk..........bbbbbbbb............................k............bbbbbb......kkk.......kkk....g..g....g..g......rrrrr.......",
+    "....knnnnnk...............kssrk...........kmrrk..k............k.......k..................k.......kks.s.kks.s.kk...b....b........kwwkkkkwwk........bb..b..b..bb......bb....bb.........kkkkkk........bbbbbbbbbb....kkkkkkkkkkkkk....gggg....gggg.....r.....r......",
+    "...kkkkkkkkk.............koysk...........kmrrk...k.r........r.k......kk..................kk.......s..........s...b......b.......kwkkwwkkwk......kk....b..b....kk....bb.kk.bb........kk..k.kk......bbb......bbb...kkk.......kkk....g..g....g..g.....r....rrr.....",
+    "...kwwwwwwsk............koyyk...........kmrrk....krrrrrrrrrrrrk.....kbk..................kbk..........bb.........b......rrrr....kwkkwwkkwk......kkb...b..b...bkk....skkkkkks.......kk...k..kk.....bb........bb....k.........k.....kkkkkkkkkkkk..sssssssssrssssss",
+    "...kwwwwwwsk...........koyyk...........kmrrk.....k.r........r.k....kbbbkkkkkkk...kkkkkkkkbbbk.....s..bbbb....s...b.....rrrrrr...kwwkkkkwwk........bbbbbbbbbbbb......kk....kk.......k..kkkkk.k...bbbbbb......bb....k.........k.....kkkkkkkkkkkk..s..skkskks..s..s",
+    "...kwwwkwwsk..........koyyk...........kmrrk......k............k...kbbbbbbbbbbk...kbbbbbbbbbbbk.......bbbbbb......b....rrr..rrr..kwwwwwwwwk.r......b...b..b...b.....sk......ks.....kk..krrrk.kk...bbbb.............k.........k.....kkkk....kkkk..s..skkskks..s..s",
+    "...kwwkskwsk.........koyyk...........kswrk.......................kbbbbbbbbbbbk...kbbbbbbbbbbbbk..kkbbbbbbbbb.kk..b....rrb...rr..kwwwwwwwwkrrr.....b...b..b...b.....kk......kk....kkkkkkrrrkkkkkk..bb........rr....k.....r...k.....kkkk....kkkk..ssssssssssssssss",
+    "....kwwkwsk.........koyyk...........kkwwk.......kkkkkkkkkkkkkkkk..kbbbbbbbbbbk...kbbbbbbbbbbbk...kk.bbbbbbb..kk...b...rr....rr..kkkkkkkkkk.r......bbbbbbbbbbbb.....k........k.....kk..krrrk.kk.............rrrr...k.....rr..k.....kkkk....kkkk..s..skkskks..s..s",
+    "....kwwkwsk........koyyk............kkkk........kykykykykykykyok...kbbbkkkkkkk...kkkkkkkkbbbk.....s..bbbbb...s.....bbbrr....rr..........r..r..r...b...b..b...b.....k........k......k..kkkkk.k.....rr......rrrrrr..k.rrrrrrr.k.....kkkk....kkkk..s..skkskks..s..s",
+    ".....kwkwk.........kyyk............kkkk.........kykyyykyyykyyyok....kbk..................kbk..........bbb.............rr....rr.........rrrrrrrrrkkb...b..b...bkk..kk........kk.....kk...k..kk.....rr........rr..ggggg...rr..k.....kkkk....kkkk..ssssssssssssssss",
+    ".....kwksk........kwkk............kkk...........kykyyykyyykyyyok.....kk..................kk.......s....b.....s........rrr..rrr..........r..r..r.kk....b..b....kk.rrr........rrr.....kk..k.kk......rrr......rrr..glllg...r..kkk....kkkk....kkkk..skkskkskkskks..s",
+    "......kkk.........kk..............kk............kyyyyyyyyyyyyyok......k..................k.......kks.s.kks.s.kk........rrrrrr..............r......bb..b..b..bb...rrr........rrr......kkkkkk........rrrrrrrrrr...glllgkkkkkkkkk..bbbbbbbbbbbbbbbbskkskkskkskks..s",
+    "......kkk........k...............k..............kkkkkkkkkkkkkkkk.................................kk....kk....kk.........rrrr..............rrr.......bbbbbbbb.....rrr........rrr.........k............rrrrrr.....glllg......kkk..bbbbbbbbbbbbbbbbssssssssssssssss",
+    ".......k...................................................................................................................................r............................................k.......................ggggg...........................................",
+};
+const char* const kMacroRows[15] = {
+    "..kkkkkkkkkkkk...................................kkk..............kkkkkkkkk.....................................kkkkkkkkk...............b.............gggg......",
+    ".kyyyyyyyyyyyyk.kkkkkkkkkkk.....................kyyyk.............kwwwwwwwkk.......gg...........................kwwwwwwwkk..............bb............gllg......",
+    ".kooooooooooook.kwwwwwwwwwk......kkkkk..........kyyyykkkkkk.......kwwwwwwwkwk......glgg...........mmmmmmmmmmm...kwwwwwwwkwk...........bbbbb...........gllg......",
+    "..kkkkkkkkkkkk..kwrrwkkkkwk.....kyyyyyk.........kyyyyyyyyyk.......kwppwwwwkkkk.....glllg..........mrrrrrrrrrm...kwppwwwwkkkk........bbbbbbbb.......ggggllgggg...",
+    "...kwwwwwwwwk...kwrrwwwwwwk.....kyyyyyykkkkkkkk.kyyyykkkyyk.......kwwttttwwwwk.....gllllgg........mrrrrrrrrrm...kwwttttwwwwk..k....bbb..bbb.........gllllllg....",
+    "...kwttttwwwk...kwwwwwwwwwk.....kyyyyyyyyyyyyyk.kyyykyyykyk.......kwwwwwwwwwwk.....gllllllg.......mrrrrrrrrrm...kwwwwwwwwwwk.krk...bb...bb...........gllllg.....",
+    "...kwwwwwwwwk...kwllwkkkkwkkkkkkkyyyyyyyyyyyyyk.kyyykyyyykkkkkkk..kwwwtttttwwk.....glllllllgg.....mrrrrrrrrrm...kwwwtttttwwkkrrk..bb....b.............gllg......",
+    "...kwwwttttwk...kwllwwwwwwk.kkk.kyyyyyggyyyyyyk.kyyykyyyyyyyyyyk..kwwwwwwwwwwk.....glllllllllg....mrrrrrrrrrm...kwwwwwwwwwwkoyrk..bb...................gg.......",
+    "...kwwwwwwwwk...kwwwwwwwwwk..k..kyyyyyglgyyyyyk.kyyykyyyyyyyyyyk..kwwwttttwwwk.....glllllllgg.....mrrrrrrrrrm...kwwwttttwwkoyyk...bb........bb..kkkkkkkkkkkkkkkk",
+    "...kwtttttwwk...kwbbwkkkwwk.....kyyyyygllgyyyyk.kkkkkyyyyyyyyyyk..kwwwwwwwwwwk.....gllllllg.......mrrrrrrrrrm...kwwwwwwwwkoyyk....bb........bb..kwwswwswwswwswwk",
+    "...kwwwwwwwwk...kwbbwwwwwwk.....kyyyyyglgyyyyyk.....kyyyyyyyyyyk..kwppwwwwwwwk.....gllllgg........mrrrrrrrrrm...kwwwwwwwkoyyk......bb......bb...kssssssssssssssk",
+    "..kkkkkkkkkkkk..kwwwwwwwwwk.....kyyyyyggyyyyyyk.....kyyyyyyyyyyk..kwwttttttwwk.....glllg..........mrrrrrrrrrm...kwwwwwwwkyyk.......bbb....bbb...kswwswwswwswwssk",
+    ".kyyyyyyyyyyyyk.kkkkkkkkkkk.....kyyyyyyyyyyyyyk.....kyyyyyyyyyyk..kwwwwwwwwwwk.....glgg...........mmmmmmmmmmm...kkkkkkkkwkkk........bbbbbbbb....kssssssssssssssk",
+    ".kooooooooooook.................kkkkkkkkkkkkkkk.....kkkkkkkkkkkk..kkkkkkkkkkkk.....gg..................................kk.............bbbb......ksswwwwwwwwwwssk",
+    "..kkkkkkkkkkkk........................................................................................................k.........................kkkkkkkkkkkkkkkk",
+};
+const char* const kPanelsRows[15] = {
+    "................................................................................................................................................................................",
+    "kkkkkkkkkkkkkkk.kkkkkkkkkkkkkkk..kkkkkkkkkkkkkk..kkkkkkkkkkkkkk..kkkkkkkkkkkkkk..kkkkkkkkkkkkkk..kkkkkkkkkkkkkk..kkkkkkkkkkkkkk..kkkkkkkkkkkkkk..kkkkkkkkkkkkkk..kkkkkkkkkkkkkk.",
+    "knnnnnnnnnwkwkk.knnnnnnnnnwkwkk..kssssssssswswk..kssssssssswswk..kssssssssswswk..kssssssssswswk..kssssssssswswk..kssssssssswswk..kssssssssswswk..kssssssssswswk..kssssssssswswk.",
+    "kkkkkkkkkkkkkkk.kkkkkkkkkkkkkkk..kkkkkkkkkkkkkk..kkkkkkkkkkkkkk..kkkkkkkkkkkkkk..kkkkkkkkkkkkkk..kkkkkkkkkkkkkk..kkkkkkkkkkkkkk..kkkkkkkkkkkkkk..kkkkkkkkkkkkkk..kkkkkkkkkkkkkk.",
+    "kwwwwwwwwwwwwwk.kwwwwwwwwwwwwwk..kwwwrrrrrrrrwk..kwwwwwwwwwwwwk..kwwwwwwwwwwwwk..kwwwwwwwwwwwwk..kwwwwwwwwwwwwk..kwwkwwwwwwwwwk..kssssssssssssk..kwwwwwwwwwwwwk..kwwwwwwwwwwwwk.",
+    "kwbsssrrrsssbwk.kwrwwwwrwwwwrwk..kwwrrrrrrrrwwk..kwgwwwwwwwwwwk..kwkwkwwwwkkkwk..kwwwwkkkkwwwwk..kwkkwwwwwwkkwk..kwkkkwnnnnnnwk..kswwswwswwswsk..kwwwnnnwwwwwwk..kwkkkkwwkkkkwk.",
+    "kwwwwkrrrkwwwwk.kwrwkkwrwkkwrwk..kwrrrrrrrrwwwk..kwggwwwtttttwk..kwkwkwrwwkwkwk..kwwkkwbbwkkwwk..kwkwrrwllwwkwk..kwkwkwwwwwwwwk..kswwswwswwswsk..kwkknbnkkkkkwk..kwkwbkwwkrrkwk.",
+    "kwwkkwwwwwkkwwk.kwrwkkwrwkkwrwk..kwwwllllllllwk..kwglgwwwwwwwwk..kwkwkwrrwkkkwk..kwkwwbnnbwwkwk..kwkwrrwllwwkwk..knnwnnnnnnnnnk..kssssssssssssk..kwwwnnnwwwwwwk..kwkwbkwwkrrkwk.",
+    "kwkwwwwwwwwwkwk.kwrwkkwrwkkwrwk..kwwllllllllwwk..kwgllgwttttwwk..kwkwkrrrrkwkwk..kkwwwbnnbwwwkk..kwkwwwwwwwwkwk..knwwwnwwwwwnnk..kswwsbbsbwswsk..kwwwwwwwwwwwwk..kwkwbkwwkrrkwk.",
+    "kwkwwwwwwwwwkwk.kwrwkkwrwkkwrwk..kwllllllllwwwk..kwglgwwwwwwwwk..kwkwkwrrwkwkwk..kwkwwbnnbwwkwk..kwkwbbwppwwkwk..knwnwnnnnnnnnk..kswwsbbsbwswsk..kwwwwwwwnnnwwk..kwkwbkwwkrrkwk.",
+    "kwrrwwwwwwwrrwk.kbbbbbbbbbbbbbk..kwwwbbbbbbbbwk..kwggwwwtttttwk..kwkwkwrwwkwkwk..kwwkkwbbwkkwwk..kwkwbbwppwwkwk..kwwkwwwwwwwwwk..kssssssssssssk..kwkkkkkknbnkwk..kwkwbkwwkrrkwk.",
+    "kwrrwwwwwwwrrwk.kwrwwwwrwwwwrwk..kwwbbbbbbbbwwk..kwgwwwwwwwwwwk..kwkwkwwwwkwkwk..kwwwwkkkkwwwwk..kwkkwwwwwwkkwk..kwkkkwnnnnwwwk..kswwswwswwswsk..kwwwwwwwnnnwwk..kwkkkkwwkkkkwk.",
+    "kwwkwwwwwwwkwwk.kwwwwwwwwwwwwwk..kwbbbbbbbbwwwk..kwwwwwwwwwwwwk..kwwwwwwwwwwwwk..kwwwwwwwwwwwwk..kwwwwwwwwwwwwk..kwkwkwwwwwwwwk..kswwswwswwswsk..kwwwwwwwwwwwwk..kwwwwwwwwwwwwk.",
+    "kwwwwwwwwwwwwwk.kwwwwwwwwwwwwwk..kwwwwwwwwwwwwk..kwwwwwwwwwwwwk..kwwwwwwwwwwwwk..kwwwwwwwwwwwwk..kwwwwwwwwwwwwk..kwwwwwwwwwwwwk..kwwwwwwwwwwwwk..kwwwwwwwwwwwwk..kwwwwwwwwwwwwk.",
+    "kkkkkkkkkkkkkkk.kkkkkkkkkkkkkkk..kkkkkkkkkkkkkk..kkkkkkkkkkkkkk..kkkkkkkkkkkkkk..kkkkkkkkkkkkkk..kkkkkkkkkkkkkk..kkkkkkkkkkkkkk..kkkkkkkkkkkkkk..kkkkkkkkkkkkkk..kkkkkkkkkkkkkk.",
+};
+// clang-format on
+
+constexpr BITMAP_RESOURCE kToolbarBitmaps[] = {
+    {128, PIXEL_ART{128, 15, kStandardRows, kToolbarInks}},
+    {190, PIXEL_ART{256, 15, kToolsRows, kToolbarInks}},
+    {315, PIXEL_ART{160, 15, kMacroRows, kToolbarInks}},
+    {429, PIXEL_ART{176, 15, kPanelsRows, kToolbarInks}},
+};
+
+}  // namespace
+
+std::span<const BITMAP_RESOURCE> ToolbarBitmaps() {
+  return kToolbarBitmaps;
+}
+
+}  // namespace res
