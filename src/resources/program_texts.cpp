@@ -8,6 +8,9 @@ namespace res {
 constexpr TEXT_ENTRY kProgramTexts[] = {
     // The program's name: the main frame's title and the splash window's.
     {128, "Serivox 4"},
+    // The toolbars' commands: each one's prompt and tool tip (more below,
+    // among the menu's).
+    {437, "Macro folders\nMacro Folders"},
     // The transformation actions: short and long names, description templates,
     // the groups of the action tree and the items of the adjust panel.
     {1000, "Reverse all"},
@@ -134,10 +137,48 @@ constexpr TEXT_ENTRY kProgramTexts[] = {
     {32789, "<Tear off>"},
     {32790, "<Tear off>"},
     {32791, "<Tear off>"},
+    // The toolbars' commands.
+    {32817, "Reverse the direction of the contours\nReverse Contours"},
+    {32818, "Set the start points of the contours\nSet Start Points"},
+    {32822, "Edit the Type 1 hints\nType 1 Hinting"},
+    {32830, "Transform the glyph\nTransform"},
+    {32831, "Edit the TrueType hinting\nTrueType Hinting"},
+    {32847, "Edit outlines\nEdit"},
+    {32850, "Measure distances and angles\nMeter"},
+    {32863, "Go to the previous glyph\nPrevious Glyph"},
+    {32864, "Go to the next glyph\nNext Glyph"},
     // The main frame's menu: each command's prompt and tool tip.
     {32865, "Quit the program; asks to save changed fonts\nExit"},
+    {32903, "Paint outlines with a brush\nVectorPaint"},
+    {32918, "Interpolate between two outlines\nInterpolate"},
+    {32945, "Show or hide the Masters panel\nMasters"},
+    {32946, "Show or hide the Fonts panel\nFonts Panel"},
+    {32955, "Show or hide the Axis panel\nAxis"},
+    {32987, "Position the background bitmap\nPosition Bitmap"},
+    {32990, "Open a new glyph edit window\nNew Edit Window"},
+    {32991, "Open a new metrics window\nNew Metrics Window"},
+    {32994, "Bend the glyph in an envelope\nEnvelope"},
+    {33003, "Save every open font\nSave All"},
     {33043, "Show the program's picture and version\nAbout"},
+    {33046, "Make the selected segments curves\nCurve"},
+    {33048, "Set the selected nodes\nSet"},
+    {33190, "Run the current macro program\nRun Macro"},
+    {33191, "Stop the running macro program\nStop Macro"},
+    {33192, "Edit the current macro program\nEdit Macro"},
+    {33193, "Reset the macro system\nReset Macro"},
+    {33202, "Show or hide the OpenType panel\nOpenType Panel"},
+    {33221, "Show or hide the Macro panel\nMacro Panel"},
+    {33235, "Show the macro tool\nMacro Tool"},
+    {33242, "Show or hide the Editing Layers panel\nEditing Layers"},
+    {33263, "Show or hide the Preview panel\nPreview Panel"},
+    {33272, "Show or hide the Collection/Classes panel\nCollection/Classes Panel"},
+    {33291, "Draw outlines freehand\nSketch"},
+    {33357, "Choose a macro tool\nTools List"},
+    {33359, "Choose a macro program\nMacro Programs"},
+    {33376, "Show or hide the Font Map panel\nFont Map"},
     {33531, "Generate a font file in another format\nGenerate Font"},
+    {34189, "Choose a macro folder\nMacro Folders"},
+    {34206, "Assign the current macro to a key\nAssign to Keyboard"},
     // The audit findings: a name and a description each.
     {45000, "Flat curve"},
     {45001, "This curve is flat and can be replaced by a vector without any loss of quality."},
@@ -183,6 +224,7 @@ constexpr TEXT_ENTRY kProgramTexts[] = {
     {57602, "Close the current font\nClose"},
     {57603, "Save the current font\nSave"},
     {57604, "Save the current font under a new name\nSave As"},
+    {57607, "Print the current font\nPrint"},
     {57616, "Open this font file\nRecent File"},
     {57617, "Open this font file\nRecent File"},
     {57618, "Open this font file\nRecent File"},
@@ -199,14 +241,21 @@ constexpr TEXT_ENTRY kProgramTexts[] = {
     {57629, "Open this font file\nRecent File"},
     {57630, "Open this font file\nRecent File"},
     {57631, "Open this font file\nRecent File"},
+    {57634, "Copy the selection to the clipboard\nCopy"},
+    {57635, "Cut the selection to the clipboard\nCut"},
+    {57637, "Paste from the clipboard\nPaste"},
     {57649, "Arrange the icons of minimised windows\nArrange Icons"},
     {57650, "Arrange the windows so that they overlap\nCascade Windows"},
     {57651, "Arrange the windows one above the other\nTile Horizontally"},
     {57652, "Arrange the windows side by side\nTile Vertically"},
+    // The main window's toolbar titles.
+    {59283, "Standard"},
+    {59285, "Tools"},
     // Opening, saving and generating fonts: the open failure, the file
     // dialogs' filters, the glyph limit and the unnamed font of the close
     // prompt.
     {59287, "ERROR! Import failed for the following reason:\n%s"},
+    {59307, "Macro"},
     {59309,
      "All Font Files|*.vfb;*.vfa;*.pfb;*.pfa;*.ps;*.ttf;*.otf|Serivox (*.vfb)|*.vfb|Serivox 2.5 "
      "(*.vfa)|*.vfa|Type 1(*.pfb, *.pfa)|*.pfb;*.pfa|TrueType (*.ttf)|*.ttf|OpenType "
