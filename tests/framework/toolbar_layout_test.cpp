@@ -3,6 +3,7 @@
 // painting through one off-screen buffer.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <string>
@@ -17,6 +18,8 @@
 #include "platform/graphics.h"
 #include "platform/window.h"
 #include "platform/window_testing.h"
+#include "resources/resources.h"
+#include "support/screen_capture.h"
 #include "toolbar_fixture.h"
 
 namespace {
@@ -412,6 +415,135 @@ TEST_F(ToolbarLayoutTest, APaintDuringALayoutChangeShowsNoHalfDrawnBar) {
   bar.Invalidate();
   bar.Update();
   EXPECT_TRUE(pixels() == after);
+}
+
+// ---------------------------------------------------------------------------
+// On a real display: the bars as the user sees them. Needs a display and
+// imagemagick (import, convert, compare); off-screen it is skipped. The
+// pictures are left in the working folder: toolbar_screen_docked_*.png and
+// toolbar_screen_floating_*.png, the window's own image and the screenshot.
+
+// Four 16 x 15 images: a page, a disk, a circle and a cross.
+std::vector<std::string> IconRows() {
+  std::vector<std::string> rows(15);
+  for (int y = 0; y < 15; ++y) {
+    for (int x = 0; x < 16; ++x) {  // a page with a folded corner and lines
+      const bool inside = x >= 3 && x <= 12 && y >= 1 && y <= 13 && !(x > 9 && y < 4 && x - 9 > y - 1);
+      const bool edge = inside && (x == 3 || x == 12 || y == 1 || y == 13 || (x - 9 == y - 1 && x > 9));
+      rows[size_t(y)] += edge ? 'k' : inside ? ((y % 3 == 0 && x > 4 && x < 11) ? 'b' : 'w') : 'g';
+    }
+    for (int x = 0; x < 16; ++x) {  // a disk with its label and shutter
+      const bool body = x >= 1 && x <= 14 && y >= 1 && y <= 13;
+      const bool label = x >= 4 && x <= 11 && y >= 2 && y <= 6;
+      const bool shutter = x >= 5 && x <= 10 && y >= 9 && y <= 13;
+      rows[size_t(y)] += !body ? 'g' : label ? 'w' : shutter ? 's' : 'b';
+    }
+    for (int x = 0; x < 16; ++x) {  // a red circle
+      const int dx = 2 * x - 15, dy = 2 * y - 14;
+      rows[size_t(y)] += dx * dx + dy * dy <= 13 * 13 ? 'r' : 'g';
+    }
+    for (int x = 0; x < 16; ++x)  // a green cross
+      rows[size_t(y)] += (std::abs(x - y) <= 1 || std::abs(x + y - 14) <= 1) ? 'n' : 'g';
+  }
+  return rows;
+}
+const char* const* IconPointers() {
+  static const std::vector<std::string> rows = IconRows();
+  static const std::vector<const char*> pointers = [] {
+    std::vector<const char*> p;
+    for (const std::string& row : rows) p.push_back(row.c_str());
+    return p;
+  }();
+  return pointers.data();
+}
+// The grey is the standard face colour, mapped to the system's.
+constexpr res::INK kIconInks[] = {{'g', 0xC0C0C0}, {'k', 0x000000}, {'w', 0xFFFFFF},
+                                  {'b', 0x800000}, {'s', 0x808080}, {'r', 0x0000E0},
+                                  {'n', 0x00A000}};
+constexpr int32_t kIconsId = 700;
+constexpr uint16_t kIconWords[] = {1, 16, 15, 5, 40101, 40102, 0, 40103, 40104};
+const res::TOOLBAR_RESOURCE kIconToolbars[] = {{kIconsId, kIconWords}};
+const res::TEXT_ENTRY kIconTexts[] = {
+    {40101, "Makes a new font\nNew"},
+    {40102, "Saves the font\nSave"},
+    {40103, "Stops the run\nStop"},
+    {40104, "Closes the window\nClose"},
+};
+const res::MODULE_RESOURCES& IconModule() {
+  static const res::BITMAP_RESOURCE bitmaps[] = {
+      {kIconsId, res::PIXEL_ART{64, 15, IconPointers(), kIconInks}}};
+  static const res::MODULE_RESOURCES module = {
+      "toolbar screen tests", kIconTexts, {}, {}, bitmaps, kIconToolbars, {}, {}};
+  return module;
+}
+
+// The window's image and the screen's pixels of it, saved and compared;
+// the count of pixels that differ.
+std::string CompareWithScreen(ui::Window* top, const std::string& name) {
+  EXPECT_TRUE(screencap::ShowFrame(top));
+  const std::unique_ptr<gfx::Bitmap> image = top->ComposeImage();
+  if (!image) return "no image";
+  const std::string window = "toolbar_screen_" + name + "_window.png";
+  const std::string shot = "toolbar_screen_" + name + "_shot.png";
+  if (!gfx::SavePng(*image, window)) return "not saved";
+  if (!screencap::Screenshot(top->GetWindowRect(), shot)) return "no screenshot";
+  std::string differing;
+  screencap::RunProgram(
+      {"sh", "-c", "compare -metric AE " + shot + " " + window + " null: 2>&1"}, &differing);
+  return differing;
+}
+
+TEST(ToolbarScreen, DockedBarWithTextLabelsAndLargeIconsAndAFloatingVerticalBar) {
+  if (!ui::HasDisplay()) GTEST_SKIP() << "needs a display (runs under Xvfb)";
+  for (const char* program : {"import", "convert", "compare"})
+    if (!ui::testing::ProgramAvailable(program))
+      GTEST_SKIP() << "needs " << program << " (imagemagick)";
+  ui::testing::ResetPlatform();
+  KIVGlobal().UpdateSysColors();
+  KIVGlobal().UpdateFonts();
+  const res::ModuleId module = res::RegisterModule(&IconModule());
+  ASSERT_NE(module, res::kNoModule);
+  CKIVToolBar::s_nResourceModule = module;
+  {
+    HookFrame frame;
+    ASSERT_TRUE(frame.Make({60, 40, 60 + 420, 40 + 200}, "Docked toolbar"));
+    CKIVToolBar docked;
+    ASSERT_TRUE(docked.Create(&frame));
+    docked.EnableDocking(ui::cbrs::kAlignAny);
+    ASSERT_TRUE(docked.LoadFromResource(kIconsId));
+    ASSERT_TRUE(ui::DockControlBar(&frame, &docked, ui::idw::kDockBarTop));
+    CKIVToolBar::SetLargeIcons(true);
+    docked.EnableTextLabels(true);
+    EXPECT_EQ(docked.GetButton(0)->m_strText, "New");
+    EXPECT_EQ(CompareWithScreen(&frame, "docked"), "0");
+
+    // A second bar of captions only, floating on its own at the left side.
+    CKIVToolBar floating;
+    ASSERT_TRUE(floating.Create(&frame, ui::ws::kChild | ui::ws::kVisible | ui::cbrs::kLeft,
+                                0xE801));
+    floating.EnableDocking(ui::cbrs::kAlignAny);
+    ASSERT_TRUE(floating.LoadFromResource(kIconsId));
+    for (CKIVToolbarButton* b : floating.GetAllButtons()) {
+      floating.LoadButtonTextFromResource(b);
+      b->m_bShowText = true;
+      b->m_bShowImage = false;
+    }
+    ASSERT_TRUE(ui::FloatControlBar(&frame, &floating, {520, 60}, ui::cbrs::kAlignLeft));
+    ASSERT_FALSE(floating.IsHorizontalBar());
+    floating.RecalcBarLayout();
+    ui::Window* mini = floating.GetTopLevel();
+    ASSERT_NE(mini, &frame);
+    EXPECT_EQ(CompareWithScreen(mini, "floating"), "0");
+
+    CKIVToolBar::SetLargeIcons(false);
+    floating.Destroy();
+    docked.Destroy();
+  }
+  CKIVToolBar::CleanUpImages();
+  CKIVToolBar::SetSizes({23, 22}, {16, 15});
+  CKIVToolBar::s_nResourceModule = res::kProgramModule;
+  res::UnregisterModule(module);
+  ui::testing::ResetPlatform();
 }
 
 }  // namespace
