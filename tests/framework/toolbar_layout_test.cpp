@@ -215,7 +215,9 @@ TEST_F(ToolbarLayoutTest, ButtonsThatOverflowHideBehindTheCustomizeButton) {
     EXPECT_EQ(hidden, c.hidden);
     CKIVToolbarButton* customize = bar.m_pCustomizeButton;
     EXPECT_EQ(!customize->IsHidden(), c.shown);
-    if (c.shown) EXPECT_EQ(Rect(customize->m_rect), "88,0,99,22");
+    if (c.shown) {
+      EXPECT_EQ(Rect(customize->m_rect), "88,0,99,22");
+    }
     // Listed in the customise button.
     const auto* end = dynamic_cast<const KIVBarEndButton*>(customize);
     ASSERT_NE(end, nullptr);
