@@ -50,6 +50,8 @@ class ToolbarButton : public ::testing::Test {
     ui::testing::ResetPlatform();
     // The shared look keeps the platform's brushes: take the new ones.
     KIVGlobal().UpdateSysColors();
+    // Other suites clean the shared look up; captions need its fonts.
+    if (!KIVGlobal().fontRegular || !KIVGlobal().fontVert) KIVGlobal().UpdateFonts();
     KIVCommandImages::Instance().ResetAll();
   }
   void TearDown() override {
@@ -393,8 +395,11 @@ TEST_F(ToolbarButton, CaptionColourShowsDisabledAndCustomiseLooks) {
     // The inside only: a hot border may share a colour with grey text.
     const gfx::Rect inside{1, 1, 79, 23};
     EXPECT_GT(canvas.Count(c.expected, inside), 0) << c.name;
-    for (gfx::Color other : {global.clrBtnText, global.clrGrayText, kHotText})
-      if (other != c.expected) EXPECT_EQ(canvas.Count(other, inside), 0) << c.name;
+    for (gfx::Color other : {global.clrBtnText, global.clrGrayText, kHotText}) {
+      if (other != c.expected) {
+        EXPECT_EQ(canvas.Count(other, inside), 0) << c.name;
+      }
+    }
   }
 }
 
