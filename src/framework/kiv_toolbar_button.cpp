@@ -110,8 +110,8 @@ gfx::Size CKIVToolbarButton::MeasureSize(gfx::DrawContext& dc, gfx::Size sizeDef
                                          bool horizontal) {
   if (IsSeparator()) {
     const int32_t width = m_iImage < 1 ? kKIVSeparatorSize : m_iImage;
-    return horizontal ? gfx::Size{width, sizeDefault.cy} : gfx::Size{sizeDefault.cx,
-                                                                      kKIVSeparatorSize};
+    return horizontal ? gfx::Size{width, sizeDefault.cy}
+                      : gfx::Size{sizeDefault.cx, kKIVSeparatorSize};
   }
   gfx::Size size = sizeDefault;
   if (!m_bShowImage || GetImage() < 0) {
@@ -159,7 +159,7 @@ void CKIVToolbarButton::AttachToBar(ui::Window* bar) {
 
 bool CKIVToolbarButton::FillMenuItemText(CKIVToolbarButton* menuButton) {
   if (menuButton != nullptr && m_strText.empty() && m_nCommand != 0) {
-    std::string tooltip = ui::CommandTooltip(m_nCommand);
+    std::string tooltip = ui::CommandTooltip(m_nCommand, CKIVToolBar::s_nResourceModule);
     if (!tooltip.empty()) menuButton->m_strText = std::move(tooltip);
   }
   return true;
@@ -192,7 +192,8 @@ void CKIVToolbarButton::RestoreDefaultImage() {
   if (!m_bShowImage) return;
   m_bShowImage = false;
   m_bShowText = true;
-  if (m_strText.empty()) m_strText = ui::CommandTooltip(m_nCommand);
+  // The caption comes from where the bars take their resources.
+  if (m_strText.empty()) m_strText = ui::CommandTooltip(m_nCommand, CKIVToolBar::s_nResourceModule);
 }
 
 void CKIVToolbarButton::EnableControl(bool enable) {
@@ -266,11 +267,7 @@ namespace {
 class ButtonTextState {
  public:
   explicit ButtonTextState(gfx::DrawContext& dc)
-      : dc_(dc),
-        color_(dc.textColor()),
-        mode_(dc.bkMode()),
-        font_(dc.font()),
-        pen_(dc.pen()) {}
+      : dc_(dc), color_(dc.textColor()), mode_(dc.bkMode()), font_(dc.font()), pen_(dc.pen()) {}
   ~ButtonTextState() {
     dc_.SetTextColor(color_);
     dc_.SetBkMode(mode_);
@@ -486,8 +483,7 @@ int32_t CKIVToolbarButton::DrawInCommandList(gfx::DrawContext& dc, const gfx::Re
   dc.SetBkMode(gfx::BkMode::kTransparent);
   gfx::Rect text = rect;
   text.left += cellWidth;
-  dc.DrawText(m_strText, text,
-              gfx::text::kSingleLine | gfx::text::kVCenter | gfx::text::kMnemonic);
+  dc.DrawText(m_strText, text, gfx::text::kSingleLine | gfx::text::kVCenter | gfx::text::kMnemonic);
   const int32_t width = dc.GetTextExtent(TextWithoutMnemonic()).cx;
   return cellWidth + std::min(width, std::max(0, rect.Width() - cellWidth));
 }

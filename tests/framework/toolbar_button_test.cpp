@@ -24,6 +24,7 @@
 #include "platform/runtime_class.h"
 #include "platform/window.h"
 #include "platform/window_testing.h"
+#include "resources/resources.h"
 #include "support/dock_frame.h"
 #include "toolbar_fixture.h"
 
@@ -80,7 +81,8 @@ struct Canvas {
   int Count(gfx::Color color, gfx::Rect r) const {
     int n = 0;
     for (int32_t y = r.top; y < r.bottom; ++y)
-      for (int32_t x = r.left; x < r.right; ++x) n += bitmap->GetPixel(x, y) == color;
+      for (int32_t x = r.left; x < r.right; ++x)
+        n += bitmap->GetPixel(x, y) == color;
     return n;
   }
   std::unique_ptr<gfx::Bitmap> bitmap;
@@ -91,7 +93,8 @@ struct Canvas {
 void FillInkList(CKIVImageList* images) {
   auto image = gfx::Bitmap::Create(16, 15, 32);
   for (int32_t y = 0; y < 15; ++y)
-    for (int32_t x = 0; x < 16; ++x) image->SetPixel(x, y, kInk);
+    for (int32_t x = 0; x < 16; ++x)
+      image->SetPixel(x, y, kInk);
   ASSERT_EQ(images->AddImage(*image), 0);
 }
 
@@ -331,6 +334,26 @@ TEST_F(ToolbarButton, RestoreDefaultImageTakesTheBarsImageOrFallsBackToTheCaptio
   }
 }
 
+// Captions of a module of the tests, for bars whose resources come from it.
+constexpr uint32_t kModuleCommand = 46000;
+const res::TEXT_ENTRY kModuleTexts[] = {{int32_t(kModuleCommand), "Draw a shape\nShape"}};
+const res::MODULE_RESOURCES kCaptionModule = {
+    "toolbar button tests", kModuleTexts, {}, {}, {}, {}, {}, {}};
+
+TEST_F(ToolbarButton, CaptionsComeFromTheBarsResourceModule) {
+  static const res::ModuleId module = res::RegisterModule(&kCaptionModule);
+  ASSERT_NE(module, res::kNoModule);
+  CKIVToolBar::s_nResourceModule = module;
+  CKIVToolbarButton button(kModuleCommand, 1, nullptr, false, true);
+  button.RestoreDefaultImage();
+  CKIVToolbarButton source(kModuleCommand, -1, nullptr, false, true);
+  CKIVToolbarButton menu;
+  source.FillMenuItemText(&menu);
+  CKIVToolBar::s_nResourceModule = res::kProgramModule;
+  EXPECT_EQ(button.m_strText, "Shape");
+  EXPECT_EQ(menu.m_strText, "Shape");
+}
+
 TEST_F(ToolbarButton, CustomizableCommandsInOneTable) {
   CKIVUserToolsManager tools(kToolsPlaceholder, kFirstTool, kLastTool, CKIVUserTool::Class());
   struct Case {
@@ -338,10 +361,25 @@ TEST_F(ToolbarButton, CustomizableCommandsInOneTable) {
     bool customizable;
   };
   const Case cases[] = {
-      {57600, true},   {57615, true},  {57616, false},  {57624, false},  {57631, false},
-      {57632, true},   {0xEFFF, true}, {0xF000, false}, {0xF1EF, false}, {0xF1F0, true},
-      {0xFEFF, true},  {0xFF00, false}, {0xFFFF, false}, {0x12345, false}, {0xE20F, true},
-      {0xE210, false}, {0xE21F, false}, {0xE220, true},   {kToolsPlaceholder, false},
+      {57600, true},
+      {57615, true},
+      {57616, false},
+      {57624, false},
+      {57631, false},
+      {57632, true},
+      {0xEFFF, true},
+      {0xF000, false},
+      {0xF1EF, false},
+      {0xF1F0, true},
+      {0xFEFF, true},
+      {0xFF00, false},
+      {0xFFFF, false},
+      {0x12345, false},
+      {0xE20F, true},
+      {0xE210, false},
+      {0xE21F, false},
+      {0xE220, true},
+      {kToolsPlaceholder, false},
       {kFirstTool, true},
   };
   for (const Case& c : cases) {
@@ -352,8 +390,8 @@ TEST_F(ToolbarButton, CustomizableCommandsInOneTable) {
 
 TEST_F(ToolbarButton, TextWithoutMnemonicKeepsDoubledAmpersands) {
   const std::pair<const char*, const char*> cases[] = {
-      {"&Open", "Open"}, {"Save &As", "Save As"}, {"R&&D", "R&D"}, {"a&&&b", "a&b"},
-      {"end&", "end&"},  {"", ""},
+      {"&Open", "Open"}, {"Save &As", "Save As"}, {"R&&D", "R&D"},
+      {"a&&&b", "a&b"},  {"end&", "end&"},        {"", ""},
   };
   for (const auto& [text, shown] : cases) {
     CKIVToolbarButton button(0, -1, text);
@@ -625,14 +663,14 @@ TEST_F(ToolbarButton, PlainButtonInAListHasTheDocumentedBytes) {
   ui::ArchiveObject* list[] = {&button};
   archive.WriteObjectList(list);
   const Bytes expected = {
-      0x01, 0x00,                                                  // count
-      0x11, 'C', 'K', 'I', 'V', 'T', 'o', 'o', 'l', 'b', 'a', 'r', 'B', 'u', 't', 't', 'o',
-      'n',                                                         // class name
-      0x01, 0x00,                                                  // schema
-      0x00, 0xE1, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,              // command, style
-      0x05, 0x00, 0x00, 0x00, 0x00,                                // image, caption
-      0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,              // user image, from list
-      0x00, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00,              // show text, show image
+      0x01, 0x00,  // count
+      0x11, 'C',  'K',  'I',  'V',  'T',  'o',  'o',  'l', 'b', 'a', 'r', 'B', 'u', 't', 't', 'o',
+      'n',                                             // class name
+      0x01, 0x00,                                      // schema
+      0x00, 0xE1, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,  // command, style
+      0x05, 0x00, 0x00, 0x00, 0x00,                    // image, caption
+      0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,  // user image, from list
+      0x00, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00,  // show text, show image
   };
   EXPECT_EQ(archive.Bytes(), expected);
 
@@ -726,7 +764,8 @@ TEST_F(ToolbarButton, DragFormatNameIsThePrefixAndThisProcessToken) {
   ASSERT_FALSE(token.empty());
   EXPECT_LE(token.size(), 16u);
   EXPECT_NE(token[0], '0');  // no leading zeros
-  for (char ch : token) EXPECT_TRUE((ch >= '0' && ch <= '9') || (ch >= 'a' && ch <= 'f')) << name;
+  for (char ch : token)
+    EXPECT_TRUE((ch >= '0' && ch <= '9') || (ch >= 'a' && ch <= 'f')) << name;
   // The process's random token, not an address of ours.
   char expected[17];
   std::snprintf(expected, sizeof expected, "%" PRIx64, ui::ClipboardSourceToken());
