@@ -20,6 +20,7 @@
 #include "framework/kiv_workspace.h"
 #include "platform/archive.h"
 #include "platform/window_testing.h"
+#include "resources/resources.h"
 #include "settings/settings_store.h"
 #include "toolbar_fixture.h"
 
@@ -30,9 +31,26 @@ using Commands = std::vector<uint32_t>;
 
 constexpr const char* kSection = "ToolbarStateTest";
 constexpr int kBarId = 35009;
-// The standard toolbar resource and its commands (0: separator).
-constexpr uint32_t kStandardResource = 128;
-const Commands kStandardCommands = {57600, 57601, 57603, 33003, 0, 57635, 57634, 57637, 0, 57607};
+
+// The bar's toolbar resource (commands, 0 a separator) and its image strip
+// of three grey 16 x 15 images.
+constexpr uint32_t kResourceId = 35009;
+const Commands kResourceCommands = {57600, 57601, 0, 57603};
+constexpr uint16_t kResourceWords[] = {1, 16, 15, 4, 57600, 57601, 0, 57603};
+const res::TOOLBAR_RESOURCE kResourceToolbars[] = {{int32_t(kResourceId), kResourceWords}};
+constexpr res::INK kGrey[] = {{'w', 0xC0C0C0}};
+const char* const* StripRows() {
+  static const std::string row(48, 'w');
+  static const std::vector<const char*> rows(15, row.c_str());
+  return rows.data();
+}
+const res::MODULE_RESOURCES& StateTestModule() {
+  static const res::BITMAP_RESOURCE bitmaps[] = {
+      {int32_t(kResourceId), res::PIXEL_ART{48, 15, StripRows(), kGrey}}};
+  static const res::MODULE_RESOURCES module = {"toolbar state tests", {}, {}, {}, bitmaps,
+                                               kResourceToolbars,     {}, {}};
+  return module;
+}
 
 // A fresh store on the settings file: what the next run would read.
 SettingsStore Reopened() {
@@ -96,13 +114,21 @@ void PutBytes(const std::string& key, const char* value, const Bytes& bytes) {
 
 class ToolbarStateTest : public ::testing::Test {
  protected:
+  static void SetUpTestSuite() { module_ = res::RegisterModule(&StateTestModule()); }
+  static void TearDownTestSuite() { res::UnregisterModule(module_); }
+
   void SetUp() override {
     ui::testing::ResetPlatform();
+    ASSERT_NE(module_, res::kNoModule);
+    CKIVToolBar::s_nResourceModule = module_;
     ASSERT_FALSE(AppProfile().Path().empty()) << "set SERIVOX_CONFIG_DIR";
     ClearSettings();
     ASSERT_TRUE(frame.Make(ui::Rect{50, 50, 850, 450}));
   }
   void TearDown() override {
+    CKIVToolBar::s_nResourceModule = res::kProgramModule;
+    CKIVToolBar::CleanUpImages();
+    CKIVToolBar::SetSizes({23, 22}, {16, 15});
     CKIVToolBar::s_ForbiddenCommands.clear();
     CKIVToolBar::s_bShowTooltips = true;
     CKIVToolBar::s_bShowShortcutKeys = true;
@@ -128,6 +154,7 @@ class ToolbarStateTest : public ::testing::Test {
     bar.SetText(name);
   }
 
+  static inline res::ModuleId module_ = res::kNoModule;
   toolbar_test::HookFrame frame;
   // Toolbars keep their resource buttons, as in the program.
   CKIVWorkspace workspace{true};
@@ -395,7 +422,7 @@ TEST_F(ToolbarStateTest, DamagedStoredValuesReloadTheBarFromItsResource) {
     CKIVToolBar saved;
     MakeBar(saved);
     AddButtons(saved, {57601, 57600});
-    SetResourceButtons(saved, kStandardCommands);
+    SetResourceButtons(saved, kResourceCommands);
     ASSERT_TRUE(saved.SaveState(SectionPath(), -1));
     good = StoredBytes("KIVToolBar-35009", "Buttons");
     ASSERT_FALSE(good.empty());
@@ -428,10 +455,11 @@ TEST_F(ToolbarStateTest, DamagedStoredValuesReloadTheBarFromItsResource) {
     PutBytes("KIVToolBar-35009", c.value, c.bytes);
     CKIVToolBar bar;
     MakeBar(bar);
-    ASSERT_TRUE(bar.LoadFromResource(kStandardResource));
+    ASSERT_TRUE(bar.LoadFromResource(kResourceId));
+    ASSERT_TRUE(bar.HasResource());
     bar.RemoveButton(0);
     EXPECT_FALSE(bar.LoadState(SectionPath(), -1));
-    EXPECT_EQ(CommandsOf(bar), kStandardCommands);
+    EXPECT_EQ(CommandsOf(bar), kResourceCommands);
     for (const CKIVToolbarButton* button : bar.GetAllButtons())
       EXPECT_TRUE(button->IsKindOf(CKIVToolbarButton::Class()));
   }
