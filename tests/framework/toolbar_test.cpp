@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "framework/kiv_commands_usage.h"
+#include "framework/kiv_global_data.h"
 #include "framework/kiv_toolbar_button.h"
 #include "platform/control_bar.h"
 #include "platform/dragdrop.h"
@@ -125,6 +126,8 @@ class ToolbarTest : public ::testing::Test {
 
   void SetUp() override {
     ui::testing::ResetPlatform();
+    // The platform's brushes were made anew.
+    KIVGlobal().UpdateSysColors();
     ASSERT_NE(module_, res::kNoModule);
     CKIVToolBar::s_nResourceModule = module_;
   }
