@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/kiv_command_images.h"
 #include "framework/kiv_registry.h"
 #include "framework/kiv_toolbar.h"
 #include "framework/kiv_toolbar_button.h"
@@ -51,9 +52,17 @@ std::vector<uint8_t> Stored(CKIVToolBar& bar) {
   return out.Bytes();
 }
 
+// Buttons without an image of their own take the one their command has in
+// the command image registry, which loading fills: every load starts from an
+// empty registry, so that the same bytes always load the same.
+void ForgetCommandImages() {
+  KIVCommandImages::Instance().ResetAll();
+}
+
 // What a bar loaded, stored and loaded into another bar, stores the same.
 void CheckRoundTrip(CKIVToolBar& bar) {
   const std::vector<uint8_t> stored = Stored(bar);
+  ForgetCommandImages();
   CKIVToolBar again;
   ui::Archive in(stored);
   again.Serialize(in);
@@ -74,6 +83,7 @@ std::vector<uint8_t> GoodButtons() {
 
 void ReadButtons(std::span<const uint8_t> bytes) {
   AppProfile().WriteBytes(kKey, "Buttons", bytes);
+  ForgetCommandImages();
   CKIVToolBar bar;
   const bool loaded = bar.LoadState(SectionPath(), kBarId);
   CheckButtons(bar, bytes.size());
@@ -92,6 +102,7 @@ void ReadResourceButtons(std::span<const uint8_t> bytes) {
   // The resource as it is now: one command kept, one new.
   for (uint32_t command : {57601u, 57603u})
     bar.m_OrigButtons.push_back(new CKIVToolbarButton(command, -1, nullptr, false, true));
+  ForgetCommandImages();
   const bool loaded = bar.LoadState(SectionPath(), kBarId);
   // The merge adds at most the resource's two buttons.
   CheckButtons(bar, good.size() + 2 * kMinButtonBytes);

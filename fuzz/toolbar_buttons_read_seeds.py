@@ -2,7 +2,8 @@
 """Writes seeds for toolbar_buttons_read: python3 fuzz/toolbar_buttons_read_seeds.py fuzz/corpus/toolbar_buttons_read
 
 The first byte picks the reader (0 "Buttons", 1 "OriginalItems", 2 drag data);
-the rest is the value in the archive forms of platform/archive.h."""
+the rest is the value in the archive forms of platform/archive.h. The seed
+buttons_image_from_registry was found by the fuzzer and is kept as it is."""
 import os
 import struct
 import sys
