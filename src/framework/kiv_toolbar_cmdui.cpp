@@ -182,9 +182,7 @@ bool CKIVToolBar::OnCommand(ui::WPARAM wParam, ui::LPARAM lParam) {
 
   const std::vector<CKIVToolbarButton*> buttons(m_Buttons.begin(), m_Buttons.end());
   for (CKIVToolbarButton* button : buttons) {
-    ui::Window* control = button->GetControlWindow();
-    if (control == nullptr || !ui::IsWindow(control)) continue;
-    if (from != control && !from->IsChildOf(control)) continue;
+    if (!button->OwnsWindow(from)) continue;
     if (ok || button->OnControlNotify(code)) {
       if (ui::Window* receiver = CmdUiReceiver(this))
         receiver->Post(ui::msg::kCommand, ui::MakeWParam(uint16_t(button->m_nCommand), code),

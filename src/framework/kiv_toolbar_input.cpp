@@ -664,8 +664,7 @@ int CKIVToolBar::OnToolHitTest(gfx::Point point, ui::ToolInfo* info) {
   const int hit = HitTest(point);
   CKIVToolbarButton* button = GetButton(hit);
   if (button == nullptr) return -1;
-  if (ui::Window* control = button->GetControlWindow(); control != nullptr && control->IsVisible())
-    return -1;
+  if (button->IsControlVisible()) return -1;
 
   const uint32_t command = button->m_nCommand;
   const bool real = InputIsRealCommand(command);
