@@ -377,4 +377,7 @@ class CKIVToolBar : public ui::ControlBar,
   static std::vector<uint32_t> s_BasicCommands;
   static std::vector<uint32_t> s_ForbiddenCommands;
   static std::string s_strRegistryBase;
+  // The module the bars' toolbar resources, image strips and captions come
+  // from: the program's, unless a plug-in or a test says otherwise.
+  static res::ModuleId s_nResourceModule;
 };
