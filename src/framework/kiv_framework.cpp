@@ -7,6 +7,7 @@
 #include "framework/kiv_global_data.h"
 #include "framework/kiv_image_list.h"
 #include "framework/kiv_keyboard.h"
+#include "framework/kiv_toolbar.h"
 
 namespace {
 
@@ -128,6 +129,9 @@ void KIVCleanUp() {
   CKIVMenuImages::CleanUp();
   KIVCommandImages::Instance().CleanUp();
   CKIVKeyboardManager::FreeCaches();
+  // The toolbars' shared images and default images, when a bar loaded any.
+  if (CKIVToolBar::s_Images.GetCount() > 0 || !CKIVToolBar::s_DefaultImages.empty())
+    CKIVToolBar::CleanUpImages();
   // A manager the program constructed itself is the program's to delete.
   CKIVVisualManager* manager = CKIVVisualManager::Current();
   if (manager != nullptr && manager->m_bAutoDestroy) delete manager;

@@ -47,6 +47,11 @@ class CKIVImageList {
   // default).
   void SetImageSize(gfx::Size size) { imageSize_ = size; }
   gfx::Size GetImageSize() const { return imageSize_; }
+  // The size images are drawn at: the draw size of the pass under way, else
+  // the image size.
+  gfx::Size GetDrawSize() const {
+    return drawSize_.cx > 0 && drawSize_.cy > 0 ? drawSize_ : imageSize_;
+  }
   int GetCount() const { return count_; }
   // The colour drawn as transparent; -1 (the default) for none.
   void SetTransparentColor(int64_t color) { transparent_ = color; }

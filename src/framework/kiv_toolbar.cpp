@@ -256,10 +256,10 @@ bool CKIVToolBar::LoadFromResource(uint32_t resource, uint32_t cold, uint32_t me
 
   std::vector<uint32_t> ids(layout.commands.begin(), layout.commands.end());
   if (!m_bLocked) {
-    int image = m_iImagesOffset;
+    int next = m_iImagesOffset;
     for (uint32_t id : ids) {
       if (id == 0) continue;
-      s_DefaultImages[id] = image++;
+      s_DefaultImages[id] = next++;
     }
   }
 

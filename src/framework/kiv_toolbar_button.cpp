@@ -2,12 +2,16 @@
 #include "framework/kiv_toolbar_button.h"
 
 #include <algorithm>
+#include <cinttypes>
+#include <cstdio>
 
 #include "framework/kiv_command_images.h"
 #include "framework/kiv_global_data.h"
 #include "framework/kiv_toolbar.h"
 #include "framework/kiv_user_tools.h"
+#include "platform/clipboard_token.h"
 #include "platform/command.h"
+#include "platform/dragdrop.h"
 #include "platform/window.h"
 
 bool CKIVToolbarButton::s_bWrapText = true;
@@ -106,8 +110,8 @@ gfx::Size CKIVToolbarButton::MeasureSize(gfx::DrawContext& dc, gfx::Size sizeDef
                                          bool horizontal) {
   if (IsSeparator()) {
     const int32_t width = m_iImage < 1 ? kKIVSeparatorSize : m_iImage;
-    return horizontal ? gfx::Size{width, sizeDefault.cy} : gfx::Size{sizeDefault.cx,
-                                                                      kKIVSeparatorSize};
+    return horizontal ? gfx::Size{width, sizeDefault.cy}
+                      : gfx::Size{sizeDefault.cx, kKIVSeparatorSize};
   }
   gfx::Size size = sizeDefault;
   if (!m_bShowImage || GetImage() < 0) {
@@ -155,7 +159,7 @@ void CKIVToolbarButton::AttachToBar(ui::Window* bar) {
 
 bool CKIVToolbarButton::FillMenuItemText(CKIVToolbarButton* menuButton) {
   if (menuButton != nullptr && m_strText.empty() && m_nCommand != 0) {
-    std::string tooltip = ui::CommandTooltip(m_nCommand);
+    std::string tooltip = ui::CommandTooltip(m_nCommand, CKIVToolBar::s_nResourceModule);
     if (!tooltip.empty()) menuButton->m_strText = std::move(tooltip);
   }
   return true;
@@ -188,7 +192,8 @@ void CKIVToolbarButton::RestoreDefaultImage() {
   if (!m_bShowImage) return;
   m_bShowImage = false;
   m_bShowText = true;
-  if (m_strText.empty()) m_strText = ui::CommandTooltip(m_nCommand);
+  // The caption comes from where the bars take their resources.
+  if (m_strText.empty()) m_strText = ui::CommandTooltip(m_nCommand, CKIVToolBar::s_nResourceModule);
 }
 
 void CKIVToolbarButton::EnableControl(bool enable) {
@@ -237,9 +242,10 @@ std::string CKIVToolbarButton::TextWithoutMnemonic() const {
   std::string out;
   out.reserve(m_strText.size());
   for (size_t i = 0; i < m_strText.size(); ++i) {
-    if (m_strText[i] == '&') {
-      // "&&" is a literal ampersand; a lone one only marks the next letter.
-      if (i + 1 < m_strText.size() && m_strText[i + 1] == '&') {
+    if (m_strText[i] == '&' && i + 1 < m_strText.size()) {
+      // "&&" is a literal ampersand; a lone one only marks the next letter
+      // (at the very end it marks nothing and stays, as the text shows it).
+      if (m_strText[i + 1] == '&') {
         out += '&';
         ++i;
       }
@@ -255,24 +261,272 @@ KIVFrameHooks* KIVFrameHooksOf(const ui::Window* window) {
   return dynamic_cast<KIVFrameHooks*>(const_cast<ui::Window*>(window)->GetTopLevel());
 }
 
-void CKIVToolbarButton::Draw(gfx::DrawContext&, const gfx::Rect&, CKIVImageList*, bool, bool, bool,
-                             bool, bool) {}
-int32_t CKIVToolbarButton::DrawInCommandList(gfx::DrawContext&, const gfx::Rect&, bool) {
-  return 0;
+namespace {
+
+// Restores what a button's drawing changed in the caller's context.
+class ButtonTextState {
+ public:
+  explicit ButtonTextState(gfx::DrawContext& dc)
+      : dc_(dc), color_(dc.textColor()), mode_(dc.bkMode()), font_(dc.font()), pen_(dc.pen()) {}
+  ~ButtonTextState() {
+    dc_.SetTextColor(color_);
+    dc_.SetBkMode(mode_);
+    dc_.SelectFont(font_);
+    dc_.SelectPen(pen_);
+  }
+  ButtonTextState(const ButtonTextState&) = delete;
+  ButtonTextState& operator=(const ButtonTextState&) = delete;
+  const gfx::Pen* Pen() const { return pen_; }
+
+ private:
+  gfx::DrawContext& dc_;
+  gfx::Color color_;
+  gfx::BkMode mode_;
+  const gfx::Font* font_;
+  const gfx::Pen* pen_;
+};
+
+// Where a lone "&" marks a letter in a caption: the shown text before the
+// marked letter and up to and including it (both empty when none is marked).
+struct MnemonicSpan {
+  std::string before;
+  std::string through;
+};
+
+MnemonicSpan FindButtonMnemonic(const std::string& caption) {
+  std::string shown;
+  for (size_t i = 0; i < caption.size(); ++i) {
+    if (caption[i] != '&' || i + 1 == caption.size()) {
+      shown += caption[i];
+      continue;
+    }
+    ++i;
+    if (caption[i] == '&') {
+      shown += '&';
+      continue;
+    }
+    // The marked letter, with the continuation bytes of its UTF-8 sequence.
+    std::string letter(1, caption[i]);
+    while (i + 1 < caption.size() && (static_cast<uint8_t>(caption[i + 1]) & 0xC0) == 0x80)
+      letter += caption[++i];
+    return {shown, shown + letter};
+  }
+  return {};
 }
-bool CKIVToolbarButton::PrepareDrag(ui::DataObject&) {
-  return false;
+
+}  // namespace
+
+void CKIVToolbarButton::Draw(gfx::DrawContext& dc, const gfx::Rect& rect, CKIVImageList* images,
+                             bool horizontal, bool customizeMode, bool highlight, bool drawBorder,
+                             bool grayDisabled) {
+  m_bHorz = horizontal;
+  CKIVVisualManager* look = CKIVVisualManager::GetInstance();
+  const KIVGlobalData& global = KIVGlobal();
+  const bool pushed = IsChecked() || IsPressed();
+  if (!m_bNoInteriorFill) {
+    const int state = highlight ? kiv_button_state::kHighlighted
+                      : pushed  ? kiv_button_state::kPressed
+                                : kiv_button_state::kNormal;
+    look->OnFillButtonInterior(dc, KIVButtonKind::kPlain, rect, state, m_nStyle);
+  }
+
+  // A user tool shows its program's icon rather than an image of the list.
+  CKIVUserTool* tool = nullptr;
+  if (!m_bUseUserImage && g_pUserToolsManager != nullptr)
+    tool = g_pUserToolsManager->FindTool(m_nCommand);
+  gfx::Size image = images != nullptr ? images->GetDrawSize() : gfx::Size{};
+  if (tool != nullptr) image = {gfx::Icon::kSmallSize, gfx::Icon::kSmallSize};
+  const bool showImage =
+      m_bShowImage && (tool != nullptr || (images != nullptr && GetImage() >= 0));
+
+  gfx::Rect inner = rect;
+  gfx::Size extra{};
+  if (m_bExtraSize) {
+    extra = look->GetButtonExtraBorder();
+    inner = {rect.left + extra.cx / 2, rect.top + extra.cy / 2, rect.right - extra.cx / 2,
+             rect.bottom - extra.cy / 2};
+  }
+
+  ButtonTextState restore(dc);
+  const bool textUnder = m_bTextUnderImage && horizontal;
+  const bool textBeside = m_bShowText && !textUnder && !m_strText.empty();
+  const std::string shownText = TextWithoutMnemonic();
+  if (!horizontal && global.fontVert) dc.SelectFont(global.fontVert.get());
+  const int32_t textLength =
+      textBeside ? dc.GetTextExtent(shownText).cx + 2 * kButtonTextMargin : 0;
+
+  gfx::Size cell{inner.Width(), inner.Height()};
+  if (textUnder)
+    cell.cy = image.cy + 2 * kButtonTextMargin;
+  else if (horizontal)
+    cell.cx -= textLength;
+  else
+    cell.cy -= textLength;
+  int32_t imageX = inner.left + (cell.cx - image.cx - 1) / 2;
+  int32_t imageY = inner.top + (cell.cy - image.cy + 1) / 2;
+  gfx::Point margin{kButtonTextMargin, kButtonTextMargin};
+  if (textBeside) {
+    if (horizontal)
+      margin.y = (cell.cy - global.nTextHeightHorz - 1) / 2;
+    else
+      margin.x = (cell.cx - global.nTextHeightVert + 1) / 2;
+  }
+  gfx::Point textShift{0, 0};
+  if (pushed && !customizeMode) {
+    ++imageX;
+    ++imageY;
+    textShift = {horizontal ? 1 : -1, 1};
+  }
+
+  if (showImage) {
+    if (tool != nullptr) {
+      tool->PaintIcon(dc, {imageX, imageY, imageX + image.cx, imageY + image.cy});
+    } else {
+      const bool grey = IsDisabled() && !IsPressed() && !customizeMode && grayDisabled;
+      images->Draw(dc, imageX, imageY, GetImage(), grey);
+    }
+  }
+
+  if ((textBeside || textUnder) && !m_strText.empty()) {
+    // In customisation the look says what the user may not place, outside
+    // it what cannot be used now.
+    const bool disabledLook = customizeMode ? !IsCustomizable() : IsDisabled();
+    gfx::Color color = global.clrBtnText;
+    if (disabledLook)
+      color = global.clrGrayText;
+    else if (highlight && CKIVToolBar::GetHotTextColor() != -1)
+      color = gfx::Color(CKIVToolBar::GetHotTextColor());
+    dc.SetTextColor(color);
+    dc.SetBkMode(gfx::BkMode::kTransparent);
+
+    if (textUnder) {
+      gfx::Rect text;
+      text.top = imageY + image.cy + kButtonTextMargin + extra.cy / 2;
+      text.left = inner.left + (inner.Width() - m_sizeText.cx) / 2 + textShift.x;
+      text.right = text.left + m_sizeText.cx;
+      text.bottom = inner.bottom;
+      text.top += textShift.y;
+      uint32_t flags = gfx::text::kCenter | gfx::text::kMnemonic;
+      if (s_bWrapText) flags |= gfx::text::kWordBreak;
+      dc.DrawText(m_strText, text, flags);
+    } else if (horizontal) {
+      gfx::Rect text = inner;
+      text.left += margin.x + (showImage ? image.cx + kButtonTextMargin : 0) + textShift.x;
+      text.top += margin.y + textShift.y;
+      dc.DrawText(m_strText, text, gfx::text::kSingleLine | gfx::text::kMnemonic);
+    } else {
+      // Turned text runs downwards from its reference point, its cell to the
+      // left of it: the reference sits at the column's right side.
+      gfx::Rect text = inner;
+      text.left = inner.right - margin.x + textShift.x;
+      text.top += margin.y + (showImage ? image.cy + kButtonTextMargin : 0) + textShift.y;
+      dc.DrawText(shownText, text, gfx::text::kSingleLine | gfx::text::kNoClip);
+      // The drawing layer underlines no turned text: the mark is drawn here.
+      const MnemonicSpan mnemonic = FindButtonMnemonic(m_strText);
+      if (!mnemonic.through.empty()) {
+        const int32_t from = text.top + dc.GetTextExtent(mnemonic.before).cx;
+        const int32_t to = text.top + dc.GetTextExtent(mnemonic.through).cx;
+        gfx::Pen pen(gfx::Pen::Style::kSolid, 1, color);
+        dc.SelectPen(&pen);
+        dc.MoveTo(inner.left + kButtonTextMargin + textShift.x, from);
+        dc.LineTo(inner.left + kButtonTextMargin + textShift.x, to);
+        dc.SelectPen(restore.Pen());
+      }
+    }
+  }
+
+  if (!customizeMode && HasHotBorder() && drawBorder) {
+    if (pushed)
+      look->OnDrawButtonBorder(dc, KIVButtonKind::kPlain, rect, kiv_button_state::kPressed);
+    else if (highlight && !IsDisabled() && (m_nStyle & tbbs::kIndeterminate) == 0)
+      look->OnDrawButtonBorder(dc, KIVButtonKind::kPlain, rect, kiv_button_state::kHighlighted);
+  }
 }
-std::unique_ptr<CKIVToolbarButton> CKIVToolbarButton::CreateFromOleData(const ui::DataObject&) {
-  return nullptr;
+
+int32_t CKIVToolbarButton::DrawInCommandList(gfx::DrawContext& dc, const gfx::Rect& rect,
+                                             bool selected) {
+  const gfx::Size standard = CKIVToolBar::s_sizeImage;
+  const int32_t cellWidth = standard.cx + 2 * kButtonTextMargin;
+  const gfx::Rect cell{rect.left, rect.top, rect.left + cellWidth,
+                       rect.top + standard.cy + 2 * kButtonTextMargin};
+  CKIVImageList* images = m_bUseUserImage ? CKIVToolBar::GetUserImages() : &CKIVToolBar::s_Images;
+  const bool tool = !m_bUseUserImage && g_pUserToolsManager != nullptr &&
+                    g_pUserToolsManager->FindTool(m_nCommand) != nullptr;
+  const bool hasImage =
+      tool || (images != nullptr && GetImage() >= 0 && GetImage() < images->GetCount());
+
+  gfx::Rect fill = rect;
+  if (selected && hasImage) fill.left = cell.right;
+  const gfx::Color textColor =
+      CKIVVisualManager::GetInstance()->OnFillCommandsListBackground(dc, fill, selected);
+
+  if (hasImage) {
+    // The entry shows the image alone in its cell: the caption follows it
+    // below, whatever the button shows on a bar.
+    const bool showText = m_bShowText, showImage = m_bShowImage;
+    const bool textUnder = m_bTextUnderImage, extraSize = m_bExtraSize;
+    m_bShowText = m_bTextUnderImage = m_bExtraSize = false;
+    m_bShowImage = true;
+    KIVDrawState state;
+    const bool prepared = images != nullptr && images->PrepareDrawImage(state, standard);
+    Draw(dc, cell, prepared ? images : nullptr, true, true, selected, true, true);
+    if (prepared) images->EndDrawImage(state);
+    m_bShowText = showText;
+    m_bShowImage = showImage;
+    m_bTextUnderImage = textUnder;
+    m_bExtraSize = extraSize;
+  }
+
+  if (m_strText.empty()) return cellWidth;
+  ButtonTextState restore(dc);
+  dc.SetTextColor(textColor);
+  dc.SetBkMode(gfx::BkMode::kTransparent);
+  gfx::Rect text = rect;
+  text.left += cellWidth;
+  dc.DrawText(m_strText, text, gfx::text::kSingleLine | gfx::text::kVCenter | gfx::text::kMnemonic);
+  const int32_t width = dc.GetTextExtent(TextWithoutMnemonic()).cx;
+  return cellWidth + std::min(width, std::max(0, rect.Width() - cellWidth));
 }
+
+bool CKIVToolbarButton::PrepareDrag(ui::DataObject& data) {
+  if (!IsStorable()) return true;
+  ui::Archive archive;
+  archive.WriteObject(this);
+  if (archive.Failed()) return false;
+  return data.Set(GetDragFormat(), archive.Bytes());
+}
+
+std::unique_ptr<CKIVToolbarButton> CKIVToolbarButton::CreateFromOleData(
+    const ui::DataObject& data) {
+  const std::optional<std::vector<uint8_t>> block = data.Get(GetDragFormat());
+  if (!block) return nullptr;
+  return CreateFromDragBytes(*block);
+}
+
 std::unique_ptr<CKIVToolbarButton> CKIVToolbarButton::CreateFromDragBytes(
-    std::span<const uint8_t>) {
-  return nullptr;
+    std::span<const uint8_t> bytes) {
+  // The block may come from another program: the archive makes only a
+  // registered class derived from the button, and every length is checked
+  // against the bytes present. Bytes left over mean a block of another
+  // shape, not a button.
+  ui::Archive archive(bytes);
+  std::unique_ptr<ui::ArchiveObject> object = archive.ReadObject(Class());
+  if (object == nullptr || archive.Failed() || archive.BytesLeft() != 0) return nullptr;
+  auto* button = dynamic_cast<CKIVToolbarButton*>(object.get());
+  if (button == nullptr) return nullptr;
+  object.release();
+  return std::unique_ptr<CKIVToolbarButton>(button);
 }
+
 std::string CKIVToolbarButton::DragFormatName() {
-  return "KIVToolbarButton";
+  // The token tells one running copy's drags from another's, as an address
+  // would, without handing a pointer of ours to other programs.
+  char token[17];
+  std::snprintf(token, sizeof token, "%" PRIx64, ui::ClipboardSourceToken());
+  return std::string("KIVToolbarButton") + token;
 }
+
 ui::ClipboardFormat CKIVToolbarButton::GetDragFormat() {
-  return 0;
+  static const ui::ClipboardFormat format = ui::ClipboardFormatByName(DragFormatName());
+  return format;
 }

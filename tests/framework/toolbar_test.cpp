@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "framework/kiv_commands_usage.h"
+#include "framework/kiv_framework.h"
+#include "framework/kiv_global_data.h"
 #include "framework/kiv_toolbar_button.h"
 #include "platform/control_bar.h"
 #include "platform/dragdrop.h"
@@ -125,6 +127,8 @@ class ToolbarTest : public ::testing::Test {
 
   void SetUp() override {
     ui::testing::ResetPlatform();
+    // The platform's brushes were made anew.
+    KIVGlobal().UpdateSysColors();
     ASSERT_NE(module_, res::kNoModule);
     CKIVToolBar::s_nResourceModule = module_;
   }
@@ -362,6 +366,18 @@ TEST_F(ToolbarTest, LoadFromResourceTakesSizesImagesAndButtonsFromTheResource) {
   CKIVToolBar::CleanUpImages();
   EXPECT_EQ(CKIVToolBar::s_Images.GetCount(), 0);
   EXPECT_EQ(CKIVToolBar::GetDefaultImage(40001), -1);
+}
+
+TEST_F(ToolbarTest, FrameworkCleanUpEmptiesTheSharedImagesOnceLoaded) {
+  CKIVToolBar bar;
+  ASSERT_TRUE(bar.LoadFromResource(kToolbarId));
+  ASSERT_EQ(CKIVToolBar::s_Images.GetCount(), 4);
+  KIVCleanUp();
+  EXPECT_EQ(CKIVToolBar::s_Images.GetCount(), 0);
+  EXPECT_EQ(CKIVToolBar::GetDefaultImage(40001), -1);
+  // The drawing data the clean-up freed, for the tests after this one.
+  KIVGlobal().UpdateFonts();
+  KIVGlobal().UpdateSysColors();
 }
 
 TEST_F(ToolbarTest, ALockedBarKeepsItsOwnImagesAndSizes) {
