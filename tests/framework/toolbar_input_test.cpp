@@ -112,6 +112,10 @@ class ToolbarInput : public ::testing::Test {
  protected:
   void SetUp() override {
     ui::testing::ResetPlatform();
+    // The shared drawing data keeps brushes of the platform's colours, which
+    // the reset replaced.
+    KIVGlobal().UpdateSysColors();
+    KIVGlobal().UpdateFonts();
     ui::testing::UseManualClock();
     menu_sound_testing::SetPlayer([](const std::string&) {});
     ASSERT_TRUE(frame_.Make({100, 100, 700, 400}));
