@@ -689,8 +689,8 @@ int CKIVToolBar::OnToolHitTest(gfx::Point point, ui::ToolInfo* info) {
     bool found = CKIVKeyboardManager::FindShortcutText(command, &key, frame, true);
     if (!found) {
       if (auto* mdi = dynamic_cast<ui::MDIFrameWindow*>(frame)) {
-        if (ui::MDIChildWindow* child = mdi->MDIGetActive())
-          found = CKIVKeyboardManager::FindShortcutText(command, &key, child, false);
+        if (ui::MDIChildWindow* active = mdi->MDIGetActive())
+          found = CKIVKeyboardManager::FindShortcutText(command, &key, active, false);
       }
     }
     if (found && !key.empty()) text += " (" + key + ")";

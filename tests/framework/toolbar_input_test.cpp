@@ -549,8 +549,8 @@ TEST_F(ToolbarInput, TooltipShowsForTheButtonUnderThePointerAfterTheDelay) {
   ui::testing::RunUntilIdle();
   EXPECT_EQ(shown(), "Open Font");
   ASSERT_TRUE(bar.m_pToolTip);
-  if (const gfx::Font* font = KIVGlobal().fontRegular.get())
-    EXPECT_EQ(bar.m_pToolTip->GetFont(), font);
+  ASSERT_NE(KIVGlobal().fontRegular, nullptr);
+  EXPECT_EQ(bar.m_pToolTip->GetFont(), KIVGlobal().fontRegular.get());
 
   // The disabled neighbour has its tip too, with its key.
   ui::testing::MouseMove(&bar, CentreOf(bar, 1));
