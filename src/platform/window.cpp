@@ -156,11 +156,25 @@ Platform& P() {
   return *platform;
 }
 
+// A system colour's brush keeps its address for the life of the process and
+// takes the new colour in place: drawing code keeps these pointers (the
+// framework's shared look holds several), and a colour change or a test's
+// reset must not leave them pointing at a freed brush.
+namespace {
+void SetColorBrush(Platform& p, int index, gfx::Color color) {
+  std::unique_ptr<gfx::Brush>& brush = p.colorBrushes[size_t(index)];
+  if (brush)
+    *brush = *gfx::Brush::Solid(color);
+  else
+    brush = gfx::Brush::Solid(color);
+}
+}  // namespace
+
 void LoadDefaultColors() {
   Platform& p = P();
   for (int i = 0; i < color::kCount; ++i) {
     p.colors[size_t(i)] = kDefaultColors[i];
-    p.colorBrushes[size_t(i)] = gfx::Brush::Solid(kDefaultColors[i]);
+    SetColorBrush(p, i, kDefaultColors[i]);
   }
 }
 
@@ -250,7 +264,7 @@ void SetSysColors(const int* indexes, const gfx::Color* colors, int count) {
     const int index = indexes[i];
     if (index < 0 || index >= color::kCount) continue;
     p.colors[size_t(index)] = colors[i] & 0xFFFFFF;
-    p.colorBrushes[size_t(index)] = gfx::Brush::Solid(colors[i] & 0xFFFFFF);
+    SetColorBrush(p, index, colors[i] & 0xFFFFFF);
     changed = true;
   }
   if (!changed) return;

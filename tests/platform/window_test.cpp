@@ -624,13 +624,20 @@ TEST_F(WindowTest, ColourChangeReachesEveryWindow) {
   MakeChild(&child, &top, {0, 0, 50, 50});
   MakeChild(&grandchild, &child, {0, 0, 20, 20});
   MakeTop(&other, {200, 0, 300, 100});
+  // Drawing code keeps the brushes: they stay where they are and take the
+  // new colour, through a change and through a reset.
+  const gfx::Brush* highlight = ui::GetSysColorBrush(ui::color::kHighlight);
   const int which[] = {ui::color::kButtonFace, ui::color::kHighlight};
   const gfx::Color colors[] = {gfx::Rgb(1, 2, 3), gfx::Rgb(4, 5, 6)};
   ui::SetSysColors(which, colors, 2);
   for (Recorder* r : {&top, &child, &grandchild, &other})
     EXPECT_EQ(r->Count(msg::kSysColorChange), 1u);
   EXPECT_EQ(ui::GetSysColor(ui::color::kButtonFace), gfx::Rgb(1, 2, 3));
-  EXPECT_EQ(ui::GetSysColorBrush(ui::color::kHighlight)->color(), gfx::Rgb(4, 5, 6));
+  EXPECT_EQ(ui::GetSysColorBrush(ui::color::kHighlight), highlight);
+  EXPECT_EQ(highlight->color(), gfx::Rgb(4, 5, 6));
+  ui::ResetSysColors();
+  EXPECT_EQ(ui::GetSysColorBrush(ui::color::kHighlight), highlight);
+  EXPECT_EQ(highlight->color(), ui::GetSysColor(ui::color::kHighlight));
   ui::SetSystemMetric(ui::sm::kCxVScroll, 20);
   for (Recorder* r : {&top, &child, &grandchild, &other})
     EXPECT_EQ(r->Count(msg::kSettingChange), 1u);
