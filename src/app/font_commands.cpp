@@ -126,11 +126,9 @@ bool Replaced(const FILE_STAMP& before, const std::string& path) {
 // A path as a second start, the desktop or a macro hands it over: a pair of
 // double quotes around the whole path goes; any other quote is part of a
 // name.
-std::string Unquoted(std::string path) {
-  if (path.size() >= 2 && path.front() == '"' && path.back() == '"') {
-    path.pop_back();
-    path.erase(0, 1);
-  }
+std::string Unquoted(const std::string& path) {
+  if (path.size() >= 2 && path.front() == '"' && path.back() == '"')
+    return path.substr(1, path.size() - 2);
   return path;
 }
 
@@ -324,7 +322,7 @@ FONT_COMMANDS::FONT_COMMANDS(FONT_COMMAND_HOST& host, FONTREGISTRY& registry)
 // Opening.
 
 int FONT_COMMANDS::OpenFontFile(std::string path, int flags) {
-  path = Unquoted(std::move(path));
+  path = Unquoted(path);
   const int32_t countBefore = registry_.Count();
   int32_t index = -1;
   const int result = registry_.OpenFont(path.c_str(), &index);

@@ -450,7 +450,9 @@ TEST_F(DrawingData, CopyImageToClipboardPutsTheImageOnTheFaceColour) {
         if (c.transparent != -1 && want == gfx::Color(c.transparent)) want = kFace;
         EXPECT_EQ(got->GetPixel(x, y), want) << x << "," << y;
       }
-    if (c.transparent != -1) EXPECT_EQ(got->GetPixel(2, 1), kFace);
+    if (c.transparent != -1) {
+      EXPECT_EQ(got->GetPixel(2, 1), kFace);
+    }
   }
 }
 
