@@ -19,6 +19,8 @@
 
 #include "app/app_registry_frame.h"
 #include "app/font_commands.h"
+#include "framework/kiv_image_list.h"
+#include "framework/kiv_toolbar.h"
 #include "framework/kiv_workspace.h"
 #include "platform/mdi.h"
 #include "platform/status_bar.h"
@@ -49,6 +51,11 @@ class FMAIN : public ui::MDIFrameWindow, public FONT_COMMAND_HOST {
   static constexpr uintptr_t kTimerSlow = 22;  // every 13541 ms
   static constexpr uintptr_t kTimerFast = 37;  // every 500 ms
   static constexpr uint32_t kStatusBarId = 59393;
+  // The toolbars' ids (each also the command that shows or hides it).
+  static constexpr int kStandardBarId = 35009;
+  static constexpr int kPanelsBarId = 30008;
+  static constexpr int kToolsBarId = 35010;
+  static constexpr int kMacroBarId = 33220;
 
   // Starts the services (the installed MAIN_FRAME_SERVICES).
   FMAIN();
@@ -94,6 +101,10 @@ class FMAIN : public ui::MDIFrameWindow, public FONT_COMMAND_HOST {
   bool alive() const { return alive_ != 0; }
   bool closingAllowed() const { return closingAllowed_ != 0; }
   ui::StatusBar& statusBar() { return statusBar_; }
+  CKIVToolBar& standardBar() { return standardBar_; }
+  CKIVToolBar& panelsBar() { return panelsBar_; }
+  CKIVToolBar& toolsBar() { return toolsBar_; }
+  CKIVToolBar& macroBar() { return macroBar_; }
   FONT_COMMANDS& fontCommands() { return commands_; }
   // The panels' places and wanted-flags read from "General".
   struct PanelPlace {
@@ -119,6 +130,11 @@ class FMAIN : public ui::MDIFrameWindow, public FONT_COMMAND_HOST {
   void OnDestroy();
   void OnTimer();
   void ReadPanelPlaces();
+  // Makes and loads a toolbar from its resource (id = resource), titled.
+  bool MakeToolbar(CKIVToolBar& bar, int id, uint32_t style, int32_t resource,
+                   const std::string& title);
+  void DockToolbars();
+  void OfferUserImages();
   ui::LRESULT OnChildActivated(ui::WPARAM wParam, ui::LPARAM lParam);
   int32_t CurrentIndex() const;
   void RegisterCommands();
@@ -126,6 +142,11 @@ class FMAIN : public ui::MDIFrameWindow, public FONT_COMMAND_HOST {
 
   MAIN_FRAME_SERVICES* services_;
   ui::StatusBar statusBar_;
+  CKIVToolBar standardBar_;
+  CKIVToolBar panelsBar_;
+  CKIVToolBar toolsBar_;
+  CKIVToolBar macroBar_;
+  CKIVImageList userImages_;
   CKIVFrameImpl frameImpl_;
   APP_REGISTRY_FRAME registryFrame_;
   REGISTRY_FRAME* registryFrameBefore_ = nullptr;

@@ -1,16 +1,20 @@
 // What the main frame builds around its MDI client once its window exists,
 // in the order the frame builds it, and its timers.
 //
-// The framework's bars (the menu bar as a dockable bar, the toolbars and
-// their customisation), the floating panels and the docking bars come with
-// the docking framework and the font window; their steps are marked where
-// they belong. Until then the frame's menu hangs in its non-client area and
-// the panels' stored places and wanted-flags are read and kept for them.
+// The toolbars are the framework's, docked by the platform's docking until
+// the framework's dock bars exist. The menu bar as a dockable bar, the
+// toolbars' customisation, the floating panels and the docking bars come
+// with the docking framework and the font window; their steps are marked
+// where they belong. Until then the frame's menu hangs in its non-client
+// area and the panels' stored places and wanted-flags are read and kept for
+// them.
 #include <algorithm>
 
 #include "app/main_frame.h"
 #include "app/main_frame_services.h"
 #include "platform/control_bar.h"
+#include "platform/docking.h"
+#include "resources/resources.h"
 #include "settings/settings_store.h"
 
 namespace {
@@ -49,17 +53,35 @@ int FMAIN::OnCreate() {
   if (!statusBar_.Create(this, ui::ws::kVisible, ui::cbrs::kBottom, int(kStatusBarId))) return -1;
   const uint32_t separator = ui::kSeparatorPaneId;
   statusBar_.SetIndicators(&separator, 1);
-  // 5. and 6. The menu bar as a dockable bar, its shadows and docking on
-  // every side come with the docking framework; the menu of the frame
-  // resource hangs on the frame meanwhile.
-  // 7. The Standard and Panels toolbars come with the framework's toolbars.
+  // 5. and 6. The menu bar as a dockable bar and its shadows come with the
+  // docking framework; the menu of the frame resource hangs on the frame
+  // meanwhile. Bars dock on every side.
+  if (!ui::EnableDocking(this, ui::cbrs::kAlignAny)) return -1;
+  // 7.
+  constexpr uint32_t kBarStyle = ui::ws::kChild | ui::ws::kVisible | ui::cbrs::kTop |
+                                 ui::cbrs::kGripper | ui::cbrs::kToolTips | ui::cbrs::kFlyBy |
+                                 ui::cbrs::kSizeDynamic;
+  if (!MakeToolbar(standardBar_, kStandardBarId, kBarStyle, 128, res::LoadText(59283)))
+    return -1;
+  if (!MakeToolbar(panelsBar_, kPanelsBarId, kBarStyle, 429, "Panels")) return -1;
   // 8. The tablet's context, when a tablet answered.
   if (g_TabletPresent) services_->OpenTabletContext(this);
-  // 9. to 13. The toolbars' titles, the image-only toolbar resources, the
-  // Tools and Macro toolbars and their docking come with the toolbars.
+  // 9. The titles were given with the bars; both dock anywhere.
+  // 10. The image-only toolbar resources (434, 192, 450, 570) come with the
+  // windows whose commands they picture.
+  // 11. and 12.
+  if (!MakeToolbar(toolsBar_, kToolsBarId, kBarStyle | ui::cbrs::kFloating, 190,
+                   res::LoadText(59285)))
+    return -1;
+  constexpr uint32_t kMacroStyle = ui::ws::kChild | ui::cbrs::kTop | ui::cbrs::kGripper |
+                                   ui::cbrs::kToolTips | ui::cbrs::kFlyBy |
+                                   ui::cbrs::kSizeFixed;
+  if (!MakeToolbar(macroBar_, kMacroBarId, kMacroStyle, 315, res::LoadText(59307))) return -1;
+  macroBar_.EnableDocking(ui::cbrs::kAlignTop | ui::cbrs::kAlignBottom);
+  // 13. and 15. (the Macro toolbar docks with the others).
+  DockToolbars();
   // 14.
   SetTimer(kTimerSlow, 13541);
-  // 15. Docking the Macro toolbar comes with it.
   // 16. to 21. The floating panels (Axis, Masters, Primitives, Editing
   // Layers, the "HideToolbars" rule for the Tools toolbar, Font Map) come
   // with the font window; their places and wanted-flags are read now.
@@ -72,12 +94,46 @@ int FMAIN::OnCreate() {
   // 25. The start-up events' system macros.
   RunSystemMacro(0);
   RunSystemMacro(2100);
-  // 26. to 31. The customise buttons, the user images and toolbars, the
-  // Windows dialog and the visual manager come with the framework's bars.
+  // 26. The customise buttons come with the customisation.
+  // 27.
+  OfferUserImages();
+  // 28. Alt+drag rearranging comes with the customisation.
+  CKIVToolBar::SetSizes({20, 19}, {16, 15});
+  // 29. to 31. The user-defined toolbars, the Windows dialog and the visual
+  // manager's style come with the frame core.
   RecalcLayout();
   // 32.
   if (IsWindow(client())) client()->SetFocus();
   return 0;
+}
+
+bool FMAIN::MakeToolbar(CKIVToolBar& bar, int id, uint32_t style, int32_t resource,
+                        const std::string& title) {
+  if (!bar.Create(this, style, id) || !bar.LoadFromResource(uint32_t(resource))) return false;
+  bar.SetText(title);
+  if (bar.dockStyle() == 0) bar.EnableDocking(ui::cbrs::kAlignAny);
+  return true;
+}
+
+void FMAIN::DockToolbars() {
+  ui::DockControlBar(this, &standardBar_, ui::idw::kDockBarTop);
+  // The Panels toolbar shares the Standard toolbar's row, just right of it.
+  RecalcLayout();
+  ui::Rect place = standardBar_.GetWindowRect();
+  place.left += 1;
+  place.top += 1;
+  place.right += 1;
+  place.bottom += 1;
+  ui::DockControlBar(this, &panelsBar_, ui::idw::kDockBarTop, &place);
+  ui::DockControlBar(this, &toolsBar_, ui::idw::kDockBarLeft);
+  ui::DockControlBar(this, &macroBar_, ui::idw::kDockBarTop);
+}
+
+// The user's own button images, beside the program; offered to the toolbars,
+// which take them only at their image size.
+void FMAIN::OfferUserImages() {
+  userImages_.SetImageSize({16, 15});
+  if (userImages_.LoadFromFile(KIVUserImagesPath())) CKIVToolBar::SetUserImages(&userImages_);
 }
 
 void FMAIN::ReadPanelPlaces() {
