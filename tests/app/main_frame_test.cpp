@@ -17,6 +17,7 @@
 #include "model/frame_link.h"
 #include "model/program_options.h"
 #include "platform/application.h"
+#include "platform/docking.h"
 #include "platform/host_testing.h"
 #include "platform/menu.h"
 #include "platform/window_testing.h"
@@ -227,6 +228,60 @@ TEST_F(FrameCase, LoadingBuildsMenuStatusBarAndLinks) {
   EXPECT_EQ(ui::MainWindow(), nullptr);
   EXPECT_FALSE(RegistryFrameInstalled());
   EXPECT_EQ(SendFrameMessage(WMX_GETCURRENTFONTINDEX, 0, 0), 0);
+}
+
+// The four toolbars from their resources: Standard and Panels share the top
+// row, Tools stands on the left, Macro waits hidden at the top; every button
+// of a bar has its picture, at the frame's button size.
+TEST_F(FrameCase, LoadingDocksTheFourToolbars) {
+  CountingFrame& frame = Loaded();
+  struct Case {
+    CKIVToolBar* bar;
+    int id;
+    int count;
+    const char* title;
+    int dockBar;
+    bool visible;
+  };
+  const Case cases[] = {
+      {&frame.standardBar(), 35009, 10, "Standard", ui::idw::kDockBarTop, true},
+      {&frame.panelsBar(), 30008, 13, "Panels", ui::idw::kDockBarTop, true},
+      {&frame.toolsBar(), 35010, 20, "Tools", ui::idw::kDockBarLeft, true},
+      {&frame.macroBar(), 33220, 13, "Macro", ui::idw::kDockBarTop, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.title);
+    EXPECT_EQ(c.bar->id(), c.id);
+    EXPECT_EQ(c.bar->GetText(), c.title);
+    ASSERT_EQ(c.bar->GetCount(), c.count);
+    EXPECT_EQ(c.bar->m_nResourceId, uint32_t(c.id == 35009   ? 128
+                                              : c.id == 30008 ? 429
+                                              : c.id == 35010 ? 190
+                                                              : 315));
+    EXPECT_EQ(ui::LastDockBarId(c.bar), c.dockBar);
+    EXPECT_EQ(ui::FloatingFrameOf(c.bar), nullptr);
+    EXPECT_EQ((c.bar->style() & ui::ws::kVisible) != 0, c.visible);
+    for (int i = 0; i < c.bar->GetCount(); ++i) {
+      const CKIVToolbarButton* button = c.bar->GetButton(i);
+      if (button->IsSeparator()) continue;
+      EXPECT_GE(button->GetImage(), 0) << button->m_nCommand;
+      EXPECT_TRUE(button->m_bShowImage) << button->m_nCommand;
+    }
+  }
+  EXPECT_EQ(CKIVToolBar::GetButtonSize().cx, 20);
+  EXPECT_EQ(CKIVToolBar::GetButtonSize().cy, 19);
+  EXPECT_EQ(CKIVToolBar::GetImageSize().cx, 16);
+  EXPECT_EQ(CKIVToolBar::GetImageSize().cy, 15);
+  // Panels stands right of Standard in the same row.
+  const ui::Rect standard = frame.standardBar().GetWindowRect();
+  const ui::Rect panels = frame.panelsBar().GetWindowRect();
+  EXPECT_EQ(panels.top, standard.top);
+  EXPECT_GE(panels.left, standard.right);
+  // A button sends its command to the frame.
+  const int save = frame.standardBar().CommandToIndex(57603);
+  ASSERT_GE(save, 0);
+  EXPECT_EQ(frame.standardBar().GetItemID(save), 57603u);
+  frame.Destroy();
 }
 
 TEST_F(FrameCase, MacroPathsRunOnlyWithTheInterpreter) {
