@@ -1389,7 +1389,9 @@ TEST_F(WindowTest, MouseLeaveComesOnceBeforeTheNextWindowsInput) {
         firstOfB = std::min(firstOfB, i);
     }
     EXPECT_LT(lastOfA, leave);
-    if (c.siblingMoves > 0) EXPECT_LT(leave, firstOfB);
+    if (c.siblingMoves > 0) {
+      EXPECT_LT(leave, firstOfB);
+    }
     top.Destroy();
   }
 }

@@ -76,7 +76,9 @@ TEST(MenuResourceReader, MalformedFormsAreRefused) {
     res::MENU_TREE tree;
     tree.items.resize(3);  // left over from before: must not survive
     EXPECT_EQ(res::ReadMenuResource(c.items, &tree), c.ok) << c.meaning;
-    if (!c.ok) EXPECT_TRUE(tree.items.empty()) << c.meaning;
+    if (!c.ok) {
+      EXPECT_TRUE(tree.items.empty()) << c.meaning;
+    }
     // A module holding the menu is refused as a whole.
     const res::MENU_RESOURCE menus[] = {{1, c.items}};
     res::MODULE_RESOURCES tables;

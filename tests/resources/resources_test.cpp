@@ -300,7 +300,9 @@ TEST(ToolbarLayout, ReadsItsWordsWithinBounds) {
   for (const Case& c : cases) {
     res::TOOLBAR_LAYOUT layout;
     EXPECT_EQ(res::ReadToolbarLayout(c.words, &layout), c.ok) << c.meaning;
-    if (c.ok) EXPECT_EQ(layout.commands.size(), c.items) << c.meaning;
+    if (c.ok) {
+      EXPECT_EQ(layout.commands.size(), c.items) << c.meaning;
+    }
   }
 }
 
