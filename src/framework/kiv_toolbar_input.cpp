@@ -674,7 +674,7 @@ int CKIVToolBar::OnToolHitTest(gfx::Point point, ui::ToolInfo* info) {
       if (InputIsUserToolCommand(command)) {
         text = button->m_strText;
       } else {
-        text = ui::CommandTooltip(command);
+        text = ui::CommandTooltip(command, s_nResourceModule);
         if (text.size() > kInputMaxTooltipText) text.resize(kInputMaxTooltipText);
       }
     } else {

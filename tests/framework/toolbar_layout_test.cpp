@@ -3,6 +3,7 @@
 // painting through one off-screen buffer.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -18,6 +19,7 @@
 #include "platform/graphics.h"
 #include "platform/window.h"
 #include "platform/window_testing.h"
+#include "resources/accelerators.h"
 #include "resources/resources.h"
 #include "support/screen_capture.h"
 #include "toolbar_fixture.h"
@@ -540,6 +542,70 @@ TEST(ToolbarScreen, DockedBarWithTextLabelsAndLargeIconsAndAFloatingVerticalBar)
     CKIVToolBar::SetLargeIcons(false);
     floating.Destroy();
     docked.Destroy();
+  }
+  CKIVToolBar::CleanUpImages();
+  CKIVToolBar::SetSizes({23, 22}, {16, 15});
+  CKIVToolBar::s_nResourceModule = res::kProgramModule;
+  res::UnregisterModule(module);
+  ui::testing::ResetPlatform();
+}
+
+// The hot button under the pointer and its tooltip with the command's key:
+// the frame is compared with its own image, and the tooltip, a window of
+// its own below the pointer, is photographed with it.
+TEST(ToolbarScreen, HotButtonAndItsTooltipWithTheKey) {
+  if (!ui::HasDisplay()) GTEST_SKIP() << "needs a display (runs under Xvfb)";
+  for (const char* program : {"import", "convert", "compare", "xdotool"})
+    if (!ui::testing::ProgramAvailable(program))
+      GTEST_SKIP() << "needs " << program;
+  ui::testing::ResetPlatform();
+  ui::testing::UseManualClock();
+  KIVGlobal().UpdateSysColors();
+  KIVGlobal().UpdateFonts();
+  const res::ModuleId module = res::RegisterModule(&IconModule());
+  ASSERT_NE(module, res::kNoModule);
+  CKIVToolBar::s_nResourceModule = module;
+  {
+    HookFrame frame;
+    ASSERT_TRUE(frame.Make({60, 40, 60 + 300, 40 + 160}, "Hot button"));
+    const ui::ACCEL_ENTRY keys[] = {{ui::kAccelVirtualKey | ui::kAccelControl, 'S', 40102}};
+    frame.SetAccelerators(ui::CreateAccelTable(keys));
+    CKIVToolBar bar;
+    ASSERT_TRUE(bar.Create(&frame, ui::ws::kChild | ui::ws::kVisible | ui::cbrs::kTop |
+                                       ui::cbrs::kToolTips | ui::cbrs::kFlyBy));
+    bar.EnableDocking(ui::cbrs::kAlignAny);
+    ASSERT_TRUE(bar.LoadFromResource(kIconsId));
+    ASSERT_TRUE(ui::DockControlBar(&frame, &bar, ui::idw::kDockBarTop));
+    ASSERT_TRUE(screencap::ShowFrame(&frame));
+
+    gfx::Rect save;
+    bar.GetItemRect(1, &save);
+    const gfx::Point centre{(save.left + save.right) / 2, (save.top + save.bottom) / 2};
+    // The display's own pointer goes there too, or its next move would
+    // take the tip away.
+    const gfx::Point onScreen = bar.ClientToScreen(centre);
+    screencap::RunProgram(
+        {"xdotool", "mousemove", std::to_string(onScreen.x), std::to_string(onScreen.y)});
+    ui::testing::SyncWithDisplay();
+    ui::testing::RunUntilIdle();
+    ui::testing::MouseMove(&bar, centre);
+    ui::testing::RunUntilIdle();
+    EXPECT_EQ(bar.GetHighlightedButton(), 1);
+    // The hot look first, before the tip covers part of the frame.
+    EXPECT_EQ(CompareWithScreen(&frame, "hot"), "0");
+
+    ui::testing::AdvanceClock(600);
+    ui::testing::RunUntilIdle();
+    ui::ToolInfo tool;
+    ASSERT_TRUE(bar.m_pToolTip && bar.m_pToolTip->GetCurrentTool(&tool));
+    EXPECT_EQ(tool.text, "Save (Ctrl+S)");
+    ASSERT_TRUE(screencap::ShowFrame(bar.m_pToolTip.get()));
+    const gfx::Rect tip = bar.m_pToolTip->GetWindowRect();
+    const gfx::Rect top = frame.GetWindowRect();
+    EXPECT_TRUE(screencap::Screenshot({top.left, top.top, std::max(top.right, tip.right),
+                                       std::max(top.bottom, tip.bottom)},
+                                      "toolbar_screen_hot_with_tip_shot.png"));
+    bar.Destroy();
   }
   CKIVToolBar::CleanUpImages();
   CKIVToolBar::SetSizes({23, 22}, {16, 15});
