@@ -9,6 +9,7 @@
 #include "framework/kiv_toolbar_customize.h"
 #include "platform/controls_bands.h"
 #include "platform/docking.h"
+#include "platform/menu.h"
 
 namespace {
 
@@ -601,6 +602,15 @@ void CKIVToolBar::PaintSeparator(gfx::DrawContext& dc, const gfx::Rect& rect, bo
 void CKIVToolBar::OnSize() {
   if (IsCustomizeMode() && !m_bLocked) OnCancelMode();
   PlaceButtons();
+  // A floating bar's frame is neither minimised, maximised nor restored, and
+  // a bar that may not close keeps its frame from closing it.
+  if (ui::MiniDockFrameWindow* mini = ui::FloatingFrameOf(this)) {
+    if (ui::Menu* menu = ui::GetSystemMenu(mini, false)) {
+      for (uint32_t command : {ui::sc::kRestore, ui::sc::kMinimize, ui::sc::kMaximize})
+        menu->Delete(command, ui::mf::kByCommand);
+      if (!IsClosable()) menu->EnableItem(ui::sc::kClose, ui::mf::kByCommand | ui::mf::kGrayed);
+    }
+  }
 }
 
 void CKIVToolBar::OnWindowPosChanging() {

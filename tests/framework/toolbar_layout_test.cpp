@@ -17,6 +17,7 @@
 #include "platform/control_bar.h"
 #include "platform/docking.h"
 #include "platform/graphics.h"
+#include "platform/menu.h"
 #include "platform/window.h"
 #include "platform/window_testing.h"
 #include "resources/accelerators.h"
@@ -351,6 +352,34 @@ TEST_F(ToolbarLayoutTest, DockedAndFloatingBarsPlaceTheirButtonsInTheirClient) {
   EXPECT_EQ(bar.GetClientRect().Width(), 23);
   EXPECT_EQ(Rect(bar.GetButton(0)->m_rect), "0,1,23,23");
   EXPECT_EQ(Rect(bar.GetButton(2)->m_rect), "0,45,23,67");
+}
+
+// The floating frame of a bar offers neither minimise, maximise nor restore;
+// Close stays for a bar that may close and is greyed for one that may not.
+TEST_F(ToolbarLayoutTest, AFloatingBarsFrameOffersOnlyMoveAndClose) {
+  struct StayingBar : CKIVToolBar {
+    bool IsClosable() const override { return false; }
+  };
+  HookFrame frame;
+  ASSERT_TRUE(frame.Make({0, 0, 600, 400}));
+  CKIVToolBar closable;
+  StayingBar staying;
+  for (CKIVToolBar* bar : {&closable, static_cast<CKIVToolBar*>(&staying)}) {
+    SCOPED_TRACE(bar == &closable ? "closable" : "staying");
+    ASSERT_TRUE(bar->Create(&frame));
+    bar->EnableDocking(ui::cbrs::kAlignAny);
+    AddButtons(*bar, 3);
+    ASSERT_TRUE(ui::FloatControlBar(&frame, bar, {200, 200}));
+    ui::Window* mini = ui::FloatingFrameOf(bar);
+    ASSERT_NE(mini, nullptr);
+    ui::Menu* menu = ui::GetSystemMenu(mini, false);
+    ASSERT_NE(menu, nullptr);
+    for (uint32_t command : {ui::sc::kRestore, ui::sc::kMinimize, ui::sc::kMaximize})
+      EXPECT_EQ(menu->GetState(command, ui::mf::kByCommand), 0xFFFFFFFFu) << command;
+    const uint32_t close = menu->GetState(ui::sc::kClose, ui::mf::kByCommand);
+    ASSERT_NE(close, 0xFFFFFFFFu);
+    EXPECT_EQ((close & ui::mf::kGrayed) != 0, bar == &staying);
+  }
 }
 
 TEST_F(ToolbarLayoutTest, ATransparentBarShowsItsParentsBackgroundBetweenButtons) {
