@@ -52,6 +52,7 @@ class DataObject;
 struct ToolInfo;
 }  // namespace ui
 class CKIVImageList;
+class CKIVPopupMenu;
 
 // Toolbar button style bits.
 namespace tbbs {
@@ -130,7 +131,9 @@ class CKIVToolbarButton : public ui::ArchiveObject {
   // Draws the entry of the customise dialog's command list; its width.
   virtual int32_t DrawInCommandList(gfx::DrawContext& dc, const gfx::Rect& rect, bool selected);
   virtual bool IsPopupOpen() const { return false; }
-  virtual bool OnBeforeDrag() const { return true; }
+  // Whether a drag may start (a menu button first closes the popups open
+  // inside its own).
+  virtual bool OnBeforeDrag() { return true; }
   // Asks the top-level frame (KIVFrameHooks::OnMenuItemToolHitTest).
   virtual bool AskFrameForTooltip(ui::Window* bar, ui::ToolInfo* info);
   virtual void OnQuickCustomizeDrop() {}
@@ -218,6 +221,15 @@ class KIVFrameHooks {
   virtual bool OnMenuItemToolHitTest(CKIVToolbarButton*, ui::ToolInfo*) { return false; }
   // Whether the bar is one of the frame's user-defined toolbars.
   virtual bool IsUserDefinedToolbar(const ui::Window*) const { return false; }
+  // A framework popup menu is shown (null: the chain closed); false refuses
+  // it, and the popup closes.
+  virtual bool OnShowPopupMenu(CKIVPopupMenu*) { return true; }
+  // A popup menu closes.
+  virtual void OnClosePopupMenu(CKIVPopupMenu*) {}
+  // Draws a menu item's image for an item that has none; true when drawn.
+  virtual bool OnDrawMenuImage(gfx::DrawContext&, CKIVToolbarButton*, const gfx::Rect&) {
+    return false;
+  }
 };
 // The hooks of the window's top-level frame; null when it has none.
 KIVFrameHooks* KIVFrameHooksOf(const ui::Window* window);

@@ -1,0 +1,143 @@
+// The framework's popup menu: a borderless top-level window, shown topmost
+// without taking the activation, that holds one items bar and draws the
+// menu border around it. Every drop-down menu, sub-menu and context menu is
+// one. Popups form a chain: a sub-menu knows the button it was opened from
+// (its parent button), and through that button's bar its parent popup. The
+// window places itself on the screen, prepares its items (recent files, user
+// tools), answers the menu keys, routes the chosen command and closes the
+// chain; the frame is told through its hooks (KIVFrameHooks).
+//
+// The one open chain is the process's: its innermost popup is the active
+// popup menu, to which the frames (and, until every frame does, the
+// program's hook) route keys and clicks (KIVPopupMenuProcessKey,
+// KIVPopupMenuProcessClick).
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "framework/kiv_menu_button.h"
+#include "framework/kiv_popup_menu_bar.h"
+#include "platform/window.h"
+
+namespace ui {
+class Menu;
+}  // namespace ui
+
+class CKIVPopupMenu : public ui::Window {
+ public:
+  // Where the popup lies from its parent button.
+  enum DropDirection { kDropNone = 0, kDropDown = 1, kDropUp = 2, kDropRight = 3, kDropLeft = 4 };
+  // HitTest's answers.
+  enum HitResult {
+    kHitMenu = 0,
+    kHitRightShadow = 1,
+    kHitBottomShadow = 2,
+    kHitOutside = 4,
+    kHitTearOff = 5
+  };
+  // The items bar's id.
+  static constexpr int kMenuBarId = 1;
+
+  CKIVPopupMenu();
+  // A popup the customise dialog shows to edit a context menu, with a
+  // caption.
+  CKIVPopupMenu(void* menuPage, const std::string& caption);
+  ~CKIVPopupMenu() override;
+
+  static const ui::RuntimeClass* Class();
+
+  virtual CKIVPopupMenuBar* GetMenuBar() { return &m_wndMenuBar; }
+  // The items bar runs a chosen command: the popup neither closes on losing
+  // the activation nor on a click outside.
+  virtual bool IsInCommand() const;
+  // Tearing off comes with the tear-off menus.
+  virtual bool TearOff(gfx::Point) { return false; }
+  // Shows the popup at a screen point (-1, -1: 5 pixels right of and below
+  // the owner's client origin) with the items of the menu. The popup takes
+  // the menu (destroyed with it); the second form leaves the menu its
+  // caller's. ownMessage: commands go to the owner. False when the window
+  // could not be made (nothing is left open).
+  virtual bool Create(ui::Window* owner, int32_t x, int32_t y, std::unique_ptr<ui::Menu> menu,
+                      bool locked = false, bool ownMessage = false);
+  bool Create(ui::Window* owner, int32_t x, int32_t y, ui::Menu* menu, bool locked = false,
+              bool ownMessage = false);
+
+  // Closes this level (setFocus: the bar that opened the chain takes the
+  // focus).
+  void CloseMenu(bool setFocus = false);
+  CKIVPopupMenu* GetParentPopup() const;
+  CKIVToolBar* GetParentToolBar() const;
+  CKIVToolbarMenuButton* GetParentButton() const { return m_pParentBtn; }
+  void SetParentButton(CKIVToolbarMenuButton* button) { m_pParentBtn = button; }
+  CKIVToolbarMenuButton* GetHighlightedMenuButton();
+  // kHitMenu .. kHitTearOff for a screen point.
+  int HitTest(gfx::Point screen) const;
+  // Makes the popup the active one and asks the frame (KIVFrameHooks::
+  // OnShowPopupMenu); a refusal closes it (false). Null popup: the chain
+  // closed.
+  static bool ActivatePopupMenu(ui::Window* frame, CKIVPopupMenu* popup);
+  void ShowAllCommands();
+  void SaveEditedItems();
+  // Places and sizes the popup within the work area nearest its location.
+  void RecalcLayout();
+  // Fills the items bar (the menu, recent files, user tools); false when
+  // the import failed or the frame refused the popup.
+  bool InitMenuBar();
+
+  ui::Window* GetMessageWnd() const { return m_pMessageWnd; }
+  void SetMessageWnd(ui::Window* window) { m_pMessageWnd = window; }
+  ui::Menu* GetMenu() const;
+  int GetDropDirection() const { return m_DropDirection; }
+  void SetDropDirection(int direction) { m_DropDirection = direction; }
+  bool IsScrollable() const { return m_bScrollable; }
+  bool IsClosing() const { return m_bIsClosing; }
+  gfx::Point GetLocation() const { return m_ptLocation; }
+  gfx::Size GetFinalSize() const { return m_FinalSize; }
+
+  // The active popup (the innermost of the open chain), or null.
+  static CKIVPopupMenu* GetActiveMenu();
+  // The popup whose commands go to a dialog, or null.
+  static CKIVPopupMenu* GetActiveDialogPopup();
+
+  ui::LRESULT WindowProc(uint32_t message, ui::WPARAM wParam, ui::LPARAM lParam) override;
+  // The object deletes itself once its window is gone.
+  void PostNcDestroy() override;
+
+  bool m_bCloseParentToo = true;
+  ui::Window* m_pMessageWnd = nullptr;
+  CKIVToolbarMenuButton* m_pParentBtn = nullptr;
+  int m_DropDirection = kDropNone;
+  CKIVPopupMenuBar m_wndMenuBar;
+  gfx::Point m_ptLocation{0, 0};
+  gfx::Point m_ptLocationInitial{0, 0};
+  gfx::Size m_FinalSize{0, 0};
+  int m_iMenuBarHeight = 0;
+  bool m_bShown = false;
+  bool m_bIsClosing = false;
+  void* m_pMenuPage = nullptr;
+  std::string m_strCaption;
+  bool m_bScrollable = false;
+  int m_iShadowSize = 0;
+
+ protected:
+  int OnCreatePopup();
+  void OnDestroyPopup();
+  void OnKeyDown(uint32_t key);
+  void OnPaintPopup();
+
+ private:
+  bool CreateWindowAt(ui::Window* owner, int32_t x, int32_t y, bool locked, bool ownMessage);
+  ui::Menu* m_hMenu = nullptr;
+  uint64_t m_menuSerial = 0;
+  std::unique_ptr<ui::Menu> m_ownedMenu;
+};
+
+// What a frame does with input while a popup menu is open. A key goes to
+// the active popup (true: taken). A click (mouse-down or -up message, screen
+// point, the window it was meant for): in the popup's shadow it closes the
+// popup (true); on the button that opened it, it is taken; elsewhere the
+// popup closes unless its command runs, and the click goes on (false).
+bool KIVPopupMenuProcessKey(uint32_t key);
+bool KIVPopupMenuProcessClick(uint32_t message, gfx::Point screen, ui::Window* target);
