@@ -51,6 +51,24 @@ ui::Window* PopupFrameOf(const ui::Window* window) {
   return top;
 }
 
+// Takes an item out of the bar as it is, leaving the separators around it:
+// the bar's own removal merges them, which the expansions decide themselves.
+void PopupTakeOut(CKIVPopupMenuBar& bar, int index) {
+  if (index < 0 || index >= bar.GetCount()) return;
+  auto it = bar.m_Buttons.begin();
+  std::advance(it, index);
+  CKIVToolbarButton* gone = *it;
+  bar.m_Buttons.erase(it);
+  for (int* tracked : {&bar.m_iPressed, &bar.m_iHighlighted, &bar.m_iSelected}) {
+    if (*tracked == index)
+      *tracked = -1;
+    else if (*tracked > index)
+      --*tracked;
+  }
+  if (gone == bar.m_pDragButton) bar.m_pDragButton = nullptr;
+  delete gone;
+}
+
 bool PopupIsItemsBar(const ui::Window* bar) {
   return dynamic_cast<const CKIVPopupMenuBar*>(bar) != nullptr;
 }
@@ -99,7 +117,7 @@ void PopupExpandRecentFiles(CKIVPopupMenuBar& bar) {
     }
   }
   if (at < 0) return;
-  bar.RemoveButton(at);
+  PopupTakeOut(bar, at);
   int inserted = 0;
   for (int j = 0; j < list.Count(); ++j) {
     const std::string name = PopupRecentDisplayName(list[j]);
@@ -117,7 +135,7 @@ void PopupExpandRecentFiles(CKIVPopupMenuBar& bar) {
   const CKIVToolbarButton* before = bar.GetButton(at - 1);
   const CKIVToolbarButton* after = bar.GetButton(at);
   if (before != nullptr && before->IsSeparator() && after != nullptr && after->IsSeparator())
-    bar.RemoveButton(at);
+    PopupTakeOut(bar, at);
 }
 
 // The user tools in place of the tools' placeholder, between separators;
@@ -131,14 +149,14 @@ void PopupExpandUserTools(CKIVPopupMenuBar& bar) {
   while (i < bar.GetCount()) {
     const CKIVToolbarButton* b = bar.GetButton(i);
     if (b->IsSeparator() && i > 0 && bar.GetButton(i - 1)->IsSeparator()) {
-      bar.RemoveButton(i);
+      PopupTakeOut(bar, i);
       continue;
     }
     if (b->IsSeparator() || b->m_nCommand != placeholder) {
       ++i;
       continue;
     }
-    bar.RemoveButton(i);
+    PopupTakeOut(bar, i);
     if (expanded) continue;
     expanded = true;
     if (tools.empty()) continue;
@@ -189,10 +207,15 @@ bool PopupFillBar(CKIVPopupMenu* popup, bool hadMenu, bool showAll) {
   PopupExpandRecentFiles(bar);
   PopupExpandUserTools(bar);
 
-  ui::Window* receiver = bar.GetCommandReceiver();
-  if (receiver == nullptr) receiver = PopupFrameOf(popup);
-  if (auto* target = dynamic_cast<ui::CommandTarget*>(receiver))
-    bar.OnUpdateCmdUI(target, false);
+  // The bar names the popup when its commands go to a message window; the
+  // state then comes from that window, else from the frame.
+  for (ui::Window* receiver : {bar.GetCommandReceiver(), popup->GetMessageWnd(),
+                               PopupFrameOf(popup)}) {
+    if (auto* target = dynamic_cast<ui::CommandTarget*>(receiver)) {
+      bar.OnUpdateCmdUI(target, false);
+      break;
+    }
+  }
   return true;
 }
 
@@ -668,6 +691,13 @@ ui::LRESULT CKIVPopupMenu::WindowProc(uint32_t message, ui::WPARAM wParam, ui::L
     case ui::msg::kActivateApp:
       if (wParam == 0 && !CKIVToolBar::IsCustomizeMode() && !IsInCommand()) Send(ui::msg::kClose);
       return 0;
+    case ui::msg::kCommand: {
+      // Commands of the popup's items go to its message window, else to the
+      // frame.
+      ui::Window* to = m_pMessageWnd != nullptr ? m_pMessageWnd : PopupFrameOf(this);
+      if (to != nullptr && to != this && ui::IsWindow(to)) return to->Send(message, wParam, lParam);
+      return 0;
+    }
     case ui::msg::kDestroy:
       OnDestroyPopup();
       return ui::Window::WindowProc(message, wParam, lParam);
