@@ -24,9 +24,12 @@
 #include "platform/sound.h"
 #include "platform/window.h"
 #include "platform/window_testing.h"
+#include "support/screen_capture.h"
 #include "toolbar_fixture.h"
 
-namespace {
+// Named, so that nothing here meets the helpers of the test files built
+// with this one.
+namespace popup_window_test {
 
 constexpr uint32_t kNew = 57600;
 constexpr uint32_t kOpen = 57601;
@@ -370,6 +373,7 @@ TEST_F(PopupMenuTest, NearTheRightEdgeASubMenuOpensLeftOfItsParent) {
     EXPECT_EQ(sub->GetParentPopup(), parent);
     EXPECT_EQ(sub->GetParentToolBar(), parent->GetMenuBar());
     EXPECT_EQ(CKIVPopupMenu::GetActiveMenu(), sub);
+    EXPECT_EQ(OpenPopups(), (std::vector<CKIVPopupMenu*>{sub, parent})) << "the sub-menu on top";
     const gfx::Rect p = parent->GetWindowRect();
     const gfx::Rect s = sub->GetWindowRect();
     if (c.left) {
@@ -586,4 +590,78 @@ TEST_F(PopupMenuTest, TheChosenCommandReachesTheFrameAndIsCounted) {
   bar.Destroy();
 }
 
-}  // namespace
+// The window's image and the screen's pixels of it, saved side by side;
+// the count of pixels that differ.
+std::string PopupCompareWithScreen(ui::Window* top, const std::string& name) {
+  EXPECT_TRUE(screencap::ShowFrame(top));
+  const std::unique_ptr<gfx::Bitmap> image = top->ComposeImage();
+  if (!image) return "no image";
+  const std::string window = "popup_screen_" + name + "_window.png";
+  const std::string shot = "popup_screen_" + name + "_shot.png";
+  if (!gfx::SavePng(*image, window)) return "not saved";
+  if (!screencap::Screenshot(top->GetWindowRect(), shot)) return "no screenshot";
+  std::string differing;
+  screencap::RunProgram(
+      {"sh", "-c", "compare -metric AE " + shot + " " + window + " null: 2>&1"}, &differing);
+  return differing;
+}
+
+// An open menu with a sub-menu open beside it: the items' mnemonics are
+// underlined and the sub-menu's item has its arrow. Each popup's own image
+// must reach the screen as it is.
+TEST(PopupScreen, OpenPopupWithSubMenu) {
+  if (!ui::HasDisplay()) GTEST_SKIP() << "needs a display (runs under Xvfb)";
+  for (const char* program : {"import", "convert", "compare"})
+    if (!ui::testing::ProgramAvailable(program))
+      GTEST_SKIP() << "needs " << program << " (imagemagick)";
+  ui::testing::ResetPlatform();
+  KIVGlobal().UpdateSysColors();
+  KIVGlobal().UpdateFonts();
+  CKIVToolbarMenuButton::Class();
+  {
+    PopupFrame frame;
+    ASSERT_TRUE(frame.Make({60, 40, 60 + 420, 40 + 300}, "Popup menus"));
+    CKIVToolBar bar;
+    ASSERT_TRUE(bar.Create(&frame, ui::ws::kChild | ui::ws::kVisible | ui::cbrs::kTop));
+    bar.EnableDocking(ui::cbrs::kAlignAny);
+    const std::vector<Item> items = {
+        {kNew, "&New\tCtrl+N", {}},
+        {kOpen, "&Open...", {}},
+        {0, "&Export", {{kCut, "&Glyphs", {}}, {kCopy, "&Metrics", {}}}},
+        {},
+        {kExit, "E&xit", {}}};
+    std::unique_ptr<ui::Menu> menu = MakeMenu(items);
+    auto* title = new CKIVToolbarMenuButton(0, menu.get(), -1, "&File");
+    title->m_bShowText = true;
+    title->m_bShowImage = false;
+    ASSERT_GE(bar.InsertButton(title), 0);
+    ASSERT_TRUE(ui::DockControlBar(&frame, &bar, ui::idw::kDockBarTop));
+    bar.RecalcBarLayout();
+    ASSERT_TRUE(screencap::ShowFrame(&frame));
+
+    ASSERT_TRUE(title->OpenPopupMenu(&bar));
+    CKIVPopupMenu* popup = title->m_popupMenu;
+    ASSERT_NE(popup, nullptr);
+    auto* exportItem = dynamic_cast<CKIVToolbarMenuButton*>(popup->GetMenuBar()->GetButton(2));
+    ASSERT_NE(exportItem, nullptr);
+    // The menu is photographed before its sub-menu opens over its border.
+    popup->GetMenuBar()->m_iHighlighted = 2;
+    EXPECT_EQ(PopupCompareWithScreen(popup, "menu"), "0");
+    ASSERT_TRUE(exportItem->OpenPopupMenu(popup->GetMenuBar()));
+    CKIVPopupMenu* sub = exportItem->m_popupMenu;
+    ASSERT_NE(sub, nullptr);
+    EXPECT_EQ(PopupCompareWithScreen(sub, "submenu"), "0");
+    // The whole scene, for the eye.
+    const gfx::Rect f = frame.GetWindowRect();
+    const gfx::Rect s = sub->GetWindowRect();
+    EXPECT_TRUE(screencap::Screenshot(
+        {f.left, f.top, std::max(f.right, s.right), std::max(f.bottom, s.bottom)},
+        "popup_screen_scene_shot.png"));
+    popup->CloseMenu();
+    bar.Destroy();
+  }
+  CKIVToolBar::CleanUpImages();
+  ui::testing::ResetPlatform();
+}
+
+}  // namespace popup_window_test
