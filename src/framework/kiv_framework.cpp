@@ -7,6 +7,7 @@
 #include "framework/kiv_global_data.h"
 #include "framework/kiv_image_list.h"
 #include "framework/kiv_keyboard.h"
+#include "framework/kiv_menu_store.h"
 #include "framework/kiv_toolbar.h"
 
 namespace {
@@ -129,6 +130,7 @@ void KIVCleanUp() {
   CKIVMenuImages::CleanUp();
   KIVCommandImages::Instance().CleanUp();
   CKIVKeyboardManager::FreeCaches();
+  KIVMenuStore().CleanUp();
   // The toolbars' shared images and default images, when a bar loaded any.
   if (CKIVToolBar::s_Images.GetCount() > 0 || !CKIVToolBar::s_DefaultImages.empty())
     CKIVToolBar::CleanUpImages();
