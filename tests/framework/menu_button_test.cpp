@@ -11,8 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "framework/kiv_commands_usage.h"
 #include "framework/kiv_framework.h"
 #include "framework/kiv_global_data.h"
+#include "framework/kiv_popup_menu.h"
 #include "framework/kiv_popup_menu_bar.h"
 #include "framework/kiv_toolbar.h"
 #include "framework/kiv_workspace.h"
@@ -537,6 +539,153 @@ TEST_F(MenuButtonTest, TheBarDecidesArrowAndLook) {
     EXPECT_EQ(button->m_bShowText && !button->m_bShowImage, c.textOnly);
     EXPECT_EQ(button->m_parentWnd, bar);
   }
+}
+
+// ---------------------------------------------------------------------------
+// Opening and closing the popup for real.
+
+// A frame that records the commands it is sent.
+class CommandFrame : public toolbar_test::HookFrame {
+ public:
+  ui::LRESULT WindowProc(uint32_t message, ui::WPARAM wParam, ui::LPARAM lParam) override {
+    if (message == ui::msg::kCommand) commands.push_back(uint32_t(wParam & 0xFFFF));
+    return HookFrame::WindowProc(message, wParam, lParam);
+  }
+  std::vector<uint32_t> commands;
+};
+
+class MenuButtonPopupTest : public MenuButtonTest {
+ protected:
+  void SetUp() override {
+    MenuButtonTest::SetUp();
+    ui::testing::UseManualClock();
+    menu_sound_testing::SetPlayer([](const std::string&) {});
+    ASSERT_TRUE(frame_.Make({100, 100, 700, 400}));
+  }
+  void TearDown() override {
+    // Popups a test left open close before the platform goes.
+    for (int guard = 0; guard < 8 && CKIVPopupMenu::GetActiveMenu() != nullptr; ++guard)
+      CKIVPopupMenu::GetActiveMenu()->CloseMenu(false);
+    StopMenuSounds();
+    menu_sound_testing::SetPlayer(nullptr);
+    KIVCommandsUsage().ClearCounts();
+    MenuButtonTest::TearDown();
+  }
+  // A bar in the frame holding the button, laid out.
+  void MakeBar(CKIVToolBar& bar, CKIVToolbarMenuButton* button) {
+    ASSERT_TRUE(bar.Create(&frame_));
+    ASSERT_GE(bar.InsertButton(button), 0);
+    if (auto* site = dynamic_cast<ui::ControlBarSite*>(bar.GetParent())) site->RecalcLayout();
+    ui::testing::RunUntilIdle();
+    bar.PlaceButtons();
+    ASSERT_GT(button->m_rect.Width(), 0);
+  }
+  // A menu button with a menu of "Open" and a "More" sub-menu.
+  static CKIVToolbarMenuButton* MenuButton(uint32_t command) {
+    auto menu = ui::Menu::CreatePopup();
+    menu->Append(ui::mf::kString, 57601, "&Open");
+    auto more = ui::Menu::CreatePopup();
+    more->Append(ui::mf::kString, 57603, "&Save");
+    menu->AppendSubMenu(ui::mf::kPopup, std::move(more), "&More");
+    return new CKIVToolbarMenuButton(command, menu.get(), -1, "Go");
+  }
+
+  CommandFrame frame_;
+};
+
+// A drop-down button with a command is split: the arrow opens the menu,
+// the main part sends the command. Without a command the whole button
+// opens the menu. A second press on an open menu closes it.
+TEST_F(MenuButtonPopupTest, SplitButtonOpensOnTheArrowAndSendsOnTheMainPart) {
+  struct Case {
+    const char* name;
+    uint32_t command;
+    bool onArrow;
+    bool opens;
+  };
+  const Case cases[] = {
+      {"main part", 57600, false, false},
+      {"arrow", 57600, true, true},
+      {"title, main part", 0, false, true},
+      {"title, arrow", 0, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    frame_.commands.clear();
+    CKIVToolBar bar;
+    CKIVToolbarMenuButton* button = MenuButton(c.command);
+    MakeBar(bar, button);
+    ASSERT_TRUE(button->m_drawDownArrow);
+    const gfx::Rect r = button->m_rect;
+    const gfx::Point at{c.onArrow ? r.right - 3 : r.left + 3, (r.top + r.bottom) / 2};
+    ui::testing::Click(&bar, at);
+    ui::testing::RunUntilIdle();
+    EXPECT_EQ(button->IsPopupOpen(), c.opens);
+    EXPECT_EQ(frame_.commands, c.opens ? std::vector<uint32_t>{} : std::vector<uint32_t>{57600});
+    if (c.opens) {
+      // A title opens from anywhere: its press counts as one on the arrow.
+      EXPECT_TRUE(button->m_clickedOnArrow);
+      CKIVPopupMenu* popup = button->m_popupMenu;
+      ASSERT_NE(popup, nullptr);
+      EXPECT_EQ(popup->GetParentButton(), button);
+      // Below the item, dropping down.
+      const gfx::Rect screen = bar.ClientToScreen(r);
+      EXPECT_EQ(popup->m_ptLocationInitial.x, screen.left);
+      EXPECT_EQ(popup->m_ptLocationInitial.y, screen.bottom - 1);
+      EXPECT_EQ(popup->GetDropDirection(), CKIVPopupMenu::kDropDown);
+      EXPECT_EQ(popup->GetMenuBar()->GetCount(), 2);
+      // The same press again closes it.
+      EXPECT_TRUE(button->OnClick(&bar, false));
+      ui::testing::RunUntilIdle();
+      EXPECT_FALSE(button->IsPopupOpen());
+      EXPECT_TRUE(frame_.commands.empty());
+    }
+  }
+}
+
+// A sub-menu opens right of its menu, its top two pixels above the item's;
+// cancelling the outer button closes the whole chain, innermost first.
+TEST_F(MenuButtonPopupTest, SubMenuOpensBesideItsMenuAndCancelClosesTheChain) {
+  CKIVToolBar bar;
+  CKIVToolbarMenuButton* button = MenuButton(0);
+  MakeBar(bar, button);
+  ASSERT_TRUE(button->OpenPopupMenu(&bar));
+  EXPECT_FALSE(button->OpenPopupMenu(&bar));  // one popup at a time
+  CKIVPopupMenu* popup = button->m_popupMenu;
+  ASSERT_NE(popup, nullptr);
+  ui::testing::RunUntilIdle();
+  CKIVPopupMenuBar* items = popup->GetMenuBar();
+  auto* more = dynamic_cast<CKIVToolbarMenuButton*>(items->GetButton(1));
+  ASSERT_NE(more, nullptr);
+  EXPECT_TRUE(more->m_menuMode);
+  ASSERT_TRUE(more->OpenPopupMenu());
+  CKIVPopupMenu* sub = more->m_popupMenu;
+  ASSERT_NE(sub, nullptr);
+  EXPECT_EQ(sub->GetDropDirection(), CKIVPopupMenu::kDropRight);
+  EXPECT_EQ(sub->m_ptLocationInitial.x, items->GetWindowRect().right + 1);
+  EXPECT_EQ(sub->m_ptLocationInitial.y, items->ClientToScreen(more->m_rect).top - 2);
+  EXPECT_EQ(sub->GetParentPopup(), popup);
+
+  button->OnCancel();
+  ui::testing::RunUntilIdle();
+  EXPECT_FALSE(button->IsPopupOpen());
+  EXPECT_EQ(CKIVPopupMenu::GetActiveMenu(), nullptr);
+}
+
+// While the popup runs a command it stays open through a cancel.
+TEST_F(MenuButtonPopupTest, CancelWaitsForARunningCommand) {
+  CKIVToolBar bar;
+  CKIVToolbarMenuButton* button = MenuButton(0);
+  MakeBar(bar, button);
+  ASSERT_TRUE(button->OpenPopupMenu(&bar));
+  CKIVPopupMenu* popup = button->m_popupMenu;
+  popup->GetMenuBar()->SetInCommand(true);
+  button->OnCancel();
+  EXPECT_EQ(button->m_popupMenu, popup);
+  popup->GetMenuBar()->SetInCommand(false);
+  button->OnCancel();
+  ui::testing::RunUntilIdle();
+  EXPECT_FALSE(button->IsPopupOpen());
 }
 
 }  // namespace menu_button_test
