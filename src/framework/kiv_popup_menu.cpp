@@ -2,80 +2,773 @@
 // closing the chain, and the input a frame hands to an open popup.
 #include "framework/kiv_popup_menu.h"
 
+#include <algorithm>
+#include <filesystem>
+#include <string>
+
+#include "framework/kiv_command_images.h"
+#include "framework/kiv_commands_usage.h"
+#include "framework/kiv_global_data.h"
+#include "framework/kiv_menu_store.h"
+#include "framework/kiv_user_tools.h"
+#include "platform/application.h"
+#include "platform/command.h"
 #include "platform/menu.h"
+
+namespace {
+
+constexpr char kPopupClassName[] = "KIVPopupMenu";
+// The recent-file list's placeholder item, replaced by the list's entries.
+constexpr char kPopupRecentFileText[] = "Recent File";
+
+// The innermost popup of the open chain, and the popup whose commands go to
+// a dialog.
+CKIVPopupMenu* g_popupActive = nullptr;
+CKIVPopupMenu* g_popupDialog = nullptr;
+// The popup whose window is being made: a refusal or a close while its
+// window is created is finished by Create once the platform is done with the
+// window, and Create learns here whether the object is gone.
+CKIVPopupMenu* g_popupCreating = nullptr;
+bool g_popupCreatingGone = false;
+
+bool PopupRegisterClass() {
+  if (ui::FindWindowClass(kPopupClassName) != nullptr) return true;
+  ui::WindowClass cls;
+  cls.name = kPopupClassName;
+  cls.style = ui::cs::kSaveBits;
+  cls.cursor = ui::LoadStandardCursor(ui::cursor_id::kArrow);
+  cls.backgroundColor = ui::color::kButtonFace + 1;
+  return ui::RegisterWindowClass(cls);
+}
+
+// The frame a popup serves: popups and floating bars are owned by the frame
+// they came from.
+ui::Window* PopupFrameOf(const ui::Window* window) {
+  if (window == nullptr) return nullptr;
+  ui::Window* top = window->GetTopLevel();
+  for (int guard = 0; top != nullptr && top->GetOwner() != nullptr && guard < 16; ++guard)
+    top = top->GetOwner()->GetTopLevel();
+  return top;
+}
+
+// Takes an item out of the bar as it is, leaving the separators around it:
+// the bar's own removal merges them, which the expansions decide themselves.
+void PopupTakeOut(CKIVPopupMenuBar& bar, int index) {
+  if (index < 0 || index >= bar.GetCount()) return;
+  auto it = bar.m_Buttons.begin();
+  std::advance(it, index);
+  CKIVToolbarButton* gone = *it;
+  bar.m_Buttons.erase(it);
+  for (int* tracked : {&bar.m_iPressed, &bar.m_iHighlighted, &bar.m_iSelected}) {
+    if (*tracked == index)
+      *tracked = -1;
+    else if (*tracked > index)
+      --*tracked;
+  }
+  if (gone == bar.m_pDragButton) bar.m_pDragButton = nullptr;
+  delete gone;
+}
+
+bool PopupIsItemsBar(const ui::Window* bar) {
+  return dynamic_cast<const CKIVPopupMenuBar*>(bar) != nullptr;
+}
+
+bool PopupRectHas(const gfx::Rect& r, gfx::Point p) {
+  return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom;
+}
+
+// The text an item is recognised by: without mnemonic marks and without the
+// shortcut after a tab.
+std::string PopupPlainText(const std::string& text) {
+  std::string plain;
+  const std::string before = text.substr(0, text.find('\t'));
+  for (size_t i = 0; i < before.size(); ++i) {
+    if (before[i] == '&' && i + 1 < before.size()) ++i;
+    plain += before[i];
+  }
+  return plain;
+}
+
+// The name a recent file shows in a menu: the file's name with its "&"
+// doubled, so that it gives no mnemonic of its own.
+std::string PopupRecentDisplayName(const std::string& path) {
+  std::string name = std::filesystem::path(path).filename().string();
+  std::string escaped;
+  for (char c : name) {
+    if (c == '&') escaped += '&';
+    escaped += c;
+  }
+  return escaped;
+}
+
+// The recent files in place of the "Recent File" placeholder. With no file
+// to show, the placeholder goes with one of the separators around it.
+void PopupExpandRecentFiles(CKIVPopupMenuBar& bar) {
+  ui::Application* app = ui::Application::Current();
+  if (app == nullptr || CKIVToolBar::IsCustomizeMode()) return;
+  const ui::RecentFileList& list = app->recentFiles();
+  int at = -1;
+  for (int i = 0; i < bar.GetCount(); ++i) {
+    const CKIVToolbarButton* b = bar.GetButton(i);
+    if (b->m_nCommand == kiv_cmd::kFirstRecentFile &&
+        PopupPlainText(b->m_strText) == kPopupRecentFileText) {
+      at = i;
+      break;
+    }
+  }
+  if (at < 0) return;
+  PopupTakeOut(bar, at);
+  int inserted = 0;
+  for (int j = 0; j < list.Count(); ++j) {
+    const std::string name = PopupRecentDisplayName(list[j]);
+    if (name.empty()) continue;
+    const std::string text = "&" + std::to_string(inserted + 1) + " " + name;
+    auto* item = new CKIVToolbarMenuButton(kiv_cmd::kFirstRecentFile + uint32_t(j), nullptr, -1,
+                                           text.c_str());
+    if (bar.InsertButton(item, at + inserted) < 0) {
+      delete item;
+      continue;
+    }
+    ++inserted;
+  }
+  if (inserted > 0 || at == 0) return;
+  const CKIVToolbarButton* before = bar.GetButton(at - 1);
+  const CKIVToolbarButton* after = bar.GetButton(at);
+  if (before != nullptr && before->IsSeparator() && after != nullptr && after->IsSeparator())
+    PopupTakeOut(bar, at);
+}
+
+// The user tools in place of the tools' placeholder, between separators;
+// doubled separators are dropped on the way.
+void PopupExpandUserTools(CKIVPopupMenuBar& bar) {
+  if (g_pUserToolsManager == nullptr || CKIVToolBar::IsCustomizeMode()) return;
+  const uint32_t placeholder = g_pUserToolsManager->PlaceholderCommand();
+  const auto& tools = g_pUserToolsManager->Tools();
+  bool expanded = false;
+  int i = 0;
+  while (i < bar.GetCount()) {
+    const CKIVToolbarButton* b = bar.GetButton(i);
+    if (b->IsSeparator() && i > 0 && bar.GetButton(i - 1)->IsSeparator()) {
+      PopupTakeOut(bar, i);
+      continue;
+    }
+    if (b->IsSeparator() || b->m_nCommand != placeholder) {
+      ++i;
+      continue;
+    }
+    PopupTakeOut(bar, i);
+    if (expanded) continue;
+    expanded = true;
+    if (tools.empty()) continue;
+    if (i > 0 && !bar.GetButton(i - 1)->IsSeparator()) {
+      bar.InsertSeparator(i);
+      ++i;
+    }
+    for (const auto& tool : tools) {
+      const int image = KIVCommandImages::Instance().GetCmdImage(tool->commandId, true);
+      CKIVToolbarMenuButton* item = nullptr;
+      if (image >= 0) {
+        item = new CKIVToolbarMenuButton(tool->commandId, nullptr, image, tool->label.c_str(),
+                                         true);
+      } else {
+        // No picture of the user's: the item draws the tool's own icon.
+        item = new CKIVToolbarMenuButton();
+        item->m_nCommand = tool->commandId;
+        item->m_strText = tool->label;
+        item->m_iImage = 0;
+        item->m_bUseUserImage = false;
+      }
+      if (bar.InsertButton(item, i) < 0) {
+        delete item;
+        continue;
+      }
+      ++i;
+    }
+    if (i < bar.GetCount()) {
+      bar.InsertSeparator(i);
+      ++i;
+    }
+  }
+}
+
+// Fills the popup's items bar: the menu's items (or what the menu store kept
+// for a menu without a parent button), the recent files, the user tools and
+// their command state. False when the menu could not be read.
+bool PopupFillBar(CKIVPopupMenu* popup, bool hadMenu, bool showAll) {
+  CKIVPopupMenuBar& bar = *popup->GetMenuBar();
+  ui::Menu* menu = popup->GetMenu();
+  if (hadMenu) {
+    const bool fromStore = popup->GetParentButton() == nullptr && !showAll &&
+                           KIVMenuStore().LoadMenuBar(menu, bar);
+    if (!fromStore &&
+        !bar.ImportFromMenu(menu, showAll || popup->GetParentButton() == nullptr))
+      return false;
+  }
+  PopupExpandRecentFiles(bar);
+  PopupExpandUserTools(bar);
+
+  // The bar names the popup when its commands go to a message window; the
+  // state then comes from that window, else from the frame.
+  for (ui::Window* receiver : {bar.GetCommandReceiver(), popup->GetMessageWnd(),
+                               PopupFrameOf(popup)}) {
+    if (auto* target = dynamic_cast<ui::CommandTarget*>(receiver)) {
+      bar.OnUpdateCmdUI(target, false);
+      break;
+    }
+  }
+  return true;
+}
+
+// Runs a step with the popup animation off, as one popup replaces another at
+// once.
+template <typename F>
+void PopupWithoutAnimation(F&& f) {
+  const int saved = CKIVToolBar::s_nMenuAnimation;
+  CKIVToolBar::s_nMenuAnimation = 0;
+  f();
+  CKIVToolBar::s_nMenuAnimation = saved;
+}
+
+}  // namespace
 
 CKIVPopupMenu::CKIVPopupMenu() = default;
 CKIVPopupMenu::CKIVPopupMenu(void* menuPage, const std::string& caption)
     : m_pMenuPage(menuPage), m_strCaption(caption) {}
-CKIVPopupMenu::~CKIVPopupMenu() = default;
+
+CKIVPopupMenu::~CKIVPopupMenu() {
+  if (g_popupActive == this) g_popupActive = nullptr;
+  if (g_popupDialog == this) g_popupDialog = nullptr;
+}
+
 const ui::RuntimeClass* CKIVPopupMenu::Class() {
   static const ui::RuntimeClass* cls =
       ui::RegisterRuntimeClass("CKIVPopupMenu", ui::RuntimeObject::RootClass(), 1, nullptr);
   return cls;
 }
+
 bool CKIVPopupMenu::IsInCommand() const {
   return m_wndMenuBar.IsInCommand();
 }
+
 bool CKIVPopupMenu::Create(ui::Window* owner, int32_t x, int32_t y, std::unique_ptr<ui::Menu> menu,
                            bool locked, bool ownMessage) {
   m_ownedMenu = std::move(menu);
   m_hMenu = m_ownedMenu.get();
+  m_menuSerial = m_hMenu != nullptr ? m_hMenu->serial() : 0;
   return CreateWindowAt(owner, x, y, locked, ownMessage);
 }
+
 bool CKIVPopupMenu::Create(ui::Window* owner, int32_t x, int32_t y, ui::Menu* menu, bool locked,
                            bool ownMessage) {
   m_hMenu = menu;
-  m_menuSerial = menu != nullptr ? menu->serial() : 0;
+  m_menuSerial = menu != nullptr && ui::Menu::IsMenu(menu) ? menu->serial() : 0;
   return CreateWindowAt(owner, x, y, locked, ownMessage);
 }
-bool CKIVPopupMenu::CreateWindowAt(ui::Window*, int32_t, int32_t, bool, bool) {
-  return false;
-}
-void CKIVPopupMenu::CloseMenu(bool) {}
-CKIVPopupMenu* CKIVPopupMenu::GetParentPopup() const {
-  return nullptr;
-}
-CKIVToolBar* CKIVPopupMenu::GetParentToolBar() const {
-  return nullptr;
-}
-CKIVToolbarMenuButton* CKIVPopupMenu::GetHighlightedMenuButton() {
-  return nullptr;
-}
-int CKIVPopupMenu::HitTest(gfx::Point) const {
-  return kHitOutside;
-}
-bool CKIVPopupMenu::ActivatePopupMenu(ui::Window*, CKIVPopupMenu*) {
-  return true;
-}
-void CKIVPopupMenu::ShowAllCommands() {}
-void CKIVPopupMenu::SaveEditedItems() {}
-void CKIVPopupMenu::RecalcLayout() {}
-bool CKIVPopupMenu::InitMenuBar() {
-  return false;
-}
+
 ui::Menu* CKIVPopupMenu::GetMenu() const {
+  // A menu the caller keeps may be gone by now, or another may have taken
+  // its address.
+  if (m_hMenu == nullptr || !ui::Menu::IsMenu(m_hMenu, m_menuSerial)) return nullptr;
   return m_hMenu;
 }
-CKIVPopupMenu* CKIVPopupMenu::GetActiveMenu() {
-  return nullptr;
+
+bool CKIVPopupMenu::CreateWindowAt(ui::Window* owner, int32_t x, int32_t y, bool locked,
+                                   bool ownMessage) {
+  PlayMenuSound(2);
+  if (x != -1 || y != -1)
+    m_ptLocation = {x, y};
+  else if (owner != nullptr && ui::IsWindow(owner))
+    m_ptLocation = owner->ClientToScreen(gfx::Point{5, 5});
+  else
+    m_ptLocation = {0, 0};
+  m_ptLocationInitial = m_ptLocation;
+
+  if (ownMessage) {
+    m_pMessageWnd = owner;
+  } else if (CKIVPopupMenu* parent = GetParentPopup()) {
+    m_pMessageWnd = parent->GetMessageWnd();
+  }
+
+  ui::Window* ownerTop = owner != nullptr && ui::IsWindow(owner) ? owner->GetTopLevel() : nullptr;
+  const uint32_t style = m_pMenuPage != nullptr
+                             ? (ui::ws::kPopupWindow | ui::ws::kDlgFrame)
+                             : ui::ws::kPopup;
+  g_popupCreating = this;
+  g_popupCreatingGone = false;
+  const bool made =
+      PopupRegisterClass() &&
+      ui::Window::Create(kPopupClassName, m_strCaption, style, ui::wsx::kTopMost,
+                         {m_ptLocation.x, m_ptLocation.y, m_ptLocation.x, m_ptLocation.y},
+                         ownerTop, 0);
+  const bool gone = g_popupCreatingGone;
+  g_popupCreating = nullptr;
+  g_popupCreatingGone = false;
+  if (!made) {
+    // Nothing is left open: the object goes with its window, or now.
+    if (!gone) delete this;
+    return false;
+  }
+  m_wndMenuBar.m_bLocked = locked;
+  if (m_bIsClosing) {
+    // The frame refused the popup while it was made.
+    Destroy();
+    return false;
+  }
+  SetWindowPos(ui::kInsertTopMost, 0, 0, 0, 0,
+               ui::swp::kNoMove | ui::swp::kNoSize | ui::swp::kShowWindow |
+                   ui::swp::kNoActivate);
+  m_bShown = true;
+  if (CKIVToolBar::IsCustomizeMode()) m_wndMenuBar.Invalidate();
+  return true;
 }
-CKIVPopupMenu* CKIVPopupMenu::GetActiveDialogPopup() {
-  return nullptr;
-}
-ui::LRESULT CKIVPopupMenu::WindowProc(uint32_t message, ui::WPARAM wParam, ui::LPARAM lParam) {
-  return ui::Window::WindowProc(message, wParam, lParam);
-}
-void CKIVPopupMenu::PostNcDestroy() {}
+
 int CKIVPopupMenu::OnCreatePopup() {
+  const uint32_t style = ui::ws::kChild | ui::ws::kVisible | ui::cbrs::kGripper |
+                         ui::cbrs::kAlignTop | ui::cbrs::kBorderBottom | ui::cbrs::kToolTips |
+                         ui::cbrs::kFlyBy | ui::cbrs::kHideInPlace;
+  // A popup without its items bar still opens (and shows nothing).
+  if (m_wndMenuBar.Create(this, style, kMenuBarId)) InitMenuBar();
   return 0;
 }
-void CKIVPopupMenu::OnDestroyPopup() {}
-void CKIVPopupMenu::OnKeyDown(uint32_t) {}
-void CKIVPopupMenu::OnPaintPopup() {}
 
-bool KIVPopupMenuProcessKey(uint32_t) {
-  return false;
+bool CKIVPopupMenu::InitMenuBar() {
+  if (!PopupFillBar(this, m_hMenu != nullptr, false)) return false;
+  if (!ActivatePopupMenu(PopupFrameOf(this), this)) return false;
+  RecalcLayout();
+  return true;
 }
-bool KIVPopupMenuProcessClick(uint32_t, gfx::Point, ui::Window*) {
+
+void CKIVPopupMenu::ShowAllCommands() {
+  if (!ui::IsWindow(this) || !ui::IsWindow(&m_wndMenuBar)) return;
+  if (!PopupFillBar(this, m_hMenu != nullptr, true)) return;
+  RecalcLayout();
+  m_wndMenuBar.Invalidate();
+}
+
+void CKIVPopupMenu::SaveEditedItems() {
+  if (!CKIVToolBar::IsCustomizeMode()) return;
+  for (CKIVPopupMenu* popup = this; popup != nullptr; popup = popup->GetParentPopup()) {
+    CKIVToolbarMenuButton* button = popup->GetParentButton();
+    if (button == nullptr || !ui::IsWindow(&popup->m_wndMenuBar)) continue;
+    std::unique_ptr<ui::Menu> menu = popup->m_wndMenuBar.ExportToMenu();
+    button->CreateFromMenu(menu.get());
+  }
+}
+
+bool CKIVPopupMenu::ActivatePopupMenu(ui::Window* frame, CKIVPopupMenu* popup) {
+  // Dialog popups come with the framework's dialogs; until then no popup's
+  // commands go to one.
+  g_popupActive = popup;
+  if (frame != nullptr) {
+    auto* hooks = dynamic_cast<KIVFrameHooks*>(frame);
+    if (hooks != nullptr && !hooks->OnShowPopupMenu(popup)) {
+      if (popup != nullptr && !popup->m_bIsClosing) popup->CloseMenu(false);
+      return false;
+    }
+  }
+  // The show-all item of shortened menus comes with them.
+  return true;
+}
+
+CKIVPopupMenu* CKIVPopupMenu::GetActiveMenu() {
+  return g_popupActive;
+}
+
+CKIVPopupMenu* CKIVPopupMenu::GetActiveDialogPopup() {
+  return g_popupDialog;
+}
+
+CKIVPopupMenu* CKIVPopupMenu::GetParentPopup() const {
+  auto* bar = dynamic_cast<CKIVPopupMenuBar*>(GetParentToolBar());
+  if (bar == nullptr) return nullptr;
+  return dynamic_cast<CKIVPopupMenu*>(bar->GetParent());
+}
+
+CKIVToolBar* CKIVPopupMenu::GetParentToolBar() const {
+  if (m_pParentBtn == nullptr) return nullptr;
+  ui::Window* bar = m_pParentBtn->m_parentWnd;
+  if (bar == nullptr || !ui::IsWindow(bar)) return nullptr;
+  return dynamic_cast<CKIVToolBar*>(bar);
+}
+
+CKIVToolbarMenuButton* CKIVPopupMenu::GetHighlightedMenuButton() {
+  return dynamic_cast<CKIVToolbarMenuButton*>(
+      m_wndMenuBar.GetButton(m_wndMenuBar.GetHighlightedButton()));
+}
+
+int CKIVPopupMenu::HitTest(gfx::Point screen) const {
+  if (!ui::IsWindow(this)) return kHitOutside;
+  const gfx::Rect rect = GetWindowRect();
+  if (!PopupRectHas(rect, screen)) return kHitOutside;
+  if (screen.x >= rect.right - m_iShadowSize) return kHitRightShadow;
+  if (screen.y >= rect.bottom - m_iShadowSize) return kHitBottomShadow;
+  return kHitMenu;
+}
+
+void CKIVPopupMenu::RecalcLayout() {
+  if (!ui::IsWindow(this) || !ui::IsWindow(&m_wndMenuBar)) return;
+  const bool customizing = CKIVToolBar::IsCustomizeMode();
+  const gfx::Rect work = ui::GetWorkAreaNearest(m_ptLocation);
+  m_ptLocation.x = std::clamp(m_ptLocation.x, work.left, std::max(work.left, work.right));
+  m_ptLocation.y = std::clamp(m_ptLocation.y, work.top, std::max(work.top, work.bottom));
+
+  const gfx::Size bar = m_wndMenuBar.MeasureButtons(true);
+  const int32_t width = bar.cx + 4;
+  int32_t height = bar.cy + 4;
+  if (m_pMenuPage != nullptr) {
+    height = bar.cy + ui::GetSystemMetric(ui::sm::kCySmCaption) +
+             2 * ui::GetSystemMetric(ui::sm::kCyBorder) + 9;
+  } else if (m_pParentBtn != nullptr && m_pParentBtn->IsTearOffMenu() && !customizing) {
+    height = bar.cy + 14;
+  }
+
+  CKIVPopupMenu* parentPopup = GetParentPopup();
+  CKIVToolBar* parentBar = GetParentToolBar();
+  int32_t x = m_ptLocation.x;
+  int32_t y = m_ptLocation.y;
+  m_bScrollable = false;
+
+  if (x + width > work.right) {
+    const bool sideDocked = parentBar != nullptr && !PopupIsItemsBar(parentBar) &&
+                            !parentBar->IsFloating() &&
+                            (parentBar->GetBarStyle() & ui::cbrs::kOrientVert) != 0;
+    if (parentPopup != nullptr) {
+      x = parentPopup->GetWindowRect().left - width;
+      m_DropDirection = kDropLeft;
+    } else if (sideDocked) {
+      x = parentBar->GetWindowRect().left - width;
+      m_DropDirection = kDropLeft;
+    } else {
+      x = work.right - width - 1;
+      m_DropDirection = kDropNone;
+    }
+    if (x < work.left) {
+      x = work.left;
+      m_DropDirection = kDropNone;
+    }
+  }
+
+  if (y + height > work.bottom) {
+    if (parentPopup == nullptr && parentBar != nullptr) {
+      // A menu from a bar opens above its title when there is room there;
+      // else on the side with more room, scrolling.
+      const gfx::Rect title = parentBar->ClientToScreen(m_pParentBtn->m_rect);
+      y = title.top - height;
+      m_DropDirection = kDropUp;
+      if (y < work.top) {
+        const int32_t above = title.top - work.top;
+        const int32_t below = work.bottom - m_ptLocation.y;
+        if (below < above) {
+          y = work.top;
+          height = above;
+          m_DropDirection = kDropNone;
+        } else {
+          y = m_ptLocation.y;
+          height = below;
+          m_DropDirection = kDropDown;
+        }
+        m_bScrollable = true;
+      }
+    } else {
+      y -= height;
+      // A sub-menu's bottom lines up with the item that opened it.
+      if (parentPopup != nullptr && parentBar != nullptr)
+        y += parentBar->GetButtonRowHeight() + 4;
+      if (y < work.top) {
+        y = work.top;
+        m_DropDirection = kDropNone;
+      }
+      if (y + height > work.bottom) {
+        m_bScrollable = true;
+        height = work.bottom - y;
+      }
+    }
+  }
+
+  m_ptLocation = {x, y};
+  m_FinalSize = {width, height};
+  if (!customizing) {
+    // No shadow yet: the shadow strips come with the animation.
+    m_iShadowSize = 0;
+  }
+  uint32_t flags = ui::swp::kNoZOrder | ui::swp::kNoActivate;
+  if (m_pMenuPage != nullptr) flags |= ui::swp::kNoMove;
+  SetWindowPos(nullptr, x, y, width + m_iShadowSize, height + m_iShadowSize, flags);
+  if (customizing) m_wndMenuBar.PlaceButtons();
+}
+
+void CKIVPopupMenu::CloseMenu(bool setFocus) {
+  if (!ui::IsWindow(this)) return;
+  m_bIsClosing = true;
+  if (CKIVToolBar::IsCustomizeMode()) SaveEditedItems();
+  ui::Window* frame = PopupFrameOf(this);
+  if (CKIVPopupMenu* parent = GetParentPopup()) {
+    m_bCloseParentToo = false;
+    ActivatePopupMenu(frame, parent);
+  } else {
+    ActivatePopupMenu(frame, nullptr);
+    if (g_popupDialog == this) g_popupDialog = nullptr;
+    if (setFocus) {
+      if (CKIVToolBar* bar = GetParentToolBar()) bar->SetFocus();
+    }
+  }
+  // A popup closed while it is made is destroyed by Create.
+  if (g_popupCreating == this) return;
+  Send(ui::msg::kClose);
+}
+
+void CKIVPopupMenu::OnDestroyPopup() {
+  const bool customizing = CKIVToolBar::IsCustomizeMode();
+  ui::Window* frame = PopupFrameOf(this);
+  CKIVPopupMenu* parentPopup = GetParentPopup();
+  CKIVToolBar* parentBar = GetParentToolBar();
+
+  if (customizing && m_wndMenuBar.m_pDragButton != nullptr && !m_wndMenuBar.m_bDragCopy) {
+    const int index = m_wndMenuBar.ButtonToIndex(m_wndMenuBar.m_pDragButton);
+    if (index >= 0) m_wndMenuBar.RemoveButton(index);
+  }
+
+  // A sub-menu still open from one of this popup's items goes first, on its
+  // own: its button is about to go with this popup's items.
+  for (CKIVToolbarButton* b : m_wndMenuBar.GetAllButtons()) {
+    auto* item = dynamic_cast<CKIVToolbarMenuButton*>(b);
+    if (item == nullptr || item->m_popupMenu == nullptr || !ui::IsWindow(item->m_popupMenu))
+      continue;
+    item->m_popupMenu->m_bCloseParentToo = false;
+    item->m_popupMenu->Send(ui::msg::kClose);
+  }
+
+  if (g_popupActive == this)
+    g_popupActive = parentPopup != nullptr && !parentPopup->IsClosing() ? parentPopup : nullptr;
+
+  if (m_pParentBtn != nullptr) {
+    if (customizing) SaveEditedItems();
+    m_pParentBtn->m_popupMenu = nullptr;
+    m_pParentBtn->m_clickedOnArrow = false;
+    if (m_bCloseParentToo && !customizing) {
+      m_pParentBtn = nullptr;
+      if (parentPopup != nullptr) {
+        // The parent's items bar goes with it.
+        parentBar = nullptr;
+        parentPopup->Send(ui::msg::kClose);
+      }
+    }
+  }
+
+  if (auto* hooks = dynamic_cast<KIVFrameHooks*>(frame)) hooks->OnClosePopupMenu(this);
+
+  if (g_popupDialog == this) g_popupDialog = nullptr;
+  if (!customizing && g_popupDialog == nullptr && parentBar != nullptr &&
+      ui::IsWindow(parentBar) && ui::Window::GetFocus() != parentBar)
+    parentBar->DropHotState();
+}
+
+void CKIVPopupMenu::PostNcDestroy() {
+  if (m_pParentBtn != nullptr) m_pParentBtn->OnCancel();
+  if (g_popupCreating == this) g_popupCreatingGone = true;
+  delete this;
+}
+
+void CKIVPopupMenu::OnKeyDown(uint32_t key) {
+  const bool customizing = CKIVToolBar::IsCustomizeMode();
+  switch (key) {
+    case ui::vk::kEscape:
+      CloseMenu(true);
+      return;
+
+    case ui::vk::kLeft: {
+      // The neighbouring menu of the bar this one came from; the call may
+      // close this popup, so nothing of it is touched afterwards.
+      if (CKIVToolBar* bar = GetParentToolBar()) {
+        bar->MoveToPrevMenu();
+        return;
+      }
+      if (m_pParentBtn != nullptr && m_pParentBtn->IsPopupOpen()) CloseMenu(false);
+      return;
+    }
+
+    case ui::vk::kRight: {
+      CKIVToolbarMenuButton* item = GetHighlightedMenuButton();
+      bool opened = false;
+      if (item != nullptr && (item->m_nCommand == 0 || item->m_nCommand == kKIVSubMenuCommand ||
+                              item->IsEmptyMenuAllowed())) {
+        PopupWithoutAnimation([&] {
+          if (!item->OpenPopupMenu(&m_wndMenuBar)) return;
+          opened = true;
+          if (GetHighlightedMenuButton() == item && item->m_popupMenu != nullptr)
+            item->m_popupMenu->Send(ui::msg::kKeyDown, ui::vk::kHome, 0);
+        });
+      }
+      if (opened) return;
+      CKIVToolBar* bar = GetParentToolBar();
+      if (bar == nullptr || PopupIsItemsBar(bar)) {
+        // Up the chain until a bar of titles takes it.
+        if (CKIVPopupMenu* parent = GetParentPopup())
+          parent->Send(ui::msg::kKeyDown, ui::vk::kRight, 0);
+        return;
+      }
+      bar->MoveToNextMenu();
+      return;
+    }
+
+    case ui::vk::kDown:
+      if (ui::GetKeyState(ui::vk::kControl) < 0 && !m_wndMenuBar.AreAllCommandsShown()) {
+        ShowAllCommands();
+        return;
+      }
+      [[fallthrough]];
+    case ui::vk::kHome:
+    case ui::vk::kEnd:
+    case ui::vk::kUp:
+    case ui::vk::kReturn: {
+      if (customizing) return;
+      if (!m_wndMenuBar.OnMenuKey(key) && key == ui::vk::kReturn) return;
+      if (key == ui::vk::kReturn || !m_bScrollable || !ui::IsWindow(this)) return;
+      // Keep the highlighted item in view.
+      const CKIVToolbarButton* hot = m_wndMenuBar.GetButton(m_wndMenuBar.GetHighlightedButton());
+      const int32_t row = m_wndMenuBar.GetButtonRowHeight();
+      if (hot == nullptr || row <= 0) return;
+      const gfx::Rect client = m_wndMenuBar.GetClientRect();
+      int offset = m_wndMenuBar.m_iOffset;
+      if (hot->m_rect.top < client.top)
+        offset += (hot->m_rect.top - client.top) / row - 1;
+      else if (hot->m_rect.bottom > client.bottom)
+        offset += (hot->m_rect.bottom - client.bottom) / row + 1;
+      else
+        return;
+      const int most = std::max(0, m_wndMenuBar.GetCount() - m_FinalSize.cy / row + 1);
+      m_wndMenuBar.m_iOffset = std::clamp(offset, 0, most);
+      m_wndMenuBar.PlaceButtons();
+      m_wndMenuBar.Invalidate();
+      return;
+    }
+
+    default:
+      if (!m_wndMenuBar.OnMenuKey(key) && ui::IsWindow(this))
+        DefaultProc(ui::msg::kKeyDown, key, 0);
+      return;
+  }
+}
+
+void CKIVPopupMenu::OnPaintPopup() {
+  ui::PaintInfo info;
+  gfx::DrawContext* dc = BeginPaint(&info);
+  if (dc != nullptr) {
+    const gfx::Rect client = GetClientRect();
+    gfx::Rect border{0, 0, client.right - m_iShadowSize, client.bottom - m_iShadowSize};
+    CKIVVisualManager::GetInstance()->OnDrawMenuBorder(*dc, border);
+  }
+  EndPaint(&info);
+}
+
+ui::LRESULT CKIVPopupMenu::WindowProc(uint32_t message, ui::WPARAM wParam, ui::LPARAM lParam) {
+  switch (message) {
+    case ui::msg::kCreate: {
+      if (ui::Window::WindowProc(message, wParam, lParam) == -1) return -1;
+      return OnCreatePopup();
+    }
+    case ui::msg::kSize: {
+      const int32_t cx = int32_t(ui::LowWord(uint32_t(lParam)));
+      const int32_t cy = int32_t(ui::HighWord(uint32_t(lParam)));
+      if (ui::IsWindow(&m_wndMenuBar)) {
+        const int32_t barHeight = std::max(0, cy - 4 - m_iShadowSize);
+        m_wndMenuBar.SetWindowPos(nullptr, 2, 2, std::max(0, cx - 4 - m_iShadowSize), barHeight,
+                                  ui::swp::kNoZOrder | ui::swp::kNoActivate);
+        m_iMenuBarHeight = barHeight;
+      }
+      return 0;
+    }
+    case ui::msg::kPaint:
+      OnPaintPopup();
+      return 0;
+    case ui::msg::kEraseBackground:
+      return 1;
+    case ui::msg::kMouseActivate:
+      return ui::ma::kNoActivate;
+    case ui::msg::kKeyDown:
+      OnKeyDown(uint32_t(wParam));
+      return 0;
+    case ui::msg::kActivateApp:
+      if (wParam == 0 && !CKIVToolBar::IsCustomizeMode() && !IsInCommand()) Send(ui::msg::kClose);
+      return 0;
+    case ui::msg::kCommand: {
+      // Commands of the popup's items go to its message window, else to the
+      // frame.
+      ui::Window* to = m_pMessageWnd != nullptr ? m_pMessageWnd : PopupFrameOf(this);
+      if (to != nullptr && to != this && ui::IsWindow(to)) return to->Send(message, wParam, lParam);
+      return 0;
+    }
+    case ui::msg::kDestroy:
+      OnDestroyPopup();
+      return ui::Window::WindowProc(message, wParam, lParam);
+    default:
+      return ui::Window::WindowProc(message, wParam, lParam);
+  }
+}
+
+bool KIVPopupMenuProcessKey(uint32_t key) {
+  CKIVPopupMenu* popup = CKIVPopupMenu::GetActiveMenu();
+  if (popup == nullptr || !ui::IsWindow(popup)) return false;
+  popup->Send(ui::msg::kKeyDown, key, 0);
+  return true;
+}
+
+namespace {
+
+// Closes the popup from a click on its shadow; the frame takes the focus.
+void PopupCloseToFrame(CKIVPopupMenu* popup) {
+  ui::Window* frame = PopupFrameOf(popup);
+  popup->Send(ui::msg::kClose);
+  if (frame != nullptr && ui::IsWindow(frame)) frame->SetFocus();
+}
+
+}  // namespace
+
+bool KIVPopupMenuProcessClick(uint32_t, gfx::Point screen, ui::Window*) {
+  CKIVPopupMenu* popup = CKIVPopupMenu::GetActiveMenu();
+  if (CKIVToolBar::IsCustomizeMode() || popup == nullptr || !ui::IsWindow(popup)) return false;
+
+  int hit = popup->HitTest(screen);
+  if (hit == CKIVPopupMenu::kHitRightShadow || hit == CKIVPopupMenu::kHitBottomShadow) {
+    PopupCloseToFrame(popup);
+    return true;
+  }
+  // A click on the popup itself is its own.
+  if (hit != CKIVPopupMenu::kHitOutside) return false;
+
+  CKIVToolbarMenuButton* button = popup->GetParentButton();
+  CKIVToolBar* bar = popup->GetParentToolBar();
+  if (button != nullptr && bar != nullptr) {
+    const bool itemsBar = PopupIsItemsBar(bar);
+    if (PopupRectHas(bar->ClientToScreen(button->m_rect), screen)) {
+      // The title that opened the menu closes it, and the bar does not open
+      // it again.
+      if (!itemsBar && !popup->IsInCommand()) popup->Send(ui::msg::kClose);
+      return true;
+    }
+    if (itemsBar) {
+      auto* items = static_cast<CKIVPopupMenuBar*>(bar);
+      items->KillTimer(CKIVPopupMenuBar::kShowDelayTimer);
+      items->m_pDelayedPopupMenuButton = nullptr;
+      if (CKIVPopupMenu* holder = items->GetPopupMenu()) {
+        hit = holder->HitTest(screen);
+        if (hit == CKIVPopupMenu::kHitRightShadow || hit == CKIVPopupMenu::kHitBottomShadow) {
+          PopupCloseToFrame(holder);
+          return true;
+        }
+        if (hit != CKIVPopupMenu::kHitOutside) return false;
+      }
+    }
+  }
+
+  if (!popup->IsInCommand()) {
+    ui::Window* frame = PopupFrameOf(popup);
+    popup->Send(ui::msg::kClose);
+    ui::Window* focus = ui::Window::GetFocus();
+    bool onBar = false;
+    for (const ui::Window* w = focus; w != nullptr; w = w->GetParent())
+      if (dynamic_cast<const CKIVToolBar*>(w) != nullptr) onBar = true;
+    if (onBar && frame != nullptr && ui::IsWindow(frame)) frame->SetFocus();
+  }
   return false;
 }

@@ -7,6 +7,8 @@
 #include "framework/kiv_commands_usage.h"
 #include "framework/kiv_global_data.h"
 #include "framework/kiv_keyboard.h"
+#include "framework/kiv_menu_button.h"
+#include "framework/kiv_popup_menu.h"
 #include "framework/kiv_toolbar.h"
 #include "framework/kiv_user_tools.h"
 #include "platform/command.h"
@@ -159,11 +161,13 @@ void InputRelayToTip(CKIVToolBar* bar, uint32_t message, gfx::Point point) {
 // Popups of menu buttons are top-level windows the bar owns; the newest
 // shown one is the one just opened.
 void InputSelectFirstPopupItem(CKIVToolBar* bar) {
-  for (ui::Window* w : ui::Window::TopLevelWindows()) {
-    if (w->GetOwner() != bar || w == bar->m_pToolTip.get() || !w->IsVisible()) continue;
-    w->Send(ui::msg::kKeyDown, ui::vk::kHome, 0);
+  // The popup is a top-level window owned by the bar's frame, not by the
+  // bar: the button that opened it knows it.
+  auto* open = dynamic_cast<CKIVToolbarMenuButton*>(bar->GetDroppedDownMenu());
+  if (open == nullptr || open->m_popupMenu == nullptr || !ui::IsWindow(open->m_popupMenu) ||
+      !open->m_popupMenu->IsVisible())
     return;
-  }
+  open->m_popupMenu->Send(ui::msg::kKeyDown, ui::vk::kHome, 0);
 }
 
 // Runs a menu switch with the popup animation off, as one popup replaces
