@@ -15,9 +15,11 @@
 #include "framework/kiv_commands_usage.h"
 #include "framework/kiv_global_data.h"
 #include "framework/kiv_menu_button.h"
+#include "framework/kiv_popup_menu.h"
 #include "framework/kiv_user_tools.h"
 #include "platform/command.h"
 #include "platform/control_bar.h"
+#include "platform/docking.h"
 #include "platform/menu.h"
 #include "platform/window.h"
 #include "platform/window_testing.h"
@@ -589,6 +591,39 @@ TEST_F(PopupMenuBar, ReleaseAfterAPressOnTheTitleChoosesTheItem) {
     ui::testing::RunUntilIdle();
     EXPECT_EQ(frame_.commands, c.commands);
   }
+}
+
+TEST_F(PopupMenuBar, PressOnATitleDragAndReleaseOnAnItemOfItsPopup) {
+  ui::testing::SetScreens({{{0, 0, 1024, 768}, {0, 0, 1024, 740}, true}});
+  CKIVToolbarMenuButton::Class();
+  CKIVToolBar titles;
+  ASSERT_TRUE(titles.Create(&frame_, ui::ws::kChild | ui::ws::kVisible | ui::cbrs::kTop));
+  titles.EnableDocking(ui::cbrs::kAlignAny);
+  auto menu = MenuOf({{kOften1, "&Open"}, {0, ""}, {kOften2, "&Save"}});
+  auto* title = new CKIVToolbarMenuButton(0, menu.get(), -1, "&File");
+  title->m_bShowText = true;
+  title->m_bShowImage = false;
+  ASSERT_GE(titles.InsertButton(title), 0);
+  ASSERT_TRUE(ui::DockControlBar(&frame_, &titles, ui::idw::kDockBarTop));
+  titles.RecalcBarLayout();
+  ui::testing::RunUntilIdle();
+
+  const gfx::Rect t = titles.ClientToScreen(title->m_rect);
+  ui::testing::MouseDown(ui::testing::Button::kLeft,
+                         {(t.left + t.right) / 2, (t.top + t.bottom) / 2});
+  ui::testing::RunUntilIdle();
+  CKIVPopupMenu* popup = title->m_popupMenu;
+  ASSERT_NE(popup, nullptr) << "the press opened the title's menu";
+  CKIVPopupMenuBar* items = popup->GetMenuBar();
+  ASSERT_EQ(items->GetCount(), 3);
+
+  ui::testing::MouseMove(items, CentreOf(*items, 0));
+  ui::testing::MouseMove(items, CentreOf(*items, 2));
+  ui::testing::MouseUp(items, ui::testing::Button::kLeft, CentreOf(*items, 2));
+  ui::testing::RunUntilIdle();
+  EXPECT_EQ(frame_.commands, std::vector<uint32_t>{kOften2});
+  EXPECT_EQ(title->m_popupMenu, nullptr) << "the chain closed";
+  titles.Destroy();
 }
 
 TEST_F(PopupMenuBar, ExecutedCommandGoesToTheFrame) {
