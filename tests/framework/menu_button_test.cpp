@@ -542,6 +542,110 @@ TEST_F(MenuButtonTest, TheBarDecidesArrowAndLook) {
 }
 
 // ---------------------------------------------------------------------------
+// Drawing.
+
+constexpr gfx::Color kPaper = 0x00C0FFEE;
+
+// A context over a fresh bitmap filled with paper, the regular font chosen.
+struct Canvas {
+  Canvas(int32_t width, int32_t height) : bitmap(gfx::Bitmap::Create(width, height, 32)) {
+    dc.SelectBitmap(bitmap.get());
+    auto paper = gfx::Brush::Solid(kPaper);
+    dc.FillRect({0, 0, width, height}, paper.get());
+    dc.SelectFont(KIVGlobal().fontRegular.get());
+  }
+  ~Canvas() {
+    dc.SelectFont(nullptr);
+    dc.SelectBitmap(nullptr);
+  }
+  // Pixels other than paper inside the rectangle.
+  int Ink(gfx::Rect r) const {
+    int n = 0;
+    for (int32_t y = r.top; y < r.bottom; ++y)
+      for (int32_t x = r.left; x < r.right; ++x)
+        n += bitmap->GetPixel(x, y) != kPaper;
+    return n;
+  }
+  std::unique_ptr<gfx::Bitmap> bitmap;
+  gfx::DrawContext dc;
+};
+
+// A title on the menu bar is text alone; the same title on a toolbar, and
+// a split button on the menu bar, show the drop-down arrow at their end.
+TEST_F(MenuButtonTest, MenuBarTitleDrawsNoArrow) {
+  toolbar_test::HookFrame frame;
+  ASSERT_TRUE(frame.Make({100, 100, 700, 400}));
+  StandInMenuBar menuBar;
+  CKIVToolBar toolbar;
+  ASSERT_TRUE(menuBar.Create(&frame));
+  ASSERT_TRUE(toolbar.Create(&frame, ui::ws::kChild | ui::ws::kVisible | ui::cbrs::kTop, 0xE801));
+  struct Case {
+    const char* name;
+    CKIVToolBar* bar;
+    uint32_t command;
+    bool arrow;
+  };
+  const Case cases[] = {
+      {"menu bar title", &menuBar, 0, false},
+      {"menu bar split button", &menuBar, 57600, true},
+      {"toolbar title", &toolbar, 0, true},
+      {"toolbar split button", &toolbar, 57600, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto button = Tree(c.command, {Leaf(1)});
+    button->m_strText = "F";
+    button->m_bShowText = true;
+    button->AttachToBar(c.bar);
+    Canvas canvas(60, 22);
+    const gfx::Rect rect{0, 0, 60, 22};
+    button->Draw(canvas.dc, rect, nullptr);
+    const gfx::Size arrow = CKIVMenuImages::ImageSize();
+    EXPECT_EQ(canvas.Ink({rect.right - arrow.cx - 2, 0, rect.right, rect.bottom}) > 0, c.arrow);
+    EXPECT_GT(canvas.Ink({0, 0, 20, 22}), 0);  // the text
+  }
+}
+
+// As a menu item: the sub-menu arrow right-aligned, the key text before
+// it, the check mark in the image column of an item without an image.
+TEST_F(MenuButtonTest, MenuItemDrawsArrowKeyTextAndCheckMark) {
+  CKIVPopupMenuBar items;
+  struct Case {
+    const char* name;
+    uint32_t command;
+    const char* text;
+    bool checked;
+    bool arrow;
+    bool key;
+  };
+  const Case cases[] = {
+      {"sub-menu", kKIVSubMenuCommand, "More", false, true, false},
+      {"key text", 57601, "Open\tCtrl+O", false, false, true},
+      {"checked", 57602, "Grid", true, false, false},
+  };
+  const gfx::Size strip = CKIVMenuImages::ImageSize();
+  const gfx::Rect rect{0, 0, 200, 20};
+  const int32_t column = 2 + CKIVToolBar::GetMenuImageSize().cx + 2;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CKIVToolbarMenuButton button;
+    button.m_nCommand = c.command;
+    button.m_strText = c.text;
+    if (c.checked) button.m_nStyle |= tbbs::kChecked;
+    button.AttachToBar(&items);
+    ASSERT_TRUE(button.m_menuMode);
+    Canvas canvas(rect.right, rect.bottom);
+    button.Draw(canvas.dc, rect, nullptr);
+    EXPECT_EQ(canvas.Ink({rect.right - strip.cx, 0, rect.right, rect.bottom}) > 0, c.arrow);
+    EXPECT_EQ(
+        canvas.Ink({rect.right - strip.cx - 3 - 12, 0, rect.right - strip.cx - 3, rect.bottom}) > 0,
+        c.key);
+    EXPECT_EQ(canvas.Ink({3, 3, column, rect.bottom - 3}) > 0, c.checked);
+    EXPECT_GT(canvas.Ink({column + 6, 0, column + 30, rect.bottom}), 0);  // the label
+  }
+}
+
+// ---------------------------------------------------------------------------
 // Opening and closing the popup for real.
 
 // A frame that records the commands it is sent.
