@@ -14,6 +14,7 @@
 #include "framework/kiv_commands_usage.h"
 #include "framework/kiv_framework.h"
 #include "framework/kiv_global_data.h"
+#include "framework/kiv_keyboard.h"
 #include "framework/kiv_popup_menu.h"
 #include "framework/kiv_popup_menu_bar.h"
 #include "framework/kiv_toolbar.h"
@@ -22,6 +23,7 @@
 #include "platform/menu.h"
 #include "platform/runtime_class.h"
 #include "platform/window_testing.h"
+#include "resources/accelerators.h"
 #include "settings/settings_store.h"
 #include "toolbar_fixture.h"
 
@@ -790,6 +792,32 @@ TEST_F(MenuButtonPopupTest, CancelWaitsForARunningCommand) {
   button->OnCancel();
   ui::testing::RunUntilIdle();
   EXPECT_FALSE(button->IsPopupOpen());
+}
+
+// A menu item's key text is the frame's shortcut in force when the menu
+// is laid out, not the one its menu was written with; system commands keep
+// theirs.
+TEST_F(MenuButtonPopupTest, KeyTextFollowsTheFramesShortcuts) {
+  CKIVKeyboardManager keyboard;
+  const ui::ACCEL_ENTRY keys[] = {{ui::kAccelVirtualKey | ui::kAccelControl, 'S', 57603}};
+  frame_.SetAccelerators(ui::CreateAccelTable(keys));
+  auto menu = ui::Menu::CreatePopup();
+  menu->Append(ui::mf::kString, 57603, "&Save\tCtrl+Q");
+  menu->Append(ui::mf::kString, 57601, "&Open\tF9");
+  menu->Append(ui::mf::kString, ui::sc::kClose, "&Close\tAlt+F4");
+  CKIVToolBar bar;
+  auto* button = new CKIVToolbarMenuButton(0, menu.get(), -1, "File");
+  MakeBar(bar, button);
+  ASSERT_TRUE(button->OpenPopupMenu(&bar));
+  ui::testing::RunUntilIdle();
+  CKIVPopupMenuBar* items = button->m_popupMenu->GetMenuBar();
+  ASSERT_EQ(items->GetCount(), 3);
+  const char* expected[] = {"&Save\tCtrl+S", "&Open", "&Close\tAlt+F4"};
+  for (int i = 0; i < 3; ++i)
+    EXPECT_EQ(items->GetButton(i)->m_strText, expected[i]);
+  // Each item is a row of the bar, as tall as its rows.
+  EXPECT_EQ(items->GetButton(0)->m_rect.Height(), items->GetButtonRowHeight());
+  button->OnCancel();
 }
 
 }  // namespace menu_button_test
