@@ -498,14 +498,313 @@ std::string KIVTearOffItemText(const std::string& text, uint32_t id) {
 
 // ---- drawing ----
 
+namespace {
+
+// Menu image strip indexes.
+constexpr int kMenuImageDownArrow = 0;
+constexpr int kMenuImageRightArrow = 2;
+constexpr int kMenuImageSelectedArrow = 4;
+constexpr int kMenuImageCheck = 6;
+constexpr int kMenuImageMinimize = 8;
+constexpr int kMenuImageRestore = 10;
+constexpr int kMenuImageClose = 12;
+constexpr int kMenuImageMaximize = 14;
+constexpr int kMenuImageRadio = 22;
+
+// Puts back what a menu button's drawing changed in the caller's context.
+class MenuButtonDrawState {
+ public:
+  explicit MenuButtonDrawState(gfx::DrawContext& dc)
+      : dc_(dc), color_(dc.textColor()), mode_(dc.bkMode()), font_(dc.font()) {}
+  ~MenuButtonDrawState() {
+    dc_.SetTextColor(color_);
+    dc_.SetBkMode(mode_);
+    dc_.SelectFont(font_);
+  }
+  MenuButtonDrawState(const MenuButtonDrawState&) = delete;
+  MenuButtonDrawState& operator=(const MenuButtonDrawState&) = delete;
+
+ private:
+  gfx::DrawContext& dc_;
+  gfx::Color color_;
+  gfx::BkMode mode_;
+  const gfx::Font* font_;
+};
+
+gfx::Rect MenuButtonShifted(const gfx::Rect& r) {
+  return {r.left + 1, r.top + 1, r.right + 1, r.bottom + 1};
+}
+
+// One image of the menu strip, centred in the rectangle.
+void MenuButtonDrawCentred(gfx::DrawContext& dc, int index, const gfx::Rect& r, gfx::Size size) {
+  const gfx::Point at{r.left + (r.Width() - size.cx) / 2, r.top + (r.Height() - size.cy) / 2};
+  CKIVMenuImages::Draw(dc, index, at, size);
+}
+
+// The glyph of a system command drawn in place of a missing image; -1 for
+// other commands.
+int MenuButtonSystemGlyph(uint32_t command) {
+  switch (command) {
+    case ui::sc::kMinimize:
+      return kMenuImageMinimize;
+    case ui::sc::kMaximize:
+      return kMenuImageMaximize;
+    case ui::sc::kRestore:
+      return kMenuImageRestore;
+    case ui::sc::kClose:
+      return kMenuImageClose;
+    default:
+      return -1;
+  }
+}
+
+// Text drawn grey on a raised light copy, as disabled menu items look.
+void MenuButtonDrawText(gfx::DrawContext& dc, const std::string& text, const gfx::Rect& r,
+                        uint32_t flags, bool embossed, gfx::Color color) {
+  if (embossed) {
+    dc.SetTextColor(KIVGlobal().clrBtnHilite);
+    dc.DrawText(text, MenuButtonShifted(r), flags);
+  }
+  dc.SetTextColor(color);
+  dc.DrawText(text, r, flags);
+}
+
+void MenuButtonDrawItem(CKIVToolbarMenuButton& b, gfx::DrawContext& dc, const gfx::Rect& rect,
+                        CKIVImageList* images, bool customizeMode, bool highlight);
+
+}  // namespace
+
 void CKIVToolbarMenuButton::Draw(gfx::DrawContext& dc, const gfx::Rect& rect, CKIVImageList* images,
                                  bool horizontal, bool customizeMode, bool highlight,
                                  bool drawBorder, bool grayDisabled) {
-  CKIVToolbarButton::Draw(dc, rect, images, horizontal, customizeMode, highlight, drawBorder,
+  if (m_menuMode) {
+    MenuButtonDrawItem(*this, dc, rect, images, customizeMode, highlight);
+    return;
+  }
+  CKIVVisualManager* look = CKIVVisualManager::GetInstance();
+  const bool popupOpen = m_popupMenu != nullptr;
+  const bool hasCommand = MenuButtonHasCommand(m_nCommand);
+  const bool pressed = IsPressed();
+  const bool checked = IsChecked();
+  highlight = highlight || popupOpen;
+
+  // The interior of the whole button, the arrow part too.
+  if (!m_bNoInteriorFill) {
+    const int state = highlight            ? kiv_button_state::kHighlighted
+                      : pressed || checked ? kiv_button_state::kPressed
+                                           : kiv_button_state::kNormal;
+    look->OnFillButtonInterior(dc, KIVButtonKind::kPlain, rect, state, m_nStyle);
+  }
+
+  const gfx::Size arrowSize = MenuButtonArrowSize();
+  gfx::Rect main = rect;
+  gfx::Rect arrow{};
+  if (m_drawDownArrow) {
+    if (horizontal) {
+      main.right -= arrowSize.cx + 2;
+      arrow = {main.right, rect.top, rect.right, rect.bottom};
+    } else {
+      main.bottom -= arrowSize.cy + 2;
+      arrow = {rect.left, main.bottom, rect.right, rect.bottom};
+    }
+  }
+
+  // The main part looks pressed while the menu is open, unless the press
+  // went to the arrow of a split button.
+  const uint32_t style = m_nStyle;
+  if (m_clickedOnArrow && hasCommand)
+    m_nStyle &= ~tbbs::kPressed;
+  else if (popupOpen)
+    m_nStyle |= tbbs::kPressed;
+  const bool noFill = m_bNoInteriorFill;
+  m_bNoInteriorFill = true;
+  CKIVToolbarButton::Draw(dc, main, images, horizontal, customizeMode, highlight, drawBorder,
                           grayDisabled);
+  m_bNoInteriorFill = noFill;
+  m_nStyle = style;
+
+  if (m_drawDownArrow) {
+    gfx::Rect part = arrow;
+    if (pressed || checked) part = MenuButtonShifted(part);
+    if ((highlight || pressed || popupOpen) && hasCommand) {
+      const gfx::Rect strip =
+          horizontal ? gfx::Rect{part.left, part.top + 2, part.left + 2, part.bottom - 2}
+                     : gfx::Rect{part.left + 2, part.top, part.right - 2, part.top + 2};
+      look->OnDrawSeparator(dc, strip, horizontal);
+    }
+    if (popupOpen && !pressed && !checked) part = MenuButtonShifted(part);
+    const bool disabled = customizeMode ? !IsCustomizable() : IsDisabled();
+    const int image =
+        (horizontal ? kMenuImageDownArrow : kMenuImageRightArrow) + (disabled ? 1 : 0);
+    MenuButtonDrawCentred(dc, image, part, arrowSize);
+  }
+
+  if (customizeMode || !drawBorder) return;
+  if (pressed || checked || popupOpen) {
+    if (m_clickedOnArrow && hasCommand && m_drawDownArrow) {
+      look->OnDrawButtonBorder(dc, KIVButtonKind::kPlain, main, kiv_button_state::kHighlighted);
+      const gfx::Rect pushed{arrow.left, arrow.top, arrow.right - 1, arrow.bottom - 1};
+      look->OnDrawButtonBorder(dc, KIVButtonKind::kPlain, pushed, kiv_button_state::kPressed);
+    } else {
+      look->OnDrawButtonBorder(dc, KIVButtonKind::kPlain, rect, kiv_button_state::kPressed);
+    }
+  } else if (highlight && !IsDisabled() && (m_nStyle & tbbs::kIndeterminate) == 0) {
+    look->OnDrawButtonBorder(dc, KIVButtonKind::kPlain, rect, kiv_button_state::kHighlighted);
+  }
 }
+
+namespace {
+
+// The button drawn as an item of a popup menu.
+void MenuButtonDrawItem(CKIVToolbarMenuButton& b, gfx::DrawContext& dc, const gfx::Rect& rect,
+                        CKIVImageList* images, bool customizeMode, bool highlight) {
+  const KIVGlobalData& g = KIVGlobal();
+  CKIVVisualManager* look = CKIVVisualManager::GetInstance();
+  MenuButtonDrawState restore(dc);
+  const gfx::Size stripImage = MenuButtonArrowSize();
+
+  // The image column and the frame drawn around it.
+  const int32_t columnLeft = rect.left + 2;
+  const gfx::Rect column{columnLeft, rect.top, columnLeft + CKIVToolBar::GetMenuImageSize().cx + 2,
+                         rect.bottom};
+  const gfx::Rect frame{column.left - 1, column.top + 1, column.right + 1, column.bottom - 1};
+
+  const bool disabled = customizeMode ? !b.IsCustomizable() : b.IsDisabled();
+  const bool checked = b.IsChecked();
+  if (b.m_popupMenu != nullptr && !b.m_toBeClosed) highlight = true;
+  auto* items = dynamic_cast<CKIVPopupMenuBar*>(b.m_parentWnd);
+
+  // An item shows its command's image whenever there is one, whatever the
+  // bar it was copied from showed.
+  if (b.m_nCommand != 0 && b.m_nCommand != kKIVSubMenuCommand &&
+      (!b.m_bShowImage || b.GetImage() < 0)) {
+    if (b.m_iUserImage >= 0) {
+      b.m_bUseUserImage = true;
+      b.m_bShowImage = true;
+    } else {
+      const int standard =
+          b.m_iImage >= 0 ? b.m_iImage : CKIVToolBar::GetDefaultImage(b.m_nCommand);
+      if (standard >= 0) {
+        b.m_iImage = standard;
+        b.m_bUseUserImage = false;
+        b.m_bShowImage = true;
+      }
+    }
+  }
+
+  const bool rarelyUsed = CKIVToolBar::s_bRecentlyUsedMenus &&
+                          CKIVToolBar::IsCommandRarelyUsed(b.m_nCommand) && items != nullptr &&
+                          items->GetPopupMenu() != nullptr &&
+                          items->GetPopupMenu()->GetParentButton() != nullptr;
+
+  // The image: a user tool's icon, or the list's image (the bar chose the
+  // list for the image in force when it painted).
+  bool imageDrawn = false;
+  CKIVUserTool* tool = nullptr;
+  if (!b.m_bUseUserImage && g_pUserToolsManager != nullptr)
+    tool = g_pUserToolsManager->FindTool(b.m_nCommand);
+  const bool shift = checked && !customizeMode;
+  if (tool != nullptr && b.GetImage() < 0) {
+    const int32_t size = gfx::Icon::kSmallSize;
+    gfx::Rect icon{column.left + (column.Width() - size) / 2,
+                   column.top + (column.Height() - size) / 2, 0, 0};
+    if (shift) icon = MenuButtonShifted(icon);
+    icon.right = icon.left + size;
+    icon.bottom = icon.top + size;
+    tool->PaintIcon(dc, icon);
+    imageDrawn = true;
+  } else if (b.m_bShowImage && images != nullptr && b.GetImage() >= 0 &&
+             b.GetImage() < images->GetCount() &&
+             (images == CKIVToolBar::GetUserImages()) == b.m_bUseUserImage) {
+    const gfx::Size size = images->GetDrawSize();
+    int32_t x = column.left + (column.Width() - size.cx) / 2;
+    int32_t y = column.top + (column.Height() - size.cy) / 2;
+    if (shift) {
+      ++x;
+      ++y;
+    }
+    images->Draw(dc, x, y, b.GetImage(), disabled);
+    imageDrawn = true;
+  }
+  if (!imageDrawn) {
+    KIVFrameHooks* hooks = KIVFrameHooksOf(b.m_parentWnd);
+    if (hooks != nullptr && hooks->OnDrawMenuImage(dc, &b, column)) imageDrawn = true;
+  }
+
+  // The check mark, or the frame of the image.
+  if (checked && !imageDrawn) {
+    const gfx::Rect inner{column.left, column.top + 1, column.right, column.bottom - 1};
+    if (rarelyUsed && highlight) dc.FillRect(inner, g.brBtnFace);
+    const int mark = (b.m_isRadio ? kMenuImageRadio : kMenuImageCheck) + (disabled ? 1 : 0);
+    MenuButtonDrawCentred(dc, mark, column, stripImage);
+    look->OnDrawButtonBorder(dc, KIVButtonKind::kPlain, frame, kiv_button_state::kPressed);
+  } else if (checked) {
+    look->OnDrawButtonBorder(dc, KIVButtonKind::kPlain, frame, kiv_button_state::kPressed);
+  } else if (highlight && imageDrawn && !customizeMode) {
+    look->OnDrawButtonBorder(dc, KIVButtonKind::kPlain, frame, kiv_button_state::kHighlighted);
+  }
+
+  // A system command without an image shows its glyph.
+  bool glyphDrawn = false;
+  const int glyph = MenuButtonSystemGlyph(b.m_nCommand);
+  if (!imageDrawn && !checked && glyph >= 0) {
+    const gfx::Rect inner{column.left + 2, column.top + 2, column.right - 2, column.bottom - 2};
+    MenuButtonDrawCentred(dc, glyph + (disabled ? 1 : 0), inner, stripImage);
+    if (highlight && !customizeMode)
+      look->OnDrawButtonBorder(dc, KIVButtonKind::kPlain, frame, kiv_button_state::kHighlighted);
+    glyphDrawn = true;
+  }
+
+  // The highlight and the text colour.
+  gfx::Color color = disabled ? g.clrGrayText : g.clrBtnText;
+  const bool lit = highlight && !customizeMode;
+  if (lit) {
+    color = disabled ? g.clrBtnFace : g.clrTextHilite;
+    const int32_t left = checked || imageDrawn || glyphDrawn ? frame.right + 1 : frame.left;
+    look->OnHighlightMenuItem(dc, {left, frame.top, rect.right - 1, frame.bottom});
+  }
+
+  // Label and key text; the default item in bold.
+  dc.SetBkMode(gfx::BkMode::kTransparent);
+  const gfx::Font* font = nullptr;
+  if (items != nullptr && items->GetDefaultCommand() != 0 &&
+      items->GetDefaultCommand() == b.m_nCommand)
+    font = g.fontBold.get();
+  if (font != nullptr) dc.SelectFont(font);
+  const size_t tab = b.m_strText.find('\t');
+  const std::string label = b.m_strText.substr(0, tab);
+  const bool embossed = disabled && !lit;
+  const gfx::Rect labelRect{frame.right + 5, rect.top, rect.right, rect.bottom};
+  MenuButtonDrawText(dc, label, labelRect,
+                     gfx::text::kSingleLine | gfx::text::kVCenter | gfx::text::kMnemonic, embossed,
+                     color);
+  if (tab != std::string::npos) {
+    const gfx::Rect keyRect{labelRect.left, rect.top, rect.right - stripImage.cx - 3, rect.bottom};
+    MenuButtonDrawText(dc, b.m_strText.substr(tab + 1), keyRect,
+                       gfx::text::kSingleLine | gfx::text::kVCenter | gfx::text::kRight, embossed,
+                       color);
+  }
+
+  // The sub-menu arrow, at the right end of the item.
+  if (b.m_nCommand == kKIVSubMenuCommand || b.m_drawDownArrow) {
+    const gfx::Point at{rect.right - stripImage.cx, rect.top + (rect.Height() - stripImage.cy) / 2};
+    CKIVMenuImages::Draw(dc, kMenuImageRightArrow + (disabled ? 1 : 0), at, stripImage);
+  }
+}
+
+}  // namespace
 
 int32_t CKIVToolbarMenuButton::DrawInCommandList(gfx::DrawContext& dc, const gfx::Rect& rect,
                                                  bool selected) {
-  return CKIVToolbarButton::DrawInCommandList(dc, rect, selected);
+  const int32_t width = CKIVToolbarButton::DrawInCommandList(dc, rect, selected);
+  if (m_nCommand != 0 && m_subItems.empty()) return width;
+  // An entry that opens a menu ends with an arrow behind an etched line.
+  const gfx::Size image = CKIVMenuImages::ImageSize();
+  const int32_t arrowLeft = rect.right - image.cx;
+  const gfx::Point at{arrowLeft, rect.top + (rect.Height() - image.cy) / 2};
+  CKIVMenuImages::Draw(dc, selected ? kMenuImageSelectedArrow : kMenuImageRightArrow, at);
+  const KIVGlobalData& g = KIVGlobal();
+  KIVDraw3dRect(dc, {arrowLeft - 3, rect.top + 2, arrowLeft - 1, rect.bottom - 2}, g.clrBtnShadow,
+                g.clrBtnHilite);
+  return width;
 }

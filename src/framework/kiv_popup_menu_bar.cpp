@@ -4,10 +4,11 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <optional>
 #include <string>
 
-#include "framework/kiv_commands_usage.h"
 #include "framework/kiv_command_images.h"
+#include "framework/kiv_commands_usage.h"
 #include "framework/kiv_global_data.h"
 #include "framework/kiv_popup_menu.h"
 #include "framework/kiv_user_tools.h"
@@ -57,21 +58,21 @@ uint32_t MnemonicOf(const std::string& text) {
   return c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c;
 }
 
-// The frame a popup chain belongs to: the outermost owner of the bar's
-// top-level window, else the application's main window.
+bool IsFrame(const ui::Window* window) {
+  return dynamic_cast<const ui::ControlBarSite*>(window) != nullptr;
+}
+
+// The frame a popup chain belongs to: the top-level window the bar's popup
+// is owned by (in the end), when that is a frame; else the application's
+// main window.
 ui::Window* OwningFrame(const ui::Window* bar) {
   if (!ui::IsWindow(bar)) return ui::MainWindow();
   ui::Window* top = bar->GetTopLevel();
-  ui::Window* frame = nullptr;
-  for (int guard = 0; top != nullptr && top->GetOwner() != nullptr && guard < 32; ++guard) {
+  for (int guard = 0; top != nullptr && top->GetOwner() != nullptr && guard < 32; ++guard)
     top = top->GetOwner()->GetTopLevel();
-    frame = top;
-  }
-  return frame != nullptr ? frame : ui::MainWindow();
-}
-
-bool IsFrame(const ui::Window* window) {
-  return dynamic_cast<const ui::ControlBarSite*>(window) != nullptr;
+  if (IsFrame(top)) return top;
+  ui::Window* main = ui::MainWindow();
+  return main != nullptr ? main : top;
 }
 
 bool SameRect(const gfx::Rect& a, const gfx::Rect& b) {
@@ -102,6 +103,20 @@ gfx::Size DefaultItemSize() {
   const gfx::Size image = CKIVToolBar::GetMenuImageSize();
   return {image.cx + 2, std::max(image.cy + 2, KIVGlobal().nTextHeightHorz)};
 }
+
+bool Inside(const gfx::Rect& r, gfx::Point p) {
+  return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom;
+}
+
+// While a key is being handled, a change of the lit item closes an open
+// sub-menu at once instead of after the delay.
+int keyDepth = 0;
+struct KeyScope {
+  KeyScope() { ++keyDepth; }
+  ~KeyScope() { --keyDepth; }
+  KeyScope(const KeyScope&) = delete;
+  KeyScope& operator=(const KeyScope&) = delete;
+};
 
 bool HasTabText(const std::string& text) {
   const size_t tab = text.find('\t');
@@ -243,8 +258,8 @@ gfx::Size CKIVPopupMenuBar::MeasureButtons(bool) {
   popupbar::MenuMeasure measure;
   const gfx::Size sizeDefault = popupbar::DefaultItemSize();
   const bool customizing = IsCustomizeMode();
-  int32_t finished = 0;      // the finished columns' widths, with a pixel each
-  int32_t columnWidth = 0;   // the widest item of the current column
+  int32_t finished = 0;     // the finished columns' widths, with a pixel each
+  int32_t columnWidth = 0;  // the widest item of the current column
   int32_t columnHeight = 0;
   int32_t tallest = 0;
   for (CKIVToolbarButton* b : m_Buttons) {
@@ -333,54 +348,472 @@ ui::Window* CKIVPopupMenuBar::GetCommandReceiver() const {
 }
 
 // ---------------------------------------------------------------------------
-// Still to come: sub-menu delays, keys, mouse and the chosen command.
+// The chosen command.
 
-void CKIVPopupMenuBar::ExecuteCommand(uint32_t) {}
+void CKIVPopupMenuBar::ExecuteCommand(uint32_t command) {
+  CKIVPopupMenu* popup = GetPopupMenu();
+  ui::Window* messageWnd = popup != nullptr ? popup->GetMessageWnd() : nullptr;
+  ui::Window* target = messageWnd != nullptr ? messageWnd : GetCommandReceiver();
+  if (target == nullptr) target = popupbar::OwningFrame(this);
+  if (ui::IsWindow(target))
+    target->Send(ui::msg::kSetMessageString, ui::WPARAM(ui::kIdleMessageId), 0);
+
+  // The bar the chain hangs from (the menu bar, usually) lets its title go.
+  CKIVPopupMenu* outermost = popup;
+  for (int guard = 0; outermost != nullptr && outermost->GetParentPopup() != nullptr && guard < 64;
+       ++guard)
+    outermost = outermost->GetParentPopup();
+  if (outermost != nullptr) {
+    CKIVToolBar* root = outermost->GetParentToolBar();
+    if (ui::IsWindow(root)) root->DropHotState();
+  }
+
+  if (command != 0) {
+    // The popups of the chain stay open while the command is on its way.
+    SetInCommand(true);
+    PlayMenuSound(1);
+    KIVCommandsUsage().CountCommand(command);
+    if (ui::IsWindow(messageWnd)) {
+      messageWnd->Post(ui::msg::kCommand, ui::WPARAM(command), 0);
+    } else if (g_pUserToolsManager != nullptr &&
+               g_pUserToolsManager->FindTool(command) != nullptr) {
+      g_pUserToolsManager->InvokeTool(command);
+    } else if (ui::IsWindow(target)) {
+      target->Post(ui::msg::kCommand, ui::WPARAM(command), 0);
+    }
+  }
+  SetInCommand(false);
+  // The popup takes this bar with it: nothing of the bar is touched after.
+  if (ui::IsWindow(popup)) popup->Destroy();
+}
+
 void CKIVPopupMenuBar::SetInCommand(bool on) {
   m_bInCommand = on;
+  CKIVPopupMenu* popup = GetPopupMenu();
+  for (CKIVPopupMenu* p = popup != nullptr ? popup->GetParentPopup() : nullptr; p != nullptr;
+       p = p->GetParentPopup())
+    p->GetMenuBar()->m_bInCommand = on;
 }
-void CKIVPopupMenuBar::RestartShowDelay(CKIVToolbarMenuButton*) {}
-void CKIVPopupMenuBar::CloseDelayedSubMenu() {}
-void CKIVPopupMenuBar::CancelDelayedClose() {}
-CKIVToolBar* CKIVPopupMenuBar::FindBarUnderCursor(gfx::Point) {
-  return nullptr;
+
+bool CKIVPopupMenuBar::InterceptCommand(CKIVToolbarButton* button) {
+  if (button == nullptr || button->IsDisabled() || button->m_nCommand == kKIVSubMenuCommand)
+    return false;
+  if (auto* item = dynamic_cast<CKIVToolbarMenuButton*>(button);
+      item != nullptr && item->IsPopupOpen())
+    return false;
+  ExecuteCommand(button->m_nCommand);
+  return true;
 }
+
+// ---------------------------------------------------------------------------
+// Sub-menus after the show delay.
+
+int32_t CKIVPopupMenuBar::GetShowDelay() {
+  if (s_nShowDelay < 0) {
+    s_nShowDelay = kDefaultShowDelay;
+    if (const std::optional<std::string> text = ui::GetSubmenuShowDelay()) {
+      // A text that is no number reads as 0; a negative one, taken as an
+      // unsigned number, is above the limit like any other large one.
+      const long value = std::strtol(text->c_str(), nullptr, 10);
+      s_nShowDelay = value < 0 || value > kMostShowDelay ? kMostShowDelay : int32_t(value);
+    }
+  }
+  return s_nShowDelay;
+}
+
+void CKIVPopupMenuBar::ResetShowDelay() {
+  s_nShowDelay = -1;
+}
+
+void CKIVPopupMenuBar::RestartShowDelay(CKIVToolbarMenuButton* button) {
+  if (ui::IsWindow(this)) KillTimer(kShowDelayTimer);
+  m_pDelayedPopupMenuButton = button;
+  if (button == nullptr) return;
+  if (button == m_pDelayedClosePopupMenuButton) {
+    CancelDelayedClose();
+    return;
+  }
+  if (ui::IsWindow(this)) SetTimer(kShowDelayTimer, uint32_t(GetShowDelay()));
+}
+
+void CKIVPopupMenuBar::CloseDelayedSubMenu() {
+  CKIVToolbarMenuButton* button = m_pDelayedClosePopupMenuButton;
+  if (button == nullptr) return;
+  if (ui::IsWindow(this)) KillTimer(kCloseDelayTimer);
+  m_pDelayedClosePopupMenuButton = nullptr;
+  button->m_toBeClosed = false;
+  button->OnCancel();
+}
+
+void CKIVPopupMenuBar::CancelDelayedClose() {
+  CKIVToolbarMenuButton* button = m_pDelayedClosePopupMenuButton;
+  if (button == nullptr) return;
+  m_pDelayedClosePopupMenuButton = nullptr;
+  button->m_toBeClosed = false;
+  // The item whose sub-menu stays open is the lit one again.
+  const int index = ButtonToIndex(button);
+  const int old = m_iHighlighted;
+  m_iHotMenu = index;
+  m_iHighlighted = index;
+  if (old != index) {
+    InvalidateButton(old);
+    InvalidateButton(index);
+  }
+  if (ui::IsWindow(this)) KillTimer(kCloseDelayTimer);
+}
+
+void CKIVPopupMenuBar::OnHotButtonChanged(int index) {
+  CKIVToolbarMenuButton* open = nullptr;
+  for (CKIVToolbarButton* b : m_Buttons) {
+    auto* item = dynamic_cast<CKIVToolbarMenuButton*>(b);
+    if (item != nullptr && item->IsPopupOpen()) {
+      open = item;
+      break;
+    }
+  }
+  auto* hot = dynamic_cast<CKIVToolbarMenuButton*>(GetButton(index));
+  const bool byKey = popupbar::keyDepth > 0;
+
+  if (open != hot) {
+    if (open != nullptr) {
+      // A show delay of 0 leaves no delay to close after (0 - 1 as a timer
+      // is weeks): the sub-menu goes at once, as it does for the keys.
+      if (IsCustomizeMode() || byKey || GetShowDelay() == 0) {
+        if (ui::IsWindow(this)) KillTimer(kCloseDelayTimer);
+        if (m_pDelayedClosePopupMenuButton != nullptr)
+          m_pDelayedClosePopupMenuButton->m_toBeClosed = false;
+        m_pDelayedClosePopupMenuButton = nullptr;
+        open->OnCancel();
+        if (CKIVPopupMenu* popup = GetPopupMenu())
+          CKIVPopupMenu::ActivatePopupMenu(popupbar::OwningFrame(this), popup);
+      } else {
+        m_pDelayedClosePopupMenuButton = open;
+        open->m_toBeClosed = true;
+        if (ui::IsWindow(this)) SetTimer(kCloseDelayTimer, uint32_t(GetShowDelay()) - 1);
+        InvalidateButton(ButtonToIndex(open));
+      }
+    }
+    // Moving by the keys only lights an item; its sub-menu opens on Right
+    // or Return.
+    if (hot != nullptr && !byKey && (hot->m_nCommand == kKIVSubMenuCommand || hot->m_drawDownArrow))
+      hot->OnClick(this, true);
+    // Coming into this popup keeps it open: its parent item stays.
+    if (CKIVPopupMenu* popup = GetPopupMenu()) {
+      if (CKIVPopupMenu* parent = popup->GetParentPopup()) {
+        CKIVPopupMenuBar* parentBar = parent->GetMenuBar();
+        if (parentBar != nullptr && parentBar->m_pDelayedClosePopupMenuButton != nullptr &&
+            parentBar->m_pDelayedClosePopupMenuButton == popup->GetParentButton())
+          parentBar->CancelDelayedClose();
+      }
+    }
+  } else if (hot != nullptr && hot == m_pDelayedClosePopupMenuButton) {
+    hot->m_toBeClosed = false;
+    m_pDelayedClosePopupMenuButton = nullptr;
+    if (ui::IsWindow(this)) KillTimer(kCloseDelayTimer);
+    InvalidateButton(index);
+  }
+  m_iHotMenu = index;
+}
+
+CKIVToolBar* CKIVPopupMenuBar::FindBarUnderCursor(gfx::Point screen) {
+  auto contains = [screen](const CKIVToolBar* bar) {
+    if (!ui::IsWindow(bar)) return false;
+    const gfx::Rect r = bar->ClientToScreen(bar->GetClientRect());
+    return screen.x >= r.left && screen.x < r.right && screen.y >= r.top && screen.y < r.bottom;
+  };
+  CKIVPopupMenu* popup = GetPopupMenu();
+  if (popup == nullptr) return contains(this) ? this : nullptr;
+  CKIVPopupMenu* outermost = popup;
+  for (CKIVPopupMenu* p = popup; p != nullptr; p = p->GetParentPopup()) {
+    CKIVPopupMenuBar* bar = p->GetMenuBar();
+    if (contains(bar)) return bar;
+    outermost = p;
+  }
+  CKIVToolBar* root = outermost->GetParentToolBar();
+  return contains(root) ? root : nullptr;
+}
+
 CKIVPopupMenu* CKIVPopupMenuBar::GetPopupMenu() const {
   return dynamic_cast<CKIVPopupMenu*>(GetParent());
 }
+
 uint32_t CKIVPopupMenuBar::HiddenMnemonicCommand(uint32_t character) const {
   const auto found = m_HiddenItemsAccel.find(character);
   return found != m_HiddenItemsAccel.end() ? found->second : 0;
 }
-int32_t CKIVPopupMenuBar::GetShowDelay() {
-  return kDefaultShowDelay;
+
+// ---------------------------------------------------------------------------
+// The bar's handlers that the class does not declare.
+
+namespace {
+namespace popupbar {
+
+void TimerFired(CKIVPopupMenuBar* bar, uintptr_t id) {
+  bar->KillTimer(id);
+  if (id == CKIVPopupMenuBar::kShowDelayTimer) {
+    bar->CloseDelayedSubMenu();
+    CKIVToolbarMenuButton* button = bar->m_pDelayedPopupMenuButton;
+    bar->m_pDelayedPopupMenuButton = nullptr;
+    // The pointer may have gone on meanwhile.
+    const int index = bar->ButtonToIndex(button);
+    if (button != nullptr && index >= 0 && index == bar->m_iHighlighted) button->OpenPopupMenu(bar);
+  } else if (id == CKIVPopupMenuBar::kCloseDelayTimer) {
+    bar->CloseDelayedSubMenu();
+    if (CKIVPopupMenu* popup = bar->GetPopupMenu())
+      CKIVPopupMenu::ActivatePopupMenu(OwningFrame(bar), popup);
+  }
 }
-void CKIVPopupMenuBar::ResetShowDelay() {
-  s_nShowDelay = -1;
+
+void MoveHighlight(CKIVPopupMenuBar* bar, int index) {
+  const int old = bar->m_iHighlighted;
+  bar->m_iHighlighted = index;
+  if (CKIVToolBar::IsCustomizeMode()) bar->m_iSelected = index;
+  bar->InvalidateButton(old);
+  bar->InvalidateButton(index);
+  bar->OnHotButtonChanged(index);
+  const uint32_t command = bar->GetItemID(index);
+  if (command != kKIVSubMenuCommand) bar->ShowCommandPrompt(int32_t(command));
+  if (ui::IsWindow(bar)) bar->Update();
 }
+
+void LButtonDown(CKIVPopupMenuBar* bar, ui::WPARAM wParam, gfx::Point point) {
+  if (!CKIVToolBar::IsCustomizeMode() && !Inside(bar->GetClientRect(), point)) {
+    const gfx::Point screen = bar->ClientToScreen(point);
+    CKIVToolBar* other = bar->FindBarUnderCursor(screen);
+    if (other != nullptr && other != bar) {
+      other->Send(ui::msg::kLButtonDown, wParam, ui::PointToLParam(other->ScreenToClient(screen)));
+      // The other bar may have closed this popup.
+      if (!ui::IsWindow(bar)) return;
+    }
+  }
+  bar->m_bFirstClick = false;
+  bar->OnLButtonDown(point);
+}
+
+void LButtonUp(CKIVPopupMenuBar* bar, ui::WPARAM wParam, gfx::Point point) {
+  if (!CKIVToolBar::IsCustomizeMode()) {
+    if (bar->m_bFirstClick || Inside(bar->GetClientRect(), point)) {
+      // With no press in this bar yet, the press was on the title that
+      // opened the menu: letting go over an item chooses it.
+      bar->m_iPressed = bar->m_iHighlighted;
+    } else {
+      const gfx::Point screen = bar->ClientToScreen(point);
+      CKIVToolBar* other = bar->FindBarUnderCursor(screen);
+      CKIVPopupMenu* popup = bar->GetPopupMenu();
+      if (other != nullptr && other != bar)
+        other->Send(ui::msg::kLButtonUp, wParam, ui::PointToLParam(other->ScreenToClient(screen)));
+      if (ui::IsWindow(popup)) popup->Destroy();
+      return;
+    }
+    bar->m_bFirstClick = false;
+  }
+  bar->OnLButtonUp(point);
+}
+
+void MouseMove(CKIVPopupMenuBar* bar, ui::WPARAM wParam, gfx::Point point) {
+  if (CKIVToolBar::IsCustomizeMode() || Inside(bar->GetClientRect(), point)) {
+    bar->OnMouseMove(point);
+    return;
+  }
+  const gfx::Point screen = bar->ClientToScreen(point);
+  CKIVToolBar* other = bar->FindBarUnderCursor(screen);
+  if (other != nullptr && other != bar)
+    other->Send(ui::msg::kMouseMove, wParam, ui::PointToLParam(other->ScreenToClient(screen)));
+}
+
+void ItemsBarDestroyed(CKIVPopupMenuBar* bar) {
+  bar->KillTimer(CKIVPopupMenuBar::kShowDelayTimer);
+  bar->KillTimer(CKIVPopupMenuBar::kCloseDelayTimer);
+  bar->m_pDelayedPopupMenuButton = nullptr;
+  bar->m_pDelayedClosePopupMenuButton = nullptr;
+  for (CKIVToolbarButton* b : bar->m_Buttons) {
+    auto* item = dynamic_cast<CKIVToolbarMenuButton*>(b);
+    if (item == nullptr || !item->IsPopupOpen() || item->m_popupMenu == nullptr) continue;
+    if (CKIVToolBar::IsCustomizeMode()) item->m_popupMenu->SaveEditedItems();
+    item->m_popupMenu->Post(ui::msg::kClose);
+  }
+}
+
+}  // namespace popupbar
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Keys.
+
+bool CKIVPopupMenuBar::OnMenuKey(uint32_t key) {
+  popupbar::KeyScope scope;
+  const int count = GetCount();
+  switch (key) {
+    case ui::vk::kReturn: {
+      auto* item = dynamic_cast<CKIVToolbarMenuButton*>(GetButton(m_iHighlighted));
+      if (item != nullptr && !item->OpenPopupMenu(nullptr)) {
+        if (ui::Window* receiver = GetCommandReceiver())
+          receiver->Send(ui::msg::kSetMessageString, ui::WPARAM(ui::kIdleMessageId), 0);
+        InterceptCommand(item);
+      }
+      return true;
+    }
+    case ui::vk::kUp:
+    case ui::vk::kDown:
+    case ui::vk::kHome:
+    case ui::vk::kEnd: {
+      if (count == 0) return true;
+      const bool back = key == ui::vk::kUp || key == ui::vk::kEnd;
+      int from = m_iHighlighted;
+      if (key == ui::vk::kEnd || (key == ui::vk::kUp && from < 0)) from = count;
+      if (key == ui::vk::kHome) from = -1;
+      const int step = back ? -1 : 1;
+      int found = -1;
+      for (int n = 1; n <= count; ++n) {
+        const int i = ((from + step * n) % count + count) % count;
+        if (i == m_iHighlighted) break;
+        const CKIVToolbarButton* b = GetButton(i);
+        if (b->IsSeparator() || b->m_rect.IsEmpty()) continue;
+        found = i;
+        break;
+      }
+      if (found >= 0) popupbar::MoveHighlight(this, found);
+      return true;
+    }
+    default:
+      break;
+  }
+
+  if (IsCustomizeMode()) return false;
+  const uint32_t c = key >= 'a' && key <= 'z' ? key - 'a' + 'A' : key;
+  if (m_MnemonicMap.empty()) RebuildMnemonicMap();
+  const auto visible = m_MnemonicMap.find(c);
+  if (visible != m_MnemonicMap.end()) {
+    auto* item = dynamic_cast<CKIVToolbarMenuButton*>(visible->second);
+    if (item == nullptr) return false;
+    const int index = ButtonToIndex(item);
+    if (item->OpenPopupMenu(this)) {
+      if (item->m_popupMenu != nullptr)
+        item->m_popupMenu->Send(ui::msg::kKeyDown, ui::vk::kHome, 0);
+      popupbar::MoveHighlight(this, index);
+      return false;
+    }
+    if (item->IsDisabled()) {
+      ExecuteCommand(0);
+      return true;
+    }
+    if (InterceptCommand(item)) return true;
+    popupbar::MoveHighlight(this, index);
+    return false;
+  }
+  if (!m_bAreAllCommandsShown && s_bRecentlyUsedMenus) {
+    if (const uint32_t command = HiddenMnemonicCommand(c); command != 0) {
+      ExecuteCommand(command);
+      return true;
+    }
+  }
+  return false;
+}
+
+// ---------------------------------------------------------------------------
+// The mouse: input outside the popup goes to the bar of the chain under it.
+
+// ---------------------------------------------------------------------------
+// The rest of the toolbar's slots.
+
 int CKIVPopupMenuBar::OnToolHitTest(gfx::Point point, ui::ToolInfo* info) {
-  return CKIVToolBar::OnToolHitTest(point, info);
+  const int hit = HitTest(point);
+  CKIVToolbarButton* button = GetButton(hit);
+  if (button == nullptr) return -1;
+  if (info != nullptr) {
+    info->id = uintptr_t(button->m_nCommand);
+    info->window = this;
+    info->rect = button->m_rect;
+  }
+  return button->AskFrameForTooltip(this, info) ? hit : int(button->m_nCommand);
 }
+
 void CKIVPopupMenuBar::SetButtonStyle(int index, uint32_t style) {
-  CKIVToolBar::SetButtonStyle(index, style);
+  CKIVToolbarButton* button = GetButton(index);
+  if (button == nullptr) return;
+  const uint32_t old = button->m_nStyle;
+  if (old == style) return;
+  button->SetStyle(style);
+  if ((old & tbbs::kPressed) && (style & tbbs::kPressed)) return;
+  if ((old ^ style) & tbbs::kChecked) {
+    // Only the check mark changes: the image column is redrawn.
+    const gfx::Rect& r = button->m_rect;
+    const int32_t dx = 2 * ui::GetSystemMetric(ui::sm::kCxBorder);
+    const int32_t dy = 2 * ui::GetSystemMetric(ui::sm::kCyBorder);
+    const gfx::Rect column{r.left + 2 - dx, r.top - dy, r.left + 2 + GetMenuImageSize().cx + 2 + dx,
+                           r.bottom + dy};
+    if (created()) Invalidate(&column);
+    return;
+  }
+  if ((old ^ style) != tbbs::kCheckBox) InvalidateButton(index);
 }
+
 bool CKIVPopupMenuBar::LoadButtonTextFromResource(CKIVToolbarButton* button) {
+  // The bar the menu comes from (the menu bar) knows its menus' texts.
+  if (CKIVPopupMenu* popup = GetPopupMenu()) {
+    CKIVToolBar* parent = popup->GetParentToolBar();
+    if (parent != nullptr && parent != this && parent->LoadButtonTextFromResource(button))
+      return true;
+  }
   return CKIVToolBar::LoadButtonTextFromResource(button);
 }
+
+// Runs of rarely used items are shaded by the shortened menus, later.
 void CKIVPopupMenuBar::OnPaintBackground(gfx::DrawContext&) {}
-void CKIVPopupMenuBar::OnHotButtonChanged(int index) {
-  CKIVToolBar::OnHotButtonChanged(index);
+
+// Only the line with its end ticks: dropping into menus comes with their
+// customisation.
+void CKIVPopupMenuBar::PaintInsertMarker(gfx::DrawContext& dc) {
+  const gfx::Rect& r = m_rectDropMarker;
+  if (r.IsEmpty()) return;
+  const gfx::Brush* brush = KIVGlobal().brBlack;
+  const int32_t middle = r.top + r.Height() / 2;
+  dc.FillRect({r.left, middle - 1, r.right, middle + 1}, brush);
+  dc.FillRect({r.left, r.top, r.left + 2, r.bottom}, brush);
+  dc.FillRect({r.right - 2, r.top, r.right, r.bottom}, brush);
 }
-void CKIVPopupMenuBar::PaintInsertMarker(gfx::DrawContext&) {}
-bool CKIVPopupMenuBar::InterceptCommand(CKIVToolbarButton*) {
-  return false;
-}
+
 void CKIVPopupMenuBar::PaintSeparator(gfx::DrawContext& dc, const gfx::Rect& rect, bool) {
-  CKIVToolBar::PaintSeparator(dc, rect, false);
+  // Always an etched line across the menu.
+  CKIVVisualManager::GetInstance()->OnDrawSeparator(dc, rect, false);
 }
-bool CKIVPopupMenuBar::OnMenuKey(uint32_t) {
-  return false;
-}
+
 ui::LRESULT CKIVPopupMenuBar::WindowProc(uint32_t message, ui::WPARAM wParam, ui::LPARAM lParam) {
+  const gfx::Point point = ui::LParamToPoint(lParam);
+  switch (message) {
+    // The bar has no frame: its client area is its whole window.
+    case ui::msg::kNcPaint:
+    case ui::msg::kNcCalcSize:
+      return 0;
+    case ui::msg::kCreate: {
+      const ui::LRESULT result = CKIVToolBar::WindowProc(message, wParam, lParam);
+      GetShowDelay();
+      return result;
+    }
+    case ui::msg::kDestroy:
+      popupbar::ItemsBarDestroyed(this);
+      break;
+    case ui::msg::kTimer:
+      if (wParam == kShowDelayTimer || wParam == kCloseDelayTimer) {
+        popupbar::TimerFired(this, uintptr_t(wParam));
+        return 0;
+      }
+      break;
+    case ui::msg::kLButtonDown:
+      popupbar::LButtonDown(this, wParam, point);
+      return 0;
+    case ui::msg::kLButtonUp:
+      popupbar::LButtonUp(this, wParam, point);
+      return 0;
+    case ui::msg::kMouseMove:
+      popupbar::MouseMove(this, wParam, point);
+      return 0;
+    case ui::msg::kKeyDown: {
+      popupbar::KeyScope scope;
+      return CKIVToolBar::WindowProc(message, wParam, lParam);
+    }
+    default:
+      break;
+  }
   return CKIVToolBar::WindowProc(message, wParam, lParam);
 }

@@ -11,8 +11,11 @@
 #include <string>
 #include <vector>
 
+#include "framework/kiv_commands_usage.h"
 #include "framework/kiv_framework.h"
 #include "framework/kiv_global_data.h"
+#include "framework/kiv_keyboard.h"
+#include "framework/kiv_popup_menu.h"
 #include "framework/kiv_popup_menu_bar.h"
 #include "framework/kiv_toolbar.h"
 #include "framework/kiv_workspace.h"
@@ -20,6 +23,7 @@
 #include "platform/menu.h"
 #include "platform/runtime_class.h"
 #include "platform/window_testing.h"
+#include "resources/accelerators.h"
 #include "settings/settings_store.h"
 #include "toolbar_fixture.h"
 
@@ -537,6 +541,283 @@ TEST_F(MenuButtonTest, TheBarDecidesArrowAndLook) {
     EXPECT_EQ(button->m_bShowText && !button->m_bShowImage, c.textOnly);
     EXPECT_EQ(button->m_parentWnd, bar);
   }
+}
+
+// ---------------------------------------------------------------------------
+// Drawing.
+
+constexpr gfx::Color kPaper = 0x00C0FFEE;
+
+// A context over a fresh bitmap filled with paper, the regular font chosen.
+struct Canvas {
+  Canvas(int32_t width, int32_t height) : bitmap(gfx::Bitmap::Create(width, height, 32)) {
+    dc.SelectBitmap(bitmap.get());
+    auto paper = gfx::Brush::Solid(kPaper);
+    dc.FillRect({0, 0, width, height}, paper.get());
+    dc.SelectFont(KIVGlobal().fontRegular.get());
+  }
+  ~Canvas() {
+    dc.SelectFont(nullptr);
+    dc.SelectBitmap(nullptr);
+  }
+  // Pixels other than paper inside the rectangle.
+  int Ink(gfx::Rect r) const {
+    int n = 0;
+    for (int32_t y = r.top; y < r.bottom; ++y)
+      for (int32_t x = r.left; x < r.right; ++x)
+        n += bitmap->GetPixel(x, y) != kPaper;
+    return n;
+  }
+  std::unique_ptr<gfx::Bitmap> bitmap;
+  gfx::DrawContext dc;
+};
+
+// A title on the menu bar is text alone; the same title on a toolbar, and
+// a split button on the menu bar, show the drop-down arrow at their end.
+TEST_F(MenuButtonTest, MenuBarTitleDrawsNoArrow) {
+  toolbar_test::HookFrame frame;
+  ASSERT_TRUE(frame.Make({100, 100, 700, 400}));
+  StandInMenuBar menuBar;
+  CKIVToolBar toolbar;
+  ASSERT_TRUE(menuBar.Create(&frame));
+  ASSERT_TRUE(toolbar.Create(&frame, ui::ws::kChild | ui::ws::kVisible | ui::cbrs::kTop, 0xE801));
+  struct Case {
+    const char* name;
+    CKIVToolBar* bar;
+    uint32_t command;
+    bool arrow;
+  };
+  const Case cases[] = {
+      {"menu bar title", &menuBar, 0, false},
+      {"menu bar split button", &menuBar, 57600, true},
+      {"toolbar title", &toolbar, 0, true},
+      {"toolbar split button", &toolbar, 57600, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto button = Tree(c.command, {Leaf(1)});
+    button->m_strText = "F";
+    button->m_bShowText = true;
+    button->AttachToBar(c.bar);
+    Canvas canvas(60, 22);
+    const gfx::Rect rect{0, 0, 60, 22};
+    button->Draw(canvas.dc, rect, nullptr);
+    const gfx::Size arrow = CKIVMenuImages::ImageSize();
+    EXPECT_EQ(canvas.Ink({rect.right - arrow.cx - 2, 0, rect.right, rect.bottom}) > 0, c.arrow);
+    EXPECT_GT(canvas.Ink({0, 0, 20, 22}), 0);  // the text
+  }
+}
+
+// As a menu item: the sub-menu arrow right-aligned, the key text before
+// it, the check mark in the image column of an item without an image.
+TEST_F(MenuButtonTest, MenuItemDrawsArrowKeyTextAndCheckMark) {
+  CKIVPopupMenuBar items;
+  struct Case {
+    const char* name;
+    uint32_t command;
+    const char* text;
+    bool checked;
+    bool arrow;
+    bool key;
+  };
+  const Case cases[] = {
+      {"sub-menu", kKIVSubMenuCommand, "More", false, true, false},
+      {"key text", 57601, "Open\tCtrl+O", false, false, true},
+      {"checked", 57602, "Grid", true, false, false},
+  };
+  const gfx::Size strip = CKIVMenuImages::ImageSize();
+  const gfx::Rect rect{0, 0, 200, 20};
+  const int32_t column = 2 + CKIVToolBar::GetMenuImageSize().cx + 2;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CKIVToolbarMenuButton button;
+    button.m_nCommand = c.command;
+    button.m_strText = c.text;
+    if (c.checked) button.m_nStyle |= tbbs::kChecked;
+    button.AttachToBar(&items);
+    ASSERT_TRUE(button.m_menuMode);
+    Canvas canvas(rect.right, rect.bottom);
+    button.Draw(canvas.dc, rect, nullptr);
+    EXPECT_EQ(canvas.Ink({rect.right - strip.cx, 0, rect.right, rect.bottom}) > 0, c.arrow);
+    EXPECT_EQ(
+        canvas.Ink({rect.right - strip.cx - 3 - 12, 0, rect.right - strip.cx - 3, rect.bottom}) > 0,
+        c.key);
+    EXPECT_EQ(canvas.Ink({3, 3, column, rect.bottom - 3}) > 0, c.checked);
+    EXPECT_GT(canvas.Ink({column + 6, 0, column + 30, rect.bottom}), 0);  // the label
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Opening and closing the popup for real.
+
+// A frame that records the commands it is sent.
+class CommandFrame : public toolbar_test::HookFrame {
+ public:
+  ui::LRESULT WindowProc(uint32_t message, ui::WPARAM wParam, ui::LPARAM lParam) override {
+    if (message == ui::msg::kCommand) commands.push_back(uint32_t(wParam & 0xFFFF));
+    return HookFrame::WindowProc(message, wParam, lParam);
+  }
+  std::vector<uint32_t> commands;
+};
+
+class MenuButtonPopupTest : public MenuButtonTest {
+ protected:
+  void SetUp() override {
+    MenuButtonTest::SetUp();
+    ui::testing::UseManualClock();
+    menu_sound_testing::SetPlayer([](const std::string&) {});
+    ASSERT_TRUE(frame_.Make({100, 100, 700, 400}));
+  }
+  void TearDown() override {
+    // Popups a test left open close before the platform goes.
+    for (int guard = 0; guard < 8 && CKIVPopupMenu::GetActiveMenu() != nullptr; ++guard)
+      CKIVPopupMenu::GetActiveMenu()->CloseMenu(false);
+    StopMenuSounds();
+    menu_sound_testing::SetPlayer(nullptr);
+    KIVCommandsUsage().ClearCounts();
+    MenuButtonTest::TearDown();
+  }
+  // A bar in the frame holding the button, laid out.
+  void MakeBar(CKIVToolBar& bar, CKIVToolbarMenuButton* button) {
+    ASSERT_TRUE(bar.Create(&frame_));
+    ASSERT_GE(bar.InsertButton(button), 0);
+    if (auto* site = dynamic_cast<ui::ControlBarSite*>(bar.GetParent())) site->RecalcLayout();
+    ui::testing::RunUntilIdle();
+    bar.PlaceButtons();
+    ASSERT_GT(button->m_rect.Width(), 0);
+  }
+  // A menu button with a menu of "Open" and a "More" sub-menu.
+  static CKIVToolbarMenuButton* MenuButton(uint32_t command) {
+    auto menu = ui::Menu::CreatePopup();
+    menu->Append(ui::mf::kString, 57601, "&Open");
+    auto more = ui::Menu::CreatePopup();
+    more->Append(ui::mf::kString, 57603, "&Save");
+    menu->AppendSubMenu(ui::mf::kPopup, std::move(more), "&More");
+    return new CKIVToolbarMenuButton(command, menu.get(), -1, "Go");
+  }
+
+  CommandFrame frame_;
+};
+
+// A drop-down button with a command is split: the arrow opens the menu,
+// the main part sends the command. Without a command the whole button
+// opens the menu. A second press on an open menu closes it.
+TEST_F(MenuButtonPopupTest, SplitButtonOpensOnTheArrowAndSendsOnTheMainPart) {
+  struct Case {
+    const char* name;
+    uint32_t command;
+    bool onArrow;
+    bool opens;
+  };
+  const Case cases[] = {
+      {"main part", 57600, false, false},
+      {"arrow", 57600, true, true},
+      {"title, main part", 0, false, true},
+      {"title, arrow", 0, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    frame_.commands.clear();
+    CKIVToolBar bar;
+    CKIVToolbarMenuButton* button = MenuButton(c.command);
+    MakeBar(bar, button);
+    ASSERT_TRUE(button->m_drawDownArrow);
+    const gfx::Rect r = button->m_rect;
+    const gfx::Point at{c.onArrow ? r.right - 3 : r.left + 3, (r.top + r.bottom) / 2};
+    ui::testing::Click(&bar, at);
+    ui::testing::RunUntilIdle();
+    EXPECT_EQ(button->IsPopupOpen(), c.opens);
+    EXPECT_EQ(frame_.commands, c.opens ? std::vector<uint32_t>{} : std::vector<uint32_t>{57600});
+    if (c.opens) {
+      // A title opens from anywhere: its press counts as one on the arrow.
+      EXPECT_TRUE(button->m_clickedOnArrow);
+      CKIVPopupMenu* popup = button->m_popupMenu;
+      ASSERT_NE(popup, nullptr);
+      EXPECT_EQ(popup->GetParentButton(), button);
+      // Below the item, dropping down.
+      const gfx::Rect screen = bar.ClientToScreen(r);
+      EXPECT_EQ(popup->m_ptLocationInitial.x, screen.left);
+      EXPECT_EQ(popup->m_ptLocationInitial.y, screen.bottom - 1);
+      EXPECT_EQ(popup->GetDropDirection(), CKIVPopupMenu::kDropDown);
+      EXPECT_EQ(popup->GetMenuBar()->GetCount(), 2);
+      // The same press again closes it.
+      EXPECT_TRUE(button->OnClick(&bar, false));
+      ui::testing::RunUntilIdle();
+      EXPECT_FALSE(button->IsPopupOpen());
+      EXPECT_TRUE(frame_.commands.empty());
+    }
+  }
+}
+
+// A sub-menu opens right of its menu, its top two pixels above the item's;
+// cancelling the outer button closes the whole chain, innermost first.
+TEST_F(MenuButtonPopupTest, SubMenuOpensBesideItsMenuAndCancelClosesTheChain) {
+  CKIVToolBar bar;
+  CKIVToolbarMenuButton* button = MenuButton(0);
+  MakeBar(bar, button);
+  ASSERT_TRUE(button->OpenPopupMenu(&bar));
+  EXPECT_FALSE(button->OpenPopupMenu(&bar));  // one popup at a time
+  CKIVPopupMenu* popup = button->m_popupMenu;
+  ASSERT_NE(popup, nullptr);
+  ui::testing::RunUntilIdle();
+  CKIVPopupMenuBar* items = popup->GetMenuBar();
+  auto* more = dynamic_cast<CKIVToolbarMenuButton*>(items->GetButton(1));
+  ASSERT_NE(more, nullptr);
+  EXPECT_TRUE(more->m_menuMode);
+  ASSERT_TRUE(more->OpenPopupMenu());
+  CKIVPopupMenu* sub = more->m_popupMenu;
+  ASSERT_NE(sub, nullptr);
+  EXPECT_EQ(sub->GetDropDirection(), CKIVPopupMenu::kDropRight);
+  EXPECT_EQ(sub->m_ptLocationInitial.x, items->GetWindowRect().right + 1);
+  EXPECT_EQ(sub->m_ptLocationInitial.y, items->ClientToScreen(more->m_rect).top - 2);
+  EXPECT_EQ(sub->GetParentPopup(), popup);
+
+  button->OnCancel();
+  ui::testing::RunUntilIdle();
+  EXPECT_FALSE(button->IsPopupOpen());
+  EXPECT_EQ(CKIVPopupMenu::GetActiveMenu(), nullptr);
+}
+
+// While the popup runs a command it stays open through a cancel.
+TEST_F(MenuButtonPopupTest, CancelWaitsForARunningCommand) {
+  CKIVToolBar bar;
+  CKIVToolbarMenuButton* button = MenuButton(0);
+  MakeBar(bar, button);
+  ASSERT_TRUE(button->OpenPopupMenu(&bar));
+  CKIVPopupMenu* popup = button->m_popupMenu;
+  popup->GetMenuBar()->SetInCommand(true);
+  button->OnCancel();
+  EXPECT_EQ(button->m_popupMenu, popup);
+  popup->GetMenuBar()->SetInCommand(false);
+  button->OnCancel();
+  ui::testing::RunUntilIdle();
+  EXPECT_FALSE(button->IsPopupOpen());
+}
+
+// A menu item's key text is the frame's shortcut in force when the menu
+// is laid out, not the one its menu was written with; system commands keep
+// theirs.
+TEST_F(MenuButtonPopupTest, KeyTextFollowsTheFramesShortcuts) {
+  CKIVKeyboardManager keyboard;
+  const ui::ACCEL_ENTRY keys[] = {{ui::kAccelVirtualKey | ui::kAccelControl, 'S', 57603}};
+  frame_.SetAccelerators(ui::CreateAccelTable(keys));
+  auto menu = ui::Menu::CreatePopup();
+  menu->Append(ui::mf::kString, 57603, "&Save\tCtrl+Q");
+  menu->Append(ui::mf::kString, 57601, "&Open\tF9");
+  menu->Append(ui::mf::kString, ui::sc::kClose, "&Close\tAlt+F4");
+  CKIVToolBar bar;
+  auto* button = new CKIVToolbarMenuButton(0, menu.get(), -1, "File");
+  MakeBar(bar, button);
+  ASSERT_TRUE(button->OpenPopupMenu(&bar));
+  ui::testing::RunUntilIdle();
+  CKIVPopupMenuBar* items = button->m_popupMenu->GetMenuBar();
+  ASSERT_EQ(items->GetCount(), 3);
+  const char* expected[] = {"&Save\tCtrl+S", "&Open", "&Close\tAlt+F4"};
+  for (int i = 0; i < 3; ++i)
+    EXPECT_EQ(items->GetButton(i)->m_strText, expected[i]);
+  // Each item is a row of the bar, as tall as its rows.
+  EXPECT_EQ(items->GetButton(0)->m_rect.Height(), items->GetButtonRowHeight());
+  button->OnCancel();
 }
 
 }  // namespace menu_button_test
