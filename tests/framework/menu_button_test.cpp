@@ -195,7 +195,9 @@ TEST_F(MenuButtonTest, ExportOfEmptyMenus) {
     button.m_nCommand = c.command;
     std::unique_ptr<ui::Menu> made = button.CreateMenu();
     EXPECT_EQ(made != nullptr, c.menu);
-    if (made) EXPECT_EQ(made->GetItemCount(), 0);
+    if (made) {
+      EXPECT_EQ(made->GetItemCount(), 0);
+    }
   }
 }
 
