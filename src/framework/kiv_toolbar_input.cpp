@@ -7,6 +7,8 @@
 #include "framework/kiv_commands_usage.h"
 #include "framework/kiv_global_data.h"
 #include "framework/kiv_keyboard.h"
+#include "framework/kiv_menu_button.h"
+#include "framework/kiv_popup_menu.h"
 #include "framework/kiv_toolbar.h"
 #include "framework/kiv_user_tools.h"
 #include "platform/command.h"
@@ -158,12 +160,12 @@ void InputRelayToTip(CKIVToolBar* bar, uint32_t message, gfx::Point point) {
 
 // Popups of menu buttons are top-level windows the bar owns; the newest
 // shown one is the one just opened.
-void InputSelectFirstPopupItem(CKIVToolBar* bar) {
-  for (ui::Window* w : ui::Window::TopLevelWindows()) {
-    if (w->GetOwner() != bar || w == bar->m_pToolTip.get() || !w->IsVisible()) continue;
-    w->Send(ui::msg::kKeyDown, ui::vk::kHome, 0);
-    return;
-  }
+// The popup just opened for a menu button gets Home: its first item lights.
+void InputSelectFirstPopupItem(CKIVToolbarButton* button) {
+  auto* menuButton = dynamic_cast<CKIVToolbarMenuButton*>(button);
+  if (menuButton == nullptr || menuButton->m_popupMenu == nullptr) return;
+  if (ui::IsWindow(menuButton->m_popupMenu))
+    menuButton->m_popupMenu->Send(ui::msg::kKeyDown, ui::vk::kHome, 0);
 }
 
 // Runs a menu switch with the popup animation off, as one popup replaces
@@ -294,7 +296,7 @@ CKIVToolbarButton* CKIVToolBar::GetDroppedDownMenu(int* index) const {
 bool CKIVToolBar::DropDownMenu(CKIVToolbarButton* button) {
   if (!InputIsMenuButton(button)) return false;
   button->OnClick(this, true);
-  if (button->IsPopupOpen()) InputSelectFirstPopupItem(this);
+  if (button->IsPopupOpen()) InputSelectFirstPopupItem(button);
   m_iHotMenu = ButtonToIndex(button);
   return true;
 }
@@ -350,7 +352,7 @@ bool InputMoveToMenu(CKIVToolBar* bar, int step) {
   if (target != nullptr && target != openButton) {
     InputWithoutAnimation([&] {
       bar->OnHotButtonChanged(next);
-      if (target->IsPopupOpen()) InputSelectFirstPopupItem(bar);
+      if (target->IsPopupOpen()) InputSelectFirstPopupItem(target);
     });
   }
   return true;
