@@ -129,6 +129,8 @@ bool CSerivoxApp::InitInstance() {
   CreateTearOffManager("", kFirstTearOffId, kLastTearOffId);
   CreateUserToolsManager(kUserToolsPlaceholder, kFirstUserTool, kLastUserTool,
                          CKIVUserTool::Class());
+  // The context menus pop up as the framework's popup menus.
+  popups_.Install();
   // 8. The main frame, loaded from its resource; without it nothing starts.
   frame_ = CreateMainFrame();
   if (!frame_ || !frame_->LoadFrame(FMAIN::kResourceId, ui::ws::kOverlappedWindow)) {

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "appkit/framework_popups.h"
 #include "framework/kiv_workspace.h"
 #include "platform/application.h"
 
@@ -88,6 +89,8 @@ class CSerivoxApp : public ui::Application, public CKIVWorkspace {
   std::vector<std::string> queue_;
   std::unique_ptr<FMAIN> frame_;
   std::unique_ptr<ui::PrinterSettings> printerBlock_;
+  // The context menus' popups (installed with the framework's managers).
+  FRAMEWORK_POPUPS popups_;
   int splashHook_ = -1;
   bool loaded_ = false;
 };

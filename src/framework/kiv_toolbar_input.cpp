@@ -21,7 +21,6 @@ namespace {
 
 // The button classes the input code treats apart. They are looked up by
 // name, so a bar works the same whether or not the classes are linked in.
-constexpr const char* kInputMenuButtonClass = "CKIVToolbarMenuButton";
 constexpr const char* kInputDropDownButtonClass = "CKIVDropDownToolbarButton";
 constexpr const char* kInputSystemMenuButtonClass = "CKIVToolbarSystemMenuButton";
 
@@ -40,7 +39,7 @@ bool InputIsOfClass(const CKIVToolbarButton* button, const char* className) {
 }
 
 bool InputIsMenuButton(const CKIVToolbarButton* button) {
-  return InputIsOfClass(button, kInputMenuButtonClass);
+  return dynamic_cast<const CKIVToolbarMenuButton*>(button) != nullptr;
 }
 
 bool InputRectHas(const gfx::Rect& r, gfx::Point p) {
@@ -158,8 +157,8 @@ void InputRelayToTip(CKIVToolBar* bar, uint32_t message, gfx::Point point) {
   bar->m_pToolTip->RelayEvent(m);
 }
 
-// Popups of menu buttons are top-level windows the bar owns; the newest
-// shown one is the one just opened.
+// The popup a menu button of the bar just opened gets Home: its first item
+// lights.
 void InputSelectFirstPopupItem(CKIVToolBar* bar) {
   // The popup is a top-level window owned by the bar's frame, not by the
   // bar: the button that opened it knows it.

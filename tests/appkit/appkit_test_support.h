@@ -45,6 +45,9 @@ class Recorder : public ui::Window {
       case ui::msg::kClose:
         ++closes;
         break;
+      case ui::msg::kCommand:
+        commands.push_back(ui::LowWord(wParam));
+        break;
       case ui::msg::kTimer:
         ++timers;
         return 0;
@@ -65,6 +68,7 @@ class Recorder : public ui::Window {
                   rect, nullptr, 0);
   }
   int clicks = 0, keys = 0, closes = 0, timers = 0, paints = 0;
+  std::vector<uint32_t> commands;
   std::vector<std::pair<ui::WPARAM, ui::LPARAM>> states;
 };
 

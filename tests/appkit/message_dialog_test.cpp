@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "appkit/context_menu.h"
+#include "appkit/framework_popups.h"
+#include "framework/kiv_popup_menu.h"
 #include "appkit_test_support.h"
 #include "platform/menu.h"
 #include "support/dialog_host.h"
@@ -387,6 +389,67 @@ TEST_F(ContextMenu, WithoutThePopupsNothingIsShownButTheMenuIsRebuilt) {
   EXPECT_EQ(ShowAppContextMenu(418, 0, 0, 0, 150, &main_), nullptr);
   EXPECT_EQ(Describe(*menu), "Cu&t=57635 &Copy=57634 - Macro>[Font=11150]");
   SetContextMenuPopups(before);
+}
+
+// With the framework's popups behind the seam: the program's menu comes up
+// as a popup menu holding the rebuilt Macro sub-menu, and picking one of its
+// macros posts the macro's command to the owner.
+class FrameworkContextMenu : public apptest::AppTest {
+ protected:
+  void SetUp() override {
+    apptest::AppTest::SetUp();
+    popups_.Install();
+  }
+  void TearDown() override {
+    if (CKIVPopupMenu* open = CKIVPopupMenu::GetActiveMenu()) open->CloseMenu(false);
+    ui::testing::RunUntilIdle();
+    popups_.Uninstall();
+    apptest::AppTest::TearDown();
+  }
+  FakeMacros macros_;
+  FRAMEWORK_POPUPS popups_;
+};
+
+TEST_F(FrameworkContextMenu, AppMenuPopsUpWithItsMacrosAndAPickReachesTheOwner) {
+  macros_.macros = {{4, 150, 1, "Second"}, {9, 150, 0, "First"}};
+  ui::Window* shown = ShowAppContextMenu(128, 0, 300, 200, 150, &main_);
+  ASSERT_NE(shown, nullptr);
+  auto* popup = dynamic_cast<CKIVPopupMenu*>(shown);
+  ASSERT_NE(popup, nullptr);
+  EXPECT_EQ(CKIVPopupMenu::GetActiveMenu(), popup);
+  EXPECT_EQ(popup->GetMessageWnd(), &main_);
+  // The File menu of the frame resource, then the Macro sub-menu last.
+  CKIVPopupMenuBar* bar = popup->GetMenuBar();
+  ASSERT_GT(bar->GetCount(), 2);
+  auto* macro = dynamic_cast<CKIVToolbarMenuButton*>(bar->GetButton(bar->GetCount() - 1));
+  ASSERT_NE(macro, nullptr);
+  EXPECT_EQ(macro->m_strText, "Macro");
+  EXPECT_EQ(macro->m_nCommand, kKIVSubMenuCommand);
+  ASSERT_EQ(macro->m_subItems.size(), 2u);
+  EXPECT_EQ(macro->m_subItems.front()->m_nCommand, 11151u);
+  EXPECT_EQ(macro->m_subItems.back()->m_nCommand, 11150u);
+
+  // The Macro item opens its popup; its second item is "First".
+  ASSERT_TRUE(macro->OpenPopupMenu(bar));
+  ASSERT_NE(macro->m_popupMenu, nullptr);
+  CKIVPopupMenuBar* macros = macro->m_popupMenu->GetMenuBar();
+  ASSERT_EQ(macros->GetCount(), 2);
+  macros->ExecuteCommand(macros->GetItemID(1));
+  ui::testing::RunUntilIdle();
+  EXPECT_EQ(main_.commands, (std::vector<uint32_t>{11150u}));
+  EXPECT_EQ(CKIVPopupMenu::GetActiveMenu(), nullptr);
+}
+
+// Esc reaches an open popup before the window that has the focus.
+TEST_F(FrameworkContextMenu, KeysGoToTheOpenPopupFirst) {
+  ui::Window* shown = ShowAppContextMenu(128, 0, 300, 200, -1, &main_);
+  ASSERT_NE(shown, nullptr);
+  main_.SetFocus();
+  const int keysBefore = main_.keys;
+  ui::testing::KeyDown(ui::vk::kEscape);
+  ui::testing::RunUntilIdle();
+  EXPECT_EQ(main_.keys, keysBefore);
+  EXPECT_EQ(CKIVPopupMenu::GetActiveMenu(), nullptr);
 }
 
 }  // namespace

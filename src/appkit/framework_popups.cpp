@@ -1,0 +1,72 @@
+#include "appkit/framework_popups.h"
+
+#include "framework/kiv_popup_menu.h"
+#include "platform/menu.h"
+#include "platform/window.h"
+
+FRAMEWORK_POPUPS::FRAMEWORK_POPUPS() = default;
+
+FRAMEWORK_POPUPS::~FRAMEWORK_POPUPS() {
+  Uninstall();
+}
+
+ui::Menu* FRAMEWORK_POPUPS::GetMenuById(int32_t menuId) {
+  auto found = menus_.find(menuId);
+  if (found != menus_.end()) return found->second.get();
+  std::unique_ptr<ui::Menu> menu = ui::Menu::Load(menuId);
+  if (!menu) return nullptr;
+  ui::Menu* kept = menu.get();
+  menus_[menuId] = std::move(menu);
+  return kept;
+}
+
+ui::Window* FRAMEWORK_POPUPS::TrackPopupMenu(ui::Menu* menu, int32_t x, int32_t y,
+                                             ui::Window* owner) {
+  if (menu == nullptr) return nullptr;
+  // Only one chain is open at a time: a new context menu closes the last.
+  if (CKIVPopupMenu* open = CKIVPopupMenu::GetActiveMenu()) open->CloseMenu(false);
+  auto popup = std::make_unique<CKIVPopupMenu>();
+  if (!popup->Create(owner, x, y, menu, false, true)) return nullptr;
+  // The window owns the object from now on: it deletes itself when it goes.
+  return popup.release();
+}
+
+bool FRAMEWORK_POPUPS::ShowFramePopup(ui::Menu*, int32_t, int32_t, ui::Window*) {
+  return false;
+}
+
+void FRAMEWORK_POPUPS::Install() {
+  if (installed_) return;
+  installed_ = true;
+  before_ = SetContextMenuPopups(this);
+  hook_ = ui::AddPreTranslateHook(RoutePopupMenuInput);
+}
+
+void FRAMEWORK_POPUPS::Uninstall() {
+  if (!installed_) return;
+  installed_ = false;
+  if (hook_ >= 0) ui::RemovePreTranslateHook(hook_);
+  hook_ = -1;
+  SetContextMenuPopups(before_);
+  before_ = nullptr;
+}
+
+bool RoutePopupMenuInput(ui::Message& message) {
+  if (CKIVPopupMenu::GetActiveMenu() == nullptr) return false;
+  switch (message.message) {
+    case ui::msg::kKeyDown:
+    case ui::msg::kSysKeyDown:
+      return KIVPopupMenuProcessKey(uint32_t(message.wParam));
+    case ui::msg::kLButtonDown:
+    case ui::msg::kRButtonDown:
+    case ui::msg::kRButtonUp:
+    case ui::msg::kMButtonDown:
+    case ui::msg::kMButtonUp: {
+      if (message.window == nullptr) return false;
+      const ui::Point screen = message.window->ClientToScreen(ui::LParamToPoint(message.lParam));
+      return KIVPopupMenuProcessClick(message.message, screen, message.window);
+    }
+    default:
+      return false;
+  }
+}
