@@ -309,8 +309,9 @@ int HttpGet(const WebRequest& request, WebAnswer* answer) {
   while (!progress.done) {
     PumpPendingMessagesFor(nullptr);
     if (progress.done) break;
-    const auto left =
-        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    // Rounded up: a truncated remainder would end the wait up to a
+    // millisecond before the deadline.
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
     if (left <= 0) {
       timedOut = true;
       break;
