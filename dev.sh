@@ -73,22 +73,29 @@ njobs() { nproc 2>/dev/null || echo 2; }
 export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$PWD}
 export CCACHE_NOHASHDIR=${CCACHE_NOHASHDIR:-true}
 
-# The build users run: the default compiler, optimised, with the benchmarks.
+# The build users run: the default compiler, optimised, with the benchmarks
+# (targets given after the tree's own: `serivox_benchmarks`).
 build_release() {
-  configure_and_build build/release -DCMAKE_BUILD_TYPE=Release -DSERIVOX_BENCH=ON
+  configure_and_build build/release -DCMAKE_BUILD_TYPE=Release -DSERIVOX_BENCH=ON -- "$@"
 }
 
+# configure_and_build <dir> <cmake options...> [-- <extra targets...>]
 configure_and_build() {
   local dir=$1; shift
-  cmake -S . -B "$dir" -G Ninja "$@" >/dev/null
+  local options=() targets=()
+  while [ $# -gt 0 ] && [ "$1" != "--" ]; do options+=("$1"); shift; done
+  [ "${1:-}" = "--" ] && shift
+  targets=("$@")
+  cmake -S . -B "$dir" -G Ninja "${options[@]}" >/dev/null
   cmake --build "$dir" -j "$(njobs)"
+  if [ ${#targets[@]} -gt 0 ]; then cmake --build "$dir" -j "$(njobs)" --target "${targets[@]}"; fi
 }
 
 cmd=${1:-}
 case "$cmd" in
   run)
     install_packages
-    build_release
+    build_release serivox_benchmarks
     # Arguments after `run` are files to open.
     exec build/release/bin/serivox4 "${@:2}"
     ;;
@@ -98,7 +105,8 @@ case "$cmd" in
       -DSERIVOX_SANITIZE=ON -DSERIVOX_FUZZ=ON -DSERIVOX_WERROR=ON
     ctest --test-dir build/test --output-on-failure -j "$(njobs)" "${@:2}"
     # The build users run is tested too: another compiler and optimiser find
-    # faults the sanitizer build does not (the fuzz runs stay above).
+    # faults the sanitizer build does not (the fuzz runs stay above). The
+    # benchmarks are left to `run`: no test runs them.
     build_release
     ctest --test-dir build/release --output-on-failure -j "$(njobs)" -L unit "${@:2}"
     ;;
