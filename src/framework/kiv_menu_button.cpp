@@ -89,21 +89,6 @@ ui::Window* MenuButtonTopFrame(const ui::Window* window) {
   return top;
 }
 
-// A new button of the same run-time class, with the source's fields; null
-// when the class cannot be made.
-CKIVToolbarButton* MenuButtonCopyOf(const CKIVToolbarButton& source) {
-  const ui::RuntimeClass* cls = source.GetRuntimeClass();
-  if (cls == nullptr || !cls->factory) return nullptr;
-  ui::RuntimeObject* made = cls->factory();
-  auto* copy = dynamic_cast<CKIVToolbarButton*>(made);
-  if (copy == nullptr) {
-    delete made;
-    return nullptr;
-  }
-  copy->CopyFrom(source);
-  return copy;
-}
-
 }  // namespace
 
 CKIVToolbarMenuButton::CKIVToolbarMenuButton() = default;
@@ -175,7 +160,7 @@ void CKIVToolbarMenuButton::CopyFrom(const CKIVToolbarButton& source) {
   m_isRadio = menu->m_isRadio;
   DeleteSubItems();
   for (const CKIVToolbarButton* item : menu->m_subItems) {
-    if (CKIVToolbarButton* copy = MenuButtonCopyOf(*item)) m_subItems.push_back(copy);
+    if (CKIVToolbarButton* copy = KIVCopyButton(*item)) m_subItems.push_back(copy);
   }
 }
 

@@ -35,29 +35,6 @@ bool IsUserToolCommand(uint32_t command) {
          command <= g_pUserToolsManager->LastCommand();
 }
 
-// The character after the first "&" of a caption, upper-cased; 0 when none.
-uint32_t MnemonicOf(const std::string& text) {
-  const size_t amp = text.find('&');
-  if (amp == std::string::npos || amp + 1 >= text.size()) return 0;
-  const auto* s = reinterpret_cast<const unsigned char*>(text.data()) + amp + 1;
-  const size_t left = text.size() - amp - 1;
-  uint32_t c = s[0];
-  size_t extra = 0;
-  if (c >= 0xF0 && left >= 4) {
-    c &= 0x07;
-    extra = 3;
-  } else if (c >= 0xE0 && left >= 3) {
-    c &= 0x0F;
-    extra = 2;
-  } else if (c >= 0xC0 && left >= 2) {
-    c &= 0x1F;
-    extra = 1;
-  }
-  for (size_t i = 1; i <= extra; ++i)
-    c = (c << 6) | (s[i] & 0x3F);
-  return c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c;
-}
-
 bool IsFrame(const ui::Window* window) {
   return dynamic_cast<const ui::ControlBarSite*>(window) != nullptr;
 }
@@ -189,7 +166,7 @@ bool CKIVPopupMenuBar::ImportFromMenu(const ui::Menu* menu, bool showAll) {
       // A command no bar may hold is not an item the user misses.
       if (!IsCommandPermitted(command)) continue;
       m_bAreAllCommandsShown = false;
-      if (const uint32_t c = popupbar::MnemonicOf(text); c != 0) m_HiddenItemsAccel[c] = command;
+      if (const uint32_t c = KIVMnemonicOf(text); c != 0) m_HiddenItemsAccel[c] = command;
       continue;
     }
 

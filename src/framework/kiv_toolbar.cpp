@@ -72,21 +72,6 @@ bool SameSize(gfx::Size a, gfx::Size b) {
   return a.cx == b.cx && a.cy == b.cy;
 }
 
-// A new button of the same run-time class as the given one, with its
-// fields; null when the class cannot be made by name.
-CKIVToolbarButton* CopyOfButton(const CKIVToolbarButton& button) {
-  const ui::RuntimeClass* cls = button.GetRuntimeClass();
-  if (cls == nullptr || !cls->factory) return nullptr;
-  ui::RuntimeObject* made = cls->factory();
-  auto* copy = dynamic_cast<CKIVToolbarButton*>(made);
-  if (copy == nullptr) {
-    delete made;
-    return nullptr;
-  }
-  copy->CopyFrom(button);
-  return copy;
-}
-
 // The window that hears about the bar: its frame (the site it docks in),
 // else its parent.
 ui::Window* BarOwnerWindow(const CKIVToolBar* bar) {
@@ -339,7 +324,7 @@ void CKIVToolBar::SetButtonStyle(int index, uint32_t style) {
 }
 
 int CKIVToolBar::InsertButton(const CKIVToolbarButton& button, int index) {
-  CKIVToolbarButton* copy = CopyOfButton(button);
+  CKIVToolbarButton* copy = KIVCopyButton(button);
   if (copy == nullptr) return -1;
   const int at = InsertButton(copy, index);
   if (at < 0) delete copy;

@@ -530,3 +530,38 @@ ui::ClipboardFormat CKIVToolbarButton::GetDragFormat() {
   static const ui::ClipboardFormat format = ui::ClipboardFormatByName(DragFormatName());
   return format;
 }
+
+CKIVToolbarButton* KIVCopyButton(const CKIVToolbarButton& source) {
+  const ui::RuntimeClass* cls = source.GetRuntimeClass();
+  if (cls == nullptr || !cls->factory) return nullptr;
+  ui::RuntimeObject* made = cls->factory();
+  auto* copy = dynamic_cast<CKIVToolbarButton*>(made);
+  if (copy == nullptr) {
+    delete made;
+    return nullptr;
+  }
+  copy->CopyFrom(source);
+  return copy;
+}
+
+uint32_t KIVMnemonicOf(const std::string& text) {
+  const size_t amp = text.find('&');
+  if (amp == std::string::npos || amp + 1 >= text.size()) return 0;
+  const auto* s = reinterpret_cast<const unsigned char*>(text.data()) + amp + 1;
+  const size_t left = text.size() - amp - 1;
+  uint32_t c = s[0];
+  size_t extra = 0;
+  if (c >= 0xF0 && left >= 4) {
+    c &= 0x07;
+    extra = 3;
+  } else if (c >= 0xE0 && left >= 3) {
+    c &= 0x0F;
+    extra = 2;
+  } else if (c >= 0xC0 && left >= 2) {
+    c &= 0x1F;
+    extra = 1;
+  }
+  for (size_t i = 1; i <= extra; ++i)
+    c = (c << 6) | (s[i] & 0x3F);
+  return c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c;
+}

@@ -204,6 +204,13 @@ class CKIVToolbarButton : public ui::ArchiveObject {
   bool m_bHorz = true;
 };
 
+// A new button of the source's run-time class with its fields (the caller's
+// to delete); null when the class cannot be made.
+CKIVToolbarButton* KIVCopyButton(const CKIVToolbarButton& source);
+// The character after a caption's first "&" (read as UTF-8), with ASCII
+// letters upper-cased; 0 when there is none.
+uint32_t KIVMnemonicOf(const std::string& text);
+
 // A bar that hosts buttons, as a button asks it (the toolbar implements it).
 class KIVButtonHost {
  public:

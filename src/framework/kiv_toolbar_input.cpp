@@ -82,30 +82,6 @@ bool InputIsInToolbar(const ui::Window* window) {
   return false;
 }
 
-// The character a caption's mnemonic stands for: the one after its first
-// "&", upper-cased; 0 when there is none.
-uint32_t InputMnemonicOf(const std::string& text) {
-  const size_t amp = text.find('&');
-  if (amp == std::string::npos || amp + 1 >= text.size()) return 0;
-  const auto* s = reinterpret_cast<const unsigned char*>(text.data()) + amp + 1;
-  const size_t left = text.size() - amp - 1;
-  uint32_t c = s[0];
-  size_t extra = 0;
-  if (c >= 0xF0 && left >= 4) {
-    c &= 0x07;
-    extra = 3;
-  } else if (c >= 0xE0 && left >= 3) {
-    c &= 0x0F;
-    extra = 2;
-  } else if (c >= 0xC0 && left >= 2) {
-    c &= 0x1F;
-    extra = 1;
-  }
-  for (size_t i = 1; i <= extra; ++i)
-    c = (c << 6) | (s[i] & 0x3F);
-  return c;
-}
-
 uint32_t InputUpper(uint32_t c) {
   return c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c;
 }
@@ -373,8 +349,8 @@ void CKIVToolBar::RebuildMnemonicMap() {
   m_MnemonicMap.clear();
   for (CKIVToolbarButton* button : m_Buttons) {
     if (button->IsSeparator() || !(button->m_bShowText || m_bDrawTextLabels)) continue;
-    const uint32_t c = InputMnemonicOf(button->m_strText);
-    if (c != 0) m_MnemonicMap[InputUpper(c)] = button;
+    const uint32_t c = KIVMnemonicOf(button->m_strText);
+    if (c != 0) m_MnemonicMap[c] = button;
   }
 }
 

@@ -590,22 +590,6 @@ TEST_F(PopupMenuTest, TheChosenCommandReachesTheFrameAndIsCounted) {
   bar.Destroy();
 }
 
-// The window's image and the screen's pixels of it, saved side by side;
-// the count of pixels that differ.
-std::string PopupCompareWithScreen(ui::Window* top, const std::string& name) {
-  EXPECT_TRUE(screencap::ShowFrame(top));
-  const std::unique_ptr<gfx::Bitmap> image = top->ComposeImage();
-  if (!image) return "no image";
-  const std::string window = "popup_screen_" + name + "_window.png";
-  const std::string shot = "popup_screen_" + name + "_shot.png";
-  if (!gfx::SavePng(*image, window)) return "not saved";
-  if (!screencap::Screenshot(top->GetWindowRect(), shot)) return "no screenshot";
-  std::string differing;
-  screencap::RunProgram(
-      {"sh", "-c", "compare -metric AE " + shot + " " + window + " null: 2>&1"}, &differing);
-  return differing;
-}
-
 // An open menu with a sub-menu open beside it: the items' mnemonics are
 // underlined and the sub-menu's item has its arrow. Each popup's own image
 // must reach the screen as it is.
@@ -646,11 +630,11 @@ TEST(PopupScreen, OpenPopupWithSubMenu) {
     ASSERT_NE(exportItem, nullptr);
     // The menu is photographed before its sub-menu opens over its border.
     popup->GetMenuBar()->m_iHighlighted = 2;
-    EXPECT_EQ(PopupCompareWithScreen(popup, "menu"), "0");
+    EXPECT_EQ(screencap::CompareWindowWithScreen(popup, "popup_screen_menu"), "0");
     ASSERT_TRUE(exportItem->OpenPopupMenu(popup->GetMenuBar()));
     CKIVPopupMenu* sub = exportItem->m_popupMenu;
     ASSERT_NE(sub, nullptr);
-    EXPECT_EQ(PopupCompareWithScreen(sub, "submenu"), "0");
+    EXPECT_EQ(screencap::CompareWindowWithScreen(sub, "popup_screen_submenu"), "0");
     // The whole scene, for the eye.
     const gfx::Rect f = frame.GetWindowRect();
     const gfx::Rect s = sub->GetWindowRect();

@@ -65,28 +65,9 @@ class ToolbarButton : public ::testing::Test {
   }
 };
 
-// A context over a fresh bitmap filled with paper, the regular font chosen.
-struct Canvas {
-  Canvas(int32_t width, int32_t height) : bitmap(gfx::Bitmap::Create(width, height, 32)) {
-    dc.SelectBitmap(bitmap.get());
-    auto paper = gfx::Brush::Solid(kPaper);
-    dc.FillRect({0, 0, width, height}, paper.get());
-    dc.SelectFont(KIVGlobal().fontRegular.get());
-  }
-  ~Canvas() {
-    dc.SelectFont(nullptr);
-    dc.SelectBitmap(nullptr);
-  }
-  // Pixels of the colour inside the rectangle.
-  int Count(gfx::Color color, gfx::Rect r) const {
-    int n = 0;
-    for (int32_t y = r.top; y < r.bottom; ++y)
-      for (int32_t x = r.left; x < r.right; ++x)
-        n += bitmap->GetPixel(x, y) == color;
-    return n;
-  }
-  std::unique_ptr<gfx::Bitmap> bitmap;
-  gfx::DrawContext dc;
+// A context over a fresh bitmap filled with this file's paper.
+struct Canvas : toolbar_test::Canvas {
+  Canvas(int32_t width, int32_t height) : toolbar_test::Canvas(width, height, kPaper) {}
 };
 
 // An image list of one image filled with ink.

@@ -4,12 +4,15 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "framework/kiv_global_data.h"
 #include "framework/kiv_toolbar.h"
 #include "framework/kiv_toolbar_button.h"
 #include "platform/control_bar.h"
+#include "platform/graphics.h"
 #include "platform/window.h"
 #include "support/dock_frame.h"
 
@@ -41,6 +44,40 @@ class HookFrame : public dock_test::TestFrame, public KIVFrameHooks {
   std::vector<uint32_t> prompts;
   bool frameTooltip = false;
   std::string tooltipText;
+};
+
+// A context over a fresh bitmap filled with paper, the regular font chosen.
+struct Canvas {
+  Canvas(int32_t width, int32_t height, gfx::Color paperColor)
+      : paper(paperColor), bitmap(gfx::Bitmap::Create(width, height, 32)) {
+    dc.SelectBitmap(bitmap.get());
+    auto brush = gfx::Brush::Solid(paper);
+    dc.FillRect({0, 0, width, height}, brush.get());
+    dc.SelectFont(KIVGlobal().fontRegular.get());
+  }
+  ~Canvas() {
+    dc.SelectFont(nullptr);
+    dc.SelectBitmap(nullptr);
+  }
+  // Pixels of the colour inside the rectangle.
+  int Count(gfx::Color color, gfx::Rect r) const {
+    int n = 0;
+    for (int32_t y = r.top; y < r.bottom; ++y)
+      for (int32_t x = r.left; x < r.right; ++x)
+        n += bitmap->GetPixel(x, y) == color;
+    return n;
+  }
+  // Pixels other than paper inside the rectangle.
+  int Ink(gfx::Rect r) const {
+    int n = 0;
+    for (int32_t y = r.top; y < r.bottom; ++y)
+      for (int32_t x = r.left; x < r.right; ++x)
+        n += bitmap->GetPixel(x, y) != paper;
+    return n;
+  }
+  gfx::Color paper;
+  std::unique_ptr<gfx::Bitmap> bitmap;
+  gfx::DrawContext dc;
 };
 
 }  // namespace toolbar_test

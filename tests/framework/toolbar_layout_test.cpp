@@ -510,22 +510,6 @@ const res::MODULE_RESOURCES& IconModule() {
   return module;
 }
 
-// The window's image and the screen's pixels of it, saved and compared;
-// the count of pixels that differ.
-std::string CompareWithScreen(ui::Window* top, const std::string& name) {
-  EXPECT_TRUE(screencap::ShowFrame(top));
-  const std::unique_ptr<gfx::Bitmap> image = top->ComposeImage();
-  if (!image) return "no image";
-  const std::string window = "toolbar_screen_" + name + "_window.png";
-  const std::string shot = "toolbar_screen_" + name + "_shot.png";
-  if (!gfx::SavePng(*image, window)) return "not saved";
-  if (!screencap::Screenshot(top->GetWindowRect(), shot)) return "no screenshot";
-  std::string differing;
-  screencap::RunProgram(
-      {"sh", "-c", "compare -metric AE " + shot + " " + window + " null: 2>&1"}, &differing);
-  return differing;
-}
-
 TEST(ToolbarScreen, DockedBarWithTextLabelsAndLargeIconsAndAFloatingVerticalBar) {
   if (!ui::HasDisplay()) GTEST_SKIP() << "needs a display (runs under Xvfb)";
   for (const char* program : {"import", "convert", "compare"})
@@ -548,7 +532,7 @@ TEST(ToolbarScreen, DockedBarWithTextLabelsAndLargeIconsAndAFloatingVerticalBar)
     CKIVToolBar::SetLargeIcons(true);
     docked.EnableTextLabels(true);
     EXPECT_EQ(docked.GetButton(0)->m_strText, "New");
-    EXPECT_EQ(CompareWithScreen(&frame, "docked"), "0");
+    EXPECT_EQ(screencap::CompareWindowWithScreen(&frame, "toolbar_screen_docked"), "0");
 
     // A second bar of captions only, floating on its own at the left side.
     CKIVToolBar floating;
@@ -566,7 +550,7 @@ TEST(ToolbarScreen, DockedBarWithTextLabelsAndLargeIconsAndAFloatingVerticalBar)
     floating.RecalcBarLayout();
     ui::Window* mini = floating.GetTopLevel();
     ASSERT_NE(mini, &frame);
-    EXPECT_EQ(CompareWithScreen(mini, "floating"), "0");
+    EXPECT_EQ(screencap::CompareWindowWithScreen(mini, "toolbar_screen_floating"), "0");
 
     CKIVToolBar::SetLargeIcons(false);
     floating.Destroy();
@@ -621,7 +605,7 @@ TEST(ToolbarScreen, HotButtonAndItsTooltipWithTheKey) {
     ui::testing::RunUntilIdle();
     EXPECT_EQ(bar.GetHighlightedButton(), 1);
     // The hot look first, before the tip covers part of the frame.
-    EXPECT_EQ(CompareWithScreen(&frame, "hot"), "0");
+    EXPECT_EQ(screencap::CompareWindowWithScreen(&frame, "toolbar_screen_hot"), "0");
 
     ui::testing::AdvanceClock(600);
     ui::testing::RunUntilIdle();

@@ -1,13 +1,16 @@
 // What the tests that photograph the X server share: running a program while
 // our events are handled, waiting for a window's new frame to reach the
-// display, and cutting a rectangle of the screen into a PNG file.
+// display, cutting a rectangle of the screen into a PNG file, and comparing a
+// window's own image with what the screen shows of it.
 #pragma once
 
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/child_process_testing.h"
+#include "platform/graphics.h"
 #include "platform/host_testing.h"
 #include "platform/window.h"
 #include "platform/window_testing.h"
@@ -49,6 +52,24 @@ inline bool Screenshot(const ui::Rect& r, const std::string& path) {
   const bool ok = RunProgram({"convert", whole, "-crop", geometry, "+repage", path}) == 0;
   std::remove(whole.c_str());
   return ok;
+}
+
+// Shows the top-level window, saves its own image as <prefix>_window.png and
+// the screen's pixels of it as <prefix>_shot.png, and gives the count of
+// pixels that differ as imagemagick's compare prints it ("0" when equal), or
+// what went wrong.
+inline std::string CompareWindowWithScreen(ui::Window* top, const std::string& prefix) {
+  if (!ShowFrame(top)) return "not shown";
+  const std::unique_ptr<gfx::Bitmap> image = top->ComposeImage();
+  if (!image) return "no image";
+  const std::string window = prefix + "_window.png";
+  const std::string shot = prefix + "_shot.png";
+  if (!gfx::SavePng(*image, window)) return "not saved";
+  if (!Screenshot(top->GetWindowRect(), shot)) return "no screenshot";
+  std::string differing;
+  RunProgram({"sh", "-c", "compare -metric AE " + shot + " " + window + " null: 2>&1"},
+             &differing);
+  return differing;
 }
 
 }  // namespace screencap
