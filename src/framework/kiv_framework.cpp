@@ -59,32 +59,6 @@ std::vector<KIVDocTemplate*>& KIVDocTemplates() {
   return templates;
 }
 
-// ---- Context menu manager ----
-
-CKIVContextMenuManager* g_pContextMenuManager = nullptr;
-
-CKIVContextMenuManager::CKIVContextMenuManager() {
-  g_pContextMenuManager = this;
-}
-
-CKIVContextMenuManager::~CKIVContextMenuManager() {
-  if (g_pContextMenuManager == this) g_pContextMenuManager = nullptr;
-}
-
-// No menu is registered until the popup menus come: nothing is customised,
-// so there is nothing to load or save.
-bool CKIVContextMenuManager::LoadState(const std::string&) {
-  return true;
-}
-
-bool CKIVContextMenuManager::SaveState(const std::string&) {
-  return true;
-}
-
-bool CKIVContextMenuManager::ShowPopupMenu(uint32_t, int32_t, int32_t, ui::Window*) {
-  return false;
-}
-
 // ---- Tear-off manager ----
 
 CKIVTearOffManager* g_pTearOffManager = nullptr;

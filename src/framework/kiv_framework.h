@@ -8,6 +8,8 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -83,37 +85,79 @@ KIVBarServices& KIVBars();
 // Installs services (null: the defaults); returns the ones before.
 KIVBarServices* SetKIVBarServices(KIVBarServices* services);
 
-// A document template: the program has none, but the keyboard manager
-// handles their tables.
+// A document template: the program has none yet, but the keyboard manager
+// handles their tables and the menu bar shows and stores their menus.
 class KIVDocTemplate {
  public:
   virtual ~KIVDocTemplate() = default;
+  // The resource id of the template's menu, icon and accelerator table.
   virtual int32_t ResourceId() const = 0;
   virtual ui::AccelTable AccelTable() const = 0;
   virtual void SetAccelTable(ui::AccelTable table) = 0;
   // The frame windows of the template's open documents.
   virtual std::vector<ui::Window*> DocumentFrames() = 0;
+  // The menu its documents' frames share (null: none, so the menu bar has
+  // nothing to show or store for it); the template owns it. Setting one
+  // replaces (and destroys) the one before.
+  virtual ui::Menu* SharedMenu() const { return nullptr; }
+  virtual void SetSharedMenu(std::unique_ptr<ui::Menu>) {}
 };
 // The application's templates, in registration order.
 std::vector<KIVDocTemplate*>& KIVDocTemplates();
 
-// The manager of named context menus. What it holds and shows comes with
-// the popup menus; here it stores its customised menus with the interface
-// state.
+// The manager of named context menus: menu resources registered once under
+// a name, kept loaded (owned) and shown as framework popup menus; the popup
+// of a registered menu is its first sub-menu. The customised items of that
+// sub-menu live in the menu store and are saved with the interface state,
+// one toolbar state per menu ("%sKIVToolBar-0%x" with the resource id).
+class CKIVPopupMenu;
 class CKIVContextMenuManager {
  public:
+  // Records itself as g_pContextMenuManager.
   CKIVContextMenuManager();
+  // Destroys every registered menu; clears g_pContextMenuManager.
   virtual ~CKIVContextMenuManager();
+  CKIVContextMenuManager(const CKIVContextMenuManager&) = delete;
+  CKIVContextMenuManager& operator=(const CKIVContextMenuManager&) = delete;
+
+  // Loads the menu resource from the application's module and registers
+  // it under the name and the id; false when it cannot be loaded or the id
+  // is registered already.
+  bool AddMenu(const std::string& name, uint32_t resourceId);
+  ui::Menu* GetMenuById(uint32_t resourceId) const;
+  // The menu of the name; resourceId (when given) receives the id of a
+  // registered menu with that handle, 0 when none.
+  ui::Menu* GetMenuByName(const std::string& name, uint32_t* resourceId = nullptr) const;
+  // Replaces the list's content with every registered name.
+  void GetMenuNames(std::vector<std::string>* names) const;
+
+  // Path: MakeKIVRegistryPath("KIVContextMenuManager", path).
   virtual bool LoadState(const std::string& path = {});
   virtual bool SaveState(const std::string& path = {});
-  // Shows a registered menu; false when it is not registered.
-  virtual bool ShowPopupMenu(uint32_t menuId, int32_t x, int32_t y, ui::Window* owner);
+  // Shows the first sub-menu of a registered menu at a screen point for the
+  // owner ((-1, -1) with an owner: 5 pixels right of and below its client
+  // origin); false when the id is not registered, the menu has no first
+  // sub-menu or no popup could be shown.
+  virtual bool ShowPopupMenu(uint32_t menuId, int32_t x, int32_t y, ui::Window* owner,
+                             bool ownMessage = false);
+  // Shows a menu as a framework popup for the owner: refused (null) for a
+  // framework dialog unless ownMessage; without ownMessage the owner's
+  // first ancestor that is not a child window gets the commands. The menu
+  // stays its caller's whatever keepMenu says: a popup never takes over a
+  // menu whose owner may still destroy it. Closes an open dialog popup
+  // first. The popup, or null when none was made.
+  virtual CKIVPopupMenu* TrackPopupMenu(ui::Menu* menu, int32_t x, int32_t y, ui::Window* owner,
+                                        bool ownMessage = false, bool keepMenu = true);
+
   // Tells this manager from a deleted one that had the same address.
   uint64_t Serial() const { return serial_; }
 
  private:
   inline static uint64_t made_ = 0;
   uint64_t serial_ = ++made_;
+  // Registration order is the id map's order (ascending ids).
+  std::map<uint32_t, std::unique_ptr<ui::Menu>> byId_;
+  std::map<std::string, ui::Menu*> byName_;
 };
 extern CKIVContextMenuManager* g_pContextMenuManager;
 

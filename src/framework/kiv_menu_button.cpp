@@ -14,6 +14,7 @@
 #include "framework/kiv_toolbar.h"
 #include "framework/kiv_user_tools.h"
 #include "framework/kiv_workspace.h"
+#include "platform/application.h"
 #include "platform/mdi.h"
 #include "platform/menu.h"
 #include "platform/runtime_class.h"

@@ -363,6 +363,7 @@ void DockBar::LayoutBars(Size size) {
 void DockBar::OnSizeParent(BarLayout* layout) {
   if (!layout) return;
   const Rect before = layout->rect;
+  if (!layout->query) layoutRect_ = before;
   ControlBar::OnSizeParent(layout);
   if (layout->query || !layout->moves) return;
   // The strip the dock bar took is where its bars go; they depend on
@@ -587,6 +588,12 @@ MiniDockFrameWindow* FloatingFrameOf(const ControlBar* bar) {
   DockBar* dock = ParentDockBar(bar);
   if (!dock || !dock->isFloatingDockBar()) return nullptr;
   return dynamic_cast<MiniDockFrameWindow*>(dock->GetParent());
+}
+
+DockContext* GetDockContext(ControlBar* bar) {
+  if (MiniDockFrameWindow* mini = FloatingFrameOf(bar)) return &mini->dockContext();
+  DockBar* dock = ParentDockBar(bar);
+  return dock ? &dock->dockContext() : nullptr;
 }
 
 int LastDockBarId(const ControlBar* bar) {

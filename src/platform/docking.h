@@ -94,6 +94,12 @@ class DockBar : public ControlBar {
   Size CalcFixedLayout(bool stretch, bool horizontal) override;
   // Places the bars in a dock bar of this size.
   void LayoutBars(Size size);
+  // The rectangle the frame's last layout pass offered this dock bar (what
+  // was left of the frame's client area at its turn, in the frame's client
+  // coordinates); empty before the first pass.
+  Rect layoutRect() const { return layoutRect_; }
+  // The drag that moves this dock bar's bars.
+  DockContext& dockContext() { return context_; }
 
   // A floating dock bar whose bars are all gone (destroyed with their
   // objects) has its floating frame go on the frame's idle pass.
@@ -129,6 +135,7 @@ class DockBar : public ControlBar {
   uint32_t side_ = cbrs::kAlignTop;
   bool floating_ = false;
   bool deleteWithWindow_ = false;
+  Rect layoutRect_{};
   DockContext context_;
 };
 
@@ -161,6 +168,8 @@ class MiniDockFrameWindow : public MiniFrameWindow {
 
   LRESULT WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) override;
   void PostNcDestroy() override;
+  // The drag of the frame by its caption.
+  DockContext& dockContext() { return context_; }
 
  private:
   DockBar dockBar_;
@@ -179,6 +188,9 @@ class MiniDockFrameWindow : public MiniFrameWindow {
 bool EnableDocking(Window* frame, uint32_t sides);
 // The dock bar of an id (idw::kDockBarTop ..), or null.
 DockBar* GetDockBar(Window* frame, int dockBarId);
+// The drag that would move the bar: its dock bar's when docked, its
+// floating frame's when floating; null when the bar sits in neither.
+DockContext* GetDockContext(ControlBar* bar);
 // The dock bar id of a side's align bit, and back.
 int DockBarIdOfAlign(uint32_t align);
 uint32_t AlignOfDockBarId(int dockBarId);

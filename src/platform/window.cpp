@@ -1236,6 +1236,14 @@ LRESULT Window::DefaultProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
       }
       return 0;
     }
+    case msg::kSetIcon: {
+      if (wParam > icon::kBig) return 0;
+      const gfx::Icon* old = d.icons[wParam];
+      d.icons[wParam] = reinterpret_cast<const gfx::Icon*>(lParam);
+      return reinterpret_cast<LRESULT>(old);
+    }
+    case msg::kGetIcon:
+      return wParam > icon::kBig ? 0 : reinterpret_cast<LRESULT>(d.icons[wParam]);
     case msg::kSetText: {
       const char* text = reinterpret_cast<const char*>(lParam);
       d.text = text ? text : "";

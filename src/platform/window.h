@@ -90,7 +90,8 @@ constexpr uint32_t kWindowPosChanging = 0x0046;  // lParam: WindowPos*
 constexpr uint32_t kWindowPosChanged = 0x0047;   // lParam: const WindowPos*
 constexpr uint32_t kNotify = 0x004E;             // wParam: control id; lParam: NotifyHeader*
 constexpr uint32_t kContextMenu = 0x007B;        // wParam: window; lParam: screen point
-constexpr uint32_t kSetIcon = 0x0080;
+constexpr uint32_t kGetIcon = 0x007F;  // wParam: icon::kSmall or kBig; returns the gfx::Icon*
+constexpr uint32_t kSetIcon = 0x0080;  // wParam: icon::kSmall or kBig; lParam the gfx::Icon*; returns the old
 constexpr uint32_t kNcCreate = 0x0081;
 constexpr uint32_t kNcDestroy = 0x0082;
 constexpr uint32_t kNcCalcSize =
@@ -155,6 +156,12 @@ constexpr uint32_t kUser = 0x0400;  // first private message of a window class
 constexpr uint32_t kApp = 0x8000;   // first private message of the program
 constexpr uint32_t kRegisteredFirst = 0xC000;
 }  // namespace msg
+
+// The icons a window carries (kGetIcon, kSetIcon); not owned.
+namespace icon {
+constexpr uintptr_t kSmall = 0;
+constexpr uintptr_t kBig = 1;
+}  // namespace icon
 
 // Moving and sizing by the mouse, and the floating-status query. A left
 // press on a caption (ht::kCaption) or on a sizing border (ht::kLeft ..

@@ -73,6 +73,8 @@ struct Window::Data {
   std::array<ScrollInfo, 2> bars{};
   std::array<bool, 2> barShown{{true, true}};
   const gfx::Font* font = nullptr;
+  // The small and big icons given with msg::kSetIcon.
+  std::array<const gfx::Icon*, 2> icons{};
   uintptr_t userData = 0;
   bool minimized = false;
   bool maximized = false;

@@ -2,6 +2,7 @@
 // menus, its archive body and the workspace versions that carry the
 // tear-off id, copies and comparisons of whole sub-item trees, and how the
 // bar it joins decides its arrow and its look.
+#include "framework/kiv_menu_bar.h"
 #include "framework/kiv_menu_button.h"
 
 #include <gtest/gtest.h>
@@ -475,25 +476,10 @@ TEST_F(MenuButtonTest, DamagedOrForeignSubItemsRefuse) {
   EXPECT_TRUE(read.IsSameCommand(*button));
 }
 
-// A stand-in for the menu bar: the button knows that bar by its class name.
-class StandInMenuBar : public CKIVToolBar {
- public:
-  static const ui::RuntimeClass* Class() {
-    static const ui::RuntimeClass* cls = [] {
-      const ui::RuntimeClass* found = ui::FindRuntimeClass("CKIVMenuBar");
-      return found != nullptr
-                 ? found
-                 : ui::RegisterRuntimeClass("CKIVMenuBar", CKIVToolBar::Class(), 1, nullptr);
-    }();
-    return cls;
-  }
-  const ui::RuntimeClass* GetRuntimeClass() const override { return Class(); }
-};
-
 TEST_F(MenuButtonTest, TheBarDecidesArrowAndLook) {
   toolbar_test::HookFrame frame;
   ASSERT_TRUE(frame.Make({100, 100, 700, 400}));
-  StandInMenuBar menuBar;
+  CKIVMenuBar menuBar;
   CKIVPopupMenuBar items;
   CKIVToolBar toolbar;
   ASSERT_TRUE(menuBar.Create(&frame));
@@ -560,7 +546,7 @@ struct Canvas : toolbar_test::Canvas {
 TEST_F(MenuButtonTest, MenuBarTitleDrawsNoArrow) {
   toolbar_test::HookFrame frame;
   ASSERT_TRUE(frame.Make({100, 100, 700, 400}));
-  StandInMenuBar menuBar;
+  CKIVMenuBar menuBar;
   CKIVToolBar toolbar;
   ASSERT_TRUE(menuBar.Create(&frame));
   ASSERT_TRUE(toolbar.Create(&frame, ui::ws::kChild | ui::ws::kVisible | ui::cbrs::kTop, 0xE801));

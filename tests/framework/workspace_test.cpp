@@ -223,7 +223,7 @@ class RecordingContextMenus : public CKIVContextMenuManager {
     Note("context menus save " + path);
     return true;
   }
-  bool ShowPopupMenu(uint32_t menuId, int32_t x, int32_t y, Window* owner) override {
+  bool ShowPopupMenu(uint32_t menuId, int32_t x, int32_t y, Window* owner, bool) override {
     Note("popup " + std::to_string(menuId) + " at " + std::to_string(x) + "," + std::to_string(y) +
          " for " + (owner ? owner->GetText() : "none"));
     return true;
