@@ -10,6 +10,7 @@
 #include "appkit/last_folder.h"
 #include "appkit/wmx_messages.h"
 #include "framework/kiv_keyboard.h"
+#include "framework/kiv_popup_menu.h"
 #include "granary/feature_files.h"
 #include "model/frame_link.h"
 #include "model/program_options.h"
@@ -192,6 +193,7 @@ bool FMAIN::LoadFrame(int32_t resourceId, uint32_t style) {
   if (ui::Application* app = ui::Application::Current()) showCommand_ = app->showCommand();
   frameImpl_.SetFrameWindow(this);
   frameImpl_.RestorePlacement(&place, &showCommand_);
+  resourceId_ = resourceId;
   // 1. of the window's creation: the window, its menu and its MDI client.
   if (!CreateFrame(res::LoadText(resourceId), style, place, nullptr, resourceId)) {
     if (created()) Destroy();
@@ -301,6 +303,26 @@ void FMAIN::RegisterCommands() {
 // ---------------------------------------------------------------------------
 // Messages.
 
+bool FMAIN::PreTranslateMessage(ui::Message& message) {
+  if (IsWindow(&menuBar_) && !CKIVToolBar::IsCustomizeMode()) {
+    if (message.message == ui::msg::kSysKeyUp && message.wParam == ui::vk::kMenu) {
+      // Releasing Alt after Alt and a mnemonic leaves the menu it opened.
+      if (CKIVPopupMenu::GetActiveMenu() != nullptr) return true;
+      if (ui::Window::GetFocus() == &menuBar_)
+        SetFocus();
+      else
+        menuBar_.SetFocus();
+      return true;
+    }
+    if (message.message == ui::msg::kSysKeyDown && message.wParam != ui::vk::kMenu &&
+        !(ui::GetKeyState(ui::vk::kShift) & 0x8000) &&
+        !(ui::GetKeyState(ui::vk::kControl) & 0x8000) && menuBar_.IsVisible() &&
+        menuBar_.OnMnemonicKey(uint32_t(message.wParam)))
+      return true;
+  }
+  return MDIFrameWindow::PreTranslateMessage(message);
+}
+
 ui::LRESULT FMAIN::WindowProc(uint32_t message, ui::WPARAM wParam, ui::LPARAM lParam) {
   switch (message) {
     case ui::msg::kClose:
@@ -314,6 +336,17 @@ ui::LRESULT FMAIN::WindowProc(uint32_t message, ui::WPARAM wParam, ui::LPARAM lP
       const bool mainWindow = ui::MainWindow() == this;
       const ui::LRESULT result = MDIFrameWindow::WindowProc(message, wParam, lParam);
       if (mainWindow) ui::PostQuitMessage(0);
+      return result;
+    }
+    case ui::msg::kWindowPosChanged: {
+      // A child maximised or restored lends the menu bar its icon and
+      // caption buttons, or takes them back.
+      const ui::LRESULT result = MDIFrameWindow::WindowProc(message, wParam, lParam);
+      if (IsWindow(&menuBar_)) {
+        bool maximized = false;
+        ui::MDIChildWindow* active = MDIGetActive(&maximized);
+        menuBar_.SetMaximizeMode(active != nullptr && maximized, active, true);
+      }
       return result;
     }
     case ui::msg::kTimer:

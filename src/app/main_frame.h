@@ -2,7 +2,7 @@
 // Making it starts the program's services in a fixed order and deleting it
 // releases them in a fixed order (MAIN_FRAME_SERVICES); loading it from the
 // frame resource 128 builds what surrounds the MDI client (menu bar, status
-// bar, timers) and lets the workspace load the interface state; closing it
+// bar, toolbars, timers) and lets the workspace load the interface state; closing it
 // closes the fonts one by one, saves the preferences and the interface
 // state, and destroys the window, which ends the program.
 //
@@ -20,6 +20,7 @@
 #include "app/app_registry_frame.h"
 #include "app/font_commands.h"
 #include "framework/kiv_image_list.h"
+#include "framework/kiv_menu_bar.h"
 #include "framework/kiv_toolbar.h"
 #include "framework/kiv_workspace.h"
 #include "platform/mdi.h"
@@ -51,6 +52,7 @@ class FMAIN : public ui::MDIFrameWindow, public FONT_COMMAND_HOST {
   static constexpr uintptr_t kTimerSlow = 22;  // every 13541 ms
   static constexpr uintptr_t kTimerFast = 37;  // every 500 ms
   static constexpr uint32_t kStatusBarId = 59393;
+  static constexpr int kMenuBarId = CKIVMenuBar::kMenuBarId;
   // The toolbars' ids (each also the command that shows or hides it).
   static constexpr int kStandardBarId = 35009;
   static constexpr int kPanelsBarId = 30008;
@@ -96,11 +98,18 @@ class FMAIN : public ui::MDIFrameWindow, public FONT_COMMAND_HOST {
   int32_t FontWindowEncodingSlot(int32_t index) override;
 
   ui::LRESULT WindowProc(uint32_t message, ui::WPARAM wParam, ui::LPARAM lParam) override;
+  // Alt alone moves the focus to the menu bar and back; Alt and a letter
+  // open the menu bar's title of that mnemonic.
+  bool PreTranslateMessage(ui::Message& message) override;
 
   // State for the application and for tests.
   bool alive() const { return alive_ != 0; }
   bool closingAllowed() const { return closingAllowed_ != 0; }
   ui::StatusBar& statusBar() { return statusBar_; }
+  CKIVMenuBar& menuBar() { return menuBar_; }
+  // The menu of the frame resource, which the menu bar shows when no
+  // document is open; the frame keeps it.
+  ui::Menu* defaultMenu() const { return defaultMenu_.get(); }
   CKIVToolBar& standardBar() { return standardBar_; }
   CKIVToolBar& panelsBar() { return panelsBar_; }
   CKIVToolBar& toolsBar() { return toolsBar_; }
@@ -134,6 +143,8 @@ class FMAIN : public ui::MDIFrameWindow, public FONT_COMMAND_HOST {
   bool MakeToolbar(CKIVToolBar& bar, int id, uint32_t style, int32_t resource,
                    const std::string& title);
   void DockToolbars();
+  // Hands the frame's menu to the menu bar, which takes its place.
+  void AttachMenuBar();
   void OfferUserImages();
   ui::LRESULT OnChildActivated(ui::WPARAM wParam, ui::LPARAM lParam);
   int32_t CurrentIndex() const;
@@ -142,6 +153,9 @@ class FMAIN : public ui::MDIFrameWindow, public FONT_COMMAND_HOST {
 
   MAIN_FRAME_SERVICES* services_;
   ui::StatusBar statusBar_;
+  // Declared before the bar, which shows it and goes first.
+  std::unique_ptr<ui::Menu> defaultMenu_;
+  CKIVMenuBar menuBar_;
   CKIVToolBar standardBar_;
   CKIVToolBar panelsBar_;
   CKIVToolBar toolsBar_;
@@ -169,5 +183,6 @@ class FMAIN : public ui::MDIFrameWindow, public FONT_COMMAND_HOST {
   int windowTabs_ = 0;
   uint32_t ticks_ = 0;
   int showCommand_ = ui::sw::kShowNormal;
+  int32_t resourceId_ = kResourceId;
   bool loaded_ = false;
 };

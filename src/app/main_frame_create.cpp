@@ -1,19 +1,19 @@
 // What the main frame builds around its MDI client once its window exists,
 // in the order the frame builds it, and its timers.
 //
-// The toolbars are the framework's, docked by the platform's docking until
-// the framework's dock bars exist. The menu bar as a dockable bar, the
-// toolbars' customisation, the floating panels and the docking bars come
-// with the docking framework and the font window; their steps are marked
-// where they belong. Until then the frame's menu hangs in its non-client
-// area and the panels' stored places and wanted-flags are read and kept for
-// them.
+// The menu bar and the toolbars are the framework's, docked by the
+// platform's docking until the framework's dock bars exist. The toolbars'
+// customisation, the floating panels and the docking bars come with the
+// docking framework and the font window; their steps are marked where they
+// belong. Until then the panels' stored places and wanted-flags are read
+// and kept for them.
 #include <algorithm>
 
 #include "app/main_frame.h"
 #include "app/main_frame_services.h"
 #include "platform/control_bar.h"
 #include "platform/docking.h"
+#include "platform/menu.h"
 #include "resources/resources.h"
 #include "settings/settings_store.h"
 
@@ -47,16 +47,30 @@ int FMAIN::OnCreate() {
   // 2.
   services_->CreateProgress(this);
   LinkLowerLayers(true);
-  // 3. The framework's horizontal and vertical menu fonts come with its
-  // menu bar; the frame's own bar draws with the platform's menu font.
+  // 3. The framework's menu fonts: the desktop's menu font, and the same
+  // turned a quarter for bars docked on the left or right.
+  const gfx::Font& menuFont = ui::MenuFont();
+  CKIVMenuBar::SetMenuFont(menuFont, true);
+  CKIVMenuBar::SetMenuFont(gfx::Font(menuFont.face(), menuFont.height(), menuFont.weight(),
+                                     menuFont.italic(), 2700, menuFont.charSet()),
+                           false);
   // 4. The status bar with the message pane alone.
   if (!statusBar_.Create(this, ui::ws::kVisible, ui::cbrs::kBottom, int(kStatusBarId))) return -1;
   const uint32_t separator = ui::kSeparatorPaneId;
   statusBar_.SetIndicators(&separator, 1);
-  // 5. and 6. The menu bar as a dockable bar and its shadows come with the
-  // docking framework; the menu of the frame resource hangs on the frame
-  // meanwhile. Bars dock on every side.
+  // 5. The menu bar, on any side; it takes the frame's menu.
+  constexpr uint32_t kMenuBarStyle = ui::ws::kChild | ui::ws::kVisible | ui::cbrs::kTop |
+                                     ui::cbrs::kGripper | ui::cbrs::kHideInPlace;
+  if (!menuBar_.Create(this, kMenuBarStyle, kMenuBarId)) return -1;
+  menuBar_.SetBarStyle(menuBar_.GetBarStyle() | ui::cbrs::kToolTips | ui::cbrs::kFlyBy |
+                       ui::cbrs::kSizeDynamic);
+  menuBar_.EnableDocking(ui::cbrs::kAlignAny);
+  AttachMenuBar();
+  // 6. Menus without shadows; bars dock on every side, the menu bar first,
+  // so it has the top row to itself.
+  CKIVToolBar::s_bMenuShadows = false;
   if (!ui::EnableDocking(this, ui::cbrs::kAlignAny)) return -1;
+  ui::DockControlBar(this, &menuBar_, ui::idw::kDockBarTop);
   // 7.
   constexpr uint32_t kBarStyle = ui::ws::kChild | ui::ws::kVisible | ui::cbrs::kTop |
                                  ui::cbrs::kGripper | ui::cbrs::kToolTips | ui::cbrs::kFlyBy |
@@ -105,6 +119,15 @@ int FMAIN::OnCreate() {
   // 32.
   if (IsWindow(client())) client()->SetFocus();
   return 0;
+}
+
+void FMAIN::AttachMenuBar() {
+  // The menu leaves the non-client area, where the platform would draw it
+  // a second time; the frame keeps it for the bar.
+  defaultMenu_ = ui::SetMenu(this, nullptr);
+  menuBar_.SetDefaultMenuId(uint32_t(resourceId_));
+  menuBar_.OnDefaultMenuLoaded(defaultMenu_.get());
+  menuBar_.CreateFromMenu(defaultMenu_.get(), true, false);
 }
 
 bool FMAIN::MakeToolbar(CKIVToolBar& bar, int id, uint32_t style, int32_t resource,

@@ -145,7 +145,7 @@ bool CSerivoxApp::InitInstance() {
   RestoreWindowPlacement(&frame, "General", "MainWnd", 7);
   // 11. Without the autotracer its command goes.
   if (!g_Options->AutotracePresent)
-    if (ui::Menu* menu = ui::GetMenu(&frame))
+    if (ui::Menu* menu = frame.defaultMenu())
       while (menu->Delete(kTraceBackground, ui::mf::kByCommand)) {
       }
   // 12.
@@ -209,9 +209,33 @@ int CSerivoxApp::OpenDocumentFile(const std::string& path) {
   return frame_->OpenFontFile(path, 1);
 }
 
-// The framework's context menu manager keeps no menus of its own yet; the
-// program's named context menus are registered with it once it does.
-void CSerivoxApp::PreLoadState() {}
+// The program's named context menus, registered before the interface state
+// loads so that each one's customisation is read back under its id. A menu
+// whose window is not part of the program yet has no resource and is left
+// out (the registration fails quietly).
+void CSerivoxApp::PreLoadState() {
+  CKIVContextMenuManager* manager = GetContextMenuManager();
+  if (manager == nullptr) return;
+  static constexpr struct {
+    const char* name;
+    uint32_t id;
+  } kContextMenus[] = {
+      {"Glyph Window", 417},   {"Font Window", 418},
+      {"Preview Window", 270}, {"Metrics Editor", 423},
+      {"Kerning Editor", 424}, {"Ruler", 421},
+      {"Glyphs Bar", 416},     {"Toolbars", 215},
+      {"Brush Size", 441},     {"Brush Strokes", 488},
+      {"TrueType Hinting Layers", 442}, {"Macro Editor", 484},
+      {"OpenType Editor", 485}, {"Glyph View", 486},
+      {"Output Panel", 487},   {"Drawing Tool", 406},
+      {"Bitmap Tool", 272},    {"Envelope Tool", 321},
+      {"Interpolate Tool", 320}, {"Component Tool", 271},
+      {"Set Startpoint Tool", 217}, {"TrueType Hinting", 319},
+      {"Type 1 Hinting", 216}, {"Meter Tool", 322},
+      {"Edit Tool", 153},
+  };
+  for (const auto& menu : kContextMenus) manager->AddMenu(menu.name, menu.id);
+}
 
 std::unique_ptr<FMAIN> CSerivoxApp::CreateMainFrame() {
   return std::make_unique<FMAIN>();

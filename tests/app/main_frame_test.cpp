@@ -14,6 +14,7 @@
 #include "app/main_frame_services.h"
 #include "appkit/last_folder.h"
 #include "appkit/wmx_messages.h"
+#include "framework/kiv_popup_menu.h"
 #include "model/frame_link.h"
 #include "model/program_options.h"
 #include "platform/application.h"
@@ -201,9 +202,21 @@ TEST_F(FrameCase, LoadingBuildsMenuStatusBarAndLinks) {
   CountingFrame& frame = Loaded();
   EXPECT_EQ(ui::MainWindow(), &frame);
   EXPECT_EQ(frame.GetText(), "Serivox 4");
-  // The menu of the frame resource, with only the commands it carries out.
-  ui::Menu* bar = ui::GetMenu(&frame);
+  // The menu of the frame resource, with only the commands it carries out,
+  // shown by the menu bar docked at the top instead of the frame.
+  EXPECT_EQ(ui::GetMenu(&frame), nullptr);
+  ui::Menu* bar = frame.defaultMenu();
   ASSERT_NE(bar, nullptr);
+  CKIVMenuBar& menuBar = frame.menuBar();
+  EXPECT_EQ(menuBar.id(), FMAIN::kMenuBarId);
+  EXPECT_EQ(menuBar.GetCurrentMenu(), bar);
+  EXPECT_EQ(menuBar.GetDefaultMenu(), bar);
+  EXPECT_EQ(menuBar.GetDefaultMenuId(), uint32_t(FMAIN::kResourceId));
+  EXPECT_NE(menuBar.style() & ui::ws::kVisible, 0u);
+  EXPECT_EQ(menuBar.dockBar(), ui::GetDockBar(&frame, ui::idw::kDockBarTop));
+  ASSERT_EQ(menuBar.GetCount(), 3);
+  for (int i = 0; i < 3; ++i)
+    EXPECT_EQ(menuBar.GetButtonText(i), bar->GetString(uint32_t(i), ui::mf::kByPosition));
   ASSERT_EQ(bar->GetItemCount(), 3);
   EXPECT_EQ(bar->GetString(0, ui::mf::kByPosition), "&File");
   EXPECT_EQ(bar->GetString(1, ui::mf::kByPosition), "&Window");
@@ -233,6 +246,47 @@ TEST_F(FrameCase, LoadingBuildsMenuStatusBarAndLinks) {
 // The four toolbars from their resources: Standard and Panels share the top
 // row, Tools stands on the left, Macro waits hidden at the top; every button
 // of a bar has its picture, at the frame's button size.
+// A maximised child lends the menu bar its icon and caption buttons, and
+// takes them back when restored; Alt moves the focus to the bar and back,
+// and Alt with a title's mnemonic opens that title's menu.
+TEST_F(FrameCase, MenuBarTakesTheMaximisedChildsButtonsAndTheMenuKeys) {
+  CountingFrame& frame = Loaded();
+  frame.Show(ui::sw::kShow);
+  CKIVMenuBar& bar = frame.menuBar();
+  ui::MDIChildWindow child;
+  ASSERT_TRUE(child.CreateChild(&frame, "Child", ui::ws::kOverlappedWindow));
+  ui::testing::RunUntilIdle();
+  EXPECT_FALSE(bar.IsMaximizeMode());
+  child.MDIMaximize();
+  ui::testing::RunUntilIdle();
+  ASSERT_TRUE(bar.IsMaximizeMode());
+  EXPECT_EQ(bar.GetCount(), 1 + 3 + 3);
+  EXPECT_EQ(bar.GetCaptionButtonCount(), 3);
+  child.MDIRestore();
+  ui::testing::RunUntilIdle();
+  EXPECT_FALSE(bar.IsMaximizeMode());
+  EXPECT_EQ(bar.GetCount(), 3);
+
+  frame.SetFocus();
+  ui::testing::KeyDown(ui::vk::kMenu);
+  ui::testing::KeyUp(ui::vk::kMenu);
+  EXPECT_EQ(ui::Window::GetFocus(), &bar);
+  ui::testing::KeyDown(ui::vk::kMenu);
+  ui::testing::KeyUp(ui::vk::kMenu);
+  EXPECT_NE(ui::Window::GetFocus(), &bar);
+
+  ui::testing::KeyDown(ui::vk::kMenu);
+  ui::testing::KeyPress('W');
+  ui::testing::KeyUp(ui::vk::kMenu);
+  ui::testing::RunUntilIdle();
+  CKIVPopupMenu* open = CKIVPopupMenu::GetActiveMenu();
+  ASSERT_NE(open, nullptr);
+  EXPECT_EQ(open->GetParentButton(), bar.GetButton(1));
+  open->CloseMenu(false);
+  ui::testing::RunUntilIdle();
+  child.Destroy();
+}
+
 TEST_F(FrameCase, LoadingDocksTheFourToolbars) {
   CountingFrame& frame = Loaded();
   struct Case {
@@ -360,7 +414,7 @@ TEST_F(FrameCase, TheRegistryGetsTheFirstTickAndEveryFifth) {
 
 TEST_F(FrameCase, CommandsReachTheFontCommands) {
   CountingFrame& frame = Loaded();
-  ui::Menu* file = ui::GetMenu(&frame)->GetSubMenu(0);
+  ui::Menu* file = frame.defaultMenu()->GetSubMenu(0);
   auto grey = [&] {
     frame.Send(ui::msg::kInitMenuPopup, reinterpret_cast<ui::WPARAM>(file), 0);
     std::vector<uint32_t> greyed;

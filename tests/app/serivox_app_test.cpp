@@ -215,7 +215,7 @@ TEST_F(StartUp, RecentFilesAreListedInTheFileMenuAndOpenAsRecentFiles) {
   app.recentFiles().Add("/fonts/gone.vfb");
   app.recentFiles().Add("/fonts/a&b.vfb");
   FMAIN* frame = app.mainFrame();
-  ui::Menu* file = ui::GetMenu(frame)->GetSubMenu(0);
+  ui::Menu* file = frame->defaultMenu()->GetSubMenu(0);
   frame->Send(ui::msg::kInitMenuPopup, reinterpret_cast<ui::WPARAM>(file), 0);
   EXPECT_EQ(file->GetString(0xE110, ui::mf::kByCommand), "&1 a&&b.vfb");
   EXPECT_EQ(file->GetString(0xE111, ui::mf::kByCommand), "&2 gone.vfb");
