@@ -1,1 +1,458 @@
+// The menu bar on an MDI frame: the menus it shows and keeps per document
+// type, the maximised child's icon and caption buttons, the keyboard, the
+// rest on an open title and the double click that show a whole menu, and
+// the child's buttons themselves.
+#include "framework/kiv_menu_bar.h"
+
 #include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "framework/kiv_commands_usage.h"
+#include "framework/kiv_framework.h"
+#include "framework/kiv_global_data.h"
+#include "framework/kiv_menu_bar_buttons.h"
+#include "framework/kiv_menu_button.h"
+#include "framework/kiv_menu_store.h"
+#include "framework/kiv_popup_menu.h"
+#include "framework/kiv_popup_menu_bar.h"
+#include "framework/kiv_registry.h"
+#include "framework/kiv_toolbar.h"
+#include "platform/docking.h"
+#include "platform/graphics.h"
+#include "platform/mdi.h"
+#include "platform/menu.h"
+#include "platform/window.h"
+#include "platform/window_testing.h"
+#include "settings/settings_store.h"
+#include "support/screen_capture.h"
+
+// Named, so that nothing here meets the helpers of the test files built
+// with this one.
+namespace menubar_test {
+
+constexpr uint32_t kNew = 57600;
+constexpr uint32_t kOpen = 57601;
+constexpr uint32_t kExit = 57665;
+constexpr uint32_t kCut = 57635;
+constexpr uint32_t kCopy = 57634;
+constexpr uint32_t kAbout = 57664;
+constexpr uint32_t kGlyphs = 33001;
+constexpr uint32_t kMetrics = 33002;
+constexpr uint32_t kKerning = 33003;
+
+// The settings section of the states these cases save.
+constexpr const char* kSection = "MenuBarTest";
+
+// An item of a menu being built: a command, a separator (id 0, no text) or a
+// sub-menu (children).
+struct Entry {
+  uint32_t id = 0;
+  std::string text;
+  std::vector<Entry> children;
+};
+
+std::unique_ptr<ui::Menu> BuildMenu(const std::vector<Entry>& entries, bool bar) {
+  auto menu = bar ? ui::Menu::CreateBar() : ui::Menu::CreatePopup();
+  for (const Entry& e : entries) {
+    if (!e.children.empty())
+      menu->AppendSubMenu(ui::mf::kPopup, BuildMenu(e.children, false), e.text);
+    else if (e.text.empty())
+      menu->AppendSeparator();
+    else
+      menu->Append(ui::mf::kString, e.id, e.text);
+  }
+  return menu;
+}
+
+const std::vector<Entry> kFileMenu = {
+    {0, "&File", {{kNew, "&New", {}}, {kOpen, "&Open...", {}}, {}, {kExit, "E&xit", {}}}},
+};
+const Entry kEditMenu{0, "&Edit", {{kCut, "Cu&t", {}}, {kCopy, "&Copy", {}}}};
+const Entry kHelpMenu{0, "&Help", {{kAbout, "&About", {}}}};
+const Entry kGlyphMenu{0, "&Glyph", {{kGlyphs, "&Glyphs", {}}, {kMetrics, "&Metrics", {}}}};
+
+// The default menu: File, Edit, Help.
+std::unique_ptr<ui::Menu> DefaultMenu() {
+  std::vector<Entry> entries = kFileMenu;
+  entries.push_back(kEditMenu);
+  entries.push_back(kHelpMenu);
+  return BuildMenu(entries, true);
+}
+
+// A document template of the program, as the bar sees it.
+class MenuBarTemplate : public KIVDocTemplate {
+ public:
+  MenuBarTemplate(int32_t id, std::unique_ptr<ui::Menu> menu) : id_(id), menu_(std::move(menu)) {}
+  int32_t ResourceId() const override { return id_; }
+  ui::AccelTable AccelTable() const override { return {}; }
+  void SetAccelTable(ui::AccelTable) override {}
+  std::vector<ui::Window*> DocumentFrames() override { return {}; }
+  ui::Menu* SharedMenu() const override { return menu_.get(); }
+  void SetSharedMenu(std::unique_ptr<ui::Menu> menu) override { menu_ = std::move(menu); }
+
+ private:
+  int32_t id_;
+  std::unique_ptr<ui::Menu> menu_;
+};
+
+// A document frame that writes down the system commands it gets.
+class MenuBarChild : public ui::MDIChildWindow {
+ public:
+  ui::LRESULT WindowProc(uint32_t message, ui::WPARAM wParam, ui::LPARAM lParam) override {
+    if (message == ui::msg::kSysCommand) commands.push_back(uint32_t(wParam & 0xFFF0));
+    return ui::MDIChildWindow::WindowProc(message, wParam, lParam);
+  }
+  std::vector<uint32_t> commands;
+};
+
+// The bar's buttons as words: a title's text, "icon" for the child's
+// system-menu button, "min", "restore" and "close" for its caption buttons
+// ("close-off" when disabled), "|" for a separator, "#id" for a command.
+std::vector<std::string> Describe(const CKIVToolBar& bar) {
+  std::vector<std::string> out;
+  for (const CKIVToolbarButton* b : bar.GetAllButtons()) {
+    if (dynamic_cast<const CKIVToolbarSystemMenuButton*>(b) != nullptr) {
+      out.push_back("icon");
+    } else if (const auto* c = dynamic_cast<const CKIVToolbarMenuButtonsButton*>(b)) {
+      std::string word = c->m_systemCommand == ui::sc::kMinimize  ? "min"
+                         : c->m_systemCommand == ui::sc::kRestore ? "restore"
+                         : c->m_systemCommand == ui::sc::kClose   ? "close"
+                                                                  : "?";
+      if (b->IsDisabled()) word += "-off";
+      out.push_back(word);
+    } else if (b->IsSeparator()) {
+      out.push_back("|");
+    } else if (b->m_nCommand != 0) {
+      out.push_back("#" + std::to_string(b->m_nCommand));
+    } else {
+      out.push_back(b->m_strText);
+    }
+  }
+  return out;
+}
+
+using Words = std::vector<std::string>;
+
+std::vector<CKIVPopupMenu*> LivePopups() {
+  std::vector<CKIVPopupMenu*> out;
+  for (ui::Window* w : ui::Window::TopLevelWindows())
+    if (auto* popup = dynamic_cast<CKIVPopupMenu*>(w)) out.push_back(popup);
+  return out;
+}
+
+// The items of a popup as "id" strings, "-" for separators, "(off)" after
+// disabled ones.
+Words PopupItems(CKIVPopupMenu* popup) {
+  Words out;
+  for (const CKIVToolbarButton* b : popup->GetMenuBar()->GetAllButtons()) {
+    if (b->IsSeparator()) {
+      out.push_back("-");
+      continue;
+    }
+    out.push_back(std::to_string(b->m_nCommand) + (b->IsDisabled() ? "(off)" : ""));
+  }
+  return out;
+}
+
+gfx::Point CentreOf(const gfx::Rect& r) {
+  return {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+}
+
+class MenuBarTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ui::testing::ResetPlatform();
+    KIVGlobal().UpdateSysColors();
+    KIVGlobal().UpdateFonts();
+    ui::testing::UseManualClock();
+    // The bars know these classes by their names, which exist once the
+    // classes were first asked for.
+    CKIVToolbarMenuButton::Class();
+    CKIVToolbarSystemMenuButton::Class();
+    CKIVToolbarMenuButtonsButton::Class();
+    CKIVMenuBar::Class();
+    ASSERT_TRUE(frame_.CreateFrame("Frame", ui::ws::kOverlappedWindow | ui::ws::kVisible,
+                                   ui::Rect{50, 50, 850, 650}));
+    ASSERT_TRUE(ui::EnableDocking(&frame_, ui::cbrs::kAlignAny));
+    ASSERT_TRUE(bar_.Create(&frame_));
+    bar_.EnableDocking(ui::cbrs::kAlignAny);
+    ASSERT_TRUE(ui::DockControlBar(&frame_, &bar_, ui::idw::kDockBarTop));
+    default_ = DefaultMenu();
+    bar_.CreateFromMenu(default_.get(), true);
+    frame_.RecalcLayout();
+    ui::testing::RunUntilIdle();
+  }
+  void TearDown() override {
+    for (CKIVPopupMenu* popup : LivePopups())
+      if (ui::IsWindow(popup)) popup->Destroy();
+    CKIVMenuBar::InstallDragHook(false);
+    CKIVMenuBar::SetShowAllCommands(false);
+    CKIVToolBar::s_BasicCommands.clear();
+    CKIVToolBar::s_bRecentlyUsedMenus = true;
+    KIVCommandsUsage().ClearCounts();
+    KIVDocTemplates().clear();
+    KIVMenuStore().CleanUp();
+    bar_.Destroy();
+    ui::testing::ResetPlatform();
+    AppProfile().RemoveSectionTree(kSection);
+    AppProfile().Flush();
+  }
+
+  // A child document window, maximised or not, with its style bits removed.
+  void MakeChild(MenuBarChild& child, const std::string& title, uint32_t removeStyle = 0) {
+    ASSERT_TRUE(child.CreateChild(&frame_, title));
+    if (removeStyle != 0) child.ModifyStyle(removeStyle, 0);
+  }
+  // Maximises the child and tells the bar, as the frame does when it moves.
+  void Maximize(MenuBarChild& child) {
+    frame_.MDIMaximize(&child);
+    bool maximized = false;
+    ui::MDIChildWindow* active = frame_.MDIGetActive(&maximized);
+    bar_.SetMaximizeMode(active != nullptr && maximized, active);
+    ui::testing::RunUntilIdle();
+  }
+
+  ui::MDIFrameWindow frame_;
+  CKIVMenuBar bar_;
+  std::unique_ptr<ui::Menu> default_;
+};
+
+const Words kDefaultTitles = {"&File", "&Edit", "&Help"};
+
+// ---------------------------------------------------------------------------
+// Creation and the menus shown.
+
+TEST_F(MenuBarTest, CreationNamesTheBarAndRemembersTheFrame) {
+  EXPECT_EQ(bar_.GetText(), "Menu Bar");
+  EXPECT_NE(bar_.GetBarStyle() & ui::cbrs::kHideInPlace, 0u);
+  EXPECT_EQ(bar_.GetFrame(), &frame_);
+  EXPECT_EQ(bar_.id(), CKIVMenuBar::kMenuBarId);
+  // The main frame's way: CreateEx with its own borders.
+  CKIVMenuBar other;
+  ASSERT_TRUE(other.CreateEx(&frame_, kiv_tbstyle::kFlat,
+                             ui::ws::kChild | ui::ws::kVisible | ui::cbrs::kTop, {2, 2, 2, 2},
+                             CKIVMenuBar::kMenuBarId + 1));
+  EXPECT_EQ(other.GetFrame(), &frame_);
+  EXPECT_EQ(other.GetText(), "Menu Bar");
+}
+
+TEST_F(MenuBarTest, AMenuBecomesTitlesCommandsAndSeparators) {
+  std::vector<Entry> entries = kFileMenu;
+  entries.push_back({});
+  entries.push_back({kKerning, "&Kerning!", {}});
+  entries.push_back(kHelpMenu);
+  std::unique_ptr<ui::Menu> menu = BuildMenu(entries, true);
+  bar_.CreateFromMenu(menu.get());
+  EXPECT_EQ(Describe(bar_), (Words{"&File", "|", "#" + std::to_string(kKerning), "&Help"}));
+  EXPECT_EQ(bar_.GetCurrentMenu(), menu.get());
+  EXPECT_EQ(bar_.GetDefaultMenu(), default_.get()) << "not shown as the default";
+  auto* file = dynamic_cast<CKIVToolbarMenuButton*>(bar_.GetButton(0));
+  ASSERT_NE(file, nullptr);
+  EXPECT_EQ(file->m_nCommand, 0u);
+  EXPECT_EQ(file->GetCommands().size(), 4u) << "the sub-menu's items";
+  for (const CKIVToolbarButton* b : bar_.GetAllButtons()) {
+    if (b->IsSeparator()) continue;
+    EXPECT_TRUE(b->m_bShowText) << b->m_strText;
+    EXPECT_FALSE(b->m_bShowImage) << b->m_strText;
+  }
+  EXPECT_EQ(bar_.GetButton(2)->m_strText, "&Kerning!");
+  // Mnemonics of the new titles work at once.
+  EXPECT_EQ(bar_.m_MnemonicMap.count('K'), 1u);
+
+  // A menu that is gone leaves the bar as it is.
+  const Words before = Describe(bar_);
+  std::unique_ptr<ui::Menu> gone = DefaultMenu();
+  ui::Menu* dead = gone.get();
+  gone.reset();
+  bar_.CreateFromMenu(dead);
+  bar_.CreateFromMenu(nullptr);
+  EXPECT_EQ(Describe(bar_), before);
+  EXPECT_EQ(bar_.GetCurrentMenu(), menu.get());
+}
+
+TEST_F(MenuBarTest, SwitchingDocumentTypesKeepsEachTypesCustomisedMenu) {
+  std::vector<Entry> glyphEntries = kFileMenu;
+  glyphEntries.push_back(kGlyphMenu);
+  glyphEntries.push_back(kHelpMenu);
+  std::vector<Entry> metricsEntries = kFileMenu;
+  metricsEntries.push_back(kEditMenu);
+  KIVDocTemplates().push_back(new MenuBarTemplate(129, BuildMenu(glyphEntries, true)));
+  KIVDocTemplates().push_back(new MenuBarTemplate(130, BuildMenu(metricsEntries, true)));
+  struct Owned {
+    ~Owned() {
+      for (KIVDocTemplate* t : KIVDocTemplates()) delete t;
+    }
+  } owned;
+  ui::Menu* glyphs = KIVDocTemplates()[0]->SharedMenu();
+  ui::Menu* metrics = KIVDocTemplates()[1]->SharedMenu();
+
+  // Each type is customised while it shows: the glyph type loses Help, the
+  // metrics type's File is renamed.
+  bar_.CreateFromMenu(glyphs);
+  ASSERT_EQ(Describe(bar_), (Words{"&File", "&Glyph", "&Help"}));
+  ASSERT_TRUE(bar_.RemoveButton(2));
+  bar_.CreateFromMenu(metrics);
+  ASSERT_EQ(Describe(bar_), (Words{"&File", "&Edit"}));
+  bar_.GetButton(0)->m_strText = "&Document";
+
+  struct Step {
+    ui::Menu* menu;
+    Words expected;
+  };
+  const Step steps[] = {
+      {glyphs, {"&File", "&Glyph"}},      {metrics, {"&Document", "&Edit"}},
+      {default_.get(), kDefaultTitles},   {glyphs, {"&File", "&Glyph"}},
+      {glyphs, {"&File", "&Glyph"}},      {metrics, {"&Document", "&Edit"}},
+      {default_.get(), kDefaultTitles},
+  };
+  for (const Step& step : steps) {
+    bar_.CreateFromMenu(step.menu);
+    EXPECT_EQ(Describe(bar_), step.expected);
+    EXPECT_EQ(bar_.GetCurrentMenu(), step.menu);
+  }
+  // The items travelled through the store, one entry per menu shown.
+  EXPECT_TRUE(KIVMenuStore().HasEntry(glyphs));
+  EXPECT_TRUE(KIVMenuStore().HasEntry(metrics));
+}
+
+TEST_F(MenuBarTest, TheSameMenuIsRebuiltOnlyWhenForcedOrCustomising) {
+  bar_.GetButton(1)->m_strText = "&Changed";
+  bar_.CreateFromMenu(default_.get());
+  EXPECT_EQ(Describe(bar_), (Words{"&File", "&Changed", "&Help"})) << "kept as it is";
+  // Forced, the bar's own items go through the store and come back.
+  bar_.CreateFromMenu(default_.get(), true, true);
+  EXPECT_EQ(Describe(bar_), (Words{"&File", "&Changed", "&Help"}));
+}
+
+// ---------------------------------------------------------------------------
+// The maximised child's buttons.
+
+TEST_F(MenuBarTest, MaximisingPutsTheIconFirstAndTheChildsCaptionButtonsLast) {
+  struct Case {
+    const char* name;
+    uint32_t removeStyle;
+    bool greyClose;
+    Words expected;
+  };
+  const Case cases[] = {
+      {"every box", 0, false, {"icon", "&File", "&Edit", "&Help", "min", "restore", "close"}},
+      {"no minimise box", ui::ws::kMinimizeBox, false,
+       {"icon", "&File", "&Edit", "&Help", "restore", "close"}},
+      {"no maximise box", ui::ws::kMaximizeBox, false,
+       {"icon", "&File", "&Edit", "&Help", "min", "close"}},
+      {"Close greyed", 0, true, {"icon", "&File", "&Edit", "&Help", "min", "restore", "close-off"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MenuBarChild child;
+    MakeChild(child, "Glyphs", c.removeStyle);
+    if (c.greyClose)
+      ui::GetSystemMenu(&child, false)->EnableItem(ui::sc::kClose,
+                                                   ui::mf::kByCommand | ui::mf::kGrayed);
+    Maximize(child);
+    EXPECT_TRUE(bar_.IsMaximizeMode());
+    EXPECT_EQ(Describe(bar_), c.expected);
+    EXPECT_EQ(bar_.GetCaptionButtonCount(), int(c.expected.size()) - 4);
+
+    // The icon at the left end, the caption buttons at the far right, close
+    // last, each one a pixel apart from the next.
+    const gfx::Rect client = bar_.GetClientRect();
+    const int count = bar_.GetCount();
+    EXPECT_LT(bar_.GetButton(0)->m_rect.left, bar_.GetButton(1)->m_rect.left);
+    const gfx::Rect close = bar_.GetButton(count - 1)->m_rect;
+    EXPECT_EQ(close.right, client.right);
+    for (int i = count - bar_.GetCaptionButtonCount(); i < count - 1; ++i)
+      EXPECT_EQ(bar_.GetButton(i)->m_rect.right + 1, bar_.GetButton(i + 1)->m_rect.left) << i;
+    EXPECT_GT(bar_.GetButton(4)->m_rect.left, bar_.GetButton(3)->m_rect.right);
+
+    // Restoring takes exactly the child's buttons away.
+    frame_.MDIRestore(&child);
+    bar_.SetMaximizeMode(false);
+    EXPECT_FALSE(bar_.IsMaximizeMode());
+    EXPECT_EQ(Describe(bar_), kDefaultTitles);
+    EXPECT_EQ(bar_.GetCaptionButtonCount(), 0);
+    child.Destroy();
+  }
+}
+
+TEST_F(MenuBarTest, NothingChangesWithoutAChildOrWhenAlreadyShown) {
+  bar_.SetMaximizeMode(true, nullptr);
+  EXPECT_FALSE(bar_.IsMaximizeMode());
+  EXPECT_EQ(Describe(bar_), kDefaultTitles);
+  MenuBarChild child;
+  MakeChild(child, "Glyphs");
+  Maximize(child);
+  const Words shown = Describe(bar_);
+  bar_.SetMaximizeMode(true, &child);
+  EXPECT_EQ(Describe(bar_), shown) << "no second set of buttons";
+}
+
+// A child without a minimise box: the buttons a state operation puts back
+// are the child's own two, so that taking them away later leaves every
+// title.
+TEST_F(MenuBarTest, RestoringAfterAStateOperationPutsBackTheChildsOwnButtons) {
+  MenuBarChild child;
+  MakeChild(child, "Glyphs", ui::ws::kMinimizeBox);
+  Maximize(child);
+  ASSERT_EQ(Describe(bar_), (Words{"icon", "&File", "&Edit", "&Help", "restore", "close"}));
+
+  ASSERT_TRUE(bar_.RemoveMaximizeButtons());
+  EXPECT_EQ(Describe(bar_), kDefaultTitles);
+  EXPECT_FALSE(bar_.RemoveMaximizeButtons()) << "nothing shown any more";
+  bar_.RestoreMaximizeMode();
+  EXPECT_TRUE(bar_.IsMaximizeMode());
+  EXPECT_EQ(Describe(bar_), (Words{"icon", "&File", "&Edit", "&Help", "restore", "close"}));
+  EXPECT_EQ(bar_.GetCaptionButtonCount(), 2);
+
+  // Saving and loading the state go through the same removal and return.
+  const std::string path = MakeKIVRegistryPath(kSection);
+  ASSERT_TRUE(bar_.SaveState(path, -1));
+  ASSERT_TRUE(bar_.LoadState(path, -1));
+  EXPECT_EQ(Describe(bar_), (Words{"icon", "&File", "&Edit", "&Help", "restore", "close"}));
+  EXPECT_EQ(bar_.GetCaptionButtonCount(), 2);
+
+  frame_.MDIRestore(&child);
+  bar_.SetMaximizeMode(false);
+  EXPECT_EQ(Describe(bar_), kDefaultTitles);
+}
+
+// Showing the menu on display again takes the child's buttons away and
+// puts them back for the child maximised now, not at the frame's next move.
+TEST_F(MenuBarTest, ShowingTheMenuAgainKeepsTheActiveChildsButtons) {
+  MenuBarChild first;
+  MenuBarChild second;
+  MakeChild(first, "Glyphs");
+  Maximize(first);
+  bar_.CreateFromMenu(default_.get());
+  EXPECT_EQ(Describe(bar_), (Words{"icon", "&File", "&Edit", "&Help", "min", "restore", "close"}));
+
+  // A second child, maximised like the first, has no minimise box; showing
+  // the menu again gives the bar its buttons.
+  MakeChild(second, "Metrics", ui::ws::kMinimizeBox);
+  ASSERT_EQ(frame_.MDIGetActive(), &second);
+  bar_.CreateFromMenu(default_.get());
+  EXPECT_EQ(Describe(bar_), (Words{"icon", "&File", "&Edit", "&Help", "restore", "close"}));
+  EXPECT_EQ(bar_.GetCaptionButtonCount(), 2);
+
+  // Another menu: its titles with the active child's buttons, and the
+  // child's buttons never reach the store.
+  std::vector<Entry> glyphEntries = kFileMenu;
+  glyphEntries.push_back(kGlyphMenu);
+  std::unique_ptr<ui::Menu> glyphs = BuildMenu(glyphEntries, true);
+  bar_.CreateFromMenu(glyphs.get());
+  EXPECT_EQ(Describe(bar_), (Words{"icon", "&File", "&Glyph", "restore", "close"}));
+  bar_.CreateFromMenu(default_.get());
+  EXPECT_EQ(Describe(bar_), (Words{"icon", "&File", "&Edit", "&Help", "restore", "close"}));
+
+  // With no maximised child left, the buttons go.
+  frame_.MDIRestore(&second);
+  bar_.CreateFromMenu(default_.get());
+  EXPECT_EQ(Describe(bar_), kDefaultTitles);
+  EXPECT_FALSE(bar_.IsMaximizeMode());
+}
+
+}  // namespace menubar_test
