@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,6 +23,7 @@
 #include "framework/kiv_popup_menu_bar.h"
 #include "framework/kiv_registry.h"
 #include "framework/kiv_toolbar.h"
+#include "platform/command.h"
 #include "platform/docking.h"
 #include "platform/graphics.h"
 #include "platform/mdi.h"
@@ -29,6 +32,7 @@
 #include "platform/window_testing.h"
 #include "settings/settings_store.h"
 #include "support/screen_capture.h"
+#include "toolbar_fixture.h"
 
 // Named, so that nothing here meets the helpers of the test files built
 // with this one.
@@ -43,6 +47,8 @@ constexpr uint32_t kAbout = 57664;
 constexpr uint32_t kGlyphs = 33001;
 constexpr uint32_t kMetrics = 33002;
 constexpr uint32_t kKerning = 33003;
+// A command with a tip in the program's texts.
+constexpr uint32_t kMacroFolders = 437;
 
 // The settings section of the states these cases save.
 constexpr const char* kSection = "MenuBarTest";
@@ -144,16 +150,16 @@ std::vector<CKIVPopupMenu*> LivePopups() {
   return out;
 }
 
-// The items of a popup as "id" strings, "-" for separators, "(off)" after
-// disabled ones.
-Words PopupItems(CKIVPopupMenu* popup) {
+// The items of a popup as "id" strings, "-" for separators, with states
+// "(off)" after disabled ones.
+Words PopupItems(CKIVPopupMenu* popup, bool states = false) {
   Words out;
   for (const CKIVToolbarButton* b : popup->GetMenuBar()->GetAllButtons()) {
     if (b->IsSeparator()) {
       out.push_back("-");
       continue;
     }
-    out.push_back(std::to_string(b->m_nCommand) + (b->IsDisabled() ? "(off)" : ""));
+    out.push_back(std::to_string(b->m_nCommand) + (states && b->IsDisabled() ? "(off)" : ""));
   }
   return out;
 }
@@ -178,6 +184,9 @@ class MenuBarTest : public ::testing::Test {
     ASSERT_TRUE(frame_.CreateFrame("Frame", ui::ws::kOverlappedWindow | ui::ws::kVisible,
                                    ui::Rect{50, 50, 850, 650}));
     ASSERT_TRUE(ui::EnableDocking(&frame_, ui::cbrs::kAlignAny));
+    // The states of the child's system commands are the child's: the frame
+    // leaves them as the menu has them, as the program's frame will.
+    frame_.OnUpdateUIRange(ui::sc::kSize, ui::sc::kRestore, [](ui::CommandUI&) {});
     ASSERT_TRUE(bar_.Create(&frame_));
     bar_.EnableDocking(ui::cbrs::kAlignAny);
     ASSERT_TRUE(ui::DockControlBar(&frame_, &bar_, ui::idw::kDockBarTop));
@@ -453,6 +462,449 @@ TEST_F(MenuBarTest, ShowingTheMenuAgainKeepsTheActiveChildsButtons) {
   bar_.CreateFromMenu(default_.get());
   EXPECT_EQ(Describe(bar_), kDefaultTitles);
   EXPECT_FALSE(bar_.IsMaximizeMode());
+}
+
+// ---------------------------------------------------------------------------
+// The keyboard.
+
+TEST_F(MenuBarTest, TheFocusLightsTheFirstTitleAndArrowsWrapPastTheCaptionButtons) {
+  struct Case {
+    const char* name;
+    bool maximised;
+    int start;  // -1: the one the focus lit
+    uint32_t key;
+    int expected;
+  };
+  // Without a child: File 0, Edit 1, Help 2. With one: icon 0, File 1,
+  // Edit 2, Help 3, then min, restore and close.
+  const Case cases[] = {
+      {"focus lights File", false, -1, 0, 0},
+      {"focus lights File after the icon", true, -1, 0, 1},
+      {"Left from the first title", false, 0, ui::vk::kLeft, 2},
+      {"Right from the last title", false, 2, ui::vk::kRight, 0},
+      {"Right to the next title", false, 0, ui::vk::kRight, 1},
+      {"Left from the first title to the icon", true, 1, ui::vk::kLeft, 0},
+      {"Left from the icon skips the caption buttons", true, 0, ui::vk::kLeft, 3},
+      {"Right from the last title skips them too", true, 3, ui::vk::kRight, 0},
+  };
+  MenuBarChild child;
+  MakeChild(child, "Glyphs");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.maximised != bar_.IsMaximizeMode()) {
+      if (c.maximised)
+        Maximize(child);
+      else
+        bar_.SetMaximizeMode(false);
+    }
+    frame_.SetFocus();
+    bar_.m_iHighlighted = -1;
+    bar_.SetFocus();
+    ui::testing::RunUntilIdle();
+    ASSERT_EQ(ui::Window::GetFocus(), &bar_);
+    if (c.start >= 0) bar_.m_iHighlighted = c.start;
+    if (c.key != 0) {
+      ui::testing::KeyPress(c.key);
+      ui::testing::RunUntilIdle();
+    }
+    EXPECT_EQ(bar_.GetHighlightedButton(), c.expected);
+    EXPECT_EQ(CKIVPopupMenu::GetActiveMenu(), nullptr);
+  }
+}
+
+TEST_F(MenuBarTest, DownReturnAndMnemonicsOpenMenusAndEscapeEndsTheVisit) {
+  struct Case {
+    const char* name;
+    uint32_t key;
+    const char* opened;  // the title whose menu opens, null: none
+  };
+  const Case cases[] = {
+      {"Down opens the lit title", ui::vk::kDown, "&Edit"},
+      {"Return opens the lit title", ui::vk::kReturn, "&Edit"},
+      {"a mnemonic opens its title", 'H', "&Help"},
+      {"Escape opens nothing", ui::vk::kEscape, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CKIVMenuBar::SetShowAllCommands(true);
+    frame_.SetFocus();
+    bar_.SetFocus();
+    bar_.m_iHighlighted = 1;
+    ui::testing::KeyPress(c.key);
+    ui::testing::RunUntilIdle();
+    int index = -1;
+    CKIVToolbarButton* open = bar_.GetDroppedDownMenu(&index);
+    if (c.opened == nullptr) {
+      EXPECT_EQ(open, nullptr);
+      EXPECT_FALSE(CKIVMenuBar::IsShowAllCommands()) << "the visit is over";
+      EXPECT_EQ(bar_.GetHighlightedButton(), -1);
+    } else {
+      ASSERT_NE(open, nullptr);
+      EXPECT_EQ(open->m_strText, c.opened);
+      open->OnCancel();
+    }
+    ui::testing::RunUntilIdle();
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Shortened menus: the rest on an open title, the double click.
+
+class MenuBarShortenedTest : public MenuBarTest {
+ protected:
+  void SetUp() override {
+    MenuBarTest::SetUp();
+    // Only New and Cut are basic: every other command is rarely used while
+    // nothing has been counted.
+    CKIVToolBar::s_BasicCommands = {kNew, kCut};
+    CKIVToolBar::s_bRecentlyUsedMenus = true;
+  }
+  gfx::Point TitlePoint(int index) {
+    return bar_.ClientToScreen(CentreOf(bar_.GetButton(index)->m_rect));
+  }
+  CKIVPopupMenu* OpenPopup() {
+    auto* open = dynamic_cast<CKIVToolbarMenuButton*>(bar_.GetDroppedDownMenu());
+    return open != nullptr ? open->m_popupMenu : nullptr;
+  }
+};
+
+const Words kShortFile = {std::to_string(kNew)};
+const Words kFullFile = {std::to_string(kNew), std::to_string(kOpen), "-", std::to_string(kExit)};
+const Words kShortEdit = {std::to_string(kCut)};
+const Words kFullEdit = {std::to_string(kCut), std::to_string(kCopy)};
+
+TEST_F(MenuBarShortenedTest, RestingOnTheOpenTitleFiveSecondsShowsTheWholeMenu) {
+  struct Case {
+    const char* name;
+    bool onTitle;  // the pointer rests on the title, else on the menu
+    uint32_t rest;
+    Words expected;
+  };
+  const Case cases[] = {
+      {"just short of the time", true, CKIVMenuBar::kShowAllDelay - 1, kShortFile},
+      {"resting on the title", true, CKIVMenuBar::kShowAllDelay, kFullFile},
+      {"resting on the menu instead", false, CKIVMenuBar::kShowAllDelay, kShortFile},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ui::testing::MouseDown(ui::testing::Button::kLeft, TitlePoint(0));
+    ui::testing::MouseUp(ui::testing::Button::kLeft, TitlePoint(0));
+    ui::testing::RunUntilIdle();
+    CKIVPopupMenu* popup = OpenPopup();
+    ASSERT_NE(popup, nullptr);
+    ASSERT_EQ(PopupItems(popup), kShortFile);
+    const gfx::Point rest =
+        c.onTitle ? TitlePoint(0) : CentreOf(popup->GetMenuBar()->GetWindowRect());
+    ui::testing::MouseMove(rest);
+    ui::testing::RunUntilIdle();
+    ui::testing::AdvanceClock(c.rest);
+    ui::testing::RunUntilIdle();
+    EXPECT_EQ(PopupItems(popup), c.expected);
+    if (c.expected == kFullFile) {
+      EXPECT_TRUE(CKIVMenuBar::IsShowAllCommands());
+      // The rest of the visit shows whole menus: Edit too.
+      ui::testing::MouseMove(TitlePoint(1));
+      ui::testing::RunUntilIdle();
+      ASSERT_NE(OpenPopup(), nullptr);
+      EXPECT_EQ(PopupItems(OpenPopup()), kFullEdit);
+    }
+    // Every menu closed, the visit ends.
+    bar_.GetDroppedDownMenu()->OnCancel();
+    bar_.OnHotButtonChanged(-1);
+    ui::testing::RunUntilIdle();
+    EXPECT_FALSE(CKIVMenuBar::IsShowAllCommands());
+    ui::testing::MouseMove(frame_.ClientToScreen(gfx::Point{400, 400}));
+    ui::testing::AdvanceClock(CKIVMenuBar::kShowAllDelay);
+    ui::testing::RunUntilIdle();
+  }
+}
+
+TEST_F(MenuBarShortenedTest, ADoubleClickOnATitleOpensItsWholeMenu) {
+  const gfx::Point file = TitlePoint(0);
+  ui::testing::MouseDown(ui::testing::Button::kLeft, file);
+  ui::testing::MouseUp(ui::testing::Button::kLeft, file);
+  ui::testing::RunUntilIdle();
+  ASSERT_NE(OpenPopup(), nullptr);
+  EXPECT_EQ(PopupItems(OpenPopup()), kShortFile);
+  ui::testing::MouseDown(ui::testing::Button::kLeft, file);
+  ui::testing::MouseUp(ui::testing::Button::kLeft, file);
+  ui::testing::RunUntilIdle();
+  ASSERT_NE(OpenPopup(), nullptr);
+  EXPECT_EQ(PopupItems(OpenPopup()), kFullFile);
+  EXPECT_TRUE(CKIVMenuBar::IsShowAllCommands());
+  EXPECT_EQ(bar_.GetHighlightedButton(), 0) << "the title stays lit";
+  EXPECT_EQ(LivePopups().size(), 1u) << "the short menu went";
+
+  // Closing every menu ends the visit: Edit opens short again.
+  bar_.GetDroppedDownMenu()->OnCancel();
+  bar_.OnHotButtonChanged(-1);
+  EXPECT_FALSE(CKIVMenuBar::IsShowAllCommands());
+  ASSERT_TRUE(bar_.DropDownMenu(bar_.GetButton(1)));
+  ASSERT_NE(OpenPopup(), nullptr);
+  EXPECT_EQ(PopupItems(OpenPopup()), kShortEdit);
+}
+
+TEST_F(MenuBarShortenedTest, AContextMenuClosingEndsTheVisitButAMenusSubMenuDoesNot) {
+  CKIVMenuBar::SetShowAllCommands(true);
+  ASSERT_TRUE(bar_.DropDownMenu(bar_.GetButton(0)));
+  ASSERT_NE(OpenPopup(), nullptr);
+  EXPECT_EQ(PopupItems(OpenPopup()), kFullFile);
+  bar_.GetDroppedDownMenu()->OnCancel();
+  ui::testing::RunUntilIdle();
+  EXPECT_TRUE(CKIVMenuBar::IsShowAllCommands()) << "a title's menu closing keeps it";
+
+  auto* context = new CKIVPopupMenu;
+  std::unique_ptr<ui::Menu> items = BuildMenu({{kOpen, "&Open", {}}}, false);
+  ASSERT_TRUE(context->Create(&frame_, 200, 200, items.get()));
+  context->CloseMenu();
+  ui::testing::RunUntilIdle();
+  EXPECT_FALSE(CKIVMenuBar::IsShowAllCommands());
+}
+
+// ---------------------------------------------------------------------------
+// The child's buttons at work.
+
+TEST_F(MenuBarTest, CaptionButtonsSendTheirCommandsToTheActiveChild) {
+  struct Case {
+    const char* name;
+    bool greyClose;
+    int fromEnd;  // 1: close, 2: restore, 3: minimise
+    std::vector<uint32_t> expected;
+  };
+  const Case cases[] = {
+      {"close", false, 1, {ui::sc::kClose}},
+      {"restore", false, 2, {ui::sc::kRestore}},
+      {"minimise", false, 3, {ui::sc::kMinimize}},
+      {"a disabled close does nothing", true, 1, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto* child = new MenuBarChild;
+    MakeChild(*child, "Glyphs");
+    if (c.greyClose)
+      ui::GetSystemMenu(child, false)->EnableItem(ui::sc::kClose,
+                                                  ui::mf::kByCommand | ui::mf::kGrayed);
+    Maximize(*child);
+    child->commands.clear();
+    CKIVToolbarButton* button = bar_.GetButton(bar_.GetCount() - c.fromEnd);
+    ASSERT_NE(dynamic_cast<CKIVToolbarMenuButtonsButton*>(button), nullptr);
+    ui::testing::Click(&bar_, CentreOf(button->m_rect));
+    ui::testing::RunUntilIdle();
+    EXPECT_EQ(child->commands, c.expected);
+    EXPECT_EQ(CKIVPopupMenu::GetActiveMenu(), nullptr);
+    bar_.SetMaximizeMode(false);
+    if (ui::IsWindow(child)) child->Destroy();
+    delete child;
+  }
+}
+
+TEST_F(MenuBarTest, ADoubleClickOnTheIconClosesTheChildUnlessItsCloseIsOff) {
+  struct Case {
+    const char* name;
+    uint32_t closeState;
+    bool closes;
+  };
+  const Case cases[] = {
+      {"Close on", ui::mf::kEnabled, true},
+      {"Close greyed", ui::mf::kGrayed, false},
+      {"Close disabled", ui::mf::kDisabled, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto child = std::make_unique<MenuBarChild>();
+    MakeChild(*child, "Glyphs");
+    Maximize(*child);
+    ui::GetSystemMenu(child.get(), false)->EnableItem(ui::sc::kClose,
+                                                      ui::mf::kByCommand | c.closeState);
+    const gfx::Point icon = bar_.ClientToScreen(CentreOf(bar_.GetButton(0)->m_rect));
+    for (int press = 0; press < 2; ++press) {
+      ui::testing::MouseDown(ui::testing::Button::kLeft, icon);
+      ui::testing::MouseUp(ui::testing::Button::kLeft, icon);
+    }
+    ui::testing::RunUntilIdle();
+    EXPECT_EQ(ui::IsWindow(child.get()), !c.closes);
+    EXPECT_TRUE(LivePopups().empty()) << "the icon's menu closed";
+    if (ui::IsWindow(child.get())) {
+      EXPECT_TRUE(child->commands.empty());
+      child->Destroy();
+    }
+    bar_.SetMaximizeMode(false);
+  }
+}
+
+TEST_F(MenuBarTest, TheIconsMenuShowsTheChildsStatesAsTheyAreNow) {
+  MenuBarChild child;
+  MakeChild(child, "Glyphs");
+  Maximize(child);
+  // Changed after the button was made: the menu follows the child.
+  ui::Menu* sysMenu = ui::GetSystemMenu(&child, false);
+  sysMenu->EnableItem(ui::sc::kMove, ui::mf::kByCommand | ui::mf::kGrayed);
+  sysMenu->EnableItem(ui::sc::kSize, ui::mf::kByCommand | ui::mf::kDisabled);
+  sysMenu->CheckItem(ui::sc::kMaximize, ui::mf::kByCommand | ui::mf::kChecked);
+
+  auto* icon = dynamic_cast<CKIVToolbarSystemMenuButton*>(bar_.GetButton(0));
+  ASSERT_NE(icon, nullptr);
+  std::unique_ptr<ui::Menu> made = icon->CreateMenu();
+  ASSERT_NE(made, nullptr);
+  EXPECT_NE(made->GetState(ui::sc::kMove, ui::mf::kByCommand) & ui::mf::kGrayed, 0u);
+  EXPECT_NE(made->GetState(ui::sc::kSize, ui::mf::kByCommand) & ui::mf::kDisabled, 0u);
+  EXPECT_NE(made->GetState(ui::sc::kMaximize, ui::mf::kByCommand) & ui::mf::kChecked, 0u);
+  EXPECT_EQ(made->GetState(ui::sc::kRestore, ui::mf::kByCommand) &
+                (ui::mf::kGrayed | ui::mf::kDisabled | ui::mf::kChecked),
+            0u);
+
+  ui::testing::Click(&bar_, CentreOf(icon->m_rect));
+  ui::testing::RunUntilIdle();
+  ASSERT_NE(icon->m_popupMenu, nullptr);
+  const Words items = PopupItems(icon->m_popupMenu, true);
+  const auto has = [&](const std::string& word) {
+    return std::find(items.begin(), items.end(), word) != items.end();
+  };
+  EXPECT_TRUE(has(std::to_string(ui::sc::kMove) + "(off)"));
+  EXPECT_TRUE(has(std::to_string(ui::sc::kSize) + "(off)"));
+  EXPECT_TRUE(has(std::to_string(ui::sc::kRestore)));
+  // Below the icon.
+  EXPECT_GE(icon->m_popupMenu->GetWindowRect().top, bar_.ClientToScreen(icon->m_rect).bottom - 1);
+  icon->OnCancel();
+  EXPECT_EQ(icon->m_popupMenu, nullptr);
+  EXPECT_FALSE(icon->m_toBeClosed);
+}
+
+TEST_F(MenuBarTest, TheChildsButtonsAreNeverStoredAndCopyWhatTheyStandFor) {
+  MenuBarChild child;
+  MakeChild(child, "Glyphs");
+  Maximize(child);
+  auto* icon = dynamic_cast<CKIVToolbarSystemMenuButton*>(bar_.GetButton(0));
+  auto* close = dynamic_cast<CKIVToolbarMenuButtonsButton*>(bar_.GetButton(bar_.GetCount() - 1));
+  ASSERT_NE(icon, nullptr);
+  ASSERT_NE(close, nullptr);
+  EXPECT_FALSE(icon->IsStorable());
+  EXPECT_FALSE(close->IsStorable());
+  EXPECT_FALSE(close->HasHotBorder());
+  EXPECT_EQ(close->m_nCommand, 0u);
+
+  std::unique_ptr<CKIVToolbarButton> iconCopy(KIVCopyButton(*icon));
+  std::unique_ptr<CKIVToolbarButton> closeCopy(KIVCopyButton(*close));
+  auto* ic = dynamic_cast<CKIVToolbarSystemMenuButton*>(iconCopy.get());
+  auto* cc = dynamic_cast<CKIVToolbarMenuButtonsButton*>(closeCopy.get());
+  ASSERT_NE(ic, nullptr);
+  ASSERT_NE(cc, nullptr);
+  EXPECT_EQ(ic->m_sysMenu, ui::GetSystemMenu(&child, false));
+  EXPECT_EQ(ic->m_icon, icon->m_icon);
+  EXPECT_EQ(cc->m_systemCommand, ui::sc::kClose);
+
+  // A bar's archive holds the titles only.
+  std::unique_ptr<ui::Menu> menu = DefaultMenu();
+  KIVMenuStore().SaveMenuBar(menu.get(), bar_);
+  CKIVToolBar read;
+  ASSERT_TRUE(KIVMenuStore().LoadMenuBar(menu.get(), read));
+  EXPECT_EQ(Describe(read), kDefaultTitles);
+
+  // Sizes: the icon as wide as a small icon, a caption button the desktop's
+  // menu-button size.
+  toolbar_test::Canvas canvas(40, 40, 0xFFFFFF);
+  EXPECT_EQ(icon->MeasureSize(canvas.dc, {23, 22}, true).cx,
+            ui::GetSystemMetric(ui::sm::kCxSmIcon));
+  EXPECT_EQ(icon->MeasureSize(canvas.dc, {23, 22}, true).cy, 22);
+  const gfx::Size caption = close->MeasureSize(canvas.dc, {23, 22}, true);
+  EXPECT_EQ(caption.cx, ui::GetSystemMetric(ui::sm::kCxMenuSize));
+  EXPECT_EQ(caption.cy, ui::GetSystemMetric(ui::sm::kCyMenuSize));
+}
+
+// ---------------------------------------------------------------------------
+// The other slots.
+
+TEST_F(MenuBarTest, MenuItemTextsTipsAndMenuMode) {
+  std::vector<Entry> entries = kFileMenu;
+  entries.push_back({0, "&Tools", {{0, "&Spacing", {{kKerning, "&Kerning\tCtrl+K", {}}}}}});
+  entries.push_back({kMacroFolders, "&Macros", {}});
+  std::unique_ptr<ui::Menu> menu = BuildMenu(entries, true);
+  struct Case {
+    const char* name;
+    const ui::Menu* menu;
+    uint32_t command;
+    bool found;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"in a sub-menu", menu.get(), kOpen, true, "&Open..."},
+      {"two levels down", menu.get(), kKerning, true, "&Kerning\tCtrl+K"},
+      {"on the top level", menu.get(), kMacroFolders, true, "&Macros"},
+      {"missing", menu.get(), kCopy, false, ""},
+      {"command 0", menu.get(), 0, false, ""},
+      {"command -1", menu.get(), uint32_t(-1), false, ""},
+      {"no menu", nullptr, kOpen, false, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string text;
+    EXPECT_EQ(CKIVMenuBar::GetMenuItemText(c.menu, c.command, &text), c.found);
+    EXPECT_EQ(text, c.text);
+  }
+
+  bar_.CreateFromMenu(menu.get());
+  CKIVToolbarButton plain(kKerning, -1);
+  EXPECT_TRUE(bar_.LoadButtonTextFromResource(&plain));
+  EXPECT_EQ(plain.m_strText, "&Kerning\tCtrl+K");
+
+  // Titles have no tips; a command on the bar keeps the toolbar's.
+  CKIVToolBar::SetShowTooltips(true);
+  EXPECT_EQ(bar_.OnToolHitTest(CentreOf(bar_.GetButton(0)->m_rect), nullptr), -1);
+  EXPECT_EQ(bar_.OnToolHitTest(CentreOf(bar_.GetButton(2)->m_rect), nullptr), int(kMacroFolders));
+
+  EXPECT_TRUE(bar_.IsMenuModeBar(bar_.GetButton(0)));
+  EXPECT_FALSE(bar_.IsMenuModeBar(bar_.GetButton(2)));
+}
+
+TEST_F(MenuBarTest, TheDragHookGoesOnTheReleaseAWindowMoveOrTheBarsEnd) {
+  struct Case {
+    const char* name;
+    std::function<void(CKIVMenuBar&)> end;
+  };
+  const Case cases[] = {
+      {"button released",
+       [](CKIVMenuBar&) {
+         ui::testing::MouseUp(ui::testing::Button::kLeft, gfx::Point{300, 300});
+       }},
+      {"bar moved", [](CKIVMenuBar& bar) { bar.SetWindowPos(nullptr, 0, 2, 700, 24, 0); }},
+      {"bar destroyed", [](CKIVMenuBar& bar) { bar.Destroy(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CKIVMenuBar bar;
+    ASSERT_TRUE(bar.Create(&frame_, ui::ws::kChild | ui::ws::kVisible | ui::cbrs::kTop,
+                           CKIVMenuBar::kMenuBarId + 1));
+    ui::testing::MouseDown(ui::testing::Button::kLeft, gfx::Point{300, 300});
+    CKIVMenuBar::InstallDragHook(true, &bar);
+    ASSERT_TRUE(CKIVMenuBar::IsDragHookInstalled());
+    ui::testing::MouseMove(gfx::Point{310, 310});
+    ui::testing::RunUntilIdle();
+    EXPECT_TRUE(CKIVMenuBar::IsDragHookInstalled()) << "a move is no release";
+    c.end(bar);
+    ui::testing::RunUntilIdle();
+    EXPECT_FALSE(CKIVMenuBar::IsDragHookInstalled());
+    ui::testing::ResetInput();
+  }
+}
+
+TEST_F(MenuBarTest, ANewMenuFontLaysEveryBarOutAgain) {
+  const int before = bar_.GetButton(0)->m_rect.Width();
+  const gfx::Font big(KIVGlobal().fontRegular->face(), 3 * KIVGlobal().fontRegular->height());
+  ASSERT_TRUE(CKIVMenuBar::SetMenuFont(big, true));
+  EXPECT_EQ(KIVGlobal().fontRegular->height(), big.height());
+  EXPECT_GT(bar_.GetButton(0)->m_rect.Width(), before);
+  KIVGlobal().UpdateFonts();
+}
+
+TEST_F(MenuBarTest, ADesktopChangeMeasuresTheCaptionButtonsAgain) {
+  MenuBarChild child;
+  MakeChild(child, "Glyphs");
+  Maximize(child);
+  const gfx::Size before = bar_.m_captionButtonSize;
+  ui::SetSystemMetric(ui::sm::kCxMenuSize, ui::GetSystemMetric(ui::sm::kCxMenuSize) + 6);
+  ui::testing::RunUntilIdle();
+  EXPECT_EQ(bar_.m_captionButtonSize.cx, before.cx + 6);
+  EXPECT_FALSE(bar_.HasUpdate()) << "repainted";
 }
 
 }  // namespace menubar_test
