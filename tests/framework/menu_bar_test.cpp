@@ -29,6 +29,7 @@
 #include "platform/mdi.h"
 #include "platform/menu.h"
 #include "platform/window.h"
+#include "platform/child_process_testing.h"
 #include "platform/window_testing.h"
 #include "settings/settings_store.h"
 #include "support/screen_capture.h"
@@ -166,6 +167,20 @@ Words PopupItems(CKIVPopupMenu* popup, bool states = false) {
 
 gfx::Point CentreOf(const gfx::Rect& r) {
   return {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+}
+
+// A child's small icon: an opaque square of the colour.
+std::unique_ptr<gfx::Icon> SquareIcon(gfx::Color color) {
+  gfx::IconImage image;
+  image.color = gfx::Bitmap::Create(gfx::Icon::kSmallSize, gfx::Icon::kSmallSize, 32);
+  image.mask = gfx::Bitmap::Create(gfx::Icon::kSmallSize, gfx::Icon::kSmallSize, 1);
+  for (int32_t y = 0; y < gfx::Icon::kSmallSize; ++y) {
+    for (int32_t x = 0; x < gfx::Icon::kSmallSize; ++x) {
+      image.color->SetPixel(x, y, color);
+      image.mask->SetPixel(x, y, 0x000000);
+    }
+  }
+  return gfx::Icon::Create(std::move(image), gfx::IconImage{});
 }
 
 class MenuBarTest : public ::testing::Test {
@@ -905,6 +920,96 @@ TEST_F(MenuBarTest, ADesktopChangeMeasuresTheCaptionButtonsAgain) {
   ui::testing::RunUntilIdle();
   EXPECT_EQ(bar_.m_captionButtonSize.cx, before.cx + 6);
   EXPECT_FALSE(bar_.HasUpdate()) << "repainted";
+}
+
+TEST_F(MenuBarTest, TheIconAndTheCaptionButtonsPaintThemselves) {
+  constexpr gfx::Color kIconBlue = 0xC04010;
+  std::unique_ptr<gfx::Icon> icon = SquareIcon(kIconBlue);
+  ASSERT_NE(icon, nullptr);
+  struct Case {
+    const char* name;
+    int smallIcon;    // the small-icon metric, both sides
+    int smallCaption; // the small caption's height
+    int drawn;        // the side of the square drawn
+  };
+  const Case cases[] = {
+      {"at the small-icon size", 20, 20, 20},
+      {"16 x 16 under a lower small caption", 20, 12, 16},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ui::SetSystemMetric(ui::sm::kCxSmIcon, c.smallIcon);
+    ui::SetSystemMetric(ui::sm::kCySmIcon, c.smallIcon);
+    ui::SetSystemMetric(ui::sm::kCySmSize, c.smallCaption);
+    CKIVToolbarSystemMenuButton button(nullptr, icon.get());
+    toolbar_test::Canvas canvas(60, 40, 0xFFFFFF);
+    button.Draw(canvas.dc, {4, 2, 30, 38}, nullptr);
+    EXPECT_EQ(canvas.Count(kIconBlue, {0, 0, 60, 40}), c.drawn * c.drawn);
+    // At the left edge, centred from top to bottom.
+    EXPECT_EQ(canvas.Count(kIconBlue, {4, 20 - c.drawn / 2, 4 + c.drawn, 20 + c.drawn / 2}),
+              c.drawn * c.drawn);
+  }
+  CKIVToolbarSystemMenuButton none;
+  toolbar_test::Canvas blank(40, 40, 0xFFFFFF);
+  none.Draw(blank.dc, {0, 0, 40, 40}, nullptr);
+  EXPECT_EQ(blank.Ink({0, 0, 40, 40}), 0) << "no icon, nothing drawn";
+
+  // A caption button draws its glyph; a disabled one draws it otherwise.
+  CKIVToolbarMenuButtonsButton close(ui::sc::kClose);
+  toolbar_test::Canvas on(20, 20, 0xFFFFFF);
+  close.Draw(on.dc, {0, 0, 18, 18}, nullptr);
+  EXPECT_GT(on.Ink({0, 0, 20, 20}), 0);
+  close.m_nStyle |= tbbs::kDisabled;
+  toolbar_test::Canvas off(20, 20, 0xFFFFFF);
+  close.Draw(off.dc, {0, 0, 18, 18}, nullptr);
+  const gfx::Color glyph = ui::GetSysColor(ui::color::kButtonText);
+  EXPECT_GT(on.Count(glyph, {0, 0, 20, 20}), off.Count(glyph, {0, 0, 20, 20}));
+}
+
+// ---------------------------------------------------------------------------
+// On a real display.
+
+TEST(MenuBarScreen, MaximisedChildsIconAndCaptionButtons) {
+  if (!ui::HasDisplay()) GTEST_SKIP() << "needs a display (runs under Xvfb)";
+  for (const char* program : {"import", "convert", "compare"})
+    if (!ui::testing::ProgramAvailable(program))
+      GTEST_SKIP() << "needs " << program << " (imagemagick)";
+  ui::testing::ResetPlatform();
+  KIVGlobal().UpdateSysColors();
+  KIVGlobal().UpdateFonts();
+  CKIVToolbarMenuButton::Class();
+  CKIVToolbarSystemMenuButton::Class();
+  CKIVToolbarMenuButtonsButton::Class();
+  std::unique_ptr<gfx::Icon> icon = SquareIcon(0xC04010);
+  ASSERT_NE(icon, nullptr);
+  {
+    ui::MDIFrameWindow frame;
+    ASSERT_TRUE(frame.CreateFrame("Menu bar", ui::ws::kOverlappedWindow | ui::ws::kVisible,
+                                  ui::Rect{60, 40, 60 + 520, 40 + 300}));
+    ASSERT_TRUE(ui::EnableDocking(&frame, ui::cbrs::kAlignAny));
+    CKIVMenuBar bar;
+    ASSERT_TRUE(bar.Create(&frame));
+    bar.EnableDocking(ui::cbrs::kAlignAny);
+    ASSERT_TRUE(ui::DockControlBar(&frame, &bar, ui::idw::kDockBarTop));
+    std::unique_ptr<ui::Menu> menu = DefaultMenu();
+    bar.CreateFromMenu(menu.get(), true);
+
+    MenuBarChild child;
+    ASSERT_TRUE(child.CreateChild(&frame, "Glyphs"));
+    child.Send(ui::msg::kSetIcon, ui::icon::kSmall, reinterpret_cast<ui::LPARAM>(icon.get()));
+    frame.MDIMaximize(&child);
+    bar.SetMaximizeMode(true, &child);
+    frame.RecalcLayout();
+    ASSERT_EQ(Describe(bar), (Words{"icon", "&File", "&Edit", "&Help", "min", "restore", "close"}));
+
+    EXPECT_EQ(screencap::CompareWindowWithScreen(&frame, "menubar_screen"), "0");
+    if (const char* dir = std::getenv("SERIVOX_SCREENSHOT_DIR"); dir != nullptr && *dir != 0)
+      EXPECT_TRUE(
+          screencap::Screenshot(frame.GetWindowRect(), std::string(dir) + "/menubar-screen.png"));
+    bar.Destroy();
+    child.Destroy();
+  }
+  ui::testing::ResetPlatform();
 }
 
 }  // namespace menubar_test
