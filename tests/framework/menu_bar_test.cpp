@@ -562,6 +562,21 @@ TEST_F(MenuBarTest, DownReturnAndMnemonicsOpenMenusAndEscapeEndsTheVisit) {
   }
 }
 
+TEST_F(MenuBarTest, APressBesideTheTitlesLeavesAnOpenMenuOpen) {
+  ASSERT_TRUE(bar_.DropDownMenu(bar_.GetButton(0)));
+  ASSERT_NE(bar_.GetDroppedDownMenu(), nullptr);
+  const gfx::Rect client = bar_.GetClientRect();
+  const gfx::Point beside{client.right - 20, CentreOf(bar_.GetButton(0)->m_rect).y};
+  ASSERT_LT(bar_.HitTest(beside), 0);
+  ui::testing::Click(&bar_, beside);
+  ui::testing::RunUntilIdle();
+  EXPECT_NE(bar_.GetDroppedDownMenu(), nullptr);
+  // On a title it is the toolbar's press: the menu closes.
+  ui::testing::Click(&bar_, CentreOf(bar_.GetButton(0)->m_rect));
+  ui::testing::RunUntilIdle();
+  EXPECT_EQ(bar_.GetDroppedDownMenu(), nullptr);
+}
+
 // ---------------------------------------------------------------------------
 // Shortened menus: the rest on an open title, the double click.
 
@@ -1003,9 +1018,11 @@ TEST(MenuBarScreen, MaximisedChildsIconAndCaptionButtons) {
     ASSERT_EQ(Describe(bar), (Words{"icon", "&File", "&Edit", "&Help", "min", "restore", "close"}));
 
     EXPECT_EQ(screencap::CompareWindowWithScreen(&frame, "menubar_screen"), "0");
-    if (const char* dir = std::getenv("SERIVOX_SCREENSHOT_DIR"); dir != nullptr && *dir != 0)
+    // Kept for the eye when asked for.
+    if (const char* dir = std::getenv("SERIVOX_SCREENSHOT_DIR"); dir != nullptr && *dir != 0) {
       EXPECT_TRUE(
           screencap::Screenshot(frame.GetWindowRect(), std::string(dir) + "/menubar-screen.png"));
+    }
     bar.Destroy();
     child.Destroy();
   }
