@@ -102,9 +102,9 @@ CKIVMenuBar::~CKIVMenuBar() {
 }
 
 const ui::RuntimeClass* CKIVMenuBar::Class() {
-  static const ui::RuntimeClass* cls = ui::RegisterRuntimeClass(
-      "CKIVMenuBar", CKIVToolBar::Class(), 1,
-      [] { return static_cast<ui::RuntimeObject*>(new CKIVMenuBar); });
+  static const ui::RuntimeClass* cls =
+      ui::RegisterRuntimeClass("CKIVMenuBar", CKIVToolBar::Class(), 1,
+                               [] { return static_cast<ui::RuntimeObject*>(new CKIVMenuBar); });
   return cls;
 }
 const ui::RuntimeClass* CKIVMenuBar::GetRuntimeClass() const {
@@ -213,8 +213,8 @@ void CKIVMenuBar::SetMaximizeMode(bool show, ui::Window* child, bool recalc) {
     m_childSysMenuSerial = m_childSysMenu != nullptr ? m_childSysMenu->serial() : 0;
     m_captionButtonCount = 0;
     if (m_childSysMenu != nullptr) {
-      m_childIcon = reinterpret_cast<const gfx::Icon*>(
-          child->Send(ui::msg::kGetIcon, ui::icon::kSmall, 0));
+      m_childIcon =
+          reinterpret_cast<const gfx::Icon*>(child->Send(ui::msg::kGetIcon, ui::icon::kSmall, 0));
       if (m_childIcon == nullptr && child->windowClass() != nullptr)
         m_childIcon = child->windowClass()->smallIcon;
       auto* icon = new CKIVToolbarSystemMenuButton(m_childSysMenu, m_childIcon);
@@ -321,9 +321,8 @@ bool CKIVMenuBar::PreTranslateMessage(ui::Message& message) {
   // An open menu takes the keys itself.
   if (GetDroppedDownMenu() != nullptr) return ControlBar::PreTranslateMessage(message);
   const int count = GetCount();
-  CKIVToolbarButton* button = m_iHighlighted >= 0 && m_iHighlighted < count
-                                  ? GetButton(m_iHighlighted)
-                                  : nullptr;
+  CKIVToolbarButton* button =
+      m_iHighlighted >= 0 && m_iHighlighted < count ? GetButton(m_iHighlighted) : nullptr;
   if (!menubar_main::IsKeyboardItem(button)) return CKIVToolBar::PreTranslateMessage(message);
 
   switch (message.wParam) {

@@ -73,8 +73,8 @@ void CKIVToolbarSystemMenuButton::CopyFrom(const CKIVToolbarButton& source) {
   m_sysMenuSerial = other->m_sysMenuSerial;
 }
 
-void CKIVToolbarSystemMenuButton::Draw(gfx::DrawContext& dc, const gfx::Rect& rect,
-                                       CKIVImageList*, bool, bool, bool, bool, bool) {
+void CKIVToolbarSystemMenuButton::Draw(gfx::DrawContext& dc, const gfx::Rect& rect, CKIVImageList*,
+                                       bool, bool, bool, bool, bool) {
   if (m_icon == nullptr) return;
   int32_t cx = ui::GetSystemMetric(ui::sm::kCxSmIcon);
   int32_t cy = ui::GetSystemMetric(ui::sm::kCySmIcon);
@@ -83,8 +83,7 @@ void CKIVToolbarSystemMenuButton::Draw(gfx::DrawContext& dc, const gfx::Rect& re
   gfx::DrawIcon(dc, rect.left, y, *m_icon, cx, cy);
 }
 
-gfx::Size CKIVToolbarSystemMenuButton::MeasureSize(gfx::DrawContext&, gfx::Size sizeDefault,
-                                                   bool) {
+gfx::Size CKIVToolbarSystemMenuButton::MeasureSize(gfx::DrawContext&, gfx::Size sizeDefault, bool) {
   return {ui::GetSystemMetric(ui::sm::kCxSmIcon), sizeDefault.cy};
 }
 
@@ -176,8 +175,8 @@ void CKIVToolbarMenuButtonsButton::CopyFrom(const CKIVToolbarButton& source) {
     m_systemCommand = other->m_systemCommand;
 }
 
-void CKIVToolbarMenuButtonsButton::Draw(gfx::DrawContext& dc, const gfx::Rect& rect,
-                                        CKIVImageList*, bool, bool, bool highlight, bool, bool) {
+void CKIVToolbarMenuButtonsButton::Draw(gfx::DrawContext& dc, const gfx::Rect& rect, CKIVImageList*,
+                                        bool, bool, bool highlight, bool, bool) {
   CKIVVisualManager::GetInstance()->OnDrawMenuSystemButton(dc, rect, m_systemCommand, m_nStyle,
                                                            highlight);
 }

@@ -23,13 +23,13 @@
 #include "framework/kiv_popup_menu_bar.h"
 #include "framework/kiv_registry.h"
 #include "framework/kiv_toolbar.h"
+#include "platform/child_process_testing.h"
 #include "platform/command.h"
 #include "platform/docking.h"
 #include "platform/graphics.h"
 #include "platform/mdi.h"
 #include "platform/menu.h"
 #include "platform/window.h"
-#include "platform/child_process_testing.h"
 #include "platform/window_testing.h"
 #include "settings/settings_store.h"
 #include "support/screen_capture.h"
@@ -308,7 +308,8 @@ TEST_F(MenuBarTest, SwitchingDocumentTypesKeepsEachTypesCustomisedMenu) {
   KIVDocTemplates().push_back(new MenuBarTemplate(130, BuildMenu(metricsEntries, true)));
   struct Owned {
     ~Owned() {
-      for (KIVDocTemplate* t : KIVDocTemplates()) delete t;
+      for (KIVDocTemplate* t : KIVDocTemplates())
+        delete t;
     }
   } owned;
   ui::Menu* glyphs = KIVDocTemplates()[0]->SharedMenu();
@@ -328,9 +329,9 @@ TEST_F(MenuBarTest, SwitchingDocumentTypesKeepsEachTypesCustomisedMenu) {
     Words expected;
   };
   const Step steps[] = {
-      {glyphs, {"&File", "&Glyph"}},      {metrics, {"&Document", "&Edit"}},
-      {default_.get(), kDefaultTitles},   {glyphs, {"&File", "&Glyph"}},
-      {glyphs, {"&File", "&Glyph"}},      {metrics, {"&Document", "&Edit"}},
+      {glyphs, {"&File", "&Glyph"}},    {metrics, {"&Document", "&Edit"}},
+      {default_.get(), kDefaultTitles}, {glyphs, {"&File", "&Glyph"}},
+      {glyphs, {"&File", "&Glyph"}},    {metrics, {"&Document", "&Edit"}},
       {default_.get(), kDefaultTitles},
   };
   for (const Step& step : steps) {
@@ -364,9 +365,13 @@ TEST_F(MenuBarTest, MaximisingPutsTheIconFirstAndTheChildsCaptionButtonsLast) {
   };
   const Case cases[] = {
       {"every box", 0, false, {"icon", "&File", "&Edit", "&Help", "min", "restore", "close"}},
-      {"no minimise box", ui::ws::kMinimizeBox, false,
+      {"no minimise box",
+       ui::ws::kMinimizeBox,
+       false,
        {"icon", "&File", "&Edit", "&Help", "restore", "close"}},
-      {"no maximise box", ui::ws::kMaximizeBox, false,
+      {"no maximise box",
+       ui::ws::kMaximizeBox,
+       false,
        {"icon", "&File", "&Edit", "&Help", "min", "close"}},
       {"Close greyed", 0, true, {"icon", "&File", "&Edit", "&Help", "min", "restore", "close-off"}},
   };
@@ -375,8 +380,8 @@ TEST_F(MenuBarTest, MaximisingPutsTheIconFirstAndTheChildsCaptionButtonsLast) {
     MenuBarChild child;
     MakeChild(child, "Glyphs", c.removeStyle);
     if (c.greyClose)
-      ui::GetSystemMenu(&child, false)->EnableItem(ui::sc::kClose,
-                                                   ui::mf::kByCommand | ui::mf::kGrayed);
+      ui::GetSystemMenu(&child, false)
+          ->EnableItem(ui::sc::kClose, ui::mf::kByCommand | ui::mf::kGrayed);
     Maximize(child);
     EXPECT_TRUE(bar_.IsMaximizeMode());
     EXPECT_EQ(Describe(bar_), c.expected);
@@ -712,8 +717,8 @@ TEST_F(MenuBarTest, CaptionButtonsSendTheirCommandsToTheActiveChild) {
     auto* child = new MenuBarChild;
     MakeChild(*child, "Glyphs");
     if (c.greyClose)
-      ui::GetSystemMenu(child, false)->EnableItem(ui::sc::kClose,
-                                                  ui::mf::kByCommand | ui::mf::kGrayed);
+      ui::GetSystemMenu(child, false)
+          ->EnableItem(ui::sc::kClose, ui::mf::kByCommand | ui::mf::kGrayed);
     Maximize(*child);
     child->commands.clear();
     CKIVToolbarButton* button = bar_.GetButton(bar_.GetCount() - c.fromEnd);
@@ -744,8 +749,8 @@ TEST_F(MenuBarTest, ADoubleClickOnTheIconClosesTheChildUnlessItsCloseIsOff) {
     auto child = std::make_unique<MenuBarChild>();
     MakeChild(*child, "Glyphs");
     Maximize(*child);
-    ui::GetSystemMenu(child.get(), false)->EnableItem(ui::sc::kClose,
-                                                      ui::mf::kByCommand | c.closeState);
+    ui::GetSystemMenu(child.get(), false)
+        ->EnableItem(ui::sc::kClose, ui::mf::kByCommand | c.closeState);
     const gfx::Point icon = bar_.ClientToScreen(CentreOf(bar_.GetButton(0)->m_rect));
     for (int press = 0; press < 2; ++press) {
       ui::testing::MouseDown(ui::testing::Button::kLeft, icon);
@@ -943,9 +948,9 @@ TEST_F(MenuBarTest, TheIconAndTheCaptionButtonsPaintThemselves) {
   ASSERT_NE(icon, nullptr);
   struct Case {
     const char* name;
-    int smallIcon;    // the small-icon metric, both sides
-    int smallCaption; // the small caption's height
-    int drawn;        // the side of the square drawn
+    int smallIcon;     // the small-icon metric, both sides
+    int smallCaption;  // the small caption's height
+    int drawn;         // the side of the square drawn
   };
   const Case cases[] = {
       {"at the small-icon size", 20, 20, 20},
