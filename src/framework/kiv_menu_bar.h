@@ -153,6 +153,7 @@ class CKIVMenuBar : public CKIVToolBar {
   uint64_t m_currentMenuSerial = 0;
   ui::Menu* m_defaultMenu = nullptr;
   uint64_t m_defaultMenuSerial = 0;
+  std::unique_ptr<ui::Menu> m_ownedDefaultMenu;
   // The maximised child's system menu and small icon; not owned.
   ui::Menu* m_childSysMenu = nullptr;
   uint64_t m_childSysMenuSerial = 0;

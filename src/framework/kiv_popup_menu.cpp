@@ -9,6 +9,7 @@
 #include "framework/kiv_command_images.h"
 #include "framework/kiv_commands_usage.h"
 #include "framework/kiv_global_data.h"
+#include "framework/kiv_menu_bar.h"
 #include "framework/kiv_menu_store.h"
 #include "framework/kiv_user_tools.h"
 #include "platform/application.h"
@@ -540,6 +541,9 @@ void CKIVPopupMenu::OnDestroyPopup() {
 
   if (g_popupActive == this)
     g_popupActive = parentPopup != nullptr && !parentPopup->IsClosing() ? parentPopup : nullptr;
+
+  // A context menu ends the menu bar's show-everything visit.
+  if (m_pParentBtn == nullptr) CKIVMenuBar::SetShowAllCommands(false);
 
   if (m_pParentBtn != nullptr) {
     if (customizing) SaveEditedItems();

@@ -10,6 +10,7 @@
 #include "framework/kiv_command_images.h"
 #include "framework/kiv_commands_usage.h"
 #include "framework/kiv_global_data.h"
+#include "framework/kiv_menu_bar.h"
 #include "framework/kiv_popup_menu.h"
 #include "framework/kiv_user_tools.h"
 #include "platform/application.h"
@@ -161,7 +162,8 @@ bool CKIVPopupMenuBar::ImportFromMenu(const ui::Menu* menu, bool showAll) {
       tearOffId = CKIVTearOffManager::ParseItemText(&text);
     }
 
-    const bool shown = showAll || !s_bRecentlyUsedMenus || !IsCommandRarelyUsed(command);
+    const bool shown = showAll || CKIVMenuBar::IsShowAllCommands() || !s_bRecentlyUsedMenus ||
+                       !IsCommandRarelyUsed(command);
     if (!shown) {
       // A command no bar may hold is not an item the user misses.
       if (!IsCommandPermitted(command)) continue;

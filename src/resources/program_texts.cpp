@@ -122,6 +122,8 @@ constexpr TEXT_ENTRY kProgramTexts[] = {
     {5005, "Activates user-defined tool\nUser Tool"},
     {5006, "Activates user-defined tool\nUser Tool"},
     {5007, "Activates user-defined tool\nUser Tool"},
+    // The menu bar's window text.
+    {16006, "Menu Bar"},
     // The browse filter of the user tools.
     {16023,
      "Executable (*.exe)|*.exe|Command (*.com)|*.com|Information (*.pdf)|*.pdf|Batch (*.bat)|*.bat|"
