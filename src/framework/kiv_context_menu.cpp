@@ -76,7 +76,8 @@ ui::Menu* CKIVContextMenuManager::GetMenuByName(const std::string& name,
 
 void CKIVContextMenuManager::GetMenuNames(std::vector<std::string>* names) const {
   names->clear();
-  for (const auto& entry : byName_) names->push_back(entry.first);
+  for (const auto& entry : byName_)
+    names->push_back(entry.first);
 }
 
 bool CKIVContextMenuManager::LoadState(const std::string& path) {
@@ -87,7 +88,8 @@ bool CKIVContextMenuManager::LoadState(const std::string& path) {
     // store: it never gets a window.
     CKIVPopupMenuBar bar;
     if (!bar.ImportFromMenu(popupMenu, false)) return false;
-    if (bar.LoadState(section, kContextMenuBarId, int(id))) KIVMenuStore().SaveMenuBar(popupMenu, bar);
+    if (bar.LoadState(section, kContextMenuBarId, int(id)))
+      KIVMenuStore().SaveMenuBar(popupMenu, bar);
   }
   return true;
 }
@@ -105,8 +107,8 @@ bool CKIVContextMenuManager::SaveState(const std::string& path) {
   return true;
 }
 
-bool CKIVContextMenuManager::ShowPopupMenu(uint32_t menuId, int32_t x, int32_t y,
-                                           ui::Window* owner, bool ownMessage) {
+bool CKIVContextMenuManager::ShowPopupMenu(uint32_t menuId, int32_t x, int32_t y, ui::Window* owner,
+                                           bool ownMessage) {
   ui::Menu* popupMenu = ContextMenuPopupOf(GetMenuById(menuId));
   if (popupMenu == nullptr) return false;
   if (x == -1 && y == -1 && owner != nullptr && ui::IsWindow(owner)) {

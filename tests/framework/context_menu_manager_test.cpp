@@ -38,8 +38,8 @@ constexpr uint32_t kPointMenu = 301;  // 0x12d
 constexpr uint32_t kFlatMenu = 302;   // no sub-menu to show
 
 constexpr res::MENU_ITEM kGlyphItems[] = {
-    {kPopup | kEnd, 0, "Glyph"},    {0, 101, "Cu&t"}, {0, 102, "&Copy"},
-    {kSeparator, 0, nullptr}, {kEnd, 103, "&Delete"},
+    {kPopup | kEnd, 0, "Glyph"}, {0, 101, "Cu&t"},       {0, 102, "&Copy"},
+    {kSeparator, 0, nullptr},    {kEnd, 103, "&Delete"},
 };
 constexpr res::MENU_ITEM kPointItems[] = {
     {kPopup | kEnd, 0, "Point"},
@@ -54,8 +54,8 @@ constexpr res::MENU_RESOURCE kMenus[] = {
     {int32_t(kPointMenu), kPointItems},
     {int32_t(kFlatMenu), kFlatItems},
 };
-const res::MODULE_RESOURCES kModule = {"context menu manager tests", {}, {}, {}, {}, {}, {},
-                                       kMenus};
+const res::MODULE_RESOURCES kModule = {
+    "context menu manager tests", {}, {}, {}, {}, {}, {}, kMenus};
 
 const std::vector<std::string> kGlyphPopup = {"101:Cu&t", "102:&Copy", "-", "103:&Delete"};
 const std::vector<std::string> kPointPopup = {"111:&Corner", "112:&Smooth"};
@@ -241,9 +241,9 @@ TEST_F(ContextMenuManagerTest, AFrameworkDialogGetsAPopupOnlyForItsOwnCommands) 
   ASSERT_TRUE(dialog.Create(&frame_));
 
   EXPECT_FALSE(manager_->ShowPopupMenu(kGlyphMenu, 200, 200, &dialog));
-  EXPECT_EQ(manager_->TrackPopupMenu(manager_->GetMenuById(kGlyphMenu)->GetSubMenu(0), 200, 200,
-                                     &dialog),
-            nullptr);
+  EXPECT_EQ(
+      manager_->TrackPopupMenu(manager_->GetMenuById(kGlyphMenu)->GetSubMenu(0), 200, 200, &dialog),
+      nullptr);
   EXPECT_TRUE(OpenPopups().empty());
 
   ASSERT_TRUE(manager_->ShowPopupMenu(kGlyphMenu, 200, 200, &dialog, true));
@@ -315,7 +315,8 @@ TEST_F(ContextMenuManagerTest, OnlyTheEditedMenuIsSavedAndTheNextStartShowsIt) {
     ASSERT_TRUE(manager_->LoadState(c.path));
     EXPECT_TRUE(KIVMenuStore().HasEntry(manager_->GetMenuById(kGlyphMenu)->GetSubMenu(0)));
     EXPECT_FALSE(KIVMenuStore().HasEntry(manager_->GetMenuById(kPointMenu)->GetSubMenu(0)));
-    for (const auto& [id, items] : {std::pair{kGlyphMenu, edited}, std::pair{kPointMenu, kPointPopup}}) {
+    for (const auto& [id, items] :
+         {std::pair{kGlyphMenu, edited}, std::pair{kPointMenu, kPointPopup}}) {
       SCOPED_TRACE(id);
       ASSERT_TRUE(manager_->ShowPopupMenu(id, 200, 200, &frame_));
       CKIVPopupMenu* popup = CKIVPopupMenu::GetActiveMenu();
