@@ -478,7 +478,9 @@ TEST_F(FrameworkContextMenu, OnlyMenusTheManagerHoldsPopUp) {
     manager_.reset();
     if (c.manager) {
       manager_ = std::make_unique<CKIVContextMenuManager>();
-      if (c.registered) ASSERT_TRUE(manager_->AddMenu("Main", 128));
+      if (c.registered) {
+        ASSERT_TRUE(manager_->AddMenu("Main", 128));
+      }
     }
     EXPECT_EQ(popups_.GetMenuById(128) != nullptr, c.registered);
     ui::Window* shown = ShowAppContextMenu(128, 0, 300, 200, -1, &main_);
