@@ -1,5 +1,6 @@
 #include "appkit/framework_popups.h"
 
+#include "framework/kiv_framework.h"
 #include "framework/kiv_popup_menu.h"
 #include "platform/menu.h"
 #include "platform/window.h"
@@ -11,24 +12,18 @@ FRAMEWORK_POPUPS::~FRAMEWORK_POPUPS() {
 }
 
 ui::Menu* FRAMEWORK_POPUPS::GetMenuById(int32_t menuId) {
-  auto found = menus_.find(menuId);
-  if (found != menus_.end()) return found->second.get();
-  std::unique_ptr<ui::Menu> menu = ui::Menu::Load(menuId);
-  if (!menu) return nullptr;
-  ui::Menu* kept = menu.get();
-  menus_[menuId] = std::move(menu);
-  return kept;
+  if (g_pContextMenuManager == nullptr || menuId < 0) return nullptr;
+  return g_pContextMenuManager->GetMenuById(uint32_t(menuId));
 }
 
 ui::Window* FRAMEWORK_POPUPS::TrackPopupMenu(ui::Menu* menu, int32_t x, int32_t y,
                                              ui::Window* owner) {
-  if (menu == nullptr) return nullptr;
+  if (menu == nullptr || g_pContextMenuManager == nullptr) return nullptr;
   // Only one chain is open at a time: a new context menu closes the last.
   if (CKIVPopupMenu* open = CKIVPopupMenu::GetActiveMenu()) open->CloseMenu(false);
-  auto popup = std::make_unique<CKIVPopupMenu>();
-  if (!popup->Create(owner, x, y, menu, false, true)) return nullptr;
-  // The window owns the object from now on: it deletes itself when it goes.
-  return popup.release();
+  // The popup window deletes itself when it goes; the manager keeps the
+  // menu.
+  return g_pContextMenuManager->TrackPopupMenu(menu, x, y, owner, true, true);
 }
 
 bool FRAMEWORK_POPUPS::ShowFramePopup(ui::Menu*, int32_t, int32_t, ui::Window*) {

@@ -8,6 +8,7 @@
 
 #include "framework/kiv_command_images.h"
 #include "framework/kiv_commands_usage.h"
+#include "framework/kiv_dialog.h"
 #include "framework/kiv_global_data.h"
 #include "framework/kiv_menu_bar.h"
 #include "framework/kiv_menu_store.h"
@@ -357,8 +358,10 @@ void CKIVPopupMenu::SaveEditedItems() {
 }
 
 bool CKIVPopupMenu::ActivatePopupMenu(ui::Window* frame, CKIVPopupMenu* popup) {
-  // Dialog popups come with the framework's dialogs; until then no popup's
-  // commands go to one.
+  // A framework dialog routes its keys and clicks to the popup whose
+  // commands it takes.
+  if (popup != nullptr && dynamic_cast<CKIVDialog*>(popup->GetMessageWnd()) != nullptr)
+    g_popupDialog = popup;
   g_popupActive = popup;
   if (frame != nullptr) {
     auto* hooks = dynamic_cast<KIVFrameHooks*>(frame);

@@ -14,6 +14,7 @@
 
 #include "appkit/context_menu.h"
 #include "appkit/framework_popups.h"
+#include "framework/kiv_framework.h"
 #include "framework/kiv_popup_menu.h"
 #include "appkit_test_support.h"
 #include "platform/menu.h"
@@ -391,22 +392,27 @@ TEST_F(ContextMenu, WithoutThePopupsNothingIsShownButTheMenuIsRebuilt) {
   SetContextMenuPopups(before);
 }
 
-// With the framework's popups behind the seam: the program's menu comes up
-// as a popup menu holding the rebuilt Macro sub-menu, and picking one of its
-// macros posts the macro's command to the owner.
+// With the framework's popups behind the seam: the program's menu, registered
+// with the context menu manager, comes up as a popup menu holding the
+// rebuilt Macro sub-menu, and picking one of its macros posts the macro's
+// command to the owner.
 class FrameworkContextMenu : public apptest::AppTest {
  protected:
   void SetUp() override {
     apptest::AppTest::SetUp();
+    manager_ = std::make_unique<CKIVContextMenuManager>();
+    ASSERT_TRUE(manager_->AddMenu("Main", 128));
     popups_.Install();
   }
   void TearDown() override {
     if (CKIVPopupMenu* open = CKIVPopupMenu::GetActiveMenu()) open->CloseMenu(false);
     ui::testing::RunUntilIdle();
     popups_.Uninstall();
+    manager_.reset();
     apptest::AppTest::TearDown();
   }
   FakeMacros macros_;
+  std::unique_ptr<CKIVContextMenuManager> manager_;
   FRAMEWORK_POPUPS popups_;
 };
 
@@ -418,6 +424,7 @@ TEST_F(FrameworkContextMenu, AppMenuPopsUpWithItsMacrosAndAPickReachesTheOwner) 
   ASSERT_NE(popup, nullptr);
   EXPECT_EQ(CKIVPopupMenu::GetActiveMenu(), popup);
   EXPECT_EQ(popup->GetMessageWnd(), &main_);
+  EXPECT_EQ(popup->GetMenu(), manager_->GetMenuById(128)->GetSubMenu(0));
   // The File menu of the frame resource, then the Macro sub-menu last.
   CKIVPopupMenuBar* bar = popup->GetMenuBar();
   ASSERT_GT(bar->GetCount(), 2);
@@ -450,6 +457,42 @@ TEST_F(FrameworkContextMenu, KeysGoToTheOpenPopupFirst) {
   ui::testing::RunUntilIdle();
   EXPECT_EQ(main_.keys, keysBefore);
   EXPECT_EQ(CKIVPopupMenu::GetActiveMenu(), nullptr);
+}
+
+// The menus are the manager's: a menu resource it was not given, or no
+// manager at all, shows nothing.
+TEST_F(FrameworkContextMenu, OnlyMenusTheManagerHoldsPopUp) {
+  struct Case {
+    const char* name;
+    bool manager;     // a manager is there
+    bool registered;  // it was given menu 128
+    bool shown;
+  };
+  const Case cases[] = {
+      {"registered", true, true, true},
+      {"a resource the manager was not given", true, false, false},
+      {"no manager", false, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    manager_.reset();
+    if (c.manager) {
+      manager_ = std::make_unique<CKIVContextMenuManager>();
+      if (c.registered) {
+        ASSERT_TRUE(manager_->AddMenu("Main", 128));
+      }
+    }
+    EXPECT_EQ(popups_.GetMenuById(128) != nullptr, c.registered);
+    ui::Window* shown = ShowAppContextMenu(128, 0, 300, 200, -1, &main_);
+    EXPECT_EQ(shown != nullptr, c.shown);
+    EXPECT_EQ(CKIVPopupMenu::GetActiveMenu() != nullptr, c.shown);
+    if (CKIVPopupMenu* open = CKIVPopupMenu::GetActiveMenu()) open->CloseMenu(false);
+    ui::testing::RunUntilIdle();
+  }
+  // A menu of the program's, but the manager's to hand out.
+  auto menu = ui::Menu::Load(128);
+  ASSERT_NE(menu, nullptr);
+  EXPECT_EQ(popups_.TrackPopupMenu(menu->GetSubMenu(0), 300, 200, &main_), nullptr);
 }
 
 }  // namespace
