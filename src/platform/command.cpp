@@ -221,7 +221,9 @@ void UpdateMenuCommandUI(CommandTarget* entry, Menu* menu, bool disableIfNoHandl
     ui.index = i;
     ui.menu = menu;
     ui.menuSerial = serial;
-    UpdateCommandUIItem(entry, &ui, disableIfNoHandler);
+    // System commands are carried out by the window they reach, not by a
+    // handler: having none says nothing about them.
+    UpdateCommandUIItem(entry, &ui, disableIfNoHandler && !IsSystemCommand(id));
   }
 }
 

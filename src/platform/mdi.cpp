@@ -458,6 +458,14 @@ void MDIFrameWindow::OnActiveChildChanged() {
 }
 
 LRESULT MDIFrameWindow::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
+  // A system command chosen from a menu of the frame (a maximised child's
+  // system menu shown in the frame's bar) is the active child's, unless a
+  // handler of the frame's route takes it.
+  if (message == msg::kCommand && IsSystemCommand(LowWord(wParam))) {
+    if (HandleCommandMessage(CommandEntry(), this, wParam, lParam)) return 0;
+    if (MDIChildWindow* active = MDIGetActive()) active->Send(msg::kSysCommand, LowWord(wParam), 0);
+    return 0;
+  }
   if (message == msg::kInitMenuPopup && HighWord(uintptr_t(lParam)) == 0 &&
       IsWindow(client_.get())) {
     Menu* menu = reinterpret_cast<Menu*>(wParam);

@@ -67,6 +67,10 @@ constexpr uint32_t kPrevWindow = 0xF050;
 constexpr uint32_t kClose = 0xF060;
 constexpr uint32_t kRestore = 0xF120;
 }  // namespace sc
+// The ids of the system commands (0xF000 to 0xF1EF).
+constexpr bool IsSystemCommand(uint32_t id) {
+  return id >= 0xF000 && id <= 0xF1EF;
+}
 
 namespace msg {
 // wParam: low word the item's id (or position for a sub-menu item), high word

@@ -268,11 +268,14 @@ TEST_F(FrameCase, MenuBarTakesTheMaximisedChildsButtonsAndTheMenuKeys) {
   EXPECT_EQ(bar.GetCount(), 3);
 
   frame.SetFocus();
-  ui::testing::KeyDown(ui::vk::kMenu);
-  ui::testing::KeyUp(ui::vk::kMenu);
+  auto alt = [] {
+    ui::testing::KeyDown(ui::vk::kMenu);
+    ui::testing::KeyUp(ui::vk::kMenu);
+    ui::testing::RunUntilIdle();
+  };
+  alt();
   EXPECT_EQ(ui::Window::GetFocus(), &bar);
-  ui::testing::KeyDown(ui::vk::kMenu);
-  ui::testing::KeyUp(ui::vk::kMenu);
+  alt();
   EXPECT_NE(ui::Window::GetFocus(), &bar);
 
   ui::testing::KeyDown(ui::vk::kMenu);

@@ -1024,6 +1024,40 @@ TEST_F(MDITest, TheWindowMenuListsTheChildrenAndActivatesThePickedOne) {
   EXPECT_EQ(items()[3], "65281* &2 Doc 2");
 }
 
+// A copy of a child's system menu shown by the frame (the menu bar's icon
+// menu): the update pass leaves its system commands as they are, and a pick
+// reaches the active child as its system command unless the frame's route
+// takes it.
+TEST_F(MDITest, SystemCommandsOfAFrameMenuStayEnabledAndReachTheActiveChild) {
+  ASSERT_TRUE(a.Make(&frame, "A", ws::kOverlappedWindow));
+  ASSERT_TRUE(b.Make(&frame, "B", ws::kOverlappedWindow));
+  std::unique_ptr<ui::Menu> copy = ui::Menu::CreatePopup();
+  copy->Append(mf::kString, ui::sc::kRestore, "&Restore");
+  copy->Append(mf::kString | mf::kGrayed, ui::sc::kMove, "&Move");
+  copy->Append(mf::kString, ui::sc::kClose, "&Close");
+  copy->Append(mf::kString, 700, "Nobody's");
+  frame.Send(msg::kInitMenuPopup, reinterpret_cast<ui::WPARAM>(copy.get()), 0);
+  auto greyed = [&](uint32_t id) {
+    return (copy->GetState(id, mf::kByCommand) & (mf::kGrayed | mf::kDisabled)) != 0;
+  };
+  EXPECT_FALSE(greyed(ui::sc::kRestore));
+  EXPECT_TRUE(greyed(ui::sc::kMove));
+  EXPECT_FALSE(greyed(ui::sc::kClose));
+  EXPECT_TRUE(greyed(700));
+
+  frame.MDIActivate(&b);
+  frame.Send(msg::kCommand, ui::sc::kClose, 0);
+  t::RunUntilIdle();
+  EXPECT_FALSE(ui::IsWindow(&b));
+  EXPECT_TRUE(ui::IsWindow(&a));
+  frame.OnCommand(ui::sc::kClose, [] { g_log.push_back("frame close"); });
+  Take();
+  frame.Send(msg::kCommand, ui::sc::kClose, 0);
+  t::RunUntilIdle();
+  EXPECT_TRUE(ui::IsWindow(&a));
+  EXPECT_EQ(Take(), std::vector<std::string>{"frame close"});
+}
+
 TEST_F(MDITest, CommandsGoThroughTheActiveChildAndItsMenuShowsInTheBar) {
   ASSERT_TRUE(a.Make(&frame, "A"));
   ASSERT_TRUE(b.Make(&frame, "B"));
