@@ -6,6 +6,7 @@
 
 #include "platform/application.h"
 #include "platform/controls.h"
+#include "platform/menu.h"
 #include "platform/window_internal.h"
 
 namespace ui {
@@ -1360,6 +1361,14 @@ LRESULT Window::DefaultProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
     }
     case msg::kNcLButtonDown:
     case msg::kNcLButtonDblClk: {
+      // A double click on the caption of a window that may be maximised
+      // maximises it, or restores it when it is.
+      if (message == msg::kNcLButtonDblClk && wParam == WPARAM(ht::kCaption) &&
+          (d.style & ws::kMaximizeBox)) {
+        Send(msg::kSysCommand, IsMaximized() ? sc::kRestore : sc::kMaximize,
+             lParam);
+        return 0;
+      }
       // A press on the caption or a sizing border moves or sizes the window
       // until the release; the window may be gone after it.
       if (message == msg::kNcLButtonDown &&

@@ -1058,6 +1058,21 @@ TEST_F(MDITest, SystemCommandsOfAFrameMenuStayEnabledAndReachTheActiveChild) {
   EXPECT_EQ(Take(), std::vector<std::string>{"frame close"});
 }
 
+// A double click on a child's caption maximises it and a second one
+// restores it.
+TEST_F(MDITest, ADoubleClickOnTheCaptionMaximisesAndRestores) {
+  ASSERT_TRUE(a.Make(&frame, "A", ws::kOverlappedWindow));
+  auto doubleClick = [](Child& child) {
+    const Rect r = child.GetWindowRect();
+    child.Send(msg::kNcLButtonDblClk, WPARAM(ui::ht::kCaption),
+               ui::PointToLParam(Point{r.left + 20, r.top + 5}));
+  };
+  doubleClick(a);
+  EXPECT_TRUE(a.isMaximizedInClient());
+  doubleClick(a);
+  EXPECT_FALSE(a.isMaximizedInClient());
+}
+
 TEST_F(MDITest, CommandsGoThroughTheActiveChildAndItsMenuShowsInTheBar) {
   ASSERT_TRUE(a.Make(&frame, "A"));
   ASSERT_TRUE(b.Make(&frame, "B"));
