@@ -365,7 +365,7 @@ bool CKIVPopupMenu::ActivatePopupMenu(ui::Window* frame, CKIVPopupMenu* popup) {
   g_popupActive = popup;
   if (frame != nullptr) {
     auto* hooks = dynamic_cast<KIVFrameHooks*>(frame);
-    if (hooks != nullptr && !hooks->OnShowPopupMenu(popup)) {
+    if (hooks != nullptr && !hooks->ShowPopupMenu(popup)) {
       if (popup != nullptr && !popup->m_bIsClosing) popup->CloseMenu(false);
       return false;
     }

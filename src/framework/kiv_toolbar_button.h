@@ -229,7 +229,9 @@ class KIVFrameHooks {
   // Whether the bar is one of the frame's user-defined toolbars.
   virtual bool IsUserDefinedToolbar(const ui::Window*) const { return false; }
   // A framework popup menu is shown (null: the chain closed); false refuses
-  // it, and the popup closes.
+  // it, and the popup closes. The popups call ShowPopupMenu, in which a
+  // framework frame does its own part before asking OnShowPopupMenu.
+  virtual bool ShowPopupMenu(CKIVPopupMenu* popup) { return OnShowPopupMenu(popup); }
   virtual bool OnShowPopupMenu(CKIVPopupMenu*) { return true; }
   // A popup menu closes.
   virtual void OnClosePopupMenu(CKIVPopupMenu*) {}

@@ -267,9 +267,11 @@ int MDIChildIdAt(size_t index) {
 void MDIClient::OnChildCreated(MDIChildWindow* child) {
   order_.push_back(child);
   child->SetId(MDIChildIdAt(order_.size() - 1));
+  if (observer_) observer_->OnChildCreated(child);
 }
 
 void MDIClient::OnChildDestroyed(MDIChildWindow* child) {
+  if (observer_) observer_->OnChildDestroying(child);
   // The others keep their order and close the gap.
   order_.erase(std::remove(order_.begin(), order_.end(), child), order_.end());
   for (size_t i = 0; i < order_.size(); ++i)
@@ -295,6 +297,16 @@ void MDIClient::OnChildDestroyed(MDIChildWindow* child) {
 }
 
 LRESULT MDIClient::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
+  if (observer_) {
+    LRESULT taken = 0;
+    if (observer_->OnClientMessage(message, wParam, lParam, &taken)) return taken;
+  }
+  const LRESULT result = HandleMessage(message, wParam, lParam);
+  if (observer_ && IsWindow(this)) observer_->AfterClientMessage(message, wParam, lParam);
+  return result;
+}
+
+LRESULT MDIClient::HandleMessage(uint32_t message, WPARAM wParam, LPARAM lParam) {
   auto childOf = [this](WPARAM w) {
     // Only live windows are looked at: the number may name one long gone.
     Window* window = reinterpret_cast<Window*>(w);
@@ -337,7 +349,7 @@ LRESULT MDIClient::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
       return 0;
     case msg::kMDIRefreshMenu:
       if (frame_) {
-        if (Menu* bar = frame_->BarMenu())
+        if (Menu* bar = frame_->ActiveMenu())
           for (int i = 0; i < bar->GetItemCount(); ++i)
             if (Menu* sub = bar->GetSubMenu(i); IsWindowMenu(sub)) RefreshWindowMenu(sub);
       }
@@ -375,7 +387,7 @@ bool MDIFrameWindow::CreateFrame(const std::string& title, uint32_t style, const
                                  Window* owner, int32_t menuId, res::ModuleId module) {
   if (!FrameWindow::CreateFrame(title, style, rect, owner, menuId, module)) return false;
   if (!client_->CreateClient(this)) return false;
-  shownMenu_ = BarMenu();
+  shownMenu_ = ActiveMenu();
   RecalcLayout();
   return true;
 }
@@ -413,10 +425,14 @@ Window* MDIFrameWindow::LayoutClient() const {
   return IsWindow(client_.get()) ? client_.get() : nullptr;
 }
 
-Menu* MDIFrameWindow::BarMenu() const {
+Menu* MDIFrameWindow::ActiveMenu() const {
   MDIChildWindow* a = MDIGetActive();
   if (a && a->childMenu()) return a->childMenu();
   return GetMenu(this);
+}
+
+Menu* MDIFrameWindow::BarMenu() const {
+  return ActiveMenu();
 }
 
 Window* MDIFrameWindow::MenuBarButtonsTarget() const {
@@ -445,8 +461,14 @@ void MDIFrameWindow::OnIdleUpdateCmdUI() {
 
 void MDIFrameWindow::OnActiveChildChanged() {
   if (!IsWindow(this)) return;
-  Menu* menu = BarMenu();
+  Menu* menu = ActiveMenu();
   Window* buttons = MenuBarButtonsTarget();
+  if (menu != shownMenu_ && IsWindow(client_.get())) {
+    MDIChildWindow* a = MDIGetActive();
+    client_->Send(msg::kMDISetMenu,
+                  reinterpret_cast<WPARAM>(a && a->childMenu() ? a->childMenu() : nullptr), 0);
+    if (!IsWindow(this)) return;
+  }
   if (menu != shownMenu_ || buttons != shownButtons_) {
     shownMenu_ = menu;
     shownButtons_ = buttons;

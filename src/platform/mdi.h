@@ -39,6 +39,7 @@ constexpr uint32_t kMDICascade = 0x0227;
 constexpr uint32_t kMDIIconArrange = 0x0228;
 constexpr uint32_t kMDIGetActive =
     0x0229;  // lParam: bool* maximised (may be null); returns the child
+constexpr uint32_t kMDISetMenu = 0x0230;  // wParam: the menu the bar is to show (null: the frame's)
 constexpr uint32_t kMDIRefreshMenu = 0x0234;
 }  // namespace msg
 
@@ -68,6 +69,20 @@ constexpr uint32_t kWindowCommandLast = 0xE13F;
 
 extern const char* const kMDIClientClass;
 
+// What watches a client from outside (the framework's MDI frame): every
+// message to the client first (true: taken, with its result) and after the
+// client's own handling, and each child's arrival and departure.
+class MDIClientObserver {
+ public:
+  virtual ~MDIClientObserver() = default;
+  virtual bool OnClientMessage(uint32_t, WPARAM, LPARAM, LRESULT*) { return false; }
+  virtual void AfterClientMessage(uint32_t, WPARAM, LPARAM) {}
+  // Made, before it is shown and activated.
+  virtual void OnChildCreated(MDIChildWindow*) {}
+  // Its window is being destroyed.
+  virtual void OnChildDestroying(MDIChildWindow*) {}
+};
+
 // The client: a child of the MDI frame (id idw::kPaneFirst) that the layout
 // gives what the bars leave; the children are its child windows.
 class MDIClient : public Window {
@@ -77,6 +92,9 @@ class MDIClient : public Window {
 
   bool CreateClient(MDIFrameWindow* frame);
   MDIFrameWindow* frame() const { return frame_; }
+  // One observer at a time (null: none); not owned.
+  void SetObserver(MDIClientObserver* observer) { observer_ = observer; }
+  MDIClientObserver* observer() const { return observer_; }
 
   // The children, top of Z order (most recently active) first.
   std::vector<MDIChildWindow*> MDIChildren() const;
@@ -111,7 +129,9 @@ class MDIClient : public Window {
   // Places a maximised child so that its client fills the client area.
   void PlaceMaximized(MDIChildWindow* child);
 
+  LRESULT HandleMessage(uint32_t message, WPARAM wParam, LPARAM lParam);
   MDIFrameWindow* frame_ = nullptr;
+  MDIClientObserver* observer_ = nullptr;
   MDIChildWindow* active_ = nullptr;
   std::vector<MDIChildWindow*> order_;
   int cascadeStep_ = 0;
@@ -151,8 +171,12 @@ class MDIFrameWindow : public FrameWindow {
   void AppendCommandRoute(std::vector<CommandTarget*>* route) override;
   // The frame's bars, then the active child's.
   void OnIdleUpdateCmdUI() override;
-  // The bar's menu or caption changed (activation, maximising).
+  // The bar's menu or caption changed (activation, maximising). A change of
+  // the menu is told to the client (msg::kMDISetMenu) before the frame is
+  // redrawn.
   void OnActiveChildChanged();
+  // The menu the active child asks for, else the frame's own.
+  Menu* ActiveMenu() const;
 
   bool PreTranslateMessage(Message& message) override;
   // A window menu about to show gets the list of children.

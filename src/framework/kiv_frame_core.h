@@ -1,0 +1,194 @@
+// The framework's frames. Every framework frame embeds a frame core,
+// CKIVFrameCore: it ties the frame to its menu bar (the frame's menu leaves
+// the non-client area for the bar), owns the user-defined toolbars and the
+// torn-off bars, hands keys and clicks to an open framework popup menu before
+// any window sees them, restores the frame's place before its window exists
+// and stores it when the frame closes, and is the frame's side of the
+// workspace's state loading and saving (CKIVFrameImpl).
+//
+// CKIVMDIFrameWnd is the MDI main frame built on the platform's MDI frame:
+// the program's main frame derives from it. It answers the bars' and
+// popups' hooks (KIVFrameHooks), completes Window menus with the open
+// windows and the Windows dialog item, keeps the maximised child's buttons
+// on the menu bar, counts accelerator commands, runs context help and keeps
+// the MDI tabs through its client area (kiv_mdi_child.h).
+#pragma once
+
+#include <cstdint>
+#include <list>
+#include <memory>
+#include <string>
+
+#include "framework/kiv_mdi_child.h"
+#include "framework/kiv_toolbar_button.h"
+#include "framework/kiv_workspace.h"
+#include "platform/mdi.h"
+
+namespace ui {
+class ControlBar;
+class Menu;
+struct Message;
+}  // namespace ui
+class CKIVMenuBar;
+class CKIVPopupMenu;
+class CKIVToolBar;
+
+class CKIVFrameCore : public CKIVFrameImpl {
+ public:
+  // The string shown when the user-toolbar ids are all in use.
+  static constexpr uint32_t kTooManyToolbarsString = 16243;
+
+  explicit CKIVFrameCore(ui::FrameWindow* frame);
+  // Deletes the user toolbars and tear-off bars still listed.
+  ~CKIVFrameCore() override;
+
+  ui::FrameWindow* GetFrame() const { return m_pFrame; }
+
+  // ---- the menu bar ----
+  // The bar takes the frame's menu as its default menu, and the frame's
+  // non-client menu goes (the frame keeps the menu).
+  void AttachMenuBar(CKIVMenuBar* bar);
+  CKIVMenuBar* GetMenuBar() const { return m_pMenuBar; }
+  ui::Menu* GetDefaultMenu() const { return m_hDefaultMenu.get(); }
+  void SetFrameResourceId(int id) { m_nIDDefaultResource = id; }
+  int GetFrameResourceId() const { return m_nIDDefaultResource; }
+
+  // ---- user-defined toolbars (ids first..last; -1: none) ----
+  void InitUserToolbars(const char* registryPath, int firstId, int lastId);
+  CKIVToolBar* GetUserToolbar(int index) const;
+  CKIVToolBar* CreateUserToolbar(const std::string& name);
+  bool DeleteUserToolbar(CKIVToolBar* bar);
+  // Items of the menu whose commands lie in first..last take the titles of
+  // the user toolbars at (command - first); an item without one goes.
+  void FillToolbarsMenu(ui::Menu* menu, uint32_t firstCommand, uint32_t lastCommand);
+  int FirstUserToolbarId() const { return m_uiUserToolbarFirst; }
+  int LastUserToolbarId() const { return m_uiUserToolbarLast; }
+  const std::list<CKIVToolBar*>& UserToolbars() const { return m_listUserToolbars; }
+  const std::string& UserToolbarsPath() const { return m_strControlBarRegEntry; }
+
+  // ---- the workspace's side (CKIVFrameImpl) ----
+  bool IsUserToolbar(int barId) const override;
+  void LoadUserToolbars(const std::string& sectionPath) override;
+  void SaveUserToolbars(const std::string& sectionPath, bool ownFrameOnly) override;
+
+  // ---- input while a popup menu is open ----
+  bool ProcessKeyboard(uint32_t key);
+  bool ProcessMouseClick(uint32_t message, gfx::Point screen, ui::Window* target);
+  bool TranslateMenuChar(uint32_t character);
+  // The popup becomes the active one; the bar that opened its chain takes
+  // the focus. Always true.
+  bool SetActivePopupMenu(CKIVPopupMenu* popup);
+  void OnDeactivateFrame();
+  // The frame's pre-translation, before the platform's: true when taken.
+  bool PreTranslateMessage(ui::Message& message);
+
+  // ---- the frame's life ----
+  // Loads the interface state for this frame through the workspace.
+  void LoadFrameState();
+  // Hidden tear-off bars go, the workspace saves the interface state and
+  // the frame's place is stored.
+  void OnCloseFrame();
+  // The platform's docking on the sides of the style.
+  bool EnableDocking(uint32_t dockStyle);
+  // Docks the bar just right of (or below) another.
+  void DockControlBarLeftOf(ui::ControlBar* bar, ui::ControlBar* leftOf);
+
+  // ---- fields ----
+  int m_uiUserToolbarFirst = -1;
+  int m_uiUserToolbarLast = -1;
+  // Owned.
+  std::list<CKIVToolBar*> m_listUserToolbars;
+  std::list<ui::ControlBar*> m_listTearOffToolbars;
+  std::string m_strControlBarRegEntry;
+  CKIVMenuBar* m_pMenuBar = nullptr;
+  // The frame's own menu, taken from its non-client area for the menu bar.
+  std::unique_ptr<ui::Menu> m_hDefaultMenu;
+  ui::FrameWindow* m_pFrame = nullptr;
+  int m_nIDDefaultResource = 0;
+};
+
+class CKIVMDIFrameWnd : public ui::MDIFrameWindow, public KIVFrameHooks {
+ public:
+  CKIVMDIFrameWnd();
+  ~CKIVMDIFrameWnd() override;
+
+  static const ui::RuntimeClass* Class();
+
+  CKIVFrameCore& core() { return m_Impl; }
+  CKIVMDIClientArea& clientArea() { return m_wndClientArea; }
+  CKIVMenuBar* GetMenuBar() const { return m_Impl.GetMenuBar(); }
+
+  // Makes the frame from its resource (menu and title) with the stored
+  // place, then loads the interface state through the workspace. False
+  // when the window could not be made.
+  virtual bool LoadFrame(int32_t resourceId, uint32_t style = ui::ws::kOverlappedWindow);
+
+  // ---- the frame's hooks, for the program's frame to override ----
+  // The menu bar shows the menu (null: the default menu); false when no
+  // menu bar is attached.
+  virtual bool OnSetMenu(ui::Menu* menu);
+  virtual bool OnEraseMDIClientBackground(gfx::DrawContext&) { return false; }
+  virtual void OnDrawMenuLogo(gfx::DrawContext&, CKIVPopupMenu*, const gfx::Rect&) {}
+  virtual bool OnTearOffMenu(CKIVPopupMenu*, ui::ControlBar*) { return true; }
+  // KIVFrameHooks: the base answers; the program's frame overrides some.
+  bool OnShowPopupMenu(CKIVPopupMenu*) override { return true; }
+  // When the popup is the active one, the active popup is cleared.
+  void OnClosePopupMenu(CKIVPopupMenu* popup) override;
+  bool IsUserDefinedToolbar(const ui::Window* bar) const override;
+  // Called by the popups when one is shown: the active popup, the Window
+  // menu's windows and the Windows dialog item, then OnShowPopupMenu.
+  bool ShowPopupMenu(CKIVPopupMenu* popup) override;
+
+  // ---- docking ----
+  bool EnableDocking(uint32_t dockStyle);
+  void DockControlBarLeftOf(ui::ControlBar* bar, ui::ControlBar* leftOf);
+
+  // ---- the Windows dialog ----
+  void EnableWindowsDialog(uint32_t command, const std::string& itemText, bool showAlways = false,
+                           bool showHelpButton = false);
+  void ShowWindowsDialog();
+  uint32_t WindowsDialogCommand() const { return m_uiWindowsDlgMenuId; }
+
+  // ---- MDI tabs ----
+  void EnableMDITabs(bool enable = true, bool icons = true,
+                     int location = CKIVTabWnd::kLocationBottom);
+  bool AreMDITabs() const { return m_wndClientArea.AreTabsOn(); }
+
+  // The Window pop-up of a menu (the one holding the platform's Window
+  // commands), remembered as the window menu; null when none.
+  ui::Menu* GetWindowMenuPopup(ui::Menu* menu);
+
+  // ---- the platform's slots ----
+  // With a menu bar the platform draws no menu and no child's buttons in
+  // the non-client area.
+  ui::Menu* BarMenu() const override;
+  ui::Window* MenuBarButtonsTarget() const override;
+  void RecalcLayout(bool notify = true) override;
+  bool PreTranslateMessage(ui::Message& message) override;
+  ui::LRESULT WindowProc(uint32_t message, ui::WPARAM wParam, ui::LPARAM lParam) override;
+  // An accelerator's command (notification 1) is counted, goes to an open
+  // popup as Escape instead, or runs a user tool; while customising no
+  // command runs. True when taken.
+  virtual bool OnCommand(ui::WPARAM wParam, ui::LPARAM lParam);
+  // Context help (command 57669): the toolbars' help hook while it runs.
+  void OnContextHelp();
+
+  // ---- fields ----
+  CKIVMDIClientArea m_wndClientArea;
+  ui::Menu* m_hmenuWindow = nullptr;
+  uint64_t m_hmenuWindowSerial = 0;
+  CKIVFrameCore m_Impl;
+  bool m_bContextHelp = false;
+  bool m_bDoSubclass = true;
+  uint32_t m_uiWindowsDlgMenuId = 0;
+  std::string m_strWindowsDlgMenuText;
+  bool m_bShowWindowsDlgAlways = false;
+  bool m_bShowWindowsDlgHelpButton = false;
+
+ protected:
+  // WM_CREATE's work once the window and its client exist (the program's
+  // frame builds its bars here); 0, or -1 to fail the creation.
+  virtual int OnCreate() { return 0; }
+  // WM_CLOSE: the core saves, then the platform closes.
+  virtual void OnClose();
+};
