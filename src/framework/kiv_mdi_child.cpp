@@ -1,6 +1,9 @@
 // The MDI child frame base and the MDI client area with its tabs.
 #include "framework/kiv_mdi_child.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "framework/kiv_frame_core.h"
 #include "framework/kiv_menu_bar.h"
 #include "framework/kiv_popup_menu.h"
@@ -173,7 +176,13 @@ void CKIVMDIClientArea::EnableMDITabs(bool on, bool icons, int location) {
 bool CKIVMDIClientArea::UpdateTabs() {
   if (!m_wndTab.created() || !m_bTabsOn || !ui::IsWindow(m_pClient)) return false;
   bool changed = false;
-  for (ui::Window* child : m_pClient->Children()) {
+  ui::Window* added = nullptr;
+  // Bottom of the Z order first: the tab added last, which becomes the
+  // active one, is then the child on top, so that turning the tabs on over
+  // open windows leaves the active window as it was.
+  std::vector<ui::Window*> children = m_pClient->Children();
+  std::reverse(children.begin(), children.end());
+  for (ui::Window* child : children) {
     if (!ui::IsWindow(child) || child->GetParent() != m_pClient) continue;
     auto* kivChild = dynamic_cast<CKIVMDIChildWnd*>(child);
     int image = -1;
@@ -205,6 +214,7 @@ bool CKIVMDIClientArea::UpdateTabs() {
     } else if (tab < 0) {
       m_wndTab.AddTab(child, text, image);
       m_wndTab.SetActiveTab(m_wndTab.GetTabsNum() - 1);
+      added = child;
       changed = true;
     } else {
       std::string label;
@@ -220,6 +230,11 @@ bool CKIVMDIClientArea::UpdateTabs() {
     }
     if (!ui::IsWindow(m_pClient) || !m_wndTab.created()) return changed;
   }
+  // The active tab and the active child agree: a child shown again comes
+  // forward as its tab does.
+  if (added != nullptr && ui::IsWindow(added) && ui::IsWindow(m_pClient) &&
+      m_pClient->GetActive() != added && m_wndTab.GetActiveWnd() == added)
+    m_pClient->Send(ui::msg::kMDIActivate, reinterpret_cast<ui::WPARAM>(added));
   if (changed && ui::IsWindow(m_pFrame)) m_pFrame->RecalcLayout();
   return changed;
 }
