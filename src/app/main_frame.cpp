@@ -59,7 +59,8 @@ intptr_t SendToMainFrame(uint32_t message, uintptr_t wParam, intptr_t lParam) {
 FMAIN::FMAIN() : services_(&MainFrameServices()), commands_(*this, g_FontRegistry) {
   MAIN_FRAME_SERVICES& s = *services_;
   // 1. The base frame and the members are made; the frame is alive until
-  // its window goes.
+  // its window goes. Without a stored place the window is made here.
+  m_rectDefault = {100, 100, 900, 700};
   alive_ = 1;
   // 2.
   g_PythonAvailable = s.BindInterpreter();
@@ -188,25 +189,9 @@ FMAIN::~FMAIN() {
 bool FMAIN::LoadFrame(int32_t resourceId, uint32_t style) {
   // The menu is part of the frame resource: without it there is no frame.
   if (!ui::Menu::Load(resourceId)) return false;
-  ui::Rect place{100, 100, 900, 700};
-  showCommand_ = ui::sw::kShowNormal;
-  if (ui::Application* app = ui::Application::Current()) showCommand_ = app->showCommand();
-  frameImpl_.SetFrameWindow(this);
-  frameImpl_.RestorePlacement(&place, &showCommand_);
-  resourceId_ = resourceId;
-  // 1. of the window's creation: the window, its menu and its MDI client.
-  if (!CreateFrame(res::LoadText(resourceId), style, place, nullptr, resourceId)) {
-    if (created()) Destroy();
-    return false;
-  }
-  ui::SetMainWindow(this);
-  if (OnCreate() != 0) {
-    Destroy();
-    return false;
-  }
-  SetFrameResourceId(this, resourceId);
-  frameImpl_.OnFrameLoaded();
-  loaded_ = IsWindow(this);
+  // The framework's frame: the stored place, the window with its menu and
+  // MDI client, OnCreate, then the interface state.
+  loaded_ = CKIVMDIFrameWnd::LoadFrame(resourceId, style) && IsWindow(this);
   return loaded_;
 }
 
@@ -303,26 +288,6 @@ void FMAIN::RegisterCommands() {
 // ---------------------------------------------------------------------------
 // Messages.
 
-bool FMAIN::PreTranslateMessage(ui::Message& message) {
-  if (IsWindow(&menuBar_) && !CKIVToolBar::IsCustomizeMode()) {
-    if (message.message == ui::msg::kSysKeyUp && message.wParam == ui::vk::kMenu) {
-      // Releasing Alt after Alt and a mnemonic leaves the menu it opened.
-      if (CKIVPopupMenu::GetActiveMenu() != nullptr) return true;
-      if (ui::Window::GetFocus() == &menuBar_)
-        SetFocus();
-      else
-        menuBar_.SetFocus();
-      return true;
-    }
-    if (message.message == ui::msg::kSysKeyDown && message.wParam != ui::vk::kMenu &&
-        !(ui::GetKeyState(ui::vk::kShift) & 0x8000) &&
-        !(ui::GetKeyState(ui::vk::kControl) & 0x8000) && menuBar_.IsVisible() &&
-        menuBar_.OnMnemonicKey(uint32_t(message.wParam)))
-      return true;
-  }
-  return MDIFrameWindow::PreTranslateMessage(message);
-}
-
 ui::LRESULT FMAIN::WindowProc(uint32_t message, ui::WPARAM wParam, ui::LPARAM lParam) {
   switch (message) {
     case ui::msg::kClose:
@@ -334,19 +299,8 @@ ui::LRESULT FMAIN::WindowProc(uint32_t message, ui::WPARAM wParam, ui::LPARAM lP
     case ui::msg::kNcDestroy: {
       // The main window gone, the program ends.
       const bool mainWindow = ui::MainWindow() == this;
-      const ui::LRESULT result = MDIFrameWindow::WindowProc(message, wParam, lParam);
+      const ui::LRESULT result = CKIVMDIFrameWnd::WindowProc(message, wParam, lParam);
       if (mainWindow) ui::PostQuitMessage(0);
-      return result;
-    }
-    case ui::msg::kWindowPosChanged: {
-      // A child maximised or restored lends the menu bar its icon and
-      // caption buttons, or takes them back.
-      const ui::LRESULT result = MDIFrameWindow::WindowProc(message, wParam, lParam);
-      if (IsWindow(&menuBar_)) {
-        bool maximized = false;
-        ui::MDIChildWindow* active = MDIGetActive(&maximized);
-        menuBar_.SetMaximizeMode(active != nullptr && maximized, active, true);
-      }
       return result;
     }
     case ui::msg::kTimer:
@@ -410,7 +364,7 @@ ui::LRESULT FMAIN::WindowProc(uint32_t message, ui::WPARAM wParam, ui::LPARAM lP
     default:
       break;
   }
-  return MDIFrameWindow::WindowProc(message, wParam, lParam);
+  return CKIVMDIFrameWnd::WindowProc(message, wParam, lParam);
 }
 
 ui::LRESULT FMAIN::OnChildActivated(ui::WPARAM wParam, ui::LPARAM lParam) {

@@ -19,6 +19,7 @@
 
 #include "app/app_registry_frame.h"
 #include "app/font_commands.h"
+#include "framework/kiv_frame_core.h"
 #include "framework/kiv_image_list.h"
 #include "framework/kiv_menu_bar.h"
 #include "framework/kiv_toolbar.h"
@@ -46,7 +47,7 @@ enum MAIN_FRAME_PANEL : int {
   kPanelCount,
 };
 
-class FMAIN : public ui::MDIFrameWindow, public FONT_COMMAND_HOST {
+class FMAIN : public CKIVMDIFrameWnd, public FONT_COMMAND_HOST {
  public:
   static constexpr int32_t kResourceId = 128;
   static constexpr uintptr_t kTimerSlow = 22;  // every 13541 ms
@@ -58,6 +59,10 @@ class FMAIN : public ui::MDIFrameWindow, public FONT_COMMAND_HOST {
   static constexpr int kPanelsBarId = 30008;
   static constexpr int kToolsBarId = 35010;
   static constexpr int kMacroBarId = 33220;
+  // The user-defined toolbars' ids, and the Windows dialog's command.
+  static constexpr int kFirstUserToolbarId = 59432;
+  static constexpr int kLastUserToolbarId = 59441;
+  static constexpr uint32_t kWindowsDialogCommand = 33346;
 
   // Starts the services (the installed MAIN_FRAME_SERVICES).
   FMAIN();
@@ -68,10 +73,11 @@ class FMAIN : public ui::MDIFrameWindow, public FONT_COMMAND_HOST {
   // what surrounds the client, makes it the application's main window and
   // lets the workspace load the interface state. False when the window or
   // one of its required parts could not be made; no window is left then.
-  bool LoadFrame(int32_t resourceId = kResourceId, uint32_t style = ui::ws::kOverlappedWindow);
+  bool LoadFrame(int32_t resourceId = kResourceId,
+                 uint32_t style = ui::ws::kOverlappedWindow) override;
   // The show command loading settled on: the application's, unless the
   // stored interface state asks for maximised or normal.
-  int loadedShowCommand() const { return showCommand_; }
+  int loadedShowCommand() const { return m_nCmdShow; }
 
   // The opening, saving and closing of fonts (FONT_COMMANDS); the frame's
   // commands, messages and the application come here.
@@ -98,9 +104,6 @@ class FMAIN : public ui::MDIFrameWindow, public FONT_COMMAND_HOST {
   int32_t FontWindowEncodingSlot(int32_t index) override;
 
   ui::LRESULT WindowProc(uint32_t message, ui::WPARAM wParam, ui::LPARAM lParam) override;
-  // Alt alone moves the focus to the menu bar and back; Alt and a letter
-  // open the menu bar's title of that mnemonic.
-  bool PreTranslateMessage(ui::Message& message) override;
 
   // State for the application and for tests.
   bool alive() const { return alive_ != 0; }
@@ -109,7 +112,7 @@ class FMAIN : public ui::MDIFrameWindow, public FONT_COMMAND_HOST {
   CKIVMenuBar& menuBar() { return menuBar_; }
   // The menu of the frame resource, which the menu bar shows when no
   // document is open; the frame keeps it.
-  ui::Menu* defaultMenu() const { return defaultMenu_.get(); }
+  ui::Menu* defaultMenu() { return core().GetDefaultMenu(); }
   CKIVToolBar& standardBar() { return standardBar_; }
   CKIVToolBar& panelsBar() { return panelsBar_; }
   CKIVToolBar& toolsBar() { return toolsBar_; }
@@ -130,10 +133,10 @@ class FMAIN : public ui::MDIFrameWindow, public FONT_COMMAND_HOST {
  protected:
   // WM_CREATE's work, once the window and its client exist: 0, or -1 when a
   // required part could not be made (the window is then destroyed).
-  virtual int OnCreate();
+  int OnCreate() override;
   // WM_CLOSE: closes the fonts, saves, destroys the window; returns early
   // when a save prompt was cancelled.
-  virtual void OnClose();
+  void OnClose() override;
 
  private:
   void OnDestroy();
@@ -143,8 +146,6 @@ class FMAIN : public ui::MDIFrameWindow, public FONT_COMMAND_HOST {
   bool MakeToolbar(CKIVToolBar& bar, int id, uint32_t style, int32_t resource,
                    const std::string& title);
   void DockToolbars();
-  // Hands the frame's menu to the menu bar, which takes its place.
-  void AttachMenuBar();
   void OfferUserImages();
   ui::LRESULT OnChildActivated(ui::WPARAM wParam, ui::LPARAM lParam);
   int32_t CurrentIndex() const;
@@ -153,15 +154,12 @@ class FMAIN : public ui::MDIFrameWindow, public FONT_COMMAND_HOST {
 
   MAIN_FRAME_SERVICES* services_;
   ui::StatusBar statusBar_;
-  // Declared before the bar, which shows it and goes first.
-  std::unique_ptr<ui::Menu> defaultMenu_;
   CKIVMenuBar menuBar_;
   CKIVToolBar standardBar_;
   CKIVToolBar panelsBar_;
   CKIVToolBar toolsBar_;
   CKIVToolBar macroBar_;
   CKIVImageList userImages_;
-  CKIVFrameImpl frameImpl_;
   APP_REGISTRY_FRAME registryFrame_;
   REGISTRY_FRAME* registryFrameBefore_ = nullptr;
   bool registryFrameInstalled_ = false;
@@ -182,7 +180,5 @@ class FMAIN : public ui::MDIFrameWindow, public FONT_COMMAND_HOST {
   int macroRunning_ = 0;
   int windowTabs_ = 0;
   uint32_t ticks_ = 0;
-  int showCommand_ = ui::sw::kShowNormal;
-  int32_t resourceId_ = kResourceId;
   bool loaded_ = false;
 };

@@ -28,8 +28,7 @@ void FMAIN::OnClose() {
   SavePanelPositions();
   // 6. The framework's part: hidden tear-off bars go, the interface state
   // and the placement are saved; then the window goes.
-  frameImpl_.OnFrameClosing();
-  Destroy();
+  CKIVMDIFrameWnd::OnClose();
 }
 
 // The floating panels are made with the font window; a panel that was

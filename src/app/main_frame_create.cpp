@@ -11,6 +11,7 @@
 
 #include "app/main_frame.h"
 #include "app/main_frame_services.h"
+#include "framework/kiv_global_data.h"
 #include "platform/control_bar.h"
 #include "platform/docking.h"
 #include "platform/menu.h"
@@ -43,7 +44,9 @@ int32_t OnScreen(int32_t stored, int32_t extent) {
 
 int FMAIN::OnCreate() {
   // 1. The base frame's creation made the window, its menu bar and the MDI
-  // client (LoadFrame).
+  // client (LoadFrame). The frame is the program's main window from now
+  // on: what it makes below may ask for it.
+  ui::SetMainWindow(this);
   // 2.
   services_->CreateProgress(this);
   LinkLowerLayers(true);
@@ -58,14 +61,14 @@ int FMAIN::OnCreate() {
   if (!statusBar_.Create(this, ui::ws::kVisible, ui::cbrs::kBottom, int(kStatusBarId))) return -1;
   const uint32_t separator = ui::kSeparatorPaneId;
   statusBar_.SetIndicators(&separator, 1);
-  // 5. The menu bar, on any side; it takes the frame's menu.
+  // 5. The menu bar, on any side; made, it takes the frame's menu (the
+  // frame core's link).
   constexpr uint32_t kMenuBarStyle = ui::ws::kChild | ui::ws::kVisible | ui::cbrs::kTop |
                                      ui::cbrs::kGripper | ui::cbrs::kHideInPlace;
   if (!menuBar_.Create(this, kMenuBarStyle, kMenuBarId)) return -1;
   menuBar_.SetBarStyle(menuBar_.GetBarStyle() | ui::cbrs::kToolTips | ui::cbrs::kFlyBy |
                        ui::cbrs::kSizeDynamic);
   menuBar_.EnableDocking(ui::cbrs::kAlignAny);
-  AttachMenuBar();
   // 6. Menus without shadows; bars dock on every side, the menu bar first,
   // so it has the top row to itself.
   CKIVToolBar::s_bMenuShadows = false;
@@ -113,21 +116,16 @@ int FMAIN::OnCreate() {
   OfferUserImages();
   // 28. Alt+drag rearranging comes with the customisation.
   CKIVToolBar::SetSizes({20, 19}, {16, 15});
-  // 29. to 31. The user-defined toolbars, the Windows dialog and the visual
-  // manager's style come with the frame core.
+  // 29. Ten user-defined toolbars.
+  core().InitUserToolbars(nullptr, kFirstUserToolbarId, kLastUserToolbarId);
+  // 30. The Windows dialog, listed in every Window menu.
+  EnableWindowsDialog(kWindowsDialogCommand, "Windows...", true, false);
+  // 31. The bars' look.
+  CKIVVisualManager::GetInstance()->SetLook2000(true);
   RecalcLayout();
   // 32.
   if (IsWindow(client())) client()->SetFocus();
   return 0;
-}
-
-void FMAIN::AttachMenuBar() {
-  // The menu leaves the non-client area, where the platform would draw it
-  // a second time; the frame keeps it for the bar.
-  defaultMenu_ = ui::SetMenu(this, nullptr);
-  menuBar_.SetDefaultMenuId(uint32_t(resourceId_));
-  menuBar_.OnDefaultMenuLoaded(defaultMenu_.get());
-  menuBar_.CreateFromMenu(defaultMenu_.get(), true, false);
 }
 
 bool FMAIN::MakeToolbar(CKIVToolBar& bar, int id, uint32_t style, int32_t resource,

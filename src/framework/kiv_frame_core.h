@@ -170,6 +170,8 @@ class CKIVMDIFrameWnd : public ui::MDIFrameWindow, public KIVFrameHooks {
   // popup as Escape instead, or runs a user tool; while customising no
   // command runs. True when taken.
   virtual bool OnCommand(ui::WPARAM wParam, ui::LPARAM lParam);
+  // The handler tables' registration stays in view.
+  using ui::MDIFrameWindow::OnCommand;
   // Context help (command 57669): the toolbars' help hook while it runs.
   void OnContextHelp();
 
@@ -184,6 +186,8 @@ class CKIVMDIFrameWnd : public ui::MDIFrameWindow, public KIVFrameHooks {
   std::string m_strWindowsDlgMenuText;
   bool m_bShowWindowsDlgAlways = false;
   bool m_bShowWindowsDlgHelpButton = false;
+  // Where the window is made when no stored place says otherwise.
+  gfx::Rect m_rectDefault{100, 100, 740, 580};
   // The show command LoadFrame settled on (the start's, or the stored
   // placement's); a frame LoadFrame makes visible shows with it.
   int m_nCmdShow = ui::sw::kShowNormal;

@@ -12,6 +12,7 @@
 
 #include "framework/kiv_tab_wnd.h"
 #include "platform/mdi.h"
+#include "platform/runtime_class.h"
 
 namespace gfx {
 class Icon;

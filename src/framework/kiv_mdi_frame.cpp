@@ -83,7 +83,7 @@ bool CKIVMDIFrameWnd::LoadFrame(int32_t resourceId, uint32_t style) {
   m_Impl.SetFrameWindow(this);
 
   // The stored place decides where the window is made and how it shows.
-  gfx::Rect place{100, 100, 740, 580};
+  gfx::Rect place = m_rectDefault;
   m_nCmdShow = ui::sw::kShowNormal;
   if (ui::Application* app = ui::Application::Current()) m_nCmdShow = app->showCommand();
   m_Impl.RestorePlacement(&place, &m_nCmdShow);

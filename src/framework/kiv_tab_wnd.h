@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/runtime_class.h"
 #include "platform/window.h"
 
 namespace ui {

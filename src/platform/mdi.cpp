@@ -576,7 +576,9 @@ void MDIFrameWindow::OnIdleUpdateCmdUI() {
 void MDIFrameWindow::OnActiveChildChanged() {
   if (!IsWindow(this)) return;
   Menu* menu = ActiveMenu();
-  Window* buttons = MenuBarButtonsTarget();
+  // The maximised child itself, whether or not a derived frame lets the
+  // bar carry its buttons: a change of it always redraws the frame.
+  Window* buttons = MDIFrameWindow::MenuBarButtonsTarget();
   if (menu != shownMenu_ && IsWindow(client_.get())) {
     MDIChildWindow* a = MDIGetActive();
     client_->Send(msg::kMDISetMenu,

@@ -217,6 +217,13 @@ TEST_F(FrameCase, LoadingBuildsMenuStatusBarAndLinks) {
   ASSERT_EQ(menuBar.GetCount(), 3);
   for (int i = 0; i < 3; ++i)
     EXPECT_EQ(menuBar.GetButtonText(i), bar->GetString(uint32_t(i), ui::mf::kByPosition));
+  // The framework frame's parts the program turns on: ten user toolbars and
+  // the Windows dialog in every Window menu.
+  EXPECT_EQ(frame.core().FirstUserToolbarId(), 59432);
+  EXPECT_EQ(frame.core().LastUserToolbarId(), 59441);
+  EXPECT_EQ(frame.WindowsDialogCommand(), 33346u);
+  EXPECT_TRUE(frame.m_bShowWindowsDlgAlways);
+  EXPECT_EQ(frame.m_strWindowsDlgMenuText, "Windows...");
   ASSERT_EQ(bar->GetItemCount(), 3);
   EXPECT_EQ(bar->GetString(0, ui::mf::kByPosition), "&File");
   EXPECT_EQ(bar->GetString(1, ui::mf::kByPosition), "&Window");
