@@ -2,51 +2,411 @@
 // menu is open, the frame's place and its closing.
 #include "framework/kiv_frame_core.h"
 
+#include <string>
+
 #include "framework/kiv_menu_bar.h"
+#include "framework/kiv_popup_menu.h"
+#include "framework/kiv_popup_menu_bar.h"
 #include "framework/kiv_toolbar.h"
+#include "platform/docking.h"
 #include "platform/menu.h"
+#include "platform/message_box.h"
+#include "resources/resources.h"
+
+namespace {
+
+// The style every user toolbar is made with, loaded or new.
+constexpr uint32_t kUserToolbarStyle = ui::ws::kChild | ui::ws::kVisible | ui::cbrs::kTop |
+                                       ui::cbrs::kGripper | ui::cbrs::kHideInPlace;
+// What a user toolbar adds once it exists: tips, prompts and a shape that
+// follows its floating frame.
+constexpr uint32_t kUserToolbarExtras =
+    ui::cbrs::kToolTips | ui::cbrs::kFlyBy | ui::cbrs::kSizeDynamic;
+
+bool CoreIsDown(uint32_t key) {
+  return ui::GetKeyState(key) < 0;
+}
+
+// The frame a bar serves: its top-level window, or the owner of the
+// floating frame it lies in.
+ui::Window* CoreFrameOfBar(const ui::Window* bar) {
+  ui::Window* top = bar->GetTopLevel();
+  for (int guard = 0; top != nullptr && top->GetOwner() != nullptr && guard < 16; ++guard)
+    top = top->GetOwner()->GetTopLevel();
+  return top;
+}
+
+bool CoreRectHas(const gfx::Rect& r, gfx::Point p) {
+  return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom;
+}
+
+// A function key or a keypad key: these have codes that read as lower-case
+// letters, and must not answer the mnemonic of that letter (Alt+F4 is no
+// "S").
+bool CoreIsNonCharacterKey(uint32_t key) {
+  return key >= ui::vk::kNumpad0 && key <= ui::vk::kF1 + 23;
+}
+
+// The text of a string with its one "%d" replaced by the number.
+std::string CoreFormatCount(uint32_t stringId, int count) {
+  const char* text = res::LoadText(int32_t(stringId));
+  std::string out = text != nullptr ? text : "";
+  const size_t at = out.find("%d");
+  if (at != std::string::npos) out.replace(at, 2, std::to_string(count));
+  return out;
+}
+
+}  // namespace
 
 CKIVFrameCore::CKIVFrameCore(ui::FrameWindow* frame) : CKIVFrameImpl(frame), m_pFrame(frame) {}
-CKIVFrameCore::~CKIVFrameCore() = default;
+
+CKIVFrameCore::~CKIVFrameCore() {
+  for (CKIVToolBar* bar : m_listUserToolbars)
+    delete bar;
+  m_listUserToolbars.clear();
+  for (ui::ControlBar* bar : m_listTearOffToolbars)
+    delete bar;
+  m_listTearOffToolbars.clear();
+}
+
+// ---------------------------------------------------------------------------
+// The menu bar.
 
 void CKIVFrameCore::AttachMenuBar(CKIVMenuBar* bar) {
   m_pMenuBar = bar;
+  if (bar == nullptr || m_pFrame == nullptr) return;
+  // The frame's menu leaves its non-client area; the core keeps it, as the
+  // bar only shows the menus it is given.
+  if (ui::GetMenu(m_pFrame) != nullptr) {
+    m_hDefaultMenu = ui::SetMenu(m_pFrame, nullptr);
+    if (m_pFrame->created())
+      m_pFrame->SetWindowPos(nullptr, 0, 0, 0, 0,
+                             ui::swp::kNoMove | ui::swp::kNoSize | ui::swp::kNoZOrder |
+                                 ui::swp::kNoActivate | ui::swp::kFrameChanged);
+  }
+  ui::Menu* menu = m_hDefaultMenu.get();
+  if (menu != nullptr) {
+    bar->OnDefaultMenuLoaded(menu);
+    bar->CreateFromMenu(menu, true, false);
+  }
+  bar->SetDefaultMenuId(uint32_t(m_nIDDefaultResource));
 }
-void CKIVFrameCore::InitUserToolbars(const char*, int, int) {}
-CKIVToolBar* CKIVFrameCore::GetUserToolbar(int) const {
+
+// ---------------------------------------------------------------------------
+// User-defined toolbars.
+
+void CKIVFrameCore::InitUserToolbars(const char* registryPath, int firstId, int lastId) {
+  if (firstId == -1 || lastId == -1) return;
+  m_uiUserToolbarFirst = firstId;
+  m_uiUserToolbarLast = lastId;
+  if (registryPath != nullptr)
+    m_strControlBarRegEntry = registryPath;
+  else if (CKIVWorkspace* workspace = GetWorkspace())
+    m_strControlBarRegEntry = workspace->GetRegSectionPath();
+  else
+    m_strControlBarRegEntry.clear();
+}
+
+CKIVToolBar* CKIVFrameCore::GetUserToolbar(int index) const {
+  if (index < 0) return nullptr;
+  for (CKIVToolBar* bar : m_listUserToolbars)
+    if (index-- == 0) return bar;
   return nullptr;
 }
-CKIVToolBar* CKIVFrameCore::CreateUserToolbar(const std::string&) {
-  return nullptr;
+
+bool CKIVFrameCore::IsUserToolbar(int barId) const {
+  if (m_uiUserToolbarFirst == -1 || m_uiUserToolbarLast == -1) return false;
+  return barId >= m_uiUserToolbarFirst && barId <= m_uiUserToolbarLast;
 }
-bool CKIVFrameCore::DeleteUserToolbar(CKIVToolBar*) {
-  return false;
+
+void CKIVFrameCore::LoadUserToolbars(const std::string& sectionPath) {
+  if (m_pFrame == nullptr || m_uiUserToolbarFirst == -1 || m_uiUserToolbarLast == -1) return;
+  const std::string& path = m_strControlBarRegEntry.empty() ? sectionPath : m_strControlBarRegEntry;
+  for (int id = m_uiUserToolbarFirst; id <= m_uiUserToolbarLast; ++id) {
+    // A bar loaded before loads its state again rather than twice over.
+    CKIVToolBar* existing = nullptr;
+    for (CKIVToolBar* bar : m_listUserToolbars)
+      if (ui::IsWindow(bar) && bar->id() == id) existing = bar;
+    if (existing != nullptr) {
+      existing->LoadState(path, id);
+      continue;
+    }
+    auto* bar = new CKIVToolBar;
+    // Ids without a stored state make no toolbar.
+    if (!bar->Create(m_pFrame, kUserToolbarStyle, id) || !bar->LoadState(path, id)) {
+      delete bar;
+      continue;
+    }
+    bar->SetBarStyle(bar->GetBarStyle() | kUserToolbarExtras);
+    bar->EnableDocking(ui::cbrs::kAlignAny);
+    ui::DockControlBar(m_pFrame, bar);
+    m_listUserToolbars.push_back(bar);
+  }
 }
-void CKIVFrameCore::FillToolbarsMenu(ui::Menu*, uint32_t, uint32_t) {}
-bool CKIVFrameCore::IsUserToolbar(int) const {
-  return false;
+
+void CKIVFrameCore::SaveUserToolbars(const std::string& sectionPath, bool ownFrameOnly) {
+  const std::string& path = m_strControlBarRegEntry.empty() ? sectionPath : m_strControlBarRegEntry;
+  for (CKIVToolBar* bar : m_listUserToolbars) {
+    if (!ui::IsWindow(bar)) continue;
+    if (ownFrameOnly && CoreFrameOfBar(bar) != m_pFrame) continue;
+    bar->SaveState(path, -1);
+  }
 }
-void CKIVFrameCore::LoadUserToolbars(const std::string&) {}
-void CKIVFrameCore::SaveUserToolbars(const std::string&, bool) {}
-bool CKIVFrameCore::ProcessKeyboard(uint32_t) {
-  return false;
+
+CKIVToolBar* CKIVFrameCore::CreateUserToolbar(const std::string& name) {
+  if (m_pFrame == nullptr) return nullptr;
+  int freeId = -1;
+  if (m_uiUserToolbarFirst != -1 && m_uiUserToolbarLast != -1) {
+    for (int id = m_uiUserToolbarFirst; id <= m_uiUserToolbarLast && freeId == -1; ++id) {
+      bool taken = false;
+      for (CKIVToolBar* bar : m_listUserToolbars)
+        if (bar->id() == id) taken = true;
+      if (!taken) freeId = id;
+    }
+  }
+  if (freeId == -1) {
+    const int count = m_uiUserToolbarFirst == -1 || m_uiUserToolbarLast == -1
+                          ? 0
+                          : m_uiUserToolbarLast - m_uiUserToolbarFirst + 1;
+    ui::MessageBox(m_pFrame, CoreFormatCount(kTooManyToolbarsString, count), std::string(),
+                   ui::mb::kOk | ui::mb::kIconInformation);
+    return nullptr;
+  }
+
+  auto* bar = new CKIVToolBar;
+  if (!bar->Create(m_pFrame, kUserToolbarStyle, freeId)) {
+    delete bar;
+    return nullptr;
+  }
+  bar->SetText(name);
+  bar->SetBarStyle(bar->GetBarStyle() | kUserToolbarExtras);
+  bar->EnableDocking(ui::cbrs::kAlignAny);
+  // A new bar floats in the middle of the screen, where the user sees it.
+  const gfx::Point centre{ui::GetSystemMetric(ui::sm::kCxFullScreen) / 2,
+                          ui::GetSystemMetric(ui::sm::kCyFullScreen) / 2};
+  ui::FloatControlBar(m_pFrame, bar, centre, ui::cbrs::kAlignTop);
+  m_pFrame->RecalcLayout();
+  m_listUserToolbars.push_back(bar);
+  return bar;
 }
-bool CKIVFrameCore::ProcessMouseClick(uint32_t, gfx::Point, ui::Window*) {
-  return false;
-}
-bool CKIVFrameCore::TranslateMenuChar(uint32_t) {
-  return false;
-}
-bool CKIVFrameCore::SetActivePopupMenu(CKIVPopupMenu*) {
+
+bool CKIVFrameCore::DeleteUserToolbar(CKIVToolBar* bar) {
+  auto it = m_listUserToolbars.begin();
+  while (it != m_listUserToolbars.end() && *it != bar)
+    ++it;
+  if (bar == nullptr || it == m_listUserToolbars.end()) return false;
+  m_listUserToolbars.erase(it);
+  if (ui::IsWindow(bar)) bar->DeleteSavedState(m_strControlBarRegEntry, -1);
+  delete bar;
+  if (m_pFrame != nullptr && ui::IsWindow(m_pFrame)) m_pFrame->RecalcLayout();
   return true;
 }
-void CKIVFrameCore::OnDeactivateFrame() {}
-bool CKIVFrameCore::PreTranslateMessage(ui::Message&) {
+
+void CKIVFrameCore::FillToolbarsMenu(ui::Menu* menu, uint32_t firstCommand,
+                                     uint32_t lastCommand) {
+  if (!ui::Menu::IsMenu(menu)) return;
+  // From the end, so that deleting an item leaves the positions still to
+  // visit as they were.
+  for (int position = menu->GetItemCount() - 1; position >= 0; --position) {
+    const uint32_t command = menu->GetItemId(position);
+    if (command == 0xFFFFFFFFu || command < firstCommand || command > lastCommand) continue;
+    CKIVToolBar* bar = GetUserToolbar(int(command - firstCommand));
+    if (bar != nullptr && ui::IsWindow(bar))
+      menu->SetString(uint32_t(position), ui::mf::kByPosition, bar->GetText());
+    else
+      menu->Delete(uint32_t(position), ui::mf::kByPosition);
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Input while a popup menu is open.
+
+bool CKIVFrameCore::ProcessKeyboard(uint32_t key) {
+  if (CKIVPopupMenu::GetActiveMenu() != nullptr) return KIVPopupMenuProcessKey(key);
+  if (CKIVToolBar::IsCustomizeMode() || !CoreIsDown(ui::vk::kMenu) ||
+      CoreIsDown(ui::vk::kShift) || CoreIsDown(ui::vk::kControl))
+    return false;
+  // A minimised frame has no menu to open: Alt with a key does nothing.
+  if (m_pFrame != nullptr && m_pFrame->IsMinimized()) return true;
+  return !CoreIsNonCharacterKey(key) && TranslateMenuChar(key);
+}
+
+bool CKIVFrameCore::ProcessMouseClick(uint32_t message, gfx::Point screen, ui::Window* target) {
+  // While customising, or with Alt, a press on a control hosted by a bar
+  // goes to the bar, so that the control can be dragged rather than used.
+  if (message == ui::msg::kLButtonDown &&
+      (CKIVToolBar::IsCustomizeMode() || CoreIsDown(ui::vk::kMenu))) {
+    for (CKIVToolBar* bar : CKIVToolBar::GetAllToolbars()) {
+      if (!ui::IsWindow(bar) || !bar->IsVisible()) continue;
+      const gfx::Point client = bar->ScreenToClient(screen);
+      const int hit = bar->HitTest(client);
+      if (hit < 0) continue;
+      CKIVToolbarButton* button = bar->GetButton(hit);
+      if (button != nullptr && button->GetControlWindow() != nullptr &&
+          button->GetControlWindow() == target && CoreRectHas(button->m_rect, client)) {
+        bar->Send(ui::msg::kLButtonDown, 0, ui::PointToLParam(client));
+        return true;
+      }
+      break;
+    }
+  }
+  return KIVPopupMenuProcessClick(message, screen, target);
+}
+
+bool CKIVFrameCore::TranslateMenuChar(uint32_t character) {
+  CKIVMenuBar* menuBar = ui::IsWindow(m_pMenuBar) ? m_pMenuBar : nullptr;
+  if (menuBar != nullptr && menuBar->IsVisible() && menuBar->OnMnemonicKey(character)) return true;
+  for (CKIVToolBar* bar : CKIVToolBar::GetAllToolbars()) {
+    if (bar == menuBar || !ui::IsWindow(bar) || !bar->IsVisible()) continue;
+    if (CoreFrameOfBar(bar) != m_pFrame) continue;
+    if (bar->OnMnemonicKey(character)) return true;
+  }
   return false;
 }
-void CKIVFrameCore::LoadFrameState() {}
-void CKIVFrameCore::OnCloseFrame() {}
-bool CKIVFrameCore::EnableDocking(uint32_t) {
-  return false;
+
+bool CKIVFrameCore::SetActivePopupMenu(CKIVPopupMenu* popup) {
+  if (popup == nullptr || CKIVToolBar::IsCustomizeMode()) return true;
+  // The bar that opened the first popup of the chain takes the keyboard, so
+  // that Left and Right move along its menus.
+  CKIVToolBar* opener = nullptr;
+  int guard = 0;
+  for (CKIVPopupMenu* p = popup; p != nullptr && guard < 64; p = p->GetParentPopup(), ++guard)
+    if (CKIVToolBar* bar = p->GetParentToolBar()) opener = bar;
+  if (opener != nullptr && dynamic_cast<CKIVPopupMenuBar*>(opener) == nullptr &&
+      !opener->IsFloating() && ui::Window::GetFocus() != opener)
+    opener->SetFocus();
+  return true;
 }
-void CKIVFrameCore::DockControlBarLeftOf(ui::ControlBar*, ui::ControlBar*) {}
+
+void CKIVFrameCore::OnDeactivateFrame() {
+  if (CKIVPopupMenu::GetActiveMenu() != nullptr && ui::IsWindow(m_pMenuBar))
+    m_pMenuBar->DropHotState();
+}
+
+bool CKIVFrameCore::PreTranslateMessage(ui::Message& message) {
+  CKIVPopupMenu* popup = CKIVPopupMenu::GetActiveMenu();
+  switch (message.message) {
+    case ui::msg::kContextMenu:
+      // The key or click that asks for a context menu opens none over an
+      // open popup.
+      return popup != nullptr;
+
+    case ui::msg::kSysKeyDown:
+      if (popup != nullptr && message.wParam == ui::vk::kMenu) {
+        popup->Send(ui::msg::kClose);
+        return true;
+      }
+      return ProcessKeyboard(uint32_t(message.wParam));
+
+    case ui::msg::kNcLButtonDown:
+    case ui::msg::kNcLButtonUp:
+    case ui::msg::kNcRButtonDown:
+    case ui::msg::kNcRButtonUp:
+    case ui::msg::kNcMButtonDown:
+    case ui::msg::kNcMButtonUp:
+      return ProcessMouseClick(message.message, ui::LParamToPoint(message.lParam),
+                               message.window);
+
+    case ui::msg::kKeyDown: {
+      // F1 asks for help, wherever a popup is.
+      const bool repeat = (message.lParam & (ui::LPARAM(1) << 30)) != 0;
+      if (message.wParam == ui::vk::kF1 && !repeat && !CoreIsDown(ui::vk::kShift) &&
+          !CoreIsDown(ui::vk::kControl) && !CoreIsDown(ui::vk::kMenu))
+        return false;
+      return ProcessKeyboard(uint32_t(message.wParam));
+    }
+
+    case ui::msg::kSysKeyUp:
+      // Releasing Alt over an open popup leaves it open.
+      if (popup != nullptr) return true;
+      if (ui::IsWindow(m_pMenuBar) && message.wParam == ui::vk::kMenu) {
+        // Alt alone moves the keyboard to the menu bar and back.
+        if (ui::Window::GetFocus() == m_pMenuBar) {
+          if (m_pFrame != nullptr) m_pFrame->SetFocus();
+        } else {
+          m_pMenuBar->SetFocus();
+        }
+        return true;
+      }
+      return false;
+
+    case ui::msg::kMouseMove: {
+      if (popup == nullptr || CKIVToolBar::IsCustomizeMode() || message.window == nullptr)
+        return false;
+      const gfx::Point screen = message.window->ClientToScreen(ui::LParamToPoint(message.lParam));
+      if (ui::IsWindow(popup) && CoreRectHas(popup->GetWindowRect(), screen)) return false;
+      // Over the bars of the chain the move goes on: it opens their menus.
+      return popup->GetMenuBar()->FindBarUnderCursor(screen) == nullptr;
+    }
+
+    case ui::msg::kLButtonDown:
+    case ui::msg::kRButtonDown:
+    case ui::msg::kRButtonUp:
+    case ui::msg::kMButtonDown:
+    case ui::msg::kMButtonUp: {
+      if (message.window == nullptr) return false;
+      const gfx::Point screen = message.window->ClientToScreen(ui::LParamToPoint(message.lParam));
+      if (ProcessMouseClick(message.message, screen, message.window)) return true;
+      // A right click on an empty part of a dock bar asks for the bars'
+      // menu; the click itself still goes on.
+      if (message.message == ui::msg::kRButtonUp && !CKIVToolBar::IsCustomizeMode() &&
+          dynamic_cast<ui::DockBar*>(message.window) != nullptr && m_pFrame != nullptr) {
+        m_pFrame->Send(KIVToolbarMessageIds().popupMenu,
+                       reinterpret_cast<ui::WPARAM>(static_cast<ui::Window*>(m_pFrame)),
+                       ui::PointToLParam(screen));
+      }
+      return false;
+    }
+
+    default:
+      return false;
+  }
+}
+
+// ---------------------------------------------------------------------------
+// The frame's life.
+
+void CKIVFrameCore::LoadFrameState() {
+  OnFrameLoaded();
+}
+
+void CKIVFrameCore::OnCloseFrame() {
+  // Torn-off bars the user closed are not kept for the next run.
+  for (auto it = m_listTearOffToolbars.begin(); it != m_listTearOffToolbars.end();) {
+    ui::ControlBar* bar = *it;
+    if (ui::IsWindow(bar) && bar->IsVisible()) {
+      ++it;
+      continue;
+    }
+    it = m_listTearOffToolbars.erase(it);
+    delete bar;
+  }
+  OnFrameClosing();
+}
+
+bool CKIVFrameCore::EnableDocking(uint32_t dockStyle) {
+  // The platform's dock bars serve until the framework has its own.
+  if (m_pFrame == nullptr) return false;
+  return ui::EnableDocking(m_pFrame, dockStyle & ui::cbrs::kAlignAny);
+}
+
+void CKIVFrameCore::DockControlBarLeftOf(ui::ControlBar* bar, ui::ControlBar* leftOf) {
+  if (m_pFrame == nullptr || bar == nullptr || leftOf == nullptr || !ui::IsWindow(leftOf)) return;
+  m_pFrame->RecalcLayout();
+  gfx::Rect rect = leftOf->GetWindowRect();
+  rect.left += 1;
+  rect.right += 1;
+  rect.top += 1;
+  rect.bottom += 1;
+  const uint32_t style = leftOf->GetBarStyle();
+  int dockBarId = 0;
+  if (style & ui::cbrs::kAlignTop)
+    dockBarId = ui::idw::kDockBarTop;
+  else if (style & ui::cbrs::kAlignBottom)
+    dockBarId = ui::idw::kDockBarBottom;
+  else if (style & ui::cbrs::kAlignLeft)
+    dockBarId = ui::idw::kDockBarLeft;
+  else if (style & ui::cbrs::kAlignRight)
+    dockBarId = ui::idw::kDockBarRight;
+  ui::DockControlBar(m_pFrame, bar, dockBarId, &rect);
+}

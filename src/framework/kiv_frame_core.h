@@ -184,6 +184,9 @@ class CKIVMDIFrameWnd : public ui::MDIFrameWindow, public KIVFrameHooks {
   std::string m_strWindowsDlgMenuText;
   bool m_bShowWindowsDlgAlways = false;
   bool m_bShowWindowsDlgHelpButton = false;
+  // The show command LoadFrame settled on (the start's, or the stored
+  // placement's); a frame LoadFrame makes visible shows with it.
+  int m_nCmdShow = ui::sw::kShowNormal;
 
  protected:
   // WM_CREATE's work once the window and its client exist (the program's

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/kiv_frame_core.h"
 #include "framework/kiv_global_data.h"
 #include "framework/kiv_menu_bar_buttons.h"
 #include "framework/kiv_menu_store.h"
@@ -304,7 +305,10 @@ bool CKIVMenuBar::Create(ui::Window* parent, uint32_t style, int id) {
 bool CKIVMenuBar::CreateEx(ui::Window* parent, uint32_t controlStyle, uint32_t style,
                            gfx::Rect borders, int id) {
   m_frame = parent;
-  return CKIVToolBar::CreateEx(parent, controlStyle, style, borders, id);
+  if (!CKIVToolBar::CreateEx(parent, controlStyle, style, borders, id)) return false;
+  // A framework frame hands the bar its menu and takes its own away.
+  if (auto* frame = dynamic_cast<CKIVMDIFrameWnd*>(parent)) frame->core().AttachMenuBar(this);
+  return true;
 }
 
 // ---------------------------------------------------------------------------

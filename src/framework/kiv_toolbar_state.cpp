@@ -108,6 +108,11 @@ class ToolbarBarServices : public KIVBarServices {
     const std::vector<CKIVToolBar*>& bars = CKIVToolBar::GetAllToolbars();
     return std::vector<KIVToolbarState*>(bars.begin(), bars.end());
   }
+  // The frame places its bars again.
+  void RecalcLayout(ui::Window* frame) override {
+    auto* site = dynamic_cast<ui::ControlBarSite*>(frame);
+    if (site != nullptr && ui::IsWindow(frame)) site->RecalcLayout();
+  }
 };
 
 // Takes the customise button out of the bar's list, so that emptying the

@@ -101,7 +101,15 @@ void CKIVFrameImpl::RestorePlacement(gfx::Rect* createRect, int* showCommand) {
       *showCommand =
           storedShow == ui::sw::kShowMaximized ? ui::sw::kShowMaximized : ui::sw::kShowNormal;
   }
-  const gfx::Rect clipped = Clip(stored, ui::GetWorkArea());
+  const gfx::Rect work = ui::GetWorkArea();
+  // The settings file is outside input: a rectangle no window can have, or
+  // one bigger than the work area, is not a place to make the window at.
+  const int64_t width = int64_t(stored.right) - stored.left;
+  const int64_t height = int64_t(stored.bottom) - stored.top;
+  if (width <= 0 || height <= 0 || width > int64_t(work.right) - work.left ||
+      height > int64_t(work.bottom) - work.top)
+    return;
+  const gfx::Rect clipped = Clip(stored, work);
   if (createRect != nullptr && !clipped.IsEmpty()) *createRect = clipped;
 }
 

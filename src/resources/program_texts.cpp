@@ -128,6 +128,8 @@ constexpr TEXT_ENTRY kProgramTexts[] = {
     {16023,
      "Executable (*.exe)|*.exe|Command (*.com)|*.com|Information (*.pdf)|*.pdf|Batch (*.bat)|*.bat|"
      "All Files (*.*)|*.*||"},
+    // The user-defined toolbars' ids are all in use.
+    {16243, "You can't create more than %d user-defined toolbars!"},
     // The ids the tear-off menus are given.
     {32782, "<Tear off>"},
     {32783, "<Tear off>"},
