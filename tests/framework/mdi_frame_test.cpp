@@ -196,7 +196,9 @@ TEST_F(MDIChildTest, ChildrenWithOneIconShareItsImage) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    MakeChild(frame, *c.child, c.name);
+    // Given before its tab is made: a platform child's later changes are
+    // not watched.
+    ASSERT_TRUE(c.child->CreateChild(&frame, c.name));
     if (c.icon != nullptr)
       c.child->Send(ui::msg::kSetIcon, ui::icon::kSmall, reinterpret_cast<ui::LPARAM>(c.icon));
     ui::testing::RunUntilIdle();
@@ -315,6 +317,7 @@ TEST_F(MDIChildTest, TheClientAsksTheFrameForItsBackgroundAndWindowMenu) {
   ASSERT_TRUE(ui::EnableDocking(&frame, ui::cbrs::kAlignAny));
   CKIVMenuBar bar;
   ASSERT_TRUE(bar.Create(&frame));
+  bar.EnableDocking(ui::cbrs::kAlignAny);
   ASSERT_TRUE(ui::DockControlBar(&frame, &bar, ui::idw::kDockBarTop));
   frame.core().AttachMenuBar(&bar);
   DocFrame doc;
@@ -353,10 +356,12 @@ TEST(MDIScreen, FrameWithMenuBarToolbarTabsAndTheWindowsDialog) {
     ui::SetMenu(&frame, TitlesMenu({{"&File", kNew}, {"&Edit", 57635}, {"&Help", 57664}}));
     CKIVMenuBar bar;
     ASSERT_TRUE(bar.Create(&frame));
+    bar.EnableDocking(ui::cbrs::kAlignAny);
     ASSERT_TRUE(ui::DockControlBar(&frame, &bar, ui::idw::kDockBarTop));
     frame.core().AttachMenuBar(&bar);
     CKIVToolBar tools;
     ASSERT_TRUE(tools.Create(&frame));
+    tools.EnableDocking(ui::cbrs::kAlignAny);
     for (uint32_t command : {kNew, 57601u, 57603u}) {
       auto* button = new CKIVToolbarButton;
       button->m_nCommand = command;
