@@ -157,6 +157,23 @@ TEST_F(MDIChildTest, TabsFollowTheChildrenMadeActivatedRenamedHiddenShownAndClos
   }
 }
 
+TEST_F(MDIChildTest, TurningTabsOnOverOpenWindowsKeepsTheActiveOne) {
+  MainFrame frame;
+  MakeFrame(frame, false);
+  DocFrame a, b, c;
+  MakeChild(frame, a, "Alpha");
+  MakeChild(frame, b, "Beta");
+  MakeChild(frame, c, "Gamma");
+  frame.MDIActivate(&b);
+  CKIVTabWnd& tabs = frame.clientArea().GetTabWnd();
+  EXPECT_EQ(tabs.GetTabsNum(), 0) << "no tabs while they are off";
+  frame.EnableMDITabs(true);
+  ui::testing::RunUntilIdle();
+  EXPECT_EQ(frame.MDIGetActive(), &b);
+  EXPECT_EQ(tabs.GetActiveWnd(), &b);
+  EXPECT_EQ(tabs.GetTabsNum(), 3);
+}
+
 TEST_F(MDIChildTest, ChoosingATabActivatesItsChild) {
   MainFrame frame;
   MakeFrame(frame, true);
@@ -362,10 +379,15 @@ TEST(MDIScreen, FrameWithMenuBarToolbarTabsAndTheWindowsDialog) {
     CKIVToolBar tools;
     ASSERT_TRUE(tools.Create(&frame));
     tools.EnableDocking(ui::cbrs::kAlignAny);
-    for (uint32_t command : {kNew, 57601u, 57603u}) {
+    // Captions only: no image strip is needed for the photograph.
+    const std::pair<uint32_t, const char*> buttons[] = {{kNew, "New"}, {57601, "Open"},
+                                                        {57603, "Save"}};
+    for (const auto& [command, text] : buttons) {
       auto* button = new CKIVToolbarButton;
       button->m_nCommand = command;
-      button->m_strText = "Tool";
+      button->m_strText = text;
+      button->m_bShowText = true;
+      button->m_bShowImage = false;
       ASSERT_GE(tools.InsertButton(button), 0);
     }
     ASSERT_TRUE(ui::DockControlBar(&frame, &tools, ui::idw::kDockBarTop));
