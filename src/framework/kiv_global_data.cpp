@@ -5,7 +5,9 @@
 #include "framework/kiv_commands_usage.h"
 #include "framework/kiv_framework.h"
 #include "framework/kiv_shading.h"
+#include "framework/kiv_tab_wnd.h"
 #include "platform/application.h"
+#include "platform/controls.h"
 #include "platform/font_dialog.h"
 #include "platform/menu.h"
 #include "resources/resources.h"
@@ -462,6 +464,49 @@ void CKIVVisualManager::OnHighlightRarelyUsedItems(gfx::DrawContext& dc, const g
 
 void CKIVVisualManager::OnEraseTabsArea(gfx::DrawContext& dc, const gfx::Rect& rect) {
   dc.FillRect(rect, KIVGlobal().brBtnFace);
+}
+
+void CKIVVisualManager::OnDrawTab(gfx::DrawContext& dc, gfx::Rect rect, int tab, bool active,
+                                  const CKIVTabWnd* wnd) {
+  const KIVGlobalData& g = KIVGlobal();
+  // The active tab stands out by reaching 2 pixels further down.
+  if (!active) rect.bottom -= 2;
+
+  const gfx::Pen hilite(gfx::Pen::Style::kSolid, 1, g.clrBtnHilite);
+  const gfx::Pen shadow(gfx::Pen::Style::kSolid, 1, g.clrBtnShadow);
+  const gfx::Pen* oldPen = dc.SelectPen(&hilite);
+  dc.MoveTo(rect.left, rect.top);
+  dc.LineTo(rect.left, rect.bottom - 2);
+  dc.SelectPen(gfx::DrawContext::StockBlackPen());
+  dc.LineTo(rect.left + 2, rect.bottom);
+  dc.LineTo(rect.right - 2, rect.bottom);
+  dc.LineTo(rect.right, rect.bottom - 2);
+  dc.LineTo(rect.right, rect.top - 1);
+  dc.SelectPen(&shadow);
+  dc.MoveTo(rect.left + 3, rect.bottom - 1);
+  dc.LineTo(rect.right - 2, rect.bottom - 1);
+  dc.LineTo(rect.right - 1, rect.bottom - 2);
+  dc.LineTo(rect.right - 1, rect.top - 1);
+  dc.SelectPen(oldPen);
+
+  // The band over the active tab covers the window area's lower edge, so
+  // that the tab and its window read as one piece.
+  if (active) dc.FillRect({rect.left, rect.top - 3, rect.right - 1, rect.top}, g.brBtnFace);
+
+  if (wnd == nullptr) return;
+  const ui::ImageList* images = wnd->GetImageList();
+  const int image = wnd->GetTabIcon(tab);
+  const bool hasImage = images != nullptr && image >= 0;
+  const gfx::Size imageSize = hasImage ? images->imageSize() : gfx::Size{};
+  if (rect.Width() < imageSize.cx + 4) return;
+  if (hasImage)
+    images->Draw(dc, image, rect.left + 4,
+                 rect.top + (rect.bottom - imageSize.cy - rect.top) / 2,
+                 ui::ImageList::kTransparent);
+  std::string label;
+  wnd->GetTabLabel(tab, &label);
+  dc.DrawText(label, gfx::Rect{rect.left + imageSize.cx + 8, rect.top, rect.right, rect.bottom},
+              gfx::text::kSingleLine | gfx::text::kVCenter | gfx::text::kEndEllipsis);
 }
 
 gfx::Color CKIVVisualManager::OnFillCommandsListBackground(gfx::DrawContext& dc,

@@ -18,6 +18,8 @@
 constexpr int32_t kStretchCursorId = 30980;
 constexpr int32_t kStretchVertCursorId = 30981;
 
+class CKIVTabWnd;
+
 struct KIVGlobalData {
   // System brushes (owned by the platform, replaced when colours change).
   const gfx::Brush* hbrBtnHilite = nullptr;
@@ -216,6 +218,11 @@ class CKIVVisualManager {
   // Highlights a run of rarely used menu items and frames it sunken.
   virtual void OnHighlightRarelyUsedItems(gfx::DrawContext& dc, const gfx::Rect& rect);
   virtual void OnEraseTabsArea(gfx::DrawContext& dc, const gfx::Rect& rect);
+  // One tab of a tab window whose tabs lie below its window area: outline,
+  // image and label (cut with an ellipsis when it does not fit). An inactive
+  // tab sits 2 pixels shorter; the active one joins the area above it.
+  virtual void OnDrawTab(gfx::DrawContext& dc, gfx::Rect rect, int tab, bool active,
+                         const CKIVTabWnd* wnd);
   // Returns the colour the caller draws the entry's text in.
   virtual gfx::Color OnFillCommandsListBackground(gfx::DrawContext& dc, const gfx::Rect& rect,
                                                   bool selected);

@@ -41,6 +41,31 @@ constexpr uint32_t kChildStyle = ws::kChild | ws::kCaption | ws::kSysMenu | ws::
                                  ws::kMinimizeBox | ws::kMaximizeBox | ws::kClipSiblings |
                                  ws::kClipChildren;
 
+// A minimised child keeps only its caption: this wide, and as high as its
+// frame and caption need with an empty client.
+constexpr int32_t kIconicWidth = 160;
+
+Size IconicSize(const Window* child) {
+  const Rect in = Insets(child);
+  return Size{kIconicWidth, std::max<int32_t>(1, in.top + in.bottom)};
+}
+
+// The place of the index-th minimised child: rows along the bottom of the
+// client, filled from the left, the next row above the last.
+Rect IconicSlot(const Rect& area, Size size, int index) {
+  const int perRow = std::max(1, area.Width() / std::max<int32_t>(1, size.cx));
+  const int32_t left = area.left + (index % perRow) * size.cx;
+  const int32_t top = area.bottom - (index / perRow + 1) * size.cy;
+  return Rect{left, top, left + size.cx, top + size.cy};
+}
+
+// The rows the minimised children take at the bottom of the client.
+int32_t IconicRowsHeight(const Rect& area, Size size, int count) {
+  if (count == 0) return 0;
+  const int perRow = std::max(1, area.Width() / std::max<int32_t>(1, size.cx));
+  return ((count + perRow - 1) / perRow) * size.cy;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -144,6 +169,13 @@ void MDIClient::PlaceMaximized(MDIChildWindow* child) {
 
 void MDIClient::Maximize(MDIChildWindow* child) {
   if (!child || !IsWindow(child) || child->GetParent() != this) return;
+  if (child->IsMinimized()) {
+    // Out of its minimised place first, so that its rectangle is the one
+    // it returns to.
+    child->maximizeOnRestore_ = false;
+    child->Show(sw::kRestore);
+    if (!IsWindow(child)) return;
+  }
   if (!child->maximized_) {
     child->restoreRect_ = child->GetRectInParent();
     child->maximized_ = true;
@@ -156,8 +188,71 @@ void MDIClient::Maximize(MDIChildWindow* child) {
     frame_->OnActiveChildChanged();
 }
 
+void MDIClient::Minimize(MDIChildWindow* child) {
+  if (!child || !IsWindow(child) || child->GetParent() != this || child->IsMinimized()) return;
+  const bool wasMaximized = child->maximized_;
+  // A maximised child goes back to its rectangle first: that is the one the
+  // window keeps while minimised and returns to.
+  if (wasMaximized) {
+    Restore(child);
+    if (!IsWindow(child)) return;
+  }
+  // The first place along the bottom that no other minimised child holds.
+  const Size size = IconicSize(child);
+  const Rect area = GetClientRect();
+  std::vector<Rect> taken;
+  for (MDIChildWindow* c : MDIChildren())
+    if (c != child && c->IsMinimized()) taken.push_back(c->GetRectInParent());
+  Rect slot{};
+  for (int i = 0;; ++i) {
+    slot = IconicSlot(area, size, i);
+    if (std::none_of(taken.begin(), taken.end(),
+                     [&](const Rect& r) { return r.left == slot.left && r.top == slot.top; }))
+      break;
+  }
+  child->Show(sw::kShowMinimized);
+  if (!IsWindow(child)) return;
+  child->maximizeOnRestore_ = wasMaximized;
+  child->SetWindowPos(nullptr, slot.left, slot.top, slot.Width(), slot.Height(),
+                      swp::kNoZOrder | swp::kNoActivate);
+  if (!IsWindow(child) || child != GetActive()) return;
+  // The next child in Z order that is not minimised takes over; with none
+  // the minimised child stays active.
+  for (MDIChildWindow* c : MDIChildren())
+    if (c != child && !c->IsMinimized() && c->IsVisible()) {
+      child->SetWindowPos(kInsertBottom, 0, 0, 0, 0,
+                          swp::kNoMove | swp::kNoSize | swp::kNoActivate);
+      Activate(c);
+      return;
+    }
+}
+
+void MDIClient::ArrangeIconic() {
+  int index = 0;
+  for (MDIChildWindow* c : ChildrenInOrder()) {
+    if (!IsWindow(c) || c->GetParent() != this || !c->IsMinimized()) continue;
+    const Rect slot = IconicSlot(GetClientRect(), IconicSize(c), index++);
+    c->SetWindowPos(nullptr, slot.left, slot.top, slot.Width(), slot.Height(),
+                    swp::kNoZOrder | swp::kNoActivate);
+  }
+}
+
 void MDIClient::Restore(MDIChildWindow* child) {
-  if (!child || !IsWindow(child) || !child->maximized_) return;
+  if (!child || !IsWindow(child) || child->GetParent() != this) return;
+  if (child->IsMinimized()) {
+    // Back to its rectangle (the window kept it), or maximised again; a
+    // restored child is the active one.
+    const bool maximize = child->maximizeOnRestore_;
+    child->maximizeOnRestore_ = false;
+    child->Show(sw::kRestore);
+    if (!IsWindow(child)) return;
+    if (maximize)
+      Maximize(child);
+    else
+      Activate(child);
+    return;
+  }
+  if (!child->maximized_) return;
   child->maximized_ = false;
   child->Show(sw::kRestore);
   const Rect r = child->restoreRect_;
@@ -186,18 +281,34 @@ void MDIClient::Cascade() {
   // The bottom child first, so the active one ends on top and last.
   // A child's size handler may destroy others: each is looked at again.
   for (auto it = children.rbegin(); it != children.rend(); ++it) {
-    if (!IsWindow(*it) || (*it)->GetParent() != this) continue;
+    if (!IsWindow(*it) || (*it)->GetParent() != this || (*it)->IsMinimized()) continue;
     const Rect r = DefaultChildRect();
     (*it)->SetWindowPos(nullptr, r.left, r.top, r.Width(), r.Height(),
                         swp::kNoZOrder | swp::kNoActivate);
   }
+  if (IsWindow(this)) ArrangeIconic();
 }
 
 void MDIClient::Tile(bool horizontal) {
-  std::vector<MDIChildWindow*> children = MDIChildren();
-  if (children.empty()) return;
+  std::vector<MDIChildWindow*> children;
+  int iconic = 0;
+  Size iconicSize{};
+  for (MDIChildWindow* c : MDIChildren()) {
+    if (c->IsMinimized()) {
+      iconicSize = IconicSize(c);
+      ++iconic;
+    } else {
+      children.push_back(c);
+    }
+  }
+  ArrangeIconic();
+  if (children.empty() || !IsWindow(this)) return;
   if (MDIChildWindow* a = GetActive(); a && a->maximized_) Restore(a);
-  const Rect area = GetClientRect();
+  // The tiles leave the rows of the minimised children free, while there is
+  // room left above them.
+  Rect area = GetClientRect();
+  const int32_t rows = IconicRowsHeight(area, iconicSize, iconic);
+  if (rows < area.Height()) area.bottom -= rows;
   const int32_t n = int32_t(children.size());
   for (int32_t i = 0; i < n; ++i) {
     Rect r = area;
@@ -356,6 +467,8 @@ LRESULT MDIClient::HandleMessage(uint32_t message, WPARAM wParam, LPARAM lParam)
       return 0;
     case msg::kSize:
       if (MDIChildWindow* a = GetActive(); a && a->maximized_) PlaceMaximized(a);
+      // The minimised children stay along the bottom.
+      if (IsWindow(this)) ArrangeIconic();
       break;
     default:
       break;
@@ -556,6 +669,9 @@ void MDIChildWindow::MDIActivate() {
 void MDIChildWindow::MDIMaximize() {
   if (frame_) frame_->MDIMaximize(this);
 }
+void MDIChildWindow::MDIMinimize() {
+  if (frame_ && IsWindow(frame_->client())) frame_->client()->Minimize(this);
+}
 void MDIChildWindow::MDIRestore() {
   if (frame_) frame_->MDIRestore(this);
 }
@@ -609,6 +725,9 @@ LRESULT MDIChildWindow::WindowProc(uint32_t message, WPARAM wParam, LPARAM lPara
         case sc::kMaximize:
           MDIMaximize();
           return 0;
+        case sc::kMinimize:
+          MDIMinimize();
+          return 0;
         case sc::kRestore:
           MDIRestore();
           return 0;
@@ -645,6 +764,13 @@ LRESULT MDIChildWindow::WindowProc(uint32_t message, WPARAM wParam, LPARAM lPara
       }
       return r;
     }
+    case msg::kNcLButtonDblClk:
+      // A double click on a minimised child's caption brings it back.
+      if (IsMinimized() && wParam == WPARAM(ht::kCaption)) {
+        MDIRestore();
+        return 0;
+      }
+      break;
     case msg::kSetText: {
       const LRESULT r = FrameWindow::WindowProc(message, wParam, lParam);
       if (frame_ && IsWindow(frame_) && frame_->MDIGetActive() == this) frame_->UpdateFrameTitle();

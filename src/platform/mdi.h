@@ -111,9 +111,18 @@ class MDIClient : public Window {
   // (the bottom one comes up).
   void Next(bool previous = false);
   void Maximize(MDIChildWindow* child);
+  // Shrinks the child to its caption in the first free place along the
+  // bottom of the client; the next child that is not minimised takes over.
+  void Minimize(MDIChildWindow* child);
+  // Puts back a maximised child's rectangle, or a minimised one's (or
+  // maximises it again when it was maximised before).
   void Restore(MDIChildWindow* child);
+  // Cascading and tiling place the children that are not minimised, and
+  // line up the minimised ones along the bottom.
   void Cascade();
   void Tile(bool horizontal);
+  // Lines the minimised children up along the bottom, in creation order.
+  void ArrangeIconic();
   // A rectangle a new child takes (cascading from the client's corner).
   Rect DefaultChildRect();
 
@@ -209,6 +218,7 @@ class MDIChildWindow : public FrameWindow {
 
   void MDIActivate();
   void MDIMaximize();
+  void MDIMinimize();
   void MDIRestore();
   void MDIDestroy();
   bool isMaximizedInClient() const { return maximized_; }
@@ -230,6 +240,8 @@ class MDIChildWindow : public FrameWindow {
   std::unique_ptr<Menu> menu_;
   Rect restoreRect_{};
   bool maximized_ = false;
+  // Minimised straight from maximised: restoring maximises again.
+  bool maximizeOnRestore_ = false;
   bool destructing_ = false;  // set by the destructor before the window goes
 };
 

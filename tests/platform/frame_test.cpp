@@ -1073,6 +1073,136 @@ TEST_F(MDITest, ADoubleClickOnTheCaptionMaximisesAndRestores) {
   EXPECT_FALSE(a.isMaximizedInClient());
 }
 
+// Minimising shrinks a child to its caption in the next free place along the
+// bottom of the client and hands the activation on; restoring puts back the
+// rectangle and activates it. Each way of asking does the same.
+TEST_F(MDITest, MinimisedChildrenLineUpAlongTheBottomAndComeBackWhereTheyWere) {
+  ASSERT_TRUE(a.Make(&frame, "A", ws::kOverlappedWindow));
+  ASSERT_TRUE(b.Make(&frame, "B", ws::kOverlappedWindow));
+  ASSERT_TRUE(c.Make(&frame, "C", ws::kOverlappedWindow));
+  const Rect area = frame.client()->GetClientRect();
+  const Rect placeB = b.GetRectInParent(), placeC = c.GetRectInParent();
+  auto sysCommand = [](Child& child, WPARAM command) { child.Send(msg::kSysCommand, command, 0); };
+  struct Way {
+    const char* what;
+    std::function<void(Child&)> minimize;
+    std::function<void(Child&)> restore;
+  };
+  const std::vector<Way> ways = {
+      {"methods", [](Child& child) { child.MDIMinimize(); },
+       [&](Child& child) { frame.MDIRestore(&child); }},
+      {"system commands", [&](Child& child) { sysCommand(child, ui::sc::kMinimize); },
+       [&](Child& child) { sysCommand(child, ui::sc::kRestore); }},
+      {"caption double click", [&](Child& child) { sysCommand(child, ui::sc::kMinimize); },
+       [](Child& child) {
+         const Rect r = child.GetWindowRect();
+         child.Send(msg::kNcLButtonDblClk, WPARAM(ui::ht::kCaption),
+                    ui::PointToLParam(Point{r.left + 20, r.top + 5}));
+       }},
+  };
+  for (const Way& way : ways) {
+    SCOPED_TRACE(way.what);
+    frame.MDIActivate(&c);
+    way.minimize(c);
+    EXPECT_TRUE(c.IsMinimized());
+    EXPECT_EQ(c.GetPlacement().showCmd, ui::sw::kShowMinimized);
+    EXPECT_EQ(frame.MDIGetActive(), &b) << "the next child takes over";
+    const Rect iconic = c.GetRectInParent();
+    EXPECT_EQ(iconic.left, area.left);
+    EXPECT_EQ(iconic.bottom, area.bottom);
+    EXPECT_EQ(iconic.Width(), 160);
+    EXPECT_TRUE(c.GetClientRect().IsEmpty()) << "only the caption is left";
+    EXPECT_GT(iconic.Height(), 0);
+
+    way.minimize(b);
+    const Rect second = b.GetRectInParent();
+    EXPECT_EQ(second.left, iconic.right) << "the next free place, beside the first";
+    EXPECT_EQ(second.bottom, area.bottom);
+    EXPECT_EQ(frame.MDIGetActive(), &a);
+
+    way.restore(c);
+    EXPECT_FALSE(c.IsMinimized());
+    EXPECT_EQ(c.GetPlacement().showCmd, ui::sw::kShowNormal);
+    EXPECT_EQ(frame.MDIGetActive(), &c) << "a restored child is the active one";
+    const Rect back = c.GetRectInParent();
+    EXPECT_EQ(back.left, placeC.left);
+    EXPECT_EQ(back.top, placeC.top);
+    EXPECT_EQ(back.Width(), placeC.Width());
+    EXPECT_EQ(back.Height(), placeC.Height());
+    EXPECT_FALSE(c.GetClientRect().IsEmpty());
+
+    // Minimised again, C takes the first free place, its old one; B still
+    // holds the second.
+    way.minimize(c);
+    EXPECT_EQ(c.GetRectInParent().left, iconic.left);
+    way.restore(c);
+    way.restore(b);
+    EXPECT_EQ(b.GetRectInParent().top, placeB.top);
+    EXPECT_EQ(b.GetRectInParent().Width(), placeB.Width());
+  }
+}
+
+// A maximised child minimised comes back maximised; with every child
+// minimised the last stays active; tiling and cascading pass over the
+// minimised children, which keep to the bottom as the client changes size.
+TEST_F(MDITest, MinimisingAMaximisedChildAndArrangingAroundMinimisedOnes) {
+  ASSERT_TRUE(a.Make(&frame, "A", ws::kOverlappedWindow));
+  ASSERT_TRUE(b.Make(&frame, "B", ws::kOverlappedWindow));
+  const Rect placeB = b.GetRectInParent();
+  frame.MDIMaximize(&b);
+  ASSERT_EQ(frame.GetText(), "Frame - [B]");
+  b.MDIMinimize();
+  bool maximized = true;
+  EXPECT_EQ(frame.MDIGetActive(&maximized), &a);
+  EXPECT_FALSE(maximized) << "the maximised state went with B";
+  EXPECT_FALSE(b.isMaximizedInClient());
+  EXPECT_EQ(frame.GetText(), "Frame");
+  EXPECT_EQ(b.GetPlacement().normalPosition.top, placeB.top);
+  frame.MDIRestore(&b);
+  EXPECT_EQ(frame.MDIGetActive(&maximized), &b);
+  EXPECT_TRUE(maximized) << "back as it was before";
+  EXPECT_FALSE(b.IsMinimized());
+  frame.MDIRestore(&b);
+  EXPECT_EQ(b.GetRectInParent().top, placeB.top);
+  EXPECT_EQ(b.GetRectInParent().Height(), placeB.Height());
+
+  // Maximising a minimised child keeps its rectangle to return to.
+  b.MDIMinimize();
+  frame.MDIMaximize(&b);
+  EXPECT_TRUE(b.isMaximizedInClient());
+  EXPECT_FALSE(b.IsMinimized());
+  frame.MDIRestore(&b);
+  EXPECT_EQ(b.GetRectInParent().Height(), placeB.Height());
+
+  // Every child minimised: the last one minimised stays active.
+  a.MDIMinimize();
+  b.MDIMinimize();
+  EXPECT_EQ(frame.MDIGetActive(), &b);
+
+  ASSERT_TRUE(c.Make(&frame, "C", ws::kOverlappedWindow));
+  const Rect row = b.GetRectInParent();
+  for (uint32_t command :
+       {ui::mdicmd::kWindowTileHorz, ui::mdicmd::kWindowTileVert, ui::mdicmd::kWindowCascade}) {
+    SCOPED_TRACE(command);
+    frame.Send(msg::kCommand, command, 0);
+    EXPECT_TRUE(a.IsMinimized());
+    EXPECT_TRUE(b.IsMinimized());
+    EXPECT_EQ(a.GetRectInParent().Width(), 160);
+    EXPECT_EQ(b.GetRectInParent().top, row.top);
+    if (command != ui::mdicmd::kWindowCascade) {
+      const Rect tile = c.GetRectInParent();
+      EXPECT_EQ(tile.top, 0);
+      EXPECT_EQ(tile.bottom, row.top) << "the tile leaves the minimised row free";
+      EXPECT_EQ(tile.Width(), frame.client()->GetClientRect().Width());
+    }
+  }
+  frame.SetWindowPos(nullptr, 0, 0, 600, 450, ui::swp::kNoMove | ui::swp::kNoZOrder);
+  const Rect smaller = frame.client()->GetClientRect();
+  EXPECT_EQ(a.GetRectInParent().bottom, smaller.bottom);
+  EXPECT_EQ(b.GetRectInParent().bottom, smaller.bottom);
+  EXPECT_NE(a.GetRectInParent().left, b.GetRectInParent().left);
+}
+
 TEST_F(MDITest, CommandsGoThroughTheActiveChildAndItsMenuShowsInTheBar) {
   ASSERT_TRUE(a.Make(&frame, "A"));
   ASSERT_TRUE(b.Make(&frame, "B"));
