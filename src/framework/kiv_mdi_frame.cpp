@@ -303,6 +303,14 @@ ui::LRESULT CKIVMDIFrameWnd::WindowProc(uint32_t message, ui::WPARAM wParam, ui:
         return m_Impl.DeleteUserToolbar(bar) ? 1 : 0;
     return 0;
   }
+  if (message == KIVTabChangeMessage()) {
+    // A tab chosen (or the one left after a removal): its child comes forward.
+    ui::Window* tabbed = m_wndClientArea.GetTabWnd().GetTabWnd(int(wParam));
+    auto* child = ui::IsWindow(tabbed) ? dynamic_cast<ui::MDIChildWindow*>(tabbed) : nullptr;
+    if (child != nullptr && child->GetParent() == client() && MDIGetActive() != child)
+      MDIActivate(child);
+    return 0;
+  }
 
   switch (message) {
     case ui::msg::kCommand:
