@@ -277,8 +277,14 @@ void DrawWindowsDialogItem(const ui::DrawItemInfo& info) {
     dc.SetBkMode(oldMode);
     dc.SetTextColor(oldText);
     if (ui::IsWindow(window)) {
+      // The class's small icon; frames here share one class and carry their
+      // icons themselves, so the window's own small icon stands in for it.
       const ui::WindowClass* cls = window->windowClass();
-      if (cls && cls->smallIcon) gfx::DrawIcon(dc, r.left + 2, r.top, *cls->smallIcon, side, side);
+      const gfx::Icon* icon = cls ? cls->smallIcon : nullptr;
+      if (!icon)
+        icon = reinterpret_cast<const gfx::Icon*>(
+            window->Send(ui::msg::kGetIcon, ui::icon::kSmall, 0));
+      if (icon) gfx::DrawIcon(dc, r.left + 2, r.top, *icon, side, side);
     }
   }
   if (info.itemAction & ui::oda::kFocus) dc.DrawFocusRect(r);

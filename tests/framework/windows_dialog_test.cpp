@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -37,10 +38,19 @@ class DocWindow : public ui::MDIChildWindow {
 };
 
 // The main window: records the registered messages it gets.
+// A message posted to it runs the hook, inside a modal run as well.
 class MainFrame : public ui::MDIFrameWindow {
  public:
+  static constexpr uint32_t kRunHook = ui::msg::kUser + 77;
   std::vector<std::pair<uint32_t, std::pair<ui::WPARAM, ui::LPARAM>>> registered;
+  std::function<void()> hook;
   ui::LRESULT WindowProc(uint32_t message, ui::WPARAM wParam, ui::LPARAM lParam) override {
+    if (message == kRunHook && hook) {
+      auto run = std::move(hook);
+      hook = nullptr;
+      run();
+      return 0;
+    }
     if (message >= 0xC000 && message <= 0xFFFF) registered.push_back({message, {wParam, lParam}});
     return ui::MDIFrameWindow::WindowProc(message, wParam, lParam);
   }
@@ -305,6 +315,33 @@ TEST_F(WindowsDialogTest, ActivatingRestoresAMinimisedWindowAndEndsTheDialog) {
   EXPECT_EQ(frame.MDIGetActive(), &Doc("Alpha"));
 }
 
+// The modal run: the dialog comes up over the frame, and activating the
+// chosen window ends it with OK.
+TEST_F(WindowsDialogTest, RunsModallyUntilAWindowIsActivated) {
+  Make({"Alpha", "Beta", "Gamma"});
+  Doc("Beta").MDIMinimize();
+  CKIVWindowsDialog modal(&frame, false);
+  bool ran = false;
+  frame.hook = [&] {
+    ran = true;
+    ASSERT_EQ(ui::Window::GetActive(), &modal);
+    EXPECT_FALSE(frame.IsEnabled()) << "the frame waits";
+    auto* list = dynamic_cast<ui::ListBox*>(modal.GetDlgItem(wd::kList));
+    ASSERT_NE(list, nullptr);
+    list->SetSel(-1, false);
+    list->SetSel(list->FindStringExact(-1, "Beta"), true);
+    modal.Send(ui::msg::kCommand, ui::MakeWParam(uint16_t(wd::kActivate), ui::bn::kClicked),
+               reinterpret_cast<ui::LPARAM>(modal.GetDlgItem(wd::kActivate)));
+  };
+  frame.Post(MainFrame::kRunHook, 0, 0);
+  EXPECT_EQ(modal.DoModal(), ui::dlgid::kOk);
+  EXPECT_TRUE(ran);
+  EXPECT_FALSE(ui::IsWindow(&modal));
+  EXPECT_TRUE(frame.IsEnabled());
+  EXPECT_FALSE(Doc("Beta").IsMinimized());
+  EXPECT_EQ(frame.MDIGetActive(), &Doc("Beta"));
+}
+
 TEST_F(WindowsDialogTest, SaveAndMinimiseTakeEachSelectedWindow) {
   Make({"Alpha", "Beta", "Gamma"});
   ShowDialog();
@@ -341,48 +378,71 @@ TEST_F(WindowsDialogTest, HelpGoesToTheMainWindowAsWindowHelp) {
   EXPECT_FALSE(dialog->ended());
 }
 
-TEST_F(WindowsDialogTest, ItemsAreDrawnInTheSelectionColoursBesideRoomForTheIcon) {
-  Make({"Alpha"});
+// A small icon of one colour, opaque everywhere.
+std::unique_ptr<gfx::Icon> SolidSmallIcon(gfx::Color color) {
+  gfx::IconImage image;
+  image.color = gfx::Bitmap::Create(gfx::Icon::kSmallSize, gfx::Icon::kSmallSize, 32);
+  image.mask = gfx::Bitmap::Create(gfx::Icon::kSmallSize, gfx::Icon::kSmallSize, 1);
+  for (int32_t y = 0; y < gfx::Icon::kSmallSize; ++y)
+    for (int32_t x = 0; x < gfx::Icon::kSmallSize; ++x) {
+      image.color->SetPixel(x, y, color);
+      image.mask->SetPixel(x, y, 0x000000);
+    }
+  return gfx::Icon::Create(std::move(image), gfx::IconImage{});
+}
+
+TEST_F(WindowsDialogTest, ItemsAreDrawnInTheSelectionColoursBesideTheWindowsIcon) {
+  Make({"Alpha", "Beta"});
+  const gfx::Color red = gfx::Rgb(255, 0, 0);
+  const std::unique_ptr<gfx::Icon> icon = SolidSmallIcon(red);
+  Doc("Beta").Send(ui::msg::kSetIcon, ui::icon::kSmall, reinterpret_cast<ui::LPARAM>(icon.get()));
   ShowDialog();
   const gfx::Color highlight = ui::GetSysColor(ui::color::kHighlight);
   const gfx::Color window = ui::GetSysColor(ui::color::kWindow);
   const int32_t height = 16;
+  const int32_t width = 200;
   struct Case {
-    uint32_t itemId;
+    const char* what;
+    int item;
     uint32_t state;
     gfx::Color background;
     bool drawn;
+    bool withIcon;
   };
   const std::vector<Case> cases = {
-      {0, ui::ods::kSelected, highlight, true},
-      {0, 0, window, true},
-      {uint32_t(-1), ui::ods::kSelected, highlight, false},
+      {"selected", 0, ui::ods::kSelected, highlight, true, false},
+      {"not selected", 0, 0, window, true, false},
+      {"with the window's icon", 1, 0, window, true, true},
+      {"an empty list", -1, ui::ods::kSelected, highlight, false, false},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.state);
+    SCOPED_TRACE(c.what);
     const gfx::Color paper = gfx::Rgb(1, 2, 3);
-    toolbar_test::Canvas canvas(200, height, paper);
+    toolbar_test::Canvas canvas(width, height, paper);
     ui::DrawItemInfo info;
     info.controlType = ui::odt::kListBox;
     info.controlId = uint32_t(wd::kList);
-    info.itemId = c.itemId;
+    info.itemId = uint32_t(c.item);
     info.itemAction = ui::oda::kDrawEntire;
     info.itemState = c.state;
     info.item = &List();
     info.dc = &canvas.dc;
-    info.rect = {0, 0, 200, height};
-    info.itemData = List().GetItemData(0);
+    info.rect = {0, 0, width, height};
+    info.itemData = c.item >= 0 ? List().GetItemData(c.item) : 0;
     dialog->Send(ui::msg::kDrawItem, ui::WPARAM(wd::kList), reinterpret_cast<ui::LPARAM>(&info));
     if (!c.drawn) {
-      EXPECT_EQ(canvas.Ink({0, 0, 200, height}), 0) << "nothing for an empty list";
+      EXPECT_EQ(canvas.Ink({0, 0, width, height}), 0) << "nothing is drawn";
       continue;
     }
-    // The frame class has no small icon: the square before the text stays
-    // background, the text starts after it.
-    EXPECT_EQ(canvas.Count(c.background, {0, 0, height + 4, height}), (height + 4) * height);
-    const int32_t background = canvas.Count(c.background, {height + 4, 0, 200, height});
-    EXPECT_LT(background, (200 - height - 4) * height) << "the title is written";
-    EXPECT_EQ(canvas.Count(paper, {0, 0, 200, height}), 0);
+    EXPECT_EQ(canvas.Count(paper, {0, 0, width, height}), 0) << "the background is filled";
+    // The icon is a square of the item's height 2 pixels in; the text
+    // starts 4 pixels after that square.
+    EXPECT_EQ(canvas.Count(red, {2, 0, 2 + height, height}), c.withIcon ? height * height : 0);
+    EXPECT_EQ(canvas.Count(c.background, {0, 0, 2, height}), 2 * height);
+    EXPECT_EQ(canvas.Count(c.background, {2 + height, 0, height + 4, height}), 2 * height);
+    EXPECT_LT(canvas.Count(c.background, {height + 4, 0, width, height}),
+              (width - height - 4) * height)
+        << "the title is written";
   }
 }
 
