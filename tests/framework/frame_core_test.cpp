@@ -389,15 +389,18 @@ TEST_F(FrameCoreTest, CommandsRunUnlessAPopupIsOpenOrTheBarsAreCustomised) {
     SCOPED_TRACE(c.what);
     CoreFrame& frame = Load();
     KIVCommandsUsage().ClearCounts();
-    if (c.popupOpen) ASSERT_NE(OpenTitle("&File"), nullptr);
+    if (c.popupOpen) {
+      ASSERT_NE(OpenTitle("&File"), nullptr);
+    }
     CKIVToolBar::s_bCustomizeMode = c.customizing;
     frame.Send(ui::msg::kCommand, ui::WPARAM(kNew) | (ui::WPARAM(c.code) << 16), 0);
     ui::testing::RunUntilIdle();
     CKIVToolBar::s_bCustomizeMode = false;
     EXPECT_EQ(frame.ran.size(), c.wantRun ? 1u : 0u);
     EXPECT_EQ(CKIVPopupMenu::GetActiveMenu() != nullptr, c.wantPopupAfter);
-    if (c.code == ui::cmdcode::kAccelerator && !c.customizing)
+    if (c.code == ui::cmdcode::kAccelerator && !c.customizing) {
       EXPECT_EQ(KIVCommandsUsage().GetUseCount(kNew), 1);
+    }
     frame_.reset();
   }
 }
