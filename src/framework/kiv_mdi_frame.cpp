@@ -48,6 +48,21 @@ bool MDIFrameMenuHasWindowCommand(const ui::Menu* menu) {
   return false;
 }
 
+// Takes the platform's list of windows out of a popup's items (it comes
+// with the menu the popup was filled from), with the separator before it,
+// so that the list is copied once, as the frame decides.
+void MDIFrameStripWindowList(CKIVPopupMenuBar* items) {
+  // A removal may take a separator beside the item with it.
+  for (int index = items->GetCount() - 1; index >= 0; --index) {
+    const CKIVToolbarButton* button = items->GetButton(index);
+    if (button != nullptr && !button->IsSeparator() &&
+        button->m_nCommand > kMDIFrameLastNormalId)
+      items->RemoveButton(index);
+  }
+  const CKIVToolbarButton* last = items->GetButton(items->GetCount() - 1);
+  if (last != nullptr && last->IsSeparator()) items->RemoveButton(items->GetCount() - 1);
+}
+
 // Whether a popup shows a Window menu: its menu, or the items it was
 // filled with when it has no menu of its own.
 bool MDIFramePopupIsWindowMenu(CKIVPopupMenu* popup) {
@@ -183,6 +198,7 @@ bool CKIVMDIFrameWnd::ShowPopupMenu(CKIVPopupMenu* popup) {
   // popup shows the same entries.
   client()->RefreshWindowMenu(windowMenu);
   CKIVPopupMenuBar* items = popup->GetMenuBar();
+  MDIFrameStripWindowList(items);
   const bool windowsDialog = m_uiWindowsDlgMenuId != 0;
   bool moreWindowsNoted = false;
   bool copiedAny = false;
@@ -301,6 +317,14 @@ ui::LRESULT CKIVMDIFrameWnd::WindowProc(uint32_t message, ui::WPARAM wParam, ui:
     for (CKIVToolBar* bar : m_Impl.UserToolbars())
       if (static_cast<const ui::Window*>(bar) == window)
         return m_Impl.DeleteUserToolbar(bar) ? 1 : 0;
+    return 0;
+  }
+  if (message == KIVTabChangeMessage()) {
+    // A tab chosen (or the one left after a removal): its child comes forward.
+    ui::Window* tabbed = m_wndClientArea.GetTabWnd().GetTabWnd(int(wParam));
+    auto* child = ui::IsWindow(tabbed) ? dynamic_cast<ui::MDIChildWindow*>(tabbed) : nullptr;
+    if (child != nullptr && child->GetParent() == client() && MDIGetActive() != child)
+      MDIActivate(child);
     return 0;
   }
 

@@ -206,9 +206,8 @@ void MDIClient::Minimize(MDIChildWindow* child) {
   Rect slot{};
   for (int i = 0;; ++i) {
     slot = IconicSlot(area, size, i);
-    if (std::none_of(taken.begin(), taken.end(), [&](const Rect& r) {
-          return r.left == slot.left && r.top == slot.top;
-        }))
+    if (std::none_of(taken.begin(), taken.end(),
+                     [&](const Rect& r) { return r.left == slot.left && r.top == slot.top; }))
       break;
   }
   child->Show(sw::kShowMinimized);

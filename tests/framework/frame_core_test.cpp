@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -250,6 +251,333 @@ TEST_F(FrameCoreTest, AMaximisedChildPutsItsButtonsOnTheMenuBar) {
   frame.MDIRestore(children_[1].get());
   frame.SetWindowPos(nullptr, 130, 110, 800, 600, ui::swp::kNoZOrder | ui::swp::kNoActivate);
   EXPECT_FALSE(frame.menuBar.IsMaximizeMode());
+}
+
+
+// ---------------------------------------------------------------------------
+// The stored place.
+
+// A place the window could not be reached at, or could not have, leaves the
+// creation rectangle; a good one is taken, clipped to the work area.
+TEST_F(FrameCoreTest, AStoredPlaceIsTakenOnlyWhenAWindowCanBeThere) {
+  struct Case {
+    const char* what;
+    ui::Rect stored;
+    ui::Rect want;
+  };
+  const Case cases[] = {
+      {"good", {200, 150, 900, 650}, {200, 150, 900, 650}},
+      {"above the work area's top", {200, 0, 900, 500}, {200, 40, 900, 500}},
+      {"entirely off the work area", {1700, 100, 2300, 600}, kCreationRect},
+      {"0 x 0", {300, 300, 300, 300}, kCreationRect},
+      {"negative size", {900, 650, 200, 150}, kCreationRect},
+      {"100 000 pixels wide", {0, 100, 100000, 600}, kCreationRect},
+      {"taller than the work area", {100, 40, 700, 1300}, kCreationRect},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    StorePlacement(c.stored, ui::sw::kShowNormal);
+    CoreFrame& frame = Load(ui::ws::kOverlappedWindow);
+    const ui::Rect got = frame.GetWindowRect();
+    EXPECT_EQ(got.left, c.want.left);
+    EXPECT_EQ(got.top, c.want.top);
+    EXPECT_EQ(got.right, c.want.right);
+    EXPECT_EQ(got.bottom, c.want.bottom);
+    frame_.reset();
+  }
+}
+
+// A program started with a show command of its own.
+class StartedProgram : public ui::Application {
+ public:
+  explicit StartedProgram(std::function<void()> body) : body_(std::move(body)) {}
+  bool InitInstance() override {
+    body_();
+    return false;
+  }
+
+ private:
+  std::function<void()> body_;
+};
+
+TEST_F(FrameCoreTest, AMaximisedStoredStateStartsMaximisedUnlessStartedMinimised) {
+  struct Case {
+    int start;
+    int stored;
+    int want;
+  };
+  const Case cases[] = {
+      {ui::sw::kShowNormal, ui::sw::kShowMaximized, ui::sw::kShowMaximized},
+      {ui::sw::kShowMinimized, ui::sw::kShowMaximized, ui::sw::kShowMinimized},
+      {ui::sw::kShowNormal, ui::sw::kShowMinimized, ui::sw::kShowNormal},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "start " << c.start << " stored " << c.stored);
+    StorePlacement({200, 150, 900, 650}, c.stored);
+    StartedProgram program([&] { Load(); });
+    program.Run(c.start);
+    ASSERT_TRUE(frame_ && ui::IsWindow(frame_.get()));
+    EXPECT_EQ(frame_->m_nCmdShow, c.want);
+    EXPECT_EQ(frame_->IsMaximized(), c.want == ui::sw::kShowMaximized);
+    EXPECT_EQ(frame_->IsMinimized(), c.want == ui::sw::kShowMinimized);
+    frame_.reset();
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Keys and commands.
+
+// Alt with a key opens the bar's menu of that mnemonic; minimised there is
+// no menu, and the key goes nowhere. Keys that are no characters never
+// answer a mnemonic.
+TEST_F(FrameCoreTest, AltWithAKeyOpensAMenuOrIsSwallowedWhileMinimised) {
+  struct Case {
+    const char* what;
+    bool minimised;
+    uint32_t key;
+    bool shift;
+    bool wantTaken;
+    bool wantPopup;
+  };
+  const Case cases[] = {
+      {"mnemonic", false, 'W', false, true, true},
+      {"no such mnemonic", false, 'Q', false, false, false},
+      {"with Shift", false, 'W', true, false, false},
+      {"F8's code reads as 'w'", false, ui::vk::kF1 + 7, false, false, false},
+      {"minimised", true, 'Q', false, true, false},
+      {"minimised, mnemonic", true, 'W', false, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CoreFrame& frame = Load();
+    frame.Show(c.minimised ? ui::sw::kShowMinimized : ui::sw::kShowNormal);
+    ui::testing::KeyDown(ui::vk::kMenu);
+    if (c.shift) ui::testing::KeyDown(ui::vk::kShift);
+    ui::testing::RunUntilIdle();
+    ui::Message message;
+    message.window = &frame;
+    message.message = ui::msg::kSysKeyDown;
+    message.wParam = c.key;
+    EXPECT_EQ(ui::PreTranslate(message), c.wantTaken);
+    EXPECT_EQ(CKIVPopupMenu::GetActiveMenu() != nullptr, c.wantPopup);
+    CloseEveryPopup();
+    ui::testing::ResetInput();
+    frame_.reset();
+  }
+}
+
+// An accelerator counts its command; it runs unless a popup menu is open
+// (the popup gets Escape instead) or the bars are being customised, when
+// menu commands do nothing either.
+TEST_F(FrameCoreTest, CommandsRunUnlessAPopupIsOpenOrTheBarsAreCustomised) {
+  struct Case {
+    const char* what;
+    bool popupOpen;
+    bool customizing;
+    uint16_t code;
+    bool wantRun;
+    bool wantPopupAfter;
+  };
+  const Case cases[] = {
+      {"accelerator", false, false, ui::cmdcode::kAccelerator, true, false},
+      {"menu command", false, false, ui::cmdcode::kMenuOrButton, true, false},
+      {"accelerator over a popup", true, false, ui::cmdcode::kAccelerator, false, false},
+      {"accelerator while customising", false, true, ui::cmdcode::kAccelerator, false, false},
+      {"menu command while customising", false, true, ui::cmdcode::kMenuOrButton, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CoreFrame& frame = Load();
+    KIVCommandsUsage().ClearCounts();
+    if (c.popupOpen) {
+      ASSERT_NE(OpenTitle("&File"), nullptr);
+    }
+    CKIVToolBar::s_bCustomizeMode = c.customizing;
+    frame.Send(ui::msg::kCommand, ui::WPARAM(kNew) | (ui::WPARAM(c.code) << 16), 0);
+    ui::testing::RunUntilIdle();
+    CKIVToolBar::s_bCustomizeMode = false;
+    EXPECT_EQ(frame.ran.size(), c.wantRun ? 1u : 0u);
+    EXPECT_EQ(CKIVPopupMenu::GetActiveMenu() != nullptr, c.wantPopupAfter);
+    if (c.code == ui::cmdcode::kAccelerator && !c.customizing) {
+      EXPECT_EQ(KIVCommandsUsage().GetUseCount(kNew), 1);
+    }
+    frame_.reset();
+  }
+}
+
+// ---------------------------------------------------------------------------
+// The Window menu.
+
+// The platform's list of the open windows as popup words: a separator, then
+// the first nine windows (the newest, which is active, checked) and, with
+// more, the platform's entry for the rest.
+std::vector<std::string> WindowListWords(int windows) {
+  if (windows == 0) return {};
+  std::vector<std::string> out{"-"};
+  for (int i = 0; i < std::min(windows, ui::kMaxListedMDIChildren); ++i)
+    out.push_back(std::to_string(ui::kFirstMDIChildId + i) + (i == windows - 1 ? "*" : ""));
+  if (windows > ui::kMaxListedMDIChildren) out.push_back(std::to_string(ui::kMoreWindowsId));
+  return out;
+}
+
+TEST_F(FrameCoreTest, TheWindowMenuListsTheWindowsWithTheWindowsDialogItem) {
+  const std::string dialog = std::to_string(kWindowsDialogCommand);
+  const std::string more = std::to_string(ui::kMoreWindowsId);
+  // The menu's own items: the Window commands.
+  const std::vector<std::string> commands = {"57650", "57651", "57652", "57649"};
+  struct Case {
+    const char* what;
+    int windows;
+    bool dialogItem;
+    bool showAlways;
+    bool wantMore;
+    bool wantDialog;
+  };
+  const Case cases[] = {
+      {"two windows", 2, false, false, false, false},
+      {"two windows with the dialog", 2, true, false, false, false},
+      {"two windows, the dialog always", 2, true, true, false, true},
+      {"no window, the dialog always", 0, true, true, false, true},
+      {"ten windows", 10, false, false, true, false},
+      {"ten windows with the dialog", 10, true, false, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CoreFrame& frame = Load();
+    if (c.dialogItem) frame.EnableWindowsDialog(kWindowsDialogCommand, "&Windows...", c.showAlways);
+    AddChildren(c.windows);
+    CKIVPopupMenu* popup = OpenTitle("&Window");
+    ASSERT_NE(popup, nullptr);
+    std::vector<std::string> want = commands;
+    for (const std::string& word : WindowListWords(c.windows))
+      if (word != more || c.wantMore) want.push_back(word);
+    if (c.wantDialog) want.push_back(dialog);
+    EXPECT_EQ(PopupWords(popup), want);
+    if (c.wantDialog) {
+      CKIVPopupMenuBar* items = popup->GetMenuBar();
+      EXPECT_EQ(items->GetButton(items->CommandToIndex(kWindowsDialogCommand))->m_strText,
+                "&Windows...");
+    }
+    // A sub-menu closing makes this popup active again: nothing is added.
+    EXPECT_TRUE(frame.ShowPopupMenu(popup));
+    EXPECT_EQ(PopupWords(popup), want);
+    CloseEveryPopup();
+    children_.clear();
+    frame_.reset();
+  }
+}
+
+// ---------------------------------------------------------------------------
+// User toolbars.
+
+TEST_F(FrameCoreTest, UserToolbarsAreMadeUpToTheirRangeAndKeptAcrossRuns) {
+  CoreFrame& frame = Load();
+  frame.core().InitUserToolbars(nullptr, 59432, 59441);
+  const uint32_t create = KIVToolbarMessageIds().create;
+  const uint32_t remove = KIVToolbarMessageIds().deleteBar;
+  std::vector<std::string> boxes;
+  ui::testing::SetMessageBoxAnswerer([&](const std::string& text, const std::string&,
+                                         uint32_t flags) {
+    boxes.push_back(text + ((flags & ui::mb::kIconInformation) ? " (i)" : ""));
+    return ui::dlgid::kOk;
+  });
+
+  std::vector<ui::Window*> bars;
+  for (int i = 0; i < 10; ++i) {
+    const std::string name = "Mine " + std::to_string(i);
+    auto* bar = reinterpret_cast<ui::Window*>(
+        frame.Send(create, 0, reinterpret_cast<ui::LPARAM>(name.c_str())));
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->id(), 59432 + i);
+    EXPECT_EQ(bar->GetText(), name);
+    EXPECT_TRUE(frame.IsUserDefinedToolbar(bar));
+    EXPECT_NE(ui::FloatingFrameOf(static_cast<CKIVToolBar*>(bar)), nullptr) << "new bars float";
+    bars.push_back(bar);
+  }
+  EXPECT_TRUE(boxes.empty());
+  EXPECT_EQ(frame.Send(create, 0, reinterpret_cast<ui::LPARAM>("Eleventh")), 0);
+  EXPECT_EQ(boxes, (std::vector<std::string>{
+                       "You can't create more than 10 user-defined toolbars! (i)"}));
+
+  // A deleted bar's id is the next one given; a window that is no user
+  // toolbar of the frame is refused.
+  EXPECT_EQ(frame.Send(remove, 0, reinterpret_cast<ui::LPARAM>(&frame.menuBar)), 0);
+  EXPECT_EQ(frame.Send(remove, 0, reinterpret_cast<ui::LPARAM>(bars[3])), 1);
+  EXPECT_EQ(frame.core().UserToolbars().size(), 9u);
+  auto* again = reinterpret_cast<ui::Window*>(
+      frame.Send(create, 0, reinterpret_cast<ui::LPARAM>("Again")));
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(again->id(), 59435);
+
+  // A menu of toolbar commands takes the bars' names; commands without a
+  // bar go.
+  auto menu = ui::Menu::CreatePopup();
+  for (uint32_t command = 40000; command < 40012; ++command)
+    menu->Append(ui::mf::kString, command, "?");
+  frame.core().FillToolbarsMenu(menu.get(), 40000, 40011);
+  ASSERT_EQ(menu->GetItemCount(), 10);
+  EXPECT_EQ(menu->GetString(0, ui::mf::kByPosition), "Mine 0");
+  EXPECT_EQ(menu->GetString(9, ui::mf::kByPosition), "Again");
+
+  // Closing saves them; the next run's frame makes them again from their
+  // states.
+  frame.Send(ui::msg::kClose);
+  EXPECT_FALSE(ui::IsWindow(&frame));
+  frame_.reset();
+  CoreFrame* next = nullptr;
+  frame_ = std::make_unique<CoreFrame>();
+  next = frame_.get();
+  next->core().InitUserToolbars(nullptr, 59432, 59441);
+  ASSERT_TRUE(next->LoadFrame(kFrameResource));
+  std::vector<std::string> names;
+  for (CKIVToolBar* bar : next->core().UserToolbars())
+    names.push_back(std::to_string(bar->id()) + " " + bar->GetText());
+  ASSERT_EQ(names.size(), 10u);
+  EXPECT_EQ(names[0], "59432 Mine 0");
+  EXPECT_EQ(names[3], "59435 Again");
+}
+
+// ---------------------------------------------------------------------------
+// Closing and context help.
+
+TEST_F(FrameCoreTest, ClosingSavesTheInterfaceStateOnceAndThePlace) {
+  CoreFrame& frame = Load();
+  frame.SetWindowPos(nullptr, 210, 160, 700, 500, ui::swp::kNoZOrder | ui::swp::kNoActivate);
+  frame.Send(ui::msg::kClose);
+  EXPECT_FALSE(ui::IsWindow(&frame));
+  EXPECT_EQ(workspace_.closings, 1);
+  EXPECT_EQ(workspace_.saves, 1);
+  ui::Rect stored;
+  int32_t flags = 0;
+  int32_t show = 0;
+  ASSERT_TRUE(workspace_.ReadMainWindowPlacement(&stored, &flags, &show));
+  EXPECT_EQ(stored.left, 210);
+  EXPECT_EQ(stored.top, 160);
+  EXPECT_EQ(stored.right, 910);
+  EXPECT_EQ(show, ui::sw::kShowNormal);
+}
+
+TEST_F(FrameCoreTest, ContextHelpAsksForTheCommandOfTheButtonClicked) {
+  constexpr uint32_t kHelpedCommand = 32817;
+  CoreFrame& frame = Load();
+  CKIVToolBar bar;
+  ASSERT_TRUE(bar.Create(&frame, ui::ws::kChild | ui::ws::kVisible | ui::cbrs::kTop, 59500));
+  ASSERT_GE(bar.InsertButton(CKIVToolbarButton(kHelpedCommand, -1, "Reverse")), 0);
+  bar.EnableDocking(ui::cbrs::kAlignAny);
+  ui::DockControlBar(&frame, &bar, ui::idw::kDockBarTop);
+  frame.RecalcLayout();
+  ui::testing::RunUntilIdle();
+  ui::Rect button;
+  bar.GetItemRect(0, &button);
+
+  // The click waits in the queue for the help mode the command starts.
+  ui::testing::Click(&bar, {(button.left + button.right) / 2, (button.top + button.bottom) / 2});
+  frame.Send(ui::msg::kCommand, ui::kContextHelpCommand, 0);
+  ui::testing::RunUntilIdle();
+  EXPECT_EQ(frame.helpTopics, (std::vector<uintptr_t>{kHelpedCommand}));
+  EXPECT_FALSE(CKIVToolBar::IsMouseHookInstalled());
+  EXPECT_FALSE(ui::InContextHelpMode());
+  EXPECT_FALSE(frame.m_bContextHelp);
 }
 
 }  // namespace frame_core_test

@@ -157,6 +157,23 @@ TEST_F(MDIChildTest, TabsFollowTheChildrenMadeActivatedRenamedHiddenShownAndClos
   }
 }
 
+TEST_F(MDIChildTest, TurningTabsOnOverOpenWindowsKeepsTheActiveOne) {
+  MainFrame frame;
+  MakeFrame(frame, false);
+  DocFrame a, b, c;
+  MakeChild(frame, a, "Alpha");
+  MakeChild(frame, b, "Beta");
+  MakeChild(frame, c, "Gamma");
+  frame.MDIActivate(&b);
+  CKIVTabWnd& tabs = frame.clientArea().GetTabWnd();
+  EXPECT_EQ(tabs.GetTabsNum(), 0) << "no tabs while they are off";
+  frame.EnableMDITabs(true);
+  ui::testing::RunUntilIdle();
+  EXPECT_EQ(frame.MDIGetActive(), &b);
+  EXPECT_EQ(tabs.GetActiveWnd(), &b);
+  EXPECT_EQ(tabs.GetTabsNum(), 3);
+}
+
 TEST_F(MDIChildTest, ChoosingATabActivatesItsChild) {
   MainFrame frame;
   MakeFrame(frame, true);
@@ -196,7 +213,9 @@ TEST_F(MDIChildTest, ChildrenWithOneIconShareItsImage) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    MakeChild(frame, *c.child, c.name);
+    // Given before its tab is made: a platform child's later changes are
+    // not watched.
+    ASSERT_TRUE(c.child->CreateChild(&frame, c.name));
     if (c.icon != nullptr)
       c.child->Send(ui::msg::kSetIcon, ui::icon::kSmall, reinterpret_cast<ui::LPARAM>(c.icon));
     ui::testing::RunUntilIdle();
@@ -315,6 +334,7 @@ TEST_F(MDIChildTest, TheClientAsksTheFrameForItsBackgroundAndWindowMenu) {
   ASSERT_TRUE(ui::EnableDocking(&frame, ui::cbrs::kAlignAny));
   CKIVMenuBar bar;
   ASSERT_TRUE(bar.Create(&frame));
+  bar.EnableDocking(ui::cbrs::kAlignAny);
   ASSERT_TRUE(ui::DockControlBar(&frame, &bar, ui::idw::kDockBarTop));
   frame.core().AttachMenuBar(&bar);
   DocFrame doc;
@@ -353,14 +373,21 @@ TEST(MDIScreen, FrameWithMenuBarToolbarTabsAndTheWindowsDialog) {
     ui::SetMenu(&frame, TitlesMenu({{"&File", kNew}, {"&Edit", 57635}, {"&Help", 57664}}));
     CKIVMenuBar bar;
     ASSERT_TRUE(bar.Create(&frame));
+    bar.EnableDocking(ui::cbrs::kAlignAny);
     ASSERT_TRUE(ui::DockControlBar(&frame, &bar, ui::idw::kDockBarTop));
     frame.core().AttachMenuBar(&bar);
     CKIVToolBar tools;
     ASSERT_TRUE(tools.Create(&frame));
-    for (uint32_t command : {kNew, 57601u, 57603u}) {
+    tools.EnableDocking(ui::cbrs::kAlignAny);
+    // Captions only: no image strip is needed for the photograph.
+    const std::pair<uint32_t, const char*> buttons[] = {{kNew, "New"}, {57601, "Open"},
+                                                        {57603, "Save"}};
+    for (const auto& [command, text] : buttons) {
       auto* button = new CKIVToolbarButton;
       button->m_nCommand = command;
-      button->m_strText = "Tool";
+      button->m_strText = text;
+      button->m_bShowText = true;
+      button->m_bShowImage = false;
       ASSERT_GE(tools.InsertButton(button), 0);
     }
     ASSERT_TRUE(ui::DockControlBar(&frame, &tools, ui::idw::kDockBarTop));

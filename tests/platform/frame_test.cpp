@@ -1082,9 +1082,7 @@ TEST_F(MDITest, MinimisedChildrenLineUpAlongTheBottomAndComeBackWhereTheyWere) {
   ASSERT_TRUE(c.Make(&frame, "C", ws::kOverlappedWindow));
   const Rect area = frame.client()->GetClientRect();
   const Rect placeB = b.GetRectInParent(), placeC = c.GetRectInParent();
-  auto sysCommand = [](Child& child, WPARAM command) {
-    child.Send(msg::kSysCommand, command, 0);
-  };
+  auto sysCommand = [](Child& child, WPARAM command) { child.Send(msg::kSysCommand, command, 0); };
   struct Way {
     const char* what;
     std::function<void(Child&)> minimize;
@@ -1183,8 +1181,8 @@ TEST_F(MDITest, MinimisingAMaximisedChildAndArrangingAroundMinimisedOnes) {
 
   ASSERT_TRUE(c.Make(&frame, "C", ws::kOverlappedWindow));
   const Rect row = b.GetRectInParent();
-  for (uint32_t command : {ui::mdicmd::kWindowTileHorz, ui::mdicmd::kWindowTileVert,
-                           ui::mdicmd::kWindowCascade}) {
+  for (uint32_t command :
+       {ui::mdicmd::kWindowTileHorz, ui::mdicmd::kWindowTileVert, ui::mdicmd::kWindowCascade}) {
     SCOPED_TRACE(command);
     frame.Send(msg::kCommand, command, 0);
     EXPECT_TRUE(a.IsMinimized());
