@@ -40,7 +40,8 @@ const gfx::Icon* SmallIconOfWindow(ui::Window* window) {
 void RedrawMDIAreaNow(ui::Window* window) {
   if (!ui::IsWindow(window)) return;
   window->Invalidate(nullptr, true);
-  for (ui::Window* child : window->Children()) RedrawMDIAreaNow(child);
+  for (ui::Window* child : window->Children())
+    RedrawMDIAreaNow(child);
   if (ui::IsWindow(window)) window->Update();
 }
 
@@ -274,8 +275,8 @@ bool CKIVMDIClientArea::OnClientMessage(uint32_t message, ui::WPARAM wParam, ui:
     case ui::msg::kMDISetMenu: {
       // The menu bar shows the child's menu: the platform is handed none, so
       // the frame never gets a menu of its own.
-      const bool passOn = ui::IsWindow(m_pFrame) &&
-                          !m_pFrame->OnSetMenu(reinterpret_cast<ui::Menu*>(wParam));
+      const bool passOn =
+          ui::IsWindow(m_pFrame) && !m_pFrame->OnSetMenu(reinterpret_cast<ui::Menu*>(wParam));
       if (!ui::IsWindow(m_pClient)) return true;
       *result = m_pClient->DefaultProc(message, passOn ? wParam : 0, lParam);
       return true;

@@ -133,7 +133,8 @@ TEST_F(MDIChildTest, TabsFollowTheChildrenMadeActivatedRenamedHiddenShownAndClos
     ui::MDIChildWindow* active;  // the MDI active child afterwards
   };
   const Step steps[] = {
-      {"three children made, the newest active", [&] {
+      {"three children made, the newest active",
+       [&] {
          MakeChild(frame, a, "Alpha");
          MakeChild(frame, b, "Beta");
          MakeChild(frame, c, "Gamma");
@@ -380,8 +381,8 @@ TEST(MDIScreen, FrameWithMenuBarToolbarTabsAndTheWindowsDialog) {
     ASSERT_TRUE(tools.Create(&frame));
     tools.EnableDocking(ui::cbrs::kAlignAny);
     // Captions only: no image strip is needed for the photograph.
-    const std::pair<uint32_t, const char*> buttons[] = {{kNew, "New"}, {57601, "Open"},
-                                                        {57603, "Save"}};
+    const std::pair<uint32_t, const char*> buttons[] = {
+        {kNew, "New"}, {57601, "Open"}, {57603, "Save"}};
     for (const auto& [command, text] : buttons) {
       auto* button = new CKIVToolbarButton;
       button->m_nCommand = command;
@@ -427,7 +428,8 @@ TEST(MDIScreen, FrameWithMenuBarToolbarTabsAndTheWindowsDialog) {
     dialog.Destroy();
     tools.Destroy();
     bar.Destroy();
-    for (DocFrame& d : docs) d.Destroy();
+    for (DocFrame& d : docs)
+      d.Destroy();
   }
   ui::testing::ResetPlatform();
 }
