@@ -283,6 +283,12 @@ void FMAIN::RegisterCommands() {
   OnCommand(32865, [this] { Post(ui::msg::kClose); });
   // About: the splash picture, until a click or a key.
   OnCommand(33043, [this] { CSplashWnd::ShowSplash(this, false); });
+  // The window selection tabs below the document windows, with their icons.
+  OnCommand(kWindowTabsCommand, [this] {
+    windowTabs_ = windowTabs_ ? 0 : 1;
+    EnableMDITabs(windowTabs_ != 0, true, CKIVTabWnd::kLocationBottom);
+  });
+  OnUpdateUI(kWindowTabsCommand, [this](ui::CommandUI& ui) { ui.SetCheck(windowTabs_ != 0); });
 }
 
 // ---------------------------------------------------------------------------

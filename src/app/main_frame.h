@@ -63,6 +63,8 @@ class FMAIN : public CKIVMDIFrameWnd, public FONT_COMMAND_HOST {
   static constexpr int kFirstUserToolbarId = 59432;
   static constexpr int kLastUserToolbarId = 59441;
   static constexpr uint32_t kWindowsDialogCommand = 33346;
+  // Turns the window selection tabs on and off.
+  static constexpr uint32_t kWindowTabsCommand = 33347;
 
   // Starts the services (the installed MAIN_FRAME_SERVICES).
   FMAIN();
@@ -127,6 +129,7 @@ class FMAIN : public CKIVMDIFrameWnd, public FONT_COMMAND_HOST {
   const PanelPlace& panelPlace(int panel) const { return panels_[panel]; }
   // Ticks of the two timers so far.
   uint32_t timerTicks() const { return ticks_; }
+  bool windowTabs() const { return windowTabs_ != 0; }
   bool monoFontInstalled() const { return monoInstalled_; }
   bool narrowFontInstalled() const { return narrowInstalled_; }
 

@@ -29,7 +29,9 @@ constexpr MENU_ITEM kMainFrame[] = {
     {0, 57650, "&Cascade"},
     {0, 57651, "Tile &Horizontally"},
     {0, 57652, "Tile &Vertically"},
-    {kEnd, 57649, "&Arrange Icons"},
+    {0, 57649, "&Arrange Icons"},
+    {kSeparator, 0, nullptr},
+    {kEnd, 33347, "Window Selection &Tabs"},
     {kPopup | kEnd, 0, "&Help"},
     {kEnd, 33043, "&About Serivox"},
 };

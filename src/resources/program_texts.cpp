@@ -177,6 +177,8 @@ constexpr TEXT_ENTRY kProgramTexts[] = {
     {33263, "Show or hide the Preview panel\nPreview Panel"},
     {33272, "Show or hide the Collection/Classes panel\nCollection/Classes Panel"},
     {33291, "Draw outlines freehand\nSketch"},
+    {33346, "List the open windows to activate, close or arrange them\nWindows"},
+    {33347, "Show or hide a tab for each window below them\nWindow Selection Tabs"},
     {33357, "Choose a macro tool\nTools List"},
     {33359, "Choose a macro program\nMacro Programs"},
     {33376, "Show or hide the Font Map panel\nFont Map"},

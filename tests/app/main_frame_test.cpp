@@ -15,6 +15,7 @@
 #include "appkit/last_folder.h"
 #include "appkit/wmx_messages.h"
 #include "framework/kiv_popup_menu.h"
+#include "framework/kiv_popup_menu_bar.h"
 #include "model/frame_link.h"
 #include "model/program_options.h"
 #include "platform/application.h"
@@ -295,6 +296,45 @@ TEST_F(FrameCase, MenuBarTakesTheMaximisedChildsButtonsAndTheMenuKeys) {
   open->CloseMenu(false);
   ui::testing::RunUntilIdle();
   child.Destroy();
+}
+
+// The Window menu turns the window selection tabs on and off, and its
+// popup ends with the Windows dialog's item.
+TEST_F(FrameCase, WindowMenuTogglesTheTabsAndOffersTheWindowsDialog) {
+  CountingFrame& frame = Loaded();
+  frame.Show(ui::sw::kShow);
+  ui::MDIChildWindow a, b;
+  ASSERT_TRUE(a.CreateChild(&frame, "Alpha", ui::ws::kOverlappedWindow));
+  ASSERT_TRUE(b.CreateChild(&frame, "Beta", ui::ws::kOverlappedWindow));
+  ui::testing::RunUntilIdle();
+  CKIVTabWnd& tabs = frame.clientArea().GetTabWnd();
+  EXPECT_FALSE(frame.windowTabs());
+  EXPECT_FALSE(tabs.IsVisible());
+  frame.Send(ui::msg::kCommand, FMAIN::kWindowTabsCommand, 0);
+  ui::testing::RunUntilIdle();
+  EXPECT_TRUE(frame.windowTabs());
+  EXPECT_TRUE(tabs.IsVisible());
+  ASSERT_EQ(tabs.GetTabsNum(), 2);
+  EXPECT_EQ(tabs.GetTabFromWindow(&b), tabs.GetActiveTab());
+  frame.Send(ui::msg::kCommand, FMAIN::kWindowTabsCommand, 0);
+  ui::testing::RunUntilIdle();
+  EXPECT_FALSE(tabs.IsVisible());
+
+  // The Window title of the menu bar opens its popup: the windows, then
+  // "Windows...".
+  CKIVMenuBar& bar = frame.menuBar();
+  ASSERT_TRUE(bar.DropDownMenu(bar.GetButton(1)));
+  ui::testing::RunUntilIdle();
+  CKIVPopupMenu* open = CKIVPopupMenu::GetActiveMenu();
+  ASSERT_NE(open, nullptr);
+  CKIVPopupMenuBar* items = open->GetMenuBar();
+  ASSERT_GT(items->GetCount(), 2);
+  EXPECT_EQ(items->GetItemID(items->GetCount() - 1), FMAIN::kWindowsDialogCommand);
+  EXPECT_NE(items->CommandToIndex(uint32_t(ui::kFirstMDIChildId)), -1);
+  open->CloseMenu(false);
+  ui::testing::RunUntilIdle();
+  a.Destroy();
+  b.Destroy();
 }
 
 TEST_F(FrameCase, LoadingDocksTheFourToolbars) {
