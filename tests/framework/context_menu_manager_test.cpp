@@ -163,7 +163,9 @@ TEST_F(ContextMenuManagerTest, MenusAreFoundByIdAndNameAndAnIdRegistersOnce) {
     ui::Menu* menu = manager_->GetMenuByName(c.name, &id);
     EXPECT_EQ(id, c.id);
     EXPECT_EQ(menu, c.id != 0 ? manager_->GetMenuById(c.id) : nullptr);
-    if (c.id != 0) EXPECT_NE(menu, nullptr);
+    if (c.id != 0) {
+      EXPECT_NE(menu, nullptr);
+    }
   }
   EXPECT_EQ(manager_->GetMenuById(999), nullptr);
 

@@ -423,8 +423,8 @@ std::vector<std::string> WindowListWords(int windows) {
 TEST_F(FrameCoreTest, TheWindowMenuListsTheWindowsWithTheWindowsDialogItem) {
   const std::string dialog = std::to_string(kWindowsDialogCommand);
   const std::string more = std::to_string(ui::kMoreWindowsId);
-  // The menu's own items: the Window commands.
-  const std::vector<std::string> commands = {"57650", "57651", "57652", "57649"};
+  // The menu's own items: the Window commands and the tabs' switch.
+  const std::vector<std::string> commands = {"57650", "57651", "57652", "57649", "-", "33347"};
   struct Case {
     const char* what;
     int windows;

@@ -261,10 +261,14 @@ TEST_F(TabWndTest, RemovingATabChoosesTheNextActiveAndTellsTheParent) {
     EXPECT_EQ(tab_.RemoveTab(c.remove), c.result);
     EXPECT_EQ(tab_.GetActiveTab(), c.wantActive);
     EXPECT_EQ(tab_.GetActiveWnd(), c.wantWindow < 0 ? nullptr : windows_[size_t(c.wantWindow)].get());
-    if (c.wantWindow >= 0) EXPECT_TRUE(windows_[size_t(c.wantWindow)]->IsVisible());
+    if (c.wantWindow >= 0) {
+      EXPECT_TRUE(windows_[size_t(c.wantWindow)]->IsVisible());
+    }
     EXPECT_EQ(parent_.changes, c.changes);
     // The removed tab's window goes with it.
-    if (c.result) EXPECT_FALSE(windows_[size_t(c.remove)]->created());
+    if (c.result) {
+      EXPECT_FALSE(windows_[size_t(c.remove)]->created());
+    }
   }
 }
 
