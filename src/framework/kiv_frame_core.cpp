@@ -36,10 +36,6 @@ ui::Window* CoreFrameOfBar(const ui::Window* bar) {
   return top;
 }
 
-bool CoreRectHas(const gfx::Rect& r, gfx::Point p) {
-  return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom;
-}
-
 // A function key or a keypad key: these have codes that read as lower-case
 // letters, and must not answer the mnemonic of that letter (Alt+F4 is no
 // "S").
@@ -243,7 +239,7 @@ bool CKIVFrameCore::ProcessMouseClick(uint32_t message, gfx::Point screen, ui::W
       if (hit < 0) continue;
       CKIVToolbarButton* button = bar->GetButton(hit);
       if (button != nullptr && button->GetControlWindow() != nullptr &&
-          button->GetControlWindow() == target && CoreRectHas(button->m_rect, client)) {
+          button->GetControlWindow() == target && button->m_rect.Contains(client)) {
         bar->Send(ui::msg::kLButtonDown, 0, ui::PointToLParam(client));
         return true;
       }
@@ -334,7 +330,7 @@ bool CKIVFrameCore::PreTranslateMessage(ui::Message& message) {
       if (popup == nullptr || CKIVToolBar::IsCustomizeMode() || message.window == nullptr)
         return false;
       const gfx::Point screen = message.window->ClientToScreen(ui::LParamToPoint(message.lParam));
-      if (ui::IsWindow(popup) && CoreRectHas(popup->GetWindowRect(), screen)) return false;
+      if (ui::IsWindow(popup) && popup->GetWindowRect().Contains(screen)) return false;
       // Over the bars of the chain the move goes on: it opens their menus.
       return popup->GetMenuBar()->FindBarUnderCursor(screen) == nullptr;
     }

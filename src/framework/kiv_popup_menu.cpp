@@ -75,10 +75,6 @@ bool PopupIsItemsBar(const ui::Window* bar) {
   return dynamic_cast<const CKIVPopupMenuBar*>(bar) != nullptr;
 }
 
-bool PopupRectHas(const gfx::Rect& r, gfx::Point p) {
-  return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom;
-}
-
 // The text an item is recognised by: without mnemonic marks and without the
 // shortcut after a tab.
 std::string PopupPlainText(const std::string& text) {
@@ -403,7 +399,7 @@ CKIVToolbarMenuButton* CKIVPopupMenu::GetHighlightedMenuButton() {
 int CKIVPopupMenu::HitTest(gfx::Point screen) const {
   if (!ui::IsWindow(this)) return kHitOutside;
   const gfx::Rect rect = GetWindowRect();
-  if (!PopupRectHas(rect, screen)) return kHitOutside;
+  if (!rect.Contains(screen)) return kHitOutside;
   if (screen.x >= rect.right - m_iShadowSize) return kHitRightShadow;
   if (screen.y >= rect.bottom - m_iShadowSize) return kHitBottomShadow;
   return kHitMenu;
@@ -747,7 +743,7 @@ bool KIVPopupMenuProcessClick(uint32_t, gfx::Point screen, ui::Window*) {
   CKIVToolBar* bar = popup->GetParentToolBar();
   if (button != nullptr && bar != nullptr) {
     const bool itemsBar = PopupIsItemsBar(bar);
-    if (PopupRectHas(bar->ClientToScreen(button->m_rect), screen)) {
+    if (bar->ClientToScreen(button->m_rect).Contains(screen)) {
       // The title that opened the menu closes it, and the bar does not open
       // it again.
       if (!itemsBar && !popup->IsInCommand()) popup->Send(ui::msg::kClose);

@@ -42,10 +42,6 @@ bool InputIsMenuButton(const CKIVToolbarButton* button) {
   return dynamic_cast<const CKIVToolbarMenuButton*>(button) != nullptr;
 }
 
-bool InputRectHas(const gfx::Rect& r, gfx::Point p) {
-  return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom;
-}
-
 bool InputSameRect(const gfx::Rect& a, const gfx::Rect& b) {
   return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
 }
@@ -160,7 +156,7 @@ void InputWithoutAnimation(F&& f) {
 int CKIVToolBar::HitTest(gfx::Point point) {
   int index = 0;
   for (const CKIVToolbarButton* button : m_Buttons) {
-    if (!button->IsHidden() && InputRectHas(button->m_rect, point))
+    if (!button->IsHidden() && button->m_rect.Contains(point))
       return button->IsSeparator() ? -1 : index;
     ++index;
   }

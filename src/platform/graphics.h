@@ -56,6 +56,9 @@ struct Rect {
   int32_t Width() const { return right - left; }
   int32_t Height() const { return bottom - top; }
   bool IsEmpty() const { return right <= left || bottom <= top; }
+  // Whether the point lies inside: the left and top edges in, the right and
+  // bottom edges out.
+  bool Contains(Point p) const { return p.x >= left && p.x < right && p.y >= top && p.y < bottom; }
 };
 
 struct Size {
