@@ -4,7 +4,9 @@
 
 #include <string>
 
+#include "framework/kiv_dock_bar.h"
 #include "framework/kiv_menu_bar.h"
+#include "framework/kiv_mini_frame.h"
 #include "framework/kiv_popup_menu.h"
 #include "framework/kiv_popup_menu_bar.h"
 #include "framework/kiv_toolbar.h"
@@ -381,9 +383,15 @@ void CKIVFrameCore::OnCloseFrame() {
 }
 
 bool CKIVFrameCore::EnableDocking(uint32_t dockStyle) {
-  // The platform's dock bars serve until the framework has its own.
   if (m_pFrame == nullptr) return false;
-  return ui::EnableDocking(m_pFrame, dockStyle & ui::cbrs::kAlignAny);
+  m_bFrameworkDocking = true;
+  return ui::EnableDocking(m_pFrame, dockStyle & ui::cbrs::kAlignAny,
+                           [] { return new CKIVToolDockBar; });
+}
+
+ui::MiniDockFrameWindow* CKIVFrameCore::NewFloatingFrame() const {
+  if (m_bFrameworkDocking) return new CKIVMiniDockFrameWnd;
+  return new ui::MiniDockFrameWindow;
 }
 
 void CKIVFrameCore::DockControlBarLeftOf(ui::ControlBar* bar, ui::ControlBar* leftOf) {

@@ -26,6 +26,7 @@
 
 namespace ui {
 class ControlBar;
+class MiniDockFrameWindow;
 class Menu;
 struct Message;
 }  // namespace ui
@@ -88,8 +89,12 @@ class CKIVFrameCore : public CKIVFrameImpl {
   // Hidden tear-off bars go, the workspace saves the interface state and
   // the frame's place is stored.
   void OnCloseFrame();
-  // The platform's docking on the sides of the style.
+  // The framework's dock bars on the sides of the style; floating bars go
+  // into the framework's floating frames from then on.
   bool EnableDocking(uint32_t dockStyle);
+  // A floating frame of the framework's kind once docking is enabled, else
+  // the platform's.
+  ui::MiniDockFrameWindow* NewFloatingFrame() const;
   // Docks the bar just right of (or below) another.
   void DockControlBarLeftOf(ui::ControlBar* bar, ui::ControlBar* leftOf);
 
@@ -105,6 +110,7 @@ class CKIVFrameCore : public CKIVFrameImpl {
   std::unique_ptr<ui::Menu> m_hDefaultMenu;
   ui::FrameWindow* m_pFrame = nullptr;
   int m_nIDDefaultResource = 0;
+  bool m_bFrameworkDocking = false;
 };
 
 class CKIVMDIFrameWnd : public ui::MDIFrameWindow, public KIVFrameHooks {
@@ -164,6 +170,7 @@ class CKIVMDIFrameWnd : public ui::MDIFrameWindow, public KIVFrameHooks {
   ui::Menu* BarMenu() const override;
   ui::Window* MenuBarButtonsTarget() const override;
   void RecalcLayout(bool notify = true) override;
+  ui::MiniDockFrameWindow* NewFloatingFrame() override;
   bool PreTranslateMessage(ui::Message& message) override;
   ui::LRESULT WindowProc(uint32_t message, ui::WPARAM wParam, ui::LPARAM lParam) override;
   // An accelerator's command (notification 1) is counted, goes to an open

@@ -238,6 +238,10 @@ bool CKIVMDIFrameWnd::EnableDocking(uint32_t dockStyle) {
   return m_Impl.EnableDocking(dockStyle);
 }
 
+ui::MiniDockFrameWindow* CKIVMDIFrameWnd::NewFloatingFrame() {
+  return m_Impl.NewFloatingFrame();
+}
+
 void CKIVMDIFrameWnd::DockControlBarLeftOf(ui::ControlBar* bar, ui::ControlBar* leftOf) {
   m_Impl.DockControlBarLeftOf(bar, leftOf);
 }

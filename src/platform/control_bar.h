@@ -27,6 +27,7 @@
 namespace ui {
 
 class ControlBar;
+class MiniDockFrameWindow;
 class ToolBarCtrl;
 
 // Bar style bits (the bar's own style word, not the window's).
@@ -157,6 +158,10 @@ class ControlBarSite {
   bool layoutPending() const { return layoutPending_; }
   // Runs the layout that was asked for; true when one ran.
   bool RecalcLayoutIfDelayed();
+  // A new, not yet created floating frame for a bar of this site (docking
+  // makes one when a bar floats). The base makes the platform's; a site
+  // with frames of its own kind answers one of those.
+  virtual MiniDockFrameWindow* NewFloatingFrame();
 
  protected:
   // Set while RecalcLayout runs, so that size messages it causes do not

@@ -284,6 +284,60 @@ bool DockBar::Find(const ControlBar* bar, int* row, int* offset) const {
   return false;
 }
 
+bool DockBar::SplitRowAt(const ControlBar* bar) {
+  Purge();
+  for (size_t i = 0; i < rows_.size(); ++i) {
+    auto& row = rows_[i];
+    auto it = std::find_if(row.begin(), row.end(), [&](const Slot& s) { return s.bar == bar; });
+    if (it == row.end()) continue;
+    if (it == row.begin()) return false;
+    std::vector<Slot> tail(it, row.end());
+    row.erase(it, row.end());
+    rows_.insert(rows_.begin() + std::ptrdiff_t(i) + 1, std::move(tail));
+    return true;
+  }
+  return false;
+}
+
+bool DockBar::MoveToOwnRowAfter(const ControlBar* bar) {
+  Purge();
+  for (size_t i = 0; i < rows_.size(); ++i) {
+    auto& row = rows_[i];
+    auto it = std::find_if(row.begin(), row.end(), [&](const Slot& s) { return s.bar == bar; });
+    if (it == row.end()) continue;
+    if (row.size() < 2) return false;
+    Slot slot = *it;
+    slot.offset = 0;
+    row.erase(it);
+    rows_.insert(rows_.begin() + std::ptrdiff_t(i) + 1, std::vector<Slot>{slot});
+    return true;
+  }
+  return false;
+}
+
+std::vector<std::vector<ControlBar*>> DockBar::Rows() const {
+  std::vector<std::vector<ControlBar*>> rows;
+  for (const auto& row : rows_) {
+    std::vector<ControlBar*> bars;
+    for (const Slot& s : row)
+      if (IsWindow(s.bar) && s.bar->GetParent() == this) bars.push_back(s.bar);
+    if (!bars.empty()) rows.push_back(std::move(bars));
+  }
+  return rows;
+}
+
+bool DockBar::FindInRows(const ControlBar* bar, int* row, int* index) const {
+  const auto rows = Rows();
+  for (size_t i = 0; i < rows.size(); ++i)
+    for (size_t j = 0; j < rows[i].size(); ++j)
+      if (rows[i][j] == bar) {
+        if (row) *row = int(i);
+        if (index) *index = int(j);
+        return true;
+      }
+  return false;
+}
+
 int DockBar::rowCount() const {
   return int(rows_.size());
 }
@@ -523,6 +577,10 @@ LRESULT MiniDockFrameWindow::WindowProc(uint32_t message, WPARAM wParam, LPARAM 
   return MiniFrameWindow::WindowProc(message, wParam, lParam);
 }
 
+MiniDockFrameWindow* ControlBarSite::NewFloatingFrame() {
+  return new MiniDockFrameWindow;
+}
+
 void MiniDockFrameWindow::PostNcDestroy() {
   // Floating frames are made by FloatControlBar and go with their window.
   delete this;
@@ -554,7 +612,7 @@ uint32_t AlignOfDockBarId(int dockBarId) {
   }
 }
 
-bool EnableDocking(Window* frame, uint32_t sides) {
+bool EnableDocking(Window* frame, uint32_t sides, const std::function<DockBar*()>& make) {
   if (!IsWindow(frame) || !SiteOf(frame)) return false;
   // The layout places the frame's bars oldest first, outermost: made in
   // this order, the top and bottom dock bars span the whole width and the
@@ -566,7 +624,11 @@ bool EnableDocking(Window* frame, uint32_t sides) {
     if (!(sides & align)) continue;
     const int id = DockBarIdOfAlign(align);
     if (GetDockBar(frame, id)) continue;
-    auto* dock = new DockBar;
+    DockBar* dock = make ? make() : new DockBar;
+    if (!dock) {
+      ok = false;
+      continue;
+    }
     if (!dock->CreateDockBar(frame, align, id)) {
       delete dock;
       ok = false;
@@ -655,7 +717,8 @@ bool FloatBar(Window* frame, ControlBar* bar, Point screen, uint32_t align, bool
   } else if (DockBar* dock = ParentDockBar(bar)) {
     dock->Find(bar, &lastRow, &lastOffset);
   }
-  auto* fresh = new MiniDockFrameWindow;
+  MiniDockFrameWindow* fresh = SiteOf(frame)->NewFloatingFrame();
+  if (!fresh) return false;
   if (!fresh->CreateFor(frame, align)) {
     // A made window deletes its object when destroyed.
     if (fresh->created())

@@ -14,6 +14,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -93,7 +94,17 @@ class DockBar : public ControlBar {
   // The thickness of the rows of visible bars (and their longest row).
   Size CalcFixedLayout(bool stretch, bool horizontal) override;
   // Places the bars in a dock bar of this size.
-  void LayoutBars(Size size);
+  virtual void LayoutBars(Size size);
+  // Row edits of a dock bar that lays its rows out itself: the bar and the
+  // ones after it in its row start a new row right after it (false when the
+  // bar is first in its row or absent); the bar alone goes to a new row right
+  // after its row (false when absent or alone in its row already).
+  bool SplitRowAt(const ControlBar* bar);
+  bool MoveToOwnRowAfter(const ControlBar* bar);
+  // The bars of each row in order (bars gone from the dock bar left out).
+  std::vector<std::vector<ControlBar*>> Rows() const;
+  // The row of the bar and its place in it; false when absent.
+  bool FindInRows(const ControlBar* bar, int* row, int* index) const;
   // The rectangle the frame's last layout pass offered this dock bar (what
   // was left of the frame's client area at its turn, in the frame's client
   // coordinates); empty before the first pass.
@@ -114,11 +125,12 @@ class DockBar : public ControlBar {
  protected:
   void OnSizeParent(BarLayout* layout) override;
 
- private:
+  // A bar of a row and the offset along the row it was docked at.
   struct Slot {
     ControlBar* bar;
     int offset;
   };
+  // Drops the bars that left the dock bar, and rows left empty.
   void Purge();
   // A row's bars measured once: each slot's size (none for a bar the layout
   // leaves out) and the row's thickness, its thickest bar.
@@ -128,6 +140,10 @@ class DockBar : public ControlBar {
   };
   Size BarSize(ControlBar* bar) const;
   MeasuredRow RowSizes(const std::vector<Slot>& row) const;
+  const std::vector<std::vector<Slot>>& slotRows() const { return rows_; }
+  uint32_t side() const { return side_; }
+
+ private:
   int AlongOf(const Rect& r) const;
   void AdoptBar(ControlBar* bar);
 
@@ -147,7 +163,9 @@ class MiniDockFrameWindow : public MiniFrameWindow {
   MiniDockFrameWindow();
   ~MiniDockFrameWindow() override;
 
-  bool CreateFor(Window* frame, uint32_t align);
+  // Made by the frame's NewFloatingFrame; a floating frame of another kind
+  // adds its own style after the base's.
+  virtual bool CreateFor(Window* frame, uint32_t align);
   DockBar* dockBar() { return &dockBar_; }
   // The first bar it holds, or null.
   ControlBar* bar() const;
@@ -183,9 +201,10 @@ class MiniDockFrameWindow : public MiniFrameWindow {
 // The frame's docking.
 
 // Makes the dock bars of the sides given (cbrs::kAlignAny bits) that the
-// frame lacks. False when the frame is no ControlBarSite or a dock bar
+// frame lacks, each by `make` when given (a dock bar of another kind), else
+// the platform's. False when the frame is no ControlBarSite or a dock bar
 // cannot be made.
-bool EnableDocking(Window* frame, uint32_t sides);
+bool EnableDocking(Window* frame, uint32_t sides, const std::function<DockBar*()>& make = {});
 // The dock bar of an id (idw::kDockBarTop ..), or null.
 DockBar* GetDockBar(Window* frame, int dockBarId);
 // The drag that would move the bar: its dock bar's when docked, its
