@@ -12,6 +12,7 @@
 #include "framework/kiv_commands_usage.h"
 #include "framework/kiv_global_data.h"
 #include "framework/kiv_registry.h"
+#include "framework/kiv_sizing_bar.h"
 #include "framework/kiv_toolbar.h"
 #include "framework/kiv_workspace.h"
 
@@ -107,6 +108,10 @@ class ToolbarBarServices : public KIVBarServices {
   std::vector<KIVToolbarState*> Toolbars() override {
     const std::vector<CKIVToolBar*>& bars = CKIVToolBar::GetAllToolbars();
     return std::vector<KIVToolbarState*>(bars.begin(), bars.end());
+  }
+  std::vector<KIVSizingBarState*> SizingBars() override {
+    const std::vector<CKIVSizingControlBar*>& bars = CKIVSizingControlBar::AllBars();
+    return std::vector<KIVSizingBarState*>(bars.begin(), bars.end());
   }
   // The frame places its bars again.
   void RecalcLayout(ui::Window* frame) override {

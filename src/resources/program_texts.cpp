@@ -124,6 +124,10 @@ constexpr TEXT_ENTRY kProgramTexts[] = {
     {5007, "Activates user-defined tool\nUser Tool"},
     // The menu bar's window text.
     {16006, "Menu Bar"},
+    // The caption buttons' tips of a docked panel.
+    {16011, "Hide docked window"},
+    {16012, "Expand docked window"},
+    {16013, "Contract docked window"},
     // The browse filter of the user tools.
     {16023,
      "Executable (*.exe)|*.exe|Command (*.com)|*.com|Information (*.pdf)|*.pdf|Batch (*.bat)|*.bat|"
