@@ -455,10 +455,6 @@ void CKIVSizingControlBar::OnLButtonDown(gfx::Point client) {
 }
 
 void CKIVSizingControlBar::OnLButtonUp(gfx::Point client) {
-  if (m_bTracking) {
-    StopTracking();
-    return;
-  }
   CKIVSCBButton* pushed = nullptr;
   for (CKIVSCBButton& button : m_Buttons)
     if (button.pushed) pushed = &button;
@@ -466,10 +462,13 @@ void CKIVSizingControlBar::OnLButtonUp(gfx::Point client) {
     ui::ControlBar::WindowProc(ui::msg::kLButtonUp, 0, ui::PointToLParam(client));
     return;
   }
+  // The release point decides, whatever the last move said.
+  const gfx::Rect inWindow = kiv_scb_nc::ClientInWindow(*this);
+  const gfx::Point at{inWindow.left + client.x, inWindow.top + client.y};
+  UpdateButtonsHot(at);
   const bool fire = pushed->hot;
   pushed->pushed = false;
-  const gfx::Rect inWindow = kiv_scb_nc::ClientInWindow(*this);
-  UpdateButtonsHot({inWindow.left + client.x, inWindow.top + client.y});
+  UpdateButtonsHot(at);
   RedrawButton(*pushed);
   if (!fire) return;
   if (pushed->hitTest == KIVCaptionButtonState::kExpand) {
@@ -484,10 +483,6 @@ void CKIVSizingControlBar::OnLButtonUp(gfx::Point client) {
 }
 
 void CKIVSizingControlBar::OnMouseMove(gfx::Point client) {
-  if (m_bTracking) {
-    OnTrackUpdateSize(client);
-    return;
-  }
   const gfx::Rect inWindow = kiv_scb_nc::ClientInWindow(*this);
   UpdateButtonsHot({inWindow.left + client.x, inWindow.top + client.y});
 }
@@ -515,10 +510,6 @@ void CKIVSizingControlBar::OnNcLButtonDblClk(ui::LRESULT hit, gfx::Point screen)
 }
 
 void CKIVSizingControlBar::OnRButtonDown(gfx::Point screen) {
-  if (m_bTracking) {
-    StopTracking();
-    return;
-  }
   SendPopupMenuRequest(screen);
 }
 

@@ -169,7 +169,7 @@ TEST_F(SizingBarNcTest, HitTestOfTwoBarsDockedLeftInOneRowAndOneAtTheBottom) {
       {"client", upper, 2 + client.Width() / 2, -40, ui::ht::kClient},
       {"the second has no top edge", lower, 150, 1, ui::ht::kCaption},
       {"the last has no bottom edge", lower, 150, -1, ui::ht::kCaption},
-      {"the second keeps its right edge", lower, -3, 150, ui::ht::kRight},
+      {"the second keeps its right edge", lower, -3, 50, ui::ht::kRight},
       {"top edge of a bar docked at the bottom", bottom, 200, 3, ui::ht::kTop},
       {"bottom border of a bar docked at the bottom", bottom, 200, -1, ui::ht::kCaption},
   };
