@@ -292,6 +292,8 @@ bool DockBar::SplitRowAt(const ControlBar* bar) {
     if (it == row.end()) continue;
     if (it == row.begin()) return false;
     std::vector<Slot> tail(it, row.end());
+    // Broken off onto a row of its own, the bar starts that row.
+    tail.front().offset = 0;
     row.erase(it, row.end());
     rows_.insert(rows_.begin() + std::ptrdiff_t(i) + 1, std::move(tail));
     return true;

@@ -96,9 +96,10 @@ class DockBar : public ControlBar {
   // Places the bars in a dock bar of this size.
   virtual void LayoutBars(Size size);
   // Row edits of a dock bar that lays its rows out itself: the bar and the
-  // ones after it in its row start a new row right after it (false when the
-  // bar is first in its row or absent); the bar alone goes to a new row right
-  // after its row (false when absent or alone in its row already).
+  // ones after it in its row start a new row right after it, the bar at its
+  // start, offset 0 (false when the bar is first in its row or absent); the
+  // bar alone goes to a new row right after its row (false when absent or
+  // alone in its row already).
   bool SplitRowAt(const ControlBar* bar);
   bool MoveToOwnRowAfter(const ControlBar* bar);
   // The bars of each row in order (bars gone from the dock bar left out).
