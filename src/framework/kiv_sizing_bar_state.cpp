@@ -67,6 +67,9 @@ void CKIVSizingControlBar::LoadState(const std::string& profile) {
     if (auto* mini = dynamic_cast<CKIVMiniDockFrameWnd*>(ui::FloatingFrameOf(this))) {
       mini->m_nRollMode = m_nRollMode;
       mini->m_bRolled = m_bRolled;
+      // Twice: a frame unrolled from its caption measures its borders
+      // short on the first pass.
+      mini->RecalcLayout();
       mini->RecalcLayout();
       mini->TakeRollState();
     }

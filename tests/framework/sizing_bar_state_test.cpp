@@ -121,22 +121,25 @@ TEST_F(SizingBarStateTest, ExpandedBarSavesItsUnexpandedSizeAndLoadsExpanded) {
   bars_.push_back(MakePanel(frame_.get(), kPanelId + 1, "Second"));
   CKIVSizingControlBar* second = bars_.back().get();
   DockAfter(second, first);
-  const gfx::Size before = first->m_szVert;
+  // Just shown, the second bar starts at its minimum length.
+  const gfx::Size before = second->m_szVert;
 
-  first->ToggleExpand(true);
+  second->ToggleExpand(true);
   Layout();
-  ASSERT_TRUE(first->IsExpanded());
-  ASSERT_NE(first->m_szVert.cy, before.cy);
-  first->SaveState(kProfile);
-  EXPECT_EQ(StoredInt(kPanelId, "sizeVertCX"), before.cx);
-  EXPECT_EQ(StoredInt(kPanelId, "sizeVertCY"), before.cy);
-  EXPECT_EQ(StoredInt(kPanelId, "Expanded"), 1);
+  ASSERT_TRUE(second->IsExpanded());
+  ASSERT_GT(second->m_szVert.cy, before.cy);
+  second->SaveState(kProfile);
+  EXPECT_EQ(StoredInt(kPanelId + 1, "sizeVertCX"), before.cx);
+  EXPECT_EQ(StoredInt(kPanelId + 1, "sizeVertCY"), before.cy);
+  EXPECT_EQ(StoredInt(kPanelId + 1, "Expanded"), 1);
 
-  first->ToggleExpand(true);
+  second->ToggleExpand(true);
   Layout();
-  ASSERT_FALSE(first->IsExpanded());
-  first->LoadState(kProfile);
-  EXPECT_TRUE(first->IsExpanded());
+  ASSERT_FALSE(second->IsExpanded());
+  second->LoadState(kProfile);
+  EXPECT_TRUE(second->IsExpanded());
+  Layout();
+  EXPECT_EQ(first->m_szVert.cy, first->m_szMin.cy);
 }
 
 TEST_F(SizingBarStateTest, RollValuesAreWrittenOnlyWithARollMode) {
