@@ -65,6 +65,7 @@ class CKIVDockContext : public ui::DockContext {
   ui::ControlBar* m_pBar = nullptr;
   bool m_bResizing = false;
   ui::LRESULT m_nHitTest = 0;
+  gfx::Point m_ptStart;  // where the resize started (screen)
   gfx::Point m_ptLast;
   gfx::Rect m_rectFrameStart;  // the floating frame's window rectangle at the start
   gfx::Rect m_rectFrame;       // its rectangle now
