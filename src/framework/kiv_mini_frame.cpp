@@ -113,8 +113,7 @@ bool CKIVDockContext::StartResize(ui::LRESULT hitTest, gfx::Point screen) {
   // Keys go to the focus, not to the capture: Escape is caught on its way.
   m_nKeyHook = ui::AddPreTranslateHook([this](ui::Message& message) {
     if (message.message != ui::msg::kKeyDown && message.message != ui::msg::kKeyUp) return false;
-    if (message.message == ui::msg::kKeyDown && message.wParam == ui::vk::kEscape)
-      EndResize(false);
+    if (message.message == ui::msg::kKeyDown && message.wParam == ui::vk::kEscape) EndResize(false);
     return true;
   });
   m_pBar->SetCapture();
@@ -384,9 +383,8 @@ ui::LRESULT CKIVMiniDockFrameWnd::WindowProc(uint32_t message, ui::WPARAM wParam
                            ui::SystemButtonColors());
       const int image = kivmini::IsAutoRollMode(m_nRollMode) ? 19 : (m_bRolled ? 0 : 16);
       const gfx::Size imageSize = CKIVMenuImages::ImageSize();
-      const gfx::Point at{
-          m_rectRollButton.left + (m_rectRollButton.Width() - imageSize.cx) / 2,
-          m_rectRollButton.top + (m_rectRollButton.Height() - imageSize.cy) / 2};
+      const gfx::Point at{m_rectRollButton.left + (m_rectRollButton.Width() - imageSize.cx) / 2,
+                          m_rectRollButton.top + (m_rectRollButton.Height() - imageSize.cy) / 2};
       CKIVMenuImages::Draw(*dc, image, at);
       return result;
     }
@@ -409,8 +407,8 @@ ui::LRESULT CKIVMiniDockFrameWnd::WindowProc(uint32_t message, ui::WPARAM wParam
       m_nRollMode = sizing->m_nRollMode;
       m_bRolled = sizing->m_bRolled;
       if (!m_bRolled || (pos->flags & ui::swp::kNoSize)) return result;
-      pos->cy = ui::GetSystemMetric(ui::sm::kCySmCaption) +
-                2 * ui::GetSystemMetric(ui::sm::kCyFrame) - 1;
+      pos->cy =
+          ui::GetSystemMetric(ui::sm::kCySmCaption) + 2 * ui::GetSystemMetric(ui::sm::kCyFrame) - 1;
       if (m_nRollMode == kiv_roll::kAutoNarrow) {
         if (m_rectRolledWidth.left == -1) {
           // Measured once: the title and room for the caption's buttons.

@@ -11,8 +11,8 @@
 #include <vector>
 
 // The fixture names the menu bar's buttons.
-#include "framework/kiv_menu_button.h"
 #include "docking_fixture.h"
+#include "framework/kiv_menu_button.h"
 #include "framework/kiv_sizing_bar.h"
 
 namespace mini_frame_test {
@@ -214,8 +214,8 @@ TEST_F(MiniFrameTest, NarrowRolledFrameIsItsTitleAndThreeButtonsWide) {
   mini->RecalcLayout();
   testing_::RunUntilIdle();
   const int title = mini->GetWindowDC()->GetTextExtent("Collection of glyphs").cx;
-  const int width = title + 3 * ui::GetSystemMetric(sm::kCxSmSize) +
-                    2 * ui::GetSystemMetric(sm::kCxFrame) + 4;
+  const int width =
+      title + 3 * ui::GetSystemMetric(sm::kCxSmSize) + 2 * ui::GetSystemMetric(sm::kCxFrame) + 4;
   ASSERT_LT(width, unrolled.Width());
   EXPECT_EQ(mini->GetWindowRect().Width(), width);
   EXPECT_EQ(mini->GetWindowRect().Height(), RolledHeight());
