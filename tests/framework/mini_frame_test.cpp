@@ -10,9 +10,10 @@
 #include <string>
 #include <vector>
 
-// The fixture names the menu bar's buttons.
-#include "docking_fixture.h"
+// The fixture names the menu bar's buttons without including them.
 #include "framework/kiv_menu_button.h"
+
+#include "docking_fixture.h"
 #include "framework/kiv_sizing_bar.h"
 
 namespace mini_frame_test {
