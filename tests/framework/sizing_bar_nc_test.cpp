@@ -466,6 +466,10 @@ TEST_F(SizingBarNcTest, CaptionDragsTheBarAndDoubleClicksOutsideTheEdgesFloatIt)
     const ui::Point p = c.onEdge     ? At(bar, -3, 150)
                         : c.onClient ? Centre(ClientOnScreen(bar))
                                      : At(bar, 12, 4);
+    if (c.onEdge) {
+      ASSERT_EQ(HitAt(bar, p), ui::ht::kRight);
+      ASSERT_EQ(ui::Window::FromPoint(p), bar);
+    }
     if (c.doubleClick) {
       PressRelease(p, p);
       PressRelease(p, p);
@@ -478,6 +482,10 @@ TEST_F(SizingBarNcTest, CaptionDragsTheBarAndDoubleClicksOutsideTheEdgesFloatIt)
     EXPECT_EQ(ui::FloatingFrameOf(bar) != nullptr, c.floats);
     EXPECT_FALSE(bar->m_bTracking);
     EXPECT_NE(ui::Window::GetCapture(), bar);
+    // Back in its side, so that no floating frame is left over the next.
+    if (c.floats) {
+      EXPECT_TRUE(ui::ReDockControlBar(frame_.get(), bar));
+    }
     bars_.clear();
     Layout();
   }
