@@ -749,8 +749,12 @@ ui::LRESULT CKIVSizingControlBar::WindowProc(uint32_t message, ui::WPARAM wParam
     }
     case ui::msg::kShowWindow:
       // Shown here by the platform's show, which is no move: the bar keeps
-      // its length in the next negotiation as for a move that shows it.
-      if (wParam != 0 && !IsFloating()) m_bJustShown = true;
+      // its length in the next negotiation as for a move that shows it. It
+      // may just have been docked, with no move yet to tell it where.
+      if (wParam != 0) {
+        OnWindowPosChanged();
+        if (!IsFloating()) m_bJustShown = true;
+      }
       break;
     case ui::msg::kCaptureChanged:
       if (m_bTracking && reinterpret_cast<ui::Window*>(lParam) != this) StopTracking();

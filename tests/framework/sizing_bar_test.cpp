@@ -214,6 +214,14 @@ TEST_F(SizingBarTest, RowSharesItsLengthKeepingJustShownBars) {
   EXPECT_EQ(a->m_szVert.cy, Available() - 150);
   EXPECT_EQ(b->GetWindowRect().Height(), 150);
   EXPECT_FALSE(b->m_bJustShown);
+
+  // So does a bar docked into the row and shown for the first time.
+  bars_.push_back(MakePanel(frame_.get(), 103, "C"));
+  CKIVSizingControlBar* c = bars_.back().get();
+  DockAfter(c, b);
+  EXPECT_EQ(c->m_szVert.cy, 200);
+  EXPECT_EQ(c->GetWindowRect().Height(), 200);
+  EXPECT_EQ(a->m_szVert.cy + b->m_szVert.cy, Available() - 200);
 }
 
 // Sizes near the int limits (a damaged profile) are shared out without an
