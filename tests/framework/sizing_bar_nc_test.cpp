@@ -445,6 +445,52 @@ TEST_F(SizingBarNcTest, AHeldButtonIsHotOnlyWhileTheMouseIsOverIt) {
   EXPECT_NE(ui::Window::GetCapture(), bar);
 }
 
+TEST_F(SizingBarNcTest, CaptionDragsTheBarAndDoubleClicksOutsideTheEdgesFloatIt) {
+  struct Case {
+    const char* what;
+    bool doubleClick;
+    bool onEdge;
+    bool onClient;
+    bool floats;
+  };
+  const Case cases[] = {
+      {"caption dragged out of the frame", false, false, false, true},
+      {"double click on the caption", true, false, false, true},
+      {"double click in the client area", true, false, true, true},
+      {"double click on an edge", true, true, false, false},
+  };
+  int id = 240;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CKIVSizingControlBar* bar = Panel(++id, ui::idw::kDockBarLeft);
+    const ui::Point p = c.onEdge     ? At(bar, -3, 150)
+                        : c.onClient ? Centre(ClientOnScreen(bar))
+                                     : At(bar, 12, 4);
+    if (c.onEdge) {
+      ASSERT_EQ(HitAt(bar, p), ui::ht::kRight);
+      ASSERT_EQ(ui::Window::FromPoint(p), bar);
+    }
+    if (c.doubleClick) {
+      PressRelease(p, p);
+      PressRelease(p, p);
+    } else {
+      // Beside the frame, beyond the reach of every side.
+      const ui::Rect frame = WindowOf(frame_.get());
+      PressRelease(p, {frame.right + 200, (frame.top + frame.bottom) / 2});
+    }
+    Layout();
+    EXPECT_EQ(ui::FloatingFrameOf(bar) != nullptr, c.floats);
+    EXPECT_FALSE(bar->m_bTracking);
+    EXPECT_NE(ui::Window::GetCapture(), bar);
+    // Back in its side, so that no floating frame is left over the next.
+    if (c.floats) {
+      EXPECT_TRUE(ui::ReDockControlBar(frame_.get(), bar));
+    }
+    bars_.clear();
+    Layout();
+  }
+}
+
 // ---------------------------------------------------------------------------
 // Painting.
 
