@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+// The fixture names the menu bar's buttons.
+#include "framework/kiv_menu_button.h"
 #include "docking_fixture.h"
 #include "framework/kiv_sizing_bar.h"
 #include "platform/docking.h"

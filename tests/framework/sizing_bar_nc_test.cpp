@@ -18,6 +18,8 @@
 #include "platform/docking.h"
 #include "platform/window.h"
 #include "platform/window_testing.h"
+// The fixture names the menu bar's buttons.
+#include "framework/kiv_menu_button.h"
 #include "docking_fixture.h"
 
 namespace sizing_bar_nc_test {
