@@ -229,18 +229,13 @@ gfx::Rect CKIVSizingControlBar::CaptionRect() const {
 
 ui::LRESULT CKIVSizingControlBar::OnNcHitTest(gfx::Point screen) {
   const gfx::Rect wr = GetWindowRect();
-  const ui::LRESULT edges[] = {ui::ht::kLeft, ui::ht::kTop, ui::ht::kRight, ui::ht::kBottom};
-  if (IsFloating()) {
-    for (ui::LRESULT edge : edges) {
-      gfx::Rect r;
-      if (GetEdgeRect(wr, edge, &r) && r.Contains(screen)) return edge;
-    }
-    return ui::ControlBar::WindowProc(ui::msg::kNcHitTest, 0, ui::PointToLParam(screen));
-  }
-  for (ui::LRESULT edge : edges) {
+  for (ui::LRESULT edge : {ui::ht::kLeft, ui::ht::kTop, ui::ht::kRight, ui::ht::kBottom}) {
     gfx::Rect r;
     if (GetEdgeRect(wr, edge, &r) && r.Contains(screen)) return edge;
   }
+  // Floating, the frame around the bar does the sizing and moving.
+  if (IsFloating())
+    return ui::ControlBar::WindowProc(ui::msg::kNcHitTest, 0, ui::PointToLParam(screen));
   if (m_cyGripper > 0) {
     const gfx::Point local{screen.x - wr.left, screen.y - wr.top};
     for (const CKIVSCBButton& button : m_Buttons)
