@@ -80,10 +80,8 @@ ui::Size CKIVToolDockBar::Layout(bool stretch, bool query, const ui::Size* given
 
   // Bars of other kinds keep the overlap the platform gives them: their
   // borders tuck under their neighbours' and under the dock bar's edges.
-  const int borderAlong =
-      2 * ui::GetSystemMetric(horz ? ui::sm::kCxBorder : ui::sm::kCyBorder);
-  const int borderAcross =
-      2 * ui::GetSystemMetric(horz ? ui::sm::kCyBorder : ui::sm::kCxBorder);
+  const int borderAlong = 2 * ui::GetSystemMetric(horz ? ui::sm::kCxBorder : ui::sm::kCyBorder);
+  const int borderAcross = 2 * ui::GetSystemMetric(horz ? ui::sm::kCyBorder : ui::sm::kCxBorder);
 
   const ui::Size fixed = ui::ControlBar::CalcFixedLayout(stretch, horz);
   int resultLength = horz ? fixed.cx : fixed.cy;
@@ -98,7 +96,8 @@ ui::Size CKIVToolDockBar::Layout(bool stretch, bool query, const ui::Size* given
   // first in its row, so the passes end.
   const size_t slotCount = [&] {
     size_t n = 0;
-    for (const auto& row : slotRows()) n += row.size();
+    for (const auto& row : slotRows())
+      n += row.size();
     return n;
   }();
   const size_t passLimit = 2 * slotCount + 4;
@@ -187,7 +186,8 @@ ui::Size CKIVToolDockBar::Layout(bool stretch, bool query, const ui::Size* given
       }
       if (again) break;
       if (rowThickness == 0) continue;
-      for (DockBarPlacement& p : placed) p.across = posAcross;
+      for (DockBarPlacement& p : placed)
+        p.across = posAcross;
       placedRows.push_back(std::move(placed));
       rowThicknesses.push_back(rowThickness);
       posAcross += rowThickness - offsetAcross;
@@ -212,8 +212,9 @@ ui::Size CKIVToolDockBar::Layout(bool stretch, bool query, const ui::Size* given
     for (size_t r = 0; r < placedRows.size(); ++r) {
       for (const DockBarPlacement& p : placedRows[r]) {
         const int across = mirrored ? extent - p.across - rowThicknesses[r] : p.across;
-        gfx::Rect place = horz ? gfx::Rect{p.along, across, p.along + p.length, across + p.thickness}
-                               : gfx::Rect{across, p.along, across + p.thickness, p.along + p.length};
+        gfx::Rect place =
+            horz ? gfx::Rect{p.along, across, p.along + p.length, across + p.thickness}
+                 : gfx::Rect{across, p.along, across + p.thickness, p.along + p.length};
         const gfx::Rect now = p.bar->GetRectInParent();
         if (now.left != place.left || now.top != place.top || now.right != place.right ||
             now.bottom != place.bottom)

@@ -51,6 +51,14 @@ bool HasFocusInside(const ui::Window* frame) {
   return focus != nullptr && (focus == frame || focus->IsChildOf(frame));
 }
 
+// Lays the frame out around its bar. A rolled frame is smaller than its
+// borders and caption, so the first pass after unrolling measures them
+// short; the second finds them right (and changes nothing otherwise).
+void LayOut(ui::MiniDockFrameWindow* frame) {
+  frame->RecalcLayout();
+  frame->RecalcLayout();
+}
+
 // The non-client area is painted again on the next presentation; no size
 // or position message follows, so this is safe inside those handlers.
 void RedrawFrame(ui::Window* frame) {
@@ -65,7 +73,9 @@ void RedrawFrame(ui::Window* frame) {
 // The dock context of a sizing bar.
 
 CKIVDockContext::CKIVDockContext(ui::ControlBar* bar) : m_pBar(bar) {}
-CKIVDockContext::~CKIVDockContext() = default;
+CKIVDockContext::~CKIVDockContext() {
+  if (m_nKeyHook != 0) ui::RemovePreTranslateHook(m_nKeyHook);
+}
 
 void CKIVDockContext::StartDrag(gfx::Point screen) {
   if (m_bResizing || !ui::IsWindow(m_pBar)) return;
@@ -100,6 +110,12 @@ bool CKIVDockContext::StartResize(ui::LRESULT hitTest, gfx::Point screen) {
   m_sizeFrameBorders = {m_rectFrame.Width() - m_rectBar.Width(),
                         m_rectFrame.Height() - m_rectBar.Height()};
   m_bResizing = true;
+  // Keys go to the focus, not to the capture: Escape is caught on its way.
+  m_nKeyHook = ui::AddPreTranslateHook([this](ui::Message& message) {
+    if (message.message != ui::msg::kKeyDown && message.message != ui::msg::kKeyUp) return false;
+    if (message.message == ui::msg::kKeyDown && message.wParam == ui::vk::kEscape) EndResize(false);
+    return true;
+  });
   m_pBar->SetCapture();
   Stretch(screen);
   return true;
@@ -191,6 +207,8 @@ void CKIVDockContext::EndResize(bool keep) {
   if (!m_bResizing) return;
   // Cleared first: giving up the capture comes back here as a lost capture.
   m_bResizing = false;
+  if (m_nKeyHook != 0) ui::RemovePreTranslateHook(m_nKeyHook);
+  m_nKeyHook = 0;
   if (ui::IsWindow(m_pBar) && ui::Window::GetCapture() == m_pBar) ui::Window::ReleaseCapture();
   if (!ui::IsWindow(m_pBar)) return;
   ui::MiniDockFrameWindow* mini = ui::FloatingFrameOf(m_pBar);
@@ -286,7 +304,7 @@ void CKIVMiniDockFrameWnd::OnRollButton() {
   }
   m_nRollMode = sizing->m_nRollMode;
   m_bRolled = sizing->m_bRolled;
-  RecalcLayout();
+  kivmini::LayOut(this);
   TakeRollState();
 }
 
@@ -365,9 +383,8 @@ ui::LRESULT CKIVMiniDockFrameWnd::WindowProc(uint32_t message, ui::WPARAM wParam
                            ui::SystemButtonColors());
       const int image = kivmini::IsAutoRollMode(m_nRollMode) ? 19 : (m_bRolled ? 0 : 16);
       const gfx::Size imageSize = CKIVMenuImages::ImageSize();
-      const gfx::Point at{
-          m_rectRollButton.left + (m_rectRollButton.Width() - imageSize.cx) / 2,
-          m_rectRollButton.top + (m_rectRollButton.Height() - imageSize.cy) / 2};
+      const gfx::Point at{m_rectRollButton.left + (m_rectRollButton.Width() - imageSize.cx) / 2,
+                          m_rectRollButton.top + (m_rectRollButton.Height() - imageSize.cy) / 2};
       CKIVMenuImages::Draw(*dc, image, at);
       return result;
     }
@@ -390,8 +407,8 @@ ui::LRESULT CKIVMiniDockFrameWnd::WindowProc(uint32_t message, ui::WPARAM wParam
       m_nRollMode = sizing->m_nRollMode;
       m_bRolled = sizing->m_bRolled;
       if (!m_bRolled || (pos->flags & ui::swp::kNoSize)) return result;
-      pos->cy = ui::GetSystemMetric(ui::sm::kCySmCaption) +
-                2 * ui::GetSystemMetric(ui::sm::kCyFrame) - 1;
+      pos->cy =
+          ui::GetSystemMetric(ui::sm::kCySmCaption) + 2 * ui::GetSystemMetric(ui::sm::kCyFrame) - 1;
       if (m_nRollMode == kiv_roll::kAutoNarrow) {
         if (m_rectRolledWidth.left == -1) {
           // Measured once: the title and room for the caption's buttons.
@@ -416,7 +433,7 @@ ui::LRESULT CKIVMiniDockFrameWnd::WindowProc(uint32_t message, ui::WPARAM wParam
       sizing->m_bRolled = false;
       m_bRolled = false;
       BringToTop();
-      RecalcLayout();
+      kivmini::LayOut(this);
       SetTimer(uintptr_t(sizing->id()), kRollTimerPeriod);
       m_nLeaveCountdown = kLeaveTicks;
       return result;

@@ -71,6 +71,7 @@ class CKIVDockContext : public ui::DockContext {
   gfx::Rect m_rectFrame;       // its rectangle now
   gfx::Rect m_rectBar;         // the bar's rectangle now (screen)
   gfx::Size m_sizeFrameBorders;  // frame less bar, both directions together
+  int m_nKeyHook = 0;            // the keys' hook while resizing
 };
 
 class CKIVMiniDockFrameWnd : public ui::MiniDockFrameWindow {

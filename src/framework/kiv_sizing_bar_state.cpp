@@ -42,10 +42,10 @@ void CKIVSizingControlBar::LoadState(const std::string& profile) {
   const std::string section = StateSection(profile);
   gfx::Size* sizes[3] = {&m_szHorz, &m_szVert, &m_szFloat};
   for (int i = 0; i < 3; ++i) {
-    sizes[i]->cx = scbstate::LoadSize(store, section, scbstate::kSizeKeys[2 * i], sizes[i]->cx,
-                                      m_szMin.cx);
-    sizes[i]->cy = scbstate::LoadSize(store, section, scbstate::kSizeKeys[2 * i + 1],
-                                      sizes[i]->cy, m_szMin.cy);
+    sizes[i]->cx =
+        scbstate::LoadSize(store, section, scbstate::kSizeKeys[2 * i], sizes[i]->cx, m_szMin.cx);
+    sizes[i]->cy = scbstate::LoadSize(store, section, scbstate::kSizeKeys[2 * i + 1], sizes[i]->cy,
+                                      m_szMin.cy);
   }
 
   if (store.GetInt(section, "Expanded", 0) != 0 && !m_bExpanded) {
@@ -67,6 +67,9 @@ void CKIVSizingControlBar::LoadState(const std::string& profile) {
     if (auto* mini = dynamic_cast<CKIVMiniDockFrameWnd*>(ui::FloatingFrameOf(this))) {
       mini->m_nRollMode = m_nRollMode;
       mini->m_bRolled = m_bRolled;
+      // Twice: a frame unrolled from its caption measures its borders
+      // short on the first pass.
+      mini->RecalcLayout();
       mini->RecalcLayout();
       mini->TakeRollState();
     }

@@ -76,8 +76,8 @@ class DockBarTest : public DockingTest {
     const uint32_t align = ui::AlignOfDockBarId(dockBarId);
     EXPECT_TRUE(bar->Create(frame_.get(), ui::ws::kChild | ui::ws::kVisible | align, id));
     for (int i = 0; i < buttons; ++i)
-      EXPECT_GE(bar->InsertButton(new CKIVToolbarButton(uint32_t(40000 + i), 0, nullptr,
-                                                        false, /*fixedImage=*/true)),
+      EXPECT_GE(bar->InsertButton(new CKIVToolbarButton(uint32_t(40000 + i), 0, nullptr, false,
+                                                        /*fixedImage=*/true)),
                 0);
     bar->EnableDocking(ui::cbrs::kAlignAny);
     EXPECT_TRUE(ui::DockControlBar(frame_.get(), bar.get(), dockBarId));
@@ -172,8 +172,8 @@ TEST_F(DockBarTest, AMenuBarSharingItsRowGetsARowOfItsOwnAcrossTheWholeSide) {
     const char* name;
     bool toolbarFirst;  // the toolbar before the menu bar in their row
   };
-  for (const Case& c : {Case{"toolbar after the menu bar", false},
-                        Case{"toolbar before the menu bar", true}}) {
+  for (const Case& c :
+       {Case{"toolbar after the menu bar", false}, Case{"toolbar before the menu bar", true}}) {
     SCOPED_TRACE(c.name);
     CKIVMenuBar* menu = MenuBar();
     CKIVToolBar* tools = Toolbar(300, 4, ui::idw::kDockBarTop);
@@ -217,8 +217,8 @@ TEST_F(DockBarTest, ABarNeverReachesPastTheSidesEnd) {
     const char* name;
     int dockBarId;
     int buttons;
-    int offset;     // where it was docked along the row
-    bool cut;       // longer than the side: cut at its end
+    int offset;  // where it was docked along the row
+    bool cut;    // longer than the side: cut at its end
   };
   const Case cases[] = {
       {"wider than the frame", ui::idw::kDockBarTop, 60, 0, true},
@@ -235,8 +235,8 @@ TEST_F(DockBarTest, ABarNeverReachesPastTheSidesEnd) {
     dock->InsertAt(bar, 0, c.offset);
     Layout();
     const bool horz = c.dockBarId == ui::idw::kDockBarTop || c.dockBarId == ui::idw::kDockBarBottom;
-    const ui::Size own = bar->CalcDynamicLayout(
-        -1, horz ? (ui::lm::kHorz | ui::lm::kHorzDock) : ui::lm::kVertDock);
+    const ui::Size own =
+        bar->CalcDynamicLayout(-1, horz ? (ui::lm::kHorz | ui::lm::kHorzDock) : ui::lm::kVertDock);
     const int ownLength = horz ? own.cx : own.cy;
     const int side = horz ? dock->GetClientRect().Width() : dock->GetClientRect().Height();
     ASSERT_GT(side, 0);
@@ -362,12 +362,61 @@ TEST_F(DockBarTest, TheVisualManagerPaintsTheBackground) {
     ASSERT_FALSE(client.IsEmpty());
     bool filled = false;
     for (const NotingLook::Fill& f : look.fills)
-      if (f.rect.left == client.left && f.rect.top == client.top &&
-          f.rect.right == client.right && f.rect.bottom == client.bottom && !f.nonClient)
+      if (f.rect.left == client.left && f.rect.top == client.top && f.rect.right == client.right &&
+          f.rect.bottom == client.bottom && !f.nonClient)
         filled = true;
     EXPECT_TRUE(filled) << "the dock bar's client rectangle " << Str(client);
     toolbars_.clear();
   }
+}
+
+TEST_F(DockBarTest, PanelsShareARowEdgeToEdgeAndKeepTheirPlaces) {
+  for (int dockBarId : {ui::idw::kDockBarLeft, ui::idw::kDockBarBottom}) {
+    SCOPED_TRACE(dockBarId);
+    CKIVSizingControlBar* a = Panel(0xE8F0, dockBarId, "A");
+    CKIVSizingControlBar* b = Panel(0xE8F1, dockBarId, "B");
+    DockAfter(b, a);
+
+    const bool horz = dockBarId == ui::idw::kDockBarBottom;
+    const gfx::Rect ra = a->GetRectInParent(), rb = b->GetRectInParent();
+    const gfx::Rect inside = DockBarOf(dockBarId)->GetClientRect();
+    EXPECT_EQ(horz ? ra.left : ra.top, 0) << Str(ra);
+    EXPECT_EQ(horz ? rb.left : rb.top, horz ? ra.right : ra.bottom) << Str(ra) << " " << Str(rb);
+    EXPECT_LE(horz ? rb.right : rb.bottom, horz ? inside.Width() : inside.Height()) << Str(rb);
+    EXPECT_EQ(horz ? inside.Height() : inside.Width(), horz ? ra.Height() : ra.Width());
+    ExpectClientMeetsDockBar(dockBarId);
+    // Laid out again, nothing moves.
+    Layout();
+    EXPECT_EQ(Str(a->GetRectInParent()), Str(ra));
+    EXPECT_EQ(Str(b->GetRectInParent()), Str(rb));
+
+    bars_.clear();
+    Layout();
+  }
+}
+
+TEST_F(DockBarTest, APanelLeavingItsCrowdedRowIsMeasuredInItsNewRow) {
+  // Six panels of minimum height 100 do not fit one row on the left: the
+  // first takes a row of its own while the dock bar is measured, and the
+  // same layout (no idle pass after it) gives the dock bar both rows.
+  std::vector<CKIVSizingControlBar*> panels;
+  for (int k = 0; k < 6; ++k) {
+    panels.push_back(Panel(0xE8F0 + k, ui::idw::kDockBarLeft, "P" + std::to_string(k)));
+    if (k > 0 && k < 5) DockAfter(panels[size_t(k)], panels[size_t(k) - 1]);
+  }
+  CKIVToolDockBar* dock = DockBarOf(ui::idw::kDockBarLeft);
+  ASSERT_EQ(dock->Rows().size(), 2u);
+  dock->InsertAt(panels[5], 0, 500);
+  frame_->RecalcLayout();
+
+  const auto rows = dock->Rows();
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[1], std::vector<ui::ControlBar*>{panels[0]});
+  const gfx::Rect first = panels[0]->GetRectInParent(), second = panels[1]->GetRectInParent();
+  EXPECT_EQ(second.left, 0) << Str(second);
+  EXPECT_EQ(first.left, second.right) << Str(first);
+  EXPECT_EQ(dock->GetClientRect().Width(), first.Width() + second.Width());
+  ExpectClientMeetsDockBar(ui::idw::kDockBarLeft);
 }
 
 }  // namespace dock_bar_test

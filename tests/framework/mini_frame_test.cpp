@@ -10,8 +10,9 @@
 #include <string>
 #include <vector>
 
-// The fixture names the menu bar's buttons.
+// The fixture names the menu bar's buttons without including them.
 #include "framework/kiv_menu_button.h"
+
 #include "docking_fixture.h"
 #include "framework/kiv_sizing_bar.h"
 
@@ -56,6 +57,8 @@ class MiniFrameTest : public DockingTest {
             r.top + ui::GetSystemMetric(sm::kCyFrame) + ui::GetSystemMetric(sm::kCySmCaption) / 2};
   }
   static void Drag(gfx::Point from, gfx::Point to) {
+    // Apart from the last press, so that no two make a double click.
+    testing_::AdvanceClock(2000);
     testing_::MouseMove(from);
     testing_::MouseDown(testing_::Button::kLeft, from);
     testing_::RunUntilIdle();
@@ -174,6 +177,7 @@ TEST_F(MiniFrameTest, CancelledResizeRestoresTheSize) {
     const gfx::Rect before = mini->GetWindowRect();
     const gfx::Size floatBefore = bar->m_szFloat;
     const gfx::Point at{before.right - 1, before.bottom - 1};
+    testing_::AdvanceClock(2000);  // no double click with the last press
     testing_::MouseMove(at);
     testing_::MouseDown(testing_::Button::kLeft, at);
     testing_::MouseMove({at.x + 80, at.y + 50});
@@ -211,8 +215,8 @@ TEST_F(MiniFrameTest, NarrowRolledFrameIsItsTitleAndThreeButtonsWide) {
   mini->RecalcLayout();
   testing_::RunUntilIdle();
   const int title = mini->GetWindowDC()->GetTextExtent("Collection of glyphs").cx;
-  const int width = title + 3 * ui::GetSystemMetric(sm::kCxSmSize) +
-                    2 * ui::GetSystemMetric(sm::kCxFrame) + 4;
+  const int width =
+      title + 3 * ui::GetSystemMetric(sm::kCxSmSize) + 2 * ui::GetSystemMetric(sm::kCxFrame) + 4;
   ASSERT_LT(width, unrolled.Width());
   EXPECT_EQ(mini->GetWindowRect().Width(), width);
   EXPECT_EQ(mini->GetWindowRect().Height(), RolledHeight());
@@ -274,6 +278,8 @@ TEST_F(MiniFrameTest, AutomaticRollUpAndItsPause) {
   EXPECT_EQ(mini->m_nRollMode, kiv_roll::kAutoPaused);
   EXPECT_FALSE(bar->m_bRolled);
   EXPECT_EQ(mini->GetWindowRect().Height(), unrolledHeight);
+  // The press gave the frame the focus; the user goes back to the document.
+  frame_->SetFocus();
   testing_::MouseMove(away);
   testing_::RunUntilIdle();
   Ticks(20);
@@ -287,6 +293,9 @@ TEST_F(MiniFrameTest, AutomaticRollUpAndItsPause) {
   testing_::MouseUp(testing_::Button::kLeft, pressAgain);
   testing_::RunUntilIdle();
   EXPECT_EQ(bar->m_nRollMode, kiv_roll::kAuto);
+  frame_->SetFocus();
+  testing_::MouseMove(pressAgain);  // on its way out over the caption
+  testing_::RunUntilIdle();
   testing_::MouseMove(away);
   testing_::RunUntilIdle();
   Ticks(CKIVMiniDockFrameWnd::kLeaveTicks + 1);
@@ -346,7 +355,8 @@ TEST_F(MiniFrameTest, CloseHidesTheBarOnlyWhenItMayHide) {
     bar->EnableDocking(ui::cbrs::kAlignAny);
     CKIVMiniDockFrameWnd* mini = FloatPanel(bar.get());
     ASSERT_NE(mini, nullptr);
-    frame_->ShowControlBar(bar.get(), true, false);
+    ui::ShowControlBar(frame_.get(), bar.get(), true, false);
+    ASSERT_TRUE(bar->IsVisible());
     mini->Send(ui::msg::kClose);
     testing_::RunUntilIdle();
     EXPECT_EQ(bar->IsVisible(), !mayHide);

@@ -14,6 +14,7 @@
 #include "framework/kiv_global_data.h"
 #include "framework/kiv_sizing_bar.h"
 #include "framework/kiv_toolbar.h"
+#include "platform/controls_bars.h"
 #include "platform/docking.h"
 #include "platform/window.h"
 #include "platform/window_testing.h"
@@ -212,6 +213,23 @@ TEST_F(SizingBarNcTest, CaptionButtonsSitAtTheEndOfTheCaptionStrip) {
     EXPECT_EQ(expand.left, hide.left);
     EXPECT_LT(wr.left + hide.right, client.left + 1);
   }
+  // The tips of the two buttons (tools 1 and 2) follow them, in client
+  // coordinates.
+  for (CKIVSizingControlBar* bar : {left, bottom}) {
+    const ui::Rect wr = WindowOf(bar);
+    const ui::Point origin = bar->ClientToScreen(ui::Point{0, 0});
+    for (int i = 0; i < 2; ++i) {
+      ui::ToolInfo tool;
+      tool.window = bar;
+      tool.id = uintptr_t(i + 1);
+      ASSERT_TRUE(bar->m_pToolTip->GetToolInfo(&tool));
+      const ui::Rect button = bar->m_Buttons[i].GetRect();
+      EXPECT_EQ(tool.rect.left + origin.x, button.left + wr.left);
+      EXPECT_EQ(tool.rect.top + origin.y, button.top + wr.top);
+      EXPECT_EQ(tool.rect.Width(), button.Width());
+      EXPECT_EQ(tool.rect.Height(), button.Height());
+    }
+  }
 }
 
 TEST_F(SizingBarNcTest, OfTwoBarsInAHorizontalRowOnlyTheFirstHasTheEdgeBetweenThem) {
@@ -267,6 +285,40 @@ TEST_F(SizingBarNcTest, AFloatingBarHasNoEdgesOfItsOwn) {
   for (ui::Point p : {At(bar, 0, midY), At(bar, -1, midY), At(bar, midX, 0), At(bar, midX, -1)})
     EXPECT_EQ(HitAt(bar, p), ui::ht::kBorder);
   EXPECT_EQ(HitAt(bar, Centre(ClientOnScreen(bar))), ui::ht::kClient);
+}
+
+TEST_F(SizingBarNcTest, EdgesShowTheStretchCursors) {
+  CKIVSizingControlBar* upper = Panel(201, ui::idw::kDockBarLeft);
+  MakePanelAfter(upper);
+  CKIVSizingControlBar* bottom = Panel(203, ui::idw::kDockBarBottom);
+  const ui::Cursor* across = KIVGlobal().StretchCursor();
+  const ui::Cursor* along = KIVGlobal().StretchVertCursor();
+  ASSERT_NE(across, nullptr);
+  ASSERT_NE(along, nullptr);
+  struct Case {
+    const char* what;
+    CKIVSizingControlBar* bar;
+    int x, y;
+    const ui::Cursor* want;  // null: neither stretch cursor
+  };
+  const Case cases[] = {
+      {"right edge", upper, -3, 150, across},
+      {"edge between the two", upper, 150, -3, along},
+      {"top edge of the bottom bar", bottom, 200, 3, along},
+      {"caption", upper, 12, 4, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ui::SetCursor(ui::LoadStandardCursor(ui::cursor_id::kArrow));
+    ui::testing::MouseMove(At(c.bar, c.x, c.y));
+    ui::testing::RunUntilIdle();
+    if (c.want != nullptr) {
+      EXPECT_EQ(ui::GetCursor(), c.want);
+    } else {
+      EXPECT_NE(ui::GetCursor(), across);
+      EXPECT_NE(ui::GetCursor(), along);
+    }
+  }
 }
 
 // ---------------------------------------------------------------------------
@@ -391,6 +443,52 @@ TEST_F(SizingBarNcTest, AHeldButtonIsHotOnlyWhileTheMouseIsOverIt) {
   ui::testing::RunUntilIdle();
   EXPECT_FALSE(bar->m_Buttons[1].hot);
   EXPECT_NE(ui::Window::GetCapture(), bar);
+}
+
+TEST_F(SizingBarNcTest, CaptionDragsTheBarAndDoubleClicksOutsideTheEdgesFloatIt) {
+  struct Case {
+    const char* what;
+    bool doubleClick;
+    bool onEdge;
+    bool onClient;
+    bool floats;
+  };
+  const Case cases[] = {
+      {"caption dragged out of the frame", false, false, false, true},
+      {"double click on the caption", true, false, false, true},
+      {"double click in the client area", true, false, true, true},
+      {"double click on an edge", true, true, false, false},
+  };
+  int id = 240;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CKIVSizingControlBar* bar = Panel(++id, ui::idw::kDockBarLeft);
+    const ui::Point p = c.onEdge     ? At(bar, -3, 150)
+                        : c.onClient ? Centre(ClientOnScreen(bar))
+                                     : At(bar, 12, 4);
+    if (c.onEdge) {
+      ASSERT_EQ(HitAt(bar, p), ui::ht::kRight);
+      ASSERT_EQ(ui::Window::FromPoint(p), bar);
+    }
+    if (c.doubleClick) {
+      PressRelease(p, p);
+      PressRelease(p, p);
+    } else {
+      // Beside the frame, beyond the reach of every side.
+      const ui::Rect frame = WindowOf(frame_.get());
+      PressRelease(p, {frame.right + 200, (frame.top + frame.bottom) / 2});
+    }
+    Layout();
+    EXPECT_EQ(ui::FloatingFrameOf(bar) != nullptr, c.floats);
+    EXPECT_FALSE(bar->m_bTracking);
+    EXPECT_NE(ui::Window::GetCapture(), bar);
+    // Back in its side, so that no floating frame is left over the next.
+    if (c.floats) {
+      EXPECT_TRUE(ui::ReDockControlBar(frame_.get(), bar));
+    }
+    bars_.clear();
+    Layout();
+  }
 }
 
 // ---------------------------------------------------------------------------

@@ -10,8 +10,9 @@
 #include <string>
 #include <vector>
 
-// The fixture names the menu bar's buttons.
+// The fixture names the menu bar's buttons without including them.
 #include "framework/kiv_menu_button.h"
+
 #include "docking_fixture.h"
 #include "framework/kiv_registry.h"
 #include "framework/kiv_workspace.h"
@@ -45,12 +46,16 @@ class SizingBarStateTest : public DockingTest {
     AppProfile().RemoveSectionTree(kSection);
     AppProfile().Flush();
   }
-  static std::string Section(int id) { return std::string(kProfile) + "-SCBar-" + std::to_string(id); }
+  static std::string Section(int id) {
+    return std::string(kProfile) + "-SCBar-" + std::to_string(id);
+  }
   static void Store(int id, const char* key, int value) {
     AppProfile().WriteInt(Section(id), key, value);
   }
   static bool Stored(int id, const char* key) { return AppProfile().Has(Section(id), key); }
-  static int StoredInt(int id, const char* key) { return AppProfile().GetInt(Section(id), key, -1); }
+  static int StoredInt(int id, const char* key) {
+    return AppProfile().GetInt(Section(id), key, -1);
+  }
 
   // The frame and its panels gone, and a new frame made as the program
   // makes it at the next start.
@@ -85,11 +90,10 @@ TEST_F(SizingBarStateTest, StoredSizesAreBoundedBeforeTheyAreTaken) {
     int width;   // sizeVertCX read back
     int height;  // sizeVertCY read back
   } const cases[] = {
-      {10, 80, 100},        // below the minimum
-      {-7, 80, 100},        // nonsense below it too
-      {250, 250, 250},      // taken as stored
-      {32767, 32767, 32767},
-      {40000, 300, 200},    // oversized: the current size stays
+      {10, 80, 100},                             // below the minimum
+      {-7, 80, 100},                             // nonsense below it too
+      {250, 250, 250},                           // taken as stored
+      {32767, 32767, 32767}, {40000, 300, 200},  // oversized: the current size stays
   };
   CKIVSizingControlBar* bar = Panel(kPanelId, idw::kDockBarLeft);
   for (const Case& c : cases) {
@@ -121,22 +125,25 @@ TEST_F(SizingBarStateTest, ExpandedBarSavesItsUnexpandedSizeAndLoadsExpanded) {
   bars_.push_back(MakePanel(frame_.get(), kPanelId + 1, "Second"));
   CKIVSizingControlBar* second = bars_.back().get();
   DockAfter(second, first);
-  const gfx::Size before = first->m_szVert;
+  // Just shown, the second bar starts at its minimum length.
+  const gfx::Size before = second->m_szVert;
 
-  first->ToggleExpand(true);
+  second->ToggleExpand(true);
   Layout();
-  ASSERT_TRUE(first->IsExpanded());
-  ASSERT_NE(first->m_szVert.cy, before.cy);
-  first->SaveState(kProfile);
-  EXPECT_EQ(StoredInt(kPanelId, "sizeVertCX"), before.cx);
-  EXPECT_EQ(StoredInt(kPanelId, "sizeVertCY"), before.cy);
-  EXPECT_EQ(StoredInt(kPanelId, "Expanded"), 1);
+  ASSERT_TRUE(second->IsExpanded());
+  ASSERT_GT(second->m_szVert.cy, before.cy);
+  second->SaveState(kProfile);
+  EXPECT_EQ(StoredInt(kPanelId + 1, "sizeVertCX"), before.cx);
+  EXPECT_EQ(StoredInt(kPanelId + 1, "sizeVertCY"), before.cy);
+  EXPECT_EQ(StoredInt(kPanelId + 1, "Expanded"), 1);
 
-  first->ToggleExpand(true);
+  second->ToggleExpand(true);
   Layout();
-  ASSERT_FALSE(first->IsExpanded());
-  first->LoadState(kProfile);
-  EXPECT_TRUE(first->IsExpanded());
+  ASSERT_FALSE(second->IsExpanded());
+  second->LoadState(kProfile);
+  EXPECT_TRUE(second->IsExpanded());
+  Layout();
+  EXPECT_EQ(first->m_szVert.cy, first->m_szMin.cy);
 }
 
 TEST_F(SizingBarStateTest, RollValuesAreWrittenOnlyWithARollMode) {
@@ -162,10 +169,8 @@ TEST_F(SizingBarStateTest, RollModeLoadsAndReachesTheFloatingFrame) {
     int rolledStored;
     bool rolled;
   } const cases[] = {
-      {kiv_roll::kAutoNarrow, 0, true},
-      {kiv_roll::kAuto, 0, true},
-      {kiv_roll::kManual, 0, false},
-      {kiv_roll::kManual, 1, true},
+      {kiv_roll::kAutoNarrow, 0, true},  {kiv_roll::kAuto, 0, true},
+      {kiv_roll::kManual, 0, false},     {kiv_roll::kManual, 1, true},
       {kiv_roll::kAutoPaused, 0, false},
   };
   CKIVSizingControlBar* bar = Panel(kPanelId, idw::kDockBarLeft, "Rolled panel");
@@ -173,8 +178,8 @@ TEST_F(SizingBarStateTest, RollModeLoadsAndReachesTheFloatingFrame) {
   Layout();
   auto* mini = dynamic_cast<CKIVMiniDockFrameWnd*>(ui::FloatingFrameOf(bar));
   ASSERT_NE(mini, nullptr);
-  const int rolledHeight = ui::GetSystemMetric(ui::sm::kCySmCaption) +
-                           2 * ui::GetSystemMetric(ui::sm::kCyFrame) - 1;
+  const int rolledHeight =
+      ui::GetSystemMetric(ui::sm::kCySmCaption) + 2 * ui::GetSystemMetric(ui::sm::kCyFrame) - 1;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.mode * 10 + c.rolledStored);
     bar->m_nRollMode = kiv_roll::kNone;
