@@ -19,9 +19,6 @@ namespace {
 // The tool ids of the caption buttons' tooltips (Hide, then Expand).
 constexpr uintptr_t kScbHideToolId = 1;
 constexpr uintptr_t kScbExpandToolId = 2;
-// Vertical rows start a little below the dock bar's top, clear of the
-// frame's border line.
-constexpr int kScbVerticalRowStart = 4;
 // The view keeps this much when a bar grows towards it.
 constexpr int kScbViewKeeps = 4;
 
@@ -360,7 +357,10 @@ void CKIVSizingControlBar::AlignControlBars() {
   ui::DockBar* dock = ScbDockBarOf(this);
   if (dock == nullptr) return;
   const bool horizontal = IsHorzDocked();
-  int64_t along = horizontal ? 0 : kScbVerticalRowStart;
+  // The dock bar lays its rows out from their start, bars of the framework
+  // edge to edge: the row is lined up the same way, so the next layout
+  // finds every bar in place and nothing moves twice.
+  int64_t along = 0;
   ui::DeferredPositions moves;
   bool moved = false;
   ui::ControlBar* previous = nullptr;
@@ -370,6 +370,11 @@ void CKIVSizingControlBar::AlignControlBars() {
     if (auto* sizing = dynamic_cast<CKIVSizingControlBar*>(bar))
       size = horizontal ? sizing->m_szHorz : sizing->m_szVert;
     const int at = ScbClamp(along);
+    // The dock bar puts a bar at its slot's offset unless the bar before
+    // it reaches further: with none, it packs the row as lined up here.
+    // (An offset of where the bar lies now would hold it there after its
+    // neighbour shrinks.)
+    dock->SetOffset(bar, 0);
     if ((horizontal ? now.left : now.top) != at) {
       moved = true;
       moves.Add(bar, nullptr, horizontal ? at : now.left, horizontal ? now.top : at, size.cx,

@@ -340,6 +340,16 @@ bool DockBar::FindInRows(const ControlBar* bar, int* row, int* index) const {
   return false;
 }
 
+bool DockBar::SetOffset(const ControlBar* bar, int offset) {
+  for (auto& row : rows_)
+    for (Slot& s : row)
+      if (s.bar == bar) {
+        s.offset = std::max(0, offset);
+        return true;
+      }
+  return false;
+}
+
 int DockBar::rowCount() const {
   return int(rows_.size());
 }

@@ -106,6 +106,10 @@ class DockBar : public ControlBar {
   std::vector<std::vector<ControlBar*>> Rows() const;
   // The row of the bar and its place in it; false when absent.
   bool FindInRows(const ControlBar* bar, int* row, int* index) const;
+  // Sets the offset the bar was docked at in its row (a bar that lines up
+  // its row itself gives up the place it was dropped at); false when
+  // absent.
+  bool SetOffset(const ControlBar* bar, int offset);
   // The rectangle the frame's last layout pass offered this dock bar (what
   // was left of the frame's client area at its turn, in the frame's client
   // coordinates); empty before the first pass.

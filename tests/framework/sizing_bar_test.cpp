@@ -49,13 +49,24 @@ class SizingBarTest : public DockingTest {
     return row;
   }
 
+  // Presses the left button on the bar's edge: the bar starts the drag.
+  static void PressEdge(CKIVSizingControlBar* bar, ui::LRESULT edge, gfx::Point at) {
+    // Far enough from the last press not to make a double click of it.
+    ui::testing::AdvanceClock(1000);
+    ui::testing::MouseMove(at);
+    ui::testing::RunUntilIdle();
+    ASSERT_EQ(bar->Send(ui::msg::kNcHitTest, 0, ui::PointToLParam(at)), edge);
+    ui::testing::MouseDown(Button::kLeft, at);
+    ui::testing::RunUntilIdle();
+    ASSERT_TRUE(bar->m_bTracking);
+    ASSERT_EQ(bar->m_htEdge, edge);
+  }
+
   // Drags an edge of the bar from a point on it by (dx, dy), in steps, the
   // bar holding the mouse; the button goes up at the end.
   void DragEdge(CKIVSizingControlBar* bar, ui::LRESULT edge, gfx::Point start, int dx, int dy) {
-    ui::testing::MouseMove(start);
-    ui::testing::RunUntilIdle();
-    bar->StartTracking(edge);
-    ASSERT_TRUE(bar->m_bTracking);
+    PressEdge(bar, edge, start);
+    if (HasFatalFailure()) return;
     ASSERT_EQ(ui::Window::GetCapture(), bar);
     for (int step = 1; step <= 4; ++step) {
       ui::testing::MouseMove({start.x + dx * step / 4, start.y + dy * step / 4});
@@ -224,6 +235,46 @@ TEST_F(SizingBarTest, RowSharesItsLengthKeepingJustShownBars) {
   EXPECT_EQ(a->m_szVert.cy + b->m_szVert.cy, Available() - 200);
 }
 
+// A row too short for its bars' minimums breaks up rather than overlap.
+TEST_F(SizingBarTest, RowTooShortForTheMinimumsSendsABarToARowOfItsOwn) {
+  std::vector<CKIVSizingControlBar*> row = LeftRow(2);
+  CKIVSizingControlBar *a = row[0], *b = row[1];
+  a->SetMinSize(80, Available() / 2 + 10);
+  b->SetMinSize(80, Available() / 2 + 10);
+  Layout();
+  Layout();
+  ui::DockBar* dock = DockBarOf(ui::idw::kDockBarLeft);
+  const std::vector<std::vector<ui::ControlBar*>> rows{{b}, {a}};
+  EXPECT_EQ(dock->Rows(), rows);
+  EXPECT_TRUE(a->m_bAloneInRow);
+  EXPECT_TRUE(b->m_bAloneInRow);
+  EXPECT_EQ(a->GetWindowRect().Height(), Available());
+  EXPECT_EQ(b->GetWindowRect().Height(), Available());
+  EXPECT_EQ(b->GetWindowRect().right, a->GetWindowRect().left);
+}
+
+// The row's bars are lined up end to end where the dock bar will place
+// them, so a settled row asks for no further layout.
+TEST_F(SizingBarTest, RowIsLinedUpOnceAndThenLeftAlone) {
+  std::vector<CKIVSizingControlBar*> row = LeftRow(2);
+  CKIVSizingControlBar *a = row[0], *b = row[1];
+  // Docked further down the row than a's end.
+  ui::DockBar* dock = DockBarOf(ui::idw::kDockBarLeft);
+  dock->InsertAt(b, 0, 500);
+  for (int pass = 0; pass < 3; ++pass) {
+    frame_->RecalcLayoutIfDelayed();
+    Layout();
+  }
+  EXPECT_EQ(a->GetWindowRect().top, dock->GetWindowRect().top);
+  EXPECT_EQ(b->GetWindowRect().top, a->GetWindowRect().bottom);
+  EXPECT_EQ(a->GetWindowRect().Height() + b->GetWindowRect().Height(), Available());
+
+  frame_->RecalcLayoutIfDelayed();
+  ASSERT_FALSE(frame_->layoutPending());
+  frame_->RecalcLayout();
+  EXPECT_FALSE(frame_->layoutPending());
+}
+
 // Sizes near the int limits (a damaged profile) are shared out without an
 // overflow and without dealing out billions of single pixels.
 TEST_F(SizingBarTest, NegotiationCopesWithHugeSizes) {
@@ -368,7 +419,7 @@ TEST_F(SizingBarTest, TrackerIsDrawnOverTheFrameAndErased) {
   const auto before = ui::testing::PresentedImage(frame_.get());
   ASSERT_NE(before, nullptr);
 
-  a->StartTracking(ui::ht::kBottom);
+  PressEdge(a, ui::ht::kBottom, start);
   ui::testing::MouseMove({start.x, start.y + 30});
   ui::testing::RunUntilIdle();
   // The tracker lies where the edge will be: 30 pixels down, across the
@@ -417,9 +468,7 @@ TEST_F(SizingBarTest, RightButtonOrLostCaptureEndsTheDrag) {
     const int height = a->m_szVert.cy;
     const gfx::Rect ra = a->GetWindowRect();
     const gfx::Point start{(ra.left + ra.right) / 2, ra.bottom - 2};
-    ui::testing::MouseMove(start);
-    ui::testing::RunUntilIdle();
-    a->StartTracking(ui::ht::kBottom);
+    PressEdge(a, ui::ht::kBottom, start);
     ui::testing::MouseMove({start.x, start.y + 25});
     ui::testing::RunUntilIdle();
     if (c.rightButton)
