@@ -22,6 +22,7 @@
 #include "framework/kiv_frame_core.h"
 #include "framework/kiv_image_list.h"
 #include "framework/kiv_menu_bar.h"
+#include "framework/kiv_sizing_bar.h"
 #include "framework/kiv_toolbar.h"
 #include "framework/kiv_workspace.h"
 #include "platform/mdi.h"
@@ -94,6 +95,11 @@ class FMAIN : public CKIVMDIFrameWnd, public FONT_COMMAND_HOST {
   void FillMacroLists();
   // Writes the floating panels' places and wanted-flags (panels that exist).
   void SavePanelPositions();
+  // Makes one of the docking panels: hidden, 300 x 200 with a caption, an
+  // inner border of 2, at least 80 x 100, docking on any side; the sizing
+  // bars' caption style is set (text, no forced gradient). A failure leaves
+  // the bar without a window and is not reported.
+  void CreateDockingBar(CKIVSizingControlBar& bar, const std::string& title, int id);
 
   // FONT_COMMAND_HOST.
   ui::Window* FrameWindow() override { return this; }

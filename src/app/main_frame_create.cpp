@@ -72,7 +72,7 @@ int FMAIN::OnCreate() {
   // 6. Menus without shadows; bars dock on every side, the menu bar first,
   // so it has the top row to itself.
   CKIVToolBar::s_bMenuShadows = false;
-  if (!ui::EnableDocking(this, ui::cbrs::kAlignAny)) return -1;
+  if (!EnableDocking(ui::cbrs::kAlignAny)) return -1;
   ui::DockControlBar(this, &menuBar_, ui::idw::kDockBarTop);
   // 7.
   constexpr uint32_t kBarStyle = ui::ws::kChild | ui::ws::kVisible | ui::cbrs::kTop |
@@ -134,6 +134,15 @@ bool FMAIN::MakeToolbar(CKIVToolBar& bar, int id, uint32_t style, int32_t resour
   bar.SetText(title);
   if (bar.dockStyle() == 0) bar.EnableDocking(ui::cbrs::kAlignAny);
   return true;
+}
+
+void FMAIN::CreateDockingBar(CKIVSizingControlBar& bar, const std::string& title, int id) {
+  constexpr uint32_t kStyle = ui::ws::kChild | ui::ws::kClipChildren | ui::cbrs::kBottom;
+  if (!bar.Create(title, this, {300, 200}, true, id, kStyle)) return;
+  bar.m_nBorder = 2;
+  CKIVSizingControlBar::SetCaptionStyle(true, false, false);
+  bar.SetMinSize(80, 100);
+  bar.EnableDocking(ui::cbrs::kAlignAny);
 }
 
 void FMAIN::DockToolbars() {

@@ -14,6 +14,8 @@
 #include "app/main_frame_services.h"
 #include "appkit/last_folder.h"
 #include "appkit/wmx_messages.h"
+#include "framework/kiv_dock_bar.h"
+#include "framework/kiv_mini_frame.h"
 #include "framework/kiv_popup_menu.h"
 #include "framework/kiv_popup_menu_bar.h"
 #include "model/frame_link.h"
@@ -249,6 +251,41 @@ TEST_F(FrameCase, LoadingBuildsMenuStatusBarAndLinks) {
   EXPECT_EQ(ui::MainWindow(), nullptr);
   EXPECT_FALSE(RegistryFrameInstalled());
   EXPECT_EQ(SendFrameMessage(WMX_GETCURRENTFONTINDEX, 0, 0), 0);
+}
+
+// The frame's bars dock in the framework's dock bars and float in its
+// floating frames; a docking panel is made hidden, with the program's
+// border, minimum and caption style, and docks on any side.
+TEST_F(FrameCase, BarsDockInTheFrameworksDockBarsAndPanelsDockAnywhere) {
+  CountingFrame& frame = Loaded();
+  for (int id : {ui::idw::kDockBarTop, ui::idw::kDockBarBottom, ui::idw::kDockBarLeft,
+                 ui::idw::kDockBarRight})
+    EXPECT_NE(dynamic_cast<CKIVToolDockBar*>(ui::GetDockBar(&frame, id)), nullptr) << id;
+  ASSERT_TRUE(ui::FloatControlBar(&frame, &frame.toolsBar(), {300, 300}, ui::cbrs::kAlignLeft));
+  EXPECT_NE(dynamic_cast<CKIVMiniDockFrameWnd*>(ui::FloatingFrameOf(&frame.toolsBar())), nullptr);
+
+  CKIVSizingControlBar::SetCaptionStyle(false, false, true);
+  CKIVSizingControlBar panel;
+  frame.CreateDockingBar(panel, "Output", 196);
+  ASSERT_TRUE(ui::IsWindow(&panel));
+  EXPECT_EQ(panel.id(), 196);
+  EXPECT_EQ(panel.GetText(), "Output");
+  EXPECT_EQ(panel.style() & ui::ws::kVisible, 0u);
+  EXPECT_EQ(panel.m_nBorder, 2);
+  EXPECT_EQ(panel.m_szMin.cx, 80);
+  EXPECT_EQ(panel.m_szMin.cy, 100);
+  EXPECT_EQ(panel.m_szHorz.cx, 300);
+  EXPECT_EQ(panel.m_szHorz.cy, 200);
+  EXPECT_EQ(panel.dockStyle(), ui::cbrs::kAlignAny);
+  EXPECT_TRUE(CKIVSizingControlBar::CaptionDrawsText());
+  EXPECT_FALSE(CKIVSizingControlBar::HidesExpandWhenAlone());
+  ASSERT_TRUE(ui::DockControlBar(&frame, &panel, ui::idw::kDockBarLeft));
+  frame.ShowControlBar(&panel, true, false);
+  frame.RecalcLayout();
+  ui::testing::RunUntilIdle();
+  EXPECT_TRUE(panel.IsVertDocked());
+  EXPECT_EQ(panel.GetWindowRect().Width(), 300);
+  panel.Destroy();
 }
 
 // The four toolbars from their resources: Standard and Panels share the top
