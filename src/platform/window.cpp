@@ -1339,9 +1339,18 @@ LRESULT Window::DefaultProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
           local.x < cl.right)
         return ht::kHScroll;
       if ((d.style & ws::kCaption) == ws::kCaption && local.y < cl.top && local.y >= 0) {
+        // A sizing frame runs round the caption too: its top line and the
+        // frame's width at either end of the caption band size the window,
+        // so the two top corners size as the bottom ones do.
         if (d.style & ws::kThickFrame) {
-          const int32_t f = GetSystemMetric(sm::kCyFrame);
-          if (local.y < f) return ht::kTop;
+          const bool top = local.y < GetSystemMetric(sm::kCyFrame);
+          const int32_t fx = GetSystemMetric(sm::kCxFrame);
+          const bool left = local.x < fx, right = local.x >= wr.Width() - fx;
+          if (top && left) return ht::kTopLeft;
+          if (top && right) return ht::kTopRight;
+          if (top) return ht::kTop;
+          if (left) return ht::kLeft;
+          if (right) return ht::kRight;
         }
         return ht::kCaption;
       }

@@ -13,6 +13,7 @@
 #include "framework/kiv_frame_core.h"
 #include "framework/kiv_global_data.h"
 #include "framework/kiv_menu_bar.h"
+#include "framework/kiv_menu_button.h"
 #include "framework/kiv_mini_frame.h"
 #include "framework/kiv_sizing_bar.h"
 #include "framework/kiv_toolbar.h"

@@ -119,7 +119,7 @@ TEST_F(MiniFrameTest, DraggedFrameKeepsItsCaptionOnTheWorkArea) {
 // A drag on a border or corner sizes the bar through its floating size; the
 // corner across from the one dragged stays; the bar's minimum holds.
 TEST_F(MiniFrameTest, BorderDragsResizeThroughTheBar) {
-  enum Corner { kBottomRight, kBottomLeft, kRight };
+  enum Corner { kBottomRight, kBottomLeft, kRight, kTopLeft, kTopRight };
   struct Case {
     Corner corner;
     gfx::Point move;
@@ -128,6 +128,8 @@ TEST_F(MiniFrameTest, BorderDragsResizeThroughTheBar) {
       {kBottomRight, {60, 40}, 0, 0, 60, 40},
       {kBottomLeft, {-50, 30}, -50, 0, 0, 30},
       {kRight, {-70, 90}, 0, 0, -70, 0},
+      {kTopLeft, {-30, -20}, -30, -20, 0, 0},
+      {kTopRight, {40, -25}, 0, -25, 40, 0},
   };
   CKIVSizingControlBar* bar = Panel(kPanelId, idw::kDockBarLeft);
   CKIVMiniDockFrameWnd* mini = FloatPanel(bar);
@@ -146,6 +148,12 @@ TEST_F(MiniFrameTest, BorderDragsResizeThroughTheBar) {
         break;
       case kRight:
         at = {before.right - 1, (before.top + before.bottom) / 2};
+        break;
+      case kTopLeft:
+        at = {before.left, before.top};
+        break;
+      case kTopRight:
+        at = {before.right - 1, before.top};
         break;
     }
     Drag(at, {at.x + c.move.x, at.y + c.move.y});

@@ -208,6 +208,31 @@ TEST_F(WindowSizingTest, ASideOrCornerDragSizesWithinTheTrackingSizes) {
 
 // The window has the last word on where it goes, whether the pointer or the
 // desktop moved it: here it keeps to a grid of 10 pixels.
+// With a caption, the sizing frame still runs round it: the two top
+// corners and the frame at either end of the caption band size the window,
+// and only the band between them is the caption (frame 4 pixels wide).
+TEST_F(WindowSizingTest, TheFrameRoundACaptionSizesAtItsCornersAndEnds) {
+  Sizable w;
+  MakeCaptioned(&w);
+  const struct {
+    Point at;
+    LRESULT hit;
+  } cases[] = {
+      {{101, 101}, ht::kTopLeft},  {{298, 101}, ht::kTopRight}, {{200, 101}, ht::kTop},
+      {{101, 112}, ht::kLeft},     {{298, 112}, ht::kRight},    {{200, 112}, ht::kCaption},
+      {{101, 248}, ht::kBottomLeft}, {{298, 248}, ht::kBottomRight},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(w.Send(msg::kNcHitTest, 0, ui::PointToLParam(c.at)), c.hit)
+        << c.at.x << "," << c.at.y;
+  // A press on a top corner sizes both of its edges.
+  testing_ui::MouseDown(testing_ui::Button::kLeft, {101, 101});
+  testing_ui::MouseMove({81, 91});
+  testing_ui::MouseUp(testing_ui::Button::kLeft, {81, 91});
+  testing_ui::RunUntilIdle();
+  EXPECT_TRUE(Same(w.GetWindowRect(), Rect{80, 90, 300, 250})) << Text(w.GetWindowRect());
+}
+
 TEST_F(WindowSizingTest, TheMovingHandlersRectangleIsTheOneApplied) {
   Sizable w;
   w.handler = [](uint32_t m, WPARAM, LPARAM l, LRESULT*) {
