@@ -3,7 +3,7 @@
 #   ./dev.sh run    install what is missing, build everything (release), run the program
 #                   serivox4 with the files named after `run`
 #   ./dev.sh test   install what is missing, build with ASan+UBSan, run every test and
-#                   every fuzz target over its seed corpus and a few seconds more; then
+#                   every fuzz target over its seed corpus and a second more; then
 #                   build what `run` builds, as `run` builds it, and run its unit tests
 # This script is the one place that lists the Debian packages the project needs.
 set -euo pipefail
