@@ -155,12 +155,10 @@ ui::Size CKIVToolDockBar::Layout(bool stretch, bool query, const ui::Size* given
         // The menu bar always spans the side.
         if (menuBar && !floating) length = availLength;
 
+        // A bar broken off its row starts the new one where the row starts.
         int start = posAlong;
         bool movedBack = false;
-        if (wrapped.count(bar) != 0) {
-          // Broken off its row: it starts the new one.
-          start = posAlong;
-        } else {
+        if (wrapped.count(bar) == 0) {
           // The bar stays where it was docked unless the one before pushes
           // it on. Offsets count from the row's start, which a bar with
           // the border overlap meets with its border tucked away.

@@ -103,18 +103,15 @@ bool CKIVDockContext::StartResize(ui::LRESULT hitTest, gfx::Point screen) {
   if (mini == nullptr) return false;
   m_nHitTest = hitTest;
   m_ptStart = screen;
-  m_ptLast = screen;
   m_rectFrameStart = mini->GetWindowRect();
-  m_rectFrame = m_rectFrameStart;
   m_rectBar = m_pBar->GetWindowRect();
-  m_sizeFrameBorders = {m_rectFrame.Width() - m_rectBar.Width(),
-                        m_rectFrame.Height() - m_rectBar.Height()};
+  m_sizeFrameBorders = {m_rectFrameStart.Width() - m_rectBar.Width(),
+                        m_rectFrameStart.Height() - m_rectBar.Height()};
   m_bResizing = true;
   // Keys go to the focus, not to the capture: Escape is caught on its way.
   m_nKeyHook = ui::AddPreTranslateHook([this](ui::Message& message) {
     if (message.message != ui::msg::kKeyDown && message.message != ui::msg::kKeyUp) return false;
-    if (message.message == ui::msg::kKeyDown && message.wParam == ui::vk::kEscape) EndResize(false);
-    return true;
+    return HandleResizeMessage(m_pBar, message.message, message.wParam, message.lParam);
   });
   m_pBar->SetCapture();
   Stretch(screen);
@@ -189,10 +186,8 @@ void CKIVDockContext::Stretch(gfx::Point screen) {
       frame = {from.left, from.top, from.left + width, from.top + height};
       break;
   }
-  m_ptLast = screen;
   if (!kivmini::MeetsDesktop(frame)) return;
   const gfx::Rect before = mini->GetWindowRect();
-  m_rectFrame = frame;
   m_rectBar = {frame.left, frame.top, frame.right - m_sizeFrameBorders.cx,
                frame.bottom - m_sizeFrameBorders.cy};
   // The frame follows the pointer; cancelling puts the old size back.
@@ -216,7 +211,6 @@ void CKIVDockContext::EndResize(bool keep) {
     m_pBar->CalcDynamicLayout(m_rectFrameStart.Width() - m_sizeFrameBorders.cx, ui::lm::kHorz);
     m_pBar->CalcDynamicLayout(m_rectFrameStart.Height() - m_sizeFrameBorders.cy,
                               ui::lm::kHorz | ui::lm::kLengthY);
-    m_rectFrame = m_rectFrameStart;
     if (mini != nullptr)
       mini->SetWindowPos(nullptr, m_rectFrameStart.left, m_rectFrameStart.top,
                          m_rectFrameStart.Width(), m_rectFrameStart.Height(),

@@ -66,9 +66,7 @@ class CKIVDockContext : public ui::DockContext {
   bool m_bResizing = false;
   ui::LRESULT m_nHitTest = 0;
   gfx::Point m_ptStart;  // where the resize started (screen)
-  gfx::Point m_ptLast;
   gfx::Rect m_rectFrameStart;  // the floating frame's window rectangle at the start
-  gfx::Rect m_rectFrame;       // its rectangle now
   gfx::Rect m_rectBar;         // the bar's rectangle now (screen)
   gfx::Size m_sizeFrameBorders;  // frame less bar, both directions together
   int m_nKeyHook = 0;            // the keys' hook while resizing

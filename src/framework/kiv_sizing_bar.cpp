@@ -64,6 +64,25 @@ int ScbAcross(const gfx::Size& s, bool horizontal) {
   return horizontal ? s.cy : s.cx;
 }
 
+// Whether the edge lies between two bars of the row (left or right in a
+// horizontal row, top or bottom in a vertical one) rather than towards the
+// frame's view.
+bool ScbEdgeBetweenBars(ui::LRESULT edge, bool horizontal) {
+  return horizontal ? (edge == ui::ht::kLeft || edge == ui::ht::kRight)
+                    : (edge == ui::ht::kTop || edge == ui::ht::kBottom);
+}
+
+// The bar of the row across an edge between bars from `self`: the one
+// before it for a left or top edge, the one after for a right or bottom
+// edge; null at the row's ends or when `self` is not in the row.
+CKIVSizingControlBar* ScbNeighbourAcross(const std::vector<CKIVSizingControlBar*>& row,
+                                         const CKIVSizingControlBar* self, ui::LRESULT edge) {
+  const auto it = std::find(row.begin(), row.end(), self);
+  if (it == row.end()) return nullptr;
+  if (edge == ui::ht::kLeft || edge == ui::ht::kTop) return it != row.begin() ? *(it - 1) : nullptr;
+  return it + 1 != row.end() ? *(it + 1) : nullptr;
+}
+
 // The 8 x 8 checker the drag tracker is inverted with, so that half the
 // pixels change and what lies beneath stays readable.
 const gfx::Brush* ScbHalftoneBrush() {
@@ -498,16 +517,8 @@ void CKIVSizingControlBar::StartTracking(ui::LRESULT edge) {
   }
   if (anyWithoutMax) largestMax = 0;
 
-  const bool between = horizontal ? (edge == ui::ht::kLeft || edge == ui::ht::kRight)
-                                  : (edge == ui::ht::kTop || edge == ui::ht::kBottom);
-  if (between) {
-    const auto self = std::find(row.begin(), row.end(), this);
-    const bool before = edge == ui::ht::kLeft || edge == ui::ht::kTop;
-    CKIVSizingControlBar* neighbour = nullptr;
-    if (self != row.end()) {
-      if (before && self != row.begin()) neighbour = *(self - 1);
-      if (!before && self + 1 != row.end()) neighbour = *(self + 1);
-    }
+  if (ScbEdgeBetweenBars(edge, horizontal)) {
+    CKIVSizingControlBar* neighbour = ScbNeighbourAcross(row, this, edge);
     m_szMaxT = m_szOld;
     if (neighbour != nullptr) {
       const int64_t spare =
@@ -567,17 +578,8 @@ void CKIVSizingControlBar::OnTrackUpdateSize(gfx::Point point) {
   const int grown = ScbAlong(next, horizontal) - ScbAlong(size, horizontal);
   size = next;
   const std::vector<CKIVSizingControlBar*> row = GetRowSizingBars();
-  const bool between = horizontal ? (m_htEdge == ui::ht::kLeft || m_htEdge == ui::ht::kRight)
-                                  : (m_htEdge == ui::ht::kTop || m_htEdge == ui::ht::kBottom);
-  if (between) {
-    const auto self = std::find(row.begin(), row.end(), this);
-    const bool before = m_htEdge == ui::ht::kLeft || m_htEdge == ui::ht::kTop;
-    CKIVSizingControlBar* neighbour = nullptr;
-    if (self != row.end()) {
-      if (before && self != row.begin()) neighbour = *(self - 1);
-      if (!before && self + 1 != row.end()) neighbour = *(self + 1);
-    }
-    if (neighbour != nullptr) {
+  if (ScbEdgeBetweenBars(m_htEdge, horizontal)) {
+    if (CKIVSizingControlBar* neighbour = ScbNeighbourAcross(row, this, m_htEdge)) {
       int& along = ScbAlong(horizontal ? neighbour->m_szHorz : neighbour->m_szVert, horizontal);
       along = ScbClamp(int64_t(along) - grown);
     }
@@ -595,27 +597,9 @@ gfx::Rect CKIVSizingControlBar::TrackerRect() const {
   const bool horizontal = IsHorzDocked();
   const gfx::Rect window = GetWindowRect();
   gfx::Rect edge;
-  if (!GetEdgeRect(window, m_htEdge, &edge)) {
-    // The edge's strip along its side of the window.
-    edge = window;
-    switch (m_htEdge) {
-      case ui::ht::kLeft:
-        edge.right = edge.left + m_cxEdge;
-        break;
-      case ui::ht::kRight:
-        edge.left = edge.right - m_cxEdge;
-        break;
-      case ui::ht::kTop:
-        edge.bottom = edge.top + m_cxEdge;
-        break;
-      default:
-        edge.top = edge.bottom - m_cxEdge;
-        break;
-    }
-  }
-  const bool between = horizontal ? (m_htEdge == ui::ht::kLeft || m_htEdge == ui::ht::kRight)
-                                  : (m_htEdge == ui::ht::kTop || m_htEdge == ui::ht::kBottom);
-  if (!between) {
+  // A hidden edge: its strip along its side of the window.
+  if (!GetEdgeRect(window, m_htEdge, &edge)) edge = EdgeStrip(window, m_htEdge, m_cxEdge);
+  if (!ScbEdgeBetweenBars(m_htEdge, horizontal)) {
     // An edge towards the view runs across the whole dock bar.
     const gfx::Rect d = dock->GetWindowRect();
     if (horizontal) {

@@ -110,6 +110,8 @@ class CKIVSizingControlBar : public ui::ControlBar, public KIVSizingBarState {
   // (window coordinates of the window rectangle given).
   bool IsEdgeVisible(ui::LRESULT edge) const;
   bool GetEdgeRect(const gfx::Rect& windowRect, ui::LRESULT edge, gfx::Rect* out) const;
+  // The strip of the thickness along the edge's side of the rectangle.
+  static gfx::Rect EdgeStrip(const gfx::Rect& rect, ui::LRESULT edge, int thickness);
 
   // The visible sizing bars of the bar's row, in row order (the bar itself
   // included), and every visible bar of the row.

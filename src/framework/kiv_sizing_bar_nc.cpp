@@ -88,26 +88,32 @@ bool CKIVSizingControlBar::IsEdgeVisible(ui::LRESULT edge) const {
   }
 }
 
+gfx::Rect CKIVSizingControlBar::EdgeStrip(const gfx::Rect& rect, ui::LRESULT edge, int thickness) {
+  gfx::Rect r = rect;
+  switch (edge) {
+    case ui::ht::kLeft:
+      r.right = r.left + thickness;
+      break;
+    case ui::ht::kRight:
+      r.left = r.right - thickness;
+      break;
+    case ui::ht::kTop:
+      r.bottom = r.top + thickness;
+      break;
+    default:
+      r.top = r.bottom - thickness;
+      break;
+  }
+  return r;
+}
+
 bool CKIVSizingControlBar::GetEdgeRect(const gfx::Rect& windowRect, ui::LRESULT edge,
                                        gfx::Rect* out) const {
   if (out == nullptr || !IsEdgeVisible(edge)) return false;
   gfx::Rect r = windowRect;
   if (m_nEdgeFlags & kEdgesInUse) r = {r.left + 1, r.top + 1, r.right - 1, r.bottom - 1};
   const bool horz = IsHorzDocked();
-  switch (edge) {
-    case ui::ht::kLeft:
-      r.right = r.left + m_cxEdge;
-      break;
-    case ui::ht::kRight:
-      r.left = r.right - m_cxEdge;
-      break;
-    case ui::ht::kTop:
-      r.bottom = r.top + m_cxEdge;
-      break;
-    default:
-      r.top = r.bottom - m_cxEdge;
-      break;
-  }
+  r = EdgeStrip(r, edge, m_cxEdge);
   const bool across = edge == ui::ht::kLeft || edge == ui::ht::kRight;
   // An edge stops short of the edges running the other way, so the corners
   // belong to neither.

@@ -273,48 +273,47 @@ bool DockBar::Remove(ControlBar* bar) {
   return false;
 }
 
-bool DockBar::Find(const ControlBar* bar, int* row, int* offset) const {
+bool DockBar::LocateSlot(const ControlBar* bar, size_t* row, size_t* index) const {
   for (size_t i = 0; i < rows_.size(); ++i)
-    for (const Slot& s : rows_[i])
-      if (s.bar == bar) {
-        if (row) *row = int(i);
-        if (offset) *offset = s.offset;
+    for (size_t j = 0; j < rows_[i].size(); ++j)
+      if (rows_[i][j].bar == bar) {
+        *row = i;
+        *index = j;
         return true;
       }
   return false;
 }
 
+bool DockBar::Find(const ControlBar* bar, int* row, int* offset) const {
+  size_t i = 0, j = 0;
+  if (!LocateSlot(bar, &i, &j)) return false;
+  if (row) *row = int(i);
+  if (offset) *offset = rows_[i][j].offset;
+  return true;
+}
+
 bool DockBar::SplitRowAt(const ControlBar* bar) {
   Purge();
-  for (size_t i = 0; i < rows_.size(); ++i) {
-    auto& row = rows_[i];
-    auto it = std::find_if(row.begin(), row.end(), [&](const Slot& s) { return s.bar == bar; });
-    if (it == row.end()) continue;
-    if (it == row.begin()) return false;
-    std::vector<Slot> tail(it, row.end());
-    // Broken off onto a row of its own, the bar starts that row.
-    tail.front().offset = 0;
-    row.erase(it, row.end());
-    rows_.insert(rows_.begin() + std::ptrdiff_t(i) + 1, std::move(tail));
-    return true;
-  }
-  return false;
+  size_t i = 0, j = 0;
+  if (!LocateSlot(bar, &i, &j) || j == 0) return false;
+  auto& row = rows_[i];
+  std::vector<Slot> tail(row.begin() + std::ptrdiff_t(j), row.end());
+  // Broken off onto a row of its own, the bar starts that row.
+  tail.front().offset = 0;
+  row.erase(row.begin() + std::ptrdiff_t(j), row.end());
+  rows_.insert(rows_.begin() + std::ptrdiff_t(i) + 1, std::move(tail));
+  return true;
 }
 
 bool DockBar::MoveToOwnRowAfter(const ControlBar* bar) {
   Purge();
-  for (size_t i = 0; i < rows_.size(); ++i) {
-    auto& row = rows_[i];
-    auto it = std::find_if(row.begin(), row.end(), [&](const Slot& s) { return s.bar == bar; });
-    if (it == row.end()) continue;
-    if (row.size() < 2) return false;
-    Slot slot = *it;
-    slot.offset = 0;
-    row.erase(it);
-    rows_.insert(rows_.begin() + std::ptrdiff_t(i) + 1, std::vector<Slot>{slot});
-    return true;
-  }
-  return false;
+  size_t i = 0, j = 0;
+  if (!LocateSlot(bar, &i, &j) || rows_[i].size() < 2) return false;
+  Slot slot = rows_[i][j];
+  slot.offset = 0;
+  rows_[i].erase(rows_[i].begin() + std::ptrdiff_t(j));
+  rows_.insert(rows_.begin() + std::ptrdiff_t(i) + 1, std::vector<Slot>{slot});
+  return true;
 }
 
 std::vector<std::vector<ControlBar*>> DockBar::Rows() const {
@@ -341,13 +340,10 @@ bool DockBar::FindInRows(const ControlBar* bar, int* row, int* index) const {
 }
 
 bool DockBar::SetOffset(const ControlBar* bar, int offset) {
-  for (auto& row : rows_)
-    for (Slot& s : row)
-      if (s.bar == bar) {
-        s.offset = std::max(0, offset);
-        return true;
-      }
-  return false;
+  size_t i = 0, j = 0;
+  if (!LocateSlot(bar, &i, &j)) return false;
+  rows_[i][j].offset = std::max(0, offset);
+  return true;
 }
 
 int DockBar::rowCount() const {

@@ -149,6 +149,9 @@ class DockBar : public ControlBar {
   uint32_t side() const { return side_; }
 
  private:
+  // Where the bar's slot lies: its row and its place in the row (bars gone
+  // from the dock bar included until purged).
+  bool LocateSlot(const ControlBar* bar, size_t* row, size_t* index) const;
   int AlongOf(const Rect& r) const;
   void AdoptBar(ControlBar* bar);
 
