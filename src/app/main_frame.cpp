@@ -6,6 +6,7 @@
 
 #include "app/main_frame_font_window.h"
 #include "app/main_frame_services.h"
+#include "app/property_panel.h"
 #include "app/splash.h"
 #include "appkit/last_folder.h"
 #include "appkit/wmx_messages.h"
@@ -24,6 +25,8 @@
 
 int g_PythonAvailable = 0;
 int g_TabletPresent = 0;
+int g_TabletProximity = 0;
+uint32_t g_TabletPressure = 0;
 
 namespace {
 
@@ -56,7 +59,11 @@ intptr_t SendToMainFrame(uint32_t message, uintptr_t wParam, intptr_t lParam) {
 // ---------------------------------------------------------------------------
 // Making and deleting: the services in their order.
 
-FMAIN::FMAIN() : services_(&MainFrameServices()), commands_(*this, g_FontRegistry) {
+FMAIN::FMAIN()
+    : services_(&MainFrameServices()),
+      commands_(*this, g_FontRegistry),
+      framePanels_(&MainFramePanels()),
+      dialogs_(&MainFrameDialogs()) {
   MAIN_FRAME_SERVICES& s = *services_;
   // 1. The base frame and the members are made; the frame is alive until
   // its window goes. Without a stored place the window is made here.
@@ -241,14 +248,29 @@ ui::Window* FMAIN::FindFontWindow(int32_t index) {
 void FMAIN::OpenFontWindow(int32_t index) {
   if (index < 0) index = CurrentIndex();
   if (index < 0 || index >= g_FontRegistry.Count()) return;
-  FontSummaryWindow::Open(this, index);
+  // Command 32992 works on the current font.
+  g_FontRegistry.current = index;
+  OpenFontWindowOnCurrent();
 }
 
-// The Fonts panel comes with the font window's panels; until then there is
-// no list to keep in step.
-void FMAIN::AddToFontsPanel(int32_t) {}
-void FMAIN::SyncFontsPanel() {}
-void FMAIN::RemoveFromFontsPanel(int32_t) {}
+void FMAIN::AddToFontsPanel(int32_t index) {
+  framePanels_->FontsAdd(index);
+}
+
+// The current font selected in the Fonts panel; without one, the Masters and
+// Axis panels follow no font.
+void FMAIN::SyncFontsPanel() {
+  if (g_FontRegistry.Count() > 0 && g_FontRegistry.current >= 0) {
+    framePanels_->FontsSelect(g_FontRegistry.current);
+    return;
+  }
+  RefreshMastersPanel(nullptr, nullptr);
+  RefreshAxisPanel(nullptr, nullptr);
+}
+
+void FMAIN::RemoveFromFontsPanel(int32_t index) {
+  framePanels_->FontsRemove(index);
+}
 
 void FMAIN::RunSystemMacro(int event) {
   if (!g_PythonAvailable) return;
@@ -279,16 +301,11 @@ void FMAIN::RegisterCommands() {
   OnUpdateUI(57604, fontOpen);
   OnCommand(33531, [this] { GenerateFont(CurrentIndex()); });
   OnUpdateUI(33531, fontOpen);
-  // Exit: the same road as the close box.
-  OnCommand(32865, [this] { Post(ui::msg::kClose); });
-  // About: the splash picture, until a click or a key.
-  OnCommand(33043, [this] { CSplashWnd::ShowSplash(this, false); });
-  // The window selection tabs below the document windows, with their icons.
-  OnCommand(kWindowTabsCommand, [this] {
-    windowTabs_ = windowTabs_ ? 0 : 1;
-    EnableMDITabs(windowTabs_ != 0, true, CKIVTabWnd::kLocationBottom);
-  });
-  OnUpdateUI(kWindowTabsCommand, [this](ui::CommandUI& ui) { ui.SetCheck(windowTabs_ != 0); });
+  RegisterWindowCommands();
+  RegisterMasterCommands();
+  RegisterGlyphCommands();
+  RegisterPropertiesCommand();
+  RegisterPanelCommands();
 }
 
 // ---------------------------------------------------------------------------
@@ -309,12 +326,6 @@ ui::LRESULT FMAIN::WindowProc(uint32_t message, ui::WPARAM wParam, ui::LPARAM lP
       if (mainWindow) ui::PostQuitMessage(0);
       return result;
     }
-    case ui::msg::kTimer:
-      if (wParam == kTimerSlow || wParam == kTimerFast) {
-        OnTimer();
-        return 0;
-      }
-      break;
     case ui::msg::kInitMenuPopup:
       // The recent files take the place of their placeholder first.
       if (ui::HighWord(uintptr_t(lParam)) == 0)
@@ -329,64 +340,14 @@ ui::LRESULT FMAIN::WindowProc(uint32_t message, ui::WPARAM wParam, ui::LPARAM lP
           OpenFontFile(path, 3);
       }
       return 0;
-    case WMX_GETCURRENTFONT:
-      return reinterpret_cast<ui::LRESULT>(
-          g_FontRegistry.Count() > 0 ? g_FontRegistry.GetCurrentFont() : nullptr);
-    case WMX_GETFONTBYINDEX: {
-      const int32_t index = int32_t(wParam);
-      if (index < 0 || index >= g_FontRegistry.Count()) return 0;
-      return reinterpret_cast<ui::LRESULT>(g_FontRegistry.GetFont(index));
-    }
-    case WMX_GETCURRENTFONTINDEX:
-      return CurrentIndex();
-    case WMX_SETFONT:
-      if (ui::Window* window = FindFontWindow(int32_t(wParam))) {
-        auto* child = static_cast<ui::MDIChildWindow*>(window);
-        if (child->IsMinimized()) child->MDIRestore();
-        child->MDIActivate();
-      }
-      return 0;
-    case WMX_CLOSEFONT:
-      return CloseFont(int32_t(wParam), lParam != 0);
-    case WMX_CHILDACTIVATED:
-      return OnChildActivated(wParam, lParam);
-    case WMX_UPDATEFONT: {
-      const int32_t index = int32_t(wParam) < 0 ? CurrentIndex() : int32_t(wParam);
-      if (index < 0 || g_FontRegistry.Count() == 0) return 0;
-      SendToDescendants(WMX_UPDATEFONT, ui::WPARAM(index), lParam);
-      return 0;
-    }
-    case WMX_OPENFONTFILE:
-      if (lParam) OpenFontFile(reinterpret_cast<const char*>(lParam), int(wParam));
-      return 0;
-    case WMX_OUTPUTTEXT:
-      // The output panel comes with the macro panels; until then the text
-      // goes where the registry's headless output goes.
-      if (wParam == 0 && lParam) std::fputs(reinterpret_cast<const char*>(lParam), stderr);
-      return 0;
-    case WMX_PROGRESSSTATE:
-    case WMX_INPUTDONE:
-      return 0;
     default:
       break;
   }
+  if (ui::LRESULT result = 0; FrameEvent(message, wParam, lParam, &result)) return result;
+  bool handled = false;
+  const ui::LRESULT result = HubMessage(message, wParam, lParam, &handled);
+  if (handled) return result;
   return CKIVMDIFrameWnd::WindowProc(message, wParam, lParam);
-}
-
-ui::LRESULT FMAIN::OnChildActivated(ui::WPARAM wParam, ui::LPARAM lParam) {
-  if (!alive_) return 0;
-  // No document window left: the panels that follow the active window
-  // empty themselves when they exist.
-  if (wParam != 0) return 0;
-  auto* child = reinterpret_cast<ui::Window*>(lParam);
-  if (!IsWindow(child)) return 0;
-  const int32_t index = int32_t(child->Send(WMX_GETFONT, 0));
-  if (index >= 0 && index < g_FontRegistry.Count()) {
-    g_FontRegistry.current = index;
-    SyncFontsPanel();
-  }
-  child->SetFocus();
-  return 0;
 }
 
 // Code below the windows reaches the frame through the frame link and the

@@ -16,9 +16,12 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/app_registry_frame.h"
 #include "app/font_commands.h"
+#include "app/frame_dialogs.h"
+#include "app/frame_panels.h"
 #include "framework/kiv_frame_core.h"
 #include "framework/kiv_image_list.h"
 #include "framework/kiv_menu_bar.h"
@@ -28,6 +31,9 @@
 #include "platform/mdi.h"
 #include "platform/status_bar.h"
 
+class CPropertyFrame;
+class GLYPH;
+class GLYPH_WINDOW_HOOKS;
 class MAIN_FRAME_SERVICES;
 struct PROGRAM_OPTIONS;
 namespace gfx {
@@ -37,6 +43,10 @@ class Font;
 // The interpreter is bound (the frame's start-up sets it).
 extern int g_PythonAvailable;
 extern int g_TabletPresent;
+// The pen is inside the tablet's context (the low word of the last
+// proximity notice), and the normal pressure of the last packet.
+extern int g_TabletProximity;
+extern uint32_t g_TabletPressure;
 
 // The floating panels whose places and wanted-flags live in "General".
 enum MAIN_FRAME_PANEL : int {
@@ -111,6 +121,100 @@ class FMAIN : public CKIVMDIFrameWnd, public FONT_COMMAND_HOST {
   void RunSystemMacro(int event) override;
   int32_t FontWindowEncodingSlot(int32_t index) override;
 
+  // ---- the message hub (main_frame_hub.cpp) ----
+  // The private messages the frame answers; handled false for the others.
+  ui::LRESULT HubMessage(uint32_t message, ui::WPARAM wParam, ui::LPARAM lParam, bool* handled);
+  // The active MDI child (a hidden one counts as none), its kind
+  // (WMX_GETWINDOWKIND, 0 without a child) and, when it is a glyph window,
+  // the child and its hooks.
+  ui::MDIChildWindow* ActiveDocument();
+  int ActiveKind();
+  ui::MDIChildWindow* GetActiveGlyphFrame();
+  GLYPH_WINDOW_HOOKS* ActiveGlyphHooks();
+  // The active child's glyph with a current font, else "DefaultGlyph".
+  int32_t GetGlyphForCommand();
+  void RefreshMastersPanel(FONT* font, ui::Window* child);
+  void RefreshAxisPanel(FONT* font, ui::Window* child);
+  // The status bar's panes: 0 no document window, 1 a glyph window, 2 the
+  // others.
+  void SetStatusPanes(int situation);
+  ui::LRESULT Query(int code, ui::LPARAM argument);
+  void Request(int code, ui::LPARAM argument);
+  void UICommand(int code, ui::LPARAM argument);
+  // The floating panels' frames in creation order (WMX_QUERY 1008, 1009).
+  const std::vector<ui::Window*>& panelFrames() const { return panelFrames_; }
+  // The three bar states of WMX_UICOMMAND 14, 20, 21 (stored, not read).
+  int32_t barState(int which) const { return barStates_[which]; }
+  MAIN_FRAME_PANELS& panels() { return *framePanels_; }
+  MAIN_FRAME_DIALOGS& dialogs() { return *dialogs_; }
+  // ---- end hub ----
+
+  // ---- font and window commands (main_frame_window_commands.cpp) ----
+  void RegisterWindowCommands();
+  // The last registry entry becomes current, joins the Fonts panel.
+  void OnFontAppended();
+  void NewFont();
+  // Command 32992: a font window on the current font.
+  void OpenFontWindowOnCurrent();
+  void OpenGlyphWindow(int32_t glyph, int32_t index);
+  ui::LRESULT OnEditGlyph(int32_t glyph, int32_t index);
+  void ShowGlyphInFontWindow();
+  void OpenFontInfo(int32_t index);
+  void OpenOptions(int page, ui::Window* parent);
+  void NewGlyphWindowCommand();
+  void NewMetricsWindow();
+  void TransformRange();
+  void SaveAll();
+  void CloseAll();
+  void Revert();
+  // ---- end font and window commands ----
+
+  // ---- Multiple Master commands (main_frame_master_commands.cpp) ----
+  void RegisterMasterCommands();
+  void DefineNewAxis();
+  void RemoveAxisCommand();
+  void EditAxisGraph();
+  void ModifyAxisNames();
+  void AssignMaskCommand();
+  void GenerateInstanceCommand();
+  // ---- end Multiple Master commands ----
+
+  // ---- glyph and encoding commands (main_frame_glyph_commands.cpp) ----
+  void RegisterGlyphCommands();
+  // The current font's glyph at the active window's current glyph; null
+  // when there is none.
+  GLYPH* GetCurrentGlyph();
+  void ChooseGlyph();
+  void RenameGlyphCommand();
+  void GenerateGlyphs();
+  void ClearUnicode();
+  void GenerateUnicode();
+  void GenerateNames();
+  // The Unicode pane's text for a glyph.
+  static std::string UnicodePaneText(const GLYPH& glyph);
+  // ---- end glyph and encoding commands ----
+
+  // ---- Properties panel (main_frame_properties.cpp) ----
+  void RegisterPropertiesCommand();
+  void ShowPropertiesPanel();
+  void HidePropertiesPanel();
+  ui::LRESULT OnUpdateProperties(int code, ui::LPARAM argument);
+  ui::LRESULT SyncPropertyPage(int focus);
+  void PropertiesCommand();
+  CPropertyFrame* propertyFrame() { return propertyFrame_.get(); }
+  // ---- end Properties panel ----
+
+  // ---- panels, toolbars, menus and frame events (main_frame_events.cpp) ----
+  void RegisterPanelCommands();
+  // The frame's own events (timers, colour and setting changes, the
+  // tablet, the toolbar context menu); false for other messages.
+  bool FrameEvent(uint32_t message, ui::WPARAM wParam, ui::LPARAM lParam, ui::LRESULT* result);
+  bool OnShowPopupMenu(CKIVPopupMenu* popup) override;
+  void OnClosePopupMenu(CKIVPopupMenu* popup) override;
+  // Shows or hides a floating panel (MAIN_FRAME_PANEL) as its toggle does.
+  void TogglePanel(int panel);
+  // ---- end panels, toolbars, menus and frame events ----
+
   ui::LRESULT WindowProc(uint32_t message, ui::WPARAM wParam, ui::LPARAM lParam) override;
 
   // State for the application and for tests.
@@ -149,7 +253,6 @@ class FMAIN : public CKIVMDIFrameWnd, public FONT_COMMAND_HOST {
 
  private:
   void OnDestroy();
-  void OnTimer();
   void ReadPanelPlaces();
   // Makes and loads a toolbar from its resource (id = resource), titled.
   bool MakeToolbar(CKIVToolBar& bar, int id, uint32_t style, int32_t resource,
@@ -157,6 +260,7 @@ class FMAIN : public CKIVMDIFrameWnd, public FONT_COMMAND_HOST {
   void DockToolbars();
   void OfferUserImages();
   ui::LRESULT OnChildActivated(ui::WPARAM wParam, ui::LPARAM lParam);
+  ui::LRESULT OnUpdateFont(int32_t index, ui::LPARAM flags);
   int32_t CurrentIndex() const;
   void RegisterCommands();
   void LinkLowerLayers(bool on);
@@ -190,4 +294,17 @@ class FMAIN : public CKIVMDIFrameWnd, public FONT_COMMAND_HOST {
   int windowTabs_ = 0;
   uint32_t ticks_ = 0;
   bool loaded_ = false;
+
+  // Hub state.
+  MAIN_FRAME_PANELS* framePanels_;
+  MAIN_FRAME_DIALOGS* dialogs_;
+  std::vector<ui::Window*> panelFrames_;
+  int32_t barStates_[3] = {};
+  int32_t lastPromptId_ = 0;
+
+  // Properties panel state.
+  std::unique_ptr<CPropertyFrame> propertyFrame_;
+  bool propertiesUpdating_ = false;
+
+  // Panels and events state.
 };

@@ -43,6 +43,8 @@ void FMAIN::OnDestroy() {
     AppProfile().Flush();
   }
   alive_ = 0;
+  framePanels_->Destroy();
+  panelFrames_.clear();
   KillTimer(kTimerSlow);
   KillTimer(kTimerFast);
   LinkLowerLayers(false);

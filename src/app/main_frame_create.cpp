@@ -100,12 +100,15 @@ int FMAIN::OnCreate() {
   // 14.
   SetTimer(kTimerSlow, 13541);
   // 16. to 21. The floating panels (Axis, Masters, Primitives, Editing
-  // Layers, the "HideToolbars" rule for the Tools toolbar, Font Map) come
-  // with the font window; their places and wanted-flags are read now.
+  // Layers, the "HideToolbars" rule for the Tools toolbar, Font Map) and
+  // 22. the docking bars (Collection/Classes, Fonts, Edit Macro, then
+  // Output, OpenType, Preview) come with their panels (MAIN_FRAME_PANELS);
+  // the places and wanted-flags are read first.
   ReadPanelPlaces();
-  // 22. The docking bars (Collection/Classes, Fonts, Edit Macro, then
-  // Output, OpenType, Preview) come with their panels; timer 37 starts
-  // between them.
+  framePanels_->Create(*this);
+  panelFrames_.clear();
+  for (int panel = 0; panel < kPanelCount; ++panel)
+    if (ui::Window* frame = framePanels_->PanelFrame(panel)) panelFrames_.push_back(frame);
   SetTimer(kTimerFast, 500);
   // 23. and 24. The docking bars' links and docking come with them.
   // 25. The start-up events' system macros.
@@ -177,11 +180,4 @@ void FMAIN::ReadPanelPlaces() {
     place.y = OnScreen(store.GetInt("General", prefix + "PosY", v.defaultY), screen.cy);
     place.wanted = store.GetInt("General", prefix + "State", 0);
   }
-}
-
-// Both timers count in one counter; the first tick and every fifth after it
-// give the open-font registry its turn.
-void FMAIN::OnTimer() {
-  ++ticks_;
-  if (ticks_ % 5 == 1) services_->RegistryPeriodic();
 }

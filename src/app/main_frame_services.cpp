@@ -195,6 +195,9 @@ void MAIN_FRAME_SERVICES::OpenTabletContext(ui::Window*) {}
 
 // The registry's periodic hook has nothing to do.
 void MAIN_FRAME_SERVICES::RegistryPeriodic() {}
+bool MAIN_FRAME_SERVICES::TabletPacket(intptr_t, uintptr_t, uint32_t*) {
+  return false;
+}
 
 // ---- shut-down ----
 

@@ -72,6 +72,9 @@ class MAIN_FRAME_SERVICES {
   virtual void OpenTabletContext(ui::Window* frame);
   // The open-font registry's periodic hook.
   virtual void RegistryPeriodic();
+  // The tablet binding's packet `serial` of context `context`: its normal
+  // pressure; false when the binding gives none.
+  virtual bool TabletPacket(intptr_t context, uintptr_t serial, uint32_t* pressure);
 
   // ---- shut-down, in the frame's order ----
   virtual void SaveMacroShortcuts();

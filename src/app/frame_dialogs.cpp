@@ -1,0 +1,93 @@
+#include "app/frame_dialogs.h"
+
+#include "app/main_frame.h"
+#include "app/main_frame_font_window.h"
+#include "appkit/message_dialog.h"
+#include "resources/resources.h"
+
+namespace {
+MAIN_FRAME_DIALOGS g_defaultDialogs;
+MAIN_FRAME_DIALOGS* g_installedDialogs = nullptr;
+
+constexpr int kCancel = 2;
+}  // namespace
+
+MAIN_FRAME_DIALOGS::~MAIN_FRAME_DIALOGS() = default;
+
+ui::MDIChildWindow* MAIN_FRAME_DIALOGS::NewFontWindow(FMAIN& frame, int32_t index, bool) {
+  return FontSummaryWindow::Open(&frame, index);
+}
+ui::MDIChildWindow* MAIN_FRAME_DIALOGS::NewGlyphWindow(FMAIN&, int32_t, bool) {
+  return nullptr;
+}
+ui::MDIChildWindow* MAIN_FRAME_DIALOGS::NewMetricsWindow(FMAIN&, int32_t, bool) {
+  return nullptr;
+}
+
+int MAIN_FRAME_DIALOGS::Ask(ui::Window* parent, const std::string& text,
+                            const std::string& second, int buttons) {
+  CMsgDlg dialog(parent, app_dialog::kMessage);
+  dialog.messageText = text;
+  dialog.secondLine = second;
+  if (buttons == kAskYesNo) {
+    dialog.okCaption = res::LoadText(61344);
+    dialog.cancelCaption = res::LoadText(61345);
+  }
+  dialog.showCancel = buttons == kAskOk ? 0 : 1;
+  return int(dialog.DoModal());
+}
+
+int MAIN_FRAME_DIALOGS::FontInfo(ui::Window*, FONT*) {
+  return kCancel;
+}
+int MAIN_FRAME_DIALOGS::Options(ui::Window*, int, ui::Window*) {
+  return kCancel;
+}
+int MAIN_FRAME_DIALOGS::TransformRange(ui::Window*, FONT*, TRANSFORM_RANGE*) {
+  return kCancel;
+}
+void MAIN_FRAME_DIALOGS::KeyboardMap(ui::Window*) {}
+int MAIN_FRAME_DIALOGS::AddAxis(ui::Window*, FONT*, ADD_AXIS_CHOICE*) {
+  return kCancel;
+}
+int MAIN_FRAME_DIALOGS::RemoveAxis(ui::Window*, FONT*, int*, double*) {
+  return kCancel;
+}
+int MAIN_FRAME_DIALOGS::AxisGraph(ui::Window*, FONT*) {
+  return kCancel;
+}
+int MAIN_FRAME_DIALOGS::EditAxisNames(ui::Window*, FONT*, MMSPACE*) {
+  return kCancel;
+}
+int MAIN_FRAME_DIALOGS::AssignMask(ui::Window*, FONT*, int32_t*, WEIGHTVECTOR*, int*) {
+  return kCancel;
+}
+int MAIN_FRAME_DIALOGS::GenerateInstance(ui::Window*, FONT*, WEIGHTVECTOR*) {
+  return kCancel;
+}
+int MAIN_FRAME_DIALOGS::ChooseGlyph(ui::Window*, FONT*, bool, GLYPH_CHOICE*) {
+  return kCancel;
+}
+int MAIN_FRAME_DIALOGS::RenameGlyph(ui::Window*, FONT*, int32_t) {
+  return kCancel;
+}
+int MAIN_FRAME_DIALOGS::GenerateGlyphs(ui::Window*, std::string*, int*) {
+  return kCancel;
+}
+int MAIN_FRAME_DIALOGS::GenerateTable(ui::Window*, const std::string&, const std::string&,
+                                      const std::string&, std::string*, int*) {
+  return kCancel;
+}
+int MAIN_FRAME_DIALOGS::Kerning(ui::Window*, FONT*, int32_t, intptr_t) {
+  return kCancel;
+}
+
+MAIN_FRAME_DIALOGS& MainFrameDialogs() {
+  return g_installedDialogs ? *g_installedDialogs : g_defaultDialogs;
+}
+
+MAIN_FRAME_DIALOGS* SetMainFrameDialogs(MAIN_FRAME_DIALOGS* dialogs) {
+  MAIN_FRAME_DIALOGS* before = g_installedDialogs;
+  g_installedDialogs = dialogs;
+  return before;
+}

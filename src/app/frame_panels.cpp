@@ -1,0 +1,70 @@
+#include "app/frame_panels.h"
+
+namespace {
+MAIN_FRAME_PANELS g_defaultPanels;
+MAIN_FRAME_PANELS* g_installedPanels = nullptr;
+}  // namespace
+
+MAIN_FRAME_PANELS::~MAIN_FRAME_PANELS() = default;
+
+void MAIN_FRAME_PANELS::Create(FMAIN&) {}
+void MAIN_FRAME_PANELS::Destroy() {}
+ui::Window* MAIN_FRAME_PANELS::PanelFrame(int) {
+  return nullptr;
+}
+ui::ControlBar* MAIN_FRAME_PANELS::Bar(int) {
+  return nullptr;
+}
+void MAIN_FRAME_PANELS::MastersSetSpace(const MMSPACE*, bool) {}
+void MAIN_FRAME_PANELS::MastersSelect(int) {}
+int MAIN_FRAME_PANELS::MastersCurrent() {
+  return 0;
+}
+void MAIN_FRAME_PANELS::MastersSetLayerMask(uint32_t) {}
+void MAIN_FRAME_PANELS::MastersEnableColumn(int, bool) {}
+void MAIN_FRAME_PANELS::AxisSetSpace(const MMSPACE*) {}
+void MAIN_FRAME_PANELS::AxisSetBlend(const WEIGHTVECTOR*) {}
+void MAIN_FRAME_PANELS::AxisGetPosition(double position[4]) {
+  for (int i = 0; i < 4; ++i)
+    position[i] = 0;
+}
+void MAIN_FRAME_PANELS::AxisSetPosition(const double*) {}
+void MAIN_FRAME_PANELS::AxisSendBlend() {}
+int MAIN_FRAME_PANELS::AxisValue() {
+  return -1;
+}
+void MAIN_FRAME_PANELS::PrimitivesEnable(bool) {}
+void MAIN_FRAME_PANELS::LayersSetStyles(uint32_t, uint32_t, uint32_t) {}
+void MAIN_FRAME_PANELS::FontMapSetFont(FONT*) {}
+void MAIN_FRAME_PANELS::FontsAdd(int32_t) {}
+void MAIN_FRAME_PANELS::FontsRemove(int32_t) {}
+void MAIN_FRAME_PANELS::FontsSelect(int32_t) {}
+int32_t MAIN_FRAME_PANELS::FontsSelected() {
+  return -1;
+}
+void MAIN_FRAME_PANELS::FontsRefresh(int32_t) {}
+void MAIN_FRAME_PANELS::CollectionSetFont(FONT*, bool) {}
+void MAIN_FRAME_PANELS::ClassesSetFont(FONT*, bool) {}
+void MAIN_FRAME_PANELS::CollectionGlyphChanged(FONT*, int32_t) {}
+void MAIN_FRAME_PANELS::CollectionShowPage(int, FONT*) {}
+int MAIN_FRAME_PANELS::ClassesCurrentValue() {
+  return -1;
+}
+void MAIN_FRAME_PANELS::OpenTypeSetFont(FONT*, bool) {}
+void MAIN_FRAME_PANELS::PreviewSetFont(FONT*, int32_t, bool) {}
+void MAIN_FRAME_PANELS::PreviewSetBlend(const WEIGHTVECTOR*) {}
+void MAIN_FRAME_PANELS::PreviewGlyphChanged(FONT*, int32_t) {}
+void MAIN_FRAME_PANELS::AnchorsSetGlyph(FONT*, int32_t, bool) {}
+std::string MAIN_FRAME_PANELS::ToolMacroModule() {
+  return {};
+}
+
+MAIN_FRAME_PANELS& MainFramePanels() {
+  return g_installedPanels ? *g_installedPanels : g_defaultPanels;
+}
+
+MAIN_FRAME_PANELS* SetMainFramePanels(MAIN_FRAME_PANELS* panels) {
+  MAIN_FRAME_PANELS* before = g_installedPanels;
+  g_installedPanels = panels;
+  return before;
+}

@@ -1,0 +1,3 @@
+#include "app/property_panel.h"
+
+CPropertyFrame::~CPropertyFrame() = default;
