@@ -167,6 +167,13 @@ class FMAIN : public CKIVMDIFrameWnd, public FONT_COMMAND_HOST {
   void SaveAll();
   void CloseAll();
   void Revert();
+  // The metrics text's entry for a glyph at font-window code `code`, by the
+  // font's font-window mode (empty in a mode that writes nothing).
+  static std::string MetricsTextEntry(const FONT& font, const GLYPH& glyph, int32_t code);
+  // A new metrics window's text from a font window's selected cells (in
+  // cell order): the first kMetricsTextGlyphs glyphs, empty cells skipped.
+  static constexpr int kMetricsTextGlyphs = 128;
+  static std::string MetricsTextFromCells(const FONT& font, const std::vector<int32_t>& cells);
   // ---- end font and window commands ----
 
   // ---- Multiple Master commands (main_frame_master_commands.cpp) ----
@@ -301,6 +308,10 @@ class FMAIN : public CKIVMDIFrameWnd, public FONT_COMMAND_HOST {
   std::vector<ui::Window*> panelFrames_;
   int32_t barStates_[3] = {};
   int32_t lastPromptId_ = 0;
+
+  // Font and window commands.
+  std::string MetricsTextOfActiveWindow();
+  bool ActiveChildMaximized() const;
 
   // Properties panel state.
   std::unique_ptr<CPropertyFrame> propertyFrame_;

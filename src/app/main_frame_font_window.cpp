@@ -21,9 +21,11 @@ FONT* FontOf(int32_t index) {
 
 }  // namespace
 
-FontSummaryWindow* FontSummaryWindow::Open(ui::MDIFrameWindow* frame, int32_t index) {
+FontSummaryWindow* FontSummaryWindow::Open(ui::MDIFrameWindow* frame, int32_t index,
+                                           bool maximized) {
   auto* window = new FontSummaryWindow(index);
-  if (!window->CreateChild(frame, window->FontTitle(), ui::ws::kOverlappedWindow)) {
+  const uint32_t style = ui::ws::kOverlappedWindow | (maximized ? ui::ws::kMaximize : 0);
+  if (!window->CreateChild(frame, window->FontTitle(), style)) {
     delete window;
     return nullptr;
   }
@@ -50,6 +52,12 @@ std::string FontSummaryWindow::SummaryText() const {
   return text;
 }
 
+int32_t FontSummaryWindow::GlyphAtCell() const {
+  const FONT* font = FontOf(index_);
+  if (font == nullptr || font->GetGlyphByCode(cell_) == nullptr) return -1;
+  return font->GlyphIndexAtCode(cell_);
+}
+
 void FontSummaryWindow::OnMDIActivate(bool active, ui::MDIChildWindow*, ui::MDIChildWindow*) {
   // The frame follows the active window's font.
   if (active) ui::SendMessage(GetMDIFrame(), WMX_CHILDACTIVATED, 0, ui::LPARAM(this));
@@ -74,6 +82,32 @@ ui::LRESULT FontSummaryWindow::WindowProc(uint32_t message, ui::WPARAM wParam, u
       return kFontWindowKind;
     case WMX_GETFONT:
       return wParam == 0 ? ui::LRESULT(index_) : reinterpret_cast<ui::LRESULT>(FontOf(index_));
+    case WMX_GETGLYPH:
+      return GlyphAtCell();
+    case WMX_SETFONT:
+      // Another font to show; an index the registry does not hold leaves
+      // the window as it is.
+      if (int32_t(wParam) >= 0 && int32_t(wParam) < g_FontRegistry.Count() &&
+          int32_t(wParam) != index_) {
+        index_ = int32_t(wParam);
+        cell_ = -1;
+        SetTitle(FontTitle());
+        Invalidate();
+      }
+      return 0;
+    case WMX_SELECTCELL:
+      cell_ = int32_t(wParam);
+      return 0;
+    case WMX_GOTOGLYPH:
+      // The glyph's cell, when the chart shows it.
+      if (const FONT* font = FontOf(index_)) {
+        const int32_t cell = font->FindCodeOfGlyph(int32_t(wParam));
+        if (cell >= 0) cell_ = cell;
+      }
+      return 0;
+    case WMX_REQUEST:
+      if (wParam == 2006) SetFocus();
+      return 0;
     case WMX_QUERY:
       // The encoding chosen in the window: this one has no choice.
       return wParam == 1003 ? -1 : 0;

@@ -284,6 +284,8 @@ constexpr TEXT_ENTRY kProgramTexts[] = {
     {59592, "Serivox (*.vfb)|*.vfb||"},
     // What the window of an open font shows until the font window comes.
     {59700, "%s\n%d glyphs"},
+    // Revert's question before a changed font is read again.
+    {59701, "Do you want to revert current font to the last saved version?"},
     // The replace question and the summary lines of the font file dialog.
     {61331,
      "The font file %1.vfb already exist. If you don't want to replace it, use Save As command."},

@@ -205,7 +205,7 @@ TEST_F(FrameCase, LoadingBuildsMenuStatusBarAndLinks) {
   CountingFrame& frame = Loaded();
   EXPECT_EQ(ui::MainWindow(), &frame);
   EXPECT_EQ(frame.GetText(), "Serivox 4");
-  // The menu of the frame resource, with only the commands it carries out,
+  // The menu of the frame resource, with every command of the frame,
   // shown by the menu bar docked at the top instead of the frame.
   EXPECT_EQ(ui::GetMenu(&frame), nullptr);
   ui::Menu* bar = frame.defaultMenu();
@@ -217,8 +217,8 @@ TEST_F(FrameCase, LoadingBuildsMenuStatusBarAndLinks) {
   EXPECT_EQ(menuBar.GetDefaultMenuId(), uint32_t(FMAIN::kResourceId));
   EXPECT_NE(menuBar.style() & ui::ws::kVisible, 0u);
   EXPECT_EQ(menuBar.dockBar(), ui::GetDockBar(&frame, ui::idw::kDockBarTop));
-  ASSERT_EQ(menuBar.GetCount(), 3);
-  for (int i = 0; i < 3; ++i)
+  ASSERT_EQ(menuBar.GetCount(), 6);
+  for (int i = 0; i < 6; ++i)
     EXPECT_EQ(menuBar.GetButtonText(i), bar->GetString(uint32_t(i), ui::mf::kByPosition));
   // The framework frame's parts the program turns on: ten user toolbars and
   // the Windows dialog in every Window menu.
@@ -227,10 +227,13 @@ TEST_F(FrameCase, LoadingBuildsMenuStatusBarAndLinks) {
   EXPECT_EQ(frame.WindowsDialogCommand(), 33346u);
   EXPECT_TRUE(frame.m_bShowWindowsDlgAlways);
   EXPECT_EQ(frame.m_strWindowsDlgMenuText, "Windows...");
-  ASSERT_EQ(bar->GetItemCount(), 3);
+  ASSERT_EQ(bar->GetItemCount(), 6);
   EXPECT_EQ(bar->GetString(0, ui::mf::kByPosition), "&File");
-  EXPECT_EQ(bar->GetString(1, ui::mf::kByPosition), "&Window");
-  EXPECT_EQ(bar->GetString(2, ui::mf::kByPosition), "&Help");
+  EXPECT_EQ(bar->GetString(1, ui::mf::kByPosition), "&Glyph");
+  EXPECT_EQ(bar->GetString(2, ui::mf::kByPosition), "F&ont");
+  EXPECT_EQ(bar->GetString(3, ui::mf::kByPosition), "&View");
+  EXPECT_EQ(bar->GetString(4, ui::mf::kByPosition), "&Window");
+  EXPECT_EQ(bar->GetString(5, ui::mf::kByPosition), "&Help");
   for (uint32_t id :
        {57600u, 57601u, 57602u, 57603u, 57604u, 33531u, 57616u, 32865u, 57650u, 33043u})
     EXPECT_NE(bar->GetState(id, ui::mf::kByCommand), 0xFFFFFFFFu) << id;
@@ -305,12 +308,12 @@ TEST_F(FrameCase, MenuBarTakesTheMaximisedChildsButtonsAndTheMenuKeys) {
   child.MDIMaximize();
   ui::testing::RunUntilIdle();
   ASSERT_TRUE(bar.IsMaximizeMode());
-  EXPECT_EQ(bar.GetCount(), 1 + 3 + 3);
+  EXPECT_EQ(bar.GetCount(), 1 + 6 + 3);
   EXPECT_EQ(bar.GetCaptionButtonCount(), 3);
   child.MDIRestore();
   ui::testing::RunUntilIdle();
   EXPECT_FALSE(bar.IsMaximizeMode());
-  EXPECT_EQ(bar.GetCount(), 3);
+  EXPECT_EQ(bar.GetCount(), 6);
 
   frame.SetFocus();
   auto alt = [] {
@@ -329,7 +332,7 @@ TEST_F(FrameCase, MenuBarTakesTheMaximisedChildsButtonsAndTheMenuKeys) {
   ui::testing::RunUntilIdle();
   CKIVPopupMenu* open = CKIVPopupMenu::GetActiveMenu();
   ASSERT_NE(open, nullptr);
-  EXPECT_EQ(open->GetParentButton(), bar.GetButton(1));
+  EXPECT_EQ(open->GetParentButton(), bar.GetButton(4));
   open->CloseMenu(false);
   ui::testing::RunUntilIdle();
   child.Destroy();
@@ -360,7 +363,7 @@ TEST_F(FrameCase, WindowMenuTogglesTheTabsAndOffersTheWindowsDialog) {
   // The Window title of the menu bar opens its popup: the windows, then
   // "Windows...".
   CKIVMenuBar& bar = frame.menuBar();
-  ASSERT_TRUE(bar.DropDownMenu(bar.GetButton(1)));
+  ASSERT_TRUE(bar.DropDownMenu(bar.GetButton(4)));
   ui::testing::RunUntilIdle();
   CKIVPopupMenu* open = CKIVPopupMenu::GetActiveMenu();
   ASSERT_NE(open, nullptr);
@@ -514,9 +517,10 @@ TEST_F(FrameCase, CommandsReachTheFontCommands) {
     }
     return greyed;
   };
-  // No font: only Open and Exit (New waits for fonts made from nothing; the
-  // recent-file placeholder for a recent file).
-  EXPECT_EQ(grey(), (std::vector<uint32_t>{57600, 57602, 57603, 57604, 33531, 57616}));
+  // No font: only New, Open, Close All and Exit (the recent-file
+  // placeholder waits for a recent file).
+  EXPECT_EQ(grey(),
+            (std::vector<uint32_t>{57602, 57603, 57604, 33003, 33233, 33531, 57616}));
   Command(&frame, 57601);
   Command(&frame, 57603);
   Command(&frame, 57602);
@@ -527,7 +531,8 @@ TEST_F(FrameCase, CommandsReachTheFontCommands) {
   apptest::AddEmptyFont("A");
   apptest::AddEmptyFont("B");
   g_FontRegistry.current = 1;
-  EXPECT_EQ(grey(), (std::vector<uint32_t>{57600, 57616}));
+  // Revert waits for a font with a file.
+  EXPECT_EQ(grey(), (std::vector<uint32_t>{33233, 57616}));
   Command(&frame, 57603);
   Command(&frame, 57604);
   Command(&frame, 33531);
