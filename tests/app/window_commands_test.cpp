@@ -64,13 +64,14 @@ std::string NativeBytes(FONT& font) {
   return std::string(out.Bytes().begin(), out.Bytes().end());
 }
 
-// The messages of the numbers asked for, in the order the window got them.
-std::vector<FakeDocument::Message> Sequence(const FakeDocument& window,
-                                            std::initializer_list<uint32_t> numbers) {
+// What a new or reused document window is told: its font, cell and glyph,
+// and the focus request (2006), in the order the window got them.
+std::vector<FakeDocument::Message> Sequence(const FakeDocument& window) {
   std::vector<FakeDocument::Message> found;
   for (const FakeDocument::Message& m : window.messages)
-    for (uint32_t n : numbers)
-      if (m.message == n) found.push_back(m);
+    if (m.message == WMX_SETFONT || m.message == WMX_SELECTCELL || m.message == WMX_GOTOGLYPH ||
+        (m.message == WMX_REQUEST && m.wParam == 2006))
+      found.push_back(m);
   return found;
 }
 
@@ -79,9 +80,7 @@ struct Sent {
   ui::WPARAM wParam;
 };
 void ExpectSequence(const FakeDocument& window, const std::vector<Sent>& expected) {
-  std::initializer_list<uint32_t> numbers = {WMX_SETFONT, WMX_SELECTCELL, WMX_GOTOGLYPH,
-                                             WMX_REQUEST};
-  const std::vector<FakeDocument::Message> got = Sequence(window, numbers);
+  const std::vector<FakeDocument::Message> got = Sequence(window);
   ASSERT_EQ(got.size(), expected.size());
   for (size_t i = 0; i < got.size(); ++i) {
     EXPECT_EQ(got[i].message, expected[i].message) << i;
@@ -248,6 +247,17 @@ TEST_F(WindowCommandsCase, NewMakesAnUnsavedFontWithItsFontWindow) {
   ExpectSequence(*LastWindow(), {{WMX_SETFONT, 1},
                                  {WMX_SELECTCELL, ui::WPARAM(g_Options->DefaultGlyph)},
                                  {WMX_REQUEST, 2006}});
+
+  // A font another part added: the last one becomes current and gets its
+  // window the same way.
+  AddFont("Added");
+  g_FontRegistry.current = 0;
+  panels_.Forget();
+  dialogs_.Forget();
+  EXPECT_EQ(Send(WMX_FONTADDED), -1);
+  EXPECT_EQ(g_FontRegistry.current, 2);
+  EXPECT_TRUE(panels_.Has("FontsAdd 2"));
+  EXPECT_EQ(dialogs_.calls, (std::vector<std::string>{"NewFontWindow 2"}));
 }
 
 TEST_F(WindowCommandsCase, FontWindowCommandTellsTheWindowItsFontCellAndFocus) {
@@ -259,6 +269,8 @@ TEST_F(WindowCommandsCase, FontWindowCommandTellsTheWindowItsFontCellAndFocus) {
   AddFont("Second");
   g_FontRegistry.current = 0;
   g_Options->DefaultGlyph = 97;
+  // What the panels hear once the window is made (and active).
+  dialogs_.onWindow = [&](FakeDocument&) { panels_.Forget(); };
   Command(32992);
   ASSERT_EQ(dialogs_.calls, (std::vector<std::string>{"NewFontWindow 0"}));
   FakeDocument* window = LastWindow();
