@@ -142,8 +142,9 @@ std::string FMAIN::MetricsTextOfActiveWindow() {
   switch (ActiveKind()) {
     case kGlyphWindowKind: {
       const int32_t glyph = int32_t(child->Send(WMX_GETGLYPH));
+      // The window's answer may name no glyph of the font.
       const GLYPH* g = font->GetGlyph(glyph);
-      if (glyph < 0 || glyph >= font->GlyphCount() || g == nullptr) return std::string();
+      if (g == nullptr) return std::string();
       return MetricsTextEntry(*font, *g, font->FindCodeOfGlyph(glyph));
     }
     case kMetricsWindowKind:

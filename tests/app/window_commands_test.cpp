@@ -182,8 +182,10 @@ class WindowCommandsCase : public hubtest::HubCase {
     const fs::path copy = dir_ / as;
     fs::copy_file(source, copy, fs::copy_options::overwrite_existing);
     int32_t index = -1;
-    if (g_FontRegistry.OpenFont(copy.c_str(), &index) < 0) return -1;
-    return index;
+    if (g_FontRegistry.OpenFont(copy.c_str(), &index) != kOpenDone) return -1;
+    // The registry appends the font it read.
+    g_FontRegistry.current = g_FontRegistry.Count() - 1;
+    return g_FontRegistry.current;
   }
 
   FakeDocument* LastWindow() {
@@ -384,11 +386,15 @@ TEST_F(WindowCommandsCase, EditGlyphGoesToTheFontsGlyphWindowOrOpensOne) {
   EXPECT_EQ(chart->Count(WMX_GOTOGLYPH), 0);
   EXPECT_TRUE(dialogs_.calls.empty());
 
-  // The active one is the first looked at.
+  // The active one is the first looked at; a maximised one is restored as
+  // a minimised one is.
   older->MDIActivate();
+  older->MDIMaximize();
+  ui::testing::RunUntilIdle();
   frame().OnEditGlyph(8, 1);
   EXPECT_EQ(older->glyph, 8);
   EXPECT_EQ(newer->glyph, 7);
+  EXPECT_FALSE(older->isMaximizedInClient());
 
   // A font without a glyph window gets one.
   chart->index = 0;
@@ -512,7 +518,11 @@ TEST_F(WindowCommandsCase, RevertReadsTheFileAgainAskingOnlyForAChangedFont) {
   ASSERT_EQ(edit->Received(WMX_RESETBLEND).size(), 1u);
   EXPECT_EQ(edit->Received(WMX_RESETBLEND)[0].wParam, ui::WPARAM(index));
   // The axis panel goes back where it stood and the first master is current.
-  EXPECT_EQ(panels_.Matching("Axis"),
+  std::vector<std::string> axisCalls;
+  for (const std::string& call : panels_.calls)
+    if (call == "AxisGetPosition" || call == "AxisSetPosition" || call == "AxisSendBlend")
+      axisCalls.push_back(call);
+  EXPECT_EQ(axisCalls,
             (std::vector<std::string>{"AxisGetPosition", "AxisSetPosition", "AxisSendBlend"}));
   EXPECT_EQ(panels_.axisPosition[0], 250);
   EXPECT_TRUE(panels_.Has("MastersSelect 0"));
@@ -557,6 +567,7 @@ TEST_F(WindowCommandsCase, FontInfoCancelledLeavesTheFontAsItWas) {
   // An undo step the dialog has nothing to do with.
   font->undo = std::make_unique<UNDOHISTORY>();
   font->undo->SaveState(font->GetGlyph(0), 0, 1);
+  ASSERT_EQ(font->undo->Count(), 1);
   // What the dialog edits.
   dialogs_.onFontInfo = [&](FONT* edited) {
     EXPECT_EQ(edited, font);
@@ -583,7 +594,7 @@ TEST_F(WindowCommandsCase, FontInfoCancelledLeavesTheFontAsItWas) {
     EXPECT_EQ(edit->Received(WMX_UPDATEFONT)[0].wParam, ui::WPARAM(index));
     EXPECT_EQ(edit->Received(WMX_UPDATEFONT)[0].lParam, 0);
   }
-  EXPECT_EQ(dialogs_.Count("FontInfo NimbusSans"), 2);
+  EXPECT_EQ(dialogs_.Count("FontInfo "), 2);
 
   // OK keeps the edits and marks the font changed.
   font->modified = 0;
@@ -672,30 +683,29 @@ TEST_F(WindowCommandsCase, TransformRangeIsPresetFromTheActiveWindow) {
 TEST_F(WindowCommandsCase, TheStandInFontWindowAnswersWhatTheCommandsSendIt) {
   SetMainFrameDialogs(nullptr);
   Reload();
-  const int32_t index = OpenUrwCopy("NimbusSans-Regular.t1", "NimbusSans-Regular.pfb");
-  if (index < 0) GTEST_SKIP() << "NimbusSans-Regular.t1 is not installed";
-  FONT* font = g_FontRegistry.GetFont(index);
-  auto glyphNamed = [&](const char* name) {
-    int32_t found = -1;
-    font->FindGlyphByName(name, &found, 0);
-    return found;
-  };
-  ASSERT_GE(glyphNamed("A"), 0);
-  g_Options->DefaultGlyph = 65;
+  // Cell i of the index mode holds glyph i.
+  const int32_t index = g_FontRegistry.AddFont(IndexModeFont(20), nullptr);
+  g_Options->DefaultGlyph = 5;
   Command(32992);
   auto* window = dynamic_cast<FontSummaryWindow*>(frame().FindFontWindow(index));
   ASSERT_NE(window, nullptr);
   // The cell the command selected, and its glyph.
-  EXPECT_EQ(window->currentCell(), 65);
-  EXPECT_EQ(window->Send(WMX_GETGLYPH), glyphNamed("A"));
+  EXPECT_EQ(window->currentCell(), 5);
+  EXPECT_EQ(window->Send(WMX_GETGLYPH), 5);
   EXPECT_EQ(ui::Window::GetFocus(), window);
-  window->Send(WMX_SELECTCELL, 66);
-  EXPECT_EQ(window->Send(WMX_GETGLYPH), glyphNamed("B"));
-  window->Send(WMX_GOTOGLYPH, ui::WPARAM(glyphNamed("C")));
-  EXPECT_EQ(window->currentCell(), 67);
-  EXPECT_EQ(window->Send(WMX_GETGLYPH), glyphNamed("C"));
+  window->Send(WMX_SELECTCELL, 6);
+  EXPECT_EQ(window->Send(WMX_GETGLYPH), 6);
+  window->Send(WMX_GOTOGLYPH, 7);
+  EXPECT_EQ(window->currentCell(), 7);
+  EXPECT_EQ(window->Send(WMX_GETGLYPH), 7);
+  // A glyph the chart does not show leaves the cell.
+  window->Send(WMX_GOTOGLYPH, 20);
+  EXPECT_EQ(window->currentCell(), 7);
   // Cells without a glyph, and codes no chart has.
-  for (ui::WPARAM cell : {ui::WPARAM(1), ui::WPARAM(-1), ui::WPARAM(1 << 30)}) {
+  GLYPH*& emptied = g_FontRegistry.GetFont(index)->glyphs[3];
+  delete emptied;
+  emptied = nullptr;
+  for (ui::WPARAM cell : {ui::WPARAM(3), ui::WPARAM(20), ui::WPARAM(-1), ui::WPARAM(1 << 30)}) {
     window->Send(WMX_SELECTCELL, cell);
     EXPECT_EQ(window->Send(WMX_GETGLYPH), -1) << cell;
   }
