@@ -14,8 +14,7 @@ constexpr int kCancel = 2;
 
 MAIN_FRAME_DIALOGS::~MAIN_FRAME_DIALOGS() = default;
 
-ui::MDIChildWindow* MAIN_FRAME_DIALOGS::NewFontWindow(FMAIN& frame, int32_t index,
-                                                      bool maximized) {
+ui::MDIChildWindow* MAIN_FRAME_DIALOGS::NewFontWindow(FMAIN& frame, int32_t index, bool maximized) {
   return FontSummaryWindow::Open(&frame, index, maximized);
 }
 ui::MDIChildWindow* MAIN_FRAME_DIALOGS::NewGlyphWindow(FMAIN&, int32_t, bool) {

@@ -17,8 +17,7 @@ class FontSummaryWindow : public ui::MDIChildWindow {
   // Opens the window of the registry's font `index` in the frame (maximised
   // when asked) and activates it; null when it could not be made. The
   // window deletes itself when it is destroyed.
-  static FontSummaryWindow* Open(ui::MDIFrameWindow* frame, int32_t index,
-                                 bool maximized = false);
+  static FontSummaryWindow* Open(ui::MDIFrameWindow* frame, int32_t index, bool maximized = false);
 
   int32_t fontIndex() const { return index_; }
   // The cell last selected (WMX_SELECTCELL, WMX_GOTOGLYPH); -1 for none.

@@ -168,8 +168,7 @@ class WindowCommandsCase : public hubtest::HubCase {
       ui::Menu* popup = bar->GetSubMenu(i);
       if (popup == nullptr || popup->GetState(id, ui::mf::kByCommand) == 0xFFFFFFFFu) continue;
       frame().Send(ui::msg::kInitMenuPopup, reinterpret_cast<ui::WPARAM>(popup), 0);
-      return (popup->GetState(id, ui::mf::kByCommand) & (ui::mf::kGrayed | ui::mf::kDisabled)) ==
-             0;
+      return (popup->GetState(id, ui::mf::kByCommand) & (ui::mf::kGrayed | ui::mf::kDisabled)) == 0;
     }
     return ui::RouteHasCommandHandler(&frame(), id);
   }
@@ -277,7 +276,8 @@ TEST_F(WindowCommandsCase, FontWindowCommandTellsTheWindowItsFontCellAndFocus) {
   ASSERT_EQ(dialogs_.calls, (std::vector<std::string>{"NewFontWindow 0"}));
   FakeDocument* window = LastWindow();
   ExpectSequence(*window, {{WMX_SETFONT, 0}, {WMX_SELECTCELL, 97}, {WMX_REQUEST, 2006}});
-  EXPECT_EQ(panels_.Matching("OpenTypeSetFont"), (std::vector<std::string>{"OpenTypeSetFont First"}));
+  EXPECT_EQ(panels_.Matching("OpenTypeSetFont"),
+            (std::vector<std::string>{"OpenTypeSetFont First"}));
   EXPECT_EQ(panels_.Matching("PreviewSetFont"),
             (std::vector<std::string>{"PreviewSetFont First -1 forced"}));
 
