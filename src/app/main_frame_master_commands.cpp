@@ -171,7 +171,9 @@ bool PrepareGlyphsForNewAxis(const FONTPIN& pin, bool toCubic, bool toLinks, boo
 
 void FMAIN::RegisterMasterCommands() {
   auto withFont = [](ui::CommandUI& ui) { ui.Enable(MasterCommandsCurrentFont() != nullptr); };
-  auto withAxis = [](ui::CommandUI& ui) { ui.Enable(AxisCountOf(MasterCommandsCurrentFont()) > 0); };
+  auto withAxis = [](ui::CommandUI& ui) {
+    ui.Enable(AxisCountOf(MasterCommandsCurrentFont()) > 0);
+  };
   OnCommand(kDefineAxisCommand, [this] { DefineNewAxis(); });
   OnUpdateUI(kDefineAxisCommand, [](ui::CommandUI& ui) {
     const FONT* font = MasterCommandsCurrentFont();
@@ -296,7 +298,8 @@ void FMAIN::AssignMaskCommand() {
   int32_t sourceIndex = -1;
   WEIGHTVECTOR weights;
   int createGlyphs = 0;
-  if (dialogs().AssignMask(this, target.font(), &sourceIndex, &weights, &createGlyphs) != kMasterDialogOk)
+  if (dialogs().AssignMask(this, target.font(), &sourceIndex, &weights, &createGlyphs) !=
+      kMasterDialogOk)
     return;
   if (sourceIndex < 0 || sourceIndex >= g_FontRegistry.Count()) return;
   // Both fonts stay loaded while the one takes masks from the other.
