@@ -26,6 +26,7 @@
 //   "KIVTOOLBAR_POPUPMENU"        the toolbars' list at the packed point
 //   tablet proximity, packet      the tablet globals
 #include <memory>
+#include <vector>
 
 #include "app/main_frame.h"
 #include "app/main_frame_services.h"
@@ -291,6 +292,8 @@ bool FMAIN::FrameEvent(uint32_t message, ui::WPARAM wParam, ui::LPARAM lParam,
 
 bool FMAIN::OnShowPopupMenu(CKIVPopupMenu* popup) {
   if (popup == nullptr) return true;
+  std::erase(contextPopups_, popup);
+  if (popup->GetParentButton() == nullptr) contextPopups_.push_back(popup);
   CKIVPopupMenuBar* items = popup->GetMenuBar();
   const bool customizing = CKIVToolBar::IsCustomizeMode();
   // Without the autotracer there is nothing to trace with; while customising
@@ -311,7 +314,7 @@ bool FMAIN::OnShowPopupMenu(CKIVPopupMenu* popup) {
 
 void FMAIN::OnClosePopupMenu(CKIVPopupMenu* popup) {
   // A context menu ends a menu loop the windows below may be waiting for.
-  if (popup != nullptr && popup->GetParentButton() == nullptr)
+  if (popup != nullptr && std::erase(contextPopups_, popup) > 0)
     SendToDescendants(ui::msg::kExitMenuLoop, 1, 0, true);
   CKIVMDIFrameWnd::OnClosePopupMenu(popup);
 }
