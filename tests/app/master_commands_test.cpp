@@ -258,6 +258,39 @@ TEST_F(MasterCommands, DefineNewAxisAddsTheAxisOnlyAfterTheDialogAndTheConfirmat
   }
 }
 
+TEST_F(MasterCommands, ANewAxisShowsTheMastersAndAxisPanelsOverAWindowThatIsNoFontWindow) {
+  struct Case {
+    const char* name;
+    intptr_t kind;  // the active document window's (0: none)
+    bool shownBefore;
+    bool shown;
+  };
+  const Case cases[] = {
+      {"glyph window: both shown", kGlyphWindowKind, false, true},
+      {"metrics window: both shown", kMetricsWindowKind, false, true},
+      {"glyph window, both shown already: they stay", kGlyphWindowKind, true, true},
+      {"font window: both stay hidden", kFontWindowKind, false, false},
+      {"no document window: both stay hidden", 0, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int32_t index = AddSpaceFont("Panels", 0, 1);
+    if (c.kind) ASSERT_NE(OpenDocument(c.kind, index, 0), nullptr);
+    for (int panel : {kPanelMasters, kPanelAxis})
+      panels_.PanelFrame(panel)->Show(c.shownBefore ? ui::sw::kShow : ui::sw::kHide);
+    dialogs_.script["AddAxis"] = {1};
+    dialogs_.script["Ask"] = {1};
+    ChooseAxis("Wt", "Weight", 0);
+    Command(kDefineAxis);
+    ASSERT_EQ(Axes(index), 1);
+    EXPECT_EQ(panels_.Visible(kPanelMasters), c.shown);
+    EXPECT_EQ(panels_.Visible(kPanelAxis), c.shown);
+    // Each case on a frame without document windows.
+    for (ui::MDIChildWindow* child : frame().client()->MDIChildren())
+      child->Destroy();
+  }
+}
+
 // ---------------------------------------------------------------------------
 // Remove Axis, Modify Axis Names, Edit Axis Graph on plain fonts.
 
