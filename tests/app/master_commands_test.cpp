@@ -275,7 +275,9 @@ TEST_F(MasterCommands, ANewAxisShowsTheMastersAndAxisPanelsOverAWindowThatIsNoFo
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const int32_t index = AddSpaceFont("Panels", 0, 1);
-    if (c.kind) ASSERT_NE(OpenDocument(c.kind, index, 0), nullptr);
+    if (c.kind) {
+      ASSERT_NE(OpenDocument(c.kind, index, 0), nullptr);
+    }
     for (int panel : {kPanelMasters, kPanelAxis})
       panels_.PanelFrame(panel)->Show(c.shownBefore ? ui::sw::kShow : ui::sw::kHide);
     dialogs_.script["AddAxis"] = {1};
@@ -366,7 +368,9 @@ class MasterCommandsUrw : public MasterCommands {
       const std::string path = std::string("/usr/share/fonts/X11/Type1/") + file;
       int result = 0;
       std::unique_ptr<FONT> font(reader.OpenFontFile(path.c_str(), &result));
-      if (!font) ADD_FAILURE() << path << " " << result;
+      if (!font) {
+        ADD_FAILURE() << path << " " << result;
+      }
       return font;
     };
     auto fonts = std::make_unique<MasterCmdUrwFonts>();
