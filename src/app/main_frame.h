@@ -325,4 +325,8 @@ class FMAIN : public CKIVMDIFrameWnd, public FONT_COMMAND_HOST {
   bool propertiesUpdating_ = false;
 
   // Panels and events state.
+  // The open popups shown without a menu button (context menus): the
+  // framework forgets a popup's button before it tells the frame of its
+  // closing.
+  std::vector<const CKIVPopupMenu*> contextPopups_;
 };

@@ -31,9 +31,37 @@ void FMAIN::OnClose() {
   CKIVMDIFrameWnd::OnClose();
 }
 
-// The floating panels are made with the font window; a panel that was
-// never made writes nothing, so nothing is written until they exist.
-void FMAIN::SavePanelPositions() {}
+namespace {
+
+// The floating panels in the order their values are written, with their
+// names in "General".
+struct SavedPanel {
+  int panel;
+  const char* prefix;
+};
+constexpr SavedPanel kSavedPanels[] = {
+    {kPanelMasters, "Layers"},        {kPanelPrimitives, "Primitives"},
+    {kPanelEditingLayers, "ELayers"}, {kPanelAxis, "Vectors"},
+    {kPanelFontMap, "MapFrame"},
+};
+
+}  // namespace
+
+// Each panel that was made: its frame's top-left corner on the screen and
+// its wanted-flag, not whether it shows now (a panel hidden for the active
+// window still comes back next time). A panel never made writes nothing.
+void FMAIN::SavePanelPositions() {
+  SettingsStore& store = AppProfile();
+  for (const SavedPanel& saved : kSavedPanels) {
+    ui::Window* frame = framePanels_->PanelFrame(saved.panel);
+    if (!IsWindow(frame)) continue;
+    const ui::Rect place = frame->GetWindowRect();
+    const std::string prefix = saved.prefix;
+    store.WriteInt("General", prefix + "PosX", place.left);
+    store.WriteInt("General", prefix + "PosY", place.top);
+    store.WriteInt("General", prefix + "State", panels_[saved.panel].wanted);
+  }
+}
 
 void FMAIN::OnDestroy() {
   // The frame's placement, before anything of the window goes; a frame

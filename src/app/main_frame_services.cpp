@@ -195,8 +195,13 @@ void MAIN_FRAME_SERVICES::OpenTabletContext(ui::Window*) {}
 
 // The registry's periodic hook has nothing to do.
 void MAIN_FRAME_SERVICES::RegistryPeriodic() {}
-bool MAIN_FRAME_SERVICES::TabletPacket(intptr_t, uintptr_t, uint32_t*) {
-  return false;
+// The platform hands each packet's pressure over in the packet message
+// itself (0 to ui::kTabletPressureMax), where the serial would be: nothing
+// is left to fetch.
+bool MAIN_FRAME_SERVICES::TabletPacket(intptr_t, uintptr_t serial, uint32_t* pressure) {
+  if (pressure == nullptr) return false;
+  *pressure = uint32_t(serial);
+  return true;
 }
 
 // ---- shut-down ----

@@ -73,7 +73,8 @@ class MAIN_FRAME_SERVICES {
   // The open-font registry's periodic hook.
   virtual void RegistryPeriodic();
   // The tablet binding's packet `serial` of context `context`: its normal
-  // pressure; false when the binding gives none.
+  // pressure; false when the binding gives none. The default reads the
+  // platform's packet message, which carries the pressure as its serial.
   virtual bool TabletPacket(intptr_t context, uintptr_t serial, uint32_t* pressure);
 
   // ---- shut-down, in the frame's order ----

@@ -80,8 +80,34 @@ constexpr MENU_ITEM kMainFrame[] = {
     {kEnd, 33043, "&About Serivox"},
 };
 
+// The toolbars' list: the View menu's placeholder and the toolbars' context
+// menu show it. The user toolbars' items take their toolbars' names when the
+// list opens; an item without a toolbar goes.
+constexpr MENU_ITEM kToolbarsList[] = {
+    {kPopup | kEnd, 0, "Toolbars"},
+    {0, 35009, "Standard"},
+    {0, 30008, "Panels"},
+    {0, 35010, "Tools"},
+    {0, 33220, "Macro"},
+    {0, 32771, "<User Toolbar>"},
+    {0, 32772, "<User Toolbar>"},
+    {0, 32773, "<User Toolbar>"},
+    {0, 32774, "<User Toolbar>"},
+    {0, 32775, "<User Toolbar>"},
+    {0, 32776, "<User Toolbar>"},
+    {0, 32777, "<User Toolbar>"},
+    {0, 32778, "<User Toolbar>"},
+    {0, 32779, "<User Toolbar>"},
+    {0, 32780, "<User Toolbar>"},
+    {0, 32781, "<User Toolbar>"},
+    {kSeparator, 0, nullptr},
+    {0, 33177, "Auto hide"},
+    {kEnd, 33344, "&Customize..."},
+};
+
 constexpr MENU_RESOURCE kMenus[] = {
     {128, kMainFrame},
+    {215, kToolbarsList},
 };
 
 }  // namespace

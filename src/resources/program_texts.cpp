@@ -279,6 +279,10 @@ constexpr TEXT_ENTRY kProgramTexts[] = {
      "All Font Files|*.vfb;*.vfa;*.pfb;*.pfa;*.ps;*.ttf;*.otf|Serivox (*.vfb)|*.vfb|Serivox 2.5 "
      "(*.vfa)|*.vfa|Type 1(*.pfb, *.pfa)|*.pfb;*.pfa|TrueType (*.ttf)|*.ttf|OpenType "
      "(*.otf)|*.otf||"},
+    // The Multiple Master commands' questions (more below).
+    {59505, "Are you sure you want to define axis %1?"},
+    {59506, "Are you sure you want to remove axis %1?"},
+    // Saving: the glyph limit.
     {59552, "Remove some glyphs and try to save the font again."},
     {59553, "Serivox cannot save or export a font containing more than %d glyphs."},
     {59567, "unnamed font"},
@@ -286,6 +290,13 @@ constexpr TEXT_ENTRY kProgramTexts[] = {
      "All Font Files|*.ttf;*.otf;*.pfb;*.pfa;*.vfb|TrueType (*.ttf)|*.ttf|OpenType-CFF "
      "(*.otf)|*.otf|Type 1 binary (*.pfb)|*.pfb|Multiple Master (*.pfb)|*.pfb|Type 1 ASCII/Unix "
      "(*.pfa)|*.pfa;*.ps|Multiple Master ASCII/Unix(*.pfa)|*.pfa;*.ps|Serivox (*.vfb)|*.vfb||"},
+    // A long operation's progress title and text; the pass that prepares
+    // the outlines for a new axis, cancelled.
+    {59569, "Processing"},
+    {59570, "Working..."},
+    {59571,
+     "The new axis was not defined. The glyphs processed before you stopped keep their converted "
+     "outlines and links."},
     // The transformation program files.
     {59587, "Transform program (*.prg)|*.prg||"},
     {59589, "Untitled Transformation"},
@@ -324,6 +335,13 @@ constexpr TEXT_ENTRY kProgramTexts[] = {
     {61375, "keep instructions; "},
     {61376, "autohint; "},
     {61377, "decompose; "},
+    // The Multiple Master commands' warnings.
+    {61378, "You are defining a new axis. Use Remove Axis command to undo this operation."},
+    {61379,
+     "Some characters in the font has 2nd order curves. You can make MM font with this "
+     "characters, but you cannot export this font in Type 1 format."},
+    {61380, "Do you want to convert all outlines to the 3rd order?"},
+    {61381, "You are deleting one of font's axes. This operation is not undoable."},
     // The file type the shell opens native font files with.
     {61382, "SerivoxFont"},
     {61383, "Serivox Font File"},
