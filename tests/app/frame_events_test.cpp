@@ -234,7 +234,9 @@ TEST_F(FrameEvents, TogglesAreEnabledAndTickedByTheirRules) {
     int32_t font = -1;
     if (c.masters > 0) {
       font = AddFont("Font");
-      if (c.masters > 1) ASSERT_EQ(g_FontRegistry.GetFont(font)->AddAxis("Weight"), 1);
+      if (c.masters > 1) {
+        ASSERT_EQ(g_FontRegistry.GetFont(font)->AddAxis("Weight"), 1);
+      }
     }
     FakeDocument* window = c.kind != 0 ? OpenDocument(c.kind, font) : nullptr;
     g_PythonAvailable = c.interpreter ? 1 : 0;
