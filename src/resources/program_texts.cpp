@@ -270,6 +270,20 @@ constexpr TEXT_ENTRY kProgramTexts[] = {
      "All Font Files|*.vfb;*.vfa;*.pfb;*.pfa;*.ps;*.ttf;*.otf|Serivox (*.vfb)|*.vfb|Serivox 2.5 "
      "(*.vfa)|*.vfa|Type 1(*.pfb, *.pfa)|*.pfb;*.pfa|TrueType (*.ttf)|*.ttf|OpenType "
      "(*.otf)|*.otf||"},
+    // Clear Unicode's question; Generate Unicode's and Generate Names'
+    // explanations and captions of the names-table choice.
+    {59525,
+     "With this command you will completely remove all Unicode indexes for all characters in the "
+     "current font."},
+    {59526, "Do you want to do that?"},
+    {59527,
+     "Unicode indexes of all glyphs in the current font will be set from their names. Select the "
+     "glyph names table to use:"},
+    {59544,
+     "All glyphs in the current font will be named from their Unicode indexes. Select the glyph "
+     "names table to use:"},
+    {59545, "Generate Names"},
+    {59546, "Generate Unicode"},
     {59552, "Remove some glyphs and try to save the font again."},
     {59553, "Serivox cannot save or export a font containing more than %d glyphs."},
     {59567, "unnamed font"},
@@ -316,6 +330,8 @@ constexpr TEXT_ENTRY kProgramTexts[] = {
     // The file type the shell opens native font files with.
     {61382, "SerivoxFont"},
     {61383, "Serivox Font File"},
+    // Choose Glyph: a glyph the entry cannot make.
+    {61386, "Glyph with the name, code or Unicode index you entered cannot be created."},
 };
 
 std::span<const TEXT_ENTRY> ProgramTexts() {
