@@ -141,10 +141,10 @@ class GlyphCommands : public hubtest::HubCase {
 TEST_F(GlyphCommands, CommandsAreEnabledByTheOpenFontsTheCurrentFontAndTheActiveWindow) {
   struct Case {
     const char* name;
-    bool font;         // a font open
-    intptr_t kind;     // the active window's kind; -1 none
-    int32_t glyph;     // its current glyph
-    bool noCurrent;    // the registry has no current font
+    bool font;       // a font open
+    intptr_t kind;   // the active window's kind; -1 none
+    int32_t glyph;   // its current glyph
+    bool noCurrent;  // the registry has no current font
     bool choose, rename, generateGlyphs, fontCommands;
   };
   const Case cases[] = {
@@ -159,7 +159,9 @@ TEST_F(GlyphCommands, CommandsAreEnabledByTheOpenFontsTheCurrentFontAndTheActive
     SCOPED_TRACE(c.name);
     Fresh();
     const int32_t index = c.font ? AddNamedFont("Font", {"A", "B"}) : -1;
-    if (c.kind >= 0) ASSERT_NE(OpenDocument(c.kind, index, c.glyph), nullptr);
+    if (c.kind >= 0) {
+      ASSERT_NE(OpenDocument(c.kind, index, c.glyph), nullptr);
+    }
     if (c.noCurrent) g_FontRegistry.current = -1;
     EXPECT_EQ(Update(kChoose).enabled, c.choose);
     EXPECT_EQ(Update(kRename).enabled, c.rename);
@@ -186,16 +188,22 @@ TEST_F(GlyphCommands, PanesShowTheCurrentGlyphOrDashes) {
     std::vector<Pane> panes;
   };
   const std::vector<Case> cases = {
-      {"the glyph with hints and stored TrueType data", kFontWindowKind, 1,
+      {"the glyph with hints and stored TrueType data",
+       kFontWindowKind,
+       1,
        {{22023, true, "Aring"},
         {22022, true, "00C5, 212B"},
         {22024, true, std::nullopt},
         {22025, true, std::nullopt},
         {35002, false, ""},
         {35003, false, ""}}},
-      {"a plain glyph", kMetricsWindowKind, 0,
+      {"a plain glyph",
+       kMetricsWindowKind,
+       0,
        {{22023, true, "plain"}, {22022, true, "...."}, {22024, false, {}}, {22025, false, {}}}},
-      {"no current glyph", kFontWindowKind, -1,
+      {"no current glyph",
+       kFontWindowKind,
+       -1,
        {{22023, false, "---"},
         {22022, false, "---"},
         {22024, false, {}},
@@ -284,9 +292,12 @@ TEST_F(GlyphCommands, ChooseGlyphCreatesAMissingGlyphFromTheEntry) {
       {"a code takes the encoding's name", 1, "65", FONT::kNamesMode, "A", {0x41}},
       {"a character is its byte's code", 2, "Bee", FONT::kNamesMode, "B", {0x42}},
       {"a code above 255 gets a made-up name", 1, "300", FONT::kNamesMode, "_300", {}},
-      {"a code without a name stays unnamed till the chart names it", 1, "70",
-       FONT::kIndexMode, "", {}},
-      {"a Unicode chart cell takes its value", 1, "16", FONT::kUnicodeRangeMode, "uni0410",
+      {"a code the encoding leaves empty, on the Index chart", 1, "70", FONT::kIndexMode, "", {}},
+      {"a Unicode chart cell takes its value",
+       1,
+       "16",
+       FONT::kUnicodeRangeMode,
+       "uni0410",
        {0x410}},
       {"a Unicode chart code beyond its cells", 1, "5000", FONT::kUnicodeRangeMode, "_5000", {}},
   };
@@ -320,7 +331,7 @@ TEST_F(GlyphCommands, ChooseGlyphCreatesAMissingGlyphFromTheEntry) {
     ASSERT_EQ(font.GlyphCount(), 2);
     const GLYPH* made = font.GetGlyph(1);
     ASSERT_NE(made, nullptr);
-    if (c.chartMode != FONT::kIndexMode) EXPECT_EQ(NameOf(made), c.glyphName);
+    EXPECT_EQ(NameOf(made), c.glyphName);
     EXPECT_EQ(UnicodesOf(*made), c.unicodes);
     EXPECT_EQ(made->Width(0), 500);
     EXPECT_EQ(font.modified, 1);
@@ -353,7 +364,8 @@ TEST_F(GlyphCommands, ChooseGlyphGivesEveryMasterHalfAnEm) {
 
 TEST_F(GlyphCommands, ChooseGlyphRefusesAnEntryItCannotReadAndAddsNothing) {
   const char* const message = res::LoadText(61386);
-  ASSERT_STREQ(message, "Glyph with the name, code or Unicode index you entered cannot be created.");
+  ASSERT_STREQ(message,
+               "Glyph with the name, code or Unicode index you entered cannot be created.");
   struct Case {
     int kind;
     const char* text;
@@ -506,14 +518,13 @@ TEST_F(GlyphCommands, ClearUnicodeAsksFirstAndCancelLeavesTheFont) {
     Command(kClearUnicode);
     EXPECT_EQ(dialogs_.calls,
               std::vector<std::string>{"Ask " + std::string(res::LoadText(59525)) + " | " +
-                                       res::LoadText(59526) + " " +
-                                       std::to_string(kAskOkCancel)});
+                                       res::LoadText(59526) + " " + std::to_string(kAskOkCancel)});
     const bool cleared = answer == 1;
     EXPECT_EQ(Font(index).GetGlyph(0)->UnicodeCount(), cleared ? 0 : 1);
     EXPECT_EQ(Font(index).GetGlyph(1)->UnicodeCount(), cleared ? 0 : 2);
     EXPECT_EQ(Font(index).modified, cleared ? 1 : 0);
-    EXPECT_EQ(Told(*window), cleared ? std::vector<std::string>{"update 0 0"}
-                                     : std::vector<std::string>{});
+    EXPECT_EQ(Told(*window),
+              cleared ? std::vector<std::string>{"update 0 0"} : std::vector<std::string>{});
   }
 }
 
@@ -549,10 +560,10 @@ TEST_F(GlyphCommands, GeneratingUsesTheChosenTableAndKeepsItOnlyWhenAsked) {
        "STANDARD.NAM", false},
       {"Names, another table for once", true, "OTHER.NAM", 0, 1, "start", 0x61, "A", 0x61,
        "STANDARD.NAM", false},
-      {"Names, another table kept", true, "OTHER.NAM", 1, 1, "start", 0x61, "A", 0x61,
-       "OTHER.NAM", true},
-      {"Names cancelled with another ticked", true, "OTHER.NAM", 1, 2, "start", 0x61, "start",
-       0x61, "STANDARD.NAM", false},
+      {"Names, another table kept", true, "OTHER.NAM", 1, 1, "start", 0x61, "A", 0x61, "OTHER.NAM",
+       true},
+      {"Names cancelled with another ticked", true, "OTHER.NAM", 1, 2, "start", 0x61, "start", 0x61,
+       "STANDARD.NAM", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -582,8 +593,8 @@ TEST_F(GlyphCommands, GeneratingUsesTheChosenTableAndKeepsItOnlyWhenAsked) {
     EXPECT_EQ(Font(index).modified, c.answer == 1 ? 1 : 0);
     EXPECT_EQ(NamesSetting(), c.setting);
     EXPECT_EQ(names_.NameToUnicode("A"), c.otherTableLoaded ? 0x61 : 0x41);
-    EXPECT_EQ(Told(*window), c.answer == 1 ? std::vector<std::string>{"update 0 0"}
-                                           : std::vector<std::string>{});
+    EXPECT_EQ(Told(*window),
+              c.answer == 1 ? std::vector<std::string>{"update 0 0"} : std::vector<std::string>{});
   }
 }
 
@@ -684,8 +695,8 @@ TEST_F(GlyphCommandDialogs, TheDefaultBoxTurnsCancelIntoCloseAndCancelStillReads
   script_.answers = {2};
   std::string chosen;
   int useAsDefault = 0;
-  EXPECT_EQ(program_.GenerateTable(&frame(), "Generate Names", "Explained", "STANDARD.NAM",
-                                   &chosen, &useAsDefault),
+  EXPECT_EQ(program_.GenerateTable(&frame(), "Generate Names", "Explained", "STANDARD.NAM", &chosen,
+                                   &useAsDefault),
             2);
   EXPECT_EQ(cancelCaptions, (std::vector<std::string>{"Cancel", "Close", "Cancel"}));
   EXPECT_EQ(chosen, "OTHER.NAM");
