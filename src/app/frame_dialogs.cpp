@@ -2,6 +2,7 @@
 
 #include "app/main_frame.h"
 #include "app/main_frame_font_window.h"
+#include "appkit/generate_dialogs.h"
 #include "appkit/message_dialog.h"
 #include "resources/resources.h"
 
@@ -71,12 +72,25 @@ int MAIN_FRAME_DIALOGS::ChooseGlyph(ui::Window*, FONT*, bool, GLYPH_CHOICE*) {
 int MAIN_FRAME_DIALOGS::RenameGlyph(ui::Window*, FONT*, int32_t) {
   return kCancel;
 }
-int MAIN_FRAME_DIALOGS::GenerateGlyphs(ui::Window*, std::string*, int*) {
-  return kCancel;
+int MAIN_FRAME_DIALOGS::GenerateGlyphs(ui::Window* parent, std::string* names, int* decompose) {
+  CAddGlyph dialog(parent);
+  if (names) dialog.names = *names;
+  const int result = int(dialog.DoModal());
+  if (names) *names = dialog.names;
+  if (decompose) *decompose = CAddGlyph::decomposeLigatures;
+  return result;
 }
-int MAIN_FRAME_DIALOGS::GenerateTable(ui::Window*, const std::string&, const std::string&,
-                                      const std::string&, std::string*, int*) {
-  return kCancel;
+int MAIN_FRAME_DIALOGS::GenerateTable(ui::Window* parent, const std::string& caption,
+                                      const std::string& explanation, const std::string& current,
+                                      std::string* chosen, int* useAsDefault) {
+  CGenerateDlg dialog(parent);
+  dialog.caption = caption;
+  dialog.explanation = explanation;
+  dialog.currentFile = current;
+  const int result = int(dialog.DoModal());
+  if (chosen) *chosen = dialog.ChosenFile();
+  if (useAsDefault) *useAsDefault = dialog.useAsDefault;
+  return result;
 }
 int MAIN_FRAME_DIALOGS::Kerning(ui::Window*, FONT*, int32_t, intptr_t) {
   return kCancel;

@@ -282,6 +282,20 @@ constexpr TEXT_ENTRY kProgramTexts[] = {
     // The Multiple Master commands' questions (more below).
     {59505, "Are you sure you want to define axis %1?"},
     {59506, "Are you sure you want to remove axis %1?"},
+    // Clear Unicode's question; Generate Unicode's and Generate Names'
+    // explanations and captions of the names-table choice.
+    {59525,
+     "With this command you will completely remove all Unicode indexes for all characters in the "
+     "current font."},
+    {59526, "Do you want to do that?"},
+    {59527,
+     "Unicode indexes of all glyphs in the current font will be set from their names. Select the "
+     "glyph names table to use:"},
+    {59544,
+     "All glyphs in the current font will be named from their Unicode indexes. Select the glyph "
+     "names table to use:"},
+    {59545, "Generate Names"},
+    {59546, "Generate Unicode"},
     // Saving: the glyph limit.
     {59552, "Remove some glyphs and try to save the font again."},
     {59553, "Serivox cannot save or export a font containing more than %d glyphs."},
@@ -345,6 +359,8 @@ constexpr TEXT_ENTRY kProgramTexts[] = {
     // The file type the shell opens native font files with.
     {61382, "SerivoxFont"},
     {61383, "Serivox Font File"},
+    // Choose Glyph: a glyph the entry cannot make.
+    {61386, "Glyph with the name, code or Unicode index you entered cannot be created."},
 };
 
 std::span<const TEXT_ENTRY> ProgramTexts() {
