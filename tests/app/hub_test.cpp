@@ -731,7 +731,9 @@ TEST_F(HubMessages, UndoAndRedoGoToTheActiveGlyphWindowOrBeep) {
     ui::testing::ClearEventSoundRequests();
     Send(c.message);
     EXPECT_EQ(glyphWindow->CountCalls("Undo") + glyphWindow->CountCalls("Redo"), c.call ? 1 : 0);
-    if (c.call) EXPECT_EQ(glyphWindow->CountCalls(c.call), 1);
+    if (c.call) {
+      EXPECT_EQ(glyphWindow->CountCalls(c.call), 1);
+    }
     const auto sounds = ui::testing::EventSoundRequests();
     EXPECT_EQ(std::count(sounds.begin(), sounds.end(), "beep"), c.beep ? 1 : 0);
   }
@@ -808,6 +810,36 @@ TEST_F(HubMessages, AFontUpdateReachesTheWindowsAndTheCurrentFontsPanels) {
     }
     EXPECT_EQ(panels_.calls, c.panelCalls);
   }
+}
+
+TEST_F(HubMessages, SetFontBringsTheFontsWindowBackAndFontAddedRunsTheOpenMacro) {
+  AddFont("First");
+  AddFont("Second");
+  FakeDocument* first = OpenDocument(kFontWindowKind, 0);
+  FakeDocument* second = OpenDocument(kFontWindowKind, 1);
+  first->MDIMinimize();
+  second->MDIActivate();
+  ASSERT_TRUE(first->IsMinimized());
+
+  Send(WMX_SETFONT, 0);
+  EXPECT_EQ(frame().ActiveDocument(), first);
+  EXPECT_FALSE(first->IsMinimized());
+  EXPECT_EQ(g_FontRegistry.current, 0);
+  // A font without a window, or no font at all: nothing moves.
+  for (ui::WPARAM index : {ui::WPARAM(2), ui::WPARAM(-5)}) {
+    SCOPED_TRACE(int(index));
+    Send(WMX_SETFONT, index);
+    EXPECT_EQ(frame().ActiveDocument(), first);
+  }
+
+  const int python = g_PythonAvailable;
+  g_PythonAvailable = 1;
+  services_.Clear();
+  EXPECT_EQ(Send(WMX_FONTADDED, 0), -1);
+  EXPECT_EQ(services_.Count("RunSystemMacro 2"), 0);
+  EXPECT_EQ(Send(WMX_FONTADDED, 1), -1);
+  EXPECT_EQ(services_.Count("RunSystemMacro 2"), 1);
+  g_PythonAvailable = python;
 }
 
 // ---------------------------------------------------------------------------
