@@ -95,6 +95,9 @@ class SwitchingApp : public CSerivoxApp {
     ShowFrame(frame);
     std::vector<ui::MDIChildWindow*> children = frame->client()->ChildrenInOrder();
     windows = children.size();
+    // The second font's window stands on another glyph ("B", cell 66), so
+    // that its panes differ from the first's.
+    if (children.size() > 1) children[1]->Send(WMX_SELECTCELL, 66, 0);
     for (size_t i = 0; i < children.size() && i < 2; ++i) {
       frame->MDIActivate(children[i]);
       shots[i + 1] = Take(frame, "hub_status_" + std::to_string(i + 1));
