@@ -5,8 +5,14 @@
 // it; then Exit ends the program with code 0, the frame's place and the
 // preferences in the settings file. Needs a display and imagemagick;
 // skipped otherwise.
+//
+// With two fonts open, the status bar is photographed after each switch of
+// the active window (hub_status_1.png, hub_status_2.png, and
+// hub_status_0.png once no window is left), in $SERIVOX_SCREENSHOT_DIR when
+// that is set, else in the working folder.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -14,6 +20,7 @@
 #include "app/app_test_support.h"
 #include "app/main_frame.h"
 #include "app/serivox_app.h"
+#include "appkit/wmx_messages.h"
 #include "model/encoding.h"
 #include "model/ot_tags.h"
 #include "platform/child_process_testing.h"
@@ -36,13 +43,15 @@ using ui::Window;
 namespace testing_ = ui::testing;
 
 constexpr const char* kUrwSans = "/usr/share/fonts/X11/Type1/NimbusSans-Regular.pfb";
+constexpr const char* kUrwSansBold = "/usr/share/fonts/X11/Type1/NimbusSans-Bold.pfb";
 
 std::string MissingForScreenshots() {
   if (!ui::HasDisplay()) return "needs a display (runs under Xvfb)";
   for (const char* program : {"import", "convert", "compare"})
     if (!testing_::ProgramAvailable(program))
       return std::string("needs ") + program + " (imagemagick)";
-  if (!std::filesystem::exists(kUrwSans)) return "needs fonts-urw-base35";
+  if (!std::filesystem::exists(kUrwSans) || !std::filesystem::exists(kUrwSansBold))
+    return "needs fonts-urw-base35";
   return "";
 }
 
@@ -66,6 +75,64 @@ class PhotographedApp : public CSerivoxApp {
   bool painted = false;
   bool photographed = false;
   size_t children = 0;
+};
+
+// The program started with two fonts; the windows are activated one after
+// the other and the frame photographed after each switch, then the windows
+// are closed and the frame photographed once more.
+class SwitchingApp : public CSerivoxApp {
+ public:
+  struct Shot {
+    bool taken = false;
+    bool matches = false;  // the screen shows the frame's own image
+    std::vector<uint32_t> panes;
+    int32_t current = -1;
+  };
+  bool InitInstance() override {
+    if (!CSerivoxApp::InitInstance()) return false;
+    FMAIN* frame = mainFrame();
+    testing_::RunUntilIdle();
+    ShowFrame(frame);
+    std::vector<ui::MDIChildWindow*> children = frame->client()->ChildrenInOrder();
+    windows = children.size();
+    // The second font's window stands on another glyph ("B", cell 66), so
+    // that its panes differ from the first's.
+    if (children.size() > 1) children[1]->Send(WMX_SELECTCELL, 66, 0);
+    for (size_t i = 0; i < children.size() && i < 2; ++i) {
+      frame->MDIActivate(children[i]);
+      shots[i + 1] = Take(frame, "hub_status_" + std::to_string(i + 1));
+    }
+    // Closing the fonts closes their windows: one pane is left.
+    for (int32_t n = g_FontRegistry.Count(); n > 0; --n)
+      frame->Send(WMX_CLOSEFONT, 0, 1);
+    testing_::RunUntilIdle();
+    shots[0] = Take(frame, "hub_status_0");
+    frame->Post(ui::msg::kCommand, ui::MakeWParam(32865, 0), 0);
+    return true;
+  }
+  static std::string Folder() {
+    const char* dir = std::getenv("SERIVOX_SCREENSHOT_DIR");
+    std::string folder = dir && *dir ? dir : "";
+    if (!folder.empty() && folder.back() != '/') folder += '/';
+    return folder;
+  }
+  Shot Take(FMAIN* frame, const std::string& name) {
+    testing_::RunUntilIdle();
+    Shot shot;
+    for (int i = 0; i < frame->statusBar().GetCount(); ++i)
+      shot.panes.push_back(frame->statusBar().GetItemID(i));
+    shot.current = g_FontRegistry.current;
+    const std::string path = Folder() + name + ".png";
+    const std::string own = Folder() + name + "_window.png";
+    const std::unique_ptr<gfx::Bitmap> image = frame->ComposeImage();
+    shot.taken = image && gfx::SavePng(*image, own) && Screenshot(frame->GetWindowRect(), path);
+    std::string differing;
+    RunProgram({"sh", "-c", "compare -metric AE " + path + " " + own + " null: 2>&1"}, &differing);
+    shot.matches = differing == "0";
+    return shot;
+  }
+  size_t windows = 0;
+  Shot shots[3];
 };
 
 class FrameOnScreen : public apptest::AppCase {
@@ -105,6 +172,25 @@ TEST_F(FrameOnScreen, StartedWithAFontThenExit) {
        {"MainWndX", "MainWndY", "MainWndWidth", "MainWndHeight", "MainWndState"})
     EXPECT_TRUE(file.Has("General", value)) << value;
   EXPECT_TRUE(file.Has("Options", "Backup"));
+}
+
+TEST_F(FrameOnScreen, TheStatusBarFollowsTheActiveWindow) {
+  SwitchingApp app;
+  app.SetCommandLine({kUrwSans, kUrwSansBold});
+  EXPECT_EQ(app.Run(ui::sw::kShowNormal), 0);
+  ASSERT_EQ(app.windows, 2u);
+  const std::vector<uint32_t> fontWindowPanes = {0, 22023, 22022, 22024, 22025};
+  for (int i : {1, 2}) {
+    SCOPED_TRACE(i);
+    const SwitchingApp::Shot& shot = app.shots[i];
+    EXPECT_TRUE(shot.taken);
+    EXPECT_TRUE(shot.matches);
+    EXPECT_EQ(shot.panes, fontWindowPanes);
+    EXPECT_EQ(shot.current, i - 1);
+  }
+  EXPECT_TRUE(app.shots[0].taken);
+  EXPECT_TRUE(app.shots[0].matches);
+  EXPECT_EQ(app.shots[0].panes, std::vector<uint32_t>{0});
 }
 
 }  // namespace
