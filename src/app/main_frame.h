@@ -147,6 +147,9 @@ class FMAIN : public CKIVMDIFrameWnd, public FONT_COMMAND_HOST {
   int32_t barState(int which) const { return barStates_[which]; }
   MAIN_FRAME_PANELS& panels() { return *framePanels_; }
   MAIN_FRAME_DIALOGS& dialogs() { return *dialogs_; }
+  // The message pane's prompt: the idle prompt gives way to the active
+  // glyph window's tool prompt.
+  std::string GetMessageString(uint32_t id) const override;
   // ---- end hub ----
 
   // ---- font and window commands (main_frame_window_commands.cpp) ----
@@ -304,6 +307,10 @@ class FMAIN : public CKIVMDIFrameWnd, public FONT_COMMAND_HOST {
   std::vector<ui::Window*> panelFrames_;
   int32_t barStates_[3] = {};
   int32_t lastPromptId_ = 0;
+  // The hub's own helpers and the text WMX_QUERY 13 answers.
+  void RunKerningDialog(ui::LPARAM argument);
+  void ShowToolsBar(bool show);
+  std::string toolMacroModule_;
 
   // Properties panel state.
   std::unique_ptr<CPropertyFrame> propertyFrame_;

@@ -145,6 +145,12 @@ constexpr TEXT_ENTRY kProgramTexts[] = {
      "All Files (*.*)|*.*||"},
     // The user-defined toolbars' ids are all in use.
     {16243, "You can't create more than %d user-defined toolbars!"},
+    // The status bar's panes while a document window is active: blanks give
+    // the Unicode and Name panes their widths; the TrueType panes read "NTT".
+    {22022, "                          "},
+    {22023, "                                                 "},
+    {22024, "NTT"},
+    {22025, "NTT"},
     // The ids the tear-off menus are given.
     {32782, "<Tear off>"},
     {32783, "<Tear off>"},
@@ -200,6 +206,9 @@ constexpr TEXT_ENTRY kProgramTexts[] = {
     {33531, "Generate a font file in another format\nGenerate Font"},
     {34189, "Choose a macro folder\nMacro Folders"},
     {34206, "Assign the current macro to a key\nAssign to Keyboard"},
+    // The glyph window's position panes (the window fills them in).
+    {35002, "                "},
+    {35003, "                "},
     // The audit findings: a name and a description each.
     {45000, "Flat curve"},
     {45001, "This curve is flat and can be replaced by a vector without any loss of quality."},

@@ -103,6 +103,9 @@ class FakeDocument : public ui::MDIChildWindow,
   std::map<int, ui::LRESULT> queryAnswers;
   // What WMX_SETCURRENTMASTER (0, m) and WMX_BLENDCHANGED (0, w) answer.
   ui::LRESULT forwardAnswer = 0;
+  // Answers to any other message by number (the drag protocol's, requests
+  // and the like); messages not listed go to the base window.
+  std::map<uint32_t, ui::LRESULT> answers;
   // Closing the window (the close button, msg::kClose) closes its font
   // through the frame as the font window does; other kinds just go.
   bool closeClosesFont = true;
@@ -278,6 +281,7 @@ class FakeDocument : public ui::MDIChildWindow,
         break;
       }
       default:
+        if (auto found = answers.find(message); found != answers.end()) return found->second;
         break;
     }
     return MDIChildWindow::WindowProc(message, wParam, lParam);
@@ -637,13 +641,18 @@ class HubCase : public apptest::AppCase {
   static int32_t AddFont(const char* name, int glyphs = 0) {
     return apptest::AddEmptyFont(name, glyphs);
   }
-  // A URW Type 1 font read through the registry (e.g. "NimbusSans-Regular.t1"),
-  // now current; -1 when it could not be read.
-  static int32_t AddUrwFont(const std::string& file) {
-    int32_t index = -1;
-    const std::string path = "/usr/share/fonts/type1/urw-base35/" + file;
-    if (g_FontRegistry.OpenFont(path.c_str(), &index) < 0) return -1;
-    return index;
+  // A URW Type 1 font read through the registry by its name
+  // ("NimbusSans-Regular", "NimbusSans-Bold"; the fonts-urw-base35 files
+  // the registry reads as .pfb), now current; -1 when it could not be read.
+  static int32_t AddUrwFont(const std::string& name) {
+    std::string stem = name;
+    if (const size_t dot = stem.rfind('.'); dot != std::string::npos) stem.resize(dot);
+    int32_t index = -1;  // the registry leaves it alone
+    const std::string path = "/usr/share/fonts/X11/Type1/" + stem + ".pfb";
+    if (g_FontRegistry.OpenFont(path.c_str(), &index) != kOpenDone) return -1;
+    // The registry appends the font it read.
+    g_FontRegistry.current = g_FontRegistry.Count() - 1;
+    return g_FontRegistry.current;
   }
   // A fake document window of `kind` on font `index` showing `glyph`, made
   // and activated (the frame hears WMX_CHILDACTIVATED).

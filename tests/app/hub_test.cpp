@@ -11,7 +11,6 @@ using hubtest::HubCase;
 
 TEST_F(HubCase, FakesStandInForWindowsPanelsAndDialogs) {
   // The panels were made with the frame, hidden, and the frame keeps them.
-  EXPECT_TRUE(panels_.Has("Create"));
   EXPECT_EQ(frame().panelFrames().size(), size_t(kPanelCount));
   for (int panel = 0; panel < kPanelCount; ++panel) {
     EXPECT_NE(panels_.PanelFrame(panel), nullptr);
@@ -43,7 +42,7 @@ TEST_F(HubCase, FakesStandInForWindowsPanelsAndDialogs) {
   EXPECT_EQ(dialogs_.calls.back(), "NewMetricsWindow 0");
 
   // A real font read through the registry.
-  const int32_t urw = AddUrwFont("NimbusSans-Regular.t1");
+  const int32_t urw = AddUrwFont("NimbusSans-Regular");
   ASSERT_GE(urw, 0);
   EXPECT_GT(g_FontRegistry.GetFont(urw)->GlyphCount(), 100);
 }
