@@ -110,10 +110,9 @@ ui::LRESULT FMAIN::OnUpdateProperties(int code, ui::LPARAM argument) {
     else if (code != kGlyphRequest)
       return 0;
   } else if (code == kGlyphRequest) {
-    // A refresh from another view than the active window's is not for
-    // this panel; one no view asked for is.
+    // While the window has a view, only that view's own refresh counts.
     ui::Window* view = hooks->GlyphView();
-    if (view && argument != 0 && reinterpret_cast<ui::Window*>(argument) != view) return 0;
+    if (view && reinterpret_cast<ui::Window*>(argument) != view) return 0;
   } else if (code == kFollowNodeRequest) {
     if (!PropertiesFrameExists() || !propertyFrame_->IsVisible()) return 0;
   } else {

@@ -74,7 +74,8 @@ PROPERTY_REQUEST PropertyRequestOf(int code, int selectionPart, intptr_t argumen
   request.subKind = row.subKind;
   if (row.subKind == kSelectionPartSubKind) {
     request.subKind = selectionPart;
-    if (selectionPart == 1) request.argument = argument - 1;
+    // Wrapping: the argument comes from a message and may be anything.
+    if (selectionPart == 1) request.argument = intptr_t(uintptr_t(argument) - 1);
   }
   return request;
 }
@@ -174,11 +175,14 @@ bool CPropertyFrame::CreateFrame(ui::Window* owner) {
 
 void CPropertyFrame::FitToPanel() {
   const ui::Rect inner = panel_->panelRect();
+  constexpr uint32_t kFlags = ui::swp::kNoMove | ui::swp::kNoZOrder | ui::swp::kNoActivate;
+  // The frame's borders and caption are measured on a window large enough
+  // to hold them (it is made empty).
+  if (GetClientRect().IsEmpty()) SetWindowPos(nullptr, 0, 0, inner.Width(), inner.Height(), kFlags);
   const ui::Rect window = GetWindowRect();
   const ui::Rect client = GetClientRect();
   SetWindowPos(nullptr, 0, 0, inner.Width() + window.Width() - client.Width(),
-               inner.Height() + window.Height() - client.Height(),
-               ui::swp::kNoMove | ui::swp::kNoZOrder | ui::swp::kNoActivate);
+               inner.Height() + window.Height() - client.Height(), kFlags);
 }
 
 bool CPropertyFrame::ShowPage(const PROPERTY_REQUEST& request) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -80,6 +81,9 @@ TEST(PropertyRequestTable, EveryCodeGivesItsPageTitleCodeSubKindAndFocus) {
     EXPECT_EQ(r.focus, c.focus);
     EXPECT_EQ(r.argument, c.argument);
   }
+  // An argument from a message may be anything: the node before the first
+  // wraps rather than overflowing.
+  EXPECT_EQ(PropertyRequestOf(1, 1, INTPTR_MIN).argument, INTPTR_MAX);
 }
 
 // ---------------------------------------------------------------------------
@@ -279,9 +283,9 @@ TEST_F(PropertiesCase, RequestsSwitchPagesAndSizeTheFrameAroundThem) {
        {"Store 2 1", "Kind 3 4", "Load 3 0 0"},
        {"RequestProperties 14 0"},
        "Glyph Properties", kGlyphPage, false, 1},
-      {"the glyph page again: not switched, the focus stays",
+      {"the glyph page again: not switched, the focus stays with the window",
        10, 0, 0, 0,
-       {"Kind 3 0", "Load 3 0 0"},
+       {"Store 3 0", "Kind 3 0", "Load 3 0 0"},
        {"RequestProperties 10 0"},
        "Glyph Properties", kGlyphPage, false, 0},
       {"the handle of the previous node: node 5 shows node 4",
@@ -289,11 +293,12 @@ TEST_F(PropertiesCase, RequestsSwitchPagesAndSizeTheFrameAroundThem) {
        {"Kind 0 1", "Load 0 4 1"},
        {"RequestProperties 1 5"},
        "Node Properties", kNodePage, true, 0},
-      {"a node followed while the panel is shown: nothing stored, the window not told",
+      {"a node followed while the panel is shown: nothing stored, the window not told, "
+       "the focus left where it was",
        17, 2, 1, 0,
        {"Kind 0 1", "Load 0 2 0"},
        {},
-       "Node Properties", kNodePage, false, 0},
+       "Node Properties", kNodePage, true, 0},
       {"anchors",
        19, 0, 0, 0,
        {"Kind 9 0", "Load 9 0 0"},
@@ -335,7 +340,8 @@ TEST_F(PropertiesCase, RequestsSwitchPagesAndSizeTheFrameAroundThem) {
   Update(0xFFFF, 0);
   ui::Window* focus = ui::Window::GetFocus();
   ASSERT_NE(focus, nullptr);
-  EXPECT_TRUE(focus->IsChildOf(Panel()->panel()->page(kAnchorsPage)));
+  CParentProperty* anchors = Panel()->panel()->page(kAnchorsPage);
+  EXPECT_TRUE(focus == anchors || focus->IsChildOf(anchors));
 }
 
 TEST_F(PropertiesCase, WhichRequestsGoOnAndWhichShowThePanel) {
@@ -345,28 +351,29 @@ TEST_F(PropertiesCase, WhichRequestsGoOnAndWhichShowThePanel) {
     int32_t glyph;  // the active window's current glyph
     int panel;      // 0 never made, 1 made and hidden, 2 shown
     int code;
-    bool senderIsView;  // code 0: the window's view sent it (else another view)
+    int sender;         // code 0: 0 no view, 1 the window's view, 2 another window
     bool shown;         // the panel afterwards
     int loads;          // pages loaded
     std::vector<std::string> windowRequests;
   };
   const Case cases[] = {
-      {"17 with the panel never made: nothing at all", true, 0, 0, 17, false, false, 0, {}},
-      {"17 with the panel hidden: nothing at all", true, 0, 1, 17, false, false, 0, {}},
-      {"17 with the panel shown", true, 0, 2, 17, false, true, 1, {}},
-      {"a node: the panel shows", true, 0, 0, 1, false, true, 1, {"RequestProperties 1 3"}},
+      {"17 with the panel never made: nothing at all", true, 0, 0, 17, 0, false, 0, {}},
+      {"17 with the panel hidden: nothing at all", true, 0, 1, 17, 0, false, 0, {}},
+      {"17 with the panel shown", true, 0, 2, 17, 0, true, 1, {}},
+      {"a node: the panel shows", true, 0, 0, 1, 0, true, 1, {"RequestProperties 1 3"}},
       {"0 from the window's own view, panel never made: the window hears of it",
-       true, 0, 0, 0, true, false, 0, {"RequestProperties 0 0"}},
+       true, 0, 0, 0, 1, false, 0, {"RequestProperties 0 0"}},
       {"0 from the window's own view, panel hidden: loaded, not shown",
-       true, 0, 1, 0, true, false, 1, {"RequestProperties 0 VIEW"}},
-      {"0 from another view: ignored", true, 0, 2, 0, false, true, 0, {}},
-      {"no glyph: a node request hides the panel", true, -1, 2, 1, false, false, 0, {}},
-      {"no glyph: the glyph page still shows", true, -1, 0, 14, false, true, 1,
+       true, 0, 1, 0, 1, false, 1, {"RequestProperties 0 VIEW"}},
+      {"0 from another view: ignored", true, 0, 2, 0, 2, true, 0, {}},
+      {"0 from no view while the window has one: ignored", true, 0, 2, 0, 0, true, 0, {}},
+      {"no glyph: a node request hides the panel", true, -1, 2, 1, 0, false, 0, {}},
+      {"no glyph: the glyph page still shows", true, -1, 0, 14, 0, true, 1,
        {"RequestProperties 14 3"}},
-      {"no glyph window: 14 shows the panel", false, 0, 0, 14, false, true, 1, {}},
-      {"no glyph window: 0 refreshes a hidden panel", false, 0, 1, 0, false, false, 1, {}},
-      {"no glyph window: other requests are ignored", false, 0, 1, 4, false, false, 0, {}},
-      {"18: no page, the panel hides", true, 0, 2, 18, false, false, 0,
+      {"no glyph window: 14 shows the panel", false, 0, 0, 14, 0, true, 1, {}},
+      {"no glyph window: 0 refreshes a hidden panel", false, 0, 1, 0, 0, false, 1, {}},
+      {"no glyph window: other requests are ignored", false, 0, 1, 4, 0, false, 0, {}},
+      {"18: no page, the panel hides", true, 0, 2, 18, 0, false, 0,
        {"RequestProperties 18 3"}},
   };
   for (const Case& c : cases) {
@@ -380,7 +387,8 @@ TEST_F(PropertiesCase, WhichRequestsGoOnAndWhichShowThePanel) {
     window->Forget();
     pageCalls_.clear();
     intptr_t argument = 3;
-    if (c.code == 0) argument = c.senderIsView ? intptr_t(window) : intptr_t(&frame());
+    if (c.code == 0)
+      argument = c.sender == 1 ? intptr_t(window) : c.sender == 2 ? intptr_t(&frame()) : 0;
     Update(c.code, argument);
     EXPECT_EQ(PanelShown(), c.shown);
     EXPECT_EQ(hubtest::CountPrefix(pageCalls_, "Load"), c.loads);
@@ -388,6 +396,10 @@ TEST_F(PropertiesCase, WhichRequestsGoOnAndWhichShowThePanel) {
     for (std::string& e : expected)
       if (e == "RequestProperties 0 VIEW") e = "RequestProperties 0 " + std::to_string(argument);
     EXPECT_EQ(Requests(*window), expected);
+    // Not even asked for its view or tool.
+    if (c.code == 17 && !c.shown) {
+      EXPECT_TRUE(window->calls.empty());
+    }
     window->Destroy();
   }
 }
@@ -520,7 +532,9 @@ TEST_F(PropertiesCase, PropertiesCommandChoosesThePageFromTheSelection) {
       ui::RegisterDialogTemplate(res::kProgramModule, CPropertyPanel::kTemplateId,
                                  &PropertyPanelTemplate());
     EXPECT_EQ(PanelShown(), c.shown);
-    if (c.panelMissing) EXPECT_EQ(Panel(), nullptr);
+    if (c.panelMissing) {
+      EXPECT_EQ(Panel(), nullptr);
+    }
     EXPECT_EQ(pageCalls_, c.pageCalls);
     std::vector<std::string> windowCalls;
     for (const std::string& call : window->calls)
