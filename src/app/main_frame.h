@@ -212,6 +212,9 @@ class FMAIN : public CKIVMDIFrameWnd, public FONT_COMMAND_HOST {
   ui::LRESULT SyncPropertyPage(int focus);
   void PropertiesCommand();
   CPropertyFrame* propertyFrame() { return propertyFrame_.get(); }
+  // Writes the panel's place ("General" "PropertiesPosX"/"PropertiesPosY")
+  // when the panel exists; part of the shut-down.
+  void SavePropertiesPosition();
   // ---- end Properties panel ----
 
   // ---- panels, toolbars, menus and frame events (main_frame_events.cpp) ----
@@ -323,6 +326,11 @@ class FMAIN : public CKIVMDIFrameWnd, public FONT_COMMAND_HOST {
   // Properties panel state.
   std::unique_ptr<CPropertyFrame> propertyFrame_;
   bool propertiesUpdating_ = false;
+  // Properties panel helpers (main_frame_properties.cpp): whether the panel's
+  // frame and window exist, and the current font's glyph at the active
+  // window's current glyph.
+  bool PropertiesFrameExists() const;
+  GLYPH* PropertiesGlyph();
 
   // Panels and events state.
   // The open popups shown without a menu button (context menus): the

@@ -6,8 +6,19 @@ namespace res {
 
 // Sorted by id.
 constexpr TEXT_ENTRY kProgramTexts[] = {
+    // The Properties panel's titles, one per kind of page.
+    {123, "Glyph Properties"},
+    {124, "Node Properties"},
+    {125, "Hint Properties"},
+    {126, "Guide Properties"},
+    {127, "Selection Properties"},
     // The program's name: the main frame's title and the splash window's.
     {128, "Serivox 4"},
+    // More of the Properties panel's titles.
+    {129, "Anchors Properties"},
+    {130, "Baseline Properties"},
+    {131, "Metrics Properties"},
+    {133, "Link Properties"},
     // The toolbars' commands: each one's prompt and tool tip (more below,
     // among the menu's).
     {437, "Macro folders\nMacro Folders"},
