@@ -215,6 +215,8 @@ class FMAIN : public CKIVMDIFrameWnd, public FONT_COMMAND_HOST {
   // Writes the panel's place ("General" "PropertiesPosX"/"PropertiesPosY")
   // when the panel exists; part of the shut-down.
   void SavePropertiesPosition();
+  // The glyph page, when it is on screen, shows the glyph's values again.
+  void RefreshGlyphPropertyPage();
   // ---- end Properties panel ----
 
   // ---- panels, toolbars, menus and frame events (main_frame_events.cpp) ----

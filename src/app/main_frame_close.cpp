@@ -51,6 +51,7 @@ constexpr SavedPanel kSavedPanels[] = {
 // its wanted-flag, not whether it shows now (a panel hidden for the active
 // window still comes back next time). A panel never made writes nothing.
 void FMAIN::SavePanelPositions() {
+  SavePropertiesPosition();
   SettingsStore& store = AppProfile();
   for (const SavedPanel& saved : kSavedPanels) {
     ui::Window* frame = framePanels_->PanelFrame(saved.panel);

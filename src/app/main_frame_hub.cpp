@@ -106,6 +106,7 @@ ui::LRESULT FMAIN::HubMessage(uint32_t message, ui::WPARAM wParam, ui::LPARAM lP
         framePanels_->CollectionGlyphChanged(font, int32_t(wParam));
         framePanels_->PreviewGlyphChanged(font, int32_t(wParam));
       }
+      RefreshGlyphPropertyPage();
       return 0;
     }
     case WMX_GLYPHEDITED:

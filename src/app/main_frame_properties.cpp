@@ -69,6 +69,19 @@ void FMAIN::SavePropertiesPosition() {
   AppProfile().WriteInt("General", "PropertiesPosY", r.top);
 }
 
+// A changed glyph shows its new values on the glyph page, when that page is
+// the one on screen.
+void FMAIN::RefreshGlyphPropertyPage() {
+  if (!PropertiesFrameExists() || !propertyFrame_->IsVisible()) return;
+  CPropertyPanel* panel = propertyFrame_->panel();
+  if (panel->currentPageCode() != PropertyRequestOf(kGlyphRequest, 0, 0).pageCode) return;
+  CParentProperty* page = panel->page(kGlyphPage);
+  if (!page || !page->created()) return;
+  propertiesUpdating_ = true;
+  page->Load(GetActiveGlyphFrame(), 0, 0);
+  propertiesUpdating_ = false;
+}
+
 GLYPH* FMAIN::PropertiesGlyph() {
   FONT* font = g_FontRegistry.GetFont(CurrentIndex());
   ui::MDIChildWindow* child = ActiveDocument();

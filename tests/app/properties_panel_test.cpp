@@ -241,7 +241,8 @@ TEST_F(PropertiesCase, ClosingHidesThePanelAndItsPlaceIsSaved) {
   EXPECT_TRUE(ui::IsWindow(made));
   EXPECT_FALSE(made->IsVisible());
   made->SetWindowPos(nullptr, 321, 123, 0, 0, ui::swp::kNoSize | ui::swp::kNoZOrder);
-  frame().SavePropertiesPosition();
+  // The shut-down's saving of the panels' places writes it.
+  frame().SavePanelPositions();
   EXPECT_EQ(AppProfile().GetInt("General", "PropertiesPosX", -1), 321);
   EXPECT_EQ(AppProfile().GetInt("General", "PropertiesPosY", -1), 123);
   // Shown again, the same frame comes back where it was.
@@ -402,6 +403,26 @@ TEST_F(PropertiesCase, WhichRequestsGoOnAndWhichShowThePanel) {
     }
     window->Destroy();
   }
+}
+
+TEST_F(PropertiesCase, AChangedGlyphReloadsTheGlyphPageOnScreenOnly) {
+  hubtest::FakeDocument* window = OpenGlyphWindow();
+  ASSERT_NE(window, nullptr);
+  auto glyphChanged = [&] {
+    pageCalls_.clear();
+    Send(WMX_GLYPHCHANGED, 0, ui::LPARAM(window));
+    return pageCalls_;
+  };
+  Update(14, 0);
+  ASSERT_TRUE(PanelShown());
+  EXPECT_EQ(glyphChanged(), std::vector<std::string>{"Load 3 0 0"});
+  EXPECT_EQ(pageWindow_, window);
+  // Another page on screen, or the panel hidden: no page hears of it.
+  Update(1, 2);
+  EXPECT_TRUE(glyphChanged().empty());
+  Update(14, 0);
+  frame().HidePropertiesPanel();
+  EXPECT_TRUE(glyphChanged().empty());
 }
 
 TEST_F(PropertiesCase, WithoutAFontThePanelHides) {
