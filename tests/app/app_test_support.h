@@ -180,11 +180,15 @@ class AppCase : public fixtures::ScratchFolderTest {
  protected:
   void SetUp() override {
     ScratchFolderTest::SetUp();
-    for (const char* name : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_RUNTIME_DIR"}) {
+    for (const char* name :
+         {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_RUNTIME_DIR", "SERIVOX_DATA_DIR"}) {
       const char* value = std::getenv(name);
       saved_.push_back({name, value ? std::optional<std::string>(value) : std::nullopt});
     }
     setenv("XDG_DATA_HOME", (dir_ / "share").c_str(), 1);
+    // The user's copies of the program's files (name tables among them) are
+    // the case's own too, whoever runs the tests.
+    setenv("SERIVOX_DATA_DIR", (dir_ / "share" / "serivox").c_str(), 1);
     setenv("XDG_CONFIG_HOME", (dir_ / "config").c_str(), 1);
     ui::testing::ResetPlatform();
     ForgetSettings();

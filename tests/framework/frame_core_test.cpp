@@ -202,7 +202,8 @@ TEST_F(FrameCoreTest, LoadFrameMakesTheFrameAndHandsItsMenuToTheMenuBar) {
   std::vector<std::string> titles;
   for (const CKIVToolbarButton* b : frame.menuBar.GetAllButtons())
     titles.push_back(b->m_strText);
-  EXPECT_EQ(titles, (std::vector<std::string>{"&File", "&Window", "&Help"}));
+  EXPECT_EQ(titles, (std::vector<std::string>{"&File", "&Glyph", "F&ont", "&View", "&Window",
+                                              "&Help"}));
 
   // A child's own menu shows on the bar while it is active, the default
   // menu again when the frame asks for null; never on the frame.
@@ -423,8 +424,10 @@ std::vector<std::string> WindowListWords(int windows) {
 TEST_F(FrameCoreTest, TheWindowMenuListsTheWindowsWithTheWindowsDialogItem) {
   const std::string dialog = std::to_string(kWindowsDialogCommand);
   const std::string more = std::to_string(ui::kMoreWindowsId);
-  // The menu's own items: the Window commands and the tabs' switch.
-  const std::vector<std::string> commands = {"57650", "57651", "57652", "57649", "-", "33347"};
+  // The menu's own items: the new document windows, the Window commands and
+  // the tabs' switch.
+  const std::vector<std::string> commands = {"32990", "32991", "-",  "57650",
+                                             "57651", "57652", "57649", "-", "33347"};
   struct Case {
     const char* what;
     int windows;
