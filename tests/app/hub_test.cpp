@@ -499,6 +499,32 @@ TEST_F(HubMessages, EveryCodeHasItsEffect) {
        }},
       {"2015 another window", WMX_REQUEST, 2015, kGlyphWin, ptr(fontWindow),
        [&](ui::LRESULT) { EXPECT_TRUE(panels_.calls.empty()); }},
+      {"2002 Font Info for a font", WMX_REQUEST, 2002, kGlyphWin, duo,
+       [&](ui::LRESULT) { EXPECT_EQ(dialogs_.calls, std::vector<std::string>{"FontInfo Duo"}); }},
+      {"2004 Options at the page shown last", WMX_REQUEST, 2004, kGlyphWin, 0,
+       [&](ui::LRESULT) {
+         EXPECT_EQ(dialogs_.calls, std::vector<std::string>{"Options -1 glyph"});
+       }},
+      {"2005 Rename Glyph", WMX_REQUEST, 2005, kGlyphWin, 0,
+       [&](ui::LRESULT) {
+         EXPECT_EQ(dialogs_.calls, std::vector<std::string>{"RenameGlyph Nimbus Sans " +
+                                                            std::to_string(letterA)});
+       }},
+      {"2009 the glyph in its font window", WMX_REQUEST, 2009, kGlyphWin, 0,
+       [&](ui::LRESULT) {
+         const auto got = fontWindow->Received(WMX_GOTOGLYPH);
+         ASSERT_EQ(got.size(), 1u);
+         EXPECT_EQ(int32_t(got[0].wParam), letterA);
+       }},
+      {"2011 Transform Range", WMX_REQUEST, 2011, kGlyphWin, 0,
+       [&](ui::LRESULT) {
+         EXPECT_EQ(dialogs_.calls, std::vector<std::string>{"TransformRange Nimbus Sans"});
+       }},
+      {"2012 waits for the interpreter's restart", WMX_REQUEST, 2012, kGlyphWin, 0,
+       [&](ui::LRESULT) {
+         EXPECT_TRUE(panels_.calls.empty());
+         EXPECT_TRUE(dialogs_.calls.empty());
+       }},
       {"2003 is the glyph window's own", WMX_REQUEST, 2003, kGlyphWin, 0,
        [&](ui::LRESULT) {
          EXPECT_TRUE(panels_.calls.empty());
