@@ -75,10 +75,11 @@ export CCACHE_NOHASHDIR=${CCACHE_NOHASHDIR:-true}
 
 # The build users run: the default compiler, optimised, with the benchmarks
 # (targets given after the tree's own: `serivox_benchmarks`). The window
-# layers' tests are left to the sanitizer tree (tests/CMakeLists.txt says why).
+# layers' tests and the client tests are left to the sanitizer tree
+# (tests/CMakeLists.txt says why).
 build_release() {
   configure_and_build build/release -DCMAKE_BUILD_TYPE=Release -DSERIVOX_BENCH=ON \
-    -DSERIVOX_WINDOW_TESTS=OFF -- "$@"
+    -DSERIVOX_WINDOW_TESTS=OFF -DSERIVOX_CLIENT_TESTS=OFF -- "$@"
 }
 
 # configure_and_build <dir> <cmake options...> [-- <extra targets...>]
