@@ -233,6 +233,14 @@ int32_t FMAIN::CurrentIndex() const {
   return g_FontRegistry.Count() > 0 ? g_FontRegistry.current : -1;
 }
 
+FONT* FMAIN::CurrentFont() const {
+  return g_FontRegistry.GetFont(CurrentIndex());
+}
+
+bool FMAIN::HasMasters(const FONT* font) {
+  return font != nullptr && FontMasters(*font) > 1;
+}
+
 ui::Window* FMAIN::FindFontWindow(int32_t index) {
   if (index < 0) index = CurrentIndex();
   if (index < 0 || !IsWindow(client())) return nullptr;

@@ -277,6 +277,10 @@ class FMAIN : public CKIVMDIFrameWnd, public FONT_COMMAND_HOST {
   ui::LRESULT OnChildActivated(ui::WPARAM wParam, ui::LPARAM lParam);
   ui::LRESULT OnUpdateFont(int32_t index, ui::LPARAM flags);
   int32_t CurrentIndex() const;
+  // The current font, null when none is open.
+  FONT* CurrentFont() const;
+  // Whether the font's design space holds more than one master.
+  static bool HasMasters(const FONT* font);
   void RegisterCommands();
   void LinkLowerLayers(bool on);
 

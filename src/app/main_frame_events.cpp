@@ -97,16 +97,6 @@ bool EventsToggleBar(ui::Window* frame, ui::ControlBar* bar) {
   return show;
 }
 
-FONT* EventsCurrentFont() {
-  const int32_t index = g_FontRegistry.current;
-  if (index < 0 || index >= g_FontRegistry.Count()) return nullptr;
-  return g_FontRegistry.GetFont(index);
-}
-
-bool EventsHasMasters(const FONT* font) {
-  return font != nullptr && FontMasters(*font) > 1;
-}
-
 // The toolbars' list: the first sub-menu of menu resource 215, its user
 // toolbars' items named after the frame's user toolbars, the others gone.
 std::unique_ptr<ui::Menu> EventsToolbarsList(CKIVFrameCore& core) {
@@ -126,14 +116,14 @@ void FMAIN::RegisterPanelCommands() {
     const int panel = toggle.panel;
     OnCommand(toggle.command, [this, panel] { TogglePanel(panel); });
     OnUpdateUI(toggle.command, [this, panel](ui::CommandUI& ui) {
-      const FONT* font = EventsCurrentFont();
+      const FONT* font = CurrentFont();
       bool enabled = true;
       switch (panel) {
         case kPanelMasters:
-          enabled = ActiveKind() != kFontWindowKind && EventsHasMasters(font);
+          enabled = ActiveKind() != kFontWindowKind && HasMasters(font);
           break;
         case kPanelAxis:
-          enabled = EventsHasMasters(font);
+          enabled = HasMasters(font);
           break;
         case kPanelEditingLayers:
         case kPanelPrimitives:
@@ -155,7 +145,7 @@ void FMAIN::RegisterPanelCommands() {
       ui::ControlBar* bar = panels().Bar(which);
       if (!ui::IsWindow(bar) || !EventsToggleBar(this, bar)) return;
       // A pane that shows again takes up the font (and glyph) of now.
-      FONT* font = EventsCurrentFont();
+      FONT* font = CurrentFont();
       if (command == kCollectionCommand) {
         panels().CollectionSetFont(font, true);
         panels().ClassesSetFont(font, true);

@@ -103,16 +103,15 @@ std::string NamesFileSetting() {
 void FMAIN::RegisterGlyphCommands() {
   OnCommand(kChooseGlyphCommand, [this] { ChooseGlyph(); });
   OnUpdateUI(kChooseGlyphCommand, [this](ui::CommandUI& ui) {
-    ui.Enable(ActiveDocument() != nullptr && g_FontRegistry.Count() > 0 &&
-              g_FontRegistry.GetCurrentFont() != nullptr);
+    ui.Enable(ActiveDocument() != nullptr && CurrentFont() != nullptr);
   });
   OnCommand(kRenameGlyphCommand, [this] { RenameGlyphCommand(); });
   OnUpdateUI(kRenameGlyphCommand, [this](ui::CommandUI& ui) {
     ui.Enable(g_FontRegistry.Count() > 0 && GetCurrentGlyph() != nullptr);
   });
   OnCommand(kGenerateGlyphsCommand, [this] { GenerateGlyphs(); });
-  OnUpdateUI(kGenerateGlyphsCommand, [](ui::CommandUI& ui) {
-    ui.Enable(g_FontRegistry.Count() > 0 && g_FontRegistry.GetCurrentFont() != nullptr);
+  OnUpdateUI(kGenerateGlyphsCommand, [this](ui::CommandUI& ui) {
+    ui.Enable(CurrentFont() != nullptr);
   });
   auto fontOpen = [](ui::CommandUI& ui) { ui.Enable(g_FontRegistry.Count() > 0); };
   OnCommand(kClearUnicodeCommand, [this] { ClearUnicode(); });
@@ -175,7 +174,7 @@ std::string FMAIN::UnicodePaneText(const GLYPH& glyph) {
 
 void FMAIN::ChooseGlyph() {
   const int32_t index = CurrentIndex();
-  FONT* font = g_FontRegistry.GetCurrentFont();
+  FONT* font = CurrentFont();
   if (index < 0 || !font || !ActiveDocument()) return;
   GLYPH_CHOICE choice;
   if (dialogs().ChooseGlyph(this, font, ActiveKind() == kFontWindowKind, &choice) != kGlyphDialogOk)
@@ -255,7 +254,7 @@ void FMAIN::ChooseGlyph() {
 
 void FMAIN::RenameGlyphCommand() {
   const int32_t index = CurrentIndex();
-  FONT* font = g_FontRegistry.GetCurrentFont();
+  FONT* font = CurrentFont();
   if (index < 0 || !font || !GetCurrentGlyph()) return;
   const int32_t glyph = int32_t(Send(WMX_GETCURRENTGLYPH));
   dialogs().RenameGlyph(this, font, glyph);
@@ -263,7 +262,7 @@ void FMAIN::RenameGlyphCommand() {
 
 void FMAIN::GenerateGlyphs() {
   const int32_t index = CurrentIndex();
-  FONT* font = g_FontRegistry.GetCurrentFont();
+  FONT* font = CurrentFont();
   if (index < 0 || !font) return;
   std::string names;
   int decompose = 0;
@@ -284,7 +283,7 @@ void FMAIN::GenerateGlyphs() {
 
 void FMAIN::ClearUnicode() {
   const int32_t index = CurrentIndex();
-  if (index < 0 || !g_FontRegistry.GetCurrentFont()) return;
+  if (index < 0 || !CurrentFont()) return;
   if (dialogs().Ask(this, res::LoadText(kClearUnicodeText), res::LoadText(kClearUnicodeQuestion),
                     kAskOkCancel) != kGlyphDialogOk)
     return;

@@ -41,15 +41,6 @@ constexpr uint32_t kPanesNone[] = {ui::kSeparatorPaneId};
 constexpr uint32_t kPanesGlyph[] = {ui::kSeparatorPaneId, 35002, 35003, 22024, 22025};
 constexpr uint32_t kPanesOther[] = {ui::kSeparatorPaneId, 22023, 22022, 22024, 22025};
 
-FONT* RegistryFont(int32_t index) {
-  if (index < 0 || index >= g_FontRegistry.Count()) return nullptr;
-  return g_FontRegistry.GetFont(index);
-}
-
-bool HasMasters(const FONT* font) {
-  return font && font->mm_space && font->mm_space->master_count > 1;
-}
-
 const MMSPACE* SpaceOf(const FONT* font) {
   return font ? font->mm_space.get() : nullptr;
 }
@@ -91,7 +82,7 @@ ui::LRESULT FMAIN::HubMessage(uint32_t message, ui::WPARAM wParam, ui::LPARAM lP
   *handled = true;
   switch (message) {
     case WMX_BEFOREGLYPHCHANGE:
-      if (FONT* font = RegistryFont(CurrentIndex())) {
+      if (FONT* font = CurrentFont()) {
         font->modified = 1;
         const int32_t index = int32_t(wParam);
         if (const GLYPH* glyph = font->GetGlyph(index); glyph && font->undo)
@@ -145,12 +136,12 @@ ui::LRESULT FMAIN::HubMessage(uint32_t message, ui::WPARAM wParam, ui::LPARAM lP
       return 0;
     }
     case WMX_GETCURRENTFONT:
-      return reinterpret_cast<ui::LRESULT>(RegistryFont(CurrentIndex()));
+      return reinterpret_cast<ui::LRESULT>(CurrentFont());
     case WMX_GETCURRENTGLYPH:
       if (ui::MDIChildWindow* child = ActiveDocument()) return child->Send(WMX_GETGLYPH);
       return -1;
     case WMX_GETFONTBYINDEX:
-      return reinterpret_cast<ui::LRESULT>(RegistryFont(int32_t(wParam)));
+      return reinterpret_cast<ui::LRESULT>(g_FontRegistry.GetFont(int32_t(wParam)));
     case WMX_GETCURRENTFONTINDEX:
       return CurrentIndex();
     case WMX_SETFONT:
@@ -294,7 +285,7 @@ ui::LRESULT FMAIN::OnChildActivated(ui::WPARAM wParam, ui::LPARAM lParam) {
   if (!ui::IsWindow(child)) return 0;
 
   const intptr_t kind = child->Send(WMX_GETWINDOWKIND);
-  FONT* font = RegistryFont(CurrentIndex());
+  FONT* font = CurrentFont();
   p.OpenTypeSetFont(font, false);
   p.CollectionSetFont(font, false);
   p.ClassesSetFont(font, false);
@@ -353,7 +344,7 @@ ui::LRESULT FMAIN::OnChildActivated(ui::WPARAM wParam, ui::LPARAM lParam) {
   }
   // The window may have gone while the panels were told.
   if (!ui::IsWindow(child)) return 0;
-  FONT* own = RegistryFont(index);
+  FONT* own = g_FontRegistry.GetFont(index);
   RefreshMastersPanel(own, child);
   RefreshAxisPanel(own, child);
   Send(WMX_REFRESHPROPERTIES, 1, 0);
@@ -368,7 +359,7 @@ void FMAIN::ShowToolsBar(bool show) {
 ui::LRESULT FMAIN::OnUpdateFont(int32_t index, ui::LPARAM flags) {
   const int32_t asked = index;
   if (index < 0) index = CurrentIndex();
-  FONT* font = RegistryFont(index);
+  FONT* font = g_FontRegistry.GetFont(index);
   if (!font) return 0;
   if (flags & 1) {
     // The compiled TrueType data is built again from the changed glyphs.
@@ -377,7 +368,7 @@ ui::LRESULT FMAIN::OnUpdateFont(int32_t index, ui::LPARAM flags) {
   }
   SendToDescendants(WMX_UPDATEFONT, ui::WPARAM(index), flags);
   // A window may have closed the font meanwhile.
-  font = RegistryFont(index);
+  font = g_FontRegistry.GetFont(index);
   if (font && index == CurrentIndex()) {
     MAIN_FRAME_PANELS& p = *framePanels_;
     RefreshMastersPanel(font, nullptr);
@@ -478,14 +469,14 @@ ui::LRESULT FMAIN::Query(int code, ui::LPARAM argument) {
     case 2:
       return PanelVisible(p.PanelFrame(kPanelAxis)) ? 1 : 0;
     case 5:
-      if (!p.PanelFrame(kPanelMasters) || !HasMasters(RegistryFont(CurrentIndex()))) return -1;
+      if (!p.PanelFrame(kPanelMasters) || !HasMasters(CurrentFont())) return -1;
       return p.MastersCurrent();
     case 6:
       return p.PanelFrame(kPanelAxis) ? p.AxisValue() : -1;
     case 7:
       return g_FontRegistry.Count();
     case 9: {
-      FONT* font = RegistryFont(CurrentIndex());
+      FONT* font = CurrentFont();
       auto* position = reinterpret_cast<double*>(argument);
       if (!p.PanelFrame(kPanelAxis) || !font || !position || !IsWindow(client())) return 0;
       for (ui::MDIChildWindow* child : client()->MDIChildren()) {
@@ -538,7 +529,7 @@ ui::LRESULT FMAIN::Query(int code, ui::LPARAM argument) {
     case 1003:
       return FontWindowEncodingSlot(int32_t(argument));
     case 1004: {
-      FONT* font = RegistryFont(CurrentIndex());
+      FONT* font = CurrentFont();
       const auto* name = reinterpret_cast<const char*>(argument);
       int32_t index = -1;
       if (!font || !name || !font->FindGlyphByName(name, &index, 1)) return -1;
@@ -550,7 +541,7 @@ ui::LRESULT FMAIN::Query(int code, ui::LPARAM argument) {
         return code == 1005 ? hooks->ToolKind() : hooks->ToolMode();
       return -1;
     case 1007: {
-      FONT* font = RegistryFont(CurrentIndex());
+      FONT* font = CurrentFont();
       if (!font || ActiveKind() != kFontWindowKind) return 0;
       auto* hooks = dynamic_cast<FONT_WINDOW_HOOKS*>(ActiveDocument());
       const int32_t glyph = int32_t(argument);
@@ -607,7 +598,7 @@ void FMAIN::Request(int code, ui::LPARAM argument) {
       break;
     case 2014: {
       if (g_FontRegistry.Count() == 0) break;
-      FONT* font = RegistryFont(argument < 0 ? CurrentIndex() : int32_t(argument));
+      FONT* font = g_FontRegistry.GetFont(argument < 0 ? CurrentIndex() : int32_t(argument));
       if (!font) break;
       p.CollectionSetFont(font, true);
       p.ClassesSetFont(font, true);
@@ -617,7 +608,7 @@ void FMAIN::Request(int code, ui::LPARAM argument) {
     case 2015: {
       ui::MDIChildWindow* glyphFrame = GetActiveGlyphFrame();
       if (!glyphFrame || argument != reinterpret_cast<ui::LPARAM>(glyphFrame)) break;
-      FONT* font = RegistryFont(CurrentIndex());
+      FONT* font = CurrentFont();
       const int32_t glyph = int32_t(glyphFrame->Send(WMX_GETGLYPH));
       p.AnchorsSetGlyph(font, glyph, true);
       p.PreviewSetFont(font, glyph, true);
@@ -633,7 +624,7 @@ void FMAIN::Request(int code, ui::LPARAM argument) {
 // The kerning dialog on the current glyph; Cancel puts the glyph back as it
 // was before the dialog.
 void FMAIN::RunKerningDialog(ui::LPARAM argument) {
-  FONT* font = RegistryFont(CurrentIndex());
+  FONT* font = CurrentFont();
   if (!font) return;
   ui::MDIChildWindow* child = ActiveDocument();
   const int32_t index = child ? int32_t(child->Send(WMX_GETGLYPH)) : -1;
@@ -685,7 +676,7 @@ void FMAIN::UICommand(int code, ui::LPARAM argument) {
       barStates_[2] = int32_t(argument);
       break;
     case 15: {
-      FONT* font = RegistryFont(CurrentIndex());
+      FONT* font = CurrentFont();
       auto* hooks = ActiveKind() == kFontWindowKind
                         ? dynamic_cast<FONT_WINDOW_HOOKS*>(ActiveDocument())
                         : nullptr;
@@ -725,7 +716,7 @@ void FMAIN::UICommand(int code, ui::LPARAM argument) {
       }
       break;
     case 22:
-      p.CollectionShowPage(int(argument), RegistryFont(CurrentIndex()));
+      p.CollectionShowPage(int(argument), CurrentFont());
       break;
     case 24:
       if (ui::Window* window = FindFontWindow(int32_t(argument)))

@@ -40,14 +40,6 @@ constexpr int32_t kAxisPassCancelledText = 59571;
 
 constexpr int kMasterDialogOk = 1;
 
-// The registry's current font and its index; null and -1 when none is open.
-int32_t MasterCommandsCurrentIndex() {
-  return g_FontRegistry.Count() > 0 ? g_FontRegistry.current : -1;
-}
-FONT* MasterCommandsCurrentFont() {
-  return g_FontRegistry.Count() > 0 ? g_FontRegistry.GetCurrentFont() : nullptr;
-}
-
 int AxisCountOf(const FONT* font) {
   return font && font->mm_space ? std::clamp(font->mm_space->axis_count, 0, MMSPACE::kMaxAxes) : 0;
 }
@@ -100,7 +92,7 @@ DESIGN_SPACE_MEMO RememberDesignPosition(FMAIN& frame) {
 // remembered position and sends its blend, and the remembered master (held to
 // the masters the font has now) becomes current again.
 void RestoreDesignPosition(FMAIN& frame, const DESIGN_SPACE_MEMO& memo) {
-  const int32_t index = MasterCommandsCurrentIndex();
+  const int32_t index = int32_t(frame.Send(WMX_GETCURRENTFONTINDEX));
   frame.Send(WMX_UPDATEFONT, ui::WPARAM(index), 0);
   frame.SendToDescendants(WMX_RESETBLEND, ui::WPARAM(index), 0);
   MAIN_FRAME_PANELS& panels = frame.panels();
@@ -108,7 +100,7 @@ void RestoreDesignPosition(FMAIN& frame, const DESIGN_SPACE_MEMO& memo) {
     panels.AxisSetPosition(memo.position);
     panels.AxisSendBlend();
   }
-  const FONT* font = MasterCommandsCurrentFont();
+  const FONT* font = g_FontRegistry.GetFont(index);
   const int masters = font ? FontMasters(*font) : 1;
   const int master = std::clamp(memo.master, 0, masters - 1);
   if (panels.PanelFrame(kPanelMasters)) panels.MastersSelect(master);
@@ -170,13 +162,13 @@ bool PrepareGlyphsForNewAxis(const FONTPIN& pin, bool toCubic, bool toLinks, boo
 }  // namespace
 
 void FMAIN::RegisterMasterCommands() {
-  auto withFont = [](ui::CommandUI& ui) { ui.Enable(MasterCommandsCurrentFont() != nullptr); };
-  auto withAxis = [](ui::CommandUI& ui) {
-    ui.Enable(AxisCountOf(MasterCommandsCurrentFont()) > 0);
+  auto withFont = [this](ui::CommandUI& ui) { ui.Enable(CurrentFont() != nullptr); };
+  auto withAxis = [this](ui::CommandUI& ui) {
+    ui.Enable(AxisCountOf(CurrentFont()) > 0);
   };
   OnCommand(kDefineAxisCommand, [this] { DefineNewAxis(); });
-  OnUpdateUI(kDefineAxisCommand, [](ui::CommandUI& ui) {
-    const FONT* font = MasterCommandsCurrentFont();
+  OnUpdateUI(kDefineAxisCommand, [this](ui::CommandUI& ui) {
+    const FONT* font = CurrentFont();
     ui.Enable(font && AxisCountOf(font) < MMSPACE::kMaxAxes);
   });
   OnCommand(kRemoveAxisCommand, [this] { RemoveAxisCommand(); });
@@ -192,7 +184,7 @@ void FMAIN::RegisterMasterCommands() {
 }
 
 void FMAIN::DefineNewAxis() {
-  const int32_t index = MasterCommandsCurrentIndex();
+  const int32_t index = CurrentIndex();
   if (index < 0) return;
   // The pass below pumps messages: the font stays loaded and is found
   // through its pin, whatever becomes current meanwhile.
@@ -223,7 +215,7 @@ void FMAIN::DefineNewAxis() {
       // and the save prompt must know.
       if (changed && font) {
         font->modified = 1;
-        Send(WMX_UPDATEFONT, ui::WPARAM(MasterCommandsCurrentIndex()), 0);
+        Send(WMX_UPDATEFONT, ui::WPARAM(CurrentIndex()), 0);
       }
       dialogs().Ask(this, res::LoadText(kAxisPassCancelledText), std::string(), kAskOk);
       return;
@@ -246,7 +238,7 @@ void FMAIN::DefineNewAxis() {
 }
 
 void FMAIN::RemoveAxisCommand() {
-  FONT* font = MasterCommandsCurrentFont();
+  FONT* font = CurrentFont();
   if (AxisCountOf(font) < 1) return;
 
   int axis = -1;
@@ -267,14 +259,14 @@ void FMAIN::RemoveAxisCommand() {
 }
 
 void FMAIN::EditAxisGraph() {
-  FONT* font = MasterCommandsCurrentFont();
+  FONT* font = CurrentFont();
   if (AxisCountOf(font) < 1) return;
   if (dialogs().AxisGraph(this, font) != kMasterDialogOk) return;
-  Send(WMX_UPDATEFONT, ui::WPARAM(MasterCommandsCurrentIndex()), 0);
+  Send(WMX_UPDATEFONT, ui::WPARAM(CurrentIndex()), 0);
 }
 
 void FMAIN::ModifyAxisNames() {
-  FONT* font = MasterCommandsCurrentFont();
+  FONT* font = CurrentFont();
   if (AxisCountOf(font) < 1) return;
   // The dialog edits a copy of its own; the font changes only on OK.
   auto copy = std::make_unique<MMSPACE>();
@@ -290,7 +282,7 @@ void FMAIN::ModifyAxisNames() {
 }
 
 void FMAIN::AssignMaskCommand() {
-  const int32_t index = MasterCommandsCurrentIndex();
+  const int32_t index = CurrentIndex();
   if (index < 0) return;
   FONTPIN target(g_FontRegistry, index);
   if (!target.font()) return;
@@ -308,15 +300,15 @@ void FMAIN::AssignMaskCommand() {
   if (!font || !source.font()) return;
   font->AssignMask(source.font(), &weights, createGlyphs ? FONT::kAddMissingGlyphs : 0);
   if (createGlyphs) font->RebuildCodeMap();
-  Send(WMX_UPDATEFONT, ui::WPARAM(MasterCommandsCurrentIndex()), 0);
+  Send(WMX_UPDATEFONT, ui::WPARAM(CurrentIndex()), 0);
 }
 
 void FMAIN::GenerateInstanceCommand() {
-  FONT* font = MasterCommandsCurrentFont();
+  FONT* font = CurrentFont();
   if (AxisCountOf(font) < 1) return;
   WEIGHTVECTOR weights;
   if (dialogs().GenerateInstance(this, font, &weights) != kMasterDialogOk) return;
-  font = MasterCommandsCurrentFont();
+  font = CurrentFont();
   if (!font) return;
   FONT* made = nullptr;
   if (!font->MakeInstance(&made, &weights, 1) || !made) return;
