@@ -369,16 +369,7 @@ void CKIVFrameCore::LoadFrameState() {
 }
 
 void CKIVFrameCore::OnCloseFrame() {
-  // Torn-off bars the user closed are not kept for the next run.
-  for (auto it = m_listTearOffToolbars.begin(); it != m_listTearOffToolbars.end();) {
-    ui::ControlBar* bar = *it;
-    if (ui::IsWindow(bar) && bar->IsVisible()) {
-      ++it;
-      continue;
-    }
-    it = m_listTearOffToolbars.erase(it);
-    delete bar;
-  }
+  // The hidden torn-off bars go first (DeleteHiddenTearOffBars).
   OnFrameClosing();
 }
 

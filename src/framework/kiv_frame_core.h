@@ -72,6 +72,19 @@ class CKIVFrameCore : public CKIVFrameImpl {
   void LoadUserToolbars(const std::string& sectionPath) override;
   void SaveUserToolbars(const std::string& sectionPath, bool ownFrameOnly) override;
 
+  // ---- torn-off menus (owned; keys "ControlBars-TearOff-%d") ----
+  void AddTearOffBar(ui::ControlBar* bar);
+  void RemoveTearOffBar(ui::ControlBar* bar);
+  const std::list<ui::ControlBar*>& TearOffBars() const { return m_listTearOffToolbars; }
+  // Bars come back from key 0 upward until a key is missing or one of its
+  // values cannot be read or used; the bars before stay.
+  void LoadTearOffBars(const std::string& sectionPath) override;
+  // The old keys go from 0 upward until one is missing; then a key per bar
+  // in list order, numbered from 0.
+  void SaveTearOffBars(const std::string& sectionPath, bool ownFrameOnly) override;
+  // Torn-off bars the user closed are not kept for the next run.
+  void DeleteHiddenTearOffBars() override;
+
   // ---- input while a popup menu is open ----
   bool ProcessKeyboard(uint32_t key);
   bool ProcessMouseClick(uint32_t message, gfx::Point screen, ui::Window* target);

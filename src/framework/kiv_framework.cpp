@@ -92,6 +92,24 @@ uint32_t CKIVTearOffManager::ParseItemText(std::string* text) {
   return uint32_t(id);
 }
 
+void CKIVTearOffManager::EncodeText(uint32_t id, std::string* text) {
+  *text = "\1" + std::to_string(id) + "\1" + *text;
+}
+
+uint32_t CKIVTearOffManager::GetFreeId() {
+  return 0;
+}
+
+void CKIVTearOffManager::SetInUse(uint32_t, bool) {}
+
+void CKIVTearOffManager::ReleaseIds(ui::Menu*) {}
+
+void CKIVTearOffManager::SetupTearOffMenus(ui::Menu*) {}
+
+uint32_t CKIVTearOffManager::UseCount(uint32_t) const {
+  return 0;
+}
+
 void KIVCleanUp() {
   // Stops the menu sounds and frees the shared brush and fonts, when the
   // record was ever built.

@@ -174,6 +174,25 @@ class CKIVTearOffManager {
   // tear-off id, and only what follows the last character 1 stays as text.
   // Otherwise 0 and the text unchanged.
   static uint32_t ParseItemText(std::string* text);
+  // The same under its other name.
+  static uint32_t DecodeText(std::string* text) { return ParseItemText(text); }
+  // The text in the form ParseItemText reads ("\1<id>\1<text>").
+  static void EncodeText(uint32_t id, std::string* text);
+
+  // The lowest id not in use, now in use; 0 when not set up or all are.
+  uint32_t GetFreeId();
+  // Counts a use of the id up or down (never below 0); ids outside the
+  // range are ignored.
+  void SetInUse(uint32_t id, bool inUse);
+  // Null: every id is free again. Otherwise the ids the menu's items (and
+  // its sub-menus') carry in their texts.
+  void ReleaseIds(ui::Menu* menu);
+  // Every sub-menu item marked as a tear-off menu (menu-bar break) whose
+  // text carries no id gets a free one, depth first; the walk of a menu
+  // stops when no id is free.
+  void SetupTearOffMenus(ui::Menu* menu);
+  // How often the id is in use (0 outside the range).
+  uint32_t UseCount(uint32_t id) const;
 
   const std::string& RegistryPath() const { return path_; }
   uint32_t FirstId() const { return first_; }
@@ -187,6 +206,7 @@ class CKIVTearOffManager {
   std::string path_;
   uint32_t first_ = 0;
   uint32_t last_ = 0;
+  std::vector<uint32_t> counts_;
 };
 extern CKIVTearOffManager* g_pTearOffManager;
 

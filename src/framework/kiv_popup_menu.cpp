@@ -12,9 +12,11 @@
 #include "framework/kiv_global_data.h"
 #include "framework/kiv_menu_bar.h"
 #include "framework/kiv_menu_store.h"
+#include "framework/kiv_show_all_button.h"
 #include "framework/kiv_user_tools.h"
 #include "platform/application.h"
 #include "platform/command.h"
+#include "platform/controls_bars.h"
 #include "platform/menu.h"
 
 namespace {
@@ -229,9 +231,15 @@ void PopupWithoutAnimation(F&& f) {
 
 }  // namespace
 
-CKIVPopupMenu::CKIVPopupMenu() = default;
+uint32_t CKIVPopupMenu::s_lastAnimationTime = 0;
+
+CKIVPopupMenu::CKIVPopupMenu() {
+  InitAnimationState();
+}
 CKIVPopupMenu::CKIVPopupMenu(void* menuPage, const std::string& caption)
-    : m_pMenuPage(menuPage), m_strCaption(caption) {}
+    : m_pMenuPage(menuPage), m_strCaption(caption) {
+  InitAnimationState();
+}
 
 CKIVPopupMenu::~CKIVPopupMenu() {
   if (g_popupActive == this) g_popupActive = nullptr;
@@ -312,6 +320,10 @@ bool CKIVPopupMenu::CreateWindowAt(ui::Window* owner, int32_t x, int32_t y, bool
     Destroy();
     return false;
   }
+  StartAnimation();
+  CheckShadowFits(false);
+  // The window is still hidden: what lies under it is the screen's.
+  CaptureScreenUnder();
   SetWindowPos(ui::kInsertTopMost, 0, 0, 0, 0,
                ui::swp::kNoMove | ui::swp::kNoSize | ui::swp::kShowWindow |
                    ui::swp::kNoActivate);
@@ -321,9 +333,10 @@ bool CKIVPopupMenu::CreateWindowAt(ui::Window* owner, int32_t x, int32_t y, bool
 }
 
 int CKIVPopupMenu::OnCreatePopup() {
-  const uint32_t style = ui::ws::kChild | ui::ws::kVisible | ui::cbrs::kGripper |
-                         ui::cbrs::kAlignTop | ui::cbrs::kBorderBottom | ui::cbrs::kToolTips |
-                         ui::cbrs::kFlyBy | ui::cbrs::kHideInPlace;
+  // An animated popup shows its items once the animation is done.
+  const uint32_t style = (m_bAnimationIsDone ? ui::ws::kVisible : 0) | ui::ws::kChild |
+                         ui::cbrs::kGripper | ui::cbrs::kAlignTop | ui::cbrs::kBorderBottom |
+                         ui::cbrs::kToolTips | ui::cbrs::kFlyBy | ui::cbrs::kHideInPlace;
   // A popup without its items bar still opens (and shows nothing).
   if (m_wndMenuBar.Create(this, style, kMenuBarId)) InitMenuBar();
   return 0;
@@ -337,10 +350,23 @@ bool CKIVPopupMenu::InitMenuBar() {
 }
 
 void CKIVPopupMenu::ShowAllCommands() {
+  // Only a drop-down menu or sub-menu is ever shortened.
+  if (m_pParentBtn == nullptr) return;
   if (!ui::IsWindow(this) || !ui::IsWindow(&m_wndMenuBar)) return;
-  if (!PopupFillBar(this, m_hMenu != nullptr, true)) return;
-  RecalcLayout();
-  m_wndMenuBar.Invalidate();
+  m_wndMenuBar.SetHotMenuButton(nullptr);
+  // Every menu opened from the bar in this visit opens in full as well.
+  CKIVMenuBar::SetShowAllCommands(true);
+  PlayMenuSound(2);
+  Show(ui::sw::kHide);
+  m_bPainted = false;
+  DropSavedImages();
+  m_ptLocation = m_ptLocationInitial;
+  // The menu is read again, in full: no show-all item comes back.
+  if (!InitMenuBar() || !ui::IsWindow(this)) return;
+  CheckShadowFits(false);
+  CaptureScreenUnder();
+  Show(ui::sw::kShowNoActivate);
+  if (CKIVToolBar* bar = GetParentToolBar()) bar->InvalidateButton(bar->ButtonToIndex(m_pParentBtn));
 }
 
 void CKIVPopupMenu::SaveEditedItems() {
@@ -366,7 +392,16 @@ bool CKIVPopupMenu::ActivatePopupMenu(ui::Window* frame, CKIVPopupMenu* popup) {
       return false;
     }
   }
-  // The show-all item of shortened menus comes with them.
+  // A shortened drop-down menu ends with the item that shows the rest.
+  if (popup != nullptr && popup->GetParentButton() != nullptr &&
+      ui::IsWindow(&popup->m_wndMenuBar) && !popup->m_wndMenuBar.AreAllCommandsShown()) {
+    CKIVPopupMenuBar& bar = popup->m_wndMenuBar;
+    const CKIVToolbarButton* last = bar.GetButton(bar.GetCount() - 1);
+    if (dynamic_cast<const CKIVShowAllButton*>(last) == nullptr) {
+      auto* item = new CKIVShowAllButton;
+      if (bar.InsertButton(item) < 0) delete item;
+    }
+  }
   return true;
 }
 
@@ -402,6 +437,8 @@ int CKIVPopupMenu::HitTest(gfx::Point screen) const {
   if (!rect.Contains(screen)) return kHitOutside;
   if (screen.x >= rect.right - m_iShadowSize) return kHitRightShadow;
   if (screen.y >= rect.bottom - m_iShadowSize) return kHitBottomShadow;
+  if (!m_rectTearOffCaption.IsEmpty() && m_rectTearOffCaption.Contains(ScreenToClient(screen)))
+    return kHitTearOff;
   return kHitMenu;
 }
 
@@ -427,6 +464,10 @@ void CKIVPopupMenu::RecalcLayout() {
   int32_t x = m_ptLocation.x;
   int32_t y = m_ptLocation.y;
   m_bScrollable = false;
+  // What the animation's anchors follow.
+  const bool movedLeft = x + width > work.right;
+  const bool movedUp = y + height > work.bottom;
+  bool stayedBelow = false;
 
   if (x + width > work.right) {
     const bool sideDocked = parentBar != nullptr && !PopupIsItemsBar(parentBar) &&
@@ -466,6 +507,7 @@ void CKIVPopupMenu::RecalcLayout() {
           y = m_ptLocation.y;
           height = below;
           m_DropDirection = kDropDown;
+          stayedBelow = true;
         }
         m_bScrollable = true;
       }
@@ -487,14 +529,13 @@ void CKIVPopupMenu::RecalcLayout() {
 
   m_ptLocation = {x, y};
   m_FinalSize = {width, height};
-  if (!customizing) {
-    // No shadow yet: the shadow strips come with the animation.
-    m_iShadowSize = 0;
-  }
+  const int32_t shadow = customizing ? 0 : m_iShadowSize;
   uint32_t flags = ui::swp::kNoZOrder | ui::swp::kNoActivate;
   if (m_pMenuPage != nullptr) flags |= ui::swp::kNoMove;
-  SetWindowPos(nullptr, x, y, width + m_iShadowSize, height + m_iShadowSize, flags);
+  PlaceTearOffStrip();
+  SetWindowPos(nullptr, x, y, width + shadow, height + shadow, flags);
   if (customizing) m_wndMenuBar.PlaceButtons();
+  PlaceAnimation(movedLeft, movedUp, stayedBelow);
 }
 
 void CKIVPopupMenu::CloseMenu(bool setFocus) {
@@ -653,37 +694,42 @@ void CKIVPopupMenu::OnKeyDown(uint32_t key) {
   }
 }
 
-void CKIVPopupMenu::OnPaintPopup() {
-  ui::PaintInfo info;
-  gfx::DrawContext* dc = BeginPaint(&info);
-  if (dc != nullptr) {
-    const gfx::Rect client = GetClientRect();
-    gfx::Rect border{0, 0, client.right - m_iShadowSize, client.bottom - m_iShadowSize};
-    CKIVVisualManager::GetInstance()->OnDrawMenuBorder(*dc, border);
-  }
-  EndPaint(&info);
-}
-
 ui::LRESULT CKIVPopupMenu::WindowProc(uint32_t message, ui::WPARAM wParam, ui::LPARAM lParam) {
   switch (message) {
     case ui::msg::kCreate: {
       if (ui::Window::WindowProc(message, wParam, lParam) == -1) return -1;
       return OnCreatePopup();
     }
-    case ui::msg::kSize: {
-      const int32_t cx = int32_t(ui::LowWord(uint32_t(lParam)));
-      const int32_t cy = int32_t(ui::HighWord(uint32_t(lParam)));
-      if (ui::IsWindow(&m_wndMenuBar)) {
-        const int32_t barHeight = std::max(0, cy - 4 - m_iShadowSize);
-        m_wndMenuBar.SetWindowPos(nullptr, 2, 2, std::max(0, cx - 4 - m_iShadowSize), barHeight,
-                                  ui::swp::kNoZOrder | ui::swp::kNoActivate);
-        m_iMenuBarHeight = barHeight;
-      }
+    case ui::msg::kSize:
+      OnSizePopup(int32_t(ui::LowWord(uint32_t(lParam))), int32_t(ui::HighWord(uint32_t(lParam))));
       return 0;
-    }
     case ui::msg::kPaint:
       OnPaintPopup();
       return 0;
+    case ui::msg::kTimer:
+      if (wParam == kAnimationTimer) {
+        OnAnimationTimer();
+        return 0;
+      }
+      if (wParam == kScrollTimer) {
+        OnScrollTimer();
+        return 0;
+      }
+      return ui::Window::WindowProc(message, wParam, lParam);
+    case ui::msg::kMouseMove: {
+      const gfx::Point at = ui::LParamToPoint(lParam);
+      if (OnTearOffMouseMove(at) || OnScrollMouseMove(at)) return 0;
+      return ui::Window::WindowProc(message, wParam, lParam);
+    }
+    case ui::msg::kLButtonDown:
+      if (OnTearOffButtonDown(ui::LParamToPoint(lParam))) return 0;
+      return ui::Window::WindowProc(message, wParam, lParam);
+    case ui::msg::kLButtonUp:
+      if (OnTearOffButtonUp(ui::LParamToPoint(lParam))) return 0;
+      return ui::Window::WindowProc(message, wParam, lParam);
+    case ui::msg::kNotify:
+      OnTearOffNotify(reinterpret_cast<const ui::NotifyHeader*>(lParam));
+      return ui::Window::WindowProc(message, wParam, lParam);
     case ui::msg::kEraseBackground:
       return 1;
     case ui::msg::kMouseActivate:

@@ -23,7 +23,11 @@
 
 namespace ui {
 class Menu;
+class ToolTip;
+struct Message;
+struct NotifyHeader;
 }  // namespace ui
+class CKIVToolBar;
 
 class CKIVPopupMenu : public ui::Window {
  public:
@@ -52,8 +56,14 @@ class CKIVPopupMenu : public ui::Window {
   // The items bar runs a chosen command: the popup neither closes on losing
   // the activation nor on a click outside.
   virtual bool IsInCommand() const;
-  // Tearing off comes with the tear-off menus.
-  virtual bool TearOff(gfx::Point) { return false; }
+  // Drags the menu off into a floating toolbar at a screen point (or
+  // floats the one torn off before); true when the floating frame took the
+  // drag and it was accepted.
+  virtual bool TearOff(gfx::Point screen);
+  // The toolbar of a torn-off menu: one button per item, made as a child of
+  // the frame with the id and named; null when the popup has no menu or the
+  // bar could not be made.
+  virtual CKIVToolBar* CreateTearOffBar(ui::Window* frame, uint32_t id, const std::string& name);
   // Shows the popup at a screen point (-1, -1: 5 pixels right of and below
   // the owner's client origin) with the items of the menu. The popup takes
   // the menu (destroyed with it); the second form leaves the menu its
@@ -101,6 +111,25 @@ class CKIVPopupMenu : public ui::Window {
   // The popup whose commands go to a dialog, or null.
   static CKIVPopupMenu* GetActiveDialogPopup();
 
+  // ---- animation, shadow, scrolling and tear-off ----
+  static constexpr uintptr_t kAnimationTimer = 1;
+  static constexpr uintptr_t kScrollTimer = 2;
+  static constexpr uint32_t kAnimationPeriod = 30;
+  static constexpr uint32_t kScrollPeriod = 80;
+  // Positions the items bar and the scroll buttons; true when a scroll
+  // button appeared, disappeared or moved.
+  bool UpdateScrollButtons(bool force);
+  bool CanScrollUp() const;
+  bool CanScrollDown() const;
+  // Run at creation and after an expansion: a shadow that would leave the
+  // top-level parent's window goes (and, unless keepSize, the window
+  // shrinks by it); else that window is updated at once, so that the
+  // screen under the shadow is current.
+  void CheckShadowFits(bool keepSize);
+  bool IsAnimationDone() const { return m_bAnimationIsDone; }
+  int GetShadowSize() const { return m_iShadowSize; }
+
+  bool PreTranslateMessage(ui::Message& message) override;
   ui::LRESULT WindowProc(uint32_t message, ui::WPARAM wParam, ui::LPARAM lParam) override;
   // The object deletes itself once its window is gone.
   void PostNcDestroy() override;
@@ -121,11 +150,73 @@ class CKIVPopupMenu : public ui::Window {
   bool m_bScrollable = false;
   int m_iShadowSize = 0;
 
+  // Animation (see StartAnimation). The last tick's time is the class's.
+  gfx::Size m_AnimSize{0, 0};
+  bool m_bAnimateRight = true;
+  bool m_bAnimateDown = true;
+  bool m_bAnimationIsDone = true;
+  int m_iFadePercent = 0;
+  static uint32_t s_lastAnimationTime;
+  // The screen under the popup (window rectangle, shadow included), read
+  // while the window is hidden, before it is shown; the menu image and the
+  // fade output of the animation frames.
+  std::unique_ptr<gfx::Bitmap> m_bmpScreenSrc;
+  gfx::Point m_ptScreenSrc{0, 0};
+  std::unique_ptr<gfx::Bitmap> m_bmpMenuImage;
+  std::unique_ptr<gfx::Bitmap> m_bmpFadeOutput;
+  // The screen under the shadow strips as DrawShadow left it.
+  std::unique_ptr<gfx::Bitmap> m_bmpShadowBottom;
+  std::unique_ptr<gfx::Bitmap> m_bmpShadowRight;
+  bool m_bPainted = false;
+
+  // Scrolling.
+  gfx::Rect m_rectScrollUp{};
+  gfx::Rect m_rectScrollDn{};
+  int m_iScrollMode = 0;  // -1 up, 0 none, 1 down
+  int m_iScrollBtnHeight = 0;
+
+  // Tear-off strip.
+  bool m_bTearOffTracking = false;
+  bool m_bIsTearOffCaptionActive = false;
+  gfx::Rect m_rectTearOffCaption{};
+  std::unique_ptr<ui::ToolTip> m_wndToolTip;
+
  protected:
   int OnCreatePopup();
   void OnDestroyPopup();
   void OnKeyDown(uint32_t key);
+
+  // ---- the steps of the visual mechanics (each in its own source) ----
+  // Construction: the shadow size and whether this popup animates (fade on
+  // a screen of 8 bits or fewer switches the class's animation off).
+  void InitAnimationState();
+  // Placement's part: the shadow size, the animation's anchors after the
+  // popup moved left or up (stayedBelow: it stays below its button).
+  void PlaceAnimation(bool movedLeft, bool movedUp, bool stayedBelow);
+  // Creation step 7: the animated size, the items bar hidden, timer 1.
+  void StartAnimation();
+  // Reads the screen under the window while it is still hidden.
+  void CaptureScreenUnder();
+  // Forgets the screen image, the animation images and the saved shadow.
+  void DropSavedImages();
+  void OnAnimationTimer();
   void OnPaintPopup();
+  // The menu (border, shadow, tear-off strip, scroll buttons) on a context
+  // whose origin is the client's.
+  void PaintMenu(gfx::DrawContext& dc);
+  void PaintAnimationFrame(gfx::DrawContext& dc);
+  void PaintScrollButtons(gfx::DrawContext& dc);
+  // Scrolling.
+  void OnSizePopup(int32_t cx, int32_t cy);
+  void OnScrollTimer();
+  // Returns true when taken.
+  bool OnScrollMouseMove(gfx::Point client);
+  // Tear-off strip: placement gives the strip (and its tooltip).
+  void PlaceTearOffStrip();
+  bool OnTearOffMouseMove(gfx::Point client);
+  bool OnTearOffButtonDown(gfx::Point client);
+  bool OnTearOffButtonUp(gfx::Point client);
+  void OnTearOffNotify(const ui::NotifyHeader* header);
 
  private:
   bool CreateWindowAt(ui::Window* owner, int32_t x, int32_t y, bool locked, bool ownMessage);
