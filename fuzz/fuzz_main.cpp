@@ -13,6 +13,14 @@
 #include "fuzz_targets.inc"
 #undef SERIVOX_FUZZ_TARGET
 
+// fontconfig keeps what it read of the system's fonts for the life of the
+// process (a target whose bars measure text asks it which fonts there are)
+// and frees it only when told to end, which nothing here does: the leak
+// checker is told so, as the program's own main does.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libfontconfig.so\n";
+}
+
 namespace {
 
 struct FuzzTarget {

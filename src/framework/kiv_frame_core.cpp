@@ -62,9 +62,7 @@ CKIVFrameCore::~CKIVFrameCore() {
   for (CKIVToolBar* bar : m_listUserToolbars)
     delete bar;
   m_listUserToolbars.clear();
-  for (ui::ControlBar* bar : m_listTearOffToolbars)
-    delete bar;
-  m_listTearOffToolbars.clear();
+  DeleteTearOffBars();
 }
 
 // ---------------------------------------------------------------------------

@@ -73,14 +73,19 @@ class CKIVFrameCore : public CKIVFrameImpl {
   void SaveUserToolbars(const std::string& sectionPath, bool ownFrameOnly) override;
 
   // ---- torn-off menus (owned; keys "ControlBars-TearOff-%d") ----
+  // A listed bar holds one use of its id with the tear-off manager, from
+  // the moment it is added until it is removed or deleted.
   void AddTearOffBar(ui::ControlBar* bar);
   void RemoveTearOffBar(ui::ControlBar* bar);
   const std::list<ui::ControlBar*>& TearOffBars() const { return m_listTearOffToolbars; }
   // Bars come back from key 0 upward until a key is missing or one of its
-  // values cannot be read or used; the bars before stay.
+  // values cannot be read or used: a "State" that is not a plain toolbar
+  // (menu and popup items bars are refused too), an "ID" outside the
+  // tear-off manager's range (or no manager) or one that a listed bar or a
+  // control bar of the frame has already. The bars before stay.
   void LoadTearOffBars(const std::string& sectionPath) override;
   // The old keys go from 0 upward until one is missing; then a key per bar
-  // in list order, numbered from 0.
+  // in list order, numbered from 0. Bars without a window take no number.
   void SaveTearOffBars(const std::string& sectionPath, bool ownFrameOnly) override;
   // Torn-off bars the user closed are not kept for the next run.
   void DeleteHiddenTearOffBars() override;
@@ -124,6 +129,13 @@ class CKIVFrameCore : public CKIVFrameImpl {
   ui::FrameWindow* m_pFrame = nullptr;
   int m_nIDDefaultResource = 0;
   bool m_bFrameworkDocking = false;
+
+ private:
+  void ReleaseTearOffId(ui::ControlBar* bar);
+  // Whether a stored id may be a loaded bar's: in the tear-off range and
+  // not the id of a listed bar or of a control bar of the frame.
+  bool IsTearOffIdFree(int32_t id) const;
+  void DeleteTearOffBars();
 };
 
 class CKIVMDIFrameWnd : public ui::MDIFrameWindow, public KIVFrameHooks {
