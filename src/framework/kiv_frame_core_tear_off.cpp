@@ -14,7 +14,10 @@
 #include "platform/control_bar.h"
 #include "platform/docking.h"
 
+// File-local helpers under a name of their own: the library builds its files
+// in unity batches, where a plain anonymous namespace is shared.
 namespace {
+namespace core_tear_off {
 
 // The style a torn-off bar is made with when it comes back, and what it
 // adds once it exists: tips, prompts and a shape that follows its floating
@@ -54,6 +57,7 @@ bool IsTearOffBarClass(const ui::RuntimeClass* cls) {
          !cls->DerivesFrom(CKIVMenuBar::Class()) && !cls->DerivesFrom(CKIVPopupMenuBar::Class());
 }
 
+}  // namespace core_tear_off
 }  // namespace
 
 void CKIVFrameCore::AddTearOffBar(ui::ControlBar* bar) {
@@ -91,7 +95,7 @@ void CKIVFrameCore::LoadTearOffBars(const std::string& sectionPath) {
   // walk ends within that many keys whatever the file holds.
   for (int number = 0;; ++number) {
     CKIVRegistryKey key(false, true);
-    if (!key.Open(TearOffKeyName(sectionPath, number))) return;
+    if (!key.Open(core_tear_off::TearOffKeyName(sectionPath, number))) return;
     int32_t id = 0;
     std::string name;
     if (!key.Read("ID", &id) || !key.Read("Name", &name)) return;
@@ -100,16 +104,16 @@ void CKIVFrameCore::LoadTearOffBars(const std::string& sectionPath) {
     // command.
     if (!IsTearOffIdFree(id)) return;
     std::unique_ptr<ui::ArchiveObject> object = key.ReadWithClass("State", CKIVToolBar::Class());
-    if (object == nullptr || !IsTearOffBarClass(object->GetRuntimeClass())) return;
+    if (object == nullptr || !core_tear_off::IsTearOffBarClass(object->GetRuntimeClass())) return;
     auto* bar = dynamic_cast<CKIVToolBar*>(object.get());
     if (bar == nullptr) return;
     object.release();
-    if (!bar->Create(m_pFrame, kTearOffBarStyle, id)) {
+    if (!bar->Create(m_pFrame, core_tear_off::kTearOffBarStyle, id)) {
       delete bar;
       return;
     }
     bar->SetText(name);
-    bar->SetBarStyle(bar->GetBarStyle() | kTearOffBarExtras);
+    bar->SetBarStyle(bar->GetBarStyle() | core_tear_off::kTearOffBarExtras);
     bar->EnableDocking(ui::cbrs::kAlignAny);
     ui::DockControlBar(m_pFrame, bar);
     AddTearOffBar(bar);
@@ -120,8 +124,9 @@ void CKIVFrameCore::SaveTearOffBars(const std::string& sectionPath, bool ownFram
   KIVWriteBatch batch;
   {
     CKIVRegistryKey remover(false, false);
-    for (int number = 0; remover.DeleteKey(TearOffKeyName(sectionPath, number), false); ++number) {
-    }
+    int stale = 0;
+    while (remover.DeleteKey(core_tear_off::TearOffKeyName(sectionPath, stale), false))
+      ++stale;
   }
   int number = 0;
   for (ui::ControlBar* bar : m_listTearOffToolbars) {
@@ -129,8 +134,8 @@ void CKIVFrameCore::SaveTearOffBars(const std::string& sectionPath, bool ownFram
     // number: a key without its bar would end the next loading there.
     auto* object = dynamic_cast<ui::ArchiveObject*>(bar);
     if (object == nullptr || !ui::IsWindow(bar)) continue;
-    if (ownFrameOnly && TearOffFrameOfBar(bar) != m_pFrame) continue;
-    const std::string keyName = TearOffKeyName(sectionPath, number);
+    if (ownFrameOnly && core_tear_off::TearOffFrameOfBar(bar) != m_pFrame) continue;
+    const std::string keyName = core_tear_off::TearOffKeyName(sectionPath, number);
     CKIVRegistryKey key(false, false);
     if (!key.CreateKey(keyName)) continue;
     if (!key.Write("ID", int32_t(bar->id())) || !key.Write("Name", bar->GetText()) ||

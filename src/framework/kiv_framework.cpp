@@ -66,6 +66,7 @@ std::vector<KIVDocTemplate*>& KIVDocTemplates() {
 CKIVTearOffManager* g_pTearOffManager = nullptr;
 
 namespace {
+namespace tear_off_manager {
 
 // Menus are trees the program builds from resources nested at most 16
 // deep; the guard only keeps a damaged one from recursing without end.
@@ -76,6 +77,7 @@ uint32_t TearOffIdOfText(std::string text) {
   return CKIVTearOffManager::ParseItemText(&text);
 }
 
+}  // namespace tear_off_manager
 }  // namespace
 
 CKIVTearOffManager::CKIVTearOffManager() {
@@ -156,10 +158,11 @@ void CKIVTearOffManager::ReleaseIds(ui::Menu* menu) {
 }
 
 void CKIVTearOffManager::ReleaseIdsOf(ui::Menu* menu, int depth) {
-  if (!ui::Menu::IsMenu(menu) || depth > kTearOffMenuDepth) return;
+  if (!ui::Menu::IsMenu(menu) || depth > tear_off_manager::kTearOffMenuDepth) return;
   const int count = menu->GetItemCount();
   for (int i = 0; i < count; ++i) {
-    const uint32_t id = TearOffIdOfText(menu->GetString(uint32_t(i), ui::mf::kByPosition));
+    const uint32_t id =
+        tear_off_manager::TearOffIdOfText(menu->GetString(uint32_t(i), ui::mf::kByPosition));
     if (InRange(id)) counts_[id - first_] = 0;
     if (ui::Menu* sub = menu->GetSubMenu(i)) ReleaseIdsOf(sub, depth + 1);
   }
@@ -170,7 +173,7 @@ void CKIVTearOffManager::SetupTearOffMenus(ui::Menu* menu) {
 }
 
 bool CKIVTearOffManager::SetupTearOffMenusOf(ui::Menu* menu, int depth) {
-  if (!ui::Menu::IsMenu(menu) || depth > kTearOffMenuDepth) return true;
+  if (!ui::Menu::IsMenu(menu) || depth > tear_off_manager::kTearOffMenuDepth) return true;
   const int count = menu->GetItemCount();
   for (int i = 0; i < count; ++i) {
     ui::Menu* sub = menu->GetSubMenu(i);
@@ -178,7 +181,7 @@ bool CKIVTearOffManager::SetupTearOffMenusOf(ui::Menu* menu, int depth) {
     const uint32_t state = menu->GetState(uint32_t(i), ui::mf::kByPosition);
     if (state != 0xFFFFFFFFu && (state & ui::mf::kMenuBarBreak) != 0) {
       std::string text = menu->GetString(uint32_t(i), ui::mf::kByPosition);
-      if (TearOffIdOfText(text) == 0) {
+      if (tear_off_manager::TearOffIdOfText(text) == 0) {
         const uint32_t id = GetFreeId();
         if (id == 0) return false;
         EncodeText(id, &text);
