@@ -46,6 +46,9 @@ bool CKIVContextMenuManager::AddMenu(const std::string& name, uint32_t resourceI
       ui::Menu::Load(int32_t(resourceId), CKIVToolBar::s_nResourceModule);
   if (!menu) return false;
   if (byId_.count(resourceId) != 0) return false;
+  // Its tear-off menus get their ids now, once, so that the ids stay the
+  // same every time the menu is shown.
+  if (g_pTearOffManager != nullptr) g_pTearOffManager->SetupTearOffMenus(menu.get());
   ui::Menu* kept = menu.get();
   byId_.emplace(resourceId, std::move(menu));
   byName_[name] = kept;
@@ -125,6 +128,8 @@ CKIVPopupMenu* CKIVContextMenuManager::TrackPopupMenu(ui::Menu* menu, int32_t x,
   // A framework dialog routes its keys and clicks to the popup only when
   // the popup's commands are its own.
   if (!ownMessage && dynamic_cast<CKIVDialog*>(owner) != nullptr) return nullptr;
+  // A menu that was never registered gets ids for its tear-off menus here.
+  if (g_pTearOffManager != nullptr) g_pTearOffManager->SetupTearOffMenus(menu);
   if (!ownMessage) {
     // The commands go to the window the owner lies in, not to a control.
     for (int guard = 0; owner != nullptr && (owner->style() & ui::ws::kChild) != 0 &&

@@ -9,6 +9,8 @@
 #include "framework/kiv_keyboard.h"
 #include "framework/kiv_menu_store.h"
 #include "framework/kiv_toolbar.h"
+#include "framework/kiv_workspace.h"
+#include "platform/menu.h"
 
 namespace {
 
@@ -63,6 +65,19 @@ std::vector<KIVDocTemplate*>& KIVDocTemplates() {
 
 CKIVTearOffManager* g_pTearOffManager = nullptr;
 
+namespace {
+
+// Menus are trees the program builds from resources nested at most 16
+// deep; the guard only keeps a damaged one from recursing without end.
+constexpr int kTearOffMenuDepth = 32;
+
+// The id a menu item's text carries, without touching the text.
+uint32_t TearOffIdOfText(std::string text) {
+  return CKIVTearOffManager::ParseItemText(&text);
+}
+
+}  // namespace
+
 CKIVTearOffManager::CKIVTearOffManager() {
   g_pTearOffManager = this;
 }
@@ -73,9 +88,19 @@ CKIVTearOffManager::~CKIVTearOffManager() {
 
 bool CKIVTearOffManager::Setup(std::string_view registryEntry, uint32_t firstId, uint32_t lastId) {
   if (firstId == 0 || lastId == 0 || firstId > lastId) return false;
-  path_ = registryEntry;
+  // One count per id: a range from a caller's typo must not take the
+  // memory of four billion of them.
+  if (uint64_t(lastId) - firstId + 1 > kMaxIds) return false;
+  g_pTearOffManager = this;
+  if (!registryEntry.empty())
+    path_ = registryEntry;
+  else if (const CKIVWorkspace* workspace = GetWorkspace())
+    path_ = workspace->GetRegSectionPath();
+  else
+    path_.clear();
   first_ = firstId;
   last_ = lastId;
+  counts_.assign(size_t(lastId - firstId) + 1, 0);
   return true;
 }
 
@@ -89,6 +114,9 @@ uint32_t CKIVTearOffManager::ParseItemText(std::string* text) {
     id = std::min<uint64_t>(id * 10 + uint64_t((*text)[i] - '0'), 0xFFFFFFFFu);
   const size_t lastMark = text->rfind('\1');
   text->erase(0, lastMark + 1);
+  // Without a mark closing the number the text is no tear-off text: what
+  // stands after the first mark might be the start of the name as well.
+  if (lastMark == 0) return 0;
   return uint32_t(id);
 }
 
@@ -96,18 +124,75 @@ void CKIVTearOffManager::EncodeText(uint32_t id, std::string* text) {
   *text = "\1" + std::to_string(id) + "\1" + *text;
 }
 
+bool CKIVTearOffManager::InRange(uint32_t id) const {
+  return first_ != 0 && id >= first_ && id <= last_ && size_t(id - first_) < counts_.size();
+}
+
 uint32_t CKIVTearOffManager::GetFreeId() {
+  for (size_t i = 0; i < counts_.size(); ++i) {
+    if (counts_[i] != 0) continue;
+    counts_[i] = 1;
+    return first_ + uint32_t(i);
+  }
   return 0;
 }
 
-void CKIVTearOffManager::SetInUse(uint32_t, bool) {}
+void CKIVTearOffManager::SetInUse(uint32_t id, bool inUse) {
+  if (!InRange(id)) return;
+  uint32_t& count = counts_[id - first_];
+  if (inUse) {
+    if (count != 0xFFFFFFFFu) ++count;
+  } else if (count > 0) {
+    --count;
+  }
+}
 
-void CKIVTearOffManager::ReleaseIds(ui::Menu*) {}
+void CKIVTearOffManager::ReleaseIds(ui::Menu* menu) {
+  if (menu == nullptr) {
+    std::fill(counts_.begin(), counts_.end(), 0);
+    return;
+  }
+  ReleaseIdsOf(menu, 0);
+}
 
-void CKIVTearOffManager::SetupTearOffMenus(ui::Menu*) {}
+void CKIVTearOffManager::ReleaseIdsOf(ui::Menu* menu, int depth) {
+  if (!ui::Menu::IsMenu(menu) || depth > kTearOffMenuDepth) return;
+  const int count = menu->GetItemCount();
+  for (int i = 0; i < count; ++i) {
+    const uint32_t id = TearOffIdOfText(menu->GetString(uint32_t(i), ui::mf::kByPosition));
+    if (InRange(id)) counts_[id - first_] = 0;
+    if (ui::Menu* sub = menu->GetSubMenu(i)) ReleaseIdsOf(sub, depth + 1);
+  }
+}
 
-uint32_t CKIVTearOffManager::UseCount(uint32_t) const {
-  return 0;
+void CKIVTearOffManager::SetupTearOffMenus(ui::Menu* menu) {
+  SetupTearOffMenusOf(menu, 0);
+}
+
+bool CKIVTearOffManager::SetupTearOffMenusOf(ui::Menu* menu, int depth) {
+  if (!ui::Menu::IsMenu(menu) || depth > kTearOffMenuDepth) return true;
+  const int count = menu->GetItemCount();
+  for (int i = 0; i < count; ++i) {
+    ui::Menu* sub = menu->GetSubMenu(i);
+    if (sub == nullptr) continue;
+    const uint32_t state = menu->GetState(uint32_t(i), ui::mf::kByPosition);
+    if (state != 0xFFFFFFFFu && (state & ui::mf::kMenuBarBreak) != 0) {
+      std::string text = menu->GetString(uint32_t(i), ui::mf::kByPosition);
+      if (TearOffIdOfText(text) == 0) {
+        const uint32_t id = GetFreeId();
+        if (id == 0) return false;
+        EncodeText(id, &text);
+        // Only the text changes: the item keeps its sub-menu and flags.
+        menu->SetString(uint32_t(i), ui::mf::kByPosition, text);
+      }
+    }
+    if (!SetupTearOffMenusOf(sub, depth + 1)) return false;
+  }
+  return true;
+}
+
+uint32_t CKIVTearOffManager::UseCount(uint32_t id) const {
+  return InRange(id) ? counts_[id - first_] : 0;
 }
 
 void KIVCleanUp() {

@@ -162,17 +162,29 @@ class CKIVContextMenuManager {
 extern CKIVContextMenuManager* g_pContextMenuManager;
 
 // The manager of torn-off menus: the ids given to them, and the menu texts
-// that carry a tear-off id.
+// that carry a tear-off id. One per program (g_pTearOffManager), made by the
+// workspace.
 class CKIVTearOffManager {
  public:
+  // The most ids a range may hold: one count is kept per id.
+  static constexpr uint32_t kMaxIds = 0x10000;
+
+  // Records itself as g_pTearOffManager.
   CKIVTearOffManager();
+  // Clears g_pTearOffManager when it is this one.
   ~CKIVTearOffManager();
-  // Keeps the registry path (empty: the workspace's section path) and the
-  // ids first..last; false when either id is 0 or first > last.
+  CKIVTearOffManager(const CKIVTearOffManager&) = delete;
+  CKIVTearOffManager& operator=(const CKIVTearOffManager&) = delete;
+
+  // Takes the ids first..last, every one free, and becomes g_pTearOffManager.
+  // The registry path is the one given, else the workspace's section path
+  // (as it is now), else empty. False, and nothing changed, when either id
+  // is 0, first > last or the range holds more than kMaxIds ids.
   bool Setup(std::string_view registryEntry, uint32_t firstId, uint32_t lastId);
   // A menu text beginning with the character 1: the number after it is the
-  // tear-off id, and only what follows the last character 1 stays as text.
-  // Otherwise 0 and the text unchanged.
+  // tear-off id, and only what follows the last character 1 stays as text;
+  // without a second character 1 the id is 0 (the text still loses the
+  // first). Otherwise 0 and the text unchanged.
   static uint32_t ParseItemText(std::string* text);
   // The same under its other name.
   static uint32_t DecodeText(std::string* text) { return ParseItemText(text); }
@@ -184,15 +196,17 @@ class CKIVTearOffManager {
   // Counts a use of the id up or down (never below 0); ids outside the
   // range are ignored.
   void SetInUse(uint32_t id, bool inUse);
-  // Null: every id is free again. Otherwise the ids the menu's items (and
-  // its sub-menus') carry in their texts.
+  // Null: every id is free again. Otherwise every id in the range that an
+  // item of the menu (or of its sub-menus) carries in its text is free.
   void ReleaseIds(ui::Menu* menu);
   // Every sub-menu item marked as a tear-off menu (menu-bar break) whose
-  // text carries no id gets a free one, depth first; the walk of a menu
-  // stops when no id is free.
+  // text carries no id gets a free one written into its text, depth first;
+  // the walk stops when no id is free.
   void SetupTearOffMenus(ui::Menu* menu);
   // How often the id is in use (0 outside the range).
   uint32_t UseCount(uint32_t id) const;
+  // Whether the id lies in the range (never, before a Setup).
+  bool InRange(uint32_t id) const;
 
   const std::string& RegistryPath() const { return path_; }
   uint32_t FirstId() const { return first_; }
@@ -201,6 +215,10 @@ class CKIVTearOffManager {
   uint64_t Serial() const { return serial_; }
 
  private:
+  void ReleaseIdsOf(ui::Menu* menu, int depth);
+  // False once no id was free.
+  bool SetupTearOffMenusOf(ui::Menu* menu, int depth);
+
   inline static uint64_t made_ = 0;
   uint64_t serial_ = ++made_;
   std::string path_;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "framework/kiv_frame_core.h"
+#include "framework/kiv_framework.h"
 #include "framework/kiv_global_data.h"
 #include "framework/kiv_menu_bar_buttons.h"
 #include "framework/kiv_menu_store.h"
@@ -140,8 +141,9 @@ void CKIVMenuBar::CreateFromMenu(ui::Menu* menu, bool isDefault, bool force) {
     return;
   }
 
-  // The tear-off ids of the menu that goes are released with the tear-off
-  // menus, which do not exist yet.
+  // The tear-off ids of the menu that goes are free again; the buttons that
+  // show the next menu take theirs.
+  if (current != nullptr && g_pTearOffManager != nullptr) g_pTearOffManager->ReleaseIds(current);
   if (current != nullptr) KIVMenuStore().SaveMenuBar(current, *this);
   const bool childButtons = m_maximizedChild;
   // Loading or rebuilding replaces every button, the child's ones too.
@@ -155,6 +157,8 @@ void CKIVMenuBar::CreateFromMenu(ui::Menu* menu, bool isDefault, bool force) {
   }
 
   if (!KIVMenuStore().LoadMenuBar(menu, *this)) {
+    // A menu shown for the first time: its tear-off menus get their ids.
+    if (g_pTearOffManager != nullptr) g_pTearOffManager->SetupTearOffMenus(menu);
     DeleteAllButtons();
     const int count = menu->GetItemCount();
     for (int i = 0; i < count; ++i) {

@@ -184,6 +184,8 @@ bool CKIVMenuBar::ResetToResource() {
   if (mbstate::g_loadingBar == this) return false;
 
   if (ui::Menu* current = GetCurrentMenu()) KIVMenuStore().SaveMenuBar(current, *this);
+  // The fresh menus give their tear-off menus ids again from the first.
+  if (g_pTearOffManager != nullptr) g_pTearOffManager->ReleaseIds(nullptr);
   const bool childButtons = RemoveMaximizeButtons();
   KIVDocTemplate* activeTemplate = mbstate::ActiveChildTemplate(*this);
 

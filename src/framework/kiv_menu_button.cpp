@@ -110,6 +110,7 @@ CKIVToolbarMenuButton::~CKIVToolbarMenuButton() {
     m_popupMenu->SetParentButton(nullptr);
   m_popupMenu = nullptr;
   DeleteSubItems();
+  SetTearOffId(0);
 }
 
 const ui::RuntimeClass* CKIVToolbarMenuButton::Class() {
@@ -468,6 +469,12 @@ CKIVPopupMenu* CKIVToolbarMenuButton::CreatePopupMenu() {
 }
 
 void CKIVToolbarMenuButton::SetTearOffId(uint32_t id) {
+  // The manager counts every button that holds an id, so that it never
+  // hands out one a menu still carries.
+  if (g_pTearOffManager != nullptr) {
+    if (m_tearOffId != 0) g_pTearOffManager->SetInUse(m_tearOffId, false);
+    if (id != 0) g_pTearOffManager->SetInUse(id, true);
+  }
   m_tearOffId = id;
 }
 

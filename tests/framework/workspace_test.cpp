@@ -896,7 +896,8 @@ TEST_F(WorkspaceTest, ManagersAreCreatedOnceAndDeletedWithTheirWorkspace) {
     EXPECT_TRUE(workspace.CreateTearOffManager(nullptr, 32782, 32791));
     EXPECT_FALSE(workspace.CreateTearOffManager("Other", 1, 2));
     ASSERT_NE(g_pTearOffManager, nullptr);
-    EXPECT_EQ(g_pTearOffManager->RegistryPath(), "");
+    // Without a path of its own the manager keeps the workspace's.
+    EXPECT_EQ(g_pTearOffManager->RegistryPath(), workspace.GetRegSectionPath());
     EXPECT_EQ(g_pTearOffManager->FirstId(), 32782u);
     EXPECT_EQ(g_pTearOffManager->LastId(), 32791u);
     // The context menu manager comes on first use.
