@@ -176,6 +176,8 @@ bool CKIVPopupMenu::TearOff(gfx::Point screen) {
   }
 
   bar->OnUpdateCmdUI(dynamic_cast<ui::CommandTarget*>(frame), true);
+  // An update handler may have closed the bar.
+  if (!ui::IsWindow(bar)) return false;
   ui::FloatControlBar(frame, bar, screen, ui::cbrs::kAlignTop);
   site->RecalcLayout();
   auto* floating = dynamic_cast<CKIVMiniDockFrameWnd*>(ui::FloatingFrameOf(bar));

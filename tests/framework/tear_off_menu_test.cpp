@@ -189,8 +189,8 @@ class TearOffMenuTest : public ::testing::Test {
     return nullptr;
   }
 
-  // The press on the strip, as the popup gets it: the strip lies where the
-  // popup itself takes the mouse.
+  // The press on the strip, handed to the popup itself, so that the case
+  // does not hang on where the items bar lies below the strip.
   static void PressStrip(CKIVPopupMenu* popup) {
     const gfx::Point at = popup->ScreenToClient(StripMiddle(popup));
     popup->Send(ui::msg::kLButtonDown, 0, ui::PointToLParam(at));
