@@ -3,7 +3,9 @@
 
 #include <algorithm>
 
+#include "framework/kiv_frame_core.h"
 #include "framework/kiv_global_data.h"
+#include "framework/kiv_menu_button.h"
 #include "framework/kiv_popup_menu.h"
 #include "framework/kiv_sizing_bar.h"
 #include "framework/kiv_toolbar.h"
@@ -64,6 +66,64 @@ void LayOut(ui::MiniDockFrameWindow* frame) {
 void RedrawFrame(ui::Window* frame) {
   frame->RecalcFrame();
   frame->Invalidate(nullptr, false);
+}
+
+// The frame a popup or a floating frame serves: both are owned by it.
+ui::Window* ServedFrameOf(const ui::Window* window) {
+  if (window == nullptr) return nullptr;
+  ui::Window* top = window->GetTopLevel();
+  for (int guard = 0; top != nullptr && top->GetOwner() != nullptr && guard < 16; ++guard)
+    top = top->GetOwner()->GetTopLevel();
+  return top;
+}
+
+// Paints what waits to be painted in the window and its children.
+void UpdateTree(ui::Window* window, int depth) {
+  // Window trees are the program's own; the bound only keeps a cycle out.
+  if (depth > 64 || !ui::IsWindow(window)) return;
+  window->Update();
+  for (ui::Window* child : window->Children())
+    UpdateTree(child, depth + 1);
+}
+
+// The tear-off drag's own loop, while the bar holds the capture: the frame
+// follows the pointer, keeping the grip under it. True when the left button
+// was released; false on Escape, a right press, a quit (posted again for
+// the outer loop), a lost capture or, off-screen, once the queued input ran
+// out.
+bool FollowTearOffDrag(ui::Window* frame, ui::ControlBar* bar, gfx::Point grip) {
+  for (;;) {
+    if (!ui::IsWindow(bar) || !ui::IsWindow(frame) || ui::Window::GetCapture() != bar) return false;
+    ui::Message m;
+    if (!ui::PeekMessage(&m, nullptr, true)) {
+      if (!ui::HasDisplay()) return false;
+      if (!ui::GetMessage(&m)) {
+        ui::PostQuitMessage(int(m.wParam));
+        return false;
+      }
+    }
+    switch (m.message) {
+      case ui::msg::kQuit:
+        ui::PostQuitMessage(int(m.wParam));
+        return false;
+      case ui::msg::kKeyDown:
+        if ((m.wParam & 0xFF) == ui::vk::kEscape) return false;
+        break;
+      case ui::msg::kRButtonDown:
+        return false;
+      case ui::msg::kMouseMove:
+        // The input's own screen point: the bar moves under the pointer,
+        // so its client coordinates no longer tell where that was.
+        frame->SetWindowPos(nullptr, m.point.x - grip.x, m.point.y - grip.y, 0, 0,
+                            ui::swp::kNoSize | ui::swp::kNoZOrder | ui::swp::kNoActivate);
+        continue;
+      case ui::msg::kLButtonUp:
+        return true;
+      default:
+        break;
+    }
+    ui::DispatchMessage(m);
+  }
 }
 
 }  // namespace kivmini
@@ -246,7 +306,63 @@ CKIVSizingControlBar* CKIVMiniDockFrameWnd::GetSizingBar() const {
   return dynamic_cast<CKIVSizingControlBar*>(bar());
 }
 
-bool CKIVMiniDockFrameWnd::StartTearOffDrag(CKIVPopupMenu*) {
+bool CKIVMiniDockFrameWnd::StartTearOffDrag(CKIVPopupMenu* popup, bool keepBarOnCancel) {
+  ui::ControlBar* held = bar();
+  if (popup == nullptr || !ui::IsWindow(popup) || held == nullptr) return false;
+  ui::Window* served = kivmini::ServedFrameOf(popup);
+  if (served == nullptr) served = kivmini::ServedFrameOf(this);
+
+  // The menu gives way to the bar; its title on the bar it hangs from no
+  // longer shows it open.
+  popup->Show(ui::sw::kHide);
+  if (CKIVToolBar* parentBar = popup->GetParentToolBar()) {
+    if (const CKIVToolbarMenuButton* button = popup->GetParentButton()) {
+      const gfx::Rect r = button->m_rect;
+      const gfx::Rect around{r.left - 4, r.top - 4, r.right + 4, r.bottom + 4};
+      parentBar->Invalidate(&around);
+    }
+    parentBar->Update();
+  }
+
+  // Dragged, the bar floats wherever it goes: no dock bar takes it.
+  const uint32_t dockStyle = held->dockStyle();
+  held->EnableDocking(0);
+  for (ui::Window* top : ui::Window::TopLevelWindows())
+    kivmini::UpdateTree(top, 0);
+
+  bool accepted = false;
+  ui::Window* capture = ui::Window::GetCapture();
+  if (capture == nullptr || capture == held) {
+    held->SetCapture();
+    // The pointer takes the frame by the middle of its caption.
+    const gfx::Rect start = GetWindowRect();
+    const gfx::Point grip{start.Width() / 2, 5};
+    ui::SetCursorPos(start.left + grip.x, start.top + grip.y);
+    accepted = kivmini::FollowTearOffDrag(this, held, grip);
+  }
+  if (ui::IsWindow(held)) {
+    if (ui::Window::GetCapture() == held) ui::Window::ReleaseCapture();
+    held->EnableDocking(dockStyle);
+  }
+
+  if (ui::IsWindow(popup)) {
+    if (accepted) {
+      popup->Send(ui::msg::kClose);
+      if (served != nullptr && ui::IsWindow(served)) served->SetFocus();
+    } else {
+      popup->Show(ui::sw::kShowNoActivate);
+    }
+  }
+  if (accepted) return true;
+  if (!keepBarOnCancel && ui::IsWindow(held)) {
+    if (auto* framework = dynamic_cast<CKIVMDIFrameWnd*>(served))
+      framework->core().RemoveTearOffBar(held);
+    held->Destroy();
+    delete held;
+    // Emptied, the frame leaves the screen now rather than on the next
+    // idle pass.
+    if (ui::IsWindow(this)) DestroyWhenEmpty();
+  }
   return false;
 }
 

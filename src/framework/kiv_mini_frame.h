@@ -90,8 +90,14 @@ class CKIVMiniDockFrameWnd : public ui::MiniDockFrameWindow {
   // The floating sizing bar (the first bar of the frame's dock bar), or
   // null.
   CKIVSizingControlBar* GetSizingBar() const;
-  // Tear-off menus come later; false.
-  bool StartTearOffDrag(CKIVPopupMenu* popup);
+  // Right after a menu was torn off into the bar this frame holds: hides
+  // the popup and moves the frame with the mouse (the bar holding the
+  // capture) until the left button is released (true: the popup closes and
+  // the frame the menu served takes the focus). Escape, a right press, a
+  // lost capture or the end of the input cancel (false): the popup shows
+  // again and the bar is taken out of its frame's torn-off bars and deleted,
+  // unless keepBarOnCancel (a bar torn off before, which stays the user's).
+  bool StartTearOffDrag(CKIVPopupMenu* popup, bool keepBarOnCancel = false);
 
   // Copies the bar's roll state (mode and rolled) and places the roll
   // button; the frame is redrawn.

@@ -143,6 +143,8 @@ constexpr TEXT_ENTRY kProgramTexts[] = {
     {16023,
      "Executable (*.exe)|*.exe|Command (*.com)|*.com|Information (*.pdf)|*.pdf|Batch (*.bat)|*.bat|"
      "All Files (*.*)|*.*||"},
+    // The tip over a tear-off menu's strip.
+    {16028, "Drag to make this menu float"},
     // The user-defined toolbars' ids are all in use.
     {16243, "You can't create more than %d user-defined toolbars!"},
     // The status bar's panes while a document window is active: blanks give
