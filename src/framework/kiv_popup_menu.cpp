@@ -684,6 +684,9 @@ void CKIVPopupMenu::OnKeyDown(uint32_t key) {
       m_wndMenuBar.m_iOffset = std::clamp(offset, 0, most);
       m_wndMenuBar.PlaceButtons();
       m_wndMenuBar.Invalidate();
+      // A button that comes or goes changes the bar's room, and with it
+      // whether the other button is needed.
+      if (UpdateScrollButtons(false)) UpdateScrollButtons(false);
       return;
     }
 
