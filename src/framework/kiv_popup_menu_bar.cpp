@@ -12,6 +12,7 @@
 #include "framework/kiv_global_data.h"
 #include "framework/kiv_menu_bar.h"
 #include "framework/kiv_popup_menu.h"
+#include "framework/kiv_show_all_button.h"
 #include "framework/kiv_user_tools.h"
 #include "platform/application.h"
 #include "platform/command.h"
@@ -212,7 +213,8 @@ std::unique_ptr<ui::Menu> CKIVPopupMenuBar::ExportToMenu() const {
       continue;
     }
     auto* item = dynamic_cast<CKIVToolbarMenuButton*>(b);
-    if (item == nullptr) continue;
+    // The show-all item is the popup's own, not one of the menu's.
+    if (item == nullptr || dynamic_cast<const CKIVShowAllButton*>(item) != nullptr) continue;
     const uint32_t columnBreak = (item->m_nStyle & kKIVMenuColumnBreak) ? ui::mf::kMenuBreak : 0;
     std::unique_ptr<ui::Menu> sub = item->CreateMenu();
     if (sub == nullptr && item->m_nCommand == kKIVSubMenuCommand) sub = ui::Menu::CreatePopup();
