@@ -123,6 +123,14 @@ const ui::RuntimeClass* CKIVPopupMenuBar::GetRuntimeClass() const {
 // Menus in and out.
 
 bool CKIVPopupMenuBar::ImportFromMenu(const ui::Menu* menu, bool showAll) {
+  // The items go (an expansion reads the menu again while the bar lives):
+  // no show or close delay may reach one of them afterwards.
+  if (ui::IsWindow(this)) {
+    KillTimer(kShowDelayTimer);
+    KillTimer(kCloseDelayTimer);
+  }
+  m_pDelayedPopupMenuButton = nullptr;
+  m_pDelayedClosePopupMenuButton = nullptr;
   DeleteAllButtons();
   m_bAreAllCommandsShown = true;
   m_HiddenItemsAccel.clear();
