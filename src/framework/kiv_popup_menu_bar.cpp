@@ -747,8 +747,55 @@ bool CKIVPopupMenuBar::LoadButtonTextFromResource(CKIVToolbarButton* button) {
   return CKIVToolBar::LoadButtonTextFromResource(button);
 }
 
-// Runs of rarely used items are shaded by the shortened menus, later.
-void CKIVPopupMenuBar::OnPaintBackground(gfx::DrawContext&) {}
+// An expanded menu marks what its shortened form hides: each run of rarely
+// used items (a separator counts with the item below it) gets the rarely
+// used look behind it. A shortened menu holds no such item.
+void CKIVPopupMenuBar::OnPaintBackground(gfx::DrawContext& dc) {
+  CKIVPopupMenu* popup = GetPopupMenu();
+  if (IsCustomizeMode() || !s_bRecentlyUsedMenus || popup == nullptr ||
+      popup->GetParentButton() == nullptr)
+    return;
+  CKIVVisualManager* look = CKIVVisualManager::GetInstance();
+  const std::vector<CKIVToolbarButton*> items(m_Buttons.begin(), m_Buttons.end());
+  const auto rarelyUsed = [](const CKIVToolbarButton* b) {
+    return !b->IsSeparator() && IsCommandRarelyUsed(b->m_nCommand);
+  };
+
+  // The open run: its top, and its sides from its first item that is not a
+  // separator (separators are drawn indented).
+  bool open = false;
+  int32_t top = 0;
+  int32_t left = 0;
+  int32_t right = 0;
+  bool sided = false;
+  const auto close = [&](int32_t bottom) {
+    if (open && sided && bottom > top)
+      look->OnHighlightRarelyUsedItems(dc, {left, top, right, bottom});
+    open = false;
+  };
+  for (size_t i = 0; i < items.size(); ++i) {
+    const CKIVToolbarButton* b = items[i];
+    // A new column ends the run at the foot of the one before.
+    if (open && (b->m_nStyle & kKIVMenuColumnBreak)) close(items[i - 1]->m_rect.bottom);
+    const bool inRun =
+        b->IsSeparator() ? i + 1 < items.size() && rarelyUsed(items[i + 1]) : rarelyUsed(b);
+    if (!inRun) {
+      close(b->m_rect.top);
+      continue;
+    }
+    if (!open) {
+      open = true;
+      sided = false;
+      top = b->m_rect.top;
+    }
+    if (!sided && !b->IsSeparator()) {
+      sided = true;
+      left = b->m_rect.left;
+      right = b->m_rect.right;
+    }
+    if (i + 1 == items.size()) close(b->m_rect.bottom);
+  }
+}
 
 // Only the line with its end ticks: dropping into menus comes with their
 // customisation.
