@@ -377,13 +377,22 @@ bool CKIVMenuBar::LoadButtonTextFromResource(CKIVToolbarButton* button) {
 }
 
 void CKIVMenuBar::OnHotButtonChanged(int index) {
+  ++m_menuSwitches;
   CKIVToolBar::OnHotButtonChanged(index);
+  --m_menuSwitches;
   if (!created()) return;
   KillTimer(kShowAllTimer);
   if (GetDroppedDownMenu() != nullptr)
     SetTimer(kShowAllTimer, kShowAllDelay);
   else
     SetShowAllCommands(false);
+}
+
+void CKIVMenuBar::DropHotState() {
+  CKIVToolBar::DropHotState();
+  // A command ran, a click went elsewhere, the frame lost the activation:
+  // the next menu opened from the bar is shortened again.
+  if (m_menuSwitches == 0) SetShowAllCommands(false);
 }
 
 bool CKIVMenuBar::InterceptCommand(CKIVToolbarButton* button) {
@@ -454,8 +463,13 @@ ui::LRESULT CKIVMenuBar::WindowProc(uint32_t message, ui::WPARAM wParam, ui::LPA
 }
 
 void CKIVMenuBar::OnMenuBarLButtonDown(gfx::Point point) {
+  const bool menuOpen = GetDroppedDownMenu() != nullptr;
   // A press beside the titles while a menu is open leaves the menu open.
-  if (HitTest(point) < 0 && GetDroppedDownMenu() != nullptr) return;
+  if (HitTest(point) < 0 && menuOpen) return;
+  // A press on a title with every menu closed starts afresh, as the pointer
+  // coming onto the title does: after a click closed a menu the pointer may
+  // not have moved off its title.
+  if (!menuOpen && HitTest(point) >= 0) SetShowAllCommands(false);
   OnLButtonDown(point);
 }
 
@@ -469,7 +483,9 @@ void CKIVMenuBar::OnMenuBarLButtonDblClk(gfx::Point point) {
   }
   // The menu opens again with every command in it.
   SetShowAllCommands(true);
+  ++m_menuSwitches;
   title->OnCancel();
+  --m_menuSwitches;
   if (!ui::IsWindow(this)) return;
   title->OnClick(this, false);
   if (!ui::IsWindow(this)) return;

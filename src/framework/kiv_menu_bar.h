@@ -128,6 +128,9 @@ class CKIVMenuBar : public CKIVToolBar {
   bool ResetToResource() override;
   bool LoadButtonTextFromResource(CKIVToolbarButton* button) override;
   void OnHotButtonChanged(int index) override;
+  // The toolbar's, and the bar letting go of its menus ends the visit of
+  // whole menus, unless a title's menu only makes way for another.
+  void DropHotState() override;
   gfx::Size ComputeLayout(uint32_t mode, int32_t length) override;
   void PlaceButtons() override;
   // A caption button sends its system command to the active MDI child.
@@ -167,6 +170,9 @@ class CKIVMenuBar : public CKIVToolBar {
   gfx::Size m_captionButtonSize{0, 0};
   // The customise dialog's Menu page while it edits this bar.
   void* m_menuPage = nullptr;
+  // Above 0 while the open menu closes only to make way for another title's
+  // (or for itself, whole).
+  int m_menuSwitches = 0;
 
   static bool s_bShowAllCommands;
 };

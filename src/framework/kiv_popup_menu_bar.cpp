@@ -12,6 +12,7 @@
 #include "framework/kiv_global_data.h"
 #include "framework/kiv_menu_bar.h"
 #include "framework/kiv_popup_menu.h"
+#include "framework/kiv_show_all_button.h"
 #include "framework/kiv_user_tools.h"
 #include "platform/application.h"
 #include "platform/command.h"
@@ -122,6 +123,14 @@ const ui::RuntimeClass* CKIVPopupMenuBar::GetRuntimeClass() const {
 // Menus in and out.
 
 bool CKIVPopupMenuBar::ImportFromMenu(const ui::Menu* menu, bool showAll) {
+  // The items go (an expansion reads the menu again while the bar lives):
+  // no show or close delay may reach one of them afterwards.
+  if (ui::IsWindow(this)) {
+    KillTimer(kShowDelayTimer);
+    KillTimer(kCloseDelayTimer);
+  }
+  m_pDelayedPopupMenuButton = nullptr;
+  m_pDelayedClosePopupMenuButton = nullptr;
   DeleteAllButtons();
   m_bAreAllCommandsShown = true;
   m_HiddenItemsAccel.clear();
@@ -212,7 +221,8 @@ std::unique_ptr<ui::Menu> CKIVPopupMenuBar::ExportToMenu() const {
       continue;
     }
     auto* item = dynamic_cast<CKIVToolbarMenuButton*>(b);
-    if (item == nullptr) continue;
+    // The show-all item is the popup's own, not one of the menu's.
+    if (item == nullptr || dynamic_cast<const CKIVShowAllButton*>(item) != nullptr) continue;
     const uint32_t columnBreak = (item->m_nStyle & kKIVMenuColumnBreak) ? ui::mf::kMenuBreak : 0;
     std::unique_ptr<ui::Menu> sub = item->CreateMenu();
     if (sub == nullptr && item->m_nCommand == kKIVSubMenuCommand) sub = ui::Menu::CreatePopup();
@@ -737,8 +747,55 @@ bool CKIVPopupMenuBar::LoadButtonTextFromResource(CKIVToolbarButton* button) {
   return CKIVToolBar::LoadButtonTextFromResource(button);
 }
 
-// Runs of rarely used items are shaded by the shortened menus, later.
-void CKIVPopupMenuBar::OnPaintBackground(gfx::DrawContext&) {}
+// An expanded menu marks what its shortened form hides: each run of rarely
+// used items (a separator counts with the item below it) gets the rarely
+// used look behind it. A shortened menu holds no such item.
+void CKIVPopupMenuBar::OnPaintBackground(gfx::DrawContext& dc) {
+  CKIVPopupMenu* popup = GetPopupMenu();
+  if (IsCustomizeMode() || !s_bRecentlyUsedMenus || popup == nullptr ||
+      popup->GetParentButton() == nullptr)
+    return;
+  CKIVVisualManager* look = CKIVVisualManager::GetInstance();
+  const std::vector<CKIVToolbarButton*> items(m_Buttons.begin(), m_Buttons.end());
+  const auto rarelyUsed = [](const CKIVToolbarButton* b) {
+    return !b->IsSeparator() && IsCommandRarelyUsed(b->m_nCommand);
+  };
+
+  // The open run: its top, and its sides from its first item that is not a
+  // separator (separators are drawn indented).
+  bool open = false;
+  int32_t top = 0;
+  int32_t left = 0;
+  int32_t right = 0;
+  bool sided = false;
+  const auto close = [&](int32_t bottom) {
+    if (open && sided && bottom > top)
+      look->OnHighlightRarelyUsedItems(dc, {left, top, right, bottom});
+    open = false;
+  };
+  for (size_t i = 0; i < items.size(); ++i) {
+    const CKIVToolbarButton* b = items[i];
+    // A new column ends the run at the foot of the one before.
+    if (open && (b->m_nStyle & kKIVMenuColumnBreak)) close(items[i - 1]->m_rect.bottom);
+    const bool inRun =
+        b->IsSeparator() ? i + 1 < items.size() && rarelyUsed(items[i + 1]) : rarelyUsed(b);
+    if (!inRun) {
+      close(b->m_rect.top);
+      continue;
+    }
+    if (!open) {
+      open = true;
+      sided = false;
+      top = b->m_rect.top;
+    }
+    if (!sided && !b->IsSeparator()) {
+      sided = true;
+      left = b->m_rect.left;
+      right = b->m_rect.right;
+    }
+    if (i + 1 == items.size()) close(b->m_rect.bottom);
+  }
+}
 
 // Only the line with its end ticks: dropping into menus comes with their
 // customisation.

@@ -21,7 +21,10 @@ class CKIVShowAllButton : public CKIVToolbarMenuButton {
   // Inside a popup's items bar only: at once it expands the menu; delayed
   // (the pointer rests on it) it restarts the bar's show delay.
   bool OnClick(ui::Window* bar, bool delay = true) override;
+  // "Expand (Ctrl+Down)", with no command id of its own.
   bool AskFrameForTooltip(ui::Window* bar, ui::ToolInfo* info) override;
+  // Made by the popup each time; a stored bar never holds it.
+  bool IsStorable() const override { return false; }
   // What the items bar's show-delay timer calls: the menu expands.
   bool OpenPopupMenu(ui::Window* bar = nullptr) override;
 };

@@ -143,6 +143,9 @@ constexpr TEXT_ENTRY kProgramTexts[] = {
     {16023,
      "Executable (*.exe)|*.exe|Command (*.com)|*.com|Information (*.pdf)|*.pdf|Batch (*.bat)|*.bat|"
      "All Files (*.*)|*.*||"},
+    // The tip of a shortened menu's show-all item; %s is the key that expands
+    // the menu too.
+    {16025, "Expand (%s)"},
     // The tip over a tear-off menu's strip.
     {16028, "Drag to make this menu float"},
     // The user-defined toolbars' ids are all in use.

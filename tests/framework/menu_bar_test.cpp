@@ -22,6 +22,7 @@
 #include "framework/kiv_popup_menu.h"
 #include "framework/kiv_popup_menu_bar.h"
 #include "framework/kiv_registry.h"
+#include "framework/kiv_show_all_button.h"
 #include "framework/kiv_toolbar.h"
 #include "platform/child_process_testing.h"
 #include "platform/command.h"
@@ -151,11 +152,16 @@ std::vector<CKIVPopupMenu*> LivePopups() {
   return out;
 }
 
-// The items of a popup as "id" strings, "-" for separators, with states
-// "(off)" after disabled ones.
+// The items of a popup as "id" strings, "-" for separators, "show all" for
+// the show-all item of a shortened menu, with states "(off)" after disabled
+// ones.
 Words PopupItems(CKIVPopupMenu* popup, bool states = false) {
   Words out;
   for (const CKIVToolbarButton* b : popup->GetMenuBar()->GetAllButtons()) {
+    if (dynamic_cast<const CKIVShowAllButton*>(b) != nullptr) {
+      out.push_back("show all");
+      continue;
+    }
     if (b->IsSeparator()) {
       out.push_back("-");
       continue;
@@ -603,9 +609,10 @@ class MenuBarShortenedTest : public MenuBarTest {
   }
 };
 
-const Words kShortFile = {std::to_string(kNew)};
+// A shortened menu ends with the item that shows the rest.
+const Words kShortFile = {std::to_string(kNew), "show all"};
 const Words kFullFile = {std::to_string(kNew), std::to_string(kOpen), "-", std::to_string(kExit)};
-const Words kShortEdit = {std::to_string(kCut)};
+const Words kShortEdit = {std::to_string(kCut), "show all"};
 const Words kFullEdit = {std::to_string(kCut), std::to_string(kCopy)};
 
 TEST_F(MenuBarShortenedTest, RestingOnTheOpenTitleFiveSecondsShowsTheWholeMenu) {
@@ -684,9 +691,12 @@ TEST_F(MenuBarShortenedTest, AContextMenuClosingEndsTheVisitButAMenusSubMenuDoes
   ASSERT_TRUE(bar_.DropDownMenu(bar_.GetButton(0)));
   ASSERT_NE(OpenPopup(), nullptr);
   EXPECT_EQ(PopupItems(OpenPopup()), kFullFile);
-  bar_.GetDroppedDownMenu()->OnCancel();
+  // A title's menu making way for the next title's keeps it.
+  bar_.OnHotButtonChanged(1);
   ui::testing::RunUntilIdle();
-  EXPECT_TRUE(CKIVMenuBar::IsShowAllCommands()) << "a title's menu closing keeps it";
+  ASSERT_NE(OpenPopup(), nullptr);
+  EXPECT_EQ(PopupItems(OpenPopup()), kFullEdit);
+  EXPECT_TRUE(CKIVMenuBar::IsShowAllCommands()) << "a title's menu making way keeps it";
 
   auto* context = new CKIVPopupMenu;
   std::unique_ptr<ui::Menu> items = BuildMenu({{kOpen, "&Open", {}}}, false);
