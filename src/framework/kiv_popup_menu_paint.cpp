@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "framework/kiv_global_data.h"
 #include "framework/kiv_popup_menu.h"
@@ -66,6 +67,31 @@ void AnimCopyPixels(gfx::Bitmap& to, int32_t toX, int32_t toY, const gfx::Bitmap
   target.BitBlt(toX, toY, w, h, source, fromX, fromY, gfx::rop::kSrcCopy);
   target.SelectBitmap(nullptr);
   source.SelectBitmap(nullptr);
+}
+
+// Lays our own shown windows, bottom to top, over what the display gave for
+// a screen rectangle. The display takes a window's new image some time after
+// the window painted it, so a window just updated (the frame under a menu,
+// a parent menu just shown) may still show older pixels there; its own image
+// is what it shows from now on.
+void AnimLayOwnWindows(gfx::Bitmap& screen, const gfx::Rect& area, const ui::Window* except) {
+  const std::vector<ui::Window*> tops = ui::Window::TopLevelWindows();  // top first
+  for (auto it = tops.rbegin(); it != tops.rend(); ++it) {
+    ui::Window* top = *it;
+    if (top == except || !ui::IsWindow(top) || !top->IsVisible() || top->IsMinimized() ||
+        !top->redraw())
+      continue;
+    const gfx::Rect where = top->GetWindowRect();
+    const gfx::Rect overlap{std::max(where.left, area.left), std::max(where.top, area.top),
+                            std::min(where.right, area.right),
+                            std::min(where.bottom, area.bottom)};
+    if (overlap.IsEmpty()) continue;
+    const std::unique_ptr<gfx::Bitmap> image = top->ComposeImage();
+    if (!image) continue;
+    AnimCopyPixels(screen, overlap.left - area.left, overlap.top - area.top, *image,
+                   overlap.left - where.left, overlap.top - where.top, overlap.Width(),
+                   overlap.Height());
+  }
 }
 
 // Draws the top-left w x h part of an image on a context at (x, y).
@@ -149,6 +175,8 @@ void CKIVPopupMenu::CaptureScreenUnder() {
   const gfx::Rect rect = GetWindowRect();
   m_bmpScreenSrc = ui::ReadScreen(rect);
   m_ptScreenSrc = {rect.left, rect.top};
+  // Offscreen the screen is composed of our windows' images already.
+  if (m_bmpScreenSrc && ui::HasDisplay()) AnimLayOwnWindows(*m_bmpScreenSrc, rect, this);
 }
 
 void CKIVPopupMenu::DropSavedImages() {

@@ -67,13 +67,15 @@ class PatternFrame : public ui::Window {
     if (message != ui::msg::kPaint) return DefaultProc(message, wParam, lParam);
     ui::PaintInfo info;
     gfx::DrawContext* dc = BeginPaint(&info);
-    const gfx::Rect client = GetClientRect();
-    std::unique_ptr<gfx::Bitmap> image = gfx::Bitmap::Create(client.Width(), client.Height(), 32);
+    // Only what needs painting: the pattern costs a call per pixel.
+    const gfx::Rect box = info.paint;
+    std::unique_ptr<gfx::Bitmap> image =
+        box.IsEmpty() ? nullptr : gfx::Bitmap::Create(box.Width(), box.Height(), 32);
     if (dc != nullptr && image) {
-      const gfx::Point origin = ClientToScreen(gfx::Point{0, 0});
-      for (int32_t y = 0; y < client.Height(); ++y) {
+      const gfx::Point origin = ClientToScreen(gfx::Point{box.left, box.top});
+      for (int32_t y = 0; y < box.Height(); ++y) {
         uint8_t* row = image->bits() + size_t(y) * size_t(image->bytesPerRow());
-        for (int32_t x = 0; x < client.Width(); ++x) {
+        for (int32_t x = 0; x < box.Width(); ++x) {
           const gfx::Color c = pattern(origin.x + x, origin.y + y);
           row[x * 4] = gfx::Blue(c);
           row[x * 4 + 1] = gfx::Green(c);
@@ -82,7 +84,7 @@ class PatternFrame : public ui::Window {
       }
       gfx::DrawContext source;
       source.SelectBitmap(image.get());
-      dc->BitBlt(0, 0, client.Width(), client.Height(), source, 0, 0, gfx::rop::kSrcCopy);
+      dc->BitBlt(box.left, box.top, box.Width(), box.Height(), source, 0, 0, gfx::rop::kSrcCopy);
       source.SelectBitmap(nullptr);
     }
     EndPaint(&info);
@@ -322,7 +324,7 @@ TEST_F(PopupAnimationTest, ATickGrowsByTheElapsedPeriodsRounded) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.kind) + " after " + std::to_string(c.elapsed) + " ms, from " +
                  std::to_string(c.percentBefore) + " %");
-    CKIVPopupMenu* popup = Open(c.kind, {200, 40}, 30);
+    CKIVPopupMenu* popup = Open(c.kind, {200, 40}, 12);
     ASSERT_NE(popup, nullptr);
     ASSERT_FALSE(popup->IsAnimationDone());
     CKIVPopupMenuBar* bar = popup->GetMenuBar();
