@@ -669,9 +669,12 @@ TEST(PopupScreen, MenuShadowOverPattern) {
   CKIVToolBar::s_bMenuShadows = true;
   {
     PatternFrame frame;
-    frame.pattern = ChecksAt;
     ASSERT_TRUE(frame.Make({60, 40, 60 + 420, 40 + 300}));
     ASSERT_TRUE(screencap::ShowFrame(&frame));
+    // The frame changes just before the menu opens: the display has not
+    // taken its new image yet when the menu reads what lies under it.
+    frame.pattern = ChecksAt;
+    frame.Invalidate(nullptr, false);
     auto* popup = new CKIVPopupMenu;
     auto menu = ui::Menu::CreatePopup();
     menu->Append(ui::mf::kString, 40001, "&New\tCtrl+N");
@@ -680,7 +683,18 @@ TEST(PopupScreen, MenuShadowOverPattern) {
     menu->Append(ui::mf::kString, 40003, "&Generate Font...");
     menu->Append(ui::mf::kString, 40004, "E&xit");
     ASSERT_TRUE(popup->Create(&frame, 60 + 120, 40 + 70, std::move(menu)));
-    EXPECT_GT(popup->GetShadowSize(), 0);
+    ASSERT_GT(popup->GetShadowSize(), 0);
+    // The shadow darkens what the frame shows now.
+    ui::testing::RunUntilIdle();
+    const gfx::Rect rect = popup->GetWindowRect();
+    const gfx::Size final = popup->GetFinalSize();
+    std::unique_ptr<gfx::Bitmap> image = popup->ComposeImage();
+    ASSERT_NE(image, nullptr);
+    for (int32_t y : {final.cy / 4, final.cy / 2, final.cy - 1}) {
+      EXPECT_EQ(image->GetPixel(final.cx, y),
+                ScaleColor(ChecksAt(rect.left + final.cx, rect.top + y), 65))
+          << y;
+    }
     EXPECT_EQ(screencap::CompareWindowWithScreen(popup, "popup_shadow_screen"), "0");
     const gfx::Rect f = frame.GetWindowRect();
     EXPECT_TRUE(screencap::Screenshot(f, "popup_shadow_scene_shot.png"));
