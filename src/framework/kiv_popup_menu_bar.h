@@ -101,4 +101,9 @@ class CKIVPopupMenuBar : public CKIVToolBar {
   bool m_bInCommand = false;
 
   static int32_t s_nShowDelay;
+
+ private:
+  // The popup paints the bar's items into its animation frames while the
+  // bar is hidden.
+  friend class CKIVPopupMenu;
 };

@@ -191,10 +191,11 @@ TEST_F(PopupMenuTest, OpensAtThePointOrBesideTheOwnersClientOrigin) {
     EXPECT_EQ(rect.top, c.expected.y);
     EXPECT_EQ(popup->GetLocation().x, c.expected.x);
     EXPECT_EQ(popup->GetLocation().y, c.expected.y);
-    // Four pixels of border around the items bar.
+    // Four pixels of border around the items bar; the window also holds
+    // the shadow the popup casts inside the frame.
     const gfx::Size items = popup->GetMenuBar()->MeasureButtons(true);
-    EXPECT_EQ(rect.Width(), items.cx + 4);
-    EXPECT_EQ(rect.Height(), items.cy + 4);
+    EXPECT_EQ(rect.Width(), items.cx + 4 + popup->GetShadowSize());
+    EXPECT_EQ(rect.Height(), items.cy + 4 + popup->GetShadowSize());
     EXPECT_TRUE(popup->IsVisible());
     EXPECT_NE(popup->exStyle() & ui::wsx::kTopMost, 0u);
     EXPECT_EQ(popup->GetOwner(), &frame_);
@@ -346,8 +347,9 @@ TEST_F(PopupMenuTest, ContextMenusKeepToTheWorkArea) {
     const int32_t height = c.height == -1 ? bar.cy + 4 : c.height;
     EXPECT_EQ(rect.left, c.left == -1 ? 1024 - width - 1 : c.left);
     EXPECT_EQ(rect.top, c.top == -2 ? c.asked.y - height : c.top);
-    EXPECT_EQ(rect.Width(), width);
-    EXPECT_EQ(rect.Height(), height);
+    // The window also holds the shadow of a popup inside the frame.
+    EXPECT_EQ(rect.Width(), width + popup->GetShadowSize());
+    EXPECT_EQ(rect.Height(), height + popup->GetShadowSize());
     EXPECT_EQ(popup->IsScrollable(), c.scrolls);
     popup->CloseMenu();
   }
