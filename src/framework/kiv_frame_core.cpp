@@ -29,15 +29,6 @@ bool CoreIsDown(uint32_t key) {
   return ui::GetKeyState(key) < 0;
 }
 
-// The frame a bar serves: its top-level window, or the owner of the
-// floating frame it lies in.
-ui::Window* CoreFrameOfBar(const ui::Window* bar) {
-  ui::Window* top = bar->GetTopLevel();
-  for (int guard = 0; top != nullptr && top->GetOwner() != nullptr && guard < 16; ++guard)
-    top = top->GetOwner()->GetTopLevel();
-  return top;
-}
-
 // A function key or a keypad key: these have codes that read as lower-case
 // letters, and must not answer the mnemonic of that letter (Alt+F4 is no
 // "S").
@@ -144,7 +135,7 @@ void CKIVFrameCore::SaveUserToolbars(const std::string& sectionPath, bool ownFra
   const std::string& path = m_strControlBarRegEntry.empty() ? sectionPath : m_strControlBarRegEntry;
   for (CKIVToolBar* bar : m_listUserToolbars) {
     if (!ui::IsWindow(bar)) continue;
-    if (ownFrameOnly && CoreFrameOfBar(bar) != m_pFrame) continue;
+    if (ownFrameOnly && KIVServedFrame(bar) != m_pFrame) continue;
     bar->SaveState(path, -1);
   }
 }
@@ -254,7 +245,7 @@ bool CKIVFrameCore::TranslateMenuChar(uint32_t character) {
   if (menuBar != nullptr && menuBar->IsVisible() && menuBar->OnMnemonicKey(character)) return true;
   for (CKIVToolBar* bar : CKIVToolBar::GetAllToolbars()) {
     if (bar == menuBar || !ui::IsWindow(bar) || !bar->IsVisible()) continue;
-    if (CoreFrameOfBar(bar) != m_pFrame) continue;
+    if (KIVServedFrame(bar) != m_pFrame) continue;
     if (bar->OnMnemonicKey(character)) return true;
   }
   return false;

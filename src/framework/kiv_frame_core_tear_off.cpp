@@ -39,15 +39,6 @@ std::string TearOffKeyName(const std::string& sectionPath, int number) {
   return base + "ControlBars-TearOff" + suffix;
 }
 
-// The frame a bar serves: its top-level window, or the owner of the
-// floating frame it lies in.
-ui::Window* TearOffFrameOfBar(const ui::Window* bar) {
-  ui::Window* top = bar->GetTopLevel();
-  for (int guard = 0; top != nullptr && top->GetOwner() != nullptr && guard < 16; ++guard)
-    top = top->GetOwner()->GetTopLevel();
-  return top;
-}
-
 // A stored bar is a toolbar as a menu becomes one. The menu bar and the
 // popup items bar are toolbars too, but with roles of their own in the
 // frame (a menu bar made as the frame's child takes over the frame's menu):
@@ -134,7 +125,7 @@ void CKIVFrameCore::SaveTearOffBars(const std::string& sectionPath, bool ownFram
     // number: a key without its bar would end the next loading there.
     auto* object = dynamic_cast<ui::ArchiveObject*>(bar);
     if (object == nullptr || !ui::IsWindow(bar)) continue;
-    if (ownFrameOnly && core_tear_off::TearOffFrameOfBar(bar) != m_pFrame) continue;
+    if (ownFrameOnly && KIVServedFrame(bar) != m_pFrame) continue;
     const std::string keyName = core_tear_off::TearOffKeyName(sectionPath, number);
     CKIVRegistryKey key(false, false);
     if (!key.CreateKey(keyName)) continue;

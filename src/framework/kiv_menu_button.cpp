@@ -82,12 +82,7 @@ void MenuButtonRepaint(ui::Window* bar, const gfx::Rect& rect) {
 // The frame whose accelerators name the shortcuts: the top-level window of
 // the bar, followed through owners (a popup is owned by its frame).
 ui::Window* MenuButtonTopFrame(const ui::Window* window) {
-  if (window == nullptr) window = ui::MainWindow();
-  if (window == nullptr) return nullptr;
-  ui::Window* top = window->GetTopLevel();
-  for (int guard = 0; top != nullptr && top->GetOwner() != nullptr && guard < 16; ++guard)
-    top = top->GetOwner()->GetTopLevel();
-  return top;
+  return KIVServedFrame(window != nullptr ? window : ui::MainWindow());
 }
 
 }  // namespace

@@ -68,15 +68,6 @@ void RedrawFrame(ui::Window* frame) {
   frame->Invalidate(nullptr, false);
 }
 
-// The frame a popup or a floating frame serves: both are owned by it.
-ui::Window* ServedFrameOf(const ui::Window* window) {
-  if (window == nullptr) return nullptr;
-  ui::Window* top = window->GetTopLevel();
-  for (int guard = 0; top != nullptr && top->GetOwner() != nullptr && guard < 16; ++guard)
-    top = top->GetOwner()->GetTopLevel();
-  return top;
-}
-
 // Paints what waits to be painted in the window and its children.
 void UpdateTree(ui::Window* window, int depth) {
   // Window trees are the program's own; the bound only keeps a cycle out.
@@ -309,8 +300,8 @@ CKIVSizingControlBar* CKIVMiniDockFrameWnd::GetSizingBar() const {
 bool CKIVMiniDockFrameWnd::StartTearOffDrag(CKIVPopupMenu* popup, bool keepBarOnCancel) {
   ui::ControlBar* held = bar();
   if (popup == nullptr || !ui::IsWindow(popup) || held == nullptr) return false;
-  ui::Window* served = kivmini::ServedFrameOf(popup);
-  if (served == nullptr) served = kivmini::ServedFrameOf(this);
+  ui::Window* served = KIVServedFrame(popup);
+  if (served == nullptr) served = KIVServedFrame(this);
 
   // The menu gives way to the bar; its title on the bar it hangs from no
   // longer shows it open.

@@ -45,16 +45,6 @@ bool PopupRegisterClass() {
   return ui::RegisterWindowClass(cls);
 }
 
-// The frame a popup serves: popups and floating bars are owned by the frame
-// they came from.
-ui::Window* PopupFrameOf(const ui::Window* window) {
-  if (window == nullptr) return nullptr;
-  ui::Window* top = window->GetTopLevel();
-  for (int guard = 0; top != nullptr && top->GetOwner() != nullptr && guard < 16; ++guard)
-    top = top->GetOwner()->GetTopLevel();
-  return top;
-}
-
 // Takes an item out of the bar as it is, leaving the separators around it:
 // the bar's own removal merges them, which the expansions decide themselves.
 void PopupTakeOut(CKIVPopupMenuBar& bar, int index) {
@@ -210,7 +200,7 @@ bool PopupFillBar(CKIVPopupMenu* popup, bool hadMenu, bool showAll) {
   // The bar names the popup when its commands go to a message window; the
   // state then comes from that window, else from the frame.
   for (ui::Window* receiver : {bar.GetCommandReceiver(), popup->GetMessageWnd(),
-                               PopupFrameOf(popup)}) {
+                               KIVServedFrame(popup)}) {
     if (auto* target = dynamic_cast<ui::CommandTarget*>(receiver)) {
       bar.OnUpdateCmdUI(target, false);
       break;
@@ -344,7 +334,7 @@ int CKIVPopupMenu::OnCreatePopup() {
 
 bool CKIVPopupMenu::InitMenuBar() {
   if (!PopupFillBar(this, m_hMenu != nullptr, false)) return false;
-  if (!ActivatePopupMenu(PopupFrameOf(this), this)) return false;
+  if (!ActivatePopupMenu(KIVServedFrame(this), this)) return false;
   RecalcLayout();
   return true;
 }
@@ -542,7 +532,7 @@ void CKIVPopupMenu::CloseMenu(bool setFocus) {
   if (!ui::IsWindow(this)) return;
   m_bIsClosing = true;
   if (CKIVToolBar::IsCustomizeMode()) SaveEditedItems();
-  ui::Window* frame = PopupFrameOf(this);
+  ui::Window* frame = KIVServedFrame(this);
   if (CKIVPopupMenu* parent = GetParentPopup()) {
     m_bCloseParentToo = false;
     ActivatePopupMenu(frame, parent);
@@ -560,7 +550,7 @@ void CKIVPopupMenu::CloseMenu(bool setFocus) {
 
 void CKIVPopupMenu::OnDestroyPopup() {
   const bool customizing = CKIVToolBar::IsCustomizeMode();
-  ui::Window* frame = PopupFrameOf(this);
+  ui::Window* frame = KIVServedFrame(this);
   CKIVPopupMenu* parentPopup = GetParentPopup();
   CKIVToolBar* parentBar = GetParentToolBar();
 
@@ -746,7 +736,7 @@ ui::LRESULT CKIVPopupMenu::WindowProc(uint32_t message, ui::WPARAM wParam, ui::L
     case ui::msg::kCommand: {
       // Commands of the popup's items go to its message window, else to the
       // frame.
-      ui::Window* to = m_pMessageWnd != nullptr ? m_pMessageWnd : PopupFrameOf(this);
+      ui::Window* to = m_pMessageWnd != nullptr ? m_pMessageWnd : KIVServedFrame(this);
       if (to != nullptr && to != this && ui::IsWindow(to)) return to->Send(message, wParam, lParam);
       return 0;
     }
@@ -769,7 +759,7 @@ namespace {
 
 // Closes the popup from a click on its shadow; the frame takes the focus.
 void PopupCloseToFrame(CKIVPopupMenu* popup) {
-  ui::Window* frame = PopupFrameOf(popup);
+  ui::Window* frame = KIVServedFrame(popup);
   popup->Send(ui::msg::kClose);
   if (frame != nullptr && ui::IsWindow(frame)) frame->SetFocus();
 }
@@ -814,7 +804,7 @@ bool KIVPopupMenuProcessClick(uint32_t, gfx::Point screen, ui::Window*) {
   }
 
   if (!popup->IsInCommand()) {
-    ui::Window* frame = PopupFrameOf(popup);
+    ui::Window* frame = KIVServedFrame(popup);
     popup->Send(ui::msg::kClose);
     ui::Window* focus = ui::Window::GetFocus();
     bool onBar = false;

@@ -33,16 +33,6 @@ int AnimKind() {
   return kind >= kAnimUnfold && kind <= kAnimFade ? kind : kAnimNone;
 }
 
-// The frame a popup hangs from: popups are owned by the frame they came from
-// (sub-menus by way of the bars of their parents).
-ui::Window* AnimTopLevelOf(const ui::Window* window) {
-  if (window == nullptr) return nullptr;
-  ui::Window* top = window->GetTopLevel();
-  for (int guard = 0; top != nullptr && top->GetOwner() != nullptr && guard < 16; ++guard)
-    top = top->GetOwner()->GetTopLevel();
-  return top;
-}
-
 // Paints what is pending in a window and in every window inside it, parents
 // before their children, so that the screen shows them as they are now.
 void AnimUpdateTree(ui::Window* window, int depth = 0) {
@@ -193,7 +183,7 @@ void CKIVPopupMenu::CheckShadowFits(bool keepSize) {
   const gfx::Rect withShadow{window.left, window.top,
                              window.left + m_FinalSize.cx + m_iShadowSize,
                              window.top + m_FinalSize.cy + m_iShadowSize};
-  ui::Window* top = AnimTopLevelOf(this);
+  ui::Window* top = KIVServedFrame(this);
   if (top != nullptr && top != this && ui::IsWindow(top)) {
     const gfx::Rect frame = top->GetWindowRect();
     if (withShadow.left >= frame.left && withShadow.top >= frame.top &&

@@ -33,15 +33,6 @@ constexpr uint32_t kPopupTearOffBarStyle = ui::ws::kChild | ui::ws::kVisible | u
 constexpr uint32_t kPopupTearOffBarExtras =
     ui::cbrs::kToolTips | ui::cbrs::kFlyBy | ui::cbrs::kSizeDynamic;
 
-// The frame the popup serves: popups are owned by the frame they came from.
-ui::Window* PopupTearOffFrameOf(const ui::Window* window) {
-  if (window == nullptr) return nullptr;
-  ui::Window* top = window->GetTopLevel();
-  for (int guard = 0; top != nullptr && top->GetOwner() != nullptr && guard < 16; ++guard)
-    top = top->GetOwner()->GetTopLevel();
-  return top;
-}
-
 std::string PopupTearOffBarName(const std::string& text) {
   std::string name;
   for (char c : text)
@@ -144,7 +135,7 @@ bool CKIVPopupMenu::OnTearOffButtonUp(gfx::Point) {
 bool CKIVPopupMenu::TearOff(gfx::Point screen) {
   if (m_pParentBtn == nullptr || m_pParentBtn->m_tearOffId == 0) return false;
   const uint32_t id = m_pParentBtn->m_tearOffId;
-  ui::Window* frame = PopupTearOffFrameOf(this);
+  ui::Window* frame = KIVServedFrame(this);
   auto* site = dynamic_cast<ui::ControlBarSite*>(frame);
   if (frame == nullptr || site == nullptr || !ui::IsWindow(frame)) return false;
   auto* framework = dynamic_cast<CKIVMDIFrameWnd*>(frame);

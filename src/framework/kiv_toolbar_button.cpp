@@ -565,3 +565,12 @@ uint32_t KIVMnemonicOf(const std::string& text) {
     c = (c << 6) | (s[i] & 0x3F);
   return c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c;
 }
+
+ui::Window* KIVServedFrame(const ui::Window* window) {
+  if (window == nullptr) return nullptr;
+  ui::Window* top = window->GetTopLevel();
+  // Owner chains are the program's own; the bound only keeps a cycle out.
+  for (int guard = 0; top != nullptr && top->GetOwner() != nullptr && guard < 16; ++guard)
+    top = top->GetOwner()->GetTopLevel();
+  return top;
+}

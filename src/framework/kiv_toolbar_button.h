@@ -218,6 +218,11 @@ class KIVButtonHost {
   virtual bool WantsExtraButtonSize() const = 0;
 };
 
+// The frame a window serves: its top-level window, followed through owners,
+// since popups and floating frames are owned by the frame they came from.
+// Null for null.
+ui::Window* KIVServedFrame(const ui::Window* window);
+
 // What the framework's frames answer for the bars' hooks; a frame that
 // implements it is found as the bar's top-level window (tests use a fake).
 class KIVFrameHooks {

@@ -55,15 +55,6 @@ bool InputIsUserToolCommand(uint32_t command) {
          command <= g_pUserToolsManager->LastCommand();
 }
 
-// The frame a bar belongs to, also when it floats in a window of its own:
-// floating frames are owned by the frame they came from.
-ui::Window* InputTopFrame(const ui::Window* window) {
-  ui::Window* top = window->GetTopLevel();
-  for (int guard = 0; top != nullptr && top->GetOwner() != nullptr && guard < 16; ++guard)
-    top = top->GetOwner()->GetTopLevel();
-  return top;
-}
-
 // The window that gets the bar's commands, prompts and notices.
 ui::Window* InputReceiver(const CKIVToolBar* bar) {
   if (ui::Window* receiver = bar->GetCommandReceiver()) return receiver;
@@ -660,7 +651,7 @@ int CKIVToolBar::OnToolHitTest(gfx::Point point, ui::ToolInfo* info) {
 
   if (s_bShowShortcutKeys && real) {
     std::string key;
-    ui::Window* frame = InputTopFrame(this);
+    ui::Window* frame = KIVServedFrame(this);
     bool found = CKIVKeyboardManager::FindShortcutText(command, &key, frame, true);
     if (!found) {
       if (auto* mdi = dynamic_cast<ui::MDIFrameWindow*>(frame)) {
