@@ -123,7 +123,12 @@ uint32_t CKIVTearOffManager::ParseItemText(std::string* text) {
 }
 
 void CKIVTearOffManager::EncodeText(uint32_t id, std::string* text) {
-  *text = "\1" + std::to_string(id) + "\1" + *text;
+  // Built by appending: the same text as "\1" + id + "\1" + text.
+  std::string encoded(1, '\1');
+  encoded += std::to_string(id);
+  encoded += '\1';
+  encoded += *text;
+  *text = std::move(encoded);
 }
 
 bool CKIVTearOffManager::InRange(uint32_t id) const {

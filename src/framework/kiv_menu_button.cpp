@@ -481,7 +481,9 @@ void CKIVToolbarMenuButton::DeleteSubItems() {
 
 std::string KIVTearOffItemText(const std::string& text, uint32_t id) {
   if (id == 0) return text;
-  return "\1" + std::to_string(id) + "\1" + text;
+  std::string encoded = text;
+  CKIVTearOffManager::EncodeText(id, &encoded);
+  return encoded;
 }
 
 // ---- drawing ----
