@@ -8,6 +8,7 @@
 #include "framework/kiv_commands_usage.h"
 #include "framework/kiv_global_data.h"
 #include "framework/kiv_toolbar_customize.h"
+#include "framework/kiv_toolbar_drop.h"
 #include "framework/kiv_user_tools.h"
 #include "platform/context_help.h"
 #include "platform/controls_bars.h"
@@ -701,24 +702,6 @@ int CKIVToolBar::GetDefaultImage(uint32_t command) {
 
 namespace {
 
-// Over the selected button's right edge in customisation mode, or while a
-// width is dragged, the stretch cursor shows.
-bool SetBarStretchCursor(CKIVToolBar* bar) {
-  bool stretch = bar->m_bStretching;
-  if (!stretch && CKIVToolBar::IsCustomizeMode() && !bar->m_bLocked) {
-    CKIVToolbarButton* selected = bar->GetButton(bar->m_iSelected);
-    const gfx::Point p = bar->ScreenToClient(ui::GetCursorPos());
-    if (selected != nullptr && selected->IsResizable()) {
-      const gfx::Rect& r = selected->m_rect;
-      stretch = p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom &&
-                p.x >= r.right - 6;
-    }
-  }
-  if (!stretch) return false;
-  ui::SetCursor(KIVGlobal().StretchCursor());
-  return true;
-}
-
 }  // namespace
 
 ui::LRESULT CKIVToolBar::WindowProc(uint32_t message, ui::WPARAM wParam, ui::LPARAM lParam) {
@@ -763,11 +746,13 @@ ui::LRESULT CKIVToolBar::WindowProc(uint32_t message, ui::WPARAM wParam, ui::LPA
     case ui::msg::kHelpHitTest:
       return OnHelpHitTest(point);
     case ui::msg::kSetCursor:
-      if (SetBarStretchCursor(this)) return 1;
+      if (OnCustomizeSetCursor()) return 1;
       break;
 
     // Commands of hosted controls, and what other code asks a toolbar.
     case ui::msg::kCommand:
+      // The button context menu's commands, and the new menu item's.
+      if (lParam == 0 && OnCustomizeCommand(ui::LowWord(wParam))) return 0;
       if (OnCommand(wParam, lParam)) return 0;
       break;
     case ui::tb::kButtonCount:

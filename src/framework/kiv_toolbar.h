@@ -25,10 +25,13 @@
 
 namespace ui {
 class DataObject;
+class Menu;
 class ToolTip;
 }  // namespace ui
 class CKIVRegistryKey;
 class CKIVToolBar;
+class CKIVToolBarDropSource;
+class CKIVToolBarDropTarget;
 
 // The toolbar's window style bit that asks the parent to paint the
 // background between the buttons.
@@ -67,6 +70,20 @@ struct KIVToolCmdUI {
   // Applies what an update handler set in a platform record.
   void Apply(const ui::CommandUI& ui);
 };
+
+// The Button Appearance dialog (image and caption of one button), which
+// comes with the customise dialog: true for OK. Until one is installed every
+// request answers as Cancel does.
+class KIVButtonAppearance {
+ public:
+  virtual ~KIVButtonAppearance() = default;
+  virtual bool EditButton(CKIVToolbarButton* button, CKIVImageList* userImages, CKIVToolBar* bar,
+                          bool menuMode) = 0;
+};
+// Installs the dialog (null: none); returns the one before.
+KIVButtonAppearance* SetKIVButtonAppearance(KIVButtonAppearance* dialog);
+bool KIVEditButtonAppearance(CKIVToolbarButton* button, CKIVImageList* userImages,
+                             CKIVToolBar* bar, bool menuMode);
 
 class CKIVToolBar : public ui::ControlBar,
                     public ui::ArchiveObject,
@@ -130,7 +147,8 @@ class CKIVToolBar : public ui::ControlBar,
   virtual gfx::Size ComputeLayout(uint32_t mode, int32_t length);
   virtual void PaintButton(gfx::DrawContext& dc, CKIVToolbarButton* button, CKIVImageList* images,
                            bool highlight, bool disabledImages);
-  virtual void PaintInsertMarker(gfx::DrawContext&) {}
+  // The I-shaped mark of a drop place in the marker rectangle.
+  virtual void PaintInsertMarker(gfx::DrawContext& dc);
   virtual ui::Window* GetCommandReceiver() const;
   virtual void PlaceButtons();
   virtual bool InterceptCommand(CKIVToolbarButton*) { return false; }
@@ -216,6 +234,53 @@ class CKIVToolBar : public ui::ControlBar,
   void RebuildMnemonicMap();
   // Immediate command update of one button against GetCommandReceiver().
   void UpdateButton(int index);
+
+  // ---- customisation: the mode, the press, dragging and stretching
+  // (kiv_toolbar_customize.cpp) ----
+  // Every live bar leaves or enters the mode, then the flag is set and the
+  // bars are laid out and repainted; false when the mode does not change.
+  static bool SetCustomizeMode(bool on);
+  // Alt + drag edits bars while the mode is off.
+  static void EnableQuickCustomization(bool allow = true) { s_bAltCustomization = allow; }
+  virtual void OnCustomizeModeChanged(bool on);
+  // The press in customisation mode, or Alt + press when quick
+  // customisation is allowed: selection, dragging and stretching. True
+  // when taken (the ordinary press does not run).
+  bool OnCustomizeLButtonDown(gfx::Point point);
+  // While stretching a button's width: true when taken.
+  bool OnStretchMouseMove(gfx::Point point);
+  bool OnStretchLButtonUp(gfx::Point point);
+  // Ends stretching without a change (Escape, cancel mode).
+  void CancelStretch();
+  // The stretch cursor over the selected resizable button's right edge;
+  // true when set.
+  bool OnCustomizeSetCursor();
+
+  // ---- customisation: the drop side (kiv_toolbar_drop.cpp) ----
+  // The drop target's calls, in bar client coordinates; answers are drop
+  // effects (ui::dropeffect).
+  virtual uint32_t OnDragEnter(const ui::DataObject& data, uint32_t keyState, gfx::Point point);
+  virtual uint32_t OnDragOver(const ui::DataObject& data, uint32_t keyState, gfx::Point point);
+  virtual void OnDragLeave();
+  // True when a button was inserted.
+  virtual bool OnDrop(const ui::DataObject& data, uint32_t effect, gfx::Point point);
+  // The insertion index for a point (-1: none) and its marker rectangle.
+  virtual int FindInsertPosition(gfx::Point point, gfx::Rect* marker);
+  // The button the data describes (checked reader), made ready for the
+  // bar; null when the data is no button or the appearance was cancelled.
+  virtual std::unique_ptr<CKIVToolbarButton> MakeButtonFromDrop(const ui::DataObject& data);
+  // A button dropped on its own place: at least 6 pixels forward starts a
+  // group before it, backward ends the one before it.
+  void MoveGroupBoundary(CKIVToolbarButton* button, gfx::Point start, gfx::Point end);
+  // The drag source every toolbar drag uses, and the bar's drop target.
+  static CKIVToolBarDropSource& GetDropSource();
+
+  // ---- customisation: the button's context menu (kiv_toolbar_button_menu.cpp) ----
+  // Menu 16102 for the button under the point; a locked bar beeps.
+  void OnCustomizeContextMenu(gfx::Point screen);
+  virtual bool PrepareButtonMenu(CKIVToolbarButton* button, ui::Menu* menu);
+  // Commands 16910..16918 on the selected button; true when handled.
+  bool OnCustomizeCommand(uint32_t command);
 
   // ---- layout ----
   int WrapButtons(int32_t width, int32_t height = 32767);
@@ -330,6 +395,8 @@ class CKIVToolBar : public ui::ControlBar,
   int32_t m_nMRUWidth = 32767;
   // The tooltip of the bar's buttons (made with the window).
   std::unique_ptr<ui::ToolTip> m_pToolTip;
+  // Registered for the bar's window when it is made.
+  std::unique_ptr<CKIVToolBarDropTarget> m_pDropTarget;
 
  protected:
   void DoPaint(gfx::DrawContext* dc) override;

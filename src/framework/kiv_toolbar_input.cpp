@@ -363,6 +363,7 @@ bool CKIVToolBar::IsMouseHookInstalled() {
 
 void CKIVToolBar::OnMouseMove(gfx::Point point) {
   UpdateToolTip(point);
+  if (m_bStretching && OnStretchMouseMove(point)) return;
   if (s_bCustomizeMode && !m_bLocked) return;
   if (point.x == m_ptLastMouse.x && point.y == m_ptLastMouse.y) return;
   m_ptLastMouse = point;
@@ -412,6 +413,8 @@ void CKIVToolBar::OnMouseMove(gfx::Point point) {
 
 void CKIVToolBar::OnLButtonDown(gfx::Point point) {
   InputRelayToTip(this, ui::msg::kLButtonDown, point);
+  // Customisation, or Alt + press for quick customisation, edits the bar.
+  if (OnCustomizeLButtonDown(point)) return;
   if (s_bCustomizeMode && !m_bLocked) return;
 
   const int hit = HitTest(point);
@@ -419,9 +422,6 @@ void CKIVToolBar::OnLButtonDown(gfx::Point point) {
     m_iPressed = -1;
     return;
   }
-  // Alt and a press start quick customisation, which is not ours to run.
-  if (s_bAltCustomization && !m_bLocked && ui::GetKeyState(ui::vk::kMenu) < 0) return;
-
   m_iPressed = hit;
   UpdateButton(hit);
   CKIVToolbarButton* button = GetButton(hit);
@@ -452,6 +452,7 @@ void CKIVToolBar::OnLButtonDown(gfx::Point point) {
 }
 
 void CKIVToolBar::OnLButtonUp(gfx::Point point) {
+  if (m_bStretching && OnStretchLButtonUp(point)) return;
   if (s_bCustomizeMode && !m_bLocked) return;
   if (m_iPressed < 0) return;
 
@@ -518,10 +519,7 @@ void CKIVToolBar::OnLButtonDblClk(gfx::Point point) {
 }
 
 void CKIVToolBar::OnCancelMode() {
-  if (m_bStretching) {
-    m_bStretching = false;
-    if (ui::Window::GetCapture() == this) ui::Window::ReleaseCapture();
-  }
+  if (m_bStretching) CancelStretch();
   if (m_iPressed >= 0) {
     if (m_iPressed < GetCount())
       SetButtonStyle(m_iPressed, GetButtonStyle(m_iPressed) & ~tbbs::kPressed);
@@ -569,7 +567,7 @@ void CKIVToolBar::OnKillFocus(ui::Window* next) {
 
 void CKIVToolBar::OnContextMenu(gfx::Point screen) {
   if (s_bCustomizeMode) {
-    if (m_bLocked) ui::MessageBeep(0);
+    OnCustomizeContextMenu(screen);
     return;
   }
   OnHotButtonChanged(-1);

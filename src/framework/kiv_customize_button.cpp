@@ -1,0 +1,2 @@
+// Placeholder: filled by its slice.
+#include "framework/kiv_customize_button.h"

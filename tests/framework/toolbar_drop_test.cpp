@@ -1,0 +1,2 @@
+// Placeholder: filled by its slice.
+#include <gtest/gtest.h>
