@@ -105,9 +105,26 @@ constexpr MENU_ITEM kToolbarsList[] = {
     {kEnd, 33344, "&Customize..."},
 };
 
+// The menu of a toolbar button while the bars are customised: its image,
+// caption and group.
+constexpr MENU_ITEM kButtonCustomize[] = {
+    {kPopup | kEnd, 0, "Button"},
+    {0, 16910, "&Reset to Default"},
+    {0, 16911, "&Copy Button Image"},
+    {0, 16912, "&Delete"},
+    {kSeparator, 0, nullptr},
+    {0, 16913, "&Button Appearance..."},
+    {0, 16914, "&Image"},
+    {0, 16915, "&Text"},
+    {0, 16916, "Image &and Text"},
+    {kSeparator, 0, nullptr},
+    {kEnd, 16917, "&Start Group"},
+};
+
 constexpr MENU_RESOURCE kMenus[] = {
     {128, kMainFrame},
     {215, kToolbarsList},
+    {16102, kButtonCustomize},
 };
 
 }  // namespace
