@@ -8,6 +8,7 @@
 // belong. Until then the panels' stored places and wanted-flags are read
 // and kept for them.
 #include <algorithm>
+#include <string>
 
 #include "app/main_frame.h"
 #include "app/main_frame_services.h"
@@ -114,7 +115,10 @@ int FMAIN::OnCreate() {
   // 25. The start-up events' system macros.
   RunSystemMacro(0);
   RunSystemMacro(2100);
-  // 26. The customise buttons come with the customisation.
+  // 26. The four toolbars keep a customise button at their end, which lists
+  // the buttons a short bar has no room for; no customise command.
+  for (CKIVToolBar* bar : {&macroBar_, &panelsBar_, &standardBar_, &toolsBar_})
+    bar->EnableCustomizeButton(true, 0, std::string());
   // 27.
   OfferUserImages();
   // 28. Alt+drag rearranging comes with the customisation.

@@ -6,8 +6,8 @@
 #include <cstdio>
 
 #include "framework/kiv_commands_usage.h"
+#include "framework/kiv_customize_button.h"
 #include "framework/kiv_global_data.h"
-#include "framework/kiv_toolbar_customize.h"
 #include "framework/kiv_toolbar_drop.h"
 #include "framework/kiv_user_tools.h"
 #include "platform/context_help.h"
@@ -547,14 +547,18 @@ void CKIVToolBar::EnableCustomizeButton(bool enable, uint32_t command, const std
     RebuildMnemonicMap();
     return;
   }
+  // A command of 0, or -1 as the callers pass it, is none.
+  const int32_t customizeCommand = int32_t(command);
   if (m_pCustomizeButton == nullptr) {
-    auto* button = new KIVBarEndButton;
+    auto* button = new CCustomizeButton(customizeCommand, text);
     m_Buttons.push_back(button);
     button->AttachToBar(this);
     m_pCustomizeButton = button;
   }
-  m_pCustomizeButton->m_nCommand = command;
-  m_pCustomizeButton->m_strText = text;
+  if (auto* customize = dynamic_cast<CCustomizeButton*>(m_pCustomizeButton)) {
+    customize->m_nCustomizeCommand = customizeCommand;
+    customize->m_strCustomizeText = text;
+  }
 }
 
 bool CKIVToolBar::IsUserDefined() const {

@@ -4,9 +4,9 @@
 #include <memory>
 #include <vector>
 
+#include "framework/kiv_customize_button.h"
 #include "framework/kiv_global_data.h"
 #include "framework/kiv_toolbar.h"
-#include "framework/kiv_toolbar_customize.h"
 #include "platform/controls_bands.h"
 #include "platform/docking.h"
 #include "platform/menu.h"
@@ -44,8 +44,8 @@ struct BarMeasureContext {
   gfx::DrawContext dc;
 };
 
-KIVBarEndButton* EndButtonOf(CKIVToolbarButton* button) {
-  return dynamic_cast<KIVBarEndButton*>(button);
+CCustomizeButton* EndButtonOf(CKIVToolbarButton* button) {
+  return dynamic_cast<CCustomizeButton*>(button);
 }
 
 // Margins of the inside rectangle: what the border lines, the borders and
@@ -223,7 +223,7 @@ gfx::Size CKIVToolBar::MeasureButtons(bool vertical) {
 }
 
 gfx::Size CKIVToolBar::ComputeLayout(uint32_t mode, int32_t length) {
-  KIVBarEndButton* end = EndButtonOf(m_pCustomizeButton);
+  CCustomizeButton* end = EndButtonOf(m_pCustomizeButton);
   if (end != nullptr) end->m_bTakesNoRoom = false;
   m_nMaxButtonHeight = MeasureLabelHeight();
 
@@ -264,7 +264,7 @@ gfx::Size CKIVToolBar::ComputeLayout(uint32_t mode, int32_t length) {
   }
 
   gfx::Size size = MeasureButtons(!horizontalMode);
-  if (end != nullptr && int32_t(end->m_nCommand) <= 0 && end->m_HiddenButtons.empty()) {
+  if (end != nullptr && !end->HasCustomizeCommand() && end->m_HiddenButtons.empty()) {
     end->m_bTakesNoRoom = true;
     size = MeasureButtons(!horizontalMode);
   }
@@ -304,7 +304,7 @@ void CKIVToolBar::PlaceButtons() {
   const int32_t row = GetButtonRowHeight();
   const gfx::Size sizeDefault{column, row};
 
-  KIVBarEndButton* end = nullptr;
+  CCustomizeButton* end = nullptr;
   gfx::Size endSize{0, 0};
   if (!IsFloating() && !IsCustomizeMode() && m_pCustomizeButton != nullptr) {
     end = EndButtonOf(m_pCustomizeButton);
@@ -363,7 +363,7 @@ void CKIVToolBar::PlaceButtons() {
       // A customise button with nothing to offer stays out of the way of
       // the last button while nothing is hidden.
       const bool endTakesNoRoom =
-          int32_t(end->m_nCommand) <= 0 && b == lastOrdinary && end->m_HiddenButtons.empty();
+          !end->HasCustomizeCommand() && b == lastOrdinary && end->m_HiddenButtons.empty();
       const int32_t room = endTakesNoRoom ? 0 : (horizontal ? endSize.cx : endSize.cy);
       if (horizontal ? rect.right > client.right - room : rect.bottom > client.bottom - room) {
         hidden = true;
@@ -408,7 +408,7 @@ void CKIVToolBar::PlaceButtons() {
 
   if (m_pCustomizeButton != nullptr) {
     const bool shown =
-        end != nullptr && (int32_t(end->m_nCommand) > 0 || !end->m_HiddenButtons.empty());
+        end != nullptr && (end->HasCustomizeCommand() || !end->m_HiddenButtons.empty());
     gfx::Rect rect{};
     if (shown)
       rect = horizontal ? gfx::Rect{client.right - endSize.cx, client.top, client.right - 1,

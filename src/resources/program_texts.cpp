@@ -146,6 +146,8 @@ constexpr TEXT_ENTRY kProgramTexts[] = {
     // The tip of a shortened menu's show-all item; %s is the key that expands
     // the menu too.
     {16025, "Expand (%s)"},
+    // The tip of a toolbar's customise button.
+    {16026, "More Buttons"},
     // The tip over a tear-off menu's strip.
     {16028, "Drag to make this menu float"},
     // The user-defined toolbars' ids are all in use.

@@ -14,6 +14,7 @@
 #include "app/main_frame_services.h"
 #include "appkit/last_folder.h"
 #include "appkit/wmx_messages.h"
+#include "framework/kiv_customize_button.h"
 #include "framework/kiv_dock_bar.h"
 #include "framework/kiv_mini_frame.h"
 #include "framework/kiv_popup_menu.h"
@@ -397,7 +398,13 @@ TEST_F(FrameCase, LoadingDocksTheFourToolbars) {
     SCOPED_TRACE(c.title);
     EXPECT_EQ(c.bar->id(), c.id);
     EXPECT_EQ(c.bar->GetText(), c.title);
-    ASSERT_EQ(c.bar->GetCount(), c.count);
+    // The resource's buttons, then the customise button, without a command.
+    ASSERT_EQ(c.bar->GetCount(), c.count + 1);
+    const auto* customize = dynamic_cast<const CCustomizeButton*>(c.bar->m_pCustomizeButton);
+    ASSERT_NE(customize, nullptr);
+    EXPECT_EQ(c.bar->GetButton(c.count), customize);
+    EXPECT_FALSE(customize->HasCustomizeCommand());
+    EXPECT_TRUE(customize->m_strCustomizeText.empty());
     EXPECT_EQ(c.bar->m_nResourceId, uint32_t(c.id == 35009   ? 128
                                               : c.id == 30008 ? 429
                                               : c.id == 35010 ? 190
@@ -405,7 +412,7 @@ TEST_F(FrameCase, LoadingDocksTheFourToolbars) {
     EXPECT_EQ(ui::LastDockBarId(c.bar), c.dockBar);
     EXPECT_EQ(ui::FloatingFrameOf(c.bar), nullptr);
     EXPECT_EQ((c.bar->style() & ui::ws::kVisible) != 0, c.visible);
-    for (int i = 0; i < c.bar->GetCount(); ++i) {
+    for (int i = 0; i < c.count; ++i) {
       const CKIVToolbarButton* button = c.bar->GetButton(i);
       if (button->IsSeparator()) continue;
       EXPECT_GE(button->GetImage(), 0) << button->m_nCommand;

@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "framework/kiv_customize_button.h"
 #include "framework/kiv_global_data.h"
 #include "framework/kiv_toolbar.h"
 #include "framework/kiv_toolbar_button.h"
-#include "framework/kiv_toolbar_customize.h"
 #include "platform/control_bar.h"
 #include "platform/docking.h"
 #include "platform/graphics.h"
@@ -219,10 +219,10 @@ TEST_F(ToolbarLayoutTest, ButtonsThatOverflowHideBehindTheCustomizeButton) {
     CKIVToolbarButton* customize = bar.m_pCustomizeButton;
     EXPECT_EQ(!customize->IsHidden(), c.shown);
     if (c.shown) {
-      EXPECT_EQ(Rect(customize->m_rect), "88,0,99,22");
+      EXPECT_EQ(Rect(customize->m_rect), "82,0,99,22");  // a menu image and 9 wide
     }
     // Listed in the customise button.
-    const auto* end = dynamic_cast<const KIVBarEndButton*>(customize);
+    const auto* end = dynamic_cast<const CCustomizeButton*>(customize);
     ASSERT_NE(end, nullptr);
     std::vector<int> listed;
     for (CKIVToolbarButton* b : end->m_HiddenButtons) listed.push_back(bar.ButtonToIndex(b));

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "framework/kiv_commands_usage.h"
+#include "framework/kiv_customize_button.h"
 #include "framework/kiv_framework.h"
 #include "framework/kiv_global_data.h"
 #include "framework/kiv_toolbar_button.h"
@@ -273,7 +274,8 @@ TEST_F(ToolbarTest, TheCustomizeButtonStaysLast) {
   // Updated in place, and still last after the list is set again.
   bar.EnableCustomizeButton(true, 77, "Customize");
   EXPECT_EQ(bar.m_pCustomizeButton, customize);
-  EXPECT_EQ(customize->m_nCommand, 77u);
+  ASSERT_NE(dynamic_cast<CCustomizeButton*>(customize), nullptr);
+  EXPECT_EQ(static_cast<CCustomizeButton*>(customize)->m_nCustomizeCommand, 77);
   const uint32_t ids[] = {5, 6};
   ASSERT_TRUE(bar.SetButtons(ids, 2, false));
   EXPECT_EQ(bar.GetCount(), 1);  // 5 and 6 have no default image
