@@ -26,7 +26,7 @@ constexpr int32_t kDropMoveCursorId = 16146;
 
 // How far a button dropped on its own place must have moved to start or end
 // a group, and the thickness of the insertion marker.
-constexpr int32_t kGroupMoveDistance = 6;
+constexpr int32_t kDropGroupMoveDistance = 6;
 constexpr int32_t kDropMarkerThickness = 6;
 // What the marker's repaint takes beyond its rectangle.
 constexpr int32_t kDropMarkerMargin = 2;
@@ -369,9 +369,9 @@ void CKIVToolBar::MoveGroupBoundary(CKIVToolbarButton* button, gfx::Point start,
   if (index >= 1) {
     const int32_t moved = IsHorizontalBar() ? end.x - start.x : end.y - start.y;
     const CKIVToolbarButton* before = GetButton(index - 1);
-    if (moved >= kGroupMoveDistance) {
+    if (moved >= kDropGroupMoveDistance) {
       if (!before->IsSeparator()) InsertSeparator(index);
-    } else if (moved <= -kGroupMoveDistance) {
+    } else if (moved <= -kDropGroupMoveDistance) {
       if (before->IsSeparator()) RemoveButton(index - 1);
     }
   }
