@@ -109,7 +109,10 @@ void CKIVToolbarButton::CopyFrom(const CKIVToolbarButton& source) {
 gfx::Size CKIVToolbarButton::MeasureSize(gfx::DrawContext& dc, gfx::Size sizeDefault,
                                          bool horizontal) {
   if (IsSeparator()) {
-    const int32_t width = m_iImage < 1 ? kKIVSeparatorSize : m_iImage;
+    // The stored width comes from settings or drag data: none is wider than
+    // the longest bar, so that a bar's sums of widths stay in range.
+    constexpr int32_t kWidestSeparator = 32767;
+    const int32_t width = m_iImage < 1 ? kKIVSeparatorSize : std::min(m_iImage, kWidestSeparator);
     return horizontal ? gfx::Size{width, sizeDefault.cy}
                       : gfx::Size{sizeDefault.cx, kKIVSeparatorSize};
   }

@@ -145,6 +145,9 @@ TEST_F(ToolbarButton, SeparatorMeasuresItsStoredWidthAcrossAndEightAlong) {
   const Case cases[] = {
       {0, true, {8, 22}},   {0, false, {23, 8}},  {-4, true, {8, 22}},
       {12, true, {12, 22}}, {12, false, {23, 8}},
+      // A width no bar could show (settings or drag data) is kept within
+      // the longest bar, so that laying out a row never overflows.
+      {0x7FFFFFF0, true, {32767, 22}},
   };
   Canvas canvas(4, 4);
   for (const Case& c : cases) {
