@@ -8,6 +8,7 @@
 namespace {
 
 KIVButtonAppearance* g_buttonAppearance = nullptr;
+KIVCustomizeToolbarList* g_customizeToolbarList = nullptr;
 
 }  // namespace
 
@@ -21,6 +22,12 @@ bool KIVEditButtonAppearance(CKIVToolbarButton* button, CKIVImageList* userImage
                              CKIVToolBar* bar, bool menuMode) {
   if (g_buttonAppearance == nullptr || button == nullptr) return false;
   return g_buttonAppearance->EditButton(button, userImages, bar, menuMode);
+}
+
+KIVCustomizeToolbarList* SetKIVCustomizeToolbarList(KIVCustomizeToolbarList* list) {
+  KIVCustomizeToolbarList* before = g_customizeToolbarList;
+  g_customizeToolbarList = list;
+  return before;
 }
 
 bool CKIVToolBar::SetCustomizeMode(bool on) {
@@ -64,4 +71,17 @@ bool CKIVToolBar::OnCustomizeSetCursor() {
   if (!stretch) return false;
   ui::SetCursor(KIVGlobal().StretchCursor());
   return true;
+}
+
+const gfx::Brush* CKIVToolBar::OnCustomizeCtlColor(gfx::DrawContext* dc, ui::Window* control,
+                                                   uint32_t message) {
+  if (!s_bCustomizeMode || m_bLocked || dc == nullptr || control == nullptr) return nullptr;
+  for (CKIVToolbarButton* button : m_Buttons)
+    if (button->OwnsWindow(control)) return button->GetControlBrush(*dc, message);
+  return nullptr;
+}
+
+void CKIVToolBar::OnCustomizeShowWindow(bool shown) {
+  if (!s_bCustomizeMode || m_bLocked || g_customizeToolbarList == nullptr) return;
+  g_customizeToolbarList->OnToolbarShown(this, shown);
 }
