@@ -117,7 +117,8 @@ int FMAIN::OnCreate() {
   // 26. The customise buttons come with the customisation.
   // 27.
   OfferUserImages();
-  // 28. Alt+drag rearranging comes with the customisation.
+  // 28. Alt+drag rearranges the bars' buttons.
+  CKIVToolBar::EnableQuickCustomization(true);
   CKIVToolBar::SetSizes({20, 19}, {16, 15});
   // 29. Ten user-defined toolbars.
   core().InitUserToolbars(nullptr, kFirstUserToolbarId, kLastUserToolbarId);
