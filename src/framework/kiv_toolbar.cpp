@@ -42,29 +42,6 @@ res::ModuleId CKIVToolBar::s_nResourceModule = res::kProgramModule;
 
 namespace {
 
-// What a bar accepts from a drag until customisation takes drops: nothing.
-class KIVBarRefusingDropTarget : public ui::DropTarget {
- public:
-  uint32_t DragEnter(ui::Window*, const ui::DataObject&, uint32_t, ui::Point, uint32_t) override {
-    return 0;
-  }
-  uint32_t DragOver(ui::Window*, const ui::DataObject&, uint32_t, ui::Point, uint32_t) override {
-    return 0;
-  }
-  void DragLeave(ui::Window*) override {}
-  uint32_t Drop(ui::Window*, const ui::DataObject&, uint32_t, ui::Point, uint32_t,
-                uint32_t) override {
-    return 0;
-  }
-};
-
-// One target serves every bar; it is never destroyed, so that no bar
-// outlives the target it is registered with.
-KIVBarRefusingDropTarget* BarDropTarget() {
-  static KIVBarRefusingDropTarget* target = new KIVBarRefusingDropTarget;
-  return target;
-}
-
 gfx::Size Doubled(gfx::Size size) {
   return {size.cx * 2, size.cy * 2};
 }
@@ -176,7 +153,11 @@ int CKIVToolBar::OnCreateBar() {
   KIVGlobalData& global = KIVGlobal();
   global.StretchCursor();
   global.StretchVertCursor();
-  ui::RegisterDragDrop(this, BarDropTarget());
+  // Buttons are dropped on the bar while customising; its own target
+  // refuses everything else.
+  if (m_pDropTarget == nullptr) m_pDropTarget = std::make_unique<CKIVToolBarDropTarget>();
+  m_pDropTarget->Register(this);
+  m_penMarker = gfx::Pen(gfx::Pen::Style::kSolid, 1, global.clrBtnText);
   if (std::find(s_AllToolbars.begin(), s_AllToolbars.end(), this) == s_AllToolbars.end())
     s_AllToolbars.push_back(this);
   InstallBarServices();

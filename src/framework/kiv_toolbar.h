@@ -390,6 +390,9 @@ class CKIVToolBar : public ui::ControlBar,
   bool m_bResourceChanged = false;
   int m_iDropIndex = -1;
   gfx::Rect m_rectDropMarker{};
+  // The insertion marker's pen: the button-text colour when the window was
+  // made.
+  gfx::Pen m_penMarker{gfx::Pen::Style::kSolid, 1, 0};
   CKIVToolbarButton* m_pDragButton = nullptr;
   gfx::Point m_ptDragStart{-1, -1};
   bool m_bDragCopy = false;
