@@ -125,7 +125,15 @@ std::vector<uint32_t> Commands(const CKIVToolBar& bar) {
   return ids;
 }
 
-// A screen point over no window of ours.
+// The drag's cursors: delete, move and copy.
+constexpr int32_t kDeleteCursor = 16133;
+constexpr int32_t kMoveCursor = 16146;
+constexpr int32_t kCopyCursor = 16004;
+// A customise button's command.
+constexpr uint32_t kCustomize = 40199;
+
+// A screen point over no window of ours. Until the drag holds the mouse
+// nothing is heard there: a drag leaves its button over a window first.
 constexpr ui::Point kDesktop{1000, 700};
 
 class ToolbarEdit : public ::testing::Test {
@@ -329,10 +337,13 @@ TEST_F(ToolbarEdit, ADragOffTheBarsDeletesUnlessEscapedOrBackOnTheButton) {
       EditBar bar;
       MakeBar(bar, Plain({kNew, kSave, kStop}));
       CKIVToolBar::SetCustomizeMode(true);
+      std::vector<const ui::Cursor*> shown;
+      probe_.onApp = [&] { shown.push_back(ui::GetCursor()); };
       const gfx::Point from = Centre(bar, 1);
       ui::testing::MouseDown(&bar, Button::kLeft, from);
       ui::testing::MouseMove(&bar, {from.x, from.y + 40});
       ui::testing::MouseMove(kDesktop);
+      probe_.Post(ui::msg::kApp);
       if (c.escape) ui::testing::KeyPress(ui::vk::kEscape);
       if (c.backOnTheButton) {
         ui::testing::MouseMove(&bar, {from.x + 1, from.y});
@@ -341,6 +352,9 @@ TEST_F(ToolbarEdit, ADragOffTheBarsDeletesUnlessEscapedOrBackOnTheButton) {
         ui::testing::MouseUp(Button::kLeft, kDesktop);
       }
       ui::testing::RunUntilIdle();
+      // Off every bar the delete cursor says what a release would do.
+      ASSERT_NE(ui::LoadCursor(kDeleteCursor), nullptr);
+      EXPECT_EQ(shown, std::vector<const ui::Cursor*>{ui::LoadCursor(kDeleteCursor)});
       EXPECT_TRUE(CKIVToolBar::GetDropSource().m_bDragStarted);
       EXPECT_EQ(CKIVToolBar::GetDropSource().m_bEscapePressed, c.escapeFlag);
       EXPECT_EQ(Commands(bar), c.left);
@@ -348,6 +362,116 @@ TEST_F(ToolbarEdit, ADragOffTheBarsDeletesUnlessEscapedOrBackOnTheButton) {
       EXPECT_EQ(bar.m_ptDragStart.x, -1);
       EXPECT_TRUE(CKIVToolBar::IsCustomizeMode());
       EXPECT_NE(ui::Window::GetCapture(), &bar);
+    }
+    TearDown();
+  }
+}
+
+// Dropped back on its own place, a button moves the boundary of its group:
+// 6 pixels or more forward a separator goes in before it, 6 or more back the
+// one before it goes; less changes nothing, and so does the first button.
+TEST_F(ToolbarEdit, DroppedOnItsOwnPlaceAButtonStartsOrEndsAGroup) {
+  struct Case {
+    const char* name;
+    std::initializer_list<uint32_t> buttons;
+    int dragged;
+    int32_t dx;
+    std::vector<uint32_t> after;
+  };
+  const Case cases[] = {
+      {"6 right starts a group", {kNew, kSave, kStop}, 1, 6, {kNew, 0, kSave, kStop}},
+      {"5 right changes nothing", {kNew, kSave, kStop}, 1, 5, {kNew, kSave, kStop}},
+      {"a group already started stays one", {kNew, 0, kSave, kStop}, 2, 8,
+       {kNew, 0, kSave, kStop}},
+      {"6 left ends the group", {kNew, 0, kSave, kStop}, 2, -6, {kNew, kSave, kStop}},
+      {"5 left changes nothing", {kNew, 0, kSave, kStop}, 2, -5, {kNew, 0, kSave, kStop}},
+      {"6 left without a separator changes nothing", {kNew, kSave, kStop}, 1, -6,
+       {kNew, kSave, kStop}},
+      {"the first button starts no group", {kNew, kSave}, 0, 8, {kNew, kSave}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    {
+      EditBar bar;
+      MakeBar(bar, Plain(c.buttons));
+      CKIVToolBar::SetCustomizeMode(true);
+      const gfx::Point from = Centre(bar, c.dragged);
+      const gfx::Point to{from.x + c.dx, from.y};
+      ui::testing::MouseDown(&bar, Button::kLeft, from);
+      ui::testing::MouseMove(&frame_.view, {50, 100});
+      ui::testing::MouseMove(kDesktop);
+      ui::testing::MouseMove(&bar, to);
+      ui::testing::MouseUp(&bar, Button::kLeft, to);
+      ui::testing::RunUntilIdle();
+      EXPECT_TRUE(CKIVToolBar::GetDropSource().m_bDragStarted);
+      EXPECT_EQ(Commands(bar), c.after);
+      EXPECT_EQ(bar.m_pDragButton, nullptr);
+    }
+    TearDown();
+  }
+}
+
+// To another bar a plain drag moves the button and Ctrl copies it, with the
+// cursor saying which; off every bar on the way the delete cursor shows. A
+// drop after the last button of a bar with a customise button goes before
+// that button. An Alt drag with the mode off does the same.
+TEST_F(ToolbarEdit, ADragToAnotherBarMovesOrWithCtrlCopies) {
+  struct Case {
+    const char* name;
+    bool alt;  // quick customisation instead of the mode
+    bool ctrl;
+    bool customizeButton;
+    std::vector<uint32_t> source;
+    std::vector<uint32_t> target;
+    int32_t cursorOverTarget;
+  };
+  const Case cases[] = {
+      {"a plain drag moves", false, false, false, {kNew, kStop}, {kClose, kSave}, kMoveCursor},
+      {"ctrl copies", false, true, false, {kNew, kSave, kStop}, {kClose, kSave}, kCopyCursor},
+      {"before the customise button", false, false, true, {kNew, kStop},
+       {kClose, kSave, kCustomize}, kMoveCursor},
+      {"alt moves with the mode off", true, false, false, {kNew, kStop}, {kClose, kSave},
+       kMoveCursor},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    {
+      EditBar from, to;
+      MakeBar(from, Plain({kNew, kSave, kStop}));
+      MakeBar(to, Plain({kClose}), 0xE801);
+      if (c.customizeButton) {
+        to.EnableCustomizeButton(true, kCustomize, "Customize");
+        to.PlaceButtons();
+      }
+      CKIVToolBar::EnableQuickCustomization(c.alt);
+      CKIVToolBar::SetCustomizeMode(!c.alt);
+      std::vector<const ui::Cursor*> shown;
+      probe_.onApp = [&] { shown.push_back(ui::GetCursor()); };
+      const gfx::Rect close = ItemRect(to, 0);
+      const gfx::Point onto{close.right - 3, (close.top + close.bottom) / 2};
+
+      if (c.alt) ui::testing::KeyDown(ui::vk::kMenu);
+      if (c.ctrl) ui::testing::KeyDown(ui::vk::kControl);
+      ui::testing::MouseDown(&from, Button::kLeft, Centre(from, 1));
+      ui::testing::MouseMove(&frame_.view, {50, 100});
+      ui::testing::MouseMove(kDesktop);
+      probe_.Post(ui::msg::kApp);
+      ui::testing::MouseMove(&to, onto);
+      probe_.Post(ui::msg::kApp);
+      ui::testing::MouseUp(&to, Button::kLeft, onto);
+      if (c.ctrl) ui::testing::KeyUp(ui::vk::kControl);
+      if (c.alt) ui::testing::KeyUp(ui::vk::kMenu);
+      ui::testing::RunUntilIdle();
+
+      EXPECT_EQ(CKIVToolBar::IsCustomizeMode(), !c.alt);
+      EXPECT_EQ(Commands(from), c.source);
+      EXPECT_EQ(Commands(to), c.target);
+      EXPECT_EQ(shown, (std::vector<const ui::Cursor*>{ui::LoadCursor(kDeleteCursor),
+                                                       ui::LoadCursor(c.cursorOverTarget)}));
+      EXPECT_EQ(from.m_pDragButton, nullptr);
+      EXPECT_EQ(to.m_iDropIndex, -1) << "the marker is gone with the drop";
     }
     TearDown();
   }
