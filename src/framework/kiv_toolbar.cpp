@@ -737,12 +737,15 @@ ui::LRESULT CKIVToolBar::WindowProc(uint32_t message, ui::WPARAM wParam, ui::LPA
     case ui::msg::kCtlColorButton:
     case ui::msg::kCtlColorScrollBar:
     case ui::msg::kCtlColorStatic:
-      if (const gfx::Brush* brush = OnCustomizeCtlColor(
-              reinterpret_cast<gfx::DrawContext*>(wParam), reinterpret_cast<ui::Window*>(lParam),
-              message))
+      if (const gfx::Brush* brush =
+              OnCustomizeCtlColor(reinterpret_cast<gfx::DrawContext*>(wParam),
+                                  reinterpret_cast<ui::Window*>(lParam), message))
         return reinterpret_cast<ui::LRESULT>(brush);
       break;
     case ui::msg::kShowWindow:
+      // Bars are shown and hidden without a change of position: this is
+      // where a bar learns of it. A move or resize needs no more than the
+      // platform does, which draws the frame again whenever it changes.
       OnCustomizeShowWindow(wParam != 0);
       break;
 
