@@ -125,8 +125,8 @@ KIVButtonAppearance* SetKIVButtonAppearance(KIVButtonAppearance* dialog) {
   return before;
 }
 
-bool KIVEditButtonAppearance(CKIVToolbarButton* button, CKIVImageList* userImages,
-                             CKIVToolBar* bar, bool menuMode) {
+bool KIVEditButtonAppearance(CKIVToolbarButton* button, CKIVImageList* userImages, CKIVToolBar* bar,
+                             bool menuMode) {
   if (g_buttonAppearance == nullptr || button == nullptr) return false;
   return g_buttonAppearance->EditButton(button, userImages, bar, menuMode);
 }
@@ -150,8 +150,7 @@ bool CKIVToolBar::SetCustomizeMode(bool on) {
     restart = false;
     const std::vector<CKIVToolBar*> bars = s_AllToolbars;
     for (CKIVToolBar* bar : bars) {
-      if (std::find(told.begin(), told.end(), bar) != told.end() || !EditIsLiveBar(bar))
-        continue;
+      if (std::find(told.begin(), told.end(), bar) != told.end() || !EditIsLiveBar(bar)) continue;
       told.push_back(bar);
       bar->OnCustomizeModeChanged(on);
       if (s_AllToolbars != bars) {
@@ -207,7 +206,8 @@ bool CKIVToolBar::OnCustomizeLButtonDown(gfx::Point point) {
     m_iSelected = -1;
     if (old >= 0) InvalidateButton(old);
     OnHotButtonChanged(-1);
-    if (ui::IsWindow(this)) ControlBar::WindowProc(ui::msg::kLButtonDown, 0, ui::PointToLParam(point));
+    if (ui::IsWindow(this))
+      ControlBar::WindowProc(ui::msg::kLButtonDown, 0, ui::PointToLParam(point));
     return true;
   }
 

@@ -18,9 +18,12 @@
 #include "framework/kiv_toolbar_button.h"
 #include "framework/kiv_toolbar_drop.h"
 #include "platform/control_bar.h"
+#include "platform/docking.h"
 #include "platform/dragdrop.h"
 #include "platform/window.h"
 #include "platform/window_testing.h"
+#include "resources/resources.h"
+#include "support/screen_capture.h"
 #include "toolbar_fixture.h"
 
 namespace toolbar_edit_test {
@@ -121,7 +124,8 @@ gfx::Point Centre(const CKIVToolBar& bar, int index) {
 
 std::vector<uint32_t> Commands(const CKIVToolBar& bar) {
   std::vector<uint32_t> ids;
-  for (const CKIVToolbarButton* b : bar.GetAllButtons()) ids.push_back(b->IsSeparator() ? 0 : b->m_nCommand);
+  for (const CKIVToolbarButton* b : bar.GetAllButtons())
+    ids.push_back(b->IsSeparator() ? 0 : b->m_nCommand);
   return ids;
 }
 
@@ -144,8 +148,8 @@ class ToolbarEdit : public ::testing::Test {
     KIVGlobal().UpdateFonts();
     ui::testing::UseManualClock();
     ASSERT_TRUE(frame_.Make({100, 100, 700, 400}));
-    ASSERT_TRUE(probe_.Create(dock_test::kFrameClass, "probe", ui::ws::kPopup, 0,
-                              {0, 0, 10, 10}, nullptr, 0));
+    ASSERT_TRUE(probe_.Create(dock_test::kFrameClass, "probe", ui::ws::kPopup, 0, {0, 0, 10, 10},
+                              nullptr, 0));
   }
   void TearDown() override {
     CKIVToolBar::SetCustomizeMode(false);
@@ -157,11 +161,11 @@ class ToolbarEdit : public ::testing::Test {
   }
 
   // Makes the bar in the frame with the buttons given (the bar takes them).
-  void MakeBar(EditBar& bar, std::vector<CKIVToolbarButton*> buttons,
-               int id = ui::idw::kToolBar) {
+  void MakeBar(EditBar& bar, std::vector<CKIVToolbarButton*> buttons, int id = ui::idw::kToolBar) {
     ASSERT_TRUE(bar.CreateEx(&frame_, kiv_tbstyle::kFlat,
                              ui::ws::kChild | ui::ws::kVisible | ui::cbrs::kTop, {1, 1, 1, 1}, id));
-    for (CKIVToolbarButton* b : buttons) ASSERT_GE(bar.InsertButton(b), 0);
+    for (CKIVToolbarButton* b : buttons)
+      ASSERT_GE(bar.InsertButton(b), 0);
     frame_.RecalcLayout(true);
     ui::testing::RunUntilIdle();
     bar.PlaceButtons();
@@ -197,10 +201,10 @@ TEST_F(ToolbarEdit, TheModeSwitchResetsEveryBarAndDisablesHostedControls) {
   MakeBar(second, Plain({kClose}), 0xE801);
   second.EnableCustomizeButton(true, kClose, "Customize");
   ui::Window hostedA, hostedB;
-  ASSERT_TRUE(hostedA.Create(dock_test::kFrameClass, "", ui::ws::kChild | ui::ws::kVisible, 0,
-                             {}, &first, 1));
-  ASSERT_TRUE(hostedB.Create(dock_test::kFrameClass, "", ui::ws::kChild | ui::ws::kVisible, 0,
-                             {}, &first, 2));
+  ASSERT_TRUE(hostedA.Create(dock_test::kFrameClass, "", ui::ws::kChild | ui::ws::kVisible, 0, {},
+                             &first, 1));
+  ASSERT_TRUE(hostedB.Create(dock_test::kFrameClass, "", ui::ws::kChild | ui::ws::kVisible, 0, {},
+                             &first, 2));
   hosting->control = &hostedA;
   disabled->control = &hostedB;
   first.m_iPressed = 2;
@@ -381,11 +385,13 @@ TEST_F(ToolbarEdit, DroppedOnItsOwnPlaceAButtonStartsOrEndsAGroup) {
   const Case cases[] = {
       {"6 right starts a group", {kNew, kSave, kStop}, 1, 6, {kNew, 0, kSave, kStop}},
       {"5 right changes nothing", {kNew, kSave, kStop}, 1, 5, {kNew, kSave, kStop}},
-      {"a group already started stays one", {kNew, 0, kSave, kStop}, 2, 8,
-       {kNew, 0, kSave, kStop}},
+      {"a group already started stays one", {kNew, 0, kSave, kStop}, 2, 8, {kNew, 0, kSave, kStop}},
       {"6 left ends the group", {kNew, 0, kSave, kStop}, 2, -6, {kNew, kSave, kStop}},
       {"5 left changes nothing", {kNew, 0, kSave, kStop}, 2, -5, {kNew, 0, kSave, kStop}},
-      {"6 left without a separator changes nothing", {kNew, kSave, kStop}, 1, -6,
+      {"6 left without a separator changes nothing",
+       {kNew, kSave, kStop},
+       1,
+       -6,
        {kNew, kSave, kStop}},
       {"the first button starts no group", {kNew, kSave}, 0, 8, {kNew, kSave}},
   };
@@ -429,9 +435,19 @@ TEST_F(ToolbarEdit, ADragToAnotherBarMovesOrWithCtrlCopies) {
   const Case cases[] = {
       {"a plain drag moves", false, false, false, {kNew, kStop}, {kClose, kSave}, kMoveCursor},
       {"ctrl copies", false, true, false, {kNew, kSave, kStop}, {kClose, kSave}, kCopyCursor},
-      {"before the customise button", false, false, true, {kNew, kStop},
-       {kClose, kSave, kCustomize}, kMoveCursor},
-      {"alt moves with the mode off", true, false, false, {kNew, kStop}, {kClose, kSave},
+      {"before the customise button",
+       false,
+       false,
+       true,
+       {kNew, kStop},
+       {kClose, kSave, kCustomize},
+       kMoveCursor},
+      {"alt moves with the mode off",
+       true,
+       false,
+       false,
+       {kNew, kStop},
+       {kClose, kSave},
        kMoveCursor},
   };
   for (const Case& c : cases) {
@@ -492,11 +508,15 @@ TEST_F(ToolbarEdit, AltDragEditsTheBarOnlyWhenAllowed) {
   };
   const Case cases[] = {
       {"alt drag off the bar deletes", true, false, true, {kNew, kStop}, false, true},
-      {"without permission alt is an ordinary press", false, false, true, {kNew, kSave, kStop},
-       false, false},
-      {"a locked bar is never edited", true, true, true, {kNew, kSave, kStop}, false, false},
-      {"without alt the press is ordinary", true, false, false, {kNew, kSave, kStop}, false,
+      {"without permission alt is an ordinary press",
+       false,
+       false,
+       true,
+       {kNew, kSave, kStop},
+       false,
        false},
+      {"a locked bar is never edited", true, true, true, {kNew, kSave, kStop}, false, false},
+      {"without alt the press is ordinary", true, false, false, {kNew, kSave, kStop}, false, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -634,7 +654,9 @@ TEST_F(ToolbarEdit, AResizableButtonStretchesFromItsRightEdgeOnly) {
       ui::testing::RunUntilIdle();
       EXPECT_FALSE(bar.m_bStretching);
       EXPECT_EQ(combo->widths, c.widths);
-      if (!c.widths.empty()) EXPECT_EQ(ItemRect(bar, 1).right, kLeft + c.widths.back());
+      if (!c.widths.empty()) {
+        EXPECT_EQ(ItemRect(bar, 1).right, kLeft + c.widths.back());
+      }
       EXPECT_EQ(bar.GetCount(), 3);
       EXPECT_NE(ui::Window::GetCapture(), &bar);
     }
@@ -793,10 +815,12 @@ TEST_F(ToolbarEdit, AHostedControlTakesItsButtonsBrushWhileCustomising) {
       bar.m_bLocked = c.locked;
       gfx::DrawContext dc;
       ui::Window* asking = c.ownControl ? &hosted : &stranger;
-      const ui::LRESULT answer = bar.Send(ui::msg::kCtlColorEdit, ui::WPARAM(&dc),
-                                          reinterpret_cast<ui::LPARAM>(asking));
+      const ui::LRESULT answer =
+          bar.Send(ui::msg::kCtlColorEdit, ui::WPARAM(&dc), reinterpret_cast<ui::LPARAM>(asking));
       EXPECT_EQ(answer == reinterpret_cast<ui::LRESULT>(brush.get()), c.ours);
-      if (c.ours) EXPECT_EQ(combo->brushRequests, std::vector<uint32_t>{ui::msg::kCtlColorEdit});
+      if (c.ours) {
+        EXPECT_EQ(combo->brushRequests, std::vector<uint32_t>{ui::msg::kCtlColorEdit});
+      }
     }
     TearDown();
   }
@@ -807,9 +831,7 @@ TEST_F(ToolbarEdit, AHostedControlTakesItsButtonsBrushWhileCustomising) {
 TEST_F(ToolbarEdit, TheCustomiseDialogHearsOfBarsShownAndHidden) {
   class List : public KIVCustomizeToolbarList {
    public:
-    void OnToolbarShown(CKIVToolBar* bar, bool shown) override {
-      heard.push_back({bar, shown});
-    }
+    void OnToolbarShown(CKIVToolBar* bar, bool shown) override { heard.push_back({bar, shown}); }
     std::vector<std::pair<CKIVToolBar*, bool>> heard;
   };
   List list;
@@ -830,6 +852,133 @@ TEST_F(ToolbarEdit, TheCustomiseDialogHearsOfBarsShownAndHidden) {
   ASSERT_EQ(list.heard.size(), 2u);
   EXPECT_EQ(list.heard[0], std::make_pair(static_cast<CKIVToolBar*>(&bar), false));
   EXPECT_EQ(list.heard[1], std::make_pair(static_cast<CKIVToolBar*>(&bar), true));
+}
+
+// ---------------------------------------------------------------------------
+// On a real display: a bar being customised, its dragged button framed as
+// selected, and the insertion marker on the bar the button is dragged over.
+// Needs a display and imagemagick; off-screen it is skipped. The pictures
+// are left in the working folder: toolbar_screen_customize_drag_*.png.
+
+// Four 16 x 15 images: a page, a disk, a red circle and a green cross.
+std::vector<std::string> ScreenIconRows() {
+  std::vector<std::string> rows(15);
+  for (int y = 0; y < 15; ++y) {
+    std::string& row = rows[size_t(y)];
+    for (int x = 0; x < 16; ++x) {
+      const bool inside = x >= 3 && x <= 12 && y >= 1 && y <= 13;
+      const bool edge = inside && (x == 3 || x == 12 || y == 1 || y == 13);
+      row += edge ? 'k' : inside ? ((y % 3 == 0 && x > 4 && x < 11) ? 'b' : 'w') : 'g';
+    }
+    for (int x = 0; x < 16; ++x) {
+      const bool body = x >= 1 && x <= 14 && y >= 1 && y <= 13;
+      const bool label = x >= 4 && x <= 11 && y >= 2 && y <= 6;
+      const bool shutter = x >= 5 && x <= 10 && y >= 9 && y <= 13;
+      row += !body ? 'g' : label ? 'w' : shutter ? 's' : 'b';
+    }
+    for (int x = 0; x < 16; ++x) {
+      const int dx = 2 * x - 15, dy = 2 * y - 14;
+      row += dx * dx + dy * dy <= 13 * 13 ? 'r' : 'g';
+    }
+    for (int x = 0; x < 16; ++x)
+      row += (std::abs(x - y) <= 1 || std::abs(x + y - 14) <= 1) ? 'n' : 'g';
+  }
+  return rows;
+}
+const char* const* ScreenIconPointers() {
+  static const std::vector<std::string> rows = ScreenIconRows();
+  static const std::vector<const char*> pointers = [] {
+    std::vector<const char*> p;
+    for (const std::string& row : rows)
+      p.push_back(row.c_str());
+    return p;
+  }();
+  return pointers.data();
+}
+constexpr res::INK kScreenInks[] = {{'g', 0xC0C0C0}, {'k', 0x000000}, {'w', 0xFFFFFF},
+                                    {'b', 0x800000}, {'s', 0x808080}, {'r', 0x0000E0},
+                                    {'n', 0x00A000}};
+constexpr int32_t kScreenIconsId = 710;
+constexpr uint16_t kScreenIconWords[] = {1, 16, 15, 5, kNew, kSave, 0, kStop, kClose};
+const res::TOOLBAR_RESOURCE kScreenToolbars[] = {{kScreenIconsId, kScreenIconWords}};
+const res::TEXT_ENTRY kScreenTexts[] = {
+    {kNew, "Makes a new font\nNew"},
+    {kSave, "Saves the font\nSave"},
+    {kStop, "Stops the run\nStop"},
+    {kClose, "Closes the window\nClose"},
+};
+const res::MODULE_RESOURCES& ScreenModule() {
+  static const res::BITMAP_RESOURCE bitmaps[] = {
+      {kScreenIconsId, res::PIXEL_ART{64, 15, ScreenIconPointers(), kScreenInks}}};
+  static const res::MODULE_RESOURCES module = {
+      "toolbar customise screen test", kScreenTexts, {}, {}, bitmaps, kScreenToolbars, {}, {}};
+  return module;
+}
+
+TEST(ToolbarScreen, CustomizeModeDrag) {
+  if (!ui::HasDisplay()) GTEST_SKIP() << "needs a display (runs under Xvfb)";
+  for (const char* program : {"import", "convert", "compare"})
+    if (!ui::testing::ProgramAvailable(program))
+      GTEST_SKIP() << "needs " << program << " (imagemagick)";
+  ui::testing::ResetPlatform();
+  KIVGlobal().UpdateSysColors();
+  KIVGlobal().UpdateFonts();
+  const res::ModuleId module = res::RegisterModule(&ScreenModule());
+  ASSERT_NE(module, res::kNoModule);
+  CKIVToolBar::s_nResourceModule = module;
+  {
+    toolbar_test::HookFrame frame;
+    ASSERT_TRUE(frame.Make({60, 40, 60 + 360, 40 + 200}, "Customising toolbars"));
+    CKIVToolBar first, second;
+    ASSERT_TRUE(first.Create(&frame));
+    first.EnableDocking(ui::cbrs::kAlignAny);
+    ASSERT_TRUE(first.LoadFromResource(kScreenIconsId));
+    ASSERT_TRUE(ui::DockControlBar(&frame, &first, ui::idw::kDockBarTop));
+    ASSERT_TRUE(
+        second.Create(&frame, ui::ws::kChild | ui::ws::kVisible | ui::cbrs::kBottom, 0xE801));
+    second.EnableDocking(ui::cbrs::kAlignAny);
+    ASSERT_TRUE(second.LoadFromResource(kScreenIconsId));
+    ASSERT_TRUE(ui::DockControlBar(&frame, &second, ui::idw::kDockBarBottom));
+    ASSERT_TRUE(screencap::ShowFrame(&frame));
+    CKIVToolBar::SetCustomizeMode(true);
+
+    // The shot is taken from inside the drag, once the pointer is over the
+    // second bar between its first two buttons; the release follows it.
+    Probe probe;
+    ASSERT_TRUE(probe.Create(dock_test::kFrameClass, "probe", ui::ws::kPopup, 0, {0, 0, 10, 10},
+                             nullptr, 0));
+    const gfx::Rect gap = ItemRect(second, 1);
+    const gfx::Point onto{gap.left + 2, (gap.top + gap.bottom) / 2};
+    std::string compared = "not taken";
+    int selectedThen = -1;
+    int dropIndexThen = -1;
+    probe.onApp = [&] {
+      selectedThen = first.m_iSelected;
+      dropIndexThen = second.m_iDropIndex;
+      compared = screencap::CompareWindowWithScreen(&frame, "toolbar_screen_customize_drag");
+      ui::testing::MouseUp(&second, Button::kLeft, onto);
+    };
+    ui::testing::MouseDown(&first, Button::kLeft, Centre(first, 3));
+    ui::testing::MouseMove(&frame.view, {40, 40});
+    ui::testing::MouseMove(&second, onto);
+    probe.Post(ui::msg::kApp);
+    ui::testing::RunUntilIdle();
+
+    EXPECT_EQ(compared, "0");
+    EXPECT_EQ(selectedThen, 3) << "the dragged button shows selected";
+    EXPECT_EQ(dropIndexThen, 1) << "the marker stands before the second button";
+    // The button moved to the second bar where the marker stood.
+    EXPECT_EQ(Commands(first), (std::vector<uint32_t>{kNew, kSave, 0, kClose}));
+    EXPECT_EQ(Commands(second), (std::vector<uint32_t>{kNew, kStop, kSave, 0, kStop, kClose}));
+    CKIVToolBar::SetCustomizeMode(false);
+    second.Destroy();
+    first.Destroy();
+  }
+  CKIVToolBar::CleanUpImages();
+  CKIVToolBar::SetSizes({23, 22}, {16, 15});
+  CKIVToolBar::s_nResourceModule = res::kProgramModule;
+  res::UnregisterModule(module);
+  ui::testing::ResetPlatform();
 }
 
 }  // namespace toolbar_edit_test
