@@ -257,7 +257,12 @@ bool CKIVToolBar::OnCustomizeLButtonDown(gfx::Point point) {
       return true;
     }
     ui::DataObject data;
-    button->PrepareDrag(data);
+    if (!button->PrepareDrag(data)) {
+      // Data no bar could take would end the drag as a deletion.
+      m_pDragButton = nullptr;
+      endQuick();
+      return true;
+    }
     ShowCommandPrompt(int32_t(button->m_nCommand));
     CKIVToolBarDropSource& source = GetDropSource();
     source.m_bDragStarted = false;
@@ -302,9 +307,10 @@ bool CKIVToolBar::OnCustomizeLButtonDown(gfx::Point point) {
     }
   }
 
-  if (!ui::IsWindow(this)) return true;
-  m_pDragButton = nullptr;
-  m_ptDragStart = {-1, -1};
+  if (ui::IsWindow(this)) {
+    m_pDragButton = nullptr;
+    m_ptDragStart = {-1, -1};
+  }
   endQuick();
   return true;
 }
