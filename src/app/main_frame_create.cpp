@@ -121,7 +121,8 @@ int FMAIN::OnCreate() {
     bar->EnableCustomizeButton(true, 0, std::string());
   // 27.
   OfferUserImages();
-  // 28. Alt+drag rearranging comes with the customisation.
+  // 28. Alt+drag rearranges the bars' buttons.
+  CKIVToolBar::EnableQuickCustomization(true);
   CKIVToolBar::SetSizes({20, 19}, {16, 15});
   // 29. Ten user-defined toolbars.
   core().InitUserToolbars(nullptr, kFirstUserToolbarId, kLastUserToolbarId);

@@ -165,6 +165,7 @@ int CKIVToolBar::OnCreateBar() {
 }
 
 void CKIVToolBar::OnDestroyBar() {
+  if (m_bStretching) CancelStretch();
   ui::RevokeDragDrop(this);
   s_AllToolbars.erase(std::remove(s_AllToolbars.begin(), s_AllToolbars.end(), this),
                       s_AllToolbars.end());
@@ -732,6 +733,24 @@ ui::LRESULT CKIVToolBar::WindowProc(uint32_t message, ui::WPARAM wParam, ui::LPA
       return OnHelpHitTest(point);
     case ui::msg::kSetCursor:
       if (OnCustomizeSetCursor()) return 1;
+      break;
+
+    // What the bar answers while it is edited.
+    case ui::msg::kCtlColorEdit:
+    case ui::msg::kCtlColorListBox:
+    case ui::msg::kCtlColorButton:
+    case ui::msg::kCtlColorScrollBar:
+    case ui::msg::kCtlColorStatic:
+      if (const gfx::Brush* brush =
+              OnCustomizeCtlColor(reinterpret_cast<gfx::DrawContext*>(wParam),
+                                  reinterpret_cast<ui::Window*>(lParam), message))
+        return reinterpret_cast<ui::LRESULT>(brush);
+      break;
+    case ui::msg::kShowWindow:
+      // Bars are shown and hidden without a change of position: this is
+      // where a bar learns of it. A move or resize needs no more than the
+      // platform does, which draws the frame again whenever it changes.
+      OnCustomizeShowWindow(wParam != 0);
       break;
 
     // Commands of hosted controls, and what other code asks a toolbar.

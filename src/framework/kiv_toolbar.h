@@ -85,6 +85,17 @@ KIVButtonAppearance* SetKIVButtonAppearance(KIVButtonAppearance* dialog);
 bool KIVEditButtonAppearance(CKIVToolbarButton* button, CKIVImageList* userImages,
                              CKIVToolBar* bar, bool menuMode);
 
+// The customise dialog's list of toolbars, which comes with the dialog: its
+// check boxes follow the bars shown or hidden while customising. Until one
+// is installed nobody is told.
+class KIVCustomizeToolbarList {
+ public:
+  virtual ~KIVCustomizeToolbarList() = default;
+  virtual void OnToolbarShown(CKIVToolBar* bar, bool shown) = 0;
+};
+// Installs the list (null: none); returns the one before.
+KIVCustomizeToolbarList* SetKIVCustomizeToolbarList(KIVCustomizeToolbarList* list);
+
 class CKIVToolBar : public ui::ControlBar,
                     public ui::ArchiveObject,
                     public KIVButtonHost,
@@ -236,7 +247,7 @@ class CKIVToolBar : public ui::ControlBar,
   void UpdateButton(int index);
 
   // ---- customisation: the mode, the press, dragging and stretching
-  // (kiv_toolbar_customize.cpp) ----
+  // (kiv_toolbar_edit.cpp) ----
   // Every live bar leaves or enters the mode, then the flag is set and the
   // bars are laid out and repainted; false when the mode does not change.
   static bool SetCustomizeMode(bool on);
@@ -255,6 +266,14 @@ class CKIVToolBar : public ui::ControlBar,
   // The stretch cursor over the selected resizable button's right edge;
   // true when set.
   bool OnCustomizeSetCursor();
+  // A hosted control asks for its colours (message: the control-colour
+  // message, which the button gets as the control type): while the bar is
+  // edited, the brush of the button hosting it; null for the platform's.
+  const gfx::Brush* OnCustomizeCtlColor(gfx::DrawContext* dc, ui::Window* control,
+                                        uint32_t message);
+  // The bar's window is about to be shown or hidden: while customising, the
+  // customise dialog's list hears of it.
+  void OnCustomizeShowWindow(bool shown);
 
   // ---- customisation: the drop side (kiv_toolbar_drop.cpp) ----
   // The drop target's calls, in bar client coordinates; answers are drop

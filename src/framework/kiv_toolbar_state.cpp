@@ -105,6 +105,7 @@ class ToolbarBarServices : public KIVBarServices {
     return CKIVToolBar::SaveParameters(sectionPath);
   }
   void SetImageRegistration(bool on) override { CKIVToolbarButton::s_bUpdateImages = on; }
+  bool IsCustomizeMode() override { return CKIVToolBar::IsCustomizeMode(); }
   std::vector<KIVToolbarState*> Toolbars() override {
     const std::vector<CKIVToolBar*>& bars = CKIVToolBar::GetAllToolbars();
     return std::vector<KIVToolbarState*>(bars.begin(), bars.end());

@@ -423,6 +423,7 @@ TEST_F(FrameCase, LoadingDocksTheFourToolbars) {
   EXPECT_EQ(CKIVToolBar::GetButtonSize().cy, 19);
   EXPECT_EQ(CKIVToolBar::GetImageSize().cx, 16);
   EXPECT_EQ(CKIVToolBar::GetImageSize().cy, 15);
+  EXPECT_TRUE(CKIVToolBar::s_bAltCustomization) << "Alt+drag rearranges the bars' buttons";
   // Panels stands right of Standard in the same row.
   const ui::Rect standard = frame.standardBar().GetWindowRect();
   const ui::Rect panels = frame.panelsBar().GetWindowRect();
