@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "framework/kiv_customize_button.h"
 #include "framework/kiv_framework.h"
 #include "framework/kiv_global_data.h"
 #include "framework/kiv_toolbar.h"
@@ -124,8 +125,13 @@ gfx::Point Centre(const CKIVToolBar& bar, int index) {
 
 std::vector<uint32_t> Commands(const CKIVToolBar& bar) {
   std::vector<uint32_t> ids;
-  for (const CKIVToolbarButton* b : bar.GetAllButtons())
-    ids.push_back(b->IsSeparator() ? 0 : b->m_nCommand);
+  // The customise button's command is the one its popup offers.
+  for (const CKIVToolbarButton* b : bar.GetAllButtons()) {
+    if (const auto* end = dynamic_cast<const CCustomizeButton*>(b))
+      ids.push_back(uint32_t(end->m_nCustomizeCommand));
+    else
+      ids.push_back(b->IsSeparator() ? 0 : b->m_nCommand);
+  }
   return ids;
 }
 
