@@ -1,6 +1,7 @@
 // The customise button at a toolbar's end: the room it takes, the chevron
 // and the arrow it draws, the popup of the buttons its bar had no room for,
 // and that it never travels with the bar's buttons.
+#include "framework/kiv_combo_box_button.h"
 #include "framework/kiv_customize_button.h"
 
 #include <gtest/gtest.h>
@@ -54,17 +55,6 @@ class SizedButton : public CKIVToolbarButton {
   gfx::Size MeasureSize(gfx::DrawContext&, gfx::Size sizeDefault, bool horizontal) override {
     if (IsSeparator()) return horizontal ? gfx::Size{8, sizeDefault.cy} : gfx::Size{sizeDefault.cx, 8};
     return {23, 22};
-  }
-};
-
-// Stands for a combo box button, which names its menu item after its
-// command's tooltip text whatever its own caption.
-class ComboLikeButton : public SizedButton {
- public:
-  using SizedButton::SizedButton;
-  bool FillMenuItemText(CKIVToolbarButton* menuButton) override {
-    menuButton->m_strText = ui::CommandTooltip(m_nCommand, CKIVToolBar::s_nResourceModule);
-    return true;
   }
 };
 
@@ -280,8 +270,6 @@ TEST_F(CustomizeButtonTest, ThePopupListsTheHiddenButtonsBetweenSeparators) {
 }
 
 TEST_F(CustomizeButtonTest, AnItemWithoutCaptionOrForAComboTakesTheTooltipText) {
-  // Until the combo box button exists, a button that names its menu item
-  // as the combo does stands for it.
   struct Case {
     const char* what;
     bool comboLike;
@@ -298,8 +286,15 @@ TEST_F(CustomizeButtonTest, AnItemWithoutCaptionOrForAComboTakesTheTooltipText) 
     SCOPED_TRACE(c.what);
     CKIVToolBar bar;
     MakeBar(bar, ui::cbrs::kAlignTop, {400, 22});
-    CKIVToolbarButton* button = c.comboLike ? new ComboLikeButton(kNewFont, c.text)
-                                            : new SizedButton(kNewFont, c.text);
+    CKIVToolbarButton* button = nullptr;
+    if (c.comboLike) {
+      auto* combo = new CKIVToolbarComboBoxButton(kNewFont, -1);
+      // The first item added becomes the combo's caption.
+      if (!c.text.empty()) combo->AddItem(c.text, 0);
+      button = combo;
+    } else {
+      button = new SizedButton(kNewFont, c.text);
+    }
     ASSERT_GE(bar.InsertButton(button), 0);
     bar.EnableCustomizeButton(true, 0, "");
     HideAll(bar);
