@@ -13,6 +13,7 @@
 #include "app/main_frame.h"
 #include "app/main_frame_services.h"
 #include "framework/kiv_global_data.h"
+#include "platform/application.h"
 #include "platform/control_bar.h"
 #include "platform/docking.h"
 #include "platform/menu.h"
