@@ -391,14 +391,7 @@ void CKIVToolbarComboBoxButton::Draw(gfx::DrawContext& dc, const gfx::Rect& rect
   m_bHorz = horizontal;
   // The control paints itself; only a caption under it is the button's.
   if (!m_bTextUnderImage || m_strText.empty()) return;
-  const KIVGlobalData& global = KIVGlobal();
-  const bool disabledLook = customizeMode ? !IsCustomizable() : IsDisabled();
-  gfx::Color color = global.clrBtnText;
-  if (disabledLook)
-    color = global.clrGrayText;
-  else if (highlight && CKIVToolBar::GetHotTextColor() != -1)
-    color = gfx::Color(CKIVToolBar::GetHotTextColor());
-  const gfx::Color oldColor = dc.SetTextColor(color);
+  const gfx::Color oldColor = dc.SetTextColor(CaptionColor(customizeMode, highlight));
   const gfx::BkMode oldMode = dc.SetBkMode(gfx::BkMode::kTransparent);
   gfx::Rect text = rect;
   text.top = (m_rectCombo.bottom + rect.bottom - m_sizeText.cy) / 2;

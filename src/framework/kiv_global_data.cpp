@@ -59,6 +59,23 @@ void KIVDraw3dRect(gfx::DrawContext& dc, const gfx::Rect& r, gfx::Color topLeft,
 
 namespace kiv_global_data {
 bool g_recordMade = false;
+
+// The 8 x 8 checker: rows alternate 0xAA and 0x55. Monochrome rows are word
+// aligned: 2 bytes a row.
+std::unique_ptr<gfx::Bitmap> CheckerPattern() {
+  uint8_t rows[16] = {};
+  for (int y = 0; y < 8; ++y)
+    rows[y * 2] = (y % 2 == 0) ? 0xAA : 0x55;
+  return gfx::Bitmap::FromMonochromeRows(8, 8, rows);
+}
+}  // namespace kiv_global_data
+
+const gfx::Brush* KIVHalftoneBrush() {
+  static const std::unique_ptr<gfx::Brush> brush = [] {
+    const auto pattern = kiv_global_data::CheckerPattern();
+    return pattern ? gfx::Brush::Pattern(*pattern) : gfx::Brush::Solid(gfx::Rgb(255, 255, 255));
+  }();
+  return brush.get();
 }
 
 KIVGlobalData::KIVGlobalData() {
@@ -100,12 +117,8 @@ void KIVGlobalData::UpdateSysColors() {
   nBitsPerPixel = gfx::ScreenCaps().bitsPerPixel;
   brLight.reset();
   if (nBitsPerPixel <= 8) {
-    // Rows alternate 0xAA and 0x55; a set bit is the highlight colour.
-    // Monochrome rows are word aligned: 2 bytes a row.
-    uint8_t rows[16] = {};
-    for (int y = 0; y < 8; ++y)
-      rows[y * 2] = (y % 2 == 0) ? 0xAA : 0x55;
-    const auto pattern = gfx::Bitmap::FromMonochromeRows(8, 8, rows);
+    // The checker; a set bit is the highlight colour.
+    const auto pattern = kiv_global_data::CheckerPattern();
     if (pattern) brLight = gfx::Brush::Pattern(*pattern);
   } else {
     auto mid = [&](uint8_t face, uint8_t hilite) {

@@ -93,6 +93,10 @@ struct KIVGlobalData {
 
 // The one record, built on first use (before the first framework window).
 KIVGlobalData& KIVGlobal();
+// The 8 x 8 checker brush (alternate pixels set) that trackers and rubber
+// bands are inverted with, so that what lies beneath stays readable; made
+// once.
+const gfx::Brush* KIVHalftoneBrush();
 // Whether the record has been built: clean-up frees only what was made, so
 // that a run which never drew a framework window (a second start handing its
 // files over) does not build fonts just to free them.

@@ -83,19 +83,6 @@ CKIVSizingControlBar* ScbNeighbourAcross(const std::vector<CKIVSizingControlBar*
   return it + 1 != row.end() ? *(it + 1) : nullptr;
 }
 
-// The 8 x 8 checker the drag tracker is inverted with, so that half the
-// pixels change and what lies beneath stays readable.
-const gfx::Brush* ScbHalftoneBrush() {
-  static const std::unique_ptr<gfx::Brush> brush = [] {
-    uint8_t rows[16] = {};
-    for (int y = 0; y < 8; ++y)
-      rows[y * 2] = (y % 2 == 0) ? 0xAA : 0x55;
-    const auto pattern = gfx::Bitmap::FromMonochromeRows(8, 8, rows);
-    return pattern ? gfx::Brush::Pattern(*pattern) : gfx::Brush::Solid(gfx::Rgb(255, 255, 255));
-  }();
-  return brush.get();
-}
-
 // Repaints the window's non-client area on the next paint.
 void ScbRedrawFrame(ui::Window* w) {
   w->SetWindowPos(nullptr, 0, 0, 0, 0,
@@ -632,7 +619,7 @@ void CKIVSizingControlBar::OnTrackInvertTracker() {
   gfx::DrawContext& dc = overlay.dc();
   dc.SetTextColor(gfx::Rgb(0, 0, 0));
   dc.SetBkColor(gfx::Rgb(255, 255, 255));
-  const gfx::Brush* old = dc.SelectBrush(ScbHalftoneBrush());
+  const gfx::Brush* old = dc.SelectBrush(KIVHalftoneBrush());
   dc.PatBlt(r.left, r.top, r.Width(), r.Height(), gfx::rop::kPatInvert);
   dc.SelectBrush(old);
 }

@@ -241,6 +241,16 @@ void CKIVToolbarButton::SetImage(int image) {
   }
 }
 
+gfx::Color CKIVToolbarButton::CaptionColor(bool customizeMode, bool highlight) const {
+  // In customisation the look says what the user may not place, outside it
+  // what cannot be used now.
+  const bool disabledLook = customizeMode ? !IsCustomizable() : IsDisabled();
+  if (disabledLook) return KIVGlobal().clrGrayText;
+  if (highlight && CKIVToolBar::GetHotTextColor() != -1)
+    return gfx::Color(CKIVToolBar::GetHotTextColor());
+  return KIVGlobal().clrBtnText;
+}
+
 std::string CKIVToolbarButton::TextWithoutMnemonic() const {
   std::string out;
   out.reserve(m_strText.size());
@@ -391,14 +401,7 @@ void CKIVToolbarButton::Draw(gfx::DrawContext& dc, const gfx::Rect& rect, CKIVIm
   }
 
   if ((textBeside || textUnder) && !m_strText.empty()) {
-    // In customisation the look says what the user may not place, outside
-    // it what cannot be used now.
-    const bool disabledLook = customizeMode ? !IsCustomizable() : IsDisabled();
-    gfx::Color color = global.clrBtnText;
-    if (disabledLook)
-      color = global.clrGrayText;
-    else if (highlight && CKIVToolBar::GetHotTextColor() != -1)
-      color = gfx::Color(CKIVToolBar::GetHotTextColor());
+    const gfx::Color color = CaptionColor(customizeMode, highlight);
     dc.SetTextColor(color);
     dc.SetBkMode(gfx::BkMode::kTransparent);
 

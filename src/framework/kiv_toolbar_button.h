@@ -176,6 +176,9 @@ class CKIVToolbarButton : public ui::ArchiveObject {
   bool IsPressed() const { return (m_nStyle & tbbs::kPressed) != 0; }
   // The caption with the mnemonic marks ("&") taken out ("&&" stays "&").
   std::string TextWithoutMnemonic() const;
+  // The colour the caption is drawn in: grey when the button may not be
+  // placed (customising) or not used now, the bars' hot colour when lit.
+  gfx::Color CaptionColor(bool customizeMode, bool highlight) const;
 
   // Class-wide: captions under images wrap (on by default).
   static bool s_bWrapText;

@@ -44,19 +44,6 @@ gfx::Rect EditGrown(gfx::Rect r, int32_t by) {
   return {r.left - by, r.top - by, r.right + by, r.bottom + by};
 }
 
-// The 8 x 8 checker the rubber band is inverted with, so that what lies
-// beneath stays readable through it.
-const gfx::Brush* EditHalftoneBrush() {
-  static const std::unique_ptr<gfx::Brush> brush = [] {
-    uint8_t rows[16] = {};
-    for (int y = 0; y < 8; ++y)
-      rows[y * 2] = (y % 2 == 0) ? 0xAA : 0x55;
-    const auto pattern = gfx::Bitmap::FromMonochromeRows(8, 8, rows);
-    return pattern ? gfx::Brush::Pattern(*pattern) : gfx::Brush::Solid(gfx::Rgb(255, 255, 255));
-  }();
-  return brush.get();
-}
-
 // The one stretch under way: the mouse is captured by one bar at a time.
 struct EditStretchState {
   CKIVToolBar* bar = nullptr;
@@ -85,7 +72,7 @@ void EditInvertBand(CKIVToolBar* bar, const gfx::Rect& clientRect) {
   gfx::DrawContext& dc = overlay.dc();
   dc.SetTextColor(gfx::Rgb(0, 0, 0));
   dc.SetBkColor(gfx::Rgb(255, 255, 255));
-  const gfx::Brush* old = dc.SelectBrush(EditHalftoneBrush());
+  const gfx::Brush* old = dc.SelectBrush(KIVHalftoneBrush());
   // Four strips that do not overlap, so that every pixel is inverted once.
   dc.PatBlt(r.left, r.top, r.Width(), t, gfx::rop::kPatInvert);
   dc.PatBlt(r.left, r.bottom - t, r.Width(), t, gfx::rop::kPatInvert);
