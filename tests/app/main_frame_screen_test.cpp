@@ -46,10 +46,7 @@ constexpr const char* kUrwSans = "/usr/share/fonts/X11/Type1/NimbusSans-Regular.
 constexpr const char* kUrwSansBold = "/usr/share/fonts/X11/Type1/NimbusSans-Bold.pfb";
 
 std::string MissingForScreenshots() {
-  if (!ui::HasDisplay()) return "needs a display (runs under Xvfb)";
-  for (const char* program : {"import", "convert", "compare"})
-    if (!testing_::ProgramAvailable(program))
-      return std::string("needs ") + program + " (imagemagick)";
+  if (std::string why = screencap::MissingForScreenshots(); !why.empty()) return why;
   if (!std::filesystem::exists(kUrwSans) || !std::filesystem::exists(kUrwSansBold))
     return "needs fonts-urw-base35";
   return "";

@@ -32,14 +32,6 @@ using screencap::ShowFrame;
 using ui::Rect;
 namespace testing_ui = ui::testing;
 
-std::string MissingForScreenshots() {
-  if (!ui::HasDisplay()) return "needs a display (runs under Xvfb)";
-  for (const char* program : {"import", "convert", "compare"})
-    if (!testing_ui::ProgramAvailable(program))
-      return std::string("needs ") + program + " (imagemagick)";
-  return "";
-}
-
 // What the splash should show, made from its two resources without the
 // window: the picture with the label 16 pixels from its right edge, 80 down.
 std::unique_ptr<gfx::Bitmap> ExpectedPicture() {
@@ -59,7 +51,7 @@ std::unique_ptr<gfx::Bitmap> ExpectedPicture() {
 }
 
 TEST(SplashScreen, TheScreenShowsThePictureWithItsLabel) {
-  const std::string missing = MissingForScreenshots();
+  const std::string missing = screencap::MissingForScreenshots();
   if (!missing.empty()) GTEST_SKIP() << missing;
   testing_ui::ResetPlatform();
   CSplashWnd::SetEnabled(true);

@@ -31,6 +31,7 @@
 namespace context_manager_test {
 
 using namespace res::menu_item;
+using toolbar_test::OpenPopups;
 
 constexpr const char* kSection = "ContextMenuManagerTest";
 constexpr uint32_t kGlyphMenu = 300;  // 0x12c
@@ -62,21 +63,6 @@ const std::vector<std::string> kPointPopup = {"111:&Corner", "112:&Smooth"};
 
 // The screen of every case: 1024 x 768 with a panel along the bottom.
 const ui::ScreenArea kScreen{{0, 0, 1024, 768}, {0, 0, 1024, 740}, true};
-
-std::vector<CKIVPopupMenu*> OpenPopups() {
-  std::vector<CKIVPopupMenu*> out;
-  for (ui::Window* w : ui::Window::TopLevelWindows())
-    if (auto* popup = dynamic_cast<CKIVPopupMenu*>(w)) out.push_back(popup);
-  return out;
-}
-
-// The items of a popup as "id:text" ("-" for a separator).
-std::vector<std::string> ItemsOf(CKIVPopupMenu* popup) {
-  std::vector<std::string> out;
-  for (const CKIVToolbarButton* b : popup->GetMenuBar()->GetAllButtons())
-    out.push_back(b->IsSeparator() ? "-" : std::to_string(b->m_nCommand) + ":" + b->m_strText);
-  return out;
-}
 
 // A framework dialog that records the commands it gets.
 class CommandDialog : public CKIVDialog {
@@ -188,7 +174,7 @@ TEST_F(ContextMenuManagerTest, AnIdWithoutAMenuToShowShowsNothing) {
   }
   ASSERT_TRUE(manager_->ShowPopupMenu(kGlyphMenu, 200, 200, &frame_));
   ASSERT_EQ(OpenPopups().size(), 1u);
-  EXPECT_EQ(ItemsOf(CKIVPopupMenu::GetActiveMenu()), kGlyphPopup);
+  EXPECT_EQ(toolbar_test::PopupItemTexts(CKIVPopupMenu::GetActiveMenu()), kGlyphPopup);
 }
 
 // Where a context menu opens and who its commands are for: the point given,
@@ -230,7 +216,7 @@ TEST_F(ContextMenuManagerTest, OpensBesideTheOwnersClientOriginForMinusOne) {
     EXPECT_EQ(popup->GetWindowRect().left, c.expected.x);
     EXPECT_EQ(popup->GetWindowRect().top, c.expected.y);
     EXPECT_EQ(popup->GetMessageWnd(), c.ownMessage ? owner : nullptr);
-    EXPECT_EQ(ItemsOf(popup), kGlyphPopup);
+    EXPECT_EQ(toolbar_test::PopupItemTexts(popup), kGlyphPopup);
     popup->CloseMenu();
     EXPECT_TRUE(OpenPopups().empty());
     EXPECT_TRUE(ui::Menu::IsMenu(glyph)) << "the manager keeps its menu";
@@ -266,7 +252,7 @@ TEST_F(ContextMenuManagerTest, AFrameworkDialogGetsAPopupOnlyForItsOwnCommands) 
   ASSERT_TRUE(manager_->ShowPopupMenu(kGlyphMenu, 300, 300, &frame_));
   const std::vector<CKIVPopupMenu*> open = OpenPopups();
   ASSERT_EQ(open.size(), 1u);
-  EXPECT_EQ(ItemsOf(open.front()), kGlyphPopup);
+  EXPECT_EQ(toolbar_test::PopupItemTexts(open.front()), kGlyphPopup);
   EXPECT_EQ(CKIVPopupMenu::GetActiveMenu(), open.front());
   EXPECT_EQ(CKIVPopupMenu::GetActiveDialogPopup(), nullptr);
   dialog.Destroy();
@@ -323,7 +309,7 @@ TEST_F(ContextMenuManagerTest, OnlyTheEditedMenuIsSavedAndTheNextStartShowsIt) {
       ASSERT_TRUE(manager_->ShowPopupMenu(id, 200, 200, &frame_));
       CKIVPopupMenu* popup = CKIVPopupMenu::GetActiveMenu();
       ASSERT_NE(popup, nullptr);
-      EXPECT_EQ(ItemsOf(popup), items);
+      EXPECT_EQ(toolbar_test::PopupItemTexts(popup), items);
       popup->CloseMenu();
     }
   }

@@ -36,6 +36,7 @@ namespace customize_button_test {
 
 using toolbar_test::Canvas;
 using toolbar_test::HookFrame;
+using toolbar_test::OpenPopups;
 
 constexpr uint32_t kCustomizeCommand = 40100;
 constexpr uint32_t kNewFont = 57600;  // "Create a new font\nNew Font"
@@ -60,21 +61,6 @@ class SizedButton : public CKIVToolbarButton {
 
 CCustomizeButton* CustomizeOf(const CKIVToolBar& bar) {
   return dynamic_cast<CCustomizeButton*>(bar.m_pCustomizeButton);
-}
-
-// The items of a popup as "command:text" ("-" for a separator).
-std::vector<std::string> ItemsOf(CKIVPopupMenu* popup) {
-  std::vector<std::string> out;
-  for (const CKIVToolbarButton* b : popup->GetMenuBar()->GetAllButtons())
-    out.push_back(b->IsSeparator() ? "-" : std::to_string(b->m_nCommand) + ":" + b->m_strText);
-  return out;
-}
-
-std::vector<CKIVPopupMenu*> OpenPopups() {
-  std::vector<CKIVPopupMenu*> out;
-  for (ui::Window* w : ui::Window::TopLevelWindows())
-    if (auto* popup = dynamic_cast<CKIVPopupMenu*>(w)) out.push_back(popup);
-  return out;
 }
 
 gfx::Point Centre(const gfx::Rect& r) {
@@ -254,7 +240,7 @@ TEST_F(CustomizeButtonTest, ThePopupListsTheHiddenButtonsBetweenSeparators) {
     HideAll(bar);
     std::unique_ptr<CKIVPopupMenu> popup(CustomizeOf(bar)->CreatePopupMenu());
     ASSERT_NE(popup, nullptr);
-    EXPECT_EQ(ItemsOf(popup.get()), c.items);
+    EXPECT_EQ(toolbar_test::PopupItemTexts(popup.get()), c.items);
     for (const CKIVToolbarButton* item : popup->GetMenuBar()->GetAllButtons()) {
       if (item->IsSeparator()) continue;
       EXPECT_TRUE(item->m_bShowText) << item->m_strText;
@@ -453,7 +439,7 @@ TEST_F(CustomizeButtonTest, ClickingTheChevronOpensThePopupOfTheHiddenButtons) {
   CKIVPopupMenu* popup = customize->m_popupMenu;
   ASSERT_NE(popup, nullptr);
   EXPECT_TRUE(ui::IsWindow(popup));
-  EXPECT_EQ(ItemsOf(popup), (std::vector<std::string>{"40004:D", "40006:F"}));
+  EXPECT_EQ(toolbar_test::PopupItemTexts(popup), (std::vector<std::string>{"40004:D", "40006:F"}));
   EXPECT_EQ(bar.m_iPressed, -1);  // the popup took the press
 
   // A second click closes it.
@@ -573,10 +559,8 @@ const res::MODULE_RESOURCES& ChevronModule() {
 }
 
 TEST(ToolbarScreen, ChevronPopup) {
-  if (!ui::HasDisplay()) GTEST_SKIP() << "needs a display (runs under Xvfb)";
-  for (const char* program : {"import", "convert", "compare"})
-    if (!ui::testing::ProgramAvailable(program))
-      GTEST_SKIP() << "needs " << program << " (imagemagick)";
+  if (const std::string why = screencap::MissingForScreenshots(); !why.empty())
+    GTEST_SKIP() << why;
   ui::testing::ResetPlatform();
   KIVGlobal().UpdateSysColors();
   KIVGlobal().UpdateFonts();

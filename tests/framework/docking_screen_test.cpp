@@ -83,10 +83,8 @@ int DifferingPixels(const gfx::Bitmap& a, const gfx::Bitmap& b) {
 class DockingScreen : public DockingTest {
  protected:
   void SetUp() override {
-    if (!ui::HasDisplay()) GTEST_SKIP() << "needs a display (runs under Xvfb)";
-    for (const char* program : {"import", "convert", "compare"})
-      if (!ui::testing::ProgramAvailable(program))
-        GTEST_SKIP() << "needs " << program << " (imagemagick)";
+    if (const std::string why = screencap::MissingForScreenshots(); !why.empty())
+      GTEST_SKIP() << why;
     DockingTest::SetUp();
   }
   void TearDown() override {

@@ -91,10 +91,8 @@ class LookWindow : public ui::Window {
 };
 
 TEST(LookScreen, ShadowGradientsGrippersAndCaptionImagesReachTheScreenPixelForPixel) {
-  if (!ui::HasDisplay()) GTEST_SKIP() << "needs a display (runs under Xvfb)";
-  for (const char* program : {"import", "convert", "compare"})
-    if (!ui::testing::ProgramAvailable(program))
-      GTEST_SKIP() << "needs " << program << " (imagemagick)";
+  if (const std::string why = screencap::MissingForScreenshots(); !why.empty())
+    GTEST_SKIP() << why;
   ui::testing::ResetPlatform();
   control_host::RegisterPlainClass(kLookClass);
   KIVGlobal().UpdateSysColors();

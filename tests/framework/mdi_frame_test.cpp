@@ -355,10 +355,8 @@ TEST_F(MDIChildTest, TheClientAsksTheFrameForItsBackgroundAndWindowMenu) {
 // On a real display.
 
 TEST(MDIScreen, FrameWithMenuBarToolbarTabsAndTheWindowsDialog) {
-  if (!ui::HasDisplay()) GTEST_SKIP() << "needs a display (runs under Xvfb)";
-  for (const char* program : {"import", "convert", "compare"})
-    if (!ui::testing::ProgramAvailable(program))
-      GTEST_SKIP() << "needs " << program << " (imagemagick)";
+  if (const std::string why = screencap::MissingForScreenshots(); !why.empty())
+    GTEST_SKIP() << why;
   ui::testing::ResetPlatform();
   KIVGlobal().UpdateSysColors();
   KIVGlobal().UpdateFonts();

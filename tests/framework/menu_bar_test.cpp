@@ -40,6 +40,9 @@
 // with this one.
 namespace menubar_test {
 
+using Entry = toolbar_test::MenuItem;
+using toolbar_test::BuildMenu;
+
 constexpr uint32_t kNew = 57600;
 constexpr uint32_t kOpen = 57601;
 constexpr uint32_t kExit = 57665;
@@ -54,27 +57,6 @@ constexpr uint32_t kMacroFolders = 437;
 
 // The settings section of the states these cases save.
 constexpr const char* kSection = "MenuBarTest";
-
-// An item of a menu being built: a command, a separator (id 0, no text) or a
-// sub-menu (children).
-struct Entry {
-  uint32_t id = 0;
-  std::string text;
-  std::vector<Entry> children;
-};
-
-std::unique_ptr<ui::Menu> BuildMenu(const std::vector<Entry>& entries, bool bar) {
-  auto menu = bar ? ui::Menu::CreateBar() : ui::Menu::CreatePopup();
-  for (const Entry& e : entries) {
-    if (!e.children.empty())
-      menu->AppendSubMenu(ui::mf::kPopup, BuildMenu(e.children, false), e.text);
-    else if (e.text.empty())
-      menu->AppendSeparator();
-    else
-      menu->Append(ui::mf::kString, e.id, e.text);
-  }
-  return menu;
-}
 
 const std::vector<Entry> kFileMenu = {
     {0, "&File", {{kNew, "&New", {}}, {kOpen, "&Open...", {}}, {}, {kExit, "E&xit", {}}}},
@@ -145,13 +127,6 @@ std::vector<std::string> Describe(const CKIVToolBar& bar) {
 
 using Words = std::vector<std::string>;
 
-std::vector<CKIVPopupMenu*> LivePopups() {
-  std::vector<CKIVPopupMenu*> out;
-  for (ui::Window* w : ui::Window::TopLevelWindows())
-    if (auto* popup = dynamic_cast<CKIVPopupMenu*>(w)) out.push_back(popup);
-  return out;
-}
-
 // The items of a popup as "id" strings, "-" for separators, "show all" for
 // the show-all item of a shortened menu, with states "(off)" after disabled
 // ones.
@@ -217,7 +192,7 @@ class MenuBarTest : public ::testing::Test {
     ui::testing::RunUntilIdle();
   }
   void TearDown() override {
-    for (CKIVPopupMenu* popup : LivePopups())
+    for (CKIVPopupMenu* popup : toolbar_test::OpenPopups())
       if (ui::IsWindow(popup)) popup->Destroy();
     CKIVMenuBar::InstallDragHook(false);
     CKIVMenuBar::SetShowAllCommands(false);
@@ -675,7 +650,7 @@ TEST_F(MenuBarShortenedTest, ADoubleClickOnATitleOpensItsWholeMenu) {
   EXPECT_EQ(PopupItems(OpenPopup()), kFullFile);
   EXPECT_TRUE(CKIVMenuBar::IsShowAllCommands());
   EXPECT_EQ(bar_.GetHighlightedButton(), 0) << "the title stays lit";
-  EXPECT_EQ(LivePopups().size(), 1u) << "the short menu went";
+  EXPECT_EQ(toolbar_test::OpenPopups().size(), 1u) << "the short menu went";
 
   // Closing every menu ends the visit: Edit opens short again.
   bar_.GetDroppedDownMenu()->OnCancel();
@@ -768,7 +743,7 @@ TEST_F(MenuBarTest, ADoubleClickOnTheIconClosesTheChildUnlessItsCloseIsOff) {
     }
     ui::testing::RunUntilIdle();
     EXPECT_EQ(ui::IsWindow(child.get()), !c.closes);
-    EXPECT_TRUE(LivePopups().empty()) << "the icon's menu closed";
+    EXPECT_TRUE(toolbar_test::OpenPopups().empty()) << "the icon's menu closed";
     if (ui::IsWindow(child.get())) {
       EXPECT_TRUE(child->commands.empty());
       child->Destroy();
@@ -1000,10 +975,8 @@ TEST_F(MenuBarTest, TheIconAndTheCaptionButtonsPaintThemselves) {
 // On a real display.
 
 TEST(MenuBarScreen, MaximisedChildsIconAndCaptionButtons) {
-  if (!ui::HasDisplay()) GTEST_SKIP() << "needs a display (runs under Xvfb)";
-  for (const char* program : {"import", "convert", "compare"})
-    if (!ui::testing::ProgramAvailable(program))
-      GTEST_SKIP() << "needs " << program << " (imagemagick)";
+  if (const std::string why = screencap::MissingForScreenshots(); !why.empty())
+    GTEST_SKIP() << why;
   ui::testing::ResetPlatform();
   KIVGlobal().UpdateSysColors();
   KIVGlobal().UpdateFonts();

@@ -655,10 +655,8 @@ TEST_F(PopupAnimationTest, ATitleUnderTheShadowIsRedrawnBeforeTheScreenIsRead) {
 // darkens the checks right of and below the menu, most next to it, and the
 // checks show through it.
 TEST(PopupScreen, MenuShadowOverPattern) {
-  if (!ui::HasDisplay()) GTEST_SKIP() << "needs a display (runs under Xvfb)";
-  for (const char* program : {"import", "convert", "compare"})
-    if (!ui::testing::ProgramAvailable(program))
-      GTEST_SKIP() << "needs " << program << " (imagemagick)";
+  if (const std::string why = screencap::MissingForScreenshots(); !why.empty())
+    GTEST_SKIP() << why;
   const int savedAnimation = CKIVToolBar::s_nMenuAnimation;
   const bool savedShadows = CKIVToolBar::s_bMenuShadows;
   ui::testing::ResetPlatform();

@@ -31,6 +31,9 @@
 // with this one.
 namespace popup_window_test {
 
+using Item = toolbar_test::MenuItem;
+using toolbar_test::OpenPopups;
+
 constexpr uint32_t kNew = 57600;
 constexpr uint32_t kOpen = 57601;
 constexpr uint32_t kExit = 57665;
@@ -56,42 +59,6 @@ class PopupFrame : public toolbar_test::HookFrame {
   std::vector<CKIVPopupMenu*> closed;
   bool refuse = false;
 };
-
-// An item of a menu being built: a command, a separator (id 0, no text) or a
-// sub-menu (children).
-struct Item {
-  uint32_t id = 0;
-  std::string text;
-  std::vector<Item> children;
-};
-
-std::unique_ptr<ui::Menu> MakeMenu(const std::vector<Item>& items) {
-  auto menu = ui::Menu::CreatePopup();
-  for (const Item& item : items) {
-    if (!item.children.empty())
-      menu->AppendSubMenu(ui::mf::kPopup, MakeMenu(item.children), item.text);
-    else if (item.text.empty())
-      menu->AppendSeparator();
-    else
-      menu->Append(ui::mf::kString, item.id, item.text);
-  }
-  return menu;
-}
-
-// The items of a popup as "id:text" ("-" for a separator).
-std::vector<std::string> ItemsOf(CKIVPopupMenu* popup) {
-  std::vector<std::string> out;
-  for (const CKIVToolbarButton* b : popup->GetMenuBar()->GetAllButtons())
-    out.push_back(b->IsSeparator() ? "-" : std::to_string(b->m_nCommand) + ":" + b->m_strText);
-  return out;
-}
-
-std::vector<CKIVPopupMenu*> OpenPopups() {
-  std::vector<CKIVPopupMenu*> out;
-  for (ui::Window* w : ui::Window::TopLevelWindows())
-    if (auto* popup = dynamic_cast<CKIVPopupMenu*>(w)) out.push_back(popup);
-  return out;
-}
 
 // Waits until the sound thread has taken the last request, so that each
 // popup's request is recorded on its own.
@@ -138,7 +105,7 @@ class PopupMenuTest : public ::testing::Test {
     ASSERT_TRUE(bar.Create(&frame, ui::ws::kChild | ui::ws::kVisible | ui::cbrs::kTop));
     bar.EnableDocking(ui::cbrs::kAlignAny);
     for (const auto& [title, items] : titles) {
-      std::unique_ptr<ui::Menu> menu = MakeMenu(items);
+      std::unique_ptr<ui::Menu> menu = toolbar_test::BuildMenu(items);
       auto* button = new CKIVToolbarMenuButton(0, menu.get(), -1, title.c_str());
       button->m_bShowText = true;
       button->m_bShowImage = false;
@@ -152,7 +119,7 @@ class PopupMenuTest : public ::testing::Test {
   CKIVPopupMenu* OpenAt(gfx::Point at, const std::vector<Item>& items,
                         ui::Window* owner = nullptr) {
     auto* popup = new CKIVPopupMenu;
-    if (!popup->Create(owner != nullptr ? owner : &frame_, at.x, at.y, MakeMenu(items)))
+    if (!popup->Create(owner != nullptr ? owner : &frame_, at.x, at.y, toolbar_test::BuildMenu(items)))
       return nullptr;
     return popup;
   }
@@ -203,7 +170,7 @@ TEST_F(PopupMenuTest, OpensAtThePointOrBesideTheOwnersClientOrigin) {
     EXPECT_EQ(popup->Send(ui::msg::kMouseActivate), ui::ma::kNoActivate);
     EXPECT_EQ(CKIVPopupMenu::GetActiveMenu(), popup);
     EXPECT_EQ(frame_.shown, std::vector<CKIVPopupMenu*>{popup});
-    EXPECT_EQ(ItemsOf(popup), (std::vector<std::string>{"57600:&New", "57601:&Open...", "-",
+    EXPECT_EQ(toolbar_test::PopupItemTexts(popup), (std::vector<std::string>{"57600:&New", "57601:&Open...", "-",
                                                           "57665:E&xit"}));
     EXPECT_EQ(PopupSounds(), 1);
     popup->CloseMenu();
@@ -214,7 +181,7 @@ TEST_F(PopupMenuTest, OpensAtThePointOrBesideTheOwnersClientOrigin) {
 }
 
 TEST_F(PopupMenuTest, TheSecondFormLeavesTheMenuToItsCallerAndChecksItIsAlive) {
-  std::unique_ptr<ui::Menu> menu = MakeMenu(kFileItems);
+  std::unique_ptr<ui::Menu> menu = toolbar_test::BuildMenu(kFileItems);
   auto* popup = new CKIVPopupMenu;
   ASSERT_TRUE(popup->Create(&frame_, 200, 200, menu.get()));
   EXPECT_EQ(popup->GetMenu(), menu.get());
@@ -235,7 +202,7 @@ TEST_F(PopupMenuTest, TheSecondFormLeavesTheMenuToItsCallerAndChecksItIsAlive) {
 TEST_F(PopupMenuTest, AFrameThatRefusesThePopupLeavesNothingOpen) {
   frame_.refuse = true;
   auto* popup = new CKIVPopupMenu;
-  EXPECT_FALSE(popup->Create(&frame_, 200, 200, MakeMenu(kFileItems)));
+  EXPECT_FALSE(popup->Create(&frame_, 200, 200, toolbar_test::BuildMenu(kFileItems)));
   EXPECT_TRUE(OpenPopups().empty());
   EXPECT_EQ(CKIVPopupMenu::GetActiveMenu(), nullptr);
   ASSERT_EQ(frame_.closed.size(), 1u);
@@ -277,7 +244,7 @@ TEST_F(PopupMenuTest, RecentFilesTakeThePlaceholdersPlace) {
       ASSERT_TRUE(app.recentFiles().Add(*it));
     CKIVPopupMenu* popup = OpenAt({200, 200}, c.items);
     ASSERT_NE(popup, nullptr);
-    EXPECT_EQ(ItemsOf(popup), c.expected);
+    EXPECT_EQ(toolbar_test::PopupItemTexts(popup), c.expected);
     popup->CloseMenu();
   }
 }
@@ -291,7 +258,7 @@ TEST_F(PopupMenuTest, UserToolsTakeTheToolsPlaceholderBetweenSeparators) {
     SCOPED_TRACE("no tools: the placeholder goes, doubled separators too");
     CKIVPopupMenu* popup = OpenAt({200, 200}, {open, {}, placeholder, {}, exit});
     ASSERT_NE(popup, nullptr);
-    EXPECT_EQ(ItemsOf(popup), (std::vector<std::string>{"57601:&Open...", "-", "57665:E&xit"}));
+    EXPECT_EQ(toolbar_test::PopupItemTexts(popup), (std::vector<std::string>{"57601:&Open...", "-", "57665:E&xit"}));
     popup->CloseMenu();
   }
   CKIVUserTool* first = tools.AddTool();
@@ -304,7 +271,7 @@ TEST_F(PopupMenuTest, UserToolsTakeTheToolsPlaceholderBetweenSeparators) {
     SCOPED_TRACE("tools between the items, separators added");
     CKIVPopupMenu* popup = OpenAt({200, 200}, {open, placeholder, exit});
     ASSERT_NE(popup, nullptr);
-    EXPECT_EQ(ItemsOf(popup),
+    EXPECT_EQ(toolbar_test::PopupItemTexts(popup),
               (std::vector<std::string>{"57601:&Open...", "-", one, two, "-", "57665:E&xit"}));
     popup->CloseMenu();
   }
@@ -312,7 +279,7 @@ TEST_F(PopupMenuTest, UserToolsTakeTheToolsPlaceholderBetweenSeparators) {
     SCOPED_TRACE("a second placeholder only goes");
     CKIVPopupMenu* popup = OpenAt({200, 200}, {placeholder, {}, placeholder});
     ASSERT_NE(popup, nullptr);
-    EXPECT_EQ(ItemsOf(popup), (std::vector<std::string>{one, two, "-"}));
+    EXPECT_EQ(toolbar_test::PopupItemTexts(popup), (std::vector<std::string>{one, two, "-"}));
     popup->CloseMenu();
   }
 }
@@ -596,10 +563,8 @@ TEST_F(PopupMenuTest, TheChosenCommandReachesTheFrameAndIsCounted) {
 // underlined and the sub-menu's item has its arrow. Each popup's own image
 // must reach the screen as it is.
 TEST(PopupScreen, OpenPopupWithSubMenu) {
-  if (!ui::HasDisplay()) GTEST_SKIP() << "needs a display (runs under Xvfb)";
-  for (const char* program : {"import", "convert", "compare"})
-    if (!ui::testing::ProgramAvailable(program))
-      GTEST_SKIP() << "needs " << program << " (imagemagick)";
+  if (const std::string why = screencap::MissingForScreenshots(); !why.empty())
+    GTEST_SKIP() << why;
   ui::testing::ResetPlatform();
   KIVGlobal().UpdateSysColors();
   KIVGlobal().UpdateFonts();
@@ -616,7 +581,7 @@ TEST(PopupScreen, OpenPopupWithSubMenu) {
         {0, "&Export", {{kCut, "&Glyphs", {}}, {kCopy, "&Metrics", {}}}},
         {},
         {kExit, "E&xit", {}}};
-    std::unique_ptr<ui::Menu> menu = MakeMenu(items);
+    std::unique_ptr<ui::Menu> menu = toolbar_test::BuildMenu(items);
     auto* title = new CKIVToolbarMenuButton(0, menu.get(), -1, "&File");
     title->m_bShowText = true;
     title->m_bShowImage = false;

@@ -37,6 +37,8 @@
 // with this one.
 namespace shortened_menus_test {
 
+using Item = toolbar_test::MenuItem;
+
 constexpr uint32_t kNew = 33101;
 constexpr uint32_t kOpen = 33102;
 constexpr uint32_t kGlyphs = 33103;
@@ -59,27 +61,6 @@ const ui::ScreenArea kScreen{{0, 0, 1024, 768}, {0, 0, 1024, 740}, true};
 constexpr const char* kMore = "show all";
 
 using Words = std::vector<std::string>;
-
-// An item of a menu being built: a command, a separator (id 0, no text) or a
-// sub-menu (children).
-struct Item {
-  uint32_t id = 0;
-  std::string text;
-  std::vector<Item> children;
-};
-
-std::unique_ptr<ui::Menu> MakeMenu(const std::vector<Item>& items, bool bar) {
-  auto menu = bar ? ui::Menu::CreateBar() : ui::Menu::CreatePopup();
-  for (const Item& item : items) {
-    if (!item.children.empty())
-      menu->AppendSubMenu(ui::mf::kPopup, MakeMenu(item.children, false), item.text);
-    else if (item.text.empty())
-      menu->AppendSeparator();
-    else
-      menu->Append(ui::mf::kString, item.id, item.text);
-  }
-  return menu;
-}
 
 const Item kFile{0,
                  "&File",
@@ -117,14 +98,6 @@ Words WordsOf(CKIVPopupMenu* popup) {
   return out;
 }
 
-std::vector<CKIVPopupMenu*> LivePopups() {
-  std::vector<CKIVPopupMenu*> out;
-  for (ui::Window* w : ui::Window::TopLevelWindows())
-    if (auto* popup = dynamic_cast<CKIVPopupMenu*>(w); popup != nullptr && ui::IsWindow(popup))
-      out.push_back(popup);
-  return out;
-}
-
 gfx::Point CentreOf(const gfx::Rect& r) {
   return {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
 }
@@ -159,14 +132,14 @@ class ShortenedMenusTest : public ::testing::Test {
     ASSERT_TRUE(bar_.Create(&frame_));
     bar_.EnableDocking(ui::cbrs::kAlignAny);
     ASSERT_TRUE(ui::DockControlBar(&frame_, &bar_, ui::idw::kDockBarTop));
-    ui::SetMenu(&frame_, MakeMenu({kFile, kEdit}, true));
+    ui::SetMenu(&frame_, toolbar_test::BuildMenu({kFile, kEdit}, true));
     frame_.core().AttachMenuBar(&bar_);
     frame_.RecalcLayout();
     ui::testing::RunUntilIdle();
     ASSERT_EQ(bar_.GetCount(), 2);
   }
   void TearDown() override {
-    for (CKIVPopupMenu* popup : LivePopups())
+    for (CKIVPopupMenu* popup : toolbar_test::OpenPopups())
       popup->Destroy();
     CKIVToolBar::InstallMouseHook(false);
     CKIVToolBar::s_bCustomizeMode = false;
@@ -216,7 +189,7 @@ class ShortenedMenusTest : public ::testing::Test {
   }
   // Ends whatever a case left open: no menu, no visit, no timer to come.
   void CloseEverything() {
-    for (CKIVPopupMenu* popup : LivePopups())
+    for (CKIVPopupMenu* popup : toolbar_test::OpenPopups())
       popup->Destroy();
     ui::testing::RunUntilIdle();
     CKIVMenuBar::SetShowAllCommands(false);
@@ -325,7 +298,7 @@ TEST_F(ShortenedMenusTest, AHiddenItemRunsOnItsMnemonicUnlessAVisibleItemHasIt) 
     ui::testing::KeyPress(c.key);
     ui::testing::RunUntilIdle();
     EXPECT_EQ(frame_.ran, c.ran);
-    EXPECT_EQ(LivePopups().size(), c.ran.empty() ? 1u : 0u) << "a command closes the menu";
+    EXPECT_EQ(toolbar_test::OpenPopups().size(), c.ran.empty() ? 1u : 0u) << "a command closes the menu";
     CloseEverything();
     KIVCommandsUsage().ClearCounts();
   }
@@ -434,7 +407,7 @@ TEST_F(ShortenedMenusTest, OnceEveryMenuClosedEditOpensShortenedAgain) {
       case Close::kEscapes:
         ui::testing::KeyPress(ui::vk::kEscape);
         ui::testing::RunUntilIdle();
-        EXPECT_TRUE(LivePopups().empty());
+        EXPECT_TRUE(toolbar_test::OpenPopups().empty());
         EXPECT_TRUE(CKIVMenuBar::IsShowAllCommands()) << "the bar has the keys: the visit goes on";
         ui::testing::KeyPress(ui::vk::kEscape);
         break;
@@ -455,7 +428,7 @@ TEST_F(ShortenedMenusTest, OnceEveryMenuClosedEditOpensShortenedAgain) {
         break;
     }
     ui::testing::RunUntilIdle();
-    EXPECT_TRUE(LivePopups().empty());
+    EXPECT_TRUE(toolbar_test::OpenPopups().empty());
     EXPECT_EQ(frame_.ran,
               c.close == Close::kCommand ? std::vector<uint32_t>{kCopy} : std::vector<uint32_t>{});
     // The visit is over: Edit opens shortened, whether by the mouse or by a
@@ -511,12 +484,12 @@ TEST_F(ShortenedMenusTest, ExpandingWhileASubMenuIsOpenClosesItAndLeavesNoTimerB
   ui::testing::MouseUp(ui::testing::Button::kLeft, more);
   ui::testing::RunUntilIdle();
   EXPECT_EQ(WordsOf(popup), kWholeFile);
-  EXPECT_EQ(LivePopups(), std::vector<CKIVPopupMenu*>{popup}) << "the sub-menu went";
+  EXPECT_EQ(toolbar_test::OpenPopups(), std::vector<CKIVPopupMenu*>{popup}) << "the sub-menu went";
 
   // The timers the old items had asked for find nothing of them.
   ui::testing::AdvanceClock(2 * kShowDelay);
   ui::testing::RunUntilIdle();
-  EXPECT_EQ(LivePopups(), std::vector<CKIVPopupMenu*>{popup});
+  EXPECT_EQ(toolbar_test::OpenPopups(), std::vector<CKIVPopupMenu*>{popup});
   EXPECT_EQ(WordsOf(popup), kWholeFile);
   EXPECT_TRUE(frame_.ran.empty());
 }
@@ -524,7 +497,7 @@ TEST_F(ShortenedMenusTest, ExpandingWhileASubMenuIsOpenClosesItAndLeavesNoTimerB
 TEST_F(ShortenedMenusTest, AContextMenuIsNeverShortenedAndIgnoresAnExpansion) {
   CKIVToolBar::s_BasicCommands = {kNew};
   auto* context = new CKIVPopupMenu;
-  ASSERT_TRUE(context->Create(&frame_, 200, 200, MakeMenu(kFile.children, false)));
+  ASSERT_TRUE(context->Create(&frame_, 200, 200, toolbar_test::BuildMenu(kFile.children, false)));
   ui::testing::RunUntilIdle();
   EXPECT_EQ(WordsOf(context), kWholeFile);
   context->ShowAllCommands();
@@ -616,7 +589,7 @@ TEST_F(ShortenedMenusTest, AnExpandedMenuShadesEachRunOfFormerlyHiddenItems) {
   popup->CloseMenu();
   CloseEverything();
   auto* context = new CKIVPopupMenu;
-  ASSERT_TRUE(context->Create(&frame_, 200, 200, MakeMenu(kFile.children, false)));
+  ASSERT_TRUE(context->Create(&frame_, 200, 200, toolbar_test::BuildMenu(kFile.children, false)));
   ui::testing::RunUntilIdle();
   toolbar_test::Canvas canvas(client.Width(), client.Height(), g.clrBtnFace);
   EXPECT_EQ(ShadedRows(context->GetMenuBar(), &canvas), std::vector<bool>(9, false))
@@ -715,10 +688,8 @@ TEST_F(ShortenedMenusTest, TheShowAllItemIsNeverStoredNorExported) {
 // A photograph of a shortened menu and of the same menu expanded.
 
 TEST(PopupScreen, ShortenedMenuWithShowAllItem) {
-  if (!ui::HasDisplay()) GTEST_SKIP() << "needs a display (runs under Xvfb)";
-  for (const char* program : {"import", "convert", "compare"})
-    if (!ui::testing::ProgramAvailable(program))
-      GTEST_SKIP() << "needs " << program << " (imagemagick)";
+  if (const std::string why = screencap::MissingForScreenshots(); !why.empty())
+    GTEST_SKIP() << why;
   ui::testing::ResetPlatform();
   KIVGlobal().UpdateSysColors();
   KIVGlobal().UpdateFonts();
@@ -735,7 +706,7 @@ TEST(PopupScreen, ShortenedMenuWithShowAllItem) {
     ASSERT_TRUE(bar.Create(&frame));
     bar.EnableDocking(ui::cbrs::kAlignAny);
     ASSERT_TRUE(ui::DockControlBar(&frame, &bar, ui::idw::kDockBarTop));
-    ui::SetMenu(&frame, MakeMenu({kFile, kEdit}, true));
+    ui::SetMenu(&frame, toolbar_test::BuildMenu({kFile, kEdit}, true));
     frame.core().AttachMenuBar(&bar);
     frame.RecalcLayout();
     ASSERT_TRUE(screencap::ShowFrame(&frame));

@@ -24,10 +24,13 @@
 #include "platform/window.h"
 #include "platform/window_testing.h"
 #include "support/screen_capture.h"
+#include "toolbar_fixture.h"
 
 // Named, so that nothing here meets the helpers of the test files built
 // with this one.
 namespace tear_off_menu_test {
+
+using toolbar_test::OpenPopups;
 
 namespace testing_ = ui::testing;
 
@@ -123,13 +126,6 @@ std::vector<std::string> ButtonWords(const CKIVToolBar* bar) {
     if (b->IsDisabled()) word += " off";
     out.push_back(word);
   }
-  return out;
-}
-
-std::vector<CKIVPopupMenu*> OpenPopups() {
-  std::vector<CKIVPopupMenu*> out;
-  for (ui::Window* w : ui::Window::TopLevelWindows())
-    if (auto* popup = dynamic_cast<CKIVPopupMenu*>(w)) out.push_back(popup);
   return out;
 }
 

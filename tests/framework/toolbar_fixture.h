@@ -9,10 +9,12 @@
 #include <vector>
 
 #include "framework/kiv_global_data.h"
+#include "framework/kiv_popup_menu.h"
 #include "framework/kiv_toolbar.h"
 #include "framework/kiv_toolbar_button.h"
 #include "platform/control_bar.h"
 #include "platform/graphics.h"
+#include "platform/menu.h"
 #include "platform/window.h"
 #include "support/dock_frame.h"
 
@@ -79,5 +81,43 @@ struct Canvas {
   std::unique_ptr<gfx::Bitmap> bitmap;
   gfx::DrawContext dc;
 };
+
+// An item of a menu being built: a command, a separator (id 0, no text) or a
+// sub-menu (children).
+struct MenuItem {
+  uint32_t id = 0;
+  std::string text;
+  std::vector<MenuItem> children;
+};
+
+// The menu of the items: a menu bar, or a popup menu.
+inline std::unique_ptr<ui::Menu> BuildMenu(const std::vector<MenuItem>& items, bool bar = false) {
+  auto menu = bar ? ui::Menu::CreateBar() : ui::Menu::CreatePopup();
+  for (const MenuItem& item : items) {
+    if (!item.children.empty())
+      menu->AppendSubMenu(ui::mf::kPopup, BuildMenu(item.children), item.text);
+    else if (item.text.empty())
+      menu->AppendSeparator();
+    else
+      menu->Append(ui::mf::kString, item.id, item.text);
+  }
+  return menu;
+}
+
+// The framework popup menus that are open.
+inline std::vector<CKIVPopupMenu*> OpenPopups() {
+  std::vector<CKIVPopupMenu*> out;
+  for (ui::Window* w : ui::Window::TopLevelWindows())
+    if (auto* popup = dynamic_cast<CKIVPopupMenu*>(w)) out.push_back(popup);
+  return out;
+}
+
+// The items of a popup as "command:text" ("-" for a separator).
+inline std::vector<std::string> PopupItemTexts(CKIVPopupMenu* popup) {
+  std::vector<std::string> out;
+  for (const CKIVToolbarButton* b : popup->GetMenuBar()->GetAllButtons())
+    out.push_back(b->IsSeparator() ? "-" : std::to_string(b->m_nCommand) + ":" + b->m_strText);
+  return out;
+}
 
 }  // namespace toolbar_test

@@ -272,9 +272,8 @@ TEST_F(DesktopTest, ReadingTheScreenOffScreenComposesWindowsOverTheDesktop) {
 // Under X the pixels are the root window's: what `import` photographs of the
 // same rectangle, our windows and the bare root beside them.
 TEST_F(DesktopTest, ReadingTheScreenOnADisplayGivesWhatTheDisplayShows) {
-  if (!ui::HasDisplay()) GTEST_SKIP() << "needs a display (runs under Xvfb)";
-  for (const char* program : {"import", "convert", "compare"})
-    if (!testing_ui::ProgramAvailable(program)) GTEST_SKIP() << "needs imagemagick";
+  if (const std::string why = screencap::MissingForScreenshots(); !why.empty())
+    GTEST_SKIP() << why;
   SettingsListener lower(gfx::Rgb(200, 30, 0)), upper(gfx::Rgb(0, 40, 210));
   Open(&lower, {100, 100, 300, 260});
   Open(&upper, {220, 180, 420, 330});

@@ -52,15 +52,6 @@ namespace testing_ui = ui::testing;
 
 constexpr const char* kClass = "SxScreenTest";
 
-// Why screenshots cannot be taken here; empty when they can.
-std::string MissingForScreenshots() {
-  if (!ui::HasDisplay()) return "needs a display (runs under Xvfb)";
-  for (const char* program : {"import", "convert", "compare"})
-    if (!testing_ui::ProgramAvailable(program))
-      return std::string("needs ") + program + " (imagemagick)";
-  return "";
-}
-
 // Colour bars with red, green and blue each in a place of its own and colours
 // that differ only by the order of their channels (a swap shows), a strip
 // where every column has its own colour and a one-pixel checkerboard (scaling
@@ -114,7 +105,7 @@ class PatternWindow : public Window {
 class ScreenTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    const std::string missing = MissingForScreenshots();
+    const std::string missing = screencap::MissingForScreenshots();
     if (!missing.empty()) GTEST_SKIP() << missing;
     testing_ui::ResetPlatform();
     control_host::RegisterPlainClass(kClass);

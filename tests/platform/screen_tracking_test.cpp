@@ -63,9 +63,8 @@ std::string PixelsDiffering(Window* frame, const std::string& name) {
 }
 
 TEST(ScreenTracking, ADraggedTrackerLeavesNoTrail) {
-  if (!ui::HasDisplay()) GTEST_SKIP() << "needs a display (runs under Xvfb)";
-  for (const char* program : {"import", "convert", "compare"})
-    if (!ui::testing::ProgramAvailable(program)) GTEST_SKIP() << "needs " << program;
+  if (const std::string why = screencap::MissingForScreenshots(); !why.empty())
+    GTEST_SKIP() << why;
   control_host::StartPlatform(kClass);
   Pane frame(gfx::Rgb(0x30, 0x50, 0x70));
   Pane left(gfx::Rgb(0xE0, 0xC0, 0x20)), right(gfx::Rgb(0x20, 0xA0, 0xE0));

@@ -67,9 +67,8 @@ class ShapesWindow : public ui::Window {
 };
 
 TEST(ShapesScreenTest, PreviewsAndHandlesReachTheScreen) {
-  if (!ui::HasDisplay()) GTEST_SKIP() << "needs a display (runs under Xvfb)";
-  for (const char* program : {"import", "convert", "compare"})
-    if (!ui::testing::ProgramAvailable(program)) GTEST_SKIP() << "needs " << program;
+  if (const std::string why = screencap::MissingForScreenshots(); !why.empty())
+    GTEST_SKIP() << why;
   ui::testing::ResetPlatform();
   control_host::RegisterPlainClass(kShapesClass);
   ShapesWindow window;

@@ -17,6 +17,16 @@
 
 namespace screencap {
 
+// Why screenshots cannot be taken here (no display, or a program of
+// imagemagick missing); empty when they can.
+inline std::string MissingForScreenshots() {
+  if (!ui::HasDisplay()) return "needs a display (runs under Xvfb)";
+  for (const char* program : {"import", "convert", "compare"})
+    if (!ui::testing::ProgramAvailable(program))
+      return std::string("needs ") + program + " (imagemagick)";
+  return "";
+}
+
 // Runs a program to its end while our events are handled; its exit code,
 // and what it wrote in *output.
 inline int RunProgram(const std::vector<std::string>& argv, std::string* output = nullptr) {
