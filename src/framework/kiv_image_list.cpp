@@ -577,3 +577,8 @@ void CKIVImageList::CopyTemp(CKIVImageList& dest) const {
 void FillDitheredRect(gfx::DrawContext& dc, const gfx::Rect& rect) {
   KIVGlobal().FillLight(dc, rect);
 }
+
+std::unique_ptr<gfx::Bitmap> KIVLoadSysColorBitmap(int32_t id, res::ModuleId module) {
+  if (id <= 0) return nullptr;
+  return LoadResourceBitmap(uint32_t(id), module);
+}

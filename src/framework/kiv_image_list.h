@@ -158,3 +158,9 @@ gfx::Color MapSystemToStandardColor(gfx::Color color, bool swap = false);
 // The user image file beside the program: data/UserImages.bmp in the folder
 // of the running executable.
 std::string KIVUserImagesPath();
+
+// A bitmap resource as the framework's images load it: 32 bits per pixel,
+// its three-dimensional greys mapped to the system's current colours; null
+// when the resource is missing or malformed.
+std::unique_ptr<gfx::Bitmap> KIVLoadSysColorBitmap(int32_t id,
+                                                   res::ModuleId module = res::kProgramModule);

@@ -25,10 +25,9 @@ constexpr char kPopupClassName[] = "KIVPopupMenu";
 // The recent-file list's placeholder item, replaced by the list's entries.
 constexpr char kPopupRecentFileText[] = "Recent File";
 
-// The innermost popup of the open chain, and the popup whose commands go to
-// a dialog.
+// The innermost popup of the open chain. The popup whose commands go to a
+// dialog is the dialog base's (CKIVDialog::GetActivePopupMenu).
 CKIVPopupMenu* g_popupActive = nullptr;
-CKIVPopupMenu* g_popupDialog = nullptr;
 // The popup whose window is being made: a refusal or a close while its
 // window is created is finished by Create once the platform is done with the
 // window, and Create learns here whether the object is gone.
@@ -233,7 +232,7 @@ CKIVPopupMenu::CKIVPopupMenu(void* menuPage, const std::string& caption)
 
 CKIVPopupMenu::~CKIVPopupMenu() {
   if (g_popupActive == this) g_popupActive = nullptr;
-  if (g_popupDialog == this) g_popupDialog = nullptr;
+  if (CKIVDialog::GetActivePopupMenu() == this) CKIVDialog::SetActivePopupMenu(nullptr);
 }
 
 const ui::RuntimeClass* CKIVPopupMenu::Class() {
@@ -373,7 +372,7 @@ bool CKIVPopupMenu::ActivatePopupMenu(ui::Window* frame, CKIVPopupMenu* popup) {
   // A framework dialog routes its keys and clicks to the popup whose
   // commands it takes.
   if (popup != nullptr && dynamic_cast<CKIVDialog*>(popup->GetMessageWnd()) != nullptr)
-    g_popupDialog = popup;
+    CKIVDialog::SetActivePopupMenu(popup);
   g_popupActive = popup;
   if (frame != nullptr) {
     auto* hooks = dynamic_cast<KIVFrameHooks*>(frame);
@@ -400,7 +399,7 @@ CKIVPopupMenu* CKIVPopupMenu::GetActiveMenu() {
 }
 
 CKIVPopupMenu* CKIVPopupMenu::GetActiveDialogPopup() {
-  return g_popupDialog;
+  return CKIVDialog::GetActivePopupMenu();
 }
 
 CKIVPopupMenu* CKIVPopupMenu::GetParentPopup() const {
@@ -538,7 +537,7 @@ void CKIVPopupMenu::CloseMenu(bool setFocus) {
     ActivatePopupMenu(frame, parent);
   } else {
     ActivatePopupMenu(frame, nullptr);
-    if (g_popupDialog == this) g_popupDialog = nullptr;
+    if (CKIVDialog::GetActivePopupMenu() == this) CKIVDialog::SetActivePopupMenu(nullptr);
     if (setFocus) {
       if (CKIVToolBar* bar = GetParentToolBar()) bar->SetFocus();
     }
@@ -591,8 +590,8 @@ void CKIVPopupMenu::OnDestroyPopup() {
 
   if (auto* hooks = dynamic_cast<KIVFrameHooks*>(frame)) hooks->OnClosePopupMenu(this);
 
-  if (g_popupDialog == this) g_popupDialog = nullptr;
-  if (!customizing && g_popupDialog == nullptr && parentBar != nullptr &&
+  if (CKIVDialog::GetActivePopupMenu() == this) CKIVDialog::SetActivePopupMenu(nullptr);
+  if (!customizing && CKIVDialog::GetActivePopupMenu() == nullptr && parentBar != nullptr &&
       ui::IsWindow(parentBar) && ui::Window::GetFocus() != parentBar)
     parentBar->DropHotState();
 }

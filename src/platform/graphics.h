@@ -27,7 +27,8 @@ constexpr uint8_t Green(Color c) { return uint8_t(c >> 8); }
 constexpr uint8_t Blue(Color c) { return uint8_t(c >> 16); }
 // What GetPixel and SetPixel of a context answer for a pixel outside its clip.
 constexpr Color kInvalidColor = 0xFFFFFFFF;
-// A colour that names an entry of the default palette (DefaultPalette, below)
+// A colour that names an entry of the default palette (DefaultPalette, below),
+// or of the system palette on a screen that draws through one
 // instead of giving red, green and blue: 0x01000000 with the index in the low
 // 16 bits. Pens, brushes, the text and background colours and SetPixel draw
 // the entry's colour; an index past the palette's end draws black.
@@ -523,8 +524,11 @@ class Palette {
 // money green and sky blue; 10 to 19 cream, light grey, grey, red, green,
 // yellow, blue, magenta, cyan and white.
 const Palette& DefaultPalette();
-// Copies entries of the system palette; a screen without one has none, so the
-// answer is 0 and nothing is written.
+// Copies entries of the system palette and answers how many; a screen without
+// one has none, so the answer is 0 and nothing is written. A screen with one
+// (a test's, ui::testing::SetScreenCaps with usesPalette) holds paletteSize
+// entries, at most 256: the default palette's 20, a 6 x 6 x 6 colour cube,
+// then greys; palette-index colours then draw its entries.
 int32_t SystemPaletteEntries(int32_t start, int32_t count, Color* entries);
 
 // A character's outline from an installed font, as straight lines and

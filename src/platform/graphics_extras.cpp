@@ -223,8 +223,41 @@ const Palette& DefaultPalette() {
   return palette;
 }
 
-int32_t SystemPaletteEntries(int32_t /*start*/, int32_t /*count*/, Color* /*entries*/) {
-  return 0;
+namespace {
+
+// The system palette of a screen that draws through one: the default
+// palette's 20 colours first (so that their indexes mean the same on every
+// screen), then a 6 x 6 x 6 colour cube, then greys up to 256 entries.
+Color SystemPaletteEntry(int32_t index) {
+  if (index < int32_t(std::size(kDefaultPaletteColors))) return kDefaultPaletteColors[index];
+  index -= int32_t(std::size(kDefaultPaletteColors));
+  if (index < 216) {
+    const auto level = [](int32_t step) { return uint8_t(step * 51); };
+    return Rgb(level(index % 6), level(index / 6 % 6), level(index / 36));
+  }
+  const uint8_t grey = uint8_t(8 + (index - 216) * 12);
+  return Rgb(grey, grey, grey);
+}
+
+int32_t SystemPaletteSize() {
+  const DisplayCaps caps = ScreenCaps();
+  if (!caps.usesPalette) return 0;
+  return std::clamp(caps.paletteSize, int32_t(0), int32_t(256));
+}
+
+}  // namespace
+
+int32_t SystemPaletteEntries(int32_t start, int32_t count, Color* entries) {
+  const int32_t size = SystemPaletteSize();
+  if (entries == nullptr || start < 0 || count <= 0 || start >= size) return 0;
+  const int32_t end = start + std::min(count, size - start);
+  for (int32_t i = start; i < end; ++i) entries[i - start] = SystemPaletteEntry(i);
+  return end - start;
+}
+
+Color PaletteIndexColor(uint16_t index) {
+  if (index < SystemPaletteSize()) return SystemPaletteEntry(index);
+  return index < std::size(kDefaultPaletteColors) ? kDefaultPaletteColors[index] : kBlack;
 }
 
 }  // namespace gfx

@@ -42,11 +42,13 @@ inline constexpr Color kDefaultPaletteColors[20] = {
 inline constexpr Color KeptColor(Color c) {
   return IsPaletteIndex(c) ? c : (c & kWhite);
 }
+// The colour a palette index draws: the system palette's entry on a screen
+// that has one, else the default palette's (black past its end).
+Color PaletteIndexColor(uint16_t index);
 // The red, green and blue a colour draws.
-inline constexpr Color DrawnColor(Color c) {
+inline Color DrawnColor(Color c) {
   if (!IsPaletteIndex(c)) return c & kWhite;
-  const uint16_t index = PaletteIndexOf(c);
-  return index < std::size(kDefaultPaletteColors) ? kDefaultPaletteColors[index] : kBlack;
+  return PaletteIndexColor(PaletteIndexOf(c));
 }
 
 }  // namespace gfx

@@ -149,6 +149,40 @@ TEST_F(DesktopTest, FixedValuesComeBackAndEachChangeReachesEveryWindow) {
   }
 }
 
+// A screen that draws through a palette has a system palette to read, and
+// palette-index colours draw its entries; a true-colour screen has none.
+TEST_F(DesktopTest, APaletteScreenHasASystemPaletteThatIndexColoursDraw) {
+  gfx::DisplayCaps palette;
+  palette.bitsPerPixel = 8;
+  palette.colors = 256;
+  palette.usesPalette = true;
+  palette.paletteSize = 256;
+  testing_ui::SetScreenCaps(palette);
+  std::vector<gfx::Color> entries(300, 0x123456);
+  ASSERT_EQ(gfx::SystemPaletteEntries(0, 300, entries.data()), 256);
+  EXPECT_EQ(entries[256], 0x123456u);  // nothing past the palette
+  for (uint16_t i = 0; i < 20; ++i) EXPECT_EQ(entries[i], gfx::DefaultPalette().entry(i)) << i;
+  const gfx::Palette system(std::vector<gfx::Color>(entries.begin(), entries.begin() + 256));
+  // Every entry's colour is found again (the cube repeats some of the first
+  // twenty, which come first).
+  for (size_t i = 20; i < 256; ++i)
+    EXPECT_EQ(system.entry(system.NearestIndex(entries[i])), entries[i]) << i;
+  EXPECT_EQ(gfx::SystemPaletteEntries(250, 10, entries.data()), 6);
+  EXPECT_EQ(gfx::SystemPaletteEntries(256, 1, entries.data()), 0);
+
+  auto bitmap = gfx::Bitmap::Create(1, 1, 32);
+  gfx::DrawContext dc;
+  dc.SelectBitmap(bitmap.get());
+  const size_t orange = system.NearestIndex(gfx::Rgb(255, 153, 0));
+  dc.SetPixel(0, 0, gfx::PaletteIndex(uint16_t(orange)));
+  EXPECT_EQ(bitmap->GetPixel(0, 0), gfx::Rgb(255, 153, 0));
+
+  testing_ui::ResetPlatform();
+  EXPECT_EQ(gfx::SystemPaletteEntries(0, 300, entries.data()), 0);
+  dc.SetPixel(0, 0, gfx::PaletteIndex(uint16_t(orange)));
+  EXPECT_EQ(bitmap->GetPixel(0, 0), gfx::Rgb(0, 0, 0));  // past the default palette
+}
+
 TEST_F(DesktopTest, TheWallClockATestFixesReadsBackAndRunsOnTheTestClock) {
   SettingsListener top;
   Open(&top, {0, 0, 50, 50});
