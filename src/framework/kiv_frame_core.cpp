@@ -318,12 +318,9 @@ bool CKIVFrameCore::PreTranslateMessage(ui::Message& message) {
       return false;
 
     case ui::msg::kMouseMove: {
-      if (popup == nullptr || CKIVToolBar::IsCustomizeMode() || message.window == nullptr)
-        return false;
+      if (popup == nullptr || message.window == nullptr) return false;
       const gfx::Point screen = message.window->ClientToScreen(ui::LParamToPoint(message.lParam));
-      if (ui::IsWindow(popup) && popup->GetWindowRect().Contains(screen)) return false;
-      // Over the bars of the chain the move goes on: it opens their menus.
-      return popup->GetMenuBar()->FindBarUnderCursor(screen) == nullptr;
+      return KIVPopupMenuTakesMove(popup, screen);
     }
 
     case ui::msg::kLButtonDown:

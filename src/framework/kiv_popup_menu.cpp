@@ -756,22 +756,27 @@ bool KIVPopupMenuProcessKey(uint32_t key) {
 
 namespace {
 
-// Closes the popup from a click on its shadow; the frame takes the focus.
-void PopupCloseToFrame(CKIVPopupMenu* popup) {
-  ui::Window* frame = KIVServedFrame(popup);
+// Closes a popup from a click on its shadow; the window named takes the
+// focus.
+void PopupCloseGivingFocus(CKIVPopupMenu* popup, ui::Window* focusBack) {
   popup->Send(ui::msg::kClose);
-  if (frame != nullptr && ui::IsWindow(frame)) frame->SetFocus();
+  if (focusBack != nullptr && ui::IsWindow(focusBack)) focusBack->SetFocus();
 }
 
 }  // namespace
 
 bool KIVPopupMenuProcessClick(uint32_t, gfx::Point screen, ui::Window*) {
   CKIVPopupMenu* popup = CKIVPopupMenu::GetActiveMenu();
+  if (popup == nullptr || !ui::IsWindow(popup)) return false;
+  return KIVPopupMenuClickFor(popup, screen, KIVServedFrame(popup));
+}
+
+bool KIVPopupMenuClickFor(CKIVPopupMenu* popup, gfx::Point screen, ui::Window* focusBack) {
   if (CKIVToolBar::IsCustomizeMode() || popup == nullptr || !ui::IsWindow(popup)) return false;
 
   int hit = popup->HitTest(screen);
   if (hit == CKIVPopupMenu::kHitRightShadow || hit == CKIVPopupMenu::kHitBottomShadow) {
-    PopupCloseToFrame(popup);
+    PopupCloseGivingFocus(popup, focusBack);
     return true;
   }
   // A click on the popup itself is its own.
@@ -794,7 +799,7 @@ bool KIVPopupMenuProcessClick(uint32_t, gfx::Point screen, ui::Window*) {
       if (CKIVPopupMenu* holder = items->GetPopupMenu()) {
         hit = holder->HitTest(screen);
         if (hit == CKIVPopupMenu::kHitRightShadow || hit == CKIVPopupMenu::kHitBottomShadow) {
-          PopupCloseToFrame(holder);
+          PopupCloseGivingFocus(holder, focusBack);
           return true;
         }
         if (hit != CKIVPopupMenu::kHitOutside) return false;
@@ -803,13 +808,19 @@ bool KIVPopupMenuProcessClick(uint32_t, gfx::Point screen, ui::Window*) {
   }
 
   if (!popup->IsInCommand()) {
-    ui::Window* frame = KIVServedFrame(popup);
     popup->Send(ui::msg::kClose);
     ui::Window* focus = ui::Window::GetFocus();
     bool onBar = false;
     for (const ui::Window* w = focus; w != nullptr; w = w->GetParent())
       if (dynamic_cast<const CKIVToolBar*>(w) != nullptr) onBar = true;
-    if (onBar && frame != nullptr && ui::IsWindow(frame)) frame->SetFocus();
+    if (onBar && focusBack != nullptr && ui::IsWindow(focusBack)) focusBack->SetFocus();
   }
   return false;
+}
+
+bool KIVPopupMenuTakesMove(CKIVPopupMenu* popup, gfx::Point screen) {
+  if (CKIVToolBar::IsCustomizeMode() || popup == nullptr || !ui::IsWindow(popup)) return false;
+  if (popup->GetWindowRect().Contains(screen)) return false;
+  // Over the bars of the chain the move goes on: it opens their menus.
+  return popup->GetMenuBar()->FindBarUnderCursor(screen) == nullptr;
 }

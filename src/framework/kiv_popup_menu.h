@@ -232,3 +232,11 @@ class CKIVPopupMenu : public ui::Window {
 // popup closes unless its command runs, and the click goes on (false).
 bool KIVPopupMenuProcessKey(uint32_t key);
 bool KIVPopupMenuProcessClick(uint32_t message, gfx::Point screen, ui::Window* target);
+// The click rules for a given popup, the focus going back to `focusBack`
+// where the frame would take it (the frame, or the framework dialog the
+// popup's commands go to).
+bool KIVPopupMenuClickFor(CKIVPopupMenu* popup, gfx::Point screen, ui::Window* focusBack);
+// A mouse move at a screen point while the popup is open: true when the
+// window under it must not see it, that is anywhere but over the popup and
+// the bars of its chain (over those the move opens their menus).
+bool KIVPopupMenuTakesMove(CKIVPopupMenu* popup, gfx::Point screen);
