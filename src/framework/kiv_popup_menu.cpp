@@ -726,6 +726,10 @@ ui::LRESULT CKIVPopupMenu::WindowProc(uint32_t message, ui::WPARAM wParam, ui::L
       return 1;
     case ui::msg::kMouseActivate:
       return ui::ma::kNoActivate;
+    case ui::msg::kQueryFloatStatus:
+      // The window the popup is open for keeps its caption active while the
+      // popup (a control on its items) has the focus.
+      return ui::LRESULT(wParam & ui::floatstatus::kSyncActive);
     case ui::msg::kKeyDown:
       OnKeyDown(uint32_t(wParam));
       return 0;
