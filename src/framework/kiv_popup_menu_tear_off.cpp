@@ -2,6 +2,7 @@
 // that leaves it, and the toolbar the menu becomes.
 #include <string>
 
+#include "framework/kiv_dialog.h"
 #include "framework/kiv_frame_core.h"
 #include "framework/kiv_menu_button.h"
 #include "framework/kiv_mini_frame.h"
@@ -89,7 +90,14 @@ void CKIVPopupMenu::PlaceTearOffStrip() {
 bool CKIVPopupMenu::PreTranslateMessage(ui::Message& message) {
   if (m_wndToolTip != nullptr && ui::IsWindow(m_wndToolTip.get()))
     m_wndToolTip->RelayEvent(message);
-  return ui::Window::PreTranslateMessage(message);
+  if (ui::Window::PreTranslateMessage(message)) return true;
+  // A framework dialog routes the input of the popup open for it, also the
+  // input over the popup's own windows (a click on its shadow lands on the
+  // popup), which are not the dialog's children. The dialog may close this
+  // popup: nothing of it is touched afterwards.
+  auto* dialog = dynamic_cast<CKIVDialog*>(m_pMessageWnd);
+  if (dialog == nullptr || !ui::IsWindow(dialog)) return false;
+  return dialog->PreTranslateMessage(message);
 }
 
 void CKIVPopupMenu::OnTearOffNotify(const ui::NotifyHeader* header) {
