@@ -772,7 +772,12 @@ void PopupCloseGivingFocus(CKIVPopupMenu* popup, ui::Window* focusBack) {
 bool KIVPopupMenuProcessClick(uint32_t, gfx::Point screen, ui::Window*) {
   CKIVPopupMenu* popup = CKIVPopupMenu::GetActiveMenu();
   if (popup == nullptr || !ui::IsWindow(popup)) return false;
-  return KIVPopupMenuClickFor(popup, screen, KIVServedFrame(popup));
+  // The popup of a framework dialog gives the focus back to the dialog, as
+  // the dialog's own routing does, whoever routes the click.
+  ui::Window* back = KIVServedFrame(popup);
+  if (CKIVDialog::GetActivePopupMenu() == popup && popup->GetMessageWnd() != nullptr)
+    back = popup->GetMessageWnd();
+  return KIVPopupMenuClickFor(popup, screen, back);
 }
 
 bool KIVPopupMenuClickFor(CKIVPopupMenu* popup, gfx::Point screen, ui::Window* focusBack) {
