@@ -38,9 +38,15 @@ class CKIVDialog : public ui::Dialog {
 
  protected:
   // Accelerator commands (code 1): counted, then they close an open popup or
-  // run a user tool instead of reaching the dialog.
+  // run a user tool instead of reaching the dialog. A derived dialog calls
+  // this first and handles the command only when it answers false.
   bool OnCommand(int commandId, int code, ui::Window* control) override;
+  // The stay-active flag: set while the dialog or a window that answers the
+  // floating-status query (kSyncActive) is the active one; a deactivation
+  // that clears it draws the caption inactive.
   void OnActivate(uint32_t state, ui::Window* other);
+  // Draws the caption active while the flag is set, inactive while the
+  // dialog is disabled, else as asked.
   ui::LRESULT OnNcActivate(bool active);
 
   // Stays empty here; kept so that dialogs that paint their own background
