@@ -100,6 +100,15 @@ class CKIVButton : public ui::Button {
   // Invalidates and updates at once.
   void Repaint();
   void ClearMouseState();
+  // Tracks the mouse over the button: the highlight, the pushed look while a
+  // press started here, and the capture that sees it leave.
+  void OnMouseMove(ui::WPARAM keys, ui::LPARAM lParam);
+  // Gives the mouse back when this button holds it.
+  void ReleaseMouse();
+  // Takes the size where the window is, without activating it.
+  void ResizeTo(gfx::Size size);
+  // The window the tooltip files this button's tool under.
+  ui::Window* TooltipToolWindow();
 
   // The mouse state.
   bool m_bPushed = false;
