@@ -2,10 +2,12 @@
 // and lets the user pick one in one of five forms, a two-colour swatch, a
 // luminance bar, a hue-saturation plane, a honeycomb of 127 hexagonal cells
 // and a strip of 17 grey hexagons. Every pick reaches the parent as the
-// button's click (BN_CLICKED), a double-click on a plane, bar-less picker or
-// cell as its double-click (BN_DOUBLECLICKED); the parent reads the colour,
-// hue, luminance and saturation back from the control. The colour dialog is
-// made of these.
+// button's click (BN_CLICKED), a double-click on the plane or on a cell as
+// its double-click (BN_DOUBLECLICKED; the swatch and the bar take the second
+// press as another click); the parent reads the colour, hue, luminance and
+// saturation back from the control. The colour dialog is made of these.
+// Created or bound to a dialog's item, the window becomes owner-drawn and
+// never the default button.
 #pragma once
 
 #include <cstdint>
@@ -114,6 +116,13 @@ class CKIVColorSelectorCtrl : public ui::Button {
   // The old marker (inflated by 1) and the new one are invalidated.
   void InvalidateMarkers(const ui::Rect& oldMarker);
   void Notify(uint16_t code);
+  // A component kept within 0..1 (not a number gives 0), so that no
+  // position or channel computed from it leaves its range.
+  static double ClampUnit(double v);
+  // Appends a cell; its drawing colour is chosen from the unsnapped colour.
+  void AddCell(int x, int y, int size, gfx::Color color, gfx::Color unsnapped);
+  // Whether the plane has an area to pick on and to paint.
+  bool PlaneUsable() const;
 
   int m_nType = kPlane;
   double m_dLuminance = 0.5;
