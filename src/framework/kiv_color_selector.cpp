@@ -8,17 +8,6 @@
 
 #include "views/color_model.h"
 
-namespace {
-
-// A component a caller gave, kept within 0..1 (not a number gives 0), so
-// that no position or channel computed from it leaves its range.
-double SelectorClampUnit(double v) {
-  if (!(v > 0)) return 0;
-  return v < 1 ? v : 1;
-}
-
-}  // namespace
-
 CKIVColorCell::~CKIVColorCell() = default;
 
 void CKIVColorCell::CalcHexagon(int x, int y, int size, ui::Point corners[6]) {
@@ -64,9 +53,9 @@ void CKIVColorSelectorCtrl::SetRGB(int red, int green, int blue) {
 }
 
 void CKIVColorSelectorCtrl::SetHLS(double hue, double luminance, double saturation, bool redraw) {
-  if (hue != -1) m_dHue = SelectorClampUnit(hue);
-  if (luminance != -1) m_dLuminance = SelectorClampUnit(luminance);
-  if (saturation != -1) m_dSaturation = SelectorClampUnit(saturation);
+  if (hue != -1) m_dHue = ClampUnit(hue);
+  if (luminance != -1) m_dLuminance = ClampUnit(luminance);
+  if (saturation != -1) m_dSaturation = ClampUnit(saturation);
   m_Color = HLStoRGB(m_dHue, m_dLuminance, m_dSaturation);
   if (redraw && ui::IsWindow(this)) {
     Invalidate(nullptr, true);
@@ -84,6 +73,11 @@ void CKIVColorSelectorCtrl::SetLuminanceBarWidth(int width) {
   const int clientWidth = ui::IsWindow(this) ? GetClientRect().Width() : 0;
   m_nBarWidth = std::min(width, clientWidth * 3 / 4);
   if (ui::IsWindow(this)) Invalidate(nullptr, true);
+}
+
+double CKIVColorSelectorCtrl::ClampUnit(double v) {
+  if (!(v > 0)) return 0;
+  return v < 1 ? v : 1;
 }
 
 int CKIVColorSelectorCtrl::SnapComponent(int value, int tolerance) {

@@ -114,6 +114,13 @@ class CKIVColorSelectorCtrl : public ui::Button {
   // The old marker (inflated by 1) and the new one are invalidated.
   void InvalidateMarkers(const ui::Rect& oldMarker);
   void Notify(uint16_t code);
+  // A component kept within 0..1 (not a number gives 0), so that no
+  // position or channel computed from it leaves its range.
+  static double ClampUnit(double v);
+  // Appends a cell; its drawing colour is chosen from the unsnapped colour.
+  void AddCell(int x, int y, int size, gfx::Color color, gfx::Color unsnapped);
+  // Whether the plane has an area to pick on and to paint.
+  bool PlaneUsable() const;
 
   int m_nType = kPlane;
   double m_dLuminance = 0.5;

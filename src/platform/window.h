@@ -152,6 +152,13 @@ constexpr uint32_t kTabletPacket = 0x02C0;
 // To every top-level window: lParam's low word 1 when the pen came near the
 // tablet, 0 when it left.
 constexpr uint32_t kTabletProximity = 0x02C1;
+// Screens that draw through a palette: a window about to become active may
+// realise its palette (answer non-zero when it did), and every window hears
+// when the system palette changed (wParam: the window that changed it) so
+// that it repaints with the new entries. The platform sends neither on its
+// own; a palette screen's host (or a test) does.
+constexpr uint32_t kQueryNewPalette = 0x030F;
+constexpr uint32_t kPaletteChanged = 0x0311;
 constexpr uint32_t kUser = 0x0400;  // first private message of a window class
 constexpr uint32_t kApp = 0x8000;   // first private message of the program
 constexpr uint32_t kRegisteredFirst = 0xC000;
