@@ -2,10 +2,12 @@
 // and lets the user pick one in one of five forms, a two-colour swatch, a
 // luminance bar, a hue-saturation plane, a honeycomb of 127 hexagonal cells
 // and a strip of 17 grey hexagons. Every pick reaches the parent as the
-// button's click (BN_CLICKED), a double-click on a plane, bar-less picker or
-// cell as its double-click (BN_DOUBLECLICKED); the parent reads the colour,
-// hue, luminance and saturation back from the control. The colour dialog is
-// made of these.
+// button's click (BN_CLICKED), a double-click on the plane or on a cell as
+// its double-click (BN_DOUBLECLICKED; the swatch and the bar take the second
+// press as another click); the parent reads the colour, hue, luminance and
+// saturation back from the control. The colour dialog is made of these.
+// Created or bound to a dialog's item, the window becomes owner-drawn and
+// never the default button.
 #pragma once
 
 #include <cstdint>

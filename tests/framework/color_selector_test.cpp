@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -263,6 +265,47 @@ TEST_F(ColorSelectorTest, TheLastCellOfTheColourIsFramedAndNoOtherOne) {
   for (int y = 0; y < 130; ++y)
     for (int x = 0; x < 130; ++x) blackPixels += Pixel(x, y) == black;
   EXPECT_EQ(blackPixels, 0);
+}
+
+// ---------------------------------------------------------------------------
+// State.
+
+TEST_F(ColorSelectorTest, ComponentsFromCallersStayWithinRange) {
+  struct Case {
+    const char* name;
+    Hls given;
+    Hls kept;
+  };
+  const double nan = std::nan("");
+  const Case cases[] = {
+      {"above one", {1.5, 7, 2}, {1, 1, 1}},
+      {"below zero", {-0.5, -3, -2}, {0, 0, 0}},
+      {"not a number", {nan, nan, nan}, {0, 0, 0}},
+      // -1 keeps what the control has.
+      {"kept", {-1, -1, -1}, {0.25, 0.5, 0.75}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Make(CKIVColorSelectorCtrl::kPlane, {0, 0, 100, 60});
+    sel().SetHLS(0.25, 0.5, 0.75, false);
+    sel().SetHLS(c.given.hue, c.given.luminance, c.given.saturation, true);
+    const Hls hls = HlsOf(sel());
+    EXPECT_EQ(hls.hue, c.kept.hue);
+    EXPECT_EQ(hls.luminance, c.kept.luminance);
+    EXPECT_EQ(hls.saturation, c.kept.saturation);
+    EXPECT_EQ(sel().m_Color, HLStoRGB(c.kept.hue, c.kept.luminance, c.kept.saturation));
+    // The marker stays on the control.
+    const ui::Point marker = sel().GetMarkerPos();
+    EXPECT_GE(marker.x, 0);
+    EXPECT_LE(marker.x, 100);
+    EXPECT_GE(marker.y, 0);
+    EXPECT_LE(marker.y, 60);
+  }
+
+  // RGB takes the low byte of each number and leaves the components.
+  sel().SetRGB(300, -1, 256 + 5);
+  EXPECT_EQ(sel().m_Color, Rgb(44, 255, 5));
+  EXPECT_EQ(HlsOf(sel()).luminance, 0.5);
 }
 
 // ---------------------------------------------------------------------------
@@ -709,7 +752,7 @@ TEST_F(ColorSelectorTest, IsOwnerDrawnAndNeverTheDefaultButtonWhetherMadeOrBound
   dialog.Destroy();
 }
 
-TEST_F(ColorSelectorTest, AnswersArrowsRepaintsOnFocusAndPaletteAndReplotsThePlaneWhenSized) {
+TEST_F(ColorSelectorTest, AnswersArrowsRepaintsOnFocusAndPaletteLetsGoOnCancelAndReplotsWhenSized) {
   Make(CKIVColorSelectorCtrl::kPlane, {0, 0, 60, 60});
   EXPECT_EQ(sel().Send(ui::msg::kGetDlgCode), ui::dlgc::kWantArrows);
   EXPECT_EQ(sel().Send(ui::msg::kEraseBackground), 1);
@@ -737,6 +780,18 @@ TEST_F(ColorSelectorTest, AnswersArrowsRepaintsOnFocusAndPaletteAndReplotsThePla
     }
   }
   t::RunUntilIdle();
+
+  // A cancelled press lets the capture go: later moves pick nothing.
+  t::MouseDown(control.get(), t::Button::kLeft, {20, 20});
+  t::RunUntilIdle();
+  ASSERT_EQ(ui::Window::GetCapture(), control.get());
+  const gfx::Color picked = sel().m_Color;
+  sel().Send(ui::msg::kCancelMode);
+  EXPECT_EQ(ui::Window::GetCapture(), nullptr);
+  t::MouseMove(control.get(), {50, 40});
+  t::RunUntilIdle();
+  EXPECT_EQ(sel().m_Color, picked);
+  t::MouseUp(control.get(), t::Button::kLeft, {50, 40});
 
   // A new size paints the plane over the new width at once.
   sel().SetHLS(0, 0.5, 0, false);
