@@ -8,13 +8,13 @@
 //   msg::kDestroy          the palette it made goes
 #include "framework/kiv_color_dialog.h"
 
+#include <utility>
 #include <vector>
 
 #include "framework/kiv_global_data.h"
 #include "framework/kiv_property_sheet_ctrl.h"
 #include "platform/color_dialog.h"
 #include "platform/controls_basic.h"
-#include "views/color_model.h"
 
 namespace {
 

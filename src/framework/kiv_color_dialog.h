@@ -62,6 +62,9 @@ class CColorPage1 : public ui::PropertyPage {
 
  protected:
   bool OnInitDialog() override;
+  // Shown again, both pickers paint the colour the custom page may have
+  // given them meanwhile (they keep their last picture while hidden).
+  bool OnSetActive() override;
   bool OnCommand(int commandId, int code, ui::Window* control) override;
 };
 

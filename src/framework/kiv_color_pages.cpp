@@ -46,6 +46,12 @@ bool CColorPage1::OnInitDialog() {
   return true;
 }
 
+bool CColorPage1::OnSetActive() {
+  for (CKIVColorSelectorCtrl* picker : {&m_wndHex, &m_wndGray})
+    if (ui::IsWindow(picker)) picker->Invalidate(nullptr, true);
+  return ui::PropertyPage::OnSetActive();
+}
+
 bool CColorPage1::OnCommand(int commandId, int code, ui::Window* control) {
   if (!m_pDialog || (commandId != kcp::kHexagons && commandId != kcp::kGreys))
     return ui::PropertyPage::OnCommand(commandId, code, control);

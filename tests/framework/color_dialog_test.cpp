@@ -1,6 +1,10 @@
+// The colour dialog: its layout in dialog units, the field bytes, what a pick
+// on either page or a typed field changes everywhere, refused fields, the
+// modal ends (OK, Cancel, double-clicks), palette screens and screens below
+// 8 bits, the sheet as a child control, and screenshots of both pages.
 #include <gtest/gtest.h>
 
-#include <cmath>
+#include <cstdint>
 #include <functional>
 #include <limits>
 #include <memory>
@@ -17,6 +21,8 @@
 #include "platform/data_exchange.h"
 #include "platform/message_box.h"
 #include "platform/window_testing.h"
+#include "resources/accelerators.h"
+#include "support/screen_capture.h"
 #include "views/color_model.h"
 
 namespace color_dialog_test {
@@ -510,6 +516,225 @@ TEST_F(ColorDialogTest, SystemColourChangeRebuildsThePaletteOrHandsOver) {
   EXPECT_EQ(d.GetColor(), gfx::Rgb(5, 6, 7));
 }
 
+// The centre of a cell of a picker, in its client coordinates.
+ui::Point CellCentre(const CKIVColorSelectorCtrl& picker, size_t index) {
+  const CKIVColorCell& cell = *picker.GetCells().at(index);
+  return {cell.m_nX, cell.m_nY};
+}
+
+// What a window shows of itself, pixel by pixel.
+std::vector<gfx::Color> Pixels(ui::Window& window) {
+  t::RunUntilIdle();
+  std::vector<gfx::Color> pixels;
+  const gfx::Bitmap* image = window.image();
+  if (!image) return pixels;
+  for (int32_t y = 0; y < image->height(); ++y)
+    for (int32_t x = 0; x < image->width(); ++x)
+      pixels.push_back(image->GetPixel(x, y));
+  return pixels;
+}
+
+// The colour of the cell the picker frames, or nothing.
+std::optional<gfx::Color> FramedColour(const CKIVColorSelectorCtrl& picker) {
+  const int selected = picker.GetSelectedCell();
+  if (selected < 0) return std::nullopt;
+  return picker.GetCells().at(size_t(selected))->m_Color;
+}
+
+TEST_F(ColorDialogTest, AHoneycombClickReachesTheSwatchTheCustomFieldsAndTheGreyStrip) {
+  DrivenColorDialog& d = Open(gfx::Rgb(10, 20, 30));
+  // The custom page is made before the picks: shown again, its edits catch
+  // up with what the standard page changed meanwhile.
+  ShowTab(d, 1);
+  ShowTab(d, 0);
+  CKIVColorSelectorCtrl& hex = d.Standard()->m_wndHex;
+  CKIVColorSelectorCtrl& grey = d.Standard()->m_wndGray;
+  ASSERT_EQ(hex.GetCells().size(), 127u);
+  ASSERT_EQ(grey.GetCells().size(), 17u);
+  EXPECT_EQ(FramedColour(hex), std::nullopt) << "the opening colour is no cell's";
+  struct Case {
+    const char* what;
+    size_t cell;
+    bool greyToo;  // the strip has the colour as well
+  };
+  const Case cases[] = {
+      {"the white centre", 0, true},
+      {"the innermost ring", 3, false},
+      {"the outermost ring's eastmost", 91, false},
+      {"a cell of the fourth ring", 40, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const gfx::Color cellColour = hex.GetCells()[c.cell]->m_Color;
+    t::Click(&hex, CellCentre(hex, c.cell));
+    t::RunUntilIdle();
+    EXPECT_EQ(d.GetColor(), cellColour);
+    EXPECT_EQ(d.m_wndColor.m_Color, cellColour) << "the swatch";
+    EXPECT_EQ(d.m_wndColor.m_SecondColor, gfx::Rgb(10, 20, 30));
+    EXPECT_EQ(FramedColour(hex), cellColour);
+    EXPECT_EQ(grey.m_Color, cellColour);
+    EXPECT_EQ(FramedColour(grey),
+              c.greyToo ? std::optional<gfx::Color>(cellColour) : std::nullopt);
+    EXPECT_EQ(d.Custom()->m_wndColor.m_Color, cellColour) << "the plane";
+    EXPECT_EQ(d.Custom()->m_wndLum.m_Color, cellColour) << "the luminance bar";
+    ShowTab(d, 1);
+    EXPECT_EQ(Edits(d), ExpectedEdits(cellColour));
+    ShowTab(d, 0);
+  }
+}
+
+TEST_F(ColorDialogTest, AGreyStripClickGivesItsGreyAndFramesTheHoneycombOnlyForWhite) {
+  DrivenColorDialog& d = Open(gfx::Rgb(200, 0, 0));
+  CKIVColorSelectorCtrl& hex = d.Standard()->m_wndHex;
+  CKIVColorSelectorCtrl& grey = d.Standard()->m_wndGray;
+  ASSERT_EQ(grey.GetCells().size(), 17u);
+  struct Case {
+    size_t cell;
+    int level;
+    bool inHoneycomb;
+  };
+  // White, the grey offered for 195, a dark grey, black.
+  const Case cases[] = {{0, 255, true}, {4, 192, false}, {14, 45, false}, {16, 0, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.level);
+    const gfx::Color level = gfx::Rgb(uint8_t(c.level), uint8_t(c.level), uint8_t(c.level));
+    t::Click(&grey, CellCentre(grey, c.cell));
+    t::RunUntilIdle();
+    EXPECT_EQ(d.GetColor(), level);
+    EXPECT_EQ(d.m_wndColor.m_Color, level);
+    EXPECT_EQ(FramedColour(grey), level);
+    EXPECT_EQ(hex.m_Color, level);
+    EXPECT_EQ(FramedColour(hex), c.inHoneycomb ? std::optional<gfx::Color>(level) : std::nullopt);
+    EXPECT_EQ(d.Custom()->m_nRed, c.level);
+    EXPECT_EQ(d.Custom()->m_nSat, 0u);
+  }
+}
+
+TEST_F(ColorDialogTest, ACustomColourLeavesTheHoneycombUnframed) {
+  DrivenColorDialog& d = Open(gfx::Rgb(255, 255, 255));
+  CKIVColorSelectorCtrl& hex = d.Standard()->m_wndHex;
+  ASSERT_EQ(FramedColour(hex), gfx::Rgb(255, 255, 255)) << "white is the centre cell";
+  const gfx::Color cellColour = hex.GetCells()[50]->m_Color;
+  // The honeycomb with no cell framed (a colour of no cell).
+  d.Standard()->m_wndHex.SetColor(gfx::Rgb(1, 1, 1));
+  hex.Update();
+  const std::vector<gfx::Color> unframed = Pixels(hex);
+  struct Case {
+    const char* what;
+    gfx::Color typed;
+    std::optional<gfx::Color> framed;
+  };
+  const Case cases[] = {
+      {"no cell has it", gfx::Rgb(1, 2, 3), std::nullopt},
+      {"a cell's colour typed", cellColour, cellColour},
+      {"one level off a cell's", gfx::Rgb(uint8_t(gfx::Red(cellColour) ^ 1),
+                                          gfx::Green(cellColour), gfx::Blue(cellColour)),
+       std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ShowTab(d, 1);
+    Type(d, kcd::kRedEdit, std::to_string(gfx::Red(c.typed)));
+    Type(d, kcd::kGreenEdit, std::to_string(gfx::Green(c.typed)));
+    Type(d, kcd::kBlueEdit, std::to_string(gfx::Blue(c.typed)));
+    ASSERT_EQ(d.GetColor(), c.typed);
+    ShowTab(d, 0);
+    EXPECT_EQ(hex.m_Color, c.typed);
+    EXPECT_EQ(FramedColour(hex), c.framed);
+    EXPECT_EQ(FramedColour(d.Standard()->m_wndGray), std::nullopt);
+    // What shows: cells paint alike whatever the colour, so the honeycomb
+    // looks as it does without a frame exactly when it frames none.
+    const std::vector<gfx::Color> painted = Pixels(hex);
+    if (c.framed)
+      EXPECT_NE(painted, unframed);
+    else
+      EXPECT_EQ(painted, unframed);
+  }
+}
+
+TEST_F(ColorDialogTest, PlaneAndLuminanceBarClicksFillTheFields) {
+  DrivenColorDialog& d = Open(gfx::Rgb(128, 64, 64));
+  ShowTab(d, 1);
+  CKIVColorSelectorCtrl& plane = d.Custom()->m_wndColor;
+  CKIVColorSelectorCtrl& bar = d.Custom()->m_wndLum;
+  double luminance = 0;
+  plane.GetHLS(nullptr, &luminance, nullptr);
+  const ui::Rect area = plane.GetClientRect();
+  const ui::Point at{area.Width() / 3, area.Height() / 4};
+  t::Click(&plane, at);
+  t::RunUntilIdle();
+  const double hue = double(at.x) / area.Width();
+  const double saturation = 1 - double(at.y) / area.Height();
+  const gfx::Color picked = HLStoRGB(hue, luminance, saturation);
+  EXPECT_EQ(d.GetColor(), picked);
+  EXPECT_EQ(d.m_wndColor.m_Color, picked);
+  EXPECT_EQ(d.Standard()->m_wndHex.m_Color, picked);
+  EXPECT_EQ(Edits(d), (std::vector<std::string>{std::to_string(gfx::Red(picked)),
+                                                 std::to_string(gfx::Green(picked)),
+                                                 std::to_string(gfx::Blue(picked)),
+                                                 std::to_string(CKIVColorDialog::ToByte(hue)),
+                                                 std::to_string(CKIVColorDialog::ToByte(saturation)),
+                                                 std::to_string(CKIVColorDialog::ToByte(luminance))}));
+  EXPECT_EQ(bar.m_Color, picked) << "the bar took the plane's hue and saturation";
+
+  // The bar: a new luminance, hue and saturation kept.
+  const ui::Rect barArea = bar.GetClientRect();
+  const int32_t top = barArea.top + 5, bottom = barArea.bottom - 5;
+  const int32_t y = top + (bottom - top) / 5;
+  t::Click(&bar, {3, y});
+  t::RunUntilIdle();
+  const double barLuminance = double(bottom - y) / double(bottom - top);
+  const gfx::Color lighter = HLStoRGB(hue, barLuminance, saturation);
+  EXPECT_EQ(d.GetColor(), lighter);
+  double h = 0, l = 0, s = 0;
+  plane.GetHLS(&h, &l, &s);
+  EXPECT_DOUBLE_EQ(l, barLuminance) << "the plane took the bar's luminance";
+  EXPECT_DOUBLE_EQ(h, hue);
+  EXPECT_EQ(EditText(d, kcd::kLuminanceEdit), std::to_string(CKIVColorDialog::ToByte(barLuminance)));
+  EXPECT_EQ(EditText(d, kcd::kRedEdit), std::to_string(gfx::Red(lighter)));
+  EXPECT_EQ(d.Standard()->m_wndGray.m_Color, lighter);
+}
+
+TEST_F(ColorDialogTest, DoubleClicksOnThePlaneAndTheCellsEndWithOK) {
+  struct Case {
+    const char* what;
+    int tab;
+    int control;
+    intptr_t result;
+  };
+  const Case cases[] = {
+      {"plane", 1, kcd::kPlane, ui::dlgid::kOk},
+      {"honeycomb", 0, kcd::kHexagons, ui::dlgid::kOk},
+      {"grey strip", 0, kcd::kGreys, ui::dlgid::kOk},
+      // The bar takes a double-click as two picks; Cancel ends it then.
+      {"luminance bar", 1, kcd::kLuminanceBar, ui::dlgid::kCancel},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    DrivenColorDialog run(gfx::Rgb(30, 30, 30));
+    gfx::Color picked = 0;
+    run.hook = [&](DrivenColorDialog& r) {
+      ShowTab(r, c.tab);
+      ui::PropertyPage* page = c.tab == 0 ? static_cast<ui::PropertyPage*>(r.Standard())
+                                          : static_cast<ui::PropertyPage*>(r.Custom());
+      auto* picker = dynamic_cast<CKIVColorSelectorCtrl*>(page->GetDlgItem(c.control));
+      ASSERT_NE(picker, nullptr);
+      const ui::Point at = picker->GetType() >= CKIVColorSelectorCtrl::kHexagons
+                               ? CellCentre(*picker, 5)
+                               : ui::Point{picker->GetClientRect().Width() / 3,
+                                           picker->GetClientRect().Height() / 3};
+      t::Click(picker, at);
+      t::Click(picker, at);
+      t::RunUntilIdle();
+      picked = r.GetColor();
+      if (!r.ended()) t::Click(r.GetDlgItem(ui::dlgid::kCancel), {4, 4});
+    };
+    EXPECT_EQ(run.DoModal(), c.result);
+    EXPECT_NE(picked, gfx::Rgb(30, 30, 30)) << "the first press picked";
+    EXPECT_EQ(run.GetColor(), picked);
+  }
+}
+
 TEST(ColorSheetCtrl, AcceleratorsComeBeforeTheSheetsKeys) {
   t::ResetPlatform();
   t::SetDialogBaseUnits({6, 13});
@@ -545,6 +770,49 @@ TEST(ColorSheetCtrl, AcceleratorsComeBeforeTheSheetsKeys) {
   sheet.Destroy();
   ui::DestroyAccelTable(table);
   t::ResetPlatform();
+}
+
+}  // namespace color_dialog_test
+
+namespace color_dialog_test {
+
+// Under Xvfb: the dialog as a user sees it, with the dialog font's own base
+// units, photographed and compared with its own image.
+class ColorDialogScreen : public ColorDialogTest {
+ protected:
+  void SetUp() override {
+    ColorDialogTest::SetUp();
+    t::SetDialogBaseUnits({0, 0});
+    KIVGlobal().UpdateFonts();
+  }
+};
+
+TEST_F(ColorDialogScreen, StandardPage) {
+  if (const std::string why = screencap::MissingForScreenshots(); !why.empty())
+    GTEST_SKIP() << why;
+  DrivenColorDialog& d = Open(gfx::Rgb(40, 90, 160));
+  CKIVColorSelectorCtrl& hex = d.Standard()->m_wndHex;
+  ASSERT_EQ(hex.GetCells().size(), 127u);
+  // A cell of the third ring, orange-ish on the right side.
+  t::Click(&hex, CellCentre(hex, 20));
+  t::RunUntilIdle();
+  ASSERT_NE(FramedColour(hex), std::nullopt);
+  EXPECT_EQ(screencap::CompareWindowWithScreen(&d, "color_dialog_screen_standard"), "0");
+}
+
+TEST_F(ColorDialogScreen, CustomPage) {
+  if (const std::string why = screencap::MissingForScreenshots(); !why.empty())
+    GTEST_SKIP() << why;
+  DrivenColorDialog& d = Open(gfx::Rgb(40, 90, 160));
+  ShowTab(d, 1);
+  CKIVColorSelectorCtrl& plane = d.Custom()->m_wndColor;
+  const ui::Rect area = plane.GetClientRect();
+  t::Click(&plane, {area.Width() * 3 / 4, area.Height() / 5});
+  CKIVColorSelectorCtrl& bar = d.Custom()->m_wndLum;
+  t::Click(&bar, {3, bar.GetClientRect().Height() * 2 / 5});
+  t::RunUntilIdle();
+  EXPECT_NE(d.GetColor(), gfx::Rgb(40, 90, 160));
+  EXPECT_EQ(screencap::CompareWindowWithScreen(&d, "color_dialog_screen_custom"), "0");
 }
 
 }  // namespace color_dialog_test
