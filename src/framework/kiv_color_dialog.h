@@ -8,6 +8,7 @@
 // instead.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 
@@ -61,6 +62,9 @@ class CColorPage1 : public ui::PropertyPage {
 
  protected:
   bool OnInitDialog() override;
+  // Shown again, both pickers paint the colour the custom page may have
+  // given them meanwhile (they keep their last picture while hidden).
+  bool OnSetActive() override;
   bool OnCommand(int commandId, int code, ui::Window* control) override;
 };
 
@@ -91,8 +95,24 @@ class CColorPage2 : public ui::PropertyPage {
 
  protected:
   bool OnInitDialog() override;
+  // Shown again, the edits show the fields, which the standard page may
+  // have changed meanwhile.
+  bool OnSetActive() override;
   void DoDataExchange(ui::DataExchange* dx) override;
   bool OnCommand(int commandId, int code, ui::Window* control) override;
+
+ private:
+  // The edit handlers: red, green or blue typed; hue, saturation or
+  // luminance typed; and the pickers' clicks.
+  void OnRGBChanged();
+  void OnHLSChanged();
+  void OnLuminanceBarClicked();
+  void OnPlaneClicked();
+  // The page's fields pass their checks (a refused one shows its prompt).
+  bool FieldsValid();
+  // Writes the fields into the edits without their change notices coming
+  // back.
+  void ShowFields();
 };
 
 class CKIVColorDialog : public ui::Dialog {
@@ -131,6 +151,18 @@ class CKIVColorDialog : public ui::Dialog {
  protected:
   bool OnInitDialog() override;
 
+ private:
+  // The platform's colour dialog from the current colour: its colour becomes
+  // the new one; answers its result.
+  intptr_t RunPlatformColorDialog();
+  // Reads the system palette into the dialog's own palette (kept at its
+  // address when it exists); nothing on a screen without one.
+  void MakeSystemPalette();
+  void OnSysColorChange();
+  // The swatch and the pages' pickers (null where a page is not made).
+  std::array<CKIVColorSelectorCtrl*, 5> Pickers();
+
+ protected:
   gfx::Color m_CurrentColor = 0;
   gfx::Color m_NewColor = 0;
   const gfx::Palette* m_pPalette = nullptr;

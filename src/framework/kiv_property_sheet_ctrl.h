@@ -6,8 +6,10 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "platform/property_sheet.h"
+#include "resources/accelerators.h"
 
 class CPropertySheetCtrl : public ui::PropertySheet {
  public:
@@ -18,7 +20,7 @@ class CPropertySheetCtrl : public ui::PropertySheet {
 
   // Keys of an accelerator table (none by default) are tried before the
   // sheet's own handling.
-  void SetAccelerators(uint32_t table) { m_hAccel = table; }
+  void SetAccelerators(ui::AccelTable table) { m_hAccel = table; }
   // Made with new: the object deletes itself with its window.
   void SetAutoDelete(bool autoDelete) { m_bAutoDelete = autoDelete; }
 
@@ -33,6 +35,6 @@ class CPropertySheetCtrl : public ui::PropertySheet {
  protected:
   bool OnInitDialog() override;
 
-  uint32_t m_hAccel = 0;
+  ui::AccelTable m_hAccel;
   bool m_bAutoDelete = false;
 };
