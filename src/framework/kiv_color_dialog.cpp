@@ -184,7 +184,10 @@ unsigned CKIVColorDialog::ToByte(double x) {
 }
 
 double CKIVColorDialog::FromByte(unsigned v) {
-  const double x = (double(v) + 0.5) / 255;
+  // The centre of the values ToByte rounds to v, so that a field read and
+  // written back keeps its value; half a step more would make every such
+  // round trip add one.
+  const double x = double(v) / 255;
   return x < 1 ? x : 1;
 }
 

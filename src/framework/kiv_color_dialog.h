@@ -137,7 +137,8 @@ class CKIVColorDialog : public ui::Dialog {
   void SetPageTwo(int red, int green, int blue);
 
   // A component to its field value, trunc(x x 255 + 0.5), 255 when that
-  // leaves 0..255; and back, (v + 0.5) / 255, at most 1.
+  // leaves 0..255; and back, v / 255, at most 1, so that the two keep a
+  // field value.
   static unsigned ToByte(double x);
   static double FromByte(unsigned v);
 

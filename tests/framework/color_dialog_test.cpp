@@ -171,12 +171,14 @@ TEST_F(ColorDialogTest, ComponentsAndFieldBytesConvertBothWays) {
     unsigned byte;
     double component;
   };
-  const Back fromByte[] = {{0, 0.5 / 255}, {128, 128.5 / 255}, {254, 254.5 / 255}, {255, 1},
-                           {1000, 1}};
+  const Back fromByte[] = {{0, 0}, {128, 128.0 / 255}, {254, 254.0 / 255}, {255, 1}, {1000, 1}};
   for (const Back& c : fromByte) {
     SCOPED_TRACE(c.byte);
     EXPECT_DOUBLE_EQ(CKIVColorDialog::FromByte(c.byte), c.component);
   }
+  // A field value read and written back is the same value.
+  for (unsigned v = 0; v <= 255; ++v)
+    EXPECT_EQ(CKIVColorDialog::ToByte(CKIVColorDialog::FromByte(v)), v) << v;
 }
 
 TEST_F(ColorDialogTest, OpensWithTheSheetOverThePlaceholderAndTheSwatchBeside) {
@@ -339,6 +341,10 @@ TEST_F(ColorDialogTest, OutOfRangeFieldsAreRefusedWithThePromptAndChangeNothing)
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
     prompts.clear();
+    // Each case starts from the dialog's first colour.
+    Type(d, kcd::kRedEdit, std::to_string(gfx::Red(start)));
+    Type(d, kcd::kGreenEdit, std::to_string(gfx::Green(start)));
+    Type(d, kcd::kBlueEdit, std::to_string(gfx::Blue(start)));
     const std::string before = EditText(d, c.edit);
     Type(d, c.edit, c.text);
     EXPECT_EQ(prompts, std::vector<std::string>{c.prompt});
@@ -352,11 +358,17 @@ TEST_F(ColorDialogTest, OutOfRangeFieldsAreRefusedWithThePromptAndChangeNothing)
     EXPECT_EQ(d.Custom()->m_nHue, CKIVColorDialog::ToByte(hue));
     EXPECT_EQ(d.Custom()->m_nLum, CKIVColorDialog::ToByte(lum));
     EXPECT_EQ(EditText(d, c.edit), c.text) << "the text stays for the user to mend";
-    // Mended, the field is taken again: the same colour.
+    // Mended, the field is taken again: the red, green and blue fields give
+    // the same colour, the hue, luminance and saturation fields the colour
+    // their values stand for.
     prompts.clear();
     Type(d, c.edit, before);
     EXPECT_TRUE(prompts.empty());
-    EXPECT_EQ(d.GetColor(), start);
+    const bool hlsField = c.edit == kcd::kHueEdit || c.edit == kcd::kLuminanceEdit;
+    EXPECT_EQ(d.GetColor(), hlsField ? HLStoRGB(CKIVColorDialog::FromByte(d.Custom()->m_nHue),
+                                                CKIVColorDialog::FromByte(d.Custom()->m_nLum),
+                                                CKIVColorDialog::FromByte(d.Custom()->m_nSat))
+                                     : start);
   }
 }
 
