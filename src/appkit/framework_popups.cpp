@@ -34,7 +34,7 @@ void FRAMEWORK_POPUPS::Install() {
   if (installed_) return;
   installed_ = true;
   before_ = SetContextMenuPopups(this);
-  hook_ = ui::AddPreTranslateHook(RoutePopupMenuInput);
+  hook_ = ui::AddPreTranslateHook(KIVRoutePopupMenuInput);
 }
 
 void FRAMEWORK_POPUPS::Uninstall() {
@@ -44,24 +44,4 @@ void FRAMEWORK_POPUPS::Uninstall() {
   hook_ = -1;
   SetContextMenuPopups(before_);
   before_ = nullptr;
-}
-
-bool RoutePopupMenuInput(ui::Message& message) {
-  if (CKIVPopupMenu::GetActiveMenu() == nullptr) return false;
-  switch (message.message) {
-    case ui::msg::kKeyDown:
-    case ui::msg::kSysKeyDown:
-      return KIVPopupMenuProcessKey(uint32_t(message.wParam));
-    case ui::msg::kLButtonDown:
-    case ui::msg::kRButtonDown:
-    case ui::msg::kRButtonUp:
-    case ui::msg::kMButtonDown:
-    case ui::msg::kMButtonUp: {
-      if (message.window == nullptr) return false;
-      const ui::Point screen = message.window->ClientToScreen(ui::LParamToPoint(message.lParam));
-      return KIVPopupMenuProcessClick(message.message, screen, message.window);
-    }
-    default:
-      return false;
-  }
 }

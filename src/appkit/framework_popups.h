@@ -45,5 +45,3 @@ class FRAMEWORK_POPUPS : public CONTEXT_MENU_POPUPS {
   bool installed_ = false;
 };
 
-// The input a popup menu takes first while one is open; true when taken.
-bool RoutePopupMenuInput(ui::Message& message);

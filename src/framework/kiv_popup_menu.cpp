@@ -833,3 +833,23 @@ bool KIVPopupMenuTakesMove(CKIVPopupMenu* popup, gfx::Point screen) {
   // Over the bars of the chain the move goes on: it opens their menus.
   return popup->GetMenuBar()->FindBarUnderCursor(screen) == nullptr;
 }
+
+bool KIVRoutePopupMenuInput(ui::Message& message) {
+  if (CKIVPopupMenu::GetActiveMenu() == nullptr) return false;
+  switch (message.message) {
+    case ui::msg::kKeyDown:
+    case ui::msg::kSysKeyDown:
+      return KIVPopupMenuProcessKey(uint32_t(message.wParam));
+    case ui::msg::kLButtonDown:
+    case ui::msg::kRButtonDown:
+    case ui::msg::kRButtonUp:
+    case ui::msg::kMButtonDown:
+    case ui::msg::kMButtonUp: {
+      if (message.window == nullptr) return false;
+      const gfx::Point screen = message.window->ClientToScreen(ui::LParamToPoint(message.lParam));
+      return KIVPopupMenuProcessClick(message.message, screen, message.window);
+    }
+    default:
+      return false;
+  }
+}

@@ -232,6 +232,11 @@ class CKIVPopupMenu : public ui::Window {
 // popup closes unless its command runs, and the click goes on (false).
 bool KIVPopupMenuProcessKey(uint32_t key);
 bool KIVPopupMenuProcessClick(uint32_t message, gfx::Point screen, ui::Window* target);
+// The input an open popup takes before any window sees it, for a program
+// that routes it from a pre-translation hook: keys to KIVPopupMenuProcessKey,
+// button presses (and right and middle releases) to KIVPopupMenuProcessClick;
+// true when taken.
+bool KIVRoutePopupMenuInput(ui::Message& message);
 // The click rules for a given popup, the focus going back to `focusBack`
 // where the frame would take it (the frame, or the framework dialog the
 // popup's commands go to).

@@ -747,37 +747,16 @@ TEST_F(DialogBaseTest, ARightClickOnABarAsksForTheBarsMenu) {
 }
 
 // The program routes input to an open popup before any window sees it (a
-// pre-translation hook that hands keys to KIVPopupMenuProcessKey and clicks
-// to KIVPopupMenuProcessClick); the dialog then sees what the hook leaves.
-// Each key and click acts once, and the focus goes back to the dialog, not
-// to the frame that owns it.
-bool RouteLikeTheProgram(ui::Message& message) {
-  if (CKIVPopupMenu::GetActiveMenu() == nullptr) return false;
-  switch (message.message) {
-    case ui::msg::kKeyDown:
-    case ui::msg::kSysKeyDown:
-      return KIVPopupMenuProcessKey(uint32_t(message.wParam));
-    case ui::msg::kLButtonDown:
-    case ui::msg::kRButtonDown:
-    case ui::msg::kRButtonUp:
-    case ui::msg::kMButtonDown:
-    case ui::msg::kMButtonUp: {
-      if (message.window == nullptr) return false;
-      const gfx::Point screen = message.window->ClientToScreen(ui::LParamToPoint(message.lParam));
-      return KIVPopupMenuProcessClick(message.message, screen, message.window);
-    }
-    default:
-      return false;
-  }
-}
-
+// pre-translation hook with KIVRoutePopupMenuInput); the dialog then sees
+// what the route leaves. Each key and click acts once, and the focus goes
+// back to the dialog, not to the frame that owns it.
 TEST_F(DialogBaseTest, WithTheProgramsInputRouteEachKeyAndClickActsOnce) {
   dock_test::TestFrame frame;
   ASSERT_TRUE(frame.Make({0, 0, 1024, 740}, "Main"));
   dialog_.reset();
   dialog_ = std::make_unique<PanelDialog>();
   ASSERT_TRUE(dialog_->Create(&frame));
-  const int hook = ui::AddPreTranslateHook(RouteLikeTheProgram);
+  const int hook = ui::AddPreTranslateHook(KIVRoutePopupMenuInput);
   enum What { kDown, kShadowClick, kDialogClick };
   struct Case {
     const char* name;
