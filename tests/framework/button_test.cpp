@@ -21,6 +21,7 @@
 #include "platform/window_testing.h"
 #include "resources/resources.h"
 #include "support/screen_capture.h"
+#include "toolbar_fixture.h"
 
 // Named, so that nothing here meets the helpers of the test files built
 // with this one.
@@ -229,22 +230,6 @@ class ButtonTest : public ::testing::Test {
     const gfx::Color colors[] = {kFace, kShadow, kHighlight, kDarkShadow, kLight, kText, kGrayText};
     ui::SetSysColors(indexes, colors, 7);
     KIVGlobal().UpdateSysColors();
-  }
-
-  // Runs the action once the tracked menu is up, then ends the menu if the
-  // action left it open, so that a failing check never hangs the test.
-  static void WhileMenuIsUp(std::function<void()> action) {
-    auto done = std::make_shared<bool>(false);
-    ui::SetIdleHook([done, action](long) {
-      if (ui::TrackingMenuWindows().empty()) return false;
-      if (!*done) {
-        *done = true;
-        action();
-        return true;
-      }
-      ui::EndMenu();
-      return false;
-    });
   }
 
   static inline res::ModuleId module_ = res::kNoModule;
@@ -766,7 +751,7 @@ TEST_F(ButtonTest, MenuButtonTracksItsMenuAndReportsTheChoice) {
     ui::Rect menuRect{};
     bool openLooksPressed = false;
     std::string frameWhileOpen;
-    WhileMenuIsUp([&] {
+    toolbar_test::WhileMenuIsUp([&] {
       const std::vector<ui::Window*> windows = ui::TrackingMenuWindows();
       menuRect = windows[0]->GetWindowRect();
       openLooksPressed = button.IsMenuOpen() && button.IsPushed() && button.IsHighlighted();

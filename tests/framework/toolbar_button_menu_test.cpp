@@ -254,22 +254,6 @@ class ButtonMenu : public ::testing::Test {
     ASSERT_EQ(Layout(bar), "40001 40002 | 40003 40004 40100");
   }
 
-  // Runs the action once the tracked menu is up, then ends the menu if the
-  // action left it open (a test fails on its checks, it does not hang).
-  void WhileMenuIsUp(std::function<void()> action) {
-    auto done = std::make_shared<bool>(false);
-    ui::SetIdleHook([done, action](long) {
-      if (ui::TrackingMenuWindows().empty()) return false;
-      if (!*done) {
-        *done = true;
-        action();
-        return true;
-      }
-      ui::EndMenu();
-      return false;
-    });
-  }
-
   static inline res::ModuleId module_ = res::kNoModule;
   toolbar_test::HookFrame frame_;
   CKIVImageList userImages_;
@@ -649,7 +633,7 @@ TEST_F(ButtonMenu, RightClickSelectsAndShowsTheMenu) {
     frame_.SetFocus();
     const gfx::Point at =
         c.index >= 0 ? ScreenCentreOf(bar, c.index) : bar.ClientToScreen(gfx::Point{390, 12});
-    WhileMenuIsUp([] { ui::EndMenu(); });
+    toolbar_test::WhileMenuIsUp([] { ui::EndMenu(); });
 
     bar.Send(ui::msg::kContextMenu, reinterpret_cast<ui::WPARAM>(&bar), ScreenLParam(at));
     ui::testing::RunUntilIdle();
@@ -675,7 +659,7 @@ TEST_F(ButtonMenu, ChosenItemRunsOnTheClickedButton) {
   MenuTestBar bar;
   MakeBar(bar);
   // "&Delete" is the menu's third item.
-  WhileMenuIsUp([] {
+  toolbar_test::WhileMenuIsUp([] {
     std::vector<ui::Window*> windows = ui::TrackingMenuWindows();
     const gfx::Rect r = ui::TrackingMenuItemRect(0, 2);
     ui::testing::Click(windows[0], gfx::Point{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
@@ -692,7 +676,7 @@ TEST_F(ButtonMenu, KeyboardRequestOpensAtTheBarsCorner) {
   MakeBar(bar);
   bar.m_iSelected = 3;
   gfx::Rect menuRect{};
-  WhileMenuIsUp([&menuRect] {
+  toolbar_test::WhileMenuIsUp([&menuRect] {
     menuRect = ui::TrackingMenuWindows()[0]->GetWindowRect();
     ui::EndMenu();
   });

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -118,6 +119,22 @@ inline std::vector<std::string> PopupItemTexts(CKIVPopupMenu* popup) {
   for (const CKIVToolbarButton* b : popup->GetMenuBar()->GetAllButtons())
     out.push_back(b->IsSeparator() ? "-" : std::to_string(b->m_nCommand) + ":" + b->m_strText);
   return out;
+}
+
+// Runs the action once a tracked system menu is up, then ends the menu if
+// the action left it open, so that a failing check never hangs the test.
+inline void WhileMenuIsUp(std::function<void()> action) {
+  auto done = std::make_shared<bool>(false);
+  ui::SetIdleHook([done, action](long) {
+    if (ui::TrackingMenuWindows().empty()) return false;
+    if (!*done) {
+      *done = true;
+      action();
+      return true;
+    }
+    ui::EndMenu();
+    return false;
+  });
 }
 
 }  // namespace toolbar_test
