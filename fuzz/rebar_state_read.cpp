@@ -1,0 +1,7 @@
+// Placeholder: the rebar state reader's fuzz target comes with that reader.
+#include <cstddef>
+#include <cstdint>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t*, size_t) {
+  return 0;
+}
