@@ -4,12 +4,17 @@
 
 #include <string>
 
+#include "framework/kiv_commands_usage.h"
 #include "framework/kiv_dock_bar.h"
+#include "framework/kiv_keyboard.h"
 #include "framework/kiv_menu_bar.h"
 #include "framework/kiv_mini_frame.h"
 #include "framework/kiv_popup_menu.h"
 #include "framework/kiv_popup_menu_bar.h"
 #include "framework/kiv_toolbar.h"
+#include "framework/kiv_user_tools.h"
+#include "platform/application.h"
+#include "platform/context_help.h"
 #include "platform/docking.h"
 #include "platform/menu.h"
 #include "platform/message_box.h"
@@ -270,15 +275,20 @@ void CKIVFrameCore::OnDeactivateFrame() {
     m_pMenuBar->DropHotState();
 }
 
-bool CKIVFrameCore::PreTranslateMessage(ui::Message& message) {
+bool CKIVFrameCore::PreTranslateMessage(ui::Message& message, KIVFrameRows rows) {
   CKIVPopupMenu* popup = CKIVPopupMenu::GetActiveMenu();
+  const bool inPlace = rows == KIVFrameRows::kInPlace;
   switch (message.message) {
     case ui::msg::kContextMenu:
+      // An in-place frame leaves the context menu and the system keys to
+      // the frame it is shown in.
+      if (inPlace) return false;
       // The key or click that asks for a context menu opens none over an
       // open popup.
       return popup != nullptr;
 
     case ui::msg::kSysKeyDown:
+      if (inPlace) return false;
       if (popup != nullptr && message.wParam == ui::vk::kMenu) {
         popup->Send(ui::msg::kClose);
         return true;
@@ -304,6 +314,7 @@ bool CKIVFrameCore::PreTranslateMessage(ui::Message& message) {
     }
 
     case ui::msg::kSysKeyUp:
+      if (inPlace) return false;
       // Releasing Alt over an open popup leaves it open.
       if (popup != nullptr) return true;
       if (ui::IsWindow(m_pMenuBar) && message.wParam == ui::vk::kMenu) {
@@ -323,6 +334,11 @@ bool CKIVFrameCore::PreTranslateMessage(ui::Message& message) {
       return KIVPopupMenuTakesMove(popup, screen);
     }
 
+    case ui::msg::kLButtonDblClk:
+    case ui::msg::kRButtonDblClk:
+    case ui::msg::kMButtonDblClk:
+      if (!inPlace) return false;
+      [[fallthrough]];
     case ui::msg::kLButtonDown:
     case ui::msg::kRButtonDown:
     case ui::msg::kRButtonUp:
@@ -347,8 +363,125 @@ bool CKIVFrameCore::PreTranslateMessage(ui::Message& message) {
   }
 }
 
+KIVCommandStep CKIVFrameCore::BeforeCommand(ui::WPARAM wParam) {
+  if (ui::HighWord(wParam) == ui::cmdcode::kAccelerator) {
+    const uint32_t command = ui::LowWord(wParam);
+    KIVCommandsUsage().CountCommand(command);
+    // An open popup menu takes the key as its Escape; the command is
+    // dropped.
+    if (ProcessKeyboard(ui::vk::kEscape)) return KIVCommandStep::kTaken;
+    if (g_pUserToolsManager != nullptr && g_pUserToolsManager->InvokeTool(command))
+      return KIVCommandStep::kTaken;
+  }
+  if (CKIVToolBar::IsCustomizeMode()) return KIVCommandStep::kDropped;
+  return KIVCommandStep::kPlatform;
+}
+
+bool CKIVFrameCore::OnFrameMessage(uint32_t message, ui::WPARAM wParam, ui::LPARAM lParam,
+                                   const std::function<ui::LRESULT()>& platform,
+                                   ui::LRESULT* result) {
+  const KIVToolbarMessages& bars = KIVToolbarMessageIds();
+  if (message == bars.create && message != 0) {
+    const char* name = reinterpret_cast<const char*>(lParam);
+    CKIVToolBar* bar = CreateUserToolbar(name != nullptr ? name : "");
+    *result = reinterpret_cast<ui::LRESULT>(static_cast<ui::Window*>(bar));
+    return true;
+  }
+  if (message == bars.deleteBar && message != 0) {
+    // The bar is named by its window; only a bar of the list is looked at.
+    *result = 0;
+    const auto* window = reinterpret_cast<const ui::Window*>(lParam);
+    for (CKIVToolBar* bar : m_listUserToolbars) {
+      if (static_cast<const ui::Window*>(bar) == window) {
+        *result = DeleteUserToolbar(bar) ? 1 : 0;
+        break;
+      }
+    }
+    return true;
+  }
+
+  switch (message) {
+    case ui::msg::kMenuChar:
+      // Closes the menu: a bar's mnemonic took the character.
+      if (!TranslateMenuChar(ui::LowWord(wParam))) return false;
+      *result = ui::LRESULT(0xFFFF0002u);
+      return true;
+
+    case ui::msg::kActivate: {
+      *result = platform();
+      const uint16_t state = ui::LowWord(wParam);
+      if (state == 2 && m_pFrame != nullptr && ui::IsWindow(m_pFrame)) {
+        // Activated by a click: the frame is drawn at once.
+        m_pFrame->Update();
+      } else if (state == 0 && !CKIVToolBar::IsCustomizeMode()) {
+        OnDeactivateFrame();
+      }
+      return true;
+    }
+
+    case ui::msg::kDestroy:
+      if (m_pFrame != nullptr) {
+        if (const ui::AccelTable table = m_pFrame->accelerators()) {
+          m_pFrame->SetAccelerators(ui::AccelTable{});
+          ui::DestroyAccelTable(table);
+        }
+      }
+      return false;
+
+    default:
+      return false;
+  }
+}
+
+void CKIVFrameCore::RunContextHelp(bool* running) {
+  *running = true;
+  const bool entering = !ui::InContextHelpMode() && m_pFrame != nullptr && ui::IsWindow(m_pFrame);
+  if (entering) CKIVToolBar::InstallMouseHook(true);
+  ui::EnterContextHelpMode(m_pFrame);
+  if (!ui::InContextHelpMode()) CKIVToolBar::InstallMouseHook(false);
+  *running = false;
+}
+
 // ---------------------------------------------------------------------------
 // The frame's life.
+
+bool CKIVFrameCore::LoadFrame(int32_t resourceId, uint32_t style, gfx::Rect place,
+                              int* showCommand, const KIVFrameLoad& how) {
+  if (m_pFrame == nullptr || !how.create) return false;
+  SetFrameResourceId(resourceId);
+  SetFrameWindow(m_pFrame);
+
+  // A main frame's stored place decides where the window is made and how
+  // it shows.
+  int show = ui::sw::kShowNormal;
+  if (how.mainFrame) {
+    if (ui::Application* app = ui::Application::Current()) show = app->showCommand();
+    RestorePlacement(&place, &show);
+  }
+  if (showCommand != nullptr) *showCommand = show;
+
+  const char* title = res::LoadText(resourceId);
+  const bool visible = (style & ui::ws::kVisible) != 0;
+  const auto fail = [this] {
+    if (m_pFrame->created()) m_pFrame->Destroy();
+    return false;
+  };
+  if (!how.create(title != nullptr ? title : "", style & ~ui::ws::kVisible, place)) return fail();
+  if (how.onCreate && how.onCreate() == -1) return fail();
+  if (how.mainFrame && ui::MainWindow() == nullptr) ui::SetMainWindow(m_pFrame);
+
+  // The frame's own shortcuts, which the keyboard customisation may replace.
+  if (const ui::AccelTable table = ui::LoadAccelTable(resourceId))
+    m_pFrame->SetAccelerators(table);
+  ::SetFrameResourceId(m_pFrame, resourceId);
+
+  if (how.mainFrame) {
+    LoadFrameState();
+    if (!ui::IsWindow(m_pFrame)) return false;
+  }
+  if (visible) m_pFrame->Show(show);
+  return true;
+}
 
 void CKIVFrameCore::LoadFrameState() {
   OnFrameLoaded();
@@ -390,4 +523,28 @@ void CKIVFrameCore::DockControlBarLeftOf(ui::ControlBar* bar, ui::ControlBar* le
   else if (style & ui::cbrs::kAlignRight)
     dockBarId = ui::idw::kDockBarRight;
   ui::DockControlBar(m_pFrame, bar, dockBarId, &rect);
+}
+
+// ---------------------------------------------------------------------------
+// What every framework frame answers alike.
+
+void KIVFrameworkFrame::OnClosePopupMenu(CKIVPopupMenu* popup) {
+  if (popup != nullptr && popup == CKIVPopupMenu::GetActiveMenu())
+    CKIVPopupMenu::ActivatePopupMenu(nullptr, nullptr);
+}
+
+bool KIVFrameworkFrame::IsUserDefinedToolbar(const ui::Window* bar) const {
+  return bar != nullptr && core().IsUserToolbar(bar->id());
+}
+
+bool KIVFrameworkFrame::ShowPopupMenu(CKIVPopupMenu* popup) {
+  core().SetActivePopupMenu(popup);
+  // A popup shown once was offered then: a sub-menu closing makes its
+  // parent the active popup again.
+  if (popup != nullptr && popup->m_bShown) return true;
+  return OnShowPopupMenu(popup);
+}
+
+KIVFrameworkFrame* KIVFrameworkFrameOf(ui::Window* window) {
+  return dynamic_cast<KIVFrameworkFrame*>(window);
 }

@@ -8,13 +8,15 @@
 //
 // CKIVMDIFrameWnd is the MDI main frame built on the platform's MDI frame:
 // the program's main frame derives from it. It answers the bars' and
-// popups' hooks (KIVFrameHooks), completes Window menus with the open
+// popups' hooks (KIVFrameworkFrame), completes Window menus with the open
 // windows and the Windows dialog item, keeps the maximised child's buttons
 // on the menu bar, counts accelerator commands, runs context help and keeps
-// the MDI tabs through its client area (kiv_mdi_child.h).
+// the MDI tabs through its client area (kiv_mdi_child.h). The single-document
+// and in-place frames (kiv_frame_wnd.h) take the same steps from the core.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <list>
 #include <memory>
 #include <string>
@@ -33,6 +35,33 @@ struct Message;
 class CKIVMenuBar;
 class CKIVPopupMenu;
 class CKIVToolBar;
+
+// Which pre-translation rows a frame takes: a main frame's, or an in-place
+// frame's, which leaves the context-menu and system-key messages to the
+// frame it is shown in and routes double clicks as presses.
+enum class KIVFrameRows { kMain, kInPlace };
+
+// What the core makes of a command message before the platform's handling.
+enum class KIVCommandStep {
+  kTaken,     // handled here: the popup took Escape, or a user tool ran
+  kDropped,   // while customising no command runs
+  kPlatform,  // the platform's handling runs it
+};
+
+// How a frame is made from its resource (CKIVFrameCore::LoadFrame).
+struct KIVFrameLoad {
+  // A main frame starts with the application's show command, restores the
+  // stored place and loads the interface state through the workspace once
+  // its window is whole; the first one becomes the application's main
+  // window. Any other frame is made where it is asked and loads nothing.
+  bool mainFrame = true;
+  // Makes the frame's window, hidden, with the title at the place; false
+  // when it could not be made.
+  std::function<bool(const std::string& title, uint32_t style, const gfx::Rect& place)> create;
+  // The frame's own creation work once its window exists: 0, or -1 to fail
+  // the creation.
+  std::function<int()> onCreate;
+};
 
 class CKIVFrameCore : public CKIVFrameImpl {
  public:
@@ -99,9 +128,30 @@ class CKIVFrameCore : public CKIVFrameImpl {
   bool SetActivePopupMenu(CKIVPopupMenu* popup);
   void OnDeactivateFrame();
   // The frame's pre-translation, before the platform's: true when taken.
-  bool PreTranslateMessage(ui::Message& message);
+  bool PreTranslateMessage(ui::Message& message, KIVFrameRows rows = KIVFrameRows::kMain);
+  // A command message's first step: an accelerator's command (notification
+  // 1) is counted, goes to an open popup as Escape instead, or runs a user
+  // tool; while customising no command runs.
+  KIVCommandStep BeforeCommand(ui::WPARAM wParam);
+  // The messages every framework frame answers alike: the registered
+  // user-toolbar messages, a menu character a bar's mnemonic takes ("close
+  // the menu, handled"), activation (after `platform`, the frame's platform
+  // handling) and destruction (the frame's accelerator table goes; the
+  // platform's handling follows). True with *result when answered here.
+  bool OnFrameMessage(uint32_t message, ui::WPARAM wParam, ui::LPARAM lParam,
+                      const std::function<ui::LRESULT()>& platform, ui::LRESULT* result);
+  // Context help (command 57669) with the toolbars' help hook while it
+  // runs; *running is set meanwhile.
+  void RunContextHelp(bool* running);
 
   // ---- the frame's life ----
+  // Makes the frame from its resource (title, menu and accelerators) at
+  // *place, showing it with *showCommand when the style asks for a visible
+  // frame; a main frame takes the stored place and show command first and
+  // loads the interface state last. False, with no window left, when the
+  // window could not be made or its creation work failed.
+  bool LoadFrame(int32_t resourceId, uint32_t style, gfx::Rect place, int* showCommand,
+                 const KIVFrameLoad& how);
   // Loads the interface state for this frame through the workspace.
   void LoadFrameState();
   // Hidden tear-off bars go, the workspace saves the interface state and
@@ -138,14 +188,37 @@ class CKIVFrameCore : public CKIVFrameImpl {
   void DeleteTearOffBars();
 };
 
-class CKIVMDIFrameWnd : public ui::MDIFrameWindow, public KIVFrameHooks {
+// What every framework frame answers besides the bars' hooks: its core, the
+// hooks the popups' drawing and tear-off ask, and the answers every frame
+// gives alike through its core.
+class KIVFrameworkFrame : public KIVFrameHooks {
+ public:
+  virtual CKIVFrameCore& core() = 0;
+  virtual const CKIVFrameCore& core() const = 0;
+
+  virtual void OnDrawMenuLogo(gfx::DrawContext&, CKIVPopupMenu*, const gfx::Rect&) {}
+  // A popup menu is torn off into the bar; false stops it.
+  virtual bool OnTearOffMenu(CKIVPopupMenu*, ui::ControlBar*) { return true; }
+  // When the popup is the active one, the active popup is cleared.
+  void OnClosePopupMenu(CKIVPopupMenu* popup) override;
+  bool IsUserDefinedToolbar(const ui::Window* bar) const override;
+  // The popup becomes the active one; a popup not yet shown is offered to
+  // OnShowPopupMenu, one shown before (a sub-menu closed over it) is kept.
+  bool ShowPopupMenu(CKIVPopupMenu* popup) override;
+};
+
+// The framework frame a window is; null when it is none.
+KIVFrameworkFrame* KIVFrameworkFrameOf(ui::Window* window);
+
+class CKIVMDIFrameWnd : public ui::MDIFrameWindow, public KIVFrameworkFrame {
  public:
   CKIVMDIFrameWnd();
   ~CKIVMDIFrameWnd() override;
 
   static const ui::RuntimeClass* Class();
 
-  CKIVFrameCore& core() { return m_Impl; }
+  CKIVFrameCore& core() override { return m_Impl; }
+  const CKIVFrameCore& core() const override { return m_Impl; }
   CKIVMDIClientArea& clientArea() { return m_wndClientArea; }
   CKIVMenuBar* GetMenuBar() const { return m_Impl.GetMenuBar(); }
 
@@ -159,13 +232,6 @@ class CKIVMDIFrameWnd : public ui::MDIFrameWindow, public KIVFrameHooks {
   // menu bar is attached.
   virtual bool OnSetMenu(ui::Menu* menu);
   virtual bool OnEraseMDIClientBackground(gfx::DrawContext&) { return false; }
-  virtual void OnDrawMenuLogo(gfx::DrawContext&, CKIVPopupMenu*, const gfx::Rect&) {}
-  virtual bool OnTearOffMenu(CKIVPopupMenu*, ui::ControlBar*) { return true; }
-  // KIVFrameHooks: the base answers; the program's frame overrides some.
-  bool OnShowPopupMenu(CKIVPopupMenu*) override { return true; }
-  // When the popup is the active one, the active popup is cleared.
-  void OnClosePopupMenu(CKIVPopupMenu* popup) override;
-  bool IsUserDefinedToolbar(const ui::Window* bar) const override;
   // Called by the popups when one is shown: the active popup, the Window
   // menu's windows and the Windows dialog item, then OnShowPopupMenu.
   bool ShowPopupMenu(CKIVPopupMenu* popup) override;

@@ -3,32 +3,31 @@
 // What the frame answers, before the platform's frame does:
 //   command message          OnCommand: accelerators counted, Escape to an open
 //                            popup, user tools; nothing while customising
-//   menu-char message        a bar's mnemonic: "close the menu, handled"
+//   menu-char message        a bar's mnemonic: "close the menu, handled" (core)
 //   position changed         the menu bar shows the maximised child's buttons
 //   activate                 an open popup's bar drops its hot state on leaving
+//                            (core)
 //   close                    OnClose: the core saves, then the window goes
-//   destroy                  the frame's accelerator table goes with it
+//   destroy                  the frame's accelerator table goes with it (core)
 //   KIVTOOLBAR_CREATE        lParam the name (const char*): the new user toolbar
+//                            (core)
 //   KIVTOOLBAR_DELETE        lParam the bar's window: deletes that user toolbar
-//   command 57669            context help with the toolbars' help hook
+//                            (core)
+//   tab change               the chosen tab's child comes forward
+//   command 57669            context help with the toolbars' help hook (core)
 #include "framework/kiv_frame_core.h"
 
 #include <string>
 
-#include "framework/kiv_commands_usage.h"
-#include "framework/kiv_keyboard.h"
 #include "framework/kiv_menu_bar.h"
 #include "framework/kiv_menu_button.h"
 #include "framework/kiv_popup_menu.h"
 #include "framework/kiv_popup_menu_bar.h"
 #include "framework/kiv_toolbar.h"
-#include "framework/kiv_user_tools.h"
 #include "framework/kiv_windows_dialog.h"
-#include "platform/application.h"
 #include "platform/context_help.h"
 #include "platform/menu.h"
 #include "platform/runtime_class.h"
-#include "resources/resources.h"
 
 namespace {
 
@@ -94,37 +93,15 @@ const ui::RuntimeClass* CKIVMDIFrameWnd::Class() {
 // Making the frame.
 
 bool CKIVMDIFrameWnd::LoadFrame(int32_t resourceId, uint32_t style) {
-  m_Impl.SetFrameResourceId(resourceId);
-  m_Impl.SetFrameWindow(this);
-
-  // The stored place decides where the window is made and how it shows.
-  gfx::Rect place = m_rectDefault;
-  m_nCmdShow = ui::sw::kShowNormal;
-  if (ui::Application* app = ui::Application::Current()) m_nCmdShow = app->showCommand();
-  m_Impl.RestorePlacement(&place, &m_nCmdShow);
-
-  const char* title = res::LoadText(resourceId);
-  const bool visible = (style & ui::ws::kVisible) != 0;
-  if (!CreateFrame(title != nullptr ? title : "", style & ~ui::ws::kVisible, place, nullptr,
-                   resourceId)) {
-    if (created()) Destroy();
-    return false;
-  }
-  if (m_bDoSubclass) m_wndClientArea.Attach(client());
-  if (OnCreate() == -1) {
-    if (created()) Destroy();
-    return false;
-  }
-  if (ui::MainWindow() == nullptr) ui::SetMainWindow(this);
-
-  // The frame's own shortcuts, which the keyboard customisation may replace.
-  if (const ui::AccelTable table = ui::LoadAccelTable(resourceId)) SetAccelerators(table);
-  SetFrameResourceId(this, resourceId);
-
-  m_Impl.LoadFrameState();
-  if (!ui::IsWindow(this)) return false;
-  if (visible) Show(m_nCmdShow);
-  return true;
+  KIVFrameLoad how;
+  how.create = [this, resourceId](const std::string& title, uint32_t createStyle,
+                                  const gfx::Rect& place) {
+    if (!CreateFrame(title, createStyle, place, nullptr, resourceId)) return false;
+    if (m_bDoSubclass) m_wndClientArea.Attach(client());
+    return true;
+  };
+  how.onCreate = [this] { return OnCreate(); };
+  return m_Impl.LoadFrame(resourceId, style, m_rectDefault, &m_nCmdShow, how);
 }
 
 // ---------------------------------------------------------------------------
@@ -169,15 +146,6 @@ ui::Menu* CKIVMDIFrameWnd::GetWindowMenuPopup(ui::Menu* menu) {
 
 // ---------------------------------------------------------------------------
 // Popup menus.
-
-void CKIVMDIFrameWnd::OnClosePopupMenu(CKIVPopupMenu* popup) {
-  if (popup != nullptr && popup == CKIVPopupMenu::GetActiveMenu())
-    CKIVPopupMenu::ActivatePopupMenu(nullptr, nullptr);
-}
-
-bool CKIVMDIFrameWnd::IsUserDefinedToolbar(const ui::Window* bar) const {
-  return bar != nullptr && m_Impl.IsUserToolbar(bar->id());
-}
 
 bool CKIVMDIFrameWnd::ShowPopupMenu(CKIVPopupMenu* popup) {
   m_Impl.SetActivePopupMenu(popup);
@@ -281,26 +249,20 @@ bool CKIVMDIFrameWnd::PreTranslateMessage(ui::Message& message) {
 }
 
 bool CKIVMDIFrameWnd::OnCommand(ui::WPARAM wParam, ui::LPARAM lParam) {
-  const uint32_t command = ui::LowWord(wParam);
-  if (ui::HighWord(wParam) == ui::cmdcode::kAccelerator) {
-    KIVCommandsUsage().CountCommand(command);
-    // An open popup menu takes the key as its Escape; the command is
-    // dropped.
-    if (m_Impl.ProcessKeyboard(ui::vk::kEscape)) return true;
-    if (g_pUserToolsManager != nullptr && g_pUserToolsManager->InvokeTool(command)) return true;
+  switch (m_Impl.BeforeCommand(wParam)) {
+    case KIVCommandStep::kTaken:
+      return true;
+    case KIVCommandStep::kDropped:
+      return false;
+    case KIVCommandStep::kPlatform:
+      break;
   }
-  if (CKIVToolBar::IsCustomizeMode()) return false;
   ui::MDIFrameWindow::WindowProc(ui::msg::kCommand, wParam, lParam);
   return true;
 }
 
 void CKIVMDIFrameWnd::OnContextHelp() {
-  m_bContextHelp = true;
-  const bool entering = !ui::InContextHelpMode() && ui::IsWindow(this);
-  if (entering) CKIVToolBar::InstallMouseHook(true);
-  ui::EnterContextHelpMode(this);
-  if (!ui::InContextHelpMode()) CKIVToolBar::InstallMouseHook(false);
-  m_bContextHelp = false;
+  m_Impl.RunContextHelp(&m_bContextHelp);
 }
 
 void CKIVMDIFrameWnd::OnClose() {
@@ -309,20 +271,11 @@ void CKIVMDIFrameWnd::OnClose() {
 }
 
 ui::LRESULT CKIVMDIFrameWnd::WindowProc(uint32_t message, ui::WPARAM wParam, ui::LPARAM lParam) {
-  const KIVToolbarMessages& bars = KIVToolbarMessageIds();
-  if (message == bars.create && message != 0) {
-    const char* name = reinterpret_cast<const char*>(lParam);
-    CKIVToolBar* bar = m_Impl.CreateUserToolbar(name != nullptr ? name : "");
-    return reinterpret_cast<ui::LRESULT>(static_cast<ui::Window*>(bar));
-  }
-  if (message == bars.deleteBar && message != 0) {
-    // The bar is named by its window; only a bar of the list is looked at.
-    const auto* window = reinterpret_cast<const ui::Window*>(lParam);
-    for (CKIVToolBar* bar : m_Impl.UserToolbars())
-      if (static_cast<const ui::Window*>(bar) == window)
-        return m_Impl.DeleteUserToolbar(bar) ? 1 : 0;
-    return 0;
-  }
+  ui::LRESULT result = 0;
+  if (m_Impl.OnFrameMessage(
+          message, wParam, lParam,
+          [&] { return ui::MDIFrameWindow::WindowProc(message, wParam, lParam); }, &result))
+    return result;
   if (message == KIVTabChangeMessage()) {
     // A tab chosen (or the one left after a removal): its child comes forward.
     ui::Window* tabbed = m_wndClientArea.GetTabWnd().GetTabWnd(int(wParam));
@@ -337,13 +290,8 @@ ui::LRESULT CKIVMDIFrameWnd::WindowProc(uint32_t message, ui::WPARAM wParam, ui:
       OnCommand(wParam, lParam);
       return 0;
 
-    case ui::msg::kMenuChar:
-      // Closes the menu: a bar's mnemonic took the character.
-      if (m_Impl.TranslateMenuChar(ui::LowWord(wParam))) return ui::LRESULT(0xFFFF0002u);
-      break;
-
     case ui::msg::kWindowPosChanged: {
-      const ui::LRESULT result = ui::MDIFrameWindow::WindowProc(message, wParam, lParam);
+      result = ui::MDIFrameWindow::WindowProc(message, wParam, lParam);
       CKIVMenuBar* bar = GetMenuBar();
       if (ui::IsWindow(this) && ui::IsWindow(bar)) {
         bool maximized = false;
@@ -353,27 +301,9 @@ ui::LRESULT CKIVMDIFrameWnd::WindowProc(uint32_t message, ui::WPARAM wParam, ui:
       return result;
     }
 
-    case ui::msg::kActivate: {
-      const ui::LRESULT result = ui::MDIFrameWindow::WindowProc(message, wParam, lParam);
-      const uint16_t state = ui::LowWord(wParam);
-      if (state == 2 && ui::IsWindow(this)) {
-        Update();
-      } else if (state == 0 && !CKIVToolBar::IsCustomizeMode()) {
-        m_Impl.OnDeactivateFrame();
-      }
-      return result;
-    }
-
     case ui::msg::kClose:
       OnClose();
       return 0;
-
-    case ui::msg::kDestroy:
-      if (const ui::AccelTable table = accelerators()) {
-        SetAccelerators(ui::AccelTable{});
-        ui::DestroyAccelTable(table);
-      }
-      break;
 
     default:
       break;

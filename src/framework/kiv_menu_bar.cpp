@@ -311,7 +311,7 @@ bool CKIVMenuBar::CreateEx(ui::Window* parent, uint32_t controlStyle, uint32_t s
   m_frame = parent;
   if (!CKIVToolBar::CreateEx(parent, controlStyle, style, borders, id)) return false;
   // A framework frame hands the bar its menu and takes its own away.
-  if (auto* frame = dynamic_cast<CKIVMDIFrameWnd*>(parent)) frame->core().AttachMenuBar(this);
+  if (KIVFrameworkFrame* frame = KIVFrameworkFrameOf(parent)) frame->core().AttachMenuBar(this);
   return true;
 }
 

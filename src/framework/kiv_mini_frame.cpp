@@ -346,7 +346,7 @@ bool CKIVMiniDockFrameWnd::StartTearOffDrag(CKIVPopupMenu* popup, bool keepBarOn
   }
   if (accepted) return true;
   if (!keepBarOnCancel && ui::IsWindow(held)) {
-    if (auto* framework = dynamic_cast<CKIVMDIFrameWnd*>(served))
+    if (KIVFrameworkFrame* framework = KIVFrameworkFrameOf(served))
       framework->core().RemoveTearOffBar(held);
     held->Destroy();
     delete held;

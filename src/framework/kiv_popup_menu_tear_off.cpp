@@ -146,7 +146,7 @@ bool CKIVPopupMenu::TearOff(gfx::Point screen) {
   ui::Window* frame = KIVServedFrame(this);
   auto* site = dynamic_cast<ui::ControlBarSite*>(frame);
   if (frame == nullptr || site == nullptr || !ui::IsWindow(frame)) return false;
-  auto* framework = dynamic_cast<CKIVMDIFrameWnd*>(frame);
+  KIVFrameworkFrame* framework = KIVFrameworkFrameOf(frame);
 
   // A menu torn off before keeps its bar: that one comes to the pointer.
   ui::ControlBar* bar = site->GetControlBar(int(id));
