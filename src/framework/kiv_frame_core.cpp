@@ -425,6 +425,8 @@ bool CKIVFrameCore::OnFrameMessage(uint32_t message, ui::WPARAM wParam, ui::LPAR
           m_pFrame->SetAccelerators(ui::AccelTable{});
           ui::DestroyAccelTable(table);
         }
+        // The keyboard's record of the frame's resource goes with the frame.
+        ::SetFrameResourceId(m_pFrame, 0);
       }
       return false;
 
