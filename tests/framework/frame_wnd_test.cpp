@@ -532,6 +532,25 @@ TEST_F(FrameWndTest, TheInPlaceFrameLeavesTheSystemKeysAndRoutesDoubleClicks) {
   }
 }
 
+// Leaving the frame while a menu is open drops the menu bar's lit title,
+// unless the bars are being customised.
+TEST_F(FrameWndTest, LeavingTheFrameDropsTheMenuBarsLitTitle) {
+  for (Kind kind : {Kind::kSingle, Kind::kInPlace}) {
+    for (bool customizing : {false, true}) {
+      SCOPED_TRACE(testing::Message() << KindName(kind) << (customizing ? ", customising" : ""));
+      KIVPlainFrameBase& frame = Load(kind);
+      ASSERT_NE(OpenTitle("&File"), nullptr);
+      ASSERT_EQ(Rec().menuBar.GetHighlightedButton(), 0);
+      CKIVToolBar::s_bCustomizeMode = customizing;
+      frame.Send(ui::msg::kActivate, 0, 0);
+      CKIVToolBar::s_bCustomizeMode = false;
+      EXPECT_EQ(Rec().menuBar.GetHighlightedButton(), customizing ? 0 : -1);
+      CloseEveryPopup();
+      frame_.reset();
+    }
+  }
+}
+
 // ---------------------------------------------------------------------------
 // User toolbars, closing and context help.
 
