@@ -19,8 +19,8 @@
 //   a popup shown             Window menus      offered to OnShowPopupMenu unless shown
 //                             completed         before
 //
-// There is no in-place server on this platform: no item is ever UI-active
-// in an in-place frame, so the in-place frame never defers to one.
+// There is no in-place server on this platform, so no in-place item is
+// ever UI-active and no frame here defers to one.
 //
 // An in-place frame is made for a document shown inside another program's
 // window and is never the program's main frame: it neither reads the main
