@@ -150,6 +150,8 @@ constexpr TEXT_ENTRY kProgramTexts[] = {
     {16026, "More Buttons"},
     // The tip over a tear-off menu's strip.
     {16028, "Drag to make this menu float"},
+    // The close button of a shortcut bar's caption.
+    {16105, "Close"},
     // The user-defined toolbars' ids are all in use.
     {16243, "You can't create more than %d user-defined toolbars!"},
     // The status bar's panes while a document window is active: blanks give
