@@ -1,0 +1,43 @@
+// The band order and band sizes of a frame's band bars (ui::BandBar), kept
+// with the rest of the interface state. The workspace reaches them through
+// KIVBarServices::LoadRebarStates and SaveRebarStates (kiv_framework.h);
+// the stored form is declared here so that tests and the fuzz target can
+// build and read it.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "platform/controls_bands.h"
+
+// One band's record in the "RBI" value; the byte table is in
+// kiv_rebar_state.cpp.
+constexpr size_t kKIVRebarRecordSize = 80;
+// One child control id per band in the "IDs" value.
+constexpr size_t kKIVRebarIdSize = 4;
+// The fields a record is read with from the bar (style, child, child size,
+// width, id, ideal width, header width) ...
+constexpr uint32_t kKIVRebarReadMask = 0x0B71;
+// ... and the ones it stores and sets again: the child is never stored.
+constexpr uint32_t kKIVRebarStoredMask = kKIVRebarReadMask & ~ui::rbbim::kChild;
+// The fixed-size style stores its minimum child width this much larger.
+constexpr int32_t kKIVRebarFixedSizeExtra = 4;
+// Stored extents beyond this are cut to it: no screen is that wide, and the
+// band bar's sums of them stay far from overflow.
+constexpr int32_t kKIVRebarLargestExtent = 32767;
+
+// The key of one bar below the section path: "KIVRebar-<bar's control id>".
+std::string KIVRebarKeyPath(const std::string& sectionPath, int barId);
+
+// A band as its record stores it (child id apart), from the band as the bar
+// answers for kKIVRebarReadMask.
+void AppendKIVRebarRecord(const ui::BandInfo& band, std::vector<uint8_t>* out);
+// The band a record sets: the record's mask within kKIVRebarStoredMask,
+// extents cut to [0, kKIVRebarLargestExtent] (the header may also be -1),
+// the fixed-size extra taken off again. False when the record's own size
+// field is not kKIVRebarRecordSize (the band then keeps what it has).
+bool ReadKIVRebarRecord(std::span<const uint8_t, kKIVRebarRecordSize> record,
+                        ui::BandInfo* band);
