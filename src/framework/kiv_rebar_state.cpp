@@ -71,8 +71,8 @@ uint32_t GetU32(std::span<const uint8_t> bytes, size_t at) {
   return value;
 }
 
-int32_t Extent(uint32_t stored, int32_t least) {
-  return std::clamp(int32_t(stored), least, kKIVRebarLargestExtent);
+int32_t Extent(uint32_t stored, int32_t least, int32_t largest) {
+  return std::clamp(int32_t(stored), least, largest);
 }
 
 // The id a band's child is known by, saving and loading alike.
@@ -207,16 +207,16 @@ bool ReadKIVRebarRecord(std::span<const uint8_t, kKIVRebarRecordSize> record,
   ui::BandInfo read;
   read.mask = GetU32(record, kMaskAt) & kKIVRebarStoredMask;
   read.style = GetU32(record, kStyleAt);
-  read.minChildWidth = Extent(GetU32(record, kMinChildWidthAt), 0);
+  read.minChildWidth = Extent(GetU32(record, kMinChildWidthAt), 0, kKIVRebarLargestWidth);
   // The bar answers the minimum as it was set: the extra the record holds
   // for a fixed-size band comes off, or each session would widen the band.
   if (read.style & ui::rbbs::kFixedSize)
     read.minChildWidth = std::max(0, read.minChildWidth - kKIVRebarFixedSizeExtra);
-  read.minChildHeight = Extent(GetU32(record, kMinChildHeightAt), 0);
-  read.width = Extent(GetU32(record, kWidthAt), 0);
+  read.minChildHeight = Extent(GetU32(record, kMinChildHeightAt), 0, kKIVRebarLargestHeight);
+  read.width = Extent(GetU32(record, kWidthAt), 0, kKIVRebarLargestWidth);
   read.id = GetU32(record, kIdAt);
-  read.idealWidth = Extent(GetU32(record, kIdealWidthAt), 0);
-  read.headerWidth = Extent(GetU32(record, kHeaderWidthAt), -1);
+  read.idealWidth = Extent(GetU32(record, kIdealWidthAt), 0, kKIVRebarLargestWidth);
+  read.headerWidth = Extent(GetU32(record, kHeaderWidthAt), -1, kKIVRebarLargestWidth);
   *band = read;
   return true;
 }

@@ -25,9 +25,11 @@ constexpr uint32_t kKIVRebarReadMask = 0x0B71;
 constexpr uint32_t kKIVRebarStoredMask = kKIVRebarReadMask & ~ui::rbbim::kChild;
 // The fixed-size style stores its minimum child width this much larger.
 constexpr int32_t kKIVRebarFixedSizeExtra = 4;
-// Stored extents beyond this are cut to it: no screen is that wide, and the
-// band bar's sums of them stay far from overflow.
-constexpr int32_t kKIVRebarLargestExtent = 32767;
+// Stored extents beyond these are cut to them. No screen is that wide and no
+// band that high, the band bar's sums of them stay far from overflow, and the
+// child windows they size (whose pictures grow with them) stay within 64 MiB.
+constexpr int32_t kKIVRebarLargestWidth = 16384;
+constexpr int32_t kKIVRebarLargestHeight = 1024;
 
 // The key of one bar below the section path: "KIVRebar-<bar's control id>".
 std::string KIVRebarKeyPath(const std::string& sectionPath, int barId);
@@ -36,7 +38,8 @@ std::string KIVRebarKeyPath(const std::string& sectionPath, int barId);
 // answers for kKIVRebarReadMask.
 void AppendKIVRebarRecord(const ui::BandInfo& band, std::vector<uint8_t>* out);
 // The band a record sets: the record's mask within kKIVRebarStoredMask,
-// extents cut to [0, kKIVRebarLargestExtent] (the header may also be -1),
+// widths cut to [0, kKIVRebarLargestWidth] (the header's may also be -1)
+// and the height to [0, kKIVRebarLargestHeight],
 // the fixed-size extra taken off again. False when the record's own size
 // field is not kKIVRebarRecordSize (the band then keeps what it has).
 bool ReadKIVRebarRecord(std::span<const uint8_t, kKIVRebarRecordSize> record,

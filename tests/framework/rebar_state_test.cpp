@@ -331,21 +331,30 @@ TEST_F(RebarStateTest, HostileValuesAreCutAndNeverReachTheChild) {
   PutU32At(&records, 68, 0xFFFFFFFFu);
   PutU32At(&records, 72, 99);            // parameter
   PutU32At(&records, 76, 0x40000000u);  // header
-  // The second only its width, at the largest extent.
+  // The second only its width, the largest there is, and a height it
+  // does not set.
   PutU32At(&records, 84, ui::rbbim::kSize);
-  PutU32At(&records, 80 + 44, uint32_t(kKIVRebarLargestExtent));
+  PutU32At(&records, 80 + 40, uint32_t(kKIVRebarLargestHeight + 1));
+  PutU32At(&records, 80 + 44, uint32_t(kKIVRebarLargestWidth));
+  // The third a height beyond the largest.
+  PutU32At(&records, 160 + 40, uint32_t(kKIVRebarLargestHeight + 1));
   Store(61, &records, &ids);
 
   KIVBars().LoadRebarStates(path_, &frame_);
   const std::vector<BandState> layout = Layout(bar);
   ASSERT_EQ(layout.size(), 3u);
-  EXPECT_EQ(layout[0], (BandState{501, 0, 0, 0, kKIVRebarLargestExtent, 7, 0,
-                                  kKIVRebarLargestExtent, 1234}));
-  EXPECT_EQ(layout[1], (BandState{502, 0, 60, 24, kKIVRebarLargestExtent, 8, 0,
+  EXPECT_EQ(layout[0], (BandState{501, 0, 0, 0, kKIVRebarLargestWidth, 7, 0,
+                                  kKIVRebarLargestWidth, 1234}));
+  EXPECT_EQ(layout[1], (BandState{502, 0, 60, 24, kKIVRebarLargestWidth, 8, 0,
                                   ui::BandBar::kGripperWidth, 0}));
+  EXPECT_EQ(layout[2].minHeight, kKIVRebarLargestHeight);
   EXPECT_EQ(children_[0]->GetParent(), bar);
-  // The rows stay within what the extents allow.
-  EXPECT_LE(bar->GetBarHeight(), 3 * (kKIVRebarLargestExtent + 4 + ui::BandBar::kRowGap));
+  // No child grows past what the extents allow.
+  for (const auto& child : children_) {
+    const ui::Rect r = child->GetRectInParent();
+    EXPECT_LE(r.Width(), kKIVRebarLargestWidth);
+    EXPECT_LE(r.Height(), kKIVRebarLargestHeight);
+  }
 }
 
 TEST_F(RebarStateTest, ABarWithoutAKeyEndsTheLoad) {
