@@ -79,8 +79,10 @@ std::vector<Band> Layout() {
 
 // The bar back to its three bands in their first order.
 void ResetBar() {
-  while (g_bar->GetBandCount() > 0) Require(g_bar->DeleteBand(0));
-  for (int i = 0; i < kBands; ++i) Require(g_bar->InsertBand(-1, InitialBand(i)));
+  while (g_bar->GetBandCount() > 0)
+    Require(g_bar->DeleteBand(0));
+  for (int i = 0; i < kBands; ++i)
+    Require(g_bar->InsertBand(-1, InitialBand(i)));
 }
 
 uint32_t U32At(std::span<const uint8_t> bytes, size_t at) {
@@ -104,16 +106,16 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   Require(g_frame->Create(kFrameClass, "Frame", ui::ws::kOverlappedWindow, 0,
                           ui::Rect{0, 0, 640, 480}, nullptr, 0));
   g_bar = dynamic_cast<ui::BandBar*>(
-      ui::CreateWindowOfClass(ui::control_class::kBandBar, "", ui::ws::kChild | ui::ws::kVisible,
-                              0, ui::Rect{0, 0, 600, 10}, g_frame, kBarId));
+      ui::CreateWindowOfClass(ui::control_class::kBandBar, "", ui::ws::kChild | ui::ws::kVisible, 0,
+                              ui::Rect{0, 0, 600, 10}, g_frame, kBarId));
   Require(g_bar != nullptr);
   for (int i = 0; i < kBands; ++i) {
     g_children[i] = new ui::Window;
-    Require(g_children[i]->Create(kFrameClass, "", ui::ws::kChild, 0, ui::Rect{0, 0, 5, 5},
-                                  g_frame, kChildIds[i]));
+    Require(g_children[i]->Create(kFrameClass, "", ui::ws::kChild, 0, ui::Rect{0, 0, 5, 5}, g_frame,
+                                  kChildIds[i]));
   }
-  Require(KIVRegistrySection(KIVRebarKeyPath(MakeKIVRegistryPath(kSection), kBarId),
-                             &g_keySection));
+  Require(
+      KIVRegistrySection(KIVRebarKeyPath(MakeKIVRegistryPath(kSection), kBarId), &g_keySection));
   return 0;
 }
 
@@ -148,8 +150,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::sort(children.begin(), children.end());
   Require(children == std::vector<int>(std::begin(kChildIds), std::end(kChildIds)));
 
-  const bool fits = records.size() == kBands * kKIVRebarRecordSize &&
-                    ids.size() == kBands * kKIVRebarIdSize;
+  const bool fits =
+      records.size() == kBands * kKIVRebarRecordSize && ids.size() == kBands * kKIVRebarIdSize;
   if (!fits) Require(after == before);
   if (after != before) {
     for (size_t j = 0; j < after.size(); ++j)

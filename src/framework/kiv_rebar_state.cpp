@@ -62,12 +62,14 @@ constexpr size_t kIdealWidthAt = 68;
 constexpr size_t kHeaderWidthAt = 76;
 
 void PutU32(uint8_t* at, uint32_t value) {
-  for (int i = 0; i < 4; ++i) at[i] = uint8_t(value >> (8 * i));
+  for (int i = 0; i < 4; ++i)
+    at[i] = uint8_t(value >> (8 * i));
 }
 
 uint32_t GetU32(std::span<const uint8_t> bytes, size_t at) {
   uint32_t value = 0;
-  for (size_t i = 0; i < 4; ++i) value |= uint32_t(bytes[at + i]) << (8 * i);
+  for (size_t i = 0; i < 4; ++i)
+    value |= uint32_t(bytes[at + i]) << (8 * i);
   return value;
 }
 
@@ -114,7 +116,8 @@ bool SaveBar(const std::string& sectionPath, ui::BandBar* bar) {
     bar->GetBandInfo(i, &band);
     AppendKIVRebarRecord(band, &records);
     ids.resize(ids.size() + kKIVRebarIdSize);
-    PutU32(&ids[ids.size() - kKIVRebarIdSize], band.child != nullptr ? uint32_t(band.child->id()) : 0);
+    PutU32(&ids[ids.size() - kKIVRebarIdSize],
+           band.child != nullptr ? uint32_t(band.child->id()) : 0);
   }
   // A value that cannot be written is left out: the workspace's batch
   // reports the file that could not be written.
@@ -146,7 +149,8 @@ bool LoadBar(const std::string& sectionPath, ui::BandBar* bar) {
   // first band from j on whose child has the stored id. An id found nowhere
   // there leaves the whole layout as it is.
   std::vector<uint32_t> order;
-  for (int i = 0; i < count; ++i) order.push_back(ChildIdOf(bar, i));
+  for (int i = 0; i < count; ++i)
+    order.push_back(ChildIdOf(bar, i));
   std::vector<std::pair<int, int>> moves;
   for (size_t j = 0; j < order.size(); ++j) {
     const uint32_t wanted = GetU32(ids, j * kKIVRebarIdSize);
@@ -200,8 +204,7 @@ void AppendKIVRebarRecord(const ui::BandInfo& band, std::vector<uint8_t>* out) {
   PutU32(r + kHeaderWidthAt, uint32_t(band.headerWidth));
 }
 
-bool ReadKIVRebarRecord(std::span<const uint8_t, kKIVRebarRecordSize> record,
-                        ui::BandInfo* band) {
+bool ReadKIVRebarRecord(std::span<const uint8_t, kKIVRebarRecordSize> record, ui::BandInfo* band) {
   using namespace rebar_state;
   if (GetU32(record, kSizeAt) != kKIVRebarRecordSize) return false;
   ui::BandInfo read;

@@ -38,9 +38,8 @@ std::string KIVRebarKeyPath(const std::string& sectionPath, int barId);
 // answers for kKIVRebarReadMask.
 void AppendKIVRebarRecord(const ui::BandInfo& band, std::vector<uint8_t>* out);
 // The band a record sets: the record's mask within kKIVRebarStoredMask,
-// widths cut to [0, kKIVRebarLargestWidth] (the header's may also be -1)
-// and the height to [0, kKIVRebarLargestHeight],
-// the fixed-size extra taken off again. False when the record's own size
-// field is not kKIVRebarRecordSize (the band then keeps what it has).
-bool ReadKIVRebarRecord(std::span<const uint8_t, kKIVRebarRecordSize> record,
-                        ui::BandInfo* band);
+// widths cut to [0, kKIVRebarLargestWidth] (the header's may also be -1),
+// the height to [0, kKIVRebarLargestHeight], the fixed-size extra taken off
+// again. False when the record's own size field is not kKIVRebarRecordSize
+// (the loader then leaves the whole layout as it is).
+bool ReadKIVRebarRecord(std::span<const uint8_t, kKIVRebarRecordSize> record, ui::BandInfo* band);

@@ -68,7 +68,8 @@ std::vector<BandState> Layout(ui::BandBar* bar) {
 
 std::vector<int> ChildOrder(ui::BandBar* bar) {
   std::vector<int> ids;
-  for (const BandState& band : Layout(bar)) ids.push_back(band.childId);
+  for (const BandState& band : Layout(bar))
+    ids.push_back(band.childId);
   return ids;
 }
 
@@ -77,7 +78,8 @@ uint32_t U32At(const std::vector<uint8_t>& bytes, size_t at) {
          uint32_t(bytes[at + 3]) << 24;
 }
 void PutU32At(std::vector<uint8_t>* bytes, size_t at, uint32_t value) {
-  for (size_t i = 0; i < 4; ++i) (*bytes)[at + i] = uint8_t(value >> (8 * i));
+  for (size_t i = 0; i < 4; ++i)
+    (*bytes)[at + i] = uint8_t(value >> (8 * i));
 }
 
 class RebarStateTest : public ::testing::Test {
@@ -108,7 +110,8 @@ class RebarStateTest : public ::testing::Test {
                                 0, ui::Rect{0, 0, 600, 10}, parent, id));
     EXPECT_NE(bar, nullptr);
     if (bar == nullptr) return nullptr;
-    for (const BandSpec& spec : bands) AddBand(bar, spec);
+    for (const BandSpec& spec : bands)
+      AddBand(bar, spec);
     return bar;
   }
   void AddBand(ui::BandBar* bar, const BandSpec& spec) {
@@ -218,7 +221,8 @@ TEST_F(RebarStateTest, ReorderedBandsComeBackThroughTheWorkspace) {
   ui::Window panel;
   ASSERT_TRUE(panel.Create(dock_test::kFrameClass, "", ui::ws::kChild | ui::ws::kVisible, 0,
                            ui::Rect{0, 100, 600, 300}, &frame_, 70));
-  ui::BandBar* inner = MakeBar(&panel, 63, {{601, 0, 30, 18, 90, 1, 0}, {602, 0, 20, 22, 80, 2, 0}});
+  ui::BandBar* inner =
+      MakeBar(&panel, 63, {{601, 0, 30, 18, 90, 1, 0}, {602, 0, 20, 22, 80, 2, 0}});
   ASSERT_TRUE(outer != nullptr && inner != nullptr);
   const std::vector<BandState> outerSaved = Layout(outer);
   const std::vector<BandState> innerSaved = Layout(inner);
@@ -284,9 +288,8 @@ TEST_F(RebarStateTest, StoredStatesThatDoNotFitLeaveTheLayout) {
        [](Values*, Values* ids, bool*, bool*, ui::BandBar*) { PutU32At(ids, 4, U32At(*ids, 0)); }},
       {"a record of another size",
        [](Values* records, Values*, bool*, bool*, ui::BandBar*) { PutU32At(records, 80, 84); }},
-      {"no records", [](Values*, Values*, bool* withRecords, bool*, ui::BandBar*) {
-         *withRecords = false;
-       }},
+      {"no records",
+       [](Values*, Values*, bool* withRecords, bool*, ui::BandBar*) { *withRecords = false; }},
       {"no ids", [](Values*, Values*, bool*, bool* withIds, ui::BandBar*) { *withIds = false; }},
   };
   for (const Case& c : cases) {
@@ -329,7 +332,7 @@ TEST_F(RebarStateTest, HostileValuesAreCutAndNeverReachTheChild) {
   PutU32At(&records, 40, 0x80000000u);
   PutU32At(&records, 44, 0x7FFFFFFFu);
   PutU32At(&records, 68, 0xFFFFFFFFu);
-  PutU32At(&records, 72, 99);            // parameter
+  PutU32At(&records, 72, 99);           // parameter
   PutU32At(&records, 76, 0x40000000u);  // header
   // The second only its width, the largest there is, and a height it
   // does not set.
@@ -343,8 +346,8 @@ TEST_F(RebarStateTest, HostileValuesAreCutAndNeverReachTheChild) {
   KIVBars().LoadRebarStates(path_, &frame_);
   const std::vector<BandState> layout = Layout(bar);
   ASSERT_EQ(layout.size(), 3u);
-  EXPECT_EQ(layout[0], (BandState{501, 0, 0, 0, kKIVRebarLargestWidth, 7, 0,
-                                  kKIVRebarLargestWidth, 1234}));
+  EXPECT_EQ(layout[0],
+            (BandState{501, 0, 0, 0, kKIVRebarLargestWidth, 7, 0, kKIVRebarLargestWidth, 1234}));
   EXPECT_EQ(layout[1], (BandState{502, 0, 60, 24, kKIVRebarLargestWidth, 8, 0,
                                   ui::BandBar::kGripperWidth, 0}));
   EXPECT_EQ(layout[2].minHeight, kKIVRebarLargestHeight);
@@ -373,7 +376,8 @@ TEST_F(RebarStateTest, ABarWithoutAKeyEndsTheLoad) {
     ui::BandBar* keyless = firstHasKey ? walked[1] : walked[0];
     CKIVRegistryKey key(false, false);
     ASSERT_TRUE(key.DeleteKey(KIVRebarKeyPath(path_, keyless->id()), false));
-    for (ui::BandBar* bar : walked) Shuffle(bar);
+    for (ui::BandBar* bar : walked)
+      Shuffle(bar);
     const std::vector<BandState> shuffled = Layout(walked[1]);
 
     KIVBars().LoadRebarStates(path_, &frame_);
@@ -384,7 +388,8 @@ TEST_F(RebarStateTest, ABarWithoutAKeyEndsTheLoad) {
       EXPECT_NE(Layout(walked[0]), saved);
       EXPECT_EQ(Layout(walked[1]), shuffled);
     }
-    for (ui::BandBar* bar : walked) bar->Destroy();
+    for (ui::BandBar* bar : walked)
+      bar->Destroy();
   }
 }
 
