@@ -77,6 +77,42 @@ int32_t Extent(uint32_t stored, int32_t least, int32_t largest) {
   return std::clamp(int32_t(stored), least, largest);
 }
 
+void AppendRecord(const ui::BandInfo& band, std::vector<uint8_t>* out) {
+  const size_t start = out->size();
+  out->resize(start + kKIVRebarRecordSize, 0);
+  uint8_t* r = out->data() + start;
+  int32_t minChildWidth = band.minChildWidth;
+  if (band.style & ui::rbbs::kFixedSize) minChildWidth += kKIVRebarFixedSizeExtra;
+  PutU32(r + kSizeAt, uint32_t(kKIVRebarRecordSize));
+  PutU32(r + kMaskAt, (band.mask & kKIVRebarStoredMask));
+  PutU32(r + kStyleAt, band.style);
+  PutU32(r + kMinChildWidthAt, uint32_t(minChildWidth));
+  PutU32(r + kMinChildHeightAt, uint32_t(band.minChildHeight));
+  PutU32(r + kWidthAt, uint32_t(band.width));
+  PutU32(r + kIdAt, band.id);
+  PutU32(r + kIdealWidthAt, uint32_t(band.idealWidth));
+  PutU32(r + kHeaderWidthAt, uint32_t(band.headerWidth));
+}
+
+bool ReadRecord(std::span<const uint8_t, kKIVRebarRecordSize> record, ui::BandInfo* band) {
+  if (GetU32(record, kSizeAt) != kKIVRebarRecordSize) return false;
+  ui::BandInfo read;
+  read.mask = GetU32(record, kMaskAt) & kKIVRebarStoredMask;
+  read.style = GetU32(record, kStyleAt);
+  read.minChildWidth = Extent(GetU32(record, kMinChildWidthAt), 0, kKIVRebarLargestWidth);
+  // The bar answers the minimum as it was set: the extra the record holds
+  // for a fixed-size band comes off, or each session would widen the band.
+  if (read.style & ui::rbbs::kFixedSize)
+    read.minChildWidth = std::max(0, read.minChildWidth - kKIVRebarFixedSizeExtra);
+  read.minChildHeight = Extent(GetU32(record, kMinChildHeightAt), 0, kKIVRebarLargestHeight);
+  read.width = Extent(GetU32(record, kWidthAt), 0, kKIVRebarLargestWidth);
+  read.id = GetU32(record, kIdAt);
+  read.idealWidth = Extent(GetU32(record, kIdealWidthAt), 0, kKIVRebarLargestWidth);
+  read.headerWidth = Extent(GetU32(record, kHeaderWidthAt), -1, kKIVRebarLargestWidth);
+  *band = read;
+  return true;
+}
+
 // The id a band's child is known by, saving and loading alike.
 uint32_t ChildIdOf(ui::BandBar* bar, int index) {
   ui::BandInfo band;
@@ -114,7 +150,7 @@ bool SaveBar(const std::string& sectionPath, ui::BandBar* bar) {
     ui::BandInfo band;
     band.mask = kKIVRebarReadMask;
     bar->GetBandInfo(i, &band);
-    AppendKIVRebarRecord(band, &records);
+    AppendRecord(band, &records);
     ids.resize(ids.size() + kKIVRebarIdSize);
     PutU32(&ids[ids.size() - kKIVRebarIdSize],
            band.child != nullptr ? uint32_t(band.child->id()) : 0);
@@ -141,8 +177,7 @@ bool LoadBar(const std::string& sectionPath, ui::BandBar* bar) {
   std::vector<ui::BandInfo> bands(static_cast<size_t>(count));
   const std::span<const uint8_t> all(records);
   for (size_t j = 0; j < bands.size(); ++j)
-    if (!ReadKIVRebarRecord(all.subspan(j * kKIVRebarRecordSize).first<kKIVRebarRecordSize>(),
-                            &bands[j]))
+    if (!ReadRecord(all.subspan(j * kKIVRebarRecordSize).first<kKIVRebarRecordSize>(), &bands[j]))
       return true;
 
   // The moves, worked out on the ids first: stored position j takes the
@@ -187,41 +222,11 @@ std::string KIVRebarKeyPath(const std::string& sectionPath, int barId) {
 }
 
 void AppendKIVRebarRecord(const ui::BandInfo& band, std::vector<uint8_t>* out) {
-  using namespace rebar_state;
-  const size_t start = out->size();
-  out->resize(start + kKIVRebarRecordSize, 0);
-  uint8_t* r = out->data() + start;
-  int32_t minChildWidth = band.minChildWidth;
-  if (band.style & ui::rbbs::kFixedSize) minChildWidth += kKIVRebarFixedSizeExtra;
-  PutU32(r + kSizeAt, uint32_t(kKIVRebarRecordSize));
-  PutU32(r + kMaskAt, (band.mask & kKIVRebarStoredMask));
-  PutU32(r + kStyleAt, band.style);
-  PutU32(r + kMinChildWidthAt, uint32_t(minChildWidth));
-  PutU32(r + kMinChildHeightAt, uint32_t(band.minChildHeight));
-  PutU32(r + kWidthAt, uint32_t(band.width));
-  PutU32(r + kIdAt, band.id);
-  PutU32(r + kIdealWidthAt, uint32_t(band.idealWidth));
-  PutU32(r + kHeaderWidthAt, uint32_t(band.headerWidth));
+  rebar_state::AppendRecord(band, out);
 }
 
 bool ReadKIVRebarRecord(std::span<const uint8_t, kKIVRebarRecordSize> record, ui::BandInfo* band) {
-  using namespace rebar_state;
-  if (GetU32(record, kSizeAt) != kKIVRebarRecordSize) return false;
-  ui::BandInfo read;
-  read.mask = GetU32(record, kMaskAt) & kKIVRebarStoredMask;
-  read.style = GetU32(record, kStyleAt);
-  read.minChildWidth = Extent(GetU32(record, kMinChildWidthAt), 0, kKIVRebarLargestWidth);
-  // The bar answers the minimum as it was set: the extra the record holds
-  // for a fixed-size band comes off, or each session would widen the band.
-  if (read.style & ui::rbbs::kFixedSize)
-    read.minChildWidth = std::max(0, read.minChildWidth - kKIVRebarFixedSizeExtra);
-  read.minChildHeight = Extent(GetU32(record, kMinChildHeightAt), 0, kKIVRebarLargestHeight);
-  read.width = Extent(GetU32(record, kWidthAt), 0, kKIVRebarLargestWidth);
-  read.id = GetU32(record, kIdAt);
-  read.idealWidth = Extent(GetU32(record, kIdealWidthAt), 0, kKIVRebarLargestWidth);
-  read.headerWidth = Extent(GetU32(record, kHeaderWidthAt), -1, kKIVRebarLargestWidth);
-  *band = read;
-  return true;
+  return rebar_state::ReadRecord(record, band);
 }
 
 void KIVBarServices::SaveRebarStates(const std::string& sectionPath, ui::Window* frame) {

@@ -157,8 +157,12 @@ class RebarStateTest : public ::testing::Test {
     const std::string keyPath = KIVRebarKeyPath(path_, barId);
     key.DeleteKey(keyPath, false);
     ASSERT_TRUE(key.CreateKey(keyPath));
-    if (records != nullptr) ASSERT_TRUE(key.Write("RBI", std::span<const uint8_t>(*records)));
-    if (ids != nullptr) ASSERT_TRUE(key.Write("IDs", std::span<const uint8_t>(*ids)));
+    if (records != nullptr) {
+      ASSERT_TRUE(key.Write("RBI", std::span<const uint8_t>(*records)));
+    }
+    if (ids != nullptr) {
+      ASSERT_TRUE(key.Write("IDs", std::span<const uint8_t>(*ids)));
+    }
   }
 
   dock_test::TestFrame frame_;
