@@ -32,8 +32,7 @@ std::vector<KIVToolbarState*> KIVBarServices::Toolbars() {
 std::vector<KIVSizingBarState*> KIVBarServices::SizingBars() {
   return {};
 }
-void KIVBarServices::LoadRebarStates(const std::string&, ui::Window*) {}
-void KIVBarServices::SaveRebarStates(const std::string&, ui::Window*) {}
+// LoadRebarStates and SaveRebarStates: kiv_rebar_state.cpp.
 void KIVBarServices::SaveUserImages() {}
 bool KIVBarServices::IsCustomizeMode() {
   return false;

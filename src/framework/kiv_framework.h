@@ -65,7 +65,9 @@ class KIVBarServices {
   // Every toolbar of the framework, in the framework's order.
   virtual std::vector<KIVToolbarState*> Toolbars();
   virtual std::vector<KIVSizingBarState*> SizingBars();
-  // The bands of the frame's rebars ("KIVRebar-%ld").
+  // The bands of the band bars among the frame's descendants
+  // ("KIVRebar-%ld"). These need no bar of the framework to exist, so the
+  // defaults load and save them (kiv_rebar_state.cpp).
   virtual void LoadRebarStates(const std::string& sectionPath, ui::Window* frame);
   virtual void SaveRebarStates(const std::string& sectionPath, ui::Window* frame);
   // Writes the user button images back to their file when they changed.
