@@ -71,7 +71,7 @@ bool ExtentIsPlausible(int32_t value) {
 
 // Registered with the program, so that a saved bar can make its combos
 // before any was made by code.
-[[maybe_unused]] const ui::RuntimeClass* const kRegisteredClass =
+[[maybe_unused]] const ui::RuntimeClass* const kComboButtonRegisteredClass =
     CKIVToolbarComboBoxButton::Class();
 
 }  // namespace combobtn

@@ -77,7 +77,7 @@ namespace {
 namespace dialog_bar {
 // Registered with the program, so that a stored state or a plug-in can make
 // the bar by name before any was made by code.
-[[maybe_unused]] const ui::RuntimeClass* const kRegisteredClass = CKIVDialogBar::Class();
+[[maybe_unused]] const ui::RuntimeClass* const kDialogBarRegisteredClass = CKIVDialogBar::Class();
 }  // namespace dialog_bar
 }  // namespace
 

@@ -112,9 +112,9 @@ class PaletteImageLoan {
 
 // Registered with the program, so that a saved bar can make its drop-down
 // buttons before any was made by code.
-[[maybe_unused]] const ui::RuntimeClass* const kButtonClass = CKIVDropDownToolbarButton::Class();
-[[maybe_unused]] const ui::RuntimeClass* const kBarClass = CKIVDropDownToolBar::Class();
-[[maybe_unused]] const ui::RuntimeClass* const kFrameClass = CKIVDropDownFrame::Class();
+[[maybe_unused]] const ui::RuntimeClass* const kDropDownButtonClass = CKIVDropDownToolbarButton::Class();
+[[maybe_unused]] const ui::RuntimeClass* const kDropDownBarClass = CKIVDropDownToolBar::Class();
+[[maybe_unused]] const ui::RuntimeClass* const kDropDownFrameClass = CKIVDropDownFrame::Class();
 
 }  // namespace dropdown
 }  // namespace

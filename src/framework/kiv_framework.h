@@ -230,6 +230,12 @@ class CKIVTearOffManager {
 };
 extern CKIVTearOffManager* g_pTearOffManager;
 
+// Registers every framework class a stored interface state may name (bars,
+// buttons of every kind, pages, frames), so that states saved with them load
+// whatever the program itself has made; the workspace calls it before it
+// loads. Safe to call more than once.
+void KIVRegisterStoredClasses();
+
 // The framework's clean-up at exit: stops the menu-sound thread (and waits
 // for it), frees the shared drawing data's brush and fonts, empties the menu
 // image strip, frees the keyboard manager's shortcut caches and deletes the

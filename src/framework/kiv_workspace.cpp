@@ -192,6 +192,7 @@ bool CKIVWorkspace::ToolbarIsChosen(KIVToolbarState* toolbar, CKIVFrameImpl* fra
 bool CKIVWorkspace::LoadState(const char* sectionName, CKIVFrameImpl* frame) {
   if (sectionName != nullptr) section_ = sectionName;
   const std::string path = GetRegSectionPath();
+  KIVRegisterStoredClasses();
 
   PreLoadState();
 

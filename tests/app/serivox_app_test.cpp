@@ -20,6 +20,7 @@
 #include "framework/kiv_registry.h"
 #include "framework/kiv_user_tools.h"
 #include "platform/menu.h"
+#include "platform/runtime_class.h"
 #include "platform/window_testing.h"
 
 namespace {
@@ -147,6 +148,15 @@ TEST_F(StartUp, TheWorkspaceAndTheFrameworksManagers) {
   EXPECT_EQ(g_pTearOffManager->LastId(), 32791u);
   EXPECT_NE(g_pUserToolsManager, nullptr);
   EXPECT_EQ(FrameResourceId(app.mainFrame()), 128);
+  // A stored interface state may name any of the framework's bars, buttons,
+  // pages and frames, also those the program never makes itself: the
+  // workspace makes every one of them known by name before it loads.
+  for (const char* name :
+       {"CKIVToolbarButton", "CKIVToolbarMenuButton", "CKIVToolbarComboBoxButton",
+        "CKIVDropDownToolbarButton", "CKIVOutlookButton", "CKIVOutlookBarPage", "CKIVToolBar",
+        "CKIVMenuBar", "CKIVDropDownToolBar", "CKIVDropDownFrame", "CKIVOutlookBar",
+        "CKIVDialogBar", "CKIVFrameWnd", "CKIVOleIPFrameWnd"})
+    EXPECT_NE(ui::FindRuntimeClass(name), nullptr) << name;
   app.ExitInstance();
 }
 
