@@ -35,16 +35,7 @@ constexpr int32_t kOutlookHeaderPadding = 10;
 constexpr int32_t kOutlookLeastLength = 32;
 constexpr int32_t kOutlookStretched = 32767;
 
-bool OutlookSameRect(const gfx::Rect& a, const gfx::Rect& b) {
-  return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
-}
 
-gfx::Rect OutlookClipped(const gfx::Rect& a, const gfx::Rect& b) {
-  gfx::Rect r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
-              std::min(a.bottom, b.bottom)};
-  if (r.IsEmpty()) return {};
-  return r;
-}
 
 // A measuring context with the menu font, which the bar's captions use in
 // either orientation.
@@ -84,7 +75,7 @@ class OutlookMarkButton : public CKIVButton {
 // when something changes.
 void OutlookPlaceChild(ui::Window* child, const gfx::Rect& rect, bool shown) {
   if (child == nullptr || !ui::IsWindow(child)) return;
-  if (shown && !OutlookSameRect(child->GetRectInParent(), rect)) child->MoveWindow(rect);
+  if (shown && child->GetRectInParent() != rect) child->MoveWindow(rect);
   const bool visible = (child->style() & ui::ws::kVisible) != 0;
   if (visible != shown) child->Show(shown ? ui::sw::kShowNA : ui::sw::kHide);
 }
@@ -714,7 +705,7 @@ void CKIVOutlookBar::PlaceButtons() {
       b->m_bHidden = hidden;
       b->OnShow(!hidden);
     }
-    if (!OutlookSameRect(b->m_rect, rect)) {
+    if (b->m_rect != rect) {
       b->m_rect = rect;
       b->OnMoved();
     }
@@ -986,7 +977,7 @@ void CKIVOutlookBar::InvertTracker() {
                                          bar.top + m_nDragPos + kSplitterWidth}
                              : gfx::Rect{bar.left + m_nDragPos, bar.top,
                                          bar.left + m_nDragPos + kSplitterWidth, bar.bottom};
-    line = OutlookClipped(line, parent->GetClientRect());
+    line = gfx::IntersectRect(line, parent->GetClientRect());
     if (line.IsEmpty()) return;
     m_rectTracker = line;
   } else {
@@ -1060,7 +1051,7 @@ bool CKIVOutlookBar::SetBackImage(uint32_t resourceId) {
 void CKIVOutlookBar::DoPaint(gfx::DrawContext* dc) {
   if (dc == nullptr) return;
   const gfx::Rect client = GetClientRect();
-  const gfx::Rect clip = OutlookClipped(dc->ClipBox(), client);
+  const gfx::Rect clip = gfx::IntersectRect(dc->ClipBox(), client);
   if (clip.IsEmpty()) return;
 
   // Drawn off-screen and shown in one copy, as every bar is.

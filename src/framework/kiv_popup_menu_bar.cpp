@@ -54,9 +54,6 @@ ui::Window* OwningFrame(const ui::Window* bar) {
   return main != nullptr ? main : top;
 }
 
-bool SameRect(const gfx::Rect& a, const gfx::Rect& b) {
-  return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
-}
 
 // A measuring context with the menu font; the default item is measured in
 // the bold one.
@@ -313,7 +310,7 @@ void CKIVPopupMenuBar::PlaceButtons() {
       b->m_bHidden = false;
       b->OnShow(true);
     }
-    if (!popupbar::SameRect(b->m_rect, rect)) {
+    if (b->m_rect != rect) {
       b->m_rect = rect;
       b->OnMoved();
     }

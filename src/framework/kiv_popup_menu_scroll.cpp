@@ -15,9 +15,6 @@ constexpr int kScrollDownImage = 0;
 // button so that no stale pixels stay there.
 constexpr int32_t kScrollGap = 2;
 
-bool ScrollSameRect(const gfx::Rect& a, const gfx::Rect& b) {
-  return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
-}
 
 // What a scroll button paints: its rectangle and the gap above it.
 gfx::Rect ScrollPaintedRect(gfx::Rect button) {
@@ -82,8 +79,8 @@ bool CKIVPopupMenu::UpdateScrollButtons(bool force) {
     flags |= ui::swp::kNoRedraw;
   }
 
-  const bool changed = !ScrollSameRect(oldUp, m_rectScrollUp) ||
-                       !ScrollSameRect(oldDown, m_rectScrollDn);
+  const bool changed = oldUp != m_rectScrollUp ||
+                       oldDown != m_rectScrollDn;
   if (!force && !changed) {
     m_wndMenuBar.RecalcBarLayout();
   } else {

@@ -35,9 +35,6 @@ gfx::Rect DropGrown(const gfx::Rect& r, int32_t by) {
   return {r.left - by, r.top - by, r.right + by, r.bottom + by};
 }
 
-bool DropSameRect(const gfx::Rect& a, const gfx::Rect& b) {
-  return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
-}
 
 gfx::Rect DropClipped(const gfx::Rect& r, const gfx::Rect& bounds) {
   gfx::Rect c{std::max(r.left, bounds.left), std::max(r.top, bounds.top),
@@ -158,7 +155,7 @@ uint32_t CKIVToolBar::OnDragOver(const ui::DataObject& data, uint32_t keyState,
 
   gfx::Rect marker;
   const int position = FindInsertPosition(point, &marker);
-  if (!DropSameRect(marker, m_rectDropMarker)) {
+  if (marker != m_rectDropMarker) {
     const gfx::Rect old = DropGrown(m_rectDropMarker, kDropMarkerMargin);
     m_iDropIndex = position;
     m_rectDropMarker = marker;

@@ -42,9 +42,6 @@ bool InputIsMenuButton(const CKIVToolbarButton* button) {
   return dynamic_cast<const CKIVToolbarMenuButton*>(button) != nullptr;
 }
 
-bool InputSameRect(const gfx::Rect& a, const gfx::Rect& b) {
-  return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
-}
 
 bool InputIsRealCommand(uint32_t command) {
   return command != 0 && command != uint32_t(kInputNoCommand);
@@ -690,7 +687,7 @@ void CKIVToolBar::UpdateToolTip(gfx::Point point) {
   const bool has = tip->GetToolInfo(&current);
   if (result < 0) {
     if (has) tip->DelTool(this, kInputBarToolId);
-  } else if (!has || !InputSameRect(current.rect, wanted.rect) || current.text != wanted.text) {
+  } else if (!has || current.rect != wanted.rect || current.text != wanted.text) {
     // A new tool, so that the tip starts over for the new button.
     if (has) tip->DelTool(this, kInputBarToolId);
     ui::ToolInfo tool;

@@ -23,16 +23,7 @@ bool RectsMeet(const gfx::Rect& a, const gfx::Rect& b) {
          std::max(a.top, b.top) < std::min(a.bottom, b.bottom);
 }
 
-bool RectsEqual(const gfx::Rect& a, const gfx::Rect& b) {
-  return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
-}
 
-gfx::Rect ClipToRect(const gfx::Rect& a, const gfx::Rect& b) {
-  gfx::Rect r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
-              std::min(a.bottom, b.bottom)};
-  if (r.IsEmpty()) return {};
-  return r;
-}
 
 // A measuring context with the bar's font.
 struct BarMeasureContext {
@@ -324,7 +315,7 @@ void CKIVToolBar::PlaceButtons() {
       b->m_bHidden = hidden;
       b->OnShow(!hidden);
     }
-    if (!RectsEqual(b->m_rect, rect)) {
+    if (b->m_rect != rect) {
       b->m_rect = rect;
       b->OnMoved();
     }
@@ -452,7 +443,7 @@ void CKIVToolBar::OnSizeParent(ui::BarLayout* layout) {
 void CKIVToolBar::DoPaint(gfx::DrawContext* dc) {
   if (dc == nullptr) return;
   const gfx::Rect client = GetClientRect();
-  const gfx::Rect clip = ClipToRect(dc->ClipBox(), client);
+  const gfx::Rect clip = gfx::IntersectRect(dc->ClipBox(), client);
   if (clip.IsEmpty()) return;
 
   // Everything is drawn off-screen first and shown in one copy, so that no

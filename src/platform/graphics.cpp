@@ -1366,4 +1366,10 @@ void DrawContext::PaintText(int64_t x, int64_t y, int32_t cellWidth, int32_t cel
   }
 }
 
+Rect IntersectRect(const Rect& a, const Rect& b) {
+  const Rect r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
+               std::min(a.bottom, b.bottom)};
+  return r.IsEmpty() ? Rect{} : r;
+}
+
 }  // namespace gfx

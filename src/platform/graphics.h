@@ -60,7 +60,11 @@ struct Rect {
   // Whether the point lies inside: the left and top edges in, the right and
   // bottom edges out.
   bool Contains(Point p) const { return p.x >= left && p.x < right && p.y >= top && p.y < bottom; }
+  bool operator==(const Rect& other) const = default;
 };
+// The part two rectangles share; an empty rectangle (all zero) when they
+// share none.
+Rect IntersectRect(const Rect& a, const Rect& b);
 
 struct Size {
   int32_t cx = 0;

@@ -192,10 +192,7 @@ void LoadDefaultMetrics() {
 // Rectangles and regions.
 
 Rect Intersection(const Rect& a, const Rect& b) {
-  Rect r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
-         std::min(a.bottom, b.bottom)};
-  if (r.IsEmpty()) return Rect{};
-  return r;
+  return gfx::IntersectRect(a, b);
 }
 
 Rect Offset(const Rect& r, int32_t dx, int32_t dy) {
