@@ -388,7 +388,6 @@ void CKIVButton::SetImage(gfx::Bitmap* bitmap, bool owned, gfx::Bitmap* hotBitma
   if (bitmap) {
     m_pBitmap = bitmap;
     m_pHotBitmap = hotBitmap;
-    m_bOwnsImages = owned;
     if (owned) {
       m_pOwnedBitmap.reset(bitmap);
       m_pOwnedHotBitmap.reset(hotBitmap);
@@ -416,7 +415,6 @@ void CKIVButton::ReleaseImages() {
   m_pDisabledBitmap.reset();
   m_pBitmap = nullptr;
   m_pHotBitmap = nullptr;
-  m_bOwnsImages = false;
   m_nImageWidth = 0;
   m_nImageHeight = 0;
   m_nMarkImage = -1;

@@ -126,7 +126,6 @@ class CKIVButton : public ui::Button {
   std::unique_ptr<gfx::Bitmap> m_pDisabledBitmap;
   int m_nImageWidth = 0;
   int m_nImageHeight = 0;
-  bool m_bOwnsImages = false;
   int m_nMarkImage = -1;
 
   std::unique_ptr<ui::ToolTip> m_pToolTip;

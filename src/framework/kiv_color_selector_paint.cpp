@@ -301,20 +301,9 @@ void CKIVColorSelectorCtrl::DrawItem(const ui::DrawItemInfo& item) {
 
   // Drawn off the screen first, so that the plane, the bar and the marker
   // never flicker through the face they are laid on.
-  ui::Rect clip = target.ClipBox();
-  clip.left = std::max(clip.left, client.left);
-  clip.top = std::max(clip.top, client.top);
-  clip.right = std::min(clip.right, client.right);
-  clip.bottom = std::min(clip.bottom, client.bottom);
-  std::unique_ptr<gfx::Bitmap> buffer;
-  if (!clip.IsEmpty()) buffer = gfx::Bitmap::Create(client.right, client.bottom, 32);
-  gfx::DrawContext memory;
-  gfx::DrawContext* dc = &target;
-  if (buffer) {
-    memory.SelectBitmap(buffer.get());
-    memory.FillRect(clip, global.brBtnFace);
-    dc = &memory;
-  }
+  KIVBufferedPaint paint(target, client);
+  gfx::DrawContext* dc = &paint.target();
+  if (paint.buffered()) dc->FillRect(paint.clip(), global.brBtnFace);
 
   switch (m_nType) {
     case kSwatch: {
@@ -346,9 +335,4 @@ void CKIVColorSelectorCtrl::DrawItem(const ui::DrawItemInfo& item) {
       break;
   }
 
-  if (buffer) {
-    target.BitBlt(clip.left, clip.top, clip.Width(), clip.Height(), memory, clip.left, clip.top,
-                  gfx::rop::kSrcCopy);
-    memory.SelectBitmap(nullptr);
-  }
 }

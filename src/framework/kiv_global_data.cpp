@@ -78,6 +78,22 @@ const gfx::Brush* KIVHalftoneBrush() {
   return brush.get();
 }
 
+KIVBufferedPaint::KIVBufferedPaint(gfx::DrawContext& dc, const gfx::Rect& client)
+    : dc_(dc), clip_(gfx::IntersectRect(dc.ClipBox(), client)) {
+  if (clip_.IsEmpty()) return;
+  buffer_ = gfx::Bitmap::Create(client.right, client.bottom, 32);
+  if (!buffer_) return;
+  memory_.SelectBitmap(buffer_.get());
+  memory_.IntersectClipRect(clip_);
+}
+
+KIVBufferedPaint::~KIVBufferedPaint() {
+  if (!buffer_) return;
+  dc_.BitBlt(clip_.left, clip_.top, clip_.Width(), clip_.Height(), memory_, clip_.left, clip_.top,
+             gfx::rop::kSrcCopy);
+  memory_.SelectBitmap(nullptr);
+}
+
 KIVGlobalData::KIVGlobalData() {
   kiv_global_data::g_recordMade = true;
   UpdateSysColors();

@@ -97,6 +97,29 @@ KIVGlobalData& KIVGlobal();
 // bands are inverted with, so that what lies beneath stays readable; made
 // once.
 const gfx::Brush* KIVHalftoneBrush();
+// A window's client area drawn off the screen and shown in one copy of the
+// part the context may paint (its clip box within the client rectangle) when
+// the object goes, so that nothing half-drawn reaches the screen. Without
+// memory for the picture, or with nothing to paint, drawing goes straight
+// into the context.
+class KIVBufferedPaint {
+ public:
+  KIVBufferedPaint(gfx::DrawContext& dc, const gfx::Rect& client);
+  ~KIVBufferedPaint();
+  KIVBufferedPaint(const KIVBufferedPaint&) = delete;
+  KIVBufferedPaint& operator=(const KIVBufferedPaint&) = delete;
+
+  gfx::DrawContext& target() { return buffer_ ? memory_ : dc_; }
+  const gfx::Rect& clip() const { return clip_; }
+  bool buffered() const { return buffer_ != nullptr; }
+
+ private:
+  gfx::DrawContext& dc_;
+  gfx::Rect clip_;
+  std::unique_ptr<gfx::Bitmap> buffer_;
+  gfx::DrawContext memory_;
+};
+
 // Whether the record has been built: clean-up frees only what was made, so
 // that a run which never drew a framework window (a second start handing its
 // files over) does not build fonts just to free them.

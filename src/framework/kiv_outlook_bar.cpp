@@ -1051,18 +1051,11 @@ bool CKIVOutlookBar::SetBackImage(uint32_t resourceId) {
 void CKIVOutlookBar::DoPaint(gfx::DrawContext* dc) {
   if (dc == nullptr) return;
   const gfx::Rect client = GetClientRect();
-  const gfx::Rect clip = gfx::IntersectRect(dc->ClipBox(), client);
-  if (clip.IsEmpty()) return;
-
   // Drawn off-screen and shown in one copy, as every bar is.
-  std::unique_ptr<gfx::Bitmap> buffer = gfx::Bitmap::Create(client.Width(), client.Height(), 32);
-  gfx::DrawContext memory;
-  gfx::DrawContext* target = dc;
-  if (buffer) {
-    memory.SelectBitmap(buffer.get());
-    memory.IntersectClipRect(clip);
-    target = &memory;
-  }
+  KIVBufferedPaint paint(*dc, client);
+  const gfx::Rect& clip = paint.clip();
+  if (clip.IsEmpty()) return;
+  gfx::DrawContext* target = &paint.target();
   const KIVGlobalData& g = KIVGlobal();
   const bool horizontal = IsHorizontalBar();
 
@@ -1152,8 +1145,4 @@ void CKIVOutlookBar::DoPaint(gfx::DrawContext* dc) {
     target->RestoreDC(saved);
   }
   target->SelectFont(oldFont);
-
-  if (target != dc)
-    dc->BitBlt(clip.left, clip.top, clip.Width(), clip.Height(), memory, clip.left, clip.top,
-               gfx::rop::kSrcCopy);
 }

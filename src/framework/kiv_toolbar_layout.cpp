@@ -443,19 +443,12 @@ void CKIVToolBar::OnSizeParent(ui::BarLayout* layout) {
 void CKIVToolBar::DoPaint(gfx::DrawContext* dc) {
   if (dc == nullptr) return;
   const gfx::Rect client = GetClientRect();
-  const gfx::Rect clip = gfx::IntersectRect(dc->ClipBox(), client);
-  if (clip.IsEmpty()) return;
-
   // Everything is drawn off-screen first and shown in one copy, so that no
   // half-drawn bar ever reaches the screen.
-  std::unique_ptr<gfx::Bitmap> buffer = gfx::Bitmap::Create(client.Width(), client.Height(), 32);
-  gfx::DrawContext memory;
-  gfx::DrawContext* target = dc;
-  if (buffer) {
-    memory.SelectBitmap(buffer.get());
-    memory.IntersectClipRect(clip);
-    target = &memory;
-  }
+  KIVBufferedPaint paint(*dc, client);
+  const gfx::Rect& clip = paint.clip();
+  if (clip.IsEmpty()) return;
+  gfx::DrawContext* target = &paint.target();
 
   KIVGlobalData& g = KIVGlobal();
   CKIVVisualManager* look = CKIVVisualManager::GetInstance();
@@ -569,10 +562,6 @@ void CKIVToolBar::DoPaint(gfx::DrawContext* dc) {
     }
     if (m_iDropIndex >= 0) PaintInsertMarker(*target);
   }
-
-  if (target != dc)
-    dc->BitBlt(clip.left, clip.top, clip.Width(), clip.Height(), memory, clip.left, clip.top,
-               gfx::rop::kSrcCopy);
 }
 
 void CKIVToolBar::PaintButton(gfx::DrawContext& dc, CKIVToolbarButton* button,
