@@ -1,0 +1,2 @@
+// Filled in by its slice.
+#include "appkit/brush_combo_box.h"

@@ -1,0 +1,2 @@
+// Filled in by its slice.
+#include "appkit/font_audit_dialog.h"

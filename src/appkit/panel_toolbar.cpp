@@ -1,0 +1,2 @@
+// Filled in by its slice.
+#include "appkit/panel_toolbar.h"

@@ -1,0 +1,2 @@
+// Filled in by its slice.
+#include "appkit/shared_dialogs.h"
