@@ -154,6 +154,9 @@ constexpr TEXT_ENTRY kProgramTexts[] = {
     {16105, "Close"},
     // The user-defined toolbars' ids are all in use.
     {16243, "You can't create more than %d user-defined toolbars!"},
+    // A font without font, full and family names, where a list names the
+    // open fonts.
+    {20006, "<problem with this font>"},
     // The status bar's panes while a document window is active: blanks give
     // the Unicode and Name panes their widths; the TrueType panes read "NTT".
     {22022, "                          "},
