@@ -13,6 +13,7 @@
 #include "appkit/app_dialogs.h"
 #include "appkit/last_folder.h"
 #include "appkit/message_dialog.h"
+#include "appkit/shared_dialogs.h"
 #include "appkit/wmx_messages.h"
 #include "model/font.h"
 #include "model/program_options.h"
@@ -45,13 +46,6 @@ enum : int32_t {
   kNo = 61345,              // "&No"
 };
 
-// The close prompt's texts and captions, which its own dialog's template
-// will carry when that dialog exists.
-constexpr const char* kCloseChanged = "You have unsaved changes in the font you are closing:";
-constexpr const char* kCloseQuestion = "Do you want to save this font before closing?";
-constexpr const char* kCloseSave = "&Yes, save the font";
-constexpr const char* kCloseNo = "&No";
-constexpr const char* kCloseCancel = "Cancel";
 constexpr const char* kGenerateTitle = "Generate Font";
 // A save that could not be written: the native writer says nothing of it
 // itself, the others only on the output panel.
@@ -288,31 +282,6 @@ class BACKUP_COPY {
   std::string kept_;
 };
 
-// The close prompt: the message dialog with three buttons, "Yes, save the
-// font" at the left (ending with 6), "No" (1) and "Cancel" (2). Saving is
-// the default, so that Enter never drops the changes.
-class FONT_CLOSE_PROMPT : public CMsgDlg {
- public:
-  FONT_CLOSE_PROMPT(ui::Window* parent, const std::string& fontName)
-      : CMsgDlg(parent, app_dialog::kMessage) {
-    messageText = std::string(kCloseChanged) + "\n" + fontName;
-    secondLine = kCloseQuestion;
-    showYesForAll = 1;
-    okCaption = kCloseNo;
-    cancelCaption = kCloseCancel;
-  }
-  bool OnInitDialog() override {
-    CMsgDlg::OnInitDialog();
-    if (yesForAllButton != nullptr) {
-      yesForAllButton->SetText(kCloseSave);
-      SetDefID(6);
-      GotoDlgCtrl(yesForAllButton);
-      return false;
-    }
-    return true;
-  }
-};
-
 }  // namespace
 
 FONT_COMMANDS::FONT_COMMANDS(FONT_COMMAND_HOST& host, FONTREGISTRY& registry)
@@ -533,10 +502,10 @@ int FONT_COMMANDS::CloseFont(int32_t index, bool destroyWindow) {
     FONT* font = pinned.font();
     if (font != nullptr && font->modified != 0) {
       const char* name = font->info.font_name.IsNull() ? "" : font->info.font_name.Get();
-      FONT_CLOSE_PROMPT prompt(host_.FrameWindow(),
-                               *name != 0 ? name : StringFromTable(kUnnamedFont));
+      CFontClose prompt(host_.FrameWindow());
+      prompt.fontName = *name != 0 ? name : StringFromTable(kUnnamedFont);
       switch (prompt.DoModal()) {
-        case 6:
+        case ui::dlgid::kYes:
           // Only a save that happened lets the font go.
           if (!SaveFont(index)) return 0;
           break;

@@ -18,6 +18,7 @@
 
 #include "app/app_registry_frame.h"
 #include "appkit/message_dialog.h"
+#include "appkit/shared_dialogs.h"
 #include "appkit/wmx_messages.h"
 #include "formats/vfb.h"
 #include "message_script.h"
@@ -712,9 +713,15 @@ TEST_F(FontCommands, ClosingAChangedFontThatIsNotCurrentSavesThatFont) {
   FontChild* window0 = host_->children[0].get();
   FontChild* window1 = host_->children[1].get();
 
+  // The prompt's own dialog, whose "yes" ends it with 6.
+  std::string prompt;
+  script_.beforeAnswer = [&prompt](ui::Dialog& dialog) {
+    if (dynamic_cast<CFontClose*>(&dialog) != nullptr) prompt = dialog.GetText();
+  };
   script_.answers = {6};
   EXPECT_EQ(commands_->CloseFont(0, true), 1);
   ASSERT_EQ(script_.shown.size(), 1u);
+  EXPECT_EQ(prompt, "Attention!");
   EXPECT_EQ(script_.shown[0].text,
             "You have unsaved changes in the font you are closing:\nFirst changed");
   EXPECT_EQ(script_.shown[0].second, "Do you want to save this font before closing?");
@@ -748,6 +755,8 @@ TEST_F(FontCommands, CancelAtTheSecondOfThreePromptsStopsClosingThem) {
     OpenNative(name, dir_ / (std::string(name) + ".vfb"));
     FontAt(registry_->Count() - 1).modified = 1;
   }
+  // The first has lost its name: the prompt says so.
+  SetString(&FontAt(0).info.font_name, nullptr);
   const std::set<std::string> files = FolderNames(dir_);
   const std::string twoBytes = ReadBytes(dir_ / "Two.vfb");
   script_.answers = {1, 2};  // No, then Cancel
@@ -755,7 +764,10 @@ TEST_F(FontCommands, CancelAtTheSecondOfThreePromptsStopsClosingThem) {
   while (registry_->Count() > 0 && commands_->CloseFont(0, true) == 1)
     ++closed;
   EXPECT_EQ(closed, 1);
-  EXPECT_EQ(script_.shown.size(), 2u);
+  ASSERT_EQ(script_.shown.size(), 2u);
+  EXPECT_EQ(script_.shown[0].text,
+            "You have unsaved changes in the font you are closing:\nunnamed font");
+  EXPECT_EQ(script_.shown[1].text, "You have unsaved changes in the font you are closing:\nTwo");
   ASSERT_EQ(registry_->Count(), 2);
   EXPECT_EQ(std::string(FontAt(0).info.font_name.Get()), "Two");
   EXPECT_EQ(std::string(FontAt(1).info.font_name.Get()), "Three");

@@ -1,17 +1,20 @@
 // Modal dialogs answered as a user would: whenever the pump runs idle while
-// a modal dialog is up, the dialog is recorded (a message dialog with its
-// texts and the captions of its visible buttons) and the next button of the
-// script is pressed; with the script run out, the dialog's Cancel button.
+// a modal dialog is up, the dialog is recorded (a message dialog or the close
+// prompt with its texts and the captions of its visible buttons) and the next
+// button of the script is pressed; with the script run out, the dialog's
+// Cancel button.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <deque>
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
 #include "appkit/message_dialog.h"
+#include "appkit/shared_dialogs.h"
 #include "platform/controls_basic.h"
 #include "platform/dialog.h"
 #include "platform/window.h"
@@ -19,8 +22,10 @@
 namespace apptest {
 
 struct SHOWN {
-  std::string text, second;          // a message dialog's two lines; else the caption
-  std::vector<std::string> buttons;  // a message dialog's visible buttons, left to right
+  // A message dialog's two lines; the close prompt's first line and the font
+  // name (a line break between them) and its question; else the caption.
+  std::string text, second;
+  std::vector<std::string> buttons;  // the visible buttons, left to right
 };
 
 class MessageScript {
@@ -36,13 +41,23 @@ class MessageScript {
   }
 
   // Button ids; in the message dialog 6 is the left, 1 the middle and 2
-  // the right button.
+  // the right button. The close prompt's "yes" (its left button, 1900,
+  // which ends it with 6) is asked for as 6 too.
   std::deque<int> answers;
   std::vector<SHOWN> shown;
   // Called with each dialog before its button is pressed.
   std::function<void(ui::Dialog& dialog)> beforeAnswer;
 
  private:
+  static void VisibleCaptions(const ui::Dialog& dialog, std::initializer_list<int> ids,
+                              std::vector<std::string>* captions) {
+    for (int id : ids) {
+      ui::Window* button = dialog.GetDlgItem(id);
+      if (button != nullptr && (button->style() & ui::ws::kVisible) != 0)
+        captions->push_back(button->GetText());
+    }
+  }
+
   bool Answer() {
     for (ui::Window* w : ui::Window::TopLevelWindows()) {
       auto* dialog = dynamic_cast<ui::Dialog*>(w);
@@ -51,18 +66,20 @@ class MessageScript {
       if (auto* message = dynamic_cast<CMsgDlg*>(dialog)) {
         s.text = message->GetDlgItemText(1482);
         s.second = message->GetDlgItemText(1526);
-        for (int id : {6, 1, 2}) {
-          ui::Window* button = message->GetDlgItem(id);
-          if (button != nullptr && (button->style() & ui::ws::kVisible) != 0)
-            s.buttons.push_back(button->GetText());
-        }
+        VisibleCaptions(*message, {6, 1, 2}, &s.buttons);
+      } else if (auto* prompt = dynamic_cast<CFontClose*>(dialog)) {
+        s.text = prompt->GetDlgItemText(1482) + "\n" + prompt->GetDlgItemText(1481);
+        s.second = prompt->GetDlgItemText(1526);
+        VisibleCaptions(*prompt, {app_dialog::kYesButton, 1, 2}, &s.buttons);
       } else {
         s.text = dialog->GetText();
       }
       shown.push_back(s);
       if (beforeAnswer) beforeAnswer(*dialog);
-      const int id = answers.empty() ? ui::dlgid::kCancel : answers.front();
+      int id = answers.empty() ? ui::dlgid::kCancel : answers.front();
       if (!answers.empty()) answers.pop_front();
+      if (id == ui::dlgid::kYes && dynamic_cast<CFontClose*>(dialog) != nullptr)
+        id = app_dialog::kYesButton;
       auto* button = dynamic_cast<ui::Button*>(dialog->GetDlgItem(id));
       if (button == nullptr || (button->style() & ui::ws::kVisible) == 0) {
         ADD_FAILURE() << "no button " << id << " to press in: " << s.text;
