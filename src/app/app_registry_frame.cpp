@@ -4,6 +4,7 @@
 #include "appkit/last_folder.h"
 #include "appkit/message_dialog.h"
 #include "appkit/progress.h"
+#include "appkit/shared_dialogs.h"
 #include "appkit/t1_terminal.h"
 #include "platform/application.h"
 #include "platform/window.h"
@@ -45,6 +46,17 @@ int APP_REGISTRY_FRAME::AskEncodingExport(FRAME_ENCODING_CHOICE* answer) {
     answer->codepage = -1;
   }
   return 1;
+}
+
+void APP_REGISTRY_FRAME::ShowUpmWarning(FRAME_UPM_ANSWER* answer) {
+  CUPMWarning dialog(ui::MainWindow());
+  dialog.DoModal();
+  // Esc keeps the boxes as they were: nothing dropped, and warned again
+  // next time unless the flag was set before.
+  if (answer != nullptr) {
+    answer->drop_instructions = dialog.dropInstructions != 0;
+    answer->stop_warning = CUPMWarning::DoNotShow();
+  }
 }
 
 void APP_REGISTRY_FRAME::ProgressBegin(int32_t* cancel) {

@@ -5,10 +5,10 @@
 // dialog is owned by the application's main window.
 //
 // Not answered here yet, so the headless answers stand: the output panel
-// (the text goes to standard error), the UPM warning dialog, and what only
-// the font windows and the Font Info dialog can tell or do (window
-// placement, encoding slot, moved glyphs). The encoding export question is
-// answered without asking until its dialog exists.
+// (the text goes to standard error), and what only the font windows and the
+// Font Info dialog can tell or do (window placement, encoding slot, moved
+// glyphs). The encoding export question is answered without asking until its
+// dialog exists.
 #pragma once
 
 #include <string>
@@ -26,6 +26,9 @@ class APP_REGISTRY_FRAME : public REGISTRY_FRAME {
   // The font keeps its character set, as in a save that asks nobody (a
   // Cancel here would end every such Type 1 export unwritten).
   int AskEncodingExport(FRAME_ENCODING_CHOICE* answer) override;
+  // The "UPM Warning" dialog. Its "Do not show" box is the registry's own
+  // flag of the run, so a tick holds for the next generation at once.
+  void ShowUpmWarning(FRAME_UPM_ANSWER* answer) override;
 
   void ProgressBegin(int32_t* cancel) override;
   void ProgressEnd() override;

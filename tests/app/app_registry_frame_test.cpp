@@ -1,7 +1,8 @@
 // The shell's side of the font registry: opening a font through the
 // registry stores its folder as the one File Open starts in; the registry's
 // messages and questions come up in the message dialog, the Type 1 writer's
-// texts in the Export Terminal, its long reads in the progress dialog.
+// texts in the Export Terminal, its long reads in the progress dialog, the
+// TrueType export's units-per-em warning in its own dialog.
 #include "app/app_registry_frame.h"
 
 #include <gtest/gtest.h>
@@ -12,12 +13,18 @@
 #include "appkit/progress.h"
 #include "formats/vfb.h"
 #include "message_script.h"
+#include "model/export_params.h"
 #include "model/font.h"
+#include "model/glyph.h"
+#include "model/nametable.h"
+#include "model/program_options.h"
 #include "model/strings.h"
 #include "platform/application.h"
 #include "platform/window_testing.h"
 #include "registry/font_registry.h"
+#include "registry/registry_internal.h"
 #include "settings/settings_store.h"
+#include "support/font_fixtures.h"
 #include "support/registry_files.h"
 #include "support/scratch_folder.h"
 #include "support/t1_decode.h"
@@ -202,6 +209,66 @@ TEST_F(ShellServices, TheExportTerminalShowsTheWritersTexts) {
       EXPECT_EQ(texts.edited_private, texts.private_text);
     }
   }
+}
+
+TEST_F(ShellServices, TheUpmWarningTickedNotToShowAsksOnlyAtTheFirstGeneration) {
+  fixtures::T1ProgramFolderScope data;
+  NAMETABLE names;
+  ASSERT_EQ(names.LoadPath(SERIVOX_DATA_DIR "mapping/STANDARD.NAM"), 1);
+  fixtures::NameTableScope nameScope(&names);
+  APP_REGISTRY_FRAME frame;
+  REGISTRY_FRAME* before = SetRegistryFrame(&frame);
+  FONTREGISTRY::upm_warning_off = false;
+  {
+    FONTREGISTRY registry;
+    registry.interactive = 1;
+    // A font whose own TrueType parameters keep its instructions, which were
+    // made for another units per em: a TrueType export warns.
+    const auto addFont = [&registry] {
+      std::unique_ptr<FONT> font = fixtures::MakeT1Font();
+      font->export_params = std::make_unique<EXPORT_PARAMS>();
+      font->export_params->FromOptions(*g_Options);
+      font->export_params->TTEExportUnicode = 0;
+      font->export_params->TTEHint = 1;
+      font->export_params->TTEAutohint = 1;
+      font->export_params->TTEKeep = 1;
+      font->export_flags |= registry_detail::kTrueTypeParams;
+      font->ttinfo.head_units_per_em = 2048;
+      GLYPH* glyph = font->GetGlyphByName("A");
+      glyph->ttData = std::make_unique<TTGLYPHDATA>();
+      glyph->ttData->Init();
+      glyph->ttData->instructions = {0xB0, 0x01};  // PUSHB[0] 1
+      return registry.AddFont(std::move(font), nullptr);
+    };
+    std::vector<int> ticks;
+    script_.beforeAnswer = [&ticks](ui::Dialog& dialog) {
+      for (int box : ticks)
+        dialog.CheckDlgButton(box, 1);
+    };
+
+    // Asked directly, the answer carries the two boxes.
+    ticks = {1759};
+    script_.answers = {1};
+    FRAME_UPM_ANSWER answer;
+    frame.ShowUpmWarning(&answer);
+    EXPECT_TRUE(answer.drop_instructions);
+    EXPECT_FALSE(answer.stop_warning);
+    EXPECT_FALSE(FONTREGISTRY::upm_warning_off);
+
+    ticks = {1760};
+    script_.answers = {1};
+    script_.shown.clear();
+    EXPECT_EQ(registry.SaveFontAs(addFont(), (dir_ / "first.ttf").c_str(), 0), kSaveDone);
+    ASSERT_EQ(script_.shown.size(), 1u);
+    EXPECT_EQ(script_.shown[0].text, "UPM Warning");
+    EXPECT_TRUE(FONTREGISTRY::upm_warning_off);
+
+    EXPECT_EQ(registry.SaveFontAs(addFont(), (dir_ / "second.ttf").c_str(), 0), kSaveDone);
+    EXPECT_EQ(script_.shown.size(), 1u) << "not asked again in this run";
+    EXPECT_TRUE(std::filesystem::exists(dir_ / "second.ttf"));
+  }
+  SetRegistryFrame(before);
+  FONTREGISTRY::upm_warning_off = false;
 }
 
 // A frame whose user presses Cancel in the progress dialog at the first poll.
