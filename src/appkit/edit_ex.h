@@ -23,12 +23,13 @@ class EDIT_ATTACHMENT {
   virtual ~EDIT_ATTACHMENT() = default;
 };
 
-class CEditEx : public ui::Edit {
+class CEditEx : public ui::Edit, public ui::RuntimeObject {
  public:
   CEditEx();
   ~CEditEx() override;
 
   static const ui::RuntimeClass* Class();
+  const ui::RuntimeClass* GetRuntimeClass() const override;
 
   // The old background colour. A different colour is stored, the brush made
   // again through CreateBrush and the control redrawn; the same colour

@@ -21,7 +21,7 @@ class STATIC_CLICK_TARGET {
   virtual void Activate() = 0;
 };
 
-class CStaticEx : public ui::Static {
+class CStaticEx : public ui::Static, public ui::RuntimeObject {
  public:
   // The cursor shown over the control when handCursor is set.
   static constexpr int32_t kHandCursor = 485;
@@ -32,6 +32,7 @@ class CStaticEx : public ui::Static {
   ~CStaticEx() override;
 
   static const ui::RuntimeClass* Class();
+  const ui::RuntimeClass* GetRuntimeClass() const override;
 
   // The owner sets these directly.
   ui::Window* companion = nullptr;  // shown or hidden on every click

@@ -16,6 +16,8 @@
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
+#include <mutex>
+#include <utility>
 
 namespace ui {
 
@@ -79,6 +81,17 @@ int DescriptorLimit() {
     return int(limit.rlim_cur);
   const long open = sysconf(_SC_OPEN_MAX);
   return open > 0 && open <= (1 << 20) ? int(open) : (1 << 20);
+}
+
+// The test's stand-in for the desktop's opener, and its guard: a test may
+// set it while another thread opens a document.
+std::mutex& DesktopOpenerLock() {
+  static std::mutex lock;
+  return lock;
+}
+testing::DesktopOpener& DesktopOpenerHook() {
+  static testing::DesktopOpener opener;
+  return opener;
 }
 
 }  // namespace
@@ -246,10 +259,23 @@ bool StartProgram(const std::string& program, const std::vector<std::string>& ar
 
 bool OpenWithDesktop(const std::string& path, const std::string& folder) {
   if (path.empty() || HoldsZeroByte(path) || HoldsZeroByte(folder)) return false;
+  testing::DesktopOpener hook;
+  {
+    std::lock_guard<std::mutex> hold(DesktopOpenerLock());
+    hook = DesktopOpenerHook();
+  }
+  if (hook) return hook(path, folder);
   const std::string opener = FindProgram("xdg-open");
   if (opener.empty()) return false;
   // A name starting with a dash would be read as an option.
   return StartProgram(opener, {path.front() == '-' ? "./" + path : path}, folder);
 }
+
+namespace testing {
+void SetDesktopOpener(DesktopOpener opener) {
+  std::lock_guard<std::mutex> hold(DesktopOpenerLock());
+  DesktopOpenerHook() = std::move(opener);
+}
+}  // namespace testing
 
 }  // namespace ui

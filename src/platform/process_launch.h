@@ -2,6 +2,7 @@
 // a command, an argument or a path is expanded or interpreted.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -37,5 +38,15 @@ bool StartProgram(const std::string& program, const std::vector<std::string>& ar
 // the opener cannot take it for an option. True when the opener started;
 // false for an empty path or one or a folder holding a zero byte.
 bool OpenWithDesktop(const std::string& path, const std::string& folder);
+
+namespace testing {
+// While set, OpenWithDesktop starts nothing: a path it would hand to the
+// opener goes to this function instead, as the caller gave it (one text,
+// nothing added), with the folder, and its answer is OpenWithDesktop's. An
+// empty path or a zero byte is still refused before it is asked. Null
+// restores the desktop's opener; ResetPlatform clears it. Any thread.
+using DesktopOpener = std::function<bool(const std::string& path, const std::string& folder)>;
+void SetDesktopOpener(DesktopOpener opener);
+}  // namespace testing
 
 }  // namespace ui

@@ -10,6 +10,7 @@
 #include "platform/application.h"
 #include "platform/command.h"
 #include "platform/printing.h"
+#include "platform/process_launch.h"
 #include "platform/tablet_internal.h"
 #include "platform/window_internal.h"
 #include "platform/window_testing.h"
@@ -659,6 +660,7 @@ void ResetPlatform() {
   ResetCommonDialogState();
   ResetFolderDialogState();
   ResetTabletState();
+  SetDesktopOpener(nullptr);
 }
 
 }  // namespace testing

@@ -4,6 +4,7 @@
 #include "resources/program_resources.h"
 
 #include <algorithm>
+#include <iterator>
 #include <vector>
 
 namespace res {
@@ -259,10 +260,46 @@ const char* const kDragCopy[32] = {
     "................................",
     "................................",
 };
-// clang-format on
+// A hand pointing up: a link under the pointer; the hot spot is the tip of
+// the finger.
+const char* const kPointingHand[32] = {
+    ".....##.........................",
+    "....#WW#........................",
+    "....#WW#........................",
+    "....#WW#........................",
+    "....#WW#........................",
+    "....#WW###......................",
+    "....#WW#WW###...................",
+    "....#WW#WW#WW###................",
+    "....#WW#WW#WW#WW#...............",
+    ".##.#WW#WW#WW#WW#...............",
+    "#WW##WW#WW#WW#WW#...............",
+    "#WWWWWWWWWWWWWWW#...............",
+    ".#WWWWWWWWWWWWWW#...............",
+    "..#WWWWWWWWWWWWW#...............",
+    "..#WWWWWWWWWWWWW#...............",
+    "...#WWWWWWWWWWWW#...............",
+    "...#WWWWWWWWWWW#................",
+    "....#WWWWWWWWWW#................",
+    "....#WWWWWWWWWW#................",
+    ".....#WWWWWWWW#.................",
+    ".....#WWWWWWWW#.................",
+    ".....##########.................",
+    "................................",
+    "................................",
+    "................................",
+    "................................",
+    "................................",
+    "................................",
+    "................................",
+    "................................",
+    "................................",
+    "................................",
+};
 
 constexpr CURSOR_RESOURCE kCursors[] = {
     {229, kVerticalDoubleArrow, 15, 11},
+    {485, kPointingHand, 5, 0},
     {1202, kMagnifierPlus, 10, 10},
     {16004, kDragCopy, 0, 0},
     {16133, kDragDelete, 0, 0},
@@ -270,6 +307,7 @@ constexpr CURSOR_RESOURCE kCursors[] = {
     {30980, kStretchHorizontal, 15, 11},
     {30981, kStretchVertical, 11, 15},
 };
+// clang-format on
 
 // Icons: small 16 x 16 and large 32 x 32 pixel art.
 // The default picture of a user tool: a program's window.
@@ -332,9 +370,197 @@ const char* const kProgramWindowLarge[32] = {
 };
 // clang-format on
 
+// The expand button's states: a triangle pointing right (collapsed) or down
+// (expanded) on a raised button face; pressed, the face is sunken and the
+// triangle one pixel further right and down.
+constexpr INK kExpandButtonInks[] = {
+    {'k', 0x000000},
+    {'s', 0x808080},
+    {'g', 0xC0C0C0},
+    {'w', 0xFFFFFF},
+};
+// clang-format off
+const char* const kCollapsedButton[16] = {
+    "wwwwwwwwwwwwwwwk",
+    "wgggggggggggggsk",
+    "wgggggggggggggsk",
+    "wgggggggggggggsk",
+    "wgggggkgggggggsk",
+    "wgggggkkggggggsk",
+    "wgggggkkkgggggsk",
+    "wgggggkkkkggggsk",
+    "wgggggkkkgggggsk",
+    "wgggggkkggggggsk",
+    "wgggggkgggggggsk",
+    "wgggggggggggggsk",
+    "wgggggggggggggsk",
+    "wgggggggggggggsk",
+    "wssssssssssssssk",
+    "kkkkkkkkkkkkkkkk",
+};
+const char* const kCollapsedButtonPressed[16] = {
+    "kkkkkkkkkkkkkkkk",
+    "kssssssssssssssk",
+    "ksgggggggggggggk",
+    "ksgggggggggggggk",
+    "ksgggggggggggggk",
+    "ksgggggkgggggggk",
+    "ksgggggkkggggggk",
+    "ksgggggkkkgggggk",
+    "ksgggggkkkkggggk",
+    "ksgggggkkkgggggk",
+    "ksgggggkkggggggk",
+    "ksgggggkgggggggk",
+    "ksgggggggggggggk",
+    "ksgggggggggggggk",
+    "ksgggggggggggggk",
+    "kkkkkkkkkkkkkkkk",
+};
+const char* const kExpandedButton[16] = {
+    "wwwwwwwwwwwwwwwk",
+    "wgggggggggggggsk",
+    "wgggggggggggggsk",
+    "wgggggggggggggsk",
+    "wgggggggggggggsk",
+    "wgggggggggggggsk",
+    "wgggkkkkkkkgggsk",
+    "wggggkkkkkggggsk",
+    "wgggggkkkgggggsk",
+    "wggggggkggggggsk",
+    "wgggggggggggggsk",
+    "wgggggggggggggsk",
+    "wgggggggggggggsk",
+    "wgggggggggggggsk",
+    "wssssssssssssssk",
+    "kkkkkkkkkkkkkkkk",
+};
+const char* const kExpandedButtonPressed[16] = {
+    "kkkkkkkkkkkkkkkk",
+    "kssssssssssssssk",
+    "ksgggggggggggggk",
+    "ksgggggggggggggk",
+    "ksgggggggggggggk",
+    "ksgggggggggggggk",
+    "ksgggggggggggggk",
+    "ksgggkkkkkkkgggk",
+    "ksggggkkkkkggggk",
+    "ksgggggkkkgggggk",
+    "ksggggggkggggggk",
+    "ksgggggggggggggk",
+    "ksgggggggggggggk",
+    "ksgggggggggggggk",
+    "ksgggggggggggggk",
+    "kkkkkkkkkkkkkkkk",
+};
+// clang-format on
+
 constexpr ICON_RESOURCE kIcons[] = {
+    {179, PIXEL_ART{16, 16, kCollapsedButton, kExpandButtonInks}, PIXEL_ART{}},
+    {180, PIXEL_ART{16, 16, kCollapsedButtonPressed, kExpandButtonInks}, PIXEL_ART{}},
+    {181, PIXEL_ART{16, 16, kExpandedButton, kExpandButtonInks}, PIXEL_ART{}},
+    {182, PIXEL_ART{16, 16, kExpandedButtonPressed, kExpandButtonInks}, PIXEL_ART{}},
     {16931, PIXEL_ART{16, 16, kProgramWindowSmall, kWindowInks},
      PIXEL_ART{32, 32, kProgramWindowLarge, kWindowInks}},
+};
+
+// The brush list's strip: one 60 x 14 picture per brush, stacked from the
+// top: small round, large round, square, flat, and the two slanted nibs,
+// each its shape on the left and a zigzag stroke made with it.
+constexpr INK kBrushStripInks[] = {
+    {'.', 0xFFFFFF},
+    {'#', 0x000000},
+};
+// clang-format off
+const char* const kBrushStripRows[84] = {
+    "............................................................",
+    "............................................................",
+    "............................................................",
+    "............................................................",
+    "............................####............####............",
+    "...........................######..........######...........",
+    "........##................########........########..........",
+    "........##..............#####..#####....#####..#####........",
+    ".......................#####....#####..#####....#####.......",
+    "......................####........########........####......",
+    ".....................####..........######..........####.....",
+    ".....................###............####............###.....",
+    "............................................................",
+    "............................................................",
+    "............................................................",
+    "............................................................",
+    "...........................#####...........#####............",
+    "..........................#######.........#######...........",
+    ".........................#########.......#########..........",
+    ".......###.............#############...#############........",
+    "......#####...........###############.###############.......",
+    "......#####..........#################################......",
+    "......#####.........#########.###############.#########.....",
+    ".......###.........#########...#############...#########....",
+    "...................#######.......#########.......#######....",
+    "...................######.........#######.........######....",
+    "....................####...........#####...........####.....",
+    "............................................................",
+    "............................................................",
+    "............................................................",
+    "..........................#######.........#######...........",
+    ".........................#########.......#########..........",
+    "........................###########.....###########.........",
+    "......#####...........###############.###############.......",
+    "......#####..........#################################......",
+    "......#####.........###################################.....",
+    "......#####........#####################################....",
+    "......#####........##########.###############.##########....",
+    "...................########.....###########.....########....",
+    "...................#######.......#########.......#######....",
+    "...................######.........#######.........######....",
+    "............................................................",
+    "............................................................",
+    "............................................................",
+    "............................................................",
+    "............................................................",
+    ".........................#########.......#########..........",
+    "........................###########.....###########.........",
+    ".......................#############...#############........",
+    ".....#######.........#################################......",
+    "....................########...#############...########.....",
+    "...................########.....###########.....########....",
+    "..................########.......#########.......########...",
+    "............................................................",
+    "............................................................",
+    "............................................................",
+    "............................................................",
+    "............................................................",
+    "..............................###.............###...........",
+    ".............................#####...........#####..........",
+    "............................#######.........#######.........",
+    "..........#...............###########.....###########.......",
+    ".........##..............#############...#############......",
+    "........##..............###############.###############.....",
+    ".......##..............####..##############..###########....",
+    "......##..............####....############....##########....",
+    ".....................###........########........#######.....",
+    "....................###..........######..........#####......",
+    "...................###............####............###.......",
+    "............................................................",
+    "............................................................",
+    "............................................................",
+    "..........................####............####..............",
+    ".........................######..........######.............",
+    "........................########........########............",
+    "......##..............############....############..........",
+    ".......##............##############..##############.........",
+    "........##..........###########.###############.####........",
+    ".........##........###########...#############...####.......",
+    "..........#.........#########.....###########.....####......",
+    ".....................######.........#######.........###.....",
+    "......................####...........#####...........###....",
+    ".......................##.............###.............##....",
+    "............................................................",
+};
+// clang-format on
+
+constexpr BITMAP_RESOURCE kControlBitmaps[] = {
+    {565, PIXEL_ART{60, 84, kBrushStripRows, kBrushStripInks}},
 };
 
 // Toolbar button lists: version 1, images of 16 x 15 pixels, then the count
@@ -369,10 +595,11 @@ const MODULE_RESOURCES& ProgramResources() {
     r.texts = ProgramTexts();
     r.icons = kIcons;
     r.cursors = kCursors;
-    // The pictures drawn by their generator, the framework's and the
-    // toolbars' button images, merged in order of id.
+    // The pictures drawn by their generator, the controls' own, the
+    // framework's and the toolbars' button images, merged in order of id.
     static const std::vector<BITMAP_RESOURCE> bitmaps = [] {
       std::vector<BITMAP_RESOURCE> all(ProgramBitmaps().begin(), ProgramBitmaps().end());
+      all.insert(all.end(), std::begin(kControlBitmaps), std::end(kControlBitmaps));
       all.insert(all.end(), FrameworkBitmaps().begin(), FrameworkBitmaps().end());
       all.insert(all.end(), ToolbarBitmaps().begin(), ToolbarBitmaps().end());
       std::sort(all.begin(), all.end(),

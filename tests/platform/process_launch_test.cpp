@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/window_testing.h"
 #include "support/scratch_folder.h"
 #include "support/started_program.h"
 
@@ -270,6 +271,46 @@ TEST_F(ProcessLaunchTest, DocumentsOpenThroughTheDesktopOpener) {
     const Args passed = {std::filesystem::canonical(work).string(), c.passed};
     EXPECT_EQ(fixtures::ReadRecord(fifo), passed);
   }
+}
+
+TEST_F(ProcessLaunchTest, ATestOpenerStandsInForTheDesktopsUntilTheReset) {
+  // No opener on the path: only the stand-in can make an open succeed.
+  const auto bin = dir_ / "bin";
+  std::filesystem::create_directories(bin);
+  fixtures::ScopedSearchPath path(bin.string());
+  ASSERT_FALSE(ui::OpenWithDesktop("letter.pdf", "docs"));
+
+  std::vector<Args> asked;
+  bool answer = true;
+  ui::testing::SetDesktopOpener([&](const std::string& document, const std::string& folder) {
+    asked.push_back({document, folder});
+    return answer;
+  });
+  // The stand-in sees the text as the caller gave it, dash and all, and its
+  // answer is the result.
+  struct Case {
+    std::string document;
+    bool answer;
+  };
+  const Case cases[] = {
+      {R"(my "letter";$(rm -rf ~).pdf)", true},
+      {"-n letter.pdf", false},
+      {"https://example.org/a b?c='d'", true},
+  };
+  for (const Case& c : cases) {
+    answer = c.answer;
+    EXPECT_EQ(ui::OpenWithDesktop(c.document, "docs"), c.answer) << c.document;
+    const Args want = {c.document, "docs"};
+    EXPECT_EQ(asked.back(), want);
+  }
+  // What is refused anyway never reaches it.
+  EXPECT_FALSE(ui::OpenWithDesktop("", "docs"));
+  EXPECT_FALSE(ui::OpenWithDesktop(std::string("a\0b", 3), "docs"));
+  EXPECT_EQ(asked.size(), std::size(cases));
+
+  ui::testing::ResetPlatform();
+  EXPECT_FALSE(ui::OpenWithDesktop("letter.pdf", "docs"));
+  EXPECT_EQ(asked.size(), std::size(cases));
 }
 
 }  // namespace
