@@ -1,6 +1,6 @@
 // The program's module: its string table (program_texts.cpp), its menus
 // (program_menus.cpp), its icons, its cursors and the button lists of its
-// toolbars. Each list is sorted by id.
+// toolbars, and the bitmaps of its dialogs. Each list is sorted by id.
 #include "resources/program_resources.h"
 
 #include <algorithm>
@@ -586,6 +586,40 @@ constexpr TOOLBAR_RESOURCE kToolbars[] = {
     {369, kKerningPanelBar}, {429, kPanelsBar}, {16138, kButtonImageEditorBar},
 };
 
+// Bitmaps of the program's own dialogs. The reset button of the axis
+// interpolation dialog (475): the straight line a curve goes back to, with
+// an arrow bending back; the grey is the button face, which the buttons map
+// to the system's.
+constexpr INK kResetLineInks[] = {
+    {'.', 0xC0C0C0},
+    {'k', 0x000000},
+    {'b', 0x800000},
+};
+
+// clang-format off
+const char* const kResetLineRows[15] = {
+    "................",
+    "....bbbb.......k",
+    "...b....b.....k.",
+    "..b......b...k..",
+    "..b......b..k...",
+    "bbbbb...b..k....",
+    ".bbb......k.....",
+    "..b......k......",
+    "........k.......",
+    ".......k........",
+    "......k.........",
+    ".....k..........",
+    "....k...........",
+    "...k............",
+    "................",
+};
+// clang-format on
+
+constexpr BITMAP_RESOURCE kDialogBitmaps[] = {
+    {475, PIXEL_ART{16, 15, kResetLineRows, kResetLineInks}},
+};
+
 }  // namespace
 
 const MODULE_RESOURCES& ProgramResources() {
@@ -595,13 +629,15 @@ const MODULE_RESOURCES& ProgramResources() {
     r.texts = ProgramTexts();
     r.icons = kIcons;
     r.cursors = kCursors;
-    // The pictures drawn by their generator, the controls' own, the
-    // framework's and the toolbars' button images, merged in order of id.
+    // The pictures drawn by their generator, the controls' and the dialogs'
+    // own, the framework's and the toolbars' button images, merged in order
+    // of id.
     static const std::vector<BITMAP_RESOURCE> bitmaps = [] {
       std::vector<BITMAP_RESOURCE> all(ProgramBitmaps().begin(), ProgramBitmaps().end());
       all.insert(all.end(), std::begin(kControlBitmaps), std::end(kControlBitmaps));
       all.insert(all.end(), FrameworkBitmaps().begin(), FrameworkBitmaps().end());
       all.insert(all.end(), ToolbarBitmaps().begin(), ToolbarBitmaps().end());
+      all.insert(all.end(), std::begin(kDialogBitmaps), std::end(kDialogBitmaps));
       std::sort(all.begin(), all.end(),
                 [](const BITMAP_RESOURCE& a, const BITMAP_RESOURCE& b) { return a.id < b.id; });
       return all;
