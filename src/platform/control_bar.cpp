@@ -355,7 +355,7 @@ LRESULT ControlBar::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
       return 0;
     case msg::kIdleUpdateCmdUI:
       OnUpdateCmdUI(reinterpret_cast<CommandTarget*>(lParam), wParam != 0);
-      // Windows inside the bar (a panel with a toolbar of its own) follow the
+      // The children inside the bar (a panel with a toolbar of its own) follow the
       // same pass; a bar nested in this one gets its own from the site.
       SendIdleUpdateInside(this, wParam, lParam);
       return 0;
