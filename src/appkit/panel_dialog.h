@@ -12,10 +12,14 @@
 #include "appkit/panel_toolbar.h"
 #include "framework/kiv_dialog.h"
 #include "platform/command.h"
+#include "platform/controls_bars.h"
+#include "resources/resources.h"
 
 class CPanelDlg : public CKIVDialog, public ui::CommandTarget {
  public:
-  CPanelDlg(int32_t templateId, ui::Window* parent);
+  // The template and the tooltip texts come from the module's resources (a
+  // plug-in's panel names its own).
+  CPanelDlg(int32_t templateId, ui::Window* parent, res::ModuleId module = res::kProgramModule);
   ~CPanelDlg() override;
 
   // The panel's toolbar. The panel creates its window in its own
@@ -26,6 +30,10 @@ class CPanelDlg : public CKIVDialog, public ui::CommandTarget {
   // their controls.
   int initialised = 0;
 
+  // The panel's handler table; the dialog's command hook of the same name
+  // (below) hands the commands to it.
+  using ui::CommandTarget::OnCommand;
+
   bool OnInitDialog() override;
   // Enter and Esc inside a panel neither close nor hide it.
   void OnOK() override;
@@ -34,7 +42,15 @@ class CPanelDlg : public CKIVDialog, public ui::CommandTarget {
   ui::LRESULT WindowProc(uint32_t message, ui::WPARAM wParam, ui::LPARAM lParam) override;
 
  protected:
+  // Commands of the panel's toolbar buttons, controls and keys (codes 0 and
+  // 1) go to the panel's own handler table after the framework dialog's
+  // accelerator handling; true when taken.
+  bool OnCommand(int commandId, int code, ui::Window* control) override;
+
   // The tooltip text request of a control or toolbar button of the panel:
   // true when answered, false when a routing frame takes it.
   bool OnToolTipText(ui::ToolTipTextInfo* request);
+
+ private:
+  res::ModuleId resourceModule_;
 };

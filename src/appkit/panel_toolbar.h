@@ -41,6 +41,7 @@ class CToolCtrlCmdUI : public ui::CommandUIHost {
  public:
   explicit CToolCtrlCmdUI(ui::ToolBarCtrl* toolbar);
 
+  // One item per button, in order; separators have the id 0 (skipped).
   int CommandUICount() const override;
   uint32_t CommandUIId(int index) const override;
   void ApplyCommandUI(int index, const ui::CommandUI& ui) override;
@@ -66,4 +67,9 @@ class CMyToolbarImage : public CKIVToolbarButton {
   void Draw(gfx::DrawContext& dc, const gfx::Rect& rect, CKIVImageList* images, bool horizontal,
             bool customizeMode, bool highlight, bool drawBorder, bool grayDisabled) override;
   gfx::Size MeasureSize(gfx::DrawContext& dc, gfx::Size sizeDefault, bool horizontal) override;
+
+ private:
+  // Made once for the process and shared by every such button (null when
+  // the resource is missing: nothing is drawn).
+  const gfx::Icon* icon_ = nullptr;
 };

@@ -325,6 +325,29 @@ void ControlBar::DoPaint(gfx::DrawContext* dc) {
                   GetSysColorBrush(color::kButtonShadow));
 }
 
+namespace {
+
+// The bar's descendants that are not bars themselves, nor inside a nested
+// bar, parents before their children.
+void CollectIdleUpdateTargets(Window* parent, std::vector<Window*>* out) {
+  for (Window* child : parent->Children()) {
+    if (dynamic_cast<ControlBar*>(child)) continue;
+    out->push_back(child);
+    CollectIdleUpdateTargets(child, out);
+  }
+}
+
+void SendIdleUpdateInside(ControlBar* bar, WPARAM wParam, LPARAM lParam) {
+  if (!IsWindow(bar)) return;
+  std::vector<Window*> targets;
+  CollectIdleUpdateTargets(bar, &targets);
+  // A window's update may destroy others of the list.
+  for (Window* target : targets)
+    if (IsWindow(target)) target->Send(msg::kIdleUpdateCmdUI, wParam, lParam);
+}
+
+}  // namespace
+
 LRESULT ControlBar::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case msg::kSizeParent:
@@ -332,6 +355,9 @@ LRESULT ControlBar::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
       return 0;
     case msg::kIdleUpdateCmdUI:
       OnUpdateCmdUI(reinterpret_cast<CommandTarget*>(lParam), wParam != 0);
+      // The children inside the bar (a panel with a toolbar of its own) follow the
+      // same pass; a bar nested in this one gets its own from the site.
+      SendIdleUpdateInside(this, wParam, lParam);
       return 0;
     case msg::kPaint: {
       PaintInfo info;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/controls.h"
+#include "resources/resources.h"
 
 namespace ui {
 
@@ -392,7 +393,9 @@ constexpr uint32_t kGetHotItem = msg::kUser + 71;
 constexpr uint32_t kSetHotItem = msg::kUser + 72;
 constexpr uint32_t kSetExtendedStyle = msg::kUser + 84;  // lParam: tbstyle_ex bits; returns the old
 constexpr uint32_t kGetExtendedStyle = msg::kUser + 85;
-constexpr uint32_t kLoadToolbar = msg::kUser + 200;  // wParam: toolbar resource id; returns 1 or 0
+// wParam: toolbar resource id; lParam: the res::ModuleId holding it and its
+// bitmap; returns 1 or 0.
+constexpr uint32_t kLoadToolbar = msg::kUser + 200;
 }  // namespace tb
 
 namespace tbn {
@@ -466,9 +469,11 @@ class ToolBarCtrl : public Window {
   // Fills the control from a toolbar resource and the bitmap of the same
   // number: bitmap size from the resource, buttons 7 pixels larger, one
   // enabled button per command (images in order), separators for the zeros
-  // (6 pixels wide on a flat toolbar, 8 otherwise). False when the resource
-  // is missing.
-  bool LoadToolBar(int32_t resourceId);
+  // (6 pixels wide on a flat toolbar, 8 otherwise), all from the module's
+  // resources (a plug-in's panel loads its own). False, the buttons left as
+  // they were, when the resource is missing, claims more items than it holds
+  // or has an image width or height of 0.
+  bool LoadToolBar(int32_t resourceId, res::ModuleId module = res::kProgramModule);
 
   LRESULT WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) override;
 

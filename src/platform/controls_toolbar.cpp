@@ -200,8 +200,8 @@ void ToolBarCtrl::SetToolTips(ToolTip* tip) {
 int ToolBarCtrl::GetHotItem() {
   return int(Send(tb::kGetHotItem));
 }
-bool ToolBarCtrl::LoadToolBar(int32_t resourceId) {
-  return Send(tb::kLoadToolbar, WPARAM(resourceId)) != 0;
+bool ToolBarCtrl::LoadToolBar(int32_t resourceId, res::ModuleId module) {
+  return Send(tb::kLoadToolbar, WPARAM(resourceId), LPARAM(module)) != 0;
 }
 
 // ---------------------------------------------------------------------------
@@ -745,8 +745,9 @@ LRESULT ToolBarCtrl::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) 
     case tb::kGetExtendedStyle:
       return LRESULT(s.exStyle);
     case tb::kLoadToolbar: {
+      const auto module = res::ModuleId(lParam);
       res::TOOLBAR_LAYOUT layout;
-      if (!res::LoadToolbarLayout(int32_t(wParam), &layout)) return 0;
+      if (!res::LoadToolbarLayout(int32_t(wParam), &layout, module)) return 0;
       if (layout.imageWidth == 0 || layout.imageHeight == 0) return 0;
       // The loaded buttons replace any there were.
       s.pressed = -1;
@@ -765,8 +766,8 @@ LRESULT ToolBarCtrl::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) 
         SetBitmapSize(image);
         SetButtonSize(Size{image.cx + 7, image.cy + 7});
         res::PICTURE picture;
-        if (res::LoadBitmapPicture(int32_t(wParam), &picture) && picture.width >= image.cx &&
-            picture.height > 0 &&
+        if (res::LoadBitmapPicture(int32_t(wParam), &picture, module) &&
+            picture.width >= image.cx && picture.height > 0 &&
             picture.colors.size() == size_t(picture.width) * size_t(picture.height) &&
             picture.opaque.size() == picture.colors.size()) {
           auto strip = gfx::Bitmap::Create(picture.width, picture.height, 32);

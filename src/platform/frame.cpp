@@ -13,6 +13,9 @@ const char* const kFrameClass = "SxFrame";
 
 namespace {
 
+// The frame routing a command or a notification now (RoutingFrameScope).
+FrameWindow* g_routingFrame = nullptr;
+
 void EnsureFrameClass() {
   if (FindWindowClass(kFrameClass)) return;
   WindowClass cls;
@@ -189,9 +192,11 @@ bool FrameWindow::PreTranslateMessage(Message& m) {
 
 LRESULT FrameWindow::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
-    case msg::kCommand:
+    case msg::kCommand: {
+      const RoutingFrameScope routing(this);
       if (HandleCommandMessage(CommandEntry(), this, wParam, lParam)) return 0;
       break;
+    }
     case msg::kInitMenuPopup:
       // The system menu is the platform's; the others follow the handlers.
       if (HighWord(uintptr_t(lParam)) == 0)
@@ -220,6 +225,7 @@ LRESULT FrameWindow::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) 
       // Help shows nothing; the request is answered.
       return 1;
     case msg::kNotify: {
+      const RoutingFrameScope routing(this);
       // Tool tips of the bars' buttons: the second part of the command's
       // text, unless a control answered already.
       LRESULT reflected = 0;
@@ -303,6 +309,18 @@ LRESULT FrameWindow::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) 
       break;
   }
   return DefaultProc(message, wParam, lParam);
+}
+
+FrameWindow* RoutingFrame() {
+  return g_routingFrame;
+}
+
+RoutingFrameScope::RoutingFrameScope(FrameWindow* frame) : previous_(g_routingFrame) {
+  g_routingFrame = frame;
+}
+
+RoutingFrameScope::~RoutingFrameScope() {
+  g_routingFrame = previous_;
 }
 
 bool IdleUpdateFrames(long /*count*/) {

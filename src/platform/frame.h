@@ -148,4 +148,22 @@ class FrameWindow : public Window, public CommandTarget, public ControlBarSite {
 // further idle calls needed).
 bool IdleUpdateFrames(long count = 0);
 
+// The frame whose command routing runs now: set while a frame routes a
+// command message or handles a notification, so that a window reached from
+// there (a panel asked for a tooltip text) can leave the work to that frame.
+// Null outside.
+FrameWindow* RoutingFrame();
+// Makes a frame the routing frame for its lifetime and puts back the one
+// before it when it ends (routings nest: a handler may send another command).
+class RoutingFrameScope {
+ public:
+  explicit RoutingFrameScope(FrameWindow* frame);
+  ~RoutingFrameScope();
+  RoutingFrameScope(const RoutingFrameScope&) = delete;
+  RoutingFrameScope& operator=(const RoutingFrameScope&) = delete;
+
+ private:
+  FrameWindow* previous_;
+};
+
 }  // namespace ui

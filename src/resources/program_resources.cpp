@@ -454,11 +454,37 @@ const char* const kExpandedButtonPressed[16] = {
 };
 // clang-format on
 
+// The macro folder: a yellow folder with a blue run mark on its front.
+constexpr INK kMacroFolderInks[] = {
+    {'.', kClearInk}, {'k', 0x006080}, {'y', 0x30B0E0}, {'Y', 0x60D8FF}, {'b', 0xC04000},
+};
+// clang-format off
+const char* const kMacroFolderSmall[16] = {
+    "................",
+    "................",
+    ".kkkkk..........",
+    "kyyyyyk.........",
+    "kyyyyyykkkkkkkk.",
+    "kYYYYYYYYYYYYYYk",
+    "kYYYYYbYYYYYYYYk",
+    "kYYYYYbbYYYYYYYk",
+    "kYYYYYbbbYYYYYYk",
+    "kYYYYYbbbbYYYYYk",
+    "kYYYYYbbbYYYYYYk",
+    "kYYYYYbbYYYYYYYk",
+    "kYYYYYbYYYYYYYYk",
+    "kYYYYYYYYYYYYYYk",
+    "kkkkkkkkkkkkkkkk",
+    "................"
+};
+// clang-format on
+
 constexpr ICON_RESOURCE kIcons[] = {
     {179, PIXEL_ART{16, 16, kCollapsedButton, kExpandButtonInks}, PIXEL_ART{}},
     {180, PIXEL_ART{16, 16, kCollapsedButtonPressed, kExpandButtonInks}, PIXEL_ART{}},
     {181, PIXEL_ART{16, 16, kExpandedButton, kExpandButtonInks}, PIXEL_ART{}},
     {182, PIXEL_ART{16, 16, kExpandedButtonPressed, kExpandButtonInks}, PIXEL_ART{}},
+    {385, PIXEL_ART{16, 16, kMacroFolderSmall, kMacroFolderInks}, PIXEL_ART{}},
     {16931, PIXEL_ART{16, 16, kProgramWindowSmall, kWindowInks},
      PIXEL_ART{32, 32, kProgramWindowLarge, kWindowInks}},
 };

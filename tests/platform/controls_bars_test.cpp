@@ -767,6 +767,38 @@ TEST_F(BarsTest, ToolBarFromTheProgramsResource) {
   }
 }
 
+TEST_F(BarsTest, ToolBarFromAPlugInsResource) {
+  // The plug-in's toolbar 9 (command 7 and a separator) with its bitmap of
+  // one 8 x 6 image, and toolbar 10 whose images have no height.
+  static constexpr uint16_t kNine[] = {1, 8, 6, 2, 7, 0};
+  static constexpr uint16_t kTen[] = {1, 8, 0, 1, 7};
+  static const res::TOOLBAR_RESOURCE toolbars[] = {{9, kNine}, {10, kTen}};
+  static constexpr res::INK inks[] = {{'r', 0x0000FF}};
+  static const char* const rows[6] = {"rrrrrrrr", "rrrrrrrr", "rrrrrrrr",
+                                      "rrrrrrrr", "rrrrrrrr", "rrrrrrrr"};
+  static const res::BITMAP_RESOURCE bitmaps[] = {{9, res::PIXEL_ART{8, 6, rows, inks}}};
+  static const res::ModuleId module = [] {
+    static res::MODULE_RESOURCES tables;
+    tables.name = "bars-test";
+    tables.toolbars = toolbars;
+    tables.bitmaps = bitmaps;
+    return res::RegisterModule(&tables);
+  }();
+  ASSERT_NE(module, res::kNoModule);
+
+  ui::ToolBarCtrl* bar = MakeToolBar(ui::tbstyle::kFlat | ui::ccs::kNoDivider, {});
+  ASSERT_TRUE(bar->LoadToolBar(9, module));
+  ASSERT_EQ(bar->GetButtonCount(), 2);
+  EXPECT_EQ(bar->GetButtonSize().cx, 8 + 7);
+  EXPECT_EQ(bar->GetButtonSize().cy, 6 + 7);
+  ASSERT_NE(bar->GetImageList(), nullptr);
+  EXPECT_EQ(bar->GetImageList()->Count(), 1) << "the plug-in's bitmap";
+  EXPECT_FALSE(bar->LoadToolBar(9)) << "the program has no toolbar 9";
+  EXPECT_FALSE(bar->LoadToolBar(10, module)) << "images without a height";
+  EXPECT_EQ(bar->GetButtonCount(), 2) << "a refused load changes nothing";
+  bar->Destroy();
+}
+
 TEST_F(BarsTest, ToolBarDrawsItsImagesAndTracksTheHotButton) {
   ui::ToolBarCtrl* bar = MakeToolBar(ui::tbstyle::kFlat | ui::ccs::kNoDivider, {});
   auto strip = gfx::Bitmap::Create(32, 15, 32);

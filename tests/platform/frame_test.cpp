@@ -16,6 +16,7 @@
 #include "platform/control_bar.h"
 #include "platform/controls_bars.h"
 #include "platform/dialog.h"
+#include "platform/docking.h"
 #include "platform/frame.h"
 #include "platform/mdi.h"
 #include "platform/menu.h"
@@ -426,6 +427,75 @@ TEST_F(FrameTest, IdleUpdateEnablesChecksAndRenamesItemsButtonsAndPanes) {
   RunInMenuLoop({[] {}}, [&] { frame.TrackMenuBar(1); });
   EXPECT_EQ(edit->GetString(200, mf::kByCommand), "Again");
   EXPECT_FALSE(edit->GetState(200, mf::kByCommand) & (mf::kGrayed | mf::kChecked));
+}
+
+// A window that counts the idle passes reaching it and the target they name.
+class IdlePassCounter : public Window {
+ public:
+  bool Make(Window* parent) {
+    return Create("SxFrameTestView", "", ws::kChild | ws::kVisible, 0, Rect{0, 0, 40, 40}, parent,
+                  0);
+  }
+  LRESULT WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) override {
+    if (message == msg::kIdleUpdateCmdUI) {
+      ++passes;
+      target = reinterpret_cast<CommandTarget*>(lParam);
+      disable = wParam;
+      return 0;
+    }
+    return Window::WindowProc(message, wParam, lParam);
+  }
+  int passes = 0;
+  CommandTarget* target = nullptr;
+  WPARAM disable = 0;
+};
+
+TEST_F(FrameTest, IdlePassReachesWindowsInsideADockedBarOnce) {
+  ASSERT_TRUE(ui::EnableDocking(&frame, cbrs::kAlignAny));
+  ui::ControlBar docked;
+  ASSERT_TRUE(docked.CreateBar(&frame, ws::kVisible, cbrs::kLeft, idw::kToolBar + 7));
+  docked.EnableDocking(cbrs::kAlignAny);
+  ASSERT_TRUE(ui::DockControlBar(&frame, &docked, idw::kDockBarLeft));
+  // A panel in the bar, a control in the panel, and a bar nested in the
+  // panel with a control of its own (that bar has its own pass).
+  IdlePassCounter panel, control, nestedControl;
+  ASSERT_TRUE(panel.Make(&docked));
+  ASSERT_TRUE(control.Make(&panel));
+  ui::ControlBar nested;
+  ASSERT_TRUE(nested.CreateBar(&panel, ws::kVisible, cbrs::kTop, idw::kToolBar + 8));
+  ASSERT_TRUE(nestedControl.Make(&nested));
+
+  ui::IdleUpdateFrames();
+  for (IdlePassCounter* w : {&panel, &control, &nestedControl}) {
+    EXPECT_EQ(w->passes, 1);
+    EXPECT_EQ(w->target, static_cast<CommandTarget*>(&frame));
+    EXPECT_EQ(w->disable, WPARAM(1));
+  }
+}
+
+TEST_F(FrameTest, TheFrameIsTheRoutingFrameWhileItRoutesCommandsAndNotifications) {
+  EXPECT_EQ(ui::RoutingFrame(), nullptr);
+  ui::FrameWindow* during = nullptr;
+  frame.OnCommand(150, [&] { during = ui::RoutingFrame(); });
+  frame.Send(msg::kCommand, 150, 0);
+  EXPECT_EQ(during, &frame) << "a command";
+
+  // A notification, seen by the control it came from when the frame offers
+  // it back.
+  class Notifier : public Window {
+   public:
+    bool OnChildNotify(uint32_t, WPARAM, LPARAM, LRESULT*) override {
+      seen = ui::RoutingFrame();
+      return true;
+    }
+    ui::FrameWindow* seen = nullptr;
+  };
+  Notifier notifier;
+  ASSERT_TRUE(notifier.Create("SxFrameTestView", "", ws::kChild, 0, Rect{}, &frame, 77));
+  ui::NotifyHeader header{&notifier, 77, -1};
+  frame.Send(msg::kNotify, 77, reinterpret_cast<LPARAM>(&header));
+  EXPECT_EQ(notifier.seen, &frame) << "a notification";
+  EXPECT_EQ(ui::RoutingFrame(), nullptr) << "after both";
 }
 
 TEST_F(FrameTest, StatusBarShowsPromptsWhileTheMenuIsOpenAndTheIdleMessageAfter) {
