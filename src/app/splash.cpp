@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/application.h"
+#include "platform/resource_images.h"
 #include "resources/resources.h"
 
 namespace {
@@ -29,24 +30,11 @@ bool ClosesSplash(uint32_t message) {
   }
 }
 
-// A bitmap resource as a 32-bit image; null when the program has none of
-// that number. The splash's pictures are wholly opaque.
-std::unique_ptr<gfx::Bitmap> LoadBitmapResource(int32_t id) {
-  res::PICTURE picture;
-  if (!res::LoadBitmapPicture(id, &picture)) return nullptr;
-  auto bitmap = gfx::Bitmap::Create(picture.width, picture.height, 32);
-  if (!bitmap) return nullptr;
-  for (int32_t y = 0; y < picture.height; ++y)
-    for (int32_t x = 0; x < picture.width; ++x)
-      bitmap->SetPixel(x, y, picture.colors[size_t(y) * size_t(picture.width) + size_t(x)]);
-  return bitmap;
-}
-
 // The picture, decoded once for the run: the About box shows it again, and
 // decoding the resource costs more than keeping it.
 std::shared_ptr<const gfx::Bitmap> SplashPicture() {
   static std::shared_ptr<const gfx::Bitmap> picture;
-  if (!picture) picture = LoadBitmapResource(CSplashWnd::kPictureId);
+  if (!picture) picture = gfx::LoadResourceBitmap(CSplashWnd::kPictureId);
   return picture;
 }
 
@@ -155,7 +143,7 @@ void CSplashWnd::OnPaint() {
   gfx::DrawContext source;
   source.SelectBitmap(const_cast<gfx::Bitmap*>(picture_.get()));
   dc->BitBlt(0, 0, picture_->width(), picture_->height(), source, 0, 0, gfx::rop::kSrcCopy);
-  if (std::unique_ptr<gfx::Bitmap> label = LoadBitmapResource(kLabelId)) {
+  if (std::unique_ptr<gfx::Bitmap> label = gfx::LoadResourceBitmap(kLabelId)) {
     source.SelectBitmap(label.get());
     dc->BitBlt(picture_->width() - label->width() - kLabelRightMargin, kLabelTop, label->width(),
                label->height(), source, 0, 0, gfx::rop::kSrcCopy);

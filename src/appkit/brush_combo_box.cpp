@@ -1,32 +1,9 @@
 #include "appkit/brush_combo_box.h"
 
 #include "platform/controls.h"
-#include "resources/resources.h"
+#include "platform/resource_images.h"
 
-namespace {
-namespace brush_combo {
-
-// The blit that copies the source inverted.
-constexpr uint32_t kNotSourceCopy = 0x00330008;
-
-// The strip as a 32-bit bitmap; null when the resource is missing.
-std::unique_ptr<gfx::Bitmap> LoadBrushStrip(int32_t id) {
-  res::PICTURE picture;
-  if (!res::LoadBitmapPicture(id, &picture) || picture.width <= 0 || picture.height <= 0 ||
-      picture.colors.size() != size_t(picture.width) * size_t(picture.height))
-    return nullptr;
-  auto bitmap = gfx::Bitmap::Create(picture.width, picture.height, 32);
-  if (!bitmap) return nullptr;
-  for (int32_t y = 0; y < picture.height; ++y)
-    for (int32_t x = 0; x < picture.width; ++x)
-      bitmap->SetPixel(x, y, picture.colors[size_t(y) * size_t(picture.width) + size_t(x)]);
-  return bitmap;
-}
-
-}  // namespace brush_combo
-}  // namespace
-
-CBrushComboBox::CBrushComboBox() : strip_(brush_combo::LoadBrushStrip(kStripBitmap)) {}
+CBrushComboBox::CBrushComboBox() : strip_(gfx::LoadResourceBitmap(kStripBitmap)) {}
 
 CBrushComboBox::~CBrushComboBox() {
   // The window goes while the object is whole: its last messages are this
@@ -71,7 +48,7 @@ void CBrushComboBox::DrawItem(const ui::DrawItemInfo& item) {
     const bool selected = (item.itemState & ui::ods::kSelected) != 0;
     dc.BitBlt(item.rect.left, item.rect.top, kItemWidth, kItemHeight, source, 0,
               int32_t(item.itemId) * kItemHeight,
-              selected ? brush_combo::kNotSourceCopy : gfx::rop::kSrcCopy);
+              selected ? gfx::rop::kNotSrcCopy : gfx::rop::kSrcCopy);
   }
   if (item.itemState & ui::ods::kFocus) dc.DrawFocusRect(item.rect);
 }

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "platform/graphics.h"
+#include "platform/resource_images.h"
 
 // ---------------------------------------------------------------------------
 // The panel's toolbar.
@@ -83,28 +84,7 @@ namespace {
 // Icon 385 as the drawing layer's icon, made once for the process; null
 // when the program carries no such icon.
 const gfx::Icon* MacroFolderIcon() {
-  static const std::unique_ptr<gfx::Icon> icon = [] {
-    std::unique_ptr<gfx::Icon> made;
-    res::PICTURE picture;
-    constexpr int32_t side = gfx::Icon::kSmallSize;
-    if (!res::LoadIconPicture(CMyToolbarImage::kIconId, res::IconSize::kSmall, &picture) ||
-        picture.width != side || picture.height != side)
-      return made;
-    gfx::IconImage image;
-    image.color = gfx::Bitmap::Create(side, side, 32);
-    image.mask = gfx::Bitmap::Create(side, side, 1);
-    if (!image.color || !image.mask) return made;
-    // Where the mask is white the screen shows through a black colour.
-    for (int32_t y = 0; y < side; ++y)
-      for (int32_t x = 0; x < side; ++x) {
-        const size_t at = size_t(y) * size_t(side) + size_t(x);
-        const bool opaque = picture.opaque[at] != 0;
-        image.color->SetPixel(x, y, opaque ? gfx::Color(picture.colors[at]) : gfx::Color(0));
-        image.mask->SetPixel(x, y, opaque ? gfx::Color(0x000000) : gfx::Color(0xFFFFFF));
-      }
-    made = gfx::Icon::Create(std::move(image), gfx::IconImage{});
-    return made;
-  }();
+  static const std::unique_ptr<gfx::Icon> icon = gfx::LoadResourceIcon(CMyToolbarImage::kIconId);
   return icon.get();
 }
 

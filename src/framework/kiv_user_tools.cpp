@@ -10,6 +10,7 @@
 #include "framework/kiv_registry.h"
 #include "model/frame_link.h"
 #include "platform/process_launch.h"
+#include "platform/resource_images.h"
 #include "resources/resources.h"
 
 namespace {
@@ -19,30 +20,7 @@ const gfx::Icon* ResourceIcon(int32_t id) {
   static std::map<int32_t, std::unique_ptr<gfx::Icon>> icons;
   const auto found = icons.find(id);
   if (found != icons.end()) return found->second.get();
-  auto image = [id](res::IconSize size, int32_t side) {
-    gfx::IconImage result;
-    res::PICTURE picture;
-    if (!res::LoadIconPicture(id, size, &picture) || picture.width != side ||
-        picture.height != side)
-      return result;
-    auto color = gfx::Bitmap::Create(side, side, 32);
-    auto mask = gfx::Bitmap::Create(side, side, 1);
-    if (!color || !mask) return result;
-    // Where the mask is white the screen shows through the black colour.
-    for (int32_t y = 0; y < side; ++y) {
-      for (int32_t x = 0; x < side; ++x) {
-        const size_t i = size_t(y) * size_t(side) + size_t(x);
-        const bool opaque = picture.opaque[i] != 0;
-        color->SetPixel(x, y, opaque ? picture.colors[i] : 0x000000);
-        mask->SetPixel(x, y, opaque ? 0x000000 : 0xFFFFFF);
-      }
-    }
-    result.color = std::move(color);
-    result.mask = std::move(mask);
-    return result;
-  };
-  auto icon = gfx::Icon::Create(image(res::IconSize::kSmall, gfx::Icon::kSmallSize),
-                                image(res::IconSize::kLarge, gfx::Icon::kLargeSize));
+  auto icon = gfx::LoadResourceIcon(id);
   const gfx::Icon* result = icon.get();
   icons[id] = std::move(icon);
   return result;

@@ -80,6 +80,7 @@ enum class Mix { kCopy, kNotCopy, kXor, kNotXor, kNot };
 // destination as the code's truth table says.
 namespace rop {
 constexpr uint32_t kSrcCopy = 0x00CC0020;    // S
+constexpr uint32_t kNotSrcCopy = 0x00330008; // not S
 constexpr uint32_t kSrcAnd = 0x008800C6;     // S and D
 constexpr uint32_t kSrcPaint = 0x00EE0086;   // S or D
 constexpr uint32_t kSrcInvert = 0x00660046;  // S xor D

@@ -585,10 +585,6 @@ const char* const kBrushStripRows[84] = {
 };
 // clang-format on
 
-constexpr BITMAP_RESOURCE kControlBitmaps[] = {
-    {565, PIXEL_ART{60, 84, kBrushStripRows, kBrushStripInks}},
-};
-
 // Toolbar button lists: version 1, images of 16 x 15 pixels, then the count
 // and the command ids (0 is a separator).
 // clang-format off
@@ -642,8 +638,10 @@ const char* const kResetLineRows[15] = {
 };
 // clang-format on
 
-constexpr BITMAP_RESOURCE kDialogBitmaps[] = {
+// The pictures of the program's own controls and dialogs.
+constexpr BITMAP_RESOURCE kOwnBitmaps[] = {
     {475, PIXEL_ART{16, 15, kResetLineRows, kResetLineInks}},
+    {565, PIXEL_ART{60, 84, kBrushStripRows, kBrushStripInks}},
 };
 
 }  // namespace
@@ -655,15 +653,14 @@ const MODULE_RESOURCES& ProgramResources() {
     r.texts = ProgramTexts();
     r.icons = kIcons;
     r.cursors = kCursors;
-    // The pictures drawn by their generator, the controls' and the dialogs'
-    // own, the framework's and the toolbars' button images, merged in order
-    // of id.
+    // The pictures drawn by their generator, the framework's, the toolbars'
+    // button images and the controls' and dialogs' own, merged in order of
+    // id.
     static const std::vector<BITMAP_RESOURCE> bitmaps = [] {
       std::vector<BITMAP_RESOURCE> all(ProgramBitmaps().begin(), ProgramBitmaps().end());
-      all.insert(all.end(), std::begin(kControlBitmaps), std::end(kControlBitmaps));
       all.insert(all.end(), FrameworkBitmaps().begin(), FrameworkBitmaps().end());
       all.insert(all.end(), ToolbarBitmaps().begin(), ToolbarBitmaps().end());
-      all.insert(all.end(), std::begin(kDialogBitmaps), std::end(kDialogBitmaps));
+      all.insert(all.end(), std::begin(kOwnBitmaps), std::end(kOwnBitmaps));
       std::sort(all.begin(), all.end(),
                 [](const BITMAP_RESOURCE& a, const BITMAP_RESOURCE& b) { return a.id < b.id; });
       return all;
