@@ -21,6 +21,9 @@ PACKAGES=(
   # tools/gen-data builds data/ from the published tables these packages carry;
   # the tests check that the committed data still equals what it generates.
   python3 python3-fonttools unicode-data ghostscript fonts-urw-base35 perl
+  # Macros run in the embedded interpreter, bound through PyCXX, whose sources
+  # the scripting module compiles.
+  libpython3.11-dev python3-cxx-dev
   # Generated Type 1 fonts are checked by decoding them with t1utils.
   t1utils
   # The CMap reader is tested on published CMap resources.

@@ -23,7 +23,6 @@
 #include "resources/resources.h"
 #include "settings/settings_store.h"
 
-int g_PythonAvailable = 0;
 int g_TabletPresent = 0;
 int g_TabletProximity = 0;
 uint32_t g_TabletPressure = 0;

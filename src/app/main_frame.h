@@ -22,6 +22,7 @@
 #include "app/font_commands.h"
 #include "app/frame_dialogs.h"
 #include "app/frame_panels.h"
+#include "appkit/python_binding.h"
 #include "framework/kiv_frame_core.h"
 #include "framework/kiv_image_list.h"
 #include "framework/kiv_menu_bar.h"
@@ -40,8 +41,6 @@ namespace gfx {
 class Font;
 }
 
-// The interpreter is bound (the frame's start-up sets it).
-extern int g_PythonAvailable;
 extern int g_TabletPresent;
 // The pen is inside the tablet's context (the low word of the last
 // proximity notice), and the normal pressure of the last packet.

@@ -8,6 +8,7 @@
 #include <ctime>
 
 #include "appkit/progress.h"
+#include "appkit/python_binding.h"
 #include "appkit/template_glyphs.h"
 #include "formats/ps_keywords.h"
 #include "geometry/actions.h"
@@ -67,9 +68,9 @@ MAIN_FRAME_SERVICES::~MAIN_FRAME_SERVICES() = default;
 
 // ---- start-up ----
 
-// The interpreter comes with the scripting layer; until then it is absent.
+// The scripting module, when it is installed and passes its checks.
 int MAIN_FRAME_SERVICES::BindInterpreter() {
-  return 0;
+  return BindPythonRuntime();
 }
 
 // The Font Info dialog keeps which branches of its page tree were open; it

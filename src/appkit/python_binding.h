@@ -1,0 +1,25 @@
+// The scripting module bound at run time. At start-up the main frame binds
+// it once: the module is loaded from the program's trusted module folder
+// ("scripting"), and its entry and table version are checked. Without the
+// module (or with one that fails a check) the program runs with every
+// scripting feature off; nothing is reported. The module is never unloaded.
+#pragma once
+
+#include "appkit/scripting_calls.h"
+
+// 1 once BindPythonRuntime succeeded; written by the main frame only.
+extern int g_PythonAvailable;
+
+// Loads and checks the module (once; later calls answer as the first did).
+// 1 when its table can be used.
+int BindPythonRuntime();
+
+// The module's table; null until BindPythonRuntime succeeded.
+const SCRIPTING_CALLS* ScriptingCalls();
+
+// The environment variable that names another module file (a file name of
+// the scripting folder), so that tests can take the "not installed" path
+// and the refused-module paths.
+inline constexpr const char* kScriptingModuleVariable = "SERIVOX_SCRIPTING_MODULE";
+// The module's file name in its folder.
+inline constexpr const char* kScriptingModuleFile = "sxpython.so";

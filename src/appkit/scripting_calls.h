@@ -1,0 +1,44 @@
+// What the program asks of the scripting module, which is loaded at run time
+// only when the interpreter is installed. The module answers one versioned
+// entry with this table of calls; the program never includes the
+// interpreter's headers.
+#pragma once
+
+#include <cstdint>
+
+// The routines a run site puts into the module's three hook slots before it
+// runs code: standard output, error output (zero-terminated UTF-8 texts) and
+// the trace hook (nonzero: go on; 0: stop the script). A null routine leaves
+// the slot's default: output to the process's standard output, tracing on.
+struct SCRIPTING_RUN_HOOKS {
+  void (*stdOut)(const char* text) = nullptr;
+  void (*stdErr)(const char* text) = nullptr;
+  int (*trace)(int event) = nullptr;
+};
+
+// The version of the table; a module of another version is not used.
+inline constexpr uint32_t kScriptingCallsVersion = 1;
+// The one symbol the module exports; it returns the module's table.
+inline constexpr const char* kScriptingEntryName = "serivox_scripting_entry_1";
+
+struct SCRIPTING_CALLS {
+  uint32_t version = kScriptingCallsVersion;
+  uint32_t size = sizeof(SCRIPTING_CALLS);
+  // Starts the interpreter (the first time) or gives it fresh modules,
+  // `sx`, `options` and an empty main module (after a stop); 1 when it runs.
+  int (*Start)() = nullptr;
+  // Ends the running state; the interpreter itself stays for a restart.
+  void (*Stop)() = nullptr;
+  // Stop, then Start.
+  int (*Restart)() = nullptr;
+  // Runs a text in the main module with the run site's hooks; 1 when it ran
+  // to its end (a SystemExit counts as the end), 0 after an error, which
+  // was printed through the error hook.
+  int (*RunText)(const char* text, const SCRIPTING_RUN_HOOKS* hooks) = nullptr;
+  // Runs system macro `index` of the registry's list; 0 for a missing one.
+  int (*RunSystemMacro)(int index, const SCRIPTING_RUN_HOOKS* hooks) = nullptr;
+  // Finalises the interpreter at the end of the process; nothing runs after.
+  void (*Shutdown)() = nullptr;
+};
+
+using ScriptingEntry = const SCRIPTING_CALLS* (*)();

@@ -1,0 +1,2 @@
+// Filled in by its slice.
+#include "scripting_test_support.h"
