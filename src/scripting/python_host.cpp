@@ -58,6 +58,7 @@ int StartInterpreter() {
   AppendModulePath(PythonFilesFolder());
   InitScriptingModules();
   InitSysHookModule();
+  ImportSysSupport();
   g_interpreterRunning = true;
   return 1;
 }

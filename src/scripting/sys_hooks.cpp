@@ -19,6 +19,7 @@ void SetRunHooks(const SCRIPTING_RUN_HOOKS* hooks) {
 }
 
 bool InitSysHookModule() { return false; }
+bool ImportSysSupport() { return false; }
 
 void ReleaseCallResult(PyObject* result) {
   if (result == nullptr) {

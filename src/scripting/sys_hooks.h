@@ -22,6 +22,9 @@ void SetRunHooks(const SCRIPTING_RUN_HOOKS* hooks);
 
 // Makes "sxsysc" and puts it into sys.modules; true when made.
 bool InitSysHookModule();
+// Imports our support module sxsys (output routed to sxsysc, the trace
+// function installed); true when done. After InitSysHookModule.
+bool ImportSysSupport();
 
 // Ends a call whose result the caller does not need: a null result prints
 // the error (a SystemExit is cleared silently: it is the normal end of a
