@@ -26,9 +26,9 @@ enum class SliceOKind { I32, U16, I16, U8, F64, Str };
 struct SliceOOptionRow {
   const char* name;
   SliceOKind kind;
-  double number;            // default of the numeric kinds
-  const char* text;         // default of the strings
-  std::size_t maxChars;     // strings: most characters kept
+  double number;         // default of the numeric kinds
+  const char* text;      // default of the strings
+  std::size_t maxChars;  // strings: most characters kept
 };
 
 constexpr SliceOOptionRow I32(const char* name, double value) {
@@ -50,59 +50,131 @@ constexpr SliceOOptionRow Str(const char* name, std::size_t maxChars, const char
   return {name, SliceOKind::Str, 0, value, maxChars};
 }
 
-// The exposed preferences with their kinds and defaults, as the design sets
-// them out; the record must agree.
+// The exposed preferences with the kinds and defaults scripts rely on; the
+// record must agree.
 const SliceOOptionRow kSliceOOptionRows[] = {
     // Glyph window and glyph editing.
-    I32("FitAscender", 1000), I32("FitDescender", -400), I16("EditGridX", 100),
-    I16("EditGridY", 100), I16("DuplicateX", 100), I16("DuplicateY", 100), I16("PasteX", 100),
-    I16("PasteY", 100), U16("TrackingMode", 0), I32("TrackingDistance", 50),
-    I32("EditBitmapStyle", 1), I32("EditScaleEPS", 1), I32("AutoRemoveHints", 1),
-    U16("OverlapMode", 2), I32("EditChangeCursor", 1), I32("EditHandleTool", 1),
-    I32("EditFollowScroll", 1), I32("EditInstantRefresh", 0), I32("EditShowCross", 1),
-    I32("AutoAlignVector", 0), I32("HideAllLayers", 0), I32("EraseSize", 5),
-    I32("ClosepathArrowLen", 8), I32("PaintStyleEx", 0x953051), I32("SnapStyleEx", 0xF),
-    I32("LockStyleEx", 0x600), I32("PaintAutoTransform", 0), I32("DefaultGlyph", 65),
-    I32("HideToolbars", 0), I32("SamplePPM1", 0x7FFFFC0), I32("SamplePPM2", 0),
+    I32("FitAscender", 1000),
+    I32("FitDescender", -400),
+    I16("EditGridX", 100),
+    I16("EditGridY", 100),
+    I16("DuplicateX", 100),
+    I16("DuplicateY", 100),
+    I16("PasteX", 100),
+    I16("PasteY", 100),
+    U16("TrackingMode", 0),
+    I32("TrackingDistance", 50),
+    I32("EditBitmapStyle", 1),
+    I32("EditScaleEPS", 1),
+    I32("AutoRemoveHints", 1),
+    U16("OverlapMode", 2),
+    I32("EditChangeCursor", 1),
+    I32("EditHandleTool", 1),
+    I32("EditFollowScroll", 1),
+    I32("EditInstantRefresh", 0),
+    I32("EditShowCross", 1),
+    I32("AutoAlignVector", 0),
+    I32("HideAllLayers", 0),
+    I32("EraseSize", 5),
+    I32("ClosepathArrowLen", 8),
+    I32("PaintStyleEx", 0x953051),
+    I32("SnapStyleEx", 0xF),
+    I32("LockStyleEx", 0x600),
+    I32("PaintAutoTransform", 0),
+    I32("DefaultGlyph", 65),
+    I32("HideToolbars", 0),
+    I32("SamplePPM1", 0x7FFFFC0),
+    I32("SamplePPM2", 0),
     // Font window.
-    I32("ChartSampleSize", 2), I32("ChartStyle", 0x873), I32("ChartPreviewMarks", 1),
-    I32("ChartShowNotes", 1), I32("ChartAutoUnicode", 1), I32("ChartDoubleClick", 1),
-    I32("ChartDragDrop", 1), I32("ChartAutoHide", 1), I32("ChartUseTemplate", 1),
-    I32("ChartApplyTemplate", 1), Str("ChartCaptionFontName", 79, "Small Fonts"),
-    I32("ChartCaptionFontSize", 60), U8("ChartCaptionFontCharSet", 0),
-    Str("ChartTemplateFontName", 79, "Arial"), I32("ChartTemplateFontSize", 180),
+    I32("ChartSampleSize", 2),
+    I32("ChartStyle", 0x873),
+    I32("ChartPreviewMarks", 1),
+    I32("ChartShowNotes", 1),
+    I32("ChartAutoUnicode", 1),
+    I32("ChartDoubleClick", 1),
+    I32("ChartDragDrop", 1),
+    I32("ChartAutoHide", 1),
+    I32("ChartUseTemplate", 1),
+    I32("ChartApplyTemplate", 1),
+    Str("ChartCaptionFontName", 79, "Small Fonts"),
+    I32("ChartCaptionFontSize", 60),
+    U8("ChartCaptionFontCharSet", 0),
+    Str("ChartTemplateFontName", 79, "Arial"),
+    I32("ChartTemplateFontSize", 180),
     U8("ChartTemplateFontCharSet", 0),
     // Preview panels.
-    Str("PreviewPPMs", 255, "5-36, 38, 40, 42, 48"), Str("PreviewPPMsExpanded", 255, "8-24"),
-    I32("PreviewExpanded", 0), I32("PreviewExpandedHeight", 350), I32("PreviewWidth", 0),
-    I32("PreviewSmooth", 1), Str("PreviewFontName", 127, ""),
+    Str("PreviewPPMs", 255, "5-36, 38, 40, 42, 48"),
+    Str("PreviewPPMsExpanded", 255, "8-24"),
+    I32("PreviewExpanded", 0),
+    I32("PreviewExpandedHeight", 350),
+    I32("PreviewWidth", 0),
+    I32("PreviewSmooth", 1),
+    Str("PreviewFontName", 127, ""),
     Str("PreviewSampleFontName", 127, ""),
     // Type 1 autohinting.
-    I32("AutohintingMinHWidth", 20), I32("AutohintingMinVWidth", 20),
-    I32("AutohintingMaxHWidth", 200), I32("AutohintingMaxVWidth", 200),
-    I32("AutohintingMinHLen", 70), I32("AutohintingMinVLen", 70), F64("AutohintingHRatio", 2.0),
-    F64("AutohintingVRatio", 2.0), I32("AutohintingRemoveHints", 0),
+    I32("AutohintingMinHWidth", 20),
+    I32("AutohintingMinVWidth", 20),
+    I32("AutohintingMaxHWidth", 200),
+    I32("AutohintingMaxVWidth", 200),
+    I32("AutohintingMinHLen", 70),
+    I32("AutohintingMinVLen", 70),
+    F64("AutohintingHRatio", 2.0),
+    F64("AutohintingVRatio", 2.0),
+    I32("AutohintingRemoveHints", 0),
     // Type 1 import and export.
-    I32("T1Decompose", 0), I32("T1Unicode", 1), I32("T1PFM", 1), I32("T1AFM", 1),
-    I32("T1Autohint", 1), I32("T1Encoding", 2), I32("T1Terminal", 0),
+    I32("T1Decompose", 0),
+    I32("T1Unicode", 1),
+    I32("T1PFM", 1),
+    I32("T1AFM", 1),
+    I32("T1Autohint", 1),
+    I32("T1Encoding", 2),
+    I32("T1Terminal", 0),
     // TrueType and OpenType import.
-    I32("TTIConvert", 0), I32("TTIKeepHints", 1), I32("TTIDecompose", 0), I32("TTIAutohint", 0),
-    I32("TTIStoreTables", 0), I32("TTIReadBitmaps", 1), I32("TTIReadOT", 1),
+    I32("TTIConvert", 0),
+    I32("TTIKeepHints", 1),
+    I32("TTIDecompose", 0),
+    I32("TTIAutohint", 0),
+    I32("TTIStoreTables", 0),
+    I32("TTIReadBitmaps", 1),
+    I32("TTIReadOT", 1),
     I32("TTIReadKernFeature", 1),
     // TrueType and OpenType export.
-    I32("TTEHint", 1), I32("TTEKeep", 1), I32("TTEAutohint", 1), I32("TTEVisual", 1),
-    I32("TTEWriteBitmaps", 1), I32("TTENoReorder", 0), I32("CopyHDMXData", 0),
-    U16("TTEExportUnicode", 1), I32("TTECmap10", 0), I32("CodepagesCount", 0),
-    I32("TTEheadBBoxSavings", 64), I32("TTEApplyBBoxSavings", 1), I32("TTEAutoWinAscDesc", 1),
-    I32("TTEAddCharacters", 1), I32("TTEExportOT", 1), I32("TTEExportVOLT", 0),
-    I32("TTEWriteKernFeature", 1), I32("TTHHintingOptions", 0xFF07), I32("TTToolReverseShift", 0),
+    I32("TTEHint", 1),
+    I32("TTEKeep", 1),
+    I32("TTEAutohint", 1),
+    I32("TTEVisual", 1),
+    I32("TTEWriteBitmaps", 1),
+    I32("TTENoReorder", 0),
+    I32("CopyHDMXData", 0),
+    U16("TTEExportUnicode", 1),
+    I32("TTECmap10", 0),
+    I32("CodepagesCount", 0),
+    I32("TTEheadBBoxSavings", 64),
+    I32("TTEApplyBBoxSavings", 1),
+    I32("TTEAutoWinAscDesc", 1),
+    I32("TTEAddCharacters", 1),
+    I32("TTEExportOT", 1),
+    I32("TTEExportVOLT", 0),
+    I32("TTEWriteKernFeature", 1),
+    I32("TTHHintingOptions", 0xFF07),
+    I32("TTToolReverseShift", 0),
     // Checking, optimising and tracing.
-    I32("FontAudit", -1), I32("OptimizeReduce", 5), I32("OptimizeAlign", 5),
-    I32("TracerPresetMode", 2), I32("TracerTolerance", 2), F64("TracerCurveFit", 10.0),
-    I32("TracerStraightenAngle", 3), I32("TracerCurves", 1), I32("TracerExtremePoints", 1),
+    I32("FontAudit", -1),
+    I32("OptimizeReduce", 5),
+    I32("OptimizeAlign", 5),
+    I32("TracerPresetMode", 2),
+    I32("TracerTolerance", 2),
+    F64("TracerCurveFit", 10.0),
+    I32("TracerStraightenAngle", 3),
+    I32("TracerCurves", 1),
+    I32("TracerExtremePoints", 1),
     // Other.
-    I32("AutoSave", 0), I32("AutoSaveTick", 10), I32("AutoMetricsLeft", 30),
-    I32("AutoMetricsRight", 30), I32("AutoMetricsClose", 10), I32("UnicodeRangePercent", 5),
+    I32("AutoSave", 0),
+    I32("AutoSaveTick", 10),
+    I32("AutoMetricsLeft", 30),
+    I32("AutoMetricsRight", 30),
+    I32("AutoMetricsClose", 10),
+    I32("UnicodeRangePercent", 5),
     I32("CreateUnexistingCharacters", 0),
 };
 
@@ -111,9 +183,12 @@ bool SliceORecordAgrees(const SliceOOptionRow& row, const OptionField& field) {
     case SliceOKind::I32:
       return (field.kind == OptionKind::Int32 || field.kind == OptionKind::UInt32) &&
              field.size == 4;
-    case SliceOKind::U16: return field.kind == OptionKind::UInt16 && field.size == 2;
-    case SliceOKind::I16: return field.kind == OptionKind::Int16 && field.size == 2;
-    case SliceOKind::U8: return field.kind == OptionKind::UInt8 && field.size == 1;
+    case SliceOKind::U16:
+      return field.kind == OptionKind::UInt16 && field.size == 2;
+    case SliceOKind::I16:
+      return field.kind == OptionKind::Int16 && field.size == 2;
+    case SliceOKind::U8:
+      return field.kind == OptionKind::UInt8 && field.size == 1;
     case SliceOKind::F64:
       return (field.kind == OptionKind::Ratio || field.kind == OptionKind::CurveFit) &&
              field.size == 8;
@@ -305,7 +380,8 @@ TEST_F(SliceOOptions, SavedPreferencesComeBackOnLoad) {
 TEST_F(SliceOOptions, WritesTakeExactlyTheKindsTypeAndKeepWhatFits) {
   const std::string digits = [] {
     std::string text;
-    for (int i = 0; i < 30; ++i) text += "0123456789";
+    for (int i = 0; i < 30; ++i)
+      text += "0123456789";
     return text;
   }();
   const std::string typeError = "TypeError: CXX: type error.";
@@ -319,8 +395,7 @@ TEST_F(SliceOOptions, WritesTakeExactlyTheKindsTypeAndKeepWhatFits) {
       // Floats take floats only; an int is refused and the value stays.
       {"options.TracerCurveFit = 2.5; options.TracerCurveFit = 10", "TracerCurveFit", "2.5",
        typeError},
-      {"options.TracerCurveFit = 2.5; options.TracerCurveFit = 10.0", "TracerCurveFit", "10.0",
-       ""},
+      {"options.TracerCurveFit = 2.5; options.TracerCurveFit = 10.0", "TracerCurveFit", "10.0", ""},
       {"options.AutohintingHRatio = type('F', (float,), {})(1.5)", "AutohintingHRatio", "2.0",
        typeError},
       // Integers take ints only: no float, bool, text or deletion.
