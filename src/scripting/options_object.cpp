@@ -1,12 +1,383 @@
-// Filled in by its slice.
 #define PY_SSIZE_T_CLEAN
 #include <Python.h>
 
 #include "scripting/options_object.h"
 
-namespace scripting {
+#include <CXX/Extensions.hxx>
 
-void RegisterOptionsType() {}
-PyObject* NewOptionsObject() { return nullptr; }
+#include <cstdint>
+#include <cstring>
+#include <exception>
+#include <iterator>
+#include <new>
+#include <string>
+#include <string_view>
+
+#include "appkit/wmx_messages.h"
+#include "model/frame_link.h"
+#include "model/program_options.h"
+#include "scripting/sx_modules.h"
+#include "scripting/text_convert.h"
+#include "settings/settings_store.h"
+
+namespace scripting {
+namespace {
+
+// The preferences a script reaches, each under the name it is stored under.
+// How a value is read and written follows the record's own field kind; the
+// record holds further fields that scripts do not see.
+constexpr const char* kOptionAttributeNames[] = {
+    "UnicodeRangePercent",
+    "AutoAlignVector",
+    "HideAllLayers",
+    "TrackingMode",
+    "TrackingDistance",
+    "FitAscender",
+    "FitDescender",
+    "EraseSize",
+    "ClosepathArrowLen",
+    "DefaultGlyph",
+    "SamplePPM1",
+    "SamplePPM2",
+    "EditBitmapStyle",
+    "EditChangeCursor",
+    "EditHandleTool",
+    "EditFollowScroll",
+    "EditInstantRefresh",
+    "EditShowCross",
+    "EditScaleEPS",
+    "HideToolbars",
+    "AutoMetricsLeft",
+    "AutoMetricsRight",
+    "AutoMetricsClose",
+    "AutohintingMinHLen",
+    "AutohintingMinVLen",
+    "AutohintingMinHWidth",
+    "AutohintingMinVWidth",
+    "AutohintingMaxHWidth",
+    "AutohintingMaxVWidth",
+    "AutohintingRemoveHints",
+    "CreateUnexistingCharacters",
+    "AutohintingHRatio",
+    "AutohintingVRatio",
+    "OptimizeAlign",
+    "OptimizeReduce",
+    "PreviewPPMs",
+    "PreviewPPMsExpanded",
+    "PreviewExpandedHeight",
+    "PreviewWidth",
+    "PreviewSmooth",
+    "PreviewExpanded",
+    "PreviewFontName",
+    "PreviewSampleFontName",
+    "OverlapMode",
+    "PaintStyleEx",
+    "SnapStyleEx",
+    "LockStyleEx",
+    "EditGridX",
+    "EditGridY",
+    "DuplicateX",
+    "DuplicateY",
+    "PasteX",
+    "PasteY",
+    "AutoRemoveHints",
+    "PaintAutoTransform",
+    "FontAudit",
+    "TTIAutohint",
+    "TTIDecompose",
+    "TTIKeepHints",
+    "TTIConvert",
+    "TTIStoreTables",
+    "TTIReadKernFeature",
+    "TTEWriteKernFeature",
+    "TTECmap10",
+    "TTHHintingOptions",
+    "TTEExportUnicode",
+    "TTEHint",
+    "TTEAutohint",
+    "TTEKeep",
+    "TTEVisual",
+    "TTEheadBBoxSavings",
+    "TTEApplyBBoxSavings",
+    "TTEAutoWinAscDesc",
+    "TTEAddCharacters",
+    "TTENoReorder",
+    "TTEExportOT",
+    "TTEExportVOLT",
+    "TTIReadOT",
+    "TTToolReverseShift",
+    "TTEWriteBitmaps",
+    "TTIReadBitmaps",
+    "CopyHDMXData",
+    "T1Terminal",
+    "T1Encoding",
+    "T1Decompose",
+    "T1PFM",
+    "T1AFM",
+    "T1Autohint",
+    "T1Unicode",
+    "CodepagesCount",
+    "AutoSave",
+    "AutoSaveTick",
+    "ChartUseTemplate",
+    "ChartDoubleClick",
+    "ChartDragDrop",
+    "ChartAutoHide",
+    "ChartShowNotes",
+    "ChartPreviewMarks",
+    "ChartSampleSize",
+    "ChartStyle",
+    "ChartCaptionFontSize",
+    "ChartTemplateFontSize",
+    "ChartCaptionFontCharSet",
+    "ChartTemplateFontCharSet",
+    "ChartAutoUnicode",
+    "ChartApplyTemplate",
+    "ChartCaptionFontName",
+    "ChartTemplateFontName",
+    "TracerCurves",
+    "TracerExtremePoints",
+    "TracerTolerance",
+    "TracerStraightenAngle",
+    "TracerPresetMode",
+    "TracerCurveFit",
+};
+static_assert(std::size(kOptionAttributeNames) == 114);
+
+constexpr const char* kOptionMethodNames[] = {"Init", "Load", "Save"};
+
+// The record's field behind a script's attribute name (exact case), or null.
+const OptionField* FindOptionAttribute(std::string_view name) {
+  for (const char* attribute : kOptionAttributeNames) {
+    if (name == attribute) return FindOptionField(name);
+  }
+  return nullptr;
+}
+
+bool IsOptionMethodName(std::string_view name) {
+  for (const char* method : kOptionMethodNames) {
+    if (name == method) return true;
+  }
+  return false;
+}
+
+// Fields are reached through their offsets; copying bytes keeps that free of
+// aliasing questions.
+template <typename T>
+T LoadOptionBits(const PROGRAM_OPTIONS& options, const OptionField& field) {
+  T value;
+  std::memcpy(&value, reinterpret_cast<const char*>(&options) + field.offset, sizeof value);
+  return value;
+}
+
+template <typename T>
+void StoreOptionBits(PROGRAM_OPTIONS& options, const OptionField& field, T value) {
+  std::memcpy(reinterpret_cast<char*>(&options) + field.offset, &value, sizeof value);
+}
+
+// A new object of the field's current value; null with the error set.
+PyObject* ReadOptionValue(const PROGRAM_OPTIONS& options, const OptionField& field) {
+  switch (field.kind) {
+    // A 32-bit word reads signed, whichever sign the record gives it, so
+    // that a bit set with its top bit on reads the same as before.
+    case OptionKind::Int32:
+    case OptionKind::UInt32:
+      return PyLong_FromLong(LoadOptionBits<int32_t>(options, field));
+    case OptionKind::Int16:
+      return PyLong_FromLong(LoadOptionBits<int16_t>(options, field));
+    case OptionKind::UInt16:
+      return PyLong_FromLong(LoadOptionBits<uint16_t>(options, field));
+    case OptionKind::UInt8:
+      return PyLong_FromLong(LoadOptionBits<uint8_t>(options, field));
+    case OptionKind::Ratio:
+    case OptionKind::CurveFit:
+      return PyFloat_FromDouble(LoadOptionBits<double>(options, field));
+    case OptionKind::Text:
+    case OptionKind::OptionalText:
+    case OptionKind::ReplacedText: {
+      const char* text = reinterpret_cast<const char*>(&options) + field.offset;
+      const void* zero = std::memchr(text, '\0', field.size);
+      const std::size_t length =
+          zero != nullptr ? static_cast<std::size_t>(static_cast<const char*>(zero) - text)
+                          : field.maxLength;
+      return MakePythonText(std::string_view(text, length));
+    }
+  }
+  PyErr_SetString(PyExc_SystemError, "an option of unknown kind");
+  return nullptr;
+}
+
+// Stores a script's value into the field: exactly an int for the integer
+// kinds (the bits beyond the field's width dropped, never an overflow),
+// exactly a float for the real ones, exactly a str for texts (cut to the
+// field's limit). The field keeps its value on failure (the error set).
+bool WriteOptionValue(PROGRAM_OPTIONS& options, const OptionField& field, PyObject* value) {
+  switch (field.kind) {
+    case OptionKind::Int32:
+    case OptionKind::UInt32:
+    case OptionKind::Int16:
+    case OptionKind::UInt16:
+    case OptionKind::UInt8: {
+      if (value == nullptr || !PyLong_CheckExact(value)) {
+        SetConversionTypeError();
+        return false;
+      }
+      const unsigned long long bits = PyLong_AsUnsignedLongLongMask(value);
+      if (bits == static_cast<unsigned long long>(-1) && PyErr_Occurred() != nullptr) return false;
+      if (field.size == sizeof(uint32_t)) {
+        StoreOptionBits(options, field, static_cast<uint32_t>(bits));
+      } else if (field.size == sizeof(uint16_t)) {
+        StoreOptionBits(options, field, static_cast<uint16_t>(bits));
+      } else {
+        StoreOptionBits(options, field, static_cast<uint8_t>(bits));
+      }
+      return true;
+    }
+    case OptionKind::Ratio:
+    case OptionKind::CurveFit:
+      if (value == nullptr || !PyFloat_CheckExact(value)) {
+        SetConversionTypeError();
+        return false;
+      }
+      StoreOptionBits(options, field, PyFloat_AS_DOUBLE(value));
+      return true;
+    case OptionKind::Text:
+    case OptionKind::OptionalText:
+    case OptionKind::ReplacedText: {
+      std::string text;
+      if (!ReadPythonText(value, field.maxLength, text)) return false;
+      // maxLength < size, so the field stays terminated.
+      char* target = reinterpret_cast<char*>(&options) + field.offset;
+      std::memcpy(target, text.data(), text.size());
+      std::memset(target + text.size(), 0, field.size - text.size());
+      return true;
+    }
+  }
+  PyErr_SetString(PyExc_SystemError, "an option of unknown kind");
+  return false;
+}
+
+// Runs a part that may throw from the C++ side and turns what it throws into
+// the interpreter's error, so nothing but PyCXX's own exception leaves for
+// the interpreter's C code.
+template <typename Action>
+auto GuardOptionsCall(Action&& action) -> decltype(action()) {
+  try {
+    return action();
+  } catch (const Py::BaseException&) {
+    throw;
+  } catch (const std::bad_alloc&) {
+    PyErr_NoMemory();
+  } catch (const std::exception& error) {
+    PyErr_SetString(PyExc_RuntimeError, error.what());
+  }
+  throw Py::BaseException();
+}
+
+}  // namespace
+
+// The scripting type "Options": no state of its own, every attribute goes to
+// the program's one preferences record.
+class SX_Options : public Py::PythonExtension<SX_Options> {
+ public:
+  SX_Options() = default;
+
+  // The type's behaviours and methods, made once per process: the type
+  // object outlives every interpreter run. False with the error set when the
+  // type cannot be made ready.
+  static bool InitType();
+
+  Py::Object repr() override { return Py::String("<Serivox Options>"); }
+
+  Py::Object getattr(const char* name) override {
+    if (const OptionField* field = FindOptionAttribute(name)) {
+      PyObject* value = ReadOptionValue(*g_Options, *field);
+      if (value == nullptr) throw Py::BaseException();
+      return Py::asObject(value);
+    }
+    if (IsOptionMethodName(name)) return getattr_methods(name);
+    // Everything else as any object finds it (its type, its doc, ...), with
+    // the interpreter's own AttributeError for a name that is nowhere.
+    PyObject* key = PyUnicode_FromString(name);
+    if (key == nullptr) throw Py::BaseException();
+    PyObject* found = PyObject_GenericGetAttr(selfPtr(), key);
+    Py_DECREF(key);
+    if (found == nullptr) throw Py::BaseException();
+    return Py::asObject(found);
+  }
+
+  // An unknown name is ignored, so a misspelt assignment changes nothing.
+  // A deletion of a known one is a value of the wrong type. Nothing is
+  // announced: windows re-read the preferences on Init or Load.
+  int setattr(const char* name, const Py::Object& value) override {
+    const OptionField* field = FindOptionAttribute(name);
+    if (field == nullptr) return 0;
+    if (!WriteOptionValue(*g_Options, *field, value.ptr())) throw Py::BaseException();
+    return 0;
+  }
+
+  Py::Object Init(const Py::Tuple& /*args*/) {
+    GuardOptionsCall([] { g_Options->SetDefaults(); });
+    SendFrameMessage(WMX_OPTIONSCHANGED, 0, 0);
+    return Py::None();
+  }
+
+  Py::Object Load(const Py::Tuple& /*args*/) {
+    GuardOptionsCall([] { g_Options->Load(AppProfile()); });
+    SendFrameMessage(WMX_OPTIONSCHANGED, 0, 0);
+    return Py::None();
+  }
+
+  Py::Object Save(const Py::Tuple& /*args*/) {
+    GuardOptionsCall([] { g_Options->Save(AppProfile()); });
+    return Py::None();
+  }
+};
+
+bool SX_Options::InitType() {
+  static bool behavioursSet = false;
+  static bool ready = false;
+  if (ready) return true;
+  if (!behavioursSet) {
+    behavioursSet = true;
+    behaviors().name("Options");
+    behaviors().doc("Options interface");
+    behaviors().supportRepr();
+    behaviors().supportGetattr();
+    behaviors().supportSetattr();
+    add_varargs_method("Init", &SX_Options::Init, "");
+    add_varargs_method("Load", &SX_Options::Load, "");
+    add_varargs_method("Save", &SX_Options::Save, "");
+  }
+  ready = behaviors().readyType();
+  return ready;
+}
+
+namespace {
+
+// SX.Options(...): a further options object; the arguments are not looked at.
+PyObject* NewOptionsFunction(PyObject* /*self*/, PyObject* /*args*/) {
+  return NewOptionsObject();
+}
+
+}  // namespace
+
+void RegisterOptionsType() {
+  if (!SX_Options::InitType()) {
+    PyErr_Clear();
+    return;
+  }
+  AddSxFunction("Options", &NewOptionsFunction, "Options interface");
+}
+
+PyObject* NewOptionsObject() {
+  if (!SX_Options::InitType()) return nullptr;
+  try {
+    // The base makes the object with one reference, which the caller takes.
+    return (new SX_Options())->selfPtr();
+  } catch (const std::bad_alloc&) {
+    return PyErr_NoMemory();
+  }
+}
 
 }  // namespace scripting
