@@ -31,9 +31,11 @@ bool InitScriptingModules();
 // `options` (before a restart and at the end).
 void FreeScriptingModules();
 
-// A scripting type's registration: adds its constructor function (and the
-// type, made once per process) to the SX function table. The table of
-// registrations tolerates types whose code has not landed yet.
+// A scripting type's registration: makes the type and adds its constructor
+// function to the SX function table. The registrations run once per process,
+// in the table's order, at the first InitScriptingModules; every start after
+// that makes SX from the same function table. The table of registrations
+// tolerates types whose code has not landed yet.
 struct SX_TYPE_REGISTRATION {
   const char* name;
   void (*registerType)();  // null: not built yet, skipped
@@ -43,7 +45,8 @@ std::span<const SX_TYPE_REGISTRATION> SxTypeRegistrations();
 // A module function of SX taking positional arguments (a tuple).
 using SxFunction = PyObjectPtr (*)(PyObjectPtr self, PyObjectPtr args);
 // Adds a function to the SX function table; registrations call it. The
-// help text becomes the function's __doc__ (null: none).
+// help text becomes the function's __doc__ (null: none). A function added
+// after a start reaches scripts at the next start.
 void AddSxFunction(const char* name, SxFunction function, const char* help);
 
 }  // namespace scripting
