@@ -9,10 +9,12 @@
 
 #include "scripting/python_host.h"
 
-// Python's own allocations at exit are not ours.
+// Python's own allocations at exit are not ours, nor fontconfig's caches
+// (the dialog text measure reaches them).
 #define SERIVOX_PYTHON_LSAN_SUPPRESSIONS \
   "leak:libpython3.11.so\n"              \
-  "leak:_PyObject_\n"
+  "leak:_PyObject_\n"                    \
+  "leak:libfontconfig.so\n"
 
 namespace scripttest {
 
