@@ -18,16 +18,25 @@ set(SERIVOX_PRIMITIVES_DIR ${SERIVOX_MODULE_ROOT}/primitives)
 function(serivox_module_host target)
   cmake_parse_arguments(ARG "" "" "WITH" ${ARGN})
   set_target_properties(${target} PROPERTIES ENABLE_EXPORTS ON)
+  # A library named twice would be linked whole twice: its symbols defined twice.
+  set(libraries serivox_resources serivox_platform ${ARG_WITH})
+  list(REMOVE_DUPLICATES libraries)
   # The whole archives go first among the link options; where the same
   # archive comes again among the libraries it adds nothing. (Linking them
   # through $<LINK_LIBRARY:WHOLE_ARCHIVE> repeats a library that several
   # others link, which defines its symbols twice.)
-  foreach(library serivox_resources serivox_platform ${ARG_WITH})
+  foreach(library IN LISTS libraries)
     target_link_libraries(${target} PRIVATE ${library})
     target_link_options(${target} PRIVATE
       "SHELL:-Wl,--whole-archive $<TARGET_FILE:${library}> -Wl,--no-whole-archive")
   endforeach()
 endfunction()
+
+# What the scripting module (src/scripting) takes from the program that loads
+# it: the options record, the profile, the program folder and the system
+# macro list live there once. A program that loads the module names these
+# after WITH.
+set(SERIVOX_SCRIPTING_HOST_LIBRARIES serivox_appkit serivox_model serivox_settings)
 
 # serivox_shape_module(<name> SOURCES <file>... [LIBS <library>...])
 #

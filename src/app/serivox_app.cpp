@@ -8,6 +8,7 @@
 #include "app/shell_registration.h"
 #include "app/splash.h"
 #include "app/window_placement.h"
+#include "appkit/python_binding.h"
 #include "framework/kiv_framework.h"
 #include "framework/kiv_registry.h"
 #include "framework/kiv_user_tools.h"
@@ -173,6 +174,9 @@ int CSerivoxApp::ExitInstance() {
   // The frame object goes once its window has (its destructor releases the
   // services).
   frame_.reset();
+  // The interpreter ends with the frame that ran it; nothing runs a script
+  // after this.
+  ShutdownPythonRuntime();
   if (loaded_) {
     recentFiles().Save(AppProfile());
     AppProfile().Flush();

@@ -126,7 +126,8 @@ std::vector<std::string> ModuleNamesIn(int folder_fd) {
 // Judges one file and loads it when it passes. Returns 0 and fills `module`,
 // or the code of the refusal.
 int LoadOneModule(int folder_fd, const std::string& folder, const std::string& name,
-                  std::span<const char* const> exports, TRUSTED_MODULE* module) {
+                  std::span<const char* const> exports, ModuleSymbols symbols,
+                  TRUSTED_MODULE* module) {
   // O_NONBLOCK: a named pipe dropped in the folder must not hang the open;
   // it changes nothing for a regular file.
   const int fd =
@@ -174,7 +175,8 @@ int LoadOneModule(int folder_fd, const std::string& folder, const std::string& n
   }
 
   const std::string through = "/proc/self/fd/" + std::to_string(fd);
-  void* handle = dlopen(through.c_str(), RTLD_NOW | RTLD_LOCAL);
+  const int binding = symbols == ModuleSymbols::kGlobal ? RTLD_GLOBAL : RTLD_LOCAL;
+  void* handle = dlopen(through.c_str(), RTLD_NOW | binding);
   if (!handle) {
     const char* why = dlerror();
     LogRefusedModule(folder, name, kModuleLoadFailed, why);
@@ -196,12 +198,13 @@ int LoadOneModule(int folder_fd, const std::string& folder, const std::string& n
   return kModuleOk;
 }
 
-int LoadModulesFromFolder(const std::string& folder, std::span<const char* const> exports,
-                          std::vector<TRUSTED_MODULE>* modules) {
-  if (getauxval(AT_SECURE) != 0) return kModuleSecureExecution;
-  int folder_fd = -1;
-  switch (OpenTrustedFolder(folder, &folder_fd)) {
+// Opens the folder to load from: kModuleOk with *folder_fd open, or with
+// *folder_fd -1 when there is no such folder; kModuleFolderUntrusted, with
+// its one warning, when others may change it.
+int OpenModuleFolder(const std::string& folder, int* folder_fd) {
+  switch (OpenTrustedFolder(folder, folder_fd)) {
     case ModuleFolderWalk::kMissing:
+      *folder_fd = -1;
       return kModuleOk;
     case ModuleFolderWalk::kUntrusted:
       std::fprintf(stderr,
@@ -212,9 +215,19 @@ int LoadModulesFromFolder(const std::string& folder, std::span<const char* const
     case ModuleFolderWalk::kOpen:
       break;
   }
+  return kModuleOk;
+}
+
+int LoadModulesFromFolder(const std::string& folder, std::span<const char* const> exports,
+                          std::vector<TRUSTED_MODULE>* modules) {
+  if (getauxval(AT_SECURE) != 0) return kModuleSecureExecution;
+  int folder_fd = -1;
+  const int opened = OpenModuleFolder(folder, &folder_fd);
+  if (opened != kModuleOk || folder_fd < 0) return opened;
   for (const std::string& name : ModuleNamesIn(folder_fd)) {
     TRUSTED_MODULE module;
-    const int code = LoadOneModule(folder_fd, folder, name, exports, &module);
+    const int code =
+        LoadOneModule(folder_fd, folder, name, exports, ModuleSymbols::kLocal, &module);
     if (code == kModuleOk)
       modules->push_back(std::move(module));
     else if (code > 0)
@@ -222,6 +235,24 @@ int LoadModulesFromFolder(const std::string& folder, std::span<const char* const
   }
   close(folder_fd);
   return kModuleOk;
+}
+
+int LoadModuleFromFolder(const std::string& folder, const std::string& name,
+                         std::span<const char* const> exports, ModuleSymbols symbols,
+                         TRUSTED_MODULE* module) {
+  if (!ModuleNameAllowed(name)) return kModuleBadName;
+  if (getauxval(AT_SECURE) != 0) return kModuleSecureExecution;
+  int folder_fd = -1;
+  const int opened = OpenModuleFolder(folder, &folder_fd);
+  if (opened != kModuleOk) return opened;
+  if (folder_fd < 0) return kModuleOpenFailed;  // no folder, so no such file
+  TRUSTED_MODULE loaded;
+  int code = LoadOneModule(folder_fd, folder, name, exports, symbols, &loaded);
+  close(folder_fd);
+  if (code > 0) LogRefusedModule(folder, name, code);
+  if (code < 0) code = -code;  // logged already
+  if (code == kModuleOk) *module = std::move(loaded);
+  return code;
 }
 
 }  // namespace
@@ -285,11 +316,33 @@ int LoadTrustedModules(const std::string& kind, std::span<const char* const> exp
   return LoadModulesFromFolder(folder, exports, modules);
 }
 
+int LoadTrustedModule(const std::string& kind, const std::string& name,
+                      std::span<const char* const> exports, ModuleSymbols symbols,
+                      TRUSTED_MODULE* module) {
+  if (kind.empty() || !ModuleNameAllowed(kind + ".so")) return kModuleBadName;
+  if (getauxval(AT_SECURE) != 0) return kModuleSecureExecution;
+  const std::string folder = ProgramModuleFolder(kind);
+  if (folder.empty()) return kModuleNoProgramPath;
+  return LoadModuleFromFolder(folder, name, exports, symbols, module);
+}
+
 namespace testing {
 
 int LoadTrustedModulesFrom(const std::string& folder, std::span<const char* const> exports,
                            std::vector<TRUSTED_MODULE>* modules) {
   return LoadModulesFromFolder(folder, exports, modules);
+}
+
+int LoadTrustedModuleFrom(const std::string& folder, const std::string& name,
+                          std::span<const char* const> exports, ModuleSymbols symbols,
+                          TRUSTED_MODULE* module) {
+  return LoadModuleFromFolder(folder, name, exports, symbols, module);
+}
+
+size_t LoadedModuleFileCount() {
+  LoadedModuleFiles& loaded = LoadedModuleFileSet();
+  std::lock_guard<std::mutex> hold(loaded.lock);
+  return loaded.files.size();
 }
 
 bool ModuleFolderTrusted(const std::string& folder) {

@@ -24,7 +24,8 @@
 //   64-bit, little-endian, a shared object for this machine, defining every
 //   export the caller requires as a global function;
 // - only then is it loaded, through that very descriptor
-//   (dlopen("/proc/self/fd/N", RTLD_NOW | RTLD_LOCAL)), so the file judged is
+//   (dlopen("/proc/self/fd/N", RTLD_NOW | RTLD_LOCAL), or RTLD_GLOBAL where
+//   the caller asks for it), so the file judged is
 //   the file loaded. The descriptor stays open while the library is loaded
 //   (libraries are never unloaded), since the loader knows a library by the
 //   name it was opened under and a reused descriptor number would name the
@@ -95,6 +96,22 @@ std::string ProgramModuleFolder(const std::string& kind);
 // folder code when nothing was loaded because of it.
 int LoadTrustedModules(const std::string& kind, std::span<const char* const> exports,
                        std::vector<TRUSTED_MODULE>* modules);
+
+// How a loaded library's symbols are bound: kept to itself (the plug-ins:
+// RTLD_NOW | RTLD_LOCAL), or made global (RTLD_NOW | RTLD_GLOBAL) for a
+// library whose own later loads resolve against it and its dependencies
+// (the scripting module: the interpreter's extension modules look for the
+// interpreter's symbols among the global ones).
+enum class ModuleSymbols { kLocal, kGlobal };
+
+// Loads the one library `name` of the program's folder for `kind` under the
+// same rules, with its symbols bound as `symbols` says. Returns 0 and fills
+// `module`; a folder code; kModuleBadName for a name not of the trusted
+// form; kModuleOpenFailed when there is no such file (nor folder); else the
+// file's code. A refusal is logged as above.
+int LoadTrustedModule(const std::string& kind, const std::string& name,
+                      std::span<const char* const> exports, ModuleSymbols symbols,
+                      TRUSTED_MODULE* module);
 
 // The ELF reader on its own: judges an image of `size` bytes through
 // `read`, which fills `out` with `count` bytes at `offset` or returns false.

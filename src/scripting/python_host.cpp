@@ -1,12 +1,20 @@
-// The interpreter's life and the running of texts. (The first version: the
-// start, the run of a text and the end; restart and system macros are
-// completed by their slice.)
+// The interpreter's life and the running of texts.
+//
+// The interpreter is initialised once per process: the scripting types made
+// on it cannot be made twice, so a stop and start (the macro system's reset)
+// keeps the interpreter and resets in place what the macros could reach:
+// the main module's names, the module path, the modules read from the
+// program's own Python folders and our own modules.
 #define PY_SSIZE_T_CLEAN
 #include <Python.h>
+#include <dlfcn.h>
 
-#include "scripting/python_host.h"
+#include <climits>
+#include <cstdlib>
 
+#include "model/textfiles.h"
 #include "scripting/options_object.h"
+#include "scripting/python_host.h"
 #include "scripting/sx_modules.h"
 #include "scripting/sys_hooks.h"
 
@@ -14,59 +22,192 @@ namespace scripting {
 namespace {
 
 bool g_interpreterInitialised = false;
+bool g_interpreterFinalised = false;
 bool g_interpreterRunning = false;
 
+// Taken right after the initialisation: the module path (the standard
+// library and our Python folder) and the main module's own names
+// (__name__, __builtins__ ...). Every start begins from them.
+PyObject* g_baseModulePath = nullptr;
+PyObject* g_baseMainNames = nullptr;
+
+std::string& PythonFilesFolderText() {
+  static std::string folder =
+#ifdef SERIVOX_SCRIPTING_PYTHON_DIR
+      SERIVOX_SCRIPTING_PYTHON_DIR;
+#else
+      "";
+#endif
+  return folder;
+}
+
+// A path as a str object (file system encoding): never read as code.
+PyObject* PathObject(const std::string& path) {
+  return PyUnicode_DecodeFSDefaultAndSize(path.data(), Py_ssize_t(path.size()));
+}
+
+void AppendModulePath(const std::string& folder) {
+  if (folder.empty()) return;
+  PyObject* path = PySys_GetObject("path");  // borrowed
+  PyObject* text = PathObject(folder);
+  if (path != nullptr && PyList_Check(path) && text != nullptr) PyList_Append(path, text);
+  Py_XDECREF(text);
+  PyErr_Clear();
+}
+
+// The main module's namespace (a new reference), or null.
+PyObject* MainNamespace() {
+  PyObject* main = PyImport_AddModule("__main__");  // borrowed
+  if (main == nullptr) return nullptr;
+  PyObject* names = PyModule_GetDict(main);  // borrowed
+  Py_XINCREF(names);
+  return names;
+}
+
 bool InitialiseInterpreterOnce() {
+  if (g_interpreterFinalised) return false;
   if (g_interpreterInitialised) return true;
   PyConfig config;
+  // Isolated: no environment variables, no user site folder, no current
+  // folder on the module path. No site import either: the module path is
+  // the standard library and our own folders only.
   PyConfig_InitIsolatedConfig(&config);
   config.install_signal_handlers = 0;
   config.parse_argv = 0;
+  config.site_import = 0;
   wchar_t programName[] = L"Serivox";
   wchar_t* argv[] = {programName};
   bool ok = !PyStatus_Exception(PyConfig_SetString(&config, &config.program_name, programName)) &&
             !PyStatus_Exception(PyConfig_SetArgv(&config, 1, argv));
   if (ok) ok = !PyStatus_Exception(Py_InitializeFromConfig(&config));
   PyConfig_Clear(&config);
-  g_interpreterInitialised = ok;
-  return ok;
+  if (!ok) return false;
+  g_interpreterInitialised = true;
+
+  AppendModulePath(PythonFilesFolderText());
+  PyObject* path = PySys_GetObject("path");  // borrowed
+  if (path != nullptr && PyList_Check(path))
+    g_baseModulePath = PyList_GetSlice(path, 0, PY_SSIZE_T_MAX);
+  if (PyObject* names = MainNamespace()) {
+    g_baseMainNames = PyDict_Copy(names);
+    Py_DECREF(names);
+  }
+  PyErr_Clear();
+  return true;
 }
 
-// Appends a folder to sys.path as an object: no character of it is read
-// as code.
-void AppendModulePath(const char* folder) {
+// The main module keeps only its own names, with their first values.
+void EmptyMainModule() {
+  PyObject* names = MainNamespace();
+  if (names != nullptr) {
+    PyDict_Clear(names);
+    if (g_baseMainNames != nullptr) PyDict_Update(names, g_baseMainNames);
+    Py_DECREF(names);
+  }
+  PyErr_Clear();
+}
+
+void ResetModulePath() {
   PyObject* path = PySys_GetObject("path");  // borrowed
-  PyObject* text = PyUnicode_DecodeFSDefault(folder);
-  if (path != nullptr && text != nullptr) PyList_Append(path, text);
-  Py_XDECREF(text);
+  if (path != nullptr && PyList_Check(path) && g_baseModulePath != nullptr)
+    PyList_SetSlice(path, 0, PY_SSIZE_T_MAX, g_baseModulePath);
+  PyErr_Clear();
+}
+
+// Whether a module was read from below one of `folders` (str objects, each
+// ending in '/').
+bool ModuleFileBelow(PyObject* module, PyObject* folders) {
+  PyObject* file = PyObject_GetAttrString(module, "__file__");
+  bool below = false;
+  if (file != nullptr && PyUnicode_Check(file)) {
+    for (Py_ssize_t i = 0; i < PyTuple_GET_SIZE(folders) && !below; ++i)
+      below = PyUnicode_Tailmatch(file, PyTuple_GET_ITEM(folders, i), 0, PY_SSIZE_T_MAX, -1) == 1;
+  }
+  Py_XDECREF(file);
+  PyErr_Clear();
+  return below;
+}
+
+// Drops from sys.modules what was read from our Python folder and the
+// program's macro folders: those modules hold the previous run's objects
+// (`from SX import *`), so the next start imports them anew.
+void ForgetProgramModules() {
+  std::vector<std::string> prefixes;
+  if (!PythonFilesFolderText().empty()) prefixes.push_back(PythonFilesFolderText() + "/");
+  if (!g_ProgramFolder.empty()) prefixes.push_back(g_ProgramFolder + "macros/");
+  PyObject* folders = PyTuple_New(Py_ssize_t(prefixes.size()));
+  for (size_t i = 0; folders != nullptr && i < prefixes.size(); ++i) {
+    PyObject* folder = PathObject(prefixes[i]);
+    if (folder == nullptr)
+      Py_CLEAR(folders);
+    else
+      PyTuple_SET_ITEM(folders, Py_ssize_t(i), folder);  // takes the reference
+  }
+  PyObject* modules = PyImport_GetModuleDict();  // borrowed
+  PyObject* names = folders != nullptr && modules != nullptr && PyDict_Check(modules)
+                        ? PyDict_Keys(modules)
+                        : nullptr;
+  for (Py_ssize_t i = 0; names != nullptr && i < PyList_GET_SIZE(names); ++i) {
+    PyObject* name = PyList_GET_ITEM(names, i);                 // the list holds it
+    PyObject* module = PyDict_GetItemWithError(modules, name);  // borrowed
+    if (module == nullptr) continue;
+    Py_INCREF(module);
+    if (ModuleFileBelow(module, folders)) PyDict_DelItem(modules, name);
+    Py_DECREF(module);
+  }
+  Py_XDECREF(names);
+  Py_XDECREF(folders);
   PyErr_Clear();
 }
 
 }  // namespace
 
 const char* PythonFilesFolder() {
-#ifdef SERIVOX_SCRIPTING_PYTHON_DIR
-  return SERIVOX_SCRIPTING_PYTHON_DIR;
-#else
-  return "";
-#endif
+  return PythonFilesFolderText().c_str();
+}
+
+void UsePythonFilesBesideModule(const void* addressInModule) {
+  Dl_info info{};
+  if (dladdr(addressInModule, &info) == 0 || info.dli_fname == nullptr) return;
+  // The loader knows the module by the descriptor it was loaded through;
+  // the real path is the file's own.
+  char* real = realpath(info.dli_fname, nullptr);
+  if (real == nullptr) return;
+  const std::string file = real;
+  std::free(real);
+  const size_t slash = file.rfind('/');
+  if (slash == std::string::npos) return;
+  PythonFilesFolderText() = file.substr(0, slash) + "/python";
+}
+
+void ScanSystemMacros() {
+  // The system macro list is filled here, at the end of every start, once
+  // its registry exists; its Tool macros' modules then go through
+  // ImportToolModules.
 }
 
 int StartInterpreter() {
   if (g_interpreterRunning) return 1;
   if (!InitialiseInterpreterOnce()) return 0;
-  AppendModulePath(PythonFilesFolder());
   InitScriptingModules();
   InitSysHookModule();
   ImportSysSupport();
+  if (!g_ProgramFolder.empty()) {
+    AppendModulePath(g_ProgramFolder + "macros/system/tool");
+    AppendModulePath(g_ProgramFolder + "macros/system/modules");
+  }
   g_interpreterRunning = true;
+  ScanSystemMacros();
   return 1;
 }
 
 void StopInterpreter() {
   if (!g_interpreterRunning) return;
-  FreeScriptingModules();
   g_interpreterRunning = false;
+  EmptyMainModule();
+  ForgetProgramModules();
+  ResetModulePath();
+  FreeScriptingModules();
 }
 
 int RestartInterpreter() {
@@ -75,29 +216,63 @@ int RestartInterpreter() {
 }
 
 void ShutdownInterpreter() {
+  if (g_interpreterFinalised) return;
   StopInterpreter();
-  if (g_interpreterInitialised && Py_IsInitialized()) Py_FinalizeEx();
+  g_interpreterFinalised = true;
+  if (!g_interpreterInitialised) return;
+  Py_CLEAR(g_baseModulePath);
+  Py_CLEAR(g_baseMainNames);
+  SetRunHooks(nullptr);
+  Py_FinalizeEx();
   g_interpreterInitialised = false;
 }
 
-bool InterpreterRunning() { return g_interpreterRunning; }
+bool InterpreterRunning() {
+  return g_interpreterRunning;
+}
 
 int RunText(const char* text, const SCRIPTING_RUN_HOOKS* hooks) {
   if (!g_interpreterRunning || text == nullptr) return 0;
   SetRunHooks(hooks);
-  PyObject* main = PyImport_AddModule("__main__");  // borrowed
-  if (main == nullptr) {
-    PyErr_Clear();
+  // Held for the run: the text may drop the main module from sys.modules.
+  PyObject* globals = MainNamespace();
+  if (globals == nullptr) {
+    ReleaseCallResult(nullptr);
     return 0;
   }
-  PyObject* globals = PyModule_GetDict(main);  // borrowed
   PyObject* result = PyRun_StringFlags(text, Py_file_input, globals, globals, nullptr);
+  Py_DECREF(globals);
+  // A SystemExit (sys.exit(3) among them) is how a macro ends early: the
+  // run ended, and the release clears it without a word.
   const bool ran = result != nullptr || PyErr_ExceptionMatches(PyExc_SystemExit);
   ReleaseCallResult(result);
   return ran ? 1 : 0;
 }
 
-int RunSystemMacro(int /*index*/, const SCRIPTING_RUN_HOOKS* /*hooks*/) { return 0; }
+int RunSystemMacro(int /*index*/, const SCRIPTING_RUN_HOOKS* /*hooks*/) {
+  // Runs the system macro list's entry `index` once the list exists.
+  return 0;
+}
+
+int ImportToolModules(const std::vector<std::string>& moduleNames) {
+  if (!g_interpreterRunning) return 0;
+  int imported = 0;
+  for (const std::string& name : moduleNames) {
+    PyObject* text = PyUnicode_DecodeLatin1(name.data(), Py_ssize_t(name.size()), nullptr);
+    // Only an identifier names a module: a file name holding ';', '.', a
+    // blank or the like is left alone.
+    if (text == nullptr || PyUnicode_IsIdentifier(text) != 1) {
+      Py_XDECREF(text);
+      PyErr_Clear();
+      continue;
+    }
+    PyObject* module = PyImport_Import(text);
+    Py_DECREF(text);
+    if (module != nullptr) ++imported;
+    ReleaseCallResult(module);
+  }
+  return imported;
+}
 
 const SCRIPTING_CALLS* Calls() {
   static const SCRIPTING_CALLS calls = [] {

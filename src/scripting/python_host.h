@@ -5,6 +5,9 @@
 // objects and an empty main module in place instead of a new interpreter.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "appkit/scripting_calls.h"
 
 namespace scripting {
@@ -16,22 +19,41 @@ namespace scripting {
 // folders appended to the module path and the system macros scanned. 1 when
 // it runs.
 int StartInterpreter();
-// The running state ends: no code runs until the next start.
+// The running state ends: the main module is emptied of the macros' names,
+// the module path set back, the modules read from the program's own Python
+// folders forgotten (so that the next start reads them anew against the new
+// modules) and the modules dropped; no code runs until the next start.
 void StopInterpreter();
+// Stop, then start: the same interpreter and types, the rest anew.
 int RestartInterpreter();
-// At the end of the process.
+// At the end of the process: the interpreter is finalised, once; nothing
+// starts or runs after it.
 void ShutdownInterpreter();
 bool InterpreterRunning();
 
-// Runs a text in the main module with the run site's hooks: 1 when it ran to
-// its end (a SystemExit is that end, with no traceback), 0 after an error,
-// printed through the error hook.
+// Runs a text (UTF-8 source) in the main module with the run site's hooks:
+// 1 when it ran to its end (a SystemExit is that end, with no traceback), 0
+// after an error, printed through the error hook. The process goes on in
+// every case.
 int RunText(const char* text, const SCRIPTING_RUN_HOOKS* hooks);
 int RunSystemMacro(int index, const SCRIPTING_RUN_HOOKS* hooks);
 
 // The folder of our own Python files (sxsys): beside the module, or the
 // build tree's when the code is linked into a test program.
 const char* PythonFilesFolder();
+// Called by the module's entry with an address inside the module: our
+// Python files are then those of the python folder beside the module's
+// file. Takes effect when the interpreter is first initialised.
+void UsePythonFilesBesideModule(const void* addressInModule);
+
+// Imports each named module (the system macros' tool modules) through the
+// import system: a name that is not a Python identifier is skipped, never
+// imported; an error is printed through the error hook and cleared. Needs a
+// running interpreter; the number imported.
+int ImportToolModules(const std::vector<std::string>& moduleNames);
+
+// The system macros found anew at every start (the last step of a start).
+void ScanSystemMacros();
 
 // The table the module's entry answers.
 const SCRIPTING_CALLS* Calls();

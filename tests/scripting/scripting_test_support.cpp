@@ -1,10 +1,14 @@
-// The scripting tests' shared support (kept out of the batched test files,
-// whose names are wrapped in a namespace of their own).
+// The scripting tests' shared support (scripting_test_support.h), compiled
+// on its own: the test files are compiled in batches, each inside a
+// namespace of its own, where these definitions would not be the ones the
+// header declares.
 #include "scripting_test_support.h"
 
 #include "appkit/scripting_calls.h"
 
-extern "C" const char* __lsan_default_suppressions() { return SERIVOX_PYTHON_LSAN_SUPPRESSIONS; }
+extern "C" const char* __lsan_default_suppressions() {
+  return SERIVOX_PYTHON_LSAN_SUPPRESSIONS;
+}
 
 namespace scripttest {
 
@@ -18,8 +22,12 @@ std::string& StdErrText() {
 }
 
 namespace {
-void GatherOut(const char* text) { StdOutText() += text; }
-void GatherErr(const char* text) { StdErrText() += text; }
+void GatherStdOut(const char* text) {
+  StdOutText() += text;
+}
+void GatherStdErr(const char* text) {
+  StdErrText() += text;
+}
 }  // namespace
 
 void EnsureInterpreter() {
@@ -31,10 +39,9 @@ int Run(const std::string& text) {
   StdOutText().clear();
   StdErrText().clear();
   SCRIPTING_RUN_HOOKS hooks;
-  hooks.stdOut = &GatherOut;
-  hooks.stdErr = &GatherErr;
+  hooks.stdOut = &GatherStdOut;
+  hooks.stdErr = &GatherStdErr;
   return scripting::RunText(text.c_str(), &hooks);
 }
 
 }  // namespace scripttest
-
