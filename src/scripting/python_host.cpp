@@ -12,6 +12,7 @@
 #include <climits>
 #include <cstdlib>
 
+#include "appkit/system_macros.h"
 #include "model/textfiles.h"
 #include "scripting/options_object.h"
 #include "scripting/python_host.h"
@@ -181,9 +182,16 @@ void UsePythonFilesBesideModule(const void* addressInModule) {
 }
 
 void ScanSystemMacros() {
-  // The system macro list is filled here, at the end of every start, once
-  // its registry exists; its Tool macros' modules then go through
-  // ImportToolModules.
+  // The list is read anew at every start; the main frame refills its menus
+  // and its tools list from it.
+  g_SystemMacros.Scan();
+}
+
+std::vector<std::string> SystemToolModules() {
+  std::vector<std::string> names;
+  for (const auto& macro : g_SystemMacros.macros)
+    if (macro != nullptr && macro->event == kMacroEventTool) names.push_back(macro->module);
+  return names;
 }
 
 int StartInterpreter() {
@@ -249,9 +257,12 @@ int RunText(const char* text, const SCRIPTING_RUN_HOOKS* hooks) {
   return ran ? 1 : 0;
 }
 
-int RunSystemMacro(int /*index*/, const SCRIPTING_RUN_HOOKS* /*hooks*/) {
-  // Runs the system macro list's entry `index` once the list exists.
-  return 0;
+int RunSystemMacro(int index, const SCRIPTING_RUN_HOOKS* hooks) {
+  const SYSTEM_MACRO* macro = g_SystemMacros.At(index);
+  if (macro == nullptr || macro->text.empty()) return 0;
+  // A copy: the macro may rescan the list and free the record it runs from.
+  const std::string text = macro->text;
+  return RunText(text.c_str(), hooks);
 }
 
 int ImportToolModules(const std::vector<std::string>& moduleNames) {

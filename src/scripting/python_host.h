@@ -54,6 +54,9 @@ int ImportToolModules(const std::vector<std::string>& moduleNames);
 
 // The system macros found anew at every start (the last step of a start).
 void ScanSystemMacros();
+// The module names of the system macros of the event Tool, in list order,
+// for ImportToolModules (which leaves out those that are no identifiers).
+std::vector<std::string> SystemToolModules();
 
 // The table the module's entry answers.
 const SCRIPTING_CALLS* Calls();

@@ -3,15 +3,18 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "appkit/system_macros.h"
 #include "model/textfiles.h"
 #include "scripting/python_host.h"
 #include "scripting_test_support.h"
+
 
 namespace {
 
@@ -239,14 +242,24 @@ TEST(ScriptingHost, ToolModulesAreImportedByNameOnlyAndReadAnewAfterARestart) {
             1)
       << scripttest::StdErrText();
 
-  // After a restart the program's modules run again on import.
+  // A start scans the system macros: the registry lists both tool files,
+  // and only the one named by an identifier is imported; an Init macro runs
+  // from the list.
+  fs::create_directories(fs::path(program.Folder()) / "macros/system/Init");
+  program.Write("macros/system/Init/hello.py", "import builtins\nbuiltins.host_hello = 7\n");
   ASSERT_EQ(scripting::RestartInterpreter(), 1);
+  const std::vector<std::string> tools = scripting::SystemToolModules();
+  EXPECT_NE(std::find(tools.begin(), tools.end(), "a;b"), tools.end());
+  EXPECT_NE(std::find(tools.begin(), tools.end(), "good"), tools.end());
+  EXPECT_EQ(scripting::RunSystemMacro(g_SystemMacros.FindNth(kMacroEventInit, 0), nullptr), 1);
+  EXPECT_EQ(scripting::RunSystemMacro(g_SystemMacros.Count(), nullptr), 0);
   EXPECT_EQ(scripting::ImportToolModules({"good"}), 1);
   EXPECT_EQ(scripttest::Run("import builtins, helper\n"
                             "assert builtins.host_tool_runs == "
                             "['good', 'broken', 'quits', 'helper', 'good', 'helper'], "
                             "builtins.host_tool_runs\n"
-                            "del builtins.host_tool_runs\n"),
+                            "assert builtins.host_hello == 7\n"
+                            "del builtins.host_tool_runs, builtins.host_hello\n"),
             1)
       << scripttest::StdErrText();
 }

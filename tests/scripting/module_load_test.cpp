@@ -118,9 +118,13 @@ TEST(ScriptingModuleLoad, RefusedModulesLeaveScriptingOffAndTheRealOneBindsOnce)
                            "bound_probe = 1\n",
                            nullptr),
             1);
-  ::testing::internal::CaptureStderr();
-  EXPECT_EQ(calls->RunText("raise ValueError('shown')\n", nullptr), 0);
-  EXPECT_NE(::testing::internal::GetCapturedStderr().find("ValueError: shown"), std::string::npos);
+  // The module's error text reaches the run site's error hook.
+  static std::string errorText;
+  errorText.clear();
+  SCRIPTING_RUN_HOOKS gather;
+  gather.stdErr = [](const char* text) { errorText += text; };
+  EXPECT_EQ(calls->RunText("raise ValueError('shown')\n", &gather), 0);
+  EXPECT_NE(errorText.find("ValueError: shown"), std::string::npos);
 
   // Restarts, and binding again, load nothing more.
   for (int round = 0; round < 2; ++round) {
