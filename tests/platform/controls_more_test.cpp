@@ -739,8 +739,13 @@ TEST_F(MoreControlsTest, ParentMayDestroyTheControlInItsNotice) {
        }},
       {"picker key", ui::control_class::kDateTimePicker, 0, msg::kNotify,
        [](Window*) { t::KeyPress(vk::kUp); }},
+      // A fixed hour first: typed into the current hour of 5 o'clock, the
+      // digit would change nothing and tell nobody.
       {"picker digit", ui::control_class::kDateTimePicker, ui::dts::kTimeFormat, msg::kNotify,
-       [](Window*) { t::KeyPress('5'); }},
+       [](Window* w) {
+         static_cast<ui::DateTimePicker*>(w)->SetTime(10, 20, 30);
+         t::KeyPress('5');
+       }},
       {"band bar rows", ui::control_class::kBandBar, 0, msg::kNotify,
        [](Window* w) {
          ui::BandInfo b;
