@@ -2,8 +2,7 @@
 #include <Python.h>
 
 #include "scripting/options_object.h"
-
-#include <CXX/Extensions.hxx>
+#include "scripting/options_access.h"
 
 #include <cstdint>
 #include <cstring>
@@ -258,102 +257,19 @@ bool WriteOptionValue(PROGRAM_OPTIONS& options, const OptionField& field, PyObje
 }
 
 // Runs a part that may throw from the C++ side and turns what it throws into
-// the interpreter's error, so nothing but PyCXX's own exception leaves for
-// the interpreter's C code.
+// the interpreter's error; false then.
 template <typename Action>
-auto GuardOptionsCall(Action&& action) -> decltype(action()) {
+bool GuardOptionsCall(Action&& action) {
   try {
-    return action();
-  } catch (const Py::BaseException&) {
-    throw;
+    action();
+    return true;
   } catch (const std::bad_alloc&) {
     PyErr_NoMemory();
   } catch (const std::exception& error) {
     PyErr_SetString(PyExc_RuntimeError, error.what());
   }
-  throw Py::BaseException();
+  return false;
 }
-
-}  // namespace
-
-// The scripting type "Options": no state of its own, every attribute goes to
-// the program's one preferences record.
-class SX_Options : public Py::PythonExtension<SX_Options> {
- public:
-  SX_Options() = default;
-
-  // The type's behaviours and methods, made once per process: the type
-  // object outlives every interpreter run. False with the error set when the
-  // type cannot be made ready.
-  static bool InitType();
-
-  Py::Object repr() override { return Py::String("<Serivox Options>"); }
-
-  Py::Object getattr(const char* name) override {
-    if (const OptionField* field = FindOptionAttribute(name)) {
-      PyObject* value = ReadOptionValue(*g_Options, *field);
-      if (value == nullptr) throw Py::BaseException();
-      return Py::asObject(value);
-    }
-    if (IsOptionMethodName(name)) return getattr_methods(name);
-    // Everything else as any object finds it (its type, its doc, ...), with
-    // the interpreter's own AttributeError for a name that is nowhere.
-    PyObject* key = PyUnicode_FromString(name);
-    if (key == nullptr) throw Py::BaseException();
-    PyObject* found = PyObject_GenericGetAttr(selfPtr(), key);
-    Py_DECREF(key);
-    if (found == nullptr) throw Py::BaseException();
-    return Py::asObject(found);
-  }
-
-  // An unknown name is ignored, so a misspelt assignment changes nothing.
-  // A deletion of a known one is a value of the wrong type. Nothing is
-  // announced: windows re-read the preferences on Init or Load.
-  int setattr(const char* name, const Py::Object& value) override {
-    const OptionField* field = FindOptionAttribute(name);
-    if (field == nullptr) return 0;
-    if (!WriteOptionValue(*g_Options, *field, value.ptr())) throw Py::BaseException();
-    return 0;
-  }
-
-  Py::Object Init(const Py::Tuple& /*args*/) {
-    GuardOptionsCall([] { g_Options->SetDefaults(); });
-    SendFrameMessage(WMX_OPTIONSCHANGED, 0, 0);
-    return Py::None();
-  }
-
-  Py::Object Load(const Py::Tuple& /*args*/) {
-    GuardOptionsCall([] { g_Options->Load(AppProfile()); });
-    SendFrameMessage(WMX_OPTIONSCHANGED, 0, 0);
-    return Py::None();
-  }
-
-  Py::Object Save(const Py::Tuple& /*args*/) {
-    GuardOptionsCall([] { g_Options->Save(AppProfile()); });
-    return Py::None();
-  }
-};
-
-bool SX_Options::InitType() {
-  static bool behavioursSet = false;
-  static bool ready = false;
-  if (ready) return true;
-  if (!behavioursSet) {
-    behavioursSet = true;
-    behaviors().name("Options");
-    behaviors().doc("Options interface");
-    behaviors().supportRepr();
-    behaviors().supportGetattr();
-    behaviors().supportSetattr();
-    add_varargs_method("Init", &SX_Options::Init, "");
-    add_varargs_method("Load", &SX_Options::Load, "");
-    add_varargs_method("Save", &SX_Options::Save, "");
-  }
-  ready = behaviors().readyType();
-  return ready;
-}
-
-namespace {
 
 // SX.Options(...): a further options object; the arguments are not looked at.
 PyObject* NewOptionsFunction(PyObject* /*self*/, PyObject* /*args*/) {
@@ -362,8 +278,48 @@ PyObject* NewOptionsFunction(PyObject* /*self*/, PyObject* /*args*/) {
 
 }  // namespace
 
+int OptionsAttributeKind(const char* name) {
+  if (FindOptionAttribute(name) != nullptr) return kOptionsPreference;
+  if (IsOptionMethodName(name)) return kOptionsMethod;
+  return kOptionsOther;
+}
+
+PyObject* OptionsGetAttr(const char* name) {
+  const OptionField* field = FindOptionAttribute(name);
+  if (field == nullptr) {
+    PyErr_SetString(PyExc_AttributeError, name);
+    return nullptr;
+  }
+  return ReadOptionValue(*g_Options, *field);
+}
+
+// An unknown name is ignored, so a misspelt assignment changes nothing. A
+// deletion of a known one is a value of the wrong type. Nothing is
+// announced: windows re-read the preferences on Init or Load.
+int OptionsSetAttr(const char* name, PyObject* value) {
+  const OptionField* field = FindOptionAttribute(name);
+  if (field == nullptr) return 0;
+  return WriteOptionValue(*g_Options, *field, value) ? 0 : -1;
+}
+
+int OptionsInit() {
+  if (!GuardOptionsCall([] { g_Options->SetDefaults(); })) return -1;
+  SendFrameMessage(WMX_OPTIONSCHANGED, 0, 0);
+  return 0;
+}
+
+int OptionsLoad() {
+  if (!GuardOptionsCall([] { g_Options->Load(AppProfile()); })) return -1;
+  SendFrameMessage(WMX_OPTIONSCHANGED, 0, 0);
+  return 0;
+}
+
+int OptionsSave() {
+  return GuardOptionsCall([] { g_Options->Save(AppProfile()); }) ? 0 : -1;
+}
+
 void RegisterOptionsType() {
-  if (!SX_Options::InitType()) {
+  if (!MakeOptionsType()) {
     PyErr_Clear();
     return;
   }
@@ -371,13 +327,7 @@ void RegisterOptionsType() {
 }
 
 PyObject* NewOptionsObject() {
-  if (!SX_Options::InitType()) return nullptr;
-  try {
-    // The base makes the object with one reference, which the caller takes.
-    return (new SX_Options())->selfPtr();
-  } catch (const std::bad_alloc&) {
-    return PyErr_NoMemory();
-  }
+  return MakeOptionsType() ? NewOptionsInstance() : nullptr;
 }
 
 }  // namespace scripting
