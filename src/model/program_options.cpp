@@ -214,27 +214,13 @@ constexpr bool FieldsAreWellFormed() {
 }
 static_assert(FieldsAreWellFormed());
 
-// Fields are reached through their offsets; copying bytes keeps that free
-// of aliasing questions.
-template <typename T>
-T ReadField(const PROGRAM_OPTIONS& options, const OptionField& field) {
-  T value;
-  std::memcpy(&value, reinterpret_cast<const char*>(&options) + field.offset, sizeof value);
-  return value;
-}
-
-template <typename T>
-void WriteField(PROGRAM_OPTIONS& options, const OptionField& field, T value) {
-  std::memcpy(reinterpret_cast<char*>(&options) + field.offset, &value, sizeof value);
-}
-
 // An integer field is read with its current value as the default, widened
 // to 32 bits with the field's own signedness, and keeps the low bits of what
 // is read; saving widens the same way.
 template <typename T>
 void LoadInteger(PROGRAM_OPTIONS& options, const SettingsStore& store, const OptionField& field) {
-  const auto current = static_cast<int32_t>(ReadField<T>(options, field));
-  WriteField(options, field, static_cast<T>(store.GetInt(kSection, field.name, current)));
+  const auto current = static_cast<int32_t>(ReadOptionField<T>(options, field));
+  WriteOptionField(options, field, static_cast<T>(store.GetInt(kSection, field.name, current)));
 }
 
 // Calls action.operator()<T>() with the field type of an integer kind;
@@ -253,7 +239,7 @@ bool WithIntegerType(OptionKind kind, Action&& action) {
 
 template <typename T>
 void SaveInteger(const PROGRAM_OPTIONS& options, SettingsStore& store, const OptionField& field) {
-  store.WriteInt(kSection, field.name, static_cast<int32_t>(ReadField<T>(options, field)));
+  store.WriteInt(kSection, field.name, static_cast<int32_t>(ReadOptionField<T>(options, field)));
 }
 
 std::string_view ReadText(const PROGRAM_OPTIONS& options, const OptionField& field) {
@@ -346,13 +332,13 @@ void PROGRAM_OPTIONS::Load(const SettingsStore& store) {
         break;
       case OptionKind::Ratio:
         if (const auto ratio = ParseRatio(store.GetString(kSection, field.name, ""))) {
-          WriteField(*this, field, *ratio);
+          WriteOptionField(*this, field, *ratio);
         }
         break;
       case OptionKind::CurveFit: {
-        const int32_t current = CurveFitWord(ReadField<double>(*this, field));
+        const int32_t current = CurveFitWord(ReadOptionField<double>(*this, field));
         const auto word = static_cast<uint32_t>(store.GetInt(kSection, field.name, current));
-        WriteField(*this, field, static_cast<double>(word) * 0.0001);
+        WriteOptionField(*this, field, static_cast<double>(word) * 0.0001);
         break;
       }
       case OptionKind::Text:
@@ -374,10 +360,10 @@ void PROGRAM_OPTIONS::Save(SettingsStore& store) {
       default:  // the integer kinds, done above
         break;
       case OptionKind::Ratio:
-        store.WriteString(kSection, field.name, FormatRatio(ReadField<double>(*this, field)));
+        store.WriteString(kSection, field.name, FormatRatio(ReadOptionField<double>(*this, field)));
         break;
       case OptionKind::CurveFit:
-        store.WriteInt(kSection, field.name, CurveFitWord(ReadField<double>(*this, field)));
+        store.WriteInt(kSection, field.name, CurveFitWord(ReadOptionField<double>(*this, field)));
         break;
       case OptionKind::Text:
       case OptionKind::ReplacedText:

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <span>
 #include <string_view>
 
@@ -216,6 +217,19 @@ struct OptionField {
 std::span<const OptionField> OptionFields();
 // The stored field with this exact name, or nullptr.
 const OptionField* FindOptionField(std::string_view name);
+
+// A field's bits as a T (of the field's size), read and written through its
+// offset; copying bytes keeps that free of aliasing questions.
+template <typename T>
+T ReadOptionField(const PROGRAM_OPTIONS& options, const OptionField& field) {
+  T value;
+  std::memcpy(&value, reinterpret_cast<const char*>(&options) + field.offset, sizeof value);
+  return value;
+}
+template <typename T>
+void WriteOptionField(PROGRAM_OPTIONS& options, const OptionField& field, T value) {
+  std::memcpy(reinterpret_cast<char*>(&options) + field.offset, &value, sizeof value);
+}
 
 // The program's record. Points at a built-in record holding the defaults
 // from program start, so code below the main frame never meets null; the

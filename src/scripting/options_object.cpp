@@ -160,20 +160,6 @@ bool IsOptionMethodName(std::string_view name) {
   return false;
 }
 
-// Fields are reached through their offsets; copying bytes keeps that free of
-// aliasing questions.
-template <typename T>
-T LoadOptionBits(const PROGRAM_OPTIONS& options, const OptionField& field) {
-  T value;
-  std::memcpy(&value, reinterpret_cast<const char*>(&options) + field.offset, sizeof value);
-  return value;
-}
-
-template <typename T>
-void StoreOptionBits(PROGRAM_OPTIONS& options, const OptionField& field, T value) {
-  std::memcpy(reinterpret_cast<char*>(&options) + field.offset, &value, sizeof value);
-}
-
 // A new object of the field's current value; null with the error set.
 PyObject* ReadOptionValue(const PROGRAM_OPTIONS& options, const OptionField& field) {
   switch (field.kind) {
@@ -181,16 +167,16 @@ PyObject* ReadOptionValue(const PROGRAM_OPTIONS& options, const OptionField& fie
     // that a bit set with its top bit on reads the same as before.
     case OptionKind::Int32:
     case OptionKind::UInt32:
-      return PyLong_FromLong(LoadOptionBits<int32_t>(options, field));
+      return PyLong_FromLong(ReadOptionField<int32_t>(options, field));
     case OptionKind::Int16:
-      return PyLong_FromLong(LoadOptionBits<int16_t>(options, field));
+      return PyLong_FromLong(ReadOptionField<int16_t>(options, field));
     case OptionKind::UInt16:
-      return PyLong_FromLong(LoadOptionBits<uint16_t>(options, field));
+      return PyLong_FromLong(ReadOptionField<uint16_t>(options, field));
     case OptionKind::UInt8:
-      return PyLong_FromLong(LoadOptionBits<uint8_t>(options, field));
+      return PyLong_FromLong(ReadOptionField<uint8_t>(options, field));
     case OptionKind::Ratio:
     case OptionKind::CurveFit:
-      return PyFloat_FromDouble(LoadOptionBits<double>(options, field));
+      return PyFloat_FromDouble(ReadOptionField<double>(options, field));
     case OptionKind::Text:
     case OptionKind::OptionalText:
     case OptionKind::ReplacedText: {
@@ -224,11 +210,11 @@ bool WriteOptionValue(PROGRAM_OPTIONS& options, const OptionField& field, PyObje
       const unsigned long long bits = PyLong_AsUnsignedLongLongMask(value);
       if (bits == static_cast<unsigned long long>(-1) && PyErr_Occurred() != nullptr) return false;
       if (field.size == sizeof(uint32_t)) {
-        StoreOptionBits(options, field, static_cast<uint32_t>(bits));
+        WriteOptionField(options, field, static_cast<uint32_t>(bits));
       } else if (field.size == sizeof(uint16_t)) {
-        StoreOptionBits(options, field, static_cast<uint16_t>(bits));
+        WriteOptionField(options, field, static_cast<uint16_t>(bits));
       } else {
-        StoreOptionBits(options, field, static_cast<uint8_t>(bits));
+        WriteOptionField(options, field, static_cast<uint8_t>(bits));
       }
       return true;
     }
@@ -238,7 +224,7 @@ bool WriteOptionValue(PROGRAM_OPTIONS& options, const OptionField& field, PyObje
         SetConversionTypeError();
         return false;
       }
-      StoreOptionBits(options, field, PyFloat_AS_DOUBLE(value));
+      WriteOptionField(options, field, PyFloat_AS_DOUBLE(value));
       return true;
     case OptionKind::Text:
     case OptionKind::OptionalText:
