@@ -55,8 +55,6 @@ constexpr const char* kNotWritten =
 // System macro events.
 constexpr int kOpenEvent = 2;
 constexpr int kSaveEvent = 3;
-// WMX_REQUEST: the glyph window takes the focus back.
-constexpr intptr_t kRequestFocusBack = 2006;
 // The generate dialog's filters that write all masters: the fifth and the
 // seventh.
 constexpr int kMultipleMasterPfb = 5;

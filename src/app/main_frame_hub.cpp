@@ -23,7 +23,6 @@
 namespace {
 
 // WMX_DRAGQUERY's and the requests' fixed numbers the hub uses.
-constexpr int kRequestFocusBack = 2006;
 constexpr int kRequestShowByFont = 2008;
 
 // "PaintStyleEx" bits the Layers panel's switches own (WMX_UICOMMAND 16):

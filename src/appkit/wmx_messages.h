@@ -132,6 +132,8 @@ inline constexpr uint32_t WMX_GETLAYERMASK = 2077;
 inline constexpr uint32_t WMX_QUERY = 2078;
 // A request: wParam its code, lParam its argument.
 inline constexpr uint32_t WMX_REQUEST = 2079;
+// WMX_REQUEST 2006: the active glyph window takes the focus back.
+inline constexpr intptr_t kRequestFocusBack = 2006;
 // An interface command: wParam its code, lParam its argument.
 inline constexpr uint32_t WMX_UICOMMAND = 2080;
 // The name or code of glyph wParam (-1: any) of the FONT* in lParam changed.
