@@ -143,6 +143,33 @@ class CKIVImageList {
   std::vector<gfx::Color> mappedColors_;
 };
 
+// Keeps one list's drawing pass open across consecutive draws from it, so a
+// bar that draws its buttons from several lists opens a pass only when the
+// list changes. Use(nullptr) ends the open pass; so does the destructor.
+class KIVImageListPasses {
+ public:
+  explicit KIVImageListPasses(gfx::Size drawSize) : drawSize_(drawSize) {}
+  ~KIVImageListPasses() { Use(nullptr); }
+  KIVImageListPasses(const KIVImageListPasses&) = delete;
+  KIVImageListPasses& operator=(const KIVImageListPasses&) = delete;
+
+  void Use(CKIVImageList* list) {
+    if (list == current_) return;
+    if (prepared_) current_->EndDrawImage(state_);
+    prepared_ = false;
+    current_ = list;
+    if (current_ != nullptr) prepared_ = current_->PrepareDrawImage(state_, drawSize_);
+  }
+  // Whether the list last used has its pass open.
+  bool prepared() const { return prepared_; }
+
+ private:
+  gfx::Size drawSize_;
+  CKIVImageList* current_ = nullptr;
+  KIVDrawState state_;
+  bool prepared_ = false;
+};
+
 // Fills the rectangle with the framework's shared light brush: at 8 bits per
 // pixel or fewer the one-pixel checkerboard of the button face and highlight
 // colours, above that their halfway colour. Checked and indeterminate button

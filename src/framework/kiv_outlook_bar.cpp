@@ -1107,16 +1107,7 @@ void CKIVOutlookBar::DoPaint(gfx::DrawContext* dc) {
     CKIVImageList* own =
         m_Images.GetCount() > 0 ? &m_Images : (m_bLocked ? &m_ImagesLocked : &s_Images);
     const gfx::Size drawSize = GetButtonImageSize();
-    CKIVImageList* current = nullptr;
-    KIVDrawState state;
-    bool prepared = false;
-    auto useList = [&](CKIVImageList* list) {
-      if (list == current) return;
-      if (prepared) current->EndDrawImage(state);
-      prepared = false;
-      current = list;
-      if (current != nullptr) prepared = current->PrepareDrawImage(state, drawSize);
-    };
+    KIVImageListPasses passes(drawSize);
     const bool customizing = IsCustomizeMode() && !m_bLocked;
     int index = -1;
     for (CKIVToolbarButton* b : m_Buttons) {
@@ -1131,11 +1122,11 @@ void CKIVOutlookBar::DoPaint(gfx::DrawContext* dc) {
       if (customizing) highlight = false;
       CKIVImageList* images = own;
       if (b->m_bUseUserImage) images = b->GetImage() >= 0 ? s_pUserImages : nullptr;
-      useList(images);
-      b->Draw(*target, b->m_rect, prepared ? images : nullptr, horizontal, customizing, highlight,
-              m_bHotBorders, m_bGrayDisabled);
+      passes.Use(images);
+      b->Draw(*target, b->m_rect, passes.prepared() ? images : nullptr, horizontal, customizing,
+              highlight, m_bHotBorders, m_bGrayDisabled);
     }
-    useList(nullptr);
+    passes.Use(nullptr);
     if (customizing) {
       CKIVToolbarButton* selected = GetButton(m_iSelected);
       if (selected != nullptr && !selected->IsHidden() && selected->IsCustomizable())

@@ -479,16 +479,7 @@ void CKIVToolBar::DoPaint(gfx::DrawContext* dc) {
   const gfx::Size drawSize = m_bMenuMode ? GetMenuImageSize() : ImageSizeInEffect();
 
   // One drawing pass per run of buttons drawn from the same list.
-  CKIVImageList* current = nullptr;
-  KIVDrawState state;
-  bool prepared = false;
-  auto useList = [&](CKIVImageList* list) {
-    if (list == current) return;
-    if (prepared) current->EndDrawImage(state);
-    prepared = false;
-    current = list;
-    if (current != nullptr) prepared = current->PrepareDrawImage(state, drawSize);
-  };
+  KIVImageListPasses passes(drawSize);
 
   const bool customizing = IsCustomizeMode() && !m_bLocked;
   const int32_t rowHeight = GetButtonRowHeight();
@@ -543,11 +534,11 @@ void CKIVToolBar::DoPaint(gfx::DrawContext* dc) {
       } else {
         images = standard;
       }
-      useList(images);
+      passes.Use(images);
     }
     PaintButton(*target, b, images, highlight, disabledImages);
   }
-  useList(nullptr);
+  passes.Use(nullptr);
 
   if (m_iSelected >= GetCount()) m_iSelected = -1;
   if (customizing) {
