@@ -330,7 +330,7 @@ int FONT_COMMANDS::OpenFontFile(std::string path, int flags) {
     registry_.current = added;
     host_.AddToFontsPanel(added);
     host_.OpenFontWindow(added);
-    if (flags & kRunOpenMacro) host_.RunSystemMacro(kOpenEvent);
+    if (flags & kRunOpenMacro) host_.RunFirstSystemMacro(kOpenEvent);
     return 1;
   }
 
@@ -436,7 +436,7 @@ bool FONT_COMMANDS::SaveFontAs(int32_t index) {
   if (dialog.DoModal() == ui::dlgid::kOk) {
     const std::string path = dialog.GetPathName();
     ::SaveLastFolder(path, "FontSave");
-    host_.RunSystemMacro(kSaveEvent);
+    host_.RunFirstSystemMacro(kSaveEvent);
     index = pinned.index();
     if (index >= 0) {
       const int result = WriteThroughRegistry(index, path, 0, &written);
@@ -543,7 +543,7 @@ int FONT_COMMANDS::WriteThroughRegistry(int32_t index, const std::string& path, 
 void FONT_COMMANDS::RunSaveMacroFor(int32_t index) {
   const int32_t before = registry_.current;
   registry_.current = index;
-  host_.RunSystemMacro(kSaveEvent);
+  host_.RunFirstSystemMacro(kSaveEvent);
   registry_.current = before < registry_.Count() ? before : registry_.Count() - 1;
 }
 

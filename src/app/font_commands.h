@@ -30,7 +30,7 @@ class FONT_COMMAND_HOST {
   virtual void AddToFontsPanel(int32_t index) = 0;
   virtual void SyncFontsPanel() = 0;  // after a font left
   virtual void RemoveFromFontsPanel(int32_t index) = 0;
-  virtual void RunSystemMacro(int event) = 0;                 // 2 "Open", 3 "Save"
+  virtual void RunFirstSystemMacro(int event) = 0;            // 2 "Open", 3 "Save"
   virtual int32_t FontWindowEncodingSlot(int32_t index) = 0;  // WMX_QUERY 1003
 };
 

@@ -1,5 +1,7 @@
 #include "app/frame_panels.h"
 
+#include <cstdio>
+
 namespace {
 MAIN_FRAME_PANELS g_defaultPanels;
 MAIN_FRAME_PANELS* g_installedPanels = nullptr;
@@ -58,6 +60,14 @@ void MAIN_FRAME_PANELS::AnchorsSetGlyph(FONT*, int32_t, bool) {}
 std::string MAIN_FRAME_PANELS::ToolMacroModule() {
   return {};
 }
+void MAIN_FRAME_PANELS::MacroPanelRun() {}
+void MAIN_FRAME_PANELS::MacroPanelOpenFile(const std::string&) {}
+// Until the output panel exists, output lines go where the registry's
+// headless output goes.
+void MAIN_FRAME_PANELS::OutputAddLine(const std::string& line) {
+  std::fprintf(stderr, "%s\n", line.c_str());
+}
+void MAIN_FRAME_PANELS::OutputClear() {}
 
 MAIN_FRAME_PANELS& MainFramePanels() {
   return g_installedPanels ? *g_installedPanels : g_defaultPanels;

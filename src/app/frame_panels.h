@@ -94,6 +94,16 @@ class MAIN_FRAME_PANELS {
   // The module name of the system macro selected in the tool-macro combo;
   // empty without a combo, a selection or a macro.
   virtual std::string ToolMacroModule();
+
+  // ---- Edit Macro panel and Output bar ----
+  // Runs the macro editor's text (Ctrl+R while the panel shows).
+  virtual void MacroPanelRun();
+  // Loads a macro file into the editor after its save-changes prompt.
+  virtual void MacroPanelOpenFile(const std::string& path);
+  // One whole line for the output panel (without its line break), and the
+  // panel emptied.
+  virtual void OutputAddLine(const std::string& line);
+  virtual void OutputClear();
 };
 
 // The panels the next main frame uses: the installed ones, else the

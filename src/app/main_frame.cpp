@@ -9,6 +9,7 @@
 #include "app/property_panel.h"
 #include "app/splash.h"
 #include "appkit/last_folder.h"
+#include "appkit/system_macros.h"
 #include "appkit/wmx_messages.h"
 #include "framework/kiv_keyboard.h"
 #include "framework/kiv_popup_menu.h"
@@ -146,7 +147,7 @@ FMAIN::FMAIN()
   // 26.
   s.CreateDrawResources();
   // 27.
-  s.StartInterpreter();
+  StartPython();
 
   RegisterCommands();
 }
@@ -156,7 +157,7 @@ FMAIN::~FMAIN() {
   if (created()) Destroy();
   MAIN_FRAME_SERVICES& s = *services_;
   // 1.
-  s.SaveMacroShortcuts();
+  SaveMacroShortcuts();
   // 2.
   if (g_Options->AtmPresent) s.ReleaseTypeManager();
   // 3.
@@ -178,7 +179,7 @@ FMAIN::~FMAIN() {
   // 7.
   s.DestroyProgress();
   // 8.
-  s.StopInterpreter();
+  StopPython();
   // 9.
   s.FreeTransformProgram();
   // 10.
@@ -199,11 +200,6 @@ bool FMAIN::LoadFrame(int32_t resourceId, uint32_t style) {
   // MDI client, OnCreate, then the interface state.
   loaded_ = CKIVMDIFrameWnd::LoadFrame(resourceId, style) && IsWindow(this);
   return loaded_;
-}
-
-void FMAIN::FillMacroLists() {
-  if (!g_PythonAvailable) return;
-  services_->FillMacroLists();
 }
 
 // ---------------------------------------------------------------------------
@@ -279,9 +275,9 @@ void FMAIN::RemoveFromFontsPanel(int32_t index) {
   framePanels_->FontsRemove(index);
 }
 
-void FMAIN::RunSystemMacro(int event) {
+void FMAIN::RunFirstSystemMacro(int event) {
   if (!g_PythonAvailable) return;
-  services_->RunSystemMacro(event);
+  RunSystemMacro(g_SystemMacros.FindNth(event, 0));
 }
 
 int32_t FMAIN::FontWindowEncodingSlot(int32_t index) {
@@ -313,6 +309,8 @@ void FMAIN::RegisterCommands() {
   RegisterGlyphCommands();
   RegisterPropertiesCommand();
   RegisterPanelCommands();
+  RegisterMacroListCommands();
+  RegisterMacroCommands();
 }
 
 // ---------------------------------------------------------------------------

@@ -100,8 +100,6 @@ class FMAIN : public CKIVMDIFrameWnd, public FONT_COMMAND_HOST {
   virtual bool GenerateFont(int32_t index);
   virtual int CloseFont(int32_t index, bool destroyWindow);
 
-  // The macro lists of the Macro toolbar (the interpreter's).
-  void FillMacroLists();
   // Writes the floating panels' places and wanted-flags (panels that exist).
   void SavePanelPositions();
   // Makes one of the docking panels: hidden, 300 x 200 with a caption, an
@@ -117,7 +115,9 @@ class FMAIN : public CKIVMDIFrameWnd, public FONT_COMMAND_HOST {
   void AddToFontsPanel(int32_t index) override;
   void SyncFontsPanel() override;
   void RemoveFromFontsPanel(int32_t index) override;
-  void RunSystemMacro(int event) override;
+  // The first system macro of an event (0 Init, 2 Open, 3 Save, 2100
+  // Preview); nothing when the event has none.
+  void RunFirstSystemMacro(int event) override;
   int32_t FontWindowEncodingSlot(int32_t index) override;
 
   // ---- the message hub (main_frame_hub.cpp) ----
@@ -218,6 +218,72 @@ class FMAIN : public CKIVMDIFrameWnd, public FONT_COMMAND_HOST {
   void RefreshGlyphPropertyPage();
   // ---- end Properties panel ----
 
+  // ---- the interpreter and the macro lists (main_frame_macros.cpp) ----
+  // Starts the interpreter and prepares it (nothing when it is not bound).
+  void StartPython();
+  // Ends the interpreter's running state (when bound).
+  void StopPython();
+  // Stop, start, the start-up system macros, the lists anew (WMX_REQUEST
+  // 2012); with Ctrl held the encodings, code pages and Unicode ranges are
+  // read again first.
+  void RestartPython();
+  // The folder list and combo, the programs of the current folder and the
+  // tool-macro combo (whose modules are imported).
+  void FillMacroLists();
+  void FillMacroPrograms(const std::string& folder);
+  // Appends one macro file; 0 when the interpreter is missing or the file
+  // does not exist.
+  int AddMacroProgram(const std::string& path);
+  // "KIVTOOLBAR_RESETTOOLBAR": the Macro toolbar's (315) combos and image
+  // button put back in place; 0.
+  ui::LRESULT OnResetToolbar(ui::WPARAM resourceId);
+  void RegisterMacroListCommands();
+  // The trace routine the scripting module calls for traced events: every
+  // 100th call dispatches the pending messages (only the Macro toolbar takes
+  // input, nothing closes); 0 stops the running code (the frame's macro
+  // flag is clear).
+  static int PythonTracePump(int event);
+  // Resets the pump's counter (each interpreter start and macro start).
+  static void ResetTracePump();
+  // The macro folders ("Top level" first) and the current folder's
+  // programs.
+  struct MacroProgram {
+    std::string path;
+    std::string title;
+  };
+  const std::vector<std::string>& macroFolders() const { return macroFolders_; }
+  const std::vector<MacroProgram>& macroPrograms() const { return macroPrograms_; }
+  const std::string& currentMacroFolder() const { return currentMacroFolder_; }
+  // ---- end interpreter ----
+
+  // ---- macro commands, shortcuts and output (main_frame_macro_commands.cpp) ----
+  void RegisterMacroCommands();
+  // Runs a macro file (nothing while one runs or without the interpreter).
+  void RunMacroFile(const std::string& path);
+  // Runs system macro `index` of g_SystemMacros.
+  void RunSystemMacro(int index);
+  // Stop (33191): one progress level closed, the running flag cleared.
+  void StopMacro();
+  void RunMacroShortcut(int slot);
+  void LoadMacroShortcuts();
+  void SaveMacroShortcuts();
+  // The output writer: whole lines go to the output panel, the rest waits.
+  void AppendOutput(const char* text);
+  // The hooks every run of the frame hands the scripting module.
+  static SCRIPTING_RUN_HOOKS RunHooks();
+  // A macro file's text prepared for running: carriage returns dropped,
+  // trailing ASCII blanks and control characters cut, one line feed added;
+  // empty for an empty (or all-blank) file.
+  static std::string PrepareMacroText(const std::string& bytes);
+  struct MacroShortcut {
+    std::string path;
+    std::string title;
+  };
+  static constexpr int kMacroShortcuts = 10;
+  const MacroShortcut& macroShortcut(int slot) const { return macroShortcuts_[slot]; }
+  int macroRunning() const { return macroRunning_; }
+  // ---- end macro commands ----
+
   // ---- panels, toolbars, menus and frame events (main_frame_events.cpp) ----
   void RegisterPanelCommands();
   // The frame's own events (timers, colour and setting changes, the
@@ -306,6 +372,9 @@ class FMAIN : public CKIVMDIFrameWnd, public FONT_COMMAND_HOST {
   bool narrowInstalled_ = false;
   uint32_t clipboardFormats_[6] = {};
   std::string currentMacroFolder_;
+  std::vector<std::string> macroFolders_;
+  std::vector<MacroProgram> macroPrograms_;
+  MacroShortcut macroShortcuts_[kMacroShortcuts];
   int alive_ = 0;
   int closingAllowed_ = 1;
   int macroRunning_ = 0;

@@ -114,8 +114,8 @@ int FMAIN::OnCreate() {
   SetTimer(kTimerFast, 500);
   // 23. and 24. The docking bars' links and docking come with them.
   // 25. The start-up events' system macros.
-  RunSystemMacro(0);
-  RunSystemMacro(2100);
+  RunFirstSystemMacro(0);
+  RunFirstSystemMacro(2100);
   // 26. The four toolbars keep a customise button at their end, which lists
   // the buttons a short bar has no room for; no customise command.
   for (CKIVToolBar* bar : {&macroBar_, &panelsBar_, &standardBar_, &toolsBar_})

@@ -220,7 +220,7 @@ ui::LRESULT FMAIN::HubMessage(uint32_t message, ui::WPARAM wParam, ui::LPARAM lP
     case WMX_FONTADDED:
       OnFontAppended();
       OpenFontWindowOnCurrent();
-      if (wParam != 0) RunSystemMacro(2);
+      if (wParam != 0) RunFirstSystemMacro(2);
       return -1;
     case WMX_OPENFONTFILE:
       if (lParam) OpenFontFile(reinterpret_cast<const char*>(lParam), int(wParam));

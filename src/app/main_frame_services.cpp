@@ -7,8 +7,12 @@
 #include <cstdlib>
 #include <ctime>
 
+#include "app/outside_bindings.h"
+#include "app/storage_manager.h"
 #include "appkit/progress.h"
 #include "appkit/python_binding.h"
+#include "appkit/tablet_binding.h"
+#include "appkit/type_manager.h"
 #include "appkit/template_glyphs.h"
 #include "formats/ps_keywords.h"
 #include "geometry/actions.h"
@@ -38,6 +42,7 @@ MAIN_FRAME_SERVICES* g_services = nullptr;
 std::unique_ptr<NAMETABLE> g_ownNameTable;
 std::unique_ptr<ALIASTABLE> g_ownAliasTable;
 std::unique_ptr<DRAWRESOURCES> g_ownDrawResources;
+std::unique_ptr<CStorageManager> g_ownStorageManager;
 
 bool IsFile(const std::string& path) {
   struct stat st {};
@@ -85,20 +90,30 @@ std::unique_ptr<PROGRAM_OPTIONS> MAIN_FRAME_SERVICES::CreateOptions() {
   return std::make_unique<PROGRAM_OPTIONS>();
 }
 
-// Background bitmaps and their converter plug-ins come later.
-void MAIN_FRAME_SERVICES::CreateStorageManager() {}
+// The storage manager of background bitmaps with the converter plug-ins it
+// finds; the windows reach it as g_StorageManager.
+void MAIN_FRAME_SERVICES::CreateStorageManager() {
+  if (g_ownStorageManager) return;
+  g_ownStorageManager = std::make_unique<CStorageManager>();
+  g_ownStorageManager->Scan();
+  g_StorageManager = g_ownStorageManager.get();
+}
 
-// No autotracer or type manager exists on this platform yet.
+// The autotracer and the type manager the user named in the settings.
 int MAIN_FRAME_SERVICES::BindAutotracer() {
-  return 0;
+  return ::BindAutotracer();
 }
 int MAIN_FRAME_SERVICES::StartTypeManager() {
-  return 0;
+  InstallTypeManagerBinding();
+  return TypeManagerAvailable();
 }
-// A tablet is present when the desktop lists a pen; its input then reaches
-// the windows as tablet messages beside the mouse's.
+// A tablet is present when the desktop lists a pen (its input then reaches
+// the windows as tablet messages beside the mouse's), or when a configured
+// tablet driver answers.
 int MAIN_FRAME_SERVICES::ProbeTablet() {
-  return ui::TabletPresent() ? 1 : 0;
+  InstallTabletBinding();
+  if (ui::TabletPresent()) return 1;
+  return WintabInfo(0, 0, nullptr) != 0 ? 1 : 0;
 }
 
 void MAIN_FRAME_SERVICES::InitSmoothRasterizer() {
@@ -180,13 +195,12 @@ void MAIN_FRAME_SERVICES::CreateDrawResources() {
   g_DrawResources = g_ownDrawResources.get();
 }
 
-void MAIN_FRAME_SERVICES::StartInterpreter() {}
+int MAIN_FRAME_SERVICES::StartInterpreter() {
+  const SCRIPTING_CALLS* calls = ScriptingCalls();
+  return calls != nullptr ? calls->Start() : 0;
+}
 
 // ---- the frame's life ----
-
-// Macros need the interpreter: nothing to list or run without it.
-void MAIN_FRAME_SERVICES::FillMacroLists() {}
-void MAIN_FRAME_SERVICES::RunSystemMacro(int) {}
 
 void MAIN_FRAME_SERVICES::CreateProgress(ui::Window* owner) {
   ProgressCreate(owner);
@@ -207,10 +221,12 @@ bool MAIN_FRAME_SERVICES::TabletPacket(intptr_t, uintptr_t serial, uint32_t* pre
 
 // ---- shut-down ----
 
-// The macro shortcuts come with the interpreter.
-void MAIN_FRAME_SERVICES::SaveMacroShortcuts() {}
-void MAIN_FRAME_SERVICES::ReleaseTypeManager() {}
-void MAIN_FRAME_SERVICES::UnloadTablet() {}
+void MAIN_FRAME_SERVICES::ReleaseTypeManager() {
+  TypeManagerRelease();
+}
+void MAIN_FRAME_SERVICES::UnloadTablet() {
+  WintabUnload();
+}
 
 void MAIN_FRAME_SERVICES::DeleteSharedTables() {
   if (g_NameTable == g_ownNameTable.get()) g_NameTable = nullptr;
@@ -234,13 +250,18 @@ void MAIN_FRAME_SERVICES::DestroyProgress() {
   ProgressDestroy();
 }
 
-void MAIN_FRAME_SERVICES::StopInterpreter() {}
+void MAIN_FRAME_SERVICES::StopInterpreter() {
+  if (const SCRIPTING_CALLS* calls = ScriptingCalls()) calls->Stop();
+}
 
 void MAIN_FRAME_SERVICES::FreeTransformProgram() {
   ::FreeTransformProgram();
 }
 
-void MAIN_FRAME_SERVICES::DeleteStorageManager() {}
+void MAIN_FRAME_SERVICES::DeleteStorageManager() {
+  if (g_StorageManager == g_ownStorageManager.get()) g_StorageManager = nullptr;
+  g_ownStorageManager.reset();
+}
 
 void MAIN_FRAME_SERVICES::FreeActionRegistry() {
   ::FreeActionRegistry();

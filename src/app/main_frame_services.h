@@ -3,11 +3,11 @@
 // the order and a test can stand in for every service (and see the order).
 //
 // The default services do the real work. Services whose parts of the
-// program do not exist yet answer "absent": the interpreter, the storage
-// manager of background bitmaps with its converters, the autotracer, the
-// type manager, the tablet, the primitive plug-ins and the Font Info
-// dialog's remembered page tree. The frame then runs with their features
-// off, as it does on a machine that lacks them.
+// program do not exist yet answer "absent": the primitive plug-ins and the
+// Font Info dialog's remembered page tree. The outside services (the
+// interpreter, the converter plug-ins, the autotracer, the type manager,
+// the tablet driver) answer "absent" on a machine that lacks them; the
+// frame then runs with their features off.
 #pragma once
 
 #include <cstdint>
@@ -61,12 +61,10 @@ class MAIN_FRAME_SERVICES {
   virtual void LoadAliasTable(const std::string& name);
   virtual void LoadOpenTypeTags(const std::string& path);
   virtual void CreateDrawResources();
-  virtual void StartInterpreter();
+  // The interpreter's own start (the frame does the rest): 1 when it runs.
+  virtual int StartInterpreter();
 
   // ---- the frame's life ----
-  virtual void FillMacroLists();
-  // The first system macro of an event (0 Init, 2 Open, 3 Save, 2100 Preview).
-  virtual void RunSystemMacro(int event);
   virtual void CreateProgress(ui::Window* owner);
   // Opens the tablet's context on the frame.
   virtual void OpenTabletContext(ui::Window* frame);
@@ -78,7 +76,6 @@ class MAIN_FRAME_SERVICES {
   virtual bool TabletPacket(intptr_t context, uintptr_t serial, uint32_t* pressure);
 
   // ---- shut-down, in the frame's order ----
-  virtual void SaveMacroShortcuts();
   virtual void ReleaseTypeManager();
   virtual void UnloadTablet();
   // Deletes the glyph-name and alias tables and the drawing resources.

@@ -38,7 +38,8 @@ const SCRIPTING_CALLS* UsableScriptingTable(const ui::TRUSTED_MODULE& module) {
       calls->size < sizeof(SCRIPTING_CALLS))
     return nullptr;
   if (calls->Start == nullptr || calls->Stop == nullptr || calls->Restart == nullptr ||
-      calls->RunText == nullptr || calls->RunSystemMacro == nullptr || calls->Shutdown == nullptr)
+      calls->RunText == nullptr || calls->RunSystemMacro == nullptr || calls->Shutdown == nullptr ||
+      calls->ImportModule == nullptr)
     return nullptr;
   return calls;
 }
@@ -78,6 +79,15 @@ int BindFrom(const std::string& folder, const std::string& file) {
                                                       ui::ModuleSymbols::kGlobal, &module);
   binding.calls = TableOfLoad(code, module);
   return binding.calls != nullptr ? 1 : 0;
+}
+
+const SCRIPTING_CALLS* InstallCalls(const SCRIPTING_CALLS* calls) {
+  SCRIPTING_BINDING& binding = ScriptingBinding();
+  const SCRIPTING_CALLS* before = binding.calls;
+  binding.calls = calls;
+  binding.attempted = true;
+  binding.shutDown = false;
+  return before;
 }
 
 }  // namespace python_binding_testing

@@ -44,4 +44,9 @@ std::string ScriptingModuleFileName();
 // then answers as this did.
 int BindFrom(const std::string& folder, const std::string& file);
 
+// Puts a table of the test's own (a fake interpreter) in place of the
+// bound one, or none for null, and answers the one before; BindPythonRuntime
+// then answers as if it had bound that table.
+const SCRIPTING_CALLS* InstallCalls(const SCRIPTING_CALLS* calls);
+
 }  // namespace python_binding_testing

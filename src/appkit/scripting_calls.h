@@ -17,7 +17,7 @@ struct SCRIPTING_RUN_HOOKS {
 };
 
 // The version of the table; a module of another version is not used.
-inline constexpr uint32_t kScriptingCallsVersion = 1;
+inline constexpr uint32_t kScriptingCallsVersion = 2;
 // The one symbol the module exports; it returns the module's table.
 inline constexpr const char* kScriptingEntryName = "serivox_scripting_entry_1";
 
@@ -39,6 +39,12 @@ struct SCRIPTING_CALLS {
   int (*RunSystemMacro)(int index, const SCRIPTING_RUN_HOOKS* hooks) = nullptr;
   // Finalises the interpreter at the end of the process; nothing runs after.
   void (*Shutdown)() = nullptr;
+  // Imports a module by name through the import system, with the run
+  // site's hooks (a tool macro's module at start-up): 1 imported; 0 when the
+  // import failed (the error printed through the error hook and cleared);
+  // -1 when the name is not a Python identifier, which is never imported
+  // (one line saying so goes through the error hook).
+  int (*ImportModule)(const char* name, const SCRIPTING_RUN_HOOKS* hooks) = nullptr;
 };
 
 using ScriptingEntry = const SCRIPTING_CALLS* (*)();

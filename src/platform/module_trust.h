@@ -113,6 +113,24 @@ int LoadTrustedModule(const std::string& kind, const std::string& name,
                       std::span<const char* const> exports, ModuleSymbols symbols,
                       TRUSTED_MODULE* module);
 
+// Loads a library the user named by path in the settings (an outside
+// service's driver, which is not part of the installation): `path` must be
+// absolute; the file it names (symbolic links followed) is opened once and
+// judged by fstat on that descriptor: a regular file, owned by root or the
+// effective user, writable by neither group nor others, at most
+// kModuleMaxBytes; then its ELF image as above, defining every name of
+// `exports`; then it is loaded through that descriptor. Nothing loads in a
+// secure execution. A file loaded already (the same device and inode) is
+// not loaded again: `module` then describes the load made before, so a
+// binding that let go of its entries can bind them again. Every load and
+// every refusal prints one line on standard error naming the path. Returns
+// 0 and fills `module`, or a code (kModuleBadName for a path that is not
+// absolute).
+int LoadConfiguredModule(const std::string& path, std::span<const char* const> exports,
+                         ModuleSymbols symbols, TRUSTED_MODULE* module);
+// An export of a loaded library by name; null when it has none.
+void* ModuleExport(const TRUSTED_MODULE& module, const char* name);
+
 // The ELF reader on its own: judges an image of `size` bytes through
 // `read`, which fills `out` with `count` bytes at `offset` or returns false.
 // Returns 0 when it is a 64-bit little-endian shared object of this machine

@@ -10,7 +10,9 @@
 #include <dlfcn.h>
 
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "appkit/system_macros.h"
 #include "model/textfiles.h"
@@ -285,6 +287,33 @@ int ImportToolModules(const std::vector<std::string>& moduleNames) {
   return imported;
 }
 
+int ImportModule(const char* name, const SCRIPTING_RUN_HOOKS* hooks) {
+  if (!g_interpreterRunning || name == nullptr) return 0;
+  SetRunHooks(hooks);
+  // A module name comes from a file name: anything but an identifier
+  // (";", ".", a blank, a quote) is reported and never reaches the import.
+  if (!IsPythonIdentifier(name)) {
+    const std::string report =
+        std::string("The tool macro \"") + name +
+        "\" is not imported: its file name is not a Python identifier.\n";
+    if (g_StdErrHook != nullptr)
+      g_StdErrHook(report.c_str());
+    else
+      std::fputs(report.c_str(), stderr);
+    return -1;
+  }
+  PyObject* text = PyUnicode_FromString(name);
+  if (text == nullptr) {
+    ReleaseCallResult(nullptr);
+    return 0;
+  }
+  PyObject* module = PyImport_Import(text);
+  Py_DECREF(text);
+  const int imported = module != nullptr ? 1 : 0;
+  ReleaseCallResult(module);
+  return imported;
+}
+
 const SCRIPTING_CALLS* Calls() {
   static const SCRIPTING_CALLS calls = [] {
     SCRIPTING_CALLS c;
@@ -294,6 +323,7 @@ const SCRIPTING_CALLS* Calls() {
     c.RunText = &RunText;
     c.RunSystemMacro = &RunSystemMacro;
     c.Shutdown = &ShutdownInterpreter;
+    c.ImportModule = &ImportModule;
     return c;
   }();
   return &calls;

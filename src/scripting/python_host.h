@@ -52,6 +52,10 @@ void UsePythonFilesBesideModule(const void* addressInModule);
 // running interpreter; the number imported.
 int ImportToolModules(const std::vector<std::string>& moduleNames);
 
+// ImportModule of the table: one module by name with the run site's hooks
+// (1 imported, 0 failed and printed, -1 not an identifier and reported).
+int ImportModule(const char* name, const SCRIPTING_RUN_HOOKS* hooks);
+
 // The system macros found anew at every start (the last step of a start).
 void ScanSystemMacros();
 // The module names of the system macros of the event Tool, in list order,

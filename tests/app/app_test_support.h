@@ -96,15 +96,12 @@ class RecordingServices : public MAIN_FRAME_SERVICES {
     Note("LoadOpenTypeTags " + Last(path));
   }
   void CreateDrawResources() override { Note("CreateDrawResources"); }
-  void StartInterpreter() override { Note("StartInterpreter"); }
+  int StartInterpreter() override { return Note("StartInterpreter"), 1; }
 
-  void FillMacroLists() override { Note("FillMacroLists"); }
-  void RunSystemMacro(int event) override { Note("RunSystemMacro " + std::to_string(event)); }
   void CreateProgress(ui::Window*) override { Note("CreateProgress"); }
   void OpenTabletContext(ui::Window*) override { Note("OpenTabletContext"); }
   void RegistryPeriodic() override { ++periodic; }
 
-  void SaveMacroShortcuts() override { Note("SaveMacroShortcuts"); }
   void ReleaseTypeManager() override { Note("ReleaseTypeManager"); }
   void UnloadTablet() override { Note("UnloadTablet"); }
   void DeleteSharedTables() override { Note("DeleteSharedTables"); }

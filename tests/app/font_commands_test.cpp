@@ -104,7 +104,7 @@ class FakeHost : public FONT_COMMAND_HOST {
   void RemoveFromFontsPanel(int32_t index) override {
     log.push_back("panel- " + std::to_string(index));
   }
-  void RunSystemMacro(int event) override {
+  void RunFirstSystemMacro(int event) override {
     log.push_back("macro " + std::to_string(event));
     if (onMacro) onMacro(event);
   }

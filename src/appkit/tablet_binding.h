@@ -1,0 +1,28 @@
+// The tablet driver binding: three functions of a tablet library that the
+// user names in the settings ("WTInfoA", "WTOpenA", "WTPacket"), bound by
+// name on first use and passed through. Pen pressure from the desktop's own
+// tablets reaches the windows through the platform's tablet messages
+// instead; this binding serves a driver library of that interface where one
+// is installed. Without a library every call answers 0. The program
+// installs the binding at start-up; before that every call answers 0.
+#pragma once
+
+#include <cstdint>
+
+class TABLET_BINDING {
+ public:
+  virtual ~TABLET_BINDING();
+  virtual uint32_t Info(uint32_t category, uint32_t index, void* output) = 0;
+  virtual intptr_t Open(void* window, void* context, int enable) = 0;
+  virtual int Packet(intptr_t context, uint32_t serial, void* packet) = 0;
+  virtual void Unload() = 0;
+};
+
+extern TABLET_BINDING* g_TabletBinding;
+
+// The library's result; 0 when the function cannot be bound.
+uint32_t WintabInfo(uint32_t category, uint32_t index, void* output);
+intptr_t WintabOpen(void* window, void* context, int enable);
+int WintabPacket(intptr_t context, uint32_t serial, void* packet);
+// Releases the library and unbinds every function; a later call binds again.
+void WintabUnload();
