@@ -16,17 +16,24 @@
 #include <mutex>
 #include <utility>
 
+#include "platform/module_load_internal.h"
 #include "platform/module_trust_testing.h"
 
 namespace ui {
 
 namespace {
 
-// The files loaded so far in this process, by (device, inode): a hard link
-// or a second copy of the same file under another name is not loaded twice.
+// The files loaded so far in this process, by (device, inode), with their
+// handles: a hard link or a second copy of the same file under another name
+// is not loaded twice.
+struct LoadedModuleFile {
+  dev_t device;
+  ino_t inode;
+  void* handle;
+};
 struct LoadedModuleFiles {
   std::mutex lock;
-  std::vector<std::pair<dev_t, ino_t>> files;
+  std::vector<LoadedModuleFile> files;
 };
 
 LoadedModuleFiles& LoadedModuleFileSet() {
@@ -124,7 +131,7 @@ std::vector<std::string> ModuleNamesIn(int folder_fd) {
 }
 
 // Judges one file and loads it when it passes. Returns 0 and fills `module`,
-// or the code of the refusal.
+// or the code of the refusal (negative when logged already).
 int LoadOneModule(int folder_fd, const std::string& folder, const std::string& name,
                   std::span<const char* const> exports, ModuleSymbols symbols,
                   TRUSTED_MODULE* module) {
@@ -134,68 +141,26 @@ int LoadOneModule(int folder_fd, const std::string& folder, const std::string& n
       openat(folder_fd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   if (fd < 0) return kModuleOpenFailed;
   struct stat st;
-  int code = kModuleOk;
-  if (fstat(fd, &st) != 0)
-    code = kModuleOpenFailed;
-  else if (!S_ISREG(st.st_mode))
-    code = kModuleNotRegular;
-  else if (st.st_uid != 0 && st.st_uid != geteuid())
-    code = kModuleBadOwner;
-  else if (!TrustedOwnerAndMode(st))
-    code = kModuleWritable;
-  else if (uint64_t(st.st_size) > kModuleMaxBytes)
-    code = kModuleTooLarge;
+  int code = module_load::JudgeModuleFile(fd, module_load::ModuleWriters::kOwnGroup, &st);
   if (code != kModuleOk) {
     close(fd);
     return code;
   }
-
-  LoadedModuleFiles& loaded = LoadedModuleFileSet();
-  std::lock_guard<std::mutex> hold(loaded.lock);
-  const std::pair<dev_t, ino_t> file{st.st_dev, st.st_ino};
-  if (std::find(loaded.files.begin(), loaded.files.end(), file) != loaded.files.end()) {
-    close(fd);
-    return kModuleDuplicate;
-  }
-
-  const ModuleByteReader read = [fd](uint64_t offset, void* out, size_t count) {
-    size_t done = 0;
-    while (done < count) {
-      const ssize_t got = pread(fd, static_cast<char*>(out) + done, count - done, off_t(offset + done));
-      if (got < 0 && errno == EINTR) continue;
-      if (got <= 0) return false;
-      done += size_t(got);
-    }
-    return true;
-  };
-  code = CheckModuleImage(read, uint64_t(st.st_size), exports);
-  if (code != kModuleOk) {
-    close(fd);
-    return code;
-  }
-
-  const std::string through = "/proc/self/fd/" + std::to_string(fd);
-  const int binding = symbols == ModuleSymbols::kGlobal ? RTLD_GLOBAL : RTLD_LOCAL;
-  void* handle = dlopen(through.c_str(), RTLD_NOW | binding);
-  if (!handle) {
-    const char* why = dlerror();
-    LogRefusedModule(folder, name, kModuleLoadFailed, why);
-    close(fd);
+  void* handle = nullptr;
+  bool earlier = false;
+  std::string why;
+  code = module_load::LoadModuleDescriptor(fd, st, exports, symbols,
+                                           module_load::ModuleRepeat::kRefuse, &handle, &earlier,
+                                           &why);
+  if (code == kModuleLoadFailed) {
+    LogRefusedModule(folder, name, kModuleLoadFailed, why.c_str());
     return -kModuleLoadFailed;  // negative: logged already, with the loader's reason
   }
-  // From here on the library is loaded for good: its descriptor stays open
-  // and its file is known, whatever follows.
-  loaded.files.push_back(file);
+  if (code != kModuleOk) return code;
   module->name = name;
   module->path = folder + "/" + name;
   module->handle = handle;
-  module->exports.clear();
-  for (const char* wanted : exports) {
-    void* address = dlsym(handle, wanted);
-    if (!address) return kModuleMissingExport;
-    module->exports.push_back(address);
-  }
-  return kModuleOk;
+  return module_load::ResolveModuleExports(exports, module);
 }
 
 // Opens the folder to load from: kModuleOk with *folder_fd open, or with
@@ -256,6 +221,80 @@ int LoadModuleFromFolder(const std::string& folder, const std::string& name,
 }
 
 }  // namespace
+
+namespace module_load {
+
+int JudgeModuleFile(int fd, ModuleWriters writers, struct stat* st) {
+  if (fstat(fd, st) != 0) return kModuleOpenFailed;
+  if (!S_ISREG(st->st_mode)) return kModuleNotRegular;
+  if (st->st_uid != 0 && st->st_uid != geteuid()) return kModuleBadOwner;
+  if (st->st_mode & S_IWOTH) return kModuleWritable;
+  if ((st->st_mode & S_IWGRP) &&
+      (writers == ModuleWriters::kNobody || st->st_gid != getegid()))
+    return kModuleWritable;
+  if (uint64_t(st->st_size) > kModuleMaxBytes) return kModuleTooLarge;
+  return kModuleOk;
+}
+
+int LoadModuleDescriptor(int fd, const struct stat& st, std::span<const char* const> exports,
+                         ModuleSymbols symbols, ModuleRepeat repeat, void** handle, bool* earlier,
+                         std::string* loaderError) {
+  *handle = nullptr;
+  *earlier = false;
+  LoadedModuleFiles& loaded = LoadedModuleFileSet();
+  std::lock_guard<std::mutex> hold(loaded.lock);
+  for (const LoadedModuleFile& file : loaded.files) {
+    if (file.device != st.st_dev || file.inode != st.st_ino) continue;
+    close(fd);
+    if (repeat == ModuleRepeat::kRefuse) return kModuleDuplicate;
+    *handle = file.handle;
+    *earlier = true;
+    return kModuleOk;
+  }
+
+  const ModuleByteReader read = [fd](uint64_t offset, void* out, size_t count) {
+    size_t done = 0;
+    while (done < count) {
+      const ssize_t got = pread(fd, static_cast<char*>(out) + done, count - done, off_t(offset + done));
+      if (got < 0 && errno == EINTR) continue;
+      if (got <= 0) return false;
+      done += size_t(got);
+    }
+    return true;
+  };
+  const int code = CheckModuleImage(read, uint64_t(st.st_size), exports);
+  if (code != kModuleOk) {
+    close(fd);
+    return code;
+  }
+
+  const std::string through = "/proc/self/fd/" + std::to_string(fd);
+  const int binding = symbols == ModuleSymbols::kGlobal ? RTLD_GLOBAL : RTLD_LOCAL;
+  void* opened = dlopen(through.c_str(), RTLD_NOW | binding);
+  if (!opened) {
+    const char* why = dlerror();
+    if (loaderError) *loaderError = why ? why : "";
+    close(fd);
+    return kModuleLoadFailed;
+  }
+  // From here on the library is loaded for good: its descriptor stays open
+  // and its file is known, whatever follows.
+  loaded.files.push_back({st.st_dev, st.st_ino, opened});
+  *handle = opened;
+  return kModuleOk;
+}
+
+int ResolveModuleExports(std::span<const char* const> exports, TRUSTED_MODULE* module) {
+  module->exports.clear();
+  for (const char* wanted : exports) {
+    void* address = ModuleExport(*module, wanted);
+    if (!address) return kModuleMissingExport;
+    module->exports.push_back(address);
+  }
+  return kModuleOk;
+}
+
+}  // namespace module_load
 
 void LogModuleRefusal(const std::string& path, const char* reason) {
   if (secure_getenv("SERIVOX_PLUGIN_LOG") == nullptr) return;

@@ -128,7 +128,9 @@ int LoadTrustedModule(const std::string& kind, const std::string& name,
 // absolute).
 int LoadConfiguredModule(const std::string& path, std::span<const char* const> exports,
                          ModuleSymbols symbols, TRUSTED_MODULE* module);
-// An export of a loaded library by name; null when it has none.
+// An export of a loaded library by name, defined in the library itself (a
+// name only one of its dependencies defines does not count); null when it
+// has none.
 void* ModuleExport(const TRUSTED_MODULE& module, const char* name);
 
 // The ELF reader on its own: judges an image of `size` bytes through
