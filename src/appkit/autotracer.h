@@ -90,11 +90,14 @@ struct TRACE_BOX {
   int32_t y2 = 0;
 };
 
-// Appends the result's nodes to the glyph as one new contour (each point
-// mapped as above, written to the first master of a node with the record's
-// header). At most kMaxTracedNodes records are read; a record whose header
-// gives no points or more than three, or a result without nodes, adds
-// nothing further. The number of nodes appended.
+// Appends the result's nodes to the glyph after its own (each point mapped
+// as above and written to the first master of a node with the record's
+// header; the points of the other masters stay at 0, 0). A tracer's result
+// starts a new contour with a move and may hold several contours. At most
+// kMaxTracedNodes records are read; a record whose header is no node kind
+// (a move, a line, a curve or an off-curve point), a first record that is
+// not a move, or a result without nodes, adds nothing further; so does a
+// glyph that refuses a node. The number of nodes appended.
 constexpr int32_t kMaxTracedNodes = 1 << 20;
 int32_t AppendTracedContour(GLYPH& glyph, const TRACE_RESULT& result, const TRACE_BOX& box,
                             int32_t width, int32_t height);

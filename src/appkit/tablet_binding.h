@@ -9,6 +9,15 @@
 
 #include <cstdint>
 
+// The driver's functions, by their export names: "WTInfoA" (category,
+// index, output buffer or null: the driver's answer, 0 when it has none),
+// "WTOpenA" (window, context record, enable flag: a context handle, 0 on
+// failure) and "WTPacket" (context, packet serial, packet buffer: nonzero
+// when the packet was found).
+using TabletInfoEntry = uint32_t (*)(uint32_t category, uint32_t index, void* output);
+using TabletOpenEntry = intptr_t (*)(void* window, void* context, int enable);
+using TabletPacketEntry = int (*)(intptr_t context, uint32_t serial, void* packet);
+
 class TABLET_BINDING {
  public:
   virtual ~TABLET_BINDING();
@@ -21,8 +30,8 @@ class TABLET_BINDING {
 extern TABLET_BINDING* g_TabletBinding;
 
 // The library's result; 0 when the function cannot be bound.
-uint32_t WintabInfo(uint32_t category, uint32_t index, void* output);
-intptr_t WintabOpen(void* window, void* context, int enable);
-int WintabPacket(intptr_t context, uint32_t serial, void* packet);
+uint32_t TabletDriverInfo(uint32_t category, uint32_t index, void* output);
+intptr_t TabletDriverOpen(void* window, void* context, int enable);
+int TabletDriverPacket(intptr_t context, uint32_t serial, void* packet);
 // Releases the library and unbinds every function; a later call binds again.
-void WintabUnload();
+void TabletDriverUnload();

@@ -13,6 +13,16 @@ constexpr int kTypeManagerMissingEntry = -5;  // started, but the entry is missi
 constexpr int kTypeManagerNotStarted = -6;
 constexpr int kTypeManagerBusy = -227;
 
+// The type manager library's entries the program calls, by their export
+// names: "ATMProperlyLoaded" (nonzero when the service answers), "ATMFinish",
+// "ATMAddFontA" (font name, flags, metrics path, font path) and
+// "ATMRemoveFontA" (font name, flags); each answers 0 on success.
+using TypeManagerCheckEntry = int (*)();
+using TypeManagerFinishEntry = int (*)();
+using TypeManagerAddFontEntry = int (*)(const char* name, uint32_t flags, const char* metricsPath,
+                                        const char* fontPath);
+using TypeManagerRemoveFontEntry = int (*)(const char* name, uint32_t flags);
+
 class TYPE_MANAGER_BINDING {
  public:
   virtual ~TYPE_MANAGER_BINDING();
