@@ -113,7 +113,7 @@ int MAIN_FRAME_SERVICES::StartTypeManager() {
 int MAIN_FRAME_SERVICES::ProbeTablet() {
   InstallTabletBinding();
   if (ui::TabletPresent()) return 1;
-  return TabletDriverInfo(0, 0, nullptr) != 0 ? 1 : 0;
+  return WintabInfo(0, 0, nullptr) != 0 ? 1 : 0;
 }
 
 void MAIN_FRAME_SERVICES::InitSmoothRasterizer() {
@@ -225,7 +225,7 @@ void MAIN_FRAME_SERVICES::ReleaseTypeManager() {
   TypeManagerRelease();
 }
 void MAIN_FRAME_SERVICES::UnloadTablet() {
-  TabletDriverUnload();
+  WintabUnload();
 }
 
 void MAIN_FRAME_SERVICES::DeleteSharedTables() {

@@ -4,18 +4,18 @@ TABLET_BINDING* g_TabletBinding = nullptr;
 
 TABLET_BINDING::~TABLET_BINDING() = default;
 
-uint32_t TabletDriverInfo(uint32_t category, uint32_t index, void* output) {
+uint32_t WintabInfo(uint32_t category, uint32_t index, void* output) {
   return g_TabletBinding != nullptr ? g_TabletBinding->Info(category, index, output) : 0;
 }
 
-intptr_t TabletDriverOpen(void* window, void* context, int enable) {
+intptr_t WintabOpen(void* window, void* context, int enable) {
   return g_TabletBinding != nullptr ? g_TabletBinding->Open(window, context, enable) : 0;
 }
 
-int TabletDriverPacket(intptr_t context, uint32_t serial, void* packet) {
+int WintabPacket(intptr_t context, uint32_t serial, void* packet) {
   return g_TabletBinding != nullptr ? g_TabletBinding->Packet(context, serial, packet) : 0;
 }
 
-void TabletDriverUnload() {
+void WintabUnload() {
   if (g_TabletBinding != nullptr) g_TabletBinding->Unload();
 }

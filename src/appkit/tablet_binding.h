@@ -30,8 +30,8 @@ class TABLET_BINDING {
 extern TABLET_BINDING* g_TabletBinding;
 
 // The library's result; 0 when the function cannot be bound.
-uint32_t TabletDriverInfo(uint32_t category, uint32_t index, void* output);
-intptr_t TabletDriverOpen(void* window, void* context, int enable);
-int TabletDriverPacket(intptr_t context, uint32_t serial, void* packet);
+uint32_t WintabInfo(uint32_t category, uint32_t index, void* output);
+intptr_t WintabOpen(void* window, void* context, int enable);
+int WintabPacket(intptr_t context, uint32_t serial, void* packet);
 // Releases the library and unbinds every function; a later call binds again.
-void TabletDriverUnload();
+void WintabUnload();

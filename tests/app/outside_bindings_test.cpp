@@ -274,10 +274,10 @@ TEST_F(OutsideBindingsTest, WithoutATabletDriverEveryCallAnswersZero) {
     SCOPED_TRACE(installed);
     if (installed) InstallTabletBinding();
     uint32_t packet[5] = {};
-    EXPECT_EQ(TabletDriverInfo(0, 0, nullptr), 0u);
-    EXPECT_EQ(TabletDriverOpen(nullptr, nullptr, 1), 0);
-    EXPECT_EQ(TabletDriverPacket(kFakeTabletContext, 1, packet), 0);
-    TabletDriverUnload();
+    EXPECT_EQ(WintabInfo(0, 0, nullptr), 0u);
+    EXPECT_EQ(WintabOpen(nullptr, nullptr, 1), 0);
+    EXPECT_EQ(WintabPacket(kFakeTabletContext, 1, packet), 0);
+    WintabUnload();
   }
 }
 
@@ -289,23 +289,23 @@ TEST_F(OutsideBindingsTest, TheTabletBindsOnFirstUseAndAgainAfterItsUnload) {
   Configure(kTabletLibraryValue, path);
   InstallTabletBinding();
   ::testing::internal::CaptureStderr();
-  EXPECT_EQ(TabletDriverInfo(0, 0, nullptr), kFakeTabletInfo);
-  EXPECT_EQ(TabletDriverOpen(nullptr, nullptr, 1), kFakeTabletContext);
+  EXPECT_EQ(WintabInfo(0, 0, nullptr), kFakeTabletInfo);
+  EXPECT_EQ(WintabOpen(nullptr, nullptr, 1), kFakeTabletContext);
   uint32_t packet[5] = {};
-  EXPECT_EQ(TabletDriverPacket(kFakeTabletContext, 7, packet), 1);
-  EXPECT_EQ(TabletDriverInfo(1, 0, nullptr), kFakeTabletInfo);
+  EXPECT_EQ(WintabPacket(kFakeTabletContext, 7, packet), 1);
+  EXPECT_EQ(WintabInfo(1, 0, nullptr), kFakeTabletInfo);
   std::string log = ::testing::internal::GetCapturedStderr();
   EXPECT_EQ(packet[4], kFakeTabletPressure);
   EXPECT_EQ(OutsideLogLines(log), 1) << log;
 
-  TabletDriverUnload();
+  WintabUnload();
   AppProfile().Remove(kLibrariesSection, kTabletLibraryValue);
-  EXPECT_EQ(TabletDriverInfo(0, 0, nullptr), 0u);
-  EXPECT_EQ(TabletDriverOpen(nullptr, nullptr, 1), 0);
+  EXPECT_EQ(WintabInfo(0, 0, nullptr), 0u);
+  EXPECT_EQ(WintabOpen(nullptr, nullptr, 1), 0);
 
   Configure(kTabletLibraryValue, path);
   ::testing::internal::CaptureStderr();
-  EXPECT_EQ(TabletDriverInfo(0, 0, nullptr), kFakeTabletInfo);
+  EXPECT_EQ(WintabInfo(0, 0, nullptr), kFakeTabletInfo);
   log = ::testing::internal::GetCapturedStderr();
   EXPECT_NE(log.find("in use"), std::string::npos) << log;
   FAKE_TABLET_STATE* state = StateOf<FakeTabletStateGetter>(path, "FakeTabletState");
