@@ -6,7 +6,9 @@
  * The program looks the functions up by name; GetInfo is required, the
  * others only by the operation that calls them (a read-only plug-in may
  * leave out CreateImageFile and WriteImageFile). Every function answers 0
- * for success or one of the codes below.
+ * for success or one of the codes below. A plug-in is loaded once, when the
+ * program starts, and stays loaded until it ends: it may be called for many
+ * files, one at a time, from the program's interface thread.
  *
  * Bitmaps are one bit per pixel, a set bit is ink, rows run top first, the
  * leftmost pixel is the most significant bit, and every row is padded to a
@@ -44,7 +46,8 @@ extern "C" {
 /* The information record GetInfo fills: 136 bytes, cleared by the program
  * before the call. The extension list holds the extensions the plug-in
  * handles, separated by ',' or '.', blanks around them ignored ("bmp, dib").
- * The program reads both texts up to their last byte at most. */
+ * Each text ends at its first NUL; the last byte of its field always counts
+ * as its end, so a text that fills the field loses its last character. */
 typedef struct SXIC_INFO {
   uint8_t reserved[4];     /* offset 0: not read */
   uint32_t flags;          /* offset 4: SXIC_CAN_READ | SXIC_CAN_WRITE */
@@ -62,11 +65,15 @@ typedef struct SXIC_BITMAP {
   uint8_t* bits;
 } SXIC_BITMAP;
 
-/* The image ReadImageFile answers. move_to hands the image's bits over:
- * it fills *target with the sizes and a buffer from malloc that the
- * program then owns (and frees with free), and answers 0; afterwards the
- * image holds no bits. destroy frees the image itself; the program calls
- * it with flag 1 once, after move_to. */
+/* The image ReadImageFile answers (only with 0; after another answer the
+ * program leaves *result alone). move_to hands the image's bits over: it
+ * fills *target with the sizes and a buffer from malloc that the program
+ * then owns (and frees with free), and answers 0; afterwards the image
+ * holds no bits. Any other answer hands nothing over and is the result of
+ * the read. The program checks the sizes (row_bytes and data_size as above,
+ * bits not null when data_size > 0) and frees the bits of an image that
+ * fails them, answering SXIC_INVALID_DATA. destroy frees the image itself;
+ * the program calls it with flag 1 once, after move_to. */
 typedef struct SXIC_IMAGE SXIC_IMAGE;
 struct SXIC_IMAGE {
   int (*move_to)(SXIC_IMAGE* self, SXIC_BITMAP* target);

@@ -314,6 +314,24 @@ constexpr TEXT_ENTRY kProgramTexts[] = {
     {59527,
      "Unicode indexes of all glyphs in the current font will be set from their names. Select the "
      "glyph names table to use:"},
+    // Opening and saving a glyph's background image through the image
+    // converters: what went wrong.
+    {59528, "The image converter %1 cannot be loaded."},
+    {59529, "The image converter %1 cannot be used: it lacks a function this operation needs."},
+    {59530, "No image converter can save a file with this extension."},
+    {59531, "The image file holds invalid data."},
+    {59532, "The image file is of a version that is not supported."},
+    {59533, "The file is not an image of any format the image converters know."},
+    {59534, "The image has shades of grey or colours; only black-and-white images can be used."},
+    {59535, "The image file is compressed in a way that is not supported."},
+    {59536, "The file was not found."},
+    {59537, "The folder was not found."},
+    {59538, "Too many files are open."},
+    {59539, "There is not enough memory."},
+    {59540, "The file cannot be read."},
+    {59541, "The file cannot be written."},
+    {59542, "The image converter failed (error %1)."},
+    {59543, "Access to the file is denied."},
     {59544,
      "All glyphs in the current font will be named from their Unicode indexes. Select the glyph "
      "names table to use:"},
@@ -322,6 +340,10 @@ constexpr TEXT_ENTRY kProgramTexts[] = {
     // Saving: the glyph limit.
     {59552, "Remove some glyphs and try to save the font again."},
     {59553, "Serivox cannot save or export a font containing more than %d glyphs."},
+    // The progress of opening and saving a background image.
+    {59561, "Saving an Image"},
+    {59562, "Reading..."},
+    {59563, "Opening an Image"},
     {59567, "unnamed font"},
     {59568,
      "All Font Files|*.ttf;*.otf;*.pfb;*.pfa;*.vfb|TrueType (*.ttf)|*.ttf|OpenType-CFF "
