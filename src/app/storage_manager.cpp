@@ -2,7 +2,6 @@
 // (storage_manager.h).
 #include "app/storage_manager.h"
 
-#include <dlfcn.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -55,16 +54,9 @@ enum : int32_t {
 constexpr std::array<const char*, 1> kConverterRequiredExports = {"GetInfo"};
 constexpr const char* kConverterKind = "plugins";
 
-// A loaded library's export by name. The trusted load's own lookup
-// (ui::ModuleExport) is still a placeholder in this tree; once it answers,
-// this becomes a call of it.
-void* ConverterExport(const ui::TRUSTED_MODULE& module, const char* name) {
-  return module.handle ? ::dlsym(module.handle, name) : nullptr;
-}
-
 template <typename FUNCTION>
 FUNCTION ConverterFunction(const ui::TRUSTED_MODULE& module, const char* name) {
-  return reinterpret_cast<FUNCTION>(ConverterExport(module, name));
+  return reinterpret_cast<FUNCTION>(ui::ModuleExport(module, name));
 }
 
 CONVERTER_ENTRIES ConverterEntriesOf(const ui::TRUSTED_MODULE& module) {
