@@ -58,6 +58,12 @@ class RequestFrame : public FMAIN {
   }
 };
 
+// The progress object for the life of a case's block.
+struct MacroProgressScope {
+  explicit MacroProgressScope(ui::Window* owner) { ProgressCreate(owner); }
+  ~MacroProgressScope() { ProgressDestroy(); }
+};
+
 // A command's state as the update handlers leave it.
 bool MacroCommandEnabled(FMAIN& frame, uint32_t id) {
   ui::CommandUI ui;
@@ -243,7 +249,7 @@ TEST_F(MacroCommandsCase, AMacroFileRunsPreparedAndTheFrameIsIdleAfter) {
 }
 
 TEST_F(MacroCommandsCase, StopClosesTheMacrosProgressEvenWhenNothingRan) {
-  ProgressCreate(&frame());
+  const MacroProgressScope progress(&frame());
   ProgressBegin(nullptr);
   ASSERT_EQ(ProgressDepth(), 1);
   Send(WMX_RUNMACROFILE, 0, WriteFile("empty.py", ""));
@@ -253,11 +259,10 @@ TEST_F(MacroCommandsCase, StopClosesTheMacrosProgressEvenWhenNothingRan) {
   // Without a progress open Stop closes nothing.
   Command(kStop);
   EXPECT_EQ(ProgressDepth(), 0);
-  ProgressDestroy();
 }
 
 TEST_F(MacroCommandsCase, StopPressedInsideARunEndsItAtTheNextTraceEvent) {
-  ProgressCreate(&frame());
+  const MacroProgressScope progress(&frame());
   int traceAnswer = -1;
   bool stopEnabled = false;
   fake_.onRun = [&](const std::string&, const SCRIPTING_RUN_HOOKS* hooks) {
@@ -272,14 +277,15 @@ TEST_F(MacroCommandsCase, StopPressedInsideARunEndsItAtTheNextTraceEvent) {
   };
   Send(WMX_RUNMACROFILE, 0, WriteFile("loop.py", "while True: pass"));
   EXPECT_TRUE(stopEnabled);
-  EXPECT_EQ(traceAnswer, 0);
+  EXPECT_EQ(traceAnswer, 0) << "the trace pump answers the cleared flag";
   EXPECT_EQ(ProgressDepth(), 0);
-  ProgressDestroy();
 }
 
 TEST_F(MacroCommandsCase, ASecondRunWhileOneRunsIsIgnored) {
   const std::string other = WriteFile("other.py", "print(2)");
   AddProgram(other, "Other");
+  AppProfile().WriteString("General", "Macro0", other + ";Other");
+  frame().LoadMacroShortcuts();
   auto macro = std::make_unique<SYSTEM_MACRO>();
   macro->text = "print(3)\n";
   g_SystemMacros.macros.push_back(std::move(macro));
