@@ -2,7 +2,6 @@
 // the current font and glyph, the notices it hands on to every window, the
 // panels it keeps on the active window's font and glyph, the status bar's
 // panes, and the coded requests, queries and interface commands.
-#include <cstdio>
 #include <iterator>
 #include <memory>
 
@@ -226,9 +225,16 @@ ui::LRESULT FMAIN::HubMessage(uint32_t message, ui::WPARAM wParam, ui::LPARAM lP
       if (lParam) OpenFontFile(reinterpret_cast<const char*>(lParam), int(wParam));
       return 0;
     case WMX_OUTPUTTEXT:
-      // The output panel comes with the macro panels; until then the text
-      // goes where the registry's headless output goes.
-      if (wParam == 0 && lParam) std::fputs(reinterpret_cast<const char*>(lParam), stderr);
+      if (wParam != 0)
+        framePanels_->OutputClear();
+      else
+        AppendOutput(reinterpret_cast<const char*>(lParam));
+      return 0;
+    case WMX_RUNMACRO:
+      RunSystemMacro(int(wParam));
+      return 0;
+    case WMX_RUNMACROFILE:
+      if (lParam) RunMacroFile(reinterpret_cast<const char*>(lParam));
       return 0;
     case WMX_PROGRESSSTATE:
     case WMX_INPUTDONE:
@@ -493,8 +499,11 @@ ui::LRESULT FMAIN::Query(int code, ui::LPARAM argument) {
     }
     case 10:
       return IsOpenFont(reinterpret_cast<const FONT*>(argument)) ? 1 : 0;
-    case 11:
-      return g_PythonAvailable && IsWindow(&macroBar_) && macroBar_.IsVisible() ? 1 : 0;
+    case 11: {
+      // Whether the macro editor shows (Ctrl+R then runs its text).
+      ui::ControlBar* editor = p.Bar(kBarMacro);
+      return g_PythonAvailable && editor && IsWindow(editor) && editor->IsVisible() ? 1 : 0;
+    }
     case 12:
       return reinterpret_cast<ui::LRESULT>(ActiveDocument());
     case 13:

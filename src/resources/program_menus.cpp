@@ -121,9 +121,18 @@ constexpr MENU_ITEM kButtonCustomize[] = {
     {kEnd, 16917, "&Start Group"},
 };
 
+// The Macro toolbar's "Assign to keyboard" menu: the frame appends the ten
+// Shift+Alt keys' items (1000 to 1009) after the separator.
+constexpr MENU_ITEM kMacroShortcuts[] = {
+    {kPopup | kEnd, 0, "Macros"},
+    {0, 40500, "Cancel"},
+    {kSeparator | kEnd, 0, nullptr},
+};
+
 constexpr MENU_RESOURCE kMenus[] = {
     {128, kMainFrame},
     {215, kToolbarsList},
+    {419, kMacroShortcuts},
     {16102, kButtonCustomize},
 };
 

@@ -1,11 +1,15 @@
 // The program's module: its string table (program_texts.cpp), its menus
-// (program_menus.cpp), its icons, its cursors and the button lists of its
-// toolbars, and the bitmaps of its dialogs. Each list is sorted by id.
+// (program_menus.cpp), its icons, its cursors, the button lists of its
+// toolbars, its accelerator tables and the bitmaps of its dialogs. Each list
+// is sorted by id.
 #include "resources/program_resources.h"
 
 #include <algorithm>
+#include <array>
 #include <iterator>
 #include <vector>
+
+#include "resources/accelerators.h"
 
 namespace res {
 
@@ -608,6 +612,37 @@ constexpr TOOLBAR_RESOURCE kToolbars[] = {
     {369, kKerningPanelBar}, {429, kPanelsBar}, {16138, kButtonImageEditorBar},
 };
 
+// The main frame's shortcuts (accelerator table 128): Ctrl+R runs the macro
+// (the macro editor's text when its panel shows), Shift+Alt+0 to
+// Shift+Alt+9 run the macros assigned to those keys (commands 10140 to
+// 10149).
+constexpr uint16_t kMacroRunCommand = 33342;
+constexpr uint16_t kFirstMacroShortcutCommand = 10140;
+constexpr size_t kMainFrameAccelBytes = 11 * ui::kAccelEntryBytes;
+
+constexpr std::array<uint8_t, kMainFrameAccelBytes> MainFrameAccelBytes() {
+  std::array<uint8_t, kMainFrameAccelBytes> bytes{};
+  size_t at = 0;
+  const auto put = [&](uint8_t flags, uint16_t key, uint16_t command) {
+    bytes[at++] = flags;
+    bytes[at++] = 0;
+    bytes[at++] = uint8_t(key);
+    bytes[at++] = uint8_t(key >> 8);
+    bytes[at++] = uint8_t(command);
+    bytes[at++] = uint8_t(command >> 8);
+  };
+  put(ui::kAccelVirtualKey | ui::kAccelControl, 'R', kMacroRunCommand);
+  for (uint16_t digit = 0; digit < 10; ++digit)
+    put(ui::kAccelVirtualKey | ui::kAccelShift | ui::kAccelAlt, uint16_t('0' + digit),
+        uint16_t(kFirstMacroShortcutCommand + digit));
+  return bytes;
+}
+constexpr std::array<uint8_t, kMainFrameAccelBytes> kMainFrameAccels = MainFrameAccelBytes();
+
+constexpr ACCELERATOR_RESOURCE kAccelerators[] = {
+    {128, kMainFrameAccels},
+};
+
 // Bitmaps of the program's own dialogs. The reset button of the axis
 // interpolation dialog (475): the straight line a curve goes back to, with
 // an arrow bending back; the grey is the button face, which the buttons map
@@ -667,6 +702,7 @@ const MODULE_RESOURCES& ProgramResources() {
     }();
     r.bitmaps = bitmaps;
     r.toolbars = kToolbars;
+    r.accelerators = kAccelerators;
     r.menus = ProgramMenus();
     return r;
   }();
