@@ -117,8 +117,7 @@ FMAIN::FMAIN()
   s.ScanEncodings();
   s.LoadCodepages();
   // 16.
-  const std::string ranges = AppProfile().GetString("Options", "RangesFileName", "uranges.dat");
-  s.LoadUnicodeRanges(ProgramPathForReading("data/" + ranges.substr(0, kMaxRangesFileName)));
+  s.LoadUnicodeRanges(UnicodeRangesPath());
   // 17.
   s.LoadTemplateFile();
   // 18.
@@ -188,6 +187,11 @@ FMAIN::~FMAIN() {
   s.FreeActionRegistry();
   s.FreeSmoothRasterizer();
   // 12. The members and the base frame go with the object.
+}
+
+std::string FMAIN::UnicodeRangesPath() {
+  const std::string ranges = AppProfile().GetString("Options", "RangesFileName", "uranges.dat");
+  return ProgramPathForReading("data/" + ranges.substr(0, kMaxRangesFileName));
 }
 
 // ---------------------------------------------------------------------------
@@ -348,6 +352,7 @@ ui::LRESULT FMAIN::WindowProc(uint32_t message, ui::WPARAM wParam, ui::LPARAM lP
     default:
       break;
   }
+  if (ui::LRESULT result = 0; MacroListEvent(message, wParam, lParam, &result)) return result;
   if (ui::LRESULT result = 0; FrameEvent(message, wParam, lParam, &result)) return result;
   bool handled = false;
   const ui::LRESULT result = HubMessage(message, wParam, lParam, &handled);

@@ -237,6 +237,8 @@ class FMAIN : public CKIVMDIFrameWnd, public FONT_COMMAND_HOST {
   // "KIVTOOLBAR_RESETTOOLBAR": the Macro toolbar's (315) combos and image
   // button put back in place; 0.
   ui::LRESULT OnResetToolbar(ui::WPARAM resourceId);
+  // The Macro toolbar's command states and the choices of its folder and
+  // tool-macro lists.
   void RegisterMacroListCommands();
   // The trace routine the scripting module calls for traced events: every
   // 100th call dispatches the pending messages (only the Macro toolbar takes
@@ -388,6 +390,17 @@ class FMAIN : public CKIVMDIFrameWnd, public FONT_COMMAND_HOST {
   std::vector<ui::Window*> panelFrames_;
   int32_t barStates_[3] = {};
   int32_t lastPromptId_ = 0;
+  // The interpreter and the macro lists (main_frame_macros.cpp): the
+  // toolbar reset message and the lists' selection-ended notices; false
+  // for other messages.
+  bool MacroListEvent(uint32_t message, ui::WPARAM wParam, ui::LPARAM lParam, ui::LRESULT* result);
+  void OnMacroFolderChosen();
+  void OnToolMacroChosen();
+  // The Unicode ranges file the preferences name ("RangesFileName" of
+  // "Options", its first 255 characters) in the program's "data" folder;
+  // read at start-up and again by a restart with Ctrl held.
+  static std::string UnicodeRangesPath();
+
   // The hub's own helpers and the text WMX_QUERY 13 answers.
   void RunKerningDialog(ui::LPARAM argument);
   void ShowToolsBar(bool show);

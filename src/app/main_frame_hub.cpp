@@ -622,9 +622,13 @@ void FMAIN::Request(int code, ui::LPARAM argument) {
       p.PreviewSetFont(font, glyph, true);
       break;
     }
+    case 2012:
+      // The Reset macro command and the macro panel ask for a fresh
+      // interpreter.
+      RestartPython();
+      break;
     default:
-      // 2012 (restarting the interpreter) comes with the interpreter; 2003,
-      // 2007, 2008 and the others are the windows' own.
+      // 2003, 2007, 2008 and the others are the windows' own.
       break;
   }
 }

@@ -54,6 +54,10 @@ class GLYPH_WINDOW_HOOKS {
   virtual bool Redo() = 0;
   // Starts the primitive tool with an entry of g_Primitives (negative: none).
   virtual void StartPrimitiveTool(int primitive) = 0;
+  // While the current tool is the Python tool (ToolKind 7), puts a new one
+  // in its place for system macro `macroIndex` (the tool-macro list's
+  // choice). A window without Python tools ignores it.
+  virtual void RestartPythonTool(int32_t /*macroIndex*/) {}
 };
 
 class FONT_WINDOW_HOOKS {

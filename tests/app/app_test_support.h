@@ -126,7 +126,8 @@ class RecordingServices : public MAIN_FRAME_SERVICES {
 
 // A main frame whose font commands are counted, not carried out. Closing a
 // font takes it out of the registry unless `cancelCloseAt` names the call
-// (1 the first) that answers Cancel.
+// (1 the first) that answers Cancel. The events whose first system macro the
+// frame asks for are noted (and the macro runs as in the program).
 class CountingFrame : public FMAIN {
  public:
   struct Open {
@@ -141,6 +142,7 @@ class CountingFrame : public FMAIN {
   int cancelCloseAt = 0;
   bool failCreate = false;
   int openAnswer = 1;  // what OpenFontFile answers
+  std::vector<int> firstMacroEvents;
 
   int OpenFontFile(const std::string& path, int flags) override {
     opened.push_back({path, flags, IsVisible()});
@@ -150,6 +152,10 @@ class CountingFrame : public FMAIN {
   bool SaveFont(int32_t index) override { return saved.push_back(index), false; }
   bool SaveFontAs(int32_t index) override { return savedAs.push_back(index), false; }
   bool GenerateFont(int32_t index) override { return generated.push_back(index), false; }
+  void RunFirstSystemMacro(int event) override {
+    firstMacroEvents.push_back(event);
+    FMAIN::RunFirstSystemMacro(event);
+  }
   int CloseFont(int32_t index, bool destroyWindow) override {
     closed.push_back({index, destroyWindow});
     if (int(closed.size()) == cancelCloseAt) return 0;

@@ -173,6 +173,9 @@ class FakeDocument : public ui::MDIChildWindow,
   void StartPrimitiveTool(int primitive) override {
     Note("StartPrimitiveTool " + std::to_string(primitive));
   }
+  void RestartPythonTool(int32_t macroIndex) override {
+    Note("RestartPythonTool " + std::to_string(macroIndex));
+  }
 
   // FONT_WINDOW_HOOKS.
   std::vector<int32_t> SelectedCells() override { return Note("SelectedCells"), selectedCells; }

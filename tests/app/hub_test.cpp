@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/hub_fakes.h"
+#include "appkit/system_macros.h"
 #include "appkit/window_drag.h"
 #include "model/binstream.h"
 #include "model/glyph.h"
@@ -839,6 +840,12 @@ TEST_F(HubMessages, AFontUpdateReachesTheWindowsAndTheCurrentFontsPanels) {
 }
 
 TEST_F(HubMessages, SetFontBringsTheFontsWindowBackAndFontAddedRunsTheOpenMacro) {
+  // A frame that notes the events whose first system macro it runs.
+  frame_.reset();
+  auto counting = std::make_unique<apptest::CountingFrame>();
+  apptest::CountingFrame* macros = counting.get();
+  frame_ = std::move(counting);
+  ASSERT_TRUE(frame_->LoadFrame());
   AddFont("First");
   AddFont("Second");
   FakeDocument* first = OpenDocument(kFontWindowKind, 0);
@@ -858,14 +865,12 @@ TEST_F(HubMessages, SetFontBringsTheFontsWindowBackAndFontAddedRunsTheOpenMacro)
     EXPECT_EQ(frame().ActiveDocument(), first);
   }
 
-  const int python = g_PythonAvailable;
-  g_PythonAvailable = 1;
-  services_.Clear();
+  // Only a font added by opening its file runs the Open macro.
+  macros->firstMacroEvents.clear();
   EXPECT_EQ(Send(WMX_FONTADDED, 0), -1);
-  EXPECT_EQ(services_.Count("RunSystemMacro 2"), 0);
+  EXPECT_TRUE(macros->firstMacroEvents.empty());
   EXPECT_EQ(Send(WMX_FONTADDED, 1), -1);
-  EXPECT_EQ(services_.Count("RunSystemMacro 2"), 1);
-  g_PythonAvailable = python;
+  EXPECT_EQ(macros->firstMacroEvents, std::vector<int>{kMacroEventOpen});
 }
 
 // ---------------------------------------------------------------------------

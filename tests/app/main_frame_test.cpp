@@ -5,14 +5,18 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <span>
 #include <string>
 #include <vector>
 
 #include "app/app_test_support.h"
+#include "app/fake_interpreter.h"
 #include "app/main_frame_font_window.h"
 #include "app/main_frame_services.h"
 #include "appkit/last_folder.h"
+#include "appkit/system_macros.h"
 #include "appkit/wmx_messages.h"
 #include "framework/kiv_customize_button.h"
 #include "framework/kiv_dock_bar.h"
@@ -76,19 +80,23 @@ class FrameCase : public apptest::AppCase {
 TEST_F(FrameCase, ServicesStartAndStopInTheirOrder) {
   struct Case {
     const char* name;
-    int present;  // what the tablet, the type manager and the screen fonts answer
+    // What the interpreter, the tablet, the type manager and the screen
+    // fonts answer.
+    int present;
     std::vector<std::string> releases;  // between DeleteSharedTables and DestroyProgress
   };
   const Case cases[] = {
-      {"everything there: each is released, both screen fonts removed",
+      {"everything there: each is released, both screen fonts removed, the interpreter stopped",
        1,
        {"FreeCodepages", "RemoveFontFile SerivoxMono.fnt", "RemoveFontFile SerivoxNarrow.fnt"}},
-      {"nothing there: nothing of theirs is released", 0, {"FreeCodepages"}},
+      {"nothing there: nothing of theirs is started or released", 0, {"FreeCodepages"}},
   };
+  const int python = g_PythonAvailable;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     services_.Clear();
-    services_.tablet = services_.typeManager = services_.fontsAdded = c.present;
+    services_.interpreter = services_.tablet = services_.typeManager = services_.fontsAdded =
+        c.present;
     PROGRAM_OPTIONS* const builtIn = g_Options;
     {
       FMAIN frame;
@@ -139,18 +147,21 @@ TEST_F(FrameCase, ServicesStartAndStopInTheirOrder) {
              "LoadAliasTable alias.dat",        // 24
              "LoadOpenTypeTags tags.txt",       // 25
              "CreateDrawResources",             // 26
-             "StartInterpreter",                // 27
-             "SaveMacroShortcuts",              // then the destructor: 1
          })
       expected.push_back(step);
+    // 27, then the destructor: 1 (the macro shortcuts are not a service).
+    if (c.present) expected.push_back("StartInterpreter");
     if (c.present) expected.insert(expected.end(), {"ReleaseTypeManager", "UnloadTablet"});  // 2, 3
     expected.push_back("DeleteSharedTables");                                                // 4
     expected.insert(expected.end(), c.releases.begin(), c.releases.end());                   // 5, 6
-    for (const char* step : {"DestroyProgress", "StopInterpreter", "FreeTransformProgram",
-                             "DeleteStorageManager", "FreeActionRegistry", "FreeSmoothRasterizer"})
-      expected.push_back(step);  // 7 to 11
+    expected.push_back("DestroyProgress");                                                   // 7
+    if (c.present) expected.push_back("StopInterpreter");                                    // 8
+    for (const char* step : {"FreeTransformProgram", "DeleteStorageManager", "FreeActionRegistry",
+                             "FreeSmoothRasterizer"})
+      expected.push_back(step);  // 9 to 11
     EXPECT_EQ(services_.calls, expected);
   }
+  g_PythonAvailable = python;
 }
 
 // The frame's tablet probe answers what the desktop lists.
@@ -436,24 +447,42 @@ TEST_F(FrameCase, LoadingDocksTheFourToolbars) {
   frame.Destroy();
 }
 
+// The frame asks for the start-up events' macros and the Open macro, and
+// fills the macro lists; only a bound interpreter is reached.
 TEST_F(FrameCase, MacroPathsRunOnlyWithTheInterpreter) {
+  // A program folder with a macro of every event asked for, a tool macro
+  // and a macro folder; the system macros read as a start reads them.
+  const std::filesystem::path program = dir_ / "program";
+  std::filesystem::create_directories(program / "macros/system/tool");
+  std::filesystem::create_directories(program / "macros/mine");
+  for (const char* file : {"Init.py", "Preview.py", "Open.py", "tool/shape.py"})
+    std::ofstream(program / "macros/system" / file) << "pass\n";
+  services_.programFolder = program.string() + "/";
+  SetProgramFolder(services_.programFolder.c_str());
+  g_SystemMacros.Scan();
+  ASSERT_EQ(g_SystemMacros.Count(), 4);
+  const int python = g_PythonAvailable;
   for (int interpreter : {0, 1}) {
     SCOPED_TRACE(interpreter);
-    services_.Clear();
+    apptest::FakeInterpreter fake;
+    apptest::FakeInterpreterScope scope(fake);
     services_.interpreter = interpreter;
     CountingFrame& frame = Loaded();
     frame.FillMacroLists();
-    frame.RunSystemMacro(2);
-    std::vector<std::string> macros;
-    for (const std::string& call : services_.calls)
-      if (call.rfind("RunSystemMacro", 0) == 0 || call == "FillMacroLists") macros.push_back(call);
-    if (interpreter)
-      EXPECT_EQ(macros, (std::vector<std::string>{"RunSystemMacro 0", "RunSystemMacro 2100",
-                                                  "FillMacroLists", "RunSystemMacro 2"}));
-    else
-      EXPECT_TRUE(macros.empty());
+    frame.RunFirstSystemMacro(kMacroEventOpen);
+    EXPECT_EQ(frame.firstMacroEvents,
+              (std::vector<int>{kMacroEventInit, kMacroEventPreview, kMacroEventOpen}));
+    if (interpreter) {
+      EXPECT_EQ(fake.Starting("Import"), std::vector<std::string>{"Import shape"});
+      EXPECT_EQ(frame.macroFolders(), (std::vector<std::string>{"Top level", "mine"}));
+    } else {
+      EXPECT_EQ(fake.calls, std::vector<std::string>{});
+      EXPECT_TRUE(frame.macroFolders().empty());
+    }
     frame_.reset();
   }
+  g_SystemMacros.Clear();
+  g_PythonAvailable = python;
 }
 
 TEST_F(FrameCase, PanelPlacesAreKeptOnTheScreen) {

@@ -178,8 +178,8 @@ TEST(ScriptingHost, RestartsMakeNewModulesOverTheSameTypes) {
   }
 }
 
-// A program folder of the test's own whose name holds quotes and a ';'
-// (characters that would break code the folder were formatted into),
+// A program folder of the test's own whose name holds quotes, a ';' and a
+// line feed (characters that would break code the folder were formatted into),
 // with the two system macro folders; the interpreter restarts on it, and on
 // the program's folder again at the end.
 class HostTestProgramFolder {
@@ -187,7 +187,7 @@ class HostTestProgramFolder {
   HostTestProgramFolder() : saved_(g_ProgramFolder) {
     root_ = fs::temp_directory_path() / ("serivox-host-" + std::to_string(getpid()) + "-" +
                                          std::to_string(std::random_device{}()));
-    folder_ = root_ / "prog \"x';y";
+    folder_ = root_ / "prog \"x';y\n";
     fs::create_directories(folder_ / "macros/system/tool");
     fs::create_directories(folder_ / "macros/system/modules");
     SetProgramFolder(folder_.c_str());
