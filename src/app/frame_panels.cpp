@@ -57,9 +57,6 @@ void MAIN_FRAME_PANELS::PreviewSetFont(FONT*, int32_t, bool) {}
 void MAIN_FRAME_PANELS::PreviewSetBlend(const WEIGHTVECTOR*) {}
 void MAIN_FRAME_PANELS::PreviewGlyphChanged(FONT*, int32_t) {}
 void MAIN_FRAME_PANELS::AnchorsSetGlyph(FONT*, int32_t, bool) {}
-std::string MAIN_FRAME_PANELS::ToolMacroModule() {
-  return {};
-}
 void MAIN_FRAME_PANELS::MacroPanelRun() {}
 void MAIN_FRAME_PANELS::MacroPanelOpenFile(const std::string&) {}
 // Until the output panel exists, output lines go where the registry's

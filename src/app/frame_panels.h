@@ -90,11 +90,6 @@ class MAIN_FRAME_PANELS {
   virtual void PreviewGlyphChanged(FONT* font, int32_t glyph);
   virtual void AnchorsSetGlyph(FONT* font, int32_t glyph, bool forced);
 
-  // ---- Macro toolbar ----
-  // The module name of the system macro selected in the tool-macro combo;
-  // empty without a combo, a selection or a macro.
-  virtual std::string ToolMacroModule();
-
   // ---- Edit Macro panel and Output bar ----
   // Runs the macro editor's text (Ctrl+R while the panel shows).
   virtual void MacroPanelRun();

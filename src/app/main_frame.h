@@ -256,6 +256,9 @@ class FMAIN : public CKIVMDIFrameWnd, public FONT_COMMAND_HOST {
   const std::vector<std::string>& macroFolders() const { return macroFolders_; }
   const std::vector<MacroProgram>& macroPrograms() const { return macroPrograms_; }
   const std::string& currentMacroFolder() const { return currentMacroFolder_; }
+  // The module name of the system macro chosen in the tool-macro combo;
+  // empty without a combo, a choice or such a macro (WMX_QUERY 13).
+  std::string ChosenToolMacroModule() const;
   // ---- end interpreter ----
 
   // ---- macro commands, shortcuts and output (main_frame_macro_commands.cpp) ----

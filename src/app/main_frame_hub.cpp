@@ -508,7 +508,7 @@ ui::LRESULT FMAIN::Query(int code, ui::LPARAM argument) {
       return reinterpret_cast<ui::LRESULT>(ActiveDocument());
     case 13:
       // The answer stays readable until the next query 13.
-      toolMacroModule_ = p.ToolMacroModule();
+      toolMacroModule_ = ChosenToolMacroModule();
       return toolMacroModule_.empty() ? 0 : reinterpret_cast<ui::LRESULT>(toolMacroModule_.c_str());
     case 14:
       return reinterpret_cast<ui::LRESULT>(FindFontWindow(int32_t(argument)));

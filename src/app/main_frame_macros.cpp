@@ -353,6 +353,13 @@ void FMAIN::OnMacroFolderChosen() {
   FillMacroPrograms(currentMacroFolder_);
 }
 
+std::string FMAIN::ChosenToolMacroModule() const {
+  const CKIVToolbarComboBoxButton* tools = MacroCombo(kToolMacroCombo);
+  if (tools == nullptr || tools->GetCurSel() < 0) return {};
+  const SYSTEM_MACRO* macro = g_SystemMacros.At(int32_t(tools->GetItemData(-1)));
+  return macro != nullptr ? macro->module : std::string();
+}
+
 void FMAIN::OnToolMacroChosen() {
   if (!g_PythonAvailable) return;
   GLYPH_WINDOW_HOOKS* hooks = ActiveGlyphHooks();

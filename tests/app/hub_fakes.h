@@ -314,7 +314,6 @@ class RecordingPanels : public MAIN_FRAME_PANELS {
   double axisPosition[4] = {};
   int32_t fontsSelected = -1;
   int classesCurrentValue = -1;
-  std::string toolMacroModule;
 
   std::vector<std::string> calls;
   int Count(const std::string& prefix) const { return CountPrefix(calls, prefix); }
@@ -442,7 +441,6 @@ class RecordingPanels : public MAIN_FRAME_PANELS {
   void AnchorsSetGlyph(FONT* font, int32_t glyph, bool forced) override {
     Note("AnchorsSetGlyph " + FontTag(font) + " " + std::to_string(glyph) + Forced(forced));
   }
-  std::string ToolMacroModule() override { return Note("ToolMacroModule"), toolMacroModule; }
 
   ~RecordingPanels() override { Destroy(); }
 

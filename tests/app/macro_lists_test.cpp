@@ -376,6 +376,10 @@ TEST_F(MacroListsCase, ToolMacrosAreImportedByNameAndOnlyTitledImportableOnesAre
   ASSERT_EQ(g_SystemMacros.comboItems.size(), 1u);
   EXPECT_EQ(g_SystemMacros.comboItems[0]->macroIndex, xray);
   EXPECT_EQ(g_SystemMacros.comboItems[0]->module, "xray");
+  // The glyph window asks which tool macro its Python tool runs.
+  const auto module = reinterpret_cast<const char*>(frame.Send(WMX_QUERY, 13, 0));
+  ASSERT_NE(module, nullptr);
+  EXPECT_STREQ(module, "xray");
 
   // Chosen in the list: the active glyph window restarts its Python tool,
   // and no other tool.

@@ -474,6 +474,11 @@ TEST_F(FrameCase, MacroPathsRunOnlyWithTheInterpreter) {
               (std::vector<int>{kMacroEventInit, kMacroEventPreview, kMacroEventOpen}));
     if (interpreter) {
       EXPECT_EQ(fake.Starting("Import"), std::vector<std::string>{"Import shape"});
+      // Each event's first macro reached the interpreter, by its index.
+      std::vector<std::string> runs;
+      for (const int event : {kMacroEventInit, kMacroEventPreview, kMacroEventOpen})
+        runs.push_back("RunSystemMacro " + std::to_string(g_SystemMacros.FindNth(event, 0)));
+      EXPECT_EQ(fake.Starting("RunSystemMacro"), runs);
       EXPECT_EQ(frame.macroFolders(), (std::vector<std::string>{"Top level", "mine"}));
     } else {
       EXPECT_EQ(fake.calls, std::vector<std::string>{});
