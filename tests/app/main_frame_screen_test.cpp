@@ -14,13 +14,17 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "app/app_test_support.h"
+#include "app/fake_interpreter.h"
 #include "app/main_frame.h"
 #include "app/serivox_app.h"
+#include "appkit/system_macros.h"
 #include "appkit/wmx_messages.h"
+#include "framework/kiv_combo_box_button.h"
 #include "model/encoding.h"
 #include "model/ot_tags.h"
 #include "platform/child_process_testing.h"
@@ -188,6 +192,55 @@ TEST_F(FrameOnScreen, TheStatusBarFollowsTheActiveWindow) {
   EXPECT_TRUE(app.shots[0].taken);
   EXPECT_TRUE(app.shots[0].matches);
   EXPECT_EQ(app.shots[0].panes, std::vector<uint32_t>{0});
+}
+
+// The Macro toolbar with its lists filled (a fake interpreter, macros in a
+// program folder of the test's own): macro_toolbar.png and macro_frame.png.
+TEST_F(FrameOnScreen, TheMacroToolbarShowsItsLists) {
+  const std::filesystem::path program = dir_ / "program";
+  auto write = [&](const std::string& relative, const std::string& text) {
+    std::filesystem::create_directories((program / relative).parent_path());
+    std::ofstream(program / relative) << text;
+  };
+  write("macros/Kerning/Pairs.py", "#SXM: Kern pairs\n");
+  write("macros/Kerning/Classes.py", "#SXM: Kern classes\n");
+  write("macros/Spacing/Even.py", "#SXM: Even spacing\n");
+  write("macros/system/tool/stroke.py", "#SXM: Stroke tool\n");
+  apptest::RecordingServices services;
+  services.programFolder = program.string() + "/";
+  services.interpreter = 1;
+  MAIN_FRAME_SERVICES* servicesBefore = SetMainFrameServices(&services);
+  const int python = g_PythonAvailable;
+  {
+    apptest::FakeInterpreter fake;
+    apptest::FakeInterpreterScope scope(fake);
+    ui::Application app;
+    FMAIN frame;
+    ASSERT_TRUE(frame.LoadFrame());
+    g_SystemMacros.Scan();
+    frame.FillMacroLists();
+    frame.Show(ui::sw::kShowNormal);
+    // The Macro toolbar starts hidden; View shows it as the user would.
+    frame.Send(ui::msg::kCommand, ui::MakeWParam(uint16_t(FMAIN::kMacroBarId), 0), 0);
+    frame.RecalcLayout();
+    EXPECT_TRUE(frame.macroBar().IsVisible());
+    EXPECT_EQ(frame.macroFolders(), (std::vector<std::string>{"Top level", "Kerning", "Spacing"}));
+    CKIVToolbarComboBoxButton* programs = CKIVToolbarComboBoxButton::GetByCmd(33359);
+    ASSERT_NE(programs, nullptr);
+    EXPECT_EQ(programs->GetCount(), 0);  // the top level holds no macros
+    CKIVToolbarComboBoxButton* folders = CKIVToolbarComboBoxButton::GetByCmd(34189);
+    ASSERT_NE(folders, nullptr);
+    folders->SelectItem(1, true);
+    frame.FillMacroPrograms("Kerning");
+    EXPECT_EQ(programs->GetCount(), 2);
+    ASSERT_TRUE(ShowFrame(&frame));
+    EXPECT_TRUE(Screenshot(frame.macroBar().GetWindowRect(), "macro_toolbar.png"));
+    EXPECT_TRUE(Screenshot(frame.GetWindowRect(), "macro_frame.png"));
+    frame.Destroy();
+  }
+  g_SystemMacros.Clear();
+  g_PythonAvailable = python;
+  SetMainFrameServices(servicesBefore);
 }
 
 }  // namespace
