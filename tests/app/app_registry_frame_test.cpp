@@ -85,33 +85,9 @@ TEST_F(LastFolder, AFontOpenedThroughTheRegistryStoresItsFolder) {
 
 // The shell's services over a visible main window, with the platform fixed
 // as the dialog tests fix it and every modal dialog answered by a script.
-class ShellServices : public fixtures::ScratchFolderTest {
+class ShellServices : public apptest::MessageWindowCase {
  protected:
-  void SetUp() override {
-    ScratchFolderTest::SetUp();
-    ui::testing::ResetPlatform();
-    ui::testing::UseManualClock();
-    ui::testing::SetDialogBaseUnits({6, 13});
-    script_.Install();
-    ui::WindowClass cls;
-    cls.name = "SxShellMain";
-    cls.backgroundColor = ui::color::kWindow + 1;
-    ui::RegisterWindowClass(cls);
-    ASSERT_TRUE(main_.Create("SxShellMain", "Main", ui::ws::kOverlappedWindow | ui::ws::kVisible, 0,
-                             ui::Rect{50, 50, 850, 650}, nullptr, 0));
-    main_.SetActive();
-    ui::SetMainWindow(&main_);
-  }
-  void TearDown() override {
-    ProgressDestroy();
-    ui::SetMainWindow(nullptr);
-    main_.Destroy();
-    ui::testing::ResetPlatform();
-    ScratchFolderTest::TearDown();
-  }
-
-  ui::Window main_;
-  apptest::MessageScript script_;
+  ShellServices() : MessageWindowCase("SxShellMain") {}
 };
 
 TEST_F(ShellServices, AMessageAnswersWhichButtonWasChosenAndTheCheckBox) {

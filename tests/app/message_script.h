@@ -14,10 +14,14 @@
 #include <vector>
 
 #include "appkit/message_dialog.h"
+#include "appkit/progress.h"
 #include "appkit/shared_dialogs.h"
+#include "platform/application.h"
 #include "platform/controls_basic.h"
 #include "platform/dialog.h"
 #include "platform/window.h"
+#include "platform/window_testing.h"
+#include "support/scratch_folder.h"
 
 namespace apptest {
 
@@ -91,6 +95,43 @@ class MessageScript {
     }
     return false;
   }
+};
+
+// A case whose code shows the shell's messages over a main window: the
+// platform reset with a manual clock and fixed dialog units, the script
+// answering the dialogs, and a shown, active main window of the class
+// `className` (each fixture its own name).
+class MessageWindowCase : public fixtures::ScratchFolderTest {
+ protected:
+  explicit MessageWindowCase(const char* className) : className_(className) {}
+  void SetUp() override {
+    ScratchFolderTest::SetUp();
+    ui::testing::ResetPlatform();
+    ui::testing::UseManualClock();
+    ui::testing::SetDialogBaseUnits({6, 13});
+    script_.Install();
+    ui::WindowClass cls;
+    cls.name = className_;
+    cls.backgroundColor = ui::color::kWindow + 1;
+    ui::RegisterWindowClass(cls);
+    ASSERT_TRUE(main_.Create(className_, "Main", ui::ws::kOverlappedWindow | ui::ws::kVisible, 0,
+                             ui::Rect{50, 50, 850, 650}, nullptr, 0));
+    main_.SetActive();
+    ui::SetMainWindow(&main_);
+  }
+  void TearDown() override {
+    ProgressDestroy();
+    ui::SetMainWindow(nullptr);
+    main_.Destroy();
+    ui::testing::ResetPlatform();
+    ScratchFolderTest::TearDown();
+  }
+
+  ui::Window main_;
+  MessageScript script_;
+
+ private:
+  const char* className_;
 };
 
 }  // namespace apptest

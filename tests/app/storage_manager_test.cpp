@@ -279,34 +279,21 @@ TEST(StorageFilters, TheListsTakeTheConvertersThatCanAndBecomeADialogFilter) {
 // in the build tree (the trusted load refuses the shared temporary folder
 // and a file it has loaded already); its image files go to a scratch folder.
 // A main window stands ready for the messages.
-class StorageConverters : public fixtures::ScratchFolderTest {
+class StorageConverters : public apptest::MessageWindowCase {
  protected:
+  StorageConverters() : MessageWindowCase("SxStorageMain") {}
   void SetUp() override {
-    ScratchFolderTest::SetUp();
-    ui::testing::ResetPlatform();
-    ui::testing::UseManualClock();
-    ui::testing::SetDialogBaseUnits({6, 13});
-    script_.Install();
-    ui::WindowClass cls;
-    cls.name = "SxStorageMain";
-    ui::RegisterWindowClass(cls);
-    ASSERT_TRUE(main_.Create("SxStorageMain", "Main", ui::ws::kOverlappedWindow | ui::ws::kVisible,
-                             0, ui::Rect{50, 50, 850, 650}, nullptr, 0));
-    ui::SetMainWindow(&main_);
+    MessageWindowCase::SetUp();
     root_ = fs::path(SERIVOX_CONVERTER_FIXTURES) / "cases";
     fs::create_directories(root_);
     if (!ui::testing::ModuleFolderTrusted(root_.string()))
       GTEST_SKIP() << root_ << " lies in a folder other users may change";
   }
   void TearDown() override {
-    ProgressDestroy();
-    ui::SetMainWindow(nullptr);
-    main_.Destroy();
-    ui::testing::ResetPlatform();
     std::error_code ec;
     for (const fs::path& folder : made_)
       fs::remove_all(folder, ec);
-    ScratchFolderTest::TearDown();
+    MessageWindowCase::TearDown();
   }
 
   fs::path PluginFolder(const PluginFiles& files) {
@@ -333,8 +320,6 @@ class StorageConverters : public fixtures::ScratchFolderTest {
 
   fs::path root_;
   std::vector<fs::path> made_;
-  ui::Window main_;
-  apptest::MessageScript script_;
 };
 
 TEST_F(StorageConverters, TheScanTakesTheLibrariesThatDeclareThemselvesInNameOrder) {
