@@ -1,15 +1,17 @@
 // The main frame's macro commands: running, stopping, resetting and editing
 // macros, the ten Shift+Alt shortcuts and the output writer.
 //
-//   command                     what it does                        enabled when
-//   33190 Run                   the combo's macro file              interpreter, a selection, idle
-//   33191 Stop                  StopMacro                           interpreter, a macro runs
-//   33192 Edit macro            the macro panel opens the file      interpreter, a selection
-//   33193 Reset macro           WMX_REQUEST 2012 to the frame       interpreter, idle, no Python
-//   tool 33342 Ctrl+R                the editor's text when the Edit     (always)
-//                               Macro panel shows, else Run
-//   34206 Assign to keyboard    the menu of the ten keys            interpreter, the macro has a
-//   file 10140 to 10149              the macro of Shift+Alt+0 to 9       (always)
+//   command                 what it does                          enabled when
+//   33190 Run               the combo's macro file                interpreter, a selection, idle
+//   33191 Stop              StopMacro                             interpreter, a macro runs
+//   33192 Edit macro        the macro panel opens the file        interpreter, a selection
+//   33193 Reset macro       WMX_REQUEST 2012 to the frame         interpreter, idle, no Python
+//                                                                 tool active
+//   33342 Ctrl+R            the editor's text when the Edit       (always)
+//                           Macro panel shows, else Run
+//   34206 Assign to         the menu of the ten keys              interpreter, the macro has a
+//         keyboard                                                file
+//   10140 to 10149          the macro of Shift+Alt+0 to 9         (always)
 //
 // Everything that runs Python does nothing while the interpreter is not
 // bound. A run is never nested: while one runs (the trace pump dispatches
