@@ -1,0 +1,105 @@
+// The base of every printout of the program: the font chart, the glyph
+// printout, the metrics window's and the text sample's. A printer object is
+// made by the command that prints, prepared, asked to print once and
+// destroyed. It owns the printer context and five fonts, measures the page,
+// lays items out in a grid of cells under a header band, runs the print
+// dialog and one of three print loops with a progress dialog and its Cancel
+// button, and lets the concrete printer draw through its virtual operations.
+//
+// Printing goes to the platform's printer (a PDF file). While a document
+// prints, the abort check pumps with the guarded pump: every window paints
+// and timers fire, but only the progress dialog takes input and no window
+// closes, so nothing can close the font being printed.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/graphics.h"
+#include "platform/printing.h"
+
+namespace ui {
+class Window;
+}
+class CStatusDlg;
+
+class CPrintChart {
+ public:
+  CPrintChart();
+  virtual ~CPrintChart();
+  CPrintChart(const CPrintChart&) = delete;
+  CPrintChart& operator=(const CPrintChart&) = delete;
+
+  // ---- what a concrete printer changes ----
+  // Columns, rows, lines and pages from the page, the header and the cell.
+  virtual void CalcLayout();
+  // "Arial" at 16, 9, 7 and 6 points and a bold 9-point font for the
+  // device, with the heights of "H" in the four and the margin unit.
+  virtual void CreateFonts();
+  virtual void OnBeginPrinting() {}
+  virtual void OnEndPrinting() {}
+  virtual void DrawPageHeader(const gfx::Rect& /*header*/, int /*page*/) {}
+  virtual void DrawItem(const gfx::Rect& /*cell*/, int /*column*/, int /*row*/, int /*item*/,
+                        int /*page*/) {}
+  virtual void DrawPageBody(const gfx::Rect& /*body*/) {}
+  // The document's name (and the progress dialog's caption).
+  virtual std::string GetTitle();
+  // Shrinks the page, sets the header height and the cell size.
+  virtual void SetupLayout() {}
+
+  // ---- what the printing command calls ----
+  void SetItemCount(int count) { itemCount = count; }
+  void SetHeaderHeight(int height) { headerHeight = height; }
+  void SetCellSize(int width, int height) {
+    cellWidth = width;
+    cellHeight = height;
+  }
+  // The grid print with a page range (the font chart); true when a
+  // document was printed.
+  bool PrintChart(ui::Window* parent);
+  // One page of header and body (the glyph printout).
+  bool PrintSinglePage(ui::Window* parent);
+  // Every page of header and body (the metrics window and text samples).
+  bool PrintPages(ui::Window* parent);
+
+  // The page rectangle from the context's printing offset and resolution.
+  void GetPageArea();
+
+  // ---- state, in printer pixels ----
+  std::unique_ptr<ui::PrinterContext> printer;
+  gfx::DrawContext* dc() { return printer ? printer->dc() : nullptr; }
+  gfx::Rect page{};
+  int cellWidth = 0;
+  int cellHeight = 0;
+  int pageWidth = 0;
+  int pageHeight = 0;
+  int currentPage = 0;
+  int rows = 0;
+  int columns = 0;
+  int lines = 0;
+  int pages = 0;
+  int headerHeight = 0;
+  int itemCount = 0;
+  // Bit n of word n / 32 marks item n; null: none.
+  const uint32_t* selectionBits = nullptr;
+  int selectedOnly = 0;
+  int currentItem = 0;
+  // The fonts: 16, 9, 7 and 6 points, and 9 points bold.
+  std::unique_ptr<gfx::Font> font16, font9, font7, font6, font9Bold;
+  int height16 = 0;
+  int height9 = 0;
+  int height7 = 0;
+  int height6 = 0;
+  int margin = 0;  // height7 / 6
+};
+
+// A step of a print run, for the messages and for tests.
+enum class PRINT_STEP { kStartDoc, kStartPage, kEndPage, kEndDoc };
+
+namespace print_chart_testing {
+// Makes the next call of `step` answer `result` instead of calling the
+// printer (once; ClearInjectedResults forgets the rest).
+void InjectResult(PRINT_STEP step, int result);
+void ClearInjectedResults();
+}  // namespace print_chart_testing
