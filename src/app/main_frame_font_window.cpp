@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <string>
 
+#include "appkit/font_print.h"
 #include "appkit/wmx_messages.h"
 #include "model/font.h"
 #include "registry/font_registry.h"
@@ -13,6 +14,7 @@ namespace {
 
 // "%s\n%d glyphs": the name and the glyph count.
 constexpr int32_t kSummaryText = 59700;
+constexpr uint32_t kPrintCommand = 57607;
 
 FONT* FontOf(int32_t index) {
   if (index < 0 || index >= g_FontRegistry.Count()) return nullptr;
@@ -31,7 +33,24 @@ FontSummaryWindow* FontSummaryWindow::Open(ui::MDIFrameWindow* frame, int32_t in
   }
   // From here on the window's end is the object's end.
   window->SetAutoDelete(true);
+  // File > Print and the Standard toolbar's printer print the font's chart.
+  window->OnCommand(kPrintCommand, [window] { window->PrintFont(); });
+  window->OnUpdateUI(kPrintCommand,
+                     [window](ui::CommandUI& ui) { ui.Enable(FontOf(window->index_) != nullptr); });
   return window;
+}
+
+// The font as a chart of its codes. Until the font window with its cell
+// selection exists, this window has no selection and no caption mode of
+// its own: it prints the chart with the glyph names as captions.
+void FontSummaryWindow::PrintFont() {
+  FONT* font = FontOf(index_);
+  if (font == nullptr) return;
+  CFontPrint print(font);
+  print.captionMode = 0;
+  print.detailed = 0;
+  print.PrepareItems();
+  print.PrintChart(this);
 }
 
 std::string FontSummaryWindow::FontTitle() const {

@@ -24,6 +24,8 @@ class FontSummaryWindow : public ui::MDIChildWindow {
   int32_t currentCell() const { return cell_; }
   // The text the window shows: the font's name and its glyph count.
   std::string SummaryText() const;
+  // Prints the font's chart (command 57607).
+  void PrintFont();
 
   void OnMDIActivate(bool active, ui::MDIChildWindow* activated,
                      ui::MDIChildWindow* deactivated) override;
