@@ -24,6 +24,9 @@ class Window;
 }
 class CStatusDlg;
 
+// A step of a print run, for the messages and for tests.
+enum class PRINT_STEP { kStartDoc, kStartPage, kEndPage, kEndDoc };
+
 class CPrintChart {
  public:
   CPrintChart();
@@ -85,6 +88,12 @@ class CPrintChart {
   const uint32_t* selectionBits = nullptr;
   int selectedOnly = 0;
   int currentItem = 0;
+  // The run in progress: its cancel flag (the progress dialog's Cancel sets
+  // it; a concrete printer may set it too), its progress dialog (null
+  // outside a run, or when it could not be made) and the page being printed.
+  int printCancel = 0;
+  CStatusDlg* statusDialog = nullptr;
+  int printingPage = 0;
   // The fonts: 16, 9, 7 and 6 points, and 9 points bold.
   std::unique_ptr<gfx::Font> font16, font9, font7, font6, font9Bold;
   int height16 = 0;
@@ -92,14 +101,34 @@ class CPrintChart {
   int height7 = 0;
   int height6 = 0;
   int margin = 0;  // height7 / 6
+
+ private:
+  // The page area, the fonts, OnBeginPrinting, SetupLayout and CalcLayout
+  // on the context in `printer`.
+  void Prepare();
+  // Shows the print dialog over `parent` with `flags`; after OK the
+  // application's printer settings become the dialog's and the chosen
+  // context is in `printer`. False (nothing shown to the user) otherwise.
+  bool RunDialog(ui::Window* parent, uint32_t flags, ui::PrintDialogData* data);
+  // The progress dialog of a run with its range, and the abort check.
+  void BeginRun(ui::Window* parent, int lastPosition);
+  void EndRun();
+  // Runs one printing step (or answers an injected result); on failure
+  // shows its message, drops the document and answers false.
+  bool Step(ui::Window* parent, PRINT_STEP step, bool withErrno = false);
+  // OnEndPrinting once for each preparation.
+  void EndPrinting();
+  // OnEndPrinting and the end of the document (dropped when no page was
+  // finished, a run cancelled before its first page).
+  bool EndDocument(ui::Window* parent);
+  bool printingBegun_ = false;
 };
 
-// A step of a print run, for the messages and for tests.
-enum class PRINT_STEP { kStartDoc, kStartPage, kEndPage, kEndDoc };
-
 namespace print_chart_testing {
-// Makes the next call of `step` answer `result` instead of calling the
-// printer (once; ClearInjectedResults forgets the rest).
+// Makes the next call of `step` answer `result` (once; ClearInjectedResults
+// forgets the rest). A failing result stands in for the printer's call, which
+// is not made (an injected failed document start starts no document); a
+// succeeding one is answered after the real call.
 void InjectResult(PRINT_STEP step, int result);
 void ClearInjectedResults();
 }  // namespace print_chart_testing

@@ -297,6 +297,10 @@ constexpr TEXT_ENTRY kProgramTexts[] = {
     // dialogs' filters, the glyph limit and the unnamed font of the close
     // prompt.
     {59287, "ERROR! Import failed for the following reason:\n%s"},
+    // Printing: the progress dialog's text and the name of a document whose
+    // printer names none.
+    {59298, "Printing..."},
+    {59301, "Serivox Document"},
     {59307, "Macro"},
     {59309,
      "All Font Files|*.vfb;*.vfa;*.pfb;*.pfa;*.ps;*.ttf;*.otf|Serivox (*.vfb)|*.vfb|Serivox 2.5 "
