@@ -275,6 +275,10 @@ bool CPrintChart::PrintChart(ui::Window* parent) {
   if (!Step(parent, PRINT_STEP::kStartDoc)) return false;
   currentItem = 0;
   const bool filtered = selectedOnly && selectionBits;
+  // Unfiltered, item i takes cell i; filtered, the marked items take the
+  // cells in order, and the bits end at the limit.
+  const int limit = filtered && itemLimit > 0 ? itemLimit : itemCount;
+  int cellsUsed = 0;
   auto marked = [this](int item) { return ((selectionBits[item / 32] >> (item % 32)) & 1u) != 0; };
   for (int p = 0; p < pages && p + 1 <= toPage; ++p) {
     printingPage = p;
@@ -284,10 +288,10 @@ bool CPrintChart::PrintChart(ui::Window* parent) {
       if (!Step(parent, PRINT_STEP::kStartPage)) return false;
       DrawPageHeader(gfx::Rect{page.left, page.top, page.right, page.top + headerHeight}, p);
     }
-    // The item index bounds the cells: pages skipped before the range
-    // used their items, so the last page ends at the last item.
-    for (int r = 0; r < rows && currentItem < itemCount; ++r) {
-      for (int c = 0; c < columns && currentItem < itemCount; ++currentItem) {
+    // Every cell given to an item counts, on skipped pages too, so the
+    // last page ends at the last item whatever page the range starts at.
+    for (int r = 0; r < rows && cellsUsed < itemCount && currentItem < limit; ++r) {
+      for (int c = 0; c < columns && cellsUsed < itemCount && currentItem < limit; ++currentItem) {
         if (filtered && !marked(currentItem)) continue;
         if (printed) {
           const int left = page.left + c * cellWidth;
@@ -295,6 +299,7 @@ bool CPrintChart::PrintChart(ui::Window* parent) {
           DrawItem(gfx::Rect{left, top, left + cellWidth, top + cellHeight}, c, r, currentItem, p);
         }
         ++c;
+        ++cellsUsed;
       }
     }
     if (printed && !Step(parent, PRINT_STEP::kEndPage)) return false;

@@ -86,7 +86,12 @@ class CPrintChart {
   int itemCount = 0;
   // Bit n of word n / 32 marks item n; null: none.
   const uint32_t* selectionBits = nullptr;
+  // With selectedOnly set and bits present, only marked items take cells:
+  // itemCount is then the number of marked items (the cells to fill), and
+  // itemLimit the number of items the bits cover (0: itemCount), so the
+  // walk never reads past them.
   int selectedOnly = 0;
+  int itemLimit = 0;
   int currentItem = 0;
   // The run in progress: its cancel flag (the progress dialog's Cancel sets
   // it; a concrete printer may set it too), its progress dialog (null

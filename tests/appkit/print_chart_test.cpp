@@ -202,10 +202,13 @@ TEST_F(P1PrintChart, SelectedOnlyFillsTheFirstCellsWithTheMarkedItems) {
   P1Recorder chart;
   chart.wantColumns = 8;
   chart.wantRows = 8;
-  chart.SetItemCount(64);
+  // The count is the marked items' (the cells to fill); the bits cover 64.
+  chart.SetItemCount(3);
+  chart.itemLimit = 64;
   chart.selectionBits = bits;
   chart.selectedOnly = 1;
   ASSERT_TRUE(chart.PrintChart(&main_));
+  EXPECT_EQ(chart.pages, 1);
   ASSERT_EQ(chart.items.size(), 3u);
   const int expected[3] = {3, 40, 41};
   for (int n = 0; n < 3; ++n) {
@@ -213,6 +216,18 @@ TEST_F(P1PrintChart, SelectedOnlyFillsTheFirstCellsWithTheMarkedItems) {
     EXPECT_EQ(chart.items[n].column, n);
     EXPECT_EQ(chart.items[n].row, 0);
   }
+
+  // A count above the marked items stops at the end of the bits, never
+  // reading past them.
+  P1Recorder more;
+  more.wantColumns = 8;
+  more.wantRows = 8;
+  more.SetItemCount(5);
+  more.itemLimit = 64;
+  more.selectionBits = bits;
+  more.selectedOnly = 1;
+  ASSERT_TRUE(more.PrintChart(&main_));
+  EXPECT_EQ(more.items.size(), 3u);
 }
 
 TEST_F(P1PrintChart, CancelEndsTheDocumentAfterTheFinishedPages) {
