@@ -3,6 +3,7 @@
 // URW font printed to PDF as a chart and as a detailed sheet.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <initializer_list>
@@ -459,6 +460,17 @@ void RenderFontPrintPage(const std::string& pdf, const std::string& stem) {
   EXPECT_EQ(child.Wait().exitCode, 0);
 }
 
+// The printout with the codes of the cells it drew.
+class FontPrintCountingCells : public CFontPrint {
+ public:
+  using CFontPrint::CFontPrint;
+  void DrawItem(const gfx::Rect& cell, int column, int row, int item, int page) override {
+    drawn.push_back(firstCode + item);
+    CFontPrint::DrawItem(cell, column, row, item, page);
+  }
+  std::vector<int32_t> drawn;
+};
+
 // Needs the printing base's chart print (print_chart.cpp); with its
 // placeholder nothing is printed and this case fails.
 TEST_F(P2FontPrintTest, UrwFontPrintsAsChartAndAsDetailedSheetOnA4) {
@@ -473,13 +485,16 @@ TEST_F(P2FontPrintTest, UrwFontPrintsAsChartAndAsDetailedSheetOnA4) {
   font->chart_mode = FONT::kIndexMode;
   font->RebuildCodeMap();
   std::vector<uint32_t> bits(size_t(font->last_code / 32 + 1), 0);
+  std::vector<int32_t> selected;
   for (const char* name : {"A", "a", "g"}) {
     int32_t index = -1;
     font->FindGlyphByName(name, &index, 0);
     const int32_t code = font->FindCodeOfGlyph(index);
     ASSERT_GE(code, 0) << name;
     bits[size_t(code / 32)] |= 1u << (code % 32);
+    selected.push_back(code);
   }
+  std::sort(selected.begin(), selected.end());
 
   struct Case {
     const char* what;
@@ -497,7 +512,7 @@ TEST_F(P2FontPrintTest, UrwFontPrintsAsChartAndAsDetailedSheetOnA4) {
       data.settings.outputFile = pdf;
       return true;
     });
-    CFontPrint print(font.get());
+    FontPrintCountingCells print(font.get());
     print.detailed = c.detailed;
     print.captionMode = 0;
     print.PrepareItems();
@@ -505,7 +520,15 @@ TEST_F(P2FontPrintTest, UrwFontPrintsAsChartAndAsDetailedSheetOnA4) {
     EXPECT_EQ(shown, 1);
     // The chart: codes 0 to 255 and more, 16 a row; the sheet: one page.
     EXPECT_EQ(print.columns, c.detailed ? 2 : 16);
-    if (c.detailed) EXPECT_EQ(print.pages, 1);
+    if (c.detailed) {
+      EXPECT_EQ(print.pages, 1);
+      EXPECT_EQ(print.drawn, selected);
+    } else {
+      ASSERT_FALSE(print.drawn.empty());
+      EXPECT_EQ(print.drawn.front(), 0);
+      EXPECT_EQ(print.drawn.back(), font->last_code);
+      EXPECT_EQ(print.drawn.size(), size_t(font->last_code + 1));
+    }
     const FontPrintPdf info = ReadFontPrintPdf(pdf);
     EXPECT_EQ(info.pages, print.pages);
     EXPECT_NE(info.size.find("(A4)"), std::string::npos) << info.size;
