@@ -88,6 +88,9 @@ void CFontPrint::PrepareItems() {
     }
     // Without the bit set there is no telling which codes are selected.
     if (!selectionBits) itemCount = 0;
+    // The bit set has one bit per code of the font window.
+    itemLimit = font ? std::max(0, int(font->last_code) + 1) : 0;
+    if (itemLimit == 0) itemCount = 0;
     return;
   }
   int32_t first = 0;
@@ -103,6 +106,7 @@ void CFontPrint::PrepareItems() {
   itemCount = font ? std::max(0, int(font->last_code - firstCode + 1)) : 0;
   selectionBits = nullptr;
   selectedOnly = 0;
+  itemLimit = 0;
 }
 
 void CFontPrint::SetupLayout() {
