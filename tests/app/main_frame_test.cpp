@@ -29,6 +29,7 @@
 #include "platform/docking.h"
 #include "platform/host_testing.h"
 #include "platform/menu.h"
+#include "platform/printing.h"
 #include "platform/window_testing.h"
 #include "registry/font_registry.h"
 #include "registry/registry_frame.h"
@@ -679,6 +680,27 @@ TEST_F(FrameCase, EachOpenFontHasAWindowThatAnswersAsTheFontWindow) {
   second->Send(ui::msg::kClose);
   ASSERT_EQ(frame.closed.size(), 1u);
   EXPECT_EQ(frame.closed[0], std::make_pair(int32_t(0), true));
+}
+
+// The Standard toolbar's printer prints the active font's chart, through
+// the print dialog, into the file it names.
+TEST_F(FrameCase, PrintPrintsTheActiveFontsChart) {
+  CountingFrame& frame = Loaded();
+  apptest::AddEmptyFont("Printed", 3);
+  g_FontRegistry.GetFont(0)->BuildIndexCodeMap();  // codes 0 to 2
+  frame.OpenFontWindow(0);
+  testing_ui::RunUntilIdle();
+  const std::filesystem::path pdf = dir_ / "chart.pdf";
+  int dialogs = 0;
+  ui::SetPrintDialogPresenter([&](ui::PrintDialogData& data) {
+    ++dialogs;
+    data.settings.outputFile = pdf.string();
+    return true;
+  });
+  frame.Send(ui::msg::kCommand, ui::MakeWParam(57607, 0), 0);
+  ui::SetPrintDialogPresenter(nullptr);
+  EXPECT_EQ(dialogs, 1);
+  EXPECT_TRUE(std::filesystem::exists(pdf));
 }
 
 // ---------------------------------------------------------------------------
