@@ -16,6 +16,7 @@
 #include "model/textfiles.h"
 #include "platform/frame.h"
 #include "platform/menu.h"
+#include "platform/print_dialog.h"
 #include "resources/resources.h"
 #include "settings/settings_store.h"
 #include "views/primitive_table.h"
@@ -122,6 +123,8 @@ bool CSerivoxApp::InitInstance() {
   // menus, bars and the status bar's message up to date; the recent files
   // are read.
   ui::SetIdleHook(ui::IdleUpdateFrames);
+  // Printing asks the user through our own print dialog.
+  ui::InstallPrintDialog();
   recentFiles().Load(AppProfile());
   // 7. The workspace and the framework's managers (no mouse manager).
   SetSectionName("Settings");
