@@ -16,6 +16,11 @@
 
 namespace {
 
+// The print dialog of the prints of header and body: a context back, no
+// "selection" choice and no page numbers.
+constexpr uint32_t kHeaderAndBodyDialogFlags =
+    ui::print_dialog::kReturnDC | ui::print_dialog::kNoSelection | ui::print_dialog::kNoPageNums;
+
 constexpr int32_t kPrintingTextId = 59298;
 constexpr int32_t kDefaultTitleId = 59301;
 
@@ -309,11 +314,7 @@ bool CPrintChart::PrintChart(ui::Window* parent) {
 
 bool CPrintChart::PrintSinglePage(ui::Window* parent) {
   ui::PrintDialogData data;
-  if (!RunDialog(parent,
-                 ui::print_dialog::kReturnDC | ui::print_dialog::kNoSelection |
-                     ui::print_dialog::kNoPageNums,
-                 &data))
-    return false;
+  if (!RunDialog(parent, kHeaderAndBodyDialogFlags, &data)) return false;
   Prepare();
   BeginRun(parent, 1);
   if (!Step(parent, PRINT_STEP::kStartDoc)) return false;
@@ -330,11 +331,7 @@ bool CPrintChart::PrintSinglePage(ui::Window* parent) {
 
 bool CPrintChart::PrintPages(ui::Window* parent) {
   ui::PrintDialogData data;
-  if (!RunDialog(parent,
-                 ui::print_dialog::kReturnDC | ui::print_dialog::kNoSelection |
-                     ui::print_dialog::kNoPageNums,
-                 &data))
-    return false;
+  if (!RunDialog(parent, kHeaderAndBodyDialogFlags, &data)) return false;
   Prepare();
   if (pages <= 0) {
     EndPrinting();
