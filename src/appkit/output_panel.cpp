@@ -1,0 +1,1 @@
+#include "appkit/output_panel.h"

@@ -1,0 +1,1 @@
+#include "model/line_separators.h"

@@ -1,0 +1,2 @@
+// Placeholder; the cases come with the work.
+#include <gtest/gtest.h>
