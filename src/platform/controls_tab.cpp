@@ -14,7 +14,7 @@ namespace {
 constexpr int32_t kRowInset = 2;    // the row starts this far from the edge
 constexpr int32_t kRaise = 2;       // the selected tab stands out this much
 constexpr int32_t kPageInset = 4;   // display area inside the page frame
-constexpr int32_t kButtonGap = 3;   // between tabs of the buttons style
+constexpr int32_t kTabButtonGap = 3;  // between tabs of the buttons style
 constexpr int32_t kArrowSize = 16;  // each scroll arrow is a square
 constexpr int32_t kDefaultFixedWidth = 96;
 constexpr int32_t kImageGap = 3;
@@ -167,17 +167,17 @@ void TabCtrl::Layout() {
       if (s.images && t.image >= 0) w += image.cx + kImageGap;
     }
     widths.push_back(w);
-    total += w + (buttons ? kButtonGap : 0);
+    total += w + (buttons ? kTabButtonGap : 0);
   }
   s.arrows = total > c.right - kRowInset && s.tabs.size() > 1;
   if (!s.arrows) s.first = 0;
   s.first = std::clamp(s.first, 0, std::max(0, int(s.tabs.size()) - 1));
   int32_t x = start;
   for (size_t i = 0; i < size_t(s.first); ++i)
-    x -= widths[i] + (buttons ? kButtonGap : 0);
+    x -= widths[i] + (buttons ? kTabButtonGap : 0);
   for (size_t i = 0; i < s.tabs.size(); ++i) {
     s.tabs[i].rect = Rect{x, top, x + widths[i], top + s.rowHeight};
-    x += widths[i] + (buttons ? kButtonGap : 0);
+    x += widths[i] + (buttons ? kTabButtonGap : 0);
   }
   SyncTools();
   // The tooltip's owner may have destroyed the control meanwhile.
@@ -474,7 +474,7 @@ LRESULT TabCtrl::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam) {
       if (!r) return 0;
       const bool buttons = style() & tcs::kButtons;
       const bool bottom = style() & tcs::kBottom;
-      const int32_t row = buttons ? s.rowHeight + kButtonGap : kRowInset + s.rowHeight + kRaise;
+      const int32_t row = buttons ? s.rowHeight + kTabButtonGap : kRowInset + s.rowHeight + kRaise;
       const int32_t side = buttons ? 0 : kPageInset;
       const int32_t top = bottom ? side : row;
       const int32_t below = bottom ? row : side;
