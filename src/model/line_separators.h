@@ -35,7 +35,7 @@ class FindLineSeparator {
 
   explicit FindLineSeparator(std::string_view text);
 
-  // Empty when the text has no candidate run.
+  // Empty when the text has no candidate run; a view into this object.
   std::string_view Separator() const { return std::string_view(separator_, separatorLength_); }
   // Every distinct run recorded, in the order first met.
   std::span<const Record> Records() const { return records_; }
