@@ -135,8 +135,7 @@ ui::LRESULT COutputEdit::WindowProc(uint32_t message, ui::WPARAM wParam, ui::LPA
 // The panel.
 
 COutputPanelDlg::COutputPanelDlg(ui::Window* parent)
-    : ui::Dialog(app_dialog::kOutputPanel, parent),
-      white_(gfx::Brush::Solid(kOutputPanelWhite)) {
+    : ui::Dialog(app_dialog::kOutputPanel, parent), white_(gfx::Brush::Solid(kOutputPanelWhite)) {
   RegisterAppDialogs();
   BindControl(app_dialog::kOutputText, &edit);
 }

@@ -324,8 +324,8 @@ TEST_F(Q2OutputPanel, EveryKeyStaysWithTheText) {
   edit().SetText("alpha\r\nbeta\r\n");
   edit().SetFocus();
   edit().SetSel(2, 2);
-  for (uint32_t key : {ui::vk::kTab, ui::vk::kReturn, ui::vk::kEscape, ui::vk::kUp,
-                       ui::vk::kDown, ui::vk::kLeft, ui::vk::kRight, uint32_t('Q')}) {
+  for (uint32_t key : {ui::vk::kTab, ui::vk::kReturn, ui::vk::kEscape, ui::vk::kUp, ui::vk::kDown,
+                       ui::vk::kLeft, ui::vk::kRight, uint32_t('Q')}) {
     SCOPED_TRACE(key);
     t::KeyPress(key);
     t::RunUntilIdle();
