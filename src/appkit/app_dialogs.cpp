@@ -117,11 +117,27 @@ DialogTemplate ExportTerminalTemplate() {
   return t;
 }
 
+// A borderless child filled by a read-only, scrolling text that keeps
+// Enter. The platform has no lighter edge than the one-pixel border.
+DialogTemplate OutputPanelTemplate() {
+  DialogTemplate t;
+  t.style = ws::kChild | ws::kVisible | ui::ds::kSetFont;
+  t.units = {0, 0, 186, 95};
+  t.items = {
+      dlgitem::Control(ui::control_class::kEdit, "", app_dialog::kOutputText, {0, 0, 186, 95},
+                       ui::es::kMultiLine | ui::es::kReadOnly | ui::es::kAutoVScroll |
+                           ui::es::kWantReturn | ws::kVScroll | ws::kBorder | ws::kTabStop |
+                           ws::kVisible),
+  };
+  return t;
+}
+
 struct Templates {
   DialogTemplate progress = ProgressTemplate();
   DialogTemplate message = MessageTemplate(false);
   DialogTemplate messageWithCheck = MessageTemplate(true);
   DialogTemplate terminal = ExportTerminalTemplate();
+  DialogTemplate outputPanel = OutputPanelTemplate();
 };
 
 const Templates& AllTemplates() {
@@ -142,6 +158,8 @@ const ui::DialogTemplate* AppDialogTemplate(int32_t templateId) {
       return &t.messageWithCheck;
     case app_dialog::kExportTerminal:
       return &t.terminal;
+    case app_dialog::kOutputPanel:
+      return &t.outputPanel;
     default:
       return nullptr;
   }
@@ -150,7 +168,7 @@ const ui::DialogTemplate* AppDialogTemplate(int32_t templateId) {
 void RegisterAppDialogs() {
   static const bool done = [] {
     for (int32_t id : {app_dialog::kProgress, app_dialog::kMessage, app_dialog::kMessageWithCheck,
-                       app_dialog::kExportTerminal})
+                       app_dialog::kExportTerminal, app_dialog::kOutputPanel})
       ui::RegisterDialogTemplate(res::kProgramModule, id, AppDialogTemplate(id));
     ui::WindowClass cls;
     cls.name = kAttentionIconClass;

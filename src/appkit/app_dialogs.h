@@ -12,6 +12,9 @@ constexpr int32_t kProgress = 202;
 constexpr int32_t kMessage = 555;
 constexpr int32_t kMessageWithCheck = 27298;
 constexpr int32_t kExportTerminal = 27280;
+// The Output panel (a borderless child) and its one control, the text.
+constexpr int32_t kOutputPanel = 563;
+constexpr int kOutputText = 1734;
 }  // namespace app_dialog
 
 // The window class of the attention icon (a yellow triangle with an

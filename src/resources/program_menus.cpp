@@ -129,10 +129,21 @@ constexpr MENU_ITEM kMacroShortcuts[] = {
     {kSeparator | kEnd, 0, nullptr},
 };
 
+// The Output panel's context menu: its commands go to the panel's text.
+constexpr MENU_ITEM kOutputPanel[] = {
+    {kPopup | kEnd, 0, "OUTPUT"},
+    {0, 33539, "Copy"},
+    {0, 33540, "Delete"},
+    {0, 33538, "Clear"},
+    {0, 33542, "Select All"},
+    {kEnd, 33490, "Close panel"},
+};
+
 constexpr MENU_RESOURCE kMenus[] = {
     {128, kMainFrame},
     {215, kToolbarsList},
     {419, kMacroShortcuts},
+    {487, kOutputPanel},
     {16102, kButtonCustomize},
 };
 
