@@ -2,19 +2,58 @@
 
 #include <cstdio>
 
+#include "app/main_frame.h"
+#include "appkit/output_panel.h"
+#include "framework/kiv_sizing_bar.h"
+#include "platform/docking.h"
+
+// The "Output" docking bar: the Output panel filling its client area.
+class OUTPUT_DOCK_BAR : public CKIVSizingControlBar {
+ public:
+  static constexpr int kBarId = 196;
+
+  COutputPanelDlg panel;
+
+  ui::LRESULT WindowProc(uint32_t message, ui::WPARAM wParam, ui::LPARAM lParam) override {
+    const ui::LRESULT result = CKIVSizingControlBar::WindowProc(message, wParam, lParam);
+    if (message == ui::msg::kSize && ui::IsWindow(&panel)) panel.MoveWindow(GetClientRect());
+    return result;
+  }
+};
+
 namespace {
 MAIN_FRAME_PANELS g_defaultPanels;
 MAIN_FRAME_PANELS* g_installedPanels = nullptr;
 }  // namespace
 
+MAIN_FRAME_PANELS::MAIN_FRAME_PANELS() = default;
 MAIN_FRAME_PANELS::~MAIN_FRAME_PANELS() = default;
 
-void MAIN_FRAME_PANELS::Create(FMAIN&) {}
-void MAIN_FRAME_PANELS::Destroy() {}
+// The Output bar, made hidden and docked at the bottom; the first output
+// shows it. A bar or panel that cannot be made leaves no bar.
+void MAIN_FRAME_PANELS::Create(FMAIN& frame) {
+  auto bar = std::make_unique<OUTPUT_DOCK_BAR>();
+  frame.CreateDockingBar(*bar, "Output", OUTPUT_DOCK_BAR::kBarId);
+  if (!ui::IsWindow(bar.get())) return;
+  if (!bar->panel.Create(bar.get())) {
+    bar->Destroy();
+    return;
+  }
+  bar->panel.MoveWindow(bar->GetClientRect());
+  bar->panel.Show(ui::sw::kShow);
+  ui::DockControlBar(&frame, bar.get(), ui::idw::kDockBarBottom);
+  frame.ShowControlBar(bar.get(), false, false);
+  outputBar_ = std::move(bar);
+}
+void MAIN_FRAME_PANELS::Destroy() {
+  if (outputBar_ && ui::IsWindow(outputBar_.get())) outputBar_->Destroy();
+  outputBar_.reset();
+}
 ui::Window* MAIN_FRAME_PANELS::PanelFrame(int) {
   return nullptr;
 }
-ui::ControlBar* MAIN_FRAME_PANELS::Bar(int) {
+ui::ControlBar* MAIN_FRAME_PANELS::Bar(int bar) {
+  if (bar == kBarOutput && outputBar_ && ui::IsWindow(outputBar_.get())) return outputBar_.get();
   return nullptr;
 }
 void MAIN_FRAME_PANELS::MastersSetSpace(const MMSPACE*, bool) {}
@@ -59,12 +98,18 @@ void MAIN_FRAME_PANELS::PreviewGlyphChanged(FONT*, int32_t) {}
 void MAIN_FRAME_PANELS::AnchorsSetGlyph(FONT*, int32_t, bool) {}
 void MAIN_FRAME_PANELS::MacroPanelRun() {}
 void MAIN_FRAME_PANELS::MacroPanelOpenFile(const std::string&) {}
-// Until the output panel exists, output lines go where the registry's
-// headless output goes.
+// Without the Output bar (a frame that could not make it), output lines go
+// where the registry's headless output goes.
 void MAIN_FRAME_PANELS::OutputAddLine(const std::string& line) {
+  if (outputBar_ && ui::IsWindow(&outputBar_->panel.edit)) {
+    outputBar_->panel.edit.AppendLine(line);
+    return;
+  }
   std::fprintf(stderr, "%s\n", line.c_str());
 }
-void MAIN_FRAME_PANELS::OutputClear() {}
+void MAIN_FRAME_PANELS::OutputClear() {
+  if (outputBar_ && ui::IsWindow(&outputBar_->panel.edit)) outputBar_->panel.edit.SetText("");
+}
 
 MAIN_FRAME_PANELS& MainFramePanels() {
   return g_installedPanels ? *g_installedPanels : g_defaultPanels;

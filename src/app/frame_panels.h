@@ -2,11 +2,12 @@
 // panels (MAIN_FRAME_PANEL: Axis, Masters, Primitives, Editing Layers, Font
 // Map) and the docking bars (MAIN_FRAME_BAR), and what the frame hands them.
 // The panels belong to the windows of the fonts; until they exist the
-// default panels make none, and the frame skips every access to a panel
-// that was not made. Tests install recording panels (SetMainFramePanels).
+// default panels make only the Output bar, and the frame skips every access
+// to a panel that was not made. Tests install recording panels (SetMainFramePanels).
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 class FMAIN;
@@ -29,12 +30,17 @@ enum MAIN_FRAME_BAR : int {
   kBarCount,
 };
 
+class OUTPUT_DOCK_BAR;
+
 class MAIN_FRAME_PANELS {
  public:
+  MAIN_FRAME_PANELS();
   virtual ~MAIN_FRAME_PANELS();
 
   // Makes the panels and bars once the frame's window and its docking exist
-  // (the default makes none); Destroy drops them before the window goes.
+  // (the default makes the Output bar with its panel, docked at the bottom
+  // and hidden until output comes); Destroy drops them before the window
+  // goes.
   virtual void Create(FMAIN& frame);
   virtual void Destroy();
   // The frame of a floating panel (MAIN_FRAME_PANEL); null when not made.
@@ -99,6 +105,9 @@ class MAIN_FRAME_PANELS {
   // panel emptied.
   virtual void OutputAddLine(const std::string& line);
   virtual void OutputClear();
+
+ private:
+  std::unique_ptr<OUTPUT_DOCK_BAR> outputBar_;
 };
 
 // The panels the next main frame uses: the installed ones, else the

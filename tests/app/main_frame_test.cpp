@@ -26,6 +26,7 @@
 #include "model/frame_link.h"
 #include "model/program_options.h"
 #include "platform/application.h"
+#include "platform/dialog.h"
 #include "platform/docking.h"
 #include "platform/host_testing.h"
 #include "platform/menu.h"
@@ -701,6 +702,27 @@ TEST_F(FrameCase, PrintPrintsTheActiveFontsChart) {
   ui::SetPrintDialogPresenter(nullptr);
   EXPECT_EQ(dialogs, 1);
   EXPECT_TRUE(std::filesystem::exists(pdf));
+}
+
+// What macros print reaches the Output bar's panel, which shows itself at
+// the first line; WMX_OUTPUTTEXT with wParam set empties it.
+TEST_F(FrameCase, OutputLinesGoToTheOutputBar) {
+  CountingFrame& frame = Loaded();
+  ui::ControlBar* bar = frame.panels().Bar(kBarOutput);
+  ASSERT_NE(bar, nullptr);
+  EXPECT_EQ(bar->style() & ui::ws::kVisible, 0u);  // the frame is not shown
+  ASSERT_FALSE(bar->Children().empty());
+  auto* panel = dynamic_cast<ui::Dialog*>(bar->Children().front());
+  ASSERT_NE(panel, nullptr);
+  ui::Window* edit = panel->GetDlgItem(1734);
+  ASSERT_NE(edit, nullptr);
+  frame.Send(WMX_OUTPUTTEXT, 0, reinterpret_cast<ui::LPARAM>("hello\nwor"));
+  EXPECT_NE(bar->style() & ui::ws::kVisible, 0u);
+  EXPECT_EQ(edit->GetText(), "hello\r\n");
+  frame.Send(WMX_OUTPUTTEXT, 0, reinterpret_cast<ui::LPARAM>("ld\n"));
+  EXPECT_EQ(edit->GetText(), "hello\r\nworld\r\n");
+  frame.Send(WMX_OUTPUTTEXT, 1, 0);
+  EXPECT_EQ(edit->GetText(), "");
 }
 
 // ---------------------------------------------------------------------------
