@@ -120,6 +120,15 @@ std::string InfoFieldText(const char* field, size_t size) {
   return std::string(field, strnlen(field, size - 1));
 }
 
+// Whether a bitmap's sizes agree with each other and with its bits, in the
+// layout plug-ins and program images share.
+bool BitmapSizesAgree(int32_t w, int32_t h, int32_t rowBytes, int32_t dataSize,
+                      const uint8_t* bits) {
+  return w >= 0 && h >= 0 && w <= IMAGE::kMaxSide && h <= IMAGE::kMaxSide &&
+         rowBytes == ((w + 15) / 16) * 2 && int64_t(dataSize) == int64_t(rowBytes) * h &&
+         (dataSize == 0 || bits != nullptr);
+}
+
 // The image a plug-in's ReadImageFile answered becomes a program image: its
 // bits move over, the sizes checked first, and the plug-in's object is
 // destroyed. 0, or the code of what was wrong.
@@ -134,18 +143,13 @@ int TakeConvertedImage(SXIC_IMAGE* image, std::unique_ptr<IMAGE>* out) {
   image->destroy(image, 1);
   // A failed move hands nothing over.
   if (moved != 0) return moved;
-  const int32_t w = bitmap.width;
-  const int32_t h = bitmap.height;
-  const bool fits = w >= 0 && h >= 0 && w <= IMAGE::kMaxSide && h <= IMAGE::kMaxSide &&
-                    bitmap.row_bytes == ((w + 15) / 16) * 2 &&
-                    int64_t(bitmap.data_size) == int64_t(bitmap.row_bytes) * h &&
-                    (bitmap.data_size == 0 || bitmap.bits != nullptr);
-  if (!fits) {
+  if (!BitmapSizesAgree(bitmap.width, bitmap.height, bitmap.row_bytes, bitmap.data_size,
+                        bitmap.bits)) {
     std::free(bitmap.bits);
     return storage_result::kInvalidData;
   }
   auto result = std::make_unique<IMAGE>();
-  result->Attach(w, h, bitmap.bits, 1);
+  result->Attach(bitmap.width, bitmap.height, bitmap.bits, 1);
   *out = std::move(result);
   return storage_result::kOk;
 }
@@ -153,13 +157,9 @@ int TakeConvertedImage(SXIC_IMAGE* image, std::unique_ptr<IMAGE>* out) {
 // The plug-in's view of a program image; false when its sizes do not agree
 // with its bits.
 bool BitmapViewOf(const IMAGE& image, SXIC_BITMAP* view) {
-  const int32_t w = image.width;
-  const int32_t h = image.height;
-  if (w < 0 || h < 0 || w > IMAGE::kMaxSide || h > IMAGE::kMaxSide) return false;
-  if (image.rowBytes != ((w + 15) / 16) * 2) return false;
-  if (int64_t(image.dataSize) != int64_t(image.rowBytes) * h) return false;
-  if (image.dataSize > 0 && image.bits == nullptr) return false;
-  *view = SXIC_BITMAP{w, h, image.rowBytes, image.dataSize, image.bits};
+  if (!BitmapSizesAgree(image.width, image.height, image.rowBytes, image.dataSize, image.bits))
+    return false;
+  *view = SXIC_BITMAP{image.width, image.height, image.rowBytes, image.dataSize, image.bits};
   return true;
 }
 
