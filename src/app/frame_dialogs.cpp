@@ -2,8 +2,10 @@
 
 #include "app/main_frame.h"
 #include "app/main_frame_font_window.h"
+#include "app/serivox_app.h"
 #include "appkit/generate_dialogs.h"
 #include "appkit/message_dialog.h"
+#include "appkit/options_sheet.h"
 #include "resources/resources.h"
 
 namespace {
@@ -41,8 +43,9 @@ int MAIN_FRAME_DIALOGS::Ask(ui::Window* parent, const std::string& text,
 int MAIN_FRAME_DIALOGS::FontInfo(ui::Window*, FONT*) {
   return kCancel;
 }
-int MAIN_FRAME_DIALOGS::Options(ui::Window*, int, ui::Window*) {
-  return kCancel;
+int MAIN_FRAME_DIALOGS::Options(ui::Window* parent, int page, ui::Window* glyphWindow) {
+  const auto* app = dynamic_cast<const CSerivoxApp*>(ui::Application::Current());
+  return RunOptionsSheet(parent, page, glyphWindow, app == nullptr || app->ntFlag != 0);
 }
 int MAIN_FRAME_DIALOGS::TransformRange(ui::Window*, FONT*, TRANSFORM_RANGE*) {
   return kCancel;

@@ -93,8 +93,9 @@ CSerivoxApp::~CSerivoxApp() {
 }
 
 bool CSerivoxApp::InitInstance() {
-  // 1. There is one platform family here.
-  ntFlag = 0;
+  // 1. This platform has what the newer family stood for: Unicode text in
+  // every control.
+  ntFlag = 1;
   // 2. The files to open (after any handed over already).
   CMyCommandLineInfo info(&queue_);
   info.ParseCommandLine(arguments_);

@@ -70,7 +70,8 @@ class CSerivoxApp : public ui::Application, public CKIVWorkspace {
   // and after).
   const ui::PrinterSettings* printerBlock() const { return printerBlock_.get(); }
 
-  // 1 on the other platform's newer family; always 0 here.
+  // 1 where the system takes Unicode text in every control, as it does here
+  // (the Options sheet's Unicode check box is enabled by it).
   int ntFlag = 0;
   // The name a second start finds the first by; empty: every start runs on
   // its own (the program uses its own name).

@@ -1,0 +1,1 @@
+#include "appkit/codepage_list.h"
