@@ -4,7 +4,7 @@
 // (two font dicts with matrices of their own, a format-3 FDSelect) and the
 // two-master fixture. Each seed starts with the target's settings byte.
 // The CFF tables of installed OpenType fonts come from kw_cff_read_seeds.py.
-//   build/test/fuzz/kw_cff_read_seeds fuzz/corpus/kw_cff_read
+//   build/test/fuzz/serivox_fuzz_seeds kw_cff_read fuzz/corpus/kw_cff_read
 #include <cstdint>
 #include <cstdio>
 #include <fstream>

@@ -1,7 +1,7 @@
 // Writes the seed corpus of ot_subtable: every subtable fixture of the tests,
 // prefixed by the kind byte that selects its class and two bytes of run and
 // mask choices.
-//   ot_subtable_seeds <folder>
+//   serivox_fuzz_seeds ot_subtable <folder>
 #include <cstdio>
 #include <string>
 

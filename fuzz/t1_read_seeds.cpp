@@ -7,7 +7,7 @@
 // seac by standard codes or, with /ParaTypeSeac, by glyph index. The
 // installed URW fonts are further seeds, read where they lie. Each seed is
 // read back before it is written.
-//   build/test/fuzz/t1_read_seeds fuzz/corpus/t1_read
+//   build/test/fuzz/serivox_fuzz_seeds t1_read fuzz/corpus/t1_read
 #include <cstdio>
 #include <cstdlib>
 #include <memory>

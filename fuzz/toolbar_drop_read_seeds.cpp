@@ -3,7 +3,7 @@
 // Each seed starts with the flags byte the target reads (Ctrl, the bar's own
 // drag, the Button Appearance dialog's answer, quick customisation, the
 // pointer's place).
-//   build/fuzz/toolbar_drop_read_seeds fuzz/corpus/toolbar_drop_read
+//   build/test/fuzz/serivox_fuzz_seeds toolbar_drop_read fuzz/corpus/toolbar_drop_read
 #include <cstdio>
 #include <string>
 #include <vector>

@@ -34,8 +34,6 @@
 #include "support/screen_capture.h"
 #include "support/control_host.h"
 
-SX_IGNORE_FONTCONFIG_LEAKS()
-
 namespace {
 
 using screencap::RunProgram;

@@ -39,8 +39,6 @@
 
 // Fontconfig keeps its caches until the process ends; they are not ours.
 // One definition serves the whole program.
-SX_IGNORE_FONTCONFIG_LEAKS()
-
 namespace {
 
 using apptest::CountingFrame;

@@ -18,10 +18,6 @@
 #include "platform/window_testing.h"
 #include "resources/resources.h"
 
-// Fontconfig keeps its caches until the process ends; they are not ours.
-extern "C" const char* __lsan_default_suppressions() {
-  return "leak:libfontconfig.so\n";
-}
 
 namespace {
 

@@ -24,10 +24,6 @@
 #include "views/canvas.h"
 #include "views/draw_resources.h"
 
-// Fontconfig keeps its caches until the process ends; they are not ours.
-extern "C" const char* __lsan_default_suppressions() {
-  return "leak:libfontconfig.so\n";
-}
 
 namespace {
 

@@ -36,8 +36,6 @@
 #include "support/control_host.h"
 #include "support/dock_frame.h"
 
-SX_IGNORE_FONTCONFIG_LEAKS()
-
 namespace {
 
 using ui::LPARAM;

@@ -9,8 +9,6 @@
 #include "platform/window_testing.h"
 #include "support/control_host.h"
 
-SX_IGNORE_FONTCONFIG_LEAKS()
-
 namespace {
 
 using ui::LPARAM;

@@ -20,10 +20,6 @@
 #include "platform/window_testing.h"
 #include "support/dock_frame.h"
 
-// Fontconfig keeps its caches until the process ends; they are not ours.
-extern "C" const char* __lsan_default_suppressions() {
-  return "leak:libfontconfig.so\n";
-}
 
 namespace {
 
@@ -540,7 +536,7 @@ TEST_F(DockingTest, DialogBarInTheFrameOfTheProgram) {
 }
 
 // Four bars in every kind of place.
-class LayoutTest : public DockingTest {
+class DockLayoutTest : public DockingTest {
  protected:
   void SetUp() override {
     DockingTest::SetUp();
@@ -576,7 +572,7 @@ void ExpectSameLayout(const ui::SavedBarLayout& got, const ui::SavedBarLayout& w
   }
 }
 
-TEST_F(LayoutTest, SavedLayoutComesBack) {
+TEST_F(DockLayoutTest, SavedLayoutComesBack) {
   const ui::SavedBarLayout before = ui::GetBarLayout(&frame);
   ASSERT_EQ(before.bars.size(), 5u);
   const ui::BarPlacement* floating = before.Find(204);
@@ -625,7 +621,7 @@ TEST_F(LayoutTest, SavedLayoutComesBack) {
   EXPECT_EQ(ui::LoadBarLayout("Settings", store, &none), ui::BarLayoutResult::kMissing);
 }
 
-TEST_F(LayoutTest, LayoutNamingAMissingBarIsReportedAndNotApplied) {
+TEST_F(DockLayoutTest, LayoutNamingAMissingBarIsReportedAndNotApplied) {
   ui::SavedBarLayout layout = ui::GetBarLayout(&frame);
   // Everything somewhere else, and one bar the frame does not have.
   for (ui::BarPlacement& p : layout.bars) {
@@ -656,7 +652,7 @@ TEST_F(LayoutTest, LayoutNamingAMissingBarIsReportedAndNotApplied) {
 
 // A hand-edited layout may put a bar where it cannot go: each such bar is
 // reported before anything changes, like a bar the frame lacks.
-TEST_F(LayoutTest, LayoutPlacingABarWhereItCannotGoIsReported) {
+TEST_F(DockLayoutTest, LayoutPlacingABarWhereItCannotGoIsReported) {
   TestBar fixed;  // placed by the frame itself, like a status bar
   ASSERT_TRUE(fixed.Make(&frame, 301));
   fixed.EnableDocking(0);
@@ -724,7 +720,7 @@ TEST_F(LayoutTest, LayoutPlacingABarWhereItCannotGoIsReported) {
 // A floating frame placed from a layout keeps its caption in reach, however
 // far off the screen the layout put it; a point partly off the left edge
 // (another screen there, say) stays as far off as that allows.
-TEST_F(LayoutTest, FloatingFrameFromALayoutKeepsItsCaptionInReach) {
+TEST_F(DockLayoutTest, FloatingFrameFromALayoutKeepsItsCaptionInReach) {
   const Size screen = ui::GetScreenSize();
   struct Case {
     const char* name;
@@ -759,7 +755,7 @@ TEST_F(LayoutTest, FloatingFrameFromALayoutKeepsItsCaptionInReach) {
 
 // A delayed show or hide still pending when a layout is applied does not
 // undo the layout's visibility at the next idle layout.
-TEST_F(LayoutTest, AppliedVisibilityOutlivesAPendingDelayedShow) {
+TEST_F(DockLayoutTest, AppliedVisibilityOutlivesAPendingDelayedShow) {
   const ui::SavedBarLayout layout = ui::GetBarLayout(&frame);
   ui::ShowControlBar(&frame, &bars[0], false, true);  // visible in the layout
   ui::ShowControlBar(&frame, &bars[4], true, true);   // hidden in the layout

@@ -30,8 +30,6 @@
 #include "support/dialog_host.h"
 #include "support/scratch_folder.h"
 
-SX_IGNORE_FONTCONFIG_LEAKS()
-
 namespace {
 
 namespace fs = std::filesystem;

@@ -20,8 +20,6 @@
 #include "support/control_host.h"
 #include "support/draw_target.h"
 
-SX_IGNORE_FONTCONFIG_LEAKS()
-
 namespace {
 
 using gfx::Bitmap;

@@ -13,8 +13,6 @@
 #include <utility>
 #include <vector>
 
-SX_IGNORE_FONTCONFIG_LEAKS()
-
 namespace {
 
 using gfx::Bitmap;

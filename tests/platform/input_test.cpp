@@ -2,7 +2,7 @@
 // context-help mode, the left and right modifier keys apart, and text that
 // input methods commit. One case needs a real display (keys typed through the
 // X server) and is skipped off-screen; it runs under Xvfb as
-// serivox_window_tests.xvfb.
+// serivox_platform_tests.xvfb.
 #include <gtest/gtest.h>
 
 #include <algorithm>

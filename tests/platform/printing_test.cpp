@@ -20,10 +20,6 @@
 #include "platform/window.h"
 #include "platform/window_testing.h"
 
-// Fontconfig keeps its caches until the process ends; they are not ours.
-extern "C" const char* __lsan_default_suppressions() {
-  return "leak:libfontconfig.so\n";
-}
 
 namespace {
 

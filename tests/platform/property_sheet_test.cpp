@@ -20,8 +20,6 @@
 #include "support/control_host.h"
 #include "support/dialog_host.h"
 
-SX_IGNORE_FONTCONFIG_LEAKS()
-
 namespace {
 
 using ui::DialogTemplate;

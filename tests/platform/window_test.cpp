@@ -17,8 +17,6 @@
 #include "resources/resources.h"
 #include "support/control_host.h"
 
-SX_IGNORE_FONTCONFIG_LEAKS()
-
 namespace {
 
 using ui::LPARAM;

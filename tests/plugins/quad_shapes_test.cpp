@@ -22,8 +22,6 @@
 #include "views/prim_base.h"
 
 // Once for the program (the dialogs measure fonts).
-SX_IGNORE_FONTCONFIG_LEAKS()
-
 namespace {
 
 using shape_driver::ContourOf;

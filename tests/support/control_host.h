@@ -10,13 +10,6 @@
 #include "platform/window.h"
 #include "platform/window_testing.h"
 
-// Fontconfig keeps its caches until the process ends; they are not ours.
-// Once per test program, in one of its files.
-#define SX_IGNORE_FONTCONFIG_LEAKS()                     \
-  extern "C" const char* __lsan_default_suppressions() { \
-    return "leak:libfontconfig.so\n";                    \
-  }
-
 namespace control_host {
 
 // Registers a plain class painted with a system colour (index + 1) under

@@ -14,6 +14,13 @@
 #include <cstdlib>
 #include <string>
 
+// Fontconfig keeps its caches until the process ends; they are not ours.
+// Weak, so that a program with leaks of its own to pass over (Python's)
+// gives the leak checker its own list instead.
+extern "C" __attribute__((weak)) const char* __lsan_default_suppressions() {
+  return "leak:libfontconfig.so\n";
+}
+
 namespace {
 
 int EnvNumber(const char* name, int fallback) {

@@ -13,11 +13,6 @@
 #include "platform/window.h"
 #include "views/draw_resources.h"
 
-// The font library keeps a cache for the life of the process. Weak, so that
-// another test file of this program may carry the same suppression.
-extern "C" __attribute__((weak)) const char* __lsan_default_suppressions() {
-  return "leak:libfontconfig.so\n";
-}
 
 namespace {
 
