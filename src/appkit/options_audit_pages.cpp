@@ -29,14 +29,14 @@ namespace {
 using ui::DialogTemplate;
 namespace dlgitem = ui::dlgitem;
 namespace ws = ui::ws;
-namespace tp = trace_page;
+namespace trace_ids = trace_page;
 
 constexpr const char* kReduceLevels[] = {"Do not simplify outline", "Be very precise",
                                          "Process normally", "Tolerant", "Extreme"};
 constexpr const char* kAlignLevels[] = {"Do not align", "Be very precise", "Process normally",
                                         "Align when possible", "Extreme"};
 
-constexpr std::array<TRACE_PRESET, tp::kPresetCount> kTracePresets = {{
+constexpr std::array<TRACE_PRESET, trace_ids::kPresetCount> kTracePresets = {{
     {"Very tight", 1, 1, 0},
     {"Tight", 1, 2, 5},
     {"Normal", 1, 3, 10},
@@ -45,7 +45,7 @@ constexpr std::array<TRACE_PRESET, tp::kPresetCount> kTracePresets = {{
 }};
 constexpr int kNormalPreset = 2;
 
-constexpr uint32_t kLevelList = ui::cbs::kDropDownList | ws::kVScroll;
+constexpr uint32_t kAuditPageDropList = ui::cbs::kDropDownList | ws::kVScroll;
 constexpr uint32_t kTraceBar = ui::sbs::kHorz | ws::kTabStop;
 
 DialogTemplate FontAuditPageTemplate() {
@@ -62,9 +62,9 @@ DialogTemplate FontAuditPageTemplate() {
   const std::vector<ui::DialogItemTemplate> optimizer = {
       dlgitem::Label("Optimizer", options_page::kTitle2, {7, 146, 256, 8}),
       dlgitem::Label("Outline simplification level:", -1, {14, 161, 120, 8}),
-      dlgitem::ComboBox(COptFontAudit::kReduceList, {138, 159, 120, 80}, kLevelList),
+      dlgitem::ComboBox(COptFontAudit::kReduceList, {138, 159, 120, 80}, kAuditPageDropList),
       dlgitem::Label("Auto-alignment level:", -1, {14, 178, 120, 8}),
-      dlgitem::ComboBox(COptFontAudit::kAlignList, {138, 176, 120, 80}, kLevelList),
+      dlgitem::ComboBox(COptFontAudit::kAlignList, {138, 176, 120, 80}, kAuditPageDropList),
   };
   t.items.insert(t.items.end(), optimizer.begin(), optimizer.end());
   return t;
@@ -78,33 +78,34 @@ DialogTemplate TracePageTemplate() {
   t.items = {
       dlgitem::Label("Easy trace options", options_page::kTitle1, {7, 7, 256, 8}),
       dlgitem::Label("&How tight a fit should the generated contour be?", -1, {14, 20, 250, 8}),
-      dlgitem::ComboBox(tp::kPresetList, {14, 31, 120, 80}, kLevelList),
+      dlgitem::ComboBox(trace_ids::kPresetList, {14, 31, 120, 80}, kAuditPageDropList),
       dlgitem::Label("Advanced trace options", options_page::kTitle2, {7, 53, 256, 8}),
       dlgitem::Label("T&race tolerance (distance from the outline to the bitmap edge):", -1,
                      {14, 66, 250, 8}),
-      dlgitem::Control(ui::control_class::kScrollBar, "", tp::kToleranceBar, {40, 79, 150, 10},
-                       kTraceBar | ws::kVisible),
+      dlgitem::Control(ui::control_class::kScrollBar, "", trace_ids::kToleranceBar,
+                       {40, 79, 150, 10}, kTraceBar | ws::kVisible),
       dlgitem::Label("< less", -1, {14, 80, 24, 8}),
       dlgitem::Label("more >", -1, {194, 80, 26, 8}),
-      dlgitem::EditBox(tp::kToleranceEdit, {226, 78, 32, 12}),
+      dlgitem::EditBox(trace_ids::kToleranceEdit, {226, 78, 32, 12}),
       dlgitem::Label("Curve &fit quality (allowed error of curve's approximation):", -1,
                      {14, 98, 250, 8}),
-      dlgitem::Control(ui::control_class::kScrollBar, "", tp::kCurveFitBar, {40, 111, 150, 10},
-                       kTraceBar | ws::kVisible),
-      dlgitem::EditBox(tp::kCurveFitEdit, {226, 110, 32, 12}),
+      dlgitem::Control(ui::control_class::kScrollBar, "", trace_ids::kCurveFitBar,
+                       {40, 111, 150, 10}, kTraceBar | ws::kVisible),
+      dlgitem::EditBox(trace_ids::kCurveFitEdit, {226, 110, 32, 12}),
       dlgitem::Label("Straighten &angle (allowed error of straight lines generation):", -1,
                      {14, 130, 250, 8}),
-      dlgitem::Control(ui::control_class::kScrollBar, "", tp::kAngleBar, {40, 143, 150, 10},
+      dlgitem::Control(ui::control_class::kScrollBar, "", trace_ids::kAngleBar, {40, 143, 150, 10},
                        kTraceBar | ws::kVisible),
-      dlgitem::EditBox(tp::kAngleEdit, {226, 142, 32, 12}),
-      dlgitem::CheckBox("Tracer may generate &curves", tp::kCurves, {14, 163, 240, 10}, ws::kGroup),
-      dlgitem::CheckBox("Tracer should generate e&xtreme points on curves", tp::kExtremePoints,
-                        {14, 177, 240, 10}),
+      dlgitem::EditBox(trace_ids::kAngleEdit, {226, 142, 32, 12}),
+      dlgitem::CheckBox("Tracer may generate &curves", trace_ids::kCurves, {14, 163, 240, 10},
+                        ws::kGroup),
+      dlgitem::CheckBox("Tracer should generate e&xtreme points on curves",
+                        trace_ids::kExtremePoints, {14, 177, 240, 10}),
   };
   return t;
 }
 
-void FillComboList(ui::Window* control, const char* const* texts, size_t count) {
+void FillAuditPageCombo(ui::Window* control, const char* const* texts, size_t count) {
   auto* combo = dynamic_cast<ui::ComboBox*>(control);
   if (!combo) return;
   combo->ResetContent();
@@ -114,7 +115,7 @@ void FillComboList(ui::Window* control, const char* const* texts, size_t count) 
 
 // A bar's position as a working value: shown by setting it (the bar clamps
 // it to its range), read back from the bar.
-void ExchangeBarPosition(ui::DataExchange* dx, int controlId, int32_t& value) {
+void ExchangeTraceBar(ui::DataExchange* dx, int controlId, int32_t& value) {
   if (dx->failed()) return;
   auto* bar = dynamic_cast<ui::ScrollBar*>(dx->PrepareControl(controlId));
   if (!bar) return;
@@ -125,7 +126,7 @@ void ExchangeBarPosition(ui::DataExchange* dx, int controlId, int32_t& value) {
 }
 
 // An edit's text, set only when it differs: text being typed keeps its caret.
-void ExchangeTypedText(ui::DataExchange* dx, int controlId, std::string& value) {
+void ExchangeTraceText(ui::DataExchange* dx, int controlId, std::string& value) {
   if (dx->failed()) return;
   ui::Window* edit = dx->PrepareControl(controlId);
   if (!edit) return;
@@ -140,7 +141,7 @@ bool IsTraceBlank(char c) {
 }
 
 // The text after its leading blanks.
-std::string_view WithoutLeadingBlanks(std::string_view text) {
+std::string_view TraceTextAfterBlanks(std::string_view text) {
   size_t i = 0;
   while (i < text.size() && IsTraceBlank(text[i]))
     ++i;
@@ -190,8 +191,8 @@ COptFontAudit::~COptFontAudit() = default;
 
 bool COptFontAudit::OnInitDialog() {
   // The lists are filled before the levels go into them.
-  FillComboList(GetDlgItem(kReduceList), kReduceLevels, std::size(kReduceLevels));
-  FillComboList(GetDlgItem(kAlignList), kAlignLevels, std::size(kAlignLevels));
+  FillAuditPageCombo(GetDlgItem(kReduceList), kReduceLevels, std::size(kReduceLevels));
+  FillAuditPageCombo(GetDlgItem(kAlignList), kAlignLevels, std::size(kAlignLevels));
   return COptionsPage::OnInitDialog();
 }
 
@@ -222,7 +223,7 @@ void COptFontAudit::Store(PROGRAM_OPTIONS& options) {
 // Trace: the rules.
 
 const TRACE_PRESET& TracePreset(int index) {
-  if (index < 0 || index >= tp::kPresetCount) index = kNormalPreset;
+  if (index < 0 || index >= trace_ids::kPresetCount) index = kNormalPreset;
   return kTracePresets[size_t(index)];
 }
 
@@ -258,7 +259,7 @@ void ApplyTracePreset(TRACE_PAGE_VALUES& values, int index) {
 
 TRACE_PAGE_VALUES TraceValuesOf(const PROGRAM_OPTIONS& options) {
   TRACE_PAGE_VALUES values;
-  if (options.TracerPresetMode != tp::kCustom) {
+  if (options.TracerPresetMode != trace_ids::kCustom) {
     ApplyTracePreset(values, options.TracerPresetMode);
     return values;
   }
@@ -274,7 +275,7 @@ TRACE_PAGE_VALUES TraceValuesOf(const PROGRAM_OPTIONS& options) {
           ? 0
           : static_cast<int32_t>(std::clamp(tenths, double(std::numeric_limits<int32_t>::min()),
                                             double(std::numeric_limits<int32_t>::max())));
-  values.preset = tp::kCustom;
+  values.preset = trace_ids::kCustom;
   FormatTraceTexts(values);
   return values;
 }
@@ -289,7 +290,7 @@ void StoreTraceValues(const TRACE_PAGE_VALUES& values, PROGRAM_OPTIONS& options)
 }
 
 int32_t ParseTraceInteger(std::string_view text) {
-  text = WithoutLeadingBlanks(text);
+  text = TraceTextAfterBlanks(text);
   bool negative = false;
   if (!text.empty() && (text[0] == '+' || text[0] == '-')) {
     negative = text[0] == '-';
@@ -309,7 +310,7 @@ int32_t ParseTraceInteger(std::string_view text) {
 }
 
 double ParseTraceReal(std::string_view text) {
-  text = WithoutLeadingBlanks(text);
+  text = TraceTextAfterBlanks(text);
   // The number reader takes a minus sign but no plus sign; a plus sign is
   // taken here, and a second sign after it is no number.
   if (!text.empty() && text[0] == '+') {
@@ -325,12 +326,12 @@ double ParseTraceReal(std::string_view text) {
 }
 
 int32_t TraceTypedInteger(std::string_view text) {
-  return std::clamp(ParseTraceInteger(text), tp::kTypedMin, tp::kTypedMax);
+  return std::clamp(ParseTraceInteger(text), trace_ids::kTypedMin, trace_ids::kTypedMax);
 }
 
 int32_t TraceTypedCurveFit(std::string_view text) {
-  const double tenths =
-      std::clamp(ParseTraceReal(text) * 10.0, double(tp::kCurveFitMin), double(tp::kCurveFitMax));
+  const double tenths = std::clamp(ParseTraceReal(text) * 10.0, double(trace_ids::kCurveFitMin),
+                                   double(trace_ids::kCurveFitMax));
   return static_cast<int32_t>(tenths);
 }
 
@@ -366,16 +367,16 @@ CTracerOptionsPage::CTracerOptionsPage(const PROGRAM_OPTIONS& options)
 CTracerOptionsPage::~CTracerOptionsPage() = default;
 
 bool CTracerOptionsPage::OnInitDialog() {
-  std::array<const char*, tp::kPresetCount> names{};
-  for (int i = 0; i < tp::kPresetCount; ++i)
+  std::array<const char*, trace_ids::kPresetCount> names{};
+  for (int i = 0; i < trace_ids::kPresetCount; ++i)
     names[size_t(i)] = kTracePresets[size_t(i)].name;
-  FillComboList(GetDlgItem(tp::kPresetList), names.data(), names.size());
+  FillAuditPageCombo(GetDlgItem(trace_ids::kPresetList), names.data(), names.size());
   const struct {
     int bar;
     int32_t minimum, maximum;
-  } ranges[] = {{tp::kToleranceBar, tp::kToleranceMin, tp::kToleranceMax},
-                {tp::kCurveFitBar, tp::kCurveFitMin, tp::kCurveFitMax},
-                {tp::kAngleBar, tp::kAngleMin, tp::kAngleMax}};
+  } ranges[] = {{trace_ids::kToleranceBar, trace_ids::kToleranceMin, trace_ids::kToleranceMax},
+                {trace_ids::kCurveFitBar, trace_ids::kCurveFitMin, trace_ids::kCurveFitMax},
+                {trace_ids::kAngleBar, trace_ids::kAngleMin, trace_ids::kAngleMax}};
   for (const auto& range : ranges)
     if (auto* bar = dynamic_cast<ui::ScrollBar*>(GetDlgItem(range.bar)))
       bar->SetScrollRange(range.minimum, range.maximum);
@@ -387,15 +388,15 @@ bool CTracerOptionsPage::OnInitDialog() {
 }
 
 void CTracerOptionsPage::DoDataExchange(ui::DataExchange* dx) {
-  ui::ExchangeComboIndex(dx, tp::kPresetList, values.preset);
-  ExchangeBarPosition(dx, tp::kToleranceBar, values.tolerance);
-  ExchangeBarPosition(dx, tp::kCurveFitBar, values.curveFit);
-  ExchangeBarPosition(dx, tp::kAngleBar, values.straightenAngle);
-  ExchangeTypedText(dx, tp::kToleranceEdit, values.toleranceText);
-  ExchangeTypedText(dx, tp::kCurveFitEdit, values.curveFitText);
-  ExchangeTypedText(dx, tp::kAngleEdit, values.angleText);
-  ui::ExchangeCheck(dx, tp::kCurves, values.curves);
-  ui::ExchangeCheck(dx, tp::kExtremePoints, values.extremePoints);
+  ui::ExchangeComboIndex(dx, trace_ids::kPresetList, values.preset);
+  ExchangeTraceBar(dx, trace_ids::kToleranceBar, values.tolerance);
+  ExchangeTraceBar(dx, trace_ids::kCurveFitBar, values.curveFit);
+  ExchangeTraceBar(dx, trace_ids::kAngleBar, values.straightenAngle);
+  ExchangeTraceText(dx, trace_ids::kToleranceEdit, values.toleranceText);
+  ExchangeTraceText(dx, trace_ids::kCurveFitEdit, values.curveFitText);
+  ExchangeTraceText(dx, trace_ids::kAngleEdit, values.angleText);
+  ui::ExchangeCheck(dx, trace_ids::kCurves, values.curves);
+  ui::ExchangeCheck(dx, trace_ids::kExtremePoints, values.extremePoints);
 }
 
 void CTracerOptionsPage::SetControls() {
@@ -407,7 +408,7 @@ void CTracerOptionsPage::SetControls() {
 ui::LRESULT CTracerOptionsPage::WindowProc(uint32_t message, ui::WPARAM wParam, ui::LPARAM lParam) {
   if (message == ui::msg::kHScroll && lParam != 0) {
     auto* bar = reinterpret_cast<ui::Window*>(lParam);
-    for (int id : {tp::kToleranceBar, tp::kCurveFitBar, tp::kAngleBar})
+    for (int id : {trace_ids::kToleranceBar, trace_ids::kCurveFitBar, trace_ids::kAngleBar})
       if (GetDlgItem(id) == bar) {
         OnBarScrolled(bar, ui::LowWord(wParam), int16_t(ui::HighWord(wParam)));
         return 0;
@@ -426,16 +427,16 @@ void CTracerOptionsPage::OnBarScrolled(ui::Window* window, uint16_t code, int32_
   // The list still shows the preset: the values are read first, then they
   // are custom.
   if (!UpdateData(true)) return;
-  values.preset = tp::kCustom;
+  values.preset = trace_ids::kCustom;
   FormatTraceTexts(values);
   SetControls();
 }
 
 void CTracerOptionsPage::OnEditChanged(int edit) {
   if (!UpdateData(true)) return;
-  if (edit == tp::kCurveFitEdit)
+  if (edit == trace_ids::kCurveFitEdit)
     values.curveFit = TraceTypedCurveFit(values.curveFitText);
-  else if (edit == tp::kToleranceEdit)
+  else if (edit == trace_ids::kToleranceEdit)
     values.tolerance = TraceTypedInteger(values.toleranceText);
   else
     values.straightenAngle = TraceTypedInteger(values.angleText);
@@ -444,39 +445,39 @@ void CTracerOptionsPage::OnEditChanged(int edit) {
 
 void CTracerOptionsPage::OnEditLeft(int edit) {
   std::string formatted;
-  if (edit == tp::kCurveFitEdit)
+  if (edit == trace_ids::kCurveFitEdit)
     formatted = FormatTraceCurveFit(values.curveFit);
   else
-    formatted =
-        FormatTraceInteger(edit == tp::kToleranceEdit ? values.tolerance : values.straightenAngle);
+    formatted = FormatTraceInteger(edit == trace_ids::kToleranceEdit ? values.tolerance
+                                                                     : values.straightenAngle);
   if (formatted == GetDlgItemText(edit)) return;
   // Every change of an edit read the texts, so the others are current.
-  (edit == tp::kCurveFitEdit    ? values.curveFitText
-   : edit == tp::kToleranceEdit ? values.toleranceText
-                                : values.angleText) = formatted;
+  (edit == trace_ids::kCurveFitEdit    ? values.curveFitText
+   : edit == trace_ids::kToleranceEdit ? values.toleranceText
+                                       : values.angleText) = formatted;
   SetControls();
 }
 
 bool CTracerOptionsPage::OnCommand(int commandId, int code, ui::Window* control) {
   switch (commandId) {
-    case tp::kPresetList:
+    case trace_ids::kPresetList:
       if (code != ui::cbn::kSelChange) break;
       if (UpdateData(true)) {
         ApplyTracePreset(values, values.preset);
         SetControls();
       }
       return true;
-    case tp::kCurves:
-    case tp::kExtremePoints:
+    case trace_ids::kCurves:
+    case trace_ids::kExtremePoints:
       if (code != ui::bn::kClicked) break;
-      if (UpdateData(true) && values.preset != tp::kCustom) {
-        values.preset = tp::kCustom;
+      if (UpdateData(true) && values.preset != trace_ids::kCustom) {
+        values.preset = trace_ids::kCustom;
         SetControls();
       }
       return true;
-    case tp::kToleranceEdit:
-    case tp::kCurveFitEdit:
-    case tp::kAngleEdit:
+    case trace_ids::kToleranceEdit:
+    case trace_ids::kCurveFitEdit:
+    case trace_ids::kAngleEdit:
       if (code == ui::en::kChange) {
         if (!settingControls_) OnEditChanged(commandId);
         return true;

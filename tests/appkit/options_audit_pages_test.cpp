@@ -30,7 +30,7 @@ namespace sb = ui::sb;
 // ---------------------------------------------------------------------------
 // The rules, without windows.
 
-TEST(AuditPageRules, FontAuditBoxesOwnTheLowTenBitsAndTheOthersStaySet) {
+TEST(SliceCAuditPageRules, FontAuditBoxesOwnTheLowTenBitsAndTheOthersStaySet) {
   struct Case {
     const char* name;
     uint32_t stored;
@@ -61,7 +61,7 @@ TEST(AuditPageRules, FontAuditBoxesOwnTheLowTenBitsAndTheOthersStaySet) {
             (std::vector<int>{1488, 1493, 1494, 1489, 1492, 1490, 1486, 1487, 1491, 1495}));
 }
 
-TEST(AuditPageRules, PresetsSetTheNumbersBothChecksAndTheTexts) {
+TEST(SliceCAuditPageRules, PresetsSetTheNumbersBothChecksAndTheTexts) {
   struct Case {
     int index;
     const char* name;
@@ -97,7 +97,7 @@ TEST(AuditPageRules, PresetsSetTheNumbersBothChecksAndTheTexts) {
   }
 }
 
-TEST(AuditPageRules, TheRecordGivesAPresetOrItsOwnValuesAndTakesThemBack) {
+TEST(SliceCAuditPageRules, TheRecordGivesAPresetOrItsOwnValuesAndTakesThemBack) {
   PROGRAM_OPTIONS options;
   options.TracerPresetMode = 3;
   options.TracerTolerance = 9;  // a preset replaces the record's numbers
@@ -151,7 +151,7 @@ TEST(AuditPageRules, TheRecordGivesAPresetOrItsOwnValuesAndTakesThemBack) {
   EXPECT_EQ(stored.TracerExtremePoints, 1);
 }
 
-TEST(AuditPageRules, TypedTextParsesAsAUserMeansItAndClamps) {
+TEST(SliceCAuditPageRules, TypedTextParsesAsAUserMeansItAndClamps) {
   struct Case {
     const char* text;
     int32_t integer;   // ParseTraceInteger
@@ -196,7 +196,7 @@ TEST(AuditPageRules, TypedTextParsesAsAUserMeansItAndClamps) {
   EXPECT_EQ(FormatTraceInteger(-3), "-3");
 }
 
-TEST(AuditPageRules, ScrollRequestsMoveOneStepWithinTheRangeOrToWhereTheyPoint) {
+TEST(SliceCAuditPageRules, ScrollRequestsMoveOneStepWithinTheRangeOrToWhereTheyPoint) {
   struct Case {
     uint16_t code;
     int32_t current, reported, expected;
@@ -241,7 +241,7 @@ struct AuditPagesShown {
   bool created = false;
 };
 
-class AuditPages : public ::testing::Test {
+class SliceCAuditPages : public ::testing::Test {
  protected:
   void SetUp() override {
     dialog_host::StartPlatform();
@@ -310,7 +310,7 @@ class AuditPages : public ::testing::Test {
   PROGRAM_OPTIONS* savedOptions_ = nullptr;
 };
 
-TEST_F(AuditPages, FontAuditShowsItsTextsAndBoldTitles) {
+TEST_F(SliceCAuditPages, FontAuditShowsItsTextsAndBoldTitles) {
   AuditPagesShown<COptFontAudit> shown(options_, &main_);
   ASSERT_TRUE(shown.created);
   COptFontAudit& page = shown.page;
@@ -354,7 +354,7 @@ TEST_F(AuditPages, FontAuditShowsItsTextsAndBoldTitles) {
     EXPECT_EQ(page.GetDlgItem(title)->GetFont(), page.boldFont());
 }
 
-TEST_F(AuditPages, FontAuditStoresTheBoxesAndTheLevels) {
+TEST_F(SliceCAuditPages, FontAuditStoresTheBoxesAndTheLevels) {
   struct Case {
     const char* name;
     uint32_t stored;
@@ -401,7 +401,7 @@ TEST_F(AuditPages, FontAuditStoresTheBoxesAndTheLevels) {
   }
 }
 
-TEST_F(AuditPages, TraceShowsItsTextsAndTheBarsRanges) {
+TEST_F(SliceCAuditPages, TraceShowsItsTextsAndTheBarsRanges) {
   AuditPagesShown<CTracerOptionsPage> shown(options_, &main_);
   ASSERT_TRUE(shown.created);
   CTracerOptionsPage& page = shown.page;
@@ -460,7 +460,7 @@ void ExpectTraceShows(CTracerOptionsPage& page, const AuditTraceShows& s) {
   EXPECT_EQ(int(page.IsDlgButtonChecked(1050)), s.extremePoints);
 }
 
-TEST_F(AuditPages, TraceOpensOnThePresetOrTheStoredValuesAndAPresetChosenShowsItsOwn) {
+TEST_F(SliceCAuditPages, TraceOpensOnThePresetOrTheStoredValuesAndAPresetChosenShowsItsOwn) {
   struct Case {
     const char* name;
     int presetMode;
@@ -493,7 +493,7 @@ TEST_F(AuditPages, TraceOpensOnThePresetOrTheStoredValuesAndAPresetChosenShowsIt
   }
 }
 
-TEST_F(AuditPages, MovingABarOrClickingACheckTurnsThePresetToCustom) {
+TEST_F(SliceCAuditPages, MovingABarOrClickingACheckTurnsThePresetToCustom) {
   struct Case {
     const char* name;
     int bar;  // 0: a click on `check`
@@ -550,7 +550,7 @@ TEST_F(AuditPages, MovingABarOrClickingACheckTurnsThePresetToCustom) {
   ExpectTraceShows(shown.page, {1, 5, 3, "1", "0.5", "3", -1, 1, 1});
 }
 
-TEST_F(AuditPages, TypingSetsTheValueAndTheBarLeavingTheEditRewritesItAndApplyStoresTheBars) {
+TEST_F(SliceCAuditPages, TypingSetsTheValueAndTheBarLeavingTheEditRewritesItAndApplyStoresTheBars) {
   struct Case {
     const char* name;
     int edit;
@@ -610,7 +610,7 @@ TEST_F(AuditPages, TypingSetsTheValueAndTheBarLeavingTheEditRewritesItAndApplySt
   }
 }
 
-TEST_F(AuditPages, StoredCustomValuesReopenAsStored) {
+TEST_F(SliceCAuditPages, StoredCustomValuesReopenAsStored) {
   options_.TracerPresetMode = 0;
   {
     AuditPagesShown<CTracerOptionsPage> shown(options_, &main_);
@@ -632,6 +632,10 @@ TEST_F(AuditPages, StoredCustomValuesReopenAsStored) {
   AuditPagesShown<CTracerOptionsPage> again(options_, &main_);
   ASSERT_TRUE(again.created);
   ExpectTraceShows(again.page, {6, 43, 8, "6", "4.3", "8", -1, 1, 0});
+  // The sheet goes with the focus still in an edit: the edit's last notice
+  // reaches a page on its way out.
+  Type(again.page, 1117, "5");
+  EXPECT_EQ(again.page.values.curveFit, 50);
 }
 
 }  // namespace
