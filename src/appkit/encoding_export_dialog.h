@@ -33,7 +33,7 @@ class CEncodingExport : public ui::Dialog {
   // the caller sets it before the run (-1 at construction).
   int choice = -1;
   // The list's position: a row of the character-set table
-  // (GetWindowsCharsetId); -1 when nothing is chosen.
+  // (model/encoding.h); -1 when nothing is chosen.
   int listPosition = 0;
 
   bool OnInitDialog() override;

@@ -29,7 +29,7 @@ struct FRAME_MESSAGE {
 // an unusual encoding is written with.
 struct FRAME_ENCODING_CHOICE {
   // 0 Bitstream (200), 1 Symbol (2), 2 the character set of row `codepage`
-  // of the character-set table (GetWindowsCharsetId), 3 the font's own.
+  // of the character-set table (model/encoding.h), 3 the font's own.
   int32_t choice = 0;
   int32_t codepage = 0;  // for choice 2: the row of the character-set table
 };
