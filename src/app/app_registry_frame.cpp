@@ -1,6 +1,7 @@
 #include "app/app_registry_frame.h"
 
 #include "appkit/app_dialogs.h"
+#include "appkit/encoding_export_dialog.h"
 #include "appkit/last_folder.h"
 #include "appkit/message_dialog.h"
 #include "appkit/progress.h"
@@ -40,10 +41,13 @@ int APP_REGISTRY_FRAME::ShowExportTerminal(FRAME_TERMINAL_TEXTS* texts) {
 }
 
 int APP_REGISTRY_FRAME::AskEncodingExport(FRAME_ENCODING_CHOICE* answer) {
-  // The code-page choice with no code page leaves the character set alone.
+  CEncodingExport dialog(ui::MainWindow());
+  // Bitstream is offered first.
+  dialog.choice = CEncodingExport::kBitstream;
+  if (dialog.DoModal() != ui::dlgid::kOk) return 0;
   if (answer != nullptr) {
-    answer->choice = 2;
-    answer->codepage = -1;
+    answer->choice = dialog.choice;
+    answer->codepage = dialog.listPosition;
   }
   return 1;
 }

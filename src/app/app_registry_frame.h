@@ -7,8 +7,7 @@
 // Not answered here yet, so the headless answers stand: the output panel
 // (the text goes to standard error), and what only the font windows and the
 // Font Info dialog can tell or do (window placement, encoding slot, moved
-// glyphs). The encoding export question is answered without asking until its
-// dialog exists.
+// glyphs).
 #pragma once
 
 #include <string>
@@ -23,8 +22,8 @@ class APP_REGISTRY_FRAME : public REGISTRY_FRAME {
  public:
   int MessageBox(const FRAME_MESSAGE& message, bool* checked) override;
   int ShowExportTerminal(FRAME_TERMINAL_TEXTS* texts) override;
-  // The font keeps its character set, as in a save that asks nobody (a
-  // Cancel here would end every such Type 1 export unwritten).
+  // The encoding export dialog, Bitstream chosen first: OK answers the
+  // choice and the list's row (1), Cancel abandons the generation (0).
   int AskEncodingExport(FRAME_ENCODING_CHOICE* answer) override;
   // The "UPM Warning" dialog. Its "Do not show" box is the registry's own
   // flag of the run, so a tick holds for the next generation at once.

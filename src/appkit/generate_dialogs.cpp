@@ -1,6 +1,10 @@
 #include "appkit/generate_dialogs.h"
 
-#include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 
@@ -65,19 +69,27 @@ const GenerateTemplates& AllGenerateTemplates() {
   return templates;
 }
 
-// The first line of a file without its line end, at most
-// kTableTitleLineChars characters; empty when the file cannot be read.
-std::string FirstLineOfFile(const std::string& path) {
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (!file) return {};
-  char buffer[kTableTitleLineChars + 1] = {};
-  const bool read = std::fgets(buffer, sizeof buffer, file) != nullptr;
-  std::fclose(file);
-  if (!read) return {};
-  std::string line(buffer);
-  while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
-    line.pop_back();
-  return line;
+// The first bytes of a table file, as many as the title's line may use: the
+// line is never trusted to end, nor the file to be small. False when the
+// file cannot be opened or read, or is not a regular file (a pipe or a
+// device put in its place is not waited on).
+bool ReadTableFileStart(const std::string& path, std::string* start) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) return false;
+  struct stat info {};
+  bool readable = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+  char buffer[kTableTitleLineChars];
+  size_t filled = 0;
+  while (readable && filled < sizeof buffer) {
+    const ssize_t got = ::read(fd, buffer + filled, sizeof buffer - filled);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) readable = false;
+    if (got <= 0) break;
+    filled += size_t(got);
+  }
+  ::close(fd);
+  if (readable) start->assign(buffer, filled);
+  return readable;
 }
 
 }  // namespace
@@ -101,6 +113,13 @@ CGenerateDlg::CGenerateDlg(ui::Window* parent)
   RegisterGenerateDialogs();
 }
 
+std::string CGenerateDlg::TitleOfTableStart(const char* data, size_t size) {
+  TextLineSource lines(data, size);
+  std::string line;
+  if (!lines.ReadLine(line, kTableTitleLineChars)) return {};
+  return TitleOfHeaderLine(line);
+}
+
 std::string CGenerateDlg::TitleOfHeaderLine(const std::string& line) {
   const size_t header = std::strlen(kNameTableHeader);
   if (line.size() <= header || line.compare(0, header, kNameTableHeader) != 0) return {};
@@ -119,9 +138,12 @@ void CGenerateDlg::FillList() {
   }
   for (const std::string& path : ListProgramFilesWithSuffix("mapping/", ".nam")) {
     if (int(fileNames.size()) >= kMaxEntries) break;
-    const std::string title = TitleOfHeaderLine(FirstLineOfFile(path));
-    if (title.empty()) continue;
     const std::string file = std::filesystem::path(path).filename().string();
+    if (file == kStandardFile) continue;
+    std::string start;
+    if (!ReadTableFileStart(path, &start)) continue;
+    const std::string title = TitleOfTableStart(start.data(), start.size());
+    if (title.empty()) continue;
     const int position = int(fileNames.size());
     fileNames.push_back(file);
     if (list) list->AddString(title);

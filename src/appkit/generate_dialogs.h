@@ -5,6 +5,7 @@
 // members: the caller sets them, runs the dialog and reads them.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -24,7 +25,9 @@ void RegisterGenerateDialogs();
 
 class CGenerateDlg : public ui::Dialog {
  public:
-  // The list holds "Standard Table" and at most 127 tables of "mapping".
+  // The list holds "Standard Table" and at most 127 tables of "mapping"
+  // (".nam" in any case; a file that cannot be read is left out, and the
+  // standard table's own file is entry 0 only).
   static constexpr int kMaxEntries = 128;
   // The standard table's file, entry 0 of the list.
   static constexpr const char* kStandardFile = "STANDARD.NAM";
@@ -53,9 +56,13 @@ class CGenerateDlg : public ui::Dialog {
   void OnCancel() override;
 
   // The title a table file's first line gives ("%%SERIVOX NAMETABLE", two
-  // characters, then the title); empty when the line is not a table's
-  // header or names no title.
+  // characters, then the title without its leading blanks); empty when the
+  // line is not a table's header or names no title.
   static std::string TitleOfHeaderLine(const std::string& line);
+  // The same from the first bytes of a table file: its first line, of which
+  // at most the first 511 characters count, ends at a line end or with the
+  // bytes. Table files are the user's: any bytes may come.
+  static std::string TitleOfTableStart(const char* data, size_t size);
 
  private:
   void FillList();

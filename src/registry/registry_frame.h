@@ -25,11 +25,18 @@ struct FRAME_MESSAGE {
   std::string check_box;   // empty: no check box
 };
 
-// The encoding export dialog's answer.
+// The encoding export dialog's answer: which character set a Type 1 font of
+// an unusual encoding is written with.
 struct FRAME_ENCODING_CHOICE {
-  int32_t choice = 0;    // 0, 1 or 2
-  int32_t codepage = 0;  // the chosen code page (an index of the code-page list) for choice 2
+  // 0 Bitstream (200), 1 Symbol (2), 2 the character set of row `codepage`
+  // of the character-set table (model/encoding.h), 3 the font's own.
+  int32_t choice = 0;
+  int32_t codepage = 0;  // for choice 2: the row of the character-set table
 };
+
+// The character set an answer stands for; `current` (the font's own) for
+// choice 3 and for an answer that names no known set.
+uint16_t CharsetOfEncodingChoice(const FRAME_ENCODING_CHOICE& answer, uint16_t current);
 
 // The UPM warning dialog's two check boxes, read after it closed.
 struct FRAME_UPM_ANSWER {

@@ -17,6 +17,25 @@
 #include "registry/registry_frame.h"
 #include "registry/registry_internal.h"
 
+uint16_t CharsetOfEncodingChoice(const FRAME_ENCODING_CHOICE& answer, uint16_t current) {
+  constexpr uint16_t kFontSpecific = 200;
+  constexpr uint16_t kSymbol = 2;
+  switch (answer.choice) {
+    case 0:
+      return kFontSpecific;
+    case 1:
+      return kSymbol;
+    case 2:
+      if (answer.codepage >= 0 && answer.codepage < GetWindowsCharsetCount()) {
+        const int id = GetWindowsCharsetId(answer.codepage);
+        if (id >= 0) return static_cast<uint16_t>(id);
+      }
+      return current;
+    default:  // 3: the font keeps its own
+      return current;
+  }
+}
+
 namespace registry_detail {
 
 namespace {
@@ -56,27 +75,6 @@ std::string WithoutLineFeeds(const std::string& text) {
   for (size_t i = 0; i < text.size(); ++i)
     if (text[i] != '\n' || i == 0 || text[i - 1] != '\r') out += text[i];
   return out;
-}
-
-// The Windows character set the encoding export dialog's answer stands for;
-// the current one when the answer names no known set.
-uint16_t CharsetOfChoice(const FRAME_ENCODING_CHOICE& answer, uint16_t current) {
-  constexpr uint16_t kFontSpecific = 200;
-  constexpr uint16_t kSymbol = 2;
-  switch (answer.choice) {
-    case 0:
-      return kFontSpecific;
-    case 1:
-      return kSymbol;
-    case 2:
-      if (answer.codepage >= 0 && answer.codepage < GetWindowsCharsetCount()) {
-        const int id = GetWindowsCharsetId(answer.codepage);
-        if (id >= 0) return static_cast<uint16_t>(id);
-      }
-      return current;
-    default:
-      return current;
-  }
 }
 
 // Metrics writers give 0 for a written file and -1 when nothing was asked of
@@ -124,7 +122,7 @@ int SaveType1(SAVE_JOB& job, int pfa) {
   if (job.interactive && choice != 1 && !standardId && font.info.ms_charset == 0) {
     FRAME_ENCODING_CHOICE answer;
     if (RegistryFrame().AskEncodingExport(&answer) == 0) return kSaveDone;
-    font.info.ms_charset = CharsetOfChoice(answer, font.info.ms_charset);
+    font.info.ms_charset = CharsetOfEncodingChoice(answer, font.info.ms_charset);
   }
 
   uint16_t flags = static_cast<uint16_t>(choice);

@@ -13,6 +13,7 @@
 #include "appkit/progress.h"
 #include "formats/vfb.h"
 #include "message_script.h"
+#include "model/encoding.h"
 #include "model/export_params.h"
 #include "model/font.h"
 #include "model/glyph.h"
@@ -20,6 +21,7 @@
 #include "model/program_options.h"
 #include "model/strings.h"
 #include "platform/application.h"
+#include "platform/controls_lists.h"
 #include "platform/window_testing.h"
 #include "registry/font_registry.h"
 #include "registry/registry_internal.h"
@@ -157,14 +159,100 @@ TEST_F(ShellServices, TheRegistrysRefusalAndEncodingQuestionGoThroughTheShell) {
               "or change the file name.");
     EXPECT_EQ(script_.shown[0].buttons, std::vector<std::string>{"OK"});
 
-    // The question is answered without a dialog: the font is written with
-    // its character set as it was.
+    // The question comes up in its dialog; OK as offered writes the font,
+    // which keeps its own character set afterwards.
     const std::filesystem::path pfb = dir_ / "font.pfb";
+    script_.answers = {1};
     EXPECT_EQ(registry.SaveFontAs(index, pfb.c_str(), 0), kSaveDone);
     EXPECT_EQ(fixtures::ReadBytes(pfb).substr(0, 1), "\x80");
     EXPECT_EQ(registry.GetFont(index)->info.ms_charset, 0);
-    EXPECT_EQ(script_.shown.size(), 1u);
+    ASSERT_EQ(script_.shown.size(), 2u);
+    EXPECT_EQ(script_.shown[1].text, "Encoding export");
   }
+  SetRegistryFrame(before);
+}
+
+// The character-set question as the frame asks it: Bitstream offered first,
+// OK answering the choice and the list's row, which the registry's mapping
+// turns into the character set written (into the INF file here), Cancel
+// abandoning the generation with the target as it was.
+TEST_F(ShellServices, TheEncodingQuestionsAnswerSetsTheGeneratedCharacterSet) {
+  fixtures::T1ProgramFolderScope data;
+  APP_REGISTRY_FRAME frame;
+  REGISTRY_FRAME* before = SetRegistryFrame(&frame);
+  constexpr uint16_t kOwn = 77;  // the font's own, for the mapping alone
+  struct Case {
+    const char* name;
+    int click;     // a radio clicked (0: none)
+    int listRows;  // >= 0: the list focused and moved down this many rows
+    int button;
+    int result, choice, codepage;
+    uint16_t charset;  // what the mapping gives
+  };
+  const Case cases[] = {
+      {"Bitstream as offered", 0, -1, 1, 1, 0, 0, 200},
+      {"Symbol", 1634, -1, 1, 1, 1, 0, 2},
+      {"a row of the list", 0, 9, 1, 1, 2, 9, uint16_t(GetWindowsCharsetId(9))},
+      {"the font's own", 1636, -1, 1, 1, 3, 0, kOwn},
+      {"Cancel", 1634, -1, 2, 0, -1, -1, 0},
+  };
+  ASSERT_EQ(GetWindowsCharsetId(9), 161);
+  const auto answer = [](const Case& c) {
+    return [&c](ui::Dialog& dialog) {
+      if (c.click != 0) dialog.CheckRadioButton(1633, 1636, c.click);
+      if (c.listRows >= 0) {
+        auto* list = dynamic_cast<ui::ComboBox*>(dialog.GetDlgItem(1701));
+        ASSERT_NE(list, nullptr);
+        list->SetFocus();
+        list->SetCurSel(c.listRows);
+      }
+    };
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    script_.shown.clear();
+    script_.beforeAnswer = answer(c);
+    script_.answers = {c.button};
+    FRAME_ENCODING_CHOICE asked;
+    asked.choice = -1;
+    asked.codepage = -1;
+    EXPECT_EQ(frame.AskEncodingExport(&asked), c.result);
+    ASSERT_EQ(script_.shown.size(), 1u);
+    EXPECT_EQ(script_.shown[0].text, "Encoding export");
+    EXPECT_EQ(asked.choice, c.choice);
+    EXPECT_EQ(asked.codepage, c.codepage);
+    if (c.result == 1) EXPECT_EQ(CharsetOfEncodingChoice(asked, kOwn), c.charset);
+
+    // The same answer through a generation of a font of its own encoding
+    // and no character set (its own is then 0).
+    FONTREGISTRY registry;
+    auto font = fixtures::MakeT1Font();
+    font->encoding_id = 0;
+    font->info.ms_charset = 0;
+    font->export_params = std::make_unique<EXPORT_PARAMS>();
+    font->export_params->FromOptions(*g_Options);
+    font->export_params->T1Encoding = 2;
+    font->export_params->T1Terminal = 0;
+    font->export_params->T1AFM = 1;
+    font->export_flags |= registry_detail::kType1Params;
+    const int32_t index = registry.AddFont(std::move(font), nullptr);
+    const std::filesystem::path folder = dir_ / ("charset" + std::to_string(&c - cases));
+    std::filesystem::create_directories(folder);
+    fixtures::WriteBytes(folder / "font.pfb", "old");
+    script_.answers = {c.button};
+    EXPECT_EQ(registry.SaveFontAs(index, (folder / "font.pfb").c_str(), 0), kSaveDone);
+    EXPECT_EQ(registry.GetFont(index)->info.ms_charset, 0);
+    if (c.result == 0) {
+      EXPECT_EQ(fixtures::ReadBytes(folder / "font.pfb"), "old");
+      EXPECT_FALSE(std::filesystem::exists(folder / "font.inf"));
+    } else {
+      const uint16_t written = c.choice == 3 ? 0 : c.charset;
+      EXPECT_NE(fixtures::ReadBytes(folder / "font.inf")
+                    .find("WindowsCharSet " + std::to_string(written) + "\r"),
+                std::string::npos);
+    }
+  }
+  script_.beforeAnswer = nullptr;
   SetRegistryFrame(before);
 }
 
