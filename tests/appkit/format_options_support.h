@@ -120,7 +120,7 @@ inline std::string ChosenEntry(ui::Dialog& d, int id) {
   return chosen >= 0 && chosen < int(texts.size()) ? texts[size_t(chosen)] : std::string();
 }
 
-// A click of the user's on a control.
+// A click of the user's on a control, and what follows from it.
 inline void ClickItem(ui::Dialog& d, int id) {
   ui::Window* item = d.GetDlgItem(id);
   ASSERT_NE(item, nullptr) << id;
