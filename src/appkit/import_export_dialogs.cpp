@@ -22,34 +22,36 @@ DialogTemplate ExportOptionsTemplate() {
   t.caption = "Export Options";
   t.style = ws::kPopup | ws::kCaption | ws::kSysMenu | ui::ds::kModalFrame | ui::ds::kSetFont;
   t.units = {0, 0, 260, 242};
+  // The encoding list has a row of its own, wide enough for its longest
+  // entry; the 256 limit's text takes two lines under the code page.
   t.items = {
       dlgitem::Label("Type 1 Export Options", xo::kType1Heading, {7, 6, 246, 9}, ui::ss::kNoPrefix),
       dlgitem::CheckBox("Make &PFM file", xo::kPfm, {14, 19, 110, 10}),
       dlgitem::CheckBox("Make &AFM and INF files", xo::kAfm, {130, 19, 123, 10}),
-      dlgitem::Label("Encoding options:", -1, {14, 36, 62, 8}),
-      dlgitem::ComboBox(xo::kEncoding, {78, 34, 175, 64},
+      dlgitem::Label("Encoding options:", -1, {14, 33, 239, 8}),
+      dlgitem::ComboBox(xo::kEncoding, {26, 43, 227, 64},
                         ui::cbs::kDropDownList | ui::cbs::kSort | ws::kVScroll),
-      dlgitem::CheckBox("Open Type 1 E&xport Terminal", xo::kTerminal, {14, 51, 239, 10}),
-      dlgitem::Label("TrueType Export Options", xo::kTrueTypeHeading, {7, 70, 246, 9},
+      dlgitem::CheckBox("Open Type 1 E&xport Terminal", xo::kTerminal, {14, 59, 239, 10}),
+      dlgitem::Label("TrueType Export Options", xo::kTrueTypeHeading, {7, 76, 246, 9},
                      ui::ss::kNoPrefix),
-      dlgitem::CheckBox("Export &hinted TrueType fonts", xo::kHint, {14, 83, 239, 10}),
-      dlgitem::CheckBox("&Keep existing TrueType instructions", xo::kKeep, {26, 95, 227, 10}),
-      dlgitem::CheckBox("Export &visual TrueType hints", xo::kVisual, {26, 107, 227, 10}),
-      dlgitem::CheckBox("Aut&ohint unhinted glyphs", xo::kAutohint, {26, 119, 227, 10}),
+      dlgitem::CheckBox("Export &hinted TrueType fonts", xo::kHint, {14, 89, 239, 10}),
+      dlgitem::CheckBox("&Keep existing TrueType instructions", xo::kKeep, {26, 100, 227, 10}),
+      dlgitem::CheckBox("Export &visual TrueType hints", xo::kVisual, {26, 111, 227, 10}),
+      dlgitem::CheckBox("Aut&ohint unhinted glyphs", xo::kAutohint, {26, 122, 227, 10}),
       dlgitem::CheckBox("&Use Unicode indexes as a base for TrueType encoding", xo::kUseUnicode,
-                        {14, 134, 239, 10}),
+                        {14, 135, 239, 10}),
       dlgitem::RadioButton("&Do not reencode first 256 characters", xo::kNoReencode,
                            {26, 147, 227, 10}, ws::kGroup | ws::kTabStop),
       dlgitem::RadioButton("Use following code&page for first 256 characters", xo::kReencode,
-                           {26, 159, 227, 10}),
-      dlgitem::ComboBox(xo::kCodepage, {38, 172, 215, 120},
+                           {26, 158, 227, 10}),
+      dlgitem::ComboBox(xo::kCodepage, {38, 170, 215, 120},
                         ui::cbs::kDropDownList | ws::kVScroll | ws::kGroup),
       dlgitem::CheckBox("&Export only first &256 characters of the selected codepage",
-                        xo::kFirst256Only, {38, 189, 215, 10}),
+                        xo::kFirst256Only, {38, 185, 215, 18}, ui::bs::kMultiLine),
       dlgitem::CheckBox("Put MS Char Set value into fsSelection field", xo::kCharSet,
-                        {14, 203, 239, 10}),
-      dlgitem::DefPushButton("OK", ui::dlgid::kOk, {147, 221, 50, 14}),
-      dlgitem::PushButton("Cancel", ui::dlgid::kCancel, {203, 221, 50, 14}),
+                        {14, 205, 239, 10}),
+      dlgitem::DefPushButton("OK", ui::dlgid::kOk, {147, 222, 50, 14}),
+      dlgitem::PushButton("Cancel", ui::dlgid::kCancel, {203, 222, 50, 14}),
   };
   return t;
 }

@@ -26,10 +26,10 @@ TT_AUTOHINT_OPTIONS_DIALOG& AutohintOptionsDialog() {
 
 // The three pages share one size, so that the sheet does not grow for one
 // of them.
-constexpr ui::DialogUnits kFormatPageUnits = {0, 0, 290, 214};
+constexpr ui::DialogUnits kFormatPageUnits = {0, 0, 310, 224};
 
 ui::DialogItemTemplate FormatPageTitle(const std::string& text, int id, int32_t y) {
-  return dlgitem::Label(text, id, {6, y, 278, 9}, ui::ss::kNoPrefix);
+  return dlgitem::Label(text, id, {6, y, 298, 9}, ui::ss::kNoPrefix);
 }
 
 // A control bound to a field but kept out of sight.
@@ -51,38 +51,38 @@ DialogTemplate Type1PageTemplate() {
   const uint32_t number = ui::es::kRight;
   t.items = {
       FormatPageTitle("Type 1 Import", options_page::kTitle1, 4),
-      dlgitem::CheckBox("&Decompose all composite glyphs", t1p::kDecompose, {14, 16, 270, 10}),
+      dlgitem::CheckBox("&Decompose all composite glyphs", t1p::kDecompose, {14, 16, 290, 10}),
       dlgitem::CheckBox("&Generate Unicode indexes for all glyphs", t1p::kUnicode,
-                        {14, 28, 270, 10}),
+                        {14, 28, 290, 10}),
       FormatPageTitle("Type 1 Export", options_page::kTitle2, 44),
       dlgitem::CheckBox("Make &PFM file", t1p::kPfm, {14, 56, 120, 10}),
-      dlgitem::CheckBox("Make &AFM and INF files", t1p::kAfm, {140, 56, 144, 10}),
+      dlgitem::CheckBox("Make &AFM and INF files", t1p::kAfm, {140, 56, 164, 10}),
       dlgitem::CheckBox("Use WinAscent and WinDescent as font vertical size", t1p::kUseOs2,
-                        {14, 68, 270, 10}),
-      dlgitem::Label("Encoding options:", -1, {14, 84, 64, 8}),
-      dlgitem::ComboBox(t1p::kEncoding, {80, 82, 204, 64},
+                        {14, 68, 290, 10}),
+      dlgitem::Label("Encoding options:", -1, {14, 82, 290, 8}),
+      dlgitem::ComboBox(t1p::kEncoding, {26, 92, 278, 64},
                         ui::cbs::kDropDown | ui::cbs::kSort | ui::cbs::kAutoHScroll | ws::kVScroll),
-      dlgitem::CheckBox("Open Type 1 E&xport Terminal", t1p::kTerminal, {14, 98, 270, 10}),
+      dlgitem::CheckBox("Open Type 1 E&xport Terminal", t1p::kTerminal, {14, 108, 290, 10}),
       HiddenFormatPageItem(
-          dlgitem::CheckBox("Autohint exported font", t1p::kAutohint, {14, 110, 270, 10})),
-      FormatPageTitle("Type 1 Autohinting Options", options_page::kTitle3, 116),
-      dlgitem::Label("Min width", -1, {62, 128, 50, 8}),
-      dlgitem::Label("Max width", -1, {116, 128, 50, 8}),
-      dlgitem::Label("Min. length", -1, {170, 128, 50, 8}),
-      dlgitem::Label("Aspect ratio", -1, {224, 128, 56, 8}),
-      dlgitem::Label("Horizontal:", -1, {14, 140, 46, 8}),
-      dlgitem::EditBox(t1p::kMinHWidth, {62, 138, 48, 12}, number),
-      dlgitem::EditBox(t1p::kMaxHWidth, {116, 138, 48, 12}, number),
-      dlgitem::EditBox(t1p::kMinHLength, {170, 138, 48, 12}, number),
-      dlgitem::EditBox(t1p::kHRatio, {224, 138, 48, 12}, number),
-      dlgitem::Label("Vertical:", -1, {14, 156, 46, 8}),
-      dlgitem::EditBox(t1p::kMinVWidth, {62, 154, 48, 12}, number),
-      dlgitem::EditBox(t1p::kMaxVWidth, {116, 154, 48, 12}, number),
-      dlgitem::EditBox(t1p::kMinVLength, {170, 154, 48, 12}, number),
-      dlgitem::EditBox(t1p::kVRatio, {224, 154, 48, 12}, number),
-      dlgitem::Label("All values are relative to UPM = 1000 units", -1, {14, 172, 270, 8}),
+          dlgitem::CheckBox("Autohint exported font", t1p::kAutohint, {14, 108, 290, 10})),
+      FormatPageTitle("Type 1 Autohinting Options", options_page::kTitle3, 124),
+      dlgitem::Label("Min width", -1, {66, 136, 54, 8}),
+      dlgitem::Label("Max width", -1, {126, 136, 54, 8}),
+      dlgitem::Label("Min. length", -1, {186, 136, 54, 8}),
+      dlgitem::Label("Aspect ratio", -1, {246, 136, 58, 8}),
+      dlgitem::Label("Horizontal:", -1, {14, 148, 50, 8}),
+      dlgitem::EditBox(t1p::kMinHWidth, {66, 146, 52, 12}, number),
+      dlgitem::EditBox(t1p::kMaxHWidth, {126, 146, 52, 12}, number),
+      dlgitem::EditBox(t1p::kMinHLength, {186, 146, 52, 12}, number),
+      dlgitem::EditBox(t1p::kHRatio, {246, 146, 52, 12}, number),
+      dlgitem::Label("Vertical:", -1, {14, 164, 50, 8}),
+      dlgitem::EditBox(t1p::kMinVWidth, {66, 162, 52, 12}, number),
+      dlgitem::EditBox(t1p::kMaxVWidth, {126, 162, 52, 12}, number),
+      dlgitem::EditBox(t1p::kMinVLength, {186, 162, 52, 12}, number),
+      dlgitem::EditBox(t1p::kVRatio, {246, 162, 52, 12}, number),
+      dlgitem::Label("All values are relative to UPM = 1000 units", -1, {14, 180, 290, 8}),
       dlgitem::CheckBox("&Remove all existing hints before autohinting", t1p::kRemoveHints,
-                        {14, 186, 270, 10}),
+                        {14, 194, 290, 10}),
   };
   return t;
 }
@@ -90,39 +90,41 @@ DialogTemplate Type1PageTemplate() {
 DialogTemplate TrueTypePageTemplate() {
   DialogTemplate t = FormatPageTemplate("TrueType");
   const uint32_t list = ui::cbs::kDropDownList | ws::kVScroll;
+  // Short texts share a row; the code-page lists get rows of their own, wide
+  // enough for the names.
   t.items = {
       FormatPageTitle("TrueType Import", options_page::kTitle1, 4),
       dlgitem::CheckBox("Convert TrueType outlines into Type &1 outlines", ttp::kConvert,
-                        {14, 16, 176, 10}),
-      dlgitem::CheckBox("Scale the font to 1000 UPM", ttp::kScale1000, {14, 28, 176, 10}),
-      dlgitem::CheckBox("&Save TrueType hinting information", ttp::kKeepHints, {14, 40, 176, 10}),
-      dlgitem::CheckBox("&Autohint imported font", ttp::kImportAutohint, {14, 52, 176, 10}),
-      dlgitem::CheckBox("Decompose composites", ttp::kDecompose, {194, 16, 90, 10}),
-      dlgitem::CheckBox("Import embedded bitmaps", ttp::kReadBitmaps, {194, 28, 90, 10}),
-      dlgitem::CheckBox("Store custom TrueType tables", ttp::kStoreTables, {194, 40, 90, 10}),
-      FormatPageTitle("TrueType Export", options_page::kTitle2, 68),
-      dlgitem::CheckBox("Export &hinted TrueType fonts", ttp::kHint, {14, 80, 176, 10}),
-      dlgitem::CheckBox("&Keep existing TrueType instructions", ttp::kKeep, {26, 92, 164, 10}),
-      dlgitem::CheckBox("Export &visual TrueType hints", ttp::kVisual, {26, 104, 164, 10}),
-      dlgitem::CheckBox("Aut&ohint unhinted glyphs", ttp::kExportAutohint, {26, 116, 164, 10}),
-      dlgitem::PushButton("Autohinting Options...", ttp::kAutohintOptions, {194, 78, 90, 14}),
-      dlgitem::CheckBox("Export embedded bitmaps", ttp::kWriteBitmaps, {194, 96, 90, 10}),
-      dlgitem::CheckBox("Do not reorder glyphs", ttp::kNoReorder, {194, 108, 90, 10}),
+                        {14, 16, 290, 10}),
+      dlgitem::CheckBox("&Save TrueType hinting information", ttp::kKeepHints, {14, 27, 152, 10}),
+      dlgitem::CheckBox("Decompose composites", ttp::kDecompose, {170, 27, 134, 10}),
+      dlgitem::CheckBox("&Autohint imported font", ttp::kImportAutohint, {14, 38, 152, 10}),
+      dlgitem::CheckBox("Import embedded bitmaps", ttp::kReadBitmaps, {170, 38, 134, 10}),
+      dlgitem::CheckBox("Scale the font to 1000 UPM", ttp::kScale1000, {14, 49, 152, 10}),
+      dlgitem::CheckBox("Store custom TrueType tables", ttp::kStoreTables, {170, 49, 134, 10}),
+      FormatPageTitle("TrueType Export", options_page::kTitle2, 66),
+      dlgitem::CheckBox("Export &hinted TrueType fonts", ttp::kHint, {14, 78, 176, 10}),
+      dlgitem::PushButton("Autohinting Options...", ttp::kAutohintOptions, {206, 76, 98, 14}),
+      dlgitem::CheckBox("&Keep existing TrueType instructions", ttp::kKeep, {26, 90, 160, 10}),
+      dlgitem::CheckBox("Export embedded bitmaps", ttp::kWriteBitmaps, {190, 90, 114, 10}),
+      dlgitem::CheckBox("Export &visual TrueType hints", ttp::kVisual, {26, 101, 160, 10}),
+      dlgitem::CheckBox("Do not reorder glyphs", ttp::kNoReorder, {190, 101, 114, 10}),
+      dlgitem::CheckBox("Aut&ohint unhinted glyphs", ttp::kExportAutohint, {26, 112, 160, 10}),
       dlgitem::CheckBox("Copy HDMX data from base to composite glyph", ttp::kCopyHdmx,
-                        {14, 128, 270, 10}),
+                        {14, 123, 290, 10}),
       HiddenFormatPageItem(
           dlgitem::CheckBox("Map symbol fonts to 1252 codepage on import and export",
-                            ttp::kSymbolTo1252, {14, 128, 270, 10})),
+                            ttp::kSymbolTo1252, {14, 123, 290, 10})),
       dlgitem::CheckBox("&Use Unicode indexes as a base for TrueType encoding", ttp::kUseUnicode,
-                        {14, 140, 270, 10}),
-      dlgitem::Label("Use following code&page for first 256 glyphs:", -1, {26, 156, 160, 8}),
-      dlgitem::ComboBox(ttp::kCodepage, {190, 154, 94, 120}, list),
+                        {14, 134, 290, 10}),
+      dlgitem::Label("Use following code&page for first 256 glyphs:", -1, {26, 147, 278, 8}),
+      dlgitem::ComboBox(ttp::kCodepage, {26, 157, 278, 120}, list),
       dlgitem::CheckBox("Export only first &256 glyphs of the selected codepage",
-                        ttp::kFirst256Only, {26, 170, 258, 10}),
+                        ttp::kFirst256Only, {26, 172, 278, 10}),
       dlgitem::CheckBox("Put MS Char Set value into fsSelection field", ttp::kCharSet,
-                        {14, 182, 270, 10}),
-      dlgitem::Label("Use following codepage to build cmap(1,0) table:", -1, {14, 198, 172, 8}),
-      dlgitem::ComboBox(ttp::kCmap10, {190, 196, 94, 120}, list),
+                        {14, 183, 290, 10}),
+      dlgitem::Label("Use following codepage to build cmap(1,0) table:", -1, {14, 196, 290, 8}),
+      dlgitem::ComboBox(ttp::kCmap10, {14, 206, 290, 120}, list),
   };
   return t;
 }
@@ -132,20 +134,20 @@ DialogTemplate OpenTypePageTemplate() {
   const uint32_t list = ui::cbs::kDropDownList | ws::kVScroll;
   t.items = {
       FormatPageTitle("OpenType Import", options_page::kTitle1, 4),
-      dlgitem::CheckBox("Import OpenType tables", otp::kReadTables, {14, 16, 270, 10}),
+      dlgitem::CheckBox("Import OpenType tables", otp::kReadTables, {14, 16, 290, 10}),
       dlgitem::CheckBox("Import kerning from the 'kern\" feature", otp::kReadKernFeature,
-                        {26, 28, 258, 10}),
-      dlgitem::ComboBox(otp::kImportNames, {14, 42, 270, 60}, list),
+                        {26, 28, 278, 10}),
+      dlgitem::ComboBox(otp::kImportNames, {14, 42, 290, 60}, list),
       FormatPageTitle("OpenType Export", options_page::kTitle2, 62),
-      dlgitem::CheckBox("Export OpenType Tables", otp::kExportTables, {14, 74, 270, 10}),
-      dlgitem::CheckBox("Export VOLT data", otp::kExportVolt, {26, 86, 258, 10}),
+      dlgitem::CheckBox("Export OpenType Tables", otp::kExportTables, {14, 74, 290, 10}),
+      dlgitem::CheckBox("Export VOLT data", otp::kExportVolt, {26, 86, 278, 10}),
       dlgitem::CheckBox("Generate \"kern\" feature if it  is not defined", otp::kWriteKernFeature,
-                        {26, 98, 258, 10}),
-      dlgitem::CheckBox("Export GDEF table", otp::kWriteGdef, {14, 110, 270, 10}),
-      dlgitem::ComboBox(otp::kExportNames, {14, 124, 270, 60}, list),
+                        {26, 98, 278, 10}),
+      dlgitem::CheckBox("Export GDEF table", otp::kWriteGdef, {14, 110, 290, 10}),
+      dlgitem::ComboBox(otp::kExportNames, {14, 124, 290, 60}, list),
       FormatPageTitle("OpenType Editor", options_page::kTitle3, 144),
       dlgitem::CheckBox("Add all glyph classes to OpenType feature definition code",
-                        otp::kAddClasses, {14, 156, 270, 10}),
+                        otp::kAddClasses, {14, 156, 290, 10}),
   };
   return t;
 }
