@@ -95,7 +95,6 @@ class CExportOptions : public ui::Dialog {
   ~CExportOptions() override;
 
   EXPORT_OPTIONS_VALUES values;
-  const CODEPAGE_LIST& codepages() const { return codepages_; }
 
  protected:
   bool OnInitDialog() override;
@@ -107,6 +106,7 @@ class CExportOptions : public ui::Dialog {
   void EnableHintChecks();
   void EnableCodepageChoice();
 
+  // The code pages the list shows, read when the dialog's window is made.
   CODEPAGE_LIST codepages_;
   std::unique_ptr<gfx::Font> headingFont_;
 };

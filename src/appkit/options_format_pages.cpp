@@ -1,7 +1,6 @@
 #include "appkit/options_format_pages.h"
 
-#include <algorithm>
-#include <climits>
+#include <cstdint>
 #include <span>
 #include <utility>
 

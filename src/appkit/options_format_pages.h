@@ -184,8 +184,6 @@ class COptTrueType : public COptionsPage {
   void Store(PROGRAM_OPTIONS& options) override;
 
   TRUETYPE_PAGE_VALUES values;
-  // The code pages the two lists show (filled when the page is made).
-  const CODEPAGE_LIST& codepages() const { return codepages_; }
 
  protected:
   bool OnInitDialog() override;
@@ -197,6 +195,7 @@ class COptTrueType : public COptionsPage {
   void EnableFirst256Only();
   void RunAutohintOptions();
 
+  // The code pages the two lists show, read when the page's window is made.
   CODEPAGE_LIST codepages_;
 };
 
