@@ -54,11 +54,11 @@ class B98ImportExport : public apptest::AppTest {
     apptest::AppTest::TearDown();
   }
 
-  // Two Windows pages, three without a name, one more: listed are the
+  // Two pages the lists put first, three without a name, one more: listed are the
   // table indexes 0, 1 and 5.
   void AddMixedPages() {
-    folder_->Add("a.cpg", "MS Windows 1252 Latin");
-    folder_->Add("b.cpg", "MS Windows 1250");
+    folder_->Add("a.cpg", "MS Alpha");
+    folder_->Add("b.cpg", "MS Beta");
     for (const char* file : {"c.cpg", "d.cpg", "e.cpg"})
       folder_->Add(file, "");
     folder_->Add("f.cpg", "Zulu");
@@ -167,7 +167,7 @@ TEST_F(B98ImportExport, ExportStoresTheCodePageOfTheChosenEntry) {
   EXPECT_EQ(ChosenEntry(dialog, xo::kEncoding),
             "Export Unicode codepage if codepage mode is active");
   EXPECT_EQ(Entries(dialog, xo::kCodepage),
-            (std::vector<std::string>{"MS Windows 1252 Latin", "MS Windows 1250", "Zulu"}));
+            (std::vector<std::string>{"MS Alpha", "MS Beta", "Zulu"}));
   EXPECT_TRUE(Checked(dialog, xo::kNoReencode));
   EXPECT_FALSE(Enabled(dialog, xo::kCodepage));
   EXPECT_FALSE(Enabled(dialog, xo::kFirst256Only));

@@ -46,9 +46,9 @@ class B98ImportExportScreen : public ::testing::Test {
 };
 
 TEST_F(B98ImportExportScreen, ExportOptionsAsTheDialogDrawsIt) {
-  folder_->Add("1252.cpg", "MS Windows 1252 Western European (Latin 1)");
-  folder_->Add("1250.cpg", "MS Windows 1250 Central European (Latin 2)");
-  folder_->Add("mac.cpg", "MacOS Roman");
+  folder_->Add("1252.cpg", "Western European (Latin 1)");
+  folder_->Add("1250.cpg", "Central European (Latin 2)");
+  folder_->Add("cyr.cpg", "Cyrillic");
   ASSERT_EQ(format_options::CodepageFolder::Load(), 1);
   // Hinted with its three checks, Unicode based, the second page chosen
   // for the first 256 characters.

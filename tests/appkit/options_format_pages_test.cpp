@@ -133,11 +133,11 @@ class B98FormatPages : public apptest::AppTest {
     apptest::AppTest::TearDown();
   }
 
-  // Two Windows pages, five pages without a name and one with a tab: the
+  // Two pages the lists put first, five without a name and one with a tab: the
   // third listed page has table index 7.
   void AddMixedPages() {
-    folder_->Add("a.cpg", "MS Windows 1252 Latin");
-    folder_->Add("b.cpg", "MS Windows 1250");
+    folder_->Add("a.cpg", "MS Alpha");
+    folder_->Add("b.cpg", "MS Beta");
     for (const char* file : {"c.cpg", "d.cpg", "e.cpg", "f.cpg", "g.cpg"})
       folder_->Add(file, "");
     folder_->Add("h.cpg", "Zulu\tTab");
@@ -369,7 +369,7 @@ TEST_F(B98FormatPages, TheThirdListedCodePageStoresItsTableIndex) {
   COptTrueType page(*g_Options);
   ui::PropertySheet sheet("Options");
   Open(sheet, page);
-  const std::vector<std::string> listed = {"MS Windows 1252 Latin", "MS Windows 1250", "Zulu  Tab"};
+  const std::vector<std::string> listed = {"MS Alpha", "MS Beta", "Zulu  Tab"};
   std::vector<std::string> codepage = {"Do not reencode first 256 characters"};
   codepage.insert(codepage.end(), listed.begin(), listed.end());
   std::vector<std::string> cmap10 = {"[Mac OS Roman (default)]",
