@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "appkit/import_export_dialogs.h"
 #include "model/export_params.h"
 #include "model/font.h"
 #include "model/program_options.h"
@@ -162,6 +163,10 @@ class CVFBFileDialog::Area : public ui::Dialog {
       if (dc != nullptr && control != nullptr) owner_->ColourStatic(control, *dc);
       return brush;
     }
+    // The area's buttons are the dialog's.
+    if (message == ui::msg::kCommand && owner_->OnCommand(ui::LowWord(wParam), ui::HighWord(wParam),
+                                                          reinterpret_cast<ui::Window*>(lParam)))
+      return 0;
     return ui::Dialog::WindowProc(message, wParam, lParam);
   }
 
@@ -245,10 +250,30 @@ void CFontFileDialog::RefreshSummary() {
 
 void CFontFileDialog::OnInitDone() {
   CVFBFileDialog::OnInitDone();
-  // The import and export options dialogs do not exist yet: the button
-  // stays, greyed, where they will open.
-  if (ui::Window* options = GetCustomItem(ids::kOptionsButton)) options->Enable(false);
   RefreshSummary();
+}
+
+int CFontFileDialog::RunOptions() {
+  // Saving or generating writes fonts: the export options; opening reads
+  // them: the import options. Either edits the preferences on OK only.
+  intptr_t result = 0;
+  if (saveMode != 0) {
+    CExportOptions options(this);
+    result = options.DoModal();
+  } else {
+    CImportOptions options(this);
+    result = options.DoModal();
+  }
+  if (result == ui::dlgid::kOk && ui::IsWindow(this)) RefreshSummary();
+  return int(result);
+}
+
+bool CFontFileDialog::OnCommand(int commandId, int code, ui::Window* control) {
+  if (commandId == ids::kOptionsButton && code == ui::bn::kClicked) {
+    RunOptions();
+    return true;
+  }
+  return CVFBFileDialog::OnCommand(commandId, code, control);
 }
 
 void CFontFileDialog::ColourStatic(ui::Window* control, gfx::DrawContext& dc) {

@@ -91,9 +91,14 @@ class CFontFileDialog : public CVFBFileDialog {
 
   // Computes the lines again and shows them.
   void RefreshSummary();
+  // The Options button: the export options (save mode) or the import
+  // options (open mode) over this dialog; after OK the summary is computed
+  // again. The options dialog's result.
+  int RunOptions();
 
  protected:
   void OnInitDone() override;
+  bool OnCommand(int commandId, int code, ui::Window* control) override;
   // The lines that show the font's own parameters are drawn in blue.
   void ColourStatic(ui::Window* control, gfx::DrawContext& dc) override;
 };

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "appkit/import_export_dialogs.h"
 #include "model/export_params.h"
 #include "model/font.h"
 #include "model/program_options.h"
@@ -142,6 +143,7 @@ class FontFileDialogs : public ::testing::Test {
   void TearDown() override {
     owner_.Destroy();
     ui::testing::ResetPlatform();
+    *g_Options = savedOptions_;
   }
   static std::string Text(ui::FileDialog& d, int id) {
     ui::Window* w = d.GetCustomItem(id);
@@ -164,6 +166,7 @@ class FontFileDialogs : public ::testing::Test {
 
   ui::Application app_;
   ui::Window owner_;
+  PROGRAM_OPTIONS savedOptions_ = *g_Options;
 };
 
 TEST_F(FontFileDialogs, OpenShowsTheSummaryAndTheNameOfTheFontTyped) {
@@ -180,7 +183,7 @@ TEST_F(FontFileDialogs, OpenShowsTheSummaryAndTheNameOfTheFontTyped) {
         EXPECT_FALSE(ShowsBlue(dialog, font_file_dialog::kType1Line));
         ui::Window* options = dialog.GetCustomItem(font_file_dialog::kOptionsButton);
         ASSERT_NE(options, nullptr);
-        EXPECT_FALSE(options->IsEnabled());
+        EXPECT_TRUE(options->IsEnabled());
         names.push_back(Text(dialog, font_file_dialog::kFontNameEdit));
       },
       [&] {
@@ -224,6 +227,67 @@ TEST_F(FontFileDialogs, GenerateShowsTheFontsOwnParametersInBlue) {
       [&] { dialog.EndDialog(ui::dlgid::kCancel); },
   });
   EXPECT_EQ(dialog.DoModal(), ui::dlgid::kCancel);
+}
+
+// A click on a control of a dialog (or of a file dialog's own area).
+void ClickControl(ui::Window* control) {
+  ASSERT_NE(control, nullptr);
+  const ui::Rect r = control->GetClientRect();
+  ui::testing::Click(control, ui::Point{r.Width() / 2, r.Height() / 2});
+}
+
+TEST_F(FontFileDialogs, OptionsButtonOpensTheOptionsOfTheModeAndOkRefreshesTheSummary) {
+  struct Case {
+    const char* meaning;
+    bool open;
+    int end;  // the button that ends the options dialog
+    int check;
+    const char* type1;  // the summary's first line after it
+  };
+  // The default preferences: opening makes Unicode indexes, generating
+  // makes PFM and AFM files. The line is marked while the options dialog is
+  // up: only OK computes it again.
+  const Case cases[] = {
+      {"open, OK", true, ui::dlgid::kOk, import_options::kType1Decompose,
+       "Type 1 options: decompose; make Unicode; "},
+      {"open, Cancel", true, ui::dlgid::kCancel, import_options::kType1Decompose, "marked"},
+      {"generate, OK", false, ui::dlgid::kOk, export_options::kPfm,
+       "Type 1 options: make AFM; auto encoding;"},
+      {"generate, Cancel", false, ui::dlgid::kCancel, export_options::kPfm, "marked"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.meaning);
+    *g_Options = PROGRAM_OPTIONS();
+    CFontFileDialog dialog(c.open, "vfb", "", ui::ofn::kHideReadOnly, "Type 1|*.pfb||", &owner_);
+    dialog.SetInitialFolder(kType1Folder);
+    ui::Dialog* options = nullptr;
+    bool checked = false;
+    dialog_host::Script script({
+        [&] { ClickControl(dialog.GetCustomItem(font_file_dialog::kOptionsButton)); },
+        [&] {
+          options = dynamic_cast<ui::Dialog*>(ui::Window::GetActive());
+          ASSERT_NE(options, nullptr);
+          EXPECT_EQ(options->parentWindow(), &dialog);
+          if (c.open)
+            EXPECT_NE(dynamic_cast<CImportOptions*>(options), nullptr);
+          else
+            EXPECT_NE(dynamic_cast<CExportOptions*>(options), nullptr);
+          dialog.GetCustomItem(font_file_dialog::kType1Line)->SetText("marked");
+          ClickControl(options->GetDlgItem(c.check));
+        },
+        [&] { ClickControl(options->GetDlgItem(c.end)); },
+        [&] {
+          EXPECT_EQ(ui::Window::GetActive(), &dialog) << "the options dialog is closed";
+          EXPECT_EQ(Text(dialog, font_file_dialog::kType1Line), c.type1);
+          checked = true;
+          dialog.EndDialog(ui::dlgid::kCancel);
+        },
+    });
+    EXPECT_EQ(dialog.DoModal(), ui::dlgid::kCancel);
+    EXPECT_TRUE(checked);
+    const int32_t changed = c.open ? g_Options->T1Decompose : 1 - g_Options->T1PFM;
+    EXPECT_EQ(changed, c.end == ui::dlgid::kOk ? 1 : 0) << "the preference edited only on OK";
+  }
 }
 
 TEST_F(FontFileDialogs, SaveAsShowsTheNameOfTheFileItStartsWith) {
