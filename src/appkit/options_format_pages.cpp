@@ -313,6 +313,14 @@ void PreselectTrueTypeCodepages(TRUETYPE_PAGE_VALUES& v, const CODEPAGE_LIST& li
                                      ExportUnicodeTableIndex(v.storedExportUnicode));
     if (k >= 0) v.codepage = k + 1;
   }
+  // TTECmap10 names a listed code page by its table index (plus the two
+  // fixed entries), which is how the TrueType writer reads it: where a page
+  // without a name is left out of the list, positions and table indexes part.
+  if (v.cmap10 >= ttp::kCmap10FixedEntries) {
+    const int k = FindListedCodepage(list, v.storedCodepagesCount,
+                                     v.cmap10 - ttp::kCmap10FixedEntries);
+    v.cmap10 = k >= 0 ? ttp::kCmap10FixedEntries + k : 0;
+  }
   if (v.cmap10 < 0 || v.cmap10 >= cmapEntries) v.cmap10 = 0;
 }
 
@@ -333,7 +341,11 @@ void StoreTrueTypePageValues(const TRUETYPE_PAGE_VALUES& v, const CODEPAGE_LIST&
   o.TTENoReorder = v.noReorder;
   o.CopyHDMXData = v.copyHdmx;
   o.TTSymbolTo1252 = v.symbolTo1252;
-  if (v.cmap10 >= 0) o.TTECmap10 = v.cmap10;
+  const int cmapListed = v.cmap10 - ttp::kCmap10FixedEntries;
+  if (cmapListed >= 0 && cmapListed < list.count())
+    o.TTECmap10 = ttp::kCmap10FixedEntries + list.tableIndexes[size_t(cmapListed)];
+  else if (v.cmap10 >= 0 && v.cmap10 < ttp::kCmap10FixedEntries)
+    o.TTECmap10 = v.cmap10;
   o.CodepagesCount = list.count();
   o.TTHHintingOptions = v.hintingOptions;
   // The entry after the first names a listed code page; any other position

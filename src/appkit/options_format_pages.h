@@ -137,9 +137,11 @@ TRUETYPE_PAGE_VALUES TrueTypePageValues(const PROGRAM_OPTIONS& options);
 // The first entry of both lists when the number listed differs from the
 // stored count; else in 1543 the entry of the stored table index (the first
 // when bit 1 is clear or no entry carries it) and in 1544 the entry
-// TTECmap10 (the first when the list has no such entry).
+// of TTECmap10: one of the two fixed entries, or the listed code page whose
+// table index is TTECmap10 - 2 (the first entry when none is listed).
 void PreselectTrueTypeCodepages(TRUETYPE_PAGE_VALUES& values, const CODEPAGE_LIST& list);
-// The checks one to one, TTECmap10, CodepagesCount = the number listed and
+// The checks one to one, TTECmap10 (a fixed entry's position, or 2 + the
+// chosen code page's table index), CodepagesCount = the number listed and
 // TTEExportUnicode rebuilt from 1342, 1543, 1343 and 1752.
 void StoreTrueTypePageValues(const TRUETYPE_PAGE_VALUES& values, const CODEPAGE_LIST& list,
                              PROGRAM_OPTIONS& options);

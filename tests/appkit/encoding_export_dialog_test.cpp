@@ -21,7 +21,7 @@ namespace {
 
 using dialog_host::Script;
 
-class SliceCEncodingExportDialog : public apptest::AppTest {
+class EncodingExportDialog : public apptest::AppTest {
  protected:
   void TearDown() override {
     ui::testing::ResetInput();
@@ -39,7 +39,7 @@ class SliceCEncodingExportDialog : public apptest::AppTest {
   }
 };
 
-TEST_F(SliceCEncodingExportDialog, ShowsItsTextsAndEveryCharacterSetInTableOrder) {
+TEST_F(EncodingExportDialog, ShowsItsTextsAndEveryCharacterSetInTableOrder) {
   CEncodingExport dialog(&main_);
   EXPECT_EQ(dialog.choice, -1);
   EXPECT_EQ(dialog.listPosition, 0);
@@ -73,7 +73,7 @@ TEST_F(SliceCEncodingExportDialog, ShowsItsTextsAndEveryCharacterSetInTableOrder
   dialog.Destroy();
 }
 
-TEST_F(SliceCEncodingExportDialog, ARunAnswersTheChoiceAndTheListTakesItWhenFocused) {
+TEST_F(EncodingExportDialog, ARunAnswersTheChoiceAndTheListTakesItWhenFocused) {
   struct Case {
     const char* name;
     int preset;              // the caller's choice

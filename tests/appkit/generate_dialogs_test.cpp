@@ -28,7 +28,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-TEST(SliceCNamesTableTitle, TheHeaderTwoCharactersThenTheTitleWithoutLeadingBlanks) {
+TEST(NamesTableTitle, TheHeaderTwoCharactersThenTheTitleWithoutLeadingBlanks) {
   const std::string longTitle(600, 'x');
   struct Case {
     const char* name;
@@ -61,7 +61,7 @@ TEST(SliceCNamesTableTitle, TheHeaderTwoCharactersThenTheTitleWithoutLeadingBlan
   }
 }
 
-class SliceCNamesTableDialog : public fixtures::ScratchFolderTest {
+class NamesTableDialog : public fixtures::ScratchFolderTest {
  protected:
   void SetUp() override {
     ScratchFolderTest::SetUp();
@@ -103,7 +103,7 @@ class SliceCNamesTableDialog : public fixtures::ScratchFolderTest {
   std::unique_ptr<fixtures::UserDataFolderScope> userData_;
 };
 
-TEST_F(SliceCNamesTableDialog, ListsTitledTablesOfAnyCaseAndChoosesTheCurrentOneByItsExactName) {
+TEST_F(NamesTableDialog, ListsTitledTablesOfAnyCaseAndChoosesTheCurrentOneByItsExactName) {
   // The generated standard table has a bare header; a title in its file
   // would not list it a second time either.
   WriteTable("STANDARD.NAM", "%%SERIVOX NAMETABLE: Standard again\n0x0041 A\n");
@@ -163,7 +163,7 @@ TEST_F(SliceCNamesTableDialog, ListsTitledTablesOfAnyCaseAndChoosesTheCurrentOne
   }
 }
 
-TEST_F(SliceCNamesTableDialog, TheListStopsAt128Entries) {
+TEST_F(NamesTableDialog, TheListStopsAt128Entries) {
   for (int i = 0; i < 130; ++i)
     WriteTable("t" + std::to_string(1000 + i) + ".nam",
                "%%SERIVOX NAMETABLE: Table " + std::to_string(i) + "\n");
@@ -181,7 +181,7 @@ TEST_F(SliceCNamesTableDialog, TheListStopsAt128Entries) {
   dialog.Destroy();
 }
 
-TEST_F(SliceCNamesTableDialog, TheDefaultBoxTurnsCancelIntoCloseAndBothButtonsReadTheChoice) {
+TEST_F(NamesTableDialog, TheDefaultBoxTurnsCancelIntoCloseAndBothButtonsReadTheChoice) {
   WriteTable("other.nam", "%%SERIVOX NAMETABLE: Other\n");
   struct Case {
     int clicks;  // on the default box

@@ -30,7 +30,7 @@ namespace sb = ui::sb;
 // ---------------------------------------------------------------------------
 // The rules, without windows.
 
-TEST(SliceCAuditPageRules, FontAuditBoxesOwnTheLowTenBitsAndTheOthersStaySet) {
+TEST(AuditPageRules, FontAuditBoxesOwnTheLowTenBitsAndTheOthersStaySet) {
   struct Case {
     const char* name;
     uint32_t stored;
@@ -61,7 +61,7 @@ TEST(SliceCAuditPageRules, FontAuditBoxesOwnTheLowTenBitsAndTheOthersStaySet) {
             (std::vector<int>{1488, 1493, 1494, 1489, 1492, 1490, 1486, 1487, 1491, 1495}));
 }
 
-TEST(SliceCAuditPageRules, PresetsSetTheNumbersBothChecksAndTheTexts) {
+TEST(AuditPageRules, PresetsSetTheNumbersBothChecksAndTheTexts) {
   struct Case {
     int index;
     const char* name;
@@ -97,7 +97,7 @@ TEST(SliceCAuditPageRules, PresetsSetTheNumbersBothChecksAndTheTexts) {
   }
 }
 
-TEST(SliceCAuditPageRules, TheRecordGivesAPresetOrItsOwnValuesAndTakesThemBack) {
+TEST(AuditPageRules, TheRecordGivesAPresetOrItsOwnValuesAndTakesThemBack) {
   PROGRAM_OPTIONS options;
   options.TracerPresetMode = 3;
   options.TracerTolerance = 9;  // a preset replaces the record's numbers
@@ -151,7 +151,7 @@ TEST(SliceCAuditPageRules, TheRecordGivesAPresetOrItsOwnValuesAndTakesThemBack) 
   EXPECT_EQ(stored.TracerExtremePoints, 1);
 }
 
-TEST(SliceCAuditPageRules, TypedTextParsesAsAUserMeansItAndClamps) {
+TEST(AuditPageRules, TypedTextParsesAsAUserMeansItAndClamps) {
   struct Case {
     const char* text;
     int32_t integer;   // ParseTraceInteger
@@ -196,7 +196,7 @@ TEST(SliceCAuditPageRules, TypedTextParsesAsAUserMeansItAndClamps) {
   EXPECT_EQ(FormatTraceInteger(-3), "-3");
 }
 
-TEST(SliceCAuditPageRules, ScrollRequestsMoveOneStepWithinTheRangeOrToWhereTheyPoint) {
+TEST(AuditPageRules, ScrollRequestsMoveOneStepWithinTheRangeOrToWhereTheyPoint) {
   struct Case {
     uint16_t code;
     int32_t current, reported, expected;
@@ -241,7 +241,7 @@ struct AuditPagesShown {
   bool created = false;
 };
 
-class SliceCAuditPages : public ::testing::Test {
+class AuditPages : public ::testing::Test {
  protected:
   void SetUp() override {
     dialog_host::StartPlatform();
@@ -310,7 +310,7 @@ class SliceCAuditPages : public ::testing::Test {
   PROGRAM_OPTIONS* savedOptions_ = nullptr;
 };
 
-TEST_F(SliceCAuditPages, FontAuditShowsItsTextsAndBoldTitles) {
+TEST_F(AuditPages, FontAuditShowsItsTextsAndBoldTitles) {
   AuditPagesShown<COptFontAudit> shown(options_, &main_);
   ASSERT_TRUE(shown.created);
   COptFontAudit& page = shown.page;
@@ -354,7 +354,7 @@ TEST_F(SliceCAuditPages, FontAuditShowsItsTextsAndBoldTitles) {
     EXPECT_EQ(page.GetDlgItem(title)->GetFont(), page.boldFont());
 }
 
-TEST_F(SliceCAuditPages, FontAuditStoresTheBoxesAndTheLevels) {
+TEST_F(AuditPages, FontAuditStoresTheBoxesAndTheLevels) {
   struct Case {
     const char* name;
     uint32_t stored;
@@ -401,7 +401,7 @@ TEST_F(SliceCAuditPages, FontAuditStoresTheBoxesAndTheLevels) {
   }
 }
 
-TEST_F(SliceCAuditPages, TraceShowsItsTextsAndTheBarsRanges) {
+TEST_F(AuditPages, TraceShowsItsTextsAndTheBarsRanges) {
   AuditPagesShown<CTracerOptionsPage> shown(options_, &main_);
   ASSERT_TRUE(shown.created);
   CTracerOptionsPage& page = shown.page;
@@ -460,7 +460,7 @@ void ExpectTraceShows(CTracerOptionsPage& page, const AuditTraceShows& s) {
   EXPECT_EQ(int(page.IsDlgButtonChecked(1050)), s.extremePoints);
 }
 
-TEST_F(SliceCAuditPages, TraceOpensOnThePresetOrTheStoredValuesAndAPresetChosenShowsItsOwn) {
+TEST_F(AuditPages, TraceOpensOnThePresetOrTheStoredValuesAndAPresetChosenShowsItsOwn) {
   struct Case {
     const char* name;
     int presetMode;
@@ -493,7 +493,7 @@ TEST_F(SliceCAuditPages, TraceOpensOnThePresetOrTheStoredValuesAndAPresetChosenS
   }
 }
 
-TEST_F(SliceCAuditPages, MovingABarOrClickingACheckTurnsThePresetToCustom) {
+TEST_F(AuditPages, MovingABarOrClickingACheckTurnsThePresetToCustom) {
   struct Case {
     const char* name;
     int bar;  // 0: a click on `check`
@@ -550,7 +550,7 @@ TEST_F(SliceCAuditPages, MovingABarOrClickingACheckTurnsThePresetToCustom) {
   ExpectTraceShows(shown.page, {1, 5, 3, "1", "0.5", "3", -1, 1, 1});
 }
 
-TEST_F(SliceCAuditPages, TypingSetsTheValueAndTheBarLeavingTheEditRewritesItAndApplyStoresTheBars) {
+TEST_F(AuditPages, TypingSetsTheValueAndTheBarLeavingTheEditRewritesItAndApplyStoresTheBars) {
   struct Case {
     const char* name;
     int edit;
@@ -610,7 +610,7 @@ TEST_F(SliceCAuditPages, TypingSetsTheValueAndTheBarLeavingTheEditRewritesItAndA
   }
 }
 
-TEST_F(SliceCAuditPages, StoredCustomValuesReopenAsStored) {
+TEST_F(AuditPages, StoredCustomValuesReopenAsStored) {
   options_.TracerPresetMode = 0;
   {
     AuditPagesShown<CTracerOptionsPage> shown(options_, &main_);

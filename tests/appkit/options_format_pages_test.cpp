@@ -385,7 +385,9 @@ TEST_F(B98FormatPages, TheThirdListedCodePageStoresItsTableIndex) {
   ASSERT_TRUE(sheet.Apply());
   EXPECT_EQ(g_Options->TTEExportUnicode, 0x1F);
   EXPECT_EQ(g_Options->CodepagesCount, 3);
-  EXPECT_EQ(g_Options->TTECmap10, 4);
+  // The cmap(1,0) code page is kept as 2 + its table index, as the TrueType
+  // writer reads it, not as its position in the list.
+  EXPECT_EQ(g_Options->TTECmap10, 2 + 7);
 }
 
 TEST_F(B98FormatPages, WithoutTheUnicodeBaseOnlyTheCharSetBitIsStored) {
@@ -415,7 +417,7 @@ TEST_F(B98FormatPages, AChangedCodePageFolderStartsBothListsOnTheirFirstEntry) {
   AddMixedPages();
   g_Options->TTEExportUnicode = 0x001F;
   g_Options->CodepagesCount = 3;
-  g_Options->TTECmap10 = 4;
+  g_Options->TTECmap10 = 2 + 7;
   {
     // The folder as it was at the last OK: the choices come back.
     COptTrueType page(*g_Options);
