@@ -220,7 +220,8 @@ class FakeDocument : public ui::MDIChildWindow,
       case WMX_GETFONT:
         if (wParam == 0) return index;
         return reinterpret_cast<ui::LRESULT>(
-            index >= 0 && index < g_FontRegistry.Count() ? g_FontRegistry.GetFont(index) : nullptr);
+            index >= 0 && index < g_FontRegistry.Count() ? g_FontRegistry.GetFont(index)
+                                                         : nullptr);
       case WMX_GETGLYPH:
         return glyph;
       case WMX_GETVIEWSTATE:
@@ -342,7 +343,7 @@ class RecordingPanels : public MAIN_FRAME_PANELS {
   void Create(FMAIN& frame) override {
     Note("Create");
     static const char* const kTitles[kPanelCount] = {"Axis", "Masters", "Primitives",
-                                                     "Editing Layers", "Font Map"};
+                                                      "Editing Layers", "Font Map"};
     for (int panel = 0; panel < kPanelCount; ++panel) {
       if (!makePanels[panel]) continue;
       auto mini = std::make_unique<ui::MiniFrameWindow>();
@@ -350,7 +351,7 @@ class RecordingPanels : public MAIN_FRAME_PANELS {
       if (mini->CreateMiniFrame(kTitles[panel], ui::ws::kPopup | ui::ws::kCaption, rect, &frame))
         frames_[panel] = std::move(mini);
     }
-    static const char* const kBarTitles[kBarCount] = {"Collection", "Fonts",    "Edit Macro",
+    static const char* const kBarTitles[kBarCount] = {"Collection", "Fonts",   "Edit Macro",
                                                       "Output",     "OpenType", "Preview"};
     for (int bar = 0; bar < kBarCount; ++bar) {
       if (!makeBars[bar]) continue;
@@ -522,7 +523,8 @@ class ScriptedDialogs : public MAIN_FRAME_DIALOGS {
   ui::MDIChildWindow* NewMetricsWindow(FMAIN& frame, int32_t index, bool maximized) override {
     return Make("NewMetricsWindow", frame, kMetricsWindowKind, index, maximized);
   }
-  int Ask(ui::Window*, const std::string& text, const std::string& second, int buttons) override {
+  int Ask(ui::Window*, const std::string& text, const std::string& second,
+          int buttons) override {
     Note("Ask " + text + " | " + second + " " + std::to_string(buttons));
     return onAsk ? onAsk(text, second, buttons) : Next("Ask");
   }
@@ -584,7 +586,8 @@ class ScriptedDialogs : public MAIN_FRAME_DIALOGS {
                            : Next("GenerateTable");
   }
   int Kerning(ui::Window*, FONT* font, int32_t glyph, intptr_t argument) override {
-    Note("Kerning " + FontTag(font) + " " + std::to_string(glyph) + " " + std::to_string(argument));
+    Note("Kerning " + FontTag(font) + " " + std::to_string(glyph) + " " +
+         std::to_string(argument));
     return onKerning ? onKerning(font, glyph, argument) : Next("Kerning");
   }
 
