@@ -184,9 +184,9 @@ DialogTemplate GeneralPageTemplate() {
                         {14, 196, 262, 10}, ws::kGroup),
       dlgitem::CheckBox("&Remove hints and guides by moving out of the window", kRemoveHints,
                         {14, 208, 262, 10}),
-      dlgitem::CheckBox("Autosave fonts every", kAutoSave, {14, 221, 90, 10}),
-      dlgitem::EditBox(kAutoSaveMinutes, {106, 219, 24, 12}),
-      dlgitem::Label("minutes", -1, {134, 221, 60, 8}),
+      dlgitem::CheckBox("Autosave fonts every", kAutoSave, {14, 221, 98, 10}),
+      dlgitem::EditBox(kAutoSaveMinutes, {114, 219, 24, 12}),
+      dlgitem::Label("minutes", -1, {142, 221, 60, 8}),
       dlgitem::CheckBox("Create backup files", kBackup, {14, 234, 262, 10}, ws::kGroup),
       dlgitem::CheckBox("&Allow to enter Unicode strings in dialogs", kUnicodeStrings,
                         {14, 246, 262, 10}),
@@ -198,12 +198,12 @@ DialogTemplate GeneralPageTemplate() {
 
 DialogTemplate FontWindowPageTemplate() {
   using namespace chart_page_id;
-  DialogTemplate t = BlankGeneralPagesTemplate("Font Window", 290, 238);
+  DialogTemplate t = BlankGeneralPagesTemplate("Font Window", 290, 260);
   t.items = {
       dlgitem::GroupBox("View Options", options_page::kTitle1, {7, 4, 276, 152}),
-      dlgitem::Label("Each cell should have &dimensions of", -1, {14, 19, 132, 8}),
-      dlgitem::ComboBox(kSampleSize, {148, 17, 56, 80}, ui::cbs::kDropDownList | ws::kVScroll),
-      dlgitem::Label("pixels", -1, {208, 19, 60, 8}),
+      dlgitem::Label("Each cell should have &dimensions of", -1, {14, 19, 152, 8}),
+      dlgitem::ComboBox(kSampleSize, {168, 17, 56, 80}, ui::cbs::kDropDownList | ws::kVScroll),
+      dlgitem::Label("pixels", -1, {228, 19, 48, 8}),
       dlgitem::CheckBox("Give each cell a c&aption", kCaptions, {14, 34, 180, 10}, ws::kGroup),
       dlgitem::PushButton("&Caption font...", kCaptionFont, {204, 32, 72, 14}),
       dlgitem::CheckBox("Give &empty cells a template glyph image", kTemplates, {14, 50, 186, 10},
@@ -224,16 +224,17 @@ DialogTemplate FontWindowPageTemplate() {
       dlgitem::CheckBox("Smooth glyph's icons", kSmoothIcons, {14, 141, 130, 10}),
       dlgitem::CheckBox("Show note icons", kShowNotes, {148, 141, 128, 10}),
 
-      dlgitem::GroupBox("Tuning Options", options_page::kTitle2, {7, 160, 276, 72}),
-      dlgitem::CheckBox("&Double-click opens Glyph Window ", kDoubleClickOpens, {14, 173, 136, 10},
+      dlgitem::GroupBox("Tuning Options", options_page::kTitle2, {7, 160, 276, 94}),
+      dlgitem::CheckBox("&Double-click opens Glyph Window ", kDoubleClickOpens, {14, 173, 262, 10},
                         ws::kGroup),
       dlgitem::CheckBox("&Create new window by dbl-click", kDoubleClickNewWindow,
-                        {152, 173, 124, 10}),
-      dlgitem::CheckBox("Dra&g-drop feature is turned on", kDragDrop, {14, 186, 262, 10}),
-      dlgitem::Label("Sorting glyphs that are out of encoding:", -1, {14, 202, 140, 8}),
-      dlgitem::ComboBox(kSorting, {156, 200, 120, 80}, ui::cbs::kDropDownList | ws::kVScroll),
+                        {24, 186, 252, 10}),
+      dlgitem::CheckBox("Dra&g-drop feature is turned on", kDragDrop, {14, 199, 262, 10}),
+      // The label is too long to share its line with the list.
+      dlgitem::Label("Sorting glyphs that are out of encoding:", -1, {14, 213, 262, 8}),
+      dlgitem::ComboBox(kSorting, {24, 223, 120, 80}, ui::cbs::kDropDownList | ws::kVScroll),
       dlgitem::CheckBox("Hide all &windows with glyphs from inactive fonts", kAutoHide,
-                        {14, 216, 262, 10}, ws::kGroup),
+                        {14, 239, 262, 10}, ws::kGroup),
   };
   return t;
 }
