@@ -87,9 +87,6 @@ struct FONT_WINDOW_OPTION_VALUES {
   CHART_FACE templateFace;
 };
 
-// The bits of ChartStyle the page edits; a store clears every other bit.
-constexpr int32_t kChartStylePageBits = 0x1 | 0x2 | 0x10 | 0x40 | 0x800;
-
 FONT_WINDOW_OPTION_VALUES FontWindowOptionValues(const PROGRAM_OPTIONS& options);
 // ChartStyle rebuilt from its five checks and ChartDoubleClick from its two;
 // the faces cut to kChartFaceMaxLength bytes (never inside a character).
@@ -109,9 +106,6 @@ class COptEditPage : public COptionsPage {
   void SetGlyphWindow(ui::Window* window) { glyphWindow_ = window; }
   // The application's flag that enables "Allow to enter Unicode strings".
   void SetNtFamily(bool ntFamily) { ntFamily_ = ntFamily; }
-
-  // The values the page works on (filled from the record at construction).
-  const GENERAL_OPTION_VALUES& values() const { return values_; }
 
   void Store(PROGRAM_OPTIONS& options) override;
 
@@ -134,8 +128,6 @@ class COptFontWindow : public COptionsPage {
  public:
   explicit COptFontWindow(const PROGRAM_OPTIONS& options);
   ~COptFontWindow() override;
-
-  const FONT_WINDOW_OPTION_VALUES& values() const { return values_; }
 
   void Store(PROGRAM_OPTIONS& options) override;
 
