@@ -58,6 +58,9 @@ class GLYPH_WINDOW_HOOKS {
   // in its place for system macro `macroIndex` (the tool-macro list's
   // choice). A window without Python tools ignores it.
   virtual void RestartPythonTool(int32_t /*macroIndex*/) {}
+  // Gives the view new grid steps (font units) and repaints it, erasing, so
+  // that a changed grid shows at once. A window without a grid ignores it.
+  virtual void SetViewGridSteps(int /*x*/, int /*y*/) {}
 };
 
 class FONT_WINDOW_HOOKS {

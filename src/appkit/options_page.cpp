@@ -12,9 +12,15 @@ constexpr int32_t kOptionsTitleWeight = 700;
 COptionsPage::COptionsPage(int32_t templateId, bool announcesApply)
     : ui::PropertyPage(templateId), announcesApply_(announcesApply) {}
 
-COptionsPage::~COptionsPage() = default;
+COptionsPage::~COptionsPage() {
+  // The window (whose titles hold the bold font) leaves the sheet before the
+  // font goes.
+  if (ui::PropertySheet* owner = sheet()) owner->RemovePage(owner->GetPageIndex(this));
+  if (created()) Destroy();
+}
 
 bool COptionsPage::OnInitDialog() {
+  initialised_ = false;
   ui::PropertyPage::OnInitDialog();
   if (const gfx::Font* font = dialogFont()) {
     boldFont_ = std::make_unique<gfx::Font>(font->face(), font->height(), kOptionsTitleWeight,
@@ -22,7 +28,12 @@ bool COptionsPage::OnInitDialog() {
     for (int title : {options_page::kTitle1, options_page::kTitle2, options_page::kTitle3})
       if (ui::Window* w = GetDlgItem(title)) w->SetFont(boldFont_.get());
   }
+  initialised_ = true;
   return true;
+}
+
+void COptionsPage::MarkModified() {
+  if (initialised_) SetModified(true);
 }
 
 bool COptionsPage::ReadAndStore() {

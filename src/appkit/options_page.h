@@ -42,12 +42,18 @@ class COptionsPage : public ui::PropertyPage {
 
  protected:
   // The platform's initialisation (which pushes the working copies into the
-  // controls), then the bold titles.
+  // controls), then the bold titles. A page fills its lists before calling
+  // it and sets its dependent controls after.
   bool OnInitDialog() override;
   // Reads the controls and, when every field was accepted, stores: true.
   bool ReadAndStore();
+  // Marks the page modified, which enables the sheet's Apply. Ignored while
+  // the initialisation fills the controls: their change notices are not the
+  // user's.
+  void MarkModified();
 
  private:
   std::unique_ptr<gfx::Font> boldFont_;
   bool announcesApply_;
+  bool initialised_ = false;
 };

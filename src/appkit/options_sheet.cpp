@@ -1,12 +1,21 @@
 #include "appkit/options_sheet.h"
 
+#include <initializer_list>
+
 #include "model/program_options.h"
+#include "resources/resources.h"
+
+namespace {
+// Where the sheet opens: this far right of and below its parent's corner.
+constexpr int32_t kOptionsSheetOffset = 100;
+}  // namespace
 
 int COptionsSheet::rememberedPage = 0;
 
 COptionsSheet::COptionsSheet(ui::Window* parent, int startPage, const PROGRAM_OPTIONS& options,
                              bool ntFamily)
-    : ui::PropertySheet("Serivox Options", parent, startPage < 0 ? rememberedPage : startPage),
+    : ui::PropertySheet(res::LoadText(kTitleString), parent,
+                        startPage < 0 ? rememberedPage : startPage),
       general(options),
       fontWindow(options),
       fontAudit(options),
@@ -15,8 +24,8 @@ COptionsSheet::COptionsSheet(ui::Window* parent, int startPage, const PROGRAM_OP
       openType(options),
       trace(options) {
   general.SetNtFamily(ntFamily);
-  for (COptionsPage* page : std::initializer_list<COptionsPage*>{
-           &general, &fontWindow, &fontAudit, &type1, &trueType, &openType})
+  for (COptionsPage* page : std::initializer_list<COptionsPage*>{&general, &fontWindow, &fontAudit,
+                                                                 &type1, &trueType, &openType})
     AddPage(page);
   if (options.AutotracePresent != 0) AddPage(&trace);
 }
@@ -24,10 +33,18 @@ COptionsSheet::COptionsSheet(ui::Window* parent, int startPage, const PROGRAM_OP
 COptionsSheet::~COptionsSheet() = default;
 
 bool COptionsSheet::OnInitDialog() {
-  return ui::PropertySheet::OnInitDialog();
+  const bool result = ui::PropertySheet::OnInitDialog();
+  if (ui::Window* parent = parentWindow(); parent != nullptr && ui::IsWindow(parent)) {
+    const ui::Rect corner = parent->GetWindowRect();
+    SetWindowPos(nullptr, corner.left + kOptionsSheetOffset, corner.top + kOptionsSheetOffset, 0, 0,
+                 ui::swp::kNoSize | ui::swp::kNoZOrder | ui::swp::kNoActivate);
+  }
+  return result;
 }
 
 bool COptionsSheet::OnCommand(int commandId, int code, ui::Window* control) {
+  // The page the user confirmed on is the one the next opening starts on.
+  if (commandId == ui::dlgid::kOk) rememberedPage = GetActiveIndex();
   return ui::PropertySheet::OnCommand(commandId, code, control);
 }
 

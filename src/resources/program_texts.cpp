@@ -309,6 +309,8 @@ constexpr TEXT_ENTRY kProgramTexts[] = {
     // The Multiple Master commands' questions (more below).
     {59505, "Are you sure you want to define axis %1?"},
     {59506, "Are you sure you want to remove axis %1?"},
+    // The Options sheet's title.
+    {59511, "Serivox Options"},
     // The font printout: the document's title, its page header's band and page numbers.
     {59517, "Serivox Font Printout"},
     {59518, "SERIVOX FONT PRINTOUT"},

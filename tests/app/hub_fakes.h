@@ -176,6 +176,9 @@ class FakeDocument : public ui::MDIChildWindow,
   void RestartPythonTool(int32_t macroIndex) override {
     Note("RestartPythonTool " + std::to_string(macroIndex));
   }
+  void SetViewGridSteps(int x, int y) override {
+    Note("SetViewGridSteps " + std::to_string(x) + " " + std::to_string(y));
+  }
 
   // FONT_WINDOW_HOOKS.
   std::vector<int32_t> SelectedCells() override { return Note("SelectedCells"), selectedCells; }

@@ -1,11 +1,14 @@
 // The main frame's commands on whole fonts and document windows: their
 // enable rules, New, the font window's opening sequence, the metrics text a
 // new metrics window starts with, Save All, Close All, Revert, Font Info,
-// Options, Transform Range, the editing of a glyph in its window, and the
-// stand-in font window the program opens until the real one exists.
+// Options (with the real sheet: its progress states, the save and the
+// broadcast to every nested window), Transform Range, the editing of a glyph
+// in its window, and the stand-in font window the program opens until the
+// real one exists.
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,6 +17,7 @@
 #include "app/main_frame.h"
 #include "app/main_frame_font_window.h"
 #include "appkit/document_windows.h"
+#include "appkit/options_sheet.h"
 #include "appkit/wmx_messages.h"
 #include "formats/vfb.h"
 #include "model/encoding.h"
@@ -24,9 +28,11 @@
 #include "model/strings.h"
 #include "model/undo.h"
 #include "platform/menu.h"
+#include "platform/property_sheet.h"
 #include "platform/window_testing.h"
 #include "registry/font_registry.h"
 #include "settings/settings_store.h"
+#include "support/dialog_host.h"
 
 namespace window_commands_test {
 
@@ -724,6 +730,131 @@ TEST_F(WindowCommandsCase, TheStandInFontWindowAnswersWhatTheCommandsSendIt) {
   fresh->Send(WMX_SETFONT, ui::WPARAM(index));
   EXPECT_EQ(fresh->fontIndex(), index);
   EXPECT_EQ(fresh->GetText(), window->GetText());
+}
+
+// ---------------------------------------------------------------------------
+// The Options sheet's protocol with the frame, the real sheet answering.
+
+// A frame that writes the progress states it is sent into a log.
+class OptionsProtocolFrame : public FMAIN {
+ public:
+  ui::LRESULT WindowProc(uint32_t message, ui::WPARAM wParam, ui::LPARAM lParam) override {
+    if (message == WMX_PROGRESSSTATE && log)
+      log->push_back("progress " + std::to_string(wParam) + " " + std::to_string(lParam));
+    return FMAIN::WindowProc(message, wParam, lParam);
+  }
+  std::vector<std::string>* log = nullptr;
+};
+
+// A window nested inside a document window that counts the option notices.
+class OptionsNestedWindow : public ui::Window {
+ public:
+  ui::LRESULT WindowProc(uint32_t message, ui::WPARAM wParam, ui::LPARAM lParam) override {
+    if (message == WMX_OPTIONSCHANGED) ++heard;
+    return DefaultProc(message, wParam, lParam);
+  }
+  bool Make(ui::Window* parent) {
+    ui::WindowClass cls;
+    cls.name = "SxOptionsNestedWindow";
+    ui::RegisterWindowClass(cls);
+    return Create(cls.name, "", ui::ws::kChild | ui::ws::kVisible, 0, ui::Rect{0, 0, 20, 20},
+                  parent, 0);
+  }
+  int heard = 0;
+};
+
+class H98aOptionsProtocol : public hubtest::HubCase {
+ protected:
+  void SetUp() override {
+    HubCase::SetUp();
+    frame_.reset();
+    auto frame = std::make_unique<OptionsProtocolFrame>();
+    frame->log = &log_;
+    frame_ = std::move(frame);
+    ASSERT_TRUE(frame_->LoadFrame());
+    // The frame it replaces asked the loop to quit as it went; the sheet's
+    // modal loop would end on that at once.
+    ui::Message message;
+    while (ui::PeekMessage(&message, nullptr, true))
+      if (message.message != ui::msg::kQuit) ui::DispatchMessage(message);
+    panels_.Forget();
+    dialogs_.Forget();
+    COptionsSheet::rememberedPage = 0;
+  }
+  void TearDown() override {
+    COptionsSheet::rememberedPage = 0;
+    ui::testing::ResetInput();
+    HubCase::TearDown();
+  }
+  std::vector<std::string> log_;
+};
+
+TEST_F(H98aOptionsProtocol, OnlyOkSavesAndTellsEveryNestedWindow) {
+  AddFont("Font", 3);
+  FakeDocument* chart = OpenDocument(kFontWindowKind, 0);
+  ASSERT_NE(chart, nullptr);
+  OptionsNestedWindow inner, innermost;
+  ASSERT_TRUE(inner.Make(chart));
+  ASSERT_TRUE(innermost.Make(&inner));
+  FakeDocument* glyph = OpenDocument(kGlyphWindowKind, 0, 1);
+  ASSERT_NE(glyph, nullptr);
+
+  // The frame relays each page's notice to every window, and after OK
+  // tells them once more itself.
+  struct Run {
+    const char* meaning;
+    std::vector<int> buttons;  // clicked in turn
+    const char* snap;          // typed into the General page first
+    int32_t saved;             // the snap-to distance in the settings file, -1 absent
+    int heard;                 // WMX_OPTIONSCHANGED each window got
+    int gridCalls;             // the glyph window's grid set before the notices
+  };
+  const int ok = ui::dlgid::kOk, cancel = ui::dlgid::kCancel, apply = ui::sheet_id::kApply;
+  const Run runs[] = {
+      {"Cancel", {cancel}, "20", -1, 0, 0},
+      {"OK", {ok}, "9", 9, 2, 1},
+      {"Apply, then Cancel", {apply, cancel}, "30", 9, 1, 1},
+      {"Cancel after OK", {cancel}, "40", 9, 0, 0},
+  };
+  for (const Run& r : runs) {
+    SCOPED_TRACE(r.meaning);
+    log_.clear();
+    glyph->Forget();
+    chart->Forget();
+    inner.heard = innermost.heard = 0;
+    dialogs_.onOptions = [&](int page, ui::Window* handed) {
+      log_.push_back(handed == glyph ? "sheet with the glyph window" : "sheet");
+      std::vector<std::function<void()>> steps;
+      steps.push_back([&] {
+        auto* sheet = dynamic_cast<COptionsSheet*>(ui::Window::GetActive());
+        ASSERT_NE(sheet, nullptr);
+        sheet->general.GetDlgItem(1010)->SetText(r.snap);
+        sheet->general.GetDlgItem(1001)->SetText("30");
+      });
+      for (int id : r.buttons)
+        steps.push_back([id] {
+          ui::Window* sheet = ui::Window::GetActive();
+          ui::Window* button = sheet ? sheet->GetChild(id) : nullptr;
+          ASSERT_NE(button, nullptr);
+          const ui::Rect c = button->GetClientRect();
+          ui::testing::Click(button, ui::Point{c.Width() / 2, c.Height() / 2});
+        });
+      dialog_host::Script script(std::move(steps));
+      return RunOptionsSheet(&frame(), page, handed, true);
+    };
+    Command(32894);
+    EXPECT_EQ(log_, (std::vector<std::string>{"progress 1 0", "sheet with the glyph window",
+                                              "progress 0 0"}));
+    const SettingsStore file = SettingsFile();
+    if (r.saved < 0)
+      EXPECT_FALSE(file.Has("Options", "EditHitDistance"));
+    else
+      EXPECT_EQ(file.GetInt("Options", "EditHitDistance", 0), r.saved);
+    for (int heard : {chart->Count(WMX_OPTIONSCHANGED), inner.heard, innermost.heard,
+                      glyph->Count(WMX_OPTIONSCHANGED)})
+      EXPECT_EQ(heard, r.heard);
+    EXPECT_EQ(glyph->CountCalls("SetViewGridSteps 30 100"), r.gridCalls);
+  }
 }
 
 }  // namespace window_commands_test
