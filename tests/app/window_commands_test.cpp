@@ -763,7 +763,7 @@ class OptionsNestedWindow : public ui::Window {
   int heard = 0;
 };
 
-class H98aOptionsProtocol : public hubtest::HubCase {
+class OptionsProtocol : public hubtest::HubCase {
  protected:
   void SetUp() override {
     HubCase::SetUp();
@@ -789,7 +789,7 @@ class H98aOptionsProtocol : public hubtest::HubCase {
   std::vector<std::string> log_;
 };
 
-TEST_F(H98aOptionsProtocol, OnlyOkSavesAndTellsEveryNestedWindow) {
+TEST_F(OptionsProtocol, OnlyOkSavesAndTellsEveryNestedWindow) {
   AddFont("Font", 3);
   FakeDocument* chart = OpenDocument(kFontWindowKind, 0);
   ASSERT_NE(chart, nullptr);

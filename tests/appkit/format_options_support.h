@@ -9,6 +9,8 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -20,6 +22,7 @@
 #include "platform/controls_lists.h"
 #include "platform/dialog.h"
 #include "platform/window_testing.h"
+#include "support/dialog_host.h"
 #include "support/user_data_scope.h"
 
 namespace format_options {
@@ -134,5 +137,30 @@ inline void PickEntry(ui::Dialog& d, int id, int index) {
   combo->SetCurSel(index);
   combo->NotifyParentCommand(ui::cbn::kSelChange);
 }
+
+// A test over a code-page folder of its own, in a fresh temporary folder,
+// with the preferences record put back afterwards and every message box
+// answered OK (their texts in messages_).
+class CodepageFolderCase : public apptest::AppTest {
+ protected:
+  void SetUp() override {
+    apptest::AppTest::SetUp();
+    dialog_host::AnswerMessagesOk(messages_);
+    root_ = std::filesystem::temp_directory_path() /
+            ("serivox-codepages-" + std::to_string(std::random_device{}()));
+    folder_ = std::make_unique<CodepageFolder>(root_);
+  }
+  void TearDown() override {
+    folder_.reset();
+    std::error_code ec;
+    std::filesystem::remove_all(root_, ec);
+    apptest::AppTest::TearDown();
+  }
+
+  OptionsScope options_;
+  std::vector<std::string> messages_;
+  std::filesystem::path root_;
+  std::unique_ptr<CodepageFolder> folder_;
+};
 
 }  // namespace format_options

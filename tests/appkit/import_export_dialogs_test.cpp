@@ -38,22 +38,8 @@ using format_options::Entries;
 using format_options::PickEntry;
 using format_options::Selection;
 
-class B98ImportExport : public apptest::AppTest {
+class ImportExportDialogs : public format_options::CodepageFolderCase {
  protected:
-  void SetUp() override {
-    apptest::AppTest::SetUp();
-    dialog_host::AnswerMessagesOk(messages_);
-    root_ = fs::temp_directory_path() /
-            ("serivox-b98-dialogs-" + std::to_string(std::random_device{}()));
-    folder_ = std::make_unique<format_options::CodepageFolder>(root_);
-  }
-  void TearDown() override {
-    folder_.reset();
-    std::error_code ec;
-    fs::remove_all(root_, ec);
-    apptest::AppTest::TearDown();
-  }
-
   // Two pages the lists put first, three without a name, one more: listed are the
   // table indexes 0, 1 and 5.
   void AddMixedPages() {
@@ -66,10 +52,6 @@ class B98ImportExport : public apptest::AppTest {
     ASSERT_EQ(GetCodepageCount(), 6);
   }
 
-  format_options::OptionsScope options_;
-  std::vector<std::string> messages_;
-  fs::path root_;
-  std::unique_ptr<format_options::CodepageFolder> folder_;
 };
 
 // The dialog over the main window, shown and ready for the user. (Run
@@ -108,7 +90,7 @@ void ExpectChecksOneToOne(ui::Window* parent, const std::vector<CheckField>& tab
   }
 }
 
-TEST_F(B98ImportExport, ChecksGoToTheirOwnFields) {
+TEST_F(ImportExportDialogs, ChecksGoToTheirOwnFields) {
   using P = PROGRAM_OPTIONS;
   ExpectChecksOneToOne<CExportOptions>(&main_, {
                                                    {xo::kPfm, &P::T1PFM},
@@ -129,7 +111,7 @@ TEST_F(B98ImportExport, ChecksGoToTheirOwnFields) {
                                                });
 }
 
-TEST_F(B98ImportExport, CancelChangesNoField) {
+TEST_F(ImportExportDialogs, CancelChangesNoField) {
   AddMixedPages();
   const PROGRAM_OPTIONS before = *g_Options;
   CImportOptions import(&main_);
@@ -152,7 +134,7 @@ TEST_F(B98ImportExport, CancelChangesNoField) {
   EXPECT_EQ(format_options::DifferingFields(*g_Options, before), std::vector<std::string>{});
 }
 
-TEST_F(B98ImportExport, ExportStoresTheCodePageOfTheChosenEntry) {
+TEST_F(ImportExportDialogs, ExportStoresTheCodePageOfTheChosenEntry) {
   AddMixedPages();
   g_Options->TTEExportUnicode = 0x0001;
   g_Options->CodepagesCount = 3;
@@ -184,7 +166,7 @@ TEST_F(B98ImportExport, ExportStoresTheCodePageOfTheChosenEntry) {
   EXPECT_EQ(g_Options->T1Encoding, 3);
 }
 
-TEST_F(B98ImportExport, ExportWithoutTheUnicodeBaseStoresOnlyTheCharSetBit) {
+TEST_F(ImportExportDialogs, ExportWithoutTheUnicodeBaseStoresOnlyTheCharSetBit) {
   AddMixedPages();
   for (const bool charSet : {false, true}) {
     SCOPED_TRACE(charSet);
@@ -205,7 +187,7 @@ TEST_F(B98ImportExport, ExportWithoutTheUnicodeBaseStoresOnlyTheCharSetBit) {
   }
 }
 
-TEST_F(B98ImportExport, TheStoredCodePageIsFoundByItsTableIndexOnly) {
+TEST_F(ImportExportDialogs, TheStoredCodePageIsFoundByItsTableIndexOnly) {
   AddMixedPages();
   struct Case {
     const char* meaning;
@@ -247,7 +229,7 @@ TEST_F(B98ImportExport, TheStoredCodePageIsFoundByItsTableIndexOnly) {
   EXPECT_EQ(g_Options->CodepagesCount, 0);
 }
 
-TEST_F(B98ImportExport, ExportControlsFollowTheChecksTheyDependOn) {
+TEST_F(ImportExportDialogs, ExportControlsFollowTheChecksTheyDependOn) {
   g_Options->TTEHint = 0;
   g_Options->TTEKeep = 1;
   g_Options->TTEExportUnicode = 0;
@@ -279,7 +261,7 @@ TEST_F(B98ImportExport, ExportControlsFollowTheChecksTheyDependOn) {
   EXPECT_EQ(g_Options->TTEExportUnicode, 0x0001);
 }
 
-TEST_F(B98ImportExport, HeadingsAreInTheDialogsFontMadeBold) {
+TEST_F(ImportExportDialogs, HeadingsAreInTheDialogsFontMadeBold) {
   const auto expectBold = [](ui::Dialog& dialog, const char* caption) {
     Open(dialog);
     EXPECT_EQ(dialog.GetText(), caption);

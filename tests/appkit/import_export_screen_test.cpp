@@ -21,7 +21,7 @@ namespace {
 namespace fs = std::filesystem;
 namespace testing_ = ui::testing;
 
-class B98ImportExportScreen : public ::testing::Test {
+class ImportExportScreen : public ::testing::Test {
  protected:
   void SetUp() override {
     if (const std::string why = screencap::MissingForScreenshots(); !why.empty())
@@ -30,7 +30,7 @@ class B98ImportExportScreen : public ::testing::Test {
     testing_::UseManualClock();
     testing_::SetDialogBaseUnits({6, 13});
     root_ = fs::temp_directory_path() /
-            ("serivox-b98-screen-" + std::to_string(std::random_device{}()));
+            ("serivox-export-screen-" + std::to_string(std::random_device{}()));
     folder_ = std::make_unique<format_options::CodepageFolder>(root_);
   }
   void TearDown() override {
@@ -45,7 +45,7 @@ class B98ImportExportScreen : public ::testing::Test {
   std::unique_ptr<format_options::CodepageFolder> folder_;
 };
 
-TEST_F(B98ImportExportScreen, ExportOptionsAsTheDialogDrawsIt) {
+TEST_F(ImportExportScreen, ExportOptionsAsTheDialogDrawsIt) {
   folder_->Add("1252.cpg", "Western European (Latin 1)");
   folder_->Add("1250.cpg", "Central European (Latin 2)");
   folder_->Add("cyr.cpg", "Cyrillic");

@@ -44,7 +44,7 @@ using format_options::Selection;
 // ---------------------------------------------------------------------------
 // The code-page list and the word, without windows.
 
-TEST(B98CodepageList, TabsExpandToColumnsOfSixCountedInTheName) {
+TEST(CodepageList, TabsExpandToColumnsOfSixCountedInTheName) {
   struct Case {
     const char* name;
     const char* shown;
@@ -63,7 +63,7 @@ TEST(B98CodepageList, TabsExpandToColumnsOfSixCountedInTheName) {
     EXPECT_EQ(ExpandCodepageTabs(c.name), c.shown) << '"' << c.name << '"';
 }
 
-TEST(B98CodepageList, PacksTheChoicesIntoTheWord) {
+TEST(CodepageList, PacksTheChoicesIntoTheWord) {
   struct Case {
     bool useUnicode, reencode;
     int tableIndex;
@@ -91,7 +91,7 @@ TEST(B98CodepageList, PacksTheChoicesIntoTheWord) {
 
 // The loaded list is filled directly: a folder of 4100 files would be too
 // slow a fixture.
-TEST(B98CodepageList, ListsNamedPagesWhoseIndexFitsTwelveBits) {
+TEST(CodepageList, ListsNamedPagesWhoseIndexFitsTwelveBits) {
   struct ListRestore {
     ~ListRestore() { FreeCodepages(); }
   } restore;
@@ -117,22 +117,8 @@ TEST(B98CodepageList, ListsNamedPagesWhoseIndexFitsTwelveBits) {
 // ---------------------------------------------------------------------------
 // The pages.
 
-class B98FormatPages : public apptest::AppTest {
+class FormatPages : public format_options::CodepageFolderCase {
  protected:
-  void SetUp() override {
-    apptest::AppTest::SetUp();
-    dialog_host::AnswerMessagesOk(messages_);
-    root_ =
-        fs::temp_directory_path() / ("serivox-b98-pages-" + std::to_string(std::random_device{}()));
-    folder_ = std::make_unique<format_options::CodepageFolder>(root_);
-  }
-  void TearDown() override {
-    folder_.reset();
-    std::error_code ec;
-    fs::remove_all(root_, ec);
-    apptest::AppTest::TearDown();
-  }
-
   // Two pages the lists put first, five without a name and one with a tab: the
   // third listed page has table index 7.
   void AddMixedPages() {
@@ -195,13 +181,9 @@ class B98FormatPages : public apptest::AppTest {
     }
   }
 
-  format_options::OptionsScope options_;
-  std::vector<std::string> messages_;
-  fs::path root_;
-  std::unique_ptr<format_options::CodepageFolder> folder_;
 };
 
-TEST_F(B98FormatPages, ChecksAndListsGoToTheirOwnFields) {
+TEST_F(FormatPages, ChecksAndListsGoToTheirOwnFields) {
   using P = PROGRAM_OPTIONS;
   ExpectChecksOneToOne<COptHintsPage>({
       {t1p::kDecompose, &P::T1Decompose},
@@ -264,7 +246,7 @@ TEST_F(B98FormatPages, ChecksAndListsGoToTheirOwnFields) {
   EXPECT_EQ(g_Options->TTEFontNames, 2);
 }
 
-TEST_F(B98FormatPages, AutohintingNumbersShowAndStoreInTheirOwnEdits) {
+TEST_F(FormatPages, AutohintingNumbersShowAndStoreInTheirOwnEdits) {
   struct NumberField {
     int id;
     int32_t PROGRAM_OPTIONS::*field;
@@ -306,7 +288,7 @@ TEST_F(B98FormatPages, AutohintingNumbersShowAndStoreInTheirOwnEdits) {
   EXPECT_EQ(g_Options->AutohintingVRatio, 0.0);
 }
 
-TEST_F(B98FormatPages, RefusedNumbersKeepThePageWithTheFocusOnTheEdit) {
+TEST_F(FormatPages, RefusedNumbersKeepThePageWithTheFocusOnTheEdit) {
   struct Case {
     int id;
     const char* text;
@@ -335,7 +317,7 @@ TEST_F(B98FormatPages, RefusedNumbersKeepThePageWithTheFocusOnTheEdit) {
   }
 }
 
-TEST_F(B98FormatPages, EncodingListIsSortedAndCountsInItsOrder) {
+TEST_F(FormatPages, EncodingListIsSortedAndCountsInItsOrder) {
   const std::vector<std::string> sorted = {
       "Always write custom encoding", "Always write Standard Encoding",
       "Export Unicode codepage if codepage mode is active", "Select encoding automatically"};
@@ -362,7 +344,7 @@ TEST_F(B98FormatPages, EncodingListIsSortedAndCountsInItsOrder) {
   EXPECT_EQ(g_Options->T1Encoding, 9);
 }
 
-TEST_F(B98FormatPages, TheThirdListedCodePageStoresItsTableIndex) {
+TEST_F(FormatPages, TheThirdListedCodePageStoresItsTableIndex) {
   AddMixedPages();
   g_Options->TTEExportUnicode = 0x0001;
   g_Options->CodepagesCount = 3;
@@ -390,7 +372,7 @@ TEST_F(B98FormatPages, TheThirdListedCodePageStoresItsTableIndex) {
   EXPECT_EQ(g_Options->TTECmap10, 2 + 7);
 }
 
-TEST_F(B98FormatPages, WithoutTheUnicodeBaseOnlyTheCharSetBitIsStored) {
+TEST_F(FormatPages, WithoutTheUnicodeBaseOnlyTheCharSetBitIsStored) {
   AddMixedPages();
   for (const bool charSet : {false, true}) {
     SCOPED_TRACE(charSet);
@@ -413,7 +395,7 @@ TEST_F(B98FormatPages, WithoutTheUnicodeBaseOnlyTheCharSetBitIsStored) {
   }
 }
 
-TEST_F(B98FormatPages, AChangedCodePageFolderStartsBothListsOnTheirFirstEntry) {
+TEST_F(FormatPages, AChangedCodePageFolderStartsBothListsOnTheirFirstEntry) {
   AddMixedPages();
   g_Options->TTEExportUnicode = 0x001F;
   g_Options->CodepagesCount = 3;
@@ -441,7 +423,7 @@ TEST_F(B98FormatPages, AChangedCodePageFolderStartsBothListsOnTheirFirstEntry) {
   EXPECT_EQ(g_Options->TTECmap10, 0);
 }
 
-TEST_F(B98FormatPages, AStoredChoiceNoEntryCarriesFallsBackToTheFirstEntry) {
+TEST_F(FormatPages, AStoredChoiceNoEntryCarriesFallsBackToTheFirstEntry) {
   AddMixedPages();
   // Index 5 has no name, so no entry carries it; 1544 has only five entries.
   g_Options->TTEExportUnicode = 0x0017;
@@ -457,7 +439,7 @@ TEST_F(B98FormatPages, AStoredChoiceNoEntryCarriesFallsBackToTheFirstEntry) {
   EXPECT_EQ(g_Options->TTECmap10, 0);
 }
 
-TEST_F(B98FormatPages, ThreeHundredCodePagesAreAllListed) {
+TEST_F(FormatPages, ThreeHundredCodePagesAreAllListed) {
   folder_->AddNumbered(300);
   ASSERT_EQ(format_options::CodepageFolder::Load(), 1);
   // The last page chosen at the last OK, past where a list of 256 ends.
@@ -481,7 +463,7 @@ TEST_F(B98FormatPages, ThreeHundredCodePagesAreAllListed) {
   EXPECT_EQ(g_Options->TTECmap10, 301);
 }
 
-TEST_F(B98FormatPages, HintedExportEnablesItsThreeChecksWhichKeepTheirStates) {
+TEST_F(FormatPages, HintedExportEnablesItsThreeChecksWhichKeepTheirStates) {
   g_Options->TTEHint = 0;
   g_Options->TTEKeep = 1;
   g_Options->TTEVisual = 0;
@@ -506,7 +488,7 @@ TEST_F(B98FormatPages, HintedExportEnablesItsThreeChecksWhichKeepTheirStates) {
   EXPECT_EQ(g_Options->TTEAutohint, 1);
 }
 
-TEST_F(B98FormatPages, FirstGlyphsOnlyNeedsTheUnicodeBaseAndACodePage) {
+TEST_F(FormatPages, FirstGlyphsOnlyNeedsTheUnicodeBaseAndACodePage) {
   AddMixedPages();
   struct Case {
     uint16_t word;
@@ -531,7 +513,7 @@ TEST_F(B98FormatPages, FirstGlyphsOnlyNeedsTheUnicodeBaseAndACodePage) {
   }
 }
 
-TEST_F(B98FormatPages, AutohintingOptionsEditTheWordThePageStores) {
+TEST_F(FormatPages, AutohintingOptionsEditTheWordThePageStores) {
   {
     const TT_AUTOHINT_OPTIONS_DIALOG before = SetTrueTypeAutohintOptionsDialog(nullptr);
     COptTrueType page(*g_Options);
@@ -578,7 +560,7 @@ TEST_F(B98FormatPages, AutohintingOptionsEditTheWordThePageStores) {
   }
 }
 
-TEST_F(B98FormatPages, OpenTypeChecksFollowTheirTablesChecks) {
+TEST_F(FormatPages, OpenTypeChecksFollowTheirTablesChecks) {
   struct Case {
     int32_t readTables, exportTables;
   };
@@ -603,7 +585,7 @@ TEST_F(B98FormatPages, OpenTypeChecksFollowTheirTablesChecks) {
   }
 }
 
-TEST_F(B98FormatPages, OnlyTheListedChangesEnableApply) {
+TEST_F(FormatPages, OnlyTheListedChangesEnableApply) {
   const uint16_t click = ui::bn::kClicked;
   const uint16_t typed = ui::en::kChange;
   const uint16_t picked = ui::cbn::kSelChange;

@@ -45,7 +45,7 @@ std::vector<std::string> GeneralPagesChangedFields(const PROGRAM_OPTIONS& a,
 // ---------------------------------------------------------------------------
 // The rules, without windows.
 
-TEST(H98aGeneralPagesRules, GeneralValuesShownAndStored) {
+TEST(GeneralPagesRules, GeneralValuesShownAndStored) {
   // Each case: the record before, what the page shows of it (an accessor
   // and its value; no accessor: not looked at), what the user changes, and
   // one field of the record after the store.
@@ -160,7 +160,7 @@ TEST(H98aGeneralPagesRules, GeneralValuesShownAndStored) {
   }
 }
 
-TEST(H98aGeneralPagesRules, UnchangedGeneralValuesStoreTheRecordAsItWas) {
+TEST(GeneralPagesRules, UnchangedGeneralValuesStoreTheRecordAsItWas) {
   // The defaults are all within the rules: a store of what is shown
   // changes nothing.
   PROGRAM_OPTIONS record;
@@ -169,7 +169,7 @@ TEST(H98aGeneralPagesRules, UnchangedGeneralValuesStoreTheRecordAsItWas) {
   EXPECT_EQ(GeneralPagesChangedFields(before, record), std::vector<std::string>{});
 }
 
-TEST(H98aGeneralPagesRules, FontWindowValuesShownAndStored) {
+TEST(GeneralPagesRules, FontWindowValuesShownAndStored) {
   using Stored = std::function<int64_t(const PROGRAM_OPTIONS&)>;
   struct Case {
     const char* meaning;
@@ -223,7 +223,7 @@ TEST(H98aGeneralPagesRules, FontWindowValuesShownAndStored) {
   }
 }
 
-TEST(H98aGeneralPagesRules, FacesAreCutToTheRecordsArrays) {
+TEST(GeneralPagesRules, FacesAreCutToTheRecordsArrays) {
   const std::string e = "\xC3\xA9";  // one character, two bytes
   struct Case {
     const char* meaning;
@@ -292,7 +292,7 @@ class GeneralPagesGlyphWindow : public ui::Window, public GLYPH_WINDOW_HOOKS {
   std::vector<std::string>* log = nullptr;
 };
 
-class H98aGeneralPagesCase : public apptest::AppTest {
+class GeneralPagesCase : public apptest::AppTest {
  protected:
   void SetUp() override {
     apptest::AppTest::SetUp();
@@ -337,7 +337,7 @@ class H98aGeneralPagesCase : public apptest::AppTest {
   std::vector<std::string> messages_;
 };
 
-TEST_F(H98aGeneralPagesCase, GeneralPageShowsTheRecordAndStoresItsControls) {
+TEST_F(GeneralPagesCase, GeneralPageShowsTheRecordAndStoresItsControls) {
   record_.FitDescender = -400;
   record_.AutoSaveTick = 0;
   record_.TrackingMode = 0xFFF4;  // global guidelines alone, and bits no check shows
@@ -383,7 +383,7 @@ TEST_F(H98aGeneralPagesCase, GeneralPageShowsTheRecordAndStoresItsControls) {
   EXPECT_EQ(record_.EditScaleEPS, 1);
 }
 
-TEST_F(H98aGeneralPagesCase, TextThatIsNotANumberIsRefusedOnTheEdit) {
+TEST_F(GeneralPagesCase, TextThatIsNotANumberIsRefusedOnTheEdit) {
   struct Case {
     int id;
     const char* text;
@@ -413,7 +413,7 @@ TEST_F(H98aGeneralPagesCase, TextThatIsNotANumberIsRefusedOnTheEdit) {
   }
 }
 
-TEST_F(H98aGeneralPagesCase, GuidelinesAndUnicodeChecksFollowTheirRules) {
+TEST_F(GeneralPagesCase, GuidelinesAndUnicodeChecksFollowTheirRules) {
   struct Case {
     const char* meaning;
     bool ntFamily;
@@ -457,7 +457,7 @@ TEST_F(H98aGeneralPagesCase, GuidelinesAndUnicodeChecksFollowTheirRules) {
   }
 }
 
-TEST_F(H98aGeneralPagesCase, ChangesMarkThePageModifiedAsListed) {
+TEST_F(GeneralPagesCase, ChangesMarkThePageModifiedAsListed) {
   enum How { kClick, kEdit, kCommand };
   struct Case {
     int page;
@@ -546,7 +546,7 @@ TEST_F(H98aGeneralPagesCase, ChangesMarkThePageModifiedAsListed) {
   }
 }
 
-TEST_F(H98aGeneralPagesCase, TheGlyphWindowTakesTheGridBeforeTheWindowsHear) {
+TEST_F(GeneralPagesCase, TheGlyphWindowTakesTheGridBeforeTheWindowsHear) {
   std::vector<std::string> log;
   GeneralPagesMain main;
   ASSERT_TRUE(main.Make(ui::Rect{60, 60, 700, 500}));
@@ -590,7 +590,7 @@ TEST_F(H98aGeneralPagesCase, TheGlyphWindowTakesTheGridBeforeTheWindowsHear) {
   ui::SetMainWindow(&main_);
 }
 
-TEST_F(H98aGeneralPagesCase, FontWindowOkWithoutChangeDropsOnlyTheUnknownStyleBit) {
+TEST_F(GeneralPagesCase, FontWindowOkWithoutChangeDropsOnlyTheUnknownStyleBit) {
   record_.EditHitDistance = 0;  // out of the page's range: the General page is not shown
   const PROGRAM_OPTIONS before = record_;
   Open(1);
@@ -610,7 +610,7 @@ TEST_F(H98aGeneralPagesCase, FontWindowOkWithoutChangeDropsOnlyTheUnknownStyleBi
   EXPECT_EQ(GeneralPagesChangedFields(before, record_), std::vector<std::string>{"ChartStyle"});
 }
 
-TEST_F(H98aGeneralPagesCase, FontWindowButtonsFollowTheirChecks) {
+TEST_F(GeneralPagesCase, FontWindowButtonsFollowTheirChecks) {
   // Each step clicks one box; then the five dependent controls' states:
   // caption font, template font, template preview, hinting and mask marks.
   struct Step {
@@ -643,7 +643,7 @@ TEST_F(H98aGeneralPagesCase, FontWindowButtonsFollowTheirChecks) {
   }
 }
 
-TEST_F(H98aGeneralPagesCase, DoubleClickChecksBuildTheirWord) {
+TEST_F(GeneralPagesCase, DoubleClickChecksBuildTheirWord) {
   struct Case {
     int32_t before;
     std::vector<int> clicks;
@@ -663,7 +663,7 @@ TEST_F(H98aGeneralPagesCase, DoubleClickChecksBuildTheirWord) {
   }
 }
 
-TEST_F(H98aGeneralPagesCase, FontButtonsTakeTheFontDialogsChoice) {
+TEST_F(GeneralPagesCase, FontButtonsTakeTheFontDialogsChoice) {
   struct Seen {
     ui::FontDescription initial;
     uint32_t flags = 0;
@@ -723,7 +723,7 @@ TEST_F(H98aGeneralPagesCase, FontButtonsTakeTheFontDialogsChoice) {
   }
 }
 
-TEST_F(H98aGeneralPagesCase, TitlesAreBoldAndTheNoteIsSmallAndGrey) {
+TEST_F(GeneralPagesCase, TitlesAreBoldAndTheNoteIsSmallAndGrey) {
   Open(0);
   auto& page = static_cast<COptEditPage&>(Page());
   ASSERT_NE(page.boldFont(), nullptr);

@@ -20,7 +20,7 @@ namespace {
 using ui::Rect;
 namespace testing_ = ui::testing;
 
-class H98aOptionsScreen : public ::testing::Test {
+class OptionsScreen : public ::testing::Test {
  protected:
   void SetUp() override {
     if (const std::string why = screencap::MissingForScreenshots(); !why.empty())
@@ -72,7 +72,7 @@ class H98aOptionsScreen : public ::testing::Test {
   ui::Window main_;
 };
 
-TEST_F(H98aOptionsScreen, EveryTabOnTheScreenAsTheSheetDrawsIt) {
+TEST_F(OptionsScreen, EveryTabOnTheScreenAsTheSheetDrawsIt) {
   record_.AutotracePresent = 1;
   COptionsSheet sheet(&main_, 0, record_, true);
   std::vector<int> shownTabs;

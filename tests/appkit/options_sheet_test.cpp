@@ -35,7 +35,7 @@ class OptionsSheetMain : public apptest::Recorder {
   int optionsChanged = 0;
 };
 
-class H98aOptionsSheet : public ::testing::Test {
+class OptionsSheet : public ::testing::Test {
  protected:
   void SetUp() override {
     dialog_host::StartPlatform();
@@ -109,7 +109,7 @@ class H98aOptionsSheet : public ::testing::Test {
   std::vector<std::string> messages_;
 };
 
-TEST_F(H98aOptionsSheet, TitleTabsAndPlaceBesideTheParent) {
+TEST_F(OptionsSheet, TitleTabsAndPlaceBesideTheParent) {
   const std::vector<std::string> all = {"General",  "Font Window", "FontAudit", "Type 1",
                                         "TrueType", "OpenType",    "Trace"};
   struct Case {
@@ -152,7 +152,7 @@ TEST_F(H98aOptionsSheet, TitleTabsAndPlaceBesideTheParent) {
   }
 }
 
-TEST_F(H98aOptionsSheet, ApplyTellsTheMainWindowOncePerAppliedPage) {
+TEST_F(OptionsSheet, ApplyTellsTheMainWindowOncePerAppliedPage) {
   record_.AutotracePresent = 1;
   std::vector<int> heard;
   std::vector<bool> applyEnabled;
@@ -197,7 +197,7 @@ TEST_F(H98aOptionsSheet, ApplyTellsTheMainWindowOncePerAppliedPage) {
   EXPECT_TRUE(messages_.empty());
 }
 
-TEST_F(H98aOptionsSheet, OkRemembersItsPageAndCancelDoesNot) {
+TEST_F(OptionsSheet, OkRemembersItsPageAndCancelDoesNot) {
   struct Run {
     const char* meaning;
     int startPage;   // as the opener passes it
