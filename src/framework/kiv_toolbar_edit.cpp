@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "framework/kiv_button_appearance.h"
 #include "framework/kiv_global_data.h"
 #include "framework/kiv_toolbar.h"
 #include "framework/kiv_toolbar_drop.h"
@@ -114,8 +115,12 @@ KIVButtonAppearance* SetKIVButtonAppearance(KIVButtonAppearance* dialog) {
 
 bool KIVEditButtonAppearance(CKIVToolbarButton* button, CKIVImageList* userImages, CKIVToolBar* bar,
                              bool menuMode) {
-  if (g_buttonAppearance == nullptr || button == nullptr) return false;
-  return g_buttonAppearance->EditButton(button, userImages, bar, menuMode);
+  if (button == nullptr) return false;
+  if (g_buttonAppearance != nullptr)
+    return g_buttonAppearance->EditButton(button, userImages, bar, menuMode);
+  // Nothing else installed: the framework's own dialog answers.
+  CKIVButtonAppearanceDlg dialog(button, userImages, bar, menuMode);
+  return dialog.DoModal() == ui::dlgid::kOk;
 }
 
 KIVCustomizeToolbarList* SetKIVCustomizeToolbarList(KIVCustomizeToolbarList* list) {

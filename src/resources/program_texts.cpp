@@ -133,8 +133,13 @@ constexpr TEXT_ENTRY kProgramTexts[] = {
     {5005, "Activates user-defined tool\nUser Tool"},
     {5006, "Activates user-defined tool\nUser Tool"},
     {5007, "Activates user-defined tool\nUser Tool"},
+    // The Button Appearance dialog's refusals and failures.
+    {16001, "You should select an image!"},
+    {16002, "You should enter a text!"},
+    {16003, "Can't create a new image!"},
     // The menu bar's window text.
     {16006, "Menu Bar"},
+    {16008, "KIV Toolbar internal error. Please contact your application vendor."},
     // The caption buttons' tips of a docked panel.
     {16011, "Hide docked window"},
     {16012, "Expand docked window"},
