@@ -77,8 +77,8 @@ std::string AppearanceDescription(ui::Window* parent, uint32_t command) {
   std::string text;
   if (const auto* frame = dynamic_cast<const ui::FrameWindow*>(KIVServedFrame(parent)))
     text = frame->GetMessageString(command);
-  else
-    text = ui::CommandPrompt(command, CKIVToolBar::s_nResourceModule);
+  // A frame of another module knows nothing of the bars' commands.
+  if (text.empty()) text = ui::CommandPrompt(command, CKIVToolBar::s_nResourceModule);
   if (const size_t lineBreak = text.find('\n'); lineBreak != std::string::npos)
     text.resize(lineBreak);
   if (text.size() > kAppearanceDescriptionLimit) text.resize(kAppearanceDescriptionLimit);

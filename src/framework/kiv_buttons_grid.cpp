@@ -314,9 +314,13 @@ bool CKIVButtonsGrid::OnKeyDown(uint32_t key) {
 }
 
 void CKIVButtonsGrid::OnLButtonDown(gfx::Point point) {
+  // The button under the point as it shows now; the focus that comes with
+  // the press selects nothing of its own (it would scroll the view away).
+  CKIVToolbarButton* hit = ButtonAt(point);
+  m_bPressing = true;
   SetFocus();
   if (!ui::IsWindow(this)) return;
-  CKIVToolbarButton* hit = ButtonAt(point);
+  m_bPressing = false;
   SelectButton(hit);
   if (!m_bDragEnabled || hit == nullptr || !ui::IsWindow(this)) return;
   ui::DataObject data;
@@ -400,7 +404,7 @@ ui::LRESULT CKIVButtonsGrid::WindowProc(uint32_t message, ui::WPARAM wParam, ui:
     case ui::msg::kSetFocus:
       m_bFocused = true;
       ui::Button::WindowProc(message, wParam, lParam);
-      if (m_pSelButton == nullptr && !m_Buttons.empty())
+      if (m_pSelButton == nullptr && !m_Buttons.empty() && !m_bPressing)
         SelectButton(m_Buttons.front());
       else
         InvalidateSelection(m_pSelButton);

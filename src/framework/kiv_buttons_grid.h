@@ -135,4 +135,6 @@ class CKIVButtonsGrid : public ui::Button {
   int32_t m_nVisibleRows = 0;
   ui::ScrollBar m_wndScrollBar;
   bool m_bDragEnabled = false;
+  // A press is giving the grid the focus.
+  bool m_bPressing = false;
 };
