@@ -45,8 +45,9 @@ ui::DialogTemplate AppearanceTemplate() {
       dlgitem::Label("Description:", -1, {7, 54, 38, 8}),
       dlgitem::Control(ui::control_class::kStatic, "<descr>", ka::kDescription, {7, 65, 54, 59},
                        ui::ss::kLeft | ws::kVisible, ui::wsx::kClientEdge),
-      dlgitem::Label("&Button text:", -1, {7, 134, 37, 8}),
-      dlgitem::EditBox(ka::kText, {48, 132, 114, 14}),
+      // Wide enough for the label in the dialog's font, the edit after it.
+      dlgitem::Label("&Button text:", -1, {7, 134, 42, 8}),
+      dlgitem::EditBox(ka::kText, {51, 132, 111, 14}),
       dlgitem::GroupBox(std::string(), -1, {73, 20, 173, 105}),
       dlgitem::RadioButton("Use &Default Image: ", ka::kDefaultImageRadio, {83, 7, 75, 10},
                            ws::kGroup | ws::kTabStop),

@@ -617,7 +617,13 @@ TEST_F(AppearanceScreen, UserImagesInTheGrid) {
   button.SetImage(1);
   button.m_bShowText = true;
   button.m_strText = "&Save\tCtrl+S";
-  CKIVButtonAppearanceDlg& d = Open(button, &userImages_);
+  // On its own, as the colour dialog's screenshots are taken.
+  owner_.Destroy();
+  dialog_ = std::make_unique<CKIVButtonAppearanceDlg>(&button, &userImages_, nullptr);
+  ASSERT_TRUE(dialog_->Create());
+  dialog_->Show(ui::sw::kShow);
+  t::RunUntilIdle();
+  CKIVButtonAppearanceDlg& d = *dialog_;
   Click(d, ka::kImageAndText);
   d.Grid().SetFocus();
   t::RunUntilIdle();
