@@ -71,9 +71,9 @@ struct KIVToolCmdUI {
   void Apply(const ui::CommandUI& ui);
 };
 
-// The Button Appearance dialog (image and caption of one button), which
-// comes with the customise dialog: true for OK. Until one is installed every
-// request answers as Cancel does.
+// The Button Appearance dialog (image and caption of one button): true for
+// OK. Without one installed the framework's own dialog answers
+// (CKIVButtonAppearanceDlg); a test installs its own stand-in.
 class KIVButtonAppearance {
  public:
   virtual ~KIVButtonAppearance() = default;
