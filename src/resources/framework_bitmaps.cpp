@@ -39,8 +39,38 @@ const char* const kMenuStripRows[9] = {
 };
 // clang-format on
 
+// The button image editor's tools toolbar, bitmap 16138: nine images of
+// 16 x 15 pixels side by side (144 x 15), one per button of toolbar 16138:
+// pencil, fill bucket, colour picker, line, rectangle, ellipse, copy, paste
+// and clear (an eraser). The ground is the button face grey.
+constexpr INK kEditImageToolInks[] = {
+    {'.', 0xC0C0C0}, {'k', 0x000000}, {'w', 0xFFFFFF}, {'s', 0x808080},
+    {'y', 0x00FFFF}, {'r', 0x0000FF}, {'b', 0xFF0000},
+};
+
+// clang-format off
+const char* const kEditImageToolRows[15] = {
+    "....................................................................................................................kkkk........................",
+    "...........kk.........k....................kkk..................................................kkkkkk...........kkkwwwwkkk.....................",
+    "..........krrk.......k.k..................kkkkk..............kk.................................kwwwwkk.........kyyk.kk.kyyk............kkkkkk..",
+    ".........kyrrk......k.wkk...............k.kkkkk.............kk....kkkkkkkkkkkk.......kkkkkk.....kwkkwkwk........kyykkkkkkyyk...........krrrrrkk.",
+    "........kyyyk......k.wwwkk...............kkkkk.............kk.....k..........k.....kk......kk...kwwwwkkkkkkk....kyyyyyyyyyyk..........krrrrrkrk.",
+    ".......kyyyk......k.wwwwwkbb............kwkkk.............kk......k..........k....k..........k..kwkkkkwwwwkkk...kyyyykkkkkkkk........krrrrrkrrk.",
+    "......kyyyk......k.wwwwwwkbbb..........kwwwk.............kk.......k..........k....k..........k..kwwwwkwkkwkwk...kyyyykwwwwwkwk......kwwwwwkrrk..",
+    ".....kyyyk......k..wwwwwwwkbbb........kwwwk.k...........kk........k..........k...k............k.kwkkkkwwwwkkkk..kyyyykwkkkwkkwk....kwwwwwkrrk...",
+    "....kyyyk........k..wwwwwk.bbb.......kwwwk.............kk.........k..........k....k..........k..kwwwwkwkkkkwwk..kyyyykwwwwwwwwk...kwwwwwkrrk....",
+    "...kwyyk..........k..wwwk..bbb......kwwwk.............kk..........k..........k....k..........k..kkkkkkwwwwwwwk..kyyyykwkkkkkkwk...kwwwwwkrk.....",
+    "...kwwk............k..wk...bbb.....kwwwk.............kk...........k..........k.....kk......kk.........wkkkkkwk..kyyyykwwwwwwwwk...kwwwwwkk......",
+    "..kwwk..............k.k.....b.....kwwwk.............kk............kkkkkkkkkkkk.......kkkkkk...........kwwwwwwk..kyyyykwkkkkkkwk....kkkkkk.......",
+    "..kkk................k............kwwk.............kk.................................................kkkkkkkk...kkkkkwwwwwwwwk.................",
+    "..k..............................k................kk.................................................................kkkkkkkkkk..kkkkkkkkkkkkkk.",
+    "................................................................................................................................................",
+};
+// clang-format on
+
 constexpr BITMAP_RESOURCE kFrameworkBitmaps[] = {
     {16129, PIXEL_ART{252, 9, kMenuStripRows, kMenuStripInks}},
+    {16138, PIXEL_ART{144, 15, kEditImageToolRows, kEditImageToolInks}},
 };
 
 }  // namespace

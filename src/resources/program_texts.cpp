@@ -133,13 +133,17 @@ constexpr TEXT_ENTRY kProgramTexts[] = {
     {5005, "Activates user-defined tool\nUser Tool"},
     {5006, "Activates user-defined tool\nUser Tool"},
     {5007, "Activates user-defined tool\nUser Tool"},
-    // The Button Appearance dialog's refusals and failures.
+    // The Button Appearance dialog's refusals and failures, and the button
+    // image editor's clipboard failures.
     {16001, "You should select an image!"},
     {16002, "You should enter a text!"},
     {16003, "Can't create a new image!"},
+    {16004, "Can't paste bitmap image from the clipboard!"},
     // The menu bar's window text.
     {16006, "Menu Bar"},
+    // An unexpected failure of the framework (the image list's, a copy's).
     {16008, "KIV Toolbar internal error. Please contact your application vendor."},
+    {16010, "Can't copy bitmap image into the clipboard!"},
     // The caption buttons' tips of a docked panel.
     {16011, "Hide docked window"},
     {16012, "Expand docked window"},
@@ -159,6 +163,16 @@ constexpr TEXT_ENTRY kProgramTexts[] = {
     {16105, "Close"},
     // The user-defined toolbars' ids are all in use.
     {16243, "You can't create more than %d user-defined toolbars!"},
+    // The button image editor's tools.
+    {16901, "Fill Tool\nFill"},
+    {16902, "Pencil Tool\nPencil"},
+    {16903, "Select Color Tool\nSelect Color"},
+    {16904, "Line Tool\nLine"},
+    {16905, "Rectangle Tool\nRectangle"},
+    {16906, "Ellipse Tools\nEllipse"},
+    {16907, "Copy Tool\nCopy"},
+    {16908, "Paste Tool\nPaste"},
+    {16909, "Clear Tool\nClear"},
     // A font without font, full and family names, where a list names the
     // open fonts.
     {20006, "<problem with this font>"},
