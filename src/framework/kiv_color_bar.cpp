@@ -443,7 +443,29 @@ void CKIVColorBar::SetColor(gfx::Color color) {
 }
 
 gfx::Size CKIVColorBar::MeasureButtons(bool vertical) {
-  return CalcSize(vertical);
+  gfx::Size size = CalcSize(vertical);
+  size.cx = std::max(size.cx, TextRowsWidth());
+  return size;
+}
+
+int CKIVColorBar::TextRowsWidth() const {
+  // The automatic, label and other-colours rows show their texts whole: a
+  // bar of few columns grows to the widest of them.
+  const gfx::Font* font = KIVGlobal().fontRegular.get();
+  if (font == nullptr) return 0;
+  gfx::DrawContext dc;
+  dc.SelectFont(font);
+  int widest = 0;
+  const int automaticBox = std::max(0, m_nTextRowHeight - 2 - 2 * kColorCellInset);
+  for (const auto& [text, extra] :
+       {std::pair{&m_strAutoColor, automaticBox}, std::pair{&m_strDocColors, 0},
+        std::pair{&m_strOtherColor, 4 + (m_Color != kAutomaticColor ? m_nBoxWidth : 0)}}) {
+    if (text->empty()) continue;
+    widest = std::max(widest, dc.GetTextExtent(*text).cx + extra);
+  }
+  dc.SelectFont(nullptr);
+  // The cell insets, some air on both sides and the bar's margins.
+  return widest == 0 ? 0 : widest + 2 * kColorCellInset + 2 * 4 + 8;
 }
 
 void CKIVColorBar::PlaceButtons() {
@@ -452,7 +474,7 @@ void CKIVColorBar::PlaceButtons() {
 
 gfx::Size CKIVColorBar::ComputeLayout(uint32_t mode, int32_t) {
   const bool horizontal = (mode & ui::lm::kHorz) != 0;
-  gfx::Size size = CalcSize(!horizontal);
+  gfx::Size size = MeasureButtons(!horizontal);
   // The non-client room of the bar's frame (borders, gripper).
   constexpr int32_t kRoom = 10000;
   gfx::Rect inside{0, 0, kRoom, kRoom};
@@ -626,6 +648,14 @@ ui::LRESULT CKIVColorBar::WindowProc(uint32_t message, ui::WPARAM wParam, ui::LP
       m_nBoxWidth = image.cx + 1;
       m_nBoxHeight = image.cy + 1;
       m_nTextRowHeight = m_nBoxHeight * 3 / 2;
+      if (m_bIsPopup) {
+        // A popup's cells widen until the rows of text fit above and below
+        // them, so that the cells keep their columns.
+        const int columns = GetColumnsRows(false).columns;
+        const int need = TextRowsWidth();
+        if (columns > 0 && need > CalcSize(false).cx)
+          m_nBoxWidth = (need - 8 + columns - 1) / columns;
+      }
       Rebuild();
       return result;
     }

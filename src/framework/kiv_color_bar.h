@@ -235,6 +235,8 @@ class CKIVColorBar : public CKIVPopupMenuBar {
 
  private:
   void DoPaint(gfx::DrawContext* dc) override;
+  // The width the text rows need to show their texts whole (0: none).
+  int TextRowsWidth() const;
   bool HasCommand() const { return m_nCommandID != 0 && m_nCommandID != uint32_t(-1); }
   ui::Window* OwnerWindow() const;
 };
