@@ -2,6 +2,8 @@
 // the first time it is asked for; the workspace asks for all of them before
 // it loads, so that a state holding, say, a drop-down button loads into a
 // program that has never made one.
+#include "framework/kiv_color_bar.h"
+#include "framework/kiv_color_menu_button.h"
 #include "framework/kiv_combo_box_button.h"
 #include "framework/kiv_dialog_bar.h"
 #include "framework/kiv_drop_down_button.h"
@@ -28,4 +30,7 @@ void KIVRegisterStoredClasses() {
   CKIVDialogBar::Class();
   CKIVFrameWnd::Class();
   CKIVOleIPFrameWnd::Class();
+  CKIVColorBar::Class();
+  CColorButton::Class();
+  CKIVColorMenuButton::Class();
 }
