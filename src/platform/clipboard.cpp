@@ -9,8 +9,12 @@
 
 #include <cstring>
 #include <map>
+#include <span>
+#include <string>
 #include <unordered_map>
 
+#include "platform/clipboard_image.h"
+#include "platform/clipboard_image_internal.h"
 #include "platform/graphics.h"
 
 namespace ui {
@@ -109,25 +113,6 @@ QImage ToImage(const gfx::Bitmap& bitmap) {
   return image;
 }
 
-std::unique_ptr<gfx::Bitmap> FromImage(const QImage& source) {
-  if (source.isNull()) return nullptr;
-  std::unique_ptr<gfx::Bitmap> bitmap = gfx::Bitmap::Create(source.width(), source.height(), 32);
-  if (!bitmap) return nullptr;
-  const QImage image = source.convertToFormat(QImage::Format_RGB32);
-  if (image.isNull()) return nullptr;
-  for (int32_t y = 0; y < bitmap->height(); ++y) {
-    const auto* from = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-    uint8_t* to = bitmap->bits() + size_t(y) * size_t(bitmap->bytesPerRow());
-    for (int32_t x = 0; x < bitmap->width(); ++x, to += 4) {
-      to[0] = uint8_t(qBlue(from[x]));
-      to[1] = uint8_t(qGreen(from[x]));
-      to[2] = uint8_t(qRed(from[x]));
-      to[3] = 0;
-    }
-  }
-  return bitmap;
-}
-
 void PublishToSystem(const ClipboardContents& contents) {
   QClipboard* clipboard = QGuiApplication::clipboard();
   if (contents.blocks.empty() && !contents.bitmap) {
@@ -180,10 +165,23 @@ std::optional<std::vector<uint8_t>> SystemGet(ClipboardFormat format) {
   return std::vector<uint8_t>(start, start + bytes.size());
 }
 
+// Another program's picture is outside input: only the bytes of a PNG or
+// BMP it offers are taken, checked and size-limited before they are decoded.
+// Our own comes back as the image it was.
 std::unique_ptr<gfx::Bitmap> SystemGetBitmap() {
   const QMimeData* data = SystemData();
-  if (data == nullptr || !data->hasImage()) return nullptr;
-  return FromImage(qvariant_cast<QImage>(data->imageData()));
+  if (data == nullptr) return nullptr;
+  for (const QString& format : data->formats()) {
+    const std::string type = format.toStdString();
+    if (!IsClipboardImageType(type)) continue;
+    const QByteArray bytes = data->data(format);
+    return ClipboardImageFromBytes(
+        type, std::span(reinterpret_cast<const uint8_t*>(bytes.constData()), size_t(bytes.size())));
+  }
+  // A picture this process put there comes back as the image it was.
+  if (QGuiApplication::clipboard()->ownsClipboard() && data->hasImage())
+    return BitmapFromImage(qvariant_cast<QImage>(data->imageData()));
+  return nullptr;
 }
 
 // --- Shared by both -------------------------------------------------------

@@ -5,6 +5,7 @@
 #include <QtGui/QImage>
 #include <QtGui/QImageReader>
 
+#include "platform/clipboard_image_internal.h"
 #include "platform/picture_decode.h"
 
 namespace ui {
@@ -54,7 +55,12 @@ std::unique_ptr<gfx::Bitmap> ClipboardImageFromBytes(std::string_view mimeType,
   if (!reader.read(&image) || image.isNull()) return nullptr;
   if (image.width() > gfx::kMaxPictureSide || image.height() > gfx::kMaxPictureSide)
     return nullptr;
-  const QImage flat = image.convertToFormat(QImage::Format_RGB32);
+  return BitmapFromImage(image);
+}
+
+std::unique_ptr<gfx::Bitmap> BitmapFromImage(const QImage& source) {
+  if (source.isNull()) return nullptr;
+  const QImage flat = source.convertToFormat(QImage::Format_RGB32);
   if (flat.isNull()) return nullptr;
   std::unique_ptr<gfx::Bitmap> bitmap = gfx::Bitmap::Create(flat.width(), flat.height(), 32);
   if (!bitmap) return nullptr;
