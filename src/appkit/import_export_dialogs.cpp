@@ -1,6 +1,7 @@
 #include "appkit/import_export_dialogs.h"
 
 #include "appkit/options_format_pages.h"
+#include "appkit/options_page.h"
 #include "model/program_options.h"
 #include "platform/controls_basic.h"
 #include "platform/controls_lists.h"
@@ -14,8 +15,6 @@ namespace dlgitem = ui::dlgitem;
 namespace ws = ui::ws;
 namespace xo = export_options;
 namespace io = import_options;
-
-constexpr int32_t kOptionsHeadingWeight = 700;
 
 DialogTemplate ExportOptionsTemplate() {
   DialogTemplate t;
@@ -78,21 +77,6 @@ DialogTemplate ImportOptionsTemplate() {
       dlgitem::PushButton("Cancel", ui::dlgid::kCancel, {183, 119, 50, 14}),
   };
   return t;
-}
-
-// The dialog's font in bold on its two headings; the dialog keeps the font.
-std::unique_ptr<gfx::Font> SetOptionsHeadingFont(ui::Dialog* dialog, int first, int second) {
-  const gfx::Font* font = dialog->dialogFont();
-  if (font == nullptr) return nullptr;
-  auto bold = std::make_unique<gfx::Font>(font->face(), font->height(), kOptionsHeadingWeight,
-                                          font->italic(), font->escapement(), font->charSet());
-  for (int id : {first, second})
-    if (ui::Window* w = dialog->GetDlgItem(id)) w->SetFont(bold.get());
-  return bold;
-}
-
-void EnableOptionsItem(ui::Dialog* dialog, int id, bool enable) {
-  if (ui::Window* w = dialog->GetDlgItem(id)) w->Enable(enable);
 }
 
 }  // namespace
@@ -192,7 +176,7 @@ bool CExportOptions::OnInitDialog() {
   AddCodepageEntries(GetDlgItem(xo::kCodepage), codepages_);
   PreselectExportCodepage(values, codepages_);
   ui::Dialog::OnInitDialog();
-  headingFont_ = SetOptionsHeadingFont(this, xo::kType1Heading, xo::kTrueTypeHeading);
+  headingFont_ = SetBoldTitles(this, {xo::kType1Heading, xo::kTrueTypeHeading});
   EnableHintChecks();
   EnableCodepageChoice();
   return true;
@@ -217,18 +201,18 @@ void CExportOptions::DoDataExchange(ui::DataExchange* dx) {
 void CExportOptions::EnableHintChecks() {
   // Disabled, the checks keep their states, and those are stored.
   for (int id : {xo::kVisual, xo::kKeep, xo::kAutohint})
-    EnableOptionsItem(this, id, values.hint != 0);
+    EnableDialogItem(this, id, values.hint != 0);
 }
 
 void CExportOptions::EnableCodepageChoice() {
   const bool unicode = values.useUnicode != 0;
-  EnableOptionsItem(this, xo::kNoReencode, unicode);
-  EnableOptionsItem(this, xo::kReencode, unicode);
+  EnableDialogItem(this, xo::kNoReencode, unicode);
+  EnableDialogItem(this, xo::kReencode, unicode);
   // The code page and its 256 limit count only when the first 256
   // characters are reencoded.
   const bool reencoding = unicode && values.reencode == 1;
-  EnableOptionsItem(this, xo::kCodepage, reencoding);
-  EnableOptionsItem(this, xo::kFirst256Only, reencoding);
+  EnableDialogItem(this, xo::kCodepage, reencoding);
+  EnableDialogItem(this, xo::kFirst256Only, reencoding);
 }
 
 bool CExportOptions::OnCommand(int commandId, int code, ui::Window*) {
@@ -267,7 +251,7 @@ CImportOptions::~CImportOptions() = default;
 bool CImportOptions::OnInitDialog() {
   values = ImportOptionsValues(*g_Options);
   ui::Dialog::OnInitDialog();
-  headingFont_ = SetOptionsHeadingFont(this, io::kType1Heading, io::kTrueTypeHeading);
+  headingFont_ = SetBoldTitles(this, {io::kType1Heading, io::kTrueTypeHeading});
   return true;
 }
 

@@ -105,14 +105,6 @@ DialogTemplate TracePageTemplate() {
   return t;
 }
 
-void FillAuditPageCombo(ui::Window* control, const char* const* texts, size_t count) {
-  auto* combo = dynamic_cast<ui::ComboBox*>(control);
-  if (!combo) return;
-  combo->ResetContent();
-  for (size_t i = 0; i < count; ++i)
-    combo->AddString(texts[i]);
-}
-
 // A bar's position as a working value: shown by setting it (the bar clamps
 // it to its range), read back from the bar.
 void ExchangeTraceBar(ui::DataExchange* dx, int controlId, int32_t& value) {
@@ -191,8 +183,8 @@ COptFontAudit::~COptFontAudit() = default;
 
 bool COptFontAudit::OnInitDialog() {
   // The lists are filled before the levels go into them.
-  FillAuditPageCombo(GetDlgItem(kReduceList), kReduceLevels, std::size(kReduceLevels));
-  FillAuditPageCombo(GetDlgItem(kAlignList), kAlignLevels, std::size(kAlignLevels));
+  AddComboEntries(GetDlgItem(kReduceList), kReduceLevels);
+  AddComboEntries(GetDlgItem(kAlignList), kAlignLevels);
   return COptionsPage::OnInitDialog();
 }
 
@@ -370,7 +362,7 @@ bool CTracerOptionsPage::OnInitDialog() {
   std::array<const char*, trace_ids::kPresetCount> names{};
   for (int i = 0; i < trace_ids::kPresetCount; ++i)
     names[size_t(i)] = kTracePresets[size_t(i)].name;
-  FillAuditPageCombo(GetDlgItem(trace_ids::kPresetList), names.data(), names.size());
+  AddComboEntries(GetDlgItem(trace_ids::kPresetList), names);
   const struct {
     int bar;
     int32_t minimum, maximum;

@@ -172,12 +172,6 @@ constexpr const char* kExportNameEntries[] = {
     "Export only OpenType name records - ignore default names",
 };
 
-void AddFormatPageEntries(ui::Window* combo, std::span<const char* const> entries) {
-  if (combo == nullptr) return;
-  for (const char* entry : entries)
-    combo->Send(ui::cb::kAddString, 0, reinterpret_cast<ui::LPARAM>(entry));
-}
-
 constexpr const char* kCodepageFixedTexts[] = {"Do not reencode first 256 characters"};
 constexpr const char* kCmap10FixedTexts[] = {"[Mac OS Roman (default)]",
                                              "[Current codepage in the Font Window]"};
@@ -201,10 +195,6 @@ bool IsFormatPageClick(int code) {
   return code == ui::bn::kClicked;
 }
 
-void EnableFormatPageItem(ui::Dialog* dialog, int id, bool enable) {
-  if (ui::Window* w = dialog->GetDlgItem(id)) w->Enable(enable);
-}
-
 }  // namespace
 
 TT_AUTOHINT_OPTIONS_DIALOG SetTrueTypeAutohintOptionsDialog(TT_AUTOHINT_OPTIONS_DIALOG dialog) {
@@ -212,7 +202,7 @@ TT_AUTOHINT_OPTIONS_DIALOG SetTrueTypeAutohintOptionsDialog(TT_AUTOHINT_OPTIONS_
 }
 
 void AddType1EncodingEntries(ui::Window* combo) {
-  AddFormatPageEntries(combo, kType1EncodingEntries);
+  AddComboEntries(combo, kType1EncodingEntries);
 }
 
 void RegisterFormatPages() {
@@ -478,8 +468,8 @@ bool COptTrueType::OnInitDialog() {
   codepages_ = ListCodepages();
   ui::Window* codepage = GetDlgItem(ttp::kCodepage);
   ui::Window* cmap10 = GetDlgItem(ttp::kCmap10);
-  AddFormatPageEntries(codepage, kCodepageFixedTexts);
-  AddFormatPageEntries(cmap10, kCmap10FixedTexts);
+  AddComboEntries(codepage, kCodepageFixedTexts);
+  AddComboEntries(cmap10, kCmap10FixedTexts);
   AddCodepageEntries(codepage, codepages_);
   AddCodepageEntries(cmap10, codepages_);
   WidenCodepageDroppedList(codepage);
@@ -489,7 +479,7 @@ bool COptTrueType::OnInitDialog() {
   COptionsPage::OnInitDialog();
   EnableHintChecks();
   EnableFirst256Only();
-  EnableFormatPageItem(this, ttp::kAutohintOptions, static_cast<bool>(AutohintOptionsDialog()));
+  EnableDialogItem(this, ttp::kAutohintOptions, static_cast<bool>(AutohintOptionsDialog()));
   return true;
 }
 
@@ -520,11 +510,11 @@ void COptTrueType::EnableHintChecks() {
   // Disabled, the checks keep their states, and those are stored.
   const bool hinted = values.hint != 0;
   for (int id : {ttp::kKeep, ttp::kVisual, ttp::kExportAutohint})
-    EnableFormatPageItem(this, id, hinted);
+    EnableDialogItem(this, id, hinted);
 }
 
 void COptTrueType::EnableFirst256Only() {
-  EnableFormatPageItem(this, ttp::kFirst256Only, values.useUnicode != 0 && values.codepage > 0);
+  EnableDialogItem(this, ttp::kFirst256Only, values.useUnicode != 0 && values.codepage > 0);
 }
 
 void COptTrueType::RunAutohintOptions() {
@@ -596,8 +586,8 @@ void COptOpenType::Store(PROGRAM_OPTIONS& options) {
 }
 
 bool COptOpenType::OnInitDialog() {
-  AddFormatPageEntries(GetDlgItem(otp::kImportNames), kImportNameEntries);
-  AddFormatPageEntries(GetDlgItem(otp::kExportNames), kExportNameEntries);
+  AddComboEntries(GetDlgItem(otp::kImportNames), kImportNameEntries);
+  AddComboEntries(GetDlgItem(otp::kExportNames), kExportNameEntries);
   COptionsPage::OnInitDialog();
   EnableDependents();
   return true;
@@ -618,9 +608,9 @@ void COptOpenType::DoDataExchange(ui::DataExchange* dx) {
 void COptOpenType::EnableDependents() {
   const bool reading = IsDlgButtonChecked(otp::kReadTables) == ui::bst::kChecked;
   const bool writing = IsDlgButtonChecked(otp::kExportTables) == ui::bst::kChecked;
-  EnableFormatPageItem(this, otp::kReadKernFeature, reading);
-  EnableFormatPageItem(this, otp::kExportVolt, writing);
-  EnableFormatPageItem(this, otp::kWriteKernFeature, writing);
+  EnableDialogItem(this, otp::kReadKernFeature, reading);
+  EnableDialogItem(this, otp::kExportVolt, writing);
+  EnableDialogItem(this, otp::kWriteKernFeature, writing);
 }
 
 bool COptOpenType::OnCommand(int commandId, int code, ui::Window*) {

@@ -250,18 +250,6 @@ void RegisterGeneralPages() {
   (void)done;
 }
 
-void FillGeneralPagesCombo(ui::Dialog* page, int id, std::initializer_list<const char*> texts) {
-  auto* combo = dynamic_cast<ui::ComboBox*>(page->GetDlgItem(id));
-  if (combo == nullptr) return;
-  combo->ResetContent();
-  for (const char* text : texts)
-    combo->AddString(text);
-}
-
-void EnableGeneralPagesItem(ui::Dialog* page, int id, bool enable) {
-  if (ui::Window* item = page->GetDlgItem(id)) item->Enable(enable);
-}
-
 bool GeneralPagesChecked(const ui::Dialog* page, int id) {
   return page->IsDlgButtonChecked(id) != ui::bst::kUnchecked;
 }
@@ -435,9 +423,9 @@ void COptEditPage::DoDataExchange(ui::DataExchange* dx) {
 
 void COptEditPage::UpdateDependentControls() {
   // 1572 keeps its check while disabled: the state is stored all the same.
-  EnableGeneralPagesItem(this, general_page_id::kGlobalGuidelines,
+  EnableDialogItem(this, general_page_id::kGlobalGuidelines,
                          GeneralPagesChecked(this, general_page_id::kGuidelinesTracking));
-  EnableGeneralPagesItem(this, general_page_id::kUnicodeStrings, ntFamily_);
+  EnableDialogItem(this, general_page_id::kUnicodeStrings, ntFamily_);
 }
 
 bool COptEditPage::OnCommand(int commandId, int code, ui::Window*) {
@@ -506,12 +494,8 @@ COptFontWindow::~COptFontWindow() = default;
 
 bool COptFontWindow::OnInitDialog() {
   // The lists are filled before the values go into the controls.
-  FillGeneralPagesCombo(this, chart_page_id::kSampleSize,
-                        {kChartSampleSizes[0], kChartSampleSizes[1], kChartSampleSizes[2],
-                         kChartSampleSizes[3], kChartSampleSizes[4]});
-  FillGeneralPagesCombo(
-      this, chart_page_id::kSorting,
-      {kChartSortings[0], kChartSortings[1], kChartSortings[2], kChartSortings[3]});
+  AddComboEntries(GetDlgItem(chart_page_id::kSampleSize), kChartSampleSizes);
+  AddComboEntries(GetDlgItem(chart_page_id::kSorting), kChartSortings);
   COptionsPage::OnInitDialog();
   UpdateDependentControls();
   return true;
@@ -543,11 +527,11 @@ void COptFontWindow::UpdateDependentControls() {
   const bool captions = GeneralPagesChecked(this, kCaptions);
   const bool templates = GeneralPagesChecked(this, kTemplates);
   const bool marks = GeneralPagesChecked(this, kPreviewMarks);
-  EnableGeneralPagesItem(this, kCaptionFont, captions);
-  EnableGeneralPagesItem(this, kTemplateFont, templates);
-  EnableGeneralPagesItem(this, kUseTemplateFont, templates);
-  EnableGeneralPagesItem(this, kHintingMarks, marks);
-  EnableGeneralPagesItem(this, kMaskMarks, marks);
+  EnableDialogItem(this, kCaptionFont, captions);
+  EnableDialogItem(this, kTemplateFont, templates);
+  EnableDialogItem(this, kUseTemplateFont, templates);
+  EnableDialogItem(this, kHintingMarks, marks);
+  EnableDialogItem(this, kMaskMarks, marks);
 }
 
 void COptFontWindow::ChooseFace(CHART_FACE& face) {

@@ -8,7 +8,9 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
+#include <span>
 
 #include "platform/property_sheet.h"
 
@@ -57,3 +59,13 @@ class COptionsPage : public ui::PropertyPage {
   bool announcesApply_;
   bool initialised_ = false;
 };
+
+// What the Options pages and the import and export options dialogs share.
+// The dialog's font in bold, set on those of the controls `ids` the dialog
+// has; the caller keeps the font for as long as they live. Null when the
+// dialog has no font.
+std::unique_ptr<gfx::Font> SetBoldTitles(ui::Dialog* dialog, std::initializer_list<int> ids);
+// Appends the texts to a combo box (null: nothing).
+void AddComboEntries(ui::Window* combo, std::span<const char* const> texts);
+// Enables or disables a control of the dialog (an id it lacks: nothing).
+void EnableDialogItem(ui::Dialog* dialog, int id, bool enable);
