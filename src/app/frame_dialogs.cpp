@@ -1,11 +1,15 @@
 #include "app/frame_dialogs.h"
 
+#include <memory>
+
 #include "app/main_frame.h"
 #include "app/main_frame_font_window.h"
 #include "app/serivox_app.h"
 #include "appkit/generate_dialogs.h"
 #include "appkit/message_dialog.h"
 #include "appkit/options_sheet.h"
+#include "framework/kiv_key_map_dialog.h"
+#include "framework/kiv_toolbar_customize.h"
 #include "resources/resources.h"
 
 namespace {
@@ -50,7 +54,20 @@ int MAIN_FRAME_DIALOGS::Options(ui::Window* parent, int page, ui::Window* glyphW
 int MAIN_FRAME_DIALOGS::TransformRange(ui::Window*, FONT*, TRANSFORM_RANGE*) {
   return kCancel;
 }
-void MAIN_FRAME_DIALOGS::KeyboardMap(ui::Window*) {}
+void MAIN_FRAME_DIALOGS::KeyboardMap(ui::Window* parent) {
+  CKIVKeyMapDlg dialog(parent, true);
+  dialog.DoModal();
+}
+void MAIN_FRAME_DIALOGS::Customize(ui::Window* frame) {
+  if (CKIVToolbarCustomize* open = CKIVToolbarCustomize::GetOpenSheet()) {
+    open->SetActive();
+    return;
+  }
+  auto sheet = std::make_unique<CKIVToolbarCustomize>(frame, true, kiv_customize::kProgramOptions);
+  sheet->AllowUserToolbars(true);
+  // Once its window exists the sheet deletes itself when it goes.
+  if (sheet->Create()) sheet.release();
+}
 int MAIN_FRAME_DIALOGS::AddAxis(ui::Window*, FONT*, ADD_AXIS_CHOICE*) {
   return kCancel;
 }

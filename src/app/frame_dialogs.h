@@ -81,6 +81,9 @@ class MAIN_FRAME_DIALOGS {
   virtual int Options(ui::Window* parent, int page, ui::Window* glyphWindow);
   virtual int TransformRange(ui::Window* parent, FONT* font, TRANSFORM_RANGE* range);
   virtual void KeyboardMap(ui::Window* parent);
+  // The modeless Customize sheet on the frame (the open one comes to the
+  // front instead of a second).
+  virtual void Customize(ui::Window* frame);
 
   // ---- Multiple Master ----
   virtual int AddAxis(ui::Window* parent, FONT* font, ADD_AXIS_CHOICE* choice);

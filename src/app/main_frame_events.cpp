@@ -15,6 +15,7 @@
 //   32771 to 32781                the user toolbars            the toolbar exists / shown
 //   33177 Auto hide               "HideToolbars"               always / set
 //   33348 Keyboard shortcuts      the keyboard map             always
+//   33344 Customize               the Customize sheet          always
 //   33043 About, 33347 tabs       the splash, the MDI tabs     always / tabs on
 //   33160, 57666, 57668 Help      nothing                      always
 //
@@ -53,6 +54,7 @@ constexpr uint32_t kFirstUserToolbarCommand = 32771;
 constexpr uint32_t kLastUserToolbarCommand = 32781;
 constexpr uint32_t kAutoHideCommand = 33177;
 constexpr uint32_t kKeyboardMapCommand = 33348;
+constexpr uint32_t kCustomizeCommand = 33344;
 
 // The floating panels' toggles.
 struct PanelToggle {
@@ -212,6 +214,7 @@ void FMAIN::RegisterPanelCommands() {
              [](ui::CommandUI& ui) { ui.SetCheck(g_Options->HideToolbars != 0 ? 1 : 0); });
 
   OnCommand(kKeyboardMapCommand, [this] { dialogs().KeyboardMap(this); });
+  OnCommand(kCustomizeCommand, [this] { dialogs().Customize(this); });
   for (const uint32_t command : kSilentHelpCommands)
     OnCommand(command, [] {});
 

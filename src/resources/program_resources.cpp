@@ -908,6 +908,7 @@ const MODULE_RESOURCES& ProgramResources() {
       std::vector<BITMAP_RESOURCE> all(ProgramBitmaps().begin(), ProgramBitmaps().end());
       all.insert(all.end(), FrameworkBitmaps().begin(), FrameworkBitmaps().end());
       all.insert(all.end(), ToolbarBitmaps().begin(), ToolbarBitmaps().end());
+      all.insert(all.end(), CustomizeBitmaps().begin(), CustomizeBitmaps().end());
       all.insert(all.end(), std::begin(kOwnBitmaps), std::end(kOwnBitmaps));
       std::sort(all.begin(), all.end(),
                 [](const BITMAP_RESOURCE& a, const BITMAP_RESOURCE& b) { return a.id < b.id; });

@@ -16,6 +16,9 @@ std::span<const BITMAP_RESOURCE> FrameworkBitmaps();
 // The main window's toolbar button images (toolbar_bitmaps.cpp): one strip
 // per toolbar resource, under the toolbar's id.
 std::span<const BITMAP_RESOURCE> ToolbarBitmaps();
+// The Customize sheet's pictures (customize_bitmaps.cpp): its Help button and
+// the editable list's caption buttons.
+std::span<const BITMAP_RESOURCE> CustomizeBitmaps();
 std::span<const MENU_RESOURCE> ProgramMenus();
 
 }  // namespace res

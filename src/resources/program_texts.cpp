@@ -141,17 +141,30 @@ constexpr TEXT_ENTRY kProgramTexts[] = {
     {16004, "Can't paste bitmap image from the clipboard!"},
     // The menu bar's window text.
     {16006, "Menu Bar"},
+    // The Menu page without a menu bar.
+    {16007, "Can't customize menues!"},
     // An unexpected failure of the framework (the image list's, a copy's).
     {16008, "KIV Toolbar internal error. Please contact your application vendor."},
+    // The Keyboard page: a combination no command has.
+    {16009, "[Unassigned]"},
     {16010, "Can't copy bitmap image into the clipboard!"},
     // The caption buttons' tips of a docked panel.
     {16011, "Hide docked window"},
     {16012, "Expand docked window"},
     {16013, "Contract docked window"},
+    // The item dragged onto a bar or menu to make a new menu.
+    {16014, "New Menu"},
+    // The editable list's caption buttons.
+    {16017, "New"},
+    {16020, "Delete"},
+    {16021, "Move Item Up"},
+    {16022, "Move Item Down"},
     // The browse filter of the user tools.
     {16023,
      "Executable (*.exe)|*.exe|Command (*.com)|*.com|Information (*.pdf)|*.pdf|Batch (*.bat)|*.bat|"
      "All Files (*.*)|*.*||"},
+    // The Tools page's limit.
+    {16024, "You may define up to %d tools."},
     // The tip of a shortened menu's show-all item; %s is the key that expands
     // the menu too.
     {16025, "Expand (%s)"},
@@ -159,10 +172,33 @@ constexpr TEXT_ENTRY kProgramTexts[] = {
     {16026, "More Buttons"},
     // The tip over a tear-off menu's strip.
     {16028, "Drag to make this menu float"},
+    // The keyboard map's columns.
+    {16029, "Command"},
+    {16030, "Keys"},
+    {16031, "Description"},
+    // The Customize sheet.
+    {16103, "Customize"},
+    {16104, "<Untitled>"},
     // The close button of a shortcut bar's caption.
     {16105, "Close"},
+    {16106, "Default Menu"},
+    {16107, "Default application menu. Appears when no documents are open."},
+    {16108, "-------------------------------------------------------------------------------------------"},
+    {16109, "Do you really want to delete the toolbar '%s'?"},
+    {16110, "All Commands"},
+    {16111, "All your changes will be lost! Do you really want to reset the toolbar '%s'?"},
+    {16112, "All your changes will be lost! Do you really want to reset all toolbars and menus?"},
+    {16113, "All your changes will be lost! Do you really want to reset the menu '%s'?"},
+    {16114, "Default"},
+    {16115,
+     "All your changes will be lost! Do you really want to reset the keyboard assignments?"},
     // The user-defined toolbars' ids are all in use.
     {16243, "You can't create more than %d user-defined toolbars!"},
+    // The Options page's question before the usage record goes.
+    {16244,
+     "This will delete the record of commands you've used in this application and restore the "
+     "default set of visible commands to the menus and toolbars. It will not undo any explicit "
+     "custmizations. Are you sure you want to do this?"},
     // The button image editor's tools.
     {16901, "Fill Tool\nFill"},
     {16902, "Pencil Tool\nPencil"},
@@ -229,8 +265,10 @@ constexpr TEXT_ENTRY kProgramTexts[] = {
     {33263, "Show or hide the Preview panel\nPreview Panel"},
     {33272, "Show or hide the Collection/Classes panel\nCollection/Classes Panel"},
     {33291, "Draw outlines freehand\nSketch"},
+    {33344, "Customize the toolbars, menus, shortcuts and tools\nCustomize"},
     {33346, "List the open windows to activate, close or arrange them\nWindows"},
     {33347, "Show or hide a tab for each window below them\nWindow Selection Tabs"},
+    {33348, "Previews all currently assigned keyboard shortcuts\nKeyboard shortcuts"},
     {33357, "Choose a macro tool\nTools List"},
     {33359, "Choose a macro program\nMacro Programs"},
     {33376, "Show or hide the Font Map panel\nFont Map"},

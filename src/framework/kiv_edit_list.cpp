@@ -1,0 +1,5 @@
+// The editable list.
+#include "framework/kiv_edit_list.h"
+
+CKIVEditList::CKIVEditList() = default;
+CKIVEditList::~CKIVEditList() = default;
