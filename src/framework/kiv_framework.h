@@ -16,6 +16,9 @@
 
 #include "resources/accelerators.h"
 
+namespace gfx {
+class Icon;
+}  // namespace gfx
 namespace ui {
 class Window;
 class Menu;
@@ -103,6 +106,15 @@ class KIVDocTemplate {
   // replaces (and destroys) the one before.
   virtual ui::Menu* SharedMenu() const { return nullptr; }
   virtual void SetSharedMenu(std::unique_ptr<ui::Menu>) {}
+  // The template's texts by index: kFileNewName names a new document of its
+  // kind, kRegFileTypeName its file type; empty when it has none.
+  enum DocStringIndex { kFileNewName = 2, kRegFileTypeName = 6 };
+  virtual std::string DocString(int index) const {
+    (void)index;
+    return {};
+  }
+  // The icon of the template's resource id, or null when it has none.
+  virtual const gfx::Icon* ResourceIcon() const { return nullptr; }
 };
 // The application's templates, in registration order.
 std::vector<KIVDocTemplate*>& KIVDocTemplates();
