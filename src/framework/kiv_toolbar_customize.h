@@ -133,6 +133,10 @@ class CKIVToolbarCustomize : public ui::PropertySheet {
   void PostNcDestroy() override;
 
  private:
+  // Auto-fill: the templates' shared menus, then the frame's default menu
+  // (or its menu bar's).
+  void FillFromMenus();
+
   ui::Window* frame_ = nullptr;
   bool autoFill_ = true;
   uint32_t flags_ = 0;
