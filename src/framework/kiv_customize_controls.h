@@ -40,6 +40,14 @@ class CKIVButtonsListBox : public ui::ListBox {
   int32_t ItemHeight() const { return itemHeight_; }
 
  protected:
+  int32_t MeasureOwnerItem(int index, uintptr_t data) override;
+  // The bar background through the visual manager, the button as a command
+  // list entry under the item's text, a frame for the focus.
+  void DrawOwnerItem(gfx::DrawContext& dc, int index, const ui::Rect& rect, uint32_t action,
+                     uint32_t state) override;
+  // After a press on the selected item: drags a copy of its button.
+  void DragSelected(ui::Point client);
+
   int32_t itemHeight_ = 0;
 };
 
@@ -54,6 +62,7 @@ class CKIVCheckListBox : public ui::CheckListBox {
   bool IsCheckEnabled(int index) const;
 
  protected:
+  bool SpacePressed(int index) override;
   // Parallel to the items; a new item's flag is on.
   std::vector<bool> checkEnabled_;
 };
@@ -93,6 +102,8 @@ class CKIVToolbarNameDlg : public ui::Dialog {
   bool OnInitDialog() override;
   void DoDataExchange(ui::DataExchange* dx) override;
   bool OnCommand(int commandId, int code, ui::Window* control) override;
+  // Reads the name and enables OK for a name that is not empty.
+  void UpdateOk();
 };
 
 // Registers the "Toolbar Name" template once (its constructor does it).

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "framework/kiv_customize_categories.h"
+#include "framework/kiv_toolbar.h"
 #include "platform/property_sheet.h"
 
 class CKIVToolBar;
@@ -67,6 +68,8 @@ class CKIVToolbarCustomize : public ui::PropertySheet {
   CKIVToolbarCustomize(ui::Window* frame, bool autoFill = true,
                        uint32_t flags = kiv_customize::kProgramOptions,
                        const std::vector<PageFactory>* extraPages = nullptr);
+  // Deleting a sheet whose window is up takes the window down (customise
+  // mode ends) without the self-deletion.
   ~CKIVToolbarCustomize() override;
 
   // The open sheet (made by Create and not yet gone), or null.
@@ -133,6 +136,22 @@ class CKIVToolbarCustomize : public ui::PropertySheet {
   void PostNcDestroy() override;
 
  private:
+  // Tells the sheet of every toolbar shown or hidden while it is open.
+  struct ToolbarListHook : KIVCustomizeToolbarList {
+    CKIVToolbarCustomize* sheet = nullptr;
+    void OnToolbarShown(CKIVToolBar* bar, bool shown) override {
+      if (sheet != nullptr) sheet->SyncToolbarCheck(bar, shown);
+    }
+  };
+
+  // Close (the Cancel button) and the Help picture button, as the sheet
+  // shows them under its pages.
+  void PlaceButtons();
+  // "KIVTOOLBAR_CUSTOMIZEHELP" with the active page to the frame.
+  void SendHelpRequest();
+  // The controls of the standard pages and their help topics, in pairs,
+  // ending with a zero pair.
+  static const uint32_t* ContextHelpPairs();
   // Auto-fill: the templates' shared menus, then the frame's default menu
   // (or its menu bar's).
   void FillFromMenus();
@@ -149,4 +168,13 @@ class CKIVToolbarCustomize : public ui::PropertySheet {
   std::unique_ptr<CKIVMousePage> mouse_;
   std::unique_ptr<CKIVOptionsPage> options_;
   std::vector<std::unique_ptr<ui::PropertyPage>> extraPages_;
+  ToolbarListHook toolbarList_;
+  KIVCustomizeToolbarList* previousToolbarList_ = nullptr;
+  bool toolbarListInstalled_ = false;
+  std::unique_ptr<gfx::Bitmap> helpBitmap_;
+  // Set once Create made the window (a failed creation leaves the sheet to
+  // its caller); cleared when the caller deletes the sheet with its window
+  // up.
+  bool selfDelete_ = false;
+  bool modeOn_ = false;
 };
