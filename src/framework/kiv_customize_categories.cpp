@@ -179,7 +179,10 @@ void KIVCommandCategories::CollectMenuCommands(const ui::Menu* menu, bool inPopu
       continue;
     }
     CKIVToolbarButton button(command, -1, text.c_str());
-    if (prefix != nullptr) button.m_strAltText = QualifiedName(*prefix, text);
+    // An item without text is listed under its string's tip; the menu path
+    // alone would name it as the menu itself.
+    if (prefix != nullptr && !Trimmed(text).empty())
+      button.m_strAltText = QualifiedName(*prefix, text);
     AddCommand(category != nullptr ? *category : allName_, button);
   }
 

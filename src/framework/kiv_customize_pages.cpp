@@ -138,7 +138,7 @@ bool CKIVCustomizePage::OnInitDialog() {
 void CKIVCustomizePage::OnSelectCategory() {
   auto* categories = dynamic_cast<ui::ListBox*>(GetDlgItem(kc::kCategoriesList));
   if (!commandsList_.created()) return;
-  const ui::Cursor* before = ui::SetCursor(ui::LoadCursor(ui::cursor_id::kWait));
+  const ui::Cursor* before = ui::SetCursor(ui::LoadStandardCursor(ui::cursor_id::kWait));
   commandsList_.SetRedraw(false);
   commandsList_.ResetContent();
   selected_ = nullptr;
