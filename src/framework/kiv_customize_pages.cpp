@@ -391,7 +391,11 @@ void CKIVToolbarsPage::OnNew() {
   const ui::LRESULT made = ui::SendMessage(frame_, KIVToolbarMessageIds().create, 0,
                                            reinterpret_cast<ui::LPARAM>(name->c_str()));
   auto* bar = dynamic_cast<CKIVToolBar*>(reinterpret_cast<ui::Window*>(made));
-  if (bar == nullptr) return;
+  if (bar == nullptr) {
+    // The frame made none (it may have said why): the list stays.
+    ui::MessageBeep(ui::mb::kIconInformation);
+    return;
+  }
   const int index = AddToolbarEntry(bar);
   if (index < 0) return;
   toolbarsList_.SetCheck(index, 1);
