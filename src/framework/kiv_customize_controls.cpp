@@ -155,11 +155,15 @@ ui::LRESULT CKIVCheckListBox::WindowProc(uint32_t message, ui::WPARAM wParam, ui
       const ui::Point point = ui::LParamToPoint(lParam);
       const int index = ItemFromPoint(point, &outside);
       ui::Rect item;
-      if (!outside && !IsCheckEnabled(index) && GetItemRect(index, &item) &&
-          InCheckStrip(item, point)) {
+      if (outside || !GetItemRect(index, &item) || !InCheckStrip(item, point)) break;
+      if (!IsCheckEnabled(index)) {
         CheckLockedBeep();
         return 0;
       }
+      // A double click on a check box is one more toggle (with its
+      // check-change notification), not a double click of the entry.
+      if (message == ui::msg::kLButtonDblClk)
+        return ui::CheckListBox::WindowProc(ui::msg::kLButtonDown, wParam, lParam);
       break;
     }
     default:
