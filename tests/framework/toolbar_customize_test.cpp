@@ -89,7 +89,9 @@ TEST_F(CustomizeSheetTest, TheManagersInUseDecideThePages) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.pages));
-    customize_sheet_fixture::SheetFrame& frame = MakeFrame(c.menuBar);
+    // A frame is made again only when the menu bar changes.
+    if (frame_ == nullptr || frame_->withMenuBar != c.menuBar) MakeFrame(c.menuBar);
+    customize_sheet_fixture::SheetFrame& frame = *frame_;
     const ui::ACCEL_ENTRY entry{uint8_t(ui::kAccelVirtualKey | ui::kAccelControl), 'O', 57601};
     frame.SetAccelerators(c.accelerators ? ui::CreateAccelTable(std::span(&entry, 1))
                                          : ui::AccelTable{});
@@ -120,7 +122,6 @@ TEST_F(CustomizeSheetTest, TheManagersInUseDecideThePages) {
     g_pUserToolsManager = toolsBefore_;
     if (frame.accelerators()) ui::DestroyAccelTable(frame.accelerators());
     frame.SetAccelerators({});
-    frame_.reset();
   }
 }
 
