@@ -39,8 +39,8 @@ ui::Window* ActiveFrameOf(ui::Window* frame) {
   return frame;
 }
 
-// The Help button's picture over the button face (its transparent pixels
-// take the face colour).
+// The Help button's picture over the button face (its transparent pixels,
+// and those of the pictures' transparent magenta, take the face colour).
 std::unique_ptr<gfx::Bitmap> HelpButtonBitmap() {
   res::PICTURE picture;
   if (!res::LoadBitmapPicture(kiv_customize::kHelpBitmap, &picture) || picture.width <= 0 ||
@@ -53,8 +53,10 @@ std::unique_ptr<gfx::Bitmap> HelpButtonBitmap() {
   for (int32_t y = 0; y < picture.height; ++y)
     for (int32_t x = 0; x < picture.width; ++x) {
       const size_t at = size_t(y) * size_t(picture.width) + size_t(x);
-      const bool opaque = at < picture.opaque.size() ? picture.opaque[at] != 0 : true;
-      bitmap->SetPixel(x, y, opaque ? gfx::Color(picture.colors[at] & 0xFFFFFF) : face);
+      const gfx::Color color = gfx::Color(picture.colors[at] & 0xFFFFFF);
+      const bool opaque = (at < picture.opaque.size() ? picture.opaque[at] != 0 : true) &&
+                          color != gfx::Rgb(0xFF, 0x00, 0xFF);
+      bitmap->SetPixel(x, y, opaque ? color : face);
     }
   return bitmap;
 }
