@@ -302,7 +302,7 @@ TEST_F(CustomizeSheetTest, TheListsTakeTheCategoriesAndTheCommands) {
   sheet.AddCommand("Edit", copy);
   sheet.AddCommand("View", CKIVToolbarButton(21, -1, "Zoom"));
 
-  // Windows to fill: a combo box and two list boxes on the frame.
+  // Controls to fill: a combo box and two list boxes on the frame.
   ui::ComboBox combo;
   ui::ListBox categories;
   ui::ListBox commands;
