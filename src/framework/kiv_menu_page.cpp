@@ -475,6 +475,11 @@ bool CKIVMenuPage::OnCommand(int commandId, int code, ui::Window* control) {
     case kmp::kContextList:
       if (code == ui::cbn::kSelChange) OnSelectContextMenu();
       return true;
+    case kmp::kAnimationList:
+      // Kept as it changes: by the time the page's window goes, the list's
+      // drop-down part may be gone already.
+      if (code == ui::cbn::kSelChange) ReadControls();
+      return true;
     case kmp::kResetMenu:
       if (code == ui::bn::kClicked) OnResetMenu();
       return true;

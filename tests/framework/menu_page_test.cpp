@@ -143,6 +143,8 @@ class MenuPageTest : public ::testing::Test {
       delete t;
     KIVDocTemplates().clear();
     KIVMenuStore().CleanUp();
+    CKIVToolBar::s_nMenuAnimation = 0;
+    CKIVToolBar::s_bMenuShadows = true;
     bar_.Destroy();
     CKIVToolBar::s_nResourceModule = res::kProgramModule;
     ui::testing::ResetPlatform();
@@ -292,6 +294,40 @@ TEST_F(MenuPageTest, EditingPopupsAreStoredAndTheNextOpensWhereTheLastStood) {
   EXPECT_FALSE(Enabled(kmp::kResetContext));
 }
 
+TEST_F(MenuPageTest, ResettingAContextMenuReopensItsResourceItemsInPlace) {
+  MakeManager({{"Glyph", kGlyphContext}});
+  OpenPage();
+  ChooseContext("Glyph");
+  CKIVPopupMenu* edited = page_->EditedPopup();
+  ASSERT_NE(edited, nullptr);
+  ASSERT_TRUE(edited->GetMenuBar()->RemoveButton(0));
+  edited->MoveWindow({300, 200, 300 + edited->GetWindowRect().Width(),
+                      200 + edited->GetWindowRect().Height()});
+
+  Answer(ui::dlgid::kNo);
+  page_->OnResetContextMenu();
+  EXPECT_EQ(page_->EditedPopup(), edited);
+  EXPECT_EQ(MenuPagePopupCommands(edited), (std::vector<uint32_t>{102}));
+
+  Answer(ui::dlgid::kYes);
+  page_->OnResetContextMenu();
+  EXPECT_EQ(questions_.back(),
+            "All your changes will be lost! Do you really want to reset the menu 'Glyph'?");
+  const uint32_t resetContext = KIVToolbarMessageIds().resetContextMenu;
+  ASSERT_EQ(RegisteredCount(resetContext), 1);
+  EXPECT_EQ(frame_.registered.back().wParam, ui::WPARAM(kGlyphContext));
+  EXPECT_EQ(frame_.registered.back().lParam, reinterpret_cast<ui::LPARAM>(edited));
+  ui::testing::RunUntilIdle();
+  CKIVPopupMenu* reopened = page_->EditedPopup();
+  ASSERT_NE(reopened, nullptr);
+  EXPECT_EQ(MenuPagePopupCommands(reopened), (std::vector<uint32_t>{101, 102}));
+  EXPECT_EQ(reopened->GetWindowRect().left, 300);
+  EXPECT_EQ(reopened->GetWindowRect().top, 200);
+  EXPECT_EQ(Combo(kmp::kContextList)->GetLBText(Combo(kmp::kContextList)->GetCurSel()), "Glyph");
+  EXPECT_TRUE(Enabled(kmp::kResetContext));
+  EXPECT_EQ(OpenPopups().size(), 1u);
+}
+
 TEST_F(MenuPageTest, APopupThatCannotBeMadeIsReported) {
   MakeManager({{"Glyph", kGlyphContext}});
   OpenPage();
@@ -319,8 +355,16 @@ TEST_F(MenuPageTest, LeavingThePageShowsTheFirstMenuAgainAndKeepsTheEdits) {
   EXPECT_EQ(page_->GetDlgItemText(kmp::kDescription), "Glyph file");
   EXPECT_EQ(MenuPageTitles(bar_), (std::vector<std::string>{"&File", "&Glyph"}));
   ASSERT_TRUE(bar_.RemoveButton(0));
+  // The hidden animation list and shadows box are written back on leaving.
+  EXPECT_FALSE(page_->GetDlgItem(kmp::kAnimationList)->IsVisible());
+  Combo(kmp::kAnimationList)->SetCurSel(2);
+  page_->Send(ui::msg::kCommand,
+              ui::WPARAM(kmp::kAnimationList) | (ui::WPARAM(ui::cbn::kSelChange) << 16), 0);
+  page_->CheckDlgButton(kmp::kShadows, 0);
 
   sheet_.Destroy();
+  EXPECT_EQ(CKIVToolBar::s_nMenuAnimation, 2);
+  EXPECT_FALSE(CKIVToolBar::s_bMenuShadows);
   EXPECT_EQ(bar_.m_menuPage, nullptr);
   EXPECT_EQ(bar_.GetCurrentMenu(), default_.get());
   EXPECT_EQ(MenuPageTitles(bar_), (std::vector<std::string>{"&File", "&Help"}));
