@@ -41,8 +41,8 @@ ui::DialogTemplate MenuPageTemplate() {
       dlgitem::Label("&Show Menus for:", -1, {13, 20, 60, 8}),
       dlgitem::ComboBox(kmp::kMenuList, {75, 18, 140, 80}, dropList),
       // Hidden: nothing shows the template's icon on this page.
-      dlgitem::Control(ui::control_class::kStatic, std::string(), kmp::kMenuIcon,
-                       {13, 36, 20, 20}, ui::ss::kIcon),
+      dlgitem::Control(ui::control_class::kStatic, std::string(), kmp::kMenuIcon, {13, 36, 20, 20},
+                       ui::ss::kIcon),
       dlgitem::Label("<.....>", kmp::kDescription, {13, 36, 146, 34}),
       dlgitem::PushButton("&Reset", kmp::kResetMenu, {165, 36, 50, 14}, ws::kTabStop),
       dlgitem::GroupBox("Context Menus: ", kmp::kContextGroup, {7, 80, 216, 70}),
@@ -129,8 +129,12 @@ CKIVMenuPage::~CKIVMenuPage() {
   if (MenuPageBarAlive(menuBar_) && menuBar_->m_menuPage == this) menuBar_->m_menuPage = nullptr;
 }
 
-gfx::Point CKIVMenuPage::EditPosition() { return g_menuPageEditPosition; }
-void CKIVMenuPage::SetEditPosition(gfx::Point point) { g_menuPageEditPosition = point; }
+gfx::Point CKIVMenuPage::EditPosition() {
+  return g_menuPageEditPosition;
+}
+void CKIVMenuPage::SetEditPosition(gfx::Point point) {
+  g_menuPageEditPosition = point;
+}
 
 ui::Menu* CKIVMenuPage::MenuShownAtOpening() const {
   return ui::Menu::IsMenu(openingMenu_, openingSerial_) ? openingMenu_ : nullptr;
@@ -146,7 +150,9 @@ void CKIVMenuPage::SetOpeningMenu(ui::Menu* menu) {
   openingMenu_ = ui::Menu::IsMenu(menu) ? menu : nullptr;
   openingSerial_ = openingMenu_ != nullptr ? openingMenu_->serial() : 0;
 }
-void CKIVMenuPage::ForgetShownMenu() { SetShownMenu(nullptr); }
+void CKIVMenuPage::ForgetShownMenu() {
+  SetShownMenu(nullptr);
+}
 
 ui::ComboBox* CKIVMenuPage::Combo(int id) const {
   return dynamic_cast<ui::ComboBox*>(GetDlgItem(id));
@@ -213,8 +219,7 @@ bool CKIVMenuPage::OnInitDialog() {
         const int32_t id = docTemplate->ResourceId();
         if (std::find(listed.begin(), listed.end(), id) != listed.end()) continue;
         listed.push_back(id);
-        const int index =
-            menus->AddString(docTemplate->DocString(KIVDocTemplate::kFileNewName));
+        const int index = menus->AddString(docTemplate->DocString(KIVDocTemplate::kFileNewName));
         if (index < 0) continue;
         menus->SetItemData(index, reinterpret_cast<uintptr_t>(docTemplate));
         if (openingMenu_ != nullptr && docTemplate->SharedMenu() == MenuShownAtOpening())
@@ -250,8 +255,8 @@ bool CKIVMenuPage::OnInitDialog() {
       contexts->Enable(any);
       if (ui::Window* label = GetDlgItem(kmp::kContextLabel)) label->Enable(any);
     } else {
-      for (int id : {kmp::kContextLabel, kmp::kContextList, kmp::kContextHint,
-                     kmp::kContextGroup, kmp::kResetContext})
+      for (int id : {kmp::kContextLabel, kmp::kContextList, kmp::kContextHint, kmp::kContextGroup,
+                     kmp::kResetContext})
         if (ui::Window* control = GetDlgItem(id)) control->Show(ui::sw::kHide);
     }
   }
@@ -352,8 +357,9 @@ void CKIVMenuPage::OnResetMenu() {
     std::unique_ptr<ui::Menu> fresh =
         ui::Menu::Load(int32_t(menuBar_->GetDefaultMenuId()), CKIVToolBar::s_nResourceModule);
     if (fresh) {
-      const bool wasOpening = defaultAtOpening_ || (MenuShownAtOpening() != nullptr &&
-                                                    menuBar_->GetDefaultMenu() == MenuShownAtOpening());
+      const bool wasOpening =
+          defaultAtOpening_ ||
+          (MenuShownAtOpening() != nullptr && menuBar_->GetDefaultMenu() == MenuShownAtOpening());
       ui::Menu* menu = fresh.get();
       menuBar_->OnDefaultMenuLoaded(menu);
       menuBar_->CreateFromMenu(menu, true, true);

@@ -39,12 +39,10 @@ ui::DialogTemplate OptionsPageTemplate() {
       dlgitem::Control(ui::control_class::kStatic, std::string(), -1, {50, 11, 173, 1},
                        ui::ss::kEtchedHorz | ws::kVisible),
       dlgitem::CheckBox("Show Screen&Tips on toolbars", kop::kTooltips, {13, 20, 200, 10}),
-      dlgitem::CheckBox("Show shortcut &keys in ScreenTips", kop::kShortcutKeys,
-                        {25, 33, 190, 10}),
+      dlgitem::CheckBox("Show shortcut &keys in ScreenTips", kop::kShortcutKeys, {25, 33, 190, 10}),
       dlgitem::CheckBox("&Large Icons", kop::kLargeIcons, {13, 46, 200, 10}),
       dlgitem::CheckBox("Look &2000", kop::kLook2000, {13, 59, 200, 10}),
-      dlgitem::Label("Personalized Menus and Toolbars", kop::kPersonalizedLabel,
-                     {7, 78, 110, 8}),
+      dlgitem::Label("Personalized Menus and Toolbars", kop::kPersonalizedLabel, {7, 78, 110, 8}),
       dlgitem::Control(ui::control_class::kStatic, std::string(), kop::kPersonalizedLine,
                        {120, 82, 103, 1}, ui::ss::kEtchedHorz | ws::kVisible),
       dlgitem::CheckBox("Me&nus show recently used commands first", kop::kRecentlyUsed,
@@ -71,11 +69,9 @@ ui::DialogTemplate MousePageTemplate() {
   t.units = {0, 0, 230, 170};
   t.items = {
       dlgitem::Label("&View:", -1, {7, 7, 100, 8}),
-      dlgitem::Control(ui::control_class::kListView, std::string(), kmsp::kViews,
-                       {7, 18, 100, 145},
+      dlgitem::Control(ui::control_class::kListView, std::string(), kmsp::kViews, {7, 18, 100, 145},
                        ui::lvs::kReport | ui::lvs::kSingleSel | ui::lvs::kShowSelAlways |
-                           ui::lvs::kNoColumnHeader | ws::kVisible | ws::kBorder |
-                           ws::kTabStop),
+                           ui::lvs::kNoColumnHeader | ws::kVisible | ws::kBorder | ws::kTabStop),
       dlgitem::RadioButton("&No double-click event", kmsp::kNoCommand, {115, 18, 108, 10},
                            ws::kGroup | ws::kTabStop),
       dlgitem::RadioButton("&Associate double-click event with:", kmsp::kWithCommand,
@@ -116,7 +112,9 @@ CKIVOptionsPage::CKIVOptionsPage(bool hasMenuBar)
 }
 CKIVOptionsPage::~CKIVOptionsPage() = default;
 
-bool CKIVOptionsPage::Checked(int id) const { return IsDlgButtonChecked(id) != 0; }
+bool CKIVOptionsPage::Checked(int id) const {
+  return IsDlgButtonChecked(id) != 0;
+}
 
 void CKIVOptionsPage::EnableControl(int id, bool on) {
   if (ui::Window* control = GetDlgItem(id)) control->Enable(on);
@@ -227,7 +225,9 @@ bool CKIVOptionsPage::OnCommand(int commandId, int code, ui::Window* control) {
 // ---------------------------------------------------------------------------
 // Mouse.
 
-CKIVMousePage::CKIVMousePage() : ui::PropertyPage(kTemplate) { RegisterOptionsPageTemplates(); }
+CKIVMousePage::CKIVMousePage() : ui::PropertyPage(kTemplate) {
+  RegisterOptionsPageTemplates();
+}
 CKIVMousePage::~CKIVMousePage() = default;
 
 ui::ListView* CKIVMousePage::Views() const {
@@ -239,8 +239,8 @@ ui::ListBox* CKIVMousePage::Commands() const {
 
 std::string CKIVMousePage::Prompt(uint32_t command) const {
   const auto* sheet = dynamic_cast<CKIVToolbarCustomize*>(this->sheet());
-  const auto* frame = dynamic_cast<const ui::FrameWindow*>(sheet != nullptr ? sheet->Frame()
-                                                                             : nullptr);
+  const auto* frame =
+      dynamic_cast<const ui::FrameWindow*>(sheet != nullptr ? sheet->Frame() : nullptr);
   if (frame == nullptr) return {};
   std::string text = frame->GetMessageString(command);
   if (const size_t lineBreak = text.find('\n'); lineBreak != std::string::npos)

@@ -40,18 +40,26 @@ constexpr uint32_t kGlyphContext = 300;
 constexpr uint32_t kPointContext = 301;
 
 constexpr res::MENU_ITEM kGlyphTemplateItems[] = {
-    {kPopup, 0, "&File"}, {kEnd, 57601, "&Open..."}, {kPopup | kEnd, 0, "&Glyph"},
+    {kPopup, 0, "&File"},
+    {kEnd, 57601, "&Open..."},
+    {kPopup | kEnd, 0, "&Glyph"},
     {kEnd, 33001, "&Glyphs"},
 };
 constexpr res::MENU_ITEM kMetricsTemplateItems[] = {
-    {kPopup, 0, "&File"}, {kEnd, 57601, "&Open..."}, {kPopup | kEnd, 0, "&Metrics"},
+    {kPopup, 0, "&File"},
+    {kEnd, 57601, "&Open..."},
+    {kPopup | kEnd, 0, "&Metrics"},
     {kEnd, 33002, "&Kerning"},
 };
 constexpr res::MENU_ITEM kGlyphContextItems[] = {
-    {kPopup | kEnd, 0, "Glyph"}, {0, 101, "Cu&t"}, {kEnd, 102, "&Copy"},
+    {kPopup | kEnd, 0, "Glyph"},
+    {0, 101, "Cu&t"},
+    {kEnd, 102, "&Copy"},
 };
 constexpr res::MENU_ITEM kPointContextItems[] = {
-    {kPopup | kEnd, 0, "Point"}, {0, 111, "&Corner"}, {kEnd, 112, "&Smooth"},
+    {kPopup | kEnd, 0, "Point"},
+    {0, 111, "&Corner"},
+    {kEnd, 112, "&Smooth"},
 };
 constexpr res::MENU_RESOURCE kMenus[] = {
     {kGlyphTemplate, kGlyphTemplateItems},
@@ -67,7 +75,9 @@ const ui::ScreenArea kScreen{{0, 0, 1024, 768}, {0, 0, 1024, 740}, true};
 class MenuPageTemplate : public KIVDocTemplate {
  public:
   MenuPageTemplate(int32_t id, std::string name, std::string type)
-      : id_(id), name_(std::move(name)), type_(std::move(type)),
+      : id_(id),
+        name_(std::move(name)),
+        type_(std::move(type)),
         menu_(ui::Menu::Load(id, CKIVToolBar::s_nResourceModule)) {}
   int32_t ResourceId() const override { return id_; }
   ui::AccelTable AccelTable() const override { return {}; }
@@ -165,9 +175,7 @@ class MenuPageTest : public ::testing::Test {
     ASSERT_TRUE(sheet_.Create(&frame_));
     ASSERT_TRUE(ui::IsWindow(page_.get()));
   }
-  ui::ComboBox* Combo(int id) const {
-    return dynamic_cast<ui::ComboBox*>(page_->GetDlgItem(id));
-  }
+  ui::ComboBox* Combo(int id) const { return dynamic_cast<ui::ComboBox*>(page_->GetDlgItem(id)); }
   bool Enabled(int id) const { return page_->GetDlgItem(id)->IsEnabled(); }
   void ChooseContext(const std::string& name) {
     ui::ComboBox* list = Combo(kmp::kContextList);
@@ -264,8 +272,8 @@ TEST_F(MenuPageTest, EditingPopupsAreStoredAndTheNextOpensWhereTheLastStood) {
 
   // The user edits the popup and moves it.
   ASSERT_TRUE(first->GetMenuBar()->RemoveButton(0));
-  first->MoveWindow({240, 180, 240 + first->GetWindowRect().Width(),
-                     180 + first->GetWindowRect().Height()});
+  first->MoveWindow(
+      {240, 180, 240 + first->GetWindowRect().Width(), 180 + first->GetWindowRect().Height()});
 
   // The dash line stores and closes it, opening nothing.
   ChooseContext("");
@@ -301,8 +309,8 @@ TEST_F(MenuPageTest, ResettingAContextMenuReopensItsResourceItemsInPlace) {
   CKIVPopupMenu* edited = page_->EditedPopup();
   ASSERT_NE(edited, nullptr);
   ASSERT_TRUE(edited->GetMenuBar()->RemoveButton(0));
-  edited->MoveWindow({300, 200, 300 + edited->GetWindowRect().Width(),
-                      200 + edited->GetWindowRect().Height()});
+  edited->MoveWindow(
+      {300, 200, 300 + edited->GetWindowRect().Width(), 200 + edited->GetWindowRect().Height()});
 
   Answer(ui::dlgid::kNo);
   page_->OnResetContextMenu();
@@ -386,9 +394,9 @@ TEST_F(MenuPageTest, ResetRebuildsFromTheResourceOrOnlyRepaintsWithoutOne) {
   EXPECT_EQ(questions_, (std::vector<std::string>{"All your changes will be lost! Do you really "
                                                   "want to reset the menu 'Default Menu'?"}));
   EXPECT_EQ(RegisteredCount(resetMenu), 0);
-  EXPECT_EQ(std::vector<CKIVToolbarButton*>(bar_.GetAllButtons().begin(),
-                                            bar_.GetAllButtons().end()),
-            before);
+  EXPECT_EQ(
+      std::vector<CKIVToolbarButton*>(bar_.GetAllButtons().begin(), bar_.GetAllButtons().end()),
+      before);
   EXPECT_EQ(bar_.GetCurrentMenu(), default_.get());
 
   // A template's menu comes back from its resource, the frame told.

@@ -245,7 +245,8 @@ class MousePageTest : public OptionsPagesTest {
     ASSERT_TRUE(mouse_->AddView(2, "Font", 385));
     mouse_->SetViewCommand(3, kMouseKerning);
     Open([](CKIVToolbarCustomize& s) -> ui::PropertyPage* { return s.MousePage(); },
-         kiv_customize::kProgramOptions, [](CKIVToolbarCustomize& s) {
+         kiv_customize::kProgramOptions,
+         [](CKIVToolbarCustomize& s) {
            s.AddCommand("Glyph", CKIVToolbarButton(kMouseGlyphs, -1, "Glyphs"));
            s.AddCommand("Glyph", CKIVToolbarButton(kMouseKerning, -1, "Kerning"));
          });
@@ -262,8 +263,8 @@ class MousePageTest : public OptionsPagesTest {
   void ChooseCommand(uint32_t command) {
     for (int i = 0; i < commands_->GetCount(); ++i)
       if (commands_->GetItemData(i) == command) commands_->SetCurSel(i);
-    page_->Send(ui::msg::kCommand, ui::WPARAM(kmsp::kCommands) | (ui::WPARAM(ui::lbn::kSelChange) << 16),
-                0);
+    page_->Send(ui::msg::kCommand,
+                ui::WPARAM(kmsp::kCommands) | (ui::WPARAM(ui::lbn::kSelChange) << 16), 0);
   }
   uint32_t SelectedCommand() {
     const int sel = commands_->GetCurSel();
@@ -294,7 +295,8 @@ TEST_F(MousePageTest, ViewsAreListedAlphabeticallyWithTheirIcons) {
     EXPECT_EQ(item.image >= 0, rows[i].image);
   }
   EXPECT_EQ(views_->GetImageList(ui::lvsil::kSmall)->Count(), 2);
-  EXPECT_GT(views_->GetColumnWidth(0), 10 + views_->GetImageList(ui::lvsil::kSmall)->imageSize().cx);
+  EXPECT_GT(views_->GetColumnWidth(0),
+            10 + views_->GetImageList(ui::lvsil::kSmall)->imageSize().cx);
   // The first view is selected; it has no command.
   EXPECT_EQ(Page()->SelectedView(), 2);
   EXPECT_TRUE(Checked(kmsp::kNoCommand));
