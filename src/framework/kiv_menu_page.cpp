@@ -21,7 +21,7 @@
 
 namespace {
 
-namespace kmp = kiv_menu_page;
+namespace kmenu_page = kiv_menu_page;
 
 // Where the next context menu opened for editing stands.
 gfx::Point g_menuPageEditPosition{100, 100};
@@ -39,26 +39,26 @@ ui::DialogTemplate MenuPageTemplate() {
   t.items = {
       dlgitem::GroupBox("Application Frame Menus: ", -1, {7, 7, 216, 68}),
       dlgitem::Label("&Show Menus for:", -1, {13, 20, 60, 8}),
-      dlgitem::ComboBox(kmp::kMenuList, {75, 18, 140, 80}, dropList),
+      dlgitem::ComboBox(kmenu_page::kMenuList, {75, 18, 140, 80}, dropList),
       // Hidden: nothing shows the template's icon on this page.
-      dlgitem::Control(ui::control_class::kStatic, std::string(), kmp::kMenuIcon, {13, 36, 20, 20},
-                       ui::ss::kIcon),
-      dlgitem::Label("<.....>", kmp::kDescription, {13, 36, 146, 34}),
-      dlgitem::PushButton("&Reset", kmp::kResetMenu, {165, 36, 50, 14}, ws::kTabStop),
-      dlgitem::GroupBox("Context Menus: ", kmp::kContextGroup, {7, 80, 216, 70}),
-      dlgitem::Label("Select &context menu:", kmp::kContextLabel, {13, 93, 75, 8}),
-      dlgitem::ComboBox(kmp::kContextList, {90, 91, 125, 80}, dropList | ui::cbs::kSort),
-      dlgitem::PushButton("R&eset", kmp::kResetContext, {165, 110, 50, 14},
+      dlgitem::Control(ui::control_class::kStatic, std::string(), kmenu_page::kMenuIcon,
+                       {13, 36, 20, 20}, ui::ss::kIcon),
+      dlgitem::Label("<.....>", kmenu_page::kDescription, {13, 36, 146, 34}),
+      dlgitem::PushButton("&Reset", kmenu_page::kResetMenu, {165, 36, 50, 14}, ws::kTabStop),
+      dlgitem::GroupBox("Context Menus: ", kmenu_page::kContextGroup, {7, 80, 216, 70}),
+      dlgitem::Label("Select &context menu:", kmenu_page::kContextLabel, {13, 93, 75, 8}),
+      dlgitem::ComboBox(kmenu_page::kContextList, {90, 91, 125, 80}, dropList | ui::cbs::kSort),
+      dlgitem::PushButton("R&eset", kmenu_page::kResetContext, {165, 110, 50, 14},
                           ws::kTabStop | ws::kDisabled),
       dlgitem::Label("Select the context menu, then change to the Commands page and drag "
                      "toolbar buttons into the menu window.",
-                     kmp::kContextHint, {13, 110, 146, 34}),
+                     kmenu_page::kContextHint, {13, 110, 146, 34}),
       // Hidden by the layout; their values are still written back on close.
-      dlgitem::Control(ui::control_class::kStatic, "&Menu animations:", kmp::kAnimationLabel,
+      dlgitem::Control(ui::control_class::kStatic, "&Menu animations:", kmenu_page::kAnimationLabel,
                        {7, 155, 60, 8}, ui::ss::kLeft),
-      dlgitem::Control(ui::control_class::kComboBox, std::string(), kmp::kAnimationList,
+      dlgitem::Control(ui::control_class::kComboBox, std::string(), kmenu_page::kAnimationList,
                        {70, 153, 70, 60}, dropList),
-      dlgitem::Control(ui::control_class::kButton, "Menu s&hadows", kmp::kShadows,
+      dlgitem::Control(ui::control_class::kButton, "Menu s&hadows", kmenu_page::kShadows,
                        {150, 154, 70, 10}, ui::bs::kAutoCheckBox | ws::kTabStop),
   };
   return t;
@@ -80,7 +80,7 @@ std::string MenuPageText(int32_t id) {
 
 // The question before a reset, the menu's name in place of %s.
 std::string MenuPageResetQuestion(const std::string& name) {
-  std::string text = MenuPageText(kmp::kResetQuestion);
+  std::string text = MenuPageText(kmenu_page::kResetQuestion);
   if (const size_t at = text.find("%s"); at != std::string::npos) text.replace(at, 2, name);
   return text;
 }
@@ -164,19 +164,20 @@ ui::Window* CKIVMenuPage::TopFrame() const {
 }
 
 void CKIVMenuPage::ReadControls() {
-  if (ui::ComboBox* menus = Combo(kmp::kMenuList)) {
+  if (ui::ComboBox* menus = Combo(kmenu_page::kMenuList)) {
     const int sel = menus->GetCurSel();
     menuName_ = sel >= 0 ? menus->GetLBText(sel) : std::string();
   }
-  if (ui::ComboBox* contexts = Combo(kmp::kContextList)) {
+  if (ui::ComboBox* contexts = Combo(kmenu_page::kContextList)) {
     const int sel = contexts->GetCurSel();
     contextName_ = sel >= 0 ? contexts->GetLBText(sel) : std::string();
   }
-  if (ui::ComboBox* animations = Combo(kmp::kAnimationList)) {
+  if (ui::ComboBox* animations = Combo(kmenu_page::kAnimationList)) {
     const int sel = animations->GetCurSel();
     if (sel >= 0) animation_ = sel;
   }
-  if (GetDlgItem(kmp::kShadows) != nullptr) shadows_ = IsDlgButtonChecked(kmp::kShadows) != 0;
+  if (GetDlgItem(kmenu_page::kShadows) != nullptr)
+    shadows_ = IsDlgButtonChecked(kmenu_page::kShadows) != 0;
 }
 
 void CKIVMenuPage::StoreShownMenu() {
@@ -188,12 +189,12 @@ void CKIVMenuPage::StoreShownMenu() {
 
 bool CKIVMenuPage::OnInitDialog() {
   ui::PropertyPage::OnInitDialog();
-  if (ui::ComboBox* animations = Combo(kmp::kAnimationList)) {
+  if (ui::ComboBox* animations = Combo(kmenu_page::kAnimationList)) {
     for (const char* name : {"None", "Unfold", "Slide", "Fade"})
       animations->AddString(name);
     animations->SetCurSel(animation_);
   }
-  CheckDlgButton(kmp::kShadows, shadows_ ? 1 : 0);
+  CheckDlgButton(kmenu_page::kShadows, shadows_ ? 1 : 0);
 
   menuBar_ = nullptr;
   for (CKIVToolBar* bar : CKIVToolBar::GetAllToolbars()) {
@@ -204,7 +205,7 @@ bool CKIVMenuPage::OnInitDialog() {
     }
   }
 
-  ui::ComboBox* menus = Combo(kmp::kMenuList);
+  ui::ComboBox* menus = Combo(kmenu_page::kMenuList);
   if (menuBar_ != nullptr && menus != nullptr) {
     menuBar_->m_menuPage = this;
     SetOpeningMenu(menuBar_->GetCurrentMenu());
@@ -226,7 +227,7 @@ bool CKIVMenuPage::OnInitDialog() {
           openingEntry = index;
       }
     }
-    const int defaultEntry = menus->AddString(MenuPageText(kmp::kDefaultMenuText));
+    const int defaultEntry = menus->AddString(MenuPageText(kmenu_page::kDefaultMenuText));
     if (defaultEntry >= 0) menus->SetItemData(defaultEntry, 0);
     if (openingEntry < 0) {
       defaultAtOpening_ = true;
@@ -235,14 +236,14 @@ bool CKIVMenuPage::OnInitDialog() {
     menus->SetCurSel(openingEntry);
     OnSelectMenu();
   } else {
-    if (ui::Window* list = GetDlgItem(kmp::kMenuList)) list->Enable(false);
-    if (ui::Window* reset = GetDlgItem(kmp::kResetMenu)) reset->Enable(false);
-    description_ = MenuPageText(kmp::kNoMenuBarText);
-    SetDlgItemText(kmp::kDescription, description_);
+    if (ui::Window* list = GetDlgItem(kmenu_page::kMenuList)) list->Enable(false);
+    if (ui::Window* reset = GetDlgItem(kmenu_page::kResetMenu)) reset->Enable(false);
+    description_ = MenuPageText(kmenu_page::kNoMenuBarText);
+    SetDlgItemText(kmenu_page::kDescription, description_);
   }
 
-  if (ui::ComboBox* contexts = Combo(kmp::kContextList)) {
-    contexts->AddString(MenuPageText(kmp::kNoContextText));
+  if (ui::ComboBox* contexts = Combo(kmenu_page::kContextList)) {
+    contexts->AddString(MenuPageText(kmenu_page::kNoContextText));
     contexts->SetCurSel(0);
     if (g_pContextMenuManager != nullptr) {
       std::vector<std::string> names;
@@ -253,10 +254,10 @@ bool CKIVMenuPage::OnInitDialog() {
       contexts->SetCurSel(0);
       const bool any = contexts->GetCount() > 1;
       contexts->Enable(any);
-      if (ui::Window* label = GetDlgItem(kmp::kContextLabel)) label->Enable(any);
+      if (ui::Window* label = GetDlgItem(kmenu_page::kContextLabel)) label->Enable(any);
     } else {
-      for (int id : {kmp::kContextLabel, kmp::kContextList, kmp::kContextHint, kmp::kContextGroup,
-                     kmp::kResetContext})
+      for (int id : {kmenu_page::kContextLabel, kmenu_page::kContextList, kmenu_page::kContextHint,
+                     kmenu_page::kContextGroup, kmenu_page::kResetContext})
         if (ui::Window* control = GetDlgItem(id)) control->Show(ui::sw::kHide);
     }
   }
@@ -264,9 +265,9 @@ bool CKIVMenuPage::OnInitDialog() {
   const auto* sheet = dynamic_cast<CKIVToolbarCustomize*>(this->sheet());
   const uint32_t flags = sheet != nullptr ? sheet->Flags() : 0;
   if ((flags & kiv_customize::kMenuShadows) == 0)
-    if (ui::Window* shadows = GetDlgItem(kmp::kShadows)) shadows->Show(ui::sw::kHide);
+    if (ui::Window* shadows = GetDlgItem(kmenu_page::kShadows)) shadows->Show(ui::sw::kHide);
   if ((flags & kiv_customize::kMenuAnimations) == 0)
-    for (int id : {kmp::kAnimationLabel, kmp::kAnimationList})
+    for (int id : {kmenu_page::kAnimationLabel, kmenu_page::kAnimationList})
       if (ui::Window* control = GetDlgItem(id)) control->Show(ui::sw::kHide);
   return true;
 }
@@ -276,14 +277,14 @@ void CKIVMenuPage::OnSelectMenu() {
   if (!MenuPageBarAlive(menuBar_)) return;
   StoreShownMenu();
 
-  ui::ComboBox* menus = Combo(kmp::kMenuList);
+  ui::ComboBox* menus = Combo(kmenu_page::kMenuList);
   const int sel = menus != nullptr ? menus->GetCurSel() : -1;
-  auto* iconStatic = dynamic_cast<ui::Static*>(GetDlgItem(kmp::kMenuIcon));
+  auto* iconStatic = dynamic_cast<ui::Static*>(GetDlgItem(kmenu_page::kMenuIcon));
   if (sel < 0) {
     description_.clear();
     icon_ = nullptr;
     if (iconStatic != nullptr) iconStatic->SetIcon(nullptr);
-    SetDlgItemText(kmp::kDescription, description_);
+    SetDlgItemText(kmenu_page::kDescription, description_);
     ForgetShownMenu();
     return;
   }
@@ -298,7 +299,7 @@ void CKIVMenuPage::OnSelectMenu() {
     if (icon == nullptr && frameClass != nullptr) icon = frameClass->icon;
     menu = docTemplate->SharedMenu();
   } else {
-    description_ = MenuPageText(kmp::kDefaultMenuDescr);
+    description_ = MenuPageText(kmenu_page::kDefaultMenuDescr);
     if (frameClass != nullptr) icon = frameClass->icon;
     menu = menuBar_->GetDefaultMenu();
   }
@@ -306,12 +307,12 @@ void CKIVMenuPage::OnSelectMenu() {
   menuBar_->CreateFromMenu(menu, false);
   icon_ = icon;
   if (iconStatic != nullptr) iconStatic->SetIcon(icon);
-  SetDlgItemText(kmp::kDescription, description_);
+  SetDlgItemText(kmenu_page::kDescription, description_);
   SetShownMenu(menu);
 }
 
 bool CKIVMenuPage::ShowMenuOfTemplate(KIVDocTemplate* docTemplate, bool keepCurrent) {
-  ui::ComboBox* menus = Combo(kmp::kMenuList);
+  ui::ComboBox* menus = Combo(kmenu_page::kMenuList);
   if (menus == nullptr || docTemplate == nullptr) return false;
   const int count = menus->GetCount();
   for (int i = 0; i < count; ++i) {
@@ -326,7 +327,7 @@ bool CKIVMenuPage::ShowMenuOfTemplate(KIVDocTemplate* docTemplate, bool keepCurr
 
 void CKIVMenuPage::OnResetMenu() {
   if (!MenuPageBarAlive(menuBar_)) return;
-  ui::ComboBox* menus = Combo(kmp::kMenuList);
+  ui::ComboBox* menus = Combo(kmenu_page::kMenuList);
   const int sel = menus != nullptr ? menus->GetCurSel() : -1;
   if (sel < 0) return;
   ReadControls();
@@ -385,12 +386,12 @@ void CKIVMenuPage::OnEditedPopupClosed() {
   StoreEditedPopup();
   popup_ = nullptr;
   popupMenuId_ = 0;
-  if (ui::ComboBox* contexts = Combo(kmp::kContextList)) contexts->SetCurSel(0);
-  if (ui::Window* reset = GetDlgItem(kmp::kResetContext)) reset->Enable(false);
+  if (ui::ComboBox* contexts = Combo(kmenu_page::kContextList)) contexts->SetCurSel(0);
+  if (ui::Window* reset = GetDlgItem(kmenu_page::kResetContext)) reset->Enable(false);
 }
 
 void CKIVMenuPage::OnSelectContextMenu() {
-  if (ui::Window* reset = GetDlgItem(kmp::kResetContext)) reset->Enable(false);
+  if (ui::Window* reset = GetDlgItem(kmenu_page::kResetContext)) reset->Enable(false);
   if (g_pContextMenuManager == nullptr) return;
   if (popup_ != nullptr) {
     StoreEditedPopup();
@@ -403,7 +404,7 @@ void CKIVMenuPage::OnSelectContextMenu() {
   popupMenuId_ = 0;
 
   ReadControls();
-  ui::ComboBox* contexts = Combo(kmp::kContextList);
+  ui::ComboBox* contexts = Combo(kmenu_page::kContextList);
   if (contexts == nullptr || contexts->GetCurSel() <= 0) return;
 
   uint32_t resourceId = 0;
@@ -425,7 +426,7 @@ void CKIVMenuPage::OnSelectContextMenu() {
   }
   popup_ = popup;
   popupMenuId_ = resourceId;
-  if (ui::Window* reset = GetDlgItem(kmp::kResetContext)) reset->Enable(true);
+  if (ui::Window* reset = GetDlgItem(kmenu_page::kResetContext)) reset->Enable(true);
 }
 
 void CKIVMenuPage::OnResetContextMenu() {
@@ -475,21 +476,21 @@ void CKIVMenuPage::OnPageDestroy() {
 
 bool CKIVMenuPage::OnCommand(int commandId, int code, ui::Window* control) {
   switch (commandId) {
-    case kmp::kMenuList:
+    case kmenu_page::kMenuList:
       if (code == ui::cbn::kSelChange) OnSelectMenu();
       return true;
-    case kmp::kContextList:
+    case kmenu_page::kContextList:
       if (code == ui::cbn::kSelChange) OnSelectContextMenu();
       return true;
-    case kmp::kAnimationList:
+    case kmenu_page::kAnimationList:
       // Kept as it changes: by the time the page's window goes, the list's
       // drop-down part may be gone already.
       if (code == ui::cbn::kSelChange) ReadControls();
       return true;
-    case kmp::kResetMenu:
+    case kmenu_page::kResetMenu:
       if (code == ui::bn::kClicked) OnResetMenu();
       return true;
-    case kmp::kResetContext:
+    case kmenu_page::kResetContext:
       if (code == ui::bn::kClicked) OnResetContextMenu();
       return true;
     default:

@@ -22,8 +22,8 @@
 
 namespace {
 
-namespace kop = kiv_options_page;
-namespace kmsp = kiv_mouse_page;
+namespace koptions_page = kiv_options_page;
+namespace kmouse_page = kiv_mouse_page;
 
 ui::DialogTemplate OptionsPageTemplate() {
   namespace dlgitem = ui::dlgitem;
@@ -38,22 +38,26 @@ ui::DialogTemplate OptionsPageTemplate() {
       dlgitem::Label("Toolbar", -1, {7, 7, 40, 8}),
       dlgitem::Control(ui::control_class::kStatic, std::string(), -1, {50, 11, 173, 1},
                        ui::ss::kEtchedHorz | ws::kVisible),
-      dlgitem::CheckBox("Show Screen&Tips on toolbars", kop::kTooltips, {13, 20, 200, 10}),
-      dlgitem::CheckBox("Show shortcut &keys in ScreenTips", kop::kShortcutKeys, {25, 33, 190, 10}),
-      dlgitem::CheckBox("&Large Icons", kop::kLargeIcons, {13, 46, 200, 10}),
-      dlgitem::CheckBox("Look &2000", kop::kLook2000, {13, 59, 200, 10}),
-      dlgitem::Label("Personalized Menus and Toolbars", kop::kPersonalizedLabel, {7, 78, 110, 8}),
-      dlgitem::Control(ui::control_class::kStatic, std::string(), kop::kPersonalizedLine,
+      dlgitem::CheckBox("Show Screen&Tips on toolbars", koptions_page::kTooltips,
+                        {13, 20, 200, 10}),
+      dlgitem::CheckBox("Show shortcut &keys in ScreenTips", koptions_page::kShortcutKeys,
+                        {25, 33, 190, 10}),
+      dlgitem::CheckBox("&Large Icons", koptions_page::kLargeIcons, {13, 46, 200, 10}),
+      dlgitem::CheckBox("Look &2000", koptions_page::kLook2000, {13, 59, 200, 10}),
+      dlgitem::Label("Personalized Menus and Toolbars", koptions_page::kPersonalizedLabel,
+                     {7, 78, 110, 8}),
+      dlgitem::Control(ui::control_class::kStatic, std::string(), koptions_page::kPersonalizedLine,
                        {120, 82, 103, 1}, ui::ss::kEtchedHorz | ws::kVisible),
-      dlgitem::CheckBox("Me&nus show recently used commands first", kop::kRecentlyUsed,
+      dlgitem::CheckBox("Me&nus show recently used commands first", koptions_page::kRecentlyUsed,
                         {13, 91, 200, 10}),
-      dlgitem::CheckBox("Show f&ull menus after a short delay", kop::kShowAllAfterDelay,
+      dlgitem::CheckBox("Show f&ull menus after a short delay", koptions_page::kShowAllAfterDelay,
                         {25, 104, 190, 10}),
-      dlgitem::PushButton("&Reset my usage data", kop::kResetUsage, {13, 120, 90, 14},
+      dlgitem::PushButton("&Reset my usage data", koptions_page::kResetUsage, {13, 120, 90, 14},
                           ws::kTabStop),
       // Never shown on this page.
-      dlgitem::Control(ui::control_class::kButton, "&Visualizations...", kop::kVisualizations,
-                       {133, 120, 90, 14}, ui::bs::kPushButton | ws::kDisabled),
+      dlgitem::Control(ui::control_class::kButton, "&Visualizations...",
+                       koptions_page::kVisualizations, {133, 120, 90, 14},
+                       ui::bs::kPushButton | ws::kDisabled),
   };
   return t;
 }
@@ -69,17 +73,18 @@ ui::DialogTemplate MousePageTemplate() {
   t.units = {0, 0, 230, 170};
   t.items = {
       dlgitem::Label("&View:", -1, {7, 7, 100, 8}),
-      dlgitem::Control(ui::control_class::kListView, std::string(), kmsp::kViews, {7, 18, 100, 145},
+      dlgitem::Control(ui::control_class::kListView, std::string(), kmouse_page::kViews,
+                       {7, 18, 100, 145},
                        ui::lvs::kReport | ui::lvs::kSingleSel | ui::lvs::kShowSelAlways |
                            ui::lvs::kNoColumnHeader | ws::kVisible | ws::kBorder | ws::kTabStop),
-      dlgitem::RadioButton("&No double-click event", kmsp::kNoCommand, {115, 18, 108, 10},
+      dlgitem::RadioButton("&No double-click event", kmouse_page::kNoCommand, {115, 18, 108, 10},
                            ws::kGroup | ws::kTabStop),
-      dlgitem::RadioButton("&Associate double-click event with:", kmsp::kWithCommand,
+      dlgitem::RadioButton("&Associate double-click event with:", kmouse_page::kWithCommand,
                            {115, 31, 108, 10}),
-      dlgitem::ListBox(kmsp::kCommands, {125, 44, 98, 78},
+      dlgitem::ListBox(kmouse_page::kCommands, {125, 44, 98, 78},
                        ui::lbs::kSort | ui::lbs::kNotify | ui::lbs::kNoIntegralHeight |
                            ws::kVScroll | ws::kBorder | ws::kGroup | ws::kTabStop),
-      dlgitem::Label(std::string(), kmsp::kDescription, {115, 128, 108, 35}),
+      dlgitem::Label(std::string(), kmouse_page::kDescription, {115, 128, 108, 35}),
   };
   return t;
 }
@@ -122,14 +127,14 @@ void CKIVOptionsPage::EnableControl(int id, bool on) {
 
 bool CKIVOptionsPage::OnInitDialog() {
   ui::PropertyPage::OnInitDialog();
-  CheckDlgButton(kop::kTooltips, tooltips_);
-  CheckDlgButton(kop::kShortcutKeys, shortcutKeys_);
-  CheckDlgButton(kop::kLargeIcons, largeIcons_);
-  CheckDlgButton(kop::kLook2000, look2000_);
-  CheckDlgButton(kop::kRecentlyUsed, recentlyUsed_);
-  CheckDlgButton(kop::kShowAllAfterDelay, showAllAfterDelay_);
-  EnableControl(kop::kShortcutKeys, tooltips_);
-  EnableControl(kop::kShowAllAfterDelay, recentlyUsed_);
+  CheckDlgButton(koptions_page::kTooltips, tooltips_);
+  CheckDlgButton(koptions_page::kShortcutKeys, shortcutKeys_);
+  CheckDlgButton(koptions_page::kLargeIcons, largeIcons_);
+  CheckDlgButton(koptions_page::kLook2000, look2000_);
+  CheckDlgButton(koptions_page::kRecentlyUsed, recentlyUsed_);
+  CheckDlgButton(koptions_page::kShowAllAfterDelay, showAllAfterDelay_);
+  EnableControl(koptions_page::kShortcutKeys, tooltips_);
+  EnableControl(koptions_page::kShowAllAfterDelay, recentlyUsed_);
 
   auto hide = [this](int id) {
     if (ui::Window* control = GetDlgItem(id)) {
@@ -138,33 +143,35 @@ bool CKIVOptionsPage::OnInitDialog() {
     }
   };
   if (CKIVToolBar::s_BasicCommands.empty() || !hasMenuBar_)
-    for (int id : {kop::kRecentlyUsed, kop::kResetUsage, kop::kPersonalizedLabel,
-                   kop::kPersonalizedLine, kop::kShowAllAfterDelay})
+    for (int id : {koptions_page::kRecentlyUsed, koptions_page::kResetUsage,
+                   koptions_page::kPersonalizedLabel, koptions_page::kPersonalizedLine,
+                   koptions_page::kShowAllAfterDelay})
       hide(id);
   const auto* sheet = dynamic_cast<CKIVToolbarCustomize*>(this->sheet());
-  if (sheet == nullptr || (sheet->Flags() & kiv_customize::kLook2000) == 0) hide(kop::kLook2000);
-  hide(kop::kVisualizations);
+  if (sheet == nullptr || (sheet->Flags() & kiv_customize::kLook2000) == 0)
+    hide(koptions_page::kLook2000);
+  hide(koptions_page::kVisualizations);
   return true;
 }
 
 void CKIVOptionsPage::OnTooltips() {
-  tooltips_ = Checked(kop::kTooltips);
+  tooltips_ = Checked(koptions_page::kTooltips);
   CKIVToolBar::SetShowTooltips(tooltips_);
-  EnableControl(kop::kShortcutKeys, tooltips_);
+  EnableControl(koptions_page::kShortcutKeys, tooltips_);
 }
 
 void CKIVOptionsPage::OnShortcutKeys() {
-  shortcutKeys_ = Checked(kop::kShortcutKeys);
+  shortcutKeys_ = Checked(koptions_page::kShortcutKeys);
   CKIVToolBar::SetShowShortcutKeys(shortcutKeys_);
 }
 
 void CKIVOptionsPage::OnLargeIcons() {
-  largeIcons_ = Checked(kop::kLargeIcons);
+  largeIcons_ = Checked(koptions_page::kLargeIcons);
   CKIVToolBar::SetLargeIcons(largeIcons_);
 }
 
 void CKIVOptionsPage::OnLook2000() {
-  look2000_ = Checked(kop::kLook2000);
+  look2000_ = Checked(koptions_page::kLook2000);
   CKIVVisualManager::GetInstance()->SetLook2000(look2000_);
   const auto* sheet = dynamic_cast<CKIVToolbarCustomize*>(this->sheet());
   ui::Window* frame = sheet != nullptr ? sheet->Frame() : nullptr;
@@ -173,18 +180,18 @@ void CKIVOptionsPage::OnLook2000() {
 }
 
 void CKIVOptionsPage::OnRecentlyUsed() {
-  recentlyUsed_ = Checked(kop::kRecentlyUsed);
+  recentlyUsed_ = Checked(koptions_page::kRecentlyUsed);
   CKIVToolBar::s_bRecentlyUsedMenus = recentlyUsed_;
-  EnableControl(kop::kShowAllAfterDelay, recentlyUsed_);
+  EnableControl(koptions_page::kShowAllAfterDelay, recentlyUsed_);
 }
 
 void CKIVOptionsPage::OnShowAllAfterDelay() {
-  showAllAfterDelay_ = Checked(kop::kShowAllAfterDelay);
+  showAllAfterDelay_ = Checked(koptions_page::kShowAllAfterDelay);
   CKIVToolBar::s_bShowAllMenusAfterDelay = showAllAfterDelay_;
 }
 
 void CKIVOptionsPage::OnResetUsageData() {
-  const char* question = res::LoadText(kop::kResetUsageQuestion);
+  const char* question = res::LoadText(koptions_page::kResetUsageQuestion);
   if (ui::MessageBox(this, question != nullptr ? question : "", std::string(),
                      ui::mb::kYesNo | ui::mb::kIconQuestion) != ui::dlgid::kYes)
     return;
@@ -194,28 +201,28 @@ void CKIVOptionsPage::OnResetUsageData() {
 bool CKIVOptionsPage::OnCommand(int commandId, int code, ui::Window* control) {
   if (code != ui::bn::kClicked) return ui::PropertyPage::OnCommand(commandId, code, control);
   switch (commandId) {
-    case kop::kTooltips:
+    case koptions_page::kTooltips:
       OnTooltips();
       return true;
-    case kop::kShortcutKeys:
+    case koptions_page::kShortcutKeys:
       OnShortcutKeys();
       return true;
-    case kop::kLargeIcons:
+    case koptions_page::kLargeIcons:
       OnLargeIcons();
       return true;
-    case kop::kLook2000:
+    case koptions_page::kLook2000:
       OnLook2000();
       return true;
-    case kop::kRecentlyUsed:
+    case koptions_page::kRecentlyUsed:
       OnRecentlyUsed();
       return true;
-    case kop::kShowAllAfterDelay:
+    case koptions_page::kShowAllAfterDelay:
       OnShowAllAfterDelay();
       return true;
-    case kop::kResetUsage:
+    case koptions_page::kResetUsage:
       OnResetUsageData();
       return true;
-    case kop::kVisualizations:
+    case koptions_page::kVisualizations:
       return true;
     default:
       return ui::PropertyPage::OnCommand(commandId, code, control);
@@ -231,10 +238,10 @@ CKIVMousePage::CKIVMousePage() : ui::PropertyPage(kTemplate) {
 CKIVMousePage::~CKIVMousePage() = default;
 
 ui::ListView* CKIVMousePage::Views() const {
-  return dynamic_cast<ui::ListView*>(GetDlgItem(kmsp::kViews));
+  return dynamic_cast<ui::ListView*>(GetDlgItem(kmouse_page::kViews));
 }
 ui::ListBox* CKIVMousePage::Commands() const {
-  return dynamic_cast<ui::ListBox*>(GetDlgItem(kmsp::kCommands));
+  return dynamic_cast<ui::ListBox*>(GetDlgItem(kmouse_page::kCommands));
 }
 
 std::string CKIVMousePage::Prompt(uint32_t command) const {
@@ -249,7 +256,7 @@ std::string CKIVMousePage::Prompt(uint32_t command) const {
 }
 
 void CKIVMousePage::EnableCommandList(bool on) {
-  for (int id : {kmsp::kCommands, kmsp::kDescription})
+  for (int id : {kmouse_page::kCommands, kmouse_page::kDescription})
     if (ui::Window* control = GetDlgItem(id)) control->Enable(on);
 }
 
@@ -320,9 +327,9 @@ void CKIVMousePage::OnViewSelected() {
                                ? g_pMouseManager->GetViewCommand(selectedView_)
                                : 0;
   if (command != 0) {
-    CheckRadioButton(kmsp::kNoCommand, kmsp::kWithCommand, kmsp::kWithCommand);
+    CheckRadioButton(kmouse_page::kNoCommand, kmouse_page::kWithCommand, kmouse_page::kWithCommand);
     EnableCommandList(true);
-    SetDlgItemText(kmsp::kDescription, Prompt(command));
+    SetDlgItemText(kmouse_page::kDescription, Prompt(command));
     if (commands != nullptr) {
       int found = -1;
       for (int i = 0; i < commands->GetCount(); ++i)
@@ -334,10 +341,10 @@ void CKIVMousePage::OnViewSelected() {
       if (found >= 0) commands->SetTopIndex(found);
     }
   } else {
-    CheckRadioButton(kmsp::kNoCommand, kmsp::kWithCommand, kmsp::kNoCommand);
+    CheckRadioButton(kmouse_page::kNoCommand, kmouse_page::kWithCommand, kmouse_page::kNoCommand);
     EnableCommandList(false);
     if (commands != nullptr) commands->SetCurSel(-1);
-    SetDlgItemText(kmsp::kDescription, std::string());
+    SetDlgItemText(kmouse_page::kDescription, std::string());
   }
 }
 
@@ -365,19 +372,19 @@ void CKIVMousePage::OnCommandChosen() {
   const int sel = commands != nullptr ? commands->GetCurSel() : -1;
   if (sel < 0) return;
   const auto command = uint32_t(commands->GetItemData(sel));
-  SetDlgItemText(kmsp::kDescription, Prompt(command));
+  SetDlgItemText(kmouse_page::kDescription, Prompt(command));
   if (g_pMouseManager != nullptr) g_pMouseManager->SetViewCommand(selectedView_, command);
 }
 
 bool CKIVMousePage::OnCommand(int commandId, int code, ui::Window* control) {
   switch (commandId) {
-    case kmsp::kNoCommand:
+    case kmouse_page::kNoCommand:
       if (code == ui::bn::kClicked) OnNoCommand();
       return true;
-    case kmsp::kWithCommand:
+    case kmouse_page::kWithCommand:
       if (code == ui::bn::kClicked) OnWithCommand();
       return true;
-    case kmsp::kCommands:
+    case kmouse_page::kCommands:
       if (code == ui::lbn::kSelChange) OnCommandChosen();
       return true;
     default:
@@ -386,7 +393,7 @@ bool CKIVMousePage::OnCommand(int commandId, int code, ui::Window* control) {
 }
 
 ui::LRESULT CKIVMousePage::WindowProc(uint32_t message, ui::WPARAM wParam, ui::LPARAM lParam) {
-  if (message == ui::msg::kNotify && wParam == ui::WPARAM(kmsp::kViews)) {
+  if (message == ui::msg::kNotify && wParam == ui::WPARAM(kmouse_page::kViews)) {
     const auto* header = reinterpret_cast<const ui::NotifyHeader*>(lParam);
     if (header != nullptr && header->code == ui::lvn::kItemChanged) {
       const auto* notify = reinterpret_cast<const ui::ListViewNotify*>(lParam);
