@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <string>
 
+#include "framework/kiv_menu_page_link.h"
 #include "framework/kiv_toolbar.h"
 
 namespace gfx {
@@ -168,8 +169,8 @@ class CKIVMenuBar : public CKIVToolBar {
   int m_savedCaptionButtonCount = 0;
   bool m_itemsHaveImages = false;
   gfx::Size m_captionButtonSize{0, 0};
-  // The customise dialog's Menu page while it edits this bar.
-  void* m_menuPage = nullptr;
+  // The Customize sheet's Menu page while it is open.
+  KIVMenuPageLink* m_menuPage = nullptr;
   // Above 0 while the open menu closes only to make way for another title's
   // (or for itself, whole).
   int m_menuSwitches = 0;

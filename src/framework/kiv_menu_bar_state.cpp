@@ -223,6 +223,14 @@ bool CKIVMenuBar::ResetToResource() {
     if (toShow == nullptr) toShow = menu;
   }
 
+  if (m_menuPage != nullptr) {
+    // The open Menu page decides what the bar shows: each template's entry
+    // is shown once from its fresh menu, the menus before them forgotten.
+    for (KIVDocTemplate* docTemplate : KIVDocTemplates())
+      if (mbstate::SharedMenuOf(docTemplate) != nullptr)
+        m_menuPage->ShowMenuOfTemplate(docTemplate, false);
+    toShow = nullptr;
+  }
   if (toShow != nullptr && KIVMenuStore().LoadMenuBar(toShow, *this)) {
     m_currentMenu = toShow;
     m_currentMenuSerial = toShow->serial();

@@ -225,7 +225,7 @@ uint32_t CKIVPopupMenu::s_lastAnimationTime = 0;
 CKIVPopupMenu::CKIVPopupMenu() {
   InitAnimationState();
 }
-CKIVPopupMenu::CKIVPopupMenu(void* menuPage, const std::string& caption)
+CKIVPopupMenu::CKIVPopupMenu(KIVMenuPageLink* menuPage, const std::string& caption)
     : m_pMenuPage(menuPage), m_strCaption(caption) {
   InitAnimationState();
 }
@@ -589,6 +589,12 @@ void CKIVPopupMenu::OnDestroyPopup() {
   }
 
   if (auto* hooks = dynamic_cast<KIVFrameHooks*>(frame)) hooks->OnClosePopupMenu(this);
+  // The Menu page stores the edited items while they are still here.
+  if (m_pMenuPage != nullptr) {
+    KIVMenuPageLink* page = m_pMenuPage;
+    m_pMenuPage = nullptr;
+    page->OnEditedPopupClosed();
+  }
 
   if (CKIVDialog::GetActivePopupMenu() == this) CKIVDialog::SetActivePopupMenu(nullptr);
   if (!customizing && CKIVDialog::GetActivePopupMenu() == nullptr && parentBar != nullptr &&

@@ -18,6 +18,7 @@
 #include <string>
 
 #include "framework/kiv_menu_button.h"
+#include "framework/kiv_menu_page_link.h"
 #include "framework/kiv_popup_menu_bar.h"
 #include "platform/window.h"
 
@@ -45,9 +46,9 @@ class CKIVPopupMenu : public ui::Window {
   static constexpr int kMenuBarId = 1;
 
   CKIVPopupMenu();
-  // A popup the customise dialog shows to edit a context menu, with a
-  // caption.
-  CKIVPopupMenu(void* menuPage, const std::string& caption);
+  // A popup the Menu page shows to edit a context menu, with a caption;
+  // the page hears when its window goes.
+  CKIVPopupMenu(KIVMenuPageLink* menuPage, const std::string& caption);
   ~CKIVPopupMenu() override;
 
   static const ui::RuntimeClass* Class();
@@ -145,7 +146,7 @@ class CKIVPopupMenu : public ui::Window {
   int m_iMenuBarHeight = 0;
   bool m_bShown = false;
   bool m_bIsClosing = false;
-  void* m_pMenuPage = nullptr;
+  KIVMenuPageLink* m_pMenuPage = nullptr;
   std::string m_strCaption;
   bool m_bScrollable = false;
   int m_iShadowSize = 0;
