@@ -156,18 +156,18 @@ bool CKIVToolsPage::OnInitDialog() {
 
   // The pick-list menus: each button drops the first sub-menu of its menu.
   auto setUpMenu = [](CKIVMenuButton& button, uint32_t menuId, std::unique_ptr<ui::Menu>* menu) {
+    button.m_bOpenRight = true;
     if (menuId == 0) return;
     *menu = ui::Menu::Load(int32_t(menuId));
     ui::Menu* dropped = *menu ? (*menu)->GetSubMenu(0) : nullptr;
     if (dropped == nullptr) return;
     button.m_pMenu = dropped;
-    button.m_bOpenRight = true;
     button.Show(ui::sw::kShow);
   };
-  if (g_pUserToolsManager != nullptr) {
-    setUpMenu(m_wndFolderMenu, g_pUserToolsManager->FolderMenuId(), &m_pFolderMenu);
-    setUpMenu(m_wndArgumentsMenu, g_pUserToolsManager->InitialMenuId(), &m_pArgumentsMenu);
-  }
+  const uint32_t folderMenu = g_pUserToolsManager ? g_pUserToolsManager->FolderMenuId() : 0;
+  const uint32_t argumentsMenu = g_pUserToolsManager ? g_pUserToolsManager->InitialMenuId() : 0;
+  setUpMenu(m_wndFolderMenu, folderMenu, &m_pFolderMenu);
+  setUpMenu(m_wndArgumentsMenu, argumentsMenu, &m_pArgumentsMenu);
   EnableFields();
   return result;
 }
