@@ -285,8 +285,7 @@ bool CKIVEditList::MakeList() {
 void CKIVEditList::FitListColumn() {
   ui::ListView* list = ListWindow();
   if (list == nullptr) return;
-  const int32_t width = list->GetClientRect().Width() -
-                        2 * ui::GetSystemMetric(ui::sm::kCxEdge) -
+  const int32_t width = list->GetClientRect().Width() - 2 * ui::GetSystemMetric(ui::sm::kCxEdge) -
                         ui::GetSystemMetric(ui::sm::kCxVScroll);
   list->SetColumnWidth(0, std::max<int32_t>(width, 0));
 }
@@ -314,9 +313,8 @@ void CKIVEditList::Layout() {
 
   int32_t right = m_rectCaption.right - 1;
   for (const auto& button : m_Buttons) {
-    button->SetWindowPos(nullptr, right - m_sizeButton.cx, m_rectCaption.top + 1,
-                         m_sizeButton.cx, std::max(captionHeight - 2, 0),
-                         ui::swp::kNoZOrder | ui::swp::kNoActivate);
+    button->SetWindowPos(nullptr, right - m_sizeButton.cx, m_rectCaption.top + 1, m_sizeButton.cx,
+                         std::max(captionHeight - 2, 0), ui::swp::kNoZOrder | ui::swp::kNoActivate);
     right -= m_sizeButton.cx;
   }
   if (ui::ListView* list = ListWindow()) {
@@ -489,7 +487,7 @@ bool CKIVEditList::ListCtrl::HoldClick(ui::Point point) {
 }
 
 ui::LRESULT CKIVEditList::ListCtrl::WindowProc(uint32_t message, ui::WPARAM wParam,
-                                              ui::LPARAM lParam) {
+                                               ui::LPARAM lParam) {
   switch (message) {
     case ui::msg::kKeyDown:
     case ui::msg::kSysKeyDown:
@@ -511,8 +509,7 @@ ui::LRESULT CKIVEditList::ListCtrl::WindowProc(uint32_t message, ui::WPARAM wPar
         ui::ListViewHitTestInfo hit;
         hit.point = p;
         const int index = HitTest(&hit);
-        if (index >= 0 &&
-            std::abs(p.x - m_ptHeld.x) <= ui::GetSystemMetric(ui::sm::kCxDrag) &&
+        if (index >= 0 && std::abs(p.x - m_ptHeld.x) <= ui::GetSystemMetric(ui::sm::kCxDrag) &&
             std::abs(p.y - m_ptHeld.y) <= ui::GetSystemMetric(ui::sm::kCyDrag))
           m_pOwner->RenameEntry(index);
         return 0;

@@ -311,8 +311,7 @@ void CKIVToolsPage::OnBrowse() {
   std::string extension = g_pUserToolsManager->DefaultPattern();
   if (const size_t dot = extension.rfind('.'); dot != std::string::npos)
     extension.erase(0, dot + 1);
-  ui::FileDialog dialog(true, extension, std::string(), 0, g_pUserToolsManager->FileFilter(),
-                        this);
+  ui::FileDialog dialog(true, extension, std::string(), 0, g_pUserToolsManager->FileFilter(), this);
   if (dialog.DoModal() != ui::dlgid::kOk || !ui::IsWindow(this)) return;
   SetDlgItemText(ktp::kCommand, dialog.GetPathName());
   ReadFields();

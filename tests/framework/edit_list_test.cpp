@@ -42,7 +42,8 @@ class RecordingEditList : public CKIVEditList {
 
   std::vector<std::string> Texts() const {
     std::vector<std::string> texts;
-    for (int i = 0; i < EntryCount(); ++i) texts.push_back(EntryText(i));
+    for (int i = 0; i < EntryCount(); ++i)
+      texts.push_back(EntryText(i));
     return texts;
   }
   bool Editing() const { return ListWindow() != nullptr && ListWindow()->GetEditControl(); }
@@ -70,7 +71,8 @@ class EditListTest : public ::testing::Test {
     dialog.BindControl(kListItemId, &list);
     ASSERT_TRUE(dialog.CreateIndirect(t));
     ASSERT_TRUE(list.AddStandardButtons(kel::kAllButtons));
-    for (const char* name : {"alpha", "beta", "gamma"}) list.InsertEntry(name, 7);
+    for (const char* name : {"alpha", "beta", "gamma"})
+      list.InsertEntry(name, 7);
     ui::testing::RunUntilIdle();
     list.heard.clear();
   }
@@ -87,13 +89,16 @@ class EditListTest : public ::testing::Test {
   }
   // A key with modifiers held (vk::kMenu for Alt ...).
   void Press(uint32_t key, std::vector<uint32_t> modifiers = {}) {
-    for (uint32_t m : modifiers) ui::testing::KeyDown(m);
+    for (uint32_t m : modifiers)
+      ui::testing::KeyDown(m);
     ui::testing::KeyPress(key);
-    for (uint32_t m : modifiers) ui::testing::KeyUp(m);
+    for (uint32_t m : modifiers)
+      ui::testing::KeyUp(m);
     ui::testing::RunUntilIdle();
   }
   void Type(const std::string& text) {
-    for (char c : text) ui::testing::KeyPress(uint32_t(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c));
+    for (char c : text)
+      ui::testing::KeyPress(uint32_t(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c));
     ui::testing::RunUntilIdle();
   }
   // The middle of an entry's label in the list's client coordinates.
@@ -148,16 +153,18 @@ TEST_F(EditListTest, InsertNamesANewEntryThatAnEmptyNameOrEscapeRemoves) {
     std::vector<std::string> heard;
   };
   const std::vector<Case> cases = {
-      {"Named", [](EditListTest* t) { t->Type("fonts\r"); },
-       {"alpha", "beta", "gamma", "fonts"}, {"added 3"}},
-      {"EmptyName", [](EditListTest* t) { t->Press(vk::kReturn); },
-       {"alpha", "beta", "gamma"}, {}},
+      {"Named",
+       [](EditListTest* t) { t->Type("fonts\r"); },
+       {"alpha", "beta", "gamma", "fonts"},
+       {"added 3"}},
+      {"EmptyName", [](EditListTest* t) { t->Press(vk::kReturn); }, {"alpha", "beta", "gamma"}, {}},
       {"Escape",
        [](EditListTest* t) {
          t->Type("x");
          t->Press(vk::kEscape);
        },
-       {"alpha", "beta", "gamma"}, {}},
+       {"alpha", "beta", "gamma"},
+       {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -175,7 +182,8 @@ TEST_F(EditListTest, InsertNamesANewEntryThatAnEmptyNameOrEscapeRemoves) {
     EXPECT_EQ(list.Texts(), c.texts);
     EXPECT_EQ(list.heard, c.heard);
     // Back to the three entries for the next case.
-    while (list.EntryCount() > 3) list.DeleteEntry(3);
+    while (list.EntryCount() > 3)
+      list.DeleteEntry(3);
     list.heard.clear();
   }
 }
@@ -251,8 +259,10 @@ TEST_F(EditListTest, DeleteAsksTheOwnerAndTheSelectionStaysInPlace) {
     EXPECT_EQ(list.heard, std::vector<std::string>{"can-delete " + std::to_string(c.selected)});
     EXPECT_EQ(list.Texts(), c.texts);
     EXPECT_EQ(list.SelectedEntry(), c.selectedAfter);
-    while (list.EntryCount() > 0) list.DeleteEntry(0);
-    for (const char* name : {"alpha", "beta", "gamma"}) list.InsertEntry(name, 7);
+    while (list.EntryCount() > 0)
+      list.DeleteEntry(0);
+    for (const char* name : {"alpha", "beta", "gamma"})
+      list.InsertEntry(name, 7);
   }
   // Nothing selected: the owner is not asked.
   list.ListWindow()->SetItemState(-1, 0, ui::lvis::kSelected);
@@ -285,13 +295,17 @@ TEST_F(EditListTest, RenamingKeepsAnOldEntryUnlessANameIsGiven) {
          ui::testing::Click(t->List(), p);
          ui::testing::RunUntilIdle();
        },
-       "zeta\r", "zeta", {"renamed 1"}},
+       "zeta\r",
+       "zeta",
+       {"renamed 1"}},
       {"HeldClickOnTheSelectedLabel",
        [](EditListTest* t) {
          ui::testing::Click(t->List(), t->LabelPoint(1));
          ui::testing::RunUntilIdle();
        },
-       "eta\r", "eta", {"renamed 1"}},
+       "eta\r",
+       "eta",
+       {"renamed 1"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -305,8 +319,7 @@ TEST_F(EditListTest, RenamingKeepsAnOldEntryUnlessANameIsGiven) {
     ASSERT_TRUE(list.Editing());
     EXPECT_FALSE(list.IsNamingNewEntry());
     // The editor takes the control's width less 10 pixels.
-    EXPECT_EQ(List()->GetEditControl()->GetWindowRect().Width(),
-              list.GetClientRect().Width() - 10);
+    EXPECT_EQ(List()->GetEditControl()->GetWindowRect().Width(), list.GetClientRect().Width() - 10);
     if (c.typed.empty())
       List()->GetEditControl()->SetText("");
     else

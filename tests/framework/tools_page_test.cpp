@@ -34,8 +34,8 @@ constexpr uint32_t kFirst = 5000;
 constexpr uint32_t kLast = 5007;
 
 // The fields, the browse button and the pick-list buttons.
-constexpr int kToolFields[] = {ktp::kCommand,    ktp::kArguments,     ktp::kInitialFolder,
-                               ktp::kBrowse,     ktp::kArgumentsMenu, ktp::kFolderMenu};
+constexpr int kToolFields[] = {ktp::kCommand, ktp::kArguments,     ktp::kInitialFolder,
+                               ktp::kBrowse,  ktp::kArgumentsMenu, ktp::kFolderMenu};
 
 // A second page to leave the Tools page for.
 ui::DialogTemplate ToolsPageOtherTemplate() {
@@ -60,8 +60,8 @@ class ToolsPageTest : public ::testing::Test {
           messages.push_back(text);
           return ui::dlgid::kOk;
         });
-    manager = std::make_unique<CKIVUserToolsManager>(kPlaceholder, kFirst, kLast,
-                                                     CKIVUserTool::Class());
+    manager =
+        std::make_unique<CKIVUserToolsManager>(kPlaceholder, kFirst, kLast, CKIVUserTool::Class());
   }
   void TearDown() override {
     Close();
@@ -102,18 +102,22 @@ class ToolsPageTest : public ::testing::Test {
     ui::testing::RunUntilIdle();
   }
   void Press(uint32_t key, std::vector<uint32_t> modifiers = {}) {
-    for (uint32_t m : modifiers) ui::testing::KeyDown(m);
+    for (uint32_t m : modifiers)
+      ui::testing::KeyDown(m);
     ui::testing::KeyPress(key);
-    for (uint32_t m : modifiers) ui::testing::KeyUp(m);
+    for (uint32_t m : modifiers)
+      ui::testing::KeyUp(m);
     ui::testing::RunUntilIdle();
   }
   void Type(const std::string& text) {
-    for (char c : text) ui::testing::KeyPress(uint32_t(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c));
+    for (char c : text)
+      ui::testing::KeyPress(uint32_t(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c));
     ui::testing::RunUntilIdle();
   }
   std::vector<std::string> Labels() const {
     std::vector<std::string> labels;
-    for (const auto& tool : manager->Tools()) labels.push_back(tool->label);
+    for (const auto& tool : manager->Tools())
+      labels.push_back(tool->label);
     return labels;
   }
   std::vector<bool> FieldsEnabled() {
@@ -152,10 +156,11 @@ TEST_F(ToolsPageTest, ANamedEntryMakesAToolUntilTheRangeIsFull) {
     Close();
     messages.clear();
     manager.reset();
-    manager = std::make_unique<CKIVUserToolsManager>(kPlaceholder, kFirst, kLast,
-                                                     CKIVUserTool::Class());
+    manager =
+        std::make_unique<CKIVUserToolsManager>(kPlaceholder, kFirst, kLast, CKIVUserTool::Class());
     std::vector<std::string> labels;
-    for (int i = 0; i < c.existing; ++i) labels.push_back("t" + std::to_string(i));
+    for (int i = 0; i < c.existing; ++i)
+      labels.push_back("t" + std::to_string(i));
     Open(labels);
     ASSERT_EQ(List().EntryCount(), c.existing);
     FocusList();
@@ -293,7 +298,7 @@ TEST_F(ToolsPageTest, BrowseAsksForAProgramAndTakesItAsTheCommand) {
     return a;
   });
   page->Send(ui::msg::kCommand, ui::MakeWParam(uint16_t(ktp::kBrowse), ui::bn::kClicked),
-            reinterpret_cast<ui::LPARAM>(page->GetDlgItem(ktp::kBrowse)));
+             reinterpret_cast<ui::LPARAM>(page->GetDlgItem(ktp::kBrowse)));
   ASSERT_EQ(requests.size(), 1u);
   EXPECT_TRUE(requests[0].open);
   EXPECT_EQ(requests[0].defaultExtension, "exe");
@@ -305,7 +310,7 @@ TEST_F(ToolsPageTest, BrowseAsksForAProgramAndTakesItAsTheCommand) {
 
   answer = ui::dlgid::kOk;
   page->Send(ui::msg::kCommand, ui::MakeWParam(uint16_t(ktp::kBrowse), ui::bn::kClicked),
-            reinterpret_cast<ui::LPARAM>(page->GetDlgItem(ktp::kBrowse)));
+             reinterpret_cast<ui::LPARAM>(page->GetDlgItem(ktp::kBrowse)));
   EXPECT_EQ(page->GetDlgItemText(ktp::kCommand), "/opt/tools/hinter");
   EXPECT_EQ(manager->Tools()[0]->Command(), "/opt/tools/hinter");
 }
@@ -328,10 +333,12 @@ class ToolsPageSheet : public CKIVToolbarCustomize {
 };
 
 TEST_F(ToolsPageTest, TheCustomizeSheetMayRefuseToLetThePageBeLeft) {
-  for (const char* label : {"alpha", "beta"}) manager->AddTool()->label = label;
+  for (const char* label : {"alpha", "beta"})
+    manager->AddTool()->label = label;
   other = std::make_unique<ui::PropertyPage>(ToolsPageOtherTemplate());
   auto customize = std::make_unique<ToolsPageSheet>();
-  while (customize->GetPageCount() > 0) customize->RemovePage(0);
+  while (customize->GetPageCount() > 0)
+    customize->RemovePage(0);
   customize->AddPage(customize->ToolsPage());
   customize->AddPage(other.get());
   ASSERT_TRUE(static_cast<ui::PropertySheet*>(customize.get())->Create(nullptr));
@@ -339,15 +346,14 @@ TEST_F(ToolsPageTest, TheCustomizeSheetMayRefuseToLetThePageBeLeft) {
   CKIVToolsPage* tools = customize->ToolsPage();
   ASSERT_EQ(customize->GetActivePage(), tools);
   // The list is announced, then the first tool is selected.
-  EXPECT_EQ(customize->heard,
-            (std::vector<std::string>{"list", "before none", "after alpha"}));
+  EXPECT_EQ(customize->heard, (std::vector<std::string>{"list", "before none", "after alpha"}));
 
   customize->heard.clear();
   tools->ToolsList().SelectEntry(1);
   // Each change of a selected state is heard: the old entry's loss, then
   // the new one's gain.
-  EXPECT_EQ(customize->heard, (std::vector<std::string>{"before alpha", "after none",
-                                                        "before none", "after beta"}));
+  EXPECT_EQ(customize->heard,
+            (std::vector<std::string>{"before alpha", "after none", "before none", "after beta"}));
 
   std::vector<std::vector<CKIVUserTool*>> asked;
   bool accept = false;
@@ -358,8 +364,8 @@ TEST_F(ToolsPageTest, TheCustomizeSheetMayRefuseToLetThePageBeLeft) {
   EXPECT_FALSE(customize->SetActivePage(1));
   EXPECT_EQ(customize->GetActivePage(), tools);
   ASSERT_EQ(asked.size(), 1u);
-  EXPECT_EQ(asked[0], (std::vector<CKIVUserTool*>{manager->Tools()[0].get(),
-                                                  manager->Tools()[1].get()}));
+  EXPECT_EQ(asked[0],
+            (std::vector<CKIVUserTool*>{manager->Tools()[0].get(), manager->Tools()[1].get()}));
   accept = true;
   EXPECT_TRUE(customize->SetActivePage(1));
   EXPECT_EQ(customize->GetActivePage(), other.get());
