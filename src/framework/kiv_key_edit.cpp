@@ -107,6 +107,10 @@ ui::LRESULT CKIVKeyEdit::WindowProc(uint32_t message, ui::WPARAM wParam, ui::LPA
     case ui::msg::kLButtonDown:
     case ui::msg::kRButtonDown:
     case ui::msg::kMButtonDown:
+    // A second press soon after the first is a press too.
+    case ui::msg::kLButtonDblClk:
+    case ui::msg::kRButtonDblClk:
+    case ui::msg::kMButtonDblClk:
       Step(int(KIVKeyFieldInput::kMouseDown), 0, false);
       SetFocus();
       return 0;
