@@ -17,6 +17,8 @@
 
 #include "framework/kiv_customize_categories.h"
 #include "framework/kiv_framework.h"
+#include "framework/kiv_global_data.h"
+#include "framework/kiv_image_list.h"
 #include "framework/kiv_keyboard.h"
 #include "framework/kiv_registry.h"
 #include "framework/kiv_toolbar_button.h"
@@ -118,7 +120,7 @@ ui::DialogTemplate KeyMapTemplate() {
       dlgitem::PushButton("Print", kkm::kPrint, {3, 5, 15, 14}),
       dlgitem::PushButton("Copy", kkm::kCopy, {21, 5, 15, 14}),
       dlgitem::Label("&Category:", -1, {42, 9, 32, 8}),
-      dlgitem::ComboBox(kkm::kCategory, {76, 7, 60, 120},
+      dlgitem::ComboBox(kkm::kCategory, {76, 7, 64, 120},
                         ui::cbs::kDropDownList | ws::kVScroll | ws::kTabStop),
       dlgitem::Label("Show &Accelerator for:", kkm::kAcceleratorLabel, {145, 9, 72, 8}),
       dlgitem::ComboBox(kkm::kAccelerator, {219, 7, 74, 120},
@@ -138,6 +140,20 @@ void RegisterKeyMapTemplate() {
     return true;
   }();
   (void)registered;
+}
+
+// The button's picture with its see-through magenta as the button's face.
+void SetButtonPicture(CKIVButton& button, int32_t bitmapId) {
+  std::unique_ptr<gfx::Bitmap> picture = KIVLoadSysColorBitmap(bitmapId);
+  if (!picture) {
+    button.SetImage(bitmapId);
+    return;
+  }
+  const gfx::Color face = KIVGlobal().clrBtnFace;
+  for (int32_t y = 0; y < picture->height(); ++y)
+    for (int32_t x = 0; x < picture->width(); ++x)
+      if (picture->GetPixel(x, y) == gfx::Color(0xFF00FF)) picture->SetPixel(x, y, face);
+  button.SetImage(picture.release(), true);
 }
 
 std::string KeyMapText(int32_t id, const char* fallback) {
@@ -185,11 +201,11 @@ bool CKIVKeyMapDlg::OnInitDialog() {
     button->m_bDrawFocusRect = false;
   }
   if (enablePrint_) {
-    print_.SetImage(kkm::kPrintBitmap);
+    SetButtonPicture(print_, kkm::kPrintBitmap);
   } else {
     print_.Show(ui::sw::kHide);
   }
-  copy_.SetImage(kkm::kCopyBitmap);
+  SetButtonPicture(copy_, kkm::kCopyBitmap);
   for (CKIVButton* button : {&print_, &copy_}) {
     const std::string caption = button->GetText();
     button->SetTooltip(caption.c_str());

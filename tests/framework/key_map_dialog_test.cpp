@@ -373,4 +373,29 @@ TEST_F(KeyMapCase, PrintingEveryRowStartsATooTallRowOnTheNextPage) {
   std::filesystem::remove(pdf);
 }
 
+// Under Xvfb: the map over the small frame as a user sees it, with the
+// dialog font's own base units, every command listed and one row selected.
+class KeyMapScreen : public KeyMapCase {
+ protected:
+  void SetUp() override {
+    KeyMapCase::SetUp();
+    ui::testing::SetDialogBaseUnits({0, 0});
+    KIVGlobal().UpdateFonts();
+  }
+};
+
+TEST_F(KeyMapScreen, AllCommandsWithTheirKeys) {
+  if (const std::string why = screencap::MissingForScreenshots(); !why.empty())
+    GTEST_SKIP() << why;
+  Open();
+  ChooseCategory("All Commands");
+  Select({3});
+  dialog_->List().SetFocus();
+  ui::testing::RunUntilIdle();
+  EXPECT_EQ(screencap::CompareWindowWithScreen(dialog_.get(), "key_map"), "0");
+  const std::unique_ptr<gfx::Bitmap> image = dialog_->ComposeImage();
+  ASSERT_NE(image, nullptr);
+  EXPECT_TRUE(gfx::SavePng(*image, "key_map.png"));
+}
+
 }  // namespace key_map_dialog_test
