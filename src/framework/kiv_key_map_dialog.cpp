@@ -126,8 +126,7 @@ ui::DialogTemplate KeyMapTemplate() {
       dlgitem::ComboBox(kkm::kAccelerator, {219, 7, 74, 120},
                         ui::cbs::kDropDownList | ws::kVScroll | ws::kTabStop),
       dlgitem::Icon(kkm::kIcon, {298, 2, 20, 20}),
-      dlgitem::Control(ui::control_class::kListView, std::string(), kkm::kList,
-                       {0, 28, 342, 190},
+      dlgitem::Control(ui::control_class::kListView, std::string(), kkm::kList, {0, 28, 342, 190},
                        ui::lvs::kReport | ws::kBorder | ws::kTabStop | ws::kVisible),
   };
   return t;
@@ -143,7 +142,7 @@ void RegisterKeyMapTemplate() {
 }
 
 // The button's picture with its see-through magenta as the button's face.
-void SetButtonPicture(CKIVButton& button, int32_t bitmapId) {
+void KeyMapButtonPicture(CKIVButton& button, int32_t bitmapId) {
   std::unique_ptr<gfx::Bitmap> picture = KIVLoadSysColorBitmap(bitmapId);
   if (!picture) {
     button.SetImage(bitmapId);
@@ -172,14 +171,17 @@ CKIVKeyMapDlg::CKIVKeyMapDlg(ui::Window* frame, bool enablePrint)
 }
 CKIVKeyMapDlg::~CKIVKeyMapDlg() = default;
 
-intptr_t CKIVKeyMapDlg::DoModal() { return CKIVDialog::DoModal(); }
-bool CKIVKeyMapDlg::Create(ui::Window* parent) { return ui::Dialog::Create(parent); }
+intptr_t CKIVKeyMapDlg::DoModal() {
+  return CKIVDialog::DoModal();
+}
+bool CKIVKeyMapDlg::Create(ui::Window* parent) {
+  return ui::Dialog::Create(parent);
+}
 
 std::string CKIVKeyMapDlg::ApplicationName() {
   // The program's title: the application title string, else the main
   // frame's title up to its first line break.
-  if (const char* title = res::LoadText(57344); title != nullptr && *title != '\0')
-    return title;
+  if (const char* title = res::LoadText(57344); title != nullptr && *title != '\0') return title;
   std::string frameTitle = KeyMapText(128, "");
   if (const size_t cut = frameTitle.find('\n'); cut != std::string::npos) frameTitle.resize(cut);
   return frameTitle;
@@ -194,18 +196,19 @@ void CKIVKeyMapDlg::ShowIcon(const gfx::Icon* icon) {
 bool CKIVKeyMapDlg::OnInitDialog() {
   CKIVDialog::OnInitDialog();
   smallIcon_ = gfx::LoadResourceIcon(kkm::kDialogIcon);
-  if (smallIcon_) Send(ui::msg::kSetIcon, ui::icon::kSmall, reinterpret_cast<ui::LPARAM>(smallIcon_.get()));
+  if (smallIcon_)
+    Send(ui::msg::kSetIcon, ui::icon::kSmall, reinterpret_cast<ui::LPARAM>(smallIcon_.get()));
 
   for (CKIVButton* button : {&print_, &copy_}) {
     button->m_nBorderStyle = CKIVButton::kBorderFlat;
     button->m_bDrawFocusRect = false;
   }
   if (enablePrint_) {
-    SetButtonPicture(print_, kkm::kPrintBitmap);
+    KeyMapButtonPicture(print_, kkm::kPrintBitmap);
   } else {
     print_.Show(ui::sw::kHide);
   }
-  SetButtonPicture(copy_, kkm::kCopyBitmap);
+  KeyMapButtonPicture(copy_, kkm::kCopyBitmap);
   for (CKIVButton* button : {&print_, &copy_}) {
     const std::string caption = button->GetText();
     button->SetTooltip(caption.c_str());
@@ -256,7 +259,8 @@ void CKIVKeyMapDlg::RestorePlacement() {
   // A rectangle from a screen that is gone, or an empty one, would put the
   // dialog where it cannot be reached: the template's place stands then.
   std::vector<gfx::Rect> areas;
-  for (const ui::ScreenArea& screen : ui::GetScreens()) areas.push_back(screen.workArea);
+  for (const ui::ScreenArea& screen : ui::GetScreens())
+    areas.push_back(screen.workArea);
   if (areas.empty()) areas.push_back(ui::GetWorkArea());
   if (!kkm::UsableStoredRect(stored, areas)) return;
   MoveWindow(stored, true);
@@ -288,9 +292,8 @@ int32_t CKIVKeyMapDlg::KeysTextWidth() {
 
 void CKIVKeyMapDlg::SetColumnWidths() {
   if (!ui::IsWindow(&list_)) return;
-  const kkm::ColumnWidths widths =
-      kkm::ComputeColumnWidths(list_.GetClientRect().Width(), KeysTextWidth(),
-                               ui::GetSystemMetric(ui::sm::kCxHScroll));
+  const kkm::ColumnWidths widths = kkm::ComputeColumnWidths(
+      list_.GetClientRect().Width(), KeysTextWidth(), ui::GetSystemMetric(ui::sm::kCxHScroll));
   list_.SetColumnWidth(0, widths.command);
   list_.SetColumnWidth(1, widths.keys);
   list_.SetColumnWidth(2, widths.description);

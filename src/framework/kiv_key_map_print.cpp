@@ -25,7 +25,8 @@ int32_t CKIVKeyMapDlg::PrintHeaderLayout(gfx::DrawContext& dc, int page, int32_t
   const std::string text = kiv_key_map::PageHeaderText(page, ApplicationName(), GetText());
   gfx::Rect rect{0, 2 * h, width, 32767};
   const uint32_t flags = gfx::text::kCenter | gfx::text::kWordBreak;
-  const int32_t drawn = dc.DrawText(text, &rect, measureOnly ? flags | gfx::text::kCalcRect : flags);
+  const int32_t drawn =
+      dc.DrawText(text, &rect, measureOnly ? flags | gfx::text::kCalcRect : flags);
   return drawn + 4 * h;
 }
 
@@ -69,7 +70,8 @@ void CKIVKeyMapDlg::PrintKeyMap() {
        item = list_.GetNextItem(item, ui::lvni::kSelected))
     rows.push_back(item);
   if (rows.empty())
-    for (int item = 0; item < list_.GetItemCount(); ++item) rows.push_back(item);
+    for (int item = 0; item < list_.GetItemCount(); ++item)
+      rows.push_back(item);
 
   ui::PrintDialogData data;
   data.owner = this;
@@ -79,7 +81,8 @@ void CKIVKeyMapDlg::PrintKeyMap() {
     gfx::DrawContext& dc = *printer.dc();
     const int32_t pageHeight = printer.GetDeviceCaps(ui::devcaps::kVertRes);
     const int32_t pageWidth = printer.GetDeviceCaps(ui::devcaps::kHorzRes);
-    const gfx::Font font("Arial", KeyMapPrintFontHeight(printer.GetDeviceCaps(ui::devcaps::kLogPixelsY)));
+    const gfx::Font font("Arial",
+                         KeyMapPrintFontHeight(printer.GetDeviceCaps(ui::devcaps::kLogPixelsY)));
     const gfx::Font* oldFont = dc.SelectFont(&font);
 
     ui::DocumentInfo info;
@@ -87,7 +90,8 @@ void CKIVKeyMapDlg::PrintKeyMap() {
     if (printer.StartDoc(info) > 0 && printer.StartPage() > 0) {
       std::vector<int32_t> heights;
       heights.reserve(rows.size());
-      for (int row : rows) heights.push_back(OnPrintItem(dc, row, 0, pageWidth, true));
+      for (int row : rows)
+        heights.push_back(OnPrintItem(dc, row, 0, pageWidth, true));
       // The places are planned with the headers measured, then the pages
       // are drawn one after the other.
       const std::vector<kiv_key_map::RowPlace> places = kiv_key_map::Paginate(

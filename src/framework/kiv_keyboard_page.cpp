@@ -68,8 +68,8 @@ ui::DialogTemplate KeyboardPageTemplate() {
   t.pointSize = 8;
   t.units = {0, 0, 230, 156};
   const uint32_t kDropList = ui::cbs::kDropDownList | ws::kVScroll | ws::kTabStop;
-  const uint32_t kSortedList = ui::lbs::kNotify | ui::lbs::kSort | ws::kVScroll | ws::kBorder |
-                               ws::kTabStop;
+  const uint32_t kSortedList =
+      ui::lbs::kNotify | ui::lbs::kSort | ws::kVScroll | ws::kBorder | ws::kTabStop;
   t.items = {
       dlgitem::Label("&Category:", -1, {7, 5, 100, 8}),
       dlgitem::ComboBox(kkp::kCategory, {7, 15, 100, 100}, kDropList),
@@ -79,7 +79,7 @@ ui::DialogTemplate KeyboardPageTemplate() {
       dlgitem::Label("", kkp::kDescription, {7, 132, 216, 18}),
       // The table chooser: hidden, the frame's own table is the one edited.
       dlgitem::Label("Set Accelerator &for:", kkp::kTableForLabel, {115, 5, 90, 8}),
-      dlgitem::ComboBox(kkp::kTableFor, {115, 15, 90, 60}, kDropList & ~ws::kVisible),
+      dlgitem::ComboBox(kkp::kTableFor, {115, 15, 90, 60}, kDropList),
       dlgitem::Icon(kkp::kIcon, {209, 13, 16, 16}),
       dlgitem::Label("C&urrent Keys:", -1, {115, 32, 108, 8}),
       dlgitem::ListBox(kkp::kCurrentKeys, {115, 42, 108, 34}, kSortedList),
@@ -113,7 +113,7 @@ std::string KeyboardPageText(int32_t id, const char* fallback) {
   return text != nullptr && *text != '\0' ? std::string(text) : std::string(fallback);
 }
 
-std::string ShortcutTextOf(const ui::ACCEL_ENTRY& entry) {
+std::string KeyboardPageShortcutText(const ui::ACCEL_ENTRY& entry) {
   std::string text;
   CKIVAccelText(entry).Format(&text);
   return text;
@@ -268,7 +268,7 @@ void CKIVKeyboardPage::OnSelchangeCommand() {
   SetDlgItemText(kkp::kDescription, description_);
   if (keys != nullptr)
     for (int entry : kiv_key_table::EntriesOf(entries_, command_->m_nCommand)) {
-      const int at = keys->AddString(ShortcutTextOf(entries_[size_t(entry)]));
+      const int at = keys->AddString(KeyboardPageShortcutText(entries_[size_t(entry)]));
       if (at >= 0) keys->SetItemData(at, uintptr_t(entry));
     }
   keyEdit_.Enable(tableLoaded_);
@@ -302,8 +302,7 @@ void CKIVKeyboardPage::OnKeyChanged() {
 }
 
 bool CKIVKeyboardPage::InstallCopy() {
-  if (g_pKeyboardManager != nullptr &&
-      g_pKeyboardManager->ChangeTable(owner_, entries_, nullptr))
+  if (g_pKeyboardManager != nullptr && g_pKeyboardManager->ChangeTable(owner_, entries_, nullptr))
     return true;
   // The table in effect did not change: show it again rather than the edit
   // that never took.
@@ -319,7 +318,7 @@ void CKIVKeyboardPage::OnAssign() {
   if (InstallCopy()) {
     auto* keys = dynamic_cast<ui::ListBox*>(GetDlgItem(kkp::kCurrentKeys));
     if (keys != nullptr) {
-      const int at = keys->AddString(ShortcutTextOf(entries_.back()));
+      const int at = keys->AddString(KeyboardPageShortcutText(entries_.back()));
       if (at >= 0) keys->SetItemData(at, uintptr_t(entries_.size() - 1));
     }
   } else {

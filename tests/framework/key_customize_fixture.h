@@ -78,9 +78,12 @@ class KeyTestFrame : public CKIVMDIFrameWnd {
     return found != prompts.end() ? found->second : std::string();
   }
   std::map<uint32_t, std::string> prompts = {
-      {kNewFont, "Makes a new font"}, {kOpenFont, "Opens a font"},
-      {kNewGlyph, "Adds a glyph"},    {kCopy, "Copies the selection"},
-      {kPaste, "Pastes"},             {kFindNext, "Finds the next one"},
+      {kNewFont, "Makes a new font"},
+      {kOpenFont, "Opens a font"},
+      {kNewGlyph, "Adds a glyph"},
+      {kCopy, "Copies the selection"},
+      {kPaste, "Pastes"},
+      {kFindNext, "Finds the next one"},
   };
 };
 
@@ -129,7 +132,8 @@ class KeyCustomizeCase : public ::testing::Test {
   }
   static int Beeps() {
     int beeps = 0;
-    for (const std::string& request : ui::testing::EventSoundRequests()) beeps += request == "beep";
+    for (const std::string& request : ui::testing::EventSoundRequests())
+      beeps += request == "beep";
     return beeps;
   }
 

@@ -26,7 +26,8 @@ struct Press {
 // What the field would show after the presses, from a field the focus
 // reached by a click (ready).
 std::string KeyFieldTextAfter(const std::vector<Press>& presses, KIVKeyFieldState* state) {
-  for (const Press& p : presses) KIVKeyFieldStep(state, p.input, p.key, false);
+  for (const Press& p : presses)
+    KIVKeyFieldStep(state, p.input, p.key, false);
   ui::ACCEL_ENTRY shown = state->key;
   if (!state->defined) shown = {uint8_t(shown.flags & ui::kAccelModifiers), 0, 0};
   std::string text;

@@ -37,12 +37,14 @@ TEST(KeyMapRules, RowsArePaddedColumnsWithADashForNoKeys) {
   const Case cases[] = {
       {"EditCopy", "Ctrl+C; Ctrl+Ins", "Copies",
        "EditCopy" + std::string(22, ' ') + "\tCtrl+C; Ctrl+Ins" + std::string(4, ' ') + "\tCopies"},
-      {"EditPaste", "", "", "EditPaste" + std::string(21, ' ') + "\t-" + std::string(19, ' ') + "\t"},
+      {"EditPaste", "", "",
+       "EditPaste" + std::string(21, ' ') + "\t-" + std::string(19, ' ') + "\t"},
       // Longer texts are not cut.
       {"ACommandNameOfMoreThanThirtyBytes", "Ctrl+Sh+Alt+Page down; Ctrl+Q", "d",
        "ACommandNameOfMoreThanThirtyBytes\tCtrl+Sh+Alt+Page down; Ctrl+Q\td"},
   };
-  for (const Case& c : cases) EXPECT_EQ(kkm::FormatRow(c.command, c.keys, c.description), c.row);
+  for (const Case& c : cases)
+    EXPECT_EQ(kkm::FormatRow(c.command, c.keys, c.description), c.row);
 }
 
 TEST(KeyMapRules, KeysJoinInTableOrder) {
@@ -100,7 +102,8 @@ TEST(KeyMapRules, ARowTooTallForTheRestOfAPageStartsTheNext) {
   EXPECT_EQ(headers, (std::vector<int>{1, 2, 3, 4}));
   // A row ending exactly at the page's end stays.
   EXPECT_EQ(kkm::Paginate(std::vector<int32_t>{899}, 1000, header)[0].page, 1);
-  EXPECT_EQ(kkm::PageHeaderText(2, "Serivox 4", "Help Keyboard"), "- 2 -\r\nSerivox 4: Help Keyboard");
+  EXPECT_EQ(kkm::PageHeaderText(2, "Serivox 4", "Help Keyboard"),
+            "- 2 -\r\nSerivox 4: Help Keyboard");
 }
 
 TEST(KeyMapRules, AStoredRectangleMustHaveASizeAndReachAWorkArea) {
@@ -118,7 +121,8 @@ TEST(KeyMapRules, AStoredRectangleMustHaveASizeAndReachAWorkArea) {
       {"a screen that is gone", {4000, 100, 4500, 500}, false},
       {"above the first's work area", {100, 0, 500, 40}, false},
   };
-  for (const Case& c : cases) EXPECT_EQ(kkm::UsableStoredRect(c.stored, areas), c.usable) << c.name;
+  for (const Case& c : cases)
+    EXPECT_EQ(kkm::UsableStoredRect(c.stored, areas), c.usable) << c.name;
 }
 
 // The dialog over the fixture frame; it records what it prints.
@@ -256,13 +260,12 @@ TEST_F(KeyMapCase, HeaderClicksSortByKeysDescendingThenByCommand) {
   ClickHeader(1);
   EXPECT_EQ(dialog_->Sort().column, 1);
   EXPECT_FALSE(dialog_->Sort().ascending);
-  EXPECT_EQ(Column(1), (std::vector<std::string>{"Ctrl+Sh+N", "Ctrl+O", "Ctrl+C; Ctrl+Ins", "",
-                                                 "", ""}));
+  EXPECT_EQ(Column(1),
+            (std::vector<std::string>{"Ctrl+Sh+N", "Ctrl+O", "Ctrl+C; Ctrl+Ins", "", "", ""}));
   ClickHeader(0);
   EXPECT_TRUE(dialog_->Sort().column == 0 && dialog_->Sort().ascending);
   EXPECT_EQ(Column(0), (std::vector<std::string>{"EditCopy", "EditPaste", "FileNewFont",
-                                                 "FileNewGlyph", "FileOpen...",
-                                                 "ToolsFindNext"}));
+                                                 "FileNewGlyph", "FileOpen...", "ToolsFindNext"}));
 }
 
 TEST_F(KeyMapCase, TheListFillsTheResizedDialogAndItsColumnsFollow) {
@@ -326,7 +329,8 @@ TEST_F(KeyMapCase, PrintingEveryRowStartsATooTallRowOnTheNextPage) {
   // Two descriptions of most of a page each: the second cannot follow the
   // first on page 1.
   std::string longText;
-  for (int i = 0; i < 400; ++i) longText += "word ";
+  for (int i = 0; i < 400; ++i)
+    longText += "word ";
   frame_.prompts[keycust::kCopy] = longText;
   frame_.prompts[keycust::kPaste] = longText;
   Open();
@@ -385,8 +389,7 @@ class KeyMapScreen : public KeyMapCase {
 };
 
 TEST_F(KeyMapScreen, AllCommandsWithTheirKeys) {
-  if (const std::string why = screencap::MissingForScreenshots(); !why.empty())
-    GTEST_SKIP() << why;
+  if (const std::string why = screencap::MissingForScreenshots(); !why.empty()) GTEST_SKIP() << why;
   Open();
   ChooseCategory("All Commands");
   Select({3});

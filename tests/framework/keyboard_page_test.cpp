@@ -43,14 +43,18 @@ TEST(KeyTableEdits, FindAssignedComparesKeyAndFlagsButNotNoInvert) {
       {"Alt+N is free", {uint8_t(kVirt | ui::kAccelAlt), 'N', 0}, -1},
       {"another key is free", {uint8_t(kVirt | kCtrl), 'M', 0}, -1},
   };
-  for (const Case& c : cases) EXPECT_EQ(kiv_key_table::FindAssigned(entries, c.typed), c.found) << c.name;
+  for (const Case& c : cases)
+    EXPECT_EQ(kiv_key_table::FindAssigned(entries, c.typed), c.found) << c.name;
 }
 
 TEST(KeyTableEdits, AssignAppendsAndRemoveTakesOneOut) {
   const Entries entries = {{kVirt, 'A', 1}, {kVirt, 'B', 2}, {kVirt, 'C', 1}};
-  const Entries assigned = kiv_key_table::WithAssigned(entries, {uint8_t(kVirt | kCtrl), 'D', 99}, 7);
-  EXPECT_EQ(assigned, (Entries{{kVirt, 'A', 1}, {kVirt, 'B', 2}, {kVirt, 'C', 1},
-                               {uint8_t(kVirt | kCtrl), 'D', 7}}));
+  const Entries assigned =
+      kiv_key_table::WithAssigned(entries, {uint8_t(kVirt | kCtrl), 'D', 99}, 7);
+  EXPECT_EQ(
+      assigned,
+      (Entries{
+          {kVirt, 'A', 1}, {kVirt, 'B', 2}, {kVirt, 'C', 1}, {uint8_t(kVirt | kCtrl), 'D', 7}}));
   EXPECT_EQ(kiv_key_table::WithoutEntry(assigned, 3), entries);
   EXPECT_EQ(kiv_key_table::WithoutEntry(entries, 1), (Entries{{kVirt, 'A', 1}, {kVirt, 'C', 1}}));
   EXPECT_EQ(kiv_key_table::WithoutEntry(entries, 5), entries);
@@ -111,15 +115,18 @@ class KeyboardPageCase : public keycust::KeyCustomizeCase {
   void Type(std::initializer_list<uint32_t> keys) {
     ui::testing::Click(&page_->KeyField(), {4, 4});
     ui::testing::RunUntilIdle();
-    for (uint32_t key : keys) ui::testing::KeyDown(key);
+    for (uint32_t key : keys)
+      ui::testing::KeyDown(key);
     ui::testing::RunUntilIdle();
-    for (auto key = std::rbegin(keys); key != std::rend(keys); ++key) ui::testing::KeyUp(*key);
+    for (auto key = std::rbegin(keys); key != std::rend(keys); ++key)
+      ui::testing::KeyUp(*key);
     ui::testing::RunUntilIdle();
   }
   std::vector<std::string> CurrentKeys() {
     std::vector<std::string> texts;
     auto* keys = Item<ui::ListBox>(kkp::kCurrentKeys);
-    for (int i = 0; i < keys->GetCount(); ++i) texts.push_back(keys->GetItemText(i));
+    for (int i = 0; i < keys->GetCount(); ++i)
+      texts.push_back(keys->GetItemText(i));
     return texts;
   }
   bool Enabled(int id) { return page_->GetDlgItem(id)->IsEnabled(); }
@@ -134,7 +141,8 @@ class KeyboardPageCase : public keycust::KeyCustomizeCase {
 TEST_F(KeyboardPageCase, CategoriesListRealCommandsAndTheCurrentKeysOfOne) {
   auto* categories = Item<ui::ComboBox>(kkp::kCategory);
   std::vector<std::string> names;
-  for (int i = 0; i < categories->GetCount(); ++i) names.push_back(categories->GetLBText(i));
+  for (int i = 0; i < categories->GetCount(); ++i)
+    names.push_back(categories->GetLBText(i));
   // "New Menu" holds no real command and is not offered.
   EXPECT_EQ(names, (std::vector<std::string>{"File", "Edit", "Tools", "All Commands"}));
   EXPECT_EQ(page_->TableCopy(), keycust::KeyFrameEntries());
@@ -189,8 +197,8 @@ TEST_F(KeyboardPageCase, AssignThenRemoveLeavesTheStoredTableAsItWas) {
   EXPECT_EQ(page_->KeyField().GetText(), "");
   Entries live = ui::AccelTableEntries(frame_.accelerators());
   ASSERT_EQ(live.size(), before.size() / ui::kAccelEntryBytes + 1);
-  EXPECT_EQ(live.back(), (ui::ACCEL_ENTRY{uint8_t(kVirt | kCtrl | kShift), 'V',
-                                          uint16_t(keycust::kPaste)}));
+  EXPECT_EQ(live.back(),
+            (ui::ACCEL_ENTRY{uint8_t(kVirt | kCtrl | kShift), 'V', uint16_t(keycust::kPaste)}));
   EXPECT_EQ(page_->TableCopy(), live);
 
   auto* keys = Item<ui::ListBox>(kkp::kCurrentKeys);
@@ -243,11 +251,12 @@ TEST_F(KeyboardPageCase, ResetAllAnsweredNoChangesNothing) {
   ASSERT_EQ(changed.size(), keycust::KeyFrameEntries().size() + 1);
 
   std::vector<std::string> asked;
-  ui::testing::SetMessageBoxAnswerer([&](const std::string& text, const std::string&, uint32_t flags) {
-    asked.push_back(text);
-    EXPECT_EQ(flags & ui::mb::kTypeMask, ui::mb::kYesNo);
-    return int(ui::dlgid::kNo);
-  });
+  ui::testing::SetMessageBoxAnswerer(
+      [&](const std::string& text, const std::string&, uint32_t flags) {
+        asked.push_back(text);
+        EXPECT_EQ(flags & ui::mb::kTypeMask, ui::mb::kYesNo);
+        return int(ui::dlgid::kNo);
+      });
   Press(kkp::kResetAll);
   ASSERT_EQ(asked.size(), 1u);
   EXPECT_NE(asked[0].find("reset the keyboard assignments"), std::string::npos);
