@@ -84,6 +84,13 @@ class CKIVKeyEdit : public ui::Edit {
   bool IsKeyDefined() const { return defined_; }
 
  protected:
+  // Runs one message (a KIVKeyFieldInput) through KIVKeyFieldStep; true
+  // when it goes no further.
+  bool Step(int input, uint32_t key, bool repeat);
+  // The field's text: the combination's shortcut text, or the modifiers
+  // held so far while none is defined.
+  void ShowKeyText();
+
   ui::ACCEL_ENTRY key_{};
   bool defined_ = false;
   bool ready_ = false;

@@ -696,6 +696,32 @@ const char* const kMacroFolderSmall[16] = {
 };
 // clang-format on
 
+// The keyboard map's small picture: a keyboard seen from above, grey keys
+// on a dark case.
+constexpr INK kKeyboardIconInks[] = {
+    {'.', kClearInk}, {'k', 0x202020}, {'c', 0x606060}, {'w', 0xF0F0F0}, {'g', 0xB0B0B0},
+};
+// clang-format off
+const char* const kKeyboardIconSmall[16] = {
+    "................",
+    "................",
+    "................",
+    "................",
+    "kkkkkkkkkkkkkkkk",
+    "kcccccccccccccck",
+    "kcwgwgwgwgwgwgck",
+    "kcccccccccccccck",
+    "kccwgwgwgwgwgcck",
+    "kcccccccccccccck",
+    "kcwgccwwwwgcwgck",
+    "kcccccccccccccck",
+    "kkkkkkkkkkkkkkkk",
+    "................",
+    "................",
+    "................",
+};
+// clang-format on
+
 constexpr ICON_RESOURCE kIcons[] = {
     {179, PIXEL_ART{16, 16, kCollapsedButton, kExpandButtonInks}, PIXEL_ART{}},
     {180, PIXEL_ART{16, 16, kCollapsedButtonPressed, kExpandButtonInks}, PIXEL_ART{}},
@@ -704,6 +730,7 @@ constexpr ICON_RESOURCE kIcons[] = {
     {385, PIXEL_ART{16, 16, kMacroFolderSmall, kMacroFolderInks}, PIXEL_ART{}},
     {16931, PIXEL_ART{16, 16, kProgramWindowSmall, kWindowInks},
      PIXEL_ART{32, 32, kProgramWindowLarge, kWindowInks}},
+    {16995, PIXEL_ART{16, 16, kKeyboardIconSmall, kKeyboardIconInks}, PIXEL_ART{}},
 };
 
 // The brush list's strip: one 60 x 14 picture per brush, stacked from the
@@ -886,10 +913,55 @@ const char* const kResetLineRows[15] = {
 };
 // clang-format on
 
+// The keyboard map's buttons: a printer with a sheet coming out (16993) and
+// two overlapping pages (16994). Magenta is see-through.
+constexpr INK kKeyMapButtonInks[] = {
+    {'.', 0xFF00FF}, {'k', 0x000000}, {'w', 0xFFFFFF}, {'g', 0xC0C0C0},
+    {'d', 0x808080}, {'y', 0x00FFFF}, {'b', 0x800000},
+};
+// clang-format off
+const char* const kKeyMapPrintRows[15] = {
+    "................",
+    "....kkkkkkkk....",
+    "....kwwwwwwk....",
+    "....kwkkkkwk....",
+    "....kwwwwwwk....",
+    "..kkkkkkkkkkkk..",
+    ".kggggggggggggk.",
+    ".kggggggggggygk.",
+    ".kddddddddddddk.",
+    ".kggggggggggggk.",
+    ".kkkkwwwwwwkkkk.",
+    "....kwkkkkwk....",
+    "....kwwwwwwk....",
+    "....kkkkkkkk....",
+    "................",
+};
+const char* const kKeyMapCopyRows[15] = {
+    "kkkkkkk.........",
+    "kwwwwwkk........",
+    "kwkkkwkwk.......",
+    "kwwwwwkkkk......",
+    "kwkkkkwwwk......",
+    "kwwwwkkkkkkk....",
+    "kwkkkkbwwwwbb...",
+    "kwwwwwbwkkwbwb..",
+    "kkkkkkbwwwwbbbb.",
+    "......bwkkkkkwb.",
+    "......bwwwwwwwb.",
+    "......bwkkkkkwb.",
+    "......bwwwwwwwb.",
+    "......bbbbbbbbb.",
+    "................",
+};
+// clang-format on
+
 // The pictures of the program's own controls and dialogs.
 constexpr BITMAP_RESOURCE kOwnBitmaps[] = {
     {475, PIXEL_ART{16, 15, kResetLineRows, kResetLineInks}},
     {565, PIXEL_ART{60, 84, kBrushStripRows, kBrushStripInks}},
+    {16993, PIXEL_ART{16, 15, kKeyMapPrintRows, kKeyMapButtonInks}},
+    {16994, PIXEL_ART{16, 15, kKeyMapCopyRows, kKeyMapButtonInks}},
 };
 
 }  // namespace

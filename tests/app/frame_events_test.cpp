@@ -8,12 +8,15 @@
 #include <vector>
 
 #include "app/hub_fakes.h"
+#include "framework/kiv_key_map_dialog.h"
 #include "framework/kiv_menu_bar.h"
 #include "framework/kiv_menu_button.h"
 #include "framework/kiv_popup_menu.h"
 #include "framework/kiv_popup_menu_bar.h"
 #include "framework/kiv_toolbar.h"
+#include "framework/kiv_toolbar_button.h"
 #include "model/program_options.h"
+#include "platform/controls_lists.h"
 #include "platform/menu.h"
 #include "settings/settings_store.h"
 #include "views/draw_resources.h"
@@ -677,6 +680,73 @@ TEST_F(FrameEvents, PanelPositionsAreWrittenForThePanelsThatExist) {
   frame().TogglePanel(kPanelMasters);
   Send(ui::msg::kClose);
   EXPECT_EQ(SettingsFile().GetInt("General", "LayersState", -1), 0);
+}
+
+}  // namespace frame_events_test
+
+// The keyboard map of the real dialogs over the main frame: the modal run
+// is looked at and closed from the idle hook.
+namespace frame_events_test {
+
+TEST_F(FrameEvents, KeyboardMapListsTheMainFramesShortcuts) {
+  // A frame of the program's own dialogs (a frame takes them when made).
+  MAIN_FRAME_DIALOGS* scripted = SetMainFrameDialogs(nullptr);
+  Reload();
+  // The frame that went posted the quit of a main window: dropped, so that
+  // the modal run below does not end on it.
+  ui::testing::RunUntilIdle();
+  for (ui::Message left; ui::PeekMessage(&left, nullptr, true);) {
+  }
+  // The resource table's shortcuts run commands that are in no menu; one
+  // more, for Open, shows in a row.
+  constexpr uint16_t kOpen = 57601;
+  std::vector<ui::ACCEL_ENTRY> frameEntries = ui::AccelTableEntries(frame().accelerators());
+  ASSERT_FALSE(frameEntries.empty());
+  frameEntries.push_back(
+      {uint8_t(ui::kAccelVirtualKey | ui::kAccelControl | ui::kAccelShift), 'K', kOpen});
+  ui::DestroyAccelTable(frame().accelerators());
+  frame().SetAccelerators(ui::CreateAccelTable(frameEntries));
+  int runs = 0;
+  std::vector<std::string> tables;
+  std::vector<ui::ACCEL_ENTRY> shown;
+  std::vector<std::string> openKeys;
+  int rows = 0;
+  ui::SetIdleHook([&](long) {
+    for (ui::Window* w : ui::Window::TopLevelWindows()) {
+      auto* map = dynamic_cast<CKIVKeyMapDlg*>(w);
+      if (map == nullptr || !map->IsModal() || map->ended()) continue;
+      ++runs;
+      auto* combo = dynamic_cast<ui::ComboBox*>(map->GetDlgItem(kiv_key_map::kAccelerator));
+      for (int i = 0; combo != nullptr && i < combo->GetCount(); ++i)
+        tables.push_back(combo->GetLBText(i));
+      shown = map->Accelerators();
+      ui::ListView& list = map->List();
+      auto* categories = dynamic_cast<ui::ComboBox*>(map->GetDlgItem(kiv_key_map::kCategory));
+      // Every command once: the all-commands category, the last one.
+      if (categories != nullptr && categories->GetCount() > 0) {
+        categories->SetCurSel(categories->GetCount() - 1);
+        map->Send(ui::msg::kCommand,
+                  ui::MakeWParam(uint16_t(kiv_key_map::kCategory), ui::cbn::kSelChange),
+                  reinterpret_cast<ui::LPARAM>(categories));
+      }
+      rows = list.GetItemCount();
+      for (int i = 0; i < rows; ++i)
+        if (reinterpret_cast<const CKIVToolbarButton*>(list.GetItemData(i))->m_nCommand == kOpen)
+          openKeys.push_back(list.GetItemText(i, 1));
+      map->EndDialog(ui::dlgid::kCancel);
+      return true;
+    }
+    return false;
+  });
+  Command(33348);
+  ui::SetIdleHook(nullptr);
+  SetMainFrameDialogs(scripted);
+
+  EXPECT_EQ(runs, 1);
+  EXPECT_EQ(tables, std::vector<std::string>{"Default"});
+  EXPECT_EQ(shown, frameEntries);
+  EXPECT_GT(rows, 20);
+  EXPECT_EQ(openKeys, std::vector<std::string>{"Ctrl+Sh+K"});
 }
 
 }  // namespace frame_events_test
