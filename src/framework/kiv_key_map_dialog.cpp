@@ -141,20 +141,6 @@ void RegisterKeyMapTemplate() {
   (void)registered;
 }
 
-// The button's picture with its see-through magenta as the button's face.
-void KeyMapButtonPicture(CKIVButton& button, int32_t bitmapId) {
-  std::unique_ptr<gfx::Bitmap> picture = KIVLoadSysColorBitmap(bitmapId);
-  if (!picture) {
-    button.SetImage(bitmapId);
-    return;
-  }
-  const gfx::Color face = KIVGlobal().clrBtnFace;
-  for (int32_t y = 0; y < picture->height(); ++y)
-    for (int32_t x = 0; x < picture->width(); ++x)
-      if (picture->GetPixel(x, y) == gfx::Color(0xFF00FF)) picture->SetPixel(x, y, face);
-  button.SetImage(picture.release(), true);
-}
-
 std::string KeyMapText(int32_t id, const char* fallback) {
   const char* text = res::LoadText(id);
   return text != nullptr && *text != '\0' ? std::string(text) : std::string(fallback);
@@ -204,11 +190,11 @@ bool CKIVKeyMapDlg::OnInitDialog() {
     button->m_bDrawFocusRect = false;
   }
   if (enablePrint_) {
-    KeyMapButtonPicture(print_, kkm::kPrintBitmap);
+    print_.SetImage(kkm::kPrintBitmap);
   } else {
     print_.Show(ui::sw::kHide);
   }
-  KeyMapButtonPicture(copy_, kkm::kCopyBitmap);
+  copy_.SetImage(kkm::kCopyBitmap);
   for (CKIVButton* button : {&print_, &copy_}) {
     const std::string caption = button->GetText();
     button->SetTooltip(caption.c_str());

@@ -144,6 +144,8 @@ void CKIVKeyboardPage::DoDataExchange(ui::DataExchange*) {}
 
 bool CKIVKeyboardPage::OnInitDialog() {
   ui::PropertyPage::OnInitDialog();
+  // The layout's placeholder dots give way to the (empty) assigned-to text.
+  SetDlgItemText(kkp::kAssignedTo, assignedTo_);
   auto* categories = dynamic_cast<ui::ComboBox*>(GetDlgItem(kkp::kCategory));
   if (const CKIVToolbarCustomize* sheet = Source(); sheet != nullptr && categories != nullptr)
     sheet->FillCategoryCombo(categories, false);

@@ -6,6 +6,7 @@
 #include "framework/kiv_frame_core.h"
 #include "framework/kiv_framework.h"
 #include "framework/kiv_global_data.h"
+#include "framework/kiv_image_list.h"
 #include "framework/kiv_keyboard.h"
 #include "framework/kiv_menu_bar.h"
 #include "framework/kiv_menu_button.h"
@@ -37,28 +38,6 @@ ui::Window* ActiveFrameOf(ui::Window* frame) {
   if (auto* mdi = dynamic_cast<ui::MDIFrameWindow*>(frame))
     if (ui::Window* child = mdi->MDIGetActive()) return child;
   return frame;
-}
-
-// The Help button's picture over the button face (its transparent pixels,
-// and those of the pictures' transparent magenta, take the face colour).
-std::unique_ptr<gfx::Bitmap> HelpButtonBitmap() {
-  res::PICTURE picture;
-  if (!res::LoadBitmapPicture(kiv_customize::kHelpBitmap, &picture) || picture.width <= 0 ||
-      picture.height <= 0 ||
-      picture.colors.size() != size_t(picture.width) * size_t(picture.height))
-    return nullptr;
-  auto bitmap = gfx::Bitmap::Create(picture.width, picture.height, 32);
-  if (bitmap == nullptr) return nullptr;
-  const gfx::Color face = ui::GetSysColor(ui::color::kButtonFace);
-  for (int32_t y = 0; y < picture.height; ++y)
-    for (int32_t x = 0; x < picture.width; ++x) {
-      const size_t at = size_t(y) * size_t(picture.width) + size_t(x);
-      const gfx::Color color = gfx::Color(picture.colors[at] & 0xFFFFFF);
-      const bool opaque = (at < picture.opaque.size() ? picture.opaque[at] != 0 : true) &&
-                          color != gfx::Rgb(0xFF, 0x00, 0xFF);
-      bitmap->SetPixel(x, y, opaque ? color : face);
-    }
-  return bitmap;
 }
 
 std::string CustomizeText(int32_t id, const char* fallback) {
@@ -312,7 +291,7 @@ void CKIVToolbarCustomize::PlaceButtons() {
     help->Enable(false);
     return;
   }
-  helpBitmap_ = HelpButtonBitmap();
+  helpBitmap_ = KIVLoadSysColorBitmap(kiv_customize::kHelpBitmap);
   ui::Size size{at.Height(), at.Height()};
   if (helpBitmap_ != nullptr) {
     help->Send(ui::bm::kSetStyle, ui::bs::kPushButton | ui::bs::kBitmap, 1);

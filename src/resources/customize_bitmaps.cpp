@@ -1,7 +1,8 @@
 // The Customize sheet's pictures: bitmap 16131, the Help button's question
 // mark, and 16929 to 16932, the editable list's New, Delete, Move Item Up
-// and Move Item Down buttons. Magenta (0xFF00FF) is transparent; black,
-// grey and white become the system's button colours where they are drawn.
+// and Move Item Down buttons. The light grey (0xC0C0C0) around the
+// marks, black, grey and white become the system's button colours as the
+// framework loads them.
 // The caption buttons' pictures are small, so that the caption bar stays a
 // line of text high.
 #include "resources/program_resources.h"
@@ -11,7 +12,7 @@ namespace res {
 namespace {
 
 constexpr INK kCustomizeInks[] = {
-    {'.', 0xFF00FF},
+    {'.', 0xC0C0C0},
     {'k', 0x000000},
     {'g', 0x808080},
     {'w', 0xFFFFFF},

@@ -914,9 +914,10 @@ const char* const kResetLineRows[15] = {
 // clang-format on
 
 // The keyboard map's buttons: a printer with a sheet coming out (16993) and
-// two overlapping pages (16994). Magenta is see-through.
+// two overlapping pages (16994), over the light grey that the framework's
+// loader turns into the button face.
 constexpr INK kKeyMapButtonInks[] = {
-    {'.', 0xFF00FF}, {'k', 0x000000}, {'w', 0xFFFFFF}, {'g', 0xC0C0C0},
+    {'.', 0xC0C0C0}, {'k', 0x000000}, {'w', 0xFFFFFF}, {'g', 0xC0C0C0},
     {'d', 0x808080}, {'y', 0x00FFFF}, {'b', 0x800000},
 };
 // clang-format off
