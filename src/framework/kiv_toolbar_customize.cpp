@@ -109,7 +109,9 @@ CKIVToolbarCustomize::~CKIVToolbarCustomize() {
     selfDelete_ = false;
     Destroy();
   }
-  if (g_openSheet == this) g_openSheet = nullptr;
+  // A derived sheet whose window's end does not come here (one that keeps
+  // its own object) still leaves no listener or mode behind.
+  EndSession();
 }
 
 CKIVToolbarCustomize* CKIVToolbarCustomize::GetOpenSheet() { return g_openSheet; }
@@ -323,7 +325,7 @@ bool CKIVToolbarCustomize::OnCommand(int commandId, int code, ui::Window* contro
   return ui::PropertySheet::OnCommand(commandId, code, control);
 }
 
-void CKIVToolbarCustomize::PostNcDestroy() {
+void CKIVToolbarCustomize::EndSession() {
   if (toolbarListInstalled_) {
     SetKIVCustomizeToolbarList(previousToolbarList_);
     toolbarListInstalled_ = false;
@@ -333,6 +335,10 @@ void CKIVToolbarCustomize::PostNcDestroy() {
     modeOn_ = false;
     SetCustomizeState(false);
   }
+}
+
+void CKIVToolbarCustomize::PostNcDestroy() {
+  EndSession();
   ui::PropertySheet::PostNcDestroy();
   if (selfDelete_) delete this;
 }

@@ -155,6 +155,9 @@ class CKIVToolbarCustomize : public ui::PropertySheet {
   // Auto-fill: the templates' shared menus, then the frame's default menu
   // (or its menu bar's).
   void FillFromMenus();
+  // The open sheet's ties (the toolbars' list, the open slot, customise
+  // mode) undone; safe to run twice.
+  void EndSession();
 
   ui::Window* frame_ = nullptr;
   bool autoFill_ = true;

@@ -15,6 +15,7 @@
 #include "platform/dialog.h"
 #include "platform/window.h"
 #include "platform/window_testing.h"
+#include "customize_input.h"
 
 namespace edit_list_test {
 
@@ -87,20 +88,8 @@ class EditListTest : public ::testing::Test {
     List()->SetFocus();
     ui::testing::RunUntilIdle();
   }
-  // A key with modifiers held (vk::kMenu for Alt ...).
-  void Press(uint32_t key, std::vector<uint32_t> modifiers = {}) {
-    for (uint32_t m : modifiers)
-      ui::testing::KeyDown(m);
-    ui::testing::KeyPress(key);
-    for (uint32_t m : modifiers)
-      ui::testing::KeyUp(m);
-    ui::testing::RunUntilIdle();
-  }
-  void Type(const std::string& text) {
-    for (char c : text)
-      ui::testing::KeyPress(uint32_t(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c));
-    ui::testing::RunUntilIdle();
-  }
+  void Press(uint32_t key, std::vector<uint32_t> modifiers = {}) { CustomizePressKey(key, modifiers); }
+  void Type(const std::string& text) { CustomizeTypeText(text); }
   // The middle of an entry's label in the list's client coordinates.
   ui::Point LabelPoint(int index) {
     ui::Rect r;

@@ -238,6 +238,8 @@ constexpr uint32_t kMouseKerning = 33002;
 class MousePageTest : public OptionsPagesTest {
  protected:
   void OpenMouse() {
+    // Beeps of an earlier test do not count here.
+    ui::testing::ClearEventSoundRequests();
     mouse_ = std::make_unique<CKIVMouseManager>();
     // Icons of the program's resources for two of the views.
     ASSERT_TRUE(mouse_->AddView(3, "Outline", 16931));

@@ -200,17 +200,6 @@ TEST_F(CustomizeSheetTest, CloseAndHelpStandUnderThePages) {
 }
 
 TEST_F(CustomizeSheetTest, RefusedToolsKeepTheSheetOpenOnTheToolsPage) {
-  // A stand-in for the Tools page's layout while it has none of its own.
-  static const ui::DialogTemplate standIn = [] {
-    ui::DialogTemplate t;
-    t.caption = "Tools";
-    t.style = ui::ws::kChild | ui::ws::kCaption | ui::ws::kDisabled | ui::ds::kSetFont;
-    t.units = {0, 0, 100, 60};
-    return t;
-  }();
-  const bool ownStandIn = ui::FindDialogTemplate(CKIVToolsPage::kTemplate) == nullptr;
-  if (ownStandIn) ui::RegisterDialogTemplate(res::kProgramModule, CKIVToolsPage::kTemplate, &standIn);
-
   CKIVUserToolsManager tools(33345, 5000, 5007, CKIVUserTool::Class());
   g_pUserToolsManager = &tools;
   MakeFrame();
@@ -231,7 +220,6 @@ TEST_F(CustomizeSheetTest, RefusedToolsKeepTheSheetOpenOnTheToolsPage) {
   ClickItem(sheet, ui::sheet_id::kCancel);
   EXPECT_EQ(CKIVToolbarCustomize::GetOpenSheet(), nullptr);
   EXPECT_FALSE(CKIVToolBar::IsCustomizeMode());
-  if (ownStandIn) ui::RegisterDialogTemplate(res::kProgramModule, CKIVToolsPage::kTemplate, nullptr);
 }
 
 TEST_F(CustomizeSheetTest, AToolbarShownOrHiddenMeanwhileMovesItsCheck) {

@@ -23,6 +23,7 @@
 #include "platform/window.h"
 #include "platform/window_testing.h"
 #include "toolbar_fixture.h"
+#include "customize_input.h"
 
 namespace tools_page_test {
 
@@ -101,19 +102,8 @@ class ToolsPageTest : public ::testing::Test {
     List().ListWindow()->SetFocus();
     ui::testing::RunUntilIdle();
   }
-  void Press(uint32_t key, std::vector<uint32_t> modifiers = {}) {
-    for (uint32_t m : modifiers)
-      ui::testing::KeyDown(m);
-    ui::testing::KeyPress(key);
-    for (uint32_t m : modifiers)
-      ui::testing::KeyUp(m);
-    ui::testing::RunUntilIdle();
-  }
-  void Type(const std::string& text) {
-    for (char c : text)
-      ui::testing::KeyPress(uint32_t(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c));
-    ui::testing::RunUntilIdle();
-  }
+  void Press(uint32_t key, std::vector<uint32_t> modifiers = {}) { CustomizePressKey(key, modifiers); }
+  void Type(const std::string& text) { CustomizeTypeText(text); }
   std::vector<std::string> Labels() const {
     std::vector<std::string> labels;
     for (const auto& tool : manager->Tools())
