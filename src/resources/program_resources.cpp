@@ -722,12 +722,76 @@ const char* const kKeyboardIconSmall[16] = {
 };
 // clang-format on
 
+// The warning picture of the replace warnings: a black exclamation mark on
+// a yellow triangle edged in black.
+constexpr INK kWarningIconInks[] = {
+    {'.', kClearInk},
+    {'k', 0x000000},
+    {'y', 0x00E0FF},
+};
+// clang-format off
+const char* const kWarningIconSmall[16] = {
+    "................",
+    ".......kk.......",
+    "......kyyk......",
+    "......kyyk......",
+    ".....kyyyyk.....",
+    ".....kykkyk.....",
+    "....kyykkyyk....",
+    "....kyykkyyk....",
+    "...kyyykkyyyk...",
+    "...kyyykkyyyk...",
+    "..kyyyyyyyyyyk..",
+    "..kyyyykkyyyyk..",
+    ".kyyyyykkyyyyyk.",
+    ".kyyyyyyyyyyyyk.",
+    "kkkkkkkkkkkkkkkk",
+    "................",
+};
+const char* const kWarningIconLarge[32] = {
+    "................................",
+    "................................",
+    "...............kk...............",
+    "...............kk...............",
+    "..............kyyk..............",
+    "..............kyyk..............",
+    ".............kyyyyk.............",
+    ".............kyyyyk.............",
+    "............kyyyyyyk............",
+    "............kyyyyyyk............",
+    "...........kyykkkkyyk...........",
+    "...........kyykkkkyyk...........",
+    "..........kyyykkkkyyyk..........",
+    "..........kyyykkkkyyyk..........",
+    ".........kyyyykkkkyyyyk.........",
+    ".........kyyyykkkkyyyyk.........",
+    "........kyyyyykkkkyyyyyk........",
+    ".......kyyyyyyykkyyyyyyyk.......",
+    ".......kyyyyyyykkyyyyyyyk.......",
+    "......kyyyyyyyykkyyyyyyyyk......",
+    "......kyyyyyyyykkyyyyyyyyk......",
+    ".....kyyyyyyyyyyyyyyyyyyyyk.....",
+    ".....kyyyyyyyyyyyyyyyyyyyyk.....",
+    "....kyyyyyyyyykkkkyyyyyyyyyk....",
+    "....kyyyyyyyyykkkkyyyyyyyyyk....",
+    "...kyyyyyyyyyykkkkyyyyyyyyyyk...",
+    "...kyyyyyyyyyyyyyyyyyyyyyyyyk...",
+    "..kyyyyyyyyyyyyyyyyyyyyyyyyyyk..",
+    "..kyyyyyyyyyyyyyyyyyyyyyyyyyyk..",
+    ".kkkkkkkkkkkkkkkkkkkkkkkkkkkkkk.",
+    "................................",
+    "................................",
+};
+// clang-format on
+
 constexpr ICON_RESOURCE kIcons[] = {
     {179, PIXEL_ART{16, 16, kCollapsedButton, kExpandButtonInks}, PIXEL_ART{}},
     {180, PIXEL_ART{16, 16, kCollapsedButtonPressed, kExpandButtonInks}, PIXEL_ART{}},
     {181, PIXEL_ART{16, 16, kExpandedButton, kExpandButtonInks}, PIXEL_ART{}},
     {182, PIXEL_ART{16, 16, kExpandedButtonPressed, kExpandButtonInks}, PIXEL_ART{}},
     {385, PIXEL_ART{16, 16, kMacroFolderSmall, kMacroFolderInks}, PIXEL_ART{}},
+    {2001, PIXEL_ART{16, 16, kWarningIconSmall, kWarningIconInks},
+     PIXEL_ART{32, 32, kWarningIconLarge, kWarningIconInks}},
     {16931, PIXEL_ART{16, 16, kProgramWindowSmall, kWindowInks},
      PIXEL_ART{32, 32, kProgramWindowLarge, kWindowInks}},
     {16995, PIXEL_ART{16, 16, kKeyboardIconSmall, kKeyboardIconInks}, PIXEL_ART{}},

@@ -423,6 +423,8 @@ constexpr TEXT_ENTRY kProgramTexts[] = {
     {59571,
      "The new axis was not defined. The glyphs processed before you stopped keep their converted "
      "outlines and links."},
+    // The first row of the reencode dialog's list of encodings: the font's own.
+    {59573, "Imported"},
     // The transformation program files.
     {59587, "Transform program (*.prg)|*.prg||"},
     {59589, "Untitled Transformation"},
@@ -432,6 +434,11 @@ constexpr TEXT_ENTRY kProgramTexts[] = {
     {59700, "%s\n%d glyphs"},
     // Revert's question before a changed font is read again.
     {59701, "Do you want to revert current font to the last saved version?"},
+    // The replace warning's messages: glyphs dropped or pasted, and new
+    // characters made by a reset of the encoding, where names already stand.
+    {61248, "You have dropped glyphs at the places used by the glyphs with names listed below"},
+    {61249,
+     "You are creating new characters at the places used by the glyphs with names listed below"},
     // The replace question and the summary lines of the font file dialog.
     {61331,
      "The font file %1.vfb already exist. If you don't want to replace it, use Save As command."},
