@@ -44,8 +44,8 @@ ui::DialogTemplate NoteTemplate() {
       // Never shown: reached through the keyboard and the caption buttons.
       dlgitem::Control(ui::control_class::kButton, "OK", ui::dlgid::kOk, {53, 116, 50, 14},
                        ws::kTabStop | ui::bs::kDefPushButton),
-      dlgitem::Control(ui::control_class::kButton, "Cancel", ui::dlgid::kCancel,
-                       {105, 116, 50, 14}, ws::kTabStop | ui::bs::kPushButton),
+      dlgitem::Control(ui::control_class::kButton, "Cancel", ui::dlgid::kCancel, {105, 116, 50, 14},
+                       ws::kTabStop | ui::bs::kPushButton),
   };
   return t;
 }
@@ -78,8 +78,8 @@ CNoteDlg::Layout CNoteDlg::LayoutOf(ui::Size window, int32_t captionHeight) {
   l.buttonSize = inner.Height();
   const int32_t size = l.buttonSize;
   l.close = {inner.right - size, inner.top, inner.right, inner.top + size};
-  l.confirm = {l.close.left - size - kNoteButtonGap, l.close.top, l.close.right - size - kNoteButtonGap,
-               l.close.bottom};
+  l.confirm = {l.close.left - size - kNoteButtonGap, l.close.top,
+               l.close.right - size - kNoteButtonGap, l.close.bottom};
   return l;
 }
 
@@ -105,7 +105,8 @@ void CNoteDlg::SetRememberedSize(ui::Size size) {
 CNoteDlg::CNoteDlg(ui::Window* parent)
     : ui::Dialog(app_dialog::kGlyphNote, parent),
       captionHeight_(ui::GetSystemMetric(ui::sm::kCySmCaption)),
-      captionFont_(std::make_unique<gfx::Font>(gfx::SystemFont(gfx::SystemFontKind::kSmallCaption))) {
+      captionFont_(
+          std::make_unique<gfx::Font>(gfx::SystemFont(gfx::SystemFontKind::kSmallCaption))) {
   RegisterNoteDialog();
 }
 

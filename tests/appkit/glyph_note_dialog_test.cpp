@@ -66,12 +66,30 @@ TEST_F(NoteSliceF, LayoutOfTheFrame) {
     Rect close, confirm;
   };
   const Case cases[] = {
-      {"the first note", {200, 200}, 16, {2, 18, 198, 198}, {2, 2, 198, 18}, 12,
-       {184, 4, 196, 16}, {170, 4, 182, 16}},
-      {"wider, larger caption", {300, 120}, 20, {2, 22, 298, 118}, {2, 2, 298, 22}, 16,
-       {280, 4, 296, 20}, {262, 4, 278, 20}},
+      {"the first note",
+       {200, 200},
+       16,
+       {2, 18, 198, 198},
+       {2, 2, 198, 18},
+       12,
+       {184, 4, 196, 16},
+       {170, 4, 182, 16}},
+      {"wider, larger caption",
+       {300, 120},
+       20,
+       {2, 22, 298, 118},
+       {2, 2, 298, 22},
+       16,
+       {280, 4, 296, 20},
+       {262, 4, 278, 20}},
       // A strip too low for its gaps leaves buttons of no size.
-      {"a strip of 3 pixels", {100, 50}, 3, {2, 5, 98, 48}, {2, 2, 98, 5}, 0, {0, 0, 0, 0},
+      {"a strip of 3 pixels",
+       {100, 50},
+       3,
+       {2, 5, 98, 48},
+       {2, 2, 98, 5},
+       0,
+       {0, 0, 0, 0},
        {-2, 0, -2, 0}},
   };
   for (const Case& c : cases) {
@@ -248,10 +266,16 @@ TEST_F(NoteSliceF, KeysAndCaptionButtonsEndTheNote) {
   };
   const Case cases[] = {
       {"Ctrl+Enter", ctrlEnter, ui::dlgid::kOk, "ab\r\nc"},
-      {"the confirm button", [](CNoteDlg& n) { ClickFrame(n, {176, 10}); }, ui::dlgid::kOk,
-       "ab\r\nc"},
+      {"the confirm button",
+       [](CNoteDlg& n) {
+         ClickFrame(n, {176, 10});
+       },
+       ui::dlgid::kOk, "ab\r\nc"},
       {"Esc", [](CNoteDlg&) { dialog_host::Press(ui::vk::kEscape); }, ui::dlgid::kCancel, "a"},
-      {"the close button", [](CNoteDlg& n) { ClickFrame(n, {190, 10}); },
+      {"the close button",
+       [](CNoteDlg& n) {
+         ClickFrame(n, {190, 10});
+       },
        ui::dlgid::kCancel, "a"},
   };
   for (const Case& c : cases) {
