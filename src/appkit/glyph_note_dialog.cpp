@@ -200,10 +200,16 @@ void CNoteDlg::PaintFrame(gfx::DrawContext* dc) {
       const IRECT square = NoteIRect(b.square);
       canvas.FillWhite(square);
       canvas.DrawRaisedEdge(square);
-      if (marks)
-        canvas.BlitBitmap(marks, b.square.left + (buttonSize_ - kNoteMarkSize) / 2,
-                          b.square.top + (buttonSize_ - kNoteMarkSize) / 2, kNoteMarkSize,
-                          kNoteMarkSize, b.markX, 0, gfx::rop::kSrcAnd);
+      if (marks) {
+        // The strip holds each mark over its mask: the mask cuts the mark's
+        // shape out of the white, the mark fills it, and the rest stays white.
+        const int32_t x = b.square.left + (buttonSize_ - kNoteMarkSize) / 2;
+        const int32_t y = b.square.top + (buttonSize_ - kNoteMarkSize) / 2;
+        canvas.BlitBitmap(marks, x, y, kNoteMarkSize, kNoteMarkSize, b.markX, kNoteMarkSize,
+                          gfx::rop::kSrcAnd);
+        canvas.BlitBitmap(marks, x, y, kNoteMarkSize, kNoteMarkSize, b.markX, 0,
+                          gfx::rop::kSrcPaint);
+      }
     }
   }
   canvas.ReleaseWindowDC();

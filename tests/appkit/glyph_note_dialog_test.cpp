@@ -180,14 +180,15 @@ TEST_F(NoteSliceF, PaintsStripWordButtonsAndMarks) {
       // The raised edge: light at the top left, dark at the bottom right.
       EXPECT_NE(image->GetPixel(b.square.right - 1, b.square.bottom - 1),
                 image->GetPixel(b.square.left, b.square.top));
-      // Inside the edge: white under the mark, which is copied as it is.
+      // Inside the edge: the mark where its mask is black, white elsewhere.
       int marked = 0;
       for (int32_t j = 0; j < 10; ++j)
         for (int32_t i = 0; i < 10; ++i) {
-          const gfx::Color mark = marks->GetPixel(b.markX + i, j);
-          ASSERT_EQ(image->GetPixel(b.square.left + 1 + i, b.square.top + 1 + j), mark)
+          const bool opaque = marks->GetPixel(b.markX + i, 10 + j) == kNoteBlack;
+          const gfx::Color expected = opaque ? marks->GetPixel(b.markX + i, j) : kNoteWhite;
+          ASSERT_EQ(image->GetPixel(b.square.left + 1 + i, b.square.top + 1 + j), expected)
               << i << "," << j;
-          if (mark != kNoteWhite) ++marked;
+          if (expected != kNoteWhite) ++marked;
         }
       EXPECT_GT(marked, 4);
     }
