@@ -17,7 +17,8 @@ DialogTemplate PasteSpecialTemplate() {
   t.style = ws::kPopup | ws::kCaption | ws::kSysMenu | ui::ds::kModalFrame | ui::ds::kSetFont;
   t.units = {0, 0, 240, 140};
   t.items = {
-      dlgitem::Label("Select one or more glyph layers you want to paste:", -1, {12, 10, 159, 8}),
+      // As wide as the list: the dialog font here is wider than the layout's.
+      dlgitem::Label("Select one or more glyph layers you want to paste:", -1, {12, 10, 221, 8}),
       dlgitem::Control(ui::control_class::kCheckListBox, "", kPasteLayerList, {12, 20, 221, 87},
                        ws::kVisible | ws::kTabStop | ws::kBorder | ws::kVScroll |
                            ui::lbs::kOwnerDrawFixed | ui::lbs::kHasStrings | ui::lbs::kNotify),

@@ -37,6 +37,8 @@ struct ReencodeTexts {
   ui::DialogUnits lineUnits;
 };
 
+// The captions and the note are given room for the dialog font as this
+// desktop draws it, which is wider than the one the layout was drawn for.
 DialogTemplate ReencodeTemplate(const ReencodeTexts& x) {
   DialogTemplate t;
   t.caption = "Reencode Font";
@@ -47,7 +49,7 @@ DialogTemplate ReencodeTemplate(const ReencodeTexts& x) {
       dlgitem::Label("", kReencodeCurrentName, x.currentNameUnits),
       dlgitem::Label(x.listCaption, kReencodeListCaption, x.listCaptionUnits),
       dlgitem::ListBox(kReencodeList, {12, 30, 241, 70}, ui::lbs::kNotify | ws::kVScroll),
-      dlgitem::Label(x.note, -1, {12, 105, 241, 8}),
+      dlgitem::Label(x.note, -1, {12, 103, 241, 16}),
       dlgitem::RadioButton(x.firstChoice, x.firstRadio, {12, 121, 241, 10},
                            ws::kGroup | ws::kTabStop),
       dlgitem::RadioButton(x.secondChoice, x.firstRadio + 1, {12, 132, 241, 10}),
@@ -61,12 +63,12 @@ DialogTemplate ReencodeTemplate(const ReencodeTexts& x) {
 void RegisterReencodeDialogs() {
   static const bool done = [] {
     static const DialogTemplate codepage = ReencodeTemplate(
-        {"Current codepage:", {12, 10, 73, 8}, {90, 10, 157, 8},
+        {"Current codepage:", {12, 10, 90, 8}, {105, 10, 148, 8},
          "Select destination codepage:", {12, 20, 241, 8},
          "Glyph names will be automatically recalculated during this operation.",
          kReencodeMoveRadio, "Move glyphs to the new codepage", "Copy glyphs", {0, 147, 259, 1}});
     static const DialogTemplate encoding = ReencodeTemplate(
-        {"Current encoding:", {12, 10, 68, 8}, {85, 10, 168, 8},
+        {"Current encoding:", {12, 10, 90, 8}, {105, 10, 148, 8},
          "Select destination encoding:", {12, 20, 166, 8},
          "Unicode indexes will be automatically recalculated during this operation.",
          kReencodeRenameRadio, "Automatically generate names for conflicting glyphs",

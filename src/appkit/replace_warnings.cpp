@@ -33,12 +33,14 @@ DialogTemplate SymbolsInFontTemplate() {
   t.units = {0, 0, 260, 129};
   t.items = {
       dlgitem::Icon(-1, {6, 10, 21, 20}),
+      // The texts get the list's width: the dialog font here is wider than the
+      // layout's.
       dlgitem::Label("Glyphs with names listed below already exist in the current font.",
-                     kSymbolsMessageText, {32, 10, 149, 18}),
+                     kSymbolsMessageText, {32, 8, 221, 20}),
       dlgitem::ListBox(kSymbolsNameList, {32, 30, 221, 49},
                        ui::lbs::kNotify | ui::lbs::kMultiColumn | ws::kVScroll),
       dlgitem::CheckBox("&Keep replaced symbols under new names", kSymbolsKeepBox,
-                        {32, 84, 162, 10}),
+                        {32, 84, 221, 10}),
       WarningEtchedLine({32, 100, 234, 1}),
       dlgitem::DefPushButton("Replace", ui::dlgid::kOk, {148, 107, 50, 14}, ws::kGroup),
       dlgitem::PushButton("Cancel", ui::dlgid::kCancel, {203, 107, 50, 14}),
@@ -56,7 +58,7 @@ DialogTemplate NewCharWarningTemplate() {
   t.items = {
       dlgitem::Icon(-1, {6, 10, 21, 20}),
       dlgitem::Label("Do you want to replace existing glyphs by the new ones?", -1,
-                     {34, 10, 203, 8}),
+                     {34, 6, 220, 18}),
       hidden,
       dlgitem::CheckBox("&Keep existing glyphs with the new name", kNewCharKeepBox,
                         {34, 26, 183, 10}),
