@@ -28,7 +28,7 @@ constexpr gfx::Color kNoteYellow = 0x80FFFF;
 constexpr gfx::Color kNoteWhite = 0xFFFFFF;
 constexpr gfx::Color kNoteBlack = 0x000000;
 
-class NoteSliceF : public apptest::AppTest {
+class GlyphNoteDialog : public apptest::AppTest {
  protected:
   void SetUp() override {
     apptest::AppTest::SetUp();
@@ -56,7 +56,7 @@ class NoteSliceF : public apptest::AppTest {
   std::unique_ptr<DRAWRESOURCES> resources_;
 };
 
-TEST_F(NoteSliceF, LayoutOfTheFrame) {
+TEST_F(GlyphNoteDialog, LayoutOfTheFrame) {
   struct Case {
     const char* name;
     ui::Size window;
@@ -103,7 +103,7 @@ TEST_F(NoteSliceF, LayoutOfTheFrame) {
   }
 }
 
-TEST_F(NoteSliceF, HitTestOfEveryPart) {
+TEST_F(GlyphNoteDialog, HitTestOfEveryPart) {
   struct Case {
     const char* name;
     Point at;
@@ -132,7 +132,7 @@ TEST_F(NoteSliceF, HitTestOfEveryPart) {
   }
 }
 
-TEST_F(NoteSliceF, PaintsStripWordButtonsAndMarks) {
+TEST_F(GlyphNoteDialog, PaintsStripWordButtonsAndMarks) {
   const gfx::Bitmap* marks = g_DrawResources->Bitmap(12);
   ASSERT_NE(marks, nullptr);
   for (int viewOnly : {0, 1}) {
@@ -196,7 +196,7 @@ TEST_F(NoteSliceF, PaintsStripWordButtonsAndMarks) {
   }
 }
 
-TEST_F(NoteSliceF, NextNoteOpensWithTheSizeTheLastClosedWith) {
+TEST_F(GlyphNoteDialog, NextNoteOpensWithTheSizeTheLastClosedWith) {
   Rect first, second;
   {
     CNoteDlg note(&main_);
@@ -228,7 +228,7 @@ TEST_F(NoteSliceF, NextNoteOpensWithTheSizeTheLastClosedWith) {
   EXPECT_EQ(second, (Rect{10, 20, 310, 140}));
 }
 
-TEST_F(NoteSliceF, KeptOnTheScreenAtTheRightAndBottomOnly) {
+TEST_F(GlyphNoteDialog, KeptOnTheScreenAtTheRightAndBottomOnly) {
   const ui::Size screen = ui::GetScreenSize();
   struct Case {
     const char* name;
@@ -255,7 +255,7 @@ TEST_F(NoteSliceF, KeptOnTheScreenAtTheRightAndBottomOnly) {
   }
 }
 
-TEST_F(NoteSliceF, KeysAndCaptionButtonsEndTheNote) {
+TEST_F(GlyphNoteDialog, KeysAndCaptionButtonsEndTheNote) {
   struct Case {
     const char* name;
     std::function<void(CNoteDlg&)> end;
@@ -306,7 +306,7 @@ TEST_F(NoteSliceF, KeysAndCaptionButtonsEndTheNote) {
   }
 }
 
-TEST_F(NoteSliceF, ViewModeHoldsTheMouseAndClosesOnAnyRelease) {
+TEST_F(GlyphNoteDialog, ViewModeHoldsTheMouseAndClosesOnAnyRelease) {
   for (testing_::Button button : {testing_::Button::kLeft, testing_::Button::kRight}) {
     SCOPED_TRACE(button == testing_::Button::kLeft ? "left" : "right");
     CNoteDlg note(&main_);

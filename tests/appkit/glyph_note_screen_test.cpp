@@ -21,7 +21,7 @@ using ui::Point;
 using ui::Rect;
 namespace testing_ = ui::testing;
 
-class NoteScreenSliceF : public ::testing::Test {
+class GlyphNoteScreen : public ::testing::Test {
  protected:
   void SetUp() override {
     const std::string missing = screencap::MissingForScreenshots();
@@ -62,7 +62,7 @@ class NoteScreenSliceF : public ::testing::Test {
   ui::Window owner_;
 };
 
-TEST_F(NoteScreenSliceF, ShownAsItsOwnImageMovedByTheStripAndWidenedByTheLeftBorder) {
+TEST_F(GlyphNoteScreen, ShownAsItsOwnImageMovedByTheStripAndWidenedByTheLeftBorder) {
   CNoteDlg note(&owner_);
   note.text = "Stem too thin\r\nat the crossbar";
   note.x = 360;
