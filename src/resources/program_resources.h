@@ -19,6 +19,10 @@ std::span<const BITMAP_RESOURCE> ToolbarBitmaps();
 // The Customize sheet's pictures (customize_bitmaps.cpp): its Help button and
 // the editable list's caption buttons.
 std::span<const BITMAP_RESOURCE> CustomizeBitmaps();
+// The glyph class dialog's buttons (class_dialog_bitmaps.cpp) and the rename
+// dialog's (rename_dialog_bitmaps.cpp).
+std::span<const BITMAP_RESOURCE> ClassDialogBitmaps();
+std::span<const BITMAP_RESOURCE> RenameDialogBitmaps();
 std::span<const MENU_RESOURCE> ProgramMenus();
 
 }  // namespace res

@@ -1,0 +1,2 @@
+// Placeholder: the tests come with the code.
+#include <gtest/gtest.h>
