@@ -1,5 +1,6 @@
 #include "appkit/rename_glyph_dialogs.h"
 
+#include <utility>
 #include <vector>
 
 #include "appkit/rename_glyph_rules.h"
@@ -11,7 +12,7 @@
 #include "platform/application.h"
 #include "platform/controls_basic.h"
 #include "platform/data_exchange.h"
-#include "platform/resource_images.h"
+#include "resources/resources.h"
 
 namespace {
 
@@ -38,34 +39,36 @@ DialogTemplate RenameGlyphTemplate() {
   DialogTemplate t;
   t.caption = "Rename Glyph";
   t.style = ws::kPopup | ws::kCaption | ws::kSysMenu | ui::ds::kModalFrame | ui::ds::kSetFont;
-  t.units = {0, 0, 260, 198};
+  // Wider than the fields need: the option texts take their whole length in
+  // the dialog font as drawn here.
+  t.units = {0, 0, 280, 198};
   using R = CRenameGlyph;
   t.items = {
       dlgitem::Label("Current glyph name and Unicode indexes", kRenameCurrentHeading,
                      {12, 10, 196, 8}),
       dlgitem::Icon(-1, {19, 26, 20, 20}),
-      RenameReadOnlyEdit(R::kCurrentName, {35, 24, 197, 12}),
+      RenameReadOnlyEdit(R::kCurrentName, {35, 24, 217, 12}),
       dlgitem::Icon(-1, {19, 40, 20, 20}),
-      RenameReadOnlyEdit(R::kCurrentUnicode, {35, 39, 197, 12}),
+      RenameReadOnlyEdit(R::kCurrentUnicode, {35, 39, 217, 12}),
       RenameEtchedLine({12, 58, 290, 1}),
       dlgitem::Label("New glyph name and Unicode index(es)", kRenameNewHeading, {12, 64, 197, 8}),
       dlgitem::Icon(-1, {19, 79, 20, 20}),
-      dlgitem::EditBox(R::kNewName, {35, 78, 197, 12}),
-      dlgitem::PushButton("", R::kGenerateName, {236, 78, 16, 13}),
+      dlgitem::EditBox(R::kNewName, {35, 78, 217, 12}),
+      dlgitem::PushButton("", R::kGenerateName, {256, 78, 16, 13}),
       dlgitem::Icon(-1, {19, 94, 20, 20}),
-      dlgitem::EditBox(R::kNewUnicode, {35, 93, 197, 12}),
-      dlgitem::PushButton("", R::kGenerateUnicode, {236, 93, 16, 13}),
+      dlgitem::EditBox(R::kNewUnicode, {35, 93, 217, 12}),
+      dlgitem::PushButton("", R::kGenerateUnicode, {256, 93, 16, 13}),
       RenameEtchedLine({12, 112, 296, 1}),
       dlgitem::Label("Options", kRenameOptionsHeading, {12, 118, 127, 8}),
       dlgitem::CheckBox("&Replace existing glyphs with the same name or Unicode index",
-                        R::kReplaceBox, {19, 131, 226, 10}),
+                        R::kReplaceBox, {19, 131, 255, 10}),
       dlgitem::CheckBox("&Keep replaced glyphs with the new name or Unicode index", R::kKeepBox,
-                        {19, 142, 213, 10}),
-      dlgitem::CheckBox("&Rename glyph in all classes", R::kClassesBox, {19, 154, 213, 10}),
+                        {19, 142, 255, 10}),
+      dlgitem::CheckBox("&Rename glyph in all classes", R::kClassesBox, {19, 154, 255, 10}),
       RenameEtchedLine({12, 170, 289, 1}),
       dlgitem::PushButton("Rename Ne&xt Glyph", R::kRenameNext, {12, 177, 88, 14}),
-      dlgitem::DefPushButton("OK", ui::dlgid::kOk, {147, 177, 50, 14}),
-      dlgitem::PushButton("Cancel", ui::dlgid::kCancel, {202, 177, 50, 14}),
+      dlgitem::DefPushButton("OK", ui::dlgid::kOk, {167, 177, 50, 14}),
+      dlgitem::PushButton("Cancel", ui::dlgid::kCancel, {222, 177, 50, 14}),
   };
   return t;
 }
@@ -85,6 +88,29 @@ DialogTemplate RenameQuestionTemplate() {
       dlgitem::PushButton("No", ui::dlgid::kCancel, {114, 54, 36, 12}),
   };
   return t;
+}
+
+// The small picture of an icon alone: the icon statics size themselves to
+// the largest picture they hold, and the fields leave room for 16 pixels.
+std::unique_ptr<gfx::Icon> RenameSmallIcon(int32_t id) {
+  res::PICTURE picture;
+  constexpr int32_t side = gfx::Icon::kSmallSize;
+  if (!res::LoadIconPicture(id, res::IconSize::kSmall, &picture) || picture.width != side ||
+      picture.height != side)
+    return nullptr;
+  gfx::IconImage image;
+  image.color = gfx::Bitmap::Create(side, side, 32);
+  image.mask = gfx::Bitmap::Create(side, side, 1);
+  if (!image.color || !image.mask) return nullptr;
+  for (int32_t y = 0; y < side; ++y) {
+    for (int32_t x = 0; x < side; ++x) {
+      const size_t i = size_t(y) * size_t(side) + size_t(x);
+      const bool opaque = picture.opaque[i] != 0;
+      image.color->SetPixel(x, y, opaque ? gfx::Color(picture.colors[i]) : gfx::Color(0x000000));
+      image.mask->SetPixel(x, y, opaque ? gfx::Color(0x000000) : gfx::Color(0xFFFFFF));
+    }
+  }
+  return gfx::Icon::Create(std::move(image), gfx::IconImage{});
 }
 
 void RegisterRenameDialogs() {
@@ -159,8 +185,8 @@ bool CRenameGlyph::OnInitDialog() {
     button->SetTooltip(tip);
   }
   // The icon statics in template order: name, values, name, values.
-  nameIcon_ = gfx::LoadResourceIcon(kNameIcon);
-  unicodeIcon_ = gfx::LoadResourceIcon(kUnicodeIcon);
+  nameIcon_ = RenameSmallIcon(kNameIcon);
+  unicodeIcon_ = RenameSmallIcon(kUnicodeIcon);
   int iconCount = 0;
   for (ui::Window* w : ui::DialogControls(this)) {
     auto* picture = dynamic_cast<ui::Static*>(w);
