@@ -16,6 +16,7 @@
 #include "platform/controls_lists.h"
 #include "platform/window_testing.h"
 #include "support/screen_capture.h"
+#include "screen_main_window.h"
 
 namespace {
 
@@ -29,13 +30,7 @@ class GlyphClassScreen : public ::testing::Test {
     if (!missing.empty()) GTEST_SKIP() << missing;
     testing_::ResetPlatform();
     testing_::SetDialogBaseUnits({6, 13});
-    ui::WindowClass cls;
-    cls.name = "SxGlyphClassScreenMain";
-    cls.backgroundColor = ui::color::kAppWorkspace + 1;
-    ui::RegisterWindowClass(cls);
-    ASSERT_TRUE(main_.Create("SxGlyphClassScreenMain", "Serivox", ui::ws::kPopup, 0,
-                             Rect{0, 0, 900, 700}, nullptr, 0));
-    ui::SetMainWindow(&main_);
+    ASSERT_TRUE(MakeScreenMainWindow(main_, "SxGlyphClassScreenMain"));
   }
   void TearDown() override {
     ui::SetMainWindow(nullptr);

@@ -12,6 +12,7 @@
 #include "platform/window_testing.h"
 #include "support/font_fixtures.h"
 #include "support/screen_capture.h"
+#include "screen_main_window.h"
 
 namespace {
 
@@ -25,13 +26,7 @@ class RenameGlyphScreen : public ::testing::Test {
     testing_::ResetPlatform();
     testing_::SetDialogBaseUnits({6, 13});
     CRenameGlyph::Options() = {};
-    ui::WindowClass cls;
-    cls.name = "SxRenameGlyphScreenMain";
-    cls.backgroundColor = ui::color::kAppWorkspace + 1;
-    ui::RegisterWindowClass(cls);
-    ASSERT_TRUE(main_.Create("SxRenameGlyphScreenMain", "Serivox", ui::ws::kPopup, 0,
-                             ui::Rect{0, 0, 900, 700}, nullptr, 0));
-    ui::SetMainWindow(&main_);
+    ASSERT_TRUE(MakeScreenMainWindow(main_, "SxRenameGlyphScreenMain"));
   }
   void TearDown() override {
     CRenameGlyph::Options() = {};
