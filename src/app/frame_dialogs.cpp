@@ -8,6 +8,7 @@
 #include "appkit/generate_dialogs.h"
 #include "appkit/message_dialog.h"
 #include "appkit/options_sheet.h"
+#include "appkit/rename_glyph_dialogs.h"
 #include "framework/kiv_key_map_dialog.h"
 #include "framework/kiv_toolbar_customize.h"
 #include "resources/resources.h"
@@ -89,8 +90,12 @@ int MAIN_FRAME_DIALOGS::GenerateInstance(ui::Window*, FONT*, WEIGHTVECTOR*) {
 int MAIN_FRAME_DIALOGS::ChooseGlyph(ui::Window*, FONT*, bool, GLYPH_CHOICE*) {
   return kCancel;
 }
-int MAIN_FRAME_DIALOGS::RenameGlyph(ui::Window*, FONT*, int32_t) {
-  return kCancel;
+int MAIN_FRAME_DIALOGS::RenameGlyph(ui::Window* parent, FONT* font, int32_t glyph) {
+  // The dialog renames as it goes (and on through "Rename Next Glyph").
+  CRenameGlyph dialog(parent);
+  dialog.font = font;
+  dialog.glyphIndex = glyph;
+  return int(dialog.DoModal());
 }
 int MAIN_FRAME_DIALOGS::GenerateGlyphs(ui::Window* parent, std::string* names, int* decompose) {
   CAddGlyph dialog(parent);

@@ -12,6 +12,7 @@
 #include "app/hub_fakes.h"
 #include "app/message_script.h"
 #include "appkit/generate_dialogs.h"
+#include "appkit/rename_glyph_dialogs.h"
 #include "model/encoding.h"
 #include "model/glyph.h"
 #include "model/nametable.h"
@@ -753,6 +754,31 @@ TEST_F(GlyphCommandDialogs, GenerateUnicodeRunsThroughTheProgramsTableChoice) {
   Command(kGenerateUnicode);
   EXPECT_EQ(UnicodesOf(*Font(index).GetGlyph(0)), std::vector<uint16_t>{0x61});
   EXPECT_EQ(NamesSetting(), "OTHER.NAM");
+}
+
+TEST_F(GlyphCommandDialogs, RenameGlyphRunsTheRenameDialogWhichRenamesTheGlyph) {
+  const int32_t index = AddNamedFont("Font", {"A", "B"});
+  int runs = 0;
+  std::string shown;
+  ui::SetIdleHook([&](long) {
+    for (ui::Window* w : ui::Window::TopLevelWindows()) {
+      auto* dialog = dynamic_cast<CRenameGlyph*>(w);
+      if (dialog == nullptr || !dialog->IsModal() || dialog->ended()) continue;
+      ++runs;
+      shown = dialog->GetDlgItemText(CRenameGlyph::kCurrentName);
+      dialog->SetDlgItemText(CRenameGlyph::kNewName, "Bee");
+      dialog->Send(ui::msg::kCommand, ui::MakeWParam(ui::dlgid::kOk, ui::bn::kClicked), 0);
+      return true;
+    }
+    return false;
+  });
+  const int result = program_.RenameGlyph(&frame(), &Font(index), 1);
+  ui::SetIdleHook(nullptr);
+  EXPECT_EQ(runs, 1);
+  EXPECT_EQ(result, ui::dlgid::kOk);
+  EXPECT_EQ(shown, "B");
+  ASSERT_NE(Font(index).GetGlyph(1)->Name(), nullptr);
+  EXPECT_STREQ(Font(index).GetGlyph(1)->Name(), "Bee");
 }
 
 }  // namespace glyphcmdtest
