@@ -74,15 +74,11 @@ ui::DialogTemplate ToolbarsPageTemplate() {
   return t;
 }
 
-std::string PageText(int32_t id, const char* fallback) {
-  const char* text = res::LoadText(id);
-  return text != nullptr && *text != '\0' ? std::string(text) : std::string(fallback);
-}
 
 // The question's text with the name in place of its "%s" (the name is
 // never read as a format).
 std::string PageQuestion(int32_t id, const char* fallback, const std::string& name) {
-  std::string text = PageText(id, fallback);
+  std::string text = res::LoadTextOr(id, fallback);
   if (const size_t at = text.find("%s"); at != std::string::npos) text.replace(at, 2, name);
   return text;
 }
@@ -247,7 +243,7 @@ bool CKIVToolbarsPage::IsUserToolbar(CKIVToolBar* bar) const {
 
 int CKIVToolbarsPage::AddToolbarEntry(CKIVToolBar* bar) {
   std::string title = bar->GetText();
-  if (title.empty()) title = PageText(kc::kUntitledText, "<Untitled>");
+  if (title.empty()) title = res::LoadTextOr(kc::kUntitledText, "<Untitled>");
   const int index = toolbarsList_.AddString(title);
   if (index < 0) return index;
   toolbarsList_.SetItemData(index, reinterpret_cast<uintptr_t>(bar));
@@ -358,7 +354,7 @@ void CKIVToolbarsPage::ResetToolbar(CKIVToolBar* bar) {
 }
 
 void CKIVToolbarsPage::OnResetAll() {
-  if (!PageAsksYes(this, PageText(kc::kResetAllText,
+  if (!PageAsksYes(this, res::LoadTextOr(kc::kResetAllText,
                                   "All your changes will be lost! Do you really want to reset "
                                   "all toolbars and menus?")))
     return;

@@ -141,10 +141,6 @@ void RegisterKeyMapTemplate() {
   (void)registered;
 }
 
-std::string KeyMapText(int32_t id, const char* fallback) {
-  const char* text = res::LoadText(id);
-  return text != nullptr && *text != '\0' ? std::string(text) : std::string(fallback);
-}
 
 }  // namespace
 
@@ -168,7 +164,7 @@ std::string CKIVKeyMapDlg::ApplicationName() {
   // The program's title: the application title string, else the main
   // frame's title up to its first line break.
   if (const char* title = res::LoadText(57344); title != nullptr && *title != '\0') return title;
-  std::string frameTitle = KeyMapText(128, "");
+  std::string frameTitle = res::LoadTextOr(128, "");
   if (const size_t cut = frameTitle.find('\n'); cut != std::string::npos) frameTitle.resize(cut);
   return frameTitle;
 }
@@ -212,7 +208,7 @@ bool CKIVKeyMapDlg::OnInitDialog() {
       if (index >= 0) tables->SetItemData(index, reinterpret_cast<uintptr_t>(docTemplate));
     }
     if (frame_ != nullptr && frame_->accelerators()) {
-      const int index = tables->AddString(KeyMapText(kkm::kDefaultText, "Default"));
+      const int index = tables->AddString(res::LoadTextOr(kkm::kDefaultText, "Default"));
       if (index >= 0) {
         tables->SetItemData(index, 0);
         tables->SetCurSel(index);
@@ -261,9 +257,9 @@ void CKIVKeyMapDlg::OnDestroyWindow() {
 }
 
 void CKIVKeyMapDlg::CreateColumns() {
-  list_.InsertColumn(0, KeyMapText(kkm::kCommandColumnText, "Command"), ui::lvcfmt::kLeft);
-  list_.InsertColumn(1, KeyMapText(kkm::kKeysColumnText, "Keys"), ui::lvcfmt::kLeft);
-  list_.InsertColumn(2, KeyMapText(kkm::kDescriptionColumnText, "Description"), ui::lvcfmt::kLeft);
+  list_.InsertColumn(0, res::LoadTextOr(kkm::kCommandColumnText, "Command"), ui::lvcfmt::kLeft);
+  list_.InsertColumn(1, res::LoadTextOr(kkm::kKeysColumnText, "Keys"), ui::lvcfmt::kLeft);
+  list_.InsertColumn(2, res::LoadTextOr(kkm::kDescriptionColumnText, "Description"), ui::lvcfmt::kLeft);
 }
 
 int32_t CKIVKeyMapDlg::KeysTextWidth() {

@@ -108,10 +108,6 @@ void RegisterKeyboardPageTemplate() {
   (void)registered;
 }
 
-std::string KeyboardPageText(int32_t id, const char* fallback) {
-  const char* text = res::LoadText(id);
-  return text != nullptr && *text != '\0' ? std::string(text) : std::string(fallback);
-}
 
 std::string KeyboardPageShortcutText(const ui::ACCEL_ENTRY& entry) {
   std::string text;
@@ -165,7 +161,7 @@ bool CKIVKeyboardPage::OnInitDialog() {
       }
     }
     if (frame_ != nullptr && frame_->accelerators()) {
-      const int index = tables->AddString(KeyboardPageText(kkp::kDefaultText, "Default"));
+      const int index = tables->AddString(res::LoadTextOr(kkp::kDefaultText, "Default"));
       if (index >= 0) {
         tables->SetItemData(index, 0);
         tables->SetCurSel(index);
@@ -295,7 +291,7 @@ void CKIVKeyboardPage::OnKeyChanged() {
         text = sheet->FindCommandText(entries_[size_t(found)].command);
       assignedTo_ = text.value_or("????");
     } else {
-      assignedTo_ = KeyboardPageText(kkp::kUnassignedText, "[Unassigned]");
+      assignedTo_ = res::LoadTextOr(kkp::kUnassignedText, "[Unassigned]");
       EnableItem(kkp::kAssign, command_ != nullptr && tableLoaded_);
     }
     ShowItem(kkp::kAssignedLabel, true);
@@ -340,7 +336,7 @@ void CKIVKeyboardPage::OnRemove() {
 }
 
 void CKIVKeyboardPage::OnResetAll() {
-  const std::string question = KeyboardPageText(
+  const std::string question = res::LoadTextOr(
       kkp::kResetQuestion,
       "All your changes will be lost! Do you really want to reset the keyboard assignments?");
   if (ui::MessageBox(this, question, std::string(), ui::mb::kYesNo | ui::mb::kIconQuestion) !=

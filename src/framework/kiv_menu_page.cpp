@@ -73,14 +73,10 @@ void RegisterMenuPageTemplate() {
   (void)registered;
 }
 
-std::string MenuPageText(int32_t id) {
-  const char* text = res::LoadText(id);
-  return text != nullptr ? std::string(text) : std::string();
-}
 
 // The question before a reset, the menu's name in place of %s.
 std::string MenuPageResetQuestion(const std::string& name) {
-  std::string text = MenuPageText(kmenu_page::kResetQuestion);
+  std::string text = res::LoadText(kmenu_page::kResetQuestion);
   if (const size_t at = text.find("%s"); at != std::string::npos) text.replace(at, 2, name);
   return text;
 }
@@ -227,7 +223,7 @@ bool CKIVMenuPage::OnInitDialog() {
           openingEntry = index;
       }
     }
-    const int defaultEntry = menus->AddString(MenuPageText(kmenu_page::kDefaultMenuText));
+    const int defaultEntry = menus->AddString(res::LoadText(kmenu_page::kDefaultMenuText));
     if (defaultEntry >= 0) menus->SetItemData(defaultEntry, 0);
     if (openingEntry < 0) {
       defaultAtOpening_ = true;
@@ -238,12 +234,12 @@ bool CKIVMenuPage::OnInitDialog() {
   } else {
     if (ui::Window* list = GetDlgItem(kmenu_page::kMenuList)) list->Enable(false);
     if (ui::Window* reset = GetDlgItem(kmenu_page::kResetMenu)) reset->Enable(false);
-    description_ = MenuPageText(kmenu_page::kNoMenuBarText);
+    description_ = res::LoadText(kmenu_page::kNoMenuBarText);
     SetDlgItemText(kmenu_page::kDescription, description_);
   }
 
   if (ui::ComboBox* contexts = Combo(kmenu_page::kContextList)) {
-    contexts->AddString(MenuPageText(kmenu_page::kNoContextText));
+    contexts->AddString(res::LoadText(kmenu_page::kNoContextText));
     contexts->SetCurSel(0);
     if (g_pContextMenuManager != nullptr) {
       std::vector<std::string> names;
@@ -299,7 +295,7 @@ void CKIVMenuPage::OnSelectMenu() {
     if (icon == nullptr && frameClass != nullptr) icon = frameClass->icon;
     menu = docTemplate->SharedMenu();
   } else {
-    description_ = MenuPageText(kmenu_page::kDefaultMenuDescr);
+    description_ = res::LoadText(kmenu_page::kDefaultMenuDescr);
     if (frameClass != nullptr) icon = frameClass->icon;
     menu = menuBar_->GetDefaultMenu();
   }

@@ -40,10 +40,6 @@ ui::Window* ActiveFrameOf(ui::Window* frame) {
   return frame;
 }
 
-std::string CustomizeText(int32_t id, const char* fallback) {
-  const char* text = res::LoadText(id);
-  return text != nullptr && *text != '\0' ? std::string(text) : std::string(fallback);
-}
 
 }  // namespace
 
@@ -76,8 +72,8 @@ CKIVToolbarCustomize::CKIVToolbarCustomize(ui::Window* frame, bool autoFill, uin
   for (const auto& page : extraPages_) AddPage(page.get());
   AddPage(options_.get());
 
-  SetTitle(CustomizeText(kiv_customize::kTitleText, "Customize"));
-  categories_.SetAllCommandsName(CustomizeText(kiv_customize::kAllCommandsText, "All Commands"));
+  SetTitle(res::LoadTextOr(kiv_customize::kTitleText, "Customize"));
+  categories_.SetAllCommandsName(res::LoadTextOr(kiv_customize::kAllCommandsText, "All Commands"));
   categories_.SetAutoFill(autoFill_);
   categories_.SetFrame(frame_);
   commands_->SetAllCommandsName(categories_.AllCommandsName());
@@ -85,7 +81,7 @@ CKIVToolbarCustomize::CKIVToolbarCustomize(ui::Window* frame, bool autoFill, uin
   if (autoFill_) FillFromMenus();
 
   // The item the user drags onto a bar or menu to start a new menu.
-  const std::string newMenu = CustomizeText(kiv_customize::kNewMenuText, "New Menu");
+  const std::string newMenu = res::LoadTextOr(kiv_customize::kNewMenuText, "New Menu");
   CKIVToolbarMenuButton newMenuButton(0, nullptr, -1, newMenu.c_str());
   categories_.AddCommand(newMenu, newMenuButton);
 }
@@ -274,7 +270,7 @@ void CKIVToolbarCustomize::PlaceButtons() {
   }
   close->Send(ui::bm::kSetStyle, ui::bs::kDefPushButton, 1);
   SetDefID(ui::sheet_id::kCancel);
-  close->SetText(CustomizeText(kiv_customize::kCloseText, "Close"));
+  close->SetText(res::LoadTextOr(kiv_customize::kCloseText, "Close"));
   close->Enable(true);
 
   const ui::Rect at = close->GetRectInParent();

@@ -135,6 +135,11 @@ const char* LoadText(int32_t id, ModuleId module) {
   return e ? e->text : "";
 }
 
+std::string LoadTextOr(int32_t id, const char* fallback, ModuleId module) {
+  const char* text = LoadText(id, module);
+  return std::string(*text != '\0' ? text : fallback);
+}
+
 bool HasText(int32_t id, ModuleId module) {
   const MODULE_RESOURCES* r = ModuleResources(module);
   return r && FindById(r->texts, id);

@@ -141,6 +141,9 @@ bool ModuleIsWellFormed(const MODULE_RESOURCES& resources);
 // for a module that does not exist).
 const char* LoadText(int32_t id, ModuleId module = kProgramModule);
 bool HasText(int32_t id, ModuleId module = kProgramModule);
+// The text of an id, or the fallback when the module holds none or an empty
+// one.
+std::string LoadTextOr(int32_t id, const char* fallback, ModuleId module = kProgramModule);
 
 // A decoded picture: colours in the drawing layer's layout, row by row from
 // the top, and a flag per pixel that is 1 where the picture is opaque.
