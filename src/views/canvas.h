@@ -153,6 +153,7 @@ class CANVAS {
   int32_t bufferHeight() const { return bufferHeight_; }
   const gfx::Pen* currentPen() const { return currentPen_; }
   const gfx::Brush* currentBrush() const { return currentBrush_; }
+  const gfx::Font* currentFont() const { return currentFont_; }
 
  private:
   int32_t currentX_ = 0, currentY_ = 0;

@@ -11,12 +11,17 @@
 #include <vector>
 
 #include "model/components.h"
+#include "model/hint_values.h"
 #include "model/points.h"
 #include "platform/graphics.h"
 
 class CANVAS;
+class CONTOUR;
 class GLYPH;
 struct GEOMCONTEXT;
+class GUIDESET;
+class HINTSET;
+struct SPACINGPARAMS;
 
 // View flags read by the painters (the glyph view's visible-layer word).
 namespace viewflags {
@@ -30,6 +35,17 @@ constexpr uint32_t kBackground = 0x80;
 constexpr uint32_t kPreview = 0x100;
 constexpr uint32_t kComponentsOnly = 0x200;
 constexpr uint32_t kNoComponents = 0x400;
+constexpr uint32_t kHiddenMetricLines = 0x800;
+constexpr uint32_t kDimensionLines = 0x1000;
+constexpr uint32_t kFontTemplate = 0x2000;
+constexpr uint32_t kHints = 0x10000;
+constexpr uint32_t kGuides = 0x40000;
+constexpr uint32_t kGrid = 0x80000;
+constexpr uint32_t kMask = 0x100000;
+constexpr uint32_t kAlignmentZones = 0x200000;
+constexpr uint32_t kAuditMarks = 0x400000;
+constexpr uint32_t kAnchorsAndCarets = 0x800000;
+constexpr uint32_t kHideLinks = 0x2000000;
 constexpr uint32_t kNodePositions = 0x4000000;
 }  // namespace viewflags
 
@@ -75,9 +91,55 @@ struct GLYPHPAINTER {
                                              int32_t size);
   void MakeBackground(GEOMCONTEXT& context, int32_t pixels, const GLYPHTABLE* glyphs, int32_t unitsPerEm);
   // ---- end filled and rasterised rendering ----
+
+  // ---- edit view layers (layer_painter.cpp) ----
+  void DrawBackgroundImage(GEOMCONTEXT& context, CANVAS& canvas);
+  void DrawGrid(GEOMCONTEXT& context, CANVAS& canvas, const IRECT& rect);
+  void DrawMetricLines(GEOMCONTEXT& context, CANVAS& canvas, const IRECT& rect);
+  void DrawGuides(GEOMCONTEXT& context, CANVAS& canvas, const GUIDESET* guides, const gfx::Pen* pen,
+                  const IRECT& rect);
+  void DrawFontMask(GEOMCONTEXT& context, CANVAS& canvas, const CONTOUR* templateOutline);
+  void DrawMask(GEOMCONTEXT& context, CANVAS& canvas, bool allNodes);
+  void DrawHints(GEOMCONTEXT& context, CANVAS& canvas, const HINTSET* hints, const gfx::Pen* pen,
+                 const IRECT& rect);
+  void DrawMasters(GEOMCONTEXT& context, CANVAS& canvas, const uint8_t* masterColors,
+                   const GLYPHTABLE* glyphs, double slant);
+  void DrawAuditMarks(GEOMCONTEXT& context, CANVAS& canvas, const IRECT& rect);
+  void DrawCarets(GEOMCONTEXT& context, CANVAS& canvas, const gfx::Pen* pen, const IRECT& rect);
+  void DrawAnchors(GEOMCONTEXT& context, CANVAS& canvas, const IRECT& rect);
+  // ---- end edit view layers ----
+
+  // ---- links and highlights (link_painter.cpp) ----
+  void DrawLinks(GEOMCONTEXT& context, CANVAS& canvas, const IRECT& rect);
+  void DrawLink(GEOMCONTEXT& context, CANVAS& canvas, const HLINK& link, int direction, const IRECT& rect);
+  void DrawLinkHint(GEOMCONTEXT& context, CANVAS& canvas, SHINT value, int direction, const IRECT& rect,
+                    bool ghost, int edges, uint32_t rop);
+  void DrawLinkArc(GEOMCONTEXT& context, CANVAS& canvas, IPOINT p1, IPOINT p2, int direction);
+  void DrawLinksAt(GEOMCONTEXT& context, CANVAS& canvas, const SPOINT* nodePoints, const IRECT& rect);
+  void DrawLinkAt(GEOMCONTEXT& context, CANVAS& canvas, const HLINK& link, const SPOINT* nodePoints,
+                  int direction, const IRECT& rect);
+  void DrawHintBand(GEOMCONTEXT& context, CANVAS& canvas, int direction, int32_t edge1, int32_t edge2,
+                    const IRECT& rect);
+  void MarkNode(GEOMCONTEXT& context, CANVAS& canvas, int32_t index);
+  void MarkHint(GEOMCONTEXT& context, CANVAS& canvas, int32_t index, int direction, const IRECT& rect);
+  void MarkGuide(GEOMCONTEXT& context, CANVAS& canvas, int32_t index, int direction, const IRECT& rect);
+  void MarkLink(GEOMCONTEXT& context, CANVAS& canvas, int32_t index, int direction, const IRECT& rect);
+  void MarkAnchor(GEOMCONTEXT& context, CANVAS& canvas, int32_t index);
+  void DrawCurrentElement(GEOMCONTEXT& context, CANVAS& canvas, const IRECT& rect);
+  // ---- end links and highlights ----
+
+  // ---- automatic spacing (auto_spacing.cpp) ----
+  // 1 when the glyph was changed or has no outline, 0 when nothing changed.
+  int AutoSpace(const SPACINGPARAMS& params, int32_t master, const GLYPHTABLE* glyphs);
+  // ---- end automatic spacing ----
 };
 
 using GLYPHRENDERER = GLYPHPAINTER;
+
+// The note mark of a glyph with a note, top-left on point, kept 10 pixels
+// inside rect's right and bottom edges when a rectangle is given (the glyph
+// view, the glyph strip and the font window's cells draw it).
+void DrawGlyphNoteMark(CANVAS& canvas, const GLYPH* glyph, const IRECT* rect, IPOINT point);
 
 // The scan converters' shared cell pool, made once at start-up.
 void InitSmoothRasterizer();

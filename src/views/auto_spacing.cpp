@@ -1,0 +1,1 @@
+#include "views/auto_spacing.h"

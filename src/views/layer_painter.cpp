@@ -1,0 +1,1 @@
+#include "views/glyph_painter.h"

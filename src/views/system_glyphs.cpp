@@ -1,0 +1,1 @@
+#include "views/system_glyphs.h"

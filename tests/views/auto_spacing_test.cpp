@@ -1,0 +1,3 @@
+#include "views/auto_spacing.h"
+
+#include <gtest/gtest.h>

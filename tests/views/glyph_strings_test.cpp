@@ -1,0 +1,3 @@
+#include "views/glyph_strings.h"
+
+#include <gtest/gtest.h>

@@ -1,0 +1,3 @@
+#include "views/glyph_painter.h"
+
+#include <gtest/gtest.h>

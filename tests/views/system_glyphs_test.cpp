@@ -1,0 +1,3 @@
+#include "views/system_glyphs.h"
+
+#include <gtest/gtest.h>
