@@ -93,6 +93,23 @@ struct GLYPHPAINTER {
   // ---- end filled and rasterised rendering ----
 
   // ---- edit view layers (layer_painter.cpp) ----
+  // The guide and the hint that a tool is dragging: their layer leaves them
+  // out and the tool draws them itself. Each names the set it belongs to (a
+  // glyph's guides or the font's) and an index per direction, [0] horizontal
+  // and [1] vertical; -1 none. The indexes apply to the named set only.
+  const GUIDESET* editedGuideSet = nullptr;
+  int32_t editedGuide[2] = {-1, -1};
+  const HINTSET* editedHintSet = nullptr;
+  int32_t editedHint[2] = {-1, -1};
+
+  // The colour of a master colour index: entry index of the 20 colours of the
+  // default palette, an index past them wrapping round (index modulo 20), so
+  // that masters whose indexes differ below 20 always differ in colour.
+  static gfx::Color MasterColor(uint32_t colorIndex);
+
+  // Each layer draws only when its view flag is set in the context (the grid
+  // also needs a view mapping; the metric lines are skipped when their
+  // hiding flag is set) and draws nothing without a glyph or the part it reads.
   void DrawBackgroundImage(GEOMCONTEXT& context, CANVAS& canvas);
   void DrawGrid(GEOMCONTEXT& context, CANVAS& canvas, const IRECT& rect);
   void DrawMetricLines(GEOMCONTEXT& context, CANVAS& canvas, const IRECT& rect);
@@ -102,6 +119,10 @@ struct GLYPHPAINTER {
   void DrawMask(GEOMCONTEXT& context, CANVAS& canvas, bool allNodes);
   void DrawHints(GEOMCONTEXT& context, CANVAS& canvas, const HINTSET* hints, const gfx::Pen* pen,
                  const IRECT& rect);
+  // The glyph's drag snapshot (its viewOutline, kept by the edit tool during
+  // a drag), the other shown masters, each in the colour of its index in
+  // masterColors (one per master; null: the master's own number), then the
+  // outline with nodes.
   void DrawMasters(GEOMCONTEXT& context, CANVAS& canvas, const uint8_t* masterColors,
                    const GLYPHTABLE* glyphs, double slant);
   void DrawAuditMarks(GEOMCONTEXT& context, CANVAS& canvas, const IRECT& rect);
