@@ -250,7 +250,8 @@ void GLYPHPAINTER::DrawBackgroundImage(GEOMCONTEXT& context, CANVAS& canvas) {
   const int32_t x1 = context.ToScreenX(box.xMax), y1 = context.ToScreenY(box.yMin);
   // The image sets its ink bits; a monochrome bitmap sets its white ones.
   std::vector<uint8_t> rows(image.bits, image.bits + image.dataSize);
-  for (uint8_t& b : rows) b = uint8_t(~b);
+  for (uint8_t& b : rows)
+    b = uint8_t(~b);
   std::unique_ptr<gfx::Bitmap> bitmap =
       gfx::Bitmap::FromMonochromeRows(image.width, image.height, rows.data());
   if (!bitmap) return;
@@ -383,7 +384,8 @@ void GLYPHPAINTER::DrawGuides(GEOMCONTEXT& context, CANVAS& canvas, const GUIDES
   }
 }
 
-void GLYPHPAINTER::DrawFontMask(GEOMCONTEXT& context, CANVAS& canvas, const CONTOUR* templateOutline) {
+void GLYPHPAINTER::DrawFontMask(GEOMCONTEXT& context, CANVAS& canvas,
+                                const CONTOUR* templateOutline) {
   if (!glyph || !templateOutline || !(context.flags & viewflags::kFontTemplate)) return;
   LayerStateScope state(canvas);
   canvas.SelectPen(SharedPen(kLayerTemplatePen));
@@ -419,8 +421,8 @@ void GLYPHPAINTER::DrawMask(GEOMCONTEXT& context, CANVAS& canvas, bool allNodes)
                       kLayerMaskStartColumn * kLayerMarkerCell, kLayerMarkerCell);
       LayerLabel(canvas, at[0].x + 3, at[0].y + 3, ++contour, false);
     } else if (allNodes) {
-      LayerMaskedCell(canvas, strip, at[0].x - 3, at[0].y - 3, kLayerMarkerCell, kLayerMarkerCell, 0,
-                      0, 0, kLayerMarkerCell);
+      LayerMaskedCell(canvas, strip, at[0].x - 3, at[0].y - 3, kLayerMarkerCell, kLayerMarkerCell,
+                      0, 0, 0, kLayerMarkerCell);
     }
   }
 }
@@ -558,6 +560,6 @@ void DrawGlyphNoteMark(CANVAS& canvas, const GLYPH* glyph, const IRECT* rect, IP
     if (int64_t(rect->ymax) < int64_t(y) + kLayerNoteCell) y = rect->ymax - kLayerNoteCell;
   }
   LayerStateScope state(canvas);
-  LayerMaskedCell(canvas, SharedBitmap(kLayerNoteIcons), x, y, kLayerNoteCell, kLayerNoteCell, 0, 0, 0,
-                  kLayerNoteCell);
+  LayerMaskedCell(canvas, SharedBitmap(kLayerNoteIcons), x, y, kLayerNoteCell, kLayerNoteCell, 0, 0,
+                  0, kLayerNoteCell);
 }

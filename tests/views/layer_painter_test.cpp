@@ -10,12 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "layer_fixture.h"
 #include "model/geomcontext.h"
 #include "model/glyph.h"
 #include "model/viewtransform.h"
 #include "model/weightvector.h"
 #include "support/draw_target.h"
-#include "layer_fixture.h"
 #include "views/canvas.h"
 #include "views/color_model.h"
 #include "views/draw_resources.h"
@@ -42,16 +42,19 @@ constexpr Color kImageInk = Rgb(184, 184, 200);
 constexpr Color kGuideInk = kBlue;
 constexpr Color kTemplateInk = kRed;
 
-constexpr uint32_t kAllLayers = viewflags::kBackground | viewflags::kFontTemplate |
-                                viewflags::kHints | viewflags::kGuides | viewflags::kGrid |
-                                viewflags::kMask | viewflags::kAuditMarks |
-                                viewflags::kAnchorsAndCarets;
+constexpr uint32_t kAllLayers =
+    viewflags::kBackground | viewflags::kFontTemplate | viewflags::kHints | viewflags::kGuides |
+    viewflags::kGrid | viewflags::kMask | viewflags::kAuditMarks | viewflags::kAnchorsAndCarets;
 
 // The window: 240 x 220 pixels, font (0, 0) at (40, 180), one pixel per unit,
 // y upwards.
 constexpr int32_t kWidth = 240, kHeight = 220, kOriginX = 40, kOriginY = 180;
-constexpr int32_t SX(int32_t x) { return kOriginX + x; }
-constexpr int32_t SY(int32_t y) { return kOriginY - y; }
+constexpr int32_t SX(int32_t x) {
+  return kOriginX + x;
+}
+constexpr int32_t SY(int32_t y) {
+  return kOriginY - y;
+}
 
 IRECT Area(int32_t left, int32_t top, int32_t right, int32_t bottom) {
   IRECT r;
@@ -69,13 +72,25 @@ struct Probe {
   Color color;
   bool present;
 };
-Probe Has(IRECT area, Color color) { return Probe{area, color, true}; }
-Probe Lacks(IRECT area, Color color) { return Probe{area, color, false}; }
+Probe Has(IRECT area, Color color) {
+  return Probe{area, color, true};
+}
+Probe Lacks(IRECT area, Color color) {
+  return Probe{area, color, false};
+}
 // Font-unit places.
-IRECT PixelAt(int32_t x, int32_t y) { return Area(SX(x), SY(y), SX(x) + 1, SY(y) + 1); }
-IRECT RowAt(int32_t y, int32_t x1, int32_t x2) { return Area(SX(x1), SY(y), SX(x2), SY(y) + 1); }
-IRECT ColumnAt(int32_t x, int32_t y1, int32_t y2) { return Area(SX(x), SY(y2), SX(x) + 1, SY(y1)); }
-IRECT Everywhere() { return Area(0, 0, kWidth, kHeight); }
+IRECT PixelAt(int32_t x, int32_t y) {
+  return Area(SX(x), SY(y), SX(x) + 1, SY(y) + 1);
+}
+IRECT RowAt(int32_t y, int32_t x1, int32_t x2) {
+  return Area(SX(x1), SY(y), SX(x2), SY(y) + 1);
+}
+IRECT ColumnAt(int32_t x, int32_t y1, int32_t y2) {
+  return Area(SX(x), SY(y2), SX(x) + 1, SY(y1));
+}
+IRECT Everywhere() {
+  return Area(0, 0, kWidth, kHeight);
+}
 
 class H103aLayerTest : public ::testing::Test {
  public:
@@ -133,9 +148,7 @@ class H103aLayerTest : public ::testing::Test {
         if (window->bitmap->GetPixel(x, y) == color) return true;
     return false;
   }
-  bool AllWhite() const {
-    return drawtest::InkBox(*window->bitmap, kWhite).IsEmpty();
-  }
+  bool AllWhite() const { return drawtest::InkBox(*window->bitmap, kWhite).IsEmpty(); }
 
   CANVAS canvas;
   VIEWTRANSFORM view;
@@ -165,14 +178,18 @@ TEST_F(H103aLayerTest, LayersDrawWhatTheContextShows) {
   auto masters = [colors](H103aLayerTest& t, GLYPHPAINTER& p) {
     p.DrawMasters(t.context, t.canvas, colors, nullptr, 0);
   };
-  auto metrics = [](H103aLayerTest& t, GLYPHPAINTER& p) { p.DrawMetricLines(t.context, t.canvas, t.rect); };
+  auto metrics = [](H103aLayerTest& t, GLYPHPAINTER& p) {
+    p.DrawMetricLines(t.context, t.canvas, t.rect);
+  };
   auto guides = [](H103aLayerTest& t, GLYPHPAINTER& p) {
     p.DrawGuides(t.context, t.canvas, t.glyph->guides.get(), nullptr, t.rect);
   };
   auto hints = [](H103aLayerTest& t, GLYPHPAINTER& p) {
     p.DrawHints(t.context, t.canvas, t.glyph->hints.get(), nullptr, t.rect);
   };
-  auto anchors = [](H103aLayerTest& t, GLYPHPAINTER& p) { p.DrawAnchors(t.context, t.canvas, t.rect); };
+  auto anchors = [](H103aLayerTest& t, GLYPHPAINTER& p) {
+    p.DrawAnchors(t.context, t.canvas, t.rect);
+  };
   // One master: the fixture's master 0 as a glyph of its own.
   auto oneMaster = [](H103aLayerTest& t, GLYPHPAINTER& p) {
     t.glyph = std::make_unique<GLYPH>(t.glyph.get(), 0, nullptr);
@@ -358,8 +375,8 @@ TEST_F(H103aLayerTest, LayersDrawWhatTheContextShows) {
     c.draw(*this, painter);
     for (const Probe& probe : c.probes) {
       EXPECT_EQ(Any(probe.area, probe.color), probe.present)
-          << "colour 0x" << std::hex << probe.color << std::dec << " at (" << probe.area.xmin << ", "
-          << probe.area.ymin << ")-(" << probe.area.xmax << ", " << probe.area.ymax << ")";
+          << "colour 0x" << std::hex << probe.color << std::dec << " at (" << probe.area.xmin
+          << ", " << probe.area.ymin << ")-(" << probe.area.xmax << ", " << probe.area.ymax << ")";
     }
   }
 }
@@ -401,13 +418,17 @@ TEST_F(H103aLayerTest, LayersDrawNothingWhenSwitchedOffOrWithoutTheirPart) {
       {"audit marks", viewflags::kAuditMarks, [](GLYPH& g) { g.auditFindings.reset(); },
        [](H103aLayerTest& t, GLYPHPAINTER& p) { p.DrawAuditMarks(t.context, t.canvas, t.rect); }},
       {"carets", viewflags::kAnchorsAndCarets, [](GLYPH& g) { g.otData.reset(); },
-       [](H103aLayerTest& t, GLYPHPAINTER& p) { p.DrawCarets(t.context, t.canvas, nullptr, t.rect); }},
+       [](H103aLayerTest& t, GLYPHPAINTER& p) {
+         p.DrawCarets(t.context, t.canvas, nullptr, t.rect);
+       }},
       {"anchors", viewflags::kAnchorsAndCarets, [](GLYPH& g) { g.otData.reset(); },
        [](H103aLayerTest& t, GLYPHPAINTER& p) { p.DrawAnchors(t.context, t.canvas, t.rect); }},
       {"metric lines", 0, nullptr,
        [](H103aLayerTest& t, GLYPHPAINTER& p) { p.DrawMetricLines(t.context, t.canvas, t.rect); }},
       {"masters", 0, nullptr,
-       [](H103aLayerTest& t, GLYPHPAINTER& p) { p.DrawMasters(t.context, t.canvas, nullptr, nullptr, 0); }},
+       [](H103aLayerTest& t, GLYPHPAINTER& p) {
+         p.DrawMasters(t.context, t.canvas, nullptr, nullptr, 0);
+       }},
   };
   const gfx::Pen* pen = g_DrawResources->Pen(2);
   const gfx::Brush* brush = g_DrawResources->Brush(0);
@@ -455,10 +476,16 @@ struct AngleCase {
 
 TEST_F(H103aLayerTest, SlantedGuidesCarryTheirAngle) {
   const std::vector<AngleCase> cases = {
-      {1, 1763, 10},  {1, -1763, -10}, {1, 0, std::nullopt}, {1, 10000, 45},
+      {1, 1763, 10},
+      {1, -1763, -10},
+      {1, 0, std::nullopt},
+      {1, 10000, 45},
       // 0.1 degree rounds to nothing; -0.504 rounds to -1 (halves go down).
-      {1, 17, std::nullopt}, {1, -88, -1},
-      {2, 1763, 10},  {2, -1763, -10}, {2, 0, std::nullopt},
+      {1, 17, std::nullopt},
+      {1, -88, -1},
+      {2, 1763, 10},
+      {2, -1763, -10},
+      {2, 0, std::nullopt},
   };
   for (const AngleCase& c : cases) {
     SCOPED_TRACE(std::to_string(c.direction) + " slant " + std::to_string(c.slant));
@@ -549,14 +576,16 @@ TEST_F(H103aLayerTest, GridLinesStayAboutTenPixelsApartAndDrawingTwiceRestores) 
       std::set<int32_t> expected, drawn;
       const int32_t extent = direction == 1 ? kGridWidth : kGridHeight;
       for (int32_t k = -100; k <= 1000; ++k) {
-        const int32_t at = direction == 1 ? view.ToScreenX(k * c.shownStep) : view.ToScreenY(k * c.shownStep);
+        const int32_t at =
+            direction == 1 ? view.ToScreenX(k * c.shownStep) : view.ToScreenY(k * c.shownStep);
         if (at >= 0 && at < extent) expected.insert(at);
       }
       for (int32_t at = 0; at < extent; ++at) {
         // Two neighbouring pixels across the line: the dots alternate.
-        const bool changed =
-            direction == 1 ? window->bitmap->GetPixel(at, 20) != kWhite || window->bitmap->GetPixel(at, 21) != kWhite
-                           : window->bitmap->GetPixel(100, at) != kWhite || window->bitmap->GetPixel(101, at) != kWhite;
+        const bool changed = direction == 1 ? window->bitmap->GetPixel(at, 20) != kWhite ||
+                                                  window->bitmap->GetPixel(at, 21) != kWhite
+                                            : window->bitmap->GetPixel(100, at) != kWhite ||
+                                                  window->bitmap->GetPixel(101, at) != kWhite;
         if (changed) drawn.insert(at);
       }
       EXPECT_EQ(drawn, expected) << "direction " << direction;
