@@ -12,6 +12,8 @@
 //   link's arc and a node's highlight follow the blend too.
 // - Every operation saves the canvas state first and restores it last, so the
 //   highlights are drawn and erased by the same call.
+#include "views/glyph_painter.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -20,12 +22,11 @@
 #include "model/contour.h"
 #include "model/geomcontext.h"
 #include "model/glyph.h"
-#include "model/hints.h"
 #include "model/guides.h"
+#include "model/hints.h"
 #include "model/viewtransform.h"
 #include "views/canvas.h"
 #include "views/draw_resources.h"
-#include "views/glyph_painter.h"
 #include "views/shared_drawing.h"
 
 namespace {
@@ -85,8 +86,8 @@ bool ContextShowsValue(const GEOMCONTEXT& context, int masters) {
 
 // The value of slot `index` of a per-master array for the context; false
 // for an index outside the array or nothing to show.
-bool PickSlotValue(const GEOMCONTEXT& context, const EXARRAY<SHINT>& values, int masters, int32_t index,
-                   SHINT* out) {
+bool PickSlotValue(const GEOMCONTEXT& context, const EXARRAY<SHINT>& values, int masters,
+                   int32_t index, SHINT* out) {
   if (index < 0 || index >= values.Count() || values.width < masters) return false;
   if (!ContextShowsValue(context, masters)) return false;
   context.PickValue(out, values.data() + int64_t(index) * values.width, masters);
@@ -202,7 +203,8 @@ void GLYPHPAINTER::DrawLinkHint(GEOMCONTEXT& context, CANVAS& canvas, SHINT valu
       canvas.MoveTo(x, e1);
       canvas.LineToWithArrow(x, e2, kGhostArrowHead);
     } else {
-      canvas.DrawSmallNumber(Offset(rect.xmax, -1), Offset(lo, 2), value.width, kRightAligned, kLabelRop);
+      canvas.DrawSmallNumber(Offset(rect.xmax, -1), Offset(lo, 2), value.width, kRightAligned,
+                             kLabelRop);
     }
     canvas.DrawSmallNumber(Offset(rect.xmin, 1), Offset(hi, -7), value.position, 0, kLabelRop);
   } else {
@@ -211,7 +213,8 @@ void GLYPHPAINTER::DrawLinkHint(GEOMCONTEXT& context, CANVAS& canvas, SHINT valu
     if (edges != 0 && e2 != e1) canvas.DottedVLine(y1, y2, e2, rop);
     canvas.SetTextColors(kWhiteInk, kLinkLabelPaper);
     canvas.DrawSmallNumber(Offset(lo, 2), Offset(rect.ymax, -6), value.width, 0, kLabelRop);
-    canvas.DrawSmallNumber(Offset(hi, -2), Offset(rect.ymin, 1), value.position, kRightAligned, kLabelRop);
+    canvas.DrawSmallNumber(Offset(hi, -2), Offset(rect.ymin, 1), value.position, kRightAligned,
+                           kLabelRop);
   }
   canvas.RestoreDC();
 }
@@ -406,8 +409,10 @@ void GLYPHPAINTER::DrawCurrentElement(GEOMCONTEXT& context, CANVAS& canvas, cons
       canvas.SetROP2(gfx::Mix::kXor);
       for (double along : {kSegmentStrokeOffset, -kSegmentStrokeOffset}) {
         const double cx = middle.x + along * dx, cy = middle.y + along * dy;
-        StrokeLine(canvas, RoundHalfDown(cx - kSegmentStrokeHalf * nx), RoundHalfDown(cy - kSegmentStrokeHalf * ny),
-                   RoundHalfDown(cx + kSegmentStrokeHalf * nx), RoundHalfDown(cy + kSegmentStrokeHalf * ny));
+        StrokeLine(canvas, RoundHalfDown(cx - kSegmentStrokeHalf * nx),
+                   RoundHalfDown(cy - kSegmentStrokeHalf * ny),
+                   RoundHalfDown(cx + kSegmentStrokeHalf * nx),
+                   RoundHalfDown(cy + kSegmentStrokeHalf * ny));
       }
       canvas.RestoreDC();
       break;
