@@ -1,4 +1,4 @@
-// The link layer of the glyph view, the pieces of it that the link and edit
+// The link layer of the glyph view, the link drawing that the link and edit
 // tools reuse while they drag, and the XOR highlights of the glyph's selected
 // element.
 //
