@@ -131,11 +131,22 @@ struct GLYPHPAINTER {
   // ---- end edit view layers ----
 
   // ---- links and highlights (link_painter.cpp) ----
+  // The horizontal and vertical link that a tool is editing (it draws that
+  // one itself): the link layers leave it out. -1 none.
+  int32_t editedHLink = -1;
+  int32_t editedVLink = -1;
+
+  // Direction 1 is horizontal (links, hints and guides of y values), 2 vertical.
   void DrawLinks(GEOMCONTEXT& context, CANVAS& canvas, const IRECT& rect);
   void DrawLink(GEOMCONTEXT& context, CANVAS& canvas, const HLINK& link, int direction, const IRECT& rect);
+  // The edge lines and labels of one hint value; edges 0 draws only the first
+  // edge, 1 only the second, anything else both.
   void DrawLinkHint(GEOMCONTEXT& context, CANVAS& canvas, SHINT value, int direction, const IRECT& rect,
                     bool ghost, int edges, uint32_t rop);
   void DrawLinkArc(GEOMCONTEXT& context, CANVAS& canvas, IPOINT p1, IPOINT p2, int direction);
+  // Links drawn from an array of font points indexed by node number (one per
+  // node of the glyph), as a tool shows them while it drags nodes; erasable
+  // by drawing again.
   void DrawLinksAt(GEOMCONTEXT& context, CANVAS& canvas, const SPOINT* nodePoints, const IRECT& rect);
   void DrawLinkAt(GEOMCONTEXT& context, CANVAS& canvas, const HLINK& link, const SPOINT* nodePoints,
                   int direction, const IRECT& rect);
@@ -146,6 +157,8 @@ struct GLYPHPAINTER {
   void MarkGuide(GEOMCONTEXT& context, CANVAS& canvas, int32_t index, int direction, const IRECT& rect);
   void MarkLink(GEOMCONTEXT& context, CANVAS& canvas, int32_t index, int direction, const IRECT& rect);
   void MarkAnchor(GEOMCONTEXT& context, CANVAS& canvas, int32_t index);
+  // The XOR highlight of the glyph's selected element (GLYPH::selectedKind,
+  // selectedElement, selectedPart); drawing it twice restores the picture.
   void DrawCurrentElement(GEOMCONTEXT& context, CANVAS& canvas, const IRECT& rect);
   // ---- end links and highlights ----
 
