@@ -34,7 +34,9 @@ constexpr int kStringTagBitmap = 11;
 
 // Screen coordinates from doubles: the model's one rounding rule, and
 // conversion towards zero held to 32 bits.
-int32_t StringNearest(double v) { return RoundHalfDown(v); }
+int32_t StringNearest(double v) {
+  return RoundHalfDown(v);
+}
 int32_t StringTrunc(double v) {
   if (!(v == v)) return 0;
   return Clamp32(int64_t(std::clamp(std::trunc(v), -9.0e18, 9.0e18)));
@@ -42,7 +44,9 @@ int32_t StringTrunc(double v) {
 
 // The units per em that scale a font; a damaged font without them is drawn at
 // the usual em of 1000 rather than at an infinite scale.
-int32_t StringUnitsPerEm(const FONT& font) { return font.info.upm ? font.info.upm : 1000; }
+int32_t StringUnitsPerEm(const FONT& font) {
+  return font.info.upm ? font.info.upm : 1000;
+}
 
 // The typographic line gap in font units (kept in the TrueType data's units).
 int32_t StringLineGap(const FONT& font) {
@@ -109,8 +113,10 @@ StringVerticals StringAscDesc(const FONT& font, int32_t master, const WEIGHTVECT
     const MASTERINFO* first = &font.masters.masters[0];
     constexpr int32_t stride = sizeof(MASTERINFO);
     if (yWeights)
-      return {limited.BlendIntY(&first->ascender, stride), limited.BlendIntY(&first->descender, stride)};
-    return {limited.BlendIntX(&first->ascender, stride), limited.BlendIntX(&first->descender, stride)};
+      return {limited.BlendIntY(&first->ascender, stride),
+              limited.BlendIntY(&first->descender, stride)};
+    return {limited.BlendIntX(&first->ascender, stride),
+            limited.BlendIntX(&first->descender, stride)};
   }
   const MASTERINFO& record = font.masters.masters[std::clamp(master, 0, MASTERTABLE::kMasters - 1)];
   return {record.ascender, record.descender};
@@ -164,7 +170,8 @@ void StringAdvanceArrow(CANVAS& canvas, IPOINT o, IPOINT e, bool rightToLeft) {
 // it is made of digits only.
 std::string StringWithoutTrailingDigits(std::string name) {
   size_t end = name.size();
-  while (end > 0 && name[end - 1] >= '0' && name[end - 1] <= '9') --end;
+  while (end > 0 && name[end - 1] >= '0' && name[end - 1] <= '9')
+    --end;
   if (end > 0) name.resize(end);
   return name;
 }
@@ -250,8 +257,9 @@ int32_t DrawGlyphString(const GEOMCONTEXT& context, CANVAS& canvas, const IRECT&
       px -= record.xPlacement;
       py -= record.yPlacement;
       if (flags & stringflags::kAdvanceArrows) {
-        const IPOINT end{Clamp32(int64_t(x) + StringNearest(double(int64_t(record.xAdvance) + aw) * sx)),
-                         Clamp32(int64_t(y) + StringNearest(double(int64_t(record.yAdvance) + ah) * sy))};
+        const IPOINT end{
+            Clamp32(int64_t(x) + StringNearest(double(int64_t(record.xAdvance) + aw) * sx)),
+            Clamp32(int64_t(y) + StringNearest(double(int64_t(record.yAdvance) + ah) * sy))};
         StringAdvanceArrow(canvas, IPOINT{x, y}, end, rightToLeft);
       }
       if (glyph->NodeCount() > 0) {
@@ -266,8 +274,9 @@ int32_t DrawGlyphString(const GEOMCONTEXT& context, CANVAS& canvas, const IRECT&
       }
     }
     if (layout) {
-      layout[i] = GLYPHLAYOUT{record.glyph, x, Clamp32(int64_t(x) + StringNearest(aw * sx)),
-                              xMin, rightBearing, aw, record.xAdvance};
+      layout[i] = GLYPHLAYOUT{
+          record.glyph,   x, Clamp32(int64_t(x) + StringNearest(aw * sx)), xMin, rightBearing, aw,
+          record.xAdvance};
     }
     px += int64_t(record.xAdvance) + aw;
     py += int64_t(record.yAdvance) + ah;
@@ -276,15 +285,16 @@ int32_t DrawGlyphString(const GEOMCONTEXT& context, CANVAS& canvas, const IRECT&
 }
 
 int32_t DrawMarkAttachment(const GEOMCONTEXT& context, CANVAS& canvas, const IRECT& rect,
-                           const GLYPHRECORD* records, int32_t count, const FONT* font, int32_t attached,
-                           int32_t anchor, uint32_t flags, GLYPHLAYOUT* layout) {
+                           const GLYPHRECORD* records, int32_t count, const FONT* font,
+                           int32_t attached, int32_t anchor, uint32_t flags, GLYPHLAYOUT* layout) {
   if (!font || !records || count <= 0 || attached < 0 || anchor < 0) return 0;
   GLYPH* g = font->GetGlyph(attached);
   if (!g || !g->otData || anchor >= g->otData->anchors.Count()) return 0;
   const OTANCHOR& own = g->otData->anchors.data()[anchor];
   const std::string name(own.name, strnlen(own.name, sizeof(own.name)));
   const bool attachedIsMark = !name.empty() && name[0] == '_';
-  const std::string search = StringWithoutTrailingDigits(attachedIsMark ? name.substr(1) : "_" + name);
+  const std::string search =
+      StringWithoutTrailingDigits(attachedIsMark ? name.substr(1) : "_" + name);
   if (search.empty()) return 0;
   const int32_t ax = own.x.value, ay = own.y.value;
 
@@ -334,16 +344,17 @@ int32_t DrawMarkAttachment(const GEOMCONTEXT& context, CANVAS& canvas, const IRE
     px -= record.xPlacement;
     py -= record.yPlacement;
     if (layout)
-      layout[i] = GLYPHLAYOUT{record.glyph, x, Clamp32(int64_t(x) + StringNearest(aw * sx)), 0, 0, aw,
-                              record.xAdvance};
+      layout[i] = GLYPHLAYOUT{
+          record.glyph, x, Clamp32(int64_t(x) + StringNearest(aw * sx)), 0, 0, aw, record.xAdvance};
     px += int64_t(record.xAdvance) + aw;
     py += int64_t(record.yAdvance) + ah;
   }
   return Clamp32(px);
 }
 
-int32_t DrawWaterfall(const GEOMCONTEXT& context, CANVAS& canvas, const IRECT& rect, const FONT* font,
-                      int32_t glyphIndex, const uint8_t* sizes, int32_t sizeCount, uint32_t flags) {
+int32_t DrawWaterfall(const GEOMCONTEXT& context, CANVAS& canvas, const IRECT& rect,
+                      const FONT* font, int32_t glyphIndex, const uint8_t* sizes, int32_t sizeCount,
+                      uint32_t flags) {
   if (!font || glyphIndex < 0 || !sizes || sizeCount <= 0) return 0;
   GLYPH* glyph = font->GetGlyph(glyphIndex);
   if (!glyph) return 0;
@@ -369,8 +380,9 @@ int32_t DrawWaterfall(const GEOMCONTEXT& context, CANVAS& canvas, const IRECT& r
 
   const StringAdvance advance = StringGlyphAdvance(*glyph, context.master, *weights);
   const int32_t aw = advance.width;
-  const int32_t ah = advance.height ? advance.height
-                                    : StringLineGap(*font) + verticals.ascender - verticals.descender;
+  const int32_t ah = advance.height
+                         ? advance.height
+                         : StringLineGap(*font) + verticals.ascender - verticals.descender;
   const double slant = StringSlant(*font);
   for (int32_t i = 0; i < sizeCount; ++i) {
     const uint8_t z = sizes[i];
@@ -398,9 +410,11 @@ int32_t DrawWaterfall(const GEOMCONTEXT& context, CANVAS& canvas, const IRECT& r
   return column ? y : x;
 }
 
-void DrawDimensionLines(const GEOMCONTEXT& context, CANVAS& canvas, const FONT* font, const IRECT& rect) {
+void DrawDimensionLines(const GEOMCONTEXT& context, CANVAS& canvas, const FONT* font,
+                        const IRECT& rect) {
   if (!font || !(context.flags & viewflags::kDimensionLines)) return;
-  const MASTERINFO record = StringMasterRecord(*font, context.master, *StringWeights(context, *font));
+  const MASTERINFO record =
+      StringMasterRecord(*font, context.master, *StringWeights(context, *font));
   const int32_t left = Clamp32(int64_t(rect.xmin) - 1), right = Clamp32(int64_t(rect.xmax) + 1);
   canvas.SaveDC();
   canvas.SetTextColors(kStringGrey, kStringWhite);
@@ -409,22 +423,25 @@ void DrawDimensionLines(const GEOMCONTEXT& context, CANVAS& canvas, const FONT* 
   for (uint32_t row = 0; row < 4; ++row) {
     const int32_t y = context.ToScreenY(values[row]);
     canvas.DottedHLine(left, right, y, gfx::rop::kPatCopy);
-    canvas.BlitImageCell(SharedBitmap(kStringTagBitmap), Clamp32(int64_t(rect.xmin) + 1), y, 9, 9, row << 16,
-                         gfx::rop::kSrcCopy, 0x20);
+    canvas.BlitImageCell(SharedBitmap(kStringTagBitmap), Clamp32(int64_t(rect.xmin) + 1), y, 9, 9,
+                         row << 16, gfx::rop::kSrcCopy, 0x20);
   }
   if (font->measurement_line != 0) {
     canvas.SetTextColors(kStringMeasureColor, kStringBlack);
-    canvas.DottedHLine(left, right, context.ToScreenY(font->measurement_line), gfx::rop::kPatInvert);
+    canvas.DottedHLine(left, right, context.ToScreenY(font->measurement_line),
+                       gfx::rop::kPatInvert);
   }
   canvas.RestoreDC();
 }
 
-void DrawAlignmentZones(const GEOMCONTEXT& context, CANVAS& canvas, const FONT* font, const IRECT& rect) {
+void DrawAlignmentZones(const GEOMCONTEXT& context, CANVAS& canvas, const FONT* font,
+                        const IRECT& rect) {
   if (!font || !(context.flags & viewflags::kAlignmentZones)) return;
   canvas.SaveDC();
   canvas.SelectPen(SharedPen(kStringZonePen));
   const gfx::Brush* pattern = SharedBrush(kStringCheckerBrush);
-  const MASTERINFO record = StringMasterRecord(*font, context.master, *StringWeights(context, *font));
+  const MASTERINFO record =
+      StringMasterRecord(*font, context.master, *StringWeights(context, *font));
   const int32_t left = Clamp32(int64_t(rect.xmin) - 1), right = Clamp32(int64_t(rect.xmax) + 1);
   auto zones = [&](const int32_t* values, int32_t used, int32_t capacity) {
     const int32_t pairs = std::clamp(used, 0, capacity) / 2;

@@ -26,17 +26,26 @@ using gfx::Rgb;
 
 constexpr Color kStringsWhite = Rgb(255, 255, 255);
 constexpr Color kStringsBlack = Rgb(0, 0, 0);
-constexpr Color kStringsRed = Rgb(255, 0, 0);     // origin crosses
-constexpr Color kStringsGreen = Rgb(0, 255, 0);   // advance arrows
-constexpr Color kStringsNavy = Rgb(0, 0, 128);    // attached marks, zone labels
+constexpr Color kStringsRed = Rgb(255, 0, 0);    // origin crosses
+constexpr Color kStringsGreen = Rgb(0, 255, 0);  // advance arrows
+constexpr Color kStringsNavy = Rgb(0, 0, 128);   // attached marks, zone labels
 constexpr Color kStringsGrey = Rgb(128, 128, 128);
 constexpr Color kStringsZoneLine = Rgb(128, 128, 255);
 constexpr Color kStringsZoneFill = Rgb(224, 224, 255);
 constexpr int32_t kMissing = kMissingBound;
 
 // Glyph indexes of the fixture font.
-enum : int32_t { kBox = 0, kMark = 1, kAbsent = 2, kTall = 3, kSpace = 4, kBase = 5, kAcute = 6,
-                 kPlain = 7, kCedilla = 8 };
+enum : int32_t {
+  kBox = 0,
+  kMark = 1,
+  kAbsent = 2,
+  kTall = 3,
+  kSpace = 4,
+  kBase = 5,
+  kAcute = 6,
+  kPlain = 7,
+  kCedilla = 8
+};
 
 IRECT StringsRect(int32_t left, int32_t top, int32_t right, int32_t bottom) {
   IRECT r;
@@ -59,7 +68,8 @@ GLYPH* StringsGlyph(const char* outline, int16_t width, int16_t height = 0, int1
   return glyph;
 }
 
-void StringsOpenType(GLYPH* glyph, int16_t type, std::vector<std::tuple<const char*, int, int>> anchors) {
+void StringsOpenType(GLYPH* glyph, int16_t type,
+                     std::vector<std::tuple<const char*, int, int>> anchors) {
   glyph->otData = std::make_unique<OTGLYPHINFO>();
   glyph->otData->type = type;
   for (auto [name, x, y] : anchors) {
@@ -116,16 +126,20 @@ struct StringsWindow {
   StringsWindow(int32_t width, int32_t height) : bitmap(gfx::Bitmap::Create(width, height, 32)) {
     dc.SelectBitmap(bitmap.get());
     for (int32_t y = 0; y < height; ++y)
-      for (int32_t x = 0; x < width; ++x) bitmap->SetPixel(x, y, kStringsWhite);
+      for (int32_t x = 0; x < width; ++x)
+        bitmap->SetPixel(x, y, kStringsWhite);
   }
   Color At(int32_t x, int32_t y) const { return bitmap->GetPixel(x, y); }
   int32_t Count(Color c, int32_t x0, int32_t y0, int32_t x1, int32_t y1) const {
     int32_t n = 0;
     for (int32_t y = y0; y <= y1; ++y)
-      for (int32_t x = x0; x <= x1; ++x) n += At(x, y) == c;
+      for (int32_t x = x0; x <= x1; ++x)
+        n += At(x, y) == c;
     return n;
   }
-  int32_t CountAll(Color c) const { return Count(c, 0, 0, bitmap->width() - 1, bitmap->height() - 1); }
+  int32_t CountAll(Color c) const {
+    return Count(c, 0, 0, bitmap->width() - 1, bitmap->height() - 1);
+  }
   // The rows of column x in colour c.
   std::vector<int32_t> RowsOf(Color c, int32_t x) const {
     std::vector<int32_t> rows;
@@ -158,8 +172,8 @@ class GlyphStringsTest : public ::testing::Test {
     g_DrawResources = previous_;
   }
   // A context through the mapping on master m (-1 with the weights).
-  GEOMCONTEXT Context(VIEWTRANSFORM* view, int32_t master = 0, const WEIGHTVECTOR* weights = nullptr,
-                      uint32_t flags = 0) {
+  GEOMCONTEXT Context(VIEWTRANSFORM* view, int32_t master = 0,
+                      const WEIGHTVECTOR* weights = nullptr, uint32_t flags = 0) {
     GEOMCONTEXT context;
     context.view = view;
     context.master = master;
@@ -194,8 +208,8 @@ WEIGHTVECTOR StringsWeights(double x0, double y0) {
 
 TEST_F(GlyphStringsTest, LayoutEntriesFollowTheLayout) {
   // 10 units per pixel, origin (20, 100); the rectangle is wide.
-  const std::vector<GLYPHRECORD> run = {{kBox, 0, 0, 0, 0}, {kMark, 0, 0, 10, 0}, {kAbsent, 0, 0, 40, 0},
-                                        {kSpace, 0, 0, 0, 0}};
+  const std::vector<GLYPHRECORD> run = {
+      {kBox, 0, 0, 0, 0}, {kMark, 0, 0, 10, 0}, {kAbsent, 0, 0, 40, 0}, {kSpace, 0, 0, 0, 0}};
   const std::vector<LayoutRow> line = {{kBox, 20, 70, 100, 100, 500, 0},
                                        {kMark, 70, 100, -250, 350, 300, 10},
                                        {kAbsent, 70, 70, kMissing, kMissing, 0, 40},
@@ -212,25 +226,54 @@ TEST_F(GlyphStringsTest, LayoutEntriesFollowTheLayout) {
     int32_t result;
   } cases[] = {
       {"left to right", run, StringsRect(0, 0, 400, 200), 0, 0, 20, line, 1100},
-      {"markers only, entries unchanged", run, StringsRect(0, 0, 400, 200), 0x8006, 0, 20, line, 1100},
-      {"marks take only their adjustments", run, StringsRect(0, 0, 400, 200), 0x20, 0, 20,
+      {"markers only, entries unchanged", run, StringsRect(0, 0, 400, 200), 0x8006, 0, 20, line,
+       1100},
+      {"marks take only their adjustments",
+       run,
+       StringsRect(0, 0, 400, 200),
+       0x20,
+       0,
+       20,
        {{kBox, 20, 70, 100, 100, 500, 0},
         {kMark, 70, 70, -250, 350, 0, 10},
         {kAbsent, 70, 70, kMissing, kMissing, 0, 40},
         {kSpace, 75, 100, kMissing, kMissing, 250, 0}},
        800},
-      {"right to left", run, StringsRect(0, 0, 400, 200), 0x8, 0, 300,
+      {"right to left",
+       run,
+       StringsRect(0, 0, 400, 200),
+       0x8,
+       0,
+       300,
        {{kBox, 250, 300, 100, 100, 500, 0},
         {kMark, 220, 250, -250, 350, 300, 10},
         {kAbsent, 220, 220, kMissing, kMissing, 0, 40},
         {kSpace, 190, 215, kMissing, kMissing, 250, 0}},
        1100},
-      {"blend of the masters", {{kBox, 0, 0, 0, 0}, {kSpace, 0, 0, 0, 0}}, StringsRect(0, 0, 400, 200), 0,
-       -1, 20, {{kBox, 20, 100, 100, 400, 800, 0}, {kSpace, 100, 125, kMissing, kMissing, 250, 0}}, 1050},
-      {"width a third of the height: a line", {{kBox, 0, 0, 0, 0}}, StringsRect(0, 0, 100, 300), 0x10, 0,
-       20, {{kBox, 20, 70, 100, 100, 500, 0}}, 500},
-      {"one pixel narrower: a column", {{kBox, 0, 0, 0, 0}}, StringsRect(0, 0, 99, 300), 0x10, 0, 20,
-       {{kBox, 10, 10, 100, 100, 0, 0}}, 0},
+      {"blend of the masters",
+       {{kBox, 0, 0, 0, 0}, {kSpace, 0, 0, 0, 0}},
+       StringsRect(0, 0, 400, 200),
+       0,
+       -1,
+       20,
+       {{kBox, 20, 100, 100, 400, 800, 0}, {kSpace, 100, 125, kMissing, kMissing, 250, 0}},
+       1050},
+      {"width a third of the height: a line",
+       {{kBox, 0, 0, 0, 0}},
+       StringsRect(0, 0, 100, 300),
+       0x10,
+       0,
+       20,
+       {{kBox, 20, 70, 100, 100, 500, 0}},
+       500},
+      {"one pixel narrower: a column",
+       {{kBox, 0, 0, 0, 0}},
+       StringsRect(0, 0, 99, 300),
+       0x10,
+       0,
+       20,
+       {{kBox, 10, 10, 100, 100, 0, 0}},
+       0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -277,8 +320,8 @@ TEST_F(GlyphStringsTest, ColumnStacksGlyphsByLineHeightOrAdvanceHeight) {
     Attach(window);
     VIEWTRANSFORM view{300, 300, 1, -1};  // not used by a column
     GEOMCONTEXT context = Context(&view, c.master, &blend);
-    DrawGlyphString(context, canvas, StringsRect(0, 0, 175, 600), records, 3, font.get(), c.flags | 0x8012,
-                    -1, nullptr);
+    DrawGlyphString(context, canvas, StringsRect(0, 0, 175, 600), records, 3, font.get(),
+                    c.flags | 0x8012, -1, nullptr);
     // The horizontal arms of the origin crosses.
     EXPECT_EQ(window.RowsOf(kStringsRed, c.x + 2), c.rows);
   }
@@ -363,8 +406,8 @@ TEST_F(GlyphStringsTest, VerticalPlacementMovesGlyphsUpInEveryDirection) {
   VIEWTRANSFORM view{300, 150, 0.1, -0.1};
   GEOMCONTEXT context = Context(&view);
   const GLYPHRECORD base{kBase, 0, 100, 0, 0};
-  DrawMarkAttachment(context, canvas, StringsRect(0, 0, 400, 200), &base, 1, font.get(), kAcute, 0, 0x8,
-                     nullptr);
+  DrawMarkAttachment(context, canvas, StringsRect(0, 0, 400, 200), &base, 1, font.get(), kAcute, 0,
+                     0x8, nullptr);
   EXPECT_EQ(window.At(275, 92), kStringsBlack);
   EXPECT_EQ(window.At(275, 145), kStringsWhite);
 }
@@ -413,9 +456,10 @@ TEST_F(GlyphStringsTest, MarkAttachmentJoinsTheAnchorsAndSkipsGlyphsWithoutOne) 
     VIEWTRANSFORM view{10, 150, 0.1, -0.1};
     GEOMCONTEXT context = Context(&view);
     std::vector<GLYPHLAYOUT> layout(c.records.size());
-    EXPECT_EQ(DrawMarkAttachment(context, canvas, StringsRect(0, 0, 300, 200), c.records.data(),
-                                 int32_t(c.records.size()), font.get(), c.attached, 0, 0, layout.data()),
-              c.result);
+    EXPECT_EQ(
+        DrawMarkAttachment(context, canvas, StringsRect(0, 0, 300, 200), c.records.data(),
+                           int32_t(c.records.size()), font.get(), c.attached, 0, 0, layout.data()),
+        c.result);
     EXPECT_EQ(StringsRows(layout), c.entries);
     for (const Probe& p : c.probes)
       EXPECT_EQ(window.At(p.x, p.y), p.color) << p.x << "," << p.y;
@@ -430,8 +474,10 @@ TEST_F(GlyphStringsTest, MarkAttachmentRefusesWhatItCannotJoin) {
     const char* name;
     int32_t attached, anchor;
   } cases[] = {
-      {"anchor index past the anchors", kAcute, 1}, {"negative anchor", kAcute, -1},
-      {"absent glyph", kAbsent, 0},                 {"glyph without OpenType data", kBox, 0},
+      {"anchor index past the anchors", kAcute, 1},
+      {"negative anchor", kAcute, -1},
+      {"absent glyph", kAbsent, 0},
+      {"glyph without OpenType data", kBox, 0},
       {"empty search name", kMark, 0},
   };
   for (const Case& c : cases) {
@@ -441,8 +487,8 @@ TEST_F(GlyphStringsTest, MarkAttachmentRefusesWhatItCannotJoin) {
     VIEWTRANSFORM view{10, 150, 0.1, -0.1};
     GEOMCONTEXT context = Context(&view);
     GLYPHLAYOUT layout{-7, -7, -7, -7, -7, -7, -7};
-    EXPECT_EQ(DrawMarkAttachment(context, canvas, StringsRect(0, 0, 100, 200), &record, 1, font.get(),
-                                 c.attached, c.anchor, 0x1, &layout),
+    EXPECT_EQ(DrawMarkAttachment(context, canvas, StringsRect(0, 0, 100, 200), &record, 1,
+                                 font.get(), c.attached, c.anchor, 0x1, &layout),
               0);
     EXPECT_EQ(window.CountAll(kStringsWhite), 100 * 200);
     EXPECT_EQ(layout.x, -7);
@@ -471,14 +517,39 @@ TEST_F(GlyphStringsTest, WaterfallScalesEachSizeAndTurnsIntoAColumn) {
     std::vector<Probe> probes;
   } cases[] = {
       // Line from x = 10: advances of 50 and 100 pixels.
-      {"line", StringsRect(0, 0, 100, 200), kBox, both, 0, 0, 160,
+      {"line",
+       StringsRect(0, 0, 100, 200),
+       kBox,
+       both,
+       0,
+       0,
+       160,
        {{35, 75, kStringsBlack}, {110, 50, kStringsBlack}, {35, 40, kStringsWhite}}},
-      {"line of size numbers", StringsRect(0, 0, 100, 200), kBox, both, 0x8000, 0, 160,
+      {"line of size numbers",
+       StringsRect(0, 0, 100, 200),
+       kBox,
+       both,
+       0x8000,
+       0,
+       160,
        {{35, 75, kStringsWhite}, {110, 50, kStringsWhite}}},
       // Column: the first baseline at 800 x 0.1 = 80, lines of 1100 units.
-      {"column one pixel narrower", StringsRect(0, 0, 99, 200), kBox, both, 0, 0, 80 + 110 + 220,
+      {"column one pixel narrower",
+       StringsRect(0, 0, 99, 200),
+       kBox,
+       both,
+       0,
+       0,
+       80 + 110 + 220,
        {{45, 55, kStringsBlack}, {80, 150, kStringsBlack}}},
-      {"column by advance height", StringsRect(0, 0, 99, 200), kTall, both, 0, 0, 80 + 60 + 120, {}},
+      {"column by advance height",
+       StringsRect(0, 0, 99, 200),
+       kTall,
+       both,
+       0,
+       0,
+       80 + 60 + 120,
+       {}},
       {"column of the blend", StringsRect(0, 0, 99, 200), kBox, {75}, 0, -1, 60 + 90, {}},
   };
   for (const Case& c : cases) {
@@ -539,7 +610,8 @@ TEST_F(GlyphStringsTest, AlignmentZonesAreLabelledOnlyWhenHigherThanTwentyPixels
     SCOPED_TRACE(z.y1);
     EXPECT_EQ(window.At(100, z.y1), kStringsZoneLine);
     EXPECT_EQ(window.At(100, z.y2), kStringsZoneLine);
-    EXPECT_TRUE(window.At(100, z.y2 + 5) == kStringsZoneFill || window.At(101, z.y2 + 5) == kStringsZoneFill);
+    EXPECT_TRUE(window.At(100, z.y2 + 5) == kStringsZoneFill ||
+                window.At(101, z.y2 + 5) == kStringsZoneFill);
     EXPECT_EQ(window.Count(kStringsNavy, 21, z.y1 - 2, 40, z.y1 + 2) > 0, z.labelled);
     EXPECT_EQ(window.Count(kStringsNavy, 21, z.y2 - 2, 40, z.y2 + 2) > 0, z.labelled);
   }
@@ -571,8 +643,10 @@ TEST_F(GlyphStringsTest, DimensionLinesOfTheMasterOrTheBlend) {
     Attach(window);
     GEOMCONTEXT context = Context(&view, c.master, &half, c.flags);
     DrawDimensionLines(context, canvas, font.get(), rect);
-    for (int32_t y : c.lines) EXPECT_TRUE(window.DottedIn(kStringsGrey, 100, y)) << y;
-    for (int32_t y : c.absent) EXPECT_EQ(window.Count(kStringsGrey, 20, y, 199, y), 0) << y;
+    for (int32_t y : c.lines)
+      EXPECT_TRUE(window.DottedIn(kStringsGrey, 100, y)) << y;
+    for (int32_t y : c.absent)
+      EXPECT_EQ(window.Count(kStringsGrey, 20, y, 199, y), 0) << y;
     EXPECT_EQ(window.DottedIn(inverted, 100, 300), !c.lines.empty());
   }
 }
