@@ -52,17 +52,29 @@ struct GLYPHLAYOUT {
 static_assert(sizeof(GLYPHLAYOUT) == 7 * sizeof(int32_t));
 inline constexpr int32_t kMissingBound = 0xFFFFF;
 
-// The final pen x in font units; 0 without font, records or count.
+// A vertical placement moves a glyph up on the screen in every
+// layout, right to left included; in a column a glyph without an advance
+// height takes the line height. The blend (master -1) reads blended advances
+// and master values. The final pen x in font units; 0 without font, records
+// or count.
 int32_t DrawGlyphString(const GEOMCONTEXT& context, CANVAS& canvas, const IRECT& rect,
                         const GLYPHRECORD* records, int32_t count, const FONT* font, uint32_t flags,
                         int32_t skipIndex, GLYPHLAYOUT* layout);
-// The final pen x in font units; 0 when nothing can be drawn.
+// Each glyph of the run joined with glyph `attached` through its anchor
+// `anchor` and the run glyph's anchor of the matching name (a name beginning
+// with "_" makes `attached` the mark, else the base). A run glyph without the
+// matching anchor is not drawn, and no mark for it either; it still advances
+// the pen. The final pen x in font units; 0, with nothing drawn, when nothing
+// can be joined (no such glyph, OpenType data or anchor, or an empty name).
 int32_t DrawMarkAttachment(const GEOMCONTEXT& context, CANVAS& canvas, const IRECT& rect,
-                           const GLYPHRECORD* records, int32_t count, const FONT* font, int32_t attached,
-                           int32_t anchor, uint32_t flags, GLYPHLAYOUT* layout);
+                           const GLYPHRECORD* records, int32_t count, const FONT* font,
+                           int32_t attached, int32_t anchor, uint32_t flags, GLYPHLAYOUT* layout);
 // The final pen y of a column, else the final pen x (screen); 0 when nothing
 // can be drawn.
-int32_t DrawWaterfall(const GEOMCONTEXT& context, CANVAS& canvas, const IRECT& rect, const FONT* font,
-                      int32_t glyph, const uint8_t* sizes, int32_t sizeCount, uint32_t flags);
-void DrawDimensionLines(const GEOMCONTEXT& context, CANVAS& canvas, const FONT* font, const IRECT& rect);
-void DrawAlignmentZones(const GEOMCONTEXT& context, CANVAS& canvas, const FONT* font, const IRECT& rect);
+int32_t DrawWaterfall(const GEOMCONTEXT& context, CANVAS& canvas, const IRECT& rect,
+                      const FONT* font, int32_t glyph, const uint8_t* sizes, int32_t sizeCount,
+                      uint32_t flags);
+void DrawDimensionLines(const GEOMCONTEXT& context, CANVAS& canvas, const FONT* font,
+                        const IRECT& rect);
+void DrawAlignmentZones(const GEOMCONTEXT& context, CANVAS& canvas, const FONT* font,
+                        const IRECT& rect);
