@@ -38,7 +38,8 @@ constexpr double kPairGapShare = 0.8;
 
 int32_t RoundHalfUp(double v) {
   const double r = std::ceil(v - 0.5);
-  if (!(r > double(std::numeric_limits<int32_t>::min()))) return std::numeric_limits<int32_t>::min();
+  if (!(r > double(std::numeric_limits<int32_t>::min())))
+    return std::numeric_limits<int32_t>::min();
   if (r >= double(std::numeric_limits<int32_t>::max())) return std::numeric_limits<int32_t>::max();
   return int32_t(r);
 }
@@ -95,7 +96,8 @@ bool HasMaster(const GLYPH& glyph, int32_t master) {
   return master >= 0 && master < glyph.Masters();
 }
 
-int RunAutoSpace(GLYPH* glyph, const SPACINGPARAMS& params, int32_t master, const GLYPHTABLE* glyphs) {
+int RunAutoSpace(GLYPH* glyph, const SPACINGPARAMS& params, int32_t master,
+                 const GLYPHTABLE* glyphs) {
   GLYPHRENDERER renderer;
   renderer.glyph = glyph;
   renderer.masters = glyph ? glyph->Masters() : 1;
@@ -228,7 +230,8 @@ int GLYPHPAINTER::AutoSpace(const SPACINGPARAMS& params, int32_t master, const G
 
   const int64_t w = glyph->Width(master);
   const double change =
-      w == 0 ? 0.0 : double(std::llabs(left - x0) + std::llabs(w - x1 - right)) / double(std::llabs(w));
+      w == 0 ? 0.0
+             : double(std::llabs(left - x0) + std::llabs(w - x1 - right)) / double(std::llabs(w));
   if (change < params.threshold) return 0;
 
   const SPOINT offset = SPOINT::Clamped(left - x0, 0);
