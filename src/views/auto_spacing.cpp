@@ -36,7 +36,7 @@ constexpr double kOpenSideSpread = 3.3333333333333335;  // 1 / kOpenSideLimit
 // Share of the narrowest white gap between a pair that counts as optical gap.
 constexpr double kPairGapShare = 0.8;
 
-int32_t RoundHalfUp(double v) {
+int32_t SpacingRound(double v) {
   const double r = std::ceil(v - 0.5);
   if (!(r > double(std::numeric_limits<int32_t>::min())))
     return std::numeric_limits<int32_t>::min();
@@ -51,7 +51,7 @@ int64_t GapRowBytes(int64_t width) {
 
 // Clamps one side's gaps (the field selected by `gap`) to the straight line
 // between the averages of the top and bottom sixths of the measured rows.
-void ClampSide(std::vector<GAPROW>& rows, int32_t n, int32_t slack, int16_t GAPROW::*gap) {
+void ClampGapSide(std::vector<GAPROW>& rows, int32_t n, int32_t slack, int16_t GAPROW::*gap) {
   const int32_t b = n / 6;
   if (b <= 0) return;  // too few rows to have sixths
   int64_t topSum = 0, bottomSum = 0;
@@ -62,7 +62,7 @@ void ClampSide(std::vector<GAPROW>& rows, int32_t n, int32_t slack, int16_t GAPR
   const int64_t top = slack + topSum / b;
   const int64_t bottom = slack + bottomSum / b;
   for (int32_t i = 0; i < n; ++i) {
-    const int64_t limit = top + RoundHalfUp(double(i) / n * double(bottom - top));
+    const int64_t limit = top + SpacingRound(double(i) / n * double(bottom - top));
     GAPROW& row = rows[size_t(i)];
     if (row.*gap > limit) row.*gap = ClampToInt16(limit);
   }
@@ -76,7 +76,7 @@ GEOMCONTEXT SpacingContext(int32_t master, VIEWTRANSFORM* view) {
   return context;
 }
 
-VIEWTRANSFORM MeasureView() {
+VIEWTRANSFORM SpacingMeasureView() {
   VIEWTRANSFORM view;
   view.xScale = kMeasureScale;
   view.yScale = kMeasureScale;
@@ -87,12 +87,12 @@ VIEWTRANSFORM MeasureView() {
 // no bits were made.
 bool RenderForSpacing(GLYPHRENDERER& renderer, int32_t master, const GLYPHTABLE* glyphs,
                       std::vector<uint8_t>* bits, IRECT* box) {
-  VIEWTRANSFORM view = MeasureView();
+  VIEWTRANSFORM view = SpacingMeasureView();
   GEOMCONTEXT context = SpacingContext(master, &view);
   return renderer.FillToBitmap(context, bits, box, false, glyphs, 0) > 0 && !bits->empty();
 }
 
-bool HasMaster(const GLYPH& glyph, int32_t master) {
+bool SpacingHasMaster(const GLYPH& glyph, int32_t master) {
   return master >= 0 && master < glyph.Masters();
 }
 
@@ -164,11 +164,11 @@ void GAPPROFILE::ScanRows() {
 }
 
 void GAPPROFILE::ClampLeftGaps(int32_t slack) {
-  ClampSide(rows_, int32_t(y1_) - y0_, slack, &GAPROW::leftGap);
+  ClampGapSide(rows_, int32_t(y1_) - y0_, slack, &GAPROW::leftGap);
 }
 
 void GAPPROFILE::ClampRightGaps(int32_t slack) {
-  ClampSide(rows_, int32_t(y1_) - y0_, slack, &GAPROW::rightGap);
+  ClampGapSide(rows_, int32_t(y1_) - y0_, slack, &GAPROW::rightGap);
 }
 
 double GAPPROFILE::SumLeftGaps() const {
@@ -195,7 +195,7 @@ double GAPPROFILE::Area() const {
 // Sidebearings of one glyph
 
 int GLYPHPAINTER::AutoSpace(const SPACINGPARAMS& params, int32_t master, const GLYPHTABLE* glyphs) {
-  if (!glyph || !HasMaster(*glyph, master)) return 0;
+  if (!glyph || !SpacingHasMaster(*glyph, master)) return 0;
   if (glyph->NodeCount() == 0) return 1;
 
   GEOMCONTEXT plain = SpacingContext(master, nullptr);
@@ -220,7 +220,7 @@ int GLYPHPAINTER::AutoSpace(const SPACINGPARAMS& params, int32_t master, const G
         auto shrink = [](double d, int32_t space) -> int64_t {
           if (d > kOpenSideLimit) return 0;
           const double e = (kOpenSideLimit - d) * kOpenSideSpread;
-          return RoundHalfUp(e * e * space);
+          return SpacingRound(e * e * space);
         };
         left = shrink(dL, params.leftSpace);
         right = shrink(dR, params.rightSpace);
@@ -249,7 +249,7 @@ int AutoMetricsGlyph(GLYPHRENDERER& left, int32_t right, const KERNPARAMS& param
   if (!leftGlyph || !glyphs || right < 0 || right >= glyphs->count) return 0;
   GLYPH* rightGlyph = glyphs->data()[right];
   if (!rightGlyph || leftGlyph->NodeCount() == 0 || rightGlyph->NodeCount() == 0) return 0;
-  if (!HasMaster(*leftGlyph, master) || !HasMaster(*rightGlyph, master)) return 0;
+  if (!SpacingHasMaster(*leftGlyph, master) || !SpacingHasMaster(*rightGlyph, master)) return 0;
 
   const int64_t w = leftGlyph->Width(master);
   GLYPHRENDERER rightRenderer;
@@ -281,8 +281,8 @@ int AutoMetricsGlyph(GLYPHRENDERER& left, int32_t right, const KERNPARAMS& param
                           rightProfile.rows()[size_t(y - rightBox.ymin)].leftGap;
       narrowest = std::min(narrowest, sum);
     }
-    v = int64_t(params.gap) -
-        2 * (w / 2 + RoundHalfUp(kPairGapShare * double(narrowest)) + rightBox.xmin - leftBox.xmax);
+    v = int64_t(params.gap) - 2 * (w / 2 + SpacingRound(kPairGapShare * double(narrowest)) +
+                                   rightBox.xmin - leftBox.xmax);
   }
 
   if (params.allowPositive == 0 && v > 0) v = 0;
