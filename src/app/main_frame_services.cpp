@@ -25,6 +25,7 @@
 #include "model/textfiles.h"
 #include "platform/clipboard.h"
 #include "platform/window.h"
+#include "views/auto_spacing.h"
 #include "views/draw_resources.h"
 #include "views/glyph_painter.h"
 
@@ -118,6 +119,7 @@ int MAIN_FRAME_SERVICES::ProbeTablet() {
 
 void MAIN_FRAME_SERVICES::InitSmoothRasterizer() {
   ::InitSmoothRasterizer();
+  RegisterAutoSpacing();
 }
 
 uint32_t MAIN_FRAME_SERVICES::RegisterClipboardFormat(const char* name) {
