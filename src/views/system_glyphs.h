@@ -19,6 +19,9 @@ class Font;
 // fringes. x advances by the cell increment when something was drawn.
 void DrawSubpixelGlyph(CANVAS& canvas, IPOINT* position, uint16_t code, int32_t fringe);
 // Appends code's contours of font, moved by (dx, dy), to target through a
-// curve fitter; returns the cell increment.
+// curve fitter, each running the other way round from the font's (and the
+// last contour first); returns the cell increment (0 when the font cannot be
+// read). An outline of more than 16,384 bytes in its record form, or none,
+// adds nothing.
 int32_t FitSystemGlyph(SIMPLE_ITERATOR* target, const gfx::Font& font, uint16_t code, int32_t dx,
                        int32_t dy);
