@@ -20,6 +20,7 @@
 #include "model/weightvector.h"
 #include "views/canvas.h"
 #include "views/draw_resources.h"
+#include "views/raster_library.h"
 #include "views/shared_drawing.h"
 
 // Filled and rasterised pictures of a glyph: the polygon fill of the preview
@@ -67,11 +68,6 @@ constexpr uint16_t kOffCurve = 0x2;
 constexpr uint16_t kContourStart = 0x10;
 
 FT_Library g_rasterLibrary = nullptr;
-
-FT_Library RasterLibrary() {
-  if (!g_rasterLibrary && FT_Init_FreeType(&g_rasterLibrary) != 0) g_rasterLibrary = nullptr;
-  return g_rasterLibrary;
-}
 
 // The mapping times 64, so that mapped points come out in 26.6 units.
 VIEWTRANSFORM ScaledBy64(const VIEWTRANSFORM* view) {
@@ -390,7 +386,7 @@ void GLYPHPAINTER::DrawFilled(GEOMCONTEXT& context, CANVAS& canvas, gfx::Color c
   target.buffer = coverage.data();
   target.num_grays = 256;
   target.pixel_mode = FT_PIXEL_MODE_GRAY;
-  FT_Library library = RasterLibrary();
+  FT_Library library = SharedRasterLibrary();
   if (!library || FT_Outline_Get_Bitmap(library, &ft, &target) != 0) return;
 
   // FreeType's first row holds the largest y, which is the lowest window row.
@@ -534,7 +530,7 @@ std::vector<uint8_t> GLYPHPAINTER::RenderBitmap(int32_t width, int32_t height,
       target.buffer = block.data();
       target.num_grays = 2;
       target.pixel_mode = FT_PIXEL_MODE_MONO;
-      FT_Library library = RasterLibrary();
+      FT_Library library = SharedRasterLibrary();
       if (!library || FT_Outline_Get_Bitmap(library, &ft, &target) != 0) return {};
     }
   }
@@ -688,8 +684,13 @@ void GLYPHPAINTER::MakeBackground(GEOMCONTEXT& context, int32_t pixels, const GL
 // ---------------------------------------------------------------------------
 // The scan converters
 
+FT_Library SharedRasterLibrary() {
+  if (!g_rasterLibrary && FT_Init_FreeType(&g_rasterLibrary) != 0) g_rasterLibrary = nullptr;
+  return g_rasterLibrary;
+}
+
 void InitSmoothRasterizer() {
-  RasterLibrary();
+  SharedRasterLibrary();
 }
 
 void FreeSmoothRasterizer() {

@@ -13,11 +13,11 @@
 #include "model/simple_iterator.h"
 #include "platform/graphics.h"
 #include "views/canvas.h"
+#include "views/raster_library.h"
 
 // Choices the callers rely on:
-// - Coverage comes from FreeType's smooth rasteriser in 256 levels, through a
-//   library object of this file made on first use and kept for the program's
-//   run (the renderer's object is private to it).
+// - Coverage comes from FreeType's smooth rasteriser in 256 levels, through
+//   the library object the glyph fills share.
 // - A fringe outside 0 to 100 is taken as the nearer end.
 // - A character the platform cannot read (a surrogate code, a font that does
 //   not load) is treated as one without outline: nothing is drawn, nothing is
@@ -37,27 +37,6 @@ constexpr size_t kFittedPointsStart = 1002;
 // Flags of the fitted point list.
 constexpr uint16_t kFitOnCurve = 0x1;
 constexpr uint16_t kFitContourStart = 0x100;
-
-class SubpixelRasterLibrary {
- public:
-  SubpixelRasterLibrary() {
-    if (FT_Init_FreeType(&library_) != 0) library_ = nullptr;
-  }
-  ~SubpixelRasterLibrary() {
-    if (library_) FT_Done_FreeType(library_);
-  }
-  SubpixelRasterLibrary(const SubpixelRasterLibrary&) = delete;
-  SubpixelRasterLibrary& operator=(const SubpixelRasterLibrary&) = delete;
-  FT_Library get() const { return library_; }
-
- private:
-  FT_Library library_ = nullptr;
-};
-
-FT_Library SubpixelLibrary() {
-  static SubpixelRasterLibrary library;
-  return library.get();
-}
 
 // A 16.16 coordinate as 26.6: the whole part (rounded down, as the record
 // stores it) times 64, and the fraction rounded to 64ths, halves down.
@@ -128,7 +107,7 @@ bool RenderSubpixelCoverage(SubpixelOutline* outline, int64_t rows, int64_t colu
   target.buffer = coverage->data();
   target.num_grays = 256;
   target.pixel_mode = FT_PIXEL_MODE_GRAY;
-  FT_Library library = SubpixelLibrary();
+  FT_Library library = SharedRasterLibrary();
   return library && FT_Outline_Get_Bitmap(library, &ft, &target) == 0;
 }
 
