@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
+#include <iterator>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -15,6 +17,7 @@
 #include "model/glyph.h"
 #include "model/viewtransform.h"
 #include "model/weightvector.h"
+#include "platform/clipboard_image.h"
 #include "support/draw_target.h"
 #include "views/canvas.h"
 #include "views/color_model.h"
@@ -92,7 +95,7 @@ IRECT Everywhere() {
   return Area(0, 0, kWidth, kHeight);
 }
 
-class H103aLayerTest : public ::testing::Test {
+class LayerPainterTest : public ::testing::Test {
  public:
   void SetUp() override {
     previousResources_ = g_DrawResources;
@@ -169,39 +172,39 @@ class H103aLayerTest : public ::testing::Test {
 
 struct LayerCase {
   const char* name;
-  std::function<void(H103aLayerTest&, GLYPHPAINTER&)> draw;
+  std::function<void(LayerPainterTest&, GLYPHPAINTER&)> draw;
   std::vector<Probe> probes;
 };
 
-TEST_F(H103aLayerTest, LayersDrawWhatTheContextShows) {
+TEST_F(LayerPainterTest, LayersDrawWhatTheContextShows) {
   const uint8_t colors[2] = {0, 13};  // black and red of the default palette
-  auto masters = [colors](H103aLayerTest& t, GLYPHPAINTER& p) {
+  auto masters = [colors](LayerPainterTest& t, GLYPHPAINTER& p) {
     p.DrawMasters(t.context, t.canvas, colors, nullptr, 0);
   };
-  auto metrics = [](H103aLayerTest& t, GLYPHPAINTER& p) {
+  auto metrics = [](LayerPainterTest& t, GLYPHPAINTER& p) {
     p.DrawMetricLines(t.context, t.canvas, t.rect);
   };
-  auto guides = [](H103aLayerTest& t, GLYPHPAINTER& p) {
+  auto guides = [](LayerPainterTest& t, GLYPHPAINTER& p) {
     p.DrawGuides(t.context, t.canvas, t.glyph->guides.get(), nullptr, t.rect);
   };
-  auto hints = [](H103aLayerTest& t, GLYPHPAINTER& p) {
+  auto hints = [](LayerPainterTest& t, GLYPHPAINTER& p) {
     p.DrawHints(t.context, t.canvas, t.glyph->hints.get(), nullptr, t.rect);
   };
-  auto anchors = [](H103aLayerTest& t, GLYPHPAINTER& p) {
+  auto anchors = [](LayerPainterTest& t, GLYPHPAINTER& p) {
     p.DrawAnchors(t.context, t.canvas, t.rect);
   };
   // One master: the fixture's master 0 as a glyph of its own.
-  auto oneMaster = [](H103aLayerTest& t, GLYPHPAINTER& p) {
+  auto oneMaster = [](LayerPainterTest& t, GLYPHPAINTER& p) {
     t.glyph = std::make_unique<GLYPH>(t.glyph.get(), 0, nullptr);
     p.glyph = t.glyph.get();
     p.masters = 1;
     t.context.shownMasters = 0xFFFF;
   };
-  auto blend = [](H103aLayerTest& t) {
+  auto blend = [](LayerPainterTest& t) {
     t.context.master = -1;
     t.context.weights = &t.halfway;
   };
-  auto heights = [](H103aLayerTest& t) {
+  auto heights = [](LayerPainterTest& t) {
     t.glyph->SetHeight(0, 150);
     t.glyph->SetHeight(1, 170);
   };
@@ -211,38 +214,38 @@ TEST_F(H103aLayerTest, LayersDrawWhatTheContextShows) {
 
   const std::vector<LayerCase> cases = {
       {"the other master shown in its palette colour",
-       [&](H103aLayerTest& t, GLYPHPAINTER& p) {
+       [&](LayerPainterTest& t, GLYPHPAINTER& p) {
          t.context.shownMasters = 0x3;
          masters(t, p);
        },
        {Has(ColumnAt(rightEdge[1], 20, 100), kRed), Has(ColumnAt(rightEdge[0], 20, 100), kBlack)}},
       {"one master draws no other-master outline",
-       [&](H103aLayerTest& t, GLYPHPAINTER& p) {
+       [&](LayerPainterTest& t, GLYPHPAINTER& p) {
          oneMaster(t, p);
          masters(t, p);
        },
        {Lacks(Everywhere(), kRed), Has(ColumnAt(rightEdge[0], 20, 100), kBlack)}},
       {"the other master's advance",
-       [&](H103aLayerTest& t, GLYPHPAINTER& p) {
+       [&](LayerPainterTest& t, GLYPHPAINTER& p) {
          t.context.shownMasters = 0x2;
          metrics(t, p);
        },
        {Has(ColumnAt(kAdvance[1], 0, 160), kLightGrey), Has(ColumnAt(kAdvance[0], 0, 160), kGrey)}},
       {"one master draws no other-master advance",
-       [&](H103aLayerTest& t, GLYPHPAINTER& p) {
+       [&](LayerPainterTest& t, GLYPHPAINTER& p) {
          oneMaster(t, p);
          metrics(t, p);
        },
        {Lacks(Everywhere(), kLightGrey), Has(ColumnAt(kAdvance[0], 0, 160), kGrey)}},
       {"the advance of a blend",
-       [&](H103aLayerTest& t, GLYPHPAINTER& p) {
+       [&](LayerPainterTest& t, GLYPHPAINTER& p) {
          blend(t);
          metrics(t, p);
        },
        {Has(ColumnAt(140, 10, 160), kGrey), Lacks(ColumnAt(kAdvance[0], 10, 160), kGrey),
         Lacks(ColumnAt(kAdvance[1], 10, 160), kGrey)}},
       {"a blend without weights shows master 0's advance",
-       [&](H103aLayerTest& t, GLYPHPAINTER& p) {
+       [&](LayerPainterTest& t, GLYPHPAINTER& p) {
          t.context.master = -1;
          metrics(t, p);
        },
@@ -251,13 +254,13 @@ TEST_F(H103aLayerTest, LayersDrawWhatTheContextShows) {
        metrics,
        {Lacks(PixelAt(-1, 1), kBlue), Lacks(Everywhere(), kLime), Has(RowAt(0, 10, 100), kGrey)}},
       {"an advance height: its line and both markers",
-       [&](H103aLayerTest& t, GLYPHPAINTER& p) {
+       [&](LayerPainterTest& t, GLYPHPAINTER& p) {
          heights(t);
          metrics(t, p);
        },
        {Has(PixelAt(-1, 1), kBlue), Has(PixelAt(-1, 151), kLime), Has(RowAt(150, 10, 100), kGrey)}},
       {"the advance height of a blend",
-       [&](H103aLayerTest& t, GLYPHPAINTER& p) {
+       [&](LayerPainterTest& t, GLYPHPAINTER& p) {
          heights(t);
          blend(t);
          metrics(t, p);
@@ -265,35 +268,35 @@ TEST_F(H103aLayerTest, LayersDrawWhatTheContextShows) {
        {Has(PixelAt(-1, 161), kLime), Has(RowAt(160, 10, 100), kGrey),
         Lacks(RowAt(150, 10, 100), kGrey)}},
       {"a hidden advance-height line keeps the baseline marker",
-       [&](H103aLayerTest& t, GLYPHPAINTER& p) {
+       [&](LayerPainterTest& t, GLYPHPAINTER& p) {
          heights(t);
          p.hiddenMetricLines = 0x10;
          metrics(t, p);
        },
        {Has(PixelAt(-1, 1), kBlue), Lacks(Everywhere(), kLime)}},
       {"guides of master 1",
-       [&](H103aLayerTest& t, GLYPHPAINTER& p) {
+       [&](LayerPainterTest& t, GLYPHPAINTER& p) {
          t.context.master = 1;
          guides(t, p);
        },
        {Has(ColumnAt(kVGuide[1], 20, 140), kGuideInk), Lacks(ColumnAt(kVGuide[0], 20, 140), kGuideInk),
         Has(RowAt(kHGuide[1], -2, 2), kGuideInk)}},
       {"guides of a blend",
-       [&](H103aLayerTest& t, GLYPHPAINTER& p) {
+       [&](LayerPainterTest& t, GLYPHPAINTER& p) {
          blend(t);
          guides(t, p);
        },
        {Has(ColumnAt(170, 20, 140), kGuideInk), Lacks(ColumnAt(kVGuide[0], 20, 140), kGuideInk),
         Has(RowAt(110, -2, 2), kGuideInk)}},
       {"a guide being edited is left out",
-       [&](H103aLayerTest& t, GLYPHPAINTER& p) {
+       [&](LayerPainterTest& t, GLYPHPAINTER& p) {
          p.editedGuideSet = t.glyph->guides.get();
          p.editedGuide[1] = 0;
          guides(t, p);
        },
        {Lacks(ColumnAt(kVGuide[0], 20, 140), kGuideInk), Has(RowAt(kHGuide[0], -2, 2), kGuideInk)}},
       {"an index being edited in another set leaves this one whole",
-       [&](H103aLayerTest& t, GLYPHPAINTER& p) {
+       [&](LayerPainterTest& t, GLYPHPAINTER& p) {
          GUIDESET other(2);
          p.editedGuideSet = &other;
          p.editedGuide[0] = p.editedGuide[1] = 0;
@@ -304,14 +307,14 @@ TEST_F(H103aLayerTest, LayersDrawWhatTheContextShows) {
        hints,
        {Has(RowAt(20, 60, 180), kGreen), Has(RowAt(50, 60, 180), kGreen), Lacks(RowAt(40, 60, 180), kGreen)}},
       {"hints of a blend",
-       [&](H103aLayerTest& t, GLYPHPAINTER& p) {
+       [&](LayerPainterTest& t, GLYPHPAINTER& p) {
          blend(t);
          hints(t, p);
        },
        {Has(RowAt(30, 60, 180), kGreen), Has(RowAt(60, 60, 180), kGreen), Lacks(RowAt(20, 60, 180), kGreen),
         Lacks(RowAt(40, 60, 180), kGreen)}},
       {"a hint being edited is left out",
-       [&](H103aLayerTest& t, GLYPHPAINTER& p) {
+       [&](LayerPainterTest& t, GLYPHPAINTER& p) {
          p.editedHintSet = t.glyph->hints.get();
          p.editedHint[0] = 0;
          hints(t, p);
@@ -321,40 +324,40 @@ TEST_F(H103aLayerTest, LayersDrawWhatTheContextShows) {
        anchors,
        {Has(PixelAt(kTopAnchorX, kTopAnchorY), topTint), Has(PixelAt(kBottomAnchorX, kBottomAnchorY), bottomTint)}},
       {"the anchor being edited is left out",
-       [&](H103aLayerTest& t, GLYPHPAINTER& p) {
+       [&](LayerPainterTest& t, GLYPHPAINTER& p) {
          p.currentAnchor = 0;
          anchors(t, p);
        },
        {Lacks(Everywhere(), topTint), Has(PixelAt(kBottomAnchorX, kBottomAnchorY), bottomTint)}},
       {"carets",
-       [&](H103aLayerTest& t, GLYPHPAINTER& p) { p.DrawCarets(t.context, t.canvas, nullptr, t.rect); },
+       [&](LayerPainterTest& t, GLYPHPAINTER& p) { p.DrawCarets(t.context, t.canvas, nullptr, t.rect); },
        {Has(ColumnAt(kCaretX, 0, 100), kLightGrey)}},
       {"the caret being edited is left out",
-       [&](H103aLayerTest& t, GLYPHPAINTER& p) {
+       [&](LayerPainterTest& t, GLYPHPAINTER& p) {
          p.currentCaret = 0;
          p.DrawCarets(t.context, t.canvas, nullptr, t.rect);
        },
        {Lacks(Everywhere(), kLightGrey)}},
       {"audit marks on the findings of master 0",
-       [&](H103aLayerTest& t, GLYPHPAINTER& p) { p.DrawAuditMarks(t.context, t.canvas, t.rect); },
+       [&](LayerPainterTest& t, GLYPHPAINTER& p) { p.DrawAuditMarks(t.context, t.canvas, t.rect); },
        {Has(PixelAt(60, 0), kRed), Has(PixelAt(kBoxRight[0], 60), kRed)}},
       {"audit marks on the findings of a blend",
-       [&](H103aLayerTest& t, GLYPHPAINTER& p) {
+       [&](LayerPainterTest& t, GLYPHPAINTER& p) {
          blend(t);
          p.DrawAuditMarks(t.context, t.canvas, t.rect);
        },
        {Has(PixelAt(70, 0), kRed), Has(PixelAt(120, 65), kRed), Lacks(PixelAt(60, 0), kRed)}},
       {"the mask with its contour number",
-       [&](H103aLayerTest& t, GLYPHPAINTER& p) { p.DrawMask(t.context, t.canvas, false); },
+       [&](LayerPainterTest& t, GLYPHPAINTER& p) { p.DrawMask(t.context, t.canvas, false); },
        {Has(RowAt(kMaskStartY, -16, -6), kTeal),
         Has(Area(SX(kMaskStartX) + 4, SY(kMaskStartY) + 4, SX(kMaskStartX) + 7, SY(kMaskStartY) + 8), kTeal)}},
       {"the font's template",
-       [&](H103aLayerTest& t, GLYPHPAINTER& p) {
+       [&](LayerPainterTest& t, GLYPHPAINTER& p) {
          p.DrawFontMask(t.context, t.canvas, t.templateOutline.get());
        },
        {Has(RowAt(130, 35, 85), kTemplateInk)}},
       {"the drag snapshot",
-       [&](H103aLayerTest& t, GLYPHPAINTER& p) {
+       [&](LayerPainterTest& t, GLYPHPAINTER& p) {
          auto snapshot = std::make_unique<CONTOUR>(1);
          fixtures::BuildOutline(*snapshot, "M 40,160; L 160,160; L 160,170");
          t.glyph->viewOutline = std::move(snapshot);
@@ -362,7 +365,7 @@ TEST_F(H103aLayerTest, LayersDrawWhatTheContextShows) {
        },
        {Has(RowAt(160, 50, 150), kGrey)}},
       {"the background image",
-       [&](H103aLayerTest& t, GLYPHPAINTER& p) { p.DrawBackgroundImage(t.context, t.canvas); },
+       [&](LayerPainterTest& t, GLYPHPAINTER& p) { p.DrawBackgroundImage(t.context, t.canvas); },
        // Image pixel (0, 0) is ink and (2, 0) is not; four pixels each.
        {Has(Area(SX(kImageLeft), SY(kImageTop), SX(kImageLeft) + 4, SY(kImageTop) + 4), kImageInk),
         Lacks(Area(SX(kImageLeft) + 8, SY(kImageTop), SX(kImageLeft) + 12, SY(kImageTop) + 4), kImageInk)}},
@@ -392,41 +395,41 @@ struct SwitchCase {
   const char* name;
   uint32_t flag;  // the view flag that shows the layer; 0 none
   std::function<void(GLYPH&)> removePart;
-  std::function<void(H103aLayerTest&, GLYPHPAINTER&)> draw;
+  std::function<void(LayerPainterTest&, GLYPHPAINTER&)> draw;
 };
 
-TEST_F(H103aLayerTest, LayersDrawNothingWhenSwitchedOffOrWithoutTheirPart) {
+TEST_F(LayerPainterTest, LayersDrawNothingWhenSwitchedOffOrWithoutTheirPart) {
   const std::vector<SwitchCase> cases = {
       {"background image", viewflags::kBackground, [](GLYPH& g) { g.ClearImage(); },
-       [](H103aLayerTest& t, GLYPHPAINTER& p) { p.DrawBackgroundImage(t.context, t.canvas); }},
+       [](LayerPainterTest& t, GLYPHPAINTER& p) { p.DrawBackgroundImage(t.context, t.canvas); }},
       {"grid", viewflags::kGrid, nullptr,
-       [](H103aLayerTest& t, GLYPHPAINTER& p) { p.DrawGrid(t.context, t.canvas, t.rect); }},
+       [](LayerPainterTest& t, GLYPHPAINTER& p) { p.DrawGrid(t.context, t.canvas, t.rect); }},
       {"guides", viewflags::kGuides, [](GLYPH& g) { g.guides.reset(); },
-       [](H103aLayerTest& t, GLYPHPAINTER& p) {
+       [](LayerPainterTest& t, GLYPHPAINTER& p) {
          p.DrawGuides(t.context, t.canvas, t.glyph->guides.get(), nullptr, t.rect);
        }},
       {"template", viewflags::kFontTemplate, nullptr,
-       [](H103aLayerTest& t, GLYPHPAINTER& p) {
+       [](LayerPainterTest& t, GLYPHPAINTER& p) {
          p.DrawFontMask(t.context, t.canvas, t.templateOutline.get());
        }},
       {"mask", viewflags::kMask, [](GLYPH& g) { g.mask.reset(); },
-       [](H103aLayerTest& t, GLYPHPAINTER& p) { p.DrawMask(t.context, t.canvas, true); }},
+       [](LayerPainterTest& t, GLYPHPAINTER& p) { p.DrawMask(t.context, t.canvas, true); }},
       {"hints", viewflags::kHints, [](GLYPH& g) { g.hints.reset(); },
-       [](H103aLayerTest& t, GLYPHPAINTER& p) {
+       [](LayerPainterTest& t, GLYPHPAINTER& p) {
          p.DrawHints(t.context, t.canvas, t.glyph->hints.get(), nullptr, t.rect);
        }},
       {"audit marks", viewflags::kAuditMarks, [](GLYPH& g) { g.auditFindings.reset(); },
-       [](H103aLayerTest& t, GLYPHPAINTER& p) { p.DrawAuditMarks(t.context, t.canvas, t.rect); }},
+       [](LayerPainterTest& t, GLYPHPAINTER& p) { p.DrawAuditMarks(t.context, t.canvas, t.rect); }},
       {"carets", viewflags::kAnchorsAndCarets, [](GLYPH& g) { g.otData.reset(); },
-       [](H103aLayerTest& t, GLYPHPAINTER& p) {
+       [](LayerPainterTest& t, GLYPHPAINTER& p) {
          p.DrawCarets(t.context, t.canvas, nullptr, t.rect);
        }},
       {"anchors", viewflags::kAnchorsAndCarets, [](GLYPH& g) { g.otData.reset(); },
-       [](H103aLayerTest& t, GLYPHPAINTER& p) { p.DrawAnchors(t.context, t.canvas, t.rect); }},
+       [](LayerPainterTest& t, GLYPHPAINTER& p) { p.DrawAnchors(t.context, t.canvas, t.rect); }},
       {"metric lines", 0, nullptr,
-       [](H103aLayerTest& t, GLYPHPAINTER& p) { p.DrawMetricLines(t.context, t.canvas, t.rect); }},
+       [](LayerPainterTest& t, GLYPHPAINTER& p) { p.DrawMetricLines(t.context, t.canvas, t.rect); }},
       {"masters", 0, nullptr,
-       [](H103aLayerTest& t, GLYPHPAINTER& p) {
+       [](LayerPainterTest& t, GLYPHPAINTER& p) {
          p.DrawMasters(t.context, t.canvas, nullptr, nullptr, 0);
        }},
   };
@@ -474,7 +477,7 @@ struct AngleCase {
   std::optional<int32_t> angle;  // the label; none for an angle of 0
 };
 
-TEST_F(H103aLayerTest, SlantedGuidesCarryTheirAngle) {
+TEST_F(LayerPainterTest, SlantedGuidesCarryTheirAngle) {
   const std::vector<AngleCase> cases = {
       {1, 1763, 10},
       {1, -1763, -10},
@@ -553,7 +556,7 @@ struct GridCase {
   int32_t shownStep;  // font units between the lines drawn
 };
 
-TEST_F(H103aLayerTest, GridLinesStayAboutTenPixelsApartAndDrawingTwiceRestores) {
+TEST_F(LayerPainterTest, GridLinesStayAboutTenPixelsApartAndDrawingTwiceRestores) {
   const std::vector<GridCase> cases = {
       {1, 1, 10}, {0.5, 1, 20}, {2, 10, 10}, {0.3, 7, 35}, {4, 3, 3}, {3, 3, 3}, {0.25, 50, 50},
   };
@@ -616,7 +619,7 @@ struct NoteCase {
   IPOINT expected;  // the mark's top-left corner
 };
 
-TEST_F(H103aLayerTest, NoteMarkStaysInsideTheCell) {
+TEST_F(LayerPainterTest, NoteMarkStaysInsideTheCell) {
   const IRECT cell = Area(20, 20, 120, 100);
   const std::vector<NoteCase> cases = {
       {"inside", {50, 40}, true, {50, 40}},
@@ -647,7 +650,7 @@ TEST_F(H103aLayerTest, NoteMarkStaysInsideTheCell) {
 
 // Masters keep distinct colours: the 20 of the default palette, an index
 // past them wrapping round.
-TEST(H103aMasterColorTest, IndexesPickDistinctPaletteColours) {
+TEST(LayerMasterColorTest, IndexesPickDistinctPaletteColours) {
   std::set<Color> seen;
   for (uint32_t i = 0; i < 20; ++i) {
     EXPECT_EQ(GLYPHPAINTER::MasterColor(i), gfx::DefaultPalette().entry(i));
@@ -656,6 +659,54 @@ TEST(H103aMasterColorTest, IndexesPickDistinctPaletteColours) {
   EXPECT_EQ(seen.size(), 20u);
   EXPECT_EQ(GLYPHPAINTER::MasterColor(20), GLYPHPAINTER::MasterColor(0));
   EXPECT_EQ(GLYPHPAINTER::MasterColor(255), GLYPHPAINTER::MasterColor(15));
+}
+
+// ---------------------------------------------------------------------------
+// Every layer at once, in the order the glyph view paints them, with the
+// horizontal hint as the current element: compared with a stored picture
+// that was checked by eye.
+
+TEST_F(LayerPainterTest, AllLayersAtOnceMatchTheReferencePicture) {
+  context.flags |= viewflags::kNodes | viewflags::kControlVectors;
+  context.shownMasters = 0x3;
+  const uint8_t colors[2] = {0, 13};
+  glyph->selectedKind = 4;
+  glyph->selectedElement = 0;
+  GLYPHPAINTER p = Painter();
+  p.DrawBackgroundImage(context, canvas);
+  p.DrawGrid(context, canvas, rect);
+  p.DrawMetricLines(context, canvas, rect);
+  p.DrawGuides(context, canvas, glyph->guides.get(), nullptr, rect);
+  p.DrawLinks(context, canvas, rect);
+  p.DrawFontMask(context, canvas, templateOutline.get());
+  p.DrawMask(context, canvas, false);
+  p.DrawHints(context, canvas, glyph->hints.get(), nullptr, rect);
+  p.DrawMasters(context, canvas, colors, nullptr, 0);
+  p.DrawAuditMarks(context, canvas, rect);
+  p.DrawCarets(context, canvas, nullptr, rect);
+  p.DrawAnchors(context, canvas, rect);
+  p.DrawCurrentElement(context, canvas, rect);
+  DrawGlyphNoteMark(canvas, glyph.get(), &rect, IPOINT{kWidth - 4, 4});
+
+  const std::string path = std::string(SERIVOX_TEST_DATA) + "edit_view_layers.png";
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    ASSERT_TRUE(gfx::SavePng(*window->bitmap, path)) << path;
+    FAIL() << "No reference picture: wrote " << path
+           << " from this run. Look at it closely; when it is right, commit it.";
+  }
+  const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  const std::unique_ptr<gfx::Bitmap> expected = ui::ClipboardImageFromBytes("image/png", bytes);
+  ASSERT_TRUE(expected) << path;
+  ASSERT_EQ(expected->width(), kWidth);
+  ASSERT_EQ(expected->height(), kHeight);
+  for (int32_t y = 0; y < kHeight; ++y)
+    for (int32_t x = 0; x < kWidth; ++x)
+      if (expected->GetPixel(x, y) != window->bitmap->GetPixel(x, y)) {
+        gfx::SavePng(*window->bitmap, "edit_view_layers_actual.png");
+        FAIL() << "The picture differs from " << path << " first at (" << x << ", " << y
+               << "); this run's picture is edit_view_layers_actual.png in the test's working folder.";
+      }
 }
 
 }  // namespace
