@@ -171,20 +171,20 @@ void GAPPROFILE::ClampRightGaps(int32_t slack) {
   ClampGapSide(rows_, int32_t(y1_) - y0_, slack, &GAPROW::rightGap);
 }
 
-double GAPPROFILE::SumLeftGaps() const {
+// The white of one side over the measured rows.
+static double SumGapSide(const std::vector<GAPROW>& rows, int32_t n, int16_t GAPROW::*side) {
   double sum = 0;
-  const int32_t n = int32_t(y1_) - y0_;
   for (int32_t i = 0; i < n; ++i)
-    sum += rows_[size_t(i)].leftGap;
+    sum += rows[size_t(i)].*side;
   return sum;
 }
 
+double GAPPROFILE::SumLeftGaps() const {
+  return SumGapSide(rows_, int32_t(y1_) - y0_, &GAPROW::leftGap);
+}
+
 double GAPPROFILE::SumRightGaps() const {
-  double sum = 0;
-  const int32_t n = int32_t(y1_) - y0_;
-  for (int32_t i = 0; i < n; ++i)
-    sum += rows_[size_t(i)].rightGap;
-  return sum;
+  return SumGapSide(rows_, int32_t(y1_) - y0_, &GAPROW::rightGap);
 }
 
 double GAPPROFILE::Area() const {

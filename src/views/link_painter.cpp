@@ -152,20 +152,30 @@ void StrokeLine(CANVAS& canvas, int32_t x1, int32_t y1, int32_t x2, int32_t y2) 
 // ---------------------------------------------------------------------------
 // Links
 
-void GLYPHPAINTER::DrawLinks(GEOMCONTEXT& context, CANVAS& canvas, const IRECT& rect) {
-  if (!glyph || !glyph->hints) return;
+// The link layer's frame: every horizontal link but the one being edited,
+// then every vertical one, each handed to drawOne(link, direction).
+template <typename DrawOne>
+static void DrawShownLinks(const GLYPHPAINTER& painter, const GEOMCONTEXT& context, CANVAS& canvas,
+                           DrawOne drawOne) {
+  if (!painter.glyph || !painter.glyph->hints) return;
   if (!(context.flags & viewflags::kHints) || (context.flags & viewflags::kHideLinks)) return;
   canvas.SaveDC();
   canvas.SelectPen(SharedPen(kLinkLayerPen));
   canvas.SetROP2(gfx::Mix::kNotXor);
   for (int direction : {kHorizontal, kVertical}) {
-    const EXARRAY<HLINK>* links = glyph->hints->Links(direction);
+    const EXARRAY<HLINK>* links = painter.glyph->hints->Links(direction);
     if (!links) continue;
-    const int32_t edited = direction == kHorizontal ? editedHLink : editedVLink;
+    const int32_t edited = direction == kHorizontal ? painter.editedHLink : painter.editedVLink;
     for (int32_t i = 0; i < links->Count(); ++i)
-      if (i != edited) DrawLink(context, canvas, links->data()[i], direction, rect);
+      if (i != edited) drawOne(links->data()[i], direction);
   }
   canvas.RestoreDC();
+}
+
+void GLYPHPAINTER::DrawLinks(GEOMCONTEXT& context, CANVAS& canvas, const IRECT& rect) {
+  DrawShownLinks(*this, context, canvas, [&](const HLINK& link, int direction) {
+    DrawLink(context, canvas, link, direction, rect);
+  });
 }
 
 void GLYPHPAINTER::DrawLink(GEOMCONTEXT& context, CANVAS& canvas, const HLINK& link, int direction,
@@ -238,19 +248,10 @@ void GLYPHPAINTER::DrawLinkArc(GEOMCONTEXT& context, CANVAS& canvas, IPOINT p1, 
 
 void GLYPHPAINTER::DrawLinksAt(GEOMCONTEXT& context, CANVAS& canvas, const SPOINT* nodePoints,
                                const IRECT& rect) {
-  if (!glyph || !glyph->hints || !nodePoints) return;
-  if (!(context.flags & viewflags::kHints) || (context.flags & viewflags::kHideLinks)) return;
-  canvas.SaveDC();
-  canvas.SelectPen(SharedPen(kLinkLayerPen));
-  canvas.SetROP2(gfx::Mix::kNotXor);
-  for (int direction : {kHorizontal, kVertical}) {
-    const EXARRAY<HLINK>* links = glyph->hints->Links(direction);
-    if (!links) continue;
-    const int32_t edited = direction == kHorizontal ? editedHLink : editedVLink;
-    for (int32_t i = 0; i < links->Count(); ++i)
-      if (i != edited) DrawLinkAt(context, canvas, links->data()[i], nodePoints, direction, rect);
-  }
-  canvas.RestoreDC();
+  if (!nodePoints) return;
+  DrawShownLinks(*this, context, canvas, [&](const HLINK& link, int direction) {
+    DrawLinkAt(context, canvas, link, nodePoints, direction, rect);
+  });
 }
 
 void GLYPHPAINTER::DrawLinkAt(GEOMCONTEXT& context, CANVAS& canvas, const HLINK& link,

@@ -9,9 +9,21 @@
 #include <string>
 #include <vector>
 
+#include "model/points.h"
 #include "platform/graphics.h"
 
 namespace drawtest {
+
+// A window rectangle from its edges as given (right and bottom exclusive),
+// not normalised, so that a case can hand a drawing routine any rectangle.
+inline IRECT Area(int32_t left, int32_t top, int32_t right, int32_t bottom) {
+  IRECT r;
+  r.xmin = left;
+  r.ymin = top;
+  r.xmax = right;
+  r.ymax = bottom;
+  return r;
+}
 
 // A drawing context over its own bitmap, filled with one colour.
 struct Target {

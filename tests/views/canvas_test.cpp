@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "support/draw_target.h"
 #include "model/program_options.h"
 #include "platform/window.h"
 #include "views/draw_resources.h"
@@ -26,14 +27,7 @@ constexpr Color kWhite = Rgb(255, 255, 255);
 constexpr Color kRed = Rgb(255, 0, 0);
 constexpr Color kLightGrey = Rgb(192, 192, 192);
 
-IRECT Box(int32_t left, int32_t top, int32_t right, int32_t bottom) {
-  IRECT r;
-  r.xmin = left;
-  r.ymin = top;
-  r.xmax = right;
-  r.ymax = bottom;
-  return r;
-}
+using drawtest::Area;
 
 // An off-screen image standing for a window, with its context.
 struct Window {
@@ -173,31 +167,31 @@ TEST_F(CanvasTest, NullSelectionsAreRecordedButSelectNothing) {
 
 TEST_F(CanvasTest, BufferStartsOnEvenCoordinatesAndFlushesBackToThePaintRectangle) {
   Window paint(40, 40, kRed);
-  canvas.AttachPaintDC(PAINTINFO{&paint.dc, Box(5, 7, 20, 25)});
+  canvas.AttachPaintDC(PAINTINFO{&paint.dc, Area(5, 7, 20, 25)});
   canvas.BeginBuffer();
   ASSERT_TRUE(canvas.IsBuffering());
-  EXPECT_EQ(canvas.BufferRect(), Box(4, 6, 21, 26));
+  EXPECT_EQ(canvas.BufferRect(), Area(4, 6, 21, 26));
   EXPECT_EQ(canvas.bufferWidth(), 17);
   EXPECT_EQ(canvas.bufferHeight(), 20);
   EXPECT_EQ(canvas.target()->bkMode(), gfx::BkMode::kTransparent);
 
   // Owners keep drawing in window coordinates; the buffer clips to itself.
-  canvas.FillBlack(Box(0, 0, 40, 40));
+  canvas.FillBlack(Area(0, 0, 40, 40));
   canvas.target()->SetPixel(10, 12, kRed);
   canvas.FlushBuffer(1);
   EXPECT_FALSE(canvas.IsBuffering());
   EXPECT_EQ(canvas.target(), nullptr);
-  EXPECT_EQ(paint.InkBox(kRed), Box(4, 6, 19, 24));
+  EXPECT_EQ(paint.InkBox(kRed), Area(4, 6, 19, 24));
   EXPECT_EQ(paint.CountNot(kRed), 16 * 19 - 1);
   EXPECT_EQ(paint.At(10, 12), kRed);
 }
 
 TEST_F(CanvasTest, BufferStartsWhite) {
   Window paint(12, 12, kRed);
-  canvas.AttachPaintDC(PAINTINFO{&paint.dc, Box(2, 2, 6, 6)});
+  canvas.AttachPaintDC(PAINTINFO{&paint.dc, Area(2, 2, 6, 6)});
   canvas.BeginBuffer();
   canvas.FlushBuffer(1);
-  EXPECT_EQ(paint.InkBox(kRed), Box(2, 2, 5, 5));
+  EXPECT_EQ(paint.InkBox(kRed), Area(2, 2, 5, 5));
   EXPECT_EQ(paint.At(3, 3), kWhite);
 }
 
@@ -205,7 +199,7 @@ TEST_F(CanvasTest, FlushAndEndWithoutABufferDoNothing) {
   Window paint(8, 8, kRed);
   canvas.FlushBuffer(1);
   canvas.EndBuffer();
-  canvas.AttachPaintDC(PAINTINFO{&paint.dc, Box(0, 0, 8, 8)});
+  canvas.AttachPaintDC(PAINTINFO{&paint.dc, Area(0, 0, 8, 8)});
   canvas.FlushBuffer(1);
   canvas.EndBuffer();
   EXPECT_EQ(canvas.target(), &paint.dc);
@@ -216,9 +210,9 @@ TEST_F(CanvasTest, FlushAndEndWithoutABufferDoNothing) {
 
 TEST_F(CanvasTest, EndingTheBufferDiscardsIt) {
   Window paint(8, 8, kRed);
-  canvas.AttachPaintDC(PAINTINFO{&paint.dc, Box(0, 0, 8, 8)});
+  canvas.AttachPaintDC(PAINTINFO{&paint.dc, Area(0, 0, 8, 8)});
   canvas.BeginBuffer();
-  canvas.FillBlack(Box(0, 0, 8, 8));
+  canvas.FillBlack(Area(0, 0, 8, 8));
   canvas.EndBuffer();
   EXPECT_FALSE(canvas.IsBuffering());
   EXPECT_EQ(paint.CountNot(kRed), 0);
@@ -226,7 +220,7 @@ TEST_F(CanvasTest, EndingTheBufferDiscardsIt) {
 
 TEST_F(CanvasTest, BufferBitsAreTopDownBlueGreenRedAndReachTheWindow) {
   Window paint(10, 10, kRed);
-  canvas.AttachPaintDC(PAINTINFO{&paint.dc, Box(2, 4, 8, 8)});
+  canvas.AttachPaintDC(PAINTINFO{&paint.dc, Area(2, 4, 8, 8)});
   canvas.BeginBuffer();
   canvas.target()->SetPixel(3, 5, Rgb(10, 20, 30));
   ASSERT_EQ(canvas.GetBufferBits(), 1);
@@ -248,7 +242,7 @@ TEST_F(CanvasTest, BufferBitsAreTopDownBlueGreenRedAndReachTheWindow) {
 
 TEST_F(CanvasTest, PutBufferBitsWritesTheCopyBack) {
   Window paint(8, 8);
-  canvas.AttachPaintDC(PAINTINFO{&paint.dc, Box(0, 0, 6, 6)});
+  canvas.AttachPaintDC(PAINTINFO{&paint.dc, Area(0, 0, 6, 6)});
   canvas.BeginBuffer();
   ASSERT_EQ(canvas.GetBufferBits(), 1);
   canvas.bufferBits()[0] = 0;  // blue of (0, 0)
@@ -261,12 +255,12 @@ TEST_F(CanvasTest, PutBufferBitsWritesTheCopyBack) {
 
 TEST_F(CanvasTest, HalfScaleFlushStretchesTheTopLeftQuarter) {
   Window paint(10, 10, kRed);
-  canvas.AttachPaintDC(PAINTINFO{&paint.dc, Box(0, 0, 8, 8)});
+  canvas.AttachPaintDC(PAINTINFO{&paint.dc, Area(0, 0, 8, 8)});
   canvas.BeginBuffer();  // 9 x 9: the quarter is 4 x 4, stretched to 8 x 8
   canvas.target()->SetPixel(0, 0, kBlack);
   canvas.target()->SetPixel(3, 3, kBlack);
   canvas.FlushBuffer(2);
-  EXPECT_EQ(paint.InkBox(kRed), Box(0, 0, 7, 7));
+  EXPECT_EQ(paint.InkBox(kRed), Area(0, 0, 7, 7));
   EXPECT_EQ(paint.CountNot(kRed), 64);
   for (auto [x, y] : {std::pair{0, 0}, {1, 1}, {6, 6}, {7, 7}})
     EXPECT_EQ(paint.At(x, y), kBlack);
@@ -402,7 +396,7 @@ TEST_F(CanvasTest, LineAndMoveKeepTheCurrentPointAndCount) {
   canvas.VLine(1, 6, 12);
   EXPECT_EQ(canvas.segments(), 3);
   EXPECT_EQ(canvas.current(), (IPOINT{12, 6}));
-  EXPECT_EQ(w.InkBox(), Box(0, 0, 12, 5));
+  EXPECT_EQ(w.InkBox(), Area(0, 0, 12, 5));
   EXPECT_EQ(w.At(7, 4), kBlack);
   EXPECT_EQ(w.At(8, 4), kWhite);
 }
@@ -410,7 +404,7 @@ TEST_F(CanvasTest, LineAndMoveKeepTheCurrentPointAndCount) {
 TEST_F(CanvasTest, DrawCrossDrawsBothDiagonalsInBlackAndRestoresThePen) {
   Window& w = Attach(12, 12);
   canvas.SelectPen(g_DrawResources->Pen(2));
-  canvas.DrawCross(Box(1, 1, 9, 9));
+  canvas.DrawCross(Area(1, 1, 9, 9));
   EXPECT_EQ(w.At(1, 1), kBlack);
   EXPECT_EQ(w.At(8, 8), kBlack);
   EXPECT_EQ(w.At(8, 1), kBlack);
@@ -482,28 +476,28 @@ TEST_F(CanvasTest, ArrowHeadsOnSegmentsSitAtTheEndOrJustPastTheMiddle) {
     int32_t segments;
   } cases[] = {
       // Length 40, head 8: the tip lies 4 pixels beyond the middle (30, 30).
-      {"line, middle", kLine, false, {{50, 30}}, {{26, 32}, {26, 28}}, Box(26, 28, 33, 32), 3},
-      {"line, end", kLine, true, {{50, 30}}, {{42, 32}, {42, 28}}, Box(42, 28, 49, 32), 3},
+      {"line, middle", kLine, false, {{50, 30}}, {{26, 32}, {26, 28}}, Area(26, 28, 33, 32), 3},
+      {"line, end", kLine, true, {{50, 30}}, {{42, 32}, {42, 28}}, Area(42, 28, 49, 32), 3},
       {"quad, middle",
        kQuad,
        false,
        {{30, 10}, {50, 30}},
        {{22, 22}, {22, 18}},
-       Box(22, 18, 29, 22),
+       Area(22, 18, 29, 22),
        5},
       {"curve, middle",
        kCurve,
        false,
        {{20, 10}, {40, 10}, {50, 30}},
        {{22, 17}, {22, 13}},
-       Box(22, 13, 29, 17),
+       Area(22, 13, 29, 17),
        5},
       {"curve, end",
        kCurve,
        true,
        {{20, 10}, {40, 10}, {50, 30}},
        {{45, 24}, {48, 22}},
-       Box(45, 22, 50, 29),
+       Area(45, 22, 50, 29),
        5},
   };
   for (const Case& c : cases) {
@@ -563,7 +557,7 @@ TEST_F(CanvasTest, SmoothArrowDrawsAntiAliasedAndLeavesTheCounter) {
   EXPECT_NE(w.At(33, 20), kRed);
   EXPECT_EQ(w.At(27, 22), kRed);
   EXPECT_EQ(w.At(27, 18), kRed);
-  EXPECT_EQ(w.InkBox(), Box(5, 18, 35, 22));
+  EXPECT_EQ(w.InkBox(), Area(5, 18, 35, 22));
 }
 
 // ---------------------------------------------------------------------------
@@ -669,8 +663,8 @@ TEST_F(CanvasTest, FillsUseTheirColours) {
     SCOPED_TRACE(c.name);
     Window w(10, 10, Rgb(1, 2, 3));
     canvas.AttachWindowDC(&w.dc);
-    c.fill(canvas, Box(2, 3, 7, 9));
-    EXPECT_EQ(w.InkBox(Rgb(1, 2, 3)), Box(2, 3, 6, 8));
+    c.fill(canvas, Area(2, 3, 7, 9));
+    EXPECT_EQ(w.InkBox(Rgb(1, 2, 3)), Area(2, 3, 6, 8));
     EXPECT_EQ(w.At(4, 5), c.expected);
     canvas.ReleaseWindowDC();
   }
@@ -692,8 +686,8 @@ TEST_F(CanvasTest, FramesAreOnePixelInsideTheRectangle) {
     SCOPED_TRACE(c.name);
     Window w(8, 8, kRed);
     canvas.AttachWindowDC(&w.dc);
-    c.frame(canvas, Box(1, 1, 7, 6));
-    EXPECT_EQ(w.InkBox(kRed), Box(1, 1, 6, 5));
+    c.frame(canvas, Area(1, 1, 7, 6));
+    EXPECT_EQ(w.InkBox(kRed), Area(1, 1, 6, 5));
     EXPECT_EQ(w.CountNot(kRed), 2 * 6 + 2 * 3);
     EXPECT_EQ(w.At(6, 5), c.expected);
     canvas.ReleaseWindowDC();
@@ -702,7 +696,7 @@ TEST_F(CanvasTest, FramesAreOnePixelInsideTheRectangle) {
 
 TEST_F(CanvasTest, ThickFrameIsFourBlackBands) {
   Window& w = Attach(10, 9);
-  canvas.DrawThickFrame(Box(1, 1, 9, 8), 2);
+  canvas.DrawThickFrame(Area(1, 1, 9, 8), 2);
   EXPECT_EQ(w.Picture({{'#', kBlack}, {'.', kWhite}}), Rows({
                                                            "..........",
                                                            ".########.",
@@ -722,10 +716,10 @@ TEST_F(CanvasTest, PointMarksCoverHalfTheSizeAroundThePoint) {
     bool square;
     IRECT ink;
   } cases[] = {
-      {5, true, Box(8, 8, 12, 12)},
-      {4, true, Box(8, 8, 12, 12)},
-      {0, true, Box(10, 10, 10, 10)},
-      {6, false, Box(7, 7, 13, 13)},
+      {5, true, Area(8, 8, 12, 12)},
+      {4, true, Area(8, 8, 12, 12)},
+      {0, true, Area(10, 10, 10, 10)},
+      {6, false, Area(7, 7, 13, 13)},
   };
   for (const Case& c : cases) {
     Window w(20, 20);
@@ -741,11 +735,11 @@ TEST_F(CanvasTest, InclusiveFocusRectangleCoversItsRightAndBottomEdges) {
   struct Case {
     bool inclusive;
     IRECT ink;
-  } cases[] = {{true, Box(10, 10, 20, 20)}, {false, Box(10, 10, 19, 19)}};
+  } cases[] = {{true, Area(10, 10, 20, 20)}, {false, Area(10, 10, 19, 19)}};
   for (const Case& c : cases) {
     Window w(24, 24);
     canvas.AttachWindowDC(&w.dc);
-    canvas.DrawFocusRect(Box(10, 10, 20, 20), c.inclusive);
+    canvas.DrawFocusRect(Area(10, 10, 20, 20), c.inclusive);
     EXPECT_EQ(w.InkBox(), c.ink) << c.inclusive;
     canvas.ReleaseWindowDC();
   }
@@ -778,19 +772,19 @@ TEST_F(CanvasTest, XorFeedbackDrawnTwiceRestoresTheImage) {
     const char* name;
     std::function<void(CANVAS&)> draw;
   } cases[] = {
-      {"xor frame", [](CANVAS& c) { c.DrawXorFrame(Box(3, 4, 20, 17)); }},
+      {"xor frame", [](CANVAS& c) { c.DrawXorFrame(Area(3, 4, 20, 17)); }},
       {"xor disc", [](CANVAS& c) { c.DrawXorDisc(12, 11, 6); }},
-      {"focus rectangle", [](CANVAS& c) { c.DrawFocusRect(Box(2, 2, 15, 9), true); }},
-      {"focus bands", [](CANVAS& c) { c.DrawFocusBands(Box(5, 5, 18, 16), SPOINT(9, 12).Pack()); }},
-      {"inverted rectangle", [](CANVAS& c) { c.InvertRect(Box(1, 1, 6, 6)); }},
+      {"focus rectangle", [](CANVAS& c) { c.DrawFocusRect(Area(2, 2, 15, 9), true); }},
+      {"focus bands", [](CANVAS& c) { c.DrawFocusBands(Area(5, 5, 18, 16), SPOINT(9, 12).Pack()); }},
+      {"inverted rectangle", [](CANVAS& c) { c.InvertRect(Area(1, 1, 6, 6)); }},
       {"dotted line", [](CANVAS& c) { c.DottedHLine(1, 20, 3, gfx::rop::kPatInvert); }},
       {"marker", [](CANVAS& c) { c.DrawMarker(10, 10, 1); }},
-      {"corner markers", [](CANVAS& c) { c.DrawCornerMarkers(Box(4, 4, 19, 18)); }},
-      {"centre marker", [](CANVAS& c) { c.DrawCenterMarker(Box(4, 4, 19, 18)); }},
+      {"corner markers", [](CANVAS& c) { c.DrawCornerMarkers(Area(4, 4, 19, 18)); }},
+      {"centre marker", [](CANVAS& c) { c.DrawCenterMarker(Area(4, 4, 19, 18)); }},
       {"big number", [](CANVAS& c) { c.DrawBigNumber(1, 2, -309); }},
       {"text through a bitmap",
        [](CANVAS& c) {
-         c.DrawText(Box(0, 0, 24, 22), "Ag", gfx::text::kLeft, true, gfx::rop::kDSxn);
+         c.DrawText(Area(0, 0, 24, 22), "Ag", gfx::text::kLeft, true, gfx::rop::kDSxn);
        }},
   };
   gfx::EnsureGraphics();
@@ -812,18 +806,18 @@ TEST_F(CanvasTest, XorFeedbackDrawnTwiceRestoresTheImage) {
 
 TEST_F(CanvasTest, XorFrameAndDiscKeepToTheirShapes) {
   Window& w = Attach(24, 24);
-  canvas.DrawXorFrame(Box(2, 2, 20, 20));
+  canvas.DrawXorFrame(Area(2, 2, 20, 20));
   IRECT ink = w.InkBox();
-  EXPECT_EQ(ink, Box(2, 2, 19, 19));
+  EXPECT_EQ(ink, Area(2, 2, 19, 19));
   for (int32_t y = 5; y < 17; ++y)
     for (int32_t x = 5; x < 17; ++x)
       ASSERT_EQ(w.At(x, y), kWhite);
   // Half of the 3-pixel band is inverted.
   EXPECT_EQ(w.CountNot(kWhite), (18 * 18 - 12 * 12) / 2);
 
-  canvas.DrawXorFrame(Box(2, 2, 20, 20));
+  canvas.DrawXorFrame(Area(2, 2, 20, 20));
   canvas.DrawXorDisc(12, 12, 4);
-  EXPECT_EQ(w.InkBox(), Box(8, 8, 16, 16));
+  EXPECT_EQ(w.InkBox(), Area(8, 8, 16, 16));
   // The white outline turns white paper black; the inside is white XOR dark
   // grey.
   EXPECT_EQ(w.At(12, 12), Rgb(255 - 63, 255 - 63, 255 - 63));
@@ -870,7 +864,7 @@ TEST_F(CanvasTest, ThreeDFramesDrawTheirRunsWithTheSystemPens) {
     canvas.AttachWindowDC(&w.dc);
     const gfx::Pen* pen = g_DrawResources->Pen(2);
     canvas.SelectPen(pen);
-    c.draw(canvas, Box(1, 1, 9, 9));
+    c.draw(canvas, Area(1, 1, 9, 9));
     EXPECT_EQ(w.Picture(legend), c.picture);
     EXPECT_EQ(w.dc.pen(), pen);
     EXPECT_EQ(canvas.currentPen(), pen);
@@ -883,7 +877,7 @@ TEST_F(CanvasTest, ButtonFramesFollowChangedSystemColours) {
   SetSystemColor(kColor3DDarkShadow, Rgb(1, 2, 3));
   g_DrawResources->OnSysColorChange();
   Window& w = Attach(10, 10, kRed);
-  canvas.DrawButtonFrameUp(Box(1, 1, 9, 9));
+  canvas.DrawButtonFrameUp(Area(1, 1, 9, 9));
   SetSystemColor(kColor3DDarkShadow, saved);
   EXPECT_EQ(w.At(4, 8), Rgb(1, 2, 3));
 }
@@ -914,7 +908,7 @@ TEST_F(CanvasTest, ColourChangeReachesTheResourcesThroughTheirOwnerWindow) {
   EXPECT_EQ(frame.changes, 1);
   EXPECT_EQ(child.changes, 1);
   Window& w = Attach(10, 10, kRed);
-  canvas.DrawButtonFrameUp(Box(1, 1, 9, 9));
+  canvas.DrawButtonFrameUp(Area(1, 1, 9, 9));
   SetSystemColor(kColorButtonShadow, saved);
   g_DrawResources->OnSysColorChange();
   bool shadowSeen = false;
@@ -953,7 +947,7 @@ TEST_F(CanvasTest, ImageCellsAreAlignedByTheirFlags) {
     const uint32_t cell = SPOINT(1, 1).Pack();
     EXPECT_EQ(canvas.BlitImageCell(strip.get(), 10, 10, 4, 4, cell, gfx::rop::kSrcCopy, c.align),
               1);
-    EXPECT_EQ(w.InkBox(), Box(c.left, c.top, c.left + 3, c.top + 3)) << std::hex << c.align;
+    EXPECT_EQ(w.InkBox(), Area(c.left, c.top, c.left + 3, c.top + 3)) << std::hex << c.align;
     EXPECT_EQ(w.CountNot(kWhite), 16);
     EXPECT_EQ(w.At(c.left, c.top), Rgb(255, 255, 0));
     canvas.ReleaseWindowDC();
@@ -983,7 +977,7 @@ TEST_F(CanvasTest, BlitContextStaysOpenOnlyWhenOpenedByTheOwner) {
   EXPECT_EQ(canvas.StretchBitmap(strip.get(), 8, 8, 8, 8, 0, 0, 4, 4, gfx::rop::kSrcCopy), 1);
   EXPECT_EQ(w.At(2, 2), kRed);
   EXPECT_EQ(w.At(6, 2), Rgb(0, 255, 0));
-  EXPECT_EQ(w.InkBox(), Box(0, 0, 15, 15));
+  EXPECT_EQ(w.InkBox(), Area(0, 0, 15, 15));
   EXPECT_EQ(w.At(15, 15), kRed);
 }
 
@@ -1065,12 +1059,12 @@ TEST_F(CanvasTest, TextThroughABitmapTouchesOnlyTheGlyphsInsideTheRectangle) {
   gfx::EnsureGraphics();
   Window direct(40, 24, kRed), through(40, 24, kRed);
   canvas.AttachWindowDC(&direct.dc);
-  canvas.DrawText(Box(4, 2, 36, 22), "Hi", gfx::text::kLeft, false, 0);
+  canvas.DrawText(Area(4, 2, 36, 22), "Hi", gfx::text::kLeft, false, 0);
   canvas.ReleaseWindowDC();
 
   canvas.AttachWindowDC(&through.dc);
   canvas.SetTextColors(kBlack, kRed);
-  canvas.DrawText(Box(4, 2, 36, 22), "Hi", gfx::text::kLeft, true, gfx::rop::kSrcCopy);
+  canvas.DrawText(Area(4, 2, 36, 22), "Hi", gfx::text::kLeft, true, gfx::rop::kSrcCopy);
   canvas.ReleaseWindowDC();
   // The monochrome copy takes the text colour for ink and the background
   // colour elsewhere, so it reproduces the direct drawing.
@@ -1086,9 +1080,9 @@ TEST_F(CanvasTest, TextThroughABitmapTouchesOnlyTheGlyphsInsideTheRectangle) {
 TEST_F(CanvasTest, WithoutTargetNothingHappens) {
   canvas.LineTo(5, 5);
   canvas.CurveTo(1, 2, 3, 4, 5, 6);
-  canvas.FillBlack(Box(0, 0, 4, 4));
+  canvas.FillBlack(Area(0, 0, 4, 4));
   canvas.DrawMarker(3, 3, 0);
-  canvas.DrawText(Box(0, 0, 10, 10), "x", 0, true, gfx::rop::kSrcCopy);
+  canvas.DrawText(Area(0, 0, 10, 10), "x", 0, true, gfx::rop::kSrcCopy);
   EXPECT_EQ(canvas.DrawSmallNumber(0, 0, 42, 0, gfx::rop::kSrcCopy), 2);
   EXPECT_EQ(canvas.BlitBitmap(g_DrawResources->Bitmap(8), 0, 0, 7, 7, 0, 0, gfx::rop::kSrcCopy), 0);
   EXPECT_EQ(canvas.current(), (IPOINT{5, 6}));
@@ -1097,11 +1091,11 @@ TEST_F(CanvasTest, WithoutTargetNothingHappens) {
 TEST_F(CanvasTest, ExtremeCoordinatesAreHarmless) {
   constexpr int32_t kMin = std::numeric_limits<int32_t>::min();
   constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
-  const IRECT huge = Box(kMin, kMin, kMax, kMax);
-  const IRECT inverted = Box(kMax, kMax, kMin, kMin);
+  const IRECT huge = Area(kMin, kMin, kMax, kMax);
+  const IRECT inverted = Area(kMax, kMax, kMin, kMin);
   gfx::EnsureGraphics();
   Window paint(16, 16);
-  canvas.AttachPaintDC(PAINTINFO{&paint.dc, Box(-(1 << 20), -(1 << 20), 1 << 20, 1 << 20)});
+  canvas.AttachPaintDC(PAINTINFO{&paint.dc, Area(-(1 << 20), -(1 << 20), 1 << 20, 1 << 20)});
   canvas.BeginBuffer();  // far too big: drawing goes straight to the window
   EXPECT_FALSE(canvas.IsBuffering());
   for (const IRECT& r : {huge, inverted}) {
@@ -1130,7 +1124,7 @@ TEST_F(CanvasTest, ExtremeCoordinatesAreHarmless) {
                          gfx::rop::kSrcCopy, 0x22);
     canvas.DrawBigNumber(kMax, kMin, kMin);
     canvas.DrawSmallNumber(kMin, kMax, kMin, 1, gfx::rop::kSrcInvert);
-    canvas.DrawText(Box(kMax - 4, 0, kMin, 10), "x", 0, true, gfx::rop::kSrcCopy);
+    canvas.DrawText(Area(kMax - 4, 0, kMin, 10), "x", 0, true, gfx::rop::kSrcCopy);
     canvas.ClosePath(true, true, kMax);
   }
   canvas.FlushBuffer(1);
@@ -1146,7 +1140,7 @@ TEST_F(CanvasTest, MissingResourcesSelectNothing) {
   canvas.LineTo(8, 1);
   canvas.LineTo(8, 8);
   canvas.ClosePath(false, false, -1);  // drawn with the pen already selected
-  canvas.FillLightYellow(Box(0, 0, 10, 10));
+  canvas.FillLightYellow(Area(0, 0, 10, 10));
   canvas.DrawMarker(5, 5, 0);
   canvas.DrawSmallNumber(1, 1, 7, 0, gfx::rop::kSrcCopy);
   EXPECT_EQ(w.At(4, 4), kBlack);

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "support/draw_target.h"
 #include "formats/t1_reader.h"
 #include "geometry/actions.h"
 #include "geometry/actions_distort.h"
@@ -40,14 +41,7 @@ int64_t PinnedClock() {
   return 1234567;
 }
 
-IRECT Box(int32_t left, int32_t top, int32_t right, int32_t bottom) {
-  IRECT r;
-  r.xmin = left;
-  r.ymin = top;
-  r.xmax = right;
-  r.ymax = bottom;
-  return r;
-}
+using drawtest::Area;
 
 struct Picture {
   std::vector<uint8_t> bits;  // 32-bit pixels: blue, green, red, unused
@@ -75,7 +69,7 @@ class EffectPictures : public ::testing::Test {
     for (int32_t y = 0; y < kHeight; ++y)
       for (int32_t x = 0; x < kWidth; ++x)
         bitmap_->SetPixel(x, y, gfx::Rgb(255, 255, 255));
-    canvas_.AttachPaintDC(PAINTINFO{&dc_, Box(0, 0, kWidth, kHeight)});
+    canvas_.AttachPaintDC(PAINTINFO{&dc_, Area(0, 0, kWidth, kHeight)});
     canvas_.BeginBuffer();
     VIEWTRANSFORM view;
     view.xScale = kScale;

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "support/draw_target.h"
 #include "model/components.h"
 #include "model/geomcontext.h"
 #include "model/glyph.h"
@@ -37,14 +38,7 @@ constexpr Color kBlack = Rgb(0, 0, 0);
 constexpr Color kWhite = Rgb(255, 255, 255);
 constexpr Color kGrey = Rgb(128, 128, 128);  // shared pen 7
 
-IRECT Box(int32_t left, int32_t top, int32_t right, int32_t bottom) {
-  IRECT r;
-  r.xmin = left;
-  r.ymin = top;
-  r.xmax = right;
-  r.ymax = bottom;
-  return r;
-}
+using drawtest::Area;
 
 std::unique_ptr<GLYPH> MakeGlyph(const std::string& outline, int16_t advance = 0) {
   auto glyph = std::make_unique<GLYPH>(1);
@@ -134,7 +128,7 @@ VIEWTRANSFORM FittedView(int32_t width, int32_t height, int16_t advance, int32_t
   GEOMCONTEXT context = Context(&view);
   context.master = -1;
   context.weights = &weights;
-  IRECT window = Box(0, 0, width, height);
+  IRECT window = Area(0, 0, width, height);
   empty->FitToView(&context, 100, &window, nullptr, 0, unitsPerEm);
   return view;
 }
@@ -547,7 +541,7 @@ TEST_F(GlyphRendererTest, DrawFilledComposesCoverageIntoTheBuffer) {
   };
 
   Window paint(12, 8);
-  canvas.AttachPaintDC(PAINTINFO{&paint.dc, Box(0, 0, 11, 7)});
+  canvas.AttachPaintDC(PAINTINFO{&paint.dc, Area(0, 0, 11, 7)});
   canvas.BeginBuffer();
   ASSERT_TRUE(canvas.GetBufferBits());
   uint8_t* bits = canvas.bufferBits();
@@ -599,7 +593,7 @@ TEST_F(GlyphRendererTest, DrawFilledCoverageAddsUpToTheAreaOfCurvedShapes) {
   for (const Case& c : cases) {
     std::unique_ptr<GLYPH> glyph = MakeGlyph(c.outline);
     Window paint(40, 40);
-    canvas.AttachPaintDC(PAINTINFO{&paint.dc, Box(0, 0, 39, 39)});
+    canvas.AttachPaintDC(PAINTINFO{&paint.dc, Area(0, 0, 39, 39)});
     canvas.BeginBuffer();
     VIEWTRANSFORM view{0, 40, 0.1, -0.1};
     GEOMCONTEXT context = Context(&view);
@@ -617,7 +611,7 @@ TEST_F(GlyphRendererTest, DrawFilledCoverageAddsUpToTheAreaOfCurvedShapes) {
 TEST_F(GlyphRendererTest, DrawFilledLeavesTheBufferAloneForAGlyphOffTheClip) {
   std::unique_ptr<GLYPH> glyph = MakeGlyph("M 20,20; L 30,20; L 30,30; L 20,30");
   Window paint(12, 8);
-  canvas.AttachPaintDC(PAINTINFO{&paint.dc, Box(0, 0, 11, 7)});
+  canvas.AttachPaintDC(PAINTINFO{&paint.dc, Area(0, 0, 11, 7)});
   canvas.BeginBuffer();
   ASSERT_TRUE(canvas.GetBufferBits());
   const std::vector<uint8_t> before(canvas.bufferBits(), canvas.bufferBits() + 12 * 8 * 4);
@@ -636,14 +630,14 @@ TEST_F(GlyphRendererTest, FillToBitmapMakesAMonochromeBitmapOfTheGlyphsBox) {
   std::vector<uint8_t> bits;
   IRECT box;
   EXPECT_EQ(Renderer(glyph.get()).FillToBitmap(context, &bits, &box, false, nullptr, 0), 2 * 7);
-  EXPECT_EQ(box, Box(2, 3, 8, 9));
+  EXPECT_EQ(box, Area(2, 3, 8, 9));
   ASSERT_EQ(bits.size(), 14u);
   EXPECT_EQ(BitsPicture(bits, 7, 7, 2),
             Rows({"#######", "#######", "#######", "###....", "###....", "###....", "###...."}));
   EXPECT_EQ(context.flags, 0xFFFFFFFF);
 
   // A given box: its corner is the origin, its second corner the size.
-  box = Box(0, 1, 10, 9);
+  box = Area(0, 1, 10, 9);
   EXPECT_EQ(Renderer(glyph.get()).FillToBitmap(context, &bits, &box, true, nullptr, 0), 2 * 9);
   EXPECT_EQ(BitsPicture(bits, 10, 9, 2),
             Rows({"..........", "..........", "..#######.", "..#######.", "..#######.",
@@ -835,7 +829,7 @@ TEST_F(GlyphRendererTest, TypeOneGlyphsRenderAsFreeTypeRendersThem) {
         GEOMCONTEXT context = Context(&v);
         context.master = -1;
         context.weights = &weights;
-        IRECT window = Box(0, 0, size, size);
+        IRECT window = Area(0, 0, size, size);
         glyph->FitToView(&context, 100, &window, nullptr, 0, unitsPerEm);
         return v;
       }();
@@ -849,11 +843,11 @@ TEST_F(GlyphRendererTest, TypeOneGlyphsRenderAsFreeTypeRendersThem) {
 
     // The anti-aliased fill, fitted into a buffered window.
     Window paint(320, 320);
-    canvas.AttachPaintDC(PAINTINFO{&paint.dc, Box(0, 0, 319, 319)});
+    canvas.AttachPaintDC(PAINTINFO{&paint.dc, Area(0, 0, 319, 319)});
     canvas.BeginBuffer();
     VIEWTRANSFORM view;
     GEOMCONTEXT context = Context(&view);
-    IRECT window = Box(0, 0, 320, 320);
+    IRECT window = Area(0, 0, 320, 320);
     glyph->FitToView(&context, 0, &window, nullptr, 0, unitsPerEm);
     Renderer(glyph.get()).DrawFilled(context, canvas, Rgb(20, 40, 120), nullptr, 0);
     ASSERT_NE(canvas.bufferBits(), nullptr);
@@ -862,7 +856,7 @@ TEST_F(GlyphRendererTest, TypeOneGlyphsRenderAsFreeTypeRendersThem) {
     canvas.EndBuffer();
 
     // The same view of the outline with its nodes, handles and connection marks.
-    canvas.AttachPaintDC(PAINTINFO{&paint.dc, Box(0, 0, 319, 319)});
+    canvas.AttachPaintDC(PAINTINFO{&paint.dc, Area(0, 0, 319, 319)});
     canvas.BeginBuffer();
     context.flags = viewflags::kNodes | viewflags::kControlVectors | viewflags::kConnections;
     Renderer(glyph.get()).DrawOutline(context, canvas, nullptr, nullptr, false, 0);

@@ -9,6 +9,7 @@
 #include <tuple>
 #include <vector>
 
+#include "support/draw_target.h"
 #include "model/font.h"
 #include "model/geomcontext.h"
 #include "model/glyph.h"
@@ -47,14 +48,7 @@ enum : int32_t {
   kCedilla = 8
 };
 
-IRECT StringsRect(int32_t left, int32_t top, int32_t right, int32_t bottom) {
-  IRECT r;
-  r.xmin = left;
-  r.ymin = top;
-  r.xmax = right;
-  r.ymax = bottom;
-  return r;
-}
+using drawtest::Area;
 
 // A two-master glyph whose outline and metrics are alike on both masters
 // unless a second width is given.
@@ -225,12 +219,12 @@ TEST_F(GlyphStringsTest, LayoutEntriesFollowTheLayout) {
     std::vector<LayoutRow> entries;
     int32_t result;
   } cases[] = {
-      {"left to right", run, StringsRect(0, 0, 400, 200), 0, 0, 20, line, 1100},
-      {"markers only, entries unchanged", run, StringsRect(0, 0, 400, 200), 0x8006, 0, 20, line,
+      {"left to right", run, Area(0, 0, 400, 200), 0, 0, 20, line, 1100},
+      {"markers only, entries unchanged", run, Area(0, 0, 400, 200), 0x8006, 0, 20, line,
        1100},
       {"marks take only their adjustments",
        run,
-       StringsRect(0, 0, 400, 200),
+       Area(0, 0, 400, 200),
        0x20,
        0,
        20,
@@ -241,7 +235,7 @@ TEST_F(GlyphStringsTest, LayoutEntriesFollowTheLayout) {
        800},
       {"right to left",
        run,
-       StringsRect(0, 0, 400, 200),
+       Area(0, 0, 400, 200),
        0x8,
        0,
        300,
@@ -252,7 +246,7 @@ TEST_F(GlyphStringsTest, LayoutEntriesFollowTheLayout) {
        1100},
       {"blend of the masters",
        {{kBox, 0, 0, 0, 0}, {kSpace, 0, 0, 0, 0}},
-       StringsRect(0, 0, 400, 200),
+       Area(0, 0, 400, 200),
        0,
        -1,
        20,
@@ -260,7 +254,7 @@ TEST_F(GlyphStringsTest, LayoutEntriesFollowTheLayout) {
        1050},
       {"width a third of the height: a line",
        {{kBox, 0, 0, 0, 0}},
-       StringsRect(0, 0, 100, 300),
+       Area(0, 0, 100, 300),
        0x10,
        0,
        20,
@@ -268,7 +262,7 @@ TEST_F(GlyphStringsTest, LayoutEntriesFollowTheLayout) {
        500},
       {"one pixel narrower: a column",
        {{kBox, 0, 0, 0, 0}},
-       StringsRect(0, 0, 99, 300),
+       Area(0, 0, 99, 300),
        0x10,
        0,
        20,
@@ -291,7 +285,7 @@ TEST_F(GlyphStringsTest, LayoutEntriesFollowTheLayout) {
     EXPECT_EQ(view.xScale, 0.1);
   }
   GEOMCONTEXT context = Context(nullptr);
-  const IRECT rect = StringsRect(0, 0, 10, 10);
+  const IRECT rect = Area(0, 0, 10, 10);
   EXPECT_EQ(DrawGlyphString(context, canvas, rect, run.data(), 4, nullptr, 0, -1, nullptr), 0);
   EXPECT_EQ(DrawGlyphString(context, canvas, rect, nullptr, 4, font.get(), 0, -1, nullptr), 0);
   EXPECT_EQ(DrawGlyphString(context, canvas, rect, run.data(), 0, font.get(), 0, -1, nullptr), 0);
@@ -320,7 +314,7 @@ TEST_F(GlyphStringsTest, ColumnStacksGlyphsByLineHeightOrAdvanceHeight) {
     Attach(window);
     VIEWTRANSFORM view{300, 300, 1, -1};  // not used by a column
     GEOMCONTEXT context = Context(&view, c.master, &blend);
-    DrawGlyphString(context, canvas, StringsRect(0, 0, 175, 600), records, 3, font.get(),
+    DrawGlyphString(context, canvas, Area(0, 0, 175, 600), records, 3, font.get(),
                     c.flags | 0x8012, -1, nullptr);
     // The horizontal arms of the origin crosses.
     EXPECT_EQ(window.RowsOf(kStringsRed, c.x + 2), c.rows);
@@ -349,7 +343,7 @@ TEST_F(GlyphStringsTest, FillsMarkersArrowsAndTheSkippedGlyph) {
     VIEWTRANSFORM view{20, 100, 0.1, -0.1};
     GEOMCONTEXT context = Context(&view);
     GLYPHLAYOUT layout[2];
-    EXPECT_EQ(DrawGlyphString(context, canvas, StringsRect(0, 0, 200, 150), records, 2, font.get(),
+    EXPECT_EQ(DrawGlyphString(context, canvas, Area(0, 0, 200, 150), records, 2, font.get(),
                               c.flags, c.skip, layout),
               1000);
     EXPECT_EQ(layout[1].x, 70);
@@ -372,7 +366,7 @@ TEST_F(GlyphStringsTest, ArrowHeadPointsAtTheAdvanceEndOrRightToLeftAtTheOrigin)
     Attach(window);
     VIEWTRANSFORM view{rightToLeft ? 70 : 20, 100, 0.1, -0.1};
     GEOMCONTEXT context = Context(&view);
-    DrawGlyphString(context, canvas, StringsRect(0, 0, 200, 150), &record, 1, font.get(),
+    DrawGlyphString(context, canvas, Area(0, 0, 200, 150), &record, 1, font.get(),
                     0x8004 | (rightToLeft ? 0x8 : 0), -1, nullptr);
     // The arrow runs from (20, 100) to (70, 100) in both cases.
     const int32_t nearOrigin = window.Count(kStringsGreen, 14, 94, 26, 106);
@@ -394,7 +388,7 @@ TEST_F(GlyphStringsTest, VerticalPlacementMovesGlyphsUpInEveryDirection) {
     Attach(window);
     VIEWTRANSFORM view{rightToLeft ? 300 : 20, 100, 0.1, -0.1};
     GEOMCONTEXT context = Context(&view);
-    DrawGlyphString(context, canvas, StringsRect(0, 0, 400, 200), &raised, 1, font.get(),
+    DrawGlyphString(context, canvas, Area(0, 0, 400, 200), &raised, 1, font.get(),
                     0x8002 | (rightToLeft ? 0x8 : 0), -1, nullptr);
     EXPECT_EQ(window.RowsOf(kStringsRed, (rightToLeft ? 250 : 20) + 2), std::vector<int32_t>{90});
   }
@@ -406,7 +400,7 @@ TEST_F(GlyphStringsTest, VerticalPlacementMovesGlyphsUpInEveryDirection) {
   VIEWTRANSFORM view{300, 150, 0.1, -0.1};
   GEOMCONTEXT context = Context(&view);
   const GLYPHRECORD base{kBase, 0, 100, 0, 0};
-  DrawMarkAttachment(context, canvas, StringsRect(0, 0, 400, 200), &base, 1, font.get(), kAcute, 0,
+  DrawMarkAttachment(context, canvas, Area(0, 0, 400, 200), &base, 1, font.get(), kAcute, 0,
                      0x8, nullptr);
   EXPECT_EQ(window.At(275, 92), kStringsBlack);
   EXPECT_EQ(window.At(275, 145), kStringsWhite);
@@ -457,7 +451,7 @@ TEST_F(GlyphStringsTest, MarkAttachmentJoinsTheAnchorsAndSkipsGlyphsWithoutOne) 
     GEOMCONTEXT context = Context(&view);
     std::vector<GLYPHLAYOUT> layout(c.records.size());
     EXPECT_EQ(
-        DrawMarkAttachment(context, canvas, StringsRect(0, 0, 300, 200), c.records.data(),
+        DrawMarkAttachment(context, canvas, Area(0, 0, 300, 200), c.records.data(),
                            int32_t(c.records.size()), font.get(), c.attached, 0, 0, layout.data()),
         c.result);
     EXPECT_EQ(StringsRows(layout), c.entries);
@@ -487,7 +481,7 @@ TEST_F(GlyphStringsTest, MarkAttachmentRefusesWhatItCannotJoin) {
     VIEWTRANSFORM view{10, 150, 0.1, -0.1};
     GEOMCONTEXT context = Context(&view);
     GLYPHLAYOUT layout{-7, -7, -7, -7, -7, -7, -7};
-    EXPECT_EQ(DrawMarkAttachment(context, canvas, StringsRect(0, 0, 100, 200), &record, 1,
+    EXPECT_EQ(DrawMarkAttachment(context, canvas, Area(0, 0, 100, 200), &record, 1,
                                  font.get(), c.attached, c.anchor, 0x1, &layout),
               0);
     EXPECT_EQ(window.CountAll(kStringsWhite), 100 * 200);
@@ -518,7 +512,7 @@ TEST_F(GlyphStringsTest, WaterfallScalesEachSizeAndTurnsIntoAColumn) {
   } cases[] = {
       // Line from x = 10: advances of 50 and 100 pixels.
       {"line",
-       StringsRect(0, 0, 100, 200),
+       Area(0, 0, 100, 200),
        kBox,
        both,
        0,
@@ -526,7 +520,7 @@ TEST_F(GlyphStringsTest, WaterfallScalesEachSizeAndTurnsIntoAColumn) {
        160,
        {{35, 75, kStringsBlack}, {110, 50, kStringsBlack}, {35, 40, kStringsWhite}}},
       {"line of size numbers",
-       StringsRect(0, 0, 100, 200),
+       Area(0, 0, 100, 200),
        kBox,
        both,
        0x8000,
@@ -535,7 +529,7 @@ TEST_F(GlyphStringsTest, WaterfallScalesEachSizeAndTurnsIntoAColumn) {
        {{35, 75, kStringsWhite}, {110, 50, kStringsWhite}}},
       // Column: the first baseline at 800 x 0.1 = 80, lines of 1100 units.
       {"column one pixel narrower",
-       StringsRect(0, 0, 99, 200),
+       Area(0, 0, 99, 200),
        kBox,
        both,
        0,
@@ -543,14 +537,14 @@ TEST_F(GlyphStringsTest, WaterfallScalesEachSizeAndTurnsIntoAColumn) {
        80 + 110 + 220,
        {{45, 55, kStringsBlack}, {80, 150, kStringsBlack}}},
       {"column by advance height",
-       StringsRect(0, 0, 99, 200),
+       Area(0, 0, 99, 200),
        kTall,
        both,
        0,
        0,
        80 + 60 + 120,
        {}},
-      {"column of the blend", StringsRect(0, 0, 99, 200), kBox, {75}, 0, -1, 60 + 90, {}},
+      {"column of the blend", Area(0, 0, 99, 200), kBox, {75}, 0, -1, 60 + 90, {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -570,7 +564,7 @@ TEST_F(GlyphStringsTest, WaterfallScalesEachSizeAndTurnsIntoAColumn) {
     }
   }
   GEOMCONTEXT context = Context(nullptr);
-  const IRECT rect = StringsRect(0, 0, 100, 100);
+  const IRECT rect = Area(0, 0, 100, 100);
   EXPECT_EQ(DrawWaterfall(context, canvas, rect, font.get(), kAbsent, both.data(), 2, 0), 0);
   EXPECT_EQ(DrawWaterfall(context, canvas, rect, font.get(), -1, both.data(), 2, 0), 0);
   EXPECT_EQ(DrawWaterfall(context, canvas, rect, font.get(), kBox, both.data(), 0, 0), 0);
@@ -590,7 +584,7 @@ TEST_F(GlyphStringsTest, AlignmentZonesAreLabelledOnlyWhenHigherThanTwentyPixels
   font->masters.masters[0].other_blues[0] = -100;
   font->masters.masters[0].other_blues[1] = -20;
   VIEWTRANSFORM view{0, 300, 0.5, -0.5};
-  const IRECT rect = StringsRect(20, 0, 180, 400);
+  const IRECT rect = Area(20, 0, 180, 400);
 
   StringsWindow hidden(200, 400);
   Attach(hidden);
@@ -622,7 +616,7 @@ TEST_F(GlyphStringsTest, AlignmentZonesAreLabelledOnlyWhenHigherThanTwentyPixels
 TEST_F(GlyphStringsTest, DimensionLinesOfTheMasterOrTheBlend) {
   // Half a pixel per unit, baseline at y = 450; measurement line at 300 units.
   VIEWTRANSFORM view{0, 450, 1, -0.5};
-  const IRECT rect = StringsRect(0, 0, 200, 600);
+  const IRECT rect = Area(0, 0, 200, 600);
   const WEIGHTVECTOR half = StringsWeights(0.5, 0.5);
   const Color inverted = Rgb(255, 127, 127);  // white XOR the teal of the measurement line
   struct Case {

@@ -59,14 +59,7 @@ constexpr int32_t SY(int32_t y) {
   return kOriginY - y;
 }
 
-IRECT Area(int32_t left, int32_t top, int32_t right, int32_t bottom) {
-  IRECT r;
-  r.xmin = left;
-  r.ymin = top;
-  r.xmax = right;
-  r.ymax = bottom;
-  return r;
-}
+using drawtest::Area;
 
 // What a case expects of an area of the window (right and bottom exclusive):
 // some pixel of the colour, or none.

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "support/draw_target.h"
 #include "model/contour.h"
 #include "model/simple_iterator.h"
 #include "views/canvas.h"
@@ -24,14 +25,7 @@ constexpr int32_t kPixelSize = 40;
 constexpr int32_t kSideWidth = 48;
 constexpr int32_t kSideHeight = 50;
 
-IRECT SubpixelBox(int32_t left, int32_t top, int32_t right, int32_t bottom) {
-  IRECT r;
-  r.xmin = left;
-  r.ymin = top;
-  r.xmax = right;
-  r.ymax = bottom;
-  return r;
-}
+using drawtest::Area;
 
 double ToPixels(int32_t fixed) {
   return fixed / 65536.0;
@@ -97,7 +91,7 @@ TEST_F(SystemGlyphsTest, DrawsThreeSamplesPerPixelAndAdvances) {
     IRECT area;  // the paint rectangle (buffered) or the clip (direct)
     bool drawn;
   };
-  const IRECT whole = SubpixelBox(0, 0, kSideWidth - 1, kSideHeight - 1);
+  const IRECT whole = Area(0, 0, kSideWidth - 1, kSideHeight - 1);
   const IPOINT at{10, 40};
   // The ink box is taken with a pixel of room on either side: columns
   // x + ox - 1 to x + ox + w, rows y - oy to y - oy + h.
@@ -107,27 +101,27 @@ TEST_F(SystemGlyphsTest, DrawsThreeSamplesPerPixelAndAdvances) {
       {"full colour fringes", 'l', kBuffered, 100, at, whole, true},
       {"half fringes", 'l', kBuffered, 50, at, whole, true},
       {"buffer starting inside the stem", 'l', kBuffered, 100, at,
-       SubpixelBox(12, 20, kSideWidth - 1, kSideHeight - 1), true},
-      {"buffer ending inside the stem", 'l', kBuffered, 100, at, SubpixelBox(0, 0, 13, 30), true},
+       Area(12, 20, kSideWidth - 1, kSideHeight - 1), true},
+      {"buffer ending inside the stem", 'l', kBuffered, 100, at, Area(0, 0, 13, 30), true},
       {"direct: black by the mean coverage", 'l', kDirect, 100, at, whole, true},
       {"space", ' ', kBuffered, 0, at, whole, false},
       {"space, direct", ' ', kDirect, 0, at, whole, false},
       {"box right of the clip", 'l', kDirect, 0, IPOINT{edge + 2 - ox, 40},
-       SubpixelBox(0, 0, edge, kSideHeight), false},
+       Area(0, 0, edge, kSideHeight), false},
       {"box touching the clip's right edge", 'l', kDirect, 0, IPOINT{edge + 1 - ox, 40},
-       SubpixelBox(0, 0, edge, kSideHeight), true},
+       Area(0, 0, edge, kSideHeight), true},
       {"box left of the clip", 'l', kDirect, 0, IPOINT{edge - 2 - ox - w, 40},
-       SubpixelBox(edge, 0, kSideWidth, kSideHeight), false},
+       Area(edge, 0, kSideWidth, kSideHeight), false},
       {"box touching the clip's left edge", 'l', kDirect, 0, IPOINT{edge - 1 - ox - w, 40},
-       SubpixelBox(edge, 0, kSideWidth, kSideHeight), true},
+       Area(edge, 0, kSideWidth, kSideHeight), true},
       {"box above the clip", 'l', kDirect, 0, IPOINT{10, edge - 1 - h + oy},
-       SubpixelBox(0, edge, kSideWidth, kSideHeight), false},
+       Area(0, edge, kSideWidth, kSideHeight), false},
       {"box touching the clip's top", 'l', kDirect, 0, IPOINT{10, edge - h + oy},
-       SubpixelBox(0, edge, kSideWidth, kSideHeight), true},
+       Area(0, edge, kSideWidth, kSideHeight), true},
       {"box below the clip", 'l', kDirect, 0, IPOINT{10, edge + 1 + oy},
-       SubpixelBox(0, 0, kSideWidth, edge), false},
+       Area(0, 0, kSideWidth, edge), false},
       {"box touching the clip's bottom", 'l', kDirect, 0, IPOINT{10, edge + oy},
-       SubpixelBox(0, 0, kSideWidth, edge), true},
+       Area(0, 0, kSideWidth, edge), true},
   };
 
   for (const Case& c : cases) {
