@@ -73,6 +73,8 @@ class FONT_WINDOW_HOOKS {
   // Selects or deselects one cell and redraws it.
   virtual void SelectCell(int32_t cell, bool select) = 0;
   virtual void DeselectAll() = 0;
+  // Makes the cell the chart's current one.
+  virtual void SetCurrentCell(int32_t /*cell*/) {}
   // The selection summary WMX_QUERY 16 answers, and the further selection
   // value Transform Range passes on.
   virtual intptr_t SelectionSummary() = 0;

@@ -1,0 +1,1 @@
+#include "appkit/glyph_picker_dialog.h"

@@ -1,0 +1,1 @@
+#include "appkit/sample_glyph_window.h"

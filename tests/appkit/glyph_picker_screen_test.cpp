@@ -1,0 +1,3 @@
+#include "appkit/glyph_picker_dialog.h"
+
+#include <gtest/gtest.h>

@@ -1,0 +1,3 @@
+#include "appkit/glyph_query.h"
+
+#include <gtest/gtest.h>

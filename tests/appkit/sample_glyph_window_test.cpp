@@ -1,0 +1,3 @@
+#include "appkit/sample_glyph_window.h"
+
+#include <gtest/gtest.h>
