@@ -62,4 +62,11 @@ class CSampleWnd : public ui::Window {
  protected:
   // Draws the band as a focus rectangle; a second call erases it.
   void DrawBand();
+
+ private:
+  void Paint();
+  void OnLeftDown(IPOINT at);
+  void OnMouseMove(IPOINT at);
+  void OnLeftUp();
+  void OnRightDown();
 };
