@@ -120,10 +120,16 @@ constexpr TEXT_ENTRY kProgramTexts[] = {
     {4010, "Hints and Guidelines"},
     {4011, "Metrics"},
     {4012, "Effects"},
+    // The glyph picker's search conditions (the last one is 4020).
+    {4013, "begins with"},
+    {4014, "equals to"},
+    {4015, "less than"},
     {4016, "Width"},
     {4017, "Left sidebearing"},
     {4018, "Right sidebearing"},
     {4019, "Kerning"},
+    // The glyph picker's last search condition.
+    {4020, "more than"},
     // The user tools' commands.
     {5000, "Activates user-defined tool\nUser Tool"},
     {5001, "Activates user-defined tool\nUser Tool"},
