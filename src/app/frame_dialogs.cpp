@@ -6,6 +6,7 @@
 #include "app/main_frame_font_window.h"
 #include "app/serivox_app.h"
 #include "appkit/generate_dialogs.h"
+#include "appkit/glyph_picker_dialog.h"
 #include "appkit/message_dialog.h"
 #include "appkit/options_sheet.h"
 #include "appkit/rename_glyph_dialogs.h"
@@ -87,8 +88,19 @@ int MAIN_FRAME_DIALOGS::AssignMask(ui::Window*, FONT*, int32_t*, WEIGHTVECTOR*, 
 int MAIN_FRAME_DIALOGS::GenerateInstance(ui::Window*, FONT*, WEIGHTVECTOR*) {
   return kCancel;
 }
-int MAIN_FRAME_DIALOGS::ChooseGlyph(ui::Window*, FONT*, bool, GLYPH_CHOICE*) {
-  return kCancel;
+int MAIN_FRAME_DIALOGS::ChooseGlyph(ui::Window* parent, FONT* font, bool overFontWindow,
+                                    GLYPH_CHOICE* choice) {
+  CGetGlyphDlg dialog(parent);
+  dialog.font = font;
+  dialog.fromFontWindow = overFontWindow ? 1 : 0;
+  const int result = int(dialog.DoModal());
+  if (choice) {
+    choice->glyph = dialog.result;
+    choice->kind = CGetGlyphDlg::searchType;
+    choice->text = dialog.text;
+    choice->create = CGetGlyphDlg::createFlag;
+  }
+  return result;
 }
 int MAIN_FRAME_DIALOGS::RenameGlyph(ui::Window* parent, FONT* font, int32_t glyph) {
   // The dialog renames as it goes (and on through "Rename Next Glyph").

@@ -23,6 +23,8 @@ std::span<const BITMAP_RESOURCE> CustomizeBitmaps();
 // dialog's (rename_dialog_bitmaps.cpp).
 std::span<const BITMAP_RESOURCE> ClassDialogBitmaps();
 std::span<const BITMAP_RESOURCE> RenameDialogBitmaps();
+// The glyph picker's select and mark buttons (picker_dialog_bitmaps.cpp).
+std::span<const BITMAP_RESOURCE> PickerDialogBitmaps();
 std::span<const MENU_RESOURCE> ProgramMenus();
 
 }  // namespace res

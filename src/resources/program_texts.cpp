@@ -6,6 +6,9 @@ namespace res {
 
 // Sorted by id.
 constexpr TEXT_ENTRY kProgramTexts[] = {
+    // The glyph picker's captions: the component chooser's and its own.
+    {116, "Select a Component Glyph"},
+    {122, "Get Glyph"},
     // The Properties panel's titles, one per kind of page.
     {123, "Glyph Properties"},
     {124, "Node Properties"},

@@ -12,6 +12,7 @@
 #include "app/hub_fakes.h"
 #include "app/message_script.h"
 #include "appkit/generate_dialogs.h"
+#include "appkit/glyph_picker_dialog.h"
 #include "appkit/rename_glyph_dialogs.h"
 #include "model/encoding.h"
 #include "model/glyph.h"
@@ -779,6 +780,43 @@ TEST_F(GlyphCommandDialogs, RenameGlyphRunsTheRenameDialogWhichRenamesTheGlyph) 
   EXPECT_EQ(shown, "B");
   ASSERT_NE(Font(index).GetGlyph(1)->Name(), nullptr);
   EXPECT_STREQ(Font(index).GetGlyph(1)->Name(), "Bee");
+}
+
+// Choose Glyph through the program's own picker: the name typed finds the
+// glyph and the frame goes to it.
+TEST_F(GlyphCommandDialogs, ChooseGlyphRunsThePickerAndGoesToTheGlyphFound) {
+  const int32_t index = AddNamedFont("Font", {"A", "B"});
+  FakeDocument* window = OpenDocument(kGlyphWindowKind, index, 0);
+  ASSERT_NE(window, nullptr);
+  window->Forget();
+  CGetGlyphDlg::searchType = 0;
+  CGetGlyphDlg::condition = 0;
+  GLYPH_CHOICE seen;
+  dialogs_.onChooseGlyph = [&](FONT* font, bool overFontWindow, GLYPH_CHOICE* choice) {
+    const int answer = program_.ChooseGlyph(&frame(), font, overFontWindow, choice);
+    seen = *choice;
+    return answer;
+  };
+  int runs = 0;
+  ui::SetIdleHook([&](long) {
+    for (ui::Window* w : ui::Window::TopLevelWindows()) {
+      auto* dialog = dynamic_cast<CGetGlyphDlg*>(w);
+      if (dialog == nullptr || !dialog->IsModal() || dialog->ended()) continue;
+      ++runs;
+      dialog->SetDlgItemText(CGetGlyphDlg::kTextField, "B");
+      dialog->Send(ui::msg::kCommand, ui::MakeWParam(ui::dlgid::kOk, ui::bn::kClicked), 0);
+      return true;
+    }
+    return false;
+  });
+  Command(kChoose);
+  ui::SetIdleHook(nullptr);
+  EXPECT_EQ(runs, 1);
+  EXPECT_EQ(seen.glyph, 1);
+  EXPECT_EQ(seen.kind, 0);
+  EXPECT_EQ(seen.text, "B");
+  EXPECT_EQ(Told(*window), std::vector<std::string>{"goto 1"});
+  EXPECT_EQ(Font(index).GlyphCount(), 2);
 }
 
 }  // namespace glyphcmdtest
