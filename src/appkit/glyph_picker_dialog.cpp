@@ -91,26 +91,6 @@ void RegisterGlyphPickerDialog() {
   (void)done;
 }
 
-// One decimal integer at the start of the text (blanks before it and a sign
-// allowed, anything after it ignored) that fits an int32_t.
-bool ParsePickerNumber(const std::string& text, int32_t* value) {
-  size_t i = 0;
-  while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i])))
-    ++i;
-  bool negative = false;
-  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-  if (i >= text.size() || !std::isdigit(static_cast<unsigned char>(text[i]))) return false;
-  int64_t n = 0;
-  for (; i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])); ++i) {
-    n = n * 10 + (text[i] - '0');
-    if (n > int64_t(INT_MAX) + 1) return false;
-  }
-  if (negative) n = -n;
-  if (n < INT_MIN || n > INT_MAX) return false;
-  *value = int32_t(n);
-  return true;
-}
-
 void ShowPickerControl(ui::Window* w, bool on) {
   if (!w) return;
   w->Enable(on);
@@ -266,9 +246,7 @@ WEIGHTVECTOR CGetGlyphDlg::QueryWeights() const {
   if (main->Send(WMX_QUERY, kPickerQueryDesignPosition, reinterpret_cast<ui::LPARAM>(position)) ==
       0)
     return weights;
-  // A font of one master has no design space: its own widths stand.
-  if (font && font->mm_space) font->mm_space->GetWeightVector(position, weights);
-  return weights;
+  return GlyphQueryWeights(font, position);
 }
 
 void CGetGlyphDlg::AddRow(int32_t glyphIndex) {
@@ -283,13 +261,7 @@ void CGetGlyphDlg::AddRow(int32_t glyphIndex) {
   item.lParam = ui::LPARAM(glyphIndex);
   const int row = list->InsertItem(item);
   if (row < 0) return;
-  std::string unicode = "...";
-  if (glyph->UnicodeCount() > 0) {
-    char hex[8];
-    std::snprintf(hex, sizeof hex, "%.4X", unsigned(glyph->GetUnicode(0)));
-    unicode = hex;
-  }
-  list->SetItemText(row, 1, unicode);
+  list->SetItemText(row, 1, QueryUnicodeColumn(glyph));
 }
 
 void CGetGlyphDlg::SelectRow(int row) {
@@ -425,7 +397,7 @@ bool CGetGlyphDlg::OnCommand(int commandId, int code, ui::Window* control) {
       if (code != ui::en::kChange) return false;
       const std::string typed = GetDlgItemText(kNumberField).substr(0, kPickerNumberChars);
       int32_t value = 0;
-      if (!ParsePickerNumber(typed, &value)) return true;
+      if (!ParseQueryInteger(typed, &value)) return true;
       number = value;
       FillList();
       UpdateControls();

@@ -13,11 +13,13 @@
 #include "appkit/glyph_picker_dialog.h"
 #include "model/font.h"
 #include "model/glyph.h"
+#include "model/nametable.h"
 #include "platform/application.h"
 #include "platform/controls_listview.h"
 #include "platform/window_testing.h"
 #include "registry/font_registry.h"
 #include "screen_main_window.h"
+#include "support/font_fixtures.h"
 #include "support/screen_capture.h"
 
 namespace {
@@ -46,6 +48,11 @@ class GlyphPickerScreen : public ::testing::Test {
 };
 
 TEST_F(GlyphPickerScreen, NamesBeginningWithATheRowASelected) {
+  // The program's glyph-name table, so that the font's glyphs get their
+  // Unicode values from their names as in the program.
+  NAMETABLE names;
+  ASSERT_EQ(names.LoadPath(SERIVOX_DATA_DIR "mapping/STANDARD.NAM"), 1);
+  fixtures::NameTableScope namesScope(&names);
   int opened = -1;
   std::unique_ptr<FONT> font(g_FontRegistry.OpenFontFile(kPickerScreenFont, &opened));
   ASSERT_NE(font, nullptr) << opened;

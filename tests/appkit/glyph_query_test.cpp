@@ -85,7 +85,7 @@ std::vector<std::string> QueryRowNames(const FONT& font, const std::vector<int32
 
 using Names = std::vector<std::string>;
 
-TEST(H104GlyphQuery, EveryKindOfQueryOverTheFixtureFont) {
+TEST(GlyphQueryTest, EveryKindOfQueryOverTheFixtureFont) {
   const std::unique_ptr<FONT> font = MakeQueryFixtureFont();
   const std::string umlaut = kQueryFixtureUmlautName;
   // The glyphs standing on the baseline; with the empty one, all but the composite.
@@ -170,7 +170,7 @@ TEST(H104GlyphQuery, EveryKindOfQueryOverTheFixtureFont) {
   }
 }
 
-TEST(H104GlyphQuery, TheFilterAndAMissingFontListNothingTheyRefuse) {
+TEST(GlyphQueryTest, TheFilterAndAMissingFontListNothingTheyRefuse) {
   const std::unique_ptr<FONT> font = MakeQueryFixtureFont();
   const auto notAacuteNorA = [](int32_t index) { return index != 1 && index != 3; };
   struct Case {
@@ -204,7 +204,7 @@ TEST(H104GlyphQuery, TheFilterAndAMissingFontListNothingTheyRefuse) {
   EXPECT_EQ(RunGlyphQuery(font.get(), all, nullptr).size(), 10u);
 }
 
-TEST(H104GlyphQuery, ConditionListsAndTheirLabels) {
+TEST(GlyphQueryTest, ConditionListsAndTheirLabels) {
   const std::vector<int32_t> named = {kQueryBeginsWithText, kQueryEqualsToText, kQueryLessThanText,
                                       kQueryMoreThanText};
   const std::vector<int32_t> numeric = {kQueryEqualsToText, kQueryLessThanText, kQueryMoreThanText};
@@ -245,7 +245,7 @@ TEST(H104GlyphQuery, ConditionListsAndTheirLabels) {
             kQueryMoreThanText);
 }
 
-TEST(H104GlyphQuery, IntegersAndTheUnicodeColumn) {
+TEST(GlyphQueryTest, IntegersAndTheUnicodeColumn) {
   struct Case {
     const char* text;
     bool parses;
@@ -298,7 +298,7 @@ std::unique_ptr<FONT> MakeQueryWeightsFont(int masters) {
   return font;
 }
 
-TEST(H104GlyphQuery, WidthsAreMeasuredAtTheMainWindowsDesignPosition) {
+TEST(GlyphQueryTest, WidthsAreMeasuredAtTheMainWindowsDesignPosition) {
   const std::unique_ptr<FONT> two = MakeQueryWeightsFont(2);
   const std::unique_ptr<FONT> one = MakeQueryWeightsFont(1);
   const double middle[4] = {500, 0, 0, 0};
@@ -347,7 +347,7 @@ const FONT* QueryUrwFont() {
   return font.get();
 }
 
-TEST(H104GlyphQuery, UrwSansByWidthAndTheRowCap) {
+TEST(GlyphQueryTest, UrwSansByWidthAndTheRowCap) {
   if (!std::filesystem::exists(kQueryUrwFont) || !std::filesystem::exists(kQueryUrwMetrics))
     GTEST_SKIP() << "fonts-urw-base35 is not installed";
   const FONT* font = QueryUrwFont();
