@@ -1,8 +1,9 @@
 // What tests that judge Knotwork's CFF output with outside readers share:
 // a temporary folder for the files a Python process reads, outlines and
 // advances as FreeType reads them, in font units, compared segment by
-// segment, and every URW font compiled with and without subroutines, made
-// once for the suite of the tests that read those compiles.
+// segment, and every URW font built whole as OpenType (its CFF
+// subroutinized) and compiled without subroutines, made once for the suite
+// of the tests that read those fonts.
 #pragma once
 
 #include <ft2build.h>
@@ -23,6 +24,7 @@
 #include <vector>
 
 #include "support/knotwork_host.h"
+#include "support/otc_cff_font.h"
 #include "support/scratch_folder.h"
 
 namespace kwtest {
@@ -233,9 +235,9 @@ inline std::vector<std::string> Words(const std::string& line) {
   return words;
 }
 
-// The suite of every test that reads UrwCompiledPairs(), whatever it judges
-// them with: the test programs run whole suites per process, so one suite
-// makes the compiles once. What the suite's tests make once is dropped when
+// The suite of every test that reads UrwCompiledPairs() or UrwOpenTypeFonts(),
+// whatever it judges them with: the test programs run whole suites per
+// process, so one suite makes the fonts once. What the suite's tests make once is dropped when
 // the suite ends, since some later tests of the process ask for a leak check,
 // which scans every block still alive.
 class UrwCffClients : public fixtures::ScratchFolderTest {
@@ -261,6 +263,54 @@ class UrwCffClients : public fixtures::ScratchFolderTest {
   }
 };
 
+// A small feature file for the Latin fonts (the symbol fonts lack these
+// glyphs): a ligature, a kerning pair and baselines, so that GSUB, GPOS and
+// BASE take part.
+inline constexpr char kLatinFeatures[] = R"(
+feature liga { sub f i by fi; } liga;
+feature kern { pos A V -80; } kern;
+table BASE {
+  HorizAxis.BaseTagList ideo romn;
+  HorizAxis.BaseScriptList cyrl romn -120 0, latn romn -120 0;
+} BASE;
+)";
+
+inline bool IsUrwSymbolFont(const std::string& name) {
+  return name.rfind("D050000L", 0) == 0 || name.rfind("StandardSymbols", 0) == 0;
+}
+
+// A URW font (its .t1 name) built whole as the OpenType export builds it:
+// the compiler's CFF with subroutines, every table module, and for a Latin
+// font kLatinFeatures.
+struct UrwOpenTypeFont {
+  std::string name;
+  bool symbols = false;
+  otctest::CffFontResult built;
+};
+
+// Every URW font (in the order of UrwFonts()) built once for the suite. Its
+// subroutinized CFF is the one the CFF tests judge as well: subroutinizing
+// the 35 fonts is the heaviest work of these tests, and the build's CFF is
+// the compiler's, written with the same option.
+inline const std::vector<UrwOpenTypeFont>& UrwOpenTypeFonts() {
+  static std::vector<UrwOpenTypeFont> fonts;
+  static bool made = false;
+  if (!made) {
+    made = true;
+    for (const std::string& file : UrwFonts()) {
+      const bool symbols = IsUrwSymbolFont(file);
+      fonts.push_back({file, symbols,
+                       otctest::BuildCffFont(ReadFile(kUrwFolder + file),
+                                             symbols ? "" : kLatinFeatures)});
+    }
+    UrwCffClients::AtSuiteEnd([] {
+      std::vector<UrwOpenTypeFont>().swap(fonts);
+      made = false;
+    });
+  }
+  return fonts;
+}
+
 // A program compiled both ways.
 struct CompiledPair {
   std::string name;
@@ -271,16 +321,30 @@ inline CompiledPair CompileBoth(const std::string& name, const std::string& prog
   return {name, CompileProgram(program, name, 0), CompileProgram(program, name, kKwSubroutinize)};
 }
 
+// The CFF of an OpenType build as a compile: like CompileProgram, a build
+// that leaves blocks behind once its context is freed counts as failed.
+inline Compiled CffOfBuild(const otctest::CffFontResult& built) {
+  Compiled c;
+  c.code = built.code;
+  c.error = built.error;
+  c.cff = built.cff;
+  if (c.code == 0 && built.live_blocks != 0) {
+    c.code = -2;
+    c.error = std::to_string(built.live_blocks) + " blocks left after the build";
+  }
+  return c;
+}
+
 // Every URW font (in the order of UrwFonts()) compiled both ways, once for
-// the suite: compiling the 35 fonts with subroutines is the heaviest fixture
-// of these tests.
+// the suite: without subroutines here, with them by UrwOpenTypeFonts().
 inline const std::vector<CompiledPair>& UrwCompiledPairs() {
   static std::vector<CompiledPair> pairs;
   static bool made = false;
   if (!made) {
     made = true;
-    for (const std::string& file : UrwFonts())
-      pairs.push_back(CompileBoth(file, ReadFile(kUrwFolder + file)));
+    for (const UrwOpenTypeFont& font : UrwOpenTypeFonts())
+      pairs.push_back({font.name, CompileProgram(ReadFile(kUrwFolder + font.name), font.name, 0),
+                       CffOfBuild(font.built)});
     UrwCffClients::AtSuiteEnd([] {
       std::vector<CompiledPair>().swap(pairs);
       made = false;

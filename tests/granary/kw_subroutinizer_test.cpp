@@ -13,11 +13,14 @@
 #include <vector>
 
 #include "granary/knotwork.h"
+#include "granary/kw_cff_oracles.h"
+#include "support/cff_dict_decode.h"
 #include "support/knotwork_host.h"
 
 namespace {
 
 using Bytes = std::vector<uint8_t>;
+using kwtest::UrwCffClients;
 
 // A Type 2 number in one, two or three bytes.
 void PutNumber(Bytes* out, int32_t v) {
@@ -547,44 +550,141 @@ TEST(SubroutinizerMemory, EmptyFontsGiveEmptySets) {
 
 // --- Real fonts ---
 
-// The recoded charstrings of every URW font, by font, separators included:
-// UrwFontsExpandBackExactly keeps them once it has parsed every font, and
-// AllUrwGlyphsAsOneFont takes them from there rather than parse the fonts
-// again (or parses them itself when it runs first or alone).
-class SubroutinizerFonts : public ::testing::Test {
- protected:
-  static void TearDownTestSuite() { std::vector<std::vector<Bytes>>().swap(recoded_); }
-  static std::vector<std::vector<Bytes>> recoded_;
+// The recoded charstrings of a URW font, separators included, and the size
+// its CharStrings INDEX would have without subroutines.
+struct UrwRecoded {
+  int code = 0;  // of the parse
+  std::string error;
+  std::vector<Bytes> charstrings;
+  int64_t index_size = 0;
 };
-std::vector<std::vector<Bytes>> SubroutinizerFonts::recoded_;
 
-// Each URW font recoded and subroutinized: every glyph expands back to its
-// recoded form, no call nests past 10, and the font gets smaller.
-TEST_F(SubroutinizerFonts, UrwFontsExpandBackExactly) {
+// Every URW font (in the order of UrwFonts()) parsed once for the two tests
+// below, which share their suite with the tests of the same fonts' OpenType
+// builds (kw_cff_oracles.h), whose subroutinized CFF they read.
+const std::vector<UrwRecoded>& UrwRecodedFonts() {
+  static std::vector<UrwRecoded> fonts;
+  static bool made = false;
+  if (!made) {
+    made = true;
+    for (const std::string& name : kwtest::UrwFonts()) {
+      kwtest::Host host;
+      host.source = name;
+      UrwRecoded r;
+      r.code = host.Parse(kwtest::ReadFile(kwtest::kUrwFolder + name), kKwSubroutinize);
+      r.error = host.Error();
+      if (r.code == 0) {
+        r.charstrings = Charstrings(*host.Font());
+        r.index_size = CharStringsIndexSize(host.Font());
+      }
+      fonts.push_back(std::move(r));
+    }
+    kwtest::UrwCffClients::AtSuiteEnd([] {
+      std::vector<UrwRecoded>().swap(fonts);
+      made = false;
+    });
+  }
+  return fonts;
+}
+
+// An INDEX of a written CFF at `at`: its items, and its length in bytes;
+// false when it runs past the data.
+bool IndexAt(const Bytes& cff, size_t at, SubrIndex* index, int64_t* length) {
+  index->items.clear();
+  if (at + 2 > cff.size()) return false;
+  const size_t count = size_t(cff[at] << 8 | cff[at + 1]);
+  if (count == 0) {
+    *length = 2;
+    return true;
+  }
+  if (at + 3 > cff.size()) return false;
+  const size_t off_size = cff[at + 2];
+  const size_t offsets = at + 3;
+  if (off_size < 1 || off_size > 4 || offsets + (count + 1) * off_size > cff.size()) return false;
+  auto offset = [&](size_t i) {
+    size_t v = 0;
+    for (size_t k = 0; k < off_size; ++k)
+      v = v << 8 | cff[offsets + i * off_size + k];
+    return v;
+  };
+  const size_t data = offsets + (count + 1) * off_size - 1;
+  if (data + offset(count) > cff.size()) return false;
+  for (size_t i = 0; i < count; ++i) {
+    if (offset(i) < 1 || offset(i + 1) < offset(i)) return false;
+    index->items.emplace_back(cff.begin() + long(data + offset(i)),
+                              cff.begin() + long(data + offset(i + 1)));
+  }
+  *length = int64_t(data + offset(count) - at);
+  return true;
+}
+
+// What a written single-font CFF holds for the subroutinizer: its
+// charstrings and both subroutine sets, with the lengths of their INDEXes.
+struct WrittenSets {
+  bool ok = false;
+  SubrIndex charstrings, global, local;
+  int64_t charstrings_length = 0, global_length = 0, local_length = 2;  // no Subrs: an empty INDEX
+};
+
+WrittenSets ReadWrittenSets(const Bytes& cff) {
+  WrittenSets w;
+  if (cff.size() < 4) return w;
+  SubrIndex names, tops, strings;
+  int64_t length = 0;
+  size_t at = cff[2];
+  if (!IndexAt(cff, at, &names, &length)) return w;
+  at += size_t(length);
+  if (!IndexAt(cff, at, &tops, &length) || tops.items.size() != 1) return w;
+  at += size_t(length);
+  if (!IndexAt(cff, at, &strings, &length)) return w;
+  at += size_t(length);
+  if (!IndexAt(cff, at, &w.global, &w.global_length)) return w;
+  const cfftest::DecodedDict top = cfftest::DecodeDict(tops.items[0]);
+  if (!top.ok || !top.entries.count(17) || !top.entries.count(18) ||
+      top.entries.at(18).size() != 2)
+    return w;
+  if (!IndexAt(cff, size_t(top.entries.at(17)[0]), &w.charstrings, &w.charstrings_length))
+    return w;
+  const size_t private_length = size_t(top.entries.at(18)[0]);
+  const size_t private_at = size_t(top.entries.at(18)[1]);
+  if (private_at + private_length > cff.size()) return w;
+  const cfftest::DecodedDict priv = cfftest::DecodeDict(
+      Bytes(cff.begin() + long(private_at), cff.begin() + long(private_at + private_length)));
+  if (!priv.ok) return w;
+  if (priv.entries.count(19)) {
+    if (priv.entries.at(19).size() != 1 ||
+        !IndexAt(cff, private_at + size_t(priv.entries.at(19)[0]), &w.local, &w.local_length))
+      return w;
+  }
+  w.ok = true;
+  return w;
+}
+
+// Each URW font recoded and subroutinized, as its OpenType build writes it:
+// every glyph of the written CFF expands back to its recoded form, no call
+// nests past 10, and the charstrings with both subroutine sets take less
+// room than the charstrings alone.
+TEST_F(UrwCffClients, UrwFontsExpandBackExactly) {
   const std::vector<std::string> names = kwtest::UrwFonts();
   if (names.empty()) GTEST_SKIP() << "fonts-urw-base35 is not installed";
+  const std::vector<UrwRecoded>& recoded = UrwRecodedFonts();
+  const std::vector<kwtest::UrwOpenTypeFont>& built = kwtest::UrwOpenTypeFonts();
+  ASSERT_EQ(recoded.size(), names.size());
+  ASSERT_EQ(built.size(), names.size());
   int64_t before_total = 0;
   int64_t after_total = 0;
-  std::vector<std::vector<Bytes>> recoded;
-  for (const std::string& name : names) {
-    SCOPED_TRACE(name);
-    kwtest::OutputHost host;
-    host.OpenWithOutput();
-    ASSERT_EQ(host.Parse(kwtest::ReadFile(kwtest::kUrwFolder + name), kKwSubroutinize), 0)
-        << host.Error();
-    KW_FONT* font = host.Font();
-    std::vector<Bytes> originals = Charstrings(*font);
-    const int64_t before = CharStringsIndexSize(font);
-    ASSERT_NO_THROW(Subroutinize(host.kw, 1, font));
-    host.output.clear();
-    GlobalSubrsWrite(host.kw);
-    const SubrIndex global = ParseIndex(host.output);
-    const SubrIndex local = ReadIndex(font->local_subrs);
-    const std::vector<Bytes> now = Charstrings(*font);
+  for (size_t f = 0; f < names.size(); ++f) {
+    SCOPED_TRACE(names[f]);
+    ASSERT_EQ(recoded[f].code, 0) << recoded[f].error;
+    ASSERT_EQ(built[f].built.code, 0) << built[f].built.error;
+    const WrittenSets written = ReadWrittenSets(built[f].built.cff);
+    ASSERT_TRUE(written.ok) << "the CFF's INDEXes do not read";
+    const std::vector<Bytes>& originals = recoded[f].charstrings;
+    const std::vector<Bytes>& now = written.charstrings.items;
     ASSERT_EQ(now.size(), originals.size());
     int deepest = 0;
     for (size_t g = 0; g < now.size(); ++g) {
-      Expander e{&global, &local, {}};
+      Expander e{&written.global, &written.local, {}};
       e.out.reserve(originals[g].size());
       e.Run(now[g], 0);
       ASSERT_FALSE(e.failed) << "glyph " << g;
@@ -592,14 +692,12 @@ TEST_F(SubroutinizerFonts, UrwFontsExpandBackExactly) {
       deepest = std::max(deepest, e.depth);
     }
     EXPECT_LE(deepest, 10);
-    const int64_t after =
-        CharStringsIndexSize(font) + GlobalSubrsSize(host.kw) + SubrsSize(&font->local_subrs);
+    const int64_t before = recoded[f].index_size;
+    const int64_t after = written.charstrings_length + written.global_length + written.local_length;
     EXPECT_LT(after, before);
     before_total += before;
     after_total += after;
-    recoded.push_back(std::move(originals));
   }
-  recoded_ = std::move(recoded);
   std::printf("URW CharStrings %lld bytes recoded, %lld subroutinized (%.3f)\n",
               (long long)before_total, (long long)after_total,
               double(after_total) / double(before_total));
@@ -608,20 +706,14 @@ TEST_F(SubroutinizerFonts, UrwFontsExpandBackExactly) {
 // All URW fonts' recoded charstrings as one font of some 28 000 glyphs:
 // large sets with two- and three-byte calls and the larger biases still
 // expand back exactly, within the call depth, in linear time.
-TEST_F(SubroutinizerFonts, AllUrwGlyphsAsOneFont) {
-  const std::vector<std::string> names = kwtest::UrwFonts();
-  if (names.empty()) GTEST_SKIP() << "fonts-urw-base35 is not installed";
-  if (recoded_.size() != names.size()) {
-    recoded_.clear();
-    for (const std::string& name : names) {
-      kwtest::Host host;
-      ASSERT_EQ(host.Parse(kwtest::ReadFile(kwtest::kUrwFolder + name), kKwSubroutinize), 0);
-      recoded_.push_back(Charstrings(*host.Font()));
-    }
-  }
+TEST_F(UrwCffClients, AllUrwGlyphsAsOneFont) {
+  if (kwtest::UrwFonts().empty()) GTEST_SKIP() << "fonts-urw-base35 is not installed";
+  const std::vector<UrwRecoded>& recoded = UrwRecodedFonts();
+  for (const UrwRecoded& font : recoded)
+    ASSERT_EQ(font.code, 0) << font.error;
   std::vector<Bytes> glyphs;
-  for (const std::vector<Bytes>& font : recoded_) {
-    for (const Bytes& cs : font)
+  for (const UrwRecoded& font : recoded) {
+    for (const Bytes& cs : font.charstrings)
       glyphs.emplace_back(cs.begin(), cs.end() - 4);  // the fixture gives each its separator again
   }
   SubrFixture fx;

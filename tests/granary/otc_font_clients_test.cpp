@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "granary/kw_cff_oracles.h"
 #include "support/knotwork_host.h"
 #include "support/otc_cff_font.h"
 #include "support/scratch_folder.h"
@@ -23,6 +24,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+using kwtest::UrwCffClients;
 using Bytes = std::vector<uint8_t>;
 
 constexpr uint32_t kMagic = 0xB1B0AFBA;
@@ -107,27 +109,10 @@ for path in sys.argv[1:]:
         print('fail', path, repr(e).replace('\n', ' '))
 )";
 
-// A small feature file for the Latin fonts (the symbol fonts lack these
-// glyphs): a ligature, a kerning pair and baselines, so that GSUB, GPOS and
-// BASE take part.
-const char kLatinFeatures[] = R"(
-feature liga { sub f i by fi; } liga;
-feature kern { pos A V -80; } kern;
-table BASE {
-  HorizAxis.BaseTagList ideo romn;
-  HorizAxis.BaseScriptList cyrl romn -120 0, latn romn -120 0;
-} BASE;
-)";
-
-bool IsSymbolFont(const std::string& name) {
-  return name.rfind("D050000L", 0) == 0 || name.rfind("StandardSymbols", 0) == 0;
-}
-
-class OtcFontClients : public fixtures::ScratchFolderTest {};
-
-TEST_F(OtcFontClients, EveryUrwFontIsAcceptedByOutsideReaders) {
-  const std::vector<std::string> names = kwtest::UrwFonts();
-  if (names.empty()) GTEST_SKIP() << "fonts-urw-base35 missing";
+// The fonts are those the CFF tests read (kw_cff_oracles.h), built once for
+// their suite.
+TEST_F(UrwCffClients, EveryUrwFontIsAcceptedByOutsideReaders) {
+  if (kwtest::UrwFonts().empty()) GTEST_SKIP() << "fonts-urw-base35 missing";
   if (!t1test::HaveTool("ots-sanitize") || !t1test::HaveTool("ttx") || !HaveFontTools())
     GTEST_SKIP() << "ots-sanitize, ttx or fontTools missing";
 
@@ -137,12 +122,10 @@ TEST_F(OtcFontClients, EveryUrwFontIsAcceptedByOutsideReaders) {
     std::vector<std::string> tags;
   };
   std::vector<Written> written;
-  for (const std::string& name : names) {
+  for (const kwtest::UrwOpenTypeFont& font : kwtest::UrwOpenTypeFonts()) {
+    const std::string& name = font.name;
     SCOPED_TRACE(name);
-    const std::string program = kwtest::ReadFile(std::string(kwtest::kUrwFolder) + name);
-    const bool symbols = IsSymbolFont(name);
-    const otctest::CffFontResult result =
-        otctest::BuildCffFont(program, symbols ? "" : kLatinFeatures);
+    const otctest::CffFontResult& result = font.built;
     EXPECT_EQ(result.code, 0) << result.error;
     if (result.code != 0) continue;
     EXPECT_EQ(result.live_blocks, 0);
@@ -151,7 +134,7 @@ TEST_F(OtcFontClients, EveryUrwFontIsAcceptedByOutsideReaders) {
     EXPECT_EQ(WordSum(result.font), kMagic);
     std::vector<std::string> expected_tags = {"CFF ", "OS/2", "cmap", "head", "hhea",
                                               "hmtx", "maxp", "name", "post"};
-    if (!symbols) {
+    if (!font.symbols) {
       for (const char* tag : {"BASE", "GPOS", "GSUB"})
         expected_tags.push_back(tag);
       std::sort(expected_tags.begin(), expected_tags.end());
@@ -162,13 +145,20 @@ TEST_F(OtcFontClients, EveryUrwFontIsAcceptedByOutsideReaders) {
     std::ofstream(path, std::ios::binary)
         .write(reinterpret_cast<const char*>(result.font.data()),
                std::streamsize(result.font.size()));
-    const t1test::ToolRun ots = t1test::RunTool("ots-sanitize '" + path.string() + "' '" +
-                                                (dir_ / "clean.otf").string() + "' 2>&1");
-    EXPECT_EQ(ots.status, 0) << ots.output;
     EXPECT_EQ(FreeTypeProblems(result.font, result.glyph_count), "");
     written.push_back({name, path, Tags(result.font)});
   }
   ASSERT_FALSE(written.empty());
+
+  // One shell runs the sanitizer over every font; it names each font it
+  // refuses, with what it said.
+  std::string fonts;
+  for (const Written& w : written)
+    fonts += " '" + w.path.string() + "'";
+  const t1test::ToolRun ots = t1test::RunTool(
+      "for f in" + fonts + "; do said=$(ots-sanitize \"$f\" '" + (dir_ / "clean.otf").string() +
+      "' 2>&1) || echo \"fail $f: $said\"; done");
+  EXPECT_EQ(ots.output, "");
 
   // One ttx over all fonts: every table of every font dumps.
   std::string command = "ttx -q -d '" + dir_.string() + "'";
@@ -209,7 +199,7 @@ TEST(OtcFontClientsReuse, SameFontOnTheReusedContextGivesTheSameBytes) {
   if (program.empty()) GTEST_SKIP() << "fonts-urw-base35 missing";
 
   otctest::CffFontHost host;
-  host.feature_text = kLatinFeatures;
+  host.feature_text = kwtest::kLatinFeatures;
   ASSERT_EQ(host.Build(program), 0) << host.LastError();
   const Bytes first = host.file;
   ASSERT_FALSE(first.empty());

@@ -53,15 +53,13 @@ inline bool ShowFrame(ui::Window* top) {
   return ui::testing::FramesShown(top) > before;
 }
 
-// The screen's pixels in a rectangle, as a PNG file.
+// The screen's pixels in a rectangle, as a PNG file. import cuts the
+// rectangle out of the root window itself: the whole screen is neither
+// encoded nor read back by a second program.
 inline bool Screenshot(const ui::Rect& r, const std::string& path) {
-  const std::string whole = path + ".root.png";
-  if (RunProgram({"import", "-window", "root", whole}) != 0) return false;
   const std::string geometry = std::to_string(r.Width()) + "x" + std::to_string(r.Height()) + "+" +
                                std::to_string(r.left) + "+" + std::to_string(r.top);
-  const bool ok = RunProgram({"convert", whole, "-crop", geometry, "+repage", path}) == 0;
-  std::remove(whole.c_str());
-  return ok;
+  return RunProgram({"import", "-window", "root", "-crop", geometry, "+repage", path}) == 0;
 }
 
 // Shows the top-level window, saves its own image as <prefix>_window.png and
