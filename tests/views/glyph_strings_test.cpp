@@ -116,13 +116,8 @@ std::vector<LayoutRow> StringsRows(const std::vector<GLYPHLAYOUT>& layout) {
 }
 
 // An off-screen white image standing for a window.
-struct StringsWindow {
-  StringsWindow(int32_t width, int32_t height) : bitmap(gfx::Bitmap::Create(width, height, 32)) {
-    dc.SelectBitmap(bitmap.get());
-    for (int32_t y = 0; y < height; ++y)
-      for (int32_t x = 0; x < width; ++x)
-        bitmap->SetPixel(x, y, kStringsWhite);
-  }
+struct StringsWindow : drawtest::Target {
+  StringsWindow(int32_t width, int32_t height) : drawtest::Target(width, height, kStringsWhite) {}
   Color At(int32_t x, int32_t y) const { return bitmap->GetPixel(x, y); }
   int32_t Count(Color c, int32_t x0, int32_t y0, int32_t x1, int32_t y1) const {
     int32_t n = 0;
@@ -146,9 +141,6 @@ struct StringsWindow {
     const Color a = At(x, y), b = At(x + 1, y);
     return (a == c && b == kStringsWhite) || (a == kStringsWhite && b == c);
   }
-
-  std::unique_ptr<gfx::Bitmap> bitmap;
-  gfx::DrawContext dc;
 };
 
 class GlyphStringsTest : public ::testing::Test {
