@@ -143,6 +143,7 @@ gfx::Bitmap* CANVAS::Init() {
   target_ = nullptr;
   blitDC_.reset();
   savedLevel_ = 0;
+  savedSelections_.clear();
   previousBlitBitmap_ = nullptr;
   selectedBlitBitmap_ = nullptr;
   window_ = nullptr;
@@ -315,11 +316,17 @@ gfx::Mix CANVAS::SetROP2(gfx::Mix mix) {
 
 int CANVAS::SaveDC() {
   savedLevel_ = target_ ? target_->SaveDC() : 0;
+  if (savedLevel_ > 0) savedSelections_.push_back({currentPen_, currentBrush_, currentFont_});
   return savedLevel_;
 }
 
 void CANVAS::RestoreDC() {
-  if (target_) target_->RestoreDC(-1);
+  if (!target_ || !target_->RestoreDC(-1) || savedSelections_.empty()) return;
+  const SavedSelection saved = savedSelections_.back();
+  savedSelections_.pop_back();
+  currentPen_ = saved.pen;
+  currentBrush_ = saved.brush;
+  currentFont_ = saved.font;
 }
 
 gfx::Color CANVAS::SetTextColor(gfx::Color color) {

@@ -58,6 +58,9 @@ class CANVAS {
   const gfx::Brush* SelectBrush(const gfx::Brush* brush);
   void SelectFont(const gfx::Font* font);
   gfx::Mix SetROP2(gfx::Mix mix);
+  // Saves the target's state with the pen, brush and font the canvas
+  // records; RestoreDC brings both back, so that what the canvas names as
+  // selected is what the target has.
   int SaveDC();
   void RestoreDC();
   gfx::Color SetTextColor(gfx::Color color);
@@ -175,6 +178,12 @@ class CANVAS {
   const gfx::Brush* currentBrush_ = nullptr;
   gfx::Bitmap* selectedBlitBitmap_ = nullptr;
   const gfx::Font* currentFont_ = nullptr;
+  struct SavedSelection {
+    const gfx::Pen* pen;
+    const gfx::Brush* brush;
+    const gfx::Font* font;
+  };
+  std::vector<SavedSelection> savedSelections_;
   std::unique_ptr<gfx::DrawContext> blitDC_;
   int savedLevel_ = 0;
 };

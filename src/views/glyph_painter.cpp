@@ -265,8 +265,6 @@ void GLYPHPAINTER::DrawOutline(GEOMCONTEXT& context, CANVAS& canvas, const gfx::
                                const GLYPHTABLE* glyphs, bool drawCurrent, double slant) {
   if (!glyph) return;
   const uint32_t flags = context.flags;
-  const gfx::Pen* callerPen = canvas.currentPen();
-  const gfx::Brush* callerBrush = canvas.currentBrush();
   canvas.SaveDC();
 
   // Components, each as a glyph of its own in the component pen; their own
@@ -289,8 +287,6 @@ void GLYPHPAINTER::DrawOutline(GEOMCONTEXT& context, CANVAS& canvas, const gfx::
   }
   if (flags & viewflags::kComponentsOnly) {
     canvas.RestoreDC();
-    canvas.SelectPen(callerPen);
-    canvas.SelectBrush(callerBrush);
     return;
   }
   canvas.OpenBlitDC();
@@ -572,8 +568,6 @@ void GLYPHPAINTER::DrawOutline(GEOMCONTEXT& context, CANVAS& canvas, const gfx::
 
   canvas.CloseBlitDC();
   canvas.RestoreDC();
-  canvas.SelectPen(callerPen);
-  canvas.SelectBrush(callerBrush);
 }
 
 void GLYPHPAINTER::DrawConnectionMark(GEOMCONTEXT& context, CANVAS& canvas, const SPOINT* points,

@@ -29,9 +29,8 @@
 //   no value to show (the blend without weights, a master the list lacks)
 //   draws nothing of that list, except the metric lines, which fall back to
 //   master 0's advance for the blend without weights.
-// - Every layer saves the canvas state and gives it back, the pen and brush
-//   the canvas records included; the bitmap blit context is closed again only
-//   when the layer opened it.
+// - Every layer saves the canvas state and gives it back; the bitmap blit
+//   context is closed again only when the layer opened it.
 namespace {
 
 // Resource numbers of the shared drawing set.
@@ -73,18 +72,10 @@ constexpr int32_t kLayerNoteCell = 10;
 constexpr uint32_t kLayerRightAligned = 1;
 constexpr double kLayerDegreesPerRadian = 57.29577951308232;
 
-// Saves the canvas state and gives it back on leaving, with the pen, brush
-// and font the canvas records (restoring the target alone would leave the
-// canvas naming objects the layer selected).
+// Saves the canvas state and gives it back on leaving.
 class LayerStateScope {
  public:
-  explicit LayerStateScope(CANVAS& canvas)
-      : canvas_(canvas),
-        pen_(canvas.currentPen()),
-        brush_(canvas.currentBrush()),
-        font_(canvas.currentFont()) {
-    canvas_.SaveDC();
-  }
+  explicit LayerStateScope(CANVAS& canvas) : canvas_(canvas) { canvas_.SaveDC(); }
   // Opens the bitmap blit context for the layer's blits, unless the caller
   // has it open already.
   void OpenBlits() {
@@ -94,18 +85,12 @@ class LayerStateScope {
   ~LayerStateScope() {
     if (closeBlits_) canvas_.CloseBlitDC();
     canvas_.RestoreDC();
-    canvas_.SelectPen(pen_);
-    canvas_.SelectBrush(brush_);
-    canvas_.SelectFont(font_);
   }
   LayerStateScope(const LayerStateScope&) = delete;
   LayerStateScope& operator=(const LayerStateScope&) = delete;
 
  private:
   CANVAS& canvas_;
-  const gfx::Pen* pen_;
-  const gfx::Brush* brush_;
-  const gfx::Font* font_;
   bool closeBlits_ = false;
 };
 

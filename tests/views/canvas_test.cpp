@@ -162,6 +162,36 @@ TEST_F(CanvasTest, NullSelectionsAreRecordedButSelectNothing) {
   EXPECT_EQ(w.dc.brush(), DrawContext::StockWhiteBrush());
 }
 
+// What the canvas records as selected follows the target through nested
+// saves and restores, so that a drawing routine that restores leaves no stale
+// pen, brush or font named for the next one.
+TEST_F(CanvasTest, RestoringBringsBackTheRecordedSelections) {
+  Window& w = Attach(4, 4);
+  const gfx::Pen* outer = g_DrawResources->Pen(2);
+  const gfx::Pen* inner = g_DrawResources->Pen(3);
+  const gfx::Brush* brush = g_DrawResources->Brush(4);
+  const gfx::Font* font = g_DrawResources->Font(1);
+  canvas.SelectPen(outer);
+  canvas.SaveDC();
+  canvas.SelectPen(inner);
+  canvas.SelectBrush(brush);
+  canvas.SaveDC();
+  canvas.SelectFont(font);
+  canvas.SelectPen(outer);
+  canvas.RestoreDC();
+  EXPECT_EQ(canvas.currentPen(), inner);
+  EXPECT_EQ(canvas.currentBrush(), brush);
+  EXPECT_EQ(canvas.currentFont(), nullptr);
+  EXPECT_EQ(w.dc.pen(), inner);
+  canvas.RestoreDC();
+  EXPECT_EQ(canvas.currentPen(), outer);
+  EXPECT_EQ(canvas.currentBrush(), nullptr);
+  EXPECT_EQ(w.dc.pen(), outer);
+  // A restore without a save changes nothing.
+  canvas.RestoreDC();
+  EXPECT_EQ(canvas.currentPen(), outer);
+}
+
 // ---------------------------------------------------------------------------
 // Buffering
 
