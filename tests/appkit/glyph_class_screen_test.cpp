@@ -21,22 +21,10 @@
 namespace {
 
 using ui::Rect;
-namespace testing_ = ui::testing;
 
-class GlyphClassScreen : public ::testing::Test {
+class GlyphClassScreen : public ScreenDialogTest {
  protected:
-  void SetUp() override {
-    const std::string missing = screencap::MissingForScreenshots();
-    if (!missing.empty()) GTEST_SKIP() << missing;
-    testing_::ResetPlatform();
-    testing_::SetDialogBaseUnits({6, 13});
-    ASSERT_TRUE(MakeScreenMainWindow(main_, "SxGlyphClassScreenMain"));
-  }
-  void TearDown() override {
-    ui::SetMainWindow(nullptr);
-    testing_::ResetPlatform();
-  }
-  ui::Window main_;
+  GlyphClassScreen() : ScreenDialogTest("SxGlyphClassScreenMain") {}
 };
 
 TEST_F(GlyphClassScreen, ClassesOfGlyphAWithAnAvailableRowSelected) {

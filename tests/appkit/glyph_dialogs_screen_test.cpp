@@ -27,31 +27,21 @@
 namespace {
 
 using ui::Rect;
-using ui::Window;
-namespace testing_ = ui::testing;
 
-class GlyphDialogsScreen : public ::testing::Test {
+class GlyphDialogsScreen : public ScreenDialogTest {
  protected:
-  void SetUp() override {
-    const std::string missing = screencap::MissingForScreenshots();
-    if (!missing.empty()) GTEST_SKIP() << missing;
-    testing_::ResetPlatform();
-    testing_::SetDialogBaseUnits({6, 13});
-    ASSERT_TRUE(MakeScreenMainWindow(main_, "SxGlyphDialogsScreenMain"));
-  }
+  GlyphDialogsScreen() : ScreenDialogTest("SxGlyphDialogsScreenMain") {}
   void TearDown() override {
     FreeCodepages();
     g_EncodingList.Clear();
     CPasteSpecialDlg::LayerMask() = 0;
-    ui::SetMainWindow(nullptr);
-    testing_::ResetPlatform();
+    ScreenDialogTest::TearDown();
   }
   // Shows the dialog made modeless and compares the screen with its image.
   static void ExpectOnScreen(ui::Dialog& dialog, const char* name) {
     dialog.Show(ui::sw::kShow);
     EXPECT_EQ(screencap::CompareWindowWithScreen(&dialog, name), "0") << name;
   }
-  Window main_;
 };
 
 TEST_F(GlyphDialogsScreen, ListWarningWithADozenNamesInColumns) {

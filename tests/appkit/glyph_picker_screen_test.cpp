@@ -24,27 +24,19 @@
 
 namespace {
 
-namespace testing_ = ui::testing;
 
 constexpr const char* kPickerScreenFont = "/usr/share/fonts/X11/Type1/NimbusSans-Regular.pfb";
 
-class GlyphPickerScreen : public ::testing::Test {
+class GlyphPickerScreen : public ScreenDialogTest {
  protected:
+  GlyphPickerScreen() : ScreenDialogTest("SxGlyphPickerScreenMain") {}
   void SetUp() override {
-    const std::string missing = screencap::MissingForScreenshots();
-    if (!missing.empty()) GTEST_SKIP() << missing;
     if (!std::filesystem::exists(kPickerScreenFont)) GTEST_SKIP() << "needs fonts-urw-base35";
-    testing_::ResetPlatform();
-    testing_::SetDialogBaseUnits({6, 13});
-    ASSERT_TRUE(MakeScreenMainWindow(main_, "SxGlyphPickerScreenMain"));
+    ScreenDialogTest::SetUp();
+    if (IsSkipped()) return;
     CGetGlyphDlg::searchType = 0;
     CGetGlyphDlg::condition = 0;
   }
-  void TearDown() override {
-    ui::SetMainWindow(nullptr);
-    testing_::ResetPlatform();
-  }
-  ui::Window main_;
 };
 
 TEST_F(GlyphPickerScreen, NamesBeginningWithATheRowASelected) {

@@ -16,24 +16,19 @@
 
 namespace {
 
-namespace testing_ = ui::testing;
 
-class RenameGlyphScreen : public ::testing::Test {
+class RenameGlyphScreen : public ScreenDialogTest {
  protected:
+  RenameGlyphScreen() : ScreenDialogTest("SxRenameGlyphScreenMain") {}
   void SetUp() override {
-    const std::string missing = screencap::MissingForScreenshots();
-    if (!missing.empty()) GTEST_SKIP() << missing;
-    testing_::ResetPlatform();
-    testing_::SetDialogBaseUnits({6, 13});
+    ScreenDialogTest::SetUp();
+    if (IsSkipped()) return;
     CRenameGlyph::Options() = {};
-    ASSERT_TRUE(MakeScreenMainWindow(main_, "SxRenameGlyphScreenMain"));
   }
   void TearDown() override {
     CRenameGlyph::Options() = {};
-    ui::SetMainWindow(nullptr);
-    testing_::ResetPlatform();
+    ScreenDialogTest::TearDown();
   }
-  ui::Window main_;
 };
 
 TEST_F(RenameGlyphScreen, OverTheFixtureFontWithANewNameTyped) {
