@@ -294,10 +294,10 @@ TEST_F(PreviewTest, TextKeeps1023CharactersAndTheRun255GlyphsWithAtForTheCurrent
   EXPECT_EQ(std::u16string(p.text), u"AB");
 }
 
-TEST_F(PreviewTest, AFontOfAnotherMasterCountBringsItsOwnBlend) {
+TEST_F(PreviewTest, AFontOfAnotherMasterCountBringsItsOwnBlendAndDesignPositionsRepaint) {
   auto two = PreviewFont();
   two->mm_space = std::make_unique<MMSPACE>();
-  two->mm_space->master_count = 2;
+  two->mm_space->AddAxis("Weight");  // two masters, design 0 to 1000
   two->info.weight_vector = WEIGHTVECTOR(2);
   two->info.weight_vector.x[0] = 0.25;
   two->info.weight_vector.x[1] = 0.75;
@@ -313,6 +313,21 @@ TEST_F(PreviewTest, AFontOfAnotherMasterCountBringsItsOwnBlend) {
   p.GetDesignPosition(&out);
   EXPECT_EQ(out.count, 2);
   EXPECT_EQ(out.x[1], 0.5);
+  // The design space computes the blend, and the preview repaints.
+  const double position[4] = {250, 0, 0, 0};
+  p.Update();
+  ASSERT_FALSE(p.HasUpdate());
+  p.SetDesignPosition(position);
+  EXPECT_TRUE(p.HasUpdate());
+  EXPECT_DOUBLE_EQ(p.blend.x[0], 0.75);
+  EXPECT_DOUBLE_EQ(p.blend.x[1], 0.25);
+  // A font without a design space, or none, leaves the blend alone.
+  for (FONT* other : {font_.get(), static_cast<FONT*>(nullptr)}) {
+    p.SetBlend(mid);
+    p.font = other;
+    p.SetDesignPosition(position);
+    EXPECT_EQ(p.blend.x[1], 0.5);
+  }
   p.SetFont(font_.get());
   EXPECT_EQ(p.blend.count, font_->info.weight_vector.count);
 }
