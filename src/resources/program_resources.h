@@ -25,6 +25,8 @@ std::span<const BITMAP_RESOURCE> ClassDialogBitmaps();
 std::span<const BITMAP_RESOURCE> RenameDialogBitmaps();
 // The glyph picker's select and mark buttons (picker_dialog_bitmaps.cpp).
 std::span<const BITMAP_RESOURCE> PickerDialogBitmaps();
+// The family-name check's visit button (shop_dialog_bitmaps.cpp).
+std::span<const BITMAP_RESOURCE> ShopDialogBitmaps();
 std::span<const MENU_RESOURCE> ProgramMenus();
 
 }  // namespace res
