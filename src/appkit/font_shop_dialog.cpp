@@ -40,8 +40,9 @@ ui::DialogTemplate FontShopTemplate() {
   t.style = ws::kPopup | ws::kCaption | ws::kSysMenu | ui::ds::kModalFrame | ui::ds::kSetFont;
   t.units = {0, 0, 306, 265};
   t.items = {
-      dlgitem::Label("Family name to check:", -1, {7, 12, 72, 8}),
-      dlgitem::EditBox(ShopDlg::kFamilyField, {82, 10, 169, 12}, ui::es::kAutoHScroll),
+      // Wide enough for the label in the dialog's font on one line.
+      dlgitem::Label("Family name to check:", -1, {7, 12, 92, 8}),
+      dlgitem::EditBox(ShopDlg::kFamilyField, {102, 10, 149, 12}, ui::es::kAutoHScroll),
       dlgitem::PushButton("Check", ShopDlg::kCheckButton, {255, 9, 44, 14}),
       dlgitem::Control(ui::control_class::kListView, "", ShopDlg::kResultList, {7, 30, 292, 113},
                        ws::kVisible | ws::kTabStop | ws::kBorder | ui::lvs::kReport |
