@@ -1,6 +1,36 @@
-#include <cstddef>
+// Reads arbitrary bytes as the headers of a font shop server's answer (the
+// status line and the "Location: " line) through the redirect decision.
+// Nothing may crash; a redirection is only ever followed to an http address
+// of the very scheme, host and port the request went to.
 #include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <string_view>
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t*, size_t) {
+#include "appkit/font_shop_gateway.h"
+
+namespace {
+
+void Require(bool condition) {
+  if (!condition) std::abort();
+}
+
+constexpr const char* kHeadersFuzzOrigin = "http://shop.example:8080/fontnav/findfonts?contains=ab";
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const std::string_view text(reinterpret_cast<const char*>(data), size);
+  const fontshop::RedirectDecision d = fontshop::DecideRedirect(kHeadersFuzzOrigin, text);
+  using Kind = fontshop::RedirectDecision::Kind;
+  if (d.kind != Kind::kFollow) {
+    Require(d.address.empty());
+    return 0;
+  }
+  fontshop::AddressParts parts;
+  Require(fontshop::SplitWebAddress(d.address, &parts));
+  Require(parts.scheme == "http" && parts.host == "shop.example" && parts.port == 8080);
+  Require(d.address.find_first_of("\r\n") == std::string::npos);
+  Require(text.find("Location: " + d.address) != std::string_view::npos);
   return 0;
 }

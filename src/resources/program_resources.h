@@ -27,6 +27,8 @@ std::span<const BITMAP_RESOURCE> RenameDialogBitmaps();
 std::span<const BITMAP_RESOURCE> PickerDialogBitmaps();
 // The find dialog's clipboard and selection buttons (find_dialog_bitmaps.cpp).
 std::span<const BITMAP_RESOURCE> FindDialogBitmaps();
+// The family-name check's visit button (shop_dialog_bitmaps.cpp).
+std::span<const BITMAP_RESOURCE> ShopDialogBitmaps();
 std::span<const MENU_RESOURCE> ProgramMenus();
 
 }  // namespace res
