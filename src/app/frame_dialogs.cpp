@@ -8,6 +8,7 @@
 #include "appkit/generate_dialogs.h"
 #include "appkit/glyph_picker_dialog.h"
 #include "appkit/message_dialog.h"
+#include "appkit/outline_find_dialog.h"
 #include "appkit/options_sheet.h"
 #include "appkit/rename_glyph_dialogs.h"
 #include "framework/kiv_key_map_dialog.h"
@@ -107,6 +108,11 @@ int MAIN_FRAME_DIALOGS::RenameGlyph(ui::Window* parent, FONT* font, int32_t glyp
   CRenameGlyph dialog(parent);
   dialog.font = font;
   dialog.glyphIndex = glyph;
+  return int(dialog.DoModal());
+}
+int MAIN_FRAME_DIALOGS::FindOutline(ui::Window* parent, FONT* font) {
+  CFindDialog dialog(parent);
+  dialog.font = font;
   return int(dialog.DoModal());
 }
 int MAIN_FRAME_DIALOGS::GenerateGlyphs(ui::Window* parent, std::string* names, int* decompose) {

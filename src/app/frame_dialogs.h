@@ -103,6 +103,8 @@ class MAIN_FRAME_DIALOGS {
   virtual int ChooseGlyph(ui::Window* parent, FONT* font, bool overFontWindow,
                           GLYPH_CHOICE* choice);
   virtual int RenameGlyph(ui::Window* parent, FONT* font, int32_t glyph);
+  // Find and replace of a run of nodes through the glyphs of the font.
+  virtual int FindOutline(ui::Window* parent, FONT* font);
   // The names text and "Decompose ligatures".
   virtual int GenerateGlyphs(ui::Window* parent, std::string* names, int* decompose);
   // The names-table choice: the file name chosen ("STANDARD.NAM" or a file

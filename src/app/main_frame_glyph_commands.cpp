@@ -23,6 +23,8 @@ namespace {
 
 // The commands and the panes they answer.
 constexpr uint32_t kChooseGlyphCommand = 32927;
+// The glyph window's Find, here until that window carries it.
+constexpr uint32_t kFindOutlineCommand = 57636;
 constexpr uint32_t kRenameGlyphCommand = 32930;
 constexpr uint32_t kGenerateGlyphsCommand = 33212;
 constexpr uint32_t kClearUnicodeCommand = 32932;
@@ -103,6 +105,12 @@ std::string NamesFileSetting() {
 void FMAIN::RegisterGlyphCommands() {
   OnCommand(kChooseGlyphCommand, [this] { ChooseGlyph(); });
   OnUpdateUI(kChooseGlyphCommand, [this](ui::CommandUI& ui) {
+    ui.Enable(ActiveDocument() != nullptr && CurrentFont() != nullptr);
+  });
+  OnCommand(kFindOutlineCommand, [this] {
+    if (FONT* font = CurrentFont(); font && ActiveDocument()) dialogs().FindOutline(this, font);
+  });
+  OnUpdateUI(kFindOutlineCommand, [this](ui::CommandUI& ui) {
     ui.Enable(ActiveDocument() != nullptr && CurrentFont() != nullptr);
   });
   OnCommand(kRenameGlyphCommand, [this] { RenameGlyphCommand(); });

@@ -29,6 +29,7 @@ namespace glyphcmdtest {
 using hubtest::FakeDocument;
 
 constexpr uint32_t kChoose = 32927;
+constexpr uint32_t kFind = 57636;
 constexpr uint32_t kRename = 32930;
 constexpr uint32_t kGenerateGlyphs = 33212;
 constexpr uint32_t kClearUnicode = 32932;
@@ -166,6 +167,7 @@ TEST_F(GlyphCommands, CommandsAreEnabledByTheOpenFontsTheCurrentFontAndTheActive
     }
     if (c.noCurrent) g_FontRegistry.current = -1;
     EXPECT_EQ(Update(kChoose).enabled, c.choose);
+    EXPECT_EQ(Update(kFind).enabled, c.choose);
     EXPECT_EQ(Update(kRename).enabled, c.rename);
     EXPECT_EQ(Update(kGenerateGlyphs).enabled, c.generateGlyphs);
     for (uint32_t id : {kClearUnicode, kGenerateUnicode, kGenerateNames})
@@ -428,7 +430,16 @@ TEST_F(GlyphCommands, ChooseGlyphGoesToAFoundGlyphOrToNoneWithoutCreating) {
 TEST_F(GlyphCommands, ChooseGlyphAsksNothingWithoutADocumentWindow) {
   AddNamedFont("Font", {"A"});
   Command(kChoose);
+  Command(kFind);
   EXPECT_EQ(dialogs_.Count("ChooseGlyph"), 0);
+  EXPECT_EQ(dialogs_.Count("FindOutline"), 0);
+}
+
+TEST_F(GlyphCommands, FindOpensTheOutlineSearchOnTheCurrentFont) {
+  const int32_t index = AddNamedFont("Font", {"A", "B"});
+  ASSERT_NE(OpenDocument(kFontWindowKind, index, -1), nullptr);
+  Command(kFind);
+  EXPECT_EQ(dialogs_.calls, (std::vector<std::string>{"FindOutline Font"}));
 }
 
 TEST_F(GlyphCommands, RenameGlyphOpensTheDialogOnTheCurrentGlyph) {

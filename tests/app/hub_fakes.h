@@ -571,6 +571,10 @@ class ScriptedDialogs : public MAIN_FRAME_DIALOGS {
     Note("ChooseGlyph " + FontTag(font) + (overFontWindow ? " fontwindow" : ""));
     return onChooseGlyph ? onChooseGlyph(font, overFontWindow, choice) : Next("ChooseGlyph");
   }
+  int FindOutline(ui::Window*, FONT* font) override {
+    Note("FindOutline " + FontTag(font));
+    return Next("FindOutline");
+  }
   int RenameGlyph(ui::Window*, FONT* font, int32_t glyph) override {
     Note("RenameGlyph " + FontTag(font) + " " + std::to_string(glyph));
     return onRenameGlyph ? onRenameGlyph(font, glyph) : Next("RenameGlyph");
