@@ -221,7 +221,9 @@ TEST_F(ShellServices, TheEncodingQuestionsAnswerSetsTheGeneratedCharacterSet) {
     EXPECT_EQ(script_.shown[0].text, "Encoding export");
     EXPECT_EQ(asked.choice, c.choice);
     EXPECT_EQ(asked.codepage, c.codepage);
-    if (c.result == 1) EXPECT_EQ(CharsetOfEncodingChoice(asked, kOwn), c.charset);
+    if (c.result == 1) {
+      EXPECT_EQ(CharsetOfEncodingChoice(asked, kOwn), c.charset);
+    }
 
     // The same answer through a generation of a font of its own encoding
     // and no character set (its own is then 0).
