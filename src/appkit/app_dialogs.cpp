@@ -179,3 +179,15 @@ void RegisterAppDialogs() {
   }();
   (void)done;
 }
+
+void PlaceOnCursor(ui::Window& window) {
+  const ui::Rect frame = window.GetWindowRect();
+  const ui::Point cursor = ui::GetCursorPos();
+  const int32_t screenWidth = ui::GetSystemMetric(ui::sm::kCxFullScreen);
+  const int32_t screenHeight = ui::GetSystemMetric(ui::sm::kCyFullScreen);
+  const int32_t x = std::max(std::min(cursor.x - frame.Width() / 2, screenWidth - frame.Width()), 0);
+  const int32_t y =
+      std::max(std::min(cursor.y - frame.Height() / 2, screenHeight - frame.Height()), 0);
+  window.SetWindowPos(nullptr, x, y, 0, 0,
+                      ui::swp::kNoSize | ui::swp::kNoZOrder | ui::swp::kNoActivate);
+}

@@ -21,6 +21,10 @@ constexpr int kOutputText = 1734;
 // exclamation mark) that the templates place where an icon stands.
 inline constexpr const char* kAttentionIconClass = "SxAttentionIcon";
 
+// Moves a window so that it is centred on the mouse cursor, yet whole on the
+// screen (its top-left corner kept on it when the window is larger).
+void PlaceOnCursor(ui::Window& window);
+
 // Registers the templates and the icon's class; later calls do nothing.
 void RegisterAppDialogs();
 // The template of a number; null for one that is not the shell's.

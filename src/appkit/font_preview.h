@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "appkit/window_drag.h"
 #include "model/points.h"
 #include "model/weightvector.h"
 #include "platform/window.h"
@@ -44,7 +45,7 @@ class CFontPreview : public ui::Window {
   static constexpr int kMaxGlyphs = 255;
   static constexpr int kRunSlots = 512;
   // WMX_DRAGQUERY's answer for a drag the preview takes.
-  static constexpr ui::LRESULT kDragAccepted = 12345;
+  static constexpr ui::LRESULT kDragAccepted = WINDOW_DRAG::kAccepted;
 
   // The point sizes come from the preferences' "PreviewPointSize" list.
   CFontPreview();

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "appkit/app_dialogs.h"
 #include "appkit/document_windows.h"
 #include "appkit/wmx_messages.h"
 #include "framework/kiv_button.h"
@@ -182,7 +183,7 @@ bool CGetGlyphDlg::OnInitDialog() {
   FillList();
   SetText(title);
   SizeColumns();
-  PlaceAtCursor();
+  PlaceOnCursor(*this);
   if (noCreate) ShowPickerControl(GetDlgItem(kCreateCheck), false);
   ConfigureConditions();
   initialised_ = true;
@@ -205,21 +206,6 @@ void CGetGlyphDlg::SizeColumns() {
   const int32_t client = list->GetClientRect().Width();
   list->InsertColumn(0, "", ui::lvcfmt::kLeft, client - wide - kPickerNameSpare);
   list->InsertColumn(1, "", ui::lvcfmt::kLeft, wide + kPickerUnicodeExtra, 1);
-}
-
-void CGetGlyphDlg::PlaceAtCursor() {
-  // Centred on the cursor, but whole inside the work area.
-  const ui::Rect frame = GetWindowRect();
-  const ui::Point cursor = ui::GetCursorPos();
-  int32_t x = cursor.x - frame.Width() / 2;
-  int32_t y = cursor.y - frame.Height() / 2;
-  const int32_t areaWidth = ui::GetSystemMetric(ui::sm::kCxFullScreen);
-  const int32_t areaHeight = ui::GetSystemMetric(ui::sm::kCyFullScreen);
-  if (x + frame.Width() > areaWidth) x = areaWidth - frame.Width();
-  if (y + frame.Height() > areaHeight) y = areaHeight - frame.Height();
-  if (x < 0) x = 0;
-  if (y < 0) y = 0;
-  SetWindowPos(nullptr, x, y, 0, 0, ui::swp::kNoSize | ui::swp::kNoZOrder | ui::swp::kNoActivate);
 }
 
 void CGetGlyphDlg::ConfigureConditions() {

@@ -94,7 +94,6 @@ class CGetGlyphDlg : public ui::Dialog {
   void AddRow(int32_t glyph);
   void SelectRow(int row);
   void SizeColumns();
-  void PlaceAtCursor();
   // The active document window when it is a font window; null otherwise.
   ui::Window* ActiveFontWindow() const;
 

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "appkit/app_dialogs.h"
 #include "appkit/wmx_messages.h"
 #include "framework/kiv_button.h"
 #include "geometry/outline_search.h"
@@ -335,23 +336,8 @@ bool CFindDialog::OnInitDialog() {
   TakeFromSelection(true);
   initialised_ = true;
   UpdateButtons();
-  PlaceAtCursor();
+  PlaceOnCursor(*this);
   return true;
-}
-
-void CFindDialog::PlaceAtCursor() {
-  // Centred on the cursor, but whole inside the screen.
-  const ui::Rect frame = GetWindowRect();
-  const ui::Point cursor = ui::GetCursorPos();
-  int32_t x = cursor.x - frame.Width() / 2;
-  int32_t y = cursor.y - frame.Height() / 2;
-  const int32_t screenWidth = ui::GetSystemMetric(ui::sm::kCxFullScreen);
-  const int32_t screenHeight = ui::GetSystemMetric(ui::sm::kCyFullScreen);
-  if (x > screenWidth - frame.Width()) x = screenWidth - frame.Width();
-  if (y > screenHeight - frame.Height()) y = screenHeight - frame.Height();
-  if (x < 0) x = 0;
-  if (y < 0) y = 0;
-  SetWindowPos(nullptr, x, y, 0, 0, ui::swp::kNoSize | ui::swp::kNoZOrder | ui::swp::kNoActivate);
 }
 
 void CFindDialog::OnOK() {

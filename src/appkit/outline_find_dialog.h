@@ -104,7 +104,6 @@ class CFindDialog : public ui::Dialog {
   void TakePiece(const CONTOUR& contour, bool forFind);
   // The clipboard's piece when its master count is the font's.
   std::unique_ptr<CONTOUR> ClipboardPieceForFont() const;
-  void PlaceAtCursor();
   void Notify(uint32_t message, intptr_t wParam, intptr_t lParam) const;
 
   std::unique_ptr<CKIVButton> findClipboard_;
