@@ -290,7 +290,7 @@ RedirectDecision DecideRedirect(std::string_view from, std::string_view headerTe
   if (!ShopStatusIsRedirect(status)) return decision;
 
   decision.kind = RedirectDecision::Kind::kFail;
-  // "Location: " at the start of a header line, as written.
+  // "Location: " at the start of a header line, its name in any case.
   constexpr std::string_view kLocation = "Location: ";
   size_t lineStart = statusLine.size();
   std::string_view value;
@@ -301,7 +301,8 @@ RedirectDecision DecideRedirect(std::string_view from, std::string_view headerTe
       ++lineStart;
     const size_t lineEnd = std::min(headerText.find_first_of("\r\n", lineStart), headerText.size());
     const std::string_view line = headerText.substr(lineStart, lineEnd - lineStart);
-    if (line.starts_with(kLocation)) {
+    if (line.size() >= kLocation.size() &&
+        ShopEqualNoCase(line.substr(0, kLocation.size()), kLocation)) {
       value = line.substr(kLocation.size());
       found = true;
       break;

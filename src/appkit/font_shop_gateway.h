@@ -93,7 +93,8 @@ std::vector<ShopFont> ParseSearchAnswer(std::string_view body);
 
 // What to do after an answer, from its header text (the status line, then
 // "Name: value" lines): follow a 301, 302 or 303 to the address of the
-// "Location: " line (the name matched as written, the value to its line end)
+// "Location: " line (the name in any case, as HTTP/2 servers send every name
+// in lower case; the value to its line end)
 // when it is absolute with the same scheme, host and port as `from`; fail any
 // other redirection; take any other status as the answer.
 struct RedirectDecision {
