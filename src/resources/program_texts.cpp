@@ -434,6 +434,8 @@ constexpr TEXT_ENTRY kProgramTexts[] = {
      "outlines and links."},
     // The first row of the reencode dialog's list of encodings: the font's own.
     {59573, "Imported"},
+    // Applying one transformation to many glyphs: the progress title.
+    {59584, "Transformation"},
     // The transformation program files.
     {59587, "Transform program (*.prg)|*.prg||"},
     {59589, "Untitled Transformation"},
@@ -448,6 +450,9 @@ constexpr TEXT_ENTRY kProgramTexts[] = {
     {61248, "You have dropped glyphs at the places used by the glyphs with names listed below"},
     {61249,
      "You are creating new characters at the places used by the glyphs with names listed below"},
+    // Applying one transformation to the selected glyphs: the question.
+    {61327, "You will apply current transformation to the %d characters. This operation is not undoable."},
+    {61328, "Do you want to continue and transform characters?"},
     // The replace question and the summary lines of the font file dialog.
     {61331,
      "The font file %1.vfb already exist. If you don't want to replace it, use Save As command."},

@@ -1,0 +1,5 @@
+#include "appkit/envelope_panel.h"
+
+ACTION_PANEL* CreateEnvelopePanel() {
+  return nullptr;
+}
