@@ -279,6 +279,10 @@ void ACTION_RANDOM::DialogToParams() {
   percentV = panel->Int(kRandomProportional) ? percentH : ClampToInt16(panel->Int(kRandomV));
 }
 
+ACTION_PANEL* ACTION_RANDOM::CreateOptionsDialog() {
+  return NewPanel();
+}
+
 void ACTION_RANDOM::ParamsToDialog() {
   if (!panel) return;
   panel->SetInt(kRandomProportional, percentH == percentV ? 1 : 0);
@@ -355,6 +359,10 @@ void ACTION_ENVELOPE::DialogToParams() {
   TakeEnum(panel->Int(kEnvelopeShapeList), 0, kEnvelopeShapes - 1, &envelopeShape);
   force = panel->Int(kEnvelopeForce);
   randomize = panel->Int(kEnvelopeRandomize);
+}
+
+ACTION_PANEL* ACTION_ENVELOPE::CreateOptionsDialog() {
+  return NewPanel();
 }
 
 void ACTION_ENVELOPE::ParamsToDialog() {

@@ -170,6 +170,10 @@ void ACTION_BOLD::DialogToParams() {
   TakeEnum(panel->Int(kBoldOutlineChoice), 0, 1, &makeOutline);
 }
 
+ACTION_PANEL* ACTION_BOLD::CreateOptionsDialog() {
+  return NewPanel();
+}
+
 void ACTION_BOLD::ParamsToDialog() {
   if (!panel) return;
   panel->SetInt(kBoldWeightH, weightH);
@@ -220,6 +224,10 @@ void ACTION_COLLEGE::DialogToParams() {
   if (!panel) return;
   distance = panel->Int(kCollegeDistance);
   weight = panel->Int(kCollegeWeight);
+}
+
+ACTION_PANEL* ACTION_COLLEGE::CreateOptionsDialog() {
+  return NewPanel();
 }
 
 void ACTION_COLLEGE::ParamsToDialog() {
@@ -291,6 +299,10 @@ void ACTION_SHADOW::DialogToParams() {
   if (panel) VectorFromPanel(*panel, &dx, &dy, &weight);
 }
 
+ACTION_PANEL* ACTION_SHADOW::CreateOptionsDialog() {
+  return NewPanel();
+}
+
 void ACTION_SHADOW::ParamsToDialog() {
   if (panel) VectorToPanel(*panel, dx, dy, weight);
 }
@@ -322,6 +334,10 @@ std::string ACTION_3D::GetDescription() {
 
 void ACTION_3D::DialogToParams() {
   if (panel) VectorFromPanel(*panel, &dx, &dy, &weight);
+}
+
+ACTION_PANEL* ACTION_3D::CreateOptionsDialog() {
+  return NewPanel();
 }
 
 void ACTION_3D::ParamsToDialog() {
@@ -362,6 +378,10 @@ void ACTION_3DROTATE::DialogToParams() {
   if (!panel) return;
   TakeDegrees(panel->Real(kRotateAngleY), &angleY);
   TakeDegrees(panel->Real(kRotateAngleZ), &angleZ);
+}
+
+ACTION_PANEL* ACTION_3DROTATE::CreateOptionsDialog() {
+  return NewPanel();
 }
 
 void ACTION_3DROTATE::ParamsToDialog() {
@@ -419,6 +439,10 @@ void ACTION_GRADIENT::DialogToParams() {
   fromY = panel->Int(kGradientFrom);
   toY = panel->Int(kGradientTo);
   stripes = panel->Int(kGradientStripes);
+}
+
+ACTION_PANEL* ACTION_GRADIENT::CreateOptionsDialog() {
+  return NewPanel();
 }
 
 void ACTION_GRADIENT::ParamsToDialog() {

@@ -9,6 +9,7 @@ class ACTION_BOLD : public ACTION_BASE {
  public:
   explicit ACTION_BOLD(ACTION_HOST* parent);
   int Apply(GLYPH* glyph, FONT* font, int master) override;
+  ACTION_PANEL* CreateOptionsDialog() override;
   std::string GetDescription() override;
   void DialogToParams() override;
   void ParamsToDialog() override;
@@ -26,6 +27,7 @@ class ACTION_COLLEGE : public ACTION_BASE {
  public:
   explicit ACTION_COLLEGE(ACTION_HOST* parent);
   int Apply(GLYPH* glyph, FONT* font, int master) override;
+  ACTION_PANEL* CreateOptionsDialog() override;
   std::string GetDescription() override;
   void DialogToParams() override;
   void ParamsToDialog() override;
@@ -40,6 +42,7 @@ class ACTION_SHADOW : public ACTION_BASE {
  public:
   explicit ACTION_SHADOW(ACTION_HOST* parent);
   int Apply(GLYPH* glyph, FONT* font, int master) override;
+  ACTION_PANEL* CreateOptionsDialog() override;
   std::string GetDescription() override;
   void DialogToParams() override;
   void ParamsToDialog() override;
@@ -55,6 +58,7 @@ class ACTION_3D : public ACTION_BASE {
  public:
   explicit ACTION_3D(ACTION_HOST* parent);
   int Apply(GLYPH* glyph, FONT* font, int master) override;
+  ACTION_PANEL* CreateOptionsDialog() override;
   std::string GetDescription() override;
   void DialogToParams() override;
   void ParamsToDialog() override;
@@ -70,6 +74,7 @@ class ACTION_3DROTATE : public ACTION_BASE {
  public:
   explicit ACTION_3DROTATE(ACTION_HOST* parent);
   int Apply(GLYPH* glyph, FONT* font, int master) override;
+  ACTION_PANEL* CreateOptionsDialog() override;
   std::string GetDescription() override;
   void DialogToParams() override;
   void ParamsToDialog() override;
@@ -86,6 +91,7 @@ class ACTION_GRADIENT : public ACTION_BASE {
   // fromY and toY from the preferences "FitDescender" and "FitAscender".
   explicit ACTION_GRADIENT(ACTION_HOST* parent);
   int Apply(GLYPH* glyph, FONT* font, int master) override;
+  ACTION_PANEL* CreateOptionsDialog() override;
   std::string GetDescription() override;
   void DialogToParams() override;
   void ParamsToDialog() override;
@@ -103,6 +109,7 @@ class ACTION_RANDOM : public ACTION_BASE {
  public:
   explicit ACTION_RANDOM(ACTION_HOST* parent);
   int Apply(GLYPH* glyph, FONT* font, int master) override;
+  ACTION_PANEL* CreateOptionsDialog() override;
   std::string GetDescription() override;
   void DialogToParams() override;
   void ParamsToDialog() override;
@@ -117,6 +124,7 @@ class ACTION_ENVELOPE : public ACTION_BASE {
  public:
   explicit ACTION_ENVELOPE(ACTION_HOST* parent);
   int Apply(GLYPH* glyph, FONT* font, int master) override;
+  ACTION_PANEL* CreateOptionsDialog() override;
   std::string GetDescription() override;
   void DialogToParams() override;
   void ParamsToDialog() override;

@@ -201,6 +201,24 @@ TEST(ActionPanel, ShowDoesNothingWithoutPanelOrHostWindow) {
   }
 }
 
+TEST(ActionPanel, EveryActionWithATemplateShowsItsPanel) {
+  for (const ActionRow& row : kActions) {
+    SCOPED_TRACE(row.shortName);
+    FakeActionHost host;
+    auto action = Make(row.id, &host);
+    ASSERT_NE(action, nullptr);
+    action->ShowOptions();
+    if (row.dialogId < 0) {
+      EXPECT_EQ(action->panel, nullptr);
+      EXPECT_TRUE(host.createdDialogs.empty());
+    } else {
+      ASSERT_NE(action->panel, nullptr);
+      EXPECT_EQ(host.createdDialogs, std::vector<int32_t>{row.dialogId});
+    }
+    action->HideOptions();
+  }
+}
+
 TEST(ActionPanel, DescriptionOfARealActionFollowsTheTypedValues) {
   FakeActionHost host;
   auto shift = Make(action_id::kShift, &host);
