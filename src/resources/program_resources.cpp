@@ -1159,7 +1159,15 @@ const MODULE_RESOURCES& ProgramResources() {
     MODULE_RESOURCES r;
     r.name = "program";
     r.texts = ProgramTexts();
-    r.icons = kIcons;
+    // The program's icons and the dialogs' own, merged in order of id.
+    static const std::vector<ICON_RESOURCE> icons = [] {
+      std::vector<ICON_RESOURCE> all(std::begin(kIcons), std::end(kIcons));
+      all.insert(all.end(), ActionPanelIcons().begin(), ActionPanelIcons().end());
+      std::sort(all.begin(), all.end(),
+                [](const ICON_RESOURCE& a, const ICON_RESOURCE& b) { return a.id < b.id; });
+      return all;
+    }();
+    r.icons = icons;
     r.cursors = kCursors;
     // The pictures drawn by their generator, the framework's, the toolbars'
     // button images and the controls' and dialogs' own, merged in order of

@@ -29,6 +29,8 @@ std::span<const BITMAP_RESOURCE> PickerDialogBitmaps();
 std::span<const BITMAP_RESOURCE> FindDialogBitmaps();
 // The family-name check's visit button (shop_dialog_bitmaps.cpp).
 std::span<const BITMAP_RESOURCE> ShopDialogBitmaps();
+// The transformation panels' corner icon (action_panel_icons.cpp).
+std::span<const ICON_RESOURCE> ActionPanelIcons();
 std::span<const MENU_RESOURCE> ProgramMenus();
 
 }  // namespace res
