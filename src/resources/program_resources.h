@@ -29,6 +29,9 @@ std::span<const BITMAP_RESOURCE> PickerDialogBitmaps();
 std::span<const BITMAP_RESOURCE> FindDialogBitmaps();
 // The family-name check's visit button (shop_dialog_bitmaps.cpp).
 std::span<const BITMAP_RESOURCE> ShopDialogBitmaps();
+// The envelope shape list's tiles (envelope_bitmaps.cpp, drawn by
+// tools/gen-envelope-tiles from the envelope shape table).
+std::span<const BITMAP_RESOURCE> EnvelopeBitmaps();
 std::span<const MENU_RESOURCE> ProgramMenus();
 
 }  // namespace res
