@@ -31,6 +31,9 @@ std::span<const BITMAP_RESOURCE> FindDialogBitmaps();
 std::span<const BITMAP_RESOURCE> ShopDialogBitmaps();
 // The transformation panels' corner icon (action_panel_icons.cpp).
 std::span<const ICON_RESOURCE> ActionPanelIcons();
+// The envelope shape list's tiles (envelope_bitmaps.cpp, drawn by
+// tools/gen-envelope-tiles from the envelope shape table).
+std::span<const BITMAP_RESOURCE> EnvelopeBitmaps();
 std::span<const MENU_RESOURCE> ProgramMenus();
 
 }  // namespace res
