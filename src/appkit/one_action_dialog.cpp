@@ -41,8 +41,8 @@ ui::DialogTemplate OneActionTemplate() {
       dlgitem::Label("&Select an action:", OneActionD::kSelectLabel, {7, 5, 120, 8}),
       dlgitem::Control(ui::control_class::kTreeView, "", OneActionD::kActionTree, {7, 15, 257, 86},
                        treeStyle),
-      dlgitem::Label("Current action:", OneActionD::kCurrentLabel, {7, 105, 60, 8}),
-      dlgitem::Label("", OneActionD::kDescription, {70, 105, 194, 8}, ui::ss::kNoPrefix),
+      dlgitem::Label("Current action:", OneActionD::kCurrentLabel, {7, 105, 76, 8}),
+      dlgitem::Label("", OneActionD::kDescription, {86, 105, 178, 8}, ui::ss::kNoPrefix),
       // The panel's place; the panel is laid over it, the static itself is
       // never seen.
       dlgitem::Control(ui::control_class::kStatic, "", OneActionD::kPanelPlace, {13, 116, 245, 42}, 0),
