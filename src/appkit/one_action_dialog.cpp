@@ -45,7 +45,8 @@ ui::DialogTemplate OneActionTemplate() {
       dlgitem::Label("", OneActionD::kDescription, {86, 105, 178, 8}, ui::ss::kNoPrefix),
       // The panel's place; the panel is laid over it, the static itself is
       // never seen.
-      dlgitem::Control(ui::control_class::kStatic, "", OneActionD::kPanelPlace, {13, 116, 245, 42}, 0),
+      dlgitem::Control(ui::control_class::kStatic, "", OneActionD::kPanelPlace, {13, 116, 245, 42},
+                       0),
       dlgitem::Label("", -1, {0, 161, 271, 1}, ui::ss::kEtchedHorz),
       dlgitem::DefPushButton("OK", ui::dlgid::kOk, {160, 165, 50, 14}),
       dlgitem::PushButton("Cancel", ui::dlgid::kCancel, {214, 165, 50, 14}),
@@ -74,8 +75,7 @@ std::string OneActionQuestion(int32_t count) {
 // Shows the wait cursor while it lives.
 class OneActionWaitCursor {
  public:
-  OneActionWaitCursor()
-      : before_(ui::SetCursor(ui::LoadStandardCursor(ui::cursor_id::kWait))) {}
+  OneActionWaitCursor() : before_(ui::SetCursor(ui::LoadStandardCursor(ui::cursor_id::kWait))) {}
   ~OneActionWaitCursor() { ui::SetCursor(before_); }
   OneActionWaitCursor(const OneActionWaitCursor&) = delete;
   OneActionWaitCursor& operator=(const OneActionWaitCursor&) = delete;
@@ -167,8 +167,7 @@ bool COneAction::OnInitDialog() {
       ACTION_BASE* action = g_ActionRegistry[i].get();
       if (!action) continue;
       const int32_t group = action->group >= 0 && action->group < 4 ? action->group : 0;
-      treeItems_[i] = actions->InsertItem(action->GetDescription(), groups[group],
-                                          ui::LPARAM(i));
+      treeItems_[i] = actions->InsertItem(action->GetDescription(), groups[group], ui::LPARAM(i));
       if (int32_t(i) == g_CurrentActionIndex) remembered = treeItems_[i];
     }
   }
@@ -317,7 +316,8 @@ void COneAction::ApplyOver(int32_t first, int32_t last, int32_t count, bool sing
       }
       current->Apply(glyph, font, masterArgument - 1);
       if (count < kUndoLimit)
-        NotifyMainWindow(WMX_FONTGLYPHCHANGED, ui::WPARAM(index), reinterpret_cast<ui::LPARAM>(font));
+        NotifyMainWindow(WMX_FONTGLYPHCHANGED, ui::WPARAM(index),
+                         reinterpret_cast<ui::LPARAM>(font));
     }
     if (count >= kUndoLimit)
       NotifyMainWindow(WMX_FONTGLYPHCHANGED, ui::WPARAM(-1), reinterpret_cast<ui::LPARAM>(font));

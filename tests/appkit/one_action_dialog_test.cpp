@@ -15,6 +15,7 @@
 #include <ostream>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "appkit/message_dialog.h"
@@ -335,29 +336,60 @@ TEST_F(OneActionTest, CancelKeepsTheEditAndTheNextRunOpensOnTheSameActionAndValu
 }
 
 TEST_F(OneActionTest, FromTheGlyphWindowOkAppliesAtOnceToTheGlyphAlone) {
-  std::unique_ptr<OneActionProbe> d = OpenWithQuarterTurn();
-  ASSERT_NE(d, nullptr);
-  d->currentGlyph = 2;
-  d->masterArgument = 1;
-  Script none({});  // a question would be ended unanswered
-  PressOk(*d);
-  EXPECT_TRUE(d->ended());
-  EXPECT_EQ(d->endCode(), ui::dlgid::kOk);
-  EXPECT_TRUE(asked_.empty());
-  const auto fontParam = reinterpret_cast<intptr_t>(font_.get());
-  EXPECT_EQ(main_.notices, (std::vector<OneActionNotice>{{WMX_BEFOREGLYPHCHANGE, 2, 3},
-                                                         {WMX_BEFOREGLYPHCHANGE, 2, 0},
-                                                         {WMX_FONTGLYPHCHANGED, 2, fontParam}}));
-  EXPECT_FALSE(main_.progressSeen);
-  EXPECT_EQ(ChangedGlyphs(), std::set<int>{2});
-  EXPECT_EQ(font_->modified, 1);
-  // A quarter turn counterclockwise about the origin: (x, y) -> (-y, x).
-  SRECT now;
-  font_->GetGlyph(2)->GetBoundingBox(&now, 0);
-  EXPECT_EQ(now.xMin, -before_[2].yMax);
-  EXPECT_EQ(now.xMax, -before_[2].yMin);
-  EXPECT_EQ(now.yMin, before_[2].xMin);
-  EXPECT_EQ(now.yMax, before_[2].xMax);
+  // OK, Enter in the tree and a double click on the action's item all press
+  // OK.
+  enum class Press { kButton, kEnterInTree, kDoubleClick };
+  const std::pair<const char*, Press> presses[] = {{"the OK button", Press::kButton},
+                                                   {"Enter in the tree", Press::kEnterInTree},
+                                                   {"a double click", Press::kDoubleClick}};
+  for (const auto& [name, press] : presses) {
+    SCOPED_TRACE(name);
+    Fresh();
+    std::unique_ptr<OneActionProbe> d = OpenWithQuarterTurn();
+    ASSERT_NE(d, nullptr);
+    d->currentGlyph = 2;
+    d->masterArgument = 1;
+    Script none({});  // a question would be ended unanswered
+    ui::TreeView* tree = d->tree();
+    switch (press) {
+      case Press::kButton:
+        PressOk(*d);
+        break;
+      case Press::kEnterInTree:
+        d->Show(ui::sw::kShow);
+        tree->SetFocus();
+        testing_::KeyPress(ui::vk::kReturn);
+        testing_::RunUntilIdle();
+        break;
+      case Press::kDoubleClick: {
+        d->Show(ui::sw::kShow);
+        ui::Rect row;
+        ASSERT_TRUE(tree->GetItemRect(d->TreeItemOf(kOneActionRotate), &row, true));
+        const ui::Point at{(row.left + row.right) / 2, (row.top + row.bottom) / 2};
+        testing_::Click(tree, at);
+        testing_::Click(tree, at);
+        testing_::RunUntilIdle();
+        break;
+      }
+    }
+    EXPECT_TRUE(d->ended());
+    EXPECT_EQ(d->endCode(), ui::dlgid::kOk);
+    EXPECT_TRUE(asked_.empty());
+    const auto fontParam = reinterpret_cast<intptr_t>(font_.get());
+    EXPECT_EQ(main_.notices, (std::vector<OneActionNotice>{{WMX_BEFOREGLYPHCHANGE, 2, 3},
+                                                           {WMX_BEFOREGLYPHCHANGE, 2, 0},
+                                                           {WMX_FONTGLYPHCHANGED, 2, fontParam}}));
+    EXPECT_FALSE(main_.progressSeen);
+    EXPECT_EQ(ChangedGlyphs(), std::set<int>{2});
+    EXPECT_EQ(font_->modified, 1);
+    // A quarter turn counterclockwise about the origin: (x, y) -> (-y, x).
+    SRECT now;
+    font_->GetGlyph(2)->GetBoundingBox(&now, 0);
+    EXPECT_EQ(now.xMin, -before_[2].yMax);
+    EXPECT_EQ(now.xMax, -before_[2].yMin);
+    EXPECT_EQ(now.yMin, before_[2].xMin);
+    EXPECT_EQ(now.yMax, before_[2].xMax);
+  }
 }
 
 TEST_F(OneActionTest, SelectedCellsAreAskedForThenEachIsAnnouncedOrItsUndoDropped) {
