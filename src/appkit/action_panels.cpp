@@ -78,8 +78,10 @@ DialogItemTemplate PanelCombo(int id, int32_t x, int32_t y, int32_t cx) {
   return dlgitem::ComboBox(id, {x, y, cx, 80},
                            ui::cbs::kDropDownList | ws::kVScroll | ws::kGroup);
 }
-DialogItemTemplate PanelIconItem() {
-  return dlgitem::Icon(kPanelIconControl, {222, 2, 11, 10});
+// Near the right edge of the first row, or of the last for a panel whose
+// first row is full (only the panels that pin the icon move it when sized).
+DialogItemTemplate PanelIconItem(int32_t y = 2) {
+  return dlgitem::Icon(kPanelIconControl, {222, y, 11, 10});
 }
 
 constexpr int32_t kPanelRow0 = 3;
@@ -137,9 +139,9 @@ DialogTemplate RotatePanelTemplate() {
       PanelLabel("Rotate around:", -1, 4, kPanelRow0, 60),
       PanelCombo(1414, 66, kPanelRow0, 92),
       PanelLabel("Rotation angle:", -1, 4, kPanelRow1, 60),
-      PanelEdit(1411, 66, kPanelRow1, 40),
-      PanelRadio("Clockwise", 1412, 112, kPanelRow1, 50, true),
-      PanelRadio("Counterclockwise", 1413, 164, kPanelRow1, 74, false),
+      PanelEdit(1411, 66, kPanelRow1, 34),
+      PanelRadio("Clockwise", 1412, 103, kPanelRow1, 50, true),
+      PanelRadio("Counterclockwise", 1413, 155, kPanelRow1, 82, false),
       PanelLabel("Rotation center:", 1417, 4, kPanelRow2, 60, ws::kDisabled),
       PanelEdit(1415, 66, kPanelRow2, 36, ws::kDisabled),
       PanelLabel(":", 1418, 104, kPanelRow2, 4, ws::kDisabled),
@@ -163,11 +165,11 @@ DialogTemplate SlantPanelTemplate() {
 DialogTemplate RemovePanelTemplate() {
   return PanelTemplate(240, {
       PanelCheck("Remove horizontal guidelines", 1438, 4, kPanelRow0, 122),
-      PanelCheck("Remove horizontal hints", 1436, 128, kPanelRow0, 92),
+      PanelCheck("Remove horizontal hints", 1436, 128, kPanelRow0, 108),
       PanelCheck("Remove vertical guidelines", 1439, 4, kPanelRow1, 122),
       PanelCheck("Remove vertical hints", 1437, 128, kPanelRow1, 108),
       PanelCheck("Also remove links", 1440, 4, kPanelRow2, 122),
-      PanelIconItem(),
+      PanelIconItem(28),
   });
 }
 
@@ -192,13 +194,13 @@ DialogTemplate WidthPanelTemplate() {
 
 DialogTemplate BearingsPanelTemplate() {
   return PanelTemplate(239, {
-      PanelLabel("Left sidebearing:", -1, 4, kPanelRow0, 68),
-      PanelCombo(1469, 74, kPanelRow0, 64),
+      PanelLabel("Left sidebearing:", -1, 4, kPanelRow0, 74),
+      PanelCombo(1469, 78, kPanelRow0, 62),
       PanelEdit(1444, 142, kPanelRow0, 40),
-      PanelLabel("Right sidebearing:", -1, 4, kPanelRow1, 68),
-      PanelCombo(1470, 74, kPanelRow1, 64),
+      PanelLabel("Right sidebearing:", -1, 4, kPanelRow1, 74),
+      PanelCombo(1470, 78, kPanelRow1, 62),
       PanelEdit(1445, 142, kPanelRow1, 40),
-      PanelCheck("Shift Mask", 1873, 188, kPanelRow1, 48),
+      PanelCheck("Shift Mask", 1873, 186, kPanelRow1, 52),
       PanelCheck("Limit bounding box", 1723, 4, kPanelRow2, 84),
       PanelLabel("Bottom:", 1724, 92, kPanelRow2, 30),
       PanelEdit(1447, 124, kPanelRow2, 36),
@@ -211,8 +213,8 @@ DialogTemplate BearingsPanelTemplate() {
 DialogTemplate AutospacingPanelTemplate() {
   return PanelTemplate(239, {
       PanelLabel("Shape of glyph should", -1, 4, kPanelRow0, 86),
-      PanelCombo(1485, 92, kPanelRow0, 60),
-      PanelLabel("inflate on metrics", -1, 156, kPanelRow0, 64),
+      PanelCombo(1485, 92, kPanelRow0, 56),
+      PanelLabel("inflate on metrics", -1, 151, kPanelRow0, 72),
       PanelLabel("Leave", -1, 4, kPanelRow1, 24),
       PanelCombo(1484, 30, kPanelRow1, 60),
       PanelLabel("white space around glyph", -1, 94, kPanelRow1, 104),
@@ -225,10 +227,10 @@ DialogTemplate BoldPanelTemplate() {
       PanelRadio("Change weight of the glyph", 1446, 4, kPanelRow0, 124, true),
       PanelRadio("Make outline version of glyph", 1447, 4, kPanelRow1, 124, false),
       PanelCheck("Keep glyph's dimensions", 1450, 4, kPanelRow2, 124),
-      PanelLabel("Hor. weight:", -1, 134, kPanelRow0, 46),
-      PanelEdit(1448, 182, kPanelRow0, 36),
-      PanelLabel("Vert. weight:", -1, 134, kPanelRow1, 46),
-      PanelEdit(1449, 182, kPanelRow1, 36),
+      PanelLabel("Hor. weight:", -1, 131, kPanelRow0, 51),
+      PanelEdit(1448, 183, kPanelRow0, 34),
+      PanelLabel("Vert. weight:", -1, 131, kPanelRow1, 51),
+      PanelEdit(1449, 183, kPanelRow1, 34),
       PanelCheck("Make round corners", 1451, 134, kPanelRow2, 96),
       PanelIconItem(),
   });

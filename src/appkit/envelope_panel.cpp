@@ -38,12 +38,14 @@ constexpr uint32_t kShapeListStyle = ui::lbs::kNotify | ui::lbs::kOwnerDrawFixed
 
 void AddEnvelopeControls(ui::DialogTemplate& t) {
   t.items = {
-      dlgitem::Label("Effect:", -1, {0, 4, 23, 8}),
-      dlgitem::ListBox(CTR_Warp::kShapeList, {24, 2, 216, 28}, kShapeListStyle),
-      dlgitem::Label("Force:", -1, {24, 32, 23, 8}),
-      dlgitem::EditBox(CTR_Warp::kForce, {48, 30, 28, 12}),
-      dlgitem::Label("%", -1, {78, 32, 8, 8}),
-      dlgitem::CheckBox("Randomize", CTR_Warp::kRandomize, {96, 31, 60, 10}),
+      // The list is as wide as its eight tiles, so the label takes the
+      // room to its left and the panel is a little wider than the others.
+      dlgitem::Label("Effect:", -1, {0, 4, 26, 8}),
+      dlgitem::ListBox(CTR_Warp::kShapeList, {27, 2, 216, 28}, kShapeListStyle),
+      dlgitem::Label("Force:", -1, {27, 32, 26, 8}),
+      dlgitem::EditBox(CTR_Warp::kForce, {54, 30, 28, 12}),
+      dlgitem::Label("%", -1, {84, 32, 8, 8}),
+      dlgitem::CheckBox("Randomize", CTR_Warp::kRandomize, {102, 31, 60, 10}),
   };
 }
 
@@ -52,7 +54,7 @@ void AddEnvelopeControls(ui::DialogTemplate& t) {
 ui::DialogTemplate EnvelopePanelTemplate() {
   ui::DialogTemplate t;
   t.style = ws::kChild | ws::kDisabled | ui::ds::kControl | ui::ds::kSetFont;
-  t.units = {0, 0, 240, 42};
+  t.units = {0, 0, 243, 42};
   AddEnvelopeControls(t);
   return t;
 }
@@ -61,10 +63,10 @@ ui::DialogTemplate EnvelopeChooserTemplate() {
   ui::DialogTemplate t;
   t.caption = "Select an Envelope";
   t.style = ws::kPopup | ws::kCaption | ws::kSysMenu | ui::ds::kModalFrame | ui::ds::kSetFont;
-  t.units = {0, 0, 240, 63};
+  t.units = {0, 0, 246, 63};
   AddEnvelopeControls(t);
-  t.items.push_back(dlgitem::DefPushButton("OK", ui::dlgid::kOk, {132, 45, 50, 14}));
-  t.items.push_back(dlgitem::PushButton("Cancel", ui::dlgid::kCancel, {186, 45, 50, 14}));
+  t.items.push_back(dlgitem::DefPushButton("OK", ui::dlgid::kOk, {138, 45, 50, 14}));
+  t.items.push_back(dlgitem::PushButton("Cancel", ui::dlgid::kCancel, {192, 45, 50, 14}));
   return t;
 }
 
