@@ -99,18 +99,6 @@ class Slice106aPanelsTest : public ::testing::Test {
     if (*params) action_->ParseParams(params);
     host_.action = action_.get();
     action_->ShowOptions();
-    if (!action_->panel && action_->dialogId >= 0) {
-      // The effect actions do not ask their host for a panel object yet:
-      // their panel is placed here the way ShowOptions places the others.
-      action_->panel = host_.CreatePanel(action_->dialogId);
-      if (!action_->panel) return nullptr;
-      action_->ParamsToDialog();
-      if (!action_->panel->Create(action_->dialogId, &host_)) return nullptr;
-      IRECT place;
-      if (host_.ControlRect(kPanelPlaceholder, &place)) action_->panel->MoveTo(place);
-      action_->panel->UpdateData(false);
-      action_->panel->Show();
-    }
     return dynamic_cast<ui::Dialog*>(action_->panel);
   }
   ACTION_PANEL& panel() { return *action_->panel; }

@@ -184,13 +184,6 @@ TEST_F(EnvelopeListDrawing, AnItemIsItsTileInItsColoursAndNoTileOutsideTheShapes
 // ---------------------------------------------------------------------------
 // The panel in a host.
 
-// The envelope action with its panel: the host makes it.
-class EnvelopeActionWithPanel : public ACTION_ENVELOPE {
- public:
-  using ACTION_ENVELOPE::ACTION_ENVELOPE;
-  ACTION_PANEL* CreateOptionsDialog() override { return NewPanel(); }
-};
-
 // A host window whose placeholder lies at kPlace.
 class EnvelopeHostWindow : public ui::Window, public ACTION_HOST {
  public:
@@ -242,7 +235,7 @@ TEST_F(EnvelopePanelTest, TheActionsShapeIsSelectedAndReadBackWithoutAClick) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.shape);
-    EnvelopeActionWithPanel action(&host_);
+    ACTION_ENVELOPE action(&host_);
     action.envelopeShape = c.shape;
     action.force = 37;
     action.randomize = 1;
