@@ -8,6 +8,7 @@
 #include "appkit/generate_dialogs.h"
 #include "appkit/glyph_picker_dialog.h"
 #include "appkit/message_dialog.h"
+#include "appkit/one_action_dialog.h"
 #include "appkit/outline_find_dialog.h"
 #include "appkit/options_sheet.h"
 #include "appkit/rename_glyph_dialogs.h"
@@ -113,6 +114,15 @@ int MAIN_FRAME_DIALOGS::RenameGlyph(ui::Window* parent, FONT* font, int32_t glyp
 int MAIN_FRAME_DIALOGS::FindOutline(ui::Window* parent, FONT* font) {
   CFindDialog dialog(parent);
   dialog.font = font;
+  return int(dialog.DoModal());
+}
+int MAIN_FRAME_DIALOGS::ApplyAction(ui::Window* parent, const ACTION_TARGET& target) {
+  COneAction dialog(parent);
+  dialog.currentGlyph = target.glyph;
+  dialog.firstCell = target.firstCell;
+  dialog.lastCell = target.lastCell;
+  dialog.selectionBits = target.selection.empty() ? nullptr : target.selection.data();
+  dialog.masterArgument = target.masterArgument;
   return int(dialog.DoModal());
 }
 int MAIN_FRAME_DIALOGS::GenerateGlyphs(ui::Window* parent, std::string* names, int* decompose) {

@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "model/weightvector.h"
 
@@ -46,6 +47,18 @@ struct GLYPH_CHOICE {
   int kind = 0;        // 0 name, 1 decimal code, 2 character, 3 hexadecimal Unicode, >3 others
   std::string text;    // the entry
   int create = 0;      // create a missing glyph
+};
+
+// Transform: the glyphs one action is applied to, either one glyph or the
+// selected cells of a range (bit c of word c / 32 of `selection` for cell
+// c; empty: every cell of the range), and the master argument (master + 1;
+// 0 every master).
+struct ACTION_TARGET {
+  int32_t glyph = -1;
+  int32_t firstCell = -1;
+  int32_t lastCell = -1;
+  std::vector<uint32_t> selection;
+  int masterArgument = 0;
 };
 
 // Transform Range: the dialog's preset and what it reads back.
@@ -105,6 +118,9 @@ class MAIN_FRAME_DIALOGS {
   virtual int RenameGlyph(ui::Window* parent, FONT* font, int32_t glyph);
   // Find and replace of a run of nodes through the glyphs of the font.
   virtual int FindOutline(ui::Window* parent, FONT* font);
+  // One transformation action, chosen in the dialog, applied to the target
+  // of the current font.
+  virtual int ApplyAction(ui::Window* parent, const ACTION_TARGET& target);
   // The names text and "Decompose ligatures".
   virtual int GenerateGlyphs(ui::Window* parent, std::string* names, int* decompose);
   // The names-table choice: the file name chosen ("STANDARD.NAM" or a file

@@ -194,6 +194,7 @@ class FMAIN : public CKIVMDIFrameWnd, public FONT_COMMAND_HOST {
   // when there is none.
   GLYPH* GetCurrentGlyph();
   void ChooseGlyph();
+  void TransformCommand();
   void RenameGlyphCommand();
   void GenerateGlyphs();
   void ClearUnicode();

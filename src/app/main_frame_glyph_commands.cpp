@@ -1,12 +1,14 @@
 // The main frame's glyph and encoding commands (Choose Glyph, Rename Glyph,
 // Generate Glyphs, Clear Unicode, Generate Unicode, Generate Names) and the
 // status bar's glyph panes, which follow the current glyph.
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cstdio>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "app/main_frame.h"
 #include "appkit/document_windows.h"
@@ -23,8 +25,10 @@ namespace {
 
 // The commands and the panes they answer.
 constexpr uint32_t kChooseGlyphCommand = 32927;
-// The glyph window's Find, here until that window carries it.
+// The glyph window's Find and the glyph and font windows' Transform, here
+// until those windows carry them.
 constexpr uint32_t kFindOutlineCommand = 57636;
+constexpr uint32_t kTransformCommand = 32978;
 constexpr uint32_t kRenameGlyphCommand = 32930;
 constexpr uint32_t kGenerateGlyphsCommand = 33212;
 constexpr uint32_t kClearUnicodeCommand = 32932;
@@ -113,6 +117,10 @@ void FMAIN::RegisterGlyphCommands() {
   OnUpdateUI(kFindOutlineCommand, [this](ui::CommandUI& ui) {
     ui.Enable(ActiveDocument() != nullptr && CurrentFont() != nullptr);
   });
+  OnCommand(kTransformCommand, [this] { TransformCommand(); });
+  OnUpdateUI(kTransformCommand, [this](ui::CommandUI& ui) {
+    ui.Enable(ActiveDocument() != nullptr && CurrentFont() != nullptr);
+  });
   OnCommand(kRenameGlyphCommand, [this] { RenameGlyphCommand(); });
   OnUpdateUI(kRenameGlyphCommand, [this](ui::CommandUI& ui) {
     ui.Enable(g_FontRegistry.Count() > 0 && GetCurrentGlyph() != nullptr);
@@ -178,6 +186,28 @@ std::string FMAIN::UnicodePaneText(const GLYPH& glyph) {
   }
   if (count > 2) text += ", ...";
   return text;
+}
+
+void FMAIN::TransformCommand() {
+  ui::MDIChildWindow* document = ActiveDocument();
+  if (!document || !CurrentFont()) return;
+  ACTION_TARGET target;
+  auto* cells = dynamic_cast<FONT_WINDOW_HOOKS*>(document);
+  const std::vector<int32_t> selected = cells ? cells->SelectedCells() : std::vector<int32_t>();
+  if (!selected.empty()) {
+    // The selected cells, as the font window hands them over.
+    target.firstCell = *std::min_element(selected.begin(), selected.end());
+    target.lastCell = *std::max_element(selected.begin(), selected.end());
+    if (target.firstCell < 0) return;
+    target.selection.assign(size_t(target.lastCell) / 32 + 1, 0);
+    for (const int32_t cell : selected)
+      target.selection[size_t(cell) / 32] |= uint32_t(1) << (cell % 32);
+  } else {
+    // The window's current glyph, on every master.
+    target.glyph = int32_t(document->Send(WMX_GETGLYPH));
+    if (target.glyph < 0) return;
+  }
+  dialogs().ApplyAction(this, target);
 }
 
 void FMAIN::ChooseGlyph() {

@@ -31,6 +31,7 @@ constexpr MENU_ITEM kMainFrame[] = {
     {kPopup, 0, "&Glyph"},
     {0, 32927, "C&hoose Glyph..."},
     {0, 57636, "&Find..."},
+    {0, 32978, "&Transform..."},
     {0, 32930, "&Rename Glyph..."},
     {0, 33212, "Generate Glyphs..."},
     {kSeparator, 0, nullptr},

@@ -30,6 +30,7 @@ using hubtest::FakeDocument;
 
 constexpr uint32_t kChoose = 32927;
 constexpr uint32_t kFind = 57636;
+constexpr uint32_t kTransform = 32978;
 constexpr uint32_t kRename = 32930;
 constexpr uint32_t kGenerateGlyphs = 33212;
 constexpr uint32_t kClearUnicode = 32932;
@@ -168,6 +169,7 @@ TEST_F(GlyphCommands, CommandsAreEnabledByTheOpenFontsTheCurrentFontAndTheActive
     if (c.noCurrent) g_FontRegistry.current = -1;
     EXPECT_EQ(Update(kChoose).enabled, c.choose);
     EXPECT_EQ(Update(kFind).enabled, c.choose);
+    EXPECT_EQ(Update(kTransform).enabled, c.choose);
     EXPECT_EQ(Update(kRename).enabled, c.rename);
     EXPECT_EQ(Update(kGenerateGlyphs).enabled, c.generateGlyphs);
     for (uint32_t id : {kClearUnicode, kGenerateUnicode, kGenerateNames})
@@ -431,8 +433,23 @@ TEST_F(GlyphCommands, ChooseGlyphAsksNothingWithoutADocumentWindow) {
   AddNamedFont("Font", {"A"});
   Command(kChoose);
   Command(kFind);
+  Command(kTransform);
   EXPECT_EQ(dialogs_.Count("ChooseGlyph"), 0);
   EXPECT_EQ(dialogs_.Count("FindOutline"), 0);
+  EXPECT_EQ(dialogs_.Count("ApplyAction"), 0);
+}
+
+TEST_F(GlyphCommands, TransformTakesTheSelectedCellsElseTheCurrentGlyph) {
+  const int32_t index = AddNamedFont("Font", {"A", "B"});
+  FakeDocument* window = OpenDocument(kFontWindowKind, index, 1);
+  ASSERT_NE(window, nullptr);
+  window->selectedCells = {40, 3, 33};
+  Command(kTransform);
+  window->selectedCells.clear();
+  Command(kTransform);
+  EXPECT_EQ(dialogs_.calls, (std::vector<std::string>{
+                                "ApplyAction glyph -1 cells 3..40 [8,258] master 0",
+                                "ApplyAction glyph 1 cells -1..-1 [] master 0"}));
 }
 
 TEST_F(GlyphCommands, FindOpensTheOutlineSearchOnTheCurrentFont) {

@@ -575,6 +575,15 @@ class ScriptedDialogs : public MAIN_FRAME_DIALOGS {
     Note("FindOutline " + FontTag(font));
     return Next("FindOutline");
   }
+  int ApplyAction(ui::Window*, const ACTION_TARGET& target) override {
+    std::string cells;
+    for (size_t i = 0; i < target.selection.size(); ++i)
+      cells += (i ? "," : "") + std::to_string(target.selection[i]);
+    Note("ApplyAction glyph " + std::to_string(target.glyph) + " cells " +
+         std::to_string(target.firstCell) + ".." + std::to_string(target.lastCell) + " [" + cells +
+         "] master " + std::to_string(target.masterArgument));
+    return Next("ApplyAction");
+  }
   int RenameGlyph(ui::Window*, FONT* font, int32_t glyph) override {
     Note("RenameGlyph " + FontTag(font) + " " + std::to_string(glyph));
     return onRenameGlyph ? onRenameGlyph(font, glyph) : Next("RenameGlyph");
