@@ -558,9 +558,12 @@ template class ActionPanelOn<CKIVDialog>;
 // The panels.
 
 namespace {
-
 constexpr uint32_t kPanelKeys = panel_trait::kForwardKeys;
 constexpr uint32_t kPanelPin = panel_trait::kPinIcon;
+}  // namespace
+
+// The panels' own bases: named outside the file's private namespace, as the
+// panel classes that derive from them are.
 
 // A panel whose only work is the exchange.
 class PlainActionPanel : public CActionPanel {
@@ -600,8 +603,6 @@ class ReactiveActionPanel : public CActionPanel {
   int exchanging_ = 0;
   bool initialised_ = false;
 };
-
-}  // namespace
 
 // Shift: two offsets and the mask flag.
 class CTR_Shift : public PlainActionPanel {
