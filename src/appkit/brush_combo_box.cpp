@@ -15,25 +15,6 @@ int32_t CBrushComboBox::PictureCount() const {
   return strip_ ? strip_->height() / kItemHeight : 0;
 }
 
-bool CBrushComboBox::OnChildNotify(uint32_t message, ui::WPARAM wParam, ui::LPARAM lParam,
-                                   ui::LRESULT* result) {
-  if (message == ui::msg::kMeasureItem) {
-    if (auto* item = reinterpret_cast<ui::MeasureItemInfo*>(lParam)) {
-      MeasureItem(item);
-      if (result) *result = 1;
-      return true;
-    }
-  } else if (message == ui::msg::kDrawItem) {
-    const auto* item = reinterpret_cast<const ui::DrawItemInfo*>(lParam);
-    if (item != nullptr && item->dc != nullptr) {
-      DrawItem(*item);
-      if (result) *result = 1;
-      return true;
-    }
-  }
-  return ui::ListBox::OnChildNotify(message, wParam, lParam, result);
-}
-
 void CBrushComboBox::MeasureItem(ui::MeasureItemInfo* item) {
   item->itemWidth = uint32_t(kItemWidth);
   item->itemHeight = uint32_t(kItemHeight);

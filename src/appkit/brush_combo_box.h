@@ -5,10 +5,10 @@
 #include <cstdint>
 #include <memory>
 
-#include "platform/controls_lists.h"
+#include "appkit/owner_drawn_list.h"
 #include "platform/graphics.h"
 
-class CBrushComboBox : public ui::ListBox {
+class CBrushComboBox : public OwnerDrawnListBox {
  public:
   static constexpr int32_t kStripBitmap = 565;
   static constexpr int32_t kItemWidth = 60;
@@ -20,12 +20,10 @@ class CBrushComboBox : public ui::ListBox {
   // The number of pictures the strip holds.
   int32_t PictureCount() const;
 
-  bool OnChildNotify(uint32_t message, ui::WPARAM wParam, ui::LPARAM lParam,
-                     ui::LRESULT* result) override;
+  void MeasureItem(ui::MeasureItemInfo* item) override;
+  void DrawItem(const ui::DrawItemInfo& item) override;
 
  private:
-  void MeasureItem(ui::MeasureItemInfo* item);
-  void DrawItem(const ui::DrawItemInfo& item);
 
   std::unique_ptr<gfx::Bitmap> strip_;
 };

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "appkit/owner_drawn_list.h"
 #include "geometry/actions.h"
 #include "platform/controls_lists.h"
 #include "platform/dialog.h"
@@ -15,7 +16,7 @@
 // shows tile n of bitmap 311 (40 x 40 tiles, four to a row, one bit per
 // pixel). The picture's 0 bits take the text colour and its 1 bits the
 // background colour, so a selected shape is drawn in the highlight colours.
-class CEffectList : public ui::ListBox {
+class CEffectList : public OwnerDrawnListBox {
  public:
   static constexpr int32_t kTilesBitmap = 311;
   static constexpr int32_t kTileSize = 40;
@@ -32,12 +33,9 @@ class CEffectList : public ui::ListBox {
   // Draws one item: white, then the item's tile at the rectangle's top-left
   // corner in the item's colours (none for an item outside 0..7), then the
   // focus frame when the item has the focus.
-  void DrawItem(const ui::DrawItemInfo& item);
+  void DrawItem(const ui::DrawItemInfo& item) override;
   // Every item is 40 x 40.
-  void MeasureItem(ui::MeasureItemInfo* item);
-
-  bool OnChildNotify(uint32_t message, ui::WPARAM wParam, ui::LPARAM lParam,
-                     ui::LRESULT* result) override;
+  void MeasureItem(ui::MeasureItemInfo* item) override;
 
  private:
   std::unique_ptr<gfx::Bitmap> tiles_;
