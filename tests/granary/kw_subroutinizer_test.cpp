@@ -16,6 +16,7 @@
 #include "granary/kw_cff_oracles.h"
 #include "support/cff_dict_decode.h"
 #include "support/knotwork_host.h"
+#include "support/sanitizers.h"
 
 namespace {
 
@@ -705,8 +706,12 @@ TEST_F(UrwCffClients, UrwFontsExpandBackExactly) {
 
 // All URW fonts' recoded charstrings as one font of some 28 000 glyphs:
 // large sets with two- and three-byte calls and the larger biases still
-// expand back exactly, within the call depth, in linear time.
+// expand back exactly, within the call depth, in linear time. It runs in the
+// optimised tree: under the sanitizers its one subroutinizing takes some 20
+// CPU-seconds, while the memory of the same code is checked there on every
+// URW font subroutinized alone.
 TEST_F(UrwCffClients, AllUrwGlyphsAsOneFont) {
+  if (kUnderSanitizers) GTEST_SKIP() << "runs in the optimised tree";
   if (kwtest::UrwFonts().empty()) GTEST_SKIP() << "fonts-urw-base35 is not installed";
   const std::vector<UrwRecoded>& recoded = UrwRecodedFonts();
   for (const UrwRecoded& font : recoded)
