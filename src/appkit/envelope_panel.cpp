@@ -132,10 +132,12 @@ void CEffectList::DrawItem(const ui::DrawItemInfo& item) {
 
 CTR_Warp::CTR_Warp(ui::Window* parent) : CTR_Warp(parent, kPanelTemplate) {}
 
-CTR_Warp::CTR_Warp(ui::Window* parent, int32_t templateId) : ui::Dialog(templateId, parent) {
+CTR_Warp::CTR_Warp(ui::Window* parent, int32_t templateId)
+    : CActionPanel(templateId,
+                   {{kForce, PANEL_FIELD_KIND::kInteger}, {kRandomize, PANEL_FIELD_KIND::kCheck}},
+                   0) {
   RegisterEnvelopeDialogs();
-  SetInt(kForce, 0);
-  SetInt(kRandomize, 0);
+  SetParentWindow(parent);
   SetInt(kShapeList, -1);
   BindControl(kShapeList, &shapes_);
 }
@@ -146,36 +148,8 @@ CTR_Warp::~CTR_Warp() {
   if (created()) ui::Window::Destroy();
 }
 
-bool CTR_Warp::Create(int32_t dialogId, ACTION_HOST* host) {
-  auto* parent = dynamic_cast<ui::Window*>(host);
-  if (parent == nullptr || !parent->created() || created()) return false;
-  SetTemplateId(dialogId);
-  SetParentWindow(parent);
-  return ui::Dialog::Create(parent);
-}
-
-void CTR_Warp::MoveTo(const IRECT& rect) {
-  if (!created()) return;
-  MoveWindow(ui::Rect{rect.xmin, rect.ymin, rect.xmax, rect.ymax}, true);
-}
-
-bool CTR_Warp::UpdateData(bool fromControls) {
-  if (!created()) return false;
-  return ui::Dialog::UpdateData(fromControls);
-}
-
-void CTR_Warp::Show() {
-  if (!created()) return;
-  Enable(true);
-  ui::Window::Show(ui::sw::kShow);
-}
-
-void CTR_Warp::Destroy() {
-  if (created()) ui::Window::Destroy();
-}
-
 bool CTR_Warp::OnInitDialog() {
-  const bool focusDefault = ui::Dialog::OnInitDialog();
+  const bool focusDefault = CActionPanel::OnInitDialog();
   // The list is the bound member; the texts are never drawn, they only give
   // the list its eight items.
   shapes_.ResetContent();
@@ -189,15 +163,8 @@ bool CTR_Warp::OnInitDialog() {
 }
 
 void CTR_Warp::DoDataExchange(ui::DataExchange* dx) {
-  int32_t force = Int(kForce);
-  ui::ExchangeInt(dx, kForce, force);
+  CActionPanel::DoDataExchange(dx);
   if (dx->failed()) return;
-  if (dx->saving()) SetInt(kForce, force);
-
-  int randomize = Int(kRandomize);
-  ui::ExchangeCheck(dx, kRandomize, randomize);
-  if (dx->failed()) return;
-  if (dx->saving()) SetInt(kRandomize, randomize);
 
   // The shape: a number with no tile (a program file's) selects nothing and
   // is read back as it was, since the user cannot clear a selection.
@@ -213,15 +180,17 @@ void CTR_Warp::DoDataExchange(ui::DataExchange* dx) {
 }
 
 void CTR_Warp::OnOK() {
-  if (IsModal()) {
+  if (IsModal())
     ui::Dialog::OnOK();
-    return;
-  }
-  ui::Dialog::UpdateData(true);
+  else
+    CActionPanel::OnOK();
 }
 
 void CTR_Warp::OnCancel() {
-  if (IsModal()) ui::Dialog::OnCancel();
+  if (IsModal())
+    ui::Dialog::OnCancel();
+  else
+    CActionPanel::OnCancel();
 }
 
 ACTION_PANEL* CreateEnvelopePanel() {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "appkit/action_panels.h"
 #include "appkit/owner_drawn_list.h"
 #include "geometry/actions.h"
 #include "platform/controls_lists.h"
@@ -45,7 +46,7 @@ class CEffectList : public OwnerDrawnListBox {
 // action exchanges: the shape list 1518 (the shape's index, -1 until one is
 // chosen), the force edit 1500 (an integer, percent) and the check 1499
 // "Randomize".
-class CTR_Warp : public ui::Dialog, public ACTION_PANEL {
+class CTR_Warp : public CActionPanel {
  public:
   static constexpr int32_t kPanelTemplate = 551;
   static constexpr int32_t kModalTemplate = 556;
@@ -66,15 +67,8 @@ class CTR_Warp : public ui::Dialog, public ACTION_PANEL {
 
   CEffectList& shapeList() { return shapes_; }
 
-  // ACTION_PANEL: the window is a child of the host's window (the host is a
-  // window), created disabled; Show enables and shows it.
-  using ui::Dialog::Create;
-  bool Create(int32_t dialogId, ACTION_HOST* host) override;
-  void MoveTo(const IRECT& rect) override;
-  bool UpdateData(bool fromControls) override;
-  void Show() override;
+  using CActionPanel::Show;
   using ui::Window::Show;
-  void Destroy() override;
 
   bool OnInitDialog() override;
   void DoDataExchange(ui::DataExchange* dx) override;

@@ -22,7 +22,6 @@
 namespace {
 
 constexpr const char* kPreviewClassName = "SxFontPreview";
-constexpr const char* kPreviewDefaultSizes = "5-36, 38, 40, 42, 48";
 // Drag kinds the preview takes: glyphs of a font and text.
 constexpr ui::WPARAM kPreviewDragGlyphs = 2;
 constexpr ui::WPARAM kPreviewDragText = 3;
@@ -93,7 +92,7 @@ bool PreviewMapping(const IRECT& drawing, int32_t unitsPerEm, int32_t fitAscende
 }
 
 CFontPreview::CFontPreview() {
-  const char* list = g_Options ? g_Options->PreviewPointSize : kPreviewDefaultSizes;
+  const char* list = g_Options->PreviewPointSize;
   sizes = ParseCharRanges(&sizeCount, std::string_view(list, strnlen(list, 256)));
   if (!sizes) sizeCount = 0;
 }
@@ -198,10 +197,9 @@ void CFontPreview::DrawContent(CANVAS& canvas, const IRECT& client) {
   if (drawing.IsEmpty() || !canvas.target()) return;
   const gfx::DisplayCaps caps = gfx::ScreenCaps();
   PREVIEWMAPPING mapping;
-  const int32_t fitAscender = g_Options ? g_Options->FitAscender : 1000;
-  const int32_t fitDescender = g_Options ? g_Options->FitDescender : -400;
-  if (!PreviewMapping(drawing, font->info.upm, fitAscender, fitDescender, anchorMode != 0,
-                      caps.pixelsPerInchX, caps.pixelsPerInchY, uint32_t(drawFlags), &mapping))
+  if (!PreviewMapping(drawing, font->info.upm, g_Options->FitAscender, g_Options->FitDescender,
+                      anchorMode != 0, caps.pixelsPerInchX, caps.pixelsPerInchY,
+                      uint32_t(drawFlags), &mapping))
     return;
   canvas.target()->IntersectClipRect(
       gfx::Rect{drawing.xmin, drawing.ymin, drawing.xmax, drawing.ymax});
@@ -237,8 +235,8 @@ void CFontPreview::DrawContent(CANVAS& canvas, const IRECT& client) {
   } else if ((flags & ~stringflags::kRightToLeft) == 0) {
     DrawGlyphString(context, canvas, drawing, glyphRun, count, font, flags, -1, hitBoxes);
   } else {
-    DrawGlyphString(context, canvas, drawing, glyphRun, count, font,
-                    flags | stringflags::kBaseline, -1, hitBoxes);
+    DrawGlyphString(context, canvas, drawing, glyphRun, count, font, flags | stringflags::kBaseline,
+                    -1, hitBoxes);
     canvas.PutBufferBits();
     canvas.FreeBufferBits();
     DrawGlyphString(context, canvas, drawing, glyphRun, count, font, overlay, -1, nullptr);

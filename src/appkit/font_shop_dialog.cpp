@@ -68,18 +68,6 @@ void RegisterFontShopDialog() {
   (void)done;
 }
 
-// The wait cursor for the length of a request.
-class ShopWaitCursor {
- public:
-  ShopWaitCursor() : before_(ui::SetCursor(ui::LoadStandardCursor(ui::cursor_id::kWait))) {}
-  ~ShopWaitCursor() { ui::SetCursor(before_); }
-  ShopWaitCursor(const ShopWaitCursor&) = delete;
-  ShopWaitCursor& operator=(const ShopWaitCursor&) = delete;
-
- private:
-  const ui::Cursor* before_;
-};
-
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -95,8 +83,8 @@ CWebBrowser2::~CWebBrowser2() {
 
 bool CWebBrowser2::Create(const ui::Rect& rect, ui::Window* parent, int id) {
   RegisterShopPaneClass();
-  return ui::Window::Create(kShopPaneClassName, "", ws::kChild | ws::kVisible | ws::kBorder, 0, rect,
-                            parent, id);
+  return ui::Window::Create(kShopPaneClassName, "", ws::kChild | ws::kVisible | ws::kBorder, 0,
+                            rect, parent, id);
 }
 
 void CWebBrowser2::Navigate(const std::string& address) {
@@ -108,7 +96,7 @@ void CWebBrowser2::Navigate(const std::string& address) {
   size_t length = 0;
   std::unique_ptr<char[]> body;
   {
-    ShopWaitCursor wait;
+    ui::WaitCursorScope wait;
     body = fontshop::GatewayHttpGet(address, &length, GetParent(), nullptr, kShopPictureAccept);
   }
   if (body) ShowPicture(reinterpret_cast<const uint8_t*>(body.get()), length);
@@ -159,8 +147,9 @@ void CWebBrowser2::Paint() {
       ui::Rect r = client;
       r.left += 6;
       r.right -= 6;
-      dc->DrawText(notice_, r, gfx::text::kCenter | gfx::text::kVCenter | gfx::text::kSingleLine |
-                                   gfx::text::kEndEllipsis);
+      dc->DrawText(notice_, r,
+                   gfx::text::kCenter | gfx::text::kVCenter | gfx::text::kSingleLine |
+                       gfx::text::kEndEllipsis);
       dc->SelectFont(before);
     }
   }
@@ -230,7 +219,7 @@ void CMyFontsDlg::Check() {
   size_t length = 0;
   std::unique_ptr<char[]> body;
   {
-    ShopWaitCursor wait;
+    ui::WaitCursorScope wait;
     body = fontshop::GatewayHttpGet(fontshop::SearchAddress(settings.server, familyName), &length,
                                     this);
   }
@@ -270,8 +259,9 @@ void CMyFontsDlg::Preview() {
 void CMyFontsDlg::Visit() {
   // Only a web page goes to the desktop's opener, never a file or a command.
   if (!fontshop::SplitWebAddress(shopPage, nullptr)) {
-    ui::MessageBox(this, shopPage.empty() ? "No font shop page is set."
-                                          : "The font shop's page is not an http or https address.",
+    ui::MessageBox(this,
+                   shopPage.empty() ? "No font shop page is set."
+                                    : "The font shop's page is not an http or https address.",
                    std::string(), ui::mb::kOk | ui::mb::kIconWarning);
     return;
   }

@@ -72,18 +72,6 @@ std::string OneActionQuestion(int32_t count) {
   return text;
 }
 
-// Shows the wait cursor while it lives.
-class OneActionWaitCursor {
- public:
-  OneActionWaitCursor() : before_(ui::SetCursor(ui::LoadStandardCursor(ui::cursor_id::kWait))) {}
-  ~OneActionWaitCursor() { ui::SetCursor(before_); }
-  OneActionWaitCursor(const OneActionWaitCursor&) = delete;
-  OneActionWaitCursor& operator=(const OneActionWaitCursor&) = delete;
-
- private:
-  const ui::Cursor* before_;
-};
-
 void NotifyMainWindow(uint32_t message, ui::WPARAM wParam, ui::LPARAM lParam) {
   if (ui::Window* main = ui::MainWindow()) main->Send(message, wParam, lParam);
 }
@@ -294,7 +282,7 @@ void COneAction::ApplyOver(int32_t first, int32_t last, int32_t count, bool sing
     ProgressSetRange(0, count);
   }
   {
-    OneActionWaitCursor wait;
+    ui::WaitCursorScope wait;
     int32_t handled = 0;
     for (int32_t c = first; c <= last; ++c) {
       if (!single && !CellSelected(c)) continue;

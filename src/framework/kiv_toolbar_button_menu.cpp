@@ -44,18 +44,6 @@ void ButtonMenuCheck(ui::Menu* menu, uint32_t command, bool check) {
   menu->CheckItem(command, ui::mf::kByCommand | (check ? ui::mf::kChecked : ui::mf::kUnchecked));
 }
 
-// The wait cursor for the length of a scope.
-class ButtonMenuWaitCursor {
- public:
-  ButtonMenuWaitCursor() : before_(ui::SetCursor(ui::LoadStandardCursor(ui::cursor_id::kWait))) {}
-  ~ButtonMenuWaitCursor() { ui::SetCursor(before_); }
-  ButtonMenuWaitCursor(const ButtonMenuWaitCursor&) = delete;
-  ButtonMenuWaitCursor& operator=(const ButtonMenuWaitCursor&) = delete;
-
- private:
-  const ui::Cursor* before_;
-};
-
 // What a button shows, kept so that a cancelled dialog can put it back.
 struct ButtonMenuShowFlags {
   bool image;
@@ -178,7 +166,7 @@ bool CKIVToolBar::OnCustomizeCommand(uint32_t command) {
     }
 
     case kButtonMenuCopyImage: {
-      ButtonMenuWaitCursor wait;
+      ui::WaitCursorScope wait;
       CKIVImageList* images = button->m_bUseUserImage ? userImages : &s_Images;
       if (images != nullptr) images->CopyImageToClipboard(button->GetImage());
       return true;

@@ -701,6 +701,19 @@ const Cursor* LoadCursor(int32_t resourceId, res::ModuleId module = res::kProgra
 // Makes the cursor current; returns the previous one. Null hides it.
 const Cursor* SetCursor(const Cursor* cursor);
 const Cursor* GetCursor();
+
+// The wait cursor for the length of a scope; the cursor before it comes back
+// at the end.
+class WaitCursorScope {
+ public:
+  WaitCursorScope() : before_(SetCursor(LoadStandardCursor(cursor_id::kWait))) {}
+  ~WaitCursorScope() { SetCursor(before_); }
+  WaitCursorScope(const WaitCursorScope&) = delete;
+  WaitCursorScope& operator=(const WaitCursorScope&) = delete;
+
+ private:
+  const Cursor* before_;
+};
 // Counter semantics: the cursor shows while the count is >= 0; returns the new
 // count.
 int ShowCursor(bool show);
