@@ -5,10 +5,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <string>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -120,13 +120,36 @@ class Flattening : public CONTOUR_ITERATOR {
   }
   void End() override {}
 
+  // Files every segment under the cells its box covers, as one array of
+  // segment numbers grouped by cell (a count per cell, then the offsets):
+  // a few allocations per outline whatever its size.
   void Index() {
-    for (size_t k = 0; k < segments.size(); ++k) {
-      const auto& [a, b] = segments[k];
+    if (segments.empty()) return;
+    x0 = y0 = INT64_MAX;
+    int64_t x1 = INT64_MIN, y1 = INT64_MIN;
+    for (const auto& [a, b] : segments) {
+      x0 = std::min({x0, Cell(a.x), Cell(b.x)});
+      y0 = std::min({y0, Cell(a.y), Cell(b.y)});
+      x1 = std::max({x1, Cell(a.x), Cell(b.x)});
+      y1 = std::max({y1, Cell(a.y), Cell(b.y)});
+    }
+    columns = x1 - x0 + 1;
+    rows = y1 - y0 + 1;
+    first.assign(size_t(columns * rows) + 1, 0);
+    auto cover = [&](const std::pair<DPOINT, DPOINT>& s, auto&& visit) {
+      const auto& [a, b] = s;
       for (int64_t x = Cell(std::min(a.x, b.x)); x <= Cell(std::max(a.x, b.x)); ++x)
         for (int64_t y = Cell(std::min(a.y, b.y)); y <= Cell(std::max(a.y, b.y)); ++y)
-          grid[Key(x, y)].push_back(k);
-    }
+          visit(size_t((y - y0) * columns + (x - x0)));
+    };
+    for (const auto& s : segments)
+      cover(s, [&](size_t cell) { ++first[cell + 1]; });
+    for (size_t c = 1; c < first.size(); ++c)
+      first[c] += first[c - 1];
+    filed.assign(first.back(), 0);
+    std::vector<size_t> next(first.begin(), first.end() - 1);
+    for (size_t k = 0; k < segments.size(); ++k)
+      cover(segments[k], [&](size_t cell) { filed[next[cell]++] = k; });
   }
 
   // Distance from p to the nearest segment: exact, through the grid when a
@@ -136,10 +159,10 @@ class Flattening : public CONTOUR_ITERATOR {
     const int64_t cx = Cell(p.x), cy = Cell(p.y);
     for (int64_t x = cx - 1; x <= cx + 1; ++x)
       for (int64_t y = cy - 1; y <= cy + 1; ++y) {
-        const auto it = grid.find(Key(x, y));
-        if (it == grid.end()) continue;
-        for (size_t k : it->second)
-          best = std::min(best, SegmentDistance(p, segments[k]));
+        if (x < x0 || x >= x0 + columns || y < y0 || y >= y0 + rows) continue;
+        const size_t cell = size_t((y - y0) * columns + (x - x0));
+        for (size_t i = first[cell]; i < first[cell + 1]; ++i)
+          best = std::min(best, SegmentDistance(p, segments[filed[i]]));
       }
     if (best <= kCell) return best;
     for (const auto& s : segments)
@@ -150,7 +173,6 @@ class Flattening : public CONTOUR_ITERATOR {
  private:
   static DPOINT D(const IPOINT& p) { return {double(p.x), double(p.y)}; }
   static int64_t Cell(double v) { return int64_t(std::floor(v / kCell)); }
-  static int64_t Key(int64_t x, int64_t y) { return x * 1000003 + y; }
   static double SegmentDistance(const DPOINT& p, const std::pair<DPOINT, DPOINT>& s) {
     const double dx = s.second.x - s.first.x, dy = s.second.y - s.first.y;
     const double length2 = dx * dx + dy * dy;
@@ -165,7 +187,10 @@ class Flattening : public CONTOUR_ITERATOR {
   }
 
   DPOINT current{0, 0}, start{0, 0};
-  std::unordered_map<int64_t, std::vector<size_t>> grid;
+  // The cells span columns x rows from cell (x0, y0); the segments of cell c
+  // are filed[first[c]] up to filed[first[c + 1]].
+  int64_t x0 = 0, y0 = 0, columns = 0, rows = 0;
+  std::vector<size_t> first, filed;
 };
 
 // The larger of the distances from every flattened point of one outline to
