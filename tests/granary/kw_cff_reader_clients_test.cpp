@@ -578,7 +578,8 @@ TEST_F(UrwCffClients, FontInformationNamesAndCodesAsCffLibReadsThem) {
   const std::vector<const CffFixture*> fixtures = AllFixtures(dir_);
   // Each URW font twice, the CID-keyed font, every installed OpenType font.
   EXPECT_EQ(OurOutputs().size(), 2 * kwtest::UrwFonts().size() + 1) << "a compile failed";
-  ASSERT_GT(fixtures.size(), 100u);
+  // Fewer URW fonts run under the sanitizers (kwtest::UrwFonts).
+  ASSERT_GT(fixtures.size(), kUnderSanitizers ? 50u : 100u);
   std::vector<std::string> paths;
   for (const CffFixture* f : fixtures) {
     paths.push_back((dir_ / f->label).string());

@@ -191,7 +191,8 @@ TEST_F(OtfExportClients, EveryUrwFontGeneratedFromOurType1Program) {
     const std::string line = shaped.output.substr(at + g.otf.string().size() + 1, 64);
     EXPECT_EQ(line.rfind("[fi=0+", 0), 0u) << g.name << ": " << line;
   }
-  EXPECT_GE(ligatures, 20);
+  // Under the sanitizers a spread of eleven fonts runs (kwtest::UrwFonts).
+  EXPECT_GE(ligatures, kUnderSanitizers ? 7 : 20);
   // The kerning of A and V that the metrics files give.
   int kerned_pairs = 0;
   const std::map<std::string, int> kerning = {{"NimbusSans-Regular", -71},

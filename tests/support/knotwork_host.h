@@ -21,6 +21,7 @@
 #include "granary/knotwork.h"
 #include "granary/kw_t1_parser.h"
 #include "support/counted_memory.h"
+#include "support/sanitizers.h"
 
 namespace kwtest {
 
@@ -275,7 +276,9 @@ namespace kwtest {
 
 // The Type 1 fonts of fonts-urw-base35, the tests' and benchmark's real
 // programs: the folder and the sorted names of its .t1 files (none when the
-// package is missing).
+// package is missing). Under the sanitizers, where each font costs several
+// times as much, the suites take a spread of eleven; the optimised tree runs
+// them over all 35.
 inline constexpr char kUrwFolder[] = "/usr/share/fonts/type1/urw-base35/";
 
 inline std::vector<std::string> UrwFonts() {
@@ -288,6 +291,20 @@ inline std::vector<std::string> UrwFonts() {
     closedir(dir);
   }
   std::sort(names.begin(), names.end());
+  if (kUnderSanitizers) {
+    // A face of every family, of several weights and slopes, the two
+    // symbol fonts among them.
+    static const char* const kSpread[] = {
+        "C059-Roman.t1",         "D050000L.t1",          "NimbusMonoPS-Regular.t1",
+        "NimbusRoman-Regular.t1", "NimbusSans-Regular.t1", "NimbusSansNarrow-Bold.t1",
+        "P052-Italic.t1",         "StandardSymbolsPS.t1", "URWBookman-DemiItalic.t1",
+        "URWGothic-Book.t1",      "Z003-MediumItalic.t1"};
+    std::vector<std::string> spread;
+    for (const std::string& name : names)
+      if (std::find(std::begin(kSpread), std::end(kSpread), name) != std::end(kSpread))
+        spread.push_back(name);
+    names.swap(spread);
+  }
   return names;
 }
 
