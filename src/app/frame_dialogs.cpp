@@ -12,6 +12,7 @@
 #include "appkit/outline_find_dialog.h"
 #include "appkit/options_sheet.h"
 #include "appkit/rename_glyph_dialogs.h"
+#include "appkit/transform_dialog.h"
 #include "framework/kiv_key_map_dialog.h"
 #include "framework/kiv_toolbar_customize.h"
 #include "resources/resources.h"
@@ -55,8 +56,16 @@ int MAIN_FRAME_DIALOGS::Options(ui::Window* parent, int page, ui::Window* glyphW
   const auto* app = dynamic_cast<const CSerivoxApp*>(ui::Application::Current());
   return RunOptionsSheet(parent, page, glyphWindow, app == nullptr || app->ntFlag != 0);
 }
-int MAIN_FRAME_DIALOGS::TransformRange(ui::Window*, FONT*, TRANSFORM_RANGE*) {
-  return kCancel;
+int MAIN_FRAME_DIALOGS::TransformRange(ui::Window* parent, FONT* font, TRANSFORM_RANGE* range) {
+  CTransform dialog(parent);
+  dialog.font = font;
+  dialog.currentCell = range->current;
+  dialog.firstCell = range->first;
+  dialog.lastCell = range->last;
+  dialog.selection = range->selection;
+  if (range->hasGlyphList) dialog.glyphListText = range->glyphList;
+  if (range->rangeChoice >= 0) dialog.range = range->rangeChoice;
+  return int(dialog.DoModal());
 }
 void MAIN_FRAME_DIALOGS::KeyboardMap(ui::Window* parent) {
   CKIVKeyMapDlg dialog(parent, true);

@@ -70,6 +70,9 @@ struct TRANSFORM_RANGE {
   std::string glyphList;      // a metrics window's text
   int selectionValue = 0;     // a font window's further selection value
   bool hasGlyphList = false;
+  // A font window's selected cells: bit c of word c / 32 (empty: every cell
+  // from first to last).
+  std::vector<uint32_t> selection;
 };
 
 class MAIN_FRAME_DIALOGS {

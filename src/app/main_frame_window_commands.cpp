@@ -1,6 +1,7 @@
 // The main frame's commands on whole fonts and document windows: a new font,
 // the font, glyph and metrics windows, Save All, Close All, Revert, Font
 // Info, Options and Transform Range, with the rules that enable them.
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -358,8 +359,13 @@ void FMAIN::TransformRange() {
         if (auto* hooks = dynamic_cast<FONT_WINDOW_HOOKS*>(child)) {
           const std::vector<int32_t> cells = hooks->SelectedCells();
           if (!cells.empty()) {
-            range.first = cells.front();
-            range.last = cells.back();
+            range.first = *std::min_element(cells.begin(), cells.end());
+            range.last = *std::max_element(cells.begin(), cells.end());
+          }
+          if (!cells.empty() && range.first >= 0) {
+            range.selection.assign(size_t(range.last) / 32 + 1, 0);
+            for (const int32_t cell : cells)
+              range.selection[size_t(cell) / 32] |= uint32_t(1) << (cell % 32);
           }
           range.selectionValue = hooks->SelectionValue();
         }

@@ -10,6 +10,7 @@
 #include "platform/controls_basic.h"
 #include "platform/controls_lists.h"
 #include "platform/data_exchange.h"
+#include "resources/resources.h"
 #include "platform/resource_images.h"
 
 namespace {
@@ -977,4 +978,30 @@ ACTION_PANEL* CreateActionPanel(int32_t dialogId) {
     default:
       return nullptr;
   }
+}
+
+bool DialogControlRect(const ui::Dialog& dialog, int32_t control, IRECT* rect) {
+  const ui::Window* item = dialog.GetDlgItem(control);
+  if (!item || !rect) return false;
+  const ui::Rect r = item->GetRectInParent();
+  *rect = IRECT{r.left, r.top, r.right, r.bottom};
+  return true;
+}
+
+std::vector<ui::TreeItem> FillActionTree(ui::TreeView& tree,
+                                         const std::vector<std::unique_ptr<ACTION_BASE>>& actions,
+                                         bool descriptions) {
+  std::vector<ui::TreeItem> items(actions.size(), 0);
+  ui::TreeItem groups[4] = {};
+  for (size_t g = 0; g < 4; ++g)
+    groups[g] = tree.InsertItem(res::LoadTextOr(kActionGroupTexts[g], "").substr(0, 63),
+                                ui::tvi::kRoot, kActionGroupDatum, true);
+  for (size_t i = 0; i < actions.size(); ++i) {
+    ACTION_BASE* action = actions[i].get();
+    if (!action) continue;
+    const int32_t group = action->group >= 0 && action->group < 4 ? action->group : 0;
+    items[i] = tree.InsertItem(descriptions ? action->GetDescription() : action->shortName,
+                               groups[group], ui::LPARAM(i));
+  }
+  return items;
 }

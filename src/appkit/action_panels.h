@@ -9,6 +9,7 @@
 
 #include "framework/kiv_dialog.h"
 #include "geometry/actions.h"
+#include "platform/controls_tree.h"
 #include "platform/dialog.h"
 
 namespace gfx {
@@ -18,6 +19,21 @@ class Icon;
 // A new panel object for an action's dialog template (not yet a window);
 // null for a template that is no action's panel. The caller owns it.
 ACTION_PANEL* CreateActionPanel(int32_t dialogId);
+
+// ACTION_HOST::ControlRect of a dialog that hosts panels: the control's
+// rectangle in the dialog's client coordinates; false without the control.
+bool DialogControlRect(const ui::Dialog& dialog, int32_t control, IRECT* rect);
+
+// The names of the four action groups, in the order of ACTION_BASE::group.
+inline constexpr int32_t kActionGroupTexts[4] = {4009, 4010, 4011, 4012};
+// The item datum of a group in an action tree.
+inline constexpr ui::LPARAM kActionGroupDatum = -1;
+// Fills tree with the four groups and under them every action of actions,
+// labelled by its long description or its short name, its index as datum.
+// Returns each action's item (0 where the action is missing).
+std::vector<ui::TreeItem> FillActionTree(ui::TreeView& tree,
+                                         const std::vector<std::unique_ptr<ACTION_BASE>>& actions,
+                                         bool descriptions);
 
 // How a panel's member travels to and from its control.
 enum class PANEL_FIELD_KIND { kInteger, kUnsigned, kReal, kCheck, kRadio, kCombo };

@@ -1,5 +1,6 @@
 #include "appkit/one_action_dialog.h"
 
+#include <memory>
 #include <string>
 
 #include "appkit/action_panels.h"
@@ -25,8 +26,6 @@ using OneActionD = COneAction;
 // The buttons of the question before a run over cells.
 constexpr const char* kOneActionYes = "&Yes";
 constexpr const char* kOneActionNo = "&No";
-// The item datum of a group item.
-constexpr ui::LPARAM kOneActionGroupDatum = -1;
 
 ui::DialogTemplate OneActionTemplate() {
   ui::DialogTemplate t;
@@ -119,11 +118,7 @@ ACTION_PANEL* COneAction::CreatePanel(int32_t dialogId) {
 }
 
 bool COneAction::ControlRect(int32_t control, IRECT* rect) const {
-  const ui::Window* item = GetDlgItem(control);
-  if (!item || !rect) return false;
-  const ui::Rect r = item->GetRectInParent();
-  *rect = IRECT{r.left, r.top, r.right, r.bottom};
-  return true;
+  return DialogControlRect(*this, control, rect);
 }
 
 void COneAction::DoDataExchange(ui::DataExchange* dx) {
@@ -146,19 +141,9 @@ bool COneAction::OnInitDialog() {
 
   ui::TreeItem remembered = 0;
   treeItems_.assign(g_ActionRegistry.size(), 0);
-  if (ui::TreeView* actions = tree()) {
-    ui::TreeItem groups[4] = {};
-    for (size_t g = 0; g < 4; ++g)
-      groups[g] = actions->InsertItem(res::LoadTextOr(kGroupTexts[g], "").substr(0, 63),
-                                      ui::tvi::kRoot, kOneActionGroupDatum, true);
-    for (size_t i = 0; i < g_ActionRegistry.size(); ++i) {
-      ACTION_BASE* action = g_ActionRegistry[i].get();
-      if (!action) continue;
-      const int32_t group = action->group >= 0 && action->group < 4 ? action->group : 0;
-      treeItems_[i] = actions->InsertItem(action->GetDescription(), groups[group], ui::LPARAM(i));
-      if (int32_t(i) == g_CurrentActionIndex) remembered = treeItems_[i];
-    }
-  }
+  if (ui::TreeView* actions = tree()) treeItems_ = FillActionTree(*actions, g_ActionRegistry, true);
+  if (g_CurrentActionIndex >= 0 && size_t(g_CurrentActionIndex) < treeItems_.size())
+    remembered = treeItems_[size_t(g_CurrentActionIndex)];
   initialised_ = true;
   // The notice of this selection finds the same index and changes nothing.
   if (remembered) tree()->SelectItem(remembered);
@@ -271,16 +256,10 @@ void COneAction::OnOK() {
 void COneAction::ApplyOver(int32_t first, int32_t last, int32_t count, bool single) {
   ACTION_BASE* current = ActionAt(g_CurrentActionIndex);
   const bool progress = count > kProgressAbove;
-  if (progress) {
-    // The progress belongs to this dialog while it runs, so that it stays
-    // above it.
-    ProgressDestroy();
-    ProgressCreate(this);
-    ProgressBegin(nullptr);
-    ProgressSetTitleId(kProgressTitle);
-    ProgressSetTextId(kProgressText);
-    ProgressSetRange(0, count);
-  }
+  // The progress belongs to this dialog while it runs, so that it stays
+  // above it.
+  std::unique_ptr<OWNED_PROGRESS> owned;
+  if (progress) owned = std::make_unique<OWNED_PROGRESS>(this, kProgressTitle, kProgressText, count);
   {
     ui::WaitCursorScope wait;
     int32_t handled = 0;
@@ -309,11 +288,6 @@ void COneAction::ApplyOver(int32_t first, int32_t last, int32_t count, bool sing
     }
     if (count >= kUndoLimit)
       NotifyMainWindow(WMX_FONTGLYPHCHANGED, ui::WPARAM(-1), reinterpret_cast<ui::LPARAM>(font));
-  }
-  if (progress) {
-    ProgressEnd();
-    ProgressDestroy();
-    ProgressCreate(ui::MainWindow());
   }
 }
 

@@ -37,8 +37,6 @@ class COneAction : public ui::Dialog, public ACTION_HOST {
   static constexpr int kDescription = 1409;
   static constexpr int kPanelPlace = kPanelPlaceholder;
 
-  // The tree's group names, in the order of the action groups.
-  static constexpr int32_t kGroupTexts[4] = {4009, 4010, 4011, 4012};
   // The question before a run over cells: the count, then the question.
   static constexpr int32_t kQuestionText = 61327;
   static constexpr int32_t kQuestionLine = 61328;

@@ -216,3 +216,18 @@ int ProgressCallback(int kind, intptr_t data) {
   ProgressPumpMessages();
   return ProgressIsCancelled();
 }
+
+OWNED_PROGRESS::OWNED_PROGRESS(ui::Window* owner, int32_t titleId, int32_t textId, int maximum) {
+  ProgressDestroy();
+  ProgressCreate(owner);
+  ProgressBegin(nullptr);
+  ProgressSetTitleId(titleId);
+  ProgressSetTextId(textId);
+  ProgressSetRange(0, maximum);
+}
+
+OWNED_PROGRESS::~OWNED_PROGRESS() {
+  ProgressEnd();
+  ProgressDestroy();
+  ProgressCreate(ui::MainWindow());
+}

@@ -82,3 +82,16 @@ void ProgressPumpMessages();
 // for the cancel state, 1 sets the position (data itself), 2 the range (data
 // points at two ints). Returns the cancel flag, 0 while no run is open.
 int ProgressCallback(int kind, intptr_t data);
+
+// A progress run that belongs to a dialog while it lasts, so that it stays
+// above that dialog: the progress object is made again for owner, a run
+// opened without a caller flag with the title and text of the string table
+// and the range 0..maximum. At the end the run is closed and the object made
+// again for the main window.
+class OWNED_PROGRESS {
+ public:
+  OWNED_PROGRESS(ui::Window* owner, int32_t titleId, int32_t textId, int maximum);
+  ~OWNED_PROGRESS();
+  OWNED_PROGRESS(const OWNED_PROGRESS&) = delete;
+  OWNED_PROGRESS& operator=(const OWNED_PROGRESS&) = delete;
+};

@@ -1183,6 +1183,7 @@ const MODULE_RESOURCES& ProgramResources() {
       all.insert(all.end(), FindDialogBitmaps().begin(), FindDialogBitmaps().end());
       all.insert(all.end(), ShopDialogBitmaps().begin(), ShopDialogBitmaps().end());
       all.insert(all.end(), EnvelopeBitmaps().begin(), EnvelopeBitmaps().end());
+      all.insert(all.end(), TransformBitmaps().begin(), TransformBitmaps().end());
       all.insert(all.end(), std::begin(kOwnBitmaps), std::end(kOwnBitmaps));
       std::sort(all.begin(), all.end(),
                 [](const BITMAP_RESOURCE& a, const BITMAP_RESOURCE& b) { return a.id < b.id; });

@@ -29,6 +29,9 @@ std::span<const BITMAP_RESOURCE> PickerDialogBitmaps();
 std::span<const BITMAP_RESOURCE> FindDialogBitmaps();
 // The family-name check's visit button (shop_dialog_bitmaps.cpp).
 std::span<const BITMAP_RESOURCE> ShopDialogBitmaps();
+// The transformation program dialog's and its lists' buttons
+// (transform_bitmaps.cpp).
+std::span<const BITMAP_RESOURCE> TransformBitmaps();
 // The transformation panels' corner icon (action_panel_icons.cpp).
 std::span<const ICON_RESOURCE> ActionPanelIcons();
 // The envelope shape list's tiles (envelope_bitmaps.cpp, drawn by

@@ -366,7 +366,14 @@ constexpr TEXT_ENTRY kProgramTexts[] = {
     // Printing: the progress dialog's text and the name of a document whose
     // printer names none.
     {59298, "Printing..."},
+    // A font without a family name takes this one when it is renamed.
+    {59299, "Untitled"},
     {59301, "Serivox Document"},
+    // The font files a batch of the transformation program can read.
+    {59306,
+     "All Font Files|*.vfb;*.vfa;*.pfb;*.pfa;*.ps;*.ttf;*.otf;*.cid|Serivox (*.vfb)|*.vfb|Serivox 2.5 "
+     "(*.vfa)|*.vfa|Type 1(*.pfb, *.pfa)|*.pfb;*.pfa;*.ps|TrueType (*.ttf)|*.ttf|OpenType "
+     "(*.otf)|*.otf|CID-keyed Fonts (*.cid)|*.cid||"},
     {59307, "Macro"},
     {59309,
      "All Font Files|*.vfb;*.vfa;*.pfb;*.pfa;*.ps;*.ttf;*.otf|Serivox (*.vfb)|*.vfb|Serivox 2.5 "
@@ -436,8 +443,10 @@ constexpr TEXT_ENTRY kProgramTexts[] = {
     {59573, "Imported"},
     // Applying one transformation to many glyphs: the progress title.
     {59584, "Transformation"},
-    // The transformation program files.
+    // The transformation's glyph lists and program files; its master choice.
+    {59586, "Text File (*.txt)|*.txt||"},
     {59587, "Transform program (*.prg)|*.prg||"},
+    {59588, "All masters"},
     {59589, "Untitled Transformation"},
     // Save As: its filter.
     {59592, "Serivox (*.vfb)|*.vfb||"},
@@ -459,6 +468,8 @@ constexpr TEXT_ENTRY kProgramTexts[] = {
     {61332, "Do you want to replace it?"},
     {61344, "&Yes"},
     {61345, "&No"},
+    // The style word a renamed italic font takes.
+    {61350, "Italic"},
     {61355, "Type 1 options: "},
     {61356, "TT/OTF options: "},
     {61357, "make PFM; "},

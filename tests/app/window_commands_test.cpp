@@ -679,6 +679,7 @@ TEST_F(WindowCommandsCase, TransformRangeIsPresetFromTheActiveWindow) {
   EXPECT_EQ(seen.last, 14);
   EXPECT_EQ(seen.current, 4);
   EXPECT_EQ(seen.selectionValue, 17);
+  EXPECT_EQ(seen.selection, std::vector<uint32_t>{(1u << 3) | (1u << 9) | (1u << 14)});
   ASSERT_EQ(edit->Count(WMX_UPDATEFONT), 1);
   EXPECT_EQ(edit->Received(WMX_UPDATEFONT)[0].lParam, 0);
 }

@@ -22,6 +22,7 @@
 #include "appkit/progress.h"
 #include "appkit/wmx_messages.h"
 #include "appkit_test_support.h"
+#include "recording_main_window.h"
 #include "geometry/actions.h"
 #include "geometry/actions_geometric.h"
 #include "model/font.h"
@@ -44,48 +45,8 @@ constexpr int32_t kOneActionAngle = 1411;      // the rotate panel's angle edit
 constexpr int32_t kOneActionDirection = 1412;  // its direction radio group (1 counterclockwise)
 constexpr int kOneActionCancelButton = 1207;   // the progress dialog's Cancel
 
-struct OneActionNotice {
-  uint32_t message;
-  intptr_t glyph;
-  intptr_t lParam;
-  bool operator==(const OneActionNotice&) const = default;
-};
-
-std::ostream& operator<<(std::ostream& out, const OneActionNotice& n) {
-  return out << (n.message == WMX_BEFOREGLYPHCHANGE ? "before " : "changed ") << n.glyph << " "
-             << n.lParam;
-}
-
-// The main window: answers the current font and records the change notices,
-// whether the progress was up at each, and runs a hook on each.
-class OneActionMain : public ui::Window {
- public:
-  ui::LRESULT WindowProc(uint32_t message, ui::WPARAM wParam, ui::LPARAM lParam) override {
-    switch (message) {
-      case WMX_GETCURRENTFONT:
-        return reinterpret_cast<ui::LRESULT>(font);
-      case WMX_BEFOREGLYPHCHANGE:
-      case WMX_FONTGLYPHCHANGED:
-        notices.push_back({message, intptr_t(wParam), intptr_t(lParam)});
-        if (g_StatusDlg && g_StatusDlg->created() && g_StatusDlg->IsVisible()) progressSeen = true;
-        if (onNotice) onNotice(notices.back());
-        return 0;
-      case WMX_PROGRESSSTATE:
-        return 0;
-      default:
-        return DefaultProc(message, wParam, lParam);
-    }
-  }
-  bool Make() {
-    apptest::RegisterTestClass();
-    return Create("SxAppTestWindow", "Main", ui::ws::kOverlappedWindow | ui::ws::kVisible, 0,
-                  ui::Rect{50, 50, 850, 650}, nullptr, 0);
-  }
-  FONT* font = nullptr;
-  std::vector<OneActionNotice> notices;
-  bool progressSeen = false;
-  std::function<void(const OneActionNotice&)> onNotice;
-};
+using OneActionNotice = apptest::GlyphNotice;
+using OneActionMain = apptest::RecordingMainWindow;
 
 // The dialog with fake panels in place of the real ones.
 class OneActionProbe : public COneAction {

@@ -1,0 +1,4 @@
+%%SERIVOX TRANSFORMATION: Bad
+3 : 15.00 1 0 0 0
+40 : 1
+6 : 

@@ -1,0 +1,4 @@
+%%SERIVOX TRANSFORMATION: Narrow
+0 : 10 20 0
+17 : 
+%%END
