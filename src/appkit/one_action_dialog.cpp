@@ -255,22 +255,17 @@ void COneAction::OnOK() {
 
 void COneAction::ApplyOver(int32_t first, int32_t last, int32_t count, bool single) {
   ACTION_BASE* current = ActionAt(g_CurrentActionIndex);
-  const bool progress = count > kProgressAbove;
   // The progress belongs to this dialog while it runs, so that it stays
   // above it.
-  std::unique_ptr<OWNED_PROGRESS> owned;
-  if (progress) owned = std::make_unique<OWNED_PROGRESS>(this, kProgressTitle, kProgressText, count);
+  std::unique_ptr<OWNED_PROGRESS> progress;
+  if (count > kProgressAbove)
+    progress = std::make_unique<OWNED_PROGRESS>(this, kProgressTitle, kProgressText, count);
   {
     ui::WaitCursorScope wait;
     int32_t handled = 0;
     for (int32_t c = first; c <= last; ++c) {
       if (!single && !CellSelected(c)) continue;
-      if (progress) {
-        ProgressPumpMessages();
-        ProgressSetPos(handled);
-        ProgressPumpMessages();
-        if (ProgressIsCancelled()) break;
-      }
+      if (progress && progress->Step(handled)) break;
       ++handled;
       font->modified = 1;
       const int32_t index = single ? c : font->GlyphIndexAtCode(c);

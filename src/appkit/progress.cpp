@@ -226,6 +226,13 @@ OWNED_PROGRESS::OWNED_PROGRESS(ui::Window* owner, int32_t titleId, int32_t textI
   ProgressSetRange(0, maximum);
 }
 
+bool OWNED_PROGRESS::Step(int position) {
+  ProgressPumpMessages();
+  ProgressSetPos(position);
+  ProgressPumpMessages();
+  return ProgressIsCancelled() != 0;
+}
+
 OWNED_PROGRESS::~OWNED_PROGRESS() {
   ProgressEnd();
   ProgressDestroy();

@@ -92,6 +92,9 @@ class OWNED_PROGRESS {
  public:
   OWNED_PROGRESS(ui::Window* owner, int32_t titleId, int32_t textId, int maximum);
   ~OWNED_PROGRESS();
+  // One step of a loop: the position shown, the messages pumped on both
+  // sides of it. True once the user has cancelled.
+  bool Step(int position);
   OWNED_PROGRESS(const OWNED_PROGRESS&) = delete;
   OWNED_PROGRESS& operator=(const OWNED_PROGRESS&) = delete;
 };

@@ -155,12 +155,7 @@ TRANSFORM_RUN_END RunOverCurrentFont(const TRANSFORM_RUN& run) {
   int32_t handled = 0;
   for (int32_t i = 0; i < int32_t(set.size()); ++i) {
     if (!set[size_t(i)]) continue;
-    if (progress) {
-      ProgressPumpMessages();
-      ProgressSetPos(handled);
-      ProgressPumpMessages();
-      if (ProgressIsCancelled()) break;
-    }
+    if (progress && progress->Step(handled)) break;
     ++handled;
     GLYPH* glyph = font->GetGlyph(i);
     if (!glyph) continue;
@@ -270,10 +265,7 @@ TRANSFORM_RUN_END RunOverFontFiles(const TRANSFORM_RUN& run) {
       }
     }
     TransformRunEmptyRegistry(registry);
-    ProgressPumpMessages();
-    ProgressSetPos(int32_t(g));
-    ProgressPumpMessages();
-    if (ProgressIsCancelled()) break;
+    if (progress.Step(int(g))) break;
   }
   return TRANSFORM_RUN_END::kEndDialog;
 }

@@ -11,7 +11,9 @@
 #include <vector>
 
 #include "appkit/wmx_messages.h"
+#include "framework/kiv_button.h"
 #include "platform/application.h"
+#include "platform/controls_bars.h"
 #include "platform/dialog.h"
 #include "platform/window.h"
 #include "platform/window_testing.h"
@@ -92,6 +94,22 @@ class AppTest : public ::testing::Test {
 inline ui::Point Center(const ui::Window* w) {
   const ui::Rect r = w->GetClientRect();
   return {r.Width() / 2, r.Height() / 2};
+}
+
+// A dialog's picture button: a 16 x 15 image, the border given (any with
+// -1) and the tooltip tip.
+inline void ExpectPictureButton(ui::Window* dialog, CKIVButton* b, const char* tip,
+                                int border = CKIVButton::kBorderSemiFlat) {
+  SCOPED_TRACE(tip);
+  ASSERT_NE(b, nullptr);
+  if (border >= 0) EXPECT_EQ(b->m_nBorderStyle, border);
+  ASSERT_NE(b->GetBitmap(), nullptr);
+  EXPECT_EQ(b->GetImageSize().cx, 16);
+  EXPECT_EQ(b->GetImageSize().cy, 15);
+  ASSERT_NE(b->GetToolTip(), nullptr);
+  EXPECT_EQ(b->GetToolTip()->GetText(dialog,
+                                     reinterpret_cast<uintptr_t>(static_cast<ui::Window*>(b))),
+            tip);
 }
 
 }  // namespace apptest

@@ -217,17 +217,9 @@ TEST_F(GlyphClassDialogTest, OpensWithBothListsSortedAndItsLook) {
                                               {CGlyphClassDlg::kRemoveButton, "Delete class"},
                                               {CGlyphClassDlg::kResetButton, "Reset classes"}};
   for (const auto& [id, tip] : tips) {
-    SCOPED_TRACE(tip);
     CKIVButton* b = d.button(id);
-    ASSERT_NE(b, nullptr);
-    EXPECT_EQ(static_cast<ui::Window*>(b), d.GetDlgItem(id));
-    EXPECT_EQ(b->m_nBorderStyle, CKIVButton::kBorderSemiFlat);
-    ASSERT_NE(b->GetBitmap(), nullptr);
-    EXPECT_EQ(b->GetImageSize().cx, 16);
-    EXPECT_EQ(b->GetImageSize().cy, 15);
-    ASSERT_NE(b->GetToolTip(), nullptr);
-    EXPECT_EQ(b->GetToolTip()->GetText(&d, reinterpret_cast<uintptr_t>(static_cast<ui::Window*>(b))),
-              tip);
+    apptest::ExpectPictureButton(&d, b, tip);
+    EXPECT_EQ(static_cast<ui::Window*>(b), d.GetDlgItem(id)) << tip;
   }
   d.Destroy();
 

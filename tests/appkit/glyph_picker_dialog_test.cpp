@@ -23,6 +23,7 @@
 #include "appkit/document_windows.h"
 #include "appkit/glyph_picker_dialog.h"
 #include "appkit/wmx_messages.h"
+#include "appkit_test_support.h"
 #include "framework/kiv_button.h"
 #include "model/font.h"
 #include "model/glyph.h"
@@ -299,13 +300,7 @@ TEST_F(PickerDlgTest, ItsLookCaptionButtonsAndColumns) {
         {d.selectButton(), "Select glyphs in the list"},
         {d.markButton(), "Mark glyphs in the list with red color"}};
     for (const auto& [button, tip] : tips) {
-      ASSERT_NE(button->GetBitmap(), nullptr) << tip;
-      EXPECT_EQ(button->GetImageSize().cx, 16);
-      EXPECT_EQ(button->GetImageSize().cy, 15);
-      ASSERT_NE(button->GetToolTip(), nullptr);
-      EXPECT_EQ(button->GetToolTip()->GetText(
-                    &d, reinterpret_cast<uintptr_t>(static_cast<ui::Window*>(button))),
-                tip);
+      apptest::ExpectPictureButton(&d, button, tip, -1);
     }
 
     // The preview stands over its placeholder.

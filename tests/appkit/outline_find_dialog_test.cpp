@@ -17,6 +17,7 @@
 
 #include "appkit/outline_find_dialog.h"
 #include "appkit/wmx_messages.h"
+#include "appkit_test_support.h"
 #include "formats/t1_reader.h"
 #include "framework/kiv_button.h"
 #include "geometry/outline_search.h"
@@ -225,15 +226,7 @@ TEST_F(OutlineFindTest, OpensWithThePieceOfTheSelectionAndItsLook) {
                            Look{d->replaceClipboardButton(), "Paste from Clipboard"},
                            Look{d->findSelectionButton(), "Insert selection"},
                            Look{d->replaceSelectionButton(), "Insert selection"}}) {
-    SCOPED_TRACE(look.tip);
-    EXPECT_EQ(look.button->m_nBorderStyle, CKIVButton::kBorderSemiFlat);
-    ASSERT_NE(look.button->GetBitmap(), nullptr);
-    EXPECT_EQ(look.button->GetImageSize().cx, 16);
-    EXPECT_EQ(look.button->GetImageSize().cy, 15);
-    ASSERT_NE(look.button->GetToolTip(), nullptr);
-    EXPECT_EQ(look.button->GetToolTip()->GetText(
-                  d.get(), reinterpret_cast<uintptr_t>(static_cast<ui::Window*>(look.button))),
-              look.tip);
+    apptest::ExpectPictureButton(d.get(), look.button, look.tip);
   }
   struct Sample {
     CSampleWnd* window;

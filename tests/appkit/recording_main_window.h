@@ -6,8 +6,10 @@
 #include <cstdint>
 #include <functional>
 #include <ostream>
+#include <string>
 #include <vector>
 
+#include "appkit/message_dialog.h"
 #include "appkit/progress.h"
 #include "appkit/wmx_messages.h"
 #include "appkit_test_support.h"
@@ -57,5 +59,22 @@ class RecordingMainWindow : public ui::Window {
   bool progressSeen = false;
   std::function<void(const GlyphNotice&)> onNotice;
 };
+
+// A dialog-host step that answers the open question with the button given
+// (1 "&Yes", 2 "&No"), adding its texts, "text | line | yes / no", to asked.
+inline std::function<void()> AnswerQuestion(int button, std::vector<std::string>* asked) {
+  return [button, asked] {
+    auto* question = dynamic_cast<CMsgDlg*>(ui::Window::GetActive());
+    if (!question) {
+      asked->push_back("no question");
+      return;
+    }
+    asked->push_back(question->messageText + " | " + question->secondLine + " | " +
+                     question->GetDlgItemText(ui::dlgid::kOk) + " / " +
+                     question->GetDlgItemText(ui::dlgid::kCancel));
+    question->Send(ui::msg::kCommand, ui::MakeWParam(uint16_t(button), 0),
+                   reinterpret_cast<ui::LPARAM>(question->GetDlgItem(button)));
+  };
+}
 
 }  // namespace apptest

@@ -154,17 +154,8 @@ class TransformListsTest : public apptest::AppTest {
     return [&d, id] { Click(d, id); };
   }
   static void ExpectButton(ui::Dialog& d, CKIVButton* b, int id, const char* tip) {
-    SCOPED_TRACE(tip);
-    ASSERT_NE(b, nullptr);
-    EXPECT_EQ(static_cast<ui::Window*>(b), d.GetDlgItem(id));
-    EXPECT_EQ(b->m_nBorderStyle, CKIVButton::kBorderSemiFlat);
-    ASSERT_NE(b->GetBitmap(), nullptr);
-    EXPECT_EQ(b->GetImageSize().cx, 16);
-    EXPECT_EQ(b->GetImageSize().cy, 15);
-    ASSERT_NE(b->GetToolTip(), nullptr);
-    EXPECT_EQ(
-        b->GetToolTip()->GetText(&d, reinterpret_cast<uintptr_t>(static_cast<ui::Window*>(b))),
-        tip);
+    apptest::ExpectPictureButton(&d, b, tip);
+    EXPECT_EQ(static_cast<ui::Window*>(b), d.GetDlgItem(id)) << tip;
   }
   void ExpectBesideParent(ui::Dialog& d) const {
     const ui::Rect parent = fakeMain_.GetWindowRect();

@@ -211,19 +211,9 @@ class TransformRunTest : public fixtures::ScratchFolderTest {
     if (probe) g_TransformProgram.push_back(std::make_unique<TransformRunProbe>(&calls_));
   }
 
-  // A step that answers the question with the button given (1 "&Yes", 2
-  // "&No"), keeping its texts.
-  std::function<void()> Answer(int button) {
-    return [this, button] {
-      auto* question = dynamic_cast<CMsgDlg*>(ui::Window::GetActive());
-      ASSERT_NE(question, nullptr);
-      asked_.push_back(question->messageText + " | " + question->secondLine + " | " +
-                       question->GetDlgItemText(ui::dlgid::kOk) + " / " +
-                       question->GetDlgItemText(ui::dlgid::kCancel));
-      question->Send(ui::msg::kCommand, ui::MakeWParam(uint16_t(button), 0),
-                     reinterpret_cast<ui::LPARAM>(question->GetDlgItem(button)));
-    };
-  }
+  // A step that answers the question with the button given, keeping its
+  // texts.
+  std::function<void()> Answer(int button) { return apptest::AnswerQuestion(button, &asked_); }
   static std::string Asked(int count, const char* what) {
     return "You will apply current transformation to the " + std::to_string(count) + " " + what +
            ". This operation is not undoable. | Do you want to continue and transform "
