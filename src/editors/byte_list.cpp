@@ -1,0 +1,1 @@
+#include "editors/byte_list.h"

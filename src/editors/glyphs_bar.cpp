@@ -1,0 +1,1 @@
+#include "editors/glyphs_bar.h"

@@ -1,0 +1,1 @@
+#include "editors/new_glyph.h"

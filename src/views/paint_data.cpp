@@ -1,0 +1,1 @@
+#include "views/paint_data.h"
