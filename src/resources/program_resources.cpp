@@ -301,6 +301,42 @@ const char* const kPointingHand[32] = {
     "................................",
 };
 
+// An open hand: pulling a strip of cells along while Space is held.
+const char* const kOpenHand[32] = {
+    "........##......................",
+    ".......#WW###...................",
+    ".....###WW#WW#..................",
+    "....#WW#WW#WW###................",
+    "....#WW#WW#WW#WW#...............",
+    "....#WW#WW#WW#WW#...............",
+    "....#WW#WW#WW#WW#...............",
+    "....#WW#WW#WW#WW#...............",
+    "....#WW#WW#WW#WW#...............",
+    ".##.#WW#WW#WW#WW#...............",
+    "#WW##WW#WW#WW#WW#...............",
+    "#WWWWWWWWWWWWWWW#...............",
+    ".#WWWWWWWWWWWWWW#...............",
+    "..#WWWWWWWWWWWWW#...............",
+    "..#WWWWWWWWWWWWW#...............",
+    "...#WWWWWWWWWWWW#...............",
+    "...#WWWWWWWWWWW#................",
+    "....#WWWWWWWWWW#................",
+    "....#WWWWWWWWWW#................",
+    ".....#WWWWWWWW#.................",
+    ".....#WWWWWWWW#.................",
+    ".....##########.................",
+    "................................",
+    "................................",
+    "................................",
+    "................................",
+    "................................",
+    "................................",
+    "................................",
+    "................................",
+    "................................",
+    "................................",
+};
+
 // The button image editor's tools: pencil, fill and colour picker at their
 // tips, line, rectangle and ellipse a cross hair with the shape beside it.
 const char* const kRectangleToolCursor[32] = {
@@ -509,6 +545,7 @@ const char* const kPickerToolCursor[32] = {
 };
 
 constexpr CURSOR_RESOURCE kCursors[] = {
+    {227, kOpenHand, 9, 12},
     {229, kVerticalDoubleArrow, 15, 11},
     {485, kPointingHand, 5, 0},
     {1202, kMagnifierPlus, 10, 10},
