@@ -123,6 +123,27 @@ constexpr MENU_ITEM kButtonCustomize[] = {
     {kEnd, 16917, "&Start Group"},
 };
 
+// The glyph strip of a glyph window: what the captions over the cells show,
+// the marks, and a note for the current cell's glyph. Its commands go to the
+// glyph window.
+constexpr MENU_ITEM kGlyphsBar[] = {
+    {kPopup | kEnd, 0, "Glyphs Bar"},
+    {0, 33316, "Show Caption"},
+    {kSeparator, 0, nullptr},
+    {0, 33318, "Name"},
+    {0, 33325, "Unicode"},
+    {0, 33326, "Index"},
+    {0, 33324, "Width"},
+    {0, 33319, "Decimal"},
+    {0, 33320, "Hex"},
+    {0, 33322, "Octal"},
+    {0, 33323, "ANSI"},
+    {kSeparator, 0, nullptr},
+    {0, 33327, "Show Marks"},
+    {kSeparator, 0, nullptr},
+    {kEnd, 33264, "Add Note"},
+};
+
 // The Macro toolbar's "Assign to keyboard" menu: the frame appends the ten
 // Shift+Alt keys' items (1000 to 1009) after the separator.
 constexpr MENU_ITEM kMacroShortcuts[] = {
@@ -144,6 +165,7 @@ constexpr MENU_ITEM kOutputPanel[] = {
 constexpr MENU_RESOURCE kMenus[] = {
     {128, kMainFrame},
     {215, kToolbarsList},
+    {416, kGlyphsBar},
     {419, kMacroShortcuts},
     {487, kOutputPanel},
     {16102, kButtonCustomize},
