@@ -20,9 +20,9 @@ class GLYPH;
 class GLYPH_NOTE_SHOWER {
  public:
   virtual ~GLYPH_NOTE_SHOWER() = default;
-  // Shows the note at the screen point, with the bar as parent. In preview
-  // the note is only shown; otherwise true when the user confirmed it, with
-  // the new text in *text.
+  // Shows the note at the screen point, with the bar as parent; *text holds
+  // the note on entry. In preview the note is only shown; otherwise true
+  // when the user confirmed it, with the new text in *text.
   virtual bool Show(ui::Window* parent, int32_t x, int32_t y, bool preview, std::string* text) = 0;
 };
 // Installs a shower (null: the program's note window); returns the one before.
@@ -73,7 +73,8 @@ class CGlyphsBar : public CByteList {
   void SetFrame(ui::Window* frame) { frame_ = frame; }
   ui::Window* frame() const { return frame_; }
 
-  // Captions on and mode Name, marks as "ChartPreviewMarks" says.
+  // Captions as bit 0 of "ChartStyle" says, marks as "ChartPreviewMarks"
+  // says, mode Name.
   void ReadDisplayFlags();
   // Fonts, sizes and flags from the chart preferences; the cell size
   // follows.
@@ -88,7 +89,9 @@ class CGlyphsBar : public CByteList {
   void ShowNote(int32_t glyph, bool preview);
 
   // The popup menu's commands: true when the id is one of them. Update
-  // reports whether a command is enabled and ticked.
+  // reports whether a command is enabled and ticked. "Show Caption" sends
+  // the frame WMX_OPTIONSCHANGED, which the frame answers by calling
+  // ReadPreferences (the cells change height) and laying itself out.
   bool OnBarCommand(int32_t id);
   bool UpdateBarCommand(int32_t id, bool* enabled, bool* checked) const;
 

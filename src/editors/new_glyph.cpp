@@ -74,6 +74,8 @@ std::string TextOfUnit(uint16_t unit) {
 // standing on the baseline from x 0.
 void SetRenderedBackground(GLYPH& glyph, int32_t u, const FONTRECORD& characterFont,
                            int32_t unitsPerEm) {
+  // One UTF-16 unit: a larger value would draw some other character.
+  if (u < 0 || u > 0xFFFF) return;
   const std::string text = TextOfUnit(uint16_t(u));
   if (text.empty()) return;
   FONTRECORD record = characterFont;

@@ -151,6 +151,7 @@ TEST_F(NewGlyphTest, WithoutTheChartsBackgroundOptionsOrATemplateTheGlyphIsPlain
       {"no template picture for the character", 0x873, 1, 1, 0x63},
       {"a code without a Unicode value", 0x873, 1, 1, 0x90},
       {"a code past the encoding", 0x873, 1, 1, 400},
+      {"rendering a code past one UTF-16 unit", 0x873, 1, 0, 0x10041},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
