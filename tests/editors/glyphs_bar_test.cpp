@@ -17,6 +17,7 @@
 
 #include "appkit/appkit_test_support.h"
 #include "appkit/context_menu.h"
+#include "appkit/glyph_note_dialog.h"
 #include "appkit/wmx_messages.h"
 #include "model/encoding.h"
 #include "model/font.h"
@@ -27,6 +28,7 @@
 #include "platform/window.h"
 #include "platform/window_testing.h"
 #include "resources/resources.h"
+#include "support/dialog_host.h"
 #include "views/draw_resources.h"
 
 namespace {
@@ -362,6 +364,55 @@ TEST_F(GlyphsBarTest, AnEditedNoteIsAnnouncedBeforeItChanges) {
   notes_.confirm = false;
   bar_->ShowNote(kB, false);
   EXPECT_STREQ(font_->GetGlyph(kB)->Note(), "new note");
+  EXPECT_TRUE(main_.sent.empty());
+}
+
+TEST_F(GlyphsBarTest, TheProgramsNoteWindowEditsAndPreviewsTheNote) {
+  SetGlyphNoteShower(nullptr);
+  font_->GetGlyph(kB)->SetNote("old");
+  bar_->SetCurrent(98);
+  bar_->SetFirstVisible(94);
+  CNoteDlg* shown = nullptr;
+  int viewOnly = -1;
+  std::string text;
+  ui::Point at;
+  {
+    dialog_host::Script script({[&] {
+      shown = dynamic_cast<CNoteDlg*>(ui::Window::GetActive());
+      if (!shown) return;
+      viewOnly = shown->viewOnly;
+      text = shown->text;
+      at = {shown->x, shown->y};
+      dialog_host::TypeSimple("s");
+      dialog_host::PressWith(ui::vk::kControl, ui::vk::kReturn);
+    }});
+    bar_->ShowNote(kB, false);
+  }
+  ASSERT_NE(shown, nullptr);
+  EXPECT_EQ(viewOnly, 0);
+  EXPECT_EQ(text, "old");
+  const int32_t right = (98 - bar_->first() + 1) * bar_->cellWidth() - 1;
+  const ui::Point expected = bar_->ClientToScreen(ui::Point{right, 1 + 10});
+  EXPECT_EQ(at.x, expected.x);
+  EXPECT_EQ(at.y, expected.y);
+  EXPECT_STREQ(font_->GetGlyph(kB)->Note(), "olds");
+  EXPECT_EQ(main_.notes, (std::vector<std::string>{"old", "olds"}));
+
+  // In preview the note closes on the first release and changes nothing.
+  main_.sent.clear();
+  shown = nullptr;
+  {
+    dialog_host::Script script({[&] {
+                                  shown = dynamic_cast<CNoteDlg*>(ui::Window::GetActive());
+                                  if (shown) viewOnly = shown->viewOnly;
+                                  uitest::MouseDown(uitest::Button::kLeft, {5, 5});
+                                },
+                                [&] { uitest::MouseUp(uitest::Button::kLeft, {5, 5}); }});
+    bar_->ShowNote(kB, true);
+  }
+  ASSERT_NE(shown, nullptr);
+  EXPECT_EQ(viewOnly, 1);
+  EXPECT_STREQ(font_->GetGlyph(kB)->Note(), "olds");
   EXPECT_TRUE(main_.sent.empty());
 }
 
