@@ -1,6 +1,7 @@
 #include "editors/byte_list.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "model/points.h"
 #include "platform/window.h"
@@ -15,6 +16,10 @@ constexpr uint16_t kNextPaneCommand = 33527;
 
 bool KeyDown(uint32_t key) {
   return ui::GetKeyState(key) < 0;
+}
+
+int32_t ClampToInt32(int64_t v) {
+  return int32_t(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
 }
 
 IRECT ToIRect(const ui::Rect& r) {
@@ -176,9 +181,10 @@ void CByteList::GetCellRect(int32_t index, ui::Rect* rect) const {
 }
 
 void CByteList::GetCellXRange(int32_t index, int32_t* x0, int32_t* x1) const {
-  const int32_t left = (index - first_) * cellWidth_;
-  if (x0) *x0 = left;
-  if (x1) *x1 = left + cellWidth_;
+  // Any index has a place, however far off the strip it lies.
+  const int64_t left = (int64_t(index) - first_) * cellWidth_;
+  if (x0) *x0 = ClampToInt32(left);
+  if (x1) *x1 = ClampToInt32(left + cellWidth_);
 }
 
 void CByteList::InvalidateCell(int32_t index) {

@@ -487,6 +487,12 @@ TEST_F(ByteListTest, NothingMovesWhileDraggingOrWithoutCells) {
   ClickColumn(2);
   EXPECT_EQ(strip_.current(), 0);
   EXPECT_FALSE(strip_.tracking());
+  // Any index has a cell rectangle, however far off the strip.
+  ui::Rect far;
+  strip_.GetCellRect(INT32_MAX, &far);
+  EXPECT_EQ(far.right, INT32_MAX);
+  strip_.GetCellRect(INT32_MIN, &far);
+  EXPECT_EQ(far.left, INT32_MIN);
   // A cell the strip does not have never becomes current.
   strip_.SetCount(10);
   strip_.SetCurrent(10);
