@@ -126,7 +126,8 @@ ui::LRESULT CByteList::WindowProc(uint32_t message, ui::WPARAM wParam, ui::LPARA
 bool CByteList::PreTranslateMessage(ui::Message& message) {
   // The frame's accelerators must not take the strip's plain keys (the
   // letters of the search text, the arrows).
-  if (message.window == this && message.message == ui::msg::kKeyDown && !KeyDown(ui::vk::kControl)) {
+  if (message.window == this && message.message == ui::msg::kKeyDown &&
+      !KeyDown(ui::vk::kControl)) {
     OnKeyDown(uint32_t(message.wParam), message.character);
     return true;
   }
@@ -136,7 +137,8 @@ bool CByteList::PreTranslateMessage(ui::Message& message) {
 // ---------------------------------------------------------------------------
 // Life
 
-CByteList::CByteList() : lastKeyTime_(ui::GetTickCount()), handCursor_(ui::LoadCursor(kHandCursor)) {
+CByteList::CByteList()
+    : lastKeyTime_(ui::GetTickCount()), handCursor_(ui::LoadCursor(kHandCursor)) {
   if (!handCursor_) handCursor_ = ui::LoadStandardCursor(ui::cursor_id::kHand);
 }
 
@@ -165,8 +167,7 @@ CPaintData* CByteList::BeginPaint(CANVAS&) {
   return nullptr;
 }
 
-void CByteList::DrawCell(CANVAS& canvas, const ui::Rect& rect, int32_t, bool current,
-                         CPaintData*) {
+void CByteList::DrawCell(CANVAS& canvas, const ui::Rect& rect, int32_t, bool current, CPaintData*) {
   if (current)
     canvas.FillBlack(ToIRect(rect));
   else

@@ -112,11 +112,12 @@ void CGlyphsBar::ReadDisplayFlags() {
 }
 
 void CGlyphsBar::ReadPreferences() {
-  captionFont_ = FontRecordOfTenths(g_Options->ChartCaptionFontName, g_Options->ChartCaptionFontSize,
-                                    g_Options->ChartCaptionFontCharSet);
-  templateFont_ = FontRecordOfTenths(g_Options->ChartTemplateFontName,
-                                     g_Options->ChartTemplateFontSize,
-                                     g_Options->ChartTemplateFontCharSet);
+  captionFont_ =
+      FontRecordOfTenths(g_Options->ChartCaptionFontName, g_Options->ChartCaptionFontSize,
+                         g_Options->ChartCaptionFontCharSet);
+  templateFont_ =
+      FontRecordOfTenths(g_Options->ChartTemplateFontName, g_Options->ChartTemplateFontSize,
+                         g_Options->ChartTemplateFontCharSet);
   sampleSize_ = g_Options->ChartSampleSize;
   template_ = (g_Options->ChartStyle & 0x2) != 0 ? 1 : 0;
   twoLevel_ = (g_Options->ChartStyle & 0x800) != 0 ? 1 : 0;
@@ -175,7 +176,8 @@ int32_t CGlyphsBar::NoteMarkAt(ui::Point point) const {
     ui::Rect cell;
     GetCellRect(i, &cell);
     const ui::Rect s = Shrunk(cell);
-    const ui::Rect mark{s.right - kNoteMarkSize, s.top, s.right, s.top + kNoteMarkSize + captionHeight_};
+    const ui::Rect mark{s.right - kNoteMarkSize, s.top, s.right,
+                        s.top + kNoteMarkSize + captionHeight_};
     if (!mark.Contains(point)) continue;
     const GLYPH* glyph = font_->GetGlyph(font_->GlyphIndexAtCode(i));
     return glyph && glyph->Note() && glyph->Note()[0] ? font_->GlyphIndexAtCode(i) : -1;
@@ -333,9 +335,9 @@ bool CGlyphsBar::UpdateBarCommand(int32_t id, bool* enabled, bool* checked) cons
     case kCaptionHex:
     case kCaptionOctal:
     case kCaptionAnsi: {
-      static constexpr int32_t kIds[] = {kCaptionName,    kCaptionUnicode, kCaptionIndex,
-                                         kCaptionWidth,   kCaptionDecimal, kCaptionHex,
-                                         kCaptionOctal,   kCaptionAnsi};
+      static constexpr int32_t kIds[] = {kCaptionName,  kCaptionUnicode, kCaptionIndex,
+                                         kCaptionWidth, kCaptionDecimal, kCaptionHex,
+                                         kCaptionOctal, kCaptionAnsi};
       const int mode = int(std::find(std::begin(kIds), std::end(kIds), id) - std::begin(kIds));
       on = captions_ != 0;
       tick = captionMode_ == mode;

@@ -107,13 +107,14 @@ void SetRenderedBackground(GLYPH& glyph, int32_t u, const FONTRECORD& characterF
     std::memcpy(bits + size_t(row) * size_t(glyph.image.rowBytes),
                 bitmap->bits() + size_t(row) * size_t(bitmap->bytesPerRow()), rowBytes);
   const double m = double(unitsPerEm) / metrics.height;
-  glyph.imageBox = SRECT{0, BoxEdge(-metrics.descent * m), BoxEdge(extent.cx * m),
-                         BoxEdge(metrics.ascent * m)};
+  glyph.imageBox =
+      SRECT{0, BoxEdge(-metrics.descent * m), BoxEdge(extent.cx * m), BoxEdge(metrics.ascent * m)};
 }
 
 }  // namespace
 
-int32_t CreateGlyphWithTemplate(FONT* font, int32_t code, int flag, const FONTRECORD& characterFont) {
+int32_t CreateGlyphWithTemplate(FONT* font, int32_t code, int flag,
+                                const FONTRECORD& characterFont) {
   if (!font) return -1;
   const int32_t masters = FontMasters(*font);
   const int32_t unitsPerEm = font->info.upm;
@@ -136,7 +137,8 @@ int32_t CreateGlyphWithTemplate(FONT* font, int32_t code, int flag, const FONTRE
 
   font->modified = 1;
   GLYPH* inserted = glyph.get();
-  const int32_t index = font->InsertGlyphAtCode(code, glyph.release(), flag ? FONT::kReplace : 0, -1);
+  const int32_t index =
+      font->InsertGlyphAtCode(code, glyph.release(), flag ? FONT::kReplace : 0, -1);
   if (index < 0) {
     // Refused (a code the chart cannot take): the glyph stayed ours.
     delete inserted;

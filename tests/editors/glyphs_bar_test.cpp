@@ -175,17 +175,19 @@ class GlyphsBarTest : public ::testing::Test {
     g_Options->ChartShowNotes = 1;
     g_Options->ChartSampleSize = 2;
     apptest::RegisterTestClass();
-    ASSERT_TRUE(main_.Create("SxAppTestWindow", "Main", ui::ws::kPopup, 0,
-                             ui::Rect{0, 0, 100, 100}, nullptr, 0));
+    ASSERT_TRUE(main_.Create("SxAppTestWindow", "Main", ui::ws::kPopup, 0, ui::Rect{0, 0, 100, 100},
+                             nullptr, 0));
     ui::SetMainWindow(&main_);
-    ASSERT_TRUE(frame_.Create("SxAppTestWindow", "Glyph", ui::ws::kOverlappedWindow | ui::ws::kVisible,
-                              0, ui::Rect{100, 100, 700, 500}, nullptr, 0));
+    ASSERT_TRUE(frame_.Create("SxAppTestWindow", "Glyph",
+                              ui::ws::kOverlappedWindow | ui::ws::kVisible, 0,
+                              ui::Rect{100, 100, 700, 500}, nullptr, 0));
     frame_.SetActive();
     font_ = MakeStripFont();
     main_.font = font_.get();
     bar_ = std::make_unique<CGlyphsBar>();
     frame_.bar = bar_.get();
-    ASSERT_TRUE(bar_->Create("strip", ui::Rect{0, 0, 10 * bar_->cellWidth() + 7, bar_->cellHeight()},
+    ASSERT_TRUE(bar_->Create("strip",
+                             ui::Rect{0, 0, 10 * bar_->cellWidth() + 7, bar_->cellHeight()},
                              &frame_, ui::ws::kChild | ui::ws::kVisible, 1));
     bar_->SetFrame(&frame_);
     bar_->SetFont(font_.get());
@@ -313,7 +315,7 @@ TEST_F(GlyphsBarTest, OpeningAnEmptyCellCreatesItsGlyphUnlessCtrlIsHeld) {
   bar_->SetCurrent(kCodeOfC);
   const int32_t glyphs = font_->GlyphCount();
   TypeWith(ui::vk::kControl, ui::vk::kReturn);
-  TypeWith(ui::vk::kShift, ui::vk::kLeft);  // the double click with Ctrl, on "b"
+  TypeWith(ui::vk::kShift, ui::vk::kLeft);   // the double click with Ctrl, on "b"
   TypeWith(ui::vk::kShift, ui::vk::kRight);  // and back on "c"
   EXPECT_EQ(font_->GlyphCount(), glyphs);
   EXPECT_EQ(GoneTo(frame_.sent), (std::vector<int32_t>{kB}));
@@ -407,7 +409,9 @@ TEST_F(GlyphsBarTest, TheProgramsNoteWindowEditsAndPreviewsTheNote) {
                                   if (shown) viewOnly = shown->viewOnly;
                                   uitest::MouseDown(uitest::Button::kLeft, {5, 5});
                                 },
-                                [&] { uitest::MouseUp(uitest::Button::kLeft, {5, 5}); }});
+                                [&] {
+                                  uitest::MouseUp(uitest::Button::kLeft, {5, 5});
+                                }});
     bar_->ShowNote(kB, true);
   }
   ASSERT_NE(shown, nullptr);
@@ -561,12 +565,22 @@ TEST_F(GlyphsBarTest, ThePopupMenuIsAResourceOfTheProgram) {
   ASSERT_EQ(tree.items.size(), 1u);
   EXPECT_EQ(tree.items[0].text, "Glyphs Bar");
   std::vector<std::pair<int, std::string>> items;
-  for (const res::MENU_NODE& n : tree.items[0].items) items.emplace_back(n.id, n.text);
-  const std::vector<std::pair<int, std::string>> expected = {
-      {33316, "Show Caption"}, {0, ""},        {33318, "Name"},    {33325, "Unicode"},
-      {33326, "Index"},        {33324, "Width"}, {33319, "Decimal"}, {33320, "Hex"},
-      {33322, "Octal"},        {33323, "ANSI"},  {0, ""},          {33327, "Show Marks"},
-      {0, ""},                 {33264, "Add Note"}};
+  for (const res::MENU_NODE& n : tree.items[0].items)
+    items.emplace_back(n.id, n.text);
+  const std::vector<std::pair<int, std::string>> expected = {{33316, "Show Caption"},
+                                                             {0, ""},
+                                                             {33318, "Name"},
+                                                             {33325, "Unicode"},
+                                                             {33326, "Index"},
+                                                             {33324, "Width"},
+                                                             {33319, "Decimal"},
+                                                             {33320, "Hex"},
+                                                             {33322, "Octal"},
+                                                             {33323, "ANSI"},
+                                                             {0, ""},
+                                                             {33327, "Show Marks"},
+                                                             {0, ""},
+                                                             {33264, "Add Note"}};
   EXPECT_EQ(items, expected);
 }
 
