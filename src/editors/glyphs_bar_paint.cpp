@@ -27,45 +27,41 @@
 
 namespace {
 
-using gfx::Color;
-using gfx::Rect;
-using gfx::Rgb;
-
-constexpr Color kBlack = Rgb(0, 0, 0);
-constexpr Color kWhite = Rgb(255, 255, 255);
-constexpr Color kNavy = Rgb(0, 0, 128);    // shown and current
-constexpr Color kTeal = Rgb(0, 128, 128);  // shown only
-constexpr Color kLightGrey = Rgb(192, 192, 192);
-constexpr Color kEmptyCell = Rgb(215, 215, 220);
+constexpr gfx::Color kStripBlack = gfx::Rgb(0, 0, 0);
+constexpr gfx::Color kStripWhite = gfx::Rgb(255, 255, 255);
+constexpr gfx::Color kStripNavy = gfx::Rgb(0, 0, 128);    // shown and current
+constexpr gfx::Color kStripTeal = gfx::Rgb(0, 128, 128);  // shown only
+constexpr gfx::Color kStripLightGrey = gfx::Rgb(192, 192, 192);
+constexpr gfx::Color kStripEmptyCell = gfx::Rgb(215, 215, 220);
 // The ink of a glyph drawn in two levels is mixed with this to give the
 // middle tone.
-constexpr Color kMidToneMix = Rgb(0x5F, 0x5F, 0x5F);
+constexpr gfx::Color kStripMidToneMix = gfx::Rgb(0x5F, 0x5F, 0x5F);
 
 // "ChartStyle" bits the painting reads.
-constexpr int32_t kStyleTrueTypeMarks = 0x10;
-constexpr int32_t kStyleMaskMarks = 0x40;
+constexpr int32_t kStripTrueTypeMarks = 0x10;
+constexpr int32_t kStripMaskMarks = 0x40;
 
 // The longest name a caption shows, in bytes.
-constexpr size_t kMostNameBytes = 254;
+constexpr size_t kStripMostNameBytes = 254;
 
 // The side of a template picture.
-constexpr int32_t kTemplateSide = 24;
-constexpr int32_t kTemplateRowBytes = 3;
+constexpr int32_t kStripTemplateSide = 24;
+constexpr int32_t kStripTemplateRowBytes = 3;
 // Template pictures are shown only in cells wider than this.
-constexpr int32_t kSmallestTemplateCell = 16;
+constexpr int32_t kStripSmallestTemplateCell = 16;
 
-Color Complement(Color c) {
+gfx::Color StripComplement(gfx::Color c) {
   return ~c & 0xFFFFFF;
 }
 
 // The hue of a glyph's mark colour value.
-double MarkHue(uint16_t mark) {
+double StripMarkHue(uint16_t mark) {
   return std::min((mark + 0.5) / 255.0, 1.0);
 }
 
 // A character of the Basic Multilingual Plane as UTF-8; empty for none
 // (negative, beyond the plane, a surrogate, or 0, which ends a text).
-std::string Utf8Of(int32_t u) {
+std::string StripUtf8Of(int32_t u) {
   std::string out;
   if (u <= 0 || u > 0xFFFF || (u >= 0xD800 && u <= 0xDFFF)) return out;
   if (u < 0x80) {
@@ -82,7 +78,7 @@ std::string Utf8Of(int32_t u) {
 }
 
 // At most `most` bytes of a UTF-8 text, not ending inside a character.
-std::string Utf8Prefix(const char* text, size_t most) {
+std::string StripUtf8Prefix(const char* text, size_t most) {
   size_t n = std::strlen(text);
   if (n > most) {
     n = most;
@@ -92,17 +88,17 @@ std::string Utf8Prefix(const char* text, size_t most) {
   return std::string(text, n);
 }
 
-std::string Printed(const char* format, int64_t value) {
+std::string StripPrinted(const char* format, int64_t value) {
   char buffer[32];
   std::snprintf(buffer, sizeof buffer, format, value);
   return buffer;
 }
 
-Rect Shrunk(const Rect& r, int32_t by) {
+gfx::Rect StripShrunk(const gfx::Rect& r, int32_t by) {
   return {r.left + by, r.top + by, r.right - by, r.bottom - by};
 }
 
-void FillFrameBetween(gfx::DrawContext& dc, const Rect& outer, const Rect& inner,
+void StripFillBetween(gfx::DrawContext& dc, const gfx::Rect& outer, const gfx::Rect& inner,
                       const gfx::Brush* brush) {
   dc.FillRect({outer.left, outer.top, outer.right, inner.top}, brush);
   dc.FillRect({outer.left, inner.bottom, outer.right, outer.bottom}, brush);
@@ -112,8 +108,8 @@ void FillFrameBetween(gfx::DrawContext& dc, const Rect& outer, const Rect& inner
 
 // Text drawn opaque and clipped to a rectangle: the rectangle takes the
 // background colour, and the text's top-left is at (x, y).
-void OpaqueText(gfx::DrawContext& dc, const Rect& clip, int32_t x, int32_t y,
-                const std::string& text) {
+void StripOpaqueText(gfx::DrawContext& dc, const gfx::Rect& clip, int32_t x, int32_t y,
+                     const std::string& text) {
   const std::unique_ptr<gfx::Brush> back = gfx::Brush::Solid(dc.bkColor());
   dc.FillRect(clip, back.get());
   if (text.empty() || clip.IsEmpty()) return;
@@ -125,15 +121,15 @@ void OpaqueText(gfx::DrawContext& dc, const Rect& clip, int32_t x, int32_t y,
 }
 
 // A blit of part of the cell marks at (x, y).
-void BlitMark(gfx::DrawContext& dc, const gfx::DrawContext& marks, int32_t x, int32_t y, int32_t w,
-              int32_t h, int32_t column, int32_t row, uint32_t rop) {
+void StripBlitMark(gfx::DrawContext& dc, const gfx::DrawContext& marks, int32_t x, int32_t y,
+                   int32_t w, int32_t h, int32_t column, int32_t row, uint32_t rop) {
   dc.BitBlt(x, y, w, h, marks, column, row, rop);
 }
 
 // The Unicode value a template picture stands for at code k: the chart's
 // value in the Unicode chart modes, else the value of the code in the font's
 // own encoding. 0xFFFF for none.
-int32_t TemplateValueAt(const FONT& font, int32_t k, bool inRange) {
+int32_t StripTemplateValueAt(const FONT& font, int32_t k, bool inRange) {
   if (font.IsUnicodeChartMode()) {
     const int32_t u = font.ChartCodeToUnicode(k);
     return u >= 0 && u <= 0xFFFF ? u : 0xFFFF;
@@ -165,7 +161,7 @@ std::string CGlyphsBar::CaptionText(int32_t k) const {
   switch (captionMode_) {
     case kModeName: {
       const char* name = font.GetNameAtCode(k);
-      return name ? Utf8Prefix(name, kMostNameBytes) : kNothing;
+      return name ? StripUtf8Prefix(name, kStripMostNameBytes) : kNothing;
     }
     case kModeUnicode: {
       int32_t u = -1;
@@ -179,28 +175,28 @@ std::string CGlyphsBar::CaptionText(int32_t k) const {
       } else if (const GLYPH* glyph = font.GetGlyphByCode(k); glyph && glyph->UnicodeCount() > 0) {
         u = glyph->GetUnicode(0);
       }
-      return u >= 0 && u <= 0xFFFF ? Printed("%.4" PRIX64, u) : kNothing;
+      return u >= 0 && u <= 0xFFFF ? StripPrinted("%.4" PRIX64, u) : kNothing;
     }
     case kModeIndex:
     case kModeIndex2:
-      return Printed("%" PRId64, g);
+      return StripPrinted("%" PRId64, g);
     case kModeWidth: {
       const GLYPH* glyph = font.GetGlyph(g);
       if (!glyph) return kNothing;
       WEIGHTVECTOR weights = font.info.weight_vector;
       weights.count = std::clamp(weights.count, 1, glyph->Masters());
-      return Printed("%" PRId64, weights.BlendShortX(glyph->Metrics(), sizeof(GLYPH::METRIC)));
+      return StripPrinted("%" PRId64, weights.BlendShortX(glyph->Metrics(), sizeof(GLYPH::METRIC)));
     }
     case kModeDecimal:
-      return Printed("%" PRId64, k);
+      return StripPrinted("%" PRId64, k);
     case kModeHex:
-      return Printed("%" PRIX64, uint32_t(k));
+      return StripPrinted("%" PRIX64, uint32_t(k));
     case kModeOctal:
-      return Printed("%" PRIo64, uint32_t(k));
+      return StripPrinted("%" PRIo64, uint32_t(k));
     case kModeAnsi:
       // The character of a one-byte code, read as Latin-1 (the drawing shows
       // the same character).
-      return k >= 0 && k < 256 ? Utf8Of(k) : Printed("%" PRId64, k);
+      return k >= 0 && k < 256 ? StripUtf8Of(k) : StripPrinted("%" PRId64, k);
     default:
       return kNothing;
   }
@@ -232,59 +228,62 @@ void CGlyphsBar::DrawCell(CANVAS& canvas, const ui::Rect& rect, int32_t k, bool 
   const gfx::Pen* stepPen = canvas.currentPen();
   canvas.LineTo(rect.right - 1, rect.bottom - 1);
   canvas.LineTo(rect.left - 1, rect.bottom - 1);
-  Rect inner{rect.left, rect.top + 1, rect.right - 1, rect.bottom - 1};
+  gfx::Rect inner{rect.left, rect.top + 1, rect.right - 1, rect.bottom - 1};
 
   // 2. The caption band and the line under it.
   if (captions_) {
-    const Rect band{inner.left, inner.top, inner.right, inner.top + captionHeight_};
+    const gfx::Rect band{inner.left, inner.top, inner.right, inner.top + captionHeight_};
     inner.top = band.bottom + 1;
     canvas.SelectPen(highlighted ? pd->GetLinePen(true) : stepPen);
     canvas.MoveTo(band.left, band.bottom);
     canvas.LineTo(band.right, band.bottom);
 
-    const Color buttonText = ui::GetSysColor(ui::color::kButtonText);
-    Color back = inRange ? (highlighted ? Rgb(128, 128, 0) : Rgb(255, 255, 180))
-                         : ui::GetSysColor(highlighted ? ui::color::kButtonShadow
-                                                       : ui::color::kButtonFace);
-    if (glyph && glyph->mark != 0) back = HLStoRGB(MarkHue(glyph->mark), 0.5, 1.0);
-    dc.SetTextColor(highlighted ? Complement(buttonText) : focused ? buttonText : Rgb(128, 128, 128));
+    const gfx::Color buttonText = ui::GetSysColor(ui::color::kButtonText);
+    gfx::Color back =
+        inRange ? (highlighted ? gfx::Rgb(128, 128, 0) : gfx::Rgb(255, 255, 180))
+                : ui::GetSysColor(highlighted ? ui::color::kButtonShadow : ui::color::kButtonFace);
+    if (glyph && glyph->mark != 0) back = HLStoRGB(StripMarkHue(glyph->mark), 0.5, 1.0);
+    dc.SetTextColor(highlighted ? StripComplement(buttonText)
+                    : focused   ? buttonText
+                                : gfx::Rgb(128, 128, 128));
     dc.SetBkColor(back);
     canvas.SelectFont(pd->GetLabelFont(captionFont_));
 
     // Wide text draws the code's one character, whatever its size.
     std::string text;
     if (captionMode_ == kModeAnsi && pd->wideText())
-      text = Utf8Of(font.IsUnicodeChartMode() ? font.ChartCodeToUnicode(k) : k);
+      text = StripUtf8Of(font.IsUnicodeChartMode() ? font.ChartCodeToUnicode(k) : k);
     else
       text = CaptionText(k);
     const gfx::Size extent = dc.GetTextExtent(text);
     const int32_t x = band.left + std::max(0, (band.right - extent.cx - band.left) / 2);
     const int32_t y = band.top + (band.bottom - extent.cy - band.top) / 2;
-    OpaqueText(dc, band, x, y, text);
+    StripOpaqueText(dc, band, x, y, text);
   }
 
   // 3. The background of the picture.
-  Color background = kWhite;
+  gfx::Color background = kStripWhite;
   if (shown && current)
-    background = kNavy;
+    background = kStripNavy;
   else if (shown)
-    background = kTeal;
+    background = kStripTeal;
   else if (current)
-    background = kBlack;
+    background = kStripBlack;
   else if (glyph && glyph->mark != 0)
-    background = HLStoRGB(MarkHue(glyph->mark), 0.85, 1.0);
+    background = HLStoRGB(StripMarkHue(glyph->mark), 0.85, 1.0);
 
   if (glyph) {
     // 4. The picture, P: the inner rectangle less 2 on every side, cut to
     // the picture's size so that a cell taller than the strip's cells keeps
     // its marks on the picture; the rest takes the picture brush.
     const int32_t pw = pictureWidth_, ph = pictureHeight_;
-    Rect picture = Shrunk(inner, 2);
+    gfx::Rect picture = StripShrunk(inner, 2);
     picture.right = std::max(picture.left, std::min(picture.right, picture.left + pw));
     picture.bottom = std::max(picture.top, std::min(picture.bottom, picture.top + ph));
-    FillFrameBetween(dc, inner, picture, pd->GetImageBrush(shown, current));
+    StripFillBetween(dc, inner, picture, pd->GetImageBrush(shown, current));
 
-    const Color ink = glyph->HasContent(0x21) ? (highlighted ? kWhite : kBlack) : kLightGrey;
+    const gfx::Color ink =
+        glyph->HasContent(0x21) ? (highlighted ? kStripWhite : kStripBlack) : kStripLightGrey;
 
     gfx::Bitmap* bitmap = pd->GetGlyphBitmap(pw, ph);
     const size_t plane = size_t(pd->glyphBitmapBytes());
@@ -307,7 +306,7 @@ void CGlyphsBar::DrawCell(CANVAS& canvas, const ui::Rect& rect, int32_t k, bool 
         bitmap->height() == ph && bitmap->byteCount() == plane) {
       gfx::Bitmap* previous = memory->SelectBitmap(bitmap);
       std::memcpy(bitmap->bits(), cache.data(), plane);
-      const Color midTone = ink ^ kMidToneMix;
+      const gfx::Color midTone = ink ^ kStripMidToneMix;
       dc.SetTextColor(twoLevel_ ? midTone : ink);
       dc.SetBkColor(background);
       dc.BitBlt(picture.left, picture.top, picture.Width(), picture.Height(), *memory, 0, 0,
@@ -316,10 +315,10 @@ void CGlyphsBar::DrawCell(CANVAS& canvas, const ui::Rect& rect, int32_t k, bool 
         // The second plane adds the ink where it is full: ORed in over a
         // black background for light ink, ANDed over white for black ink.
         std::memcpy(bitmap->bits(), cache.data() + plane, plane);
-        dc.SetBkColor(ink != kBlack ? kBlack : kWhite);
-        dc.SetTextColor(Complement(midTone));
+        dc.SetBkColor(ink != kStripBlack ? kStripBlack : kStripWhite);
+        dc.SetTextColor(StripComplement(midTone));
         dc.BitBlt(picture.left, picture.top, picture.Width(), picture.Height(), *memory, 0, 0,
-                  ink != kBlack ? gfx::rop::kSrcPaint : gfx::rop::kSrcAnd);
+                  ink != kStripBlack ? gfx::rop::kSrcPaint : gfx::rop::kSrcAnd);
       }
       memory->SelectBitmap(previous);
     } else {
@@ -333,7 +332,7 @@ void CGlyphsBar::DrawCell(CANVAS& canvas, const ui::Rect& rect, int32_t k, bool 
       gfx::Bitmap* previous = memory->SelectBitmap(pd->GetMarksBitmap());
       const int32_t style = g_Options->ChartStyle;
       const bool flagMarks = showMarks_ != 0;
-      if (flagMarks && (style & kStyleTrueTypeMarks)) {
+      if (flagMarks && (style & kStripTrueTypeMarks)) {
         int32_t column = -1;
         if (glyph->ttData && !glyph->ttData->instructions.empty())
           column = kTrueTypeInstructions;
@@ -341,34 +340,35 @@ void CGlyphsBar::DrawCell(CANVAS& canvas, const ui::Rect& rect, int32_t k, bool 
           column = kVisualTrueType;
         if (column >= 0) {
           const int32_t x = picture.right - 4, y = picture.bottom - 4;
-          BlitMark(dc, *memory, x, y, kMarkSide, kMarkSide, column, kMaskRow, gfx::rop::kSrcAnd);
-          BlitMark(dc, *memory, x, y, kMarkSide, kMarkSide, column, 0, gfx::rop::kSrcPaint);
+          StripBlitMark(dc, *memory, x, y, kMarkSide, kMarkSide, column, kMaskRow,
+                        gfx::rop::kSrcAnd);
+          StripBlitMark(dc, *memory, x, y, kMarkSide, kMarkSide, column, 0, gfx::rop::kSrcPaint);
         }
       }
-      if (flagMarks && (style & kStyleTrueTypeMarks) && glyph->HasContent(0x306)) {
+      if (flagMarks && (style & kStripTrueTypeMarks) && glyph->HasContent(0x306)) {
         int32_t column = -1;
         if (glyph->flags & GLYPH::kReplacementNeeded)
           column = kReplacementNeeded;
         else if (glyph->flags & GLYPH::kReplacementDone)
           column = kReplacementPresent;
         if (column >= 0)
-          BlitMark(dc, *memory, picture.left, picture.bottom - 4, kMarkSide, kMarkSide, column, 0,
-                   gfx::rop::kSrcCopy);
+          StripBlitMark(dc, *memory, picture.left, picture.bottom - 4, kMarkSide, kMarkSide, column,
+                        0, gfx::rop::kSrcCopy);
       }
       if (font.IsUnicodeChartMode() && glyph->UnicodeCount() > 1)
-        BlitMark(dc, *memory, picture.left - 1, picture.top - 1, kMarkSide, 4, kSeveralUnicodes, 0,
-                 gfx::rop::kSrcCopy);
-      if (flagMarks && (style & kStyleMaskMarks) && glyph->HasContent(0x80) &&
+        StripBlitMark(dc, *memory, picture.left - 1, picture.top - 1, kMarkSide, 4,
+                      kSeveralUnicodes, 0, gfx::rop::kSrcCopy);
+      if (flagMarks && (style & kStripMaskMarks) && glyph->HasContent(0x80) &&
           (glyph->Masters() == 1 || (glyph->flags & GLYPH::kMaskSameStructure))) {
         const int32_t column = (glyph->flags & GLYPH::kMaskSameStarts) ? kMaskWithin25 : kMask;
-        BlitMark(dc, *memory, picture.right - 4, picture.top - 1, kMarkSide, kMarkSide, column, 0,
-                 gfx::rop::kSrcCopy);
+        StripBlitMark(dc, *memory, picture.right - 4, picture.top - 1, kMarkSide, kMarkSide, column,
+                      0, gfx::rop::kSrcCopy);
       }
       const char* name = glyph->Name();
       const char* defaultName = font.default_glyph.Get();
       if (name && defaultName && std::strcmp(name, defaultName) == 0)
-        BlitMark(dc, *memory, picture.left - 1, picture.bottom - 5, kDefaultGlyphWidth, 4,
-                 kDefaultGlyph, 0, gfx::rop::kSrcAnd);
+        StripBlitMark(dc, *memory, picture.left - 1, picture.bottom - 5, kDefaultGlyphWidth, 4,
+                      kDefaultGlyph, 0, gfx::rop::kSrcAnd);
       memory->SelectBitmap(previous);
       if (g_Options->ChartShowNotes)
         DrawGlyphNoteMark(canvas, glyph, nullptr, IPOINT{picture.right - 8, picture.top - 2});
@@ -379,37 +379,41 @@ void CGlyphsBar::DrawCell(CANVAS& canvas, const ui::Rect& rect, int32_t k, bool 
     if (!template_ || !inRange) {
       dc.FillRect(inner, emptyBrush);
     } else {
-      dc.SetTextColor(highlighted ? kLightGrey : Rgb(96, 96, 96));
-      dc.SetBkColor(shown && current ? kNavy : shown ? kTeal : current ? kBlack : kEmptyCell);
+      dc.SetTextColor(highlighted ? kStripLightGrey : gfx::Rgb(96, 96, 96));
+      dc.SetBkColor(shown && current ? kStripNavy
+                    : shown          ? kStripTeal
+                    : current        ? kStripBlack
+                                     : kStripEmptyCell);
       if (g_Options->ChartUseTemplate) {
-        const int32_t u = TemplateValueAt(font, k, inRange);
+        const int32_t u = StripTemplateValueAt(font, k, inRange);
         const uint16_t t = u >= 0 && u < 0xFFFF ? g_TemplateGlyphs.index[u] : 0xFFFF;
-        if (u == 0xFFFF || pictureWidth_ <= kSmallestTemplateCell || t == 0xFFFF ||
+        if (u == 0xFFFF || pictureWidth_ <= kStripSmallestTemplateCell || t == 0xFFFF ||
             t >= g_TemplateGlyphs.pictures.size()) {
           dc.FillRect(inner, emptyBrush);
         } else {
           gfx::Bitmap* bitmap = pd->GetTemplateBitmap();
           const uint8_t* source = g_TemplateGlyphs.pictures[t].data();
-          for (int32_t row = 0; row < kTemplateSide; ++row) {
+          for (int32_t row = 0; row < kStripTemplateSide; ++row) {
             uint8_t* out = bitmap->bits() + size_t(row) * size_t(bitmap->bytesPerRow());
-            std::memcpy(out, source + row * kTemplateRowBytes, kTemplateRowBytes);
+            std::memcpy(out, source + row * kStripTemplateRowBytes, kStripTemplateRowBytes);
           }
-          const int32_t x = inner.left + (inner.Width() - kTemplateSide) / 2;
-          const int32_t y = inner.top + (inner.Height() - kTemplateSide) / 2;
-          const Rect placed{x, y, x + kTemplateSide, y + kTemplateSide};
+          const int32_t x = inner.left + (inner.Width() - kStripTemplateSide) / 2;
+          const int32_t y = inner.top + (inner.Height() - kStripTemplateSide) / 2;
+          const gfx::Rect placed{x, y, x + kStripTemplateSide, y + kStripTemplateSide};
           gfx::DrawContext* memory = pd->GetMemoryDC();
           gfx::Bitmap* previous = memory->SelectBitmap(bitmap);
-          dc.BitBlt(placed.left, placed.top, kTemplateSide, kTemplateSide, *memory, 0, 0,
+          dc.BitBlt(placed.left, placed.top, kStripTemplateSide, kStripTemplateSide, *memory, 0, 0,
                     gfx::rop::kSrcCopy);
           memory->SelectBitmap(previous);
-          FillFrameBetween(dc, inner, placed, emptyBrush);
+          StripFillBetween(dc, inner, placed, emptyBrush);
         }
       } else {
         canvas.SelectFont(pd->GetCharFont(templateFont_));
-        const std::string text = Utf8Of(font.IsUnicodeChartMode() ? font.ChartCodeToUnicode(k) : k);
+        const std::string text =
+            StripUtf8Of(font.IsUnicodeChartMode() ? font.ChartCodeToUnicode(k) : k);
         const gfx::Size extent = dc.GetTextExtent(text);
-        OpaqueText(dc, inner, inner.left + (inner.Width() - extent.cx) / 2,
-                   inner.top + (inner.Height() - extent.cy) / 2, text);
+        StripOpaqueText(dc, inner, inner.left + (inner.Width() - extent.cx) / 2,
+                        inner.top + (inner.Height() - extent.cy) / 2, text);
       }
     }
   }

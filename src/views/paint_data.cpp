@@ -12,23 +12,23 @@ using gfx::Rgb;
 
 // The four states of a cell, as the slot of a member array: plain, first
 // only, second only, both.
-int StateSlot(bool first, bool second) {
+int PaintDataSlot(bool first, bool second) {
   return (first ? 1 : 0) | (second ? 2 : 0);
 }
 
 // The largest size in tenths of a point a record is made for (1638 points):
 // a preference read from outside cannot ask for a font of absurd height.
-constexpr int32_t kMostTenths = 16380;
+constexpr int32_t kPaintDataMostTenths = 16380;
 
 // The cell lists' fonts are sized for the screen at its usual resolution.
-constexpr int32_t kPixelsPerInch = 96;
+constexpr int32_t kPaintDataPixelsPerInch = 96;
 
-const gfx::Brush* SolidOnce(std::unique_ptr<gfx::Brush>& slot, gfx::Color color) {
+const gfx::Brush* PaintDataSolid(std::unique_ptr<gfx::Brush>& slot, gfx::Color color) {
   if (!slot) slot = gfx::Brush::Solid(color);
   return slot.get();
 }
 
-const gfx::Pen* PenOnce(std::unique_ptr<gfx::Pen>& slot, gfx::Color color) {
+const gfx::Pen* PaintDataPen(std::unique_ptr<gfx::Pen>& slot, gfx::Color color) {
   if (!slot) slot = std::make_unique<gfx::Pen>(gfx::Pen::Style::kSolid, 1, color);
   return slot.get();
 }
@@ -42,7 +42,8 @@ std::unique_ptr<gfx::Font> FONTRECORD::Create() const {
 FONTRECORD FontRecordOfTenths(const std::string& face, int32_t tenths, uint8_t charSet) {
   FONTRECORD record;
   record.face = face;
-  record.height = -MultiplyDivide(std::clamp(tenths, 0, kMostTenths), kPixelsPerInch, 720);
+  record.height = -ui::MultiplyDivide(std::clamp(tenths, 0, kPaintDataMostTenths),
+                                      kPaintDataPixelsPerInch, 720);
   record.charSet = charSet;
   return record;
 }
@@ -59,25 +60,26 @@ CPaintData::CPaintData() = default;
 CPaintData::~CPaintData() = default;
 
 const gfx::Pen* CPaintData::GetFramePen(bool flagged) {
-  return flagged ? PenOnce(framePen_[1], Rgb(128, 128, 0)) : PenOnce(framePen_[0], Rgb(255, 255, 120));
+  return flagged ? PaintDataPen(framePen_[1], Rgb(128, 128, 0))
+                 : PaintDataPen(framePen_[0], Rgb(255, 255, 120));
 }
 
 const gfx::Brush* CPaintData::GetCellBrush(bool first, bool second) {
   static constexpr gfx::Color kColors[4] = {Rgb(215, 215, 220), Rgb(0, 128, 128), Rgb(0, 0, 0),
                                             Rgb(0, 0, 128)};
-  const int slot = StateSlot(first, second);
-  return SolidOnce(cellBrush_[slot], kColors[slot]);
+  const int slot = PaintDataSlot(first, second);
+  return PaintDataSolid(cellBrush_[slot], kColors[slot]);
 }
 
 const gfx::Brush* CPaintData::GetImageBrush(bool first, bool second) {
   static constexpr gfx::Color kColors[4] = {Rgb(255, 255, 255), Rgb(0, 128, 128), Rgb(0, 0, 0),
                                             Rgb(0, 0, 128)};
-  const int slot = StateSlot(first, second);
-  return SolidOnce(imageBrush_[slot], kColors[slot]);
+  const int slot = PaintDataSlot(first, second);
+  return PaintDataSolid(imageBrush_[slot], kColors[slot]);
 }
 
 const gfx::Brush* CPaintData::GetHeaderBrush(bool first, bool second) {
-  const int slot = StateSlot(first, second);
+  const int slot = PaintDataSlot(first, second);
   if (headerBrush_[slot]) return headerBrush_[slot].get();
   gfx::Color color = 0;
   switch (slot) {
@@ -94,7 +96,7 @@ const gfx::Brush* CPaintData::GetHeaderBrush(bool first, bool second) {
       color = Rgb(128, 128, 0);
       break;
   }
-  return SolidOnce(headerBrush_[slot], color);
+  return PaintDataSolid(headerBrush_[slot], color);
 }
 
 const gfx::Font* CPaintData::GetLabelFont(const FONTRECORD& record) {
@@ -113,7 +115,8 @@ gfx::DrawContext* CPaintData::GetMemoryDC() {
 }
 
 const gfx::Pen* CPaintData::GetLinePen(bool flagged) {
-  return flagged ? PenOnce(linePen_[1], Rgb(0, 0, 0)) : PenOnce(linePen_[0], Rgb(80, 80, 80));
+  return flagged ? PaintDataPen(linePen_[1], Rgb(0, 0, 0))
+                 : PaintDataPen(linePen_[0], Rgb(80, 80, 80));
 }
 
 gfx::Bitmap* CPaintData::GetTemplateBitmap() {
