@@ -223,7 +223,7 @@ TEST(FontRecordTest, TheFontIsMadeFromEveryFieldOfTheRecord) {
 }
 
 TEST(CellSizeTest, EachSampleSizeIndexHasItsPictureSizeAndAnyOtherIndexThe32PixelOne) {
-  const std::pair<int, int32_t> cases[] = {{0, 16}, {1, 24}, {2, 32}, {3, 48},
+  const std::pair<int, int32_t> cases[] = {{0, 16}, {1, 24}, {2, 32},  {3, 48},
                                            {4, 64}, {5, 32}, {-1, 32}, {1000, 32}};
   for (const auto& [index, size] : cases)
     EXPECT_EQ(CellSizeFromIndex(index), size) << "index " << index;
@@ -248,7 +248,8 @@ TEST(CellMarksTest, TheMarksSitInTheirColumnsAndTheTransparentOnesMatchTheirMask
         const Color mask = marks->GetPixel(x, y + cellmarks::kMaskRow);
         ASSERT_TRUE(mask == kBlack || mask == kWhite) << "column " << column;
         if (mask == kWhite)
-          EXPECT_EQ(marks->GetPixel(x, y), kBlack) << "column " << column << " at " << x << "," << y;
+          EXPECT_EQ(marks->GetPixel(x, y), kBlack)
+              << "column " << column << " at " << x << "," << y;
         opaque += mask == kBlack;
       }
     }
