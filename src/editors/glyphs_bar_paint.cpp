@@ -120,12 +120,6 @@ void StripOpaqueText(gfx::DrawContext& dc, const gfx::Rect& clip, int32_t x, int
   dc.RestoreDC(-1);
 }
 
-// A blit of part of the cell marks at (x, y).
-void StripBlitMark(gfx::DrawContext& dc, const gfx::DrawContext& marks, int32_t x, int32_t y,
-                   int32_t w, int32_t h, int32_t column, int32_t row, uint32_t rop) {
-  dc.BitBlt(x, y, w, h, marks, column, row, rop);
-}
-
 // The Unicode value a template picture stands for at code k: the chart's
 // value in the Unicode chart modes, else the value of the code in the font's
 // own encoding. 0xFFFF for none.
@@ -217,7 +211,7 @@ void CGlyphsBar::DrawCell(CANVAS& canvas, const ui::Rect& rect, int32_t k, bool 
 
   canvas.SaveDC();
 
-  // 1. The top edge, then the right and bottom edges; the left one is the
+  // The top edge, then the right and bottom edges; the left one is the
   // right edge of the cell before.
   const gfx::Pen* edgePen = g_DrawResources ? g_DrawResources->Pen(focused ? 0 : 7) : nullptr;
   if (!edgePen) edgePen = gfx::DrawContext::StockBlackPen();
@@ -230,7 +224,7 @@ void CGlyphsBar::DrawCell(CANVAS& canvas, const ui::Rect& rect, int32_t k, bool 
   canvas.LineTo(rect.left - 1, rect.bottom - 1);
   gfx::Rect inner{rect.left, rect.top + 1, rect.right - 1, rect.bottom - 1};
 
-  // 2. The caption band and the line under it.
+  // The caption band and the line under it.
   if (captions_) {
     const gfx::Rect band{inner.left, inner.top, inner.right, inner.top + captionHeight_};
     inner.top = band.bottom + 1;
@@ -261,7 +255,7 @@ void CGlyphsBar::DrawCell(CANVAS& canvas, const ui::Rect& rect, int32_t k, bool 
     StripOpaqueText(dc, band, x, y, text);
   }
 
-  // 3. The background of the picture.
+  // The background of the picture.
   gfx::Color background = kStripWhite;
   if (shown && current)
     background = kStripNavy;
@@ -273,7 +267,7 @@ void CGlyphsBar::DrawCell(CANVAS& canvas, const ui::Rect& rect, int32_t k, bool 
     background = HLStoRGB(StripMarkHue(glyph->mark), 0.85, 1.0);
 
   if (glyph) {
-    // 4. The picture, P: the inner rectangle less 2 on every side, cut to
+    // The picture, P: the inner rectangle less 2 on every side, cut to
     // the picture's size so that a cell taller than the strip's cells keeps
     // its marks on the picture; the rest takes the picture brush.
     const int32_t pw = pictureWidth_, ph = pictureHeight_;
@@ -326,7 +320,7 @@ void CGlyphsBar::DrawCell(CANVAS& canvas, const ui::Rect& rect, int32_t k, bool 
       dc.FillRect(picture, plain.get());
     }
 
-    // 4.5 The marks, on pictures of 24 pixels and more.
+    // The marks, on pictures of 24 pixels and more.
     if (sampleSize_ > 0) {
       using namespace cellmarks;
       gfx::Bitmap* previous = memory->SelectBitmap(pd->GetMarksBitmap());
@@ -340,9 +334,8 @@ void CGlyphsBar::DrawCell(CANVAS& canvas, const ui::Rect& rect, int32_t k, bool 
           column = kVisualTrueType;
         if (column >= 0) {
           const int32_t x = picture.right - 4, y = picture.bottom - 4;
-          StripBlitMark(dc, *memory, x, y, kMarkSide, kMarkSide, column, kMaskRow,
-                        gfx::rop::kSrcAnd);
-          StripBlitMark(dc, *memory, x, y, kMarkSide, kMarkSide, column, 0, gfx::rop::kSrcPaint);
+          dc.BitBlt(x, y, kMarkSide, kMarkSide, *memory, column, kMaskRow, gfx::rop::kSrcAnd);
+          dc.BitBlt(x, y, kMarkSide, kMarkSide, *memory, column, 0, gfx::rop::kSrcPaint);
         }
       }
       if (flagMarks && (style & kStripTrueTypeMarks) && glyph->HasContent(0x306)) {
@@ -352,29 +345,29 @@ void CGlyphsBar::DrawCell(CANVAS& canvas, const ui::Rect& rect, int32_t k, bool 
         else if (glyph->flags & GLYPH::kReplacementDone)
           column = kReplacementPresent;
         if (column >= 0)
-          StripBlitMark(dc, *memory, picture.left, picture.bottom - 4, kMarkSide, kMarkSide, column,
-                        0, gfx::rop::kSrcCopy);
+          dc.BitBlt(picture.left, picture.bottom - 4, kMarkSide, kMarkSide, *memory, column, 0,
+                    gfx::rop::kSrcCopy);
       }
       if (font.IsUnicodeChartMode() && glyph->UnicodeCount() > 1)
-        StripBlitMark(dc, *memory, picture.left - 1, picture.top - 1, kMarkSide, 4,
-                      kSeveralUnicodes, 0, gfx::rop::kSrcCopy);
+        dc.BitBlt(picture.left - 1, picture.top - 1, kMarkSide, 4, *memory, kSeveralUnicodes, 0,
+                  gfx::rop::kSrcCopy);
       if (flagMarks && (style & kStripMaskMarks) && glyph->HasContent(0x80) &&
           (glyph->Masters() == 1 || (glyph->flags & GLYPH::kMaskSameStructure))) {
         const int32_t column = (glyph->flags & GLYPH::kMaskSameStarts) ? kMaskWithin25 : kMask;
-        StripBlitMark(dc, *memory, picture.right - 4, picture.top - 1, kMarkSide, kMarkSide, column,
-                      0, gfx::rop::kSrcCopy);
+        dc.BitBlt(picture.right - 4, picture.top - 1, kMarkSide, kMarkSide, *memory, column, 0,
+                  gfx::rop::kSrcCopy);
       }
       const char* name = glyph->Name();
       const char* defaultName = font.default_glyph.Get();
       if (name && defaultName && std::strcmp(name, defaultName) == 0)
-        StripBlitMark(dc, *memory, picture.left - 1, picture.bottom - 5, kDefaultGlyphWidth, 4,
-                      kDefaultGlyph, 0, gfx::rop::kSrcAnd);
+        dc.BitBlt(picture.left - 1, picture.bottom - 5, kDefaultGlyphWidth, 4, *memory,
+                  kDefaultGlyph, 0, gfx::rop::kSrcAnd);
       memory->SelectBitmap(previous);
       if (g_Options->ChartShowNotes)
         DrawGlyphNoteMark(canvas, glyph, nullptr, IPOINT{picture.right - 8, picture.top - 2});
     }
   } else {
-    // 5. A code without a glyph.
+    // A code without a glyph.
     const gfx::Brush* emptyBrush = pd->GetCellBrush(shown, current);
     if (!template_ || !inRange) {
       dc.FillRect(inner, emptyBrush);
@@ -418,7 +411,7 @@ void CGlyphsBar::DrawCell(CANVAS& canvas, const ui::Rect& rect, int32_t k, bool 
     }
   }
 
-  // 6. Without captions, a cell of the chart is framed.
+  // Without captions, a cell of the chart is framed.
   if (inRange && !captions_) {
     canvas.SelectPen(pd->GetFramePen(highlighted));
     canvas.SelectBrush(gfx::DrawContext::StockNullBrush());
