@@ -122,6 +122,10 @@ class CGlyphsBar : public CByteList {
   const FONTRECORD& templateFont() const { return templateFont_; }
 
  private:
+  // The painting tests give the bar its display settings directly, without
+  // going through the preferences.
+  friend struct GlyphsBarPaintAccess;
+
   void OnLButtonDblClk(uint32_t flags, int32_t x, int32_t y);
   void OnRButtonDown(uint32_t flags, int32_t x, int32_t y);
   // The glyph the frame's view shows (WMX_GETGLYPH), -1 without a frame.

@@ -406,6 +406,27 @@ constexpr const char* kAnchorMarks[] = {
     "     #     |   # # #   |           ",
 };
 
+// 330: the marks in the corners of a glyph's picture in the cell lists, one
+// 5-pixel column each: TrueType instructions (a blue T) and a visual TrueType
+// program (a green T), both transparent with their masks in rows 5 to 9;
+// several Unicode values (two overlapping squares, 5 x 4); hint replacement
+// needed (a red box with "!") and a replacement table present (a green box
+// with a tick); a mask of the same structure (a hollow teal square) and one
+// within a quarter of it (the square filled); the default glyph (a red tag,
+// 9 x 4, drawn with kSrcAnd so that white leaves the picture alone).
+constexpr const char* kCellMarks[] = {
+    "BBBBB|ggggg|ppp  |RRRRR|ggggW|ttttt|ttttt|RRRRRR   ",
+    "WWBWW|WWgWW|p ppp|RRWRR|gggWg|t   t|tCCCt|RRRRRRRR ",
+    ".WBW.|.WgW.|ppp p|RRWRR|WgWgg|t   t|tCtCt|RRRRRRRR ",
+    ".WBW.|.WgW.|  ppp|RRRRR|gWggg|t   t|tCCCt|RRRRRR   ",
+    ".WBW.|.WgW.|     |RRWRR|ggggg|ttttt|ttttt|         ",
+    "#####|#####|     |     |     |     |     |         ",
+    "#####|#####|     |     |     |     |     |         ",
+    " ### | ### |     |     |     |     |     |         ",
+    " ### | ### |     |     |     |     |     |         ",
+    " ### | ### |     |     |     |     |     |         ",
+};
+
 // clang-format on
 
 struct Picture {
@@ -464,11 +485,7 @@ std::vector<gfx::Color> Pixels(const Picture& picture) {
   return pixels;
 }
 
-}  // namespace
-
-std::unique_ptr<gfx::Bitmap> MakeDrawBitmap(int n) {
-  if (n < 0 || n >= DRAWRESOURCES::kBitmapCount) return nullptr;
-  const Picture& picture = kPictures[n];
+std::unique_ptr<gfx::Bitmap> BitmapOf(const Picture& picture) {
   std::vector<gfx::Color> pixels = Pixels(picture);
   if (pixels.empty()) return nullptr;
   const int32_t w = picture.width;
@@ -500,4 +517,15 @@ std::unique_ptr<gfx::Bitmap> MakeDrawBitmap(int n) {
     }
   }
   return bitmap;
+}
+
+}  // namespace
+
+std::unique_ptr<gfx::Bitmap> MakeDrawBitmap(int n) {
+  if (n < 0 || n >= DRAWRESOURCES::kBitmapCount) return nullptr;
+  return BitmapOf(kPictures[n]);
+}
+
+std::unique_ptr<gfx::Bitmap> MakeCellMarksBitmap() {
+  return BitmapOf({cellmarks::kWidth, cellmarks::kHeight, 32, kSixteenColors, kCellMarks});
 }

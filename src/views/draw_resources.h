@@ -75,3 +75,24 @@ extern DRAWRESOURCES* g_DrawResources;
 // Bitmap n of the shared set (0 to 14) made from the program's own pictures;
 // null for another number.
 std::unique_ptr<gfx::Bitmap> MakeDrawBitmap(int n);
+
+// The marks the cell lists draw in the corners of a glyph's picture (bitmap
+// 330 of the program), 32-bit: one column of 5 pixels per mark, the marks
+// in rows 0 to 4 and the masks of the transparent ones in rows 5 to 9 (black
+// where the mark is opaque; its image is black where it is transparent).
+namespace cellmarks {
+constexpr int32_t kWidth = 44;
+constexpr int32_t kHeight = 10;
+constexpr int32_t kMaskRow = 5;
+constexpr int32_t kMarkSide = 5;
+constexpr int32_t kTrueTypeInstructions = 0;  // transparent, with its mask
+constexpr int32_t kVisualTrueType = 5;        // transparent, with its mask
+constexpr int32_t kSeveralUnicodes = 10;      // 5 x 4
+constexpr int32_t kReplacementNeeded = 15;
+constexpr int32_t kReplacementPresent = 20;
+constexpr int32_t kMask = 25;
+constexpr int32_t kMaskWithin25 = 30;
+constexpr int32_t kDefaultGlyph = 35;  // 9 x 4, darkens what it covers
+constexpr int32_t kDefaultGlyphWidth = 9;
+}  // namespace cellmarks
+std::unique_ptr<gfx::Bitmap> MakeCellMarksBitmap();

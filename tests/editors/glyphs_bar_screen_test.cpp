@@ -1,0 +1,145 @@
+// The glyph strip on a real display: a window of a glyph window's size holds
+// the strip along its bottom over letters of DejaVu Sans, with captions, the
+// current cell, the cell of the glyph the window shows, a glyph with a note,
+// one with a mark colour, one with TrueType instructions, the font's default
+// glyph and empty codes that show their characters in the template font. The
+// screen shows exactly the window's own image (glyphs_bar_window.png and
+// glyphs_bar_shot.png in the working folder). Needs a display, imagemagick
+// and the DejaVu fonts; skipped otherwise.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "appkit/wmx_messages.h"
+#include "editors/glyphs_bar.h"
+#include "model/encoding.h"
+#include "model/font.h"
+#include "model/glyph.h"
+#include "model/program_options.h"
+#include "platform/window.h"
+#include "platform/window_testing.h"
+#include "support/font_outlines.h"
+#include "support/screen_capture.h"
+#include "views/draw_resources.h"
+
+namespace {
+
+using ui::Rect;
+
+constexpr const char* kDejaVuSans = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+
+// The window standing for the glyph window: it answers which glyph its view
+// shows.
+class GlyphFrameStandIn : public ui::Window {
+ public:
+  int32_t shown = -1;
+  ui::LRESULT WindowProc(uint32_t message, ui::WPARAM wParam, ui::LPARAM lParam) override {
+    if (message == WMX_GETGLYPH) return ui::LRESULT(shown);
+    return DefaultProc(message, wParam, lParam);
+  }
+};
+
+class GlyphsBarScreen : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const std::string missing = screencap::MissingForScreenshots();
+    if (!missing.empty()) GTEST_SKIP() << missing;
+    if (!std::filesystem::exists(kDejaVuSans)) GTEST_SKIP() << kDejaVuSans << " is not installed";
+    ui::testing::ResetPlatform();
+    saved_ = *g_Options;
+    g_Options->ChartStyle = 0x873;  // captions, templates, marks, two levels
+    g_Options->ChartSampleSize = 2;
+    g_Options->ChartPreviewMarks = 1;
+    g_Options->ChartShowNotes = 1;
+    g_Options->ChartUseTemplate = 0;
+    std::snprintf(g_Options->ChartCaptionFontName, sizeof g_Options->ChartCaptionFontName, "%s",
+                  "DejaVu Sans");
+    g_Options->ChartCaptionFontSize = 70;
+    std::snprintf(g_Options->ChartTemplateFontName, sizeof g_Options->ChartTemplateFontName, "%s",
+                  "DejaVu Sans");
+    g_Options->ChartTemplateFontSize = 180;
+    resources_ = DRAWRESOURCES::Build();
+    g_DrawResources = resources_.get();
+    ui::WindowClass cls;
+    cls.name = "SxGlyphsBarScreenFrame";
+    cls.backgroundColor = ui::color::kAppWorkspace + 1;
+    ui::RegisterWindowClass(cls);
+  }
+  void TearDown() override {
+    ui::testing::ResetPlatform();
+    g_DrawResources = nullptr;
+    *g_Options = saved_;
+  }
+
+  // The letters of DejaVu Sans in a font of the names mode, each at its
+  // character's code.
+  void LoadLetters() {
+    const fixtures::FontFace face(kDejaVuSans);
+    ASSERT_NE(face.get(), nullptr);
+    font_.info.upm = uint16_t(face.get()->units_per_EM);
+    font_.encoding = std::make_unique<ENCODING>();
+    for (const char* range : {"AZ", "az"}) {
+      for (char c = range[0]; c <= range[1]; ++c) {
+        std::unique_ptr<GLYPH> glyph = fixtures::LoadFontGlyph(face.get(), c);
+        ASSERT_TRUE(glyph) << c;
+        const char name[2] = {c, 0};
+        glyph->SetName(name);
+        glyph->AddUnicode(uint16_t(c));
+        font_.encoding->SetName(c, name);
+        GLYPH* owned = glyph.release();
+        font_.glyphs.Append(&owned, 1);
+      }
+    }
+    font_.encoding->FillEmptySlots();
+    font_.chart_mode = FONT::kNamesMode;
+    font_.BuildNamesCodeMap();
+  }
+  GLYPH& Letter(char c) { return *font_.GetGlyphByCode(uint8_t(c)); }
+
+  PROGRAM_OPTIONS saved_;
+  std::unique_ptr<DRAWRESOURCES> resources_;
+  FONT font_{0};
+};
+
+TEST_F(GlyphsBarScreen, TheStripAlongAGlyphWindowShowsItsOwnImage) {
+  LoadLetters();
+  Letter('K').SetNote("The leg meets the arm too low");
+  Letter('M').mark = 60;
+  Letter('I').ttData = std::make_unique<TTGLYPHDATA>();
+  Letter('I').ttData->instructions = {0xB0, 0x01, 0x2F};
+  font_.default_glyph = OWNED_STRING("Q");
+
+  GlyphFrameStandIn frame;
+  frame.shown = font_.GlyphIndexAtCode('G');
+  ASSERT_TRUE(frame.Create("SxGlyphsBarScreenFrame", "Glyph strip",
+                           ui::ws::kOverlappedWindow | ui::ws::kVisible, 0, Rect{40, 40, 840, 640},
+                           nullptr, 0));
+  CGlyphsBar bar;
+  ASSERT_TRUE(bar.captions());
+  ASSERT_GT(bar.captionHeight(), 0);
+  const Rect client = frame.GetClientRect();
+  ASSERT_TRUE(bar.Create("", Rect{0, client.bottom - bar.cellHeight(), client.right, client.bottom},
+                         &frame, ui::ws::kChild | ui::ws::kVisible, 1));
+  bar.SetFrame(&frame);
+  bar.SetFont(&font_);
+  bar.SetFirstVisible('<');
+  bar.SetCurrent('E');
+  frame.SetActive();
+  bar.SetFocus();
+  ASSERT_EQ(bar.first(), '<');
+  ASSERT_GE(bar.visible(), 20);
+
+  ASSERT_TRUE(screencap::ShowFrame(&frame));
+  // The current cell's picture has the current cell's black background.
+  const gfx::Bitmap* own = bar.image();
+  ASSERT_NE(own, nullptr);
+  const int32_t x = ('E' - bar.first()) * bar.cellWidth();
+  EXPECT_EQ(own->GetPixel(x + 2, bar.captionHeight() + 4), gfx::Rgb(0, 0, 0));
+  EXPECT_EQ(screencap::CompareWindowWithScreen(&frame, "glyphs_bar"), "0");
+  frame.Destroy();
+}
+
+}  // namespace
