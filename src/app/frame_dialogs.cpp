@@ -4,6 +4,7 @@
 
 #include "app/main_frame.h"
 #include "app/main_frame_font_window.h"
+#include "app/main_frame_glyph_window.h"
 #include "app/serivox_app.h"
 #include "appkit/generate_dialogs.h"
 #include "appkit/glyph_picker_dialog.h"
@@ -29,8 +30,8 @@ MAIN_FRAME_DIALOGS::~MAIN_FRAME_DIALOGS() = default;
 ui::MDIChildWindow* MAIN_FRAME_DIALOGS::NewFontWindow(FMAIN& frame, int32_t index, bool maximized) {
   return FontSummaryWindow::Open(&frame, index, maximized);
 }
-ui::MDIChildWindow* MAIN_FRAME_DIALOGS::NewGlyphWindow(FMAIN&, int32_t, bool) {
-  return nullptr;
+ui::MDIChildWindow* MAIN_FRAME_DIALOGS::NewGlyphWindow(FMAIN& frame, int32_t index, bool maximized) {
+  return GlyphSummaryWindow::Open(&frame, index, maximized);
 }
 ui::MDIChildWindow* MAIN_FRAME_DIALOGS::NewMetricsWindow(FMAIN&, int32_t, bool) {
   return nullptr;

@@ -14,7 +14,9 @@
 #include "app/app_test_support.h"
 #include "app/fake_interpreter.h"
 #include "app/main_frame_font_window.h"
+#include "app/main_frame_glyph_window.h"
 #include "app/main_frame_services.h"
+#include "appkit/document_windows.h"
 #include "appkit/last_folder.h"
 #include "appkit/system_macros.h"
 #include "appkit/wmx_messages.h"
@@ -679,6 +681,67 @@ TEST_F(FrameCase, EachOpenFontHasAWindowThatAnswersAsTheFontWindow) {
   second->Send(ui::msg::kClose);
   ASSERT_EQ(frame.closed.size(), 1u);
   EXPECT_EQ(frame.closed[0], std::make_pair(int32_t(0), true));
+}
+
+// Window > New Edit Window opens the font's glyph in a window that carries
+// the glyph strip along its bottom; the strip follows the glyph shown, and
+// its menu's commands and Tab reach it through the window.
+TEST_F(FrameCase, NewEditWindowShowsTheGlyphOverTheGlyphStrip) {
+  CountingFrame& frame = Loaded();
+  frame.Show(ui::sw::kShow);
+  int32_t index = -1;
+  ASSERT_EQ(g_FontRegistry.OpenFont("/usr/share/fonts/X11/Type1/NimbusSans-Regular.pfb", &index),
+            kOpenDone);
+  index = g_FontRegistry.Count() - 1;
+  g_FontRegistry.current = index;
+  FONT* font = g_FontRegistry.GetFont(index);
+  ASSERT_NE(font, nullptr);
+  frame.OpenFontWindow(index);
+  testing_ui::RunUntilIdle();
+  Command(&frame, 32990);
+  testing_ui::RunUntilIdle();
+
+  GlyphSummaryWindow* window = nullptr;
+  for (ui::MDIChildWindow* child : frame.client()->MDIChildren())
+    if (auto* w = dynamic_cast<GlyphSummaryWindow*>(child)) window = w;
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(window->Send(WMX_GETWINDOWKIND), kGlyphWindowKind);
+  EXPECT_EQ(window->Send(WMX_GETFONT), index);
+  // Opened without a chosen cell, it shows the font's first glyph.
+  EXPECT_EQ(window->glyph(), 0);
+  CGlyphsBar& strip = window->strip();
+  ASSERT_TRUE(ui::IsWindow(&strip));
+  EXPECT_EQ(strip.font(), font);
+  EXPECT_GT(strip.count(), 'A');
+  const ui::Rect client = window->GetClientRect();
+  const ui::Rect stripRect = strip.GetWindowRect();
+  EXPECT_EQ(stripRect.Height(), strip.cellHeight());
+  EXPECT_EQ(stripRect.Width(), client.Width());
+
+  // Going to a glyph names it in the caption and makes its code current.
+  const int32_t a = font->GlyphIndexAtCode('A');
+  ASSERT_GE(a, 0);
+  window->Send(WMX_GOTOGLYPH, ui::WPARAM(a));
+  EXPECT_EQ(window->Send(WMX_GETGLYPH), a);
+  EXPECT_EQ(strip.current(), 'A');
+  EXPECT_EQ(window->GetText().rfind("A - ", 0), 0u) << window->GetText();
+
+  // The strip's menu: Show Caption switches the captions, and the strip's
+  // height follows.
+  const bool captions = strip.captions();
+  const int32_t before = strip.cellHeight();
+  Command(window, CGlyphsBar::kShowCaption);
+  testing_ui::RunUntilIdle();
+  EXPECT_NE(strip.captions(), captions);
+  EXPECT_NE(strip.cellHeight(), before);
+  EXPECT_EQ(strip.GetWindowRect().Height(), strip.cellHeight());
+
+  // Tab in the strip: the focus goes between the strip and the window.
+  strip.SetFocus();
+  Command(window, CGlyphsBar::kSwitchFocus);
+  EXPECT_EQ(ui::Window::GetFocus(), window);
+  Command(window, CGlyphsBar::kSwitchFocus);
+  EXPECT_EQ(ui::Window::GetFocus(), &strip);
 }
 
 // The Standard toolbar's printer prints the active font's chart, through
