@@ -712,19 +712,24 @@ TEST_F(FrameCase, NewEditWindowShowsTheGlyphOverTheGlyphStrip) {
   CGlyphsBar& strip = window->strip();
   ASSERT_TRUE(ui::IsWindow(&strip));
   EXPECT_EQ(strip.font(), font);
-  EXPECT_GT(strip.count(), 'A');
+  EXPECT_EQ(strip.count(), font->last_code + 1);
+  EXPECT_GT(strip.count(), 0);
   const ui::Rect client = window->GetClientRect();
   const ui::Rect stripRect = strip.GetWindowRect();
   EXPECT_EQ(stripRect.Height(), strip.cellHeight());
   EXPECT_EQ(stripRect.Width(), client.Width());
 
   // Going to a glyph names it in the caption and makes its code current.
-  const int32_t a = font->GlyphIndexAtCode('A');
-  ASSERT_GE(a, 0);
+  // The glyph after the first one, at whatever code the chart gives it.
+  const int32_t a = 1;
+  ASSERT_NE(font->GetGlyph(a), nullptr);
+  const std::string name = font->GetGlyph(a)->Name();
+  const int32_t code = font->FindCodeOfGlyph(a);
+  ASSERT_GE(code, 0);
   window->Send(WMX_GOTOGLYPH, ui::WPARAM(a));
   EXPECT_EQ(window->Send(WMX_GETGLYPH), a);
-  EXPECT_EQ(strip.current(), 'A');
-  EXPECT_EQ(window->GetText().rfind("A - ", 0), 0u) << window->GetText();
+  EXPECT_EQ(strip.current(), code);
+  EXPECT_EQ(window->GetText().rfind(name + " - ", 0), 0u) << window->GetText();
 
   // The strip's menu: Show Caption switches the captions, and the strip's
   // height follows.
