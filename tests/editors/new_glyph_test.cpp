@@ -131,8 +131,8 @@ TEST_F(NewGlyphTest, TheTemplatePictureLiesOnAnEmOfTwentyFourSquares) {
     for (int r = 0; r < 24; ++r) {
       SCOPED_TRACE(r);
       const uint8_t* row = g->image.bits + r * 4;
-      EXPECT_EQ(std::vector<uint8_t>(row, row + 3),
-                std::vector<uint8_t>(picture.begin() + r * 3, picture.begin() + r * 3 + 3));
+      // The picture's ink (0) becomes the image's ink (set bits).
+      for (int b = 0; b < 3; ++b) EXPECT_EQ(row[b], uint8_t(~picture[size_t(r * 3 + b)])) << b;
       EXPECT_EQ(row[3], 0);
     }
   }
@@ -190,19 +190,27 @@ TEST_F(NewGlyphTest, ARenderedCharacterStandsOnTheBaseline) {
   // Ascent and descent make the height: the box is an em high.
   EXPECT_NEAR(box.yMax - box.yMin, 1000, 1);
 
-  // The ink is 0, as drawn; the foot of the L lies on the baseline, the row
-  // the scaled ascent gives.
+  // The drawn ink becomes the image's set bits, as the glyph view reads
+  // them; the foot of the L lies on the baseline, the row the scaled ascent
+  // gives.
   int32_t lowestInk = -1, inked = 0;
   for (int32_t y = 0; y < g->image.height; ++y)
     for (int32_t x = 0; x < g->image.width; ++x)
-      if (g->image.GetPixel(x, y) == 0) {
+      if (g->image.GetPixel(x, y) == 1) {
         lowestInk = y;
         ++inked;
       }
   EXPECT_GT(inked, 100);
   const int32_t baseline = int32_t(std::lround(box.yMax * height / 1000.0));
   EXPECT_NEAR(lowestInk, baseline - 1, 1);
-  EXPECT_EQ(g->image.GetPixel(g->image.width - 1, 0), 1) << "the paper is 1";
+  EXPECT_EQ(g->image.GetPixel(g->image.width - 1, 0), 0) << "the paper is clear";
+  // Nothing is set past the image's width in the last byte of a row.
+  if (const int32_t rest = g->image.width % 8) {
+    const uint8_t pad = uint8_t(0xFF >> rest);
+    for (int32_t y = 0; y < g->image.height; ++y)
+      EXPECT_EQ(g->image.bits[size_t(y) * size_t(g->image.rowBytes) + size_t(g->image.width / 8)] & pad, 0)
+          << y;
+  }
 }
 
 TEST_F(NewGlyphTest, TheFlagReplacesAGlyphAlreadyAtTheCode) {
