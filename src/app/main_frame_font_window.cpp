@@ -23,6 +23,23 @@ FONT* FontOf(int32_t index) {
 
 }  // namespace
 
+bool FollowClosedFont(int32_t closed, int32_t* index) {
+  if (closed == *index || closed == -1) {
+    *index = -1;
+    return true;
+  }
+  if (closed >= 0 && closed < *index) --*index;
+  return false;
+}
+
+void TellFrameIfLastDocument(ui::MDIChildWindow* window) {
+  ui::MDIFrameWindow* frame = window->GetMDIFrame();
+  if (!frame || !ui::IsWindow(frame) || !ui::IsWindow(frame->client())) return;
+  for (ui::MDIChildWindow* child : frame->client()->MDIChildren())
+    if (child != window) return;
+  ui::SendMessage(frame, WMX_CHILDACTIVATED, 1, 0);
+}
+
 FontSummaryWindow* FontSummaryWindow::Open(ui::MDIFrameWindow* frame, int32_t index,
                                            bool maximized) {
   auto* window = new FontSummaryWindow(index);
@@ -130,18 +147,9 @@ ui::LRESULT FontSummaryWindow::WindowProc(uint32_t message, ui::WPARAM wParam, u
     case WMX_QUERY:
       // The encoding chosen in the window: this one has no choice.
       return wParam == 1003 ? -1 : 0;
-    case WMX_CLOSEFONT: {
-      // A font left the registry: a later font's index moves down, and the
-      // window of that font closes.
-      const int32_t closed = int32_t(wParam);
-      if (closed == index_ || closed == -1) {
-        index_ = -1;
-        Post(WMX_CLOSEWINDOW);
-      } else if (closed >= 0 && closed < index_) {
-        --index_;
-      }
+    case WMX_CLOSEFONT:
+      if (FollowClosedFont(int32_t(wParam), &index_)) Post(WMX_CLOSEWINDOW);
       return 0;
-    }
     case WMX_CLOSEWINDOW:
       Destroy();
       return 0;
@@ -159,17 +167,9 @@ ui::LRESULT FontSummaryWindow::WindowProc(uint32_t message, ui::WPARAM wParam, u
         return 0;
       }
       break;
-    case ui::msg::kDestroy: {
-      // The last document window gone: the frame is told.
-      ui::MDIFrameWindow* frame = GetMDIFrame();
-      if (frame && ui::IsWindow(frame) && ui::IsWindow(frame->client())) {
-        bool others = false;
-        for (ui::MDIChildWindow* child : frame->client()->MDIChildren())
-          if (child != this) others = true;
-        if (!others) ui::SendMessage(frame, WMX_CHILDACTIVATED, 1, 0);
-      }
+    case ui::msg::kDestroy:
+      TellFrameIfLastDocument(this);
       break;
-    }
     case ui::msg::kPaint:
       Paint();
       return 0;

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "app/main_frame_font_window.h"
 #include "appkit/document_windows.h"
 #include "appkit/wmx_messages.h"
 #include "model/font.h"
@@ -233,19 +234,12 @@ ui::LRESULT GlyphSummaryWindow::WindowProc(uint32_t message, ui::WPARAM wParam,
       strip_.Invalidate();
       Layout();
       return 0;
-    case WMX_CLOSEFONT: {
-      // A font left the registry: a later font's index moves down, and the
-      // window of that font closes.
-      const int32_t closed = int32_t(wParam);
-      if (closed == index_ || closed == -1) {
-        index_ = -1;
+    case WMX_CLOSEFONT:
+      if (FollowClosedFont(int32_t(wParam), &index_)) {
         strip_.SetFont(nullptr);
         Post(WMX_CLOSEWINDOW);
-      } else if (closed >= 0 && closed < index_) {
-        --index_;
       }
       return 0;
-    }
     case WMX_CLOSEWINDOW:
       Destroy();
       return 0;
@@ -265,17 +259,9 @@ ui::LRESULT GlyphSummaryWindow::WindowProc(uint32_t message, ui::WPARAM wParam,
       Invalidate();
       return result;
     }
-    case ui::msg::kDestroy: {
-      // The last document window gone: the frame is told.
-      ui::MDIFrameWindow* frame = GetMDIFrame();
-      if (frame && ui::IsWindow(frame) && ui::IsWindow(frame->client())) {
-        bool others = false;
-        for (ui::MDIChildWindow* child : frame->client()->MDIChildren())
-          if (child != this) others = true;
-        if (!others) ui::SendMessage(frame, WMX_CHILDACTIVATED, 1, 0);
-      }
+    case ui::msg::kDestroy:
+      TellFrameIfLastDocument(this);
       break;
-    }
     case ui::msg::kPaint:
       Paint();
       return 0;
