@@ -12,6 +12,7 @@
 #include "model/encoding.h"
 #include "model/font_metrics.h"
 #include "support/numeric_locale.h"
+#include "support/sanitizers.h"
 #include "support/scratch_folder.h"
 #include "support/t1_decode.h"
 
@@ -460,16 +461,24 @@ TEST_F(AfmFileTest, RoundTrip) {
 
 // ---- fontTools' afmLib as an independent reader ----
 
+// Reads each file named and prints its view after a line "F <index>"; a file
+// afmLib refuses prints no view. One process for all files: starting the
+// interpreter and importing costs more than reading a file.
 constexpr const char* kAfmLibScript =
     "import sys\n"
     "from fontTools import afmLib\n"
-    "a = afmLib.AFM(sys.argv[1])\n"
-    "print('chars', len(a._chars))\n"
-    "print('kpx', len(a._kerning))\n"
-    "for name, c in sorted(a._chars.items()):\n"
-    "    print('W', name, c[1])\n"
-    "for (l, r), v in sorted(a._kerning.items()):\n"
-    "    print('K', l, r, v)\n";
+    "for i, path in enumerate(sys.argv[1:]):\n"
+    "    print('F', i)\n"
+    "    try:\n"
+    "        a = afmLib.AFM(path)\n"
+    "    except Exception:\n"
+    "        continue\n"
+    "    print('chars', len(a._chars))\n"
+    "    print('kpx', len(a._kerning))\n"
+    "    for name, c in sorted(a._chars.items()):\n"
+    "        print('W', name, c[1])\n"
+    "    for (l, r), v in sorted(a._kerning.items()):\n"
+    "        print('K', l, r, v)\n";
 
 struct AfmLibView {
   bool ok = false;
@@ -490,31 +499,44 @@ class AfmLibTest : public AfmFileTest {
       GTEST_SKIP() << "fontTools is not installed";
   }
 
-  AfmLibView View(const std::string& afm) {
-    AfmLibView view;
-    const t1test::ToolRun run = t1test::RunTool("/usr/bin/python3 '" + script_ + "' '" + afm + "'");
-    if (run.status != 0) return view;
+  AfmLibView View(const std::string& afm) { return Views({afm})[0]; }
+
+  // The views of several files, read by one run of the script.
+  std::vector<AfmLibView> Views(const std::vector<std::string>& files) {
+    std::vector<AfmLibView> views(files.size());
+    std::string command = "/usr/bin/python3 '" + script_ + "'";
+    for (const std::string& file : files) command += " '" + file + "'";
+    const t1test::ToolRun run = t1test::RunTool(command);
+    if (run.status != 0) return views;
     std::istringstream lines(run.output);
     std::string kind;
+    AfmLibView* view = nullptr;
     while (lines >> kind) {
-      if (kind == "chars") {
-        lines >> view.chars;
+      if (kind == "F") {
+        size_t index = 0;
+        lines >> index;
+        view = index < views.size() ? &views[index] : nullptr;
+      } else if (view == nullptr) {
+        std::string rest;
+        std::getline(lines, rest);
+      } else if (kind == "chars") {
+        view->ok = true;
+        lines >> view->chars;
       } else if (kind == "kpx") {
-        lines >> view.kpx;
+        lines >> view->kpx;
       } else if (kind == "W") {
         std::string name;
         double width = 0;
         lines >> name >> width;
-        view.widths[name] = int(width);
+        view->widths[name] = int(width);
       } else if (kind == "K") {
         std::string l, r;
         double v = 0;
         lines >> l >> r >> v;
-        view.kerning[{l, r}] = int(v);
+        view->kerning[{l, r}] = int(v);
       }
     }
-    view.ok = true;
-    return view;
+    return views;
   }
 
   std::string script_;
@@ -531,12 +553,23 @@ std::vector<std::string> UrwAfmFiles() {
 }
 
 TEST_F(AfmLibTest, UrwFilesReadAsAfmLibReadsThem) {
-  const std::vector<std::string> files = UrwAfmFiles();
+  std::vector<std::string> files = UrwAfmFiles();
   if (files.empty()) GTEST_SKIP() << "the URW fonts are not installed";
+  if (kUnderSanitizers) {
+    // Every third file, NimbusRoman-Regular among them, which the checks
+    // below count: the optimised tree reads them all.
+    std::vector<std::string> spread;
+    for (size_t i = 0; i < files.size(); ++i)
+      if (i % 3 == 0 || files[i].find("NimbusRoman-Regular.afm") != std::string::npos)
+        spread.push_back(files[i]);
+    files.swap(spread);
+  }
+  const std::vector<AfmLibView> views = Views(files);
   bool sawRoman = false;
-  for (const std::string& file : files) {
+  for (size_t i = 0; i < files.size(); ++i) {
+    const std::string& file = files[i];
     SCOPED_TRACE(file);
-    const AfmLibView view = View(file);
+    const AfmLibView& view = views[i];
     ASSERT_TRUE(view.ok);
     FONTMETRICS m;
     ASSERT_EQ(m.ReadAFM(file.c_str()), 0);
