@@ -660,11 +660,18 @@ TEST_F(GlyphRendererTest, MakeBackgroundReplacesTheImageByTheRenderedOutline) {
   EXPECT_EQ(glyph->image.height, 41);
   EXPECT_EQ(glyph->image.owned, 1);
   EXPECT_EQ(glyph->imageBox, (SRECT{0, 0, 100, 200}));
-  // Ink is 0 as the fill gives it: the foot is full width, the stem half.
-  EXPECT_EQ(glyph->image.GetPixel(0, 40), 0);
-  EXPECT_EQ(glyph->image.GetPixel(20, 35), 0);
-  EXPECT_EQ(glyph->image.GetPixel(20, 0), 1);
-  EXPECT_EQ(glyph->image.GetPixel(5, 0), 0);
+  // Ink is a set bit, as the image format and the view's background layer
+  // read it: the foot is full width, the stem half.
+  EXPECT_EQ(glyph->image.GetPixel(0, 40), 1);
+  EXPECT_EQ(glyph->image.GetPixel(20, 35), 1);
+  EXPECT_EQ(glyph->image.GetPixel(20, 0), 0);
+  EXPECT_EQ(glyph->image.GetPixel(5, 0), 1);
+  // Nothing is set past the width (21 pixels: five bits of the third byte).
+  for (int32_t y = 0; y < glyph->image.height; ++y) {
+    const uint8_t* row = glyph->image.bits + size_t(y) * size_t(glyph->image.rowBytes);
+    EXPECT_EQ(row[2] & 0x07, 0) << y;
+    EXPECT_EQ(row[3], 0) << y;
+  }
 }
 
 // ---------------------------------------------------------------------------
