@@ -197,13 +197,13 @@ ui::LRESULT GlyphSummaryWindow::WindowProc(uint32_t message, ui::WPARAM wParam,
                         reinterpret_cast<FONT*>(lParam) == Font();
       if (!ours || Font() == nullptr) return 0;
       const int32_t g = int32_t(wParam);
-      // A new glyph may lengthen the font's codes.
-      strip_.SetFont(Font());
-      if (g < 0) {
+      // A new glyph may lengthen the font's codes (the whole strip is then
+      // drawn again); the changed glyph's picture is made again either way.
+      if (strip_.count() != Font()->last_code + 1) strip_.SetFont(Font());
+      if (g < 0)
         strip_.Invalidate();
-      } else {
+      else
         strip_.RefreshGlyph(g);
-      }
       if (g < 0 || g == glyph_) Invalidate();
       return 0;
     }

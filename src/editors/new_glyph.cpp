@@ -1,8 +1,6 @@
 #include "editors/new_glyph.h"
 
-#include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <memory>
 #include <string>
 
@@ -39,31 +37,13 @@ uint16_t TemplateValue(const FONT& font, int32_t code, int32_t u) {
   return encoding->GetUnicode(code);
 }
 
-// Fills the image from rows of a picture drawn black on white (ink 0, as
-// the template pictures and the monochrome bitmaps store it): the image
-// keeps its ink as set bits, the way its painter and its file read it, so
-// that the guide shows dark on light. Bits past the image's width stay clear.
-void CopyInkRows(IMAGE& image, const uint8_t* rows, int32_t sourceRowBytes) {
-  if (!image.bits) return;
-  std::memset(image.bits, 0, size_t(image.dataSize));
-  const int32_t fullBytes = image.width / 8;
-  const int32_t restBits = image.width % 8;
-  const int32_t bytes = std::min(sourceRowBytes, fullBytes + (restBits ? 1 : 0));
-  for (int32_t row = 0; row < image.height; ++row) {
-    uint8_t* out = image.bits + size_t(row) * size_t(image.rowBytes);
-    const uint8_t* in = rows + size_t(row) * size_t(sourceRowBytes);
-    for (int32_t b = 0; b < bytes; ++b) out[b] = uint8_t(~in[b]);
-    if (restBits && fullBytes < bytes) out[fullBytes] &= uint8_t(0xFF << (8 - restBits));
-  }
-}
-
 // The 24 x 24 template picture as the background, on an em of 24 squares.
 void SetTemplateBackground(GLYPH& glyph, uint16_t value, int32_t unitsPerEm) {
   if (value == kNoCharacter) return;
   const uint8_t* picture = g_TemplateGlyphs.PictureOf(value);
   if (!picture) return;
   glyph.image.Create(kTemplateSide, kTemplateSide);
-  CopyInkRows(glyph.image, picture, 3);
+  glyph.image.LoadInkZeroRows(picture, 3);
   const double w = double(unitsPerEm) / kTemplateSide;
   glyph.imageBox = SRECT{BoxEdge(-4 * w), BoxEdge(-5 * w), BoxEdge(20 * w), BoxEdge(19 * w)};
 }
@@ -117,7 +97,7 @@ void SetRenderedBackground(GLYPH& glyph, int32_t u, const FONTRECORD& characterF
   dc.SelectFont(nullptr);
 
   glyph.image.Create(extent.cx, metrics.height);
-  CopyInkRows(glyph.image, bitmap->bits(), bitmap->bytesPerRow());
+  glyph.image.LoadInkZeroRows(bitmap->bits(), bitmap->bytesPerRow());
   const double m = double(unitsPerEm) / metrics.height;
   glyph.imageBox =
       SRECT{0, BoxEdge(-metrics.descent * m), BoxEdge(extent.cx * m), BoxEdge(metrics.ascent * m)};

@@ -220,6 +220,21 @@ void IMAGE::Invert() {
     bits[i] = uint8_t(~bits[i]);
 }
 
+void IMAGE::LoadInkZeroRows(const uint8_t* rows, int32_t sourceRowBytes) {
+  if (!bits || dataSize <= 0) return;
+  std::memset(bits, 0, size_t(dataSize));
+  if (!rows || sourceRowBytes <= 0) return;
+  const int32_t fullBytes = width / 8;
+  const int32_t restBits = width % 8;
+  const int32_t bytes = std::min({sourceRowBytes, rowBytes, fullBytes + (restBits ? 1 : 0)});
+  for (int32_t y = 0; y < height; ++y) {
+    uint8_t* out = bits + size_t(y) * size_t(rowBytes);
+    const uint8_t* in = rows + size_t(y) * size_t(sourceRowBytes);
+    for (int32_t b = 0; b < bytes; ++b) out[b] = uint8_t(~in[b]);
+    if (restBits && fullBytes < bytes) out[fullBytes] &= uint8_t(0xFF << (8 - restBits));
+  }
+}
+
 void ImageBitBlt(IMAGE* destination, int32_t x, int32_t y, int32_t w, int32_t h,
                  const IMAGE* source, int32_t sx, int32_t sy, uint32_t rop) {
   if (!destination || !destination->bits || !source || !source->bits) return;

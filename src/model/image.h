@@ -66,6 +66,11 @@ class IMAGE {
   // Sets or clears pixels x1..x2 (inclusive) of row y, clipped to the image.
   void FillSpan(int32_t x1, int32_t y, int32_t x2, int flag);
   void Invert();
+  // Fills the image from rows of a picture drawn black on white, ink as 0
+  // (monochrome bitmaps, template pictures), sourceRowBytes apart: the ink
+  // becomes set bits, as this image keeps it, and the bits past the width
+  // stay clear.
+  void LoadInkZeroRows(const uint8_t* rows, int32_t sourceRowBytes);
 };
 
 // Raster operations of ImageBitBlt: the destination pixel becomes ...

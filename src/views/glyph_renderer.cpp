@@ -671,24 +671,10 @@ void GLYPHPAINTER::MakeBackground(GEOMCONTEXT& context, int32_t pixels, const GL
 
   auto* owned = static_cast<uint8_t*>(std::malloc(bits.size()));
   if (!owned) return;
-  // The fill gives ink as 0; the image keeps ink as set bits, as the view's
-  // background layer and the font file read it. Bits past the width stay
-  // clear.
-  const size_t rowBytes = bits.size() / size_t(height);
-  const int32_t fullBytes = int32_t(width / 8), restBits = int32_t(width % 8);
-  for (size_t y = 0; y < size_t(height); ++y) {
-    const uint8_t* in = bits.data() + y * rowBytes;
-    uint8_t* out = owned + y * rowBytes;
-    for (size_t b = 0; b < rowBytes; ++b) {
-      if (int32_t(b) < fullBytes)
-        out[b] = uint8_t(~in[b]);
-      else if (int32_t(b) == fullBytes && restBits)
-        out[b] = uint8_t(~in[b] & (0xFF << (8 - restBits)));
-      else
-        out[b] = 0;
-    }
-  }
   glyph->image.Attach(int32_t(width), int32_t(height), owned, 1);
+  // The fill gives ink as 0; the image keeps ink as set bits, as the view's
+  // background layer and the font file read it.
+  glyph->image.LoadInkZeroRows(bits.data(), int32_t(bits.size() / size_t(height)));
 
   GEOMCONTEXT fontUnits;
   fontUnits.master = context.master;
