@@ -1,0 +1,159 @@
+// The font window: an MDI child that shows one font of the open-font
+// registry as a chart of glyph cells (its view, font_chart.h), with a
+// toolbar of the window's mode buttons in which a bar of three combo boxes
+// sits (caption mode; encoding, Unicode range or code page; the lead byte of
+// a double-byte code page). It answers the private messages for its font and
+// glyph, follows font-wide and glyph changes, opens (or makes) the glyph of
+// a cell, keeps its title, and remembers per mode which caption and which
+// combo item were chosen. It never owns the font: the registry does.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "editors/font_chart.h"
+#include "framework/kiv_mdi_child.h"
+#include "platform/dialog.h"
+
+class FCHART;
+class FONT;
+namespace ui {
+class ComboBox;
+class ToolBar;
+}  // namespace ui
+
+// The bar in the window's toolbar (dialog 197).
+class CFontChartLocalDlg : public ui::Dialog {
+ public:
+  static constexpr int32_t kTemplateId = 197;
+  static constexpr int kEncodingCombo = 600;
+  static constexpr int kCaptionCombo = 601;
+  static constexpr int kLeadByteCombo = 1917;
+  static constexpr int32_t kIcon = 307;
+  static constexpr int32_t kBitmap = 447;
+
+  CFontChartLocalDlg();
+  ~CFontChartLocalDlg() override;
+
+  // The frame the bar serves; set before the bar is made.
+  void SetOwnerFrame(FCHART* frame) { owner_ = frame; }
+  FCHART* ownerFrame() const { return owner_; }
+
+  // Fills the encoding combo for the font's chart mode (the encodings, the
+  // Unicode ranges or the frame's code pages; disabled in Index mode and
+  // without a font).
+  void FillEncodingCombo();
+  // Shows the lead-byte combo (the encoding combo ends 3 pixels left of
+  // it) or hides it (the encoding combo takes its place).
+  void ShowLeadByteCombo(bool show);
+  // Codepages mode: maps the code page at that item for the frame's lead
+  // byte, with the lead-byte combo shown only for a double-byte page.
+  void SelectCodepage(int item);
+
+  // What the user chose (combo selection ended OK).
+  void OnCaptionChosen();
+  void OnEncodingChosen();
+  void OnLeadByteChosen();
+
+  ui::ComboBox* captionCombo() const;
+  ui::ComboBox* encodingCombo() const;
+  ui::ComboBox* leadByteCombo() const;
+
+  bool OnInitDialog() override;
+  ui::LRESULT WindowProc(uint32_t message, ui::WPARAM wParam, ui::LPARAM lParam) override;
+
+ private:
+  FCHART* owner_ = nullptr;
+};
+
+class FCHART : public CKIVMDIChildWnd {
+ public:
+  // What WMX_GETWINDOWKIND answers for a font window.
+  static constexpr ui::LRESULT kFontWindowKind = 1973;
+  // The view's control id (the frame's first pane).
+  static constexpr int kViewId = 0xE900;
+  static constexpr int kToolBarId = 35015;
+  static constexpr int32_t kToolBarResource = 252;
+  static constexpr int32_t kIcon = 210;
+  // "Font" and "Untitled" for the title.
+  static constexpr int32_t kTitleText = 59292;
+  static constexpr int32_t kUntitledText = 59299;
+  // The most code pages the window lists.
+  static constexpr int kMaxCodepages = 256;
+
+  FCHART();
+  ~FCHART() override;
+
+  static const ui::RuntimeClass* Class();
+
+  // Makes the window of registry font `index` (-1: none) in the MDI frame
+  // the way the main frame does: title "Font", maximised when asked, the
+  // font attached (WMX_SETFONT), the cell `defaultCell` selected, the width
+  // made a multiple of eight columns, the view given the focus. The window
+  // deletes itself when destroyed; null when it could not be made.
+  static FCHART* Open(ui::MDIFrameWindow* frame, int32_t index, bool maximized,
+                      int32_t defaultCell);
+
+  int32_t fontIndex() const { return fontIndex_; }
+  // The font shown (through the main frame); null when none.
+  FONT* font() const;
+  CFontChart& view() { return view_; }
+  const CFontChart& view() const { return view_; }
+  CFontChartLocalDlg& bar() { return bar_; }
+  ui::ToolBar* toolBar() const { return toolBar_.get(); }
+
+  // The code pages listed (indexes into the loaded code pages, at most
+  // kMaxCodepages) and the lead byte chosen.
+  int codepageCount() const { return codepageCount_; }
+  int codepageAt(int position) const;
+  int leadByte() const { return leadByte_; }
+  void setLeadByte(int leadByte) { leadByte_ = leadByte; }
+
+  // Makes a glyph for the cell's code with the view's template font; unless
+  // keepCellCount the cell count follows the font's last code.
+  void CreateGlyphForCell(int32_t cell, bool keepCellCount);
+  // "Font - <full name> [<path>]".
+  void UpdateTitle();
+  // Stores the view's caption mode (-1 for the mode's default) and the
+  // encoding combo's item for the font's current mode.
+  void RememberChartState();
+  int rememberedCaption(int modeSlot) const { return rememberedCaption_[modeSlot]; }
+  int rememberedItem(int modeSlot) const { return rememberedItem_[modeSlot]; }
+  // The font's change callback (installed by the delete and cut commands):
+  // removed and remapped glyphs are told to the main frame.
+  int OnFontChange(int kind, FONT* font, intptr_t parameter);
+  // Prints the font's chart (File > Print).
+  void PrintFont();
+
+  void OnMDIActivate(bool active, ui::MDIChildWindow* activated,
+                     ui::MDIChildWindow* deactivated) override;
+  ui::LRESULT WindowProc(uint32_t message, ui::WPARAM wParam, ui::LPARAM lParam) override;
+
+ private:
+  int OnCreate();
+  // The view in the client area the bars leave (2 pixels less at the right
+  // and bottom when maximised).
+  void LayoutView();
+  void OnPaint();
+  ui::LRESULT OnSetFont(int32_t index);
+  ui::LRESULT OnCloseFont(int32_t index);
+  ui::LRESULT OnUpdateFont(int32_t index, uint32_t flags);
+  ui::LRESULT OnGlyphChanged(int32_t glyph, ui::Window* sender);
+  ui::LRESULT OnFontGlyphChanged(int32_t glyph, FONT* font);
+  ui::LRESULT OnEditGlyph(int32_t cell);
+  ui::LRESULT OnQuery(uint32_t code, ui::LPARAM lParam);
+  // The commands of the window: deselect, notes, create glyphs, print.
+  void RegisterCommands();
+
+  int32_t fontIndex_ = -1;
+  CFontChart view_;
+  std::unique_ptr<ui::ToolBar> toolBar_;
+  CFontChartLocalDlg bar_;
+  int codepages_[kMaxCodepages] = {};
+  int codepageCount_ = 0;
+  int leadByte_ = 0;
+  // Per chart mode (Names, Unicode ranges, Codepages, Index).
+  int rememberedCaption_[4] = {-1, -1, -1, -1};
+  int rememberedItem_[4] = {0, 0, 0, 0};
+};
