@@ -65,7 +65,10 @@ class DRAG_SOURCE : public Base {
   virtual int GetDragKind(int32_t x, int32_t y);
   // What WMX_DROP carries: 0 here.
   virtual ui::LPARAM GetDropData();
-  // The drag operations; points in client coordinates.
+  // The drag operations; points in client coordinates. DragTo answers 1
+  // while the window under the cursor accepts, else 0 (also when no drag
+  // runs). Only live windows of ours are addressed: a point over anything
+  // else counts as no window, which refuses.
   virtual void StartDrag(int32_t x, int32_t y);
   virtual void EndDrag(int32_t x, int32_t y, bool cancelled);
   virtual int DragTo(int32_t x, int32_t y);
@@ -104,9 +107,11 @@ class CDragWnd : public DRAG_SOURCE<ui::Window> {};
 class CDragStaticCtrl : public DRAG_SOURCE<ui::Static> {};
 
 // A picture that can be dragged (kind 4). It routes its own messages: the
-// press starts a drag, moves and the release carry it on, and
-// WMX_DRAGSOURCEINFO 1 answers the int the owner points it to (-1 without
-// one; every other query 0). It shows no source feedback.
+// press starts a drag, moves and the release carry it on, the hover timer
+// ticks it, and WMX_DRAGSOURCEINFO 1 answers the int the owner points it to
+// (-1 without one; every other query 0). It shows no source feedback. The
+// owner gives it the notify style, without which a static lets the mouse
+// through.
 class CDragStatic : public CDragStaticCtrl {
  public:
   // The value WMX_DRAGSOURCEINFO 1 answers; not owned (null: -1).
