@@ -457,6 +457,24 @@ TEST_F(DragWndTest, TargetDestroyedWhileAnsweringHearsNothingMore) {
   }
 }
 
+// A source that goes away in the middle of a drag lets the accepting target
+// take its feedback down, and drops nothing.
+TEST_F(DragWndTest, SourceDestroyedMidDragLeavesTheTarget) {
+  auto doomed = std::make_unique<DragProbe>();
+  ASSERT_TRUE(doomed->Make("doomed", Rect{100, 400, 300, 600}));
+  doomed->StartDrag(50, 50);
+  uitest::MouseMove(kInTarget);
+  doomed->DragTo(220, -280);
+  ASSERT_EQ(target().heard, (std::vector<std::string>{"query 2 doomed", "enter 0 doomed"}));
+  doomed.reset();
+  EXPECT_EQ(target().heard, (std::vector<std::string>{"query 2 doomed", "enter 0 doomed",
+                                                      "leave 0 (20,20)"}));
+  EXPECT_EQ(ui::Window::GetCapture(), nullptr);
+  uitest::AdvanceClock(3 * CDragWnd::kDragTimerMs);
+  uitest::RunUntilIdle();
+  EXPECT_EQ(target().heard.size(), 3u);
+}
+
 // The base's own source feedback: a 2-pixel pure green frame drawn over the
 // window, and at the end only that frame is repainted.
 TEST_F(DragWndTest, SourceFeedbackFramesTheWindowAndRepaintsOnlyTheFrame) {
