@@ -181,6 +181,22 @@ class CCellChart : public CDragWnd {
   // (WMX_REFRESHPROPERTIES 1, 0).
   void NotifySelectionChanged();
 
+  // Layout helpers: the cell size never taken as 0 in a division, and the
+  // highest top row (0 when every row fits).
+  int32_t cellW() const { return cellWidth_ > 0 ? cellWidth_ : 1; }
+  int32_t cellH() const { return cellHeight_ > 0 ? cellHeight_ : 1; }
+  int32_t ScrollLimit() const;
+  // Columns and visible rows from a client size; the scroll bar follows.
+  void LayoutFromSize(int32_t width, int32_t height);
+  // The navigation key's target from the current cell (the current cell
+  // itself for a key that does not move).
+  int32_t KeyTarget(uint32_t key, bool ctrl) const;
+  // Makes the target of a navigation key current; Shift extends the
+  // selection from the end opposite the old current cell.
+  void MoveCurrentByKey(int32_t target, bool shift);
+  // Ends a selection or pan gesture: capture, timer 1 and the flags.
+  void EndTracking();
+
   // Selection bits, one per cell; first and last selected cached (-1: to be
   // found).
   uint32_t selection_[kMaxCells / 32] = {};
@@ -217,4 +233,10 @@ class CCellChart : public CDragWnd {
   ui::Point panStart_;
   int32_t cellWidth_ = 20;
   int32_t cellHeight_ = 20;
+  // The pressed button began a pan (Space was held), whether or not the
+  // pointer has moved far enough to pan yet.
+  int panGesture_ = 0;
+  // Whether the vertical bar is shown (-1: as the window was made); showing
+  // or hiding it resizes the client, so it is touched only on a change.
+  int scrollBarShown_ = -1;
 };
