@@ -32,3 +32,12 @@ CaptionMacroResult RunCaptionMacro(FONT* font, int32_t glyph, std::string* text)
 
 // Whether a caption macro call is running now.
 bool CaptionMacroRunning();
+
+namespace caption_macro_testing {
+
+// Called by a run's trace hook at each trace event, before it reads the
+// clock, so that a test on the manual clock can let time pass inside a
+// script that does nothing but loop (null: nothing is called).
+void SetTraceObserver(void (*observer)());
+
+}  // namespace caption_macro_testing

@@ -9,13 +9,16 @@
 #include <Python.h>
 #include <dlfcn.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "appkit/system_macros.h"
 #include "model/textfiles.h"
+#include "scripting/caption_arguments.h"
 #include "scripting/options_object.h"
 #include "scripting/python_host.h"
 #include "scripting/sx_modules.h"
@@ -27,6 +30,21 @@ namespace {
 bool g_interpreterInitialised = false;
 bool g_interpreterFinalised = false;
 bool g_interpreterRunning = false;
+
+// Runs of code in progress (a text, an import, a caption). A caption is
+// asked for from inside a window's paint, and a run may paint: a run's
+// trace pump dispatches messages, during which no code of the run is traced,
+// so a caption called there could not be stopped, and it would take the
+// run's hook slots.
+int g_hostRunDepth = 0;
+
+class HostRunScope {
+ public:
+  HostRunScope() { ++g_hostRunDepth; }
+  ~HostRunScope() { --g_hostRunDepth; }
+  HostRunScope(const HostRunScope&) = delete;
+  HostRunScope& operator=(const HostRunScope&) = delete;
+};
 
 // Taken right after the initialisation: the module path (the standard
 // library and our Python folder) and the main module's own names
@@ -243,6 +261,7 @@ bool InterpreterRunning() {
 
 int RunText(const char* text, const SCRIPTING_RUN_HOOKS* hooks) {
   if (!g_interpreterRunning || text == nullptr) return 0;
+  const HostRunScope running;
   SetRunHooks(hooks);
   // Held for the run: the text may drop the main module from sys.modules.
   PyObject* globals = MainNamespace();
@@ -269,6 +288,7 @@ int RunSystemMacro(int index, const SCRIPTING_RUN_HOOKS* hooks) {
 
 int ImportToolModules(const std::vector<std::string>& moduleNames) {
   if (!g_interpreterRunning) return 0;
+  const HostRunScope running;
   int imported = 0;
   for (const std::string& name : moduleNames) {
     PyObject* text = PyUnicode_DecodeLatin1(name.data(), Py_ssize_t(name.size()), nullptr);
@@ -289,6 +309,7 @@ int ImportToolModules(const std::vector<std::string>& moduleNames) {
 
 int ImportModule(const char* name, const SCRIPTING_RUN_HOOKS* hooks) {
   if (!g_interpreterRunning || name == nullptr) return 0;
+  const HostRunScope running;
   SetRunHooks(hooks);
   // A module name comes from a file name: anything but an identifier
   // (";", ".", a blank, a quote) is reported and never reaches the import.
@@ -314,6 +335,95 @@ int ImportModule(const char* name, const SCRIPTING_RUN_HOOKS* hooks) {
   return imported;
 }
 
+namespace {
+
+// A caption's text as RunCaption hands it on: UTF-8 (a lone surrogate, which
+// has none, shows as '?'), up to the first zero character (the caption is a
+// terminated text), cut to what the buffer and the limit hold at the start of
+// a character. False when `value` is not a str.
+bool CopyCaptionText(PyObject* value, char* caption, size_t captionSize) {
+  if (!PyUnicode_Check(value)) return false;
+  PyObject* bytes = PyUnicode_AsEncodedString(value, "utf-8", "replace");
+  if (bytes == nullptr) {
+    PyErr_Clear();
+    return false;
+  }
+  const char* data = PyBytes_AS_STRING(bytes);
+  size_t length = strnlen(data, size_t(PyBytes_GET_SIZE(bytes)));
+  const size_t room = std::min(kScriptingCaptionMostBytes, captionSize > 0 ? captionSize - 1 : 0);
+  if (length > room) {
+    length = room;
+    // Back to the lead byte of the character that does not fit whole.
+    while (length > 0 && (static_cast<unsigned char>(data[length]) & 0xC0) == 0x80)
+      --length;
+  }
+  if (captionSize > 0) {
+    std::memcpy(caption, data, length);
+    caption[length] = '\0';
+  }
+  Py_DECREF(bytes);
+  return true;
+}
+
+int CallCaption(FONT* font, int32_t glyphIndex, char* caption, size_t captionSize) {
+  PyObject* names = MainNamespace();
+  PyObject* function = names != nullptr ? PyDict_GetItemString(names, "Caption") : nullptr;
+  // Held for the call: Caption may delete its own name.
+  Py_XINCREF(function);
+  Py_XDECREF(names);
+  if (function == nullptr || PyCallable_Check(function) == 0) {
+    Py_XDECREF(function);
+    PyErr_Clear();
+    return kScriptingCaptionMissing;
+  }
+  const int32_t index = CaptionGlyphIndex(font, glyphIndex);
+  PyObject* fontObject = MakeCaptionFontObject(font);
+  PyObject* glyphObject =
+      fontObject != nullptr ? MakeCaptionGlyphObject(font, index, fontObject) : nullptr;
+  PyObject* result = glyphObject != nullptr ? PyObject_CallFunction(function, "OOi", fontObject,
+                                                                    glyphObject, int(index))
+                                            : nullptr;
+  Py_XDECREF(glyphObject);
+  Py_XDECREF(fontObject);
+  Py_DECREF(function);
+
+  int answer = kScriptingCaptionRaised;
+  if (result != nullptr)
+    answer = CopyCaptionText(result, caption, captionSize) ? kScriptingCaptionText
+                                                           : kScriptingCaptionNotText;
+  else if (StopException() != nullptr && PyErr_ExceptionMatches(StopException()))
+    answer = kScriptingCaptionStopped;
+  else if (PyErr_ExceptionMatches(PyExc_SystemExit))
+    answer = kScriptingCaptionNotText;  // ended early and quietly, with no caption
+  // The error printed and cleared, the streams flushed, as after a text.
+  ReleaseCallResult(result);
+  return answer;
+}
+
+}  // namespace
+
+int RunCaption(FONT* font, int32_t glyphIndex, char* caption, size_t captionSize,
+               const SCRIPTING_RUN_HOOKS* hooks) {
+  if (caption == nullptr) captionSize = 0;
+  if (captionSize > 0) caption[0] = '\0';
+  if (!g_interpreterRunning) return kScriptingCaptionNotRunning;
+  if (g_hostRunDepth > 0) return kScriptingCaptionBusy;
+  const HostRunScope running;
+  // The slots are the caller's for this call only.
+  SCRIPTING_RUN_HOOKS before;
+  before.stdOut = g_StdOutHook;
+  before.stdErr = g_StdErrHook;
+  before.trace = g_TraceHook;
+  SetRunHooks(hooks);
+  const int answer = CallCaption(font, glyphIndex, caption, captionSize);
+  SetRunHooks(&before);
+  return answer;
+}
+
+bool ScriptRunning() {
+  return g_hostRunDepth > 0;
+}
+
 const SCRIPTING_CALLS* Calls() {
   static const SCRIPTING_CALLS calls = [] {
     SCRIPTING_CALLS c;
@@ -324,6 +434,7 @@ const SCRIPTING_CALLS* Calls() {
     c.RunSystemMacro = &RunSystemMacro;
     c.Shutdown = &ShutdownInterpreter;
     c.ImportModule = &ImportModule;
+    c.RunCaption = &RunCaption;
     return c;
   }();
   return &calls;

@@ -5,6 +5,8 @@
 // objects and an empty main module in place instead of a new interpreter.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -55,6 +57,15 @@ int ImportToolModules(const std::vector<std::string>& moduleNames);
 // ImportModule of the table: one module by name with the run site's hooks
 // (1 imported, 0 failed and printed, -1 not an identifier and reported).
 int ImportModule(const char* name, const SCRIPTING_RUN_HOOKS* hooks);
+
+// RunCaption of the table: the main module's Caption(font, glyph, index)
+// with the run site's hooks; a SCRIPTING_CAPTION_ANSWER (see
+// appkit/scripting_calls.h). Refused (Busy) while any other run is in
+// progress.
+int RunCaption(FONT* font, int32_t glyphIndex, char* caption, size_t captionSize,
+               const SCRIPTING_RUN_HOOKS* hooks);
+// Whether a text, an import or a caption is running now.
+bool ScriptRunning();
 
 // The system macros found anew at every start (the last step of a start).
 void ScanSystemMacros();

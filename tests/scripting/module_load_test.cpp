@@ -126,6 +126,15 @@ TEST(ScriptingModuleLoad, RefusedModulesLeaveScriptingOffAndTheRealOneBindsOnce)
   EXPECT_EQ(calls->RunText("raise ValueError('shown')\n", &gather), 0);
   EXPECT_NE(errorText.find("ValueError: shown"), std::string::npos);
 
+  // The caption call of the bound module reaches the main module's Caption.
+  ASSERT_NE(calls->RunCaption, nullptr);
+  ASSERT_EQ(
+      calls->RunText("def Caption(font, glyph, index):\n    return 'cell %d' % index\n", nullptr),
+      1);
+  char caption[kScriptingCaptionMostBytes + 1] = {};
+  EXPECT_EQ(calls->RunCaption(nullptr, 7, caption, sizeof caption, nullptr), kScriptingCaptionText);
+  EXPECT_STREQ(caption, "cell -1");
+
   // Restarts, and binding again, load nothing more.
   for (int round = 0; round < 2; ++round) {
     ASSERT_EQ(calls->Restart(), 1);
