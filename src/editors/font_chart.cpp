@@ -178,10 +178,9 @@ ui::LRESULT CFontChart::OnOptionsChanged() {
 }
 
 void CFontChart::SetCaptionMode(int mode) {
-  // Choosing the macro mode again lets a macro that ran out of time run
-  // once more.
-  const bool retry = mode == kCaptionMacro && macroStopped_;
-  if (mode == captionMode_ && !retry) return;
+  // Choosing the macro mode again runs the macro again for every cell (the
+  // user may have changed it), one that ran out of time included.
+  if (mode == captionMode_ && mode != kCaptionMacro) return;
   captionMode_ = mode;
   if (mode == kCaptionMacro) macroStopped_ = false;
   if (created()) Invalidate(nullptr, false);
