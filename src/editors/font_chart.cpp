@@ -144,8 +144,8 @@ void CFontChart::LoadDisplayOptions() {
   captions_ = (o.ChartStyle & kFontChartCaptions) ? 1 : 0;
   templates_ = (o.ChartStyle & kFontChartTemplates) ? 1 : 0;
   smooth_ = (o.ChartStyle & kFontChartSmooth) ? 1 : 0;
-  captionFont_ = FontRecordOfTenths(o.ChartCaptionFontName, o.ChartCaptionFontSize,
-                                    o.ChartCaptionFontCharSet);
+  captionFont_ =
+      FontRecordOfTenths(o.ChartCaptionFontName, o.ChartCaptionFontSize, o.ChartCaptionFontCharSet);
   templateFont_ = FontRecordOfTenths(o.ChartTemplateFontName, o.ChartTemplateFontSize,
                                      o.ChartTemplateFontCharSet);
   imageWidth_ = imageHeight_ = CellSizeFromIndex(sizeIndex_);
@@ -360,9 +360,11 @@ void CFontChart::OnLButtonDblClk(uint32_t flags, int32_t x, int32_t y) {
   const int32_t cell = CellFromPoint(x, y);
   if (cell < 0 || cell >= cellCount_) return;
   const int32_t g = font_->GlyphIndexAtCode(cell);
-  if (g >= 0 && ((flags & ui::mk::kControl) || (g_Options->ChartDoubleClick & kFontChartNewWindow))) {
+  if (g >= 0 &&
+      ((flags & ui::mk::kControl) || (g_Options->ChartDoubleClick & kFontChartNewWindow))) {
     ui::Window* owner = frame();
-    const ui::LRESULT fontIndex = owner && ui::IsWindow(owner) ? owner->Send(WMX_GETFONT, 0, 0) : -1;
+    const ui::LRESULT fontIndex =
+        owner && ui::IsWindow(owner) ? owner->Send(WMX_GETFONT, 0, 0) : -1;
     FontChartToMainFrame(WMX_OPENGLYPHWINDOW, ui::WPARAM(g), ui::LPARAM(fontIndex));
     return;
   }
@@ -389,8 +391,7 @@ void CFontChart::OnFontRButtonDown(uint32_t flags, int32_t x, int32_t y) {
   if (FontChartKeyDown(ui::vk::kRControl) && FontChartKeyDown(ui::vk::kRShift) &&
       FontChartKeyDown(ui::vk::kMenu)) {
     if (!specialMenu_) specialMenu_ = ui::Menu::Load(kSpecialMenu);
-    if (specialMenu_)
-      ShowFramePopupMenu(specialMenu_->GetSubMenu(0), screen.x, screen.y, frame());
+    if (specialMenu_) ShowFramePopupMenu(specialMenu_->GetSubMenu(0), screen.x, screen.y, frame());
     return;
   }
   if (ui::Window::GetCapture() == this || !HasSelection()) {

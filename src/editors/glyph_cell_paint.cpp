@@ -236,8 +236,7 @@ void DrawGlyphPicture(gfx::DrawContext& dc, CPaintData& pd, FONT& font, GLYPH& g
     renderer.MakeCellImage(pw, ph, &font.glyphs, font.info.upm, look.smooth);
     // The stamp tells the chart, when the options change, whether the
     // pictures of the font still fit them.
-    font.cell_bitmap_size =
-        uint16_t((int64_t(look.sizeIndex) * 2 + (look.smooth ? 1 : 0)) * 2 + 1);
+    font.cell_bitmap_size = uint16_t((int64_t(look.sizeIndex) * 2 + (look.smooth ? 1 : 0)) * 2 + 1);
     glyph.CompareWithMask();
   }
 

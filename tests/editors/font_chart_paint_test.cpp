@@ -166,8 +166,8 @@ class FontChartPaint : public ::testing::Test {
   std::unique_ptr<drawtest::Target> Draw(int32_t code, bool selected, bool current,
                                          const Look& look) {
     const ChartCellLayout layout = ChartLayoutOf(look);
-    auto target = std::make_unique<drawtest::Target>(layout.cell.right, layout.cell.bottom,
-                                                     kChartUnpainted);
+    auto target =
+        std::make_unique<drawtest::Target>(layout.cell.right, layout.cell.bottom, kChartUnpainted);
     CFontChart chart;
     FontChartPaintAccess::Set(chart, &font(), look, captionFont_, templateFont_);
     CANVAS canvas;
@@ -229,8 +229,8 @@ TEST_F(FontChartPaint, CaptionTextsOfEveryMode) {
       {"a code past one byte in decimal", FONT::kNamesMode, CFontChart::kCaptionAnsi, 256, "256"},
       {"the macro without an interpreter: the index", FONT::kNamesMode, CFontChart::kCaptionMacro,
        0x42, "1"},
-      {"the macro without an interpreter, empty cell", FONT::kNamesMode,
-       CFontChart::kCaptionMacro, 0x46, "-1"},
+      {"the macro without an interpreter, empty cell", FONT::kNamesMode, CFontChart::kCaptionMacro,
+       0x46, "-1"},
       {"a mode of no meaning shows the code", FONT::kNamesMode, 9, 0x41, "65"},
       {"a negative mode shows the code", FONT::kNamesMode, -1, 0x41, "65"},
   };
@@ -466,8 +466,7 @@ TEST_F(FontChartPaint, TheGridTheCaptionBandAndTheFrameFollowTheCellsState) {
 // colour and the text centred in the caption font.
 std::unique_ptr<drawtest::Target> ChartReferenceCaption(const ChartCellLayout& layout,
                                                         const FONTRECORD& record,
-                                                        const std::string& text,
-                                                        Color background) {
+                                                        const std::string& text, Color background) {
   auto target =
       std::make_unique<drawtest::Target>(layout.cell.right, layout.cell.bottom, background);
   const std::unique_ptr<gfx::Font> font = record.Create();

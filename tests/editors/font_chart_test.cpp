@@ -55,7 +55,14 @@ struct ChartSent {
 
 // The glyphs in index order; the names the encoding has sit at their
 // codes, the others after code 255.
-enum ChartGlyph : int32_t { kChartA, kChartAcute, kChartAcircumflex, kChartAcyrl, kChartLong, kChartB };
+enum ChartGlyph : int32_t {
+  kChartA,
+  kChartAcute,
+  kChartAcircumflex,
+  kChartAcyrl,
+  kChartLong,
+  kChartB
+};
 constexpr int32_t kChartCodeOfF = 70;  // "F": a name of the encoding without a glyph
 constexpr int32_t kChartFontIndex = 3;
 
@@ -233,17 +240,17 @@ class FontChartTest : public ::testing::Test {
     g_Options->ChartDragDrop = 1;
     ASSERT_TRUE(main_.Make());
     ui::SetMainWindow(&main_);
-    ASSERT_TRUE(frame_.Create("SxAppTestWindow", "Font", ui::ws::kOverlappedWindow | ui::ws::kVisible,
-                              0, ui::Rect{100, 100, 700, 500}, nullptr, 0));
+    ASSERT_TRUE(frame_.Create("SxAppTestWindow", "Font",
+                              ui::ws::kOverlappedWindow | ui::ws::kVisible, 0,
+                              ui::Rect{100, 100, 700, 500}, nullptr, 0));
     frame_.SetActive();
     font_ = MakeChartFont();
     main_.font = font_.get();
     frame_.font = font_.get();
     // The view was made with the fixture, before the options above.
     chart_.LoadDisplayOptions();
-    ASSERT_TRUE(chart_.ui::Window::Create("SxAppTestWindow", "",
-                                          ui::ws::kChild | ui::ws::kVisible, 0,
-                                          ui::Rect{0, 0, 400, 300}, &frame_, 0xE900));
+    ASSERT_TRUE(chart_.ui::Window::Create("SxAppTestWindow", "", ui::ws::kChild | ui::ws::kVisible,
+                                          0, ui::Rect{0, 0, 400, 300}, &frame_, 0xE900));
     chart_.SetFont(font_.get());
     before_ = SetGlyphNoteShower(&notes_);
     uitest::RunUntilIdle();
@@ -328,8 +335,7 @@ TEST_F(FontChartTest, DisplayOptionsGiveSizesFontsFlagsAndDragPermissions) {
                                                       g_Options->ChartCaptionFontCharSet))
         << c.name;
     EXPECT_EQ(chart.templateFont(),
-              FontRecordOfTenths(g_Options->ChartTemplateFontName,
-                                 g_Options->ChartTemplateFontSize,
+              FontRecordOfTenths(g_Options->ChartTemplateFontName, g_Options->ChartTemplateFontSize,
                                  g_Options->ChartTemplateFontCharSet))
         << c.name;
   }
@@ -397,7 +403,8 @@ TEST_F(FontChartTest, TypedNamesFindTheShortestNameBeginningSo) {
   };
   const Case cases[] = {
       {"one character is a code: A", "A", {kChartA}},
-      {"the shortest of Acute, Acircumflex and Acyrl; the first of the two of five", "Ac",
+      {"the shortest of Acute, Acircumflex and Acyrl; the first of the two of five",
+       "Ac",
        {kChartAcute}},
       {"the whole name", "Acircumflex", {kChartAcircumflex}},
       {"a longer prefix", "Acy", {kChartAcyrl}},
@@ -438,8 +445,12 @@ TEST_F(FontChartTest, ADoubleClickOpensTheCellThroughTheFrameAndNeverSendsMinusO
   const std::vector<ChartSent> openA = {
       {WMX_OPENGLYPHWINDOW, ui::WPARAM(kChartA), ui::LPARAM(kChartFontIndex)}};
   const Case cases[] = {
-      {"an empty cell: its number, for the frame to make a glyph", kChartCodeOfF, 0, 1,
-       edit(kChartCodeOfF), {}},
+      {"an empty cell: its number, for the frame to make a glyph",
+       kChartCodeOfF,
+       0,
+       1,
+       edit(kChartCodeOfF),
+       {}},
       {"the first cell, empty", 0, 0, 1, edit(0), {}},
       {"a glyph's cell: the cell, not the glyph's index", 65, 0, 1, edit(65), {}},
       {"a glyph with Ctrl: a new glyph window", 65, ui::mk::kControl, 1, {}, openA},
