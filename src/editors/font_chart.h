@@ -8,12 +8,16 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "editors/cell_chart.h"
 #include "views/paint_data.h"
 
 class FONT;
+namespace ui {
+class Menu;
+}  // namespace ui
 
 class CFontChart : public CCellChart {
  public:
@@ -129,4 +133,7 @@ class CFontChart : public CCellChart {
   int templates_ = 1;
   int captionMode_ = kCaptionName;
   bool macroStopped_ = false;
+  // The special menu (Right Ctrl, Right Shift and Alt), loaded when first
+  // asked for and kept while its popup may be open.
+  std::unique_ptr<ui::Menu> specialMenu_;
 };
