@@ -203,7 +203,7 @@ void CCellChart::GetCellRect(int32_t cell, ui::Rect* rect) const {
 }
 
 void CCellChart::InvalidateCell(int32_t cell) {
-  if (!created() || columns_ <= 0 || cell < 0) return;
+  if (!created() || columns_ <= 0 || cell < 0 || cell >= cellCount_) return;
   ui::Rect r;
   GetCellRect(cell, &r);
   if (r.bottom <= 0 || r.top > GetClientRect().bottom) return;
