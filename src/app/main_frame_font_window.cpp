@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <string>
 
+#include "appkit/document_windows.h"
 #include "appkit/font_print.h"
 #include "appkit/wmx_messages.h"
 #include "model/font.h"
@@ -22,23 +23,6 @@ FONT* FontOf(int32_t index) {
 }
 
 }  // namespace
-
-bool FollowClosedFont(int32_t closed, int32_t* index) {
-  if (closed == *index || closed == -1) {
-    *index = -1;
-    return true;
-  }
-  if (closed >= 0 && closed < *index) --*index;
-  return false;
-}
-
-void TellFrameIfLastDocument(ui::MDIChildWindow* window) {
-  ui::MDIFrameWindow* frame = window->GetMDIFrame();
-  if (!frame || !ui::IsWindow(frame) || !ui::IsWindow(frame->client())) return;
-  for (ui::MDIChildWindow* child : frame->client()->MDIChildren())
-    if (child != window) return;
-  ui::SendMessage(frame, WMX_CHILDACTIVATED, 1, 0);
-}
 
 FontSummaryWindow* FontSummaryWindow::Open(ui::MDIFrameWindow* frame, int32_t index,
                                            bool maximized) {

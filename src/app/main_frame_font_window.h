@@ -9,15 +9,6 @@
 
 #include "platform/mdi.h"
 
-// What the document windows do alike:
-// WMX_CLOSEFONT (a font left the registry): true when it was the window's
-// own font, whose index becomes -1 (the window then closes); a later font's
-// index moves down.
-bool FollowClosedFont(int32_t closed, int32_t* index);
-// At a window's destroy: the frame is told when no other document window
-// is left.
-void TellFrameIfLastDocument(ui::MDIChildWindow* window);
-
 class FontSummaryWindow : public ui::MDIChildWindow {
  public:
   // What WMX_GETWINDOWKIND answers for a font window.
