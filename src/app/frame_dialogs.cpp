@@ -3,7 +3,6 @@
 #include <memory>
 
 #include "app/main_frame.h"
-#include "app/main_frame_font_window.h"
 #include "app/main_frame_glyph_window.h"
 #include "app/serivox_app.h"
 #include "appkit/generate_dialogs.h"
@@ -14,6 +13,8 @@
 #include "appkit/options_sheet.h"
 #include "appkit/rename_glyph_dialogs.h"
 #include "appkit/transform_dialog.h"
+#include "editors/font_chart_frame.h"
+#include "model/program_options.h"
 #include "framework/kiv_key_map_dialog.h"
 #include "framework/kiv_toolbar_customize.h"
 #include "resources/resources.h"
@@ -28,7 +29,8 @@ constexpr int kCancel = 2;
 MAIN_FRAME_DIALOGS::~MAIN_FRAME_DIALOGS() = default;
 
 ui::MDIChildWindow* MAIN_FRAME_DIALOGS::NewFontWindow(FMAIN& frame, int32_t index, bool maximized) {
-  return FontSummaryWindow::Open(&frame, index, maximized);
+  // The preference names the cell the window starts on.
+  return FCHART::Open(&frame, index, maximized, g_Options->DefaultGlyph);
 }
 ui::MDIChildWindow* MAIN_FRAME_DIALOGS::NewGlyphWindow(FMAIN& frame, int32_t index, bool maximized) {
   return GlyphSummaryWindow::Open(&frame, index, maximized);

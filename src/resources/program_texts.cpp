@@ -463,8 +463,6 @@ constexpr TEXT_ENTRY kProgramTexts[] = {
     {59589, "Untitled Transformation"},
     // Save As: its filter.
     {59592, "Serivox (*.vfb)|*.vfb||"},
-    // What the window of an open font shows until the font window comes.
-    {59700, "%s\n%d glyphs"},
     // Revert's question before a changed font is read again.
     {59701, "Do you want to revert current font to the last saved version?"},
     // The replace warning's messages: glyphs dropped or pasted, and new
