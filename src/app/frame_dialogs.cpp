@@ -14,7 +14,6 @@
 #include "appkit/rename_glyph_dialogs.h"
 #include "appkit/transform_dialog.h"
 #include "editors/font_chart_frame.h"
-#include "model/program_options.h"
 #include "framework/kiv_key_map_dialog.h"
 #include "framework/kiv_toolbar_customize.h"
 #include "resources/resources.h"
@@ -28,9 +27,9 @@ constexpr int kCancel = 2;
 
 MAIN_FRAME_DIALOGS::~MAIN_FRAME_DIALOGS() = default;
 
-ui::MDIChildWindow* MAIN_FRAME_DIALOGS::NewFontWindow(FMAIN& frame, int32_t index, bool maximized) {
-  // The preference names the cell the window starts on.
-  return FCHART::Open(&frame, index, maximized, g_Options->DefaultGlyph);
+ui::MDIChildWindow* MAIN_FRAME_DIALOGS::NewFontWindow(FMAIN& frame, int32_t, bool maximized) {
+  // The frame tells the window its font and cell next.
+  return FCHART::Create(&frame, maximized);
 }
 ui::MDIChildWindow* MAIN_FRAME_DIALOGS::NewGlyphWindow(FMAIN& frame, int32_t index, bool maximized) {
   return GlyphSummaryWindow::Open(&frame, index, maximized);

@@ -220,8 +220,7 @@ const ui::RuntimeClass* FCHART::GetRuntimeClass() const {
   return Class();
 }
 
-FCHART* FCHART::Open(ui::MDIFrameWindow* frame, int32_t index, bool maximized,
-                     int32_t defaultCell) {
+FCHART* FCHART::Create(ui::MDIFrameWindow* frame, bool maximized) {
   auto* window = new FCHART;
   const uint32_t style =
       ui::ws::kOverlappedWindow | ui::ws::kVisible | (maximized ? ui::ws::kMaximize : 0);
@@ -232,6 +231,13 @@ FCHART* FCHART::Open(ui::MDIFrameWindow* frame, int32_t index, bool maximized,
   }
   // From here on the window's end is the object's end.
   window->SetAutoDelete(true);
+  return window;
+}
+
+FCHART* FCHART::Open(ui::MDIFrameWindow* frame, int32_t index, bool maximized,
+                     int32_t defaultCell) {
+  FCHART* window = Create(frame, maximized);
+  if (!window) return nullptr;
   window->Send(WMX_SETFONT, ui::WPARAM(index));
   if (!ui::IsWindow(window)) return nullptr;
   window->Send(WMX_SELECTCELL, ui::WPARAM(defaultCell));

@@ -106,6 +106,9 @@ class FCHART : public CKIVMDIChildWnd, public ui::RuntimeObject, public FONT_WIN
   // deletes itself when destroyed; null when it could not be made.
   static FCHART* Open(ui::MDIFrameWindow* frame, int32_t index, bool maximized,
                       int32_t defaultCell);
+  // Only the window, titled "Font", without a font: the main frame goes on
+  // as Open does. Null when it could not be made.
+  static FCHART* Create(ui::MDIFrameWindow* frame, bool maximized);
 
   int32_t fontIndex() const { return fontIndex_; }
   // The font shown (through the main frame); null when none.
