@@ -41,7 +41,7 @@ constexpr const char* kCaptionItems[] = {"Name",    "Unicode", "Index", "Width",
 // combo, the mark between, the encoding combo and the lead-byte combo.
 ui::DialogTemplate BarTemplate() {
   ui::DialogTemplate t;
-  t.style = ui::ws::kChild | ui::ws::kVisible | ui::ds::kSetFont | ui::ds::kControl;
+  t.style = ui::ws::kChild | ui::ws::kVisible | ui::ds::kSetFont;
   t.units = {0, 0, 252, 14};
   constexpr uint32_t kList = ui::cbs::kDropDownList | ui::ws::kVScroll;
   t.items = {

@@ -118,8 +118,9 @@ namespace fcf = font_chart_frame_detail;
 //   WMX_UICOMMAND          24 (Names mode): the combo shows "Imported"
 //   WMX_INPUTDONE          the window's prompt to the main frame
 //   set message string     the idle prompt gives way to the window's own
-//   create, size, paint,
-//   close, destroy         the frame's life and layout
+//   create, paint, close,
+//   destroy                the frame's life (a new size lays the view out
+//                          through RecalcLayout)
 
 ui::LRESULT FCHART::WindowProc(uint32_t message, ui::WPARAM wParam, ui::LPARAM lParam) {
   switch (message) {
@@ -175,11 +176,6 @@ ui::LRESULT FCHART::WindowProc(uint32_t message, ui::WPARAM wParam, ui::LPARAM l
       if (CKIVMDIChildWnd::WindowProc(message, wParam, lParam) == -1) return -1;
       return OnCreate();
     }
-    case ui::msg::kSize: {
-      const ui::LRESULT result = CKIVMDIChildWnd::WindowProc(message, wParam, lParam);
-      if (wParam != ui::sizekind::kMinimized) LayoutView();
-      return result;
-    }
     case ui::msg::kEraseBackground:
       // The view and the bars cover the window; a maximised window paints
       // its strip itself.
@@ -205,7 +201,8 @@ FCHART::FCHART() = default;
 
 FCHART::~FCHART() {
   // The view and the bar are members: their windows go with the frame's
-  // while their objects are whole.
+  // while their objects are whole (and the object is going already).
+  SetAutoDelete(false);
   if (ui::IsWindow(this)) Destroy();
 }
 
@@ -397,7 +394,8 @@ ui::LRESULT FCHART::OnSetMessageString(ui::WPARAM id, ui::LPARAM text) {
 }
 
 ui::LRESULT FCHART::OnClose() {
-  if (fontIndex_ < 0) return CKIVMDIChildWnd::WindowProc(ui::msg::kClose, 0, 0);
+  if (fontIndex_ < 0 || !ui::MainWindow())
+    return CKIVMDIChildWnd::WindowProc(ui::msg::kClose, 0, 0);
   // The main frame asks to save a changed font; a cancelled close keeps
   // both.
   const ui::LRESULT closed = fcf::SendToMainFrame(WMX_CLOSEFONT, ui::WPARAM(fontIndex_), 0);
@@ -493,6 +491,7 @@ ui::LRESULT FCHART::OnGlyphChanged(int32_t glyph, ui::Window* sender) {
   FONT* f = font();
   if (!sender || sender == this || !ui::IsWindow(sender) || !f) return 0;
   if (fcf::FontOfSender(sender) != f) return 0;
+  if (glyph < 0 || glyph >= f->GlyphCount()) return 0;
   if (f->IsUnicodeChartMode()) {
     view_.InvalidateGlyphCells(glyph);
     return 0;
@@ -510,7 +509,7 @@ ui::LRESULT FCHART::OnFontGlyphChanged(int32_t glyph, FONT* changed) {
     view_.RefreshCells();
     return 0;
   }
-  if (glyph >= 0) view_.InvalidateGlyphCells(glyph);
+  if (glyph >= 0 && glyph < f->GlyphCount()) view_.InvalidateGlyphCells(glyph);
   return 0;
 }
 
