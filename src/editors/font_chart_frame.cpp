@@ -117,6 +117,7 @@ namespace fcf = font_chart_frame_detail;
 //   WMX_REQUEST            2006 the focus to the view
 //   WMX_UICOMMAND          24 (Names mode): the combo shows "Imported"
 //   WMX_INPUTDONE          the window's prompt to the main frame
+//   WMX_CLOSEWINDOW        posted once the font closed: the window goes
 //   set message string     the idle prompt gives way to the window's own
 //   create, paint, close,
 //   destroy                the frame's life (a new size lays the view out
@@ -306,8 +307,7 @@ int FCHART::OnCreate() {
 // ---------------------------------------------------------------------------
 // Layout and painting
 
-void FCHART::RecalcLayout(bool notify) {
-  (void)notify;
+void FCHART::RecalcLayout(bool /*notify*/) {
   if (inRecalcLayout_ || !created()) return;
   inRecalcLayout_ = true;
   LayoutView();
