@@ -245,8 +245,7 @@ ui::Window* FMAIN::FindFontWindow(int32_t index) {
   if (index < 0 || !IsWindow(client())) return nullptr;
   // The active child first, then the others from the top.
   for (ui::MDIChildWindow* child : client()->MDIChildren()) {
-    if (child->Send(WMX_GETWINDOWKIND) == kFontWindowKind &&
-        child->Send(WMX_GETFONT, 0) == index)
+    if (child->Send(WMX_GETWINDOWKIND) == kFontWindowKind && child->Send(WMX_GETFONT, 0) == index)
       return child;
   }
   return nullptr;

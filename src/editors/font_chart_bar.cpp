@@ -34,8 +34,8 @@ constexpr int32_t kLeadByteGap = 3;
 constexpr ui::LPARAM kLeavePanels = 4;
 
 // What the cells' captions can show, in the order of the view's modes.
-constexpr const char* kCaptionItems[] = {"Name",    "Unicode", "Index", "Width", "Decimal",
-                                         "Hex",     "Octal",   "ANSI",  "Macro"};
+constexpr const char* kCaptionItems[] = {"Name", "Unicode", "Index", "Width", "Decimal",
+                                         "Hex",  "Octal",   "ANSI",  "Macro"};
 
 // One row as high as the toolbar's buttons: the label's icon, the caption
 // combo, the mark between, the encoding combo and the lead-byte combo.
@@ -92,8 +92,7 @@ namespace fcb = font_chart_bar_detail;
 //   combo selection ended  the caption, the encoding (range, code page) or
 //                          the lead byte chosen
 
-ui::LRESULT CFontChartLocalDlg::WindowProc(uint32_t message, ui::WPARAM wParam,
-                                           ui::LPARAM lParam) {
+ui::LRESULT CFontChartLocalDlg::WindowProc(uint32_t message, ui::WPARAM wParam, ui::LPARAM lParam) {
   if (message == ui::msg::kCommand) {
     const int id = ui::LowWord(wParam);
     const int code = ui::HighWord(wParam);

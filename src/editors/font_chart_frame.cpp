@@ -265,8 +265,8 @@ int FCHART::OnCreate() {
 
   // Without its toolbar the window still shows the font.
   auto bar = std::make_unique<ui::ToolBar>();
-  constexpr uint32_t kBarStyle = ui::cbrs::kGripper | ui::cbrs::kTop | ui::cbrs::kToolTips |
-                                 ui::cbrs::kSizeDynamic;
+  constexpr uint32_t kBarStyle =
+      ui::cbrs::kGripper | ui::cbrs::kTop | ui::cbrs::kToolTips | ui::cbrs::kSizeDynamic;
   if (!bar->Create(this, ui::ws::kVisible | ui::ws::kClipSiblings | ui::ws::kClipChildren,
                    kBarStyle, kToolBarId))
     return 0;
@@ -352,8 +352,7 @@ void FCHART::FitWidth(int cells) {
   if (!frame || !ui::IsWindow(frame->client()) || !ui::IsWindow(&view_) || cells <= 0) return;
   if (isMaximizedInClient()) MDIRestore();
   const ui::Rect place = GetRectInParent();
-  const int32_t width =
-      cells * view_.cellWidth() + (place.Width() - view_.GetClientRect().Width());
+  const int32_t width = cells * view_.cellWidth() + (place.Width() - view_.GetClientRect().Width());
   const int32_t room = frame->client()->GetClientRect().Width();
   int32_t left = place.left;
   if (left + width > room) left = std::max(room - width, 0);
@@ -416,7 +415,8 @@ int FCHART::codepageAt(int position) const {
 
 ui::LRESULT FCHART::OnSetFont(int32_t index) {
   fontIndex_ = -1;
-  auto* font = reinterpret_cast<FONT*>(fcf::SendToMainFrame(WMX_GETFONTBYINDEX, ui::WPARAM(index), 0));
+  auto* font =
+      reinterpret_cast<FONT*>(fcf::SendToMainFrame(WMX_GETFONTBYINDEX, ui::WPARAM(index), 0));
   // The index the window keeps is the one of the font it shows.
   if (font) fontIndex_ = index;
   view_.SetFont(font);
@@ -564,7 +564,8 @@ void FCHART::UpdateTitle() {
       title += name;
     else
       title += res::LoadText(kUntitledText);
-    if (const char* path = f->file_name.Get(); path && *path) title += std::string(" [") + path + "]";
+    if (const char* path = f->file_name.Get(); path && *path)
+      title += std::string(" [") + path + "]";
   }
   SetTitle(title);
 }

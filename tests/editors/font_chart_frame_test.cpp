@@ -152,10 +152,10 @@ class FontChartFrame : public ::testing::Test {
     return FCHART::Open(&host_, index, maximized, 'A');
   }
   static void ListEncodings() {
-    for (const char* file : {"standard.enc", "standard_composites.enc", "isolatin1.enc",
-                             "symbol.enc"})
-      ASSERT_EQ(g_EncodingList.AddFile((std::string(SERIVOX_DATA_DIR) + "encoding/" + file).c_str()),
-                1)
+    for (const char* file :
+         {"standard.enc", "standard_composites.enc", "isolatin1.enc", "symbol.enc"})
+      ASSERT_EQ(
+          g_EncodingList.AddFile((std::string(SERIVOX_DATA_DIR) + "encoding/" + file).c_str()), 1)
           << file;
   }
   static void LoadPage(const char* file) {
@@ -350,8 +350,7 @@ TEST_F(FontChartFrame, AWindowAttachesToTheFontItIsToldUnderThatFontsIndex) {
   window->Send(WMX_SETFONT, 0);
   EXPECT_EQ(window->fontIndex(), 0);
   EXPECT_EQ(window->font(), g_FontRegistry.GetFont(0));
-  EXPECT_EQ(window->Send(WMX_GETFONT, 1),
-            reinterpret_cast<ui::LRESULT>(g_FontRegistry.GetFont(0)));
+  EXPECT_EQ(window->Send(WMX_GETFONT, 1), reinterpret_cast<ui::LRESULT>(g_FontRegistry.GetFont(0)));
   // Closing font 1 leaves it alone; closing font 0 detaches it.
   EXPECT_EQ(window->Send(WMX_CLOSEFONT, 1), 0);
   EXPECT_EQ(window->fontIndex(), 0);
@@ -373,9 +372,9 @@ TEST_F(FontChartFrame, EachEncodingIdSelectsItsItemAndTheSecondStandsForTheFirst
     ui::ComboBox* combo = window->bar().encodingCombo();
     ASSERT_NE(combo, nullptr);
     EXPECT_TRUE(combo->IsEnabled());
-    EXPECT_EQ(Items(combo), (std::vector<std::string>{"Imported", "Standard",
-                                                      "Standard with composites", "ISO Latin 1",
-                                                      "Symbol"}));
+    EXPECT_EQ(Items(combo),
+              (std::vector<std::string>{"Imported", "Standard", "Standard with composites",
+                                        "ISO Latin 1", "Symbol"}));
     EXPECT_EQ(combo->GetCurSel(), item);
   }
 }
@@ -389,7 +388,8 @@ TEST_F(FontChartFrame, ChoosingAnEncodingRemapsTheFontAndTellsTheFrame) {
   host_.sent.clear();
   Choose(window, CFontChartLocalDlg::kEncodingCombo, 4);
   EXPECT_EQ(font->encoding_id, 7);
-  EXPECT_EQ(host_.Received(WMX_UPDATEFONT), (std::vector<Sent>{{WMX_UPDATEFONT, ui::WPARAM(index), 4}}));
+  EXPECT_EQ(host_.Received(WMX_UPDATEFONT),
+            (std::vector<Sent>{{WMX_UPDATEFONT, ui::WPARAM(index), 4}}));
   EXPECT_EQ(ui::Window::GetFocus(), &window->view());
   // Interface command 24 shows the font's own encoding in the Names mode.
   window->Send(WMX_UICOMMAND, 24, ui::LPARAM(index));
@@ -434,9 +434,8 @@ TEST_F(FontChartFrame, WhatASaveKeepsIsTheSlotTheBarShowsForTheWindowsOwnFont) {
     ui::LRESULT slot;
   };
   const Case cases[] = {
-      {namesWindow, names, 3},          {namesWindow, rangeIndex, -1},
-      {rangesWindow, rangeIndex, 2},    {rangesWindow, names, -1},
-      {pagesWindow, pageIndex, 1},      {pagesWindow, -1, -1},
+      {namesWindow, names, 3},   {namesWindow, rangeIndex, -1}, {rangesWindow, rangeIndex, 2},
+      {rangesWindow, names, -1}, {pagesWindow, pageIndex, 1},   {pagesWindow, -1, -1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.asked);
@@ -545,8 +544,8 @@ TEST_F(FontChartFrame, OpeningAnEmptyCellMakesItsGlyphThereAndOpensNothing) {
   // A cell with a glyph: the main frame opens it.
   window->Send(WMX_EDITGLYPH, 'C');
   EXPECT_EQ(host_.Received(WMX_EDITGLYPH),
-            (std::vector<Sent>{{WMX_EDITGLYPH, ui::WPARAM(font->GlyphIndexAtCode('C')),
-                                ui::LPARAM(index)}}));
+            (std::vector<Sent>{
+                {WMX_EDITGLYPH, ui::WPARAM(font->GlyphIndexAtCode('C')), ui::LPARAM(index)}}));
   EXPECT_EQ(font->GlyphCount(), before);
 
   // An empty cell: the glyph is made in it, and not opened.
@@ -625,9 +624,9 @@ TEST_F(FontChartFrame, RemovedAndRenumberedGlyphsAreToldToTheFrame) {
     std::vector<Sent> told;
   };
   const Case cases[] = {
-      {FONT::kGlyphRemoved, 3,
-       {{WMX_GLYPHDELETED, 3, fontParam}, {WMX_REFRESHPROPERTIES, 1, 0}}},
-      {FONT::kGlyphsRemapped, tableParam,
+      {FONT::kGlyphRemoved, 3, {{WMX_GLYPHDELETED, 3, fontParam}, {WMX_REFRESHPROPERTIES, 1, 0}}},
+      {FONT::kGlyphsRemapped,
+       tableParam,
        {{WMX_GLYPHSREMAPPED, ui::WPARAM(tableParam), fontParam}, {WMX_REFRESHPROPERTIES, 1, 0}}},
       {FONT::kGlyphMoved, 0, {}},
   };
