@@ -3,7 +3,6 @@
 #include <memory>
 
 #include "app/main_frame.h"
-#include "app/main_frame_font_window.h"
 #include "app/main_frame_glyph_window.h"
 #include "app/serivox_app.h"
 #include "appkit/generate_dialogs.h"
@@ -14,6 +13,7 @@
 #include "appkit/options_sheet.h"
 #include "appkit/rename_glyph_dialogs.h"
 #include "appkit/transform_dialog.h"
+#include "editors/font_chart_frame.h"
 #include "framework/kiv_key_map_dialog.h"
 #include "framework/kiv_toolbar_customize.h"
 #include "resources/resources.h"
@@ -27,8 +27,9 @@ constexpr int kCancel = 2;
 
 MAIN_FRAME_DIALOGS::~MAIN_FRAME_DIALOGS() = default;
 
-ui::MDIChildWindow* MAIN_FRAME_DIALOGS::NewFontWindow(FMAIN& frame, int32_t index, bool maximized) {
-  return FontSummaryWindow::Open(&frame, index, maximized);
+ui::MDIChildWindow* MAIN_FRAME_DIALOGS::NewFontWindow(FMAIN& frame, int32_t, bool maximized) {
+  // The frame tells the window its font and cell next.
+  return FCHART::Create(&frame, maximized);
 }
 ui::MDIChildWindow* MAIN_FRAME_DIALOGS::NewGlyphWindow(FMAIN& frame, int32_t index, bool maximized) {
   return GlyphSummaryWindow::Open(&frame, index, maximized);

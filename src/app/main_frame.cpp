@@ -4,10 +4,10 @@
 
 #include <cstdio>
 
-#include "app/main_frame_font_window.h"
 #include "app/main_frame_services.h"
 #include "app/property_panel.h"
 #include "app/splash.h"
+#include "appkit/document_windows.h"
 #include "appkit/last_folder.h"
 #include "appkit/system_macros.h"
 #include "appkit/wmx_messages.h"
@@ -245,8 +245,7 @@ ui::Window* FMAIN::FindFontWindow(int32_t index) {
   if (index < 0 || !IsWindow(client())) return nullptr;
   // The active child first, then the others from the top.
   for (ui::MDIChildWindow* child : client()->MDIChildren()) {
-    if (child->Send(WMX_GETWINDOWKIND) == FontSummaryWindow::kFontWindowKind &&
-        child->Send(WMX_GETFONT, 0) == index)
+    if (child->Send(WMX_GETWINDOWKIND) == kFontWindowKind && child->Send(WMX_GETFONT, 0) == index)
       return child;
   }
   return nullptr;

@@ -8,9 +8,8 @@
 //
 // It answers the private messages that ask for fonts (the current font, a
 // font by index), opens and closes fonts through FONT_COMMANDS, and is the
-// host those commands ask for windows. Until the font window exists, each
-// open font gets a plain MDI child (FontSummaryWindow) that answers as the
-// font window would.
+// host those commands ask for windows. Each open font gets a font window
+// (FCHART).
 #pragma once
 
 #include <cstdint>

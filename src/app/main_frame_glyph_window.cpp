@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <vector>
 
-#include "app/main_frame_font_window.h"
 #include "appkit/document_windows.h"
 #include "appkit/wmx_messages.h"
 #include "model/font.h"

@@ -10,6 +10,7 @@
 #include "app/main_frame.h"
 #include "appkit/document_windows.h"
 #include "appkit/wmx_messages.h"
+#include "editors/font_chart_frame.h"
 #include "model/font.h"
 #include "model/glyph.h"
 #include "model/ot_data.h"
@@ -217,6 +218,9 @@ void FMAIN::OpenFontWindowOnCurrent() {
   if (window == nullptr || !IsWindow(window)) return;
   window->Send(WMX_SETFONT, ui::WPARAM(index));
   window->Send(WMX_SELECTCELL, ui::WPARAM(g_Options->DefaultGlyph));
+  // Eight cells a row, or as many multiples of eight as the client holds.
+  if (auto* chart = dynamic_cast<FCHART*>(window); chart && IsWindow(chart))
+    chart->FitInitialWidth();
   if (FONT* font = g_FontRegistry.GetFont(index)) {
     framePanels_->OpenTypeSetFont(font, false);
     framePanels_->PreviewSetFont(font, -1, true);

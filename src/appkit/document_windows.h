@@ -3,7 +3,9 @@
 // property requests, the font window's cell selection, the metrics window's
 // text. Each window class implements the interface of its kind; the frame
 // finds it on the active MDI child by its kind (WMX_GETWINDOWKIND) and a
-// cast. Tests stand in for every kind with recording fakes.
+// cast. Tests stand in for every kind with recording fakes. Besides, the
+// two rules every document window follows alike: the index of its font when
+// a font closes, and telling the frame that the last window went.
 #pragma once
 
 #include <cstdint>
@@ -12,14 +14,24 @@
 
 class GLYPH;
 namespace ui {
+class MDIChildWindow;
 class Window;
-}
+}  // namespace ui
 
 // What WMX_GETWINDOWKIND answers.
 inline constexpr intptr_t kGlyphWindowKind = 1971;
 inline constexpr intptr_t kMetricsWindowKind = 1972;
 inline constexpr intptr_t kFontWindowKind = 1973;
 inline constexpr intptr_t kFontChartKind = 1974;
+
+// What the document windows do alike.
+// A font left the registry (WMX_CLOSEFONT, closed: its index, -1 for all):
+// true when it was the window's own font, whose index then becomes -1 (the
+// window closes); a window of a later font moves its index down.
+bool FollowClosedFont(int32_t closed, int32_t* index);
+// At a window's destroy: its MDI frame is told (WMX_CHILDACTIVATED 1) when
+// no other document window is left.
+void TellFrameIfLastDocument(ui::MDIChildWindow* window);
 
 class GLYPH_WINDOW_HOOKS {
  public:

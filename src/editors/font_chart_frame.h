@@ -11,10 +11,14 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "appkit/document_windows.h"
 #include "editors/font_chart.h"
 #include "framework/kiv_mdi_child.h"
 #include "platform/dialog.h"
+#include "platform/graphics.h"
+#include "platform/runtime_class.h"
 
 class FCHART;
 class FONT;
@@ -50,6 +54,9 @@ class CFontChartLocalDlg : public ui::Dialog {
   // Codepages mode: maps the code page at that item for the frame's lead
   // byte, with the lead-byte combo shown only for a double-byte page.
   void SelectCodepage(int item);
+  // Unicode ranges mode: the font maps the range of that item (the last
+  // range for an item beyond them).
+  void MapUnicodeRange(int item);
 
   // What the user chose (combo selection ended OK).
   void OnCaptionChosen();
@@ -65,9 +72,13 @@ class CFontChartLocalDlg : public ui::Dialog {
 
  private:
   FCHART* owner_ = nullptr;
+  // The mark between the first two combos, on the bar's face.
+  std::unique_ptr<gfx::Bitmap> mark_;
 };
 
-class FCHART : public CKIVMDIChildWnd {
+// The frame is also what the main frame and the panels ask of a font window
+// beyond the messages: its cell selection (document_windows.h).
+class FCHART : public CKIVMDIChildWnd, public ui::RuntimeObject, public FONT_WINDOW_HOOKS {
  public:
   // What WMX_GETWINDOWKIND answers for a font window.
   static constexpr ui::LRESULT kFontWindowKind = 1973;
@@ -86,6 +97,7 @@ class FCHART : public CKIVMDIChildWnd {
   ~FCHART() override;
 
   static const ui::RuntimeClass* Class();
+  const ui::RuntimeClass* GetRuntimeClass() const override;
 
   // Makes the window of registry font `index` (-1: none) in the MDI frame
   // the way the main frame does: title "Font", maximised when asked, the
@@ -94,6 +106,9 @@ class FCHART : public CKIVMDIChildWnd {
   // deletes itself when destroyed; null when it could not be made.
   static FCHART* Open(ui::MDIFrameWindow* frame, int32_t index, bool maximized,
                       int32_t defaultCell);
+  // Only the window, titled "Font", without a font: the main frame goes on
+  // as Open does. Null when it could not be made.
+  static FCHART* Create(ui::MDIFrameWindow* frame, bool maximized);
 
   int32_t fontIndex() const { return fontIndex_; }
   // The font shown (through the main frame); null when none.
@@ -123,8 +138,30 @@ class FCHART : public CKIVMDIChildWnd {
   // The font's change callback (installed by the delete and cut commands):
   // removed and remapped glyphs are told to the main frame.
   int OnFontChange(int kind, FONT* font, intptr_t parameter);
-  // Prints the font's chart (File > Print).
+  // Prints the font's chart (File > Print): the cells' captions as the view
+  // shows them; only the selected glyphs while Ctrl is held.
   void PrintFont();
+
+  // The window made n cells wide (restored first when maximised), its left
+  // edge kept unless the MDI client's right side would cut it off; and, when
+  // it opens, a multiple of eight cells that the MDI client holds (8 to 32).
+  void FitWidth(int cells);
+  void FitInitialWidth();
+
+  // The bars, then the view in what they leave (RecalcLayout of the frame).
+  void RecalcLayout(bool notify = true) override;
+
+  // FONT_WINDOW_HOOKS: the view's cells.
+  std::vector<int32_t> SelectedCells() override;
+  bool IsCellSelected(int32_t cell) override;
+  void SelectCell(int32_t cell, bool select) override;
+  void DeselectAll() override;
+  void SetCurrentCell(int32_t cell) override;
+  // The number of selected cells; the selection as a bit set over the cells
+  // (bit c of word c / 32), valid until the next call.
+  intptr_t SelectionSummary() override;
+  int SelectionValue() override;
+  void* ChartState() override;
 
   void OnMDIActivate(bool active, ui::MDIChildWindow* activated,
                      ui::MDIChildWindow* deactivated) override;
@@ -143,8 +180,16 @@ class FCHART : public CKIVMDIChildWnd {
   ui::LRESULT OnFontGlyphChanged(int32_t glyph, FONT* font);
   ui::LRESULT OnEditGlyph(int32_t cell);
   ui::LRESULT OnQuery(uint32_t code, ui::LPARAM lParam);
+  // The close box closes the font (the frame asks to save it first); the
+  // window goes only when the font went.
+  ui::LRESULT OnClose();
+  // The status bar's text of a prompt id (or a text): the idle one gives
+  // way to the window's own prompt; the main frame shows it.
+  ui::LRESULT OnSetMessageString(ui::WPARAM id, ui::LPARAM text);
   // The commands of the window: deselect, notes, create glyphs, print.
   void RegisterCommands();
+  // Whether some selected cell has no glyph.
+  bool SelectionHasEmptyCell() const;
 
   int32_t fontIndex_ = -1;
   CFontChart view_;
@@ -156,4 +201,6 @@ class FCHART : public CKIVMDIChildWnd {
   // Per chart mode (Names, Unicode ranges, Codepages, Index).
   int rememberedCaption_[4] = {-1, -1, -1, -1};
   int rememberedItem_[4] = {0, 0, 0, 0};
+  // What ChartState hands out.
+  std::vector<uint32_t> selectionBits_;
 };

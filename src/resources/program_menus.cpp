@@ -162,11 +162,37 @@ constexpr MENU_ITEM kOutputPanel[] = {
     {kEnd, 33490, "Close panel"},
 };
 
+// The font window's context menu: the commands on its selected cells, and
+// the Macro sub-menu that the window fills with the font window's macros
+// when it opens (or takes out when there are none).
+constexpr MENU_ITEM kFontWindow[] = {
+    {kPopup | kEnd, 0, "Font Window"},
+    {0, 33264, "Add Note"},
+    {0, 33296, "Create Glyphs"},
+    {0, 32895, "Deselect"},
+    {kSeparator, 0, nullptr},
+    {0, 33001, "&Font Info..."},
+    {0, 57607, "&Print..."},
+    {kSeparator, 0, nullptr},
+    {kPopup | kEnd, 0, "Macro"},
+    {kGrayed | kEnd, 11150, "Macro"},
+};
+
+// The font window's hidden menu (Right Ctrl, Right Shift and Alt held at a
+// right click).
+constexpr MENU_ITEM kFontSpecial[] = {
+    {kPopup | kEnd, 0, "Font Special"},
+    {0, 33123, "Generate Template Font"},
+    {kEnd, 33124, "Expand Names File"},
+};
+
 constexpr MENU_RESOURCE kMenus[] = {
     {128, kMainFrame},
     {215, kToolbarsList},
     {416, kGlyphsBar},
+    {418, kFontWindow},
     {419, kMacroShortcuts},
+    {422, kFontSpecial},
     {487, kOutputPanel},
     {16102, kButtonCustomize},
 };

@@ -616,6 +616,43 @@ const char* const kPickerToolCursor[32] = {
     "................................",
 };
 
+// An arrow with a plus in a square: dropped glyphs are copied into the font
+// chart under the pointer.
+const char* const kGlyphCopy[32] = {
+    "#...............................",
+    "##..............................",
+    "#W#.............................",
+    "#WW#............................",
+    "#WWW#...........................",
+    "#WWWW#..........................",
+    "#WWWWW#.........................",
+    "#WWWWWW#........................",
+    "#WWWWWWW#.......................",
+    "#WWWWWWWW#......................",
+    "#WWWWW#####.....................",
+    "#WW#WW#.........................",
+    "#W#.#WW#........................",
+    "##..#WW#........................",
+    "#....#WW#.......................",
+    ".....#WW#.......................",
+    "......##........................",
+    "...........###########..........",
+    "...........#WWWWWWWWW#..........",
+    "...........#WWWW#WWWW#..........",
+    "...........#WWWW#WWWW#..........",
+    "...........#WWWW#WWWW#..........",
+    "...........#W#######W#..........",
+    "...........#WWWW#WWWW#..........",
+    "...........#WWWW#WWWW#..........",
+    "...........#WWWW#WWWW#..........",
+    "...........#WWWWWWWWW#..........",
+    "...........###########..........",
+    "................................",
+    "................................",
+    "................................",
+    "................................",
+};
+
 constexpr CURSOR_RESOURCE kCursors[] = {
     {227, kOpenHand, 9, 12},
     {229, kVerticalDoubleArrow, 15, 11},
@@ -632,6 +669,7 @@ constexpr CURSOR_RESOURCE kCursors[] = {
     {16146, kDragMove, 0, 0},
     {20001, kDragAccept, 0, 0},
     {20002, kDragRefuse, 10, 10},
+    {20021, kGlyphCopy, 0, 0},
     {30980, kStretchHorizontal, 15, 11},
     {30981, kStretchVertical, 11, 15},
 };
@@ -1014,11 +1052,100 @@ const char* const kUnicodeValueLarge[32] = {
 };
 // clang-format on
 
+// The font window's picture (210): a sheet with a title bar over a grid of
+// letter cells, one cell empty.
+constexpr INK kFontWindowInks[] = {
+    {'.', kClearInk}, {'k', 0x000000}, {'n', 0x800000}, {'w', 0xFFFFFF}, {'b', 0xFF0000},
+};
+// The font window bar's label (307): a green tag with a hole and a line of
+// text, for the caption the cells show.
+constexpr INK kBarLabelInks[] = {
+    {'.', kClearInk},
+    {'k', 0x000000},
+    {'w', 0xFFFFFF},
+    {'g', 0x90E090},  // light green (red in the low byte)
+};
+// clang-format off
+const char* const kFontWindowSmall[16] = {
+    "................",
+    ".kkkkkkkkkkkkk..",
+    ".knnnnnnnnnnnk..",
+    ".kkkkkkkkkkkkk..",
+    ".kwbwkbbwkwbbk..",
+    ".kbbbkbbbkbwwk..",
+    ".kbwbkbbbkwbbk..",
+    ".kkkkkkkkkkkkk..",
+    ".kwbbkwbwkbbwk..",
+    ".kbwwkbbbkbbbk..",
+    ".kwbbkbwbkbbbk..",
+    ".kkkkkkkkkkkkk..",
+    ".kbbwkwbbkwwwk..",
+    ".kbbbkbwwkwwwk..",
+    ".kbbbkwbbkwwwk..",
+    ".kkkkkkkkkkkkk..",
+};
+const char* const kFontWindowLarge[32] = {
+    "................................",
+    "................................",
+    "..kkkkkkkkkkkkkkkkkkkkkkkkkk....",
+    "..kkkkkkkkkkkkkkkkkkkkkkkkkk....",
+    "..kknnnnnnnnnnnnnnnnnnnnnnkk....",
+    "..kknnnnnnnnnnnnnnnnnnnnnnkk....",
+    "..kkkkkkkkkkkkkkkkkkkkkkkkkk....",
+    "..kkkkkkkkkkkkkkkkkkkkkkkkkk....",
+    "..kkwwbbwwkkbbbbwwkkwwbbbbkk....",
+    "..kkwwbbwwkkbbbbwwkkwwbbbbkk....",
+    "..kkbbbbbbkkbbbbbbkkbbwwwwkk....",
+    "..kkbbbbbbkkbbbbbbkkbbwwwwkk....",
+    "..kkbbwwbbkkbbbbbbkkwwbbbbkk....",
+    "..kkbbwwbbkkbbbbbbkkwwbbbbkk....",
+    "..kkkkkkkkkkkkkkkkkkkkkkkkkk....",
+    "..kkkkkkkkkkkkkkkkkkkkkkkkkk....",
+    "..kkwwbbbbkkwwbbwwkkbbbbwwkk....",
+    "..kkwwbbbbkkwwbbwwkkbbbbwwkk....",
+    "..kkbbwwwwkkbbbbbbkkbbbbbbkk....",
+    "..kkbbwwwwkkbbbbbbkkbbbbbbkk....",
+    "..kkwwbbbbkkbbwwbbkkbbbbbbkk....",
+    "..kkwwbbbbkkbbwwbbkkbbbbbbkk....",
+    "..kkkkkkkkkkkkkkkkkkkkkkkkkk....",
+    "..kkkkkkkkkkkkkkkkkkkkkkkkkk....",
+    "..kkbbbbwwkkwwbbbbkkwwwwwwkk....",
+    "..kkbbbbwwkkwwbbbbkkwwwwwwkk....",
+    "..kkbbbbbbkkbbwwwwkkwwwwwwkk....",
+    "..kkbbbbbbkkbbwwwwkkwwwwwwkk....",
+    "..kkbbbbbbkkwwbbbbkkwwwwwwkk....",
+    "..kkbbbbbbkkwwbbbbkkwwwwwwkk....",
+    "..kkkkkkkkkkkkkkkkkkkkkkkkkk....",
+    "..kkkkkkkkkkkkkkkkkkkkkkkkkk....",
+};
+const char* const kBarLabelSmall[16] = {
+    "................",
+    "................",
+    "................",
+    "....kkkkkkkkkkkk",
+    "...kgggggggggggk",
+    "..kggkkggggggggk",
+    ".kggkwwkgkkkkkgk",
+    ".kggkwwkgggggggk",
+    "..kggkkgkkkkkggk",
+    "...kgggggggggggk",
+    "....kkkkkkkkkkkk",
+    "................",
+    "................",
+    "................",
+    "................",
+    "................",
+};
+// clang-format on
+
 constexpr ICON_RESOURCE kIcons[] = {
     {179, PIXEL_ART{16, 16, kCollapsedButton, kExpandButtonInks}, PIXEL_ART{}},
     {180, PIXEL_ART{16, 16, kCollapsedButtonPressed, kExpandButtonInks}, PIXEL_ART{}},
     {181, PIXEL_ART{16, 16, kExpandedButton, kExpandButtonInks}, PIXEL_ART{}},
     {182, PIXEL_ART{16, 16, kExpandedButtonPressed, kExpandButtonInks}, PIXEL_ART{}},
+    {210, PIXEL_ART{16, 16, kFontWindowSmall, kFontWindowInks},
+     PIXEL_ART{32, 32, kFontWindowLarge, kFontWindowInks}},
+    {307, PIXEL_ART{16, 16, kBarLabelSmall, kBarLabelInks}, PIXEL_ART{}},
     {385, PIXEL_ART{16, 16, kMacroFolderSmall, kMacroFolderInks}, PIXEL_ART{}},
     {397, PIXEL_ART{16, 16, kGlyphNameTagSmall, kGlyphNameTagInks},
      PIXEL_ART{32, 32, kGlyphNameTagLarge, kGlyphNameTagInks}},
@@ -1137,6 +1264,8 @@ constexpr uint16_t kToolsBar[] = {1, 16, 15, 20,
     33046, 33048, 32817, 32818, 0, 32822, 32831};
 constexpr uint16_t kMacroBar[] = {1, 16, 15, 13,
     33235, 33357, 0, 437, 34189, 33359, 33190, 33191, 0, 33192, 0, 33193, 34206};
+constexpr uint16_t kFontWindowBar[] = {1, 16, 15, 9,
+    33001, 0, 32944, 33208, 32974, 33060, 33209, 0, 33176};
 constexpr uint16_t kKerningPanelBar[] = {1, 16, 15, 4,
     33486, 0, 33204, 33363};
 constexpr uint16_t kPanelsBar[] = {1, 16, 15, 13,
@@ -1146,7 +1275,7 @@ constexpr uint16_t kButtonImageEditorBar[] = {1, 16, 15, 10,
 // clang-format on
 
 constexpr TOOLBAR_RESOURCE kToolbars[] = {
-    {128, kStandardBar},     {190, kToolsBar},  {315, kMacroBar},
+    {128, kStandardBar},     {190, kToolsBar},  {252, kFontWindowBar}, {315, kMacroBar},
     {369, kKerningPanelBar}, {429, kPanelsBar}, {16138, kButtonImageEditorBar},
 };
 
@@ -1255,8 +1384,31 @@ const char* const kKeyMapCopyRows[15] = {
 };
 // clang-format on
 
+// The mark between the font window bar's caption and encoding choices
+// (447): a small triangle pointing from the one to the other, on the button
+// face.
+constexpr INK kBarMarkInks[] = {
+    {'.', 0xC0C0C0},
+    {'s', 0x808080},
+};
+// clang-format off
+const char* const kBarMarkRows[10] = {
+    "........",
+    "..s.....",
+    "..ss....",
+    "..sss...",
+    "..ssss..",
+    "..ssss..",
+    "..sss...",
+    "..ss....",
+    "..s.....",
+    "........",
+};
+// clang-format on
+
 // The pictures of the program's own controls and dialogs.
 constexpr BITMAP_RESOURCE kOwnBitmaps[] = {
+    {447, PIXEL_ART{8, 10, kBarMarkRows, kBarMarkInks}},
     {475, PIXEL_ART{16, 15, kResetLineRows, kResetLineInks}},
     {565, PIXEL_ART{60, 84, kBrushStripRows, kBrushStripInks}},
     {16993, PIXEL_ART{16, 15, kKeyMapPrintRows, kKeyMapButtonInks}},

@@ -238,6 +238,8 @@ constexpr TEXT_ENTRY kProgramTexts[] = {
     {32789, "<Tear off>"},
     {32790, "<Tear off>"},
     {32791, "<Tear off>"},
+    // The font window's commands (more among the menu's).
+    {32810, "Deselect the glyphs, keeping the current one\nDeselect Glyphs"},
     // The toolbars' commands.
     {32817, "Reverse the direction of the contours\nReverse Contours"},
     {32818, "Set the start points of the contours\nSet Start Points"},
@@ -250,30 +252,39 @@ constexpr TEXT_ENTRY kProgramTexts[] = {
     {32864, "Go to the next glyph\nNext Glyph"},
     // The main frame's menu: each command's prompt and tool tip.
     {32865, "Quit the program; asks to save changed fonts\nExit"},
+    {32895, "Deselect the glyphs, keeping the current one\nDeselect"},
     {32903, "Paint outlines with a brush\nVectorPaint"},
     {32918, "Interpolate between two outlines\nInterpolate"},
     {32945, "Show or hide the Masters panel\nMasters"},
     {32946, "Show or hide the Fonts panel\nFonts Panel"},
     {32955, "Show or hide the Axis panel\nAxis"},
+    {32974, "Show the glyphs by Unicode ranges\nUnicode ranges"},
     {32987, "Position the background bitmap\nPosition Bitmap"},
     {32990, "Open a new glyph edit window\nNew Edit Window"},
     {32991, "Open a new metrics window\nNew Metrics Window"},
     {32994, "Bend the glyph in an envelope\nEnvelope"},
+    {33001, "Show and edit the font's names, metrics and settings\nFont Info"},
     {33003, "Save every open font\nSave All"},
     {33043, "Show the program's picture and version\nAbout"},
     {33046, "Make the selected segments curves\nCurve"},
     {33048, "Set the selected nodes\nSet"},
+    {33060, "Show the glyphs by code pages\nCodepages"},
+    {33176, "Save the font's own encoding as an encoding file\nSave Encoding"},
     {33190, "Run the current macro program\nRun Macro"},
     {33191, "Stop the running macro program\nStop Macro"},
     {33192, "Edit the current macro program\nEdit Macro"},
     {33193, "Reset the macro system\nReset Macro"},
     {33202, "Show or hide the OpenType panel\nOpenType Panel"},
+    {33208, "Show the glyphs by the names of an encoding\nNames mode"},
+    {33209, "Show the glyphs in the order of the font\nIndex mode"},
     {33221, "Show or hide the Macro panel\nMacro Panel"},
     {33235, "Show the macro tool\nMacro Tool"},
     {33242, "Show or hide the Editing Layers panel\nEditing Layers"},
     {33263, "Show or hide the Preview panel\nPreview Panel"},
+    {33264, "Add a note to the current glyph\nAdd Note"},
     {33272, "Show or hide the Collection/Classes panel\nCollection/Classes Panel"},
     {33291, "Draw outlines freehand\nSketch"},
+    {33296, "Make glyphs in the selected empty cells\nCreate Glyphs"},
     {33344, "Customize the toolbars, menus, shortcuts and tools\nCustomize"},
     {33346, "List the open windows to activate, close or arrange them\nWindows"},
     {33347, "Show or hide a tab for each window below them\nWindow Selection Tabs"},
@@ -363,6 +374,8 @@ constexpr TEXT_ENTRY kProgramTexts[] = {
     // dialogs' filters, the glyph limit and the unnamed font of the close
     // prompt.
     {59287, "ERROR! Import failed for the following reason:\n%s"},
+    // The font window's title.
+    {59292, "Font"},
     // Printing: the progress dialog's text and the name of a document whose
     // printer names none.
     {59298, "Printing..."},
@@ -450,8 +463,6 @@ constexpr TEXT_ENTRY kProgramTexts[] = {
     {59589, "Untitled Transformation"},
     // Save As: its filter.
     {59592, "Serivox (*.vfb)|*.vfb||"},
-    // What the window of an open font shows until the font window comes.
-    {59700, "%s\n%d glyphs"},
     // Revert's question before a changed font is read again.
     {59701, "Do you want to revert current font to the last saved version?"},
     // The replace warning's messages: glyphs dropped or pasted, and new
@@ -459,6 +470,8 @@ constexpr TEXT_ENTRY kProgramTexts[] = {
     {61248, "You have dropped glyphs at the places used by the glyphs with names listed below"},
     {61249,
      "You are creating new characters at the places used by the glyphs with names listed below"},
+    // The font window's prompt.
+    {61326, "Use left mouse button to select one or more characters"},
     // Applying one transformation to the selected glyphs: the question.
     {61327, "You will apply current transformation to the %d characters. This operation is not undoable."},
     {61328, "Do you want to continue and transform characters?"},

@@ -32,6 +32,15 @@
 //  14 32822 Type 1 hinting: stems with their hint marks on an alignment zone
 //  15 32831 TrueType hinting: a glyph on a pixel grid with a link arrow
 //
+// 252, the font window's toolbar (112 x 15):
+//   0 33001 Font Info: a page with a folded corner and a letter i
+//   1 32944 the bar's place: empty (the bar covers it)
+//   2 33208 Names mode: a sheet with lines of names
+//   3 32974 Unicode ranges: a letter U with a plus over a rule
+//   4 33060 Codepages: a table of cells with letters
+//   5 33209 Index mode: a number sign
+//   6 33176 Save Encoding: a floppy disk whose label is a list
+//
 // 315, Macro toolbar (160 x 15):
 //   0 33235 Macro tool: a scroll
 //   1 33357 Tools list: a list of tools with a drop-down mark
@@ -120,6 +129,23 @@ const char* const kToolsRows[15] = {
     "......kkk........k...............k..............kkkkkkkkkkkkkkkk.................................kk....kk....kk.........rrrr..............rrr.......bbbbbbbb.....rrr........rrr.........k............rrrrrr.....glllg......kkk..bbbbbbbbbbbbbbbbssssssssssssssss",
     ".......k...................................................................................................................................r............................................k.......................ggggg...........................................",
 };
+const char* const kFontWindowRows[15] = {
+    "................................................................................................................",
+    "..kkkkkkkkk......................kkkkkkkkkkkkkk.................kkkkkkkkkkkkkkk..................kkkkkkkkkkkkkk.",
+    "..kwwwwwwwkk.....................kwwwwwwwwwwwwk..bb...bb........kwwwwkwwwwkwwwk.....gg....gg.....knkwwwwwwwwknk.",
+    "..kwwwbbwwkwk....................kwnnwnnnnwwwwk..bb...bb........kwrwwkwwgwkwbwk.....gg....gg.....knkwnnnnnnwknk.",
+    "..kwwwbbwwkkkk...................kwwwwwwwwwwwwk..bb...bb....b...kwrwwkwgwwkbwbk...gggggggggggg...knkwwwwwwwwknk.",
+    "..kwwwwwwwwwwk...................kwnnnwnnwwwwwk..bb...bb....b...kkkkkkkkkkkkkkk...gggggggggggg...knkwnnnnnwwknk.",
+    "..kwwbbbbwwwwk...................kwwwwwwwwwwwwk..bb...bb..bbbbb.kwwwwkwwwwkwwwk....gg....gg......knkwwwwwwwwknk.",
+    "..kwwwwbbwwwwk...................kwnnwnnnnnnwwk..bb...bb....b...kwbwwkwrrwkwgwk....gg....gg......knnkkkkkkkknnk.",
+    "..kwwwwbbwwwwk...................kwwwwwwwwwwwwk..bb...bb....b...kwbbwkwwrwkwggk..gggggggggggg....knnnnnnnnnnnnk.",
+    "..kwwwwbbwwwwk...................kwnnnnwnnnwwwk..bb...bb........kkkkkkkkkkkkkkk..gggggggggggg....knnkkkkkkkknnk.",
+    "..kwwwwbbwwwwk...................kwwwwwwwwwwwwk...bbbbb.........kwwwwkwwwwkwwwk...gg....gg.......knnkwwkkkkknnk.",
+    "..kwwbbbbbbwwk...................kwnnwnnnwwwwwk.................kwgwwkwbwwkwrwk...gg....gg.......knnkwwkkkkknnk.",
+    "..kwwwwwwwwwwk...................kwwwwwwwwwwwwk..kkkkkkkkkkkkkk.kwggwkwbbwkwrrk..................knnkwwkkkkknnk.",
+    "..kkkkkkkkkkkk...................kkkkkkkkkkkkkk.................kkkkkkkkkkkkkkk...................kkkkkkkkkkkkk.",
+    "................................................................................................................",
+};
 const char* const kMacroRows[15] = {
     "..kkkkkkkkkkkk...................................kkk..............kkkkkkkkk.....................................kkkkkkkkk...............b.............gggg......",
     ".kyyyyyyyyyyyyk.kkkkkkkkkkk.....................kyyyk.............kwwwwwwwkk.......gg...........................kwwwwwwwkk..............bb............gllg......",
@@ -159,6 +185,7 @@ const char* const kPanelsRows[15] = {
 constexpr BITMAP_RESOURCE kToolbarBitmaps[] = {
     {128, PIXEL_ART{128, 15, kStandardRows, kToolbarInks}},
     {190, PIXEL_ART{256, 15, kToolsRows, kToolbarInks}},
+    {252, PIXEL_ART{112, 15, kFontWindowRows, kToolbarInks}},
     {315, PIXEL_ART{160, 15, kMacroRows, kToolbarInks}},
     {429, PIXEL_ART{176, 15, kPanelsRows, kToolbarInks}},
 };

@@ -13,13 +13,13 @@
 
 #include "app/app_test_support.h"
 #include "app/fake_interpreter.h"
-#include "app/main_frame_font_window.h"
 #include "app/main_frame_glyph_window.h"
 #include "app/main_frame_services.h"
 #include "appkit/document_windows.h"
 #include "appkit/last_folder.h"
 #include "appkit/system_macros.h"
 #include "appkit/wmx_messages.h"
+#include "editors/font_chart_frame.h"
 #include "framework/kiv_customize_button.h"
 #include "framework/kiv_dock_bar.h"
 #include "framework/kiv_mini_frame.h"
@@ -643,22 +643,24 @@ TEST_F(FrameCase, FontQueriesAnswerFromTheRegistry) {
 // ---------------------------------------------------------------------------
 // The windows of open fonts.
 
-TEST_F(FrameCase, EachOpenFontHasAWindowThatAnswersAsTheFontWindow) {
+TEST_F(FrameCase, EachOpenFontHasAFontWindow) {
   CountingFrame& frame = Loaded();
   apptest::AddEmptyFont("First Font", 3);
   apptest::AddEmptyFont("Second Font", 7);
   frame.OpenFontWindow(0);
   frame.OpenFontWindow(1);
   testing_ui::RunUntilIdle();
-  auto* first = dynamic_cast<FontSummaryWindow*>(frame.FindFontWindow(0));
-  auto* second = dynamic_cast<FontSummaryWindow*>(frame.FindFontWindow(1));
+  auto* first = dynamic_cast<FCHART*>(frame.FindFontWindow(0));
+  auto* second = dynamic_cast<FCHART*>(frame.FindFontWindow(1));
   ASSERT_NE(first, nullptr);
   ASSERT_NE(second, nullptr);
-  EXPECT_EQ(first->GetText(), "First Font");
-  EXPECT_EQ(second->SummaryText(), "Second Font\n7 glyphs");
+  EXPECT_EQ(first->GetText(), "Font - First Font");
+  EXPECT_EQ(second->GetText(), "Font - Second Font");
   EXPECT_EQ(second->Send(WMX_GETWINDOWKIND), 1973);
   EXPECT_EQ(second->Send(WMX_GETFONT, 1), reinterpret_cast<ui::LRESULT>(g_FontRegistry.GetFont(1)));
-  EXPECT_EQ(frame.FontWindowEncodingSlot(1), -1);
+  EXPECT_EQ(second->view().font(), g_FontRegistry.GetFont(1));
+  // A font of the Names mode keeps its encoding with the window's choice.
+  EXPECT_EQ(frame.FontWindowEncodingSlot(1), g_FontRegistry.GetFont(1)->encoding_id);
 
   // Activating a window makes its font the current one.
   EXPECT_EQ(g_FontRegistry.current, 1);
@@ -675,12 +677,31 @@ TEST_F(FrameCase, EachOpenFontHasAWindowThatAnswersAsTheFontWindow) {
   EXPECT_EQ(frame.client()->MDIChildren().size(), 1u);
   EXPECT_EQ(second->fontIndex(), 0);
   EXPECT_EQ(frame.FindFontWindow(0), second);
-  EXPECT_EQ(second->SummaryText(), "Second Font\n7 glyphs");
+  EXPECT_EQ(second->font(), g_FontRegistry.GetFont(0));
 
-  // Its close box asks the frame to close its font.
+  // Its close box asks the frame to close its font; the window goes with
+  // the font.
   second->Send(ui::msg::kClose);
   ASSERT_EQ(frame.closed.size(), 1u);
-  EXPECT_EQ(frame.closed[0], std::make_pair(int32_t(0), true));
+  EXPECT_EQ(frame.closed[0], std::make_pair(int32_t(0), false));
+  EXPECT_TRUE(frame.client()->MDIChildren().empty());
+}
+
+// A close the user cancels (the save prompt's Cancel) keeps the window and
+// its font.
+TEST_F(FrameCase, ACancelledCloseKeepsTheFontWindow) {
+  CountingFrame& frame = Loaded();
+  apptest::AddEmptyFont("Kept", 2);
+  frame.OpenFontWindow(0);
+  testing_ui::RunUntilIdle();
+  auto* window = dynamic_cast<FCHART*>(frame.FindFontWindow(0));
+  ASSERT_NE(window, nullptr);
+  frame.cancelCloseAt = 1;
+  window->Send(ui::msg::kClose);
+  ASSERT_EQ(frame.closed.size(), 1u);
+  EXPECT_EQ(frame.FindFontWindow(0), window);
+  EXPECT_EQ(window->fontIndex(), 0);
+  EXPECT_EQ(g_FontRegistry.Count(), 1);
 }
 
 // Window > New Edit Window opens the font's glyph in a window that carries

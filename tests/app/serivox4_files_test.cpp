@@ -1,6 +1,6 @@
 // The program on real files, with its real services: a Type 1 font of
-// fonts-urw-base35 named on the command line opens in a window that shows
-// its glyph count (FreeType counts the same file), and the program itself,
+// fonts-urw-base35 named on the command line opens whole (FreeType counts the
+// same glyphs) in a font window over its cells, and the program itself,
 // started a second time, hands a file whose name holds a blank and a double
 // quote to the running one whole.
 #include <ft2build.h>
@@ -15,8 +15,8 @@
 
 #include "app/app_test_support.h"
 #include "app/main_frame.h"
-#include "app/main_frame_font_window.h"
 #include "app/serivox_app.h"
+#include "editors/font_chart_frame.h"
 #include "formats/vfb.h"
 #include "model/encoding.h"
 #include "model/ot_tags.h"
@@ -67,10 +67,10 @@ class RealFiles : public apptest::AppCase {
     AppCase::TearDown();
   }
   // The open fonts' windows, in the order made.
-  std::vector<FontSummaryWindow*> FontWindows() const {
-    std::vector<FontSummaryWindow*> windows;
+  std::vector<FCHART*> FontWindows() const {
+    std::vector<FCHART*> windows;
     for (ui::MDIChildWindow* child : app_->mainFrame()->client()->ChildrenInOrder())
-      if (auto* w = dynamic_cast<FontSummaryWindow*>(child)) windows.push_back(w);
+      if (auto* w = dynamic_cast<FCHART*>(child)) windows.push_back(w);
     return windows;
   }
   // Closes the frame as the close box does and ends the application.
@@ -83,7 +83,7 @@ class RealFiles : public apptest::AppCase {
   std::unique_ptr<CSerivoxApp> app_ = std::make_unique<CSerivoxApp>();
 };
 
-TEST_F(RealFiles, AType1FontOnTheCommandLineOpensShowingItsGlyphCount) {
+TEST_F(RealFiles, AType1FontOnTheCommandLineOpensInItsFontWindow) {
   if (!fs::exists(kUrwSans)) GTEST_SKIP() << "needs fonts-urw-base35";
   app_->SetCommandLine({kUrwSans});
   ASSERT_TRUE(app_->InitInstance());
@@ -98,12 +98,12 @@ TEST_F(RealFiles, AType1FontOnTheCommandLineOpensShowingItsGlyphCount) {
   EXPECT_EQ(font->GlyphCount(), freetype.glyphs);
   EXPECT_EQ(font->modified, 0);  // closing it asks nothing
 
-  // Titled with the font's full name, showing the count.
-  const std::vector<FontSummaryWindow*> windows = FontWindows();
+  // Titled with the font's full name and its file, showing its glyphs.
+  const std::vector<FCHART*> windows = FontWindows();
   ASSERT_EQ(windows.size(), 1u);
-  EXPECT_EQ(windows[0]->GetText(), freetype.fullName);
-  EXPECT_EQ(windows[0]->SummaryText(),
-            freetype.fullName + "\n" + std::to_string(freetype.glyphs) + " glyphs");
+  EXPECT_EQ(windows[0]->GetText(), "Font - " + freetype.fullName + " [" + kUrwSans + "]");
+  EXPECT_EQ(windows[0]->view().font(), font);
+  EXPECT_EQ(windows[0]->view().cellCount(), font->last_code + 1);
   EXPECT_EQ(app_->mainFrame()->MDIGetActive(), windows[0]);
   EXPECT_EQ(g_FontRegistry.current, 0);
   Close();
@@ -133,9 +133,9 @@ TEST_F(RealFiles, ASecondStartHandsItsFileToTheFirstWhole) {
 
   ASSERT_EQ(g_FontRegistry.Count(), 1);
   EXPECT_EQ(g_FontRegistry.entries[0].fileName, path);
-  const std::vector<FontSummaryWindow*> windows = FontWindows();
+  const std::vector<FCHART*> windows = FontWindows();
   ASSERT_EQ(windows.size(), 1u);
-  EXPECT_EQ(windows[0]->GetText(), "Serivox Test");
+  EXPECT_EQ(windows[0]->GetText(), "Font - Serivox Test [" + path + "]");
   Close();
 }
 

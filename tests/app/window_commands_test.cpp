@@ -3,8 +3,7 @@
 // new metrics window starts with, Save All, Close All, Revert, Font Info,
 // Options (with the real sheet: its progress states, the save and the
 // broadcast to every nested window), Transform Range, the editing of a glyph
-// in its window, and the stand-in font window the program opens until the
-// real one exists.
+// in its window, and the font window the program opens.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -15,10 +14,10 @@
 
 #include "app/hub_fakes.h"
 #include "app/main_frame.h"
-#include "app/main_frame_font_window.h"
 #include "appkit/document_windows.h"
 #include "appkit/options_sheet.h"
 #include "appkit/wmx_messages.h"
+#include "editors/font_chart_frame.h"
 #include "formats/vfb.h"
 #include "model/encoding.h"
 #include "model/font.h"
@@ -685,52 +684,57 @@ TEST_F(WindowCommandsCase, TransformRangeIsPresetFromTheActiveWindow) {
 }
 
 // ---------------------------------------------------------------------------
-// The program's own font window, until the real one exists.
+// The program's font window as the commands open it.
 
-TEST_F(WindowCommandsCase, TheStandInFontWindowAnswersWhatTheCommandsSendIt) {
+TEST_F(WindowCommandsCase, TheFontWindowOpensOnTheCurrentFontAndAnswersForIt) {
   SetMainFrameDialogs(nullptr);
   Reload();
   // Cell i of the index mode holds glyph i.
   const int32_t index = g_FontRegistry.AddFont(IndexModeFont(20), nullptr);
+  FONT* font = g_FontRegistry.GetFont(index);
   g_Options->DefaultGlyph = 5;
   Command(32992);
-  auto* window = dynamic_cast<FontSummaryWindow*>(frame().FindFontWindow(index));
+  auto* window = dynamic_cast<FCHART*>(frame().FindFontWindow(index));
   ASSERT_NE(window, nullptr);
-  // The cell the command selected, and its glyph.
-  EXPECT_EQ(window->currentCell(), 5);
+  EXPECT_EQ(window->font(), font);
+  EXPECT_EQ(window->GetText(), "Font - Indexed");
+  // The view takes the keys.
+  EXPECT_EQ(ui::Window::GetFocus(), &window->view());
+  // The preference's cell, and its glyph; a glyph goes to its cell.
   EXPECT_EQ(window->Send(WMX_GETGLYPH), 5);
-  EXPECT_EQ(ui::Window::GetFocus(), window);
-  window->Send(WMX_SELECTCELL, 6);
-  EXPECT_EQ(window->Send(WMX_GETGLYPH), 6);
   window->Send(WMX_GOTOGLYPH, 7);
-  EXPECT_EQ(window->currentCell(), 7);
   EXPECT_EQ(window->Send(WMX_GETGLYPH), 7);
-  // A glyph the chart does not show leaves the cell.
+  // A glyph the chart does not show, and a negative cell, leave the cell.
   window->Send(WMX_GOTOGLYPH, 20);
-  EXPECT_EQ(window->currentCell(), 7);
-  // Cells without a glyph, and codes no chart has.
-  GLYPH*& emptied = g_FontRegistry.GetFont(index)->glyphs[3];
+  window->Send(WMX_SELECTCELL, ui::WPARAM(-1));
+  EXPECT_EQ(window->Send(WMX_GETGLYPH), 7);
+  // A cell without a glyph has none.
+  GLYPH*& emptied = font->glyphs[3];
   delete emptied;
   emptied = nullptr;
-  for (ui::WPARAM cell : {ui::WPARAM(3), ui::WPARAM(20), ui::WPARAM(-1), ui::WPARAM(1 << 30)}) {
-    window->Send(WMX_SELECTCELL, cell);
-    EXPECT_EQ(window->Send(WMX_GETGLYPH), -1) << cell;
-  }
-  // A font the registry does not hold changes nothing.
-  window->Send(WMX_SETFONT, 5);
-  EXPECT_EQ(window->fontIndex(), index);
+  window->Send(WMX_SELECTCELL, 3);
+  EXPECT_EQ(window->Send(WMX_GETGLYPH), -1);
+  // What a save of the font keeps of the window: in the index mode, the
+  // font's encoding.
+  EXPECT_EQ(frame().FontWindowEncodingSlot(index), font->encoding_id);
 
   // New in the program: an empty font in a window of its own.
   Command(57600);
   ASSERT_EQ(g_FontRegistry.Count(), 2);
-  auto* fresh = dynamic_cast<FontSummaryWindow*>(frame().FindFontWindow(1));
+  auto* fresh = dynamic_cast<FCHART*>(frame().FindFontWindow(1));
   ASSERT_NE(fresh, nullptr);
   EXPECT_EQ(frame().MDIGetActive(), fresh);
   EXPECT_EQ(fresh->Send(WMX_GETGLYPH), -1);
-  // A window told another open font shows that one.
+  // A window told another open font shows that one, under that font's
+  // index; told a font the registry does not hold, it shows none.
   fresh->Send(WMX_SETFONT, ui::WPARAM(index));
   EXPECT_EQ(fresh->fontIndex(), index);
+  EXPECT_EQ(fresh->font(), font);
   EXPECT_EQ(fresh->GetText(), window->GetText());
+  fresh->Send(WMX_SETFONT, 5);
+  EXPECT_EQ(fresh->fontIndex(), -1);
+  EXPECT_EQ(fresh->font(), nullptr);
+  EXPECT_EQ(fresh->GetText(), "Font");
 }
 
 // ---------------------------------------------------------------------------
