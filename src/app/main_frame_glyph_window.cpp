@@ -16,10 +16,10 @@ namespace {
 constexpr int kStripId = 1;
 // The strip's popup menu commands, which the window hands to the strip.
 constexpr int32_t kStripCommands[] = {
-    CGlyphsBar::kShowCaption,    CGlyphsBar::kCaptionName,  CGlyphsBar::kCaptionUnicode,
-    CGlyphsBar::kCaptionIndex,   CGlyphsBar::kCaptionWidth, CGlyphsBar::kCaptionDecimal,
-    CGlyphsBar::kCaptionHex,     CGlyphsBar::kCaptionOctal, CGlyphsBar::kCaptionAnsi,
-    CGlyphsBar::kShowMarks,      CGlyphsBar::kAddNote};
+    CGlyphsBar::kShowCaption,  CGlyphsBar::kCaptionName,  CGlyphsBar::kCaptionUnicode,
+    CGlyphsBar::kCaptionIndex, CGlyphsBar::kCaptionWidth, CGlyphsBar::kCaptionDecimal,
+    CGlyphsBar::kCaptionHex,   CGlyphsBar::kCaptionOctal, CGlyphsBar::kCaptionAnsi,
+    CGlyphsBar::kShowMarks,    CGlyphsBar::kAddNote};
 // The glyph's picture: at most this many pixels each way (what the
 // renderer takes), with a margin around it.
 constexpr int32_t kLargestPicture = 511;
@@ -36,8 +36,8 @@ GlyphSummaryWindow* GlyphSummaryWindow::Open(ui::MDIFrameWindow* frame, int32_t 
                                              bool maximized) {
   if (RegistryFont(index) == nullptr) return nullptr;
   auto* window = new GlyphSummaryWindow(index);
-  const uint32_t style = ui::ws::kOverlappedWindow | ui::ws::kClipChildren |
-                         (maximized ? ui::ws::kMaximize : 0);
+  const uint32_t style =
+      ui::ws::kOverlappedWindow | ui::ws::kClipChildren | (maximized ? ui::ws::kMaximize : 0);
   if (!window->CreateChild(frame, window->Title(), style)) {
     delete window;
     return nullptr;
@@ -74,11 +74,9 @@ std::string GlyphSummaryWindow::Title() const {
   const FONT* font = Font();
   if (font == nullptr) return std::string();
   std::string title;
-  if (const GLYPH* g = font->GetGlyph(glyph_); g && g->Name()) title = std::string(g->Name()) + " - ";
-  if (const char* name = font->info.full_name.Get(); name && *name)
-    title += name;
-  else if (const char* name = font->info.font_name.Get(); name && *name)
-    title += name;
+  if (const GLYPH* g = font->GetGlyph(glyph_); g && g->Name())
+    title = std::string(g->Name()) + " - ";
+  if (const char* name = font->GetDisplayName(); name && *name) title += name;
   return title;
 }
 
@@ -121,17 +119,17 @@ void GlyphSummaryWindow::Paint() {
     dc->SetTextColor(ui::GetSysColor(ui::color::kWindowText));
     char line[400];
     std::snprintf(line, sizeof line, "%s   #%d", glyph->Name() ? glyph->Name() : "", int(glyph_));
-    const int32_t textHeight =
-        dc->DrawText(line, ui::Rect{area.left + kMargin, area.top + kMargin / 2, area.right,
-                                    area.bottom},
-                     gfx::text::kLeft | gfx::text::kSingleLine);
-    const int32_t side = std::min({area.Width() - 2 * kMargin,
-                                   area.Height() - 2 * kMargin - textHeight, kLargestPicture});
+    const int32_t textHeight = dc->DrawText(
+        line, ui::Rect{area.left + kMargin, area.top + kMargin / 2, area.right, area.bottom},
+        gfx::text::kLeft | gfx::text::kSingleLine);
+    const int32_t side = std::min(
+        {area.Width() - 2 * kMargin, area.Height() - 2 * kMargin - textHeight, kLargestPicture});
     if (side > 0) {
       GLYPHRENDERER renderer;
       renderer.glyph = glyph;
       renderer.masters = glyph->Masters();
-      const std::vector<uint8_t> bits = renderer.RenderBitmap(side, side, &font->glyphs, font->info.upm);
+      const std::vector<uint8_t> bits =
+          renderer.RenderBitmap(side, side, &font->glyphs, font->info.upm);
       if (!bits.empty()) {
         if (auto picture = gfx::Bitmap::FromMonochromeRows(side, side, bits.data())) {
           gfx::DrawContext source;
@@ -154,8 +152,7 @@ void GlyphSummaryWindow::OnMDIActivate(bool active, ui::MDIChildWindow*, ui::MDI
   if (active) ui::SendMessage(GetMDIFrame(), WMX_CHILDACTIVATED, 0, ui::LPARAM(this));
 }
 
-ui::LRESULT GlyphSummaryWindow::WindowProc(uint32_t message, ui::WPARAM wParam,
-                                           ui::LPARAM lParam) {
+ui::LRESULT GlyphSummaryWindow::WindowProc(uint32_t message, ui::WPARAM wParam, ui::LPARAM lParam) {
   switch (message) {
     case WMX_GETWINDOWKIND:
       return kGlyphWindowKind;
@@ -192,8 +189,7 @@ ui::LRESULT GlyphSummaryWindow::WindowProc(uint32_t message, ui::WPARAM wParam,
     case WMX_FONTGLYPHCHANGED:
     case WMX_GLYPHCHANGED: {
       // A glyph of this font changed: its pictures are drawn again.
-      const bool ours = message == WMX_GLYPHCHANGED ||
-                        reinterpret_cast<FONT*>(lParam) == Font();
+      const bool ours = message == WMX_GLYPHCHANGED || reinterpret_cast<FONT*>(lParam) == Font();
       if (!ours || Font() == nullptr) return 0;
       const int32_t g = int32_t(wParam);
       // A new glyph may lengthen the font's codes (the whole strip is then
@@ -215,9 +211,8 @@ ui::LRESULT GlyphSummaryWindow::WindowProc(uint32_t message, ui::WPARAM wParam,
       // again. The font-change notice names a registry index, the others
       // the font itself.
       FONT* font = Font();
-      const bool ours = message == WMX_UPDATEFONT
-                            ? int32_t(wParam) == index_ || int32_t(wParam) < 0
-                            : reinterpret_cast<FONT*>(lParam) == font;
+      const bool ours = message == WMX_UPDATEFONT ? int32_t(wParam) == index_ || int32_t(wParam) < 0
+                                                  : reinterpret_cast<FONT*>(lParam) == font;
       if (!ours) return 0;
       if (font && font->GetGlyph(glyph_) == nullptr) glyph_ = -1;
       strip_.SetFont(font);

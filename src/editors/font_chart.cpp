@@ -7,7 +7,6 @@
 #include "appkit/context_menu.h"
 #include "appkit/glyph_note_dialog.h"
 #include "appkit/wmx_messages.h"
-#include "editors/font_chart_frame.h"
 #include "editors/glyph_cell_paint.h"
 #include "editors/glyphs_bar.h"
 #include "model/font.h"

@@ -558,12 +558,8 @@ void FCHART::UpdateTitle() {
   std::string title = res::LoadText(kTitleText);
   if (const FONT* f = font()) {
     title += " - ";
-    if (const char* name = f->info.full_name.Get(); name && *name)
-      title += name;
-    else if (const char* name = f->info.font_name.Get(); name && *name)
-      title += name;
-    else
-      title += res::LoadText(kUntitledText);
+    const char* name = f->GetDisplayName();
+    title += name && *name ? name : res::LoadText(kUntitledText);
     if (const char* path = f->file_name.Get(); path && *path)
       title += std::string(" [") + path + "]";
   }

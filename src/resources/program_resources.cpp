@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <iterator>
+#include <span>
 #include <vector>
 
 #include "resources/accelerators.h"
@@ -936,9 +937,7 @@ const char* const kWarningIconLarge[32] = {
 // The rename dialog's field marks: icon 397, a name tag lettered "Aa" (a
 // glyph name), and 398, "U+" on a blue plate (a Unicode value).
 constexpr INK kGlyphNameTagInks[] = {
-    {'.', kClearInk},
-    {'k', 0x000000},
-    {'y', 0x80F0FF},  // pale yellow card (red in the low byte)
+    {'.', kClearInk}, {'k', 0x000000}, {'y', 0x80F0FF},  // pale yellow card (red in the low byte)
 };
 constexpr INK kUnicodeValueInks[] = {
     {'.', kClearInk},
@@ -1275,7 +1274,7 @@ constexpr uint16_t kButtonImageEditorBar[] = {1, 16, 15, 10,
 // clang-format on
 
 constexpr TOOLBAR_RESOURCE kToolbars[] = {
-    {128, kStandardBar},     {190, kToolsBar},  {252, kFontWindowBar}, {315, kMacroBar},
+    {128, kStandardBar},     {190, kToolsBar},  {252, kFontWindowBar},          {315, kMacroBar},
     {369, kKerningPanelBar}, {429, kPanelsBar}, {16138, kButtonImageEditorBar},
 };
 
@@ -1436,18 +1435,21 @@ const MODULE_RESOURCES& ProgramResources() {
     // button images and the controls' and dialogs' own, merged in order of
     // id.
     static const std::vector<BITMAP_RESOURCE> bitmaps = [] {
-      std::vector<BITMAP_RESOURCE> all(ProgramBitmaps().begin(), ProgramBitmaps().end());
-      all.insert(all.end(), FrameworkBitmaps().begin(), FrameworkBitmaps().end());
-      all.insert(all.end(), ToolbarBitmaps().begin(), ToolbarBitmaps().end());
-      all.insert(all.end(), CustomizeBitmaps().begin(), CustomizeBitmaps().end());
-      all.insert(all.end(), ClassDialogBitmaps().begin(), ClassDialogBitmaps().end());
-      all.insert(all.end(), RenameDialogBitmaps().begin(), RenameDialogBitmaps().end());
-      all.insert(all.end(), PickerDialogBitmaps().begin(), PickerDialogBitmaps().end());
-      all.insert(all.end(), FindDialogBitmaps().begin(), FindDialogBitmaps().end());
-      all.insert(all.end(), ShopDialogBitmaps().begin(), ShopDialogBitmaps().end());
-      all.insert(all.end(), EnvelopeBitmaps().begin(), EnvelopeBitmaps().end());
-      all.insert(all.end(), TransformBitmaps().begin(), TransformBitmaps().end());
-      all.insert(all.end(), std::begin(kOwnBitmaps), std::end(kOwnBitmaps));
+      const std::span<const BITMAP_RESOURCE> parts[] = {
+          ProgramBitmaps(),     FrameworkBitmaps(),    ToolbarBitmaps(),      CustomizeBitmaps(),
+          ClassDialogBitmaps(), RenameDialogBitmaps(), PickerDialogBitmaps(), FindDialogBitmaps(),
+          ShopDialogBitmaps(),  EnvelopeBitmaps(),     TransformBitmaps(),    kOwnBitmaps,
+      };
+      // Room for all first: one allocation, and no copy into storage that a
+      // later insert would have to grow.
+      size_t total = 0;
+      for (const auto& part : parts)
+        total += part.size();
+      std::vector<BITMAP_RESOURCE> all;
+      all.reserve(total);
+      for (const auto& part : parts)
+        for (const BITMAP_RESOURCE& bitmap : part)
+          all.push_back(bitmap);
       std::sort(all.begin(), all.end(),
                 [](const BITMAP_RESOURCE& a, const BITMAP_RESOURCE& b) { return a.id < b.id; });
       return all;

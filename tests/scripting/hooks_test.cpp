@@ -34,7 +34,9 @@ void H94RecordErr(const char* text) {
 
 // The interpreter lives for the process; whichever suite comes first starts it.
 void H94EnsureInterpreter() {
-  if (!scripting::InterpreterRunning()) ASSERT_EQ(scripting::StartInterpreter(), 1);
+  if (!scripting::InterpreterRunning()) {
+    ASSERT_EQ(scripting::StartInterpreter(), 1);
+  }
 }
 
 std::string H94Joined(const std::vector<std::string>& pieces) {
@@ -410,8 +412,12 @@ TEST_F(H94HooksErrorDisplay, NoHookOrStreamCanEndTheProcessOrLoop) {
       EXPECT_NE(out.find(part), std::string::npos) << out;
     for (const char* part : c.errHas)
       EXPECT_NE(err.find(part), std::string::npos) << err;
-    if (c.outHas.empty()) EXPECT_EQ(out, "");
-    if (c.errHas.empty()) EXPECT_EQ(err, "");
+    if (c.outHas.empty()) {
+      EXPECT_EQ(out, "");
+    }
+    if (c.errHas.empty()) {
+      EXPECT_EQ(err, "");
+    }
     EXPECT_FALSE(PyErr_Occurred());
   }
 }

@@ -20,7 +20,9 @@ namespace {
 
 // The interpreter for these tests: started when it is not running yet.
 void ModulesEnsureInterpreter() {
-  if (!scripting::InterpreterRunning()) ASSERT_EQ(scripting::StartInterpreter(), 1);
+  if (!scripting::InterpreterRunning()) {
+    ASSERT_EQ(scripting::StartInterpreter(), 1);
+  }
 }
 
 // The error output of the last script run here.

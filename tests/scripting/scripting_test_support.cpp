@@ -31,7 +31,9 @@ void GatherStdErr(const char* text) {
 }  // namespace
 
 void EnsureInterpreter() {
-  if (!scripting::InterpreterRunning()) ASSERT_EQ(scripting::StartInterpreter(), 1);
+  if (!scripting::InterpreterRunning()) {
+    ASSERT_EQ(scripting::StartInterpreter(), 1);
+  }
 }
 
 int Run(const std::string& text) {
