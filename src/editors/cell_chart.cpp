@@ -537,8 +537,7 @@ void CCellChart::PostMouseAtCurrent(uint32_t message) {
 }
 
 void CCellChart::NotifySelectionChanged() {
-  ui::Window* main = ui::MainWindow();
-  if (main && ui::IsWindow(main)) main->Send(WMX_REFRESHPROPERTIES, 1, 0);
+  ui::SendToMainWindow(WMX_REFRESHPROPERTIES, 1, 0);
 }
 
 // ---------------------------------------------------------------------------

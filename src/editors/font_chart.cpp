@@ -37,38 +37,8 @@ constexpr int32_t kFontChartSmooth = 0x800;
 // "ChartDoubleClick": a double click opens the glyph always in a new window.
 constexpr int32_t kFontChartNewWindow = 0x2;
 
-ui::LRESULT FontChartToMainFrame(uint32_t message, ui::WPARAM wParam, ui::LPARAM lParam) {
-  ui::Window* main = ui::MainWindow();
-  return main && ui::IsWindow(main) ? main->Send(message, wParam, lParam) : 0;
-}
-
 bool FontChartKeyDown(uint32_t key) {
   return ui::GetKeyState(key) < 0;
-}
-
-// The program's note window, for when no other shower is installed.
-class FontChartNoteWindow : public GLYPH_NOTE_SHOWER {
- public:
-  bool Show(ui::Window* parent, int32_t x, int32_t y, bool preview, std::string* text) override {
-    CNoteDlg note(parent);
-    note.x = x;
-    note.y = y;
-    note.viewOnly = preview ? 1 : 0;
-    note.text = text ? *text : std::string();
-    const intptr_t result = note.DoModal();
-    if (preview || result != ui::dlgid::kOk) return false;
-    if (text) *text = note.text;
-    return true;
-  }
-};
-
-// The note window the glyph strip uses (a test's, when one is installed),
-// else the program's.
-GLYPH_NOTE_SHOWER& FontChartNoteShower() {
-  static FontChartNoteWindow program;
-  GLYPH_NOTE_SHOWER* installed = SetGlyphNoteShower(nullptr);
-  SetGlyphNoteShower(installed);
-  return installed ? *installed : program;
 }
 
 }  // namespace
@@ -91,7 +61,7 @@ GLYPH_NOTE_SHOWER& FontChartNoteShower() {
 ui::LRESULT CFontChart::WindowProc(uint32_t message, ui::WPARAM wParam, ui::LPARAM lParam) {
   switch (message) {
     case ui::msg::kMouseMove:
-      FontChartToMainFrame(WMX_SETPROMPT, ui::WPARAM(kPromptText), 0);
+      ui::SendToMainWindow(WMX_SETPROMPT, ui::WPARAM(kPromptText), 0);
       break;
     case ui::msg::kMouseWheel:
       OnMouseWheel(ui::LowWord(wParam), int16_t(ui::HighWord(wParam)));
@@ -249,17 +219,17 @@ void CFontChart::EditNote(int32_t g, bool readOnly) {
   if (created()) at = ClientToScreen(at);
   const char* note = font_->GetGlyph(g)->Note();
   std::string text = note ? note : "";
-  if (!FontChartNoteShower().Show(this, at.x, at.y, readOnly, &text) || readOnly) return;
+  if (!GlyphNoteShower().Show(this, at.x, at.y, readOnly, &text) || readOnly) return;
   // The note window may have run for a while: the font may have gone, or
   // lost the glyph, meanwhile.
   if (!font_ || !font_->GetGlyph(g)) return;
   // The main frame keeps the glyph as it is now for undo, so the note
   // changes only after it was told.
   FONT* font = font_;
-  FontChartToMainFrame(WMX_BEFOREGLYPHCHANGE, ui::WPARAM(g), 0);
+  ui::SendToMainWindow(WMX_BEFOREGLYPHCHANGE, ui::WPARAM(g), 0);
   if (font_ != font) return;
   if (GLYPH* glyph = font_->GetGlyph(g)) glyph->SetNote(text.c_str());
-  FontChartToMainFrame(WMX_FONTGLYPHCHANGED, ui::WPARAM(g), reinterpret_cast<ui::LPARAM>(font));
+  ui::SendToMainWindow(WMX_FONTGLYPHCHANGED, ui::WPARAM(g), reinterpret_cast<ui::LPARAM>(font));
   if (created()) InvalidateCell(code);
 }
 
@@ -272,7 +242,7 @@ void CFontChart::GoToChar(uint32_t character) {
   if (code < 32) return;
   const int32_t g = CodeToGlyphIndex(font_, code);
   if (g >= 0)
-    FontChartToMainFrame(WMX_GOTOGLYPH, ui::WPARAM(g), 0);
+    ui::SendToMainWindow(WMX_GOTOGLYPH, ui::WPARAM(g), 0);
   else
     SelectCell(code);
 }
@@ -300,7 +270,7 @@ void CFontChart::TypeAhead(const std::string& typed) {
     if (length == text.size()) break;  // the name itself
   }
   if (found >= 0) {
-    FontChartToMainFrame(WMX_GOTOGLYPH, ui::WPARAM(found), 0);
+    ui::SendToMainWindow(WMX_GOTOGLYPH, ui::WPARAM(found), 0);
     return;
   }
   // No name begins so: the last character starts a new search.
@@ -364,7 +334,7 @@ void CFontChart::OnLButtonDblClk(uint32_t flags, int32_t x, int32_t y) {
     ui::Window* owner = frame();
     const ui::LRESULT fontIndex =
         owner && ui::IsWindow(owner) ? owner->Send(WMX_GETFONT, 0, 0) : -1;
-    FontChartToMainFrame(WMX_OPENGLYPHWINDOW, ui::WPARAM(g), ui::LPARAM(fontIndex));
+    ui::SendToMainWindow(WMX_OPENGLYPHWINDOW, ui::WPARAM(g), ui::LPARAM(fontIndex));
     return;
   }
   // The frame opens the cell's glyph, or makes one in an empty cell: it

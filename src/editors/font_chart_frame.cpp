@@ -53,13 +53,8 @@ constexpr int kShadowPen = 24;
 constexpr int kDefaultCaption[4] = {CFontChart::kCaptionName, CFontChart::kCaptionUnicode,
                                     CFontChart::kCaptionUnicode, CFontChart::kCaptionIndex};
 
-ui::LRESULT SendToMainFrame(uint32_t message, ui::WPARAM wParam, ui::LPARAM lParam) {
-  ui::Window* main = ui::MainWindow();
-  return main && ui::IsWindow(main) ? main->Send(message, wParam, lParam) : 0;
-}
-
 void RefreshProperties() {
-  SendToMainFrame(WMX_REFRESHPROPERTIES, 1, 0);
+  ui::SendToMainWindow(WMX_REFRESHPROPERTIES, 1, 0);
 }
 
 // The font's chart mode as an index of the per-mode tables; -1 for a mode
@@ -167,7 +162,7 @@ ui::LRESULT FCHART::WindowProc(uint32_t message, ui::WPARAM wParam, ui::LPARAM l
         if (ui::ComboBox* combo = bar_.encodingCombo()) combo->SetCurSel(0);
       return 0;
     case WMX_INPUTDONE:
-      return fcf::SendToMainFrame(WMX_SETPROMPT, ui::WPARAM(CFontChart::kPromptText), 0);
+      return ui::SendToMainWindow(WMX_SETPROMPT, ui::WPARAM(CFontChart::kPromptText), 0);
     case WMX_CLOSEWINDOW:
       Destroy();
       return 0;
@@ -374,9 +369,9 @@ void FCHART::OnMDIActivate(bool active, ui::MDIChildWindow* activated,
   // The main frame follows the active window's font, and hears when the
   // last window went.
   if (active)
-    fcf::SendToMainFrame(WMX_CHILDACTIVATED, 0, reinterpret_cast<ui::LPARAM>(this));
+    ui::SendToMainWindow(WMX_CHILDACTIVATED, 0, reinterpret_cast<ui::LPARAM>(this));
   else if (activated == nullptr)
-    fcf::SendToMainFrame(WMX_CHILDACTIVATED, 1, 0);
+    ui::SendToMainWindow(WMX_CHILDACTIVATED, 1, 0);
 }
 
 ui::LRESULT FCHART::OnSetMessageString(ui::WPARAM id, ui::LPARAM text) {
@@ -397,7 +392,7 @@ ui::LRESULT FCHART::OnClose() {
     return CKIVMDIChildWnd::WindowProc(ui::msg::kClose, 0, 0);
   // The main frame asks to save a changed font; a cancelled close keeps
   // both.
-  const ui::LRESULT closed = fcf::SendToMainFrame(WMX_CLOSEFONT, ui::WPARAM(fontIndex_), 0);
+  const ui::LRESULT closed = ui::SendToMainWindow(WMX_CLOSEFONT, ui::WPARAM(fontIndex_), 0);
   if (closed != 0 && ui::IsWindow(this)) Destroy();
   return 0;
 }
@@ -416,7 +411,7 @@ int FCHART::codepageAt(int position) const {
 ui::LRESULT FCHART::OnSetFont(int32_t index) {
   fontIndex_ = -1;
   auto* font =
-      reinterpret_cast<FONT*>(fcf::SendToMainFrame(WMX_GETFONTBYINDEX, ui::WPARAM(index), 0));
+      reinterpret_cast<FONT*>(ui::SendToMainWindow(WMX_GETFONTBYINDEX, ui::WPARAM(index), 0));
   // The index the window keeps is the one of the font it shows.
   if (font) fontIndex_ = index;
   view_.SetFont(font);
@@ -519,7 +514,7 @@ ui::LRESULT FCHART::OnEditGlyph(int32_t cell) {
   // nobody sees.
   if (!f || cell < 0 || cell >= view_.cellCount()) return 0;
   if (const int32_t glyph = fcf::GlyphAtCell(f, cell); glyph >= 0) {
-    fcf::SendToMainFrame(WMX_EDITGLYPH, ui::WPARAM(glyph), ui::LPARAM(fontIndex_));
+    ui::SendToMainWindow(WMX_EDITGLYPH, ui::WPARAM(glyph), ui::LPARAM(fontIndex_));
     return 0;
   }
   CreateGlyphForCell(cell, false);
@@ -584,7 +579,7 @@ int FCHART::OnFontChange(int kind, FONT* changed, intptr_t parameter) {
     notice = WMX_GLYPHSREMAPPED;
   else
     return 0;
-  fcf::SendToMainFrame(notice, ui::WPARAM(parameter), reinterpret_cast<ui::LPARAM>(changed));
+  ui::SendToMainWindow(notice, ui::WPARAM(parameter), reinterpret_cast<ui::LPARAM>(changed));
   fcf::RefreshProperties();
   return 0;
 }

@@ -40,16 +40,6 @@ class NoteWindowShower : public GLYPH_NOTE_SHOWER {
 
 GLYPH_NOTE_SHOWER* g_NoteShower = nullptr;
 
-GLYPH_NOTE_SHOWER& NoteShower() {
-  static NoteWindowShower program;
-  return g_NoteShower ? *g_NoteShower : program;
-}
-
-ui::LRESULT SendToMainFrame(uint32_t message, ui::WPARAM wParam, ui::LPARAM lParam) {
-  ui::Window* main = ui::MainWindow();
-  return main && ui::IsWindow(main) ? main->Send(message, wParam, lParam) : 0;
-}
-
 // The cell rectangle less a pixel on every side; empty when nothing is left.
 ui::Rect Shrunk(const ui::Rect& r) {
   ui::Rect s{r.left + 1, r.top + 1, r.right - 1, r.bottom - 1};
@@ -63,6 +53,11 @@ GLYPH_NOTE_SHOWER* SetGlyphNoteShower(GLYPH_NOTE_SHOWER* shower) {
   GLYPH_NOTE_SHOWER* before = g_NoteShower;
   g_NoteShower = shower;
   return before;
+}
+
+GLYPH_NOTE_SHOWER& GlyphNoteShower() {
+  static NoteWindowShower program;
+  return g_NoteShower ? *g_NoteShower : program;
 }
 
 // ---------------------------------------------------------------------------
@@ -196,15 +191,15 @@ void CGlyphsBar::ShowNote(int32_t g, bool preview) {
   if (created()) at = ClientToScreen(at);
   const char* note = font_->GetGlyph(g)->Note();
   std::string text = note ? note : "";
-  if (!NoteShower().Show(this, at.x, at.y, preview, &text) || preview) return;
+  if (!GlyphNoteShower().Show(this, at.x, at.y, preview, &text) || preview) return;
   // The note window may have run for a while: the font may have lost the
   // glyph meanwhile.
   if (!font_ || !font_->GetGlyph(g)) return;
   // The main frame keeps the glyph as it is now for undo, so the note
   // changes only after it was told.
-  SendToMainFrame(WMX_BEFOREGLYPHCHANGE, ui::WPARAM(g), 0);
+  ui::SendToMainWindow(WMX_BEFOREGLYPHCHANGE, ui::WPARAM(g), 0);
   if (GLYPH* glyph = font_->GetGlyph(g)) glyph->SetNote(text.c_str());
-  SendToMainFrame(WMX_FONTGLYPHCHANGED, ui::WPARAM(g), reinterpret_cast<ui::LPARAM>(font_));
+  ui::SendToMainWindow(WMX_FONTGLYPHCHANGED, ui::WPARAM(g), reinterpret_cast<ui::LPARAM>(font_));
   InvalidateCell(code);
 }
 
@@ -218,7 +213,7 @@ void CGlyphsBar::SelectByChar(uint32_t character) {
   if (g < 0)
     SetCurrent(code);
   else
-    SendToMainFrame(WMX_GOTOGLYPH, ui::WPARAM(g), 0);
+    ui::SendToMainWindow(WMX_GOTOGLYPH, ui::WPARAM(g), 0);
 }
 
 void CGlyphsBar::TypeAhead(const std::string& typed) {
@@ -240,7 +235,7 @@ void CGlyphsBar::TypeAhead(const std::string& typed) {
     if (length == text.size()) break;  // the name itself
   }
   if (found >= 0) {
-    SendToMainFrame(WMX_GOTOGLYPH, ui::WPARAM(found), 0);
+    ui::SendToMainWindow(WMX_GOTOGLYPH, ui::WPARAM(found), 0);
     return;
   }
   // No name begins so: the last character starts a new search.

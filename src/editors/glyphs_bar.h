@@ -27,6 +27,9 @@ class GLYPH_NOTE_SHOWER {
 };
 // Installs a shower (null: the program's note window); returns the one before.
 GLYPH_NOTE_SHOWER* SetGlyphNoteShower(GLYPH_NOTE_SHOWER* shower);
+// The shower the cell lists show notes with: the installed one, else the
+// program's note window.
+GLYPH_NOTE_SHOWER& GlyphNoteShower();
 
 class CGlyphsBar : public CByteList {
  public:

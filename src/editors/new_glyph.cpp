@@ -136,7 +136,6 @@ int32_t CreateGlyphWithTemplate(FONT* font, int32_t code, int flag,
     delete inserted;
     return -1;
   }
-  if (ui::Window* main = ui::MainWindow(); main && ui::IsWindow(main))
-    main->Send(WMX_FONTGLYPHCHANGED, ui::WPARAM(index), reinterpret_cast<ui::LPARAM>(font));
+  ui::SendToMainWindow(WMX_FONTGLYPHCHANGED, ui::WPARAM(index), reinterpret_cast<ui::LPARAM>(font));
   return index;
 }

@@ -140,6 +140,11 @@ Window* SetMainWindow(Window* window) {
   return before;
 }
 
+LRESULT SendToMainWindow(uint32_t message, WPARAM wParam, LPARAM lParam) {
+  Window* main = g_mainWindow;
+  return main && IsWindow(main) ? main->Send(message, wParam, lParam) : 0;
+}
+
 Application* Application::Current() {
   return g_application;
 }

@@ -69,6 +69,9 @@ class RecentFileList {
 Window* MainWindow();
 // Returns the window set before.
 Window* SetMainWindow(Window* window);
+// Sends the main window a message and gives its answer; 0 when there is no
+// live main window.
+LRESULT SendToMainWindow(uint32_t message, WPARAM wParam = 0, LPARAM lParam = 0);
 
 class Application : public CommandTarget {
  public:

@@ -137,8 +137,18 @@ TEST_F(WindowTest, MainWindowIsForgottenWhenItsWindowIsDestroyed) {
   ui::SetMainWindow(&main);
   other.Destroy();
   EXPECT_EQ(ui::MainWindow(), &main);
+  constexpr uint32_t kAsked = msg::kUser + 7;
+  log.clear();
+  ui::SendToMainWindow(kAsked, 3, 4);
+  ASSERT_EQ(log.size(), 1u);
+  EXPECT_EQ(log[0].window, &main);
+  EXPECT_EQ(log[0].message, kAsked);
+  EXPECT_EQ(log[0].wParam, 3u);
   main.Destroy();
   EXPECT_EQ(ui::MainWindow(), nullptr);
+  log.clear();
+  EXPECT_EQ(ui::SendToMainWindow(kAsked, 3, 4), 0);
+  EXPECT_TRUE(log.empty());
 }
 
 TEST_F(WindowTest, BroadcastReachesEveryDescendant) {
