@@ -255,20 +255,8 @@ void CFontChart::TypeAhead(const std::string& typed) {
     GoToChar(uint8_t(text[0]));
     return;
   }
-  int32_t found = -1;
-  size_t shortest = kFontChartLongestName;
-  for (int32_t i = 0; i < font_->GlyphCount(); ++i) {
-    const GLYPH* glyph = font_->GetGlyph(i);
-    const char* name = glyph ? glyph->Name() : nullptr;
-    if (!name) continue;
-    const size_t length = std::strlen(name);
-    if (length >= shortest || length < text.size() ||
-        std::memcmp(name, text.data(), text.size()) != 0)
-      continue;
-    found = i;
-    shortest = length;
-    if (length == text.size()) break;  // the name itself
-  }
+  const int32_t found =
+      FindGlyphByNamePrefix(*font_, text, NamePrefixPick::kShortest, kFontChartLongestName);
   if (found >= 0) {
     ui::SendToMainWindow(WMX_GOTOGLYPH, ui::WPARAM(found), 0);
     return;

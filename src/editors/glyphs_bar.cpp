@@ -224,16 +224,7 @@ void CGlyphsBar::TypeAhead(const std::string& typed) {
     SelectByChar(uint8_t(text[0]));
     return;
   }
-  int32_t found = -1;
-  for (int32_t i = 0; i < font_->GlyphCount(); ++i) {
-    const GLYPH* glyph = font_->GetGlyph(i);
-    const char* name = glyph ? glyph->Name() : nullptr;
-    if (!name) continue;
-    const size_t length = std::strlen(name);
-    if (length < text.size() || std::memcmp(name, text.data(), text.size()) != 0) continue;
-    found = i;
-    if (length == text.size()) break;  // the name itself
-  }
+  const int32_t found = FindGlyphByNamePrefix(*font_, text, NamePrefixPick::kLast);
   if (found >= 0) {
     ui::SendToMainWindow(WMX_GOTOGLYPH, ui::WPARAM(found), 0);
     return;

@@ -188,6 +188,27 @@ int FONT::WriteFeatureClasses(std::string& out) const {
   return written;
 }
 
+int32_t FindGlyphByNamePrefix(const FONT& font, std::string_view prefix, NamePrefixPick pick,
+                              size_t longest) {
+  if (prefix.empty()) return -1;
+  int32_t found = -1;
+  size_t shortest = longest;
+  for (int32_t i = 0; i < font.GlyphCount(); ++i) {
+    const GLYPH* glyph = font.GetGlyph(i);
+    const char* name = glyph ? glyph->Name() : nullptr;
+    if (!name) continue;
+    const std::string_view whole(name);
+    if (!whole.starts_with(prefix)) continue;
+    if (pick == NamePrefixPick::kShortest) {
+      if (whole.size() >= shortest) continue;
+      shortest = whole.size();
+    }
+    found = i;
+    if (whole.size() == prefix.size()) break;  // the name itself
+  }
+  return found;
+}
+
 int32_t CodeToGlyphIndex(FONT* font, int32_t code) {
   if (!font || code < 0 || code > 0xFFFF) return -1;
   int32_t index = code;

@@ -2,7 +2,9 @@
 // indexes of a font (the FONT members of the same group are in font.h).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 class FONT;
 
@@ -18,6 +20,17 @@ int GetClassKeyGlyph(char* out, int length, const char* text);
 // current font-window mode; -1 when there is none, and for anything that is
 // not a glyph of the font.
 int32_t CodeToGlyphIndex(FONT* font, int32_t code);
+
+// Which glyph a typed name prefix finds when several names begin with it.
+enum class NamePrefixPick {
+  kShortest,  // the shortest such name (the first of equals), below a length limit
+  kLast,      // the last such glyph in index order
+};
+// The glyph, in index order, whose name begins with the prefix (a non-empty
+// text); a name equal to the prefix ends the search at once. With kShortest
+// only names shorter than longest count. -1 when no name begins so.
+int32_t FindGlyphByNamePrefix(const FONT& font, std::string_view prefix, NamePrefixPick pick,
+                              size_t longest = SIZE_MAX);
 
 // Turns text into at most capacity glyph indexes of the font. Plain characters
 // are character codes (CodeToGlyphIndex); "/name", "/#hhhh", "/ddd" and

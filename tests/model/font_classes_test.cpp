@@ -418,3 +418,32 @@ TEST(TextConversions, NarrowAndWide) {
 }
 
 }  // namespace
+
+TEST(FindGlyphByNamePrefix, PicksByTheRuleAskedFor) {
+  FONT font(0);
+  for (const char* name : {"Aring", "Aacute", "Aa", "Aacutebig", "Ab", "B"}) {
+    auto* g = new GLYPH(1);
+    g->SetName(name);
+    font.glyphs.Append(&g, 1);
+  }
+  const struct {
+    const char* meaning;
+    const char* prefix;
+    NamePrefixPick pick;
+    size_t longest;
+    int32_t glyph;
+  } cases[] = {
+      {"shortest: the name itself ends the search", "Aa", NamePrefixPick::kShortest, 256, 2},
+      {"shortest: of several, the shortest", "Aac", NamePrefixPick::kShortest, 256, 1},
+      {"shortest: names at the limit never win", "Aac", NamePrefixPick::kShortest, 6, -1},
+      {"last: the last in index order", "Aac", NamePrefixPick::kLast, SIZE_MAX, 3},
+      {"last: every name of the letter", "A", NamePrefixPick::kLast, SIZE_MAX, 4},
+      {"last: the name itself ends the search", "Aa", NamePrefixPick::kLast, SIZE_MAX, 2},
+      {"no name begins so", "C", NamePrefixPick::kShortest, 256, -1},
+      {"an empty prefix finds nothing", "", NamePrefixPick::kLast, SIZE_MAX, -1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.meaning);
+    EXPECT_EQ(FindGlyphByNamePrefix(font, c.prefix, c.pick, c.longest), c.glyph);
+  }
+}
