@@ -144,6 +144,34 @@ class CellPaintTest : public ::testing::Test {
   }
   FONT& font() { return font_->font; }
   GLYPH& glyph(int32_t index) { return *font().glyphs.data()[index]; }
+  // Glyph A given at once all that the marks of a cell show (TrueType
+  // instructions, a mask, a note, and being the font's default glyph), and
+  // a copy of it without them for WithPlainA.
+  void MarkGlyphAEveryWay() {
+    GLYPH& a = glyph(fixtures::kA);
+    a.ttData = std::make_unique<TTGLYPHDATA>();
+    a.ttData->instructions = {0xB0, 0x01};
+    a.mask = std::make_unique<CONTOUR>(1);
+    fixtures::AddSquare(*a.mask, 0, 0, 100);
+    a.SetNote("A note");
+    font().default_glyph = OWNED_STRING("A");
+    plainA_ = std::make_unique<GLYPH>(a);
+    plainA_->ttData.reset();
+    plainA_->mask.reset();
+    plainA_->SetNote(nullptr);
+  }
+  // What draw gives while the plain copy stands in for the marked glyph A
+  // and the font has no default glyph.
+  template <class Draw>
+  auto WithPlainA(Draw draw) {
+    GLYPH* marked = font().glyphs.data()[fixtures::kA];
+    font().glyphs.data()[fixtures::kA] = plainA_.get();
+    font().default_glyph.Reset();
+    auto drawn = draw();
+    font().glyphs.data()[fixtures::kA] = marked;
+    font().default_glyph = OWNED_STRING("A");
+    return drawn;
+  }
   Look Captioned(int mode) const {
     Look look;
     look.captions = true;
@@ -157,6 +185,7 @@ class CellPaintTest : public ::testing::Test {
   std::unique_ptr<fixtures::FixtureFont> font_;
   FONTRECORD captionFont_, templateFont_;
   int32_t captionHeight_ = 0;
+  std::unique_ptr<GLYPH> plainA_;
 };
 
 }  // namespace cellpainttest

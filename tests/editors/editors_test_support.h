@@ -257,4 +257,32 @@ inline void SetScreenChartOptions(PROGRAM_OPTIONS& options) {
                 "DejaVu Sans");
 }
 
+// A screen case: skipped where it cannot run; otherwise the screen options
+// set, the drawing resources built, and both put back afterwards.
+class ChartScreenTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const std::string missing = MissingForChartScreens();
+    if (!missing.empty()) GTEST_SKIP() << missing;
+    ui::testing::ResetPlatform();
+    saved_ = *g_Options;
+    SetScreenChartOptions(*g_Options);
+    resources_ = DRAWRESOURCES::Build();
+    g_DrawResources = resources_.get();
+    started_ = true;
+  }
+  // Only what SetUp changed is put back: a skipped case leaves the
+  // preferences as they were.
+  void TearDown() override {
+    if (!started_) return;
+    ui::testing::ResetPlatform();
+    g_DrawResources = nullptr;
+    *g_Options = saved_;
+  }
+
+  PROGRAM_OPTIONS saved_;
+  std::unique_ptr<DRAWRESOURCES> resources_;
+  bool started_ = false;
+};
+
 }  // namespace editorstest

@@ -266,28 +266,12 @@ TEST_F(FontChartPaint, AGlyphWithoutNodesOrComponentsHasLightGreyInk) {
 }
 
 TEST_F(FontChartPaint, TheSmallestImagesHaveNoMarksAndNoTemplatePictures) {
-  GLYPH& a = glyph(fixtures::kA);
-  a.ttData = std::make_unique<TTGLYPHDATA>();
-  a.ttData->instructions = {0xB0, 0x01};
-  a.mask = std::make_unique<CONTOUR>(1);
-  fixtures::AddSquare(*a.mask, 0, 0, 100);
-  a.SetNote("A note");
-  font().default_glyph = OWNED_STRING("A");
-  // The same glyph without what the marks show.
-  auto plainA = std::make_unique<GLYPH>(a);
-  plainA->ttData.reset();
-  plainA->mask.reset();
-  plainA->SetNote(nullptr);
-
+  MarkGlyphAEveryWay();
   for (int size : {0, 1}) {
     Look look;
     look.sizeIndex = size;
     const auto marked = Draw(0x41, false, false, look);
-    font().glyphs.data()[fixtures::kA] = plainA.get();
-    font().default_glyph.Reset();
-    const auto plain = Draw(0x41, false, false, look);
-    font().glyphs.data()[fixtures::kA] = &a;
-    font().default_glyph = OWNED_STRING("A");
+    const auto plain = WithPlainA([&] { return Draw(0x41, false, false, look); });
     if (size == 0)
       EXPECT_EQ(marked->Bytes(), plain->Bytes()) << "16-pixel images";
     else

@@ -35,19 +35,13 @@ constexpr int32_t CellOf(char c) {
   return int32_t(uint8_t(c)) - 0x20;
 }
 
-class FontChartScreen : public ::testing::Test {
+class FontChartScreen : public editorstest::ChartScreenTest {
  protected:
   void SetUp() override {
-    const std::string missing = editorstest::MissingForChartScreens();
-    if (!missing.empty()) GTEST_SKIP() << missing;
-    ui::testing::ResetPlatform();
-    saved_ = *g_Options;
-    editorstest::SetScreenChartOptions(*g_Options);
+    ChartScreenTest::SetUp();
+    if (!started_) return;
     g_Options->ChartAutoUnicode = 1;
     g_Options->ChartDragDrop = 1;
-    resources_ = DRAWRESOURCES::Build();
-    g_DrawResources = resources_.get();
-    started_ = true;
   }
   void TearDown() override {
     if (!started_) return;
@@ -57,8 +51,7 @@ class FontChartScreen : public ::testing::Test {
     while (g_FontRegistry.Count() > 0)
       g_FontRegistry.RemoveFont(g_FontRegistry.Count() - 1);
     g_FontRegistry.current = -1;
-    g_DrawResources = nullptr;
-    *g_Options = saved_;
+    ChartScreenTest::TearDown();
   }
 
   // The frame with the font window on DejaVu Sans's Basic Latin.
@@ -122,10 +115,7 @@ class FontChartScreen : public ::testing::Test {
     return differing;
   }
 
-  PROGRAM_OPTIONS saved_;
-  std::unique_ptr<DRAWRESOURCES> resources_;
   editorstest::RegistryFontsFrame host_;
-  bool started_ = false;
 };
 
 TEST_F(FontChartScreen, TheChartShowsItsOwnImageAtTheSmallestAndLargestSizes) {

@@ -30,29 +30,18 @@ using ui::Rect;
 
 using editorstest::kDejaVuSans;
 
-class GlyphsBarScreen : public ::testing::Test {
+class GlyphsBarScreen : public editorstest::ChartScreenTest {
  protected:
   void SetUp() override {
-    const std::string missing = editorstest::MissingForChartScreens();
-    if (!missing.empty()) GTEST_SKIP() << missing;
-    ui::testing::ResetPlatform();
-    saved_ = *g_Options;
-    editorstest::SetScreenChartOptions(*g_Options);
+    ChartScreenTest::SetUp();
+    if (!started_) return;
     g_Options->ChartSampleSize = 2;
     g_Options->ChartTemplateFontSize = 180;
-    resources_ = DRAWRESOURCES::Build();
-    g_DrawResources = resources_.get();
     ui::WindowClass cls;
     cls.name = "SxGlyphsBarScreenFrame";
     cls.backgroundColor = ui::color::kAppWorkspace + 1;
     ui::RegisterWindowClass(cls);
   }
-  void TearDown() override {
-    ui::testing::ResetPlatform();
-    g_DrawResources = nullptr;
-    *g_Options = saved_;
-  }
-
   // The letters of DejaVu Sans in a font of the names mode, each at its
   // character's code.
   void LoadLetters() {
@@ -78,8 +67,6 @@ class GlyphsBarScreen : public ::testing::Test {
   }
   GLYPH& Letter(char c) { return *font_.GetGlyphByCode(uint8_t(c)); }
 
-  PROGRAM_OPTIONS saved_;
-  std::unique_ptr<DRAWRESOURCES> resources_;
   FONT font_{0};
 };
 
