@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "appkit/appkit_test_support.h"
+#include "editors/editors_test_support.h"
 #include "platform/window.h"
 #include "platform/window_testing.h"
 #include "resources/accelerators.h"
@@ -59,13 +60,10 @@ class RecordingStrip : public CByteList {
   std::vector<DoubleClick> doubleClicks;
 };
 
-class ByteListTest : public ::testing::Test {
+class ByteListTest : public editorstest::HeadlessWindowTest {
  protected:
   void SetUp() override {
-    uitest::ResetPlatform();
-    uitest::UseManualClock();
-    resources_ = DRAWRESOURCES::Build();
-    g_DrawResources = resources_.get();
+    HeadlessWindowTest::SetUp();
     ASSERT_TRUE(frame_.Make(ui::Rect{100, 100, 600, 400}));
     frame_.SetActive();
     ASSERT_TRUE(strip_.Create("strip", ui::Rect{0, 0, kStripWidth, kStripHeight}, &frame_,
@@ -77,8 +75,7 @@ class ByteListTest : public ::testing::Test {
   void TearDown() override {
     uitest::ResetInput();
     strip_.Destroy();
-    g_DrawResources = nullptr;
-    uitest::ResetPlatform();
+    HeadlessWindowTest::TearDown();
   }
 
   // Presses and releases the left button over a cell column, far enough in
@@ -88,18 +85,9 @@ class ByteListTest : public ::testing::Test {
     uitest::Click(&strip_, ui::Point{column * kCell + kCell / 2, 10});
     uitest::RunUntilIdle();
   }
-  void Press(uint32_t key) {
-    uitest::KeyPress(key);
-    uitest::RunUntilIdle();
-  }
-  void PressWith(uint32_t modifier, uint32_t key) {
-    uitest::KeyDown(modifier);
-    uitest::KeyPress(key);
-    uitest::KeyUp(modifier);
-    uitest::RunUntilIdle();
-  }
+  void Press(uint32_t key) { editorstest::PressWith({}, key); }
+  void PressWith(uint32_t modifier, uint32_t key) { editorstest::PressWith({modifier}, key); }
 
-  std::unique_ptr<DRAWRESOURCES> resources_;
   apptest::Recorder frame_;
   RecordingStrip strip_;
 };

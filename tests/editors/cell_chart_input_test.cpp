@@ -13,6 +13,7 @@
 
 #include "appkit/appkit_test_support.h"
 #include "appkit/wmx_messages.h"
+#include "editors/editors_test_support.h"
 #include "platform/application.h"
 #include "platform/window.h"
 #include "platform/window_testing.h"
@@ -23,18 +24,6 @@ namespace cell_chart_input_test {
 namespace uitest = ui::testing;
 
 constexpr int32_t kCell = 20;
-
-class MainRecorder : public ui::Window {
- public:
-  ui::LRESULT WindowProc(uint32_t message, ui::WPARAM wParam, ui::LPARAM lParam) override {
-    if (message == WMX_REFRESHPROPERTIES) {
-      ++refreshes;
-      return 0;
-    }
-    return DefaultProc(message, wParam, lParam);
-  }
-  int refreshes = 0;
-};
 
 struct Posted {
   uint32_t message;
@@ -60,36 +49,8 @@ class RecordingChart : public CCellChart {
 };
 
 // 100 cells in ten columns and five whole rows, the chart focused.
-class CellChartInputTest : public ::testing::Test {
+class CellChartInputTest : public editorstest::CellChartHost<RecordingChart> {
  protected:
-  void SetUp() override {
-    uitest::ResetPlatform();
-    uitest::UseManualClock();
-    resources_ = DRAWRESOURCES::Build();
-    g_DrawResources = resources_.get();
-    apptest::RegisterTestClass();
-    ASSERT_TRUE(main_.Create("SxAppTestWindow", "Main", ui::ws::kPopup, 0, ui::Rect{0, 0, 100, 100},
-                             nullptr, 0));
-    ui::SetMainWindow(&main_);
-    ASSERT_TRUE(frame_.Make(ui::Rect{100, 100, 600, 500}));
-    frame_.SetActive();
-    const int32_t bar = ui::GetSystemMetric(ui::sm::kCxVScroll);
-    ASSERT_TRUE(chart_.Create("chart", ui::Rect{0, 0, 10 * kCell + 7 + bar, 5 * kCell + 7}, &frame_,
-                              ui::ws::kChild | ui::ws::kVisible, 1));
-    chart_.SetCellCount(100, true);
-    chart_.SetFocus();
-    uitest::RunUntilIdle();
-    ASSERT_EQ(chart_.columns(), 10);
-    ASSERT_EQ(chart_.visibleRows(), 5);
-  }
-  void TearDown() override {
-    uitest::ResetInput();
-    chart_.Destroy();
-    ui::SetMainWindow(nullptr);
-    g_DrawResources = nullptr;
-    uitest::ResetPlatform();
-  }
-
   // The selection first..last (none when first is -1) with the current cell.
   void Set(int32_t first, int32_t last, int32_t current) {
     chart_.ResetSelection();
@@ -98,13 +59,14 @@ class CellChartInputTest : public ::testing::Test {
     chart_.Invalidate();
     uitest::RunUntilIdle();
   }
+  static std::vector<uint32_t> Modifiers(bool shift, bool ctrl) {
+    std::vector<uint32_t> held;
+    if (shift) held.push_back(ui::vk::kShift);
+    if (ctrl) held.push_back(ui::vk::kControl);
+    return held;
+  }
   void Press(uint32_t key, bool shift = false, bool ctrl = false) {
-    if (shift) uitest::KeyDown(ui::vk::kShift);
-    if (ctrl) uitest::KeyDown(ui::vk::kControl);
-    uitest::KeyPress(key);
-    if (ctrl) uitest::KeyUp(ui::vk::kControl);
-    if (shift) uitest::KeyUp(ui::vk::kShift);
-    uitest::RunUntilIdle();
+    editorstest::PressWith(Modifiers(shift, ctrl), key);
   }
   // The middle of a cell in view, in client coordinates.
   ui::Point At(int32_t cell) const {
@@ -116,30 +78,10 @@ class CellChartInputTest : public ::testing::Test {
   // click comes of it.
   void ClickCell(int32_t cell, bool shift = false, bool ctrl = false) {
     uitest::AdvanceClock(1000);
-    if (shift) uitest::KeyDown(ui::vk::kShift);
-    if (ctrl) uitest::KeyDown(ui::vk::kControl);
+    const editorstest::HeldKeys held(Modifiers(shift, ctrl));
     uitest::Click(&chart_, At(cell));
     uitest::RunUntilIdle();
-    if (ctrl) uitest::KeyUp(ui::vk::kControl);
-    if (shift) uitest::KeyUp(ui::vk::kShift);
   }
-  std::vector<int32_t> Selected() const {
-    std::vector<int32_t> out;
-    for (int32_t i = 0; i < chart_.cellCount(); ++i)
-      if (chart_.IsSelected(i)) out.push_back(i);
-    return out;
-  }
-  static std::vector<int32_t> Range(int32_t first, int32_t last) {
-    std::vector<int32_t> out;
-    for (int32_t i = first; i <= last; ++i)
-      out.push_back(i);
-    return out;
-  }
-
-  std::unique_ptr<DRAWRESOURCES> resources_;
-  MainRecorder main_;
-  apptest::Recorder frame_;
-  RecordingChart chart_;
 };
 
 TEST_F(CellChartInputTest, NavigationKeysMoveTheCurrentCellAndSelectIt) {
@@ -172,12 +114,12 @@ TEST_F(CellChartInputTest, NavigationKeysMoveTheCurrentCellAndSelectIt) {
     chart_.SetCellCount(c.count, true);
     chart_.ScrollToRow(0);
     Set(-1, -1, c.current);
-    const int before = main_.refreshes;
+    const int before = main_.count();
     Press(c.key, false, c.ctrl);
     EXPECT_EQ(chart_.currentCell(), c.want);
     EXPECT_EQ(Selected(), c.want == c.current ? std::vector<int32_t>{} : Range(c.want, c.want));
     EXPECT_EQ(chart_.topRow(), c.wantTop);
-    EXPECT_EQ(main_.refreshes - before, c.want == c.current ? 0 : 1);
+    EXPECT_EQ(main_.count() - before, c.want == c.current ? 0 : 1);
   }
 }
 
@@ -270,12 +212,12 @@ TEST_F(CellChartInputTest, TheTextStopsGrowingAtItsRoomButTheLookupGoesOn) {
 TEST_F(CellChartInputTest, APressOnASelectedCellIsAClickUnlessThePointerMoves) {
   // Released where it went down: that cell alone.
   Set(10, 20, 10);
-  const int before = main_.refreshes;
+  const int before = main_.count();
   ClickCell(15);
   EXPECT_EQ(Selected(), std::vector<int32_t>{15});
   EXPECT_EQ(chart_.currentCell(), 15);
   EXPECT_TRUE(chart_.drags.empty());
-  EXPECT_EQ(main_.refreshes - before, 1);
+  EXPECT_EQ(main_.count() - before, 1);
 
   struct Case {
     const char* name;
@@ -474,14 +416,14 @@ TEST_F(CellChartInputTest, SpaceWithAMovePansAndOpensNothing) {
   uitest::MouseMove(&chart_, {50, 30});
   uitest::RunUntilIdle();
   EXPECT_EQ(chart_.topRow(), 1);
-  const int before = main_.refreshes;
+  const int before = main_.count();
   uitest::MouseUp(&chart_, uitest::Button::kLeft, {50, 30});
   uitest::KeyUp(ui::vk::kSpace);
   uitest::RunUntilIdle();
   EXPECT_FALSE(chart_.panning());
   EXPECT_FALSE(chart_.tracking());
   EXPECT_TRUE(chart_.posted.empty());
-  EXPECT_EQ(main_.refreshes, before);
+  EXPECT_EQ(main_.count(), before);
   EXPECT_EQ(chart_.currentCell(), 13);
   EXPECT_TRUE(Selected().empty());
 }

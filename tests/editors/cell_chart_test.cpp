@@ -12,6 +12,7 @@
 
 #include "appkit/appkit_test_support.h"
 #include "appkit/wmx_messages.h"
+#include "editors/editors_test_support.h"
 #include "platform/application.h"
 #include "platform/window.h"
 #include "platform/window_testing.h"
@@ -23,66 +24,14 @@ namespace uitest = ui::testing;
 
 constexpr int32_t kCell = 20;
 
-// The main window: counts the notices that the selection changed.
-class MainRecorder : public ui::Window {
- public:
-  ui::LRESULT WindowProc(uint32_t message, ui::WPARAM wParam, ui::LPARAM lParam) override {
-    if (message == WMX_REFRESHPROPERTIES) {
-      refreshes.emplace_back(wParam, lParam);
-      return 0;
-    }
-    return DefaultProc(message, wParam, lParam);
-  }
-  std::vector<std::pair<ui::WPARAM, ui::LPARAM>> refreshes;
-};
-
 // A chart of 100 cells, ten columns and five whole rows (a strip of 7
 // pixels below them and right of them), with the scroll bar beside it.
-class CellChartTest : public ::testing::Test {
+class CellChartTest : public editorstest::CellChartHost<CCellChart> {
  protected:
-  void SetUp() override {
-    uitest::ResetPlatform();
-    uitest::UseManualClock();
-    resources_ = DRAWRESOURCES::Build();
-    g_DrawResources = resources_.get();
-    apptest::RegisterTestClass();
-    ASSERT_TRUE(main_.Create("SxAppTestWindow", "Main", ui::ws::kPopup, 0, ui::Rect{0, 0, 100, 100},
-                             nullptr, 0));
-    ui::SetMainWindow(&main_);
-    ASSERT_TRUE(frame_.Make(ui::Rect{100, 100, 600, 500}));
-    frame_.SetActive();
-    bar_ = ui::GetSystemMetric(ui::sm::kCxVScroll);
-    ASSERT_TRUE(chart_.Create("chart", ui::Rect{0, 0, 10 * kCell + 7 + bar_, 5 * kCell + 7},
-                              &frame_, ui::ws::kChild | ui::ws::kVisible, 1));
-    chart_.SetCellCount(100, true);
-    chart_.SetFocus();
-    uitest::RunUntilIdle();
-  }
-  void TearDown() override {
-    uitest::ResetInput();
-    chart_.Destroy();
-    ui::SetMainWindow(nullptr);
-    g_DrawResources = nullptr;
-    uitest::ResetPlatform();
-  }
-
   ui::Rect CellRect(int32_t cell) const {
     ui::Rect r;
     chart_.GetCellRect(cell, &r);
     return r;
-  }
-  // Selected cells, in order.
-  std::vector<int32_t> Selected() const {
-    std::vector<int32_t> out;
-    for (int32_t i = 0; i < chart_.cellCount(); ++i)
-      if (chart_.IsSelected(i)) out.push_back(i);
-    return out;
-  }
-  static std::vector<int32_t> Range(int32_t first, int32_t last) {
-    std::vector<int32_t> out;
-    for (int32_t i = first; i <= last; ++i)
-      out.push_back(i);
-    return out;
   }
   // Whether a client point of the chart lies in its pending update.
   bool Pending(ui::Point p) const {
@@ -98,12 +47,6 @@ class CellChartTest : public ::testing::Test {
     const ui::Rect w = frame_.GetWindowRect();
     return image->GetPixel(s.x - w.left, s.y - w.top);
   }
-
-  std::unique_ptr<DRAWRESOURCES> resources_;
-  MainRecorder main_;
-  apptest::Recorder frame_;
-  CCellChart chart_;
-  int32_t bar_ = 0;
 };
 
 TEST_F(CellChartTest, TheGridFollowsTheClientAndTheCount) {

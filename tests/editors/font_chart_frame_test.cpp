@@ -18,6 +18,7 @@
 
 #include "appkit/document_windows.h"
 #include "appkit/wmx_messages.h"
+#include "editors/editors_test_support.h"
 #include "model/codepage.h"
 #include "model/encoding.h"
 #include "model/font.h"
@@ -37,23 +38,14 @@
 
 namespace font_chart_frame_test {
 
-struct Sent {
-  uint32_t message;
-  ui::WPARAM wParam;
-  ui::LPARAM lParam;
-  bool operator==(const Sent&) const = default;
-};
+using Sent = editorstest::SentMessage;
 
 // The main frame: the registry's fonts by index, and a record of the
 // notices and requests the window sends.
-class FontWindowHost : public ui::MDIFrameWindow {
+class FontWindowHost : public editorstest::RegistryFontsFrame {
  public:
   ui::LRESULT WindowProc(uint32_t message, ui::WPARAM wParam, ui::LPARAM lParam) override {
     switch (message) {
-      case WMX_GETFONTBYINDEX:
-        return reinterpret_cast<ui::LRESULT>(g_FontRegistry.GetFont(int32_t(wParam)));
-      case WMX_GETCURRENTFONTINDEX:
-        return g_FontRegistry.current;
       case WMX_CLOSEFONT:
       case WMX_EDITGLYPH:
       case WMX_OPENGLYPHWINDOW:
@@ -67,14 +59,11 @@ class FontWindowHost : public ui::MDIFrameWindow {
         sent.push_back({message, wParam, lParam});
         return message == WMX_SETPROMPT ? 0 : answer;
       default:
-        return MDIFrameWindow::WindowProc(message, wParam, lParam);
+        return RegistryFontsFrame::WindowProc(message, wParam, lParam);
     }
   }
   std::vector<Sent> Received(uint32_t message) const {
-    std::vector<Sent> out;
-    for (const Sent& s : sent)
-      if (s.message == message) out.push_back(s);
-    return out;
+    return editorstest::MessagesOf(sent, message);
   }
   std::vector<Sent> sent;
   ui::LRESULT answer = 0;

@@ -14,6 +14,7 @@
 
 #include "appkit/python_binding.h"
 #include "appkit/template_glyphs.h"
+#include "editors/cell_paint_support.h"
 #include "editors/font_chart.h"
 #include "editors/font_chart_paint_access.h"
 #include "model/font.h"
@@ -34,6 +35,12 @@ using gfx::Color;
 using gfx::Rect;
 using gfx::Rgb;
 using Look = FontChartPaintAccess::Look;
+using cellpainttest::ColoursIn;
+using cellpainttest::CountOf;
+using cellpainttest::FrameColours;
+using cellpainttest::kUnpainted;
+using cellpainttest::ReferenceCaption;
+using cellpainttest::SameIn;
 
 constexpr Color kChartBlack = Rgb(0, 0, 0);
 constexpr Color kChartWhite = Rgb(255, 255, 255);
@@ -47,9 +54,6 @@ constexpr Color kChartCaptionPlain = Rgb(255, 255, 180);
 constexpr Color kChartCaptionEmpty = Rgb(255, 255, 128);
 constexpr Color kChartFramePlain = Rgb(255, 255, 120);
 constexpr Color kChartTemplateInk = Rgb(96, 96, 96);
-constexpr Color kChartUnpainted = Rgb(255, 0, 255);
-
-constexpr const char* kChartCaptionFace = "DejaVu Sans";
 
 // Where a cell's parts lie, as the view lays out a cell of its image size.
 struct ChartCellLayout {
@@ -72,93 +76,17 @@ ChartCellLayout ChartLayoutOf(const Look& look) {
   return l;
 }
 
-std::set<Color> ChartColoursIn(const gfx::Bitmap& b, const Rect& r) {
-  std::set<Color> colours;
-  for (int32_t y = r.top; y < r.bottom; ++y)
-    for (int32_t x = r.left; x < r.right; ++x)
-      colours.insert(b.GetPixel(x, y));
-  return colours;
-}
-
-int ChartCountOf(const gfx::Bitmap& b, const Rect& r, Color c) {
-  int n = 0;
-  for (int32_t y = r.top; y < r.bottom; ++y)
-    for (int32_t x = r.left; x < r.right; ++x)
-      n += b.GetPixel(x, y) == c;
-  return n;
-}
-
-// The outline of a rectangle, one pixel wide.
-std::set<Color> ChartFrameColours(const gfx::Bitmap& b, const Rect& r) {
-  std::set<Color> colours;
-  for (int32_t x = r.left; x < r.right; ++x) {
-    colours.insert(b.GetPixel(x, r.top));
-    colours.insert(b.GetPixel(x, r.bottom - 1));
-  }
-  for (int32_t y = r.top; y < r.bottom; ++y) {
-    colours.insert(b.GetPixel(r.left, y));
-    colours.insert(b.GetPixel(r.right - 1, y));
-  }
-  return colours;
-}
-
-// A template picture: ink (0 bits) in columns 10 to 13 of every row.
-std::vector<uint8_t> ChartTemplateRecord(uint16_t value) {
-  std::vector<uint8_t> record = {uint8_t(value), uint8_t(value >> 8)};
-  for (int row = 0; row < 24; ++row) {
-    const uint32_t bits = 0xFFFFFF & ~(0xFu << (23 - 13));
-    record.push_back(uint8_t(bits >> 16));
-    record.push_back(uint8_t(bits >> 8));
-    record.push_back(uint8_t(bits));
-  }
-  return record;
-}
-
-class FontChartPaint : public ::testing::Test {
+class FontChartPaint : public cellpainttest::CellPaintTest<Look> {
  public:
   void SetUp() override {
-    ui::testing::ResetPlatform();
-    savedOptions_ = *g_Options;
+    CellPaintTest::SetUp();
     savedPython_ = g_PythonAvailable;
     g_PythonAvailable = 0;
-    g_Options->ChartStyle = 0x873;  // captions, templates, both kinds of marks, smoothing
     g_Options->ChartPreviewMarks = 1;
-    g_Options->ChartShowNotes = 1;
-    g_Options->ChartUseTemplate = 1;
-    resources_ = DRAWRESOURCES::Build();
-    g_DrawResources = resources_.get();
-    NewFont(FONT::kNamesMode);
-    const std::vector<uint8_t> templates = ChartTemplateRecord(0x46);
-    LoadTemplateBytes(templates.data(), templates.size(), &g_TemplateGlyphs);
-
-    captionFont_ = FontRecordOfTenths(kChartCaptionFace, 80, gfx::charset::kAnsi);
-    templateFont_ = FontRecordOfTenths(kChartCaptionFace, 180, gfx::charset::kAnsi);
-    gfx::DrawContext measure;
-    const std::unique_ptr<gfx::Font> caption = captionFont_.Create();
-    measure.SelectFont(caption.get());
-    captionHeight_ = measure.GetTextMetrics().height;
   }
   void TearDown() override {
-    LoadTemplateBytes(nullptr, 0, &g_TemplateGlyphs);
-    g_DrawResources = nullptr;
     g_PythonAvailable = savedPython_;
-    *g_Options = savedOptions_;
-    ui::testing::ResetPlatform();
-  }
-
-  void NewFont(int mode) {
-    font_.reset();  // its name table goes before the next one is set
-    font_ = std::make_unique<fixtures::FixtureFont>(mode);
-    font().encoding->BuildUnicodes();
-  }
-  FONT& font() { return font_->font; }
-  GLYPH& glyph(int32_t index) { return *font().glyphs.data()[index]; }
-  Look Captioned(int mode) const {
-    Look look;
-    look.captions = true;
-    look.captionHeight = captionHeight_;
-    look.captionMode = mode;
-    return look;
+    CellPaintTest::TearDown();
   }
 
   // One cell drawn alone on an image of its size, over a colour the view
@@ -167,7 +95,7 @@ class FontChartPaint : public ::testing::Test {
                                          const Look& look) {
     const ChartCellLayout layout = ChartLayoutOf(look);
     auto target =
-        std::make_unique<drawtest::Target>(layout.cell.right, layout.cell.bottom, kChartUnpainted);
+        std::make_unique<drawtest::Target>(layout.cell.right, layout.cell.bottom, kUnpainted);
     CFontChart chart;
     FontChartPaintAccess::Set(chart, &font(), look, captionFont_, templateFont_);
     CANVAS canvas;
@@ -187,12 +115,7 @@ class FontChartPaint : public ::testing::Test {
     return chart.CaptionText(code);
   }
 
-  PROGRAM_OPTIONS savedOptions_;
   int savedPython_ = 0;
-  std::unique_ptr<DRAWRESOURCES> resources_;
-  std::unique_ptr<fixtures::FixtureFont> font_;
-  FONTRECORD captionFont_, templateFont_;
-  int32_t captionHeight_ = 0;
 };
 
 TEST_F(FontChartPaint, CaptionTextsOfEveryMode) {
@@ -298,10 +221,10 @@ TEST_F(FontChartPaint, SelectedAndCurrentCellsAndMarkedGlyphsHaveTheirColours) {
     glyph(fixtures::kA).mark = c.mark;
     const auto target = Draw(0x41, c.selected, c.current, look);
     const gfx::Bitmap& b = *target->bitmap;
-    EXPECT_EQ(ChartColoursIn(b, layout.picture), (std::set<Color>{c.background, c.ink})) << c.name;
+    EXPECT_EQ(ColoursIn(b, layout.picture), (std::set<Color>{c.background, c.ink})) << c.name;
     EXPECT_EQ(b.GetPixel(layout.area.left + 1, layout.area.top + 1), c.margin) << c.name;
     EXPECT_EQ(b.GetPixel(layout.area.right - 2, layout.area.bottom - 2), c.margin) << c.name;
-    EXPECT_EQ(ChartCountOf(b, layout.cell, kChartUnpainted), 0) << c.name;
+    EXPECT_EQ(CountOf(b, layout.cell, kUnpainted), 0) << c.name;
   }
 
   // An empty cell without a template takes the state's fill.
@@ -318,7 +241,7 @@ TEST_F(FontChartPaint, SelectedAndCurrentCellsAndMarkedGlyphsHaveTheirColours) {
     const auto target = Draw(0x46, c.selected, c.current, look);
     const Rect inside{layout.area.left + 1, layout.area.top + 1, layout.area.right - 1,
                       layout.area.bottom - 1};
-    EXPECT_EQ(ChartColoursIn(*target->bitmap, inside), std::set<Color>{c.fill}) << c.name;
+    EXPECT_EQ(ColoursIn(*target->bitmap, inside), std::set<Color>{c.fill}) << c.name;
   }
 }
 
@@ -337,34 +260,18 @@ TEST_F(FontChartPaint, AGlyphWithoutNodesOrComponentsHasLightGreyInk) {
   const ChartCellLayout layout = ChartLayoutOf(look);
   for (bool current : {false, true}) {
     const auto target = Draw(0x46, false, current, look);
-    EXPECT_EQ(ChartColoursIn(*target->bitmap, layout.picture), std::set<Color>{kChartLightGrey})
+    EXPECT_EQ(ColoursIn(*target->bitmap, layout.picture), std::set<Color>{kChartLightGrey})
         << (current ? "current" : "plain");
   }
 }
 
 TEST_F(FontChartPaint, TheSmallestImagesHaveNoMarksAndNoTemplatePictures) {
-  GLYPH& a = glyph(fixtures::kA);
-  a.ttData = std::make_unique<TTGLYPHDATA>();
-  a.ttData->instructions = {0xB0, 0x01};
-  a.mask = std::make_unique<CONTOUR>(1);
-  fixtures::AddSquare(*a.mask, 0, 0, 100);
-  a.SetNote("A note");
-  font().default_glyph = OWNED_STRING("A");
-  // The same glyph without what the marks show.
-  auto plainA = std::make_unique<GLYPH>(a);
-  plainA->ttData.reset();
-  plainA->mask.reset();
-  plainA->SetNote(nullptr);
-
+  MarkGlyphAEveryWay();
   for (int size : {0, 1}) {
     Look look;
     look.sizeIndex = size;
     const auto marked = Draw(0x41, false, false, look);
-    font().glyphs.data()[fixtures::kA] = plainA.get();
-    font().default_glyph.Reset();
-    const auto plain = Draw(0x41, false, false, look);
-    font().glyphs.data()[fixtures::kA] = &a;
-    font().default_glyph = OWNED_STRING("A");
+    const auto plain = WithPlainA([&] { return Draw(0x41, false, false, look); });
     if (size == 0)
       EXPECT_EQ(marked->Bytes(), plain->Bytes()) << "16-pixel images";
     else
@@ -381,13 +288,13 @@ TEST_F(FontChartPaint, TheSmallestImagesHaveNoMarksAndNoTemplatePictures) {
     const Rect inside{layout.area.left + 1, layout.area.top + 1, layout.area.right - 1,
                       layout.area.bottom - 1};
     if (size == 0) {
-      EXPECT_EQ(ChartColoursIn(*target->bitmap, inside), std::set<Color>{kChartEmptyCell});
+      EXPECT_EQ(ColoursIn(*target->bitmap, inside), std::set<Color>{kChartEmptyCell});
     } else {
       const int32_t left = layout.area.left + (layout.area.Width() - 24) / 2;
       const int32_t top = layout.area.top + (layout.area.Height() - 24) / 2;
-      EXPECT_EQ(ChartColoursIn(*target->bitmap, {left + 10, top, left + 14, top + 24}),
+      EXPECT_EQ(ColoursIn(*target->bitmap, {left + 10, top, left + 14, top + 24}),
                 std::set<Color>{kChartTemplateInk});
-      EXPECT_EQ(ChartColoursIn(*target->bitmap, inside),
+      EXPECT_EQ(ColoursIn(*target->bitmap, inside),
                 (std::set<Color>{kChartEmptyCell, kChartTemplateInk}));
     }
   }
@@ -419,22 +326,22 @@ TEST_F(FontChartPaint, TheGridTheCaptionBandAndTheFrameFollowTheCellsState) {
     const auto target = Draw(c.code, c.selected, c.current, look);
     const gfx::Bitmap& b = *target->bitmap;
     const Rect& cell = layout.cell;
-    EXPECT_EQ(ChartColoursIn(b, {cell.left, cell.top, cell.right, cell.top + 1}),
+    EXPECT_EQ(ColoursIn(b, {cell.left, cell.top, cell.right, cell.top + 1}),
               std::set<Color>{kChartGrid})
         << c.name << ": top";
-    EXPECT_EQ(ChartColoursIn(b, {cell.right - 1, cell.top, cell.right, cell.bottom}),
+    EXPECT_EQ(ColoursIn(b, {cell.right - 1, cell.top, cell.right, cell.bottom}),
               std::set<Color>{kChartGrid})
         << c.name << ": right";
-    EXPECT_EQ(ChartColoursIn(b, {layout.band.left, layout.underCaption, layout.band.right,
-                                 layout.underCaption + 1}),
+    EXPECT_EQ(ColoursIn(b, {layout.band.left, layout.underCaption, layout.band.right,
+                            layout.underCaption + 1}),
               std::set<Color>{c.underCaption})
         << c.name << ": under the caption";
     EXPECT_EQ(b.GetPixel(layout.band.left, layout.band.top), c.band) << c.name;
     EXPECT_EQ(b.GetPixel(layout.band.right - 1, layout.band.bottom - 1), c.band) << c.name;
-    EXPECT_GT(ChartColoursIn(b, layout.band).size(), 1u) << c.name << ": no text";
+    EXPECT_GT(ColoursIn(b, layout.band).size(), 1u) << c.name << ": no text";
     // A captioned cell has no frame.
-    EXPECT_EQ(ChartFrameColours(b, layout.area).count(kChartFramePlain), 0u) << c.name;
-    EXPECT_EQ(ChartCountOf(b, cell, kChartUnpainted), 0) << c.name;
+    EXPECT_EQ(FrameColours(b, layout.area).count(kChartFramePlain), 0u) << c.name;
+    EXPECT_EQ(CountOf(b, cell, kUnpainted), 0) << c.name;
   }
 
   // Without captions a cell of the encoding is framed, in olive when marked.
@@ -442,43 +349,24 @@ TEST_F(FontChartPaint, TheGridTheCaptionBandAndTheFrameFollowTheCellsState) {
     const char* name;
     int32_t code;
     bool current;
-    Color frame;  // kChartUnpainted: none
+    Color frame;  // kUnpainted: none
   };
   const FrameCase frames[] = {
       {"a glyph of the encoding", 0x41, false, kChartFramePlain},
       {"the current empty code", 0x20, true, kChartOlive},
-      {"a glyph beyond the encoding", 256, false, kChartUnpainted},
+      {"a glyph beyond the encoding", 256, false, kUnpainted},
   };
   const Look look;
   const ChartCellLayout layout = ChartLayoutOf(look);
   for (const FrameCase& c : frames) {
     const auto target = Draw(c.code, false, c.current, look);
-    const std::set<Color> frame = ChartFrameColours(*target->bitmap, layout.area);
-    if (c.frame == kChartUnpainted) {
+    const std::set<Color> frame = FrameColours(*target->bitmap, layout.area);
+    if (c.frame == kUnpainted) {
       EXPECT_EQ(frame.count(kChartFramePlain) + frame.count(kChartOlive), 0u) << c.name;
     } else {
       EXPECT_EQ(frame, std::set<Color>{c.frame}) << c.name;
     }
   }
-}
-
-// The caption band as a reference draws it: the band in its background
-// colour and the text centred in the caption font.
-std::unique_ptr<drawtest::Target> ChartReferenceCaption(const ChartCellLayout& layout,
-                                                        const FONTRECORD& record,
-                                                        const std::string& text, Color background) {
-  auto target =
-      std::make_unique<drawtest::Target>(layout.cell.right, layout.cell.bottom, background);
-  const std::unique_ptr<gfx::Font> font = record.Create();
-  target->dc.SelectFont(font.get());
-  target->dc.SetTextColor(ui::GetSysColor(ui::color::kButtonText));
-  target->dc.SetBkColor(background);
-  const gfx::Size extent = target->dc.GetTextExtent(text);
-  const Rect& band = layout.band;
-  target->dc.IntersectClipRect(band);
-  target->dc.TextOut(band.left + std::max(0, (band.Width() - extent.cx) / 2),
-                     band.top + (band.Height() - extent.cy) / 2, text);
-  return target;
 }
 
 TEST_F(FontChartPaint, TheCharacterCaptionShowsTheCellsCharacterUnlessTheFontIsASymbolFont) {
@@ -487,29 +375,25 @@ TEST_F(FontChartPaint, TheCharacterCaptionShowsTheCellsCharacterUnlessTheFontIsA
   ASSERT_EQ(font().ChartCodeToUnicode(0), 0x41);
   const Look look = Captioned(CFontChart::kCaptionAnsi);
   const ChartCellLayout layout = ChartLayoutOf(look);
-  auto same = [&](const gfx::Bitmap& a, const gfx::Bitmap& b) {
-    for (int32_t y = layout.band.top; y < layout.band.bottom; ++y)
-      for (int32_t x = layout.band.left; x < layout.band.right; ++x)
-        if (a.GetPixel(x, y) != b.GetPixel(x, y)) return false;
-    return true;
-  };
   const auto drawn = Draw(0, false, false, look);
-  const auto reference = ChartReferenceCaption(layout, captionFont_, "A", kChartCaptionPlain);
-  EXPECT_TRUE(same(*drawn->bitmap, *reference->bitmap));
+  const auto reference =
+      ReferenceCaption(layout.cell, layout.band, captionFont_, "A",
+                       ui::GetSysColor(ui::color::kButtonText), kChartCaptionPlain);
+  EXPECT_TRUE(SameIn(*drawn->bitmap, *reference->bitmap, layout.band));
 
   // A symbol font's caption is the code as a character: code 0 gives no
   // text, and the band takes the plain fill of a cell of the encoding.
   font().info.ms_charset = 2;
   const auto symbol = Draw(0, false, false, look);
-  EXPECT_EQ(ChartColoursIn(*symbol->bitmap, layout.band), std::set<Color>{kChartCaptionEmpty});
+  EXPECT_EQ(ColoursIn(*symbol->bitmap, layout.band), std::set<Color>{kChartCaptionEmpty});
   const auto marked = Draw(0, true, false, look);
-  EXPECT_EQ(ChartColoursIn(*marked->bitmap, layout.band), std::set<Color>{kChartOlive});
+  EXPECT_EQ(ColoursIn(*marked->bitmap, layout.band), std::set<Color>{kChartOlive});
 }
 
 TEST_F(FontChartPaint, NothingIsDrawnWithoutPaintDataOrAFont) {
   const Look look;
   const ChartCellLayout layout = ChartLayoutOf(look);
-  drawtest::Target target(layout.cell.right, layout.cell.bottom, kChartUnpainted);
+  drawtest::Target target(layout.cell.right, layout.cell.bottom, kUnpainted);
   CANVAS canvas;
   canvas.AttachPaintDC(
       PAINTINFO{&target.dc, drawtest::Area(0, 0, layout.cell.right, layout.cell.bottom)});
@@ -521,13 +405,13 @@ TEST_F(FontChartPaint, NothingIsDrawnWithoutPaintDataOrAFont) {
   std::unique_ptr<CPaintData> paint(empty.CreatePaintData(canvas));
   ASSERT_NE(paint, nullptr);
   empty.DrawCell(canvas, layout.cell, 0x41, false, false, paint.get());
-  EXPECT_EQ(ChartColoursIn(*target.bitmap, layout.cell), std::set<Color>{kChartUnpainted});
+  EXPECT_EQ(ColoursIn(*target.bitmap, layout.cell), std::set<Color>{kUnpainted});
   // Hostile codes draw an empty cell beyond the encoding.
   chart.DrawCell(canvas, layout.cell, -7, false, false, paint.get());
   chart.DrawCell(canvas, layout.cell, 1 << 30, false, false, paint.get());
-  EXPECT_EQ(ChartColoursIn(*target.bitmap, {0, 0, layout.cell.right - 1, 1}),
+  EXPECT_EQ(ColoursIn(*target.bitmap, {0, 0, layout.cell.right - 1, 1}),
             std::set<Color>{kChartGrid});
-  EXPECT_EQ(ChartCountOf(*target.bitmap, layout.area, kChartUnpainted), 0);
+  EXPECT_EQ(CountOf(*target.bitmap, layout.area, kUnpainted), 0);
 }
 
 }  // namespace

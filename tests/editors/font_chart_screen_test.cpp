@@ -9,12 +9,11 @@
 // otherwise.
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <filesystem>
 #include <memory>
 #include <string>
 
 #include "appkit/wmx_messages.h"
+#include "editors/editors_test_support.h"
 #include "editors/font_chart_frame.h"
 #include "model/font.h"
 #include "model/glyph.h"
@@ -29,50 +28,20 @@
 
 namespace font_chart_screen_test {
 
-constexpr const char* kDejaVuSans = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+using editorstest::kDejaVuSans;
 
 // The cells of Basic Latin from U+0020: cell c shows U+0020 + c.
 constexpr int32_t CellOf(char c) {
   return int32_t(uint8_t(c)) - 0x20;
 }
 
-// The main frame: the registry's fonts by index.
-class ChartScreenHost : public ui::MDIFrameWindow {
- public:
-  ui::LRESULT WindowProc(uint32_t message, ui::WPARAM wParam, ui::LPARAM lParam) override {
-    switch (message) {
-      case WMX_GETFONTBYINDEX:
-        return reinterpret_cast<ui::LRESULT>(g_FontRegistry.GetFont(int32_t(wParam)));
-      case WMX_GETCURRENTFONTINDEX:
-        return g_FontRegistry.current;
-      default:
-        return MDIFrameWindow::WindowProc(message, wParam, lParam);
-    }
-  }
-};
-
-class FontChartScreen : public ::testing::Test {
+class FontChartScreen : public editorstest::ChartScreenTest {
  protected:
   void SetUp() override {
-    const std::string missing = screencap::MissingForScreenshots();
-    if (!missing.empty()) GTEST_SKIP() << missing;
-    if (!std::filesystem::exists(kDejaVuSans)) GTEST_SKIP() << kDejaVuSans << " is not installed";
-    ui::testing::ResetPlatform();
-    saved_ = *g_Options;
-    g_Options->ChartStyle = 0x873;  // captions, templates, marks, two levels
-    g_Options->ChartPreviewMarks = 1;
-    g_Options->ChartShowNotes = 1;
-    g_Options->ChartUseTemplate = 0;
+    ChartScreenTest::SetUp();
+    if (!started_) return;
     g_Options->ChartAutoUnicode = 1;
     g_Options->ChartDragDrop = 1;
-    std::snprintf(g_Options->ChartCaptionFontName, sizeof g_Options->ChartCaptionFontName, "%s",
-                  "DejaVu Sans");
-    g_Options->ChartCaptionFontSize = 70;
-    std::snprintf(g_Options->ChartTemplateFontName, sizeof g_Options->ChartTemplateFontName, "%s",
-                  "DejaVu Sans");
-    resources_ = DRAWRESOURCES::Build();
-    g_DrawResources = resources_.get();
-    started_ = true;
   }
   void TearDown() override {
     if (!started_) return;
@@ -82,8 +51,7 @@ class FontChartScreen : public ::testing::Test {
     while (g_FontRegistry.Count() > 0)
       g_FontRegistry.RemoveFont(g_FontRegistry.Count() - 1);
     g_FontRegistry.current = -1;
-    g_DrawResources = nullptr;
-    *g_Options = saved_;
+    ChartScreenTest::TearDown();
   }
 
   // The frame with the font window on DejaVu Sans's Basic Latin.
@@ -147,10 +115,7 @@ class FontChartScreen : public ::testing::Test {
     return differing;
   }
 
-  PROGRAM_OPTIONS saved_;
-  std::unique_ptr<DRAWRESOURCES> resources_;
-  ChartScreenHost host_;
-  bool started_ = false;
+  editorstest::RegistryFontsFrame host_;
 };
 
 TEST_F(FontChartScreen, TheChartShowsItsOwnImageAtTheSmallestAndLargestSizes) {

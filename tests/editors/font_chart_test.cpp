@@ -26,6 +26,7 @@
 #include "appkit/glyph_note_dialog.h"
 #include "appkit/recording_main_window.h"
 #include "appkit/wmx_messages.h"
+#include "editors/editors_test_support.h"
 #include "editors/font_chart_paint_access.h"
 #include "editors/glyphs_bar.h"
 #include "model/encoding.h"
@@ -46,12 +47,7 @@ namespace {
 
 namespace uitest = ui::testing;
 
-struct ChartSent {
-  uint32_t message;
-  ui::WPARAM wParam;
-  ui::LPARAM lParam;
-  bool operator==(const ChartSent&) const = default;
-};
+using ChartSent = editorstest::SentMessage;
 
 // The glyphs in index order; the names the encoding has sit at their
 // codes, the others after code 255.
@@ -67,20 +63,9 @@ constexpr int32_t kChartCodeOfF = 70;  // "F": a name of the encoding without a 
 constexpr int32_t kChartFontIndex = 3;
 
 std::unique_ptr<FONT> MakeChartFont() {
-  auto font = std::make_unique<FONT>(0);
-  font->encoding = std::make_unique<ENCODING>();
-  for (auto [code, name] : {std::pair{65, "A"}, {70, "F"}, {98, "b"}, {120, "x"}})
-    font->encoding->SetName(code, name);
-  const std::string longName = "Q" + std::string(299, 'x');
-  for (const char* name : {"A", "Acute", "Acircumflex", "Acyrl", longName.c_str(), "b"}) {
-    auto* g = new GLYPH(1);
-    g->SetName(name);
-    g->SetWidth(0, 500);
-    font->glyphs.Append(&g, 1);
-  }
-  font->chart_mode = FONT::kNamesMode;
-  font->RebuildCodeMap();
-  return font;
+  return editorstest::NamedGlyphsFont(
+      {{65, "A"}, {70, "F"}, {98, "b"}, {120, "x"}},
+      {"A", "Acute", "Acircumflex", "Acyrl", "Q" + std::string(299, 'x'), "b"});
 }
 
 // The main frame: what the view tells it and asks of it.
@@ -99,10 +84,7 @@ class ChartMainWindow : public apptest::RecordingMainWindow {
     }
   }
   std::vector<ChartSent> Sent(uint32_t message) const {
-    std::vector<ChartSent> out;
-    for (const ChartSent& s : sent)
-      if (s.message == message) out.push_back(s);
-    return out;
+    return editorstest::MessagesOf(sent, message);
   }
   std::vector<ChartSent> sent;
 };
@@ -156,26 +138,6 @@ class ProbeChart : public CFontChart {
   }
 };
 
-// The note window: what it was shown with, and the answer it gives.
-class ChartNoteShower : public GLYPH_NOTE_SHOWER {
- public:
-  bool Show(ui::Window* parent, int32_t x, int32_t y, bool preview, std::string* text) override {
-    shown.push_back({parent, x, y, preview, *text});
-    if (!confirm) return false;
-    *text = answer;
-    return true;
-  }
-  struct Call {
-    ui::Window* parent;
-    int32_t x, y;
-    bool preview;
-    std::string text;
-  };
-  std::vector<Call> shown;
-  bool confirm = true;
-  std::string answer = "new note";
-};
-
 // The framework's popups: a context menu 418 of two levels of our own, the
 // popups asked for and the frame popups shown.
 class ChartPopups : public CONTEXT_MENU_POPUPS, public SYSTEM_MACRO_SOURCE {
@@ -226,13 +188,10 @@ class ChartPopups : public CONTEXT_MENU_POPUPS, public SYSTEM_MACRO_SOURCE {
   SYSTEM_MACRO_SOURCE* beforeMacros_ = nullptr;
 };
 
-class FontChartTest : public ::testing::Test {
+class FontChartTest : public editorstest::HeadlessWindowTest {
  protected:
   void SetUp() override {
-    uitest::ResetPlatform();
-    uitest::UseManualClock();
-    resources_ = DRAWRESOURCES::Build();
-    g_DrawResources = resources_.get();
+    HeadlessWindowTest::SetUp();
     g_Options->ChartStyle = 0x872;  // captions off
     g_Options->ChartShowNotes = 1;
     g_Options->ChartSampleSize = 2;
@@ -265,9 +224,8 @@ class FontChartTest : public ::testing::Test {
     frame_.Destroy();
     main_.Destroy();
     ui::SetMainWindow(nullptr);
-    g_DrawResources = nullptr;
     *g_Options = options_;
-    uitest::ResetPlatform();
+    HeadlessWindowTest::TearDown();
   }
 
   std::vector<int32_t> GoneTo() const {
@@ -284,12 +242,11 @@ class FontChartTest : public ::testing::Test {
   }
 
   PROGRAM_OPTIONS options_ = *g_Options;
-  std::unique_ptr<DRAWRESOURCES> resources_;
   ChartMainWindow main_;
   ChartFrame frame_;
   std::unique_ptr<FONT> font_;
   ProbeChart chart_;
-  ChartNoteShower notes_;
+  editorstest::RecordingNoteShower notes_;
   GLYPH_NOTE_SHOWER* before_ = nullptr;
 };
 

@@ -17,6 +17,8 @@
 
 #include "appkit/template_glyphs.h"
 #include "appkit/wmx_messages.h"
+#include "editors/cell_paint_support.h"
+#include "editors/editors_test_support.h"
 #include "editors/glyphs_bar.h"
 #include "editors/glyphs_bar_paint_access.h"
 #include "model/font.h"
@@ -38,6 +40,12 @@ using gfx::Color;
 using gfx::Rect;
 using gfx::Rgb;
 using Look = GlyphsBarPaintAccess::Look;
+using cellpainttest::ColoursIn;
+using cellpainttest::CountOf;
+using cellpainttest::FrameColours;
+using cellpainttest::kUnpainted;
+using cellpainttest::ReferenceCaption;
+using cellpainttest::SameIn;
 
 constexpr Color kBlack = Rgb(0, 0, 0);
 constexpr Color kWhite = Rgb(255, 255, 255);
@@ -49,19 +57,6 @@ constexpr Color kFramePlain = Rgb(255, 255, 120);
 constexpr Color kFrameHighlighted = Rgb(128, 128, 0);
 constexpr Color kCaptionPlain = Rgb(255, 255, 180);
 constexpr Color kTemplateInk = Rgb(96, 96, 96);
-constexpr Color kUnpainted = Rgb(255, 0, 255);
-
-constexpr const char* kCaptionFace = "DejaVu Sans";
-
-// The window of the glyph strip's frame: it answers which glyph its view shows.
-class FrameStub : public ui::Window {
- public:
-  int32_t shown = -1;
-  ui::LRESULT WindowProc(uint32_t message, ui::WPARAM wParam, ui::LPARAM lParam) override {
-    if (message == WMX_GETGLYPH) return ui::LRESULT(shown);
-    return DefaultProc(message, wParam, lParam);
-  }
-};
 
 // Where a cell's parts lie, as the strip lays out a cell of its picture size.
 struct CellLayout {
@@ -80,70 +75,10 @@ CellLayout LayoutOf(const Look& look) {
   return l;
 }
 
-// The colours of the pixels of a rectangle.
-std::set<Color> ColoursIn(const gfx::Bitmap& b, const Rect& r) {
-  std::set<Color> colours;
-  for (int32_t y = r.top; y < r.bottom; ++y)
-    for (int32_t x = r.left; x < r.right; ++x)
-      colours.insert(b.GetPixel(x, y));
-  return colours;
-}
-
-int CountOf(const gfx::Bitmap& b, const Rect& r, Color c) {
-  int n = 0;
-  for (int32_t y = r.top; y < r.bottom; ++y)
-    for (int32_t x = r.left; x < r.right; ++x)
-      n += b.GetPixel(x, y) == c;
-  return n;
-}
-
-// The outline of a rectangle, one pixel wide.
-std::set<Color> FrameColours(const gfx::Bitmap& b, const Rect& r) {
-  std::set<Color> colours;
-  for (int32_t x = r.left; x < r.right; ++x) {
-    colours.insert(b.GetPixel(x, r.top));
-    colours.insert(b.GetPixel(x, r.bottom - 1));
-  }
-  for (int32_t y = r.top; y < r.bottom; ++y) {
-    colours.insert(b.GetPixel(r.left, y));
-    colours.insert(b.GetPixel(r.right - 1, y));
-  }
-  return colours;
-}
-
-// A template picture: ink (0 bits) in columns 10 to 13 of every row.
-std::vector<uint8_t> TemplateRecord(uint16_t value) {
-  std::vector<uint8_t> record = {uint8_t(value), uint8_t(value >> 8)};
-  for (int row = 0; row < 24; ++row) {
-    uint32_t bits = 0xFFFFFF & ~(0xFu << (23 - 13));
-    record.push_back(uint8_t(bits >> 16));
-    record.push_back(uint8_t(bits >> 8));
-    record.push_back(uint8_t(bits));
-  }
-  return record;
-}
-
-class GlyphsBarPaint : public ::testing::Test {
+class GlyphsBarPaint : public cellpainttest::CellPaintTest<Look> {
  public:
   void SetUp() override {
-    ui::testing::ResetPlatform();
-    savedOptions_ = *g_Options;
-    g_Options->ChartStyle = 0x873;  // captions, templates, both kinds of marks, two levels
-    g_Options->ChartShowNotes = 1;
-    g_Options->ChartUseTemplate = 1;
-    resources_ = DRAWRESOURCES::Build();
-    g_DrawResources = resources_.get();
-    NewFont();
-    const std::vector<uint8_t> templates = TemplateRecord(0x46);
-    LoadTemplateBytes(templates.data(), templates.size(), &g_TemplateGlyphs);
-
-    captionFont_ = FontRecordOfTenths(kCaptionFace, 80, gfx::charset::kAnsi);
-    templateFont_ = FontRecordOfTenths(kCaptionFace, 180, gfx::charset::kAnsi);
-    gfx::DrawContext measure;
-    const std::unique_ptr<gfx::Font> caption = captionFont_.Create();
-    measure.SelectFont(caption.get());
-    captionHeight_ = measure.GetTextMetrics().height;
-
+    CellPaintTest::SetUp();
     ui::WindowClass cls;
     cls.name = "SxGlyphsBarPaintFrame";
     ui::RegisterWindowClass(cls);
@@ -152,27 +87,7 @@ class GlyphsBarPaint : public ::testing::Test {
   }
   void TearDown() override {
     frame_.Destroy();
-    LoadTemplateBytes(nullptr, 0, &g_TemplateGlyphs);
-    g_DrawResources = nullptr;
-    *g_Options = savedOptions_;
-    ui::testing::ResetPlatform();
-  }
-
-  // A fresh fixture font in the names mode, with the encoding's Unicode
-  // values from the fixture's name table.
-  void NewFont() {
-    font_.reset();  // its name table goes before the next one is set
-    font_ = std::make_unique<fixtures::FixtureFont>(FONT::kNamesMode);
-    font().encoding->BuildUnicodes();
-  }
-  FONT& font() { return font_->font; }
-  GLYPH& glyph(int32_t index) { return *font().glyphs.data()[index]; }
-  Look Captioned(int mode) const {
-    Look look;
-    look.captions = true;
-    look.captionHeight = captionHeight_;
-    look.captionMode = mode;
-    return look;
+    CellPaintTest::TearDown();
   }
 
   // One cell of the strip drawn alone on an image of its size, over a colour
@@ -207,12 +122,7 @@ class GlyphsBarPaint : public ::testing::Test {
     g.previewHeight = int16_t(size);
   }
 
-  PROGRAM_OPTIONS savedOptions_;
-  std::unique_ptr<DRAWRESOURCES> resources_;
-  std::unique_ptr<fixtures::FixtureFont> font_;
-  FONTRECORD captionFont_, templateFont_;
-  int32_t captionHeight_ = 0;
-  FrameStub frame_;
+  editorstest::GlyphFrameStub frame_;
   bool showMarks_ = true;  // what a case of the marks leaves the strip
 };
 
@@ -492,28 +402,12 @@ TEST_F(GlyphsBarPaint, MarksSitAtTheCornersOfThePictureWhenTheirConditionsHold) 
 }
 
 TEST_F(GlyphsBarPaint, TheSmallestPicturesHaveNoMarksNoNoteMarksAndNoTemplatePictures) {
-  GLYPH& a = glyph(fixtures::kA);
-  a.ttData = std::make_unique<TTGLYPHDATA>();
-  a.ttData->instructions = {0xB0, 0x01};
-  a.mask = std::make_unique<CONTOUR>(1);
-  fixtures::AddSquare(*a.mask, 0, 0, 100);
-  a.SetNote("A note");
-  font().default_glyph = OWNED_STRING("A");
-  // The same glyph without what the marks show.
-  auto plainA = std::make_unique<GLYPH>(a);
-  plainA->ttData.reset();
-  plainA->mask.reset();
-  plainA->SetNote(nullptr);
-
+  MarkGlyphAEveryWay();
   for (int size : {0, 1}) {
     Look look;
     look.sampleSize = size;
     const auto marked = Draw(0x41, false, look);
-    font().glyphs.data()[fixtures::kA] = plainA.get();
-    font().default_glyph.Reset();
-    const auto plain = Draw(0x41, false, look);
-    font().glyphs.data()[fixtures::kA] = &a;
-    font().default_glyph = OWNED_STRING("A");
+    const auto plain = WithPlainA([&] { return Draw(0x41, false, look); });
     if (size == 0)
       EXPECT_EQ(marked->Bytes(), plain->Bytes()) << "16-pixel pictures";
     else
@@ -624,33 +518,6 @@ TEST_F(GlyphsBarPaint, OnlyCellsOfTheChartAreFramedAndEmptyCellsBeyondItAreFille
   }
 }
 
-// The caption band as a reference draws it: the band in its background
-// colour and the text centred in the caption font.
-std::unique_ptr<drawtest::Target> ReferenceCaption(const CellLayout& layout,
-                                                   const FONTRECORD& record,
-                                                   const std::string& text, Color textColor,
-                                                   Color background) {
-  auto target =
-      std::make_unique<drawtest::Target>(layout.cell.right, layout.cell.bottom, background);
-  const std::unique_ptr<gfx::Font> font = record.Create();
-  target->dc.SelectFont(font.get());
-  target->dc.SetTextColor(textColor);
-  target->dc.SetBkColor(background);
-  const gfx::Size extent = target->dc.GetTextExtent(text);
-  const Rect& band = layout.band;
-  target->dc.IntersectClipRect(band);
-  target->dc.TextOut(band.left + std::max(0, (band.Width() - extent.cx) / 2),
-                     band.top + (band.Height() - extent.cy) / 2, text);
-  return target;
-}
-
-bool SameBand(const gfx::Bitmap& a, const gfx::Bitmap& b, const Rect& band) {
-  for (int32_t y = band.top; y < band.bottom; ++y)
-    for (int32_t x = band.left; x < band.right; ++x)
-      if (a.GetPixel(x, y) != b.GetPixel(x, y)) return false;
-  return true;
-}
-
 TEST_F(GlyphsBarPaint, TheAnsiCaptionShowsTheCharacterItselfInTheCaptionFont) {
   const Look look = Captioned(CGlyphsBar::kModeAnsi);
   const CellLayout layout = LayoutOf(look);
@@ -669,9 +536,9 @@ TEST_F(GlyphsBarPaint, TheAnsiCaptionShowsTheCharacterItselfInTheCaptionFont) {
   };
   for (const Case& c : cases) {
     const auto drawn = Draw(c.code, false, look);
-    const auto reference =
-        ReferenceCaption(layout, captionFont_, c.text, Rgb(128, 128, 128), c.background);
-    EXPECT_TRUE(SameBand(*drawn->bitmap, *reference->bitmap, layout.band)) << c.name;
+    const auto reference = ReferenceCaption(layout.cell, layout.band, captionFont_, c.text,
+                                            Rgb(128, 128, 128), c.background);
+    EXPECT_TRUE(SameIn(*drawn->bitmap, *reference->bitmap, layout.band)) << c.name;
     EXPECT_GT(CountOf(*drawn->bitmap, layout.band, c.background), 0) << c.name;
     EXPECT_LT(CountOf(*drawn->bitmap, layout.band, c.background),
               layout.band.Width() * layout.band.Height())
@@ -679,9 +546,9 @@ TEST_F(GlyphsBarPaint, TheAnsiCaptionShowsTheCharacterItselfInTheCaptionFont) {
   }
   // Another mode draws another text in the same band.
   const auto decimal = Draw(0x41, false, Captioned(CGlyphsBar::kModeDecimal));
-  const auto reference =
-      ReferenceCaption(layout, captionFont_, "65", Rgb(128, 128, 128), kCaptionPlain);
-  EXPECT_TRUE(SameBand(*decimal->bitmap, *reference->bitmap, layout.band));
+  const auto reference = ReferenceCaption(layout.cell, layout.band, captionFont_, "65",
+                                          Rgb(128, 128, 128), kCaptionPlain);
+  EXPECT_TRUE(SameIn(*decimal->bitmap, *reference->bitmap, layout.band));
 }
 
 TEST_F(GlyphsBarPaint, AMarkColourTintsTheCaptionAndThePicture) {
@@ -710,8 +577,9 @@ TEST_F(GlyphsBarPaint, AMarkColourTintsTheCaptionAndThePicture) {
     // The strips round the picture keep the state's brush.
     EXPECT_EQ(b.GetPixel(layout.inner.left, layout.inner.bottom - 1), c.current ? kBlack : kWhite)
         << c.name;
-    const auto reference = ReferenceCaption(layout, captionFont_, "A", c.text, c.band);
-    EXPECT_TRUE(SameBand(b, *reference->bitmap, layout.band)) << c.name;
+    const auto reference =
+        ReferenceCaption(layout.cell, layout.band, captionFont_, "A", c.text, c.band);
+    EXPECT_TRUE(SameIn(b, *reference->bitmap, layout.band)) << c.name;
   }
 }
 

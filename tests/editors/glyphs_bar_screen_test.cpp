@@ -8,12 +8,11 @@
 // and the DejaVu fonts; skipped otherwise.
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <filesystem>
 #include <memory>
 #include <string>
 
 #include "appkit/wmx_messages.h"
+#include "editors/editors_test_support.h"
 #include "editors/glyphs_bar.h"
 #include "model/encoding.h"
 #include "model/font.h"
@@ -29,51 +28,20 @@ namespace {
 
 using ui::Rect;
 
-constexpr const char* kDejaVuSans = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+using editorstest::kDejaVuSans;
 
-// The window standing for the glyph window: it answers which glyph its view
-// shows.
-class GlyphFrameStandIn : public ui::Window {
- public:
-  int32_t shown = -1;
-  ui::LRESULT WindowProc(uint32_t message, ui::WPARAM wParam, ui::LPARAM lParam) override {
-    if (message == WMX_GETGLYPH) return ui::LRESULT(shown);
-    return DefaultProc(message, wParam, lParam);
-  }
-};
-
-class GlyphsBarScreen : public ::testing::Test {
+class GlyphsBarScreen : public editorstest::ChartScreenTest {
  protected:
   void SetUp() override {
-    const std::string missing = screencap::MissingForScreenshots();
-    if (!missing.empty()) GTEST_SKIP() << missing;
-    if (!std::filesystem::exists(kDejaVuSans)) GTEST_SKIP() << kDejaVuSans << " is not installed";
-    ui::testing::ResetPlatform();
-    saved_ = *g_Options;
-    g_Options->ChartStyle = 0x873;  // captions, templates, marks, two levels
+    ChartScreenTest::SetUp();
+    if (!started_) return;
     g_Options->ChartSampleSize = 2;
-    g_Options->ChartPreviewMarks = 1;
-    g_Options->ChartShowNotes = 1;
-    g_Options->ChartUseTemplate = 0;
-    std::snprintf(g_Options->ChartCaptionFontName, sizeof g_Options->ChartCaptionFontName, "%s",
-                  "DejaVu Sans");
-    g_Options->ChartCaptionFontSize = 70;
-    std::snprintf(g_Options->ChartTemplateFontName, sizeof g_Options->ChartTemplateFontName, "%s",
-                  "DejaVu Sans");
     g_Options->ChartTemplateFontSize = 180;
-    resources_ = DRAWRESOURCES::Build();
-    g_DrawResources = resources_.get();
     ui::WindowClass cls;
     cls.name = "SxGlyphsBarScreenFrame";
     cls.backgroundColor = ui::color::kAppWorkspace + 1;
     ui::RegisterWindowClass(cls);
   }
-  void TearDown() override {
-    ui::testing::ResetPlatform();
-    g_DrawResources = nullptr;
-    *g_Options = saved_;
-  }
-
   // The letters of DejaVu Sans in a font of the names mode, each at its
   // character's code.
   void LoadLetters() {
@@ -99,8 +67,6 @@ class GlyphsBarScreen : public ::testing::Test {
   }
   GLYPH& Letter(char c) { return *font_.GetGlyphByCode(uint8_t(c)); }
 
-  PROGRAM_OPTIONS saved_;
-  std::unique_ptr<DRAWRESOURCES> resources_;
   FONT font_{0};
 };
 
@@ -112,7 +78,7 @@ TEST_F(GlyphsBarScreen, TheStripAlongAGlyphWindowShowsItsOwnImage) {
   Letter('I').ttData->instructions = {0xB0, 0x01, 0x2F};
   font_.default_glyph = OWNED_STRING("Q");
 
-  GlyphFrameStandIn frame;
+  editorstest::GlyphFrameStub frame;
   frame.shown = font_.GlyphIndexAtCode('G');
   ASSERT_TRUE(frame.Create("SxGlyphsBarScreenFrame", "Glyph strip",
                            ui::ws::kOverlappedWindow | ui::ws::kVisible, 0, Rect{40, 40, 840, 640},

@@ -19,6 +19,7 @@
 #include "appkit/context_menu.h"
 #include "appkit/glyph_note_dialog.h"
 #include "appkit/wmx_messages.h"
+#include "editors/editors_test_support.h"
 #include "model/encoding.h"
 #include "model/font.h"
 #include "model/glyph.h"
@@ -35,12 +36,7 @@ namespace {
 
 namespace uitest = ui::testing;
 
-struct Sent {
-  uint32_t message;
-  ui::WPARAM wParam;
-  ui::LPARAM lParam;
-  bool operator==(const Sent&) const = default;
-};
+using Sent = editorstest::SentMessage;
 
 // The glyphs in index order, and the codes of the names the encoding has.
 // "c" is a code without a glyph; the names not in the encoding come after
@@ -49,19 +45,8 @@ enum StripGlyph : int32_t { kA, kAr, kAring, kAringacute, kB, kArc, kCapitalA };
 constexpr int32_t kCodeOfC = 99;
 
 std::unique_ptr<FONT> MakeStripFont() {
-  auto font = std::make_unique<FONT>(0);
-  font->encoding = std::make_unique<ENCODING>();
-  for (auto [code, name] : {std::pair{97, "a"}, {98, "b"}, {99, "c"}, {65, "A"}})
-    font->encoding->SetName(code, name);
-  for (const char* name : {"a", "ar", "aring", "aringacute", "b", "arc", "A"}) {
-    auto* g = new GLYPH(1);
-    g->SetName(name);
-    g->SetWidth(0, 500);
-    font->glyphs.Append(&g, 1);
-  }
-  font->chart_mode = FONT::kNamesMode;
-  font->RebuildCodeMap();
-  return font;
+  return editorstest::NamedGlyphsFont({{97, "a"}, {98, "b"}, {99, "c"}, {65, "A"}},
+                                      {"a", "ar", "aring", "aringacute", "b", "arc", "A"});
 }
 
 // The main frame: glyph notices (with the note the glyph had when the
@@ -116,26 +101,6 @@ class StripFrame : public ui::Window {
   std::vector<uint32_t> commands;
 };
 
-// The note window: what it was shown with, and the answer it gives.
-class FakeNoteShower : public GLYPH_NOTE_SHOWER {
- public:
-  bool Show(ui::Window* parent, int32_t x, int32_t y, bool preview, std::string* text) override {
-    shown.push_back({parent, x, y, preview, *text});
-    if (!confirm) return false;
-    *text = answer;
-    return true;
-  }
-  struct Call {
-    ui::Window* parent;
-    int32_t x, y;
-    bool preview;
-    std::string text;
-  };
-  std::vector<Call> shown;
-  bool confirm = true;
-  std::string answer = "new note";
-};
-
 // The framework's popups: the menus of the program by id, and the popups
 // asked for.
 class FakeStripPopups : public CONTEXT_MENU_POPUPS {
@@ -164,13 +129,10 @@ class FakeStripPopups : public CONTEXT_MENU_POPUPS {
   CONTEXT_MENU_POPUPS* before_ = nullptr;
 };
 
-class GlyphsBarTest : public ::testing::Test {
+class GlyphsBarTest : public editorstest::HeadlessWindowTest {
  protected:
   void SetUp() override {
-    uitest::ResetPlatform();
-    uitest::UseManualClock();
-    resources_ = DRAWRESOURCES::Build();
-    g_DrawResources = resources_.get();
+    HeadlessWindowTest::SetUp();
     g_Options->ChartStyle = 0x872;  // captions off
     g_Options->ChartShowNotes = 1;
     g_Options->ChartSampleSize = 2;
@@ -201,21 +163,12 @@ class GlyphsBarTest : public ::testing::Test {
     frame_.bar = nullptr;
     bar_.reset();
     ui::SetMainWindow(nullptr);
-    g_DrawResources = nullptr;
     *g_Options = options_;
-    uitest::ResetPlatform();
+    HeadlessWindowTest::TearDown();
   }
 
-  void Type(uint32_t key) {
-    uitest::KeyPress(key);
-    uitest::RunUntilIdle();
-  }
-  void TypeWith(uint32_t modifier, uint32_t key) {
-    uitest::KeyDown(modifier);
-    uitest::KeyPress(key);
-    uitest::KeyUp(modifier);
-    uitest::RunUntilIdle();
-  }
+  void Type(uint32_t key) { editorstest::PressWith({}, key); }
+  void TypeWith(uint32_t modifier, uint32_t key) { editorstest::PressWith({modifier}, key); }
   // A client point of the note mark of a visible code's cell.
   ui::Point NoteMarkOf(int32_t code) const {
     const int32_t right = (code - bar_->first() + 1) * bar_->cellWidth();
@@ -240,12 +193,11 @@ class GlyphsBarTest : public ::testing::Test {
   }
 
   PROGRAM_OPTIONS options_ = *g_Options;
-  std::unique_ptr<DRAWRESOURCES> resources_;
   StripMainWindow main_;
   StripFrame frame_;
   std::unique_ptr<FONT> font_;
   std::unique_ptr<CGlyphsBar> bar_;
-  FakeNoteShower notes_;
+  editorstest::RecordingNoteShower notes_;
   GLYPH_NOTE_SHOWER* before_ = nullptr;
 };
 
