@@ -254,8 +254,8 @@ void T1ECHARSTRING::AddHStem(int32_t hint, int32_t glyphHints, int instance,
   if (hint < 0 || hint >= stream.hHintCount || size_t(hint) >= stream.hHints.size()) return;
   const HINTROW& row = stream.hHints[size_t(hint)];
   if (glyphHints == 3 && hTripletCount < 3) hTriplet[hTripletCount++] = row;
-  Values positions;
-  Values widths;
+  Values positions{};
+  Values widths{};
   for (int32_t m = 0; m < masterCount; ++m) {
     positions[m] = row[size_t(m)].position;
     widths[m] = row[size_t(m)].width;
@@ -277,8 +277,8 @@ void T1ECHARSTRING::AddVStem(int32_t hint, int32_t glyphHints, const int32_t* si
   if (glyphHints == 3 && vTripletCount < 3) vTriplet[vTripletCount++] = row;
   // With the instance flag only master 0 has a side bearing.
   const int32_t n = instance ? 1 : masterCount;
-  Values positions;
-  Values widths;
+  Values positions{};
+  Values widths{};
   for (int32_t m = 0; m < n; ++m) {
     positions[m] = row[size_t(m)].position - (sideBearings ? sideBearings[m] : 0);
     widths[m] = row[size_t(m)].width;

@@ -122,8 +122,8 @@ void CKIVColorMenuButton::Serialize(ui::Archive& archive) {
   m_colorAutomatic = automaticColor;
   m_bStdColorDlg = standard;
   // Another button of the command that has a colour lends it (the last).
-  for (CKIVColorMenuButton* other : ColorMenuButtonsOf(m_nCommand))
-    if (other != this && other->m_Color != gfx::Color(-1)) m_Color = other->m_Color;
+  for (CKIVColorMenuButton* button : ColorMenuButtonsOf(m_nCommand))
+    if (button != this && button->m_Color != gfx::Color(-1)) m_Color = button->m_Color;
 }
 
 void CKIVColorMenuButton::CopyFrom(const CKIVToolbarButton& source) {
