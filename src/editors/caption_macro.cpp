@@ -20,9 +20,7 @@ void (*g_traceObserver)() = nullptr;
 
 // Standard output and errors alike: shown in the main window's output panel.
 void SendOutputToMainWindow(const char* text) {
-  ui::Window* main = ui::MainWindow();
-  if (text != nullptr && main != nullptr && ui::IsWindow(main))
-    main->Send(WMX_OUTPUTTEXT, 0, reinterpret_cast<ui::LPARAM>(text));
+  if (text != nullptr) ui::SendToMainWindow(WMX_OUTPUTTEXT, 0, reinterpret_cast<ui::LPARAM>(text));
 }
 
 // Keeps the call going until its time is up; then every further event

@@ -442,6 +442,16 @@ int32_t CCellChart::LastSelected() const {
   return -1;
 }
 
+std::vector<int32_t> CCellChart::SelectedCells() const {
+  std::vector<int32_t> cells;
+  const int32_t words = int32_t((int64_t(cellCount_) + 31) / 32);
+  for (int32_t w = 0; w < words; ++w)
+    for (uint32_t bits = selection_[w] & cell_chart_detail::LiveBits(w, cellCount_); bits != 0;
+         bits &= bits - 1)
+      cells.push_back(w * 32 + std::countr_zero(bits));
+  return cells;
+}
+
 void CCellChart::ResetSelection() {
   std::memset(selection_, 0, sizeof selection_);
   firstSelected_ = lastSelected_ = -1;

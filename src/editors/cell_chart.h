@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "editors/drag_wnd.h"
 #include "platform/graphics.h"
@@ -100,6 +101,8 @@ class CCellChart : public CDragWnd {
   int32_t SelectedCount() const;
   int32_t FirstSelected() const;
   int32_t LastSelected() const;
+  // The selected cells in increasing order.
+  std::vector<int32_t> SelectedCells() const;
   // Clears every bit without painting.
   void ResetSelection();
   void AddRange(int32_t first, int32_t last);

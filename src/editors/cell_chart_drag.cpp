@@ -24,7 +24,6 @@
 
 namespace cell_chart_drag_detail {
 
-constexpr gfx::Color kRunFrameGreen = gfx::Rgb(0, 255, 0);
 constexpr gfx::Color kDropInkBlack = gfx::Rgb(0, 0, 0);
 // The 50 % pattern of the drawing resources (brush 4).
 constexpr int kHalftoneBrush = 4;
@@ -55,13 +54,6 @@ std::unique_ptr<gfx::Brush> PatternAt(const gfx::Brush* source, gfx::Point origi
   }
   const std::unique_ptr<gfx::Bitmap> bitmap = gfx::Bitmap::FromMonochromeRows(8, 8, rows);
   return bitmap ? gfx::Brush::Pattern(*bitmap) : nullptr;
-}
-
-// Two nested one-pixel frames: a 2-pixel frame inside the rectangle.
-void DoubleFrame(gfx::DrawContext& dc, const ui::Rect& r, const gfx::Brush* brush) {
-  dc.FrameRect(r, brush);
-  const ui::Rect inner{r.left + 1, r.top + 1, r.right - 1, r.bottom - 1};
-  if (!inner.IsEmpty()) dc.FrameRect(inner, brush);
 }
 
 }  // namespace cell_chart_drag_detail
@@ -116,17 +108,17 @@ void CCellChart::FrameRun(gfx::DrawContext& dc, int32_t first, int32_t last) {
   const int32_t firstRow = first / columns_;
   const int32_t lastRow = last / columns_;
   const int32_t rowEnd = int32_t(std::min<int64_t>(int64_t(columns_) * cellWidth_, INT32_MAX));
-  const std::unique_ptr<gfx::Brush> green = gfx::Brush::Solid(kRunFrameGreen);
+  const std::unique_ptr<gfx::Brush> green = gfx::Brush::Solid(kDragSourceGreen);
 
   if (firstRow == lastRow) {
-    DoubleFrame(dc, ui::Rect{a.left, a.top, b.right - 1, b.bottom - 1}, green.get());
+    FrameDragSource(dc, ui::Rect{a.left, a.top, b.right - 1, b.bottom - 1}, green.get());
     return;
   }
   if (lastRow == firstRow + 1 && last % columns_ < first % columns_) {
     // Two separate pieces: the end of the first row and the start of the
     // next.
-    DoubleFrame(dc, ui::Rect{a.left, a.top, rowEnd - 1, a.bottom - 1}, green.get());
-    DoubleFrame(dc, ui::Rect{0, b.top, b.right - 1, b.bottom - 1}, green.get());
+    FrameDragSource(dc, ui::Rect{a.left, a.top, rowEnd - 1, a.bottom - 1}, green.get());
+    FrameDragSource(dc, ui::Rect{0, b.top, b.right - 1, b.bottom - 1}, green.get());
     return;
   }
   // One outline around the first row's tail, the whole rows between and the

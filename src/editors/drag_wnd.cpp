@@ -8,16 +8,8 @@
 
 namespace drag_wnd_detail {
 
-// The source feedback's frame: pure green, so it shows on black and white
-// cells alike.
-constexpr gfx::Color kSourceFrameGreen = gfx::Rgb(0, 255, 0);
-
 ui::LPARAM WindowParam(ui::Window* window) {
   return reinterpret_cast<ui::LPARAM>(window);
-}
-
-ui::Rect Inset(const ui::Rect& r, int32_t by) {
-  return ui::Rect{r.left + by, r.top + by, r.right - by, r.bottom - by};
 }
 
 // Messages go only to live windows of ours: the window under the cursor may
@@ -28,6 +20,12 @@ ui::Window* Live(ui::Window* window) {
 }
 
 }  // namespace drag_wnd_detail
+
+void FrameDragSource(gfx::DrawContext& dc, const ui::Rect& rect, const gfx::Brush* brush) {
+  dc.FrameRect(rect, brush);
+  const ui::Rect inner{rect.left + 1, rect.top + 1, rect.right - 1, rect.bottom - 1};
+  if (!inner.IsEmpty()) dc.FrameRect(inner, brush);
+}
 
 // ---------------------------------------------------------------------------
 // Life
@@ -91,10 +89,9 @@ void DRAG_SOURCE<Base>::ShowSourceFeedback(int32_t x, int32_t y) {
   this->Update();
   ui::Rect r;
   GetFeedbackRect(&r);
-  const std::unique_ptr<gfx::Brush> green = gfx::Brush::Solid(kSourceFrameGreen);
+  const std::unique_ptr<gfx::Brush> green = gfx::Brush::Solid(kDragSourceGreen);
   std::unique_ptr<gfx::DrawContext> dc = this->GetDC();
-  dc->FrameRect(r, green.get());
-  dc->FrameRect(Inset(r, 1), green.get());
+  FrameDragSource(*dc, r, green.get());
   this->ReleaseDC(std::move(dc));
 }
 
@@ -106,7 +103,7 @@ void DRAG_SOURCE<Base>::HideSourceFeedback(int32_t, int32_t) {
   GetFeedbackRect(&r);
   // Only the 2-pixel frame was drawn over the window: repaint just that.
   this->Invalidate(&r, true);
-  const ui::Rect inside = Inset(r, 2);
+  const ui::Rect inside{r.left + 2, r.top + 2, r.right - 2, r.bottom - 2};
   if (!inside.IsEmpty()) this->Validate(&inside);
 }
 

@@ -31,6 +31,13 @@ inline constexpr int kPicture = 4;     // a picture control
 inline constexpr int kGlyphClass = 5;  // a class handle of the classes panel
 }  // namespace drag_kind
 
+// The colour of a source's feedback: pure green, so that it shows on black
+// and white cells alike.
+inline constexpr gfx::Color kDragSourceGreen = gfx::Rgb(0, 255, 0);
+// The source feedback's 2-pixel frame inside the rectangle, drawn as two
+// nested one-pixel frames.
+void FrameDragSource(gfx::DrawContext& dc, const ui::Rect& rect, const gfx::Brush* brush);
+
 template <class Base>
 class DRAG_SOURCE : public Base {
  public:

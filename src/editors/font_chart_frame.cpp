@@ -599,12 +599,10 @@ void FCHART::PrintFont() {
 
 bool FCHART::SelectionHasEmptyCell() const {
   const FONT* f = view_.font();
-  const int32_t first = view_.FirstSelected();
-  if (!f || first < 0) return false;
-  const int32_t last = std::min(view_.LastSelected(), view_.cellCount() - 1);
-  for (int32_t cell = first; cell <= last; ++cell)
-    if (view_.IsSelected(cell) && fcf::GlyphAtCell(f, cell) < 0) return true;
-  return false;
+  if (!f) return false;
+  const std::vector<int32_t> cells = view_.SelectedCells();
+  return std::any_of(cells.begin(), cells.end(),
+                     [f](int32_t cell) { return fcf::GlyphAtCell(f, cell) < 0; });
 }
 
 void FCHART::RegisterCommands() {
@@ -629,11 +627,9 @@ void FCHART::RegisterCommands() {
 
   OnCommand(fcf::kCreateGlyphsCommand, [this] {
     FONT* f = font();
-    const int32_t first = view_.FirstSelected();
-    if (!f || first < 0) return;
-    const int32_t last = std::min(view_.LastSelected(), view_.cellCount() - 1);
-    for (int32_t cell = first; cell <= last; ++cell)
-      if (view_.IsSelected(cell) && fcf::GlyphAtCell(f, cell) < 0) CreateGlyphForCell(cell, true);
+    if (!f || !view_.HasSelection()) return;
+    for (int32_t cell : view_.SelectedCells())
+      if (fcf::GlyphAtCell(f, cell) < 0) CreateGlyphForCell(cell, true);
     view_.SetCellCount(f->last_code + 1, false);
   });
   OnUpdateUI(fcf::kCreateGlyphsCommand,
@@ -647,13 +643,7 @@ void FCHART::RegisterCommands() {
 // What the main frame and the panels ask of the selection
 
 std::vector<int32_t> FCHART::SelectedCells() {
-  std::vector<int32_t> cells;
-  const int32_t first = view_.FirstSelected();
-  if (first < 0) return cells;
-  const int32_t last = std::min(view_.LastSelected(), view_.cellCount() - 1);
-  for (int32_t cell = first; cell <= last; ++cell)
-    if (view_.IsSelected(cell)) cells.push_back(cell);
-  return cells;
+  return view_.SelectedCells();
 }
 
 bool FCHART::IsCellSelected(int32_t cell) {
