@@ -8,6 +8,7 @@
 #include "appkit/context_menu.h"
 #include "appkit/glyph_note_dialog.h"
 #include "appkit/wmx_messages.h"
+#include "editors/glyph_cell_paint.h"
 #include "editors/new_glyph.h"
 #include "model/font.h"
 #include "model/font_classes.h"
@@ -153,11 +154,7 @@ void CGlyphsBar::RefreshGlyph(int32_t glyph) {
 
 void CGlyphsBar::DropCellImage(int32_t code) {
   if (font_) {
-    if (GLYPH* glyph = font_->GetGlyphByCode(code)) {
-      std::vector<uint8_t>().swap(glyph->previewCache);
-      glyph->previewWidth = 0;
-      glyph->previewHeight = 0;
-    }
+    if (GLYPH* glyph = font_->GetGlyphByCode(code)) glyph_cell::FreeCellPicture(*glyph);
   }
   InvalidateCell(code);
 }
