@@ -24,7 +24,6 @@
 #include "resources/resources.h"
 #include "settings/settings_store.h"
 
-int g_TabletPresent = 0;
 int g_TabletProximity = 0;
 uint32_t g_TabletPressure = 0;
 

@@ -30,6 +30,7 @@
 #include "framework/kiv_workspace.h"
 #include "platform/mdi.h"
 #include "platform/status_bar.h"
+#include "tools/tablet_probe.h"
 
 class CPropertyFrame;
 class GLYPH;
@@ -40,7 +41,6 @@ namespace gfx {
 class Font;
 }
 
-extern int g_TabletPresent;
 // The pen is inside the tablet's context (the low word of the last
 // proximity notice), and the normal pressure of the last packet.
 extern int g_TabletProximity;

@@ -1,0 +1,238 @@
+// The root of the glyph view's editing tools. The view keeps a stack of
+// tools: the top one (the view's current tool) receives the view's mouse,
+// wheel, key, cursor and paint events, the frame hands it the tool commands
+// and asks it for their buttons' state, and undo and redo tell it before and
+// after they replace the glyph. A tool that needs a short-lived helper (a
+// marquee, a rubber-band line, a pan) pushes it on top of itself; the helper
+// pops itself when it is done and hands its result to the tool below as a
+// view command.
+//
+// The stack is the chain of previous-tool links and nothing else: there is
+// no fixed array and no bound, and every walk follows the whole chain.
+// Every creator pushes through PushTool, which constructs the tool with the
+// current tool as its previous tool and then makes it current.
+//
+// Lifetime: TOOL::Pop deletes the tool, and several operations may end in a
+// pop (TOOL::Apply, TOOL::Cancel, TOOL::BeforeGlyphReplace, which applies by
+// default, the mouse handlers of the temporary tools, TOOL::OnCommand). No
+// caller may touch a tool after calling one of these: read what is needed
+// first, and a tool that pops itself does so as its handler's last step.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <utility>
+
+#include "model/points.h"
+#include "platform/window.h"
+
+class CANVAS;
+class CEditWnd;
+namespace gfx {
+class Pen;
+}
+
+// The record a tool sends with WMX_SHOWCOORDINATES (lParam points at it):
+// a point, an offset, a distance and an angle in degrees, in font units,
+// and which of them the Meter bar shows.
+struct METERRECORD {
+  static constexpr int16_t kShowX = 0x01;
+  static constexpr int16_t kShowY = 0x02;
+  static constexpr int16_t kShowDx = 0x04;
+  static constexpr int16_t kShowDy = 0x08;
+  static constexpr int16_t kShowDistance = 0x10;
+  static constexpr int16_t kShowAngle = 0x20;
+
+  int32_t x = 0;
+  int32_t y = 0;
+  int32_t dx = 0;
+  int32_t dy = 0;
+  double distance = 0;
+  double angle = 0;
+  int16_t shown = 0;
+
+  METERRECORD() = default;
+  // Clears the numbers, then Set(from, to).
+  METERRECORD(SPOINT from, SPOINT to);
+  // x, y = to; dx, dy = to - from (each in 16 bits); the distance; the angle
+  // atan2(dy, dx) in degrees, or for dx = 0: 90, 0 or -90 by the sign of dy;
+  // shown = 255.
+  void Set(SPOINT from, SPOINT to);
+};
+
+class TOOL {
+ public:
+  // The auto-scroll timer of the view and its period.
+  static constexpr uintptr_t kAutoScrollTimer = 98;
+  static constexpr uint32_t kAutoScrollMs = 100;
+  // The prompt of the base and of every tool that keeps it.
+  static constexpr int32_t kDefaultPrompt = 22017;
+  // The margins the view's own scrolling leaves out and repaints (marks and
+  // labels along the border are redrawn rather than moved).
+  static constexpr int32_t kMarginLeft = 33;
+  static constexpr int32_t kMarginRight = 25;
+  static constexpr int32_t kMarginTop = 8;
+  static constexpr int32_t kMarginBottom = 8;
+  // Font positions are kept within +-kClampLimit units.
+  static constexpr int32_t kClampLimit = 10000;
+  // Constrain steps of the line drags.
+  static constexpr double kStep15Degrees = 0.2617993877991;
+  static constexpr double kStep90Degrees = 1.5707963267946;
+
+  // Sets the fields to the base's values, tells the view's parent frame
+  // (WMX_UPDATEPROPERTIES 0, view) and gives the view the focus. The
+  // creator then makes the tool current (PushTool).
+  TOOL(CEditWnd* view, TOOL* previous);
+  TOOL(const TOOL&) = delete;
+  TOOL& operator=(const TOOL&) = delete;
+
+  // ---- the slots, in their order; a tool overrides them by name ----
+  // Stops the view's auto-scroll timer when it runs for this tool.
+  virtual ~TOOL();
+  // WMX_SETPROMPT (GetPromptId(), 0) to the main frame.
+  virtual void UpdatePrompt();
+  // The arrow.
+  virtual const ui::Cursor* LoadCursor();
+  virtual void OnLButtonDown(uint32_t flags, int32_t x, int32_t y);
+  virtual void OnLButtonUp(uint32_t flags, int32_t x, int32_t y);
+  virtual void OnLButtonDblClk(uint32_t flags, int32_t x, int32_t y);
+  virtual void OnMouseMove(uint32_t flags, int32_t x, int32_t y);
+  virtual void OnRButtonDown(uint32_t flags, int32_t x, int32_t y);
+  virtual void OnRButtonUp(uint32_t flags, int32_t x, int32_t y);
+  // Apply.
+  virtual void OnRButtonDblClk(uint32_t flags, int32_t x, int32_t y);
+  virtual void OnKeyDown(uint32_t key, uint32_t repeat, uint32_t flags);
+  virtual void OnKeyUp(uint32_t key, uint32_t repeat, uint32_t flags);
+  // 0: the view opens its context menu instead of calling OnRButtonDown.
+  virtual int WantsRightButton(uint32_t flags, int32_t x, int32_t y);
+  // Apply: pending work is committed before undo or redo replaces the
+  // glyph (may end the tool).
+  virtual void BeforeGlyphReplace(int32_t glyphIndex);
+  virtual void AfterGlyphReplace();
+  // The busy flag: a busy tool swallows the wheel.
+  virtual int OnMouseWheel(ui::WPARAM wParam, uint32_t delta, int32_t x, int32_t y);
+  virtual void OnMasterChanged();
+  virtual void OnBlendChanged();
+  virtual void OnGlyphChanged();
+  virtual void Nudge(int32_t dx, int32_t dy, uint32_t flags);
+  // ShowContextMenu at the cursor (view client coordinates).
+  virtual void ShowContextMenuAtCursor();
+  // WMX_SETTOOLPANELVISIBLE (code, 0) to the view's parent frame, then the
+  // same down the whole stack. Code 1: the glyph window was activated, 0
+  // deactivated.
+  virtual void Broadcast(int code);
+  virtual void Draw(CANVAS* canvas);
+  // Sets the tool's cursor.
+  virtual void OnSetCursor();
+  // Sets the tool's cursor when the view is the window under the mouse,
+  // then UpdatePrompt.
+  virtual void RefreshCursor();
+  // View commands 1 (select the nodes in a client rectangle), 100 (zoom to
+  // it), 101 to 103 (repaint a ruler or the corner); data is an SRECT for
+  // 1 and 100. Others do nothing here.
+  virtual void OnViewCommand(int32_t code, const void* data);
+  // 40001 Apply, 40002 Cancel, else OnToolCommand.
+  virtual void OnCommand(uint32_t id, uint32_t argument);
+  // Takes this tool off the top of the stack and deletes it: the previous
+  // tool's cursor comes back at once, the previous tool becomes current
+  // and its prompt shows. Nothing of the tool may be used afterwards.
+  virtual void Pop();
+  virtual void OnToolCommand(uint32_t id, uint32_t argument);
+  // Enter; nothing here.
+  virtual void Apply();
+  // Esc; nothing here.
+  virtual void Cancel();
+  virtual void OnUpdatePopupCommand(uint32_t id, int* enable, int* check);
+  virtual void OnUpdateToolCommand(uint32_t id, int* enable, int* check);
+  // 0: not handled.
+  virtual int OnFrameCommand(ui::WPARAM wParam, uint32_t code, ui::LPARAM lParam);
+  virtual int OnUpdateFrameCommand(uint32_t id, int* enable, int* check);
+  // WMX_CONTEXTMENU (2, {x, y, -1, -1, 0}) to the view's parent frame.
+  virtual void ShowContextMenu(int32_t x, int32_t y);
+  virtual void OnExitMenuLoop();
+  // The cursor's font position: flags 1 x, 2 y, 4 x text given, 8 y text
+  // given; 0 when the mouse is not over the view.
+  virtual int ShowCoordinates(int32_t* x, int32_t* y, std::string* xText, std::string* yText);
+  virtual int32_t GetPromptId();
+  // Keeps the point's font position within +-kClampLimit (client
+  // coordinates in and out; a coordinate inside the range stays as it was).
+  virtual void ClampPoint(int32_t* x, int32_t* y);
+  // Scrolls the view while a drag leaves it: 1 when it scrolled.
+  virtual int AutoScroll(int32_t x, int32_t y, int useCursor, int repaintNow);
+  virtual void StartAutoScroll();
+  virtual void StopAutoScroll();
+  // result = point P constrained about origin O to multiples of the step
+  // (radians), font units.
+  virtual void ConstrainAngle(SPOINT* result, SPOINT origin, SPOINT point, double step);
+  // ---- end of the slots ----
+
+  // The fields, in their order.
+  int32_t autoScrollEnabled = 1;
+  int32_t busy = 0;
+  CEditWnd* view = nullptr;
+  TOOL* previous = nullptr;
+  int32_t subclassValue1 = -1;
+  const ui::Cursor* cursor = nullptr;
+  int32_t timerRunning = 0;
+  int32_t toolKind = 0;
+  int32_t subclassValue2 = 0;
+  int32_t currentElementKind = 0;
+  int32_t subclassValue3 = 0;
+  int32_t currentElementIndex = -1;
+};
+
+// The messages a view sends through its parent frame and the main frame.
+// Both are looked up on each call: the main frame is the program's main
+// window (ui::SendToMainWindow).
+ui::LRESULT SendToViewFrame(CEditWnd* view, uint32_t message, ui::WPARAM wParam, ui::LPARAM lParam);
+
+// ---------------------------------------------------------------------------
+// Making tools by class. The tools live above this library; they register
+// their makers at start-up (RegisterNavigationTools in src/tools), and the
+// view and the frames create tools through the table. Tests register
+// their own.
+namespace tool_class {
+inline constexpr int kHand = 1;
+inline constexpr int kLine = 2;
+inline constexpr int kHLine = 3;
+inline constexpr int kZoom = 4;
+inline constexpr int kEraseRect = 5;
+inline constexpr int kSelect = 6;
+// Later tools take the numbers after these.
+inline constexpr int kCount = 64;
+}  // namespace tool_class
+
+// What a maker may need; each class reads its own fields.
+struct TOOL_ARGS {
+  int pressed = 0;                      // hand, line, box tools
+  const ui::Cursor* cursor = nullptr;   // line tool
+  const SPOINT* start = nullptr;        // line tool: font point (null: 0, 0)
+  const SPOINT* corners = nullptr;      // box tools: two client points, or null
+  int32_t value = 0;                    // horizontal line tool: font y
+  const gfx::Pen* pen = nullptr;        // horizontal line tool
+  int32_t lineId = 0;                   // horizontal line tool
+};
+
+using TOOL_MAKER = TOOL* (*)(CEditWnd* view, TOOL* previous, const TOOL_ARGS& args);
+// Installs the maker of a class (null removes it); returns the one before.
+// Classes outside 1 .. kCount - 1 are refused (null returned, nothing kept).
+TOOL_MAKER RegisterToolMaker(int toolClass, TOOL_MAKER maker);
+TOOL_MAKER ToolMaker(int toolClass);
+
+// The one push: constructs the tool with the view's current tool as its
+// previous tool, then makes it current. Returns the new tool, or null when
+// the class has no maker.
+TOOL* PushTool(CEditWnd* view, int toolClass, const TOOL_ARGS& args = {});
+// The view's current tool (null: none).
+TOOL* CurrentToolOf(const CEditWnd* view);
+// The last step of every push: `made` was constructed with the view's
+// current tool as its previous tool and becomes current.
+void FinishPush(CEditWnd* view, TOOL* made);
+// The same push for a tool class known at compile time: T(view, current,
+// args...) constructs it.
+template <class T, class... Args>
+T* PushTool(CEditWnd* view, Args&&... args) {
+  T* made = new T(view, CurrentToolOf(view), std::forward<Args>(args)...);
+  FinishPush(view, made);
+  return made;
+}

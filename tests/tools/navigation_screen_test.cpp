@@ -1,0 +1,1 @@
+#include "editors/edit_view_support.h"
