@@ -154,6 +154,8 @@ class CEditWnd : public CDragWnd {
   void OnDropFiles(ui::LPARAM lParam);
   // Painting (edit_wnd.cpp).
   void OnPaint();
+  // What both zooms end with: repaint, tell the frame.
+  void AfterZoom();
   int OnCreate();
 
  private:

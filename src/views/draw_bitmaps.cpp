@@ -529,3 +529,11 @@ std::unique_ptr<gfx::Bitmap> MakeDrawBitmap(int n) {
 std::unique_ptr<gfx::Bitmap> MakeCellMarksBitmap() {
   return BitmapOf({cellmarks::kWidth, cellmarks::kHeight, 32, kSixteenColors, kCellMarks});
 }
+
+// Stand-ins; the pictures are drawn in their own change.
+std::unique_ptr<gfx::Bitmap> MakeMarkTriangleBitmap() {
+  return nullptr;
+}
+std::unique_ptr<gfx::Bitmap> MakeStatusMarksBitmap() {
+  return nullptr;
+}

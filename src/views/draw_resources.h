@@ -76,6 +76,17 @@ extern DRAWRESOURCES* g_DrawResources;
 // null for another number.
 std::unique_ptr<gfx::Bitmap> MakeDrawBitmap(int n);
 
+// The glyph view's mark triangle (bitmap 506 of the program): 10 x 10,
+// monochrome, its upper-left triangle white and its lower-right triangle
+// black, so that a copy with the mark colour as text colour shows the
+// triangle in that colour on white.
+std::unique_ptr<gfx::Bitmap> MakeMarkTriangleBitmap();
+// The glyph window's status icons (bitmap 341 of the program): a grid of
+// 11 x 11 cells, 66 x 33 pixels; columns 0, 11 and 22 hold the masks of the
+// three icons (TrueType, hints, mask) and columns 33, 44 and 55 their
+// images; rows 0, 11 and 22 are the icon states (row 0 shows nothing).
+std::unique_ptr<gfx::Bitmap> MakeStatusMarksBitmap();
+
 // The marks the cell lists draw in the corners of a glyph's picture (bitmap
 // 330 of the program), 32-bit: one column of 5 pixels per mark, the marks
 // in rows 0 to 4 and the masks of the transparent ones in rows 5 to 9 (black
