@@ -1,77 +1,564 @@
-// Stand-in bodies; the navigation tools are built in their own change.
 #include "tools/navigation_tools.h"
 
-HANDTOOL::HANDTOOL(CEditWnd* v, TOOL* p, int) : TOOL(v, p) {}
+#include <algorithm>
+
+#include "appkit/wmx_messages.h"
+#include "editors/edit_wnd.h"
+#include "model/contour.h"
+#include "model/glyph.h"
+#include "model/points.h"
+#include "model/viewtransform.h"
+#include "platform/graphics.h"
+#include "platform/window.h"
+#include "views/canvas.h"
+#include "views/draw_resources.h"
+
+// What each tool answers, besides the TOOL defaults:
+//
+//   HANDTOOL    press / move / release: pan the view in steps of 2 pixels
+//   LINETOOL    press / move / release: rubber-band line, view command 201
+//   HLINETOOL   move / release: a height that snaps to a node's, command 203
+//   BOXTOOL     press / move / release: marquee; SELECTTOOL sends command 1,
+//               ERASERECTTOOL 202, ZOOMTOOL 100 (and a temporary ZOOMTOOL
+//               ends on the release of Space)
+//
+// Feedback is XOR drawn straight on the view while the mouse moves and again
+// from Draw when the view repaints in the middle of a drag: the repaint puts
+// back exactly what the window showed, so the next XOR drawing (the erase)
+// still finds its own pixels, and the release leaves the view as it was.
+
+namespace navigation_tools_detail {
+
+// Grey behind the digits of the horizontal line's label.
+constexpr gfx::Color kLabelBackground = gfx::Rgb(128, 128, 128);
+constexpr gfx::Color kLabelText = gfx::Rgb(255, 255, 255);
+// The label's place: one pixel right of the client area's left edge, its
+// five-pixel digits ending two rows above the line.
+constexpr int32_t kLabelDx = 1;
+constexpr int32_t kLabelDy = -7;
+
+// A canvas for one feedback drawing: the paint canvas when the view is
+// repainting, otherwise one of its own over the view's window context,
+// given back at the end of the scope.
+class FeedbackCanvas {
+ public:
+  FeedbackCanvas(CANVAS* paint, CEditWnd* view) : canvas_(paint) {
+    if (canvas_ != nullptr) return;
+    if (view != nullptr && own_.AttachWindowDC(view) != nullptr) canvas_ = &own_;
+  }
+  ~FeedbackCanvas() {
+    if (canvas_ == &own_) own_.ReleaseWindowDC();
+  }
+  FeedbackCanvas(const FeedbackCanvas&) = delete;
+  FeedbackCanvas& operator=(const FeedbackCanvas&) = delete;
+
+  // Null when there is nothing to draw on.
+  CANVAS* get() const { return canvas_; }
+
+ private:
+  CANVAS own_;
+  CANVAS* canvas_ = nullptr;
+};
+
+// The font point of a client point in the view's mapping, held to 16 bits.
+SPOINT FontPointOf(const CEditWnd* view, int32_t x, int32_t y) {
+  const VIEWTRANSFORM& m = *view->mapping();
+  return SPOINT::Clamped(m.ToFontX(x), m.ToFontY(y));
+}
+
+bool InClientArea(const CEditWnd* view, int32_t x, int32_t y) {
+  return view != nullptr && view->GetClientRect().Contains(ui::Point{x, y});
+}
+
+// The normalised font rectangle of two corners.
+SRECT FontBoxOf(SPOINT a, SPOINT b) {
+  SRECT r;
+  r.xMin = std::min(a.x, b.x);
+  r.xMax = std::max(a.x, b.x);
+  r.yMin = std::min(a.y, b.y);
+  r.yMax = std::max(a.y, b.y);
+  return r;
+}
+
+// The box left empty for accumulation, as a tool created pressed holds it
+// until the first move: nothing of it is drawn.
+SRECT EmptyBox() {
+  SRECT r;
+  r.xMin = 0x7FFF;
+  r.yMin = 0x7FFF;
+  r.xMax = -32767;
+  r.yMax = -32767;
+  return r;
+}
+
+// WMX_RULERUPDATE's code after a scroll: 4 both axes moved, 5 only x, 6
+// only y; 0 nothing moved.
+ui::WPARAM RulerCodeOf(int32_t dx, int32_t dy) {
+  if (dx != 0 && dy != 0) return 4;
+  if (dx != 0) return 5;
+  if (dy != 0) return 6;
+  return 0;
+}
+
+}  // namespace navigation_tools_detail
+
+namespace nav_detail = navigation_tools_detail;
+
+// ---------------------------------------------------------------------------
+// HANDTOOL
+
+HANDTOOL::HANDTOOL(CEditWnd* v, TOOL* p, int pressed) : TOOL(v, p) {
+  busy = pressed ? 1 : 0;
+  if (view != nullptr) {
+    const ui::Point at = view->ScreenToClient(ui::GetCursorPos());
+    lastX = at.x;
+    lastY = at.y;
+  }
+  LoadCursor();
+  RefreshCursor();
+  if (busy && view != nullptr) view->SetCapture();
+}
+
 const ui::Cursor* HANDTOOL::LoadCursor() {
+  cursor = ui::LoadCursor(kCursor);
   return cursor;
 }
-void HANDTOOL::OnLButtonDown(uint32_t, int32_t, int32_t) {}
-void HANDTOOL::OnLButtonUp(uint32_t, int32_t, int32_t) {}
-void HANDTOOL::OnMouseMove(uint32_t, int32_t, int32_t) {}
+
 int32_t HANDTOOL::GetPromptId() {
   return 0;
 }
 
-LINETOOL::LINETOOL(CEditWnd* v, TOOL* p, const ui::Cursor*, const SPOINT*, int) : TOOL(v, p) {}
-void LINETOOL::OnLButtonDown(uint32_t, int32_t, int32_t) {}
-void LINETOOL::OnLButtonUp(uint32_t, int32_t, int32_t) {}
-void LINETOOL::OnMouseMove(uint32_t, int32_t, int32_t) {}
-void LINETOOL::Draw(CANVAS*) {}
-int LINETOOL::ShowCoordinates(int32_t*, int32_t*, std::string*, std::string*) {
-  return 0;
+void HANDTOOL::OnLButtonDown(uint32_t, int32_t x, int32_t y) {
+  if (busy) return;
+  if (!nav_detail::InClientArea(view, x, y)) {
+    Pop();
+    return;
+  }
+  busy = 1;
+  // The pan follows the mouse from where the button went down, not from
+  // where the cursor was when the tool was made.
+  lastX = x;
+  lastY = y;
+  view->SetCapture();
 }
-void LINETOOL::DrawRubberBand(CANVAS*) {}
-void LINETOOL::Finish() {}
 
-HLINETOOL::HLINETOOL(CEditWnd* v, TOOL* p, int32_t, const gfx::Pen*, int32_t) : TOOL(v, p) {}
-void HLINETOOL::OnLButtonUp(uint32_t, int32_t, int32_t) {}
-void HLINETOOL::OnMouseMove(uint32_t, int32_t, int32_t) {}
-void HLINETOOL::Draw(CANVAS*) {}
-int HLINETOOL::ShowCoordinates(int32_t*, int32_t*, std::string*, std::string*) {
-  return 0;
+void HANDTOOL::OnMouseMove(uint32_t, int32_t x, int32_t y) {
+  if (!busy || view == nullptr) return;
+  ClampPoint(&x, &y);
+  if (x == lastX && y == lastY) return;
+  // Whole steps of 2 pixels: an odd remainder waits for the next move.
+  const int32_t dx = int32_t((int64_t(x) - lastX) / 2 * 2);
+  const int32_t dy = int32_t((int64_t(y) - lastY) / 2 * 2);
+  if (dx == 0 && dy == 0) return;
+  lastX += dx;
+  lastY += dy;
+  view->ScrollContent(dx, dy);
+  view->Update();
+  SendToViewFrame(view, WMX_RULERUPDATE, nav_detail::RulerCodeOf(dx, dy), 0);
 }
-void HLINETOOL::DrawLine(CANVAS*) {}
-void HLINETOOL::Finish() {}
 
-BOXTOOL::BOXTOOL(CEditWnd* v, TOOL* p, const SPOINT*, int) : TOOL(v, p) {}
-void BOXTOOL::OnLButtonDown(uint32_t, int32_t, int32_t) {}
-void BOXTOOL::OnLButtonUp(uint32_t, int32_t, int32_t) {}
-void BOXTOOL::OnMouseMove(uint32_t, int32_t, int32_t) {}
-void BOXTOOL::Draw(CANVAS*) {}
-int BOXTOOL::ShowCoordinates(int32_t*, int32_t*, std::string*, std::string*) {
-  return 0;
+void HANDTOOL::OnLButtonUp(uint32_t, int32_t, int32_t) {
+  if (!busy) return;
+  busy = 0;
+  ui::Window::ReleaseCapture();
+  Pop();
 }
-void BOXTOOL::Finish() {}
+
+// ---------------------------------------------------------------------------
+// LINETOOL
+
+LINETOOL::LINETOOL(CEditWnd* v, TOOL* p, const ui::Cursor* c, const SPOINT* s, int pressed)
+    : TOOL(v, p) {
+  if (s != nullptr) start = *s;
+  end = start;
+  busy = pressed ? 1 : 0;
+  cursor = c;
+  if (busy && view != nullptr) {
+    view->SetCapture();
+    StartAutoScroll();
+  }
+}
+
+void LINETOOL::OnLButtonDown(uint32_t, int32_t x, int32_t y) {
+  if (busy) return;
+  if (!nav_detail::InClientArea(view, x, y)) {
+    Pop();
+    return;
+  }
+  ClampPoint(&x, &y);
+  start = end = nav_detail::FontPointOf(view, x, y);
+  DrawRubberBand(nullptr);
+  busy = 1;
+  view->SetCapture();
+  StartAutoScroll();
+}
+
+void LINETOOL::OnMouseMove(uint32_t flags, int32_t x, int32_t y) {
+  if (!busy || view == nullptr) return;
+  ClampPoint(&x, &y);
+  SPOINT p = nav_detail::FontPointOf(view, x, y);
+  if (flags & ui::mk::kShift) {
+    const double step = (flags & ui::mk::kControl) ? kStep90Degrees : kStep15Degrees;
+    ConstrainAngle(&p, start, p, step);
+  }
+  if (p == end) return;
+  DrawRubberBand(nullptr);
+  end = p;
+  DrawRubberBand(nullptr);
+  if (autoScrollEnabled && AutoScroll(x, y, 0, 1)) view->Update();
+}
+
+void LINETOOL::OnLButtonUp(uint32_t, int32_t, int32_t) {
+  if (!busy) return;
+  DrawRubberBand(nullptr);
+  busy = 0;
+  ui::Window::ReleaseCapture();
+  StopAutoScroll();
+  Finish();
+  Pop();
+}
+
+void LINETOOL::Draw(CANVAS* canvas) {
+  if (busy && canvas != nullptr) DrawRubberBand(canvas);
+}
+
+void LINETOOL::DrawRubberBand(CANVAS* canvas) {
+  if (view == nullptr) return;
+  const nav_detail::FeedbackCanvas target(canvas, view);
+  CANVAS* c = target.get();
+  if (c == nullptr) return;
+  IPOINT a, b;
+  view->context.ToScreen(&a, start.x, start.y);
+  view->context.ToScreen(&b, end.x, end.y);
+  c->SaveDC();
+  if (g_DrawResources != nullptr) c->SelectPen(g_DrawResources->Pen(0));
+  c->SetROP2(gfx::Mix::kNotXor);
+  c->MoveTo(a.x, a.y);
+  c->LineTo(b.x, b.y);
+  c->RestoreDC();
+}
+
+void LINETOOL::Finish() {
+  if (previous == nullptr) return;
+  const int32_t line[4] = {start.x, start.y, end.x, end.y};
+  previous->OnViewCommand(view_command::kLine, line);
+}
+
+int LINETOOL::ShowCoordinates(int32_t* x, int32_t* y, std::string* xText, std::string* yText) {
+  if (!busy) return TOOL::ShowCoordinates(x, y, xText, yText);
+  if (x != nullptr) *x = end.x;
+  if (y != nullptr) *y = end.y;
+  METERRECORD meter(start, end);
+  SendToViewFrame(view, WMX_SHOWCOORDINATES, 1, reinterpret_cast<ui::LPARAM>(&meter));
+  return 3;
+}
+
+// ---------------------------------------------------------------------------
+// HLINETOOL
+
+HLINETOOL::HLINETOOL(CEditWnd* v, TOOL* p, int32_t startValue, const gfx::Pen* linePen,
+                     int32_t id)
+    : TOOL(v, p), value(startValue), pen(linePen), lineId(id) {
+  cursor = ui::LoadCursor(kCursor);
+  busy = 1;
+  DrawLine(nullptr);
+  if (view != nullptr) {
+    view->SetCapture();
+    StartAutoScroll();
+  }
+}
+
+void HLINETOOL::OnMouseMove(uint32_t, int32_t x, int32_t y) {
+  if (!busy || view == nullptr) return;
+  ClampPoint(&x, &y);
+  const int32_t v = view->mapping()->ToFontY(y);
+  if (v == value) return;
+  DrawLine(nullptr);
+  value = v;
+  DrawLine(nullptr);
+  if (autoScrollEnabled && AutoScroll(x, y, 0, 1)) view->Update();
+}
+
+void HLINETOOL::OnLButtonUp(uint32_t, int32_t, int32_t) {
+  if (!busy) return;
+  DrawLine(nullptr);
+  busy = 0;
+  ui::Window::ReleaseCapture();
+  SnapToNode();
+  StopAutoScroll();
+  Finish();
+  Pop();
+}
+
+// A height dropped on the pixel row of a node takes the node's exact y, so
+// that a zone edge or a font line can be set to an outline's height without
+// zooming in until one unit is one pixel.
+void HLINETOOL::SnapToNode() {
+  if (view == nullptr || view->glyph == nullptr) return;
+  const GLYPH& g = *view->glyph;
+  const int masters = int(g.Masters());
+  if (masters <= 0) return;
+  // The blend (-1) has no stored point of its own; its first master stands
+  // in for it.
+  const int master = std::clamp(int(view->context.master), 0, masters - 1);
+  const int32_t row = view->context.ToScreenY(value);
+  for (int32_t i = 0; i < g.NodeCount(); ++i) {
+    const NODE* node = g.GetNode(i);
+    if (node == nullptr) break;
+    if (node->Kind() == nOFF || node->PointCount() == 0) continue;
+    const int32_t y = node->Point(0, master, masters).y;
+    if (view->context.ToScreenY(y) == row) {
+      value = y;
+      return;
+    }
+  }
+}
+
+void HLINETOOL::Draw(CANVAS* canvas) {
+  if (busy && canvas != nullptr) DrawLine(canvas);
+}
+
+void HLINETOOL::DrawLine(CANVAS* canvas) {
+  if (view == nullptr) return;
+  const nav_detail::FeedbackCanvas target(canvas, view);
+  CANVAS* c = target.get();
+  if (c == nullptr) return;
+  const ui::Rect client = view->GetClientRect();
+  const int32_t y = view->context.ToScreenY(value);
+  c->SaveDC();
+  const gfx::Pen* linePen = pen;
+  if (linePen == nullptr && g_DrawResources != nullptr) linePen = g_DrawResources->Pen(0);
+  if (linePen != nullptr) c->SelectPen(linePen);
+  c->SetROP2(gfx::Mix::kNotXor);
+  c->MoveTo(client.left, y);
+  c->LineTo(client.right, y);
+  // The label goes through the same kind of raster operation, so that the
+  // second drawing takes it away with the line.
+  c->SetTextColor(nav_detail::kLabelText);
+  c->SetBkColor(nav_detail::kLabelBackground);
+  c->DrawSmallNumber(client.left + nav_detail::kLabelDx, y + nav_detail::kLabelDy, value, 0, gfx::rop::kDSxn);
+  c->RestoreDC();
+}
+
+void HLINETOOL::Finish() {
+  if (previous == nullptr) return;
+  const int32_t record[2] = {lineId, value};
+  previous->OnViewCommand(view_command::kHLine, record);
+}
+
+int HLINETOOL::ShowCoordinates(int32_t* x, int32_t* y, std::string* xText, std::string* yText) {
+  if (!busy) return TOOL::ShowCoordinates(x, y, xText, yText);
+  if (x != nullptr) *x = 0;
+  if (y != nullptr) *y = value;
+  METERRECORD meter;
+  meter.y = value;
+  meter.shown = METERRECORD::kShowY;
+  SendToViewFrame(view, WMX_SHOWCOORDINATES, 1, reinterpret_cast<ui::LPARAM>(&meter));
+  return 2;
+}
+
+// ---------------------------------------------------------------------------
+// BOXTOOL
+
+BOXTOOL::BOXTOOL(CEditWnd* v, TOOL* p, const SPOINT* corners, int pressed)
+    : TOOL(v, p), box(nav_detail::EmptyBox()) {
+  if (corners != nullptr && view != nullptr) {
+    view->mapping()->ToFontPacked(&start, corners[0]);
+    view->mapping()->ToFontPacked(&end, corners[1]);
+  }
+  busy = pressed ? 1 : 0;
+  if (busy && view != nullptr) {
+    view->SetCapture();
+    StartAutoScroll();
+  }
+}
+
+void BOXTOOL::OnLButtonDown(uint32_t, int32_t x, int32_t y) {
+  if (busy) return;
+  if (!nav_detail::InClientArea(view, x, y)) {
+    Pop();
+    return;
+  }
+  ClampPoint(&x, &y);
+  const SPOINT f = nav_detail::FontPointOf(view, x, y);
+  start = end = f;
+  box = nav_detail::FontBoxOf(f, f);
+  DrawBox(nullptr);
+  busy = 1;
+  view->SetCapture();
+  StartAutoScroll();
+}
+
+void BOXTOOL::OnMouseMove(uint32_t, int32_t x, int32_t y) {
+  if (!busy || view == nullptr) return;
+  ClampPoint(&x, &y);
+  const SPOINT f = nav_detail::FontPointOf(view, x, y);
+  if (f == end) return;
+  DrawBox(nullptr);
+  end = f;
+  box = nav_detail::FontBoxOf(start, end);
+  DrawBox(nullptr);
+  if (autoScrollEnabled && AutoScroll(x, y, 0, 1)) view->Update();
+  OnBoxChanged();
+}
+
+void BOXTOOL::OnLButtonUp(uint32_t, int32_t, int32_t) {
+  if (!busy) return;
+  DrawBox(nullptr);
+  busy = 0;
+  ui::Window::ReleaseCapture();
+  // A tool made pressed that never moved still holds the empty box; the
+  // rectangle of its corners is the one-point box the tool below expects.
+  const SRECT font = nav_detail::FontBoxOf(start, end);
+  // The window's y axis points down while the font's points up.
+  const VIEWTRANSFORM& m = *view->mapping();
+  box.xMin = ClampToInt16(m.ToScreenX(font.xMin));
+  box.yMin = ClampToInt16(m.ToScreenY(font.yMax));
+  box.xMax = ClampToInt16(m.ToScreenX(font.xMax));
+  box.yMax = ClampToInt16(m.ToScreenY(font.yMin));
+  StopAutoScroll();
+  Finish();
+  Pop();
+}
+
+void BOXTOOL::Draw(CANVAS* canvas) {
+  if (busy && canvas != nullptr) DrawBox(canvas);
+}
+
+void BOXTOOL::DrawBox(CANVAS* canvas) {
+  if (view == nullptr || box.IsEmpty()) return;
+  const nav_detail::FeedbackCanvas target(canvas, view);
+  CANVAS* c = target.get();
+  if (c == nullptr) return;
+  const GEOMCONTEXT& g = view->context;
+  IRECT r;
+  r.Set(g.ToScreenX(box.xMin), g.ToScreenY(box.yMin), g.ToScreenX(box.xMax),
+        g.ToScreenY(box.yMax));
+  c->DrawFocusRect(r, true);
+}
+
+void BOXTOOL::Finish() {
+  if (previous != nullptr) previous->OnViewCommand(view_command::kSelectRect, &box);
+}
+
 void BOXTOOL::OnBoxChanged() {}
-void BOXTOOL::DrawBox(CANVAS*) {}
 
-ZOOMTOOL::ZOOMTOOL(CEditWnd* v, TOOL* p) : BOXTOOL(v, p, nullptr, 0) {}
+int BOXTOOL::ShowCoordinates(int32_t* x, int32_t* y, std::string* xText, std::string* yText) {
+  if (!busy) return TOOL::ShowCoordinates(x, y, xText, yText);
+  if (x != nullptr) *x = end.x;
+  if (y != nullptr) *y = end.y;
+  METERRECORD meter(start, end);
+  SendToViewFrame(view, WMX_SHOWCOORDINATES, 1, reinterpret_cast<ui::LPARAM>(&meter));
+  return 3;
+}
+
+// ---------------------------------------------------------------------------
+// ZOOMTOOL, ERASERECTTOOL, SELECTTOOL
+
+ZOOMTOOL::ZOOMTOOL(CEditWnd* v, TOOL* p) : BOXTOOL(v, p, nullptr, 0) {
+  autoScrollEnabled = 0;
+  LoadCursor();
+  RefreshCursor();
+  toolKind = 1;
+  // Made while Ctrl+Space is held, the tool lasts as long as Space does.
+  temporary = ui::GetKeyState(ui::vk::kSpace) < 0 && ui::GetKeyState(ui::vk::kControl) < 0 ? 1 : 0;
+}
+
 const ui::Cursor* ZOOMTOOL::LoadCursor() {
+  cursor = ui::LoadCursor(kCursor);
   return cursor;
 }
-void ZOOMTOOL::OnKeyUp(uint32_t, uint32_t, uint32_t) {}
+
 int32_t ZOOMTOOL::GetPromptId() {
   return kPrompt;
 }
-void ZOOMTOOL::Finish() {}
 
-ERASERECTTOOL::ERASERECTTOOL(CEditWnd* v, TOOL* p, const SPOINT* c) : BOXTOOL(v, p, c, 1) {}
+void ZOOMTOOL::OnKeyUp(uint32_t key, uint32_t, uint32_t) {
+  if (!temporary || key != ui::vk::kSpace) return;
+  if (busy) {
+    DrawBox(nullptr);
+    busy = 0;
+    ui::Window::ReleaseCapture();
+    StopAutoScroll();
+  }
+  Pop();
+}
+
+void ZOOMTOOL::Finish() {
+  if (previous != nullptr) previous->OnViewCommand(view_command::kZoomRect, &box);
+}
+
+ERASERECTTOOL::ERASERECTTOOL(CEditWnd* v, TOOL* p, const SPOINT* corners)
+    : BOXTOOL(v, p, corners, 1) {
+  toolKind = previous != nullptr ? previous->toolKind : 0;
+  LoadCursor();
+  RefreshCursor();
+}
+
 const ui::Cursor* ERASERECTTOOL::LoadCursor() {
+  cursor = ui::LoadCursor(kCursor);
   return cursor;
 }
+
 int32_t ERASERECTTOOL::GetPromptId() {
   return kPrompt;
 }
-void ERASERECTTOOL::Finish() {}
 
-SELECTTOOL::SELECTTOOL(CEditWnd* v, TOOL* p, const SPOINT* c, int pressed)
-    : BOXTOOL(v, p, c, pressed) {}
+void ERASERECTTOOL::Finish() {
+  if (previous != nullptr) previous->OnViewCommand(view_command::kEraseRect, &box);
+}
+
+SELECTTOOL::SELECTTOOL(CEditWnd* v, TOOL* p, const SPOINT* corners, int pressed)
+    : BOXTOOL(v, p, corners, pressed) {
+  toolKind = previous != nullptr ? previous->toolKind : 0;
+  LoadCursor();
+  RefreshCursor();
+}
+
 const ui::Cursor* SELECTTOOL::LoadCursor() {
+  cursor = ui::LoadCursor(kCursor);
   return cursor;
 }
+
 int32_t SELECTTOOL::GetPromptId() {
   return kPrompt;
 }
-void SELECTTOOL::Finish() {}
 
-void RegisterNavigationTools() {}
+void SELECTTOOL::Finish() {
+  if (previous != nullptr) previous->OnViewCommand(view_command::kSelectRect, &box);
+}
+
+// ---------------------------------------------------------------------------
+// The makers
+
+namespace navigation_tools_detail {
+
+TOOL* MakeHand(CEditWnd* view, TOOL* previous, const TOOL_ARGS& args) {
+  return new HANDTOOL(view, previous, args.pressed);
+}
+TOOL* MakeLine(CEditWnd* view, TOOL* previous, const TOOL_ARGS& args) {
+  return new LINETOOL(view, previous, args.cursor, args.start, args.pressed);
+}
+TOOL* MakeHLine(CEditWnd* view, TOOL* previous, const TOOL_ARGS& args) {
+  return new HLINETOOL(view, previous, args.value, args.pen, args.lineId);
+}
+TOOL* MakeZoom(CEditWnd* view, TOOL* previous, const TOOL_ARGS&) {
+  return new ZOOMTOOL(view, previous);
+}
+TOOL* MakeEraseRect(CEditWnd* view, TOOL* previous, const TOOL_ARGS& args) {
+  return new ERASERECTTOOL(view, previous, args.corners);
+}
+TOOL* MakeSelect(CEditWnd* view, TOOL* previous, const TOOL_ARGS& args) {
+  return new SELECTTOOL(view, previous, args.corners, args.pressed);
+}
+
+}  // namespace navigation_tools_detail
+
+void RegisterNavigationTools() {
+  RegisterToolMaker(tool_class::kHand, nav_detail::MakeHand);
+  RegisterToolMaker(tool_class::kLine, nav_detail::MakeLine);
+  RegisterToolMaker(tool_class::kHLine, nav_detail::MakeHLine);
+  RegisterToolMaker(tool_class::kZoom, nav_detail::MakeZoom);
+  RegisterToolMaker(tool_class::kEraseRect, nav_detail::MakeEraseRect);
+  RegisterToolMaker(tool_class::kSelect, nav_detail::MakeSelect);
+}

@@ -79,6 +79,11 @@ class HLINETOOL : public TOOL {
   int32_t value = 0;
   const gfx::Pen* pen = nullptr;
   int32_t lineId = 0;
+
+ protected:
+  // The value becomes the y of the first on-curve node (the view's master)
+  // on the same pixel row, if any.
+  void SnapToNode();
 };
 
 class BOXTOOL : public TOOL {
