@@ -256,8 +256,7 @@ int LINETOOL::ShowCoordinates(int32_t* x, int32_t* y, std::string* xText, std::s
 // ---------------------------------------------------------------------------
 // HLINETOOL
 
-HLINETOOL::HLINETOOL(CEditWnd* v, TOOL* p, int32_t startValue, const gfx::Pen* linePen,
-                     int32_t id)
+HLINETOOL::HLINETOOL(CEditWnd* v, TOOL* p, int32_t startValue, const gfx::Pen* linePen, int32_t id)
     : TOOL(v, p), value(startValue), pen(linePen), lineId(id) {
   cursor = ui::LoadCursor(kCursor);
   busy = 1;
@@ -336,7 +335,8 @@ void HLINETOOL::DrawLine(CANVAS* canvas) {
   // second drawing takes it away with the line.
   c->SetTextColor(nav_detail::kLabelText);
   c->SetBkColor(nav_detail::kLabelBackground);
-  c->DrawSmallNumber(client.left + nav_detail::kLabelDx, y + nav_detail::kLabelDy, value, 0, gfx::rop::kDSxn);
+  c->DrawSmallNumber(client.left + nav_detail::kLabelDx, y + nav_detail::kLabelDy, value, 0,
+                     gfx::rop::kDSxn);
   c->RestoreDC();
 }
 
@@ -432,8 +432,7 @@ void BOXTOOL::DrawBox(CANVAS* canvas) {
   if (c == nullptr) return;
   const GEOMCONTEXT& g = view->context;
   IRECT r;
-  r.Set(g.ToScreenX(box.xMin), g.ToScreenY(box.yMin), g.ToScreenX(box.xMax),
-        g.ToScreenY(box.yMax));
+  r.Set(g.ToScreenX(box.xMin), g.ToScreenY(box.yMin), g.ToScreenX(box.xMax), g.ToScreenY(box.yMax));
   c->DrawFocusRect(r, true);
 }
 

@@ -231,8 +231,8 @@ TEST_F(NavigationTools, APressOutsideTheViewPopsAnIdleToolWithNoResult) {
 }
 
 TEST_F(NavigationTools, RegisteringFillsTheTableForEveryClassOfTheseTools) {
-  for (int toolClass : {tool_class::kHand, tool_class::kLine, tool_class::kHLine,
-                        tool_class::kZoom, tool_class::kEraseRect, tool_class::kSelect})
+  for (int toolClass : {tool_class::kHand, tool_class::kLine, tool_class::kHLine, tool_class::kZoom,
+                        tool_class::kEraseRect, tool_class::kSelect})
     EXPECT_NE(ToolMaker(toolClass), nullptr) << toolClass;
   TOOL_ARGS args;
   const SPOINT start(30, -40);
@@ -276,12 +276,12 @@ TEST_F(NavigationTools, ThePanMovesTheContentInStepsOfTwoPixels) {
     std::vector<ui::WPARAM> rulers;
   };
   const Step steps[] = {
-      {{205, 150}, 54, 250, 204, 150, {5}},   // 5 pixels: moves 4
-      {{206, 150}, 56, 250, 206, 150, {5}},   // one more: 2 more
-      {{206, 150}, 56, 250, 206, 150, {}},    // the same point: nothing
-      {{207, 150}, 56, 250, 206, 150, {}},    // a single pixel waits
-      {{206, 141}, 56, 242, 206, 142, {6}},   // only y
-      {{196, 151}, 46, 250, 196, 150, {4}},   // both
+      {{205, 150}, 54, 250, 204, 150, {5}},  // 5 pixels: moves 4
+      {{206, 150}, 56, 250, 206, 150, {5}},  // one more: 2 more
+      {{206, 150}, 56, 250, 206, 150, {}},   // the same point: nothing
+      {{207, 150}, 56, 250, 206, 150, {}},   // a single pixel waits
+      {{206, 141}, 56, 242, 206, 142, {6}},  // only y
+      {{196, 151}, 46, 250, 196, 150, {4}},  // both
   };
   for (const Step& s : steps) {
     SCOPED_TRACE(std::to_string(s.to.x) + "," + std::to_string(s.to.y));
@@ -340,8 +340,8 @@ TEST_F(NavigationTools, TheLineFollowsTheMouseOrItsConstrainedAngle) {
     below_->codes.clear();
     TOOL_ARGS args;
     args.cursor = ui::LoadCursor(229);
-    Drag(Push(tool_class::kLine, args), true,
-         {{100, 200}, {100 + c.offset.x, 200 + c.offset.y}}, c.flags);
+    Drag(Push(tool_class::kLine, args), true, {{100, 200}, {100 + c.offset.x, 200 + c.offset.y}},
+         c.flags);
     ASSERT_TRUE(BelowIsCurrent());
     ASSERT_EQ(below_->codes, std::vector<int32_t>{view_command::kLine});
     EXPECT_EQ(below_->line[0], 50);
@@ -405,8 +405,8 @@ TEST_F(NavigationTools, TheHorizontalLineSnapsToANodeOnTheSamePixelRow) {
 TEST_F(NavigationTools, AnOffCurvePointIsNoHeightToSnapTo) {
   // The off-curve point at y 201 lies on row 149 with y 202; it is passed
   // over, and no on-curve node lies on that row.
-  fixtures::AddDrawnGlyph(*font_, "curl",
-                          {{{100, 0}, {200, 201, false}, {300, 0}, {400, 200}}}, 600);
+  fixtures::AddDrawnGlyph(*font_, "curl", {{{100, 0}, {200, 201, false}, {300, 0}, {400, 200}}},
+                          600);
   Attach(1);
   TOOL_ARGS args;
   args.value = 100;
@@ -468,9 +468,17 @@ TEST_F(NavigationTools, EachMarqueeHandsItsRectangleOnWithItsOwnCommand) {
   };
   const Case cases[] = {
       {"erase", tool_class::kEraseRect, false, {{150, 120}, {200, 90}}, 202, R(150, 90, 200, 120)},
-      {"erase never moved: one point", tool_class::kEraseRect, false, {{150, 120}}, 202,
+      {"erase never moved: one point",
+       tool_class::kEraseRect,
+       false,
+       {{150, 120}},
+       202,
        R(150, 120, 150, 120)},
-      {"select never moved: one point", tool_class::kSelect, true, {{150, 120}}, 1,
+      {"select never moved: one point",
+       tool_class::kSelect,
+       true,
+       {{150, 120}},
+       1,
        R(150, 120, 150, 120)},
       {"zoom", tool_class::kZoom, true, {{100, 50}, {300, 250}}, 100, R(100, 50, 300, 250)},
   };
@@ -593,13 +601,13 @@ TEST_F(NavigationTools, TheFeedbackOnTheWindowIsTheFeedbackOfARepaint) {
     args.value = 100;
     args.corners = corners;
     TOOL* tool = Push(c.toolClass, args);
-    if (!tool->busy)
-      tool->OnLButtonDown(ui::mk::kLButton, c.drag[0].x, c.drag[0].y);
+    if (!tool->busy) tool->OnLButtonDown(ui::mk::kLButton, c.drag[0].x, c.drag[0].y);
     for (size_t i = 1; i < c.drag.size(); ++i)
       tool->OnMouseMove(ui::mk::kLButton, c.drag[i].x, c.drag[i].y);
     const auto onWindow = ChangedPixels(*before, *view_->image());
     EXPECT_GT(onWindow.size(), 100u);
 
+    // A white sheet stands for the paint canvas of a repaint.
     std::unique_ptr<gfx::Bitmap> paper = gfx::Bitmap::Create(before->width(), before->height(), 32);
     gfx::DrawContext dc;
     dc.SelectBitmap(paper.get());
