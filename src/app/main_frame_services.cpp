@@ -25,6 +25,7 @@
 #include "model/textfiles.h"
 #include "platform/clipboard.h"
 #include "platform/window.h"
+#include "tools/tablet_probe.h"
 #include "views/auto_spacing.h"
 #include "views/draw_resources.h"
 #include "views/glyph_painter.h"
@@ -108,13 +109,11 @@ int MAIN_FRAME_SERVICES::StartTypeManager() {
   InstallTypeManagerBinding();
   return TypeManagerAvailable();
 }
-// A tablet is present when the desktop lists a pen (its input then reaches
-// the windows as tablet messages beside the mouse's), or when a configured
-// tablet driver answers.
+// The binding of the tablet driver the settings name comes first, so that
+// the probe can ask it.
 int MAIN_FRAME_SERVICES::ProbeTablet() {
   InstallTabletBinding();
-  if (ui::TabletPresent()) return 1;
-  return WintabInfo(0, 0, nullptr) != 0 ? 1 : 0;
+  return ::ProbeTablet();
 }
 
 void MAIN_FRAME_SERVICES::InitSmoothRasterizer() {

@@ -213,7 +213,8 @@ void TOOL::OnViewCommand(int32_t code, const void* data) {
     }
     const VIEWTRANSFORM& m = *view->mapping();
     IRECT font;
-    font.Set(m.ToFontX(rect.xMin), m.ToFontY(rect.yMin), m.ToFontX(rect.xMax), m.ToFontY(rect.yMax));
+    font.Set(m.ToFontX(rect.xMin), m.ToFontY(rect.yMin), m.ToFontX(rect.xMax),
+             m.ToFontY(rect.yMax));
     IRECT screen;
     screen.Set(client.left, client.top, client.right, client.bottom);
     constexpr uint32_t kCentred = 0x22;
@@ -224,7 +225,8 @@ void TOOL::OnViewCommand(int32_t code, const void* data) {
     return;
   }
   if (code >= tool_detail::kFirstRulerRepaint && code <= tool_detail::kLastRulerRepaint)
-    SendToViewFrame(view, WMX_RULERUPDATE, ui::WPARAM(code - tool_detail::kFirstRulerRepaint + 1), 0);
+    SendToViewFrame(view, WMX_RULERUPDATE, ui::WPARAM(code - tool_detail::kFirstRulerRepaint + 1),
+                    0);
 }
 
 // Apply and Cancel may pop the tool: nothing follows them.
@@ -363,7 +365,8 @@ void TOOL::ConstrainAngle(SPOINT* result, SPOINT origin, SPOINT point, double st
 // ---------------------------------------------------------------------------
 // Messages and the maker table
 
-ui::LRESULT SendToViewFrame(CEditWnd* view, uint32_t message, ui::WPARAM wParam, ui::LPARAM lParam) {
+ui::LRESULT SendToViewFrame(CEditWnd* view, uint32_t message, ui::WPARAM wParam,
+                            ui::LPARAM lParam) {
   ui::Window* frame = view != nullptr ? view->GetParent() : nullptr;
   return frame != nullptr ? frame->Send(message, wParam, lParam) : 0;
 }

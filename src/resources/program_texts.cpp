@@ -221,12 +221,61 @@ constexpr TEXT_ENTRY kProgramTexts[] = {
     // A font without font, full and family names, where a list names the
     // open fonts.
     {20006, "<problem with this font>"},
+    // The glyph view tools' status prompts.
+    {22000, "Drag mouse to form the marquee rectangle that you want to zoom into"},
+    {22001, "Drag mouse to form the marquee selection rectangle"},
+    {22002,
+     "Move objects by dragging them (left mouse button) or press right button to open popup menu"},
+    {22003, "Drag mouse to remove nodes or press Ctrl key to switch to the rectangle eraser mode"},
+    {22004, "Press left mouse button and drag mouse to measure distances and angles"},
+    {22005, "Drag mouse to move hint or press Shift key to move only one hint line"},
+    {22006, "Drag mouse to move guideline"},
+    {22007,
+     "Drag mouse to slant guideline. Use Shift key to constrain angle to 3 degrees increment"},
+    {22008, "Drag mouse to set pair of guidelines"},
+    {22009, "Drag handles to scale component or drag center of component to change its position"},
+    {22010,
+     "Position mouse cursor on the contour that you want to reverse and click left mouse button"},
+    {22011,
+     "Point new startpoint of the contour and click left button or press right button on any node "
+     "of the contour for additional options"},
+    {22012, "Drag baseline to change vertical position of the glyph"},
+    {22013,
+     "Move left sidebearing line of the character to change distance from the previous character "
+     "in the string"},
+    {22014,
+     "Move right sidebearing line of the character to change distance to the next character in "
+     "the string"},
+    {22015, "Click on nodes and hints with right mouse button to choose appropriate commands"},
+    {22016,
+     "Drag handles to transform selected part of glyph. Press OK button in the panel window when "
+     "you're done"},
+    {22017, "Move objects using left mouse button or press right button to open popup menu"},
+    {22018, "Drag mouse to draw new contour. Start drawing on the existing contour to modify it"},
+    {22019, "Drag mouse to connect link to another node or click RB to remove link"},
+    {22020, "Click the left mouse button on the first node of the new link "},
+    {22021, "Drag handles to scale bitmap or drag center of bitmap to change its position"},
     // The status bar's panes while a document window is active: blanks give
     // the Unicode and Name panes their widths; the TrueType panes read "NTT".
     {22022, "                          "},
     {22023, "                                                 "},
     {22024, "NTT"},
     {22025, "NTT"},
+    // More of the glyph view tools' prompts.
+    {22026,
+     "Click on first node of the curve. Hold Shift key to fix direction of the control vector"},
+    {22027,
+     "Click on the last node of the curve. Hold Shift key to fix direction of the control vector"},
+    {22028, "Click on base point"},
+    {22029, "Click on the node you want to set and enter its position in the dialog box"},
+    {22030,
+     "Drag handles to modify the envelope. Press right button to select commands from the menu"},
+    {22031,
+     "Click on node and drag line to make a link. Right-click on the link to remove it. Press "
+     "right button to select commands from the menu."},
+    {22032, "Move caret line to define position of the caret when ligature glyph is processed"},
+    {22033, "Drag mouse to form the erase rectangle"},
+    {22034, "Move the anchor"},
     // The ids the tear-off menus are given.
     {32782, "<Tear off>"},
     {32783, "<Tear off>"},
