@@ -87,7 +87,7 @@ TEST_F(ToolTest, ANewToolTellsThePropertyPanelTakesTheFocusAndShowsTheArrow) {
   EXPECT_EQ(tool->autoScrollEnabled, 1);
 }
 
-TEST_F(ToolTest, APoppedToolGivesBackThePreviousCursorAtOnceAndItsPrompt) {
+TEST_F(ToolTest, AToolThatPopsItselfGivesBackThePreviousCursorAtOnceAndItsPrompt) {
   struct Case {
     const char* name;
     bool mouseOverView;
@@ -95,9 +95,9 @@ TEST_F(ToolTest, APoppedToolGivesBackThePreviousCursorAtOnceAndItsPrompt) {
   for (const Case c : {Case{"mouse over the view: its cursor changes back at once", true},
                        Case{"mouse elsewhere: the cursor is left alone", false}}) {
     SCOPED_TRACE(c.name);
-    log_.clear();
-    auto* below = PushTool<ToolTestEndingTool>(view_, 22005, ui::cursor_id::kCross, &log_);
-    RecordingTool* top = PushRecording("top");
+    RecordingTool* below = PushRecording("below");
+    below->cursor = ui::LoadStandardCursor(ui::cursor_id::kCross);
+    auto* top = PushTool<ToolTestEndingTool>(view_, 22033, ui::cursor_id::kSizeAll, &log_);
     ASSERT_EQ(top->previous, below);
     if (c.mouseOverView)
       ui::testing::MouseMove(view_, {120, 80});
@@ -107,16 +107,18 @@ TEST_F(ToolTest, APoppedToolGivesBackThePreviousCursorAtOnceAndItsPrompt) {
     const ui::Cursor* hand = ui::LoadStandardCursor(ui::cursor_id::kHand);
     ui::SetCursor(hand);
     main_.Clear();
+    log_.clear();
 
-    top->Pop();
+    top->OnCommand(40001, 0);  // Apply, which pops
 
     EXPECT_EQ(view_->currentTool(), below);
+    EXPECT_EQ(log_, (std::vector<std::string>{"ending: Apply", "ending: deleted"}));
     EXPECT_EQ(ui::GetCursor(),
               c.mouseOverView ? ui::LoadStandardCursor(ui::cursor_id::kCross) : hand);
-    // The popped tool's own prompt refresh is recorded, not sent; what the
-    // main frame sees is the previous tool's prompt.
-    EXPECT_EQ(log_, (std::vector<std::string>{"top: Prompt", "top: deleted"}));
-    EXPECT_EQ(ParamsOf(main_, WMX_SETPROMPT), (std::vector<ui::WPARAM>{22005}));
+    // The ending tool's own prompt refresh comes first; the last word is the
+    // previous tool's prompt.
+    EXPECT_EQ(ParamsOf(main_, WMX_SETPROMPT),
+              (std::vector<ui::WPARAM>{22033, ui::WPARAM(TOOL::kDefaultPrompt)}));
     view_->DeleteTools();
   }
 }
