@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "editors/edit_view_support.h"
+#include "resources/resources.h"
 
 namespace tool_test_detail {
 
@@ -239,6 +240,19 @@ TEST_F(ToolTest, UpdatePromptSendsTheToolsPromptToTheMainFrame) {
   main_.Clear();
   tool->TOOL::UpdatePrompt();
   EXPECT_EQ(main_.Of(WMX_SETPROMPT), (std::vector<SentMessage>{{WMX_SETPROMPT, 22033, 0}}));
+}
+
+// Every tool names its prompt by number; the status bar shows the text.
+TEST_F(ToolTest, EveryPromptNumberNamesItsText) {
+  for (int32_t id = 22000; id <= 22034; ++id)
+    EXPECT_TRUE(res::HasText(id)) << id;
+  EXPECT_STREQ(res::LoadText(TOOL::kDefaultPrompt),
+               "Move objects using left mouse button or press right button to open popup menu");
+  EXPECT_STREQ(res::LoadText(22020),
+               "Click the left mouse button on the first node of the new link ");
+  EXPECT_EQ(std::string(res::LoadText(22022)), std::string(26, ' '));
+  EXPECT_EQ(std::string(res::LoadText(22023)), std::string(49, ' '));
+  EXPECT_STREQ(res::LoadText(22034), "Move the anchor");
 }
 
 // ---------------------------------------------------------------------------
