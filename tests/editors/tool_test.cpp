@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "editors/edit_view_support.h"
+#include "resources/resources.h"
 
 namespace tool_test_detail {
 
@@ -87,7 +88,7 @@ TEST_F(ToolTest, ANewToolTellsThePropertyPanelTakesTheFocusAndShowsTheArrow) {
   EXPECT_EQ(tool->autoScrollEnabled, 1);
 }
 
-TEST_F(ToolTest, APoppedToolGivesBackThePreviousCursorAtOnceAndItsPrompt) {
+TEST_F(ToolTest, AToolThatPopsItselfGivesBackThePreviousCursorAtOnceAndItsPrompt) {
   struct Case {
     const char* name;
     bool mouseOverView;
@@ -95,9 +96,9 @@ TEST_F(ToolTest, APoppedToolGivesBackThePreviousCursorAtOnceAndItsPrompt) {
   for (const Case c : {Case{"mouse over the view: its cursor changes back at once", true},
                        Case{"mouse elsewhere: the cursor is left alone", false}}) {
     SCOPED_TRACE(c.name);
-    log_.clear();
-    auto* below = PushTool<ToolTestEndingTool>(view_, 22005, ui::cursor_id::kCross, &log_);
-    RecordingTool* top = PushRecording("top");
+    RecordingTool* below = PushRecording("below");
+    below->cursor = ui::LoadStandardCursor(ui::cursor_id::kCross);
+    auto* top = PushTool<ToolTestEndingTool>(view_, 22033, ui::cursor_id::kSizeAll, &log_);
     ASSERT_EQ(top->previous, below);
     if (c.mouseOverView)
       ui::testing::MouseMove(view_, {120, 80});
@@ -107,16 +108,18 @@ TEST_F(ToolTest, APoppedToolGivesBackThePreviousCursorAtOnceAndItsPrompt) {
     const ui::Cursor* hand = ui::LoadStandardCursor(ui::cursor_id::kHand);
     ui::SetCursor(hand);
     main_.Clear();
+    log_.clear();
 
-    top->Pop();
+    top->OnCommand(40001, 0);  // Apply, which pops
 
     EXPECT_EQ(view_->currentTool(), below);
+    EXPECT_EQ(log_, (std::vector<std::string>{"ending: Apply", "ending: deleted"}));
     EXPECT_EQ(ui::GetCursor(),
               c.mouseOverView ? ui::LoadStandardCursor(ui::cursor_id::kCross) : hand);
-    // The popped tool's own prompt refresh is recorded, not sent; what the
-    // main frame sees is the previous tool's prompt.
-    EXPECT_EQ(log_, (std::vector<std::string>{"top: Prompt", "top: deleted"}));
-    EXPECT_EQ(ParamsOf(main_, WMX_SETPROMPT), (std::vector<ui::WPARAM>{22005}));
+    // The ending tool's own prompt refresh comes first; the last word is the
+    // previous tool's prompt.
+    EXPECT_EQ(ParamsOf(main_, WMX_SETPROMPT),
+              (std::vector<ui::WPARAM>{22033, ui::WPARAM(TOOL::kDefaultPrompt)}));
     view_->DeleteTools();
   }
 }
@@ -237,6 +240,19 @@ TEST_F(ToolTest, UpdatePromptSendsTheToolsPromptToTheMainFrame) {
   main_.Clear();
   tool->TOOL::UpdatePrompt();
   EXPECT_EQ(main_.Of(WMX_SETPROMPT), (std::vector<SentMessage>{{WMX_SETPROMPT, 22033, 0}}));
+}
+
+// Every tool names its prompt by number; the status bar shows the text.
+TEST_F(ToolTest, EveryPromptNumberNamesItsText) {
+  for (int32_t id = 22000; id <= 22034; ++id)
+    EXPECT_TRUE(res::HasText(id)) << id;
+  EXPECT_STREQ(res::LoadText(TOOL::kDefaultPrompt),
+               "Move objects using left mouse button or press right button to open popup menu");
+  EXPECT_STREQ(res::LoadText(22020),
+               "Click the left mouse button on the first node of the new link ");
+  EXPECT_EQ(std::string(res::LoadText(22022)), std::string(26, ' '));
+  EXPECT_EQ(std::string(res::LoadText(22023)), std::string(49, ' '));
+  EXPECT_STREQ(res::LoadText(22034), "Move the anchor");
 }
 
 // ---------------------------------------------------------------------------
