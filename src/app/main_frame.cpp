@@ -23,6 +23,7 @@
 #include "registry/registry_frame.h"
 #include "resources/resources.h"
 #include "settings/settings_store.h"
+#include "tools/navigation_tools.h"
 
 int g_TabletProximity = 0;
 uint32_t g_TabletPressure = 0;
@@ -92,6 +93,9 @@ FMAIN::FMAIN()
   g_TabletPresent = s.ProbeTablet();
   // 10.
   s.InitSmoothRasterizer();
+  // The glyph views make their temporary tools through the table of tool
+  // makers; it is filled before any glyph window exists.
+  RegisterNavigationTools();
   // 11.
   for (int i = 0; i < 6; ++i)
     clipboardFormats_[i] = s.RegisterClipboardFormat(kClipboardFormats[i]);

@@ -6,10 +6,12 @@
 
 #include "appkit/document_windows.h"
 #include "appkit/wmx_messages.h"
+#include "editors/tool.h"
 #include "model/font.h"
 #include "model/glyph.h"
+#include "model/program_options.h"
 #include "registry/font_registry.h"
-#include "views/glyph_painter.h"
+#include "views/draw_resources.h"
 
 namespace {
 
@@ -20,10 +22,26 @@ constexpr int32_t kStripCommands[] = {
     CGlyphsBar::kCaptionIndex, CGlyphsBar::kCaptionWidth, CGlyphsBar::kCaptionDecimal,
     CGlyphsBar::kCaptionHex,   CGlyphsBar::kCaptionOctal, CGlyphsBar::kCaptionAnsi,
     CGlyphsBar::kShowMarks,    CGlyphsBar::kAddNote};
-// The glyph's picture: at most this many pixels each way (what the
-// renderer takes), with a margin around it.
-constexpr int32_t kLargestPicture = 511;
-constexpr int32_t kMargin = 12;
+constexpr int kViewId = 136;
+// The marks window's width: three icons of 11 pixels and their margins.
+constexpr int32_t kMarksWidth = 37;
+// Rulers are at least this thick.
+constexpr int32_t kRulerThickness = 16;
+
+// The view's tool until the edit tool exists: a press drags a selection
+// marquee, whose rectangle comes back as the view command that selects the
+// nodes inside it (the base's handling).
+class SummaryMarqueeTool final : public TOOL {
+ public:
+  using TOOL::TOOL;
+  void OnLButtonDown(uint32_t, int32_t x, int32_t y) override {
+    const SPOINT corners[2] = {SPOINT::Wrap(x, y), SPOINT::Wrap(x, y)};
+    TOOL_ARGS args;
+    args.pressed = 1;
+    args.corners = corners;
+    PushTool(view, tool_class::kSelect, args);
+  }
+};
 
 FONT* RegistryFont(int32_t index) {
   if (index < 0 || index >= g_FontRegistry.Count()) return nullptr;
@@ -52,6 +70,25 @@ GlyphSummaryWindow* GlyphSummaryWindow::Open(ui::MDIFrameWindow* frame, int32_t 
     return nullptr;
   }
   strip.SetFont(window->Font());
+  CEditWnd::RegisterClass();
+  RULER_BASE::RegisterClasses();
+  CMarksWnd::RegisterClass();
+  window->view_ = new WGEDIT;
+  const uint32_t childStyle = ui::ws::kChild | ui::ws::kVisible | ui::ws::kClipSiblings;
+  if (!window->view_->Create(ui::Rect{0, 0, 1, 1}, window, kViewId) ||
+      !window->hruler_.Create(RULER_BASE::kHClassName, "", childStyle, 0, ui::Rect{}, window,
+                              RULER_BASE::kHRulerId) ||
+      !window->vruler_.Create(RULER_BASE::kVClassName, "", childStyle, 0, ui::Rect{}, window,
+                              RULER_BASE::kVRulerId) ||
+      !window->corner_.Create(RULER_BASE::kCornerClassName, "", childStyle, 0, ui::Rect{}, window,
+                              RULER_BASE::kCornerId) ||
+      !window->marks_.Create(CMarksWnd::kClassName, "", childStyle, 0, ui::Rect{}, window,
+                             CMarksWnd::kControlId)) {
+    window->Destroy();
+    return nullptr;
+  }
+  window->view_->DragAcceptFiles(true);
+  PushTool<SummaryMarqueeTool>(window->view_);
   for (const int32_t id : kStripCommands) {
     window->OnCommand(uint32_t(id), [window, id] { window->strip_.OnBarCommand(id); });
     window->OnUpdateUI(uint32_t(id), [window, id](ui::CommandUI& ui) {
@@ -85,7 +122,7 @@ void GlyphSummaryWindow::GoToGlyph(int32_t g) {
   if (font == nullptr || font->GetGlyph(g) == nullptr) return;
   glyph_ = g;
   SetTitle(Title());
-  Invalidate();
+  AttachView();
   // The strip marks the glyph's cell, and makes its code the current cell
   // where the glyph has one.
   strip_.Invalidate();
@@ -94,57 +131,76 @@ void GlyphSummaryWindow::GoToGlyph(int32_t g) {
 }
 
 void GlyphSummaryWindow::Layout() {
-  if (!ui::IsWindow(&strip_)) return;
+  if (!ui::IsWindow(&strip_) || view_ == nullptr) return;
   const ui::Rect client = GetClientRect();
-  const int32_t height = std::min(strip_.cellHeight(), client.Height());
-  strip_.MoveWindow(ui::Rect{0, client.bottom - height, client.right, client.bottom});
+  const int32_t stripHeight = std::min(strip_.cellHeight(), client.Height());
+  strip_.MoveWindow(ui::Rect{0, client.bottom - stripHeight, client.right, client.bottom});
+  const int32_t bottom = client.bottom - stripHeight;
+  const bool rulers = g_Options->EditRulers != 0;
+  const int32_t rw = rulers ? std::max(ui::GetSystemMetric(ui::sm::kCxVScroll), kRulerThickness) : 0;
+  const int32_t rh = rulers ? std::max(ui::GetSystemMetric(ui::sm::kCyHScroll), kRulerThickness) : 0;
+  for (ui::Window* w : {static_cast<ui::Window*>(&hruler_), static_cast<ui::Window*>(&vruler_),
+                        static_cast<ui::Window*>(&corner_), static_cast<ui::Window*>(&marks_)})
+    w->Show(rulers ? ui::sw::kShow : ui::sw::kHide);
+  if (rulers) {
+    const int32_t marksLeft = std::max(rw, client.right - kMarksWidth);
+    corner_.MoveWindow(ui::Rect{0, 0, rw, rh});
+    hruler_.MoveWindow(ui::Rect{rw, 0, marksLeft, rh});
+    marks_.MoveWindow(ui::Rect{marksLeft, 0, client.right, rh});
+    vruler_.MoveWindow(ui::Rect{0, rh, rw, std::max(rh, bottom)});
+  }
+  view_->MoveWindow(ui::Rect{rw, rh, std::max(rw, client.right), std::max(rh, bottom)});
+  AttachView();
 }
 
-void GlyphSummaryWindow::Paint() {
-  ui::PaintInfo info;
-  gfx::DrawContext* dc = BeginPaint(&info);
-  if (dc == nullptr) {
-    EndPaint(&info);
-    return;
-  }
-  ui::Rect area = GetClientRect();
-  if (ui::IsWindow(&strip_)) area.bottom = std::max(area.top, area.bottom - strip_.cellHeight());
-  dc->FillRect(area, ui::GetSysColorBrush(ui::color::kWindow));
+void GlyphSummaryWindow::AttachView() {
+  if (view_ == nullptr) return;
   FONT* font = Font();
   GLYPH* glyph = font ? font->GetGlyph(glyph_) : nullptr;
+  view_->font = glyph != nullptr ? font : nullptr;
+  view_->glyph = glyph;
+  view_->glyphIndex = glyph != nullptr ? glyph_ : -1;
+  view_->painter.glyph = glyph;
+  view_->painter.masters = glyph != nullptr ? glyph->Masters() : 1;
   if (glyph != nullptr) {
-    // The glyph filled, as large as the area allows, under its name.
-    dc->SelectFont(&gfx::SystemFont(gfx::SystemFontKind::kMenu));
-    dc->SetBkMode(gfx::BkMode::kTransparent);
-    dc->SetTextColor(ui::GetSysColor(ui::color::kWindowText));
-    char line[400];
-    std::snprintf(line, sizeof line, "%s   #%d", glyph->Name() ? glyph->Name() : "", int(glyph_));
-    const int32_t textHeight = dc->DrawText(
-        line, ui::Rect{area.left + kMargin, area.top + kMargin / 2, area.right, area.bottom},
-        gfx::text::kLeft | gfx::text::kSingleLine);
-    const int32_t side = std::min(
-        {area.Width() - 2 * kMargin, area.Height() - 2 * kMargin - textHeight, kLargestPicture});
-    if (side > 0) {
-      GLYPHRENDERER renderer;
-      renderer.glyph = glyph;
-      renderer.masters = glyph->Masters();
-      const std::vector<uint8_t> bits =
-          renderer.RenderBitmap(side, side, &font->glyphs, font->info.upm);
-      if (!bits.empty()) {
-        if (auto picture = gfx::Bitmap::FromMonochromeRows(side, side, bits.data())) {
-          gfx::DrawContext source;
-          source.SelectBitmap(picture.get());
-          dc->SetTextColor(0x000000);
-          dc->SetBkColor(ui::GetSysColor(ui::color::kWindow));
-          const int32_t x = area.left + (area.Width() - side) / 2;
-          const int32_t y = area.top + kMargin + textHeight;
-          dc->BitBlt(x, y, side, side, source, 0, 0, gfx::rop::kSrcCopy);
-          source.SelectBitmap(nullptr);
-        }
-      }
-    }
+    const ui::Rect client = view_->GetClientRect();
+    IRECT window;
+    window.Set(client.left, client.top, client.right, client.bottom);
+    glyph->FitToView(&view_->context, view_->zoomValue, &window, &font->glyphs, 0, font->info.upm);
   }
-  EndPaint(&info);
+  view_->Invalidate();
+  RepaintRulers();
+}
+
+void GlyphSummaryWindow::StepGlyph(int step) {
+  FONT* font = Font();
+  if (font == nullptr) return;
+  for (int32_t g = glyph_ + step; g >= 0 && g < font->GlyphCount(); g += step)
+    if (font->GetGlyph(g) != nullptr) {
+      GoToGlyph(g);
+      return;
+    }
+}
+
+void GlyphSummaryWindow::RepaintRulers() {
+  hruler_.Invalidate();
+  vruler_.Invalidate();
+  marks_.Invalidate();
+}
+
+void GlyphSummaryWindow::ReleaseRuler(RULER_BASE& ruler) {
+  ruler.pressed = 0;
+  ruler.Invalidate();
+}
+
+void GlyphSummaryWindow::OnHRulerButtonDown(uint32_t) {
+  ReleaseRuler(hruler_);
+}
+void GlyphSummaryWindow::OnVRulerButtonDown(uint32_t) {
+  ReleaseRuler(vruler_);
+}
+void GlyphSummaryWindow::OnCornerButtonDown() {
+  ReleaseRuler(corner_);
 }
 
 void GlyphSummaryWindow::OnMDIActivate(bool active, ui::MDIChildWindow*, ui::MDIChildWindow*) {
@@ -168,7 +224,7 @@ ui::LRESULT GlyphSummaryWindow::WindowProc(uint32_t message, ui::WPARAM wParam, 
         glyph_ = -1;
         strip_.SetFont(Font());
         SetTitle(Title());
-        Invalidate();
+        AttachView();
       }
       return 0;
     case WMX_GOTOGLYPH: {
@@ -183,8 +239,11 @@ ui::LRESULT GlyphSummaryWindow::WindowProc(uint32_t message, ui::WPARAM wParam, 
       return 0;
     }
     case WMX_REQUEST:
-      // The view's focus: this window stands in for the view.
-      if (wParam == ui::WPARAM(kRequestFocusBack)) SetFocus();
+      if (wParam == ui::WPARAM(kRequestFocusBack) && view_ != nullptr) view_->SetFocus();
+      return 0;
+    case WMX_VIEWCHANGED:
+    case WMX_RULERUPDATE:
+      RepaintRulers();
       return 0;
     case WMX_FONTGLYPHCHANGED:
     case WMX_GLYPHCHANGED: {
@@ -199,7 +258,10 @@ ui::LRESULT GlyphSummaryWindow::WindowProc(uint32_t message, ui::WPARAM wParam, 
         strip_.Invalidate();
       else
         strip_.RefreshGlyph(g);
-      if (g < 0 || g == glyph_) Invalidate();
+      if (g < 0 || g == glyph_) {
+        if (view_ != nullptr) view_->Invalidate();
+        marks_.Invalidate();
+      }
       return 0;
     }
     case WMX_UPDATEFONT:
@@ -218,7 +280,7 @@ ui::LRESULT GlyphSummaryWindow::WindowProc(uint32_t message, ui::WPARAM wParam, 
       strip_.SetFont(font);
       strip_.Invalidate();
       SetTitle(Title());
-      Invalidate();
+      AttachView();
       return 0;
     }
     case WMX_OPTIONSCHANGED:
@@ -231,6 +293,8 @@ ui::LRESULT GlyphSummaryWindow::WindowProc(uint32_t message, ui::WPARAM wParam, 
     case WMX_CLOSEFONT:
       if (FollowClosedFont(int32_t(wParam), &index_)) {
         strip_.SetFont(nullptr);
+        glyph_ = -1;
+        AttachView();
         Post(WMX_CLOSEWINDOW);
       }
       return 0;
@@ -240,10 +304,30 @@ ui::LRESULT GlyphSummaryWindow::WindowProc(uint32_t message, ui::WPARAM wParam, 
     case ui::msg::kCommand:
       // Tab in the strip: the focus goes between the strip and the view.
       if (uint16_t(wParam) == uint16_t(CGlyphsBar::kSwitchFocus)) {
-        if (ui::Window::GetFocus() == &strip_)
-          SetFocus();
-        else if (ui::IsWindow(&strip_))
+        if (ui::Window::GetFocus() == &strip_) {
+          if (view_ != nullptr) view_->SetFocus();
+        } else if (ui::IsWindow(&strip_)) {
           strip_.SetFocus();
+        }
+        return 0;
+      }
+      // The view's wheel with Ctrl walks the font.
+      if (uint16_t(wParam) == CEditWnd::kNextGlyphCommand ||
+          uint16_t(wParam) == CEditWnd::kPreviousGlyphCommand) {
+        StepGlyph(uint16_t(wParam) == CEditWnd::kNextGlyphCommand ? 1 : -1);
+        return 0;
+      }
+      break;
+    case ui::msg::kHScroll:
+    case ui::msg::kVScroll:
+      // The view's wheel scrolls it by half a page.
+      if (view_ != nullptr && lParam == 0) {
+        const ui::Rect area = view_->GetClientRect();
+        const int32_t sign = ui::LowWord(wParam) == 2 ? 1 : ui::LowWord(wParam) == 3 ? -1 : 0;
+        if (message == ui::msg::kHScroll)
+          view_->ScrollBy(sign * area.Width() / 2, 0);
+        else
+          view_->ScrollBy(0, sign * area.Height() / 2);
         return 0;
       }
       break;
@@ -255,10 +339,8 @@ ui::LRESULT GlyphSummaryWindow::WindowProc(uint32_t message, ui::WPARAM wParam, 
     }
     case ui::msg::kDestroy:
       TellFrameIfLastDocument(this);
+      view_ = nullptr;
       break;
-    case ui::msg::kPaint:
-      Paint();
-      return 0;
     default:
       break;
   }

@@ -1,7 +1,9 @@
-// The window of a glyph until the glyph edit window exists: a plain MDI
-// child that shows its glyph filled, with its name, and carries the glyph
-// strip along its bottom, so that the strip walks the font, opens and makes
-// glyphs and edits their notes as it will in the edit window. It answers the
+// The window of a glyph until the glyph window's own frame exists: an MDI
+// child with the glyph view in the middle (the glyph's layers, panning with
+// Space, zooming and scrolling with the wheel, a selection marquee dragged
+// over it), the rulers and the status marks above and left of the view, and
+// the glyph strip along its bottom, so that the strip walks the font, opens
+// and makes glyphs and edits their notes as it will in the edit window. It answers the
 // private messages as a glyph window does (its kind, its font and glyph,
 // going to a glyph, the glyph and font change notices, the closing of fonts,
 // the focus request) and hands the strip's menu commands to the strip.
@@ -10,12 +12,15 @@
 #include <cstdint>
 #include <string>
 
+#include "editors/edit_wnd.h"
+#include "editors/glyph_marks_wnd.h"
 #include "editors/glyphs_bar.h"
+#include "editors/rulers.h"
 #include "platform/mdi.h"
 
 class FONT;
 
-class GlyphSummaryWindow : public ui::MDIChildWindow {
+class GlyphSummaryWindow : public ui::MDIChildWindow, public RULER_OWNER {
  public:
   // Opens a window on the registry's font `index` in the frame (maximised
   // when asked) and activates it; null when it could not be made. The
@@ -26,6 +31,20 @@ class GlyphSummaryWindow : public ui::MDIChildWindow {
   int32_t fontIndex() const { return index_; }
   int32_t glyph() const { return glyph_; }
   CGlyphsBar& strip() { return strip_; }
+  // The glyph view; null before the window is made.
+  WGEDIT* view() const { return view_; }
+  HRULER& hruler() { return hruler_; }
+  VRULER& vruler() { return vruler_; }
+  LEFTTOP& corner() { return corner_; }
+  CMarksWnd& marks() { return marks_; }
+
+  // What the rulers and the marks ask of their window. No tool starts from
+  // a ruler yet: a press only shows while the button is down.
+  CEditWnd* OwnedView() override { return view_; }
+  bool HasGlyph() override { return view_ != nullptr && view_->HasGlyph(); }
+  void OnHRulerButtonDown(uint32_t flags) override;
+  void OnVRulerButtonDown(uint32_t flags) override;
+  void OnCornerButtonDown() override;
   // The caption: the glyph's name and the font's.
   std::string Title() const;
 
@@ -39,11 +58,22 @@ class GlyphSummaryWindow : public ui::MDIChildWindow {
   // Shows glyph g (an index the font holds) and makes its code the strip's
   // current cell.
   void GoToGlyph(int32_t g);
-  // The strip along the bottom, as high as its cells.
+  // The rulers and marks along the top and left, the strip along the
+  // bottom (as high as its cells), the view in the rest.
   void Layout();
-  void Paint();
+  // The view shows the window's glyph, fitted into it.
+  void AttachView();
+  void RepaintRulers();
+  // The next (+1) or previous (-1) glyph the font holds.
+  void StepGlyph(int step);
+  void ReleaseRuler(RULER_BASE& ruler);
 
   int32_t index_;
   int32_t glyph_ = -1;
   CGlyphsBar strip_;
+  WGEDIT* view_ = nullptr;  // deletes itself with its window
+  HRULER hruler_;
+  VRULER vruler_;
+  LEFTTOP corner_;
+  CMarksWnd marks_;
 };

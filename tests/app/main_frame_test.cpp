@@ -751,6 +751,13 @@ TEST_F(FrameCase, NewEditWindowShowsTheGlyphOverTheGlyphStrip) {
   EXPECT_EQ(window->Send(WMX_GETGLYPH), a);
   EXPECT_EQ(strip.current(), code);
   EXPECT_EQ(window->GetText().rfind(name + " - ", 0), 0u) << window->GetText();
+  // The view in the middle shows that glyph, under the rulers and the marks.
+  ASSERT_NE(window->view(), nullptr);
+  EXPECT_EQ(window->view()->glyphIndex, a);
+  EXPECT_EQ(window->view()->glyph, font->GetGlyph(a));
+  EXPECT_TRUE(ui::IsWindow(&window->hruler()));
+  EXPECT_TRUE(ui::IsWindow(&window->marks()));
+  EXPECT_EQ(window->view()->GetRectInParent().top, window->hruler().GetRectInParent().bottom);
 
   // The strip's menu: Show Caption switches the captions, and the strip's
   // height follows.
@@ -762,10 +769,10 @@ TEST_F(FrameCase, NewEditWindowShowsTheGlyphOverTheGlyphStrip) {
   EXPECT_NE(strip.cellHeight(), before);
   EXPECT_EQ(strip.GetWindowRect().Height(), strip.cellHeight());
 
-  // Tab in the strip: the focus goes between the strip and the window.
+  // Tab in the strip: the focus goes between the strip and the view.
   strip.SetFocus();
   Command(window, CGlyphsBar::kSwitchFocus);
-  EXPECT_EQ(ui::Window::GetFocus(), window);
+  EXPECT_EQ(ui::Window::GetFocus(), window->view());
   Command(window, CGlyphsBar::kSwitchFocus);
   EXPECT_EQ(ui::Window::GetFocus(), &strip);
 }
