@@ -224,7 +224,7 @@ class EditViewTest : public editorstest::HeadlessWindowTest {
 
 }  // namespace editview
 
-// ---- slice A: the view's own tests ----
+// ---- Slice A (the glyph view's own tests) ----
 namespace editview {
 
 // The messages a recording window was sent, as short texts: the private
@@ -267,10 +267,6 @@ inline std::vector<std::string> Described(const RecordingWindow& window, const C
   }
   return out;
 }
-
-}  // namespace editview
-
-namespace editview {
 
 // A main frame that notes, as each undo point and change notice comes, the
 // watched glyph's note and its first anchor's name ("note|anchor").
