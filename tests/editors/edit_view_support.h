@@ -44,9 +44,7 @@ class RecordingWindow : public ui::Window {
   std::vector<METERRECORD> meters;
 
   // The messages of one number, in order.
-  std::vector<SentMessage> Of(uint32_t message) const {
-    return editorstest::MessagesOf(sent, message);
-  }
+  std::vector<SentMessage> Of(uint32_t message) const { return editorstest::MessagesOf(sent, message); }
   // Only the private messages (WMX_...), in order.
   std::vector<SentMessage> Private() const {
     std::vector<SentMessage> out;
@@ -167,18 +165,20 @@ class EditViewTest : public editorstest::HeadlessWindowTest {
     HeadlessWindowTest::SetUp();
     apptest::RegisterTestClass();
     CEditWnd::RegisterClass();
-    ASSERT_TRUE(main_.Create("SxAppTestWindow", "Main", ui::ws::kPopup, 0, ui::Rect{0, 0, 100, 100},
-                             nullptr, 0));
+    ASSERT_TRUE(main_.Create("SxAppTestWindow", "Main", ui::ws::kPopup, 0,
+                             ui::Rect{0, 0, 100, 100}, nullptr, 0));
     ui::SetMainWindow(&main_);
     ASSERT_TRUE(frame_.Create("SxAppTestWindow", "Frame", ui::ws::kPopup | ui::ws::kVisible, 0,
-                              ui::Rect{100, 100, 100 + kViewWidth, 100 + kViewHeight}, nullptr, 0));
+                              ui::Rect{100, 100, 100 + kViewWidth, 100 + kViewHeight}, nullptr,
+                              0));
     view_ = new WGEDIT;
     view_->SetDeleteOnDestroy(false);
     ASSERT_TRUE(view_->Create(ui::Rect{0, 0, kViewWidth, kViewHeight}, &frame_, 1));
     frame_.view = view_;
     frame_.SetActive();
     font_ = std::make_unique<FONT>(0);
-    fixtures::AddDrawnGlyph(*font_, "square", {{{100, 0}, {100, 400}, {500, 400}, {500, 0}}}, 600);
+    fixtures::AddDrawnGlyph(*font_, "square", {{{100, 0}, {100, 400}, {500, 400}, {500, 0}}},
+                            600);
     Attach(0);
     view_->mapping()->xScale = 0.5;
     view_->mapping()->yScale = -0.5;
