@@ -223,3 +223,67 @@ class EditViewTest : public editorstest::HeadlessWindowTest {
 };
 
 }  // namespace editview
+
+// ---- Slice A (the glyph view's own tests) ----
+namespace editview {
+
+// The messages a recording window was sent, as short texts: the private
+// messages and the command and scroll messages, "view" for the view's
+// address, and a context menu with the record it pointed at
+// ("CONTEXTMENU 2 {10,20,-1,-1,0}").
+inline std::vector<std::string> Described(const RecordingWindow& window, const CEditWnd* view) {
+  struct Name {
+    uint32_t message;
+    const char* text;
+  };
+  static constexpr Name kNames[] = {{WMX_INPUTDONE, "INPUTDONE"},
+                                    {WMX_SETPROMPT, "SETPROMPT"},
+                                    {WMX_UPDATEPROPERTIES, "UPDATEPROPERTIES"},
+                                    {WMX_CONTEXTMENU, "CONTEXTMENU"},
+                                    {WMX_VIEWCHANGED, "VIEWCHANGED"},
+                                    {WMX_REQUEST, "REQUEST"},
+                                    {WMX_BEFOREGLYPHCHANGE, "BEFOREGLYPHCHANGE"},
+                                    {WMX_GLYPHCHANGED, "GLYPHCHANGED"},
+                                    {ui::msg::kCommand, "COMMAND"},
+                                    {ui::msg::kHScroll, "HSCROLL"},
+                                    {ui::msg::kVScroll, "VSCROLL"}};
+  std::vector<std::string> out;
+  size_t menu = 0;
+  for (const SentMessage& s : window.sent) {
+    std::string text = std::to_string(s.message);
+    for (const Name& n : kNames)
+      if (n.message == s.message) text = n.text;
+    text += " " + std::to_string(s.wParam);
+    if (s.message == WMX_CONTEXTMENU && menu < window.menus.size()) {
+      const RecordingWindow::MenuRecord& r = window.menus[menu++];
+      text += " {" + std::to_string(r.x) + "," + std::to_string(r.y) + "," + std::to_string(r.a) +
+              "," + std::to_string(r.b) + "," + std::to_string(r.c) + "}";
+    } else if (view != nullptr && s.lParam == reinterpret_cast<ui::LPARAM>(view)) {
+      text += " view";
+    } else {
+      text += " " + std::to_string(s.lParam);
+    }
+    out.push_back(text);
+  }
+  return out;
+}
+
+// A main frame that notes, as each undo point and change notice comes, the
+// watched glyph's note and its first anchor's name ("note|anchor").
+class GlyphWatchingMain : public RecordingWindow {
+ public:
+  ui::LRESULT WindowProc(uint32_t message, ui::WPARAM wParam, ui::LPARAM lParam) override {
+    if ((message == WMX_BEFOREGLYPHCHANGE || message == WMX_GLYPHCHANGED) && glyph != nullptr) {
+      std::string seen = glyph->Note() != nullptr ? glyph->Note() : "";
+      seen += "|";
+      if (glyph->otData && glyph->otData->anchors.Count() > 0)
+        seen += glyph->otData->anchors.data()[0].name;
+      states.push_back(seen);
+    }
+    return RecordingWindow::WindowProc(message, wParam, lParam);
+  }
+  const GLYPH* glyph = nullptr;
+  std::vector<std::string> states;
+};
+
+}  // namespace editview
