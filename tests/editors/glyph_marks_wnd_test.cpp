@@ -64,8 +64,11 @@ TEST(GlyphMarksIconRowTest, StateRowsFollowTheGlyph) {
          g.hintingProgram = {1, 2, 3};
        },
        kFirst, kBlank, kBlank},
-      {"visual program alone", 1, [](GLYPH& g) { g.hintingProgram = {1, 2, 3}; }, kSecond, kBlank,
-       kBlank},
+      {"visual program alone", 1,
+       [](GLYPH& g) {
+         g.hintingProgram = {1, 2, 3};
+       },
+       kSecond, kBlank, kBlank},
       {"hints without either hint flag", 1, [](GLYPH& g) { AddHint(g); }, kBlank, kBlank, kBlank},
       {"hints needing replacement", 1,
        [](GLYPH& g) {

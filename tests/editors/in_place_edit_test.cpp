@@ -156,8 +156,8 @@ TEST_F(InPlaceEditTest, EveryEndHidesReleasesAndCommitsTheLastText) {
   ASSERT_TRUE(other.Create(ui::control_class::kEdit, "", ui::ws::kChild | ui::ws::kVisible, 0,
                            ui::Rect{0, 0, 50, 20}, &frame_, 77));
   editview::RecordingWindow elsewhere;
-  ASSERT_TRUE(elsewhere.Create("SxAppTestWindow", "Elsewhere", ui::ws::kPopup | ui::ws::kVisible,
-                               0, ui::Rect{600, 100, 700, 200}, nullptr, 0));
+  ASSERT_TRUE(elsewhere.Create("SxAppTestWindow", "Elsewhere", ui::ws::kPopup | ui::ws::kVisible, 0,
+                               ui::Rect{600, 100, 700, 200}, nullptr, 0));
   struct Ending {
     const char* name;
     std::function<void()> end;
