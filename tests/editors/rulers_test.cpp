@@ -8,7 +8,11 @@
 
 #include "appkit/context_menu.h"
 #include "editors/edit_view_support.h"
+#include "editors/glyph_marks_wnd.h"
+#include "model/hints.h"
 #include "platform/menu.h"
+#include "support/outline_fixtures.h"
+#include "support/screen_capture.h"
 
 namespace {
 
@@ -497,6 +501,95 @@ TEST_F(RulersTest, DegenerateMappingsPaintWithoutFault) {
       Painted(vertical_);
     }
   }
+}
+
+// The rulers on a real display: a glyph window's top-left corner laid out
+// as the frame lays it out (the corner box, the horizontal ruler with the
+// status marks at its right end, the vertical ruler, the view) at 50 pixels
+// per 100 units with the glyph's origin at (50, 250) of the view. The
+// screen shows exactly the window's own image (rulers_window.png and
+// rulers_shot.png in the working folder). Needs a display and imagemagick;
+// skipped otherwise.
+class RulersScreen : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const std::string missing = screencap::MissingForScreenshots();
+    if (!missing.empty()) GTEST_SKIP() << missing;
+    ui::testing::ResetPlatform();
+    resources_ = DRAWRESOURCES::Build();
+    g_DrawResources = resources_.get();
+    started_ = true;
+  }
+  void TearDown() override {
+    if (!started_) return;
+    ui::testing::ResetPlatform();
+    g_DrawResources = nullptr;
+  }
+
+  std::unique_ptr<DRAWRESOURCES> resources_;
+  bool started_ = false;
+};
+
+TEST_F(RulersScreen, TheRulersAndMarksShowTheirOwnImage) {
+  constexpr int32_t kSide = 30, kTop = 20, kWidth = 400, kHeight = 300, kMarksWidth = 37;
+  apptest::RegisterTestClass();
+  CEditWnd::RegisterClass();
+  RULER_BASE::RegisterClasses();
+  CMarksWnd::RegisterClass();
+  editview::RecordingFrame frame;
+  ASSERT_TRUE(frame.Create("SxAppTestWindow", "Rulers", ui::ws::kPopup | ui::ws::kVisible, 0,
+                           ui::Rect{40, 40, 40 + kSide + kWidth, 40 + kTop + kHeight}, nullptr, 0));
+  FONT font(0);
+  GLYPH* glyph =
+      fixtures::AddDrawnGlyph(font, "square", {{{100, 0}, {100, 400}, {500, 400}, {500, 0}}}, 600);
+  glyph->ttData = std::make_unique<TTGLYPHDATA>();
+  glyph->hints = std::make_unique<HINTSET>(1);
+  const SHINT hint{0, 400};
+  glyph->hints->hhints.Append(&hint, 1);
+  glyph->flags |= GLYPH::kReplacementNeeded;
+  glyph->mask = std::make_unique<CONTOUR>(1);
+  fixtures::BuildOutline(*glyph->mask, "M 100,0; L 100,400; L 500,400; L 500,0");
+  glyph->CompareWithMask();
+
+  WGEDIT view;
+  view.SetDeleteOnDestroy(false);
+  ASSERT_TRUE(view.Create(ui::Rect{kSide, kTop, kSide + kWidth, kTop + kHeight}, &frame, 1));
+  view.font = &font;
+  view.glyphIndex = 0;
+  view.glyph = glyph;
+  view.painter.glyph = glyph;
+  view.mapping()->xScale = 0.5;
+  view.mapping()->yScale = -0.5;
+  view.mapping()->xOffset = 50;
+  view.mapping()->yOffset = 250;
+  frame.view = &view;
+
+  const uint32_t style = ui::ws::kChild | ui::ws::kVisible;
+  LEFTTOP corner;
+  HRULER horizontal;
+  VRULER vertical;
+  CMarksWnd marks;
+  ASSERT_TRUE(corner.Create(RULER_BASE::kCornerClassName, "", style, 0, ui::Rect{0, 0, kSide, kTop},
+                            &frame, RULER_BASE::kCornerId));
+  ASSERT_TRUE(horizontal.Create(RULER_BASE::kHClassName, "", style, 0,
+                                ui::Rect{kSide, 0, kSide + kWidth - kMarksWidth, kTop}, &frame,
+                                RULER_BASE::kHRulerId));
+  ASSERT_TRUE(marks.Create(CMarksWnd::kClassName, "", style, 0,
+                           ui::Rect{kSide + kWidth - kMarksWidth, 0, kSide + kWidth, kTop}, &frame,
+                           CMarksWnd::kControlId));
+  ASSERT_TRUE(vertical.Create(RULER_BASE::kVClassName, "", style, 0,
+                              ui::Rect{0, kTop, kSide, kTop + kHeight}, &frame,
+                              RULER_BASE::kVRulerId));
+  frame.SetActive();
+
+  EXPECT_EQ(screencap::CompareWindowWithScreen(&frame, "rulers"), "0");
+
+  marks.Destroy();
+  vertical.Destroy();
+  horizontal.Destroy();
+  corner.Destroy();
+  view.Destroy();
+  frame.Destroy();
 }
 
 }  // namespace
