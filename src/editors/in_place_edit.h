@@ -23,8 +23,9 @@ class CPlaceEdit : public ui::Edit {
   CPlaceEdit() = default;
   ~CPlaceEdit() override;
 
-  // Hides the editor, releases the capture and gives the focus back to the
-  // parent view; with `commit` the view's commit runs first.
+  // Hides the editor, runs the view's commit when `commit` is set, releases
+  // the capture the editor holds and gives the focus back to the parent
+  // view (unless another window took it meanwhile).
   void EndEditing(bool commit);
 
   bool PreTranslateMessage(ui::Message& message) override;
@@ -37,4 +38,9 @@ class CPlaceEdit : public ui::Edit {
   // keeps the glyph index at which the editing began).
   std::string text;
   int32_t ownerValue = -1;
+
+ protected:
+  // The owner's commit: the parent view's CEditWnd::CommitAnchorName (tests
+  // watch it here).
+  virtual void CommitToOwner();
 };

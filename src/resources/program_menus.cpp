@@ -144,6 +144,26 @@ constexpr MENU_ITEM kGlyphsBar[] = {
     {kEnd, 33264, "Add Note"},
 };
 
+// The rulers' menu (a right press on a ruler or the corner box): hints and
+// guides of the glyph removed by direction, and new links. Its commands go
+// to the glyph window.
+constexpr MENU_ITEM kRulers[] = {
+    {kPopup | kEnd, 0, "Rulers"},
+    {0, 33335, "Rulers"},
+    {kSeparator, 0, nullptr},
+    {kPopup, 0, "Remove &Hints"},
+    {0, 32815, "&Both"},
+    {0, 32896, "&Horizontal"},
+    {kEnd, 32897, "&Vertical"},
+    {kPopup, 0, "Remove &Guidelines"},
+    {0, 32898, "&Both"},
+    {0, 32899, "&Horizontal"},
+    {kEnd, 32900, "&Vertical"},
+    {kSeparator, 0, nullptr},
+    {0, 32962, "Add New Hori&zontal Link"},
+    {kEnd, 32963, "Add New &Vertical Link"},
+};
+
 // The Macro toolbar's "Assign to keyboard" menu: the frame appends the ten
 // Shift+Alt keys' items (1000 to 1009) after the separator.
 constexpr MENU_ITEM kMacroShortcuts[] = {
@@ -192,6 +212,7 @@ constexpr MENU_RESOURCE kMenus[] = {
     {416, kGlyphsBar},
     {418, kFontWindow},
     {419, kMacroShortcuts},
+    {421, kRulers},
     {422, kFontSpecial},
     {487, kOutputPanel},
     {16102, kButtonCustomize},

@@ -530,10 +530,76 @@ std::unique_ptr<gfx::Bitmap> MakeCellMarksBitmap() {
   return BitmapOf({cellmarks::kWidth, cellmarks::kHeight, 32, kSixteenColors, kCellMarks});
 }
 
-// Stand-ins; the pictures are drawn in their own change.
+namespace glyph_view_pictures {
+
+// clang-format off
+
+// 506: the glyph view's mark triangle, black below the diagonal from the
+// top-right to the bottom-left corner (the diagonal included).
+constexpr const char* kMarkTriangle[] = {
+    "         #",
+    "        ##",
+    "       ###",
+    "      ####",
+    "     #####",
+    "    ######",
+    "   #######",
+    "  ########",
+    " #########",
+    "##########",
+};
+
+// 341: the glyph window's status icons, 11 x 11 cells: the masks of the
+// three icons, then their images; rows 0 (blank), 11 and 22 (two states).
+// TrueType: two "T"s (stored TrueType data), a page of code (a visual
+// TrueType program only). Hints: a red "H!" (replacement needed), a green
+// "H" (a replacement table). Mask: two squares apart (the same structure,
+// nodes away from the mask's), one filled square (every node near its mask
+// node).
+constexpr const char* kStatusMarks[] = {
+    "           |           |           |...........|...........|...........",
+    "           |           |           |...........|...........|...........",
+    "           |           |           |...........|...........|...........",
+    "           |           |           |...........|...........|...........",
+    "           |           |           |...........|...........|...........",
+    "           |           |           |...........|...........|...........",
+    "           |           |           |...........|...........|...........",
+    "           |           |           |...........|...........|...........",
+    "           |           |           |...........|...........|...........",
+    "           |           |           |...........|...........|...........",
+    "           |           |           |...........|...........|...........",
+    "           |           |#######    |...........|...........|ttttttt....",
+    "#######    |##   ##  # |#     #    |nnnnnnn....|RR...RR..R.|t.....t....",
+    "#######    |##   ##  # |#     #    |nnnnnnn....|RR...RR..R.|t.....t....",
+    "  ###      |##   ##  # |#     #    |..nnn......|RR...RR..R.|t.....t....",
+    "  #########|#######  # |#   #######|..nnBBBBBBB|RRRRRRR..R.|t...ddddddd",
+    "  #########|#######  # |#   # #   #|..nnBBBBBBB|RRRRRRR..R.|t...d.t...d",
+    "  ### ###  |##   ##  # |#######   #|..nnn.BBB..|RR...RR..R.|ttttdtt...d",
+    "  ### ###  |##   ##  # |    #     #|..nnn.BBB..|RR...RR..R.|....d.....d",
+    "  ### ###  |##   ##    |    #     #|..nnn.BBB..|RR...RR....|....d.....d",
+    "      ###  |##   ##  # |    #     #|......BBB..|RR...RR..R.|....d.....d",
+    "      ###  |           |    #######|......BBB..|...........|....ddddddd",
+    "           |           |           |...........|...........|...........",
+    " ######### | ##     ## | ######### |.ddddddddd.|.gg.....gg.|.ttttttttt.",
+    " ######### | ##     ## | ######### |.dWWWWWWWd.|.gg.....gg.|.tCCCCCCCt.",
+    " ######### | ##     ## | ######### |.dWgggWWWd.|.gg.....gg.|.tCCCCCCCt.",
+    " ######### | ##     ## | ######### |.dWWWgggWd.|.gg.....gg.|.tCCCCCCCt.",
+    " ######### | ######### | ######### |.dWWWggWWd.|.ggggggggg.|.tCCCCCCCt.",
+    " ######### | ######### | ######### |.dWgggggWd.|.ggggggggg.|.tCCCCCCCt.",
+    " ######### | ##     ## | ######### |.dWWggWWWd.|.gg.....gg.|.tCCCCCCCt.",
+    " ######### | ##     ## | ######### |.dWWWWWWWd.|.gg.....gg.|.tCCCCCCCt.",
+    " ######### | ##     ## | ######### |.ddddddddd.|.gg.....gg.|.ttttttttt.",
+    "           |           |           |...........|...........|...........",
+};
+
+// clang-format on
+
+}  // namespace glyph_view_pictures
+
 std::unique_ptr<gfx::Bitmap> MakeMarkTriangleBitmap() {
-  return nullptr;
+  return BitmapOf({10, 10, 1, kBlackAndWhite, glyph_view_pictures::kMarkTriangle});
 }
+
 std::unique_ptr<gfx::Bitmap> MakeStatusMarksBitmap() {
-  return nullptr;
+  return BitmapOf({66, 33, 32, kSixteenColors, glyph_view_pictures::kStatusMarks});
 }

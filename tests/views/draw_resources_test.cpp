@@ -385,4 +385,50 @@ TEST(DrawResourcesTest, CopiedDotsAreFullyInked) {
         << c.name;
 }
 
+// The glyph view's mark triangle: monochrome, black below the diagonal from
+// the top-right to the bottom-left corner, white above it.
+TEST(DrawResourcesTest, MarkTriangleIsBlackInItsLowerRightHalf) {
+  const auto triangle = MakeMarkTriangleBitmap();
+  ASSERT_TRUE(triangle != nullptr);
+  ASSERT_EQ(triangle->width(), 10);
+  ASSERT_EQ(triangle->height(), 10);
+  EXPECT_EQ(triangle->bitsPerPixel(), 1);
+  for (int32_t y = 0; y < 10; ++y)
+    for (int32_t x = 0; x < 10; ++x)
+      EXPECT_EQ(PixelAt(*triangle, x, y), x + y >= 9 ? kBlack : kWhite) << x << ", " << y;
+}
+
+// The status icons: a 66 x 33 grid of 11 x 11 cells, masks in the first
+// three columns and images in the last three. Row 0 leaves the screen alone;
+// in the other rows every icon is transparent exactly where its mask keeps
+// the screen, has something opaque, and its two states differ.
+TEST(DrawResourcesTest, StatusMarksAreMaskedIconsInThreeStates) {
+  const auto marks = MakeStatusMarksBitmap();
+  ASSERT_TRUE(marks != nullptr);
+  ASSERT_EQ(marks->width(), 66);
+  ASSERT_EQ(marks->height(), 33);
+  constexpr int32_t kCell = 11;
+  for (int icon = 0; icon < 3; ++icon) {
+    const int32_t maskX = kCell * icon, imageX = 33 + kCell * icon;
+    EXPECT_EQ(CountNot(*marks, maskX, 0, kCell, kCell, kWhite), 0) << "blank mask " << icon;
+    EXPECT_EQ(CountNot(*marks, imageX, 0, kCell, kCell, kBlack), 0) << "blank image " << icon;
+    for (int32_t row : {11, 22}) {
+      int opaque = 0;
+      for (int32_t y = row; y < row + kCell; ++y) {
+        for (int32_t x = 0; x < kCell; ++x) {
+          const gfx::Color mask = PixelAt(*marks, maskX + x, y);
+          ASSERT_TRUE(mask == kBlack || mask == kWhite) << icon << " row " << row;
+          if (mask == kWhite)
+            EXPECT_EQ(PixelAt(*marks, imageX + x, y), kBlack)
+                << "icon " << icon << " row " << row << " at (" << x << ", " << y - row << ")";
+          opaque += mask == kBlack;
+        }
+      }
+      EXPECT_GT(opaque, 0) << "icon " << icon << " row " << row;
+    }
+    EXPECT_NE(CellKey(*marks, imageX, 11, kCell, kCell), CellKey(*marks, imageX, 22, kCell, kCell))
+        << "icon " << icon;
+  }
+}
+
 }  // namespace
