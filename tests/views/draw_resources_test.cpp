@@ -418,9 +418,10 @@ TEST(DrawResourcesTest, StatusMarksAreMaskedIconsInThreeStates) {
         for (int32_t x = 0; x < kCell; ++x) {
           const gfx::Color mask = PixelAt(*marks, maskX + x, y);
           ASSERT_TRUE(mask == kBlack || mask == kWhite) << icon << " row " << row;
-          if (mask == kWhite)
+          if (mask == kWhite) {
             EXPECT_EQ(PixelAt(*marks, imageX + x, y), kBlack)
                 << "icon " << icon << " row " << row << " at (" << x << ", " << y - row << ")";
+          }
           opaque += mask == kBlack;
         }
       }
