@@ -48,6 +48,10 @@ bool InputMethodOnHost(Window* window, const std::string& preedit, const std::st
 // 0xFFE3), as the toolkit delivers real keys. False when the host has no
 // such key.
 bool KeyOnHost(Window* window, uint32_t virtualKey, uint32_t nativeKey, bool down);
+// Hands the host window a wheel event at a client point with the toolkit's
+// angle deltas (eighths of a degree per axis), as the display sends it, with
+// or without Alt held. True when the host took it.
+bool WheelOnHost(Window* window, Point client, int angleX, int angleY, bool alt);
 // A pen tablet's input as the toolkit delivers it: the pen pressed on the
 // tablet, moved and lifted, each with a pressure from 0 to 1, to the host
 // window of a shown top-level window at a point in its client coordinates;

@@ -295,7 +295,12 @@ class QtHostWindow final : public QRasterWindow, public HostWindow {
     e->accept();
   }
   void wheelEvent(QWheelEvent* e) override {
-    InjectWheel(e->angleDelta().y(), GlobalPoint(e));
+    // With Alt held the toolkit turns the vertical wheel into a horizontal
+    // one; our windows know one wheel and read Alt themselves, so the turned
+    // delta is taken back.
+    const QPoint angle = e->angleDelta();
+    const bool turned = angle.y() == 0 && (e->modifiers() & Qt::AltModifier);
+    InjectWheel(turned ? angle.x() : angle.y(), GlobalPoint(e));
     e->accept();
   }
   // A move of the toolkit's window that this side did not ask for (the
@@ -557,6 +562,20 @@ bool KeyOnHost(Window* window, uint32_t virtualKey, uint32_t nativeKey, bool dow
   if (!host || qtKey == 0) return false;
   QKeyEvent event(down ? QEvent::KeyPress : QEvent::KeyRelease, qtKey, Qt::NoModifier, 0, nativeKey,
                   0);
+  event.ignore();
+  QCoreApplication::sendEvent(host, &event);
+  return event.isAccepted();
+}
+
+bool WheelOnHost(Window* window, Point client, int angleX, int angleY, bool alt) {
+  QtHostWindow* host = HostOf(window);
+  if (!host) return false;
+  const Point screen = window->ClientToScreen(client);
+  const Rect frame = window->GetWindowRect();
+  const QPointF local(screen.x - frame.left, screen.y - frame.top);
+  QWheelEvent event(local, QPointF(screen.x, screen.y), QPoint(), QPoint(angleX, angleY),
+                    Qt::NoButton, alt ? Qt::AltModifier : Qt::NoModifier, Qt::NoScrollPhase,
+                    false);
   event.ignore();
   QCoreApplication::sendEvent(host, &event);
   return event.isAccepted();

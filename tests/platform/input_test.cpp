@@ -614,6 +614,37 @@ TEST_F(InputTest, TheHostTellsSidesApartByTheirNativeKeyCodes) {
   testing_ui::RunUntilIdle();
 }
 
+// The toolkit hands a vertical wheel turned with Alt held as a horizontal
+// one; the window still hears it as the wheel, with its sign.
+TEST_F(InputTest, TheWheelTurnedWithAltKeepsItsDelta) {
+  std::vector<Heard> log;
+  Listener top(&log);
+  MakeTop(&top, {0, 0, 100, 100});
+  top.SetActive();
+  top.SetFocus();
+  testing_ui::RunUntilIdle();
+  struct WheelCase {
+    int x, y;
+    bool alt;
+    int16_t heard;
+  };
+  constexpr WheelCase kCases[] = {
+      {0, 120, false, 120}, {0, -120, false, -120}, {120, 0, true, 120},
+      {-120, 0, true, -120}, {0, 120, true, 120},   {120, 0, false, 0},
+  };
+  for (const WheelCase& c : kCases) {
+    SCOPED_TRACE(testing::Message() << c.x << ", " << c.y << (c.alt ? " with Alt" : ""));
+    log.clear();
+    ASSERT_TRUE(testing_ui::WheelOnHost(&top, {20, 30}, c.x, c.y, c.alt));
+    testing_ui::RunUntilIdle();
+    std::vector<int16_t> deltas;
+    for (const Heard& h : log)
+      if (h.message == msg::kMouseWheel) deltas.push_back(int16_t(ui::HighWord(h.wParam)));
+    ASSERT_EQ(deltas.size(), 1u);
+    EXPECT_EQ(deltas[0], c.heard);
+  }
+}
+
 // ---------------------------------------------------------------------------
 // Input methods.
 
