@@ -14,6 +14,7 @@
 #include "app/app_test_support.h"
 #include "app/fake_interpreter.h"
 #include "app/main_frame_glyph_window.h"
+#include "editors/tool.h"
 #include "app/main_frame_services.h"
 #include "appkit/document_windows.h"
 #include "appkit/last_folder.h"
@@ -775,6 +776,25 @@ TEST_F(FrameCase, NewEditWindowShowsTheGlyphOverTheGlyphStrip) {
   EXPECT_EQ(ui::Window::GetFocus(), window->view());
   Command(window, CGlyphsBar::kSwitchFocus);
   EXPECT_EQ(ui::Window::GetFocus(), &strip);
+
+  // A drag over the whole view is a selection marquee (the tool makers were
+  // registered when the frame was made): every node of the glyph ends up
+  // selected, and the marquee has popped itself.
+  WGEDIT* view = window->view();
+  TOOL* bottom = view->currentTool();
+  ASSERT_NE(bottom, nullptr);
+  const ui::Rect area = view->GetClientRect();
+  testing_ui::MouseDown(view, testing_ui::Button::kLeft, {area.left + 1, area.top + 1});
+  testing_ui::RunUntilIdle();
+  EXPECT_NE(view->currentTool(), bottom);
+  testing_ui::MouseMove(view, {area.right - 2, area.bottom - 2});
+  testing_ui::MouseUp(view, testing_ui::Button::kLeft, {area.right - 2, area.bottom - 2});
+  testing_ui::RunUntilIdle();
+  EXPECT_EQ(view->currentTool(), bottom);
+  const GLYPH* shown = font->GetGlyph(a);
+  ASSERT_GT(shown->NodeCount(), 0);
+  for (int32_t i = 0; i < shown->NodeCount(); ++i)
+    EXPECT_TRUE(shown->GetNode(i)->IsSelected()) << "node " << i;
 }
 
 // The Standard toolbar's printer prints the active font's chart, through
