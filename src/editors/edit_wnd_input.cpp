@@ -75,7 +75,9 @@ void CEditWnd::OnMouse(uint32_t message, ui::WPARAM wParam, ui::LPARAM lParam) {
     case ui::msg::kLButtonDown:
       SetFocus();
       Update();
-      if (g_Options->EditHandleTool != 0 && d::KeyHeld(ui::vk::kSpace) &&
+      // Without a glyph there is nothing to pan, and the hand tool would
+      // hold the mouse while no move or release ever reached it.
+      if (g_Options->EditHandleTool != 0 && HasGlyph() && d::KeyHeld(ui::vk::kSpace) &&
           (flags & (ui::mk::kShift | ui::mk::kControl)) == 0) {
         // Panning starts at once; the tool below never sees the press.
         TOOL_ARGS args;

@@ -339,7 +339,8 @@ TEST_F(EditViewInput, SpaceAndALeftPressPushThePressedHandTool) {
   const ui::WPARAM left = ui::mk::kLButton;
   const HandCase cases[] = {
       {"space", {ui::vk::kSpace}, 1, true, true, 0},
-      {"space without a glyph", {ui::vk::kSpace}, 1, false, true, 0},
+      // No glyph: nothing to pan, and no move would reach the hand tool.
+      {"space without a glyph", {ui::vk::kSpace}, 1, false, false, 0},
       {"space with Shift", {ui::vk::kShift, ui::vk::kSpace}, 1, true, false, left | ui::mk::kShift},
       {"space with Ctrl",
        {ui::vk::kControl, ui::vk::kSpace},
@@ -370,7 +371,7 @@ TEST_F(EditViewInput, SpaceAndALeftPressPushThePressedHandTool) {
       EXPECT_EQ(Current(), "tool");
       EXPECT_EQ(std::count(log_.begin(), log_.end(),
                            "tool: LDown 200 150 " + std::to_string(c.pressFlags)),
-                1);
+                c.glyph ? 1 : 0);
       EXPECT_EQ(std::count(log_.begin(), log_.end(), "hand made, pressed 1"), 0);
     }
     // Back to the one recording tool for the next case.
