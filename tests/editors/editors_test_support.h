@@ -290,32 +290,26 @@ inline void SetScreenChartOptions(PROGRAM_OPTIONS& options) {
                 "DejaVu Sans");
 }
 
-// A screen case: skipped where it cannot run; otherwise the screen options
-// set, the drawing resources built, and both put back afterwards.
-class ChartScreenTest : public ::testing::Test {
+// A screen case of a chart: skipped where it cannot run; otherwise, besides
+// what every screen case sets up, the screen options set, and put back
+// afterwards (a skipped case leaves the preferences as they were).
+class ChartScreenTest : public apptest::DrawingScreenTest {
  protected:
   void SetUp() override {
     const std::string missing = MissingForChartScreens();
     if (!missing.empty()) GTEST_SKIP() << missing;
-    ui::testing::ResetPlatform();
+    DrawingScreenTest::SetUp();
+    if (!started_) return;
     saved_ = *g_Options;
     SetScreenChartOptions(*g_Options);
-    resources_ = DRAWRESOURCES::Build();
-    g_DrawResources = resources_.get();
-    started_ = true;
   }
-  // Only what SetUp changed is put back: a skipped case leaves the
-  // preferences as they were.
   void TearDown() override {
-    if (!started_) return;
-    ui::testing::ResetPlatform();
-    g_DrawResources = nullptr;
-    *g_Options = saved_;
+    const bool started = started_;
+    DrawingScreenTest::TearDown();
+    if (started) *g_Options = saved_;
   }
 
   PROGRAM_OPTIONS saved_;
-  std::unique_ptr<DRAWRESOURCES> resources_;
-  bool started_ = false;
 };
 
 }  // namespace editorstest

@@ -482,25 +482,7 @@ TEST_F(RulersTest, DegenerateMappingsPaintWithoutFault) {
 // screen shows exactly the window's own image (rulers_window.png and
 // rulers_shot.png in the working folder). Needs a display and imagemagick;
 // skipped otherwise.
-class RulersScreen : public ::testing::Test {
- protected:
-  void SetUp() override {
-    const std::string missing = screencap::MissingForScreenshots();
-    if (!missing.empty()) GTEST_SKIP() << missing;
-    ui::testing::ResetPlatform();
-    resources_ = DRAWRESOURCES::Build();
-    g_DrawResources = resources_.get();
-    started_ = true;
-  }
-  void TearDown() override {
-    if (!started_) return;
-    ui::testing::ResetPlatform();
-    g_DrawResources = nullptr;
-  }
-
-  std::unique_ptr<DRAWRESOURCES> resources_;
-  bool started_ = false;
-};
+class RulersScreen : public apptest::DrawingScreenTest {};
 
 TEST_F(RulersScreen, TheRulersAndMarksShowTheirOwnImage) {
   constexpr int32_t kSide = 30, kTop = 20, kWidth = 400, kHeight = 300, kMarksWidth = 37;
