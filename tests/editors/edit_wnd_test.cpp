@@ -429,14 +429,10 @@ class EditViewNote : public EditViewInput {
     EditViewInput::SetUp();
     before_ = SetGlyphNoteShower(&shower_);
     view_->glyph->SetNote("old note");
-    watcher_.glyph = view_->glyph;
-    ASSERT_TRUE(watcher_.Create("SxAppTestWindow", "Watcher", ui::ws::kPopup, 0,
-                                ui::Rect{0, 0, 10, 10}, nullptr, 0));
-    ui::SetMainWindow(&watcher_);
+    ASSERT_TRUE(editview::StartWatching(watcher_, view_->glyph));
   }
   void TearDown() override {
-    ui::SetMainWindow(&main_);
-    watcher_.Destroy();
+    editview::StopWatching(watcher_, &main_);
     SetGlyphNoteShower(before_);
     EditViewInput::TearDown();
   }
