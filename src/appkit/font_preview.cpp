@@ -163,33 +163,26 @@ void CFontPreview::GetDesignPosition(WEIGHTVECTOR* out) const {
 }
 
 void CFontPreview::Paint() {
-  ui::PaintInfo info;
-  BeginPaint(&info);
-  if (info.dc) {
-    CANVAS canvas;
-    canvas.AttachPaintDC(info);
-    canvas.BeginBuffer();
-    const IRECT client = PreviewClientRect(*this);
-    if (!IsEnabled()) canvas.FillButtonFace(client);
-    if (caption[0]) {
-      const IRECT captionRect = PreviewInset(client, 4);
-      if (!captionRect.IsEmpty()) {
-        if (g_DrawResources) canvas.SelectFont(g_DrawResources->Font(1));
-        canvas.SetBkMode(gfx::BkMode::kTransparent);
-        canvas.SetTextColors(gfx::Rgb(0, 0, 0), gfx::Rgb(255, 255, 255));
-        canvas.DrawText(captionRect, std::string(caption, strnlen(caption, sizeof caption)),
-                        gfx::text::kRight | gfx::text::kSingleLine, false, 0);
-      }
+  WINDOW_PAINT paint(this, WINDOW_PAINT::kBuffered);
+  if (!paint) return;
+  CANVAS& canvas = paint.canvas();
+  const IRECT client = PreviewClientRect(*this);
+  if (!IsEnabled()) canvas.FillButtonFace(client);
+  if (caption[0]) {
+    const IRECT captionRect = PreviewInset(client, 4);
+    if (!captionRect.IsEmpty()) {
+      if (g_DrawResources) canvas.SelectFont(g_DrawResources->Font(1));
+      canvas.SetBkMode(gfx::BkMode::kTransparent);
+      canvas.SetTextColors(gfx::Rgb(0, 0, 0), gfx::Rgb(255, 255, 255));
+      canvas.DrawText(captionRect, std::string(caption, strnlen(caption, sizeof caption)),
+                      gfx::text::kRight | gfx::text::kSingleLine, false, 0);
     }
-    if (sunkenFrame)
-      canvas.DrawSunkenEdge(client);
-    else
-      canvas.DrawButtonFrameDown(client);
-    if (font) DrawContent(canvas, client);
-    canvas.FlushBuffer(1);
-    canvas.Free();
   }
-  EndPaint(&info);
+  if (sunkenFrame)
+    canvas.DrawSunkenEdge(client);
+  else
+    canvas.DrawButtonFrameDown(client);
+  if (font) DrawContent(canvas, client);
 }
 
 void CFontPreview::DrawContent(CANVAS& canvas, const IRECT& client) {

@@ -36,14 +36,10 @@ void CPercent::PaintBar(CANVAS& canvas, int32_t width, int32_t height, int perce
 
 ui::LRESULT CPercent::WindowProc(uint32_t message, ui::WPARAM wParam, ui::LPARAM lParam) {
   if (message != ui::msg::kPaint) return Static::WindowProc(message, wParam, lParam);
-  ui::PaintInfo info;
-  BeginPaint(&info);
-  if (info.dc) {
-    CANVAS canvas;
-    canvas.AttachPaintDC(info);
+  WINDOW_PAINT paint(this, WINDOW_PAINT::kDirect);
+  if (paint) {
     const ui::Rect client = GetClientRect();
-    PaintBar(canvas, client.Width(), client.Height(), percent);
+    PaintBar(paint.canvas(), client.Width(), client.Height(), percent);
   }
-  EndPaint(&info);
   return 0;
 }

@@ -100,44 +100,37 @@ void CSampleWnd::DrawBand() {
 }
 
 void CSampleWnd::Paint() {
-  ui::PaintInfo info;
-  BeginPaint(&info);
-  if (info.dc) {
-    CANVAS canvas;
-    canvas.AttachPaintDC(info);
-    canvas.BeginBuffer();
-    const IRECT client = SampleClientRect(*this);
-    if (glyph && font) {
-      GLYPHPAINTER painter;
-      painter.glyph = glyph;
-      painter.masters = glyph->Masters();
-      const double slant = std::tan(font->info.italic_angle * std::numbers::pi / 180.0);
-      if (context.flags & viewflags::kHints)
-        painter.DrawHints(context, canvas, glyph->hints.get(), nullptr, client);
-      if (!(context.flags & viewflags::kHiddenMetricLines))
-        painter.DrawMetricLines(context, canvas, client);
-      if (filled) {
-        // The smooth fill works on the buffer's pixel copy; it goes back
-        // into the buffer before anything else draws over it.
-        painter.DrawFilled(context, canvas, kSampleInk, &font->glyphs, slant);
-        canvas.PutBufferBits();
-        canvas.FreeBufferBits();
-      } else {
-        painter.DrawMask(context, canvas, false);
-        painter.DrawMasters(context, canvas, nullptr, &font->glyphs, slant);
-      }
-      DrawOverlay(canvas, client);
+  WINDOW_PAINT paint(this, WINDOW_PAINT::kBuffered);
+  if (!paint) return;
+  CANVAS& canvas = paint.canvas();
+  const IRECT client = SampleClientRect(*this);
+  if (glyph && font) {
+    GLYPHPAINTER painter;
+    painter.glyph = glyph;
+    painter.masters = glyph->Masters();
+    const double slant = std::tan(font->info.italic_angle * std::numbers::pi / 180.0);
+    if (context.flags & viewflags::kHints)
+      painter.DrawHints(context, canvas, glyph->hints.get(), nullptr, client);
+    if (!(context.flags & viewflags::kHiddenMetricLines))
+      painter.DrawMetricLines(context, canvas, client);
+    if (filled) {
+      // The smooth fill works on the buffer's pixel copy; it goes back
+      // into the buffer before anything else draws over it.
+      painter.DrawFilled(context, canvas, kSampleInk, &font->glyphs, slant);
+      canvas.PutBufferBits();
+      canvas.FreeBufferBits();
     } else {
-      canvas.FillButtonFace(client);
+      painter.DrawMask(context, canvas, false);
+      painter.DrawMasters(context, canvas, nullptr, &font->glyphs, slant);
     }
-    if (sunkenFrame)
-      canvas.DrawSunkenEdge(client);
-    else
-      canvas.DrawButtonFrameDown(client);
-    canvas.FlushBuffer(1);
-    canvas.Free();
+    DrawOverlay(canvas, client);
+  } else {
+    canvas.FillButtonFace(client);
   }
-  EndPaint(&info);
+  if (sunkenFrame)
+    canvas.DrawSunkenEdge(client);
+  else
+    canvas.DrawButtonFrameDown(client);
 }
 
 void CSampleWnd::OnLeftDown(IPOINT at) {

@@ -275,13 +275,10 @@ void CByteList::SetFirstVisible(int32_t f) {
 // Handlers
 
 void CByteList::OnPaint() {
-  ui::PaintInfo info;
-  if (!ui::Window::BeginPaint(&info) || !info.dc) {
-    ui::Window::EndPaint(&info);
-    return;
-  }
-  CANVAS canvas;
-  canvas.AttachPaintDC(info);
+  WINDOW_PAINT paint(this, WINDOW_PAINT::kDirect);
+  if (!paint) return;
+  CANVAS& canvas = paint.canvas();
+  const ui::Rect& area = paint.info().paint;
   const ui::Rect client = GetClientRect();
   const int32_t cw = std::max(cellWidth_, 1);
   const int32_t cellsRight = cw * visible_;
@@ -289,8 +286,8 @@ void CByteList::OnPaint() {
     canvas.FillButtonFace(IRECT{cellsRight, 0, client.right, client.bottom});
   if (count_ > 0) {
     CPaintData* context = BeginPaint(canvas);
-    const int32_t from = std::max(info.paint.left / cw, 0);
-    const int32_t to = std::min(visible_, info.paint.right / cw + 1);
+    const int32_t from = std::max(area.left / cw, 0);
+    const int32_t to = std::min(visible_, area.right / cw + 1);
     for (int32_t i = from; i < to; ++i) {
       const ui::Rect cell{i * cw, 0, i * cw + cw, client.bottom};
       const int32_t index = first_ + i;
@@ -301,7 +298,6 @@ void CByteList::OnPaint() {
     }
     EndPaint(canvas, context);
   }
-  ui::Window::EndPaint(&info);
 }
 
 void CByteList::OnKeyDown(uint32_t key, uint32_t character) {

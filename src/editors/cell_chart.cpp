@@ -554,22 +554,17 @@ void CCellChart::NotifySelectionChanged() {
 // Painting
 
 void CCellChart::OnPaint() {
-  ui::PaintInfo info;
-  if (!BeginPaint(&info) || !info.dc) {
-    EndPaint(&info);
-    return;
-  }
-  CANVAS canvas;
-  canvas.AttachPaintDC(info);
+  WINDOW_PAINT windowPaint(this, WINDOW_PAINT::kDirect);
+  if (!windowPaint) return;
+  CANVAS& canvas = windowPaint.canvas();
   const ui::Rect client = GetClientRect();
   // A row's cells draw their bottom line on the first pixel row of the row
   // below: a paint of either row takes in the pixel row next to it.
-  ui::Rect paint = info.paint;
+  ui::Rect paint = windowPaint.info().paint;
   paint.top -= 1;
   paint.bottom += 1;
   if (cellCount_ <= 0) {
     canvas.FillButtonFace(cell_chart_detail::ToIRect(client));
-    EndPaint(&info);
     return;
   }
   const int32_t cw = cellW(), ch = cellH();
@@ -608,9 +603,8 @@ void CCellChart::OnPaint() {
     }
   }
 
-  if (feedbackSpan_ >= 0) DrawDropFeedback(feedbackFirst_, feedbackLast_, info.dc);
+  if (feedbackSpan_ >= 0) DrawDropFeedback(feedbackFirst_, feedbackLast_, windowPaint.info().dc);
   if (dragging()) DrawSourceFeedback();
 
   DeletePaintData(canvas, data);
-  EndPaint(&info);
 }

@@ -215,14 +215,9 @@ void CEditWnd::DeleteTools() {
 // Painting
 
 void CEditWnd::OnPaint() {
-  ui::PaintInfo info;
-  if (!BeginPaint(&info) || !info.dc) {
-    EndPaint(&info);
-    return;
-  }
-  CANVAS canvas;
-  canvas.AttachPaintDC(info);
-  canvas.BeginBuffer();
+  WINDOW_PAINT paint(this, WINDOW_PAINT::kBuffered);
+  if (!paint) return;
+  CANVAS& canvas = paint.canvas();
 
   const ui::Rect client = GetClientRect();
   if (const gfx::Pen* shadow =
@@ -257,10 +252,6 @@ void CEditWnd::OnPaint() {
     painter.DrawFilled(context, canvas, gfx::Rgb(0, 0, 0), &font->glyphs, 0);
     context.master = master;
   }
-
-  canvas.FlushBuffer(1);
-  canvas.Free();
-  EndPaint(&info);
 }
 
 void CEditWnd::PaintLayers(CANVAS*, const IRECT&) {}

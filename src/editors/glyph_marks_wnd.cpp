@@ -87,14 +87,9 @@ ui::LRESULT CMarksWnd::WindowProc(uint32_t message, ui::WPARAM wParam, ui::LPARA
 
 void CMarksWnd::OnPaint() {
   using namespace glyph_marks_detail;
-  ui::PaintInfo info;
-  if (!BeginPaint(&info) || info.dc == nullptr) {
-    EndPaint(&info);
-    return;
-  }
-  CANVAS canvas;
-  canvas.AttachPaintDC(info);
-  canvas.BeginBuffer();
+  WINDOW_PAINT paint(this, WINDOW_PAINT::kBuffered);
+  if (!paint) return;
+  CANVAS& canvas = paint.canvas();
   canvas.OpenBlitDC();
   const ui::Rect client = GetClientRect();
   canvas.FillButtonFace(IRECT{client.left, client.top, client.right, client.bottom});
@@ -114,7 +109,4 @@ void CMarksWnd::OnPaint() {
                       gfx::rop::kSrcPaint);
   }
   canvas.CloseBlitDC();
-  canvas.FlushBuffer(1);
-  canvas.Free();
-  EndPaint(&info);
 }

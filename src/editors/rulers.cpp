@@ -106,6 +106,19 @@ void Line(CANVAS& canvas, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
   canvas.LineTo(x2, y2);
 }
 
+// Both rulers graduate only beside a view with a glyph and a mapping; the
+// walk along the axis, walk(mapping, context), draws with the figure font
+// selected, and the canvas's state is put back after it.
+template <class Walk>
+void Graduate(CANVAS& canvas, RULER_OWNER* owner, Walk walk) {
+  CEditWnd* view = GraduatedView(owner);
+  if (view == nullptr) return;
+  canvas.SaveDC();
+  canvas.SelectFont(SharedFont(kFigureFont));
+  walk(*view->mapping(), view->context);
+  canvas.RestoreDC();
+}
+
 }  // namespace rulers_detail
 
 // ---------------------------------------------------------------------------
@@ -165,14 +178,9 @@ RULER_SPACING HRULER::Spacing(const GEOMCONTEXT& context, const VIEWTRANSFORM& m
 
 void HRULER::OnPaint() {
   using namespace rulers_detail;
-  ui::PaintInfo info;
-  if (!BeginPaint(&info) || info.dc == nullptr) {
-    EndPaint(&info);
-    return;
-  }
-  CANVAS canvas;
-  canvas.AttachPaintDC(info);
-  canvas.BeginBuffer();
+  WINDOW_PAINT paint(this, WINDOW_PAINT::kBuffered);
+  if (!paint) return;
+  CANVAS& canvas = paint.canvas();
   IRECT R = ClientOf(*this);
   canvas.SelectPen(SharedPen(kGreyPen));
   Line(canvas, R.xmin, R.ymin, R.xmax + 1, R.ymin);
@@ -180,14 +188,10 @@ void HRULER::OnPaint() {
   Line(canvas, R.xmin, R.ymax - 1, R.xmax + 1, R.ymax - 1);
   R.ymin += 1;
 
-  if (CEditWnd* view = GraduatedView(Owner())) {
-    const VIEWTRANSFORM& mapping = *view->mapping();
-    const GEOMCONTEXT& context = view->context;
+  Graduate(canvas, Owner(), [&](const VIEWTRANSFORM& mapping, const GEOMCONTEXT& context) {
     IPOINT leftEnd, rightEnd;
     mapping.ToFont(&leftEnd, R.xmin, R.ymin);
     mapping.ToFont(&rightEnd, R.xmax, R.ymax);
-    canvas.SaveDC();
-    canvas.SelectFont(SharedFont(kFigureFont));
     canvas.SetBkMode(gfx::BkMode::kTransparent);
     const RULER_SPACING spacing = Spacing(context, mapping);
     const int64_t s = spacing.tickStep, g = spacing.figureStep;
@@ -211,13 +215,9 @@ void HRULER::OnPaint() {
           break;
       }
     }
-    canvas.RestoreDC();
-  }
+  });
 
   if (pressed) canvas.InvertRect(R);
-  canvas.FlushBuffer(1);
-  canvas.Free();
-  EndPaint(&info);
 }
 
 void HRULER::NotifyOwner(RULER_OWNER* owner, uint32_t flags) {
@@ -234,25 +234,16 @@ RULER_SPACING VRULER::Spacing(const GEOMCONTEXT& context, const VIEWTRANSFORM& m
 
 void VRULER::OnPaint() {
   using namespace rulers_detail;
-  ui::PaintInfo info;
-  if (!BeginPaint(&info) || info.dc == nullptr) {
-    EndPaint(&info);
-    return;
-  }
-  CANVAS canvas;
-  canvas.AttachPaintDC(info);
-  canvas.BeginBuffer();
+  WINDOW_PAINT paint(this, WINDOW_PAINT::kBuffered);
+  if (!paint) return;
+  CANVAS& canvas = paint.canvas();
   const IRECT R = ClientOf(*this);
   canvas.SelectPen(SharedPen(kBlackPen));
   Line(canvas, R.xmax - 1, R.ymin, R.xmax - 1, R.ymax);
 
-  if (CEditWnd* view = GraduatedView(Owner())) {
-    const VIEWTRANSFORM& mapping = *view->mapping();
-    const GEOMCONTEXT& context = view->context;
+  Graduate(canvas, Owner(), [&](const VIEWTRANSFORM& mapping, const GEOMCONTEXT& context) {
     const int32_t yTop = mapping.ToFontY(R.ymin), yBottom = mapping.ToFontY(R.ymax);
     const int64_t yl = std::min(yTop, yBottom), yh = std::max(yTop, yBottom);
-    canvas.SaveDC();
-    canvas.SelectFont(SharedFont(kFigureFont));
     // Figures stand on white over the ticks they cross.
     canvas.SetBkMode(gfx::BkMode::kOpaque);
     canvas.SetBkColor(gfx::Rgb(255, 255, 255));
@@ -288,13 +279,9 @@ void VRULER::OnPaint() {
           break;
       }
     }
-    canvas.RestoreDC();
-  }
+  });
 
   if (pressed) canvas.InvertRect(R);
-  canvas.FlushBuffer(1);
-  canvas.Free();
-  EndPaint(&info);
 }
 
 void VRULER::NotifyOwner(RULER_OWNER* owner, uint32_t flags) {
@@ -306,13 +293,9 @@ void VRULER::NotifyOwner(RULER_OWNER* owner, uint32_t flags) {
 
 void LEFTTOP::OnPaint() {
   using namespace rulers_detail;
-  ui::PaintInfo info;
-  if (!BeginPaint(&info) || info.dc == nullptr) {
-    EndPaint(&info);
-    return;
-  }
-  CANVAS canvas;
-  canvas.AttachPaintDC(info);
+  WINDOW_PAINT paint(this, WINDOW_PAINT::kDirect);
+  if (!paint) return;
+  CANVAS& canvas = paint.canvas();
   const IRECT R = ClientOf(*this);
   canvas.FillWhite(R);
   gfx::Bitmap* picture =
@@ -327,8 +310,6 @@ void LEFTTOP::OnPaint() {
     const IRECT inner{R.xmin + 1, R.ymin + 1, R.xmax - 1, R.ymax - 1};
     if (inner.xmin < inner.xmax && inner.ymin < inner.ymax) canvas.InvertRect(inner);
   }
-  canvas.Free();
-  EndPaint(&info);
 }
 
 void LEFTTOP::NotifyOwner(RULER_OWNER* owner, uint32_t) {

@@ -70,6 +70,48 @@ bool InClientArea(const CEditWnd* view, int32_t x, int32_t y) {
   return view != nullptr && view->GetClientRect().Contains(ui::Point{x, y});
 }
 
+// A press on an idle tool: true when it lands in the view and the tool's
+// drag may start. A press outside the view pops the tool (false; the tool
+// is gone), and a busy tool ignores presses (false).
+bool PressStartsDrag(TOOL* tool, int32_t x, int32_t y) {
+  if (tool->busy) return false;
+  if (!InClientArea(tool->view, x, y)) {
+    tool->Pop();
+    return false;
+  }
+  return true;
+}
+
+// The drag holds the mouse and scrolls the view when it leaves it, until
+// EndDrag.
+void StartDrag(TOOL* tool) {
+  tool->busy = 1;
+  if (tool->view == nullptr) return;
+  tool->view->SetCapture();
+  tool->StartAutoScroll();
+}
+
+void EndDrag(TOOL* tool) {
+  tool->busy = 0;
+  ui::Window::ReleaseCapture();
+  tool->StopAutoScroll();
+}
+
+// The meter during a drag from start to end: the moving end, its offset
+// from the start, the distance and the angle.
+int ShowDragMeter(CEditWnd* view, SPOINT start, SPOINT end, int32_t* x, int32_t* y) {
+  if (x != nullptr) *x = end.x;
+  if (y != nullptr) *y = end.y;
+  METERRECORD meter(start, end);
+  SendToViewFrame(view, WMX_SHOWCOORDINATES, 1, reinterpret_cast<ui::LPARAM>(&meter));
+  return 3;
+}
+
+// The kind of the tool below a marquee that works for it (0 without one).
+int32_t KindBelow(const TOOL* previous) {
+  return previous != nullptr ? previous->toolKind : 0;
+}
+
 // The normalised font rectangle of two corners.
 SRECT FontBoxOf(SPOINT a, SPOINT b) {
   SRECT r;
@@ -129,11 +171,7 @@ int32_t HANDTOOL::GetPromptId() {
 }
 
 void HANDTOOL::OnLButtonDown(uint32_t, int32_t x, int32_t y) {
-  if (busy) return;
-  if (!nav_detail::InClientArea(view, x, y)) {
-    Pop();
-    return;
-  }
+  if (!nav_detail::PressStartsDrag(this, x, y)) return;
   busy = 1;
   // The pan follows the mouse from where the button went down, not from
   // where the cursor was when the tool was made.
@@ -171,26 +209,16 @@ LINETOOL::LINETOOL(CEditWnd* v, TOOL* p, const ui::Cursor* c, const SPOINT* s, i
     : TOOL(v, p) {
   if (s != nullptr) start = *s;
   end = start;
-  busy = pressed ? 1 : 0;
   cursor = c;
-  if (busy && view != nullptr) {
-    view->SetCapture();
-    StartAutoScroll();
-  }
+  if (pressed) nav_detail::StartDrag(this);
 }
 
 void LINETOOL::OnLButtonDown(uint32_t, int32_t x, int32_t y) {
-  if (busy) return;
-  if (!nav_detail::InClientArea(view, x, y)) {
-    Pop();
-    return;
-  }
+  if (!nav_detail::PressStartsDrag(this, x, y)) return;
   ClampPoint(&x, &y);
   start = end = nav_detail::FontPointOf(view, x, y);
   DrawRubberBand(nullptr);
-  busy = 1;
-  view->SetCapture();
-  StartAutoScroll();
+  nav_detail::StartDrag(this);
 }
 
 void LINETOOL::OnMouseMove(uint32_t flags, int32_t x, int32_t y) {
@@ -211,9 +239,7 @@ void LINETOOL::OnMouseMove(uint32_t flags, int32_t x, int32_t y) {
 void LINETOOL::OnLButtonUp(uint32_t, int32_t, int32_t) {
   if (!busy) return;
   DrawRubberBand(nullptr);
-  busy = 0;
-  ui::Window::ReleaseCapture();
-  StopAutoScroll();
+  nav_detail::EndDrag(this);
   Finish();
   Pop();
 }
@@ -246,11 +272,7 @@ void LINETOOL::Finish() {
 
 int LINETOOL::ShowCoordinates(int32_t* x, int32_t* y, std::string* xText, std::string* yText) {
   if (!busy) return TOOL::ShowCoordinates(x, y, xText, yText);
-  if (x != nullptr) *x = end.x;
-  if (y != nullptr) *y = end.y;
-  METERRECORD meter(start, end);
-  SendToViewFrame(view, WMX_SHOWCOORDINATES, 1, reinterpret_cast<ui::LPARAM>(&meter));
-  return 3;
+  return nav_detail::ShowDragMeter(view, start, end, x, y);
 }
 
 // ---------------------------------------------------------------------------
@@ -259,12 +281,8 @@ int LINETOOL::ShowCoordinates(int32_t* x, int32_t* y, std::string* xText, std::s
 HLINETOOL::HLINETOOL(CEditWnd* v, TOOL* p, int32_t startValue, const gfx::Pen* linePen, int32_t id)
     : TOOL(v, p), value(startValue), pen(linePen), lineId(id) {
   cursor = ui::LoadCursor(kCursor);
-  busy = 1;
   DrawLine(nullptr);
-  if (view != nullptr) {
-    view->SetCapture();
-    StartAutoScroll();
-  }
+  nav_detail::StartDrag(this);
 }
 
 void HLINETOOL::OnMouseMove(uint32_t, int32_t x, int32_t y) {
@@ -281,10 +299,8 @@ void HLINETOOL::OnMouseMove(uint32_t, int32_t x, int32_t y) {
 void HLINETOOL::OnLButtonUp(uint32_t, int32_t, int32_t) {
   if (!busy) return;
   DrawLine(nullptr);
-  busy = 0;
-  ui::Window::ReleaseCapture();
+  nav_detail::EndDrag(this);
   SnapToNode();
-  StopAutoScroll();
   Finish();
   Pop();
 }
@@ -366,27 +382,17 @@ BOXTOOL::BOXTOOL(CEditWnd* v, TOOL* p, const SPOINT* corners, int pressed)
     view->mapping()->ToFontPacked(&start, corners[0]);
     view->mapping()->ToFontPacked(&end, corners[1]);
   }
-  busy = pressed ? 1 : 0;
-  if (busy && view != nullptr) {
-    view->SetCapture();
-    StartAutoScroll();
-  }
+  if (pressed) nav_detail::StartDrag(this);
 }
 
 void BOXTOOL::OnLButtonDown(uint32_t, int32_t x, int32_t y) {
-  if (busy) return;
-  if (!nav_detail::InClientArea(view, x, y)) {
-    Pop();
-    return;
-  }
+  if (!nav_detail::PressStartsDrag(this, x, y)) return;
   ClampPoint(&x, &y);
   const SPOINT f = nav_detail::FontPointOf(view, x, y);
   start = end = f;
   box = nav_detail::FontBoxOf(f, f);
   DrawBox(nullptr);
-  busy = 1;
-  view->SetCapture();
-  StartAutoScroll();
+  nav_detail::StartDrag(this);
 }
 
 void BOXTOOL::OnMouseMove(uint32_t, int32_t x, int32_t y) {
@@ -405,8 +411,7 @@ void BOXTOOL::OnMouseMove(uint32_t, int32_t x, int32_t y) {
 void BOXTOOL::OnLButtonUp(uint32_t, int32_t, int32_t) {
   if (!busy) return;
   DrawBox(nullptr);
-  busy = 0;
-  ui::Window::ReleaseCapture();
+  nav_detail::EndDrag(this);
   // A tool made pressed that never moved still holds the empty box; the
   // rectangle of its corners is the one-point box the tool below expects.
   const SRECT font = nav_detail::FontBoxOf(start, end);
@@ -416,7 +421,6 @@ void BOXTOOL::OnLButtonUp(uint32_t, int32_t, int32_t) {
   box.yMin = ClampToInt16(m.ToScreenY(font.yMax));
   box.xMax = ClampToInt16(m.ToScreenX(font.xMax));
   box.yMax = ClampToInt16(m.ToScreenY(font.yMin));
-  StopAutoScroll();
   Finish();
   Pop();
 }
@@ -444,88 +448,34 @@ void BOXTOOL::OnBoxChanged() {}
 
 int BOXTOOL::ShowCoordinates(int32_t* x, int32_t* y, std::string* xText, std::string* yText) {
   if (!busy) return TOOL::ShowCoordinates(x, y, xText, yText);
-  if (x != nullptr) *x = end.x;
-  if (y != nullptr) *y = end.y;
-  METERRECORD meter(start, end);
-  SendToViewFrame(view, WMX_SHOWCOORDINATES, 1, reinterpret_cast<ui::LPARAM>(&meter));
-  return 3;
+  return nav_detail::ShowDragMeter(view, start, end, x, y);
 }
 
 // ---------------------------------------------------------------------------
 // ZOOMTOOL, ERASERECTTOOL, SELECTTOOL
 
-ZOOMTOOL::ZOOMTOOL(CEditWnd* v, TOOL* p) : BOXTOOL(v, p, nullptr, 0) {
+// The zoom tool has a kind of its own (its button shows it ticked); the
+// other two work for the tool below and keep its kind.
+ZOOMTOOL::ZOOMTOOL(CEditWnd* v, TOOL* p) : MARQUEETOOL(v, p, nullptr, 0, 1) {
   autoScrollEnabled = 0;
-  LoadCursor();
-  RefreshCursor();
-  toolKind = 1;
   // Made while Ctrl+Space is held, the tool lasts as long as Space does.
   temporary = ui::GetKeyState(ui::vk::kSpace) < 0 && ui::GetKeyState(ui::vk::kControl) < 0 ? 1 : 0;
-}
-
-const ui::Cursor* ZOOMTOOL::LoadCursor() {
-  cursor = ui::LoadCursor(kCursor);
-  return cursor;
-}
-
-int32_t ZOOMTOOL::GetPromptId() {
-  return kPrompt;
 }
 
 void ZOOMTOOL::OnKeyUp(uint32_t key, uint32_t, uint32_t) {
   if (!temporary || key != ui::vk::kSpace) return;
   if (busy) {
     DrawBox(nullptr);
-    busy = 0;
-    ui::Window::ReleaseCapture();
-    StopAutoScroll();
+    nav_detail::EndDrag(this);
   }
   Pop();
 }
 
-void ZOOMTOOL::Finish() {
-  if (previous != nullptr) previous->OnViewCommand(view_command::kZoomRect, &box);
-}
-
 ERASERECTTOOL::ERASERECTTOOL(CEditWnd* v, TOOL* p, const SPOINT* corners)
-    : BOXTOOL(v, p, corners, 1) {
-  toolKind = previous != nullptr ? previous->toolKind : 0;
-  LoadCursor();
-  RefreshCursor();
-}
-
-const ui::Cursor* ERASERECTTOOL::LoadCursor() {
-  cursor = ui::LoadCursor(kCursor);
-  return cursor;
-}
-
-int32_t ERASERECTTOOL::GetPromptId() {
-  return kPrompt;
-}
-
-void ERASERECTTOOL::Finish() {
-  if (previous != nullptr) previous->OnViewCommand(view_command::kEraseRect, &box);
-}
+    : MARQUEETOOL(v, p, corners, 1, nav_detail::KindBelow(p)) {}
 
 SELECTTOOL::SELECTTOOL(CEditWnd* v, TOOL* p, const SPOINT* corners, int pressed)
-    : BOXTOOL(v, p, corners, pressed) {
-  toolKind = previous != nullptr ? previous->toolKind : 0;
-  LoadCursor();
-  RefreshCursor();
-}
-
-const ui::Cursor* SELECTTOOL::LoadCursor() {
-  cursor = ui::LoadCursor(kCursor);
-  return cursor;
-}
-
-int32_t SELECTTOOL::GetPromptId() {
-  return kPrompt;
-}
-
-void SELECTTOOL::Finish() {
-  if (previous != nullptr) previous->OnViewCommand(view_command::kSelectRect, &box);
-}
+    : MARQUEETOOL(v, p, corners, pressed, nav_detail::KindBelow(p)) {}
 
 // ---------------------------------------------------------------------------
 // The makers

@@ -111,40 +111,50 @@ class BOXTOOL : public TOOL {
   SRECT box;
 };
 
-class ZOOMTOOL : public BOXTOOL {
+// What the three marquees below add to BOXTOOL, and all they differ in: a
+// cursor and a prompt of their own, shown as soon as the tool is made, and
+// the view command the finished box goes to the tool below as.
+template <int32_t CursorId, int32_t PromptId, int32_t BoxCommand>
+class MARQUEETOOL : public BOXTOOL {
  public:
-  static constexpr int32_t kCursor = 1202;
-  static constexpr int32_t kPrompt = 22000;
+  static constexpr int32_t kCursor = CursorId;
+  static constexpr int32_t kPrompt = PromptId;
+
+  const ui::Cursor* LoadCursor() override {
+    cursor = ui::LoadCursor(kCursor);
+    return cursor;
+  }
+  int32_t GetPromptId() override { return kPrompt; }
+  void Finish() override {
+    if (previous != nullptr) previous->OnViewCommand(BoxCommand, &box);
+  }
+
+ protected:
+  MARQUEETOOL(CEditWnd* view, TOOL* previous, const SPOINT* corners, int pressed, int32_t kind)
+      : BOXTOOL(view, previous, corners, pressed) {
+    toolKind = kind;
+    LoadCursor();
+    RefreshCursor();
+  }
+};
+
+class ZOOMTOOL : public MARQUEETOOL<1202, 22000, view_command::kZoomRect> {
+ public:
   ZOOMTOOL(CEditWnd* view, TOOL* previous);
 
-  const ui::Cursor* LoadCursor() override;
   void OnKeyUp(uint32_t key, uint32_t repeat, uint32_t flags) override;
-  int32_t GetPromptId() override;
-  void Finish() override;
 
   int32_t temporary = 0;
 };
 
-class ERASERECTTOOL : public BOXTOOL {
+class ERASERECTTOOL : public MARQUEETOOL<20009, 22033, view_command::kEraseRect> {
  public:
-  static constexpr int32_t kCursor = 20009;
-  static constexpr int32_t kPrompt = 22033;
   ERASERECTTOOL(CEditWnd* view, TOOL* previous, const SPOINT* corners);
-
-  const ui::Cursor* LoadCursor() override;
-  int32_t GetPromptId() override;
-  void Finish() override;
 };
 
-class SELECTTOOL : public BOXTOOL {
+class SELECTTOOL : public MARQUEETOOL<235, 22001, view_command::kSelectRect> {
  public:
-  static constexpr int32_t kCursor = 235;
-  static constexpr int32_t kPrompt = 22001;
   SELECTTOOL(CEditWnd* view, TOOL* previous, const SPOINT* corners, int pressed);
-
-  const ui::Cursor* LoadCursor() override;
-  int32_t GetPromptId() override;
-  void Finish() override;
 };
 
 // Fills the table of tool makers with these tools (tool_class::kHand ..

@@ -971,3 +971,22 @@ int32_t CANVAS::DrawSmallNumber(int32_t x, int32_t y, int32_t value, uint32_t al
   if (opened) CloseBlitDC();
   return int32_t(n);
 }
+
+// ---------------------------------------------------------------------------
+// A window's paint
+
+WINDOW_PAINT::WINDOW_PAINT(ui::Window* window, Buffering buffering) : window_(window) {
+  if (window_ == nullptr || window_->BeginPaint(&info_) == nullptr || info_.dc == nullptr) return;
+  canvas_.AttachPaintDC(info_);
+  if (buffering == kBuffered) canvas_.BeginBuffer();
+}
+
+WINDOW_PAINT::~WINDOW_PAINT() {
+  if (window_ == nullptr) return;
+  if (info_.dc != nullptr) {
+    // Without a buffer the flush does nothing.
+    canvas_.FlushBuffer(1);
+    canvas_.Free();
+  }
+  window_->EndPaint(&info_);
+}

@@ -187,3 +187,29 @@ class CANVAS {
   std::unique_ptr<gfx::DrawContext> blitDC_;
   int savedLevel_ = 0;
 };
+
+// One paint message of a window drawn through a canvas: begins the window's
+// paint and attaches its own canvas to it, with a buffer over the paint
+// rectangle when asked. At its end a buffered canvas is copied to the
+// window (FlushBuffer(1)), the canvas freed and the paint ended. A paint
+// that got no context draws nothing, and is ended all the same.
+class WINDOW_PAINT {
+ public:
+  enum Buffering { kDirect, kBuffered };
+
+  WINDOW_PAINT(ui::Window* window, Buffering buffering);
+  ~WINDOW_PAINT();
+  WINDOW_PAINT(const WINDOW_PAINT&) = delete;
+  WINDOW_PAINT& operator=(const WINDOW_PAINT&) = delete;
+
+  // False when there is nothing to paint on.
+  explicit operator bool() const { return info_.dc != nullptr; }
+  CANVAS& canvas() { return canvas_; }
+  // The context and the area as BeginPaint handed them out.
+  const ui::PaintInfo& info() const { return info_; }
+
+ private:
+  ui::Window* window_ = nullptr;
+  ui::PaintInfo info_;
+  CANVAS canvas_;
+};

@@ -1,12 +1,15 @@
 // What the shell's tests share: a visible top-level window standing for the
 // program's main window (it records the progress-state messages), a window
-// that records what reaches it, and the platform set up the way the dialog
-// tests fix it (manual clock, base units of 6 x 13 pixels).
+// that records what reaches it, the platform set up the way the dialog
+// tests fix it (manual clock, base units of 6 x 13 pixels), and the
+// fixture of a screen case that paints with the shared drawing resources.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -17,6 +20,8 @@
 #include "platform/dialog.h"
 #include "platform/window.h"
 #include "platform/window_testing.h"
+#include "support/screen_capture.h"
+#include "views/draw_resources.h"
 
 namespace apptest {
 
@@ -89,6 +94,31 @@ class AppTest : public ::testing::Test {
     ui::testing::ResetPlatform();
   }
   Recorder main_;
+};
+
+// A screen case that paints with the shared drawing resources: skipped
+// where screenshots cannot be taken; otherwise the platform is reset and
+// the resources built before it, and both are put back after it. A fixture
+// that does more calls this SetUp first and returns unless started_; only
+// what SetUp changed is put back, so a skipped case leaves all as it was.
+class DrawingScreenTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const std::string missing = screencap::MissingForScreenshots();
+    if (!missing.empty()) GTEST_SKIP() << missing;
+    ui::testing::ResetPlatform();
+    resources_ = DRAWRESOURCES::Build();
+    g_DrawResources = resources_.get();
+    started_ = true;
+  }
+  void TearDown() override {
+    if (!started_) return;
+    ui::testing::ResetPlatform();
+    g_DrawResources = nullptr;
+  }
+
+  std::unique_ptr<DRAWRESOURCES> resources_;
+  bool started_ = false;
 };
 
 inline ui::Point Center(const ui::Window* w) {

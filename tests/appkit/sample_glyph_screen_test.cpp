@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "appkit/appkit_test_support.h"
 #include "appkit/sample_glyph_window.h"
 #include "model/font.h"
 #include "model/glyph.h"
@@ -29,23 +30,15 @@ constexpr const char* kSampleScreenRing =
     "M 140,350; C 350,80 140,201 234,80; C 560,350 466,80 560,201; C 350,620 560,499 466,620;"
     "C 140,350 234,620 140,499";
 
-class SampleGlyphScreen : public ::testing::Test {
+class SampleGlyphScreen : public apptest::DrawingScreenTest {
  protected:
   void SetUp() override {
-    const std::string missing = screencap::MissingForScreenshots();
-    if (!missing.empty()) GTEST_SKIP() << missing;
-    ui::testing::ResetPlatform();
-    resources_ = DRAWRESOURCES::Build();
-    g_DrawResources = resources_.get();
+    DrawingScreenTest::SetUp();
+    if (!started_) return;
     ui::WindowClass cls;
     cls.name = "SxSampleScreenHost";
     ui::RegisterWindowClass(cls);
   }
-  void TearDown() override {
-    ui::testing::ResetPlatform();
-    g_DrawResources = nullptr;
-  }
-  std::unique_ptr<DRAWRESOURCES> resources_;
 };
 
 TEST_F(SampleGlyphScreen, ShowsItsOwnImage) {

@@ -287,3 +287,25 @@ class GlyphWatchingMain : public RecordingWindow {
 };
 
 }  // namespace editview
+
+// ---- Slice F (set-up the view's tests share) ----
+namespace editview {
+
+// The watcher made (hidden) over the glyph and put in as the program's
+// main window, as the tests of edits that notify the main frame need it.
+inline bool StartWatching(GlyphWatchingMain& watcher, const GLYPH* glyph) {
+  watcher.glyph = glyph;
+  if (!watcher.Create("SxAppTestWindow", "Watcher", ui::ws::kPopup, 0, ui::Rect{0, 0, 10, 10},
+                      nullptr, 0))
+    return false;
+  ui::SetMainWindow(&watcher);
+  return true;
+}
+
+// The main window before it put back, and the watcher destroyed.
+inline void StopWatching(GlyphWatchingMain& watcher, ui::Window* mainBefore) {
+  ui::SetMainWindow(mainBefore);
+  watcher.Destroy();
+}
+
+}  // namespace editview

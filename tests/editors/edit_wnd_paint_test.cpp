@@ -436,14 +436,10 @@ class EditViewAnchor : public EditViewPaint {
     EditViewPaint::SetUp();
     fixtures::AddAnchor(*view_->glyph, "top", 300, 500);
     fixtures::AddDrawnGlyph(*font_, "other", {{{0, 0}, {0, 100}, {100, 0}}}, 200);
-    watcher_.glyph = view_->glyph;
-    ASSERT_TRUE(watcher_.Create("SxAppTestWindow", "Watcher", ui::ws::kPopup, 0,
-                                ui::Rect{0, 0, 10, 10}, nullptr, 0));
-    ui::SetMainWindow(&watcher_);
+    ASSERT_TRUE(editview::StartWatching(watcher_, view_->glyph));
   }
   void TearDown() override {
-    ui::SetMainWindow(&main_);
-    watcher_.Destroy();
+    editview::StopWatching(watcher_, &main_);
     EditViewPaint::TearDown();
   }
   // The first anchor's name of the glyph that has it, whichever the view

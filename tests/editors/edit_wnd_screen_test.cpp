@@ -2,9 +2,9 @@
 // anchor and a note in a view of a plain frame, with the rulers and the
 // corner box beside it and the marks window at the end of the horizontal
 // ruler, as a glyph window lays them out. The screen shows exactly the
-// frame's own image, first with the editing layers (edit_view.png beside
-// edit_view_window.png in the working folder) and then, with the grave key
-// held, the filled preview (edit_view_preview.png and
+// frame's own image, first with the editing layers (edit_view_shot.png
+// beside edit_view_window.png in the working folder) and then, with the
+// grave key held, the filled preview (edit_view_preview_shot.png and
 // edit_view_preview_window.png). Needs a display and imagemagick; skipped
 // otherwise.
 #include <gtest/gtest.h>
@@ -79,14 +79,11 @@ std::unique_ptr<GLYPH> MakeTwoMasterD() {
   return g;
 }
 
-class EditViewScreen : public ::testing::Test {
+class EditViewScreen : public apptest::DrawingScreenTest {
  protected:
   void SetUp() override {
-    const std::string missing = screencap::MissingForScreenshots();
-    if (!missing.empty()) GTEST_SKIP() << missing;
-    ui::testing::ResetPlatform();
-    resources_ = DRAWRESOURCES::Build();
-    g_DrawResources = resources_.get();
+    DrawingScreenTest::SetUp();
+    if (!started_) return;
     apptest::RegisterTestClass();
     CEditWnd::RegisterClass();
     RULER_BASE::RegisterClasses();
@@ -100,14 +97,13 @@ class EditViewScreen : public ::testing::Test {
       plain.name = name;
       ui::RegisterWindowClass(plain);
     }
-    started_ = true;
   }
   void TearDown() override {
-    if (!started_) return;
-    ui::testing::ResetInput();
-    if (ui::IsWindow(&frame_)) frame_.Destroy();
-    ui::testing::ResetPlatform();
-    g_DrawResources = nullptr;
+    if (started_) {
+      ui::testing::ResetInput();
+      if (ui::IsWindow(&frame_)) frame_.Destroy();
+    }
+    DrawingScreenTest::TearDown();
   }
 
   // The frame with its windows, showing the glyph.
@@ -154,30 +150,12 @@ class EditViewScreen : public ::testing::Test {
     return true;
   }
 
-  // The screen's pixels of the frame (<name>.png) and the frame's own
-  // image (<name>_window.png); the count of pixels that differ as compare
-  // prints it ("0" when equal), or what went wrong.
-  std::string CompareFrame(const std::string& name) {
-    if (!screencap::ShowFrame(&frame_)) return "not shown";
-    const std::unique_ptr<gfx::Bitmap> own = frame_.ComposeImage();
-    if (!own) return "no image";
-    const std::string shot = name + ".png";
-    const std::string mine = name + "_window.png";
-    if (!gfx::SavePng(*own, mine)) return "not saved";
-    if (!screencap::Screenshot(frame_.GetWindowRect(), shot)) return "no screenshot";
-    std::string differing;
-    screencap::RunProgram({"sh", "-c", "compare -metric AE " + shot + " " + mine + " null: 2>&1"},
-                          &differing);
-    return differing;
-  }
   // A pixel of the view's own image, at a font point.
   gfx::Color ViewPixelAt(int32_t fontX, int32_t fontY) {
     const VIEWTRANSFORM& m = *view_->mapping();
     return view_->image()->GetPixel(m.ToScreenX(fontX), m.ToScreenY(fontY));
   }
 
-  std::unique_ptr<DRAWRESOURCES> resources_;
-  bool started_ = false;
   FONT font_{0};
   std::unique_ptr<GLYPH> made_ = MakeTwoMasterD();  // until the font takes it
   GLYPH* glyph_ = nullptr;
@@ -191,14 +169,14 @@ class EditViewScreen : public ::testing::Test {
 
 TEST_F(EditViewScreen, TheViewAndTheWindowsBesideItShowTheirOwnImage) {
   ASSERT_TRUE(Open());
-  EXPECT_EQ(CompareFrame("edit_view"), "0");
+  EXPECT_EQ(screencap::CompareWindowWithScreen(&frame_, "edit_view"), "0");
   // Inside the stem the editing view shows the paper.
   EXPECT_EQ(ViewPixelAt(140, 330), gfx::Rgb(255, 255, 255));
 
   ui::testing::KeyDown(ui::vk::kOem3);
   ui::testing::RunUntilIdle();
   ASSERT_EQ(view_->quickPreview, 1);
-  EXPECT_EQ(CompareFrame("edit_view_preview"), "0");
+  EXPECT_EQ(screencap::CompareWindowWithScreen(&frame_, "edit_view_preview"), "0");
   // The preview fills the glyph and leaves out the guides and metric lines.
   EXPECT_EQ(ViewPixelAt(140, 330), gfx::Rgb(0, 0, 0));
   EXPECT_EQ(ViewPixelAt(0, 330), gfx::Rgb(255, 255, 255));

@@ -102,14 +102,22 @@ class EditViewInput : public editview::EditViewTest {
 // ---------------------------------------------------------------------------
 // Routing
 
-struct RouteCase {
-  const char* name;
+// The view (with a glyph or not), the tool's busy flag and its answer to
+// WantsRightButton, and the message the view is sent.
+struct RouteEvent {
   bool glyph;
   uint32_t message;
   ui::WPARAM wParam;
   ui::LPARAM lParam;
-  int busy;        // the tool's busy flag
-  int wantsRight;  // what it answers to WantsRightButton
+  int busy;
+  int wantsRight;
+};
+
+// An event and what it gives: the tool's log, and what the main frame and
+// the glyph window are sent.
+struct RouteCase {
+  const char* name;
+  RouteEvent event;
   std::vector<std::string> log;
   std::vector<std::string> main;
   std::vector<std::string> frame;
@@ -122,167 +130,93 @@ TEST_F(EditViewInput, EachEventReachesTheToolOrNothingAsTheViewStands) {
   const std::string menu = "CONTEXTMENU 2 {120,80,-1,-1,0}";
   const RouteCase cases[] = {
       {"left press",
-       true,
-       ui::msg::kLButtonDown,
-       left,
-       at,
-       0,
-       0,
+       {true, ui::msg::kLButtonDown, left, at, 0, 0},
        {"tool: LDown 120 80 1", "tool: Prompt"},
        {"INPUTDONE 0 0"},
        {}},
       {"left release",
-       true,
-       ui::msg::kLButtonUp,
-       0,
-       at,
-       0,
-       0,
+       {true, ui::msg::kLButtonUp, 0, at, 0, 0},
        {"tool: LUp 120 80 0", "tool: Prompt"},
        {"INPUTDONE 0 0"},
        {}},
       {"move",
-       true,
-       ui::msg::kMouseMove,
-       0,
-       at,
-       0,
-       0,
+       {true, ui::msg::kMouseMove, 0, at, 0, 0},
        {"tool: Move 120 80 0", "tool: Prompt"},
        {"INPUTDONE 0 0"},
        {}},
       {"double click: no input notice",
-       true,
-       ui::msg::kLButtonDblClk,
-       left,
-       at,
-       0,
-       0,
+       {true, ui::msg::kLButtonDblClk, left, at, 0, 0},
        {"tool: LDbl 120 80 1", "tool: Prompt"},
        {},
        {}},
       {"right release",
-       true,
-       ui::msg::kRButtonUp,
-       0,
-       at,
-       0,
-       0,
+       {true, ui::msg::kRButtonUp, 0, at, 0, 0},
        {"tool: RUp 120 80 0", "tool: Prompt"},
        {"INPUTDONE 0 0"},
        {}},
       {"right double click",
-       true,
-       ui::msg::kRButtonDblClk,
-       right,
-       at,
-       0,
-       0,
+       {true, ui::msg::kRButtonDblClk, right, at, 0, 0},
        {"tool: RDbl 120 80 2", "tool: Prompt"},
        {"INPUTDONE 0 0"},
        {}},
       {"right press on an idle tool opens the view's menu",
-       true,
-       ui::msg::kRButtonDown,
-       right,
-       at,
-       0,
-       0,
+       {true, ui::msg::kRButtonDown, right, at, 0, 0},
        {},
        {},
        {"UPDATEPROPERTIES 0 view", menu}},
       {"right press on a busy tool",
-       true,
-       ui::msg::kRButtonDown,
-       right,
-       at,
-       1,
-       0,
+       {true, ui::msg::kRButtonDown, right, at, 1, 0},
        {"tool: RDown 120 80 2", "tool: Prompt"},
        {"INPUTDONE 0 0"},
        {"UPDATEPROPERTIES 0 view"}},
       {"right press on a tool that wants it",
-       true,
-       ui::msg::kRButtonDown,
-       right,
-       at,
-       0,
-       1,
+       {true, ui::msg::kRButtonDown, right, at, 0, 1},
        {"tool: RDown 120 80 2", "tool: Prompt"},
        {"INPUTDONE 0 0"},
        {"UPDATEPROPERTIES 0 view"}},
       {"Enter applies",
-       true,
-       ui::msg::kKeyDown,
-       ui::vk::kReturn,
-       1,
-       0,
-       0,
+       {true, ui::msg::kKeyDown, ui::vk::kReturn, 1, 0, 0},
        {"tool: Prompt", "tool: Apply"},
        {"INPUTDONE 0 0"},
        {}},
       {"Esc cancels",
-       true,
-       ui::msg::kKeyDown,
-       ui::vk::kEscape,
-       1,
-       0,
-       0,
+       {true, ui::msg::kKeyDown, ui::vk::kEscape, 1, 0, 0},
        {"tool: Prompt", "tool: Cancel"},
        {"INPUTDONE 0 0"},
        {}},
       {"another key",
-       true,
-       ui::msg::kKeyDown,
-       'A',
-       1,
-       0,
-       0,
+       {true, ui::msg::kKeyDown, 'A', 1, 0, 0},
        {"tool: Prompt", "tool: KeyDown 65"},
        {"INPUTDONE 0 0"},
        {}},
-      {"key release", true, ui::msg::kKeyUp, 'A', 1, 0, 0, {"tool: KeyUp 65"}, {}, {}},
-      {"system key", true, ui::msg::kSysKeyDown, 'A', 1, 0, 0, {}, {}, {}},
-      {"no glyph: left press", false, ui::msg::kLButtonDown, left, at, 0, 0, {}, {}, {}},
+      {"key release", {true, ui::msg::kKeyUp, 'A', 1, 0, 0}, {"tool: KeyUp 65"}, {}, {}},
+      {"system key", {true, ui::msg::kSysKeyDown, 'A', 1, 0, 0}, {}, {}, {}},
+      {"no glyph: left press", {false, ui::msg::kLButtonDown, left, at, 0, 0}, {}, {}, {}},
       {"no glyph: move asks for the plain prompt",
-       false,
-       ui::msg::kMouseMove,
-       0,
-       at,
-       0,
-       0,
+       {false, ui::msg::kMouseMove, 0, at, 0, 0},
        {},
        {"SETPROMPT 22017 0"},
        {}},
-      {"no glyph: Enter", false, ui::msg::kKeyDown, ui::vk::kReturn, 1, 0, 0, {}, {}, {}},
+      {"no glyph: Enter", {false, ui::msg::kKeyDown, ui::vk::kReturn, 1, 0, 0}, {}, {}, {}},
       {"no glyph: a key release still reaches the tool",
-       false,
-       ui::msg::kKeyUp,
-       'A',
-       1,
-       0,
-       0,
+       {false, ui::msg::kKeyUp, 'A', 1, 0, 0},
        {"tool: KeyUp 65"},
        {},
        {}},
       {"no glyph: right press opens the view's menu",
-       false,
-       ui::msg::kRButtonDown,
-       right,
-       at,
-       1,
-       1,
+       {false, ui::msg::kRButtonDown, right, at, 1, 1},
        {},
        {},
        {"UPDATEPROPERTIES 0 view", menu}},
   };
   for (const RouteCase& c : cases) {
     SCOPED_TRACE(c.name);
-    Attach(c.glyph ? 0 : -1);
-    tool_->busy = c.busy;
-    tool_->wantsRight = c.wantsRight;
+    const RouteEvent& e = c.event;
+    Attach(e.glyph ? 0 : -1);
+    tool_->busy = e.busy;
+    tool_->wantsRight = e.wantsRight;
     Forget();
-    SendToView(c.message, c.wParam, c.lParam);
+    SendToView(e.message, e.wParam, e.lParam);
     EXPECT_EQ(log_, c.log);
     EXPECT_EQ(MainSent(), c.main);
     EXPECT_EQ(FrameSent(), c.frame);
@@ -418,7 +352,8 @@ TEST_F(EditViewInput, TheGraveKeyWithShiftIsAnOrdinaryKey) {
     uitest::RunUntilIdle();
   }
   EXPECT_EQ(view_->quickPreview, 0);
-  EXPECT_EQ(log_, (std::vector<std::string>{"tool: Prompt", "tool: KeyDown 192", "tool: KeyUp 192"}));
+  EXPECT_EQ(log_,
+            (std::vector<std::string>{"tool: Prompt", "tool: KeyDown 192", "tool: KeyUp 192"}));
 }
 
 // ---------------------------------------------------------------------------
@@ -430,14 +365,10 @@ class EditViewNote : public EditViewInput {
     EditViewInput::SetUp();
     before_ = SetGlyphNoteShower(&shower_);
     view_->glyph->SetNote("old note");
-    watcher_.glyph = view_->glyph;
-    ASSERT_TRUE(watcher_.Create("SxAppTestWindow", "Watcher", ui::ws::kPopup, 0,
-                                ui::Rect{0, 0, 10, 10}, nullptr, 0));
-    ui::SetMainWindow(&watcher_);
+    ASSERT_TRUE(editview::StartWatching(watcher_, view_->glyph));
   }
   void TearDown() override {
-    ui::SetMainWindow(&main_);
-    watcher_.Destroy();
+    editview::StopWatching(watcher_, &main_);
     SetGlyphNoteShower(before_);
     EditViewInput::TearDown();
   }

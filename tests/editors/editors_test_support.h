@@ -2,8 +2,8 @@
 // a view (a glyph window that answers its glyph, a main frame that answers
 // the registry's fonts, a main window that counts selection notices), the
 // record of a message sent, a small font of named glyphs, the note window,
-// keys pressed with modifiers, the headless fixture of a cell chart, and the
-// options and checks of the screen cases.
+// the framework's popups, keys pressed with modifiers, the headless fixture
+// of a cell chart, and the options and checks of the screen cases.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -12,12 +12,14 @@
 #include <cstdio>
 #include <filesystem>
 #include <initializer_list>
+#include <map>
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "appkit/appkit_test_support.h"
+#include "appkit/context_menu.h"
 #include "appkit/wmx_messages.h"
 #include "editors/glyphs_bar.h"
 #include "model/encoding.h"
@@ -26,6 +28,7 @@
 #include "model/program_options.h"
 #include "platform/application.h"
 #include "platform/mdi.h"
+#include "platform/menu.h"
 #include "platform/window.h"
 #include "platform/window_testing.h"
 #include "registry/font_registry.h"
@@ -95,6 +98,36 @@ class RecordingNoteShower : public GLYPH_NOTE_SHOWER {
   std::vector<Call> shown;
   bool confirm = true;
   std::string answer = "new note";
+};
+
+// The framework's popups while it lives: the program's menus by id, and
+// the popups asked for (none is shown).
+class RecordingPopups : public CONTEXT_MENU_POPUPS {
+ public:
+  RecordingPopups() { before_ = SetContextMenuPopups(this); }
+  ~RecordingPopups() override { SetContextMenuPopups(before_); }
+  RecordingPopups(const RecordingPopups&) = delete;
+  RecordingPopups& operator=(const RecordingPopups&) = delete;
+  ui::Menu* GetMenuById(int32_t id) override {
+    auto it = menus.find(id);
+    if (it == menus.end()) it = menus.emplace(id, ui::Menu::Load(id)).first;
+    return it->second.get();
+  }
+  ui::Window* TrackPopupMenu(ui::Menu* menu, int32_t x, int32_t y, ui::Window* owner) override {
+    tracked.push_back({menu, x, y, owner});
+    return owner;
+  }
+  bool ShowFramePopup(ui::Menu*, int32_t, int32_t, ui::Window*) override { return false; }
+  struct Call {
+    ui::Menu* menu;
+    int32_t x, y;
+    ui::Window* owner;
+  };
+  std::map<int32_t, std::unique_ptr<ui::Menu>> menus;
+  std::vector<Call> tracked;
+
+ private:
+  CONTEXT_MENU_POPUPS* before_ = nullptr;
 };
 
 // A font of the names mode whose encoding names the codes given, with
@@ -257,32 +290,26 @@ inline void SetScreenChartOptions(PROGRAM_OPTIONS& options) {
                 "DejaVu Sans");
 }
 
-// A screen case: skipped where it cannot run; otherwise the screen options
-// set, the drawing resources built, and both put back afterwards.
-class ChartScreenTest : public ::testing::Test {
+// A screen case of a chart: skipped where it cannot run; otherwise, besides
+// what every screen case sets up, the screen options set, and put back
+// afterwards (a skipped case leaves the preferences as they were).
+class ChartScreenTest : public apptest::DrawingScreenTest {
  protected:
   void SetUp() override {
     const std::string missing = MissingForChartScreens();
     if (!missing.empty()) GTEST_SKIP() << missing;
-    ui::testing::ResetPlatform();
+    DrawingScreenTest::SetUp();
+    if (!started_) return;
     saved_ = *g_Options;
     SetScreenChartOptions(*g_Options);
-    resources_ = DRAWRESOURCES::Build();
-    g_DrawResources = resources_.get();
-    started_ = true;
   }
-  // Only what SetUp changed is put back: a skipped case leaves the
-  // preferences as they were.
   void TearDown() override {
-    if (!started_) return;
-    ui::testing::ResetPlatform();
-    g_DrawResources = nullptr;
-    *g_Options = saved_;
+    const bool started = started_;
+    DrawingScreenTest::TearDown();
+    if (started) *g_Options = saved_;
   }
 
   PROGRAM_OPTIONS saved_;
-  std::unique_ptr<DRAWRESOURCES> resources_;
-  bool started_ = false;
 };
 
 }  // namespace editorstest

@@ -9,14 +9,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "appkit/appkit_test_support.h"
-#include "appkit/context_menu.h"
 #include "appkit/glyph_note_dialog.h"
 #include "appkit/wmx_messages.h"
 #include "editors/editors_test_support.h"
@@ -99,34 +97,6 @@ class StripFrame : public ui::Window {
   ui::LRESULT shownGlyph = -1;
   std::vector<Sent> sent;
   std::vector<uint32_t> commands;
-};
-
-// The framework's popups: the menus of the program by id, and the popups
-// asked for.
-class FakeStripPopups : public CONTEXT_MENU_POPUPS {
- public:
-  FakeStripPopups() { before_ = SetContextMenuPopups(this); }
-  ~FakeStripPopups() override { SetContextMenuPopups(before_); }
-  ui::Menu* GetMenuById(int32_t id) override {
-    auto it = menus.find(id);
-    if (it == menus.end()) it = menus.emplace(id, ui::Menu::Load(id)).first;
-    return it->second.get();
-  }
-  ui::Window* TrackPopupMenu(ui::Menu* menu, int32_t x, int32_t y, ui::Window* owner) override {
-    tracked.push_back({menu, x, y, owner});
-    return owner;
-  }
-  bool ShowFramePopup(ui::Menu*, int32_t, int32_t, ui::Window*) override { return false; }
-  struct Call {
-    ui::Menu* menu;
-    int32_t x, y;
-    ui::Window* owner;
-  };
-  std::map<int32_t, std::unique_ptr<ui::Menu>> menus;
-  std::vector<Call> tracked;
-
- private:
-  CONTEXT_MENU_POPUPS* before_ = nullptr;
 };
 
 class GlyphsBarTest : public editorstest::HeadlessWindowTest {
@@ -376,7 +346,7 @@ TEST_F(GlyphsBarTest, TheRightButtonPreviewsANoteOrOpensThePopupMenu) {
   font_->GetGlyph(kB)->SetNote("a note");
   bar_->SetCurrent(98);
   bar_->SetFirstVisible(94);
-  FakeStripPopups popups;
+  editorstest::RecordingPopups popups;
   uitest::MouseDown(bar_.get(), uitest::Button::kRight, NoteMarkOf(98));
   uitest::RunUntilIdle();
   ASSERT_EQ(notes_.shown.size(), 1u);

@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "appkit/context_menu.h"
 #include "editors/edit_view_support.h"
 #include "editors/glyph_marks_wnd.h"
 #include "model/hints.h"
@@ -23,33 +22,6 @@ constexpr gfx::Color kBlack = gfx::Rgb(0, 0, 0);
 
 // The tick a ruler draws for an index, as the tests name them.
 enum Tick { kNone, kPlain, kHalfWay, kFigure };
-
-// The framework's popups: the program's menus by id, and the popups asked for.
-class FakeRulerPopups : public CONTEXT_MENU_POPUPS {
- public:
-  FakeRulerPopups() { before_ = SetContextMenuPopups(this); }
-  ~FakeRulerPopups() override { SetContextMenuPopups(before_); }
-  ui::Menu* GetMenuById(int32_t id) override {
-    auto it = menus.find(id);
-    if (it == menus.end()) it = menus.emplace(id, ui::Menu::Load(id)).first;
-    return it->second.get();
-  }
-  ui::Window* TrackPopupMenu(ui::Menu* menu, int32_t x, int32_t y, ui::Window* owner) override {
-    tracked.push_back({menu, x, y, owner});
-    return owner;
-  }
-  bool ShowFramePopup(ui::Menu*, int32_t, int32_t, ui::Window*) override { return false; }
-  struct Call {
-    ui::Menu* menu;
-    int32_t x, y;
-    ui::Window* owner;
-  };
-  std::map<int32_t, std::unique_ptr<ui::Menu>> menus;
-  std::vector<Call> tracked;
-
- private:
-  CONTEXT_MENU_POPUPS* before_ = nullptr;
-};
 
 }  // namespace rulers_test
 
@@ -421,7 +393,7 @@ TEST_F(RulersTest, LeftPressAsksTheFrameOnlyWithAGlyph) {
 // A right press opens the rulers' menu at the screen point for the frame;
 // not while the element is pressed.
 TEST_F(RulersTest, RightPressOpensTheRulersMenuUnlessPressed) {
-  rulers_test::FakeRulerPopups popups;
+  editorstest::RecordingPopups popups;
   for (RULER_BASE* ruler : std::vector<RULER_BASE*>{&horizontal_, &vertical_, &corner_}) {
     popups.tracked.clear();
     const ui::Point at{7, 9};
@@ -429,7 +401,7 @@ TEST_F(RulersTest, RightPressOpensTheRulersMenuUnlessPressed) {
     ui::testing::MouseUp(ruler, ui::testing::Button::kRight, at);
     ui::testing::RunUntilIdle();
     ASSERT_EQ(popups.tracked.size(), 1u);
-    const rulers_test::FakeRulerPopups::Call call = popups.tracked[0];
+    const editorstest::RecordingPopups::Call call = popups.tracked[0];
     const ui::Point screen = ruler->ClientToScreen(at);
     EXPECT_EQ(call.x, screen.x);
     EXPECT_EQ(call.y, screen.y);
@@ -510,25 +482,7 @@ TEST_F(RulersTest, DegenerateMappingsPaintWithoutFault) {
 // screen shows exactly the window's own image (rulers_window.png and
 // rulers_shot.png in the working folder). Needs a display and imagemagick;
 // skipped otherwise.
-class RulersScreen : public ::testing::Test {
- protected:
-  void SetUp() override {
-    const std::string missing = screencap::MissingForScreenshots();
-    if (!missing.empty()) GTEST_SKIP() << missing;
-    ui::testing::ResetPlatform();
-    resources_ = DRAWRESOURCES::Build();
-    g_DrawResources = resources_.get();
-    started_ = true;
-  }
-  void TearDown() override {
-    if (!started_) return;
-    ui::testing::ResetPlatform();
-    g_DrawResources = nullptr;
-  }
-
-  std::unique_ptr<DRAWRESOURCES> resources_;
-  bool started_ = false;
-};
+class RulersScreen : public apptest::DrawingScreenTest {};
 
 TEST_F(RulersScreen, TheRulersAndMarksShowTheirOwnImage) {
   constexpr int32_t kSide = 30, kTop = 20, kWidth = 400, kHeight = 300, kMarksWidth = 37;

@@ -62,22 +62,29 @@ inline bool Screenshot(const ui::Rect& r, const std::string& path) {
   return RunProgram({"import", "-window", "root", "-crop", geometry, "+repage", path}) == 0;
 }
 
+// Saves the image as imagePath and the screen's pixels of the rectangle as
+// shotPath, and gives the count of pixels that differ as imagemagick's
+// compare prints it ("0" when equal), or what went wrong.
+inline std::string CompareImageWithScreen(const gfx::Bitmap& image, const ui::Rect& screen,
+                                          const std::string& imagePath,
+                                          const std::string& shotPath) {
+  if (!gfx::SavePng(image, imagePath)) return "not saved";
+  if (!Screenshot(screen, shotPath)) return "no screenshot";
+  std::string differing;
+  RunProgram({"sh", "-c", "compare -metric AE " + shotPath + " " + imagePath + " null: 2>&1"},
+             &differing);
+  return differing;
+}
+
 // Shows the top-level window, saves its own image as <prefix>_window.png and
-// the screen's pixels of it as <prefix>_shot.png, and gives the count of
-// pixels that differ as imagemagick's compare prints it ("0" when equal), or
-// what went wrong.
+// the screen's pixels of it as <prefix>_shot.png, and compares them as
+// CompareImageWithScreen does.
 inline std::string CompareWindowWithScreen(ui::Window* top, const std::string& prefix) {
   if (!ShowFrame(top)) return "not shown";
   const std::unique_ptr<gfx::Bitmap> image = top->ComposeImage();
   if (!image) return "no image";
-  const std::string window = prefix + "_window.png";
-  const std::string shot = prefix + "_shot.png";
-  if (!gfx::SavePng(*image, window)) return "not saved";
-  if (!Screenshot(top->GetWindowRect(), shot)) return "no screenshot";
-  std::string differing;
-  RunProgram({"sh", "-c", "compare -metric AE " + shot + " " + window + " null: 2>&1"},
-             &differing);
-  return differing;
+  return CompareImageWithScreen(*image, top->GetWindowRect(), prefix + "_window.png",
+                                prefix + "_shot.png");
 }
 
 }  // namespace screencap

@@ -64,15 +64,8 @@ class NavigationMarqueeScreen : public editview::EditViewTest {
     if (!screencap::ShowFrame(&frame_)) return "not shown";
     const std::unique_ptr<gfx::Bitmap> own = ViewAsPresented();
     if (!own) return "no image";
-    const std::string shot = name + ".png";
-    const std::string mine = name + "_window.png";
-    if (!gfx::SavePng(*own, mine)) return "not saved";
-    const ui::Rect area = view_->ClientToScreen(view_->GetClientRect());
-    if (!screencap::Screenshot(area, shot)) return "no screenshot";
-    std::string differing;
-    screencap::RunProgram({"sh", "-c", "compare -metric AE " + shot + " " + mine + " null: 2>&1"},
-                          &differing);
-    return differing;
+    return screencap::CompareImageWithScreen(*own, view_->ClientToScreen(view_->GetClientRect()),
+                                             name + "_window.png", name + ".png");
   }
 
   std::vector<int32_t> SelectedNodes() const {

@@ -1249,4 +1249,73 @@ TEST_F(CanvasTest, AWindowPaintsThroughTheCanvas) {
   EXPECT_EQ(canvas.AttachWindowDC(&view), nullptr) << "a destroyed window gives no context";
 }
 
+// A window whose paint blackens its client through a WINDOW_PAINT, noting
+// what its canvas and its own image were while the paint was open.
+struct WindowPaintView : ui::Window {
+  WINDOW_PAINT::Buffering buffering = WINDOW_PAINT::kDirect;
+  bool painted = false;
+  bool buffered = false;
+  Color shownDuring = kRed;
+  ui::LRESULT WindowProc(uint32_t m, ui::WPARAM wp, ui::LPARAM lp) override {
+    if (m != ui::msg::kPaint) return DefaultProc(m, wp, lp);
+    WINDOW_PAINT paint(this, buffering);
+    painted = bool(paint);
+    if (paint) {
+      paint.canvas().FillBlack(IRECT{0, 0, 40, 40});
+      buffered = paint.canvas().IsBuffering();
+      shownDuring = image()->GetPixel(15, 15);
+    }
+    return 0;
+  }
+};
+
+// Buffered or not, the paint reaches the window inside the update region
+// only, and the region is settled; a buffered one shows at the paint's end.
+TEST_F(CanvasTest, AWindowPaintShowsWhatItsCanvasDrewAtItsEnd) {
+  ui::WindowClass cls;
+  cls.name = "SxCanvasTestPaintView";
+  cls.backgroundColor = ui::color::kWindow + 1;
+  ui::RegisterWindowClass(cls);
+  struct Case {
+    const char* name;
+    WINDOW_PAINT::Buffering buffering;
+    Color shownDuring;
+  };
+  const Case cases[] = {{"direct", WINDOW_PAINT::kDirect, kBlack},
+                        {"buffered", WINDOW_PAINT::kBuffered, kWhite}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WindowPaintView view;
+    view.buffering = c.buffering;
+    ASSERT_TRUE(view.Create(cls.name, "", ui::ws::kPopup | ui::ws::kVisible, 0, {0, 0, 40, 40},
+                            nullptr, 0));
+    view.Update();
+    {
+      auto dc = view.GetDC();
+      dc->FillRect(ui::Rect{0, 0, 40, 40}, DrawContext::StockWhiteBrush());
+      view.ReleaseDC(std::move(dc));
+    }
+    const ui::Rect part{10, 10, 20, 20};
+    view.Invalidate(&part, false);
+    view.Update();
+    EXPECT_TRUE(view.painted);
+    EXPECT_EQ(view.buffered, c.buffering == WINDOW_PAINT::kBuffered);
+    EXPECT_EQ(view.shownDuring, c.shownDuring);
+    EXPECT_EQ(view.image()->GetPixel(15, 15), kBlack);
+    EXPECT_EQ(view.image()->GetPixel(5, 5), kWhite) << "outside the update region";
+    EXPECT_FALSE(view.HasUpdate());
+    view.Destroy();
+  }
+}
+
+// Without a window to paint, there is nothing to draw on and nothing fails.
+TEST_F(CanvasTest, AWindowPaintWithoutAWindowDrawsNothing) {
+  ui::Window never;
+  for (ui::Window* window : {static_cast<ui::Window*>(nullptr), &never}) {
+    WINDOW_PAINT paint(window, WINDOW_PAINT::kBuffered);
+    EXPECT_FALSE(paint);
+    EXPECT_EQ(paint.canvas().target(), nullptr);
+  }
+}
+
 }  // namespace
