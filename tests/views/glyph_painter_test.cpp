@@ -365,7 +365,9 @@ TEST_F(GlyphPainterTest, SelectedNodesGetDotsOnlyInTheDefaultPenWithoutNodeMarke
     Outline(glyph, "M 10,10; L* 90,10; L 90,90");
     Draw(glyph, c.flags, c.givenPen ? g_DrawResources->Pen(7) : nullptr);
     EXPECT_EQ(window->Count(kRed), c.redPixels);
-    if (c.redPixels) EXPECT_EQ(At(91, 11), kRed);
+    if (c.redPixels) {
+      EXPECT_EQ(At(91, 11), kRed);
+    }
   }
 }
 

@@ -313,7 +313,9 @@ TEST_F(LinkPainterTest, HighlightsOfABlendUseBlendedValues) {
     glyph->selectedElement = 0;
     painter.DrawCurrentElement(context, canvas, rect);
     EXPECT_EQ(FullLines(blank, true), c.rows);
-    if (c.rows.empty()) EXPECT_EQ(Pixels(), blank);
+    if (c.rows.empty()) {
+      EXPECT_EQ(Pixels(), blank);
+    }
     painter.DrawCurrentElement(context, canvas, rect);
   }
   // The node follows the blend too: node 2 lies at (105, 70).

@@ -247,9 +247,10 @@ TEST(CellMarksTest, TheMarksSitInTheirColumnsAndTheTransparentOnesMatchTheirMask
       for (int32_t x = column; x < column + cellmarks::kMarkSide; ++x) {
         const Color mask = marks->GetPixel(x, y + cellmarks::kMaskRow);
         ASSERT_TRUE(mask == kBlack || mask == kWhite) << "column " << column;
-        if (mask == kWhite)
+        if (mask == kWhite) {
           EXPECT_EQ(marks->GetPixel(x, y), kBlack)
               << "column " << column << " at " << x << "," << y;
+        }
         opaque += mask == kBlack;
       }
     }
@@ -280,7 +281,9 @@ TEST(CellMarksTest, TheMarksSitInTheirColumnsAndTheTransparentOnesMatchTheirMask
         const Color c = marks->GetPixel(x, y);
         picture += std::to_string(c) + ",";
         const bool inside = y < m.height;
-        if (!inside) EXPECT_EQ(c, kWhite) << m.name << " below its rows at " << x << "," << y;
+        if (!inside) {
+          EXPECT_EQ(c, kWhite) << m.name << " below its rows at " << x << "," << y;
+        }
         coloured += inside && c != kWhite && c != kBlack;
       }
     }

@@ -197,14 +197,19 @@ TEST_F(SystemGlyphsTest, DrawsThreeSamplesPerPixelAndAdvances) {
               << x << "," << y << " channel " << k;
         }
         // Grey smoothing darkens the channels exactly alike.
-        if (c.fringe == 0)
+        if (c.fringe == 0) {
           ASSERT_TRUE(channels[0] == channels[1] && channels[1] == channels[2]) << x << "," << y;
+        }
         if (std::abs(channels[0] - channels[2]) > 60) ++fringed;
       }
     }
     // Colour fringes show at the stem's edges only with full fringes.
-    if (c.drawn && c.mode == kBuffered && c.fringe == 0) EXPECT_EQ(fringed, 0);
-    if (c.drawn && c.mode == kBuffered && c.fringe == 100) EXPECT_GT(fringed, 0);
+    if (c.drawn && c.mode == kBuffered && c.fringe == 0) {
+      EXPECT_EQ(fringed, 0);
+    }
+    if (c.drawn && c.mode == kBuffered && c.fringe == 100) {
+      EXPECT_GT(fringed, 0);
+    }
     canvas.EndBuffer();
     canvas.ReleaseWindowDC();
     canvas.Free();
