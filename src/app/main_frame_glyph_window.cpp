@@ -73,7 +73,8 @@ GlyphSummaryWindow* GlyphSummaryWindow::Open(ui::MDIFrameWindow* frame, int32_t 
   CEditWnd::RegisterClass();
   RULER_BASE::RegisterClasses();
   CMarksWnd::RegisterClass();
-  window->view_ = new WGEDIT;
+  window->view_ = std::make_unique<WGEDIT>();
+  window->view_->SetDeleteOnDestroy(false);
   const uint32_t childStyle = ui::ws::kChild | ui::ws::kVisible | ui::ws::kClipSiblings;
   if (!window->view_->Create(ui::Rect{0, 0, 1, 1}, window, kViewId) ||
       !window->hruler_.Create(RULER_BASE::kHClassName, "", childStyle, 0, ui::Rect{}, window,
@@ -88,7 +89,7 @@ GlyphSummaryWindow* GlyphSummaryWindow::Open(ui::MDIFrameWindow* frame, int32_t 
     return nullptr;
   }
   window->view_->DragAcceptFiles(true);
-  PushTool<SummaryMarqueeTool>(window->view_);
+  PushTool<SummaryMarqueeTool>(window->view_.get());
   for (const int32_t id : kStripCommands) {
     window->OnCommand(uint32_t(id), [window, id] { window->strip_.OnBarCommand(id); });
     window->OnUpdateUI(uint32_t(id), [window, id](ui::CommandUI& ui) {

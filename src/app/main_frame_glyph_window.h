@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "editors/edit_wnd.h"
@@ -32,7 +33,7 @@ class GlyphSummaryWindow : public ui::MDIChildWindow, public RULER_OWNER {
   int32_t glyph() const { return glyph_; }
   CGlyphsBar& strip() { return strip_; }
   // The glyph view; null before the window is made.
-  WGEDIT* view() const { return view_; }
+  WGEDIT* view() const { return view_.get(); }
   HRULER& hruler() { return hruler_; }
   VRULER& vruler() { return vruler_; }
   LEFTTOP& corner() { return corner_; }
@@ -40,7 +41,7 @@ class GlyphSummaryWindow : public ui::MDIChildWindow, public RULER_OWNER {
 
   // What the rulers and the marks ask of their window. No tool starts from
   // a ruler yet: a press only shows while the button is down.
-  CEditWnd* OwnedView() override { return view_; }
+  CEditWnd* OwnedView() override { return view_.get(); }
   bool HasGlyph() override { return view_ != nullptr && view_->HasGlyph(); }
   void OnHRulerButtonDown(uint32_t flags) override;
   void OnVRulerButtonDown(uint32_t flags) override;
@@ -71,7 +72,9 @@ class GlyphSummaryWindow : public ui::MDIChildWindow, public RULER_OWNER {
   int32_t index_;
   int32_t glyph_ = -1;
   CGlyphsBar strip_;
-  WGEDIT* view_ = nullptr;  // deletes itself with its window
+  // Owned here rather than deleting itself with its window, so that no
+  // pointer to it outlives the object.
+  std::unique_ptr<WGEDIT> view_;
   HRULER hruler_;
   VRULER vruler_;
   LEFTTOP corner_;
